@@ -1,0 +1,65 @@
+#pragma once
+// The interface every allocator of the memory manager implements, with the statistics the
+// out-of-memory report shows.
+#include <atomic>
+#include <cstddef>
+#include <cstdint>
+
+class BaseAllocator
+{
+public:
+    explicit BaseAllocator(const char* name);
+    BaseAllocator(const BaseAllocator&) = delete;
+    BaseAllocator& operator=(const BaseAllocator&) = delete;
+    virtual ~BaseAllocator() {}
+
+    virtual void* Allocate(size_t size, size_t alignment) = 0;
+    virtual void* Reallocate(void* block, size_t size, size_t alignment) = 0;
+    virtual void Deallocate(void* block) = 0;
+    virtual bool DeallocateIfOwned(void* block);
+    virtual bool Owns(const void* block) const = 0;
+    virtual size_t BlockSize(const void* block) const = 0;
+    virtual bool IsUsable() const { return true; }
+    virtual bool VerifyIntegrity() { return true; }
+
+    virtual size_t UsedBytes() const { return m_UsedBytes; }
+    virtual size_t ReservedBytes() const { return m_ReservedBytes; }
+    virtual size_t PeakUsedBytes() const { return m_PeakUsedBytes; }
+    virtual size_t OverheadBytes() const { return m_OverheadBytes; }
+    virtual int32_t AllocationCount() const { return m_AllocationCount; }
+
+    // Per-thread attach and detach; the allocator passed is the calling thread's own (the
+    // thread-local wrapper binds a stack allocator to the thread).
+    virtual void AttachThread(BaseAllocator* /*allocator*/) {}
+    virtual void DetachThread() {}
+    // Once-per-frame maintenance; the flag is set for the final clean-up at shutdown.
+    virtual void FrameMaintenance(bool /*cleanup*/) {}
+
+    const char* GetName() const { return m_Name; }
+    uint32_t GetAllocatorIdentifier() const { return m_AllocatorIdentifier; }
+
+protected:
+    // Counter helpers for allocators that keep the statistics under their own lock.
+    void RegisterAllocation(size_t used, size_t overhead)
+    {
+        m_UsedBytes += used;
+        m_OverheadBytes += overhead;
+        if (m_UsedBytes > m_PeakUsedBytes)
+            m_PeakUsedBytes = m_UsedBytes;
+        ++m_AllocationCount;
+    }
+    void RegisterDeallocation(size_t used, size_t overhead)
+    {
+        m_UsedBytes -= used;
+        m_OverheadBytes -= overhead;
+        --m_AllocationCount;
+    }
+
+    const char* m_Name;
+    uint32_t m_AllocatorIdentifier;
+    int32_t m_AllocationCount = 0;
+    size_t m_UsedBytes = 0;
+    size_t m_ReservedBytes = 0;
+    size_t m_PeakUsedBytes = 0;
+    size_t m_OverheadBytes = 0;
+};

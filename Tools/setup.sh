@@ -1,0 +1,24 @@
+#!/usr/bin/env bash
+# Installs the Debian packages the build and the tests need; quiet and quick when all are present.
+set -euo pipefail
+packages=(
+  cmake ninja-build ccache g++ pkg-config
+  libgtest-dev libgmock-dev libbenchmark-dev
+  zlib1g-dev liblz4-dev liblzma-dev libxxhash-dev libfreetype-dev libpng-dev libjpeg62-turbo-dev
+  libstb-dev libpolyclipping-dev rapidjson-dev libbox2d-dev libgc-dev libastcenc-dev
+  libsparsehash-dev libcurl4-openssl-dev nettle-dev uuid-dev libprotobuf-dev
+  libegl-dev libgles-dev libegl-mesa0 libgl1-mesa-dri
+)
+missing=()
+for p in "${packages[@]}"; do
+  if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed'; then
+    missing+=("$p")
+  fi
+done
+[ ${#missing[@]} -eq 0 ] && exit 0
+echo "setup: installing ${missing[*]}"
+sudo=""
+[ "$(id -u)" -ne 0 ] && sudo="sudo"
+export DEBIAN_FRONTEND=noninteractive
+$sudo apt-get update -qq
+$sudo apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
