@@ -1,0 +1,1 @@
+// Placeholder unit for an area library that has no code yet.
