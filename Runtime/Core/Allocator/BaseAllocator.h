@@ -22,11 +22,12 @@ public:
     virtual bool IsUsable() const { return true; }
     virtual bool VerifyIntegrity() { return true; }
 
-    virtual size_t UsedBytes() const { return m_UsedBytes; }
-    virtual size_t ReservedBytes() const { return m_ReservedBytes; }
-    virtual size_t PeakUsedBytes() const { return m_PeakUsedBytes; }
-    virtual size_t OverheadBytes() const { return m_OverheadBytes; }
-    virtual int32_t AllocationCount() const { return m_AllocationCount; }
+    // The counters may be read from any thread while another updates them.
+    virtual size_t UsedBytes() const { return __atomic_load_n(&m_UsedBytes, __ATOMIC_RELAXED); }
+    virtual size_t ReservedBytes() const { return __atomic_load_n(&m_ReservedBytes, __ATOMIC_RELAXED); }
+    virtual size_t PeakUsedBytes() const { return __atomic_load_n(&m_PeakUsedBytes, __ATOMIC_RELAXED); }
+    virtual size_t OverheadBytes() const { return __atomic_load_n(&m_OverheadBytes, __ATOMIC_RELAXED); }
+    virtual int32_t AllocationCount() const { return __atomic_load_n(&m_AllocationCount, __ATOMIC_RELAXED); }
 
     // Per-thread attach and detach; the allocator passed is the calling thread's own (the
     // thread-local wrapper binds a stack allocator to the thread).
@@ -53,6 +54,36 @@ protected:
         m_UsedBytes -= used;
         m_OverheadBytes -= overhead;
         --m_AllocationCount;
+    }
+
+    // Lock-free counter helpers (relaxed atomic updates of the same counters; the peak is
+    // raised with a compare-and-swap).
+    void AtomicRegisterAllocation(size_t used, size_t overhead, size_t reserved)
+    {
+        const size_t now = __atomic_add_fetch(&m_UsedBytes, used, __ATOMIC_RELAXED);
+        if (overhead != 0)
+            __atomic_add_fetch(&m_OverheadBytes, overhead, __ATOMIC_RELAXED);
+        if (reserved != 0)
+            __atomic_add_fetch(&m_ReservedBytes, reserved, __ATOMIC_RELAXED);
+        __atomic_add_fetch(&m_AllocationCount, 1, __ATOMIC_RELAXED);
+        RaisePeak(now);
+    }
+    void AtomicRegisterDeallocation(size_t used, size_t overhead, size_t reserved)
+    {
+        __atomic_sub_fetch(&m_UsedBytes, used, __ATOMIC_RELAXED);
+        if (overhead != 0)
+            __atomic_sub_fetch(&m_OverheadBytes, overhead, __ATOMIC_RELAXED);
+        if (reserved != 0)
+            __atomic_sub_fetch(&m_ReservedBytes, reserved, __ATOMIC_RELAXED);
+        __atomic_sub_fetch(&m_AllocationCount, 1, __ATOMIC_RELAXED);
+    }
+    void RaisePeak(size_t used)
+    {
+        size_t peak = __atomic_load_n(&m_PeakUsedBytes, __ATOMIC_RELAXED);
+        while (used > peak &&
+               !__atomic_compare_exchange_n(&m_PeakUsedBytes, &peak, used, true, __ATOMIC_RELAXED, __ATOMIC_RELAXED))
+        {
+        }
     }
 
     const char* m_Name;

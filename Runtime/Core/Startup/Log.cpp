@@ -1,18 +1,62 @@
 #include "Runtime/Core/Startup/Log.h"
 
+#include <atomic>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <pthread.h>
+#include <sched.h>
 
 namespace
 {
-constinit int32_t s_StackTraceSettings[LogType_NumLevels] = {1, 1, 1, 0, 1, 1};
-constinit ConsoleHook s_ConsoleHook = nullptr;
-constinit StackTraceProvider s_StackTraceProvider = nullptr;
-constinit LogEntryObserver s_EntryObserver = nullptr;
-constinit ConsoleTextObserver s_ConsoleObserver = nullptr;
-constinit void* s_ObserverUserData = nullptr;
+// Per log type: 0 no stack trace, 1 script only, 2 full. Overwritten by the player settings and
+// the "stackTraceLogType" argument; read by every logging thread.
+constinit std::atomic<int32_t> s_StackTraceSettings[LogType_NumLevels] = {1, 1, 1, 0, 1, 1};
+constinit std::atomic<ConsoleHook> s_ConsoleHook{nullptr};
+constinit std::atomic<StackTraceProvider> s_StackTraceProvider{nullptr};
+
+// The observers, and per generation the number of threads that may be calling them right now.
+// Exchanging the observers starts a new generation and waits until the calls of the old one
+// have finished, so a capture can go away safely while other threads log; calls that begin
+// meanwhile count in the new generation and cannot hold the exchange up.
+constinit std::atomic<const LogObservers*> s_Observers{nullptr};
+constinit std::atomic<uint32_t> s_ObserverGeneration{0};
+constinit std::atomic<int32_t> s_ObserverCalls[2] = {0, 0};
+// Serialises exchanges, so that each one drains the generation it closed.
+constinit std::atomic<bool> s_ObserverExchange{false};
+
+class ObserverScope
+{
+public:
+    ObserverScope()
+    {
+        if (s_Observers.load(std::memory_order_relaxed) == nullptr)
+            return;
+        // The call counts in the generation that is still current after it was counted, so an
+        // exchange that closes that generation waits for it.
+        for (;;)
+        {
+            const uint32_t generation = s_ObserverGeneration.load(std::memory_order_seq_cst);
+            m_Calls = &s_ObserverCalls[generation & 1];
+            m_Calls->fetch_add(1, std::memory_order_seq_cst);
+            if (s_ObserverGeneration.load(std::memory_order_seq_cst) == generation)
+                break;
+            m_Calls->fetch_sub(1, std::memory_order_seq_cst);
+        }
+        m_Observers = s_Observers.load(std::memory_order_seq_cst);
+    }
+    ~ObserverScope()
+    {
+        if (m_Calls != nullptr)
+            m_Calls->fetch_sub(1, std::memory_order_seq_cst);
+    }
+    ObserverScope(const ObserverScope&) = delete;
+    ObserverScope& operator=(const ObserverScope&) = delete;
+    const LogObservers* Get() const { return m_Observers; }
+
+private:
+    const LogObservers* m_Observers = nullptr;
+    std::atomic<int32_t>* m_Calls = nullptr;
+};
 
 // Marks a thread that is inside the output step, so a message logged from within it is dropped.
 thread_local constinit bool t_InOutput = false;
@@ -26,6 +70,85 @@ void WriteConsole(int level, const char* format, ...)
     va_start(args, format);
     PrintConsoleAtLevel(level, format, args);
     va_end(args);
+}
+
+// Hands the formatted text to the console observer. Texts that do not fit the local buffer are
+// formatted again into a C-library block, so the observer always sees the whole text.
+void NotifyConsoleObserver(const LogObservers& observers, const char* format, va_list args)
+{
+    char text[4096];
+    va_list copy;
+    va_copy(copy, args);
+    const int length = vsnprintf(text, sizeof(text), format, copy);
+    va_end(copy);
+    if (length < 0)
+        return;
+    if (size_t(length) < sizeof(text))
+    {
+        observers.console(text, observers.userData);
+        return;
+    }
+    char* large = static_cast<char*>(malloc(size_t(length) + 1));
+    if (large == nullptr)
+    {
+        observers.console(text, observers.userData);
+        return;
+    }
+    va_copy(copy, args);
+    vsnprintf(large, size_t(length) + 1, format, copy);
+    va_end(copy);
+    observers.console(large, observers.userData);
+    free(large);
+}
+
+void OutputEntry(const LogEntry& entry)
+{
+    if (t_InOutput)
+        return;
+    t_InOutput = true;
+
+    {
+        ObserverScope scope;
+        if (const LogObservers* observers = scope.Get(); observers != nullptr && observers->entry != nullptr)
+            observers->entry(entry, observers->userData);
+    }
+
+    const LogType type = LogTypeFromMode(entry.mode);
+    const int level = ConsoleLevelFromMode(entry.mode);
+    if (s_StackTraceSettings[type].load(std::memory_order_relaxed) != 0 || (entry.mode & kLogModeLongForm) != 0)
+    {
+        // The long form is the message, a line feed and the console stack trace, then the error
+        // number and the source position in parentheses. The joining line feed is always there,
+        // so the position goes on a line of its own and the entry ends with an empty line.
+        char prefix[32] = "";
+        if (entry.errorNum != 0)
+            snprintf(prefix, sizeof(prefix), "Error: %i ", entry.errorNum);
+        WriteConsole(level, "%s\n%s \n(%sFilename: %s Line: %i)\n\n", entry.message, entry.consoleStackTrace, prefix,
+                     entry.file, entry.line);
+    }
+    else
+    {
+        WriteConsole(level, "%s\n", entry.message);
+    }
+    t_InOutput = false;
+}
+
+// The script-only stack trace: the provider fills the traces and may move the source position.
+__attribute__((noinline)) void ReportWithStackTraceProvider(StackTraceProvider provider, LogEntry& entry)
+{
+    char callbackTrace[kStackTraceBufferSize] = "";
+    char consoleTrace[kStackTraceBufferSize] = "";
+    char fileBuffer[kStackTraceBufferSize];
+    snprintf(fileBuffer, sizeof(fileBuffer), "%s", entry.file);
+    provider(entry.message, callbackTrace, consoleTrace, entry.errorNum, fileBuffer, &entry.line, entry.mode,
+             entry.instanceID);
+    callbackTrace[kStackTraceBufferSize - 1] = '\0';
+    consoleTrace[kStackTraceBufferSize - 1] = '\0';
+    fileBuffer[kStackTraceBufferSize - 1] = '\0';
+    entry.callbackStackTrace = callbackTrace;
+    entry.consoleStackTrace = consoleTrace;
+    entry.file = fileBuffer;
+    OutputEntry(entry);
 }
 }
 
@@ -53,54 +176,63 @@ int ConsoleLevelFromMode(uint32_t mode)
     return 0;
 }
 
-void SetConsoleHook(ConsoleHook hook) { s_ConsoleHook = hook; }
-void SetStackTraceProvider(StackTraceProvider provider) { s_StackTraceProvider = provider; }
+void SetConsoleHook(ConsoleHook hook) { s_ConsoleHook.store(hook, std::memory_order_release); }
+ConsoleHook GetConsoleHook() { return s_ConsoleHook.load(std::memory_order_acquire); }
+void SetStackTraceProvider(StackTraceProvider provider) { s_StackTraceProvider.store(provider, std::memory_order_release); }
 
 void SetStackTraceLogType(LogType type, StackTraceLogType setting)
 {
     if (type >= 0 && type < LogType_NumLevels)
-        s_StackTraceSettings[type] = setting;
+        s_StackTraceSettings[type].store(setting, std::memory_order_relaxed);
 }
 
 void SetStackTraceLogTypeForAll(StackTraceLogType setting)
 {
-    for (int32_t& s : s_StackTraceSettings)
-        s = setting;
+    for (std::atomic<int32_t>& s : s_StackTraceSettings)
+        s.store(setting, std::memory_order_relaxed);
 }
 
 StackTraceLogType GetStackTraceLogType(LogType type)
 {
-    return StackTraceLogType(s_StackTraceSettings[type]);
+    if (type < 0 || type >= LogType_NumLevels)
+        return StackTraceLogType_None;
+    return StackTraceLogType(s_StackTraceSettings[type].load(std::memory_order_relaxed));
 }
 
-void SetLogObservers(LogEntryObserver entryObserver, ConsoleTextObserver consoleObserver, void* userData)
+const LogObservers* ExchangeLogObservers(const LogObservers* observers)
 {
-    s_EntryObserver = entryObserver;
-    s_ConsoleObserver = consoleObserver;
-    s_ObserverUserData = userData;
+    while (s_ObserverExchange.exchange(true, std::memory_order_acquire))
+        sched_yield();
+    const LogObservers* previous = s_Observers.exchange(observers, std::memory_order_seq_cst);
+    const uint32_t closed = s_ObserverGeneration.fetch_add(1, std::memory_order_seq_cst);
+    while (s_ObserverCalls[closed & 1].load(std::memory_order_seq_cst) != 0)
+        sched_yield();
+    s_ObserverExchange.store(false, std::memory_order_release);
+    return previous;
 }
+
+const LogObservers* GetLogObservers() { return s_Observers.load(std::memory_order_seq_cst); }
 
 void PrintConsoleAtLevel(int level, const char* format, va_list args)
 {
-    if (s_ConsoleObserver != nullptr)
     {
-        char text[16384];
-        va_list copy;
-        va_copy(copy, args);
-        vsnprintf(text, sizeof(text), format, copy);
-        va_end(copy);
-        s_ConsoleObserver(text, s_ObserverUserData);
+        ObserverScope scope;
+        if (const LogObservers* observers = scope.Get(); observers != nullptr && observers->console != nullptr)
+            NotifyConsoleObserver(*observers, format, args);
     }
-    if (s_ConsoleHook != nullptr)
+    if (ConsoleHook hook = s_ConsoleHook.load(std::memory_order_acquire); hook != nullptr)
     {
         va_list copy;
         va_copy(copy, args);
-        bool alsoStdout = s_ConsoleHook(level, format, copy);
+        const bool alsoStdout = hook(level, format, copy);
         va_end(copy);
         if (!alsoStdout)
             return;
     }
-    vfprintf(stdout, format, args);
+    va_list copy;
+    va_copy(copy, args);
+    vfprintf(stdout, format, copy);
+    va_end(copy);
     fflush(stdout);
 }
 
@@ -114,109 +246,46 @@ void PrintConsole(const char* format, ...)
 
 void PrintConsoleLongText(const char* text, int maxLineLength)
 {
-    const size_t max = maxLineLength < 0 ? 1023 : size_t(maxLineLength);
-    if (text == nullptr || max == 0)
+    // -1 (or any other value below 1) means 1023 characters per line; a limit of 0 would never
+    // advance through the text.
+    const size_t max = maxLineLength < 1 ? 1023 : size_t(maxLineLength);
+    if (text == nullptr)
         return;
     while (*text == '\r' || *text == '\n')
         ++text;
-    char line[4096];
     while (*text != '\0')
     {
         size_t n = 0;
         while (n < max && text[n] != '\0' && text[n] != '\n' && text[n] != '\r')
             ++n;
-        // Pieces longer than the local buffer are printed in buffer-sized slices.
-        for (size_t done = 0; done < n;)
-        {
-            size_t part = n - done < sizeof(line) - 1 ? n - done : sizeof(line) - 1;
-            memcpy(line, text + done, part);
-            line[part] = '\0';
-            done += part;
-            if (done < n)
-                PrintConsole("%s", line);
-            else
-                PrintConsole("%s\n", line);
-        }
-        if (n == 0)
-            PrintConsole("\n");
+        // The piece is printed in place; max is at most INT_MAX.
+        PrintConsole("%.*s\n", int(n), text);
         text += n;
-        if (*text == '\n' || *text == '\r')
-        {
-            while (*text == '\n' || *text == '\r')
-                ++text;
-        }
+        while (*text == '\n' || *text == '\r')
+            ++text;
     }
-}
-
-static void OutputEntry(const LogEntry& entry)
-{
-    if (t_InOutput)
-        return;
-    t_InOutput = true;
-
-    if (s_EntryObserver != nullptr)
-        s_EntryObserver(entry, s_ObserverUserData);
-
-    const LogType type = LogTypeFromMode(entry.mode);
-    const int level = ConsoleLevelFromMode(entry.mode);
-    if (s_StackTraceSettings[type] != 0 || (entry.mode & 0x300) != 0)
-    {
-        const size_t messageLength = strlen(entry.message);
-        const size_t traceLength = strlen(entry.consoleStackTrace);
-        char stackBuffer[8192];
-        char* combined = stackBuffer;
-        const size_t need = messageLength + traceLength + 2;
-        // Very long messages fall back to a heap buffer from the C library, which is safe to use
-        // from inside the allocators' own reports.
-        if (need > sizeof(stackBuffer))
-            combined = static_cast<char*>(malloc(need));
-        if (combined != nullptr)
-        {
-            memcpy(combined, entry.message, messageLength);
-            combined[messageLength] = '\n';
-            memcpy(combined + messageLength + 1, entry.consoleStackTrace, traceLength + 1);
-            char prefix[32] = "";
-            if (entry.errorNum != 0)
-                snprintf(prefix, sizeof(prefix), "Error: %i ", entry.errorNum);
-            const bool nl = strchr(combined, '\n') != nullptr;
-            WriteConsole(level, "%s %s(%sFilename: %s Line: %i)%s", combined, nl ? "\n" : "", prefix,
-                         entry.file, entry.line, nl ? "\n\n" : "\n");
-            if (combined != stackBuffer)
-                free(combined);
-        }
-    }
-    else
-    {
-        WriteConsole(level, "%s\n", entry.message);
-    }
-    t_InOutput = false;
 }
 
 void ReportMessage(const char* message, int32_t errorNum, const char* file, int32_t line, uint32_t mode,
                    int32_t instanceID, int32_t identifier, void* extra)
 {
-    char callbackTrace[kStackTraceBufferSize] = "";
-    char consoleTrace[kStackTraceBufferSize] = "";
-    char fileBuffer[kStackTraceBufferSize];
-    snprintf(fileBuffer, sizeof(fileBuffer), "%s", file != nullptr ? file : "");
-
-    LogEntry entry = {message != nullptr ? message : "", callbackTrace, consoleTrace, errorNum, fileBuffer,
+    LogEntry entry = {message != nullptr ? message : "", "", "", errorNum, file != nullptr ? file : "",
                       line, mode, instanceID, identifier, extra};
     if ((mode & kLogModeDontExtractStacktrace) == 0)
     {
-        const int32_t setting = s_StackTraceSettings[LogTypeFromMode(mode)];
+        const int32_t setting = s_StackTraceSettings[LogTypeFromMode(mode)].load(std::memory_order_relaxed);
         if (setting == StackTraceLogType_Full)
         {
-            snprintf(callbackTrace, sizeof(callbackTrace), "%s", kNoStackTrace);
-            snprintf(consoleTrace, sizeof(consoleTrace), "%s", kNoStackTrace);
+            entry.callbackStackTrace = kNoStackTrace;
+            entry.consoleStackTrace = kNoStackTrace;
         }
-        else if (setting == StackTraceLogType_ScriptOnly && s_StackTraceProvider != nullptr)
+        else if (setting == StackTraceLogType_ScriptOnly)
         {
-            s_StackTraceProvider(entry.message, callbackTrace, consoleTrace, errorNum, fileBuffer, &entry.line,
-                                 mode, instanceID);
-            callbackTrace[kStackTraceBufferSize - 1] = '\0';
-            consoleTrace[kStackTraceBufferSize - 1] = '\0';
-            fileBuffer[kStackTraceBufferSize - 1] = '\0';
+            if (StackTraceProvider provider = s_StackTraceProvider.load(std::memory_order_acquire); provider != nullptr)
+            {
+                ReportWithStackTraceProvider(provider, entry);
+                return;
+            }
         }
     }
     OutputEntry(entry);

@@ -1,5 +1,10 @@
 #pragma once
 // The engine's one report function and the console writer.
+//
+// ReportMessage may be called from any thread, also from inside the allocators while memory is
+// exhausted: it allocates nothing and takes no lock (apart from the C library's lock on standard
+// output). A message logged from inside the output of another message on the same thread is
+// dropped.
 #include <cstdarg>
 #include <cstdint>
 
@@ -10,7 +15,7 @@ enum LogType : int32_t
     LogType_Warning = 2,
     LogType_Log = 3,
     LogType_Exception = 4,
-    LogType_NumLevels = 6,
+    LogType_NumLevels = 6,  // the stack-trace table has six entries; no mode maps to entry 5
 };
 
 enum StackTraceLogType : int32_t
@@ -39,13 +44,13 @@ struct LogEntry
     const char* message;
     const char* callbackStackTrace;
     const char* consoleStackTrace;
-    int32_t errorNum;
+    int32_t errorNum;   // 0: no error number
     const char* file;
     int32_t line;
     uint32_t mode;
-    int32_t instanceID;
-    int32_t identifier;
-    void* extra;
+    int32_t instanceID; // 0: no object
+    int32_t identifier; // carried along, not read
+    void* extra;        // carried along, not read
 };
 
 LogType LogTypeFromMode(uint32_t mode);
@@ -54,13 +59,17 @@ int ConsoleLevelFromMode(uint32_t mode);
 void ReportMessage(const char* message, int32_t errorNum, const char* file, int32_t line, uint32_t mode,
                    int32_t instanceID, int32_t identifier = 0, void* extra = nullptr);
 
+// printf-style output straight to the console (level 5).
 void PrintConsole(const char* format, ...) __attribute__((format(printf, 1, 2)));
+// The common console writer: the console hook first, then standard output (flushed).
 void PrintConsoleAtLevel(int level, const char* format, va_list args);
+// Prints a long text line by line, each piece at most maxLineLength characters (-1: 1023).
 void PrintConsoleLongText(const char* text, int maxLineLength = -1);
 
 // (level, format, arguments) -> true to print to standard output as well.
 using ConsoleHook = bool (*)(int level, const char* format, va_list args);
 void SetConsoleHook(ConsoleHook hook);
+ConsoleHook GetConsoleHook();
 
 // (message, callback trace out, console trace out, errorNum, file in/out, line in/out, mode, instanceID).
 // The trace buffers and the file buffer hold kStackTraceBufferSize characters.
@@ -73,10 +82,21 @@ void SetStackTraceLogType(LogType type, StackTraceLogType setting);
 void SetStackTraceLogTypeForAll(StackTraceLogType setting);
 StackTraceLogType GetStackTraceLogType(LogType type);
 
-// Observers of every entry that reaches output (the log-message callbacks); used by the log capture.
+// Observers of the log, used by the log capture of the tests: every entry that reaches output,
+// and the exact text of every console write (also writes a console hook keeps off standard
+// output). Observers are called on the logging thread.
 using LogEntryObserver = void (*)(const LogEntry& entry, void* userData);
 using ConsoleTextObserver = void (*)(const char* text, void* userData);
-void SetLogObservers(LogEntryObserver entryObserver, ConsoleTextObserver consoleObserver, void* userData);
+struct LogObservers
+{
+    LogEntryObserver entry;
+    ConsoleTextObserver console;
+    void* userData;
+};
+// Installs the observers (null removes them) and returns the ones installed before. The record
+// must stay alive while installed. Returns once no thread is still calling the previous ones.
+const LogObservers* ExchangeLogObservers(const LogObservers* observers);
+const LogObservers* GetLogObservers();
 
 #define VEXRA_REPORT(message, mode, instanceID) ReportMessage((message), 0, __FILE__, __LINE__, (mode), (instanceID))
 #define ErrorString(message) VEXRA_REPORT((message), kLogModeError, 0)

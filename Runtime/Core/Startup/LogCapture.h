@@ -1,16 +1,24 @@
 #pragma once
-// Captures what the engine logs, for tests: each message's text, mode, instance id, file and
-// line, and the exact console text. While a capture is alive the console still prints unless
-// it was made quiet.
+// Captures what the engine logs, for tests: each message's text, mode, instance id, file, line,
+// error number and stack trace, and the exact console text.
+//
+// A quiet capture (the default) keeps the console off standard output while it lives. Captures
+// nest: an inner capture also hands everything it sees to the one outside it, so the outer one
+// misses nothing. Captures must be destroyed in the reverse order of their construction.
+// Messages may be logged from any thread while a capture lives; the capture stores them in
+// C-library memory, so it also works while the engine's allocators are exhausted or locked.
 #include <cstdint>
 #include <mutex>
 #include <string>
 #include <vector>
 
+#include "Runtime/Core/Startup/Log.h"
+
 struct CapturedMessage
 {
     std::string message;
     std::string file;
+    std::string stackTrace;  // the callback stack trace
     int32_t line = 0;
     int32_t errorNum = 0;
     uint32_t mode = 0;
@@ -30,15 +38,19 @@ public:
     size_t Count() const;
     // True when some captured message has exactly this text.
     bool Contains(const std::string& message) const;
+    // Number of captured messages with exactly this text.
+    size_t CountOf(const std::string& message) const;
     void Clear();
 
 private:
-    static void OnEntry(const struct LogEntry& entry, void* self);
+    struct Storage;
+    static void OnEntry(const LogEntry& entry, void* self);
     static void OnConsole(const char* text, void* self);
 
     mutable std::mutex m_Mutex;
-    std::vector<CapturedMessage> m_Messages;
-    std::string m_Console;
+    Storage* m_Storage;
+    LogObservers m_Observers;
+    const LogObservers* m_Previous;
     bool m_Quiet;
-    void* m_PreviousHook;
+    ConsoleHook m_PreviousHook;
 };

@@ -1,0 +1,77 @@
+#include "Runtime/Core/Allocator/NewDeleteAllocator.h"
+
+#include <cstdlib>
+#include <cstring>
+#include <malloc.h>
+#include "Runtime/Core/Allocator/MemoryManager.h"
+
+IphoneNewLabelAllocator::IphoneNewLabelAllocator() : BaseAllocator("IOS new_delete") {}
+
+IphoneNewLabelAllocator::~IphoneNewLabelAllocator() = default;
+
+void* IphoneNewLabelAllocator::Allocate(size_t size, size_t alignment)
+{
+    void* block = alignment > 8 ? LowLevelAllocator::AllocateAligned(size, alignment) : malloc(size);
+    if (block == nullptr)
+        return nullptr;
+    if (!m_Map.Insert(block))
+    {
+        free(block);
+        return nullptr;
+    }
+    return block;
+}
+
+void* IphoneNewLabelAllocator::Reallocate(void* block, size_t size, size_t alignment)
+{
+    if (block != nullptr && !m_Map.Contains(block))
+        return nullptr;
+    if (size != 0 && alignment > 8)
+    {
+        void* fresh = Allocate(size, alignment);
+        if (fresh == nullptr)
+            return nullptr;
+        if (block != nullptr && m_Map.Remove(block))
+        {
+            const size_t old = malloc_usable_size(block);
+            memcpy(fresh, block, old < size ? old : size);
+            free(block);
+        }
+        return fresh;
+    }
+    if (block != nullptr)
+        m_Map.Remove(block);
+    void* resized = realloc(block, size);
+    if (resized == nullptr)
+    {
+        // realloc to 0 frees; a failed resize keeps the old block.
+        if (block != nullptr && size != 0)
+            m_Map.Insert(block);
+        return nullptr;
+    }
+    m_Map.Insert(resized);
+    return resized;
+}
+
+bool IphoneNewLabelAllocator::DeallocateIfOwned(void* block)
+{
+    if (block == nullptr)
+        return true;
+    if (!m_Map.Remove(block))
+        return false;
+    free(block);
+    return true;
+}
+
+void IphoneNewLabelAllocator::Deallocate(void* block)
+{
+    if (!DeallocateIfOwned(block))
+        GetMemoryManager().FreeWithOwnerLookup(block);
+}
+
+bool IphoneNewLabelAllocator::Owns(const void* block) const { return m_Map.Contains(block); }
+
+size_t IphoneNewLabelAllocator::BlockSize(const void* block) const
+{
+    return m_Map.Contains(block) ? malloc_usable_size(const_cast<void*>(block)) : 0;
+}

@@ -1,0 +1,52 @@
+// The global allocation operators, every form, served by the memory manager under the
+// NewDelete label. All forms live in this one unit so that the linker takes all or none.
+#include <cstddef>
+#include <new>
+#include "Runtime/Core/Allocator/MemoryManager.h"
+
+#ifndef VEXRA_REPLACE_GLOBAL_OPERATORS
+#define VEXRA_REPLACE_GLOBAL_OPERATORS 1
+#endif
+
+// Referenced by the memory manager so that this unit is always linked, even where a runtime
+// library linked ahead of the engine (a sanitizer's) offers operators of its own.
+int VexraGlobalOperatorsAnchor() { return VEXRA_REPLACE_GLOBAL_OPERATORS; }
+
+#if VEXRA_REPLACE_GLOBAL_OPERATORS
+
+void* operator new(std::size_t size) { return MemoryOperatorNew(size); }
+void* operator new[](std::size_t size) { return MemoryOperatorNewArray(size); }
+void* operator new(std::size_t size, const std::nothrow_t&) noexcept { return MemoryOperatorNewNoThrow(size); }
+void* operator new[](std::size_t size, const std::nothrow_t&) noexcept { return MemoryOperatorNewNoThrow(size); }
+
+void* operator new(std::size_t size, std::align_val_t alignment)
+{
+    return MemoryOperatorNewAligned(size, static_cast<std::size_t>(alignment), false);
+}
+void* operator new[](std::size_t size, std::align_val_t alignment)
+{
+    return MemoryOperatorNewAligned(size, static_cast<std::size_t>(alignment), true);
+}
+void* operator new(std::size_t size, std::align_val_t alignment, const std::nothrow_t&) noexcept
+{
+    return MemoryOperatorNewNoThrowAligned(size, static_cast<std::size_t>(alignment), false);
+}
+void* operator new[](std::size_t size, std::align_val_t alignment, const std::nothrow_t&) noexcept
+{
+    return MemoryOperatorNewNoThrowAligned(size, static_cast<std::size_t>(alignment), true);
+}
+
+void operator delete(void* block) noexcept { MemoryOperatorDelete(block); }
+void operator delete[](void* block) noexcept { MemoryOperatorDeleteArray(block); }
+void operator delete(void* block, std::size_t) noexcept { MemoryOperatorDelete(block); }
+void operator delete[](void* block, std::size_t) noexcept { MemoryOperatorDeleteArray(block); }
+void operator delete(void* block, const std::nothrow_t&) noexcept { MemoryOperatorDelete(block); }
+void operator delete[](void* block, const std::nothrow_t&) noexcept { MemoryOperatorDeleteArray(block); }
+void operator delete(void* block, std::align_val_t) noexcept { MemoryOperatorDelete(block); }
+void operator delete[](void* block, std::align_val_t) noexcept { MemoryOperatorDeleteArray(block); }
+void operator delete(void* block, std::size_t, std::align_val_t) noexcept { MemoryOperatorDelete(block); }
+void operator delete[](void* block, std::size_t, std::align_val_t) noexcept { MemoryOperatorDeleteArray(block); }
+void operator delete(void* block, std::align_val_t, const std::nothrow_t&) noexcept { MemoryOperatorDelete(block); }
+void operator delete[](void* block, std::align_val_t, const std::nothrow_t&) noexcept { MemoryOperatorDeleteArray(block); }
+
+#endif

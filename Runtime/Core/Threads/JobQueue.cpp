@@ -1,0 +1,1176 @@
+#include "Runtime/Core/Threads/JobQueue.h"
+
+#include <new>
+#include <sched.h>
+
+#include "Runtime/Core/Allocator/MemoryManager.h"
+#include "Runtime/Core/Threads/Semaphore.h"
+#include "Runtime/Platform/PlatformProcessor.h"
+
+namespace
+{
+enum : uint64_t
+{
+    kJobWorkerTempAllocatorSize = 262144,
+    kBackgroundWorkerTempAllocatorSize = 32768,
+};
+enum : int32_t
+{
+    kMaxJobQueueWorkers = 128,
+};
+
+// Process-wide pools shared by every queue: free group nodes (data[0] = the group) and free job
+// records. They live while at least one queue exists; records and groups are never freed before.
+constinit AtomicStack* s_FreeGroups = nullptr;
+constinit AtomicStack* s_FreeRecords = nullptr;
+constinit int32_t s_QueueCount = 0;   // queues alive; changed on the thread that creates queues
+// The root group: an empty group that never runs; depending on it means no dependency. One
+// serves every queue, so that telling it apart needs no look at any queue.
+constinit JobGroup* s_RootGroup = nullptr;   // accessed atomically
+
+constinit JobQueue* s_JobQueue = nullptr;                   // accessed atomically
+constinit BackgroundWorker* s_BackgroundWorker = nullptr;   // accessed atomically
+
+JobRecord* AllocateRecord();
+
+// Pops and dequeues look at the (acquiring) emptiness check first: it spares idle threads the
+// locked pair read with which an empty stack or queue confirms that it is empty.
+AtomicListNode* PopNode(AtomicStack* stack)
+{
+    return stack->IsEmpty() ? nullptr : stack->Pop();
+}
+
+AtomicNode* DequeueNode(AtomicQueue* queue)
+{
+    return queue->IsEmpty() ? nullptr : queue->Dequeue();
+}
+
+// A pending group of jobCount jobs, from the free-group stack when it has one.
+JobGroup* CreateGroupRecord(JobQueue* queue, int32_t jobCount, JobGroup* dependency, uint32_t dependencyTag)
+{
+    AtomicNode* node = static_cast<AtomicNode*>(PopNode(s_FreeGroups));
+    JobGroup* group;
+    if (node != nullptr)
+    {
+        group = static_cast<JobGroup*>(node->GetData(0));
+    }
+    else
+    {
+        node = AtomicNode::Create();
+        void* block = MemoryAllocate(sizeof(JobGroup), 16, MemLabel::Thread, 0, __FILE__, __LINE__);
+        group = new (block) JobGroup();
+        group->head.Clear();
+        node->SetData(0, group);
+    }
+    node->SetNext(nullptr);
+
+    JobRecord* first = nullptr;
+    JobRecord* last = nullptr;
+    for (int32_t i = 0; i < jobCount; ++i)
+    {
+        JobRecord* record = AllocateRecord();
+        record->function = nullptr;
+        record->userData = nullptr;
+        record->flags = 0;
+        record->group = group;
+        if (last != nullptr)
+            last->SetNext(record);
+        else
+            first = record;
+        last = record;
+    }
+    if (last != nullptr)
+        last->SetNext(nullptr);
+
+    group->lastJob = last;
+    __atomic_store_n(&group->remaining, static_cast<uint32_t>(jobCount < 0 ? 0 : jobCount), __ATOMIC_RELAXED);
+    group->completion = nullptr;
+    group->completionUserData = nullptr;
+    group->node = node;
+    group->dependency = dependency;
+    group->dependencyTag = dependencyTag;
+    group->kickMode = 0;
+    group->queue = queue;
+    // The tag a recycled record carries is its previous done tag: the new pending tag.
+    group->head.Store(first, group->head.LoadTag());
+    return group;
+}
+
+void AcquireSharedPools()
+{
+    if (s_QueueCount++ == 0)
+    {
+        s_FreeGroups = AtomicStack::Create();
+        s_FreeRecords = AtomicStack::Create();
+        __atomic_store_n(&s_RootGroup, CreateGroupRecord(nullptr, 0, nullptr, 0), __ATOMIC_RELEASE);
+    }
+}
+
+void ReleaseSharedPools()
+{
+    if (--s_QueueCount != 0)
+        return;
+    JobGroup* root = s_RootGroup;
+    __atomic_store_n(&s_RootGroup, static_cast<JobGroup*>(nullptr), __ATOMIC_RELEASE);
+    s_FreeGroups->Push(root->node);
+    for (AtomicListNode* node = s_FreeGroups->PopAll(); node != nullptr;)
+    {
+        AtomicNode* groupNode = static_cast<AtomicNode*>(node);
+        node = node->GetNext();
+        JobGroup* group = static_cast<JobGroup*>(groupNode->GetData(0));
+        group->~JobGroup();
+        MemoryFree(group, MemLabel::Thread);
+        AtomicNode::Destroy(groupNode);
+    }
+    for (AtomicListNode* node = s_FreeRecords->PopAll(); node != nullptr;)
+    {
+        AtomicListNode* next = node->GetNext();
+        static_cast<JobRecord*>(node)->~JobRecord();
+        MemoryFree(node, MemLabel::Thread);
+        node = next;
+    }
+    AtomicStack::Destroy(s_FreeGroups);
+    AtomicStack::Destroy(s_FreeRecords);
+    s_FreeGroups = nullptr;
+    s_FreeRecords = nullptr;
+}
+
+JobRecord* AllocateRecord()
+{
+    if (AtomicListNode* node = PopNode(s_FreeRecords))
+        return static_cast<JobRecord*>(node);
+    void* block = MemoryAllocate(sizeof(JobRecord), 16, MemLabel::Thread, 0, __FILE__, __LINE__);
+    // Not value-initialised: stale readers of the free and ready stacks read `next` atomically,
+    // so it is only ever written atomically.
+    JobRecord* record = new (block) JobRecord;
+    record->SetNext(nullptr);
+    return record;
+}
+
+void FreeRecord(JobRecord* record)
+{
+    s_FreeRecords->Push(record);
+}
+
+void CallJob(JobRecord* record)
+{
+    if ((record->flags & kJobFlagHasIndex) != 0)
+        record->forEachFunction(record->userData, record->flags & kJobFlagIndexMask);
+    else
+        record->function(record->userData);
+}
+
+// A waiter record's function: wakes the thread that sleeps on the semaphore.
+void SignalWaiter(void* semaphore)
+{
+    static_cast<Semaphore*>(semaphore)->Signal();
+}
+
+// The calling thread's wait semaphore, made on its first blocking wait and released when the
+// thread ends.
+struct WaitSemaphoreHolder
+{
+    Semaphore* semaphore = nullptr;
+    ~WaitSemaphoreHolder()
+    {
+        if (semaphore != nullptr)
+            VEXRA_DELETE(semaphore, MemLabel::Thread);
+    }
+};
+thread_local WaitSemaphoreHolder t_WaitSemaphore;
+
+Semaphore* GetWaitSemaphore()
+{
+    if (t_WaitSemaphore.semaphore == nullptr)
+        t_WaitSemaphore.semaphore = VEXRA_NEW(Semaphore, MemLabel::Thread)();
+    return t_WaitSemaphore.semaphore;
+}
+
+JobQueue* LoadJobQueue()
+{
+    return __atomic_load_n(&s_JobQueue, __ATOMIC_ACQUIRE);
+}
+
+// A root group of any queue stands for "no dependency".
+bool IsAnyRootGroup(const JobGroup* group)
+{
+    return group == __atomic_load_n(&s_RootGroup, __ATOMIC_RELAXED);
+}
+
+bool HasRealDependency(const JobGroup* group)
+{
+    return group->dependency != nullptr && !IsAnyRootGroup(group->dependency);
+}
+
+bool IsRunNowMode(int32_t mode)
+{
+    return (mode & ~kJobModeDefaultDependency) == kJobModeRunNow;
+}
+
+int32_t MinInt(int32_t a, int32_t b)
+{
+    return a < b ? a : b;
+}
+
+// Fence batches: the fence's group pointer points at one of these.
+struct JobFenceBatch
+{
+    int32_t count;
+    int32_t capacity;
+    JobFence fences[1];   // capacity entries
+};
+
+JobFenceBatch* AllocateFenceBatch(int32_t capacity)
+{
+    if (capacity < 1)
+        capacity = 1;
+    const uint64_t size = sizeof(JobFenceBatch) + sizeof(JobFence) * static_cast<uint64_t>(capacity - 1);
+    JobFenceBatch* batch = static_cast<JobFenceBatch*>(MemoryAllocate(size, 16, MemLabel::TempJobAlloc, 0, __FILE__, __LINE__));
+    batch->count = 0;
+    batch->capacity = capacity;
+    return batch;
+}
+
+JobFenceBatch* GetFenceBatch(const JobFence& fence)
+{
+    return reinterpret_cast<JobFenceBatch*>(fence.group);
+}
+
+void WaitForFenceBatch(const JobFenceBatch* batch)
+{
+    for (int32_t i = 0; i < batch->count; ++i)
+        WaitForJobFence(batch->fences[i]);
+}
+
+// The job EndFenceBatch schedules: waits for every fence of the batch in order, then frees it.
+void WaitForFenceBatchJob(void* userData)
+{
+    JobFenceBatch* batch = static_cast<JobFenceBatch*>(userData);
+    WaitForFenceBatch(batch);
+    MemoryFree(batch, MemLabel::TempJobAlloc);
+}
+
+// A dependency that is a batch (not yet ended) is waited for here; what is left to depend on is
+// a plain group fence or nothing.
+JobFence ResolveDependency(const JobFence& dependsOn)
+{
+    if (dependsOn.IsBatch())
+    {
+        WaitForFenceBatch(GetFenceBatch(dependsOn));
+        return JobFence();
+    }
+    return dependsOn;
+}
+
+// The queue a waiting thread helps: the global one, else the background worker's.
+JobQueue* WaitingQueue()
+{
+    if (JobQueue* queue = LoadJobQueue())
+        return queue;
+    if (BackgroundWorker* background = __atomic_load_n(&s_BackgroundWorker, __ATOMIC_ACQUIRE))
+        return &background->GetQueue();
+    return nullptr;
+}
+
+bool IsGroupFenceDone(const JobGroup* group, uint32_t fenceTag)
+{
+    if (group == nullptr || IsAnyRootGroup(group))
+        return true;
+    const uint32_t tag = static_cast<uint32_t>(group->head.LoadTag());
+    return tag != fenceTag - 2 && tag != fenceTag - 1;
+}
+}
+
+// ---------------------------------------------------------------------------------------------
+// JobQueue
+
+JobQueue::JobQueue(int32_t workerCount, const char* queueName, const char* threadName, uint64_t tempAllocatorSize,
+                   int32_t priority)
+    : m_WorkerCount(workerCount < 1 ? 1 : workerCount), m_Semaphore(m_WorkerCount), m_Name(queueName),
+      m_ThreadName(threadName)
+{
+    AcquireSharedPools();
+    m_ReadyStack = AtomicStack::Create();
+    m_GroupQueue = AtomicQueue::Create();
+    m_RootGroup = s_RootGroup;
+    m_RootTag = static_cast<uint32_t>(m_RootGroup->head.LoadTag()) + 2;
+
+    m_Threads = static_cast<Thread*>(
+        MemoryAllocate(sizeof(Thread) * static_cast<uint64_t>(m_WorkerCount), alignof(Thread) < 16 ? 16 : alignof(Thread),
+                       MemLabel::Thread, 0, __FILE__, __LINE__));
+    for (int32_t i = 0; i < m_WorkerCount; ++i)
+    {
+        Thread* thread = new (&m_Threads[i]) Thread();
+        thread->SetName(threadName);
+        thread->SetTempAllocatorSize(tempAllocatorSize);
+        thread->SetPriority(priority);
+    }
+    for (int32_t i = 0; i < m_WorkerCount; ++i)
+        StartThread(m_Threads[i], &JobQueue::WorkerEntry, this, 0, -1);
+}
+
+JobQueue::~JobQueue()
+{
+    Shutdown(kQuitImmediately);
+}
+
+void JobQueue::Shutdown(int32_t quitMode)
+{
+    if (m_ShutDown)
+        return;
+    m_ShutDown = true;
+
+    __atomic_store_n(&m_QuitMode, quitMode, __ATOMIC_SEQ_CST);
+    m_Semaphore.Signal(m_WorkerCount);
+    for (int32_t i = 0; i < m_WorkerCount; ++i)
+        m_Threads[i].WaitForExit(true);
+    for (int32_t i = 0; i < m_WorkerCount; ++i)
+        m_Threads[i].~Thread();
+    MemoryFree(m_Threads, MemLabel::Thread);
+    m_Threads = nullptr;
+
+    // Work left behind (quit mode 1 stops with work queued): its records and groups go back to
+    // the pools, and groups that never started are marked done so that no later use of the
+    // record passes for them.
+    while (AtomicNode* node = m_GroupQueue->Dequeue())
+    {
+        JobGroup* group = static_cast<JobGroup*>(node->GetData(0));
+        group->node = node;
+        AtomicListNode* first;
+        uint64_t tag;
+        group->head.Load(first, tag);
+        if ((tag & 1) == 0 && first != nullptr &&
+            group->head.TryTakeAndAdvance(first, tag) != nullptr)
+        {
+            s_FreeRecords->PushChain(first, group->lastJob);
+            group->head.Store(nullptr, tag + 2);
+            __atomic_store_n(&group->remaining, 0, __ATOMIC_SEQ_CST);
+            s_FreeGroups->Push(node);
+        }
+        else
+        {
+            ClearQueueReference(group);
+        }
+    }
+    for (AtomicListNode* node = m_ReadyStack->PopAll(); node != nullptr;)
+    {
+        AtomicListNode* next = node->GetNext();
+        FreeRecord(static_cast<JobRecord*>(node));
+        node = next;
+    }
+
+    AtomicQueue::Destroy(m_GroupQueue);
+    AtomicStack::Destroy(m_ReadyStack);
+    m_GroupQueue = nullptr;
+    m_ReadyStack = nullptr;
+    ReleaseSharedPools();
+}
+
+void JobQueue::SetThreadsPriority(int32_t priority)
+{
+    if (m_Threads == nullptr)
+        return;
+    for (int32_t i = 0; i < m_WorkerCount; ++i)
+        m_Threads[i].SetPriority(priority);
+}
+
+JobGroup* JobQueue::CreateGroup(int32_t jobCount, JobGroup* dependency, uint32_t dependencyTag)
+{
+    return CreateGroupRecord(this, jobCount, dependency, dependencyTag);
+}
+
+JobFence JobQueue::ScheduleGroup(JobGroup* group, int32_t mode)
+{
+    AtomicListNode* first;
+    uint64_t tag;
+    group->head.Load(first, tag);
+    if (first == nullptr)
+        return JobFence();
+
+    const uint32_t remaining = __atomic_load_n(&group->remaining, __ATOMIC_RELAXED) & kJobGroupCountMask;
+    const int32_t jobCount = static_cast<int32_t>(remaining - (group->completion != nullptr ? 1 : 0));
+    JobRecord* last = group->lastJob;
+    const bool hasDependency = HasRealDependency(group);
+    group->kickMode = mode;
+    __atomic_add_fetch(&m_PendingJobs, jobCount, __ATOMIC_SEQ_CST);
+
+    // Nothing of the group may be touched once it is in play: workers may finish and recycle it.
+    if (IsRunNowMode(mode))
+    {
+        group->head.Store(nullptr, tag + 1);
+        if (hasDependency)
+            AddJobsBehindDependency(group, static_cast<JobRecord*>(first), last);
+        else
+            PushReady(static_cast<JobRecord*>(first), last);
+    }
+    else
+    {
+        __atomic_or_fetch(&group->remaining, kJobGroupQueueReference, __ATOMIC_SEQ_CST);
+        m_GroupQueue->Enqueue(group->node);
+    }
+    SignalWorkers(jobCount);
+    return JobFence{group, static_cast<uint32_t>(tag + 2)};
+}
+
+void JobQueue::KickGroupChain(AtomicNode* firstNode, AtomicNode* lastNode, int32_t jobCount)
+{
+    __atomic_add_fetch(&m_PendingJobs, jobCount, __ATOMIC_SEQ_CST);
+    m_GroupQueue->EnqueueChain(firstNode, lastNode);
+    SignalWorkers(jobCount);
+}
+
+void JobQueue::SignalWorkers(int32_t jobCount)
+{
+    if (jobCount > 0)
+        m_Semaphore.Signal(MinInt(m_WorkerCount, jobCount));
+}
+
+void JobQueue::PushReady(JobRecord* first, JobRecord* last)
+{
+    // A chain holds the jobs of one group. Jobs of another queue's group (a dependency started
+    // from here) go to that queue, whose workers have to be told.
+    JobQueue* target = first->group->queue;
+    target->m_ReadyStack->PushChain(first, last);
+    if (target != this)
+    {
+        int32_t count = 1;
+        for (const JobRecord* record = first; record != last; record = record->GetNextRecord())
+            ++count;
+        target->SignalWorkers(count);
+    }
+}
+
+void JobQueue::AddJobsBehindDependency(JobGroup* group, JobRecord* first, JobRecord* last)
+{
+    JobGroup* dependency = group->dependency;
+    uint32_t fenceTag = group->dependencyTag;
+    for (;;)
+    {
+        if (dependency == nullptr || IsAnyRootGroup(dependency))
+        {
+            PushReady(first, last);
+            return;
+        }
+        AtomicListNode* dependencyFirst;
+        uint64_t tag;
+        dependency->head.Load(dependencyFirst, tag);
+        const uint32_t state = static_cast<uint32_t>(tag);
+        if (state == fenceTag - 1)
+        {
+            // Running: wait in its list; when it finished meanwhile, the jobs are free to run.
+            if (!dependency->head.TryPushChain(first, last, tag))
+                PushReady(first, last);
+            return;
+        }
+        if (state != fenceTag - 2)
+        {
+            PushReady(first, last);   // done
+            return;
+        }
+        // Pending: start it ourselves so that our jobs are not stuck behind a group nobody starts.
+        JobRecord* dependencyJobs = static_cast<JobRecord*>(dependency->head.TryTakeAndAdvance(dependencyFirst, tag));
+        if (dependencyJobs == nullptr)
+        {
+            // Someone else started it: it runs now, or is already done.
+            if (!dependency->head.TryPushChain(first, last, tag + 1))
+                PushReady(first, last);
+            return;
+        }
+        // We hold its jobs, so it cannot finish before our chain is in its list.
+        JobRecord* dependencyLast = dependency->lastJob;
+        JobGroup* next = dependency->dependency;
+        const uint32_t nextTag = dependency->dependencyTag;
+        if (!dependency->head.TryPushChain(first, last, tag + 1))
+            PushReady(first, last);
+        first = dependencyJobs;
+        last = dependencyLast;
+        dependency = next;
+        fenceTag = nextTag;
+    }
+}
+
+bool JobQueue::ExecuteJob(JobRecord* record, uint64_t doneTag, uint32_t decrement)
+{
+    JobGroup* group = record->group;
+    __atomic_sub_fetch(&group->queue->m_PendingJobs, 1, __ATOMIC_SEQ_CST);
+    if (HasRealDependency(group))
+        WaitForJobGroup(group->dependency, group->dependencyTag);
+
+    // Read before our share is counted off: once it is, another thread may finish and recycle
+    // the group unless the completion is still due.
+    const JobFunc completion = group->completion;
+    void* const completionUserData = group->completionUserData;
+
+    CallJob(record);
+
+    uint32_t remaining = __atomic_sub_fetch(&group->remaining, decrement, __ATOMIC_SEQ_CST);
+    if (completion != nullptr && (remaining & kJobGroupCountMask) == 1)
+    {
+        completion(completionUserData);
+        remaining = __atomic_sub_fetch(&group->remaining, 1, __ATOMIC_SEQ_CST);
+    }
+    const bool finished = (remaining & kJobGroupCountMask) == 0;
+    if (finished)
+    {
+        JobRecord* waiting = static_cast<JobRecord*>(group->head.TakeAndSetTag(doneTag));
+        // Dependent jobs are collected into one ready chain per queue (consecutive records of the
+        // same queue; the list holds whole chains of dependent groups).
+        JobQueue* readyQueue = nullptr;
+        JobRecord* readyFirst = nullptr;
+        JobRecord* readyLast = nullptr;
+        int32_t readyCount = 0;
+        JobRecord* freeFirst = nullptr;
+        JobRecord* freeLast = nullptr;
+        while (waiting != nullptr)
+        {
+            JobRecord* next = waiting->GetNextRecord();
+            if (waiting->group == nullptr)
+            {
+                waiting->function(waiting->userData);
+                waiting->SetNext(freeFirst);
+                freeFirst = waiting;
+                if (freeLast == nullptr)
+                    freeLast = waiting;
+            }
+            else
+            {
+                JobQueue* queue = waiting->group->queue;
+                if (queue != readyQueue && readyFirst != nullptr)
+                {
+                    readyQueue->m_ReadyStack->PushChain(readyFirst, readyLast);
+                    readyQueue->SignalWorkers(readyCount);
+                    readyFirst = nullptr;
+                    readyLast = nullptr;
+                    readyCount = 0;
+                }
+                readyQueue = queue;
+                waiting->SetNext(readyFirst);
+                readyFirst = waiting;
+                if (readyLast == nullptr)
+                    readyLast = waiting;
+                ++readyCount;
+            }
+            waiting = next;
+        }
+        if (readyFirst != nullptr)
+        {
+            readyQueue->m_ReadyStack->PushChain(readyFirst, readyLast);
+            readyQueue->SignalWorkers(readyCount);
+        }
+        if (freeFirst != nullptr)
+            s_FreeRecords->PushChain(freeFirst, freeLast);
+        // With the queue reference still set, whoever clears it recycles the group.
+        if (remaining == 0)
+            s_FreeGroups->Push(group->node);
+    }
+    FreeRecord(record);
+    return finished;
+}
+
+void JobQueue::ClearQueueReference(JobGroup* group)
+{
+    const uint32_t remaining = __atomic_and_fetch(&group->remaining, ~kJobGroupQueueReference, __ATOMIC_SEQ_CST);
+    if (remaining != 0)
+        return;
+    // Its last job has been counted off; wait until the finishing thread has marked it done.
+    while ((group->head.LoadTag() & 1) != 0)
+        CpuYield();
+    s_FreeGroups->Push(group->node);
+}
+
+int32_t JobQueue::StartGroup(JobGroup* group, JobRecord* first, uint64_t tag, uint32_t decrement, bool runFirstHere)
+{
+    int32_t result = 0;
+    bool executedHere = false;
+    if (first != nullptr && group->head.TryTakeAndAdvance(first, tag) != nullptr)
+    {
+        JobRecord* last = group->lastJob;
+        if (HasRealDependency(group))
+        {
+            AddJobsBehindDependency(group, first, last);
+        }
+        else if (runFirstHere)
+        {
+            JobRecord* rest = first->GetNextRecord();
+            if (rest != nullptr)
+            {
+                PushReady(rest, last);
+                result = -1;
+            }
+            else
+            {
+                result = 1;
+            }
+            executedHere = true;
+            ExecuteJob(first, tag + 2, decrement);
+        }
+        else
+        {
+            PushReady(first, last);
+        }
+    }
+    if ((decrement & kJobGroupQueueReference) != 0 && !executedHere)
+        ClearQueueReference(group);
+    return result;
+}
+
+void JobQueue::StartQueuedNode(AtomicNode* node)
+{
+    // The node handed back is not the one that was enqueued (that one is now the queue's
+    // placeholder); from here on it is the one that represents the group.
+    JobGroup* group = static_cast<JobGroup*>(node->GetData(0));
+    group->node = node;
+    AtomicListNode* first;
+    uint64_t tag;
+    group->head.Load(first, tag);
+    if ((tag & 1) == 0 && first != nullptr)
+        StartGroup(group, static_cast<JobRecord*>(first), tag, kJobGroupQueueReference | 1u, true);
+    else
+        ClearQueueReference(group);
+}
+
+bool JobQueue::RunOneReadyJob(JobGroup* waitedGroup, bool* finishedWaited)
+{
+    JobRecord* record = static_cast<JobRecord*>(PopNode(m_ReadyStack));
+    if (record == nullptr)
+        return false;
+    JobGroup* group = record->group;
+    const bool finished = ExecuteJob(record, group->head.LoadTag() + 1, 1);
+    if (finishedWaited != nullptr)
+        *finishedWaited = finished && group == waitedGroup;
+    return true;
+}
+
+bool JobQueue::StartOneQueuedGroup()
+{
+    AtomicNode* node = DequeueNode(m_GroupQueue);
+    if (node == nullptr)
+        return false;
+    StartQueuedNode(node);
+    return true;
+}
+
+bool JobQueue::ExecuteOneJob()
+{
+    JobQueue* queue = LoadJobQueue();
+    if (queue == nullptr)
+        return false;
+    return queue->RunOneReadyJob(nullptr, nullptr) || queue->StartOneQueuedGroup();
+}
+
+void* JobQueue::WorkerEntry(void* self)
+{
+    static_cast<JobQueue*>(self)->WorkerLoop();
+    return nullptr;
+}
+
+void JobQueue::WorkerLoop()
+{
+    __atomic_add_fetch(&m_ActiveWorkers, 1, __ATOMIC_SEQ_CST);
+    for (;;)
+    {
+        const int32_t quitMode = __atomic_load_n(&m_QuitMode, __ATOMIC_SEQ_CST);
+        if (quitMode == kQuitImmediately)
+            break;
+        if (RunOneReadyJob(nullptr, nullptr))
+            continue;
+        if (StartOneQueuedGroup())
+            continue;
+        if (quitMode == kQuitWhenIdle)
+        {
+            // Idle only when every job scheduled here has been taken: jobs still waiting for a
+            // dependency (possibly on another queue) arrive on the ready stack later.
+            if (__atomic_load_n(&m_PendingJobs, __ATOMIC_SEQ_CST) <= 0)
+                break;
+            Thread::Sleep(0);
+            continue;
+        }
+        if (__atomic_load_n(&m_PendingJobs, __ATOMIC_SEQ_CST) < __atomic_load_n(&m_ActiveWorkers, __ATOMIC_SEQ_CST))
+        {
+            __atomic_sub_fetch(&m_ActiveWorkers, 1, __ATOMIC_SEQ_CST);
+            m_Semaphore.Wait();
+            __atomic_add_fetch(&m_ActiveWorkers, 1, __ATOMIC_SEQ_CST);
+        }
+        else
+        {
+            Thread::Sleep(0);
+        }
+    }
+    __atomic_sub_fetch(&m_ActiveWorkers, 1, __ATOMIC_SEQ_CST);
+}
+
+void JobQueue::WaitForJobGroup(JobGroup* group, uint32_t fenceTag)
+{
+    if (group == nullptr || IsAnyRootGroup(group))
+        return;
+    const bool mayBlock = CurrentThreadIsMainThread();
+    for (;;)
+    {
+        AtomicListNode* first;
+        uint64_t tag;
+        group->head.Load(first, tag);
+        const uint32_t state = static_cast<uint32_t>(tag);
+        if (state == fenceTag - 2)
+        {
+            if (first == nullptr)
+                return;   // a group without jobs never runs (the root group)
+            // Still pending: start it here and run its first job on this thread.
+            if (StartGroup(group, static_cast<JobRecord*>(first), tag, 1, true) == 1)
+                return;
+            continue;
+        }
+        if (state != fenceTag - 1)
+            return;
+
+        bool finishedWaited = false;
+        if (RunOneReadyJob(group, &finishedWaited))
+        {
+            if (finishedWaited)
+                return;
+            continue;
+        }
+        if (mayBlock)
+        {
+            // Sleep until the thread that finishes the group signals us.
+            Semaphore* semaphore = GetWaitSemaphore();
+            JobRecord* waiter = AllocateRecord();
+            waiter->function = &SignalWaiter;
+            waiter->userData = semaphore;
+            waiter->flags = 0;
+            waiter->group = nullptr;
+            if (group->head.TryPushChain(waiter, waiter, tag))
+                semaphore->WaitForSignal();
+            else
+                FreeRecord(waiter);
+        }
+        else
+        {
+            sched_yield();
+        }
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+// The global queue
+
+int32_t ComputeJobQueueWorkerCount(int32_t processorCount)
+{
+    int32_t count = processorCount - 1;
+    if (count < 1)
+        count = 1;
+    if (count > kMaxJobQueueWorkers)
+        count = kMaxJobQueueWorkers;
+    return count;
+}
+
+void CreateJobQueue(int32_t workerCount)
+{
+    if (LoadJobQueue() != nullptr)
+        return;
+    int32_t count = workerCount > 0 ? workerCount : ComputeJobQueueWorkerCount(GetProcessorCount());
+    if (count > kMaxJobQueueWorkers)
+        count = kMaxJobQueueWorkers;
+    JobQueue* queue = VEXRA_NEW(JobQueue, MemLabel::JobScheduler)(count, "Vexra Job System", "Worker Thread",
+                                                                  kJobWorkerTempAllocatorSize, kNormalPriority);
+    __atomic_store_n(&s_JobQueue, queue, __ATOMIC_RELEASE);
+    BackgroundWorker* background = VEXRA_NEW(BackgroundWorker, MemLabel::JobScheduler)();
+    __atomic_store_n(&s_BackgroundWorker, background, __ATOMIC_RELEASE);
+}
+
+void DestroyJobQueue()
+{
+    if (BackgroundWorker* background = __atomic_load_n(&s_BackgroundWorker, __ATOMIC_ACQUIRE))
+    {
+        // Its workers may still wait for fences (and so look up the queues) while they finish.
+        background->GetQueue().Shutdown(JobQueue::kQuitWhenIdle);
+        __atomic_store_n(&s_BackgroundWorker, static_cast<BackgroundWorker*>(nullptr), __ATOMIC_RELEASE);
+        VEXRA_DELETE(background, MemLabel::JobScheduler);
+    }
+    if (JobQueue* queue = LoadJobQueue())
+    {
+        queue->Shutdown(JobQueue::kQuitImmediately);
+        __atomic_store_n(&s_JobQueue, static_cast<JobQueue*>(nullptr), __ATOMIC_RELEASE);
+        VEXRA_DELETE(queue, MemLabel::JobScheduler);
+    }
+}
+
+JobQueue* GetJobQueue()
+{
+    return LoadJobQueue();
+}
+
+bool JobQueueExists()
+{
+    return LoadJobQueue() != nullptr;
+}
+
+int32_t GetJobQueueThreadCount()
+{
+    JobQueue* queue = LoadJobQueue();
+    return queue != nullptr ? queue->GetWorkerCount() : 0;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Scheduling
+
+namespace
+{
+// Creates and fills a for-each group (count > 0) on the queue.
+JobGroup* CreateForEachGroup(JobQueue& queue, JobForEachFunc function, void* userData, int32_t count,
+                             const JobFence& dependency, JobFunc combine)
+{
+    JobGroup* group = queue.CreateGroup(count, dependency.group, dependency.tag);
+    const uint32_t multi = count > 1 ? kJobFlagMultiJobGroup : 0u;
+    uint32_t index = 0;
+    for (JobRecord* record = static_cast<JobRecord*>(group->head.LoadFirst()); record != nullptr;
+         record = record->GetNextRecord(), ++index)
+    {
+        record->forEachFunction = function;
+        record->userData = userData;
+        record->flags = kJobFlagHasIndex | multi | (index & kJobFlagIndexMask);
+    }
+    if (combine != nullptr)
+    {
+        group->completion = combine;
+        group->completionUserData = userData;
+        __atomic_add_fetch(&group->remaining, 1, __ATOMIC_RELAXED);
+    }
+    return group;
+}
+
+JobGroup* CreateSingleJobGroup(JobQueue& queue, JobFunc function, void* userData, const JobFence& dependency)
+{
+    JobGroup* group = queue.CreateGroup(1, dependency.group, dependency.tag);
+    JobRecord* record = static_cast<JobRecord*>(group->head.LoadFirst());
+    record->function = function;
+    record->userData = userData;
+    record->flags = 0;
+    return group;
+}
+}
+
+void JobFence::Sync(JobFence& fence)
+{
+    if (fence.IsEmpty())
+        return;
+    if (fence.IsBatch())
+    {
+        JobFenceBatch* batch = GetFenceBatch(fence);
+        fence.Clear();
+        WaitForFenceBatch(batch);
+        MemoryFree(batch, MemLabel::TempJobAlloc);
+        return;
+    }
+    WaitForJobFence(fence);
+    fence.Clear();
+}
+
+void WaitForJobFence(const JobFence& fence)
+{
+    if (fence.IsEmpty())
+        return;
+    if (fence.IsBatch())
+    {
+        WaitForFenceBatch(GetFenceBatch(fence));
+        return;
+    }
+    if (JobQueue* queue = WaitingQueue())
+    {
+        queue->WaitForJobGroup(fence.group, fence.tag);
+        return;
+    }
+    while (!IsGroupFenceDone(fence.group, fence.tag))
+        sched_yield();
+}
+
+bool IsJobFenceDone(const JobFence& fence)
+{
+    if (fence.IsEmpty())
+        return true;
+    if (fence.IsBatch())
+    {
+        const JobFenceBatch* batch = GetFenceBatch(fence);
+        for (int32_t i = 0; i < batch->count; ++i)
+        {
+            if (!IsJobFenceDone(batch->fences[i]))
+                return false;
+        }
+        return true;
+    }
+    return IsGroupFenceDone(fence.group, fence.tag);
+}
+
+void ScheduleJob(JobFence& fence, JobFunc function, void* userData, int32_t mode)
+{
+    ScheduleJobDepends(fence, function, userData, JobFence(), mode);
+}
+
+void ScheduleJobDepends(JobFence& fence, JobFunc function, void* userData, const JobFence& dependsOn, int32_t mode)
+{
+    const JobFence dependency = dependsOn;   // copied first: dependsOn may be the fence itself
+    JobFence::Sync(fence);
+    JobQueue* queue = LoadJobQueue();
+    if (queue == nullptr)
+    {
+        WaitForJobFence(dependency);
+        function(userData);
+        return;
+    }
+    JobGroup* group = CreateSingleJobGroup(*queue, function, userData, ResolveDependency(dependency));
+    fence = queue->ScheduleGroup(group, mode);
+}
+
+void ScheduleJobForEach(JobFence& fence, JobForEachFunc function, void* userData, int32_t count, JobFunc combine,
+                        int32_t mode)
+{
+    ScheduleJobForEachDepends(fence, function, userData, count, JobFence(), combine, mode);
+}
+
+void ScheduleJobForEachDepends(JobFence& fence, JobForEachFunc function, void* userData, int32_t count,
+                               const JobFence& dependsOn, JobFunc combine, int32_t mode)
+{
+    const JobFence dependency = dependsOn;
+    JobFence::Sync(fence);
+    JobQueue* queue = LoadJobQueue();
+    if (queue == nullptr || count <= 0)
+    {
+        // Nothing to hand out: run it here (a for-each over nothing still owes its combine).
+        WaitForJobFence(dependency);
+        for (int32_t i = 0; i < count; ++i)
+            function(userData, static_cast<unsigned>(i));
+        if (combine != nullptr)
+            combine(userData);
+        return;
+    }
+    JobGroup* group = CreateForEachGroup(*queue, function, userData, count, ResolveDependency(dependency), combine);
+    fence = queue->ScheduleGroup(group, mode);
+}
+
+void ScheduleDifferentJobs(JobFence& fence, const JobFunctionAndData* jobs, int32_t count, const JobFence& dependsOn,
+                           int32_t mode)
+{
+    if (count <= 0)
+        return;
+    const JobFence dependency = dependsOn;
+    JobFence::Sync(fence);
+    JobQueue* queue = LoadJobQueue();
+    if (queue == nullptr)
+    {
+        WaitForJobFence(dependency);
+        for (int32_t i = 0; i < count; ++i)
+            jobs[i].function(jobs[i].userData);
+        return;
+    }
+    const JobFence resolved = ResolveDependency(dependency);
+    JobGroup* group = queue->CreateGroup(count, resolved.group, resolved.tag);
+    const uint32_t multi = count > 1 ? kJobFlagMultiJobGroup : 0u;
+    int32_t index = 0;
+    for (JobRecord* record = static_cast<JobRecord*>(group->head.LoadFirst()); record != nullptr;
+         record = record->GetNextRecord(), ++index)
+    {
+        record->function = jobs[index].function;
+        record->userData = jobs[index].userData;
+        record->flags = multi;
+    }
+    fence = queue->ScheduleGroup(group, mode);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Fence batches
+
+void BeginFenceBatch(JobFence& fence, int32_t capacity)
+{
+    JobFence::Sync(fence);
+    fence.group = reinterpret_cast<JobGroup*>(AllocateFenceBatch(capacity));
+    fence.tag = JobFence::kJobFenceBatchTag;
+}
+
+void ScheduleJobForEachIntoBatch(JobFence& fence, JobForEachFunc function, void* userData, int32_t count,
+                                 const JobFence& dependsOn, JobFunc combine, int32_t mode)
+{
+    if (!fence.IsBatch())
+    {
+        ScheduleJobForEachDepends(fence, function, userData, count, dependsOn, combine, mode);
+        return;
+    }
+    JobFence scheduled;
+    ScheduleJobForEachDepends(scheduled, function, userData, count, dependsOn, combine, mode);
+    if (scheduled.IsEmpty())
+        return;
+    JobFenceBatch* batch = GetFenceBatch(fence);
+    if (batch->count == batch->capacity)
+    {
+        // Full: move to a batch twice the size rather than dropping the fence.
+        JobFenceBatch* bigger = AllocateFenceBatch(batch->capacity * 2);
+        for (int32_t i = 0; i < batch->count; ++i)
+            bigger->fences[i] = batch->fences[i];
+        bigger->count = batch->count;
+        MemoryFree(batch, MemLabel::TempJobAlloc);
+        batch = bigger;
+        fence.group = reinterpret_cast<JobGroup*>(batch);
+    }
+    batch->fences[batch->count++] = scheduled;
+}
+
+void EndFenceBatch(JobFence& fence, int32_t mode)
+{
+    if (!fence.IsBatch())
+        return;
+    JobFenceBatch* batch = GetFenceBatch(fence);
+    fence.Clear();
+    if (batch->count == 0)
+    {
+        MemoryFree(batch, MemLabel::TempJobAlloc);
+        return;
+    }
+    const JobFence first = batch->fences[0];
+    ScheduleJobDepends(fence, &WaitForFenceBatchJob, batch, first, mode);
+}
+
+// ---------------------------------------------------------------------------------------------
+// JobBatchDispatcher
+
+JobBatchDispatcher::JobBatchDispatcher(int32_t mode, int32_t maximumJobs)
+{
+    if (maximumJobs == -2)
+    {
+        maximumJobs = GetJobQueueThreadCount();
+        if (maximumJobs < 1)
+            maximumJobs = 1;
+    }
+    m_MaximumJobs = maximumJobs;
+    if ((mode & kJobModeDefaultDependency) != 0)
+    {
+        if (JobQueue* queue = LoadJobQueue())
+            m_DefaultDependency = queue->GetRootFence();
+    }
+}
+
+JobBatchDispatcher::~JobBatchDispatcher()
+{
+    KickJobs();
+}
+
+void JobBatchDispatcher::Add(JobGroup* group, int32_t jobCount, JobFence& fence)
+{
+    // Marked as referenced by the group queue from the start: a dependent job or a wait may
+    // start it before the kick, and then the kick's dequeue only drops the reference.
+    __atomic_or_fetch(&group->remaining, kJobGroupQueueReference, __ATOMIC_SEQ_CST);
+    group->kickMode = kJobModeQueue;
+    const uint32_t tag = static_cast<uint32_t>(group->head.LoadTag());
+    if (m_LastGroup != nullptr)
+        m_LastGroup->node->SetNext(group->node);
+    else
+        m_FirstGroup = group;
+    m_LastGroup = group;
+    fence = JobFence{group, tag + 2};
+    m_PendingJobs += jobCount;
+    if (m_MaximumJobs >= 0 && m_PendingJobs >= m_MaximumJobs)
+        KickJobs();
+}
+
+void JobBatchDispatcher::ScheduleJob(JobFence& fence, JobFunc function, void* userData, const JobFence& dependsOn)
+{
+    const JobFence dependency = dependsOn.IsEmpty() ? m_DefaultDependency : dependsOn;
+    JobFence::Sync(fence);
+    JobQueue* queue = LoadJobQueue();
+    if (queue == nullptr)
+    {
+        WaitForJobFence(dependency);
+        function(userData);
+        return;
+    }
+    JobGroup* group = CreateSingleJobGroup(*queue, function, userData, ResolveDependency(dependency));
+    Add(group, 1, fence);
+}
+
+void JobBatchDispatcher::ScheduleJobForEach(JobFence& fence, JobForEachFunc function, void* userData, int32_t count,
+                                            JobFunc combine, const JobFence& dependsOn)
+{
+    const JobFence dependency = dependsOn.IsEmpty() ? m_DefaultDependency : dependsOn;
+    JobFence::Sync(fence);
+    JobQueue* queue = LoadJobQueue();
+    if (queue == nullptr || count <= 0)
+    {
+        WaitForJobFence(dependency);
+        for (int32_t i = 0; i < count; ++i)
+            function(userData, static_cast<unsigned>(i));
+        if (combine != nullptr)
+            combine(userData);
+        return;
+    }
+    JobGroup* group = CreateForEachGroup(*queue, function, userData, count, ResolveDependency(dependency), combine);
+    Add(group, count, fence);
+}
+
+void JobBatchDispatcher::KickJobs()
+{
+    if (m_FirstGroup == nullptr)
+        return;
+    JobQueue* queue = LoadJobQueue();
+    if (queue != nullptr)
+        queue->KickGroupChain(m_FirstGroup->node, m_LastGroup->node, m_PendingJobs);
+    m_FirstGroup = nullptr;
+    m_LastGroup = nullptr;
+    m_PendingJobs = 0;
+}
+
+// ---------------------------------------------------------------------------------------------
+// BackgroundWorker
+
+BackgroundWorker::BackgroundWorker(int32_t threadCount)
+{
+    m_Queue = VEXRA_NEW(JobQueue, MemLabel::JobScheduler)(threadCount, "BackgroundWorker", "BackgroundWorker",
+                                                          kBackgroundWorkerTempAllocatorSize, kLowPriority);
+    m_MainThreadJobs = AtomicQueue::Create();
+    m_FreeMainThreadNodes = AtomicStack::Create();
+}
+
+BackgroundWorker::~BackgroundWorker()
+{
+    m_Queue->Shutdown(JobQueue::kQuitWhenIdle);
+    VEXRA_DELETE(m_Queue, MemLabel::JobScheduler);
+    while (AtomicNode* node = m_MainThreadJobs->Dequeue())
+        AtomicNode::Destroy(node);
+    AtomicQueue::Destroy(m_MainThreadJobs);
+    for (AtomicListNode* node = m_FreeMainThreadNodes->PopAll(); node != nullptr;)
+    {
+        AtomicListNode* next = node->GetNext();
+        AtomicNode::Destroy(static_cast<AtomicNode*>(node));
+        node = next;
+    }
+    AtomicStack::Destroy(m_FreeMainThreadNodes);
+}
+
+JobFence BackgroundWorker::ScheduleJob(JobFunc function, void* userData, const JobFence& dependsOn)
+{
+    JobGroup* group = CreateSingleJobGroup(*m_Queue, function, userData, ResolveDependency(dependsOn));
+    return m_Queue->ScheduleGroup(group, kJobModeQueue);
+}
+
+void BackgroundWorker::ScheduleMainThreadJob(JobFunc function, void* userData)
+{
+    AtomicNode* node = static_cast<AtomicNode*>(PopNode(m_FreeMainThreadNodes));
+    if (node == nullptr)
+        node = AtomicNode::Create();
+    node->SetData(0, reinterpret_cast<void*>(function));
+    node->SetData(1, userData);
+    node->SetData(2, nullptr);
+    m_MainThreadJobs->Enqueue(node);
+}
+
+void BackgroundWorker::ExecuteMainThreadJobs()
+{
+    while (AtomicNode* node = DequeueNode(m_MainThreadJobs))
+    {
+        const JobFunc function = reinterpret_cast<JobFunc>(node->GetData(0));
+        void* const userData = node->GetData(1);
+        m_FreeMainThreadNodes->Push(node);
+        function(userData);
+    }
+}
+
+BackgroundWorker* GetBackgroundWorker()
+{
+    return __atomic_load_n(&s_BackgroundWorker, __ATOMIC_ACQUIRE);
+}

@@ -1,0 +1,203 @@
+#pragma once
+// The job system: one global job queue with "Worker Thread" threads, job groups with
+// dependencies, fences, a dispatcher that batches groups and a background worker with
+// long-running low-priority threads and a queue of work for the main thread.
+//
+//     JobFence fence;
+//     ScheduleJobForEach(fence, &CullRange, &context, rangeCount, &CombineRanges);
+//     ...                      // the main thread carries on
+//     JobFence::Sync(fence);   // helps with queued jobs while it waits
+//
+// Everything is lock-free except the sleeping of idle workers (and of the main thread while it
+// waits for a group that other threads are finishing). Any thread may schedule, wait and
+// execute. A thread other than the main thread that waits never sleeps: it runs other jobs, or
+// yields the processor when none is ready.
+#include <cstdint>
+
+#include "Runtime/Core/Threads/JobSemaphore.h"
+#include "Runtime/Core/Threads/JobTypes.h"
+#include "Runtime/Core/Threads/Thread.h"
+
+class JobQueue
+{
+public:
+    // quitMode values.
+    enum : int32_t
+    {
+        kQuitNone = 0,
+        kQuitImmediately = 1,      // workers stop after their current job
+        kQuitWhenIdle = 2,         // workers stop once no work is left
+    };
+
+    // Starts workerCount threads (at least 1) named threadName, each with a temporary
+    // allocator of tempAllocatorSize bytes and the given priority.
+    JobQueue(int32_t workerCount, const char* queueName, const char* threadName, uint64_t tempAllocatorSize,
+             int32_t priority);
+    // Shuts down with kQuitImmediately when Shutdown was not called.
+    ~JobQueue();
+    JobQueue(const JobQueue&) = delete;
+    JobQueue& operator=(const JobQueue&) = delete;
+
+    // Only the first call acts: sets the quit mode, wakes and joins every worker and releases
+    // the queue's structures.
+    void Shutdown(int32_t quitMode);
+
+    // A pending group of jobCount jobs (records linked in order, none filled in yet) that runs
+    // after dependency's group (none: no dependency).
+    JobGroup* CreateGroup(int32_t jobCount, JobGroup* dependency, uint32_t dependencyTag);
+    // Puts a created group into play; the fence of a group without jobs is empty.
+    JobFence ScheduleGroup(JobGroup* group, int32_t mode);
+
+    // Waits until the group behind (group, fenceTag) is done, running jobs meanwhile.
+    void WaitForJobGroup(JobGroup* group, uint32_t fenceTag);
+    // On the global queue: runs one ready job or starts one queued group; true when it did.
+    static bool ExecuteOneJob();
+
+    void SetThreadsPriority(int32_t priority);
+
+    int32_t GetWorkerCount() const { return m_WorkerCount; }
+    // Jobs scheduled on this queue and not yet taken (a snapshot; 0 once all work is done).
+    int32_t GetPendingJobCount() const { return __atomic_load_n(&m_PendingJobs, __ATOMIC_ACQUIRE); }
+    const char* GetName() const { return m_Name; }
+    const char* GetThreadName() const { return m_ThreadName; }
+    Thread& GetWorker(int32_t index) { return m_Threads[index]; }
+    // The root group's fence: depending on it means no dependency (one empty root group, which
+    // never runs, serves every queue).
+    JobFence GetRootFence() const { return JobFence{m_RootGroup, m_RootTag}; }
+    bool IsRootGroup(const JobGroup* group) const { return group == m_RootGroup; }
+
+    // Queue internals used by the batch dispatcher.
+    void KickGroupChain(AtomicNode* firstNode, AtomicNode* lastNode, int32_t jobCount);
+
+private:
+    static void* WorkerEntry(void* self);
+    void WorkerLoop();
+    bool RunOneReadyJob(JobGroup* waitedGroup, bool* finishedWaited);
+    bool StartOneQueuedGroup();
+    bool ExecuteJob(JobRecord* record, uint64_t doneTag, uint32_t decrement);
+    int32_t StartGroup(JobGroup* group, JobRecord* first, uint64_t tag, uint32_t decrement, bool runFirstHere);
+    void StartQueuedNode(AtomicNode* node);
+    void ClearQueueReference(JobGroup* group);
+    void AddJobsBehindDependency(JobGroup* group, JobRecord* first, JobRecord* last);
+    void PushReady(JobRecord* first, JobRecord* last);
+    void SignalWorkers(int32_t jobCount);
+
+    AtomicStack* m_ReadyStack;
+    AtomicQueue* m_GroupQueue;
+    JobGroup* m_RootGroup;
+    uint32_t m_RootTag;
+    int32_t m_WorkerCount;
+    Thread* m_Threads;
+    JobSemaphore m_Semaphore;
+    int32_t m_PendingJobs = 0;     // accessed atomically
+    int32_t m_ActiveWorkers = 0;   // accessed atomically
+    int32_t m_QuitMode = kQuitNone;   // accessed atomically
+    bool m_ShutDown = false;
+    const char* m_Name;
+    const char* m_ThreadName;
+};
+
+// The worker count for a device with this many processors: processors - 1, clamped to 1..128.
+int32_t ComputeJobQueueWorkerCount(int32_t processorCount);
+
+// Creates the global queue "Vexra Job System" and then the background worker. workerCount 0
+// takes ComputeJobQueueWorkerCount (GetProcessorCount ()); a positive count is used as given
+// (at most 128). Does nothing when the queue exists.
+void CreateJobQueue(int32_t workerCount = 0);
+// Destroys the background worker (letting it finish its queued work), then the global queue
+// (workers stop after their current job) and the shared record pools.
+void DestroyJobQueue();
+JobQueue* GetJobQueue();
+bool JobQueueExists();
+// The global queue's worker count; 0 when there is no queue.
+int32_t GetJobQueueThreadCount();
+
+// Scheduling. Each call first waits for and clears the fence's previous work, then stores the
+// new fence. Without a global queue the work runs at once on the calling thread and the fence
+// stays empty.
+void ScheduleJob(JobFence& fence, JobFunc function, void* userData, int32_t mode = kJobModeQueue);
+void ScheduleJobDepends(JobFence& fence, JobFunc function, void* userData, const JobFence& dependsOn,
+                        int32_t mode = kJobModeQueue);
+// count jobs calling function (userData, i) for i = 0..count-1; combine (when given) runs once
+// with userData after all of them, on the thread that finished the last one. With count 0 the
+// combine function runs at once (after the dependency) and the fence stays empty.
+void ScheduleJobForEach(JobFence& fence, JobForEachFunc function, void* userData, int32_t count,
+                        JobFunc combine = nullptr, int32_t mode = kJobModeQueue);
+void ScheduleJobForEachDepends(JobFence& fence, JobForEachFunc function, void* userData, int32_t count,
+                               const JobFence& dependsOn, JobFunc combine = nullptr, int32_t mode = kJobModeQueue);
+// One group of count plain jobs; nothing when count is 0.
+void ScheduleDifferentJobs(JobFence& fence, const JobFunctionAndData* jobs, int32_t count, const JobFence& dependsOn,
+                           int32_t mode = kJobModeQueue);
+
+// Waiting.
+void WaitForJobFence(const JobFence& fence);
+bool IsJobFenceDone(const JobFence& fence);
+
+// Fence batches: a fence that collects the fences of several for-each groups.
+// BeginFenceBatch turns the fence into a batch with room for capacity fences (it grows when
+// more are added); EndFenceBatch replaces the batch by the fence of one job that waits for every
+// fence of the batch in order. Sync, WaitForJobFence and IsJobFenceDone also accept a batch.
+void BeginFenceBatch(JobFence& fence, int32_t capacity);
+void ScheduleJobForEachIntoBatch(JobFence& fence, JobForEachFunc function, void* userData, int32_t count,
+                                 const JobFence& dependsOn, JobFunc combine = nullptr, int32_t mode = kJobModeQueue);
+void EndFenceBatch(JobFence& fence, int32_t mode = kJobModeQueue);
+
+// Collects groups and hands them to the workers as one chain with one wake-up.
+class JobBatchDispatcher
+{
+public:
+    // maximumJobs: kick once this many jobs are pending; -2 = the worker count (at least 1),
+    // -1 = only on KickJobs and at destruction. Bit 1 of mode makes dependency-free groups
+    // depend on the root group (which means no dependency).
+    explicit JobBatchDispatcher(int32_t mode = kJobModeQueue, int32_t maximumJobs = -2);
+    // Kicks what is pending.
+    ~JobBatchDispatcher();
+    JobBatchDispatcher(const JobBatchDispatcher&) = delete;
+    JobBatchDispatcher& operator=(const JobBatchDispatcher&) = delete;
+
+    void ScheduleJob(JobFence& fence, JobFunc function, void* userData, const JobFence& dependsOn = JobFence());
+    void ScheduleJobForEach(JobFence& fence, JobForEachFunc function, void* userData, int32_t count,
+                            JobFunc combine = nullptr, const JobFence& dependsOn = JobFence());
+    void KickJobs();
+
+    int32_t GetPendingJobs() const { return m_PendingJobs; }
+
+private:
+    void Add(JobGroup* group, int32_t jobCount, JobFence& fence);
+
+    JobGroup* m_FirstGroup = nullptr;
+    JobGroup* m_LastGroup = nullptr;
+    JobFence m_DefaultDependency;
+    int32_t m_MaximumJobs;
+    int32_t m_PendingJobs = 0;
+};
+
+// Long-running low-priority work on 16 "BackgroundWorker" threads, and a queue of work for the
+// main thread.
+class BackgroundWorker
+{
+public:
+    enum { kThreadCount = 16 };
+    explicit BackgroundWorker(int32_t threadCount = kThreadCount);
+    // Lets the workers finish the jobs already queued; main-thread work still queued is dropped.
+    ~BackgroundWorker();
+    BackgroundWorker(const BackgroundWorker&) = delete;
+    BackgroundWorker& operator=(const BackgroundWorker&) = delete;
+
+    // One job on the background queue, run after dependsOn.
+    JobFence ScheduleJob(JobFunc function, void* userData, const JobFence& dependsOn = JobFence());
+    // Any thread: queues function (userData) for the main thread.
+    void ScheduleMainThreadJob(JobFunc function, void* userData);
+    // Main thread: runs every queued main-thread job in order (also ones queued meanwhile).
+    void ExecuteMainThreadJobs();
+
+    JobQueue& GetQueue() { return *m_Queue; }
+
+private:
+    JobQueue* m_Queue;
+    AtomicQueue* m_MainThreadJobs;
+    AtomicStack* m_FreeMainThreadNodes;
+};
+
+// The background worker of the global queue; null when there is none.
+BackgroundWorker* GetBackgroundWorker();

@@ -1,0 +1,30 @@
+#pragma once
+// Base of objects shared between threads: a virtual destructor and a 32-bit reference count
+// that starts at 1. Each new holder calls Retain; each holder that lets go calls Release,
+// and the release that brings the count to zero runs the virtual destructor and frees the
+// object with its memory label. Objects are made with VEXRA_NEW(T, label)(...).
+#include <cstdint>
+#include "Runtime/Core/Allocator/MemoryLabel.h"
+
+class ThreadSharedObject
+{
+public:
+    explicit ThreadSharedObject(MemoryLabel label = MemLabel::Default) : m_RefCount(1), m_MemLabel(label) {}
+    virtual ~ThreadSharedObject() = default;
+    ThreadSharedObject(const ThreadSharedObject&) = delete;
+    ThreadSharedObject& operator=(const ThreadSharedObject&) = delete;
+
+    // Atomic increment.
+    void Retain() { __atomic_add_fetch(&m_RefCount, 1, __ATOMIC_RELAXED); }
+    // Atomic decrement; at zero destroys the object and frees it with the given label.
+    void Release(MemoryLabel label);
+    // The same with the label recorded at construction.
+    void Release() { Release(m_MemLabel); }
+
+    int32_t GetRefCount() const { return __atomic_load_n(&m_RefCount, __ATOMIC_ACQUIRE); }
+    MemoryLabel GetMemoryLabel() const { return m_MemLabel; }
+
+private:
+    int32_t m_RefCount;   // accessed atomically
+    MemoryLabel m_MemLabel;
+};
