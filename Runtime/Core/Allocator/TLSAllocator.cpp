@@ -64,7 +64,7 @@ int32_t TLSAllocator<StackAllocator>::GetInstanceCount()
 void* TLSAllocator<StackAllocator>::Allocate(size_t size, size_t alignment)
 {
     StackAllocator* stack = t_StackAllocator;
-    return stack != nullptr ? stack->Allocate(size, alignment) : nullptr;
+    return stack != nullptr ? stack->StackAllocator::Allocate(size, alignment) : nullptr;
 }
 
 bool TLSAllocator<StackAllocator>::DeallocateInOtherThreadStack(void* block, const StackAllocator* self)
@@ -112,7 +112,7 @@ bool TLSAllocator<StackAllocator>::DeallocateIfOwned(void* block)
     if (block == nullptr)
         return stack != nullptr;
     if (stack != nullptr && stack->InStackBlock(block))
-        return stack->DeallocateIfOwned(block);
+        return stack->StackAllocator::DeallocateIfOwned(block);
     // A block of another thread's stack must never reach this thread's stack or fallback: it is
     // marked freed for its owner, which reclaims it.
     if (DeallocateInOtherThreadStack(block, stack))

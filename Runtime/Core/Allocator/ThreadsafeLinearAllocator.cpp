@@ -57,7 +57,7 @@ ThreadsafeLinearAllocator::ThreadsafeLinearAllocator(int32_t blockSize, int32_t 
       m_FrameLiveCounts{}
 {
     if (m_MaxBlockCount > 0 && m_BlockSize > 0)
-        m_Blocks = static_cast<Block*>(LowLevelAllocator::Malloc(sizeof(Block) * size_t(m_MaxBlockCount)));
+        m_Blocks = static_cast<Block*>(LowLevelAllocator::AllocateAligned(sizeof(Block) * size_t(m_MaxBlockCount), alignof(Block)));
     if (m_Blocks == nullptr)
     {
         // No records: every request is served under TempOverflow.

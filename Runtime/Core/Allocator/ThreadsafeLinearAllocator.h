@@ -41,7 +41,8 @@ public:
     int32_t GetBlockLiveCount(int32_t index) const;
 
 private:
-    struct Block
+    // One record per cache line: the current block's counters are hit by every thread.
+    struct alignas(64) Block
     {
         char* memory;
         // May pass the block size when the block is full (every thread that finds it full has
@@ -62,7 +63,9 @@ private:
     int32_t m_MaxBlockCount;
     Mutex m_Mutex;
     std::atomic<int32_t> m_FrameIndex;
-    std::atomic<int32_t> m_FrameLiveCounts[4];
+    // Written by every allocation and free: kept off the line that holds the fields every
+    // allocation reads.
+    alignas(64) std::atomic<int32_t> m_FrameLiveCounts[4];
     // The live allocations placed under TempOverflow, so that ownership tests and frees know
     // them without reading memory in front of a pointer that may not be ours.
     AddressBitmap m_OverflowAllocations;

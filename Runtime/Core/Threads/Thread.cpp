@@ -8,11 +8,6 @@
 #include "Runtime/Core/Allocator/MemoryManager.h"
 #include "Runtime/Core/Startup/Log.h"
 
-// Each engine thread attaches to the memory manager (its own temporary allocator of
-// GetTempAllocatorSize bytes) before its entry function runs and detaches after it returns.
-#ifndef VEXRA_THREAD_ATTACHES_MEMORY
-#define VEXRA_THREAD_ATTACHES_MEMORY 1
-#endif
 
 namespace
 {
@@ -108,9 +103,9 @@ void* Thread::RunThreadWrapper(void* self)
     Thread* thread = static_cast<Thread*>(self);
     t_CurrentThread = thread;
 
-#if VEXRA_THREAD_ATTACHES_MEMORY
+    // Each engine thread gets its own temporary allocator before its entry function runs and
+    // gives it back after the function returns.
     GetMemoryManager().AttachThread(thread->m_TempAllocatorSize);
-#endif
 
     // Processor affinity is not applied on this platform (m_Processor is only recorded).
 
@@ -126,9 +121,7 @@ void* Thread::RunThreadWrapper(void* self)
     __atomic_store_n(&thread->m_Running, 0, __ATOMIC_SEQ_CST);
     __atomic_thread_fence(__ATOMIC_SEQ_CST);
 
-#if VEXRA_THREAD_ATTACHES_MEMORY
     GetMemoryManager().DetachThread();
-#endif
     t_CurrentThread = nullptr;
     return result;
 }
