@@ -926,6 +926,18 @@ void ScheduleJobForEach(JobFence& fence, JobForEachFunc function, void* userData
     ScheduleJobForEachDepends(fence, function, userData, count, JobFence(), combine, mode);
 }
 
+// With no queue, or nothing to hand out, a for-each runs on the calling thread (a for-each over
+// nothing still owes its combine).
+static void RunForEachHere(const JobFence& dependency, JobForEachFunc function, void* userData, int32_t count,
+                           JobFunc combine)
+{
+    WaitForJobFence(dependency);
+    for (int32_t i = 0; i < count; ++i)
+        function(userData, static_cast<unsigned>(i));
+    if (combine != nullptr)
+        combine(userData);
+}
+
 void ScheduleJobForEachDepends(JobFence& fence, JobForEachFunc function, void* userData, int32_t count,
                                const JobFence& dependsOn, JobFunc combine, int32_t mode)
 {
@@ -934,12 +946,7 @@ void ScheduleJobForEachDepends(JobFence& fence, JobForEachFunc function, void* u
     JobQueue* queue = LoadJobQueue();
     if (queue == nullptr || count <= 0)
     {
-        // Nothing to hand out: run it here (a for-each over nothing still owes its combine).
-        WaitForJobFence(dependency);
-        for (int32_t i = 0; i < count; ++i)
-            function(userData, static_cast<unsigned>(i));
-        if (combine != nullptr)
-            combine(userData);
+        RunForEachHere(dependency, function, userData, count, combine);
         return;
     }
     JobGroup* group = CreateForEachGroup(*queue, function, userData, count, ResolveDependency(dependency), combine);
@@ -1092,11 +1099,7 @@ void JobBatchDispatcher::ScheduleJobForEach(JobFence& fence, JobForEachFunc func
     JobQueue* queue = LoadJobQueue();
     if (queue == nullptr || count <= 0)
     {
-        WaitForJobFence(dependency);
-        for (int32_t i = 0; i < count; ++i)
-            function(userData, static_cast<unsigned>(i));
-        if (combine != nullptr)
-            combine(userData);
+        RunForEachHere(dependency, function, userData, count, combine);
         return;
     }
     JobGroup* group = CreateForEachGroup(*queue, function, userData, count, ResolveDependency(dependency), combine);
