@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <unistd.h>
 
+#include "Runtime/Core/Containers/MemoryPool.h"
 #include "Runtime/Core/Utilities/ReportOnce.h"
 
 namespace
@@ -13,6 +14,7 @@ constinit bool s_CoreRecordsRegistered = false;
 // The core's records, in the order they enter the list.
 constexpr StartupRegistrationFunction kCoreStartupRegistrations[] = {
     &RegisterLogMessagesStatic,
+    &RegisterMemoryPoolListStatic,
 };
 }
 
