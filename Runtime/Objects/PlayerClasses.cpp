@@ -1,0 +1,258 @@
+#include "Runtime/Objects/PlayerClasses.h"
+
+#include "Runtime/Core/Containers/Format.h"
+#include "Runtime/Core/Startup/Log.h"
+#include "Runtime/Objects/TypeRegistry.h"
+
+namespace
+{
+constexpr PseudoTypeEntry kPseudoTypes[kPseudoTypeCount] = {
+    {100000, "int"},
+    {100001, "bool"},
+    {100002, "float"},
+    {100011, "void"},
+    {100010, "Polygon2D"},
+    {100005, "Vector3f"},
+    {100009, "AudioMixerLiveUpdateBool"},
+    {100008, "AudioMixerLiveUpdateFloat"},
+    {100004, "Collision"},
+    {100007, "Collision2D"},
+    {100003, "MonoObject"},
+    {100006, "RootMotionData"},
+};
+
+// Registration order. A class may come before its base: bases are resolved through the static
+// records, which exist before registration. Sizes and factories are filled in as the classes land.
+constexpr PlayerClassEntry kPlayerClasses[kPlayerClassCount] = {
+    {8, "Behaviour", "", 2, kClassFlagAbstract},  // base Component
+    {2, "Component", "Vexra", 18, kClassFlagNone},  // base EditorExtension
+    {18, "EditorExtension", "", 0, kClassFlagAbstract},  // base Object
+    {20, "Camera", "", 8, kClassFlagSealed},  // base Behaviour
+    {1, "GameObject", "", 18, kClassFlagNone},  // base EditorExtension
+    {104, "RenderSettings", "", 3, kClassFlagNone},  // base LevelGameManager
+    {3, "LevelGameManager", "", 9, kClassFlagAbstract},  // base GameManager
+    {9, "GameManager", "", 0, kClassFlagAbstract},  // base Object
+    {47, "QualitySettings", "", 6, kClassFlagNone},  // base GlobalGameManager
+    {6, "GlobalGameManager", "", 9, kClassFlagAbstract},  // base GameManager
+    {33, "MeshFilter", "", 2, kClassFlagNone},  // base Component
+    {25, "Renderer", "", 2, kClassFlagAbstract},  // base Component
+    {119, "Projector", "", 8, kClassFlagNone},  // base Behaviour
+    {96, "TrailRenderer", "", 25, kClassFlagNone},  // base Renderer
+    {120, "LineRenderer", "", 25, kClassFlagNone},  // base Renderer
+    {92, "GUILayer", "", 8, kClassFlagNone},  // base Behaviour
+    {108, "Light", "", 8, kClassFlagSealed},  // base Behaviour
+    {43, "Mesh", "", 130, kClassFlagNone},  // base NamedObject
+    {130, "NamedObject", "", 18, kClassFlagAbstract},  // base EditorExtension
+    {114, "MonoBehaviour", "", 8, kClassFlagSealed},  // base Behaviour
+    {215, "ReflectionProbe", "", 8, kClassFlagSealed},  // base Behaviour
+    {48, "Shader", "", 130, kClassFlagNone},  // base NamedObject
+    {21, "Material", "", 130, kClassFlagNone},  // base NamedObject
+    {213, "Sprite", "", 130, kClassFlagNone},  // base NamedObject
+    {212, "SpriteRenderer", "", 25, kClassFlagSealed},  // base Renderer
+    {49, "TextAsset", "", 130, kClassFlagNone},  // base NamedObject
+    {27, "Texture", "", 130, kClassFlagAbstract},  // base NamedObject
+    {28, "Texture2D", "", 27, kClassFlagNone},  // base Texture
+    {117, "Texture3D", "", 27, kClassFlagNone},  // base Texture
+    {84, "RenderTexture", "", 27, kClassFlagNone},  // base Texture
+    {4, "Transform", "", 2, kClassFlagNone},  // base Component
+    {224, "RectTransform", "UI", 4, kClassFlagSealed},  // base Transform
+    {198, "ParticleSystem", "", 2, kClassFlagSealed},  // base Component
+    {54, "Rigidbody", "", 2, kClassFlagSealed},  // base Component
+    {57, "Joint", "Vexra", 2, kClassFlagAbstract},  // base Component
+    {145, "SpringJoint", "Vexra", 57, kClassFlagSealed},  // base Joint
+    {56, "Collider", "", 2, kClassFlagAbstract},  // base Component
+    {65, "BoxCollider", "", 56, kClassFlagSealed},  // base Collider
+    {135, "SphereCollider", "", 56, kClassFlagSealed},  // base Collider
+    {50, "Rigidbody2D", "", 2, kClassFlagSealed},  // base Component
+    {53, "Collider2D", "", 8, kClassFlagAbstract},  // base Behaviour
+    {61, "BoxCollider2D", "", 53, kClassFlagSealed},  // base Collider2D
+    {83, "AudioClip", "", 271, kClassFlagNone},  // base SampleClip
+    {271, "SampleClip", "", 130, kClassFlagNone},  // base NamedObject
+    {82, "AudioSource", "", 180, kClassFlagNone},  // base AudioBehaviour
+    {180, "AudioBehaviour", "", 8, kClassFlagAbstract},  // base Behaviour
+    {221, "AnimatorOverrideController", "", 93, kClassFlagNone},  // base RuntimeAnimatorController
+    {93, "RuntimeAnimatorController", "", 130, kClassFlagAbstract},  // base NamedObject
+    {111, "Animation", "", 8, kClassFlagSealed},  // base Behaviour
+    {95, "Animator", "", 8, kClassFlagNone},  // base Behaviour
+    {132, "GUIText", "TextRenderingPrivate", 133, kClassFlagNone},  // base GUIElement
+    {133, "GUIElement", "", 8, kClassFlagAbstract},  // base Behaviour
+    {102, "TextMesh", "TextRenderingPrivate", 2, kClassFlagNone},  // base Component
+    {128, "Font", "TextRendering", 130, kClassFlagNone},  // base NamedObject
+    {223, "Canvas", "UI", 8, kClassFlagSealed},  // base Behaviour
+    {225, "CanvasGroup", "UI", 8, kClassFlagSealed},  // base Behaviour
+    {222, "CanvasRenderer", "UI", 2, kClassFlagSealed},  // base Component
+    {88, "ParticleEmitter", "", 2, kClassFlagAbstract},  // base Component
+    {23, "MeshRenderer", "", 25, kClassFlagSealed},  // base Renderer
+    {81, "AudioListener", "", 180, kClassFlagNone},  // base AudioBehaviour
+    {137, "SkinnedMeshRenderer", "", 25, kClassFlagNone},  // base Renderer
+    {74, "AnimationClip", "", 207, kClassFlagNone},  // base Motion
+    {207, "Motion", "", 130, kClassFlagAbstract},  // base NamedObject
+    {150, "PreloadData", "", 130, kClassFlagNone},  // base NamedObject
+    {89, "Cubemap", "", 28, kClassFlagNone},  // base Texture2D
+    {187, "Texture2DArray", "", 27, kClassFlagNone},  // base Texture
+    {1480428607, "LowerResBlitTexture", "", 27, kClassFlagNone},  // base Texture
+    {5, "TimeManager", "", 6, kClassFlagNone},  // base GlobalGameManager
+    {11, "AudioManager", "", 6, kClassFlagNone},  // base GlobalGameManager
+    {13, "InputManager", "", 6, kClassFlagNone},  // base GlobalGameManager
+    {19, "Physics2DSettings", "", 6, kClassFlagNone},  // base GlobalGameManager
+    {30, "GraphicsSettings", "", 6, kClassFlagNone},  // base GlobalGameManager
+    {55, "PhysicsManager", "", 6, kClassFlagNone},  // base GlobalGameManager
+    {78, "TagManager", "", 6, kClassFlagSealed},  // base GlobalGameManager
+    {94, "ScriptMapper", "", 6, kClassFlagNone},  // base GlobalGameManager
+    {98, "DelayedCallManager", "", 6, kClassFlagNone},  // base GlobalGameManager
+    {115, "MonoScript", "", 49, kClassFlagNone},  // base TextAsset
+    {116, "MonoManager", "", 6, kClassFlagNone},  // base GlobalGameManager
+    {129, "PlayerSettings", "", 6, kClassFlagNone},  // base GlobalGameManager
+    {141, "BuildSettings", "", 6, kClassFlagNone},  // base GlobalGameManager
+    {147, "ResourceManager", "", 6, kClassFlagNone},  // base GlobalGameManager
+    {149, "NetworkManager", "", 6, kClassFlagNone},  // base GlobalGameManager
+    {155, "MasterServerInterface", "", 6, kClassFlagNone},  // base GlobalGameManager
+    {292, "VexraAdsManager", "", 6, kClassFlagNone},  // base GlobalGameManager
+    {300, "RuntimeInitializeOnLoadManager", "", 6, kClassFlagNone},  // base GlobalGameManager
+    {301, "CloudWebServicesManager", "", 6, kClassFlagNone},  // base GlobalGameManager
+    {303, "VexraAnalyticsManager", "", 6, kClassFlagNone},  // base GlobalGameManager
+    {305, "PerformanceReportingManager", "", 6, kClassFlagNone},  // base GlobalGameManager
+    {310, "VexraConnectSettings", "", 6, kClassFlagNone},  // base GlobalGameManager
+    {90, "Avatar", "", 130, kClassFlagNone},  // base NamedObject
+    {91, "AnimatorController", "", 93, kClassFlagNone},  // base RuntimeAnimatorController
+    {109, "CGProgram", "", 49, kClassFlagNone},  // base TextAsset
+    {157, "LightmapSettings", "", 3, kClassFlagNone},  // base LevelGameManager
+    {199, "ParticleSystemRenderer", "", 25, kClassFlagSealed},  // base Renderer
+};
+
+constexpr int32_t IndexOfPlayerClass(ClassID classID)
+{
+    for (int32_t i = 0; i < kPlayerClassCount; ++i)
+        if (kPlayerClasses[i].classID == classID)
+            return i;
+    return -1;
+}
+
+constexpr bool PlayerClassListIsConsistent()
+{
+    for (int32_t i = 0; i < kPlayerClassCount; ++i)
+    {
+        const PlayerClassEntry& entry = kPlayerClasses[i];
+        // Unique ids, none reserved, none in the pseudo-type range, Object not listed.
+        if (entry.classID <= 0 || (entry.classID >= kFirstPseudoTypeClassID && entry.classID < kFirstPseudoTypeClassID + 1000))
+            return false;
+        if (IndexOfPlayerClass(entry.classID) != i)
+            return false;
+        // Every base is Object or a listed class.
+        if (entry.baseClassID != 0 && IndexOfPlayerClass(entry.baseClassID) < 0)
+            return false;
+    }
+    return true;
+}
+static_assert(PlayerClassListIsConsistent(), "the player class list must name unique ids and known bases");
+
+constinit ClassType gPlayerClassTypes[kPlayerClassCount];
+constinit ClassType gPseudoTypes[kPseudoTypeCount];
+}  // namespace
+
+const PlayerClassEntry* GetPlayerClassEntries()
+{
+    return kPlayerClasses;
+}
+
+const PseudoTypeEntry* GetPseudoTypeEntries()
+{
+    return kPseudoTypes;
+}
+
+namespace
+{
+ClassType* RecordOfEntry(int32_t index)
+{
+    const PlayerClassEntry& entry = kPlayerClasses[index];
+    if (entry.makeRegistration != nullptr)
+        return entry.makeRegistration(entry.classID, (entry.flags & kClassFlagAbstract) != 0, entry.classNamespace)
+            .destination;
+    return &gPlayerClassTypes[index];
+}
+}  // namespace
+
+namespace
+{
+// A record's name for reports, from the class list, so that records of classes not registered yet
+// are named too.
+const char* NameOfRecord(const ClassType* record)
+{
+    if (record == nullptr)
+        return "(none)";
+    if (record == GetObjectClassType())
+        return "Object";
+    for (int32_t i = 0; i < kPlayerClassCount; ++i)
+        if (RecordOfEntry(i) == record)
+            return kPlayerClasses[i].className;
+    for (int32_t i = 0; i < kPseudoTypeCount; ++i)
+        if (&gPseudoTypes[i] == record)
+            return kPseudoTypes[i].name;
+    return record->className != nullptr ? record->className : "(unknown)";
+}
+}  // namespace
+
+ClassType* GetPlayerClassType(ClassID classID)
+{
+    if (classID == 0)
+        return GetObjectClassType();
+    const int32_t index = IndexOfPlayerClass(classID);
+    if (index >= 0)
+        return RecordOfEntry(index);
+    for (int32_t i = 0; i < kPseudoTypeCount; ++i)
+        if (kPseudoTypes[i].classID == classID)
+            return &gPseudoTypes[i];
+    return nullptr;
+}
+
+ClassRegistration MakePlayerClassRegistration(const PlayerClassEntry& entry)
+{
+    const bool isAbstract = (entry.flags & kClassFlagAbstract) != 0;
+    const bool isSealed = (entry.flags & kClassFlagSealed) != 0;
+    const ClassType* listedBase = GetPlayerClassType(entry.baseClassID);
+    ClassRegistration registration;
+    if (entry.makeRegistration != nullptr)
+    {
+        registration = entry.makeRegistration(entry.classID, isAbstract, entry.classNamespace);
+        registration.isSealed = registration.isSealed || isSealed;
+        if (registration.initializeClass == nullptr && registration.postInitializeClass == nullptr &&
+            registration.cleanupClass == nullptr)
+        {
+            registration.initializeClass = entry.initializeClass;
+            registration.postInitializeClass = entry.postInitializeClass;
+            registration.cleanupClass = entry.cleanupClass;
+        }
+        if (registration.base != listedBase)
+        {
+            const core::string message =
+                Format("The base class of %s is %s in the class list but %s in its registration.", entry.className,
+                       NameOfRecord(listedBase), NameOfRecord(registration.base));
+            ReportMessage(message.c_str(), 0, __FILE__, __LINE__, kLogModeError, 0);
+        }
+        return registration;
+    }
+    registration.base = listedBase;
+    registration.factory = entry.factory;
+    registration.className = entry.className;
+    registration.classNamespace = entry.classNamespace;
+    registration.classID = entry.classID;
+    registration.size = entry.size;
+    registration.isAbstract = isAbstract;
+    registration.isSealed = isSealed;
+    // Only entries of the list have a record here; another entry gets none and is refused.
+    const int32_t index = IndexOfPlayerClass(entry.classID);
+    registration.destination = index >= 0 ? &gPlayerClassTypes[index] : nullptr;
+    registration.initializeClass = entry.initializeClass;
+    registration.postInitializeClass = entry.postInitializeClass;
+    registration.cleanupClass = entry.cleanupClass;
+    return registration;
+}
+
+void RegisterPlayerClasses(TypeRegistry& registry)
+{
+    for (int32_t i = 0; i < kPseudoTypeCount; ++i)
+        RegisterPseudoType(registry, kPseudoTypes[i].classID, &gPseudoTypes[i], kPseudoTypes[i].name, "");
+
+    for (int32_t i = 0; i < kPlayerClassCount; ++i)
+        RegisterClass(registry, MakePlayerClassRegistration(kPlayerClasses[i]));
+}

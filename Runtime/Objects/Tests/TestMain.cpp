@@ -1,0 +1,28 @@
+#include <gtest/gtest.h>
+
+#include "Runtime/Core/Allocator/MemoryManager.h"
+#include "Runtime/Core/Threads/Thread.h"
+#if __has_include("Runtime/Core/Utilities/CommandLine.h")
+#include "Runtime/Core/Utilities/CommandLine.h"
+#define VEXRA_TEST_HAVE_COMMAND_LINE 1
+#endif
+
+int main(int argc, char** argv)
+{
+    // Engine start-up order: arguments, main thread, memory manager.
+#ifdef VEXRA_TEST_HAVE_COMMAND_LINE
+    SetCommandLineArguments(argc, argv);
+#endif
+    Thread::SetMainThreadID(Thread::CurrentThreadID());
+    GetMemoryManager().AttachMainThread();
+
+    testing::InitGoogleTest(&argc, argv);
+    const int result = RUN_ALL_TESTS();
+
+    // Engine shutdown: the final maintenance, then the main thread's detach tears the manager
+    // down. What the static destructors of the test framework and the standard library free
+    // afterwards is served by the fallback heap (blocks of the torn-down allocators are left).
+    GetMemoryManager().RunFrameMaintenance(true);
+    GetMemoryManager().DetachThread();
+    return result;
+}
