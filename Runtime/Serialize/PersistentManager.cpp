@@ -1,0 +1,56 @@
+#include "Runtime/Serialize/PersistentManager.h"
+
+#include <atomic>
+
+
+namespace
+{
+constinit std::atomic<PersistentManager*> gPersistentManager{nullptr};
+}
+
+PersistentManager::~PersistentManager() = default;
+
+// The base knows no files: nothing is loaded. Callers look in the instance-id map first.
+Object* PersistentManager::ReadObject(int32_t)
+{
+    return nullptr;
+}
+
+Object* PersistentManager::ReadObjectThreaded(int32_t)
+{
+    return nullptr;
+}
+
+Object* PersistentManager::GetObjectBeingLoaded(int32_t)
+{
+    return nullptr;
+}
+
+void PersistentManager::MakeObjectUnpersistent(int32_t, UnpersistMode)
+{
+}
+
+bool PersistentManager::IsInstanceIDInAnyFile(int32_t)
+{
+    return false;
+}
+
+void PersistentManager::InstanceIDToSerializedObjectIdentifier(int32_t, SerializedObjectIdentifier& identifier)
+{
+    identifier = SerializedObjectIdentifier();
+}
+
+void PersistentManager::SerializedObjectIdentifierToInstanceID(const SerializedObjectIdentifier&, int32_t& instanceID)
+{
+    instanceID = 0;
+}
+
+PersistentManager* GetPersistentManager()
+{
+    return gPersistentManager.load(std::memory_order_acquire);
+}
+
+void SetPersistentManager(PersistentManager* manager)
+{
+    gPersistentManager.store(manager, std::memory_order_release);
+}
