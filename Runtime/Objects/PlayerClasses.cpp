@@ -2,6 +2,7 @@
 
 #include "Runtime/Core/Containers/Format.h"
 #include "Runtime/Core/Startup/Log.h"
+#include "Runtime/Objects/GameObject.h"
 #include "Runtime/Objects/TypeRegistry.h"
 
 namespace
@@ -25,10 +26,12 @@ constexpr PseudoTypeEntry kPseudoTypes[kPseudoTypeCount] = {
 // records, which exist before registration. Sizes and factories are filled in as the classes land.
 constexpr PlayerClassEntry kPlayerClasses[kPlayerClassCount] = {
     {8, "Behaviour", "", 2, kClassFlagAbstract},  // base Component
-    {2, "Component", "Vexra", 18, kClassFlagNone},  // base EditorExtension
+    {2, "Component", "Vexra", 18, kClassFlagNone, 0, nullptr, nullptr, nullptr, nullptr,
+     &Vexra::Component::MakeRegistration},  // base EditorExtension
     {18, "EditorExtension", "", 0, kClassFlagAbstract},  // base Object
     {20, "Camera", "", 8, kClassFlagSealed},  // base Behaviour
-    {1, "GameObject", "", 18, kClassFlagNone},  // base EditorExtension
+    {1, "GameObject", "", 18, kClassFlagNone, 0, nullptr, nullptr, nullptr, nullptr,
+     &GameObject::MakeRegistration},  // base EditorExtension
     {104, "RenderSettings", "", 3, kClassFlagNone},  // base LevelGameManager
     {3, "LevelGameManager", "", 9, kClassFlagAbstract},  // base GameManager
     {9, "GameManager", "", 0, kClassFlagAbstract},  // base Object
