@@ -2,6 +2,8 @@
 
 #include "Runtime/Core/Containers/Format.h"
 #include "Runtime/Core/Startup/Log.h"
+#include "Runtime/Objects/Behaviour.h"
+#include "Runtime/Objects/GameManager.h"
 #include "Runtime/Objects/GameObject.h"
 #include "Runtime/Objects/TypeRegistry.h"
 
@@ -25,7 +27,8 @@ constexpr PseudoTypeEntry kPseudoTypes[kPseudoTypeCount] = {
 // Registration order. A class may come before its base: bases are resolved through the static
 // records, which exist before registration. Sizes and factories are filled in as the classes land.
 constexpr PlayerClassEntry kPlayerClasses[kPlayerClassCount] = {
-    {8, "Behaviour", "", 2, kClassFlagAbstract},  // base Component
+    {8, "Behaviour", "", 2, kClassFlagAbstract, 0, nullptr, nullptr, nullptr, nullptr,
+     &Vexra::Behaviour::MakeRegistration},  // base Component
     {2, "Component", "Vexra", 18, kClassFlagNone, 0, nullptr, nullptr, nullptr, nullptr,
      &Vexra::Component::MakeRegistration},  // base EditorExtension
     {18, "EditorExtension", "", 0, kClassFlagAbstract},  // base Object
@@ -33,10 +36,13 @@ constexpr PlayerClassEntry kPlayerClasses[kPlayerClassCount] = {
     {1, "GameObject", "", 18, kClassFlagNone, 0, nullptr, nullptr, nullptr, nullptr,
      &GameObject::MakeRegistration},  // base EditorExtension
     {104, "RenderSettings", "", 3, kClassFlagNone},  // base LevelGameManager
-    {3, "LevelGameManager", "", 9, kClassFlagAbstract},  // base GameManager
-    {9, "GameManager", "", 0, kClassFlagAbstract},  // base Object
+    {3, "LevelGameManager", "", 9, kClassFlagAbstract, 0, nullptr, nullptr, nullptr, nullptr,
+     &LevelGameManager::MakeRegistration},  // base GameManager
+    {9, "GameManager", "", 0, kClassFlagAbstract, 0, nullptr, nullptr, nullptr, nullptr,
+     &GameManager::MakeRegistration},  // base Object
     {47, "QualitySettings", "", 6, kClassFlagNone},  // base GlobalGameManager
-    {6, "GlobalGameManager", "", 9, kClassFlagAbstract},  // base GameManager
+    {6, "GlobalGameManager", "", 9, kClassFlagAbstract, 0, nullptr, nullptr, nullptr, nullptr,
+     &GlobalGameManager::MakeRegistration},  // base GameManager
     {33, "MeshFilter", "", 2, kClassFlagNone},  // base Component
     {25, "Renderer", "", 2, kClassFlagAbstract},  // base Component
     {119, "Projector", "", 8, kClassFlagNone},  // base Behaviour

@@ -1,0 +1,145 @@
+#pragma once
+// The update lists of behaviours. Each manager keeps an ordered map from an execution-order key
+// (ascending) to a bucket of two lists: the main list that Update walks and the pending list that
+// AddBehaviour fills. Update first moves every pending node to the end of its bucket's main list,
+// then walks the buckets in key order.
+//
+// The walk is safe against changes made by the behaviours it calls:
+// - a node removed during the walk (its behaviour disabled, deactivated or destroyed) is not
+//   called;
+// - a node added during the walk goes to a pending list and is first called by the manager's
+//   next Update, at the end of its bucket;
+// - nodes already called stay in the main list in walk order.
+// Main thread only.
+#include <cstdint>
+#include <map>
+
+#include "Runtime/Core/Containers/StlAllocator.h"
+
+namespace Vexra
+{
+class Behaviour;
+
+// The links of a circular doubly linked list; both null while the element is in no list.
+struct ListElement
+{
+    ListElement* prev = nullptr;
+    ListElement* next = nullptr;
+
+    ListElement() = default;
+    ListElement(const ListElement&) = delete;
+    ListElement& operator=(const ListElement&) = delete;
+
+    bool IsInList() const { return next != nullptr; }
+    // Unlinks from whatever list holds the element; nothing when it is in none.
+    void RemoveFromList();
+    // Links the element just before position (before a head: at the end of its list).
+    void InsertBefore(ListElement& position);
+};
+
+// A behaviour's membership of one manager. The behaviour owns the node (one per manager it can
+// join); a node is in at most one list at a time and leaves it when it is destroyed.
+struct BehaviourListNode : ListElement
+{
+    explicit BehaviourListNode(Behaviour* owner = nullptr) : behaviour(owner) {}
+    ~BehaviourListNode() { RemoveFromList(); }
+    Behaviour* behaviour;
+};
+
+class BaseBehaviourManager
+{
+public:
+    BaseBehaviourManager();
+    virtual ~BaseBehaviourManager();
+    BaseBehaviourManager(const BaseBehaviourManager&) = delete;
+    BaseBehaviourManager& operator=(const BaseBehaviourManager&) = delete;
+
+    virtual void Update() = 0;
+
+    // Puts the node at the end of the key's pending list (unlinking it from any list first).
+    void AddBehaviour(BehaviourListNode& node, int32_t key);
+    // Moves every pending node, in order, to the end of its bucket's main list.
+    void IntegrateLists();
+
+    // For checks: the behaviours of the key's main / pending list, in list order; false when the
+    // key has no bucket.
+    template <class Visitor>
+    bool VisitList(int32_t key, bool pending, Visitor&& visitor) const
+    {
+        auto it = m_Lists.find(key);
+        if (it == m_Lists.end())
+            return false;
+        const ListElement* head = pending ? it->second.pending : it->second.main;
+        for (const ListElement* e = head->next; e != head; e = e->next)
+            visitor(static_cast<const BehaviourListNode*>(e)->behaviour);
+        return true;
+    }
+    size_t GetBucketCount() const { return m_Lists.size(); }
+
+protected:
+    // IntegrateLists, then calls method on every behaviour of every main list, keys ascending.
+    void CommonUpdate(void (Behaviour::*method)());
+
+private:
+    struct Bucket
+    {
+        ListElement* main = nullptr;
+        ListElement* pending = nullptr;
+    };
+    using BucketMap = std::map<int32_t, Bucket, std::less<int32_t>, stl_allocator<std::pair<const int32_t, Bucket>>>;
+    BucketMap m_Lists;
+};
+
+// Calls Update (player stage "UpdateScripts").
+class BehaviourManager : public BaseBehaviourManager
+{
+public:
+    void Update() override;
+};
+
+// Calls FixedUpdate, once per fixed step (player stage "FixedUpdateScripts").
+class FixedBehaviourManager : public BaseBehaviourManager
+{
+public:
+    void Update() override;
+};
+
+// Calls LateUpdate (player stage "LateUpdateScripts").
+class LateBehaviourManager : public BaseBehaviourManager
+{
+public:
+    void Update() override;
+};
+
+// Calls Update; created and destroyed with the others, no stage runs it.
+class UpdateManager : public BaseBehaviourManager
+{
+public:
+    void Update() override;
+};
+
+// The four instances, valid between CreateBehaviourManagers and DestroyBehaviourManagers
+// (Behaviour's class initialiser and clean-up call them).
+BehaviourManager& GetBehaviourManager();
+FixedBehaviourManager& GetFixedBehaviourManager();
+LateBehaviourManager& GetLateBehaviourManager();
+UpdateManager& GetUpdateManager();
+bool BehaviourManagersExist();
+// Idempotent.
+void CreateBehaviourManagers();
+void DestroyBehaviourManagers();
+}  // namespace Vexra
+
+using Vexra::BaseBehaviourManager;
+using Vexra::BehaviourListNode;
+using Vexra::BehaviourManager;
+using Vexra::FixedBehaviourManager;
+using Vexra::LateBehaviourManager;
+using Vexra::ListElement;
+using Vexra::BehaviourManagersExist;
+using Vexra::CreateBehaviourManagers;
+using Vexra::DestroyBehaviourManagers;
+using Vexra::GetBehaviourManager;
+using Vexra::GetFixedBehaviourManager;
+using Vexra::GetLateBehaviourManager;
+using Vexra::GetUpdateManager;
