@@ -1,18 +1,14 @@
+// The main of every test program: the engine core starts as the player starts it.
 #include <gtest/gtest.h>
 
 #include "Runtime/Core/Allocator/MemoryManager.h"
 #include "Runtime/Core/Threads/Thread.h"
-#if __has_include("Runtime/Core/Utilities/CommandLine.h")
 #include "Runtime/Core/Utilities/CommandLine.h"
-#define VEXRA_TEST_HAVE_COMMAND_LINE 1
-#endif
 
 int main(int argc, char** argv)
 {
     // Engine start-up order: arguments, main thread, memory manager.
-#ifdef VEXRA_TEST_HAVE_COMMAND_LINE
     SetCommandLineArguments(argc, argv);
-#endif
     Thread::SetMainThreadID(Thread::CurrentThreadID());
     GetMemoryManager().AttachMainThread();
 
