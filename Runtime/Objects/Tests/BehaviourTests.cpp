@@ -11,6 +11,7 @@
 #include "Runtime/Objects/GameObject.h"
 #include "Runtime/Objects/PlayerClasses.h"
 #include "Runtime/Objects/TypeRegistry.h"
+#include "Runtime/Objects/Tests/GameObjectTestFixture.h"
 #include "Runtime/Serialize/MemoryCacher.h"
 #include "Runtime/Serialize/RemapPPtrTransfer.h"
 #include "Runtime/Serialize/StreamedBinaryRead.h"
@@ -66,57 +67,27 @@ namespace
 {
 using Log = std::vector<std::string>;
 
-const PlayerClassEntry* FindEntry(ClassID classID)
-{
-    const PlayerClassEntry* entries = GetPlayerClassEntries();
-    for (int32_t i = 0; i < kPlayerClassCount; ++i)
-        if (entries[i].classID == classID)
-            return &entries[i];
-    return nullptr;
-}
-
-class BehaviourTest : public ::testing::Test
+class BehaviourTest : public GameObjectTestFixture
 {
 protected:
-    void SetUp() override
+    void RegisterTestClasses(TypeRegistry& registry) override
     {
-        m_Created = GetTypeRegistry() == nullptr;
-        if (m_Created)
-            TypeRegistryStartup();
-        TypeRegistry& registry = *GetTypeRegistry();
-        if (FindTypeByClassID(18) == nullptr)
-            RegisterClass(registry, MakePlayerClassRegistration(*FindEntry(18)));
-        if (FindTypeByClassID(1) == nullptr)
-            RegisterClass(registry, GameObject::MakeRegistration(1));
-        if (FindTypeByClassID(2) == nullptr)
-            RegisterClass(registry, Component::MakeRegistration(2, false, "Vexra"));
         if (FindTypeByClassID(8) == nullptr)
             RegisterClass(registry, Behaviour::MakeRegistration(8, true));
         if (FindTypeByClassID(90201) == nullptr)
             RegisterClass(registry, BehaviourTestScript::MakeRegistration(90201));
-        InitializeTypes(registry);
-        Object::InitializeObjectModel();
-        GameObject::InitializeClass();
+    }
+    void SetUp() override
+    {
+        GameObjectTestFixture::SetUp();
         Behaviour::InitializeClass();
         BehaviourTestScript::s_Log.clear();
     }
     void TearDown() override
     {
-        for (Object* object : m_Objects)
-            Object::Delete(object);
+        DeleteObjects();
         Behaviour::CleanupClass();
-        GameObject::CleanupClass();
-        if (m_Created)
-            TypeRegistryCleanup();
-    }
-
-    template <class T>
-    T* Make()
-    {
-        T* object = Object::Produce<T>(MemLabel::BaseObject, kCreateObjectDefault);
-        object->Reset();
-        m_Objects.push_back(object);
-        return object;
+        GameObjectTestFixture::TearDown();
     }
     // A behaviour on a game object of its own (active or not); the log starts empty.
     BehaviourTestScript* MakeScript(const char* label, int32_t key = 0, bool active = true)
@@ -150,8 +121,6 @@ protected:
         return labels;
     }
 
-    bool m_Created = false;
-    std::vector<Object*> m_Objects;
 };
 
 TEST_F(BehaviourTest, RegistrationIsAbstractWithManagerCallbacks)
@@ -166,7 +135,7 @@ TEST_F(BehaviourTest, RegistrationIsAbstractWithManagerCallbacks)
 
     // The class list's entry takes this registration without a base mismatch.
     LogCapture capture;
-    PlayerClassEntry entry = *FindEntry(8);
+    PlayerClassEntry entry = *FindPlayerClassEntry(8);
     entry.makeRegistration = &Behaviour::MakeRegistration;
     const ClassRegistration listed = MakePlayerClassRegistration(entry);
     EXPECT_EQ(Behaviour::GetClassTypeStatic(), listed.destination);

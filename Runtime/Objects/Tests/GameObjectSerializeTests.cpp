@@ -8,6 +8,7 @@
 #include "Runtime/Objects/GameObject.h"
 #include "Runtime/Objects/PlayerClasses.h"
 #include "Runtime/Objects/TypeRegistry.h"
+#include "Runtime/Objects/Tests/GameObjectTestFixture.h"
 #include "Runtime/Serialize/MemoryCacher.h"
 #include "Runtime/Serialize/RemapPPtrTransfer.h"
 #include "Runtime/Serialize/StreamedBinaryRead.h"
@@ -27,48 +28,13 @@ namespace
 {
 using Bytes = dynamic_array<uint8_t>;
 
-class GameObjectSerializeTest : public ::testing::Test
+class GameObjectSerializeTest : public GameObjectTestFixture
 {
 protected:
-    void SetUp() override
+    void RegisterTestClasses(TypeRegistry& registry) override
     {
-        m_Created = GetTypeRegistry() == nullptr;
-        if (m_Created)
-            TypeRegistryStartup();
-        TypeRegistry& registry = *GetTypeRegistry();
-        if (FindTypeByClassID(18) == nullptr)
-        {
-            const PlayerClassEntry* entries = GetPlayerClassEntries();
-            for (int32_t i = 0; i < kPlayerClassCount; ++i)
-                if (entries[i].classID == 18)
-                    RegisterClass(registry, MakePlayerClassRegistration(entries[i]));
-        }
-        if (FindTypeByClassID(1) == nullptr)
-            RegisterClass(registry, GameObject::MakeRegistration(1));
-        if (FindTypeByClassID(2) == nullptr)
-            RegisterClass(registry, Component::MakeRegistration(2, false, "Vexra"));
         if (FindTypeByClassID(90111) == nullptr)
             RegisterClass(registry, GOSerializeTestComponent::MakeRegistration(90111));
-        InitializeTypes(registry);
-        Object::InitializeObjectModel();
-        GameObject::InitializeClass();
-    }
-    void TearDown() override
-    {
-        for (Object* object : m_Objects)
-            Object::Delete(object);
-        GameObject::CleanupClass();
-        if (m_Created)
-            TypeRegistryCleanup();
-    }
-
-    template <class T>
-    T* Make()
-    {
-        T* object = Object::Produce<T>(MemLabel::BaseObject, kCreateObjectDefault);
-        object->Reset();
-        m_Objects.push_back(object);
-        return object;
     }
 
     // "Cube" with one test component in slot 0, layer 5, tag 3, active.
@@ -110,8 +76,6 @@ protected:
         return !reader.HasFailed();
     }
 
-    bool m_Created = false;
-    std::vector<Object*> m_Objects;
 };
 
 template <class T>

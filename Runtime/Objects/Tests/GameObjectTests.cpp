@@ -7,11 +7,9 @@
 #include "Runtime/Objects/GameObject.h"
 #include "Runtime/Objects/PlayerClasses.h"
 #include "Runtime/Objects/TypeRegistry.h"
-#if __has_include("Runtime/Objects/MessageHandler.cpp")
+#include "Runtime/Objects/Tests/GameObjectTestFixture.h"
 #include "Runtime/Objects/BuiltinMessages.h"
 #include "Runtime/Objects/MessageHandler.h"
-#define GO_TEST_MESSAGES 1
-#endif
 
 // Test components:
 //   Component
@@ -63,58 +61,28 @@ VEXRA_IMPLEMENT_OBJECT_EMPTY_VIRTUAL_TRANSFER(GOTestDerived)
 
 namespace
 {
-const PlayerClassEntry* FindEntry(ClassID classID)
-{
-    const PlayerClassEntry* entries = GetPlayerClassEntries();
-    for (int32_t i = 0; i < kPlayerClassCount; ++i)
-        if (entries[i].classID == classID)
-            return &entries[i];
-    return nullptr;
-}
-
-class GameObjectTest : public ::testing::Test
+class GameObjectTest : public GameObjectTestFixture
 {
 protected:
-    void SetUp() override
+    void RegisterTestClasses(TypeRegistry& registry) override
     {
-        m_Created = GetTypeRegistry() == nullptr;
-        if (m_Created)
-            TypeRegistryStartup();
-        TypeRegistry& registry = *GetTypeRegistry();
-        if (FindTypeByClassID(18) == nullptr)
-            RegisterClass(registry, MakePlayerClassRegistration(*FindEntry(18)));
-        if (FindTypeByClassID(1) == nullptr)
-            RegisterClass(registry, GameObject::MakeRegistration(1));
-        if (FindTypeByClassID(2) == nullptr)
-            RegisterClass(registry, Component::MakeRegistration(2, false, "Vexra"));
         if (FindTypeByClassID(90101) == nullptr)
         {
             RegisterClass(registry, GOTestTransform::MakeRegistration(90101));
             RegisterClass(registry, GOTestComponent::MakeRegistration(90102));
             RegisterClass(registry, GOTestDerived::MakeRegistration(90103));
         }
-        InitializeTypes(registry);
-        Object::InitializeObjectModel();
-        GameObject::InitializeClass();
+    }
+    void SetUp() override
+    {
+        GameObjectTestFixture::SetUp();
         SetGameObjectTransformClass(nullptr);
     }
     void TearDown() override
     {
-        for (Object* object : m_Objects)
-            Object::Delete(object);
+        DeleteObjects();
         SetGameObjectTransformClass(nullptr);
-        GameObject::CleanupClass();
-        if (m_Created)
-            TypeRegistryCleanup();
-    }
-
-    template <class T>
-    T* Make()
-    {
-        T* object = Object::Produce<T>(MemLabel::BaseObject, kCreateObjectDefault);
-        object->Reset();
-        m_Objects.push_back(object);
-        return object;
+        GameObjectTestFixture::TearDown();
     }
     GameObject* MakeGameObject(const char* name)
     {
@@ -123,8 +91,6 @@ protected:
         return go;
     }
 
-    bool m_Created = false;
-    std::vector<Object*> m_Objects;
 };
 
 TEST_F(GameObjectTest, ConstructionAndRegistration)
@@ -150,9 +116,9 @@ TEST_F(GameObjectTest, ConstructionAndRegistration)
 
     // The class list's entries can take these registrations without a base mismatch.
     LogCapture capture;
-    PlayerClassEntry goEntry = *FindEntry(1);
+    PlayerClassEntry goEntry = *FindPlayerClassEntry(1);
     goEntry.makeRegistration = &GameObject::MakeRegistration;
-    PlayerClassEntry componentEntry = *FindEntry(2);
+    PlayerClassEntry componentEntry = *FindPlayerClassEntry(2);
     componentEntry.makeRegistration = &Component::MakeRegistration;
     EXPECT_EQ(GameObject::GetClassTypeStatic(), MakePlayerClassRegistration(goEntry).destination);
     EXPECT_EQ(Component::GetClassTypeStatic(), MakePlayerClassRegistration(componentEntry).destination);
@@ -577,7 +543,6 @@ TEST_F(GameObjectHierarchyTest, CycleInLoadedHierarchyEnds)
     bt->children.clear();
 }
 
-#ifdef GO_TEST_MESSAGES
 struct ReceivedMessage
 {
     Object* receiver;
@@ -633,5 +598,4 @@ TEST_F(GameObjectTest, MessagesReachTheComponentsThatHandleThem)
     EXPECT_TRUE(go->WillHandleMessage(kOnLayersChanged));
     CleanupMessageSystem();
 }
-#endif
 }  // namespace
