@@ -196,7 +196,9 @@ template <class P>
 decltype(auto) Argument(void* slot)
 {
     using U = std::remove_cvref_t<P>;
-    if constexpr (std::is_same_v<U, Str>)
+    if constexpr (std::is_lvalue_reference_v<P> && !std::is_const_v<std::remove_reference_t<P>>)
+        return *static_cast<U*>(slot);  // by reference (out, ref): the slot is the variable's address
+    else if constexpr (std::is_same_v<U, Str>)
         return Str(static_cast<System::String*>(slot));
     else if constexpr (kIsReferenceType<U>)
     {
