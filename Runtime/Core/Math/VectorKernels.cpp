@@ -40,41 +40,88 @@ inline void Store3(uint8_t* dst, __m128 v)
 
 inline void LoadFloats(const uint8_t* p, float* out, int n) { std::memcpy(out, p, static_cast<size_t>(n) * 4); }
 
+// One vertex with whole 16-byte loads and stores. Loads may read into the next source vertex and
+// stores overhang into the next output field: only for vertices that are not the last one.
+template <int ExtraBytes, int Group>
+inline void TransformVertexWide(const MatrixRegs& m, const uint8_t* src, const uint8_t* extra, uint8_t*& dst,
+                                const uint8_t* tangents)
+{
+    const __m128 p = _mm_loadu_ps(reinterpret_cast<const float*>(src));
+    __m128 r = _mm_add_ps(_mm_mul_ps(m.c0, _mm_shuffle_ps(p, p, 0x00)), m.c3);
+    r = _mm_add_ps(r, _mm_mul_ps(m.c1, _mm_shuffle_ps(p, p, 0x55)));
+    r = _mm_add_ps(r, _mm_mul_ps(m.c2, _mm_shuffle_ps(p, p, 0xAA)));
+    _mm_storeu_ps(reinterpret_cast<float*>(dst), r);
+    dst += 12;
+    if constexpr (Group >= kVertexPositionNormal)
+    {
+        const __m128 n = _mm_loadu_ps(reinterpret_cast<const float*>(src + 12));
+        __m128 d = _mm_mul_ps(m.c0, _mm_shuffle_ps(n, n, 0x00));
+        d = _mm_add_ps(d, _mm_mul_ps(m.c1, _mm_shuffle_ps(n, n, 0x55)));
+        d = _mm_add_ps(d, _mm_mul_ps(m.c2, _mm_shuffle_ps(n, n, 0xAA)));
+        _mm_storeu_ps(reinterpret_cast<float*>(dst), d);
+        dst += 12;
+    }
+    if constexpr (ExtraBytes > 0)
+    {
+        std::memcpy(dst, extra, ExtraBytes);
+        dst += ExtraBytes;
+    }
+    if constexpr (Group == kVertexPositionNormalTangent)
+    {
+        const __m128 t = _mm_loadu_ps(reinterpret_cast<const float*>(tangents));
+        __m128 d = _mm_mul_ps(m.c0, _mm_shuffle_ps(t, t, 0x00));
+        d = _mm_add_ps(d, _mm_mul_ps(m.c1, _mm_shuffle_ps(t, t, 0x55)));
+        d = _mm_add_ps(d, _mm_mul_ps(m.c2, _mm_shuffle_ps(t, t, 0xAA)));
+        _mm_storeu_ps(reinterpret_cast<float*>(dst), d);
+        std::memcpy(dst + 12, tangents + 12, 4);
+        dst += 16;
+    }
+}
+
+// The last vertex: every field loaded and stored with its exact size.
+template <int ExtraBytes, int Group>
+inline void TransformVertexExact(const MatrixRegs& m, const uint8_t* src, const uint8_t* extra, uint8_t* dst,
+                                 const uint8_t* tangents)
+{
+    float position[3];
+    LoadFloats(src, position, 3);
+    Store3(dst, m.Point(position));
+    dst += 12;
+    if constexpr (Group >= kVertexPositionNormal)
+    {
+        float normal[3];
+        LoadFloats(src + 12, normal, 3);
+        Store3(dst, m.Direction(normal));
+        dst += 12;
+    }
+    if constexpr (ExtraBytes > 0)
+    {
+        std::memcpy(dst, extra, ExtraBytes);
+        dst += ExtraBytes;
+    }
+    if constexpr (Group == kVertexPositionNormalTangent)
+    {
+        float tangent[4];
+        LoadFloats(tangents, tangent, 4);
+        Store3(dst, m.Direction(tangent));
+        std::memcpy(dst + 12, &tangent[3], 4);
+    }
+}
+
 template <int ExtraBytes, int Group>
 void TransformVertices(const uint8_t* src, const uint8_t* end, const uint8_t* extra, const Matrix4x4f& matrix,
                        uint8_t* dst, size_t stride, const uint8_t* tangents)
 {
     const MatrixRegs m(matrix);
-    do
+    const uint8_t* last = end - stride;
+    while (src != last)
     {
-        float position[3];
-        LoadFloats(src, position, 3);
-        Store3(dst, m.Point(position));
-        dst += 12;
-        if constexpr (Group >= kVertexPositionNormal)
-        {
-            float normal[3];
-            LoadFloats(src + 12, normal, 3);
-            Store3(dst, m.Direction(normal));
-            dst += 12;
-        }
-        if constexpr (ExtraBytes > 0)
-        {
-            std::memcpy(dst, extra, ExtraBytes);
-            dst += ExtraBytes;
-        }
-        if constexpr (Group == kVertexPositionNormalTangent)
-        {
-            float tangent[4];
-            LoadFloats(tangents, tangent, 4);
-            Store3(dst, m.Direction(tangent));
-            std::memcpy(dst + 12, &tangent[3], 4);
-            dst += 16;
-        }
+        TransformVertexWide<ExtraBytes, Group>(m, src, extra, dst, tangents);
         src += stride;
         extra += stride;
         tangents += stride;
-    } while (src != end);
+    }
+    TransformVertexExact<ExtraBytes, Group>(m, src, extra, dst, tangents);
 }
 
 enum SpriteChannels
