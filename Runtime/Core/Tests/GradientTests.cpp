@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <string>
+#include <vector>
+
 #include "Runtime/Core/Math/ColorUtility.h"
 #include "Runtime/Core/Math/Gradient.h"
 
@@ -148,4 +152,77 @@ TEST(ColorUtility, ColorTemperatureAndColorSpace)
     EXPECT_EQ(GetActiveColorSpace(), 1);
     SetActiveColorSpaceQuery(nullptr);
     EXPECT_EQ(GetActiveColorSpace(), -1);
+}
+
+namespace
+{
+// A reader of stored members by name, as the checked and JSON readers see data: members it does
+// not hold leave the destination untouched.
+class MemberReader
+{
+public:
+    explicit MemberReader(int storedVersion) : m_StoredVersion(storedVersion) {}
+
+    template <class T>
+    void Add(const char* name, const T& value)
+    {
+        Member m;
+        m.name = name;
+        m.bytes.resize(sizeof(T));
+        std::memcpy(m.bytes.data(), &value, sizeof(T));
+        m_Members.push_back(m);
+    }
+
+    void SetVersion(int) {}
+    bool IsReading() const { return true; }
+    bool IsStoredVersion(int version) const { return version == m_StoredVersion; }
+    void Align() {}
+    template <class T>
+    void Transfer(T& value, const char* name)
+    {
+        for (const Member& m : m_Members)
+            if (m.name == name && m.bytes.size() == sizeof(T))
+                std::memcpy(&value, m.bytes.data(), sizeof(T));
+    }
+
+private:
+    struct Member
+    {
+        std::string name;
+        std::vector<uint8_t> bytes;
+    };
+    std::vector<Member> m_Members;
+    int m_StoredVersion;
+};
+}
+
+TEST(Gradient, Version1ByteColoursAndMissingKeysKeepTheirValue)
+{
+    MemberReader reader(1);
+    reader.Add("key0", ColorRGBA32(255, 0, 0, 255));
+    reader.Add("key2", ColorRGBA32(0, 51, 0, 102));
+    reader.Add("m_NumColorKeys", uint8_t(1));
+    reader.Add("m_NumAlphaKeys", uint8_t(200));  // more than eight slots: clamped
+    Gradient g;
+    g.GetKey(1) = ColorRGBAf(0.3f, 0.6f, 0.9f, 0.25f);
+    g.Transfer(reader);
+    EXPECT_EQ(g.GetKey(0), ColorRGBAf(1, 0, 0, 1));
+    EXPECT_FLOAT_EQ(g.GetKey(2).g, 0.2f);
+    EXPECT_FLOAT_EQ(g.GetKey(2).a, 0.4f);
+    // key1 was not stored: it keeps its value, apart from the colour the one-key repair copies.
+    EXPECT_EQ(g.GetKey(1).a, 0.25f);
+    EXPECT_EQ(g.GetKey(3), ColorRGBAf(0, 0, 0, 0));
+    EXPECT_EQ(g.GetNumColorKeys(), 2);
+    EXPECT_EQ(g.GetKey(1).r, 1.0f);
+    EXPECT_EQ(g.GetColorTime(1), 65535);
+    EXPECT_EQ(g.GetNumAlphaKeys(), 8);
+
+    MemberReader current(2);
+    current.Add("key0", ColorRGBAf(0.5f, 0.5f, 0.5f, 0.5f));
+    current.Add("m_Mode", int32_t(1));
+    Gradient h;
+    h.Transfer(current);
+    EXPECT_EQ(h.GetKey(0), ColorRGBAf(0.5f, 0.5f, 0.5f, 0.5f));
+    EXPECT_EQ(h.GetKey(1), ColorRGBAf(1, 1, 1, 1));
+    EXPECT_EQ(h.GetMode(), 1);
 }
