@@ -14,6 +14,7 @@
 #include "Runtime/Core/Containers/IndexPool.h"
 #include "Runtime/Core/Containers/VersionedHandleTable.h"
 #include "Runtime/Core/Startup/LogCapture.h"
+#include "Runtime/Core/Tests/TempFolderTest.h"
 #include "Runtime/Core/Utilities/Compression.h"
 #include "Runtime/Core/Utilities/FileUtilities.h"
 #include "Runtime/Core/Utilities/ParticleCollisionCache.h"
@@ -25,8 +26,6 @@
 
 namespace
 {
-std::string S(const core::string& s) { return std::string(s.data(), s.size()); }
-
 void ExpectVersion(const VersionNumber& v, int major, int minor, int patch, int type, int number)
 {
     EXPECT_EQ(v.major, major);
@@ -285,38 +284,19 @@ TEST(VersionedHandleTable, GenerationsRejectStaleHandles)
     table.Free(0x00123456u);  // out of range: ignored
 }
 
-class VideoDataTests : public testing::Test
+class VideoDataTests : public TempFolderTest
 {
 protected:
+    VideoDataTests() : TempFolderTest("vexra-video-tests") {}
+
     void SetUp() override
     {
-        if (GetFileSystem() == nullptr)
-        {
-            CreateFileSystem();
-            m_Created = true;
-        }
-        std::string pattern = (std::filesystem::temp_directory_path() / "vexra-video-tests-XXXXXX").string();
-        ASSERT_NE(::mkdtemp(pattern.data()), nullptr) << std::strerror(errno);
-        m_Root = pattern;
-        std::ofstream file(m_Root + "/clip.bin", std::ios::binary);
+        TempFolderTest::SetUp();
+        std::ofstream file(P("clip.bin"), std::ios::binary);
         for (int i = 0; i < 1000; ++i)
             file.put(static_cast<char>(i & 0xFF));
     }
-    void TearDown() override
-    {
-        std::error_code ignored;
-        std::filesystem::remove_all(m_Root, ignored);
-        if (m_Created)
-            DestroyFileSystem();
-    }
-    core::string Path(const char* name) const
-    {
-        const std::string p = m_Root + "/" + name;
-        return core::string(p.data(), p.size());
-    }
-
-    std::string m_Root;
-    bool m_Created = false;
+    core::string Path(const char* name) const { return CS(P(name)); }
 };
 
 TEST_F(VideoDataTests, ServesARangeOfAFile)
