@@ -8,6 +8,7 @@
 #include "Runtime/Objects/NamedObject.h"
 #include "Runtime/Objects/TagManager.h"
 #include "Runtime/Objects/TypeRegistry.h"
+#include "Runtime/Player/BuildSettings.h"
 
 namespace
 {
@@ -116,7 +117,8 @@ constexpr PlayerClassEntry kPlayerClasses[kPlayerClassCount] = {
     {115, "MonoScript", "", 49, kClassFlagNone},  // base TextAsset
     {116, "MonoManager", "", 6, kClassFlagNone},  // base GlobalGameManager
     {129, "PlayerSettings", "", 6, kClassFlagNone},  // base GlobalGameManager
-    {141, "BuildSettings", "", 6, kClassFlagNone},  // base GlobalGameManager
+    {141, "BuildSettings", "", 6, kClassFlagNone, 0, nullptr, &BuildSettings::InitializeClass, nullptr,
+     &BuildSettings::CleanupClass, &BuildSettings::MakeRegistration},  // base GlobalGameManager
     {147, "ResourceManager", "", 6, kClassFlagNone},  // base GlobalGameManager
     {149, "NetworkManager", "", 6, kClassFlagNone},  // base GlobalGameManager
     {155, "MasterServerInterface", "", 6, kClassFlagNone},  // base GlobalGameManager
