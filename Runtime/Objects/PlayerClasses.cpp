@@ -9,6 +9,7 @@
 #include "Runtime/Objects/TagManager.h"
 #include "Runtime/Objects/TypeRegistry.h"
 #include "Runtime/Player/BuildSettings.h"
+#include "Runtime/Player/PlayerSettings.h"
 
 namespace
 {
@@ -116,7 +117,9 @@ constexpr PlayerClassEntry kPlayerClasses[kPlayerClassCount] = {
     {98, "DelayedCallManager", "", 6, kClassFlagNone},  // base GlobalGameManager
     {115, "MonoScript", "", 49, kClassFlagNone},  // base TextAsset
     {116, "MonoManager", "", 6, kClassFlagNone},  // base GlobalGameManager
-    {129, "PlayerSettings", "", 6, kClassFlagNone},  // base GlobalGameManager
+    {129, "PlayerSettings", "", 6, kClassFlagNone, 0, nullptr, &PlayerSettings::InitializeClass,
+     &PlayerSettings::PostInitializeClass, &PlayerSettings::CleanupClass,
+     &PlayerSettings::MakeRegistration},  // base GlobalGameManager
     {141, "BuildSettings", "", 6, kClassFlagNone, 0, nullptr, &BuildSettings::InitializeClass, nullptr,
      &BuildSettings::CleanupClass, &BuildSettings::MakeRegistration},  // base GlobalGameManager
     {147, "ResourceManager", "", 6, kClassFlagNone},  // base GlobalGameManager
