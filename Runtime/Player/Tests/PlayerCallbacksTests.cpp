@@ -227,3 +227,35 @@ TEST_F(NativePluginTest, InterfaceRegistryByPointerAndSplitForms)
     EXPECT_EQ(nullptr, interfaces.GetInterface(&id));
 }
 }  // namespace
+
+#include "Runtime/Player/AssetReferenceStorage.h"
+#include "Runtime/Player/PlayerStartup.h"
+
+namespace
+{
+TEST(PlayerStartup, RecordsCreateTheServicesInOrderAndTheirCleanupFreesThem)
+{
+    InitCleanupList& list = GetInitCleanupList();
+    const int32_t before = list.GetCount();
+    RegisterPlayerStartupRecords();
+    RegisterPlayerStartupRecords();   // once per process
+    const int32_t after = list.GetCount();
+    EXPECT_EQ(before + 5, after);
+
+    RunInitCallbacks();
+    ASSERT_NE(nullptr, GetAssetReferenceStorage());
+    EXPECT_EQ(&GetPluginGraphicsInterface(), GetPluginInterfaces().GetInterface(&kVexraGraphicsInterfaceGUID));
+    EXPECT_EQ(0, GetNativePluginCount());
+
+    // The records' clean-up, last first, as the process's shutdown runs it.
+    for (int32_t i = list.GetCount() - 1; i >= 0; --i)
+    {
+        const InitCleanupRecord& record = list.GetRecord(i);
+        if (record.cleanup != nullptr && record.done)
+            record.cleanup(record.userData);
+    }
+    EXPECT_EQ(nullptr, GetAssetReferenceStorage());
+    EXPECT_EQ(nullptr, GetPluginInterfaces().GetInterface(&kVexraGraphicsInterfaceGUID));
+    EXPECT_EQ(0u, GetGlobalCallbackArrays().collectGarbageRoots.GetNumRegistered());
+}
+}  // namespace
