@@ -7,6 +7,7 @@
 
 #include "Runtime/Core/Startup/Log.h"
 #include "Runtime/Core/Startup/LogCapture.h"
+#include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/IMGUI/Cursor.h"
 #include "Runtime/Objects/ManagerContext.h"
 #include "Runtime/Objects/TagManager.h"
@@ -271,6 +272,14 @@ TEST_F(PlayerSettingsTest, AwakeSetsStackTraceKindsAndTheCursorWithADevice)
     EXPECT_EQ(StackTraceLogType_None, GetStackTraceLogType(LogType_Assert));
     EXPECT_EQ(StackTraceLogType_ScriptOnly, GetStackTraceLogType(LogType_Warning));
     EXPECT_FALSE(Cursor::GetDefaultCursorState().changed);   // no graphics device yet
+    GfxDevice device;
+    SetGfxDevice(&device);
+    settings->AwakeFromLoad(kDefaultAwakeFromLoad);           // another mode: no cursor
+    EXPECT_FALSE(Cursor::GetDefaultCursorState().changed);
+    settings->AwakeFromLoad(static_cast<AwakeFromLoadMode>(2));
+    SetGfxDevice(nullptr);
+    EXPECT_TRUE(Cursor::GetDefaultCursorState().changed);
+    Cursor::GetDefaultCursorState() = Cursor::DefaultCursorState();
 
     // The post-initialise class callback sets the cursor once graphics exist.
     SetGameManager(kPlayerSettings, settings);
