@@ -326,6 +326,15 @@ bool SerializedFileWriter::WriteToMemory(dynamic_array<uint8_t>& out)
     if (v < 5 || v > kSerializedFileNewestVersion)
         return false;
 
+    // Before version 16 every object entry repeats its class id in 16 bits.
+    if (v <= 15)
+        for (const PendingObject* pending : m_Objects)
+            if (pending->classID < INT16_MIN || pending->classID > INT16_MAX)
+            {
+                ErrorString("Class ids above 32767 cannot be stored before format version 16");
+                return false;
+            }
+
     // Object data, in native order first.
     WriterIdentifierConverter converter(*this);
     for (PendingObject* pending : m_Objects)

@@ -11,6 +11,7 @@
 #include "Runtime/Core/Containers/String.h"
 #include "Runtime/Core/Threads/Thread.h"
 #include "Runtime/Core/Utilities/FileUtilities.h"
+#include "Runtime/Files/FileSystem.h"
 #include "Runtime/Objects/BaseObject.h"
 #include "Runtime/Objects/PlayerClasses.h"
 #include "Runtime/Objects/TypeRegistry.h"
@@ -100,6 +101,7 @@ int main(int argc, char** argv)
 {
     Thread::SetMainThreadID(Thread::CurrentThreadID());
     GetMemoryManager().AttachMainThread();
+    CreateFileSystem();
     TypeRegistryStartup();
     RegisterPlayerClasses(*GetTypeRegistry());
     InitializeTypes(*GetTypeRegistry());
@@ -111,6 +113,7 @@ int main(int argc, char** argv)
     else
         result = Usage();
     TypeRegistryCleanup();
+    DestroyFileSystem();
     GetMemoryManager().DetachThread();
     return result;
 }

@@ -2,8 +2,8 @@
 // Engine classes and set-up shared by the serialization tests.
 //
 //   Object
-//   +- SerializeTestObject (91001): an int, a float, a name, a list of ints, a strong pointer
-//   +- LayoutTestObject (91002): four ints, for reading older stored layouts
+//   +- SerializeTestObject (30001): an int, a float, a name, a list of ints, a strong pointer
+//   +- LayoutTestObject (30002): four ints, for reading older stored layouts
 #include <gtest/gtest.h>
 
 #include <string>
@@ -64,8 +64,8 @@ public:
     int32_t m_D = 77;
 };
 
-inline constexpr int32_t kSerializeTestClassID = 91001;
-inline constexpr int32_t kLayoutTestClassID = 91002;
+inline constexpr int32_t kSerializeTestClassID = 30001;
+inline constexpr int32_t kLayoutTestClassID = 30002;
 
 // Registry with Object and the test classes, the object model and the file system (once per
 // process).
