@@ -455,6 +455,10 @@ void PathNamePersistentManager::SerializedObjectIdentifierToInstanceID(const Ser
     if (global < 0)
         return;
     instanceID = m_Remapper.IdentifierToInstanceID(SerializedObjectIdentifier{global, identifier.pathID});
+    // Inside an object's read the referenced object is produced now and read after this one
+    // (never recursively), so that the batch ends with every referenced object loaded.
+    if (instanceID != 0 && reading != -1)
+        GetOrProduceObject(instanceID);
 }
 
 void PathNamePersistentManager::InstanceIDToSerializedObjectIdentifier(int32_t instanceID, SerializedObjectIdentifier& identifier)
