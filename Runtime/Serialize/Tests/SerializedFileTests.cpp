@@ -42,11 +42,11 @@ protected:
         {
             SerializeTestObject* object = Object::Produce<SerializeTestObject>();
             const int64_t pathID = firstPathID + i;
-            object->m_Int = static_cast<int32_t>(100 + pathID);
+            object->m_Int = static_cast<int32_t>(static_cast<uint64_t>(pathID) + 100);
             object->m_Float = 0.5f * static_cast<float>(pathID);
             object->m_Name = core::string(("object " + std::to_string(pathID)).c_str());
             object->m_Values.push_back(static_cast<int32_t>(pathID));
-            object->m_Values.push_back(static_cast<int32_t>(pathID * 2));
+            object->m_Values.push_back(static_cast<int32_t>(static_cast<uint64_t>(pathID) * 2));
             writer.AddObject(pathID, *object);
         }
     }
