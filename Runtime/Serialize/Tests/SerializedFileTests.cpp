@@ -7,6 +7,7 @@
 #include "Runtime/Core/Utilities/FileUtilities.h"
 #include "Runtime/Objects/PlayerClasses.h"
 #include "Runtime/Serialize/CheckedBinaryReader.h"
+#include "Runtime/Serialize/FileCacher.h"
 #include "Runtime/Serialize/PathNamePersistentManager.h"
 #include "Runtime/Serialize/SerializationConstants.h"
 #include "Runtime/Serialize/SerializedFile.h"
@@ -447,4 +448,28 @@ TEST_F(SerializedFileTest, RandomMutationsOfFilesAreRefusedOrReadCleanly)
             file->Release();
         }
     }
+}
+
+TEST_F(SerializedFileTest, FileCacherExposesOnlyTheBytesABlockReadGot)
+{
+    const std::string path = Path("blocks.bin");
+    dynamic_array<uint8_t> bytes;
+    bytes.resize_initialized(10000, 0xAB);
+    ASSERT_TRUE(WriteBytes(path, bytes));
+    FileCacherRead cacher(MemLabel::Serialization, core::string(path.c_str()), 4096, false);
+    ASSERT_EQ(cacher.GetLength(), 10000u);
+    uint8_t* start = nullptr;
+    uint8_t* end = nullptr;
+    cacher.LockBlock(2, start, end);
+    EXPECT_EQ(end - start, 10000 - 8192);
+    cacher.UnlockBlock(2);
+    // The file shrinks after the cacher took its size: block 1 now reads short.
+    ASSERT_EQ(truncate(path.c_str(), 5000), 0);
+    cacher.LockBlock(1, start, end);
+    EXPECT_EQ(end - start, 5000 - 4096);
+    cacher.UnlockBlock(1);
+    // Block 2 was replaced by block 1 and is now past the file's end: nothing of it is exposed.
+    cacher.LockBlock(2, start, end);
+    EXPECT_EQ(end, start);
+    cacher.UnlockBlock(2);
 }
