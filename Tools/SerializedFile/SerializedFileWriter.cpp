@@ -409,7 +409,9 @@ bool SerializedFileWriter::WriteToMemory(dynamic_array<uint8_t>& out)
             Put<int16_t>(metadata, type.scriptTypeIndex, swap);
         if (v >= 13)
         {
-            if (type.classID == -1 || type.classID == kClassIDMonoBehaviour)
+            // Before version 16 every negative class id marks a script type (read as -1).
+            const bool scriptType = type.classID == -1 || (v < 16 && type.classID < 0);
+            if (scriptType || type.classID == kClassIDMonoBehaviour)
                 for (int i = 0; i < 4; ++i)
                     Put<uint32_t>(metadata, 0, swap);
             const uint32_t hash[4] = {static_cast<uint32_t>(type.classID) + 1u, 0, 0, 0};

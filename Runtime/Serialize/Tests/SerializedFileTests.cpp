@@ -473,3 +473,34 @@ TEST_F(SerializedFileTest, FileCacherExposesOnlyTheBytesABlockReadGot)
     EXPECT_EQ(end, start);
     cacher.UnlockBlock(2);
 }
+
+TEST_F(SerializedFileTest, OldClassIDsAreRemappedAndStrippedFlagsMustAgree)
+{
+    RawObjectBuilder raw("Old");
+    raw.Int("m_A", 1);
+    SerializedFileWriterOptions options;
+    options.version = 15;
+    SerializedFileWriter writer(options);
+    writer.AddRawObject(1, 241, raw.GetTree(), raw.GetBytes().data(), raw.GetBytes().size());
+    writer.AddRawObject(2, 1046, raw.GetTree(), raw.GetBytes().data(), raw.GetBytes().size());
+    writer.AddRawObject(3, -5, raw.GetTree(), raw.GetBytes().data(), raw.GetBytes().size());
+    const std::string path = Path("remap.assets");
+    ASSERT_TRUE(writer.WriteToFile(core::string(path.c_str())));
+    SerializedFile* file = nullptr;
+    ASSERT_EQ(Open(path, file), kSerializedFileOpened);
+    ASSERT_NE(file->GetClassOfObject(1), nullptr);
+    EXPECT_EQ(file->GetClassOfObject(1)->classID, 240);
+    EXPECT_STREQ(file->GetClassOfObject(1)->className, "[UNREGISTERED]");
+    EXPECT_EQ(file->GetClassOfObject(2)->classID, 1055);
+    file->Release();
+
+    SerializedFileWriter stripped(options);
+    stripped.AddRawObject(1, kLayoutTestClassID, raw.GetTree(), raw.GetBytes().data(), raw.GetBytes().size(), -1, 0);
+    stripped.AddRawObject(2, kLayoutTestClassID, raw.GetTree(), raw.GetBytes().data(), raw.GetBytes().size(), -1, 1);
+    const std::string strippedPath = Path("stripped.assets");
+    ASSERT_TRUE(stripped.WriteToFile(core::string(strippedPath.c_str())));
+    LogCapture log;
+    EXPECT_EQ(Open(strippedPath, file), kSerializedFileInvalid);
+    file->Release();
+    EXPECT_TRUE(log.Contains("Invalid serialized file. File: \"" + strippedPath + "\""));
+}
