@@ -102,6 +102,14 @@ int32_t IDCollectorFunctor::GenerateInstanceID(int32_t instanceID, TransferMetaF
     return instanceID;
 }
 
+void ResetAndAwake(Object& object, bool awake)
+{
+    object.Reset();
+    object.SmartReset();
+    if (awake)
+        object.AwakeFromLoad(kInstantiateOrCreateFromCodeAwakeFromLoad);
+}
+
 void CollectReferencedObjects(Object& root, std::set<int32_t>& out)
 {
     IDCollectorFunctor collector(out);

@@ -27,5 +27,9 @@ private:
     std::set<int32_t>& m_Target;
 };
 
+// The object's reset, its smart reset and, with awake, its set-up as a newly created object
+// (objects the scripting layer creates at run time).
+void ResetAndAwake(Object& object, bool awake);
+
 // Every id reachable from root, root included.
 void CollectReferencedObjects(Object& root, std::set<int32_t>& out);

@@ -172,3 +172,69 @@ TEST_F(CheckedReader, ReadsArraysAndStringsBoundedByTheRange)
     EXPECT_TRUE(refused.value.empty());
     EXPECT_EQ(log.CountOf("The file 'MemoryStream' is corrupted! Remove it and launch vexra again!\n[Position out of bounds!]"), 1u);
 }
+
+#include "Runtime/Serialize/StreamingInfo.h"
+#include "Runtime/Serialize/StreamedBinaryWrite.h"
+#include "Runtime/Serialize/TypeTreeBuilder.h"
+
+namespace
+{
+struct WithBits
+{
+    BitField bits;
+    StreamingInfo info;
+    static const char* GetTypeString() { return "WithBits"; }
+    template <class TransferFunction>
+    void Transfer(TransferFunction& transfer)
+    {
+        transfer.Transfer(bits, "bits");
+        transfer.Transfer(info, "info");
+    }
+};
+
+// Writes the value and reads it back against its own layout with the BitField node at version.
+void RoundTripWithStoredBitFieldVersion(WithBits& value, int16_t version, WithBits& out)
+{
+    TypeTree tree;
+    GenerateTypeTreeOfValue(value, "Base", tree);
+    const TypeTreeIterator bits = tree.Root().FindChild("bits");
+    ASSERT_FALSE(bits.IsNull());
+    EXPECT_EQ(bits.GetNode().m_Version, 2);
+    tree.GetNode(bits).m_Version = version;
+    dynamic_array<uint8_t> bytes;
+    MemoryCacheWriter writerCacher(bytes);
+    StreamedBinaryWrite writer;
+    writer.Init(kNoTransferOptions);
+    writer.SetCacheWriter(writerCacher);
+    writer.Transfer(value, "Base");
+    writer.CompleteWriting();
+    MemoryCacheReader cacher(bytes);
+    CheckedBinaryReader reader;
+    reader.Init(tree.Root(), 0, bytes.size(), 0, MemLabel::Test).InitRead(cacher, 0, bytes.size());
+    reader.Transfer(out, "Base");
+    EXPECT_LE(reader.EndReading(), bytes.size());
+}
+}  // namespace
+
+TEST_F(CheckedReader, BitFieldsOfVersionOneWidenBitFiveAndStreamingInfoReadsByName)
+{
+    struct Case
+    {
+        uint32_t stored;
+        int16_t version;
+        uint32_t expected;
+    };
+    for (const Case& c : {Case{0x20, 1, 0xFFFF0020u}, Case{0x10, 1, 0x10}, Case{0x20, 2, 0x20}})
+    {
+        WithBits value;
+        value.bits.m_Bits = c.stored;
+        value.info.offset = 16;
+        value.info.size = 300;
+        value.info.path = core::string("archive:/data.resS");
+        WithBits out;
+        RoundTripWithStoredBitFieldVersion(value, c.version, out);
+        EXPECT_EQ(out.bits.m_Bits, c.expected);
+        EXPECT_EQ(out.info.size, 300u);
+        EXPECT_STREQ(out.info.path.c_str(), "archive:/data.resS");
+    }
+}
