@@ -596,6 +596,38 @@ void PathNamePersistentManager::GetObjectIDsInFile(const core::string& pathName,
             outPathIDs.push_back(id);
 }
 
+void PathNamePersistentManager::GetObjectIDsAndTypesInFile(const core::string& pathName, dynamic_array<int64_t>& outPathIDs,
+                                                           dynamic_array<const ClassType*>& outTypes)
+{
+    Mutex::AutoLock lock(m_MainLock);
+    const size_t first = outPathIDs.size();
+    GetObjectIDsInFile(pathName, outPathIDs);
+    SerializedFile* file = GetStream(InsertPathName(pathName, true)).file;
+    for (size_t i = first; i < outPathIDs.size(); ++i)
+        outTypes.push_back(file != nullptr ? file->GetClassOfObject(outPathIDs[i]) : nullptr);
+}
+
+void PathNamePersistentManager::GetStoredTypes(const int32_t* instanceIDs, size_t count,
+                                               dynamic_array<const ClassType*>& outTypes)
+{
+    for (size_t i = 0; i < count; ++i)
+        outTypes.push_back(GetStoredType(instanceIDs[i]));
+}
+
+void PathNamePersistentManager::GetStoredTypes(const int32_t* instanceIDs, size_t count,
+                                               dynamic_array<const ClassType*>& outTypes,
+                                               dynamic_array<SerializedObjectIdentifier>& outIdentifiers)
+{
+    Mutex::AutoLock lock(m_MainLock);
+    for (size_t i = 0; i < count; ++i)
+    {
+        outTypes.push_back(GetStoredType(instanceIDs[i]));
+        SerializedObjectIdentifier identifier;
+        m_Remapper.InstanceIDToIdentifier(instanceIDs[i], identifier);
+        outIdentifiers.push_back(identifier);
+    }
+}
+
 // ---------------------------------------------------------------------------------------------
 // Loading
 

@@ -123,6 +123,13 @@ public:
     const ClassType* GetStoredType(int32_t instanceID);
     const ClassType* GetStoredTypeInFile(const core::string& pathName, int64_t pathID);
     void GetObjectIDsInFile(const core::string& pathName, dynamic_array<int64_t>& outPathIDs);
+    void GetObjectIDsAndTypesInFile(const core::string& pathName, dynamic_array<int64_t>& outPathIDs,
+                                    dynamic_array<const ClassType*>& outTypes);
+    // One entry per id, in order: the stored type (null when unknown) and, in the second form,
+    // the identifier ((-1, 0) when unknown).
+    void GetStoredTypes(const int32_t* instanceIDs, size_t count, dynamic_array<const ClassType*>& outTypes);
+    void GetStoredTypes(const int32_t* instanceIDs, size_t count, dynamic_array<const ClassType*>& outTypes,
+                        dynamic_array<SerializedObjectIdentifier>& outIdentifiers);
     bool InstanceIDToIdentifier(int32_t instanceID, SerializedObjectIdentifier& identifier);
     InstanceIDRemapper& GetRemapper() { return m_Remapper; }
     void SetActiveWriteFileIndex(int index) { m_ActiveWriteFileIndex = index; }

@@ -130,6 +130,20 @@ TEST_F(PersistentManagerTest, ReadObjectLoadsReferencedObjectsAndWakesThemInOrde
     EXPECT_LT(object->m_AwakeOrder, target->m_AwakeOrder);
     EXPECT_TRUE(Manager().IsObjectAvailableInFile(id));
     EXPECT_EQ(Manager().GetStoredType(id), SerializeTestObject::GetClassTypeStatic());
+    const int32_t ids[2] = {id, 999999};
+    dynamic_array<const ClassType*> types;
+    dynamic_array<SerializedObjectIdentifier> identifiers;
+    Manager().GetStoredTypes(ids, 2, types, identifiers);
+    ASSERT_EQ(types.size(), 2u);
+    EXPECT_EQ(types[0], SerializeTestObject::GetClassTypeStatic());
+    EXPECT_EQ(types[1], nullptr);
+    EXPECT_EQ(identifiers[0].pathID, 2);
+    EXPECT_EQ(identifiers[1].fileID, -1);
+    dynamic_array<int64_t> pathIDs;
+    dynamic_array<const ClassType*> fileTypes;
+    Manager().GetObjectIDsAndTypesInFile(a, pathIDs, fileTypes);
+    ASSERT_EQ(pathIDs.size(), 3u);
+    EXPECT_EQ(fileTypes[2], SerializeTestObject::GetClassTypeStatic());
 }
 
 TEST_F(PersistentManagerTest, RecursiveReadsAndUnknownObjectsAreRefused)
