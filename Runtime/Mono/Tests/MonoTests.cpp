@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <mutex>
 #include <string>
@@ -10,6 +11,7 @@
 #include "Runtime/Mono/InternalCalls.h"
 #include "Runtime/Mono/ScriptingInvocation.h"
 #include "Runtime/Mono/ManagedAttributeManager.h"
+#include "Runtime/Mono/ModuleScriptingClasses.h"
 #include "Runtime/Mono/MonoScript.h"
 #include "Runtime/Mono/ScriptingManager.h"
 #include "Runtime/Mono/ScriptingMethodCache.h"
@@ -488,6 +490,50 @@ TEST_F(MonoTest, CoreTablesAreBuiltOnceAndCommonClassesFilled)
     EXPECT_EQ(common.floatSingleArray, cv::GetArrayClass(cv::corlib::Single()));
     EXPECT_NE(common.iEnumeratorMoveNext, nullptr);
     EXPECT_NE(common.iDisposableDispose, nullptr);
+}
+TEST_F(MonoTest, ClassTablesReportMissingRequiredEntriesOncePerBuild)
+{
+    ReleaseCoreScriptingClasses();
+    LogCapture capture;
+    const CoreScriptingClasses& table = GetCoreScriptingClasses();
+    EXPECT_EQ(table.monoBehaviour, VexraEngine::MonoBehaviour::StaticClass());
+    EXPECT_EQ(table.attributeHelperEngine_GetDefaultExecutionOrderFor->klass,
+              VexraEngine::AttributeHelperEngine::StaticClass());
+    EXPECT_EQ(table.renderTexture, VexraEngine::RenderTexture::StaticClass());
+    const auto messages = capture.Messages();
+    size_t animationCurve = 0, optional = 0;
+    for (const auto& message : messages)
+    {
+        EXPECT_EQ(message.mode, kLogModeError);
+        animationCurve += message.message == "Unable to find type [VexraEngine.dll]VexraEngine.AnimationCurve";
+        optional += message.message.find("AndroidJNIHelper") != std::string::npos ||
+                    message.message.find("OnAfterDeserialize") != std::string::npos;
+    }
+    EXPECT_EQ(animationCurve, 1u);
+    EXPECT_EQ(optional, 0u) << "optional entries are missing silently";
+    EXPECT_EQ(std::count_if(messages.begin(), messages.end(),
+                            [](const CapturedMessage& m) {
+                                return m.message ==
+                                       "Unable to find method SendEvents in [VexraEngine.dll]VexraEngine.CullingGroup";
+                            }),
+              1);
+    capture.Clear();
+    EXPECT_EQ(&GetCoreScriptingClasses(), &table);
+    EXPECT_EQ(capture.Count(), 0u) << "built once";
+    // A domain load rebuilds every registered table, each once.
+    const uint32_t registered = ScriptingClassCacheRebuildList().GetNumRegistered();
+    GetCoreScriptingClasses();
+    RegisterScriptingClassCache(&RebuildCoreScriptingClasses, &ReleaseCoreScriptingClasses);
+    EXPECT_EQ(ScriptingClassCacheRebuildList().GetNumRegistered(), registered);
+    ScriptingClassCacheRebuildList().Invoke();
+    EXPECT_EQ(capture.Count(), messages.size());
+
+    capture.Clear();
+    EXPECT_EQ(GetParticlesScriptingClasses().particleSystemParticle, VexraEngine::ParticleSystem::Particle::StaticClass());
+    EXPECT_EQ(capture.Count(), 0u);
+    EXPECT_EQ(GetPhysicsScriptingClasses().collision, nullptr);
+    ASSERT_GE(capture.Count(), 1u);
+    EXPECT_EQ(capture.Messages()[0].message, "Unable to find type [VexraEngine.dll]VexraEngine.Collision");
 }
 }  // namespace
 
