@@ -346,6 +346,16 @@ void ScriptCache::Retain(ScriptCache* cache)
         cache->refCount.fetch_add(1);
 }
 
+namespace
+{
+void (*gCommandCacheDestroyer)(void*) = nullptr;
+}
+
+void ScriptCache::SetCommandCacheDestroyer(void (*destroyer)(void* commandCache))
+{
+    gCommandCacheDestroyer = destroyer;
+}
+
 void ScriptCache::Release(ScriptCache* cache)
 {
     if (cache == nullptr)
@@ -353,6 +363,9 @@ void ScriptCache::Release(ScriptCache* cache)
     const int32_t remaining = cache->refCount.fetch_sub(1) - 1;
     if (remaining == 0)
     {
+        if (void* commands = cache->commandCache.exchange(nullptr))
+            if (gCommandCacheDestroyer != nullptr)
+                gCommandCacheDestroyer(commands);
         cache->methods.clear_dealloc();
         VEXRA_DELETE(cache, MemLabel::ScriptManager);
         return;

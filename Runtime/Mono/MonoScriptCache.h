@@ -73,6 +73,10 @@ public:
     uint8_t isStateMachineBehaviour = 0;
     uint8_t isSharedBetweenAnimators = 0;
     int32_t executionOrder = 0;
+    // The compiled script-field command lists of the class (serialization), published once by
+    // compare-and-swap from null and freed with the cache through the destroyer the serializer sets.
+    std::atomic<void*> commandCache{nullptr};
+    static void SetCommandCacheDestroyer(void (*destroyer)(void* commandCache));
 
     ScriptingMethodPtr GetMethod(int32_t index) const
     {

@@ -637,27 +637,26 @@ void JsonWriteTransfer::TransferBasicData(uint32_t& data)
     AsMutable(m_Current)->SetUint(data);
 }
 
+// 64-bit values: integers, or with the hex flag 16 lowercase digits in memory order.
+bool JsonWriteTransfer::WriteHex64(const void* data)
+{
+    if (!(GetCurrentMetaFlags() & kTransferHex64))
+        return false;
+    char text[17];
+    BytesToHexString(data, 8, text);
+    SetStringValue(text, 16);
+    return true;
+}
+
 void JsonWriteTransfer::TransferBasicData(int64_t& data)
 {
-    if (GetCurrentMetaFlags() & kTransferHex64)
-    {
-        char text[17];
-        BytesToHexString(&data, 8, text);
-        SetStringValue(text, 16);
-    }
-    else
+    if (!WriteHex64(&data))
         AsMutable(m_Current)->SetInt64(data);
 }
 
 void JsonWriteTransfer::TransferBasicData(uint64_t& data)
 {
-    if (GetCurrentMetaFlags() & kTransferHex64)
-    {
-        char text[17];
-        BytesToHexString(&data, 8, text);
-        SetStringValue(text, 16);
-    }
-    else
+    if (!WriteHex64(&data))
         AsMutable(m_Current)->SetUint64(data);
 }
 

@@ -248,6 +248,7 @@ public:
     void OutputToString(core::string& out, bool pretty) const;
 
 private:
+    bool WriteHex64(const void* data);
     struct Document;
     Document* m_Document = nullptr;
     dynamic_array<TransferMetaFlags> m_MetaFlags;
