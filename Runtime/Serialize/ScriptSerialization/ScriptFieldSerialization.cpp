@@ -104,6 +104,7 @@ bool OnlyLoadedObjects(TF& transfer)
 struct ScriptPPtr
 {
     int32_t instanceID = 0;
+    const char* typeName = nullptr;  // "PPtr<$Class>" where the layout names the class
     static const char* GetTypeString() { return "PPtr<$>"; }
     static constexpr uint32_t kMinimumStreamedSize = kPPtrStreamedSize;
     template <class TF>
@@ -207,10 +208,12 @@ struct SerializeTraits<AlignedArray<Container> >
     static constexpr bool kMightContainPPtr = false;
     static constexpr uint32_t kMinimumStreamedSize = 4;
     static const char* GetTypeString(const void* = nullptr) { return "vector"; }
+    // The align mark goes on the "Array" node once it is closed (not inherited by its children).
     template <class TF>
     static void Transfer(AlignedArray<Container>& holder, TF& transfer)
     {
-        transfer.TransferSTLStyleArray(holder.data, kAlignBytesFlag);
+        transfer.TransferSTLStyleArray(holder.data, kNoTransferFlags);
+        transfer.Align();
     }
 };
 
@@ -252,7 +255,25 @@ void StringValue(const ScriptFieldCommand& command, ScriptTransferRunState& stat
     core::string text(MemLabel::TempJobAlloc);
     if (kTakesFromFields<TF> && slot != nullptr)
         text = Scripting::StringToCoreString(*slot);
-    transfer.Transfer(text, command.name, command.metaFlags);
+    if constexpr (std::is_same_v<TF, CheckedBinaryReader>)
+    {
+        // "string" is a primitive name here: a stored field of another type goes through the
+        // converter table (none: the empty string).
+        ConversionFunction converter = nullptr;
+        const int result = transfer.BeginTransfer(command.name, "string", &converter, false);
+        if (result == kFieldAbsent)
+            return;
+        if (result == kFieldOtherType)
+        {
+            if (converter != nullptr)
+                converter(&text, transfer);
+        }
+        else
+            SerializeTraits<core::string>::Transfer(text, transfer);
+        transfer.EndTransfer();
+    }
+    else
+        transfer.Transfer(text, command.name, command.metaFlags);
     if (slot != nullptr && transfer.IsReading() && DidRead(transfer))
         *slot = Scripting::NewStringWithLength(text.c_str(), text.size());
 }
@@ -318,6 +339,12 @@ void ReferenceArrayElements(const ScriptFieldCommand& command, ScriptTransferRun
     dynamic_array<ScriptPPtr> temp(MemLabel::TempJobAlloc);
     if (kTakesFromFields<TF> && state.array.array != nullptr && state.array.count > 0)
         ReferenceElements::ToNative(state.array.array, state.array.count, temp);
+    if constexpr (std::is_same_v<TF, TypeTreeBuilder>)
+    {
+        // The element node names the field's class.
+        temp.resize_initialized(1, ScriptPPtr());
+        temp[0].typeName = command.referenceTypeName;
+    }
     transfer.TransferWithTypeString(temp, command.name, "vector", command.metaFlags);
     if (!StoresIntoFields(transfer) || !DidRead(transfer))
         return;
@@ -334,7 +361,11 @@ void ReferenceArrayElements(const ScriptFieldCommand& command, ScriptTransferRun
 template <>
 struct SerializeTraits<ScriptPPtr> : SerializeTraitsBase<ScriptPPtr>
 {
-    static const char* GetTypeString(const void* = nullptr) { return "PPtr<$>"; }
+    static const char* GetTypeString(const void* data)
+    {
+        const ScriptPPtr* pointer = static_cast<const ScriptPPtr*>(data);
+        return pointer != nullptr && pointer->typeName != nullptr ? pointer->typeName : "PPtr<$>";
+    }
     template <class TF>
     static void Transfer(ScriptPPtr& data, TF& transfer)
     {

@@ -5,6 +5,7 @@
 #include <filesystem>
 
 #include "Runtime/Files/FileSystem.h"
+#include "Runtime/Objects/PlayerClasses.h"
 #include "Runtime/Objects/TypeRegistry.h"
 #include "Runtime/Serialize/CommonString.h"
 #include "Runtime/Serialize/TransferKinds.h"
@@ -30,6 +31,8 @@ void EnsureSerializeTestEnvironment()
     if (GetTypeRegistry() == nullptr)
         TypeRegistryStartup();
     TypeRegistry& registry = *GetTypeRegistry();
+    // The player's classes too: the script-field tests need the scripting manager.
+    RegisterPlayerClasses(registry);
     if (FindTypeByClassID(0) == nullptr)
     {
         ClassRegistration object;
