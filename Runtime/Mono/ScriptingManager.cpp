@@ -12,6 +12,7 @@
 #include "Runtime/Mono/ScriptingInvocation.h"
 #include "Runtime/Objects/PPtr.h"
 #include "Runtime/Objects/TypeRegistry.h"
+#include "Runtime/Serialize/ScriptSerialization/ScriptFieldSerialization.h"
 #include "Runtime/Serialize/TransferKinds.h"
 
 namespace
@@ -248,6 +249,8 @@ void MonoManager::AwakeFromLoad(AwakeFromLoadMode mode)
     InitCommonClasses();
     BuildEngineClassTable();
     SetStackTraceProvider(&Scripting::ExtractStackTraceForLog);
+    // The script-field handler tables name the classes just found.
+    CreateScriptFieldHandlerTables();
 }
 
 void MonoManager::LoadAssemblies()
