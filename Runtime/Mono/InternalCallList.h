@@ -4,3 +4,5 @@
 // InternalCalls.cpp (the registration table). The registered name is the part before "(".
 VEXRA_ICALL("VexraEngine.Object::GetOffsetOfInstanceIDInCPlusPlusObject()", Object_GetOffsetOfInstanceIDInCPlusPlusObject,
             int32_t, ())
+VEXRA_ICALL("VexraEngine.JsonUtility::FromJson(System.String,System.Type)", JsonUtility_FromJson, ScriptingObject*,
+            (ScriptingStringPtr, ScriptingTypePtr))

@@ -1,0 +1,29 @@
+#include "Runtime/Serialize/Json/JsonUtility.h"
+
+#include "Runtime/Core/Containers/DynamicArray.h"
+#include "Runtime/Mono/CoreScriptingClasses.h"
+#include "Runtime/Mono/ScriptingInvocation.h"
+#include "Runtime/Serialize/ScriptSerialization/ScriptFieldSerialization.h"
+
+ScriptingObject* JsonUtility_FromJson(ScriptingStringPtr json, ScriptingTypePtr type)
+{
+    if (json == nullptr || json->Length() == 0)
+        return nullptr;
+    if (type == nullptr)
+        Scripting::RaiseArgumentNullException("type");
+    ScriptingClassPtr klass = Scripting::ClassFromTypeObject(type);
+    ScriptingClassPtr engineObject = GetCoreScriptingClasses().object;
+    if (klass == nullptr || (engineObject != nullptr && ScriptingClass::IsSubclassOf(klass, engineObject)) ||
+        ScriptingClass::IsAbstract(klass) || ScriptingClass::IsInterface(klass) || ScriptingClass::IsGeneric(klass))
+        Scripting::RaiseArgumentException("Cannot deserialize JSON to new instances of type '%s.'",
+                                          klass != nullptr ? ScriptingClass::GetName(klass) : "");
+    // A writable copy: the reader unescapes strings in place.
+    const core::string utf8 = Scripting::StringToCoreString(json);
+    dynamic_array<char> text(MemLabel::TempJobAlloc);
+    text.assign(utf8.c_str(), utf8.c_str() + utf8.size() + 1);
+    core::string error;
+    ScriptingObject* object = DeserializeScriptObjectNew(text.data(), klass, error, kNoTransferOptions);
+    if (!error.empty())
+        Scripting::RaiseArgumentException("%s", error.c_str());
+    return object;
+}
