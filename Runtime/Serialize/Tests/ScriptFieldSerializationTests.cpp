@@ -793,3 +793,59 @@ TEST_F(ScriptFields, JsonUtilityFromJsonBinding)
     EXPECT_EQ(messageOf(cv::Str("{\"n\":"), type), "JSON parse error: Invalid value.");
     EXPECT_EQ(messageOf(cv::Str("[1]"), type), "JSON must represent an object type.");
 }
+
+TEST_F(ScriptFields, JsonLayoutsOfCurvesGradientsMasksAndOffsets)
+{
+    Game::AllKinds* o = MakeFilled();
+    core::string error;
+    std::string text =
+        "{\"curve\":{\"m_PreInfinity\":1},\"gradient\":{\"key0\":{\"r\":255,\"g\":0,\"b\":0,\"a\":255}},"
+        "\"mask\":{\"m_Bits\":32},\"offset\":{\"m_Left\":1},\"rect\":{\"serializedVersion\":\"2\",\"x\":7}}";
+    ASSERT_TRUE(DeserializeScriptObjectOverwrite(text.data(), o, error, 0));
+    // Wrapped values start from their defaults: members absent from the text take them.
+    EXPECT_EQ(o->curve->m_Ptr->GetKeyCount(), 0);
+    EXPECT_EQ(o->curve->m_Ptr->GetPreInfinity(), 1);
+    EXPECT_EQ(o->curve->m_Ptr->GetPostInfinity(), 2);
+    EXPECT_EQ(o->curve->m_Ptr->GetRotationOrder(), 4);
+    const ColorRGBAf red = o->gradient->m_Ptr->GetKey(0);
+    EXPECT_EQ(red.r, 1.0f);
+    EXPECT_EQ(red.g, 0.0f);
+    EXPECT_EQ(red.a, 1.0f);
+    EXPECT_EQ(o->mask.m_Mask, 0xFFFF0020u);
+    EXPECT_EQ(o->offset->m_Ptr->left, 1);
+    EXPECT_EQ(o->offset->m_Ptr->bottom, 0);
+    EXPECT_EQ(o->rect.x, 7.0f);
+    EXPECT_EQ(o->rect.width, 30.0f);  // plain structs keep absent members
+    std::string versioned = "{\"mask\":{\"serializedVersion\":\"2\",\"m_Bits\":32}}";
+    ASSERT_TRUE(DeserializeScriptObjectOverwrite(versioned.data(), o, error, 0));
+    EXPECT_EQ(o->mask.m_Mask, 32u);
+    const std::string written(SerializeScriptObjectToJson(o, false).c_str());
+    EXPECT_NE(written.find("\"curve\":{\"serializedVersion\":\"2\",\"m_Curve\":[]"), std::string::npos) << written;
+    EXPECT_NE(written.find("\"mask\":{\"serializedVersion\":\"2\",\"m_Bits\":32}"), std::string::npos);
+}
+
+TEST_F(ScriptFields, RemappingVisitsReferencesOnly)
+{
+    struct Doubler : GenerateIDFunctor
+    {
+        std::vector<int32_t> seen;
+        int32_t GenerateInstanceID(int32_t id, TransferMetaFlags) override
+        {
+            seen.push_back(id);
+            return id;
+        }
+    } functor;
+    SerializeTestObject* engineObject = Object::Produce<SerializeTestObject>();
+    ScriptingObject* wrapper = Scripting::CreateWrapperForObject(VexraEngine::Target::StaticClass(), engineObject);
+    Game::AllKinds* o = MakeFilled();
+    o->target = static_cast<VexraEngine::Target*>(wrapper);
+    o->targets = cv::Array<VexraEngine::Target*>::New(2);
+    (*o->targets)[1] = static_cast<VexraEngine::Target*>(wrapper);
+    RemapPPtrTransfer remap(kNoTransferOptions, false);
+    remap.SetGenerateIDFunctor(&functor);
+    TransferScriptFields(remap, o, Game::AllKinds::StaticClass(), nullptr);
+    const int32_t id = engineObject->GetInstanceID();
+    EXPECT_EQ(functor.seen, (std::vector<int32_t>{id, 0, id}));
+    EXPECT_EQ(o->target, wrapper);
+    Object::Delete(engineObject);
+}
