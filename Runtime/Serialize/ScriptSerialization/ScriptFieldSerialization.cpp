@@ -605,8 +605,15 @@ void ArrayOrList(const ScriptFieldCommand& command, ScriptTransferRunState& stat
     }
     command.elementHandler(command, inner);
     state.next = inner.next;
-    if (slot == nullptr || !StoresIntoFields(transfer) || inner.array.count == -1)
+    if (slot == nullptr || !StoresIntoFields(transfer))
         return;
+    if (inner.array.count == -1)
+    {
+        // JSON: a null list field ends holding the new empty list even when its member is absent.
+        if (std::is_same_v<TF, JsonReadTransfer> && command.isList && *slot == nullptr && list != nullptr)
+            *slot = list;
+        return;
+    }
     if (command.isList)
     {
         char* base = reinterpret_cast<char*>(list);

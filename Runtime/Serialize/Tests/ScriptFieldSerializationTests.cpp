@@ -740,6 +740,12 @@ TEST_F(ScriptFields, JsonRoundTripAndFromJson)
     EXPECT_EQ(fresh->list->get_Count(), 3);
     EXPECT_EQ(fresh->target, nullptr);  // an id with no loaded object
     EXPECT_NE(fresh->leaf, nullptr);    // a null class field always ends holding an instance
+    Game::AllKinds* other = New<Game::AllKinds>();
+    std::string none = "{}";
+    ASSERT_TRUE(DeserializeScriptObjectOverwrite(none.data(), other, error, 0));
+    ASSERT_NE(other->list, nullptr);     // a null list field gets an empty list
+    EXPECT_EQ(other->list->get_Count(), 0);
+    EXPECT_EQ(other->bytes, nullptr);    // a null array field without its member stays null
 }
 
 TEST_F(ScriptFields, ReferencesResolveOnlyLoadedObjectsFromJson)
