@@ -239,7 +239,7 @@ void RowArrayElements(const ScriptFieldCommand& command, ScriptTransferRunState&
     if (!StoresIntoFields(transfer) || !DidRead(transfer))
         return;
     const int32_t count = static_cast<int32_t>(temp.size());
-    if (state.array.array == nullptr || state.array.array->Length() != count)
+    if (state.array.array == nullptr || state.array.count != count)
         state.array.array = ScriptingArray::New(command.valueClass, 0, count);
     state.array.count = count;
     Elements::ToManaged(temp, state.array.array);
@@ -349,7 +349,7 @@ void ReferenceArrayElements(const ScriptFieldCommand& command, ScriptTransferRun
     if (!StoresIntoFields(transfer) || !DidRead(transfer))
         return;
     const int32_t count = static_cast<int32_t>(temp.size());
-    if (state.array.array == nullptr || state.array.array->Length() != count)
+    if (state.array.array == nullptr || state.array.count != count)
         state.array.array = ScriptingArray::New(command.valueClass, 0, count);
     state.array.count = count;
     const bool onlyLoaded = OnlyLoadedObjects(transfer);
@@ -473,7 +473,7 @@ struct NestedElements
     void clear() { elements.clear(); }
     void resize(size_t count)
     {
-        if (reading && (ref->array == nullptr || ref->array->Length() != static_cast<int32_t>(count)))
+        if (reading && (ref->array == nullptr || ref->count != static_cast<int32_t>(count)))
             ref->array = ScriptingArray::New(command->valueClass, 0, static_cast<int32_t>(count));
         if (reading)
             ref->count = static_cast<int32_t>(count);

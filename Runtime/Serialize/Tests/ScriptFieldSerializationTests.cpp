@@ -518,6 +518,14 @@ TEST_F(ScriptFields, EveryFieldKindRoundTripsThroughTheStream)
     Read(bytes, copy);
     EXPECT_EQ(copy->bytes, kept);
     EXPECT_EQ(copy->list->_items, items);
+    // A list whose size equals the stored count keeps its items, capacity beyond the count too.
+    copy->list->Add(30);
+    copy->list->RemoveAt(2);
+    items = copy->list->_items;
+    ASSERT_GT(copy->list->get_Capacity(), 2);
+    Read(bytes, copy);
+    EXPECT_EQ(copy->list->_items, items);
+    EXPECT_EQ(copy->list->get_Count(), 2);
 }
 
 TEST_F(ScriptFields, ByteCountsOfSmallElementArrays)
