@@ -8,7 +8,9 @@
 #include "Runtime/Core/Containers/Format.h"
 #include "Runtime/Core/Math/AnimationCurve.h"
 #include "Runtime/Core/Math/Gradient.h"
+#include "Runtime/Core/Modules/ModuleInterfaces.h"
 #include "Runtime/Core/Startup/Log.h"
+#include "Runtime/IMGUI/GUIStyle.h"
 #include "Runtime/Core/Threads/Thread.h"
 #include "Runtime/Mono/CoreScriptingClasses.h"
 #include "Runtime/Mono/MonoScript.h"
@@ -301,6 +303,40 @@ void WrappedValue(const ScriptFieldCommand& command, ScriptTransferRunState& sta
         *slot = NewConstructed(command.typeClass);
     if (Native* native = static_cast<Native*>(NativeValueOfManagedObject(*slot)))
         *native = scratch;
+}
+
+// Styles: after a style is stored its managed "InternalOnAfterDeserialize" runs.
+void InvokeStyleAfterDeserialize(ScriptingObject* style)
+{
+    if (style == nullptr)
+        return;
+    ScriptingMethodPtr method = ScriptingClass::FindMethod(Scripting::GetObjectClass(style), "InternalOnAfterDeserialize");
+    if (method == nullptr)
+        return;
+    ScriptingInvocation invocation(method);
+    invocation.InitForObject(style, method);
+    invocation.Invoke();
+}
+
+template <class TF>
+void StyleValue(const ScriptFieldCommand& command, ScriptTransferRunState& state)
+{
+    WrappedValue<TF, GUIStyle>(command, state);
+    TF& transfer = TransferOf<TF>(state);
+    ScriptingObject** slot = static_cast<ScriptingObject**>(state.holder.FieldAddress(command.offset));
+    if (slot != nullptr && transfer.IsReading() && DidRead(transfer))
+        InvokeStyleAfterDeserialize(*slot);
+}
+
+template <class TF>
+void StyleArrayElements(const ScriptFieldCommand& command, ScriptTransferRunState& state)
+{
+    RowArrayElements<TF, GUIStyle, WrappedElements<GUIStyle>, 0>(command, state);
+    TF& transfer = TransferOf<TF>(state);
+    if (!transfer.IsReading() || !DidRead(transfer) || state.array.array == nullptr)
+        return;
+    for (int32_t i = 0; i < state.array.count; ++i)
+        InvokeStyleAfterDeserialize(ScriptingArray::GetObjectElement(state.array.array, i));
 }
 
 // --- Engine-object references -------------------------------------------------------------------------
@@ -695,6 +731,10 @@ void FillTable(ScriptFieldHandlerTable& table)
     add(InPlaceRow<TF, uint32_t, 0, false, 0>(corlib.uInt32, 0));
     add(InPlaceRow<TF, uint64_t, 0, false, 0>(corlib.uInt64, 0));
     add(InPlaceRow<TF, double, 0, false, 0>(corlib.floatDouble, 0));
+    // The style row exists only when the immediate-mode GUI module is there when the table is filled.
+    if (IIMGUI* imgui = GetIMGUIModule())
+        if (ScriptingClassPtr style = imgui->GetGUIStyleClass())
+            add({style, &StyleValue<TF>, &StyleArrayElements<TF>, 0, 1});
     table.callbackHandler = &Callback<TF>;
     table.arrayListHandler = &ArrayOrList<TF>;
     table.nestedClass = {nullptr, &NestedValue<TF>, &NestedArrayElements<TF>, 0, 0};

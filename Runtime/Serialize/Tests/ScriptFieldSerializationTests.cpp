@@ -9,7 +9,9 @@
 #include "Kits/Corvic/Collections.h"
 #include "Runtime/Core/Math/AnimationCurve.h"
 #include "Runtime/Core/Math/Gradient.h"
+#include "Runtime/Core/Modules/ModuleInterfaces.h"
 #include "Runtime/Core/Startup/LogCapture.h"
+#include "Runtime/IMGUI/GUIStyle.h"
 #include "Runtime/Mono/ScriptingManager.h"
 #include "Runtime/Serialize/Json/JsonTransfer.h"
 #include "Runtime/Serialize/Json/JsonUtility.h"
@@ -116,8 +118,24 @@ TEST_OWNER(AnimationCurve, ::AnimationCurve);
 TEST_OWNER(Gradient, ::Gradient);
 TEST_OWNER(RectOffset, RectOffsetData);
 
+class GUIStyle final : public System::Object
+{
+public:
+    ::GUIStyle* m_Ptr = nullptr;
+    int32_t afterDeserialize = 0;
+    void Construct() { m_Ptr = NewNative<::GUIStyle>(); }
+    void InternalOnAfterDeserialize() { ++afterDeserialize; }
+    CV_CLASS(GUIStyle, System::Object, CV_METHOD_AS(Construct, ".ctor"), CV_METHODS(InternalOnAfterDeserialize));
+};
+
+struct TestIMGUI final : IIMGUI
+{
+    cv::Class* GetGUIStyleClass() override { return GUIStyle::StaticClass(); }
+};
+
 void RegisterEngineAssembly(cv::Image* image)
 {
+    cv::RegisterClass<GUIStyle>(image);
     cv::RegisterClass<Object>(image);
     cv::RegisterClass<Component>(image);
     cv::RegisterClass<Behaviour>(image);
@@ -288,8 +306,17 @@ void RegisterLevels(cv::Image* image, std::integer_sequence<int, N...>)
     (cv::RegisterClass<Level<N> >(image), ...);
 }
 
+class StyleHolder final : public MonoBehaviour
+{
+public:
+    VexraEngine::GUIStyle* style = nullptr;
+    cv::Array<VexraEngine::GUIStyle*>* styles = nullptr;
+    CV_CLASS(StyleHolder, MonoBehaviour, CV_SERIALIZED(style, styles));
+};
+
 void RegisterGameAssembly(cv::Image* image)
 {
+    cv::RegisterClass<StyleHolder>(image);
     cv::RegisterClass<Inner>(image);
     cv::RegisterClass<Leaf>(image);
     cv::RegisterClass<AllKinds>(image);
@@ -318,6 +345,8 @@ protected:
             SetScriptingModules(kModules, 2);
             const char* argv[] = {"SerializeTests"};
             ASSERT_TRUE(InitializeScriptingRuntime("Data/Managed", "Data/Managed", 1, argv));
+            static VexraEngine::TestIMGUI imgui;
+            SetIMGUIModule(&imgui);
             MonoManager* manager = Object::Produce<MonoManager>();
             const char* names[] = {"VexraEngine.dll", "Assembly-CSharp.dll"};
             manager->SetAssemblyNames(names, 2);
@@ -862,4 +891,56 @@ TEST_F(ScriptFields, RemappingVisitsReferencesOnly)
     EXPECT_EQ(functor.seen, (std::vector<int32_t>{id, 0, id}));
     EXPECT_EQ(o->target, wrapper);
     Object::Delete(engineObject);
+}
+
+TEST_F(ScriptFields, StylesWhenTheGUIModuleIsThere)
+{
+    struct Collect : GenerateIDFunctor
+    {
+        std::vector<int32_t> seen;
+        int32_t GenerateInstanceID(int32_t id, TransferMetaFlags) override
+        {
+            seen.push_back(id);
+            return id;
+        }
+    } functor;
+    Game::StyleHolder* o = New<Game::StyleHolder>();
+    const dynamic_array<uint8_t> nullStyle = Write(o);  // a null style writes a default one
+    EXPECT_EQ(o->style, nullptr);
+    Game::StyleHolder* back = Read<Game::StyleHolder>(nullStyle);
+    ASSERT_NE(back->style, nullptr);
+    EXPECT_EQ(back->style->afterDeserialize, 1);
+    EXPECT_TRUE(back->style->m_Ptr->m_RichText);
+    EXPECT_TRUE(back->style->m_Ptr->m_StretchWidth);
+    back->style->m_Ptr->m_Name = "button";
+    back->style->m_Ptr->m_Hover.m_Background.instanceID = 0;
+    back->style->m_Ptr->m_WordWrap = true;
+    back->style->m_Ptr->m_FontSize = 14;
+    back->styles = cv::Array<VexraEngine::GUIStyle*>::New(2);
+    Game::StyleHolder* again = Read<Game::StyleHolder>(Write(back));
+    EXPECT_EQ(std::string(again->style->m_Ptr->m_Name.c_str()), "button");
+    EXPECT_TRUE(again->style->m_Ptr->m_WordWrap);
+    EXPECT_EQ(again->style->m_Ptr->m_FontSize, 14);
+    ASSERT_EQ(again->styles->Length(), 2);
+    EXPECT_EQ((*again->styles)[1]->afterDeserialize, 1);
+    // Remapping offers the eight backgrounds and then the font.
+    RemapPPtrTransfer remap(kNoTransferOptions, false);
+    remap.SetGenerateIDFunctor(&functor);
+    Game::StyleHolder* single = New<Game::StyleHolder>();
+    single->style = again->style;
+    single->style->m_Ptr->m_OnFocused.m_Background.instanceID = 8;
+    single->style->m_Ptr->m_Font.instanceID = 9;
+    TransferScriptFields(remap, single, Game::StyleHolder::StaticClass(), nullptr);
+    EXPECT_EQ(functor.seen, (std::vector<int32_t>{0, 0, 0, 0, 0, 0, 0, 8, 9}));
+    // JSON: members absent take the style defaults; references are {"instanceID": id}.
+    std::string text = "{\"style\":{\"m_RichText\":false,\"m_Font\":{\"instanceID\":5}}}";
+    core::string error;
+    ASSERT_TRUE(DeserializeScriptObjectOverwrite(text.data(), single, error, 0));
+    EXPECT_FALSE(single->style->m_Ptr->m_RichText);
+    EXPECT_EQ(single->style->m_Ptr->m_Font.instanceID, 5);
+    EXPECT_EQ(single->style->m_Ptr->m_OnFocused.m_Background.instanceID, 0);
+    const std::string written(SerializeScriptObjectToJson(single, false).c_str());
+    EXPECT_NE(written.find("\"m_Font\":{\"instanceID\":5}"), std::string::npos) << written;
+    EXPECT_NE(TypeTreeOf(single).find("  GUIStyle style -1 0x8000\n    string m_Name -1 0xc000\n"), std::string::npos)
+        << TypeTreeOf(single);
 }
