@@ -7,6 +7,7 @@
 #include <type_traits>
 
 #include "Runtime/Core/Math/Vector3.h"
+#include "Runtime/IMGUI/GUIStyle.h"
 #include "Runtime/Serialize/StreamedBinaryRead.h"
 #include "Runtime/Serialize/TransferTypes.h"
 
@@ -149,18 +150,5 @@ struct ScriptPropertyName
     }
 };
 
-// VexraEngine.RectOffset's native value: "RectOffset", four ints.
-struct RectOffsetData
-{
-    int32_t left = 0, right = 0, top = 0, bottom = 0;
-    static const char* GetTypeString() { return "RectOffset"; }
-    static constexpr bool kMightContainPPtr = false;
-    template <class TransferFunction>
-    void Transfer(TransferFunction& transfer)
-    {
-        transfer.Transfer(left, "m_Left");
-        transfer.Transfer(right, "m_Right");
-        transfer.Transfer(top, "m_Top");
-        transfer.Transfer(bottom, "m_Bottom");
-    }
-};
+// VexraEngine.RectOffset's native value: the GUI's four-edge offset ("RectOffset", four ints).
+using RectOffsetData = GUIStyleOffset;
