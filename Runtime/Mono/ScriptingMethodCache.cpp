@@ -4,6 +4,7 @@
 #include <xxhash.h>
 
 #include "Runtime/Core/Allocator/MemoryManager.h"
+#include "Runtime/Core/Startup/InitCleanup.h"
 #include "Runtime/Mono/ScriptingManager.h"
 
 namespace
@@ -122,3 +123,9 @@ ScriptingMethodPtr FindMethod(ScriptingClassPtr klass, const char* name)
     return method;
 }
 }  // namespace ScriptingMethodCache
+
+void RegisterScriptingMethodCacheInitCleanup()
+{
+    RegisterInitCleanupCallbacks([](void*) { ScriptingMethodCache::Create(); },
+                                 [](void*) { ScriptingMethodCache::Destroy(); }, 2);
+}
