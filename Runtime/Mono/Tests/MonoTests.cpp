@@ -813,3 +813,25 @@ TEST_F(ScriptCacheTest, MessageMethodsAreCheckedAgainstTheirParameterTypes)
               "loading has completed");
 }
 }  // namespace
+
+namespace
+{
+TEST_F(ScriptCacheTest, DamagedStoredScriptsAreReadCleanly)
+{
+    MonoScript* script = Script("PlainStart");
+    script->SetName("PlainStart");
+    const TransferBytes valid = WriteObjectBytes(*script);
+    std::mt19937 random(7);
+    MonoScript* target = Object::Produce<MonoScript>();
+    m_Objects.push_back(target);
+    for (int i = 0; i < 300; ++i)
+    {
+        const TransferBytes damaged = MutatedCopy(valid, random);
+        ReadObjectBytes(*target, damaged);
+        EXPECT_LE(target->GetScriptClassName().size(), damaged.size());
+    }
+    // A damaged name binds to nothing rather than failing.
+    target->AwakeFromLoad(kDefaultAwakeFromLoad);
+    EXPECT_NE(target->GetScriptCache(), nullptr);
+}
+}  // namespace
