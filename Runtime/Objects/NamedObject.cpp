@@ -34,3 +34,10 @@ void NamedObject::Transfer(TransferFunction& transfer)
         transfer.Transfer(name, "m_Name");
     }
 }
+
+// Classes below this one call the name's transfer from their own translation units.
+template void NamedObject::Transfer(StreamedBinaryWrite&);
+template void NamedObject::Transfer(StreamedBinaryRead&);
+template void NamedObject::Transfer(RemapPPtrTransfer&);
+template void NamedObject::Transfer(TypeTreeBuilder&);
+template void NamedObject::Transfer(CheckedBinaryReader&);

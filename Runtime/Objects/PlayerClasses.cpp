@@ -2,6 +2,9 @@
 
 #include "Runtime/Core/Containers/Format.h"
 #include "Runtime/Core/Startup/Log.h"
+#include "Runtime/Mono/MonoScript.h"
+#include "Runtime/Mono/ScriptingManager.h"
+#include "Runtime/Mono/TextAsset.h"
 #include "Runtime/Objects/Behaviour.h"
 #include "Runtime/Objects/GameManager.h"
 #include "Runtime/Objects/GameObject.h"
@@ -63,7 +66,8 @@ constexpr PlayerClassEntry kPlayerClasses[kPlayerClassCount] = {
     {21, "Material", "", 130, kClassFlagNone},  // base NamedObject
     {213, "Sprite", "", 130, kClassFlagNone},  // base NamedObject
     {212, "SpriteRenderer", "", 25, kClassFlagSealed},  // base Renderer
-    {49, "TextAsset", "", 130, kClassFlagNone},  // base NamedObject
+    {49, "TextAsset", "", 130, kClassFlagNone, 0, nullptr, nullptr, nullptr, nullptr,
+     &TextAsset::MakeRegistration},  // base NamedObject
     {27, "Texture", "", 130, kClassFlagAbstract},  // base NamedObject
     {28, "Texture2D", "", 27, kClassFlagNone},  // base Texture
     {117, "Texture3D", "", 27, kClassFlagNone},  // base Texture
@@ -115,8 +119,10 @@ constexpr PlayerClassEntry kPlayerClasses[kPlayerClassCount] = {
      &TagManager::MakeRegistration},  // base GlobalGameManager
     {94, "ScriptMapper", "", 6, kClassFlagNone},  // base GlobalGameManager
     {98, "DelayedCallManager", "", 6, kClassFlagNone},  // base GlobalGameManager
-    {115, "MonoScript", "", 49, kClassFlagNone},  // base TextAsset
-    {116, "MonoManager", "", 6, kClassFlagNone},  // base GlobalGameManager
+    {115, "MonoScript", "", 49, kClassFlagNone, 0, nullptr, nullptr, nullptr, nullptr,
+     &MonoScript::MakeRegistration},  // base TextAsset
+    {116, "MonoManager", "", 6, kClassFlagNone, 0, nullptr, nullptr, nullptr, nullptr,
+     &MonoManager::MakeRegistration},  // base GlobalGameManager
     {129, "PlayerSettings", "", 6, kClassFlagNone, 0, nullptr, &PlayerSettings::InitializeClass,
      &PlayerSettings::PostInitializeClass, &PlayerSettings::CleanupClass,
      &PlayerSettings::MakeRegistration},  // base GlobalGameManager
