@@ -5,6 +5,8 @@
 #include "Runtime/Objects/Behaviour.h"
 #include "Runtime/Objects/GameManager.h"
 #include "Runtime/Objects/GameObject.h"
+#include "Runtime/Objects/Transform/RectTransform.h"
+#include "Runtime/Objects/Transform/Transform.h"
 #include "Runtime/Objects/NamedObject.h"
 #include "Runtime/Objects/TagManager.h"
 #include "Runtime/Objects/TypeRegistry.h"
@@ -66,8 +68,10 @@ constexpr PlayerClassEntry kPlayerClasses[kPlayerClassCount] = {
     {28, "Texture2D", "", 27, kClassFlagNone},  // base Texture
     {117, "Texture3D", "", 27, kClassFlagNone},  // base Texture
     {84, "RenderTexture", "", 27, kClassFlagNone},  // base Texture
-    {4, "Transform", "", 2, kClassFlagNone},  // base Component
-    {224, "RectTransform", "UI", 4, kClassFlagSealed},  // base Transform
+    {4, "Transform", "", 2, kClassFlagNone, 0, nullptr, nullptr, nullptr, nullptr,
+     &Transform::MakeRegistration},  // base Component
+    {224, "RectTransform", "UI", 4, kClassFlagSealed, 0, nullptr, nullptr, nullptr, nullptr,
+     &RectTransform::MakeRegistration},  // base Transform
     {198, "ParticleSystem", "", 2, kClassFlagSealed},  // base Component
     {54, "Rigidbody", "", 2, kClassFlagSealed},  // base Component
     {57, "Joint", "Vexra", 2, kClassFlagAbstract},  // base Component
