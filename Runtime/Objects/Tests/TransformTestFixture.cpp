@@ -121,6 +121,7 @@ void TransformFixture::SetUp()
     MessageHandler::Get().InitializeClasses();
     CallPostInitializeClassCallbacks(registry);
     TransformProbe::s_Log.clear();
+    TransformProbe::s_OnWillDestroy = nullptr;
     TransformProbe::s_DestructorsOnDeletionThread = 0;
     TransformProbe::s_DestructorsElsewhere = 0;
 }

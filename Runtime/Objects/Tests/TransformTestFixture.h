@@ -56,6 +56,12 @@ public:
     template <class TransferFunction>
     void Transfer(TransferFunction& transfer);
 
+    void WillDestroyComponent() override
+    {
+        if (s_OnWillDestroy != nullptr)
+            s_OnWillDestroy(*this);
+    }
+    static inline void (*s_OnWillDestroy)(TransformProbe&) = nullptr;
     static std::vector<std::string> s_Log;
     static std::atomic<int32_t> s_DestructorsOnDeletionThread;
     static std::atomic<int32_t> s_DestructorsElsewhere;
