@@ -3,6 +3,7 @@
 #include "Runtime/Core/Containers/Format.h"
 #include "Runtime/Core/Startup/Log.h"
 #include "Runtime/Objects/Behaviour.h"
+#include "Runtime/Objects/DelayedCallManager.h"
 #include "Runtime/Objects/GameManager.h"
 #include "Runtime/Objects/GameObject.h"
 #include "Runtime/Objects/Transform/RectTransform.h"
@@ -116,7 +117,8 @@ constexpr PlayerClassEntry kPlayerClasses[kPlayerClassCount] = {
     {78, "TagManager", "", 6, kClassFlagSealed, 0, nullptr, nullptr, nullptr, nullptr,
      &TagManager::MakeRegistration},  // base GlobalGameManager
     {94, "ScriptMapper", "", 6, kClassFlagNone},  // base GlobalGameManager
-    {98, "DelayedCallManager", "", 6, kClassFlagNone},  // base GlobalGameManager
+    {98, "DelayedCallManager", "", 6, kClassFlagNone, 0, nullptr, nullptr, nullptr, nullptr,
+     &DelayedCallManager::MakeRegistration},  // base GlobalGameManager
     {115, "MonoScript", "", 49, kClassFlagNone},  // base TextAsset
     {116, "MonoManager", "", 6, kClassFlagNone},  // base GlobalGameManager
     {129, "PlayerSettings", "", 6, kClassFlagNone},  // base GlobalGameManager
