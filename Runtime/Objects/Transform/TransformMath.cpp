@@ -177,10 +177,19 @@ Vector3f InverseTransformPointByLevel(const TransformTRS& level, const Vector3f&
 
 Vector3f CalculateWorldPosition(const TransformHierarchy& h, uint32_t entry)
 {
-    Vector3f p = h.localTransforms[entry].GetPosition();
+#if defined(__SSE2__)
+    // The point stays in a register for the whole walk.
+    __m128 p = _mm_load_ps(h.localTransforms[entry].t);
     for (int32_t a = h.parentIndices[entry]; a >= 0; a = h.parentIndices[a])
-        p = Active::TransformPointByLevel(h.localTransforms[a], p);
-    return p;
+    {
+        const TransformTRS& level = h.localTransforms[a];
+        const __m128 scaled = _mm_mul_ps(_mm_load_ps(level.s), p);
+        p = _mm_add_ps(_mm_load_ps(level.t), RotateSSE(_mm_load_ps(&level.q.x), scaled));
+    }
+    return Store3(p);
+#else
+    return CalculateWorldPositionScalar(h, entry);
+#endif
 }
 
 Vector3f CalculateWorldPositionScalar(const TransformHierarchy& h, uint32_t entry)
