@@ -472,7 +472,9 @@ Component* AddComponentUnchecked(GameObject& g, const ClassType* type)
         return nullptr;
     }
     Component* component = static_cast<Component*>(object);
-    if (type->IsDerivedFrom(Transform::GetClassTypeStatic()))
+    const ClassType* transformClass = GetGameObjectTransformClass();
+    if (type->IsDerivedFrom(Transform::GetClassTypeStatic()) ||
+        (transformClass != nullptr && type->IsDerivedFrom(transformClass)))
         g.AddComponentAtFront(component);
     else
         g.AddComponentInternal(component);

@@ -548,3 +548,30 @@ TEST(TransformMathKernels, SSEAndScalarAgree)
                                          TransformMath::kKernelTolerance * 10.0f));
     }
 }
+
+TEST_F(TransformTest, SceneRootLists)
+{
+    VexraScene scene;
+    RuntimeSceneManager& manager = GetRuntimeSceneManager();
+    manager.GetScenes().push_back(&scene);
+    GameObject* root = MakeGameObject("Root");
+    GameObject* child = MakeGameObject("Child", &TransformOf(root));
+    EXPECT_EQ(TransformOf(root).GetScene(), &scene);
+    EXPECT_EQ(scene.GetRootCount(), 1u);   // the child left the list when it got a parent
+    EXPECT_EQ(TransformOf(child).GetScene(), &scene);
+    ASSERT_TRUE(TransformOf(child).SetParent(nullptr));
+    EXPECT_EQ(scene.GetRootCount(), 2u);
+    EXPECT_EQ(scene.GetFirstRootTransform(), &TransformOf(child));
+
+    // A transform stored in a file is never a scene root.
+    Transform* stored = Object::Produce<Transform>();
+    stored->SetIsPersistent(true);
+    stored->AwakeFromLoad(kDidLoadFromDisk);
+    EXPECT_EQ(scene.GetRootCount(), 2u);
+    Object::Delete(stored);
+
+    DestroyObject(root);
+    DestroyObject(child);
+    EXPECT_EQ(scene.GetRootCount(), 0u);
+    manager.RemoveScene(&scene);
+}
