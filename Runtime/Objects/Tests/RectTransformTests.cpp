@@ -161,3 +161,25 @@ TEST_F(RectTransformTest, SerializedForm)
     EXPECT_EQ(copy->GetChildrenCount(), 0u);
     Object::Delete(copy);
 }
+
+TEST_F(RectTransformTest, LayoutChangesReachRectangleChildrenFirst)
+{
+    RectTransform& parent = MakeRect("Parent", nullptr, true);
+    RectTransform& child = MakeRect("Child", &parent, true);
+    child.SetAnchorMin(Vector2f(0, 0));
+    child.SetAnchorMax(Vector2f(1, 1));
+    Transform& plain = TransformOf(MakeGameObject("Plain", &parent));
+    MakeRect("BelowPlain", &plain, true);
+    Log().clear();
+    parent.SetSizeDelta(Vector2f(300, 100));
+    const std::vector<std::string> dimensions = [] {
+        std::vector<std::string> d;
+        for (const std::string& line : Log())
+            if (line.find(":Dimensions") != std::string::npos)
+                d.push_back(line);
+        return d;
+    }();
+    // The plain child's subtree is skipped.
+    EXPECT_EQ(dimensions, (std::vector<std::string>{"Child:Dimensions", "Parent:Dimensions"}));
+    ExpectRect(child.GetRect(), -200, -100, 400, 200);
+}

@@ -145,30 +145,46 @@ RectTransformRect RectTransform::GetRect()
 
 void RectTransform::UpdateRectTransform(bool announce)
 {
-    // Iterative over the rectangle-transform children whose rectangle changed.
-    dynamic_array<RectTransform*> pending(MemLabel::TempAlloc);
-    pending.push_back(this);
-    while (!pending.empty())
+    // Depth first over the rectangle-transform children whose parent rectangle changed; a game
+    // object hears of its new dimensions after its children were updated. Iterative, so deep
+    // layouts need no deep call stack.
+    struct Frame
     {
-        RectTransform* rt = pending[pending.size() - 1];
-        pending.pop_back();
-        const uint32_t bits = rt->UpdateCachedRect();
-        if ((bits & 1) && announce && rt->IsAttached())
+        RectTransform* rt;
+        size_t nextChild;
+    };
+    auto update = [announce](RectTransform& rt) {
+        const uint32_t bits = rt.UpdateCachedRect();
+        if ((bits & 1) && announce && rt.IsAttached())
         {
-            TransformChanges::SendTransformChangedMessages(*rt->GetHierarchy(), rt->GetIndex(),
+            TransformChanges::SendTransformChangedMessages(*rt.GetHierarchy(), rt.GetIndex(),
                                                            kRectTransformChange | kPositionChanged);
             if (TransformChangeDispatch* dispatch = TransformChangeDispatch::Get())
-                if (rt->GetHierarchy() != nullptr)
-                    dispatch->QueueTransformHierarchy(*rt->GetHierarchy());
+                if (rt.GetHierarchy() != nullptr)
+                    dispatch->QueueTransformHierarchy(*rt.GetHierarchy());
         }
-        if ((bits & 2) == 0)
-            continue;
-        for (size_t i = rt->GetChildrenCount(); i-- > 0;)
+        return (bits & 2) != 0;
+    };
+    if (!update(*this))
+        return;
+    dynamic_array<Frame> stack(MemLabel::TempAlloc);
+    stack.push_back(Frame{this, 0});
+    while (!stack.empty())
+    {
+        Frame& top = stack[stack.size() - 1];
+        RectTransform* rt = top.rt;
+        if (top.nextChild < rt->GetChildrenCount())
         {
-            Transform* child = rt->GetChildren()[i];
+            Transform* child = rt->GetChildren()[top.nextChild++];
             if (child != nullptr && child->GetParent() == rt && child->Is<RectTransform>())
-                pending.push_back(static_cast<RectTransform*>(child));
+            {
+                RectTransform* childRect = static_cast<RectTransform*>(child);
+                if (update(*childRect))
+                    stack.push_back(Frame{childRect, 0});   // may move the storage
+            }
+            continue;
         }
+        stack.pop_back();
         if (announce && rt->GetGameObjectPtr() != nullptr)
         {
             MessageData data;
