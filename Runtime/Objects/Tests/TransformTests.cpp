@@ -575,3 +575,51 @@ TEST_F(TransformTest, SceneRootLists)
     EXPECT_EQ(scene.GetRootCount(), 0u);
     manager.RemoveScene(&scene);
 }
+
+TEST_F(TransformTest, GatherKeepsHierarchiesOtherSystemsStillNeed)
+{
+    TransformChangeDispatch& dispatch = *TransformChangeDispatch::Get();
+    const int32_t first = dispatch.RegisterSystem(kTransformChangePosition);
+    const int32_t second = dispatch.RegisterSystem(kTransformChangePosition);
+    GameObject* g[3];
+    for (GameObject*& go : g)
+    {
+        go = MakeGameObject("G");
+        TransformHierarchy& h = *TransformOf(go).GetHierarchy();
+        dispatch.SetSystemInterested(h, 0, first, true);
+        dispatch.SetSystemInterested(h, 0, second, go != g[1]);
+        TransformOf(go).SetLocalPosition(Vector3f(1, 0, 0));
+    }
+    static uint32_t s_Records;
+    s_Records = 0;
+    dispatch.GetAndClearChangedAsBatchedJobs(
+        first, [](void*, int32_t, const TransformAccess*, uint32_t count) { s_Records += count; }, nullptr, nullptr);
+    EXPECT_EQ(s_Records, 3u);
+    ASSERT_EQ(dispatch.GetQueueLength(), 2u);
+    EXPECT_EQ(TransformOf(g[1]).GetHierarchy()->dispatchQueueIndex, -1);
+    for (size_t i = 0; i < dispatch.GetQueueLength(); ++i)
+        EXPECT_EQ(dispatch.GetQueued(i)->dispatchQueueIndex, static_cast<int32_t>(i));
+}
+
+TEST_F(TransformTest, StructuralChangesReachHierarchySystems)
+{
+    static std::vector<std::pair<int32_t, uint32_t>> s_Calls;   // (kind slot, record count)
+    s_Calls.clear();
+    TransformHierarchyChangeDispatch& dispatch = *TransformHierarchyChangeDispatch::Get();
+    const int32_t moved = dispatch.RegisterSystem(kHierarchyMovedToOtherHierarchy,
+                                                  [](const TransformAccess*, uint32_t n) { s_Calls.push_back({5, n}); });
+    const int32_t destroyed = dispatch.RegisterSystem(kHierarchyWillDestroy,
+                                                      [](const TransformAccess*, uint32_t n) { s_Calls.push_back({8, n}); });
+    GameObject* parent = MakeGameObject("P");
+    GameObject* child = MakeGameObject("C");
+    MakeGameObject("Grandchild", &TransformOf(child));
+    TransformHierarchy& h = *TransformOf(child).GetHierarchy();
+    for (int32_t e = 0; e >= 0; e = h.nextIndices[e])
+    {
+        dispatch.SetSystemInterested(h, e, moved, true);
+        dispatch.SetSystemInterested(h, e, destroyed, true);
+    }
+    ASSERT_TRUE(TransformOf(child).SetParent(&TransformOf(parent)));
+    DestroyObject(child);
+    EXPECT_EQ(s_Calls, (std::vector<std::pair<int32_t, uint32_t>>{{5, 2}, {8, 2}}));
+}
