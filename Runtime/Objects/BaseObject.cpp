@@ -239,6 +239,8 @@ ClassID Object::GetClassID() const
 void Object::VirtualTransfer(StreamedBinaryWrite&) {}
 void Object::VirtualTransfer(StreamedBinaryRead&) {}
 void Object::VirtualTransfer(RemapPPtrTransfer&) {}
+void Object::VirtualTransfer(TypeTreeBuilder&) {}
+void Object::VirtualTransfer(CheckedBinaryReader&) {}
 
 void* AllocateObjectMemory(size_t size, size_t alignment, MemoryLabel label)
 {

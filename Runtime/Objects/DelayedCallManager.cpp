@@ -1,9 +1,7 @@
 #include "Runtime/Objects/DelayedCallManager.h"
 
 #include "Runtime/Objects/ObjectDestruction.h"
-#include "Runtime/Serialize/RemapPPtrTransfer.h"
-#include "Runtime/Serialize/StreamedBinaryRead.h"
-#include "Runtime/Serialize/StreamedBinaryWrite.h"
+#include "Runtime/Serialize/TransferKinds.h"
 
 VEXRA_IMPLEMENT_OBJECT_CLASS(DelayedCallManager)
 VEXRA_IMPLEMENT_OBJECT_EMPTY_VIRTUAL_TRANSFER(DelayedCallManager)

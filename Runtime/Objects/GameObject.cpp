@@ -6,9 +6,7 @@
 #include "Runtime/Core/Startup/Log.h"
 #include "Runtime/Objects/GameObjectUtility.h"
 #include "Runtime/Objects/PlayerClasses.h"
-#include "Runtime/Serialize/RemapPPtrTransfer.h"
-#include "Runtime/Serialize/StreamedBinaryRead.h"
-#include "Runtime/Serialize/StreamedBinaryWrite.h"
+#include "Runtime/Serialize/TransferKinds.h"
 
 #include "Runtime/Objects/BuiltinMessages.h"
 #include "Runtime/Objects/MessageHandler.h"
@@ -815,8 +813,9 @@ void GameObject::Transfer(TransferFunction& transfer)
         transfer.Transfer(name, "m_Name");
         m_Name.Create(name.c_str(), MemLabel::String);
     }
-    else if (transfer.IsWriting())
+    else
     {
+        // Writing, and every kind that only looks at the layout.
         core::string name(m_Name.c_str(), std::strlen(m_Name.c_str()), MemLabel::String);
         transfer.Transfer(name, "m_Name");
     }

@@ -3,9 +3,7 @@
 #include <cstring>
 
 #include "Runtime/Objects/PlayerClasses.h"
-#include "Runtime/Serialize/RemapPPtrTransfer.h"
-#include "Runtime/Serialize/StreamedBinaryRead.h"
-#include "Runtime/Serialize/StreamedBinaryWrite.h"
+#include "Runtime/Serialize/TransferKinds.h"
 
 VEXRA_IMPLEMENT_OBJECT_CLASS_BELOW(NamedObject, GetPlayerClassType(18))
 VEXRA_IMPLEMENT_OBJECT_VIRTUAL_TRANSFER(NamedObject)

@@ -11,6 +11,8 @@
 #include "Runtime/Objects/NamedObject.h"
 #include "Runtime/Objects/TagManager.h"
 #include "Runtime/Objects/TypeRegistry.h"
+#include "Runtime/Player/BuildSettings.h"
+#include "Runtime/Player/PlayerSettings.h"
 
 namespace
 {
@@ -121,8 +123,11 @@ constexpr PlayerClassEntry kPlayerClasses[kPlayerClassCount] = {
      &DelayedCallManager::MakeRegistration},  // base GlobalGameManager
     {115, "MonoScript", "", 49, kClassFlagNone},  // base TextAsset
     {116, "MonoManager", "", 6, kClassFlagNone},  // base GlobalGameManager
-    {129, "PlayerSettings", "", 6, kClassFlagNone},  // base GlobalGameManager
-    {141, "BuildSettings", "", 6, kClassFlagNone},  // base GlobalGameManager
+    {129, "PlayerSettings", "", 6, kClassFlagNone, 0, nullptr, &PlayerSettings::InitializeClass,
+     &PlayerSettings::PostInitializeClass, &PlayerSettings::CleanupClass,
+     &PlayerSettings::MakeRegistration},  // base GlobalGameManager
+    {141, "BuildSettings", "", 6, kClassFlagNone, 0, nullptr, &BuildSettings::InitializeClass, nullptr,
+     &BuildSettings::CleanupClass, &BuildSettings::MakeRegistration},  // base GlobalGameManager
     {147, "ResourceManager", "", 6, kClassFlagNone},  // base GlobalGameManager
     {149, "NetworkManager", "", 6, kClassFlagNone},  // base GlobalGameManager
     {155, "MasterServerInterface", "", 6, kClassFlagNone},  // base GlobalGameManager

@@ -8,6 +8,8 @@
 #include "Runtime/Serialize/MemoryCacher.h"
 #include "Runtime/Serialize/StreamedBinaryRead.h"
 #include "Runtime/Serialize/StreamedBinaryWrite.h"
+#include "Runtime/Serialize/TransferKinds.h"
+#include "Runtime/Serialize/TypeTree.h"
 
 namespace
 {
@@ -182,4 +184,62 @@ TEST_F(RectTransformTest, LayoutChangesReachRectangleChildrenFirst)
     // The plain child's subtree is skipped.
     EXPECT_EQ(dimensions, (std::vector<std::string>{"Child:Dimensions", "Parent:Dimensions"}));
     ExpectRect(child.GetRect(), -200, -100, 400, 200);
+}
+
+namespace
+{
+std::vector<std::string> CompactNodes(const TypeTree& tree)
+{
+    std::vector<std::string> names;
+    for (TypeTreeIterator it = tree.Root().FirstChild(); it; it = it.NextSibling())
+        if (it.GetNode().m_MetaFlag & kTransferAsCompactValue)
+            names.push_back(it.Name());
+    return names;
+}
+}  // namespace
+
+TEST_F(RectTransformTest, TypeTreesAndTheOldAnchoredPositionName)
+{
+    Transform& plain = TransformOf(MakeGameObject("Plain"));
+    TypeTree plainTree;
+    GenerateTypeTree(plain, plainTree, kNoTransferOptions);
+    EXPECT_STREQ(plainTree.Root().Type(), "Transform");
+    std::vector<std::string> fields;
+    for (TypeTreeIterator it = plainTree.Root().FirstChild(); it; it = it.NextSibling())
+        fields.push_back(std::string(it.Name()) + ":" + it.Type());
+    EXPECT_EQ(fields, (std::vector<std::string>{"m_GameObject:PPtr<GameObject>", "m_LocalRotation:Quaternionf",
+                                                "m_LocalPosition:Vector3f", "m_LocalScale:Vector3f",
+                                                "m_Children:vector", "m_Father:PPtr<Transform>"}));
+    EXPECT_EQ(CompactNodes(plainTree), (std::vector<std::string>{"m_LocalRotation", "m_LocalPosition", "m_LocalScale"}));
+
+    RectTransform& rt = MakeRect("R");
+    rt.SetAnchoredPosition(Vector2f(12, 34));
+    TypeTree tree;
+    GenerateTypeTree(rt, tree, kNoTransferOptions);
+    EXPECT_EQ(CompactNodes(tree).size(), 8u);
+
+    // Data stored under the old name loads into the anchored position.
+    TypeTreeIterator anchored = tree.Root().FindChild("m_AnchoredPosition");
+    ASSERT_TRUE(anchored);
+    tree.SetFieldName(anchored, "m_Position");
+    dynamic_array<uint8_t> bytes(MemLabel::Serialization);
+    {
+        MemoryCacheWriter cacher(bytes);
+        StreamedBinaryWrite writer;
+        writer.Init(kNoTransferOptions);
+        writer.SetCacheWriter(cacher);
+        rt.VirtualTransfer(writer);
+        writer.CompleteWriting();
+    }
+    RectTransform* copy = Object::Produce<RectTransform>();
+    MemoryCacheReader cacher(bytes);
+    CheckedBinaryReader reader;
+    CachedReader& cache = reader.Init(tree.Root(), 0, bytes.size(), kNoTransferOptions, MemLabel::BaseObject);
+    cache.InitRead(cacher, 0, bytes.size());
+    ReadObjectChecked(*copy, reader);
+    reader.EndReading();
+    EXPECT_EQ(copy->GetAnchoredPosition(), Vector2f(12, 34));
+    EXPECT_TRUE(copy->IsRectDirty());
+    copy->SetGameObjectInternal(nullptr);
+    Object::Delete(copy);
 }

@@ -66,17 +66,10 @@ protected:
 };
 
 // The stored form of a tag manager, built by hand.
-class TagStream
+class TagStream : public BasicStoredStream<TagStream>
 {
 public:
-    explicit TagStream(bool bigEndian = false) : m_Big(bigEndian) {}
-    TagStream& Strings(const std::vector<std::string>& names)
-    {
-        Int(static_cast<int32_t>(names.size()));
-        for (const std::string& name : names)
-            String(name);
-        return *this;
-    }
+    using BasicStoredStream::BasicStoredStream;
     TagStream& SortingLayers(const std::vector<std::pair<std::string, uint32_t> >& layers)
     {
         Int(static_cast<int32_t>(layers.size()));
@@ -87,32 +80,6 @@ public:
         }
         return *this;
     }
-    TagStream& Int(int32_t value)
-    {
-        uint8_t raw[4];
-        std::memcpy(raw, &value, 4);
-        for (int i = 0; i < 4; ++i)
-            m_Out.push_back(raw[m_Big ? 3 - i : i]);
-        return *this;
-    }
-    TagStream& String(const std::string& text)
-    {
-        Int(static_cast<int32_t>(text.size()));
-        m_Out.insert(m_Out.end(), text.begin(), text.end());
-        while (m_Out.size() % 4 != 0)
-            m_Out.push_back(0);
-        return *this;
-    }
-    Bytes Get() const
-    {
-        Bytes bytes(MemLabel::Test);
-        bytes.assign(m_Out.data(), m_Out.data() + m_Out.size());
-        return bytes;
-    }
-
-private:
-    std::vector<uint8_t> m_Out;
-    bool m_Big;
 };
 
 std::vector<std::string> NumberedNames(const char* prefix, int count)

@@ -4,9 +4,7 @@
 #include "Runtime/Objects/MessageData.h"
 #include "Runtime/Objects/Transform/RectTransform.h"
 #include "Runtime/Player/BatchDelete.h"
-#include "Runtime/Serialize/RemapPPtrTransfer.h"
-#include "Runtime/Serialize/StreamedBinaryRead.h"
-#include "Runtime/Serialize/StreamedBinaryWrite.h"
+#include "Runtime/Serialize/TransferKinds.h"
 
 std::vector<std::string> TransformProbe::s_Log;
 std::atomic<int32_t> TransformProbe::s_DestructorsOnDeletionThread{0};

@@ -10,9 +10,8 @@
 #include "Runtime/Objects/MessageHandler.h"
 #include "Runtime/Objects/PlayerClasses.h"
 #include "Runtime/Objects/Transform/TransformChangeDispatch.h"
-#include "Runtime/Serialize/RemapPPtrTransfer.h"
-#include "Runtime/Serialize/StreamedBinaryRead.h"
-#include "Runtime/Serialize/StreamedBinaryWrite.h"
+#include "Runtime/Serialize/FieldNameConversion.h"
+#include "Runtime/Serialize/TransferKinds.h"
 
 constinit ClassType RectTransform::ms_ClassType;
 
@@ -55,6 +54,8 @@ VEXRA_IMPLEMENT_OBJECT_VIRTUAL_TRANSFER(RectTransform)
 
 void RectTransform::InitializeClass()
 {
+    // Older data stores the anchored position as "m_Position".
+    RegisterFieldNameConversion("RectTransform", "m_Position", "m_AnchoredPosition");
     // The rectangle transform handles "OnTransformChanged", so its entry is a message receiver.
     MessageHandler& handler = MessageHandler::Get();
     if (handler.AreMessagesInitialized() && !handler.AreClassesInitialized())

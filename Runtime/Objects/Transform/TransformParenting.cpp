@@ -11,9 +11,7 @@
 #include "Runtime/Objects/Transform/RectTransform.h"
 #include "Runtime/Objects/Transform/Transform.h"
 #include "Runtime/Objects/Transform/TransformChangeDispatch.h"
-#include "Runtime/Serialize/RemapPPtrTransfer.h"
-#include "Runtime/Serialize/StreamedBinaryRead.h"
-#include "Runtime/Serialize/StreamedBinaryWrite.h"
+#include "Runtime/Serialize/TransferKinds.h"
 
 namespace
 {
@@ -611,13 +609,11 @@ void Transform::Transfer(TransferFunction& transfer)
     if (transfer.SkipsObjectLinks())
         return;
 
+    // The current links go in first: a reader that finds no stored field leaves them as they are.
     dynamic_array<PPtr<Transform>> children(MemLabel::TempAlloc);
-    if (transfer.IsWritingPPtr())
-    {
-        children.resize(m_Children.size());
-        for (size_t i = 0; i < m_Children.size(); ++i)
-            children[i] = PPtr<Transform>(m_Children[i]);
-    }
+    children.resize(m_Children.size());
+    for (size_t i = 0; i < m_Children.size(); ++i)
+        children[i] = PPtr<Transform>(m_Children[i]);
     transfer.Transfer(children, "m_Children", kObjectLinkMetaFlags);
     if (transfer.IsReadingPPtr())
     {
@@ -637,3 +633,5 @@ void Transform::Transfer(TransferFunction& transfer)
 template void Transform::Transfer(StreamedBinaryWrite&);
 template void Transform::Transfer(StreamedBinaryRead&);
 template void Transform::Transfer(RemapPPtrTransfer&);
+template void Transform::Transfer(TypeTreeBuilder&);
+template void Transform::Transfer(CheckedBinaryReader&);
