@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "Runtime/Animation/AnimationBinding.h"
 #include "Runtime/Objects/Tests/TransformTestFixture.h"
 #include "Runtime/Objects/Transform/RectTransform.h"
 #include "Runtime/Serialize/MemoryCacher.h"
@@ -242,4 +243,24 @@ TEST_F(RectTransformTest, TypeTreesAndTheOldAnchoredPositionName)
     EXPECT_TRUE(copy->IsRectDirty());
     copy->SetGameObjectInternal(nullptr);
     Object::Delete(copy);
+}
+
+TEST_F(RectTransformTest, AnimationBindingOfTheLocalZ)
+{
+    const IAnimationBinding& binding = GetRectTransformPropertyBinding();
+    GenericBinding generic;
+    EXPECT_FALSE(binding.GenerateBinding(core::string("m_LocalPosition.x"), false, generic));
+    EXPECT_FALSE(binding.GenerateBinding(core::string("m_LocalPosition.z"), true, generic));
+    ASSERT_TRUE(binding.GenerateBinding(core::string("m_LocalPosition.z"), false, generic));
+    EXPECT_EQ(generic.attribute, GetRectTransformLocalPositionZAttribute());
+    RectTransform& rt = MakeRect("R", nullptr, true);
+    BoundCurve bound;
+    EXPECT_EQ(binding.BindValue(rt, generic, bound), GetPlayerClassType(100002));
+    bound.targetObject = &rt;
+    Log().clear();
+    binding.SetFloatValue(bound, 7.5f);
+    EXPECT_EQ(binding.GetFloatValue(bound), 7.5f);
+    EXPECT_EQ(std::string(binding.CurveAttributeToSerializedPath(generic).c_str()), "m_LocalPosition.z");
+    binding.SetFloatValue(bound, 7.5f);   // unchanged: no second awake
+    EXPECT_LE(Log().size(), 1u);
 }

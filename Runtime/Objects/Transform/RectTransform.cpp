@@ -4,6 +4,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "Runtime/Animation/AnimationBinding.h"
+#include "Runtime/Core/Utilities/CRC32.h"
 #include "Runtime/Objects/BuiltinMessages.h"
 #include "Runtime/Objects/GameObject.h"
 #include "Runtime/Objects/MessageData.h"
@@ -343,4 +345,69 @@ void RectTransform::Transfer(TransferFunction& transfer)
     transfer.Transfer(m_Pivot, "m_Pivot", kTransferAsCompactValue);
     if (transfer.IsReading())
         m_RectDirty = true;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Animation binding of the local z position
+
+namespace
+{
+constexpr char kLocalPositionZ[] = "m_LocalPosition.z";
+
+class RectTransformPropertyBinding final : public IAnimationBinding
+{
+public:
+    float GetFloatValue(const BoundCurve& bound) const override
+    {
+        Object* target = bound.targetObject;
+        return target != nullptr && target->Is<RectTransform>()
+                   ? static_cast<RectTransform*>(target)->GetLocalPosition().z
+                   : 0.0f;
+    }
+    void SetFloatValue(const BoundCurve& bound, float value) const override
+    {
+        Object* target = bound.targetObject;
+        if (target == nullptr || !target->Is<RectTransform>())
+            return;
+        RectTransform& rt = *static_cast<RectTransform*>(target);
+        const Vector3f position = rt.GetLocalPosition();
+        if (position.z == value)
+            return;
+        rt.SetLocalPositionWithoutNotification(Vector3f(position.x, position.y, value));
+        rt.AwakeFromLoad(static_cast<AwakeFromLoadMode>(16));
+    }
+    void SetPPtrValue(const BoundCurve&, int32_t) const override {}
+    int32_t GetPPtrValue(const BoundCurve&) const override { return 0; }
+    bool GenerateBinding(const core::string& attribute, bool isPPtrCurve, GenericBinding& binding) const override
+    {
+        if (isPPtrCurve || std::strcmp(attribute.c_str(), kLocalPositionZ) != 0)
+            return false;
+        binding.attribute = GetRectTransformLocalPositionZAttribute();
+        return true;
+    }
+    const ClassType* BindValue(Object&, const GenericBinding& binding, BoundCurve&) const override
+    {
+        return binding.attribute == GetRectTransformLocalPositionZAttribute() ? GetPlayerClassType(100002) : nullptr;
+    }
+    core::string SerializedPropertyPathToCurveAttribute(Object&, const char* propertyPath) const override
+    {
+        return propertyPath != nullptr && std::strcmp(propertyPath, kLocalPositionZ) == 0 ? core::string(kLocalPositionZ)
+                                                                                         : core::string();
+    }
+    core::string CurveAttributeToSerializedPath(const GenericBinding&) const override
+    {
+        return core::string(kLocalPositionZ);
+    }
+};
+constinit const RectTransformPropertyBinding gPropertyBinding;
+}  // namespace
+
+uint32_t GetRectTransformLocalPositionZAttribute()
+{
+    return CRC32::Compute(kLocalPositionZ, sizeof(kLocalPositionZ) - 1);
+}
+
+const IAnimationBinding& GetRectTransformPropertyBinding()
+{
+    return gPropertyBinding;
 }

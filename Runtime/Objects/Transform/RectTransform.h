@@ -98,5 +98,12 @@ private:
     bool m_RectDirty;
 };
 
+class IAnimationBinding;
+// The animation binding of the one float property "m_LocalPosition.z" of rectangle transforms
+// (their x and y come from the layout). The animation module registers it for the class.
+const IAnimationBinding& GetRectTransformPropertyBinding();
+// The CRC-32 of "m_LocalPosition.z", the binding's attribute code.
+uint32_t GetRectTransformLocalPositionZAttribute();
+
 // Both components within maximum units in the last place (+0 and -0 agree).
 bool CompareApproximatelyULPs(const Vector2f& a, const Vector2f& b, int32_t maximum = 10);
