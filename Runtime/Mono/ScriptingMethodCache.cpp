@@ -6,6 +6,7 @@
 #include "Runtime/Core/Allocator/MemoryManager.h"
 #include "Runtime/Core/Startup/InitCleanup.h"
 #include "Runtime/Mono/ScriptingManager.h"
+#include "Runtime/Player/GlobalCallbacks.h"
 
 namespace
 {
@@ -126,6 +127,16 @@ ScriptingMethodPtr FindMethod(ScriptingClassPtr klass, const char* name)
 
 void RegisterScriptingMethodCacheInitCleanup()
 {
-    RegisterInitCleanupCallbacks([](void*) { ScriptingMethodCache::Create(); },
-                                 [](void*) { ScriptingMethodCache::Destroy(); }, 2);
+    // The cache empties itself whenever the scripting domain's classes may have changed (global
+    // callback array 1).
+    RegisterInitCleanupCallbacks(
+        [](void*) {
+            ScriptingMethodCache::Create();
+            GetGlobalCallbackArrays().spare01.Register(&ScriptingMethodCache::Clear);
+        },
+        [](void*) {
+            GetGlobalCallbackArrays().spare01.Unregister(&ScriptingMethodCache::Clear);
+            ScriptingMethodCache::Destroy();
+        },
+        2);
 }
