@@ -271,7 +271,7 @@ FileEntryData& FileEntryData::operator=(const FileEntryData& other)
     if (this == &other)
         return *this;
     // An open file of this entry is not carried over; close it rather than lose its descriptor.
-    if (m_File != nullptr && m_Accessor != nullptr)
+    if (m_File != nullptr && m_Accessor != nullptr && !m_BorrowsFile)
         m_Accessor->Close(*this);
     if (m_Owner != nullptr)
         m_Owner->Detach(*this);
@@ -279,6 +279,7 @@ FileEntryData& FileEntryData::operator=(const FileEntryData& other)
     m_Owner = other.m_Owner;
     m_Accessor = other.m_Accessor;
     m_File = nullptr;
+    m_BorrowsFile = false;
     m_Error = FileError::None;
     if (m_Owner != nullptr)
         m_Owner->Attach(*this);
@@ -288,7 +289,7 @@ FileEntryData& FileEntryData::operator=(const FileEntryData& other)
 FileEntryData::~FileEntryData()
 {
     // A file still open here (a lock that was never released) is closed, not leaked.
-    if (m_File != nullptr && m_Accessor != nullptr)
+    if (m_File != nullptr && m_Accessor != nullptr && !m_BorrowsFile)
         m_Accessor->Close(*this);
     if (m_Owner != nullptr)
         m_Owner->Detach(*this);
@@ -359,19 +360,22 @@ bool FileEntryData::Lock(FileLockMode mode, FileAccessor* accessor)
     {
         accessor->m_Entry = *this;
         accessor->m_Entry.m_File = m_File;
+        // The lock's holder keeps the handle: the accessor's entry must not close it on its own.
+        accessor->m_Entry.m_BorrowsFile = true;
     }
     return true;
 }
 
 bool FileEntryData::Reset(const char* path)
 {
-    if (m_File != nullptr && m_Accessor != nullptr)
+    if (m_File != nullptr && m_Accessor != nullptr && !m_BorrowsFile)
         m_Accessor->Close(*this);
     if (m_Owner != nullptr)
         m_Owner->Detach(*this);
     m_Owner = nullptr;
     m_Accessor = nullptr;
     m_File = nullptr;
+    m_BorrowsFile = false;
     m_Error = FileError::None;
     m_Path[0] = 0;
     SetPath(path != nullptr ? path : "", path != nullptr ? std::strlen(path) : 0);

@@ -249,6 +249,7 @@ public:
     FileAccessorHandler* m_Accessor;
     void* m_File;         // the handler's native open-file handle; null when closed
     FileError m_Error;
+    bool m_BorrowsFile = false;   // m_File belongs to another entry (Lock with an accessor)
 
 private:
     void SetPath(const char* path, size_t length);

@@ -249,17 +249,23 @@ bool ArchiveFileSystem::Open(FileEntryData& entry, FileOpenMode mode, uint32_t)
 {
     if (mode != FileOpenMode::Read)
         return false;
-    ArchiveReadFile* file;
+    ArchiveStorageReader* reader;
+    const ArchiveNode* node;
     {
         Mutex::AutoLock lock(m_Mutex);
-        ArchiveStorageReader* reader;
-        const ArchiveNode* node;
         if (!FindNode(entry.m_Path, &reader, &node))
             return false;
-        if (!reader->AcquireFile())
-            return false;
-        file = VEXRA_NEW(ArchiveReadFile, MemLabel::File)(reader, node);
+        reader->Retain();
     }
+    // The archive file is opened outside the handler's mutex: opening it may itself ask this
+    // handler (the player data archive lies below its own mount point).
+    if (!reader->AcquireFile())
+    {
+        reader->Release();
+        return false;
+    }
+    ArchiveReadFile* file = VEXRA_NEW(ArchiveReadFile, MemLabel::File)(reader, node);
+    reader->Release();
     if (entry.m_File != nullptr)
         Close(entry);
     entry.m_Owner = this;

@@ -94,6 +94,20 @@ TEST_F(LocalTest, LockedFilesAreSeenInUse)
     EXPECT_FALSE(folder.IsLocked());
     ASSERT_TRUE(holder.Lock(FileLockMode::Unlock));
     EXPECT_FALSE(other.IsLocked());
+
+    // A lock handed to an accessor: it reads through the holder's open file, and only the
+    // holder closes it.
+    {
+        FileAccessor reader;
+        ASSERT_TRUE(holder.Lock(FileLockMode::Exclusive, &reader));
+        char bytes[4];
+        uint64_t count = 0;
+        EXPECT_TRUE(reader.Read(0, 4, bytes, &count));
+        EXPECT_EQ(std::string(bytes, count), "data");
+    }
+    EXPECT_TRUE(other.IsLocked());
+    ASSERT_TRUE(holder.Lock(FileLockMode::Unlock));
+    EXPECT_FALSE(other.IsLocked());
 }
 
 TEST_F(LocalTest, CopyMoveTouchAndTimes)
