@@ -279,12 +279,16 @@ private:                                                                        
     static ClassType ms_ClassType;
 
 // The class record and registration (in the class's .cpp). Abstract classes get no factory.
-#define VEXRA_IMPLEMENT_OBJECT_CLASS(ClassName)                                                          \
+#define VEXRA_IMPLEMENT_OBJECT_CLASS(ClassName) VEXRA_IMPLEMENT_OBJECT_CLASS_BELOW(ClassName, Super::GetClassTypeStatic())
+
+// The same, registered below another record than its C++ base's: classes below EditorExtension,
+// which adds nothing to Object and has no C++ class of its own, name its record here.
+#define VEXRA_IMPLEMENT_OBJECT_CLASS_BELOW(ClassName, BaseRecord)                                        \
     constinit ClassType ClassName::ms_ClassType;                                                         \
     ClassRegistration ClassName::MakeRegistration(ClassID classID, bool isAbstract, const char* ns)      \
     {                                                                                                    \
         ClassRegistration r;                                                                             \
-        r.base = Super::GetClassTypeStatic();                                                            \
+        r.base = (BaseRecord);                                                                           \
         r.factory = isAbstract ? nullptr : &ProduceObjectOfClass<ClassName>;                             \
         r.className = #ClassName;                                                                        \
         r.classNamespace = ns;                                                                           \

@@ -5,7 +5,11 @@
 #include "Runtime/Objects/Behaviour.h"
 #include "Runtime/Objects/GameManager.h"
 #include "Runtime/Objects/GameObject.h"
+#include "Runtime/Objects/NamedObject.h"
+#include "Runtime/Objects/TagManager.h"
 #include "Runtime/Objects/TypeRegistry.h"
+#include "Runtime/Player/BuildSettings.h"
+#include "Runtime/Player/PlayerSettings.h"
 
 namespace
 {
@@ -51,7 +55,8 @@ constexpr PlayerClassEntry kPlayerClasses[kPlayerClassCount] = {
     {92, "GUILayer", "", 8, kClassFlagNone},  // base Behaviour
     {108, "Light", "", 8, kClassFlagSealed},  // base Behaviour
     {43, "Mesh", "", 130, kClassFlagNone},  // base NamedObject
-    {130, "NamedObject", "", 18, kClassFlagAbstract},  // base EditorExtension
+    {130, "NamedObject", "", 18, kClassFlagAbstract, 0, nullptr, nullptr, nullptr, nullptr,
+     &NamedObject::MakeRegistration},  // base EditorExtension
     {114, "MonoBehaviour", "", 8, kClassFlagSealed},  // base Behaviour
     {215, "ReflectionProbe", "", 8, kClassFlagSealed},  // base Behaviour
     {48, "Shader", "", 130, kClassFlagNone},  // base NamedObject
@@ -106,13 +111,17 @@ constexpr PlayerClassEntry kPlayerClasses[kPlayerClassCount] = {
     {19, "Physics2DSettings", "", 6, kClassFlagNone},  // base GlobalGameManager
     {30, "GraphicsSettings", "", 6, kClassFlagNone},  // base GlobalGameManager
     {55, "PhysicsManager", "", 6, kClassFlagNone},  // base GlobalGameManager
-    {78, "TagManager", "", 6, kClassFlagSealed},  // base GlobalGameManager
+    {78, "TagManager", "", 6, kClassFlagSealed, 0, nullptr, nullptr, nullptr, nullptr,
+     &TagManager::MakeRegistration},  // base GlobalGameManager
     {94, "ScriptMapper", "", 6, kClassFlagNone},  // base GlobalGameManager
     {98, "DelayedCallManager", "", 6, kClassFlagNone},  // base GlobalGameManager
     {115, "MonoScript", "", 49, kClassFlagNone},  // base TextAsset
     {116, "MonoManager", "", 6, kClassFlagNone},  // base GlobalGameManager
-    {129, "PlayerSettings", "", 6, kClassFlagNone},  // base GlobalGameManager
-    {141, "BuildSettings", "", 6, kClassFlagNone},  // base GlobalGameManager
+    {129, "PlayerSettings", "", 6, kClassFlagNone, 0, nullptr, &PlayerSettings::InitializeClass,
+     &PlayerSettings::PostInitializeClass, &PlayerSettings::CleanupClass,
+     &PlayerSettings::MakeRegistration},  // base GlobalGameManager
+    {141, "BuildSettings", "", 6, kClassFlagNone, 0, nullptr, &BuildSettings::InitializeClass, nullptr,
+     &BuildSettings::CleanupClass, &BuildSettings::MakeRegistration},  // base GlobalGameManager
     {147, "ResourceManager", "", 6, kClassFlagNone},  // base GlobalGameManager
     {149, "NetworkManager", "", 6, kClassFlagNone},  // base GlobalGameManager
     {155, "MasterServerInterface", "", 6, kClassFlagNone},  // base GlobalGameManager

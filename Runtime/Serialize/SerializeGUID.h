@@ -11,6 +11,7 @@
 
 #include "Runtime/Core/Utilities/GUID.h"
 #include "Runtime/Serialize/CommonString.h"
+#include "Runtime/Serialize/SerializeTraits.h"
 
 // Field names of the serialized form, in order.
 inline constexpr const char* kGUIDFieldNames[4] = {"data[0]", "data[1]", "data[2]", "data[3]"};
@@ -27,3 +28,20 @@ inline void TransferGUID(GUID& guid, TransferFunction& transfer, MetaFlags noFla
     for (int i = 0; i < 4; ++i)
         transfer.Transfer(guid.data[i], kGUIDFieldNames[i], noFlags);
 }
+
+// A GUID as a field of its own ("GUID": the four words above); arrays of GUIDs move as one block
+// in native byte order.
+template <>
+struct SerializeTraits<GUID>
+{
+    static constexpr bool kMightContainPPtr = false;
+    static constexpr bool kAllowTransferOptimization = true;
+    static constexpr uint32_t kMinimumStreamedSize = sizeof(GUID);
+    static const char* GetTypeString(const void* = nullptr) { return "GUID"; }
+
+    template <class TransferFunction>
+    static void Transfer(GUID& data, TransferFunction& transfer)
+    {
+        TransferGUID(data, transfer);
+    }
+};

@@ -57,6 +57,9 @@ public:
     bool IsCurrentVersion() const { return true; }
     bool IsStoredVersion(int /*version*/) const { return false; }
     bool IsStoredVersionAtMost(int /*version*/) const { return false; }
+    // Whether the last field was found in the data. The stream kinds read every field the class
+    // names, so it always was; the checked reader answers from the stored layout.
+    bool DidReadLastProperty() const { return true; }
 
     void Align() {}
     void PushMetaFlags(TransferMetaFlags /*flags*/) {}

@@ -1,14 +1,11 @@
 #pragma once
 // Text handed on as UTF-16 code units (for the immediate-mode GUI). Either owns a buffer booked to
 // its label, refers to the characters of a managed string in place, or is empty (null, count 0).
+// An owned buffer ends with a 0 unit after its characters. UTF-8 is converted by ConvertUTF8ToUTF16.
 #include <cstddef>
 #include <cstdint>
 #include "Runtime/Core/Allocator/MemoryLabel.h"
 
-// Converts UTF-8 to UTF-16. out must hold at least length units; *outCount receives the units
-// written. Returns false (and *outCount = 0) for malformed input: bad lead or continuation bytes,
-// overlong forms, surrogate code points, values above U+10FFFF, or a sequence cut off by the end.
-bool ConvertUTF8toUTF16(const char* text, size_t length, uint16_t* out, int32_t* outCount);
 
 class Utf16Text
 {

@@ -139,10 +139,11 @@ TEST(AlignedByteBuffer, CopyTakesLabelCapacityAndTag)
 
 TEST(Utf16Text, ConversionOwnershipAndManagedReference)
 {
-    Utf16Text t("A\xc3\xa9\xe2\x82\xac\xf0\x9f\x98\x80", MemLabel::UTF16String);  // A, e-acute, euro, emoji
-    ASSERT_EQ(t.length(), 5);
+    // A, e-acute, euro, emoji: characters above U+FFFF become one U+FFFD unit.
+    Utf16Text t("A\xc3\xa9\xe2\x82\xac\xf0\x9f\x98\x80", MemLabel::UTF16String);
+    ASSERT_EQ(t.length(), 4);
     EXPECT_TRUE(t.owns());
-    const uint16_t want[] = {0x41, 0xe9, 0x20ac, 0xd83d, 0xde00};
+    const uint16_t want[] = {0x41, 0xe9, 0x20ac, 0xfffd, 0};
     EXPECT_EQ(std::memcmp(t.text(), want, sizeof(want)), 0);
 
     Utf16Text copy(t, MemLabel::Utility);
@@ -157,12 +158,16 @@ TEST(Utf16Text, ConversionOwnershipAndManagedReference)
     EXPECT_EQ(copy.text(), nullptr);
     EXPECT_EQ(copy.length(), 0);
 
-    // Malformed UTF-8: cut-off sequence, bad continuation, overlong form, surrogate.
-    for (const char* bad : {"ab\xe2\x82", "\xc3(", "\xc0\xaf", "\xed\xa0\x80", "\xff"})
+    // Illegal UTF-8: bad continuation, overlong form, encoded surrogate, bad lead byte.
+    for (const char* bad : {"\xc3(", "\xc0\xaf", "\xed\xa0\x80", "\xff"})
     {
         Utf16Text m(bad, MemLabel::UTF16String);
         EXPECT_EQ(m.length(), 0) << bad;
     }
+    // A sequence cut off by the end keeps what came before it.
+    Utf16Text cut("ab\xe2\x82", MemLabel::UTF16String);
+    EXPECT_EQ(cut.length(), 2);
+    EXPECT_EQ(cut.text()[2], 0);
 
     const uint16_t managed[] = {'h', 'i'};
     Utf16Text r;

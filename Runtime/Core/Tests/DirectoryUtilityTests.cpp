@@ -13,6 +13,7 @@
 #include <unistd.h>
 
 #include "Runtime/Core/Startup/LogCapture.h"
+#include "Runtime/Core/Tests/TempFolderTest.h"
 #include "Runtime/Core/Utilities/CopyBuffer.h"
 #include "Runtime/Core/Utilities/DirectoryUtility.h"
 #include "Runtime/Core/Utilities/FileTime.h"
@@ -22,54 +23,14 @@ namespace
 {
 namespace fs = std::filesystem;
 
-core::string CS(const std::string& s)
-{
-    return core::string(s.data(), s.size());
-}
-
-std::string S(const core::string& s)
-{
-    return std::string(s.data(), s.size());
-}
-
-class DirectoryUtilityTests : public testing::Test
+class DirectoryUtilityTests : public TempFolderTest
 {
 protected:
-    void SetUp() override
-    {
-        if (GetFileSystem() == nullptr)
-        {
-            CreateFileSystem();
-            m_CreatedFileSystem = true;
-        }
-        m_SavedCurrentDirectory = GetFileSystem()->GetCurrentDirectory();
+    DirectoryUtilityTests() : TempFolderTest("vexra-directory-tests") {}
 
-        std::string pattern = (fs::temp_directory_path() / "vexra-directory-tests-XXXXXX").string();
-        ASSERT_NE(::mkdtemp(pattern.data()), nullptr) << std::strerror(errno);
-        m_Root = pattern;
-    }
-
-    void TearDown() override
-    {
-        GetFileSystem()->SetCurrentDirectory(m_SavedCurrentDirectory);
-        std::error_code ignored;
-        fs::remove_all(m_Root, ignored);
-        if (m_CreatedFileSystem)
-            DestroyFileSystem();
-    }
-
-    std::string P(const std::string& relative) const { return m_Root + "/" + relative; }
-    void WriteText(const std::string& relative, const std::string& text) const
-    {
-        std::ofstream(P(relative), std::ios::binary) << text;
-    }
     static bool IsDir(const std::string& path) { return fs::is_directory(fs::symlink_status(path)); }
     static bool IsFile(const std::string& path) { return fs::is_regular_file(fs::symlink_status(path)); }
     static bool NameExists(const std::string& path) { return fs::exists(fs::symlink_status(path)); }
-
-    std::string m_Root;
-    core::string m_SavedCurrentDirectory;
-    bool m_CreatedFileSystem = false;
 };
 
 TEST_F(DirectoryUtilityTests, CreateDirectoryRecursiveMakesMissingParents)

@@ -20,51 +20,14 @@
 #include "Runtime/Core/Utilities/FileUtilities.h"
 #include "Runtime/Core/Utilities/PathNameUtility.h"
 #include "Runtime/Files/FileSystem.h"
+#include "Runtime/Core/Tests/TempFolderTest.h"
 
 namespace
 {
-core::string CS(const std::string& s)
-{
-    return core::string(s.data(), s.size());
-}
-
-std::string S(const core::string& s)
-{
-    return std::string(s.data(), s.size());
-}
-
-class FileTests : public testing::Test
+class FileTests : public TempFolderTest
 {
 protected:
-    void SetUp() override
-    {
-        if (GetFileSystem() == nullptr)
-        {
-            CreateFileSystem();
-            m_CreatedFileSystem = true;
-        }
-        m_SavedCurrentDirectory = GetFileSystem()->GetCurrentDirectory();
-
-        std::string pattern = (std::filesystem::temp_directory_path() / "vexra-file-tests-XXXXXX").string();
-        ASSERT_NE(::mkdtemp(pattern.data()), nullptr) << std::strerror(errno);
-        m_Root = pattern;
-    }
-
-    void TearDown() override
-    {
-        GetFileSystem()->SetCurrentDirectory(m_SavedCurrentDirectory);
-        std::error_code ignored;
-        std::filesystem::remove_all(m_Root, ignored);
-        if (m_CreatedFileSystem)
-            DestroyFileSystem();
-    }
-
-    std::string P(const std::string& relative) const { return m_Root + "/" + relative; }
-
-    void WriteText(const std::string& relative, const std::string& text) const
-    {
-        std::ofstream(P(relative), std::ios::binary) << text;
-    }
+    FileTests() : TempFolderTest("vexra-file-tests") {}
 
     std::string ReadText(const std::string& relative) const
     {
@@ -78,9 +41,6 @@ protected:
         return ::lstat(path.c_str(), &status) == 0;
     }
 
-    std::string m_Root;
-    core::string m_SavedCurrentDirectory;
-    bool m_CreatedFileSystem = false;
 };
 }  // namespace
 

@@ -1,8 +1,11 @@
 #include "Runtime/Core/Utilities/Compression.h"
 
-#include <cstdio>
 #include <lz4.h>
+#include <lzma.h>
+#include <cstdlib>
+
 #include "Runtime/Core/Allocator/MemoryManager.h"
+#include "Runtime/Core/Containers/Format.h"
 #include "Runtime/Core/Startup/Log.h"
 
 namespace
@@ -10,71 +13,179 @@ namespace
 constexpr size_t kMaxLz4Size = 0x7FFFFFFE;
 }
 
-bool Lz4Decompressor::Decompress(const void* source, size_t* sourceLength, void* target, size_t* targetLength)
+size_t Lz4Compressor::GetMaxCompressedSize(size_t n) const
 {
-    if (*sourceLength > kMaxLz4Size || *targetLength > kMaxLz4Size)
+    if (n > static_cast<size_t>(LZ4_MAX_INPUT_SIZE))
+        return 0;
+    return n + n / 255 + 16;
+}
+
+bool Lz4Compressor::Compress(const void* src, size_t srcSize, void* dst, size_t* dstSize)
+{
+    if (srcSize > kMaxLz4Size || *dstSize > kMaxLz4Size)
         return false;
-    const int produced = LZ4_decompress_safe(static_cast<const char*>(source), static_cast<char*>(target),
-                                             static_cast<int>(*sourceLength), static_cast<int>(*targetLength));
-    if (produced <= 0)
+    const int written = LZ4_compress_default(static_cast<const char*>(src), static_cast<char*>(dst),
+                                             static_cast<int>(srcSize), static_cast<int>(*dstSize));
+    if (written <= 0)
         return false;
-    *targetLength = static_cast<size_t>(produced);
+    *dstSize = static_cast<size_t>(written);
     return true;
 }
 
-size_t Lz4Compressor::GetMaxCompressedSize(size_t size) const
+bool Lz4Decompressor::Decompress(const void* src, size_t* srcSize, void* dst, size_t* dstSize)
 {
-    return size > kMaxLz4Size ? 0 : static_cast<size_t>(LZ4_compressBound(static_cast<int>(size)));
-}
-
-bool Lz4Compressor::Compress(const void* source, size_t sourceLength, void* target, size_t* targetLength, int)
-{
-    if (sourceLength > kMaxLz4Size || *targetLength > kMaxLz4Size)
+    if (*srcSize > kMaxLz4Size || *dstSize > kMaxLz4Size)
         return false;
-    const int produced = LZ4_compress_default(static_cast<const char*>(source), static_cast<char*>(target),
-                                              static_cast<int>(sourceLength), static_cast<int>(*targetLength));
-    if (produced <= 0)
+    // The safe decoder never reads past the source nor writes past the capacity.
+    const int written = LZ4_decompress_safe(static_cast<const char*>(src), static_cast<char*>(dst),
+                                            static_cast<int>(*srcSize), static_cast<int>(*dstSize));
+    if (written <= 0)
         return false;
-    *targetLength = static_cast<size_t>(produced);
+    *dstSize = static_cast<size_t>(written);
     return true;
 }
 
-IDecompressor* CreateDecompressor(int type, MemoryLabel label)
+namespace
+{
+// Sets up a raw LZMA1 decoder from the 5 property bytes.
+bool BeginLzma(lzma_stream& stream, const uint8_t* properties)
+{
+    lzma_filter filters[2];
+    filters[0].id = LZMA_FILTER_LZMA1;
+    filters[0].options = nullptr;
+    filters[1].id = LZMA_VLI_UNKNOWN;
+    filters[1].options = nullptr;
+    if (lzma_properties_decode(&filters[0], nullptr, properties, LzmaDecompressor::kPropertiesSize) != LZMA_OK)
+        return false;
+    const lzma_ret ret = lzma_raw_decoder(&stream, filters);
+    free(filters[0].options);  // liblzma allocates the options with malloc
+    return ret == LZMA_OK;
+}
+
+struct LzmaStreamState
+{
+    lzma_stream stream;
+    uint8_t properties[LzmaDecompressor::kPropertiesSize];
+    size_t propertyCount;
+    bool started;
+};
+}
+
+bool LzmaDecompressor::Decompress(const void* src, size_t* srcSize, void* dst, size_t* dstSize)
+{
+    if (*srcSize < kPropertiesSize)
+        return false;
+    lzma_stream stream = LZMA_STREAM_INIT;
+    if (!BeginLzma(stream, static_cast<const uint8_t*>(src)))
+    {
+        lzma_end(&stream);
+        return false;
+    }
+    stream.next_in = static_cast<const uint8_t*>(src) + kPropertiesSize;
+    stream.avail_in = *srcSize - kPropertiesSize;
+    stream.next_out = static_cast<uint8_t*>(dst);
+    stream.avail_out = *dstSize;
+
+    // The stream carries no size of its own: it ends at its end marker or when the destination,
+    // sized by the caller to the uncompressed size, is full.
+    const lzma_ret ret = lzma_code(&stream, LZMA_RUN);
+    const bool ok = (ret == LZMA_OK && stream.avail_out == 0) || ret == LZMA_STREAM_END;
+    if (ok)
+    {
+        *srcSize = static_cast<size_t>(stream.total_in) + kPropertiesSize;
+        *dstSize = static_cast<size_t>(stream.total_out);
+    }
+    lzma_end(&stream);
+    return ok && *dstSize != 0;
+}
+
+bool LzmaDecompressor::BeginStreaming(DecompressionStream& s)
+{
+    EndStreaming(s);
+    LzmaStreamState* state = VEXRA_NEW(LzmaStreamState, MemLabel::Default)();
+    state->stream = LZMA_STREAM_INIT;
+    state->propertyCount = 0;
+    state->started = false;
+    s.state = state;
+    return true;
+}
+
+void LzmaDecompressor::EndStreaming(DecompressionStream& s)
+{
+    LzmaStreamState* state = static_cast<LzmaStreamState*>(s.state);
+    if (state == nullptr)
+        return;
+    lzma_end(&state->stream);
+    VEXRA_DELETE(state, MemLabel::Default);
+    s.state = nullptr;
+}
+
+bool LzmaDecompressor::DecompressStreaming(DecompressionStream& s, const void* src, size_t* srcSize, void* dst,
+                                           size_t* dstSize, bool* finished)
+{
+    LzmaStreamState* state = static_cast<LzmaStreamState*>(s.state);
+    *finished = false;
+    if (state == nullptr)
+        return false;
+    const uint8_t* in = static_cast<const uint8_t*>(src);
+    size_t available = *srcSize;
+    size_t consumed = 0;
+
+    // The property bytes may arrive split over several pieces.
+    while (!state->started && available > 0 && state->propertyCount < kPropertiesSize)
+    {
+        state->properties[state->propertyCount++] = *in++;
+        --available;
+        ++consumed;
+    }
+    if (!state->started)
+    {
+        if (state->propertyCount < kPropertiesSize)
+        {
+            *srcSize = consumed;
+            *dstSize = 0;
+            return true;
+        }
+        if (!BeginLzma(state->stream, state->properties))
+            return false;
+        state->started = true;
+    }
+
+    state->stream.next_in = in;
+    state->stream.avail_in = available;
+    state->stream.next_out = static_cast<uint8_t*>(dst);
+    state->stream.avail_out = *dstSize;
+    const lzma_ret ret = lzma_code(&state->stream, LZMA_RUN);
+    if (ret != LZMA_OK && ret != LZMA_STREAM_END && ret != LZMA_BUF_ERROR)
+        return false;
+    *srcSize = consumed + (available - state->stream.avail_in);
+    *dstSize = *dstSize - state->stream.avail_out;
+    *finished = ret == LZMA_STREAM_END;
+    return true;
+}
+
+ICompressor* CreateCompressor(int32_t type, MemoryLabel label)
+{
+    if (type == kCompressionLz4)
+        return VEXRA_NEW(Lz4Compressor, label)();
+    if (type == kCompressionNone)
+        return nullptr;
+    const core::string message = Format("Compressing this format (%d) is not supported on this platform.", type);
+    ReportMessage(message.c_str(), 0, __FILE__, __LINE__, kLogModeError, 0);
+    return nullptr;
+}
+
+IDecompressor* CreateDecompressor(int32_t type, MemoryLabel label)
 {
     switch (type)
     {
-    case kCompressionNone: return nullptr;
-    case kCompressionLzma: return CreateLzmaDecompressor(label);
+    case kCompressionLzma: return VEXRA_NEW(LzmaDecompressor, label)();
     case kCompressionLz4:
     case kCompressionLz4HC: return VEXRA_NEW(Lz4Decompressor, label)();
+    case kCompressionNone: return nullptr;
     default: break;
     }
-    char message[128];
-    std::snprintf(message, sizeof(message), "Decompressing this format (%d) is not supported on this platform.", type);
-    ErrorString(message);
+    const core::string message = Format("Decompressing this format (%d) is not supported on this platform.", type);
+    ReportMessage(message.c_str(), 0, __FILE__, __LINE__, kLogModeError, 0);
     return nullptr;
-}
-
-ICompressor* CreateCompressor(int type, MemoryLabel label)
-{
-    if (type == kCompressionNone)
-        return nullptr;
-    if (type == kCompressionLz4)
-        return VEXRA_NEW(Lz4Compressor, label)();
-    char message[128];
-    std::snprintf(message, sizeof(message), "Compressing this format (%d) is not supported on this platform.", type);
-    ErrorString(message);
-    return nullptr;
-}
-
-void DestroyDecompressor(IDecompressor* decompressor, MemoryLabel label)
-{
-    if (decompressor != nullptr)
-        VEXRA_DELETE(decompressor, label);
-}
-
-void DestroyCompressor(ICompressor* compressor, MemoryLabel label)
-{
-    if (compressor != nullptr)
-        VEXRA_DELETE(compressor, label);
 }

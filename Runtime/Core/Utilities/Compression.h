@@ -1,9 +1,16 @@
 #pragma once
-// The engine's compressor and decompressor interfaces and their factories. Compression types:
-// 0 none, 1 LZMA, 2 and 3 LZ4. LZ4 works on whole blocks only (no streams); LZMA decodes whole
-// buffers and streams.
+// The compression front end: archives and other compressed data name their compression by a
+// small integer, and these factories turn it into a codec object.
+//
+//     IDecompressor* d = CreateDecompressor(kCompressionLz4, MemLabel::File);
+//     if (d != nullptr && d->Decompress(src, &srcSize, dst, &dstSize)) ...
+//     VEXRA_DELETE(d, MemLabel::File);    // the label the codec was created with
+//
+// LZ4 and LZ4HC data decompress in one shot; LZMA data (5 property bytes, then the raw stream)
+// also decompress as a stream. Only LZ4 compresses.
 #include <cstddef>
 #include <cstdint>
+
 #include "Runtime/Core/Allocator/MemoryLabel.h"
 
 enum CompressionType : int32_t
@@ -14,65 +21,83 @@ enum CompressionType : int32_t
     kCompressionLz4HC = 3,
 };
 
-class IDecompressor
+// The state of one decompression stream; Begin fills it, End releases it.
+struct DecompressionStream
 {
-public:
-    virtual ~IDecompressor() = default;
-    virtual int GetCompressionType() const = 0;
-    // sourceLength and targetLength: the sizes in, the bytes consumed and produced out.
-    virtual bool Decompress(const void* source, size_t* sourceLength, void* target, size_t* targetLength) = 0;
-    // state in/out: created when null, otherwise made ready for a new stream.
-    virtual bool CreateStreamState(void** state) = 0;
-    virtual void ReleaseStreamState(void* state) = 0;
-    virtual bool DecompressStream(void* state, const void* source, size_t* sourceLength, void* target,
-                                  size_t* targetLength, bool final) = 0;
+    void* state = nullptr;
 };
 
 class ICompressor
 {
 public:
     virtual ~ICompressor() = default;
-    virtual int GetCompressionType() const = 0;
-    virtual size_t GetMaxCompressedSize(size_t size) const = 0;
-    virtual bool Compress(const void* source, size_t sourceLength, void* target, size_t* targetLength, int level) = 0;
-    virtual bool CreateStreamState(void** state, int level) = 0;
-    virtual void ReleaseStreamState(void* state) = 0;
-    virtual bool CompressStream(void* state, const void* source, size_t* sourceLength, void* target, size_t* targetLength,
-                                bool final) = 0;
+    virtual CompressionType GetCompressionType() const = 0;
+    virtual size_t GetMaxCompressedSize(size_t inputSize) const = 0;
+    // Compresses srcSize bytes into dst, whose capacity *dstSize gives; on success *dstSize is the
+    // compressed size.
+    virtual bool Compress(const void* src, size_t srcSize, void* dst, size_t* dstSize) = 0;
+    virtual bool BeginStreaming() = 0;
+    virtual void EndStreaming() = 0;
+    virtual bool CompressStreaming(const void* src, size_t* srcSize, void* dst, size_t* dstSize) = 0;
 };
 
-class Lz4Decompressor : public IDecompressor
+class IDecompressor
 {
 public:
-    int GetCompressionType() const override { return kCompressionLz4; }
-    // One LZ4 block into exactly the target capacity (the safe decoder); true when it produced
-    // more than 0 bytes. Sizes above 0x7FFFFFFE are refused.
-    bool Decompress(const void* source, size_t* sourceLength, void* target, size_t* targetLength) override;
-    bool CreateStreamState(void**) override { return false; }
-    void ReleaseStreamState(void*) override {}
-    bool DecompressStream(void*, const void*, size_t*, void*, size_t*, bool) override { return false; }
+    virtual ~IDecompressor() = default;
+    virtual CompressionType GetCompressionType() const = 0;
+    // One-shot: decompresses from src (*srcSize bytes) into dst (capacity *dstSize). On success
+    // *dstSize is the decompressed size; what the codec consumed is written to *srcSize where the
+    // format says so. On failure both sizes are left unchanged.
+    virtual bool Decompress(const void* src, size_t* srcSize, void* dst, size_t* dstSize) = 0;
+    virtual bool BeginStreaming(DecompressionStream& stream) = 0;
+    virtual void EndStreaming(DecompressionStream& stream) = 0;
+    // Decompresses one piece: *srcSize in is what is available and out what was consumed;
+    // *dstSize in is the room and out what was written. finished becomes true at the stream's end.
+    virtual bool DecompressStreaming(DecompressionStream& stream, const void* src, size_t* srcSize, void* dst,
+                                     size_t* dstSize, bool* finished) = 0;
 };
 
 class Lz4Compressor : public ICompressor
 {
 public:
-    int GetCompressionType() const override { return kCompressionLz4; }
-    size_t GetMaxCompressedSize(size_t size) const override;
-    bool Compress(const void* source, size_t sourceLength, void* target, size_t* targetLength, int level) override;
-    bool CreateStreamState(void**, int) override { return false; }
-    void ReleaseStreamState(void*) override {}
-    bool CompressStream(void*, const void*, size_t*, void*, size_t*, bool) override { return false; }
+    CompressionType GetCompressionType() const override { return kCompressionLz4; }
+    size_t GetMaxCompressedSize(size_t inputSize) const override;
+    bool Compress(const void* src, size_t srcSize, void* dst, size_t* dstSize) override;
+    bool BeginStreaming() override { return false; }
+    void EndStreaming() override {}
+    bool CompressStreaming(const void*, size_t*, void*, size_t*) override { return false; }
 };
 
-// Null for type 0 (no message); for an unknown type the message
-// "Decompressing this format (%d) is not supported on this platform." is logged and null given.
-IDecompressor* CreateDecompressor(int type, MemoryLabel label);
-// Null for type 0; only LZ4 (2) is made; other types log
-// "Compressing this format (%d) is not supported on this platform.".
-ICompressor* CreateCompressor(int type, MemoryLabel label);
-// Frees a compressor or decompressor made by the factories.
-void DestroyDecompressor(IDecompressor* decompressor, MemoryLabel label);
-void DestroyCompressor(ICompressor* compressor, MemoryLabel label);
+class Lz4Decompressor : public IDecompressor
+{
+public:
+    CompressionType GetCompressionType() const override { return kCompressionLz4; }
+    bool Decompress(const void* src, size_t* srcSize, void* dst, size_t* dstSize) override;
+    bool BeginStreaming(DecompressionStream&) override { return false; }
+    void EndStreaming(DecompressionStream&) override {}
+    bool DecompressStreaming(DecompressionStream&, const void*, size_t*, void*, size_t*, bool*) override { return false; }
+};
 
-// The LZMA decoder, with the file system (Runtime/Files/Archive/LzmaDecompressor.cpp).
-IDecompressor* CreateLzmaDecompressor(MemoryLabel label);
+// LZMA data as archives store it: 5 property bytes (lc/lp/pb and the dictionary size), then the
+// raw stream. One-shot decompression fills the destination (its capacity is the uncompressed
+// size) and reports the bytes consumed plus 5 as the source size.
+class LzmaDecompressor : public IDecompressor
+{
+public:
+    static constexpr size_t kPropertiesSize = 5;
+
+    CompressionType GetCompressionType() const override { return kCompressionLzma; }
+    bool Decompress(const void* src, size_t* srcSize, void* dst, size_t* dstSize) override;
+    bool BeginStreaming(DecompressionStream& stream) override;
+    void EndStreaming(DecompressionStream& stream) override;
+    bool DecompressStreaming(DecompressionStream& stream, const void* src, size_t* srcSize, void* dst,
+                             size_t* dstSize, bool* finished) override;
+};
+
+// Type 2 gives a new Lz4Compressor; 0 null silently; anything else reports
+// "Compressing this format (%d) is not supported on this platform." and gives null.
+ICompressor* CreateCompressor(int32_t type, MemoryLabel label);
+// Type 1 gives a new LzmaDecompressor, 2 and 3 a new Lz4Decompressor; 0 null silently; anything
+// else reports "Decompressing this format (%d) is not supported on this platform." and gives null.
+IDecompressor* CreateDecompressor(int32_t type, MemoryLabel label);

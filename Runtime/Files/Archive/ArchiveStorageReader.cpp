@@ -172,7 +172,7 @@ struct ArchiveStorageReader::CacheEntry
     std::atomic<int32_t> users{0};
     std::atomic<int32_t> busy{0};
     int32_t stamp = 0;
-    void* streamState = nullptr;
+    DecompressionStream stream;
     int streamType = 0;
     dynamic_array<uint8_t> input;
     uint32_t inputPosition = 0;
@@ -201,7 +201,10 @@ ArchiveStorageReader::~ArchiveStorageReader()
         VEXRA_DELETE(m_File, MemLabel::File);
     }
     for (IDecompressor*& decompressor : m_Decompressors)
-        DestroyDecompressor(decompressor, MemLabel::File);
+    {
+        if (decompressor != nullptr)
+            VEXRA_DELETE(decompressor, MemLabel::File);
+    }
 }
 
 bool ArchiveStorageReader::IsArchiveSignature(FileAccessor& file)
@@ -589,7 +592,7 @@ int ArchiveStorageReader::Open(uint64_t start)
             size_t sourceLength = compressedSize;
             size_t targetLength = uncompressedSize;
             const bool ok = infoBytes != nullptr && decompressor->Decompress(sourceBytes, &sourceLength, infoBytes, &targetLength);
-            DestroyDecompressor(decompressor, MemLabel::File);
+            VEXRA_DELETE(decompressor, MemLabel::File);
             if (!ok || targetLength != uncompressedSize)
                 return kArchiveParseIncomplete;
         }
@@ -977,11 +980,11 @@ void ArchiveStorageReader::ResetCacheEntry(CacheEntry* entry, uint32_t block)
 {
     const bool newStreamed = block != UINT32_MAX && m_Blocks[block].IsStreamed();
     const int newType = block != UINT32_MAX ? m_Blocks[block].CompressionType() : 0;
-    if (entry->streamState != nullptr && (!newStreamed || newType != entry->streamType))
+    if (entry->stream.state != nullptr && (!newStreamed || newType != entry->streamType))
     {
         if (IDecompressor* decompressor = GetDecompressor(entry->streamType))
-            decompressor->ReleaseStreamState(entry->streamState);
-        entry->streamState = nullptr;
+            decompressor->EndStreaming(entry->stream);
+        entry->stream.state = nullptr;
     }
     entry->block = block;
     entry->windowStart = 0;
@@ -992,19 +995,20 @@ void ArchiveStorageReader::ResetCacheEntry(CacheEntry* entry, uint32_t block)
     entry->stamp = m_UseCounter++;
     if (newStreamed && newType != kCompressionNone)
     {
+        // A new stream for the block (the old one's state is released first).
         IDecompressor* decompressor = GetDecompressor(newType);
-        if (decompressor != nullptr && !decompressor->CreateStreamState(&entry->streamState))
-            entry->streamState = nullptr;
+        if (decompressor != nullptr && !decompressor->BeginStreaming(entry->stream))
+            entry->stream.state = nullptr;
         entry->streamType = newType;
     }
 }
 
 void ArchiveStorageReader::FreeCacheEntry(CacheEntry* entry)
 {
-    if (entry->streamState != nullptr)
+    if (entry->stream.state != nullptr)
     {
         if (IDecompressor* decompressor = GetDecompressor(entry->streamType))
-            decompressor->ReleaseStreamState(entry->streamState);
+            decompressor->EndStreaming(entry->stream);
     }
     VEXRA_DELETE(entry, MemLabel::File);
 }
@@ -1064,7 +1068,7 @@ int ArchiveStorageReader::DecompressWindow(CacheEntry* entry)
     if (length == 0)
         return 1;
     IDecompressor* decompressor = block.CompressionType() != kCompressionNone ? GetDecompressor(block.CompressionType()) : nullptr;
-    if (block.CompressionType() != kCompressionNone && (decompressor == nullptr || entry->streamState == nullptr))
+    if (block.CompressionType() != kCompressionNone && (decompressor == nullptr || entry->stream.state == nullptr))
         return -1;
     m_DecodeCount.fetch_add(1);
     entry->windowStart = static_cast<uint32_t>(start);
@@ -1103,11 +1107,11 @@ int ArchiveStorageReader::DecompressWindow(CacheEntry* entry)
             produced += count;
             continue;
         }
-        const bool final = entry->compressedRead == block.compressedSize && start + length == block.uncompressedSize;
         size_t sourceLength = inputLeft;
         size_t targetLength = static_cast<size_t>(length - produced);
-        if (!decompressor->DecompressStream(entry->streamState, entry->input.data() + entry->inputPosition, &sourceLength,
-                                            entry->window.data() + produced, &targetLength, final))
+        bool finished = false;
+        if (!decompressor->DecompressStreaming(entry->stream, entry->input.data() + entry->inputPosition, &sourceLength,
+                                               entry->window.data() + produced, &targetLength, &finished))
         {
             result = -1;
             break;

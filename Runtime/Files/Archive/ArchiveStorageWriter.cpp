@@ -15,7 +15,7 @@ constexpr uint64_t kCopyPieceSize = 0x8000;
 
 ArchiveStorageWriter::ArchiveStorageWriter()
     : m_File(nullptr), m_Nodes(MemLabel::File), m_Blocks(MemLabel::File), m_Current{0, 0, 0}, m_Pending(MemLabel::DynamicArray),
-      m_Output(MemLabel::File), m_Compressor(nullptr), m_StreamState(nullptr), m_Level(5), m_ChunkSize(0), m_DataWritten(0),
+      m_Output(MemLabel::File), m_Compressor(nullptr), m_Streaming(false), m_Level(5), m_ChunkSize(0), m_DataWritten(0),
       m_Crc(0), m_BlockOpen(false)
 {
 }
@@ -34,12 +34,12 @@ void ArchiveStorageWriter::DestroyCompressor()
 {
     if (m_Compressor != nullptr)
     {
-        if (m_StreamState != nullptr)
-            m_Compressor->ReleaseStreamState(m_StreamState);
-        ::DestroyCompressor(m_Compressor, MemLabel::File);
+        if (m_Streaming)
+            m_Compressor->EndStreaming();
+        VEXRA_DELETE(m_Compressor, MemLabel::File);
     }
     m_Compressor = nullptr;
-    m_StreamState = nullptr;
+    m_Streaming = false;
 }
 
 void ArchiveStorageWriter::Fail(const char* format, const char* argument)
@@ -85,12 +85,12 @@ bool ArchiveStorageWriter::BeginBlock(bool streamed, int type, int level, uint32
 {
     if (m_BlockOpen && !EndBlock(true))
         return false;
-    if (m_Compressor != nullptr && (m_Compressor->GetCompressionType() != type || (streamed && !m_Compressor->CreateStreamState(&m_StreamState, level))))
+    if (m_Compressor != nullptr && (m_Compressor->GetCompressionType() != type || (streamed && !m_Compressor->BeginStreaming())))
     {
-        if (m_StreamState != nullptr)
+        if (m_Streaming)
         {
-            m_Compressor->ReleaseStreamState(m_StreamState);
-            m_StreamState = nullptr;
+            m_Compressor->EndStreaming();
+            m_Streaming = false;
         }
         if (m_Compressor->GetCompressionType() != type)
             DestroyCompressor();
@@ -103,8 +103,12 @@ bool ArchiveStorageWriter::BeginBlock(bool streamed, int type, int level, uint32
         if (m_Compressor == nullptr)
             return false;
     }
-    if (streamed && m_Compressor != nullptr && m_StreamState == nullptr && !m_Compressor->CreateStreamState(&m_StreamState, level))
-        return false;
+    if (streamed && m_Compressor != nullptr && !m_Streaming)
+    {
+        if (!m_Compressor->BeginStreaming())
+            return false;
+        m_Streaming = true;
+    }
     m_Current.uncompressedSize = 0;
     m_Current.compressedSize = 0;
     m_Current.flags = static_cast<uint16_t>((type & kArchiveCompressionMask) | (streamed ? uint32_t(kArchiveBlockStreamed) : 0u));
@@ -168,7 +172,7 @@ bool ArchiveStorageWriter::WriteChunk()
     {
         m_Output.resize_uninitialized(m_Pending.size());
         size_t compressed = m_Output.size();
-        if (m_Compressor->Compress(m_Pending.data(), m_Pending.size(), m_Output.data(), &compressed, m_Level) && compressed < m_Pending.size())
+        if (m_Compressor->Compress(m_Pending.data(), m_Pending.size(), m_Output.data(), &compressed) && compressed < m_Pending.size())
         {
             data = m_Output.data();
             size = compressed;
@@ -203,8 +207,7 @@ bool ArchiveStorageWriter::WriteStream(bool final)
         {
             size_t sourceLength = m_Pending.size() - position;
             size_t targetLength = m_Output.size();
-            const bool last = sourceLength == 0 && final;
-            if (!m_Compressor->CompressStream(m_StreamState, m_Pending.data() + position, &sourceLength, m_Output.data(), &targetLength, last))
+            if (!m_Compressor->CompressStreaming(m_Pending.data() + position, &sourceLength, m_Output.data(), &targetLength))
             {
                 Fail("Failed to compress stream when creating archive '%s'!");
                 return false;

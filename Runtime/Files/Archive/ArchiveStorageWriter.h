@@ -58,7 +58,7 @@ private:
     dynamic_array<uint8_t> m_Pending;
     dynamic_array<uint8_t> m_Output;
     ICompressor* m_Compressor;
-    void* m_StreamState;
+    bool m_Streaming;
     int m_Level;
     uint32_t m_ChunkSize;
     uint64_t m_DataWritten;

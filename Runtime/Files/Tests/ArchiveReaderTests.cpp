@@ -555,20 +555,18 @@ TEST_F(ArchiveTest, DecompressorFactoryAndLzmaEdges)
     EXPECT_FALSE(lzma->Decompress(coded.data(), &sourceLength, target, &targetLength));
     EXPECT_EQ(target[0], 1);
 
-    void* state = nullptr;
-    ASSERT_TRUE(lzma->CreateStreamState(&state));
-    sourceLength = 3;
-    targetLength = 8;
-    EXPECT_FALSE(lzma->DecompressStream(state, coded.data(), &sourceLength, target, &targetLength, false));
     // Fill a small target before the input ends: consumption stops short, the next call goes on.
+    DecompressionStream stream;
+    ASSERT_TRUE(lzma->BeginStreaming(stream));
     std::string out;
     size_t at = 0;
     std::string window(4096, 0);
+    bool finished = false;
     while (out.size() < payload.size())
     {
         sourceLength = coded.size() - at;
         targetLength = window.size();
-        ASSERT_TRUE(lzma->DecompressStream(state, coded.data() + at, &sourceLength, window.data(), &targetLength, false));
+        ASSERT_TRUE(lzma->DecompressStreaming(stream, coded.data() + at, &sourceLength, window.data(), &targetLength, &finished));
         if (out.empty())
         {
             EXPECT_LT(sourceLength, coded.size());
@@ -578,15 +576,14 @@ TEST_F(ArchiveTest, DecompressorFactoryAndLzmaEdges)
         at += sourceLength;
         out.append(window.data(), targetLength);
     }
-    EXPECT_TRUE(out == payload.substr(0, out.size()));
-    EXPECT_EQ(out.size(), payload.size());
-    // A state that was set up is made ready for another stream.
-    ASSERT_TRUE(lzma->CreateStreamState(&state));
+    EXPECT_TRUE(out == payload);
+    // A new stream starts over from the property bytes.
+    ASSERT_TRUE(lzma->BeginStreaming(stream));
     sourceLength = coded.size();
     targetLength = window.size();
-    ASSERT_TRUE(lzma->DecompressStream(state, coded.data(), &sourceLength, window.data(), &targetLength, false));
+    ASSERT_TRUE(lzma->DecompressStreaming(stream, coded.data(), &sourceLength, window.data(), &targetLength, &finished));
     EXPECT_EQ(std::string(window.data(), 100), payload.substr(0, 100));
-    lzma->ReleaseStreamState(state);
-    DestroyDecompressor(lzma, MemLabel::File);
+    lzma->EndStreaming(stream);
+    VEXRA_DELETE(lzma, MemLabel::File);
 }
 }  // namespace

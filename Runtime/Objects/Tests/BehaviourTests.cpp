@@ -12,6 +12,7 @@
 #include "Runtime/Objects/PlayerClasses.h"
 #include "Runtime/Objects/TypeRegistry.h"
 #include "Runtime/Objects/Tests/GameObjectTestFixture.h"
+#include "Runtime/Objects/Tests/TransferTestHelpers.h"
 #include "Runtime/Serialize/MemoryCacher.h"
 #include "Runtime/Serialize/RemapPPtrTransfer.h"
 #include "Runtime/Serialize/StreamedBinaryRead.h"
@@ -318,31 +319,15 @@ TEST_F(BehaviourTest, InterruptedWalkAndDestroyedManagersLeaveNoDanglingLinks)
 
 TEST_F(BehaviourTest, EnabledFlagTransfers)
 {
-    using Bytes = dynamic_array<uint8_t>;
+    using Bytes = TransferBytes;
     BehaviourTestScript* source = Make<BehaviourTestScript>();
     source->SetEnabled(false);
-    Bytes bytes(MemLabel::Test);
-    {
-        MemoryCacheWriter cacher(bytes);
-        StreamedBinaryWrite writer;
-        writer.Init(kNoTransferOptions);
-        writer.SetCacheWriter(cacher);
-        source->VirtualTransfer(writer);
-        writer.CompleteWriting();
-    }
+    Bytes bytes = WriteObjectBytes(*source);
     // The 12-byte game-object pointer, the flag, padding to 4.
     ASSERT_EQ(16u, bytes.size());
     EXPECT_EQ(0u, bytes[12]);
 
-    auto read = [](Object& object, const Bytes& data) {
-        MemoryCacheReader cacher(data);
-        StreamedBinaryRead reader;
-        reader.Init(kNoTransferOptions, MemLabel::BaseObject);
-        reader.InitRead(cacher, 0, data.size());
-        object.VirtualTransfer(reader);
-        reader.EndReading();
-        return !reader.HasFailed();
-    };
+    auto read = [](Object& object, const Bytes& data) { return ReadObjectBytes(object, data); };
     BehaviourTestScript* target = Make<BehaviourTestScript>();
     EXPECT_TRUE(read(*target, bytes));
     EXPECT_FALSE(target->GetEnabled());

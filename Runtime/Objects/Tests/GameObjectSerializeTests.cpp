@@ -9,6 +9,7 @@
 #include "Runtime/Objects/PlayerClasses.h"
 #include "Runtime/Objects/TypeRegistry.h"
 #include "Runtime/Objects/Tests/GameObjectTestFixture.h"
+#include "Runtime/Objects/Tests/TransferTestHelpers.h"
 #include "Runtime/Serialize/MemoryCacher.h"
 #include "Runtime/Serialize/RemapPPtrTransfer.h"
 #include "Runtime/Serialize/StreamedBinaryRead.h"
@@ -26,7 +27,7 @@ VEXRA_IMPLEMENT_OBJECT_EMPTY_VIRTUAL_TRANSFER(GOSerializeTestComponent)
 
 namespace
 {
-using Bytes = dynamic_array<uint8_t>;
+using Bytes = TransferBytes;
 
 class GameObjectSerializeTest : public GameObjectTestFixture
 {
@@ -54,28 +55,12 @@ protected:
 
     static Bytes Write(Object& object, TransferOptions options = kNoTransferOptions)
     {
-        Bytes bytes(MemLabel::Test);
-        MemoryCacheWriter cacher(bytes);
-        StreamedBinaryWrite writer;
-        writer.Init(options);
-        writer.SetCacheWriter(cacher);
-        object.VirtualTransfer(writer);
-        writer.CompleteWriting();
-        return bytes;
+        return WriteObjectBytes(object, options);
     }
-
-    // Reads and answers whether the reader accepted the data.
     static bool Read(Object& object, const Bytes& bytes, TransferOptions options = kNoTransferOptions)
     {
-        MemoryCacheReader cacher(bytes);
-        StreamedBinaryRead reader;
-        reader.Init(options, MemLabel::BaseObject);
-        reader.InitRead(cacher, 0, bytes.size());
-        object.VirtualTransfer(reader);
-        reader.EndReading();
-        return !reader.HasFailed();
+        return ReadObjectBytes(object, bytes, options);
     }
-
 };
 
 template <class T>
@@ -307,13 +292,7 @@ TEST_F(GameObjectSerializeTest, MutatedStreamsReadCleanly)
     LogCapture capture;
     for (int round = 0; round < 2000; ++round)
     {
-        Bytes bytes(valid, MemLabel::Test);
-        const int flips = 1 + static_cast<int>(random() % 4);
-        for (int i = 0; i < flips; ++i)
-            bytes[random() % bytes.size()] = static_cast<uint8_t>(random());
-        if (random() % 8 == 0)
-            bytes.resize(random() % bytes.size());
-        Read(*target, bytes, (round & 1) != 0 ? kSwapEndianess : kNoTransferOptions);
+        Read(*target, MutatedCopy(valid, random), (round & 1) != 0 ? kSwapEndianess : kNoTransferOptions);
         target->CheckConsistency();
         EXPECT_LE(target->GetLayer(), 31u);
         for (size_t i = 0; i < target->GetComponentCount(); ++i)

@@ -3,6 +3,7 @@
 #include <climits>
 #include <cstring>
 #include <functional>
+#include <limits>
 #include <vector>
 
 #include "Runtime/Core/Containers/DynamicArray.h"
@@ -12,6 +13,8 @@
 #include "Runtime/Serialize/RemapPPtrTransfer.h"
 #include "Runtime/Serialize/StreamedBinaryRead.h"
 #include "Runtime/Serialize/StreamedBinaryWrite.h"
+#include "Runtime/Core/Math/AnimationCurve.h"
+#include "Runtime/Core/Math/Gradient.h"
 
 namespace
 {
@@ -961,4 +964,37 @@ TEST(CachedReaderTests, RangeOutsideTheStreamAndReadsAtPositions)
         reader.End();
     }
     EXPECT_EQ(0, cacher.GetLockedBlockCount());
+}
+
+TEST(TransferStreamTests, CurvesAndGradientsRoundTrip)
+{
+    AnimationCurve curve;
+    curve.AddKey(Keyframe(0.0f, 1.0f, 0.5f, -0.5f));
+    curve.AddKey(Keyframe(2.0f, 3.0f));
+    curve.SetPreInfinity(kWrapPingPong);
+    curve.SetRotationOrder(2);
+    curve.Evaluate(0.5f);
+    dynamic_array<uint8_t> bytes = WriteNative(curve);
+    // Keys: count + 2 x 16 bytes; then three ints.
+    EXPECT_EQ(bytes.size(), 4u + 32u + 12u);
+    AnimationCurve back;
+    back.Evaluate(1.0f);
+    ReadBack(bytes, back);
+    ASSERT_EQ(back.GetKeyCount(), 2);
+    EXPECT_EQ(back.GetKey(0).outSlope, -0.5f);
+    EXPECT_EQ(back.GetPreInfinity(), kWrapPingPong);
+    EXPECT_EQ(back.GetRotationOrder(), 2);
+    EXPECT_EQ(back.GetEvaluationCache().time, std::numeric_limits<float>::infinity());
+    EXPECT_EQ(back.Evaluate(0.5f), curve.Evaluate(0.5f));
+
+    Gradient gradient;
+    const Gradient::ColorKey keys[3] = {{ColorRGBAf(1, 0, 0, 0), 0.0f}, {ColorRGBAf(0, 1, 0, 0), 0.5f},
+                                        {ColorRGBAf(0, 0, 1, 0), 1.0f}};
+    gradient.SetColorKeys(keys, 3);
+    gradient.SetMode(Gradient::kModeFixed);
+    bytes = WriteNative(gradient);
+    EXPECT_EQ(bytes.size(), 128u + 32u + 4u + 2u + 2u);  // padded to 4 after the two counts
+    Gradient gradientBack;
+    ReadBack(bytes, gradientBack);
+    EXPECT_TRUE(gradientBack == gradient);
 }

@@ -1,0 +1,187 @@
+#pragma once
+// The minimal core library ("mscorlib"): the root classes, reflection types, the exception
+// classes, attributes and the enumerator interfaces.
+#include <cstdint>
+
+#include "Kits/Corvic/Class.h"
+
+namespace System
+{
+CV_NAMESPACE("System");
+
+class ValueType : public Object
+{
+public:
+    CV_CLASS(ValueType, Object, cvb.SetTypeAttributes(cv::kTypeAttrPublic | cv::kTypeAttrAbstract));
+};
+
+class Enum : public ValueType
+{
+public:
+    CV_CLASS(Enum, ValueType, cvb.SetTypeAttributes(cv::kTypeAttrPublic | cv::kTypeAttrAbstract));
+};
+
+// The reflection object of a class (one per class, never collected).
+class Type : public Object
+{
+public:
+    const cv::Class* klass = nullptr;
+    CV_CLASS(Type, Object);
+};
+CV_ASSERT_OFFSET(Type, klass, 16)
+
+class Attribute : public Object
+{
+public:
+    CV_CLASS(Attribute, Object);
+};
+
+class AttributeUsageAttribute final : public Attribute
+{
+public:
+    int32_t validOn = 0x7fff;
+    bool allowMultiple = false;
+    bool inherited = true;
+    CV_CLASS(AttributeUsageAttribute, Attribute);
+};
+
+class Exception : public Object
+{
+public:
+    cv::Str message;
+    cv::Str stackTrace;
+    Exception* innerException = nullptr;
+    cv::Str paramName;  // ArgumentException and its subclasses
+
+    cv::Str get_Message() const { return message; }
+    cv::Str get_StackTrace() const { return stackTrace; }
+    cv::Str ToString() const;
+    CV_CLASS(Exception, Object, CV_NONSERIALIZED(message, stackTrace, innerException),
+             CV_METHODS(get_Message, get_StackTrace, ToString));
+};
+
+#define CV_DETAIL_EXCEPTION(Name, Base)                                                             \
+    class Name : public Base                                                                        \
+    {                                                                                               \
+    public:                                                                                         \
+        CV_CLASS(Name, Base);                                                                       \
+    }
+CV_DETAIL_EXCEPTION(SystemException, Exception);
+CV_DETAIL_EXCEPTION(NullReferenceException, SystemException);
+CV_DETAIL_EXCEPTION(IndexOutOfRangeException, SystemException);
+CV_DETAIL_EXCEPTION(InvalidCastException, SystemException);
+CV_DETAIL_EXCEPTION(InvalidOperationException, SystemException);
+CV_DETAIL_EXCEPTION(NotSupportedException, SystemException);
+CV_DETAIL_EXCEPTION(NotImplementedException, SystemException);
+CV_DETAIL_EXCEPTION(ArgumentException, SystemException);
+CV_DETAIL_EXCEPTION(ArgumentNullException, ArgumentException);
+CV_DETAIL_EXCEPTION(ArgumentOutOfRangeException, ArgumentException);
+CV_DETAIL_EXCEPTION(ArithmeticException, SystemException);
+CV_DETAIL_EXCEPTION(DivideByZeroException, ArithmeticException);
+CV_DETAIL_EXCEPTION(OverflowException, ArithmeticException);
+CV_DETAIL_EXCEPTION(FormatException, SystemException);
+CV_DETAIL_EXCEPTION(KeyNotFoundException, SystemException);
+CV_DETAIL_EXCEPTION(OutOfMemoryException, SystemException);
+CV_DETAIL_EXCEPTION(TypeInitializationException, SystemException);
+CV_DETAIL_EXCEPTION(MemberAccessException, SystemException);
+CV_DETAIL_EXCEPTION(MissingMemberException, MemberAccessException);
+CV_DETAIL_EXCEPTION(MissingMethodException, MissingMemberException);
+CV_DETAIL_EXCEPTION(ObjectDisposedException, InvalidOperationException);
+CV_DETAIL_EXCEPTION(TargetInvocationException, Exception);
+CV_DETAIL_EXCEPTION(TargetParameterCountException, Exception);
+
+class IDisposable : public Interface
+{
+public:
+    virtual void Dispose() = 0;
+    CV_INTERFACE(IDisposable, CV_METHODS(Dispose));
+};
+
+// Delegates are built by a later part of the runtime; the classes exist for lookups.
+class Delegate : public Object
+{
+public:
+    CV_CLASS(Delegate, Object, cvb.SetTypeAttributes(cv::kTypeAttrPublic | cv::kTypeAttrAbstract));
+};
+class MulticastDelegate : public Delegate
+{
+public:
+    CV_CLASS(MulticastDelegate, Delegate, cvb.SetTypeAttributes(cv::kTypeAttrPublic | cv::kTypeAttrAbstract));
+};
+
+// Value structs of the core library the engine names.
+struct DateTime
+{
+    uint64_t ticks = 0;
+    CV_STRUCT(DateTime, CV_FIELD(ticks, {cv::kFieldAttrPrivate}));
+};
+}  // namespace System
+
+namespace System::Collections
+{
+CV_NAMESPACE("System.Collections");
+
+class IEnumerator : public Interface
+{
+public:
+    virtual bool MoveNext() = 0;
+    virtual Object* get_Current() = 0;
+    virtual void Reset() = 0;
+    CV_INTERFACE(IEnumerator, CV_METHODS(MoveNext, get_Current, Reset));
+};
+
+class IEnumerable : public Interface
+{
+public:
+    virtual IEnumerator* GetEnumerator() = 0;
+    CV_INTERFACE(IEnumerable, CV_METHODS(GetEnumerator));
+};
+
+class ICollection : public Interface
+{
+public:
+    CV_INTERFACE(ICollection);
+};
+class IList : public Interface
+{
+public:
+    CV_INTERFACE(IList);
+};
+class IDictionary : public Interface
+{
+public:
+    CV_INTERFACE(IDictionary);
+};
+}  // namespace System::Collections
+
+namespace cv
+{
+// Registers the core library's classes into the "mscorlib" image. The runtime's start-up calls it.
+void RegisterCorlib(Image* image);
+
+// Creates an exception of a class with a message (UTF-8).
+System::Exception* NewException(const Class* klass, const char* message);
+// By namespace and name in an image (the core library's when image is null); null when no such
+// exception class exists.
+System::Exception* NewExceptionByName(Image* image, const char* nameSpace, const char* name, const char* message);
+// Raises a core-library exception by namespace and name (a missing class raises System.Exception).
+[[noreturn]] void ThrowByName(const char* nameSpace, const char* name, const char* message);
+// The reflection object of a class (null for null) and back.
+System::Type* TypeObjectForClass(const Class* klass);
+const Class* ClassFromTypeObject(const System::Type* type);
+}  // namespace cv
+
+namespace System::Collections
+{
+// Named by the engine's common-class table; their bodies come with the code that uses them.
+class Hashtable : public Object
+{
+public:
+    CV_CLASS(Hashtable, Object);
+};
+class ArrayList : public Object
+{
+public:
+    CV_CLASS(ArrayList, Object);
+};
+}  // namespace System::Collections

@@ -1,0 +1,425 @@
+// The collector side of the runtime: allocation, the GC-stress mode, handles, attached threads,
+// finalizers run on the main thread, static blocks and the liveness walk.
+#define GC_THREADS 1
+#define GC_NO_THREAD_REDIRECTS 1
+#include <gc/gc.h>
+
+#include <pthread.h>
+
+#include <atomic>
+#include <cstdlib>
+#include <cstring>
+#include <mutex>
+#include <unordered_set>
+#include <vector>
+
+#include "Kits/Corvic/GcInternal.h"
+#include "Kits/Corvic/Runtime.h"
+
+namespace cv
+{
+namespace
+{
+std::atomic<uint32_t> gStressEvery{0};
+std::atomic<uint32_t> gStressCounter{0};
+
+// Handle tables: chunks that never move (weak slots are registered as disappearing links).
+constexpr uint32_t kChunkSlots = 4096;
+constexpr uint32_t kMaxChunks = 1024;
+struct HandleTable
+{
+    void** chunks[kMaxChunks] = {};
+    uint32_t used = 0;  // slots handed out so far
+    std::vector<uint32_t>* freeSlots = nullptr;
+};
+
+struct GcState
+{
+    std::mutex lock;
+    HandleTable strong;
+    HandleTable weak;
+    std::vector<std::pair<void*, size_t>>* statics = nullptr;
+    std::unordered_set<const void*>* vtables = nullptr;
+    pthread_t mainThread{};
+    bool started = false;
+};
+GcState& State()
+{
+    static GcState state;
+    return state;
+}
+
+thread_local Thread* tThread = nullptr;
+
+void** SlotOf(HandleTable& table, uint32_t index)
+{
+    void** chunk = table.chunks[index / kChunkSlots];
+    return chunk != nullptr ? &chunk[index % kChunkSlots] : nullptr;
+}
+
+uint32_t NewSlot(HandleTable& table, bool weak)
+{
+    if (table.freeSlots == nullptr)
+        table.freeSlots = new std::vector<uint32_t>();
+    if (!table.freeSlots->empty())
+    {
+        const uint32_t index = table.freeSlots->back();
+        table.freeSlots->pop_back();
+        return index;
+    }
+    const uint32_t index = table.used;
+    const uint32_t chunk = index / kChunkSlots;
+    if (chunk >= kMaxChunks)
+        return UINT32_MAX;
+    if (table.chunks[chunk] == nullptr)
+    {
+        const size_t bytes = sizeof(void*) * kChunkSlots;
+        // Strong slots are scanned roots; weak slots are not scanned (their links disappear).
+        void* block = weak ? GC_MALLOC_ATOMIC_UNCOLLECTABLE(bytes) : GC_MALLOC_UNCOLLECTABLE(bytes);
+        if (block == nullptr)
+            return UINT32_MAX;
+        std::memset(block, 0, bytes);
+        table.chunks[chunk] = static_cast<void**>(block);
+    }
+    ++table.used;
+    return index;
+}
+
+void* ReadWeakSlot(void* slot)
+{
+    return *static_cast<void* volatile*>(slot);
+}
+
+void FinalizerTrampoline(void* object, void* /*clientData*/)
+{
+    auto* managed = static_cast<System::Object*>(object);
+    const Class* klass = managed->GetClass();
+    if (klass != nullptr && klass->finalizer != nullptr)
+        klass->finalizer(managed);
+}
+}  // namespace
+
+// --- Start and stop -----------------------------------------------------------------------------
+
+bool StartCollector()
+{
+    GcState& state = State();
+    if (state.started)
+        return true;
+    GC_set_all_interior_pointers(1);
+    GC_set_finalize_on_demand(1);
+    GC_INIT();
+    GC_allow_register_threads();
+    state.mainThread = pthread_self();
+    state.started = true;
+    if (state.statics == nullptr)
+        state.statics = new std::vector<std::pair<void*, size_t>>();
+    if (state.vtables == nullptr)
+        state.vtables = new std::unordered_set<const void*>();
+    if (const char* stress = std::getenv("CORVIC_GC_STRESS"))
+        SetGCStress(static_cast<uint32_t>(std::strtoul(stress, nullptr, 10)));
+    return true;
+}
+
+bool CollectorStarted()
+{
+    return State().started;
+}
+
+// --- Allocation ---------------------------------------------------------------------------------
+
+void* Allocate(size_t size, bool pointerFree)
+{
+    const uint32_t every = gStressEvery.load(std::memory_order_relaxed);
+    if (every != 0 && gStressCounter.fetch_add(1, std::memory_order_relaxed) % every == every - 1)
+        GC_gcollect();
+    void* block = pointerFree ? GC_MALLOC_ATOMIC(size) : GC_MALLOC(size);
+    if (block == nullptr)
+        ThrowOutOfMemory();
+    if (pointerFree)
+        std::memset(block, 0, size);
+    return block;
+}
+
+void* AllocateUncollectable(size_t size)
+{
+    void* block = GC_MALLOC_UNCOLLECTABLE(size);
+    if (block == nullptr)
+        ThrowOutOfMemory();
+    std::memset(block, 0, size);
+    return block;
+}
+
+void FreeUncollectable(void* block)
+{
+    if (block != nullptr)
+        GC_FREE(block);
+}
+
+void* AllocateStatics(size_t size)
+{
+    void* block = AllocateUncollectable(size);
+    GcState& state = State();
+    std::lock_guard<std::mutex> guard(state.lock);
+    if (state.statics == nullptr)
+        state.statics = new std::vector<std::pair<void*, size_t>>();
+    state.statics->emplace_back(block, size);
+    return block;
+}
+
+void NoteObjectCreated(System::Object* object, const Class* klass)
+{
+    // The first object of a class records its virtual table for the liveness walk.
+    if (klass->vtableSeen.load(std::memory_order_relaxed) == nullptr)
+    {
+        const void* vtable = *reinterpret_cast<void* const*>(object);
+        GcState& state = State();
+        std::lock_guard<std::mutex> guard(state.lock);
+        if (state.vtables == nullptr)
+            state.vtables = new std::unordered_set<const void*>();
+        state.vtables->insert(vtable);
+        klass->vtableSeen.store(vtable, std::memory_order_relaxed);
+    }
+    if (klass->finalizer != nullptr)
+        GC_REGISTER_FINALIZER_NO_ORDER(object, &FinalizerTrampoline, nullptr, nullptr, nullptr);
+}
+
+void SetGCStress(uint32_t everyNAllocations)
+{
+    gStressEvery.store(everyNAllocations, std::memory_order_relaxed);
+    gStressCounter.store(0, std::memory_order_relaxed);
+}
+
+uint32_t GetGCStress()
+{
+    return gStressEvery.load(std::memory_order_relaxed);
+}
+
+void CollectGarbage()
+{
+    GC_gcollect();
+}
+
+size_t HeapSize()
+{
+    return GC_get_heap_size();
+}
+
+// --- Handles ------------------------------------------------------------------------------------
+
+uint32_t NewStrongHandle(System::Object* object)
+{
+    GcState& state = State();
+    std::lock_guard<std::mutex> guard(state.lock);
+    const uint32_t index = NewSlot(state.strong, false);
+    if (index == UINT32_MAX)
+        return 0;
+    *SlotOf(state.strong, index) = object;
+    return (index + 1) << 1;
+}
+
+uint32_t NewWeakHandle(System::Object* object)
+{
+    GcState& state = State();
+    std::lock_guard<std::mutex> guard(state.lock);
+    const uint32_t index = NewSlot(state.weak, true);
+    if (index == UINT32_MAX)
+        return 0;
+    void** slot = SlotOf(state.weak, index);
+    *slot = object;
+    if (object != nullptr && GC_base(object) != nullptr)
+        GC_GENERAL_REGISTER_DISAPPEARING_LINK(slot, GC_base(object));
+    return ((index + 1) << 1) | 1;
+}
+
+System::Object* HandleTarget(uint32_t handle)
+{
+    if (handle < 2)
+        return nullptr;
+    GcState& state = State();
+    const uint32_t index = (handle >> 1) - 1;
+    if ((handle & 1) == 0)
+    {
+        void** slot = SlotOf(state.strong, index);
+        return slot != nullptr ? static_cast<System::Object*>(*slot) : nullptr;
+    }
+    void** slot = SlotOf(state.weak, index);
+    if (slot == nullptr)
+        return nullptr;
+    return static_cast<System::Object*>(GC_call_with_alloc_lock(&ReadWeakSlot, slot));
+}
+
+void FreeHandle(uint32_t handle)
+{
+    if (handle < 2)
+        return;
+    GcState& state = State();
+    std::lock_guard<std::mutex> guard(state.lock);
+    const uint32_t index = (handle >> 1) - 1;
+    HandleTable& table = (handle & 1) != 0 ? state.weak : state.strong;
+    void** slot = SlotOf(table, index);
+    if (slot == nullptr)
+        return;
+    if ((handle & 1) != 0)
+        GC_unregister_disappearing_link(slot);
+    *slot = nullptr;
+    if (table.freeSlots == nullptr)
+        table.freeSlots = new std::vector<uint32_t>();
+    table.freeSlots->push_back(index);
+}
+
+// --- Threads ------------------------------------------------------------------------------------
+
+Thread* AttachThread()
+{
+    if (tThread != nullptr)
+        return tThread;
+    if (!pthread_equal(pthread_self(), State().mainThread) && !GC_thread_is_registered())
+    {
+        GC_stack_base base;
+        if (GC_get_stack_base(&base) != GC_SUCCESS)
+            return nullptr;
+        GC_register_my_thread(&base);
+    }
+    auto* thread = static_cast<Thread*>(AllocateUncollectable(sizeof(Thread)));
+    thread->isMain = pthread_equal(pthread_self(), State().mainThread) != 0;
+    tThread = thread;
+    return thread;
+}
+
+void DetachThread(Thread* thread)
+{
+    if (thread == nullptr || thread != tThread)
+        return;
+    const bool isMain = thread->isMain;
+    tThread = nullptr;
+    FreeUncollectable(thread);
+    if (!isMain)
+        GC_unregister_my_thread();
+}
+
+Thread* CurrentThread()
+{
+    return tThread;
+}
+
+bool IsThreadAttached()
+{
+    return tThread != nullptr;
+}
+
+bool IsMainThread()
+{
+    return State().started && pthread_equal(pthread_self(), State().mainThread) != 0;
+}
+
+void HoldThrownException(System::Exception* exception)
+{
+    Thread* thread = tThread;
+    if (thread == nullptr)
+        return;
+    thread->thrown[thread->nextThrown % Thread::kThrownSlots] = exception;
+    ++thread->nextThrown;
+}
+
+// --- Finalizers ---------------------------------------------------------------------------------
+
+size_t RunPendingFinalizers()
+{
+    if (!IsMainThread())
+        return 0;
+    return static_cast<size_t>(GC_invoke_finalizers());
+}
+
+size_t PendingFinalizerCount()
+{
+    return GC_should_invoke_finalizers() ? 1 : 0;
+}
+
+// --- Liveness walk ------------------------------------------------------------------------------
+
+struct LivenessState
+{
+    const Class* filter;
+    LivenessCallback callback;
+    void* userData;
+    std::unordered_set<const void*> visited;
+    std::vector<const void*> pending;
+};
+
+LivenessState* LivenessBegin(const Class* filter, LivenessCallback callback, void* userData)
+{
+    GC_disable();
+    auto* state = new LivenessState{filter, callback, userData, {}, {}};
+    return state;
+}
+
+namespace
+{
+void LivenessVisitBlock(LivenessState* state, const void* begin, size_t size)
+{
+    const auto* words = static_cast<void* const*>(begin);
+    for (size_t i = 0; i < size / sizeof(void*); ++i)
+    {
+        void* base = GC_base(words[i]);
+        if (base != nullptr && state->visited.insert(base).second)
+            state->pending.push_back(base);
+    }
+}
+
+void LivenessDrain(LivenessState* state)
+{
+    GcState& gc = State();
+    while (!state->pending.empty())
+    {
+        const void* block = state->pending.back();
+        state->pending.pop_back();
+        const void* vtable = *static_cast<void* const*>(block);
+        bool isObject;
+        {
+            std::lock_guard<std::mutex> guard(gc.lock);
+            isObject = gc.vtables != nullptr && gc.vtables->count(vtable) != 0;
+        }
+        if (isObject)
+        {
+            auto* object = static_cast<System::Object*>(const_cast<void*>(block));
+            if (state->filter == nullptr || IsInstance(object, state->filter))
+                state->callback(object, state->userData);
+        }
+        LivenessVisitBlock(state, block, GC_size(block));
+    }
+}
+}  // namespace
+
+void LivenessFromRoot(LivenessState* state, System::Object* root)
+{
+    if (state == nullptr || root == nullptr)
+        return;
+    void* base = GC_base(root);
+    if (base != nullptr && state->visited.insert(base).second)
+        state->pending.push_back(base);
+    LivenessDrain(state);
+}
+
+void LivenessFromStatics(LivenessState* state)
+{
+    if (state == nullptr)
+        return;
+    std::vector<std::pair<void*, size_t>> blocks;
+    {
+        GcState& gc = State();
+        std::lock_guard<std::mutex> guard(gc.lock);
+        if (gc.statics != nullptr)
+            blocks = *gc.statics;
+    }
+    for (const auto& block : blocks)
+        LivenessVisitBlock(state, block.first, block.second);
+    LivenessDrain(state);
+}
+
+void LivenessEnd(LivenessState* state)
+{
+    delete state;
+    GC_enable();
+}
+}  // namespace cv

@@ -1,0 +1,460 @@
+#include "Runtime/Core/Math/AnimationCurve.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace
+{
+// Values are handled as arrays of their float components.
+template <class T>
+constexpr int kComponents = static_cast<int>(sizeof(T) / sizeof(float));
+
+template <class T>
+inline float* Comp(T& v) { return reinterpret_cast<float*>(&v); }
+template <class T>
+inline const float* Comp(const T& v) { return reinterpret_cast<const float*>(&v); }
+
+constexpr float kInfinity = std::numeric_limits<float>::infinity();
+
+// Which components of a segment step (hold the left value): a +infinity slope on either side.
+// Vectors step per component; a quaternion steps as a whole.
+template <class T>
+inline void StepMask(const T& outSlope, const T& inSlope, bool (&mask)[kComponents<T>])
+{
+    const float* o = Comp(outSlope);
+    const float* i = Comp(inSlope);
+    bool any = false;
+    for (int k = 0; k < kComponents<T>; ++k)
+    {
+        mask[k] = o[k] == kInfinity || i[k] == kInfinity;
+        any = any || mask[k];
+    }
+    if constexpr (std::is_same_v<T, Quaternionf>)
+        for (int k = 0; k < kComponents<T>; ++k)
+            mask[k] = any;
+}
+
+template <class T>
+inline T Polynomial(const CurveCache<T>& cache, float t)
+{
+    const float x = t - cache.time;
+    T out;
+    float* r = Comp(out);
+    const float* a = Comp(cache.a);
+    const float* b = Comp(cache.b);
+    const float* c = Comp(cache.c);
+    const float* d = Comp(cache.d);
+    for (int k = 0; k < kComponents<T>; ++k)
+        r[k] = d[k] + x * (c[k] + x * (b[k] + x * a[k]));
+    return out;
+}
+
+template <class T>
+inline void SetConstantCache(CurveCache<T>& cache, float time, float timeEnd, const T& value)
+{
+    cache.time = time;
+    cache.timeEnd = timeEnd;
+    cache.a = cache.b = cache.c = KeyframeTpl<T>::ZeroValue();
+    cache.d = value;
+}
+
+// Repeat wrapping of t into [first, last]; a curve of zero length maps everything to first.
+inline float RepeatTime(float t, float first, float last)
+{
+    const float len = last - first;
+    if (!(len > 0.0f))
+        return first;
+    const float w = first + (t - first) - len * std::floor((t - first) / len);
+    return Clamp(w, first, last);
+}
+
+inline float PingPongTime(float t, float first, float last)
+{
+    const float len = last - first;
+    if (!(len > 0.0f))
+        return first;
+    const float u = (t - first) - 2.0f * len * std::floor((t - first) / (2.0f * len)) - len;
+    return Clamp(first + len - std::fabs(u), first, last);
+}
+}
+
+template <class T>
+void AnimationCurveTpl<T>::GetRange(float& first, float& last) const
+{
+    if (m_Curve.empty())
+    {
+        first = kInfinity;
+        last = -kInfinity;
+        return;
+    }
+    first = m_Curve[0].time;
+    last = m_Curve.back().time;
+}
+
+template <class T>
+float AnimationCurveTpl<T>::WrapTime(float t) const
+{
+    if (m_Curve.empty())
+        return t;
+    const float first = m_Curve[0].time;
+    const float last = m_Curve.back().time;
+    int32_t mode;
+    if (t < first)
+        mode = m_PreInfinity;
+    else if (t <= last)
+        return t;
+    else
+        mode = m_PostInfinity;
+
+    if (mode == kWrapClamp)
+        return t < first ? first : last;
+    if (mode == kWrapPingPong)
+        return PingPongTime(t, first, last);
+    return RepeatTime(t, first, last);
+}
+
+template <class T>
+void AnimationCurveTpl<T>::FindIndexForSampling(const Cache& cache, float t, int& lhs, int& rhs) const
+{
+    const int n = static_cast<int>(m_Curve.size());
+    const int h = cache.index;
+    // A hint from another curve may lie outside this one: it is then ignored.
+    if (h != -1 && h >= 0 && h < n)
+    {
+        if (t > m_Curve[h].time)
+        {
+            for (int i = 0; i < 3; ++i)
+            {
+                if (h + i + 1 < n && t < m_Curve[h + i + 1].time)
+                {
+                    lhs = h + i;
+                    rhs = std::min(h + i + 1, n - 1);
+                    return;
+                }
+            }
+        }
+        else
+        {
+            for (int i = 0; i < 3; ++i)
+            {
+                if (h - i >= 0 && t >= m_Curve[h - i].time)
+                {
+                    lhs = h - i;
+                    rhs = std::min(h - i + 1, n - 1);
+                    return;
+                }
+            }
+        }
+    }
+    // The first key later than t.
+    int lo = 0, count = n;
+    while (count > 0)
+    {
+        const int step = count / 2;
+        if (!(t < m_Curve[lo + step].time))
+        {
+            lo += step + 1;
+            count -= step + 1;
+        }
+        else
+            count = step;
+    }
+    lhs = std::max(lo - 1, 0);
+    rhs = std::min(lo, n - 1);
+}
+
+template <class T>
+void AnimationCurveTpl<T>::CalculateCacheData(Cache& cache, int lhs, int rhs, float timeOffset) const
+{
+    const Key& L = m_Curve[lhs];
+    const Key& R = m_Curve[rhs];
+    cache.time = L.time + timeOffset;
+    cache.timeEnd = R.time + timeOffset;
+    cache.index = lhs;
+
+    const float dx = std::max(R.time - L.time, 0.0001f);
+    const float dx2 = dx * dx;
+    const float dx3 = dx2 * dx;
+    bool step[kComponents<T>];
+    StepMask(L.outSlope, R.inSlope, step);
+
+    const float* lv = Comp(L.value);
+    const float* rv = Comp(R.value);
+    const float* m0s = Comp(L.outSlope);
+    const float* m1s = Comp(R.inSlope);
+    float* a = Comp(cache.a);
+    float* b = Comp(cache.b);
+    float* c = Comp(cache.c);
+    float* d = Comp(cache.d);
+    for (int k = 0; k < kComponents<T>; ++k)
+    {
+        if (step[k])
+        {
+            a[k] = b[k] = c[k] = 0.0f;
+            d[k] = lv[k];
+            continue;
+        }
+        const float m0 = m0s[k];
+        const float m1 = m1s[k];
+        const float dy = rv[k] - lv[k];
+        a[k] = (m0 * dx + m1 * dx - 2.0f * dy) / dx3;
+        b[k] = (3.0f * dy - 2.0f * m0 * dx - m1 * dx) / dx2;
+        c[k] = m0;
+        d[k] = lv[k];
+    }
+}
+
+template <class T>
+T AnimationCurveTpl<T>::EvaluateCached(float t, Cache& cache) const
+{
+    const int n = static_cast<int>(m_Curve.size());
+    if (n == 1)
+        return m_Curve[0].value;
+    if (cache.time <= t && t < cache.timeEnd)
+        return Polynomial(cache, t);
+    if (n == 0)
+        return Key::ZeroValue();
+    const float first = m_Curve[0].time;
+    const float last = m_Curve[n - 1].time;
+    if (!std::isfinite(first) || !std::isfinite(last))
+        return Key::ZeroValue();
+
+    int lhs, rhs;
+    if (t >= last)
+    {
+        if (m_PostInfinity == kWrapRepeat)
+        {
+            const float w = RepeatTime(t, first, last);
+            FindIndexForSampling(cache, w, lhs, rhs);
+            CalculateCacheData(cache, lhs, rhs, t - w);
+        }
+        else if (m_PostInfinity == kWrapClamp)
+            SetConstantCache(cache, last, kInfinity, m_Curve[n - 1].value);
+        else
+            return EvaluateWithoutCache(t);
+    }
+    else if (t < first)
+    {
+        if (m_PreInfinity == kWrapRepeat)
+        {
+            const float w = RepeatTime(t, first, last);
+            FindIndexForSampling(cache, w, lhs, rhs);
+            CalculateCacheData(cache, lhs, rhs, t - w);
+        }
+        else if (m_PreInfinity == kWrapClamp)
+            SetConstantCache(cache, t - 1000.0f, first, m_Curve[0].value);
+        else
+            return EvaluateWithoutCache(t);
+    }
+    else
+    {
+        FindIndexForSampling(cache, t, lhs, rhs);
+        CalculateCacheData(cache, lhs, rhs, 0.0f);
+    }
+    return Polynomial(cache, t);
+}
+
+template <class T>
+T AnimationCurveTpl<T>::Evaluate(float t, Cache* cache) const
+{
+    return EvaluateCached(t, cache != nullptr ? *cache : m_Cache);
+}
+
+template <class T>
+T AnimationCurveTpl<T>::EvaluateClamp(float t, Cache* cachePtr) const
+{
+    Cache& cache = cachePtr != nullptr ? *cachePtr : m_ClampCache;
+    const int n = static_cast<int>(m_Curve.size());
+    if (n == 0)
+        return Key::ZeroValue();
+    if (n == 1)
+        return m_Curve[0].value;
+    if (cache.time <= t && t < cache.timeEnd)
+        return Polynomial(cache, t);
+    const float first = m_Curve[0].time;
+    const float last = m_Curve[n - 1].time;
+    if (t > last)
+        SetConstantCache(cache, last, kInfinity, m_Curve[n - 1].value);
+    else if (t < first)
+        SetConstantCache(cache, t - 1000.0f, first, m_Curve[0].value);
+    else
+    {
+        int lhs, rhs;
+        FindIndexForSampling(cache, t, lhs, rhs);
+        CalculateCacheData(cache, lhs, rhs, 0.0f);
+    }
+    return Polynomial(cache, t);
+}
+
+template <class T>
+T AnimationCurveTpl<T>::EvaluateWithoutCache(float t) const
+{
+    const int n = static_cast<int>(m_Curve.size());
+    if (n == 0)
+        return Key::ZeroValue();
+    if (n == 1)
+        return m_Curve[0].value;
+
+    const float w = WrapTime(t);
+    int lhs, rhs;
+    FindIndexForSampling(m_Cache, w, lhs, rhs);
+    const Key& L = m_Curve[lhs];
+    const Key& R = m_Curve[rhs];
+    const float dx = R.time - L.time;
+    float s = 0.0f;
+    float scale = 0.0f;
+    if (dx != 0.0f)
+    {
+        s = (w - L.time) / dx;
+        scale = dx;
+    }
+    const float s2 = s * s;
+    const float s3 = s2 * s;
+    const float h00 = 2.0f * s3 - 3.0f * s2 + 1.0f;
+    const float h10 = s3 - 2.0f * s2 + s;
+    const float h01 = s3 - s2;
+    const float h11 = 3.0f * s2 - 2.0f * s3;
+
+    bool step[kComponents<T>];
+    StepMask(L.outSlope, R.inSlope, step);
+    T out;
+    float* r = Comp(out);
+    const float* lv = Comp(L.value);
+    const float* rv = Comp(R.value);
+    const float* os = Comp(L.outSlope);
+    const float* is = Comp(R.inSlope);
+    for (int k = 0; k < kComponents<T>; ++k)
+    {
+        if (step[k])
+        {
+            r[k] = lv[k];
+            continue;
+        }
+        const float m0 = scale * os[k];
+        const float m1 = scale * is[k];
+        r[k] = lv[k] * h00 + m0 * h10 + m1 * h01 + rv[k] * h11;
+    }
+    return out;
+}
+
+template <class T>
+int AnimationCurveTpl<T>::AddKey(const Key& key)
+{
+    InvalidateCache();
+    const Key* pos = std::lower_bound(m_Curve.begin(), m_Curve.end(), key.time,
+                                      [](const Key& k, float time) { return k.time < time; });
+    if (pos != m_Curve.end() && pos->time == key.time)
+        return -1;
+    const size_t index = static_cast<size_t>(pos - m_Curve.begin());
+    if (m_Curve.size() + 1 > m_Curve.capacity())
+        m_Curve.reserve(std::max(m_Curve.capacity() * 2, m_Curve.size() + 1));
+    m_Curve.insert(m_Curve.begin() + index, key);
+    return static_cast<int>(index);
+}
+
+template <class T>
+void AnimationCurveTpl<T>::RemoveKeys(size_t first, size_t end)
+{
+    end = std::min(end, m_Curve.size());
+    if (first < end)
+        m_Curve.erase(m_Curve.begin() + first, m_Curve.begin() + end);
+    InvalidateCache();
+}
+
+template <class T>
+void AnimationCurveTpl<T>::RemoveInvalidKeys()
+{
+    size_t out = 0;
+    for (size_t i = 0; i < m_Curve.size(); ++i)
+    {
+        const Key& k = m_Curve[i];
+        bool valid = std::isfinite(k.time);
+        const float* v = Comp(k.value);
+        for (int c = 0; c < kComponents<T> && valid; ++c)
+            valid = std::isfinite(v[c]);
+        if (valid)
+            m_Curve[out++] = k;
+    }
+    m_Curve.resize_uninitialized(out);
+}
+
+template <class T>
+void AnimationCurveTpl<T>::ScaleTime(float factor)
+{
+    for (Key& k : m_Curve)
+    {
+        k.time *= factor;
+        float* in = Comp(k.inSlope);
+        float* out = Comp(k.outSlope);
+        for (int c = 0; c < kComponents<T>; ++c)
+        {
+            in[c] /= factor;
+            out[c] /= factor;
+        }
+    }
+    InvalidateCache();
+}
+
+template <class T>
+void AnimationCurveTpl<T>::SmoothTangents(int i, float weight)
+{
+    const int n = static_cast<int>(m_Curve.size());
+    if (n < 2 || i < 0 || i >= n)
+        return;
+    T slope;
+    float* s = Comp(slope);
+    auto segmentSlope = [&](int a, int b, float* out, bool guard) {
+        const float dt = m_Curve[b].time - m_Curve[a].time;
+        const float* va = Comp(m_Curve[a].value);
+        const float* vb = Comp(m_Curve[b].value);
+        for (int c = 0; c < kComponents<T>; ++c)
+            out[c] = (guard && !(std::fabs(dt) > 1e-5f)) ? 0.0f : (vb[c] - va[c]) / dt;
+    };
+    if (i == 0)
+        segmentSlope(0, 1, s, false);
+    else if (i == n - 1)
+        segmentSlope(i - 1, i, s, false);
+    else
+    {
+        float sl[kComponents<T>], sr[kComponents<T>];
+        segmentSlope(i - 1, i, sl, true);
+        segmentSlope(i, i + 1, sr, true);
+        for (int c = 0; c < kComponents<T>; ++c)
+            s[c] = (1.0f + weight) * 0.5f * sl[c] + (1.0f - weight) * 0.5f * sr[c];
+    }
+    m_Curve[i].inSlope = slope;
+    m_Curve[i].outSlope = slope;
+    InvalidateCache();
+}
+
+template <class T>
+void AnimationCurveTpl<T>::SetLinearTangent(int i)
+{
+    const int n = static_cast<int>(m_Curve.size());
+    if (n < 2 || i < 0 || i + 1 >= n)
+        return;
+    Key& L = m_Curve[i];
+    Key& R = m_Curve[i + 1];
+    const float dt = L.time - R.time;
+    const float* lv = Comp(L.value);
+    const float* rv = Comp(R.value);
+    float* lo = Comp(L.outSlope);
+    float* ri = Comp(R.inSlope);
+    for (int c = 0; c < kComponents<T>; ++c)
+    {
+        const float s = (lv[c] - rv[c]) / dt;
+        lo[c] = s;
+        ri[c] = s;
+    }
+}
+
+template <class T>
+void AnimationCurveTpl<T>::SetAllLinearTangents()
+{
+    for (int i = 0; i + 1 < GetKeyCount(); ++i)
+        SetLinearTangent(i);
+}
+
+template class AnimationCurveTpl<float>;
+template class AnimationCurveTpl<Vector3f>;
+template class AnimationCurveTpl<Quaternionf>;

@@ -1,0 +1,18 @@
+#include "Runtime/Core/Math/Random.h"
+
+#include <ctime>
+
+namespace
+{
+Rand s_GlobalRand;
+
+struct GlobalRandInit
+{
+    GlobalRandInit() { InitGlobalRand(); }
+};
+GlobalRandInit s_GlobalRandInit;
+}
+
+Rand& GetGlobalRand() { return s_GlobalRand; }
+
+void InitGlobalRand() { s_GlobalRand.SetSeed(static_cast<uint32_t>(std::time(nullptr))); }

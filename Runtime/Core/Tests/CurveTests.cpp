@@ -1,0 +1,232 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+
+#include "Runtime/Core/Math/AnimationCurve.h"
+
+namespace
+{
+constexpr float kInf = std::numeric_limits<float>::infinity();
+
+// Keys (0, 0) and (1, 1) with flat slopes: the segment is the smoothstep 3s^2 - 2s^3.
+AnimationCurve SmoothStep(int32_t pre, int32_t post)
+{
+    AnimationCurve curve;
+    curve.AddKey(Keyframe(0.0f, 0.0f));
+    curve.AddKey(Keyframe(1.0f, 1.0f));
+    curve.SetPreInfinity(pre);
+    curve.SetPostInfinity(post);
+    return curve;
+}
+}
+
+TEST(AnimationCurve, NewCurveDefaultsAndEmptyOrSingleKey)
+{
+    AnimationCurve curve;
+    EXPECT_EQ(curve.GetPreInfinity(), kWrapClamp);
+    EXPECT_EQ(curve.GetPostInfinity(), kWrapClamp);
+    EXPECT_EQ(curve.GetRotationOrder(), 4);
+    EXPECT_EQ(curve.GetEvaluationCache().index, 0);
+    EXPECT_EQ(curve.GetEvaluationCache().time, kInf);
+    EXPECT_EQ(curve.Evaluate(0.5f), 0.0f);
+    EXPECT_EQ(curve.EvaluateClamp(0.5f), 0.0f);
+    float first, last;
+    curve.GetRange(first, last);
+    EXPECT_EQ(first, kInf);
+    EXPECT_EQ(last, -kInf);
+
+    curve.AddKey(Keyframe(2.0f, 7.0f));
+    for (int32_t mode : {kWrapPingPong, kWrapRepeat, kWrapClamp})
+    {
+        curve.SetPreInfinity(mode);
+        curve.SetPostInfinity(mode);
+        for (float t : {-100.0f, 2.0f, 3.5f})
+        {
+            EXPECT_EQ(curve.Evaluate(t), 7.0f);
+            EXPECT_EQ(curve.EvaluateWithoutCache(t), 7.0f);
+        }
+    }
+}
+
+TEST(AnimationCurve, EveryWrapModeAgainstHandComputedValues)
+{
+    struct Case
+    {
+        int32_t pre, post;
+        float t, expected;
+    };
+    // Inside: v(0.25) = 0.15625, v(0.5) = 0.5, v(0.75) = 0.84375.
+    const Case cases[] = {
+        {kWrapClamp, kWrapClamp, 0.25f, 0.15625f},
+        {kWrapClamp, kWrapClamp, 0.75f, 0.84375f},
+        {kWrapClamp, kWrapClamp, 5.0f, 1.0f},
+        {kWrapClamp, kWrapClamp, -5.0f, 0.0f},
+        {kWrapRepeat, kWrapRepeat, 1.0f, 0.0f},        // exactly the last key: the first value
+        {kWrapRepeat, kWrapRepeat, 1.5f, 0.5f},
+        {kWrapRepeat, kWrapRepeat, 3.25f, 0.15625f},
+        {kWrapRepeat, kWrapRepeat, -0.75f, 0.15625f},
+        {kWrapPingPong, kWrapPingPong, 1.25f, 0.84375f},  // the value at 0.75
+        {kWrapPingPong, kWrapPingPong, 2.25f, 0.15625f},  // the value at 0.25
+        {kWrapPingPong, kWrapPingPong, -0.25f, 0.15625f},
+        {kWrapPingPong, kWrapPingPong, 2.0f, 0.0f},
+    };
+    for (const Case& c : cases)
+    {
+        AnimationCurve curve = SmoothStep(c.pre, c.post);
+        EXPECT_NEAR(curve.Evaluate(c.t), c.expected, 1e-5f) << c.pre << " " << c.t;
+        // Without the cache, time exactly at the last key is inside the keys: the last value.
+        const float uncached = (c.post == kWrapRepeat && c.t == 1.0f) ? 1.0f : c.expected;
+        EXPECT_NEAR(curve.EvaluateWithoutCache(c.t), uncached, 1e-5f) << c.pre << " " << c.t;
+        // A second evaluation (cache hit or not) gives the same value.
+        EXPECT_NEAR(curve.Evaluate(c.t), c.expected, 1e-5f) << c.pre << " " << c.t;
+    }
+}
+
+TEST(AnimationCurve, WrapTimeAndClampCaches)
+{
+    AnimationCurve curve = SmoothStep(kWrapPingPong, kWrapRepeat);
+    EXPECT_FLOAT_EQ(curve.WrapTime(1.25f), 0.25f);
+    EXPECT_FLOAT_EQ(curve.WrapTime(-0.25f), 0.25f);
+    EXPECT_FLOAT_EQ(curve.WrapTime(0.5f), 0.5f);
+
+    AnimationCurve clamped = SmoothStep(kWrapClamp, kWrapClamp);
+    EXPECT_EQ(clamped.Evaluate(-5.0f), 0.0f);
+    EXPECT_EQ(clamped.GetEvaluationCache().time, -1005.0f);
+    EXPECT_EQ(clamped.GetEvaluationCache().timeEnd, 0.0f);
+    EXPECT_EQ(clamped.Evaluate(7.0f), 1.0f);
+    EXPECT_EQ(clamped.GetEvaluationCache().time, 1.0f);
+    EXPECT_EQ(clamped.GetEvaluationCache().timeEnd, kInf);
+
+    // EvaluateClamp ignores the wrap modes and uses its own cache.
+    AnimationCurve repeat = SmoothStep(kWrapRepeat, kWrapRepeat);
+    EXPECT_EQ(repeat.EvaluateClamp(1.5f), 1.0f);
+    EXPECT_EQ(repeat.EvaluateClamp(-3.0f), 0.0f);
+    EXPECT_EQ(repeat.GetClampCache().time, -1003.0f);
+    EXPECT_NEAR(repeat.Evaluate(1.5f), 0.5f, 1e-6f);
+}
+
+TEST(AnimationCurve, KeysHitExactlyAndSegmentsSearchedFromTheCache)
+{
+    AnimationCurve curve;
+    for (int i = 0; i < 10; ++i)
+        curve.AddKey(Keyframe(static_cast<float>(i), static_cast<float>(i * i), 1.0f, -2.0f));
+    for (int i = 0; i < 9; ++i)
+    {
+        EXPECT_EQ(curve.Evaluate(static_cast<float>(i)), static_cast<float>(i * i));
+        EXPECT_EQ(curve.EvaluateWithoutCache(static_cast<float>(i)), static_cast<float>(i * i));
+    }
+    // Backwards, far jumps and an external cache agree with the uncached value.
+    CurveCache<float> own;
+    for (float t : {8.5f, 7.25f, 1.5f, 0.1f, 4.9f, 5.0f, 8.99f})
+    {
+        EXPECT_NEAR(curve.Evaluate(t), curve.EvaluateWithoutCache(t), 1e-4f) << t;
+        EXPECT_NEAR(curve.Evaluate(t, &own), curve.EvaluateWithoutCache(t), 1e-4f) << t;
+    }
+    int lhs, rhs;
+    CurveCache<float> hint;
+    hint.index = 3;
+    curve.FindIndexForSampling(hint, 4.5f, lhs, rhs);
+    EXPECT_EQ(lhs, 4);
+    EXPECT_EQ(rhs, 5);
+    hint.index = -1;
+    curve.FindIndexForSampling(hint, 9.0f, lhs, rhs);
+    EXPECT_EQ(lhs, 9);
+    EXPECT_EQ(rhs, 9);
+}
+
+TEST(AnimationCurve, StepsOnPositiveInfinityOnly)
+{
+    AnimationCurve curve;
+    curve.AddKey(Keyframe(0.0f, 2.0f, 0.0f, kInf));
+    curve.AddKey(Keyframe(1.0f, 5.0f));
+    EXPECT_EQ(curve.Evaluate(0.99f), 2.0f);
+    EXPECT_EQ(curve.EvaluateWithoutCache(0.5f), 2.0f);
+    EXPECT_EQ(curve.Evaluate(1.0f), 5.0f);
+
+    AnimationCurve negative;
+    negative.AddKey(Keyframe(0.0f, 2.0f, 0.0f, -kInf));
+    negative.AddKey(Keyframe(1.0f, 5.0f));
+    EXPECT_NE(negative.Evaluate(0.5f), 2.0f);
+
+    // Vectors step per component, quaternions as a whole.
+    AnimationCurveVec3 vec;
+    vec.AddKey(KeyframeTpl<Vector3f>(0.0f, Vector3f(0, 0, 0), Vector3f(0, 0, 0), Vector3f(kInf, 0, 0)));
+    vec.AddKey(KeyframeTpl<Vector3f>(1.0f, Vector3f(1, 1, 1)));
+    const Vector3f v = vec.Evaluate(0.5f);
+    EXPECT_EQ(v.x, 0.0f);
+    EXPECT_NEAR(v.y, 0.5f, 1e-6f);
+
+    AnimationCurveQuat quat;
+    quat.AddKey(KeyframeTpl<Quaternionf>(0.0f, Quaternionf(0, 0, 0, 1), Quaternionf(0, 0, 0, 0),
+                                         Quaternionf(0, kInf, 0, 0)));
+    quat.AddKey(KeyframeTpl<Quaternionf>(1.0f, Quaternionf(1, 1, 1, 0)));
+    EXPECT_EQ(quat.Evaluate(0.5f), Quaternionf(0, 0, 0, 1));
+    EXPECT_EQ(quat.EvaluateClamp(0.5f), Quaternionf(0, 0, 0, 1));
+}
+
+TEST(AnimationCurve, CloseKeysUseTheMinimumSegmentLength)
+{
+    AnimationCurve curve;
+    curve.AddKey(Keyframe(0.0f, 0.0f));
+    curve.AddKey(Keyframe(0.00005f, 1.0f));
+    curve.AddKey(Keyframe(1.0f, 1.0f));
+    CurveCache<float> cache;
+    curve.CalculateCacheData(cache, 0, 1, 0.0f);
+    // dx = 0.0001: a = -2 dy / dx^3, b = 3 dy / dx^2.
+    EXPECT_NEAR(cache.a, -2.0f / 1e-12f, 1e6f);
+    EXPECT_NEAR(cache.b, 3.0f / 1e-8f, 1e2f);
+    EXPECT_TRUE(std::isfinite(curve.Evaluate(0.00002f)));
+}
+
+TEST(AnimationCurve, EditingKeys)
+{
+    AnimationCurve curve;
+    EXPECT_EQ(curve.AddKey(Keyframe(1.0f, 1.0f)), 0);
+    EXPECT_EQ(curve.AddKey(Keyframe(0.0f, 0.0f)), 0);
+    EXPECT_EQ(curve.AddKey(Keyframe(2.0f, 4.0f)), 2);
+    EXPECT_EQ(curve.AddKey(Keyframe(1.0f, 9.0f)), -1);
+    ASSERT_EQ(curve.GetKeyCount(), 3);
+    EXPECT_EQ(curve.GetKey(1).value, 1.0f);
+
+    curve.SetAllLinearTangents();
+    EXPECT_EQ(curve.GetKey(0).outSlope, 1.0f);
+    EXPECT_EQ(curve.GetKey(1).inSlope, 1.0f);
+    EXPECT_EQ(curve.GetKey(1).outSlope, 3.0f);
+    EXPECT_EQ(curve.GetKey(2).inSlope, 3.0f);
+
+    curve.SmoothTangents(1, 0.0f);
+    EXPECT_EQ(curve.GetKey(1).inSlope, 2.0f);
+    EXPECT_EQ(curve.GetKey(1).outSlope, 2.0f);
+    curve.SmoothTangents(1, 1.0f);
+    EXPECT_EQ(curve.GetKey(1).outSlope, 1.0f);
+    curve.SmoothTangents(2, 0.0f);
+    EXPECT_EQ(curve.GetKey(2).inSlope, 3.0f);
+
+    curve.ScaleTime(2.0f);
+    EXPECT_EQ(curve.GetKey(2).time, 4.0f);
+    EXPECT_EQ(curve.GetKey(2).inSlope, 1.5f);
+    EXPECT_EQ(curve.GetEvaluationCache().time, kInf);
+
+    curve.GetKey(1).value = std::nanf("");
+    curve.GetKey(0).inSlope = kInf;
+    curve.RemoveInvalidKeys();
+    ASSERT_EQ(curve.GetKeyCount(), 2);
+    EXPECT_EQ(curve.GetKey(0).inSlope, kInf);
+    curve.AddKey(Keyframe(kInf, 1.0f));
+    curve.RemoveInvalidKeys();
+    EXPECT_EQ(curve.GetKeyCount(), 2);
+
+    curve.RemoveKeys(0, 1);
+    EXPECT_EQ(curve.GetKeyCount(), 1);
+    EXPECT_EQ(curve.GetKey(0).time, 4.0f);
+}
+
+TEST(AnimationCurve, NonFiniteEndTimesEvaluateToZero)
+{
+    AnimationCurve curve;
+    curve.GetKeys().push_back(Keyframe(0.0f, 3.0f));
+    curve.GetKeys().push_back(Keyframe(kInf, 3.0f));
+    curve.InvalidateCache();
+    EXPECT_EQ(curve.Evaluate(0.5f), 0.0f);
+}

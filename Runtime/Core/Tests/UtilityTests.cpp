@@ -1,0 +1,471 @@
+// Version numbers, the compression front end, index pools and handle tables, video data and
+// audio buffers, the particle collision cache and SHA-1 digest strings.
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <lzma.h>
+#include <string>
+#include <vector>
+
+#include "Runtime/Core/Allocator/MemoryManager.h"
+#include "Runtime/Core/Containers/IndexPool.h"
+#include "Runtime/Core/Containers/VersionedHandleTable.h"
+#include "Runtime/Core/Startup/LogCapture.h"
+#include "Runtime/Core/Tests/TempFolderTest.h"
+#include "Runtime/Core/Utilities/Compression.h"
+#include "Runtime/Core/Utilities/FileUtilities.h"
+#include "Runtime/Core/Utilities/ParticleCollisionCache.h"
+#include "Runtime/Core/Utilities/SHA1Digest.h"
+#include "Runtime/Core/Utilities/VersionNumber.h"
+#include "Runtime/Core/Utilities/VideoAudioTracks.h"
+#include "Runtime/Core/Utilities/VideoDataProvider.h"
+#include "Runtime/Files/FileSystem.h"
+
+namespace
+{
+void ExpectVersion(const VersionNumber& v, int major, int minor, int patch, int type, int number)
+{
+    EXPECT_EQ(v.major, major);
+    EXPECT_EQ(v.minor, minor);
+    EXPECT_EQ(v.patch, patch);
+    EXPECT_EQ(v.type, type);
+    EXPECT_EQ(v.number, number);
+}
+
+std::vector<uint8_t> SampleData(size_t n)
+{
+    std::vector<uint8_t> data(n);
+    for (size_t i = 0; i < n; ++i)
+        data[i] = static_cast<uint8_t>((i % 17) * 3 + (i / 100));
+    return data;
+}
+}
+
+TEST(VersionNumber, ParsesAndCompares)
+{
+    ExpectVersion(VersionNumber("3"), 3, 0, 0, 2, 0);
+    ExpectVersion(VersionNumber("3.2"), 3, 2, 0, 2, 0);
+    ExpectVersion(VersionNumber("2.3.1b4"), 2, 3, 1, 1, 4);
+    ExpectVersion(VersionNumber("2.3.1B4"), 2, 3, 1, 1, 4);
+    ExpectVersion(VersionNumber("2017.1.0x7"), 2017, 1, 0, 4, 0);
+    ExpectVersion(VersionNumber("2.3.1b4-custom"), 2, 3, 1, 1, 4);
+    EXPECT_TRUE(VersionNumber("1.0.0a1") < VersionNumber("1.0.0b1"));
+    EXPECT_TRUE(VersionNumber("1.0.0b1") < VersionNumber("1.0.0"));
+    EXPECT_TRUE(VersionNumber("1.0.0") < VersionNumber("1.0.0p1"));
+    EXPECT_FALSE(VersionNumber("1.0.0") < VersionNumber("1.0.0f0"));
+    EXPECT_TRUE(VersionNumber("9.9") < VersionNumber("10.0"));
+    EXPECT_FALSE(CurrentEngineVersion() < VersionNumber(GetEngineVersionString()));
+}
+
+TEST(VersionNumber, UnparsableTextReportsAndKeepsWhatWasParsed)
+{
+    struct Case
+    {
+        const char* text;
+        const char* message;
+        int major, minor, patch, type, number;
+    };
+    const Case cases[] = {
+        {"3-2", "Invalid version provided - separator (.) or end of string expected, got -", 3, 0, 0, 0, 0},
+        {"2.3.1q", "Invalid version provided - release type(a|b|f|p|x) or end of string expected, got q", 2, 3, 1, 0, 0},
+        {"3.x", "Invalid version provided - number digit(0 - 9) or end of string expected, got x", 3, 0, 0, 0, 0},
+        {"v1", "Invalid version provided - number digit(0 - 9) or end of string expected, got v", 0, 0, 0, 0, 0},
+        {"1.2.3bz", "Invalid version provided - number digit(0 - 9) or end of string expected, got z", 1, 2, 3, 1, 0},
+    };
+    for (const Case& c : cases)
+    {
+        LogCapture log;
+        const VersionNumber v(c.text);
+        ExpectVersion(v, c.major, c.minor, c.patch, c.type, c.number);
+        ASSERT_EQ(log.Count(), 1u) << c.text;
+        EXPECT_EQ(log.Messages()[0].message, c.message);
+        EXPECT_EQ(log.Messages()[0].mode, kLogModeError);
+    }
+    // An unparsable version compares below any real release.
+    LogCapture log;
+    EXPECT_TRUE(VersionNumber("junk") < VersionNumber("0.0.1"));
+}
+
+TEST(Compression, FactoriesAndMessages)
+{
+    LogCapture log;
+    EXPECT_EQ(CreateCompressor(kCompressionNone, MemLabel::Default), nullptr);
+    EXPECT_EQ(CreateDecompressor(kCompressionNone, MemLabel::Default), nullptr);
+    EXPECT_EQ(log.Count(), 0u);
+    EXPECT_EQ(CreateCompressor(kCompressionLzma, MemLabel::Default), nullptr);
+    EXPECT_EQ(CreateCompressor(kCompressionLz4HC, MemLabel::Default), nullptr);
+    EXPECT_EQ(CreateDecompressor(4, MemLabel::Default), nullptr);
+    ASSERT_EQ(log.Count(), 3u);
+    EXPECT_EQ(log.Messages()[0].message, "Compressing this format (1) is not supported on this platform.");
+    EXPECT_EQ(log.Messages()[1].message, "Compressing this format (3) is not supported on this platform.");
+    EXPECT_EQ(log.Messages()[2].message, "Decompressing this format (4) is not supported on this platform.");
+    EXPECT_EQ(log.Messages()[2].mode, kLogModeError);
+
+    ICompressor* c = CreateCompressor(kCompressionLz4, MemLabel::File);
+    ASSERT_NE(c, nullptr);
+    EXPECT_EQ(c->GetCompressionType(), kCompressionLz4);
+    EXPECT_EQ(c->GetMaxCompressedSize(0), 16u);
+    EXPECT_EQ(c->GetMaxCompressedSize(255), 272u);
+    EXPECT_EQ(c->GetMaxCompressedSize(0x7E000001u), 0u);
+    EXPECT_FALSE(c->BeginStreaming());
+    VEXRA_DELETE(c, MemLabel::File);
+
+    IDecompressor* hc = CreateDecompressor(kCompressionLz4HC, MemLabel::File);
+    ASSERT_NE(hc, nullptr);
+    EXPECT_EQ(hc->GetCompressionType(), kCompressionLz4);
+    VEXRA_DELETE(hc, MemLabel::File);
+    IDecompressor* lzma = CreateDecompressor(kCompressionLzma, MemLabel::File);
+    ASSERT_NE(lzma, nullptr);
+    EXPECT_EQ(lzma->GetCompressionType(), kCompressionLzma);
+    VEXRA_DELETE(lzma, MemLabel::File);
+}
+
+TEST(Compression, Lz4RoundTripAndBadInput)
+{
+    const std::vector<uint8_t> data = SampleData(5000);
+    Lz4Compressor compressor;
+    Lz4Decompressor decompressor;
+    std::vector<uint8_t> packed(compressor.GetMaxCompressedSize(data.size()));
+    size_t packedSize = packed.size();
+    ASSERT_TRUE(compressor.Compress(data.data(), data.size(), packed.data(), &packedSize));
+    EXPECT_LT(packedSize, data.size());
+
+    std::vector<uint8_t> out(data.size());
+    size_t srcSize = packedSize, dstSize = out.size();
+    ASSERT_TRUE(decompressor.Decompress(packed.data(), &srcSize, out.data(), &dstSize));
+    EXPECT_EQ(dstSize, data.size());
+    EXPECT_EQ(srcSize, packedSize);
+    EXPECT_EQ(out, data);
+
+    // A destination too small for the data fails and keeps its size.
+    std::vector<uint8_t> small(100);
+    dstSize = small.size();
+    EXPECT_FALSE(decompressor.Decompress(packed.data(), &srcSize, small.data(), &dstSize));
+    EXPECT_EQ(dstSize, 100u);
+
+    // Corrupted blocks never read or write out of bounds (checked under the sanitizer build).
+    for (size_t flip = 0; flip < packedSize; flip += 7)
+    {
+        std::vector<uint8_t> bad(packed.begin(), packed.begin() + static_cast<long>(packedSize));
+        bad[flip] ^= 0xA5;
+        std::vector<uint8_t> target(64);
+        size_t badSize = bad.size(), targetSize = target.size();
+        EXPECT_FALSE(decompressor.Decompress(bad.data(), &badSize, target.data(), &targetSize));
+        EXPECT_EQ(targetSize, 64u);
+    }
+    // Truncated input and an empty result fail too.
+    size_t truncated = packedSize / 2;
+    dstSize = out.size();
+    EXPECT_FALSE(decompressor.Decompress(packed.data(), &truncated, out.data(), &dstSize));
+    size_t zero = 0, room = out.size();
+    EXPECT_FALSE(decompressor.Decompress(packed.data(), &zero, out.data(), &room));
+}
+
+TEST(Compression, LzmaOneShotAndStreaming)
+{
+    // Encode with the raw LZMA1 encoder: 5 property bytes, then the stream with its end marker.
+    const std::vector<uint8_t> data = SampleData(20000);
+    lzma_options_lzma options;
+    ASSERT_FALSE(lzma_lzma_preset(&options, 6));
+    lzma_filter filters[2] = {{LZMA_FILTER_LZMA1, &options}, {LZMA_VLI_UNKNOWN, nullptr}};
+    std::vector<uint8_t> packed(LzmaDecompressor::kPropertiesSize + data.size() + 1024);
+    uint32_t propsSize = 0;
+    ASSERT_EQ(lzma_properties_size(&propsSize, &filters[0]), LZMA_OK);
+    ASSERT_EQ(propsSize, 5u);
+    ASSERT_EQ(lzma_properties_encode(&filters[0], packed.data()), LZMA_OK);
+    size_t outPos = LzmaDecompressor::kPropertiesSize;
+    ASSERT_EQ(lzma_raw_buffer_encode(filters, nullptr, data.data(), data.size(), packed.data(), &outPos, packed.size()),
+              LZMA_OK);
+    packed.resize(outPos);
+
+    LzmaDecompressor lzma;
+    std::vector<uint8_t> out(data.size());
+    size_t srcSize = packed.size() + 100, dstSize = out.size();
+    packed.resize(packed.size() + 100);  // trailing bytes are not consumed
+    ASSERT_TRUE(lzma.Decompress(packed.data(), &srcSize, out.data(), &dstSize));
+    EXPECT_EQ(dstSize, data.size());
+    EXPECT_EQ(srcSize, outPos);
+    EXPECT_EQ(out, data);
+    packed.resize(outPos);
+
+    // Streaming in small pieces, the property bytes split across pieces.
+    DecompressionStream stream;
+    ASSERT_TRUE(lzma.BeginStreaming(stream));
+    std::vector<uint8_t> streamed;
+    size_t at = 0;
+    bool finished = false;
+    while (!finished && at <= packed.size())
+    {
+        size_t piece = std::min<size_t>(3, packed.size() - at);
+        uint8_t buffer[257];
+        size_t room = sizeof(buffer);
+        ASSERT_TRUE(lzma.DecompressStreaming(stream, packed.data() + at, &piece, buffer, &room, &finished));
+        streamed.insert(streamed.end(), buffer, buffer + room);
+        at += piece;
+        if (piece == 0 && room == 0 && !finished)
+            break;
+    }
+    lzma.EndStreaming(stream);
+    EXPECT_TRUE(finished);
+    EXPECT_EQ(streamed, data);
+
+    // Corrupt data fails cleanly.
+    std::vector<uint8_t> bad = packed;
+    for (size_t i = 20; i < bad.size(); i += 5)
+        bad[i] ^= 0x5A;
+    size_t badSize = bad.size(), room = out.size();
+    EXPECT_FALSE(lzma.Decompress(bad.data(), &badSize, out.data(), &room) && out == data);
+    size_t tiny = 3;
+    room = out.size();
+    EXPECT_FALSE(lzma.Decompress(packed.data(), &tiny, out.data(), &room));
+}
+
+TEST(IndexPool, AllocateFreeAndGrow)
+{
+    IndexPool pool;
+    IndexPoolBitArray bits(pool, 1);
+    IndexPoolFlagArray flags(pool, 0);
+    int32_t* data = nullptr;
+    const int32_t initial = 7, reset = -1;
+    pool.AddDataArray(sizeof(int32_t), reinterpret_cast<void**>(&data), &initial, &reset);
+
+    EXPECT_EQ(pool.Allocate(), 0u);
+    EXPECT_EQ(pool.Allocate(), 1u);
+    EXPECT_EQ(pool.Allocate(), 2u);
+    EXPECT_EQ(bits.GetSetCount(), 3);
+    EXPECT_EQ(flags.GetSetCount(), 0);
+    EXPECT_EQ(data[1], 7);
+    pool.Free(1);
+    EXPECT_FALSE(bits.Get(1));
+    EXPECT_EQ(bits.GetSetCount(), 2);
+    EXPECT_EQ(data[1], -1);
+    EXPECT_EQ(pool.Allocate(), 1u);
+    EXPECT_EQ(data[1], 7);
+    EXPECT_TRUE(bits.Get(1));
+
+    for (int i = 3; i < 33; ++i)
+        pool.Allocate();
+    EXPECT_EQ(pool.GetCapacity(), 64);
+    EXPECT_EQ(bits.GetSetCount(), 33);
+    EXPECT_TRUE(bits.Get(32));
+    EXPECT_EQ(data[32], 7);
+    pool.RemoveDataArray(reinterpret_cast<void**>(&data));
+    EXPECT_EQ(data, nullptr);
+
+    uint32_t table[3];
+    FillWithMinusOne(table, 3);
+    EXPECT_EQ(table[2], 0xFFFFFFFFu);
+}
+
+TEST(VersionedHandleTable, GenerationsRejectStaleHandles)
+{
+    VersionedHandleTable table(MemLabel::GfxDevice);
+    const uint32_t first = table.Allocate();
+    EXPECT_EQ(first, 0x01000001u);
+    EXPECT_TRUE(table.IsValid(first));
+    table.Free(first);
+    EXPECT_FALSE(table.IsValid(first));
+    const uint32_t again = table.Allocate();
+    EXPECT_EQ(again, 0x02000001u);
+    EXPECT_FALSE(table.IsValid(first));
+
+    const uint32_t h2 = table.Allocate();
+    EXPECT_EQ(h2 & 0xFFFFFF, 2u);
+    table.Free(again);
+    table.Free(h2);
+    EXPECT_EQ(table.AllocateIndex(), 2u);
+    EXPECT_EQ(table.AllocateIndex(), 1u);
+    table.FreeAll();
+    EXPECT_FALSE(table.IsValid(h2));
+    EXPECT_FALSE(table.IsValid(0x00FFFFFFu));
+    table.Free(0x00123456u);  // out of range: ignored
+}
+
+class VideoDataTests : public TempFolderTest
+{
+protected:
+    VideoDataTests() : TempFolderTest("vexra-video-tests") {}
+
+    void SetUp() override
+    {
+        TempFolderTest::SetUp();
+        std::ofstream file(P("clip.bin"), std::ios::binary);
+        for (int i = 0; i < 1000; ++i)
+            file.put(static_cast<char>(i & 0xFF));
+    }
+    core::string Path(const char* name) const { return CS(P(name)); }
+};
+
+TEST_F(VideoDataTests, ServesARangeOfAFile)
+{
+    VideoDataFileProvider provider;
+    uint8_t buffer[2000];
+    EXPECT_EQ(provider.Read(10, buffer), 0u);
+    EXPECT_FALSE(provider.Seek(0));
+
+    ASSERT_TRUE(provider.Open(Path("clip.bin"), 100, 0));
+    EXPECT_EQ(provider.GetSize(), 900u);
+    EXPECT_EQ(provider.GetPosition(), 0u);
+    EXPECT_EQ(provider.ReadAt(850, 2000, buffer), 50u);
+    EXPECT_EQ(buffer[0], static_cast<uint8_t>(950 & 0xFF));
+    EXPECT_EQ(provider.GetPosition(), 900u);
+    EXPECT_EQ(provider.Read(10, buffer), 0u);
+    ASSERT_TRUE(provider.Seek(10));
+    EXPECT_EQ(provider.Read(4, buffer), 4u);
+    EXPECT_EQ(buffer[0], 110u);
+    EXPECT_EQ(provider.GetPosition(), 14u);
+    EXPECT_EQ(S(provider.GetPath()), S(Path("clip.bin")));
+
+    // Re-opening releases the first file; a failed open leaves no file.
+    ASSERT_TRUE(provider.Open(Path("clip.bin"), 0, 10));
+    EXPECT_EQ(provider.GetSize(), 10u);
+    EXPECT_FALSE(provider.Open(Path("missing.bin"), 0, 0));
+    EXPECT_FALSE(provider.IsOpen());
+    EXPECT_EQ(provider.ReadAt(0, 4, buffer), 0u);
+    // A range past the end serves nothing.
+    ASSERT_TRUE(provider.Open(Path("clip.bin"), 5000, 0));
+    EXPECT_EQ(provider.GetSize(), 0u);
+    EXPECT_EQ(provider.Read(4, buffer), 0u);
+}
+
+namespace
+{
+AudioSampleProvider* g_TestProvider = nullptr;
+const VideoAudioOutput kTestOutput = {
+    [](int32_t id) { return id == 42; },
+    [](int32_t, uint16_t, uint32_t) { return g_TestProvider; },
+};
+
+struct RingFixture
+{
+    AudioSampleProvider provider;
+    std::vector<uint8_t> storage;
+    explicit RingFixture(uint32_t capacity) : storage(capacity)
+    {
+        provider.ring.buffer = storage.data();
+        provider.ring.capacity = capacity;
+    }
+};
+}
+
+TEST(VideoAudioTracks, PushesIntoTheSourcesRingBuffer)
+{
+    RingFixture ring(2048);  // room for 256 stereo frames
+    g_TestProvider = &ring.provider;
+    SetVideoAudioOutput(&kTestOutput);
+
+    VideoAudioTracks tracks;
+    tracks.SetTrackCount(2);
+    tracks.GetTrack(0).audioSource = 42;
+    tracks.GetTrack(0).enabled = 1;
+    EXPECT_TRUE(tracks.HasAudioSource(0));
+    EXPECT_FALSE(tracks.HasAudioSource(1));
+    EXPECT_FALSE(tracks.HasAudioSource(5));
+    EXPECT_TRUE(tracks.IsTrackEnabled(0));
+    EXPECT_FALSE(tracks.IsTrackEnabled(1));
+
+    EXPECT_TRUE(tracks.SetupTrack(0, 2, 0));
+    EXPECT_EQ(tracks.GetTrack(0).provider, nullptr);
+    EXPECT_EQ(tracks.GetTrack(0).channelCount, 0);
+    EXPECT_TRUE(tracks.SetupTrack(0, 2, 48000));
+    EXPECT_EQ(tracks.GetTrack(0).provider, &ring.provider);
+
+    std::vector<float> samples(1024);
+    for (size_t i = 0; i < samples.size(); ++i)
+        samples[i] = static_cast<float>(i);
+    {
+        LogCapture log;
+        EXPECT_TRUE(tracks.PushSamples(0, samples.data(), 512));
+        ASSERT_EQ(log.Count(), 1u);
+        EXPECT_EQ(log.Messages()[0].message, "VideoPlayback audio buffer overflow.  512 sample frames discarded.");
+        EXPECT_EQ(log.Messages()[0].mode, kLogModeWarning);
+    }
+    EXPECT_EQ(ring.provider.ring.writePosition.load(), 2048u);
+    EXPECT_TRUE(tracks.PushSamples(0, samples.data(), 0) == true);
+    EXPECT_FALSE(tracks.PushSamples(1, samples.data(), 4));
+    EXPECT_FALSE(tracks.PushSamples(7, samples.data(), 4));
+    ring.provider.stopped = true;
+    EXPECT_FALSE(tracks.PushSamples(0, samples.data(), 4));
+    SetVideoAudioOutput(nullptr);
+    g_TestProvider = nullptr;
+}
+
+TEST(VideoAudioTracks, OddChannelCountsNeverSplitAFrame)
+{
+    // Three channels (12-byte frames) in a 64-byte buffer: frames wrap around the end of the
+    // buffer, whole, and the reader gets exactly the samples in order.
+    RingFixture ring(64);
+    AudioSampleRingBuffer& r = ring.provider.ring;
+    float next = 0.0f, expect = 0.0f;
+    for (int round = 0; round < 40; ++round)
+    {
+        float frames[9];
+        for (float& s : frames)
+            s = next++;
+        const uint32_t taken = r.Write(frames, 9, 3);
+        EXPECT_EQ(taken % 3, 0u);
+        next -= static_cast<float>(9 - taken);
+        EXPECT_EQ(r.writePosition.load() % 12, 0u);  // only whole frames were ever written
+        float out[7];
+        const uint32_t read = r.Read(out, round % 2 ? 7 : 3);
+        for (uint32_t i = 0; i < read; ++i)
+            EXPECT_EQ(out[i], expect++);
+    }
+    EXPECT_GT(expect, 50.0f);
+}
+
+TEST(ParticleCollisionCache, CellsDirectionsAndRecords)
+{
+    EXPECT_EQ(ParticleCollisionCache::ComputeKey(Vector3f(0.1f, 0.1f, 0.1f), Vector3f(1, 0, 0), 1.0f),
+              ParticleCollisionCache::ComputeKey(Vector3f(0.9f, 3.9f, 0.9f), Vector3f(1, 0, 0), 1.0f));
+    EXPECT_NE(ParticleCollisionCache::ComputeKey(Vector3f(0.1f, 0.1f, 0.1f), Vector3f(1, 0, 0), 1.0f),
+              ParticleCollisionCache::ComputeKey(Vector3f(0.1f, 4.1f, 0.1f), Vector3f(1, 0, 0), 1.0f));
+    EXPECT_EQ(ParticleCollisionCache::DirectionIndex(Vector3f(1, 1, 0)), 0);
+    EXPECT_EQ(ParticleCollisionCache::DirectionIndex(Vector3f(1, 0.5f, 0)), 0);
+    EXPECT_EQ(ParticleCollisionCache::DirectionIndex(Vector3f(0, 1, 1)), 2);
+    EXPECT_EQ(ParticleCollisionCache::DirectionIndex(Vector3f(0, 0, 0)), 1);
+    EXPECT_EQ(ParticleCollisionCache::DirectionIndex(Vector3f(0, -1, 0.5f)), 3);
+    EXPECT_EQ(ParticleCollisionCache::DirectionIndex(Vector3f(0, 0.2f, -1)), 5);
+    int32_t cell[3];
+    ParticleCollisionCache::ComputeCell(Vector3f(-0.5f, 1e30f, std::nanf("")), 1.0f, cell);
+    EXPECT_EQ(cell[0], -1);
+    EXPECT_EQ(cell[1], INT32_MAX);
+
+    ParticleCollisionCache cache;
+    EXPECT_EQ(cache.GetBucketCount(), 32u);
+    Vector3f point, normal;
+    int32_t a = 0, b = 0;
+    EXPECT_FALSE(cache.Find(Vector3f(0, 0, 0), Vector3f(1, 0, 0), 1.0f, point, normal, a, b));
+    cache.Store(Vector3f(0.2f, 0, 0), Vector3f(1, 0, 0), Vector3f(1, 2, 3), Vector3f(0, 1, 0), 5, 6, 1.0f);
+    cache.Store(Vector3f(0.7f, 0, 0), Vector3f(1, 0.1f, 0), Vector3f(4, 5, 6), Vector3f(0, 0, 1), 7, 8, 1.0f);
+    EXPECT_EQ(cache.GetCount(), 1u);
+    ASSERT_TRUE(cache.Find(Vector3f(0.5f, 0.5f, 0.5f), Vector3f(2, 0, 0), 1.0f, point, normal, a, b));
+    EXPECT_EQ(point, Vector3f(4, 5, 6));
+    EXPECT_EQ(normal, Vector3f(0, 0, 1));
+    EXPECT_EQ(a, 7);
+    EXPECT_EQ(b, 8);
+    EXPECT_FALSE(cache.Find(Vector3f(0.5f, 0.5f, 0.5f), Vector3f(-2, 0, 0), 1.0f, point, normal, a, b));
+
+    for (int i = 0; i < 200; ++i)
+        cache.Store(Vector3f(static_cast<float>(i), 0, 0), Vector3f(0, 0, 1), point, normal, i, i, 1.0f);
+    EXPECT_EQ(cache.GetCount(), 201u);
+    cache.Clear();
+    EXPECT_EQ(cache.GetCount(), 0u);
+    cache.Release();
+    EXPECT_FALSE(cache.Find(Vector3f(0, 0, 0), Vector3f(0, 0, 1), 1.0f, point, normal, a, b));
+    EXPECT_NE(ParticleCollisionCache::kRemappedKey, ParticleCollisionCache::kEmptyKey);
+}
+
+TEST(SHA1Digest, StandardDigests)
+{
+    EXPECT_EQ(S(ComputeSHA1HexString("abc", 3)), "a9993e364706816aba3e25717850c26c9cd0d89d");
+    EXPECT_EQ(S(ComputeSHA1HexString(nullptr, 0)), "da39a3ee5e6b4b0d3255bfef95601890afd80709");
+    const char* longer = "abcdbcdecdefdefgefghfghighijhijkijkljklmklmnlmnomnopnopq";
+    const core::string digest = ComputeSHA1HexString(longer, std::strlen(longer));
+    EXPECT_EQ(S(digest), "84983e441c3bd26ebaae4aa1f95129e5e54670f1");
+    EXPECT_EQ(digest.size(), 40u);
+    EXPECT_EQ(digest.get_label(), MemLabel::String);
+}

@@ -1,0 +1,107 @@
+#include "Runtime/Core/Utilities/ParticleCollisionCache.h"
+
+#include <cmath>
+
+#include "Runtime/Core/Allocator/MemoryManager.h"
+#include "Runtime/Core/Containers/HashMap.h"
+#include "Runtime/Core/Math/CityHash.h"
+
+namespace
+{
+// Buckets are picked by the upper 32 bits of the key: the lower bits carry the direction.
+struct UpperWordHash
+{
+    size_t operator()(uint64_t key) const noexcept { return static_cast<size_t>(key >> 32); }
+};
+
+using CollisionMap = core::dense_hash_map<uint64_t, ParticleCollisionCache::Record, UpperWordHash>;
+
+int32_t CellCoordinate(float value)
+{
+    // Far-away or invalid positions land in the outermost cells instead of overflowing.
+    const double f = std::floor(static_cast<double>(value));
+    if (!(f > -2147483648.0))
+        return INT32_MIN;
+    if (f > 2147483647.0)
+        return INT32_MAX;
+    return static_cast<int32_t>(f);
+}
+}
+
+struct ParticleCollisionCache::Table
+{
+    CollisionMap map;
+    Table() : map(kEmptyKey, kDeletedKey, MemLabel::STL, 0) {}
+};
+
+ParticleCollisionCache::ParticleCollisionCache() : m_Table(VEXRA_NEW(Table, MemLabel::Particles)()) {}
+
+ParticleCollisionCache::~ParticleCollisionCache() { VEXRA_DELETE(m_Table, MemLabel::Particles); }
+
+void ParticleCollisionCache::ComputeCell(const Vector3f& p, float v, int32_t cell[3])
+{
+    cell[0] = CellCoordinate(p.x / v);
+    cell[1] = CellCoordinate(p.y / (4.0f * v));
+    cell[2] = CellCoordinate(p.z / v);
+}
+
+int ParticleCollisionCache::DirectionIndex(const Vector3f& d)
+{
+    const float ax = std::fabs(d.x), ay = std::fabs(d.y), az = std::fabs(d.z);
+    // Zero or not-a-number components count as negative.
+    if (ax >= ay && ax >= az)
+        return d.x > 0.0f ? 0 : 1;
+    if (ay >= az)
+        return d.y > 0.0f ? 2 : 3;
+    if (az > ay)
+        return d.z > 0.0f ? 4 : 5;
+    // Only NaN comparisons reach here.
+    return 1;
+}
+
+uint64_t ParticleCollisionCache::ComputeKey(const Vector3f& position, const Vector3f& direction, float voxelSize)
+{
+    int32_t cell[3];
+    ComputeCell(position, voxelSize, cell);
+    uint64_t key = CityHash64(cell, sizeof(cell)) ^ static_cast<uint64_t>(DirectionIndex(direction));
+    if (key == kEmptyKey || key == kDeletedKey)
+        key = kRemappedKey;
+    return key;
+}
+
+bool ParticleCollisionCache::Store(const Vector3f& position, const Vector3f& direction, const Vector3f& hitPoint,
+                                   const Vector3f& hitNormal, int32_t wordA, int32_t wordB, float voxelSize)
+{
+    const uint64_t key = ComputeKey(position, direction, voxelSize);
+    Record& record = m_Table->map[key];
+    record.key = key;
+    record.point = hitPoint;
+    record.normal = hitNormal;
+    record.wordA = wordA;
+    record.wordB = wordB;
+    return true;
+}
+
+bool ParticleCollisionCache::Find(const Vector3f& position, const Vector3f& direction, float voxelSize,
+                                  Vector3f& hitPoint, Vector3f& hitNormal, int32_t& wordA, int32_t& wordB) const
+{
+    const auto it = m_Table->map.find(ComputeKey(position, direction, voxelSize));
+    if (it == m_Table->map.end())
+        return false;
+    hitPoint = it->second.point;
+    hitNormal = it->second.normal;
+    wordA = it->second.wordA;
+    wordB = it->second.wordB;
+    return true;
+}
+
+void ParticleCollisionCache::Clear() { m_Table->map.clear(); }
+
+void ParticleCollisionCache::Release()
+{
+    CollisionMap empty(kEmptyKey, kDeletedKey, MemLabel::STL, 0);
+    m_Table->map.swap(empty);
+}
+
+size_t ParticleCollisionCache::GetCount() const { return m_Table->map.size(); }
+size_t ParticleCollisionCache::GetBucketCount() const { return m_Table->map.bucket_count(); }

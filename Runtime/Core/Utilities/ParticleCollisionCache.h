@@ -1,0 +1,55 @@
+#pragma once
+// The particle collision cache: the last hit found for a small cell of space and a coarse
+// direction of travel, so that particles colliding at reduced quality reuse it instead of
+// casting a ray each.
+//
+// The key is CityHash64 of the cell's three int32 coordinates (cells four times taller than wide)
+// combined by exclusive-or with the direction index (dominant axis: 0 +x, 1 -x, 2 +y, 3 -y, 4 +z,
+// 5 -z). Keys that fall on the table's two reserved values are moved off them.
+#include <cstdint>
+
+#include "Runtime/Core/Math/Vector3.h"
+
+class ParticleCollisionCache
+{
+public:
+    struct Record
+    {
+        uint64_t key;
+        Vector3f point;
+        Vector3f normal;
+        int32_t wordA;
+        int32_t wordB;
+    };
+
+    static constexpr uint64_t kEmptyKey = ~uint64_t(0);
+    static constexpr uint64_t kDeletedKey = ~uint64_t(0) - 1;
+    static constexpr uint64_t kRemappedKey = ~uint64_t(0) - 2;
+
+    ParticleCollisionCache();
+    ~ParticleCollisionCache();
+    ParticleCollisionCache(const ParticleCollisionCache&) = delete;
+    ParticleCollisionCache& operator=(const ParticleCollisionCache&) = delete;
+
+    // Inserts or overwrites the hit of the cell and direction. Always true.
+    bool Store(const Vector3f& position, const Vector3f& direction, const Vector3f& hitPoint, const Vector3f& hitNormal,
+               int32_t wordA, int32_t wordB, float voxelSize);
+    bool Find(const Vector3f& position, const Vector3f& direction, float voxelSize, Vector3f& hitPoint,
+              Vector3f& hitNormal, int32_t& wordA, int32_t& wordB) const;
+    // Empties the table back to 32 buckets.
+    void Clear();
+    // Frees the bucket storage; the cache is empty and usable afterwards.
+    void Release();
+
+    size_t GetCount() const;
+    size_t GetBucketCount() const;
+
+    static uint64_t ComputeKey(const Vector3f& position, const Vector3f& direction, float voxelSize);
+    static int DirectionIndex(const Vector3f& direction);
+    // The cell coordinates of position (x, y, z).
+    static void ComputeCell(const Vector3f& position, float voxelSize, int32_t cell[3]);
+
+private:
+    struct Table;
+    Table* m_Table;
+};

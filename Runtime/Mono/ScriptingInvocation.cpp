@@ -1,0 +1,321 @@
+#include "Runtime/Mono/ScriptingInvocation.h"
+
+#include <cstdarg>
+#include <cstdio>
+#include <cstring>
+
+#include "Runtime/Core/Startup/Log.h"
+#include "Runtime/Mono/CoreScriptingClasses.h"
+#include "Runtime/Mono/ScriptingManager.h"
+
+// --- Arguments ----------------------------------------------------------------------------------
+
+void ScriptingArguments::AddSlot(const void* value, size_t size, int32_t tag)
+{
+    m_Slots[m_Count] = 0;
+    std::memcpy(&m_Slots[m_Count], value, size);
+    m_Pointers[m_Count] = &m_Slots[m_Count];
+    m_Tags[m_Count] = tag;
+    ++m_Count;
+}
+
+void ScriptingArguments::AddReference(void* value, int32_t tag)
+{
+    m_Pointers[m_Count] = value;
+    m_Tags[m_Count] = tag;
+    ++m_Count;
+}
+
+void ScriptingArguments::AddBoolean(bool value)
+{
+    const uint8_t byte = value ? 1 : 0;
+    AddSlot(&byte, 1, kArgBoolean);
+}
+void ScriptingArguments::AddInt(int32_t value) { AddSlot(&value, sizeof(value), kArgInt); }
+void ScriptingArguments::AddFloat(float value) { AddSlot(&value, sizeof(value), kArgFloat); }
+void ScriptingArguments::AddEnum(int32_t value) { AddSlot(&value, sizeof(value), kArgEnum); }
+void ScriptingArguments::AddInt64(int64_t value) { AddSlot(&value, sizeof(value), kArgInt64); }
+void ScriptingArguments::AddIntPtr(intptr_t value) { AddSlot(&value, sizeof(value), kArgIntPtr); }
+
+void ScriptingArguments::Reset()
+{
+    for (void*& pointer : m_Pointers)
+        pointer = nullptr;
+    m_Count = 0;
+}
+
+void ScriptingArguments::CopyFrom(const ScriptingArguments& other)
+{
+    m_Count = other.m_Count;
+    for (int32_t i = 0; i < kMaxArguments; ++i)
+    {
+        m_Slots[i] = other.m_Slots[i];
+        m_Tags[i] = other.m_Tags[i];
+        // Value arguments point at the copy's own slots.
+        m_Pointers[i] = other.m_Pointers[i] == &other.m_Slots[i] ? &m_Slots[i] : other.m_Pointers[i];
+    }
+}
+
+// --- Invocation ---------------------------------------------------------------------------------
+
+void ScriptingInvocation::InitForObject(ScriptingObject* object, ScriptingMethodPtr m)
+{
+    target = object;
+    method = m;
+}
+
+void ScriptingInvocation::InitForValue(void* alternative, ScriptingMethodPtr m)
+{
+    alternativeTarget = alternative;
+    method = m;
+}
+
+void ScriptingInvocation::InitForObjectAndName(ScriptingObject* object, const char* methodName)
+{
+    target = object;
+    method = object != nullptr ? cv::FindMethod(object->GetClass(), methodName, -1) : nullptr;
+}
+
+void ScriptingInvocation::InitForClassAndName(ScriptingClassPtr klass, const char* methodName)
+{
+    method = cv::FindMethod(klass, methodName, -1);
+}
+
+void ScriptingInvocation::InitForStaticMethod(const char* assembly, const char* nameSpace, const char* className,
+                                              const char* methodName)
+{
+    method = Scripting::FindMethodInAssembly(assembly, nameSpace, className, methodName);
+}
+
+void ScriptingInvocation::AdjustArgumentCount()
+{
+    if (method != nullptr && static_cast<int32_t>(method->parameterCount) < m_Count)
+        m_Count = static_cast<int32_t>(method->parameterCount);
+}
+
+ScriptingObject* ScriptingInvocation::Invoke(ScriptingExceptionPtr* exceptionOut, bool convert)
+{
+    ScriptingExceptionPtr exception = nullptr;
+    ScriptingObject* self = target;
+    if (self == nullptr && alternativeTarget != nullptr)
+        // A value's method receives the value's address as a box would hold it.
+        self = reinterpret_cast<ScriptingObject*>(static_cast<char*>(alternativeTarget) - 16);
+    ScriptingObject* result = nullptr;
+    if (convert && method != nullptr && static_cast<int32_t>(method->parameterCount) != m_Count)
+        exception = cv::NewExceptionByName(nullptr, "System.Reflection", "TargetParameterCountException",
+                                           "Number of parameters specified does not match the expected number.");
+    else
+        result = cv::Invoke(method, self, m_Pointers, &exception);
+    if (exceptionOut != nullptr)
+        *exceptionOut = exception;
+    if (exception != nullptr)
+    {
+        if (logException)
+            Scripting::LogException(exception, instanceID, nullptr);
+        return nullptr;
+    }
+    return result;
+}
+
+ScriptingObject* ScriptingInvocation::InvokeChecked(ScriptingExceptionPtr* exceptionOut)
+{
+    if (method == nullptr || static_cast<int32_t>(method->parameterCount) != m_Count)
+        return nullptr;
+    ScriptingExceptionPtr local = nullptr;
+    return Invoke(exceptionOut != nullptr ? exceptionOut : &local);
+}
+
+bool ScriptingInvocation::InvokeBool(ScriptingExceptionPtr* exceptionOut)
+{
+    ScriptingExceptionPtr exception = nullptr;
+    ScriptingObject* result = Invoke(&exception);
+    if (exceptionOut != nullptr)
+        *exceptionOut = exception;
+    return exception == nullptr && result != nullptr && *static_cast<uint8_t*>(cv::Unbox(result)) != 0;
+}
+
+int32_t ScriptingInvocation::InvokeInt(ScriptingExceptionPtr* exceptionOut)
+{
+    ScriptingExceptionPtr exception = nullptr;
+    ScriptingObject* result = Invoke(&exception);
+    if (exceptionOut != nullptr)
+        *exceptionOut = exception;
+    return exception == nullptr && result != nullptr ? *static_cast<int32_t*>(cv::Unbox(result)) : 0;
+}
+
+ScriptingStringPtr ScriptingInvocation::InvokeString(ScriptingExceptionPtr* exceptionOut)
+{
+    return static_cast<ScriptingStringPtr>(Invoke(exceptionOut));
+}
+
+// --- Exception texts ----------------------------------------------------------------------------
+
+namespace Scripting
+{
+void ExtractExceptionInfo(ScriptingExceptionPtr exception, ScriptingExceptionInfo& info)
+{
+    info = ScriptingExceptionInfo();
+    info.file = "currently not available on corvic";
+    ScriptingMethodPtr extract = GetCoreScriptingClasses().stackTraceUtility_ExtractStringFromExceptionInternal;
+    if (extract != nullptr)
+    {
+        ScriptingStringPtr message = nullptr;
+        ScriptingStringPtr trace = nullptr;
+        ScriptingInvocation invocation(extract);
+        invocation.AddObject(static_cast<ScriptingObject*>(exception));
+        invocation.AddPointer(&message);
+        invocation.AddPointer(&trace);
+        ScriptingExceptionPtr thrown = nullptr;
+        invocation.Invoke(&thrown);
+        if (thrown != nullptr)
+        {
+            core::string text = "Couldn't extract exception string from exception (another exception of class '";
+            text += thrown->GetClass()->name;
+            text += "' was thrown while processing the stack trace)";
+            ReportMessage(text.c_str(), 0, __FILE__, 468, kLogModeError, 0);
+            info.file = "currently not available on corvic";
+            return;
+        }
+        if (message != nullptr)
+            info.message = StringToCoreString(message);
+        if (trace != nullptr)
+            info.stackTrace = StringToCoreString(trace);
+    }
+    PostprocessStackTrace(info.stackTrace.c_str(), info.processedStackTrace);
+}
+
+void PostprocessStackTrace(const char* stackTrace, core::string& out)
+{
+    const CoreScriptingClasses& classes = GetCoreScriptingClasses();
+    static bool projectFolderSet = false;
+    if (!projectFolderSet)
+    {
+        projectFolderSet = true;
+        if (classes.stackTraceUtility_SetProjectFolder != nullptr)
+        {
+            ScriptingInvocation invocation(classes.stackTraceUtility_SetProjectFolder);
+            invocation.AddString("CORVICTOBEIMPLEMENTED");
+            invocation.Invoke();
+        }
+    }
+    if (classes.stackTraceUtility_PostprocessStacktrace == nullptr)
+        return;
+    ScriptingInvocation invocation(classes.stackTraceUtility_PostprocessStacktrace);
+    invocation.AddString(stackTrace);
+    invocation.AddBoolean(true);
+    ScriptingExceptionPtr exception = nullptr;
+    ScriptingObject* result = invocation.Invoke(&exception);
+    if (exception != nullptr)
+    {
+        PrintConsole("Failed to postprocess stacktrace\n");
+        return;
+    }
+    out = StringToCoreString(static_cast<ScriptingStringPtr>(result));
+}
+
+void LogException(ScriptingExceptionPtr exception, int32_t instanceID, const char* prefix)
+{
+    ScriptingExceptionInfo info;
+    ExtractExceptionInfo(exception, info);
+    core::string message;
+    if (prefix != nullptr)
+        message = prefix;
+    message += info.message;
+    ReportMessage(message.c_str(), info.errorNumber, info.file.c_str(), info.line, kLogModeException | 0x100,
+                  instanceID);
+}
+
+void ExtractStackTraceForLog(const char*, char* processedTrace, char* rawTrace, int32_t, char* file, int32_t* line,
+                             uint32_t mode, int32_t)
+{
+    if ((mode & kLogModeDontExtractStacktrace) != 0 || !cv::IsThreadAttached())
+        return;
+    ScriptingMethodPtr extract =
+        FindMethod("VexraEngine.dll", "VexraEngine", "StackTraceUtility", "ExtractStackTrace");
+    if (extract == nullptr || extract->parameterCount != 0)
+        return;
+    ScriptingInvocation invocation(extract);
+    invocation.logException = false;
+    ScriptingExceptionPtr exception = nullptr;
+    ScriptingObject* result = invocation.Invoke(&exception);
+    if (exception != nullptr)
+    {
+        PrintConsole("Failed to extract corvic stacktrace from Log message\n");
+        return;
+    }
+    core::string raw = StringToCoreString(static_cast<ScriptingStringPtr>(result));
+    if (raw.empty())
+        return;
+    if ((mode & 0x4000) == 0)
+    {
+        char buffer[kStackTraceBufferSize];
+        std::snprintf(buffer, sizeof(buffer), "%s\n[%s line %d]", raw.c_str(), file, *line);
+        raw = buffer;
+    }
+    std::snprintf(rawTrace, kStackTraceBufferSize, "%s", raw.c_str());
+    core::string processed;
+    PostprocessStackTrace(raw.c_str(), processed);
+    std::snprintf(processedTrace, kStackTraceBufferSize, "%s", processed.c_str());
+}
+
+// --- Raising ------------------------------------------------------------------------------------
+
+namespace
+{
+[[noreturn]] void RaiseFormatted(cv::Image* image, const char* nameSpace, const char* name, const char* format,
+                                 va_list args)
+{
+    char message[kRaiseMessageBufferSize];
+    std::vsnprintf(message, sizeof(message), format, args);
+    ScriptingExceptionPtr exception = cv::NewExceptionByName(image, nameSpace, name, message);
+    if (exception == nullptr)
+        exception = cv::NewException(System::Exception::StaticClass(), message);
+    cv::Throw(exception);
+}
+}  // namespace
+
+void RaiseException(ScriptingExceptionPtr exception)
+{
+    cv::Throw(exception);
+}
+
+void RaiseCorlibException(const char* nameSpace, const char* name, const char* format, ...)
+{
+    va_list args;
+    va_start(args, format);
+    RaiseFormatted(nullptr, nameSpace, name, format, args);
+}
+
+#define VEXRA_DEFINE_RAISE(Function, Name)                                                          \
+    void Function(const char* format, ...)                                                          \
+    {                                                                                               \
+        va_list args;                                                                               \
+        va_start(args, format);                                                                     \
+        RaiseFormatted(nullptr, "System", Name, format, args);                                      \
+    }
+VEXRA_DEFINE_RAISE(RaiseIndexOutOfRangeException, "IndexOutOfRangeException")
+VEXRA_DEFINE_RAISE(RaiseNullReferenceException, "NullReferenceException")
+VEXRA_DEFINE_RAISE(RaiseArgumentException, "ArgumentException")
+VEXRA_DEFINE_RAISE(RaiseInvalidOperationException, "InvalidOperationException")
+#undef VEXRA_DEFINE_RAISE
+
+void RaiseVexraException(const char* format, ...)
+{
+    va_list args;
+    va_start(args, format);
+    RaiseFormatted(GetScriptingManager().GetAssemblyImage(0), "VexraEngine", "VexraException", format, args);
+}
+
+void RaiseArgumentNullException(const char* parameterName)
+{
+    ScriptingExceptionPtr exception =
+        cv::NewExceptionByName(nullptr, "System", "ArgumentNullException", "Value cannot be null.");
+    exception->paramName = cv::Str(parameterName);
+    cv::Throw(exception);
+}
+
+void RaiseNullReferenceExceptionForObject(ScriptingObject*)
+{
+    cv::Throw(cv::NewExceptionByName(nullptr, "System", "NullReferenceException", ""));
+}
+}  // namespace Scripting

@@ -1,0 +1,63 @@
+#pragma once
+// Shared pieces of the player-services tests: the class registry as start-up leaves it, a
+// recorder of process-exit requests, and a builder of stored streams in either byte order.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "Runtime/Core/Startup/ProcessExit.h"
+#include "Runtime/Objects/BaseObject.h"
+#include "Runtime/Objects/PlayerClasses.h"
+#include "Runtime/Objects/TypeRegistry.h"
+#include "Runtime/Objects/Tests/TransferTestHelpers.h"
+
+// Registers the player's classes and creates the object model for one test; objects made with
+// Make are deleted afterwards.
+class PlayerClassesTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        TypeRegistryStartup();
+        RegisterPlayerClasses(*GetTypeRegistry());
+        InitializeTypes(*GetTypeRegistry());
+        CallInitializeClassCallbacks(*GetTypeRegistry());
+        Object::InitializeObjectModel();
+        s_ExitCodes.clear();
+        m_PreviousExitHook = SetProcessExitHook(&RecordExit);
+    }
+    void TearDown() override
+    {
+        for (Object* object : m_Objects)
+            Object::Delete(object);
+        m_Objects.clear();
+        SetProcessExitHook(m_PreviousExitHook);
+        CallCleanupClassCallbacks(*GetTypeRegistry());
+        TypeRegistryCleanup();
+    }
+
+    template <class T>
+    T* Make()
+    {
+        T* object = Object::Produce<T>();
+        m_Objects.push_back(object);
+        return object;
+    }
+
+    static void RecordExit(int code) { s_ExitCodes.push_back(code); }
+    static inline std::vector<int> s_ExitCodes;
+
+private:
+    std::vector<Object*> m_Objects;
+    ProcessExitHook m_PreviousExitHook = nullptr;
+};
+
+inline TransferBytes Truncated(const TransferBytes& bytes, size_t size)
+{
+    TransferBytes copy(MemLabel::Test);
+    copy.assign(bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(size));
+    return copy;
+}
