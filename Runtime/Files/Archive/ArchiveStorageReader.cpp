@@ -18,6 +18,8 @@ constexpr uint64_t kBlockRecordSize = 10;
 constexpr uint64_t kMinNodeRecordSize = 21;
 constexpr uint64_t kMinLegacyNodeSize = 9;
 constexpr uint64_t kLegacyStreamRecordSize = 8;
+// Longest signature or version string read from an archive file.
+constexpr size_t kMaxHeaderString = 4096;
 
 void ReportArchiveError(const char* format, const char* path)
 {
@@ -133,11 +135,12 @@ public:
             m_Position += length + 1;
             return true;
         }
+        // Header strings are short; a run of bytes without its end is not read on and on.
         char piece[256];
         for (;;)
         {
             const uint64_t count = Remaining() < sizeof(piece) ? Remaining() : sizeof(piece);
-            if (count == 0)
+            if (count == 0 || out.size() >= kMaxHeaderString)
                 return false;
             uint64_t read = 0;
             if (!m_File->Read(m_Position, count, piece, &read) || read == 0)
