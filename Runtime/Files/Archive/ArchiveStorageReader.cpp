@@ -21,6 +21,30 @@ constexpr uint64_t kLegacyStreamRecordSize = 8;
 // Longest signature or version string read from an archive file.
 constexpr size_t kMaxHeaderString = 4096;
 
+// The dictionary an LZMA stream asks for is stored data too: a decoder never needs more than the
+// bytes it will produce, so a larger request is lowered to that, and one that is still above the
+// largest dictionary an encoder uses is refused instead of allocated.
+constexpr uint64_t kMaxLzmaDictionary = 64u << 20;
+constexpr uint64_t kMinLzmaDictionary = 4096;
+
+bool BoundLzmaDictionary(uint8_t* properties, size_t available, uint64_t uncompressedSize)
+{
+    if (available < 5)
+        return true;   // the decoder refuses it
+    uint64_t dictionary = uint64_t(properties[1]) | (uint64_t(properties[2]) << 8) | (uint64_t(properties[3]) << 16) |
+                          (uint64_t(properties[4]) << 24);
+    uint64_t needed = (uncompressedSize + kMinLzmaDictionary - 1) / kMinLzmaDictionary * kMinLzmaDictionary;
+    if (needed < kMinLzmaDictionary)
+        needed = kMinLzmaDictionary;
+    if (dictionary > needed)
+    {
+        dictionary = needed;
+        for (int i = 0; i < 4; ++i)
+            properties[1 + i] = static_cast<uint8_t>(dictionary >> (8 * i));
+    }
+    return dictionary <= kMaxLzmaDictionary;
+}
+
 void ReportArchiveError(const char* format, const char* path)
 {
     char message[kFilePathBufferSize + 128];
@@ -594,7 +618,9 @@ int ArchiveStorageReader::Open(uint64_t start)
             infoBytes = target.Get(uncompressedSize);
             size_t sourceLength = compressedSize;
             size_t targetLength = uncompressedSize;
-            const bool ok = infoBytes != nullptr && decompressor->Decompress(sourceBytes, &sourceLength, infoBytes, &targetLength);
+            const bool ok = infoBytes != nullptr &&
+                            (type != kCompressionLzma || BoundLzmaDictionary(sourceBytes, compressedSize, uncompressedSize)) &&
+                            decompressor->Decompress(sourceBytes, &sourceLength, infoBytes, &targetLength);
             VEXRA_DELETE(decompressor, MemLabel::File);
             if (!ok || targetLength != uncompressedSize)
                 return kArchiveParseIncomplete;
@@ -1055,6 +1081,8 @@ int ArchiveStorageReader::DecompressBlock(CacheEntry* entry)
         return 1;
     size_t sourceLength = block.compressedSize;
     size_t targetLength = block.uncompressedSize;
+    if (block.CompressionType() == kCompressionLzma && !BoundLzmaDictionary(entry->input.data(), entry->input.size(), block.uncompressedSize))
+        return -1;
     const bool ok = decompressor->Decompress(entry->input.data(), &sourceLength, entry->window.data(), &targetLength);
     entry->input.clear_dealloc();
     if (!ok || targetLength != block.uncompressedSize)
@@ -1093,6 +1121,12 @@ int ArchiveStorageReader::DecompressWindow(CacheEntry* entry)
             }
             entry->input.resize_uninitialized(static_cast<size_t>(read));
             entry->inputPosition = 0;
+            if (entry->compressedRead == 0 && block.CompressionType() == kCompressionLzma &&
+                !BoundLzmaDictionary(entry->input.data(), entry->input.size(), block.uncompressedSize))
+            {
+                result = -1;
+                break;
+            }
             entry->compressedRead += static_cast<uint32_t>(read);
         }
         const size_t inputLeft = entry->input.size() - entry->inputPosition;

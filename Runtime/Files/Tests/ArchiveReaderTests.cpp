@@ -423,6 +423,27 @@ TEST_F(ArchiveTest, HostileArchivesAreRefused)
     (void)hugeInfo;
 }
 
+// LZMA data names its dictionary size: a request of 4 GB for a small block is lowered to what
+// the block produces instead of being allocated.
+TEST_F(ArchiveTest, LzmaDictionaryRequestsAreBoundedByTheOutput)
+{
+    const std::string payload = PatternBytes(20000, 6);
+    std::string coded = LzmaEncode(payload);
+    for (int i = 1; i <= 4; ++i)
+        coded[i] = static_cast<char>(0xFF);
+    std::vector<RawBlock> blocks = {{static_cast<uint32_t>(payload.size()), static_cast<uint32_t>(coded.size()), 1}};
+    const std::string info = BlockInfoBytes(blocks, {{0, payload.size(), 4, "level0"}});
+    std::string bytes = BuildBlockArchive(info, coded, 1);
+    // The block info's own LZMA properties follow the header.
+    const size_t infoAt = 8 + 4 + 6 + 5 + 8 + 12;
+    for (int i = 1; i <= 4; ++i)
+        bytes[infoAt + i] = static_cast<char>(0xFF);
+    ArchiveStorageReader reader;
+    ASSERT_EQ(InitializeFromMemory(reader, bytes), 0);
+    EXPECT_EQ(ReadAll(reader, 0, payload.size()), payload);
+    reader.ReleaseFile();
+}
+
 TEST_F(ArchiveTest, EveryPrefixOfAnArchiveFails)
 {
     const std::vector<TestNode> nodes = {{"level0", PatternBytes(3000, 5)}, {"b", "bee"}};
