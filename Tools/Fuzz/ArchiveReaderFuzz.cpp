@@ -1,7 +1,8 @@
 // Fuzz target of the archive reader: opens any bytes as an archive, discovers its directory and
 // reads every node. Built with clang's -fsanitize=fuzzer (VEXRA_FUZZ) it is a libFuzzer target;
 // otherwise its own main runs the files named on the command line, then a number of random
-// mutations of built-in seed archives (--rounds N, --seed S).
+// mutations of built-in seed archives (--rounds N, --seed S); --write-seeds DIR writes those
+// seeds as files, a starting corpus for libFuzzer.
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -173,6 +174,17 @@ int main(int argc, char** argv)
             rounds = std::strtol(argv[++i], nullptr, 10);
         else if (std::strcmp(argv[i], "--seed") == 0 && i + 1 < argc)
             seed = static_cast<unsigned>(std::strtoul(argv[++i], nullptr, 10));
+        else if (std::strcmp(argv[i], "--write-seeds") == 0 && i + 1 < argc)
+        {
+            const std::vector<std::string> seeds = Seeds();
+            for (size_t n = 0; n < seeds.size(); ++n)
+            {
+                std::ofstream out(std::string(argv[i + 1]) + "/seed-" + std::to_string(n), std::ios::binary);
+                out.write(seeds[n].data(), static_cast<std::streamsize>(seeds[n].size()));
+            }
+            ++i;
+            rounds = 0;
+        }
         else
         {
             std::ifstream in(argv[i], std::ios::binary);
