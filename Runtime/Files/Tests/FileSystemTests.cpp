@@ -7,6 +7,8 @@
 #include "Runtime/Core/Startup/LogCapture.h"
 #include "Runtime/Files/LocalFileSystem.h"
 #include "Runtime/Files/MemoryFileSystem.h"
+#include "Runtime/Platform/AssetCatalogFileSystem.h"
+#include "Runtime/Platform/PlatformFolders.h"
 
 namespace
 {
@@ -193,6 +195,38 @@ TEST_F(FileSystemTest, ChainAsksTheLastAddedFirst)
     ASSERT_TRUE(chain.Open(opened, FileOpenMode::Read, 0));
     EXPECT_EQ(opened.m_Owner, static_cast<FileSystemHandler*>(GetFileSystem()->GetLocalFileSystem()));
     opened.m_Accessor->Close(opened);
+}
+
+TEST_F(FileSystemTest, AssetCatalogServesReadOnlyDataAssets)
+{
+    std::filesystem::create_directories(Path("bundle/AssetCatalog"));
+    WriteDiskFile(Path("bundle/AssetCatalog/logo.json"), "{\"logo\":1}");
+    WriteDiskFile(Path("bundle/secret"), "outside the catalog");
+    setenv("VEXRA_BUNDLE_PATH", Path("bundle").c_str(), 1);
+    ResetPlatformFolders();
+    MountAssetCatalogFileSystem();
+
+    {
+        FileEntryData asset("res:logo.json");
+        EXPECT_STREQ(asset.m_Owner->GetName(), "AssetCatalog");
+        EXPECT_TRUE(asset.Exists());
+        EXPECT_EQ(asset.GetSize(), 10);
+        FileAccessor file;
+        ASSERT_TRUE(file.Open("res:/logo.json", FileOpenMode::Read));
+        char bytes[16];
+        uint64_t count = 0;
+        ASSERT_TRUE(file.Read(0, sizeof(bytes), bytes, &count));
+        EXPECT_EQ(std::string(bytes, count), "{\"logo\":1}");
+        FileAccessor writer;
+        EXPECT_FALSE(writer.Open("res:logo.json", FileOpenMode::Write));
+        FileAccessor climbing;
+        EXPECT_FALSE(climbing.Open("res:../secret", FileOpenMode::Read));
+        EXPECT_FALSE(FileEntryData("res:missing").Exists());
+    }
+    UnmountAssetCatalogFileSystem();
+    EXPECT_STREQ(FileEntryData("res:logo.json").m_Owner->GetName(), "Local");
+    unsetenv("VEXRA_BUNDLE_PATH");
+    ResetPlatformFolders();
 }
 
 TEST_F(FileSystemTest, ReadWriteLockLetsReadersShareAndWritersExclude)
