@@ -287,6 +287,53 @@ private:
     bool m_IsOpen;
 };
 
+// Serves the accessor operations of entries whose file slot holds an IFile (memory files, files
+// inside archives) by forwarding them to it; false or 0 when the entry holds none. Open, Close
+// and Size stay with the handler.
+template <class Base>
+class IFileForwardingHandler : public Base
+{
+public:
+    bool Read(FileEntryData& entry, uint64_t position, uint64_t size, void* buffer, uint64_t* outRead) override
+    {
+        IFile* file = FileOf(entry);
+        return file != nullptr && file->Read(position, size, buffer, outRead);
+    }
+    bool Read(FileEntryData& entry, uint64_t size, void* buffer, uint64_t* outRead) override
+    {
+        IFile* file = FileOf(entry);
+        return file != nullptr && file->Read(size, buffer, outRead);
+    }
+    bool Write(FileEntryData& entry, uint64_t position, uint64_t size, const void* data, uint64_t* outWritten) override
+    {
+        IFile* file = FileOf(entry);
+        return file != nullptr && file->Write(position, size, data, outWritten);
+    }
+    bool Write(FileEntryData& entry, uint64_t size, const void* data, uint64_t* outWritten) override
+    {
+        IFile* file = FileOf(entry);
+        return file != nullptr && file->Write(size, data, outWritten);
+    }
+    bool Seek(FileEntryData& entry, int64_t offset, FileSeekOrigin origin) override
+    {
+        IFile* file = FileOf(entry);
+        return file != nullptr && file->Seek(offset, origin);
+    }
+    uint64_t Position(FileEntryData& entry) override
+    {
+        IFile* file = FileOf(entry);
+        return file != nullptr ? file->Position() : 0;
+    }
+    bool SetFileLength(FileEntryData& entry, uint64_t size) override
+    {
+        IFile* file = FileOf(entry);
+        return file != nullptr && file->SetFileLength(size);
+    }
+
+protected:
+    static IFile* FileOf(FileEntryData& entry) { return static_cast<IFile*>(entry.m_File); }
+};
+
 class LocalFileSystemPosix;
 class MemoryFileSystem;
 class ArchiveFileSystem;

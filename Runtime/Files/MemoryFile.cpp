@@ -598,35 +598,6 @@ bool IFileAdapter::Open(FileEntryData& entry, FileOpenMode, uint32_t)
     return true;
 }
 
-static IFile* EntryFile(FileEntryData& entry)
-{
-    return static_cast<IFile*>(entry.m_File);
-}
-
-bool IFileAdapter::Read(FileEntryData& entry, uint64_t position, uint64_t size, void* buffer, uint64_t* outRead)
-{
-    IFile* file = EntryFile(entry);
-    return file != nullptr && file->Read(position, size, buffer, outRead);
-}
-
-bool IFileAdapter::Read(FileEntryData& entry, uint64_t size, void* buffer, uint64_t* outRead)
-{
-    IFile* file = EntryFile(entry);
-    return file != nullptr && file->Read(size, buffer, outRead);
-}
-
-bool IFileAdapter::Write(FileEntryData& entry, uint64_t position, uint64_t size, const void* data, uint64_t* outWritten)
-{
-    IFile* file = EntryFile(entry);
-    return file != nullptr && file->Write(position, size, data, outWritten);
-}
-
-bool IFileAdapter::Write(FileEntryData& entry, uint64_t size, const void* data, uint64_t* outWritten)
-{
-    IFile* file = EntryFile(entry);
-    return file != nullptr && file->Write(size, data, outWritten);
-}
-
 bool IFileAdapter::Close(FileEntryData& entry)
 {
     bool result = true;
@@ -642,27 +613,9 @@ bool IFileAdapter::Close(FileEntryData& entry)
     return result;
 }
 
-bool IFileAdapter::Seek(FileEntryData& entry, int64_t offset, FileSeekOrigin origin)
-{
-    IFile* file = EntryFile(entry);
-    return file != nullptr && file->Seek(offset, origin);
-}
-
-uint64_t IFileAdapter::Position(FileEntryData& entry)
-{
-    IFile* file = EntryFile(entry);
-    return file != nullptr ? file->Position() : 0;
-}
-
-bool IFileAdapter::SetFileLength(FileEntryData& entry, uint64_t size)
-{
-    IFile* file = EntryFile(entry);
-    return file != nullptr && file->SetFileLength(size);
-}
-
 uint64_t IFileAdapter::Size(FileEntryData& entry)
 {
-    IFile* file = EntryFile(entry);
+    IFile* file = FileOf(entry);
     // Not opened yet: the wrapped file answers for itself.
     if (file == nullptr)
         file = m_File;

@@ -164,20 +164,13 @@ private:
 
 // Serves one IFile through the accessor operations. Closing the entry ends the adapter's life
 // (and the file's, when it owns it) and detaches the entry: it is opened once and closed once.
-class IFileAdapter : public FileAccessorHandler
+class IFileAdapter : public IFileForwardingHandler<FileAccessorHandler>
 {
 public:
     IFileAdapter(IFile* file, MemoryLabel label, bool ownsFile) : m_File(file), m_Label(label), m_OwnsFile(ownsFile) {}
 
     bool Open(FileEntryData& entry, FileOpenMode mode, uint32_t flags) override;
-    bool Read(FileEntryData& entry, uint64_t position, uint64_t size, void* buffer, uint64_t* outRead) override;
-    bool Read(FileEntryData& entry, uint64_t size, void* buffer, uint64_t* outRead) override;
-    bool Write(FileEntryData& entry, uint64_t position, uint64_t size, const void* data, uint64_t* outWritten) override;
-    bool Write(FileEntryData& entry, uint64_t size, const void* data, uint64_t* outWritten) override;
     bool Close(FileEntryData& entry) override;
-    bool Seek(FileEntryData& entry, int64_t offset, FileSeekOrigin origin) override;
-    uint64_t Position(FileEntryData& entry) override;
-    bool SetFileLength(FileEntryData& entry, uint64_t size) override;
     uint64_t Size(FileEntryData& entry) override;
 
 private:

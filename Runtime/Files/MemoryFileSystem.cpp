@@ -160,30 +160,6 @@ bool MemoryFileSystem::Open(FileEntryData& entry, FileOpenMode mode, uint32_t)
     return true;
 }
 
-bool MemoryFileSystem::Read(FileEntryData& entry, uint64_t position, uint64_t size, void* buffer, uint64_t* outRead)
-{
-    MemoryFile* file = EntryFile(entry);
-    return file != nullptr && file->Read(position, size, buffer, outRead);
-}
-
-bool MemoryFileSystem::Read(FileEntryData& entry, uint64_t size, void* buffer, uint64_t* outRead)
-{
-    MemoryFile* file = EntryFile(entry);
-    return file != nullptr && file->Read(size, buffer, outRead);
-}
-
-bool MemoryFileSystem::Write(FileEntryData& entry, uint64_t position, uint64_t size, const void* data, uint64_t* outWritten)
-{
-    MemoryFile* file = EntryFile(entry);
-    return file != nullptr && file->Write(position, size, data, outWritten);
-}
-
-bool MemoryFileSystem::Write(FileEntryData& entry, uint64_t size, const void* data, uint64_t* outWritten)
-{
-    MemoryFile* file = EntryFile(entry);
-    return file != nullptr && file->Write(size, data, outWritten);
-}
-
 bool MemoryFileSystem::Close(FileEntryData& entry)
 {
     MemoryFile* file = EntryFile(entry);
@@ -200,24 +176,6 @@ bool MemoryFileSystem::Close(FileEntryData& entry)
             node->state = kClosed;
     }
     return true;
-}
-
-bool MemoryFileSystem::Seek(FileEntryData& entry, int64_t offset, FileSeekOrigin origin)
-{
-    MemoryFile* file = EntryFile(entry);
-    return file != nullptr && file->Seek(offset, origin);
-}
-
-uint64_t MemoryFileSystem::Position(FileEntryData& entry)
-{
-    MemoryFile* file = EntryFile(entry);
-    return file != nullptr ? file->Position() : 0;
-}
-
-bool MemoryFileSystem::SetFileLength(FileEntryData& entry, uint64_t size)
-{
-    MemoryFile* file = EntryFile(entry);
-    return file != nullptr && file->SetFileLength(size);
 }
 
 uint64_t MemoryFileSystem::Size(FileEntryData& entry)

@@ -10,7 +10,7 @@
 
 class MultiBlocksMemoryFileData;
 
-class MemoryFileSystem : public FileSystemHandler
+class MemoryFileSystem : public IFileForwardingHandler<FileSystemHandler>
 {
 public:
     // One trailing '/' of the prefix is dropped ("mem:/" is kept as "mem:").
@@ -18,14 +18,7 @@ public:
     ~MemoryFileSystem() override;
 
     bool Open(FileEntryData& entry, FileOpenMode mode, uint32_t flags) override;
-    bool Read(FileEntryData& entry, uint64_t position, uint64_t size, void* buffer, uint64_t* outRead) override;
-    bool Read(FileEntryData& entry, uint64_t size, void* buffer, uint64_t* outRead) override;
-    bool Write(FileEntryData& entry, uint64_t position, uint64_t size, const void* data, uint64_t* outWritten) override;
-    bool Write(FileEntryData& entry, uint64_t size, const void* data, uint64_t* outWritten) override;
     bool Close(FileEntryData& entry) override;
-    bool Seek(FileEntryData& entry, int64_t offset, FileSeekOrigin origin) override;
-    uint64_t Position(FileEntryData& entry) override;
-    bool SetFileLength(FileEntryData& entry, uint64_t size) override;
     uint64_t Size(FileEntryData& entry) override;
 
     bool HandlesPath(const char* path) override;

@@ -89,18 +89,6 @@ bool AssetCatalogFileSystemHandler::Open(FileEntryData& entry, FileOpenMode mode
     return true;
 }
 
-bool AssetCatalogFileSystemHandler::Read(FileEntryData& entry, uint64_t position, uint64_t size, void* buffer, uint64_t* outRead)
-{
-    MemoryFile* file = EntryFile(entry);
-    return file != nullptr && file->Read(position, size, buffer, outRead);
-}
-
-bool AssetCatalogFileSystemHandler::Read(FileEntryData& entry, uint64_t size, void* buffer, uint64_t* outRead)
-{
-    MemoryFile* file = EntryFile(entry);
-    return file != nullptr && file->Read(size, buffer, outRead);
-}
-
 bool AssetCatalogFileSystemHandler::Close(FileEntryData& entry)
 {
     MemoryFile* file = EntryFile(entry);
@@ -109,18 +97,6 @@ bool AssetCatalogFileSystemHandler::Close(FileEntryData& entry)
     entry.m_File = nullptr;
     entry.m_Error = FileError::None;
     return true;
-}
-
-bool AssetCatalogFileSystemHandler::Seek(FileEntryData& entry, int64_t offset, FileSeekOrigin origin)
-{
-    MemoryFile* file = EntryFile(entry);
-    return file != nullptr && file->Seek(offset, origin);
-}
-
-uint64_t AssetCatalogFileSystemHandler::Position(FileEntryData& entry)
-{
-    MemoryFile* file = EntryFile(entry);
-    return file != nullptr ? file->Position() : 0;
 }
 
 uint64_t AssetCatalogFileSystemHandler::Size(FileEntryData& entry)

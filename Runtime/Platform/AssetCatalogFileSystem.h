@@ -5,20 +5,13 @@
 // platform shell mounts the handler at launch and unmounts it at shut-down.
 #include "Runtime/Files/FileSystem.h"
 
-class AssetCatalogFileSystemHandler : public FileSystemHandler
+class AssetCatalogFileSystemHandler : public IFileForwardingHandler<FileSystemHandler>
 {
 public:
     AssetCatalogFileSystemHandler() = default;
 
     bool Open(FileEntryData& entry, FileOpenMode mode, uint32_t flags) override;
-    bool Read(FileEntryData& entry, uint64_t position, uint64_t size, void* buffer, uint64_t* outRead) override;
-    bool Read(FileEntryData& entry, uint64_t size, void* buffer, uint64_t* outRead) override;
-    bool Write(FileEntryData&, uint64_t, uint64_t, const void*, uint64_t*) override { return false; }
-    bool Write(FileEntryData&, uint64_t, const void*, uint64_t*) override { return false; }
     bool Close(FileEntryData& entry) override;
-    bool Seek(FileEntryData& entry, int64_t offset, FileSeekOrigin origin) override;
-    uint64_t Position(FileEntryData& entry) override;
-    bool SetFileLength(FileEntryData&, uint64_t) override { return false; }
     uint64_t Size(FileEntryData& entry) override;
 
     bool HandlesPath(const char* path) override;

@@ -274,18 +274,6 @@ bool ArchiveFileSystem::Open(FileEntryData& entry, FileOpenMode mode, uint32_t)
     return true;
 }
 
-bool ArchiveFileSystem::Read(FileEntryData& entry, uint64_t position, uint64_t size, void* buffer, uint64_t* outRead)
-{
-    ArchiveReadFile* file = EntryFile(entry);
-    return file != nullptr && file->Read(position, size, buffer, outRead);
-}
-
-bool ArchiveFileSystem::Read(FileEntryData& entry, uint64_t size, void* buffer, uint64_t* outRead)
-{
-    ArchiveReadFile* file = EntryFile(entry);
-    return file != nullptr && file->Read(size, buffer, outRead);
-}
-
 bool ArchiveFileSystem::Close(FileEntryData& entry)
 {
     ArchiveReadFile* file = EntryFile(entry);
@@ -295,18 +283,6 @@ bool ArchiveFileSystem::Close(FileEntryData& entry)
     entry.m_File = nullptr;
     entry.m_Error = FileError::None;
     return true;
-}
-
-bool ArchiveFileSystem::Seek(FileEntryData& entry, int64_t offset, FileSeekOrigin origin)
-{
-    ArchiveReadFile* file = EntryFile(entry);
-    return file != nullptr && file->Seek(offset, origin);
-}
-
-uint64_t ArchiveFileSystem::Position(FileEntryData& entry)
-{
-    ArchiveReadFile* file = EntryFile(entry);
-    return file != nullptr ? file->Position() : 0;
 }
 
 uint64_t ArchiveFileSystem::Size(FileEntryData& entry)

@@ -38,7 +38,7 @@ private:
     uint64_t m_Position;
 };
 
-class ArchiveFileSystem : public FileSystemHandler
+class ArchiveFileSystem : public IFileForwardingHandler<FileSystemHandler>
 {
 public:
     // One trailing '/' of the mount point is dropped.
@@ -57,14 +57,7 @@ public:
     bool FindNode(const char* path, ArchiveStorageReader** outReader, const ArchiveNode** outNode);
 
     bool Open(FileEntryData& entry, FileOpenMode mode, uint32_t flags) override;
-    bool Read(FileEntryData& entry, uint64_t position, uint64_t size, void* buffer, uint64_t* outRead) override;
-    bool Read(FileEntryData& entry, uint64_t size, void* buffer, uint64_t* outRead) override;
-    bool Write(FileEntryData&, uint64_t, uint64_t, const void*, uint64_t*) override { return false; }
-    bool Write(FileEntryData&, uint64_t, const void*, uint64_t*) override { return false; }
     bool Close(FileEntryData& entry) override;
-    bool Seek(FileEntryData& entry, int64_t offset, FileSeekOrigin origin) override;
-    uint64_t Position(FileEntryData& entry) override;
-    bool SetFileLength(FileEntryData&, uint64_t) override { return false; }
     uint64_t Size(FileEntryData& entry) override;
 
     bool HandlesPath(const char* path) override;
