@@ -438,6 +438,8 @@ public:
     ClassBuilder& SetElementKind(ElementKind kind);
     ClassBuilder& SetEnum(Class* underlying, const char* const* names, const int64_t* values, uint32_t count);
     ClassBuilder& SetName(const char* name);
+    // A value record made by the runtime (the entries of a constructed generic collection).
+    void BeginValueRecord(Class* klass, const char* name, const char* nameSpace, int32_t size, bool pointerFree);
     // A record made by the runtime (enums, arrays, constructed generics): no factory.
     void BeginRecord(Class* klass, const char* name, const char* nameSpace, Class* parent, int32_t size);
     // Finishes the class (copies the descriptors into the record and links it into its image).

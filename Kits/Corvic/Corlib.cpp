@@ -125,12 +125,13 @@ void RegisterPrimitive(Image* image, Class* klass, const char* name, int32_t siz
     klass->boxFactory = boxFactory;
 }
 
+}  // namespace
+
 std::recursive_mutex& ClassInitLock()
 {
     static std::recursive_mutex lock;
     return lock;
 }
-}  // namespace
 
 namespace corlib
 {
@@ -229,6 +230,7 @@ void RegisterCorlib(Image* image)
     System::KeyNotFoundException::StaticClass()->nameSpace = "System.Collections.Generic";
     System::TargetInvocationException::StaticClass()->nameSpace = "System.Reflection";
     System::TargetParameterCountException::StaticClass()->nameSpace = "System.Reflection";
+    RegisterCoreLibraryExtras(image);
 }
 
 // --- Strings ------------------------------------------------------------------------------------

@@ -154,6 +154,12 @@ public:
 };
 }  // namespace System::Collections
 
+namespace System::Threading
+{
+CV_NAMESPACE("System.Threading");
+CV_DETAIL_EXCEPTION(SynchronizationLockException, System::SystemException);
+}  // namespace System::Threading
+
 namespace cv
 {
 // Registers the core library's classes into the "mscorlib" image. The runtime's start-up calls it.

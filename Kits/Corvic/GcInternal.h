@@ -2,6 +2,7 @@
 // Runtime-internal parts of the collector shared by the runtime's own files.
 #include <cstddef>
 #include <cstdint>
+#include <mutex>
 
 namespace System
 {
@@ -10,6 +11,7 @@ class Exception;
 
 namespace cv
 {
+struct Image;
 // The record of an attached thread (uncollectable, so its slots are scanned): the exceptions
 // thrown on the thread are held here while they unwind, since the C++ exception object that
 // carries the pointer is invisible to the collector.
@@ -20,6 +22,11 @@ struct Thread
     uint32_t nextThrown;
     bool isMain;
 };
+
+// Serialises class initialisation and the records the runtime makes on first use.
+std::recursive_mutex& ClassInitLock();
+// The core library's collections, coroutine enumerator, delegates and monitor exceptions.
+void RegisterCoreLibraryExtras(Image* image);
 
 bool StartCollector();
 bool CollectorStarted();

@@ -259,6 +259,14 @@ Class* RegisterEnumClass(Image* image, Class* klass, const char* name, const cha
     return klass;
 }
 
+void ClassBuilder::BeginValueRecord(Class* klass, const char* name, const char* nameSpace, int32_t size,
+                                    bool pointerFree)
+{
+    BeginValueClass(klass, name, nameSpace, size, 8);
+    if (!pointerFree)
+        klass->flags &= ~kClassPointerFree;
+}
+
 void ClassBuilder::BeginRecord(Class* klass, const char* name, const char* nameSpace, Class* parent, int32_t size)
 {
     BeginClass(klass, name, nameSpace, parent, size, nullptr, false);

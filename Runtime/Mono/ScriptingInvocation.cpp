@@ -303,7 +303,7 @@ void RaiseVexraException(const char* format, ...)
 {
     va_list args;
     va_start(args, format);
-    RaiseFormatted(GetScriptingManager().GetAssemblyImage(0), "VexraEngine", "VexraException", format, args);
+    RaiseFormatted(GetMonoManagerIfExists() != nullptr ? GetMonoManager().GetAssemblyImage(0) : nullptr, "VexraEngine", "VexraException", format, args);
 }
 
 void RaiseArgumentNullException(const char* parameterName)

@@ -7,8 +7,12 @@
 #include "Runtime/Core/Startup/Log.h"
 #include "Runtime/Mono/CoreScriptingClasses.h"
 #include "Runtime/Mono/InternalCalls.h"
+#include "Runtime/Mono/MonoScript.h"
+#include "Runtime/Mono/MonoScriptCache.h"
 #include "Runtime/Mono/ScriptingInvocation.h"
+#include "Runtime/Objects/PPtr.h"
 #include "Runtime/Objects/TypeRegistry.h"
+#include "Runtime/Serialize/TransferKinds.h"
 
 namespace
 {
@@ -62,47 +66,196 @@ void CleanupScriptingRuntime()
     cv::Shutdown();
 }
 
-ScriptingManager& GetScriptingManager()
+namespace
 {
-    static ScriptingManager* manager = VEXRA_NEW(ScriptingManager, MemLabel::ScriptManager)();
-    return *manager;
+constinit CallbackArray<void()> gClassCacheRebuild;
+constinit CallbackArray<void()> gClassCacheRelease;
+}  // namespace
+
+CallbackArray<void()>& ScriptingClassCacheRebuildList()
+{
+    return gClassCacheRebuild;
 }
 
-const CommonScriptingClasses& GetMonoScriptCache()
+CallbackArray<void()>& ScriptingClassCacheReleaseList()
 {
-    return GetScriptingManager().GetCommonClasses();
+    return gClassCacheRelease;
 }
 
 void RegisterScriptingClassCache(void (*build)(), void (*release)())
 {
-    ScriptingManager& manager = GetScriptingManager();
-    if (build != nullptr && !manager.RebuildList().IsRegistered(build))
-        manager.RebuildList().Register(build);
-    if (release != nullptr && !manager.ReleaseList().IsRegistered(release))
-        manager.ReleaseList().Register(release);
+    if (build != nullptr && !gClassCacheRebuild.IsRegistered(build))
+        gClassCacheRebuild.Register(build);
+    if (release != nullptr && !gClassCacheRelease.IsRegistered(release))
+        gClassCacheRelease.Register(release);
 }
 
-// --- The manager ----------------------------------------------------------------------------------
+MonoManager* GetMonoManagerIfExists()
+{
+    Object* manager = GetGameManagerIfExists(kMonoManager);
+    return manager != nullptr && manager->Is<MonoManager>() ? static_cast<MonoManager*>(manager) : nullptr;
+}
 
-void ScriptingManager::SetAssemblyNames(const char* const* names, size_t count)
+MonoManager& GetMonoManager()
+{
+    return *static_cast<MonoManager*>(GetGameManager(kMonoManager));
+}
+
+const CommonScriptingClasses& GetMonoScriptCache()
+{
+    static const CommonScriptingClasses kEmpty{};
+    const MonoManager* manager = GetMonoManagerIfExists();
+    return manager != nullptr ? manager->GetCommonClasses() : kEmpty;
+}
+
+// --- The managers --------------------------------------------------------------------------------
+
+ScriptingManager::ScriptingManager(MemoryLabel label, ObjectCreationMode mode) : Super(label, mode)
+{
+    SetGameManager(kMonoManager, this);
+}
+
+ScriptingManager::~ScriptingManager()
+{
+    RemoveGameManagerFromTable(this);
+    m_ClassToType.clear_dealloc();
+    // The map lets go of its reference: caches still used live on with their users.
+    dynamic_array<ScriptCache*, alignof(ScriptCache*)> caches(MemLabel::TempAlloc);
+    for (const auto& entry : m_ScriptCaches)
+        caches.push_back(entry.second);
+    m_ScriptCaches.clear();
+    for (ScriptCache* cache : caches)
+        ScriptCache::Release(cache);
+    m_ClassTable.clear_dealloc();
+    m_Scripts.clear_dealloc();
+    m_LoadedScripts.clear_dealloc();
+}
+
+const ClassType* ScriptingManager::EngineTypeForClass(ScriptingClassPtr klass) const
+{
+    auto found = std::lower_bound(m_ClassToType.begin(), m_ClassToType.end(), klass,
+                                  [](const ClassTypePair& pair, ScriptingClassPtr k) { return pair.klass < k; });
+    return found != m_ClassToType.end() && found->klass == klass ? found->type : nullptr;
+}
+
+ScriptCache* ScriptingManager::FindScriptCache(uintptr_t key) const
+{
+    const auto found = m_ScriptCaches.find(key);
+    return found != m_ScriptCaches.end() ? found->second : nullptr;
+}
+
+void ScriptingManager::AddScriptCache(ScriptCache* cache)
+{
+    if (cache == nullptr)
+        return;
+    ScriptCache*& slot = m_ScriptCaches[cache->key];
+    if (slot == nullptr)
+        slot = cache;
+}
+
+void ScriptingManager::ReleaseScriptCache(uintptr_t key)
+{
+    const auto found = m_ScriptCaches.find(key);
+    if (found == m_ScriptCaches.end())
+        return;
+    ScriptCache* cache = found->second;
+    if (cache != nullptr && cache->refCount.load() > 1)
+        return;
+    m_ScriptCaches.erase(found);
+    if (cache != nullptr)
+        ScriptCache::Release(cache);
+}
+
+void ScriptingManager::RegisterScript(int32_t instanceID)
+{
+    auto position = std::lower_bound(m_LoadedScripts.begin(), m_LoadedScripts.end(), instanceID);
+    if (position == m_LoadedScripts.end() || *position != instanceID)
+        m_LoadedScripts.insert(position, instanceID);
+}
+
+MonoScript* ScriptingManager::FindScriptByClassName(const char* name) const
+{
+    if (name == nullptr)
+        return nullptr;
+    const char* point = std::strrchr(name, '.');
+    const core::string nameSpace(name, point != nullptr ? static_cast<size_t>(point - name) : 0, MemLabel::TempAlloc);
+    const char* className = point != nullptr ? point + 1 : name;
+    for (int32_t instanceID : m_LoadedScripts)
+    {
+        Object* object = Object::IDToPointer(instanceID);
+        if (object == nullptr || !object->Is<MonoScript>())
+            continue;
+        MonoScript* script = static_cast<MonoScript*>(object);
+        if (script->GetScriptClassName() != className)
+            continue;
+        if (point == nullptr || script->GetNameSpace() == nameSpace)
+            return script;
+    }
+    return nullptr;
+}
+
+MonoScript* ScriptingManager::FindScriptByClass(ScriptingClassPtr klass) const
+{
+    for (int32_t instanceID : m_LoadedScripts)
+    {
+        Object* object = Object::IDToPointer(instanceID);
+        if (object != nullptr && object->Is<MonoScript>() && static_cast<MonoScript*>(object)->GetScriptClass() == klass)
+            return static_cast<MonoScript*>(object);
+    }
+    return nullptr;
+}
+
+VEXRA_IMPLEMENT_OBJECT_CLASS_BELOW(MonoManager, GlobalGameManager::GetClassTypeStatic())
+VEXRA_IMPLEMENT_OBJECT_VIRTUAL_TRANSFER(MonoManager)
+
+MonoManager::MonoManager(MemoryLabel label, ObjectCreationMode mode) : Super(label, mode) {}
+
+MonoManager::~MonoManager()
+{
+    SetStackTraceProvider(nullptr);
+    m_Images.clear_dealloc();
+    m_AssemblyNames.clear_dealloc();
+}
+
+template <class TransferFunction>
+void MonoManager::Transfer(TransferFunction& transfer)
+{
+    Super::Transfer(transfer);
+    transfer.SetVersion(2);
+    transfer.Transfer(m_Scripts, "m_Scripts");
+    if (!transfer.IsRemapPPtrTransfer())
+        transfer.Transfer(m_AssemblyNames, "m_AssemblyNames");
+}
+
+void MonoManager::SetAssemblyNames(const char* const* names, size_t count)
 {
     m_AssemblyNames.clear();
     for (size_t i = 0; i < count; ++i)
-        m_AssemblyNames.emplace_back(names[i] != nullptr ? names[i] : "");
+        m_AssemblyNames.push_back(core::string(names[i] != nullptr ? names[i] : ""));
 }
 
-void ScriptingManager::Clear()
+void MonoManager::SetScripts(const int32_t* instanceIDs, size_t count)
 {
-    m_AssemblyNames.clear();
-    m_Images.clear_dealloc();
-    m_ClassTable.clear_dealloc();
-    m_ClassToType.clear_dealloc();
-    m_Common = CommonScriptingClasses{};
+    m_Scripts.clear();
+    for (size_t i = 0; i < count; ++i)
+        m_Scripts.push_back(PPtr<MonoScript>::FromInstanceID(instanceIDs[i]));
 }
 
-void ScriptingManager::LoadAssembliesAndClasses()
+void MonoManager::AwakeFromLoad(AwakeFromLoadMode mode)
 {
-    m_Images.resize_initialized(m_AssemblyNames.size(), nullptr);
+    Super::AwakeFromLoad(mode);
+    LoadAssemblies();
+    InitCommonClasses();
+    BuildEngineClassTable();
+    SetStackTraceProvider(&Scripting::ExtractStackTraceForLog);
+}
+
+void MonoManager::LoadAssemblies()
+{
+    if (m_Images.size() < m_AssemblyNames.size())
+        m_Images.resize_initialized(m_AssemblyNames.size(), nullptr);
+    else
+        m_Images.resize_uninitialized(m_AssemblyNames.size());
     for (size_t i = 0; i < m_AssemblyNames.size(); ++i)
         if (!m_AssemblyNames[i].empty())
             m_Images[i] = cv::OpenAssembly(m_AssemblyNames[i].c_str());
@@ -112,13 +265,10 @@ void ScriptingManager::LoadAssembliesAndClasses()
         ScriptingInvocation invocation(catcher);
         invocation.Invoke();
     }
-    InitCommonClasses();
-    BuildEngineClassTable();
-    SetStackTraceProvider(&Scripting::ExtractStackTraceForLog);
 }
 
-ScriptingClassPtr ScriptingManager::FindClassInAssemblies(const char* assembly, const char* nameSpace,
-                                                          const char* name) const
+ScriptingClassPtr MonoManager::FindClassInAssemblies(const char* assembly, const char* nameSpace,
+                                                     const char* name) const
 {
     if (AssemblyNameMatches(assembly, "mscorlib.dll"))
         return cv::ClassFromName(cv::GetCorlibImage(), nameSpace, name);
@@ -132,7 +282,7 @@ ScriptingClassPtr ScriptingManager::FindClassInAssemblies(const char* assembly, 
     return nullptr;
 }
 
-int32_t ScriptingManager::GetAssemblyIndex(ScriptingImagePtr image) const
+int32_t MonoManager::GetAssemblyIndex(ScriptingImagePtr image) const
 {
     for (size_t i = 0; i < m_Images.size(); ++i)
         if (m_Images[i] == image && image != nullptr)
@@ -140,14 +290,14 @@ int32_t ScriptingManager::GetAssemblyIndex(ScriptingImagePtr image) const
     return -1;
 }
 
-ScriptingImagePtr ScriptingManager::GetAssemblyImage(int32_t index) const
+ScriptingImagePtr MonoManager::GetAssemblyImage(int32_t index) const
 {
     return index >= 0 && static_cast<size_t>(index) < m_Images.size() ? m_Images[index] : nullptr;
 }
 
-void ScriptingManager::InitCommonClasses()
+void MonoManager::InitCommonClasses()
 {
-    m_Rebuild.Invoke();
+    gClassCacheRebuild.Invoke();
     CommonScriptingClasses& c = m_Common;
     ScriptingClassPtr engineObject = GetCoreScriptingClasses().object;
     c.engineImage = engineObject != nullptr ? engineObject->image : nullptr;
@@ -184,7 +334,7 @@ void ScriptingManager::InitCommonClasses()
     c.floatSingleArray = c.floatSingle != nullptr ? cv::GetArrayClass(c.floatSingle) : nullptr;
 }
 
-void ScriptingManager::BuildEngineClassTable()
+void MonoManager::BuildEngineClassTable()
 {
     m_ClassTable.resize_initialized(gRuntimeTypeTable.count, nullptr);
     for (ScriptingClassPtr& entry : m_ClassTable)
@@ -234,20 +384,25 @@ void ScriptingManager::BuildEngineClassTable()
     m_ClassToType.resize_uninitialized(static_cast<size_t>(last - m_ClassToType.begin()));
 }
 
-const ClassType* ScriptingManager::EngineTypeForClass(ScriptingClassPtr klass) const
-{
-    auto found = std::lower_bound(m_ClassToType.begin(), m_ClassToType.end(), klass,
-                                  [](const ClassTypePair& pair, ScriptingClassPtr k) { return pair.klass < k; });
-    return found != m_ClassToType.end() && found->klass == klass ? found->type : nullptr;
-}
-
 // --- Lookups ------------------------------------------------------------------------------------
+
+namespace
+{
+// Without a manager only the core library is searched.
+ScriptingClassPtr FindClassInAssembliesOfManager(const char* assembly, const char* nameSpace, const char* name)
+{
+    if (const MonoManager* manager = GetMonoManagerIfExists())
+        return manager->FindClassInAssemblies(assembly, nameSpace, name);
+    return AssemblyNameMatches(assembly, "mscorlib.dll") ? cv::ClassFromName(cv::GetCorlibImage(), nameSpace, name)
+                                                         : nullptr;
+}
+}  // namespace
 
 namespace Scripting
 {
 ScriptingClassPtr FindClassInAssembly(const char* assembly, const char* nameSpace, const char* name)
 {
-    return GetScriptingManager().FindClassInAssemblies(assembly, nameSpace, name);
+    return FindClassInAssembliesOfManager(assembly, nameSpace, name);
 }
 
 ScriptingClassPtr FindClass(const char* assembly, const char* nameSpace, const char* path)
@@ -353,8 +508,8 @@ const ClassType* EngineTypeForScriptingClass(ScriptingClassPtr klass)
 
 ScriptingClassPtr ScriptingClassForEngineType(const ClassType* type)
 {
-    return type != nullptr && type->runtimeTypeIndex >= 0
-               ? GetScriptingManager().ClassForRuntimeTypeIndex(static_cast<uint32_t>(type->runtimeTypeIndex))
+    return type != nullptr && type->runtimeTypeIndex >= 0 && GetMonoManagerIfExists() != nullptr
+               ? GetMonoManager().ClassForRuntimeTypeIndex(static_cast<uint32_t>(type->runtimeTypeIndex))
                : nullptr;
 }
 }  // namespace Scripting

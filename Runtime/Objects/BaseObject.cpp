@@ -239,6 +239,8 @@ ClassID Object::GetClassID() const
 void Object::VirtualTransfer(StreamedBinaryWrite&) {}
 void Object::VirtualTransfer(StreamedBinaryRead&) {}
 void Object::VirtualTransfer(RemapPPtrTransfer&) {}
+void Object::VirtualTransfer(TypeTreeBuilder&) {}
+void Object::VirtualTransfer(CheckedBinaryReader&) {}
 
 void* AllocateObjectMemory(size_t size, size_t alignment, MemoryLabel label)
 {
@@ -467,6 +469,12 @@ void Object::DestroySingleObject(int32_t instanceID)
     Object* object = IDToPointer(instanceID);
     if (object != nullptr)
         DeleteWithoutLock(object);
+}
+
+void Object::UnregisterBeforeDelete(Object* object)
+{
+    if (object != nullptr)
+        ObjectInternal::Unregister(*object);
 }
 
 void Object::FreeWithoutUnregister(Object* object)

@@ -40,6 +40,8 @@
 class StreamedBinaryWrite;
 class StreamedBinaryRead;
 class RemapPPtrTransfer;
+class TypeTreeBuilder;
+class CheckedBinaryReader;
 class Mutex;
 template <class T, size_t Align>
 class dynamic_array;
@@ -111,6 +113,8 @@ public:
     virtual void VirtualTransfer(StreamedBinaryWrite& transfer);
     virtual void VirtualTransfer(StreamedBinaryRead& transfer);
     virtual void VirtualTransfer(RemapPPtrTransfer& transfer);
+    virtual void VirtualTransfer(TypeTreeBuilder& transfer);
+    virtual void VirtualTransfer(CheckedBinaryReader& transfer);
     // Reserved for the editor-side redirect; nothing in the player.
     virtual void VirtualRedirectTransfer() {}
 
@@ -189,6 +193,10 @@ public:
     static void DeleteWithoutLock(Object* object);
     // Destructor and free only, for objects unregistered earlier.
     static void FreeWithoutUnregister(Object* object);
+    // The first half of a deletion, for callers that hold the object-creation lock and free the
+    // object later (the batch deletion): will-destroy events, removal from the instance-id map,
+    // MainThreadCleanup, id 0, managed wrapper detached.
+    static void UnregisterBeforeDelete(Object* object);
 
     // --- Events ---
     static void AddEvent(Object* object, ObjectEventCallback callback, void* userData);
@@ -274,6 +282,8 @@ public:                                                                         
     void VirtualTransfer(StreamedBinaryWrite& transfer) override;                                        \
     void VirtualTransfer(StreamedBinaryRead& transfer) override;                                         \
     void VirtualTransfer(RemapPPtrTransfer& transfer) override;                                          \
+    void VirtualTransfer(TypeTreeBuilder& transfer) override;                                            \
+    void VirtualTransfer(CheckedBinaryReader& transfer) override;                                        \
                                                                                                          \
 private:                                                                                                 \
     static ClassType ms_ClassType;
@@ -300,14 +310,18 @@ private:                                                                        
     }
 
 // The virtual transfer entries: each calls the class's one Transfer template with its kind. Needs
-// the transfer headers included before it.
+// the transfer headers included before it (Runtime/Serialize/TransferKinds.h includes them all).
 #define VEXRA_IMPLEMENT_OBJECT_VIRTUAL_TRANSFER(ClassName)                                              \
     void ClassName::VirtualTransfer(StreamedBinaryWrite& transfer) { Transfer(transfer); }               \
     void ClassName::VirtualTransfer(StreamedBinaryRead& transfer) { Transfer(transfer); }                \
-    void ClassName::VirtualTransfer(RemapPPtrTransfer& transfer) { Transfer(transfer); }
+    void ClassName::VirtualTransfer(RemapPPtrTransfer& transfer) { Transfer(transfer); }                 \
+    void ClassName::VirtualTransfer(TypeTreeBuilder& transfer) { Transfer(transfer); }                   \
+    void ClassName::VirtualTransfer(CheckedBinaryReader& transfer) { Transfer(transfer); }
 
 // Classes without serialized fields of their own.
 #define VEXRA_IMPLEMENT_OBJECT_EMPTY_VIRTUAL_TRANSFER(ClassName)                                        \
     void ClassName::VirtualTransfer(StreamedBinaryWrite& transfer) { Super::VirtualTransfer(transfer); } \
     void ClassName::VirtualTransfer(StreamedBinaryRead& transfer) { Super::VirtualTransfer(transfer); }  \
-    void ClassName::VirtualTransfer(RemapPPtrTransfer& transfer) { Super::VirtualTransfer(transfer); }
+    void ClassName::VirtualTransfer(RemapPPtrTransfer& transfer) { Super::VirtualTransfer(transfer); }   \
+    void ClassName::VirtualTransfer(TypeTreeBuilder& transfer) { Super::VirtualTransfer(transfer); }     \
+    void ClassName::VirtualTransfer(CheckedBinaryReader& transfer) { Super::VirtualTransfer(transfer); }

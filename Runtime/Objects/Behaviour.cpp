@@ -2,9 +2,7 @@
 
 #include "Runtime/Objects/BehaviourManager.h"
 #include "Runtime/Objects/PlayerClasses.h"
-#include "Runtime/Serialize/RemapPPtrTransfer.h"
-#include "Runtime/Serialize/StreamedBinaryRead.h"
-#include "Runtime/Serialize/StreamedBinaryWrite.h"
+#include "Runtime/Serialize/TransferKinds.h"
 
 namespace Vexra
 {

@@ -4,9 +4,7 @@
 #include "Runtime/Core/Startup/Log.h"
 #include "Runtime/Objects/GameObject.h"
 #include "Runtime/Objects/PlayerClasses.h"
-#include "Runtime/Serialize/RemapPPtrTransfer.h"
-#include "Runtime/Serialize/StreamedBinaryRead.h"
-#include "Runtime/Serialize/StreamedBinaryWrite.h"
+#include "Runtime/Serialize/TransferKinds.h"
 
 namespace Vexra
 {

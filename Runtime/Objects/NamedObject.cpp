@@ -3,9 +3,7 @@
 #include <cstring>
 
 #include "Runtime/Objects/PlayerClasses.h"
-#include "Runtime/Serialize/RemapPPtrTransfer.h"
-#include "Runtime/Serialize/StreamedBinaryRead.h"
-#include "Runtime/Serialize/StreamedBinaryWrite.h"
+#include "Runtime/Serialize/TransferKinds.h"
 
 VEXRA_IMPLEMENT_OBJECT_CLASS_BELOW(NamedObject, GetPlayerClassType(18))
 VEXRA_IMPLEMENT_OBJECT_VIRTUAL_TRANSFER(NamedObject)
@@ -36,3 +34,10 @@ void NamedObject::Transfer(TransferFunction& transfer)
         transfer.Transfer(name, "m_Name");
     }
 }
+
+// Classes below this one call the name's transfer from their own translation units.
+template void NamedObject::Transfer(StreamedBinaryWrite&);
+template void NamedObject::Transfer(StreamedBinaryRead&);
+template void NamedObject::Transfer(RemapPPtrTransfer&);
+template void NamedObject::Transfer(TypeTreeBuilder&);
+template void NamedObject::Transfer(CheckedBinaryReader&);

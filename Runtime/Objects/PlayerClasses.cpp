@@ -2,9 +2,15 @@
 
 #include "Runtime/Core/Containers/Format.h"
 #include "Runtime/Core/Startup/Log.h"
+#include "Runtime/Mono/MonoScript.h"
+#include "Runtime/Mono/ScriptingManager.h"
+#include "Runtime/Mono/TextAsset.h"
 #include "Runtime/Objects/Behaviour.h"
+#include "Runtime/Objects/DelayedCallManager.h"
 #include "Runtime/Objects/GameManager.h"
 #include "Runtime/Objects/GameObject.h"
+#include "Runtime/Objects/Transform/RectTransform.h"
+#include "Runtime/Objects/Transform/Transform.h"
 #include "Runtime/Objects/NamedObject.h"
 #include "Runtime/Objects/TagManager.h"
 #include "Runtime/Objects/TypeRegistry.h"
@@ -63,13 +69,16 @@ constexpr PlayerClassEntry kPlayerClasses[kPlayerClassCount] = {
     {21, "Material", "", 130, kClassFlagNone},  // base NamedObject
     {213, "Sprite", "", 130, kClassFlagNone},  // base NamedObject
     {212, "SpriteRenderer", "", 25, kClassFlagSealed},  // base Renderer
-    {49, "TextAsset", "", 130, kClassFlagNone},  // base NamedObject
+    {49, "TextAsset", "", 130, kClassFlagNone, 0, nullptr, nullptr, nullptr, nullptr,
+     &TextAsset::MakeRegistration},  // base NamedObject
     {27, "Texture", "", 130, kClassFlagAbstract},  // base NamedObject
     {28, "Texture2D", "", 27, kClassFlagNone},  // base Texture
     {117, "Texture3D", "", 27, kClassFlagNone},  // base Texture
     {84, "RenderTexture", "", 27, kClassFlagNone},  // base Texture
-    {4, "Transform", "", 2, kClassFlagNone},  // base Component
-    {224, "RectTransform", "UI", 4, kClassFlagSealed},  // base Transform
+    {4, "Transform", "", 2, kClassFlagNone, 0, nullptr, nullptr, nullptr, nullptr,
+     &Transform::MakeRegistration},  // base Component
+    {224, "RectTransform", "UI", 4, kClassFlagSealed, 0, nullptr, nullptr, nullptr, nullptr,
+     &RectTransform::MakeRegistration},  // base Transform
     {198, "ParticleSystem", "", 2, kClassFlagSealed},  // base Component
     {54, "Rigidbody", "", 2, kClassFlagSealed},  // base Component
     {57, "Joint", "Vexra", 2, kClassFlagAbstract},  // base Component
@@ -114,9 +123,12 @@ constexpr PlayerClassEntry kPlayerClasses[kPlayerClassCount] = {
     {78, "TagManager", "", 6, kClassFlagSealed, 0, nullptr, nullptr, nullptr, nullptr,
      &TagManager::MakeRegistration},  // base GlobalGameManager
     {94, "ScriptMapper", "", 6, kClassFlagNone},  // base GlobalGameManager
-    {98, "DelayedCallManager", "", 6, kClassFlagNone},  // base GlobalGameManager
-    {115, "MonoScript", "", 49, kClassFlagNone},  // base TextAsset
-    {116, "MonoManager", "", 6, kClassFlagNone},  // base GlobalGameManager
+    {98, "DelayedCallManager", "", 6, kClassFlagNone, 0, nullptr, nullptr, nullptr, nullptr,
+     &DelayedCallManager::MakeRegistration},  // base GlobalGameManager
+    {115, "MonoScript", "", 49, kClassFlagNone, 0, nullptr, nullptr, nullptr, nullptr,
+     &MonoScript::MakeRegistration},  // base TextAsset
+    {116, "MonoManager", "", 6, kClassFlagNone, 0, nullptr, nullptr, nullptr, nullptr,
+     &MonoManager::MakeRegistration},  // base GlobalGameManager
     {129, "PlayerSettings", "", 6, kClassFlagNone, 0, nullptr, &PlayerSettings::InitializeClass,
      &PlayerSettings::PostInitializeClass, &PlayerSettings::CleanupClass,
      &PlayerSettings::MakeRegistration},  // base GlobalGameManager

@@ -5,9 +5,7 @@
 #include "Runtime/Core/Containers/Format.h"
 #include "Runtime/Core/Startup/Log.h"
 #include "Runtime/Objects/ManagerContext.h"
-#include "Runtime/Serialize/RemapPPtrTransfer.h"
-#include "Runtime/Serialize/StreamedBinaryRead.h"
-#include "Runtime/Serialize/StreamedBinaryWrite.h"
+#include "Runtime/Serialize/TransferKinds.h"
 
 VEXRA_IMPLEMENT_OBJECT_CLASS(TagManager)
 VEXRA_IMPLEMENT_OBJECT_VIRTUAL_TRANSFER(TagManager)

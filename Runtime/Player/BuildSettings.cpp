@@ -11,11 +11,9 @@
 #include "Runtime/Objects/ManagerContext.h"
 #include "Runtime/Objects/TypeRegistry.h"
 #include "Runtime/Player/GlobalCallbacks.h"
-#include "Runtime/Serialize/RemapPPtrTransfer.h"
+#include "Runtime/Serialize/TransferKinds.h"
 #include "Runtime/Serialize/SerializeGUID.h"
 #include "Runtime/Serialize/SerializeHash128.h"
-#include "Runtime/Serialize/StreamedBinaryRead.h"
-#include "Runtime/Serialize/StreamedBinaryWrite.h"
 
 VEXRA_IMPLEMENT_OBJECT_CLASS(BuildSettings)
 VEXRA_IMPLEMENT_OBJECT_VIRTUAL_TRANSFER(BuildSettings)

@@ -5,10 +5,8 @@
 #include "Runtime/IMGUI/Cursor.h"
 #include "Runtime/Objects/ManagerContext.h"
 #include "Runtime/Serialize/FieldNameConversion.h"
-#include "Runtime/Serialize/RemapPPtrTransfer.h"
+#include "Runtime/Serialize/TransferKinds.h"
 #include "Runtime/Serialize/SerializeGUID.h"
-#include "Runtime/Serialize/StreamedBinaryRead.h"
-#include "Runtime/Serialize/StreamedBinaryWrite.h"
 
 VEXRA_IMPLEMENT_OBJECT_CLASS(PlayerSettings)
 VEXRA_IMPLEMENT_OBJECT_VIRTUAL_TRANSFER(PlayerSettings)

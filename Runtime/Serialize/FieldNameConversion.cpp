@@ -49,7 +49,9 @@ size_t FindFieldNameConversions(const char* typeName, const char* newName, const
         const FieldNameConversion& c = s_Conversions[i];
         if (!Same(c.typeName, typeName) || !Same(c.newName, newName))
             continue;
-        if (found < maxCount && out != nullptr)
+        if (found == maxCount)
+            break;
+        if (out != nullptr)
             out[found] = c.oldName;
         ++found;
     }

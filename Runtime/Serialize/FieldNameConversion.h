@@ -11,7 +11,7 @@
 // Records (typeName, oldName) -> newName. An identical record is kept once; a full table reports
 // an error and ignores the record.
 void RegisterFieldNameConversion(const char* typeName, const char* oldName, const char* newName);
-// The old names of (typeName, newName) in registration order; returns their number (at most
-// maxCount are stored in out).
+// The old names of (typeName, newName) in registration order, at most maxCount of them; returns
+// how many were stored in out.
 size_t FindFieldNameConversions(const char* typeName, const char* newName, const char** out, size_t maxCount);
 void ClearFieldNameConversions();

@@ -45,6 +45,21 @@ void PersistentManager::SerializedObjectIdentifierToInstanceID(const SerializedO
     instanceID = 0;
 }
 
+int PersistentManager::InsertFileIdentifier(const FileIdentifier&, bool)
+{
+    return -1;
+}
+
+int PersistentManager::InsertPathName(const core::string&, bool)
+{
+    return -1;
+}
+
+core::string PersistentManager::PathNameForIndex(int)
+{
+    return core::string();
+}
+
 PersistentManager* GetPersistentManager()
 {
     return gPersistentManager.load(std::memory_order_acquire);

@@ -7,9 +7,11 @@
 // The base behaviour of each operation is that of a manager that knows no files.
 #include <cstdint>
 
+#include "Runtime/Core/Containers/String.h"
 #include "Runtime/Serialize/TransferTypes.h"   // SerializedObjectIdentifier: file index and path id
 
 class Object;
+struct FileIdentifier;
 
 // Modes of PersistentManager::MakeObjectUnpersistent.
 enum UnpersistMode : int32_t
@@ -44,6 +46,11 @@ public:
     virtual void InstanceIDToSerializedObjectIdentifier(int32_t instanceID, SerializedObjectIdentifier& identifier);
     // The instance id of the identifier, a new positive id the first time it is seen. Base: 0.
     virtual void SerializedObjectIdentifierToInstanceID(const SerializedObjectIdentifier& identifier, int32_t& instanceID);
+
+    // Serialized file indexes (PathNamePersistentManager names files by path). Base: no files.
+    virtual int InsertFileIdentifier(const FileIdentifier& identifier, bool create);
+    virtual int InsertPathName(const core::string& pathName, bool create);
+    virtual core::string PathNameForIndex(int index);
 };
 
 // The one persistent manager of the process, or null.

@@ -1,12 +1,12 @@
 #include "Runtime/Files/Archive/ArchiveStorageHeader.h"
 
 #include <cstring>
+#include "Runtime/Serialize/SerializationConstants.h"
 
 const char kArchiveSignatureFS[] = "VexraFS";
 const char kArchiveSignatureWeb[] = "VexraWeb";
 const char kArchiveSignatureRaw[] = "VexraRaw";
 const char kArchiveSignatureArchive[] = "VexraArchive";
-const char kEngineVersionString[] = "5.6.7f1";
 
 ArchiveStorageHeader::ArchiveStorageHeader()
     : signature(kArchiveSignatureFS), formatVersion(6), playerVersion("5.x.x"), engineVersion(kEngineVersionString),

@@ -15,8 +15,6 @@ extern const char kArchiveSignatureFS[];        // "VexraFS"
 extern const char kArchiveSignatureWeb[];       // "VexraWeb"
 extern const char kArchiveSignatureRaw[];       // "VexraRaw"
 extern const char kArchiveSignatureArchive[];   // "VexraArchive"
-// The engine's version string written into archive headers.
-extern const char kEngineVersionString[];
 
 enum : uint32_t
 {
@@ -40,7 +38,8 @@ enum ArchiveParseResult : int32_t
 
 struct ArchiveStorageHeader
 {
-    // "VexraFS", format 6, "5.x.x", the engine's version, everything else 0.
+    // "VexraFS", format 6, "5.x.x", the engine's version (the one serialized files carry),
+    // everything else 0.
     ArchiveStorageHeader();
 
     core::string signature;

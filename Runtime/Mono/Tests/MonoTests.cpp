@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <mutex>
 #include <string>
@@ -9,7 +10,18 @@
 #include "Runtime/Mono/CoreScriptingClasses.h"
 #include "Runtime/Mono/InternalCalls.h"
 #include "Runtime/Mono/ScriptingInvocation.h"
+#include "Runtime/Mono/ManagedAttributeManager.h"
+#include "Runtime/Mono/ModuleScriptingClasses.h"
+#include "Runtime/Mono/MonoScript.h"
 #include "Runtime/Mono/ScriptingManager.h"
+#include "Runtime/Mono/ScriptingMethodCache.h"
+#include "Runtime/Mono/TextAsset.h"
+#include "Runtime/Objects/BuiltinMessages.h"
+#include "Runtime/Objects/ManagerContext.h"
+#include "Runtime/Objects/MessageHandler.h"
+#include "Runtime/Objects/PlayerClasses.h"
+#include "Runtime/Objects/Tests/TransferTestHelpers.h"
+#include "Runtime/Objects/TypeRegistry.h"
 
 namespace VexraEngine
 {
@@ -55,9 +67,63 @@ public:
     CV_CLASS(Script, System::Object, CV_METHODS(Throw, Yes, Seven, RaiseLong));
 };
 
+// The engine's script base classes and the few classes the message checks name.
+class Texture : public Object
+{
+public:
+    CV_CLASS(Texture, Object);
+};
+class RenderTexture final : public Texture
+{
+public:
+    CV_CLASS(RenderTexture, Texture);
+};
+class Component : public Object
+{
+public:
+    CV_CLASS(Component, Object);
+};
+class Behaviour : public Component
+{
+public:
+    CV_CLASS(Behaviour, Component);
+};
+class MonoBehaviour : public Behaviour
+{
+public:
+    void Update() {}
+    CV_CLASS(MonoBehaviour, Behaviour, CV_METHODS(Update));
+};
+class ScriptableObject : public Object
+{
+public:
+    CV_CLASS(ScriptableObject, Object);
+};
+
+// Execution orders come from the class: 0 for all but "Ordered"; "Throwing" raises.
+class AttributeHelperEngine final : public System::Object
+{
+public:
+    static int32_t GetDefaultExecutionOrderFor(System::Type* type)
+    {
+        const cv::Class* klass = cv::ClassFromTypeObject(type);
+        if (std::strcmp(klass->name, "Throwing") == 0)
+            cv::ThrowByName("System", "InvalidOperationException", "no order");
+        return std::strcmp(klass->name, "Ordered") == 0 ? 42 : 0;
+    }
+    CV_CLASS(AttributeHelperEngine, System::Object, CV_METHODS(GetDefaultExecutionOrderFor));
+};
+
 void RegisterEngineAssembly(cv::Image* image)
 {
     cv::RegisterClass<Object>(image);
+    cv::RegisterClass<Texture>(image);
+    cv::RegisterClass<RenderTexture>(image);
+    cv::RegisterClass<Component>(image);
+    cv::RegisterClass<Behaviour>(image);
+    cv::RegisterClass<MonoBehaviour>(image);
+    cv::RegisterClass<ScriptableObject>(image);
+    cv::RegisterClass<AttributeHelperEngine>(image);
     cv::RegisterClass<ParticleSystem>(image);
     {
         cv::ClassBuilder builder(image);
@@ -70,9 +136,126 @@ void RegisterEngineAssembly(cv::Image* image)
 }
 }  // namespace VexraEngine
 
+// The game's scripts: one class per case of the script cache.
+namespace Game
+{
+CV_NAMESPACE("Game");
+using VexraEngine::MonoBehaviour;
+using VexraEngine::RenderTexture;
+using VexraEngine::Texture;
+using System::Collections::IEnumerator;
+
+class CoroutineUpdate final : public MonoBehaviour
+{
+public:
+    IEnumerator* Update() { return nullptr; }
+    CV_CLASS(CoroutineUpdate, MonoBehaviour, CV_METHODS(Update));
+};
+class AwakeWithParameter final : public MonoBehaviour
+{
+public:
+    void Awake(int32_t) {}
+    CV_CLASS(AwakeWithParameter, MonoBehaviour, CV_METHODS(Awake));
+};
+class RenderImageWrongTypes final : public MonoBehaviour
+{
+public:
+    void OnRenderImage(RenderTexture*, int32_t) {}
+    CV_CLASS(RenderImageWrongTypes, MonoBehaviour, CV_METHODS(OnRenderImage));
+};
+class RenderImageOneParameter final : public MonoBehaviour
+{
+public:
+    void OnRenderImage(RenderTexture*) {}
+    CV_CLASS(RenderImageOneParameter, MonoBehaviour, CV_METHODS(OnRenderImage));
+};
+class RenderImageBaseType final : public MonoBehaviour
+{
+public:
+    void OnRenderImage(RenderTexture*, Texture*) {}
+    CV_CLASS(RenderImageBaseType, MonoBehaviour, CV_METHODS(OnRenderImage));
+};
+class CoroutineStart final : public MonoBehaviour
+{
+public:
+    IEnumerator* Start() { return nullptr; }
+    CV_CLASS(CoroutineStart, MonoBehaviour, CV_METHODS(Start));
+};
+class PlainStart final : public MonoBehaviour
+{
+public:
+    void Start() {}
+    CV_CLASS(PlainStart, MonoBehaviour, CV_METHODS(Start));
+};
+class PrivateUpdate final : public MonoBehaviour
+{
+private:
+    void Update() {}
+    CV_CLASS(PrivateUpdate, MonoBehaviour, CV_METHODS(Update));
+};
+class Ordered final : public MonoBehaviour
+{
+public:
+    CV_CLASS(Ordered, MonoBehaviour);
+};
+class Throwing final : public MonoBehaviour
+{
+public:
+    CV_CLASS(Throwing, MonoBehaviour);
+};
+class Settings final : public VexraEngine::ScriptableObject
+{
+public:
+    CV_CLASS(Settings, VexraEngine::ScriptableObject);
+};
+class Plain final : public System::Object
+{
+public:
+    CV_CLASS(Plain, System::Object);
+};
+class AbstractScript : public MonoBehaviour
+{
+public:
+    CV_CLASS(AbstractScript, MonoBehaviour, cvb.SetTypeAttributes(cv::kTypeAttrPublic | cv::kTypeAttrAbstract));
+};
+
+class Messages final : public MonoBehaviour
+{
+public:
+    void OnCollisionEnter(int32_t) {}                 // wrong parameter type
+    void OnJointBreak(float) {}                       // the mapped value type
+    void OnApplicationPause(System::Object*) {}       // object takes any parameter
+    void OnBecameVisible(int32_t) {}                  // the message carries none
+    void OnLevelWasLoaded(int32_t) {}                 // deprecated, still taken
+    void OnApplicationFocus(bool, bool) {}            // too many parameters
+    CV_CLASS(Messages, MonoBehaviour,
+             CV_METHODS(OnCollisionEnter, OnJointBreak, OnApplicationPause, OnBecameVisible, OnLevelWasLoaded,
+                        OnApplicationFocus));
+};
+
+void RegisterGameAssembly(cv::Image* image)
+{
+    cv::RegisterClass<Messages>(image);
+    cv::RegisterClass<CoroutineUpdate>(image);
+    cv::RegisterClass<AwakeWithParameter>(image);
+    cv::RegisterClass<RenderImageWrongTypes>(image);
+    cv::RegisterClass<RenderImageOneParameter>(image);
+    cv::RegisterClass<RenderImageBaseType>(image);
+    cv::RegisterClass<CoroutineStart>(image);
+    cv::RegisterClass<PlainStart>(image);
+    cv::RegisterClass<PrivateUpdate>(image);
+    cv::RegisterClass<Ordered>(image);
+    cv::RegisterClass<Throwing>(image);
+    cv::RegisterClass<Settings>(image);
+    cv::RegisterClass<Plain>(image);
+    cv::RegisterClass<AbstractScript>(image);
+}
+}  // namespace Game
+
 namespace
 {
-constexpr cv::ModuleEntry kModules[] = {{"VexraEngine.dll", "VexraEngine", &VexraEngine::RegisterEngineAssembly}};
+constexpr cv::ModuleEntry kModules[] = {{"VexraEngine.dll", "VexraEngine", &VexraEngine::RegisterEngineAssembly},
+                                        {"Assembly-CSharp.dll", "Assembly-CSharp", &Game::RegisterGameAssembly}};
 
 class MonoTest : public ::testing::Test
 {
@@ -82,12 +265,19 @@ protected:
         static std::once_flag once;
         std::call_once(once, [] {
             LogCapture quiet;
-            SetScriptingModules(kModules, 1);
+            TypeRegistryStartup();
+            RegisterPlayerClasses(*GetTypeRegistry());
+            InitializeTypes(*GetTypeRegistry());
+            Object::InitializeObjectModel();
+            RegisterBuiltinMessages();
+            MessageHandler::Get().InitializeMessages(GetTypeRegistry(), GetObjectClassType());
+            SetScriptingModules(kModules, 2);
             const char* argv[] = {"MonoTests"};
             ASSERT_TRUE(InitializeScriptingRuntime("Data/Managed", "Data/Managed", 1, argv));
-            const char* names[] = {"VexraEngine.dll", "", "Missing.dll"};
-            GetScriptingManager().SetAssemblyNames(names, 3);
-            GetScriptingManager().LoadAssembliesAndClasses();
+            MonoManager* manager = Object::Produce<MonoManager>();
+            const char* names[] = {"VexraEngine.dll", "", "Missing.dll", "Assembly-CSharp.dll"};
+            manager->SetAssemblyNames(names, 4);
+            manager->AwakeFromLoad(kDidLoadFromDisk);
         });
     }
 };
@@ -169,9 +359,9 @@ TEST_F(MonoTest, ClassLookupsByAssemblyNamespaceAndPath)
               VexraEngine::ParticleSystem::Particle::StaticClass());
     EXPECT_EQ(Scripting::FindClass("VexraEngine.dll", "VexraEngine", "ParticleSystem/Nothing"), nullptr);
     EXPECT_EQ(Scripting::FindClass("VexraEngine.dll", "VexraEngine", "Nothing/Particle"), nullptr);
-    EXPECT_EQ(GetScriptingManager().GetAssemblyImage(1), nullptr) << "an empty name leaves its entry null";
-    EXPECT_EQ(GetScriptingManager().GetAssemblyImage(2), nullptr) << "a missing assembly leaves a null image";
-    EXPECT_EQ(GetScriptingManager().GetAssemblyIndex(VexraEngine::Object::StaticClass()->image), 0);
+    EXPECT_EQ(GetMonoManager().GetAssemblyImage(1), nullptr) << "an empty name leaves its entry null";
+    EXPECT_EQ(GetMonoManager().GetAssemblyImage(2), nullptr) << "a missing assembly leaves a null image";
+    EXPECT_EQ(GetMonoManager().GetAssemblyIndex(VexraEngine::Object::StaticClass()->image), 0);
     LogCapture capture;
     EXPECT_EQ(Scripting::FindClassOrReport("VexraEngine.dll", "VexraEngine", "Missing"), nullptr);
     EXPECT_EQ(Scripting::FindCorlibClass("System", "Missing"), nullptr);
@@ -319,5 +509,329 @@ TEST_F(MonoTest, CoreTablesAreBuiltOnceAndCommonClassesFilled)
     EXPECT_EQ(common.floatSingleArray, cv::GetArrayClass(cv::corlib::Single()));
     EXPECT_NE(common.iEnumeratorMoveNext, nullptr);
     EXPECT_NE(common.iDisposableDispose, nullptr);
+}
+TEST_F(MonoTest, ClassTablesReportMissingRequiredEntriesOncePerBuild)
+{
+    ReleaseCoreScriptingClasses();
+    LogCapture capture;
+    const CoreScriptingClasses& table = GetCoreScriptingClasses();
+    EXPECT_EQ(table.monoBehaviour, VexraEngine::MonoBehaviour::StaticClass());
+    EXPECT_EQ(table.attributeHelperEngine_GetDefaultExecutionOrderFor->klass,
+              VexraEngine::AttributeHelperEngine::StaticClass());
+    EXPECT_EQ(table.renderTexture, VexraEngine::RenderTexture::StaticClass());
+    const auto messages = capture.Messages();
+    size_t animationCurve = 0, optional = 0;
+    for (const auto& message : messages)
+    {
+        EXPECT_EQ(message.mode, kLogModeError);
+        animationCurve += message.message == "Unable to find type [VexraEngine.dll]VexraEngine.AnimationCurve";
+        optional += message.message.find("AndroidJNIHelper") != std::string::npos ||
+                    message.message.find("OnAfterDeserialize") != std::string::npos;
+    }
+    EXPECT_EQ(animationCurve, 1u);
+    EXPECT_EQ(optional, 0u) << "optional entries are missing silently";
+    EXPECT_EQ(std::count_if(messages.begin(), messages.end(),
+                            [](const CapturedMessage& m) {
+                                return m.message ==
+                                       "Unable to find method SendEvents in [VexraEngine.dll]VexraEngine.CullingGroup";
+                            }),
+              1);
+    capture.Clear();
+    EXPECT_EQ(&GetCoreScriptingClasses(), &table);
+    EXPECT_EQ(capture.Count(), 0u) << "built once";
+    // A domain load rebuilds every registered table, each once.
+    const uint32_t registered = ScriptingClassCacheRebuildList().GetNumRegistered();
+    GetCoreScriptingClasses();
+    RegisterScriptingClassCache(&RebuildCoreScriptingClasses, &ReleaseCoreScriptingClasses);
+    EXPECT_EQ(ScriptingClassCacheRebuildList().GetNumRegistered(), registered);
+    ScriptingClassCacheRebuildList().Invoke();
+    EXPECT_EQ(capture.Count(), messages.size());
+
+    capture.Clear();
+    EXPECT_EQ(GetParticlesScriptingClasses().particleSystemParticle, VexraEngine::ParticleSystem::Particle::StaticClass());
+    EXPECT_EQ(capture.Count(), 0u);
+    EXPECT_EQ(GetPhysicsScriptingClasses().collision, nullptr);
+    ASSERT_GE(capture.Count(), 1u);
+    EXPECT_EQ(capture.Messages()[0].message, "Unable to find type [VexraEngine.dll]VexraEngine.Collision");
+}
+}  // namespace
+
+namespace
+{
+class ScriptCacheTest : public MonoTest
+{
+protected:
+    void TearDown() override
+    {
+        for (Object* object : m_Objects)
+            Object::Delete(object);
+        m_Objects.clear();
+    }
+    MonoScript* Script(const char* className, const char* nameSpace = "Game",
+                       const char* assembly = "Assembly-CSharp.dll")
+    {
+        MonoScript* script = Object::Produce<MonoScript>();
+        m_Objects.push_back(script);
+        script->Init(core::string("// source"), core::string(className), core::string(nameSpace),
+                     core::string(assembly), false);
+        script->AwakeFromLoad(kInstantiateOrCreateFromCodeAwakeFromLoad);
+        return script;
+    }
+    std::vector<Object*> m_Objects;
+};
+
+TEST_F(ScriptCacheTest, TableOfSignatureCases)
+{
+    struct Case
+    {
+        const char* className;
+        std::vector<std::string> messages;
+        std::vector<std::pair<int32_t, bool> > entries;  // index, kept
+    };
+    const Case cases[] = {
+        {"CoroutineUpdate", {"Script error (CoroutineUpdate): Update() can not be a coroutine."}, {{kUpdate, false}}},
+        {"AwakeWithParameter", {"Script error (AwakeWithParameter): Awake() can not take parameters."}, {{kAwake, false}}},
+        {"RenderImageWrongTypes",
+         {"Script error(RenderImageWrongTypes): OnRenderImage.\nThe function parameters have to be of type: "
+          "RenderTexture and RenderTexture.\nThe function will be ignored."},
+         {{kRenderImageFilter, false}}},
+        {"RenderImageOneParameter",
+         {"Script error (RenderImageOneParameter): OnRenderImage.\nThe function must have exactly 2 parameters.\n"
+          "The function will be ignored."},
+         {{kRenderImageFilter, false}}},
+        {"RenderImageBaseType", {}, {{kRenderImageFilter, true}}},
+        {"CoroutineStart", {}, {{kStart, false}, {kCoroutineStart, true}}},
+        {"PlainStart", {}, {{kStart, true}, {kCoroutineStart, true}}},
+        {"PrivateUpdate", {}, {{kUpdate, true}}},
+    };
+    for (const Case& c : cases)
+    {
+        LogCapture capture;
+        MonoScript* script = Script(c.className);
+        ASSERT_EQ(script->GetScriptType(), kScriptTypeMonoBehaviourDerived) << c.className;
+        const auto messages = capture.Messages();
+        ASSERT_EQ(messages.size(), c.messages.size()) << c.className;
+        for (size_t i = 0; i < messages.size(); ++i)
+        {
+            EXPECT_EQ(messages[i].message, c.messages[i]);
+            EXPECT_EQ(messages[i].mode, kLogModeError);
+            EXPECT_EQ(messages[i].file, "Runtime/Mono/MonoScriptCache");
+            EXPECT_EQ(messages[i].instanceID, script->GetInstanceID());
+        }
+        for (const auto& [index, kept] : c.entries)
+            EXPECT_EQ(script->GetScriptCache()->GetMethod(index) != nullptr, kept) << c.className << " " << index;
+    }
+    // The derived class's private "Update" replaces the base's.
+    ScriptCache* cache = Script("PrivateUpdate")->GetScriptCache();
+    EXPECT_EQ(cache->GetMethod(kUpdate)->klass, Game::PrivateUpdate::StaticClass());
+}
+
+TEST_F(ScriptCacheTest, ScriptTypesAndMissingClasses)
+{
+    LogCapture capture;
+    struct Case
+    {
+        const char* className;
+        const char* nameSpace;
+        int32_t type;
+        const char* text;
+    };
+    const Case cases[] = {
+        {"Settings", "Game", kScriptTypeScriptableObjectDerived, ""},
+        {"Plain", "Game", kScriptTypeNothingDerived,
+         "The class named 'Game.Plain' is not derived from MonoBehaviour or ScriptableObject!"},
+        {"AbstractScript", "Game", kScriptTypeClassIsAbstract,
+         "The class named 'Game.AbstractScript' is abstract. The script class can't be abstract!"},
+        {"DoesNotExist", "Game", kScriptTypeScriptMissing, "The referenced script on this Behaviour is missing!"},
+        {"", "", kScriptTypeScriptMissing, "The referenced script on this Behaviour is missing!"},
+    };
+    for (const Case& c : cases)
+    {
+        MonoScript* script = Script(c.className, c.nameSpace);
+        EXPECT_EQ(script->GetScriptType(), c.type) << c.className;
+        EXPECT_EQ(std::string(ScriptTypeErrorText(script->GetScriptType(), script->GetScriptFullName().c_str()).c_str()),
+                  c.text);
+    }
+    // A script naming an assembly that is not loaded binds to nothing either.
+    EXPECT_EQ(Script("PlainStart", "Game", "Other.dll")->GetScriptType(), kScriptTypeScriptMissing);
+    EXPECT_EQ(capture.Count(), 0u);
+    EXPECT_EQ(std::string(ScriptTypeErrorText(kScriptTypeClassNotFound, "").c_str()),
+              "The class named 'Unknown' does not exist!");
+}
+
+TEST_F(ScriptCacheTest, CachesAreSharedAndReleasedWithTheirLastUser)
+{
+    MonoManager& manager = GetMonoManager();
+    const size_t before = manager.GetScriptCacheCount();
+    MonoScript* first = Script("Ordered");
+    MonoScript* second = Script("Ordered");
+    ASSERT_EQ(first->GetScriptCache(), second->GetScriptCache());
+    ScriptCache* cache = first->GetScriptCache();
+    EXPECT_EQ(cache->refCount.load(), 3);
+    EXPECT_EQ(cache->executionOrder, 42) << "the class default order";
+    EXPECT_EQ(manager.GetScriptCacheCount(), before + 1);
+    EXPECT_EQ(manager.FindScriptCache(ScriptCache::KeyOfClass(Game::Ordered::StaticClass())), cache);
+    // The first in instance-id order (ids made at run time count down).
+    MonoScript* lowest = first->GetInstanceID() < second->GetInstanceID() ? first : second;
+    EXPECT_EQ(manager.FindScriptByClass(Game::Ordered::StaticClass()), lowest);
+    EXPECT_EQ(manager.FindScriptByClassName("Ordered"), lowest);
+    EXPECT_EQ(manager.FindScriptByClassName("Game.Ordered"), lowest);
+    EXPECT_EQ(manager.FindScriptByClassName("Other.Ordered"), nullptr);
+    TearDown();
+    EXPECT_EQ(manager.GetScriptCacheCount(), before);
+    EXPECT_EQ(manager.FindScriptByClassName("Ordered"), nullptr) << "ids that no longer resolve are skipped";
+
+    LogCapture capture;
+    MonoScript* throwing = Script("Throwing");
+    EXPECT_EQ(throwing->GetScriptCache()->executionOrder, 0);
+    ASSERT_EQ(capture.Count(), 1u) << "the exception of the order query is logged";
+    EXPECT_EQ(capture.Messages()[0].message, "InvalidOperationException: no order");
+}
+
+TEST_F(ScriptCacheTest, ScriptsAndTextAssetsRoundTrip)
+{
+    MonoScript* script = Script("PlainStart");
+    script->SetName("PlainStart");
+    script->SetExecutionOrder(-3);
+    const TransferBytes bytes = WriteObjectBytes(*script);
+    MonoScript* copy = Object::Produce<MonoScript>();
+    m_Objects.push_back(copy);
+    ASSERT_TRUE(ReadObjectBytes(*copy, bytes));
+    EXPECT_STREQ(copy->GetName(), "PlainStart");
+    EXPECT_EQ(copy->GetExecutionOrder(), -3);
+    EXPECT_EQ(copy->GetScriptClassName(), "PlainStart");
+    EXPECT_EQ(copy->GetNameSpace(), "Game");
+    EXPECT_EQ(copy->GetAssemblyName(), "Assembly-CSharp.dll");
+    EXPECT_TRUE(copy->GetScript().empty()) << "a script's stored form leaves out the text";
+    copy->AwakeFromLoad(kDefaultAwakeFromLoad);
+    EXPECT_EQ(copy->GetScriptCache(), script->GetScriptCache());
+
+    // Text with NUL bytes; strings of 1, 2 and 3 bytes pad to 4.
+    TextAsset* text = Object::Produce<TextAsset>();
+    m_Objects.push_back(text);
+    EXPECT_TRUE(text->GetScriptClassName().empty());
+    const char raw[] = {'a', '\0', 'b'};
+    text->SetScript(core::string(raw, size_t{3}));
+    text->SetPathName(core::string("x"));
+    const TransferBytes textBytes = WriteObjectBytes(*text);
+    // name (4), script (4 + 3 + 1), path (4 + 1 + 3)
+    EXPECT_EQ(textBytes.size(), 4u + 8u + 8u);
+    TextAsset* readBack = Object::Produce<TextAsset>();
+    m_Objects.push_back(readBack);
+    ASSERT_TRUE(ReadObjectBytes(*readBack, textBytes));
+    EXPECT_EQ(readBack->GetScript().size(), 3u);
+    EXPECT_EQ(std::memcmp(readBack->GetScript().c_str(), raw, 3), 0);
+    EXPECT_EQ(readBack->GetPathName(), "x");
+}
+
+TEST_F(ScriptCacheTest, ManagerStoresScriptsAndAssemblyNames)
+{
+    MonoManager* fixtureManager = &GetMonoManager();
+    MonoManager* manager = Object::Produce<MonoManager>();
+    EXPECT_EQ(GetMonoManagerIfExists(), manager) << "a new manager takes slot 5";
+    const char* names[] = {"A.dll", "", "B.dll"};
+    manager->SetAssemblyNames(names, 3);
+    const int32_t ids[] = {12, 0, -4};
+    manager->SetScripts(ids, 3);
+    const TransferBytes bytes = WriteObjectBytes(*manager);
+    // count, 3 pointers of 12 bytes, count, "A.dll" (4 + 5 + 3), "" (4), "B.dll" (12)
+    EXPECT_EQ(bytes.size(), 4u + 36u + 4u + 12u + 4u + 12u);
+    MonoManager* copy = Object::Produce<MonoManager>();
+    ASSERT_TRUE(ReadObjectBytes(*copy, bytes));
+    ASSERT_EQ(copy->GetScripts().size(), 3u);
+    EXPECT_EQ(copy->GetScripts()[2].GetInstanceID(), -4);
+    copy->LoadAssemblies();
+    ASSERT_EQ(copy->GetAssemblyCount(), 3u);
+    EXPECT_EQ(copy->GetAssemblyName(2), "B.dll");
+    EXPECT_EQ(copy->GetAssemblyImage(0), nullptr);
+    Object::Delete(copy);
+    Object::Delete(manager);
+    EXPECT_EQ(GetMonoManagerIfExists(), nullptr) << "a destroyed manager leaves its slot";
+    SetGameManager(kMonoManager, fixtureManager);
+}
+
+TEST_F(ScriptCacheTest, LazyMethodCacheKeepsHitsAndMisses)
+{
+    ScriptingMethodCache::Clear();
+    ScriptingClassPtr klass = Game::PlainStart::StaticClass();
+    ScriptingMethodPtr start = ScriptingMethodCache::FindMethod(klass, "Start");
+    ASSERT_NE(start, nullptr);
+    EXPECT_EQ(ScriptingMethodCache::FindMethod(klass, "Start"), start);
+    EXPECT_EQ(ScriptingMethodCache::FindMethod(klass, "Update")->klass, VexraEngine::MonoBehaviour::StaticClass());
+    EXPECT_EQ(ScriptingMethodCache::FindMethod(klass, "Nothing"), nullptr);
+    EXPECT_EQ(ScriptingMethodCache::GetEntryCount(), 3u);
+    for (int i = 0; i < 100; ++i)
+        ScriptingMethodCache::FindMethod(klass, ("Name" + std::to_string(i)).c_str());
+    EXPECT_EQ(ScriptingMethodCache::FindMethod(klass, "Start"), start) << "entries survive growth";
+    EXPECT_EQ(ScriptingMethodCache::GetEntryCount(), 103u);
+    ScriptingMethodCache::Clear();
+    EXPECT_EQ(ScriptingMethodCache::GetEntryCount(), 0u);
+    ScriptingMethodCache::Destroy();
+}
+}  // namespace
+
+namespace
+{
+int32_t MessageSlot(const MessageIdentifier& message)
+{
+    return kFixedMethodCount + message.index;
+}
+
+TEST_F(ScriptCacheTest, MessageMethodsAreCheckedAgainstTheirParameterTypes)
+{
+    LogCapture capture;
+    MonoScript* script = Script("Messages");
+    ScriptCache* cache = script->GetScriptCache();
+    ASSERT_EQ(cache->methods.size(), static_cast<size_t>(kFixedMethodCount + MessageIdentifier::GetRegisteredMessageCount()));
+    EXPECT_EQ(cache->GetMethod(MessageSlot(kOnCollisionEnter)), nullptr);
+    EXPECT_NE(cache->GetMethod(MessageSlot(kOnJointBreak)), nullptr);
+    EXPECT_NE(cache->GetMethod(MessageSlot(kOnApplicationPause)), nullptr);
+    EXPECT_EQ(cache->GetMethod(MessageSlot(kOnBecameVisible)), nullptr);
+    EXPECT_NE(cache->GetMethod(MessageSlot(kOnLevelWasLoaded)), nullptr);
+    EXPECT_EQ(cache->GetMethod(MessageSlot(kOnApplicationFocus)), nullptr);
+    std::vector<std::string> errors;
+    std::string warning;
+    for (const auto& message : capture.Messages())
+    {
+        EXPECT_EQ(message.instanceID, script->GetInstanceID());
+        if (message.mode == kLogModeWarning)
+            warning = message.message;
+        else
+            errors.push_back(message.message);
+    }
+    std::sort(errors.begin(), errors.end());
+    const std::vector<std::string> expected = {
+        "Script error: OnApplicationFocus\nThe message must have 0 or 1 parameters.\nThe message will be ignored.",
+        "Script error: OnBecameVisible\nThe message may not have any parameters.\nThe message will be ignored.",
+        "Script error: OnCollisionEnter\nThis message parameter has to be of type: Collision\nThe message will be "
+        "ignored.",
+    };
+    EXPECT_EQ(errors, expected);
+    EXPECT_EQ(warning,
+              "OnLevelWasLoaded was found on Messages\nThis message has been deprecated and will be removed in a later "
+              "version of Vexra.\nAdd a delegate to SceneManager.sceneLoaded instead to get notifications after scene "
+              "loading has completed");
+}
+}  // namespace
+
+namespace
+{
+TEST_F(ScriptCacheTest, DamagedStoredScriptsAreReadCleanly)
+{
+    MonoScript* script = Script("PlainStart");
+    script->SetName("PlainStart");
+    const TransferBytes valid = WriteObjectBytes(*script);
+    std::mt19937 random(7);
+    MonoScript* target = Object::Produce<MonoScript>();
+    m_Objects.push_back(target);
+    for (int i = 0; i < 300; ++i)
+    {
+        const TransferBytes damaged = MutatedCopy(valid, random);
+        ReadObjectBytes(*target, damaged);
+        EXPECT_LE(target->GetScriptClassName().size(), damaged.size());
+    }
+    // A damaged name binds to nothing rather than failing.
+    target->AwakeFromLoad(kDefaultAwakeFromLoad);
+    EXPECT_NE(target->GetScriptCache(), nullptr);
 }
 }  // namespace

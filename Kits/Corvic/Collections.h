@@ -1,0 +1,458 @@
+#pragma once
+// The generic collections of the core library, with the layouts native code reads:
+// - List<T>: _items (T[]) at 16, _size at 24, _version at 28;
+// - Dictionary<K,V>: buckets (int[]), entries (Entry[]), count, version, freeList, freeCount, in
+//   the base library's order and with its bucket, entry and free-list algorithm, so enumeration
+//   order (entries in insertion order, freed slots reused last-freed first) is the same.
+// Each constructed type registers on first use as "List`1" / "Dictionary`2" of the core library.
+#include <algorithm>
+#include <cstdint>
+#include <cstring>
+#include <type_traits>
+
+#include "Kits/Corvic/Class.h"
+
+namespace cv
+{
+// Registers a constructed generic class in the core library under the class lock: describe
+// begins and ends the record; the definition and arguments are set after.
+Class* RegisterGenericInstance(void (*describe)(ClassBuilder& builder), Class* definition, Class* const* arguments,
+                               uint32_t count);
+namespace corlib
+{
+Class* ListDefinition();
+Class* DictionaryDefinition();
+}  // namespace corlib
+// Whether values of the class stored in an array or struct hold no managed reference.
+inline bool IsPointerFreeElement(const Class* klass)
+{
+    return (klass->flags & kClassValueType) != 0 && (klass->flags & kClassPointerFree) != 0;
+}
+[[noreturn]] void ThrowArgumentOutOfRange(const char* parameterName);
+[[noreturn]] void ThrowKeyNotFound();
+[[noreturn]] void ThrowDuplicateKey();
+[[noreturn]] void ThrowCollectionModified();
+// The smallest prime of the base library's table (or computed) that is at least min.
+int32_t HashPrime(int32_t min);
+
+// Equality and hashing of collection elements: strings by ordinal value, references by identity,
+// primitives and enums by value, value structs by their bytes.
+template <class T>
+bool ElementEquals(const T& a, const T& b)
+{
+    if constexpr (requires { a == b; })
+        return static_cast<bool>(a == b);
+    else
+        return std::memcmp(&a, &b, sizeof(T)) == 0;
+}
+template <class T>
+int32_t ElementHash(const T& value)
+{
+    if constexpr (std::is_same_v<T, Str>)
+    {
+        uint32_t hash = 5381;
+        const System::String* string = value.Get();
+        const int32_t length = string != nullptr ? string->Length() : 0;
+        for (int32_t i = 0; i < length; ++i)
+            hash = (hash * 33) ^ string->Chars()[i];
+        return static_cast<int32_t>(hash);
+    }
+    else if constexpr (std::is_pointer_v<T>)
+        return static_cast<int32_t>(reinterpret_cast<uintptr_t>(value) >> 3);
+    else if constexpr (std::is_enum_v<T>)
+        return static_cast<int32_t>(static_cast<std::underlying_type_t<T>>(value));
+    else if constexpr (std::is_integral_v<T> && sizeof(T) <= 4)
+        return static_cast<int32_t>(value);
+    else
+    {
+        uint32_t hash = 2166136261u;
+        const unsigned char* bytes = reinterpret_cast<const unsigned char*>(&value);
+        for (size_t i = 0; i < sizeof(T); ++i)
+            hash = (hash ^ bytes[i]) * 16777619u;
+        return static_cast<int32_t>(hash);
+    }
+}
+}  // namespace cv
+
+namespace System::Collections::Generic
+{
+CV_NAMESPACE("System.Collections.Generic");
+
+template <class T>
+class List final : public Object
+{
+public:
+    cv::Array<T>* _items = nullptr;
+    int32_t _size = 0;
+    int32_t _version = 0;
+
+    int32_t get_Count() const { return _size; }
+    int32_t get_Capacity() const { return _items != nullptr ? _items->Length() : 0; }
+    T& operator[](int32_t index)
+    {
+        if (static_cast<uint32_t>(index) >= static_cast<uint32_t>(_size))
+            cv::ThrowArgumentOutOfRange("index");
+        return _items->Elements()[index];
+    }
+    T get_Item(int32_t index) { return (*this)[index]; }
+    void set_Item(int32_t index, T value)
+    {
+        (*this)[index] = value;
+        ++_version;
+    }
+    void Add(T item)
+    {
+        if (_size == get_Capacity())
+            EnsureCapacity(_size + 1);
+        _items->Elements()[_size++] = item;
+        ++_version;
+    }
+    void Insert(int32_t index, T item)
+    {
+        if (static_cast<uint32_t>(index) > static_cast<uint32_t>(_size))
+            cv::ThrowArgumentOutOfRange("index");
+        if (_size == get_Capacity())
+            EnsureCapacity(_size + 1);
+        T* items = _items->Elements();
+        std::memmove(static_cast<void*>(items + index + 1), items + index, sizeof(T) * static_cast<size_t>(_size - index));
+        items[index] = item;
+        ++_size;
+        ++_version;
+    }
+    void RemoveAt(int32_t index)
+    {
+        if (static_cast<uint32_t>(index) >= static_cast<uint32_t>(_size))
+            cv::ThrowArgumentOutOfRange("index");
+        T* items = _items->Elements();
+        --_size;
+        std::memmove(static_cast<void*>(items + index), items + index + 1, sizeof(T) * static_cast<size_t>(_size - index));
+        std::memset(static_cast<void*>(items + _size), 0, sizeof(T));
+        ++_version;
+    }
+    int32_t IndexOf(T item) const
+    {
+        for (int32_t i = 0; i < _size; ++i)
+            if (cv::ElementEquals(_items->Elements()[i], item))
+                return i;
+        return -1;
+    }
+    bool Contains(T item) const { return IndexOf(item) >= 0; }
+    bool Remove(T item)
+    {
+        const int32_t index = IndexOf(item);
+        if (index < 0)
+            return false;
+        RemoveAt(index);
+        return true;
+    }
+    void Clear()
+    {
+        if (_size > 0)
+            std::memset(static_cast<void*>(_items->Elements()), 0, sizeof(T) * static_cast<size_t>(_size));
+        _size = 0;
+        ++_version;
+    }
+    // An introsort: ties are not kept in order.
+    template <class Less>
+    void Sort(Less less)
+    {
+        if (_size > 1)
+            std::sort(_items->Elements(), _items->Elements() + _size, less);
+        ++_version;
+    }
+    void Sort()
+    {
+        Sort([](const T& a, const T& b) { return a < b; });
+    }
+    T* begin() { return _items != nullptr ? _items->Elements() : nullptr; }
+    T* end() { return begin() + _size; }
+
+    void EnsureCapacity(int32_t min)
+    {
+        const int32_t capacity = get_Capacity();
+        if (capacity >= min)
+            return;
+        int32_t grown = capacity == 0 ? 4 : capacity * 2;
+        if (grown < min)
+            grown = min;
+        cv::Array<T>* items = cv::Array<T>::New(grown);
+        if (_size > 0)
+            std::memcpy(static_cast<void*>(items->Elements()), _items->Elements(), sizeof(T) * static_cast<size_t>(_size));
+        _items = items;
+    }
+
+    static cv::Class* Record() noexcept
+    {
+        static constinit cv::Class record;
+        return &record;
+    }
+    static cv::Class* StaticClass() noexcept
+    {
+        static cv::Class* const registered = [] {
+            cv::Class* arguments[] = {cv::TypeOf<T>()};
+            return cv::RegisterGenericInstance(&Describe, cv::corlib::ListDefinition(), arguments, 1);
+        }();
+        return registered;
+    }
+    const cv::Class* GetClass() const noexcept override { return StaticClass(); }
+    [[noreturn]] void CvThrowSelf() override { throw this; }
+
+private:
+    static void Describe(cv::ClassBuilder& cvb)
+    {
+        using CvSelf = List;
+        cvb.BeginRecord(Record(), "List`1", "System.Collections.Generic", Object::StaticClass(),
+                        static_cast<int32_t>(sizeof(List)));
+        cvb.Field("_items", &CvSelf::_items, cv::FieldOptions{cv::kFieldAttrPrivate});
+        cvb.Field("_size", &CvSelf::_size, cv::FieldOptions{cv::kFieldAttrPrivate});
+        cvb.Field("_version", &CvSelf::_version, cv::FieldOptions{cv::kFieldAttrPrivate});
+        cvb.Method<&CvSelf::Add>("Add");
+        cvb.Method<&CvSelf::get_Count>("get_Count");
+        cvb.Method<&CvSelf::get_Item>("get_Item");
+        cvb.Method<&CvSelf::set_Item>("set_Item");
+        cvb.Method<&CvSelf::Clear>("Clear");
+        cvb.Method<&CvSelf::RemoveAt>("RemoveAt");
+        cvb.End();
+        Record()->factory = &cv::DefaultFactory<List>;
+    }
+};
+
+template <class K, class V>
+class Dictionary final : public Object
+{
+public:
+    struct Entry
+    {
+        int32_t hashCode;  // lower 31 bits of the hash, -1 when free
+        int32_t next;      // next entry of the bucket's chain, -1 at the end
+        K key;
+        V value;
+
+        static cv::Class* StaticClass() noexcept
+        {
+            static cv::Class* const registered = [] {
+                cv::Class* arguments[] = {cv::TypeOf<K>(), cv::TypeOf<V>()};
+                return cv::RegisterGenericInstance(&DescribeEntry, nullptr, arguments, 2);
+            }();
+            return registered;
+        }
+    };
+
+    cv::Array<int32_t>* buckets = nullptr;
+    cv::Array<Entry>* entries = nullptr;
+    int32_t count = 0;
+    int32_t version = 0;
+    int32_t freeList = -1;
+    int32_t freeCount = 0;
+
+    int32_t get_Count() const { return count - freeCount; }
+
+    bool TryGetValue(K key, V& value) const
+    {
+        const int32_t i = FindEntry(key);
+        if (i < 0)
+        {
+            value = V{};
+            return false;
+        }
+        value = entries->Elements()[i].value;
+        return true;
+    }
+    bool ContainsKey(K key) const { return FindEntry(key) >= 0; }
+    V get_Item(K key) const
+    {
+        const int32_t i = FindEntry(key);
+        if (i < 0)
+            cv::ThrowKeyNotFound();
+        return entries->Elements()[i].value;
+    }
+    void set_Item(K key, V value) { Insert(key, value, false); }
+    void Add(K key, V value) { Insert(key, value, true); }
+    bool Remove(K key)
+    {
+        if (buckets == nullptr)
+            return false;
+        const int32_t hash = cv::ElementHash(key) & 0x7FFFFFFF;
+        const int32_t bucket = hash % buckets->Length();
+        int32_t last = -1;
+        Entry* e = entries->Elements();
+        for (int32_t i = buckets->Elements()[bucket]; i >= 0; last = i, i = e[i].next)
+        {
+            if (e[i].hashCode != hash || !cv::ElementEquals(e[i].key, key))
+                continue;
+            if (last < 0)
+                buckets->Elements()[bucket] = e[i].next;
+            else
+                e[last].next = e[i].next;
+            e[i].hashCode = -1;
+            e[i].next = freeList;
+            e[i].key = K{};
+            e[i].value = V{};
+            freeList = i;
+            ++freeCount;
+            ++version;
+            return true;
+        }
+        return false;
+    }
+    void Clear()
+    {
+        if (count <= 0)
+            return;
+        for (int32_t& b : *buckets)
+            b = -1;
+        std::memset(static_cast<void*>(entries->Elements()), 0, sizeof(Entry) * static_cast<size_t>(count));
+        freeList = -1;
+        count = 0;
+        freeCount = 0;
+        ++version;
+    }
+    // Visits the live entries in enumeration order; a change during the walk raises.
+    template <class F>
+    void ForEach(F visit)
+    {
+        const int32_t startVersion = version;
+        for (int32_t i = 0; i < count; ++i)
+        {
+            Entry& e = entries->Elements()[i];
+            if (e.hashCode < 0)
+                continue;
+            visit(e.key, e.value);
+            if (version != startVersion)
+                cv::ThrowCollectionModified();
+        }
+    }
+
+    static cv::Class* Record() noexcept
+    {
+        static constinit cv::Class record;
+        return &record;
+    }
+    static cv::Class* StaticClass() noexcept
+    {
+        static cv::Class* const registered = [] {
+            cv::Class* arguments[] = {cv::TypeOf<K>(), cv::TypeOf<V>()};
+            return cv::RegisterGenericInstance(&Describe, cv::corlib::DictionaryDefinition(), arguments, 2);
+        }();
+        return registered;
+    }
+    const cv::Class* GetClass() const noexcept override { return StaticClass(); }
+    [[noreturn]] void CvThrowSelf() override { throw this; }
+
+private:
+    int32_t FindEntry(const K& key) const
+    {
+        if (buckets == nullptr)
+            return -1;
+        const int32_t hash = cv::ElementHash(key) & 0x7FFFFFFF;
+        const Entry* e = entries->Elements();
+        for (int32_t i = buckets->Elements()[hash % buckets->Length()]; i >= 0; i = e[i].next)
+            if (e[i].hashCode == hash && cv::ElementEquals(e[i].key, key))
+                return i;
+        return -1;
+    }
+    void Initialize(int32_t capacity)
+    {
+        const int32_t size = cv::HashPrime(capacity);
+        buckets = cv::Array<int32_t>::New(size);
+        for (int32_t& b : *buckets)
+            b = -1;
+        entries = cv::Array<Entry>::New(size);
+        freeList = -1;
+    }
+    void Resize(int32_t newSize)
+    {
+        cv::Array<int32_t>* newBuckets = cv::Array<int32_t>::New(newSize);
+        for (int32_t& b : *newBuckets)
+            b = -1;
+        cv::Array<Entry>* newEntries = cv::Array<Entry>::New(newSize);
+        std::memcpy(static_cast<void*>(newEntries->Elements()), entries->Elements(), sizeof(Entry) * static_cast<size_t>(count));
+        Entry* e = newEntries->Elements();
+        for (int32_t i = 0; i < count; ++i)
+            if (e[i].hashCode >= 0)
+            {
+                const int32_t bucket = e[i].hashCode % newSize;
+                e[i].next = newBuckets->Elements()[bucket];
+                newBuckets->Elements()[bucket] = i;
+            }
+        buckets = newBuckets;
+        entries = newEntries;
+    }
+    void Insert(const K& key, const V& value, bool add)
+    {
+        if constexpr (std::is_pointer_v<K> || std::is_same_v<K, cv::Str>)
+            if (key == nullptr)
+                cv::ThrowArgumentOutOfRange("key");
+        if (buckets == nullptr)
+            Initialize(0);
+        const int32_t hash = cv::ElementHash(key) & 0x7FFFFFFF;
+        int32_t bucket = hash % buckets->Length();
+        Entry* e = entries->Elements();
+        for (int32_t i = buckets->Elements()[bucket]; i >= 0; i = e[i].next)
+            if (e[i].hashCode == hash && cv::ElementEquals(e[i].key, key))
+            {
+                if (add)
+                    cv::ThrowDuplicateKey();
+                e[i].value = value;
+                ++version;
+                return;
+            }
+        int32_t index;
+        if (freeCount > 0)
+        {
+            index = freeList;
+            freeList = e[index].next;
+            --freeCount;
+        }
+        else
+        {
+            if (count == entries->Length())
+            {
+                Resize(cv::HashPrime(count * 2));
+                bucket = hash % buckets->Length();
+            }
+            index = count++;
+        }
+        e = entries->Elements();
+        e[index].hashCode = hash;
+        e[index].next = buckets->Elements()[bucket];
+        e[index].key = key;
+        e[index].value = value;
+        buckets->Elements()[bucket] = index;
+        ++version;
+    }
+    static void Describe(cv::ClassBuilder& cvb)
+    {
+        using CvSelf = Dictionary;
+        cvb.BeginRecord(Record(), "Dictionary`2", "System.Collections.Generic", Object::StaticClass(),
+                        static_cast<int32_t>(sizeof(Dictionary)));
+        cvb.Field("buckets", &CvSelf::buckets, cv::FieldOptions{cv::kFieldAttrPrivate});
+        cvb.Field("entries", &CvSelf::entries, cv::FieldOptions{cv::kFieldAttrPrivate});
+        cvb.Field("count", &CvSelf::count, cv::FieldOptions{cv::kFieldAttrPrivate});
+        cvb.Field("version", &CvSelf::version, cv::FieldOptions{cv::kFieldAttrPrivate});
+        cvb.Field("freeList", &CvSelf::freeList, cv::FieldOptions{cv::kFieldAttrPrivate});
+        cvb.Field("freeCount", &CvSelf::freeCount, cv::FieldOptions{cv::kFieldAttrPrivate});
+        cvb.Method<&CvSelf::Add>("Add");
+        cvb.Method<&CvSelf::get_Count>("get_Count");
+        cvb.Method<&CvSelf::get_Item>("get_Item");
+        cvb.Method<&CvSelf::set_Item>("set_Item");
+        cvb.Method<&CvSelf::ContainsKey>("ContainsKey");
+        cvb.Method<&CvSelf::Remove>("Remove");
+        cvb.Method<&CvSelf::Clear>("Clear");
+        cvb.End();
+        Record()->factory = &cv::DefaultFactory<Dictionary>;
+    }
+    static cv::Class* EntryRecord() noexcept
+    {
+        static constinit cv::Class record;
+        return &record;
+    }
+    static void DescribeEntry(cv::ClassBuilder& cvb)
+    {
+        cvb.BeginValueRecord(EntryRecord(), "Entry", "", static_cast<int32_t>(sizeof(Entry)),
+                             cv::IsPointerFreeElement(cv::TypeOf<K>()) && cv::IsPointerFreeElement(cv::TypeOf<V>()));
+        cvb.SetDeclaringClass(Record());
+        cvb.End();
+    }
+};
+}  // namespace System::Collections::Generic

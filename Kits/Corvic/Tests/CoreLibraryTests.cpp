@@ -1,0 +1,341 @@
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <thread>
+#include <vector>
+
+#include "Kits/Corvic/Collections.h"
+#include "Kits/Corvic/Coroutine.h"
+#include "Kits/Corvic/Delegate.h"
+#include "Kits/Corvic/Monitor.h"
+#include "Kits/Corvic/Runtime.h"
+#include "Kits/Corvic/Tests/CorvicTestClasses.h"
+
+using System::Collections::Generic::Dictionary;
+using System::Collections::Generic::List;
+using IntMap = Dictionary<int32_t, int32_t>;
+
+CV_ASSERT_OFFSET(List<int32_t>, _items, 16)
+CV_ASSERT_OFFSET(List<int32_t>, _size, 24)
+CV_ASSERT_OFFSET(List<int32_t>, _version, 28)
+CV_ASSERT_OFFSET(List<cv::Str>, _items, 16)
+CV_ASSERT_OFFSET(IntMap, buckets, 16)
+CV_ASSERT_OFFSET(IntMap, entries, 24)
+CV_ASSERT_OFFSET(IntMap, count, 32)
+CV_ASSERT_OFFSET(IntMap, freeList, 40)
+
+namespace
+{
+class CoreLibraryTest : public ::testing::Test
+{
+protected:
+    void SetUp() override { Tests::EnsureRuntime(); }
+};
+
+TEST_F(CoreLibraryTest, ListsGrowKeepOrderAndRegisterOnFirstUse)
+{
+    auto* list = cv::New<List<int32_t>>();
+    for (int32_t i = 0; i < 9; ++i)
+        list->Add(i * 10);
+    list->Insert(0, -1);
+    list->RemoveAt(3);
+    EXPECT_EQ(list->get_Count(), 9);
+    EXPECT_EQ(list->get_Capacity(), 16);
+    EXPECT_EQ((*list)[0], -1);
+    EXPECT_EQ((*list)[3], 30);
+    EXPECT_EQ(list->IndexOf(80), 8);
+    EXPECT_TRUE(list->Remove(80));
+    EXPECT_FALSE(list->Contains(80));
+    EXPECT_THROW((*list)[8], System::ArgumentOutOfRangeException*);
+    const int32_t version = list->_version;
+    list->Sort([](int32_t a, int32_t b) { return a > b; });
+    EXPECT_EQ((*list)[0], 70);
+    EXPECT_NE(list->_version, version);
+
+    const cv::Class* klass = list->GetClass();
+    EXPECT_STREQ(klass->name, "List`1");
+    EXPECT_STREQ(klass->nameSpace, "System.Collections.Generic");
+    EXPECT_EQ(klass->genericDefinition, cv::ClassFromName(cv::GetCorlibImage(), "System.Collections.Generic", "List`1"));
+    EXPECT_EQ(klass->genericArguments[0], cv::corlib::Int32());
+    EXPECT_NE(klass, List<cv::Str>::StaticClass()) << "one class per argument";
+    EXPECT_EQ(cv::FindField(klass, "_size")->offset, 24);
+
+    // Invocation by name through the registered methods.
+    int32_t value = 5;
+    void* args[] = {&value};
+    System::Exception* exception = nullptr;
+    cv::Invoke(cv::FindMethod(klass, "Add"), list, args, &exception);
+    EXPECT_EQ(exception, nullptr);
+    EXPECT_EQ(cv::UnboxAs<int32_t>(cv::Invoke(cv::FindMethod(klass, "get_Count"), list, nullptr, &exception)), 9);
+
+    auto* names = cv::New<List<cv::Str>>();
+    names->Add(cv::Str("b"));
+    names->Add(cv::Str("a"));
+    EXPECT_EQ(names->IndexOf(cv::Str("a")), 1) << "strings compare by value";
+}
+
+TEST_F(CoreLibraryTest, DictionaryEnumeratesInEntryOrderAndReusesFreedSlots)
+{
+    auto* map = cv::New<Dictionary<cv::Str, int32_t>>();
+    const char* keys[] = {"one", "two", "three", "four", "five", "six", "seven", "eight"};
+    for (int32_t i = 0; i < 8; ++i)
+        map->Add(cv::Str(keys[i]), i + 1);
+    EXPECT_EQ(map->get_Count(), 8);
+    EXPECT_EQ(map->buckets->Length(), 17) << "3, then the prime above twice the count";
+    EXPECT_THROW(map->Add(cv::Str("two"), 0), System::ArgumentException*);
+    EXPECT_TRUE(map->Remove(cv::Str("three")));
+    EXPECT_TRUE(map->Remove(cv::Str("six")));
+    EXPECT_FALSE(map->Remove(cv::Str("six")));
+    map->Add(cv::Str("nine"), 9);  // takes the slot freed last ("six")
+    map->Add(cv::Str("ten"), 10);  // then "three"'s
+    map->set_Item(cv::Str("one"), 100);
+    std::vector<std::pair<std::string, int32_t>> seen;
+    map->ForEach([&](cv::Str key, int32_t value) {
+        std::string text;
+        for (int32_t i = 0; i < key.Length(); ++i)
+            text += static_cast<char>(key.Get()->Chars()[i]);
+        seen.emplace_back(text, value);
+    });
+    const std::vector<std::pair<std::string, int32_t>> expected = {
+        {"one", 100}, {"two", 2}, {"ten", 10}, {"four", 4}, {"five", 5}, {"nine", 9}, {"seven", 7}, {"eight", 8}};
+    EXPECT_EQ(seen, expected);
+    int32_t value = 0;
+    EXPECT_TRUE(map->TryGetValue(cv::Str("ten"), value));
+    EXPECT_EQ(value, 10);
+    EXPECT_FALSE(map->TryGetValue(cv::Str("three"), value));
+    EXPECT_THROW(map->get_Item(cv::Str("three")), System::KeyNotFoundException*);
+    EXPECT_THROW(map->ForEach([&](cv::Str, int32_t) { map->set_Item(cv::Str("one"), 1); }),
+                 System::InvalidOperationException*);
+    map->Clear();
+    EXPECT_EQ(map->get_Count(), 0);
+    EXPECT_STREQ(map->GetClass()->name, "Dictionary`2");
+    EXPECT_EQ(map->GetClass()->genericArguments[1], cv::corlib::Int32());
+}
+
+TEST_F(CoreLibraryTest, DictionaryValuesSurviveCollections)
+{
+    auto* map = cv::New<Dictionary<int32_t, Tests::Counter*>>();
+    const uint32_t strong = cv::NewStrongHandle(map);
+    for (int32_t i = 0; i < 200; ++i)
+    {
+        auto* counter = cv::New<Tests::Counter>();
+        counter->count = i;
+        map->Add(i, counter);
+    }
+    map = nullptr;
+    cv::CollectGarbage();
+    cv::CollectGarbage();
+    auto* kept = static_cast<Dictionary<int32_t, Tests::Counter*>*>(cv::HandleTarget(strong));
+    for (int32_t i = 0; i < 200; i += 37)
+        EXPECT_EQ(kept->get_Item(i)->count, i);
+    cv::FreeHandle(strong);
+}
+
+cv::Coroutine Counting(int32_t limit)
+{
+    for (int32_t i = 0; i < limit; ++i)
+        co_yield i;
+}
+
+cv::Coroutine HoldingALocal(uint32_t* weak)
+{
+    Tests::Counter* local = cv::New<Tests::Counter>();
+    local->count = 77;
+    *weak = cv::NewWeakHandle(local);
+    co_yield nullptr;
+    co_yield local;
+}
+
+cv::Coroutine Failing()
+{
+    co_yield nullptr;
+    cv::ThrowByName("System", "InvalidOperationException", "inside");
+}
+
+class Blinker final : public System::Object
+{
+public:
+    int32_t blinks = 0;
+    cv::Coroutine Blink(int32_t times)
+    {
+        for (int32_t i = 0; i < times; ++i)
+        {
+            ++blinks;
+            co_yield cv::Str("blink");
+        }
+    }
+    CV_CLASS(Blinker, System::Object, CV_METHODS(Blink));
+};
+
+TEST_F(CoreLibraryTest, CoroutinesRunBehindTheEnumerator)
+{
+    cv::CoroutineEnumerator* counting = Counting(3).Enumerator();
+    EXPECT_EQ(counting->get_Current(), nullptr) << "the body starts at the first MoveNext";
+    int32_t sum = 0;
+    while (counting->MoveNext())
+        sum += cv::UnboxAs<int32_t>(counting->get_Current());
+    EXPECT_EQ(sum, 3);
+    EXPECT_FALSE(counting->MoveNext());
+    EXPECT_TRUE(counting->IsFinished());
+
+    cv::CoroutineEnumerator* failing = Failing().Enumerator();
+    EXPECT_TRUE(failing->MoveNext());
+    EXPECT_THROW(failing->MoveNext(), System::InvalidOperationException*);
+    EXPECT_FALSE(failing->MoveNext());
+
+    // A coroutine method returns the enumerator interface and is invoked like any other.
+    cv::RegisterClass<Blinker>(cv::GetCorlibImage());
+    cv::Method* blink = cv::FindMethod(Blinker::StaticClass(), "Blink");
+    ASSERT_NE(blink, nullptr);
+    EXPECT_EQ(blink->returnType, cv::corlib::IEnumerator());
+    auto* blinker = cv::New<Blinker>();
+    int32_t times = 2;
+    void* args[] = {&times};
+    System::Exception* exception = nullptr;
+    System::Object* result = cv::Invoke(blink, blinker, args, &exception);
+    auto* enumerator = dynamic_cast<System::Collections::IEnumerator*>(result);
+    ASSERT_NE(enumerator, nullptr);
+    while (enumerator->MoveNext())
+    {
+    }
+    EXPECT_EQ(blinker->blinks, 2);
+}
+
+TEST_F(CoreLibraryTest, CoroutineLocalsSurviveForcedCollections)
+{
+    uint32_t weak = 0;
+    const uint32_t strong = cv::NewStrongHandle(HoldingALocal(&weak).Enumerator());
+    auto* enumerator = static_cast<cv::CoroutineEnumerator*>(cv::HandleTarget(strong));
+    ASSERT_TRUE(enumerator->MoveNext());
+    enumerator = nullptr;
+    for (int i = 0; i < 5; ++i)
+    {
+        for (int j = 0; j < 500; ++j)
+            cv::New<Tests::Counter>();
+        cv::CollectGarbage();
+        ASSERT_NE(cv::HandleTarget(weak), nullptr) << "collection " << i;
+    }
+    enumerator = static_cast<cv::CoroutineEnumerator*>(cv::HandleTarget(strong));
+    ASSERT_TRUE(enumerator->MoveNext());
+    EXPECT_EQ(static_cast<Tests::Counter*>(enumerator->get_Current())->count, 77);
+    cv::FreeHandle(strong);
+    cv::FreeHandle(weak);
+}
+
+int32_t gStaticCalls = 0;
+void CountStatic(int32_t n)
+{
+    gStaticCalls += n;
+}
+
+TEST_F(CoreLibraryTest, DelegatesCombineAndRemoveTheLastMatch)
+{
+    auto* counter = cv::New<Tests::Counter>();
+    using Action = cv::Delegate<void(int32_t)>;
+    Action* add = cv::Bind<&Tests::Counter::Add>(counter);
+    Action* stat = cv::BindStatic<&CountStatic>();
+    Action* all = Action::Combine(Action::Combine(add, stat), cv::Bind<&Tests::Counter::Add>(counter));
+    EXPECT_EQ(all->EntryCount(), 3);
+    gStaticCalls = 0;
+    all->Invoke(2);
+    EXPECT_EQ(counter->count, 4);
+    EXPECT_EQ(gStaticCalls, 2);
+    Action* less = Action::Remove(all, cv::Bind<&Tests::Counter::Add>(counter));
+    ASSERT_EQ(less->EntryCount(), 2);
+    EXPECT_TRUE(less->Entry(0)->EqualsSingle(add)) << "the last match goes";
+    EXPECT_TRUE(less->Entry(1)->EqualsSingle(stat));
+    EXPECT_EQ(Action::Remove(Action::Remove(less, stat), add), nullptr);
+    EXPECT_EQ(Action::Remove(add, stat), add);
+    auto* twice = cv::BindStatic<&Tests::Counter::Twice>();
+    EXPECT_EQ(twice->Invoke(21), 42);
+    EXPECT_TRUE(cv::IsSubclassOf(add->GetClass(), System::MulticastDelegate::StaticClass()));
+    EXPECT_THROW(cv::Bind<&Tests::Counter::Add>(static_cast<Tests::Counter*>(nullptr)), System::NullReferenceException*);
+}
+
+TEST_F(CoreLibraryTest, LambdaDelegatesKeepTheirCapturesAndEventsCombine)
+{
+    using Func = cv::Delegate<int32_t(int32_t)>;
+    const uint32_t strong = [] {
+        auto* counter = cv::New<Tests::Counter>();
+        counter->count = 40;
+        return cv::NewStrongHandle(Func::FromLambda([counter](int32_t n) { return counter->count + n; }));
+    }();
+    for (int i = 0; i < 3; ++i)
+    {
+        for (int j = 0; j < 500; ++j)
+            cv::New<Tests::Counter>();
+        cv::CollectGarbage();
+    }
+    auto* lambda = static_cast<Func*>(cv::HandleTarget(strong));
+    EXPECT_EQ(lambda->Invoke(2), 42) << "the captured object lives as long as the delegate";
+    EXPECT_STREQ(lambda->m_Target->GetClass()->name, "Closure");
+
+    cv::Event<void(int32_t)> changed;
+    gStaticCalls = 0;
+    auto* handler = cv::BindStatic<&CountStatic>();
+    std::vector<std::thread> threads;
+    for (int t = 0; t < 4; ++t)
+        threads.emplace_back([&] {
+            cv::Thread* attached = cv::AttachThread();
+            for (int i = 0; i < 25; ++i)
+                changed.Add(handler);
+            cv::DetachThread(attached);
+        });
+    for (std::thread& thread : threads)
+        thread.join();
+    EXPECT_EQ(changed.Get()->EntryCount(), 100) << "no handler lost";
+    changed.Get()->Invoke(1);
+    EXPECT_EQ(gStaticCalls, 100);
+    for (int i = 0; i < 100; ++i)
+        changed.Remove(handler);
+    EXPECT_EQ(changed.Get(), nullptr);
+    cv::FreeHandle(strong);
+}
+
+TEST_F(CoreLibraryTest, MonitorsAreReentrantAndExclusive)
+{
+    auto* guarded = cv::New<Tests::Counter>();
+    const uint32_t strong = cv::NewStrongHandle(guarded);
+    EXPECT_THROW(cv::Monitor::Exit(guarded), System::Threading::SynchronizationLockException*);
+    cv::Monitor::Enter(guarded);
+    cv::Monitor::Enter(guarded);
+    EXPECT_TRUE(cv::Monitor::IsEntered(guarded));
+    std::atomic<bool> otherGot{true};
+    std::thread([&] { otherGot = cv::Monitor::TryEnter(guarded, 0); }).join();
+    EXPECT_FALSE(otherGot);
+    cv::Monitor::Exit(guarded);
+    cv::Monitor::Exit(guarded);
+    EXPECT_EQ(guarded->cvMonitor, 0u) << "no monitor kept once nobody holds it";
+
+    std::vector<std::thread> threads;
+    for (int t = 0; t < 4; ++t)
+        threads.emplace_back([guarded] {
+            for (int i = 0; i < 1000; ++i)
+            {
+                cv::Monitor::Lock lock(guarded);
+                guarded->count = guarded->count + 1;
+            }
+        });
+    for (std::thread& thread : threads)
+        thread.join();
+    EXPECT_EQ(guarded->count, 4000);
+
+    std::atomic<bool> ready{false};
+    std::thread waiter([&] {
+        cv::Monitor::Lock lock(guarded);
+        ready = true;
+        while (guarded->count != -1)
+            cv::Monitor::Wait(guarded);
+    });
+    while (!ready)
+        std::this_thread::yield();
+    {
+        cv::Monitor::Lock lock(guarded);
+        guarded->count = -1;
+        cv::Monitor::PulseAll(guarded);
+    }
+    waiter.join();
+    EXPECT_EQ(guarded->cvMonitor, 0u);
+    cv::FreeHandle(strong);
+}
+}  // namespace

@@ -1,0 +1,25 @@
+#pragma once
+// The text source of a serialized file, from which the writer tool and the sample bundle build
+// fixtures. One statement per line; '#' starts a comment:
+//
+//     version 17                 # format version (5 to 17)
+//     endian big                 # or little
+//     typetrees no               # or yes
+//     external library/other.assets
+//     script 0 42                # a script type: file index and local id
+//     object 1 49 TextAsset      # path id, class id, class name [script <index>]
+//       string m_Name hello world  # the rest of the line
+//       int m_Value -5           # bool uint8 sint16 uint16 int uint sint64 uint64 float double
+//       pptr m_Target 1 7        # PPtr<Object>: file id and path id
+//       ints m_List 1 2 3
+//       align                    # align the stream after the last field
+//     end
+#include "Runtime/Core/Containers/String.h"
+
+class SerializedFileWriter;
+struct SerializedFileWriterOptions;
+
+// Reads the file-level statements into options, then (second pass) the objects into the writer.
+// False with the reason in error for a malformed source.
+bool ParseSerializedFileSourceOptions(const core::string& text, SerializedFileWriterOptions& options, core::string& error);
+bool ParseSerializedFileSourceObjects(const core::string& text, SerializedFileWriter& writer, core::string& error);
