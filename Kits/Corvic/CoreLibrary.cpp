@@ -201,6 +201,22 @@ void DelegateBase::CvDescribe(ClassBuilder& builder)
     builder.End();
 }
 
+Class* ClosureBase::StaticClass() noexcept
+{
+    static constinit Class record;
+    return &record;
+}
+
+void ClosureBase::CvDescribe(ClassBuilder& builder)
+{
+    builder.BeginRecord(StaticClass(), "Closure", "System.Runtime.CompilerServices", corlib::Object(),
+                        static_cast<int32_t>(sizeof(ClosureBase)));
+    builder.SetTypeAttributes(kTypeAttrSealed);
+    builder.End();
+    // The captures may hold managed references: closures are scanned.
+    StaticClass()->flags &= ~kClassPointerFree;
+}
+
 namespace
 {
 DelegateBase* WithEntries(DelegateBase* (*make)(), DelegateBase* const* entries, int32_t count)
@@ -428,5 +444,6 @@ void RegisterCoreLibraryExtras(Image* image)
     RegisterClass<System::Threading::SynchronizationLockException>(image);
     RegisterClass<CoroutineEnumerator>(image);
     RegisterClass<DelegateBase>(image);
+    RegisterClass<ClosureBase>(image);
 }
 }  // namespace cv

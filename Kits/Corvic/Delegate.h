@@ -7,6 +7,8 @@
 //     auto* d = cv::Bind<&Counter::Add>(counter);   // cv::Delegate<void(int32_t)>
 //     d = cv::Delegate<void(int32_t)>::Combine(d, cv::BindStatic<&Log>());
 //     d->Invoke(3);
+//     auto* e = cv::Delegate<int32_t(int32_t)>::FromLambda([counter](int32_t n) { return counter->count + n; });
+#include <atomic>
 #include <cstdint>
 #include <type_traits>
 
@@ -48,6 +50,25 @@ protected:
     static DelegateBase* RemoveList(DelegateBase* a, DelegateBase* b, DelegateBase* (*make)());
 };
 
+// The managed object that carries a lambda's captures (scanned, so captured managed references
+// keep their objects alive). One class, "System.Runtime.CompilerServices.Closure", for all.
+class ClosureBase : public System::Object
+{
+public:
+    static Class* StaticClass() noexcept;
+    const Class* GetClass() const noexcept override { return StaticClass(); }
+    [[noreturn]] void CvThrowSelf() override { throw this; }
+    static void CvDescribe(ClassBuilder& builder);
+};
+
+template <class F>
+class Closure final : public ClosureBase
+{
+public:
+    explicit Closure(const F& f) : function(f) {}
+    F function;
+};
+
 template <class Signature>
 class Delegate;
 
@@ -77,11 +98,50 @@ public:
         d->m_MethodKey = key;
         return d;
     }
+    // A lambda with trivially copyable captures, kept in a managed closure object.
+    template <class F>
+    static Delegate* FromLambda(const F& function)
+    {
+        static_assert(std::is_trivially_copyable_v<F> && std::is_trivially_destructible_v<F>,
+                      "lambda captures are trivially copyable (values and managed pointers)");
+        static constexpr char kKey = 0;
+        Closure<F>* closure = New<Closure<F>>(function);
+        return Make(closure, [](System::Object* target, A... args) -> R {
+            return static_cast<Closure<F>*>(target)->function(args...);
+        }, &kKey);
+    }
     static Delegate* Combine(Delegate* a, Delegate* b) { return static_cast<Delegate*>(CombineLists(a, b, &MakeEmpty)); }
     static Delegate* Remove(Delegate* a, Delegate* b) { return static_cast<Delegate*>(RemoveList(a, b, &MakeEmpty)); }
 
 private:
     static DelegateBase* MakeEmpty() { return New<Delegate>(); }
+};
+
+// An event: a delegate field that handlers are added to and removed from with compare-and-swap,
+// so adding and removing from several threads loses no handler.
+template <class Signature>
+class Event
+{
+public:
+    using DelegateType = Delegate<Signature>;
+    void Add(DelegateType* handler)
+    {
+        DelegateType* current = m_Delegate.load();
+        while (!m_Delegate.compare_exchange_weak(current, DelegateType::Combine(current, handler)))
+        {
+        }
+    }
+    void Remove(DelegateType* handler)
+    {
+        DelegateType* current = m_Delegate.load();
+        while (!m_Delegate.compare_exchange_weak(current, DelegateType::Remove(current, handler)))
+        {
+        }
+    }
+    DelegateType* Get() const { return m_Delegate.load(); }
+
+private:
+    std::atomic<DelegateType*> m_Delegate{nullptr};
 };
 
 namespace detail

@@ -9,6 +9,7 @@
 #include "Runtime/Mono/ManagedAttributeManager.h"
 #include "Runtime/Mono/ScriptingManager.h"
 #include "Runtime/Objects/MessageIdentifier.h"
+#include "Runtime/Player/GlobalCallbacks.h"
 
 namespace
 {
@@ -79,7 +80,6 @@ constinit FixedEntry gFixedEntries[kFixedMethodCount] = {
     {"OnDidApplyAnimationProperties", nullptr},
 };
 
-constinit CallbackArray<void(ScriptCache*)> gBuiltCallbacks;
 
 struct NamedMethod
 {
@@ -204,10 +204,6 @@ void FillMessageEntries(ScriptCache& cache, const MethodMap& map, Object* reques
 }
 }  // namespace
 
-CallbackArray<void(ScriptCache*)>& ScriptCache::BuiltCallbacks()
-{
-    return gBuiltCallbacks;
-}
 
 void ScriptCache::RegisterFixedMessage(int32_t index, ScriptCacheMethodChecker checker, const char* name)
 {
@@ -324,7 +320,7 @@ ScriptCache* ScriptCache::Build(ScriptingClassPtr klass, Object* requester, int3
 
     if (cache->executionOrder == 0)
         cache->executionOrder = ManagedAttributeManager::GetDefaultExecutionOrderFor(klass);
-    gBuiltCallbacks.Invoke(cache);
+    GetGlobalCallbackArrays().scriptCacheBuilt.Invoke(*cache);
     return cache;
 }
 

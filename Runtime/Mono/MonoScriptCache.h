@@ -9,7 +9,6 @@
 
 #include "Runtime/Core/Containers/DynamicArray.h"
 #include "Runtime/Core/Containers/String.h"
-#include "Runtime/Core/Startup/CallbackArray.h"
 #include "Runtime/Mono/ScriptingAPI.h"
 
 class Object;
@@ -100,8 +99,6 @@ public:
     // The common checker: exactly count parameters, each accepting the expected class.
     static ScriptingMethodPtr CheckParameters(ScriptingMethodPtr method, ScriptingClassPtr klass,
                                               const ScriptingClassPtr* expected, int32_t count, Object* requester);
-    // Callbacks run with every newly built cache (the animator module sets its flags there).
-    static CallbackArray<void(ScriptCache*)>& BuiltCallbacks();
 };
 
 // The warning a behaviour reports for a cache that cannot run: by script type, with the script's

@@ -4,7 +4,9 @@
 #include <xxhash.h>
 
 #include "Runtime/Core/Allocator/MemoryManager.h"
+#include "Runtime/Core/Startup/InitCleanup.h"
 #include "Runtime/Mono/ScriptingManager.h"
+#include "Runtime/Player/GlobalCallbacks.h"
 
 namespace
 {
@@ -122,3 +124,19 @@ ScriptingMethodPtr FindMethod(ScriptingClassPtr klass, const char* name)
     return method;
 }
 }  // namespace ScriptingMethodCache
+
+void RegisterScriptingMethodCacheInitCleanup()
+{
+    // The cache empties itself whenever the scripting domain's classes may have changed (global
+    // callback array 1).
+    RegisterInitCleanupCallbacks(
+        [](void*) {
+            ScriptingMethodCache::Create();
+            GetGlobalCallbackArrays().spare01.Register(&ScriptingMethodCache::Clear);
+        },
+        [](void*) {
+            GetGlobalCallbackArrays().spare01.Unregister(&ScriptingMethodCache::Clear);
+            ScriptingMethodCache::Destroy();
+        },
+        2);
+}

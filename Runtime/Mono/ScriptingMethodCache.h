@@ -17,3 +17,6 @@ void Create();
 void Destroy();
 size_t GetEntryCount();
 }  // namespace ScriptingMethodCache
+
+// Enters the cache's creation and destruction into the start-up and clean-up list.
+void RegisterScriptingMethodCacheInitCleanup();

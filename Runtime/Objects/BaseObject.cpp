@@ -471,6 +471,12 @@ void Object::DestroySingleObject(int32_t instanceID)
         DeleteWithoutLock(object);
 }
 
+void Object::UnregisterBeforeDelete(Object* object)
+{
+    if (object != nullptr)
+        ObjectInternal::Unregister(*object);
+}
+
 void Object::FreeWithoutUnregister(Object* object)
 {
     if (object == nullptr)

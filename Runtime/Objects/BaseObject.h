@@ -193,6 +193,10 @@ public:
     static void DeleteWithoutLock(Object* object);
     // Destructor and free only, for objects unregistered earlier.
     static void FreeWithoutUnregister(Object* object);
+    // The first half of a deletion, for callers that hold the object-creation lock and free the
+    // object later (the batch deletion): will-destroy events, removal from the instance-id map,
+    // MainThreadCleanup, id 0, managed wrapper detached.
+    static void UnregisterBeforeDelete(Object* object);
 
     // --- Events ---
     static void AddEvent(Object* object, ObjectEventCallback callback, void* userData);

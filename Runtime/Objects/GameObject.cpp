@@ -4,6 +4,7 @@
 
 #include "Runtime/Core/Containers/Format.h"
 #include "Runtime/Core/Startup/Log.h"
+#include "Runtime/Objects/GameObjectUtility.h"
 #include "Runtime/Objects/PlayerClasses.h"
 #include "Runtime/Serialize/TransferKinds.h"
 
@@ -587,6 +588,13 @@ enum TransformCheckResult
 };
 }  // namespace
 
+// A game object without transform gets one at index 0 (once a transform class is installed).
+static void AddMissingTransform(GameObject& gameObject)
+{
+    if (gTransformClass != nullptr)
+        AddComponentUnchecked(gameObject, gTransformClass);
+}
+
 static TransformCheckResult CheckUniqueTransform(GameObject& gameObject, dynamic_array<ComponentPair>& list,
                                                  bool allowPersistent)
 {
@@ -639,10 +647,9 @@ bool GameObject::EnsureUniqueTransform(bool allowPersistent)
     const TransformCheckResult result = CheckUniqueTransform(*this, m_Component, allowPersistent);
     if (result == kTransformMissing)
     {
-        // Adding the transform belongs to the component creation code; until then the game
-        // object stays without one.
         ReportMessage("Transform component could not be found on game object. Adding one!", 0, __FILE__, __LINE__,
                       kLogModeError, GetInstanceID());
+        AddMissingTransform(*this);
     }
     return result == kTransformUnique;
 }
@@ -722,6 +729,7 @@ void GameObject::CheckConsistency()
     {
         ReportMessage("Transform component could not be found on game object. Adding one!", 0, __FILE__, __LINE__,
                       kLogModeError, instanceID);
+        AddMissingTransform(*this);
     }
     else if (transformResult == kTransformMultiple)
     {

@@ -39,3 +39,5 @@ void NamedObject::Transfer(TransferFunction& transfer)
 template void NamedObject::Transfer(StreamedBinaryWrite&);
 template void NamedObject::Transfer(StreamedBinaryRead&);
 template void NamedObject::Transfer(RemapPPtrTransfer&);
+template void NamedObject::Transfer(TypeTreeBuilder&);
+template void NamedObject::Transfer(CheckedBinaryReader&);

@@ -6,8 +6,11 @@
 #include "Runtime/Mono/ScriptingManager.h"
 #include "Runtime/Mono/TextAsset.h"
 #include "Runtime/Objects/Behaviour.h"
+#include "Runtime/Objects/DelayedCallManager.h"
 #include "Runtime/Objects/GameManager.h"
 #include "Runtime/Objects/GameObject.h"
+#include "Runtime/Objects/Transform/RectTransform.h"
+#include "Runtime/Objects/Transform/Transform.h"
 #include "Runtime/Objects/NamedObject.h"
 #include "Runtime/Objects/TagManager.h"
 #include "Runtime/Objects/TypeRegistry.h"
@@ -72,8 +75,10 @@ constexpr PlayerClassEntry kPlayerClasses[kPlayerClassCount] = {
     {28, "Texture2D", "", 27, kClassFlagNone},  // base Texture
     {117, "Texture3D", "", 27, kClassFlagNone},  // base Texture
     {84, "RenderTexture", "", 27, kClassFlagNone},  // base Texture
-    {4, "Transform", "", 2, kClassFlagNone},  // base Component
-    {224, "RectTransform", "UI", 4, kClassFlagSealed},  // base Transform
+    {4, "Transform", "", 2, kClassFlagNone, 0, nullptr, nullptr, nullptr, nullptr,
+     &Transform::MakeRegistration},  // base Component
+    {224, "RectTransform", "UI", 4, kClassFlagSealed, 0, nullptr, nullptr, nullptr, nullptr,
+     &RectTransform::MakeRegistration},  // base Transform
     {198, "ParticleSystem", "", 2, kClassFlagSealed},  // base Component
     {54, "Rigidbody", "", 2, kClassFlagSealed},  // base Component
     {57, "Joint", "Vexra", 2, kClassFlagAbstract},  // base Component
@@ -118,7 +123,8 @@ constexpr PlayerClassEntry kPlayerClasses[kPlayerClassCount] = {
     {78, "TagManager", "", 6, kClassFlagSealed, 0, nullptr, nullptr, nullptr, nullptr,
      &TagManager::MakeRegistration},  // base GlobalGameManager
     {94, "ScriptMapper", "", 6, kClassFlagNone},  // base GlobalGameManager
-    {98, "DelayedCallManager", "", 6, kClassFlagNone},  // base GlobalGameManager
+    {98, "DelayedCallManager", "", 6, kClassFlagNone, 0, nullptr, nullptr, nullptr, nullptr,
+     &DelayedCallManager::MakeRegistration},  // base GlobalGameManager
     {115, "MonoScript", "", 49, kClassFlagNone, 0, nullptr, nullptr, nullptr, nullptr,
      &MonoScript::MakeRegistration},  // base TextAsset
     {116, "MonoManager", "", 6, kClassFlagNone, 0, nullptr, nullptr, nullptr, nullptr,

@@ -14,7 +14,10 @@ void ReadWriteLock::ReadLock()
     } while (!m_State.compare_exchange_weak(old, next, std::memory_order_acquire, std::memory_order_relaxed));
 
     if (Writers(old) != 0)
+    {
         m_ReadSemaphore.WaitForSignal();
+        AcquireAfterWake();
+    }
 }
 
 void ReadWriteLock::ReadUnlock()
@@ -40,7 +43,10 @@ void ReadWriteLock::WriteLock()
     } while (!m_State.compare_exchange_weak(old, next, std::memory_order_acquire, std::memory_order_relaxed));
 
     if (Readers(old) != 0 || Writers(old) != 0)
+    {
         m_WriteSemaphore.WaitForSignal();
+        AcquireAfterWake();
+    }
 }
 
 void ReadWriteLock::WriteUnlock()

@@ -55,6 +55,13 @@ private:
     static uint64_t WaitingReaders(uint64_t w) { return (w >> kWaitingReaderShift) & kCountMask; }
     static uint64_t Writers(uint64_t w) { return (w >> kWriterShift) & kCountMask; }
 
+    // A thread woken by a semaphore synchronises with the one that signalled it, but not with the
+    // other holders that left before: a writer woken by the last of several readers must also see
+    // what the earlier readers did. Every unlock is a release on the state word, and the later
+    // unlocks continue its release sequence, so one acquire load of the word after waking orders
+    // the woken thread after all of them.
+    void AcquireAfterWake() { (void)m_State.load(std::memory_order_acquire); }
+
     std::atomic<uint64_t> m_State{0};
     Semaphore m_ReadSemaphore;
     Semaphore m_WriteSemaphore;

@@ -252,6 +252,46 @@ TEST_F(CoreLibraryTest, DelegatesCombineAndRemoveTheLastMatch)
     EXPECT_THROW(cv::Bind<&Tests::Counter::Add>(static_cast<Tests::Counter*>(nullptr)), System::NullReferenceException*);
 }
 
+TEST_F(CoreLibraryTest, LambdaDelegatesKeepTheirCapturesAndEventsCombine)
+{
+    using Func = cv::Delegate<int32_t(int32_t)>;
+    const uint32_t strong = [] {
+        auto* counter = cv::New<Tests::Counter>();
+        counter->count = 40;
+        return cv::NewStrongHandle(Func::FromLambda([counter](int32_t n) { return counter->count + n; }));
+    }();
+    for (int i = 0; i < 3; ++i)
+    {
+        for (int j = 0; j < 500; ++j)
+            cv::New<Tests::Counter>();
+        cv::CollectGarbage();
+    }
+    auto* lambda = static_cast<Func*>(cv::HandleTarget(strong));
+    EXPECT_EQ(lambda->Invoke(2), 42) << "the captured object lives as long as the delegate";
+    EXPECT_STREQ(lambda->m_Target->GetClass()->name, "Closure");
+
+    cv::Event<void(int32_t)> changed;
+    gStaticCalls = 0;
+    auto* handler = cv::BindStatic<&CountStatic>();
+    std::vector<std::thread> threads;
+    for (int t = 0; t < 4; ++t)
+        threads.emplace_back([&] {
+            cv::Thread* attached = cv::AttachThread();
+            for (int i = 0; i < 25; ++i)
+                changed.Add(handler);
+            cv::DetachThread(attached);
+        });
+    for (std::thread& thread : threads)
+        thread.join();
+    EXPECT_EQ(changed.Get()->EntryCount(), 100) << "no handler lost";
+    changed.Get()->Invoke(1);
+    EXPECT_EQ(gStaticCalls, 100);
+    for (int i = 0; i < 100; ++i)
+        changed.Remove(handler);
+    EXPECT_EQ(changed.Get(), nullptr);
+    cv::FreeHandle(strong);
+}
+
 TEST_F(CoreLibraryTest, MonitorsAreReentrantAndExclusive)
 {
     auto* guarded = cv::New<Tests::Counter>();

@@ -16,7 +16,9 @@
 #include "Runtime/Mono/ScriptingManager.h"
 #include "Runtime/Mono/ScriptingMethodCache.h"
 #include "Runtime/Mono/TextAsset.h"
+#include "Runtime/Objects/BuiltinMessages.h"
 #include "Runtime/Objects/ManagerContext.h"
+#include "Runtime/Objects/MessageHandler.h"
 #include "Runtime/Objects/PlayerClasses.h"
 #include "Runtime/Objects/Tests/TransferTestHelpers.h"
 #include "Runtime/Objects/TypeRegistry.h"
@@ -217,8 +219,23 @@ public:
     CV_CLASS(AbstractScript, MonoBehaviour, cvb.SetTypeAttributes(cv::kTypeAttrPublic | cv::kTypeAttrAbstract));
 };
 
+class Messages final : public MonoBehaviour
+{
+public:
+    void OnCollisionEnter(int32_t) {}                 // wrong parameter type
+    void OnJointBreak(float) {}                       // the mapped value type
+    void OnApplicationPause(System::Object*) {}       // object takes any parameter
+    void OnBecameVisible(int32_t) {}                  // the message carries none
+    void OnLevelWasLoaded(int32_t) {}                 // deprecated, still taken
+    void OnApplicationFocus(bool, bool) {}            // too many parameters
+    CV_CLASS(Messages, MonoBehaviour,
+             CV_METHODS(OnCollisionEnter, OnJointBreak, OnApplicationPause, OnBecameVisible, OnLevelWasLoaded,
+                        OnApplicationFocus));
+};
+
 void RegisterGameAssembly(cv::Image* image)
 {
+    cv::RegisterClass<Messages>(image);
     cv::RegisterClass<CoroutineUpdate>(image);
     cv::RegisterClass<AwakeWithParameter>(image);
     cv::RegisterClass<RenderImageWrongTypes>(image);
@@ -252,6 +269,8 @@ protected:
             RegisterPlayerClasses(*GetTypeRegistry());
             InitializeTypes(*GetTypeRegistry());
             Object::InitializeObjectModel();
+            RegisterBuiltinMessages();
+            MessageHandler::Get().InitializeMessages(GetTypeRegistry(), GetObjectClassType());
             SetScriptingModules(kModules, 2);
             const char* argv[] = {"MonoTests"};
             ASSERT_TRUE(InitializeScriptingRuntime("Data/Managed", "Data/Managed", 1, argv));
@@ -748,5 +767,71 @@ TEST_F(ScriptCacheTest, LazyMethodCacheKeepsHitsAndMisses)
     ScriptingMethodCache::Clear();
     EXPECT_EQ(ScriptingMethodCache::GetEntryCount(), 0u);
     ScriptingMethodCache::Destroy();
+}
+}  // namespace
+
+namespace
+{
+int32_t MessageSlot(const MessageIdentifier& message)
+{
+    return kFixedMethodCount + message.index;
+}
+
+TEST_F(ScriptCacheTest, MessageMethodsAreCheckedAgainstTheirParameterTypes)
+{
+    LogCapture capture;
+    MonoScript* script = Script("Messages");
+    ScriptCache* cache = script->GetScriptCache();
+    ASSERT_EQ(cache->methods.size(), static_cast<size_t>(kFixedMethodCount + MessageIdentifier::GetRegisteredMessageCount()));
+    EXPECT_EQ(cache->GetMethod(MessageSlot(kOnCollisionEnter)), nullptr);
+    EXPECT_NE(cache->GetMethod(MessageSlot(kOnJointBreak)), nullptr);
+    EXPECT_NE(cache->GetMethod(MessageSlot(kOnApplicationPause)), nullptr);
+    EXPECT_EQ(cache->GetMethod(MessageSlot(kOnBecameVisible)), nullptr);
+    EXPECT_NE(cache->GetMethod(MessageSlot(kOnLevelWasLoaded)), nullptr);
+    EXPECT_EQ(cache->GetMethod(MessageSlot(kOnApplicationFocus)), nullptr);
+    std::vector<std::string> errors;
+    std::string warning;
+    for (const auto& message : capture.Messages())
+    {
+        EXPECT_EQ(message.instanceID, script->GetInstanceID());
+        if (message.mode == kLogModeWarning)
+            warning = message.message;
+        else
+            errors.push_back(message.message);
+    }
+    std::sort(errors.begin(), errors.end());
+    const std::vector<std::string> expected = {
+        "Script error: OnApplicationFocus\nThe message must have 0 or 1 parameters.\nThe message will be ignored.",
+        "Script error: OnBecameVisible\nThe message may not have any parameters.\nThe message will be ignored.",
+        "Script error: OnCollisionEnter\nThis message parameter has to be of type: Collision\nThe message will be "
+        "ignored.",
+    };
+    EXPECT_EQ(errors, expected);
+    EXPECT_EQ(warning,
+              "OnLevelWasLoaded was found on Messages\nThis message has been deprecated and will be removed in a later "
+              "version of Vexra.\nAdd a delegate to SceneManager.sceneLoaded instead to get notifications after scene "
+              "loading has completed");
+}
+}  // namespace
+
+namespace
+{
+TEST_F(ScriptCacheTest, DamagedStoredScriptsAreReadCleanly)
+{
+    MonoScript* script = Script("PlainStart");
+    script->SetName("PlainStart");
+    const TransferBytes valid = WriteObjectBytes(*script);
+    std::mt19937 random(7);
+    MonoScript* target = Object::Produce<MonoScript>();
+    m_Objects.push_back(target);
+    for (int i = 0; i < 300; ++i)
+    {
+        const TransferBytes damaged = MutatedCopy(valid, random);
+        ReadObjectBytes(*target, damaged);
+        EXPECT_LE(target->GetScriptClassName().size(), damaged.size());
+    }
+    // A damaged name binds to nothing rather than failing.
+    target->AwakeFromLoad(kDefaultAwakeFromLoad);
+    EXPECT_NE(target->GetScriptCache(), nullptr);
 }
 }  // namespace

@@ -406,6 +406,12 @@ TEST_F(GameObjectTest, ConsistencyTransformChecks)
     bare->CheckConsistency();
     ASSERT_EQ(1u, capture.Count());
     EXPECT_EQ("Transform component could not be found on game object. Adding one!", capture.Messages()[0].message);
+    // One is added at index 0.
+    ASSERT_EQ(2u, bare->GetComponentCount());
+    Component& added = bare->GetComponentAtIndex(0);
+    EXPECT_TRUE(added.Is<GOTestTransform>());
+    bare->RemoveComponentAtIndex(0);
+    Object::Delete(&added);
 }
 
 TEST_F(GameObjectTest, ComponentConsistencyRelinksIntoItsGameObject)

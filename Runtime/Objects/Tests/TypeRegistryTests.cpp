@@ -520,11 +520,16 @@ ClassRegistration MakeOwnTransformWithWrongBase(ClassID classID, bool isAbstract
 TEST(PlayerClassList, EntriesFromTheListOrFromTheClass)
 {
     // From the list: the list's record, base record and flags.
-    const PlayerClassEntry& listed = GetPlayerClassEntries()[31];
-    ASSERT_STREQ(listed.className, "RectTransform");
+    const PlayerClassEntry* entries = GetPlayerClassEntries();
+    int32_t canvas = 0;
+    while (canvas < kPlayerClassCount && entries[canvas].classID != 223)
+        ++canvas;
+    ASSERT_LT(canvas, kPlayerClassCount);
+    const PlayerClassEntry& listed = entries[canvas];
+    ASSERT_STREQ(listed.className, "Canvas");
     const ClassRegistration fromList = MakePlayerClassRegistration(listed);
-    EXPECT_EQ(fromList.destination, GetPlayerClassType(224));
-    EXPECT_EQ(fromList.base, GetPlayerClassType(4));
+    EXPECT_EQ(fromList.destination, GetPlayerClassType(223));
+    EXPECT_EQ(fromList.base, GetPlayerClassType(8));
     EXPECT_STREQ(fromList.classNamespace, "UI");
     EXPECT_TRUE(fromList.isSealed);
     EXPECT_FALSE(fromList.isAbstract);

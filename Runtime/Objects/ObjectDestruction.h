@@ -1,0 +1,19 @@
+#pragma once
+// Immediate destruction of objects. A component that others depend on is not removed, a
+// transform is not removed from its game object, nothing is destroyed while its game object is
+// being activated, physics and animation callbacks forbid immediate destruction, and nothing is
+// destroyed twice. A game object takes its whole subtree with it: the subtree is deactivated,
+// every object is told, and the objects are unregistered in batches of up to 256 on the main
+// thread and freed on the "BatchDeleteObjects" thread. Main thread only.
+#include "Runtime/Core/Containers/String.h"
+
+class Object;
+class GameObject;
+namespace Vexra
+{
+class Component;
+}
+
+void DestroyObject(Object* object, bool skipDependencyCheck = false);
+bool CanRemoveComponent(Vexra::Component& component, core::string* error);
+void DestroyGameObjectHierarchy(GameObject& gameObject);

@@ -1,0 +1,225 @@
+#include <gtest/gtest.h>
+
+#include "Runtime/Core/Startup/LogCapture.h"
+#include "Runtime/Objects/Tests/TransformTestFixture.h"
+#include "Runtime/Objects/Transform/RectTransform.h"
+#include "Runtime/Player/BatchDelete.h"
+
+namespace
+{
+class CreationTest : public TransformFixture
+{
+protected:
+    static const ClassType* Type(const char* name) { return FindTypeByName(name); }
+    static std::vector<std::string> ClassNames(const GameObject& g)
+    {
+        std::vector<std::string> names;
+        for (size_t i = 0; i < g.GetComponentCount(); ++i)
+            names.push_back(g.GetComponentAtIndex(i).GetClassName());
+        return names;
+    }
+};
+using Names = std::vector<std::string>;
+}  // namespace
+
+TEST_F(CreationTest, RequiredComponentsComeFirstAndConflictsAreRefused)
+{
+    GameObject* g = CreateGameObject("G");
+    core::string error;
+    Component* joint = AddComponent(*g, Type("SpringJoint"), &error);
+    ASSERT_NE(joint, nullptr) << error.c_str();
+    EXPECT_STREQ(joint->GetClassName(), "SpringJoint");
+    EXPECT_EQ(ClassNames(*g), (Names{"Transform", "Rigidbody", "SpringJoint"}));
+
+    EXPECT_EQ(AddComponent(*g, Type("Rigidbody"), &error), nullptr);
+    EXPECT_STREQ(error.c_str(),
+                 "Can't add component 'Rigidbody' to G because such a component is already added to the game object!");
+    EXPECT_NE(AddComponentByName(*g, "BoxCollider", &error), nullptr);
+    EXPECT_NE(AddComponentByName(*g, "BoxCollider", &error), nullptr);   // allowed more than once
+    EXPECT_EQ(AddComponentByName(*g, "Rigidbody2D", &error), nullptr);
+    EXPECT_STREQ(error.c_str(),
+                 "Can't add component 'Rigidbody2D' to G because it conflicts with the existing 'Rigidbody' derived component!");
+
+    GameObject* sprite = CreateGameObject("S");
+    ASSERT_NE(AddComponentByName(*sprite, "SpriteRenderer", &error), nullptr);
+    EXPECT_EQ(AddComponentByName(*sprite, "MeshRenderer", &error), nullptr);
+    EXPECT_STREQ(error.c_str(),
+                 "Can't add component 'MeshRenderer' to S because it conflicts with the existing 'SpriteRenderer' derived component!");
+
+    GameObject* bare = CreateGameObjectWithComponents("Bare", {});
+    ASSERT_NE(AddComponentByName(*bare, "VexraEngine.GUILayer", &error), nullptr);
+    EXPECT_EQ(ClassNames(*bare), (Names{"Transform", "Camera", "GUILayer"}));
+
+    EXPECT_EQ(AddComponentByName(*g, "Nope", &error), nullptr);
+    EXPECT_STREQ(error.c_str(), "Can't add component because class 'Nope' doesn't exist!");
+    EXPECT_EQ(AddComponentByName(*g, "Material", &error), nullptr);
+    EXPECT_STREQ(error.c_str(), "Can't add component because 'Material' is not derived from Component.");
+    EXPECT_EQ(AddComponent(*sprite, Type("Collider"), &error), nullptr);
+    EXPECT_STREQ(error.c_str(), "Cannot add component of type 'Collider' because it is abstract. Add component of type "
+                                "that is derived from 'Collider' instead.");
+    EXPECT_EQ(AddComponent(*g, Type("Transform"), &error), nullptr);
+    EXPECT_STREQ(error.c_str(),
+                 "Can't add component 'Transform' to G because such a component is already added to the game object!");
+}
+
+TEST_F(CreationTest, ARectTransformReplacesThePlainTransform)
+{
+    GameObject* parent = CreateGameObject("P");
+    GameObject* g = CreateGameObject("G");
+    TransformOf(g).SetParent(&TransformOf(parent));
+    TransformOf(g).SetLocalPosition(Vector3f(3, 4, 5));
+    core::string error;
+    Component* rect = AddComponent(*g, Type("RectTransform"), &error);
+    ASSERT_NE(rect, nullptr) << error.c_str();
+    EXPECT_EQ(g->GetComponentCount(), 1u);
+    EXPECT_EQ(&g->GetComponentAtIndex(0), rect);
+    RectTransform& rt = *static_cast<RectTransform*>(rect);
+    EXPECT_EQ(rt.GetParent(), &TransformOf(parent));
+    EXPECT_EQ(&TransformOf(parent).GetChild(0), &rt);
+    EXPECT_EQ(rt.GetLocalPosition().z, 5.0f);
+    EXPECT_EQ(rt.GetAnchoredPosition(), Vector2f(3, 4));
+}
+
+TEST_F(CreationTest, Primitives)
+{
+    static std::string s_Mesh;
+    static int s_Materials = 0;
+    s_Mesh.clear();
+    s_Materials = 0;
+    const PrimitiveServices services = {[](Component&, const char* mesh) { s_Mesh = mesh; },
+                                        [](Component&) { ++s_Materials; }};
+    SetPrimitiveServices(&services);
+    EXPECT_EQ(CreatePrimitive(6), nullptr);
+    GameObject* cube = CreatePrimitive(kPrimitiveCube);
+    ASSERT_NE(cube, nullptr);
+    EXPECT_STREQ(cube->GetName(), "Cube");
+    EXPECT_TRUE(cube->IsActive());
+    EXPECT_EQ(ClassNames(*cube), (Names{"Transform", "MeshFilter", "BoxCollider", "MeshRenderer"}));
+    EXPECT_EQ(s_Mesh, "Cube.fbx");
+    EXPECT_EQ(s_Materials, 1);
+    {
+        LogCapture capture;
+        GameObject* capsule = CreatePrimitive(kPrimitiveCapsule);
+        EXPECT_TRUE(capture.Contains("Can't add component because class 'CapsuleCollider' doesn't exist!"));
+        EXPECT_EQ(ClassNames(*capsule), (Names{"Transform", "MeshFilter", "MeshRenderer"}));
+    }
+    SetPrimitiveServices(nullptr);
+
+    // Lookup helpers.
+    Object* material = Object::Produce(Type("Material"), 0, MemLabel::BaseObject, kCreateObjectDefault);
+    EXPECT_TRUE(GetHierarchyPath(material).empty());
+    EXPECT_EQ(std::string(ObjectToString(cube).c_str()), "Cube (VexraEngine.GameObject)");
+    EXPECT_EQ(std::string(ObjectToString(nullptr).c_str()), "null");
+    EXPECT_EQ(FindComponentInParents(*cube, Type("MeshFilter")), cube->QueryComponentByClassID(33));
+    EXPECT_EQ(std::string(FormatHierarchyPath(cube).c_str()), "Scene hierarchy path \"Cube\"");
+    cube->SetTag(5);
+    EXPECT_EQ(FindGameObjectWithTag(5), cube);
+}
+
+namespace
+{
+class DestructionTest : public CreationTest
+{
+};
+
+void RecordBatch(size_t count, void* user)
+{
+    static_cast<std::vector<size_t>*>(user)->push_back(count);
+}
+}  // namespace
+
+TEST_F(DestructionTest, AHierarchyOf300ObjectsGoesInBatchesOf256And44OnTheDeletionThread)
+{
+    // 100 game objects, each with a transform and a probe: 300 objects.
+    GameObject* root = MakeGameObject("Root", nullptr, true);
+    std::vector<int32_t> ids;
+    Transform* parent = &TransformOf(root);
+    for (int i = 1; i < 100; ++i)
+    {
+        GameObject* g = MakeGameObject("Node", i % 3 == 0 ? &TransformOf(root) : parent, true);
+        parent = &TransformOf(g);
+    }
+    dynamic_array<Object*, alignof(Object*)> all(MemLabel::TempAlloc);
+    Object::FindAllObjectsOfType(GetObjectClassType(), all);
+    for (Object* o : all)
+        ids.push_back(o->GetInstanceID());
+    ASSERT_EQ(ids.size(), 300u);
+
+    std::vector<size_t> batches;
+    SetBatchDeleteObserver(&RecordBatch, &batches);
+    StartBatchDeleteThread();
+    DestroyObject(root);
+    StopBatchDeleteThread();
+    SetBatchDeleteObserver(nullptr, nullptr);
+
+    EXPECT_EQ(batches, (std::vector<size_t>{256, 44}));
+    for (int32_t id : ids)
+        EXPECT_EQ(Object::IDToPointer(id), nullptr);
+    EXPECT_EQ(TransformProbe::s_DestructorsOnDeletionThread.load(), 100);
+    EXPECT_EQ(TransformProbe::s_DestructorsElsewhere.load(), 0);
+}
+
+TEST_F(DestructionTest, ComponentRemovalRules)
+{
+    GameObject* g = CreateGameObject("G");
+    core::string error;
+    ASSERT_NE(AddComponent(*g, Type("SpringJoint"), &error), nullptr);
+    Component* body = g->QueryComponentByClassID(54);
+    {
+        LogCapture capture;
+        DestroyObject(body);
+        ASSERT_EQ(capture.Count(), 1u);
+        EXPECT_EQ(capture.Messages()[0].message, "Can't remove Rigidbody because SpringJoint depends on it");
+        EXPECT_EQ(capture.Messages()[0].instanceID, body->GetInstanceID());
+    }
+    Component* second = AddComponentUnchecked(*g, Type("Rigidbody"));
+    ASSERT_NE(second, nullptr);
+    const int32_t id = body->GetInstanceID();
+    DestroyObject(body);
+    EXPECT_EQ(Object::IDToPointer(id), nullptr);
+
+    LogCapture capture;
+    DestroyObject(&TransformOf(g));
+    EXPECT_TRUE(capture.Contains("Can't destroy Transform component of 'G'. If you want to destroy the game object, "
+                                 "please call 'Destroy' on the game object instead. Destroying the transform component "
+                                 "is not allowed."));
+    ASSERT_NE(AddComponent(*g, Type("RectTransform"), &error), nullptr);
+    capture.Clear();
+    DestroyObject(g->QueryComponent<Transform>(), true);
+    EXPECT_TRUE(capture.Contains("Can't destroy RectTransform component of 'G'. If you want to destroy the game object, "
+                                 "please call 'Destroy' on the game object instead. Destroying the RectTransform "
+                                 "component is not allowed."));
+    capture.Clear();
+    {
+        DisallowImmediateDestroyScope scope;
+        DestroyObject(second);
+        DestroyObject(g);
+    }
+    EXPECT_TRUE(capture.Contains("Destroying components immediately is not permitted during physics trigger/contact, "
+                                 "animation event callbacks or OnValidate. You must use Destroy instead."));
+    EXPECT_TRUE(capture.Contains("Destroying GameObjects immediately is not permitted during physics trigger/contact, "
+                                 "animation event callbacks or OnValidate. You must use Destroy instead."));
+    EXPECT_EQ(Object::IDToPointer(g->GetInstanceID()), g);
+}
+
+TEST_F(DestructionTest, DestroyingAgainFromTheDestructionCallbackIsRefused)
+{
+    GameObject* g = MakeGameObject("G", nullptr, true);
+    GameObject* child = MakeGameObject("C", &TransformOf(g), true);
+    static GameObject* s_Target;
+    static int s_Calls;
+    s_Target = g;
+    s_Calls = 0;
+    TransformProbe::s_OnWillDestroy = [](TransformProbe&) {
+        ++s_Calls;
+        DestroyObject(s_Target);
+    };
+    const int32_t childID = child->GetInstanceID();
+    LogCapture capture;
+    DestroyObject(g);
+    EXPECT_EQ(s_Calls, 2);
+    EXPECT_EQ(capture.CountOf("Destroying object multiple times. Don't use DestroyImmediate on the same object in "
+                              "OnDisable or OnDestroy."),
+              2u);
+    EXPECT_EQ(Object::IDToPointer(childID), nullptr);
+}

@@ -1,0 +1,136 @@
+#pragma once
+// The live data of one transform tree: a single block of parallel arrays, one entry per
+// transform, with the tree laid out in depth-first pre-order along the nextIndices chain.
+//
+// Invariants of a hierarchy in use:
+// - entry 0 is the root (parent -1); deepChildCounts[0] is the number of entries in use;
+// - the entries in use form one chain from entry 0 through nextIndices (previousIndices is the
+//   reverse chain): every entry is followed by its subtree, children in the order of the
+//   transform's children array, so the subtree of e is e and the deepChildCounts[e] - 1 entries
+//   that follow it;
+// - the free entries form a second chain from firstFree through the same two arrays;
+// - mainTransforms[e] is a transform whose hierarchy is this block and whose index is e, and
+//   parentIndices[e] is the entry of that transform's father.
+// Main-thread data: only the change gathering reads and clears bits from worker jobs while the
+// main thread waits (TransformChangeDispatch).
+#include <cstddef>
+#include <cstdint>
+
+#include "Runtime/Core/Math/Quaternion.h"
+#include "Runtime/Core/Math/Vector3.h"
+
+class Transform;
+
+// Local values of one entry; position and scale carry 0 in their fourth float.
+struct alignas(16) TransformTRS
+{
+    alignas(16) float t[4];
+    alignas(16) Quaternionf q;
+    alignas(16) float s[4];
+
+    Vector3f GetPosition() const { return Vector3f(t[0], t[1], t[2]); }
+    Vector3f GetScale() const { return Vector3f(s[0], s[1], s[2]); }
+    void SetPosition(const Vector3f& v) { t[0] = v.x; t[1] = v.y; t[2] = v.z; t[3] = 0.0f; }
+    void SetScale(const Vector3f& v) { s[0] = v.x; s[1] = v.y; s[2] = v.z; s[3] = 0.0f; }
+};
+static_assert(sizeof(TransformTRS) == 48);
+
+// Bit set of the scale of a level (one entry: 0, 1, 2 or 6).
+enum TransformType : int32_t
+{
+    kNoScaleTransform = 0,
+    kUniformScaleTransform = 1,
+    kNonUniformScaleTransform = 2,
+    kOddNegativeScaleTransform = 4,
+};
+
+struct TransformHierarchy;
+
+// How batch work addresses one transform: its hierarchy and entry. 16 bytes per record.
+struct TransformAccess
+{
+    TransformHierarchy* hierarchy;
+    uint32_t index;
+};
+static_assert(sizeof(TransformAccess) == 16);
+
+struct TransformHierarchy
+{
+    uint32_t capacity;
+    int32_t firstFree;
+    TransformTRS* localTransforms;
+    int32_t* parentIndices;
+    uint32_t* deepChildCounts;
+    uint32_t* messageReceivers;   // bit e: entry e's game object receives "OnTransformChanged"
+    Transform** mainTransforms;
+    uint8_t* pendingChangeFlags;
+    int32_t dispatchQueueIndex;   // -1 not queued, -2 kept by a running gather
+    uint32_t combinedSystemChanged;
+    uint32_t positionInterestMask;
+    uint32_t rotationInterestMask;
+    uint32_t scaleInterestMask;
+    uint32_t* systemChanged;
+    uint32_t* systemInterested;
+    uint32_t* hierarchySystemInterested;
+    int32_t* transformTypes;
+    int32_t* nextIndices;
+    int32_t* previousIndices;
+
+    // A hierarchy of the capacity with every entry free (one block, Default label).
+    static TransformHierarchy* Create(uint32_t capacity);
+    // Nothing for null; otherwise leaves the change queue and frees the block.
+    static void Destroy(TransformHierarchy* hierarchy);
+
+    bool IsMessageReceiver(uint32_t e) const { return (messageReceivers[e >> 5] >> (e & 31)) & 1u; }
+    void SetMessageReceiver(uint32_t e, bool value)
+    {
+        if (value)
+            messageReceivers[e >> 5] |= 1u << (e & 31);
+        else
+            messageReceivers[e >> 5] &= ~(1u << (e & 31));
+    }
+
+    // Per-entry copies: local values, type, deep count, main transform and receiver bit.
+    // Move: systemChanged = source | (v & source interested); interests copied.
+    // Clone: systemChanged = systemInterested = v; no hierarchy interest.
+    static void CopyEntryForMove(const TransformHierarchy& source, uint32_t sourceEntry, TransformHierarchy& destination,
+                                 uint32_t destinationEntry, uint32_t value);
+    static void CopyEntryForClone(const TransformHierarchy& source, uint32_t sourceEntry, TransformHierarchy& destination,
+                                  uint32_t destinationEntry, uint32_t value);
+    // Copies the subtree of the source entry into entries 0 .. n-1 of a fresh destination.
+    static void CopySubtreeToNew(const TransformHierarchy& source, uint32_t sourceEntry, TransformHierarchy& destination,
+                                 uint32_t value, bool cloneCopy);
+    // Copies the subtree into the destination's free entries in free-list order; the run keeps
+    // its chain, ends with -1 and still has to be linked (LinkRunAfter).
+    static void CopySubtreeToFreeSlots(const TransformHierarchy& source, uint32_t sourceEntry,
+                                       TransformHierarchy& destination, int32_t& first, int32_t& last, uint32_t value,
+                                       bool cloneCopy);
+    // For the subtree of e: each transform's hierarchy and index from its entry, each entry's
+    // parent index from the transform's father.
+    static void RebindTransforms(TransformHierarchy& hierarchy, uint32_t entry);
+    // Splices the chain first .. last in right after entry `after`.
+    static void LinkRunAfter(TransformHierarchy& hierarchy, int32_t after, int32_t first, int32_t last);
+    // Takes the chain first .. last out of the depth-first chain.
+    static void UnlinkRun(TransformHierarchy& hierarchy, int32_t first, int32_t last);
+    // Pushes an unlinked run onto the front of the free list.
+    static void FreeRun(TransformHierarchy& hierarchy, int32_t first, int32_t last);
+    static void AddToAncestorCounts(TransformHierarchy& hierarchy, int32_t entry, int32_t amount);
+    // The last entry of the subtree of e in chain order.
+    static int32_t GetLastInSubtree(const TransformHierarchy& hierarchy, uint32_t entry);
+    // Binds clones to the entries from e along the chain: hierarchy and index, father from the
+    // parent entry, children from the source transform's children through the index map
+    // (sourceOfNewEntry[new entry] = its source transform, sourceEntryToNew[source entry] = new
+    // entry).
+    static void BindClonedTransforms(TransformHierarchy& hierarchy, Transform* const* sourceOfNewEntry,
+                                     const int32_t* sourceEntryToNew, uint32_t entry);
+
+    static int32_t ComputeTransformType(const Vector3f& scale);
+    static void UpdateTransformType(TransformHierarchy& hierarchy, uint32_t entry);
+};
+
+// Combines a level's type with an ancestor's: bits 1 and 2 are OR-ed, bit 4 is exclusive-OR-ed.
+inline int32_t CombineTransformTypes(int32_t type, int32_t ancestor)
+{
+    return ((type | ancestor) & (kUniformScaleTransform | kNonUniformScaleTransform)) |
+           ((type ^ ancestor) & kOddNegativeScaleTransform);
+}
