@@ -73,6 +73,11 @@ protected:
     std::vector<int32_t> m_Made;
 };
 
+inline bool Near(const Vector3f& a, const Vector3f& b)
+{
+    return Magnitude(a - b) < 1e-4f;
+}
+
 // Expects a managed exception of class E with the message text.
 #define EXPECT_MANAGED_THROW(statement, E, text)                                                    \
     do                                                                                              \

@@ -10,7 +10,6 @@ class TransformBindingsTest : public BindingsTest
 {
 };
 
-bool Near(const Vector3f& a, const Vector3f& b) { return Magnitude(a - b) < 1e-4f; }
 }  // namespace
 
 TEST_F(TransformBindingsTest, NamesResolveThroughTheTableWithAndWithoutParameterLists)
