@@ -20,6 +20,9 @@
 #include "Runtime/Objects/TypeRegistry.h"
 #include "ScriptingAPI/EngineClasses.h"
 
+// The test game's assembly "Assembly-CSharp.dll" (RuntimeInitializeOnLoadTests.cpp).
+void RegisterBindingsTestScripts(cv::Image* image);
+
 class BindingsTest : public ::testing::Test
 {
 protected:
@@ -31,19 +34,21 @@ protected:
             TypeRegistryStartup();
             RegisterPlayerClasses(*GetTypeRegistry());
             InitializeTypes(*GetTypeRegistry());
+            CallInitializeClassCallbacks(*GetTypeRegistry());
             Object::InitializeObjectModel();
             RegisterBuiltinMessages();
             MessageHandler::Get().InitializeMessages(GetTypeRegistry(), GetObjectClassType());
             static constexpr cv::ModuleEntry kModules[] = {
-                {"VexraEngine.dll", "VexraEngine", &RegisterEngineScriptingClasses}};
-            SetScriptingModules(kModules, 1);
+                {"VexraEngine.dll", "VexraEngine", &RegisterEngineScriptingClasses},
+                {"Assembly-CSharp.dll", "Assembly-CSharp", &RegisterBindingsTestScripts}};
+            SetScriptingModules(kModules, 2);
             static constexpr InternalCallInstaller kInstallers[] = {&InstallBindingsInternalCalls};
             SetInternalCallInstallers(kInstallers, 1);
             const char* argv[] = {"BindingsTests"};
             ASSERT_TRUE(InitializeScriptingRuntime("Data/Managed", "Data/Managed", 1, argv));
             MonoManager* manager = Object::Produce<MonoManager>();
-            const char* names[] = {"VexraEngine.dll"};
-            manager->SetAssemblyNames(names, 1);
+            const char* names[] = {"VexraEngine.dll", "Assembly-CSharp.dll"};
+            manager->SetAssemblyNames(names, 2);
             manager->AwakeFromLoad(kDidLoadFromDisk);
         });
     }

@@ -138,6 +138,8 @@ TEST_F(TransformBindingsTest, HierarchyNavigationAndSiblingOrder)
 
     ICall_Transform_set_hasChanged(rw, 0);
     EXPECT_EQ(ICall_Transform_get_hasChanged(rw), 0);
+    ICall_Transform_set_hasChanged(rw, 7);
+    EXPECT_EQ(ICall_Transform_get_hasChanged(rw), 1);
 }
 
 TEST_F(TransformBindingsTest, ReparentingKeepsWorldOrLocalValuesAndDetachesChildren)
