@@ -71,3 +71,6 @@ VEXRA_ICALL("VexraEngine.Object::ToString()", Object_ToString, ScriptingStringPt
 VEXRA_ICALL("VexraEngine.Object::DoesObjectWithInstanceIDExist(System.Int32)", Object_DoesObjectWithInstanceIDExist, int32_t, (int32_t))
 // --- VexraEngine.Resources (ObjectBindings.cpp) ------------------------------------------------------
 VEXRA_ICALL("VexraEngine.Resources::FindObjectsOfTypeAll(System.Type)", Resources_FindObjectsOfTypeAll, ScriptingArrayPtr, (ScriptingTypePtr))
+// --- ResourcesBindings.cpp: VexraEngine.Resources -----------------------------------------------------
+VEXRA_ICALL("VexraEngine.Resources::Load(System.String,System.Type)", Resources_Load, ScriptingObject*, (ScriptingStringPtr, ScriptingTypePtr))
+VEXRA_ICALL("VexraEngine.Resources::GetBuiltinResource(System.Type,System.String)", Resources_GetBuiltinResource, ScriptingObject*, (ScriptingTypePtr, ScriptingStringPtr))

@@ -2,6 +2,7 @@
 
 #include "Bindings/Tests/BindingsTestFixture.h"
 #include "Runtime/Objects/ManagerContext.h"
+#include "Runtime/Objects/Tests/TransferTestHelpers.h"
 #include "Runtime/Player/GlobalCallbacks.h"
 #include "Runtime/Player/RuntimeInitializeOnLoadManager.h"
 
@@ -150,4 +151,29 @@ TEST_F(RuntimeInitializeOnLoadTest, TheBeforeAwakeCallbackRunsOnlyForTheFirstSce
     EXPECT_EQ(Calls(), "");
     GetGlobalCallbackArrays().beforeSceneAwake.Invoke(1, queue, 2);
     EXPECT_EQ(Calls(), "first ");
+}
+
+TEST_F(RuntimeInitializeOnLoadTest, StoredFormRoundTripsAndDamagedCopiesReadCleanly)
+{
+    Set(m_Manager->GetBeforeVexraOrder(), {1});
+    Set(m_Manager->GetAfterOrder(), {4, 0});
+    m_Manager->GetClassInfos()[0].isVexraClass = true;
+    m_Manager->GetMethodInfos()[1].orderNumber = -3;
+    const TransferBytes bytes = WriteObjectBytes(*m_Manager);
+    RuntimeInitializeOnLoadManager* copy = Object::Produce<RuntimeInitializeOnLoadManager>();
+    ASSERT_TRUE(ReadObjectBytes(*copy, bytes));
+    EXPECT_EQ(WriteObjectBytes(*copy), bytes);
+    EXPECT_EQ(copy->GetAfterOrder().size(), 2u);
+    EXPECT_EQ(copy->GetMethodInfos()[1].orderNumber, -3);
+    EXPECT_TRUE(copy->GetClassInfos()[0].isVexraClass);
+    EXPECT_EQ(copy->GetClassInfos()[2].className, core::string("Starter"));
+    std::mt19937 random(11);
+    for (int i = 0; i < 200; ++i)
+    {
+        RuntimeInitializeOnLoadManager* damaged = Object::Produce<RuntimeInitializeOnLoadManager>();
+        LogCapture quiet;
+        ReadObjectBytes(*damaged, MutatedCopy(bytes, random));
+        Object::Delete(damaged);
+    }
+    Object::Delete(copy);
 }
