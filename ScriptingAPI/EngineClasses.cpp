@@ -9,6 +9,7 @@ void RegisterEngineScriptingClasses(cv::Image* image)
     cv::RegisterClass<Transform>(image);
     cv::RegisterClass<RectTransform>(image);
     cv::RegisterClass<GameObject>(image);
+    cv::RegisterClass<TextAsset>(image);
     cv::RegisterClass<Resources>(image);
     cv::RegisterClass<VexraException>(image);
     cv::RegisterClass<SceneManagement::SceneManager>(image);

@@ -48,6 +48,12 @@ public:
     CV_CLASS(GameObject, Object);
 };
 
+class TextAsset final : public Object
+{
+public:
+    CV_CLASS(TextAsset, Object);
+};
+
 // Static classes.
 class Resources final : public System::Object
 {
