@@ -8,15 +8,7 @@
 
 namespace
 {
-struct InternalCallRow
-{
-    const char* fullName;
-    cv::InternalFunction function;
-    uint32_t signatureTag;
-};
-
-#define VEXRA_ICALL(fullName, function, Return, Params) \
-    {fullName, reinterpret_cast<cv::InternalFunction>(&function), InternalCallSignatureTag(#Return #Params)},
+#define VEXRA_ICALL VEXRA_ICALL_ROW
 const InternalCallRow kInternalCalls[] = {
 #include "Runtime/Mono/InternalCallList.h"
 };
@@ -34,7 +26,22 @@ void RegisterRow(const InternalCallRow& row)
     name[length] = '\0';
     cv::AddInternalCall(name, row.function, row.signatureTag);
 }
+
+constinit const InternalCallInstaller* gInstallers = nullptr;
+constinit size_t gInstallerCount = 0;
 }  // namespace
+
+void RegisterInternalCallRows(const InternalCallRow* rows, size_t count)
+{
+    for (size_t i = 0; i < count; ++i)
+        RegisterRow(rows[i]);
+}
+
+void SetInternalCallInstallers(const InternalCallInstaller* installers, size_t count)
+{
+    gInstallers = installers;
+    gInstallerCount = count;
+}
 
 int32_t Object_GetOffsetOfInstanceIDInCPlusPlusObject()
 {
@@ -56,6 +63,7 @@ void ReportInternalCallSignatureMismatch(const char* fullName, uint32_t expected
 void InstallInternalCallTable()
 {
     cv::SetSignatureMismatchReporter(&ReportInternalCallSignatureMismatch);
-    for (const InternalCallRow& row : kInternalCalls)
-        RegisterRow(row);
+    RegisterInternalCallRows(kInternalCalls, sizeof(kInternalCalls) / sizeof(kInternalCalls[0]));
+    for (size_t i = 0; i < gInstallerCount; ++i)
+        gInstallers[i]();
 }

@@ -1,6 +1,7 @@
 #pragma once
 // The internal-call table: registration at start-up from the declarative list, resolution at the
 // first call (full name, then the name cut at "("), and the unwrap of engine-object wrappers.
+#include <cstddef>
 #include <cstdint>
 
 #include "Runtime/Mono/ScriptingAPI.h"
@@ -28,8 +29,10 @@ R CallInternal(cv::InternalCallSlot& slot, A... args)
     return reinterpret_cast<R (*)(A...)>(cv::ResolveSlot(slot))(args...);
 }
 
+// The expansions of a declarative list: the declaration, cache slot and managed-side caller of an
+// entry, and its registration row. The binding areas expand their own lists with the same macros.
 #define VEXRA_ICALL_PARAMS(...) __VA_ARGS__
-#define VEXRA_ICALL(fullName, function, Return, Params)                                             \
+#define VEXRA_ICALL_DECLARE(fullName, function, Return, Params)                                     \
     Return function(VEXRA_ICALL_PARAMS Params);                                                     \
     inline constinit cv::InternalCallSlot kICallSlot_##function = {                                 \
         fullName, InternalCallSignatureTag(#Return #Params), nullptr};                              \
@@ -38,6 +41,24 @@ R CallInternal(cv::InternalCallSlot& slot, A... args)
     {                                                                                               \
         return CallInternal<Return, A...>(kICallSlot_##function, args...);                          \
     }
+#define VEXRA_ICALL_ROW(fullName, function, Return, Params) \
+    {fullName, reinterpret_cast<cv::InternalFunction>(&function), InternalCallSignatureTag(#Return #Params)},
+
+struct InternalCallRow
+{
+    const char* fullName;
+    cv::InternalFunction function;
+    uint32_t signatureTag;
+};
+// Registers each row under its name cut at "(".
+void RegisterInternalCallRows(const InternalCallRow* rows, size_t count);
+
+// The registration lists of the binding areas, run by InstallInternalCallTable after the core
+// list, in the given order. Set by the player (and the tests) before the runtime starts.
+using InternalCallInstaller = void (*)();
+void SetInternalCallInstallers(const InternalCallInstaller* installers, size_t count);
+
+#define VEXRA_ICALL VEXRA_ICALL_DECLARE
 #include "Runtime/Mono/InternalCallList.h"
 #undef VEXRA_ICALL
 

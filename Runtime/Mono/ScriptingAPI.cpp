@@ -400,3 +400,26 @@ ScriptingArrayPtr FromObjects(ScriptingObject* const* objects, int32_t count, Sc
     return array;
 }
 }  // namespace ScriptingArray
+
+namespace Scripting
+{
+cv::LivenessState* LivenessBegin(ScriptingClassPtr filter, LivenessCallback callback, void* userData)
+{
+    return cv::LivenessBegin(filter, callback, userData);
+}
+void LivenessFromRoot(cv::LivenessState* state, ScriptingObject* root)
+{
+    if (state != nullptr && root != nullptr)
+        cv::LivenessFromRoot(state, root);
+}
+void LivenessFromStatics(cv::LivenessState* state)
+{
+    if (state != nullptr)
+        cv::LivenessFromStatics(state);
+}
+void LivenessEnd(cv::LivenessState* state)
+{
+    if (state != nullptr)
+        cv::LivenessEnd(state);
+}
+}  // namespace Scripting

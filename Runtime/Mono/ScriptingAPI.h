@@ -77,6 +77,13 @@ cv::Thread* AttachThread(const char* domain);
 void DetachThread(cv::Thread* thread);
 bool IsThreadAttached();
 void CollectGarbage();
+// The reachability walk of the managed heap for the unused-asset collection: reports every
+// object of the filter class reachable from the given roots and from the statics (conservative).
+using LivenessCallback = cv::LivenessCallback;
+cv::LivenessState* LivenessBegin(ScriptingClassPtr filter, LivenessCallback callback, void* userData);
+void LivenessFromRoot(cv::LivenessState* state, ScriptingObject* root);
+void LivenessFromStatics(cv::LivenessState* state);
+void LivenessEnd(cv::LivenessState* state);
 
 // Core-library collection checks of the script-field serializer.
 bool IsCorlibGenericList(ScriptingClassPtr klass);

@@ -1,5 +1,7 @@
 #include "Runtime/Objects/ObjectDestruction.h"
 
+#include <atomic>
+
 #include "Runtime/Core/Containers/Format.h"
 #include "Runtime/Core/Startup/Log.h"
 #include "Runtime/Objects/GameObject.h"
@@ -291,4 +293,19 @@ void DestroyObject(Object* object, bool skip)
         return;
     }
     Object::Delete(object);
+}
+
+namespace
+{
+constinit std::atomic<bool> gIsWorldPlaying{true};
+}
+
+bool IsWorldPlaying()
+{
+    return gIsWorldPlaying.load(std::memory_order_relaxed);
+}
+
+void SetIsWorldPlaying(bool playing)
+{
+    gIsWorldPlaying.store(playing, std::memory_order_relaxed);
 }

@@ -17,3 +17,8 @@ class Component;
 void DestroyObject(Object* object, bool skipDependencyCheck = false);
 bool CanRemoveComponent(Vexra::Component& component, core::string* error);
 void DestroyGameObjectHierarchy(GameObject& gameObject);
+
+// The player's playing flag: set while the world runs (always in the player); delayed
+// destruction from scripts is refused while it is clear.
+bool IsWorldPlaying();
+void SetIsWorldPlaying(bool playing);

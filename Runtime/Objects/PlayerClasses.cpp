@@ -15,6 +15,8 @@
 #include "Runtime/Objects/TagManager.h"
 #include "Runtime/Objects/TypeRegistry.h"
 #include "Runtime/Player/BuildSettings.h"
+#include "Runtime/Player/ResourceManager.h"
+#include "Runtime/Player/RuntimeInitializeOnLoadManager.h"
 #include "Runtime/Player/PlayerSettings.h"
 
 namespace
@@ -134,11 +136,14 @@ constexpr PlayerClassEntry kPlayerClasses[kPlayerClassCount] = {
      &PlayerSettings::MakeRegistration},  // base GlobalGameManager
     {141, "BuildSettings", "", 6, kClassFlagNone, 0, nullptr, &BuildSettings::InitializeClass, nullptr,
      &BuildSettings::CleanupClass, &BuildSettings::MakeRegistration},  // base GlobalGameManager
-    {147, "ResourceManager", "", 6, kClassFlagNone},  // base GlobalGameManager
+    {147, "ResourceManager", "", 6, kClassFlagNone, 0, nullptr, nullptr, nullptr, nullptr,
+     &ResourceManager::MakeRegistration},  // base GlobalGameManager
     {149, "NetworkManager", "", 6, kClassFlagNone},  // base GlobalGameManager
     {155, "MasterServerInterface", "", 6, kClassFlagNone},  // base GlobalGameManager
     {292, "VexraAdsManager", "", 6, kClassFlagNone},  // base GlobalGameManager
-    {300, "RuntimeInitializeOnLoadManager", "", 6, kClassFlagNone},  // base GlobalGameManager
+    {300, "RuntimeInitializeOnLoadManager", "", 6, kClassFlagNone, 0, nullptr,
+     &RuntimeInitializeOnLoadManager::InitializeClass, nullptr, &RuntimeInitializeOnLoadManager::CleanupClass,
+     &RuntimeInitializeOnLoadManager::MakeRegistration},  // base GlobalGameManager
     {301, "CloudWebServicesManager", "", 6, kClassFlagNone},  // base GlobalGameManager
     {303, "VexraAnalyticsManager", "", 6, kClassFlagNone},  // base GlobalGameManager
     {305, "PerformanceReportingManager", "", 6, kClassFlagNone},  // base GlobalGameManager

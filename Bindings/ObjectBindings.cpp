@@ -1,0 +1,238 @@
+// The native side of VexraEngine.Object: cloning and instantiation, destruction, names, hide
+// flags, the object searches and the existence test by instance id.
+#include "Bindings/BindingsCalls.h"
+#include "Runtime/Core/Containers/Format.h"
+#include "Runtime/Core/Startup/Log.h"
+#include "Runtime/Core/Threads/Thread.h"
+#include "Runtime/Mono/ScriptingManager.h"
+#include "Runtime/Objects/Behaviour.h"
+#include "Runtime/Objects/CloneObject.h"
+#include "Runtime/Objects/DelayedCallManager.h"
+#include "Runtime/Objects/GameObject.h"
+#include "Runtime/Objects/GameObjectUtility.h"
+#include "Runtime/Objects/ObjectDestruction.h"
+#include "Runtime/Objects/Transform/Transform.h"
+#include "ScriptingAPI/EngineClasses.h"
+
+namespace
+{
+constexpr uint32_t kHideFlagDontSave = 4;
+
+Object& Self(ScriptingObject* const* self)
+{
+    return *ScriptingObjectToNative<Object>(self);
+}
+
+Object* NativeOrNull(ScriptingObject* wrapper)
+{
+    return static_cast<Object*>(Scripting::NativePointerOfWrapper(wrapper));
+}
+
+ScriptingObject* InstantiateAt(ScriptingObject* source, Transform* parent, const Vector3f& position,
+                               const Quaternionf& rotation)
+{
+    Object& original = Self(&source);
+    return Scripting::WrapperForObject(parent != nullptr ? Instantiate(original, parent, position, rotation)
+                                                         : Instantiate(original, position, rotation));
+}
+
+void DisableBehavioursOf(GameObject& gameObject)
+{
+    for (size_t i = 0; i < gameObject.GetComponentCount(); ++i)
+    {
+        Component& component = gameObject.GetComponentAtIndex(i);
+        if (component.Is<Behaviour>())
+            static_cast<Behaviour&>(component).SetEnabled(false);
+    }
+}
+
+// Queues the object of the id for destruction after the delay; with no delay its behaviours (and
+// those of its direct children) stop at once, before the destruction at the end of the frame.
+void DestroyDelayed(int32_t instanceID, float delay)
+{
+    Object* object = instanceID != 0 ? Object::IDToPointer(instanceID) : nullptr;
+    if (object == nullptr)
+        return;
+    if (delay <= 0.0f)
+    {
+        if (object->Is<Behaviour>())
+            static_cast<Behaviour*>(object)->SetEnabled(false);
+        else if (object->Is<GameObject>())
+        {
+            GameObject& gameObject = *static_cast<GameObject*>(object);
+            DisableBehavioursOf(gameObject);
+            if (Transform* transform = gameObject.QueryComponent<Transform>())
+                for (size_t i = 0; i < transform->GetChildrenCount(); ++i)
+                    if (GameObject* child = transform->GetChild(i).GetGameObjectPtr())
+                        DisableBehavioursOf(*child);
+        }
+    }
+    DestroyObjectDelayed(object, delay);
+}
+
+bool ActiveInHierarchy(const GameObject* gameObject)
+{
+    return gameObject != nullptr && gameObject->IsActiveInHierarchy();
+}
+
+// Mode 2 keeps every object; modes 0 and 1 skip objects that are not saved; mode 1 also skips
+// assets, inactive game objects and components whose game object is missing or inactive.
+bool KeptBySearch(Object& object, int32_t mode)
+{
+    if (mode == 2)
+        return true;
+    if ((object.GetHideFlags() & kHideFlagDontSave) != 0)
+        return false;
+    if (mode == 0)
+        return true;
+    if (object.IsPersistent())
+        return false;
+    if (object.Is<GameObject>())
+        return ActiveInHierarchy(static_cast<GameObject*>(&object));
+    if (object.Is<Component>())
+        return ActiveInHierarchy(static_cast<Component&>(object).GetGameObjectPtr());
+    return true;
+}
+
+ScriptingArrayPtr FindObjectsOfTypeWithMode(ScriptingTypePtr type, int32_t mode)
+{
+    if (type == nullptr)
+    {
+        ErrorString("FindAllObjectsOfType: Invalid Type");
+        return nullptr;
+    }
+    ScriptingClassPtr klass = Scripting::ClassFromTypeObject(type);
+    ScriptingClassPtr objectClass = VexraEngine::Object::StaticClass();
+    if (klass == nullptr || !ScriptingClass::IsSubclassOf(klass, objectClass))
+    {
+        const core::string message = Format("FindAllObjectsOfType: The type has to be derived from VexraEngine.Object. Type is %s.",
+                                            klass != nullptr ? ScriptingClass::GetName(klass) : "");
+        ErrorString(message.c_str());
+        return nullptr;
+    }
+    const ClassType* engineType = Scripting::EngineTypeForScriptingClass(klass);
+    if (engineType == nullptr)
+        engineType = GetObjectClassType();
+    dynamic_array<Object*, alignof(Object*)> objects(MemLabel::TempAlloc);
+    Object::FindAllObjectsOfType(engineType, objects, true);
+    // Wrappers are kept by their objects' handles, so the second pass finds the same ones.
+    int32_t count = 0;
+    for (Object*& object : objects)
+    {
+        ScriptingObject* wrapper = KeptBySearch(*object, mode) ? Scripting::WrapperForObject(object) : nullptr;
+        if (wrapper == nullptr || !ScriptingClass::IsSubclassOf(Scripting::GetObjectClass(wrapper), klass))
+            object = nullptr;
+        else
+            ++count;
+    }
+    ScriptingArrayPtr result = ScriptingArray::New(klass, sizeof(ScriptingObject*), count);
+    int32_t index = 0;
+    for (Object* object : objects)
+        if (object != nullptr)
+            ScriptingArray::SetObjectElement(result, index++, Scripting::WrapperForObject(object));
+    return result;
+}
+}  // namespace
+
+ScriptingObject* Object_Internal_CloneSingle(ScriptingObject* source)
+{
+    return Scripting::WrapperForObject(CloneObject(Self(&source)));
+}
+
+ScriptingObject* Object_Internal_CloneSingleWithParent(ScriptingObject* source, ScriptingObject* parent,
+                                                       int32_t worldPositionStays)
+{
+    Object& original = Self(&source);
+    Transform& newParent = *ScriptingObjectToNative<Transform>(&parent);
+    return Scripting::WrapperForObject(CloneObject(original, &newParent, worldPositionStays != 0));
+}
+
+ScriptingObject* Object_INTERNAL_CALL_Internal_InstantiateSingle(ScriptingObject* source, const Vector3f* position,
+                                                                 const Quaternionf* rotation)
+{
+    return InstantiateAt(source, nullptr, *position, *rotation);
+}
+
+ScriptingObject* Object_INTERNAL_CALL_Internal_InstantiateSingleWithParent(ScriptingObject* source,
+                                                                           ScriptingObject* parent,
+                                                                           const Vector3f* position,
+                                                                           const Quaternionf* rotation)
+{
+    Transform& newParent = *ScriptingObjectToNative<Transform>(&parent);
+    return InstantiateAt(source, &newParent, *position, *rotation);
+}
+
+void Object_EnsureRunningOnMainThread()
+{
+    if (!CurrentThreadIsMainThread())
+        Scripting::RaiseVexraException("EnsureRunningOnMainThread can only be called from the main thread");
+}
+
+void Object_Destroy(ScriptingObject* object, float delay)
+{
+    if (!IsWorldPlaying())
+    {
+        ErrorString("Destroy may not be called from edit mode! Use DestroyImmediate instead.\nAlso think twice if you "
+                    "really want to destroy something in edit mode. Since this will destroy objects permanently.");
+        return;
+    }
+    DestroyDelayed(Scripting::InstanceIDOfWrapper(object), delay);
+}
+
+void Object_DestroyObject(ScriptingObject* object, float delay)
+{
+    Object_Destroy(object, delay);
+}
+
+int32_t Object_DestroyImmediate(ScriptingObject* object, int32_t /*allowDestroyingAssets*/)
+{
+    Object* native = NativeOrNull(object);
+    if (native == nullptr)
+        return 0;
+    DestroyObject(native);
+    return 1;
+}
+
+ScriptingArrayPtr Object_FindObjectsOfType(ScriptingTypePtr type) { return FindObjectsOfTypeWithMode(type, 1); }
+ScriptingArrayPtr Object_FindSceneObjectsOfType(ScriptingTypePtr type) { return FindObjectsOfTypeWithMode(type, 1); }
+ScriptingArrayPtr Object_FindObjectsOfTypeIncludingAssets(ScriptingTypePtr type)
+{
+    return FindObjectsOfTypeWithMode(type, 0);
+}
+ScriptingArrayPtr Resources_FindObjectsOfTypeAll(ScriptingTypePtr type) { return FindObjectsOfTypeWithMode(type, 2); }
+
+ScriptingStringPtr Object_get_name(ScriptingObject* self) { return Scripting::NewString(Self(&self).GetName()); }
+
+void Object_set_name(ScriptingObject* self, ScriptingStringPtr name)
+{
+    Object& object = Self(&self);
+    const core::string text = ScriptingStringToCoreString(&name);
+    object.SetName(text.c_str());
+}
+
+int32_t Object_get_hideFlags(ScriptingObject* self) { return static_cast<int32_t>(Self(&self).GetHideFlags()); }
+void Object_set_hideFlags(ScriptingObject* self, int32_t flags) { Self(&self).SetHideFlags(static_cast<uint32_t>(flags)); }
+
+ScriptingStringPtr Object_ToString(ScriptingObject* self)
+{
+    Object* object = NativeOrNull(self);
+    if (object == nullptr)
+        return Scripting::NewString("null");
+    // A script behaviour shows its script's class, namespace-qualified.
+    ScriptingClassPtr klass = self != nullptr ? Scripting::GetObjectClass(self) : nullptr;
+    if (klass != nullptr && Scripting::EngineTypeForScriptingClass(klass) != object->GetType() &&
+        std::strcmp(object->GetClassName(), "MonoBehaviour") == 0)
+    {
+        char fullName[512];
+        cv::GetFullName(klass, fullName, sizeof(fullName));
+        return Scripting::NewString(Format("%s (%s)", object->GetName(), fullName).c_str());
+    }
+    return Scripting::NewString(ObjectToString(object).c_str());
+}
+
+int32_t Object_DoesObjectWithInstanceIDExist(int32_t instanceID)
+{
+    if (instanceID == 0)
+        return 0;
+    return Object::IsInstanceIDLoadedOrLoadable(instanceID) ? 1 : 0;
+}

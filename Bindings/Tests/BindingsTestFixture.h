@@ -1,0 +1,99 @@
+#pragma once
+// The bindings' test fixture: the player's classes, the object model, the runtime with the engine
+// assembly of ScriptingAPI/ and the binding areas' internal calls, and a scripting manager whose
+// class table maps engine classes to their managed classes. Objects a test makes are destroyed
+// at its end.
+#include <gtest/gtest.h>
+
+#include <mutex>
+#include <vector>
+
+#include "Bindings/BindingsCalls.h"
+#include "Runtime/Core/Startup/LogCapture.h"
+#include "Runtime/Mono/ScriptingManager.h"
+#include "Runtime/Objects/BuiltinMessages.h"
+#include "Runtime/Objects/GameObject.h"
+#include "Runtime/Objects/GameObjectUtility.h"
+#include "Runtime/Objects/MessageHandler.h"
+#include "Runtime/Objects/ObjectDestruction.h"
+#include "Runtime/Objects/PlayerClasses.h"
+#include "Runtime/Objects/TypeRegistry.h"
+#include "ScriptingAPI/EngineClasses.h"
+
+// The test game's assembly "Assembly-CSharp.dll" (RuntimeInitializeOnLoadTests.cpp).
+void RegisterBindingsTestScripts(cv::Image* image);
+
+class BindingsTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        static std::once_flag once;
+        std::call_once(once, [] {
+            LogCapture quiet;
+            TypeRegistryStartup();
+            RegisterPlayerClasses(*GetTypeRegistry());
+            InitializeTypes(*GetTypeRegistry());
+            CallInitializeClassCallbacks(*GetTypeRegistry());
+            Object::InitializeObjectModel();
+            RegisterBuiltinMessages();
+            MessageHandler::Get().InitializeMessages(GetTypeRegistry(), GetObjectClassType());
+            static constexpr cv::ModuleEntry kModules[] = {
+                {"VexraEngine.dll", "VexraEngine", &RegisterEngineScriptingClasses},
+                {"Assembly-CSharp.dll", "Assembly-CSharp", &RegisterBindingsTestScripts}};
+            SetScriptingModules(kModules, 2);
+            static constexpr InternalCallInstaller kInstallers[] = {&InstallBindingsInternalCalls};
+            SetInternalCallInstallers(kInstallers, 1);
+            const char* argv[] = {"BindingsTests"};
+            ASSERT_TRUE(InitializeScriptingRuntime("Data/Managed", "Data/Managed", 1, argv));
+            MonoManager* manager = Object::Produce<MonoManager>();
+            const char* names[] = {"VexraEngine.dll", "Assembly-CSharp.dll"};
+            manager->SetAssemblyNames(names, 2);
+            manager->AwakeFromLoad(kDidLoadFromDisk);
+        });
+    }
+    void TearDown() override
+    {
+        for (int32_t id : m_Made)
+            if (Object* object = Object::IDToPointer(id))
+                DestroyObject(object);
+        m_Made.clear();
+    }
+
+    GameObject* MakeGameObject(const char* name, Transform* parent = nullptr)
+    {
+        GameObject* gameObject = CreateGameObject(name);
+        m_Made.push_back(gameObject->GetInstanceID());
+        if (parent != nullptr)
+            TransformOf(gameObject).SetParent(parent, kLocalPositionStays);
+        return gameObject;
+    }
+    static Transform& TransformOf(GameObject* gameObject)
+    {
+        return *static_cast<Transform*>(gameObject->GetTransform());
+    }
+    static ScriptingObject* Wrap(Object* object) { return Scripting::WrapperForObject(object); }
+    static Object* Native(ScriptingObject* wrapper) { return static_cast<Object*>(Scripting::NativePointerOfWrapper(wrapper)); }
+
+    std::vector<int32_t> m_Made;
+};
+
+inline bool Near(const Vector3f& a, const Vector3f& b)
+{
+    return Magnitude(a - b) < 1e-4f;
+}
+
+// Expects a managed exception of class E with the message text.
+#define EXPECT_MANAGED_THROW(statement, E, text)                                                    \
+    do                                                                                              \
+    {                                                                                               \
+        try                                                                                         \
+        {                                                                                           \
+            statement;                                                                              \
+            ADD_FAILURE() << "no exception";                                                        \
+        }                                                                                           \
+        catch (E * e)                                                                               \
+        {                                                                                           \
+            EXPECT_TRUE(e->message == cv::Str(text)) << #statement;                                 \
+        }                                                                                           \
+    } while (false)

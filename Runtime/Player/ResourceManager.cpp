@@ -1,0 +1,289 @@
+#include "Runtime/Player/ResourceManager.h"
+
+#include <algorithm>
+#include <cstring>
+#include <unordered_set>
+
+#include "Runtime/Core/Containers/StringUtility.h"
+#include "Runtime/Core/Startup/Log.h"
+#include "Runtime/Objects/ManagerContext.h"
+#include "Runtime/Objects/ObjectDestruction.h"
+#include "Runtime/Objects/TypeRegistry.h"
+#include "Runtime/Serialize/PersistentManager.h"
+#include "Runtime/Serialize/TransferKinds.h"
+
+VEXRA_IMPLEMENT_OBJECT_CLASS(ResourceManager)
+VEXRA_IMPLEMENT_OBJECT_VIRTUAL_TRANSFER(ResourceManager)
+
+namespace
+{
+bool PathLess(const ResourceContainerEntry& a, const ResourceContainerEntry& b)
+{
+    return a.path < b.path;
+}
+
+Object* LoadObject(int32_t instanceID)
+{
+    if (instanceID == 0)
+        return nullptr;
+    if (Object* object = Object::IDToPointer(instanceID))
+        return object;
+    return ReadObjectFromPersistentManager(instanceID);
+}
+
+// The class of the object without loading it: the loaded object's, else unknown (null).
+const ClassType* KnownClassOf(int32_t instanceID)
+{
+    Object* object = Object::IDToPointer(instanceID);
+    return object != nullptr ? object->GetType() : nullptr;
+}
+}  // namespace
+
+template <class TransferFunction>
+void ResourceContainerEntry::Transfer(TransferFunction& transfer)
+{
+    transfer.Transfer(path, "first");
+    transfer.Transfer(object, "second");
+}
+
+template <class TransferFunction>
+void ResourceManagerDependency::Transfer(TransferFunction& transfer)
+{
+    transfer.Transfer(object, "m_Object");
+    transfer.Transfer(dependencies, "m_Dependencies");
+}
+
+ResourceManager::ResourceManager(MemoryLabel label, ObjectCreationMode mode)
+    : Super(label, mode), m_DependentAssets(label), m_Container(label)
+{
+}
+
+ResourceManager::~ResourceManager() = default;
+
+template <class TransferFunction>
+void ResourceManager::Transfer(TransferFunction& transfer)
+{
+    Super::Transfer(transfer);
+    transfer.TransferWithTypeString(m_Container, "m_Container", "map");
+    transfer.Transfer(m_DependentAssets, "m_DependentAssets");
+    if (transfer.IsReading())
+        Sort();
+}
+
+void ResourceManager::Sort()
+{
+    std::stable_sort(m_Container.begin(), m_Container.end(), &PathLess);
+    std::sort(m_DependentAssets.begin(), m_DependentAssets.end(),
+              [](const ResourceManagerDependency& a, const ResourceManagerDependency& b) {
+                  return a.object.GetInstanceID() < b.object.GetInstanceID();
+              });
+}
+
+void ResourceManager::AddEntry(const char* path, int32_t instanceID)
+{
+    ResourceContainerEntry entry;
+    entry.path = core::string(path);
+    entry.object = PPtr<Object>::FromInstanceID(instanceID);
+    m_Container.push_back(entry);
+    Sort();
+}
+
+void ResourceManager::AddDependencies(int32_t instanceID, const int32_t* dependencies, size_t count)
+{
+    ResourceManagerDependency record;
+    record.object = PPtr<Object>::FromInstanceID(instanceID);
+    for (size_t i = 0; i < count; ++i)
+        record.dependencies.push_back(PPtr<Object>::FromInstanceID(dependencies[i]));
+    m_DependentAssets.push_back(record);
+    Sort();
+}
+
+ResourceManager::Range ResourceManager::GetPathRange(const core::string& path) const
+{
+    ResourceContainerEntry key;
+    key.path = path;
+    for (char& c : key.path)
+        c = ToLower(c);
+    auto range = std::equal_range(m_Container.begin(), m_Container.end(), key, &PathLess);
+    return Range(range.first, range.second);
+}
+
+const ResourceManagerDependency* ResourceManager::FindDependencies(int32_t instanceID) const
+{
+    auto it = std::lower_bound(m_DependentAssets.begin(), m_DependentAssets.end(), instanceID,
+                               [](const ResourceManagerDependency& d, int32_t id) { return d.object.GetInstanceID() < id; });
+    return it != m_DependentAssets.end() && it->object.GetInstanceID() == instanceID ? &*it : nullptr;
+}
+
+void ResourceManager::PreloadDependencies(int32_t instanceID)
+{
+    const ClassType* monoScript = FindTypeByName("MonoScript");
+    // Pass 1 loads the scripts, pass 2 everything; each walks the graph iteratively and visits an
+    // asset once, so cycles end.
+    for (int pass = 1; pass <= 2; ++pass)
+    {
+        std::unordered_set<int32_t> visited;
+        dynamic_array<int32_t> work(MemLabel::TempAlloc);
+        work.push_back(instanceID);
+        while (!work.empty())
+        {
+            const int32_t id = work.back();
+            work.pop_back();
+            if (visited.count(id) != 0)
+                continue;
+            const ResourceManagerDependency* record = FindDependencies(id);
+            if (record == nullptr)
+                continue;
+            visited.insert(id);
+            // Pushed in reverse so they are visited in stored order.
+            for (size_t i = record->dependencies.size(); i-- > 0;)
+            {
+                const int32_t dependency = record->dependencies[i].GetInstanceID();
+                if (pass == 2)
+                    LoadObject(dependency);
+                else if (const ClassType* type = KnownClassOf(dependency); type != nullptr && type == monoScript)
+                    LoadObject(dependency);
+                work.push_back(dependency);
+            }
+        }
+    }
+}
+
+ResourceManager& GetResourceManager()
+{
+    return *static_cast<ResourceManager*>(GetGameManager(kResourceManager));
+}
+
+ResourceManager* GetResourceManagerIfExists()
+{
+    Object* manager = GetGameManagerIfExists(kResourceManager);
+    return manager != nullptr && manager->Is<ResourceManager>() ? static_cast<ResourceManager*>(manager) : nullptr;
+}
+
+// --- Built-in resources -------------------------------------------------------------------------------
+
+namespace
+{
+struct BuiltinRow
+{
+    int64_t fileID;
+    const char* name;
+    const char* className;
+};
+constexpr BuiltinRow kBuiltinResources[] = {
+    {17, "Internal-ErrorShader.shader", "Shader"},
+    {68, "Internal-Clear.shader", "Shader"},
+    {69, "Internal-Colored.shader", "Shader"},
+    {10001, "Soft.psd", "Texture2D"},
+    {10100, "Arial.ttf", "Material"},
+    {10101, "Font.shader", "Shader"},
+    {10102, "Arial.ttf", "Font"},
+    {10103, "Arial.ttf", "Texture2D"},
+    {10202, "Cube.fbx", "Mesh"},
+    {10206, "New-Cylinder.fbx", "Mesh"},
+    {10207, "New-Sphere.fbx", "Mesh"},
+    {10208, "New-Capsule.fbx", "Mesh"},
+    {10209, "New-Plane.fbx", "Mesh"},
+    {10210, "Quad.fbx", "Mesh"},
+    {10211, "icosphere.fbx", "Mesh"},
+    {10212, "icosahedron.fbx", "Mesh"},
+    {10213, "pyramid.fbx", "Mesh"},
+    {10200, "Sphere.fbx", "Mesh"},
+    {10203, "Cylinder.fbx", "Mesh"},
+    {10204, "Plane.fbx", "Mesh"},
+    {10205, "Capsule.fbx", "Mesh"},
+};
+
+int32_t ClassIDOf(const ClassType* type)
+{
+    return type != nullptr ? type->classID : -1;
+}
+
+// By name (bytes), then class id; a record without a class first.
+bool ResourceLess(const BuiltinResourceManager::Resource& a, const char* name, int32_t classID)
+{
+    const int order = std::strcmp(a.name, name);
+    return order != 0 ? order < 0 : ClassIDOf(a.type) < classID;
+}
+
+int32_t InstanceIDForFile(int64_t fileID)
+{
+    PersistentManager* manager = GetPersistentManager();
+    if (manager == nullptr)
+        return 0;
+    SerializedObjectIdentifier identifier;
+    identifier.fileID = manager->InsertPathName(core::string(BuiltinResourceManager::kResourceFile), true);
+    identifier.pathID = fileID;
+    int32_t instanceID = 0;
+    manager->SerializedObjectIdentifierToInstanceID(identifier, instanceID);
+    return instanceID;
+}
+
+constinit BuiltinResourceManager* gBuiltinResourceManager = nullptr;
+}  // namespace
+
+void BuiltinResourceManager::InitializeResources()
+{
+    m_Resources.clear();
+    for (const BuiltinRow& row : kBuiltinResources)
+        m_Resources.push_back(Resource{row.name, FindTypeByName(row.className), row.fileID, InstanceIDForFile(row.fileID)});
+    m_Registered = true;
+    std::sort(m_Resources.begin(), m_Resources.end(), [](const Resource& a, const Resource& b) {
+        return ResourceLess(a, b.name, ClassIDOf(b.type));
+    });
+}
+
+const BuiltinResourceManager::Resource* BuiltinResourceManager::Find(const ClassType* type, const char* name) const
+{
+    const int32_t classID = ClassIDOf(type);
+    auto it = std::lower_bound(m_Resources.begin(), m_Resources.end(), 0,
+                               [&](const Resource& r, int) { return ResourceLess(r, name, classID); });
+    return it != m_Resources.end() && std::strcmp(it->name, name) == 0 && ClassIDOf(it->type) == classID ? &*it
+                                                                                                          : nullptr;
+}
+
+int32_t BuiltinResourceManager::GetInstanceID(const ClassType* type, const char* name) const
+{
+    const Resource* resource = type != nullptr && name != nullptr ? Find(type, name) : nullptr;
+    return resource != nullptr ? resource->instanceID : 0;
+}
+
+Object* BuiltinResourceManager::GetResource(const ClassType* type, const char* name)
+{
+    if (name == nullptr)
+        return nullptr;
+    // Before registration only the render settings' early texture may be asked for.
+    if (!m_Registered && std::strcmp(name, "Soft.psd") != 0)
+        return nullptr;
+    Object* object = LoadObject(GetInstanceID(type, name));
+    if (object != nullptr && type != nullptr && object->GetType()->IsDerivedFrom(type))
+        return object;
+    const core::string message = core::string("The resource ") + name + " could not be loaded from the resource file!";
+    ErrorString(message.c_str());
+    return nullptr;
+}
+
+void BuiltinResourceManager::DestroyAllResources()
+{
+    for (const Resource& resource : m_Resources)
+        if (Object* object = Object::IDToPointer(resource.instanceID))
+            DestroyObject(object);
+    m_Resources.clear();
+}
+
+BuiltinResourceManager& GetBuiltinResourceManager()
+{
+    return *gBuiltinResourceManager;
+}
+
+void CreateBuiltinResourceManager()
+{
+    if (gBuiltinResourceManager == nullptr)
+        gBuiltinResourceManager = VEXRA_NEW(BuiltinResourceManager, MemLabel::Resource)();
+}
+
+void DestroyBuiltinResourceManager()
+{
+    VEXRA_DELETE(gBuiltinResourceManager, MemLabel::Resource);
+    gBuiltinResourceManager = nullptr;
+}

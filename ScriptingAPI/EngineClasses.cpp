@@ -1,0 +1,16 @@
+#include "ScriptingAPI/EngineClasses.h"
+
+void RegisterEngineScriptingClasses(cv::Image* image)
+{
+    using namespace VexraEngine;
+    cv::RegisterClass<Object>(image);
+    cv::RegisterClass<Component>(image);
+    cv::RegisterClass<Behaviour>(image);
+    cv::RegisterClass<Transform>(image);
+    cv::RegisterClass<RectTransform>(image);
+    cv::RegisterClass<GameObject>(image);
+    cv::RegisterClass<TextAsset>(image);
+    cv::RegisterClass<Resources>(image);
+    cv::RegisterClass<VexraException>(image);
+    cv::RegisterClass<SceneManagement::SceneManager>(image);
+}
