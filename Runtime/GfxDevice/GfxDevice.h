@@ -15,6 +15,8 @@ public:
     // state, because the plug-in may change any of it.
     virtual void BeforePluginEvent() {}
     virtual void AfterPluginEvent() {}
+    // Waits until the device has completed every command given to it so far.
+    virtual void FinishRendering() {}
 };
 
 // Whether a current device exists.
