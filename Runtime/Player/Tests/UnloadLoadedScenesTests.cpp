@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "Runtime/Objects/Tests/PlayerObjectModel.h"
+
 #include <string>
 
 #include "Runtime/Core/Startup/LogCapture.h"
@@ -26,16 +28,7 @@ class UnloadLoadedScenesTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        CleanupMessageSystem();
-        TypeRegistryStartup();
-        TypeRegistry& registry = *GetTypeRegistry();
-        RegisterPlayerClasses(registry);
-        InitializeTypes(registry);
-        Object::InitializeObjectModel();
-        InitializeMessageSystem(&registry);
-        CallInitializeClassCallbacks(registry);
-        MessageHandler::Get().InitializeClasses();
-        CallPostInitializeClassCallbacks(registry);
+        StartPlayerObjectModel();
         s_WorldUnloads = 0;
         s_UnloadedScenes.clear();
         GetGlobalCallbackArrays().previousWorldUnloaded.Register(&OnWorldUnloaded);
@@ -50,9 +43,7 @@ protected:
             LogCapture quiet;
             UnloadLoadedScenes();
         }
-        CallCleanupClassCallbacks(*GetTypeRegistry());
-        CleanupMessageSystem();
-        TypeRegistryCleanup();
+        StopPlayerObjectModel();
     }
     static GameObject* Make(const char* name, GameObject* parent = nullptr)
     {
