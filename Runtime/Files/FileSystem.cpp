@@ -4,7 +4,10 @@
 #include <cstring>
 #include "Runtime/Core/Allocator/MemoryManager.h"
 #include "Runtime/Core/Startup/Log.h"
+#include "Runtime/Files/Archive/ArchiveFileSystem.h"
+#include "Runtime/Files/Archive/AssetBundleFileSystem.h"
 #include "Runtime/Files/LocalFileSystem.h"
+#include "Runtime/Files/MemoryFileSystem.h"
 
 namespace
 {
@@ -34,6 +37,27 @@ const char* LastComponent(const char* path)
     return slash != nullptr ? slash + 1 : path;
 }
 }  // namespace
+
+const char* GetFileNameOfPath(const char* path)
+{
+    if (const char* slash = std::strrchr(path, '/'))
+        return slash + 1;
+    if (const char* backslash = std::strrchr(path, '\\'))
+        return backslash + 1;
+    return path;
+}
+
+void SetFileEntryInfo(FileEntryInfo& record, const char* path, size_t length)
+{
+    if (length > kMaxFilePathLength)
+        length = kMaxFilePathLength;
+    std::memcpy(record.path, path, length);
+    record.path[length] = 0;
+    record.modificationTime.Clear();
+    record.isDirectory = false;
+    record.isSymlink = false;
+    record.isHidden = false;
+}
 
 void ReportFilePathTooLong(const char* what, const char* path, size_t length)
 {
@@ -80,9 +104,53 @@ bool IsFilteredOut(const FileEntryInfo& record, uint32_t filter)
 // ---------------------------------------------------------------------------------------------
 // Shared defaults of the optional handler operations.
 
-bool FileSystemHandler::IsLocked(FileEntryData& entry)
+void FileSystemHandler::Attach(FileEntryData& entry)
+{
+    entry.m_Owner = this;
+    entry.m_Accessor = this;
+}
+
+bool FileSystemHandler::GetParentPath(const char*, core::string&)
+{
+    return false;
+}
+
+const char* FileSystemHandler::GetFileName(const char*)
+{
+    return nullptr;
+}
+
+static bool NotSupported(FileEntryData& entry)
 {
     entry.m_Error = FileError::NotSupported;
+    return false;
+}
+
+bool FileSystemHandler::IsFlagBit2Set(FileEntryData& entry)
+{
+    return NotSupported(entry);
+}
+
+bool FileSystemHandler::IsSymbolicLink(FileEntryData& entry)
+{
+    return NotSupported(entry);
+}
+
+FileTime FileSystemHandler::GetLastModificationTime(FileEntryData& entry)
+{
+    NotSupported(entry);
+    FileTime time;
+    time.Clear();
+    return time;
+}
+
+bool FileSystemHandler::IsLocked(FileEntryData& entry)
+{
+    return NotSupported(entry);
+}
+
+bool FileSystemHandler::TestEntry(FileEntryData&, uint32_t)
+{
     return false;
 }
 
@@ -96,10 +164,51 @@ bool FileSystemHandler::CreateAsFile(FileEntryData&)
     return false;
 }
 
+bool FileSystemHandler::DeleteRecursive(FileEntryData& entry)
+{
+    Delete(entry, true);
+    return true;
+}
+
+bool FileSystemHandler::GetRealPath(const char*, FileEntryData& outEntry)
+{
+    return NotSupported(outEntry);
+}
+
 bool FileSystemHandler::Lock(FileEntryData& entry, FileLockMode)
 {
-    entry.m_Error = FileError::NotSupported;
-    return false;
+    return NotSupported(entry);
+}
+
+bool FileSystemHandler::Copy(FileEntryData& from, FileEntryData&)
+{
+    return NotSupported(from);
+}
+
+bool FileSystemHandler::Move(FileEntryData& from, FileEntryData&)
+{
+    return NotSupported(from);
+}
+
+void FileSystemHandler::QueryPair(const char*, uint64_t out[2])
+{
+    out[0] = 0;
+    out[1] = 0;
+}
+
+bool FileSystemHandler::ExistsForReading(FileEntryData& entry, uint32_t)
+{
+    return NotSupported(entry);
+}
+
+bool FileSystemHandler::Touch(FileEntryData& entry)
+{
+    return NotSupported(entry);
+}
+
+bool FileSystemHandler::NotSupportedOperation(FileEntryData& entry)
+{
+    return NotSupported(entry);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -162,7 +271,7 @@ FileEntryData& FileEntryData::operator=(const FileEntryData& other)
     if (this == &other)
         return *this;
     // An open file of this entry is not carried over; close it rather than lose its descriptor.
-    if (m_File != nullptr && m_Accessor != nullptr)
+    if (m_File != nullptr && m_Accessor != nullptr && !m_BorrowsFile)
         m_Accessor->Close(*this);
     if (m_Owner != nullptr)
         m_Owner->Detach(*this);
@@ -170,6 +279,7 @@ FileEntryData& FileEntryData::operator=(const FileEntryData& other)
     m_Owner = other.m_Owner;
     m_Accessor = other.m_Accessor;
     m_File = nullptr;
+    m_BorrowsFile = false;
     m_Error = FileError::None;
     if (m_Owner != nullptr)
         m_Owner->Attach(*this);
@@ -179,7 +289,7 @@ FileEntryData& FileEntryData::operator=(const FileEntryData& other)
 FileEntryData::~FileEntryData()
 {
     // A file still open here (a lock that was never released) is closed, not leaked.
-    if (m_File != nullptr && m_Accessor != nullptr)
+    if (m_File != nullptr && m_Accessor != nullptr && !m_BorrowsFile)
         m_Accessor->Close(*this);
     if (m_Owner != nullptr)
         m_Owner->Detach(*this);
@@ -232,9 +342,44 @@ int64_t FileEntryData::GetSize()
     return static_cast<int64_t>(m_Accessor->Size(*this));
 }
 
+uint64_t FileEntryData::Size()
+{
+    return m_Accessor != nullptr ? m_Accessor->Size(*this) : 0;
+}
+
 bool FileEntryData::Lock(FileLockMode mode)
 {
     return m_Owner != nullptr && m_Owner->Lock(*this, mode);
+}
+
+bool FileEntryData::Lock(FileLockMode mode, FileAccessor* accessor)
+{
+    if (!Lock(mode))
+        return false;
+    if (accessor != nullptr)
+    {
+        accessor->m_Entry = *this;
+        accessor->m_Entry.m_File = m_File;
+        // The lock's holder keeps the handle: the accessor's entry must not close it on its own.
+        accessor->m_Entry.m_BorrowsFile = true;
+    }
+    return true;
+}
+
+bool FileEntryData::Reset(const char* path)
+{
+    if (m_File != nullptr && m_Accessor != nullptr && !m_BorrowsFile)
+        m_Accessor->Close(*this);
+    if (m_Owner != nullptr)
+        m_Owner->Detach(*this);
+    m_Owner = nullptr;
+    m_Accessor = nullptr;
+    m_File = nullptr;
+    m_BorrowsFile = false;
+    m_Error = FileError::None;
+    m_Path[0] = 0;
+    SetPath(path != nullptr ? path : "", path != nullptr ? std::strlen(path) : 0);
+    return m_Owner != nullptr;
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -314,22 +459,161 @@ bool FileAccessor::Close()
 }
 
 // ---------------------------------------------------------------------------------------------
+// HandlerChain
+
+void HandlerChain::Add(FileSystemHandler* handler)
+{
+    m_Handlers.push_back(handler);
+}
+
+// Walks the handlers from the last added to the first; the first that answers true wins.
+#define VEXRA_CHAIN_FIRST_TRUE(call)                     \
+    for (size_t i = m_Handlers.size(); i-- > 0;)         \
+    {                                                    \
+        if (m_Handlers[i]->call)                         \
+            return true;                                 \
+    }                                                    \
+    return false
+
+bool HandlerChain::Open(FileEntryData& entry, FileOpenMode mode, uint32_t flags) { VEXRA_CHAIN_FIRST_TRUE(Open(entry, mode, flags)); }
+bool HandlerChain::HandlesPath(const char* path) { VEXRA_CHAIN_FIRST_TRUE(HandlesPath(path)); }
+bool HandlerChain::IsAbsolutePath(const char* path) { VEXRA_CHAIN_FIRST_TRUE(IsAbsolutePath(path)); }
+bool HandlerChain::GetParentPath(const char* path, core::string& outParent) { VEXRA_CHAIN_FIRST_TRUE(GetParentPath(path, outParent)); }
+bool HandlerChain::IsLocked(FileEntryData& entry) { VEXRA_CHAIN_FIRST_TRUE(IsLocked(entry)); }
+bool HandlerChain::TestEntry(FileEntryData& entry, uint32_t value) { VEXRA_CHAIN_FIRST_TRUE(TestEntry(entry, value)); }
+bool HandlerChain::SetFlags(FileEntryData& entry, uint64_t mask, uint64_t value) { VEXRA_CHAIN_FIRST_TRUE(SetFlags(entry, mask, value)); }
+bool HandlerChain::CreateAsFile(FileEntryData& entry) { VEXRA_CHAIN_FIRST_TRUE(CreateAsFile(entry)); }
+bool HandlerChain::CreateAsDirectory(FileEntryData& entry) { VEXRA_CHAIN_FIRST_TRUE(CreateAsDirectory(entry)); }
+bool HandlerChain::Delete(FileEntryData& entry, bool recursive) { VEXRA_CHAIN_FIRST_TRUE(Delete(entry, recursive)); }
+bool HandlerChain::GetRealPath(const char* path, FileEntryData& outEntry) { VEXRA_CHAIN_FIRST_TRUE(GetRealPath(path, outEntry)); }
+bool HandlerChain::Lock(FileEntryData& entry, FileLockMode mode) { VEXRA_CHAIN_FIRST_TRUE(Lock(entry, mode)); }
+bool HandlerChain::Copy(FileEntryData& from, FileEntryData& to) { VEXRA_CHAIN_FIRST_TRUE(Copy(from, to)); }
+bool HandlerChain::Move(FileEntryData& from, FileEntryData& to) { VEXRA_CHAIN_FIRST_TRUE(Move(from, to)); }
+bool HandlerChain::ExistsForReading(FileEntryData& entry, uint32_t flags) { VEXRA_CHAIN_FIRST_TRUE(ExistsForReading(entry, flags)); }
+bool HandlerChain::Exists(FileEntryData& entry) { VEXRA_CHAIN_FIRST_TRUE(Exists(entry)); }
+#undef VEXRA_CHAIN_FIRST_TRUE
+
+core::string HandlerChain::ToAbsolutePath(const char* path)
+{
+    const size_t length = std::strlen(path);
+    for (size_t i = m_Handlers.size(); i-- > 0;)
+    {
+        core::string answer = m_Handlers[i]->ToAbsolutePath(path);
+        if (answer.size() != length || std::memcmp(answer.data(), path, length) != 0)
+            return answer;
+    }
+    return core::string(path, length);
+}
+
+const char* HandlerChain::GetFileName(const char* path)
+{
+    for (size_t i = m_Handlers.size(); i-- > 0;)
+    {
+        if (const char* name = m_Handlers[i]->GetFileName(path))
+            return name;
+    }
+    return nullptr;
+}
+
+FileSystemHandler* HandlerChain::FindExisting(FileEntryData& entry)
+{
+    for (size_t i = m_Handlers.size(); i-- > 0;)
+    {
+        if (m_Handlers[i]->Exists(entry))
+            return m_Handlers[i];
+    }
+    return nullptr;
+}
+
+bool HandlerChain::IsDirectory(FileEntryData& entry)
+{
+    FileSystemHandler* handler = FindExisting(entry);
+    return handler != nullptr && handler->IsDirectory(entry);
+}
+
+bool HandlerChain::IsFlagBit2Set(FileEntryData& entry)
+{
+    FileSystemHandler* handler = FindExisting(entry);
+    return handler != nullptr && handler->IsFlagBit2Set(entry);
+}
+
+bool HandlerChain::IsSymbolicLink(FileEntryData& entry)
+{
+    FileSystemHandler* handler = FindExisting(entry);
+    return handler != nullptr && handler->IsSymbolicLink(entry);
+}
+
+FileTime HandlerChain::GetLastModificationTime(FileEntryData& entry)
+{
+    if (FileSystemHandler* handler = FindExisting(entry))
+        return handler->GetLastModificationTime(entry);
+    FileTime time;
+    time.Clear();
+    return time;
+}
+
+uint64_t HandlerChain::Size(FileEntryData& entry)
+{
+    FileSystemHandler* handler = FindExisting(entry);
+    return handler != nullptr ? handler->Size(entry) : 0;
+}
+
+void HandlerChain::QueryPair(const char* path, uint64_t out[2])
+{
+    out[0] = 0;
+    out[1] = 0;
+    for (size_t i = m_Handlers.size(); i-- > 0;)
+    {
+        m_Handlers[i]->QueryPair(path, out);
+        if (out[0] != 0 || out[1] != 0)
+            return;
+    }
+}
+
+bool HandlerChain::Enumerate(FileEntryData& entry, dynamic_array<FileEntryInfo>& out, bool recursive, void* context,
+                             uint32_t filter)
+{
+    bool any = false;
+    for (size_t i = m_Handlers.size(); i-- > 0;)
+    {
+        if (m_Handlers[i]->Enumerate(entry, out, recursive, context, filter))
+            any = true;
+    }
+    return any;
+}
+
+// ---------------------------------------------------------------------------------------------
 // FileSystem
 
-FileSystem::FileSystem(MemoryLabel label) : m_Label(label), m_Local(nullptr)
+FileSystem::FileSystem(MemoryLabel label)
+    : m_Label(label), m_Local(nullptr), m_Memory(nullptr), m_Archive(nullptr), m_Chain(nullptr), m_Root(nullptr),
+      m_Mounted(label), m_MemoryUseCount(0)
 {
     m_CurrentDirectory[0] = 0;
     m_Local = VEXRA_NEW(LocalFileSystemPosix, label)(*this);
+    m_Root = m_Local;
+    m_Memory = VEXRA_NEW(MemoryFileSystem, label)("mem:/");
 }
 
 FileSystem::~FileSystem()
 {
+    VEXRA_DELETE(m_Memory, m_Label);
+    if (m_Archive != nullptr)
+        VEXRA_DELETE(m_Archive, m_Label);
     VEXRA_DELETE(m_Local, m_Label);
+    if (m_Chain != nullptr)
+        VEXRA_DELETE(m_Chain, m_Label);
 }
 
-FileSystemHandler* FileSystem::GetHandler(const char*)
+FileSystemHandler* FileSystem::GetHandler(const char* path)
 {
-    return m_Local;
+    ReadWriteLock::AutoReadLock lock(m_Lock);
+    for (size_t i = m_Mounted.size(); i-- > 0;)
+    {
+        if (m_Mounted[i]->HandlesPath(path))
+            return m_Mounted[i];
+    }
+    return m_Root;
 }
 
 core::string FileSystem::ResolvePath(const core::string& path)
@@ -338,19 +622,122 @@ core::string FileSystem::ResolvePath(const core::string& path)
     // instead of working on the part before the NUL.
     if (std::memchr(path.data(), 0, path.size()) != nullptr)
         return path;
+    {
+        ReadWriteLock::AutoReadLock lock(m_Lock);
+        for (size_t i = m_Mounted.size(); i-- > 0;)
+        {
+            if (m_Mounted[i]->IsAbsolutePath(path.c_str()))
+                return path;
+        }
+    }
     return m_Local->ToAbsolutePath(path.c_str());
 }
 
 bool FileSystem::IsAbsolutePath(const char* path)
 {
+    {
+        ReadWriteLock::AutoReadLock lock(m_Lock);
+        for (size_t i = m_Mounted.size(); i-- > 0;)
+        {
+            if (m_Mounted[i]->IsAbsolutePath(path))
+                return true;
+        }
+    }
     return m_Local->IsAbsolutePath(path);
+}
+
+bool FileSystem::Mount(FileSystemHandler* handler)
+{
+    if (handler == nullptr)
+        return false;
+    ReadWriteLock::AutoWriteLock lock(m_Lock);
+    for (FileSystemHandler* mounted : m_Mounted)
+    {
+        if (mounted == handler)
+            return false;
+    }
+    m_Mounted.push_back(handler);
+    return true;
+}
+
+bool FileSystem::Unmount(FileSystemHandler* handler)
+{
+    ReadWriteLock::AutoWriteLock lock(m_Lock);
+    for (size_t i = 0; i < m_Mounted.size(); ++i)
+    {
+        if (m_Mounted[i] == handler)
+        {
+            m_Mounted.erase(m_Mounted.begin() + i);
+            return true;
+        }
+    }
+    return false;
+}
+
+bool FileSystem::IsMounted(FileSystemHandler* handler)
+{
+    ReadWriteLock::AutoReadLock lock(m_Lock);
+    for (FileSystemHandler* mounted : m_Mounted)
+    {
+        if (mounted == handler)
+            return true;
+    }
+    return false;
+}
+
+MemoryFileSystem* FileSystem::AcquireMemoryFileSystem()
+{
+    Mutex::AutoLock lock(m_MemoryUseLock);
+    if (m_MemoryUseCount++ <= 0)
+        Mount(m_Memory);
+    return m_Memory;
+}
+
+void FileSystem::ReleaseMemoryFileSystem()
+{
+    Mutex::AutoLock lock(m_MemoryUseLock);
+    if (m_MemoryUseCount-- == 1)
+        Unmount(m_Memory);
+}
+
+bool FileSystem::InstallPlayerDataArchive(const core::string& mountPoint, const core::string& archivePath)
+{
+    FileEntryData entry(archivePath);
+    if (!entry.HasHandler() || !entry.Exists())
+    {
+        PrintConsole("Player data archive not found at `%s`, using local filesystem", archivePath.c_str());
+        return false;
+    }
+    ArchiveFileSystem* archive;
+    {
+        ReadWriteLock::AutoWriteLock lock(m_Lock);
+        if (m_Archive == nullptr)
+        {
+            m_Archive = VEXRA_NEW(ArchiveFileSystem, m_Label)(mountPoint);
+            m_Chain = VEXRA_NEW(HandlerChain, m_Label)();
+            m_Chain->Add(m_Local);
+            m_Chain->Add(m_Archive);
+            m_Root = m_Chain;
+        }
+        archive = m_Archive;
+    }
+    if (!archive->MountArchive(archivePath, nullptr))
+    {
+        PrintConsole("Failed to install Player data archive: %s!", archivePath.c_str());
+        return false;
+    }
+    return true;
 }
 
 bool FileSystem::Enumerate(const FileEntryData& entry, dynamic_array<FileEntryInfo>& out, bool recursive, uint32_t filter)
 {
     if (!entry.HasHandler())
         return false;
-    FileEntryData fresh(entry);
+    FileEntryData fresh;
+    std::memcpy(fresh.m_Path, entry.m_Path, std::strlen(entry.m_Path) + 1);
+    GetHandler(fresh.m_Path)->Attach(fresh);
+    if (fresh.m_Owner == nullptr)
+        return false;
     uint64_t context = 0;
     return fresh.m_Owner->Enumerate(fresh, out, recursive, &context, filter);
 }
@@ -392,6 +779,16 @@ core::string FileSystem::GetLastErrorText() const
     return LocalFileSystemPosix::GetLastErrorText();
 }
 
+core::string FileSystem::GetApplicationContentsPath()
+{
+    return m_Local->GetApplicationContentsPath();
+}
+
+bool FileSystem::GetFreeDiskSpace(const core::string& path, uint64_t* outBytes)
+{
+    return m_Local->GetFreeDiskSpace(path, outBytes);
+}
+
 void CreateFileSystem(MemoryLabel label)
 {
     if (g_FileSystem != nullptr)
@@ -401,6 +798,7 @@ void CreateFileSystem(MemoryLabel label)
 
 void DestroyFileSystem()
 {
+    DestroyAssetBundleFileSystem();
     FileSystem* fileSystem = g_FileSystem;
     g_FileSystem = nullptr;
     if (fileSystem != nullptr)
@@ -410,4 +808,20 @@ void DestroyFileSystem()
 FileSystem* GetFileSystem()
 {
     return g_FileSystem;
+}
+
+LocalFileSystemPosix* GetLocalFileSystem()
+{
+    return g_FileSystem != nullptr ? g_FileSystem->GetLocalFileSystem() : nullptr;
+}
+
+MemoryFileSystem* AcquireMemoryFileSystem()
+{
+    return g_FileSystem != nullptr ? g_FileSystem->AcquireMemoryFileSystem() : nullptr;
+}
+
+void ReleaseMemoryFileSystem()
+{
+    if (g_FileSystem != nullptr)
+        g_FileSystem->ReleaseMemoryFileSystem();
 }

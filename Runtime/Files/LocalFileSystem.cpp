@@ -11,8 +11,13 @@
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <sys/statvfs.h>
+#include <utime.h>
+#include "Runtime/Core/Allocator/MemoryManager.h"
 #include "Runtime/Core/Startup/Log.h"
+#include "Runtime/Core/Utilities/FileUtilities.h"
 #include "Runtime/Core/Utilities/PathNameUtility.h"
+#include "Runtime/Platform/PlatformFolders.h"
 
 static_assert(static_cast<int>(FileLockMode::Shared) == LOCK_SH);
 static_assert(static_cast<int>(FileLockMode::Exclusive) == LOCK_EX);
@@ -636,6 +641,9 @@ bool LocalFileSystemPosix::Enumerate(FileEntryData& entry, dynamic_array<FileEnt
         record.isDirectory = ::stat(record.path, &status) == 0 && S_ISDIR(status.st_mode);
         record.isSymlink = ::lstat(record.path, &status) == 0 && S_ISLNK(status.st_mode);
         record.isHidden = name[0] == '.';
+        record.modificationTime.Clear();
+        if (::stat(record.path, &status) == 0)
+            record.modificationTime = FileTime::FromSeconds(static_cast<uint64_t>(status.st_mtime));
         if (IsFilteredOut(record, filter))
         {
             out.pop_back();
@@ -656,5 +664,169 @@ bool LocalFileSystemPosix::Enumerate(FileEntryData& entry, dynamic_array<FileEnt
         }
     }
     SetError(entry, 0);
+    return true;
+}
+
+int32_t LocalFileSystemPosix::GetLastErrorCode()
+{
+    return 0;
+}
+
+bool LocalFileSystemPosix::GetParentPath(const char* path, core::string& outParent)
+{
+    core::string copy(path, std::strlen(path));
+    ConvertBackslashesToSlashes(copy);
+    size_t end = copy.size();
+    while (end > 0 && copy[end - 1] == '/')
+        --end;
+    size_t slash = end;
+    while (slash > 0 && copy[slash - 1] != '/')
+        --slash;
+    if (slash == 0)
+        return false;
+    outParent.assign(copy.data(), slash - 1);
+    return true;
+}
+
+bool LocalFileSystemPosix::IsSymbolicLink(FileEntryData& entry)
+{
+    struct stat status;
+    return ::lstat(entry.m_Path, &status) == 0 && S_ISLNK(status.st_mode);
+}
+
+FileTime LocalFileSystemPosix::GetLastModificationTime(FileEntryData& entry)
+{
+    struct stat status;
+    FileTime time;
+    time.Clear();
+    if (::stat(entry.m_Path, &status) == 0)
+        time = FileTime::FromSeconds(static_cast<uint64_t>(status.st_mtime));
+    return time;
+}
+
+bool LocalFileSystemPosix::SetFlags(FileEntryData& entry, uint64_t mask, uint64_t value)
+{
+    const uint64_t backupBits = kFileFlagTemporary | kFileFlagDontBackup;
+    if ((mask & backupBits) != 0 && ((mask & kFileFlagDontBackup) != 0 || (value & backupBits) != 0))
+        return IOSSetExcludedFromBackup(entry.m_Path, (value & backupBits) != 0) > 0;
+    return true;
+}
+
+bool LocalFileSystemPosix::GetRealPath(const char* path, FileEntryData& outEntry)
+{
+    char resolved[PATH_MAX];
+    if (::realpath(path, resolved) == nullptr)
+        return false;
+    return outEntry.Reset(resolved);
+}
+
+bool LocalFileSystemPosix::Copy(FileEntryData& from, FileEntryData& to)
+{
+    FileAccessor source;
+    FileAccessor destination;
+    if (!source.Open(from.m_Path, FileOpenMode::Read) || !destination.Open(to.m_Path, FileOpenMode::Write))
+        return false;
+    const uint64_t size = source.Size();
+    if (size == 0)
+        return true;
+    const uint64_t bufferSize = size < 65536 ? size : 65536;
+    void* buffer = VEXRA_MALLOC(MemLabel::File, bufferSize);
+    uint64_t written = 0;
+    bool ok = true;
+    bool readFailed = false;
+    while (written < size)
+    {
+        uint64_t read = 0;
+        if (!source.Read(bufferSize, buffer, &read) || read == 0)
+        {
+            ok = false;
+            readFailed = true;
+            break;
+        }
+        uint64_t count = 0;
+        if (!destination.Write(read, buffer, &count) || count != read)
+        {
+            ok = false;
+            break;
+        }
+        written += count;
+    }
+    VEXRA_FREE(MemLabel::File, buffer);
+    if ((ok || readFailed) && !destination.Close())
+        ok = false;
+    return ok;
+}
+
+bool LocalFileSystemPosix::Move(FileEntryData& from, FileEntryData& to)
+{
+    const core::string source = ToAbsolutePath(from.m_Path);
+    const core::string target = ToAbsolutePath(to.m_Path);
+    const int result = ::rename(source.c_str(), target.c_str());
+    SetError(from, result == 0 ? 0 : errno);
+    return result == 0;
+}
+
+bool LocalFileSystemPosix::ExistsForReading(FileEntryData& entry, uint32_t flags)
+{
+    return (flags & 1) == 0 && Exists(entry);
+}
+
+bool LocalFileSystemPosix::Touch(FileEntryData& entry)
+{
+    return ::utime(entry.m_Path, nullptr) == 0;
+}
+
+core::string LocalFileSystemPosix::GetApplicationPath()
+{
+    const char* bundle = IOSGetBundlePath();
+    return core::string(bundle, std::strlen(bundle));
+}
+
+core::string LocalFileSystemPosix::GetDataPath()
+{
+    return AppendPathName(GetApplicationContentsPath(), core::string("Data"));
+}
+
+core::string LocalFileSystemPosix::GetManagedPath()
+{
+    return AppendPathName(GetDataPath(), core::string("Managed"));
+}
+
+core::string LocalFileSystemPosix::GetLibraryPath()
+{
+    const char* library = IOSGetLibraryPath();
+    return core::string(library, std::strlen(library));
+}
+
+core::string LocalFileSystemPosix::GetCachesPath()
+{
+    const char* caches = IOSGetCachesPath();
+    return core::string(caches, std::strlen(caches));
+}
+
+core::string LocalFileSystemPosix::GetUserConfigFolder()
+{
+    const char* home = std::getenv("HOME");
+    if (home == nullptr || home[0] == 0)
+        return core::string();
+    const core::string folder = AppendPathName(core::string(home), core::string(".config/vexra"));
+    if (!IsDirectoryCreated(folder))
+    {
+        PrintConsole("Creating user config folder: %s\n", folder.c_str());
+        ::mkdir(AppendPathName(core::string(home), core::string(".config")).c_str(), 0700);
+        ::mkdir(folder.c_str(), 0700);
+    }
+    return folder;
+}
+
+bool LocalFileSystemPosix::GetFreeDiskSpace(const core::string& path, uint64_t* outBytes)
+{
+    struct statvfs volume;
+    if (::statvfs(path.c_str(), &volume) != 0)
+    {
+        PrintConsole("statvfs failed with errno=%d; path was %s\n", errno, path.c_str());
+        return false;
+    }
+    *outBytes = static_cast<uint64_t>(volume.f_bavail) * static_cast<uint64_t>(volume.f_frsize);
     return true;
 }

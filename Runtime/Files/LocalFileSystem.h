@@ -27,12 +27,20 @@ public:
     void Attach(FileEntryData& entry) override;
     void Detach(FileEntryData&) override {}
     const char* GetName() const override { return "Local"; }
+    // Backslashes read as '/', trailing separators dropped; the text before the last '/'.
+    bool GetParentPath(const char* path, core::string& outParent) override;
+    const char* GetFileName(const char* path) override { return GetFileNameOfPath(path); }
     bool IsDirectory(FileEntryData& entry) override;
+    bool IsFlagBit2Set(FileEntryData&) override { return false; }
+    bool IsSymbolicLink(FileEntryData& entry) override;
+    FileTime GetLastModificationTime(FileEntryData& entry) override;
+    bool TestEntry(FileEntryData&, uint32_t) override { return false; }
     // A file is locked when it cannot be opened or an exclusive lock on it cannot be taken; a
     // directory when any file below it is locked.
     bool IsLocked(FileEntryData& entry) override;
-    // Accepted; the local disk keeps no such flags.
-    bool SetFlags(FileEntryData&, uint64_t, uint64_t) override { return true; }
+    // The temporary and do-not-back-up bits map to the platform's exclude-from-backup mark;
+    // other bits are accepted and not kept.
+    bool SetFlags(FileEntryData& entry, uint64_t mask, uint64_t value) override;
     bool CreateAsFile(FileEntryData& entry) override;
     // mkdir with permissions 0755; parents are not created.
     bool CreateAsDirectory(FileEntryData& entry) override;
@@ -40,7 +48,19 @@ public:
     // is removed with rmdir; when recursive its contents go first, walked without recursion and
     // without following symbolic links or crossing into another file system.
     bool Delete(FileEntryData& entry, bool recursive) override;
+    bool DeleteRecursive(FileEntryData& entry) override
+    {
+        Delete(entry, true);
+        return true;
+    }
+    bool GetRealPath(const char* path, FileEntryData& outEntry) override;
     bool Lock(FileEntryData& entry, FileLockMode mode) override;
+    // Streams the file through two accessors in pieces of up to 64 KiB.
+    bool Copy(FileEntryData& from, FileEntryData& to) override;
+    // One rename of the absolute paths; from's error tells why it failed.
+    bool Move(FileEntryData& from, FileEntryData& to) override;
+    bool ExistsForReading(FileEntryData& entry, uint32_t flags) override;
+    bool Touch(FileEntryData& entry) override;
     // Records come in directory order, each directory's record before its contents. Symbolic links
     // to directories are listed but not entered, so the walk cannot loop.
     bool Enumerate(FileEntryData& entry, dynamic_array<FileEntryInfo>& out, bool recursive, void* context,
@@ -49,6 +69,19 @@ public:
 
     // The description of the last error this handler met on the calling thread.
     static core::string GetLastErrorText();
+    static int32_t GetLastErrorCode();
+
+    // The application bundle (the platform's bundle path).
+    core::string GetApplicationPath();
+    core::string GetApplicationContentsPath() { return GetApplicationPath(); }
+    core::string GetDataPath();
+    core::string GetManagedPath();
+    core::string GetCachesPath();
+    core::string GetLibraryPath();
+    // HOME joined with ".config/vexra", made (0700) when missing; empty without HOME.
+    core::string GetUserConfigFolder();
+    // Space available to unprivileged users on the volume of the path.
+    bool GetFreeDiskSpace(const core::string& path, uint64_t* outBytes);
 
 private:
     FileSystem& m_FileSystem;

@@ -1,0 +1,161 @@
+// The local-disk handler.
+#include "Runtime/Files/Tests/FilesTestSupport.h"
+
+#include <sys/file.h>
+#include <fcntl.h>
+#include <unistd.h>
+
+#include "Runtime/Core/Startup/LogCapture.h"
+#include "Runtime/Files/LocalFileSystem.h"
+
+namespace
+{
+class LocalTest : public FilesTest
+{
+protected:
+    LocalFileSystemPosix& Local() { return *GetFileSystem()->GetLocalFileSystem(); }
+};
+
+TEST_F(LocalTest, OpenModesAndReadsAtTheEnd)
+{
+    FileAccessor missing;
+    EXPECT_FALSE(missing.Open(Path("none").c_str(), FileOpenMode::Read));
+    EXPECT_EQ(missing.GetEntry().m_Error, FileError::NotFound);
+
+    FileAccessor created;
+    ASSERT_TRUE(created.Open(Path("made").c_str(), FileOpenMode::ReadWrite));
+    uint64_t written = 0;
+    ASSERT_TRUE(created.Write(5, "hello", &written));
+    created.Close();
+
+    FileAccessor append;
+    ASSERT_TRUE(append.Open(Path("made").c_str(), FileOpenMode::Append));
+    EXPECT_EQ(append.Position(), 5u);
+    append.Close();
+
+    FileAccessor file;
+    ASSERT_TRUE(file.Open(Path("made").c_str(), FileOpenMode::Read));
+    char buffer[8];
+    uint64_t read = 9;
+    EXPECT_TRUE(file.Read(0, 8, buffer, &read));
+    EXPECT_EQ(read, 5u);
+    EXPECT_FALSE(file.Read(8, buffer, &read));   // sequential read at the end
+    EXPECT_EQ(read, 0u);
+    EXPECT_EQ(file.GetEntry().m_Error, FileError::None);
+    EXPECT_TRUE(file.Read(5, 8, buffer, &read));   // positioned read at the end
+    EXPECT_EQ(read, 0u);
+}
+
+TEST_F(LocalTest, ParentPathTable)
+{
+    const struct
+    {
+        const char* path;
+        bool found;
+        const char* parent;
+    } cases[] = {{"dir/sub/", true, "dir"}, {"/file", true, ""}, {"name", false, ""}, {"a\\b\\c", true, "a/b"}, {"dir//x", true, "dir/"}};
+    for (const auto& c : cases)
+    {
+        core::string parent("untouched");
+        EXPECT_EQ(Local().GetParentPath(c.path, parent), c.found) << c.path;
+        EXPECT_EQ(S(parent), c.found ? c.parent : "untouched") << c.path;
+    }
+}
+
+TEST_F(LocalTest, DeleteDirectoriesAndLinks)
+{
+    std::filesystem::create_directories(Path("tree/sub"));
+    WriteDiskFile(Path("tree/sub/file"), "x");
+    std::filesystem::create_directories(Path("target"));
+    WriteDiskFile(Path("target/kept"), "y");
+    std::filesystem::create_directory_symlink(Path("target"), Path("tree/link"));
+    std::filesystem::create_directory_symlink(Path("target"), Path("link"));
+
+    FileEntryData tree(CS(Path("tree")));
+    EXPECT_FALSE(tree.Delete(false));
+    EXPECT_TRUE(tree.Delete(true));
+    EXPECT_FALSE(std::filesystem::exists(Path("tree")));
+    FileEntryData link(CS(Path("link")));
+    EXPECT_TRUE(Local().IsSymbolicLink(link));
+    EXPECT_TRUE(link.Delete(true));
+    EXPECT_TRUE(std::filesystem::exists(Path("target/kept")));
+}
+
+TEST_F(LocalTest, LockedFilesAreSeenInUse)
+{
+    WriteDiskFile(Path("locked"), "data");
+    FileEntryData holder(CS(Path("locked")));
+    EXPECT_FALSE(holder.IsLocked());
+    ASSERT_TRUE(holder.Lock(FileLockMode::Exclusive));
+    FileEntryData other(CS(Path("locked")));
+    EXPECT_TRUE(other.IsLocked());
+    std::filesystem::create_directories(Path("folder"));
+    FileEntryData folder(CS(Path("folder")));
+    EXPECT_FALSE(folder.IsLocked());
+    ASSERT_TRUE(holder.Lock(FileLockMode::Unlock));
+    EXPECT_FALSE(other.IsLocked());
+
+    // A lock handed to an accessor: it reads through the holder's open file, and only the
+    // holder closes it.
+    {
+        FileAccessor reader;
+        ASSERT_TRUE(holder.Lock(FileLockMode::Exclusive, &reader));
+        char bytes[4];
+        uint64_t count = 0;
+        EXPECT_TRUE(reader.Read(0, 4, bytes, &count));
+        EXPECT_EQ(std::string(bytes, count), "data");
+    }
+    EXPECT_TRUE(other.IsLocked());
+    ASSERT_TRUE(holder.Lock(FileLockMode::Unlock));
+    EXPECT_FALSE(other.IsLocked());
+}
+
+TEST_F(LocalTest, CopyMoveTouchAndTimes)
+{
+    const std::string bytes = PatternBytes(150000, 2);
+    WriteDiskFile(Path("a"), bytes);
+    FileEntryData a(CS(Path("a"))), b(CS(Path("b"))), c(CS(Path("c")));
+    ASSERT_TRUE(Local().Copy(a, b));
+    EXPECT_EQ(ReadDiskFile(Path("b")), bytes);
+    ASSERT_TRUE(Local().Move(b, c));
+    EXPECT_FALSE(std::filesystem::exists(Path("b")));
+    EXPECT_EQ(ReadDiskFile(Path("c")), bytes);
+    FileEntryData gone(CS(Path("gone")));
+    EXPECT_FALSE(Local().Move(gone, b));
+    EXPECT_EQ(gone.m_Error, FileError::NotFound);
+    EXPECT_TRUE(Local().Touch(c));
+    EXPECT_FALSE(Local().GetLastModificationTime(c).IsZero());
+    EXPECT_TRUE(Local().GetLastModificationTime(gone).IsZero());
+    EXPECT_FALSE(Local().ExistsForReading(c, 1));
+    EXPECT_TRUE(Local().ExistsForReading(c, 0));
+
+    FileEntryData real;
+    ASSERT_TRUE(Local().GetRealPath((m_Root + "/./c").c_str(), real));
+    EXPECT_EQ(std::string(real.GetPath()), std::filesystem::canonical(Path("c")).string());
+}
+
+TEST_F(LocalTest, EnumerationRecordsTimesAndHiddenNames)
+{
+    std::filesystem::create_directories(Path("list/.hidden"));
+    WriteDiskFile(Path("list/file"), "f");
+    FileEntryData list(CS(Path("list")));
+    dynamic_array<FileEntryInfo> records;
+    ASSERT_TRUE(GetFileSystem()->Enumerate(list, records, true));
+    ASSERT_EQ(records.size(), 2u);
+    for (const FileEntryInfo& record : records)
+    {
+        EXPECT_FALSE(record.modificationTime.IsZero());
+        EXPECT_EQ(record.isHidden, std::string(record.path).find("/.hidden") != std::string::npos);
+    }
+}
+
+TEST_F(LocalTest, FreeSpaceOfAMissingPath)
+{
+    uint64_t bytes = 0;
+    EXPECT_TRUE(GetFileSystem()->GetFreeDiskSpace(CS(m_Root), &bytes));
+    EXPECT_GT(bytes, 0u);
+    LogCapture capture;
+    EXPECT_FALSE(GetFileSystem()->GetFreeDiskSpace(CS(Path("missing/path")), &bytes));
+    EXPECT_EQ(capture.Console(), "statvfs failed with errno=2; path was " + Path("missing/path") + "\n");
+}
+}  // namespace

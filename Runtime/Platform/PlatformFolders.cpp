@@ -1,0 +1,73 @@
+#include "Runtime/Platform/PlatformFolders.h"
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <sys/xattr.h>
+#include "Runtime/Core/Threads/Mutex.h"
+#include "Runtime/Core/Utilities/DirectoryUtility.h"
+#include "Runtime/Core/Utilities/PathNameUtility.h"
+
+namespace
+{
+struct Folders
+{
+    bool known = false;
+    core::string bundle, documents, library, caches;
+};
+
+Folders& GetFolders()
+{
+    static Mutex s_Lock;
+    static Folders s_Folders;
+    Mutex::AutoLock lock(s_Lock);
+    if (!s_Folders.known)
+    {
+        const char* bundle = std::getenv("VEXRA_BUNDLE_PATH");
+        s_Folders.bundle = bundle != nullptr && bundle[0] != 0 ? core::string(bundle) : GetApplicationContentsPath();
+        const char* sandbox = std::getenv("VEXRA_SANDBOX_PATH");
+        if (sandbox == nullptr || sandbox[0] == 0)
+            sandbox = std::getenv("HOME");
+        const core::string root = sandbox != nullptr ? core::string(sandbox) : core::string();
+        if (!root.empty())
+        {
+            s_Folders.documents = AppendPathName(root, core::string("Documents"));
+            s_Folders.library = AppendPathName(root, core::string("Library"));
+            s_Folders.caches = AppendPathName(s_Folders.library, core::string("Caches"));
+        }
+        s_Folders.known = true;
+    }
+    return s_Folders;
+}
+}  // namespace
+
+const char* IOSGetBundlePath() { return GetFolders().bundle.c_str(); }
+const char* IOSGetDocumentsPath() { return GetFolders().documents.c_str(); }
+const char* IOSGetLibraryPath() { return GetFolders().library.c_str(); }
+const char* IOSGetCachesPath() { return GetFolders().caches.c_str(); }
+
+void ResetPlatformFolders()
+{
+    Folders& folders = GetFolders();
+    folders = Folders();
+}
+
+int IOSSetExcludedFromBackup(const char* path, bool exclude)
+{
+    static const char kName[] = "user.vexra.exclude-from-backup";
+    int result;
+    if (exclude)
+    {
+        const char value = 1;
+        result = ::setxattr(path, kName, &value, 1, 0);
+    }
+    else
+    {
+        result = ::removexattr(path, kName);
+        if (result != 0 && errno == ENODATA)
+            result = 0;
+    }
+    if (result != 0 && (errno == ENOTSUP || errno == EPERM))
+        result = 0;   // no user attributes here (tmpfs, some mounts): nothing is backed up from them
+    return result == 0 ? 1 : 0;
+}

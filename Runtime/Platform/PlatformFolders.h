@@ -1,0 +1,18 @@
+#pragma once
+// The application's well-known folders. On this platform they come from the environment, never
+// from a fixed machine path:
+//   VEXRA_BUNDLE_PATH   the application bundle (default: the folder of the running executable);
+//   VEXRA_SANDBOX_PATH  the sandbox with Documents, Library and Library/Caches (default: HOME).
+// Each is read once and kept (the start-up reads them before other threads run).
+#include "Runtime/Core/Containers/String.h"
+
+const char* IOSGetBundlePath();
+const char* IOSGetDocumentsPath();
+const char* IOSGetLibraryPath();
+const char* IOSGetCachesPath();
+// Sets (exclude true) or removes the exclude-from-backup mark of the path, an extended
+// attribute "user.vexra.exclude-from-backup"; a file system without user attributes has no
+// backup to keep the file from, which counts as success. Greater than 0 on success.
+int IOSSetExcludedFromBackup(const char* path, bool exclude);
+// Forgets the kept folders, so that the next call reads the environment again (tests).
+void ResetPlatformFolders();
