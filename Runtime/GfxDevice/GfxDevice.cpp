@@ -32,3 +32,8 @@ void SetRealGfxDevice(GfxDevice* device)
 {
     s_RealDevice = device;
 }
+
+bool GfxDevice::ReadbackPixels(int32_t, int32_t, int32_t, int32_t, uint8_t*)
+{
+    return false;
+}

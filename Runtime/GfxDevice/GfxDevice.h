@@ -15,6 +15,19 @@ public:
     // state, because the plug-in may change any of it.
     virtual void BeforePluginEvent() {}
     virtual void AfterPluginEvent() {}
+    // Waits until the device has completed every command given to it so far.
+    virtual void FinishRendering() {}
+    // Reads the rectangle of the back buffer into buffer as 8-bit RGBA, rows bottom first
+    // (width * height * 4 bytes). Base: no back buffer, false.
+    virtual bool ReadbackPixels(int32_t x, int32_t y, int32_t width, int32_t height, uint8_t* buffer);
+    // 16 for the Metal device; the base reports 0 (no back end).
+    virtual int32_t GetRendererType() const { return 0; }
+    // The stereo eye index used for the next draws.
+    int32_t GetEyeIndex() const { return m_EyeIndex; }
+    void SetEyeIndex(int32_t eye) { m_EyeIndex = eye; }
+
+private:
+    int32_t m_EyeIndex = 0;
 };
 
 // Whether a current device exists.

@@ -8,7 +8,6 @@
 #include "Runtime/Objects/GameObjectUtility.h"
 #include "Runtime/Objects/Transform/Transform.h"
 #include "Runtime/Player/BatchDelete.h"
-#include "Runtime/Serialize/PersistentManager.h"
 
 namespace
 {
@@ -52,7 +51,7 @@ void ForEachChildGameObject(const GameObject& g, Visit&& visit)
 class DeletionQueue
 {
 public:
-    explicit DeletionQueue(size_t count) : m_Batch(CreateBatchDelete(count)) {}
+    explicit DeletionQueue(size_t count) { BeginBatchDelete(m_Batch, count); }
     ~DeletionQueue() { CommitBatchDelete(m_Batch); }
     DeletionQueue(const DeletionQueue&) = delete;
     DeletionQueue& operator=(const DeletionQueue&) = delete;
@@ -65,21 +64,10 @@ public:
             ReportDestroyError(message.c_str(), object.GetInstanceID());
         }
     }
-    void Queue(Object& object)
-    {
-        if (object.IsPersistent())
-            if (PersistentManager* manager = GetPersistentManager())
-                manager->MakeObjectUnpersistent(object.GetInstanceID(), kDestroyFromFile);
-        if (m_Batch->count == m_Batch->capacity)
-        {
-            CommitBatchDelete(m_Batch);
-            m_Batch = CreateBatchDelete(kBatchDeleteCapacity);
-        }
-        m_Batch->objects[m_Batch->count++] = &object;
-    }
+    void Queue(Object& object) { AddToBatchDelete(&object, m_Batch); }
 
 private:
-    BatchDelete* m_Batch;
+    BatchDeleteBatch m_Batch;
 };
 }  // namespace
 

@@ -1,5 +1,6 @@
 #include "Runtime/Objects/PlayerClasses.h"
 
+#include "Runtime/Animation/Animation.h"
 #include "Runtime/Core/Containers/Format.h"
 #include "Runtime/Core/Startup/Log.h"
 #include "Runtime/Mono/MonoScript.h"
@@ -97,7 +98,8 @@ constexpr PlayerClassEntry kPlayerClasses[kPlayerClassCount] = {
     {180, "AudioBehaviour", "", 8, kClassFlagAbstract},  // base Behaviour
     {221, "AnimatorOverrideController", "", 93, kClassFlagNone},  // base RuntimeAnimatorController
     {93, "RuntimeAnimatorController", "", 130, kClassFlagAbstract},  // base NamedObject
-    {111, "Animation", "", 8, kClassFlagSealed},  // base Behaviour
+    {111, "Animation", "", 8, kClassFlagSealed, 0, nullptr, nullptr, nullptr, nullptr,
+     &Animation::MakeRegistration},  // base Behaviour
     {95, "Animator", "", 8, kClassFlagNone},  // base Behaviour
     {132, "GUIText", "TextRenderingPrivate", 133, kClassFlagNone},  // base GUIElement
     {133, "GUIElement", "", 8, kClassFlagAbstract},  // base Behaviour

@@ -1,11 +1,19 @@
 #pragma once
 // Freeing destroyed objects in batches on the "BatchDeleteObjects" thread.
 //
-// A batch collects up to 256 objects. Flushing it unregisters every object on the calling (main)
-// thread under the object-creation lock (Object::UnregisterBeforeDelete: the objects can no
-// longer be found by id and their main-thread clean-up has run) and hands the batch to the
-// deletion thread, which runs the destructors and frees the memory (Object::FreeWithoutUnregister).
-// Without a running deletion thread the batch is freed at once on the calling thread.
+// Destroying many objects is split in two phases. The main thread appends the objects to a batch
+// (AddToBatchDelete: an object of a serialized file is dropped from it first) and commits it:
+// under the object-creation lock every object is unregistered (Object::UnregisterBeforeDelete:
+// events, removal from the instance-id map, the destroyed hook, MainThreadCleanup, id 0). The
+// deletion thread then runs the destructors and frees the memory with each object's own label.
+//
+// The two sides share one 1 MiB threaded stream. A batch is a record in that stream: a 32-bit
+// count n, then (from the next 8-byte boundary) n object pointers, of which some may be null; a
+// record with count 0 stops the thread. BeginBatchDelete reserves the record, so appending costs
+// no allocation, and a commit costs one lock and one publication.
+//
+// Without a running deletion thread the slots live in a heap block and a commit frees the
+// objects at once on the calling thread.
 #include <cstddef>
 #include <cstdint>
 
@@ -13,27 +21,36 @@ class Object;
 
 inline constexpr size_t kBatchDeleteCapacity = 256;
 
-struct BatchDelete
+// One batch, on the caller's stack between BeginBatchDelete and CommitBatchDelete.
+struct BatchDeleteBatch
 {
-    size_t capacity;
-    size_t count;
-    Object* objects[kBatchDeleteCapacity];
+    size_t capacity = 0;
+    size_t count = 0;
+    Object** objects = nullptr;   // capacity slots, inside the stream
 };
 
-// A batch with room for min(objectCount, 256) objects (at least 1).
-BatchDelete* CreateBatchDelete(size_t objectCount);
-// Unregisters and hands over every queued object; the batch is consumed.
-void CommitBatchDelete(BatchDelete* batch);
+// Reserves a record for min(count, 256) objects (at least 1); the batch starts empty.
+void BeginBatchDelete(BatchDeleteBatch& batch, size_t count);
+// Drops a persistent object from its file, commits a full batch and begins a new one of 256 in
+// its place, then appends the object (null is stored as a null slot).
+void AddToBatchDelete(Object* object, BatchDeleteBatch& batch);
+// The main-thread phase for every object of the batch, the unused slots nulled, and the record
+// handed to the thread. The batch is empty (capacity 0) afterwards.
+void CommitBatchDelete(BatchDeleteBatch& batch);
+// Destroys the objects of the ids in batches of at most 256. Ids are resolved through the
+// instance-id map only: an id that is not loaded leaves a null slot and nothing is read from disk.
+void BatchDelete(const int32_t* instanceIDs, size_t count);
 
-// Starts the thread and its 1 MB stream; nothing when it runs already.
-void StartBatchDeleteThread();
-// Sends the stop command, waits until every batch sent before it is freed, joins the thread.
+// Creates the thread (priority 1) and its stream and starts it; nothing when it runs already.
+void CreateBatchDeleteThread();
+// Sends the stop record, waits until the thread has freed every batch sent before it and ended,
+// and frees the thread and the stream.
 void StopBatchDeleteThread();
 bool IsBatchDeleteThreadRunning();
 // Waits until every batch handed over so far has been freed (tests, shutdown).
 void WaitForBatchDeleteIdle();
 
-// Observer of the flushes: called on the flushing thread with the number of objects of each
-// batch, before it is handed over (tests and statistics).
-using BatchDeleteObserver = void (*)(size_t objectCount, void* userData);
+// Observer of the commits: called on the committing thread with the number of objects appended
+// and the capacity of each batch, before its main-thread phase (tests and statistics).
+using BatchDeleteObserver = void (*)(size_t objectCount, size_t capacity, void* userData);
 void SetBatchDeleteObserver(BatchDeleteObserver observer, void* userData);

@@ -1,8 +1,12 @@
 #include "Runtime/Player/RuntimeSceneManager.h"
 
+#include "Runtime/Core/Allocator/MemoryManager.h"
+#include "Runtime/Objects/BaseObject.h"
 #include "Runtime/Objects/Transform/Transform.h"
+#include "Runtime/Player/GlobalCallbacks.h"
 
-VexraScene::VexraScene() : m_First(nullptr)
+VexraScene::VexraScene()
+    : m_First(nullptr), m_Handle(Object::GenerateInstanceID()), m_LoadState(kSceneNotLoaded), m_OwnedByManager(false)
 {
 }
 
@@ -78,6 +82,43 @@ void RuntimeSceneManager::RemoveScene(VexraScene* scene)
     }
     if (m_ActiveScene == scene)
         m_ActiveScene = nullptr;
+}
+
+VexraScene* RuntimeSceneManager::CreateScene()
+{
+    VexraScene* scene = VEXRA_NEW(VexraScene, MemLabel::SceneManager)();
+    scene->m_OwnedByManager = true;
+    scene->m_LoadState = kSceneLoaded;
+    m_Scenes.push_back(scene);
+    return scene;
+}
+
+void RuntimeSceneManager::UnloadAllScenes()
+{
+    // The callbacks may look at the scenes, so every one is told before any is released.
+    const size_t count = m_Scenes.size();
+    for (size_t i = 0; i < count && i < m_Scenes.size(); ++i)
+        if (m_Scenes[i] != nullptr && m_Scenes[i]->IsLoaded())
+            GetGlobalCallbackArrays().sceneUnloaded.Invoke(m_Scenes[i]->GetHandle());
+
+    dynamic_array<VexraScene*> kept(MemLabel::SceneManager);
+    for (VexraScene* scene : m_Scenes)
+    {
+        if (scene == nullptr)
+            continue;
+        if (scene->GetLoadState() == kSceneLoading)
+        {
+            kept.push_back(scene);
+            continue;
+        }
+        while (scene->m_First != nullptr)
+            VexraScene::RemoveRootTransform(*scene->m_First->owner);
+        scene->m_LoadState = kSceneNotLoaded;
+        if (scene->m_OwnedByManager)
+            VEXRA_DELETE(scene, MemLabel::SceneManager);
+    }
+    m_Scenes.swap(kept);
+    m_ActiveScene = nullptr;
 }
 
 RuntimeSceneManager& GetRuntimeSceneManager()

@@ -1,7 +1,8 @@
 #pragma once
 // The run-time scenes as the object model sees them: each scene keeps a list of its root
 // transforms, and the scene manager keeps the loaded scenes in order and names the active one.
-// Loading, unloading and the scene's other lists come with the scene-loading code.
+// The manager also creates scenes of its own and drops the loaded ones before a single load;
+// loading scenes from files and their level managers come with the scene-loading code.
 #include <cstdint>
 
 #include "Runtime/Core/Containers/DynamicArray.h"
@@ -18,9 +19,18 @@ struct SceneRootNode
     bool IsLinked() const { return previousLink != nullptr; }
 };
 
+enum SceneLoadState : int32_t
+{
+    kSceneNotLoaded = 0,
+    kSceneLoading = 1,
+    kSceneLoaded = 2,
+    kSceneUnloading = 3,
+};
+
 class VexraScene
 {
 public:
+    // A fresh handle from the instance-id counter, state not loaded.
     VexraScene();
     ~VexraScene();
     VexraScene(const VexraScene&) = delete;
@@ -38,8 +48,18 @@ public:
     static Transform* GetNextRootTransform(const Transform& transform);
     size_t GetRootCount() const;
 
+    // Scripts identify a scene by its handle.
+    int32_t GetHandle() const { return m_Handle; }
+    SceneLoadState GetLoadState() const { return m_LoadState; }
+    void SetLoadState(SceneLoadState state) { m_LoadState = state; }
+    bool IsLoaded() const { return m_LoadState == kSceneLoaded; }
+
 private:
+    friend class RuntimeSceneManager;
     SceneRootNode* m_First;
+    int32_t m_Handle;
+    SceneLoadState m_LoadState;
+    bool m_OwnedByManager;   // created by CreateScene: the manager deletes it when it releases it
 };
 
 class RuntimeSceneManager
@@ -52,6 +72,12 @@ public:
     const dynamic_array<VexraScene*>& GetScenes() const { return m_Scenes; }
     // Forgets the scene (list and active scene); the scene itself is the caller's.
     void RemoveScene(VexraScene* scene);
+    // A new empty scene that is loaded at once, appended to the list and owned by the manager.
+    VexraScene* CreateScene();
+    // Before a single load: the scene-unloaded callbacks for every loaded scene, then every scene
+    // that is not loading is released (its root links cut; deleted when the manager owns it);
+    // the list keeps only the loading scenes and the active scene is cleared.
+    void UnloadAllScenes();
 
 private:
     dynamic_array<VexraScene*> m_Scenes;

@@ -31,6 +31,11 @@ struct AABB
 
     // Grows the box to contain p.
     void Encapsulate(const Vector3f& p);
+    // Corner i: centre +/- extent with x from bit 0, y from bit 1, z from bit 2 (clear = minus).
+    // (Intersection.cpp)
+    void GetCorners(Vector3f corners[8]) const;
+    // Whether this box lies inside b (touching counts). (Intersection.cpp)
+    bool IsInside(const AABB& b) const;
     inline void FromMinMaxAABB(const MinMaxAABB& box);
 
     constexpr bool operator==(const AABB& b) const { return m_Center == b.m_Center && m_Extent == b.m_Extent; }

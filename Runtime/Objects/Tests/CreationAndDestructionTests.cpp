@@ -122,7 +122,7 @@ class DestructionTest : public CreationTest
 {
 };
 
-void RecordBatch(size_t count, void* user)
+void RecordBatch(size_t count, size_t /*capacity*/, void* user)
 {
     static_cast<std::vector<size_t>*>(user)->push_back(count);
 }
@@ -147,7 +147,7 @@ TEST_F(DestructionTest, AHierarchyOf300ObjectsGoesInBatchesOf256And44OnTheDeleti
 
     std::vector<size_t> batches;
     SetBatchDeleteObserver(&RecordBatch, &batches);
-    StartBatchDeleteThread();
+    CreateBatchDeleteThread();
     DestroyObject(root);
     StopBatchDeleteThread();
     SetBatchDeleteObserver(nullptr, nullptr);

@@ -1,0 +1,148 @@
+#include "Runtime/Textures/Image.h"
+
+#include <png.h>
+
+#include <cstring>
+
+#include "Runtime/Core/Allocator/MemoryManager.h"
+#include "Runtime/Core/Containers/DynamicArray.h"
+#include "Runtime/Core/Utilities/FileUtilities.h"
+
+int32_t GetBytesPerPixel(TextureFormat format)
+{
+    switch (format)
+    {
+        case kTexFormatRGB24: return 3;
+        case kTexFormatRGBA32: return 4;
+        default: return 0;
+    }
+}
+
+Image::~Image()
+{
+    Free();
+}
+
+void Image::Free()
+{
+    if (m_Data != nullptr)
+        VEXRA_FREE(MemLabel::Texture, m_Data);
+    m_Data = nullptr;
+    m_Width = m_Height = 0;
+    m_Format = kTexFormatNone;
+}
+
+void Image::Create(int32_t width, int32_t height, TextureFormat format)
+{
+    Free();
+    const int32_t bpp = GetBytesPerPixel(format);
+    if (width <= 0 || height <= 0 || bpp == 0 || static_cast<uint64_t>(width) * height > (1ull << 30) / bpp)
+        return;
+    const size_t size = static_cast<size_t>(width) * height * bpp;
+    m_Data = static_cast<uint8_t*>(VEXRA_MALLOC(MemLabel::Texture, size));
+    memset(m_Data, 0, size);
+    m_Width = width;
+    m_Height = height;
+    m_Format = format;
+}
+
+void Image::ConvertTo(int32_t width, int32_t height, TextureFormat format)
+{
+    if (width == m_Width && height == m_Height && format == m_Format)
+        return;
+    Image converted;
+    converted.Create(width, height, format);
+    if (converted.m_Data != nullptr && m_Data != nullptr)
+    {
+        const int32_t from = GetBytesPerPixel(m_Format), to = GetBytesPerPixel(format);
+        const int32_t rows = height < m_Height ? height : m_Height;
+        const int32_t columns = width < m_Width ? width : m_Width;
+        for (int32_t y = 0; y < rows; ++y)
+        {
+            const uint8_t* source = GetRow(y);
+            uint8_t* destination = converted.GetRow(y);
+            for (int32_t x = 0; x < columns; ++x)
+            {
+                const uint8_t* s = source + x * from;
+                uint8_t* d = destination + x * to;
+                d[0] = s[0];
+                d[1] = s[1];
+                d[2] = s[2];
+                if (to == 4)
+                    d[3] = from == 4 ? s[3] : 255;
+            }
+        }
+    }
+    Free();
+    m_Width = converted.m_Width;
+    m_Height = converted.m_Height;
+    m_Format = converted.m_Format;
+    m_Data = converted.m_Data;
+    converted.m_Data = nullptr;
+}
+
+namespace
+{
+void AppendPNGBytes(png_structp png, png_bytep data, png_size_t length)
+{
+    auto* out = static_cast<dynamic_array<uint8_t>*>(png_get_io_ptr(png));
+    const size_t size = out->size();
+    if (out->capacity() < size + length)
+    {
+        size_t capacity = out->capacity() < 4096 ? 4096 : out->capacity();
+        while (capacity < size + length)
+            capacity *= 2;
+        out->reserve(capacity);
+    }
+    out->resize_uninitialized(size + length);
+    memcpy(out->data() + size, data, length);
+}
+
+void FlushNothing(png_structp)
+{
+}
+}  // namespace
+
+bool EncodeImageAsPNG(const Image& image, dynamic_array<uint8_t>& out)
+{
+    if (image.GetData() == nullptr || image.GetWidth() <= 0 || image.GetHeight() <= 0)
+        return false;
+    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    if (png == nullptr)
+        return false;
+    png_infop info = png_create_info_struct(png);
+    if (info == nullptr)
+    {
+        png_destroy_write_struct(&png, nullptr);
+        return false;
+    }
+    out.clear();
+    out.reserve(4096);
+    // libpng reports its errors by jumping back here; nothing with a destructor is live between
+    // this point and the end of the encoding.
+    if (setjmp(png_jmpbuf(png)))
+    {
+        png_destroy_write_struct(&png, &info);
+        return false;
+    }
+    png_set_write_fn(png, &out, &AppendPNGBytes, &FlushNothing);
+    png_set_compression_level(png, 1);
+    const bool alpha = image.GetFormat() == kTexFormatRGBA32;
+    png_set_IHDR(png, info, static_cast<png_uint_32>(image.GetWidth()), static_cast<png_uint_32>(image.GetHeight()), 8,
+                 alpha ? PNG_COLOR_TYPE_RGB_ALPHA : PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
+                 PNG_FILTER_TYPE_DEFAULT);
+    png_write_info(png, info);
+    for (int32_t y = image.GetHeight() - 1; y >= 0; --y)
+        png_write_row(png, const_cast<png_bytep>(image.GetRow(y)));
+    png_write_end(png, info);
+    png_destroy_write_struct(&png, &info);
+    return true;
+}
+
+bool SaveImageAsPNG(const Image& image, const core::string& path)
+{
+    dynamic_array<uint8_t> bytes(MemLabel::Texture);
+    if (!EncodeImageAsPNG(image, bytes))
+        return false;
+    return WriteBytesToFile(bytes.data(), bytes.size(), path);
+}

@@ -1,0 +1,11 @@
+#include "Runtime/Textures/ScreenManager.h"
+
+namespace
+{
+constinit ScreenManager gScreenManager;
+}
+
+ScreenManager& GetScreenManager()
+{
+    return gScreenManager;
+}
