@@ -1,0 +1,6 @@
+#include "Runtime/Player/RuntimeInitializeOnLoadManager.h"
+
+#include "Runtime/Serialize/TransferKinds.h"
+
+VEXRA_IMPLEMENT_OBJECT_CLASS(RuntimeInitializeOnLoadManager)
+VEXRA_IMPLEMENT_OBJECT_VIRTUAL_TRANSFER(RuntimeInitializeOnLoadManager)
