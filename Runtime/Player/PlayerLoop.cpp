@@ -177,7 +177,7 @@ void RunDelayedCallsEarly() { RunDelayedCalls(kRunStartupFrame); }
 void ProcessHostEvents() {}
 void FixedUpdateScripts()
 {
-    if (GetFramePlayingFlag())
+    if (GetFramePlayingFlag() && BehaviourManagersExist())
         GetFixedBehaviourManager().Update();
 }
 void RunDelayedCallsFixed()
@@ -187,7 +187,11 @@ void RunDelayedCallsFixed()
 }
 void LatchInputResetFlag() { s_InputResetFlagAtLatch = false; }
 void InvokeScriptFrameHook() {}
-void UpdateScripts() { GetBehaviourManager().Update(); }
+void UpdateScripts()
+{
+    if (BehaviourManagersExist())
+        GetBehaviourManager().Update();
+}
 void RunDelayedCallsAfterUpdate() { RunDelayedCalls(kRunDynamicFrameRate); }
 void NetworkUpdate()
 {
@@ -203,7 +207,11 @@ void MasterServerUpdate()
     if (Object* manager = GetGameManagerIfExists(kMasterServerInterface))
         static_cast<GameManager*>(manager)->ManagerUpdate();
 }
-void LateUpdateScripts() { GetLateBehaviourManager().Update(); }
+void LateUpdateScripts()
+{
+    if (BehaviourManagersExist())
+        GetLateBehaviourManager().Update();
+}
 void VRLateUpdate() { CallHook(kPlayerLoopHookVRLate); }
 void CanvasBeforeRender()
 {
