@@ -7,6 +7,9 @@
 // ends with 1 when a start-up step fails, 0 after the clean-up.
 #include <cstdio>
 #include <cstdlib>
+#include <unistd.h>
+
+#include <algorithm>
 
 #include "Runtime/Core/Containers/String.h"
 #include "Runtime/Core/Startup/Log.h"
@@ -59,6 +62,19 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "usage: vexra-player -data <DataFolder> | -bundle <BundleFolder> [-frames N] [-batchmode]\n"
                              "       (or set VEXRA_DATA_FOLDER or VEXRA_BUNDLE_FOLDER)\n");
         return 2;
+    }
+    // The engine makes the data folder its current directory: relative folders are taken from
+    // where the player was started.
+    if (!dataFolder.empty() && dataFolder[0] != '/')
+    {
+        char cwd[4096];
+        if (getcwd(cwd, sizeof(cwd)) != nullptr)
+        {
+            dataFolder = AppendPathName(core::string(cwd), dataFolder);
+            applicationFolder = applicationFolder.empty() || applicationFolder[0] == '/'
+                                    ? applicationFolder
+                                    : AppendPathName(core::string(cwd), applicationFolder);
+        }
     }
     int frames = 1;
     if (const char* count = GetFirstValueForARGV("frames"))
