@@ -18,6 +18,7 @@
 #include "Runtime/Core/Utilities/PathNameUtility.h"
 #include "Runtime/Core/Utilities/Time.h"
 #include "Runtime/Mono/ScriptingManager.h"
+#include "Runtime/Objects/BaseObject.h"
 #include "Runtime/Player/PlayerInitialization.h"
 #include "Runtime/Player/PlayerLoop.h"
 
@@ -89,6 +90,7 @@ int main(int argc, char** argv)
     if (!PlayerInitEngineGraphics())
         Fail("gfx intialization failed");
     LoadFirstScene(false);
+    PrintConsole("-> first scene loaded; %zu objects in memory\n", Object::GetLoadedObjectCount());
 
     const bool batch = IsBatchMode();
     for (int frame = 0; frame < frames; ++frame)

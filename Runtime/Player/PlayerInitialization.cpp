@@ -1,6 +1,7 @@
 #include "Runtime/Player/PlayerInitialization.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "Runtime/Core/Allocator/MemoryManager.h"
 #include "Runtime/Core/Containers/Format.h"
@@ -48,6 +49,16 @@ constinit bool s_RuntimeCleanedUp = false;
 constinit bool s_EngineNoGraphicsInitialized = false;
 constinit bool s_EngineGraphicsInitialized = false;
 constinit bool s_StartupRecordsRegistered = false;
+// The data folder given to PlayerInitEngineNoGraphics: the global managers file is named by the
+// same path in both initialisations, so that the persistent manager opens it once.
+// Plain static storage: nothing to free after the memory manager is gone.
+constinit char s_DataFolder[4096] = {};
+core::string DataFolder() { return core::string(s_DataFolder); }
+void SetDataFolder(const char* folder)
+{
+    std::strncpy(s_DataFolder, folder, sizeof(s_DataFolder) - 1);
+    s_DataFolder[sizeof(s_DataFolder) - 1] = '\0';
+}
 
 // The areas' start-up records, in the order they enter the start-up and clean-up list.
 constexpr StartupRegistrationFunction kEngineStartupRegistrations[] = {
@@ -123,6 +134,7 @@ void RuntimeCleanup()
 bool PlayerInitEngineNoGraphics(const char* dataFolder, const char* applicationFolder)
 {
     const core::string data(dataFolder);
+    SetDataFolder(dataFolder);
     SetCurrentDirectory(data);
     CreatePersistentManager();
     PathNamePersistentManager& manager = *GetPathNamePersistentManager();
@@ -194,8 +206,8 @@ bool PlayerInitEngineGraphics()
         return false;
     }
     // The shader layer's device check comes with the graphics capabilities.
-    const core::string managers("globalgamemanagers");
-    const core::string assets("globalgamemanagers.assets");
+    const core::string managers = AppendPathName(DataFolder(), core::string("globalgamemanagers"));
+    const core::string assets = AppendPathName(DataFolder(), core::string("globalgamemanagers.assets"));
     const core::string error = LoadRemainingGameManagers(managers.c_str(), assets.c_str(), 0xffffffffu);
     if (!error.empty())
     {
@@ -235,7 +247,7 @@ AsyncOperation* LoadFirstScene(bool async)
     if (manager == nullptr || settings == nullptr || settings->GetSceneCount() == 0)
         return nullptr;
 
-    const core::string scene("level0");
+    const core::string scene = AppendPathName(DataFolder(), core::string("level0"));
     dynamic_array<int64_t> pathIDs(MemLabel::TempAlloc);
     dynamic_array<int32_t> ids(MemLabel::TempAlloc);
     manager->Lock();
@@ -244,7 +256,7 @@ AsyncOperation* LoadFirstScene(bool async)
         ids.push_back(manager->GetInstanceIDInFile(scene, pathID));
     manager->Unlock();
     FirstSceneLoadOperation* operation = VEXRA_NEW(FirstSceneLoadOperation, MemLabel::Manager)(ids.data(), ids.size());
-    operation->SetName(scene.c_str());
+    operation->SetName("level0");
     GetPreloadManager().AddToQueue(operation);
     if (async)
         return operation;

@@ -5,6 +5,8 @@
 #include "Runtime/Core/Utilities/PathNameUtility.h"
 #include "Runtime/Core/Utilities/VersionNumber.h"
 #include "Runtime/Objects/BaseObject.h"
+#include "Runtime/Objects/GameObject.h"
+#include "Runtime/Objects/GameObjectUtility.h"
 #include "Runtime/Objects/ManagerContext.h"
 #include "Runtime/Objects/TypeRegistry.h"
 #include "Runtime/Player/BuildSettings.h"
@@ -90,9 +92,13 @@ bool WritePlayerDataFixture(const core::string& folder, core::string& error)
     }
 
     SerializedFileWriter scene(SerializedFileWriterOptions{});
-    Object* settings = produced.Add(ProduceByName("RenderSettings"));
-    if (settings != nullptr)
-        scene.AddObject(1, *settings);
+    if (GameObject* root = CreateGameObject("Root"))
+    {
+        produced.Add(root);
+        scene.AddObject(1, *root);
+        if (Component* transform = root->GetTransform())
+            scene.AddObject(2, *transform);
+    }
     const core::string scenePath = AppendPathName(folder, core::string("level0"));
     if (!scene.WriteToFile(scenePath))
     {
