@@ -1,62 +1,107 @@
-// The player's entry point. Until the player services exist it runs the engine core's start-up,
-// a burst of jobs across the worker threads, and the core's shutdown, logging each step.
-#include <atomic>
+// The player's entry: starts the engine on a data folder, runs frames and shuts down.
+//
+//     vexra-player -data <DataFolder> [-frames N] [-batchmode]
+//     vexra-player -bundle <BundleFolder> [-frames N]       (the data folder is <BundleFolder>/Data)
+//
+// Without arguments the folders come from VEXRA_DATA_FOLDER or VEXRA_BUNDLE_FOLDER. The process
+// ends with 1 when a start-up step fails, 0 after the clean-up.
 #include <cstdio>
+#include <cstdlib>
+#include <unistd.h>
 
-#include "Runtime/Core/Allocator/MemoryManager.h"
-#include "Runtime/Core/Containers/Format.h"
-#include "Runtime/Core/Startup/InitCleanup.h"
+#include <algorithm>
+
+#include "Runtime/Core/Containers/String.h"
 #include "Runtime/Core/Startup/Log.h"
-#include "Runtime/Core/Threads/JobQueue.h"
-#include "Runtime/Core/Threads/Thread.h"
+#include "Runtime/Core/Startup/ProcessExit.h"
 #include "Runtime/Core/Utilities/CommandLine.h"
+#include "Runtime/Core/Utilities/PathNameUtility.h"
 #include "Runtime/Core/Utilities/Time.h"
+#include "Runtime/Mono/ScriptingManager.h"
+#include "Runtime/Objects/BaseObject.h"
+#include "Runtime/Player/PlayerInitialization.h"
+#include "Runtime/Player/PlayerLoop.h"
 
 namespace
 {
-struct SmokeWork
+const char* ArgumentOrEnvironment(const char* flag, const char* variable)
 {
-    std::atomic<int64_t> sum{0};
-    std::atomic<int32_t> combines{0};
-};
-
-void AddIndex(void* userData, unsigned index)
-{
-    static_cast<SmokeWork*>(userData)->sum.fetch_add(int64_t(index) + 1, std::memory_order_relaxed);
+    if (const char* value = GetFirstValueForARGV(flag))
+        return value;
+    const char* value = std::getenv(variable);
+    return value != nullptr && value[0] != '\0' ? value : nullptr;
 }
 
-void Combine(void* userData)
+[[noreturn]] void Fail(const char* message)
 {
-    static_cast<SmokeWork*>(userData)->combines.fetch_add(1, std::memory_order_relaxed);
+    std::printf("   %s\n", message);
+    ExitProcessWithCode(1);
+    std::exit(1);
 }
-}
+}  // namespace
 
 int main(int argc, char** argv)
 {
     GetTimeSinceStartup();
     ParseCommandLine(argc, argv);
-    Thread::SetMainThreadID(Thread::CurrentThreadID());
-    GetMemoryManager().AttachMainThread();
-    RegisterCoreStartupRecords();
-    RunInitCallbacks();
-    PrintConsole("-> engine core initialised\n");
+    RuntimeInitialize();
 
-    CreateJobQueue();
-    const int32_t workers = GetJobQueueThreadCount();
-    SmokeWork work;
-    const int32_t kCount = 1000;
-    JobFence fence;
-    ScheduleJobForEach(fence, AddIndex, &work, kCount, Combine);
-    WaitForJobFence(fence);
-    const bool jobsOk = work.sum.load() == int64_t(kCount) * (kCount + 1) / 2 && work.combines.load() == 1;
-    core::string line = Format("Job queue: %d workers ran %d jobs, sum %lld, %s", workers, kCount,
-                               (long long)work.sum.load(), jobsOk ? "correct" : "WRONG");
-    LogString(line.c_str());
-    DestroyJobQueue();
+    core::string applicationFolder;
+    core::string dataFolder;
+    if (const char* data = ArgumentOrEnvironment("data", "VEXRA_DATA_FOLDER"))
+    {
+        dataFolder = data;
+        applicationFolder = DeleteLastPathNameComponent(dataFolder);
+    }
+    else if (const char* bundle = ArgumentOrEnvironment("bundle", "VEXRA_BUNDLE_FOLDER"))
+    {
+        applicationFolder = bundle;
+        dataFolder = AppendPathName(applicationFolder, core::string("Data"));
+    }
+    else
+    {
+        std::fprintf(stderr, "usage: vexra-player -data <DataFolder> | -bundle <BundleFolder> [-frames N] [-batchmode]\n"
+                             "       (or set VEXRA_DATA_FOLDER or VEXRA_BUNDLE_FOLDER)\n");
+        return 2;
+    }
+    // The engine makes the data folder its current directory: relative folders are taken from
+    // where the player was started.
+    if (!dataFolder.empty() && dataFolder[0] != '/')
+    {
+        char cwd[4096];
+        if (getcwd(cwd, sizeof(cwd)) != nullptr)
+        {
+            dataFolder = AppendPathName(core::string(cwd), dataFolder);
+            applicationFolder = applicationFolder.empty() || applicationFolder[0] == '/'
+                                    ? applicationFolder
+                                    : AppendPathName(core::string(cwd), applicationFolder);
+        }
+    }
+    int frames = 1;
+    if (const char* count = GetFirstValueForARGV("frames"))
+        frames = std::max(0, std::atoi(count));
 
-    RunCleanupCallbacks();
-    PrintConsole("-> engine core shut down after %.3f s\n", GetTimeSinceStartup());
-    GetMemoryManager().RunFrameMaintenance(true);
-    GetMemoryManager().DetachThread();
-    return jobsOk ? 0 : 1;
+    const core::string managed = AppendPathName(dataFolder, core::string("Managed"));
+    if (!InitializeScriptingRuntime(managed.c_str(), managed.c_str(), argc, argv))
+        Fail("Corvic intialization failed");
+    if (!PlayerInitEngineNoGraphics(dataFolder.c_str(), applicationFolder.c_str()))
+        Fail("engine intialization failed");
+    // Headless: no graphics device is created; the engine's graphics part starts without one.
+    if (!PlayerInitEngineGraphics())
+        Fail("gfx intialization failed");
+    LoadFirstScene(false);
+    PrintConsole("-> first scene loaded; %zu objects in memory\n", Object::GetLoadedObjectCount());
+
+    const bool batch = IsBatchMode();
+    for (int frame = 0; frame < frames; ++frame)
+    {
+        SetBatchMode(batch);
+        SetFrameRenderingEnabled(!batch);
+        PlayerLoop();
+    }
+    PrintConsole("-> ran %d frames in %.3f s\n", frames, GetTimeSinceStartup());
+
+    PlayerCleanup(true);
+    RuntimeCleanup();
+    return 0;
 }

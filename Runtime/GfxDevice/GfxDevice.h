@@ -26,8 +26,26 @@ public:
     int32_t GetEyeIndex() const { return m_EyeIndex; }
     void SetEyeIndex(int32_t eye) { m_EyeIndex = eye; }
 
+    // The frame steps of the player loop. The defaults are the answers of this system's devices:
+    // presentation at the end of the frame (1), a state that is always valid.
+    virtual int32_t GetPresentTiming() const { return 1; }
+    virtual void ResetFrameStats() {}
+    virtual bool IsValidState() const { return true; }
+    virtual bool Recover() { return true; }
+    virtual bool IsInsideFrame() const { return m_InsideFrame; }
+    virtual void BeginFrame() { m_InsideFrame = true; }
+    virtual void EndFrame() { m_InsideFrame = false; }
+    // Display -1: every display.
+    virtual void PresentFrame(int32_t /*display*/) {}
+    virtual void SetInvertProjectionMatrix(bool /*invert*/) {}
+    virtual void SetActiveDisplay(int32_t /*display*/) {}
+    virtual void FinishPendingJobs() {}
+    // 16 while the device may capture screenshots.
+    virtual int32_t GetDeviceState() const { return 0; }
+
 private:
     int32_t m_EyeIndex = 0;
+    bool m_InsideFrame = false;
 };
 
 // Whether a current device exists.

@@ -19,6 +19,11 @@
 #include "Runtime/Player/ResourceManager.h"
 #include "Runtime/Player/RuntimeInitializeOnLoadManager.h"
 #include "Runtime/Player/PlayerSettings.h"
+#include "Runtime/IMGUI/InputManager.h"
+#include "Runtime/IMGUI/TimeManager.h"
+#include "Runtime/Player/PreloadData.h"
+#include "Runtime/Textures/GraphicsSettings.h"
+#include "Runtime/Textures/QualitySettings.h"
 
 namespace
 {
@@ -53,7 +58,8 @@ constexpr PlayerClassEntry kPlayerClasses[kPlayerClassCount] = {
      &LevelGameManager::MakeRegistration},  // base GameManager
     {9, "GameManager", "", 0, kClassFlagAbstract, 0, nullptr, nullptr, nullptr, nullptr,
      &GameManager::MakeRegistration},  // base Object
-    {47, "QualitySettings", "", 6, kClassFlagNone},  // base GlobalGameManager
+    {47, "QualitySettings", "", 6, kClassFlagNone, 0, nullptr, nullptr, nullptr, nullptr,
+     &QualitySettings::MakeRegistration},  // base GlobalGameManager
     {6, "GlobalGameManager", "", 9, kClassFlagAbstract, 0, nullptr, nullptr, nullptr, nullptr,
      &GlobalGameManager::MakeRegistration},  // base GameManager
     {33, "MeshFilter", "", 2, kClassFlagNone},  // base Component
@@ -114,15 +120,19 @@ constexpr PlayerClassEntry kPlayerClasses[kPlayerClassCount] = {
     {137, "SkinnedMeshRenderer", "", 25, kClassFlagNone},  // base Renderer
     {74, "AnimationClip", "", 207, kClassFlagNone},  // base Motion
     {207, "Motion", "", 130, kClassFlagAbstract},  // base NamedObject
-    {150, "PreloadData", "", 130, kClassFlagNone},  // base NamedObject
+    {150, "PreloadData", "", 130, kClassFlagNone, 0, nullptr, &PreloadData::InitializeClass, nullptr,
+     &PreloadData::CleanupClass, &PreloadData::MakeRegistration},  // base NamedObject
     {89, "Cubemap", "", 28, kClassFlagNone},  // base Texture2D
     {187, "Texture2DArray", "", 27, kClassFlagNone},  // base Texture
     {1480428607, "LowerResBlitTexture", "", 27, kClassFlagNone},  // base Texture
-    {5, "TimeManager", "", 6, kClassFlagNone},  // base GlobalGameManager
+    {5, "TimeManager", "", 6, kClassFlagNone, 0, nullptr, nullptr, nullptr, nullptr,
+     &TimeManager::MakeRegistration},  // base GlobalGameManager
     {11, "AudioManager", "", 6, kClassFlagNone},  // base GlobalGameManager
-    {13, "InputManager", "", 6, kClassFlagNone},  // base GlobalGameManager
+    {13, "InputManager", "", 6, kClassFlagNone, 0, nullptr, nullptr, nullptr, nullptr,
+     &InputManager::MakeRegistration},  // base GlobalGameManager
     {19, "Physics2DSettings", "", 6, kClassFlagNone},  // base GlobalGameManager
-    {30, "GraphicsSettings", "", 6, kClassFlagNone},  // base GlobalGameManager
+    {30, "GraphicsSettings", "", 6, kClassFlagNone, 0, nullptr, nullptr, nullptr, nullptr,
+     &GraphicsSettings::MakeRegistration},  // base GlobalGameManager
     {55, "PhysicsManager", "", 6, kClassFlagNone},  // base GlobalGameManager
     {78, "TagManager", "", 6, kClassFlagSealed, 0, nullptr, nullptr, nullptr, nullptr,
      &TagManager::MakeRegistration},  // base GlobalGameManager

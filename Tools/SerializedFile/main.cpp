@@ -3,6 +3,7 @@
 //     vexra-serialized-file write <source.txt> <out.assets> [--version N] [--big] [--little]
 //                                 [--typetrees] [--no-typetrees]
 //     vexra-serialized-file dump <file.assets> [--trees]
+//     vexra-serialized-file player-data <folder>     (a small player data folder)
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -16,6 +17,7 @@
 #include "Runtime/Objects/PlayerClasses.h"
 #include "Runtime/Objects/TypeRegistry.h"
 #include "Runtime/Serialize/SerializedFile.h"
+#include "Tools/SerializedFile/PlayerDataFixture.h"
 #include "Tools/SerializedFile/SerializedFileDump.h"
 #include "Tools/SerializedFile/SerializedFileSource.h"
 #include "Tools/SerializedFile/SerializedFileWriter.h"
@@ -27,7 +29,8 @@ int Usage()
     std::fprintf(stderr,
                  "usage: vexra-serialized-file write <source> <out> [--version N] [--big|--little] "
                  "[--typetrees|--no-typetrees]\n"
-                 "       vexra-serialized-file dump <file> [--trees]\n");
+                 "       vexra-serialized-file dump <file> [--trees]\n"
+                 "       vexra-serialized-file player-data <folder>\n");
     return 2;
 }
 
@@ -110,6 +113,17 @@ int main(int argc, char** argv)
         result = Write(argc, argv);
     else if (argc >= 2 && std::strcmp(argv[1], "dump") == 0)
         result = Dump(argc, argv);
+    else if (argc == 3 && std::strcmp(argv[1], "player-data") == 0)
+    {
+        Object::InitializeObjectModel();
+        CallInitializeClassCallbacks(*GetTypeRegistry());
+        core::string error;
+        result = WritePlayerDataFixture(core::string(argv[2]), error) ? 0 : 1;
+        if (result != 0)
+            std::fprintf(stderr, "%s\n", error.c_str());
+        CallCleanupClassCallbacks(*GetTypeRegistry());
+        Object::CleanupObjectModel();
+    }
     else
         result = Usage();
     TypeRegistryCleanup();

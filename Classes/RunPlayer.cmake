@@ -1,0 +1,28 @@
+# Runs the player on fixture data folders written by our serialized-file writer: a folder without
+# "globalgamemanagers", one where a directory stands in its place, and a valid one run for a
+# number of frames.
+file(REMOVE_RECURSE ${WORK})
+file(MAKE_DIRECTORY ${WORK}/missing ${WORK}/directory/globalgamemanagers)
+
+function(run_player folder expected_code expected_text)
+  execute_process(COMMAND ${PLAYER} -data ${folder} -frames 5 RESULT_VARIABLE code OUTPUT_VARIABLE out
+                  ERROR_VARIABLE err)
+  if(NOT code EQUAL ${expected_code})
+    message(FATAL_ERROR "${folder}: exit code ${code}, expected ${expected_code}\n${out}\n${err}")
+  endif()
+  string(FIND "${out}" "${expected_text}" at)
+  if(at EQUAL -1)
+    message(FATAL_ERROR "${folder}: output lacks '${expected_text}':\n${out}\n${err}")
+  endif()
+endfunction()
+
+foreach(kind missing directory)
+  run_player(${WORK}/${kind} 1
+             "No GlobalGameManagers file was found at ${WORK}/${kind}, quitting player!\n   engine intialization failed\n")
+endforeach()
+
+execute_process(COMMAND ${TOOL} player-data ${WORK}/valid RESULT_VARIABLE code ERROR_VARIABLE err)
+if(NOT code EQUAL 0)
+  message(FATAL_ERROR "player-data: ${err}")
+endif()
+run_player(${WORK}/valid 0 "-> ran 5 frames")

@@ -1,0 +1,383 @@
+#include "Runtime/Player/PlayerInitialization.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "Runtime/Core/Allocator/MemoryManager.h"
+#include "Runtime/Core/Containers/Format.h"
+#include "Runtime/Core/Startup/InitCleanup.h"
+#include "Runtime/Core/Startup/Log.h"
+#include "Runtime/Core/Threads/JobQueue.h"
+#include "Runtime/Core/Threads/Thread.h"
+#include "Runtime/Core/Containers/StringUtility.h"
+#include "Runtime/Core/Utilities/FileUtilities.h"
+#include "Runtime/Core/Utilities/PathNameUtility.h"
+#include "Runtime/Core/Utilities/ReportOnce.h"
+#include "Runtime/Core/Utilities/VersionNumber.h"
+#include "Runtime/Files/FileSystem.h"
+#include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/IMGUI/TimeManager.h"
+#include "Runtime/Mono/ManagedAttributeManager.h"
+#include "Runtime/Mono/ScriptingManager.h"
+#include "Runtime/Mono/ScriptingMethodCache.h"
+#include "Runtime/Objects/BaseObject.h"
+#include "Runtime/Objects/DelayedCallManager.h"
+#include "Runtime/Objects/GameManager.h"
+#include "Runtime/Objects/GameObject.h"
+#include "Runtime/Objects/ManagerContext.h"
+#include "Runtime/Objects/MessageHandler.h"
+#include "Runtime/Objects/ObjectDefines.h"
+#include "Runtime/Objects/ObjectDestruction.h"
+#include "Runtime/Objects/PlayerClasses.h"
+#include "Runtime/Objects/Transform/Transform.h"
+#include "Runtime/Objects/TypeRegistry.h"
+#include "Runtime/Player/BatchDelete.h"
+#include "Runtime/Player/BuildSettings.h"
+#include "Runtime/Player/GlobalCallbacks.h"
+#include "Runtime/Player/ModuleCallbacks.h"
+#include "Runtime/Player/PlayerLoop.h"
+#include "Runtime/Player/PlayerPause.h"
+#include "Runtime/Player/PlayerStartup.h"
+#include "Runtime/Player/PreloadManager.h"
+#include "Runtime/Serialize/CommonString.h"
+#include "Runtime/Serialize/PathNamePersistentManager.h"
+
+namespace
+{
+constinit bool s_RuntimeInitialized = false;
+constinit bool s_RuntimeCleanedUp = false;
+constinit bool s_EngineNoGraphicsInitialized = false;
+constinit bool s_EngineGraphicsInitialized = false;
+constinit bool s_StartupRecordsRegistered = false;
+// The data folder given to PlayerInitEngineNoGraphics: the global managers file is named by the
+// same path in both initialisations, so that the persistent manager opens it once.
+// Plain static storage: nothing to free after the memory manager is gone.
+constinit char s_DataFolder[4096] = {};
+core::string DataFolder() { return core::string(s_DataFolder); }
+void SetDataFolder(const char* folder)
+{
+    std::strncpy(s_DataFolder, folder, sizeof(s_DataFolder) - 1);
+    s_DataFolder[sizeof(s_DataFolder) - 1] = '\0';
+}
+
+// The areas' start-up records, in the order they enter the start-up and clean-up list.
+constexpr StartupRegistrationFunction kEngineStartupRegistrations[] = {
+    &RegisterCoreStartupRecords,
+    &RegisterTypeRegistryInitCleanup,
+    &RegisterObjectModelInitCleanup,
+    &RegisterCommonStringTableInitCleanup,
+    &RegisterScriptingMethodCacheInitCleanup,
+    &RegisterPlayerStartupRecords,
+};
+
+constexpr int32_t kHideFlagDontSaveInEditor = 4;
+
+bool IsRootGameObject(GameObject& gameObject)
+{
+    Component* transform = gameObject.GetTransform();
+    return transform == nullptr || static_cast<Transform*>(transform)->GetParent() == nullptr;
+}
+
+// The first scene's load until scene loading lands: the scene file's objects are read on the
+// loading thread and, once the main thread integrates the operation, registered and awoken.
+class FirstSceneLoadOperation : public LoadOperation
+{
+public:
+    using LoadOperation::LoadOperation;
+    void IntegrateMainThread() override
+    {
+        LoadOperation::IntegrateMainThread();
+        if (PathNamePersistentManager* manager = GetPathNamePersistentManager())
+            manager->IntegrateAllPending();
+    }
+};
+}  // namespace
+
+void SleepTenMilliseconds() { Thread::Sleep(0.01); }
+
+// ---------------------------------------------------------------------------------------------
+// Runtime
+
+void RuntimeInitialize()
+{
+    if (s_RuntimeInitialized)
+        return;
+    s_RuntimeInitialized = true;
+    Thread::SetMainThreadID(Thread::CurrentThreadID());
+    GetMemoryManager().AttachMainThread();
+    CreateFileSystem();
+    if (!s_StartupRecordsRegistered)
+    {
+        s_StartupRecordsRegistered = true;
+        RunStartupRegistrations(kEngineStartupRegistrations);
+    }
+    RunInitCallbacks();
+}
+
+bool IsRuntimeInitialized() { return s_RuntimeInitialized && !s_RuntimeCleanedUp; }
+
+void RuntimeCleanup()
+{
+    if (!s_RuntimeInitialized || s_RuntimeCleanedUp)
+        return;
+    s_RuntimeCleanedUp = true;
+    RunCleanupCallbacks();
+    DestroyFileSystem();
+    SetCurrentDirectory(core::string());
+    GetMemoryManager().RunFrameMaintenance(true);
+    GetMemoryManager().DetachThread();
+}
+
+// ---------------------------------------------------------------------------------------------
+// Without graphics
+
+bool PlayerInitEngineNoGraphics(const char* dataFolder, const char* applicationFolder)
+{
+    const core::string data(dataFolder);
+    SetDataFolder(dataFolder);
+    SetCurrentDirectory(data);
+    CreatePersistentManager();
+    PathNamePersistentManager& manager = *GetPathNamePersistentManager();
+    manager.Lock();
+    manager.SetPathRemap(core::string("library/vexra default resources"),
+                         AppendPathName(core::string(applicationFolder), core::string("Data/vexra default resources")));
+    manager.SetPathRemap(ToLower(core::string("Resources/vexra_builtin_extra")),
+                         core::string("Resources/vexra_builtin_extra"));
+    manager.Unlock();
+
+    if (!InitializeEngineNoGraphics())
+    {
+        PrintConsole("PlayerInitEngineNoGraphics: InitializeEngine failed\n");
+        return false;
+    }
+
+    // The player data archive is mounted by the archive file system; without it the plain file
+    // system serves the data folder.
+    const core::string archive = AppendPathName(data, core::string("data.vexra3d"));
+    if (!IsFileCreated(archive))
+        PrintConsole("Player data archive not found at `%s`, using local filesystem\n", archive.c_str());
+
+    const core::string managers = AppendPathName(data, core::string("globalgamemanagers"));
+    if (!IsFileCreated(managers))
+    {
+        PrintConsole("No GlobalGameManagers file was found at %s, quitting player!\n", dataFolder);
+        return false;
+    }
+    const core::string error = LoadFirstGameManagers(managers.c_str());
+    if (!error.empty())
+    {
+        PrintConsole("PlayerInitEngineNoGraphics settings: %s\n", error.c_str());
+        return false;
+    }
+    GetGlobalCallbackArrays().engineInitialized.Invoke();
+    return true;
+}
+
+bool InitializeEngineNoGraphics()
+{
+    Thread::SetMainThreadID(Thread::CurrentThreadID());
+    CreateBatchDeleteThread();
+    TypeRegistry& registry = *GetTypeRegistry();
+    if (!s_EngineNoGraphicsInitialized)
+    {
+        RegisterPlayerClasses(registry);
+        InitializeTypes(registry);
+    }
+    CreateManagedAttributeManager();
+    // The asynchronous read manager comes with the file-system area.
+    if (!MessageHandler::Get().AreMessagesInitialized())
+        InitializeMessageSystem(&registry);
+    ResolveGameManagerTypes();
+    InitializeModules();
+    CallInitializeClassCallbacks(registry);
+    PlayerLoopStages::InstallPlayerStages();
+    s_EngineNoGraphicsInitialized = true;
+    return true;
+}
+
+// ---------------------------------------------------------------------------------------------
+// With graphics
+
+bool PlayerInitEngineGraphics()
+{
+    if (!InitializeEngineGraphics())
+    {
+        PrintConsole("PlayerInitEngineGraphics: InitializeEngineGraphics failed\n");
+        return false;
+    }
+    // The shader layer's device check comes with the graphics capabilities.
+    const core::string managers = AppendPathName(DataFolder(), core::string("globalgamemanagers"));
+    const core::string assets = AppendPathName(DataFolder(), core::string("globalgamemanagers.assets"));
+    const core::string error = LoadRemainingGameManagers(managers.c_str(), assets.c_str(), 0xffffffffu);
+    if (!error.empty())
+    {
+        PrintConsole("PlayerInitEngineGraphics: %s\n", error.c_str());
+        return false;
+    }
+    GetGlobalCallbackArrays().playerGraphicsInitialized.Invoke();
+    return true;
+}
+
+bool InitializeEngineGraphics()
+{
+    if (s_EngineGraphicsInitialized)
+        return true;
+    PrintConsole("Initialize engine version: %s\n", GetEngineVersionString());
+    CreateJobQueue();
+    CallPostInitializeClassCallbacks(*GetTypeRegistry());
+    if (!MessageHandler::Get().AreClassesInitialized())
+        MessageHandler::Get().InitializeClasses();
+    s_EngineGraphicsInitialized = true;
+    GetGlobalCallbackArrays().engineGraphicsInitialized.Invoke();
+    return true;
+}
+
+bool IsEngineGraphicsInitialized() { return s_EngineGraphicsInitialized; }
+
+// ---------------------------------------------------------------------------------------------
+// The first scene
+
+AsyncOperation* LoadFirstScene(bool async)
+{
+    GetGlobalCallbackArrays().beforeFirstSceneLoad.Invoke();
+    TimeManagerServices::ResetTime();
+
+    PathNamePersistentManager* manager = GetPathNamePersistentManager();
+    BuildSettings* settings = GetBuildSettingsIfExists();
+    if (manager == nullptr || settings == nullptr || settings->GetSceneCount() == 0)
+        return nullptr;
+
+    const core::string scene = AppendPathName(DataFolder(), core::string("level0"));
+    dynamic_array<int64_t> pathIDs(MemLabel::TempAlloc);
+    dynamic_array<int32_t> ids(MemLabel::TempAlloc);
+    manager->Lock();
+    manager->GetObjectIDsInFile(scene, pathIDs);
+    for (int64_t pathID : pathIDs)
+        ids.push_back(manager->GetInstanceIDInFile(scene, pathID));
+    manager->Unlock();
+    FirstSceneLoadOperation* operation = VEXRA_NEW(FirstSceneLoadOperation, MemLabel::Manager)(ids.data(), ids.size());
+    operation->SetName("level0");
+    GetPreloadManager().AddToQueue(operation);
+    if (async)
+        return operation;
+    GetPreloadManager().WaitForAllAsyncOperationsToComplete();
+    operation->Release();
+    return nullptr;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Shutdown
+
+bool PlayerCleanup(bool forced)
+{
+    SetPlayerPauseState(2);
+    if (!RequestPlayerQuit(forced))
+    {
+        SetPlayerPauseState(0);
+        return false;
+    }
+    GetGlobalCallbackArrays().playerQuit.Invoke();
+    ReleasePreloadManager();
+    CleanupEngine();
+    CleanupScriptingRuntime();
+    DestroyJobQueue();
+    DestroyPersistentManager();
+    return true;
+}
+
+void CleanupEngine()
+{
+    if (IsGfxDevice())
+        CurrentGraphicsDevice().FinishRendering();
+    DestroyAllObjects();
+    DestroyManagedAttributeManager();
+    MessageHandler::Get().Cleanup();
+    CallCleanupClassCallbacks(*GetTypeRegistry());
+    CleanupModules();
+    s_EngineGraphicsInitialized = false;
+    StopBatchDeleteThread();
+}
+
+void DestroyAllObjects()
+{
+    GetGlobalCallbackArrays().beforeShutdown.Invoke();
+    const ClassType* gameObjectType = GameObject::GetClassTypeStatic();
+    for (int pass = 0; pass < 2; ++pass)
+    {
+        dynamic_array<int32_t, alignof(int32_t)> ids(MemLabel::TempAlloc);
+        Object::FindAllObjectIDsOfType(gameObjectType, ids, false);
+        for (int32_t id : ids)
+        {
+            Object* object = Object::IDToPointer(id);
+            if (object == nullptr || !object->Is<GameObject>() || object->IsPersistent())
+                continue;
+            if (pass == 0 && (object->GetHideFlags() & kHideFlagDontSaveInEditor) != 0)
+                continue;
+            if (IsRootGameObject(*static_cast<GameObject*>(object)))
+                DestroyObject(object);
+        }
+    }
+    // The scripts' disable and destroy callbacks come with the behaviour scripts.
+
+    ObjectCreationAutoLock lock;
+    const ClassType* managerType = FindTypeByName("GameManager");
+    // By id: deleting a game object takes its components with it.
+    auto deleteRemaining = [managerType](bool keepDontSave) {
+        dynamic_array<int32_t, alignof(int32_t)> ids(MemLabel::TempAlloc);
+        Object::FindAllObjectIDsOfType(GetObjectClassType(), ids, false);
+        for (int32_t id : ids)
+        {
+            Object* object = Object::IDToPointer(id);
+            if (object == nullptr)
+                continue;
+            if (managerType != nullptr && object->IsDerivedFrom(managerType))
+                continue;
+            if (keepDontSave && (object->GetHideFlags() & kHideFlagDontSaveInEditor) != 0)
+                continue;
+            Object::DeleteWithoutLock(object);
+        }
+    };
+    deleteRemaining(true);
+    GetGlobalCallbackArrays().afterShutdown.Invoke();
+    deleteRemaining(false);
+
+    PersistentManager* persistent = GetPersistentManager();
+    for (int32_t slot = kManagerCount - 1; slot >= 1; --slot)
+    {
+        Object* manager = GetGameManagerIfExists(slot);
+        if (manager == nullptr)
+            continue;
+        if (persistent != nullptr)
+            persistent->MakeObjectUnpersistent(manager->GetInstanceID(), kDontDestroyFromFile);
+        Object::DeleteWithoutLock(manager);
+        SetGameManager(slot, nullptr);
+    }
+    dynamic_array<int32_t, alignof(int32_t)> rest(MemLabel::TempAlloc);
+    Object::FindAllObjectIDsOfType(GetObjectClassType(), rest, false);
+    for (int32_t id : rest)
+        if (Object* object = Object::IDToPointer(id))
+        {
+            RemoveGameManagerFromTable(object);
+            Object::DeleteWithoutLock(object);
+        }
+}
+
+void CollectGameObjectsToUnload(dynamic_array<int32_t, alignof(int32_t)>& instanceIDs)
+{
+    dynamic_array<int32_t, alignof(int32_t)> ids(MemLabel::TempAlloc);
+    Object::FindAllObjectIDsOfType(GameObject::GetClassTypeStatic(), ids, false);
+    for (int32_t id : ids)
+    {
+        Object* object = Object::IDToPointer(id);
+        if (object != nullptr && !object->IsPersistent() && (object->GetHideFlags() & kHideFlagDontSaveInEditor) == 0)
+            instanceIDs.push_back(id);
+    }
+}
+
+void OnSingleSceneLoaded()
+{
+    GetGlobalCallbackArrays().levelLoaded.Invoke();
+    ClearReportMessageOnce();
+    if (DelayedCallManager* delayed = GetDelayedCallManager())
+        delayed->Update(kAfterLoadingCompleted);
+}

@@ -1,0 +1,53 @@
+#pragma once
+// The engine's entry points, called by the platform layer on the main thread in this order:
+//
+//     GetTimeSinceStartup(); ParseCommandLine(argc, argv); RuntimeInitialize();
+//     (the platform starts the managed runtime on Data/Managed)
+//     PlayerInitEngineNoGraphics(dataFolder, applicationFolder)   false: "engine intialization failed", exit 1
+//     (the platform creates the graphics device)
+//     PlayerInitEngineGraphics()                                  false: "gfx intialization failed", exit 1
+//     LoadFirstScene(async)
+//     PlayerLoop() once per frame
+//     PlayerCleanup(forced); (the platform's own clean-up); RuntimeCleanup();
+//
+// Failures of the two initialisations print their message to the console (not the engine log)
+// and return false.
+#include <cstdint>
+
+#include "Runtime/Core/Containers/DynamicArray.h"
+
+class AsyncOperation;
+
+// Once; a second call does nothing. Records the main thread, attaches it to the memory manager,
+// creates the file system and runs the first pass over the start-up list.
+void RuntimeInitialize();
+bool IsRuntimeInitialized();
+
+bool PlayerInitEngineNoGraphics(const char* dataFolder, const char* applicationFolder);
+// Never fails; the batch-deletion thread, the classes, the messages, the modules and the player's
+// stages are in place afterwards.
+bool InitializeEngineNoGraphics();
+
+bool PlayerInitEngineGraphics();
+// Once; later calls return true at once.
+bool InitializeEngineGraphics();
+bool IsEngineGraphicsInitialized();
+
+// The first scene of the build settings: the load operation when asynchronous, else null after
+// the load has finished.
+AsyncOperation* LoadFirstScene(bool async);
+
+// True when the process may end; an unforced quit that scripts cancel leaves the engine running.
+bool PlayerCleanup(bool forced);
+void CleanupEngine();
+void DestroyAllObjects();
+// Once, only after RuntimeInitialize.
+void RuntimeCleanup();
+
+// The game objects that a single scene load unloads: neither persistent nor hide-flag value 4.
+void CollectGameObjectsToUnload(dynamic_array<int32_t, alignof(int32_t)>& instanceIDs);
+// After a single (non-additive) scene load finished.
+void OnSingleSceneLoaded();
+
+// The main thread's wait for loads: 0.01 s.
+void SleepTenMilliseconds();

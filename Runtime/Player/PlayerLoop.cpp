@@ -1,0 +1,395 @@
+#include "Runtime/Player/PlayerLoop.h"
+
+#include "Runtime/Core/Allocator/MemoryManager.h"
+#include "Runtime/Core/Startup/Log.h"
+#include "Runtime/Core/Threads/JobQueue.h"
+#include "Runtime/Core/Utilities/CommandLine.h"
+#include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/IMGUI/TimeManager.h"
+#include "Runtime/Objects/BehaviourManager.h"
+#include "Runtime/Objects/DelayedCallManager.h"
+#include "Runtime/Objects/GameManager.h"
+#include "Runtime/Player/PreloadManager.h"
+
+constinit PlayerLoopFunction PlayerLoopSlots[kPlayerLoopSlotCount] = {};
+
+namespace
+{
+constinit bool s_InPlayerLoop = false;
+constinit bool s_FramePlaying = false;
+constinit bool s_FrameRenderingEnabled = true;
+constinit bool s_FrameAwaitingPresent = true;
+constinit bool s_FramePresentRequested = true;
+constinit int32_t s_TargetFrameRate = -1;
+constinit int32_t s_PlayerPauseState = 0;
+constinit TargetFrameRateObserver s_FrameRateObserver = nullptr;
+constinit bool s_InputResetFlagAtLatch = false;
+
+inline void CallSlot(int32_t slot)
+{
+    if (PlayerLoopFunction function = PlayerLoopSlots[slot])
+        function();
+}
+
+inline void CallSlots(int32_t first, int32_t last)
+{
+    for (int32_t slot = first; slot <= last; ++slot)
+        CallSlot(slot);
+}
+
+// Clears the guard on every way out, an exception included.
+struct RecursionGuard
+{
+    RecursionGuard() { s_InPlayerLoop = true; }
+    ~RecursionGuard() { s_InPlayerLoop = false; }
+};
+
+void RunDelayedCalls(uint32_t mode)
+{
+    if (DelayedCallManager* manager = GetDelayedCallManager())
+        manager->Update(mode);
+}
+
+bool HasDevice() { return IsGfxDevice(); }
+}  // namespace
+
+void PlayerLoop()
+{
+    if (s_InPlayerLoop)
+    {
+        ErrorString("An abnormal situation has occurred: the PlayerLoop internal function has been called recursively. "
+                    "Please contact Customer Support with a sample project so that we can reproduce the problem and "
+                    "troubleshoot it.");
+        return;
+    }
+    RecursionGuard guard;
+    s_FramePlaying = GetPlayingFlag();
+
+    CallSlot(0);
+    CallSlot(1);
+    CallSlot(3);
+    CallSlot(2);
+    CallSlots(4, 33);
+
+    while (TimeManagerServices::StepFixed())
+    {
+        CallSlot(34);
+        CallSlot(46);
+        CallSlots(35, 45);
+    }
+
+    CallSlot(47);
+    CallSlot(48);
+    CallSlot(49);
+    CallSlot(50);
+    CallSlot(55);
+    CallSlots(51, 54);
+    CallSlots(56, 69);
+    CallSlot(74);
+    CallSlot(75);
+    CallSlot(108);
+    CallSlot(76);
+    CallSlot(70);
+    CallSlot(71);
+    CallSlot(72);
+    CallSlots(77, 86);
+    CallSlot(73);
+    CallSlot(87);
+    CallSlot(88);
+    CallSlot(89);
+    CallSlot(109);
+    CallSlots(90, 95);
+    CallSlot(107);
+    CallSlots(97, 106);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Frame state
+
+bool GetFramePlayingFlag() { return s_FramePlaying; }
+bool GetFrameRenderingEnabled() { return s_FrameRenderingEnabled; }
+void SetFrameRenderingEnabled(bool enabled) { s_FrameRenderingEnabled = enabled; }
+bool GetFrameAwaitingPresent() { return s_FrameAwaitingPresent; }
+void SetFrameAwaitingPresent(bool awaiting) { s_FrameAwaitingPresent = awaiting; }
+bool GetFramePresentRequested() { return s_FramePresentRequested; }
+void SetFramePresentRequested(bool requested) { s_FramePresentRequested = requested; }
+int32_t GetTargetFrameRate() { return s_TargetFrameRate; }
+void SetTargetFrameRate(int32_t frameRate)
+{
+    s_TargetFrameRate = frameRate;
+    if (s_FrameRateObserver != nullptr)
+        s_FrameRateObserver(frameRate);
+}
+int32_t GetPlayerPauseState() { return s_PlayerPauseState; }
+void SetPlayerPauseState(int32_t state) { s_PlayerPauseState = state; }
+void SetTargetFrameRateObserver(TargetFrameRateObserver observer) { s_FrameRateObserver = observer; }
+
+void SetPlayerLoopDisplayHook(PlayerLoopDisplayHook hook)
+{
+    PlayerLoopSlots[kPlayerLoopHookDisplayCanvases] = reinterpret_cast<PlayerLoopFunction>(hook);
+}
+void SetPlayerLoopDisplayGUIHook(PlayerLoopDisplayGUIHook hook)
+{
+    PlayerLoopSlots[kPlayerLoopHookDisplayGUI] = reinterpret_cast<PlayerLoopFunction>(hook);
+}
+
+// ---------------------------------------------------------------------------------------------
+// The player's stages. Stages whose owner does not exist yet (render manager, input and screen
+// managers, quality settings, procedural materials, ...) do nothing until it lands.
+
+namespace PlayerLoopStages
+{
+namespace
+{
+void CallHook(int32_t hook)
+{
+    if (PlayerLoopFunction function = PlayerLoopSlots[hook])
+        function();
+}
+
+void UpdateTime() { TimeManagerServices::Update(); }
+void ApplyTextureQuality() {}
+void Empty() {}
+void JobQueueTick()
+{
+    if (BackgroundWorker* worker = GetBackgroundWorker())
+        worker->ExecuteMainThreadJobs();
+}
+void UpdateCursorInsideScreen() {}
+void PresentPreviousFrame()
+{
+    if (IsBatchMode() || !HasDevice())
+        return;
+    if (CurrentGraphicsDevice().GetPresentTiming() == 0 && GetFrameAwaitingPresent())
+        PresentFrame();
+}
+void ResetFrameStatsEarly()
+{
+    if (HasDevice() && CurrentGraphicsDevice().GetPresentTiming() == 0)
+        CurrentGraphicsDevice().ResetFrameStats();
+}
+void UpdateHostRequests() {}
+void UpdatePreloading() { GetPreloadManager().UpdatePreloading(); }
+void UpdateRenderNodeQueue() {}
+void ReleaseTemporaryTextures() { CallHook(kPlayerLoopHookTextRendering); }
+void UpdateInputAxes() {}
+void RunDelayedCallsEarly() { RunDelayedCalls(kRunStartupFrame); }
+void ProcessHostEvents() {}
+void FixedUpdateScripts()
+{
+    if (GetFramePlayingFlag() && BehaviourManagersExist())
+        GetFixedBehaviourManager().Update();
+}
+void RunDelayedCallsFixed()
+{
+    if (GetFramePlayingFlag())
+        RunDelayedCalls(kRunFixedFrameRate);
+}
+void LatchInputResetFlag() { s_InputResetFlagAtLatch = false; }
+void InvokeScriptFrameHook() {}
+void UpdateScripts()
+{
+    if (BehaviourManagersExist())
+        GetBehaviourManager().Update();
+}
+void RunDelayedCallsAfterUpdate() { RunDelayedCalls(kRunDynamicFrameRate); }
+void NetworkUpdate()
+{
+    if (!GetFramePlayingFlag())
+        return;
+    if (Object* manager = GetGameManagerIfExists(kNetworkManager))
+        static_cast<GameManager*>(manager)->ManagerUpdate();
+}
+void MasterServerUpdate()
+{
+    if (!GetFramePlayingFlag())
+        return;
+    if (Object* manager = GetGameManagerIfExists(kMasterServerInterface))
+        static_cast<GameManager*>(manager)->ManagerUpdate();
+}
+void LateUpdateScripts()
+{
+    if (BehaviourManagersExist())
+        GetLateBehaviourManager().Update();
+}
+void VRLateUpdate() { CallHook(kPlayerLoopHookVRLate); }
+void CanvasBeforeRender()
+{
+    CallHook(kPlayerLoopHookCanvasBeforeRenderBegin);
+    CallHook(kPlayerLoopHookCanvasBeforeRenderEnd);
+}
+void RunDelayedCallsAfterLateUpdate() { RunDelayedCalls(kRunDynamicFrameRate); }
+void UpdateProceduralMaterials() {}
+void UpdateTexturesForTime() {}
+void RenderLoopPostUpdate() {}
+void DeliverHostMessages() {}
+void CanvasFrame()
+{
+    CallHook(kPlayerLoopHookCanvasFrameBegin);
+    CallHook(kPlayerLoopHookCanvasFrameEnd);
+}
+void Render()
+{
+    if (GetFrameRenderingEnabled() && !IsBatchMode())
+        RenderFrame(false);
+}
+void ResetCamerasInBatchMode() {}
+void RunDelayedCallsForRender()
+{
+    if (!GetFrameRenderingEnabled())
+        return;
+    RunDelayedCalls(kEndOfFrame);
+    CallHook(kPlayerLoopHookVRDelayed);
+}
+void CaptureScreenshots() {}
+void EndOfFrame()
+{
+    if (!GetFrameRenderingEnabled() || IsBatchMode() || !HasDevice())
+        return;
+    GfxDevice& device = CurrentGraphicsDevice();
+    const int32_t timing = device.GetPresentTiming();
+    if (device.IsInsideFrame())
+        device.EndFrame();
+    if (timing == 1 || (timing == 0 && GetFramePresentRequested()))
+        PresentFrame();
+    SetFramePresentRequested(false);
+}
+void ClearRenderCaches() {}
+void VRPostPresent()
+{
+    if (GetFrameRenderingEnabled())
+        CallHook(kPlayerLoopSlotVRPostPresent);
+}
+void ApplyScreenChanges() {}
+void ResetInputFrame() {}
+void ProcessGUIEvents() {}
+void MaterialMaintenance() {}
+void ResetInputIfRequested() {}
+void AllocatorFrameMaintenance() { GetMemoryManager().RunFrameMaintenance(false); }
+void GameCenterCallbacks() {}
+void ResetFrameStats()
+{
+    if (HasDevice() && CurrentGraphicsDevice().GetPresentTiming() == 1)
+        CurrentGraphicsDevice().ResetFrameStats();
+}
+
+struct StageEntry
+{
+    int32_t slot;
+    PlayerLoopFunction function;
+};
+
+constexpr StageEntry kPlayerStages[48] = {
+    {0, &UpdateTime},
+    {1, &ApplyTextureQuality},
+    {7, &Empty},
+    {12, &JobQueueTick},
+    {13, &UpdateCursorInsideScreen},
+    {15, &Empty},
+    {16, &PresentPreviousFrame},
+    {17, &ResetFrameStatsEarly},
+    {18, &UpdateHostRequests},
+    {19, &UpdatePreloading},
+    {20, &UpdateRenderNodeQueue},
+    {21, &ReleaseTemporaryTextures},
+    {24, &UpdateInputAxes},
+    {27, &RunDelayedCallsEarly},
+    {29, &ProcessHostEvents},
+    {34, &Empty},
+    {37, &FixedUpdateScripts},
+    {44, &RunDelayedCallsFixed},
+    {49, &LatchInputResetFlag},
+    {51, &InvokeScriptFrameHook},
+    {56, &UpdateScripts},
+    {58, &RunDelayedCallsAfterUpdate},
+    {63, &NetworkUpdate},
+    {64, &MasterServerUpdate},
+    {68, &LateUpdateScripts},
+    {69, &VRLateUpdate},
+    {71, &CanvasBeforeRender},
+    {75, &RunDelayedCallsAfterLateUpdate},
+    {79, &UpdateProceduralMaterials},
+    {80, &UpdateTexturesForTime},
+    {81, &RenderLoopPostUpdate},
+    {84, &DeliverHostMessages},
+    {89, &CanvasFrame},
+    {90, &Render},
+    {91, &ResetCamerasInBatchMode},
+    {92, &RunDelayedCallsForRender},
+    {93, &CaptureScreenshots},
+    {94, &EndOfFrame},
+    {95, &ClearRenderCaches},
+    {97, &ApplyScreenChanges},
+    {98, &ResetInputFrame},
+    {99, &ProcessGUIEvents},
+    {100, &MaterialMaintenance},
+    {101, &ResetInputIfRequested},
+    {104, &AllocatorFrameMaintenance},
+    {105, &GameCenterCallbacks},
+    {106, &ResetFrameStats},
+    {107, &VRPostPresent},
+};
+
+constexpr bool StagesMatchSlotList()
+{
+    for (int32_t i = 0; i < 48; ++i)
+        if (kPlayerStages[i].slot != kPlayerStageSlots[i])
+            return false;
+    return true;
+}
+static_assert(StagesMatchSlotList(), "the stage list fills exactly the player's slots");
+}  // namespace
+
+void InstallPlayerStages()
+{
+    for (const StageEntry& stage : kPlayerStages)
+        PlayerLoopSlots[stage.slot] = stage.function;
+}
+
+void ClearAllSlots()
+{
+    for (PlayerLoopFunction& slot : PlayerLoopSlots)
+        slot = nullptr;
+}
+
+void RenderFrame(bool present)
+{
+    if (!HasDevice())
+        return;
+    GfxDevice& device = CurrentGraphicsDevice();
+    while (!device.IsValidState())
+    {
+        if (!device.Recover())
+        {
+            LogString("Skipped rendering frame because GfxDevice is in invalid state (device lost)");
+            return;
+        }
+    }
+    if (!device.IsInsideFrame())
+        device.BeginFrame();
+    // Only display 0 renders on this platform.
+    device.SetActiveDisplay(0);
+    if (PlayerLoopSlots[kPlayerLoopHookDisplayCanvases] != nullptr)
+        reinterpret_cast<PlayerLoopDisplayHook>(PlayerLoopSlots[kPlayerLoopHookDisplayCanvases])(0);
+    if (PlayerLoopSlots[kPlayerLoopHookDisplayGUI] != nullptr)
+        reinterpret_cast<PlayerLoopDisplayGUIHook>(PlayerLoopSlots[kPlayerLoopHookDisplayGUI])(0, 0);
+    device.FinishPendingJobs();
+    SetFrameAwaitingPresent(true);
+    if (present)
+    {
+        device.EndFrame();
+        PresentFrame();
+    }
+    device.SetActiveDisplay(0);
+}
+
+void PresentFrame()
+{
+    if (!HasDevice())
+        return;
+    GfxDevice& device = CurrentGraphicsDevice();
+    device.SetInvertProjectionMatrix(false);
+    device.PresentFrame(-1);
+    SetFrameAwaitingPresent(false);
+}
+}  // namespace PlayerLoopStages

@@ -1,0 +1,231 @@
+// The player loop: the fixed order of its slots and the fixed-step section, the re-entry guard,
+// slots filled during a frame, and the player's own stages in batch mode.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "Runtime/Core/Startup/LogCapture.h"
+#include "Runtime/Core/Utilities/CommandLine.h"
+#include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/IMGUI/TimeManager.h"
+#include "Runtime/Player/PlayerLoop.h"
+#include "Runtime/Player/PreloadManager.h"
+
+namespace
+{
+std::vector<int> s_Calls;
+int s_FixedStepsDue = 0;
+int s_StepQuestions = 0;
+
+bool StepFixed(void*)
+{
+    ++s_StepQuestions;
+    if (s_FixedStepsDue == 0)
+        return false;
+    --s_FixedStepsDue;
+    return true;
+}
+const TimeManagerServices::Operations kFakeTime = {nullptr, &StepFixed, nullptr, nullptr, nullptr};
+
+template <int Slot>
+void Record()
+{
+    s_Calls.push_back(Slot);
+}
+
+template <int... Slots>
+void FillAll(std::integer_sequence<int, Slots...>)
+{
+    ((PlayerLoopSlots[Slots] = &Record<Slots>), ...);
+}
+
+// The frame's order as the loop runs it, the fixed-step run repeated per due step.
+std::vector<int> ExpectedOrder(int fixedSteps)
+{
+    std::vector<int> order = {0, 1, 3, 2};
+    for (int slot = 4; slot <= 33; ++slot)
+        order.push_back(slot);
+    for (int step = 0; step < fixedSteps; ++step)
+    {
+        order.push_back(34);
+        order.push_back(46);
+        for (int slot = 35; slot <= 45; ++slot)
+            order.push_back(slot);
+    }
+    for (int slot : {47, 48, 49, 50, 55, 51, 52, 53, 54})
+        order.push_back(slot);
+    for (int slot = 56; slot <= 69; ++slot)
+        order.push_back(slot);
+    for (int slot : {74, 75, 108, 76, 70, 71, 72})
+        order.push_back(slot);
+    for (int slot = 77; slot <= 86; ++slot)
+        order.push_back(slot);
+    for (int slot : {73, 87, 88, 89, 109})
+        order.push_back(slot);
+    for (int slot = 90; slot <= 95; ++slot)
+        order.push_back(slot);
+    order.push_back(107);
+    for (int slot = 97; slot <= 106; ++slot)
+        order.push_back(slot);
+    return order;
+}
+
+class PlayerLoopTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        PlayerLoopStages::ClearAllSlots();
+        s_Calls.clear();
+        s_FixedStepsDue = 0;
+        s_StepQuestions = 0;
+        TimeManagerServices::Install(&kFakeTime);
+    }
+    void TearDown() override
+    {
+        PlayerLoopStages::ClearAllSlots();
+        ReleasePreloadManager();
+        TimeManagerServices::Install(nullptr);
+        SetBatchMode(false);
+        SetFrameRenderingEnabled(true);
+    }
+};
+
+TEST_F(PlayerLoopTest, EverySlotRunsInTheFixedOrderWithTheFixedStepsDue)
+{
+    for (int steps : {0, 2, 3})
+    {
+        SCOPED_TRACE(steps);
+        FillAll(std::make_integer_sequence<int, kPlayerLoopStageCount>());
+        s_Calls.clear();
+        s_FixedStepsDue = steps;
+        PlayerLoop();
+        EXPECT_EQ(s_Calls, ExpectedOrder(steps));
+        EXPECT_EQ(s_StepQuestions, steps + 1);
+        s_StepQuestions = 0;
+    }
+}
+
+TEST_F(PlayerLoopTest, AnEmptyTableOnlyAsksForFixedSteps)
+{
+    s_FixedStepsDue = 2;
+    PlayerLoop();
+    EXPECT_TRUE(s_Calls.empty());
+    EXPECT_EQ(s_StepQuestions, 3);
+}
+
+void ReenterLoop()
+{
+    s_Calls.push_back(-1);
+    PlayerLoop();
+}
+
+TEST_F(PlayerLoopTest, ARecursiveCallReportsOnceAndTheOuterFrameCompletes)
+{
+    PlayerLoopSlots[56] = &ReenterLoop;
+    PlayerLoopSlots[0] = &Record<0>;
+    PlayerLoopSlots[106] = &Record<106>;
+    LogCapture capture;
+    PlayerLoop();
+    EXPECT_EQ(s_Calls, (std::vector<int>{0, -1, 106}));
+    ASSERT_EQ(capture.Messages().size(), 1u);
+    EXPECT_EQ(capture.Messages()[0].message,
+              "An abnormal situation has occurred: the PlayerLoop internal function has been called recursively. "
+              "Please contact Customer Support with a sample project so that we can reproduce the problem and "
+              "troubleshoot it.");
+    EXPECT_EQ(capture.Messages()[0].mode, 1u);
+    // The guard is cleared again: the next frame runs.
+    s_Calls.clear();
+    PlayerLoopSlots[56] = nullptr;
+    PlayerLoop();
+    EXPECT_EQ(s_Calls, (std::vector<int>{0, 106}));
+}
+
+void FillLaterSlots()
+{
+    s_Calls.push_back(20);
+    PlayerLoopSlots[90] = &Record<90>;
+    PlayerLoopSlots[3] = &Record<3>;  // before this stage: next frame only
+}
+
+TEST_F(PlayerLoopTest, ASlotFilledDuringAFrameRunsLaterInTheSameFrame)
+{
+    PlayerLoopSlots[20] = &FillLaterSlots;
+    PlayerLoop();
+    EXPECT_EQ(s_Calls, (std::vector<int>{20, 90}));
+}
+
+// Records the device steps of the frame.
+class RecordingDevice : public GfxDevice
+{
+public:
+    void PresentFrame(int32_t display) override { calls.push_back("present " + std::to_string(display)); }
+    void BeginFrame() override
+    {
+        calls.push_back("begin");
+        GfxDevice::BeginFrame();
+    }
+    void EndFrame() override
+    {
+        calls.push_back("end");
+        GfxDevice::EndFrame();
+    }
+    void ResetFrameStats() override { calls.push_back("stats"); }
+    std::vector<std::string> calls;
+};
+
+TEST_F(PlayerLoopTest, BatchModeSkipsRenderingAndPresentation)
+{
+    RecordingDevice device;
+    SetGfxDevice(&device);
+    PlayerLoopStages::InstallPlayerStages();
+    PlayerLoopSlots[kPlayerLoopSlotVRPostPresent] = &Record<96>;
+
+    SetBatchMode(false);
+    SetFrameRenderingEnabled(true);
+    PlayerLoop();
+    EXPECT_EQ(device.calls, (std::vector<std::string>{"begin", "end", "present -1", "stats"}));
+    EXPECT_EQ(s_Calls, (std::vector<int>{96}));
+    EXPECT_FALSE(GetFrameAwaitingPresent());
+    EXPECT_FALSE(GetFramePresentRequested());
+
+    device.calls.clear();
+    s_Calls.clear();
+    SetBatchMode(true);
+    SetFrameRenderingEnabled(false);
+    PlayerLoop();
+    // Only the frame-statistics reset of a device that presents at the end of the frame remains;
+    // slot 96 runs only while rendering.
+    EXPECT_EQ(device.calls, (std::vector<std::string>{"stats"}));
+    EXPECT_TRUE(s_Calls.empty());
+    SetGfxDevice(nullptr);
+}
+
+TEST_F(PlayerLoopTest, ThePlayerFillsItsFortyEightSlotsOnly)
+{
+    PlayerLoopStages::InstallPlayerStages();
+    int filled = 0;
+    for (int slot = 0; slot < kPlayerLoopSlotCount; ++slot)
+        filled += PlayerLoopSlots[slot] != nullptr;
+    EXPECT_EQ(filled, 48);
+    for (int slot : PlayerLoopStages::kPlayerStageSlots)
+        EXPECT_NE(PlayerLoopSlots[slot], nullptr) << slot;
+    EXPECT_EQ(PlayerLoopSlots[96], nullptr);
+    // Without a device, managers or behaviours, a frame of the player's stages runs cleanly.
+    s_FixedStepsDue = 2;
+    PlayerLoop();
+}
+
+TEST(PlayerFrameState, PauseAndFrameRateAreStoredAsGiven)
+{
+    EXPECT_EQ(GetTargetFrameRate(), -1);
+    static int observed = 0;
+    SetTargetFrameRateObserver([](int32_t rate) { observed = rate; });
+    SetTargetFrameRate(30);
+    EXPECT_EQ(GetTargetFrameRate(), 30);
+    EXPECT_EQ(observed, 30);
+    SetTargetFrameRateObserver(nullptr);
+    SetTargetFrameRate(-1);
+}
+}  // namespace

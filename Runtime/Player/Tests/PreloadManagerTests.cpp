@@ -1,0 +1,232 @@
+// The preload manager: operations run one at a time on the loading thread by priority and are
+// integrated on the main thread in the order taken; activation held back blocks the queue;
+// stopping finishes what the thread took and cancels the rest.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "Runtime/Core/Allocator/MemoryManager.h"
+#include "Runtime/Player/PreloadData.h"
+#include "Runtime/Player/PreloadManager.h"
+#include "Runtime/Player/Tests/PlayerTestSupport.h"
+
+namespace
+{
+std::mutex s_EventsMutex;
+std::vector<std::string> s_Events;
+
+void AddEvent(const std::string& event)
+{
+    std::lock_guard<std::mutex> lock(s_EventsMutex);
+    s_Events.push_back(event);
+}
+
+std::vector<std::string> Events()
+{
+    std::lock_guard<std::mutex> lock(s_EventsMutex);
+    return s_Events;
+}
+
+class RecordingOperation : public PreloadManagerOperation
+{
+public:
+    RecordingOperation(const char* name, int32_t priority) : m_Name(name) { SetPriority(priority); }
+    void Perform() override
+    {
+        AddEvent(std::string("perform ") + m_Name);
+        SetProgress(allowActivation.load() ? 1.0f : 0.9f);
+    }
+    void IntegrateMainThread() override { AddEvent(std::string("integrate ") + m_Name); }
+    bool GetAllowSceneActivation() const override { return allowActivation.load(); }
+    void SetAllowSceneActivation(bool allow) override { allowActivation.store(allow); }
+    bool MustCompleteNextFrame() override { return mustComplete; }
+    ~RecordingOperation() override { AddEvent(std::string("destroy ") + m_Name); }
+
+    std::atomic<bool> allowActivation{true};
+    bool mustComplete = false;
+
+private:
+    const char* m_Name;
+};
+
+void OnComplete(Object*, void* userData) { AddEvent(std::string("complete ") + static_cast<const char*>(userData)); }
+void OnCleanup(void* userData) { AddEvent(std::string("cleanup ") + static_cast<const char*>(userData)); }
+
+RecordingOperation* MakeOperation(const char* name, int32_t priority)
+{
+    return VEXRA_NEW(RecordingOperation, MemLabel::Manager)(name, priority);
+}
+
+void RunFramesUntilDone(PreloadManager& manager, AsyncOperation& operation)
+{
+    for (int frame = 0; frame < 2000 && !operation.IsDone(); ++frame)
+    {
+        manager.UpdatePreloading();
+        Thread::Sleep(0.001);
+    }
+}
+
+class PreloadManagerTest : public PlayerClassesTest
+{
+protected:
+    void SetUp() override
+    {
+        PlayerClassesTest::SetUp();
+        s_Events.clear();
+    }
+    void TearDown() override
+    {
+        ReleasePreloadManager();
+        PlayerClassesTest::TearDown();
+    }
+};
+
+TEST_F(PreloadManagerTest, HigherPriorityRunsFirstAndEqualPrioritiesInQueueOrder)
+{
+    PreloadManager& manager = GetPreloadManager();
+    RecordingOperation* low = MakeOperation("low", 1);
+    RecordingOperation* high = MakeOperation("high", 7);
+    RecordingOperation* firstFive = MakeOperation("five-a", 5);
+    RecordingOperation* secondFive = MakeOperation("five-b", 5);
+    // Queued before the first step starts the thread.
+    for (RecordingOperation* operation : {low, high, firstFive, secondFive})
+        manager.AddToQueue(operation);
+    EXPECT_FALSE(manager.IsThreadRunning());
+    RunFramesUntilDone(manager, *low);
+    ASSERT_TRUE(low->IsDone());
+    // The thread and the main thread interleave: compare each side's order.
+    std::vector<std::string> performed, integrated;
+    for (const std::string& event : Events())
+        (event.rfind("perform", 0) == 0 ? performed : integrated).push_back(event);
+    EXPECT_EQ(performed, (std::vector<std::string>{"perform high", "perform five-a", "perform five-b", "perform low"}));
+    EXPECT_EQ(integrated, (std::vector<std::string>{"integrate high", "integrate five-a", "integrate five-b",
+                                                    "integrate low"}));
+    for (RecordingOperation* operation : {low, high, firstFive, secondFive})
+    {
+        EXPECT_EQ(operation->GetState(), kPreloadDone);
+        operation->Release();
+    }
+}
+
+TEST_F(PreloadManagerTest, ActivationHeldBackStopsAtNinetyPercentAndBlocksLaterOperations)
+{
+    PreloadManager& manager = GetPreloadManager();
+    RecordingOperation* scene = MakeOperation("scene", 0);
+    scene->SetAllowSceneActivation(false);
+    RecordingOperation* later = MakeOperation("later", 0);
+    manager.AddToQueue(scene);
+    manager.AddToQueue(later);
+    for (int frame = 0; frame < 300 && later->GetState() != kPreloadPerformed; ++frame)
+    {
+        manager.UpdatePreloading();
+        Thread::Sleep(0.001);
+    }
+    for (int frame = 0; frame < 20; ++frame)
+        manager.UpdatePreloading();
+    EXPECT_EQ(scene->GetState(), kPreloadPerformed);
+    EXPECT_FLOAT_EQ(scene->GetProgress(), 0.9f);
+    EXPECT_FALSE(later->IsDone());
+
+    scene->SetAllowSceneActivation(true);
+    RunFramesUntilDone(manager, *later);
+    EXPECT_TRUE(scene->IsDone());
+    EXPECT_TRUE(later->IsDone());
+    scene->Release();
+    later->Release();
+}
+
+TEST_F(PreloadManagerTest, AnOperationThatMustCompleteBlocksAtPriorityFourThenRestoresOne)
+{
+    PreloadManager& manager = GetPreloadManager();
+    RecordingOperation* first = MakeOperation("first", 0);
+    RecordingOperation* urgent = MakeOperation("urgent", 0);
+    urgent->mustComplete = true;
+    manager.AddToQueue(first);
+    manager.AddToQueue(urgent);
+    manager.UpdatePreloading();
+    EXPECT_TRUE(first->IsDone());
+    EXPECT_TRUE(urgent->IsDone());
+    EXPECT_FALSE(manager.IsLoadingOrQueued());
+    EXPECT_EQ(manager.GetThreadPriority(), 1);
+    first->Release();
+    urgent->Release();
+}
+
+TEST_F(PreloadManagerTest, StoppingCancelsPendingOperationsAndFinishesTakenOnes)
+{
+    PreloadManager& manager = GetPreloadManager();
+    RecordingOperation* taken = MakeOperation("taken", 0);
+    static char takenName[] = "taken";
+    taken->SetCompletionCallback(&OnComplete, Make<PreloadData>()->GetInstanceID(), takenName, &OnCleanup);
+    manager.AddToQueue(taken);
+    manager.UpdatePreloadingSingleStep(0, 0);  // starts the thread
+    for (int i = 0; i < 2000 && taken->GetState() != kPreloadPerformed; ++i)
+        Thread::Sleep(0.001);
+
+    RecordingOperation* pending = MakeOperation("pending", 0);
+    static char pendingName[] = "pending";
+    pending->SetCompletionCallback(&OnComplete, 0, pendingName, &OnCleanup);
+    // The thread would take it at once: queue it after the thread has been told to stop.
+    manager.Stop();
+    manager.AddToQueue(pending);
+    manager.Stop();
+    EXPECT_TRUE(taken->IsDone());
+    EXPECT_FALSE(pending->IsDone());
+    const std::vector<std::string> events = Events();
+    EXPECT_EQ(events, (std::vector<std::string>{"perform taken", "integrate taken", "complete taken", "cleanup taken",
+                                                "cleanup pending"}));
+    taken->Release();
+    pending->Release();
+}
+
+TEST_F(PreloadManagerTest, ACallbackBoundToADestroyedObjectIsSkippedButCleansUp)
+{
+    RecordingOperation* operation = MakeOperation("op", 0);
+    static char name[] = "op";
+    PreloadData* bound = Object::Produce<PreloadData>();
+    operation->SetCompletionCallback(&OnComplete, bound->GetInstanceID(), name, &OnCleanup);
+    Object::Delete(bound);
+    operation->InvokeCompletionCallback();
+    operation->InvokeCompletionCallback();  // forgotten after the first call
+    EXPECT_EQ(Events(), (std::vector<std::string>{"cleanup op"}));
+    operation->Release();
+}
+
+TEST(PreloadBudget, TheLoadingThreadPrioritySelectsTheFrameBudget)
+{
+    const int32_t expected[] = {2, 4, 10, 4, 50, 4};
+    for (int32_t priority = 0; priority < 6; ++priority)
+        EXPECT_EQ(PreloadManager::GetBudgetMilliseconds(priority), expected[priority]) << priority;
+    EXPECT_EQ(PreloadManager::GetBudgetMilliseconds(-1), 4);
+}
+
+TEST(ChunkedRecordQueue, RecordsCrossChunksInOrderBetweenTwoThreads)
+{
+    ChunkedRecordQueue queue(sizeof(int32_t), 16);  // 4 records in the first chunk
+    constexpr int32_t kCount = 20000;
+    Thread writer;
+    writer.Run(
+        [](void* userData) -> void* {
+            auto& q = *static_cast<ChunkedRecordQueue*>(userData);
+            for (int32_t i = 0; i < kCount; ++i)
+                q.Push(&i);
+            return nullptr;
+        },
+        &queue);
+    int32_t next = 0;
+    while (next < kCount)
+    {
+        if (const void* record = queue.Peek())
+        {
+            ASSERT_EQ(*static_cast<const int32_t*>(record), next);
+            queue.Consume();
+            ++next;
+        }
+    }
+    writer.WaitForExit();
+    EXPECT_TRUE(queue.IsEmpty());
+}
+}  // namespace

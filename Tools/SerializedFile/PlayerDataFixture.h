@@ -1,0 +1,10 @@
+#pragma once
+// A small player data folder written with our serialized-file writer: "globalgamemanagers" with
+// the managers the player's start-up loads first (player settings, input manager, graphics
+// settings, build settings listing one scene, quality settings, initialize-on-load manager),
+// "globalgamemanagers.assets" with the preload data, and the first scene "level0" with one game
+// object and its transform. Needs the player's classes registered.
+#include "Runtime/Core/Containers/String.h"
+
+// False (with the reason in error) when a file cannot be written.
+bool WritePlayerDataFixture(const core::string& folder, core::string& error);
