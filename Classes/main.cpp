@@ -11,16 +11,19 @@
 
 #include <algorithm>
 
+#include "Bindings/BindingsCalls.h"
 #include "Runtime/Core/Containers/String.h"
 #include "Runtime/Core/Startup/Log.h"
 #include "Runtime/Core/Startup/ProcessExit.h"
 #include "Runtime/Core/Utilities/CommandLine.h"
 #include "Runtime/Core/Utilities/PathNameUtility.h"
 #include "Runtime/Core/Utilities/Time.h"
+#include "Runtime/Mono/InternalCalls.h"
 #include "Runtime/Mono/ScriptingManager.h"
 #include "Runtime/Objects/BaseObject.h"
 #include "Runtime/Player/PlayerInitialization.h"
 #include "Runtime/Player/PlayerLoop.h"
+#include "ScriptingAPI/EngineClasses.h"
 
 namespace
 {
@@ -80,6 +83,14 @@ int main(int argc, char** argv)
     int frames = 1;
     if (const char* count = GetFirstValueForARGV("frames"))
         frames = std::max(0, std::atoi(count));
+
+    // The compiled script modules and the native side of the managed interface, registered in
+    // this order before the runtime starts.
+    static constexpr cv::ModuleEntry kScriptModules[] = {
+        {"VexraEngine.dll", "VexraEngine", &RegisterEngineScriptingClasses}};
+    SetScriptingModules(kScriptModules, sizeof(kScriptModules) / sizeof(kScriptModules[0]));
+    static constexpr InternalCallInstaller kInternalCallInstallers[] = {&InstallBindingsInternalCalls};
+    SetInternalCallInstallers(kInternalCallInstallers, 1);
 
     const core::string managed = AppendPathName(dataFolder, core::string("Managed"));
     if (!InitializeScriptingRuntime(managed.c_str(), managed.c_str(), argc, argv))
