@@ -2,6 +2,7 @@
 
 #include "Runtime/Core/Containers/Format.h"
 #include "Runtime/Core/Startup/Log.h"
+#include "Runtime/Mono/MonoBehaviour.h"
 #include "Runtime/Mono/MonoScript.h"
 #include "Runtime/Mono/ScriptingManager.h"
 #include "Runtime/Mono/TextAsset.h"
@@ -63,7 +64,8 @@ constexpr PlayerClassEntry kPlayerClasses[kPlayerClassCount] = {
     {43, "Mesh", "", 130, kClassFlagNone},  // base NamedObject
     {130, "NamedObject", "", 18, kClassFlagAbstract, 0, nullptr, nullptr, nullptr, nullptr,
      &NamedObject::MakeRegistration},  // base EditorExtension
-    {114, "MonoBehaviour", "", 8, kClassFlagSealed},  // base Behaviour
+    {114, "MonoBehaviour", "", 8, kClassFlagSealed, 0, nullptr, nullptr, nullptr, nullptr,
+     &MonoBehaviour::MakeRegistration},  // base Behaviour
     {215, "ReflectionProbe", "", 8, kClassFlagSealed},  // base Behaviour
     {48, "Shader", "", 130, kClassFlagNone},  // base NamedObject
     {21, "Material", "", 130, kClassFlagNone},  // base NamedObject

@@ -1,0 +1,450 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+#include <string>
+#include <vector>
+
+#include "Runtime/Core/Startup/LogCapture.h"
+#include "Runtime/Mono/AwakeQueue.h"
+#include "Runtime/Mono/ScriptingMessages.h"
+#include "Runtime/Mono/Tests/ScriptingTestClasses.h"
+#include "Runtime/Objects/DelayedCallManager.h"
+#include "Runtime/Objects/GameObjectUtility.h"
+#include "Runtime/Objects/ObjectDestruction.h"
+#include "Runtime/Objects/Transform/Transform.h"
+#include "Runtime/Player/BatchDelete.h"
+
+namespace
+{
+// What the scripts did, in order ("Name:Event").
+std::vector<std::string> gEvents;
+void Note(const char* text)
+{
+    gEvents.emplace_back(text);
+}
+}  // namespace
+
+namespace Game
+{
+CV_NAMESPACE("Game");
+using System::Collections::IEnumerator;
+using VexraEngine::MonoBehaviour;
+using VexraEngine::WaitForSeconds;
+
+class Lifecycle final : public MonoBehaviour
+{
+public:
+    void Awake() { Note("Awake"); }
+    void OnEnable() { Note("OnEnable"); }
+    void Start() { Note("Start"); }
+    void Update() { Note("Update"); }
+    void LateUpdate() { Note("LateUpdate"); }
+    void FixedUpdate() { Note("FixedUpdate"); }
+    void OnDisable() { Note("OnDisable"); }
+    void OnDestroy() { Note("OnDestroy"); }
+    CV_CLASS(Lifecycle, MonoBehaviour,
+             CV_METHODS(Awake, OnEnable, Start, Update, LateUpdate, FixedUpdate, OnDisable, OnDestroy));
+};
+
+class ThrowingAwake final : public MonoBehaviour
+{
+public:
+    void Awake() { cv::ThrowByName("System", "InvalidOperationException", "no awake"); }
+    void OnEnable() { Note("OnEnable"); }
+    void Start() { Note("Start"); }
+    void OnDisable() { Note("OnDisable"); }
+    CV_CLASS(ThrowingAwake, MonoBehaviour, CV_METHODS(Awake, OnEnable, Start, OnDisable));
+};
+
+class Routines final : public MonoBehaviour
+{
+public:
+    VexraEngine::Coroutine* handle = nullptr;
+    int32_t pings = 0;
+
+    cv::Coroutine YieldNull()
+    {
+        Note("YieldNull:0");
+        co_yield nullptr;
+        Note("YieldNull:1");
+    }
+    cv::Coroutine Twice()
+    {
+        co_yield nullptr;
+        co_yield nullptr;
+        Note("Twice:done");
+    }
+    cv::Coroutine Long()
+    {
+        co_yield cv::New<WaitForSeconds>(100.0f);
+        Note("Long:done");
+    }
+    cv::Coroutine AwaitHandle(int32_t which)
+    {
+        co_yield handle;
+        Note(which == 0 ? "Await:0" : "Await:1");
+    }
+    cv::Coroutine Looping()
+    {
+        for (;;)
+        {
+            Note("Looping");
+            co_yield nullptr;
+        }
+    }
+    cv::Coroutine WaitNaN()
+    {
+        co_yield cv::New<WaitForSeconds>(std::numeric_limits<float>::quiet_NaN());
+        Note("WaitNaN:resumed");
+    }
+    cv::Coroutine StopsItself()
+    {
+        Note("StopsItself:0");
+        StopAllCoroutines();
+        co_yield nullptr;
+        Note("StopsItself:1");
+    }
+    cv::Coroutine Outer()
+    {
+        Note("Outer:0");
+        co_yield cv::ObjectOf(Twice().AsEnumerator());
+        Note("Outer:1");
+    }
+    void Ping() { ++pings; }
+    void TakesFloat(float value) { gEvents.push_back("TakesFloat:" + std::to_string(static_cast<int>(value * 10))); }
+    void TakesString(cv::Str) { Note("TakesString"); }
+    int32_t Plain() { return 1; }
+    CV_CLASS(Routines, MonoBehaviour,
+             CV_METHODS(YieldNull, Twice, Long, AwaitHandle, Looping, WaitNaN, StopsItself, Outer, Ping, TakesFloat,
+                        TakesString, Plain));
+};
+
+class SelfDestroyer final : public MonoBehaviour
+{
+public:
+    void Die()
+    {
+        Note("Die");
+        DestroyObject(&Native().GetGameObject());
+    }
+    CV_CLASS(SelfDestroyer, MonoBehaviour, CV_METHODS(Die));
+};
+
+class Counter final : public MonoBehaviour
+{
+public:
+    int32_t updates = 0;
+    void Update() { ++updates; }
+    CV_CLASS(Counter, MonoBehaviour, CV_METHODS(Update));
+};
+
+void RegisterBehaviourTestScripts(cv::Image* image)
+{
+    cv::RegisterClass<Lifecycle>(image);
+    cv::RegisterClass<ThrowingAwake>(image);
+    cv::RegisterClass<Routines>(image);
+    cv::RegisterClass<SelfDestroyer>(image);
+    cv::RegisterClass<Counter>(image);
+}
+}  // namespace Game
+
+namespace
+{
+DelayedCallClock gClock{0.0, 0.0, 0.0, 0};
+DelayedCallClock ReadClock()
+{
+    return gClock;
+}
+
+class BehaviourTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        SetUpScriptingTestRuntime();
+        gEvents.clear();
+        gClock = DelayedCallClock{0.0, 0.0, 0.0, 0};
+        SetDelayedCallClockSource(&ReadClock);
+    }
+    void TearDown() override
+    {
+        for (int32_t id : m_Ids)
+            if (Object* g = Object::IDToPointer(id))
+                DestroyObject(g);
+        WaitForBatchDeleteIdle();
+        GetDelayedCallManager()->ClearAll();
+        SetDelayedCallClockSource(nullptr);
+    }
+
+    GameObject* MakeObject(const char* name)
+    {
+        GameObject* g = CreateGameObject(name);
+        m_Ids.push_back(g->GetInstanceID());
+        return g;
+    }
+    template <class T>
+    T* AddScript(GameObject& gameObject)
+    {
+        MonoBehaviour* behaviour = Object::Produce<MonoBehaviour>();
+        behaviour->Reset();
+        gameObject.AddComponentInternal(behaviour);
+        behaviour->SetScriptClass(T::StaticClass());
+        return static_cast<T*>(behaviour->GetInstance());
+    }
+    // One frame of the player's script stages and delayed-call dispatches.
+    static void Frame(double seconds = 0.02)
+    {
+        gClock.frameCount += 1;
+        gClock.frameTime += seconds;
+        gClock.fixedTime += seconds;
+        gClock.currentTime = gClock.frameTime;
+        DelayedCallManager& calls = *GetDelayedCallManager();
+        calls.Update(kRunStartupFrame);
+        GetFixedBehaviourManager().Update();
+        calls.Update(kRunFixedFrameRate);
+        GetBehaviourManager().Update();
+        Note("-");
+        calls.Update(kRunDynamicFrameRate);
+        GetLateBehaviourManager().Update();
+        calls.Update(kRunDynamicFrameRate);
+        calls.Update(kEndOfFrame);
+        Note("|");
+    }
+    static std::string Events()
+    {
+        std::string text;
+        for (const std::string& e : gEvents)
+            text += (text.empty() ? "" : " ") + e;
+        return text;
+    }
+
+    std::vector<int32_t> m_Ids;
+};
+
+TEST_F(BehaviourTest, LifecycleRunsStartBeforeTheFirstUpdateAndStopsWithDestruction)
+{
+    GameObject* g = MakeObject("Life");
+    Game::Lifecycle* script = AddScript<Game::Lifecycle>(*g);
+    ASSERT_NE(script, nullptr);
+    EXPECT_EQ(Events(), "Awake OnEnable");
+    Frame();
+    EXPECT_EQ(Events(), "Awake OnEnable Start FixedUpdate Update - LateUpdate |")
+        << "Start is due at once but runs before the first update";
+    gEvents.clear();
+    MonoBehaviour& native = script->Native();
+    native.SetEnabled(false);
+    Frame();
+    native.SetEnabled(true);
+    EXPECT_EQ(Events(), "OnDisable - | OnEnable");
+    gEvents.clear();
+    DestroyObject(g);
+    EXPECT_EQ(Events(), "OnDisable OnDestroy");
+}
+
+TEST_F(BehaviourTest, ThrowingAwakeDisablesTheBehaviourAndLogs)
+{
+    GameObject* g = MakeObject("Throws");
+    LogCapture capture;
+    Game::ThrowingAwake* script = AddScript<Game::ThrowingAwake>(*g);
+    ASSERT_NE(script, nullptr);
+    const auto messages = capture.Messages();
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(messages[0].message, "InvalidOperationException: no awake");
+    EXPECT_EQ(messages[0].instanceID, script->Native().GetInstanceID());
+    EXPECT_FALSE(script->Native().GetEnabled());
+    Frame();
+    EXPECT_EQ(Events(), "OnDisable - |") << "no OnEnable, and the pending Start is cancelled";
+}
+
+TEST_F(BehaviourTest, CoroutineTable)
+{
+    GameObject* g = MakeObject("Routines");
+    Game::Routines* script = AddScript<Game::Routines>(*g);
+    ASSERT_NE(script, nullptr);
+    MonoBehaviour& native = script->Native();
+
+    // yield null: the next step runs in the next frame, after the script updates.
+    EXPECT_NE(script->StartCoroutine(script->YieldNull()), nullptr);
+    EXPECT_EQ(Events(), "YieldNull:0");
+    Frame();
+    EXPECT_EQ(Events(), "YieldNull:0 - YieldNull:1 |");
+    EXPECT_EQ(native.GetCoroutineCount(), 0u);
+
+    // A coroutine that yields an already finished coroutine continues at once.
+    gEvents.clear();
+    script->handle = script->StartCoroutine(script->Twice());
+    ASSERT_NE(script->handle, nullptr);
+    Frame();
+    Frame();
+    EXPECT_EQ(Events(), "- | - Twice:done |");
+    gEvents.clear();
+    EXPECT_EQ(script->StartCoroutine(script->AwaitHandle(0)), nullptr) << "finished in its first step";
+    EXPECT_EQ(Events(), "Await:0");
+
+    // A coroutine yielding a nested enumerator resumes in the step the inner one ends.
+    gEvents.clear();
+    script->StartCoroutine(script->Outer());
+    Frame();
+    Frame();
+    EXPECT_EQ(Events(), "Outer:0 - | - Twice:done Outer:1 |");
+
+    // Two waiters on one running coroutine: the second is refused and never resumes.
+    gEvents.clear();
+    script->handle = script->StartCoroutine(script->Long());
+    LogCapture capture;
+    script->StartCoroutine(script->AwaitHandle(0));
+    script->StartCoroutine(script->AwaitHandle(1));
+    const auto messages = capture.Messages();
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(messages[0].message,
+              "Another coroutine is already waiting for this coroutine!\nCurrently only one coroutine can wait for "
+              "another coroutine!");
+    EXPECT_EQ(messages[0].mode, static_cast<uint32_t>(kLogModeLog));
+    EXPECT_EQ(messages[0].instanceID, native.GetInstanceID());
+    Frame(200.0);
+    EXPECT_EQ(Events(), "- Long:done Await:0 |");
+
+    // StopCoroutine by name cancels the resumptions of every coroutine of that name.
+    gEvents.clear();
+    EXPECT_NE(script->StartCoroutineNamed("Looping"), nullptr);
+    EXPECT_NE(script->StartCoroutineNamed("Looping"), nullptr);
+    Frame();
+    EXPECT_EQ(Events(), "Looping Looping - Looping Looping |");
+    gEvents.clear();
+    script->StopCoroutine("Looping");
+    Frame();
+    EXPECT_EQ(Events(), "- |");
+    EXPECT_EQ(native.GetCoroutineCount(), 0u);
+
+    // A coroutine released during its own step.
+    gEvents.clear();
+    script->StartCoroutine(script->StopsItself());
+    Frame();
+    EXPECT_EQ(Events(), "StopsItself:0 - |");
+    EXPECT_EQ(native.GetCoroutineCount(), 0u);
+}
+
+TEST_F(BehaviourTest, NaNWaitLogsAndNeverResumesWhileOtherCallsStillRun)
+{
+    GameObject* g = MakeObject("NaN");
+    Game::Routines* script = AddScript<Game::Routines>(*g);
+    LogCapture capture;
+    script->StartCoroutine(script->WaitNaN());
+    ASSERT_EQ(capture.Count(), 1u);
+    EXPECT_EQ(capture.Messages()[0].message,
+              "float.NaN has been passed into WaitForSeconds which will result in an infinite wait time.");
+    EXPECT_EQ(capture.Messages()[0].mode, static_cast<uint32_t>(kLogModeError));
+    script->Invoke("Ping", 0.5f);
+    for (int i = 0; i < 40; ++i)
+        Frame();
+    EXPECT_EQ(script->pings, 1) << "a later call is not held up behind the endless wait";
+    EXPECT_EQ(Events().find("WaitNaN:resumed"), std::string::npos);
+}
+
+TEST_F(BehaviourTest, StartByNameOnInactiveObjectAndNonCoroutineMethods)
+{
+    GameObject* g = MakeObject("Named");
+    Game::Routines* script = AddScript<Game::Routines>(*g);
+    EXPECT_EQ(script->StartCoroutineNamed("Plain"), nullptr) << "called once, not a coroutine";
+    LogCapture capture;
+    EXPECT_EQ(script->StartCoroutineNamed("Nothing"), nullptr);
+    g->SetActive(false);
+    EXPECT_EQ(script->StartCoroutineNamed("Looping"), nullptr);
+    const auto messages = capture.Messages();
+    ASSERT_EQ(messages.size(), 2u);
+    EXPECT_EQ(messages[0].message, "Coroutine 'Nothing' couldn't be started!");
+    EXPECT_EQ(messages[1].message,
+              "Coroutine 'Looping' couldn't be started because the the game object 'Named' is inactive!");
+}
+
+TEST_F(BehaviourTest, DeactivatingStopsCoroutinesButDisablingDoesNot)
+{
+    GameObject* g = MakeObject("Active");
+    Game::Routines* script = AddScript<Game::Routines>(*g);
+    script->StartCoroutineNamed("Looping");
+    script->Native().SetEnabled(false);
+    Frame();
+    EXPECT_EQ(Events(), "Looping - Looping |");
+    gEvents.clear();
+    g->SetActive(false);
+    Frame();
+    EXPECT_EQ(Events(), "- |");
+    EXPECT_EQ(script->Native().GetCoroutineCount(), 0u);
+}
+
+TEST_F(BehaviourTest, InvokeRepeatRates)
+{
+    GameObject* g = MakeObject("Invoker");
+    Game::Routines* script = AddScript<Game::Routines>(*g);
+    script->InvokeRepeating("Ping", 0.0f, 0.0f);
+    EXPECT_TRUE(script->IsInvoking("Ping"));
+    Frame();
+    Frame();
+    EXPECT_EQ(script->pings, 1) << "rate 0 calls once";
+    EXPECT_FALSE(script->IsInvoking("Ping"));
+    bool raised = false;
+    try
+    {
+        script->InvokeRepeating("Ping", 0.0f, 0.00001f);
+    }
+    catch (System::Exception* e)
+    {
+        raised = Scripting::StringToCoreString(e->message.Get()) == "Invoke repeat rate has to be larger than 0.00001F)";
+    }
+    EXPECT_TRUE(raised);
+    EXPECT_FALSE(script->IsInvoking("Ping"));
+    script->InvokeRepeating("Ping", 0.0f, 0.0000101f);
+    Frame();
+    Frame();
+    EXPECT_EQ(script->pings, 7) << "once in each of the three dispatches of a frame";
+    script->CancelInvoke("Ping");
+    EXPECT_FALSE(script->IsInvoking("Ping"));
+    Frame();
+    EXPECT_EQ(script->pings, 7);
+}
+
+TEST_F(BehaviourTest, MessagesByNameConvertArgumentsAndSurviveASelfDestroyingReceiver)
+{
+    GameObject* g = MakeObject("Messages");
+    AddScript<Game::Routines>(*g);
+    int32_t seven = 7;
+    EXPECT_TRUE(Scripting::SendMessage(*g, "TakesFloat", cv::BoxRaw(cv::corlib::Int32(), &seven)));
+    {
+        // An int for a string parameter goes through the managed InvokeMember, which refuses it.
+        LogCapture capture;
+        EXPECT_TRUE(Scripting::SendMessage(*g, "TakesString", cv::BoxRaw(cv::corlib::Int32(), &seven)));
+        ASSERT_EQ(capture.Count(), 1u);
+        EXPECT_EQ(capture.Messages()[0].message,
+                  "ArgumentException: Object of type 'System.Int32' cannot be converted to type 'System.String'.");
+    }
+    EXPECT_FALSE(Scripting::SendMessage(*g, "NoSuchMethod", nullptr));
+    EXPECT_EQ(Events(), "TakesFloat:70");
+
+    GameObject* victim = MakeObject("Victim");
+    AddScript<Game::SelfDestroyer>(*victim);
+    AddScript<Game::SelfDestroyer>(*victim);
+    gEvents.clear();
+    EXPECT_TRUE(Scripting::SendMessage(*victim, "Die", nullptr));
+    EXPECT_EQ(Events(), "Die") << "the walk ends with the destroyed receiver";
+
+    GameObject* parent = MakeObject("Parent");
+    GameObject* child = MakeObject("Child");
+    child->QueryComponent<Transform>()->SetParent(parent->QueryComponent<Transform>());
+    AddScript<Game::Routines>(*child);
+    EXPECT_TRUE(Scripting::BroadcastMessage(*parent, "Ping", nullptr));
+    EXPECT_FALSE(Scripting::SendMessage(*parent, "Ping", nullptr));
+    EXPECT_TRUE(Scripting::SendMessageUpwards(*child, "Ping", nullptr));
+}
+
+TEST_F(BehaviourTest, UpdatesFollowExecutionOrder)
+{
+    GameObject* g = MakeObject("Counter");
+    Game::Counter* counter = AddScript<Game::Counter>(*g);
+    Frame();
+    Frame();
+    EXPECT_EQ(counter->updates, 2);
+    EXPECT_EQ(counter->Native().GetScriptType(), kScriptTypeMonoBehaviourDerived);
+    EXPECT_STREQ(counter->Native().GetName(), "Counter");
+}
+}  // namespace
