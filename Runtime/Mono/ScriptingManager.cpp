@@ -1,3 +1,4 @@
+#include "Runtime/Mono/AwakeQueue.h"
 #include "Runtime/Mono/ScriptingManager.h"
 
 #include <algorithm>
@@ -50,6 +51,7 @@ void SetScriptingModules(const cv::ModuleEntry* modules, size_t count)
 bool InitializeScriptingRuntime(const char* configFolder, const char* dataFolder, int argc, const char* const* argv)
 {
     InstallInternalCallTable();
+    ScriptExecutionOrderTable::Create();
     cv::SetUnhandledExceptionPolicy(0);
     cv::SetCommandLine(argc, argv);
     cv::SetConfigDirectory(configFolder);
@@ -64,6 +66,7 @@ void CleanupScriptingRuntime()
 {
     SetStackTraceProvider(nullptr);
     cv::Shutdown();
+    ScriptExecutionOrderTable::Destroy();
 }
 
 namespace

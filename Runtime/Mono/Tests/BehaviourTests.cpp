@@ -139,8 +139,16 @@ public:
     CV_CLASS(Counter, MonoBehaviour, CV_METHODS(Update));
 };
 
+class NamedAwake final : public MonoBehaviour
+{
+public:
+    void Awake() { gEvents.push_back(std::string("Awake:") + Native().GetName()); }
+    CV_CLASS(NamedAwake, MonoBehaviour, CV_METHODS(Awake));
+};
+
 void RegisterBehaviourTestScripts(cv::Image* image)
 {
+    cv::RegisterClass<NamedAwake>(image);
     cv::RegisterClass<Lifecycle>(image);
     cv::RegisterClass<ThrowingAwake>(image);
     cv::RegisterClass<Routines>(image);
@@ -435,6 +443,41 @@ TEST_F(BehaviourTest, MessagesByNameConvertArgumentsAndSurviveASelfDestroyingRec
     EXPECT_TRUE(Scripting::BroadcastMessage(*parent, "Ping", nullptr));
     EXPECT_FALSE(Scripting::SendMessage(*parent, "Ping", nullptr));
     EXPECT_TRUE(Scripting::SendMessageUpwards(*child, "Ping", nullptr));
+}
+
+TEST_F(BehaviourTest, AwakeQueueOrdersBehavioursByExecutionOrderThenInstanceId)
+{
+    auto makeUnwoken = [this](const char* name) {
+        GameObject* g = MakeObject(name);
+        MonoBehaviour* behaviour = Object::Produce<MonoBehaviour>();
+        behaviour->Reset();
+        g->AttachComponentWithoutAwake(behaviour);
+        behaviour->SetScriptClass(Game::NamedAwake::StaticClass());
+        return behaviour;
+    };
+    for (bool sorted : {false, true})
+    {
+        gEvents.clear();
+        MonoBehaviour* first = makeUnwoken("First");
+        MonoBehaviour* second = makeUnwoken("Second");
+        ASSERT_GT(first->GetInstanceID(), second->GetInstanceID()) << "run-time ids count down";
+        EXPECT_EQ(Events(), "") << "not woken before the queue runs";
+        AwakeQueue queue;
+        queue.Add(*first);
+        queue.Add(*second);
+        EXPECT_EQ(queue.Size(15), 2u);
+        if (sorted)
+            queue.AwakeFromLoadSorted(kDidLoadFromDisk);
+        else
+            queue.AwakeFromLoad(kInstantiateOrCreateFromCodeAwakeFromLoad, false);
+        EXPECT_EQ(Events(), sorted ? "Awake:Second Awake:First" : "Awake:First Awake:Second");
+    }
+    // An assigned group overrides the class's rule.
+    const ClassType* type = MonoBehaviour::GetClassTypeStatic();
+    ScriptExecutionOrderTable::SetGroup(type, 3, 0);
+    EXPECT_EQ(GetAwakeQueueIndex(type), 3);
+    ScriptExecutionOrderTable::SetGroup(type, ScriptExecutionOrderTable::kUnassignedGroup, 0);
+    EXPECT_EQ(GetAwakeQueueIndex(type), 15);
 }
 
 TEST_F(BehaviourTest, UpdatesFollowExecutionOrder)
