@@ -1,4 +1,6 @@
 #include "Runtime/Mono/AwakeQueue.h"
+#include "Runtime/Mono/ScriptingComponents.h"
+#include "Runtime/Objects/GameObjectUtility.h"
 #include "Runtime/Mono/ScriptingManager.h"
 
 #include <algorithm>
@@ -52,6 +54,7 @@ bool InitializeScriptingRuntime(const char* configFolder, const char* dataFolder
 {
     InstallInternalCallTable();
     ScriptExecutionOrderTable::Create();
+    InstallScriptComponentServices();
     cv::SetUnhandledExceptionPolicy(0);
     cv::SetCommandLine(argc, argv);
     cv::SetConfigDirectory(configFolder);
@@ -66,6 +69,7 @@ void CleanupScriptingRuntime()
 {
     SetStackTraceProvider(nullptr);
     cv::Shutdown();
+    SetScriptComponentServices(nullptr);
     ScriptExecutionOrderTable::Destroy();
 }
 

@@ -7,7 +7,10 @@
 
 #include "Runtime/Core/Startup/LogCapture.h"
 #include "Runtime/Mono/AwakeQueue.h"
+#include "Runtime/Mono/MonoScript.h"
+#include "Runtime/Mono/ScriptingComponents.h"
 #include "Runtime/Mono/ScriptingMessages.h"
+#include "Runtime/Objects/CloneObject.h"
 #include "Runtime/Mono/Tests/ScriptingTestClasses.h"
 #include "Runtime/Objects/DelayedCallManager.h"
 #include "Runtime/Objects/GameObjectUtility.h"
@@ -146,8 +149,15 @@ public:
     CV_CLASS(NamedAwake, MonoBehaviour, CV_METHODS(Awake));
 };
 
+class Asset final : public VexraEngine::ScriptableObject
+{
+public:
+    CV_CLASS(Asset, VexraEngine::ScriptableObject);
+};
+
 void RegisterBehaviourTestScripts(cv::Image* image)
 {
+    cv::RegisterClass<Asset>(image);
     cv::RegisterClass<NamedAwake>(image);
     cv::RegisterClass<Lifecycle>(image);
     cv::RegisterClass<ThrowingAwake>(image);
@@ -478,6 +488,84 @@ TEST_F(BehaviourTest, AwakeQueueOrdersBehavioursByExecutionOrderThenInstanceId)
     EXPECT_EQ(GetAwakeQueueIndex(type), 3);
     ScriptExecutionOrderTable::SetGroup(type, ScriptExecutionOrderTable::kUnassignedGroup, 0);
     EXPECT_EQ(GetAwakeQueueIndex(type), 15);
+}
+
+TEST_F(BehaviourTest, ScriptComponentsAreAddedFoundAndClonedByClass)
+{
+    GameObject* g = MakeObject("Host");
+    ScriptingClassPtr lifecycle = Game::Lifecycle::StaticClass();
+    ScriptingObject* added = Scripting::Internal_AddComponentWithType(*g, Scripting::TypeObjectForClass(lifecycle));
+    ASSERT_NE(added, nullptr);
+    EXPECT_EQ(Scripting::GetObjectClass(added), lifecycle);
+    EXPECT_EQ(Events(), "Awake OnEnable");
+    Component* found = QueryComponentByClassOrScript(*g, MonoBehaviour::GetClassTypeStatic(), lifecycle);
+    ASSERT_NE(found, nullptr);
+    EXPECT_EQ(static_cast<MonoBehaviour*>(found)->GetInstance(), added);
+    EXPECT_EQ(QueryComponentByClassOrScript(*g, MonoBehaviour::GetClassTypeStatic(), Game::Counter::StaticClass()),
+              nullptr);
+    EXPECT_EQ(std::string(ObjectToString(found).c_str()), "Host (Game.Lifecycle)");
+
+    // By name, through the script asset the first add made.
+    gEvents.clear();
+    core::string error;
+    EXPECT_NE(AddComponentByName(*g, "Lifecycle", &error), nullptr) << error.c_str();
+    EXPECT_EQ(Events(), "Awake OnEnable");
+
+    // A clone's behaviours get their own instances of the same class.
+    gEvents.clear();
+    Object* clone = CloneObject(*g);
+    ASSERT_NE(clone, nullptr);
+    m_Ids.push_back(clone->GetInstanceID());
+    Component* cloned = QueryComponentByClassOrScript(*static_cast<GameObject*>(clone),
+                                                      MonoBehaviour::GetClassTypeStatic(), lifecycle);
+    ASSERT_NE(cloned, nullptr);
+    EXPECT_NE(static_cast<MonoBehaviour*>(cloned)->GetInstance(), added);
+    EXPECT_EQ(Events(), "Awake OnEnable Awake OnEnable");
+
+    // Refusals.
+    LogCapture capture;
+    EXPECT_EQ(Scripting::Internal_AddComponentWithType(*g, nullptr), nullptr);
+    EXPECT_EQ(Scripting::Internal_AddComponentWithType(
+                  *g, Scripting::TypeObjectForClass(VexraEngine::MonoBehaviour::StaticClass())),
+              nullptr);
+    EXPECT_EQ(Scripting::Internal_AddComponentWithType(*g, Scripting::TypeObjectForClass(Game::Asset::StaticClass())),
+              nullptr);
+    CreateMonoScriptForClass(Game::Asset::StaticClass());
+    EXPECT_EQ(AddComponentWithScript(*g, MonoBehaviour::GetClassTypeStatic(), Game::Asset::StaticClass(), &error),
+              nullptr);
+    const auto messages = capture.Messages();
+    ASSERT_EQ(messages.size(), 3u);
+    EXPECT_EQ(messages[0].message, "AddComponent asking for invalid type");
+    EXPECT_EQ(messages[0].mode, static_cast<uint32_t>(kLogModeWarning));
+    EXPECT_EQ(messages[1].message,
+              "AddComponent with MonoBehaviour is not allowed. Create a class that derives from MonoBehaviour and add it "
+              "instead.");
+    EXPECT_EQ(messages[2].message, "AddComponent asking for \"Asset\" which is not a Vexra engine type.");
+    EXPECT_EQ(std::string(error.c_str()),
+              "Can't add script behaviour Game.Asset. The script needs to derive from MonoBehaviour!");
+}
+
+TEST_F(BehaviourTest, TagsByManagedName)
+{
+    bool nullRaised = false, unknownRaised = false;
+    try
+    {
+        Scripting::TagFromName(nullptr);
+    }
+    catch (System::NullReferenceException* e)
+    {
+        nullRaised = Scripting::StringToCoreString(e->message.Get()) == "Tag: tag name is null.";
+    }
+    try
+    {
+        Scripting::TagFromName(Scripting::NewString("NoSuchTag"));
+    }
+    catch (System::Exception* e)
+    {
+        unknownRaised = Scripting::StringToCoreString(e->message.Get()) == "Tag: NoSuchTag is not defined.";
+    }
+    EXPECT_TRUE(nullRaised);
+    EXPECT_TRUE(unknownRaised);
 }
 
 TEST_F(BehaviourTest, UpdatesFollowExecutionOrder)

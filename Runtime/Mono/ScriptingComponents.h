@@ -1,0 +1,21 @@
+#pragma once
+// Script behaviours as components: the scripting layer's answers to the component rules (a
+// script's state, binding a class to a new behaviour), adding a component by managed type, and
+// tags by managed name.
+#include <cstdint>
+
+#include "Runtime/Mono/ScriptingAPI.h"
+
+class GameObject;
+
+// Installs the services of GameObjectUtility's script behaviours; the runtime's start-up calls it.
+void InstallScriptComponentServices();
+
+namespace Scripting
+{
+// The component the managed type names (a script class or an engine class), added under the
+// component rules; its wrapper, or null with the failure logged.
+ScriptingObject* Internal_AddComponentWithType(GameObject& gameObject, ScriptingTypePtr type);
+// The tag of a managed name; NullReferenceException for null, VexraException for an unknown tag.
+uint32_t TagFromName(ScriptingStringPtr name);
+}  // namespace Scripting
