@@ -1,5 +1,7 @@
 #include "Runtime/Mono/MonoBehaviour.h"
 
+#include <cstring>
+
 #include "Runtime/Core/Containers/Format.h"
 #include "Runtime/Core/Startup/Log.h"
 #include "Runtime/Mono/Coroutine.h"
@@ -9,6 +11,8 @@
 #include "Runtime/Objects/DelayedCallManager.h"
 #include "Runtime/Objects/GameObject.h"
 #include "Runtime/Objects/ManagerContext.h"
+#include "Runtime/Objects/MessageData.h"
+#include "Runtime/Objects/MessageHandler.h"
 #include "Runtime/Objects/MessageIdentifier.h"
 #include "Runtime/Objects/PPtr.h"
 #include "Runtime/Serialize/TransferKinds.h"
@@ -43,7 +47,84 @@ bool IsAlive(int32_t instanceID)
 {
     return Object::IDToPointer(instanceID) != nullptr;
 }
+
+// The position in the registered list of the message numbered so.
+int32_t RegisteredPosition(int32_t messageIndex)
+{
+    const int32_t count = MessageIdentifier::GetRegisteredMessageCount();
+    for (int32_t k = 0; k < count; ++k)
+        if (const MessageIdentifier* message = MessageIdentifier::GetRegisteredMessage(k))
+            if (message->index == messageIndex)
+                return k;
+    return -1;
+}
+
+void HandleScriptMessage(Object* receiver, int32_t messageIndex, MessageData& data)
+{
+    const int32_t k = RegisteredPosition(messageIndex);
+    if (receiver != nullptr && k >= 0 && receiver->Is<MonoBehaviour>())
+        static_cast<MonoBehaviour*>(receiver)->HandleEngineMessage(k, data);
+}
+
+bool CanHandleScriptMessage(Object* receiver, int32_t messageIndex, MessageData&, const MessageIdentifier&)
+{
+    if (receiver == nullptr || !receiver->Is<MonoBehaviour>())
+        return false;
+    const MonoBehaviour& behaviour = *static_cast<MonoBehaviour*>(receiver);
+    const int32_t k = RegisteredPosition(messageIndex);
+    return k >= 0 && behaviour.HasInstance() && behaviour.GetMethod(kFixedMethodCount + k) != nullptr;
+}
 }  // namespace
+
+void MonoBehaviour::InitializeClass()
+{
+    MessageHandler::Get().SetScriptMessageHandler(GetClassTypeStatic(), &HandleScriptMessage, &CanHandleScriptMessage);
+}
+
+void MonoBehaviour::HandleEngineMessage(int32_t k, MessageData& data)
+{
+    const MessageIdentifier* message = MessageIdentifier::GetRegisteredMessage(k);
+    ScriptingMethodPtr method = GetMethod(kFixedMethodCount + k);
+    if (message == nullptr || method == nullptr || IsStateMachine() || !HasInstance())
+        return;
+    if (!GetEnabled() && message->HasOption(MessageIdentifier::kDontSendToDisabled))
+        return;
+    ScriptingInvocation invocation;
+    invocation.InitForObject(GetInstance(), method);
+    invocation.instanceID = GetInstanceID();
+    const char* typeName = data.type != nullptr ? data.type->className : nullptr;
+    if (method->parameterCount == 1 && typeName != nullptr)
+    {
+        if (std::strcmp(typeName, "int") == 0)
+            invocation.AddInt(data.GetInt());
+        else if (std::strcmp(typeName, "float") == 0)
+            invocation.AddFloat(data.GetFloat());
+        else if (std::strcmp(typeName, "bool") == 0)
+            invocation.AddBoolean(data.GetBool());
+        else if (std::strcmp(typeName, "Collision") == 0 || std::strcmp(typeName, "Collision2D") == 0)
+            return;  // the physics modules that make these objects are not part of this player
+        else if (std::strcmp(typeName, "MonoObject") == 0)
+        {
+            ScriptingObject* object = static_cast<ScriptingObject*>(const_cast<void*>(data.GetPointer()));
+            ScriptingClassPtr given = Scripting::GetObjectClass(object);
+            ScriptingClassPtr expected = method->parameters[0];
+            if (given == nullptr || (given != expected && !cv::IsSubclassOf(given, expected, true)))
+            {
+                Report(Format("%s couldn't be called because the expected parameter %s doesn't match %s.", method->name,
+                              expected->name, given != nullptr ? given->name : "null"),
+                       kLogModeError, GetInstanceID());
+                return;
+            }
+            invocation.AddObject(object);
+        }
+        else
+            invocation.AddObject(Scripting::WrapperForObject(data.GetObject()));
+    }
+    ScriptingExceptionPtr exception = nullptr;
+    ScriptingObject* result = invocation.Invoke(&exception);
+    if (result != nullptr && exception == nullptr && method->returnType == cv::corlib::IEnumerator())
+        StartCoroutine(result, method, nullptr);
+}
 
 MonoBehaviour::MonoBehaviour(MemoryLabel label, ObjectCreationMode mode) : Super(label, mode)
 {

@@ -15,6 +15,7 @@
 #include "Runtime/Objects/BehaviourManager.h"
 
 class MonoScript;
+struct MessageData;
 class Coroutine;
 using CoroutineRecord = Coroutine;
 
@@ -26,6 +27,11 @@ public:
     ~MonoBehaviour() override;
 
     static ClassID GetClassIDStatic() { return 114; }
+    // Installs the one handler of engine messages sent to scripts (before the message tables
+    // are built).
+    static void InitializeClass();
+    // An engine message k (its position in the registered list) with its data.
+    void HandleEngineMessage(int32_t k, MessageData& data);
 
     // --- Object, component and behaviour operations ---
     void MainThreadCleanup() override;

@@ -64,7 +64,7 @@ constexpr PlayerClassEntry kPlayerClasses[kPlayerClassCount] = {
     {43, "Mesh", "", 130, kClassFlagNone},  // base NamedObject
     {130, "NamedObject", "", 18, kClassFlagAbstract, 0, nullptr, nullptr, nullptr, nullptr,
      &NamedObject::MakeRegistration},  // base EditorExtension
-    {114, "MonoBehaviour", "", 8, kClassFlagSealed, 0, nullptr, nullptr, nullptr, nullptr,
+    {114, "MonoBehaviour", "", 8, kClassFlagSealed, 0, nullptr, &MonoBehaviour::InitializeClass, nullptr, nullptr,
      &MonoBehaviour::MakeRegistration},  // base Behaviour
     {215, "ReflectionProbe", "", 8, kClassFlagSealed},  // base Behaviour
     {48, "Shader", "", 130, kClassFlagNone},  // base NamedObject

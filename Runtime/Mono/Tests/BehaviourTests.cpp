@@ -10,7 +10,9 @@
 #include "Runtime/Mono/MonoScript.h"
 #include "Runtime/Mono/ScriptingComponents.h"
 #include "Runtime/Mono/ScriptingMessages.h"
+#include "Runtime/Objects/BuiltinMessages.h"
 #include "Runtime/Objects/CloneObject.h"
+#include "Runtime/Objects/MessageData.h"
 #include "Runtime/Mono/Tests/ScriptingTestClasses.h"
 #include "Runtime/Objects/DelayedCallManager.h"
 #include "Runtime/Objects/GameObjectUtility.h"
@@ -149,6 +151,14 @@ public:
     CV_CLASS(NamedAwake, MonoBehaviour, CV_METHODS(Awake));
 };
 
+class Receiver final : public MonoBehaviour
+{
+public:
+    void OnBecameVisible() { Note("OnBecameVisible"); }
+    void OnJointBreak(float force) { gEvents.push_back("OnJointBreak:" + std::to_string(static_cast<int>(force * 10))); }
+    CV_CLASS(Receiver, MonoBehaviour, CV_METHODS(OnBecameVisible, OnJointBreak));
+};
+
 class Asset final : public VexraEngine::ScriptableObject
 {
 public:
@@ -158,6 +168,7 @@ public:
 void RegisterBehaviourTestScripts(cv::Image* image)
 {
     cv::RegisterClass<Asset>(image);
+    cv::RegisterClass<Receiver>(image);
     cv::RegisterClass<NamedAwake>(image);
     cv::RegisterClass<Lifecycle>(image);
     cv::RegisterClass<ThrowingAwake>(image);
@@ -580,6 +591,21 @@ TEST_F(BehaviourTest, CoroutineBindingsCheckTheirArguments)
     EXPECT_TRUE(ICall_MonoBehaviour_Internal_IsInvokingAll(self));
     ICall_MonoBehaviour_Internal_CancelInvokeAll(self);
     EXPECT_FALSE(ICall_MonoBehaviour_Internal_IsInvokingAll(self));
+}
+
+TEST_F(BehaviourTest, EngineMessagesReachScriptsWithTheirArguments)
+{
+    GameObject* g = MakeObject("Receiver");
+    Game::Receiver* script = AddScript<Game::Receiver>(*g);
+    ASSERT_NE(script, nullptr);
+    MessageData none;
+    g->SendMessage(kOnBecameVisible, none);
+    MessageData force;
+    force.SetFloat(2.5f, FindTypeByName("float"));
+    g->SendMessage(kOnJointBreak, force);
+    EXPECT_EQ(Events(), "OnBecameVisible OnJointBreak:25");
+    EXPECT_TRUE(g->WillHandleMessage(kOnBecameVisible));
+    EXPECT_FALSE(g->WillHandleMessage(kOnJointBreak2D));
 }
 
 TEST_F(BehaviourTest, TagsByManagedName)

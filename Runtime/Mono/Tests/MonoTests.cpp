@@ -200,6 +200,7 @@ void SetUpScriptingTestRuntime()
         // The class callbacks (update lists, active lists, transform dispatch) and the
         // delayed-call manager the behaviours schedule with.
         CallInitializeClassCallbacks(*GetTypeRegistry());
+        MessageHandler::Get().InitializeClasses();
         CallPostInitializeClassCallbacks(*GetTypeRegistry());
         SetGameManager(kDelayedCallManager, Object::Produce<DelayedCallManager>());
     });
