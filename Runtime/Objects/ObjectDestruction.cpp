@@ -2,6 +2,7 @@
 
 #include "Runtime/Core/Containers/Format.h"
 #include "Runtime/Core/Startup/Log.h"
+#include "Runtime/Mono/MonoBehaviour.h"
 #include "Runtime/Objects/GameObject.h"
 #include "Runtime/Objects/GameObjectUtility.h"
 #include "Runtime/Objects/Transform/Transform.h"
@@ -201,6 +202,11 @@ void DestroyObject(Object* object, bool skip)
     if (object->Is<Component>())
     {
         Component& o = *static_cast<Component*>(object);
+        if (o.Is<MonoBehaviour>() && static_cast<MonoBehaviour&>(o).IsDestroying())
+        {
+            ReportDestroyError(kDestroyedTwice, 0);
+            return;
+        }
         GameObject* g = o.GetGameObjectPtr();
         if (g == nullptr)
         {

@@ -159,6 +159,13 @@ public:
     CV_CLASS(Receiver, MonoBehaviour, CV_METHODS(OnBecameVisible, OnJointBreak));
 };
 
+class DestroysItselfOnDestroy final : public MonoBehaviour
+{
+public:
+    void OnDestroy() { DestroyObject(&Native()); }
+    CV_CLASS(DestroysItselfOnDestroy, MonoBehaviour, CV_METHODS(OnDestroy));
+};
+
 class Asset final : public VexraEngine::ScriptableObject
 {
 public:
@@ -168,6 +175,7 @@ public:
 void RegisterBehaviourTestScripts(cv::Image* image)
 {
     cv::RegisterClass<Asset>(image);
+    cv::RegisterClass<DestroysItselfOnDestroy>(image);
     cv::RegisterClass<Receiver>(image);
     cv::RegisterClass<NamedAwake>(image);
     cv::RegisterClass<Lifecycle>(image);
@@ -606,6 +614,20 @@ TEST_F(BehaviourTest, EngineMessagesReachScriptsWithTheirArguments)
     EXPECT_EQ(Events(), "OnBecameVisible OnJointBreak:25");
     EXPECT_TRUE(g->WillHandleMessage(kOnBecameVisible));
     EXPECT_FALSE(g->WillHandleMessage(kOnJointBreak2D));
+}
+
+TEST_F(BehaviourTest, DestroyingABehaviourFromItsOwnOnDestroyIsRefused)
+{
+    GameObject* g = MakeObject("Twice");
+    Game::DestroysItselfOnDestroy* script = AddScript<Game::DestroysItselfOnDestroy>(*g);
+    LogCapture capture;
+    DestroyObject(&script->Native());
+    const auto messages = capture.Messages();
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(messages[0].message,
+              "Destroying object multiple times. Don't use DestroyImmediate on the same object in OnDisable or "
+              "OnDestroy.");
+    EXPECT_EQ(g->GetComponentCount(), 1u) << "the behaviour went once";
 }
 
 TEST_F(BehaviourTest, TagsByManagedName)
