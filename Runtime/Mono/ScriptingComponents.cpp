@@ -8,7 +8,11 @@
 #include "Runtime/Mono/ScriptingInvocation.h"
 #include "Runtime/Mono/ScriptingManager.h"
 #include "Runtime/Objects/GameObject.h"
+#include "Runtime/Objects/DelayedCallManager.h"
 #include "Runtime/Objects/GameObjectUtility.h"
+#include "Runtime/Objects/ObjectDestruction.h"
+#include "Runtime/Objects/PPtr.h"
+#include "Runtime/Objects/Transform/Transform.h"
 #include "Runtime/Objects/TagManager.h"
 
 namespace
@@ -135,6 +139,54 @@ ScriptingObject* Internal_AddComponentWithType(GameObject& gameObject, Scripting
     if (component->Is<MonoBehaviour>())
         return static_cast<MonoBehaviour*>(component)->GetInstance();
     return WrapperForObject(component);
+}
+
+namespace
+{
+void DisableBehaviours(GameObject& gameObject)
+{
+    for (size_t i = 0; i < gameObject.GetComponentCount(); ++i)
+    {
+        Component& component = gameObject.GetComponentAtIndex(i);
+        if (component.Is<Behaviour>())
+            component.SetEnabled(false);
+    }
+}
+}  // namespace
+
+void DestroyDelayed(int32_t instanceID, float delay)
+{
+    Object* object = PPtr<Object>::FromInstanceID(instanceID).Get();
+    if (object == nullptr)
+        return;
+    if (!(delay > 0.0f))
+    {
+        if (object->Is<Behaviour>())
+            static_cast<Behaviour*>(object)->SetEnabled(false);
+        else if (object->Is<GameObject>())
+        {
+            GameObject& gameObject = *static_cast<GameObject*>(object);
+            DisableBehaviours(gameObject);
+            // Direct children only, by id: a script may destroy or move them meanwhile.
+            dynamic_array<int32_t> children(MemLabel::TempAlloc);
+            if (Transform* transform = gameObject.QueryComponent<Transform>())
+                for (size_t i = 0; i < transform->GetChildrenCount(); ++i)
+                    children.push_back(transform->GetChild(i).GetGameObjectInstanceID());
+            for (int32_t child : children)
+                if (Object* c = Object::IDToPointer(child); c != nullptr && c->Is<GameObject>())
+                    DisableBehaviours(*static_cast<GameObject*>(c));
+        }
+    }
+    object = Object::IDToPointer(instanceID);
+    if (object == nullptr)
+        return;
+    if ((object->GetHideFlags() & kHideFlagDestroyNotAllowed) != 0)
+    {
+        ReportMessage(Format("Destroying object \"%s\" is not allowed at this time.", object->GetName()).c_str(), 0,
+                      "", 0, kLogModeError, 0);
+        return;
+    }
+    DestroyObjectDelayed(object, delay);
 }
 
 uint32_t TagFromName(ScriptingStringPtr name)

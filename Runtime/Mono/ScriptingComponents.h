@@ -16,6 +16,10 @@ namespace Scripting
 // The component the managed type names (a script class or an engine class), added under the
 // component rules; its wrapper, or null with the failure logged.
 ScriptingObject* Internal_AddComponentWithType(GameObject& gameObject, ScriptingTypePtr type);
+// Destroys the object after the delay (seconds) through the delayed calls. With a delay not
+// greater than 0 a behaviour is disabled at once, and for a game object every behaviour of it and
+// of its direct children, so they stop receiving updates in this frame.
+void DestroyDelayed(int32_t instanceID, float delay);
 // The tag of a managed name; NullReferenceException for null, VexraException for an unknown tag.
 uint32_t TagFromName(ScriptingStringPtr name);
 }  // namespace Scripting

@@ -14,7 +14,6 @@ namespace
 constexpr const char* kDestroyedTwice =
     "Destroying object multiple times. Don't use DestroyImmediate on the same object in OnDisable or OnDestroy.";
 constexpr const char* kGameObjectBeingActivated = "Cannot destroy GameObject while it is being activated or deactivated.";
-constexpr uint32_t kHideFlagDestroyNotAllowed = 64;
 
 void ReportDestroyError(const char* message, int32_t instanceID)
 {

@@ -630,6 +630,36 @@ TEST_F(BehaviourTest, DestroyingABehaviourFromItsOwnOnDestroyIsRefused)
     EXPECT_EQ(g->GetComponentCount(), 1u) << "the behaviour went once";
 }
 
+TEST_F(BehaviourTest, DelayedDestroyDisablesAtOnceAndDestroysAtItsTime)
+{
+    GameObject* parent = MakeObject("Doomed");
+    GameObject* child = MakeObject("Child");
+    GameObject* grandchild = MakeObject("Grandchild");
+    child->QueryComponent<Transform>()->SetParent(parent->QueryComponent<Transform>());
+    grandchild->QueryComponent<Transform>()->SetParent(child->QueryComponent<Transform>());
+    Game::Counter* own = AddScript<Game::Counter>(*parent);
+    Game::Counter* direct = AddScript<Game::Counter>(*child);
+    Game::Counter* deeper = AddScript<Game::Counter>(*grandchild);
+    const int32_t id = parent->GetInstanceID();
+    Scripting::DestroyDelayed(id, 0.0f);
+    EXPECT_FALSE(own->Native().GetEnabled());
+    EXPECT_FALSE(direct->Native().GetEnabled());
+    EXPECT_TRUE(deeper->Native().GetEnabled()) << "grandchildren only when the destruction happens";
+    EXPECT_NE(Object::IDToPointer(id), nullptr);
+    Frame();
+    EXPECT_EQ(Object::IDToPointer(id), nullptr);
+
+    GameObject* later = MakeObject("Later");
+    Game::Counter* counter = AddScript<Game::Counter>(*later);
+    Scripting::DestroyDelayed(later->GetInstanceID(), 1.0f);
+    Frame(0.5);
+    EXPECT_TRUE(counter->Native().GetEnabled());
+    EXPECT_NE(Object::IDToPointer(later->GetInstanceID()), nullptr);
+    const int32_t laterID = later->GetInstanceID();
+    Frame(0.6);
+    EXPECT_EQ(Object::IDToPointer(laterID), nullptr);
+}
+
 TEST_F(BehaviourTest, TagsByManagedName)
 {
     bool nullRaised = false, unknownRaised = false;
