@@ -189,6 +189,48 @@ void DestroyDelayed(int32_t instanceID, float delay)
     DestroyObjectDelayed(object, delay);
 }
 
+namespace
+{
+ScriptingObject* ResetAndAwake(MonoBehaviour& behaviour)
+{
+    const int32_t id = behaviour.GetInstanceID();
+    behaviour.Reset();
+    behaviour.AwakeFromLoad(kInstantiateOrCreateFromCodeAwakeFromLoad);
+    return Object::IDToPointer(id) != nullptr ? behaviour.GetInstance() : nullptr;
+}
+}  // namespace
+
+ScriptingObject* CreateScriptableObjectFromType(ScriptingTypePtr type)
+{
+    ScriptingClassPtr klass = type != nullptr ? ClassFromTypeObject(type) : nullptr;
+    if (klass == nullptr)
+        return nullptr;
+    MonoBehaviour* behaviour = Object::Produce<MonoBehaviour>();
+    behaviour->SetScriptClass(klass);
+    return ResetAndAwake(*behaviour);
+}
+
+ScriptingObject* CreateScriptableObjectByName(const char* className)
+{
+    const MonoManager* manager = GetMonoManagerIfExists();
+    MonoScript* script = manager != nullptr ? manager->FindScriptByClassName(className) : nullptr;
+    const char* text = nullptr;
+    if (script == nullptr)
+        text = "Instance of %s couldn't be created because there is no script with that name.";
+    else if (script->GetScriptType() != kScriptTypeScriptableObjectDerived)
+        text = "Instance of %s couldn't be created. The the script class needs to derive from ScriptableObject.";
+    else if (script->GetScriptClass() == nullptr)
+        text = "Instance of %s couldn't be created. All script needs to successfully compile first!";
+    if (text != nullptr)
+    {
+        ReportMessage(Format(text, className).c_str(), 0, "", 0, kLogModeError, 0);
+        return nullptr;
+    }
+    MonoBehaviour* behaviour = Object::Produce<MonoBehaviour>();
+    behaviour->SetScript(script->GetInstanceID());
+    return ResetAndAwake(*behaviour);
+}
+
 uint32_t TagFromName(ScriptingStringPtr name)
 {
     if (name == nullptr)

@@ -20,6 +20,11 @@ ScriptingObject* Internal_AddComponentWithType(GameObject& gameObject, Scripting
 // greater than 0 a behaviour is disabled at once, and for a game object every behaviour of it and
 // of its direct children, so they stop receiving updates in this frame.
 void DestroyDelayed(int32_t instanceID, float delay);
+// Scriptable objects: a new behaviour without game object bound to the class (by its script asset
+// when created by name), reset and woken (Awake, OnEnable); its script instance, or null with the
+// reason logged.
+ScriptingObject* CreateScriptableObjectFromType(ScriptingTypePtr type);
+ScriptingObject* CreateScriptableObjectByName(const char* className);
 // The tag of a managed name; NullReferenceException for null, VexraException for an unknown tag.
 uint32_t TagFromName(ScriptingStringPtr name);
 }  // namespace Scripting

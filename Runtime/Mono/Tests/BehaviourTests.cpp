@@ -169,7 +169,11 @@ public:
 class Asset final : public VexraEngine::ScriptableObject
 {
 public:
-    CV_CLASS(Asset, VexraEngine::ScriptableObject);
+    void Awake() { Note("Asset:Awake"); }
+    void OnEnable() { Note("Asset:OnEnable"); }
+    void OnDisable() { Note("Asset:OnDisable"); }
+    void OnDestroy() { Note("Asset:OnDestroy"); }
+    CV_CLASS(Asset, VexraEngine::ScriptableObject, CV_METHODS(Awake, OnEnable, OnDisable, OnDestroy));
 };
 
 void RegisterBehaviourTestScripts(cv::Image* image)
@@ -658,6 +662,35 @@ TEST_F(BehaviourTest, DelayedDestroyDisablesAtOnceAndDestroysAtItsTime)
     const int32_t laterID = later->GetInstanceID();
     Frame(0.6);
     EXPECT_EQ(Object::IDToPointer(laterID), nullptr);
+}
+
+TEST_F(BehaviourTest, ScriptableObjectsWakeWithoutGameObject)
+{
+    ScriptingObject* asset =
+        Scripting::CreateScriptableObjectFromType(Scripting::TypeObjectForClass(Game::Asset::StaticClass()));
+    ASSERT_NE(asset, nullptr);
+    EXPECT_EQ(Events(), "Asset:Awake Asset:OnEnable");
+    auto* native = static_cast<MonoBehaviour*>(Scripting::NativePointerOfWrapper(asset));
+    EXPECT_EQ(native->GetScriptType(), kScriptTypeScriptableObjectDerived);
+    gEvents.clear();
+    DestroyObject(native);
+    EXPECT_EQ(Events(), "Asset:OnDisable Asset:OnDestroy");
+
+    CreateMonoScriptForClass(Game::Asset::StaticClass());
+    gEvents.clear();
+    ScriptingObject* byName = Scripting::CreateScriptableObjectByName("Asset");
+    ASSERT_NE(byName, nullptr);
+    EXPECT_EQ(Events(), "Asset:Awake Asset:OnEnable");
+    DestroyObject(static_cast<Object*>(Scripting::NativePointerOfWrapper(byName)));
+    LogCapture capture;
+    EXPECT_EQ(Scripting::CreateScriptableObjectByName("NoSuchScript"), nullptr);
+    CreateMonoScriptForClass(Game::Counter::StaticClass());
+    EXPECT_EQ(Scripting::CreateScriptableObjectByName("Counter"), nullptr);
+    const auto messages = capture.Messages();
+    ASSERT_EQ(messages.size(), 2u);
+    EXPECT_EQ(messages[0].message, "Instance of NoSuchScript couldn't be created because there is no script with that name.");
+    EXPECT_EQ(messages[1].message,
+              "Instance of Counter couldn't be created. The the script class needs to derive from ScriptableObject.");
 }
 
 TEST_F(BehaviourTest, TagsByManagedName)
