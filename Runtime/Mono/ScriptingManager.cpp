@@ -1,3 +1,6 @@
+#include "Runtime/Mono/AwakeQueue.h"
+#include "Runtime/Mono/ScriptingComponents.h"
+#include "Runtime/Objects/GameObjectUtility.h"
 #include "Runtime/Mono/ScriptingManager.h"
 
 #include <algorithm>
@@ -51,6 +54,8 @@ void SetScriptingModules(const cv::ModuleEntry* modules, size_t count)
 bool InitializeScriptingRuntime(const char* configFolder, const char* dataFolder, int argc, const char* const* argv)
 {
     InstallInternalCallTable();
+    ScriptExecutionOrderTable::Create();
+    InstallScriptComponentServices();
     cv::SetUnhandledExceptionPolicy(0);
     cv::SetCommandLine(argc, argv);
     cv::SetConfigDirectory(configFolder);
@@ -65,6 +70,8 @@ void CleanupScriptingRuntime()
 {
     SetStackTraceProvider(nullptr);
     cv::Shutdown();
+    SetScriptComponentServices(nullptr);
+    ScriptExecutionOrderTable::Destroy();
 }
 
 namespace
