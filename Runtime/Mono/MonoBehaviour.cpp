@@ -15,6 +15,7 @@
 #include "Runtime/Objects/MessageHandler.h"
 #include "Runtime/Objects/MessageIdentifier.h"
 #include "Runtime/Objects/PPtr.h"
+#include "Runtime/Serialize/ScriptSerialization/ScriptFieldSerialization.h"
 #include "Runtime/Serialize/TransferKinds.h"
 
 VEXRA_IMPLEMENT_OBJECT_CLASS(MonoBehaviour)
@@ -643,10 +644,16 @@ void MonoBehaviour::Transfer(TransferFunction& transfer)
     {
         if (transfer.IsReadingPPtr())
             SetScript(script.GetInstanceID());
-        return;
     }
-    if (transfer.IsReading())
-        SetScript(script.GetInstanceID());
-    transfer.Transfer(m_Name, "m_Name");
-    transfer.Align();
+    else
+    {
+        if (transfer.IsReading())
+            SetScript(script.GetInstanceID());
+        transfer.Transfer(m_Name, "m_Name");
+        transfer.Align();
+    }
+    // The script's own serialized fields follow the engine fields. Without an instance (no script,
+    // or one that cannot run) there is nothing to fill; a reader leaves the stored fields unread.
+    if (HasInstance())
+        TransferScriptFields(transfer, GetInstance(), GetScriptClass(), GetScriptCache());
 }

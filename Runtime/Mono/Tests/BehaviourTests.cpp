@@ -1,10 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 #include <cmath>
 #include <limits>
 #include <string>
 #include <vector>
 
+#include "Runtime/Objects/Tests/TransferTestHelpers.h"
 #include "Runtime/Core/Startup/LogCapture.h"
 #include "Runtime/Mono/AwakeQueue.h"
 #include "Runtime/Mono/MonoScript.h"
@@ -144,6 +147,14 @@ public:
     CV_CLASS(Counter, MonoBehaviour, CV_METHODS(Update));
 };
 
+class Tuned final : public MonoBehaviour
+{
+public:
+    float speed = 1.0f;
+    int32_t turns = 0;
+    CV_CLASS(Tuned, MonoBehaviour, CV_SERIALIZED(speed, turns));
+};
+
 class NamedAwake final : public MonoBehaviour
 {
 public:
@@ -187,6 +198,7 @@ void RegisterBehaviourTestScripts(cv::Image* image)
     cv::RegisterClass<Routines>(image);
     cv::RegisterClass<SelfDestroyer>(image);
     cv::RegisterClass<Counter>(image);
+    cv::RegisterClass<Tuned>(image);
 }
 }  // namespace Game
 
@@ -566,6 +578,40 @@ TEST_F(BehaviourTest, ScriptComponentsAreAddedFoundAndClonedByClass)
     EXPECT_EQ(messages[2].message, "AddComponent asking for \"Asset\" which is not a Vexra engine type.");
     EXPECT_EQ(std::string(error.c_str()),
               "Can't add script behaviour Game.Asset. The script needs to derive from MonoBehaviour!");
+}
+
+TEST_F(BehaviourTest, ScriptFieldsTravelWithTheBehaviour)
+{
+    GameObject* g = MakeObject("Tuned");
+    Game::Tuned* tuned = AddScript<Game::Tuned>(*g);
+    ASSERT_NE(tuned, nullptr);
+    tuned->speed = 3.5f;
+    tuned->turns = 7;
+
+    // The stored form: the engine fields, then the script's fields in declaration order.
+    MonoBehaviour* behaviour = static_cast<MonoBehaviour*>(g->QueryComponentByType(MonoBehaviour::GetClassTypeStatic()));
+    ASSERT_NE(behaviour, nullptr);
+    const TransferBytes bytes = WriteObjectBytes(*behaviour);
+    ASSERT_GE(bytes.size(), 8u);
+    float storedSpeed = 0;
+    int32_t storedTurns = 0;
+    std::memcpy(&storedSpeed, bytes.data() + bytes.size() - 8, 4);
+    std::memcpy(&storedTurns, bytes.data() + bytes.size() - 4, 4);
+    EXPECT_EQ(3.5f, storedSpeed);
+    EXPECT_EQ(7, storedTurns);
+
+    // A clone's instance gets the values through the same transfers.
+    Object* clone = CloneObject(*g);
+    ASSERT_NE(clone, nullptr);
+    m_Ids.push_back(clone->GetInstanceID());
+    Component* cloned = QueryComponentByClassOrScript(*static_cast<GameObject*>(clone),
+                                                      MonoBehaviour::GetClassTypeStatic(), Game::Tuned::StaticClass());
+    ASSERT_NE(cloned, nullptr);
+    Game::Tuned* copy = static_cast<Game::Tuned*>(static_cast<MonoBehaviour*>(cloned)->GetInstance());
+    ASSERT_NE(copy, nullptr);
+    EXPECT_NE(copy, tuned);
+    EXPECT_EQ(3.5f, copy->speed);
+    EXPECT_EQ(7, copy->turns);
 }
 
 TEST_F(BehaviourTest, CoroutineBindingsCheckTheirArguments)
