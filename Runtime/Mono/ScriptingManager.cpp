@@ -15,6 +15,7 @@
 #include "Runtime/Mono/ScriptingInvocation.h"
 #include "Runtime/Objects/PPtr.h"
 #include "Runtime/Objects/TypeRegistry.h"
+#include "Runtime/Player/GlobalCallbacks.h"
 #include "Runtime/Serialize/ScriptSerialization/ScriptFieldSerialization.h"
 #include "Runtime/Serialize/TransferKinds.h"
 
@@ -258,6 +259,8 @@ void MonoManager::AwakeFromLoad(AwakeFromLoadMode mode)
     SetStackTraceProvider(&Scripting::ExtractStackTraceForLog);
     // The script-field handler tables name the classes just found.
     CreateScriptFieldHandlerTables();
+    // The assemblies are loaded: whoever waits for them may look their classes up now.
+    GetGlobalCallbackArrays().scriptingManagerReady.Invoke();
 }
 
 void MonoManager::LoadAssemblies()
