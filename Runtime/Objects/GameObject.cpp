@@ -6,6 +6,10 @@
 #include "Runtime/Core/Startup/Log.h"
 #include "Runtime/Objects/GameObjectUtility.h"
 #include "Runtime/Objects/PlayerClasses.h"
+#include "Runtime/Objects/Transform/RectTransform.h"
+#include "Runtime/Objects/Transform/Transform.h"
+#include "Runtime/Objects/Transform/TransformChangeDispatch.h"
+#include "Runtime/Objects/Transform/TransformHandOver.h"
 #include "Runtime/Serialize/TransferKinds.h"
 
 #include "Runtime/Objects/BuiltinMessages.h"
@@ -595,6 +599,99 @@ static void AddMissingTransform(GameObject& gameObject)
         AddComponentUnchecked(gameObject, gTransformClass);
 }
 
+void GameObject::MergeTransform(Transform& from, Transform& into, bool copyValues)
+{
+    if (&from == &into)
+        return;
+    from.CopyHierarchyValuesToSerialized();
+    const Vector3f position = from.GetSerializedLocalPosition();
+    const Quaternionf rotation = from.GetSerializedLocalRotation();
+    const Vector3f scale = from.GetSerializedLocalScale();
+
+    // The blocks of both trees; the trees are rebuilt below from the moved structure.
+    TransformHierarchy* oldHierarchies[2] = {from.GetHierarchy(), into.GetHierarchy()};
+    if (oldHierarchies[1] == oldHierarchies[0])
+        oldHierarchies[1] = nullptr;
+    const bool wasAttached = oldHierarchies[0] != nullptr || oldHierarchies[1] != nullptr;
+    from.SetHierarchyInternal(nullptr, -1);
+
+    // A kept transform below the merged one leaves its father first: it could not take the
+    // merged one's children or slot without making a cycle.
+    if (Transform* father = into.GetParent(); father != nullptr && into.IsChildOf(from))
+    {
+        TransformHandOver::RemoveFromChildren(*father, into);
+        into.SetParentInternal(nullptr);
+    }
+    Transform* formerFather = from.GetParent();
+    TransformHandOver::HandOverFather(from, into);
+    TransformHandOver::HandOverChildren(from, into);
+    TransformHandOver::HandOverSceneRoot(from, into);
+
+    if (wasAttached)
+    {
+        // The kept transform's tree first: it may hold transforms of the merged one's block,
+        // which the second rebuild (the merged one's former tree, when the kept transform kept a
+        // father of its own) frees. Each rebuild frees the old block of its root.
+        Transform* roots[2] = {&into.GetRoot(), formerFather != nullptr ? &formerFather->GetRoot() : nullptr};
+        if (roots[1] == roots[0])
+            roots[1] = nullptr;
+        bool rebuilt = true;
+        for (Transform* root : roots)
+        {
+            if (root == nullptr)
+                continue;
+            TransformHierarchy* previous = root->GetHierarchy();
+            root->RebuildHierarchy();
+            TransformHierarchy* current = root->GetHierarchy();
+            if (current == nullptr || current == previous)
+            {
+                rebuilt = false;   // out of memory: the old blocks stay in use
+                continue;
+            }
+            for (TransformHierarchy*& old : oldHierarchies)
+                if (old == previous)
+                    old = nullptr;
+            if (TransformChangeDispatch* dispatch = TransformChangeDispatch::Get())
+                dispatch->QueueTransformHierarchy(*current);
+        }
+        if (rebuilt)
+            for (TransformHierarchy* old : oldHierarchies)
+                TransformHierarchy::Destroy(old);
+    }
+    if (copyValues)
+        TransformHandOver::TakeLocalValues(into, position, rotation, scale);
+}
+
+namespace
+{
+// Merges from into into and deletes from (no messages). The game object at the root of the
+// kept transform's tree is deactivated around the merge when it is active in the hierarchy and
+// live (linked into an active list): one that is still being loaded has not been woken, and
+// activating it here would wake its components before the loader does.
+void MergeAndDelete(GameObject& gameObject, Component& from, Component& into, bool copyValues)
+{
+    GameObject::Container& list = gameObject.GetComponentContainerInternal();
+    const int32_t index = gameObject.GetComponentIndex(&from);
+    if (index >= 0)
+        list.erase(list.begin() + index);
+    if (from.Is<Transform>() && into.Is<Transform>())
+    {
+        Transform& kept = static_cast<Transform&>(into);
+        GameObject* root = kept.GetRoot().GetGameObjectPtr();
+        const bool deactivate = root != nullptr && root->GetActiveListNode().IsLinked() && root->IsActiveInHierarchy();
+        const int32_t rootID = root != nullptr ? root->GetInstanceID() : 0;
+        if (deactivate)
+            root->Deactivate(0);
+        GameObject::MergeTransform(static_cast<Transform&>(from), kept, copyValues);
+        if (deactivate)
+            if (Object* object = Object::IDToPointer(rootID); object != nullptr && object->Is<GameObject>())
+                static_cast<GameObject*>(object)->Activate();
+    }
+    from.SetGameObjectInternal(nullptr);
+    Object::Delete(&from);
+}
+}  // namespace
+
 static TransformCheckResult CheckUniqueTransform(GameObject& gameObject, dynamic_array<ComponentPair>& list,
                                                  bool allowPersistent)
 {
@@ -605,53 +702,83 @@ static TransformCheckResult CheckUniqueTransform(GameObject& gameObject, dynamic
     }
     const uint32_t first = static_cast<uint32_t>(gTransformClass->runtimeTypeIndex);
     const uint32_t count = static_cast<uint32_t>(gTransformClass->descendantCount);
-    int32_t kept = -1;
-    int32_t found = 0;
-    for (size_t i = 0; i < list.size(); ++i)
-    {
-        if (list[i].classIndex - first >= count)
-            continue;
-        ++found;
-        if (kept < 0)
-            kept = static_cast<int32_t>(i);
-        else if (gameObject.IsPersistent() && !allowPersistent)
-            return kTransformMultiple;   // a prefab is left as it is
-    }
-    if (kept < 0)
+    auto isTransform = [&](const ComponentPair& pair) { return pair.classIndex - first < count && pair.component != nullptr; };
+
+    size_t found = 0;
+    for (const ComponentPair& pair : list)
+        found += isTransform(pair) ? 1 : 0;
+    if (found == 0)
         return kTransformMissing;
-    if (found > 1)
+    if (found > 1 && gameObject.IsPersistent() && !allowPersistent)
+        return kTransformMultiple;   // a prefab is left as it is
+
+    Component* kept = nullptr;
+    bool choiceMade = false;
+    for (size_t i = 0; i < list.size();)
     {
-        // The first transform is kept; the others leave the list and are destroyed. Copying
-        // their local values belongs to the transform hierarchy.
-        for (size_t i = list.size(); i-- > static_cast<size_t>(kept) + 1;)
+        if (!isTransform(list[i]))
         {
-            if (list[i].classIndex - first >= count)
-                continue;
-            Component* extra = list[i].component;
-            list.erase(list.begin() + i);
-            extra->SetGameObjectInternal(nullptr);
-            Object::Delete(extra);
+            ++i;
+            continue;
+        }
+        Component* candidate = list[i].component;
+        if (kept == nullptr)
+        {
+            kept = candidate;
+            ++i;
+            continue;
+        }
+        const bool differs = candidate->GetRuntimeTypeIndex() != kept->GetRuntimeTypeIndex();
+        if (differs && !choiceMade && !kept->Is<RectTransform>())
+        {
+            // A rectangle transform wins over a plain one and takes its values; the former kept
+            // one sits before i, so the candidate moves down to i - 1.
+            Component* former = kept;
+            kept = candidate;
+            choiceMade = true;
+            MergeAndDelete(gameObject, *former, *kept, true);
+        }
+        else
+        {
+            if (differs && !choiceMade)
+            {
+                choiceMade = true;
+                MergeAndDelete(gameObject, *candidate, *kept, true);
+            }
+            else
+            {
+                MergeAndDelete(gameObject, *candidate, *kept, false);
+            }
         }
     }
-    if (kept != 0)
+
+    const int32_t keptIndex = gameObject.GetComponentIndex(kept);
+    if (keptIndex > 0)
     {
-        const ComponentPair pair = list[static_cast<size_t>(kept)];
-        list.erase(list.begin() + kept);
+        const ComponentPair pair = list[static_cast<size_t>(keptIndex)];
+        list.erase(list.begin() + keptIndex);
         list.insert(list.begin(), pair);
     }
     return found > 1 ? kTransformMultiple : kTransformUnique;
 }
 
-bool GameObject::EnsureUniqueTransform(bool allowPersistent)
+// A missing transform is reported and added.
+static TransformCheckResult EnsureUniqueTransformInternal(GameObject& gameObject, bool allowPersistent)
 {
-    const TransformCheckResult result = CheckUniqueTransform(*this, m_Component, allowPersistent);
+    const TransformCheckResult result =
+        CheckUniqueTransform(gameObject, gameObject.GetComponentContainerInternal(), allowPersistent);
     if (result == kTransformMissing)
     {
         ReportMessage("Transform component could not be found on game object. Adding one!", 0, __FILE__, __LINE__,
-                      kLogModeError, GetInstanceID());
-        AddMissingTransform(*this);
+                      kLogModeError, gameObject.GetInstanceID());
+        AddMissingTransform(gameObject);
     }
-    return result == kTransformUnique;
+    return result;
+}
+
+bool GameObject::EnsureUniqueTransform(bool allowPersistent)
+{
+    return EnsureUniqueTransformInternal(*this, allowPersistent) == kTransformUnique;
 }
 
 void GameObject::CheckConsistency()
@@ -724,14 +851,7 @@ void GameObject::CheckConsistency()
     }
 
     // 5. One transform, at index 0.
-    const TransformCheckResult transformResult = CheckUniqueTransform(*this, m_Component, false);
-    if (transformResult == kTransformMissing)
-    {
-        ReportMessage("Transform component could not be found on game object. Adding one!", 0, __FILE__, __LINE__,
-                      kLogModeError, instanceID);
-        AddMissingTransform(*this);
-    }
-    else if (transformResult == kTransformMultiple)
+    if (EnsureUniqueTransformInternal(*this, false) == kTransformMultiple)
     {
         const char* message = IsPersistent()
                                   ? "Prefab has multiple Transform components! Removing them automatically would not be safe."

@@ -22,6 +22,7 @@
 
 struct MessageIdentifier;
 struct MessageData;
+class Transform;
 
 // One entry of a game object's component list: the component's runtime class index (all ones
 // for an empty slot) and the component.
@@ -161,7 +162,17 @@ public:
     // True when exactly one transform was found (or, without a transform class, when the list
     // is not empty). Moves the kept transform to index 0; extra transforms of a persistent game
     // object are left alone unless allowPersistent.
+    // Of several transforms the first is kept, except that the first rectangle transform wins over
+    // a plain first one; every other one is merged into the kept one (MergeTransform) and deleted.
+    // The game object at the root of the kept transform's tree is deactivated around each merge
+    // when it is live and active. Without any transform one is added (with an error).
     bool EnsureUniqueTransform(bool allowPersistent);
+    // Merges transform from into transform into (two transforms of one game object): from leaves
+    // its hierarchy, scene root list and father (into takes its slot when it has no father of its
+    // own), from's children become into's, and into is attached again when either was attached.
+    // With copyValues into takes from's local values (a rectangle transform also its anchored
+    // position). from is left detached and empty for the caller to delete.
+    static void MergeTransform(Transform& from, Transform& into, bool copyValues);
 
     // The active lists (0: tagged, 1: untagged); the class's initialiser sets them up.
     static GameObjectListNode& GetActiveList(int32_t which);

@@ -11,6 +11,7 @@
 #include "Runtime/Objects/PlayerClasses.h"
 #include "Runtime/Objects/Transform/RectTransform.h"
 #include "Runtime/Objects/Transform/Transform.h"
+#include "Runtime/Objects/Transform/TransformHandOver.h"
 #include "Runtime/Objects/TypeRegistry.h"
 
 namespace
@@ -375,44 +376,22 @@ namespace
 void ReplaceTransform(GameObject& g, Transform& old, Transform& replacement)
 {
     old.CopyHierarchyValuesToSerialized();
-    replacement.SetSerializedValues(old.GetSerializedLocalPosition(), old.GetSerializedLocalRotation(),
-                                    old.GetSerializedLocalScale());
-    Transform* father = old.GetParent();
-    replacement.SetParentInternal(father);
-    if (father != nullptr)
-    {
-        Transform::TransformList& siblings = father->GetChildrenInternal();
-        for (Transform*& sibling : siblings)
-            if (sibling == &old)
-                sibling = &replacement;
-    }
-    replacement.GetChildrenInternal() = old.GetChildrenInternal();
-    for (Transform* child : replacement.GetChildrenInternal())
-        if (child != nullptr && child->GetParent() == &old)
-            child->SetParentInternal(&replacement);
-    old.GetChildrenInternal().clear();
-    old.SetParentInternal(nullptr);
+    TransformHandOver::HandOverFather(old, replacement);
+    TransformHandOver::HandOverChildren(old, replacement);
     if (TransformHierarchy* h = old.GetHierarchy())
     {
         h->mainTransforms[old.GetIndex()] = &replacement;
         replacement.SetHierarchyInternal(h, old.GetIndex());
         old.SetHierarchyInternal(nullptr, -1);
     }
-    if (VexraScene* scene = old.GetSceneInternal())
-    {
-        VexraScene::RemoveRootTransform(old);
-        VexraScene::AddRootTransform(scene, replacement);
-    }
-    if (replacement.Is<RectTransform>())
-    {
-        const Vector3f position = replacement.GetLocalPosition();
-        static_cast<RectTransform&>(replacement).SetAnchoredPositionWithoutNotification(Vector2f(position.x, position.y));
-    }
+    TransformHandOver::HandOverSceneRoot(old, replacement);
+    TransformHandOver::TakeLocalValues(replacement, old.GetSerializedLocalPosition(), old.GetSerializedLocalRotation(),
+                                       old.GetSerializedLocalScale());
     GameObject::Container& list = g.GetComponentContainerInternal();
     const int32_t index = g.GetComponentIndex(&old);
     if (index >= 0)
         list[static_cast<size_t>(index)] = GameObject::MakeComponentPair(&replacement);
-    if (index != 0)
+    if (index > 0)
     {
         const ComponentPair pair = list[static_cast<size_t>(index)];
         list.erase(list.begin() + index);

@@ -8,6 +8,7 @@
 #include "Runtime/Core/Startup/LogCapture.h"
 #include "Runtime/Core/Threads/JobQueue.h"
 #include "Runtime/Objects/Tests/TransformTestFixture.h"
+#include "Runtime/Objects/Transform/RectTransform.h"
 #include "Runtime/Objects/Transform/TransformChangeDispatch.h"
 #include "Runtime/Objects/Transform/TransformMath.h"
 #include "Runtime/Serialize/MemoryCacher.h"
@@ -622,4 +623,135 @@ TEST_F(TransformTest, StructuralChangesReachHierarchySystems)
     ASSERT_TRUE(TransformOf(child).SetParent(&TransformOf(parent)));
     DestroyObject(child);
     EXPECT_EQ(s_Calls, (std::vector<std::pair<int32_t, uint32_t>>{{5, 2}, {8, 2}}));
+}
+
+namespace
+{
+// A transform of the class as loading leaves it: detached, with serialized values only.
+template <class T>
+T* LoadedTransform(GameObject& g, const Vector3f& position)
+{
+    T* t = Object::Produce<T>();
+    t->SetSerializedValues(position, Quaternionf::identity, Vector3f(1, 1, 1));
+    g.AttachComponentWithoutAwake(t);
+    return t;
+}
+}  // namespace
+
+TEST_F(TransformTest, ALoadedPlainTransformMergesIntoTheRectTransform)
+{
+    VexraScene scene;
+    GameObject* g = Object::Produce<GameObject>();
+    g->Reset();
+    Transform* plain = LoadedTransform<Transform>(*g, Vector3f(3, 4, 5));
+    RectTransform* rect = LoadedTransform<RectTransform>(*g, Vector3f(9, 9, 9));
+    VexraScene::AddRootTransform(&scene, *plain);
+    // The plain transform's loaded child names it as father.
+    Transform* child = Object::Produce<Transform>();
+    GameObject* c = Object::Produce<GameObject>();
+    c->Reset();
+    c->AttachComponentWithoutAwake(child);
+    child->SetParentInternal(plain);
+    plain->GetChildrenInternal().push_back(child);
+    const int32_t plainID = plain->GetInstanceID();
+    {
+        LogCapture capture;
+        g->CheckConsistency();
+        ASSERT_EQ(capture.Count(), 1u);
+        EXPECT_EQ(capture.Messages()[0].message, "GameObject has multiple Transform components! Merged into single one.");
+        EXPECT_EQ(capture.Messages()[0].instanceID, g->GetInstanceID());
+    }
+    EXPECT_EQ(Object::IDToPointer(plainID), nullptr);
+    ASSERT_EQ(g->GetComponentCount(), 1u);
+    EXPECT_EQ(&g->GetComponentAtIndex(0), rect);
+    EXPECT_EQ(rect->GetSerializedLocalPosition(), Vector3f(3, 4, 5));
+    EXPECT_EQ(rect->GetAnchoredPosition(), Vector2f(3, 4));
+    EXPECT_EQ(scene.GetFirstRootTransform(), rect);
+    EXPECT_EQ(scene.GetRootCount(), 1u);
+    ASSERT_EQ(rect->GetChildrenCount(), 1u);
+    EXPECT_EQ(&rect->GetChild(0), child);
+    EXPECT_EQ(child->GetParent(), rect);
+    EXPECT_EQ(rect->GetHierarchy(), nullptr);   // loading builds it when it wakes the transforms
+
+    // Awake as after a load: one tree, the values in place.
+    g->AwakeFromLoad(kDidLoadFromDisk);
+    rect->AwakeFromLoad(kDefaultAwakeFromLoad);
+    child->AwakeFromLoad(kDefaultAwakeFromLoad);
+    ExpectConsistentHierarchy(*rect);
+    EXPECT_EQ(rect->GetLocalPosition(), Vector3f(3, 4, 5));
+    VexraScene::RemoveRootTransform(*rect);
+}
+
+TEST_F(TransformTest, TwoLiveTransformsMergeIntoTheFirstWithoutItsValues)
+{
+    GameObject* parent = MakeGameObject("P");
+    GameObject* g = MakeGameObject("G", &TransformOf(parent));
+    GameObject* sibling = MakeGameObject("S", &TransformOf(parent));
+    Transform& kept = TransformOf(g);
+    kept.SetLocalPosition(Vector3f(1, 2, 3));
+    GameObject* firstChild = MakeGameObject("C1", &kept);
+
+    // A second transform on the same game object, with a child tree of its own.
+    Transform* extra = Object::Produce<Transform>();
+    extra->Reset();
+    g->AttachComponentWithoutAwake(extra);
+    extra->SetLocalPosition(Vector3f(7, 8, 9));
+    GameObject* secondChild = MakeGameObject("C2");
+    TransformOf(secondChild).SetParent(extra, kLocalPositionStays);
+    TransformOf(secondChild).SetLocalPosition(Vector3f(0, 1, 0));
+    ASSERT_TRUE(g->IsActiveInHierarchy());
+    const int32_t extraID = extra->GetInstanceID();
+
+    {
+        LogCapture capture;
+        EXPECT_FALSE(g->EnsureUniqueTransform(false));
+        EXPECT_EQ(capture.Count(), 0u);
+    }
+    EXPECT_EQ(Object::IDToPointer(extraID), nullptr);
+    ASSERT_EQ(g->GetComponentCount(), 1u);
+    EXPECT_EQ(&g->GetComponentAtIndex(0), &kept);
+    EXPECT_EQ(kept.GetLocalPosition(), Vector3f(1, 2, 3));
+    ASSERT_EQ(kept.GetChildrenCount(), 2u);
+    EXPECT_EQ(&kept.GetChild(0), &TransformOf(firstChild));
+    EXPECT_EQ(&kept.GetChild(1), &TransformOf(secondChild));
+    EXPECT_EQ(TransformOf(secondChild).GetParent(), &kept);
+    Transform& p = TransformOf(parent);
+    ASSERT_EQ(p.GetChildrenCount(), 2u);
+    EXPECT_EQ(&p.GetChild(0), &kept);
+    EXPECT_EQ(&p.GetChild(1), &TransformOf(sibling));
+    ExpectConsistentHierarchy(p);
+    ExpectNear(Vector3f(1, 3, 3), TransformOf(secondChild).GetPosition());
+    // Deactivated around the merge and active again.
+    EXPECT_TRUE(g->IsActiveInHierarchy());
+    EXPECT_TRUE(secondChild->IsActiveInHierarchy());
+    EXPECT_TRUE(g->EnsureUniqueTransform(false));
+}
+
+TEST_F(TransformTest, AStoredGameObjectKeepsItsTwoTransforms)
+{
+    GameObject* g = Object::Produce<GameObject>();
+    g->Reset();
+    g->SetIsPersistent(true);
+    Transform* first = LoadedTransform<Transform>(*g, Vector3f(1, 0, 0));
+    Transform* second = LoadedTransform<RectTransform>(*g, Vector3f(2, 0, 0));
+    {
+        LogCapture capture;
+        g->CheckConsistency();
+        ASSERT_EQ(capture.Count(), 1u);
+        EXPECT_EQ(capture.Messages()[0].message,
+                  "Prefab has multiple Transform components! Removing them automatically would not be safe.");
+    }
+    ASSERT_EQ(g->GetComponentCount(), 2u);
+    EXPECT_EQ(&g->GetComponentAtIndex(0), first);
+    EXPECT_EQ(&g->GetComponentAtIndex(1), second);
+    EXPECT_EQ(first->GetSerializedLocalPosition(), Vector3f(1, 0, 0));
+    EXPECT_EQ(second->GetSerializedLocalPosition(), Vector3f(2, 0, 0));
+    EXPECT_FALSE(g->EnsureUniqueTransform(false));
+    EXPECT_EQ(g->GetComponentCount(), 2u);
+
+    // Allowed explicitly: merged like any other.
+    EXPECT_FALSE(g->EnsureUniqueTransform(true));
+    ASSERT_EQ(g->GetComponentCount(), 1u);
+    EXPECT_EQ(&g->GetComponentAtIndex(0), second);
+    EXPECT_EQ(second->GetSerializedLocalPosition(), Vector3f(1, 0, 0));
 }
