@@ -3,6 +3,7 @@
 #include "Runtime/Animation/Animation.h"
 #include "Runtime/Core/Containers/Format.h"
 #include "Runtime/Core/Startup/Log.h"
+#include "Runtime/Files/AssetBundles/AssetBundle.h"
 #include "Runtime/Mono/MonoBehaviour.h"
 #include "Runtime/Mono/MonoScript.h"
 #include "Runtime/Mono/ScriptingManager.h"
@@ -167,6 +168,8 @@ constexpr PlayerClassEntry kPlayerClasses[kPlayerClassCount] = {
     {109, "CGProgram", "", 49, kClassFlagNone},  // base TextAsset
     {157, "LightmapSettings", "", 3, kClassFlagNone},  // base LevelGameManager
     {199, "ParticleSystemRenderer", "", 25, kClassFlagSealed},  // base Renderer
+    {142, "AssetBundle", "", 130, kClassFlagNone, 0, nullptr, nullptr, nullptr, nullptr,
+     &AssetBundle::MakeRegistration},  // base NamedObject
 };
 
 constexpr int32_t IndexOfPlayerClass(ClassID classID)

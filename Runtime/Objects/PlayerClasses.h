@@ -46,7 +46,7 @@ struct PseudoTypeEntry
     const char* name;
 };
 
-inline constexpr int32_t kPlayerClassCount = 94;    // engine classes besides Object
+inline constexpr int32_t kPlayerClassCount = 95;    // engine classes besides Object
 inline constexpr int32_t kPseudoTypeCount = 12;
 
 // The entries in registration order.
@@ -60,6 +60,6 @@ ClassType* GetPlayerClassType(ClassID classID);
 // The registration of one list entry, as RegisterPlayerClasses passes it to RegisterClass.
 ClassRegistration MakePlayerClassRegistration(const PlayerClassEntry& entry);
 
-// Registers the 12 pseudo types, then the 94 engine classes, in list order. Object is
+// Registers the 12 pseudo types, then the 95 engine classes, in list order. Object is
 // registered by the registry's start-up record.
 void RegisterPlayerClasses(TypeRegistry& registry);

@@ -1,0 +1,20 @@
+#include "Runtime/Files/AssetBundles/ArchiveMountPoint.h"
+
+#include "Runtime/Core/Containers/StringUtility.h"
+#include "Runtime/Core/Utilities/PathNameUtility.h"
+
+core::string GetArchiveMountPoint(const core::string& firstNodePath)
+{
+    core::string result("archive:/");
+    if (BeginsWith(firstNodePath, "CustomAssetBundle") || BeginsWith(firstNodePath, "CAB"))
+    {
+        result += firstNodePath;
+        result += "/";
+    }
+    else if (BeginsWith(firstNodePath, "BuildPlayer"))
+    {
+        result += DeletePathNameExtension(GetLastPathNameComponent(firstNodePath));
+        result += "/";
+    }
+    return result;
+}
