@@ -34,41 +34,6 @@ ScriptingObject* InstantiateAt(ScriptingObject* source, Transform* parent, const
     return Scripting::WrapperForObject(parent != nullptr ? Instantiate(original, parent, position, rotation)
                                                          : Instantiate(original, position, rotation));
 }
-
-void DisableBehavioursOf(GameObject& gameObject)
-{
-    for (size_t i = 0; i < gameObject.GetComponentCount(); ++i)
-    {
-        Component& component = gameObject.GetComponentAtIndex(i);
-        if (component.Is<Behaviour>())
-            static_cast<Behaviour&>(component).SetEnabled(false);
-    }
-}
-
-// Queues the object of the id for destruction after the delay; with no delay its behaviours (and
-// those of its direct children) stop at once, before the destruction at the end of the frame.
-void DestroyDelayed(int32_t instanceID, float delay)
-{
-    Object* object = instanceID != 0 ? Object::IDToPointer(instanceID) : nullptr;
-    if (object == nullptr)
-        return;
-    if (delay <= 0.0f)
-    {
-        if (object->Is<Behaviour>())
-            static_cast<Behaviour*>(object)->SetEnabled(false);
-        else if (object->Is<GameObject>())
-        {
-            GameObject& gameObject = *static_cast<GameObject*>(object);
-            DisableBehavioursOf(gameObject);
-            if (Transform* transform = gameObject.QueryComponent<Transform>())
-                for (size_t i = 0; i < transform->GetChildrenCount(); ++i)
-                    if (GameObject* child = transform->GetChild(i).GetGameObjectPtr())
-                        DisableBehavioursOf(*child);
-        }
-    }
-    DestroyObjectDelayed(object, delay);
-}
-
 }  // namespace
 
 ScriptingObject* Object_Internal_CloneSingle(ScriptingObject* source)
@@ -113,7 +78,7 @@ void Object_Destroy(ScriptingObject* object, float delay)
                     "really want to destroy something in edit mode. Since this will destroy objects permanently.");
         return;
     }
-    DestroyDelayed(Scripting::InstanceIDOfWrapper(object), delay);
+    Scripting::DestroyDelayed(Scripting::InstanceIDOfWrapper(object), delay);
 }
 
 void Object_DestroyObject(ScriptingObject* object, float delay)
