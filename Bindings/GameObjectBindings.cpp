@@ -1,8 +1,12 @@
-// The native side of VexraEngine.GameObject, Component, Behaviour and LayerMask: creation,
-// transforms, layers, activation, tags and finding game objects.
+// The native side of VexraEngine.GameObject, Component, Behaviour, LayerMask and ScriptableObject:
+// creation, transforms, layers, activation, tags, finding game objects, component queries,
+// messages by name and scriptable-object creation.
 #include "Bindings/BindingsCalls.h"
 #include "Runtime/Core/Startup/Log.h"
+#include "Runtime/Mono/ScriptingComponents.h"
+#include "Runtime/Mono/ScriptingInvocation.h"
 #include "Runtime/Mono/ScriptingManager.h"
+#include "Runtime/Mono/ScriptingMessages.h"
 #include "Runtime/Objects/Behaviour.h"
 #include "Runtime/Objects/GameObject.h"
 #include "Runtime/Objects/GameObjectUtility.h"
@@ -25,18 +29,55 @@ ScriptingObject* TransformWrapperOf(GameObject& gameObject)
     return gameObject.GetComponentCount() > 0 ? Scripting::WrapperForObject(&gameObject.GetComponentAtIndex(0)) : nullptr;
 }
 
-// The tag id of a name, raising for a null name and for a name the tag manager does not define.
-uint32_t StrictTag(ScriptingStringPtr name)
+// The game object a component is attached to, raising "The component is not attached to any game
+// object!" when it has none.
+GameObject& AttachedGameObject(ScriptingObject* const* self)
 {
-    if (name == nullptr)
-        Scripting::RaiseNullReferenceException("Tag: tag name is null.");
-    const core::string text = ScriptingStringToCoreString(&name);
-    const TagManager* tags = GetTagManager();
-    const int32_t tag = tags != nullptr ? tags->StringToTag(text) : -1;
-    if (tag < 0)
-        Scripting::RaiseVexraException("Tag: %s is not defined.", text.c_str());
-    return static_cast<uint32_t>(tag);
+    GameObject* gameObject = SelfComponent(self).GetGameObjectPtr();
+    if (gameObject == nullptr)
+        Scripting::RaiseVexraException("The component is not attached to any game object!");
+    return *gameObject;
 }
+
+ScriptingObject* FirstComponent(GameObject& gameObject, ScriptingTypePtr type, bool recursive, bool includeInactive,
+                                int32_t direction)
+{
+    Scripting::ComponentQuery query;
+    query.gameObject = &gameObject;
+    query.type = type;
+    query.recursive = recursive;
+    query.firstOnly = true;
+    query.includeInactive = includeInactive;
+    query.direction = direction;
+    query.typedArray = true;
+    return Scripting::GetComponents(query);
+}
+
+// Stores the first component of the type into the caller's slot; null and NullReferenceException
+// when there is no game object to search.
+ScriptingObject* FastPathInto(GameObject* gameObject, ScriptingTypePtr type, ScriptingObject** slot)
+{
+    if (gameObject == nullptr)
+    {
+        if (slot != nullptr)
+            *slot = nullptr;
+        Scripting::RaiseNullReferenceException("%s", "");
+    }
+    ScriptingObject* found = Scripting::GetComponentFastPath(*gameObject, type);
+    if (slot != nullptr)
+        *slot = found;
+    return found;
+}
+
+using MessageFunction = bool (*)(GameObject&, const char*, ScriptingObject*);
+
+// The send-message options are accepted but not consulted: a message without receiver is dropped.
+void SendByName(MessageFunction send, GameObject& gameObject, ScriptingStringPtr name, ScriptingObject* value)
+{
+    const core::string text = ScriptingStringToCoreString(&name);
+    send(gameObject, text.c_str(), value);
+}
+
 }  // namespace
 
 ScriptingObject* GameObject_CreatePrimitive(int32_t kind) { return Scripting::WrapperForObject(CreatePrimitive(kind)); }
@@ -88,21 +129,12 @@ void GameObject_set_tag(ScriptingObject* self, ScriptingStringPtr name)
 
 ScriptingObject* GameObject_FindGameObjectWithTag(ScriptingStringPtr name)
 {
-    return Scripting::WrapperForObject(FindGameObjectWithTag(StrictTag(name)));
+    return Scripting::WrapperForObject(FindGameObjectWithTag(Scripting::TagFromName(name)));
 }
 
 ScriptingObject* GameObject_Internal_AddComponentWithType(ScriptingObject* self, ScriptingTypePtr type)
 {
-    GameObject& gameObject = SelfGameObject(&self);
-    ScriptingClassPtr klass = Scripting::ClassFromTypeObject(type);
-    if (klass == nullptr)
-        Scripting::RaiseNullReferenceException("Type cannot be null.");
-    const ClassType* engineType = Scripting::EngineTypeForScriptingClass(klass);
-    core::string error;
-    Component* component = engineType != nullptr ? AddComponent(gameObject, engineType, &error) : nullptr;
-    if (component == nullptr && !error.empty())
-        ErrorStringObject(error.c_str(), gameObject.GetInstanceID());
-    return Scripting::WrapperForObject(component);
+    return Scripting::Internal_AddComponentWithType(SelfGameObject(&self), type);
 }
 
 void GameObject_Internal_CreateGameObject(ScriptingObject* self, ScriptingStringPtr name)
@@ -124,11 +156,7 @@ ScriptingObject* GameObject_Find(ScriptingStringPtr name)
 
 ScriptingObject* Component_get_transform(ScriptingObject* self)
 {
-    Component& component = SelfComponent(&self);
-    GameObject* gameObject = component.GetGameObjectPtr();
-    if (gameObject == nullptr)
-        Scripting::RaiseVexraException("The component is not attached to any game object!");
-    return TransformWrapperOf(*gameObject);
+    return TransformWrapperOf(AttachedGameObject(&self));
 }
 
 ScriptingObject* Component_get_gameObject(ScriptingObject* self)
@@ -139,7 +167,7 @@ ScriptingObject* Component_get_gameObject(ScriptingObject* self)
 int32_t Component_CompareTag(ScriptingObject* self, ScriptingStringPtr name)
 {
     Component& component = SelfComponent(&self);
-    const uint32_t tag = StrictTag(name);
+    const uint32_t tag = Scripting::TagFromName(name);
     GameObject* gameObject = component.GetGameObjectPtr();
     return gameObject != nullptr && gameObject->GetTag() == tag ? 1 : 0;
 }
@@ -159,4 +187,100 @@ int32_t LayerMask_NameToLayer(ScriptingStringPtr name)
     const core::string text = ScriptingStringToCoreString(&name);
     const TagManager* tags = GetTagManager();
     return tags != nullptr ? tags->StringToLayer(text) : -1;
+}
+
+ScriptingObject* GameObject_GetComponent(ScriptingObject* self, ScriptingTypePtr type)
+{
+    return FirstComponent(SelfGameObject(&self), type, false, true, 0);
+}
+
+ScriptingObject* GameObject_GetComponentFastPath(ScriptingObject* self, ScriptingTypePtr type, ScriptingObject** slot)
+{
+    return FastPathInto(static_cast<GameObject*>(Scripting::NativePointerOfWrapper(self)), type, slot);
+}
+
+ScriptingObject* GameObject_GetComponentInChildren(ScriptingObject* self, ScriptingTypePtr type, int32_t includeInactive)
+{
+    return FirstComponent(SelfGameObject(&self), type, true, includeInactive != 0, 0);
+}
+
+ScriptingObject* GameObject_GetComponentInParent(ScriptingObject* self, ScriptingTypePtr type)
+{
+    return FirstComponent(SelfGameObject(&self), type, true, false, 1);
+}
+
+ScriptingObject* GameObject_GetComponentsInternal(ScriptingObject* self, ScriptingTypePtr type, int32_t useSearchTypeAsArrayReturnType,
+                                                  int32_t recursive, int32_t includeInactive, int32_t reverse,
+                                                  ScriptingObject* resultList)
+{
+    Scripting::ComponentQuery query;
+    query.gameObject = &SelfGameObject(&self);
+    query.type = type;
+    query.resultList = resultList;
+    query.recursive = recursive != 0;
+    query.includeInactive = includeInactive != 0;
+    query.direction = reverse != 0 ? 1 : 0;
+    query.typedArray = useSearchTypeAsArrayReturnType != 0;
+    return Scripting::GetComponents(query);
+}
+
+void GameObject_SendMessage(ScriptingObject* self, ScriptingStringPtr name, ScriptingObject* value, int32_t /*options*/)
+{
+    SendByName(&Scripting::SendMessage, SelfGameObject(&self), name, value);
+}
+
+void GameObject_BroadcastMessage(ScriptingObject* self, ScriptingStringPtr name, ScriptingObject* value, int32_t /*options*/)
+{
+    SendByName(&Scripting::BroadcastMessage, SelfGameObject(&self), name, value);
+}
+
+ScriptingObject* Component_GetComponentFastPath(ScriptingObject* self, ScriptingTypePtr type, ScriptingObject** slot)
+{
+    Component* component = static_cast<Component*>(Scripting::NativePointerOfWrapper(self));
+    return FastPathInto(component != nullptr ? component->GetGameObjectPtr() : nullptr, type, slot);
+}
+
+ScriptingObject* Component_GetComponent(ScriptingObject* self, ScriptingStringPtr name)
+{
+    GameObject& gameObject = AttachedGameObject(&self);
+    const core::string text = ScriptingStringToCoreString(&name);
+    return Scripting::GetComponentByName(gameObject, text.c_str());
+}
+
+void Component_GetComponentsForListInternal(ScriptingObject* self, ScriptingTypePtr type, ScriptingObject* resultList)
+{
+    Scripting::ComponentQuery query;
+    query.gameObject = &AttachedGameObject(&self);
+    query.type = type;
+    query.resultList = resultList;
+    query.includeInactive = true;
+    Scripting::GetComponents(query);
+}
+
+void Component_SendMessageUpwards(ScriptingObject* self, ScriptingStringPtr name, ScriptingObject* value, int32_t /*options*/)
+{
+    SendByName(&Scripting::SendMessageUpwards, AttachedGameObject(&self), name, value);
+}
+
+void Component_SendMessage(ScriptingObject* self, ScriptingStringPtr name, ScriptingObject* value, int32_t /*options*/)
+{
+    SendByName(&Scripting::SendMessage, AttachedGameObject(&self), name, value);
+}
+
+void Component_BroadcastMessage(ScriptingObject* self, ScriptingStringPtr name, ScriptingObject* value, int32_t /*options*/)
+{
+    SendByName(&Scripting::BroadcastMessage, AttachedGameObject(&self), name, value);
+}
+
+void ScriptableObject_Internal_CreateScriptableObject(ScriptingObject* self) { Scripting::BindScriptableObject(self); }
+
+ScriptingObject* ScriptableObject_CreateInstance(ScriptingStringPtr className)
+{
+    const core::string text = ScriptingStringToCoreString(&className);
+    return Scripting::CreateScriptableObjectByName(text.c_str());
+}
+
+ScriptingObject* ScriptableObject_CreateInstanceFromType(ScriptingTypePtr type)
+{
+    return Scripting::CreateScriptableObjectFromType(type);
 }

@@ -4,6 +4,7 @@
 #include "Runtime/Core/Containers/Format.h"
 #include "Runtime/Core/Startup/Log.h"
 #include "Runtime/Core/Threads/Thread.h"
+#include "Runtime/Mono/ScriptingComponents.h"
 #include "Runtime/Mono/ScriptingManager.h"
 #include "Runtime/Objects/Behaviour.h"
 #include "Runtime/Objects/CloneObject.h"
@@ -16,8 +17,6 @@
 
 namespace
 {
-constexpr uint32_t kHideFlagDontSave = 4;
-
 Object& Self(ScriptingObject* const* self)
 {
     return *ScriptingObjectToNative<Object>(self);
@@ -34,103 +33,6 @@ ScriptingObject* InstantiateAt(ScriptingObject* source, Transform* parent, const
     Object& original = Self(&source);
     return Scripting::WrapperForObject(parent != nullptr ? Instantiate(original, parent, position, rotation)
                                                          : Instantiate(original, position, rotation));
-}
-
-void DisableBehavioursOf(GameObject& gameObject)
-{
-    for (size_t i = 0; i < gameObject.GetComponentCount(); ++i)
-    {
-        Component& component = gameObject.GetComponentAtIndex(i);
-        if (component.Is<Behaviour>())
-            static_cast<Behaviour&>(component).SetEnabled(false);
-    }
-}
-
-// Queues the object of the id for destruction after the delay; with no delay its behaviours (and
-// those of its direct children) stop at once, before the destruction at the end of the frame.
-void DestroyDelayed(int32_t instanceID, float delay)
-{
-    Object* object = instanceID != 0 ? Object::IDToPointer(instanceID) : nullptr;
-    if (object == nullptr)
-        return;
-    if (delay <= 0.0f)
-    {
-        if (object->Is<Behaviour>())
-            static_cast<Behaviour*>(object)->SetEnabled(false);
-        else if (object->Is<GameObject>())
-        {
-            GameObject& gameObject = *static_cast<GameObject*>(object);
-            DisableBehavioursOf(gameObject);
-            if (Transform* transform = gameObject.QueryComponent<Transform>())
-                for (size_t i = 0; i < transform->GetChildrenCount(); ++i)
-                    if (GameObject* child = transform->GetChild(i).GetGameObjectPtr())
-                        DisableBehavioursOf(*child);
-        }
-    }
-    DestroyObjectDelayed(object, delay);
-}
-
-bool ActiveInHierarchy(const GameObject* gameObject)
-{
-    return gameObject != nullptr && gameObject->IsActiveInHierarchy();
-}
-
-// Mode 2 keeps every object; modes 0 and 1 skip objects that are not saved; mode 1 also skips
-// assets, inactive game objects and components whose game object is missing or inactive.
-bool KeptBySearch(Object& object, int32_t mode)
-{
-    if (mode == 2)
-        return true;
-    if ((object.GetHideFlags() & kHideFlagDontSave) != 0)
-        return false;
-    if (mode == 0)
-        return true;
-    if (object.IsPersistent())
-        return false;
-    if (object.Is<GameObject>())
-        return ActiveInHierarchy(static_cast<GameObject*>(&object));
-    if (object.Is<Component>())
-        return ActiveInHierarchy(static_cast<Component&>(object).GetGameObjectPtr());
-    return true;
-}
-
-ScriptingArrayPtr FindObjectsOfTypeWithMode(ScriptingTypePtr type, int32_t mode)
-{
-    if (type == nullptr)
-    {
-        ErrorString("FindAllObjectsOfType: Invalid Type");
-        return nullptr;
-    }
-    ScriptingClassPtr klass = Scripting::ClassFromTypeObject(type);
-    ScriptingClassPtr objectClass = VexraEngine::Object::StaticClass();
-    if (klass == nullptr || !ScriptingClass::IsSubclassOf(klass, objectClass))
-    {
-        const core::string message = Format("FindAllObjectsOfType: The type has to be derived from VexraEngine.Object. Type is %s.",
-                                            klass != nullptr ? ScriptingClass::GetName(klass) : "");
-        ErrorString(message.c_str());
-        return nullptr;
-    }
-    const ClassType* engineType = Scripting::EngineTypeForScriptingClass(klass);
-    if (engineType == nullptr)
-        engineType = GetObjectClassType();
-    dynamic_array<Object*, alignof(Object*)> objects(MemLabel::TempAlloc);
-    Object::FindAllObjectsOfType(engineType, objects, true);
-    // Wrappers are kept by their objects' handles, so the second pass finds the same ones.
-    int32_t count = 0;
-    for (Object*& object : objects)
-    {
-        ScriptingObject* wrapper = KeptBySearch(*object, mode) ? Scripting::WrapperForObject(object) : nullptr;
-        if (wrapper == nullptr || !ScriptingClass::IsSubclassOf(Scripting::GetObjectClass(wrapper), klass))
-            object = nullptr;
-        else
-            ++count;
-    }
-    ScriptingArrayPtr result = ScriptingArray::New(klass, sizeof(ScriptingObject*), count);
-    int32_t index = 0;
-    for (Object* object : objects)
-        if (object != nullptr)
-            ScriptingArray::SetObjectElement(result, index++, Scripting::WrapperForObject(object));
-    return result;
 }
 }  // namespace
 
@@ -176,7 +78,7 @@ void Object_Destroy(ScriptingObject* object, float delay)
                     "really want to destroy something in edit mode. Since this will destroy objects permanently.");
         return;
     }
-    DestroyDelayed(Scripting::InstanceIDOfWrapper(object), delay);
+    Scripting::DestroyDelayed(Scripting::InstanceIDOfWrapper(object), delay);
 }
 
 void Object_DestroyObject(ScriptingObject* object, float delay)
@@ -193,13 +95,13 @@ int32_t Object_DestroyImmediate(ScriptingObject* object, int32_t /*allowDestroyi
     return 1;
 }
 
-ScriptingArrayPtr Object_FindObjectsOfType(ScriptingTypePtr type) { return FindObjectsOfTypeWithMode(type, 1); }
-ScriptingArrayPtr Object_FindSceneObjectsOfType(ScriptingTypePtr type) { return FindObjectsOfTypeWithMode(type, 1); }
+ScriptingArrayPtr Object_FindObjectsOfType(ScriptingTypePtr type) { return Scripting::FindObjectsOfType(type, 1); }
+ScriptingArrayPtr Object_FindSceneObjectsOfType(ScriptingTypePtr type) { return Scripting::FindObjectsOfType(type, 1); }
 ScriptingArrayPtr Object_FindObjectsOfTypeIncludingAssets(ScriptingTypePtr type)
 {
-    return FindObjectsOfTypeWithMode(type, 0);
+    return Scripting::FindObjectsOfType(type, 0);
 }
-ScriptingArrayPtr Resources_FindObjectsOfTypeAll(ScriptingTypePtr type) { return FindObjectsOfTypeWithMode(type, 2); }
+ScriptingArrayPtr Resources_FindObjectsOfTypeAll(ScriptingTypePtr type) { return Scripting::FindObjectsOfType(type, 2); }
 
 ScriptingStringPtr Object_get_name(ScriptingObject* self) { return Scripting::NewString(Self(&self).GetName()); }
 

@@ -6,6 +6,8 @@ void RegisterEngineScriptingClasses(cv::Image* image)
     cv::RegisterClass<Object>(image);
     cv::RegisterClass<Component>(image);
     cv::RegisterClass<Behaviour>(image);
+    cv::RegisterClass<MonoBehaviour>(image);
+    cv::RegisterClass<ScriptableObject>(image);
     cv::RegisterClass<Transform>(image);
     cv::RegisterClass<RectTransform>(image);
     cv::RegisterClass<GameObject>(image);

@@ -30,6 +30,19 @@ public:
     CV_CLASS(Behaviour, Component);
 };
 
+class MonoBehaviour : public Behaviour
+{
+public:
+    CV_CLASS(MonoBehaviour, Behaviour);
+};
+
+// Scripts' data objects: a behaviour without game object behind each instance.
+class ScriptableObject : public Object
+{
+public:
+    CV_CLASS(ScriptableObject, Object);
+};
+
 class Transform : public Component
 {
 public:

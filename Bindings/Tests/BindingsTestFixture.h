@@ -22,6 +22,8 @@
 
 // The test game's assembly "Assembly-CSharp.dll" (RuntimeInitializeOnLoadTests.cpp).
 void RegisterBindingsTestScripts(cv::Image* image);
+// Its script classes of the component-query tests (ComponentQueryBindingsTests.cpp).
+void RegisterComponentQueryTestScripts(cv::Image* image);
 
 class BindingsTest : public ::testing::Test
 {

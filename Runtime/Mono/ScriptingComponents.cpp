@@ -14,6 +14,7 @@
 #include "Runtime/Objects/PPtr.h"
 #include "Runtime/Objects/Transform/Transform.h"
 #include "Runtime/Objects/TagManager.h"
+#include "Runtime/Objects/TypeRegistry.h"
 
 namespace
 {
@@ -241,5 +242,314 @@ uint32_t TagFromName(ScriptingStringPtr name)
     if (tag < 0)
         RaiseVexraException("Tag: %s is not defined.", text.c_str());
     return static_cast<uint32_t>(tag);
+}
+
+namespace
+{
+// The engine type paired with the class in the class table itself (not through a base class).
+const ClassType* PairedEngineType(ScriptingClassPtr klass)
+{
+    const ClassType* type = klass != nullptr ? EngineTypeForScriptingClass(klass) : nullptr;
+    return type != nullptr && ScriptingClassForEngineType(type) == klass ? type : nullptr;
+}
+
+enum class SearchKind
+{
+    Engine,
+    Interface,
+    Script
+};
+
+const ClassType* MonoBehaviourType() { return MonoBehaviour::GetClassTypeStatic(); }
+
+bool IsExactlyMonoBehaviour(const Component& component)
+{
+    return component.GetTypeFromFlags() == MonoBehaviourType();
+}
+
+// The managed class a component answers to: its script's class for a behaviour, else the class
+// paired with its engine type.
+ScriptingClassPtr ManagedClassOf(const Component& component)
+{
+    if (component.Is<MonoBehaviour>())
+        return static_cast<const MonoBehaviour&>(component).GetScriptClass();
+    return ScriptingClassForEngineType(component.GetTypeFromFlags());
+}
+
+struct Matcher
+{
+    SearchKind kind = SearchKind::Script;
+    ScriptingClassPtr klass = nullptr;
+    const ClassType* engineType = nullptr;
+
+    bool operator()(const Component& component) const
+    {
+        switch (kind)
+        {
+        case SearchKind::Engine:
+            return component.IsDerivedFrom(engineType);
+        case SearchKind::Interface:
+        {
+            ScriptingClassPtr own = ManagedClassOf(component);
+            return own != nullptr && (own == klass || ScriptingClass::IsSubclassOf(own, klass));
+        }
+        case SearchKind::Script:
+        {
+            if (!IsExactlyMonoBehaviour(component))
+                return false;
+            ScriptingClassPtr own = static_cast<const MonoBehaviour&>(component).GetScriptClass();
+            return own != nullptr && (own == klass || ScriptingClass::HasParent(own, klass));
+        }
+        }
+        return false;
+    }
+};
+
+Matcher MatcherFor(ScriptingClassPtr klass)
+{
+    Matcher matcher;
+    matcher.klass = klass;
+    if (const ClassType* engineType = PairedEngineType(klass))
+    {
+        matcher.kind = SearchKind::Engine;
+        matcher.engineType = engineType;
+    }
+    else if (ScriptingClass::IsInterface(klass))
+        matcher.kind = SearchKind::Interface;
+    return matcher;
+}
+
+// Collects the matches of one game object's components; true when the walk may stop.
+bool CollectFrom(const GameObject& gameObject, const Matcher& matches, bool firstOnly,
+                 dynamic_array<Component*>& found)
+{
+    for (size_t i = 0; i < gameObject.GetComponentCount(); ++i)
+    {
+        Component& component = gameObject.GetComponentAtIndex(i);
+        if (!matches(component))
+            continue;
+        if (found.empty() && !firstOnly)
+            found.reserve(10);
+        found.push_back(&component);
+        if (firstOnly)
+            return true;
+    }
+    return false;
+}
+
+// Depth first over the children, without recursion: an explicit stack of (transform, next child).
+void CollectDownwards(GameObject& root, const Matcher& matches, bool firstOnly, bool includeInactive,
+                      dynamic_array<Component*>& found)
+{
+    if (CollectFrom(root, matches, firstOnly, found))
+        return;
+    Transform* rootTransform = root.QueryComponent<Transform>();
+    if (rootTransform == nullptr)
+        return;
+    struct Step
+    {
+        Transform* transform;
+        size_t next;
+    };
+    dynamic_array<Step> stack(MemLabel::TempAlloc);
+    stack.push_back({rootTransform, 0});
+    while (!stack.empty())
+    {
+        Step& top = stack.back();
+        if (top.next >= top.transform->GetChildrenCount())
+        {
+            stack.pop_back();
+            continue;
+        }
+        Transform& child = top.transform->GetChild(top.next++);
+        GameObject* childObject = child.GetGameObjectPtr();
+        if (childObject == nullptr || (!includeInactive && !childObject->IsActive()))
+            continue;
+        if (CollectFrom(*childObject, matches, firstOnly, found))
+            return;
+        stack.push_back({&child, 0});
+    }
+}
+
+void CollectUpwards(GameObject& start, const Matcher& matches, bool firstOnly, bool includeInactive,
+                    dynamic_array<Component*>& found)
+{
+    Transform* transform = start.QueryComponent<Transform>();
+    GameObject* current = &start;
+    while (current != nullptr)
+    {
+        if ((includeInactive || current->IsActiveInHierarchy()) && CollectFrom(*current, matches, firstOnly, found))
+            return;
+        transform = transform != nullptr ? transform->GetParent() : nullptr;
+        current = transform != nullptr ? transform->GetGameObjectPtr() : nullptr;
+    }
+}
+
+struct ManagedListLayout
+{
+    char header[16];
+    ScriptingArrayPtr items;
+    int32_t size;
+    int32_t version;
+};
+}  // namespace
+
+ScriptingObject* GetComponents(const ComponentQuery& query)
+{
+    ScriptingClassPtr klass = query.type != nullptr ? ClassFromTypeObject(query.type) : nullptr;
+    if (klass == nullptr)
+        RaiseArgumentException("Type cannot be null.");
+    const Matcher matches = MatcherFor(klass);
+    dynamic_array<Component*> found(MemLabel::TempAlloc);
+    if (!query.recursive)
+        CollectFrom(*query.gameObject, matches, query.firstOnly, found);
+    else if (query.direction == 1)
+        CollectUpwards(*query.gameObject, matches, query.firstOnly, query.includeInactive, found);
+    else
+        CollectDownwards(*query.gameObject, matches, query.firstOnly, query.includeInactive, found);
+
+    if (query.firstOnly)
+        return found.empty() ? nullptr : WrapperForObject(found[0]);
+    const int32_t count = static_cast<int32_t>(found.size());
+    ScriptingClassPtr elementClass = query.typedArray ? klass : GetCoreScriptingClasses().component;
+    ManagedListLayout* list = reinterpret_cast<ManagedListLayout*>(query.resultList);
+    ScriptingArrayPtr array = list != nullptr ? list->items : nullptr;
+    if (array == nullptr || static_cast<int32_t>(ScriptingArray::GetLength(array)) < count)
+        array = ScriptingArray::New(elementClass, sizeof(ScriptingObject*), count);
+    for (int32_t i = 0; i < count; ++i)
+        ScriptingArray::SetObjectElement(array, i, WrapperForObject(found[static_cast<size_t>(i)]));
+    if (list == nullptr)
+        return reinterpret_cast<ScriptingObject*>(array);
+    // Elements past the new count would keep stale components alive.
+    for (int32_t i = count; i < list->size && i < static_cast<int32_t>(ScriptingArray::GetLength(array)); ++i)
+        ScriptingArray::SetObjectElement(array, i, nullptr);
+    list->items = array;
+    list->size = count;
+    ++list->version;
+    return nullptr;
+}
+
+ScriptingObject* GetComponentFastPath(GameObject& gameObject, ScriptingTypePtr type)
+{
+    ScriptingClassPtr klass = type != nullptr ? ClassFromTypeObject(type) : nullptr;
+    if (const ClassType* engineType = PairedEngineType(klass))
+        return WrapperForObject(gameObject.QueryComponentByType(engineType));
+    ComponentQuery query;
+    query.gameObject = &gameObject;
+    query.type = type;
+    query.firstOnly = true;
+    query.includeInactive = true;
+    query.typedArray = true;
+    return GetComponents(query);
+}
+
+ScriptingObject* GetComponentByName(GameObject& gameObject, const char* name)
+{
+    const ClassType* engineType = FindTypeByName(name);
+    if (engineType != nullptr && engineType->IsDerivedFrom(Component::GetClassTypeStatic()))
+        return WrapperForObject(gameObject.QueryComponentByType(engineType));
+    ScriptingClassPtr scriptClass = static_cast<ScriptingClassPtr>(FindScriptClassByName(name));
+    if (scriptClass == nullptr && *name != '\0')
+        for (size_t i = 0; i < gameObject.GetComponentCount(); ++i)
+        {
+            Component& component = gameObject.GetComponentAtIndex(i);
+            if (!component.Is<MonoBehaviour>())
+                continue;
+            const MonoBehaviour& behaviour = static_cast<const MonoBehaviour&>(component);
+            if (behaviour.GetScriptClass() != nullptr && behaviour.GetScriptDisplayName() == name)
+                scriptClass = behaviour.GetScriptClass();
+        }
+    if (scriptClass == nullptr)
+        return nullptr;
+    for (size_t i = 0; i < gameObject.GetComponentCount(); ++i)
+    {
+        Component& component = gameObject.GetComponentAtIndex(i);
+        if (!component.Is<MonoBehaviour>())
+            continue;
+        ScriptingObject* instance = static_cast<MonoBehaviour&>(component).GetInstance();
+        ScriptingClassPtr own = instance != nullptr ? GetObjectClass(instance) : nullptr;
+        if (own != nullptr && (own == scriptClass || ScriptingClass::IsSubclassOf(own, scriptClass)))
+            return instance;
+    }
+    return nullptr;
+}
+
+namespace
+{
+constexpr uint32_t kHideFlagDontSave = 4;
+
+bool ActiveInHierarchy(const GameObject* gameObject)
+{
+    return gameObject != nullptr && gameObject->IsActiveInHierarchy();
+}
+
+// Mode 2 keeps every object; modes 0 and 1 skip objects that are not saved; mode 1 also skips
+// assets, inactive game objects and components whose game object is missing or inactive, except
+// scriptable objects, which have no game object.
+bool KeptBySearch(Object& object, int32_t mode)
+{
+    if (mode == 2)
+        return true;
+    if ((object.GetHideFlags() & kHideFlagDontSave) != 0)
+        return false;
+    if (mode == 0)
+        return true;
+    if (object.IsPersistent())
+        return false;
+    if (object.Is<GameObject>())
+        return ActiveInHierarchy(static_cast<GameObject*>(&object));
+    if (object.Is<MonoBehaviour>() &&
+        static_cast<MonoBehaviour&>(object).GetScriptType() == kScriptTypeScriptableObjectDerived)
+        return true;
+    if (object.Is<Component>())
+        return ActiveInHierarchy(static_cast<Component&>(object).GetGameObjectPtr());
+    return true;
+}
+}  // namespace
+
+ScriptingArrayPtr FindObjectsOfType(ScriptingTypePtr type, int32_t mode)
+{
+    ScriptingClassPtr klass = type != nullptr ? ClassFromTypeObject(type) : nullptr;
+    if (klass == nullptr)
+    {
+        ReportMessage("FindAllObjectsOfType: Invalid Type", 0, "", 0, kLogModeError, 0);
+        return nullptr;
+    }
+    const ClassType* engineType = EngineTypeForScriptingClass(klass);
+    if (engineType == nullptr)
+    {
+        ReportMessage(Format("FindAllObjectsOfType: The type has to be derived from VexraEngine.Object. Type is %s.",
+                             ScriptingClass::GetName(klass))
+                          .c_str(),
+                      0, "", 0, kLogModeError, 0);
+        return nullptr;
+    }
+    dynamic_array<Object*, alignof(Object*)> objects(MemLabel::TempAlloc);
+    Object::FindAllObjectsOfType(engineType, objects, true);
+    dynamic_array<ScriptingObject*> wrappers(MemLabel::TempAlloc);
+    for (Object* object : objects)
+    {
+        ScriptingObject* wrapper = KeptBySearch(*object, mode) ? WrapperForObject(object) : nullptr;
+        ScriptingClassPtr own = wrapper != nullptr ? GetObjectClass(wrapper) : nullptr;
+        if (own != nullptr && (own == klass || ScriptingClass::IsSubclassOf(own, klass)))
+            wrappers.push_back(wrapper);
+    }
+    return ScriptingArray::FromObjects(wrappers.data(), static_cast<int32_t>(wrappers.size()), klass);
+}
+
+void BindScriptableObject(ScriptingObject* object)
+{
+    if (object == nullptr || NativePointerOfWrapper(object) != nullptr)
+        return;
+    ScriptingClassPtr klass = GetObjectClass(object);
+    const char* nameSpace = ScriptingClass::GetNamespace(klass);
+    const char* name = ScriptingClass::GetName(klass);
+    ReportMessage(Format("%s%s%s must be instantiated using the ScriptableObject.CreateInstance method instead of new %s.",
+                         nameSpace, *nameSpace != '\0' ? "." : "", name, name)
+                      .c_str(),
+                  0, "", 0, kLogModeWarning, 0);
+    MonoBehaviour* behaviour = Object::Produce<MonoBehaviour>();
+    behaviour->SetScriptClass(klass, object);
+    ResetAndAwake(*behaviour);
 }
 }  // namespace Scripting
