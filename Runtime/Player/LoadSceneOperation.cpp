@@ -113,7 +113,15 @@ void LoadSceneOperation::IntegrateMainThread()
     {
         manager->ExtractPendingObjects(m_SceneIDs.data(), static_cast<int>(m_SceneIDs.size()), m_AwakeQueue);
         manager->IntegrateAllPending();
+        // Scene objects belong to the world from now on, not to the file: the next single load
+        // destroys them, the unused-asset collection leaves them alone, and loading the scene
+        // again makes new ones.
+        manager->ForgetFileInstanceIDs(m_ScenePath);
     }
+    for (int queue = 0; queue < kAwakeQueueCount; ++queue)
+        for (const AwakeQueue::Item& item : m_AwakeQueue.Get(queue))
+            if (item.object != nullptr)
+                item.object->SetIsPersistent(false);
 
     if (m_Mode == kSceneLoadAdditive)
         WakeScene();

@@ -12,6 +12,7 @@
 #include "Runtime/Objects/GameObject.h"
 #include "Runtime/Objects/GameObjectUtility.h"
 #include "Runtime/Objects/ManagerContext.h"
+#include "Runtime/Objects/ObjectDestruction.h"
 #include "Runtime/Objects/Transform/Transform.h"
 #include "Runtime/Objects/TypeRegistry.h"
 #include "Runtime/Player/BuildSettings.h"
@@ -30,8 +31,19 @@ struct Produced
     dynamic_array<Object*> objects{MemLabel::TempAlloc};
     ~Produced()
     {
+        // A game object goes with its components and its children: only the roots are destroyed.
+        dynamic_array<int32_t> gameObjects(MemLabel::TempAlloc);
         for (Object* object : objects)
-            Object::Delete(object);
+        {
+            if (!object->Is<GameObject>())
+                Object::Delete(object);
+            else if (static_cast<GameObject*>(object)->GetTransform() == nullptr ||
+                     static_cast<Transform*>(static_cast<GameObject*>(object)->GetTransform())->GetParent() == nullptr)
+                gameObjects.push_back(object->GetInstanceID());
+        }
+        for (int32_t id : gameObjects)
+            if (Object* object = Object::IDToPointer(id))
+                DestroyObject(object);
     }
     Object* Add(Object* object)
     {
