@@ -92,9 +92,7 @@ protected:
 };
 }  // namespace
 
-// Disabled: the unused-asset collection queued behind a single load reads a corrupt work list
-// (an index past its entries) in this process and crashes; it runs again once that is mended.
-TEST_F(SceneLoadingTest, DISABLED_ASingleLoadWakesTheSceneMakesItActiveAndKeepsWhatSurvivesTheNextLoad)
+TEST_F(SceneLoadingTest, ASingleLoadWakesTheSceneMakesItActiveAndKeepsWhatSurvivesTheNextLoad)
 {
     LogCapture log;
     LoadSceneOperation* first = Load("level0", "sharedassets0.assets", kSceneLoadSingle, 0);
