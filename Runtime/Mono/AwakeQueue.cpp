@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "Runtime/Core/Allocator/MemoryManager.h"
+#include "Runtime/Mono/MonoBehaviour.h"
 #include "Runtime/Objects/BaseObject.h"
 #include "Runtime/Objects/PPtr.h"
 #include "Runtime/Objects/TypeRegistry.h"
@@ -20,10 +22,78 @@ bool IsClass(const ClassType* type, int32_t classID)
 }
 }  // namespace
 
+namespace
+{
+struct OrderEntry
+{
+    int32_t group;
+    int32_t sortValue;
+};
+constinit OrderEntry* gOrderTable = nullptr;
+constinit uint32_t gOrderCount = 0;
+}  // namespace
+
+namespace ScriptExecutionOrderTable
+{
+void Create()
+{
+    Destroy();
+    gOrderCount = gRuntimeTypeTable.count;
+    gOrderTable = static_cast<OrderEntry*>(VEXRA_MALLOC(MemLabel::ScriptManager, sizeof(OrderEntry) * (gOrderCount + 1)));
+    for (uint32_t i = 0; i < gOrderCount; ++i)
+        gOrderTable[i] = OrderEntry{kUnassignedGroup, 0};
+}
+
+void Destroy()
+{
+    if (gOrderTable != nullptr)
+        VEXRA_FREE(MemLabel::ScriptManager, gOrderTable);
+    gOrderTable = nullptr;
+    gOrderCount = 0;
+}
+
+namespace
+{
+OrderEntry* Find(const ClassType* type)
+{
+    if (type == nullptr || gOrderTable == nullptr)
+        return nullptr;
+    const uint32_t index = static_cast<uint32_t>(type->runtimeTypeIndex);
+    return index < gOrderCount ? &gOrderTable[index] : nullptr;
+}
+}  // namespace
+
+int32_t GetGroup(const ClassType* type)
+{
+    const OrderEntry* entry = Find(type);
+    return entry != nullptr ? entry->group : kUnassignedGroup;
+}
+
+void SetGroup(const ClassType* type, int32_t group, int32_t sortValue)
+{
+    if (OrderEntry* entry = Find(type))
+        *entry = OrderEntry{group, sortValue};
+}
+
+int32_t GetSortKey(int32_t instanceID)
+{
+    Object* object = Object::IDToPointer(instanceID);
+    if (object == nullptr)
+        return 0;
+    if (object->Is<MonoBehaviour>())
+        return static_cast<MonoBehaviour*>(object)->GetExecutionOrder();
+    const OrderEntry* entry = Find(object->GetType());
+    return entry != nullptr ? entry->sortValue : 0;
+}
+}  // namespace ScriptExecutionOrderTable
+
 int GetAwakeQueueIndex(const ClassType* type)
 {
     if (type == nullptr)
         return 7;
+    const int32_t group = ScriptExecutionOrderTable::GetGroup(type);
+    if (group >= 0 && group < ScriptExecutionOrderTable::kUnassignedGroup)
+        return group;
     if (DerivesFrom(type, 4))  // Transform
         return 2;
     if (IsClass(type, 114))  // MonoBehaviour
@@ -64,8 +134,19 @@ AwakeQueue::AwakeQueue(MemoryLabel label)
 
 void AwakeQueue::Reserve(size_t count)
 {
+    for (int i = 1; i < kAwakeQueueCount; ++i)
+        m_Queues[i].reserve(m_Queues[i].size() + count);
+}
+
+void AwakeQueue::Clear()
+{
     for (auto& queue : m_Queues)
-        queue.reserve(queue.size() + count);
+        queue.clear_dealloc();
+}
+
+void AwakeQueue::AwakeSingle(Object& object, AwakeFromLoadMode mode)
+{
+    AwakeObjectFromLoad(object, mode);
 }
 
 void AwakeQueue::Add(Object& object)
@@ -82,20 +163,75 @@ void AwakeQueue::RegisterObjectInstanceIDs()
             Object::RegisterInstanceIDNoLock(item.object);
 }
 
+namespace
+{
+// Objects are looked up again: an earlier call may have destroyed them.
+void CallItems(const dynamic_array<AwakeQueue::Item>& items, AwakeFromLoadMode mode)
+{
+    for (size_t i = 0; i < items.size(); ++i)
+        if (Object* object = Object::IDToPointer(items[i].instanceID))
+            AwakeObjectFromLoad(*object, mode);
+}
+
+void CheckItems(const dynamic_array<AwakeQueue::Item>& items)
+{
+    for (size_t i = 0; i < items.size(); ++i)
+        if (Object* object = Object::IDToPointer(items[i].instanceID))
+            object->CheckConsistency();
+}
+}  // namespace
+
 void AwakeQueue::AwakeQueueIndex(int queue, AwakeFromLoadMode mode)
 {
     dynamic_array<Item>& items = m_Queues[queue];
     std::sort(items.begin(), items.end(), [](const Item& a, const Item& b) { return a.instanceID < b.instanceID; });
-    for (const Item& item : items)
-    {
-        Object* object = Object::IDToPointer(item.instanceID);
-        if (object != nullptr)
-            AwakeObjectFromLoad(*object, mode);
-    }
+    CallItems(items, mode);
 }
 
 void AwakeQueue::AwakeAll(AwakeFromLoadMode mode)
 {
     for (int i = 0; i < kAwakeQueueCount; ++i)
-        AwakeQueueIndex(i, mode);
+    {
+        if (i == 1)
+        {
+            DisallowImmediateDestroyScope scope(4);
+            AwakeQueueIndex(i, mode);
+        }
+        else
+            AwakeQueueIndex(i, mode);
+    }
+}
+
+void AwakeQueue::AwakeFromLoad(AwakeFromLoadMode mode, bool checkConsistency)
+{
+    if (checkConsistency)
+    {
+        CheckItems(m_Queues[1]);
+        CheckItems(m_Queues[2]);
+    }
+    for (int i = 0; i < kAwakeQueueCount; ++i)
+    {
+        dynamic_array<Item>& items = m_Queues[i];
+        if (i == kAwakeQueueCount - 1)
+        {
+            // The keys are read once: a script's order does not change during the sort.
+            struct Keyed
+            {
+                int32_t key;
+                Item item;
+            };
+            dynamic_array<Keyed> keyed(MemLabel::TempAlloc);
+            keyed.reserve(items.size());
+            for (const Item& item : items)
+                keyed.push_back(Keyed{ScriptExecutionOrderTable::GetSortKey(item.instanceID), item});
+            std::stable_sort(keyed.begin(), keyed.end(), [](const Keyed& a, const Keyed& b) {
+                return a.key != b.key ? a.key < b.key : a.item.instanceID > b.item.instanceID;
+            });
+            for (size_t k = 0; k < keyed.size(); ++k)
+                items[k] = keyed[k].item;
+        }
+        if (checkConsistency && i != 1 && i != 2)
+            CheckItems(items);
+        CallItems(items, mode);
+    }
 }

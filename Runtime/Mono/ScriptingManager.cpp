@@ -1,3 +1,6 @@
+#include "Runtime/Mono/AwakeQueue.h"
+#include "Runtime/Mono/ScriptingComponents.h"
+#include "Runtime/Objects/GameObjectUtility.h"
 #include "Runtime/Mono/ScriptingManager.h"
 
 #include <algorithm>
@@ -12,6 +15,7 @@
 #include "Runtime/Mono/ScriptingInvocation.h"
 #include "Runtime/Objects/PPtr.h"
 #include "Runtime/Objects/TypeRegistry.h"
+#include "Runtime/Player/GlobalCallbacks.h"
 #include "Runtime/Serialize/ScriptSerialization/ScriptFieldSerialization.h"
 #include "Runtime/Serialize/TransferKinds.h"
 
@@ -51,6 +55,8 @@ void SetScriptingModules(const cv::ModuleEntry* modules, size_t count)
 bool InitializeScriptingRuntime(const char* configFolder, const char* dataFolder, int argc, const char* const* argv)
 {
     InstallInternalCallTable();
+    ScriptExecutionOrderTable::Create();
+    InstallScriptComponentServices();
     cv::SetUnhandledExceptionPolicy(0);
     cv::SetCommandLine(argc, argv);
     cv::SetConfigDirectory(configFolder);
@@ -65,6 +71,8 @@ void CleanupScriptingRuntime()
 {
     SetStackTraceProvider(nullptr);
     cv::Shutdown();
+    SetScriptComponentServices(nullptr);
+    ScriptExecutionOrderTable::Destroy();
 }
 
 namespace
@@ -251,6 +259,8 @@ void MonoManager::AwakeFromLoad(AwakeFromLoadMode mode)
     SetStackTraceProvider(&Scripting::ExtractStackTraceForLog);
     // The script-field handler tables name the classes just found.
     CreateScriptFieldHandlerTables();
+    // The assemblies are loaded: whoever waits for them may look their classes up now.
+    GetGlobalCallbackArrays().scriptingManagerReady.Invoke();
 }
 
 void MonoManager::LoadAssemblies()

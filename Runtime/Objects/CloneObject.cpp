@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "Runtime/Mono/MonoBehaviour.h"
 #include "Runtime/Core/Containers/String.h"
 #include "Runtime/Objects/BuiltinMessages.h"
 #include "Runtime/Objects/GameObject.h"
@@ -43,7 +44,12 @@ private:
 
 Object* ProduceClone(Object& source)
 {
-    return Object::Produce(source.GetTypeFromFlags(), 0, MemLabel::BaseObject, kCreateObjectDefaultNoLock);
+    Object* clone = Object::Produce(source.GetTypeFromFlags(), 0, MemLabel::BaseObject, kCreateObjectDefaultNoLock);
+    // A script behaviour's clone is bound to the same script before its data is copied, so that
+    // the script's fields land in the clone's own instance (also for a class without script asset).
+    if (clone != nullptr && source.Is<MonoBehaviour>() && clone->Is<MonoBehaviour>())
+        static_cast<MonoBehaviour*>(clone)->CopyScriptFrom(static_cast<MonoBehaviour&>(source));
+    return clone;
 }
 
 void Append(CloneRemapTable& table, const Object& source, const Object& clone)

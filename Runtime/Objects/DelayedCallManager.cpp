@@ -1,5 +1,8 @@
 #include "Runtime/Objects/DelayedCallManager.h"
 
+#include <cmath>
+#include <limits>
+
 #include "Runtime/Objects/ObjectDestruction.h"
 #include "Runtime/Serialize/TransferKinds.h"
 
@@ -63,6 +66,10 @@ void DelayedCallManager::CallDelayed(DelayedCallFunction call, int32_t objectIns
         base = clock.currentTime;
     DelayedCall entry;
     entry.time = static_cast<double>(delay) + base;
+    // A NaN time would break the order of the entries (and hold up every later one): such a call
+    // is never due, which an infinite time says without breaking the order.
+    if (std::isnan(entry.time))
+        entry.time = std::numeric_limits<double>::infinity();
     entry.frame = (mode & kWaitForNextFrame) ? clock.frameCount + 1 : -1;
     entry.repeatRate = repeatRate;
     entry.repeat = repeatRate != 0.0f;

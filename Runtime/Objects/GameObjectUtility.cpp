@@ -264,7 +264,18 @@ bool CanAddRequiredComponent(const GameObject& gameObject, const ClassType* requ
     return false;
 }
 
-bool CanAddComponent(GameObject& g, const ClassType* t, TypeList& addList, TypeList& pending, core::string* error)
+namespace
+{
+constinit const ScriptComponentServices* gScriptServices = nullptr;
+}  // namespace
+
+void SetScriptComponentServices(const ScriptComponentServices* services)
+{
+    gScriptServices = services;
+}
+
+bool CanAddComponent(GameObject& g, const ClassType* t, TypeList& addList, TypeList& pending, core::string* error,
+                     void* scriptClass)
 {
     if (g.IsBeingDestroyed())
     {
@@ -327,6 +338,16 @@ bool CanAddComponent(GameObject& g, const ClassType* t, TypeList& addList, TypeL
             if (!CanAddRequiredComponent(g, r, error) || !CanAddComponent(g, r, addList, pending, error))
                 return false;
         }
+    }
+    if (t->classID == kMonoBehaviourID && scriptClass != nullptr)
+    {
+        if (gScriptServices == nullptr)
+        {
+            SetError(error, Format("Can't add component because class '%s' doesn't exist!", t->className));
+            return false;
+        }
+        if (!gScriptServices->canAddScript(g, scriptClass, error))
+            return false;
     }
     addList.push_back(t);
     return true;
@@ -402,7 +423,7 @@ void ReplaceTransform(GameObject& g, Transform& old, Transform& replacement)
     Object::Delete(&old);
 }
 
-Component* AddComponentInternalChecked(GameObject& g, const ClassType* t, core::string* error)
+Component* AddComponentInternalChecked(GameObject& g, const ClassType* t, void* scriptClass, core::string* error)
 {
     if (t == nullptr)
         return nullptr;
@@ -433,6 +454,12 @@ Component* AddComponentInternalChecked(GameObject& g, const ClassType* t, core::
     else
     {
         g.AddComponentInternal(component);
+        if (scriptClass != nullptr && gScriptServices != nullptr)
+        {
+            const int32_t id = component->GetInstanceID();
+            if (!gScriptServices->attachScript(*component, scriptClass) || Object::IDToPointer(id) == nullptr)
+                return nullptr;
+        }
         component->Reset();
         component->SmartReset();
     }
@@ -444,15 +471,21 @@ Component* AddComponentInternalChecked(GameObject& g, const ClassType* t, core::
 
 Component* AddComponent(GameObject& g, const ClassType* type, core::string* error)
 {
+    return AddComponentWithScript(g, type, nullptr, error);
+}
+
+Component* AddComponentWithScript(GameObject& g, const ClassType* type, void* scriptClass, core::string* error)
+{
     TypeList addList(MemLabel::TempAlloc);
     TypeList pending(MemLabel::TempAlloc);
-    if (!CanAddComponent(g, type, addList, pending, error) || addList.empty())
+    if (!CanAddComponent(g, type, addList, pending, error, scriptClass) || addList.empty())
         return nullptr;
     Component* last = nullptr;
-    for (const ClassType* t : addList)
+    for (size_t i = 0; i < addList.size(); ++i)
     {
         core::string stepError;
-        last = AddComponentInternalChecked(g, t, &stepError);
+        // The script goes to the requested component, which comes last.
+        last = AddComponentInternalChecked(g, addList[i], i + 1 == addList.size() ? scriptClass : nullptr, &stepError);
         if (error != nullptr)
             error->append(stepError);
         if (last == nullptr)
@@ -490,7 +523,9 @@ Component* AddComponentByName(GameObject& g, const char* className, core::string
     const ClassType* type = FindTypeByName(name);
     if (type != nullptr && type->IsDerivedFrom(Component::GetClassTypeStatic()))
         return AddComponent(g, type, error);
-    // Script classes come with the scripting layer.
+    if (gScriptServices != nullptr)
+        if (void* scriptClass = gScriptServices->findScriptClassByName(name))
+            return AddComponentWithScript(g, FindTypeByClassID(kMonoBehaviourID), scriptClass, error);
     if (type != nullptr)
         SetError(error, Format("Can't add component because '%s' is not derived from Component.", name));
     else
@@ -711,9 +746,30 @@ core::string FormatHierarchyPath(Object* object)
     return Format("Scene hierarchy path \"%s\"", path.c_str());
 }
 
+Component* QueryComponentByClassOrScript(GameObject& g, const ClassType* type, void* scriptClass)
+{
+    if (type == nullptr || type->classID != kMonoBehaviourID)
+        return type != nullptr ? g.QueryComponentByType(type) : nullptr;
+    if (scriptClass == nullptr || gScriptServices == nullptr)
+        return nullptr;
+    for (size_t i = 0; i < g.GetComponentCount(); ++i)
+    {
+        Component& component = g.GetComponentAtIndex(i);
+        if (component.GetType() == type && gScriptServices->behaviourHasScript(component, scriptClass))
+            return &component;
+    }
+    return nullptr;
+}
+
 core::string ObjectToString(Object* object)
 {
     if (object == nullptr)
         return core::string("null");
+    if (gScriptServices != nullptr && object->GetClassID() == kMonoBehaviourID)
+    {
+        const core::string name = gScriptServices->scriptTypeName(*static_cast<Component*>(object));
+        if (!name.empty())
+            return Format("%s (%s)", object->GetName(), name.c_str());
+    }
     return Format("%s (VexraEngine.%s)", object->GetName(), object->GetClassName());
 }

@@ -41,6 +41,31 @@ Component* AddComponent(GameObject& gameObject, const ClassType* type, core::str
 Component* AddComponentUnchecked(GameObject& gameObject, const ClassType* type);
 Component* ProduceComponent(const ClassType* type, core::string* error);
 
+// --- Script behaviours ---
+// What adding and finding script behaviours needs of the scripting layer, which installs it. A
+// script class is the scripting layer's class record, opaque here. Without the services no
+// script behaviour is added.
+struct ScriptComponentServices
+{
+    // The script class named so (by a script asset), or null.
+    void* (*findScriptClassByName)(const char* name);
+    // The script's own rules for adding it to the game object; false with the error text set.
+    bool (*canAddScript)(GameObject& gameObject, void* scriptClass, core::string* error);
+    // Binds the class to a new behaviour; false when the behaviour did not survive.
+    bool (*attachScript)(Component& behaviour, void* scriptClass);
+    // Whether the behaviour's script class is the class or derives from it.
+    bool (*behaviourHasScript)(Component& behaviour, void* scriptClass);
+    // "Namespace.Class" of a behaviour's script (empty without one).
+    core::string (*scriptTypeName)(Component& behaviour);
+};
+void SetScriptComponentServices(const ScriptComponentServices* services);
+// AddComponent with the script class of a MonoBehaviour (null for engine classes).
+Component* AddComponentWithScript(GameObject& gameObject, const ClassType* type, void* scriptClass,
+                                  core::string* error = nullptr);
+// For MonoBehaviour the first behaviour whose script class is the class or derives from it (null
+// for a null class); for other types the first component of the type.
+Component* QueryComponentByClassOrScript(GameObject& gameObject, const ClassType* type, void* scriptClass);
+
 // --- Rules ---
 void InitializeComponentRules();
 void CleanupComponentRules();
@@ -51,7 +76,7 @@ bool CanAddComponentSimple(const GameObject& gameObject, const ClassType* type);
 bool CanAddRequiredComponent(const GameObject& gameObject, const ClassType* required, core::string* error);
 // The full check; fills the add list (creation order) on success.
 bool CanAddComponent(GameObject& gameObject, const ClassType* type, dynamic_array<const ClassType*>& addList,
-                     dynamic_array<const ClassType*>& pendingList, core::string* error);
+                     dynamic_array<const ClassType*>& pendingList, core::string* error, void* scriptClass = nullptr);
 
 // --- Primitives ---
 enum PrimitiveType : int32_t

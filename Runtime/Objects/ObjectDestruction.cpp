@@ -4,6 +4,7 @@
 
 #include "Runtime/Core/Containers/Format.h"
 #include "Runtime/Core/Startup/Log.h"
+#include "Runtime/Mono/MonoBehaviour.h"
 #include "Runtime/Objects/GameObject.h"
 #include "Runtime/Objects/GameObjectUtility.h"
 #include "Runtime/Objects/Transform/Transform.h"
@@ -14,7 +15,6 @@ namespace
 constexpr const char* kDestroyedTwice =
     "Destroying object multiple times. Don't use DestroyImmediate on the same object in OnDisable or OnDestroy.";
 constexpr const char* kGameObjectBeingActivated = "Cannot destroy GameObject while it is being activated or deactivated.";
-constexpr uint32_t kHideFlagDestroyNotAllowed = 64;
 
 void ReportDestroyError(const char* message, int32_t instanceID)
 {
@@ -191,6 +191,11 @@ void DestroyObject(Object* object, bool skip)
     if (object->Is<Component>())
     {
         Component& o = *static_cast<Component*>(object);
+        if (o.Is<MonoBehaviour>() && static_cast<MonoBehaviour&>(o).IsDestroying())
+        {
+            ReportDestroyError(kDestroyedTwice, 0);
+            return;
+        }
         GameObject* g = o.GetGameObjectPtr();
         if (g == nullptr)
         {

@@ -5,6 +5,8 @@
 // destroyed twice. A game object takes its whole subtree with it: the subtree is deactivated,
 // every object is told, and the objects are unregistered in batches of up to 256 on the main
 // thread and freed on the "BatchDeleteObjects" thread. Main thread only.
+#include <cstdint>
+
 #include "Runtime/Core/Containers/String.h"
 
 class Object;
@@ -13,6 +15,9 @@ namespace Vexra
 {
 class Component;
 }
+
+// The hide flag of objects whose destruction is locked ("is not allowed at this time").
+inline constexpr uint32_t kHideFlagDestroyNotAllowed = 64;
 
 void DestroyObject(Object* object, bool skipDependencyCheck = false);
 bool CanRemoveComponent(Vexra::Component& component, core::string* error);

@@ -3,6 +3,7 @@
 #include "Runtime/Animation/Animation.h"
 #include "Runtime/Core/Containers/Format.h"
 #include "Runtime/Core/Startup/Log.h"
+#include "Runtime/Mono/MonoBehaviour.h"
 #include "Runtime/Mono/MonoScript.h"
 #include "Runtime/Mono/ScriptingManager.h"
 #include "Runtime/Mono/TextAsset.h"
@@ -72,7 +73,8 @@ constexpr PlayerClassEntry kPlayerClasses[kPlayerClassCount] = {
     {43, "Mesh", "", 130, kClassFlagNone},  // base NamedObject
     {130, "NamedObject", "", 18, kClassFlagAbstract, 0, nullptr, nullptr, nullptr, nullptr,
      &NamedObject::MakeRegistration},  // base EditorExtension
-    {114, "MonoBehaviour", "", 8, kClassFlagSealed},  // base Behaviour
+    {114, "MonoBehaviour", "", 8, kClassFlagSealed, 0, nullptr, &MonoBehaviour::InitializeClass, nullptr, nullptr,
+     &MonoBehaviour::MakeRegistration},  // base Behaviour
     {215, "ReflectionProbe", "", 8, kClassFlagSealed},  // base Behaviour
     {48, "Shader", "", 130, kClassFlagNone},  // base NamedObject
     {21, "Material", "", 130, kClassFlagNone},  // base NamedObject

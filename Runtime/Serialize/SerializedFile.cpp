@@ -4,6 +4,7 @@
 #include <cstring>
 #include <map>
 
+#include "Runtime/Mono/MonoBehaviour.h"
 #include "Runtime/Core/Allocator/MemoryManager.h"
 #include "Runtime/Core/Containers/Format.h"
 #include "Runtime/Core/Startup/Log.h"
@@ -673,10 +674,12 @@ void SerializedFile::ReportLayoutMismatch(uint32_t storedSize, uint64_t bytesRea
     core::string message;
     if (type != nullptr && type == MonoBehaviourType())
     {
+        const core::string script = static_cast<MonoBehaviour&>(object).GetScriptDisplayName();
         message = Format(
             "A script behaviour (%s) has a different serialization layout when loading. (Read %d bytes but expected %d "
             "bytes)\nDid you #ifdef VEXRA_EDITOR a section of your serialized properties in any of your scripts?",
-            "script unknown or not yet loaded", static_cast<int>(bytesRead), static_cast<int>(storedSize));
+            script.empty() ? "script unknown or not yet loaded" : script.c_str(), static_cast<int>(bytesRead),
+            static_cast<int>(storedSize));
     }
     else if (type != nullptr)
         message = Format("Mismatched serialization in the builtin class '%s'. (Read %d bytes but expected %d bytes)",

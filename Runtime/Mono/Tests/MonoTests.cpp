@@ -17,103 +17,16 @@
 #include "Runtime/Mono/ScriptingMethodCache.h"
 #include "Runtime/Mono/TextAsset.h"
 #include "Runtime/Objects/BuiltinMessages.h"
+#include "Runtime/Objects/DelayedCallManager.h"
 #include "Runtime/Objects/ManagerContext.h"
 #include "Runtime/Objects/MessageHandler.h"
 #include "Runtime/Objects/PlayerClasses.h"
 #include "Runtime/Objects/Tests/TransferTestHelpers.h"
 #include "Runtime/Objects/TypeRegistry.h"
+#include "Runtime/Mono/Tests/ScriptingTestClasses.h"
 
 namespace VexraEngine
 {
-CV_NAMESPACE("VexraEngine");
-
-class Object : public System::Object
-{
-public:
-    void* m_CachedPtr = nullptr;
-    CV_CLASS(Object, System::Object);
-};
-CV_ASSERT_OFFSET(Object, m_CachedPtr, 16)
-
-class ParticleSystem : public Object
-{
-public:
-    class Particle : public System::Object
-    {
-    public:
-        CV_CLASS(Particle, System::Object);
-    };
-    CV_CLASS(ParticleSystem, Object);
-};
-
-class StackTraceUtility final : public System::Object
-{
-public:
-    static void ExtractStringFromExceptionInternal(System::Exception* exception, cv::Str& message, cv::Str& trace)
-    {
-        message = exception->GetClass()->name + cv::Str(": ") + exception->message;
-        trace = cv::Str("at Script.Method ()");
-    }
-    CV_CLASS(StackTraceUtility, System::Object, CV_METHODS(ExtractStringFromExceptionInternal));
-};
-
-class Script final : public System::Object
-{
-public:
-    void Throw() { cv::ThrowByName("System", "InvalidOperationException", "broken"); }
-    bool Yes() { return true; }
-    int32_t Seven() { return 7; }
-    void RaiseLong(cv::Str text) { Scripting::RaiseArgumentException("%s", Scripting::StringToCoreString(text).c_str()); }
-    CV_CLASS(Script, System::Object, CV_METHODS(Throw, Yes, Seven, RaiseLong));
-};
-
-// The engine's script base classes and the few classes the message checks name.
-class Texture : public Object
-{
-public:
-    CV_CLASS(Texture, Object);
-};
-class RenderTexture final : public Texture
-{
-public:
-    CV_CLASS(RenderTexture, Texture);
-};
-class Component : public Object
-{
-public:
-    CV_CLASS(Component, Object);
-};
-class Behaviour : public Component
-{
-public:
-    CV_CLASS(Behaviour, Component);
-};
-class MonoBehaviour : public Behaviour
-{
-public:
-    void Update() {}
-    CV_CLASS(MonoBehaviour, Behaviour, CV_METHODS(Update));
-};
-class ScriptableObject : public Object
-{
-public:
-    CV_CLASS(ScriptableObject, Object);
-};
-
-// Execution orders come from the class: 0 for all but "Ordered"; "Throwing" raises.
-class AttributeHelperEngine final : public System::Object
-{
-public:
-    static int32_t GetDefaultExecutionOrderFor(System::Type* type)
-    {
-        const cv::Class* klass = cv::ClassFromTypeObject(type);
-        if (std::strcmp(klass->name, "Throwing") == 0)
-            cv::ThrowByName("System", "InvalidOperationException", "no order");
-        return std::strcmp(klass->name, "Ordered") == 0 ? 42 : 0;
-    }
-    CV_CLASS(AttributeHelperEngine, System::Object, CV_METHODS(GetDefaultExecutionOrderFor));
-};
-
 void RegisterEngineAssembly(cv::Image* image)
 {
     cv::RegisterClass<Object>(image);
@@ -123,6 +36,12 @@ void RegisterEngineAssembly(cv::Image* image)
     cv::RegisterClass<Behaviour>(image);
     cv::RegisterClass<MonoBehaviour>(image);
     cv::RegisterClass<ScriptableObject>(image);
+    cv::RegisterClass<YieldInstruction>(image);
+    cv::RegisterClass<WaitForSeconds>(image);
+    cv::RegisterClass<WaitForFixedUpdate>(image);
+    cv::RegisterClass<WaitForEndOfFrame>(image);
+    cv::RegisterClass<Coroutine>(image);
+    cv::RegisterClass<SetupCoroutine>(image);
     cv::RegisterClass<AttributeHelperEngine>(image);
     cv::RegisterClass<ParticleSystem>(image);
     {
@@ -249,6 +168,7 @@ void RegisterGameAssembly(cv::Image* image)
     cv::RegisterClass<Settings>(image);
     cv::RegisterClass<Plain>(image);
     cv::RegisterClass<AbstractScript>(image);
+    RegisterBehaviourTestScripts(image);
 }
 }  // namespace Game
 
@@ -257,29 +177,41 @@ namespace
 constexpr cv::ModuleEntry kModules[] = {{"VexraEngine.dll", "VexraEngine", &VexraEngine::RegisterEngineAssembly},
                                         {"Assembly-CSharp.dll", "Assembly-CSharp", &Game::RegisterGameAssembly}};
 
+}  // namespace
+
+void SetUpScriptingTestRuntime()
+{
+    static std::once_flag once;
+    std::call_once(once, [] {
+        LogCapture quiet;
+        TypeRegistryStartup();
+        RegisterPlayerClasses(*GetTypeRegistry());
+        InitializeTypes(*GetTypeRegistry());
+        Object::InitializeObjectModel();
+        RegisterBuiltinMessages();
+        MessageHandler::Get().InitializeMessages(GetTypeRegistry(), GetObjectClassType());
+        SetScriptingModules(kModules, 2);
+        const char* argv[] = {"MonoTests"};
+        ASSERT_TRUE(InitializeScriptingRuntime("Data/Managed", "Data/Managed", 1, argv));
+        MonoManager* manager = Object::Produce<MonoManager>();
+        const char* names[] = {"VexraEngine.dll", "", "Missing.dll", "Assembly-CSharp.dll"};
+        manager->SetAssemblyNames(names, 4);
+        manager->AwakeFromLoad(kDidLoadFromDisk);
+        // The class callbacks (update lists, active lists, transform dispatch) and the
+        // delayed-call manager the behaviours schedule with.
+        CallInitializeClassCallbacks(*GetTypeRegistry());
+        MessageHandler::Get().InitializeClasses();
+        CallPostInitializeClassCallbacks(*GetTypeRegistry());
+        SetGameManager(kDelayedCallManager, Object::Produce<DelayedCallManager>());
+    });
+}
+
+namespace
+{
 class MonoTest : public ::testing::Test
 {
 protected:
-    void SetUp() override
-    {
-        static std::once_flag once;
-        std::call_once(once, [] {
-            LogCapture quiet;
-            TypeRegistryStartup();
-            RegisterPlayerClasses(*GetTypeRegistry());
-            InitializeTypes(*GetTypeRegistry());
-            Object::InitializeObjectModel();
-            RegisterBuiltinMessages();
-            MessageHandler::Get().InitializeMessages(GetTypeRegistry(), GetObjectClassType());
-            SetScriptingModules(kModules, 2);
-            const char* argv[] = {"MonoTests"};
-            ASSERT_TRUE(InitializeScriptingRuntime("Data/Managed", "Data/Managed", 1, argv));
-            MonoManager* manager = Object::Produce<MonoManager>();
-            const char* names[] = {"VexraEngine.dll", "", "Missing.dll", "Assembly-CSharp.dll"};
-            manager->SetAssemblyNames(names, 4);
-            manager->AwakeFromLoad(kDidLoadFromDisk);
-        });
-    }
+    void SetUp() override { SetUpScriptingTestRuntime(); }
 };
 
 TEST(ConvertUTF, TableOfCases)

@@ -1,0 +1,174 @@
+// A frame's script stage with 10,000 script behaviours that have an Update, each on its own game
+// object: the update list walk with the Start check, the active check and the call through the
+// invocation record. Also the same frame when every behaviour also has a coroutine that yields
+// null each frame (resumed through the delayed calls after the updates).
+#include <benchmark/benchmark.h>
+
+#include "Kits/Corvic/Coroutine.h"
+#include "Runtime/Core/Allocator/MemoryManager.h"
+#include "Runtime/Core/Startup/LogCapture.h"
+#include "Runtime/Core/Threads/Thread.h"
+#include "Runtime/Mono/MonoBehaviour.h"
+#include "Runtime/Mono/ScriptingManager.h"
+#include "Runtime/Objects/BuiltinMessages.h"
+#include "Runtime/Objects/DelayedCallManager.h"
+#include "Runtime/Objects/GameObject.h"
+#include "Runtime/Objects/GameObjectUtility.h"
+#include "Runtime/Objects/ManagerContext.h"
+#include "Runtime/Objects/MessageHandler.h"
+#include "Runtime/Objects/PlayerClasses.h"
+#include "Runtime/Objects/TypeRegistry.h"
+
+namespace VexraEngine
+{
+CV_NAMESPACE("VexraEngine");
+class Object : public System::Object
+{
+public:
+    void* m_CachedPtr = nullptr;
+    CV_CLASS(Object, System::Object);
+};
+class Component : public Object
+{
+public:
+    CV_CLASS(Component, Object);
+};
+class Behaviour : public Component
+{
+public:
+    CV_CLASS(Behaviour, Component);
+};
+class MonoBehaviour : public Behaviour
+{
+public:
+    CV_CLASS(MonoBehaviour, Behaviour);
+};
+class ScriptableObject : public Object
+{
+public:
+    CV_CLASS(ScriptableObject, Object);
+};
+void RegisterEngineAssembly(cv::Image* image)
+{
+    cv::RegisterClass<Object>(image);
+    cv::RegisterClass<Component>(image);
+    cv::RegisterClass<Behaviour>(image);
+    cv::RegisterClass<MonoBehaviour>(image);
+    cv::RegisterClass<ScriptableObject>(image);
+}
+}  // namespace VexraEngine
+
+namespace Bench
+{
+CV_NAMESPACE("Bench");
+class Spinner final : public VexraEngine::MonoBehaviour
+{
+public:
+    float angle = 0.0f;
+    int32_t steps = 0;
+    void Update() { angle += 1.5f; }
+    cv::Coroutine Tick()
+    {
+        for (;;)
+        {
+            ++steps;
+            co_yield nullptr;
+        }
+    }
+    CV_CLASS(Spinner, VexraEngine::MonoBehaviour, CV_METHODS(Update, Tick));
+};
+void RegisterGameAssembly(cv::Image* image)
+{
+    cv::RegisterClass<Spinner>(image);
+}
+}  // namespace Bench
+
+namespace
+{
+constexpr int32_t kBehaviours = 10000;
+constexpr cv::ModuleEntry kModules[] = {{"VexraEngine.dll", "VexraEngine", &VexraEngine::RegisterEngineAssembly},
+                                        {"Assembly-CSharp.dll", "Assembly-CSharp", &Bench::RegisterGameAssembly}};
+
+DelayedCallClock gClock{0.0, 0.0, 0.0, 0};
+DelayedCallClock ReadClock()
+{
+    return gClock;
+}
+
+void MakeBehaviours(bool withCoroutines)
+{
+    for (int32_t i = 0; i < kBehaviours; ++i)
+    {
+        GameObject* gameObject = CreateGameObject("Spinner");
+        MonoBehaviour* behaviour = Object::Produce<MonoBehaviour>();
+        behaviour->Reset();
+        gameObject->AddComponentInternal(behaviour);
+        behaviour->SetScriptClass(Bench::Spinner::StaticClass());
+        if (withCoroutines)
+            behaviour->StartCoroutine(
+                cv::ObjectOf(static_cast<Bench::Spinner*>(behaviour->GetInstance())->Tick().AsEnumerator()), nullptr,
+                nullptr);
+    }
+}
+
+void BM_UpdateStage10000Behaviours(benchmark::State& state)
+{
+    static const bool made = (MakeBehaviours(false), true);
+    (void)made;
+    for (auto _ : state)
+        GetBehaviourManager().Update();
+    state.SetItemsProcessed(state.iterations() * kBehaviours);
+}
+BENCHMARK(BM_UpdateStage10000Behaviours)->Unit(benchmark::kMicrosecond);
+
+void BM_FrameWith10000BehavioursAndCoroutines(benchmark::State& state)
+{
+    static const bool made = (MakeBehaviours(true), true);
+    (void)made;
+    DelayedCallManager& calls = *GetDelayedCallManager();
+    for (auto _ : state)
+    {
+        gClock.frameCount += 1;
+        gClock.frameTime += 0.016;
+        gClock.currentTime = gClock.frameTime;
+        GetBehaviourManager().Update();
+        calls.Update(kRunDynamicFrameRate);
+    }
+    state.SetItemsProcessed(state.iterations() * kBehaviours);
+}
+BENCHMARK(BM_FrameWith10000BehavioursAndCoroutines)->Unit(benchmark::kMicrosecond);
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    Thread::SetMainThreadID(Thread::CurrentThreadID());
+    GetMemoryManager().AttachMainThread();
+    {
+        LogCapture quiet;
+        TypeRegistryStartup();
+        RegisterPlayerClasses(*GetTypeRegistry());
+        InitializeTypes(*GetTypeRegistry());
+        Object::InitializeObjectModel();
+        RegisterBuiltinMessages();
+        MessageHandler::Get().InitializeMessages(GetTypeRegistry(), GetObjectClassType());
+        SetScriptingModules(kModules, 2);
+        const char* runtimeArgs[] = {"BehaviourBenchmark"};
+        if (!InitializeScriptingRuntime("Data/Managed", "Data/Managed", 1, runtimeArgs))
+            return 1;
+        MonoManager* manager = Object::Produce<MonoManager>();
+        const char* names[] = {"VexraEngine.dll", "Assembly-CSharp.dll"};
+        manager->SetAssemblyNames(names, 2);
+        manager->AwakeFromLoad(kDidLoadFromDisk);
+        CallInitializeClassCallbacks(*GetTypeRegistry());
+        CallPostInitializeClassCallbacks(*GetTypeRegistry());
+        SetGameManager(kDelayedCallManager, Object::Produce<DelayedCallManager>());
+        SetDelayedCallClockSource(&ReadClock);
+    }
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    // The process ends here: the objects and the runtime go with it.
+    return 0;
+}

@@ -1,0 +1,613 @@
+#include "Runtime/Mono/Coroutine.h"
+
+#include <atomic>
+#include <cstring>
+#include <cmath>
+#include <limits>
+
+#include "Runtime/Core/Allocator/MemoryManager.h"
+#include "Runtime/Core/Containers/Format.h"
+#include "Runtime/Core/Startup/Log.h"
+#include "Runtime/Mono/CoreScriptingClasses.h"
+#include "Runtime/Mono/MonoBehaviour.h"
+#include "Runtime/Mono/ScriptingInvocation.h"
+#include "Runtime/Mono/ScriptingManager.h"
+#include "Runtime/Objects/DelayedCallManager.h"
+
+namespace
+{
+constexpr const char* kLogFile = "Runtime/Mono/Coroutine";
+std::atomic<size_t> gLiveRecords{0};
+
+void FreeRecord(Coroutine* record)
+{
+    VEXRA_DELETE(record, MemLabel::ScriptManager);
+    --gLiveRecords;
+}
+
+void Schedule(Coroutine* record, uint32_t mode, float delay)
+{
+    DelayedCallManager* calls = GetDelayedCallManager();
+    if (calls == nullptr)
+    {
+        Coroutine::Release(record);
+        return;
+    }
+    const int32_t target = record->behaviour != nullptr ? record->behaviour->GetInstanceID() : 0;
+    calls->CallDelayed(&Coroutine::Continue, target, record, &Coroutine::ReleaseCallback, mode, delay, 0.0f);
+}
+
+bool Derives(ScriptingClassPtr klass, ScriptingClassPtr base)
+{
+    return base != nullptr && klass != nullptr && (klass == base || cv::IsSubclassOf(klass, base, false));
+}
+}  // namespace
+
+size_t Coroutine::GetLiveCount()
+{
+    return gLiveRecords.load();
+}
+
+int32_t Coroutine::Run(Coroutine* record, bool* raisedException)
+{
+    ++record->refCount;
+    ScriptingObject* enumerator = record->GetEnumerator();
+    const int32_t instanceID = record->behaviour != nullptr ? record->behaviour->GetInstanceID() : 0;
+    bool continues = false;
+    ScriptingExceptionPtr exception = nullptr;
+    const CoreScriptingClasses& core = GetCoreScriptingClasses();
+    if (core.setupCoroutine_InvokeMoveNext != nullptr)
+    {
+        uint8_t result = 0;
+        ScriptingInvocation invocation(core.setupCoroutine_InvokeMoveNext);
+        invocation.AddObject(enumerator);
+        invocation.AddIntPtr(reinterpret_cast<intptr_t>(&result));
+        invocation.instanceID = instanceID;
+        invocation.Invoke(&exception);
+        continues = exception == nullptr && result != 0;
+    }
+    else
+    {
+        ScriptingInvocation invocation;
+        invocation.InitForObject(enumerator, record->moveNext);
+        invocation.instanceID = instanceID;
+        continues = invocation.InvokeBool(&exception);
+    }
+    if (raisedException != nullptr)
+        *raisedException = exception != nullptr;
+
+    const int32_t noted = record->refCount;
+    Release(record);
+    if (noted == 1)
+        return 0;
+    if (exception != nullptr)
+        return 1;
+    if (continues)
+    {
+        if (record->behaviour != nullptr)
+            ProcessYield(record);
+        return 1;
+    }
+    if (Coroutine* waiter = record->waiter)
+    {
+        waiter->waitingFor = nullptr;
+        record->waiter = nullptr;
+        if (waiter->behaviour != nullptr)
+        {
+            record->done = 1;
+            Run(waiter);
+        }
+        Release(waiter);
+    }
+    return 1;
+}
+
+void Coroutine::ProcessYield(Coroutine* record)
+{
+    MonoBehaviour* behaviour = record->behaviour;
+    ScriptingInvocation getter;
+    getter.InitForObject(record->GetEnumerator(), record->current);
+    getter.instanceID = behaviour->GetInstanceID();
+    ScriptingExceptionPtr exception = nullptr;
+    ScriptingObject* value = getter.Invoke(&exception);
+    if (exception != nullptr)
+        return;
+    const CoreScriptingClasses& core = GetCoreScriptingClasses();
+    ScriptingClassPtr klass = value != nullptr ? Scripting::GetObjectClass(value) : nullptr;
+
+    if (value == nullptr)
+    {
+        ++record->refCount;
+        Schedule(record, kRunDynamicFrameRate | kWaitForNextFrame, 0.0f);
+        return;
+    }
+    if (Derives(klass, core.waitForSeconds))
+    {
+        ++record->refCount;
+        float seconds = *reinterpret_cast<const float*>(reinterpret_cast<const char*>(value) + 16);
+        if (std::isnan(seconds))
+        {
+            ReportMessage("float.NaN has been passed into WaitForSeconds which will result in an infinite wait time.",
+                          0, kLogFile, 0, kLogModeError, behaviour->GetInstanceID());
+            // An infinite delay is never due and keeps the delayed calls in order (NaN would not).
+            seconds = std::numeric_limits<float>::infinity();
+        }
+        Schedule(record, kRunDynamicFrameRate | kWaitForNextFrame, seconds);
+        return;
+    }
+    if (Derives(klass, core.waitForFixedUpdate))
+    {
+        ++record->refCount;
+        Schedule(record, kRunFixedFrameRate, 0.0f);
+        return;
+    }
+    if (Derives(klass, core.waitForEndOfFrame))
+    {
+        ++record->refCount;
+        Schedule(record, kEndOfFrame, -1.0f);
+        return;
+    }
+    if (cv::IsInstance(value, cv::corlib::IEnumerator()))
+    {
+        Coroutine* nested = nullptr;
+        if (!behaviour->StartCoroutine(value, nullptr, &nested))
+            return;  // nothing holds the record: it ends with this step
+        ++record->refCount;
+        if (nested != nullptr)
+        {
+            nested->nested = 1;
+            nested->waiter = record;
+            record->nested = 1;
+            record->waitingFor = nested;
+        }
+        else
+            Schedule(record, kRunDynamicFrameRate | kWaitForNextFrame, 0.0f);
+        return;
+    }
+    if (Derives(klass, core.coroutine))
+    {
+        Coroutine* awaited = FromManaged(value);
+        if (awaited == nullptr || awaited->done != 0)
+        {
+            Continue(behaviour, record);
+            return;
+        }
+        if (awaited->waiter != nullptr)
+        {
+            ReportMessage("Another coroutine is already waiting for this coroutine!\nCurrently only one coroutine can "
+                          "wait for another coroutine!",
+                          0, kLogFile, 0, kLogModeLog, behaviour->GetInstanceID());
+            return;
+        }
+        ++record->refCount;
+        awaited->waiter = record;
+        record->waitingFor = awaited;
+        return;
+    }
+    if (Derives(klass, core.www))
+        return;  // no web request behind it: not resumed
+    ++record->refCount;
+    Schedule(record, kRunDynamicFrameRate | kWaitForNextFrame, 0.0f);
+}
+
+int32_t Coroutine::Continue(Object* target, void* userData)
+{
+    Coroutine* record = static_cast<Coroutine*>(userData);
+    if (target != nullptr && target == static_cast<Object*>(record->behaviour))
+        return Run(record);
+    ReportMessage("Coroutine continue failure", 0, kLogFile, 0, kLogModeError, 0);
+    return 1;
+}
+
+void Coroutine::ReleaseCallback(void* record)
+{
+    Release(static_cast<Coroutine*>(record));
+}
+
+int32_t Coroutine::Release(Coroutine* record)
+{
+    if (--record->refCount > 0)
+        return 1;
+    record->done = 1;
+    if (Coroutine* waiter = record->waiter)
+    {
+        record->waiter = nullptr;
+        waiter->waitingFor = nullptr;
+        Release(waiter);
+    }
+    if (Coroutine* awaited = record->waitingFor)
+    {
+        awaited->waiter = nullptr;
+        record->waitingFor = nullptr;
+    }
+    record->RemoveFromList();
+    ScriptingGCHandle::Release(record->enumerator);
+    if (record->heldByManaged != 0)
+        return 1;
+    FreeRecord(record);
+    return 0;
+}
+
+void Coroutine::Finalize(Coroutine* record)
+{
+    if (record == nullptr || record->heldByManaged == 0)
+        return;
+    if (record->refCount > 0)
+    {
+        record->heldByManaged = 0;
+        return;
+    }
+    if (record->IsInList())
+    {
+        ReportMessage("coroutine->IsInList()", 0, kLogFile, 0, kLogModeError, 0);
+        return;
+    }
+    FreeRecord(record);
+}
+
+void Coroutine::Stop(Coroutine* record)
+{
+    record->RemoveFromList();
+    record->behaviour = nullptr;
+    if (Coroutine* awaited = record->waitingFor)
+    {
+        awaited->waiter = nullptr;
+        record->waitingFor = nullptr;
+        Release(record);
+    }
+}
+
+ScriptingObject* Coroutine::Wrap(Coroutine* record)
+{
+    ScriptingClassPtr klass = GetCoreScriptingClasses().coroutine;
+    if (record == nullptr || klass == nullptr)
+        return nullptr;
+    ScriptingObject* object = Scripting::NewObjectNoException(klass);
+    if (object == nullptr)
+        return nullptr;
+    Scripting::SetNativePointerOfWrapper(object, record);
+    record->heldByManaged = 1;
+    return object;
+}
+
+Coroutine* Coroutine::FromManaged(ScriptingObject* object)
+{
+    return static_cast<Coroutine*>(Scripting::NativePointerOfWrapper(object));
+}
+
+// --- The behaviour's side -------------------------------------------------------------------------
+
+namespace
+{
+bool StartedFromName(void* entry, void* name)
+{
+    const Coroutine* record = static_cast<const Coroutine*>(entry);
+    return record->startMethod != nullptr && std::strcmp(record->startMethod->name, static_cast<const char*>(name)) == 0;
+}
+bool HasEnumerator(void* entry, void* enumerator)
+{
+    const Coroutine* record = static_cast<const Coroutine*>(entry);
+    return record->GetEnumerator() == enumerator ||
+           (record->nested != 0 && record->waiter != nullptr && record->waiter->GetEnumerator() == enumerator);
+}
+bool IsRecord(void* entry, void* target)
+{
+    const Coroutine* record = static_cast<const Coroutine*>(entry);
+    return record == target || (record->nested != 0 && record->waiter == target);
+}
+
+template <class Match>
+Coroutine* FirstListed(ListElement& head, Match&& match)
+{
+    for (ListElement* e = head.next; e != &head; e = e->next)
+        if (match(static_cast<Coroutine*>(e)))
+            return static_cast<Coroutine*>(e);
+    return nullptr;
+}
+
+void CancelResumptions(int32_t instanceID, DelayedCallPredicate predicate, void* userData)
+{
+    if (DelayedCallManager* calls = GetDelayedCallManager())
+        calls->CancelCallDelayed(instanceID, &Coroutine::Continue, predicate, userData);
+}
+
+void LogError(const core::string& text, int32_t instanceID, uint32_t mode = kLogModeError)
+{
+    ReportMessage(text.c_str(), 0, kLogFile, 0, mode, instanceID);
+}
+
+int32_t InvokeCallback(Object* object, void* userData)
+{
+    if (object == nullptr || !object->Is<MonoBehaviour>())
+        return 1;
+    MonoBehaviour& behaviour = *static_cast<MonoBehaviour*>(object);
+    ScriptingClassPtr klass = behaviour.GetScriptClass();
+    if (klass == nullptr || !behaviour.HasInstance())
+        return 1;
+    ScriptingMethodPtr method =
+        ScriptingClass::FindMethodInHierarchy(klass, static_cast<const char*>(userData), kMethodFilterRejectParameters);
+    if (method != nullptr)
+        behaviour.CallMessageMethod(method);
+    return 1;
+}
+void FreeInvokeName(void* userData)
+{
+    VEXRA_FREE(MemLabel::ScriptManager, userData);
+}
+bool SameName(void* entry, void* name)
+{
+    return std::strcmp(static_cast<const char*>(entry), static_cast<const char*>(name)) == 0;
+}
+}  // namespace
+
+bool MonoBehaviour::StartCoroutine(ScriptingObject* enumerator, ScriptingMethodPtr startMethod, Coroutine** out)
+{
+    if (out != nullptr)
+        *out = nullptr;
+    ScriptingClassPtr klass = Scripting::GetObjectClass(enumerator);
+    ScriptingMethodPtr moveNext = klass != nullptr ? cv::FindMethod(klass, "MoveNext", 0) : nullptr;
+    ScriptingMethodPtr current = klass != nullptr ? cv::FindMethod(klass, "get_Current", 0) : nullptr;
+    if (moveNext == nullptr || current == nullptr)
+    {
+        if (startMethod != nullptr)
+            LogError(Format("Coroutine '%s' couldn't be started!", startMethod->name), GetInstanceID(), kLogModeLog);
+        else
+            LogError("Coroutine couldn't be started!", GetInstanceID(), kLogModeLog);
+        return false;
+    }
+    Coroutine* record = VEXRA_NEW(Coroutine, MemLabel::ScriptManager)();
+    ++gLiveRecords;
+    ScriptingGCHandle::AcquireStrong(record->enumerator, enumerator);
+    record->startMethod = startMethod;
+    record->moveNext = moveNext;
+    record->current = current;
+    record->behaviour = this;
+    record->InsertBefore(*m_Coroutines.next);
+
+    bool raised = false;
+    Coroutine::Run(record, &raised);
+    const int32_t noted = record->refCount;
+    Coroutine::Release(record);
+    if (noted > 1)
+    {
+        if (out != nullptr)
+            *out = record;
+        return true;
+    }
+    return !raised;
+}
+
+ScriptingObject* MonoBehaviour::StartCoroutineManaged(ScriptingObject* enumerator)
+{
+    if (!IsGameObjectActive())
+    {
+        LogError(Format("Coroutine couldn't be started because the the game object '%s' is inactive!", GetName()),
+                 GetInstanceID());
+        return nullptr;
+    }
+    Coroutine* record = nullptr;
+    StartCoroutine(enumerator, nullptr, &record);
+    return Coroutine::Wrap(record);
+}
+
+ScriptingObject* MonoBehaviour::StartCoroutineByName(const char* name, ScriptingObject* argument)
+{
+    if (!IsGameObjectActive())
+    {
+        LogError(Format("Coroutine '%s' couldn't be started because the the game object '%s' is inactive!", name,
+                        GetName()),
+                 GetInstanceID());
+        return nullptr;
+    }
+    ScriptingMethodPtr method = HasInstance() ? ScriptingClass::FindMethodInHierarchy(GetScriptClass(), name,
+                                                                                      kMethodFilterRejectStatic)
+                                              : nullptr;
+    if (method == nullptr)
+    {
+        LogError(Format("Coroutine '%s' couldn't be started!", name), GetInstanceID());
+        return nullptr;
+    }
+    return Coroutine::Wrap(InvokeMethodOrCoroutine(method, argument));
+}
+
+void MonoBehaviour::StopCoroutineByName(const char* name)
+{
+    CancelResumptions(GetInstanceID(), &StartedFromName, const_cast<char*>(name));
+    if (Coroutine* record = FirstListed(m_Coroutines, [name](Coroutine* c) {
+            return c->startMethod != nullptr && std::strcmp(c->startMethod->name, name) == 0;
+        }))
+        Coroutine::Stop(record);
+}
+
+void MonoBehaviour::StopCoroutineByEnumerator(ScriptingObject* enumerator)
+{
+    CancelResumptions(GetInstanceID(), &HasEnumerator, enumerator);
+    if (Coroutine* record = FirstListed(m_Coroutines, [enumerator](Coroutine* c) { return c->GetEnumerator() == enumerator; }))
+        Coroutine::Stop(record);
+}
+
+void MonoBehaviour::StopCoroutineByHandle(Coroutine* target)
+{
+    if (target == nullptr)
+        return;
+    CancelResumptions(GetInstanceID(), &IsRecord, target);
+    if (FirstListed(m_Coroutines, [target](Coroutine* c) { return c == target; }) != nullptr)
+        Coroutine::Stop(target);
+}
+
+void MonoBehaviour::StopAllCoroutines()
+{
+    if (m_Coroutines.next == &m_Coroutines)
+        return;
+    CancelResumptions(GetInstanceID(), nullptr, nullptr);
+    while (m_Coroutines.next != &m_Coroutines)
+        Coroutine::Stop(static_cast<Coroutine*>(m_Coroutines.next));
+}
+
+size_t MonoBehaviour::GetCoroutineCount() const
+{
+    size_t count = 0;
+    for (const ListElement* e = m_Coroutines.next; e != &m_Coroutines; e = e->next)
+        ++count;
+    return count;
+}
+
+Coroutine* MonoBehaviour::InvokeMethodOrCoroutine(ScriptingMethodPtr method, ScriptingObject* argument)
+{
+    ScriptingExceptionPtr exception = nullptr;
+    ScriptingObject* result = InvokeMethodWithArgument(method, argument, &exception);
+    if (exception != nullptr)
+    {
+        Scripting::LogException(exception, GetInstanceID(), nullptr);
+        return nullptr;
+    }
+    if (result == nullptr || method->returnType != cv::corlib::IEnumerator())
+        return nullptr;
+    Coroutine* record = nullptr;
+    StartCoroutine(result, method, &record);
+    return record;
+}
+
+ScriptingObject* MonoBehaviour::InvokeMethodWithArgument(ScriptingMethodPtr method, ScriptingObject* argument,
+                                                         ScriptingExceptionPtr* exception)
+{
+    *exception = nullptr;
+    ScriptingObject* instance = GetInstance();
+    const int32_t count = static_cast<int32_t>(method->parameterCount);
+    ScriptingInvocation invocation;
+    invocation.InitForObject(instance, method);
+    invocation.instanceID = GetInstanceID();
+    invocation.logException = false;
+    if (count == 0)
+        return invocation.Invoke(exception);
+    const core::string head = Format("Failed to call function %s of class %s\n", method->name,
+                                     GetScriptDisplayName().c_str());
+    if (argument == nullptr)
+    {
+        LogError(head + Format("Calling function %s with no parameters but the function requires %d.", method->name,
+                               count),
+                 GetInstanceID());
+        return nullptr;
+    }
+    if (count != 1)
+    {
+        LogError(head + Format("Calling function %s with 1 parameter but the function requires %d.", method->name,
+                               count),
+                 GetInstanceID());
+        return nullptr;
+    }
+    ScriptingClassPtr parameter = method->parameters[0];
+    ScriptingClassPtr given = Scripting::GetObjectClass(argument);
+    const cv::ElementKind want = parameter->elementKind;
+    const cv::ElementKind have = given->elementKind;
+    const void* value = cv::Unbox(argument);
+    bool passed = false;
+    double d = 0.0;
+    float f = 0.0f;
+    int32_t i = 0;
+    const uint8_t code = static_cast<uint8_t>(want);
+    if (code >= 2 && code <= 13)
+    {
+        if (given == parameter)
+        {
+            invocation.AddObject(const_cast<void*>(value));
+            passed = true;
+        }
+        else if (want == cv::ElementKind::R8 && (have == cv::ElementKind::R4 || have == cv::ElementKind::I4))
+        {
+            d = have == cv::ElementKind::R4 ? *static_cast<const float*>(value) : *static_cast<const int32_t*>(value);
+            invocation.AddObject(static_cast<void*>(&d));
+            passed = true;
+        }
+        else if (want == cv::ElementKind::R4 && (have == cv::ElementKind::R8 || have == cv::ElementKind::I4))
+        {
+            f = have == cv::ElementKind::R8 ? static_cast<float>(*static_cast<const double*>(value))
+                                            : static_cast<float>(*static_cast<const int32_t*>(value));
+            invocation.AddObject(static_cast<void*>(&f));
+            passed = true;
+        }
+        else if (want == cv::ElementKind::I4 && (have == cv::ElementKind::R8 || have == cv::ElementKind::R4))
+        {
+            i = have == cv::ElementKind::R8 ? static_cast<int32_t>(*static_cast<const double*>(value))
+                                            : static_cast<int32_t>(*static_cast<const float*>(value));
+            invocation.AddObject(static_cast<void*>(&i));
+            passed = true;
+        }
+    }
+    else if (want == cv::ElementKind::String)
+    {
+        if (have == cv::ElementKind::String)
+        {
+            invocation.AddObject(argument);
+            passed = true;
+        }
+    }
+    else if (want == cv::ElementKind::ValueType)
+    {
+        if (given == parameter)
+        {
+            invocation.AddObject(const_cast<void*>(value));
+            passed = true;
+        }
+    }
+    else if (want == cv::ElementKind::Object)
+    {
+        invocation.AddObject(argument);
+        passed = true;
+    }
+    else if (Derives(given, parameter) || cv::IsSubclassOf(given, parameter, true))
+    {
+        invocation.AddObject(argument);
+        passed = true;
+    }
+    if (passed)
+        return invocation.Invoke(exception);
+    ScriptingMethodPtr invokeMember = GetCoreScriptingClasses().setupCoroutine_InvokeMember;
+    if (invokeMember == nullptr)
+        return nullptr;
+    ScriptingInvocation member(invokeMember);
+    member.AddObject(instance);
+    member.AddManagedString(Scripting::NewString(method->name));
+    member.AddObject(argument);
+    member.instanceID = GetInstanceID();
+    member.logException = false;
+    return member.Invoke(exception);
+}
+
+void MonoBehaviour::InvokeDelayed(const char* name, float delay, float repeatRate)
+{
+    if (!(repeatRate > 0.00001f || repeatRate == 0.0f))
+        Scripting::RaiseVexraException("Invoke repeat rate has to be larger than 0.00001F)");
+    DelayedCallManager* calls = GetDelayedCallManager();
+    if (calls == nullptr || name == nullptr)
+        return;
+    const size_t length = std::strlen(name);
+    char* copy = static_cast<char*>(VEXRA_MALLOC(MemLabel::ScriptManager, length + 1));
+    std::memcpy(copy, name, length + 1);
+    calls->CallDelayed(&InvokeCallback, GetInstanceID(), copy, &FreeInvokeName,
+                       kRunFixedFrameRate | kRunDynamicFrameRate, delay, repeatRate);
+}
+
+void MonoBehaviour::CancelInvoke(const char* name)
+{
+    if (DelayedCallManager* calls = GetDelayedCallManager())
+        calls->CancelCallDelayed(GetInstanceID(), &InvokeCallback, &SameName, const_cast<char*>(name));
+}
+
+void MonoBehaviour::CancelInvokeAll()
+{
+    if (DelayedCallManager* calls = GetDelayedCallManager())
+        calls->CancelCallDelayed(GetInstanceID(), &InvokeCallback);
+}
+
+bool MonoBehaviour::IsInvoking(const char* name) const
+{
+    const DelayedCallManager* calls = GetDelayedCallManager();
+    return calls != nullptr && calls->HasDelayedCall(GetInstanceID(), &InvokeCallback, &SameName, const_cast<char*>(name));
+}
+
+bool MonoBehaviour::IsInvokingAny() const
+{
+    const DelayedCallManager* calls = GetDelayedCallManager();
+    return calls != nullptr && calls->HasDelayedCall(GetInstanceID(), &InvokeCallback);
+}

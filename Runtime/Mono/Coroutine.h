@@ -1,0 +1,54 @@
+#pragma once
+// The record of one running coroutine of a behaviour, and the steps that drive it. A record is
+// listed in its behaviour's coroutine list (new ones at the front) and counted by its holders:
+// each pending resumption (a delayed call whose clean-up releases it, the waiter link of another
+// coroutine) holds one reference and each step holds one while it runs; the list holds none. A
+// record that a managed "Coroutine" object refers to outlives its last release until that object
+// is finalized. Main thread only.
+#include <cstdint>
+
+#include "Runtime/Mono/ScriptingAPI.h"
+#include "Runtime/Objects/BehaviourManager.h"
+
+class MonoBehaviour;
+
+class Coroutine : public ListElement
+{
+public:
+    ScriptingGCHandle enumerator;
+    ScriptingMethodPtr startMethod = nullptr;
+    ScriptingMethodPtr moveNext = nullptr;
+    ScriptingMethodPtr current = nullptr;
+    MonoBehaviour* behaviour = nullptr;
+    int32_t refCount = 1;
+    int32_t heldByManaged = 0;
+    uint8_t done = 0;
+    Coroutine* waiter = nullptr;
+    Coroutine* waitingFor = nullptr;
+    uint8_t nested = 0;
+
+    ScriptingObject* GetEnumerator() const { return ScriptingGCHandle::Resolve(enumerator); }
+
+    // One step. 0 when the record was released during the step (touch nothing more), else 1.
+    static int32_t Run(Coroutine* record, bool* raisedException = nullptr);
+    // The delayed-call callback of every resumption.
+    static int32_t Continue(Object* target, void* record);
+    // The delayed-call clean-up: drops one reference. 0 when the record was freed.
+    static int32_t Release(Coroutine* record);
+    static void ReleaseCallback(void* record);
+    // The native side of the managed "Coroutine" object's finalizer.
+    static void Finalize(Coroutine* record);
+    // Unlinks from the list, clears the behaviour and drops the link to an awaited coroutine.
+    static void Stop(Coroutine* record);
+    // A new managed "Coroutine" object for a still-running record (the record is marked held);
+    // null without the class.
+    static ScriptingObject* Wrap(Coroutine* record);
+    // The record of a managed "Coroutine" object (its first field), or null.
+    static Coroutine* FromManaged(ScriptingObject* object);
+    static size_t GetLiveCount();
+
+private:
+    static void ProcessYield(Coroutine* record);
+};
+
+using CoroutineRecord = Coroutine;

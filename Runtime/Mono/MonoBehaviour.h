@@ -1,0 +1,145 @@
+#pragma once
+// MonoBehaviour (class 114): the engine object that binds one managed script instance to the
+// engine. Script type 0 (derived from the managed MonoBehaviour) is a component on a game object:
+// it is enabled and disabled, sits in the update lists, receives its messages in execution order
+// and runs coroutines. Script type 1 (derived from ScriptableObject) lives without a game object
+// and gets Awake, OnEnable, OnDisable and OnDestroy at load and destruction.
+//
+// Stored form: "m_GameObject", "m_Enabled" (aligned), "m_Script" (PPtr<MonoScript>), "m_Name"
+// (aligned). The reading kinds bind the script as soon as "m_Script" is read.
+#include <cstdint>
+
+#include "Runtime/Core/Containers/String.h"
+#include "Runtime/Mono/MonoScriptCache.h"
+#include "Runtime/Objects/Behaviour.h"
+#include "Runtime/Objects/BehaviourManager.h"
+
+class MonoScript;
+struct MessageData;
+class Coroutine;
+using CoroutineRecord = Coroutine;
+
+class MonoBehaviour : public Behaviour
+{
+    VEXRA_DECLARE_OBJECT_CLASS(MonoBehaviour, Behaviour)
+public:
+    MonoBehaviour(MemoryLabel label, ObjectCreationMode mode);
+    ~MonoBehaviour() override;
+
+    static ClassID GetClassIDStatic() { return 114; }
+    // Installs the one handler of engine messages sent to scripts (before the message tables
+    // are built).
+    static void InitializeClass();
+    // An engine message k (its position in the registered list) with its data.
+    void HandleEngineMessage(int32_t k, MessageData& data);
+
+    // --- Object, component and behaviour operations ---
+    void MainThreadCleanup() override;
+    void AwakeFromLoad(AwakeFromLoadMode mode) override;
+    void Reset() override;
+    const char* GetName() const override;
+    void SetName(const char* name) override;
+    bool IsScriptInstance() const override { return true; }
+    void WillDestroyComponent() override;
+    // The game object leaves the active hierarchy or the behaviour is destroyed: every coroutine
+    // stops first.
+    void Deactivate(int32_t deactivateMode) override;
+    uint32_t GetSupportedMessages() override;
+    void Update() override;
+    void FixedUpdate() override;
+    void LateUpdate() override;
+    void AddToManager() override;
+    void RemoveFromManager() override;
+
+    // --- Binding ---
+    void SetScript(int32_t scriptInstanceID, ScriptingObject* instance = nullptr);
+    void SetScriptClass(ScriptingClassPtr klass, ScriptingObject* instance = nullptr);
+    void CopyScriptFrom(const MonoBehaviour& other);
+    int32_t GetScriptInstanceID() const { return m_Script; }
+    MonoScript* GetScript() const;
+    ScriptCache* GetScriptCache() const { return m_ScriptCache; }
+    ScriptingClassPtr GetScriptClass() const { return m_ScriptCache != nullptr ? m_ScriptCache->klass : nullptr; }
+    int32_t GetScriptType() const
+    {
+        return m_ScriptCache != nullptr ? m_ScriptCache->scriptType : static_cast<int32_t>(kScriptTypeNotInitialized);
+    }
+    int32_t GetExecutionOrder() const { return m_ScriptCache != nullptr ? m_ScriptCache->executionOrder : 0; }
+    // The managed script instance, or null.
+    ScriptingObject* GetInstance() const;
+    bool HasInstance() const { return m_Methods != nullptr && GetInstance() != nullptr; }
+    // "Namespace.ClassName" of the bound script (the script asset's, else the class's), or empty.
+    core::string GetScriptDisplayName() const;
+    ScriptingMethodPtr GetMethod(int32_t index) const
+    {
+        return m_Methods != nullptr && m_ScriptCache != nullptr ? m_ScriptCache->GetMethod(index) : nullptr;
+    }
+    bool IsAwakeDone() const { return m_AwakeDone != 0; }
+    bool IsStartDone() const { return m_StartDone != 0; }
+    bool IsDestroying() const { return m_DestroyInProgress != 0; }
+
+    // --- Calls ---
+    // Invokes a cached method without arguments (one taking parameters is not called); true when
+    // it completed without a managed exception.
+    bool CallMessageMethod(ScriptingMethodPtr method);
+    // A parameterless method of that name on the script class or its bases; false when none.
+    bool CallMethodByName(const char* name);
+    // Runs Start ("Main" first, then Start) once; either may be a coroutine.
+    void CallStart();
+    // OnDisable (and "OnDisableINTERNAL") for scriptable objects before an unload; whether the
+    // script object is still alive afterwards.
+    bool DisableBeforeUnload();
+    // The wrapper still points at this object (the script did not destroy it in its last call).
+    bool IsInstanceAlive() const;
+
+    // --- Coroutines and delayed invocation (MonoBehaviourCoroutines.cpp) ---
+    bool StartCoroutine(ScriptingObject* enumerator, ScriptingMethodPtr startMethod, CoroutineRecord** record);
+    ScriptingObject* StartCoroutineManaged(ScriptingObject* enumerator);
+    ScriptingObject* StartCoroutineByName(const char* name, ScriptingObject* argument);
+    void StopCoroutineByName(const char* name);
+    void StopCoroutineByEnumerator(ScriptingObject* enumerator);
+    void StopCoroutineByHandle(CoroutineRecord* record);
+    void StopAllCoroutines();
+    size_t GetCoroutineCount() const;
+    CoroutineRecord* InvokeMethodOrCoroutine(ScriptingMethodPtr method, ScriptingObject* argument);
+    ScriptingObject* InvokeMethodWithArgument(ScriptingMethodPtr method, ScriptingObject* argument,
+                                              ScriptingExceptionPtr* exception);
+    // Raises VexraException for a bad repeat rate.
+    void InvokeDelayed(const char* name, float delay, float repeatRate);
+    void CancelInvoke(const char* name);
+    void CancelInvokeAll();
+    bool IsInvoking(const char* name) const;
+    bool IsInvokingAny() const;
+
+    bool GetUseGUILayout() const { return m_UseGUILayout != 0; }
+    void SetUseGUILayout(bool value) { m_UseGUILayout = value ? 1 : 0; }
+
+    // The coroutine list head (records link themselves in at the front).
+    ListElement& GetCoroutineList() { return m_Coroutines; }
+
+    template <class TransferFunction>
+    void Transfer(TransferFunction& transfer);
+
+private:
+    void ReportMissingScript();
+    bool AcceptsScript(MonoScript* script) const;
+    void Rebuild(ScriptingClassPtr klass, ScriptingObject* instance);
+    void CreateInstance(ScriptingClassPtr klass, ScriptingObject* instance);
+    void ReleaseInstanceState();
+    void CallAwake();
+    void CallUpdateMethod(int32_t index);
+    bool IsGameObjectActive() const;
+    bool IsStateMachine() const { return m_ScriptCache != nullptr && m_ScriptCache->isStateMachineBehaviour != 0; }
+
+    int32_t m_Script = 0;
+    core::string m_Name{MemLabel::String};
+    ScriptCache* m_ScriptCache = nullptr;
+    ScriptingMethodPtr const* m_Methods = nullptr;
+    ListElement m_Coroutines;
+    BehaviourListNode m_UpdateNode{this};
+    BehaviourListNode m_FixedUpdateNode{this};
+    BehaviourListNode m_LateUpdateNode{this};
+    uint8_t m_AwakeDone = 0;
+    uint8_t m_StartDone = 0;
+    uint8_t m_UseGUILayout = 1;
+    uint8_t m_DestroyInProgress = 0;
+};

@@ -1,0 +1,106 @@
+// The native side of the managed "VexraEngine.MonoBehaviour": coroutines, delayed invocation and
+// the GUI-layout flag. `this` is the behaviour's script instance; a destroyed or missing native
+// object raises NullReferenceException.
+#include "Runtime/Mono/Coroutine.h"
+#include "Runtime/Mono/InternalCalls.h"
+#include "Runtime/Mono/MonoBehaviour.h"
+
+namespace
+{
+MonoBehaviour& Self(ScriptingObject* self)
+{
+    return *ScriptingObjectToNative<MonoBehaviour>(&self);
+}
+
+// Coroutines need a behaviour with an instance id.
+MonoBehaviour& CoroutineOwner(ScriptingObject* self, const char* refusal)
+{
+    Object* native = static_cast<Object*>(Scripting::NativePointerOfWrapper(self));
+    if (native == nullptr || native->GetInstanceID() == 0 || !native->Is<MonoBehaviour>())
+        Scripting::RaiseArgumentException("%s", refusal);
+    return *static_cast<MonoBehaviour*>(native);
+}
+
+constexpr const char* kStartRefusal = "Coroutines can only be started from a MonoBehaviour";
+constexpr const char* kStopRefusal = "Coroutines can only be stopped on a MonoBehaviour";
+}  // namespace
+
+void MonoBehaviour_Internal_CancelInvokeAll(ScriptingObject* self)
+{
+    Self(self).CancelInvokeAll();
+}
+
+bool MonoBehaviour_Internal_IsInvokingAll(ScriptingObject* self)
+{
+    return Self(self).IsInvokingAny();
+}
+
+void MonoBehaviour_Invoke(ScriptingObject* self, ScriptingStringPtr name, float time)
+{
+    MonoBehaviour& behaviour = Self(self);
+    behaviour.InvokeDelayed(Scripting::StringToCoreString(name).c_str(), time, 0.0f);
+}
+
+void MonoBehaviour_InvokeRepeating(ScriptingObject* self, ScriptingStringPtr name, float time, float repeatRate)
+{
+    MonoBehaviour& behaviour = Self(self);
+    behaviour.InvokeDelayed(Scripting::StringToCoreString(name).c_str(), time, repeatRate);
+}
+
+void MonoBehaviour_CancelInvoke(ScriptingObject* self, ScriptingStringPtr name)
+{
+    MonoBehaviour& behaviour = Self(self);
+    behaviour.CancelInvoke(Scripting::StringToCoreString(name).c_str());
+}
+
+bool MonoBehaviour_IsInvoking(ScriptingObject* self, ScriptingStringPtr name)
+{
+    MonoBehaviour& behaviour = Self(self);
+    return behaviour.IsInvoking(Scripting::StringToCoreString(name).c_str());
+}
+
+ScriptingObject* MonoBehaviour_StartCoroutine_Auto_Internal(ScriptingObject* self, ScriptingObject* routine)
+{
+    Scripting::NullCheck(routine);
+    return CoroutineOwner(self, kStartRefusal).StartCoroutineManaged(routine);
+}
+
+ScriptingObject* MonoBehaviour_StartCoroutine(ScriptingObject* self, ScriptingStringPtr name, ScriptingObject* value)
+{
+    Scripting::NullCheck(name);
+    MonoBehaviour& behaviour = CoroutineOwner(self, kStartRefusal);
+    return behaviour.StartCoroutineByName(Scripting::StringToCoreString(name).c_str(), value);
+}
+
+void MonoBehaviour_StopCoroutine(ScriptingObject* self, ScriptingStringPtr name)
+{
+    MonoBehaviour& behaviour = Self(self);
+    behaviour.StopCoroutineByName(Scripting::StringToCoreString(name).c_str());
+}
+
+void MonoBehaviour_StopCoroutineViaEnumerator_Auto(ScriptingObject* self, ScriptingObject* routine)
+{
+    Scripting::NullCheck(routine);
+    CoroutineOwner(self, kStopRefusal).StopCoroutineByEnumerator(routine);
+}
+
+void MonoBehaviour_StopCoroutine_Auto(ScriptingObject* self, ScriptingObject* routine)
+{
+    Coroutine* record = Scripting::NullCheck(routine != nullptr ? Coroutine::FromManaged(routine) : nullptr);
+    CoroutineOwner(self, kStopRefusal).StopCoroutineByHandle(record);
+}
+
+void MonoBehaviour_StopAllCoroutines(ScriptingObject* self)
+{
+    Self(self).StopAllCoroutines();
+}
+
+bool MonoBehaviour_get_useGUILayout(ScriptingObject* self)
+{
+    return Self(self).GetUseGUILayout();
+}
+
+void MonoBehaviour_set_useGUILayout(ScriptingObject* self, bool value)
+{
+    Self(self).SetUseGUILayout(value);
+}

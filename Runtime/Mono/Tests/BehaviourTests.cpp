@@ -1,0 +1,775 @@
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+#include <cmath>
+#include <limits>
+#include <string>
+#include <vector>
+
+#include "Runtime/Objects/Tests/TransferTestHelpers.h"
+#include "Runtime/Core/Startup/LogCapture.h"
+#include "Runtime/Mono/AwakeQueue.h"
+#include "Runtime/Mono/MonoScript.h"
+#include "Runtime/Mono/ScriptingComponents.h"
+#include "Runtime/Mono/ScriptingMessages.h"
+#include "Runtime/Objects/BuiltinMessages.h"
+#include "Runtime/Objects/CloneObject.h"
+#include "Runtime/Objects/MessageData.h"
+#include "Runtime/Mono/Tests/ScriptingTestClasses.h"
+#include "Runtime/Objects/DelayedCallManager.h"
+#include "Runtime/Objects/GameObjectUtility.h"
+#include "Runtime/Objects/ObjectDestruction.h"
+#include "Runtime/Objects/Transform/Transform.h"
+#include "Runtime/Player/BatchDelete.h"
+
+namespace
+{
+// What the scripts did, in order ("Name:Event").
+std::vector<std::string> gEvents;
+void Note(const char* text)
+{
+    gEvents.emplace_back(text);
+}
+}  // namespace
+
+namespace Game
+{
+CV_NAMESPACE("Game");
+using System::Collections::IEnumerator;
+using VexraEngine::MonoBehaviour;
+using VexraEngine::WaitForSeconds;
+
+class Lifecycle final : public MonoBehaviour
+{
+public:
+    void Awake() { Note("Awake"); }
+    void OnEnable() { Note("OnEnable"); }
+    void Start() { Note("Start"); }
+    void Update() { Note("Update"); }
+    void LateUpdate() { Note("LateUpdate"); }
+    void FixedUpdate() { Note("FixedUpdate"); }
+    void OnDisable() { Note("OnDisable"); }
+    void OnDestroy() { Note("OnDestroy"); }
+    CV_CLASS(Lifecycle, MonoBehaviour,
+             CV_METHODS(Awake, OnEnable, Start, Update, LateUpdate, FixedUpdate, OnDisable, OnDestroy));
+};
+
+class ThrowingAwake final : public MonoBehaviour
+{
+public:
+    void Awake() { cv::ThrowByName("System", "InvalidOperationException", "no awake"); }
+    void OnEnable() { Note("OnEnable"); }
+    void Start() { Note("Start"); }
+    void OnDisable() { Note("OnDisable"); }
+    CV_CLASS(ThrowingAwake, MonoBehaviour, CV_METHODS(Awake, OnEnable, Start, OnDisable));
+};
+
+class Routines final : public MonoBehaviour
+{
+public:
+    VexraEngine::Coroutine* handle = nullptr;
+    int32_t pings = 0;
+
+    cv::Coroutine YieldNull()
+    {
+        Note("YieldNull:0");
+        co_yield nullptr;
+        Note("YieldNull:1");
+    }
+    cv::Coroutine Twice()
+    {
+        co_yield nullptr;
+        co_yield nullptr;
+        Note("Twice:done");
+    }
+    cv::Coroutine Long()
+    {
+        co_yield cv::New<WaitForSeconds>(100.0f);
+        Note("Long:done");
+    }
+    cv::Coroutine AwaitHandle(int32_t which)
+    {
+        co_yield handle;
+        Note(which == 0 ? "Await:0" : "Await:1");
+    }
+    cv::Coroutine Looping()
+    {
+        for (;;)
+        {
+            Note("Looping");
+            co_yield nullptr;
+        }
+    }
+    cv::Coroutine WaitNaN()
+    {
+        co_yield cv::New<WaitForSeconds>(std::numeric_limits<float>::quiet_NaN());
+        Note("WaitNaN:resumed");
+    }
+    cv::Coroutine StopsItself()
+    {
+        Note("StopsItself:0");
+        StopAllCoroutines();
+        co_yield nullptr;
+        Note("StopsItself:1");
+    }
+    cv::Coroutine Outer()
+    {
+        Note("Outer:0");
+        co_yield cv::ObjectOf(Twice().AsEnumerator());
+        Note("Outer:1");
+    }
+    void Ping() { ++pings; }
+    void TakesFloat(float value) { gEvents.push_back("TakesFloat:" + std::to_string(static_cast<int>(value * 10))); }
+    void TakesString(cv::Str) { Note("TakesString"); }
+    int32_t Plain() { return 1; }
+    CV_CLASS(Routines, MonoBehaviour,
+             CV_METHODS(YieldNull, Twice, Long, AwaitHandle, Looping, WaitNaN, StopsItself, Outer, Ping, TakesFloat,
+                        TakesString, Plain));
+};
+
+class SelfDestroyer final : public MonoBehaviour
+{
+public:
+    void Die()
+    {
+        Note("Die");
+        DestroyObject(&Native().GetGameObject());
+    }
+    CV_CLASS(SelfDestroyer, MonoBehaviour, CV_METHODS(Die));
+};
+
+class Counter final : public MonoBehaviour
+{
+public:
+    int32_t updates = 0;
+    void Update() { ++updates; }
+    CV_CLASS(Counter, MonoBehaviour, CV_METHODS(Update));
+};
+
+class Tuned final : public MonoBehaviour
+{
+public:
+    float speed = 1.0f;
+    int32_t turns = 0;
+    CV_CLASS(Tuned, MonoBehaviour, CV_SERIALIZED(speed, turns));
+};
+
+class NamedAwake final : public MonoBehaviour
+{
+public:
+    void Awake() { gEvents.push_back(std::string("Awake:") + Native().GetName()); }
+    CV_CLASS(NamedAwake, MonoBehaviour, CV_METHODS(Awake));
+};
+
+class Receiver final : public MonoBehaviour
+{
+public:
+    void OnBecameVisible() { Note("OnBecameVisible"); }
+    void OnJointBreak(float force) { gEvents.push_back("OnJointBreak:" + std::to_string(static_cast<int>(force * 10))); }
+    CV_CLASS(Receiver, MonoBehaviour, CV_METHODS(OnBecameVisible, OnJointBreak));
+};
+
+class DestroysItselfOnDestroy final : public MonoBehaviour
+{
+public:
+    void OnDestroy() { DestroyObject(&Native()); }
+    CV_CLASS(DestroysItselfOnDestroy, MonoBehaviour, CV_METHODS(OnDestroy));
+};
+
+class Asset final : public VexraEngine::ScriptableObject
+{
+public:
+    void Awake() { Note("Asset:Awake"); }
+    void OnEnable() { Note("Asset:OnEnable"); }
+    void OnDisable() { Note("Asset:OnDisable"); }
+    void OnDestroy() { Note("Asset:OnDestroy"); }
+    CV_CLASS(Asset, VexraEngine::ScriptableObject, CV_METHODS(Awake, OnEnable, OnDisable, OnDestroy));
+};
+
+void RegisterBehaviourTestScripts(cv::Image* image)
+{
+    cv::RegisterClass<Asset>(image);
+    cv::RegisterClass<DestroysItselfOnDestroy>(image);
+    cv::RegisterClass<Receiver>(image);
+    cv::RegisterClass<NamedAwake>(image);
+    cv::RegisterClass<Lifecycle>(image);
+    cv::RegisterClass<ThrowingAwake>(image);
+    cv::RegisterClass<Routines>(image);
+    cv::RegisterClass<SelfDestroyer>(image);
+    cv::RegisterClass<Counter>(image);
+    cv::RegisterClass<Tuned>(image);
+}
+}  // namespace Game
+
+namespace
+{
+DelayedCallClock gClock{0.0, 0.0, 0.0, 0};
+DelayedCallClock ReadClock()
+{
+    return gClock;
+}
+
+class BehaviourTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        SetUpScriptingTestRuntime();
+        gEvents.clear();
+        gClock = DelayedCallClock{0.0, 0.0, 0.0, 0};
+        SetDelayedCallClockSource(&ReadClock);
+    }
+    void TearDown() override
+    {
+        for (int32_t id : m_Ids)
+            if (Object* g = Object::IDToPointer(id))
+                DestroyObject(g);
+        WaitForBatchDeleteIdle();
+        GetDelayedCallManager()->ClearAll();
+        SetDelayedCallClockSource(nullptr);
+    }
+
+    GameObject* MakeObject(const char* name)
+    {
+        GameObject* g = CreateGameObject(name);
+        m_Ids.push_back(g->GetInstanceID());
+        return g;
+    }
+    template <class T>
+    T* AddScript(GameObject& gameObject)
+    {
+        MonoBehaviour* behaviour = Object::Produce<MonoBehaviour>();
+        behaviour->Reset();
+        gameObject.AddComponentInternal(behaviour);
+        behaviour->SetScriptClass(T::StaticClass());
+        return static_cast<T*>(behaviour->GetInstance());
+    }
+    // One frame of the player's script stages and delayed-call dispatches.
+    static void Frame(double seconds = 0.02)
+    {
+        gClock.frameCount += 1;
+        gClock.frameTime += seconds;
+        gClock.fixedTime += seconds;
+        gClock.currentTime = gClock.frameTime;
+        DelayedCallManager& calls = *GetDelayedCallManager();
+        calls.Update(kRunStartupFrame);
+        GetFixedBehaviourManager().Update();
+        calls.Update(kRunFixedFrameRate);
+        GetBehaviourManager().Update();
+        Note("-");
+        calls.Update(kRunDynamicFrameRate);
+        GetLateBehaviourManager().Update();
+        calls.Update(kRunDynamicFrameRate);
+        calls.Update(kEndOfFrame);
+        Note("|");
+    }
+    static std::string Events()
+    {
+        std::string text;
+        for (const std::string& e : gEvents)
+            text += (text.empty() ? "" : " ") + e;
+        return text;
+    }
+
+    std::vector<int32_t> m_Ids;
+};
+
+TEST_F(BehaviourTest, LifecycleRunsStartBeforeTheFirstUpdateAndStopsWithDestruction)
+{
+    GameObject* g = MakeObject("Life");
+    Game::Lifecycle* script = AddScript<Game::Lifecycle>(*g);
+    ASSERT_NE(script, nullptr);
+    EXPECT_EQ(Events(), "Awake OnEnable");
+    Frame();
+    EXPECT_EQ(Events(), "Awake OnEnable Start FixedUpdate Update - LateUpdate |")
+        << "Start is due at once but runs before the first update";
+    gEvents.clear();
+    MonoBehaviour& native = script->Native();
+    native.SetEnabled(false);
+    Frame();
+    native.SetEnabled(true);
+    EXPECT_EQ(Events(), "OnDisable - | OnEnable");
+    gEvents.clear();
+    DestroyObject(g);
+    EXPECT_EQ(Events(), "OnDisable OnDestroy");
+}
+
+TEST_F(BehaviourTest, ThrowingAwakeDisablesTheBehaviourAndLogs)
+{
+    GameObject* g = MakeObject("Throws");
+    LogCapture capture;
+    Game::ThrowingAwake* script = AddScript<Game::ThrowingAwake>(*g);
+    ASSERT_NE(script, nullptr);
+    const auto messages = capture.Messages();
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(messages[0].message, "InvalidOperationException: no awake");
+    EXPECT_EQ(messages[0].instanceID, script->Native().GetInstanceID());
+    EXPECT_FALSE(script->Native().GetEnabled());
+    Frame();
+    EXPECT_EQ(Events(), "OnDisable - |") << "no OnEnable, and the pending Start is cancelled";
+}
+
+TEST_F(BehaviourTest, CoroutineTable)
+{
+    GameObject* g = MakeObject("Routines");
+    Game::Routines* script = AddScript<Game::Routines>(*g);
+    ASSERT_NE(script, nullptr);
+    MonoBehaviour& native = script->Native();
+
+    // yield null: the next step runs in the next frame, after the script updates.
+    EXPECT_NE(script->StartCoroutine(script->YieldNull()), nullptr);
+    EXPECT_EQ(Events(), "YieldNull:0");
+    Frame();
+    EXPECT_EQ(Events(), "YieldNull:0 - YieldNull:1 |");
+    EXPECT_EQ(native.GetCoroutineCount(), 0u);
+
+    // A coroutine that yields an already finished coroutine continues at once.
+    gEvents.clear();
+    script->handle = script->StartCoroutine(script->Twice());
+    ASSERT_NE(script->handle, nullptr);
+    Frame();
+    Frame();
+    EXPECT_EQ(Events(), "- | - Twice:done |");
+    gEvents.clear();
+    EXPECT_EQ(script->StartCoroutine(script->AwaitHandle(0)), nullptr) << "finished in its first step";
+    EXPECT_EQ(Events(), "Await:0");
+
+    // A coroutine yielding a nested enumerator resumes in the step the inner one ends.
+    gEvents.clear();
+    script->StartCoroutine(script->Outer());
+    Frame();
+    Frame();
+    EXPECT_EQ(Events(), "Outer:0 - | - Twice:done Outer:1 |");
+
+    // Two waiters on one running coroutine: the second is refused and never resumes.
+    gEvents.clear();
+    script->handle = script->StartCoroutine(script->Long());
+    LogCapture capture;
+    script->StartCoroutine(script->AwaitHandle(0));
+    script->StartCoroutine(script->AwaitHandle(1));
+    const auto messages = capture.Messages();
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(messages[0].message,
+              "Another coroutine is already waiting for this coroutine!\nCurrently only one coroutine can wait for "
+              "another coroutine!");
+    EXPECT_EQ(messages[0].mode, static_cast<uint32_t>(kLogModeLog));
+    EXPECT_EQ(messages[0].instanceID, native.GetInstanceID());
+    Frame(200.0);
+    EXPECT_EQ(Events(), "- Long:done Await:0 |");
+
+    // StopCoroutine by name cancels the resumptions of every coroutine of that name.
+    gEvents.clear();
+    EXPECT_NE(script->StartCoroutineNamed("Looping"), nullptr);
+    EXPECT_NE(script->StartCoroutineNamed("Looping"), nullptr);
+    Frame();
+    EXPECT_EQ(Events(), "Looping Looping - Looping Looping |");
+    gEvents.clear();
+    script->StopCoroutine("Looping");
+    Frame();
+    EXPECT_EQ(Events(), "- |");
+    EXPECT_EQ(native.GetCoroutineCount(), 0u);
+
+    // A coroutine released during its own step.
+    gEvents.clear();
+    script->StartCoroutine(script->StopsItself());
+    Frame();
+    EXPECT_EQ(Events(), "StopsItself:0 - |");
+    EXPECT_EQ(native.GetCoroutineCount(), 0u);
+}
+
+TEST_F(BehaviourTest, NaNWaitLogsAndNeverResumesWhileOtherCallsStillRun)
+{
+    GameObject* g = MakeObject("NaN");
+    Game::Routines* script = AddScript<Game::Routines>(*g);
+    LogCapture capture;
+    script->StartCoroutine(script->WaitNaN());
+    ASSERT_EQ(capture.Count(), 1u);
+    EXPECT_EQ(capture.Messages()[0].message,
+              "float.NaN has been passed into WaitForSeconds which will result in an infinite wait time.");
+    EXPECT_EQ(capture.Messages()[0].mode, static_cast<uint32_t>(kLogModeError));
+    script->Invoke("Ping", 0.5f);
+    for (int i = 0; i < 40; ++i)
+        Frame();
+    EXPECT_EQ(script->pings, 1) << "a later call is not held up behind the endless wait";
+    EXPECT_EQ(Events().find("WaitNaN:resumed"), std::string::npos);
+}
+
+TEST_F(BehaviourTest, StartByNameOnInactiveObjectAndNonCoroutineMethods)
+{
+    GameObject* g = MakeObject("Named");
+    Game::Routines* script = AddScript<Game::Routines>(*g);
+    EXPECT_EQ(script->StartCoroutineNamed("Plain"), nullptr) << "called once, not a coroutine";
+    LogCapture capture;
+    EXPECT_EQ(script->StartCoroutineNamed("Nothing"), nullptr);
+    g->SetActive(false);
+    EXPECT_EQ(script->StartCoroutineNamed("Looping"), nullptr);
+    const auto messages = capture.Messages();
+    ASSERT_EQ(messages.size(), 2u);
+    EXPECT_EQ(messages[0].message, "Coroutine 'Nothing' couldn't be started!");
+    EXPECT_EQ(messages[1].message,
+              "Coroutine 'Looping' couldn't be started because the the game object 'Named' is inactive!");
+}
+
+TEST_F(BehaviourTest, DeactivatingStopsCoroutinesButDisablingDoesNot)
+{
+    GameObject* g = MakeObject("Active");
+    Game::Routines* script = AddScript<Game::Routines>(*g);
+    script->StartCoroutineNamed("Looping");
+    script->Native().SetEnabled(false);
+    Frame();
+    EXPECT_EQ(Events(), "Looping - Looping |");
+    gEvents.clear();
+    g->SetActive(false);
+    Frame();
+    EXPECT_EQ(Events(), "- |");
+    EXPECT_EQ(script->Native().GetCoroutineCount(), 0u);
+}
+
+TEST_F(BehaviourTest, InvokeRepeatRates)
+{
+    GameObject* g = MakeObject("Invoker");
+    Game::Routines* script = AddScript<Game::Routines>(*g);
+    script->InvokeRepeating("Ping", 0.0f, 0.0f);
+    EXPECT_TRUE(script->IsInvoking("Ping"));
+    Frame();
+    Frame();
+    EXPECT_EQ(script->pings, 1) << "rate 0 calls once";
+    EXPECT_FALSE(script->IsInvoking("Ping"));
+    bool raised = false;
+    try
+    {
+        script->InvokeRepeating("Ping", 0.0f, 0.00001f);
+    }
+    catch (System::Exception* e)
+    {
+        raised = Scripting::StringToCoreString(e->message.Get()) == "Invoke repeat rate has to be larger than 0.00001F)";
+    }
+    EXPECT_TRUE(raised);
+    EXPECT_FALSE(script->IsInvoking("Ping"));
+    script->InvokeRepeating("Ping", 0.0f, 0.0000101f);
+    Frame();
+    Frame();
+    EXPECT_EQ(script->pings, 7) << "once in each of the three dispatches of a frame";
+    script->CancelInvoke("Ping");
+    EXPECT_FALSE(script->IsInvoking("Ping"));
+    Frame();
+    EXPECT_EQ(script->pings, 7);
+}
+
+TEST_F(BehaviourTest, MessagesByNameConvertArgumentsAndSurviveASelfDestroyingReceiver)
+{
+    GameObject* g = MakeObject("Messages");
+    AddScript<Game::Routines>(*g);
+    int32_t seven = 7;
+    EXPECT_TRUE(Scripting::SendMessage(*g, "TakesFloat", cv::BoxRaw(cv::corlib::Int32(), &seven)));
+    {
+        // An int for a string parameter goes through the managed InvokeMember, which refuses it.
+        LogCapture capture;
+        EXPECT_TRUE(Scripting::SendMessage(*g, "TakesString", cv::BoxRaw(cv::corlib::Int32(), &seven)));
+        ASSERT_EQ(capture.Count(), 1u);
+        EXPECT_EQ(capture.Messages()[0].message,
+                  "ArgumentException: Object of type 'System.Int32' cannot be converted to type 'System.String'.");
+    }
+    EXPECT_FALSE(Scripting::SendMessage(*g, "NoSuchMethod", nullptr));
+    EXPECT_EQ(Events(), "TakesFloat:70");
+
+    GameObject* victim = MakeObject("Victim");
+    AddScript<Game::SelfDestroyer>(*victim);
+    AddScript<Game::SelfDestroyer>(*victim);
+    gEvents.clear();
+    EXPECT_TRUE(Scripting::SendMessage(*victim, "Die", nullptr));
+    EXPECT_EQ(Events(), "Die") << "the walk ends with the destroyed receiver";
+
+    GameObject* parent = MakeObject("Parent");
+    GameObject* child = MakeObject("Child");
+    child->QueryComponent<Transform>()->SetParent(parent->QueryComponent<Transform>());
+    AddScript<Game::Routines>(*child);
+    EXPECT_TRUE(Scripting::BroadcastMessage(*parent, "Ping", nullptr));
+    EXPECT_FALSE(Scripting::SendMessage(*parent, "Ping", nullptr));
+    EXPECT_TRUE(Scripting::SendMessageUpwards(*child, "Ping", nullptr));
+}
+
+TEST_F(BehaviourTest, AwakeQueueOrdersBehavioursByExecutionOrderThenInstanceId)
+{
+    auto makeUnwoken = [this](const char* name) {
+        GameObject* g = MakeObject(name);
+        MonoBehaviour* behaviour = Object::Produce<MonoBehaviour>();
+        behaviour->Reset();
+        g->AttachComponentWithoutAwake(behaviour);
+        behaviour->SetScriptClass(Game::NamedAwake::StaticClass());
+        return behaviour;
+    };
+    for (bool sorted : {false, true})
+    {
+        gEvents.clear();
+        MonoBehaviour* first = makeUnwoken("First");
+        MonoBehaviour* second = makeUnwoken("Second");
+        ASSERT_GT(first->GetInstanceID(), second->GetInstanceID()) << "run-time ids count down";
+        EXPECT_EQ(Events(), "") << "not woken before the queue runs";
+        AwakeQueue queue;
+        queue.Add(*first);
+        queue.Add(*second);
+        EXPECT_EQ(queue.Size(15), 2u);
+        if (sorted)
+            queue.AwakeFromLoadSorted(kDidLoadFromDisk);
+        else
+            queue.AwakeFromLoad(kInstantiateOrCreateFromCodeAwakeFromLoad, false);
+        EXPECT_EQ(Events(), sorted ? "Awake:Second Awake:First" : "Awake:First Awake:Second");
+    }
+    // An assigned group overrides the class's rule.
+    const ClassType* type = MonoBehaviour::GetClassTypeStatic();
+    ScriptExecutionOrderTable::SetGroup(type, 3, 0);
+    EXPECT_EQ(GetAwakeQueueIndex(type), 3);
+    ScriptExecutionOrderTable::SetGroup(type, ScriptExecutionOrderTable::kUnassignedGroup, 0);
+    EXPECT_EQ(GetAwakeQueueIndex(type), 15);
+}
+
+TEST_F(BehaviourTest, ScriptComponentsAreAddedFoundAndClonedByClass)
+{
+    GameObject* g = MakeObject("Host");
+    ScriptingClassPtr lifecycle = Game::Lifecycle::StaticClass();
+    ScriptingObject* added = Scripting::Internal_AddComponentWithType(*g, Scripting::TypeObjectForClass(lifecycle));
+    ASSERT_NE(added, nullptr);
+    EXPECT_EQ(Scripting::GetObjectClass(added), lifecycle);
+    EXPECT_EQ(Events(), "Awake OnEnable");
+    Component* found = QueryComponentByClassOrScript(*g, MonoBehaviour::GetClassTypeStatic(), lifecycle);
+    ASSERT_NE(found, nullptr);
+    EXPECT_EQ(static_cast<MonoBehaviour*>(found)->GetInstance(), added);
+    EXPECT_EQ(QueryComponentByClassOrScript(*g, MonoBehaviour::GetClassTypeStatic(), Game::Counter::StaticClass()),
+              nullptr);
+    EXPECT_EQ(std::string(ObjectToString(found).c_str()), "Host (Game.Lifecycle)");
+
+    // By name, through the script asset the first add made.
+    gEvents.clear();
+    core::string error;
+    EXPECT_NE(AddComponentByName(*g, "Lifecycle", &error), nullptr) << error.c_str();
+    EXPECT_EQ(Events(), "Awake OnEnable");
+
+    // A clone's behaviours get their own instances of the same class.
+    gEvents.clear();
+    Object* clone = CloneObject(*g);
+    ASSERT_NE(clone, nullptr);
+    m_Ids.push_back(clone->GetInstanceID());
+    Component* cloned = QueryComponentByClassOrScript(*static_cast<GameObject*>(clone),
+                                                      MonoBehaviour::GetClassTypeStatic(), lifecycle);
+    ASSERT_NE(cloned, nullptr);
+    EXPECT_NE(static_cast<MonoBehaviour*>(cloned)->GetInstance(), added);
+    EXPECT_EQ(Events(), "Awake OnEnable Awake OnEnable");
+
+    // Refusals.
+    LogCapture capture;
+    EXPECT_EQ(Scripting::Internal_AddComponentWithType(*g, nullptr), nullptr);
+    EXPECT_EQ(Scripting::Internal_AddComponentWithType(
+                  *g, Scripting::TypeObjectForClass(VexraEngine::MonoBehaviour::StaticClass())),
+              nullptr);
+    EXPECT_EQ(Scripting::Internal_AddComponentWithType(*g, Scripting::TypeObjectForClass(Game::Asset::StaticClass())),
+              nullptr);
+    CreateMonoScriptForClass(Game::Asset::StaticClass());
+    EXPECT_EQ(AddComponentWithScript(*g, MonoBehaviour::GetClassTypeStatic(), Game::Asset::StaticClass(), &error),
+              nullptr);
+    const auto messages = capture.Messages();
+    ASSERT_EQ(messages.size(), 3u);
+    EXPECT_EQ(messages[0].message, "AddComponent asking for invalid type");
+    EXPECT_EQ(messages[0].mode, static_cast<uint32_t>(kLogModeWarning));
+    EXPECT_EQ(messages[1].message,
+              "AddComponent with MonoBehaviour is not allowed. Create a class that derives from MonoBehaviour and add it "
+              "instead.");
+    EXPECT_EQ(messages[2].message, "AddComponent asking for \"Asset\" which is not a Vexra engine type.");
+    EXPECT_EQ(std::string(error.c_str()),
+              "Can't add script behaviour Game.Asset. The script needs to derive from MonoBehaviour!");
+}
+
+TEST_F(BehaviourTest, ScriptFieldsTravelWithTheBehaviour)
+{
+    GameObject* g = MakeObject("Tuned");
+    Game::Tuned* tuned = AddScript<Game::Tuned>(*g);
+    ASSERT_NE(tuned, nullptr);
+    tuned->speed = 3.5f;
+    tuned->turns = 7;
+
+    // The stored form: the engine fields, then the script's fields in declaration order.
+    MonoBehaviour* behaviour = static_cast<MonoBehaviour*>(g->QueryComponentByType(MonoBehaviour::GetClassTypeStatic()));
+    ASSERT_NE(behaviour, nullptr);
+    const TransferBytes bytes = WriteObjectBytes(*behaviour);
+    ASSERT_GE(bytes.size(), 8u);
+    float storedSpeed = 0;
+    int32_t storedTurns = 0;
+    std::memcpy(&storedSpeed, bytes.data() + bytes.size() - 8, 4);
+    std::memcpy(&storedTurns, bytes.data() + bytes.size() - 4, 4);
+    EXPECT_EQ(3.5f, storedSpeed);
+    EXPECT_EQ(7, storedTurns);
+
+    // A clone's instance gets the values through the same transfers.
+    Object* clone = CloneObject(*g);
+    ASSERT_NE(clone, nullptr);
+    m_Ids.push_back(clone->GetInstanceID());
+    Component* cloned = QueryComponentByClassOrScript(*static_cast<GameObject*>(clone),
+                                                      MonoBehaviour::GetClassTypeStatic(), Game::Tuned::StaticClass());
+    ASSERT_NE(cloned, nullptr);
+    Game::Tuned* copy = static_cast<Game::Tuned*>(static_cast<MonoBehaviour*>(cloned)->GetInstance());
+    ASSERT_NE(copy, nullptr);
+    EXPECT_NE(copy, tuned);
+    EXPECT_EQ(3.5f, copy->speed);
+    EXPECT_EQ(7, copy->turns);
+}
+
+TEST_F(BehaviourTest, CoroutineBindingsCheckTheirArguments)
+{
+    GameObject* g = MakeObject("Bindings");
+    Game::Routines* script = AddScript<Game::Routines>(*g);
+    auto raised = [](auto&& call) -> std::string {
+        try
+        {
+            call();
+        }
+        catch (System::Exception* e)
+        {
+            return std::string(e->GetClass()->name) + ": " + Scripting::StringToCoreString(e->message.Get()).c_str();
+        }
+        return "none";
+    };
+    System::Object* self = script;
+    EXPECT_EQ(raised([&] { ICall_MonoBehaviour_StartCoroutine_Auto_Internal(self, nullptr); }),
+              "NullReferenceException: (null)");
+    EXPECT_EQ(raised([&] { ICall_MonoBehaviour_StartCoroutine(self, nullptr, nullptr); }),
+              "NullReferenceException: (null)");
+    EXPECT_EQ(raised([&] { ICall_MonoBehaviour_StopCoroutine_Auto(self, nullptr); }), "NullReferenceException: (null)");
+    System::Object* unbound = cv::New<Game::Routines>();
+    EXPECT_EQ(raised([&] {
+                  ICall_MonoBehaviour_StartCoroutine_Auto_Internal(unbound,
+                                                                   cv::ObjectOf(script->YieldNull().AsEnumerator()));
+              }),
+              "ArgumentException: Coroutines can only be started from a MonoBehaviour");
+    EXPECT_EQ(raised([&] { ICall_MonoBehaviour_StopAllCoroutines(unbound); }), "NullReferenceException: ");
+    EXPECT_TRUE(ICall_MonoBehaviour_get_useGUILayout(self));
+    ICall_MonoBehaviour_set_useGUILayout(self, false);
+    EXPECT_FALSE(ICall_MonoBehaviour_get_useGUILayout(self));
+    script->Invoke("Ping", 1.0f);
+    EXPECT_TRUE(ICall_MonoBehaviour_Internal_IsInvokingAll(self));
+    ICall_MonoBehaviour_Internal_CancelInvokeAll(self);
+    EXPECT_FALSE(ICall_MonoBehaviour_Internal_IsInvokingAll(self));
+}
+
+TEST_F(BehaviourTest, EngineMessagesReachScriptsWithTheirArguments)
+{
+    GameObject* g = MakeObject("Receiver");
+    Game::Receiver* script = AddScript<Game::Receiver>(*g);
+    ASSERT_NE(script, nullptr);
+    MessageData none;
+    g->SendMessage(kOnBecameVisible, none);
+    MessageData force;
+    force.SetFloat(2.5f, FindTypeByName("float"));
+    g->SendMessage(kOnJointBreak, force);
+    EXPECT_EQ(Events(), "OnBecameVisible OnJointBreak:25");
+    EXPECT_TRUE(g->WillHandleMessage(kOnBecameVisible));
+    EXPECT_FALSE(g->WillHandleMessage(kOnJointBreak2D));
+}
+
+TEST_F(BehaviourTest, DestroyingABehaviourFromItsOwnOnDestroyIsRefused)
+{
+    GameObject* g = MakeObject("Twice");
+    Game::DestroysItselfOnDestroy* script = AddScript<Game::DestroysItselfOnDestroy>(*g);
+    LogCapture capture;
+    DestroyObject(&script->Native());
+    const auto messages = capture.Messages();
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(messages[0].message,
+              "Destroying object multiple times. Don't use DestroyImmediate on the same object in OnDisable or "
+              "OnDestroy.");
+    EXPECT_EQ(g->GetComponentCount(), 1u) << "the behaviour went once";
+}
+
+TEST_F(BehaviourTest, DelayedDestroyDisablesAtOnceAndDestroysAtItsTime)
+{
+    GameObject* parent = MakeObject("Doomed");
+    GameObject* child = MakeObject("Child");
+    GameObject* grandchild = MakeObject("Grandchild");
+    child->QueryComponent<Transform>()->SetParent(parent->QueryComponent<Transform>());
+    grandchild->QueryComponent<Transform>()->SetParent(child->QueryComponent<Transform>());
+    Game::Counter* own = AddScript<Game::Counter>(*parent);
+    Game::Counter* direct = AddScript<Game::Counter>(*child);
+    Game::Counter* deeper = AddScript<Game::Counter>(*grandchild);
+    const int32_t id = parent->GetInstanceID();
+    Scripting::DestroyDelayed(id, 0.0f);
+    EXPECT_FALSE(own->Native().GetEnabled());
+    EXPECT_FALSE(direct->Native().GetEnabled());
+    EXPECT_TRUE(deeper->Native().GetEnabled()) << "grandchildren only when the destruction happens";
+    EXPECT_NE(Object::IDToPointer(id), nullptr);
+    Frame();
+    EXPECT_EQ(Object::IDToPointer(id), nullptr);
+
+    GameObject* later = MakeObject("Later");
+    Game::Counter* counter = AddScript<Game::Counter>(*later);
+    Scripting::DestroyDelayed(later->GetInstanceID(), 1.0f);
+    Frame(0.5);
+    EXPECT_TRUE(counter->Native().GetEnabled());
+    EXPECT_NE(Object::IDToPointer(later->GetInstanceID()), nullptr);
+    const int32_t laterID = later->GetInstanceID();
+    Frame(0.6);
+    EXPECT_EQ(Object::IDToPointer(laterID), nullptr);
+}
+
+TEST_F(BehaviourTest, ScriptableObjectsWakeWithoutGameObject)
+{
+    ScriptingObject* asset =
+        Scripting::CreateScriptableObjectFromType(Scripting::TypeObjectForClass(Game::Asset::StaticClass()));
+    ASSERT_NE(asset, nullptr);
+    EXPECT_EQ(Events(), "Asset:Awake Asset:OnEnable");
+    auto* native = static_cast<MonoBehaviour*>(Scripting::NativePointerOfWrapper(asset));
+    EXPECT_EQ(native->GetScriptType(), kScriptTypeScriptableObjectDerived);
+    gEvents.clear();
+    DestroyObject(native);
+    EXPECT_EQ(Events(), "Asset:OnDisable Asset:OnDestroy");
+
+    CreateMonoScriptForClass(Game::Asset::StaticClass());
+    gEvents.clear();
+    ScriptingObject* byName = Scripting::CreateScriptableObjectByName("Asset");
+    ASSERT_NE(byName, nullptr);
+    EXPECT_EQ(Events(), "Asset:Awake Asset:OnEnable");
+    DestroyObject(static_cast<Object*>(Scripting::NativePointerOfWrapper(byName)));
+    LogCapture capture;
+    EXPECT_EQ(Scripting::CreateScriptableObjectByName("NoSuchScript"), nullptr);
+    CreateMonoScriptForClass(Game::Counter::StaticClass());
+    EXPECT_EQ(Scripting::CreateScriptableObjectByName("Counter"), nullptr);
+    const auto messages = capture.Messages();
+    ASSERT_EQ(messages.size(), 2u);
+    EXPECT_EQ(messages[0].message, "Instance of NoSuchScript couldn't be created because there is no script with that name.");
+    EXPECT_EQ(messages[1].message,
+              "Instance of Counter couldn't be created. The the script class needs to derive from ScriptableObject.");
+}
+
+TEST_F(BehaviourTest, TagsByManagedName)
+{
+    bool nullRaised = false, unknownRaised = false;
+    try
+    {
+        Scripting::TagFromName(nullptr);
+    }
+    catch (System::NullReferenceException* e)
+    {
+        nullRaised = Scripting::StringToCoreString(e->message.Get()) == "Tag: tag name is null.";
+    }
+    try
+    {
+        Scripting::TagFromName(Scripting::NewString("NoSuchTag"));
+    }
+    catch (System::Exception* e)
+    {
+        unknownRaised = Scripting::StringToCoreString(e->message.Get()) == "Tag: NoSuchTag is not defined.";
+    }
+    EXPECT_TRUE(nullRaised);
+    EXPECT_TRUE(unknownRaised);
+}
+
+TEST_F(BehaviourTest, UpdatesFollowExecutionOrder)
+{
+    GameObject* g = MakeObject("Counter");
+    Game::Counter* counter = AddScript<Game::Counter>(*g);
+    Frame();
+    Frame();
+    EXPECT_EQ(counter->updates, 2);
+    EXPECT_EQ(counter->Native().GetScriptType(), kScriptTypeMonoBehaviourDerived);
+    EXPECT_STREQ(counter->Native().GetName(), "Counter");
+}
+}  // namespace

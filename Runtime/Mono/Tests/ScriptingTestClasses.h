@@ -1,0 +1,197 @@
+#pragma once
+// The engine-assembly classes of the scripting tests ("VexraEngine.dll"), shared by the test files
+// of this program: the script base classes, the classes the message checks name, and the
+// coroutine and yield classes with the managed side of the behaviour methods.
+#include <cstring>
+
+#include "Kits/Corvic/Coroutine.h"
+#include "Runtime/Mono/Coroutine.h"
+#include "Runtime/Mono/InternalCalls.h"
+#include "Runtime/Mono/MonoBehaviour.h"
+#include "Runtime/Mono/ScriptingInvocation.h"
+
+namespace VexraEngine
+{
+CV_NAMESPACE("VexraEngine");
+
+void RegisterEngineAssembly(cv::Image* image);
+
+class Object : public System::Object
+{
+public:
+    void* m_CachedPtr = nullptr;
+    CV_CLASS(Object, System::Object);
+};
+CV_ASSERT_OFFSET(Object, m_CachedPtr, 16)
+
+class ParticleSystem : public Object
+{
+public:
+    class Particle : public System::Object
+    {
+    public:
+        CV_CLASS(Particle, System::Object);
+    };
+    CV_CLASS(ParticleSystem, Object);
+};
+
+class StackTraceUtility final : public System::Object
+{
+public:
+    static void ExtractStringFromExceptionInternal(System::Exception* exception, cv::Str& message, cv::Str& trace)
+    {
+        message = exception->GetClass()->name + cv::Str(": ") + exception->message;
+        trace = cv::Str("at Script.Method ()");
+    }
+    CV_CLASS(StackTraceUtility, System::Object, CV_METHODS(ExtractStringFromExceptionInternal));
+};
+
+class Script final : public System::Object
+{
+public:
+    void Throw() { cv::ThrowByName("System", "InvalidOperationException", "broken"); }
+    bool Yes() { return true; }
+    int32_t Seven() { return 7; }
+    void RaiseLong(cv::Str text) { Scripting::RaiseArgumentException("%s", Scripting::StringToCoreString(text).c_str()); }
+    CV_CLASS(Script, System::Object, CV_METHODS(Throw, Yes, Seven, RaiseLong));
+};
+
+// The engine's script base classes and the few classes the message checks name.
+class Texture : public Object
+{
+public:
+    CV_CLASS(Texture, Object);
+};
+class RenderTexture final : public Texture
+{
+public:
+    CV_CLASS(RenderTexture, Texture);
+};
+class Component : public Object
+{
+public:
+    CV_CLASS(Component, Object);
+};
+class Behaviour : public Component
+{
+public:
+    CV_CLASS(Behaviour, Component);
+};
+class YieldInstruction : public System::Object
+{
+public:
+    CV_CLASS(YieldInstruction, System::Object);
+};
+class WaitForSeconds final : public YieldInstruction
+{
+public:
+    float m_Seconds = 0.0f;
+    explicit WaitForSeconds(float seconds = 0.0f) : m_Seconds(seconds) {}
+    CV_CLASS(WaitForSeconds, YieldInstruction);
+};
+CV_ASSERT_OFFSET(WaitForSeconds, m_Seconds, 16)
+class WaitForFixedUpdate final : public YieldInstruction
+{
+public:
+    CV_CLASS(WaitForFixedUpdate, YieldInstruction);
+};
+class WaitForEndOfFrame final : public YieldInstruction
+{
+public:
+    CV_CLASS(WaitForEndOfFrame, YieldInstruction);
+};
+// The handle of a running coroutine: its record, released when the handle is finalized.
+class Coroutine final : public YieldInstruction
+{
+public:
+    void* m_Ptr = nullptr;
+    void Finalize() { ::Coroutine::Finalize(static_cast<::Coroutine*>(m_Ptr)); }
+    CV_CLASS(Coroutine, YieldInstruction, CV_FINALIZER());
+};
+CV_ASSERT_OFFSET(Coroutine, m_Ptr, 16)
+// The engine's managed helpers of coroutines and calls by name.
+class SetupCoroutine final : public System::Object
+{
+public:
+    static void InvokeMoveNext(System::Object* enumerator, intptr_t result)
+    {
+        *reinterpret_cast<bool*>(result) = dynamic_cast<System::Collections::IEnumerator&>(*enumerator).MoveNext();
+    }
+    static System::Object* InvokeMember(System::Object* behaviour, cv::Str name, System::Object* argument)
+    {
+        auto* arguments = cv::Array<System::Object*>::New(1);
+        (*arguments)[0] = argument;
+        const core::string method = Scripting::StringToCoreString(name.Get());
+        System::Exception* exception = nullptr;
+        const cv::Method* found = cv::FindMethod(behaviour->GetClass(), method.c_str(), 1);
+        System::Object* result = found != nullptr ? cv::InvokeConverted(found, behaviour, arguments, &exception) : nullptr;
+        if (exception != nullptr)
+            cv::Throw(exception);
+        return result;
+    }
+    CV_CLASS(SetupCoroutine, System::Object, CV_METHODS(InvokeMoveNext, InvokeMember));
+};
+
+class MonoBehaviour : public Behaviour
+{
+public:
+    void Update() {}
+    // The managed interface over the native behaviour (its wrapper's native pointer).
+    ::MonoBehaviour& Native() const { return *static_cast<::MonoBehaviour*>(m_CachedPtr); }
+    Coroutine* StartCoroutine(System::Collections::IEnumerator* routine)
+    {
+        return static_cast<Coroutine*>(ICall_MonoBehaviour_StartCoroutine_Auto_Internal(This(), cv::ObjectOf(routine)));
+    }
+    Coroutine* StartCoroutine(cv::Coroutine routine) { return StartCoroutine(routine.AsEnumerator()); }
+    Coroutine* StartCoroutineNamed(const char* name, System::Object* argument = nullptr)
+    {
+        return static_cast<Coroutine*>(ICall_MonoBehaviour_StartCoroutine(This(), Scripting::NewString(name), argument));
+    }
+    void StopCoroutine(const char* name) { ICall_MonoBehaviour_StopCoroutine(This(), Scripting::NewString(name)); }
+    void StopCoroutine(Coroutine* routine) { ICall_MonoBehaviour_StopCoroutine_Auto(This(), cv::ObjectOf(routine)); }
+    void StopAllCoroutines() { ICall_MonoBehaviour_StopAllCoroutines(This()); }
+    void Invoke(const char* name, float delay) { ICall_MonoBehaviour_Invoke(This(), Scripting::NewString(name), delay); }
+    void InvokeRepeating(const char* name, float delay, float rate)
+    {
+        ICall_MonoBehaviour_InvokeRepeating(This(), Scripting::NewString(name), delay, rate);
+    }
+    void CancelInvoke(const char* name) { ICall_MonoBehaviour_CancelInvoke(This(), Scripting::NewString(name)); }
+    bool IsInvoking(const char* name) { return ICall_MonoBehaviour_IsInvoking(This(), Scripting::NewString(name)); }
+
+private:
+    System::Object* This() { return this; }
+
+public:
+    CV_CLASS(MonoBehaviour, Behaviour, CV_METHODS(Update));
+};
+class ScriptableObject : public Object
+{
+public:
+    CV_CLASS(ScriptableObject, Object);
+};
+
+// Execution orders come from the class: 0 for all but "Ordered"; "Throwing" raises.
+class AttributeHelperEngine final : public System::Object
+{
+public:
+    static int32_t GetDefaultExecutionOrderFor(System::Type* type)
+    {
+        const cv::Class* klass = cv::ClassFromTypeObject(type);
+        if (std::strcmp(klass->name, "Throwing") == 0)
+            cv::ThrowByName("System", "InvalidOperationException", "no order");
+        return std::strcmp(klass->name, "Ordered") == 0 ? 42 : 0;
+    }
+    CV_CLASS(AttributeHelperEngine, System::Object, CV_METHODS(GetDefaultExecutionOrderFor));
+};
+
+}  // namespace VexraEngine
+
+namespace Game
+{
+// The behaviour scripts of the behaviour tests (registered into the game's assembly).
+void RegisterBehaviourTestScripts(cv::Image* image);
+}  // namespace Game
+
+// Starts the type registry, the object model, the messages and the runtime with the test
+// assemblies, once per program.
+void SetUpScriptingTestRuntime();
