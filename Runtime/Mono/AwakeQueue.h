@@ -51,6 +51,13 @@ private:
     dynamic_array<Item> m_Queues[kAwakeQueueCount];
 };
 
+// The objects one scene load read, woken in the queue order once the scene is activated.
+class AwakeFromLoadQueue : public AwakeQueue
+{
+public:
+    using AwakeQueue::AwakeQueue;
+};
+
 // The queue of a class.
 int GetAwakeQueueIndex(const ClassType* type);
 

@@ -86,7 +86,7 @@ protected:
     std::map<uintptr_t, ScriptCache*, std::less<uintptr_t>, stl_allocator<std::pair<const uintptr_t, ScriptCache*> > >
         m_ScriptCaches{stl_allocator<std::pair<const uintptr_t, ScriptCache*> >(MemLabel::ScriptManager)};
     dynamic_array<ClassTypePair, alignof(ClassTypePair)> m_ClassToType{MemLabel::ScriptManager};
-    dynamic_array<int32_t, alignof(int32_t)> m_LoadedScripts{MemLabel::ScriptManager};
+    dynamic_array<int32_t, alignof(int32_t)> m_LoadedScripts = dynamic_array<int32_t, alignof(int32_t)>(MemLabel::ScriptManager);
 };
 
 // The persistent scripting manager (class 116, manager slot 5), loaded with the global managers:

@@ -34,6 +34,8 @@
 #include "Runtime/Player/BatchDelete.h"
 #include "Runtime/Player/BuildSettings.h"
 #include "Runtime/Player/GlobalCallbacks.h"
+#include "Runtime/Player/LoadSceneOperation.h"
+#include "Runtime/Player/RuntimeSceneManager.h"
 #include "Runtime/Player/ModuleCallbacks.h"
 #include "Runtime/Player/PlayerLoop.h"
 #include "Runtime/Player/PlayerPause.h"
@@ -78,22 +80,11 @@ bool IsRootGameObject(GameObject& gameObject)
     return transform == nullptr || static_cast<Transform*>(transform)->GetParent() == nullptr;
 }
 
-// The first scene's load until scene loading lands: the scene file's objects are read on the
-// loading thread and, once the main thread integrates the operation, registered and awoken.
-class FirstSceneLoadOperation : public LoadOperation
-{
-public:
-    using LoadOperation::LoadOperation;
-    void IntegrateMainThread() override
-    {
-        LoadOperation::IntegrateMainThread();
-        if (PathNamePersistentManager* manager = GetPathNamePersistentManager())
-            manager->IntegrateAllPending();
-    }
-};
 }  // namespace
 
 void SleepTenMilliseconds() { Thread::Sleep(0.01); }
+
+core::string GetPlayerDataFolder() { return DataFolder(); }
 
 // ---------------------------------------------------------------------------------------------
 // Runtime
@@ -247,17 +238,13 @@ AsyncOperation* LoadFirstScene(bool async)
     if (manager == nullptr || settings == nullptr || settings->GetSceneCount() == 0)
         return nullptr;
 
-    const core::string scene = AppendPathName(DataFolder(), core::string("level0"));
-    dynamic_array<int64_t> pathIDs(MemLabel::TempAlloc);
-    dynamic_array<int32_t> ids(MemLabel::TempAlloc);
-    manager->Lock();
-    manager->GetObjectIDsInFile(scene, pathIDs);
-    for (int64_t pathID : pathIDs)
-        ids.push_back(manager->GetInstanceIDInFile(scene, pathID));
-    manager->Unlock();
-    FirstSceneLoadOperation* operation = VEXRA_NEW(FirstSceneLoadOperation, MemLabel::Manager)(ids.data(), ids.size());
-    operation->SetName("level0");
-    GetPreloadManager().AddToQueue(operation);
+    // The first scene of the build settings, with its shared assets.
+    RuntimeSceneManager& scenes = GetRuntimeSceneManager();
+    if (scenes.GetActiveScene() == nullptr)
+        scenes.SetActiveScene(scenes.CreateScene());
+    LoadSceneOperation* operation =
+        scenes.LoadSceneAsync(settings->GetScenePath(0), core::string("level0"), core::string("sharedassets0.assets"),
+                              0, kSceneLoadFirstScene, false);
     if (async)
         return operation;
     GetPreloadManager().WaitForAllAsyncOperationsToComplete();
@@ -277,6 +264,8 @@ bool PlayerCleanup(bool forced)
         return false;
     }
     GetGlobalCallbackArrays().playerQuit.Invoke();
+    StopPreloadManager();
+    GetRuntimeSceneManager().UnloadLoadingScenes();
     ReleasePreloadManager();
     CleanupEngine();
     CleanupScriptingRuntime();

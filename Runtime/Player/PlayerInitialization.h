@@ -15,6 +15,7 @@
 #include <cstdint>
 
 #include "Runtime/Core/Containers/DynamicArray.h"
+#include "Runtime/Core/Containers/String.h"
 
 class AsyncOperation;
 
@@ -51,3 +52,6 @@ void OnSingleSceneLoaded();
 
 // The main thread's wait for loads: 0.01 s.
 void SleepTenMilliseconds();
+// The data folder the player was started on (empty before PlayerInitEngineNoGraphics); the
+// scene files are read from it.
+core::string GetPlayerDataFolder();

@@ -220,7 +220,7 @@ void LoadOperation::Perform()
     }
     m_InstanceIDs.clear();
     m_InstanceIDs.shrink_to_fit();
-    SetProgress(1.0f);
+    SetProgress(m_PerformedProgress);
 }
 
 bool LoadOperation::IntegrateTimeSliced(int32_t milliseconds)

@@ -166,6 +166,12 @@ public:
     };
     static_assert(sizeof(UploadRecord) == 16 || sizeof(UploadRecord) == 24);
 
+protected:
+    // For operations that learn what to load only on the loading thread.
+    void SetInstanceIDs(const int32_t* instanceIDs, size_t count) { m_InstanceIDs.assign(instanceIDs, instanceIDs + count); }
+    // The progress Perform ends with (a scene load stops short of 1 until it is activated).
+    float m_PerformedProgress = 1.0f;
+
 private:
     static void OnObjectLoaded(Object* object, void* userData);
 

@@ -6,7 +6,10 @@
 #include <cstdint>
 
 #include "Runtime/Core/Containers/DynamicArray.h"
+#include "Runtime/Core/Containers/String.h"
 
+class LoadSceneOperation;
+class Object;
 class Transform;
 
 // Membership of a transform in a scene's root list: a doubly linked list whose previous link
@@ -54,8 +57,20 @@ public:
     void SetLoadState(SceneLoadState state) { m_LoadState = state; }
     bool IsLoaded() const { return m_LoadState == kSceneLoaded; }
 
+    // The build-settings path (empty for scenes made at run time), its last component without
+    // the extension, the shared-assets file and the build index (-1 outside the build list).
+    const core::string& GetPath() const { return m_Path; }
+    const core::string& GetName() const { return m_Name; }
+    const core::string& GetSharedAssetsName() const { return m_SharedAssetsName; }
+    int32_t GetBuildIndex() const { return m_BuildIndex; }
+    void SetPath(const core::string& path);
+
 private:
     friend class RuntimeSceneManager;
+    core::string m_Path;
+    core::string m_Name;
+    core::string m_SharedAssetsName;
+    int32_t m_BuildIndex = -1;
     SceneRootNode* m_First;
     int32_t m_Handle;
     SceneLoadState m_LoadState;
@@ -79,9 +94,46 @@ public:
     // the list keeps only the loading scenes and the active scene is cleared.
     void UnloadAllScenes();
 
+    // A load request by name or path (build index -1) or by build index: resolves it through the
+    // build settings and queues the load; null after an error. The caller owns one reference.
+    LoadSceneOperation* LoadSceneAsyncByNameOrIndex(const core::string& name, int32_t buildIndex, bool additive,
+                                                    bool mustCompleteNextFrame);
+    // Creates the scene and queues its load (mode: 0 single, 1 additive, 2 the player's first
+    // scene); a single load also queues an unused-asset collection after it.
+    LoadSceneOperation* LoadSceneAsync(const core::string& path, const core::string& fileName,
+                                       const core::string& sharedAssetsName, int32_t buildIndex, int32_t mode,
+                                       bool mustCompleteNextFrame);
+    // The same, waiting until it is done; the scene (null when the request failed).
+    VexraScene* LoadScene(const core::string& path, const core::string& fileName, const core::string& sharedAssetsName,
+                          int32_t buildIndex, int32_t mode);
+
+    // The scene with the handle among the scenes, the DontDestroyOnLoad scene for its handle, or null.
+    VexraScene* GetSceneByHandle(int32_t handle);
+    VexraScene& GetDontDestroyOnLoadScene() { return m_DontDestroyOnLoadScene; }
+    // Moves the root game object of the object (a game object or a component) into the
+    // DontDestroyOnLoad scene; false for other objects and for objects below a parent.
+    bool DontDestroyOnLoad(Object& object);
+    // The instance ids of every object under the DontDestroyOnLoad scene's roots.
+    void CollectDontDestroyOnLoadObjects(dynamic_array<int32_t>& instanceIDs) const;
+    // Every scene whose state is not "not loaded".
+    void GetLoadedScenes(dynamic_array<VexraScene*>& scenes) const;
+
+    // The scene load's bookkeeping, called by its operation on the main thread.
+    void FinishSceneLoad(VexraScene& scene, int32_t mode);
+    // A load that failed: the scene is forgotten and deleted, the current world stays.
+    void AbandonSceneLoad(VexraScene& scene);
+    // At shutdown: the scenes still loading are forgotten and deleted.
+    void UnloadLoadingScenes();
+
+    RuntimeSceneManager();
+    ~RuntimeSceneManager();
+    RuntimeSceneManager(const RuntimeSceneManager&) = delete;
+    RuntimeSceneManager& operator=(const RuntimeSceneManager&) = delete;
+
 private:
     dynamic_array<VexraScene*> m_Scenes;
     VexraScene* m_ActiveScene = nullptr;
+    VexraScene m_DontDestroyOnLoadScene;
 };
 
 RuntimeSceneManager& GetRuntimeSceneManager();

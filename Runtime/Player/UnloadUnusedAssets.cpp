@@ -235,8 +235,10 @@ private:
     dynamic_array<const ClassType*> m_LeafClasses{MemLabel::TempAlloc};
     dynamic_array<Entry> m_Entries{MemLabel::TempAlloc};
     std::unordered_map<int32_t, uint32_t> m_Map;
-    dynamic_array<uint32_t> m_Work{MemLabel::TempAlloc};
-    dynamic_array<int32_t> m_Reported{MemLabel::TempAlloc};
+    // Parentheses, not braces: braces would pick the element-list constructor and store the
+    // label's value as a first element.
+    dynamic_array<uint32_t> m_Work = dynamic_array<uint32_t>(MemLabel::TempAlloc);
+    dynamic_array<int32_t> m_Reported = dynamic_array<int32_t>(MemLabel::TempAlloc);
     cv::LivenessState* m_Liveness = nullptr;
 };
 

@@ -8,3 +8,9 @@
 
 // False (with the reason in error) when a file cannot be written.
 bool WritePlayerDataFixture(const core::string& folder, core::string& error);
+
+// The sample bundle: <bundle>/Data with the same managers (the build settings listing the scenes
+// "level0", "level1"), each scene from its text source "<sources>/levelN.scene" (one game object
+// a line: "name" or "name parent"; "#" starts a comment) with its "sharedassetsN.assets", and
+// <bundle>/Managed for the scripting runtime.
+bool WriteSampleBundle(const core::string& sources, const core::string& bundle, core::string& error);

@@ -4,6 +4,7 @@
 //                                 [--typetrees] [--no-typetrees]
 //     vexra-serialized-file dump <file.assets> [--trees]
 //     vexra-serialized-file player-data <folder>     (a small player data folder)
+//     vexra-serialized-file bundle <sources> <folder> (the sample bundle from its text sources)
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -30,7 +31,8 @@ int Usage()
                  "usage: vexra-serialized-file write <source> <out> [--version N] [--big|--little] "
                  "[--typetrees|--no-typetrees]\n"
                  "       vexra-serialized-file dump <file> [--trees]\n"
-                 "       vexra-serialized-file player-data <folder>\n");
+                 "       vexra-serialized-file player-data <folder>\n"
+                 "       vexra-serialized-file bundle <sources> <folder>\n");
     return 2;
 }
 
@@ -113,12 +115,15 @@ int main(int argc, char** argv)
         result = Write(argc, argv);
     else if (argc >= 2 && std::strcmp(argv[1], "dump") == 0)
         result = Dump(argc, argv);
-    else if (argc == 3 && std::strcmp(argv[1], "player-data") == 0)
+    else if ((argc == 3 && std::strcmp(argv[1], "player-data") == 0) ||
+             (argc == 4 && std::strcmp(argv[1], "bundle") == 0))
     {
         Object::InitializeObjectModel();
         CallInitializeClassCallbacks(*GetTypeRegistry());
         core::string error;
-        result = WritePlayerDataFixture(core::string(argv[2]), error) ? 0 : 1;
+        const bool written = argc == 3 ? WritePlayerDataFixture(core::string(argv[2]), error)
+                                       : WriteSampleBundle(core::string(argv[2]), core::string(argv[3]), error);
+        result = written ? 0 : 1;
         if (result != 0)
             std::fprintf(stderr, "%s\n", error.c_str());
         CallCleanupClassCallbacks(*GetTypeRegistry());

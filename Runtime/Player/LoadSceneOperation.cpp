@@ -1,0 +1,174 @@
+#include "Runtime/Player/LoadSceneOperation.h"
+
+#include "Runtime/Core/Containers/Format.h"
+#include "Runtime/Core/Startup/Log.h"
+#include "Runtime/Core/Utilities/FileUtilities.h"
+#include "Runtime/Objects/BaseObject.h"
+#include "Runtime/Objects/GameManager.h"
+#include "Runtime/Objects/ObjectDefines.h"
+#include "Runtime/Player/GlobalCallbacks.h"
+#include "Runtime/Player/PlayerInitialization.h"
+#include "Runtime/Player/RuntimeSceneManager.h"
+#include "Runtime/Player/UnloadLoadedScenes.h"
+#include "Runtime/Serialize/PathNamePersistentManager.h"
+
+namespace
+{
+constexpr int32_t kHideFlagDontSaveInEditor = 4;
+
+// The instance ids of the objects stored in a file; the caller holds the persistent manager's lock.
+void ListObjectsOfFile(PathNamePersistentManager& manager, const core::string& path, dynamic_array<int32_t>& ids)
+{
+    dynamic_array<int64_t> pathIDs(MemLabel::TempAlloc);
+    manager.GetObjectIDsInFile(path, pathIDs);
+    ids.reserve(ids.size() + pathIDs.size());
+    for (int64_t pathID : pathIDs)
+        ids.push_back(manager.GetInstanceIDInFile(path, pathID));
+}
+}  // namespace
+
+LoadSceneOperation::LoadSceneOperation(VexraScene& scene, const core::string& scenePath,
+                                       const core::string& sharedAssetsPath, int32_t mode, bool mustCompleteNextFrame)
+    : LoadOperation(nullptr, 0),
+      m_Scene(&scene),
+      m_ScenePath(scenePath),
+      m_SharedAssetsPath(sharedAssetsPath),
+      m_Mode(mode),
+      m_MustCompleteNextFrame(mustCompleteNextFrame),
+      m_PreloadIDs(MemLabel::Manager),
+      m_SceneIDs(MemLabel::Manager),
+      m_AwakeQueue(MemLabel::Manager)
+{
+    m_PerformedProgress = 0.9f;
+    SetName(scene.GetName().c_str());
+}
+
+void LoadSceneOperation::Perform()
+{
+    PathNamePersistentManager* manager = GetPathNamePersistentManager();
+    if (manager == nullptr)
+    {
+        m_Failed.store(true, std::memory_order_release);
+        SetProgress(0.9f);
+        return;
+    }
+
+    // A scene file that cannot be read leaves the world as it is: the load fails as a whole
+    // rather than replacing the running scene with an empty one.
+    core::string error = manager->GetLoadErrorMessage(m_ScenePath);
+    if (error.empty() && !IsFileCreated(m_ScenePath))
+        error = Format("Unknown error occurred while loading '%s'.", m_ScenePath.c_str());
+    if (!error.empty())
+    {
+        ErrorString(error.c_str());
+        m_Failed.store(true, std::memory_order_release);
+        SetProgress(0.9f);
+        return;
+    }
+
+    dynamic_array<int32_t> ids(MemLabel::TempAlloc);
+    manager->Lock();
+    if (!m_SharedAssetsPath.empty() && IsFileCreated(m_SharedAssetsPath))
+        ListObjectsOfFile(*manager, m_SharedAssetsPath, m_PreloadIDs);
+    ListObjectsOfFile(*manager, m_ScenePath, m_SceneIDs);
+    manager->Unlock();
+
+    ids.reserve(m_PreloadIDs.size() + m_SceneIDs.size());
+    ids.insert(ids.end(), m_PreloadIDs.begin(), m_PreloadIDs.end());
+    ids.insert(ids.end(), m_SceneIDs.begin(), m_SceneIDs.end());
+    SetInstanceIDs(ids.data(), ids.size());
+    SetUnordered(false);
+    LoadOperation::Perform();   // ends at the 0.9 progress
+}
+
+bool LoadSceneOperation::IntegrateTimeSliced(int32_t milliseconds)
+{
+    if (!LoadOperation::IntegrateTimeSliced(milliseconds))
+        return false;
+    // The scene is activated one frame after its last object was integrated.
+    if (!m_IntegrationFinished)
+    {
+        m_IntegrationFinished = true;
+        return false;
+    }
+    return true;
+}
+
+void LoadSceneOperation::IntegrateMainThread()
+{
+    LoadOperation::IntegrateMainThread();
+    RuntimeSceneManager& scenes = GetRuntimeSceneManager();
+    if (HasFailed() || m_Scene == nullptr)
+    {
+        if (m_Scene != nullptr)
+            scenes.AbandonSceneLoad(*m_Scene);
+        m_Scene = nullptr;
+        SetProgress(1.0f);
+        return;
+    }
+
+    // The scene's objects wait in this operation's queue until the scene is woken; everything
+    // else the read produced (the shared assets and what they reference) is woken first.
+    if (PathNamePersistentManager* manager = GetPathNamePersistentManager())
+    {
+        manager->ExtractPendingObjects(m_SceneIDs.data(), static_cast<int>(m_SceneIDs.size()), m_AwakeQueue);
+        manager->IntegrateAllPending();
+        // Scene objects belong to the world from now on, not to the file: the next single load
+        // destroys them, the unused-asset collection leaves them alone, and loading the scene
+        // again makes new ones.
+        manager->ForgetFileInstanceIDs(m_ScenePath);
+    }
+    for (int queue = 0; queue < kAwakeQueueCount; ++queue)
+        for (const AwakeQueue::Item& item : m_AwakeQueue.Get(queue))
+            if (item.object != nullptr)
+                item.object->SetIsPersistent(false);
+
+    if (m_Mode == kSceneLoadAdditive)
+        WakeScene();
+    else
+        ActivateSingle();
+
+    scenes.FinishSceneLoad(*m_Scene, m_Mode);
+    if (m_Mode != kSceneLoadAdditive)
+        GetGlobalCallbackArrays().sceneActivatedSingle.Invoke();
+
+    m_PreloadIDs.clear();
+    m_SceneIDs.clear();
+    SetProgress(1.0f);
+}
+
+void LoadSceneOperation::ActivateSingle()
+{
+    // What was marked DontDestroyOnLoad carries the flag the previous-world unload skips, for
+    // the length of the unload only.
+    RuntimeSceneManager& scenes = GetRuntimeSceneManager();
+    dynamic_array<int32_t> survivors(MemLabel::TempAlloc);
+    scenes.CollectDontDestroyOnLoadObjects(survivors);
+    dynamic_array<int32_t> flagged(MemLabel::TempAlloc);
+    for (int32_t id : survivors)
+    {
+        Object* object = Object::IDToPointer(id);
+        if (object != nullptr && (object->GetHideFlags() & kHideFlagDontSaveInEditor) == 0)
+        {
+            object->SetHideFlags(object->GetHideFlags() | kHideFlagDontSaveInEditor);
+            flagged.push_back(id);
+        }
+    }
+    UnloadLoadedScenes();
+    for (int32_t id : flagged)
+        if (Object* object = Object::IDToPointer(id))
+            object->SetHideFlags(object->GetHideFlags() & ~kHideFlagDontSaveInEditor);
+
+    WakeScene();
+    OnSingleSceneLoaded();
+}
+
+void LoadSceneOperation::WakeScene()
+{
+    const int32_t handle = m_Scene->GetHandle();
+    GlobalCallbacks& callbacks = GetGlobalCallbackArrays();
+    callbacks.beforeSceneAwake.Invoke(handle, m_AwakeQueue, m_Mode);
+    m_AwakeQueue.RegisterObjectInstanceIDs();
+    m_AwakeQueue.AwakeAll(kDidLoadFromDisk);
+    callbacks.afterSceneAwake.Invoke(handle, m_AwakeQueue, m_Mode);
+}
