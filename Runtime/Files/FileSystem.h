@@ -16,7 +16,7 @@
 #include "Runtime/Core/Containers/String.h"
 #include "Runtime/Core/Threads/Mutex.h"
 #include "Runtime/Core/Utilities/FileTime.h"
-#include "Runtime/Files/ReadWriteLock.h"
+#include "Runtime/Core/Threads/ReadWriteLock.h"
 
 enum : uint32_t
 {

@@ -11,7 +11,7 @@
 #include "Runtime/Core/Startup/InitCleanup.h"
 #include "Runtime/Core/Startup/Log.h"
 #include "Runtime/Core/Threads/Mutex.h"
-#include "Runtime/Objects/ReadWriteLock.h"
+#include "Runtime/Core/Threads/ReadWriteLock.h"
 #include "Runtime/Objects/TypeRegistry.h"
 #include "Runtime/Serialize/PersistentManager.h"
 

@@ -11,7 +11,7 @@
 #include "Runtime/Core/Containers/StringUtility.h"
 #include "Runtime/Core/Startup/InitCleanup.h"
 #include "Runtime/Core/Startup/Log.h"
-#include "Runtime/Objects/ReadWriteLock.h"
+#include "Runtime/Core/Threads/ReadWriteLock.h"
 
 constinit RuntimeTypeTable gRuntimeTypeTable = {};
 

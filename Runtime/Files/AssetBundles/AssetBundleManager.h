@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "Runtime/Core/Containers/String.h"
-#include "Runtime/Files/ReadWriteLock.h"
+#include "Runtime/Core/Threads/ReadWriteLock.h"
 
 class AssetBundle;
 

@@ -8,7 +8,7 @@
 #include "Runtime/Core/Containers/DynamicArray.h"
 #include "Runtime/Core/Startup/LogCapture.h"
 #include "Runtime/Objects/PlayerClasses.h"
-#include "Runtime/Objects/ReadWriteLock.h"
+#include "Runtime/Core/Threads/ReadWriteLock.h"
 #include "Runtime/Objects/TypeRegistry.h"
 #include "Runtime/Objects/TypeTreeDump.h"
 

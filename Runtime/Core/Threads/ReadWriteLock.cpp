@@ -1,4 +1,4 @@
-#include "Runtime/Objects/ReadWriteLock.h"
+#include "Runtime/Core/Threads/ReadWriteLock.h"
 
 void ReadWriteLock::ReadLock()
 {

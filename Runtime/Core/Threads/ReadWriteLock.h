@@ -44,6 +44,9 @@ public:
         ReadWriteLock& m_Lock;
     };
 
+    // The state word (tests: 0 when nobody holds or waits for the lock).
+    uint64_t GetWord() const { return m_State.load(std::memory_order_acquire); }
+
     static constexpr int kCountBits = 21;
     static constexpr uint64_t kCountMask = (uint64_t(1) << kCountBits) - 1;
     static constexpr int kReaderShift = 0;
