@@ -55,7 +55,7 @@ protected:
         AssetBundle* bundle = Object::Produce<AssetBundle>();
         bundle->m_ArchiveStorage = reader;
         GetAssetBundleManager().AddAssetBundle(CS("unload"), bundle);
-        GetAssetBundleManager().AddSceneBundle(CS("Assets/Level.unity"), bundle);
+        GetAssetBundleManager().AddSceneBundle(CS("Assets/Level.vexra"), bundle);
         return bundle;
     }
 
@@ -72,7 +72,7 @@ protected:
     static void ExpectForgotten(int32_t bundleID)
     {
         EXPECT_EQ(GetAssetBundleManager().FindAssetBundle(CS("unload")), nullptr);
-        EXPECT_EQ(GetAssetBundleManager().FindSceneBundle(CS("Assets/Level.unity")), nullptr);
+        EXPECT_EQ(GetAssetBundleManager().FindSceneBundle(CS("Assets/Level.vexra")), nullptr);
         EXPECT_EQ(Object::IDToPointer(bundleID), nullptr);
         EXPECT_FALSE(GetFileSystem()->IsMounted(GetAssetBundleFileSystem()));
         EXPECT_FALSE(FileEntryData(kFilePath).Exists());
