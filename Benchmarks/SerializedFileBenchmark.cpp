@@ -2,6 +2,8 @@
 // file of one large array, each against reading the same bytes from the page cache.
 #include <benchmark/benchmark.h>
 
+#include <thread>
+
 #include <cstdio>
 #include <string>
 #include <unistd.h>
@@ -102,6 +104,30 @@ void LoadWholeFile(benchmark::State& state, const core::string& path)
     state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(GetFileLength(path)));
 }
 
+// The loading thread's share of a load: the objects are read and produced on a thread of their
+// own, as the preload thread does; the main thread then integrates them.
+void LoadWholeFileOnLoadingThread(benchmark::State& state, const core::string& path)
+{
+    for (auto _ : state)
+    {
+        CreatePersistentManager();
+        PathNamePersistentManager& manager = *GetPathNamePersistentManager();
+        std::thread loader([&] {
+            LoadProgress progress;
+            manager.LoadFile(path, nullptr, nullptr, -1, true, progress);
+        });
+        loader.join();
+        manager.IntegrateAllPending();
+        state.PauseTiming();
+        DeleteBenchObjects();
+        DestroyPersistentManager();
+        state.ResumeTiming();
+    }
+    state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(GetFileLength(path)));
+    state.counters["objects_per_second"] =
+        benchmark::Counter(static_cast<double>(state.iterations()) * 100000.0, benchmark::Counter::kIsRate);
+}
+
 void ReadPageCache(benchmark::State& state, const core::string& path)
 {
     const uint64_t length = GetFileLength(path);
@@ -123,6 +149,13 @@ void BM_LoadSmallObjects(benchmark::State& state)
     LoadWholeFile(state, path);
 }
 BENCHMARK(BM_LoadSmallObjects)->Unit(benchmark::kMillisecond);
+
+void BM_LoadSmallObjectsOnLoadingThread(benchmark::State& state)
+{
+    static const core::string path = WriteSmallObjects(100000);
+    LoadWholeFileOnLoadingThread(state, path);
+}
+BENCHMARK(BM_LoadSmallObjectsOnLoadingThread)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_PageCacheSmallObjects(benchmark::State& state)
 {
