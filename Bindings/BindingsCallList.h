@@ -65,10 +65,13 @@ VEXRA_ICALL("VexraEngine.Object::FindSceneObjectsOfType(System.Type)", Object_Fi
 VEXRA_ICALL("VexraEngine.Object::FindObjectsOfTypeIncludingAssets(System.Type)", Object_FindObjectsOfTypeIncludingAssets, ScriptingArrayPtr, (ScriptingTypePtr))
 VEXRA_ICALL("VexraEngine.Object::get_name()", Object_get_name, ScriptingStringPtr, (ScriptingObject*))
 VEXRA_ICALL("VexraEngine.Object::set_name(System.String)", Object_set_name, void, (ScriptingObject*, ScriptingStringPtr))
+VEXRA_ICALL("VexraEngine.Object::DontDestroyOnLoad(VexraEngine.Object)", Object_DontDestroyOnLoad, void, (ScriptingObject*))
 VEXRA_ICALL("VexraEngine.Object::get_hideFlags()", Object_get_hideFlags, int32_t, (ScriptingObject*))
 VEXRA_ICALL("VexraEngine.Object::set_hideFlags(VexraEngine.HideFlags)", Object_set_hideFlags, void, (ScriptingObject*, int32_t))
 VEXRA_ICALL("VexraEngine.Object::ToString()", Object_ToString, ScriptingStringPtr, (ScriptingObject*))
 VEXRA_ICALL("VexraEngine.Object::DoesObjectWithInstanceIDExist(System.Int32)", Object_DoesObjectWithInstanceIDExist, int32_t, (int32_t))
+// --- SceneBindings.cpp: VexraEngine.SceneManagement.SceneManager -------------------------------------
+VEXRA_ICALL("VexraEngine.SceneManagement.SceneManager::LoadSceneAsyncNameIndexInternal(System.String,System.Int32,System.Boolean,System.Boolean)", SceneManager_LoadSceneAsyncNameIndexInternal, ScriptingObject*, (ScriptingStringPtr, int32_t, int32_t, int32_t))
 // --- VexraEngine.Resources (ObjectBindings.cpp) ------------------------------------------------------
 VEXRA_ICALL("VexraEngine.Resources::FindObjectsOfTypeAll(System.Type)", Resources_FindObjectsOfTypeAll, ScriptingArrayPtr, (ScriptingTypePtr))
 // --- ResourcesBindings.cpp: VexraEngine.Resources -----------------------------------------------------

@@ -13,6 +13,7 @@
 #include "Runtime/Objects/GameObjectUtility.h"
 #include "Runtime/Objects/ObjectDestruction.h"
 #include "Runtime/Objects/Transform/Transform.h"
+#include "Runtime/Player/RuntimeSceneManager.h"
 #include "ScriptingAPI/EngineClasses.h"
 
 namespace
@@ -114,6 +115,12 @@ void Object_set_name(ScriptingObject* self, ScriptingStringPtr name)
 
 int32_t Object_get_hideFlags(ScriptingObject* self) { return static_cast<int32_t>(Self(&self).GetHideFlags()); }
 void Object_set_hideFlags(ScriptingObject* self, int32_t flags) { Self(&self).SetHideFlags(static_cast<uint32_t>(flags)); }
+
+void Object_DontDestroyOnLoad(ScriptingObject* object)
+{
+    if (Object* native = NativeOrNull(object))
+        GetRuntimeSceneManager().DontDestroyOnLoad(*native);
+}
 
 ScriptingStringPtr Object_ToString(ScriptingObject* self)
 {

@@ -1,5 +1,14 @@
 #include "ScriptingAPI/EngineClasses.h"
 
+#include "Runtime/Core/Threads/ThreadSharedObject.h"
+
+void VexraEngine::AsyncOperation::Finalize()
+{
+    if (m_Ptr != nullptr)
+        static_cast<ThreadSharedObject*>(m_Ptr)->Release();
+    m_Ptr = nullptr;
+}
+
 void RegisterEngineScriptingClasses(cv::Image* image)
 {
     using namespace VexraEngine;
@@ -12,6 +21,7 @@ void RegisterEngineScriptingClasses(cv::Image* image)
     cv::RegisterClass<RectTransform>(image);
     cv::RegisterClass<GameObject>(image);
     cv::RegisterClass<TextAsset>(image);
+    cv::RegisterClass<AsyncOperation>(image);
     cv::RegisterClass<Resources>(image);
     cv::RegisterClass<VexraException>(image);
     cv::RegisterClass<SceneManagement::SceneManager>(image);

@@ -67,6 +67,17 @@ public:
     CV_CLASS(TextAsset, Object);
 };
 
+// A running engine operation (a scene load, an unload) as scripts see it. The wrapper holds one
+// reference of the native operation and drops it when it is finalized.
+class AsyncOperation : public System::Object
+{
+public:
+    void* m_Ptr = nullptr;
+    void Finalize();
+    CV_CLASS(AsyncOperation, System::Object, CV_FINALIZER());
+};
+CV_ASSERT_OFFSET(AsyncOperation, m_Ptr, 16)
+
 // Static classes.
 class Resources final : public System::Object
 {
