@@ -293,7 +293,16 @@ private:                                                                        
 
 // The same, registered below another record than its C++ base's: classes below EditorExtension,
 // which adds nothing to Object and has no C++ class of its own, name its record here.
-#define VEXRA_IMPLEMENT_OBJECT_CLASS_BELOW(ClassName, BaseRecord)                                        \
+#define VEXRA_IMPLEMENT_OBJECT_CLASS_BELOW(ClassName, BaseRecord) \
+    VEXRA_IMPLEMENT_OBJECT_CLASS_REGISTRATION(ClassName, BaseRecord, nullptr, nullptr)
+
+// The same for a class with its own class initialisation and clean-up (static InitializeClass and
+// CleanupClass), run by the registry's class passes.
+#define VEXRA_IMPLEMENT_OBJECT_CLASS_WITH_CALLBACKS(ClassName)                                          \
+    VEXRA_IMPLEMENT_OBJECT_CLASS_REGISTRATION(ClassName, Super::GetClassTypeStatic(), &ClassName::InitializeClass, \
+                                              &ClassName::CleanupClass)
+
+#define VEXRA_IMPLEMENT_OBJECT_CLASS_REGISTRATION(ClassName, BaseRecord, Initialize, Cleanup)           \
     constinit ClassType ClassName::ms_ClassType;                                                         \
     ClassRegistration ClassName::MakeRegistration(ClassID classID, bool isAbstract, const char* ns)      \
     {                                                                                                    \
@@ -306,6 +315,8 @@ private:                                                                        
         r.size = static_cast<int32_t>(sizeof(ClassName));                                                \
         r.isAbstract = isAbstract;                                                                       \
         r.destination = &ms_ClassType;                                                                   \
+        r.initializeClass = (Initialize);                                                                \
+        r.cleanupClass = (Cleanup);                                                                      \
         return r;                                                                                        \
     }
 

@@ -15,7 +15,7 @@
 #include "Runtime/Serialize/FieldNameConversion.h"
 #include "Runtime/Serialize/TransferKinds.h"
 
-constinit ClassType RectTransform::ms_ClassType;
+VEXRA_IMPLEMENT_OBJECT_CLASS_WITH_CALLBACKS(RectTransform)
 
 namespace
 {
@@ -36,21 +36,6 @@ void SetRectTransformSpriteQuery(RectTransformSpriteQuery query)
     gSpriteQuery = query;
 }
 
-ClassRegistration RectTransform::MakeRegistration(ClassID classID, bool isAbstract, const char* classNamespace)
-{
-    ClassRegistration r;
-    r.base = Super::GetClassTypeStatic();
-    r.factory = isAbstract ? nullptr : &ProduceObjectOfClass<RectTransform>;
-    r.className = "RectTransform";
-    r.classNamespace = classNamespace;
-    r.classID = classID;
-    r.size = static_cast<int32_t>(sizeof(RectTransform));
-    r.isAbstract = isAbstract;
-    r.destination = &ms_ClassType;
-    r.initializeClass = &RectTransform::InitializeClass;
-    r.cleanupClass = &RectTransform::CleanupClass;
-    return r;
-}
 
 VEXRA_IMPLEMENT_OBJECT_VIRTUAL_TRANSFER(RectTransform)
 

@@ -22,23 +22,8 @@ using TransformMath::Mirror;
 // ---------------------------------------------------------------------------------------------
 // Class
 
-constinit ClassType Transform::ms_ClassType;
+VEXRA_IMPLEMENT_OBJECT_CLASS_WITH_CALLBACKS(Transform)
 
-ClassRegistration Transform::MakeRegistration(ClassID classID, bool isAbstract, const char* classNamespace)
-{
-    ClassRegistration r;
-    r.base = Super::GetClassTypeStatic();
-    r.factory = isAbstract ? nullptr : &ProduceObjectOfClass<Transform>;
-    r.className = "Transform";
-    r.classNamespace = classNamespace;
-    r.classID = classID;
-    r.size = static_cast<int32_t>(sizeof(Transform));
-    r.isAbstract = isAbstract;
-    r.destination = &ms_ClassType;
-    r.initializeClass = &Transform::InitializeClass;
-    r.cleanupClass = &Transform::CleanupClass;
-    return r;
-}
 
 VEXRA_IMPLEMENT_OBJECT_VIRTUAL_TRANSFER(Transform)
 
@@ -563,70 +548,69 @@ Vector3f Transform::GetLocalScale() const
     return IsAttached() ? m_Hierarchy->localTransforms[m_Index].GetScale() : m_LocalScale;
 }
 
-void Transform::SetLocalPosition(const Vector3f& position)
+void Transform::SetLocalPositionImpl(const Vector3f& position, SetterAnnounce announce)
 {
     EnsureHierarchy();
     TransformTRS& trs = m_Hierarchy->localTransforms[m_Index];
     if (SameVector(trs.GetPosition(), position))
         return;
     trs.SetPosition(position);
-    ApplyChange(kTransformChangePosition, kPositionChanged, SetterAnnounce::kAnnounce);
+    ApplyChange(kTransformChangePosition, kPositionChanged, announce);
+}
+
+void Transform::SetLocalRotationImpl(const Quaternionf& rotation, SetterAnnounce announce)
+{
+    EnsureHierarchy();
+    TransformTRS& trs = m_Hierarchy->localTransforms[m_Index];
+    const Quaternionf q = Math::NormalizeRotation(rotation);
+    if (SameRotation(trs.q, q))
+        return;
+    trs.q = q;
+    ApplyChange(kTransformChangePosition | kTransformChangeRotation, kRotationChanged, announce);
+}
+
+void Transform::SetLocalScaleImpl(const Vector3f& scale, SetterAnnounce announce)
+{
+    EnsureHierarchy();
+    TransformTRS& trs = m_Hierarchy->localTransforms[m_Index];
+    if (SameVector(trs.GetScale(), scale))
+        return;
+    trs.SetScale(scale);
+    TransformHierarchy::UpdateTransformType(*m_Hierarchy, m_Index);
+    // An announced scale change also tells the children's positions and rotations moved.
+    const uint32_t messages =
+        announce == SetterAnnounce::kAnnounce ? (kScaleChanged | kRotationChanged | kPositionChanged) : kScaleChanged;
+    ApplyChange(kTransformChangePosition | kTransformChangeRotation | kTransformChangeScale, messages, announce);
+}
+
+void Transform::SetLocalPosition(const Vector3f& position)
+{
+    SetLocalPositionImpl(position, SetterAnnounce::kAnnounce);
 }
 
 void Transform::SetLocalPositionWithoutNotification(const Vector3f& position)
 {
-    EnsureHierarchy();
-    TransformTRS& trs = m_Hierarchy->localTransforms[m_Index];
-    if (SameVector(trs.GetPosition(), position))
-        return;
-    trs.SetPosition(position);
-    ApplyChange(kTransformChangePosition, kPositionChanged, SetterAnnounce::kPending);
+    SetLocalPositionImpl(position, SetterAnnounce::kPending);
 }
 
 void Transform::SetLocalRotation(const Quaternionf& rotation)
 {
-    EnsureHierarchy();
-    TransformTRS& trs = m_Hierarchy->localTransforms[m_Index];
-    const Quaternionf q = Math::NormalizeRotation(rotation);
-    if (SameRotation(trs.q, q))
-        return;
-    trs.q = q;
-    ApplyChange(kTransformChangePosition | kTransformChangeRotation, kRotationChanged, SetterAnnounce::kAnnounce);
+    SetLocalRotationImpl(rotation, SetterAnnounce::kAnnounce);
 }
 
 void Transform::SetLocalRotationWithoutNotification(const Quaternionf& rotation)
 {
-    EnsureHierarchy();
-    TransformTRS& trs = m_Hierarchy->localTransforms[m_Index];
-    const Quaternionf q = Math::NormalizeRotation(rotation);
-    if (SameRotation(trs.q, q))
-        return;
-    trs.q = q;
-    ApplyChange(kTransformChangePosition | kTransformChangeRotation, kRotationChanged, SetterAnnounce::kPending);
+    SetLocalRotationImpl(rotation, SetterAnnounce::kPending);
 }
 
 void Transform::SetLocalScale(const Vector3f& scale)
 {
-    EnsureHierarchy();
-    TransformTRS& trs = m_Hierarchy->localTransforms[m_Index];
-    if (SameVector(trs.GetScale(), scale))
-        return;
-    trs.SetScale(scale);
-    TransformHierarchy::UpdateTransformType(*m_Hierarchy, m_Index);
-    ApplyChange(kTransformChangePosition | kTransformChangeRotation | kTransformChangeScale,
-                kScaleChanged | kRotationChanged | kPositionChanged, SetterAnnounce::kAnnounce);
+    SetLocalScaleImpl(scale, SetterAnnounce::kAnnounce);
 }
 
 void Transform::SetLocalScaleWithoutNotification(const Vector3f& scale)
 {
-    EnsureHierarchy();
-    TransformTRS& trs = m_Hierarchy->localTransforms[m_Index];
-    if (SameVector(trs.GetScale(), scale))
-        return;
-    trs.SetScale(scale);
-    TransformHierarchy::UpdateTransformType(*m_Hierarchy, m_Index);
-    ApplyChange(kTransformChangePosition | kTransformChangeRotation | kTransformChangeScale, kScaleChanged,
-                SetterAnnounce::kPending);
+    SetLocalScaleImpl(scale, SetterAnnounce::kPending);
 }
 
 void Transform::SetLocalTRS(const Vector3f& position, const Quaternionf& rotation, const Vector3f& scale)

@@ -196,6 +196,9 @@ private:
     };
     // Marks the kinds over the subtree and announces (or records) the flags.
     void ApplyChange(uint32_t kinds, uint32_t flags, SetterAnnounce announce);
+    void SetLocalPositionImpl(const Vector3f& position, SetterAnnounce announce);
+    void SetLocalRotationImpl(const Quaternionf& rotation, SetterAnnounce announce);
+    void SetLocalScaleImpl(const Vector3f& scale, SetterAnnounce announce);
     void SetPositionImpl(const Vector3f& position, SetterAnnounce announce);
     void SetRotationImpl(const Quaternionf& rotation, SetterAnnounce announce);
     void SetPositionAndRotationImpl(const Vector3f& position, const Quaternionf& rotation, SetterAnnounce announce);
