@@ -1,14 +1,5 @@
 #include "ScriptingAPI/EngineClasses.h"
 
-#include "Runtime/Core/Threads/ThreadSharedObject.h"
-
-void VexraEngine::AsyncOperation::Finalize()
-{
-    if (m_Ptr != nullptr)
-        static_cast<ThreadSharedObject*>(m_Ptr)->Release();
-    m_Ptr = nullptr;
-}
-
 void RegisterEngineScriptingClasses(cv::Image* image)
 {
     using namespace VexraEngine;
@@ -22,6 +13,9 @@ void RegisterEngineScriptingClasses(cv::Image* image)
     cv::RegisterClass<GameObject>(image);
     cv::RegisterClass<TextAsset>(image);
     cv::RegisterClass<AsyncOperation>(image);
+    cv::RegisterClass<AssetBundle>(image);
+    cv::RegisterClass<AssetBundleCreateRequest>(image);
+    cv::RegisterClass<AssetBundleRequest>(image);
     cv::RegisterClass<Resources>(image);
     cv::RegisterClass<VexraException>(image);
     cv::RegisterClass<SceneManagement::SceneManager>(image);

@@ -67,16 +67,52 @@ public:
     CV_CLASS(TextAsset, Object);
 };
 
-// A running engine operation (a scene load, an unload) as scripts see it. The wrapper holds one
-// reference of the native operation and drops it when it is finalized.
+// --- AsyncOperation and requests ----------------------------------------------------------------
+// A running engine operation (a scene load, an unload, an asset-bundle load) as scripts see it.
+// The handle holds one reference of the native operation; InternalDestroy drops it (once: the
+// field is cleared), and so does the finalizer through it.
 class AsyncOperation : public System::Object
 {
 public:
     void* m_Ptr = nullptr;
+    bool get_isDone();
+    float get_progress();
+    int32_t get_priority();
+    void set_priority(int32_t priority);
+    bool get_allowSceneActivation();
+    void set_allowSceneActivation(bool allow);
+    void InternalDestroy();
     void Finalize();
-    CV_CLASS(AsyncOperation, System::Object, CV_FINALIZER());
+    CV_CLASS(AsyncOperation, System::Object, CV_FINALIZER(),
+             CV_METHODS(get_isDone, get_progress, get_priority, set_priority, get_allowSceneActivation,
+                        set_allowSceneActivation));
 };
 CV_ASSERT_OFFSET(AsyncOperation, m_Ptr, 16)
+
+class AssetBundle final : public Object
+{
+public:
+    CV_CLASS(AssetBundle, Object);
+};
+
+// The load of an asset bundle: assetBundle waits for it on the main thread.
+class AssetBundleCreateRequest final : public AsyncOperation
+{
+public:
+    AssetBundle* get_assetBundle();
+    void DisableCompatibilityChecks();
+    CV_CLASS(AssetBundleCreateRequest, AsyncOperation, CV_METHODS(get_assetBundle, DisableCompatibilityChecks));
+};
+
+// A load of assets from a bundle: asset and allAssets wait for it on the main thread.
+class AssetBundleRequest final : public AsyncOperation
+{
+public:
+    VexraEngine::Object* get_asset();
+    cv::Array<VexraEngine::Object*>* get_allAssets();
+    CV_CLASS(AssetBundleRequest, AsyncOperation, CV_METHODS(get_asset, get_allAssets));
+};
+// --- end of AsyncOperation and requests ----------------------------------------------------------
 
 // Static classes.
 class Resources final : public System::Object

@@ -437,6 +437,19 @@ bool PreloadManager::IsLoadingOrQueued()
     return !m_Pending.empty() || !m_Integrating.empty();
 }
 
+PreloadManagerOperation* PreloadManager::GetOperationHoldingActivation()
+{
+    PreloadManagerOperation* first = nullptr;
+    {
+        Mutex::AutoLock lock(m_QueueMutex);
+        if (m_Integrating.empty())
+            return nullptr;
+        first = m_Integrating[0];
+    }
+    // Only the main thread takes operations off the list, so the first one stays valid here.
+    return first->GetAllowSceneActivation() ? nullptr : first;
+}
+
 void PreloadManager::WaitForAllAsyncOperationsToComplete()
 {
     const int32_t previous = GetThreadPriority();

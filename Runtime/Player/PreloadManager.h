@@ -205,6 +205,9 @@ public:
     // Blocks the main thread until no operation is queued or being loaded.
     void WaitForAllAsyncOperationsToComplete();
     bool IsLoadingOrQueued();
+    // The first operation the thread took when its scene activation is held back, else null:
+    // frame steps complete nothing behind it until its activation is allowed. Main thread.
+    PreloadManagerOperation* GetOperationHoldingActivation();
     // Stops the thread: integrates what it took, joins it, cancels what is still pending.
     void Stop();
 

@@ -146,15 +146,6 @@ RuntimeSceneManager::~RuntimeSceneManager() = default;
 
 namespace
 {
-// The unused-asset collection a single load queues behind itself: it runs once the new scene
-// is in place, so that what only the old world used is freed.
-class UnloadUnusedAssetsOperation : public PreloadManagerOperation
-{
-public:
-    void Perform() override { SetProgress(1.0f); }
-    void IntegrateMainThread() override { UnloadUnusedAssets(true); }
-};
-
 void ReportUnknownScene(const core::string& name, int32_t buildIndex)
 {
     if (buildIndex >= 0)
@@ -217,12 +208,10 @@ LoadSceneOperation* RuntimeSceneManager::LoadSceneAsync(const core::string& path
         *scene, inData(fileName.empty() ? path : fileName), sharedAssets, mode, mustCompleteNextFrame);
     PreloadManager& preload = GetPreloadManager();
     preload.AddToQueue(operation);
+    // A single load queues the unused-asset collection behind itself: it runs once the new scene
+    // is in place, so that what only the old world used is freed.
     if (mode == kSceneLoadSingle)
-    {
-        UnloadUnusedAssetsOperation* unload = VEXRA_NEW(UnloadUnusedAssetsOperation, MemLabel::Manager)();
-        preload.AddToQueue(unload);
-        unload->Release();
-    }
+        CreateUnloadUnusedAssetsOperation(true)->Release();
     return operation;
 }
 

@@ -3,6 +3,7 @@
 #include <cstring>
 #include <unordered_map>
 
+#include "Runtime/Core/Allocator/MemoryManager.h"
 #include "Runtime/Core/Startup/Log.h"
 #include "Runtime/Core/Utilities/Time.h"
 #include "Runtime/Mono/ScriptingAPI.h"
@@ -13,6 +14,7 @@
 #include "Runtime/Objects/Transform/Transform.h"
 #include "Runtime/Objects/TypeRegistry.h"
 #include "Runtime/Player/GlobalCallbacks.h"
+#include "Runtime/Player/PreloadManager.h"
 #include "Runtime/Serialize/RemapPPtrTransfer.h"
 
 namespace
@@ -265,4 +267,33 @@ int32_t UnloadUnusedAssets(bool includeScriptReferences)
 {
     UnusedAssetCollector collector(includeScriptReferences);
     return collector.Run();
+}
+
+namespace
+{
+class UnloadUnusedAssetsOperation : public PreloadManagerOperation
+{
+public:
+    explicit UnloadUnusedAssetsOperation(bool includeScriptReferences) : m_IncludeScriptReferences(includeScriptReferences)
+    {
+    }
+    void Perform() override {}
+    void IntegrateMainThread() override
+    {
+        UnloadUnusedAssets(m_IncludeScriptReferences);
+        SetProgress(1.0f);
+    }
+    bool ThreadMayContinue() override { return false; }
+
+private:
+    bool m_IncludeScriptReferences;
+};
+}  // namespace
+
+AsyncOperation* CreateUnloadUnusedAssetsOperation(bool includeScriptReferences)
+{
+    UnloadUnusedAssetsOperation* operation =
+        VEXRA_NEW(UnloadUnusedAssetsOperation, MemLabel::Manager)(includeScriptReferences);
+    GetPreloadManager().AddToQueue(operation);
+    return operation;
 }

@@ -7,6 +7,7 @@
 
 #include "Runtime/Core/Containers/DynamicArray.h"
 
+class AsyncOperation;
 class UnusedAssetCollector;
 
 class GarbageCollectorState
@@ -37,3 +38,9 @@ void SetAssetBundleKeptObjectsQuery(AssetBundleKeptObjectsQuery query);
 // kept. Prints "Unloading %d unused Assets ..." and the phase timings. Returns the number of
 // objects destroyed.
 int32_t UnloadUnusedAssets(bool includeScriptReferences = true);
+
+// A collection as an asynchronous operation, queued on the preload manager: the loading thread
+// stays idle until the main thread has run the collection (with the flag as above) as the
+// operation's integration, so no object is read while unmarked ones are destroyed. The progress
+// reaches 1 once the collection has run. The caller owns one reference.
+AsyncOperation* CreateUnloadUnusedAssetsOperation(bool includeScriptReferences);
