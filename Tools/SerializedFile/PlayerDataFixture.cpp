@@ -1,6 +1,7 @@
 #include "Tools/SerializedFile/PlayerDataFixture.h"
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 #include "Runtime/Core/Containers/Format.h"
@@ -8,6 +9,7 @@
 #include "Runtime/Core/Utilities/FileUtilities.h"
 #include "Runtime/Core/Utilities/PathNameUtility.h"
 #include "Runtime/Core/Utilities/VersionNumber.h"
+#include "Runtime/Files/FileSystem.h"
 #include "Runtime/Objects/BaseObject.h"
 #include "Runtime/Objects/GameObject.h"
 #include "Runtime/Objects/GameObjectUtility.h"
@@ -16,6 +18,7 @@
 #include "Runtime/Objects/Transform/Transform.h"
 #include "Runtime/Objects/TypeRegistry.h"
 #include "Runtime/Player/BuildSettings.h"
+#include "Runtime/Serialize/PathNamePersistentManager.h"
 #include "Tools/SerializedFile/SerializedFileWriter.h"
 
 namespace
@@ -227,4 +230,36 @@ bool WriteSampleBundle(const core::string& sources, const core::string& bundle, 
             return false;
     }
     return true;
+}
+
+bool SampleBundleFolder::Create(const core::string& sources, core::string& error)
+{
+    ownFileSystem = GetFileSystem() == nullptr;
+    if (ownFileSystem)
+        CreateFileSystem();
+    CreatePersistentManager();
+    char pattern[] = "/tmp/vexra-bundle-XXXXXX";
+    if (mkdtemp(pattern) == nullptr)
+    {
+        error = "Cannot create a folder under /tmp";
+        return false;
+    }
+    folder = pattern;
+    return WriteSampleBundle(sources, folder, error);
+}
+
+void SampleBundleFolder::Remove()
+{
+    DestroyPersistentManager();
+    if (ownFileSystem)
+        DestroyFileSystem();
+    ownFileSystem = false;
+    if (!folder.empty())
+        DeleteFileOrDirectory(folder);
+    folder.clear();
+}
+
+core::string SampleBundleFolder::Data(const char* file) const
+{
+    return AppendPathName(AppendPathName(folder, core::string("Data")), core::string(file));
 }

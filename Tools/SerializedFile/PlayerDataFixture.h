@@ -14,3 +14,19 @@ bool WritePlayerDataFixture(const core::string& folder, core::string& error);
 // a line: "name" or "name parent"; "#" starts a comment) with its "sharedassetsN.assets", and
 // <bundle>/Managed for the scripting runtime.
 bool WriteSampleBundle(const core::string& sources, const core::string& bundle, core::string& error);
+
+// The sample bundle written into a fresh folder under /tmp for a test, read through the file
+// system (created here when there is none) and a new persistent manager.
+struct SampleBundleFolder
+{
+    // False (with the reason in error) when the folder or a file cannot be written.
+    bool Create(const core::string& sources, core::string& error);
+    // Once the objects loaded from it are gone: the persistent manager, the file system when it
+    // was made here, and the folder.
+    void Remove();
+    // <folder>/Data/<file>, as the persistent manager names the bundle's files.
+    core::string Data(const char* file) const;
+
+    core::string folder;
+    bool ownFileSystem = false;
+};

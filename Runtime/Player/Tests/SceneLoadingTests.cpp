@@ -1,13 +1,11 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
-#include <cstdlib>
 #include <string>
 
 #include "Runtime/Core/Startup/LogCapture.h"
 #include "Runtime/Core/Threads/Thread.h"
 #include "Runtime/Core/Utilities/FileUtilities.h"
-#include "Runtime/Files/FileSystem.h"
 #include "Runtime/Objects/GameObject.h"
 #include "Runtime/Objects/ObjectDestruction.h"
 #include "Runtime/Objects/Transform/Transform.h"
@@ -36,28 +34,16 @@ protected:
     void SetUp() override
     {
         PlayerClassesTest::SetUp();
-        m_OwnFileSystem = GetFileSystem() == nullptr;
-        if (m_OwnFileSystem)
-            CreateFileSystem();
-        CreatePersistentManager();
-        char pattern[] = "/tmp/vexra-scenes-XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        m_Bundle = pattern;
         core::string error;
-        ASSERT_TRUE(WriteSampleBundle(core::string(VEXRA_SOURCE_DIR "/Samples/Bundle"), core::string(m_Bundle.c_str()),
-                                      error))
-            << error.c_str();
+        ASSERT_TRUE(m_Bundle.Create(core::string(VEXRA_SOURCE_DIR "/Samples/Bundle"), error)) << error.c_str();
     }
     void TearDown() override
     {
         ReleasePreloadManager();
         GetRuntimeSceneManager().UnloadAllScenes();
         DestroyAllObjectsForTest();
-        DestroyPersistentManager();
+        m_Bundle.Remove();
         PlayerClassesTest::TearDown();
-        if (m_OwnFileSystem)
-            DestroyFileSystem();
-        std::system(("rm -rf '" + m_Bundle + "'").c_str());
     }
     static void DestroyAllObjectsForTest()
     {
@@ -70,7 +56,7 @@ protected:
             if (Object* object = Object::IDToPointer(id))
                 DestroyObject(object);
     }
-    core::string Data(const char* file) const { return core::string((m_Bundle + "/Data/" + file).c_str()); }
+    core::string Data(const char* file) const { return m_Bundle.Data(file); }
     LoadSceneOperation* Load(const char* level, const char* shared, int32_t mode, int32_t buildIndex)
     {
         return GetRuntimeSceneManager().LoadSceneAsync(core::string(level), Data(level), Data(shared), buildIndex,
@@ -87,8 +73,7 @@ protected:
         }
         return frames;
     }
-    std::string m_Bundle;
-    bool m_OwnFileSystem = false;
+    SampleBundleFolder m_Bundle;
 };
 }  // namespace
 

@@ -1,0 +1,396 @@
+#include <set>
+#include <string>
+
+#include "Bindings/AsyncOperationBindings.h"
+#include "Bindings/Tests/BindingsTestFixture.h"
+#include "Runtime/Core/Threads/Thread.h"
+#include "Runtime/Files/AssetBundles/AssetBundle.h"
+#include "Runtime/Files/AssetBundles/AssetBundleLoadAssetOperation.h"
+#include "Runtime/Files/AssetBundles/AssetBundleLoadFromAsyncOperation.h"
+#include "Runtime/Mono/CoreScriptingClasses.h"
+#include "Runtime/Player/LoadSceneOperation.h"
+#include "Runtime/Player/RuntimeSceneManager.h"
+#include "Tools/SerializedFile/PlayerDataFixture.h"
+
+namespace
+{
+// An operation that records its destruction.
+class CountedOperation : public PreloadManagerOperation
+{
+public:
+    explicit CountedOperation(int* destroyed) : m_Destroyed(destroyed) {}
+    ~CountedOperation() override { ++*m_Destroyed; }
+    void Perform() override {}
+
+private:
+    int* m_Destroyed;
+};
+
+// A bundle load whose integration makes an empty bundle object, as a loaded archive would.
+class EmptyBundleLoad : public AssetBundleLoadFromAsyncOperation
+{
+public:
+    EmptyBundleLoad() : AssetBundleLoadFromAsyncOperation(core::string("textures.bundle")) {}
+    void IntegrateMainThread() override
+    {
+        AssetBundle* bundle = Object::Produce<AssetBundle>();
+        SetAssetBundleInstanceID(bundle->GetInstanceID());
+    }
+};
+
+class AsyncOperationBindingsTest : public BindingsTest
+{
+protected:
+    void TearDown() override
+    {
+        ReleasePreloadManager();
+        BindingsTest::TearDown();
+    }
+    static ScriptingObject* Handle(ScriptingClassPtr klass, AsyncOperation* operation)
+    {
+        operation->Retain();   // the test keeps its own reference
+        return NewAsyncOperationHandle(klass, operation);
+    }
+    static void* Field(ScriptingObject* handle) { return static_cast<VexraEngine::AsyncOperation*>(handle)->m_Ptr; }
+};
+
+// The sample bundle's scenes, loaded from its data folder.
+class SceneRequestBindingsTest : public AsyncOperationBindingsTest
+{
+protected:
+    void SetUp() override
+    {
+        AsyncOperationBindingsTest::SetUp();
+        AllObjects(m_Before);
+        core::string error;
+        ASSERT_TRUE(m_Bundle.Create(core::string(VEXRA_SOURCE_DIR "/Samples/Bundle"), error)) << error.c_str();
+    }
+    void TearDown() override
+    {
+        ReleasePreloadManager();
+        GetRuntimeSceneManager().UnloadAllScenes();
+        // Everything the loads made goes, the shared assets too.
+        std::set<int32_t> after;
+        AllObjects(after);
+        for (int32_t id : after)
+            if (m_Before.count(id) == 0)
+                m_Made.push_back(id);
+        AsyncOperationBindingsTest::TearDown();
+        m_Bundle.Remove();
+    }
+    // An additive load of level0 whose activation is held back, read to its 0.9.
+    LoadSceneOperation* HeldSceneLoad()
+    {
+        LoadSceneOperation* operation =
+            GetRuntimeSceneManager().LoadSceneAsync(core::string("level0"), m_Bundle.Data("level0"),
+                                                    m_Bundle.Data("sharedassets0.assets"), 0, kSceneLoadAdditive, false);
+        operation->SetAllowSceneActivation(false);
+        return operation;
+    }
+    static void Frames(int count)
+    {
+        for (int frame = 0; frame < count; ++frame)
+        {
+            GetPreloadManager().UpdatePreloading();
+            Thread::Sleep(0.001);
+        }
+    }
+    static void AllObjects(std::set<int32_t>& ids)
+    {
+        dynamic_array<Object*, alignof(Object*)> objects(MemLabel::TempAlloc);
+        Object::FindAllObjectsOfType(GetObjectClassType(), objects);
+        for (Object* object : objects)
+            ids.insert(object->GetInstanceID());
+    }
+    SampleBundleFolder m_Bundle;
+    std::set<int32_t> m_Before;
+};
+}  // namespace
+
+TEST_F(AsyncOperationBindingsTest, HandlesWithoutAnOperationRaiseGetRefAndInternalDestroyIgnoresThem)
+{
+    const CoreScriptingClasses& classes = GetCoreScriptingClasses();
+    ScriptingObject* released = Scripting::NewObjectNoException(classes.asyncOperation);
+    ScriptingObject* bundleRequest = Scripting::NewObjectNoException(classes.assetBundleCreateRequest);
+    ScriptingObject* assetRequest = Scripting::NewObjectNoException(classes.assetBundleRequest);
+    ASSERT_NE(bundleRequest, nullptr);
+    ASSERT_NE(assetRequest, nullptr);
+    for (ScriptingObject* handle : {static_cast<ScriptingObject*>(nullptr), released})
+    {
+        ICall_AsyncOperation_InternalDestroy(handle);
+        EXPECT_MANAGED_THROW(ICall_AsyncOperation_get_isDone(handle), System::NullReferenceException, "GetRef");
+        EXPECT_MANAGED_THROW(ICall_AsyncOperation_get_progress(handle), System::NullReferenceException, "GetRef");
+        EXPECT_MANAGED_THROW(ICall_AsyncOperation_get_priority(handle), System::NullReferenceException, "GetRef");
+        EXPECT_MANAGED_THROW(ICall_AsyncOperation_set_priority(handle, int32_t(1)), System::NullReferenceException,
+                             "GetRef");
+        EXPECT_MANAGED_THROW(ICall_AsyncOperation_get_allowSceneActivation(handle), System::NullReferenceException,
+                             "GetRef");
+        EXPECT_MANAGED_THROW(ICall_AsyncOperation_set_allowSceneActivation(handle, int32_t(1)),
+                             System::NullReferenceException, "GetRef");
+    }
+    for (ScriptingObject* handle : {static_cast<ScriptingObject*>(nullptr), bundleRequest})
+    {
+        EXPECT_MANAGED_THROW(ICall_AssetBundleCreateRequest_get_assetBundle(handle), System::NullReferenceException,
+                             "GetRef");
+        EXPECT_MANAGED_THROW(ICall_AssetBundleCreateRequest_DisableCompatibilityChecks(handle),
+                             System::NullReferenceException, "GetRef");
+    }
+    for (ScriptingObject* handle : {static_cast<ScriptingObject*>(nullptr), assetRequest})
+    {
+        EXPECT_MANAGED_THROW(ICall_AssetBundleRequest_get_asset(handle), System::NullReferenceException, "GetRef");
+        EXPECT_MANAGED_THROW(ICall_AssetBundleRequest_get_allAssets(handle), System::NullReferenceException, "GetRef");
+    }
+    // The managed properties go through the same calls.
+    EXPECT_MANAGED_THROW(static_cast<VexraEngine::AsyncOperation*>(released)->get_isDone(),
+                         System::NullReferenceException, "GetRef");
+}
+
+TEST_F(AsyncOperationBindingsTest, TheHandleReleasesItsReferenceExactlyOnce)
+{
+    int destroyed = 0;
+    CountedOperation* operation = VEXRA_NEW(CountedOperation, MemLabel::Manager)(&destroyed);
+    ScriptingObject* handle = Handle(GetCoreScriptingClasses().asyncOperation, operation);
+    ASSERT_EQ(Field(handle), static_cast<void*>(static_cast<AsyncOperation*>(operation)));
+    EXPECT_EQ(operation->GetRefCount(), 2);
+
+    // A script's own InternalDestroy, then the finalizer, then another call: one release.
+    ICall_AsyncOperation_InternalDestroy(handle);
+    EXPECT_EQ(Field(handle), nullptr);
+    EXPECT_EQ(operation->GetRefCount(), 1);
+    static_cast<VexraEngine::AsyncOperation*>(handle)->Finalize();
+    ICall_AsyncOperation_InternalDestroy(handle);
+    EXPECT_EQ(operation->GetRefCount(), 1);
+    EXPECT_EQ(destroyed, 0);
+
+    // A handle left to the finalizer releases the last reference.
+    ScriptingObject* other = NewAsyncOperationHandle(GetCoreScriptingClasses().asyncOperation, operation);
+    static_cast<VexraEngine::AsyncOperation*>(other)->Finalize();
+    EXPECT_EQ(destroyed, 1);
+    static_cast<VexraEngine::AsyncOperation*>(other)->Finalize();
+    EXPECT_EQ(destroyed, 1);
+}
+
+TEST_F(AsyncOperationBindingsTest, PropertiesForwardToTheOperationAndANegativePriorityIsLoggedAsZero)
+{
+    int destroyed = 0;
+    CountedOperation* operation = VEXRA_NEW(CountedOperation, MemLabel::Manager)(&destroyed);
+    operation->SetProgress(0.25f);
+    ScriptingObject* handle = Handle(GetCoreScriptingClasses().asyncOperation, operation);
+    auto* managed = static_cast<VexraEngine::AsyncOperation*>(handle);
+    EXPECT_EQ(ICall_AsyncOperation_get_isDone(handle), 0);
+    EXPECT_FLOAT_EQ(managed->get_progress(), 0.25f);
+    // The base operation always allows activation and ignores the setter.
+    managed->set_allowSceneActivation(false);
+    EXPECT_EQ(ICall_AsyncOperation_get_allowSceneActivation(handle), 1);
+
+    struct Case
+    {
+        int32_t set;
+        int32_t stored;
+        bool logged;
+    };
+    const Case cases[] = {{7, 7, false}, {-5, 0, true}, {0, 0, false}, {INT32_MIN, 0, true}};
+    for (const Case& c : cases)
+    {
+        LogCapture capture;
+        operation->SetPriority(99);
+        ICall_AsyncOperation_set_priority(handle, c.set);
+        EXPECT_EQ(ICall_AsyncOperation_get_priority(handle), c.stored) << c.set;
+        EXPECT_EQ(managed->get_priority(), c.stored);
+        ASSERT_EQ(capture.Count(), c.logged ? 1u : 0u) << c.set;
+        if (c.logged)
+        {
+            EXPECT_EQ(capture.Messages()[0].message, "Priority can't be set to negative value");
+            EXPECT_EQ(capture.Messages()[0].mode, 1u);
+            EXPECT_EQ(capture.Messages()[0].instanceID, 0);
+        }
+    }
+    operation->SetState(kPreloadDone);
+    EXPECT_TRUE(managed->get_isDone());
+    ICall_AsyncOperation_InternalDestroy(handle);
+    operation->Release();
+    EXPECT_EQ(destroyed, 1);
+}
+
+TEST_F(AsyncOperationBindingsTest, AssetBundleRequestsWaitAndReturnTheBundle)
+{
+    EmptyBundleLoad* load = VEXRA_NEW(EmptyBundleLoad, MemLabel::Manager)();
+    ScriptingObject* handle = Handle(GetCoreScriptingClasses().assetBundleCreateRequest, load);
+    EXPECT_TRUE(load->GetEnableCompatibilityChecks());
+    ICall_AssetBundleCreateRequest_DisableCompatibilityChecks(handle);
+    EXPECT_FALSE(load->GetEnableCompatibilityChecks());
+
+    GetPreloadManager().AddToQueue(load);
+    auto* request = static_cast<VexraEngine::AssetBundleCreateRequest*>(handle);
+    VexraEngine::AssetBundle* bundle = request->get_assetBundle();
+    EXPECT_TRUE(load->IsDone());
+    ASSERT_NE(bundle, nullptr);
+    Object* native = Native(bundle);
+    ASSERT_NE(native, nullptr);
+    EXPECT_EQ(native->GetInstanceID(), load->GetAssetBundleInstanceID());
+    EXPECT_EQ(Scripting::GetObjectClass(bundle), VexraEngine::AssetBundle::StaticClass());
+    m_Made.push_back(native->GetInstanceID());
+    // Done: the same bundle at once.
+    EXPECT_EQ(ICall_AssetBundleCreateRequest_get_assetBundle(handle), bundle);
+
+    // A load that failed before it was integrated counts as done: null without waiting.
+    EmptyBundleLoad* failed = VEXRA_NEW(EmptyBundleLoad, MemLabel::Manager)();
+    failed->SetResultCode(kAssetBundleLoadNotAnAssetBundle);
+    failed->SetResultCode(kAssetBundleLoadInvalidCrc);
+    EXPECT_EQ(failed->GetResultCode(), uint32_t(kAssetBundleLoadNotAnAssetBundle));
+    ScriptingObject* failedHandle = NewAsyncOperationHandle(GetCoreScriptingClasses().assetBundleCreateRequest, failed);
+    EXPECT_EQ(ICall_AssetBundleCreateRequest_get_assetBundle(failedHandle), nullptr);
+    EXPECT_EQ(ICall_AsyncOperation_get_isDone(failedHandle), 1);
+    ICall_AsyncOperation_InternalDestroy(failedHandle);
+
+    ICall_AsyncOperation_InternalDestroy(handle);
+    load->Release();
+}
+
+TEST_F(AsyncOperationBindingsTest, AssetRequestsKeepTheLoadedObjectsOfTheRequestedClassInOrder)
+{
+    GameObject* gameObject = MakeGameObject("Crate");
+    Object* text = Object::Produce(FindTypeByName("TextAsset"), 0, MemLabel::BaseObject, kCreateObjectDefault);
+    m_Made.push_back(text->GetInstanceID());
+    GameObject* gone = MakeGameObject("Gone");
+    const int32_t goneID = gone->GetInstanceID();
+    DestroyObject(gone);
+    Transform& transform = TransformOf(gameObject);
+
+    struct Case
+    {
+        ScriptingClassPtr requested;
+        std::vector<Object*> expected;
+    };
+    const Case cases[] = {
+        {VexraEngine::Object::StaticClass(), {text, gameObject, &transform}},
+        {VexraEngine::Component::StaticClass(), {&transform}},
+        {VexraEngine::GameObject::StaticClass(), {gameObject}},
+        {VexraEngine::MonoBehaviour::StaticClass(), {}},
+        {nullptr, {}},
+    };
+    for (const Case& c : cases)
+    {
+        AssetBundleLoadAssetOperation* load = VEXRA_NEW(AssetBundleLoadAssetOperation, MemLabel::Manager)(c.requested);
+        for (int32_t id : {text->GetInstanceID(), goneID, 0, gameObject->GetInstanceID(), transform.GetInstanceID()})
+            load->AddLoadedInstanceID(id);
+        // Queued and not done: the request waits for every queued operation first.
+        GetPreloadManager().AddToQueue(load);
+        ScriptingObject* handle = Handle(GetCoreScriptingClasses().assetBundleRequest, load);
+        ScriptingObject* first = ICall_AssetBundleRequest_get_asset(handle);
+        EXPECT_TRUE(load->IsDone());
+        EXPECT_EQ(first != nullptr ? Native(first) : nullptr, c.expected.empty() ? nullptr : c.expected[0]);
+
+        ScriptingArrayPtr all = static_cast<VexraEngine::AssetBundleRequest*>(handle)->get_allAssets();
+        ASSERT_NE(all, nullptr);
+        EXPECT_EQ(Scripting::GetObjectClass(all), Scripting::GetArrayClass(VexraEngine::Object::StaticClass(), 1));
+        ASSERT_EQ(ScriptingArray::GetLength(all), c.expected.size());
+        for (size_t i = 0; i < c.expected.size(); ++i)
+            EXPECT_EQ(Native(ScriptingArray::GetObjectElement(all, static_cast<int32_t>(i))), c.expected[i]) << i;
+        ICall_AsyncOperation_InternalDestroy(handle);
+        load->Release();
+    }
+}
+
+TEST_F(AsyncOperationBindingsTest, UnloadUnusedAssetsReturnsAHandleOverTheQueuedCollection)
+{
+    Object* unused = Object::Produce(FindTypeByName("TextAsset"), 0, MemLabel::BaseObject, kCreateObjectDefault);
+    const int32_t unusedID = unused->GetInstanceID();
+    m_Made.push_back(unusedID);
+
+    LogCapture capture;
+    ScriptingObject* handle = ICall_Resources_UnloadUnusedAssets();
+    ASSERT_NE(handle, nullptr);
+    EXPECT_EQ(Scripting::GetObjectClass(handle), GetCoreScriptingClasses().asyncOperation);
+    auto* managed = static_cast<VexraEngine::AsyncOperation*>(handle);
+    EXPECT_FALSE(managed->get_isDone());
+    EXPECT_FLOAT_EQ(managed->get_progress(), 0.0f);
+    EXPECT_NE(Object::IDToPointer(unusedID), nullptr);
+
+    for (int frame = 0; frame < 3000 && !managed->get_isDone(); ++frame)
+    {
+        GetPreloadManager().UpdatePreloading();
+        Thread::Sleep(0.001);
+    }
+    ASSERT_TRUE(managed->get_isDone());
+    EXPECT_FLOAT_EQ(managed->get_progress(), 1.0f);
+    EXPECT_EQ(Object::IDToPointer(unusedID), nullptr);
+    EXPECT_NE(capture.Console().find("\nUnloading 1 unused Assets to reduce memory usage."), std::string::npos)
+        << capture.Console();
+    ICall_AsyncOperation_InternalDestroy(handle);
+}
+
+TEST_F(SceneRequestBindingsTest, AHeldSceneLoadStaysAtNinetyPercentUntilScriptsAllowIt)
+{
+    LoadSceneOperation* operation = HeldSceneLoad();
+    ScriptingObject* handle = NewAsyncOperationHandle(GetCoreScriptingClasses().asyncOperation, operation);
+    auto* managed = static_cast<VexraEngine::AsyncOperation*>(handle);
+    EXPECT_EQ(ICall_AsyncOperation_get_allowSceneActivation(handle), 0);
+    for (int i = 0; i < 3000 && managed->get_progress() < 0.9f; ++i)
+        Frames(1);
+    Frames(20);
+    EXPECT_FALSE(managed->get_isDone());
+    EXPECT_FLOAT_EQ(managed->get_progress(), 0.9f);
+
+    managed->set_allowSceneActivation(true);
+    EXPECT_TRUE(managed->get_allowSceneActivation());
+    Frames(1);
+    EXPECT_TRUE(managed->get_isDone());
+    EXPECT_FLOAT_EQ(managed->get_progress(), 1.0f);
+    ICall_AsyncOperation_InternalDestroy(handle);
+}
+
+TEST_F(SceneRequestBindingsTest, ABundleWaitBehindAHeldSceneLoadFailsInsteadOfHanging)
+{
+    LoadSceneOperation* scene = HeldSceneLoad();
+    scene->Retain();
+    ScriptingObject* sceneHandle = NewAsyncOperationHandle(GetCoreScriptingClasses().asyncOperation, scene);
+    EmptyBundleLoad* load = VEXRA_NEW(EmptyBundleLoad, MemLabel::Manager)();
+    GetPreloadManager().AddToQueue(load);
+    ScriptingObject* handle = Handle(GetCoreScriptingClasses().assetBundleCreateRequest, load);
+
+    LogCapture capture;
+    EXPECT_EQ(ICall_AssetBundleCreateRequest_get_assetBundle(handle), nullptr);
+    ASSERT_EQ(capture.Count(), 1u);
+    EXPECT_EQ(capture.Messages()[0].message,
+              "The AssetBundle 'textures.bundle' can't be waited for: the load of 'level0' queued before it waits for "
+              "allowSceneActivation and holds back every load behind it. assetBundle returns null.");
+    EXPECT_EQ(capture.Messages()[0].mode, 1u);
+    EXPECT_EQ(capture.Messages()[0].instanceID, 0);
+    // Neither load was forced: the scene still waits (the wait may end before it is read through:
+    // it cannot complete either way), the bundle load is still queued.
+    EXPECT_FALSE(scene->IsDone());
+    EXPECT_LT(scene->GetProgress(), 1.0f);
+    EXPECT_FALSE(load->IsDone());
+
+    // Once the scene may activate, the same request waits the bundle out.
+    ICall_AsyncOperation_set_allowSceneActivation(sceneHandle, int32_t(1));
+    ScriptingObject* bundle = ICall_AssetBundleCreateRequest_get_assetBundle(handle);
+    ASSERT_NE(bundle, nullptr);
+    m_Made.push_back(Native(bundle)->GetInstanceID());
+    EXPECT_TRUE(scene->IsDone());
+    EXPECT_EQ(capture.Count(), 1u);
+    ICall_AsyncOperation_InternalDestroy(handle);
+    ICall_AsyncOperation_InternalDestroy(sceneHandle);
+    load->Release();
+    scene->Release();
+}
+
+TEST_F(SceneRequestBindingsTest, AnAssetRequestBehindAHeldSceneLoadCompletesEverythingQueued)
+{
+    // The request waits as synchronous loads do: every queued operation is integrated, the held
+    // scene included.
+    LoadSceneOperation* scene = HeldSceneLoad();
+    GameObject* gameObject = MakeGameObject("Crate");
+    AssetBundleLoadAssetOperation* load =
+        VEXRA_NEW(AssetBundleLoadAssetOperation, MemLabel::Manager)(VexraEngine::GameObject::StaticClass());
+    load->AddLoadedInstanceID(gameObject->GetInstanceID());
+    GetPreloadManager().AddToQueue(load);
+    ScriptingObject* handle = NewAsyncOperationHandle(GetCoreScriptingClasses().assetBundleRequest, load);
+    ScriptingObject* asset = ICall_AssetBundleRequest_get_asset(handle);
+    ASSERT_NE(asset, nullptr);
+    EXPECT_EQ(Native(asset), gameObject);
+    EXPECT_TRUE(scene->IsDone());
+    ICall_AsyncOperation_InternalDestroy(handle);
+    scene->Release();
+}
