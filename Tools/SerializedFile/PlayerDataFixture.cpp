@@ -251,12 +251,12 @@ bool SampleBundleFolder::Create(const core::string& sources, core::string& error
 void SampleBundleFolder::Remove()
 {
     DestroyPersistentManager();
-    if (ownFileSystem)
-        DestroyFileSystem();
-    ownFileSystem = false;
     if (!folder.empty())
         DeleteFileOrDirectory(folder);
     folder.clear();
+    if (ownFileSystem)
+        DestroyFileSystem();
+    ownFileSystem = false;
 }
 
 core::string SampleBundleFolder::Data(const char* file) const
