@@ -1,6 +1,8 @@
 #include <set>
 #include <string>
 
+#include <unistd.h>
+
 #include "Bindings/AsyncOperationBindings.h"
 #include "Bindings/Tests/BindingsTestFixture.h"
 #include "Runtime/Core/Threads/Thread.h"
@@ -8,6 +10,8 @@
 #include "Runtime/Files/AssetBundles/AssetBundleLoadAssetOperation.h"
 #include "Runtime/Files/AssetBundles/AssetBundleLoadFromAsyncOperation.h"
 #include "Runtime/Mono/CoreScriptingClasses.h"
+#include "Runtime/Objects/ManagerContext.h"
+#include "Runtime/Player/BuildSettings.h"
 #include "Runtime/Player/LoadSceneOperation.h"
 #include "Runtime/Player/RuntimeSceneManager.h"
 #include "Tools/SerializedFile/PlayerDataFixture.h"
@@ -64,6 +68,14 @@ protected:
         AllObjects(m_Before);
         core::string error;
         ASSERT_TRUE(m_Bundle.Create(core::string(VEXRA_SOURCE_DIR "/Samples/Bundle"), error)) << error.c_str();
+        // As the player runs: in its data folder, with the build settings listing the scenes.
+        ASSERT_NE(getcwd(m_PreviousFolder, sizeof(m_PreviousFolder)), nullptr);
+        ASSERT_EQ(chdir(m_Bundle.Data("").c_str()), 0);
+        m_BuildSettings = Object::Produce<BuildSettings>();
+        m_BuildSettings->EditScenes().push_back(core::string("Assets/level0.scene"));
+        m_BuildSettings->EditScenes().push_back(core::string("Assets/level1.scene"));
+        m_BuildSettings->AwakeFromLoad(kDidLoadFromDisk);
+        SetGameManager(kBuildSettings, m_BuildSettings);
     }
     void TearDown() override
     {
@@ -75,17 +87,23 @@ protected:
         for (int32_t id : after)
             if (m_Before.count(id) == 0)
                 m_Made.push_back(id);
+        SetGameManager(kBuildSettings, nullptr);
         AsyncOperationBindingsTest::TearDown();
         m_Bundle.Remove();
+        EXPECT_EQ(chdir(m_PreviousFolder), 0);
     }
-    // An additive load of level0 whose activation is held back, read to its 0.9.
-    LoadSceneOperation* HeldSceneLoad()
+    // A script's additive load of level0 with its activation held back: the handle, with the
+    // operation in its field (the handle's reference; the test takes one more).
+    ScriptingObject* HeldSceneLoad(LoadSceneOperation*& operation)
     {
-        LoadSceneOperation* operation =
-            GetRuntimeSceneManager().LoadSceneAsync(core::string("level0"), m_Bundle.Data("level0"),
-                                                    m_Bundle.Data("sharedassets0.assets"), 0, kSceneLoadAdditive, false);
-        operation->SetAllowSceneActivation(false);
-        return operation;
+        ScriptingObject* handle = ICall_SceneManager_LoadSceneAsyncNameIndexInternal(cv::Str("level0").Get(), -1, 1, 0);
+        EXPECT_NE(handle, nullptr);
+        if (handle == nullptr)
+            return nullptr;
+        ICall_AsyncOperation_set_allowSceneActivation(handle, int32_t(0));
+        operation = static_cast<LoadSceneOperation*>(static_cast<AsyncOperation*>(Field(handle)));
+        operation->Retain();
+        return handle;
     }
     static void Frames(int count)
     {
@@ -104,6 +122,8 @@ protected:
     }
     SampleBundleFolder m_Bundle;
     std::set<int32_t> m_Before;
+    char m_PreviousFolder[4096] = {};
+    BuildSettings* m_BuildSettings = nullptr;
 };
 }  // namespace
 
@@ -322,29 +342,36 @@ TEST_F(AsyncOperationBindingsTest, UnloadUnusedAssetsReturnsAHandleOverTheQueued
 
 TEST_F(SceneRequestBindingsTest, AHeldSceneLoadStaysAtNinetyPercentUntilScriptsAllowIt)
 {
-    LoadSceneOperation* operation = HeldSceneLoad();
-    ScriptingObject* handle = NewAsyncOperationHandle(GetCoreScriptingClasses().asyncOperation, operation);
+    LoadSceneOperation* operation = nullptr;
+    ScriptingObject* handle = HeldSceneLoad(operation);
+    ASSERT_NE(handle, nullptr);
     auto* managed = static_cast<VexraEngine::AsyncOperation*>(handle);
-    EXPECT_EQ(ICall_AsyncOperation_get_allowSceneActivation(handle), 0);
+    EXPECT_FALSE(managed->get_allowSceneActivation());
     for (int i = 0; i < 3000 && managed->get_progress() < 0.9f; ++i)
         Frames(1);
     Frames(20);
     EXPECT_FALSE(managed->get_isDone());
     EXPECT_FLOAT_EQ(managed->get_progress(), 0.9f);
+    ASSERT_NE(operation->GetScene(), nullptr);
+    EXPECT_EQ(operation->GetScene()->GetLoadState(), kSceneLoading);
 
     managed->set_allowSceneActivation(true);
     EXPECT_TRUE(managed->get_allowSceneActivation());
     Frames(1);
     EXPECT_TRUE(managed->get_isDone());
     EXPECT_FLOAT_EQ(managed->get_progress(), 1.0f);
+    ASSERT_NE(operation->GetScene(), nullptr);
+    EXPECT_EQ(operation->GetScene()->GetName(), "level0");
+    EXPECT_TRUE(operation->GetScene()->IsLoaded());
     ICall_AsyncOperation_InternalDestroy(handle);
+    operation->Release();
 }
 
 TEST_F(SceneRequestBindingsTest, ABundleWaitBehindAHeldSceneLoadFailsInsteadOfHanging)
 {
-    LoadSceneOperation* scene = HeldSceneLoad();
-    scene->Retain();
-    ScriptingObject* sceneHandle = NewAsyncOperationHandle(GetCoreScriptingClasses().asyncOperation, scene);
+    LoadSceneOperation* scene = nullptr;
+    ScriptingObject* sceneHandle = HeldSceneLoad(scene);
+    ASSERT_NE(sceneHandle, nullptr);
     EmptyBundleLoad* load = VEXRA_NEW(EmptyBundleLoad, MemLabel::Manager)();
     GetPreloadManager().AddToQueue(load);
     ScriptingObject* handle = Handle(GetCoreScriptingClasses().assetBundleCreateRequest, load);
@@ -380,7 +407,9 @@ TEST_F(SceneRequestBindingsTest, AnAssetRequestBehindAHeldSceneLoadCompletesEver
 {
     // The request waits as synchronous loads do: every queued operation is integrated, the held
     // scene included.
-    LoadSceneOperation* scene = HeldSceneLoad();
+    LoadSceneOperation* scene = nullptr;
+    ScriptingObject* sceneHandle = HeldSceneLoad(scene);
+    ASSERT_NE(sceneHandle, nullptr);
     GameObject* gameObject = MakeGameObject("Crate");
     AssetBundleLoadAssetOperation* load =
         VEXRA_NEW(AssetBundleLoadAssetOperation, MemLabel::Manager)(VexraEngine::GameObject::StaticClass());
@@ -390,7 +419,8 @@ TEST_F(SceneRequestBindingsTest, AnAssetRequestBehindAHeldSceneLoadCompletesEver
     ScriptingObject* asset = ICall_AssetBundleRequest_get_asset(handle);
     ASSERT_NE(asset, nullptr);
     EXPECT_EQ(Native(asset), gameObject);
-    EXPECT_TRUE(scene->IsDone());
+    EXPECT_EQ(ICall_AsyncOperation_get_isDone(sceneHandle), 1);
     ICall_AsyncOperation_InternalDestroy(handle);
+    ICall_AsyncOperation_InternalDestroy(sceneHandle);
     scene->Release();
 }
