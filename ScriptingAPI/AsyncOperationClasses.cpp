@@ -8,22 +8,23 @@ namespace VexraEngine
 {
 namespace
 {
-ScriptingObject* Self(System::Object* object) { return object; }
+// The handle as the internal calls take it.
+ScriptingObject* Handle(System::Object* object) { return object; }
 }  // namespace
 
-bool AsyncOperation::get_isDone() { return ICall_AsyncOperation_get_isDone(Self(this)) != 0; }
-float AsyncOperation::get_progress() { return ICall_AsyncOperation_get_progress(Self(this)); }
-int32_t AsyncOperation::get_priority() { return ICall_AsyncOperation_get_priority(Self(this)); }
-void AsyncOperation::set_priority(int32_t priority) { ICall_AsyncOperation_set_priority(Self(this), priority); }
+bool AsyncOperation::get_isDone() { return ICall_AsyncOperation_get_isDone(Handle(this)) != 0; }
+float AsyncOperation::get_progress() { return ICall_AsyncOperation_get_progress(Handle(this)); }
+int32_t AsyncOperation::get_priority() { return ICall_AsyncOperation_get_priority(Handle(this)); }
+void AsyncOperation::set_priority(int32_t priority) { ICall_AsyncOperation_set_priority(Handle(this), priority); }
 bool AsyncOperation::get_allowSceneActivation()
 {
-    return ICall_AsyncOperation_get_allowSceneActivation(Self(this)) != 0;
+    return ICall_AsyncOperation_get_allowSceneActivation(Handle(this)) != 0;
 }
 void AsyncOperation::set_allowSceneActivation(bool allow)
 {
-    ICall_AsyncOperation_set_allowSceneActivation(Self(this), int32_t(allow ? 1 : 0));
+    ICall_AsyncOperation_set_allowSceneActivation(Handle(this), int32_t(allow ? 1 : 0));
 }
-void AsyncOperation::InternalDestroy() { ICall_AsyncOperation_InternalDestroy(Self(this)); }
+void AsyncOperation::InternalDestroy() { ICall_AsyncOperation_InternalDestroy(Handle(this)); }
 
 void AsyncOperation::Finalize()
 {
@@ -40,19 +41,19 @@ void AsyncOperation::Finalize()
 
 AssetBundle* AssetBundleCreateRequest::get_assetBundle()
 {
-    return static_cast<AssetBundle*>(ICall_AssetBundleCreateRequest_get_assetBundle(Self(this)));
+    return static_cast<AssetBundle*>(ICall_AssetBundleCreateRequest_get_assetBundle(Handle(this)));
 }
 void AssetBundleCreateRequest::DisableCompatibilityChecks()
 {
-    ICall_AssetBundleCreateRequest_DisableCompatibilityChecks(Self(this));
+    ICall_AssetBundleCreateRequest_DisableCompatibilityChecks(Handle(this));
 }
 
 VexraEngine::Object* AssetBundleRequest::get_asset()
 {
-    return static_cast<VexraEngine::Object*>(ICall_AssetBundleRequest_get_asset(Self(this)));
+    return static_cast<VexraEngine::Object*>(ICall_AssetBundleRequest_get_asset(Handle(this)));
 }
 cv::Array<VexraEngine::Object*>* AssetBundleRequest::get_allAssets()
 {
-    return static_cast<cv::Array<VexraEngine::Object*>*>(ICall_AssetBundleRequest_get_allAssets(Self(this)));
+    return static_cast<cv::Array<VexraEngine::Object*>*>(ICall_AssetBundleRequest_get_allAssets(Handle(this)));
 }
 }  // namespace VexraEngine

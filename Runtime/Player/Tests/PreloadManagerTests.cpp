@@ -119,6 +119,8 @@ TEST_F(PreloadManagerTest, ActivationHeldBackStopsAtNinetyPercentAndBlocksLaterO
     RecordingOperation* later = MakeOperation("later", 0);
     manager.AddToQueue(scene);
     manager.AddToQueue(later);
+    // Nothing taken yet: nothing holds the queue.
+    EXPECT_EQ(manager.GetOperationHoldingActivation(), nullptr);
     for (int frame = 0; frame < 300 && later->GetState() != kPreloadPerformed; ++frame)
     {
         manager.UpdatePreloading();
@@ -129,8 +131,10 @@ TEST_F(PreloadManagerTest, ActivationHeldBackStopsAtNinetyPercentAndBlocksLaterO
     EXPECT_EQ(scene->GetState(), kPreloadPerformed);
     EXPECT_FLOAT_EQ(scene->GetProgress(), 0.9f);
     EXPECT_FALSE(later->IsDone());
+    EXPECT_EQ(manager.GetOperationHoldingActivation(), scene);
 
     scene->SetAllowSceneActivation(true);
+    EXPECT_EQ(manager.GetOperationHoldingActivation(), nullptr);
     RunFramesUntilDone(manager, *later);
     EXPECT_TRUE(scene->IsDone());
     EXPECT_TRUE(later->IsDone());
