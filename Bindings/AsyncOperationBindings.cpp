@@ -145,9 +145,10 @@ ScriptingArrayPtr AssetBundleRequest_get_allAssets(ScriptingObject* self)
     dynamic_array<int32_t> kept(MemLabel::TempAlloc);
     CollectAssetRequestResults(GetRef<AssetBundleLoadAssetOperation>(self), kept, false);
     ScriptingClassPtr objectClass = GetCoreScriptingClasses().object;
-    ScriptingArrayPtr array = ScriptingArray::New(objectClass, sizeof(ScriptingObject*), static_cast<int32_t>(kept.size()));
-    for (size_t i = 0; i < kept.size(); ++i)
-        ScriptingArray::SetObjectElement(array, static_cast<int32_t>(i), Scripting::WrapperForInstanceID(kept[i]));
+    const int32_t count = static_cast<int32_t>(kept.size());
+    ScriptingArrayPtr array = ScriptingArray::New(objectClass, sizeof(ScriptingObject*), count);
+    for (int32_t i = 0; i < count; ++i)
+        ScriptingArray::SetObjectElement(array, i, Scripting::WrapperForInstanceID(kept[static_cast<size_t>(i)]));
     return array;
 }
 

@@ -274,7 +274,8 @@ namespace
 class UnloadUnusedAssetsOperation : public PreloadManagerOperation
 {
 public:
-    explicit UnloadUnusedAssetsOperation(bool includeScriptReferences) : m_IncludeScriptReferences(includeScriptReferences)
+    explicit UnloadUnusedAssetsOperation(bool includeScriptReferences)
+        : m_IncludeScriptReferences(includeScriptReferences)
     {
     }
     void Perform() override {}

@@ -31,7 +31,10 @@ public:
     // The name (the bundle's file name or address) every message names the bundle by.
     explicit AssetBundleLoadFromAsyncOperation(const core::string& bundleName);
 
-    bool IsDone() const override { return GetResultCode() != kAssetBundleLoadNoFailure || PreloadManagerOperation::IsDone(); }
+    bool IsDone() const override
+    {
+        return GetResultCode() != kAssetBundleLoadNoFailure || PreloadManagerOperation::IsDone();
+    }
     void Perform() override {}
     core::string GetDebugName() override { return m_BundleName; }
 
@@ -41,7 +44,10 @@ public:
 
     // The loaded bundle; 0 until the bundle object exists. Written on the main thread.
     int32_t GetAssetBundleInstanceID() const { return m_AssetBundleInstanceID.load(std::memory_order_acquire); }
-    void SetAssetBundleInstanceID(int32_t instanceID) { m_AssetBundleInstanceID.store(instanceID, std::memory_order_seq_cst); }
+    void SetAssetBundleInstanceID(int32_t instanceID)
+    {
+        m_AssetBundleInstanceID.store(instanceID, std::memory_order_seq_cst);
+    }
 
     // Whether the bundle's classes and run-time compatibility are checked when it is loaded; on at
     // construction, switched off by scripts before the integration.
