@@ -22,10 +22,11 @@ enum SceneLoadMode : int32_t
 class LoadSceneOperation : public LoadOperation
 {
 public:
-    // The scene must stay alive until the operation is integrated (the scene manager keeps it
-    // in its loading state until then). Both paths are the files as the persistent manager names them.
+    // The operation holds a reference on the scene for its whole life. Both paths are the files
+    // as the persistent manager names them.
     LoadSceneOperation(VexraScene& scene, const core::string& scenePath, const core::string& sharedAssetsPath,
                        int32_t mode, bool mustCompleteNextFrame);
+    ~LoadSceneOperation() override;
 
     void Perform() override;
     bool IntegrateTimeSliced(int32_t milliseconds) override;
@@ -33,8 +34,10 @@ public:
     bool MustCompleteNextFrame() override { return m_MustCompleteNextFrame; }
     bool GetAllowSceneActivation() const override { return m_AllowSceneActivation.load(std::memory_order_acquire); }
     void SetAllowSceneActivation(bool allow) override { m_AllowSceneActivation.store(allow, std::memory_order_release); }
+    // Hands the load times to the scene manager's load-times callbacks.
+    void ReportLoadTimes(float performMs, float integrateMs, float timeSlicedMs, float totalMs) override;
 
-    // The scene until the operation is integrated; null afterwards when the load failed.
+    // The scene; null once the load has failed.
     VexraScene* GetScene() const { return m_Scene; }
     int32_t GetMode() const { return m_Mode; }
     // True when the scene file could not be read: the load changed nothing.
@@ -43,6 +46,8 @@ public:
 private:
     void ActivateSingle();
     void WakeScene();
+    // Takes the scene's level managers from the awake queue, or makes default ones.
+    void RegisterLevelManagers();
 
     VexraScene* m_Scene;
     core::string m_ScenePath;
