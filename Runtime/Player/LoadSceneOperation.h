@@ -32,6 +32,10 @@ public:
     bool IntegrateTimeSliced(int32_t milliseconds) override;
     void IntegrateMainThread() override;
     bool MustCompleteNextFrame() override { return m_MustCompleteNextFrame; }
+    // The loading thread reads nothing more until this scene is integrated: the integration wakes
+    // every object the persistent manager holds pending, which must not include the half-read
+    // objects of a load behind it.
+    bool ThreadMayContinue() override { return false; }
     bool GetAllowSceneActivation() const override { return m_AllowSceneActivation.load(std::memory_order_acquire); }
     void SetAllowSceneActivation(bool allow) override { m_AllowSceneActivation.store(allow, std::memory_order_release); }
     // Hands the load times to the scene manager's load-times callbacks.
