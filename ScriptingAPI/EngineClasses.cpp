@@ -24,5 +24,5 @@ void RegisterEngineScriptingClasses(cv::Image* image)
     cv::RegisterClass<AsyncOperation>(image);
     cv::RegisterClass<Resources>(image);
     cv::RegisterClass<VexraException>(image);
-    cv::RegisterClass<SceneManagement::SceneManager>(image);
+    SceneManagement::RegisterSceneManagementClasses(image);
 }
