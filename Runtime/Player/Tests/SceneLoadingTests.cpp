@@ -20,6 +20,7 @@
 #include "Runtime/Player/LoadSceneOperation.h"
 #include "Runtime/Player/RuntimeSceneManager.h"
 #include "Runtime/Player/Tests/PlayerTestSupport.h"
+#include "Runtime/Player/UnloadUnusedAssets.h"
 #include "Runtime/RenderLoop/RenderSettings.h"
 #include "Runtime/Serialize/PathNamePersistentManager.h"
 #include "Runtime/Textures/LightmapSettings.h"
@@ -498,6 +499,12 @@ TEST_F(SceneManagerTest, ASceneTakesItsFirstLevelManagerOfEachClassReportsEveryE
     EXPECT_EQ(scene->GetLevelManagerID(3), 0);
     EXPECT_EQ(GetGameManagerIfExists(kRenderSettings), Object::IDToPointer(chosen));
     EXPECT_EQ(GetGameManagerIfExists(kLightmapSettings), lightmaps);
+    // The unused-asset collection keeps every scene's level managers.
+    GarbageCollectorState collector;
+    CollectGarbageRoots(collector);
+    const dynamic_array<int32_t>& roots = collector.GetRoots();
+    EXPECT_NE(std::find(roots.begin(), roots.end(), chosen), roots.end());
+    EXPECT_NE(std::find(roots.begin(), roots.end(), lightmaps->GetInstanceID()), roots.end());
 
     // An additive load does not install its managers; unloading a scene destroys them.
     VexraScene* other = LoadNow("level1", "sharedassets1.assets", kSceneLoadAdditive, 1);
