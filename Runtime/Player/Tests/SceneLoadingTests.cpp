@@ -19,6 +19,8 @@
 #include "Runtime/Player/GlobalCallbacks.h"
 #include "Runtime/Player/LoadSceneOperation.h"
 #include "Runtime/Player/RuntimeSceneManager.h"
+#include "Runtime/Mono/TextAsset.h"
+#include "Runtime/Player/PreloadData.h"
 #include "Runtime/Player/Tests/PlayerTestSupport.h"
 #include "Runtime/Player/UnloadUnusedAssets.h"
 #include "Runtime/RenderLoop/RenderSettings.h"
@@ -554,5 +556,46 @@ TEST_F(SceneManagerTest, OverlappingLoadsAttachTheirRootsToTheirOwnScenes)
     GameObject* late = CreateGameObject("Late");
     EXPECT_EQ(static_cast<Transform*>(late->GetTransform())->GetScene(), left->GetScene());
     DestroyObject(late);
+}
+TEST_F(SceneManagerTest, TheSharedAssetsPreloadDataBringsInTheAssetsItListsFromOtherFiles)
+{
+    // "lore.assets" holds a text asset that only the scene's preload data names.
+    TextAsset* text = Object::Produce<TextAsset>();
+    text->SetName("Lore");
+    SerializedFileWriter lore(SerializedFileWriterOptions{});
+    lore.AddObject(1, *text);
+    ASSERT_TRUE(lore.WriteToFile(Data("lore.assets")));
+    SerializedFileWriter shared(SerializedFileWriterOptions{});
+    shared.MapInstanceID(text->GetInstanceID(), shared.AddExternalReference(Data("lore.assets").c_str()), 1);
+    PreloadData* preload = Object::Produce<PreloadData>();
+    preload->GetAssets().push_back(PPtr<Object>(text));
+    shared.AddObject(1, *preload);
+    ASSERT_TRUE(shared.WriteToFile(Data("sharedassets5.assets")));
+    Object::Delete(preload);
+    Object::Delete(text);
+    WriteScene("reading", {"Reader"}, 0);
+
+    // Read on the loading thread with the scene, before the scene is activated.
+    LoadSceneOperation* operation = Load("reading", "sharedassets5.assets", kSceneLoadAdditive, 5);
+    m_Operations.push_back(operation);
+    operation->SetAllowSceneActivation(false);
+    for (int i = 0; i < 3000 && operation->GetProgress() < 0.9f; ++i)
+    {
+        GetPreloadManager().UpdatePreloading();
+        Thread::Sleep(0.001);
+    }
+    PathNamePersistentManager& files = *GetPathNamePersistentManager();
+    files.Lock();
+    const int32_t loreID = files.GetInstanceIDInFile(Data("lore.assets"), 1);
+    files.Unlock();
+    EXPECT_NE(files.GetCompletedPendingObject(loreID), nullptr);
+    operation->SetAllowSceneActivation(true);
+    RunUntilDone(*operation);
+    ASSERT_TRUE(operation->IsDone());
+    dynamic_array<Object*, alignof(Object*)> texts(MemLabel::TempAlloc);
+    Object::FindAllObjectsOfType(TextAsset::GetClassTypeStatic(), texts);
+    ASSERT_EQ(texts.size(), 1u);
+    EXPECT_STREQ(texts[0]->GetName(), "Lore");
+    EXPECT_TRUE(texts[0]->IsPersistent());
 }
 }  // namespace
