@@ -76,6 +76,7 @@ VEXRA_ICALL("VexraEngine.SceneManagement.Scene::GetBuildIndexInternal(System.Int
 VEXRA_ICALL("VexraEngine.SceneManagement.SceneManager::INTERNAL_CALL_GetActiveScene(VexraEngine.SceneManagement.Scene&)", SceneManager_INTERNAL_CALL_GetActiveScene, void, (int32_t*))
 VEXRA_ICALL("VexraEngine.SceneManagement.SceneManager::INTERNAL_CALL_GetSceneAt(System.Int32,VexraEngine.SceneManagement.Scene&)", SceneManager_INTERNAL_CALL_GetSceneAt, void, (int32_t, int32_t*))
 VEXRA_ICALL("VexraEngine.SceneManagement.SceneManager::get_sceneCount()", SceneManager_get_sceneCount, int32_t, ())
+VEXRA_ICALL("VexraEngine.SceneManagement.SceneManager::INTERNAL_CALL_GetSceneByName(System.String,VexraEngine.SceneManagement.Scene&)", SceneManager_INTERNAL_CALL_GetSceneByName, void, (ScriptingStringPtr, int32_t*))
 VEXRA_ICALL("VexraEngine.SceneManagement.SceneManager::LoadSceneAsyncNameIndexInternal(System.String,System.Int32,System.Boolean,System.Boolean)", SceneManager_LoadSceneAsyncNameIndexInternal, ScriptingObject*, (ScriptingStringPtr, int32_t, int32_t, int32_t))
 VEXRA_ICALL("VexraEngine.SceneManagement.SceneManager::INTERNAL_CALL_SetActiveScene(VexraEngine.SceneManagement.Scene&)", SceneManager_INTERNAL_CALL_SetActiveScene, int32_t, (const int32_t*))
 VEXRA_ICALL("VexraEngine.SceneManagement.SceneManager::INTERNAL_CALL_UnloadScene(VexraEngine.SceneManagement.Scene&)", SceneManager_INTERNAL_CALL_UnloadScene, int32_t, (const int32_t*))

@@ -58,6 +58,22 @@ void SceneManager_INTERNAL_CALL_GetSceneAt(int32_t index, int32_t* scene)
     *Scripting::NullCheck(scene) = scenes[static_cast<size_t>(index)]->GetHandle();
 }
 
+// The first scene of the list whose name or path is the text; 0 when none is.
+void SceneManager_INTERNAL_CALL_GetSceneByName(ScriptingStringPtr name, int32_t* scene)
+{
+    const core::string text = ScriptingStringToCoreString(&name);
+    int32_t handle = 0;
+    for (const VexraScene* candidate : GetRuntimeSceneManager().GetScenes())
+    {
+        if (candidate->GetName() == text || candidate->GetPath() == text)
+        {
+            handle = candidate->GetHandle();
+            break;
+        }
+    }
+    *Scripting::NullCheck(scene) = handle;
+}
+
 int32_t SceneManager_get_sceneCount()
 {
     return static_cast<int32_t>(GetRuntimeSceneManager().GetSceneCount());

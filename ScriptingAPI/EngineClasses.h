@@ -140,6 +140,8 @@ public:
     static Scene GetActiveScene();
     // IndexOutOfRangeException for an index outside the list.
     static Scene GetSceneAt(int32_t index);
+    // The first scene of the list with that name or path; a scene of handle 0 when none has it.
+    static Scene GetSceneByName(cv::Str name);
     // False for a scene that is not loaded or already active.
     static bool SetActiveScene(Scene scene);
     // False for a scene still loading and for the only loaded scene (with a warning).
@@ -162,7 +164,7 @@ public:
     CV_CLASS(SceneManager, System::Object,
              CV_METHODS(add_sceneLoaded, remove_sceneLoaded, add_sceneUnloaded, remove_sceneUnloaded,
                         add_activeSceneChanged, remove_activeSceneChanged, get_sceneCount, GetActiveScene,
-                        GetSceneAt, SetActiveScene, UnloadScene, MergeScenes, MoveGameObjectToScene,
+                        GetSceneAt, GetSceneByName, SetActiveScene, UnloadScene, MergeScenes, MoveGameObjectToScene,
                         Internal_SceneLoaded, Internal_SceneUnloaded, Internal_ActiveSceneChanged),
              cvb.Method<static_cast<void (*)(cv::Str, LoadSceneMode)>(&LoadScene)>("LoadScene"),
              cvb.Method<static_cast<void (*)(int32_t, LoadSceneMode)>(&LoadScene)>("LoadScene"),

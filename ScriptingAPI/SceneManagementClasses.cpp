@@ -71,6 +71,13 @@ Scene SceneManager::GetSceneAt(int32_t index)
     return scene;
 }
 
+Scene SceneManager::GetSceneByName(cv::Str name)
+{
+    Scene scene;
+    ICall_SceneManager_INTERNAL_CALL_GetSceneByName(name.Get(), &scene.m_Handle);
+    return scene;
+}
+
 bool SceneManager::SetActiveScene(Scene scene)
 {
     return ICall_SceneManager_INTERNAL_CALL_SetActiveScene(static_cast<const int32_t*>(&scene.m_Handle)) != 0;

@@ -124,6 +124,12 @@ TEST_F(SceneBindingsTest, ScenesAnswerTheirNameAndBuildIndexByHandle)
     const int32_t kept = GetRuntimeSceneManager().GetDontDestroyOnLoadScene().GetHandle();
     EXPECT_TRUE(cv::Str(ICall_Scene_GetNameInternal(kept)) == cv::Str("DontDestroyOnLoad"));
 
+    // By name or by path; none gives handle 0.
+    VexraScene* arenaAgain = MakeScene("Assets/Other/Arena.vexra");
+    EXPECT_EQ(SceneManager::GetSceneByName(cv::Str("Arena")).m_Handle, arena->GetHandle());
+    EXPECT_EQ(SceneManager::GetSceneByName(cv::Str("Assets/Other/Arena.vexra")).m_Handle, arenaAgain->GetHandle());
+    EXPECT_EQ(SceneManager::GetSceneByName(cv::Str("Nowhere")).m_Handle, 0);
+
     // The scripts' Scene value goes through the same calls.
     const Scene scene{arena->GetHandle()};
     EXPECT_TRUE(scene.get_name() == cv::Str("Arena"));
