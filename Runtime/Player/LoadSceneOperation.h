@@ -2,9 +2,11 @@
 // A scene's load: the loading thread reads the scene file's objects (after the objects of its
 // shared-assets file) through the persistent manager; the main thread integrates them within the
 // frame budget and, one frame after the last one, activates the scene: a single load replaces the
-// previous world (keeping what was marked DontDestroyOnLoad), an additive load only wakes the new
-// objects. The progress stays at 0.9 from the end of the reading until the scene is activated,
-// which waits while scene activation is not allowed.
+// previous world (keeping what was marked DontDestroyOnLoad), installs the scene's level managers
+// and sends "OnLevelWasLoaded"; an additive load only wakes the new objects. Either way the scene
+// takes its level managers from its objects (or gets default ones) before they are woken. The
+// progress stays at 0.9 from the end of the reading until the scene is activated, which waits
+// while scene activation is not allowed.
 #include <atomic>
 
 #include "Runtime/Mono/AwakeQueue.h"
