@@ -70,8 +70,18 @@ VEXRA_ICALL("VexraEngine.Object::get_hideFlags()", Object_get_hideFlags, int32_t
 VEXRA_ICALL("VexraEngine.Object::set_hideFlags(VexraEngine.HideFlags)", Object_set_hideFlags, void, (ScriptingObject*, int32_t))
 VEXRA_ICALL("VexraEngine.Object::ToString()", Object_ToString, ScriptingStringPtr, (ScriptingObject*))
 VEXRA_ICALL("VexraEngine.Object::DoesObjectWithInstanceIDExist(System.Int32)", Object_DoesObjectWithInstanceIDExist, int32_t, (int32_t))
-// --- SceneBindings.cpp: VexraEngine.SceneManagement.SceneManager -------------------------------------
+// --- SceneBindings.cpp: VexraEngine.SceneManagement.Scene, SceneManager (scenes as their handles) ------
+VEXRA_ICALL("VexraEngine.SceneManagement.Scene::GetNameInternal(System.Int32)", Scene_GetNameInternal, ScriptingStringPtr, (int32_t))
+VEXRA_ICALL("VexraEngine.SceneManagement.Scene::GetBuildIndexInternal(System.Int32)", Scene_GetBuildIndexInternal, int32_t, (int32_t))
+VEXRA_ICALL("VexraEngine.SceneManagement.SceneManager::INTERNAL_CALL_GetActiveScene(VexraEngine.SceneManagement.Scene&)", SceneManager_INTERNAL_CALL_GetActiveScene, void, (int32_t*))
+VEXRA_ICALL("VexraEngine.SceneManagement.SceneManager::INTERNAL_CALL_GetSceneAt(System.Int32,VexraEngine.SceneManagement.Scene&)", SceneManager_INTERNAL_CALL_GetSceneAt, void, (int32_t, int32_t*))
+VEXRA_ICALL("VexraEngine.SceneManagement.SceneManager::get_sceneCount()", SceneManager_get_sceneCount, int32_t, ())
+VEXRA_ICALL("VexraEngine.SceneManagement.SceneManager::INTERNAL_CALL_GetSceneByName(System.String,VexraEngine.SceneManagement.Scene&)", SceneManager_INTERNAL_CALL_GetSceneByName, void, (ScriptingStringPtr, int32_t*))
 VEXRA_ICALL("VexraEngine.SceneManagement.SceneManager::LoadSceneAsyncNameIndexInternal(System.String,System.Int32,System.Boolean,System.Boolean)", SceneManager_LoadSceneAsyncNameIndexInternal, ScriptingObject*, (ScriptingStringPtr, int32_t, int32_t, int32_t))
+VEXRA_ICALL("VexraEngine.SceneManagement.SceneManager::INTERNAL_CALL_SetActiveScene(VexraEngine.SceneManagement.Scene&)", SceneManager_INTERNAL_CALL_SetActiveScene, int32_t, (const int32_t*))
+VEXRA_ICALL("VexraEngine.SceneManagement.SceneManager::INTERNAL_CALL_UnloadScene(VexraEngine.SceneManagement.Scene&)", SceneManager_INTERNAL_CALL_UnloadScene, int32_t, (const int32_t*))
+VEXRA_ICALL("VexraEngine.SceneManagement.SceneManager::INTERNAL_CALL_MergeScenes(VexraEngine.SceneManagement.Scene&,VexraEngine.SceneManagement.Scene&)", SceneManager_INTERNAL_CALL_MergeScenes, void, (const int32_t*, const int32_t*))
+VEXRA_ICALL("VexraEngine.SceneManagement.SceneManager::INTERNAL_CALL_MoveGameObjectToScene(VexraEngine.GameObject,VexraEngine.SceneManagement.Scene&)", SceneManager_INTERNAL_CALL_MoveGameObjectToScene, void, (ScriptingObject*, const int32_t*))
 // --- VexraEngine.Resources (ObjectBindings.cpp) ------------------------------------------------------
 VEXRA_ICALL("VexraEngine.Resources::FindObjectsOfTypeAll(System.Type)", Resources_FindObjectsOfTypeAll, ScriptingArrayPtr, (ScriptingTypePtr))
 // --- ResourcesBindings.cpp: VexraEngine.Resources -----------------------------------------------------

@@ -18,5 +18,5 @@ void RegisterEngineScriptingClasses(cv::Image* image)
     cv::RegisterClass<AssetBundleRequest>(image);
     cv::RegisterClass<Resources>(image);
     cv::RegisterClass<VexraException>(image);
-    cv::RegisterClass<SceneManagement::SceneManager>(image);
+    SceneManagement::RegisterSceneManagementClasses(image);
 }

@@ -1,8 +1,9 @@
 #pragma once
 // What the player needs of the time manager (manager slot 7) until the time area lands: the
 // per-frame update, the fixed-step question of the player loop, the restart before the first
-// scene and the pause notification. The time area installs its manager's operations here; with
-// nothing installed time does not advance and no fixed step is ever due.
+// scene, the pause notification and the notice that a level was loaded. The time area installs
+// its manager's operations here; with nothing installed time does not advance and no fixed step
+// is ever due.
 
 #include "Runtime/Objects/GameManager.h"
 namespace TimeManagerServices
@@ -19,6 +20,8 @@ struct Operations
     // The next frame advances by a fixed 0.02 s step times the time scale.
     void (*notifyPause)(void* userData);
     void* userData;
+    // A single scene load has finished activating its scene (may be null).
+    void (*levelLoaded)(void* userData);
 };
 
 inline constinit const Operations* g_Installed = nullptr;
@@ -45,6 +48,11 @@ inline void NotifyPause()
 {
     if (g_Installed != nullptr && g_Installed->notifyPause != nullptr)
         g_Installed->notifyPause(g_Installed->userData);
+}
+inline void NotifyLevelLoaded()
+{
+    if (g_Installed != nullptr && g_Installed->levelLoaded != nullptr)
+        g_Installed->levelLoaded(g_Installed->userData);
 }
 }  // namespace TimeManagerServices
 

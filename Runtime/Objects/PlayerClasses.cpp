@@ -24,7 +24,9 @@
 #include "Runtime/IMGUI/InputManager.h"
 #include "Runtime/IMGUI/TimeManager.h"
 #include "Runtime/Player/PreloadData.h"
+#include "Runtime/RenderLoop/RenderSettings.h"
 #include "Runtime/Textures/GraphicsSettings.h"
+#include "Runtime/Textures/LightmapSettings.h"
 #include "Runtime/Textures/QualitySettings.h"
 
 namespace
@@ -55,7 +57,8 @@ constexpr PlayerClassEntry kPlayerClasses[kPlayerClassCount] = {
     {20, "Camera", "", 8, kClassFlagSealed},  // base Behaviour
     {1, "GameObject", "", 18, kClassFlagNone, 0, nullptr, nullptr, nullptr, nullptr,
      &GameObject::MakeRegistration},  // base EditorExtension
-    {104, "RenderSettings", "", 3, kClassFlagNone},  // base LevelGameManager
+    {104, "RenderSettings", "", 3, kClassFlagNone, 0, nullptr, nullptr, nullptr, nullptr,
+     &RenderSettings::MakeRegistration},  // base LevelGameManager
     {3, "LevelGameManager", "", 9, kClassFlagAbstract, 0, nullptr, nullptr, nullptr, nullptr,
      &LevelGameManager::MakeRegistration},  // base GameManager
     {9, "GameManager", "", 0, kClassFlagAbstract, 0, nullptr, nullptr, nullptr, nullptr,
@@ -166,7 +169,8 @@ constexpr PlayerClassEntry kPlayerClasses[kPlayerClassCount] = {
     {90, "Avatar", "", 130, kClassFlagNone},  // base NamedObject
     {91, "AnimatorController", "", 93, kClassFlagNone},  // base RuntimeAnimatorController
     {109, "CGProgram", "", 49, kClassFlagNone},  // base TextAsset
-    {157, "LightmapSettings", "", 3, kClassFlagNone},  // base LevelGameManager
+    {157, "LightmapSettings", "", 3, kClassFlagNone, 0, nullptr, nullptr, nullptr, nullptr,
+     &LightmapSettings::MakeRegistration},  // base LevelGameManager
     {199, "ParticleSystemRenderer", "", 25, kClassFlagSealed},  // base Renderer
     {142, "AssetBundle", "", 130, kClassFlagNone, 0, nullptr, nullptr, nullptr, nullptr,
      &AssetBundle::MakeRegistration},  // base NamedObject

@@ -3,11 +3,17 @@
 #include "Runtime/Core/Containers/Format.h"
 #include "Runtime/Core/Startup/Log.h"
 #include "Runtime/Core/Utilities/FileUtilities.h"
+#include "Runtime/Core/Modules/ModuleInterfaces.h"
+#include "Runtime/IMGUI/TimeManager.h"
 #include "Runtime/Objects/BaseObject.h"
+#include "Runtime/Objects/BuiltinMessages.h"
 #include "Runtime/Objects/GameManager.h"
+#include "Runtime/Objects/MessageData.h"
 #include "Runtime/Objects/ObjectDefines.h"
+#include "Runtime/Objects/TypeRegistry.h"
 #include "Runtime/Player/GlobalCallbacks.h"
 #include "Runtime/Player/PlayerInitialization.h"
+#include "Runtime/Player/PlayerPause.h"
 #include "Runtime/Player/RuntimeSceneManager.h"
 #include "Runtime/Player/UnloadLoadedScenes.h"
 #include "Runtime/Serialize/PathNamePersistentManager.h"
@@ -41,6 +47,20 @@ LoadSceneOperation::LoadSceneOperation(VexraScene& scene, const core::string& sc
 {
     m_PerformedProgress = 0.9f;
     SetName(scene.GetName().c_str());
+    scene.Retain();
+}
+
+LoadSceneOperation::~LoadSceneOperation()
+{
+    if (m_Scene != nullptr)
+        m_Scene->Release();
+}
+
+void LoadSceneOperation::ReportLoadTimes(float performMs, float integrateMs, float timeSlicedMs, float totalMs)
+{
+    if (m_Scene != nullptr)
+        RuntimeSceneManager::GetSceneLoadTimesCallbacks().Invoke(m_Scene->GetHandle(), performMs, integrateMs,
+                                                                 timeSlicedMs, totalMs, m_Scene->GetName());
 }
 
 void LoadSceneOperation::Perform()
@@ -101,11 +121,16 @@ void LoadSceneOperation::IntegrateMainThread()
     if (HasFailed() || m_Scene == nullptr)
     {
         if (m_Scene != nullptr)
+        {
             scenes.AbandonSceneLoad(*m_Scene);
+            m_Scene->Release();
+        }
         m_Scene = nullptr;
         SetProgress(1.0f);
         return;
     }
+    // Root transforms woken from here on belong to this scene, whatever else is loading.
+    scenes.BeginSceneIntegration(*m_Scene);
 
     // The scene's objects wait in this operation's queue until the scene is woken; everything
     // else the read produced (the shared assets and what they reference) is woken first.
@@ -127,11 +152,11 @@ void LoadSceneOperation::IntegrateMainThread()
         WakeScene();
     else
         ActivateSingle();
+    // The first scene's post-load step of game-manager slot 9 comes with that manager's class.
 
     scenes.FinishSceneLoad(*m_Scene, m_Mode);
-    if (m_Mode != kSceneLoadAdditive)
-        GetGlobalCallbackArrays().sceneActivatedSingle.Invoke();
 
+    m_AwakeQueue.Clear();
     m_PreloadIDs.clear();
     m_SceneIDs.clear();
     SetProgress(1.0f);
@@ -154,6 +179,10 @@ void LoadSceneOperation::ActivateSingle()
             flagged.push_back(id);
         }
     }
+    // The audio module stops the old world's sounds here; without one there is nothing to stop.
+    if (GetIAudio() != nullptr)
+    {
+    }
     UnloadLoadedScenes();
     for (int32_t id : flagged)
         if (Object* object = Object::IDToPointer(id))
@@ -161,10 +190,59 @@ void LoadSceneOperation::ActivateSingle()
 
     WakeScene();
     OnSingleSceneLoaded();
+    // Scripts hear of the new level with its build index; the player's first scene is not announced.
+    if (m_Mode != kSceneLoadFirstScene)
+    {
+        MessageData data;
+        data.SetInt(m_Scene->GetBuildIndex(), FindTypeByClassID(100000));
+        BroadcastMessageToActiveGameObjects(kOnLevelWasLoaded, data);
+    }
+    GetGlobalCallbackArrays().sceneActivatedSingle.Invoke();
+    TimeManagerServices::NotifyLevelLoaded();
+}
+
+void LoadSceneOperation::RegisterLevelManagers()
+{
+    for (int32_t index = 0; index < kLevelManagerCount; ++index)
+    {
+        const int32_t slot = kOcclusionCullingSettings + index;
+        const char* className = GetManagerSlotClassName(slot);
+        const ClassType* type = FindTypeByName(className);
+        // A level manager whose class this player does not have keeps its slot empty.
+        if (type == nullptr)
+            continue;
+        Object* chosen = nullptr;
+        for (int queue = 0; queue < kAwakeQueueCount; ++queue)
+        {
+            for (const AwakeQueue::Item& item : m_AwakeQueue.Get(queue))
+            {
+                if (item.object == nullptr || !item.object->IsDerivedFrom(type))
+                    continue;
+                if (chosen == nullptr)
+                    chosen = item.object;
+                else
+                    ErrorStringObject(Format("Multiple managers are loaded of type: %s", className).c_str(),
+                                      item.object->GetInstanceID());
+            }
+        }
+        if (chosen == nullptr && type->factory != nullptr)
+        {
+            chosen = Object::Produce(type, 0, MemLabel::BaseObject, kCreateObjectDefault);
+            if (chosen != nullptr)
+            {
+                chosen->Reset();
+                chosen->AwakeFromLoad(kDefaultAwakeFromLoad);
+            }
+        }
+        m_Scene->SetLevelManagerID(index, chosen != nullptr ? chosen->GetInstanceID() : 0);
+    }
+    if (m_Mode != kSceneLoadAdditive)
+        InstallLevelManagers(*m_Scene);
 }
 
 void LoadSceneOperation::WakeScene()
 {
+    RegisterLevelManagers();
     const int32_t handle = m_Scene->GetHandle();
     GlobalCallbacks& callbacks = GetGlobalCallbackArrays();
     callbacks.beforeSceneAwake.Invoke(handle, m_AwakeQueue, m_Mode);

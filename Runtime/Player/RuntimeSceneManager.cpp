@@ -1,13 +1,19 @@
 #include "Runtime/Player/RuntimeSceneManager.h"
 
 #include "Runtime/Core/Allocator/MemoryManager.h"
-#include "Runtime/Objects/BaseObject.h"
-#include "Runtime/Objects/Transform/Transform.h"
 #include "Runtime/Core/Containers/Format.h"
 #include "Runtime/Core/Startup/Log.h"
 #include "Runtime/Core/Utilities/PathNameUtility.h"
+#include "Runtime/Mono/CoreScriptingClasses.h"
+#include "Runtime/Mono/ScriptingInvocation.h"
+#include "Runtime/Mono/ScriptingManager.h"
+#include "Runtime/Objects/BaseObject.h"
 #include "Runtime/Objects/Component.h"
 #include "Runtime/Objects/GameObject.h"
+#include "Runtime/Objects/ManagerContext.h"
+#include "Runtime/Objects/ObjectDestruction.h"
+#include "Runtime/Objects/PPtr.h"
+#include "Runtime/Objects/Transform/Transform.h"
 #include "Runtime/Player/BuildSettings.h"
 #include "Runtime/Player/GlobalCallbacks.h"
 #include "Runtime/Player/LoadSceneOperation.h"
@@ -15,8 +21,8 @@
 #include "Runtime/Player/RuntimeInitializeOnLoadManager.h"
 #include "Runtime/Player/UnloadUnusedAssets.h"
 
-VexraScene::VexraScene()
-    : m_First(nullptr), m_Handle(Object::GenerateInstanceID()), m_LoadState(kSceneNotLoaded), m_OwnedByManager(false)
+VexraScene::VexraScene(MemoryLabel label)
+    : ThreadSharedObject(label), m_First(nullptr), m_Handle(Object::GenerateInstanceID()), m_LoadState(kSceneNotLoaded)
 {
 }
 
@@ -74,11 +80,49 @@ size_t VexraScene::GetRootCount() const
     return count;
 }
 
+int32_t VexraScene::GetLevelManagerID(int32_t index) const
+{
+    return index >= 0 && index < kLevelManagerCount ? m_LevelManagers[index] : 0;
+}
+
+void VexraScene::SetLevelManagerID(int32_t index, int32_t instanceID)
+{
+    if (index >= 0 && index < kLevelManagerCount)
+        m_LevelManagers[index] = instanceID;
+}
+
+Object* VexraScene::GetLevelManager(int32_t index) const
+{
+    return ResolveInstanceID(GetLevelManagerID(index));
+}
+
+void InstallLevelManagers(const VexraScene& scene)
+{
+    for (int32_t i = 0; i < kLevelManagerCount; ++i)
+        SetGameManager(kOcclusionCullingSettings + i, scene.GetLevelManager(i));
+}
+
 VexraScene* RuntimeSceneManager::GetActiveScene() const
 {
     if (m_ActiveScene != nullptr)
         return m_ActiveScene;
-    return m_Scenes.empty() ? nullptr : m_Scenes[m_Scenes.size() - 1];
+    return GetIntegratingScene();
+}
+
+VexraScene* RuntimeSceneManager::GetIntegratingScene() const
+{
+    return m_IntegrationStack.empty() ? nullptr : m_IntegrationStack[m_IntegrationStack.size() - 1];
+}
+
+bool RuntimeSceneManager::SetActiveScene(VexraScene* scene)
+{
+    if (scene == nullptr || !scene->IsLoaded() || scene == m_ActiveScene)
+        return false;
+    VexraScene* previous = m_ActiveScene;
+    m_ActiveScene = scene;
+    InstallLevelManagers(*scene);
+    GetGlobalCallbackArrays().activeSceneChanged.Invoke(previous, scene);
+    return true;
 }
 
 void RuntimeSceneManager::RemoveScene(VexraScene* scene)
@@ -96,11 +140,22 @@ void RuntimeSceneManager::RemoveScene(VexraScene* scene)
 
 VexraScene* RuntimeSceneManager::CreateScene()
 {
-    VexraScene* scene = VEXRA_NEW(VexraScene, MemLabel::SceneManager)();
-    scene->m_OwnedByManager = true;
+    VexraScene* scene = VEXRA_NEW(VexraScene, MemLabel::SceneManager)(MemLabel::SceneManager);
     scene->m_LoadState = kSceneLoaded;
     m_Scenes.push_back(scene);
     return scene;
+}
+
+void RuntimeSceneManager::DestroyLevelManagers(VexraScene& scene)
+{
+    for (int32_t i = 0; i < kLevelManagerCount; ++i)
+    {
+        const int32_t id = scene.m_LevelManagers[i];
+        scene.m_LevelManagers[i] = 0;
+        // Destroying a manager also empties every slot that holds it.
+        if (Object* manager = Object::IDToPointer(id))
+            DestroyObject(manager);
+    }
 }
 
 void RuntimeSceneManager::UnloadAllScenes()
@@ -112,6 +167,7 @@ void RuntimeSceneManager::UnloadAllScenes()
             GetGlobalCallbackArrays().sceneUnloaded.Invoke(m_Scenes[i]->GetHandle());
 
     dynamic_array<VexraScene*> kept(MemLabel::SceneManager);
+    dynamic_array<VexraScene*> released(MemLabel::TempAlloc);
     for (VexraScene* scene : m_Scenes)
     {
         if (scene == nullptr)
@@ -121,14 +177,83 @@ void RuntimeSceneManager::UnloadAllScenes()
             kept.push_back(scene);
             continue;
         }
-        while (scene->m_First != nullptr)
-            VexraScene::RemoveRootTransform(*scene->m_First->owner);
+        if (scene->IsLoaded())
+        {
+            DestroyLevelManagers(*scene);
+            while (scene->m_First != nullptr)
+                VexraScene::RemoveRootTransform(*scene->m_First->owner);
+        }
         scene->m_LoadState = kSceneNotLoaded;
-        if (scene->m_OwnedByManager)
-            VEXRA_DELETE(scene, MemLabel::SceneManager);
+        released.push_back(scene);
     }
     m_Scenes.swap(kept);
     m_ActiveScene = nullptr;
+    for (VexraScene* scene : released)
+        scene->Release();
+}
+
+bool RuntimeSceneManager::CanUnloadScene(VexraScene* scene) const
+{
+    bool listed = false;
+    for (VexraScene* candidate : m_Scenes)
+        listed |= candidate == scene;
+    if (!listed || scene->GetLoadState() == kSceneLoading || scene->GetLoadState() == kSceneUnloading)
+        return false;
+    if (scene->GetLoadState() == kSceneNotLoaded)
+        return true;
+    size_t loaded = 0;
+    for (VexraScene* candidate : m_Scenes)
+        loaded += candidate != nullptr && candidate->IsLoaded() ? 1 : 0;
+    if (loaded <= 1)
+    {
+        WarningString(Format("Unloading the last loaded scene %s(build index: %d), is not supported. Please use "
+                             "SceneManager.LoadScene()/EditorSceneManager.OpenScene() to switch to another scene.",
+                             scene->GetPath().c_str(), scene->GetBuildIndex())
+                          .c_str());
+        return false;
+    }
+    return true;
+}
+
+bool RuntimeSceneManager::UnloadScene(VexraScene* scene)
+{
+    if (scene == nullptr || !CanUnloadScene(scene))
+        return false;
+    scene->m_LoadState = kSceneUnloading;
+    if (scene == m_ActiveScene)
+    {
+        for (VexraScene* other : m_Scenes)
+            if (other != scene && other->IsLoaded() && SetActiveScene(other))
+                break;
+    }
+
+    // Destroying a root unlinks it; a root whose game object is already gone is only unlinked, so
+    // the loop always ends.
+    while (Transform* root = scene->GetFirstRootTransform())
+    {
+        GameObject* gameObject = root->GetGameObjectPtr();
+        if (gameObject != nullptr)
+            DestroyObject(gameObject);
+        if (scene->GetFirstRootTransform() == root)
+            VexraScene::RemoveRootTransform(*root);
+    }
+    GetGlobalCallbackArrays().sceneUnloaded.Invoke(scene->GetHandle());
+    DestroyLevelManagers(*scene);
+    scene->m_LoadState = kSceneNotLoaded;
+
+    RemoveScene(scene);
+    scene->Release();
+    return true;
+}
+
+void RuntimeSceneManager::MergeScenes(VexraScene* source, VexraScene* destination)
+{
+    if (source == nullptr || destination == nullptr || source == destination)
+        return;
+    while (Transform* root = source->GetFirstRootTransform())
+        MoveRootTransformToScene(*root, *destination);
+    GetGlobalCallbackArrays().scenesMerged.Invoke(source, destination);
+    UnloadScene(source);
 }
 
 void VexraScene::SetPath(const core::string& path)
@@ -137,12 +262,78 @@ void VexraScene::SetPath(const core::string& path)
     m_Name = DeletePathNameExtension(GetLastPathNameComponent(path));
 }
 
-RuntimeSceneManager::RuntimeSceneManager() : m_Scenes(MemLabel::SceneManager)
+namespace
 {
-    m_DontDestroyOnLoadScene.m_LoadState = kSceneLoaded;
+// The scripts hear of scene events through the engine assembly's SceneManager, once the scripting
+// manager exists (without it there is no runtime to call).
+ScriptingMethodPtr SceneManagerMethod(ScriptingMethodPtr CoreScriptingClasses::*method)
+{
+    if (GetMonoManagerIfExists() == nullptr)
+        return nullptr;
+    return GetCoreScriptingClasses().*method;
 }
 
-RuntimeSceneManager::~RuntimeSceneManager() = default;
+void CallSceneManager(ScriptingMethodPtr method, int32_t first, int32_t second, int32_t count)
+{
+    if (method == nullptr)
+        return;
+    ScriptingInvocation invocation(method);
+    invocation.AddInt(first);
+    if (count > 1)
+        invocation.AddInt(second);
+    invocation.Invoke();
+}
+
+void OnSceneUnloaded(int32_t handle)
+{
+    CallSceneManager(SceneManagerMethod(&CoreScriptingClasses::sceneManager_Internal_SceneUnloaded), handle, 0, 1);
+}
+
+void OnActiveSceneChanged(VexraScene* previous, VexraScene* next)
+{
+    CallSceneManager(SceneManagerMethod(&CoreScriptingClasses::sceneManager_Internal_ActiveSceneChanged),
+                     previous != nullptr ? previous->GetHandle() : 0, next != nullptr ? next->GetHandle() : 0, 2);
+}
+
+// Every scene's level managers stay loaded while the scene does.
+void MarkLevelManagersAsRoots(const void* userData, GarbageCollectorState& collector)
+{
+    const RuntimeSceneManager& manager = *static_cast<const RuntimeSceneManager*>(userData);
+    for (const VexraScene* scene : manager.GetScenes())
+        if (scene != nullptr)
+            for (int32_t i = 0; i < kLevelManagerCount; ++i)
+                MarkInstanceIDAsRoot(scene->GetLevelManagerID(i), collector);
+}
+
+constinit SceneLoadTimesCallbacks s_SceneLoadTimesCallbacks;
+}  // namespace
+
+SceneLoadTimesCallbacks& RuntimeSceneManager::GetSceneLoadTimesCallbacks()
+{
+    return s_SceneLoadTimesCallbacks;
+}
+
+RuntimeSceneManager::RuntimeSceneManager()
+    : m_Scenes(MemLabel::SceneManager),
+      m_LoadingScenes(MemLabel::SceneManager),
+      m_IntegrationStack(MemLabel::SceneManager),
+      m_DontDestroyOnLoadScene(MemLabel::SceneManager)
+{
+    m_DontDestroyOnLoadScene.SetPath(core::string("DontDestroyOnLoad"));
+    m_DontDestroyOnLoadScene.m_LoadState = kSceneLoaded;
+    GlobalCallbacks& callbacks = GetGlobalCallbackArrays();
+    callbacks.collectGarbageRoots.Register(&MarkLevelManagersAsRoots, this);
+    callbacks.sceneUnloaded.Register(&OnSceneUnloaded);
+    callbacks.activeSceneChanged.Register(&OnActiveSceneChanged);
+}
+
+RuntimeSceneManager::~RuntimeSceneManager()
+{
+    GlobalCallbacks& callbacks = GetGlobalCallbackArrays();
+    callbacks.collectGarbageRoots.Unregister(&MarkLevelManagersAsRoots, this);
+    callbacks.sceneUnloaded.Unregister(&OnSceneUnloaded);
+    callbacks.activeSceneChanged.Unregister(&OnActiveSceneChanged);
+}
 
 namespace
 {
@@ -192,12 +383,10 @@ LoadSceneOperation* RuntimeSceneManager::LoadSceneAsync(const core::string& path
                                                         const core::string& sharedAssetsName, int32_t buildIndex,
                                                         int32_t mode, bool mustCompleteNextFrame)
 {
-    VexraScene* scene = VEXRA_NEW(VexraScene, MemLabel::SceneManager)();
-    scene->m_OwnedByManager = true;
+    VexraScene* scene = VEXRA_NEW(VexraScene, MemLabel::SceneManager)(MemLabel::SceneManager);
     scene->SetPath(path.empty() ? fileName : path);
     scene->m_SharedAssetsName = sharedAssetsName;
     scene->m_BuildIndex = buildIndex;
-    scene->m_LoadState = kSceneLoading;
     m_Scenes.push_back(scene);
 
     // The files are named as the persistent manager knows them: inside the player's data folder.
@@ -206,6 +395,9 @@ LoadSceneOperation* RuntimeSceneManager::LoadSceneAsync(const core::string& path
     const core::string sharedAssets = sharedAssetsName.empty() ? core::string() : inData(sharedAssetsName);
     LoadSceneOperation* operation = VEXRA_NEW(LoadSceneOperation, MemLabel::Manager)(
         *scene, inData(fileName.empty() ? path : fileName), sharedAssets, mode, mustCompleteNextFrame);
+    scene->m_LoadState = kSceneLoading;
+    scene->Retain();
+    m_LoadingScenes.push_back(scene);
     PreloadManager& preload = GetPreloadManager();
     preload.AddToQueue(operation);
     // A single load queues the unused-asset collection behind itself: it runs once the new scene
@@ -225,21 +417,61 @@ VexraScene* RuntimeSceneManager::LoadScene(const core::string& path, const core:
     return scene;
 }
 
+void RuntimeSceneManager::BeginSceneIntegration(VexraScene& scene)
+{
+    m_IntegrationStack.push_back(&scene);
+}
+
+void RuntimeSceneManager::RemoveFromLoading(VexraScene& scene)
+{
+    for (size_t i = 0; i < m_LoadingScenes.size(); ++i)
+    {
+        if (m_LoadingScenes[i] == &scene)
+        {
+            m_LoadingScenes.erase(m_LoadingScenes.begin() + i);
+            scene.Release();
+            return;
+        }
+    }
+}
+
+void RuntimeSceneManager::RemoveFromIntegrationStack(VexraScene& scene)
+{
+    for (size_t i = m_IntegrationStack.size(); i-- > 0;)
+        if (m_IntegrationStack[i] == &scene)
+            m_IntegrationStack.erase(m_IntegrationStack.begin() + i);
+}
+
 void RuntimeSceneManager::FinishSceneLoad(VexraScene& scene, int32_t mode)
 {
+    scene.Retain();   // until the scripts have been told
     scene.m_LoadState = kSceneLoaded;
+    RemoveFromLoading(scene);
+    RemoveFromIntegrationStack(scene);
     if (m_ActiveScene == nullptr)
-        m_ActiveScene = &scene;
+        SetActiveScene(&scene);
+    // The scripts' LoadSceneMode knows single and additive loads; the first scene is a single one.
+    CallSceneManager(SceneManagerMethod(&CoreScriptingClasses::sceneManager_Internal_SceneLoaded), scene.GetHandle(),
+                     mode == kSceneLoadAdditive ? kSceneLoadAdditive : kSceneLoadSingle, 2);
     if (mode == kSceneLoadFirstScene)
         if (RuntimeInitializeOnLoadManager* manager = GetRuntimeInitializeOnLoadManagerIfExists())
             manager->ExecuteInitializeOnLoad(false);
+    scene.Release();
 }
 
 void RuntimeSceneManager::AbandonSceneLoad(VexraScene& scene)
 {
+    RemoveFromIntegrationStack(scene);
+    bool listed = false;
+    for (VexraScene* candidate : m_Scenes)
+        listed |= candidate == &scene;
     RemoveScene(&scene);
-    if (scene.m_OwnedByManager)
-        VEXRA_DELETE(&scene, MemLabel::SceneManager);
+    scene.Retain();
+    RemoveFromLoading(scene);
+    scene.m_LoadState = kSceneNotLoaded;
+    if (listed)
+        scene.Release();   // the scenes array's reference
+    scene.Release();
 }
 
 void RuntimeSceneManager::UnloadLoadingScenes()
@@ -275,9 +507,19 @@ bool RuntimeSceneManager::DontDestroyOnLoad(Object& object)
         WarningString("DontDestroyOnLoad only work for root GameObjects or components on root GameObjects.");
         return false;
     }
-    VexraScene::RemoveRootTransform(*transform);
-    VexraScene::AddRootTransform(&m_DontDestroyOnLoadScene, *transform);
+    MoveRootTransformToScene(*transform, m_DontDestroyOnLoadScene);
     return true;
+}
+
+void RuntimeSceneManager::MoveRootTransformToScene(Transform& transform, VexraScene& scene)
+{
+    VexraScene::RemoveRootTransform(transform);
+    VexraScene::AddRootTransform(&scene, transform);
+}
+
+void RuntimeSceneManager::RemoveRootTransformFromScene(Transform& transform)
+{
+    VexraScene::RemoveRootTransform(transform);
 }
 
 void RuntimeSceneManager::CollectDontDestroyOnLoadObjects(dynamic_array<int32_t>& instanceIDs) const

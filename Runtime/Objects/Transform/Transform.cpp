@@ -362,12 +362,15 @@ void Transform::AddToSceneRootsIfNeeded(Transform* sceneSource)
         scene = sceneSource->GetScene();
     if (scene == nullptr)
     {
+        // The scene being woken takes the roots its load wakes (and those its scripts create
+        // meanwhile); otherwise the active scene; before any scene is active, the newest one.
         RuntimeSceneManager& manager = GetRuntimeSceneManager();
-        const dynamic_array<VexraScene*>& scenes = manager.GetScenes();
-        if (!scenes.empty() && scenes[scenes.size() - 1] != nullptr)
-            scene = scenes[scenes.size() - 1];
-        else
+        scene = manager.GetIntegratingScene();
+        if (scene == nullptr)
             scene = manager.GetActiveScene();
+        const dynamic_array<VexraScene*>& scenes = manager.GetScenes();
+        if (scene == nullptr && !scenes.empty())
+            scene = scenes[scenes.size() - 1];
     }
     if (scene != nullptr)
         VexraScene::AddRootTransform(scene, *this);

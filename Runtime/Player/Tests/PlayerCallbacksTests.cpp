@@ -237,6 +237,8 @@ TEST(PlayerStartup, RecordsCreateTheServicesInOrderAndTheirCleanupFreesThem)
 {
     InitCleanupList& list = GetInitCleanupList();
     const int32_t before = list.GetCount();
+    // Other services (the scene manager) may hold entries of their own.
+    const size_t otherRoots = GetGlobalCallbackArrays().collectGarbageRoots.GetNumRegistered();
     RegisterPlayerStartupRecords();
     RegisterPlayerStartupRecords();   // once per process
     const int32_t after = list.GetCount();
@@ -256,6 +258,6 @@ TEST(PlayerStartup, RecordsCreateTheServicesInOrderAndTheirCleanupFreesThem)
     }
     EXPECT_EQ(nullptr, GetAssetReferenceStorage());
     EXPECT_EQ(nullptr, GetPluginInterfaces().GetInterface(&kVexraGraphicsInterfaceGUID));
-    EXPECT_EQ(0u, GetGlobalCallbackArrays().collectGarbageRoots.GetNumRegistered());
+    EXPECT_EQ(otherRoots, GetGlobalCallbackArrays().collectGarbageRoots.GetNumRegistered());
 }
 }  // namespace

@@ -26,7 +26,7 @@ bool StepFixed(void*)
     --s_FixedStepsDue;
     return true;
 }
-const TimeManagerServices::Operations kFakeTime = {nullptr, &StepFixed, nullptr, nullptr, nullptr};
+const TimeManagerServices::Operations kFakeTime = {nullptr, &StepFixed, nullptr, nullptr, nullptr, nullptr};
 
 template <int Slot>
 void Record()

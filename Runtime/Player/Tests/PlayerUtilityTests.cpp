@@ -44,12 +44,14 @@ std::vector<int32_t> RootsNow()
 TEST(AssetReferenceStorage, CountedReferencesAreRootsUntilReleased)
 {
     EXPECT_EQ(nullptr, GetAssetReferenceStorage());
+    // Other services (the scene manager) may hold entries of their own.
+    const size_t others = GetGlobalCallbackArrays().collectGarbageRoots.GetNumRegistered();
     CreateAssetReferenceStorage();
     AssetReferenceStorage* storage = GetAssetReferenceStorage();
     ASSERT_NE(storage, nullptr);
     CreateAssetReferenceStorage();   // exists: nothing new
     EXPECT_EQ(storage, GetAssetReferenceStorage());
-    EXPECT_EQ(1u, GetGlobalCallbackArrays().collectGarbageRoots.GetNumRegistered());
+    EXPECT_EQ(others + 1, GetGlobalCallbackArrays().collectGarbageRoots.GetNumRegistered());
     EXPECT_EQ(32u, storage->GetBucketCount());
     EXPECT_TRUE(RootsNow().empty());   // an empty storage adds no roots
 
@@ -85,7 +87,7 @@ TEST(AssetReferenceStorage, CountedReferencesAreRootsUntilReleased)
 
     DestroyAssetReferenceStorage();
     EXPECT_EQ(nullptr, GetAssetReferenceStorage());
-    EXPECT_EQ(0u, GetGlobalCallbackArrays().collectGarbageRoots.GetNumRegistered());
+    EXPECT_EQ(others, GetGlobalCallbackArrays().collectGarbageRoots.GetNumRegistered());
     AssetReferenceHandle late(12);   // released after the storage is gone: nothing happens
 }
 

@@ -1,19 +1,31 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <string>
 
 #include "Runtime/Core/Startup/LogCapture.h"
 #include "Runtime/Core/Threads/Thread.h"
 #include "Runtime/Core/Utilities/FileUtilities.h"
+#include "Runtime/Objects/BuiltinMessages.h"
 #include "Runtime/Objects/GameObject.h"
+#include "Runtime/Objects/GameObjectUtility.h"
+#include "Runtime/Objects/ManagerContext.h"
+#include "Runtime/Objects/MessageHandler.h"
 #include "Runtime/Objects/ObjectDestruction.h"
 #include "Runtime/Objects/Transform/Transform.h"
+#include "Runtime/Player/GlobalCallbacks.h"
 #include "Runtime/Player/LoadSceneOperation.h"
 #include "Runtime/Player/RuntimeSceneManager.h"
+#include "Runtime/Mono/TextAsset.h"
+#include "Runtime/Player/PreloadData.h"
 #include "Runtime/Player/Tests/PlayerTestSupport.h"
+#include "Runtime/Player/UnloadUnusedAssets.h"
+#include "Runtime/RenderLoop/RenderSettings.h"
 #include "Runtime/Serialize/PathNamePersistentManager.h"
+#include "Runtime/Textures/LightmapSettings.h"
 #include "Tools/SerializedFile/PlayerDataFixture.h"
+#include "Tools/SerializedFile/SerializedFileWriter.h"
 
 namespace
 {
@@ -55,6 +67,13 @@ protected:
         for (int32_t id : ids)
             if (Object* object = Object::IDToPointer(id))
                 DestroyObject(object);
+        // What the files gave besides game objects (preload data, level managers) goes with the
+        // persistent manager: the next test's manager hands out the same instance ids again.
+        objects.clear();
+        Object::FindAllObjectsOfType(GetObjectClassType(), objects);
+        for (Object* object : objects)
+            if (object->IsPersistent() || object->Is<LevelGameManager>())
+                Object::Delete(object);
     }
     core::string Data(const char* file) const { return m_Bundle.Data(file); }
     LoadSceneOperation* Load(const char* level, const char* shared, int32_t mode, int32_t buildIndex)
@@ -225,3 +244,343 @@ TEST_F(SceneLoadingTest, ARequestForASceneOutsideTheBuildSettingsReportsTheError
     }
     EXPECT_TRUE(GetRuntimeSceneManager().GetScenes().empty());
 }
+
+namespace
+{
+struct LevelMessage
+{
+    std::string receiver;
+    int32_t buildIndex;
+    bool operator==(const LevelMessage&) const = default;
+};
+std::vector<LevelMessage> s_LevelMessages;
+std::vector<std::pair<int32_t, int32_t>> s_ActiveChanges;   // (previous handle or 0, new handle)
+std::vector<int32_t> s_Unloaded;
+std::vector<std::pair<int32_t, int32_t>> s_Merged;
+std::vector<std::pair<int32_t, std::string>> s_LoadTimes;
+
+// A script's answer to "OnLevelWasLoaded", on every game object's transform.
+void OnLevelWasLoadedMessage(Object* receiver, int32_t, MessageData& data)
+{
+    s_LevelMessages.push_back({static_cast<Transform*>(receiver)->GetGameObjectPtr()->GetName(), data.GetInt()});
+}
+void OnActiveSceneChanged(VexraScene* previous, VexraScene* next)
+{
+    s_ActiveChanges.push_back({previous != nullptr ? previous->GetHandle() : 0, next->GetHandle()});
+}
+void OnSceneUnloaded(int32_t handle) { s_Unloaded.push_back(handle); }
+void OnScenesMerged(VexraScene* source, VexraScene* destination)
+{
+    s_Merged.push_back({source->GetHandle(), destination->GetHandle()});
+}
+void OnLoadTimes(int32_t handle, float perform, float integrate, float timeSliced, float total,
+                 const core::string& name)
+{
+    EXPECT_GE(perform, 0.0f);
+    EXPECT_GE(integrate, 0.0f);
+    EXPECT_GE(timeSliced, 0.0f);
+    EXPECT_GE(total, perform);
+    s_LoadTimes.push_back({handle, std::string(name.c_str())});
+}
+
+// The scene manager's own operations on scenes of the sample bundle and on scenes written here,
+// with the callbacks and the "OnLevelWasLoaded" message recorded.
+class SceneManagerTest : public SceneLoadingTest
+{
+protected:
+    void SetUp() override
+    {
+        SceneLoadingTest::SetUp();
+        CleanupMessageSystem();
+        InitializeMessageSystem(GetTypeRegistry());
+        MessageHandler::Get().RegisterMessageCallback(Transform::GetClassTypeStatic(), kOnLevelWasLoaded,
+                                                      &OnLevelWasLoadedMessage, nullptr);
+        MessageHandler::Get().InitializeClasses();
+        s_LevelMessages.clear();
+        s_ActiveChanges.clear();
+        s_Unloaded.clear();
+        s_Merged.clear();
+        s_LoadTimes.clear();
+        GlobalCallbacks& callbacks = GetGlobalCallbackArrays();
+        callbacks.activeSceneChanged.Register(&OnActiveSceneChanged);
+        callbacks.sceneUnloaded.Register(&OnSceneUnloaded);
+        callbacks.scenesMerged.Register(&OnScenesMerged);
+        RuntimeSceneManager::GetSceneLoadTimesCallbacks().Register(&OnLoadTimes);
+    }
+    void TearDown() override
+    {
+        GlobalCallbacks& callbacks = GetGlobalCallbackArrays();
+        callbacks.activeSceneChanged.Unregister(&OnActiveSceneChanged);
+        callbacks.sceneUnloaded.Unregister(&OnSceneUnloaded);
+        callbacks.scenesMerged.Unregister(&OnScenesMerged);
+        RuntimeSceneManager::GetSceneLoadTimesCallbacks().Unregister(&OnLoadTimes);
+        for (LoadSceneOperation* operation : m_Operations)
+            operation->Release();
+        SceneLoadingTest::TearDown();
+        ClearGameManagerTable();
+        CleanupMessageSystem();
+    }
+    // Loads a scene of the data folder to the end; the loaded scene.
+    VexraScene* LoadNow(const char* level, const char* shared, int32_t mode, int32_t buildIndex)
+    {
+        LoadSceneOperation* operation = Load(level, shared, mode, buildIndex);
+        m_Operations.push_back(operation);
+        RunUntilDone(*operation);
+        EXPECT_TRUE(operation->IsDone()) << level;
+        return operation->GetScene();
+    }
+    // A scene file of root game objects and render-settings objects, in the data folder.
+    void WriteScene(const char* level, std::vector<const char*> roots, int renderSettings)
+    {
+        SerializedFileWriter writer(SerializedFileWriterOptions{});
+        std::vector<int32_t> made;
+        int64_t pathID = 1;
+        for (const char* name : roots)
+        {
+            GameObject* gameObject = CreateGameObject(name);
+            made.push_back(gameObject->GetInstanceID());
+            writer.AddObject(pathID++, *gameObject);
+            for (size_t i = 0; i < gameObject->GetComponentCount(); ++i)
+                writer.AddObject(pathID++, gameObject->GetComponentAtIndex(i));
+        }
+        for (int i = 0; i < renderSettings; ++i)
+        {
+            RenderSettings* settings = Object::Produce<RenderSettings>();
+            made.push_back(settings->GetInstanceID());
+            writer.AddObject(pathID++, *settings);
+        }
+        ASSERT_TRUE(writer.WriteToFile(Data(level)));
+        for (int32_t id : made)
+            if (Object* object = Object::IDToPointer(id))
+                DestroyObject(object);
+    }
+    static std::vector<std::string> RootNames(const VexraScene& scene)
+    {
+        std::vector<std::string> names;
+        for (Transform* root = scene.GetFirstRootTransform(); root != nullptr; root = VexraScene::GetNextRootTransform(*root))
+        {
+            EXPECT_EQ(root->GetScene(), &scene);
+            names.push_back(root->GetGameObjectPtr()->GetName());
+        }
+        std::sort(names.begin(), names.end());
+        return names;
+    }
+    std::vector<LoadSceneOperation*> m_Operations;
+};
+
+TEST_F(SceneManagerTest, TheFirstFinishedLoadBecomesActiveOnlyWhenNoSceneIsAndActivationsAreRefusedOtherwise)
+{
+    RuntimeSceneManager& manager = GetRuntimeSceneManager();
+    VexraScene* first = LoadNow("level0", "sharedassets0.assets", kSceneLoadAdditive, 0);
+    VexraScene* second = LoadNow("level1", "sharedassets1.assets", kSceneLoadAdditive, 1);
+    ASSERT_NE(first, nullptr);
+    ASSERT_NE(second, nullptr);
+    EXPECT_EQ(manager.GetActiveScene(), first);
+    EXPECT_EQ(s_ActiveChanges, (std::vector<std::pair<int32_t, int32_t>>{{0, first->GetHandle()}}));
+    EXPECT_EQ(s_LoadTimes, (std::vector<std::pair<int32_t, std::string>>{{first->GetHandle(), "level0"},
+                                                                         {second->GetHandle(), "level1"}}));
+
+    // A scene still loading, the active scene itself and no scene are refused.
+    LoadSceneOperation* loading = Load("level1", "sharedassets1.assets", kSceneLoadAdditive, 1);
+    m_Operations.push_back(loading);
+    EXPECT_FALSE(manager.SetActiveScene(loading->GetScene()));
+    EXPECT_FALSE(manager.SetActiveScene(first));
+    EXPECT_FALSE(manager.SetActiveScene(nullptr));
+    EXPECT_TRUE(manager.SetActiveScene(second));
+    EXPECT_EQ(manager.GetActiveScene(), second);
+    EXPECT_EQ(s_ActiveChanges.back(), std::make_pair(first->GetHandle(), second->GetHandle()));
+    EXPECT_EQ(s_ActiveChanges.size(), 2u);
+    RunUntilDone(*loading);
+    EXPECT_EQ(manager.GetActiveScene(), second);
+    EXPECT_EQ(s_ActiveChanges.size(), 2u);
+}
+
+TEST_F(SceneManagerTest, OnLevelWasLoadedReachesActiveObjectsOfSingleLoadsButNotTheFirstSceneNorAdditiveLoads)
+{
+    LoadNow("level0", "sharedassets0.assets", kSceneLoadFirstScene, 0);
+    EXPECT_TRUE(s_LevelMessages.empty());
+    LoadNow("level1", "sharedassets1.assets", kSceneLoadAdditive, 1);
+    EXPECT_TRUE(s_LevelMessages.empty());
+
+    GameObject* survivor = FindByName("Survivor");
+    ASSERT_NE(survivor, nullptr);
+    ASSERT_TRUE(GetRuntimeSceneManager().DontDestroyOnLoad(*survivor));
+    GameObject* sleeper = CreateGameObject("Sleeper");
+    ASSERT_TRUE(GetRuntimeSceneManager().DontDestroyOnLoad(*sleeper));
+    sleeper->SetActive(false);
+    LoadNow("level1", "sharedassets1.assets", kSceneLoadSingle, 1);
+    std::sort(s_LevelMessages.begin(), s_LevelMessages.end(),
+              [](const LevelMessage& a, const LevelMessage& b) { return a.receiver < b.receiver; });
+    EXPECT_EQ(s_LevelMessages, (std::vector<LevelMessage>{{"Ground", 1}, {"Marker", 1}, {"Survivor", 1}}));
+    DestroyObject(sleeper);
+}
+
+TEST_F(SceneManagerTest, UnloadingRefusesLoadingScenesAndTheLastLoadedSceneAndMovesTheActiveScene)
+{
+    RuntimeSceneManager& manager = GetRuntimeSceneManager();
+    VexraScene* first = LoadNow("level0", "sharedassets0.assets", kSceneLoadAdditive, 0);
+    VexraScene* second = LoadNow("level1", "sharedassets1.assets", kSceneLoadAdditive, 1);
+    const int32_t firstHandle = first->GetHandle();
+    LoadSceneOperation* loading = Load("level1", "sharedassets1.assets", kSceneLoadAdditive, 1);
+    m_Operations.push_back(loading);
+
+    LogCapture log;
+    EXPECT_FALSE(manager.UnloadScene(loading->GetScene()));
+    EXPECT_EQ(loading->GetScene()->GetLoadState(), kSceneLoading);
+    EXPECT_EQ(log.Count(), 0u);
+    RunUntilDone(*loading);
+    VexraScene* third = loading->GetScene();
+
+    // The active scene goes: the first other loaded scene of the list takes its place.
+    ASSERT_EQ(manager.GetActiveScene(), first);
+    EXPECT_TRUE(manager.UnloadScene(first));
+    EXPECT_EQ(FindByName("Spinner"), nullptr);
+    EXPECT_EQ(FindByName("SpinnerArm"), nullptr);
+    EXPECT_EQ(manager.GetActiveScene(), second);
+    EXPECT_EQ(s_ActiveChanges.back(), std::make_pair(firstHandle, second->GetHandle()));
+    EXPECT_EQ(s_Unloaded, std::vector<int32_t>{firstHandle});
+    EXPECT_EQ(manager.GetSceneByHandle(firstHandle), nullptr);
+    // Its load operation still holds it, out of the list: a second unload is refused quietly.
+    EXPECT_FALSE(manager.UnloadScene(first));
+    EXPECT_EQ(log.Count(), 0u);
+
+    EXPECT_TRUE(manager.UnloadScene(third));
+    EXPECT_FALSE(manager.UnloadScene(second));
+    ASSERT_EQ(log.Count(), 1u);
+    EXPECT_EQ(log.Messages()[0].message,
+              "Unloading the last loaded scene level1(build index: 1), is not supported. Please use "
+              "SceneManager.LoadScene()/EditorSceneManager.OpenScene() to switch to another scene.");
+    EXPECT_EQ(log.Messages()[0].mode, static_cast<uint32_t>(kLogModeWarning));
+    EXPECT_TRUE(second->IsLoaded());
+    EXPECT_NE(FindByName("Ground"), nullptr);
+}
+
+TEST_F(SceneManagerTest, ASceneTakesItsFirstLevelManagerOfEachClassReportsEveryExtraAndGetsDefaultsForTheRest)
+{
+    WriteScene("crowded", {"Lamp"}, 3);
+    LogCapture log;
+    VexraScene* scene = LoadNow("crowded", "", kSceneLoadAdditive, -1);
+    ASSERT_NE(scene, nullptr);
+    dynamic_array<Object*, alignof(Object*)> settings(MemLabel::TempAlloc);
+    Object::FindAllObjectsOfType(RenderSettings::GetClassTypeStatic(), settings);
+    ASSERT_EQ(settings.size(), 3u);
+    const int32_t chosen = scene->GetLevelManagerID(kRenderSettings - kOcclusionCullingSettings);
+    std::vector<int32_t> reported;
+    for (const CapturedMessage& message : log.Messages())
+    {
+        EXPECT_EQ(message.message, "Multiple managers are loaded of type: RenderSettings");
+        EXPECT_EQ(message.mode, static_cast<uint32_t>(kLogModeError));
+        reported.push_back(message.instanceID);
+    }
+    ASSERT_EQ(reported.size(), 2u);
+    for (Object* object : settings)
+        EXPECT_EQ(std::count(reported.begin(), reported.end(), object->GetInstanceID()),
+                  object->GetInstanceID() == chosen ? 0 : 1);
+
+    // The slot without an object in the file gets a default manager; the classes this player does
+    // not have keep their slots empty. The first scene to finish is active, its managers installed.
+    Object* lightmaps = scene->GetLevelManager(kLightmapSettings - kOcclusionCullingSettings);
+    ASSERT_NE(lightmaps, nullptr);
+    EXPECT_TRUE(lightmaps->Is<LightmapSettings>());
+    EXPECT_EQ(scene->GetLevelManagerID(0), 0);
+    EXPECT_EQ(scene->GetLevelManagerID(3), 0);
+    EXPECT_EQ(GetGameManagerIfExists(kRenderSettings), Object::IDToPointer(chosen));
+    EXPECT_EQ(GetGameManagerIfExists(kLightmapSettings), lightmaps);
+    // The unused-asset collection keeps every scene's level managers.
+    GarbageCollectorState collector;
+    CollectGarbageRoots(collector);
+    const dynamic_array<int32_t>& roots = collector.GetRoots();
+    EXPECT_NE(std::find(roots.begin(), roots.end(), chosen), roots.end());
+    EXPECT_NE(std::find(roots.begin(), roots.end(), lightmaps->GetInstanceID()), roots.end());
+
+    // An additive load does not install its managers; unloading a scene destroys them.
+    VexraScene* other = LoadNow("level1", "sharedassets1.assets", kSceneLoadAdditive, 1);
+    const int32_t otherLightmaps = other->GetLevelManagerID(kLightmapSettings - kOcclusionCullingSettings);
+    EXPECT_NE(otherLightmaps, 0);
+    EXPECT_EQ(GetGameManagerIfExists(kLightmapSettings), lightmaps);
+    ASSERT_TRUE(GetRuntimeSceneManager().SetActiveScene(other));
+    EXPECT_EQ(GetGameManagerIfExists(kLightmapSettings), Object::IDToPointer(otherLightmaps));
+    EXPECT_EQ(GetGameManagerIfExists(kRenderSettings), other->GetLevelManager(1));
+    const int32_t lightmapsID = lightmaps->GetInstanceID();
+    ASSERT_TRUE(GetRuntimeSceneManager().UnloadScene(scene));
+    EXPECT_EQ(Object::IDToPointer(lightmapsID), nullptr);
+    EXPECT_EQ(Object::IDToPointer(chosen), nullptr);
+}
+
+TEST_F(SceneManagerTest, MergingMovesEveryRootIntoTheDestinationAndUnloadsTheSource)
+{
+    RuntimeSceneManager& manager = GetRuntimeSceneManager();
+    VexraScene* first = LoadNow("level0", "sharedassets0.assets", kSceneLoadAdditive, 0);
+    VexraScene* second = LoadNow("level1", "sharedassets1.assets", kSceneLoadAdditive, 1);
+    const int32_t secondHandle = second->GetHandle();
+    manager.MergeScenes(second, first);
+    EXPECT_EQ(RootNames(*first), (std::vector<std::string>{"Ground", "Loader", "Spinner", "Survivor"}));
+    EXPECT_EQ(s_Merged, (std::vector<std::pair<int32_t, int32_t>>{{secondHandle, first->GetHandle()}}));
+    EXPECT_EQ(s_Unloaded, std::vector<int32_t>{secondHandle});
+    EXPECT_EQ(manager.GetSceneByHandle(secondHandle), nullptr);
+    EXPECT_NE(FindByName("Ground"), nullptr);
+    // Merging a scene into itself changes nothing.
+    manager.MergeScenes(first, first);
+    EXPECT_EQ(first->GetRootCount(), 4u);
+    EXPECT_TRUE(first->IsLoaded());
+}
+
+TEST_F(SceneManagerTest, OverlappingLoadsAttachTheirRootsToTheirOwnScenes)
+{
+    WriteScene("left", {"LeftA", "LeftB"}, 0);
+    WriteScene("right", {"RightA"}, 0);
+    LoadSceneOperation* left = Load("left", "", kSceneLoadAdditive, -1);
+    LoadSceneOperation* right = Load("right", "", kSceneLoadAdditive, -1);
+    m_Operations.push_back(left);
+    m_Operations.push_back(right);
+    RunUntilDone(*right);
+    ASSERT_TRUE(left->IsDone());
+    EXPECT_EQ(RootNames(*left->GetScene()), (std::vector<std::string>{"LeftA", "LeftB"}));
+    EXPECT_EQ(RootNames(*right->GetScene()), (std::vector<std::string>{"RightA"}));
+    // Objects made outside a load go to the active scene.
+    GameObject* late = CreateGameObject("Late");
+    EXPECT_EQ(static_cast<Transform*>(late->GetTransform())->GetScene(), left->GetScene());
+    DestroyObject(late);
+}
+TEST_F(SceneManagerTest, TheSharedAssetsPreloadDataBringsInTheAssetsItListsFromOtherFiles)
+{
+    // "lore.assets" holds a text asset that only the scene's preload data names.
+    TextAsset* text = Object::Produce<TextAsset>();
+    text->SetName("Lore");
+    SerializedFileWriter lore(SerializedFileWriterOptions{});
+    lore.AddObject(1, *text);
+    ASSERT_TRUE(lore.WriteToFile(Data("lore.assets")));
+    SerializedFileWriter shared(SerializedFileWriterOptions{});
+    shared.MapInstanceID(text->GetInstanceID(), shared.AddExternalReference(Data("lore.assets").c_str()), 1);
+    PreloadData* preload = Object::Produce<PreloadData>();
+    preload->GetAssets().push_back(PPtr<Object>(text));
+    shared.AddObject(1, *preload);
+    ASSERT_TRUE(shared.WriteToFile(Data("sharedassets5.assets")));
+    Object::Delete(preload);
+    Object::Delete(text);
+    WriteScene("reading", {"Reader"}, 0);
+
+    // Read on the loading thread with the scene, before the scene is activated.
+    LoadSceneOperation* operation = Load("reading", "sharedassets5.assets", kSceneLoadAdditive, 5);
+    m_Operations.push_back(operation);
+    operation->SetAllowSceneActivation(false);
+    for (int i = 0; i < 3000 && operation->GetProgress() < 0.9f; ++i)
+    {
+        GetPreloadManager().UpdatePreloading();
+        Thread::Sleep(0.001);
+    }
+    PathNamePersistentManager& files = *GetPathNamePersistentManager();
+    files.Lock();
+    const int32_t loreID = files.GetInstanceIDInFile(Data("lore.assets"), 1);
+    files.Unlock();
+    EXPECT_NE(files.GetCompletedPendingObject(loreID), nullptr);
+    operation->SetAllowSceneActivation(true);
+    RunUntilDone(*operation);
+    ASSERT_TRUE(operation->IsDone());
+    dynamic_array<Object*, alignof(Object*)> texts(MemLabel::TempAlloc);
+    Object::FindAllObjectsOfType(TextAsset::GetClassTypeStatic(), texts);
+    ASSERT_EQ(texts.size(), 1u);
+    EXPECT_STREQ(texts[0]->GetName(), "Lore");
+    EXPECT_TRUE(texts[0]->IsPersistent());
+}
+}  // namespace
