@@ -116,3 +116,5 @@ VEXRA_ICALL("VexraEngine.Component::BroadcastMessage(System.String,System.Object
 VEXRA_ICALL("VexraEngine.ScriptableObject::Internal_CreateScriptableObject(VexraEngine.ScriptableObject)", ScriptableObject_Internal_CreateScriptableObject, void, (ScriptingObject*))
 VEXRA_ICALL("VexraEngine.ScriptableObject::CreateInstance(System.String)", ScriptableObject_CreateInstance, ScriptingObject*, (ScriptingStringPtr))
 VEXRA_ICALL("VexraEngine.ScriptableObject::CreateInstanceFromType(System.Type)", ScriptableObject_CreateInstanceFromType, ScriptingObject*, (ScriptingTypePtr))
+// --- DebugBindings.cpp: VexraEngine.DebugLogHandler -------------------------------------------------
+VEXRA_ICALL("VexraEngine.DebugLogHandler::Internal_Log(VexraEngine.LogType,System.String,VexraEngine.Object)", DebugLogHandler_Internal_Log, void, (int32_t, ScriptingStringPtr, ScriptingObject*))
