@@ -24,6 +24,8 @@
 void RegisterBindingsTestScripts(cv::Image* image);
 // Its script classes of the component-query tests (ComponentQueryBindingsTests.cpp).
 void RegisterComponentQueryTestScripts(cv::Image* image);
+// Its script classes of the coroutine tests (CoroutineBindingsTests.cpp).
+void RegisterCoroutineTestScripts(cv::Image* image);
 
 class BindingsTest : public ::testing::Test
 {

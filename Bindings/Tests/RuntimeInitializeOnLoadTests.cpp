@@ -45,6 +45,7 @@ void RegisterBindingsTestScripts(cv::Image* image)
     cv::RegisterClass<Boot::Base>(image);
     cv::RegisterClass<Boot::Starter>(image);
     RegisterComponentQueryTestScripts(image);
+    RegisterCoroutineTestScripts(image);
 }
 
 namespace

@@ -2,11 +2,15 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 
 #include "Runtime/Core/Startup/LogCapture.h"
 #include "Runtime/Core/Threads/Thread.h"
+#include "Runtime/Core/Utilities/DirectoryUtility.h"
 #include "Runtime/Core/Utilities/FileUtilities.h"
+#include "Runtime/Mono/MonoBehaviour.h"
+#include "Runtime/Mono/MonoScript.h"
 #include "Runtime/Files/FileSystem.h"
 #include "Runtime/Objects/GameObject.h"
 #include "Runtime/Objects/ObjectDestruction.h"
@@ -19,6 +23,11 @@
 
 namespace
 {
+bool WriteText(const char* text, const std::string& path)
+{
+    return WriteBytesToFile(text, std::strlen(text), core::string(path.c_str()));
+}
+
 GameObject* FindByName(const char* name)
 {
     dynamic_array<Object*, alignof(Object*)> objects(MemLabel::TempAlloc);
@@ -47,6 +56,9 @@ protected:
         ASSERT_TRUE(WriteSampleBundle(core::string(VEXRA_SOURCE_DIR "/Samples/Bundle"), core::string(m_Bundle.c_str()),
                                       error))
             << error.c_str();
+        // As at start-up: the global managers' assets (the script assets the scenes name) first.
+        LogCapture quiet;
+        ASSERT_EQ(GetPathNamePersistentManager()->LoadFileCompletely(Data("globalgamemanagers.assets")), 0);
     }
     void TearDown() override
     {
@@ -239,4 +251,63 @@ TEST_F(SceneLoadingTest, ARequestForASceneOutsideTheBuildSettingsReportsTheError
         EXPECT_EQ(log.Count(), 1u);
     }
     EXPECT_TRUE(GetRuntimeSceneManager().GetScenes().empty());
+}
+
+TEST_F(SceneLoadingTest, TheBundleWriterNamesTheFileAndLineOfABadSourceLine)
+{
+    struct Case
+    {
+        const char* level0;
+        const char* error;
+    };
+    const Case cases[] = {
+        {"+ Sample.Spinner\n", "level0.scene line 1: a script behaviour before the first game object"},
+        {"Root\n+\n", "level0.scene line 2: '+' needs a script class name"},
+        {"Root\n\n+ Sample.Spinner speed\n",
+         "level0.scene line 3: 'speed' is not name=value with an int, a float or a quoted string"},
+        {"Root\n+ Sample.Spinner speed=fast\n",
+         "level0.scene line 2: 'speed=fast' is not name=value with an int, a float or a quoted string"},
+        {"Root\n+ Sample.Loader scene=\"level1\n", "level0.scene line 2: a quote is not closed"},
+        {"Root Missing\n", "level0.scene line 1: unknown parent 'Missing'"},
+        {"Root Parent Extra\n", "level0.scene line 1: expected \"name\" or \"name parent\""},
+    };
+    const std::string sources = m_Bundle + "/sources";
+    ASSERT_TRUE(CreateDirectoryRecursive(core::string(sources.c_str())));
+    ASSERT_TRUE(WriteText("Ground\n", sources + "/level1.scene"));
+    for (const Case& c : cases)
+    {
+        ASSERT_TRUE(WriteText(c.level0, sources + "/level0.scene"));
+        core::string error;
+        EXPECT_FALSE(WriteSampleBundle(core::string(sources.c_str()), core::string((m_Bundle + "/out").c_str()), error));
+        EXPECT_EQ(std::string(error.c_str()), c.error);
+    }
+    ASSERT_TRUE(WriteText("Root\n", sources + "/level0.scene"));
+    ASSERT_TRUE(WriteText("before Sample.Boot First\nsoon Sample.Boot Second\n", sources + "/initialize-on-load.txt"));
+    core::string error;
+    EXPECT_FALSE(WriteSampleBundle(core::string(sources.c_str()), core::string((m_Bundle + "/out").c_str()), error));
+    EXPECT_EQ(std::string(error.c_str()),
+              "initialize-on-load.txt line 2: expected \"before Namespace.Class Method\" or \"after Namespace.Class "
+              "Method\"");
+}
+
+TEST_F(SceneLoadingTest, SceneBehavioursNameTheirScriptAssetsInTheGlobalManagersAssets)
+{
+    // The scene's behaviours name the script assets of the global managers' assets file (loaded
+    // by the fixture, as at start-up) by the bare file name.
+    LogCapture log;
+    LoadSceneOperation* first = Load("level0", "sharedassets0.assets", kSceneLoadSingle, 0);
+    RunUntilDone(*first);
+    ASSERT_TRUE(first->IsDone());
+    first->Release();
+    GameObject* spinner = FindByName("Spinner");
+    ASSERT_NE(spinner, nullptr);
+    ASSERT_EQ(spinner->GetComponentCount(), 2u);
+    Component& behaviour = spinner->GetComponentAtIndex(1);
+    ASSERT_TRUE(behaviour.Is<MonoBehaviour>());
+    const MonoScript* script = static_cast<MonoBehaviour&>(behaviour).GetScript();
+    ASSERT_NE(script, nullptr) << "the behaviour found the script asset loaded with the global managers";
+    EXPECT_EQ(std::string(script->GetScriptClassName().c_str()), "Spinner");
+    EXPECT_EQ(std::string(script->GetNameSpace().c_str()), "Sample");
+    EXPECT_EQ(std::string(script->GetAssemblyName().c_str()), "Assembly-CSharp.dll");
+    EXPECT_TRUE(script->IsPersistent());
 }
