@@ -7,6 +7,7 @@
 
 #include "Runtime/Core/Containers/ConvertUTF.h"
 #include "Runtime/Core/Startup/LogCapture.h"
+#include "Runtime/Mono/AwakeQueue.h"
 #include "Runtime/Mono/CoreScriptingClasses.h"
 #include "Runtime/Mono/InternalCalls.h"
 #include "Runtime/Mono/ScriptingInvocation.h"
@@ -765,5 +766,23 @@ TEST_F(ScriptCacheTest, DamagedStoredScriptsAreReadCleanly)
     // A damaged name binds to nothing rather than failing.
     target->AwakeFromLoad(kDefaultAwakeFromLoad);
     EXPECT_NE(target->GetScriptCache(), nullptr);
+}
+}  // namespace
+
+namespace
+{
+TEST_F(ScriptCacheTest, AScriptAssetReadFromDiskBindsToItsClassOnceAwake)
+{
+    MonoScript* script = Object::Produce<MonoScript>();
+    m_Objects.push_back(script);
+    script->Init(core::string(), core::string("PlainStart"), core::string("Game"), core::string("Assembly-CSharp.dll"),
+                 false);
+    // Woken from disk, it does not bind yet: its class may live in an assembly not open yet.
+    script->AwakeFromLoad(kDidLoadFromDisk);
+    EXPECT_EQ(script->GetScriptClass(), nullptr);
+    // The load finishes after waking.
+    AwakeObjectFromLoad(*script, kDidLoadFromDisk);
+    EXPECT_EQ(script->GetScriptClass(), Game::PlainStart::StaticClass());
+    EXPECT_EQ(script->GetScriptType(), kScriptTypeMonoBehaviourDerived);
 }
 }  // namespace
