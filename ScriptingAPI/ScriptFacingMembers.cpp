@@ -5,6 +5,7 @@
 
 #include "Bindings/BindingsCalls.h"
 #include "Runtime/Mono/InternalCalls.h"
+#include "Runtime/Mono/ScriptingInvocation.h"
 #include "ScriptingAPI/EngineClasses.h"
 
 namespace VexraEngine
@@ -148,7 +149,15 @@ void MonoBehaviour::print(System::Object* message)
 
 void Coroutine::Finalize()
 {
-    ICall_Coroutine_ReleaseCoroutine(Self(this));
+    // Finalizers run inside the collector's own frames: nothing may leave this one.
+    try
+    {
+        ICall_Coroutine_ReleaseCoroutine(Self(this));
+    }
+    catch (System::Exception* exception)
+    {
+        Scripting::LogException(exception, 0, nullptr);
+    }
 }
 
 void SetupCoroutine::InvokeMoveNext(System::Object* enumerator, intptr_t returnValueAddress)
@@ -179,11 +188,12 @@ System::Object* SetupCoroutine::InvokeMember(System::Object* behaviour, cv::Str 
         (*arguments)[0] = value;
     }
     const int32_t count = arguments != nullptr ? 1 : 0;
+    const core::string methodName = Scripting::StringToCoreString(name.Get());
     // Instance methods of the class and its bases, public or not.
     const cv::Method* method = nullptr;
     for (const cv::Class* klass = behaviour->GetClass(); klass != nullptr && method == nullptr; klass = klass->parent)
     {
-        const cv::Method* candidate = cv::ClassOwnMethod(klass, Scripting::StringToCoreString(name.Get()).c_str(), count);
+        const cv::Method* candidate = cv::ClassOwnMethod(klass, methodName.c_str(), count);
         if (candidate != nullptr && (candidate->flags & cv::kMethodStatic) == 0)
             method = candidate;
     }
