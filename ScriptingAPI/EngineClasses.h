@@ -75,7 +75,7 @@ public:
     void set_useGUILayout(bool value);
 
     // Debug.Log under the name scripts know from their base class.
-    static void print(System::Object* message);
+    static void Print(System::Object* message);
 
     CV_CLASS(MonoBehaviour, Behaviour);
 };

@@ -140,7 +140,7 @@ void MonoBehaviour::set_useGUILayout(bool value)
     ICall_MonoBehaviour_set_useGUILayout(Self(this), value);
 }
 
-void MonoBehaviour::print(System::Object* message)
+void MonoBehaviour::Print(System::Object* message)
 {
     Debug::Log(message);
 }
@@ -245,8 +245,8 @@ void StackTraceUtility::ExtractStringFromExceptionInternal(System::Object* excep
 
 namespace
 {
-// The text of a log message object: "Null" for null, a string as it is, an exception by its
-// own text, any other object by its class's full name.
+// The text of a log message object: "Null" for null, a string as it is, an exception or an
+// engine object by its own text, any other object by its class's full name.
 cv::Str MessageText(System::Object* message)
 {
     if (message == nullptr)
@@ -255,6 +255,8 @@ cv::Str MessageText(System::Object* message)
         return cv::Str(static_cast<System::String*>(message));
     if (auto* exception = dynamic_cast<System::Exception*>(message))
         return exception->ToString();
+    if (cv::IsInstance(message, Object::StaticClass()))
+        return cv::Str(ICall_Object_ToString(message));
     char name[256];
     cv::GetFullName(message->GetClass(), name, sizeof(name));
     return cv::Str(name);

@@ -313,10 +313,11 @@ TEST_F(CoroutineBindingsTest, LogCallsReportWithTheModeOfTheirKindAndALiveContex
     VexraEngine::Debug::LogWarning(cv::Str("careful"), m_Script);
     VexraEngine::Debug::LogError(cv::Str("broken"));
     ICall_DebugLogHandler_Internal_Log(3, static_cast<ScriptingStringPtr>(nullptr), static_cast<ScriptingObject*>(nullptr));
+    VexraEngine::Debug::Log(context);
     DestroyObject(&m_Native->GetGameObject());
     ICall_DebugLogHandler_Internal_Log(3, cv::Str("gone").Get(), context);
     const auto messages = capture.Messages();
-    ASSERT_EQ(messages.size(), 5u);
+    ASSERT_EQ(messages.size(), 6u);
     EXPECT_EQ(messages[0].message, "Null");
     EXPECT_EQ(messages[0].mode, 0x4400u);
     EXPECT_EQ(messages[1].message, "careful");
@@ -325,6 +326,7 @@ TEST_F(CoroutineBindingsTest, LogCallsReportWithTheModeOfTheirKindAndALiveContex
     EXPECT_EQ(messages[2].mode, 0x4100u);
     EXPECT_EQ(messages[2].instanceID, 0);
     EXPECT_EQ(messages[3].message, "");
-    EXPECT_EQ(messages[4].instanceID, 0) << "a destroyed context reports no id";
+    EXPECT_EQ(messages[4].message, "Host (VexraEngine.GameObject)") << "an engine object by its own text";
+    EXPECT_EQ(messages[5].instanceID, 0) << "a destroyed context reports no id";
 }
 }  // namespace
