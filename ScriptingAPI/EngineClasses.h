@@ -7,11 +7,10 @@
 #include "Kits/Corvic/Coroutine.h"
 #include "Kits/Corvic/Runtime.h"
 #include "Runtime/Core/Math/Quaternion.h"
+#include "ScriptingAPI/YieldInstructions.h"
 
 namespace VexraEngine
 {
-CV_NAMESPACE("VexraEngine");
-
 class Object : public System::Object
 {
 public:
@@ -44,8 +43,6 @@ class Behaviour : public Component
 public:
     CV_CLASS(Behaviour, Component);
 };
-
-class Coroutine;
 
 // The base of behaviour scripts. Its script-facing members start, stop and find coroutines and
 // delayed calls of the script's own methods through the native behaviour.
@@ -146,64 +143,7 @@ public:
     CV_CLASS(VexraException, System::Exception);
 };
 
-// --- Coroutines and yield instructions ------------------------------------------------------------
-// The native scheduler recognises the yielded values by class (a yielded null or any other value
-// resumes in the next frame).
-
-class YieldInstruction : public System::Object
-{
-public:
-    CV_CLASS(YieldInstruction, System::Object);
-};
-
-// Resumes once that many seconds of the frame clock have passed; the delay is read natively as
-// the first field.
-class WaitForSeconds final : public YieldInstruction
-{
-public:
-    float delay = 0.0f;
-    explicit WaitForSeconds(float seconds = 0.0f) : delay(seconds) {}
-    CV_CLASS(WaitForSeconds, YieldInstruction);
-};
-CV_ASSERT_OFFSET(WaitForSeconds, delay, 16)
-
-// Resumes after the next fixed step.
-class WaitForFixedUpdate final : public YieldInstruction
-{
-public:
-    CV_CLASS(WaitForFixedUpdate, YieldInstruction);
-};
-
-// Resumes at the end of the frame (only while the frame renders).
-class WaitForEndOfFrame final : public YieldInstruction
-{
-public:
-    CV_CLASS(WaitForEndOfFrame, YieldInstruction);
-};
-
-// The handle of a running coroutine, made only by the native side: the record's address. The
-// record outlives the coroutine while the handle exists; the finalizer lets it go.
-class Coroutine final : public YieldInstruction
-{
-public:
-    void* m_Ptr = nullptr;
-    void Finalize();
-    CV_CLASS(Coroutine, YieldInstruction, CV_FINALIZER());
-};
-CV_ASSERT_OFFSET(Coroutine, m_Ptr, 16)
-
-// The two entry points through which the native scheduler drives enumerators and calls script
-// methods by name with an argument it could not convert itself.
-class SetupCoroutine final : public System::Object
-{
-public:
-    // Steps the enumerator and stores its answer as one byte at the address.
-    static void InvokeMoveNext(System::Object* enumerator, intptr_t returnValueAddress);
-    // Calls the named method of the behaviour with the value as its one argument (none when the
-    // value is null), converting it by the parameter type; the method's exceptions pass through.
-    static System::Object* InvokeMember(System::Object* behaviour, cv::Str name, System::Object* value);
-    CV_CLASS(SetupCoroutine, System::Object, CV_METHODS(InvokeMoveNext, InvokeMember));
-};
+// --- Coroutines and yield instructions: ScriptingAPI/YieldInstructions.h -----------------------
 
 // The class attributes the native side asks the managed side about.
 class AttributeHelperEngine final : public System::Object
