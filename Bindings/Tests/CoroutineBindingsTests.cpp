@@ -29,6 +29,7 @@ class Waiter final : public VexraEngine::MonoBehaviour
 {
 public:
     VexraEngine::AsyncOperation* operation = nullptr;
+    VexraEngine::AsyncOperation* second = nullptr;
     int32_t calls = 0;
 
     cv::Coroutine Wait(int32_t which)
@@ -37,13 +38,20 @@ public:
         co_yield operation;
         gEvents.push_back("wait" + std::to_string(which) + ":1");
     }
+    cv::Coroutine OneAfterTheOther()
+    {
+        co_yield operation;
+        gEvents.push_back("first");
+        co_yield second;
+        gEvents.push_back("second");
+    }
     cv::Coroutine Once()
     {
         co_yield nullptr;
     }
     void Call() { ++calls; }
     int32_t Answer(int32_t value) { return value + 1; }
-    CV_CLASS(Waiter, VexraEngine::MonoBehaviour, CV_NONSERIALIZED(operation, calls), CV_METHODS(Call, Answer));
+    CV_CLASS(Waiter, VexraEngine::MonoBehaviour, CV_NONSERIALIZED(operation, second, calls), CV_METHODS(Call, Answer));
 };
 
 class Late : public VexraEngine::MonoBehaviour
@@ -74,6 +82,15 @@ class EmptyOperation final : public PreloadManagerOperation
 {
 public:
     void Perform() override {}
+};
+
+// An operation outside the preload manager, done when the test says so.
+class HeldOperation final : public AsyncOperation
+{
+public:
+    bool done = false;
+    bool IsDone() const override { return done; }
+    float GetProgress() const override { return done ? 1.0f : 0.0f; }
 };
 
 DelayedCallClock gClock{0.0, 0.0, 0.0, 0};
@@ -234,6 +251,30 @@ TEST_F(CoroutineBindingsTest, StoppingOrDestroyingAWaitingBehaviourLetsTheOperat
         EXPECT_EQ(Compact().find("wait0:1"), std::string::npos);
         operation.Release();
     }
+}
+
+TEST_F(CoroutineBindingsTest, ACoroutineResumedByOneOperationCanWaitForTheNextAndBeStoppedThere)
+{
+    m_Script->operation = QueueOperation();
+    HeldOperation* held = VEXRA_NEW(HeldOperation, MemLabel::Manager)();
+    m_Script->second = static_cast<VexraEngine::AsyncOperation*>(
+        Scripting::NewObjectNoException(GetCoreScriptingClasses().asyncOperation));
+    m_Script->second->m_Ptr = static_cast<AsyncOperation*>(held);
+    held->Retain();   // the test's own reference
+    Start(m_Script->OneAfterTheOther());
+    FramesUntilDone(Native(m_Script->operation));
+    EXPECT_EQ(Compact(), "[ first - ]");
+    ASSERT_TRUE(held->HasCompletionCallback()) << "waiting for the second operation";
+    LogCapture capture;
+    m_Script->StopAllCoroutines();
+    EXPECT_FALSE(held->HasCompletionCallback());
+    EXPECT_EQ(Coroutine::GetLiveCount(), m_LiveRecords);
+    held->done = true;
+    held->InvokeCompletionCallback();
+    Frame();
+    EXPECT_EQ(capture.Count(), 0u) << "nothing resumes a stopped coroutine";
+    EXPECT_EQ(Compact().find("second"), std::string::npos);
+    held->Release();
 }
 
 TEST_F(CoroutineBindingsTest, TheHandleOfAFinishedCoroutineKeepsItsRecordUntilReleased)

@@ -229,12 +229,18 @@ void Coroutine::ContinueAfterOperation(Object* target, void* userData)
     Coroutine* record = static_cast<Coroutine*>(userData);
     record->awaitingOperation = 0;
     Continue(target, record);
+    // The step may have started to wait for another operation: the clean-up that follows is
+    // this callback's and must leave that wait alone.
+    record->resumedByOperation = 1;
 }
 
 void Coroutine::ReleaseFromOperation(void* userData)
 {
     Coroutine* record = static_cast<Coroutine*>(userData);
-    record->awaitingOperation = 0;
+    if (record->resumedByOperation != 0)
+        record->resumedByOperation = 0;
+    else
+        record->awaitingOperation = 0;   // cancelled: the callback never ran
     Release(record);
 }
 

@@ -30,6 +30,7 @@ public:
     // whether its completion callback still holds this record.
     AsyncOperation* asyncOperation = nullptr;
     uint8_t awaitingOperation = 0;
+    uint8_t resumedByOperation = 0;   // between an operation's callback and its clean-up
     uint8_t nested = 0;
 
     ScriptingObject* GetEnumerator() const { return ScriptingGCHandle::Resolve(enumerator); }
