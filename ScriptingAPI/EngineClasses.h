@@ -143,7 +143,7 @@ public:
     CV_CLASS(VexraException, System::Exception);
 };
 
-// --- Coroutines and yield instructions: ScriptingAPI/YieldInstructions.h -----------------------
+// --- Helpers the native side calls by name (the coroutine and yield classes: YieldInstructions.h)
 
 // The class attributes the native side asks the managed side about.
 class AttributeHelperEngine final : public System::Object
