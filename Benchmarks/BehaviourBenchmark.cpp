@@ -1,7 +1,8 @@
 // A frame's script stage with 10,000 script behaviours that have an Update, each on its own game
 // object: the update list walk with the Start check, the active check and the call through the
 // invocation record. Also the same frame when every behaviour also has a coroutine that yields
-// null each frame (resumed through the delayed calls after the updates).
+// null each frame (resumed through the delayed calls after the updates). The engine assembly is
+// ScriptingAPI's: each step goes through its SetupCoroutine.InvokeMoveNext, as in the player.
 #include <benchmark/benchmark.h>
 
 #include "Kits/Corvic/Coroutine.h"
@@ -18,45 +19,7 @@
 #include "Runtime/Objects/MessageHandler.h"
 #include "Runtime/Objects/PlayerClasses.h"
 #include "Runtime/Objects/TypeRegistry.h"
-
-namespace VexraEngine
-{
-CV_NAMESPACE("VexraEngine");
-class Object : public System::Object
-{
-public:
-    void* m_CachedPtr = nullptr;
-    CV_CLASS(Object, System::Object);
-};
-class Component : public Object
-{
-public:
-    CV_CLASS(Component, Object);
-};
-class Behaviour : public Component
-{
-public:
-    CV_CLASS(Behaviour, Component);
-};
-class MonoBehaviour : public Behaviour
-{
-public:
-    CV_CLASS(MonoBehaviour, Behaviour);
-};
-class ScriptableObject : public Object
-{
-public:
-    CV_CLASS(ScriptableObject, Object);
-};
-void RegisterEngineAssembly(cv::Image* image)
-{
-    cv::RegisterClass<Object>(image);
-    cv::RegisterClass<Component>(image);
-    cv::RegisterClass<Behaviour>(image);
-    cv::RegisterClass<MonoBehaviour>(image);
-    cv::RegisterClass<ScriptableObject>(image);
-}
-}  // namespace VexraEngine
+#include "ScriptingAPI/EngineClasses.h"
 
 namespace Bench
 {
@@ -86,8 +49,8 @@ void RegisterGameAssembly(cv::Image* image)
 namespace
 {
 constexpr int32_t kBehaviours = 10000;
-constexpr cv::ModuleEntry kModules[] = {{"VexraEngine.dll", "VexraEngine", &VexraEngine::RegisterEngineAssembly},
-                                        {"Assembly-CSharp.dll", "Assembly-CSharp", &Bench::RegisterGameAssembly}};
+constexpr cv::ModuleEntry kModules[] = {{"VexraEngine.dll", "VexraEngine", &RegisterEngineScriptingClasses},
+                                        {"Game.dll", "Game", &Bench::RegisterGameAssembly}};
 
 DelayedCallClock gClock{0.0, 0.0, 0.0, 0};
 DelayedCallClock ReadClock()
@@ -156,7 +119,7 @@ int main(int argc, char** argv)
         if (!InitializeScriptingRuntime("Data/Managed", "Data/Managed", 1, runtimeArgs))
             return 1;
         MonoManager* manager = Object::Produce<MonoManager>();
-        const char* names[] = {"VexraEngine.dll", "Assembly-CSharp.dll"};
+        const char* names[] = {"VexraEngine.dll", "Game.dll"};
         manager->SetAssemblyNames(names, 2);
         manager->AwakeFromLoad(kDidLoadFromDisk);
         CallInitializeClassCallbacks(*GetTypeRegistry());

@@ -139,3 +139,5 @@ VEXRA_ICALL("VexraEngine.AssetBundleCreateRequest::DisableCompatibilityChecks()"
 VEXRA_ICALL("VexraEngine.AssetBundleRequest::get_asset()", AssetBundleRequest_get_asset, ScriptingObject*, (ScriptingObject*))
 VEXRA_ICALL("VexraEngine.AssetBundleRequest::get_allAssets()", AssetBundleRequest_get_allAssets, ScriptingArrayPtr, (ScriptingObject*))
 VEXRA_ICALL("VexraEngine.Resources::UnloadUnusedAssets()", Resources_UnloadUnusedAssets, ScriptingObject*, ())
+// --- DebugBindings.cpp: VexraEngine.DebugLogHandler -------------------------------------------------
+VEXRA_ICALL("VexraEngine.DebugLogHandler::Internal_Log(VexraEngine.LogType,System.String,VexraEngine.Object)", DebugLogHandler_Internal_Log, void, (int32_t, ScriptingStringPtr, ScriptingObject*))

@@ -3,6 +3,7 @@
 //     vexra-player -data <DataFolder> [-frames N] [-batchmode]
 //     vexra-player -bundle <BundleFolder> [-frames N]       (the data folder is <BundleFolder>/Data)
 //
+// Frames are paced to the target frame rate (30 a second while the game sets none).
 // Without arguments the folders come from VEXRA_DATA_FOLDER or VEXRA_BUNDLE_FOLDER. The process
 // ends with 1 when a start-up step fails, 0 after the clean-up.
 #include <cstdio>
@@ -15,6 +16,7 @@
 #include "Runtime/Core/Containers/String.h"
 #include "Runtime/Core/Startup/Log.h"
 #include "Runtime/Core/Startup/ProcessExit.h"
+#include "Runtime/Core/Threads/Thread.h"
 #include "Runtime/Core/Utilities/CommandLine.h"
 #include "Runtime/Core/Utilities/PathNameUtility.h"
 #include "Runtime/Core/Utilities/Time.h"
@@ -23,6 +25,7 @@
 #include "Runtime/Objects/BaseObject.h"
 #include "Runtime/Player/PlayerInitialization.h"
 #include "Runtime/Player/PlayerLoop.h"
+#include "Samples/Scripts/SampleScripts.h"
 #include "ScriptingAPI/EngineClasses.h"
 
 namespace
@@ -34,6 +37,8 @@ const char* ArgumentOrEnvironment(const char* flag, const char* variable)
     const char* value = std::getenv(variable);
     return value != nullptr && value[0] != '\0' ? value : nullptr;
 }
+
+constexpr int32_t kDefaultFrameRate = 30;
 
 [[noreturn]] void Fail(const char* message)
 {
@@ -87,7 +92,8 @@ int main(int argc, char** argv)
     // The compiled script modules and the native side of the managed interface, registered in
     // this order before the runtime starts.
     static constexpr cv::ModuleEntry kScriptModules[] = {
-        {"VexraEngine.dll", "VexraEngine", &RegisterEngineScriptingClasses}};
+        {"VexraEngine.dll", "VexraEngine", &RegisterEngineScriptingClasses},
+        {"Sample.dll", "Sample", &Sample::RegisterSampleScripts}};
     SetScriptingModules(kScriptModules, sizeof(kScriptModules) / sizeof(kScriptModules[0]));
     static constexpr InternalCallInstaller kInternalCallInstallers[] = {&InstallBindingsInternalCalls};
     SetInternalCallInstallers(kInternalCallInstallers, 1);
@@ -103,12 +109,21 @@ int main(int argc, char** argv)
     LoadFirstScene(false);
     PrintConsole("-> first scene loaded; %zu objects in memory\n", Object::GetLoadedObjectCount());
 
+    // Frames are paced to the target frame rate (30 a second while none is set, as on the
+    // device), so that work of other threads (scene loads) takes the frames it would take there.
     const bool batch = IsBatchMode();
+    double frameStart = GetTimeSinceStartup();
     for (int frame = 0; frame < frames; ++frame)
     {
         SetBatchMode(batch);
         SetFrameRenderingEnabled(!batch);
         PlayerLoop();
+        const int32_t rate = GetTargetFrameRate() > 0 ? GetTargetFrameRate() : kDefaultFrameRate;
+        const double next = frameStart + 1.0 / rate;
+        const double now = GetTimeSinceStartup();
+        if (now < next)
+            Thread::Sleep(next - now);
+        frameStart = std::max(next, now);
     }
     PrintConsole("-> ran %d frames in %.3f s\n", frames, GetTimeSinceStartup());
 

@@ -19,4 +19,20 @@ void RegisterEngineScriptingClasses(cv::Image* image)
     cv::RegisterClass<Resources>(image);
     cv::RegisterClass<VexraException>(image);
     SceneManagement::RegisterSceneManagementClasses(image);
+
+    // Coroutines, yield instructions, the helpers the native side calls by name, logging.
+    cv::RegisterClass<YieldInstruction>(image);
+    cv::RegisterClass<WaitForSeconds>(image);
+    cv::RegisterClass<WaitForFixedUpdate>(image);
+    cv::RegisterClass<WaitForEndOfFrame>(image);
+    cv::RegisterClass<Coroutine>(image);
+    cv::RegisterClass<SetupCoroutine>(image);
+    cv::RegisterClass<DefaultExecutionOrder>(image);
+    cv::RegisterClass<AttributeHelperEngine>(image);
+    cv::RegisterClass<StackTraceUtility>(image);
+    static constexpr const char* kLogTypeNames[] = {"Error", "Assert", "Warning", "Log", "Exception"};
+    static constexpr int64_t kLogTypeValues[] = {0, 1, 2, 3, 4};
+    cv::RegisterEnum<LogType>(image, "LogType", "VexraEngine", kLogTypeNames, kLogTypeValues, 5);
+    cv::RegisterClass<DebugLogHandler>(image);
+    cv::RegisterClass<Debug>(image);
 }

@@ -18,12 +18,15 @@
 #include "Runtime/Objects/ObjectDestruction.h"
 #include "Runtime/Objects/PlayerClasses.h"
 #include "Runtime/Objects/TypeRegistry.h"
+#include "Samples/Scripts/SampleScripts.h"
 #include "ScriptingAPI/EngineClasses.h"
 
-// The test game's assembly "Assembly-CSharp.dll" (RuntimeInitializeOnLoadTests.cpp).
+// The test game's assembly "Game.dll" (RuntimeInitializeOnLoadTests.cpp).
 void RegisterBindingsTestScripts(cv::Image* image);
 // Its script classes of the component-query tests (ComponentQueryBindingsTests.cpp).
 void RegisterComponentQueryTestScripts(cv::Image* image);
+// Its script classes of the coroutine tests (CoroutineBindingsTests.cpp).
+void RegisterCoroutineTestScripts(cv::Image* image);
 
 class BindingsTest : public ::testing::Test
 {
@@ -42,15 +45,16 @@ protected:
             MessageHandler::Get().InitializeMessages(GetTypeRegistry(), GetObjectClassType());
             static constexpr cv::ModuleEntry kModules[] = {
                 {"VexraEngine.dll", "VexraEngine", &RegisterEngineScriptingClasses},
-                {"Assembly-CSharp.dll", "Assembly-CSharp", &RegisterBindingsTestScripts}};
-            SetScriptingModules(kModules, 2);
+                {"Game.dll", "Game", &RegisterBindingsTestScripts},
+                {"Sample.dll", "Sample", &Sample::RegisterSampleScripts}};
+            SetScriptingModules(kModules, 3);
             static constexpr InternalCallInstaller kInstallers[] = {&InstallBindingsInternalCalls};
             SetInternalCallInstallers(kInstallers, 1);
             const char* argv[] = {"BindingsTests"};
             ASSERT_TRUE(InitializeScriptingRuntime("Data/Managed", "Data/Managed", 1, argv));
             MonoManager* manager = Object::Produce<MonoManager>();
-            const char* names[] = {"VexraEngine.dll", "Assembly-CSharp.dll"};
-            manager->SetAssemblyNames(names, 2);
+            const char* names[] = {"VexraEngine.dll", "Game.dll", "Sample.dll"};
+            manager->SetAssemblyNames(names, 3);
             manager->AwakeFromLoad(kDidLoadFromDisk);
         });
     }

@@ -45,6 +45,7 @@ void RegisterBindingsTestScripts(cv::Image* image)
     cv::RegisterClass<Boot::Base>(image);
     cv::RegisterClass<Boot::Starter>(image);
     RegisterComponentQueryTestScripts(image);
+    RegisterCoroutineTestScripts(image);
 }
 
 namespace
@@ -56,7 +57,7 @@ protected:
     {
         BindingsTest::SetUp();
         m_Manager = Object::Produce<RuntimeInitializeOnLoadManager>();
-        m_Manager->GetAssemblyNames().push_back(core::string("Assembly-CSharp.dll"));
+        m_Manager->GetAssemblyNames().push_back(core::string("Game.dll"));
         m_Manager->GetAssemblyNames().push_back(core::string("VexraEngine.dll"));
         m_Manager->GetNamespaceNames().push_back(core::string("Boot"));
         AddClass(0, "Starter");

@@ -3,6 +3,7 @@
 #define GC_THREADS 1
 #define GC_NO_THREAD_REDIRECTS 1
 #include <gc/gc.h>
+#include <gc/javaxfc.h>
 
 #include <pthread.h>
 
@@ -329,6 +330,12 @@ size_t RunPendingFinalizers()
     if (!IsMainThread())
         return 0;
     return static_cast<size_t>(GC_invoke_finalizers());
+}
+
+void FinalizeAllObjects()
+{
+    if (IsMainThread())
+        GC_finalize_all();
 }
 
 size_t PendingFinalizerCount()

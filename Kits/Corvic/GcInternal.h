@@ -31,5 +31,8 @@ void RegisterCoreLibraryExtras(Image* image);
 bool StartCollector();
 bool CollectorStarted();
 void HoldThrownException(System::Exception* exception);
+// At shutdown, on the main thread: runs the finalizer of every object that has one, reachable or
+// not, so that the native records managed objects hold (operations, coroutine records) go too.
+void FinalizeAllObjects();
 [[noreturn]] void ThrowOutOfMemory();
 }  // namespace cv

@@ -127,7 +127,7 @@ void Shutdown()
     RuntimeState& state = State();
     if (!state.initialized)
         return;
-    RunPendingFinalizers();
+    FinalizeAllObjects();
     state.initialized = false;
     // Class records and images stay valid: pointers into them may outlive the runtime's use.
 }

@@ -31,6 +31,8 @@ void SetUnhandledExceptionPolicy(int policy);
 // creates the root domain and registers the core library. The C numeric locale stays "C". Returns
 // false when called twice without Shutdown or when the collector cannot start.
 bool Initialize(const char* domainName, const char* runtimeVersion = "v2.0.50727");
+// Runs the finalizer of every object that has one, reachable or not (as a domain unload does),
+// on the main thread; the runtime is then no longer initialized.
 void Shutdown();
 bool IsInitialized();
 const char* GetDomainName();

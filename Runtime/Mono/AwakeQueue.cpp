@@ -124,6 +124,9 @@ int GetAwakeQueueIndex(const ClassType* type)
 void AwakeObjectFromLoad(Object& object, AwakeFromLoadMode mode)
 {
     object.AwakeFromLoad(mode);
+    // Objects read from disk (mode bit value 2) finish loading once awake.
+    if ((static_cast<int32_t>(mode) & 2) != 0 && Object::IDToPointer(object.GetInstanceID()) == &object)
+        object.PostLoad();
 }
 
 AwakeQueue::AwakeQueue(MemoryLabel label)

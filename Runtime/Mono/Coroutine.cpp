@@ -13,6 +13,7 @@
 #include "Runtime/Mono/ScriptingInvocation.h"
 #include "Runtime/Mono/ScriptingManager.h"
 #include "Runtime/Objects/DelayedCallManager.h"
+#include "Runtime/Player/PreloadManager.h"
 
 namespace
 {
@@ -186,8 +187,69 @@ void Coroutine::ProcessYield(Coroutine* record)
     }
     if (Derives(klass, core.www))
         return;  // no web request behind it: not resumed
+    if (Derives(klass, core.asyncOperation))
+        if (AsyncOperation* operation = static_cast<AsyncOperation*>(Scripting::NativePointerOfWrapper(value)))
+        {
+            AwaitOperation(record, *operation);
+            return;
+        }
     ++record->refCount;
     Schedule(record, kRunDynamicFrameRate | kWaitForNextFrame, 0.0f);
+}
+
+void Coroutine::AwaitOperation(Coroutine* record, AsyncOperation& operation)
+{
+    ++record->refCount;
+    if (operation.IsDone())
+    {
+        Schedule(record, kRunDynamicFrameRate | kWaitForNextFrame, 0.0f);
+        return;
+    }
+    if (operation.HasCompletionCallback())
+    {
+        ReportMessage("This asynchronous operation is already being yielded from another coroutine. An asynchronous "
+                      "operation can only be yielded once.",
+                      0, kLogFile, 0, kLogModeError, record->behaviour->GetInstanceID());
+        Schedule(record, kRunDynamicFrameRate | kWaitForNextFrame, 0.0f);
+        return;
+    }
+    operation.SetCompletionCallback(&Coroutine::ContinueAfterOperation, record->behaviour->GetInstanceID(), record,
+                                    &Coroutine::ReleaseFromOperation);
+    record->awaitingOperation = 1;
+    operation.Retain();
+    if (AsyncOperation* previous = record->asyncOperation)
+        previous->Release();
+    record->asyncOperation = &operation;
+}
+
+void Coroutine::ContinueAfterOperation(Object* target, void* userData)
+{
+    // The callback's reference stays until the operation runs the clean-up after this call, so
+    // the record outlives the step even when the step stops its own coroutine.
+    Coroutine* record = static_cast<Coroutine*>(userData);
+    record->awaitingOperation = 0;
+    Continue(target, record);
+    // The step may have started to wait for another operation: the clean-up that follows is
+    // this callback's and must leave that wait alone.
+    record->resumedByOperation = 1;
+}
+
+void Coroutine::ReleaseFromOperation(void* userData)
+{
+    Coroutine* record = static_cast<Coroutine*>(userData);
+    if (record->resumedByOperation != 0)
+        record->resumedByOperation = 0;
+    else
+        record->awaitingOperation = 0;   // cancelled: the callback never ran
+    Release(record);
+}
+
+void Coroutine::DetachFromOperation(Coroutine* record)
+{
+    AsyncOperation* operation = record->asyncOperation;
+    if (record->awaitingOperation != 0 && operation != nullptr && operation->GetCompletionUserData() == record)
+        operation->SetCompletionCallback(nullptr, 0, nullptr, nullptr);
+    record->awaitingOperation = 0;
 }
 
 int32_t Coroutine::Continue(Object* target, void* userData)
@@ -221,6 +283,12 @@ int32_t Coroutine::Release(Coroutine* record)
         record->waitingFor = nullptr;
     }
     record->RemoveFromList();
+    if (AsyncOperation* operation = record->asyncOperation)
+    {
+        DetachFromOperation(record);
+        record->asyncOperation = nullptr;
+        operation->Release();
+    }
     ScriptingGCHandle::Release(record->enumerator);
     if (record->heldByManaged != 0)
         return 1;
@@ -253,6 +321,12 @@ void Coroutine::Stop(Coroutine* record)
     {
         awaited->waiter = nullptr;
         record->waitingFor = nullptr;
+        Release(record);
+    }
+    else if (record->awaitingOperation != 0)
+    {
+        // The operation will not resume it: its callback lets go of the record now.
+        DetachFromOperation(record);
         Release(record);
     }
 }

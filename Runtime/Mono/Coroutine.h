@@ -2,14 +2,15 @@
 // The record of one running coroutine of a behaviour, and the steps that drive it. A record is
 // listed in its behaviour's coroutine list (new ones at the front) and counted by its holders:
 // each pending resumption (a delayed call whose clean-up releases it, the waiter link of another
-// coroutine) holds one reference and each step holds one while it runs; the list holds none. A
-// record that a managed "Coroutine" object refers to outlives its last release until that object
-// is finalized. Main thread only.
+// coroutine, the completion callback of an awaited asynchronous operation) holds one reference
+// and each step holds one while it runs; the list holds none. A record that a managed "Coroutine"
+// object refers to outlives its last release until that object is finalized. Main thread only.
 #include <cstdint>
 
 #include "Runtime/Mono/ScriptingAPI.h"
 #include "Runtime/Objects/BehaviourManager.h"
 
+class AsyncOperation;
 class MonoBehaviour;
 
 class Coroutine : public ListElement
@@ -25,6 +26,11 @@ public:
     uint8_t done = 0;
     Coroutine* waiter = nullptr;
     Coroutine* waitingFor = nullptr;
+    // The awaited operation (one reference of it is held until the record is released), and
+    // whether its completion callback still holds this record.
+    AsyncOperation* asyncOperation = nullptr;
+    uint8_t awaitingOperation = 0;
+    uint8_t resumedByOperation = 0;   // between an operation's callback and its clean-up
     uint8_t nested = 0;
 
     ScriptingObject* GetEnumerator() const { return ScriptingGCHandle::Resolve(enumerator); }
@@ -49,6 +55,12 @@ public:
 
 private:
     static void ProcessYield(Coroutine* record);
+    static void AwaitOperation(Coroutine* record, AsyncOperation& operation);
+    static void ContinueAfterOperation(Object* target, void* record);
+    // The clean-up of the operation's callback (run after it, or alone when it is cancelled).
+    static void ReleaseFromOperation(void* record);
+    // Clears the operation's completion callback when it is still this record's.
+    static void DetachFromOperation(Coroutine* record);
 };
 
 using CoroutineRecord = Coroutine;

@@ -33,3 +33,4 @@ VEXRA_ICALL("VexraEngine.MonoBehaviour::StopAllCoroutines()", MonoBehaviour_Stop
 VEXRA_ICALL("VexraEngine.MonoBehaviour::get_useGUILayout()", MonoBehaviour_get_useGUILayout, bool, (ScriptingObject*))
 VEXRA_ICALL("VexraEngine.MonoBehaviour::set_useGUILayout(System.Boolean)", MonoBehaviour_set_useGUILayout, void,
             (ScriptingObject*, bool))
+VEXRA_ICALL("VexraEngine.Coroutine::ReleaseCoroutine()", Coroutine_ReleaseCoroutine, void, (ScriptingObject*))

@@ -104,3 +104,11 @@ void MonoBehaviour_set_useGUILayout(ScriptingObject* self, bool value)
 {
     Self(self).SetUseGUILayout(value);
 }
+
+// The managed "Coroutine" handle lets its record go (its finalizer calls this); a null handle or
+// one without a record does nothing.
+void Coroutine_ReleaseCoroutine(ScriptingObject* self)
+{
+    if (self != nullptr)
+        Coroutine::Finalize(Coroutine::FromManaged(self));
+}

@@ -40,6 +40,8 @@ public:
 
     // Unless the mode has bit value 2, binds the script to its class.
     void AwakeFromLoad(AwakeFromLoadMode mode) override;
+    // Loaded from disk: binds the script to its class.
+    void PostLoad() override { Rebind(); }
     void MainThreadCleanup() override;
 
     const core::string& GetScriptClassName() const override { return m_ClassName; }

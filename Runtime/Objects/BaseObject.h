@@ -117,6 +117,9 @@ public:
     virtual void VirtualTransfer(CheckedBinaryReader& transfer);
     // Reserved for the editor-side redirect; nothing in the player.
     virtual void VirtualRedirectTransfer() {}
+    // After an object read from disk has been woken (AwakeObjectFromLoad): work that needs the
+    // loaded state of other objects, such as a script asset finding its class.
+    virtual void PostLoad() {}
 
     template <class TransferFunction>
     void Transfer(TransferFunction&) {}

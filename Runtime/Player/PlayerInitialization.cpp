@@ -182,6 +182,7 @@ bool InitializeEngineNoGraphics()
     InitializeModules();
     CallInitializeClassCallbacks(registry);
     PlayerLoopStages::InstallPlayerStages();
+    SetDelayedCallClockSource(&PlayerLoopFrameClock);
     s_EngineNoGraphicsInitialized = true;
     return true;
 }

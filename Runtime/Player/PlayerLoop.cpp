@@ -17,6 +17,7 @@ namespace
 {
 constinit bool s_InPlayerLoop = false;
 constinit bool s_FramePlaying = false;
+constinit int32_t s_FrameCount = 0;
 constinit bool s_FrameRenderingEnabled = true;
 constinit bool s_FrameAwaitingPresent = true;
 constinit bool s_FramePresentRequested = true;
@@ -64,6 +65,7 @@ void PlayerLoop()
     }
     RecursionGuard guard;
     s_FramePlaying = GetPlayingFlag();
+    ++s_FrameCount;
 
     CallSlot(0);
     CallSlot(1);
@@ -107,6 +109,12 @@ void PlayerLoop()
 // Frame state
 
 bool GetFramePlayingFlag() { return s_FramePlaying; }
+int32_t GetPlayerLoopFrameCount() { return s_FrameCount; }
+
+DelayedCallClock PlayerLoopFrameClock()
+{
+    return DelayedCallClock{0.0, 0.0, 0.0, s_FrameCount};
+}
 bool GetFrameRenderingEnabled() { return s_FrameRenderingEnabled; }
 void SetFrameRenderingEnabled(bool enabled) { s_FrameRenderingEnabled = enabled; }
 bool GetFrameAwaitingPresent() { return s_FrameAwaitingPresent; }

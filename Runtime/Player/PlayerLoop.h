@@ -61,6 +61,12 @@ void PresentFrame();
 
 // Frame-state variables (one load or one store each).
 bool GetFramePlayingFlag();
+// The number of player-loop frames run so far.
+int32_t GetPlayerLoopFrameCount();
+// The delayed calls' clock until a time area installs its own: the player-loop frame count, with
+// every time at 0 (calls for the next frame come due, timed ones only at delay 0 or less).
+struct DelayedCallClock;
+DelayedCallClock PlayerLoopFrameClock();
 bool GetFrameRenderingEnabled();
 void SetFrameRenderingEnabled(bool enabled);
 bool GetFrameAwaitingPresent();

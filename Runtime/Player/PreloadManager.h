@@ -50,6 +50,8 @@ public:
     void InvokeCompletionCallback();
     // Calls only the clean-up; forgets both.
     void CancelCompletionCallback();
+    bool HasCompletionCallback() const { return m_Callback != nullptr; }
+    void* GetCompletionUserData() const { return m_UserData; }
 
 private:
     // Runs the clean-up, then clears the record.

@@ -8,6 +8,7 @@
 #include "Runtime/Core/Containers/StringUtility.h"
 #include "Runtime/Core/Startup/Log.h"
 #include "Runtime/Core/Utilities/FileUtilities.h"
+#include "Runtime/Core/Utilities/PathNameUtility.h"
 #include "Runtime/Files/FileSystem.h"
 #include "Runtime/Mono/AwakeQueue.h"
 #include "Runtime/Objects/BaseObject.h"
@@ -307,6 +308,25 @@ StreamSlot& PathNamePersistentManager::GetStream(int index)
     return m_Streams[index];
 }
 
+core::string PathNamePersistentManager::ResolveSiblingPath(const core::string& referencingPath,
+                                                         const core::string& pathName)
+{
+    // Files of one data folder name each other by their bare names ("sharedassets0.assets"),
+    // while the player knows them by their paths inside the folder: a relative name that is not
+    // remapped stands for the file beside the one that names it, when that file is there.
+    if (pathName.empty() || pathName[0] == '/' || IsBuiltinResourcesPath(pathName))
+        return pathName;
+    auto less = [](const std::pair<core::string, core::string>& e, const core::string& key) { return StrICmp(e.first, key) < 0; };
+    auto at = std::lower_bound(m_PathRemap.begin(), m_PathRemap.end(), pathName, less);
+    if (at != m_PathRemap.end() && StrICmp(at->first, pathName) == 0)
+        return pathName;
+    const core::string folder = DeleteLastPathNameComponent(referencingPath);
+    if (folder.empty())
+        return pathName;
+    const core::string sibling = AppendPathName(folder, pathName);
+    return IsFileCreated(sibling) ? sibling : pathName;
+}
+
 void PathNamePersistentManager::MapExternalReferences(int index)
 {
     SerializedFile* file = m_Streams[index].file;
@@ -314,7 +334,8 @@ void PathNamePersistentManager::MapExternalReferences(int index)
     const size_t count = file->GetExternalCount();
     for (size_t k = 1; k <= count; ++k)
     {
-        const FileIdentifier identifier = file->GetExternal(k - 1);
+        FileIdentifier identifier = file->GetExternal(k - 1);
+        identifier.pathName = ResolveSiblingPath(m_PathNames[index], identifier.pathName);
         const int global = InsertFileIdentifier(identifier, true);
         MapInsert(m_GlobalToLocal[index], global, static_cast<int>(k));
         MapInsert(m_LocalToGlobal[index], static_cast<int>(k), global);

@@ -179,6 +179,8 @@ private:
     using IndexMap = std::vector<std::pair<int, int>>;
 
     void MapExternalReferences(int index);
+    // The name under which an external reference of the file at referencingPath is known.
+    core::string ResolveSiblingPath(const core::string& referencingPath, const core::string& pathName);
     void CloseStream(StreamSlot& slot, bool freeDeletedList);
     Object* ProduceObject(SerializedFile& file, const SerializedObjectIdentifier& identifier, int32_t instanceID);
     PendingObject* GetOrProducePendingEntry(SerializedFile& file, const SerializedObjectIdentifier& identifier,

@@ -10,16 +10,20 @@
 bool WritePlayerDataFixture(const core::string& folder, core::string& error);
 
 // The sample bundle: <bundle>/Data with the same managers (the build settings listing the scenes
-// "level0", "level1"), each scene from its text source "<sources>/levelN.scene" (one game object
-// a line: "name" or "name parent"; "#" starts a comment) with its "sharedassetsN.assets", and
-// <bundle>/Managed for the scripting runtime.
+// "level0", "level1"), the delayed-call manager, the scripting manager and the initialize-on-load
+// lists from "<sources>/initialize-on-load.txt"; each scene from its text source
+// "<sources>/levelN.scene" (one game object a line: "name" or "name parent"; "+ Namespace.Class
+// field=value ..." adds a script behaviour to the game object above it; "#" starts a comment) with
+// its "sharedassetsN.assets"; the script assets in "globalgamemanagers.assets"; and
+// <bundle>/Managed for the scripting runtime. A bad source line fails with its file and line.
 bool WriteSampleBundle(const core::string& sources, const core::string& bundle, core::string& error);
 
 // The sample bundle written into a fresh folder under /tmp for a test, read through the file
 // system (created here when there is none) and a new persistent manager.
 struct SampleBundleFolder
 {
-    // False (with the reason in error) when the folder or a file cannot be written.
+    // Writes the bundle and loads its global managers' assets, as the player's start-up does.
+    // False (with the reason in error) when the folder or a file cannot be written or loaded.
     bool Create(const core::string& sources, core::string& error);
     // Once the objects loaded from it are gone: the persistent manager, the file system when it
     // was made here, and the folder.

@@ -7,6 +7,7 @@
 
 #include "Runtime/Core/Containers/ConvertUTF.h"
 #include "Runtime/Core/Startup/LogCapture.h"
+#include "Runtime/Mono/AwakeQueue.h"
 #include "Runtime/Mono/CoreScriptingClasses.h"
 #include "Runtime/Mono/InternalCalls.h"
 #include "Runtime/Mono/ScriptingInvocation.h"
@@ -175,7 +176,7 @@ void RegisterGameAssembly(cv::Image* image)
 namespace
 {
 constexpr cv::ModuleEntry kModules[] = {{"VexraEngine.dll", "VexraEngine", &VexraEngine::RegisterEngineAssembly},
-                                        {"Assembly-CSharp.dll", "Assembly-CSharp", &Game::RegisterGameAssembly}};
+                                        {"Game.dll", "Game", &Game::RegisterGameAssembly}};
 
 }  // namespace
 
@@ -194,7 +195,7 @@ void SetUpScriptingTestRuntime()
         const char* argv[] = {"MonoTests"};
         ASSERT_TRUE(InitializeScriptingRuntime("Data/Managed", "Data/Managed", 1, argv));
         MonoManager* manager = Object::Produce<MonoManager>();
-        const char* names[] = {"VexraEngine.dll", "", "Missing.dll", "Assembly-CSharp.dll"};
+        const char* names[] = {"VexraEngine.dll", "", "Missing.dll", "Game.dll"};
         manager->SetAssemblyNames(names, 4);
         manager->AwakeFromLoad(kDidLoadFromDisk);
         // The class callbacks (update lists, active lists, transform dispatch) and the
@@ -500,7 +501,7 @@ protected:
         m_Objects.clear();
     }
     MonoScript* Script(const char* className, const char* nameSpace = "Game",
-                       const char* assembly = "Assembly-CSharp.dll")
+                       const char* assembly = "Game.dll")
     {
         MonoScript* script = Object::Produce<MonoScript>();
         m_Objects.push_back(script);
@@ -633,7 +634,7 @@ TEST_F(ScriptCacheTest, ScriptsAndTextAssetsRoundTrip)
     EXPECT_EQ(copy->GetExecutionOrder(), -3);
     EXPECT_EQ(copy->GetScriptClassName(), "PlainStart");
     EXPECT_EQ(copy->GetNameSpace(), "Game");
-    EXPECT_EQ(copy->GetAssemblyName(), "Assembly-CSharp.dll");
+    EXPECT_EQ(copy->GetAssemblyName(), "Game.dll");
     EXPECT_TRUE(copy->GetScript().empty()) << "a script's stored form leaves out the text";
     copy->AwakeFromLoad(kDefaultAwakeFromLoad);
     EXPECT_EQ(copy->GetScriptCache(), script->GetScriptCache());
@@ -765,5 +766,23 @@ TEST_F(ScriptCacheTest, DamagedStoredScriptsAreReadCleanly)
     // A damaged name binds to nothing rather than failing.
     target->AwakeFromLoad(kDefaultAwakeFromLoad);
     EXPECT_NE(target->GetScriptCache(), nullptr);
+}
+}  // namespace
+
+namespace
+{
+TEST_F(ScriptCacheTest, AScriptAssetReadFromDiskBindsToItsClassOnceAwake)
+{
+    MonoScript* script = Object::Produce<MonoScript>();
+    m_Objects.push_back(script);
+    script->Init(core::string(), core::string("PlainStart"), core::string("Game"), core::string("Game.dll"),
+                 false);
+    // Woken from disk, it does not bind yet: its class may live in an assembly not open yet.
+    script->AwakeFromLoad(kDidLoadFromDisk);
+    EXPECT_EQ(script->GetScriptClass(), nullptr);
+    // The load finishes after waking.
+    AwakeObjectFromLoad(*script, kDidLoadFromDisk);
+    EXPECT_EQ(script->GetScriptClass(), Game::PlainStart::StaticClass());
+    EXPECT_EQ(script->GetScriptType(), kScriptTypeMonoBehaviourDerived);
 }
 }  // namespace

@@ -1,7 +1,8 @@
 #pragma once
 // The engine-assembly classes of the scripting tests ("VexraEngine.dll"), shared by the test files
 // of this program: the script base classes, the classes the message checks name, and the
-// coroutine and yield classes with the managed side of the behaviour methods.
+// managed side of the behaviour methods. The coroutine handle, the yield instructions and
+// SetupCoroutine are the engine assembly's own (ScriptingAPI/YieldInstructions.h).
 #include <cstring>
 
 #include "Kits/Corvic/Coroutine.h"
@@ -9,10 +10,10 @@
 #include "Runtime/Mono/InternalCalls.h"
 #include "Runtime/Mono/MonoBehaviour.h"
 #include "Runtime/Mono/ScriptingInvocation.h"
+#include "ScriptingAPI/YieldInstructions.h"
 
 namespace VexraEngine
 {
-CV_NAMESPACE("VexraEngine");
 
 void RegisterEngineAssembly(cv::Image* image);
 
@@ -77,61 +78,6 @@ class Behaviour : public Component
 public:
     CV_CLASS(Behaviour, Component);
 };
-class YieldInstruction : public System::Object
-{
-public:
-    CV_CLASS(YieldInstruction, System::Object);
-};
-class WaitForSeconds final : public YieldInstruction
-{
-public:
-    float m_Seconds = 0.0f;
-    explicit WaitForSeconds(float seconds = 0.0f) : m_Seconds(seconds) {}
-    CV_CLASS(WaitForSeconds, YieldInstruction);
-};
-CV_ASSERT_OFFSET(WaitForSeconds, m_Seconds, 16)
-class WaitForFixedUpdate final : public YieldInstruction
-{
-public:
-    CV_CLASS(WaitForFixedUpdate, YieldInstruction);
-};
-class WaitForEndOfFrame final : public YieldInstruction
-{
-public:
-    CV_CLASS(WaitForEndOfFrame, YieldInstruction);
-};
-// The handle of a running coroutine: its record, released when the handle is finalized.
-class Coroutine final : public YieldInstruction
-{
-public:
-    void* m_Ptr = nullptr;
-    void Finalize() { ::Coroutine::Finalize(static_cast<::Coroutine*>(m_Ptr)); }
-    CV_CLASS(Coroutine, YieldInstruction, CV_FINALIZER());
-};
-CV_ASSERT_OFFSET(Coroutine, m_Ptr, 16)
-// The engine's managed helpers of coroutines and calls by name.
-class SetupCoroutine final : public System::Object
-{
-public:
-    static void InvokeMoveNext(System::Object* enumerator, intptr_t result)
-    {
-        *reinterpret_cast<bool*>(result) = dynamic_cast<System::Collections::IEnumerator&>(*enumerator).MoveNext();
-    }
-    static System::Object* InvokeMember(System::Object* behaviour, cv::Str name, System::Object* argument)
-    {
-        auto* arguments = cv::Array<System::Object*>::New(1);
-        (*arguments)[0] = argument;
-        const core::string method = Scripting::StringToCoreString(name.Get());
-        System::Exception* exception = nullptr;
-        const cv::Method* found = cv::FindMethod(behaviour->GetClass(), method.c_str(), 1);
-        System::Object* result = found != nullptr ? cv::InvokeConverted(found, behaviour, arguments, &exception) : nullptr;
-        if (exception != nullptr)
-            cv::Throw(exception);
-        return result;
-    }
-    CV_CLASS(SetupCoroutine, System::Object, CV_METHODS(InvokeMoveNext, InvokeMember));
-};
-
 class MonoBehaviour : public Behaviour
 {
 public:

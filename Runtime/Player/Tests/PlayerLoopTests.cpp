@@ -9,6 +9,7 @@
 #include "Runtime/Core/Utilities/CommandLine.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/IMGUI/TimeManager.h"
+#include "Runtime/Objects/DelayedCallManager.h"
 #include "Runtime/Player/PlayerLoop.h"
 #include "Runtime/Player/PreloadManager.h"
 
@@ -113,6 +114,19 @@ TEST_F(PlayerLoopTest, AnEmptyTableOnlyAsksForFixedSteps)
     PlayerLoop();
     EXPECT_TRUE(s_Calls.empty());
     EXPECT_EQ(s_StepQuestions, 3);
+}
+
+TEST_F(PlayerLoopTest, TheDelayedCallsClockCountsFramesWithTimeStandingStill)
+{
+    const int32_t before = GetPlayerLoopFrameCount();
+    PlayerLoop();
+    PlayerLoop();
+    EXPECT_EQ(GetPlayerLoopFrameCount(), before + 2);
+    const DelayedCallClock clock = PlayerLoopFrameClock();
+    EXPECT_EQ(clock.frameCount, before + 2);
+    EXPECT_EQ(clock.frameTime, 0.0);
+    EXPECT_EQ(clock.fixedTime, 0.0);
+    EXPECT_EQ(clock.currentTime, 0.0);
 }
 
 void ReenterLoop()

@@ -2,12 +2,18 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <string>
 
 #include "Runtime/Core/Startup/LogCapture.h"
 #include "Runtime/Core/Threads/Thread.h"
+#include "Runtime/Core/Utilities/DirectoryUtility.h"
 #include "Runtime/Core/Utilities/FileUtilities.h"
 #include "Runtime/Objects/BuiltinMessages.h"
+#include "Runtime/Mono/MonoBehaviour.h"
+#include "Runtime/Mono/MonoScript.h"
+#include "Runtime/Files/FileSystem.h"
 #include "Runtime/Objects/GameObject.h"
 #include "Runtime/Objects/GameObjectUtility.h"
 #include "Runtime/Objects/ManagerContext.h"
@@ -29,6 +35,11 @@
 
 namespace
 {
+bool WriteText(const char* text, const std::string& path)
+{
+    return WriteBytesToFile(text, std::strlen(text), core::string(path.c_str()));
+}
+
 GameObject* FindByName(const char* name)
 {
     dynamic_array<Object*, alignof(Object*)> objects(MemLabel::TempAlloc);
@@ -577,10 +588,74 @@ TEST_F(SceneManagerTest, TheSharedAssetsPreloadDataBringsInTheAssetsItListsFromO
     operation->SetAllowSceneActivation(true);
     RunUntilDone(*operation);
     ASSERT_TRUE(operation->IsDone());
-    dynamic_array<Object*, alignof(Object*)> texts(MemLabel::TempAlloc);
-    Object::FindAllObjectsOfType(TextAsset::GetClassTypeStatic(), texts);
+    // Text assets other than script assets (those came with the global managers' assets).
+    dynamic_array<Object*, alignof(Object*)> found(MemLabel::TempAlloc);
+    Object::FindAllObjectsOfType(TextAsset::GetClassTypeStatic(), found);
+    std::vector<Object*> texts;
+    for (Object* object : found)
+        if (!object->Is<MonoScript>())
+            texts.push_back(object);
     ASSERT_EQ(texts.size(), 1u);
     EXPECT_STREQ(texts[0]->GetName(), "Lore");
     EXPECT_TRUE(texts[0]->IsPersistent());
 }
 }  // namespace
+TEST_F(SceneLoadingTest, TheBundleWriterNamesTheFileAndLineOfABadSourceLine)
+{
+    struct Case
+    {
+        const char* level0;
+        const char* error;
+    };
+    const Case cases[] = {
+        {"+ Sample.Spinner\n", "level0.scene line 1: a script behaviour before the first game object"},
+        {"Root\n+\n", "level0.scene line 2: '+' needs a script class name"},
+        {"Root\n\n+ Sample.Spinner speed\n",
+         "level0.scene line 3: 'speed' is not name=value with an int, a float or a quoted string"},
+        {"Root\n+ Sample.Spinner speed=fast\n",
+         "level0.scene line 2: 'speed=fast' is not name=value with an int, a float or a quoted string"},
+        {"Root\n+ Sample.Loader scene=\"level1\n", "level0.scene line 2: a quote is not closed"},
+        {"Root Missing\n", "level0.scene line 1: unknown parent 'Missing'"},
+        {"Root Parent Extra\n", "level0.scene line 1: expected \"name\" or \"name parent\""},
+    };
+    const std::string sources = std::string(m_Bundle.folder.c_str()) + "/sources";
+    const core::string out((std::string(m_Bundle.folder.c_str()) + "/out").c_str());
+    ASSERT_TRUE(CreateDirectoryRecursive(core::string(sources.c_str())));
+    ASSERT_TRUE(WriteText("Ground\n", sources + "/level1.scene"));
+    for (const Case& c : cases)
+    {
+        ASSERT_TRUE(WriteText(c.level0, sources + "/level0.scene"));
+        core::string error;
+        EXPECT_FALSE(WriteSampleBundle(core::string(sources.c_str()), out, error));
+        EXPECT_EQ(std::string(error.c_str()), c.error);
+    }
+    ASSERT_TRUE(WriteText("Root\n", sources + "/level0.scene"));
+    ASSERT_TRUE(WriteText("before Sample.Boot First\nsoon Sample.Boot Second\n", sources + "/initialize-on-load.txt"));
+    core::string error;
+    EXPECT_FALSE(WriteSampleBundle(core::string(sources.c_str()), out, error));
+    EXPECT_EQ(std::string(error.c_str()),
+              "initialize-on-load.txt line 2: expected \"before Namespace.Class Method\" or \"after Namespace.Class "
+              "Method\"");
+}
+
+TEST_F(SceneLoadingTest, SceneBehavioursNameTheirScriptAssetsInTheGlobalManagersAssets)
+{
+    // The scene's behaviours name the script assets of the global managers' assets file (loaded
+    // by the fixture, as at start-up) by the bare file name.
+    LogCapture log;
+    LoadSceneOperation* first = Load("level0", "sharedassets0.assets", kSceneLoadSingle, 0);
+    RunUntilDone(*first);
+    ASSERT_TRUE(first->IsDone());
+    first->Release();
+    GameObject* spinner = FindByName("Spinner");
+    ASSERT_NE(spinner, nullptr);
+    ASSERT_EQ(spinner->GetComponentCount(), 2u);
+    Component& behaviour = spinner->GetComponentAtIndex(1);
+    ASSERT_TRUE(behaviour.Is<MonoBehaviour>());
+    const MonoScript* script = static_cast<MonoBehaviour&>(behaviour).GetScript();
+    ASSERT_NE(script, nullptr) << "the behaviour found the script asset loaded with the global managers";
+    EXPECT_EQ(std::string(script->GetScriptClassName().c_str()), "Spinner");
+    EXPECT_EQ(std::string(script->GetNameSpace().c_str()), "Sample");
+    EXPECT_EQ(std::string(script->GetAssemblyName().c_str()), "Sample.dll");
+    EXPECT_TRUE(script->IsPersistent());
+}

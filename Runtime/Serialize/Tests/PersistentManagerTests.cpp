@@ -112,6 +112,48 @@ TEST_F(PersistentManagerTest, ExternalReferencesMapBothWays)
     EXPECT_FALSE(Manager().ForgetFileInstanceIDs(core::string("never registered")));
 }
 
+TEST_F(PersistentManagerTest, ABareExternalNameStandsForTheFileBesideTheReferencingOne)
+{
+    const core::string a = WriteFile("a.assets", 1);
+    const core::string bareName("a.assets");
+    const core::string b = WriteFile("b.assets", 1, &bareName);
+    const core::string missingName("nowhere.assets");
+    const core::string c = WriteFile("c.assets", 1, &missingName);
+    const core::string builtinName("library/vexra default resources");
+    const core::string d = WriteFile("d.assets", 1, &builtinName);
+    Manager().Lock();
+    Manager().SetPathRemap(core::string("remapped.assets"), a);
+    const core::string remappedName("remapped.assets");
+    Manager().Unlock();
+    const core::string e = WriteFile("e.assets", 1, &remappedName);
+    Manager().Lock();
+    struct Case
+    {
+        const core::string* referencing;
+        core::string expected;
+    };
+    const Case cases[] = {
+        {&b, a},                                   // the sibling, under the name the player knows
+        {&c, missingName},                         // no such sibling: the name as stored
+        {&d, builtinName},                         // built-in resources keep their own name
+        {&e, remappedName},                        // a remapped name is left to its remap
+    };
+    for (const Case& k : cases)
+    {
+        ASSERT_NE(Manager().GetSerializedFile(*k.referencing), nullptr);
+        const int index = Manager().InsertPathName(*k.referencing, false);
+        const int global = Manager().LocalToGlobalFileIndex(index, 1);
+        EXPECT_EQ(std::string(Manager().PathNameForIndex(global).c_str()), std::string(k.expected.c_str()))
+            << k.referencing->c_str();
+    }
+    Manager().Unlock();
+    // The reference reaches the object the sibling holds.
+    const int32_t id = Manager().GetInstanceIDInFile(b, 1);
+    Object* object = PPtr<Object>::FromInstanceID(id).Get();
+    ASSERT_NE(object, nullptr);
+    EXPECT_EQ(static_cast<SerializeTestObject*>(object)->m_Target.GetInstanceID(), Manager().GetInstanceIDInFile(a, 1));
+}
+
 TEST_F(PersistentManagerTest, ReadObjectLoadsReferencedObjectsAndWakesThemInOrder)
 {
     const core::string a = WriteFile("a.assets", 3);

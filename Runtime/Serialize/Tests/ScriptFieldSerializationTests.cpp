@@ -331,7 +331,7 @@ void RegisterGameAssembly(cv::Image* image)
 namespace
 {
 constexpr cv::ModuleEntry kModules[] = {{"VexraEngine.dll", "VexraEngine", &VexraEngine::RegisterEngineAssembly},
-                                        {"Assembly-CSharp.dll", "Assembly-CSharp", &Game::RegisterGameAssembly}};
+                                        {"Game.dll", "Game", &Game::RegisterGameAssembly}};
 
 class ScriptFields : public ::testing::Test
 {
@@ -348,7 +348,7 @@ protected:
             static VexraEngine::TestIMGUI imgui;
             SetIMGUIModule(&imgui);
             MonoManager* manager = Object::Produce<MonoManager>();
-            const char* names[] = {"VexraEngine.dll", "Assembly-CSharp.dll"};
+            const char* names[] = {"VexraEngine.dll", "Game.dll"};
             manager->SetAssemblyNames(names, 2);
             manager->AwakeFromLoad(kDidLoadFromDisk);
             CreateScriptFieldHandlerTables();

@@ -1,0 +1,67 @@
+#pragma once
+// The sample bundle's scripts, namespace "Sample" of the sample assembly "Sample.dll":
+//   Spinner   turns its transform about the up axis by "speed" degrees every update;
+//   Loader    waits "waitFrames" frames, then loads the scene "scene" and waits for the load;
+//             it keeps itself across the load and tells the survivor when the load is done;
+//   Survivor  keeps its game object across scene loads and reports that it is still there;
+//   Boot      two static methods the bundle runs before and after the first scene loads.
+// Each reports its Awake, OnEnable, Start and first Update with one log line.
+#include "ScriptingAPI/EngineClasses.h"
+
+namespace Sample
+{
+CV_NAMESPACE("Sample");
+
+class Spinner final : public VexraEngine::MonoBehaviour
+{
+public:
+    float speed = 90.0f;
+    float angle = 0.0f;
+    bool updated = false;
+
+    void Awake();
+    void OnEnable();
+    void Start();
+    void Update();
+    CV_CLASS(Spinner, VexraEngine::MonoBehaviour, CV_SERIALIZED(speed), CV_NONSERIALIZED(angle, updated),
+             CV_METHODS(Awake, OnEnable, Start, Update));
+};
+
+class Loader final : public VexraEngine::MonoBehaviour
+{
+public:
+    int32_t waitFrames = 3;
+    cv::Str scene;
+
+    void Awake();
+    void OnEnable();
+    cv::Coroutine Start();
+    CV_CLASS(Loader, VexraEngine::MonoBehaviour, CV_SERIALIZED(waitFrames, scene), CV_METHODS(Awake, OnEnable, Start));
+};
+
+class Survivor final : public VexraEngine::MonoBehaviour
+{
+public:
+    bool updated = false;
+
+    void Awake();
+    void OnEnable();
+    void Start();
+    void Update();
+    // Sent by the loader once the scene it loaded is there.
+    void OnSceneSwitched(cv::Str sceneName);
+    CV_CLASS(Survivor, VexraEngine::MonoBehaviour, CV_NONSERIALIZED(updated),
+             CV_METHODS(Awake, OnEnable, Start, Update, OnSceneSwitched));
+};
+
+class Boot final : public System::Object
+{
+public:
+    static void BeforeFirstScene();
+    static void AfterFirstScene();
+    CV_CLASS(Boot, System::Object, CV_METHODS(BeforeFirstScene, AfterFirstScene));
+};
+
+// Registers the classes above into the sample assembly's image.
+void RegisterSampleScripts(cv::Image* image);
+}  // namespace Sample

@@ -1,0 +1,65 @@
+#include "ScriptingAPI/YieldInstructions.h"
+
+#include "Runtime/Mono/InternalCalls.h"
+#include "Runtime/Mono/ScriptingInvocation.h"
+
+namespace VexraEngine
+{
+void Coroutine::Finalize()
+{
+    // Finalizers run inside the collector's own frames: nothing may leave this one.
+    try
+    {
+        ICall_Coroutine_ReleaseCoroutine(static_cast<System::Object*>(this));
+    }
+    catch (System::Exception* exception)
+    {
+        Scripting::LogException(exception, 0, nullptr);
+    }
+}
+
+void SetupCoroutine::InvokeMoveNext(System::Object* enumerator, intptr_t returnValueAddress)
+{
+    if (returnValueAddress == 0)
+    {
+        System::Exception* error = cv::NewExceptionByName(nullptr, "System", "ArgumentException",
+                                                          "Return value address cannot be 0.");
+        error->paramName = cv::Str("returnValueAddress");
+        cv::Throw(error);
+    }
+    if (enumerator == nullptr)
+        cv::ThrowByName("System", "NullReferenceException", "Object reference not set to an instance of an object");
+    auto* routine = dynamic_cast<System::Collections::IEnumerator*>(enumerator);
+    if (routine == nullptr)
+        cv::ThrowByName("System", "InvalidCastException", "Specified cast is not valid.");
+    *reinterpret_cast<uint8_t*>(returnValueAddress) = routine->MoveNext() ? 1 : 0;
+}
+
+System::Object* SetupCoroutine::InvokeMember(System::Object* behaviour, cv::Str name, System::Object* value)
+{
+    if (behaviour == nullptr)
+        cv::ThrowByName("System", "NullReferenceException", "Object reference not set to an instance of an object");
+    cv::Array<System::Object*>* arguments = nullptr;
+    if (value != nullptr)
+    {
+        arguments = cv::Array<System::Object*>::New(1);
+        (*arguments)[0] = value;
+    }
+    const int32_t count = arguments != nullptr ? 1 : 0;
+    const core::string methodName = Scripting::StringToCoreString(name.Get());
+    // Instance methods of the class and its bases, public or not.
+    const cv::Method* method = nullptr;
+    for (const cv::Class* klass = behaviour->GetClass(); klass != nullptr && method == nullptr; klass = klass->parent)
+    {
+        const cv::Method* candidate = cv::ClassOwnMethod(klass, methodName.c_str(), count);
+        if (candidate != nullptr && (candidate->flags & cv::kMethodStatic) == 0)
+            method = candidate;
+    }
+    System::Exception* exception = nullptr;
+    System::Object* result = cv::InvokeConverted(method, behaviour, arguments, &exception);
+    if (exception != nullptr)
+        cv::Throw(exception);
+    return result;
+}
+
+}  // namespace VexraEngine

@@ -1,0 +1,48 @@
+# Runs the player on the sample bundle for a number of frames and checks that it ends with 0 and
+# that its log shows, in this order, the launch, the initialize-on-load method before the first
+# scene's objects wake, their Awake and OnEnable, the method after the scene has loaded, Start,
+# the first updates, the loader's coroutine finishing the load of "level1" and the survivor still
+# there after it. Messages of scripts that failed to bind or to resume must not appear.
+execute_process(COMMAND ${PLAYER} -bundle ${BUNDLE} -frames ${FRAMES} RESULT_VARIABLE code OUTPUT_VARIABLE out
+                ERROR_VARIABLE err)
+if(NOT code EQUAL 0)
+  message(FATAL_ERROR "the player ended with ${code}\n${out}\n${err}")
+endif()
+
+set(expected
+    "Initialize engine version: "
+    "Boot: before the first scene loads"
+    "Spinner on 'Spinner': Awake (speed 45 degrees a frame)"
+    "Spinner on 'Spinner': OnEnable"
+    "Loader on 'Loader': Awake"
+    "Loader on 'Loader': OnEnable"
+    "Survivor on 'Survivor': Awake, kept across scene loads"
+    "Survivor on 'Survivor': OnEnable"
+    "Boot: after the first scene has loaded"
+    "-> first scene loaded; "
+    "Spinner on 'Spinner': Start"
+    "Loader on 'Loader': Start, loading 'level1' in 3 frames"
+    "Survivor on 'Survivor': Start"
+    "Spinner on 'Spinner': first Update, turned to 45 degrees"
+    "Survivor on 'Survivor': first Update"
+    "Loader on 'Loader': 'level1' is loaded"
+    "Survivor on 'Survivor': still here after 'level1' was loaded"
+    "-> ran ${FRAMES} frames in ")
+set(rest "${out}")
+foreach(line IN LISTS expected)
+  string(FIND "${rest}" "${line}" at)
+  if(at EQUAL -1)
+    message(FATAL_ERROR "the log lacks '${line}' (in this place of the order):\n${out}\n${err}")
+  endif()
+  string(LENGTH "${line}" length)
+  math(EXPR after "${at} + ${length}")
+  string(SUBSTRING "${rest}" ${after} -1 rest)
+endforeach()
+
+foreach(unwanted "is missing" "could not be instantiated" "couldn't be started" "Coroutine continue failure"
+                 "already being yielded" "Exception: ")
+  string(FIND "${out}${err}" "${unwanted}" at)
+  if(NOT at EQUAL -1)
+    message(FATAL_ERROR "the log shows '${unwanted}':\n${out}\n${err}")
+  endif()
+endforeach()
