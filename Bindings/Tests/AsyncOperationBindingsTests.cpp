@@ -13,6 +13,7 @@
 #include "Runtime/Objects/ManagerContext.h"
 #include "Runtime/Player/BuildSettings.h"
 #include "Runtime/Player/LoadSceneOperation.h"
+#include "Runtime/Player/PlayerInitialization.h"
 #include "Runtime/Player/RuntimeSceneManager.h"
 #include "Tools/SerializedFile/PlayerDataFixture.h"
 
@@ -71,6 +72,7 @@ protected:
         // As the player runs: in its data folder, with the build settings listing the scenes.
         ASSERT_NE(getcwd(m_PreviousFolder, sizeof(m_PreviousFolder)), nullptr);
         ASSERT_EQ(chdir(m_Bundle.Data("").c_str()), 0);
+        SetPlayerDataFolder(m_Bundle.Data("").c_str());
         m_BuildSettings = Object::Produce<BuildSettings>();
         m_BuildSettings->EditScenes().push_back(core::string("Assets/level0.scene"));
         m_BuildSettings->EditScenes().push_back(core::string("Assets/level1.scene"));
@@ -90,6 +92,7 @@ protected:
         SetGameManager(kBuildSettings, nullptr);
         AsyncOperationBindingsTest::TearDown();
         m_Bundle.Remove();
+        SetPlayerDataFolder("");
         EXPECT_EQ(chdir(m_PreviousFolder), 0);
     }
     // A script's additive load of level0 with its activation held back: the handle, with the
@@ -396,7 +399,8 @@ TEST_F(SceneRequestBindingsTest, ABundleWaitBehindAHeldSceneLoadFailsInsteadOfHa
     ASSERT_NE(bundle, nullptr);
     m_Made.push_back(Native(bundle)->GetInstanceID());
     EXPECT_TRUE(scene->IsDone());
-    EXPECT_EQ(capture.Count(), 1u);
+    // No second refusal (the scene's scripts log their own lines as it wakes).
+    EXPECT_EQ(capture.CountOf(capture.Messages()[0].message), 1u);
     ICall_AsyncOperation_InternalDestroy(handle);
     ICall_AsyncOperation_InternalDestroy(sceneHandle);
     load->Release();

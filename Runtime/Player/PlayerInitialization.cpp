@@ -56,11 +56,6 @@ constinit bool s_StartupRecordsRegistered = false;
 // Plain static storage: nothing to free after the memory manager is gone.
 constinit char s_DataFolder[4096] = {};
 core::string DataFolder() { return core::string(s_DataFolder); }
-void SetDataFolder(const char* folder)
-{
-    std::strncpy(s_DataFolder, folder, sizeof(s_DataFolder) - 1);
-    s_DataFolder[sizeof(s_DataFolder) - 1] = '\0';
-}
 
 // The areas' start-up records, in the order they enter the start-up and clean-up list.
 constexpr StartupRegistrationFunction kEngineStartupRegistrations[] = {
@@ -85,6 +80,12 @@ bool IsRootGameObject(GameObject& gameObject)
 void SleepTenMilliseconds() { Thread::Sleep(0.01); }
 
 core::string GetPlayerDataFolder() { return DataFolder(); }
+
+void SetPlayerDataFolder(const char* folder)
+{
+    std::strncpy(s_DataFolder, folder, sizeof(s_DataFolder) - 1);
+    s_DataFolder[sizeof(s_DataFolder) - 1] = '\0';
+}
 
 // ---------------------------------------------------------------------------------------------
 // Runtime
@@ -125,7 +126,7 @@ void RuntimeCleanup()
 bool PlayerInitEngineNoGraphics(const char* dataFolder, const char* applicationFolder)
 {
     const core::string data(dataFolder);
-    SetDataFolder(dataFolder);
+    SetPlayerDataFolder(dataFolder);
     SetCurrentDirectory(data);
     CreatePersistentManager();
     PathNamePersistentManager& manager = *GetPathNamePersistentManager();

@@ -53,5 +53,7 @@ void OnSingleSceneLoaded();
 // The main thread's wait for loads: 0.01 s.
 void SleepTenMilliseconds();
 // The data folder the player was started on (empty before PlayerInitEngineNoGraphics); the
-// scene files are read from it.
+// scene files are read from it. Set by PlayerInitEngineNoGraphics (and by tests that load scenes
+// without starting the engine).
 core::string GetPlayerDataFolder();
+void SetPlayerDataFolder(const char* folder);

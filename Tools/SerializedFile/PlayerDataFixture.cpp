@@ -36,10 +36,28 @@ Object* ProduceByName(const char* className)
     return type != nullptr ? Object::Produce(type, 0, MemLabel::BaseObject, kCreateObjectDefault) : nullptr;
 }
 
+// The objects made for writing. Managers take their slot in the manager table when they are made;
+// the table is given back as it was, so that writing a bundle inside a running program (the tests)
+// does not replace that program's own managers.
 struct Produced
 {
     dynamic_array<Object*> objects{MemLabel::TempAlloc};
+    int32_t managers[kManagerCount] = {};
+    Produced()
+    {
+        for (int32_t slot = 0; slot < kManagerCount; ++slot)
+            if (Object* manager = GetGameManagerIfExists(slot))
+                managers[slot] = manager->GetInstanceID();
+    }
     ~Produced()
+    {
+        DestroyAll();
+        for (int32_t slot = 0; slot < kManagerCount; ++slot)
+            if (managers[slot] != 0)
+                if (Object* manager = Object::IDToPointer(managers[slot]))
+                    SetGameManager(slot, manager);
+    }
+    void DestroyAll()
     {
         // A game object goes with its components and its children: only the roots are destroyed.
         dynamic_array<int32_t> gameObjects(MemLabel::TempAlloc);
