@@ -14,6 +14,7 @@
 #include "Runtime/Player/BuildSettings.h"
 #include "Runtime/Player/LoadSceneOperation.h"
 #include "Runtime/Player/PlayerInitialization.h"
+#include "Runtime/Player/PlayerLoop.h"
 #include "Runtime/Player/RuntimeSceneManager.h"
 #include "Tools/SerializedFile/PlayerDataFixture.h"
 
@@ -427,4 +428,31 @@ TEST_F(SceneRequestBindingsTest, AnAssetRequestBehindAHeldSceneLoadCompletesEver
     ICall_AsyncOperation_InternalDestroy(handle);
     ICall_AsyncOperation_InternalDestroy(sceneHandle);
     scene->Release();
+}
+
+namespace
+{
+// Handles nothing refers to once this returns; out of line so no register or stack slot of the
+// test keeps one reachable.
+[[gnu::noinline]] void DropHandles(int* destroyed, int count)
+{
+    for (int i = 0; i < count; ++i)
+        NewAsyncOperationHandle(GetCoreScriptingClasses().asyncOperation,
+                                VEXRA_NEW(CountedOperation, MemLabel::Manager)(destroyed));
+}
+}  // namespace
+
+TEST_F(AsyncOperationBindingsTest, HandlesScriptsDropAreFinalizedByTheFrameAndReleaseTheirOperations)
+{
+    int destroyed = 0;
+    DropHandles(&destroyed, 50);
+    PlayerLoopStages::InstallPlayerStages();
+    for (int attempt = 0; attempt < 10 && destroyed == 0; ++attempt)
+    {
+        Scripting::CollectGarbage();
+        EXPECT_EQ(destroyed, 0) << "a collection runs no finalizer by itself";
+        PlayerLoop();
+    }
+    EXPECT_GT(destroyed, 0);
+    PlayerLoopStages::ClearAllSlots();
 }

@@ -290,6 +290,7 @@ cv::Thread* AttachThread(const char*) { return cv::AttachThread(); }
 void DetachThread(cv::Thread* thread) { cv::DetachThread(thread); }
 bool IsThreadAttached() { return cv::IsThreadAttached(); }
 void CollectGarbage() { cv::CollectGarbage(); }
+void RunPendingFinalizers() { cv::RunPendingFinalizers(); }
 
 bool IsCorlibGenericList(ScriptingClassPtr klass)
 {

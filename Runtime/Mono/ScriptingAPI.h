@@ -77,6 +77,9 @@ cv::Thread* AttachThread(const char* domain);
 void DetachThread(cv::Thread* thread);
 bool IsThreadAttached();
 void CollectGarbage();
+// Runs the finalizers of the managed objects found unreachable; on the main thread only (elsewhere,
+// and before the runtime starts, nothing runs). The player calls it once a frame.
+void RunPendingFinalizers();
 // The reachability walk of the managed heap for the unused-asset collection: reports every
 // object of the filter class reachable from the given roots and from the statics (conservative).
 using LivenessCallback = cv::LivenessCallback;

@@ -6,6 +6,7 @@
 #include "Runtime/Core/Utilities/CommandLine.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/IMGUI/TimeManager.h"
+#include "Runtime/Mono/ScriptingAPI.h"
 #include "Runtime/Objects/BehaviourManager.h"
 #include "Runtime/Objects/DelayedCallManager.h"
 #include "Runtime/Objects/GameManager.h"
@@ -273,7 +274,13 @@ void ResetInputFrame() {}
 void ProcessGUIEvents() {}
 void MaterialMaintenance() {}
 void ResetInputIfRequested() {}
-void AllocatorFrameMaintenance() { GetMemoryManager().RunFrameMaintenance(false); }
+// The managed finalizers of the frame run here too, at this one point of the main thread: a
+// dropped operation handle, for one, releases its native operation.
+void AllocatorFrameMaintenance()
+{
+    GetMemoryManager().RunFrameMaintenance(false);
+    Scripting::RunPendingFinalizers();
+}
 void GameCenterCallbacks() {}
 void ResetFrameStats()
 {
