@@ -15,6 +15,7 @@
 #include "Runtime/Objects/TypeRegistry.h"
 #include "Runtime/Player/GlobalCallbacks.h"
 #include "Runtime/Player/PreloadManager.h"
+#include "Runtime/Serialize/PathNamePersistentManager.h"
 #include "Runtime/Serialize/RemapPPtrTransfer.h"
 
 namespace
@@ -278,7 +279,14 @@ public:
         : m_IncludeScriptReferences(includeScriptReferences)
     {
     }
-    void Perform() override {}
+    // The loading thread closes the serialized files nothing keeps open (they reopen on demand).
+    // Every operation ahead of this one has been integrated by now, since scene loads and this
+    // operation hold the thread until then, so no read of theirs is under way.
+    void Perform() override
+    {
+        if (PathNamePersistentManager* manager = GetPathNamePersistentManager())
+            manager->UnloadUnusedStreams();
+    }
     void IntegrateMainThread() override
     {
         UnloadUnusedAssets(m_IncludeScriptReferences);
