@@ -2,6 +2,7 @@
 // indices by handle, the active scene and the scene list, scene loads started by scripts,
 // activation, unloading, merging and moving root game objects between scenes. Scenes travel as
 // their handles (0 for none).
+#include "Bindings/AsyncOperationBindings.h"
 #include "Bindings/BindingsCalls.h"
 #include "Runtime/Mono/CoreScriptingClasses.h"
 #include "Runtime/Mono/ScriptingManager.h"
@@ -87,16 +88,7 @@ ScriptingObject* SceneManager_LoadSceneAsyncNameIndexInternal(ScriptingStringPtr
         GetRuntimeSceneManager().LoadSceneAsyncByNameOrIndex(name, buildIndex, additive != 0, mustCompleteNextFrame != 0);
     if (operation == nullptr)
         return nullptr;
-    // No managed constructor runs: nothing may throw between the load starting and the handle
-    // taking over the operation's reference.
-    ScriptingObject* wrapper = Scripting::NewObjectNoException(GetCoreScriptingClasses().asyncOperation);
-    if (wrapper == nullptr)
-    {
-        operation->Release();
-        return nullptr;
-    }
-    static_cast<VexraEngine::AsyncOperation*>(wrapper)->m_Ptr = static_cast<AsyncOperation*>(operation);
-    return wrapper;
+    return NewAsyncOperationHandle(GetCoreScriptingClasses().asyncOperation, operation);
 }
 
 int32_t SceneManager_INTERNAL_CALL_SetActiveScene(const int32_t* scene)
