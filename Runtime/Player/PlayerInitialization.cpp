@@ -310,6 +310,14 @@ void DestroyAllObjects()
     }
     // The scripts' disable and destroy callbacks come with the behaviour scripts.
 
+    // The managers leave their files before the object-creation lock is taken: the persistent
+    // manager's lock is always taken first.
+    PersistentManager* persistent = GetPersistentManager();
+    if (persistent != nullptr)
+        for (int32_t slot = kManagerCount - 1; slot >= 1; --slot)
+            if (Object* manager = GetGameManagerIfExists(slot))
+                persistent->MakeObjectUnpersistent(manager->GetInstanceID(), kDontDestroyFromFile);
+
     ObjectCreationAutoLock lock;
     const ClassType* managerType = FindTypeByName("GameManager");
     // By id: deleting a game object takes its components with it.
@@ -332,14 +340,11 @@ void DestroyAllObjects()
     GetGlobalCallbackArrays().afterShutdown.Invoke();
     deleteRemaining(false);
 
-    PersistentManager* persistent = GetPersistentManager();
     for (int32_t slot = kManagerCount - 1; slot >= 1; --slot)
     {
         Object* manager = GetGameManagerIfExists(slot);
         if (manager == nullptr)
             continue;
-        if (persistent != nullptr)
-            persistent->MakeObjectUnpersistent(manager->GetInstanceID(), kDontDestroyFromFile);
         Object::DeleteWithoutLock(manager);
         SetGameManager(slot, nullptr);
     }
