@@ -95,9 +95,12 @@ int main(int argc, char** argv)
         {"VexraEngine.dll", "VexraEngine", &RegisterEngineScriptingClasses},
         {"Sample.dll", "Sample", &Sample::RegisterSampleScripts}};
     SetScriptingModules(kScriptModules, sizeof(kScriptModules) / sizeof(kScriptModules[0]));
+    std::printf("-> registered mono modules %p\n", static_cast<const void*>(kScriptModules));
     static constexpr InternalCallInstaller kInternalCallInstallers[] = {&InstallBindingsInternalCalls};
     SetInternalCallInstallers(kInternalCallInstallers, 1);
 
+    // The launch: the engine starts without graphics on the data folder, then its graphics part.
+    std::printf("-> applicationDidFinishLaunching()\n");
     const core::string managed = AppendPathName(dataFolder, core::string("Managed"));
     if (!InitializeScriptingRuntime(managed.c_str(), managed.c_str(), argc, argv))
         Fail("Corvic intialization failed");

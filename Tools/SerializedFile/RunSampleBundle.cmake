@@ -10,6 +10,8 @@ if(NOT code EQUAL 0)
 endif()
 
 set(expected
+    "-> registered mono modules "
+    "-> applicationDidFinishLaunching()"
     "Initialize engine version: "
     "Boot: before the first scene loads"
     "Spinner on 'Spinner': Awake (speed 45 degrees a frame)"
