@@ -8,6 +8,7 @@
 #include "Kits/Corvic/Coroutine.h"
 #include "Kits/Corvic/Runtime.h"
 #include "Runtime/Core/Math/Quaternion.h"
+#include "ScriptingAPI/EngineMessages.h"
 #include "ScriptingAPI/YieldInstructions.h"
 
 namespace VexraEngine
@@ -22,7 +23,7 @@ public:
     // Keeps the object's root game object across single scene loads.
     static void DontDestroyOnLoad(Object* target);
 
-    CV_CLASS(Object, System::Object);
+    CV_CLASS(Object, System::Object, CV_NATIVE(m_CachedPtr));
 };
 CV_ASSERT_OFFSET(Object, m_CachedPtr, 16)
 
@@ -135,7 +136,7 @@ public:
     void set_allowSceneActivation(bool allow);
     void InternalDestroy();
     void Finalize();
-    CV_CLASS(AsyncOperation, System::Object, CV_FINALIZER(),
+    CV_CLASS(AsyncOperation, System::Object, CV_NATIVE(m_Ptr), CV_FINALIZER(),
              CV_METHODS(get_isDone, get_progress, get_priority, set_priority, get_allowSceneActivation,
                         set_allowSceneActivation));
 };

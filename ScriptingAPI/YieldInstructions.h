@@ -27,7 +27,7 @@ class WaitForSeconds final : public YieldInstruction
 public:
     float delay = 0.0f;
     explicit WaitForSeconds(float seconds = 0.0f) : delay(seconds) {}
-    CV_CLASS(WaitForSeconds, YieldInstruction);
+    CV_CLASS(WaitForSeconds, YieldInstruction, CV_NATIVE(delay));
 };
 CV_ASSERT_OFFSET(WaitForSeconds, delay, 16)
 
@@ -52,7 +52,7 @@ class Coroutine final : public YieldInstruction
 public:
     void* m_Ptr = nullptr;
     void Finalize();
-    CV_CLASS(Coroutine, YieldInstruction, CV_FINALIZER());
+    CV_CLASS(Coroutine, YieldInstruction, CV_NATIVE(m_Ptr), CV_FINALIZER());
 };
 CV_ASSERT_OFFSET(Coroutine, m_Ptr, 16)
 

@@ -16,6 +16,13 @@
 //     };
 //
 // The class is registered into its image from the image's ordered list (cv::RegisterClass<T>).
+// At registration the instance fields must cover the class's own bytes (from the end of its base
+// up to its size, alignment padding aside): a member that is not a managed field is named with
+// CV_NATIVE(member), and an uncovered range is reported through the registration reporter.
+//
+// CV_CLASS also asks the customization point CvDescribeMessages(builder, (Self*)nullptr), found by
+// argument-dependent lookup, to add the methods of the class that its runtime's embedder calls by
+// name (the engine's messages); the fallback below adds none.
 #include <cstddef>
 #include <cstdint>
 #include <type_traits>
@@ -359,6 +366,13 @@ struct FieldOptions
     const char* jsonName = nullptr;     // JSON property name
 };
 
+// The class builder's reports (a class whose fields leave some of its own bytes uncovered, a
+// method it cannot register unambiguously): set by the embedder to reach its log; without one
+// they go to standard error. Null restores the default.
+using RegistrationReporter = void (*)(const char* text);
+void SetRegistrationReporter(RegistrationReporter reporter);
+void ReportRegistration(const char* text);
+
 class ClassBuilder
 {
 public:
@@ -378,6 +392,9 @@ public:
             factory = &DefaultFactory<Self>;
         BeginClass(Self::StaticClass(), name, nameSpace, parent, static_cast<int32_t>(sizeof(Self)), factory,
                    std::is_abstract_v<Self>);
+        if constexpr (!std::is_void_v<Base>)
+            ExpectCoverage(static_cast<int32_t>(sizeof(Base)), static_cast<int32_t>(sizeof(Self)),
+                           static_cast<int32_t>(alignof(Self)));
     }
     // A value struct: its class is a value type of the given unboxed size.
     template <class Self>
@@ -386,6 +403,7 @@ public:
         BeginValueClass(Self::StaticClass(), name, nameSpace, static_cast<int32_t>(sizeof(Self)),
                         static_cast<int32_t>(alignof(Self)));
         m_Class->boxFactory = &BoxFactory<Self>;
+        ExpectCoverage(0, static_cast<int32_t>(sizeof(Self)), static_cast<int32_t>(alignof(Self)));
     }
     template <class T>
     static System::Object* BoxFactory(const Class*)
@@ -396,11 +414,16 @@ public:
     template <class Self, class M>
     ClassBuilder& Field(const char* name, M Self::*member, FieldOptions options = {})
     {
-        alignas(Self) static unsigned char probe[sizeof(Self)];
-        const Self* object = reinterpret_cast<const Self*>(probe);
-        const int32_t offset = static_cast<int32_t>(reinterpret_cast<const char*>(&(object->*member)) -
-                                                    reinterpret_cast<const char*>(object));
+        const int32_t offset = OffsetOf(member);
         AddField(name, TypeOf<M>(), offset, options, nullptr);
+        Cover(offset, static_cast<int32_t>(sizeof(M)), static_cast<int32_t>(alignof(M)));
+        return *this;
+    }
+    // A member that is deliberately not a managed field (native data): its bytes count as covered.
+    template <class Self, class M>
+    ClassBuilder& Native(M Self::*member)
+    {
+        Cover(OffsetOf(member), static_cast<int32_t>(sizeof(M)), static_cast<int32_t>(alignof(M)));
         return *this;
     }
     template <class M>
@@ -427,6 +450,13 @@ public:
         AddInterface(I::StaticClass());
         return *this;
     }
+    // Interfaces that are C++ bases of Self: their subobjects' bytes count as covered.
+    template <class Self, class... I>
+    ClassBuilder& ImplementsIn()
+    {
+        (ImplementOne<Self, I>(), ...);
+        return *this;
+    }
     ClassBuilder& ClassAttribute(const Class* attributeClass, const char* text = nullptr, int64_t number = 0);
     // Attaches an attribute to the last field or method added.
     ClassBuilder& MemberAttribute(const Class* attributeClass, const char* text = nullptr, int64_t number = 0);
@@ -448,6 +478,28 @@ public:
     Class* Current() const { return m_Class; }
 
 private:
+    template <class Self, class M>
+    static int32_t OffsetOf(M Self::*member)
+    {
+        alignas(Self) static unsigned char probe[sizeof(Self)];
+        const Self* object = reinterpret_cast<const Self*>(probe);
+        return static_cast<int32_t>(reinterpret_cast<const char*>(&(object->*member)) -
+                                    reinterpret_cast<const char*>(object));
+    }
+    template <class Self, class I>
+    void ImplementOne()
+    {
+        alignas(Self) static unsigned char probe[sizeof(Self)];
+        Self* object = reinterpret_cast<Self*>(probe);
+        const I* base = object;
+        AddInterface(I::StaticClass());
+        Cover(static_cast<int32_t>(reinterpret_cast<const unsigned char*>(base) - probe),
+              static_cast<int32_t>(sizeof(I)), static_cast<int32_t>(alignof(I)));
+    }
+    // The class's own bytes [begin, end) that End checks against the covered ranges.
+    void ExpectCoverage(int32_t begin, int32_t end, int32_t align);
+    void Cover(int32_t offset, int32_t size, int32_t align);
+    void CheckCoverage();
     void BeginClass(Class* klass, const char* name, const char* nameSpace, Class* parent, int32_t size,
                     ClassFactory factory, bool isAbstract);
     void BeginValueClass(Class* klass, const char* name, const char* nameSpace, int32_t size, int32_t align);
@@ -461,6 +513,11 @@ private:
     Class* m_Class = nullptr;
     Pending* m_Pending = nullptr;
 };
+
+// The fallback of the message customization point: a class whose embedder describes no messages
+// for it adds none. An embedder's overload for its own base classes is found by argument-dependent
+// lookup and wins over this one (an exact match against a conversion to const void*).
+inline void CvDescribeMessages(ClassBuilder&, const void*) noexcept {}
 
 // Registers a class into an image (its CvDescribe runs once; a second call does nothing).
 template <class T>
@@ -493,6 +550,7 @@ Class* RegisterClass(Image* image)
 #define CV_DETAIL_PRIVATE_ONE(member) \
     cvb.Field(#member, &CvSelf::member, ::cv::FieldOptions{::cv::kFieldAttrPrivate}),
 #define CV_DETAIL_METHOD_ONE(method) cvb.Method<&CvSelf::method>(#method),
+#define CV_DETAIL_NATIVE_ONE(member) cvb.Native(&CvSelf::member),
 
 // Serialized public fields.
 #define CV_SERIALIZED(...) (CV_FOR_EACH(CV_DETAIL_SERIALIZED_ONE, __VA_ARGS__) void())
@@ -502,11 +560,15 @@ Class* RegisterClass(Image* image)
 #define CV_PRIVATE(...) (CV_FOR_EACH(CV_DETAIL_PRIVATE_ONE, __VA_ARGS__) void())
 // One field with options: CV_FIELD(name, {flags, formerName, protoMember, jsonName}).
 #define CV_FIELD(member, ...) cvb.Field(#member, &CvSelf::member, ::cv::FieldOptions __VA_ARGS__)
-// Methods under their C++ names (the managed name is the same).
+// Members that are native data, not managed fields (a native pointer, a counter of the C++ side):
+// their bytes are covered without a field.
+#define CV_NATIVE(...) (CV_FOR_EACH(CV_DETAIL_NATIVE_ONE, __VA_ARGS__) void())
+// Methods under their C++ names (the managed name is the same). Methods the engine calls as
+// messages register themselves (see CvDescribeMessages); this list is for methods called by name.
 #define CV_METHODS(...) (CV_FOR_EACH(CV_DETAIL_METHOD_ONE, __VA_ARGS__) void())
 // One method under a managed name of its own (".ctor", "get_text").
 #define CV_METHOD_AS(method, managedName) cvb.Method<&CvSelf::method>(managedName)
-#define CV_INTERFACES(...) cvb.Implements<__VA_ARGS__>()
+#define CV_INTERFACES(...) cvb.ImplementsIn<CvSelf, __VA_ARGS__>()
 #define CV_STATIC_CONSTRUCTOR(function) cvb.SetStaticConstructor(function)
 // The class declares `void Finalize()`; it runs on the main thread once the object is unreachable.
 #define CV_FINALIZER() \
@@ -531,6 +593,8 @@ public:                                                                         
     {                                                                                               \
         cvb.Begin<Name, Base>(ManagedName, kCvNamespace);                                           \
         __VA_ARGS__;                                                                                \
+        using ::cv::CvDescribeMessages;                                                             \
+        CvDescribeMessages(cvb, static_cast<Name*>(nullptr));                                       \
         cvb.End();                                                                                  \
     }
 #define CV_CLASS(Name, Base, ...) CV_CLASS_NAMED(Name, #Name, Base, __VA_ARGS__)

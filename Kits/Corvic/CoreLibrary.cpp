@@ -172,7 +172,8 @@ void CoroutineEnumerator::CvDescribe(ClassBuilder& builder)
     using CvSelf = CoroutineEnumerator;
     builder.Begin<CoroutineEnumerator, System::Object>("CoroutineEnumerator", "System.Runtime.CompilerServices");
     builder.Field("m_Current", &CvSelf::m_Current, FieldOptions{kFieldAttrPrivate | kFieldAttrNotSerialized});
-    builder.Implements<System::Collections::IEnumerator>();
+    builder.Native(&CvSelf::m_Frame);
+    builder.ImplementsIn<CvSelf, System::Collections::IEnumerator>();
     builder.Method<&CvSelf::MoveNext>("MoveNext");
     builder.Method<&CvSelf::get_Current>("get_Current");
     builder.Method<&CvSelf::Reset>("Reset");

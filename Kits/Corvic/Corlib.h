@@ -26,7 +26,7 @@ class Type : public Object
 {
 public:
     const cv::Class* klass = nullptr;
-    CV_CLASS(Type, Object);
+    CV_CLASS(Type, Object, CV_NATIVE(klass));
 };
 CV_ASSERT_OFFSET(Type, klass, 16)
 
@@ -42,7 +42,7 @@ public:
     int32_t validOn = 0x7fff;
     bool allowMultiple = false;
     bool inherited = true;
-    CV_CLASS(AttributeUsageAttribute, Attribute);
+    CV_CLASS(AttributeUsageAttribute, Attribute, CV_NATIVE(validOn, allowMultiple, inherited));
 };
 
 class Exception : public Object
@@ -56,7 +56,7 @@ public:
     cv::Str get_Message() const { return message; }
     cv::Str get_StackTrace() const { return stackTrace; }
     cv::Str ToString() const;
-    CV_CLASS(Exception, Object, CV_NONSERIALIZED(message, stackTrace, innerException),
+    CV_CLASS(Exception, Object, CV_NONSERIALIZED(message, stackTrace, innerException, paramName),
              CV_METHODS(get_Message, get_StackTrace, ToString));
 };
 

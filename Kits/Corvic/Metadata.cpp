@@ -1,5 +1,6 @@
 // Class registration (the class builder) and the lookups over the class records.
 #include <algorithm>
+#include <atomic>
 #include <cstdio>
 #include <cstring>
 #include <mutex>
@@ -20,6 +21,18 @@ struct ClassBuilder::Pending
     std::vector<Class*> interfaces;
     std::vector<Attribute> classAttributes;
     bool lastWasMethod = false;
+    // The class's own bytes and the ranges its fields, native members and interface bases take.
+    struct Range
+    {
+        int32_t offset;
+        int32_t size;
+        int32_t align;
+    };
+    std::vector<Range> covered;
+    int32_t ownBegin = 0;
+    int32_t ownEnd = 0;
+    int32_t ownAlign = 1;
+    bool checkCoverage = false;
 };
 
 namespace
@@ -109,6 +122,10 @@ void ClassBuilder::AddField(const char* name, Class* type, int32_t offset, const
 void ClassBuilder::AddMethod(const char* name, Invoker invoker, Class* returnType, Class** parameters,
                              uint32_t count, uint32_t flags, const void* key)
 {
+    // The same C++ member under the same name once (a message that is also listed by name).
+    for (const cv::Method& existing : m_Pending->methods)
+        if (existing.key == key && std::strcmp(existing.name, name) == 0)
+            return;
     cv::Method method;
     method.name = name;
     method.klass = m_Class;
@@ -204,9 +221,83 @@ ClassBuilder& ClassBuilder::SetEnum(Class* underlying, const char* const* names,
     return *this;
 }
 
+void ClassBuilder::ExpectCoverage(int32_t begin, int32_t end, int32_t align)
+{
+    m_Pending->ownBegin = begin;
+    m_Pending->ownEnd = end;
+    m_Pending->ownAlign = align > 0 ? align : 1;
+    m_Pending->checkCoverage = true;
+}
+
+void ClassBuilder::Cover(int32_t offset, int32_t size, int32_t align)
+{
+    m_Pending->covered.push_back(Pending::Range{offset, size, align > 0 ? align : 1});
+}
+
+namespace
+{
+int32_t RoundUp(int32_t value, int32_t align)
+{
+    return (value + align - 1) / align * align;
+}
+}  // namespace
+
+void ClassBuilder::CheckCoverage()
+{
+    Pending& pending = *m_Pending;
+    if (!pending.checkCoverage || (m_Class->typeAttributes & kTypeAttrInterface) != 0)
+        return;
+    std::vector<Pending::Range> ranges = pending.covered;
+    std::sort(ranges.begin(), ranges.end(),
+              [](const Pending::Range& a, const Pending::Range& b) { return a.offset < b.offset; });
+    // A gap is padding when it ends where the next member's alignment (or, at the end, the class's
+    // alignment) puts the next byte; any other gap holds a member nobody registered.
+    int32_t position = pending.ownBegin;
+    auto checkGap = [&](int32_t next, int32_t nextAlign) {
+        if (next <= position || next == RoundUp(position, nextAlign))
+            return;
+        char fullName[256];
+        GetFullName(m_Class, fullName, sizeof(fullName));
+        char text[512];
+        std::snprintf(text, sizeof(text),
+                      "Managed class %s: bytes %d to %d are not covered by a registered field (register the field, "
+                      "or mark native data with CV_NATIVE)",
+                      fullName, static_cast<int>(position), static_cast<int>(next - 1));
+        ReportRegistration(text);
+    };
+    for (const Pending::Range& range : ranges)
+    {
+        if (range.offset + range.size <= pending.ownBegin)
+            continue;
+        checkGap(range.offset, range.align);
+        position = std::max(position, range.offset + range.size);
+    }
+    checkGap(pending.ownEnd, pending.ownAlign);
+}
+
+namespace
+{
+void ReportToStandardError(const char* text)
+{
+    std::fprintf(stderr, "%s\n", text);
+}
+std::atomic<RegistrationReporter> gRegistrationReporter{&ReportToStandardError};
+}  // namespace
+
+void SetRegistrationReporter(RegistrationReporter reporter)
+{
+    gRegistrationReporter.store(reporter != nullptr ? reporter : &ReportToStandardError);
+}
+
+void ReportRegistration(const char* text)
+{
+    gRegistrationReporter.load()(text);
+}
+
 void ClassBuilder::End()
 {
     Class* klass = m_Class;
+    CheckCoverage();
     Pending& pending = *m_Pending;
     for (size_t i = 0; i < pending.fields.size(); ++i)
     {

@@ -10,6 +10,7 @@
 #include "Runtime/Mono/ScriptingManager.h"
 #include "Runtime/Objects/MessageIdentifier.h"
 #include "Runtime/Player/GlobalCallbacks.h"
+#include "ScriptingAPI/EngineMessages.h"
 
 namespace
 {
@@ -54,31 +55,33 @@ struct FixedEntry
     const char* name;
     ScriptCacheMethodChecker checker;
 };
-// Indexes 22..28 are filled by the modules at start-up.
-constinit FixedEntry gFixedEntries[kFixedMethodCount] = {
-    {"Update", nullptr},
-    {"LateUpdate", nullptr},
-    {"FixedUpdate", nullptr},
-    {"Awake", nullptr},
-    {"__internalAwake", nullptr},
-    {"Start", nullptr},
-    {"Main", nullptr},
-    {"OnRenderObject", nullptr},
-    {"OnEnable", nullptr},
-    {"OnDisable", nullptr},
-    {"OnDisableINTERNAL", nullptr},
-    {"Start", nullptr},
-    {"Main", nullptr},
-    {"OnRenderImage", &CheckRenderImage},
-    {"OnDrawGizmos", nullptr},
-    {"OnGUI", nullptr},
-    {"OnValidate", nullptr},
-    {"OnSerializeNetworkView", &CheckSerializeNetworkView},
-    {"OnNetworkInstantiate", &CheckNetworkInstantiate},
-    {"OnDestroy", nullptr},
-    {"OnAudioFilterRead", &CheckAudioFilterRead},
-    {"OnDidApplyAnimationProperties", nullptr},
+// The names of the fixed entries come from the one list of message names (ScriptingAPI); indexes
+// 22..28 are filled by the modules at start-up.
+#define VEXRA_FIXED_ENTRY_NAME(name) #name,
+#define VEXRA_FIXED_ENTRY_INTERNAL(text) text,
+constexpr const char* kFixedEntryNames[] = {
+    VEXRA_SCRIPT_CACHE_FIXED_MESSAGES(VEXRA_FIXED_ENTRY_NAME, VEXRA_FIXED_ENTRY_INTERNAL)};
+#undef VEXRA_FIXED_ENTRY_NAME
+#undef VEXRA_FIXED_ENTRY_INTERNAL
+static_assert(sizeof(kFixedEntryNames) / sizeof(kFixedEntryNames[0]) == kFirstModuleMethod,
+              "one name for each fixed entry before the modules' entries");
+
+struct FixedEntries
+{
+    FixedEntry entries[kFixedMethodCount];
 };
+constexpr FixedEntries MakeFixedEntries()
+{
+    FixedEntries table{};
+    for (int32_t i = 0; i < kFirstModuleMethod; ++i)
+        table.entries[i] = FixedEntry{kFixedEntryNames[i], nullptr};
+    table.entries[kRenderImageFilter].checker = &CheckRenderImage;
+    table.entries[kSerializeNetView].checker = &CheckSerializeNetworkView;
+    table.entries[kNetworkInstantiate].checker = &CheckNetworkInstantiate;
+    table.entries[kAudioFilterRead].checker = &CheckAudioFilterRead;
+    return table;
+}
+constinit FixedEntries gFixedTable = MakeFixedEntries();
 
 
 struct NamedMethod
@@ -209,7 +212,7 @@ void ScriptCache::RegisterFixedMessage(int32_t index, ScriptCacheMethodChecker c
 {
     if (index < kFirstModuleMethod || index >= kFixedMethodCount)
         return;
-    gFixedEntries[index] = FixedEntry{name, checker};
+    gFixedTable.entries[index] = FixedEntry{name, checker};
 }
 
 ScriptingMethodPtr ScriptCache::CheckParameters(ScriptingMethodPtr method, ScriptingClassPtr klass,
@@ -288,7 +291,7 @@ ScriptCache* ScriptCache::Build(ScriptingClassPtr klass, Object* requester, int3
         enumerator = cv::ClassFromName(cv::GetCorlibImage(), "System.Collections", "IEnumerator");
     for (int32_t index = 0; index < kFixedMethodCount; ++index)
     {
-        const FixedEntry& entry = gFixedEntries[index];
+        const FixedEntry& entry = gFixedTable.entries[index];
         if (entry.name == nullptr)
             continue;
         ScriptingMethodPtr method = FindInMap(map, entry.name);

@@ -52,8 +52,19 @@ void SetScriptingModules(const cv::ModuleEntry* modules, size_t count)
     cv::SetModules(modules, count);
 }
 
+namespace
+{
+// Corvic's registration reports (a class whose fields leave bytes uncovered, an overloaded
+// message method) are errors of the engine log.
+void ReportClassRegistration(const char* text)
+{
+    ReportMessage(text, 0, __FILE__, __LINE__, kLogModeError, 0);
+}
+}  // namespace
+
 bool InitializeScriptingRuntime(const char* configFolder, const char* dataFolder, int argc, const char* const* argv)
 {
+    cv::SetRegistrationReporter(&ReportClassRegistration);
     InstallInternalCallTable();
     ScriptExecutionOrderTable::Create();
     InstallScriptComponentServices();
@@ -71,6 +82,7 @@ void CleanupScriptingRuntime()
 {
     SetStackTraceProvider(nullptr);
     cv::Shutdown();
+    cv::SetRegistrationReporter(nullptr);
     SetScriptComponentServices(nullptr);
     ScriptExecutionOrderTable::Destroy();
 }

@@ -1,7 +1,8 @@
 #include "Samples/Scripts/SampleScripts.h"
 
 #include <cmath>
-#include <cstdio>
+
+#include "Kits/Corvic/Format.h"
 
 namespace Sample
 {
@@ -14,16 +15,12 @@ constexpr float kDegreesToRadians = 3.14159265358979f / 180.0f;
 // A line about a behaviour: "<Class> on '<game object>': <text>".
 void Report(VexraEngine::MonoBehaviour& behaviour, const cv::Str& text)
 {
-    Debug::Log(cv::Str(behaviour.GetClass()->name) + cv::Str(" on '") + behaviour.get_name() + cv::Str("': ") + text,
+    Debug::Log(cv::Format(CV_LIT(u"{0} on '{1}': {2}"), cv::Str(behaviour.GetClass()->name), behaviour.get_name(), text),
                &behaviour);
-}
-void Report(VexraEngine::MonoBehaviour& behaviour, const char* text)
-{
-    Report(behaviour, cv::Str(text));
 }
 cv::Str Quoted(const cv::Str& text)
 {
-    return cv::Str("'") + text + cv::Str("'");
+    return cv::Format(CV_LIT(u"'{0}'"), text);
 }
 
 float AngleAboutUp(const Quaternionf& rotation)
@@ -36,19 +33,17 @@ float AngleAboutUp(const Quaternionf& rotation)
 
 void Spinner::Awake()
 {
-    char text[64];
-    std::snprintf(text, sizeof(text), "Awake (speed %g degrees a frame)", speed);
-    Report(*this, text);
+    Report(*this, cv::Format(CV_LIT(u"Awake (speed {0} degrees a frame)"), speed));
 }
 
 void Spinner::OnEnable()
 {
-    Report(*this, "OnEnable");
+    Report(*this, CV_LIT(u"OnEnable"));
 }
 
 void Spinner::Start()
 {
-    Report(*this, "Start");
+    Report(*this, CV_LIT(u"Start"));
 }
 
 void Spinner::Update()
@@ -60,28 +55,24 @@ void Spinner::Update()
     if (updated)
         return;
     updated = true;
-    char text[64];
-    std::snprintf(text, sizeof(text), "first Update, turned to %g degrees", AngleAboutUp(transform->get_localRotation()));
-    Report(*this, text);
+    Report(*this, cv::Format(CV_LIT(u"first Update, turned to {0} degrees"), AngleAboutUp(transform->get_localRotation())));
 }
 
 // --- Loader -------------------------------------------------------------------------------------
 
 void Loader::Awake()
 {
-    Report(*this, "Awake");
+    Report(*this, CV_LIT(u"Awake"));
 }
 
 void Loader::OnEnable()
 {
-    Report(*this, "OnEnable");
+    Report(*this, CV_LIT(u"OnEnable"));
 }
 
 cv::Coroutine Loader::Start()
 {
-    char frames[32];
-    std::snprintf(frames, sizeof(frames), " in %d frames", waitFrames);
-    Report(*this, cv::Str("Start, loading ") + Quoted(scene) + cv::Str(frames));
+    Report(*this, cv::Format(CV_LIT(u"Start, loading {0} in {1} frames"), Quoted(scene), waitFrames));
     for (int32_t frame = 0; frame < waitFrames; ++frame)
         co_yield nullptr;
 
@@ -90,19 +81,19 @@ cv::Coroutine Loader::Start()
     VexraEngine::AsyncOperation* operation = VexraEngine::SceneManagement::SceneManager::LoadSceneAsync(scene);
     if (operation == nullptr)
     {
-        Debug::LogError(cv::Str("Loader: cannot load ") + Quoted(scene), this);
+        Debug::LogError(cv::Format(CV_LIT(u"Loader: cannot load {0}"), Quoted(scene)), this);
         co_return;
     }
     co_yield operation;
 
-    Report(*this, Quoted(scene) + cv::Str(" is loaded"));
-    VexraEngine::GameObject* survivor = VexraEngine::GameObject::Find(cv::Str("Survivor"));
+    Report(*this, cv::Format(CV_LIT(u"{0} is loaded"), Quoted(scene)));
+    VexraEngine::GameObject* survivor = VexraEngine::GameObject::Find(CV_LIT(u"Survivor"));
     if (survivor == nullptr)
     {
-        Debug::LogError(cv::Str("Loader: the survivor did not survive the load"), this);
+        Debug::LogError(CV_LIT(u"Loader: the survivor did not survive the load"), this);
         co_return;
     }
-    survivor->SendMessage(cv::Str("OnSceneSwitched"), static_cast<System::Object*>(scene.Get()));
+    survivor->SendMessage(CV_LIT(u"OnSceneSwitched"), static_cast<System::Object*>(scene.Get()));
 }
 
 // --- Survivor -----------------------------------------------------------------------------------
@@ -110,17 +101,17 @@ cv::Coroutine Loader::Start()
 void Survivor::Awake()
 {
     DontDestroyOnLoad(this);
-    Report(*this, "Awake, kept across scene loads");
+    Report(*this, CV_LIT(u"Awake, kept across scene loads"));
 }
 
 void Survivor::OnEnable()
 {
-    Report(*this, "OnEnable");
+    Report(*this, CV_LIT(u"OnEnable"));
 }
 
 void Survivor::Start()
 {
-    Report(*this, "Start");
+    Report(*this, CV_LIT(u"Start"));
 }
 
 void Survivor::Update()
@@ -128,24 +119,24 @@ void Survivor::Update()
     if (updated)
         return;
     updated = true;
-    Report(*this, "first Update");
+    Report(*this, CV_LIT(u"first Update"));
 }
 
 void Survivor::OnSceneSwitched(cv::Str sceneName)
 {
-    Report(*this, cv::Str("still here after ") + Quoted(sceneName) + cv::Str(" was loaded"));
+    Report(*this, cv::Format(CV_LIT(u"still here after {0} was loaded"), Quoted(sceneName)));
 }
 
 // --- Boot ---------------------------------------------------------------------------------------
 
 void Boot::BeforeFirstScene()
 {
-    Debug::Log(cv::Str("Boot: before the first scene loads"));
+    Debug::Log(CV_LIT(u"Boot: before the first scene loads"));
 }
 
 void Boot::AfterFirstScene()
 {
-    Debug::Log(cv::Str("Boot: after the first scene has loaded"));
+    Debug::Log(CV_LIT(u"Boot: after the first scene has loaded"));
 }
 
 void RegisterSampleScripts(cv::Image* image)

@@ -5,7 +5,8 @@
 //             it keeps itself across the load and tells the survivor when the load is done;
 //   Survivor  keeps its game object across scene loads and reports that it is still there;
 //   Boot      two static methods the bundle runs before and after the first scene loads.
-// Each reports its Awake, OnEnable, Start and first Update with one log line.
+// Each reports its Awake, OnEnable, Start and first Update with one log line. Their engine
+// messages register themselves; CV_METHODS lists only what is called by name.
 #include "ScriptingAPI/EngineClasses.h"
 
 namespace Sample
@@ -23,8 +24,7 @@ public:
     void OnEnable();
     void Start();
     void Update();
-    CV_CLASS(Spinner, VexraEngine::MonoBehaviour, CV_SERIALIZED(speed), CV_NONSERIALIZED(angle, updated),
-             CV_METHODS(Awake, OnEnable, Start, Update));
+    CV_CLASS(Spinner, VexraEngine::MonoBehaviour, CV_SERIALIZED(speed), CV_NONSERIALIZED(angle, updated));
 };
 
 class Loader final : public VexraEngine::MonoBehaviour
@@ -36,7 +36,7 @@ public:
     void Awake();
     void OnEnable();
     cv::Coroutine Start();
-    CV_CLASS(Loader, VexraEngine::MonoBehaviour, CV_SERIALIZED(waitFrames, scene), CV_METHODS(Awake, OnEnable, Start));
+    CV_CLASS(Loader, VexraEngine::MonoBehaviour, CV_SERIALIZED(waitFrames, scene));
 };
 
 class Survivor final : public VexraEngine::MonoBehaviour
@@ -50,8 +50,7 @@ public:
     void Update();
     // Sent by the loader once the scene it loaded is there.
     void OnSceneSwitched(cv::Str sceneName);
-    CV_CLASS(Survivor, VexraEngine::MonoBehaviour, CV_NONSERIALIZED(updated),
-             CV_METHODS(Awake, OnEnable, Start, Update, OnSceneSwitched));
+    CV_CLASS(Survivor, VexraEngine::MonoBehaviour, CV_NONSERIALIZED(updated), CV_METHODS(OnSceneSwitched));
 };
 
 class Boot final : public System::Object

@@ -164,7 +164,7 @@ public:
             co_yield cv::Str("blink");
         }
     }
-    CV_CLASS(Blinker, System::Object, CV_METHODS(Blink));
+    CV_CLASS(Blinker, System::Object, CV_NONSERIALIZED(blinks), CV_METHODS(Blink));
 };
 
 TEST_F(CoreLibraryTest, CoroutinesRunBehindTheEnumerator)

@@ -76,7 +76,7 @@ class Finalized : public System::Object
 public:
     int32_t* counter = nullptr;  // native memory of the test
     void Finalize() { ++*counter; }
-    CV_CLASS(Finalized, System::Object, CV_FINALIZER());
+    CV_CLASS(Finalized, System::Object, CV_NATIVE(counter), CV_FINALIZER());
 };
 
 class FailingStatic : public System::Object
