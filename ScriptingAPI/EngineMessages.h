@@ -43,6 +43,7 @@
 namespace VexraEngine
 {
 class MonoBehaviour;
+class ScriptableObject;
 
 namespace detail
 {
@@ -82,11 +83,12 @@ C* DeclaringClassOfUnary(R (C::*)(A));
 void ReportOverloadedMessage(const cv::Class* klass, const char* name);
 }  // namespace detail
 
-// The message describer of behaviour classes, found by argument-dependent lookup from CV_CLASS:
-// each message method the class declares itself (not one it inherits) is registered under its
-// name; a method returning cv::Coroutine counts (Start as a coroutine).
+// The message describer of behaviour and scriptable-object classes, found by argument-dependent
+// lookup from CV_CLASS: each public message method the class declares itself (not one it
+// inherits) is registered under its name; a method returning cv::Coroutine counts (Start as a
+// coroutine). A private one is out of reach and is listed with CV_METHODS.
 template <class T>
-    requires std::is_base_of_v<MonoBehaviour, T>
+    requires(std::is_base_of_v<MonoBehaviour, T> || std::is_base_of_v<ScriptableObject, T>)
 void CvDescribeMessages(cv::ClassBuilder& builder, T*)
 {
 #define VEXRA_DETAIL_DESCRIBE_MESSAGE(name)                                                                    \

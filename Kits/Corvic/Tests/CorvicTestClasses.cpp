@@ -12,7 +12,18 @@ constexpr int64_t kColorValues[] = {0, 1, 2};
 constexpr cv::ModuleEntry kModules[] = {
     {"CorvicTests.dll", "CorvicTests", &RegisterTestAssembly},
 };
+
+std::vector<std::string> gStartupReports;
+void CollectStartupReport(const char* text)
+{
+    gStartupReports.emplace_back(text);
+}
 }  // namespace
+
+const std::vector<std::string>& StartupRegistrationReports()
+{
+    return gStartupReports;
+}
 
 void RegisterTestAssembly(cv::Image* image)
 {
@@ -42,9 +53,11 @@ void EnsureRuntime()
 {
     static std::once_flag once;
     std::call_once(once, [] {
+        cv::SetRegistrationReporter(&CollectStartupReport);
         cv::SetModules(kModules, 1);
         cv::Initialize("Corvic Root Domain");
         cv::OpenAssembly("CorvicTests.dll");
+        cv::SetRegistrationReporter(nullptr);
     });
 }
 }  // namespace Tests

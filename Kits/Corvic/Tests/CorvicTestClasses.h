@@ -1,5 +1,8 @@
 #pragma once
 // Managed classes of the test assembly "CorvicTests.dll".
+#include <string>
+#include <vector>
+
 #include "Kits/Corvic/Runtime.h"
 
 namespace Tests
@@ -101,4 +104,6 @@ public:
 void RegisterTestAssembly(cv::Image* image);
 // Starts the runtime once for the test program, with the test assembly as a module.
 void EnsureRuntime();
+// What the registration of the core library and the test assembly reported.
+const std::vector<std::string>& StartupRegistrationReports();
 }  // namespace Tests

@@ -51,8 +51,7 @@ public:
     void FixedUpdate() { Note("FixedUpdate"); }
     void OnDisable() { Note("OnDisable"); }
     void OnDestroy() { Note("OnDestroy"); }
-    CV_CLASS(Lifecycle, MonoBehaviour,
-             CV_METHODS(Awake, OnEnable, Start, Update, LateUpdate, FixedUpdate, OnDisable, OnDestroy));
+    CV_CLASS(Lifecycle, MonoBehaviour);
 };
 
 class ThrowingAwake final : public MonoBehaviour
@@ -62,7 +61,7 @@ public:
     void OnEnable() { Note("OnEnable"); }
     void Start() { Note("Start"); }
     void OnDisable() { Note("OnDisable"); }
-    CV_CLASS(ThrowingAwake, MonoBehaviour, CV_METHODS(Awake, OnEnable, Start, OnDisable));
+    CV_CLASS(ThrowingAwake, MonoBehaviour);
 };
 
 class Routines final : public MonoBehaviour
@@ -123,7 +122,7 @@ public:
     void TakesFloat(float value) { gEvents.push_back("TakesFloat:" + std::to_string(static_cast<int>(value * 10))); }
     void TakesString(cv::Str) { Note("TakesString"); }
     int32_t Plain() { return 1; }
-    CV_CLASS(Routines, MonoBehaviour,
+    CV_CLASS(Routines, MonoBehaviour, CV_NONSERIALIZED(handle, pings),
              CV_METHODS(YieldNull, Twice, Long, AwaitHandle, Looping, WaitNaN, StopsItself, Outer, Ping, TakesFloat,
                         TakesString, Plain));
 };
@@ -144,7 +143,7 @@ class Counter final : public MonoBehaviour
 public:
     int32_t updates = 0;
     void Update() { ++updates; }
-    CV_CLASS(Counter, MonoBehaviour, CV_METHODS(Update));
+    CV_CLASS(Counter, MonoBehaviour, CV_NONSERIALIZED(updates));
 };
 
 class Tuned final : public MonoBehaviour
@@ -159,7 +158,7 @@ class NamedAwake final : public MonoBehaviour
 {
 public:
     void Awake() { gEvents.push_back(std::string("Awake:") + Native().GetName()); }
-    CV_CLASS(NamedAwake, MonoBehaviour, CV_METHODS(Awake));
+    CV_CLASS(NamedAwake, MonoBehaviour);
 };
 
 class Receiver final : public MonoBehaviour
@@ -167,14 +166,14 @@ class Receiver final : public MonoBehaviour
 public:
     void OnBecameVisible() { Note("OnBecameVisible"); }
     void OnJointBreak(float force) { gEvents.push_back("OnJointBreak:" + std::to_string(static_cast<int>(force * 10))); }
-    CV_CLASS(Receiver, MonoBehaviour, CV_METHODS(OnBecameVisible, OnJointBreak));
+    CV_CLASS(Receiver, MonoBehaviour);
 };
 
 class DestroysItselfOnDestroy final : public MonoBehaviour
 {
 public:
     void OnDestroy() { DestroyObject(&Native()); }
-    CV_CLASS(DestroysItselfOnDestroy, MonoBehaviour, CV_METHODS(OnDestroy));
+    CV_CLASS(DestroysItselfOnDestroy, MonoBehaviour);
 };
 
 class Asset final : public VexraEngine::ScriptableObject
@@ -184,7 +183,7 @@ public:
     void OnEnable() { Note("Asset:OnEnable"); }
     void OnDisable() { Note("Asset:OnDisable"); }
     void OnDestroy() { Note("Asset:OnDestroy"); }
-    CV_CLASS(Asset, VexraEngine::ScriptableObject, CV_METHODS(Awake, OnEnable, OnDisable, OnDestroy));
+    CV_CLASS(Asset, VexraEngine::ScriptableObject);
 };
 
 void RegisterBehaviourTestScripts(cv::Image* image)

@@ -69,47 +69,48 @@ class CoroutineUpdate final : public MonoBehaviour
 {
 public:
     IEnumerator* Update() { return nullptr; }
-    CV_CLASS(CoroutineUpdate, MonoBehaviour, CV_METHODS(Update));
+    CV_CLASS(CoroutineUpdate, MonoBehaviour);
 };
 class AwakeWithParameter final : public MonoBehaviour
 {
 public:
     void Awake(int32_t) {}
-    CV_CLASS(AwakeWithParameter, MonoBehaviour, CV_METHODS(Awake));
+    CV_CLASS(AwakeWithParameter, MonoBehaviour);
 };
 class RenderImageWrongTypes final : public MonoBehaviour
 {
 public:
     void OnRenderImage(RenderTexture*, int32_t) {}
-    CV_CLASS(RenderImageWrongTypes, MonoBehaviour, CV_METHODS(OnRenderImage));
+    CV_CLASS(RenderImageWrongTypes, MonoBehaviour);
 };
 class RenderImageOneParameter final : public MonoBehaviour
 {
 public:
     void OnRenderImage(RenderTexture*) {}
-    CV_CLASS(RenderImageOneParameter, MonoBehaviour, CV_METHODS(OnRenderImage));
+    CV_CLASS(RenderImageOneParameter, MonoBehaviour);
 };
 class RenderImageBaseType final : public MonoBehaviour
 {
 public:
     void OnRenderImage(RenderTexture*, Texture*) {}
-    CV_CLASS(RenderImageBaseType, MonoBehaviour, CV_METHODS(OnRenderImage));
+    CV_CLASS(RenderImageBaseType, MonoBehaviour);
 };
 class CoroutineStart final : public MonoBehaviour
 {
 public:
     IEnumerator* Start() { return nullptr; }
-    CV_CLASS(CoroutineStart, MonoBehaviour, CV_METHODS(Start));
+    CV_CLASS(CoroutineStart, MonoBehaviour);
 };
 class PlainStart final : public MonoBehaviour
 {
 public:
     void Start() {}
-    CV_CLASS(PlainStart, MonoBehaviour, CV_METHODS(Start));
+    CV_CLASS(PlainStart, MonoBehaviour);
 };
 class PrivateUpdate final : public MonoBehaviour
 {
 private:
+    // A private message method is out of the message describer's reach: it is listed by name.
     void Update() {}
     CV_CLASS(PrivateUpdate, MonoBehaviour, CV_METHODS(Update));
 };
@@ -148,9 +149,7 @@ public:
     void OnBecameVisible(int32_t) {}                  // the message carries none
     void OnLevelWasLoaded(int32_t) {}                 // deprecated, still taken
     void OnApplicationFocus(bool, bool) {}            // too many parameters
-    CV_CLASS(Messages, MonoBehaviour,
-             CV_METHODS(OnCollisionEnter, OnJointBreak, OnApplicationPause, OnBecameVisible, OnLevelWasLoaded,
-                        OnApplicationFocus));
+    CV_CLASS(Messages, MonoBehaviour);
 };
 
 void RegisterGameAssembly(cv::Image* image)
@@ -204,7 +203,16 @@ void SetUpScriptingTestRuntime()
         MessageHandler::Get().InitializeClasses();
         CallPostInitializeClassCallbacks(*GetTypeRegistry());
         SetGameManager(kDelayedCallManager, Object::Produce<DelayedCallManager>());
+        for (const CapturedMessage& message : quiet.Messages())
+            if (message.message.rfind("Managed class ", 0) == 0)
+                RegistrationReports().push_back(message.message);
     });
+}
+
+std::vector<std::string>& RegistrationReports()
+{
+    static std::vector<std::string> reports;
+    return reports;
 }
 
 namespace
@@ -214,6 +222,29 @@ class MonoTest : public ::testing::Test
 protected:
     void SetUp() override { SetUpScriptingTestRuntime(); }
 };
+
+TEST_F(MonoTest, TheTestAssembliesRegisterWithoutReports)
+{
+    EXPECT_EQ(RegistrationReports(), std::vector<std::string>{});
+}
+
+// The message describer of behaviour classes registers the names of the one list: every message
+// the engine sends to scripts has to be on it.
+TEST_F(MonoTest, EveryMessageSentToScriptsIsOnTheListOfMessageNames)
+{
+#define VEXRA_MESSAGE_NAME(name) #name,
+    const std::vector<std::string> listed = {VEXRA_SCRIPT_MESSAGES(VEXRA_MESSAGE_NAME)};
+#undef VEXRA_MESSAGE_NAME
+    std::vector<std::string> missing;
+    for (int32_t i = 0; i < MessageIdentifier::GetRegisteredMessageCount(); ++i)
+    {
+        const MessageIdentifier* message = MessageIdentifier::GetRegisteredMessage(i);
+        if (message != nullptr && message->HasOption(MessageIdentifier::kSendToScripts) &&
+            std::find(listed.begin(), listed.end(), message->name) == listed.end())
+            missing.emplace_back(message->name);
+    }
+    EXPECT_EQ(missing, std::vector<std::string>{});
+}
 
 TEST(ConvertUTF, TableOfCases)
 {

@@ -4,12 +4,15 @@
 // managed side of the behaviour methods. The coroutine handle, the yield instructions and
 // SetupCoroutine are the engine assembly's own (ScriptingAPI/YieldInstructions.h).
 #include <cstring>
+#include <string>
+#include <vector>
 
 #include "Kits/Corvic/Coroutine.h"
 #include "Runtime/Mono/Coroutine.h"
 #include "Runtime/Mono/InternalCalls.h"
 #include "Runtime/Mono/MonoBehaviour.h"
 #include "Runtime/Mono/ScriptingInvocation.h"
+#include "ScriptingAPI/EngineMessages.h"
 #include "ScriptingAPI/YieldInstructions.h"
 
 namespace VexraEngine
@@ -21,7 +24,7 @@ class Object : public System::Object
 {
 public:
     void* m_CachedPtr = nullptr;
-    CV_CLASS(Object, System::Object);
+    CV_CLASS(Object, System::Object, CV_NATIVE(m_CachedPtr));
 };
 CV_ASSERT_OFFSET(Object, m_CachedPtr, 16)
 
@@ -108,7 +111,7 @@ private:
     System::Object* This() { return this; }
 
 public:
-    CV_CLASS(MonoBehaviour, Behaviour, CV_METHODS(Update));
+    CV_CLASS(MonoBehaviour, Behaviour);
 };
 class ScriptableObject : public Object
 {
@@ -141,3 +144,5 @@ void RegisterBehaviourTestScripts(cv::Image* image);
 // Starts the type registry, the object model, the messages and the runtime with the test
 // assemblies, once per program.
 void SetUpScriptingTestRuntime();
+// What the registration of the test assemblies reported (the registration reports of the log).
+std::vector<std::string>& RegistrationReports();

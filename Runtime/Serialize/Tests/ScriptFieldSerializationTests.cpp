@@ -30,7 +30,7 @@ class Object : public System::Object
 {
 public:
     void* m_CachedPtr = nullptr;
-    CV_CLASS(Object, System::Object);
+    CV_CLASS(Object, System::Object, CV_NATIVE(m_CachedPtr));
 };
 class Component : public Object
 {
@@ -75,23 +75,25 @@ public:
     CV_INTERFACE(ISerializationCallbackReceiver, CV_METHODS(OnBeforeSerialize, OnAfterDeserialize));
 };
 
-#define TEST_STRUCT(Name, ...) \
-    struct Name                \
-    {                          \
-        __VA_ARGS__;           \
-        CV_STRUCT(Name, cvb.SetTypeAttributes(cv::kTypeAttrPublic | cv::kTypeAttrSerializable));  \
+// The serializer knows these by name and writes their members itself: the members are native data.
+#define TEST_UNPAREN(...) __VA_ARGS__
+#define TEST_STRUCT(Name, Members, ...)                                                                     \
+    struct Name                                                                                             \
+    {                                                                                                       \
+        TEST_UNPAREN Members;                                                                               \
+        CV_STRUCT(Name, cvb.SetTypeAttributes(cv::kTypeAttrPublic | cv::kTypeAttrSerializable), CV_NATIVE(__VA_ARGS__)); \
     }
-TEST_STRUCT(Vector2, float x = 0; float y = 0);
-TEST_STRUCT(Vector3, float x = 0; float y = 0; float z = 0);
-TEST_STRUCT(Vector4, float x = 0; float y = 0; float z = 0; float w = 0);
-TEST_STRUCT(Quaternion, float x = 0; float y = 0; float z = 0; float w = 0);
-TEST_STRUCT(Color, float r = 0; float g = 0; float b = 0; float a = 0);
-TEST_STRUCT(Color32, uint8_t r = 0; uint8_t g = 0; uint8_t b = 0; uint8_t a = 0);
-TEST_STRUCT(Bounds, float c[3] = {}; float e[3] = {});
-TEST_STRUCT(Rect, float x = 0; float y = 0; float width = 0; float height = 0);
-TEST_STRUCT(Matrix4x4, float m[16] = {});
-TEST_STRUCT(LayerMask, uint32_t m_Mask = 0);
-TEST_STRUCT(PropertyName, int32_t id = 0);
+TEST_STRUCT(Vector2, (float x = 0; float y = 0), x, y);
+TEST_STRUCT(Vector3, (float x = 0; float y = 0; float z = 0), x, y, z);
+TEST_STRUCT(Vector4, (float x = 0; float y = 0; float z = 0; float w = 0), x, y, z, w);
+TEST_STRUCT(Quaternion, (float x = 0; float y = 0; float z = 0; float w = 0), x, y, z, w);
+TEST_STRUCT(Color, (float r = 0; float g = 0; float b = 0; float a = 0), r, g, b, a);
+TEST_STRUCT(Color32, (uint8_t r = 0; uint8_t g = 0; uint8_t b = 0; uint8_t a = 0), r, g, b, a);
+TEST_STRUCT(Bounds, (float c[3] = {}; float e[3] = {}), c, e);
+TEST_STRUCT(Rect, (float x = 0; float y = 0; float width = 0; float height = 0), x, y, width, height);
+TEST_STRUCT(Matrix4x4, (float m[16] = {}), m);
+TEST_STRUCT(LayerMask, (uint32_t m_Mask = 0), m_Mask);
+TEST_STRUCT(PropertyName, (int32_t id = 0), id);
 
 // The managed owners of native values keep a pointer to it first; the tests free them at the end.
 std::vector<std::pair<void*, void (*)(void*)> >& NativeValues()
@@ -112,7 +114,7 @@ Native* NewNative()
     public:                                                                  \
         Native* m_Ptr = nullptr;                                             \
         void Construct() { m_Ptr = NewNative<Native>(); }                    \
-        CV_CLASS(Name, System::Object, CV_METHOD_AS(Construct, ".ctor"));    \
+        CV_CLASS(Name, System::Object, CV_NATIVE(m_Ptr), CV_METHOD_AS(Construct, ".ctor")); \
     }
 TEST_OWNER(AnimationCurve, ::AnimationCurve);
 TEST_OWNER(Gradient, ::Gradient);
@@ -125,7 +127,8 @@ public:
     int32_t afterDeserialize = 0;
     void Construct() { m_Ptr = NewNative<::GUIStyle>(); }
     void InternalOnAfterDeserialize() { ++afterDeserialize; }
-    CV_CLASS(GUIStyle, System::Object, CV_METHOD_AS(Construct, ".ctor"), CV_METHODS(InternalOnAfterDeserialize));
+    CV_CLASS(GUIStyle, System::Object, CV_NATIVE(m_Ptr, afterDeserialize), CV_METHOD_AS(Construct, ".ctor"),
+             CV_METHODS(InternalOnAfterDeserialize));
 };
 
 struct TestIMGUI final : IIMGUI
@@ -353,7 +356,16 @@ protected:
             manager->AwakeFromLoad(kDidLoadFromDisk);
             CreateScriptFieldHandlerTables();
             RegisterDefaultConverters();
+            for (const CapturedMessage& message : quiet.Messages())
+                if (message.message.rfind("Managed class ", 0) == 0)
+                    RegistrationReports().push_back(message.message);
         });
+    }
+    // What the registration of the test assemblies reported (the registration reports of the log).
+    static std::vector<std::string>& RegistrationReports()
+    {
+        static std::vector<std::string> reports;
+        return reports;
     }
     static void TearDownTestSuite()
     {
@@ -532,6 +544,11 @@ void ExpectSameValues(Game::AllKinds* a, Game::AllKinds* b)
     EXPECT_EQ(b->kept, 6);
 }
 }  // namespace
+
+TEST_F(ScriptFields, TheTestAssembliesRegisterWithoutReports)
+{
+    EXPECT_EQ(RegistrationReports(), std::vector<std::string>{});
+}
 
 TEST_F(ScriptFields, EveryFieldKindRoundTripsThroughTheStream)
 {
