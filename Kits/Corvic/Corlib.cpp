@@ -92,7 +92,7 @@ cv::Str Exception::ToString() const
     cv::GetFullName(klass, name, sizeof(name));
     cv::Str text(name);
     if (!cv::Str::IsNullOrEmpty(message))
-        text = text + cv::Str(": ") + message;
+        text = text + cv::Str(CV_LIT(u": ")) + message;
     return text;
 }
 }  // namespace System

@@ -69,9 +69,9 @@ TEST_F(CoreLibraryTest, ListsGrowKeepOrderAndRegisterOnFirstUse)
     EXPECT_EQ(cv::UnboxAs<int32_t>(cv::Invoke(cv::FindMethod(klass, "get_Count"), list, nullptr, &exception)), 9);
 
     auto* names = cv::New<List<cv::Str>>();
-    names->Add(cv::Str("b"));
-    names->Add(cv::Str("a"));
-    EXPECT_EQ(names->IndexOf(cv::Str("a")), 1) << "strings compare by value";
+    names->Add(cv::Str(CV_LIT(u"b")));
+    names->Add(cv::Str(CV_LIT(u"a")));
+    EXPECT_EQ(names->IndexOf(cv::Str(CV_LIT(u"a"))), 1) << "strings compare by value";
 }
 
 TEST_F(CoreLibraryTest, DictionaryEnumeratesInEntryOrderAndReusesFreedSlots)
@@ -82,13 +82,13 @@ TEST_F(CoreLibraryTest, DictionaryEnumeratesInEntryOrderAndReusesFreedSlots)
         map->Add(cv::Str(keys[i]), i + 1);
     EXPECT_EQ(map->get_Count(), 8);
     EXPECT_EQ(map->buckets->Length(), 17) << "3, then the prime above twice the count";
-    EXPECT_THROW(map->Add(cv::Str("two"), 0), System::ArgumentException*);
-    EXPECT_TRUE(map->Remove(cv::Str("three")));
-    EXPECT_TRUE(map->Remove(cv::Str("six")));
-    EXPECT_FALSE(map->Remove(cv::Str("six")));
-    map->Add(cv::Str("nine"), 9);  // takes the slot freed last ("six")
-    map->Add(cv::Str("ten"), 10);  // then "three"'s
-    map->set_Item(cv::Str("one"), 100);
+    EXPECT_THROW(map->Add(cv::Str(CV_LIT(u"two")), 0), System::ArgumentException*);
+    EXPECT_TRUE(map->Remove(cv::Str(CV_LIT(u"three"))));
+    EXPECT_TRUE(map->Remove(cv::Str(CV_LIT(u"six"))));
+    EXPECT_FALSE(map->Remove(cv::Str(CV_LIT(u"six"))));
+    map->Add(cv::Str(CV_LIT(u"nine")), 9);  // takes the slot freed last ("six")
+    map->Add(cv::Str(CV_LIT(u"ten")), 10);  // then "three"'s
+    map->set_Item(cv::Str(CV_LIT(u"one")), 100);
     std::vector<std::pair<std::string, int32_t>> seen;
     map->ForEach([&](cv::Str key, int32_t value) {
         std::string text;
@@ -100,11 +100,11 @@ TEST_F(CoreLibraryTest, DictionaryEnumeratesInEntryOrderAndReusesFreedSlots)
         {"one", 100}, {"two", 2}, {"ten", 10}, {"four", 4}, {"five", 5}, {"nine", 9}, {"seven", 7}, {"eight", 8}};
     EXPECT_EQ(seen, expected);
     int32_t value = 0;
-    EXPECT_TRUE(map->TryGetValue(cv::Str("ten"), value));
+    EXPECT_TRUE(map->TryGetValue(cv::Str(CV_LIT(u"ten")), value));
     EXPECT_EQ(value, 10);
-    EXPECT_FALSE(map->TryGetValue(cv::Str("three"), value));
-    EXPECT_THROW(map->get_Item(cv::Str("three")), System::KeyNotFoundException*);
-    EXPECT_THROW(map->ForEach([&](cv::Str, int32_t) { map->set_Item(cv::Str("one"), 1); }),
+    EXPECT_FALSE(map->TryGetValue(cv::Str(CV_LIT(u"three")), value));
+    EXPECT_THROW(map->get_Item(cv::Str(CV_LIT(u"three"))), System::KeyNotFoundException*);
+    EXPECT_THROW(map->ForEach([&](cv::Str, int32_t) { map->set_Item(cv::Str(CV_LIT(u"one")), 1); }),
                  System::InvalidOperationException*);
     map->Clear();
     EXPECT_EQ(map->get_Count(), 0);
@@ -161,7 +161,7 @@ public:
         for (int32_t i = 0; i < times; ++i)
         {
             ++blinks;
-            co_yield cv::Str("blink");
+            co_yield cv::Str(CV_LIT(u"blink"));
         }
     }
     CV_CLASS(Blinker, System::Object, CV_NONSERIALIZED(blinks), CV_METHODS(Blink));

@@ -120,7 +120,7 @@ TEST_F(CorvicTest, FieldsAndMethodsInDeclarationOrder)
 TEST_F(CorvicTest, InvocationPassesArgumentsAndBoxesResults)
 {
     Tests::Counter* counter = cv::New<Tests::Counter>();
-    counter->label = cv::Str("x");
+    counter->label = cv::Str(CV_LIT(u"x"));
     System::Exception* exception = nullptr;
     int32_t five = 5;
     void* args[] = {&five};
@@ -276,12 +276,12 @@ TEST_F(CorvicTest, StringsConvertCompareAndConcatenate)
     EXPECT_EQ(cv::Str("\x80").Length(), 1) << "a malformed byte becomes U+FFFD";
     EXPECT_EQ(cv::Str("\x80")[0], 0xFFFD);
     EXPECT_TRUE(a == cv::Str("h\xC3\xA9llo"));
-    EXPECT_FALSE(a == cv::Str("hello"));
+    EXPECT_FALSE(a == cv::Str(CV_LIT(u"hello")));
     EXPECT_TRUE(cv::Str() == cv::Str(nullptr));
-    EXPECT_FALSE(cv::Str() == cv::Str(""));
+    EXPECT_FALSE(cv::Str() == cv::Str(CV_LIT(u"")));
     EXPECT_TRUE(cv::Str::IsNullOrEmpty(cv::Str()));
-    EXPECT_TRUE(cv::Str::IsNullOrEmpty(cv::Str("")));
-    EXPECT_TRUE(cv::Str("ab") + cv::Str() + cv::Str("c") == "abc");
+    EXPECT_TRUE(cv::Str::IsNullOrEmpty(cv::Str(CV_LIT(u""))));
+    EXPECT_TRUE(cv::Str(CV_LIT(u"ab")) + cv::Str() + cv::Str(CV_LIT(u"c")) == "abc");
     EXPECT_THROW(cv::Str().Length(), System::NullReferenceException*);
     EXPECT_THROW(a[5], System::IndexOutOfRangeException*);
     System::String* literal = CV_LIT(u"Corvic");

@@ -133,7 +133,7 @@ public:
     void Die()
     {
         Note("Die");
-        DestroyObject(&Native().GetGameObject());
+        DestroyObject(&NativeOf(*this).GetGameObject());
     }
     CV_CLASS(SelfDestroyer, MonoBehaviour, CV_METHODS(Die));
 };
@@ -157,7 +157,7 @@ public:
 class NamedAwake final : public MonoBehaviour
 {
 public:
-    void Awake() { gEvents.push_back(std::string("Awake:") + Native().GetName()); }
+    void Awake() { gEvents.push_back(std::string("Awake:") + NativeOf(*this).GetName()); }
     CV_CLASS(NamedAwake, MonoBehaviour);
 };
 
@@ -172,7 +172,7 @@ public:
 class DestroysItselfOnDestroy final : public MonoBehaviour
 {
 public:
-    void OnDestroy() { DestroyObject(&Native()); }
+    void OnDestroy() { DestroyObject(&NativeOf(*this)); }
     CV_CLASS(DestroysItselfOnDestroy, MonoBehaviour);
 };
 
@@ -284,7 +284,7 @@ TEST_F(BehaviourTest, LifecycleRunsStartBeforeTheFirstUpdateAndStopsWithDestruct
     EXPECT_EQ(Events(), "Awake OnEnable Start FixedUpdate Update - LateUpdate |")
         << "Start is due at once but runs before the first update";
     gEvents.clear();
-    MonoBehaviour& native = script->Native();
+    MonoBehaviour& native = NativeOf(*script);
     native.SetEnabled(false);
     Frame();
     native.SetEnabled(true);
@@ -303,8 +303,8 @@ TEST_F(BehaviourTest, ThrowingAwakeDisablesTheBehaviourAndLogs)
     const auto messages = capture.Messages();
     ASSERT_EQ(messages.size(), 1u);
     EXPECT_EQ(messages[0].message, "InvalidOperationException: no awake");
-    EXPECT_EQ(messages[0].instanceID, script->Native().GetInstanceID());
-    EXPECT_FALSE(script->Native().GetEnabled());
+    EXPECT_EQ(messages[0].instanceID, NativeOf(*script).GetInstanceID());
+    EXPECT_FALSE(NativeOf(*script).GetEnabled());
     Frame();
     EXPECT_EQ(Events(), "OnDisable - |") << "no OnEnable, and the pending Start is cancelled";
 }
@@ -314,7 +314,7 @@ TEST_F(BehaviourTest, CoroutineTable)
     GameObject* g = MakeObject("Routines");
     Game::Routines* script = AddScript<Game::Routines>(*g);
     ASSERT_NE(script, nullptr);
-    MonoBehaviour& native = script->Native();
+    MonoBehaviour& native = NativeOf(*script);
 
     // yield null: the next step runs in the next frame, after the script updates.
     EXPECT_NE(script->StartCoroutine(script->YieldNull()), nullptr);
@@ -359,12 +359,12 @@ TEST_F(BehaviourTest, CoroutineTable)
 
     // StopCoroutine by name cancels the resumptions of every coroutine of that name.
     gEvents.clear();
-    EXPECT_NE(script->StartCoroutineNamed("Looping"), nullptr);
-    EXPECT_NE(script->StartCoroutineNamed("Looping"), nullptr);
+    EXPECT_NE(script->StartCoroutine(CV_LIT(u"Looping")), nullptr);
+    EXPECT_NE(script->StartCoroutine(CV_LIT(u"Looping")), nullptr);
     Frame();
     EXPECT_EQ(Events(), "Looping Looping - Looping Looping |");
     gEvents.clear();
-    script->StopCoroutine("Looping");
+    script->StopCoroutine(CV_LIT(u"Looping"));
     Frame();
     EXPECT_EQ(Events(), "- |");
     EXPECT_EQ(native.GetCoroutineCount(), 0u);
@@ -387,7 +387,7 @@ TEST_F(BehaviourTest, NaNWaitLogsAndNeverResumesWhileOtherCallsStillRun)
     EXPECT_EQ(capture.Messages()[0].message,
               "float.NaN has been passed into WaitForSeconds which will result in an infinite wait time.");
     EXPECT_EQ(capture.Messages()[0].mode, static_cast<uint32_t>(kLogModeError));
-    script->Invoke("Ping", 0.5f);
+    script->Invoke(CV_LIT(u"Ping"), 0.5f);
     for (int i = 0; i < 40; ++i)
         Frame();
     EXPECT_EQ(script->pings, 1) << "a later call is not held up behind the endless wait";
@@ -398,11 +398,11 @@ TEST_F(BehaviourTest, StartByNameOnInactiveObjectAndNonCoroutineMethods)
 {
     GameObject* g = MakeObject("Named");
     Game::Routines* script = AddScript<Game::Routines>(*g);
-    EXPECT_EQ(script->StartCoroutineNamed("Plain"), nullptr) << "called once, not a coroutine";
+    EXPECT_EQ(script->StartCoroutine(CV_LIT(u"Plain")), nullptr) << "called once, not a coroutine";
     LogCapture capture;
-    EXPECT_EQ(script->StartCoroutineNamed("Nothing"), nullptr);
+    EXPECT_EQ(script->StartCoroutine(CV_LIT(u"Nothing")), nullptr);
     g->SetActive(false);
-    EXPECT_EQ(script->StartCoroutineNamed("Looping"), nullptr);
+    EXPECT_EQ(script->StartCoroutine(CV_LIT(u"Looping")), nullptr);
     const auto messages = capture.Messages();
     ASSERT_EQ(messages.size(), 2u);
     EXPECT_EQ(messages[0].message, "Coroutine 'Nothing' couldn't be started!");
@@ -414,44 +414,44 @@ TEST_F(BehaviourTest, DeactivatingStopsCoroutinesButDisablingDoesNot)
 {
     GameObject* g = MakeObject("Active");
     Game::Routines* script = AddScript<Game::Routines>(*g);
-    script->StartCoroutineNamed("Looping");
-    script->Native().SetEnabled(false);
+    script->StartCoroutine(CV_LIT(u"Looping"));
+    NativeOf(*script).SetEnabled(false);
     Frame();
     EXPECT_EQ(Events(), "Looping - Looping |");
     gEvents.clear();
     g->SetActive(false);
     Frame();
     EXPECT_EQ(Events(), "- |");
-    EXPECT_EQ(script->Native().GetCoroutineCount(), 0u);
+    EXPECT_EQ(NativeOf(*script).GetCoroutineCount(), 0u);
 }
 
 TEST_F(BehaviourTest, InvokeRepeatRates)
 {
     GameObject* g = MakeObject("Invoker");
     Game::Routines* script = AddScript<Game::Routines>(*g);
-    script->InvokeRepeating("Ping", 0.0f, 0.0f);
-    EXPECT_TRUE(script->IsInvoking("Ping"));
+    script->InvokeRepeating(CV_LIT(u"Ping"), 0.0f, 0.0f);
+    EXPECT_TRUE(script->IsInvoking(CV_LIT(u"Ping")));
     Frame();
     Frame();
     EXPECT_EQ(script->pings, 1) << "rate 0 calls once";
-    EXPECT_FALSE(script->IsInvoking("Ping"));
+    EXPECT_FALSE(script->IsInvoking(CV_LIT(u"Ping")));
     bool raised = false;
     try
     {
-        script->InvokeRepeating("Ping", 0.0f, 0.00001f);
+        script->InvokeRepeating(CV_LIT(u"Ping"), 0.0f, 0.00001f);
     }
     catch (System::Exception* e)
     {
         raised = Scripting::StringToCoreString(e->message.Get()) == "Invoke repeat rate has to be larger than 0.00001F)";
     }
     EXPECT_TRUE(raised);
-    EXPECT_FALSE(script->IsInvoking("Ping"));
-    script->InvokeRepeating("Ping", 0.0f, 0.0000101f);
+    EXPECT_FALSE(script->IsInvoking(CV_LIT(u"Ping")));
+    script->InvokeRepeating(CV_LIT(u"Ping"), 0.0f, 0.0000101f);
     Frame();
     Frame();
     EXPECT_EQ(script->pings, 7) << "once in each of the three dispatches of a frame";
-    script->CancelInvoke("Ping");
-    EXPECT_FALSE(script->IsInvoking("Ping"));
+    script->CancelInvoke(CV_LIT(u"Ping"));
+    EXPECT_FALSE(script->IsInvoking(CV_LIT(u"Ping")));
     Frame();
     EXPECT_EQ(script->pings, 7);
 }
@@ -644,7 +644,7 @@ TEST_F(BehaviourTest, CoroutineBindingsCheckTheirArguments)
     EXPECT_TRUE(ICall_MonoBehaviour_get_useGUILayout(self));
     ICall_MonoBehaviour_set_useGUILayout(self, false);
     EXPECT_FALSE(ICall_MonoBehaviour_get_useGUILayout(self));
-    script->Invoke("Ping", 1.0f);
+    script->Invoke(CV_LIT(u"Ping"), 1.0f);
     EXPECT_TRUE(ICall_MonoBehaviour_Internal_IsInvokingAll(self));
     ICall_MonoBehaviour_Internal_CancelInvokeAll(self);
     EXPECT_FALSE(ICall_MonoBehaviour_Internal_IsInvokingAll(self));
@@ -670,7 +670,7 @@ TEST_F(BehaviourTest, DestroyingABehaviourFromItsOwnOnDestroyIsRefused)
     GameObject* g = MakeObject("Twice");
     Game::DestroysItselfOnDestroy* script = AddScript<Game::DestroysItselfOnDestroy>(*g);
     LogCapture capture;
-    DestroyObject(&script->Native());
+    DestroyObject(&NativeOf(*script));
     const auto messages = capture.Messages();
     ASSERT_EQ(messages.size(), 1u);
     EXPECT_EQ(messages[0].message,
@@ -691,9 +691,9 @@ TEST_F(BehaviourTest, DelayedDestroyDisablesAtOnceAndDestroysAtItsTime)
     Game::Counter* deeper = AddScript<Game::Counter>(*grandchild);
     const int32_t id = parent->GetInstanceID();
     Scripting::DestroyDelayed(id, 0.0f);
-    EXPECT_FALSE(own->Native().GetEnabled());
-    EXPECT_FALSE(direct->Native().GetEnabled());
-    EXPECT_TRUE(deeper->Native().GetEnabled()) << "grandchildren only when the destruction happens";
+    EXPECT_FALSE(NativeOf(*own).GetEnabled());
+    EXPECT_FALSE(NativeOf(*direct).GetEnabled());
+    EXPECT_TRUE(NativeOf(*deeper).GetEnabled()) << "grandchildren only when the destruction happens";
     EXPECT_NE(Object::IDToPointer(id), nullptr);
     Frame();
     EXPECT_EQ(Object::IDToPointer(id), nullptr);
@@ -702,7 +702,7 @@ TEST_F(BehaviourTest, DelayedDestroyDisablesAtOnceAndDestroysAtItsTime)
     Game::Counter* counter = AddScript<Game::Counter>(*later);
     Scripting::DestroyDelayed(later->GetInstanceID(), 1.0f);
     Frame(0.5);
-    EXPECT_TRUE(counter->Native().GetEnabled());
+    EXPECT_TRUE(NativeOf(*counter).GetEnabled());
     EXPECT_NE(Object::IDToPointer(later->GetInstanceID()), nullptr);
     const int32_t laterID = later->GetInstanceID();
     Frame(0.6);
@@ -768,7 +768,7 @@ TEST_F(BehaviourTest, UpdatesFollowExecutionOrder)
     Frame();
     Frame();
     EXPECT_EQ(counter->updates, 2);
-    EXPECT_EQ(counter->Native().GetScriptType(), kScriptTypeMonoBehaviourDerived);
-    EXPECT_STREQ(counter->Native().GetName(), "Counter");
+    EXPECT_EQ(NativeOf(*counter).GetScriptType(), kScriptTypeMonoBehaviourDerived);
+    EXPECT_STREQ(NativeOf(*counter).GetName(), "Counter");
 }
 }  // namespace

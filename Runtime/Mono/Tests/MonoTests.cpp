@@ -30,20 +30,9 @@ namespace VexraEngine
 {
 void RegisterEngineAssembly(cv::Image* image)
 {
-    cv::RegisterClass<Object>(image);
+    RegisterEngineScriptingClasses(image);
     cv::RegisterClass<Texture>(image);
     cv::RegisterClass<RenderTexture>(image);
-    cv::RegisterClass<Component>(image);
-    cv::RegisterClass<Behaviour>(image);
-    cv::RegisterClass<MonoBehaviour>(image);
-    cv::RegisterClass<ScriptableObject>(image);
-    cv::RegisterClass<YieldInstruction>(image);
-    cv::RegisterClass<WaitForSeconds>(image);
-    cv::RegisterClass<WaitForFixedUpdate>(image);
-    cv::RegisterClass<WaitForEndOfFrame>(image);
-    cv::RegisterClass<Coroutine>(image);
-    cv::RegisterClass<SetupCoroutine>(image);
-    cv::RegisterClass<AttributeHelperEngine>(image);
     cv::RegisterClass<ParticleSystem>(image);
     {
         cv::ClassBuilder builder(image);
@@ -51,7 +40,6 @@ void RegisterEngineAssembly(cv::Image* image)
         builder.SetDeclaringClass(ParticleSystem::StaticClass());
         builder.End();
     }
-    cv::RegisterClass<StackTraceUtility>(image);
     cv::RegisterClass<Script>(image);
 }
 }  // namespace VexraEngine
@@ -117,8 +105,9 @@ private:
 class Ordered final : public MonoBehaviour
 {
 public:
-    CV_CLASS(Ordered, MonoBehaviour);
+    CV_CLASS(Ordered, MonoBehaviour, cvb.ClassAttribute(VexraEngine::DefaultExecutionOrder::StaticClass(), nullptr, 42));
 };
+// The order query of this class fails (see OrderQueryThrowsFor).
 class Throwing final : public MonoBehaviour
 {
 public:
@@ -128,6 +117,19 @@ class Settings final : public VexraEngine::ScriptableObject
 {
 public:
     CV_CLASS(Settings, VexraEngine::ScriptableObject);
+};
+// Update comes from the base class.
+class UpdatingBase : public MonoBehaviour
+{
+public:
+    void Update() {}
+    CV_CLASS(UpdatingBase, MonoBehaviour);
+};
+class InheritsUpdate final : public UpdatingBase
+{
+public:
+    void Start() {}
+    CV_CLASS(InheritsUpdate, UpdatingBase);
 };
 class Plain final : public System::Object
 {
@@ -167,6 +169,8 @@ void RegisterGameAssembly(cv::Image* image)
     cv::RegisterClass<Throwing>(image);
     cv::RegisterClass<Settings>(image);
     cv::RegisterClass<Plain>(image);
+    cv::RegisterClass<UpdatingBase>(image);
+    cv::RegisterClass<InheritsUpdate>(image);
     cv::RegisterClass<AbstractScript>(image);
     RegisterBehaviourTestScripts(image);
 }
@@ -522,6 +526,40 @@ TEST_F(MonoTest, ClassTablesReportMissingRequiredEntriesOncePerBuild)
 
 namespace
 {
+// While it lives, the engine assembly's execution-order query raises InvalidOperationException
+// ("no order") for the class of that name (the query's failure as the script cache sees it).
+class OrderQueryThrowsFor
+{
+public:
+    explicit OrderQueryThrowsFor(const char* className)
+        : m_Method(GetCoreScriptingClasses().attributeHelperEngine_GetDefaultExecutionOrderFor)
+    {
+        gClassName = className;
+        gOriginal = m_Method->invoker;
+        m_Method->invoker = &Throwing;
+    }
+    ~OrderQueryThrowsFor() { m_Method->invoker = gOriginal; }
+    OrderQueryThrowsFor(const OrderQueryThrowsFor&) = delete;
+    OrderQueryThrowsFor& operator=(const OrderQueryThrowsFor&) = delete;
+
+private:
+    static System::Object* Throwing(System::Object* self, void** args, System::Exception** exception)
+    {
+        const cv::Class* klass = cv::ClassFromTypeObject(static_cast<System::Type*>(args[0]));
+        if (klass != nullptr && std::strcmp(klass->name, gClassName) == 0)
+        {
+            auto* raised = cv::New<System::InvalidOperationException>();
+            raised->message = cv::Str(CV_LIT(u"no order"));
+            *exception = raised;
+            return nullptr;
+        }
+        return gOriginal(self, args, exception);
+    }
+    static inline const char* gClassName = nullptr;
+    static inline cv::Invoker gOriginal = nullptr;
+    ScriptingMethodPtr m_Method;
+};
+
 class ScriptCacheTest : public MonoTest
 {
 protected:
@@ -646,6 +684,7 @@ TEST_F(ScriptCacheTest, CachesAreSharedAndReleasedWithTheirLastUser)
     EXPECT_EQ(manager.FindScriptByClassName("Ordered"), nullptr) << "ids that no longer resolve are skipped";
 
     LogCapture capture;
+    OrderQueryThrowsFor throwingOrder("Throwing");
     MonoScript* throwing = Script("Throwing");
     EXPECT_EQ(throwing->GetScriptCache()->executionOrder, 0);
     ASSERT_EQ(capture.Count(), 1u) << "the exception of the order query is logged";
@@ -717,11 +756,11 @@ TEST_F(ScriptCacheTest, ManagerStoresScriptsAndAssemblyNames)
 TEST_F(ScriptCacheTest, LazyMethodCacheKeepsHitsAndMisses)
 {
     ScriptingMethodCache::Clear();
-    ScriptingClassPtr klass = Game::PlainStart::StaticClass();
+    ScriptingClassPtr klass = Game::InheritsUpdate::StaticClass();
     ScriptingMethodPtr start = ScriptingMethodCache::FindMethod(klass, "Start");
     ASSERT_NE(start, nullptr);
     EXPECT_EQ(ScriptingMethodCache::FindMethod(klass, "Start"), start);
-    EXPECT_EQ(ScriptingMethodCache::FindMethod(klass, "Update")->klass, VexraEngine::MonoBehaviour::StaticClass());
+    EXPECT_EQ(ScriptingMethodCache::FindMethod(klass, "Update")->klass, Game::UpdatingBase::StaticClass());
     EXPECT_EQ(ScriptingMethodCache::FindMethod(klass, "Nothing"), nullptr);
     EXPECT_EQ(ScriptingMethodCache::GetEntryCount(), 3u);
     for (int i = 0; i < 100; ++i)

@@ -1,8 +1,7 @@
 #pragma once
-// The engine-assembly classes of the scripting tests ("VexraEngine.dll"), shared by the test files
-// of this program: the script base classes, the classes the message checks name, and the
-// managed side of the behaviour methods. The coroutine handle, the yield instructions and
-// SetupCoroutine are the engine assembly's own (ScriptingAPI/YieldInstructions.h).
+// The engine assembly of the scripting tests ("VexraEngine.dll") is the scripting interface's
+// (ScriptingAPI/EngineClasses.h) with the few classes below that it does not declare yet; shared
+// by the test files of this program.
 #include <cstring>
 #include <string>
 #include <vector>
@@ -12,22 +11,15 @@
 #include "Runtime/Mono/InternalCalls.h"
 #include "Runtime/Mono/MonoBehaviour.h"
 #include "Runtime/Mono/ScriptingInvocation.h"
-#include "ScriptingAPI/EngineMessages.h"
-#include "ScriptingAPI/YieldInstructions.h"
+#include "ScriptingAPI/EngineClasses.h"
 
 namespace VexraEngine
 {
 
 void RegisterEngineAssembly(cv::Image* image);
 
-class Object : public System::Object
-{
-public:
-    void* m_CachedPtr = nullptr;
-    CV_CLASS(Object, System::Object, CV_NATIVE(m_CachedPtr));
-};
-CV_ASSERT_OFFSET(Object, m_CachedPtr, 16)
-
+// The engine-assembly classes the tests need that the scripting interface does not declare yet,
+// registered after it (RegisterEngineScriptingClasses) into the engine assembly.
 class ParticleSystem : public Object
 {
 public:
@@ -37,17 +29,6 @@ public:
         CV_CLASS(Particle, System::Object);
     };
     CV_CLASS(ParticleSystem, Object);
-};
-
-class StackTraceUtility final : public System::Object
-{
-public:
-    static void ExtractStringFromExceptionInternal(System::Exception* exception, cv::Str& message, cv::Str& trace)
-    {
-        message = exception->GetClass()->name + cv::Str(": ") + exception->message;
-        trace = cv::Str("at Script.Method ()");
-    }
-    CV_CLASS(StackTraceUtility, System::Object, CV_METHODS(ExtractStringFromExceptionInternal));
 };
 
 class Script final : public System::Object
@@ -60,7 +41,7 @@ public:
     CV_CLASS(Script, System::Object, CV_METHODS(Throw, Yes, Seven, RaiseLong));
 };
 
-// The engine's script base classes and the few classes the message checks name.
+// The classes the message checks name.
 class Texture : public Object
 {
 public:
@@ -71,67 +52,6 @@ class RenderTexture final : public Texture
 public:
     CV_CLASS(RenderTexture, Texture);
 };
-class Component : public Object
-{
-public:
-    CV_CLASS(Component, Object);
-};
-class Behaviour : public Component
-{
-public:
-    CV_CLASS(Behaviour, Component);
-};
-class MonoBehaviour : public Behaviour
-{
-public:
-    void Update() {}
-    // The managed interface over the native behaviour (its wrapper's native pointer).
-    ::MonoBehaviour& Native() const { return *static_cast<::MonoBehaviour*>(m_CachedPtr); }
-    Coroutine* StartCoroutine(System::Collections::IEnumerator* routine)
-    {
-        return static_cast<Coroutine*>(ICall_MonoBehaviour_StartCoroutine_Auto_Internal(This(), cv::ObjectOf(routine)));
-    }
-    Coroutine* StartCoroutine(cv::Coroutine routine) { return StartCoroutine(routine.AsEnumerator()); }
-    Coroutine* StartCoroutineNamed(const char* name, System::Object* argument = nullptr)
-    {
-        return static_cast<Coroutine*>(ICall_MonoBehaviour_StartCoroutine(This(), Scripting::NewString(name), argument));
-    }
-    void StopCoroutine(const char* name) { ICall_MonoBehaviour_StopCoroutine(This(), Scripting::NewString(name)); }
-    void StopCoroutine(Coroutine* routine) { ICall_MonoBehaviour_StopCoroutine_Auto(This(), cv::ObjectOf(routine)); }
-    void StopAllCoroutines() { ICall_MonoBehaviour_StopAllCoroutines(This()); }
-    void Invoke(const char* name, float delay) { ICall_MonoBehaviour_Invoke(This(), Scripting::NewString(name), delay); }
-    void InvokeRepeating(const char* name, float delay, float rate)
-    {
-        ICall_MonoBehaviour_InvokeRepeating(This(), Scripting::NewString(name), delay, rate);
-    }
-    void CancelInvoke(const char* name) { ICall_MonoBehaviour_CancelInvoke(This(), Scripting::NewString(name)); }
-    bool IsInvoking(const char* name) { return ICall_MonoBehaviour_IsInvoking(This(), Scripting::NewString(name)); }
-
-private:
-    System::Object* This() { return this; }
-
-public:
-    CV_CLASS(MonoBehaviour, Behaviour);
-};
-class ScriptableObject : public Object
-{
-public:
-    CV_CLASS(ScriptableObject, Object);
-};
-
-// Execution orders come from the class: 0 for all but "Ordered"; "Throwing" raises.
-class AttributeHelperEngine final : public System::Object
-{
-public:
-    static int32_t GetDefaultExecutionOrderFor(System::Type* type)
-    {
-        const cv::Class* klass = cv::ClassFromTypeObject(type);
-        if (std::strcmp(klass->name, "Throwing") == 0)
-            cv::ThrowByName("System", "InvalidOperationException", "no order");
-        return std::strcmp(klass->name, "Ordered") == 0 ? 42 : 0;
-    }
-    CV_CLASS(AttributeHelperEngine, System::Object, CV_METHODS(GetDefaultExecutionOrderFor));
-};
 
 }  // namespace VexraEngine
 
@@ -140,6 +60,12 @@ namespace Game
 // The behaviour scripts of the behaviour tests (registered into the game's assembly).
 void RegisterBehaviourTestScripts(cv::Image* image);
 }  // namespace Game
+
+// The native behaviour behind a script.
+inline ::MonoBehaviour& NativeOf(const VexraEngine::MonoBehaviour& script)
+{
+    return *static_cast<::MonoBehaviour*>(script.m_CachedPtr);
+}
 
 // Starts the type registry, the object model, the messages and the runtime with the test
 // assemblies, once per program.

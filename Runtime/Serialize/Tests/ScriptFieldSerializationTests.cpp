@@ -20,38 +20,12 @@
 #include "Runtime/Serialize/ScriptSerialization/ScriptFieldSerialization.h"
 #include "Runtime/Serialize/Tests/SerializeTestSupport.h"
 #include "Runtime/Serialize/TransferKinds.h"
+#include "ScriptingAPI/EngineClasses.h"
 
-// The engine assembly's classes that script fields name, as the scripting interface declares them.
+// The engine assembly is the scripting interface's (RegisterEngineScriptingClasses) with the
+// classes that script fields name and the interface does not declare yet.
 namespace VexraEngine
 {
-CV_NAMESPACE("VexraEngine");
-
-class Object : public System::Object
-{
-public:
-    void* m_CachedPtr = nullptr;
-    CV_CLASS(Object, System::Object, CV_NATIVE(m_CachedPtr));
-};
-class Component : public Object
-{
-public:
-    CV_CLASS(Component, Object);
-};
-class Behaviour : public Component
-{
-public:
-    CV_CLASS(Behaviour, Component);
-};
-class MonoBehaviour : public Behaviour
-{
-public:
-    CV_CLASS(MonoBehaviour, Behaviour);
-};
-class ScriptableObject : public Object
-{
-public:
-    CV_CLASS(ScriptableObject, Object);
-};
 class Target final : public Object
 {
 public:
@@ -139,11 +113,7 @@ struct TestIMGUI final : IIMGUI
 void RegisterEngineAssembly(cv::Image* image)
 {
     cv::RegisterClass<GUIStyle>(image);
-    cv::RegisterClass<Object>(image);
-    cv::RegisterClass<Component>(image);
-    cv::RegisterClass<Behaviour>(image);
-    cv::RegisterClass<MonoBehaviour>(image);
-    cv::RegisterClass<ScriptableObject>(image);
+    RegisterEngineScriptingClasses(image);
     cv::RegisterClass<Target>(image);
     cv::RegisterClass<SerializeField>(image);
     cv::RegisterClass<SerializePrivateVariables>(image);
@@ -471,7 +441,7 @@ Game::AllKinds* MakeFilled()
     o->d = 0.1;
     o->inner = {11, 2.5f};
     o->leaf = static_cast<Leaf*>(Scripting::NewObjectAndConstructLogged(Leaf::StaticClass()));
-    o->leaf->label = cv::Str("leaf");
+    o->leaf->label = cv::Str(CV_LIT(u"leaf"));
     o->leaf->n = 8;
     o->bytes = cv::Array<uint8_t>::New(5);
     for (int k = 0; k < 5; ++k)
