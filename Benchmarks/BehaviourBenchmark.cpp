@@ -38,7 +38,7 @@ public:
             co_yield nullptr;
         }
     }
-    CV_CLASS(Spinner, VexraEngine::MonoBehaviour, CV_METHODS(Update, Tick));
+    CV_CLASS(Spinner, VexraEngine::MonoBehaviour, CV_NONSERIALIZED(angle, steps), CV_METHODS(Tick));
 };
 void RegisterGameAssembly(cv::Image* image)
 {

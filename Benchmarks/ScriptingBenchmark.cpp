@@ -19,7 +19,7 @@ class Behaviour final : public System::Object
 public:
     int32_t frames = 0;
     virtual void Update() { frames = frames + 1; }
-    CV_CLASS(Behaviour, System::Object, CV_METHODS(Update));
+    CV_CLASS(Behaviour, System::Object, CV_NONSERIALIZED(frames), CV_METHODS(Update));
 };
 
 class Small final : public System::Object
