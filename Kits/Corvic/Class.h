@@ -21,8 +21,8 @@
 // CV_NATIVE(member), and an uncovered range is reported through the registration reporter.
 //
 // CV_CLASS also asks the customization point CvDescribeMessages(builder, (Self*)nullptr), found by
-// argument-dependent lookup, to add the methods of the class that its runtime's embedder calls by
-// name (the engine's messages); the fallback below adds none.
+// argument-dependent lookup, to add the methods of the class that the embedder calls by name as
+// messages; the fallback below adds none.
 #include <cstddef>
 #include <cstdint>
 #include <type_traits>
@@ -563,8 +563,8 @@ Class* RegisterClass(Image* image)
 // Members that are native data, not managed fields (a native pointer, a counter of the C++ side):
 // their bytes are covered without a field.
 #define CV_NATIVE(...) (CV_FOR_EACH(CV_DETAIL_NATIVE_ONE, __VA_ARGS__) void())
-// Methods under their C++ names (the managed name is the same). Methods the engine calls as
-// messages register themselves (see CvDescribeMessages); this list is for methods called by name.
+// Methods under their C++ names (the managed name is the same). The embedder's message describer
+// (CvDescribeMessages) registers message methods itself; this list is for methods called by name.
 #define CV_METHODS(...) (CV_FOR_EACH(CV_DETAIL_METHOD_ONE, __VA_ARGS__) void())
 // One method under a managed name of its own (".ctor", "get_text").
 #define CV_METHOD_AS(method, managedName) cvb.Method<&CvSelf::method>(managedName)

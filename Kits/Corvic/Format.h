@@ -31,6 +31,9 @@ public:
     FormatArgument(double value) noexcept : m_Kind(Kind::Real), m_Real(value) {}
     FormatArgument(const Str& value) noexcept : m_Kind(Kind::Text), m_Text(value.Get()) {}
     FormatArgument(System::String* value) noexcept : m_Kind(Kind::Text), m_Text(value) {}
+    // Not formatted: a bool (no managed "True"/"False" text yet) and C strings (texts are managed
+    // strings, constant ones CV_LIT).
+    FormatArgument(bool) = delete;
 
     Kind GetKind() const noexcept { return m_Kind; }
     int64_t Integer() const noexcept { return m_Integer; }
