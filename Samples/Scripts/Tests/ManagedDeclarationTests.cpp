@@ -4,10 +4,11 @@
 // method.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <mutex>
-#include <regex>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -104,13 +105,30 @@ struct NamedCall
     std::string name;
 };
 
+bool IsIdentifierChar(char c)
+{
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' || c == ':';
+}
+
+// Skips spaces and then the text; false when the text is not there.
+bool Expect(const std::string& line, size_t& at, const char* text)
+{
+    while (at < line.size() && (line[at] == ' ' || line[at] == '\t'))
+        ++at;
+    const size_t length = std::strlen(text);
+    if (line.compare(at, length, text) != 0)
+        return false;
+    at += length;
+    return true;
+}
+
 // The calls in the text that pass a method name as a literal (CV_LIT(u"..."), cv::Str("...") or a
 // plain "..."); line comments are skipped.
 std::vector<NamedCall> NamedCallsIn(const std::string& text, const std::string& file)
 {
-    static const std::regex kCall(
-        R"(\b(SendMessageUpwards|SendMessage|BroadcastMessage|InvokeRepeating|Invoke|CancelInvoke|IsInvoking|)"
-        R"(StartCoroutine|StopCoroutine)\s*\(\s*(?:CV_LIT\s*\(\s*u|cv::Str\s*\(\s*)?"([^"\\]*)\")");
+    static const char* const kCalls[] = {"SendMessage", "BroadcastMessage", "SendMessageUpwards", "Invoke",
+                                         "InvokeRepeating", "CancelInvoke", "IsInvoking", "StartCoroutine",
+                                         "StopCoroutine"};
     std::vector<NamedCall> calls;
     std::istringstream lines(text);
     std::string line;
@@ -119,8 +137,39 @@ std::vector<NamedCall> NamedCallsIn(const std::string& text, const std::string& 
         const size_t comment = line.find("//");
         if (comment != std::string::npos)
             line.erase(comment);
-        for (std::sregex_iterator it(line.begin(), line.end(), kCall), end; it != end; ++it)
-            calls.push_back(NamedCall{file + ":" + std::to_string(number), (*it)[1], (*it)[2]});
+        for (size_t at = 0; at < line.size();)
+        {
+            if (!IsIdentifierChar(line[at]))
+            {
+                ++at;
+                continue;
+            }
+            const size_t begin = at;
+            while (at < line.size() && IsIdentifierChar(line[at]))
+                ++at;
+            // The unqualified name ("MonoBehaviour::Invoke" calls Invoke).
+            std::string word = line.substr(begin, at - begin);
+            if (const size_t scope = word.rfind("::"); scope != std::string::npos)
+                word.erase(0, scope + 2);
+            const char* const* call = std::find(std::begin(kCalls), std::end(kCalls), word);
+            size_t cursor = at;
+            if (call == std::end(kCalls) || !Expect(line, cursor, "("))
+                continue;
+            size_t literal = cursor;
+            if (!(Expect(line, literal, "CV_LIT") && Expect(line, literal, "(") && Expect(line, literal, "u")))
+            {
+                literal = cursor;
+                if (!(Expect(line, literal, "cv::Str") && Expect(line, literal, "(")))
+                    literal = cursor;
+            }
+            if (!Expect(line, literal, "\""))
+                continue;
+            const size_t close = line.find('"', literal);
+            if (close == std::string::npos)
+                continue;
+            calls.push_back(NamedCall{file + ":" + std::to_string(number), word, line.substr(literal, close - literal)});
+            at = close + 1;
+        }
     }
     return calls;
 }
@@ -252,9 +301,11 @@ TEST_F(ManagedDeclarationTest, AMisspeltNamePassedByNameIsCaught)
                              "    survivor->SendMessage(CV_LIT(u\"OnSceneSwitchd\"), value);\n"
                              "    Invoke(cv::Str(\"OnSceneSwitched\"), 1.0f);  // StopCoroutine(\"Commented\")\n"
                              "    StartCoroutine(\"Strat\");\n"
+                             "    return VexraEngine::MonoBehaviour::IsInvoking( CV_LIT( u\"Pnig\" ) );\n"
                              "}\n";
     EXPECT_EQ(UnregisteredNames(NamedCallsIn(text, "Planted.cpp")),
               (std::vector<std::string>{
                   "Planted.cpp:3: SendMessage names OnSceneSwitchd, which no registered class has as a method",
-                  "Planted.cpp:5: StartCoroutine names Strat, which no registered class has as a method"}));
+                  "Planted.cpp:5: StartCoroutine names Strat, which no registered class has as a method",
+                  "Planted.cpp:6: IsInvoking names Pnig, which no registered class has as a method"}));
 }
