@@ -1,5 +1,7 @@
 #include "Runtime/Core/Containers/VersionedHandleTable.h"
 
+#include "Runtime/Core/Startup/Assert.h"
+
 VersionedHandleTable::VersionedHandleTable(MemoryLabel label) : m_Entries(label), m_FreeHead(1)
 {
     m_Entries.push_back(kIndexMask);
@@ -25,9 +27,11 @@ uint32_t VersionedHandleTable::Allocate()
 
 void VersionedHandleTable::FreeIndex(uint32_t index)
 {
+    VEXRA_ASSERT_MSG(index != 0 && index < m_Entries.size(), "the index was never handed out by this table");
     if (index == 0 || index >= m_Entries.size())
         return;
     uint32_t& entry = m_Entries[index];
+    VEXRA_ASSERT_MSG((entry & kIndexMask) == index, "the entry is already free");
     entry = (entry & ~kIndexMask) | (m_FreeHead & kIndexMask);
     m_FreeHead = index;
 }
