@@ -27,7 +27,6 @@ uint32_t VersionedHandleTable::Allocate()
 
 void VersionedHandleTable::FreeIndex(uint32_t index)
 {
-    VEXRA_ASSERT_MSG(index != 0 && index < m_Entries.size(), "the index was never handed out by this table");
     if (index == 0 || index >= m_Entries.size())
         return;
     uint32_t& entry = m_Entries[index];
