@@ -63,7 +63,10 @@ public:
     // By the name of one of the script's methods, with one optional argument. Delayed calls of the
     // script's own methods by name (seconds of the frame clock).
 #include "ScriptingAPI/Members/MonoBehaviourMembers.h"
-    Coroutine* StartCoroutine(System::Collections::IEnumerator* routine) { return StartCoroutine_Auto_Internal(routine); }
+    Coroutine* StartCoroutine(System::Collections::IEnumerator* routine)
+    {
+        return StartCoroutine_Auto_Internal(routine);
+    }
     Coroutine* StartCoroutine(cv::Coroutine routine) { return StartCoroutine(routine.AsEnumerator()); }
     Coroutine* StartCoroutine_Auto(System::Collections::IEnumerator* routine) { return StartCoroutine(routine); }
     Coroutine* StartCoroutine(cv::Str methodName) { return StartCoroutine(methodName, nullptr); }
@@ -136,9 +139,15 @@ public:
     void* m_Ptr = nullptr;
 #include "ScriptingAPI/Members/AsyncOperationMembers.h"
     void Finalize();
-    CV_CLASS(AsyncOperation, System::Object, CV_FINALIZER(),
-             CV_METHODS(get_isDone, get_progress, get_priority, set_priority, get_allowSceneActivation,
-                        set_allowSceneActivation));
+    static void CvRowMethods(::cv::ClassBuilder& cvb)
+    {
+#undef VEXRA_ROW
+#define VEXRA_ROW VEXRA_ROW_METHOD
+#include "ScriptingAPI/Members/AsyncOperationMembers.h"
+#undef VEXRA_ROW
+#define VEXRA_ROW VEXRA_ROW_DECLARE
+    }
+    CV_CLASS(AsyncOperation, System::Object, CV_FINALIZER(), CvRowMethods(cvb));
 };
 CV_ASSERT_OFFSET(AsyncOperation, m_Ptr, 16)
 
@@ -153,7 +162,15 @@ class AssetBundleCreateRequest final : public AsyncOperation
 {
 public:
 #include "ScriptingAPI/Members/AssetBundleCreateRequestMembers.h"
-    CV_CLASS(AssetBundleCreateRequest, AsyncOperation, CV_METHODS(get_assetBundle, DisableCompatibilityChecks));
+    static void CvRowMethods(::cv::ClassBuilder& cvb)
+    {
+#undef VEXRA_ROW
+#define VEXRA_ROW VEXRA_ROW_METHOD
+#include "ScriptingAPI/Members/AssetBundleCreateRequestMembers.h"
+#undef VEXRA_ROW
+#define VEXRA_ROW VEXRA_ROW_DECLARE
+    }
+    CV_CLASS(AssetBundleCreateRequest, AsyncOperation, CvRowMethods(cvb));
 };
 
 // A load of assets from a bundle: asset and allAssets wait for it on the main thread.
@@ -161,7 +178,15 @@ class AssetBundleRequest final : public AsyncOperation
 {
 public:
 #include "ScriptingAPI/Members/AssetBundleRequestMembers.h"
-    CV_CLASS(AssetBundleRequest, AsyncOperation, CV_METHODS(get_asset, get_allAssets));
+    static void CvRowMethods(::cv::ClassBuilder& cvb)
+    {
+#undef VEXRA_ROW
+#define VEXRA_ROW VEXRA_ROW_METHOD
+#include "ScriptingAPI/Members/AssetBundleRequestMembers.h"
+#undef VEXRA_ROW
+#define VEXRA_ROW VEXRA_ROW_DECLARE
+    }
+    CV_CLASS(AssetBundleRequest, AsyncOperation, CvRowMethods(cvb));
 };
 // --- end of AsyncOperation and requests ----------------------------------------------------------
 
@@ -320,11 +345,19 @@ public:
     static void Internal_SceneUnloaded(Scene scene);
     static void Internal_ActiveSceneChanged(Scene previous, Scene next);
 
+    static void CvRowMethods(::cv::ClassBuilder& cvb)
+    {
+#undef VEXRA_ROW
+#define VEXRA_ROW VEXRA_ROW_METHOD
+#include "ScriptingAPI/Members/SceneManagerMembers.h"
+#undef VEXRA_ROW
+#define VEXRA_ROW VEXRA_ROW_DECLARE
+    }
     CV_CLASS(SceneManager, System::Object,
              CV_METHODS(add_sceneLoaded, remove_sceneLoaded, add_sceneUnloaded, remove_sceneUnloaded,
-                        add_activeSceneChanged, remove_activeSceneChanged, get_sceneCount, GetActiveScene,
-                        GetSceneAt, GetSceneByName, SetActiveScene, UnloadScene, MergeScenes, MoveGameObjectToScene,
-                        Internal_SceneLoaded, Internal_SceneUnloaded, Internal_ActiveSceneChanged),
+                        add_activeSceneChanged, remove_activeSceneChanged, Internal_SceneLoaded,
+                        Internal_SceneUnloaded, Internal_ActiveSceneChanged),
+             CvRowMethods(cvb),
              cvb.Method<static_cast<void (*)(cv::Str, LoadSceneMode)>(&LoadScene)>("LoadScene"),
              cvb.Method<static_cast<void (*)(int32_t, LoadSceneMode)>(&LoadScene)>("LoadScene"),
              cvb.Method<static_cast<AsyncOperation* (*)(cv::Str, LoadSceneMode)>(&LoadSceneAsync)>("LoadSceneAsync"),

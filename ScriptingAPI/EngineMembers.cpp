@@ -5,7 +5,7 @@
 #define VEXRA_ROW(Static, Class, Ret, Member, Native, FullName, Params)                                    \
     Ret VEXRA_ROWS_SCOPE::Class::Member(VEXRA_ROW_NAMED Params)                                           \
     {                                                                                                      \
-        return ::vexra_rows::Forward<Static, Ret, ICallFn_##Native>(kICallSlot_##Native,                  \
+        return ::MemberRows::Forward<Static, Ret, ICallFn_##Native>(kICallSlot_##Native,                  \
                                                                    VEXRA_ROW_SELF_##Static VEXRA_ROW_NAMES Params); \
     }
 #include "ScriptingAPI/Members/AllMembers.h"

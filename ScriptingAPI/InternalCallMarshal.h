@@ -31,7 +31,7 @@ R CallInternal(cv::InternalCallSlot& slot, A... args)
     return reinterpret_cast<R (*)(A...)>(cv::ResolveSlot(slot))(args...);
 }
 
-namespace vexra_rows
+namespace MemberRows
 {
 // The struct values that cross by pointer, with the native type of the same layout.
 template <class T>
@@ -211,4 +211,4 @@ decltype(auto) CallSlot(cv::InternalCallSlot& slot, A&&... args)
 {
     return reinterpret_cast<Fn*>(cv::ResolveSlot(slot))(static_cast<A&&>(args)...);
 }
-}  // namespace vexra_rows
+}  // namespace MemberRows

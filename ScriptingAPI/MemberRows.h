@@ -1,12 +1,12 @@
 #pragma once
 // The row kinds of the engine-interface member lists (ScriptingAPI/Members/<Class>Members.h). Each
-// managed engine class lists its internal-call members once, one row per member; the list is
-// expanded into
+// managed engine class lists its internal-call members once, one row per member; each use defines
+// VEXRA_ROW and includes the list, which expands it into
 //   - the managed declaration inside the class (VEXRA_ROW_DECLARE, EngineClasses.h),
-//   - the cache slot and the call through it (VEXRA_ROW_SLOT, EngineInternalCalls.h),
-//   - the forwarding body with its marshalling (VEXRA_ROW_FORWARD, EngineMembers.cpp),
+//   - the native function type, the cache slot and the call through it (EngineInternalCalls.h),
+//   - the forwarding body with its marshalling (EngineMembers.cpp),
 //   - the native body's declaration and its registration row (Bindings/BindingsCalls.h,
-//     Bindings/BindingsRegistration.cpp).
+//     Bindings/BindingsRegistration.cpp; every list in the order of Members/AllMembers.h).
 // Only the native body, Class_<native name> in Bindings/<Area>Bindings.cpp, is written by hand; a
 // missing or differently typed body is a link error.
 //
@@ -92,3 +92,7 @@
 // The managed declaration, inside the class.
 #define VEXRA_ROW_DECLARE(Static, Class, Ret, Member, Native, FullName, Params) \
     VEXRA_ROW_STATIC_##Static Ret Member Params;
+// The member in the class's managed metadata, for the classes whose members are invoked by name:
+// inside a static function of the class, called from its CV_CLASS as `CvRowMethods(cvb)`.
+#define VEXRA_ROW_METHOD(Static, Class, Ret, Member, Native, FullName, Params) \
+    cvb.Method<&CvSelf::Member>(#Member);

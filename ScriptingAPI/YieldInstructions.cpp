@@ -63,11 +63,12 @@ System::Object* SetupCoroutine::InvokeMember(System::Object* behaviour, cv::Str 
         char* text;
         ~Utf8() { std::free(text); }
     } methodName{cv::StringToUTF8Malloc(name.Get())};
+    const char* utf8 = methodName.text != nullptr ? methodName.text : "";
     // Instance methods of the class and its bases, public or not.
     const cv::Method* method = nullptr;
     for (const cv::Class* klass = behaviour->GetClass(); klass != nullptr && method == nullptr; klass = klass->parent)
     {
-        const cv::Method* candidate = cv::ClassOwnMethod(klass, methodName.text != nullptr ? methodName.text : "", count);
+        const cv::Method* candidate = cv::ClassOwnMethod(klass, utf8, count);
         if (candidate != nullptr && (candidate->flags & cv::kMethodStatic) == 0)
             method = candidate;
     }

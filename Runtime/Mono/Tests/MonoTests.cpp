@@ -187,7 +187,8 @@ void ReleaseCoroutineForTests(ScriptingObject* self)
 }
 void InstallTestInternalCalls()
 {
-    cv::AddInternalCall("VexraEngine.Coroutine::ReleaseCoroutine", reinterpret_cast<cv::InternalFunction>(&ReleaseCoroutineForTests));
+    cv::AddInternalCall("VexraEngine.Coroutine::ReleaseCoroutine",
+                        reinterpret_cast<cv::InternalFunction>(&ReleaseCoroutineForTests));
 }
 constexpr InternalCallInstaller kInstallers[] = {&InstallTestInternalCalls};
 
