@@ -141,11 +141,8 @@ public:
     void Finalize();
     static void CvRowMethods(::cv::ClassBuilder& cvb)
     {
-#undef VEXRA_ROW
-#define VEXRA_ROW VEXRA_ROW_METHOD
-#include "ScriptingAPI/Members/AsyncOperationMembers.h"
-#undef VEXRA_ROW
-#define VEXRA_ROW VEXRA_ROW_DECLARE
+#define VEXRA_ROWS_LIST "ScriptingAPI/Members/AsyncOperationMembers.h"
+#include "ScriptingAPI/MemberRowMethods.h"
     }
     CV_CLASS(AsyncOperation, System::Object, CV_FINALIZER(), CvRowMethods(cvb));
 };
@@ -164,11 +161,8 @@ public:
 #include "ScriptingAPI/Members/AssetBundleCreateRequestMembers.h"
     static void CvRowMethods(::cv::ClassBuilder& cvb)
     {
-#undef VEXRA_ROW
-#define VEXRA_ROW VEXRA_ROW_METHOD
-#include "ScriptingAPI/Members/AssetBundleCreateRequestMembers.h"
-#undef VEXRA_ROW
-#define VEXRA_ROW VEXRA_ROW_DECLARE
+#define VEXRA_ROWS_LIST "ScriptingAPI/Members/AssetBundleCreateRequestMembers.h"
+#include "ScriptingAPI/MemberRowMethods.h"
     }
     CV_CLASS(AssetBundleCreateRequest, AsyncOperation, CvRowMethods(cvb));
 };
@@ -180,11 +174,8 @@ public:
 #include "ScriptingAPI/Members/AssetBundleRequestMembers.h"
     static void CvRowMethods(::cv::ClassBuilder& cvb)
     {
-#undef VEXRA_ROW
-#define VEXRA_ROW VEXRA_ROW_METHOD
-#include "ScriptingAPI/Members/AssetBundleRequestMembers.h"
-#undef VEXRA_ROW
-#define VEXRA_ROW VEXRA_ROW_DECLARE
+#define VEXRA_ROWS_LIST "ScriptingAPI/Members/AssetBundleRequestMembers.h"
+#include "ScriptingAPI/MemberRowMethods.h"
     }
     CV_CLASS(AssetBundleRequest, AsyncOperation, CvRowMethods(cvb));
 };
@@ -347,11 +338,8 @@ public:
 
     static void CvRowMethods(::cv::ClassBuilder& cvb)
     {
-#undef VEXRA_ROW
-#define VEXRA_ROW VEXRA_ROW_METHOD
-#include "ScriptingAPI/Members/SceneManagerMembers.h"
-#undef VEXRA_ROW
-#define VEXRA_ROW VEXRA_ROW_DECLARE
+#define VEXRA_ROWS_LIST "ScriptingAPI/Members/SceneManagerMembers.h"
+#include "ScriptingAPI/MemberRowMethods.h"
     }
     CV_CLASS(SceneManager, System::Object,
              CV_METHODS(add_sceneLoaded, remove_sceneLoaded, add_sceneUnloaded, remove_sceneUnloaded,

@@ -93,6 +93,7 @@
 #define VEXRA_ROW_DECLARE(Static, Class, Ret, Member, Native, FullName, Params) \
     VEXRA_ROW_STATIC_##Static Ret Member Params;
 // The member in the class's managed metadata, for the classes whose members are invoked by name:
-// inside a static function of the class, called from its CV_CLASS as `CvRowMethods(cvb)`.
+// inside a static function of the class, called from its CV_CLASS as `CvRowMethods(cvb)`
+// (ScriptingAPI/MemberRowMethods.h).
 #define VEXRA_ROW_METHOD(Static, Class, Ret, Member, Native, FullName, Params) \
     cvb.Method<&CvSelf::Member>(#Member);
