@@ -1,5 +1,6 @@
 // The internal-call table: rows bind by their short name and a missing entry raises on every call,
-// the one unwrap of engine-object wrappers, and JsonUtility.FromJson's native side.
+// the managed members the rows make marshal their arguments and results, the one unwrap of
+// engine-object wrappers, and JsonUtility.FromJson's native side.
 #include <string>
 
 #include "Bindings/Tests/BindingsTestFixture.h"
@@ -50,6 +51,50 @@ TEST_F(InternalCallTable, RowsBindByShortNameAndAMissRaisesOnEveryCall)
     cv::ResolveSlot(wrongSignature);
     EXPECT_EQ(capture.Count(), 1u);
 #endif
+}
+
+// Through the managed members: struct values both ways, struct arguments of static rows, bool
+// results and arguments, strings, and wrappers as arguments and results.
+TEST_F(InternalCallTable, MembersMarshalTheirArgumentsAndResults)
+{
+    GameObject* parent = MakeGameObject("Parent");
+    GameObject* child = MakeGameObject("Child", &TransformOf(parent));
+    auto* p = static_cast<VexraEngine::Transform*>(Wrap(&TransformOf(parent)));
+    auto* c = static_cast<VexraEngine::Transform*>(Wrap(&TransformOf(child)));
+
+    p->set_position(Vector3f(1, 2, 3));
+    p->set_localRotation(Quaternionf(0, 0.70710678f, 0, 0.70710678f));
+    EXPECT_TRUE(Near(p->get_position(), Vector3f(1, 2, 3)));
+    EXPECT_TRUE(Near(p->TransformDirection(Vector3f(0, 0, 1)), Vector3f(1, 0, 0)));
+    const Quaternionf rotation = c->get_rotation();
+    EXPECT_NEAR(rotation.y, 0.70710678f, 1e-5f);
+    EXPECT_NEAR(rotation.w, 0.70710678f, 1e-5f);
+
+    EXPECT_TRUE(c->IsChildOf(p));
+    EXPECT_FALSE(p->IsChildOf(c));
+    EXPECT_EQ(p->Find(CV_LIT(u"Child")), c);
+    EXPECT_EQ(p->Find(CV_LIT(u"Nobody")), nullptr);
+    EXPECT_EQ(c->get_parentInternal(), p);
+    EXPECT_EQ(c->get_root(), p);
+    EXPECT_EQ(p->get_childCount(), 1);
+    EXPECT_TRUE(c->get_gameObject()->get_name() == "Child");
+    c->get_gameObject()->set_name(CV_LIT(u"Renamed"));
+    EXPECT_STREQ(child->GetName(), "Renamed");
+
+    auto* g = static_cast<VexraEngine::GameObject*>(Wrap(child));
+    g->SetActive(false);
+    EXPECT_FALSE(g->get_activeSelf());
+    g->SetActive(true);
+    EXPECT_TRUE(g->get_activeSelf());
+
+    VexraEngine::Object* placed =
+        VexraEngine::Object::Internal_InstantiateSingle(g, Vector3f(0, 5, 0), Quaternionf(0, 0, 0, 1));
+    ASSERT_NE(placed, nullptr);
+    m_Made.push_back(Native(placed)->GetInstanceID());
+    EXPECT_TRUE(Near(TransformOf(static_cast<GameObject*>(Native(placed))).GetPosition(), Vector3f(0, 5, 0)));
+    EXPECT_TRUE(VexraEngine::Object::DoesObjectWithInstanceIDExist(Native(placed)->GetInstanceID()));
+
+    EXPECT_MANAGED_THROW(VexraEngine::Object::Internal_CloneSingle(nullptr), System::NullReferenceException, "");
 }
 
 TEST_F(InternalCallTable, UnwrapRaisesForNullAndDestroyedWrappers)
