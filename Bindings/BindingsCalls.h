@@ -2,9 +2,6 @@
 // The native side of the managed interface: the declarations of the native bodies of every
 // engine-interface member row (ScriptingAPI/Members; written in Bindings/<Area>Bindings.cpp), the
 // one unwrap of engine-object wrappers, and the internal-call table's registration.
-#include <cstddef>
-#include <cstdint>
-
 #include "Runtime/Mono/InternalCalls.h"
 #include "Runtime/Mono/ScriptingAPI.h"
 #include "Runtime/Mono/ScriptingInvocation.h"
@@ -25,19 +22,6 @@ T* ScriptingObjectToNative(ScriptingObject* const* wrapper)
         Scripting::RaiseNullReferenceExceptionForObject(*wrapper);
     return static_cast<T*>(native);
 }
-
-// One registration row: the full managed name (registered under the part before "("), the native
-// body and its signature tag.
-struct InternalCallRow
-{
-    const char* fullName;
-    cv::InternalFunction function;
-    uint32_t signatureTag;
-};
-// Registers each row under its name cut at "(".
-void RegisterInternalCallRows(const InternalCallRow* rows, size_t count);
-// Adds or replaces the entry of a name (no signature tag).
-void RegisterInternalCall(const char* name, const void* function);
 
 // Registers every member row of the engine assembly's classes, list by list; the installer the
 // player hands the scripting core (SetInternalCallInstallers).

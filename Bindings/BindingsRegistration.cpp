@@ -4,9 +4,18 @@
 
 namespace
 {
+// One registration row: the full managed name (registered under the part before "("), the native
+// body and its signature tag.
+struct InternalCallRow
+{
+    const char* fullName;
+    cv::InternalFunction function;
+    uint32_t signatureTag;
+};
+
 #define VEXRA_ROW(Static, Class, Ret, Member, Native, FullName, Params)                          \
     {FullName, reinterpret_cast<cv::InternalFunction>(static_cast<ICallFn_##Native*>(&Native)), \
-     InternalCallSignatureTag(#Ret VEXRA_ROW_STRINGIZE Params)},
+     VEXRA_ROW_TAG(Ret, Params)},
 const InternalCallRow kBindingCalls[] = {
 #include "ScriptingAPI/Members/AllMembers.h"
 };
@@ -26,18 +35,8 @@ void RegisterRow(const InternalCallRow& row)
 }
 }  // namespace
 
-void RegisterInternalCallRows(const InternalCallRow* rows, size_t count)
-{
-    for (size_t i = 0; i < count; ++i)
-        RegisterRow(rows[i]);
-}
-
-void RegisterInternalCall(const char* name, const void* function)
-{
-    cv::AddInternalCall(name, reinterpret_cast<cv::InternalFunction>(const_cast<void*>(function)), 0);
-}
-
 void InstallBindingsInternalCalls()
 {
-    RegisterInternalCallRows(kBindingCalls, sizeof(kBindingCalls) / sizeof(kBindingCalls[0]));
+    for (const InternalCallRow& row : kBindingCalls)
+        RegisterRow(row);
 }

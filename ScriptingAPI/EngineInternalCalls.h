@@ -6,13 +6,13 @@
 #include "ScriptingAPI/MemberRows.h"
 
 #define VEXRA_ROW(Static, Class, Ret, Member, Native, FullName, Params)                                   \
-    using ICallFn_##Native = ::MemberRows::NativeFunction<Static, Ret VEXRA_ROW_TAIL Params>;            \
+    using ICallFn_##Native = ::MemberRows::NativeFunction<Static, Ret VEXRA_ROW_TAIL Params>;             \
     inline constinit cv::InternalCallSlot kICallSlot_##Native = {                                         \
-        FullName, InternalCallSignatureTag(#Ret VEXRA_ROW_STRINGIZE Params), nullptr};                   \
+        FullName, VEXRA_ROW_TAG(Ret, Params), nullptr};                                                   \
     template <class... A>                                                                                 \
     decltype(auto) ICall_##Native(A&&... args)                                                            \
     {                                                                                                     \
-        return ::MemberRows::CallSlot<ICallFn_##Native>(kICallSlot_##Native, static_cast<A&&>(args)...); \
+        return ::MemberRows::CallSlot<ICallFn_##Native>(kICallSlot_##Native, static_cast<A&&>(args)...);  \
     }
 #include "ScriptingAPI/Members/AllMembers.h"
 #undef VEXRA_ROW

@@ -58,6 +58,8 @@
 #define VEXRA_ROW_SELF_0 this
 #define VEXRA_ROW_SELF_1 nullptr
 #define VEXRA_ROW_STRINGIZE(...) #__VA_ARGS__
+// A row's signature tag (InternalCallMarshal.h): the same for its slot and its registration row.
+#define VEXRA_ROW_TAG(Ret, Params) InternalCallSignatureTag(#Ret VEXRA_ROW_STRINGIZE Params)
 
 // The kinds, over the one primitive VEXRA_ROW(Static, Class, Ret, Member, Native, FullName, Params)
 // that each expansion defines.
