@@ -8,10 +8,43 @@ function(vexra_code_options target)
   endif()
 endfunction()
 
-# One static library per area: every .cpp below DIR except its Tests folder.
+# The areas of cmake/Layers.txt, lowest first: adds each area's folder that has a CMakeLists.txt,
+# in that order, and records the folders (VEXRA_AREA_FOLDERS) so that an area's sources leave out
+# the areas nested in its folder.
+function(vexra_add_areas)
+  file(STRINGS "${PROJECT_SOURCE_DIR}/cmake/Layers.txt" lines)
+  set(folders "")
+  foreach(line IN LISTS lines)
+    string(REGEX REPLACE "#.*$" "" line "${line}")
+    string(STRIP "${line}" line)
+    if(line STREQUAL "")
+      continue()
+    endif()
+    string(REGEX MATCH "^[^ \t]+" folder "${line}")
+    list(APPEND folders "${folder}")
+  endforeach()
+  set_property(GLOBAL PROPERTY VEXRA_AREA_FOLDERS "${folders}")
+  set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS "${PROJECT_SOURCE_DIR}/cmake/Layers.txt")
+  foreach(folder IN LISTS folders)
+    if(EXISTS "${PROJECT_SOURCE_DIR}/${folder}/CMakeLists.txt")
+      add_subdirectory("${PROJECT_SOURCE_DIR}/${folder}" "${PROJECT_BINARY_DIR}/${folder}")
+    endif()
+  endforeach()
+endfunction()
+
+# One static library per area: every .cpp below DIR except its Tests folder and the folders of the
+# areas nested in it.
 function(vexra_area_library target dir)
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS "${dir}/*.cpp" "${dir}/*.c")
   list(FILTER sources EXCLUDE REGEX "/Tests/")
+  get_property(folders GLOBAL PROPERTY VEXRA_AREA_FOLDERS)
+  foreach(folder IN LISTS folders)
+    set(nested "${PROJECT_SOURCE_DIR}/${folder}")
+    string(FIND "${nested}" "${dir}/" at)
+    if(at EQUAL 0 AND NOT nested STREQUAL dir)
+      list(FILTER sources EXCLUDE REGEX "^${nested}/")
+    endif()
+  endforeach()
   if(NOT sources)
     # An area whose code has not landed yet still links: it holds one empty unit.
     set(sources "${PROJECT_SOURCE_DIR}/cmake/Empty.cpp")
@@ -37,4 +70,13 @@ function(vexra_area_tests target dir label)
   target_precompile_headers(${target} PRIVATE <gtest/gtest.h> <string> <vector>)
   vexra_code_options(${target})
   gtest_discover_tests(${target} PROPERTIES LABELS ${label} DISCOVERY_TIMEOUT 60)
+endfunction()
+
+# Precompiles the headers of the managed interface (parsed by every file written against it) for a
+# target.
+function(vexra_precompile_managed_interface target)
+  target_precompile_headers(${target} PRIVATE
+    "${PROJECT_SOURCE_DIR}/Kits/Corvic/Class.h" "${PROJECT_SOURCE_DIR}/Kits/Corvic/Collections.h"
+    "${PROJECT_SOURCE_DIR}/Kits/Corvic/Coroutine.h" "${PROJECT_SOURCE_DIR}/Kits/Corvic/Delegate.h"
+    "${PROJECT_SOURCE_DIR}/ScriptingAPI/EngineClasses.h")
 endfunction()

@@ -108,7 +108,7 @@ public:
     cv::Coroutine StopsItself()
     {
         Note("StopsItself:0");
-        StopAllCoroutines();
+        ::StopAllCoroutines(*this);
         co_yield nullptr;
         Note("StopsItself:1");
     }
@@ -133,7 +133,7 @@ public:
     void Die()
     {
         Note("Die");
-        DestroyObject(&NativeOf(*this).GetGameObject());
+        ::DestroyObject(&NativeOf(*this).GetGameObject());
     }
     CV_CLASS(SelfDestroyer, MonoBehaviour, CV_METHODS(Die));
 };
@@ -172,7 +172,7 @@ public:
 class DestroysItselfOnDestroy final : public MonoBehaviour
 {
 public:
-    void OnDestroy() { DestroyObject(&NativeOf(*this)); }
+    void OnDestroy() { ::DestroyObject(&NativeOf(*this)); }
     CV_CLASS(DestroysItselfOnDestroy, MonoBehaviour);
 };
 
@@ -317,7 +317,7 @@ TEST_F(BehaviourTest, CoroutineTable)
     MonoBehaviour& native = NativeOf(*script);
 
     // yield null: the next step runs in the next frame, after the script updates.
-    EXPECT_NE(script->StartCoroutine(script->YieldNull()), nullptr);
+    EXPECT_NE(StartCoroutine(*script, script->YieldNull()), nullptr);
     EXPECT_EQ(Events(), "YieldNull:0");
     Frame();
     EXPECT_EQ(Events(), "YieldNull:0 - YieldNull:1 |");
@@ -325,28 +325,28 @@ TEST_F(BehaviourTest, CoroutineTable)
 
     // A coroutine that yields an already finished coroutine continues at once.
     gEvents.clear();
-    script->handle = script->StartCoroutine(script->Twice());
+    script->handle = StartCoroutine(*script, script->Twice());
     ASSERT_NE(script->handle, nullptr);
     Frame();
     Frame();
     EXPECT_EQ(Events(), "- | - Twice:done |");
     gEvents.clear();
-    EXPECT_EQ(script->StartCoroutine(script->AwaitHandle(0)), nullptr) << "finished in its first step";
+    EXPECT_EQ(StartCoroutine(*script, script->AwaitHandle(0)), nullptr) << "finished in its first step";
     EXPECT_EQ(Events(), "Await:0");
 
     // A coroutine yielding a nested enumerator resumes in the step the inner one ends.
     gEvents.clear();
-    script->StartCoroutine(script->Outer());
+    StartCoroutine(*script, script->Outer());
     Frame();
     Frame();
     EXPECT_EQ(Events(), "Outer:0 - | - Twice:done Outer:1 |");
 
     // Two waiters on one running coroutine: the second is refused and never resumes.
     gEvents.clear();
-    script->handle = script->StartCoroutine(script->Long());
+    script->handle = StartCoroutine(*script, script->Long());
     LogCapture capture;
-    script->StartCoroutine(script->AwaitHandle(0));
-    script->StartCoroutine(script->AwaitHandle(1));
+    StartCoroutine(*script, script->AwaitHandle(0));
+    StartCoroutine(*script, script->AwaitHandle(1));
     const auto messages = capture.Messages();
     ASSERT_EQ(messages.size(), 1u);
     EXPECT_EQ(messages[0].message,
@@ -359,19 +359,19 @@ TEST_F(BehaviourTest, CoroutineTable)
 
     // StopCoroutine by name cancels the resumptions of every coroutine of that name.
     gEvents.clear();
-    EXPECT_NE(script->StartCoroutine(CV_LIT(u"Looping")), nullptr);
-    EXPECT_NE(script->StartCoroutine(CV_LIT(u"Looping")), nullptr);
+    EXPECT_NE(StartCoroutine(*script, "Looping"), nullptr);
+    EXPECT_NE(StartCoroutine(*script, "Looping"), nullptr);
     Frame();
     EXPECT_EQ(Events(), "Looping Looping - Looping Looping |");
     gEvents.clear();
-    script->StopCoroutine(CV_LIT(u"Looping"));
+    StopCoroutine(*script, "Looping");
     Frame();
     EXPECT_EQ(Events(), "- |");
     EXPECT_EQ(native.GetCoroutineCount(), 0u);
 
     // A coroutine released during its own step.
     gEvents.clear();
-    script->StartCoroutine(script->StopsItself());
+    StartCoroutine(*script, script->StopsItself());
     Frame();
     EXPECT_EQ(Events(), "StopsItself:0 - |");
     EXPECT_EQ(native.GetCoroutineCount(), 0u);
@@ -382,12 +382,12 @@ TEST_F(BehaviourTest, NaNWaitLogsAndNeverResumesWhileOtherCallsStillRun)
     GameObject* g = MakeObject("NaN");
     Game::Routines* script = AddScript<Game::Routines>(*g);
     LogCapture capture;
-    script->StartCoroutine(script->WaitNaN());
+    StartCoroutine(*script, script->WaitNaN());
     ASSERT_EQ(capture.Count(), 1u);
     EXPECT_EQ(capture.Messages()[0].message,
               "float.NaN has been passed into WaitForSeconds which will result in an infinite wait time.");
     EXPECT_EQ(capture.Messages()[0].mode, static_cast<uint32_t>(kLogModeError));
-    script->Invoke(CV_LIT(u"Ping"), 0.5f);
+    Invoke(*script, "Ping", 0.5f);
     for (int i = 0; i < 40; ++i)
         Frame();
     EXPECT_EQ(script->pings, 1) << "a later call is not held up behind the endless wait";
@@ -398,11 +398,11 @@ TEST_F(BehaviourTest, StartByNameOnInactiveObjectAndNonCoroutineMethods)
 {
     GameObject* g = MakeObject("Named");
     Game::Routines* script = AddScript<Game::Routines>(*g);
-    EXPECT_EQ(script->StartCoroutine(CV_LIT(u"Plain")), nullptr) << "called once, not a coroutine";
+    EXPECT_EQ(StartCoroutine(*script, "Plain"), nullptr) << "called once, not a coroutine";
     LogCapture capture;
-    EXPECT_EQ(script->StartCoroutine(CV_LIT(u"Nothing")), nullptr);
+    EXPECT_EQ(StartCoroutine(*script, "Nothing"), nullptr);
     g->SetActive(false);
-    EXPECT_EQ(script->StartCoroutine(CV_LIT(u"Looping")), nullptr);
+    EXPECT_EQ(StartCoroutine(*script, "Looping"), nullptr);
     const auto messages = capture.Messages();
     ASSERT_EQ(messages.size(), 2u);
     EXPECT_EQ(messages[0].message, "Coroutine 'Nothing' couldn't be started!");
@@ -414,7 +414,7 @@ TEST_F(BehaviourTest, DeactivatingStopsCoroutinesButDisablingDoesNot)
 {
     GameObject* g = MakeObject("Active");
     Game::Routines* script = AddScript<Game::Routines>(*g);
-    script->StartCoroutine(CV_LIT(u"Looping"));
+    StartCoroutine(*script, "Looping");
     NativeOf(*script).SetEnabled(false);
     Frame();
     EXPECT_EQ(Events(), "Looping - Looping |");
@@ -429,29 +429,29 @@ TEST_F(BehaviourTest, InvokeRepeatRates)
 {
     GameObject* g = MakeObject("Invoker");
     Game::Routines* script = AddScript<Game::Routines>(*g);
-    script->InvokeRepeating(CV_LIT(u"Ping"), 0.0f, 0.0f);
-    EXPECT_TRUE(script->IsInvoking(CV_LIT(u"Ping")));
+    InvokeRepeating(*script, "Ping", 0.0f, 0.0f);
+    EXPECT_TRUE(IsInvoking(*script, "Ping"));
     Frame();
     Frame();
     EXPECT_EQ(script->pings, 1) << "rate 0 calls once";
-    EXPECT_FALSE(script->IsInvoking(CV_LIT(u"Ping")));
+    EXPECT_FALSE(IsInvoking(*script, "Ping"));
     bool raised = false;
     try
     {
-        script->InvokeRepeating(CV_LIT(u"Ping"), 0.0f, 0.00001f);
+        InvokeRepeating(*script, "Ping", 0.0f, 0.00001f);
     }
     catch (System::Exception* e)
     {
         raised = Scripting::StringToCoreString(e->message.Get()) == "Invoke repeat rate has to be larger than 0.00001F)";
     }
     EXPECT_TRUE(raised);
-    EXPECT_FALSE(script->IsInvoking(CV_LIT(u"Ping")));
-    script->InvokeRepeating(CV_LIT(u"Ping"), 0.0f, 0.0000101f);
+    EXPECT_FALSE(IsInvoking(*script, "Ping"));
+    InvokeRepeating(*script, "Ping", 0.0f, 0.0000101f);
     Frame();
     Frame();
     EXPECT_EQ(script->pings, 7) << "once in each of the three dispatches of a frame";
-    script->CancelInvoke(CV_LIT(u"Ping"));
-    EXPECT_FALSE(script->IsInvoking(CV_LIT(u"Ping")));
+    CancelInvoke(*script, "Ping");
+    EXPECT_FALSE(IsInvoking(*script, "Ping"));
     Frame();
     EXPECT_EQ(script->pings, 7);
 }
@@ -611,43 +611,6 @@ TEST_F(BehaviourTest, ScriptFieldsTravelWithTheBehaviour)
     EXPECT_NE(copy, tuned);
     EXPECT_EQ(3.5f, copy->speed);
     EXPECT_EQ(7, copy->turns);
-}
-
-TEST_F(BehaviourTest, CoroutineBindingsCheckTheirArguments)
-{
-    GameObject* g = MakeObject("Bindings");
-    Game::Routines* script = AddScript<Game::Routines>(*g);
-    auto raised = [](auto&& call) -> std::string {
-        try
-        {
-            call();
-        }
-        catch (System::Exception* e)
-        {
-            return std::string(e->GetClass()->name) + ": " + Scripting::StringToCoreString(e->message.Get()).c_str();
-        }
-        return "none";
-    };
-    System::Object* self = script;
-    EXPECT_EQ(raised([&] { ICall_MonoBehaviour_StartCoroutine_Auto_Internal(self, nullptr); }),
-              "NullReferenceException: (null)");
-    EXPECT_EQ(raised([&] { ICall_MonoBehaviour_StartCoroutine(self, nullptr, nullptr); }),
-              "NullReferenceException: (null)");
-    EXPECT_EQ(raised([&] { ICall_MonoBehaviour_StopCoroutine_Auto(self, nullptr); }), "NullReferenceException: (null)");
-    System::Object* unbound = cv::New<Game::Routines>();
-    EXPECT_EQ(raised([&] {
-                  ICall_MonoBehaviour_StartCoroutine_Auto_Internal(unbound,
-                                                                   cv::ObjectOf(script->YieldNull().AsEnumerator()));
-              }),
-              "ArgumentException: Coroutines can only be started from a MonoBehaviour");
-    EXPECT_EQ(raised([&] { ICall_MonoBehaviour_StopAllCoroutines(unbound); }), "NullReferenceException: ");
-    EXPECT_TRUE(ICall_MonoBehaviour_get_useGUILayout(self));
-    ICall_MonoBehaviour_set_useGUILayout(self, false);
-    EXPECT_FALSE(ICall_MonoBehaviour_get_useGUILayout(self));
-    script->Invoke(CV_LIT(u"Ping"), 1.0f);
-    EXPECT_TRUE(ICall_MonoBehaviour_Internal_IsInvokingAll(self));
-    ICall_MonoBehaviour_Internal_CancelInvokeAll(self);
-    EXPECT_FALSE(ICall_MonoBehaviour_Internal_IsInvokingAll(self));
 }
 
 TEST_F(BehaviourTest, EngineMessagesReachScriptsWithTheirArguments)

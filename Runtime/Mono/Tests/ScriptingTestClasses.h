@@ -8,7 +8,6 @@
 
 #include "Kits/Corvic/Coroutine.h"
 #include "Runtime/Mono/Coroutine.h"
-#include "Runtime/Mono/InternalCalls.h"
 #include "Runtime/Mono/MonoBehaviour.h"
 #include "Runtime/Mono/ScriptingInvocation.h"
 #include "ScriptingAPI/EngineClasses.h"
@@ -61,10 +60,49 @@ namespace Game
 void RegisterBehaviourTestScripts(cv::Image* image);
 }  // namespace Game
 
-// The native behaviour behind a script.
+// The native behaviour behind a script. The scripting core's tests drive it directly: the
+// internal calls behind the interface's members are the bindings', not installed here.
 inline ::MonoBehaviour& NativeOf(const VexraEngine::MonoBehaviour& script)
 {
     return *static_cast<::MonoBehaviour*>(script.m_CachedPtr);
+}
+inline VexraEngine::Coroutine* StartCoroutine(VexraEngine::MonoBehaviour& script, cv::Coroutine routine)
+{
+    return static_cast<VexraEngine::Coroutine*>(
+        NativeOf(script).StartCoroutineManaged(cv::ObjectOf(routine.AsEnumerator())));
+}
+inline VexraEngine::Coroutine* StartCoroutine(VexraEngine::MonoBehaviour& script, const char* name,
+                                             System::Object* argument = nullptr)
+{
+    return static_cast<VexraEngine::Coroutine*>(NativeOf(script).StartCoroutineByName(name, argument));
+}
+inline void StopCoroutine(VexraEngine::MonoBehaviour& script, const char* name)
+{
+    NativeOf(script).StopCoroutineByName(name);
+}
+inline void StopCoroutine(VexraEngine::MonoBehaviour& script, VexraEngine::Coroutine* routine)
+{
+    NativeOf(script).StopCoroutineByHandle(::Coroutine::FromManaged(routine));
+}
+inline void StopAllCoroutines(VexraEngine::MonoBehaviour& script)
+{
+    NativeOf(script).StopAllCoroutines();
+}
+inline void Invoke(VexraEngine::MonoBehaviour& script, const char* name, float delay)
+{
+    NativeOf(script).InvokeDelayed(name, delay, 0.0f);
+}
+inline void InvokeRepeating(VexraEngine::MonoBehaviour& script, const char* name, float delay, float rate)
+{
+    NativeOf(script).InvokeDelayed(name, delay, rate);
+}
+inline void CancelInvoke(VexraEngine::MonoBehaviour& script, const char* name)
+{
+    NativeOf(script).CancelInvoke(name);
+}
+inline bool IsInvoking(VexraEngine::MonoBehaviour& script, const char* name)
+{
+    return NativeOf(script).IsInvoking(name);
 }
 
 // Starts the type registry, the object model, the messages and the runtime with the test

@@ -14,7 +14,6 @@
 #include "Runtime/IMGUI/GUIStyle.h"
 #include "Runtime/Mono/ScriptingManager.h"
 #include "Runtime/Serialize/Json/JsonTransfer.h"
-#include "Runtime/Serialize/Json/JsonUtility.h"
 #include "Runtime/Serialize/MemoryCacher.h"
 #include "Runtime/Serialize/ScriptSerialization/ScriptFieldHandlers.h"
 #include "Runtime/Serialize/ScriptSerialization/ScriptFieldSerialization.h"
@@ -66,7 +65,6 @@ TEST_STRUCT(Color32, (uint8_t r = 0; uint8_t g = 0; uint8_t b = 0; uint8_t a = 0
 TEST_STRUCT(Bounds, (float c[3] = {}; float e[3] = {}), c, e);
 TEST_STRUCT(Rect, (float x = 0; float y = 0; float width = 0; float height = 0), x, y, width, height);
 TEST_STRUCT(Matrix4x4, (float m[16] = {}), m);
-TEST_STRUCT(LayerMask, (uint32_t m_Mask = 0), m_Mask);
 TEST_STRUCT(PropertyName, (int32_t id = 0), id);
 
 // The managed owners of native values keep a pointer to it first; the tests free them at the end.
@@ -127,7 +125,6 @@ void RegisterEngineAssembly(cv::Image* image)
     cv::RegisterClass<Bounds>(image);
     cv::RegisterClass<Rect>(image);
     cv::RegisterClass<Matrix4x4>(image);
-    cv::RegisterClass<LayerMask>(image);
     cv::RegisterClass<PropertyName>(image);
     cv::RegisterClass<AnimationCurve>(image);
     cv::RegisterClass<Gradient>(image);
@@ -791,37 +788,6 @@ TEST_F(ScriptFields, ReferencesResolveOnlyLoadedObjectsFromJson)
     ASSERT_TRUE(DeserializeScriptObjectOverwrite(stored.data(), fromJson, error, 0));
     EXPECT_EQ(fromJson->target, nullptr);
     Object::Delete(engineObject);
-}
-
-TEST_F(ScriptFields, JsonUtilityFromJsonBinding)
-{
-    EXPECT_NE(cv::ResolveInternalCall("VexraEngine.JsonUtility::FromJson(System.String,System.Type)"), nullptr);
-    System::Type* type = cv::TypeObjectForClass(Game::Leaf::StaticClass());
-    auto* leaf = static_cast<Game::Leaf*>(JsonUtility_FromJson(cv::Str("{\"label\":\"x\",\"n\":3}"), type));
-    ASSERT_NE(leaf, nullptr);
-    EXPECT_EQ(leaf->n, 3);
-    EXPECT_EQ(JsonUtility_FromJson(cv::Str(""), type), nullptr);
-    EXPECT_EQ(JsonUtility_FromJson(nullptr, type), nullptr);
-    auto messageOf = [](ScriptingStringPtr json, System::Type* t) -> std::string {
-        try
-        {
-            JsonUtility_FromJson(json, t);
-        }
-        catch (System::ArgumentNullException* e)
-        {
-            return "null:" + std::string(Scripting::StringToCoreString(e->paramName).c_str());
-        }
-        catch (System::ArgumentException* e)
-        {
-            return std::string(Scripting::StringToCoreString(e->message).c_str());
-        }
-        return "";
-    };
-    EXPECT_EQ(messageOf(cv::Str("{}"), nullptr), "null:type");
-    EXPECT_EQ(messageOf(cv::Str("{}"), cv::TypeObjectForClass(VexraEngine::Target::StaticClass())),
-              "Cannot deserialize JSON to new instances of type 'Target.'");
-    EXPECT_EQ(messageOf(cv::Str("{\"n\":"), type), "JSON parse error: Invalid value.");
-    EXPECT_EQ(messageOf(cv::Str("[1]"), type), "JSON must represent an object type.");
 }
 
 TEST_F(ScriptFields, JsonLayoutsOfCurvesGradientsMasksAndOffsets)

@@ -1,0 +1,343 @@
+// The layer check: every include and every library link of the code base goes to the same area or
+// to an area below it, as the area table (cmake/Layers.txt) orders them.
+//
+//     vexra-layer-check <source root> [<area table>]
+//
+// Reads the table (default <root>/cmake/Layers.txt), then every C and C++ file below the listed
+// folders and every CMakeLists.txt in them. A quoted include is resolved from the source root (and
+// from the including file's folder); an include that names no listed area is not checked. Links are
+// read from target_link_libraries and vexra_area_tests calls: a linked name that is an area's
+// library must belong to the linking target's area or one below it (a target is in the area whose
+// library it is, else in the area of the folder whose CMakeLists.txt makes it). Code of a "managed"
+// area includes only "interface" and "kit" areas and itself, and a "kit" only kits.
+//
+// It also reports the code that nothing would build or check: a compiled file of an area without a
+// CMakeLists.txt, a file in a sub-folder of a Tests folder, and a source file in no listed area.
+//
+// Prints one line per fault, "file:line: <area> includes <area> (...)", and exits with 1 when there
+// is any, 2 when the table cannot be read.
+#include <algorithm>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace fs = std::filesystem;
+
+namespace
+{
+struct Area
+{
+    std::string folder;
+    std::string library;  // "-" for none
+    std::string kind;     // engine, interface or managed
+    int rank = 0;
+};
+
+struct Table
+{
+    std::vector<Area> areas;
+
+    // The area holding a path relative to the source root: the longest listed folder that is a
+    // prefix of it; null when none is.
+    const Area* AreaOf(const std::string& path) const
+    {
+        const Area* best = nullptr;
+        for (const Area& area : areas)
+        {
+            const std::string& folder = area.folder;
+            if (path.size() > folder.size() && path.compare(0, folder.size(), folder) == 0 &&
+                path[folder.size()] == '/' && (best == nullptr || folder.size() > best->folder.size()))
+                best = &area;
+        }
+        return best;
+    }
+    const Area* AreaOfLibrary(const std::string& library) const
+    {
+        for (const Area& area : areas)
+            if (area.library == library)
+                return &area;
+        return nullptr;
+    }
+};
+
+bool ReadTable(const fs::path& file, Table& table)
+{
+    std::ifstream in(file);
+    if (!in)
+    {
+        std::fprintf(stderr, "layer check: cannot read the area table %s\n", file.string().c_str());
+        return false;
+    }
+    std::string line;
+    int lineNumber = 0;
+    while (std::getline(in, line))
+    {
+        ++lineNumber;
+        const size_t hash = line.find('#');
+        if (hash != std::string::npos)
+            line.resize(hash);
+        std::istringstream fields(line);
+        Area area;
+        if (!(fields >> area.folder))
+            continue;
+        if (!(fields >> area.library))
+        {
+            std::fprintf(stderr, "%s:%d: an area needs a folder and a library (or -)\n", file.string().c_str(),
+                         lineNumber);
+            return false;
+        }
+        if (!(fields >> area.kind))
+            area.kind = "engine";
+        if (area.kind != "engine" && area.kind != "interface" && area.kind != "managed" && area.kind != "kit")
+        {
+            std::fprintf(stderr, "%s:%d: unknown area kind '%s'\n", file.string().c_str(), lineNumber,
+                         area.kind.c_str());
+            return false;
+        }
+        area.rank = static_cast<int>(table.areas.size()) + 1;
+        table.areas.push_back(area);
+    }
+    if (table.areas.empty())
+    {
+        std::fprintf(stderr, "layer check: the area table %s lists no area\n", file.string().c_str());
+        return false;
+    }
+    return true;
+}
+
+std::string Relative(const fs::path& root, const fs::path& path)
+{
+    return fs::relative(path, root).generic_string();
+}
+
+bool IsSource(const fs::path& path)
+{
+    static const char* const kEndings[] = {".h", ".hpp", ".c", ".cc", ".cpp", ".inl"};
+    const std::string ending = path.extension().string();
+    return std::any_of(std::begin(kEndings), std::end(kEndings), [&](const char* e) { return ending == e; });
+}
+
+struct Checker
+{
+    fs::path root;
+    const Table& table;
+    int faults = 0;
+
+    void Fault(const std::string& file, int line, const std::string& text)
+    {
+        std::printf("%s:%d: %s\n", file.c_str(), line, text.c_str());
+        ++faults;
+    }
+
+    // Whether code of area `from` may use area `to`.
+    static bool Allowed(const Area& from, const Area& to)
+    {
+        if (&from == &to)
+            return true;
+        if (from.kind == "managed")
+            return (to.kind == "interface" || to.kind == "kit") && to.rank < from.rank;
+        if (from.kind == "kit")
+            return to.kind == "kit" && to.rank < from.rank;
+        return to.rank <= from.rank;
+    }
+    static std::string Describe(const Area& from, const Area& to)
+    {
+        if (from.kind == "managed" && to.kind != "interface" && to.kind != "kit")
+            return "(managed code includes only the managed interface)";
+        if (from.kind == "kit" && to.kind != "kit")
+            return "(a kit includes nothing of the engine)";
+        return "(layer " + std::to_string(from.rank) + " may not use layer " + std::to_string(to.rank) + ")";
+    }
+
+    void CheckSource(const fs::path& file, const Area& area)
+    {
+        std::ifstream in(file);
+        std::string line;
+        int lineNumber = 0;
+        const std::string name = Relative(root, file);
+        while (std::getline(in, line))
+        {
+            ++lineNumber;
+            size_t at = line.find_first_not_of(" \t");
+            if (at == std::string::npos || line[at] != '#')
+                continue;
+            at = line.find_first_not_of(" \t", at + 1);
+            if (at == std::string::npos || line.compare(at, 7, "include") != 0)
+                continue;
+            const size_t open = line.find('"', at + 7);
+            if (open == std::string::npos)
+                continue;
+            const size_t close = line.find('"', open + 1);
+            if (close == std::string::npos)
+                continue;
+            std::string target = line.substr(open + 1, close - open - 1);
+            // A path next to the including file counts as that path from the root.
+            if (!fs::exists(root / target) && fs::exists(file.parent_path() / target))
+                target = Relative(root, fs::weakly_canonical(file.parent_path() / target));
+            const Area* to = table.AreaOf(target);
+            if (to != nullptr && !Allowed(area, *to))
+                Fault(name, lineNumber, area.folder + " includes " + to->folder + " " + Describe(area, *to));
+        }
+    }
+
+    // The calls of a CMakeLists.txt that link: their target, the linked names and their lines.
+    void CheckCMake(const fs::path& file, const Area* folderArea)
+    {
+        std::ifstream in(file);
+        std::stringstream buffer;
+        buffer << in.rdbuf();
+        std::string text = buffer.str();
+        // Comments go (up to the line end), so that names in them are not read as links.
+        for (size_t i = 0; i < text.size(); ++i)
+            if (text[i] == '#')
+                while (i < text.size() && text[i] != '\n')
+                    text[i++] = ' ';
+        const std::string name = Relative(root, file);
+        for (const char* command : {"target_link_libraries", "vexra_area_tests"})
+        {
+            const std::string word = std::string(command) + "(";
+            for (size_t at = text.find(word); at != std::string::npos; at = text.find(word, at + 1))
+            {
+                if (at > 0 && (std::isalnum(static_cast<unsigned char>(text[at - 1])) || text[at - 1] == '_'))
+                    continue;
+                const size_t end = text.find(')', at);
+                if (end == std::string::npos)
+                    break;
+                std::vector<std::pair<std::string, int>> tokens;
+                int line = 1 + static_cast<int>(std::count(text.begin(), text.begin() + static_cast<long>(at), '\n'));
+                std::string token;
+                for (size_t i = at + word.size(); i <= end; ++i)
+                {
+                    const char c = i < end ? text[i] : ' ';
+                    if (std::isspace(static_cast<unsigned char>(c)))
+                    {
+                        if (!token.empty())
+                            tokens.emplace_back(token, line);
+                        token.clear();
+                        if (c == '\n')
+                            ++line;
+                    }
+                    else
+                        token += c;
+                }
+                if (tokens.empty())
+                    continue;
+                // vexra_area_tests(Target dir label libraries...)
+                const size_t first = std::string(command) == "vexra_area_tests" ? 3 : 1;
+                const Area* from = table.AreaOfLibrary(tokens[0].first);
+                if (from == nullptr)
+                    from = folderArea;
+                if (from == nullptr)
+                    continue;
+                for (size_t i = first; i < tokens.size(); ++i)
+                {
+                    const Area* to = table.AreaOfLibrary(tokens[i].first);
+                    if (to != nullptr && !Allowed(*from, *to))
+                        Fault(name, tokens[i].second,
+                              tokens[0].first + " (" + from->folder + ") links " + tokens[i].first + " (" +
+                                  to->folder + ") " + Describe(*from, *to));
+                }
+            }
+        }
+    }
+
+    void Run()
+    {
+        for (const Area& area : table.areas)
+        {
+            const fs::path folder = root / area.folder;
+            if (!fs::is_directory(folder))
+                continue;
+            std::vector<fs::path> files;
+            for (const auto& entry : fs::recursive_directory_iterator(folder))
+                if (entry.is_regular_file())
+                    files.push_back(entry.path());
+            std::sort(files.begin(), files.end());
+            const bool built = fs::exists(folder / "CMakeLists.txt");
+            for (const fs::path& file : files)
+            {
+                // Files of a nested area are checked as that area's.
+                const std::string name = Relative(root, file);
+                if (table.AreaOf(name) != &area)
+                    continue;
+                if (IsSource(file))
+                {
+                    CheckSource(file, area);
+                    CheckBuilt(name, area, built);
+                }
+                else if (file.filename() == "CMakeLists.txt")
+                    CheckCMake(file, &area);
+            }
+        }
+        // The root CMakeLists.txt links on behalf of the areas whose libraries it names.
+        if (fs::exists(root / "CMakeLists.txt"))
+            CheckCMake(root / "CMakeLists.txt", nullptr);
+        CheckSourcesOutsideAreas();
+    }
+
+    // A compiled file that no target would build: its area has no CMakeLists.txt, or it sits in a
+    // sub-folder of a Tests folder (a test program takes the files of Tests/ itself).
+    void CheckBuilt(const std::string& name, const Area& area, bool built)
+    {
+        const std::string ending = fs::path(name).extension().string();
+        if (ending != ".cpp" && ending != ".c" && ending != ".cc")
+            return;
+        if (!built)
+            Fault(name, 1, area.folder + " has no CMakeLists.txt: no target builds this file");
+        const std::string inner = name.substr(area.folder.size() + 1);
+        const size_t tests = inner.rfind("Tests/");
+        if (tests != std::string::npos && (tests == 0 || inner[tests - 1] == '/') &&
+            inner.find('/', tests + 6) != std::string::npos)
+            Fault(name, 1, "a sub-folder of a Tests folder: no test program builds this file");
+    }
+
+    // Code in no area of the table is built by nothing and checked by nothing.
+    void CheckSourcesOutsideAreas()
+    {
+        std::vector<fs::path> files;
+        for (const auto& top : fs::directory_iterator(root))
+        {
+            const std::string name = top.path().filename().string();
+            if (!top.is_directory() || name.empty() || name[0] == '.' || name == "build" || name == "cmake")
+                continue;
+            for (auto it = fs::recursive_directory_iterator(top.path()); it != fs::recursive_directory_iterator(); ++it)
+                if (it->is_regular_file() && IsSource(it->path()))
+                    files.push_back(it->path());
+        }
+        std::sort(files.begin(), files.end());
+        for (const fs::path& file : files)
+        {
+            const std::string name = Relative(root, file);
+            if (table.AreaOf(name) == nullptr)
+                Fault(name, 1, "in no area of the area table: nothing builds or checks this file");
+        }
+    }
+};
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    if (argc < 2 || argc > 3)
+    {
+        std::fprintf(stderr, "usage: vexra-layer-check <source root> [<area table>]\n");
+        return 2;
+    }
+    const fs::path root = fs::weakly_canonical(argv[1]);
+    const fs::path tableFile = argc == 3 ? fs::path(argv[2]) : root / "cmake" / "Layers.txt";
+    Table table;
+    if (!ReadTable(tableFile, table))
+        return 2;
+    Checker checker{root, table};
+    checker.Run();
+    if (checker.faults != 0)
+    {
+        std::printf("layer check: %d fault(s)\n", checker.faults);
+        return 1;
+    }
+    std::printf("layer check: %zu areas, no upward include or link\n", table.areas.size());
+    return 0;
+}
