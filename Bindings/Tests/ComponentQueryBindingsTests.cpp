@@ -21,7 +21,8 @@ public:
     void Hit() override {}
     void Ping() { ++pings; }
     System::Object* CvObject() noexcept override { return this; }
-    CV_CLASS(Target, VexraEngine::MonoBehaviour, CV_INTERFACES(IHittable), CV_METHODS(Hit, Ping));
+    CV_CLASS(Target, VexraEngine::MonoBehaviour, CV_INTERFACES(IHittable), CV_NONSERIALIZED(pings),
+             CV_METHODS(Hit, Ping));
 };
 
 class Decoy final : public Target
