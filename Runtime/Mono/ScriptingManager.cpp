@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "Runtime/Core/Containers/Format.h"
+#include "Runtime/Core/Startup/GlobalCallbacks.h"
 #include "Runtime/Core/Startup/Log.h"
 #include "Runtime/Mono/CoreScriptingClasses.h"
 #include "Runtime/Mono/InternalCalls.h"
@@ -15,7 +16,6 @@
 #include "Runtime/Mono/ScriptingInvocation.h"
 #include "Runtime/Objects/PPtr.h"
 #include "Runtime/Objects/TypeRegistry.h"
-#include "Runtime/Player/GlobalCallbacks.h"
 #include "Runtime/Serialize/ScriptSerialization/ScriptFieldSerialization.h"
 #include "Runtime/Serialize/TransferKinds.h"
 

@@ -33,7 +33,7 @@
 #include "Runtime/Objects/TypeRegistry.h"
 #include "Runtime/Player/BatchDelete.h"
 #include "Runtime/Player/BuildSettings.h"
-#include "Runtime/Player/GlobalCallbacks.h"
+#include "Runtime/Core/Startup/GlobalCallbacks.h"
 #include "Runtime/Player/LoadSceneOperation.h"
 #include "Runtime/Player/RuntimeSceneManager.h"
 #include "Runtime/Player/ModuleCallbacks.h"
