@@ -3,7 +3,6 @@
 #include "Runtime/Animation/Animation.h"
 #include "Runtime/Core/Containers/Format.h"
 #include "Runtime/Core/Startup/Log.h"
-#include "Runtime/Files/AssetBundles/AssetBundle.h"
 #include "Runtime/Mono/MonoBehaviour.h"
 #include "Runtime/Mono/MonoScript.h"
 #include "Runtime/Mono/ScriptingManager.h"
@@ -172,8 +171,8 @@ constexpr PlayerClassEntry kPlayerClasses[kPlayerClassCount] = {
     {157, "LightmapSettings", "", 3, kClassFlagNone, 0, nullptr, nullptr, nullptr, nullptr,
      &LightmapSettings::MakeRegistration},  // base LevelGameManager
     {199, "ParticleSystemRenderer", "", 25, kClassFlagSealed},  // base Renderer
-    {142, "AssetBundle", "", 130, kClassFlagNone, 0, nullptr, nullptr, nullptr, nullptr,
-     &AssetBundle::MakeRegistration},  // base NamedObject
+    // Its area sits above the player: the registration comes through SetPlayerClassRegistration.
+    {142, "AssetBundle", "", 130, kClassFlagNone},  // base NamedObject
 };
 
 constexpr int32_t IndexOfPlayerClass(ClassID classID)
@@ -203,6 +202,8 @@ constexpr bool PlayerClassListIsConsistent()
 static_assert(PlayerClassListIsConsistent(), "the player class list must name unique ids and known bases");
 
 constinit ClassType gPlayerClassTypes[kPlayerClassCount];
+// The registrations set for entries whose classes live above the player, by entry index.
+constinit PlayerClassRegistrationFunction gSetRegistrations[kPlayerClassCount] = {};
 constinit ClassType gPseudoTypes[kPseudoTypeCount];
 }  // namespace
 
@@ -216,14 +217,29 @@ const PseudoTypeEntry* GetPseudoTypeEntries()
     return kPseudoTypes;
 }
 
+void SetPlayerClassRegistration(ClassID classID, PlayerClassRegistrationFunction makeRegistration)
+{
+    const int32_t index = IndexOfPlayerClass(classID);
+    if (index >= 0 && kPlayerClasses[index].makeRegistration == nullptr)
+        gSetRegistrations[index] = makeRegistration;
+}
+
 namespace
 {
+// The entry's own registration function, else the one set for it, else null.
+PlayerClassRegistrationFunction RegistrationOfEntry(const PlayerClassEntry& entry)
+{
+    if (entry.makeRegistration != nullptr)
+        return entry.makeRegistration;
+    const int32_t index = IndexOfPlayerClass(entry.classID);
+    return index >= 0 ? gSetRegistrations[index] : nullptr;
+}
+
 ClassType* RecordOfEntry(int32_t index)
 {
     const PlayerClassEntry& entry = kPlayerClasses[index];
-    if (entry.makeRegistration != nullptr)
-        return entry.makeRegistration(entry.classID, (entry.flags & kClassFlagAbstract) != 0, entry.classNamespace)
-            .destination;
+    if (PlayerClassRegistrationFunction makeRegistration = RegistrationOfEntry(entry))
+        return makeRegistration(entry.classID, (entry.flags & kClassFlagAbstract) != 0, entry.classNamespace).destination;
     return &gPlayerClassTypes[index];
 }
 }  // namespace
@@ -267,9 +283,9 @@ ClassRegistration MakePlayerClassRegistration(const PlayerClassEntry& entry)
     const bool isSealed = (entry.flags & kClassFlagSealed) != 0;
     const ClassType* listedBase = GetPlayerClassType(entry.baseClassID);
     ClassRegistration registration;
-    if (entry.makeRegistration != nullptr)
+    if (PlayerClassRegistrationFunction makeRegistration = RegistrationOfEntry(entry))
     {
-        registration = entry.makeRegistration(entry.classID, isAbstract, entry.classNamespace);
+        registration = makeRegistration(entry.classID, isAbstract, entry.classNamespace);
         registration.isSealed = registration.isSealed || isSealed;
         if (registration.initializeClass == nullptr && registration.postInitializeClass == nullptr &&
             registration.cleanupClass == nullptr)

@@ -11,6 +11,7 @@
 #include "Runtime/Core/Startup/LogCapture.h"
 #include "Runtime/Mono/AwakeQueue.h"
 #include "Runtime/Mono/MonoScript.h"
+#include "Runtime/Mono/ScriptFieldTransfer.h"
 #include "Runtime/Mono/ScriptingComponents.h"
 #include "Runtime/Mono/ScriptingMessages.h"
 #include "Runtime/Objects/BuiltinMessages.h"
@@ -21,6 +22,7 @@
 #include "Runtime/Objects/GameObjectUtility.h"
 #include "Runtime/Objects/ObjectDestruction.h"
 #include "Runtime/Objects/Transform/Transform.h"
+#include "Runtime/Serialize/TransferKinds.h"
 #include "Runtime/Player/BatchDelete.h"
 
 namespace
@@ -580,8 +582,36 @@ TEST_F(BehaviourTest, ScriptComponentsAreAddedFoundAndClonedByClass)
               "Can't add script behaviour Game.Asset. The script needs to derive from MonoBehaviour!");
 }
 
+// A stand-in for the script-field serialization, which sits above the scripting core: it carries
+// the two serialized fields of Game::Tuned through whichever transfer the behaviour runs.
+template <class TransferFunction>
+void TransferTunedFields(TransferFunction& transfer, ScriptingObject* instance, ScriptingClassPtr klass, ScriptCache*)
+{
+    if (klass != Game::Tuned::StaticClass())
+        return;
+    Game::Tuned* tuned = static_cast<Game::Tuned*>(instance);
+    transfer.Transfer(tuned->speed, "speed");
+    transfer.Transfer(tuned->turns, "turns");
+}
+
+void NoHandlerTables() {}
+
+constexpr ScriptFieldTransferFunctions kTunedFields = {
+    &NoHandlerTables,
+    &TransferTunedFields<StreamedBinaryRead>,
+    &TransferTunedFields<StreamedBinaryWrite>,
+    &TransferTunedFields<CheckedBinaryReader>,
+    &TransferTunedFields<TypeTreeBuilder>,
+    &TransferTunedFields<RemapPPtrTransfer>,
+};
+
 TEST_F(BehaviourTest, ScriptFieldsTravelWithTheBehaviour)
 {
+    SetScriptFieldTransferFunctions(&kTunedFields);
+    struct Uninstall
+    {
+        ~Uninstall() { SetScriptFieldTransferFunctions(nullptr); }
+    } uninstall;
     GameObject* g = MakeObject("Tuned");
     Game::Tuned* tuned = AddScript<Game::Tuned>(*g);
     ASSERT_NE(tuned, nullptr);

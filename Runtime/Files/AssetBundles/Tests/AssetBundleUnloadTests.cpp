@@ -24,6 +24,7 @@ protected:
     void SetUp() override
     {
         FilesTest::SetUp();
+        SetPlayerClassRegistration(142, &AssetBundle::MakeRegistration);
         StartPlayerObjectModel();
         CreatePersistentManager();
     }
