@@ -101,7 +101,7 @@ int main(int argc, char** argv)
     static constexpr InternalCallInstaller kInternalCallInstallers[] = {&InstallBindingsInternalCalls};
     SetInternalCallInstallers(kInternalCallInstallers, 1);
     // The classes of the areas above the player that its class list names.
-    SetPlayerClassRegistration(142, &AssetBundle::MakeRegistration);
+    SetAssetBundleClassRegistration(&AssetBundle::MakeRegistration);
 
     // The launch: the engine starts without graphics on the data folder, then its graphics part.
     std::printf("-> applicationDidFinishLaunching()\n");

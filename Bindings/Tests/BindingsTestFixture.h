@@ -39,7 +39,7 @@ protected:
         std::call_once(once, [] {
             LogCapture quiet;
             TypeRegistryStartup();
-            SetPlayerClassRegistration(142, &AssetBundle::MakeRegistration);
+            SetAssetBundleClassRegistration(&AssetBundle::MakeRegistration);
             RegisterPlayerClasses(*GetTypeRegistry());
             InitializeTypes(*GetTypeRegistry());
             CallInitializeClassCallbacks(*GetTypeRegistry());

@@ -30,6 +30,10 @@
 
 namespace
 {
+// The asset bundle's registration, set by the shell: its area sits above the player.
+constinit PlayerClassRegistrationFunction gAssetBundleRegistration = nullptr;
+ClassRegistration MakeAssetBundleRegistration(ClassID classID, bool isAbstract, const char* classNamespace);
+
 constexpr PseudoTypeEntry kPseudoTypes[kPseudoTypeCount] = {
     {100000, "int"},
     {100001, "bool"},
@@ -171,8 +175,8 @@ constexpr PlayerClassEntry kPlayerClasses[kPlayerClassCount] = {
     {157, "LightmapSettings", "", 3, kClassFlagNone, 0, nullptr, nullptr, nullptr, nullptr,
      &LightmapSettings::MakeRegistration},  // base LevelGameManager
     {199, "ParticleSystemRenderer", "", 25, kClassFlagSealed},  // base Renderer
-    // Its area sits above the player: the registration comes through SetPlayerClassRegistration.
-    {142, "AssetBundle", "", 130, kClassFlagNone},  // base NamedObject
+    {142, "AssetBundle", "", 130, kClassFlagNone, 0, nullptr, nullptr, nullptr, nullptr,
+     &MakeAssetBundleRegistration},  // base NamedObject
 };
 
 constexpr int32_t IndexOfPlayerClass(ClassID classID)
@@ -202,10 +206,28 @@ constexpr bool PlayerClassListIsConsistent()
 static_assert(PlayerClassListIsConsistent(), "the player class list must name unique ids and known bases");
 
 constinit ClassType gPlayerClassTypes[kPlayerClassCount];
-// The registrations set for entries whose classes live above the player, by entry index.
-constinit PlayerClassRegistrationFunction gSetRegistrations[kPlayerClassCount] = {};
 constinit ClassType gPseudoTypes[kPseudoTypeCount];
+
+// The registration set for the asset bundle, else the entry's own: a record of this list, no factory.
+ClassRegistration MakeAssetBundleRegistration(ClassID classID, bool isAbstract, const char* classNamespace)
+{
+    if (gAssetBundleRegistration != nullptr)
+        return gAssetBundleRegistration(classID, isAbstract, classNamespace);
+    ClassRegistration registration;
+    registration.base = GetPlayerClassType(130);
+    registration.className = "AssetBundle";
+    registration.classNamespace = classNamespace;
+    registration.classID = classID;
+    registration.isAbstract = isAbstract;
+    registration.destination = &gPlayerClassTypes[IndexOfPlayerClass(classID)];
+    return registration;
+}
 }  // namespace
+
+void SetAssetBundleClassRegistration(PlayerClassRegistrationFunction makeRegistration)
+{
+    gAssetBundleRegistration = makeRegistration;
+}
 
 const PlayerClassEntry* GetPlayerClassEntries()
 {
@@ -217,29 +239,14 @@ const PseudoTypeEntry* GetPseudoTypeEntries()
     return kPseudoTypes;
 }
 
-void SetPlayerClassRegistration(ClassID classID, PlayerClassRegistrationFunction makeRegistration)
-{
-    const int32_t index = IndexOfPlayerClass(classID);
-    if (index >= 0 && kPlayerClasses[index].makeRegistration == nullptr)
-        gSetRegistrations[index] = makeRegistration;
-}
-
 namespace
 {
-// The entry's own registration function, else the one set for it, else null.
-PlayerClassRegistrationFunction RegistrationOfEntry(const PlayerClassEntry& entry)
-{
-    if (entry.makeRegistration != nullptr)
-        return entry.makeRegistration;
-    const int32_t index = IndexOfPlayerClass(entry.classID);
-    return index >= 0 ? gSetRegistrations[index] : nullptr;
-}
-
 ClassType* RecordOfEntry(int32_t index)
 {
     const PlayerClassEntry& entry = kPlayerClasses[index];
-    if (PlayerClassRegistrationFunction makeRegistration = RegistrationOfEntry(entry))
-        return makeRegistration(entry.classID, (entry.flags & kClassFlagAbstract) != 0, entry.classNamespace).destination;
+    if (entry.makeRegistration != nullptr)
+        return entry.makeRegistration(entry.classID, (entry.flags & kClassFlagAbstract) != 0, entry.classNamespace)
+            .destination;
     return &gPlayerClassTypes[index];
 }
 }  // namespace
@@ -283,9 +290,9 @@ ClassRegistration MakePlayerClassRegistration(const PlayerClassEntry& entry)
     const bool isSealed = (entry.flags & kClassFlagSealed) != 0;
     const ClassType* listedBase = GetPlayerClassType(entry.baseClassID);
     ClassRegistration registration;
-    if (PlayerClassRegistrationFunction makeRegistration = RegistrationOfEntry(entry))
+    if (entry.makeRegistration != nullptr)
     {
-        registration = makeRegistration(entry.classID, isAbstract, entry.classNamespace);
+        registration = entry.makeRegistration(entry.classID, isAbstract, entry.classNamespace);
         registration.isSealed = registration.isSealed || isSealed;
         if (registration.initializeClass == nullptr && registration.postInitializeClass == nullptr &&
             registration.cleanupClass == nullptr)

@@ -24,7 +24,7 @@ protected:
     void SetUp() override
     {
         FilesTest::SetUp();
-        SetPlayerClassRegistration(142, &AssetBundle::MakeRegistration);
+        SetAssetBundleClassRegistration(&AssetBundle::MakeRegistration);
         StartPlayerObjectModel();
         CreatePersistentManager();
     }
