@@ -23,7 +23,6 @@
 #include "Runtime/Objects/ObjectDestruction.h"
 #include "Runtime/Objects/Transform/Transform.h"
 #include "Runtime/Serialize/TransferKinds.h"
-#include "Runtime/Player/BatchDelete.h"
 
 namespace
 {
@@ -227,7 +226,7 @@ protected:
         for (int32_t id : m_Ids)
             if (Object* g = Object::IDToPointer(id))
                 DestroyObject(g);
-        WaitForBatchDeleteIdle();
+        // No batch-delete thread runs in this program: destruction has freed the objects already.
         GetDelayedCallManager()->ClearAll();
         SetDelayedCallClockSource(nullptr);
     }
