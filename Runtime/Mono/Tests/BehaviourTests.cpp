@@ -605,6 +605,22 @@ constexpr ScriptFieldTransferFunctions kTunedFields = {
     &TransferTunedFields<RemapPPtrTransfer>,
 };
 
+TEST_F(BehaviourTest, WithoutScriptFieldSerializationOnlyTheEngineFieldsAreStored)
+{
+    GameObject* g = MakeObject("Untuned");
+    Game::Tuned* tuned = AddScript<Game::Tuned>(*g);
+    ASSERT_NE(tuned, nullptr);
+    MonoBehaviour* behaviour = static_cast<MonoBehaviour*>(g->QueryComponentByType(MonoBehaviour::GetClassTypeStatic()));
+    ASSERT_NE(behaviour, nullptr);
+    ASSERT_EQ(GetScriptFieldTransferFunctions(), nullptr);
+    const TransferBytes engineFields = WriteObjectBytes(*behaviour);
+    SetScriptFieldTransferFunctions(&kTunedFields);
+    const TransferBytes withScriptFields = WriteObjectBytes(*behaviour);
+    SetScriptFieldTransferFunctions(nullptr);
+    ASSERT_EQ(engineFields.size() + 8, withScriptFields.size());
+    EXPECT_TRUE(std::equal(engineFields.begin(), engineFields.end(), withScriptFields.begin()));
+}
+
 TEST_F(BehaviourTest, ScriptFieldsTravelWithTheBehaviour)
 {
     SetScriptFieldTransferFunctions(&kTunedFields);
@@ -642,22 +658,6 @@ TEST_F(BehaviourTest, ScriptFieldsTravelWithTheBehaviour)
     EXPECT_NE(copy, tuned);
     EXPECT_EQ(3.5f, copy->speed);
     EXPECT_EQ(7, copy->turns);
-}
-
-TEST_F(BehaviourTest, WithoutScriptFieldSerializationOnlyTheEngineFieldsAreStored)
-{
-    GameObject* g = MakeObject("Untuned");
-    Game::Tuned* tuned = AddScript<Game::Tuned>(*g);
-    ASSERT_NE(tuned, nullptr);
-    MonoBehaviour* behaviour = static_cast<MonoBehaviour*>(g->QueryComponentByType(MonoBehaviour::GetClassTypeStatic()));
-    ASSERT_NE(behaviour, nullptr);
-    ASSERT_EQ(GetScriptFieldTransferFunctions(), nullptr);
-    const TransferBytes engineFields = WriteObjectBytes(*behaviour);
-    SetScriptFieldTransferFunctions(&kTunedFields);
-    const TransferBytes withScriptFields = WriteObjectBytes(*behaviour);
-    SetScriptFieldTransferFunctions(nullptr);
-    ASSERT_EQ(engineFields.size() + 8, withScriptFields.size());
-    EXPECT_TRUE(std::equal(engineFields.begin(), engineFields.end(), withScriptFields.begin()));
 }
 
 TEST_F(BehaviourTest, CoroutineBindingsCheckTheirArguments)
