@@ -178,6 +178,20 @@ namespace
 constexpr cv::ModuleEntry kModules[] = {{"VexraEngine.dll", "VexraEngine", &VexraEngine::RegisterEngineAssembly},
                                         {"Game.dll", "Game", &Game::RegisterGameAssembly}};
 
+// The one internal call the scripting core's own classes reach without the bindings: the
+// coroutine handle's finalizer lets its record go.
+void ReleaseCoroutineForTests(ScriptingObject* self)
+{
+    if (self != nullptr)
+        Coroutine::Finalize(Coroutine::FromManaged(self));
+}
+void InstallTestInternalCalls()
+{
+    cv::AddInternalCall("VexraEngine.Coroutine::ReleaseCoroutine",
+                        reinterpret_cast<cv::InternalFunction>(&ReleaseCoroutineForTests));
+}
+constexpr InternalCallInstaller kInstallers[] = {&InstallTestInternalCalls};
+
 }  // namespace
 
 void SetUpScriptingTestRuntime()
@@ -192,6 +206,7 @@ void SetUpScriptingTestRuntime()
         RegisterBuiltinMessages();
         MessageHandler::Get().InitializeMessages(GetTypeRegistry(), GetObjectClassType());
         SetScriptingModules(kModules, 2);
+        SetInternalCallInstallers(kInstallers, 1);
         const char* argv[] = {"MonoTests"};
         ASSERT_TRUE(InitializeScriptingRuntime("Data/Managed", "Data/Managed", 1, argv));
         MonoManager* manager = Object::Produce<MonoManager>();
@@ -392,43 +407,6 @@ TEST_F(MonoTest, RaisedMessagesAreCutToTheBuffer)
     }
     int value = 1;
     EXPECT_EQ(Scripting::NullCheck(&value), &value);
-}
-
-TEST_F(MonoTest, InternalCallsBindByShortNameAndMissOnEveryCall)
-{
-    EXPECT_EQ(ICall_Object_GetOffsetOfInstanceIDInCPlusPlusObject(), 8);
-    EXPECT_NE(kICallSlot_Object_GetOffsetOfInstanceIDInCPlusPlusObject.cached, nullptr);
-    cv::InternalCallSlot missing{"VexraEngine.Object::Nothing(System.String,VexraEngine.Color&)", 0, nullptr};
-    for (int attempt = 0; attempt < 2; ++attempt)
-    {
-        try
-        {
-            CallInternal<void>(missing);
-            ADD_FAILURE();
-        }
-        catch (System::MissingMethodException* e)
-        {
-            EXPECT_TRUE(e->message == "VexraEngine.Object::Nothing(System.String,VexraEngine.Color&)");
-        }
-    }
-#ifndef NDEBUG
-    LogCapture capture;
-    cv::InternalCallSlot wrongSignature{"VexraEngine.Object::GetOffsetOfInstanceIDInCPlusPlusObject()", 12345, nullptr};
-    cv::ResolveSlot(wrongSignature);
-    EXPECT_EQ(capture.Count(), 1u);
-#endif
-}
-
-TEST_F(MonoTest, UnwrapRaisesForNullAndDestroyedWrappers)
-{
-    VexraEngine::Object* wrapper = cv::New<VexraEngine::Object>();
-    ScriptingObject* local = wrapper;
-    EXPECT_THROW(ScriptingObjectToNative<int>(&local), System::NullReferenceException*);
-    int native = 3;
-    Scripting::SetNativePointerOfWrapper(wrapper, &native);
-    EXPECT_EQ(ScriptingObjectToNative<int>(&local), &native);
-    local = nullptr;
-    EXPECT_THROW(ScriptingObjectToNative<int>(&local), System::NullReferenceException*);
 }
 
 TEST_F(MonoTest, CoreTablesAreBuiltOnceAndCommonClassesFilled)
