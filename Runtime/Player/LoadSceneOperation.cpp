@@ -2,7 +2,7 @@
 
 #include "Runtime/Core/Containers/Format.h"
 #include "Runtime/Core/Startup/Log.h"
-#include "Runtime/Core/Utilities/FileUtilities.h"
+#include "Runtime/Files/FileUtilities.h"
 #include "Runtime/Core/Modules/ModuleInterfaces.h"
 #include "Runtime/IMGUI/TimeManager.h"
 #include "Runtime/Objects/BaseObject.h"

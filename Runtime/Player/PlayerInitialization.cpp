@@ -10,7 +10,7 @@
 #include "Runtime/Core/Threads/JobQueue.h"
 #include "Runtime/Core/Threads/Thread.h"
 #include "Runtime/Core/Containers/StringUtility.h"
-#include "Runtime/Core/Utilities/FileUtilities.h"
+#include "Runtime/Files/FileUtilities.h"
 #include "Runtime/Core/Utilities/PathNameUtility.h"
 #include "Runtime/Core/Utilities/ReportOnce.h"
 #include "Runtime/Core/Utilities/VersionNumber.h"

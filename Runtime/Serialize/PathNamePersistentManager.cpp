@@ -7,7 +7,7 @@
 #include "Runtime/Core/Containers/Format.h"
 #include "Runtime/Core/Containers/StringUtility.h"
 #include "Runtime/Core/Startup/Log.h"
-#include "Runtime/Core/Utilities/FileUtilities.h"
+#include "Runtime/Files/FileUtilities.h"
 #include "Runtime/Core/Utilities/PathNameUtility.h"
 #include "Runtime/Files/FileSystem.h"
 #include "Runtime/Mono/AwakeQueue.h"

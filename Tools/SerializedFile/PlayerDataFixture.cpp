@@ -8,8 +8,8 @@
 #include <cstring>
 
 #include "Runtime/Core/Containers/Format.h"
-#include "Runtime/Core/Utilities/DirectoryUtility.h"
-#include "Runtime/Core/Utilities/FileUtilities.h"
+#include "Runtime/Files/DirectoryUtility.h"
+#include "Runtime/Files/FileUtilities.h"
 #include "Runtime/Core/Utilities/PathNameUtility.h"
 #include "Runtime/Core/Utilities/VersionNumber.h"
 #include "Runtime/Files/FileSystem.h"

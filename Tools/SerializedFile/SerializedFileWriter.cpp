@@ -4,7 +4,7 @@
 #include <cstring>
 
 #include "Runtime/Core/Startup/Log.h"
-#include "Runtime/Core/Utilities/FileUtilities.h"
+#include "Runtime/Files/FileUtilities.h"
 #include "Runtime/Objects/BaseObject.h"
 #include "Runtime/Serialize/MemoryCacher.h"
 #include "Runtime/Serialize/TransferKinds.h"

@@ -12,7 +12,7 @@
 #include "Runtime/Core/Allocator/MemoryManager.h"
 #include "Runtime/Core/Containers/String.h"
 #include "Runtime/Core/Threads/Thread.h"
-#include "Runtime/Core/Utilities/FileUtilities.h"
+#include "Runtime/Files/FileUtilities.h"
 #include "Runtime/Files/FileSystem.h"
 #include "Runtime/Objects/BaseObject.h"
 #include "Runtime/Objects/PlayerClasses.h"

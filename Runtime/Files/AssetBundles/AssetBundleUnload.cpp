@@ -1,7 +1,7 @@
 #include <set>
 
 #include "Runtime/Core/Startup/Log.h"
-#include "Runtime/Core/Utilities/FileUtilities.h"
+#include "Runtime/Files/FileUtilities.h"
 #include "Runtime/Core/Utilities/PathNameUtility.h"
 #include "Runtime/Files/Archive/ArchiveStorageReader.h"
 #include "Runtime/Files/Archive/AssetBundleFileSystem.h"

@@ -8,8 +8,8 @@
 
 #include "Runtime/Core/Startup/LogCapture.h"
 #include "Runtime/Core/Threads/Thread.h"
-#include "Runtime/Core/Utilities/DirectoryUtility.h"
-#include "Runtime/Core/Utilities/FileUtilities.h"
+#include "Runtime/Files/DirectoryUtility.h"
+#include "Runtime/Files/FileUtilities.h"
 #include "Runtime/Objects/BuiltinMessages.h"
 #include "Runtime/Mono/MonoBehaviour.h"
 #include "Runtime/Mono/MonoScript.h"

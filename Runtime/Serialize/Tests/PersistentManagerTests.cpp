@@ -4,7 +4,7 @@
 #include <thread>
 
 #include "Runtime/Core/Startup/LogCapture.h"
-#include "Runtime/Core/Utilities/FileUtilities.h"
+#include "Runtime/Files/FileUtilities.h"
 #include "Runtime/Mono/AwakeQueue.h"
 #include "Runtime/Serialize/ObjectDataCopy.h"
 #include "Runtime/Serialize/PathNamePersistentManager.h"

@@ -4,7 +4,7 @@
 #include <random>
 
 #include "Runtime/Core/Startup/LogCapture.h"
-#include "Runtime/Core/Utilities/FileUtilities.h"
+#include "Runtime/Files/FileUtilities.h"
 #include "Runtime/Objects/PlayerClasses.h"
 #include "Runtime/Serialize/CheckedBinaryReader.h"
 #include "Runtime/Serialize/FileCacher.h"

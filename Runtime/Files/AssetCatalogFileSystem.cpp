@@ -1,4 +1,4 @@
-#include "Runtime/Platform/AssetCatalogFileSystem.h"
+#include "Runtime/Files/AssetCatalogFileSystem.h"
 
 #include <cstring>
 #include "Runtime/Core/Allocator/MemoryManager.h"

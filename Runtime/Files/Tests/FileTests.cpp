@@ -16,11 +16,11 @@
 #include <unistd.h>
 
 #include "Runtime/Core/Startup/LogCapture.h"
-#include "Runtime/Core/Utilities/File.h"
-#include "Runtime/Core/Utilities/FileUtilities.h"
+#include "Runtime/Files/File.h"
+#include "Runtime/Files/FileUtilities.h"
 #include "Runtime/Core/Utilities/PathNameUtility.h"
 #include "Runtime/Files/FileSystem.h"
-#include "Runtime/Core/Tests/TempFolderTest.h"
+#include "Runtime/Files/Tests/TempFolderTest.h"
 
 namespace
 {

@@ -1,8 +1,8 @@
-#include "Runtime/Core/Utilities/FileTime.h"
+#include "Runtime/Files/FileTime.h"
 
 #include <sys/stat.h>
 
-#include "Runtime/Core/Utilities/FileUtilities.h"
+#include "Runtime/Files/FileUtilities.h"
 #include "Runtime/Files/FileSystem.h"
 
 FileTime GetFileModificationTime(const core::string& path)

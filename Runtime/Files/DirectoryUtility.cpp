@@ -1,4 +1,4 @@
-#include "Runtime/Core/Utilities/DirectoryUtility.h"
+#include "Runtime/Files/DirectoryUtility.h"
 
 #include <cerrno>
 #include <cstring>
@@ -8,7 +8,7 @@
 #include "Runtime/Core/Containers/DynamicArray.h"
 #include "Runtime/Core/Startup/Log.h"
 #include "Runtime/Core/Containers/Format.h"
-#include "Runtime/Core/Utilities/FileUtilities.h"
+#include "Runtime/Files/FileUtilities.h"
 #include "Runtime/Core/Utilities/GUID.h"
 #include "Runtime/Core/Utilities/PathNameUtility.h"
 #include "Runtime/Files/FileSystem.h"
@@ -93,25 +93,6 @@ bool DeleteIfExists(const core::string& path, bool recursive)
     if (!entry.HasHandler() || !NameExists(entry))
         return false;
     return entry.Delete(recursive);
-}
-
-core::string GetApplicationContentsPath()
-{
-    // The kernel's link to the running executable. A target longer than the file system's path
-    // limit could not be used as a path anyway: empty.
-    char buffer[kFilePathBufferSize + 1];
-    const ssize_t length = ::readlink("/proc/self/exe", buffer, sizeof(buffer));
-    if (length <= 0 || static_cast<size_t>(length) > kMaxFilePathLength)
-        return core::string();
-    return DeleteLastPathNameComponent(core::string(buffer, static_cast<size_t>(length)));
-}
-
-core::string GetApplicationDataPath()
-{
-    const core::string contents = GetApplicationContentsPath();
-    if (contents.empty())
-        return contents;
-    return AppendPathName(contents, core::string("Data"));
 }
 
 core::string CreateUniqueTemporaryDirectory(const core::string& base, int32_t attempts)

@@ -1,4 +1,4 @@
-#include "Runtime/Platform/PlatformProcessor.h"
+#include "Runtime/Core/Threads/PlatformProcessor.h"
 
 #include <sched.h>
 #include <unistd.h>

@@ -1,4 +1,4 @@
-#include "Runtime/Core/Utilities/File.h"
+#include "Runtime/Files/File.h"
 
 #include "Runtime/Core/Allocator/MemoryManager.h"
 #include "Runtime/Core/Startup/Log.h"

@@ -1,9 +1,9 @@
-#include "Runtime/Core/Utilities/FileUtilities.h"
+#include "Runtime/Files/FileUtilities.h"
 
 #include <cstring>
 #include "Runtime/Core/Containers/DynamicArray.h"
 #include "Runtime/Core/Startup/Log.h"
-#include "Runtime/Core/Utilities/File.h"
+#include "Runtime/Files/File.h"
 #include "Runtime/Files/FileSystem.h"
 
 namespace

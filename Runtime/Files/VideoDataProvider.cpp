@@ -1,10 +1,10 @@
-#include "Runtime/Core/Utilities/VideoDataProvider.h"
+#include "Runtime/Files/VideoDataProvider.h"
 
 #include <algorithm>
 
 #include "Runtime/Core/Allocator/MemoryManager.h"
-#include "Runtime/Core/Utilities/File.h"
-#include "Runtime/Core/Utilities/FileUtilities.h"
+#include "Runtime/Files/File.h"
+#include "Runtime/Files/FileUtilities.h"
 
 VideoDataFileProvider::VideoDataFileProvider() : m_File(nullptr), m_Path(MemLabel::Video), m_Size(0), m_Offset(0) {}
 

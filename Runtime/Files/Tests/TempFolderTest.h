@@ -12,9 +12,7 @@
 
 #include "Runtime/Core/Containers/String.h"
 #include "Runtime/Files/FileSystem.h"
-
-inline core::string CS(const std::string& s) { return core::string(s.data(), s.size()); }
-inline std::string S(const core::string& s) { return std::string(s.data(), s.size()); }
+#include "Runtime/Files/Tests/FilesTestSupport.h"
 
 class TempFolderTest : public testing::Test
 {

@@ -22,12 +22,6 @@ bool CreateEmptyFileIfMissing(const core::string& path);
 // recursive; a symbolic link is removed, never followed) and answers whether that worked.
 bool DeleteIfExists(const core::string& path, bool recursive);
 
-// The folder that holds the running executable, without a trailing '/'; empty when it cannot be
-// found. The data folder is this path joined with "Data".
-core::string GetApplicationContentsPath();
-// GetApplicationContentsPath joined with "Data"; empty when the contents path is.
-core::string GetApplicationDataPath();
-
 enum { kMaxTemporaryDirectoryAttempts = 1000 };
 // base directly followed by the 32 characters of a new GUID (no separator is put between them:
 // pass a base that ends with '/'), made as a directory. A name that exists is reported

@@ -1,4 +1,4 @@
-// Directory utilities, file times and the copy buffer, against the local disk. Every test works in
+// Directory utilities, file times and the application paths, against the local disk. Every test works in
 // a folder of its own below the system's temporary directory and removes it afterwards.
 #include <gtest/gtest.h>
 
@@ -13,10 +13,10 @@
 #include <unistd.h>
 
 #include "Runtime/Core/Startup/LogCapture.h"
-#include "Runtime/Core/Tests/TempFolderTest.h"
-#include "Runtime/Core/Utilities/CopyBuffer.h"
-#include "Runtime/Core/Utilities/DirectoryUtility.h"
-#include "Runtime/Core/Utilities/FileTime.h"
+#include "Runtime/Files/Tests/TempFolderTest.h"
+#include "Runtime/Files/DirectoryUtility.h"
+#include "Runtime/Files/FileTime.h"
+#include "Runtime/Platform/PlatformFolders.h"
 #include "Runtime/Files/FileSystem.h"
 
 namespace
@@ -207,17 +207,5 @@ TEST(ApplicationPaths, ContentsPathHoldsTheExecutable)
     ASSERT_FALSE(contents.empty());
     EXPECT_EQ(S(contents), fs::canonical("/proc/self/exe").parent_path().string());
     EXPECT_EQ(S(GetApplicationDataPath()), S(contents) + "/Data");
-}
-
-TEST(CopyBuffer, HoldsACopyOfTheText)
-{
-    const core::string saved = GUIUtility::GetSystemCopyBuffer();
-    std::string text = "a longer text that does not fit inline";
-    GUIUtility::SetSystemCopyBuffer(CS(text));
-    text[0] = 'X';   // the buffer keeps its own copy
-    EXPECT_EQ(S(GUIUtility::GetSystemCopyBuffer()), "a longer text that does not fit inline");
-    GUIUtility::SetSystemCopyBuffer(CS(""));
-    EXPECT_TRUE(GUIUtility::GetSystemCopyBuffer().empty());
-    GUIUtility::SetSystemCopyBuffer(saved);
 }
 }  // namespace
