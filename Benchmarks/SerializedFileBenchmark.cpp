@@ -15,7 +15,7 @@
 #include "Runtime/Objects/BaseObject.h"
 #include "Runtime/Objects/TypeRegistry.h"
 #include "Runtime/Serialize/CommonString.h"
-#include "Runtime/Serialize/PathNamePersistentManager.h"
+#include "Runtime/Serialize/Persistence/PathNamePersistentManager.h"
 #include "Runtime/Serialize/TransferKinds.h"
 #include "Tools/SerializedFile/SerializedFileWriter.h"
 

@@ -16,7 +16,7 @@
 #include "Runtime/Player/PlayerPause.h"
 #include "Runtime/Player/RuntimeSceneManager.h"
 #include "Runtime/Player/UnloadLoadedScenes.h"
-#include "Runtime/Serialize/PathNamePersistentManager.h"
+#include "Runtime/Serialize/Persistence/PathNamePersistentManager.h"
 
 namespace
 {

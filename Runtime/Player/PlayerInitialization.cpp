@@ -28,10 +28,10 @@
 #include "Runtime/Objects/MessageHandler.h"
 #include "Runtime/Objects/ObjectDefines.h"
 #include "Runtime/Objects/ObjectDestruction.h"
-#include "Runtime/Objects/PlayerClasses.h"
+#include "Runtime/Player/PlayerClasses.h"
 #include "Runtime/Objects/Transform/Transform.h"
 #include "Runtime/Objects/TypeRegistry.h"
-#include "Runtime/Player/BatchDelete.h"
+#include "Runtime/Objects/BatchDelete.h"
 #include "Runtime/Player/BuildSettings.h"
 #include "Runtime/Player/GlobalCallbacks.h"
 #include "Runtime/Player/LoadSceneOperation.h"
@@ -42,7 +42,7 @@
 #include "Runtime/Player/PlayerStartup.h"
 #include "Runtime/Player/PreloadManager.h"
 #include "Runtime/Serialize/CommonString.h"
-#include "Runtime/Serialize/PathNamePersistentManager.h"
+#include "Runtime/Serialize/Persistence/PathNamePersistentManager.h"
 
 namespace
 {

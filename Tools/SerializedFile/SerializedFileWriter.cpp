@@ -8,6 +8,7 @@
 #include "Runtime/Objects/BaseObject.h"
 #include "Runtime/Serialize/MemoryCacher.h"
 #include "Runtime/Serialize/TransferKinds.h"
+#include "Runtime/Objects/ObjectTransfer.h"
 
 // ---------------------------------------------------------------------------------------------
 // Raw objects

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "Runtime/Objects/Tests/PlayerObjectModel.h"
+#include "Runtime/Player/Tests/PlayerObjectModel.h"
 
 #include <atomic>
 
@@ -8,9 +8,9 @@
 #include "Runtime/Objects/GameObject.h"
 #include "Runtime/Objects/MessageHandler.h"
 #include "Runtime/Objects/ObjectDestruction.h"
-#include "Runtime/Objects/PlayerClasses.h"
+#include "Runtime/Player/PlayerClasses.h"
 #include "Runtime/Objects/TypeRegistry.h"
-#include "Runtime/Player/BatchDelete.h"
+#include "Runtime/Objects/BatchDelete.h"
 
 namespace
 {

@@ -11,7 +11,7 @@
 #include "Runtime/Files/AssetBundles/CachingManager.h"
 #include "Runtime/Files/FileSystem.h"
 #include "Runtime/Objects/GameObject.h"
-#include "Runtime/Serialize/PathNamePersistentManager.h"
+#include "Runtime/Serialize/Persistence/PathNamePersistentManager.h"
 
 namespace
 {

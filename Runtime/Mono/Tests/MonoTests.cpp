@@ -21,7 +21,7 @@
 #include "Runtime/Objects/DelayedCallManager.h"
 #include "Runtime/Objects/ManagerContext.h"
 #include "Runtime/Objects/MessageHandler.h"
-#include "Runtime/Objects/PlayerClasses.h"
+#include "Runtime/Player/PlayerClasses.h"
 #include "Runtime/Objects/Tests/TransferTestHelpers.h"
 #include "Runtime/Objects/TypeRegistry.h"
 #include "Runtime/Mono/Tests/ScriptingTestClasses.h"

@@ -28,9 +28,9 @@
 #include "Runtime/Player/Tests/PlayerTestSupport.h"
 #include "Runtime/Player/UnloadUnusedAssets.h"
 #include "Runtime/RenderLoop/RenderSettings.h"
-#include "Runtime/Serialize/PathNamePersistentManager.h"
+#include "Runtime/Serialize/Persistence/PathNamePersistentManager.h"
 #include "Runtime/Textures/LightmapSettings.h"
-#include "Tools/SerializedFile/PlayerDataFixture.h"
+#include "Runtime/Player/PlayerDataFixture.h"
 #include "Tools/SerializedFile/SerializedFileWriter.h"
 
 namespace

@@ -4,8 +4,8 @@
 #include <vector>
 
 #include "Runtime/Objects/GameObject.h"
-#include "Runtime/Player/BatchDelete.h"
-#include "Runtime/Player/Tests/PlayerTestSupport.h"
+#include "Runtime/Objects/BatchDelete.h"
+#include "Runtime/Objects/Tests/ObjectModelTestClasses.h"
 
 namespace
 {
@@ -16,19 +16,24 @@ void RecordBatch(size_t count, size_t capacity, void* user)
     static_cast<Batches*>(user)->emplace_back(count, capacity);
 }
 
-class BatchDeleteTest : public PlayerClassesTest
+class BatchDeleteTest : public ::testing::Test
 {
 protected:
     void SetUp() override
     {
-        PlayerClassesTest::SetUp();
+        TypeRegistryStartup();
+        RegisterClassList(*GetTypeRegistry(), GetObjectModelTestClassList());
+        InitializeTypes(*GetTypeRegistry());
+        CallInitializeClassCallbacks(*GetTypeRegistry());
+        Object::InitializeObjectModel();
         SetBatchDeleteObserver(&RecordBatch, &batches);
     }
     void TearDown() override
     {
         StopBatchDeleteThread();
         SetBatchDeleteObserver(nullptr, nullptr);
-        PlayerClassesTest::TearDown();
+        CallCleanupClassCallbacks(*GetTypeRegistry());
+        TypeRegistryCleanup();
     }
     std::vector<int32_t> MakeObjects(size_t count)
     {

@@ -1,11 +1,12 @@
-#include "Runtime/Serialize/Tests/SerializeTestSupport.h"
+#include "Runtime/Serialize/Persistence/Tests/SerializeTestSupport.h"
 
 #include <atomic>
 #include <cstdlib>
 #include <filesystem>
 
 #include "Runtime/Files/FileSystem.h"
-#include "Runtime/Objects/PlayerClasses.h"
+#include "Runtime/Mono/ScriptingManager.h"
+#include "Runtime/Objects/Tests/ObjectModelTestClasses.h"
 #include "Runtime/Objects/TypeRegistry.h"
 #include "Runtime/Serialize/CommonString.h"
 #include "Runtime/Serialize/TransferKinds.h"
@@ -31,8 +32,10 @@ void EnsureSerializeTestEnvironment()
     if (GetTypeRegistry() == nullptr)
         TypeRegistryStartup();
     TypeRegistry& registry = *GetTypeRegistry();
-    // The player's classes too: the script-field tests need the scripting manager.
-    RegisterPlayerClasses(registry);
+    // The object model's classes, and the scripting manager the script-field tests need.
+    RegisterClassList(registry, GetObjectModelTestClassList());
+    if (FindTypeByClassID(116) == nullptr)
+        RegisterClass(registry, MonoManager::MakeRegistration(116));
     if (FindTypeByClassID(0) == nullptr)
     {
         ClassRegistration object;

@@ -1,4 +1,4 @@
-#include "Runtime/Player/BatchDelete.h"
+#include "Runtime/Objects/BatchDelete.h"
 
 #include <atomic>
 #include <cstring>

@@ -1,4 +1,4 @@
-#include "Runtime/Serialize/PathNamePersistentManager.h"
+#include "Runtime/Serialize/Persistence/PathNamePersistentManager.h"
 
 #include <algorithm>
 #include <climits>
@@ -16,6 +16,7 @@
 #include "Runtime/Objects/TypeRegistry.h"
 #include "Runtime/Serialize/CheckedBinaryReader.h"
 #include "Runtime/Serialize/SerializationConstants.h"
+#include "Runtime/Objects/ObjectTransfer.h"
 
 namespace
 {
@@ -168,6 +169,7 @@ PathNamePersistentManager* GetPathNamePersistentManager()
 PathNamePersistentManager::PathNamePersistentManager() : m_Streams(MemLabel::DynamicArray)
 {
     RegisterDefaultConverters();
+    RegisterClassTypeConverters();
 }
 
 PathNamePersistentManager::~PathNamePersistentManager()

@@ -1,8 +1,6 @@
-#include "Runtime/Objects/PlayerClasses.h"
+#include "Runtime/Player/PlayerClasses.h"
 
 #include "Runtime/Animation/Animation.h"
-#include "Runtime/Core/Containers/Format.h"
-#include "Runtime/Core/Startup/Log.h"
 #include "Runtime/Files/AssetBundles/AssetBundle.h"
 #include "Runtime/Mono/MonoBehaviour.h"
 #include "Runtime/Mono/MonoScript.h"
@@ -204,6 +202,9 @@ static_assert(PlayerClassListIsConsistent(), "the player class list must name un
 
 constinit ClassType gPlayerClassTypes[kPlayerClassCount];
 constinit ClassType gPseudoTypes[kPseudoTypeCount];
+
+constinit const ClassList kPlayerClassList = {kPlayerClasses, kPlayerClassCount, gPlayerClassTypes,
+                                              kPseudoTypes,   kPseudoTypeCount,  gPseudoTypes};
 }  // namespace
 
 const PlayerClassEntry* GetPlayerClassEntries()
@@ -216,99 +217,22 @@ const PseudoTypeEntry* GetPseudoTypeEntries()
     return kPseudoTypes;
 }
 
-namespace
+const ClassList& GetPlayerClassList()
 {
-ClassType* RecordOfEntry(int32_t index)
-{
-    const PlayerClassEntry& entry = kPlayerClasses[index];
-    if (entry.makeRegistration != nullptr)
-        return entry.makeRegistration(entry.classID, (entry.flags & kClassFlagAbstract) != 0, entry.classNamespace)
-            .destination;
-    return &gPlayerClassTypes[index];
+    return kPlayerClassList;
 }
-}  // namespace
-
-namespace
-{
-// A record's name for reports, from the class list, so that records of classes not registered yet
-// are named too.
-const char* NameOfRecord(const ClassType* record)
-{
-    if (record == nullptr)
-        return "(none)";
-    if (record == GetObjectClassType())
-        return "Object";
-    for (int32_t i = 0; i < kPlayerClassCount; ++i)
-        if (RecordOfEntry(i) == record)
-            return kPlayerClasses[i].className;
-    for (int32_t i = 0; i < kPseudoTypeCount; ++i)
-        if (&gPseudoTypes[i] == record)
-            return kPseudoTypes[i].name;
-    return record->className != nullptr ? record->className : "(unknown)";
-}
-}  // namespace
 
 ClassType* GetPlayerClassType(ClassID classID)
 {
-    if (classID == 0)
-        return GetObjectClassType();
-    const int32_t index = IndexOfPlayerClass(classID);
-    if (index >= 0)
-        return RecordOfEntry(index);
-    for (int32_t i = 0; i < kPseudoTypeCount; ++i)
-        if (kPseudoTypes[i].classID == classID)
-            return &gPseudoTypes[i];
-    return nullptr;
+    return FindClassListRecord(kPlayerClassList, classID);
 }
 
 ClassRegistration MakePlayerClassRegistration(const PlayerClassEntry& entry)
 {
-    const bool isAbstract = (entry.flags & kClassFlagAbstract) != 0;
-    const bool isSealed = (entry.flags & kClassFlagSealed) != 0;
-    const ClassType* listedBase = GetPlayerClassType(entry.baseClassID);
-    ClassRegistration registration;
-    if (entry.makeRegistration != nullptr)
-    {
-        registration = entry.makeRegistration(entry.classID, isAbstract, entry.classNamespace);
-        registration.isSealed = registration.isSealed || isSealed;
-        if (registration.initializeClass == nullptr && registration.postInitializeClass == nullptr &&
-            registration.cleanupClass == nullptr)
-        {
-            registration.initializeClass = entry.initializeClass;
-            registration.postInitializeClass = entry.postInitializeClass;
-            registration.cleanupClass = entry.cleanupClass;
-        }
-        if (registration.base != listedBase)
-        {
-            const core::string message =
-                Format("The base class of %s is %s in the class list but %s in its registration.", entry.className,
-                       NameOfRecord(listedBase), NameOfRecord(registration.base));
-            ReportMessage(message.c_str(), 0, __FILE__, __LINE__, kLogModeError, 0);
-        }
-        return registration;
-    }
-    registration.base = listedBase;
-    registration.factory = entry.factory;
-    registration.className = entry.className;
-    registration.classNamespace = entry.classNamespace;
-    registration.classID = entry.classID;
-    registration.size = entry.size;
-    registration.isAbstract = isAbstract;
-    registration.isSealed = isSealed;
-    // Only entries of the list have a record here; another entry gets none and is refused.
-    const int32_t index = IndexOfPlayerClass(entry.classID);
-    registration.destination = index >= 0 ? &gPlayerClassTypes[index] : nullptr;
-    registration.initializeClass = entry.initializeClass;
-    registration.postInitializeClass = entry.postInitializeClass;
-    registration.cleanupClass = entry.cleanupClass;
-    return registration;
+    return MakeClassListRegistration(kPlayerClassList, entry);
 }
 
 void RegisterPlayerClasses(TypeRegistry& registry)
 {
-    for (int32_t i = 0; i < kPseudoTypeCount; ++i)
-        RegisterPseudoType(registry, kPseudoTypes[i].classID, &gPseudoTypes[i], kPseudoTypes[i].name, "");
-
-    for (int32_t i = 0; i < kPlayerClassCount; ++i)
-        RegisterClass(registry, MakePlayerClassRegistration(kPlayerClasses[i]));
+    RegisterClassList(registry, kPlayerClassList);
 }

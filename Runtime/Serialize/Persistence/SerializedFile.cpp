@@ -1,4 +1,4 @@
-#include "Runtime/Serialize/SerializedFile.h"
+#include "Runtime/Serialize/Persistence/SerializedFile.h"
 
 #include <algorithm>
 #include <cstring>
@@ -15,6 +15,7 @@
 #include "Runtime/Serialize/FileCacher.h"
 #include "Runtime/Serialize/SerializationConstants.h"
 #include "Runtime/Serialize/TransferKinds.h"
+#include "Runtime/Objects/ObjectTransfer.h"
 
 namespace
 {

@@ -6,9 +6,9 @@
 #include "Runtime/Core/Startup/LogCapture.h"
 #include "Runtime/Files/FileUtilities.h"
 #include "Runtime/Mono/AwakeQueue.h"
-#include "Runtime/Serialize/ObjectDataCopy.h"
-#include "Runtime/Serialize/PathNamePersistentManager.h"
-#include "Runtime/Serialize/Tests/SerializeTestSupport.h"
+#include "Runtime/Serialize/Persistence/ObjectDataCopy.h"
+#include "Runtime/Serialize/Persistence/PathNamePersistentManager.h"
+#include "Runtime/Serialize/Persistence/Tests/SerializeTestSupport.h"
 #include "Tools/SerializedFile/SerializedFileWriter.h"
 
 namespace

@@ -1,4 +1,4 @@
-#include "Tools/SerializedFile/PlayerDataFixture.h"
+#include "Runtime/Player/PlayerDataFixture.h"
 
 #include <cerrno>
 #include <climits>
@@ -24,7 +24,7 @@
 #include "Runtime/Objects/Transform/Transform.h"
 #include "Runtime/Objects/TypeRegistry.h"
 #include "Runtime/Player/BuildSettings.h"
-#include "Runtime/Serialize/PathNamePersistentManager.h"
+#include "Runtime/Serialize/Persistence/PathNamePersistentManager.h"
 #include "Runtime/Player/RuntimeInitializeOnLoadManager.h"
 #include "Tools/SerializedFile/SerializedFileWriter.h"
 

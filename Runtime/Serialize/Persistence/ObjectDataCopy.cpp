@@ -1,4 +1,4 @@
-#include "Runtime/Serialize/ObjectDataCopy.h"
+#include "Runtime/Serialize/Persistence/ObjectDataCopy.h"
 
 #include <vector>
 
@@ -7,6 +7,7 @@
 #include "Runtime/Objects/PPtr.h"
 #include "Runtime/Serialize/MemoryCacher.h"
 #include "Runtime/Serialize/TransferKinds.h"
+#include "Runtime/Objects/ObjectTransfer.h"
 
 namespace
 {

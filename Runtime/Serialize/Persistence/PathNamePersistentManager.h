@@ -19,7 +19,7 @@
 #include "Runtime/Core/Threads/Mutex.h"
 #include "Runtime/Objects/GameManager.h"
 #include "Runtime/Serialize/PersistentManager.h"
-#include "Runtime/Serialize/SerializedFile.h"
+#include "Runtime/Serialize/Persistence/SerializedFile.h"
 
 class AwakeQueue;
 

@@ -1,7 +1,7 @@
-#include "Tools/SerializedFile/SerializedFileDump.h"
+#include "Runtime/Serialize/Persistence/SerializedFileDump.h"
 
 #include "Runtime/Core/Containers/Format.h"
-#include "Runtime/Serialize/SerializedFile.h"
+#include "Runtime/Serialize/Persistence/SerializedFile.h"
 
 core::string DumpSerializedFile(const SerializedFile& file, bool withTypeTrees)
 {

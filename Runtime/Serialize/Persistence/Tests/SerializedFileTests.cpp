@@ -5,14 +5,13 @@
 
 #include "Runtime/Core/Startup/LogCapture.h"
 #include "Runtime/Files/FileUtilities.h"
-#include "Runtime/Objects/PlayerClasses.h"
 #include "Runtime/Serialize/CheckedBinaryReader.h"
 #include "Runtime/Serialize/FileCacher.h"
-#include "Runtime/Serialize/PathNamePersistentManager.h"
+#include "Runtime/Serialize/Persistence/PathNamePersistentManager.h"
 #include "Runtime/Serialize/SerializationConstants.h"
-#include "Runtime/Serialize/SerializedFile.h"
-#include "Runtime/Serialize/Tests/SerializeTestSupport.h"
-#include "Tools/SerializedFile/SerializedFileDump.h"
+#include "Runtime/Serialize/Persistence/SerializedFile.h"
+#include "Runtime/Serialize/Persistence/Tests/SerializeTestSupport.h"
+#include "Runtime/Serialize/Persistence/SerializedFileDump.h"
 #include "Tools/SerializedFile/SerializedFileWriter.h"
 
 namespace
@@ -73,22 +72,6 @@ struct FixtureCase
     bool typeTrees;
 };
 }  // namespace
-
-TEST(SerializationConstants, ClassIDTableMatchesThePlayerClassList)
-{
-    const PlayerClassEntry* entries = GetPlayerClassEntries();
-    for (const FrozenClassID& frozen : kFrozenClassIDTable)
-    {
-        bool found = false;
-        for (int i = 0; i < kPlayerClassCount; ++i)
-            if (entries[i].classID == frozen.classID)
-            {
-                EXPECT_STREQ(entries[i].className, frozen.name);
-                found = true;
-            }
-        EXPECT_TRUE(found) << frozen.name;
-    }
-}
 
 TEST_F(SerializedFileTest, FixturesOfEveryVersionAndByteOrderLoadThroughTheManager)
 {

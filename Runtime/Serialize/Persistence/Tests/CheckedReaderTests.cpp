@@ -6,7 +6,7 @@
 #include "Runtime/Objects/TypeRegistry.h"
 #include "Runtime/Serialize/CheckedBinaryReader.h"
 #include "Runtime/Serialize/MemoryCacher.h"
-#include "Runtime/Serialize/Tests/SerializeTestSupport.h"
+#include "Runtime/Serialize/Persistence/Tests/SerializeTestSupport.h"
 #include "Tools/SerializedFile/SerializedFileWriter.h"
 
 namespace
