@@ -115,6 +115,7 @@ int main(int argc, char** argv)
         MonoManager* manager = Object::Produce<MonoManager>();
         const char* names[] = {"Bench.dll"};
         manager->SetAssemblyNames(names, 1);
+        InstallScriptFieldSerialization();
         manager->AwakeFromLoad(kDidLoadFromDisk);
     }
     // The walk must have filled the catalog, or the figures measure nothing.

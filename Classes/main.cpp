@@ -20,9 +20,11 @@
 #include "Runtime/Core/Utilities/CommandLine.h"
 #include "Runtime/Core/Utilities/PathNameUtility.h"
 #include "Runtime/Core/Utilities/Time.h"
+#include "Runtime/Files/AssetBundles/AssetBundle.h"
 #include "Runtime/Mono/InternalCalls.h"
 #include "Runtime/Mono/ScriptingManager.h"
 #include "Runtime/Objects/BaseObject.h"
+#include "Runtime/Player/PlayerClasses.h"
 #include "Runtime/Player/PlayerInitialization.h"
 #include "Runtime/Player/PlayerLoop.h"
 #include "Samples/Scripts/SampleScripts.h"
@@ -98,6 +100,8 @@ int main(int argc, char** argv)
     std::printf("-> registered mono modules %p\n", static_cast<const void*>(kScriptModules));
     static constexpr InternalCallInstaller kInternalCallInstallers[] = {&InstallBindingsInternalCalls};
     SetInternalCallInstallers(kInternalCallInstallers, 1);
+    // The classes of the areas above the player that its class list names.
+    SetAssetBundleClassRegistration(&AssetBundle::MakeRegistration);
 
     // The launch: the engine starts without graphics on the data folder, then its graphics part.
     std::printf("-> applicationDidFinishLaunching()\n");

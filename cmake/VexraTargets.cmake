@@ -54,19 +54,28 @@ function(vexra_area_library target dir)
   vexra_code_options(${target})
 endfunction()
 
-# One test executable per area from DIR/Tests/*.cpp, labelled with the area's name.
+# One test executable per area from DIR/Tests/*.cpp, labelled with the area's name, linking the
+# libraries that follow. An engine area's program starts the engine core as the player does (the
+# shared Runtime/Core/Tests/TestMain.cpp); a kit's program (option KIT) links nothing of the engine
+# and runs its tests from the test framework's own main.
 function(vexra_area_tests target dir label)
   if(NOT VEXRA_BUILD_TESTS)
     return()
   endif()
+  cmake_parse_arguments(PARSE_ARGV 3 arg "KIT" "" "")
   file(GLOB sources CONFIGURE_DEPENDS "${dir}/Tests/*.cpp")
   list(FILTER sources EXCLUDE REGEX "/TestMain\\.cpp$")
   if(NOT sources)
     return()
   endif()
-  # Every test program starts the engine core the same way.
-  add_executable(${target} ${sources} "${PROJECT_SOURCE_DIR}/Runtime/Core/Tests/TestMain.cpp")
-  target_link_libraries(${target} PRIVATE ${ARGN} GTest::gtest GTest::gmock Threads::Threads)
+  if(arg_KIT)
+    add_executable(${target} ${sources})
+    target_link_libraries(${target} PRIVATE ${arg_UNPARSED_ARGUMENTS} GTest::gtest_main GTest::gtest GTest::gmock
+                          Threads::Threads)
+  else()
+    add_executable(${target} ${sources} "${PROJECT_SOURCE_DIR}/Runtime/Core/Tests/TestMain.cpp")
+    target_link_libraries(${target} PRIVATE ${arg_UNPARSED_ARGUMENTS} GTest::gtest GTest::gmock Threads::Threads)
+  endif()
   target_precompile_headers(${target} PRIVATE <gtest/gtest.h> <string> <vector>)
   vexra_code_options(${target})
   gtest_discover_tests(${target} PROPERTIES LABELS ${label} DISCOVERY_TIMEOUT 60)

@@ -10,6 +10,7 @@
 
 #include "Bindings/BindingsCalls.h"
 #include "Runtime/Core/Startup/LogCapture.h"
+#include "Runtime/Files/AssetBundles/AssetBundle.h"
 #include "Runtime/Mono/ScriptingManager.h"
 #include "Runtime/Objects/BuiltinMessages.h"
 #include "Runtime/Objects/GameObject.h"
@@ -18,6 +19,7 @@
 #include "Runtime/Objects/ObjectDestruction.h"
 #include "Runtime/Player/PlayerClasses.h"
 #include "Runtime/Objects/TypeRegistry.h"
+#include "Runtime/Serialize/ScriptSerialization/ScriptFieldSerialization.h"
 #include "Samples/Scripts/SampleScripts.h"
 #include "ScriptingAPI/EngineClasses.h"
 
@@ -37,6 +39,7 @@ protected:
         std::call_once(once, [] {
             LogCapture quiet;
             TypeRegistryStartup();
+            SetAssetBundleClassRegistration(&AssetBundle::MakeRegistration);
             RegisterPlayerClasses(*GetTypeRegistry());
             InitializeTypes(*GetTypeRegistry());
             CallInitializeClassCallbacks(*GetTypeRegistry());
@@ -50,6 +53,7 @@ protected:
             SetScriptingModules(kModules, 3);
             static constexpr InternalCallInstaller kInstallers[] = {&InstallBindingsInternalCalls};
             SetInternalCallInstallers(kInstallers, 1);
+            InstallScriptFieldSerialization();
             const char* argv[] = {"BindingsTests"};
             ASSERT_TRUE(InitializeScriptingRuntime("Data/Managed", "Data/Managed", 1, argv));
             MonoManager* manager = Object::Produce<MonoManager>();

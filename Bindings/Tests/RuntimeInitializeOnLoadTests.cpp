@@ -1,9 +1,9 @@
 #include <string>
 
 #include "Bindings/Tests/BindingsTestFixture.h"
+#include "Runtime/Core/Startup/GlobalCallbacks.h"
 #include "Runtime/Objects/ManagerContext.h"
 #include "Runtime/Objects/Tests/TransferTestHelpers.h"
-#include "Runtime/Player/GlobalCallbacks.h"
 #include "Runtime/Player/RuntimeInitializeOnLoadManager.h"
 
 namespace

@@ -1,6 +1,6 @@
 #include "Bindings/Tests/BindingsTestFixture.h"
+#include "Runtime/Core/Startup/GlobalCallbacks.h"
 #include "Runtime/Objects/ManagerContext.h"
-#include "Runtime/Player/GlobalCallbacks.h"
 #include "Runtime/Player/ResourceManager.h"
 #include "Runtime/Player/UnloadUnusedAssets.h"
 

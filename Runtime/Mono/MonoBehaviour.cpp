@@ -1,11 +1,13 @@
 #include "Runtime/Mono/MonoBehaviour.h"
 
 #include <cstring>
+#include <type_traits>
 
 #include "Runtime/Core/Containers/Format.h"
 #include "Runtime/Core/Startup/Log.h"
 #include "Runtime/Mono/Coroutine.h"
 #include "Runtime/Mono/MonoScript.h"
+#include "Runtime/Mono/ScriptFieldTransfer.h"
 #include "Runtime/Mono/ScriptingInvocation.h"
 #include "Runtime/Mono/ScriptingManager.h"
 #include "Runtime/Objects/DelayedCallManager.h"
@@ -15,7 +17,6 @@
 #include "Runtime/Objects/MessageHandler.h"
 #include "Runtime/Objects/MessageIdentifier.h"
 #include "Runtime/Objects/PPtr.h"
-#include "Runtime/Serialize/ScriptSerialization/ScriptFieldSerialization.h"
 #include "Runtime/Serialize/TransferKinds.h"
 
 VEXRA_IMPLEMENT_OBJECT_CLASS(MonoBehaviour)
@@ -640,6 +641,29 @@ uint32_t MonoBehaviour::GetSupportedMessages()
 
 // --- Stored form --------------------------------------------------------------------------------
 
+namespace
+{
+// The script's fields through the installed script-field serialization; nothing while none is.
+template <class TransferFunction>
+void TransferInstalledScriptFields(TransferFunction& transfer, ScriptingObject* instance, ScriptingClassPtr klass,
+                                   ScriptCache* cache)
+{
+    const ScriptFieldTransferFunctions* functions = GetScriptFieldTransferFunctions();
+    if (functions == nullptr)
+        return;
+    if constexpr (std::is_same_v<TransferFunction, StreamedBinaryRead>)
+        functions->streamedRead(transfer, instance, klass, cache);
+    else if constexpr (std::is_same_v<TransferFunction, StreamedBinaryWrite>)
+        functions->streamedWrite(transfer, instance, klass, cache);
+    else if constexpr (std::is_same_v<TransferFunction, CheckedBinaryReader>)
+        functions->checkedRead(transfer, instance, klass, cache);
+    else if constexpr (std::is_same_v<TransferFunction, TypeTreeBuilder>)
+        functions->typeTreeBuild(transfer, instance, klass, cache);
+    else
+        functions->remapPPtr(transfer, instance, klass, cache);
+}
+}  // namespace
+
 template <class TransferFunction>
 void MonoBehaviour::Transfer(TransferFunction& transfer)
 {
@@ -661,5 +685,5 @@ void MonoBehaviour::Transfer(TransferFunction& transfer)
     // The script's own serialized fields follow the engine fields. Without an instance (no script,
     // or one that cannot run) there is nothing to fill; a reader leaves the stored fields unread.
     if (HasInstance())
-        TransferScriptFields(transfer, GetInstance(), GetScriptClass(), GetScriptCache());
+        TransferInstalledScriptFields(transfer, GetInstance(), GetScriptClass(), GetScriptCache());
 }

@@ -4,12 +4,12 @@
 
 #include "Runtime/Core/Allocator/MemoryManager.h"
 #include "Runtime/Core/Containers/Format.h"
+#include "Runtime/Core/Startup/GlobalCallbacks.h"
 #include "Runtime/Core/Startup/Log.h"
 #include "Runtime/Mono/CoreScriptingClasses.h"
 #include "Runtime/Mono/ManagedAttributeManager.h"
 #include "Runtime/Mono/ScriptingManager.h"
 #include "Runtime/Objects/MessageIdentifier.h"
-#include "Runtime/Player/GlobalCallbacks.h"
 
 namespace
 {

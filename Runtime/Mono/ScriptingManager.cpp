@@ -7,16 +7,16 @@
 #include <cstring>
 
 #include "Runtime/Core/Containers/Format.h"
+#include "Runtime/Core/Startup/GlobalCallbacks.h"
 #include "Runtime/Core/Startup/Log.h"
 #include "Runtime/Mono/CoreScriptingClasses.h"
 #include "Runtime/Mono/InternalCalls.h"
 #include "Runtime/Mono/MonoScript.h"
 #include "Runtime/Mono/MonoScriptCache.h"
+#include "Runtime/Mono/ScriptFieldTransfer.h"
 #include "Runtime/Mono/ScriptingInvocation.h"
 #include "Runtime/Objects/PPtr.h"
 #include "Runtime/Objects/TypeRegistry.h"
-#include "Runtime/Player/GlobalCallbacks.h"
-#include "Runtime/Serialize/ScriptSerialization/ScriptFieldSerialization.h"
 #include "Runtime/Serialize/TransferKinds.h"
 
 namespace
@@ -258,7 +258,8 @@ void MonoManager::AwakeFromLoad(AwakeFromLoadMode mode)
     BuildEngineClassTable();
     SetStackTraceProvider(&Scripting::ExtractStackTraceForLog);
     // The script-field handler tables name the classes just found.
-    CreateScriptFieldHandlerTables();
+    if (const ScriptFieldTransferFunctions* scriptFields = GetScriptFieldTransferFunctions())
+        scriptFields->createHandlerTables();
     // The assemblies are loaded: whoever waits for them may look their classes up now.
     GetGlobalCallbackArrays().scriptingManagerReady.Invoke();
 }

@@ -4,9 +4,9 @@
 #include <xxhash.h>
 
 #include "Runtime/Core/Allocator/MemoryManager.h"
+#include "Runtime/Core/Startup/GlobalCallbacks.h"
 #include "Runtime/Core/Startup/InitCleanup.h"
 #include "Runtime/Mono/ScriptingManager.h"
-#include "Runtime/Player/GlobalCallbacks.h"
 
 namespace
 {

@@ -1,8 +1,8 @@
 #include "Runtime/Player/AssetReferenceStorage.h"
 
 #include "Runtime/Core/Containers/HashMap.h"
+#include "Runtime/Core/Startup/GlobalCallbacks.h"
 #include "Runtime/Core/Utilities/RegisteredStatic.h"
-#include "Runtime/Player/GlobalCallbacks.h"
 #include "Runtime/Player/UnloadUnusedAssets.h"
 
 // Instance id -> count. Open addressing over a power-of-two bucket table (at least 32 buckets,

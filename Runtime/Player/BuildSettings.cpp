@@ -10,7 +10,7 @@
 #include "Runtime/Core/Utilities/VersionNumber.h"
 #include "Runtime/Objects/ManagerContext.h"
 #include "Runtime/Objects/TypeRegistry.h"
-#include "Runtime/Player/GlobalCallbacks.h"
+#include "Runtime/Core/Startup/GlobalCallbacks.h"
 #include "Runtime/Serialize/TransferKinds.h"
 #include "Runtime/Serialize/SerializeGUID.h"
 #include "Runtime/Serialize/SerializeHash128.h"

@@ -11,7 +11,7 @@
 #include "Runtime/Objects/MessageData.h"
 #include "Runtime/Objects/ObjectDefines.h"
 #include "Runtime/Objects/TypeRegistry.h"
-#include "Runtime/Player/GlobalCallbacks.h"
+#include "Runtime/Core/Startup/GlobalCallbacks.h"
 #include "Runtime/Player/PlayerInitialization.h"
 #include "Runtime/Player/PlayerPause.h"
 #include "Runtime/Player/RuntimeSceneManager.h"

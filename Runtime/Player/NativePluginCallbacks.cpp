@@ -3,9 +3,9 @@
 #include <atomic>
 
 #include "Runtime/Core/Containers/DynamicArray.h"
+#include "Runtime/Core/Startup/GlobalCallbacks.h"
 #include "Runtime/Core/Utilities/RegisteredStatic.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
-#include "Runtime/Player/GlobalCallbacks.h"
 
 namespace
 {

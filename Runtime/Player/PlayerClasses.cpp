@@ -1,7 +1,6 @@
 #include "Runtime/Player/PlayerClasses.h"
 
 #include "Runtime/Animation/Animation.h"
-#include "Runtime/Files/AssetBundles/AssetBundle.h"
 #include "Runtime/Mono/MonoBehaviour.h"
 #include "Runtime/Mono/MonoScript.h"
 #include "Runtime/Mono/ScriptingManager.h"
@@ -29,6 +28,10 @@
 
 namespace
 {
+// The asset bundle's registration, set by the shell: its area sits above the player.
+constinit PlayerClassRegistrationFunction gAssetBundleRegistration = nullptr;
+ClassRegistration MakeAssetBundleRegistration(ClassID classID, bool isAbstract, const char* classNamespace);
+
 constexpr PseudoTypeEntry kPseudoTypes[kPseudoTypeCount] = {
     {100000, "int"},
     {100001, "bool"},
@@ -171,7 +174,7 @@ constexpr PlayerClassEntry kPlayerClasses[kPlayerClassCount] = {
      &LightmapSettings::MakeRegistration},  // base LevelGameManager
     {199, "ParticleSystemRenderer", "", 25, kClassFlagSealed},  // base Renderer
     {142, "AssetBundle", "", 130, kClassFlagNone, 0, nullptr, nullptr, nullptr, nullptr,
-     &AssetBundle::MakeRegistration},  // base NamedObject
+     &MakeAssetBundleRegistration},  // base NamedObject
 };
 
 constexpr int32_t IndexOfPlayerClass(ClassID classID)
@@ -203,9 +206,29 @@ static_assert(PlayerClassListIsConsistent(), "the player class list must name un
 constinit ClassType gPlayerClassTypes[kPlayerClassCount];
 constinit ClassType gPseudoTypes[kPseudoTypeCount];
 
+// The registration set for the asset bundle, else the entry's own: a record of this list, no factory.
+ClassRegistration MakeAssetBundleRegistration(ClassID classID, bool isAbstract, const char* classNamespace)
+{
+    if (gAssetBundleRegistration != nullptr)
+        return gAssetBundleRegistration(classID, isAbstract, classNamespace);
+    ClassRegistration registration;
+    registration.base = GetPlayerClassType(130);
+    registration.className = "AssetBundle";
+    registration.classNamespace = classNamespace;
+    registration.classID = classID;
+    registration.isAbstract = isAbstract;
+    registration.destination = &gPlayerClassTypes[IndexOfPlayerClass(classID)];
+    return registration;
+}
+
 constinit const ClassList kPlayerClassList = {kPlayerClasses, kPlayerClassCount, gPlayerClassTypes,
                                               kPseudoTypes,   kPseudoTypeCount,  gPseudoTypes};
 }  // namespace
+
+void SetAssetBundleClassRegistration(PlayerClassRegistrationFunction makeRegistration)
+{
+    gAssetBundleRegistration = makeRegistration;
+}
 
 const PlayerClassEntry* GetPlayerClassEntries()
 {

@@ -27,6 +27,12 @@ ClassType* GetPlayerClassType(ClassID classID);
 // The registration of one list entry, as RegisterPlayerClasses passes it to RegisterClass.
 ClassRegistration MakePlayerClassRegistration(const PlayerClassEntry& entry);
 
+// The asset bundle (142) lives in an area above the player (Runtime/Files/AssetBundles), which the
+// list cannot name: its registration function is set here by the shell (Classes/main.cpp), and by
+// the test programs that produce bundles, before the classes are registered. While none is set the
+// entry is registered from the list alone (a record of this list, no factory).
+void SetAssetBundleClassRegistration(PlayerClassRegistrationFunction makeRegistration);
+
 // Registers the 12 pseudo types, then the 95 engine classes, in list order, and makes the list the
 // object model's current one. Object is registered by the registry's start-up record.
 void RegisterPlayerClasses(TypeRegistry& registry);

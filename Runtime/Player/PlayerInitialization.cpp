@@ -33,7 +33,7 @@
 #include "Runtime/Objects/TypeRegistry.h"
 #include "Runtime/Objects/BatchDelete.h"
 #include "Runtime/Player/BuildSettings.h"
-#include "Runtime/Player/GlobalCallbacks.h"
+#include "Runtime/Core/Startup/GlobalCallbacks.h"
 #include "Runtime/Player/LoadSceneOperation.h"
 #include "Runtime/Player/RuntimeSceneManager.h"
 #include "Runtime/Player/ModuleCallbacks.h"
@@ -43,6 +43,7 @@
 #include "Runtime/Player/PreloadManager.h"
 #include "Runtime/Serialize/CommonString.h"
 #include "Runtime/Serialize/Persistence/PathNamePersistentManager.h"
+#include "Runtime/Serialize/ScriptSerialization/ScriptFieldSerialization.h"
 
 namespace
 {
@@ -98,6 +99,8 @@ void RuntimeInitialize()
     Thread::SetMainThreadID(Thread::CurrentThreadID());
     GetMemoryManager().AttachMainThread();
     CreateFileSystem();
+    // Behaviours carry their script fields from the first load on.
+    InstallScriptFieldSerialization();
     if (!s_StartupRecordsRegistered)
     {
         s_StartupRecordsRegistered = true;

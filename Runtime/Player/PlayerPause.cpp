@@ -1,6 +1,7 @@
 #include "Runtime/Player/PlayerPause.h"
 
 #include "Runtime/Core/Containers/DynamicArray.h"
+#include "Runtime/Core/Startup/GlobalCallbacks.h"
 #include "Runtime/IMGUI/InputManager.h"
 #include "Runtime/IMGUI/TimeManager.h"
 #include "Runtime/Objects/BuiltinMessages.h"
@@ -9,7 +10,6 @@
 #include "Runtime/Objects/ManagerContext.h"
 #include "Runtime/Objects/MessageData.h"
 #include "Runtime/Objects/TypeRegistry.h"
-#include "Runtime/Player/GlobalCallbacks.h"
 #include "Runtime/Player/PlayerLoop.h"
 #include "Runtime/Player/PlayerSettings.h"
 #include "Runtime/Player/PreloadManager.h"

@@ -3,8 +3,8 @@
 #include <map>
 
 #include "Runtime/Core/Containers/StlAllocator.h"
+#include "Runtime/Core/Startup/GlobalCallbacks.h"
 #include "Runtime/Core/Startup/InitCleanup.h"
-#include "Runtime/Player/GlobalCallbacks.h"
 #include "Runtime/Player/NativePluginCallbacks.h"
 
 namespace

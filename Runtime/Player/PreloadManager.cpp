@@ -8,9 +8,8 @@
 #include "Kits/Corvic/Runtime.h"
 #include "Runtime/Mono/ScriptingAPI.h"
 #include "Runtime/Objects/BaseObject.h"
-#include "Runtime/Objects/PPtr.h"
 #include "Runtime/Objects/TypeRegistry.h"
-#include "Runtime/Player/GlobalCallbacks.h"
+#include "Runtime/Core/Startup/GlobalCallbacks.h"
 #include "Runtime/Serialize/Persistence/PathNamePersistentManager.h"
 
 namespace
@@ -25,45 +24,6 @@ float NanosecondsToMilliseconds(int64_t nanoseconds)
     return static_cast<float>(static_cast<float>(nanoseconds) * 1e-9f * 1000.0f);
 }
 }  // namespace
-
-// ---------------------------------------------------------------------------------------------
-// AsyncOperation
-
-void AsyncOperation::ForgetCompletionCallback()
-{
-    if (m_Cleanup != nullptr)
-        m_Cleanup(m_UserData);
-    m_Callback = nullptr;
-    m_Cleanup = nullptr;
-    m_UserData = nullptr;
-    m_BoundInstanceID = 0;
-}
-
-void AsyncOperation::SetCompletionCallback(CompletionCallback callback, int32_t boundInstanceID, void* userData,
-                                           CleanupCallback cleanup)
-{
-    m_Callback = callback;
-    m_BoundInstanceID = boundInstanceID;
-    m_UserData = userData;
-    m_Cleanup = cleanup;
-}
-
-void AsyncOperation::InvokeCompletionCallback()
-{
-    if (m_Callback == nullptr)
-        return;
-    Object* object = m_BoundInstanceID != 0 ? PPtr<Object>::FromInstanceID(m_BoundInstanceID).Get() : nullptr;
-    if (object != nullptr)
-        m_Callback(object, m_UserData);
-    ForgetCompletionCallback();
-}
-
-void AsyncOperation::CancelCompletionCallback()
-{
-    if (m_Callback == nullptr)
-        return;
-    ForgetCompletionCallback();
-}
 
 // ---------------------------------------------------------------------------------------------
 // ChunkedRecordQueue

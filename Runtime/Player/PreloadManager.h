@@ -1,5 +1,5 @@
 #pragma once
-// Asynchronous operations and the preload manager.
+// The preload manager and the operations it queues (their base is Runtime/Mono/AsyncOperation.h).
 //
 // Everything that loads in the background is an operation queued on the one preload manager. Its
 // loading thread "VexraPreload" (priority 1, stack 0x20000 bytes) performs one operation at a
@@ -24,44 +24,7 @@
 #include "Runtime/Core/Threads/Semaphore.h"
 #include "Runtime/Core/Threads/Thread.h"
 #include "Runtime/Core/Threads/ThreadSharedObject.h"
-
-class Object;
-
-class AsyncOperation : public ThreadSharedObject
-{
-public:
-    // (bound object, user data); the clean-up takes the user data.
-    using CompletionCallback = void (*)(Object* object, void* userData);
-    using CleanupCallback = void (*)(void* userData);
-
-    explicit AsyncOperation(MemoryLabel label = MemLabel::Manager) : ThreadSharedObject(label) {}
-
-    virtual bool IsDone() const = 0;
-    virtual float GetProgress() const = 0;
-    virtual int32_t GetPriority() const { return 0; }
-    virtual void SetPriority(int32_t) {}
-    virtual bool GetAllowSceneActivation() const { return true; }
-    virtual void SetAllowSceneActivation(bool) {}
-
-    // Stores the callback record; boundInstanceID 0 when the callback is bound to no object.
-    void SetCompletionCallback(CompletionCallback callback, int32_t boundInstanceID, void* userData,
-                               CleanupCallback cleanup);
-    // Calls the callback with the bound object when it (still) exists, then the clean-up; forgets both.
-    void InvokeCompletionCallback();
-    // Calls only the clean-up; forgets both.
-    void CancelCompletionCallback();
-    bool HasCompletionCallback() const { return m_Callback != nullptr; }
-    void* GetCompletionUserData() const { return m_UserData; }
-
-private:
-    // Runs the clean-up, then clears the record.
-    void ForgetCompletionCallback();
-
-    CompletionCallback m_Callback = nullptr;
-    CleanupCallback m_Cleanup = nullptr;
-    void* m_UserData = nullptr;
-    int32_t m_BoundInstanceID = 0;
-};
+#include "Runtime/Mono/AsyncOperation.h"
 
 enum PreloadOperationState : int32_t
 {

@@ -1,11 +1,11 @@
 #include "Runtime/Player/RuntimeInitializeOnLoadManager.h"
 
 #include "Runtime/Core/Containers/Format.h"
+#include "Runtime/Core/Startup/GlobalCallbacks.h"
 #include "Runtime/Core/Startup/Log.h"
 #include "Runtime/Mono/ScriptingInvocation.h"
 #include "Runtime/Mono/ScriptingManager.h"
 #include "Runtime/Objects/ManagerContext.h"
-#include "Runtime/Player/GlobalCallbacks.h"
 #include "Runtime/Serialize/TransferKinds.h"
 
 VEXRA_IMPLEMENT_OBJECT_CLASS(RuntimeInitializeOnLoadManager)

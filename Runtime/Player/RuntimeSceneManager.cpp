@@ -2,6 +2,7 @@
 
 #include "Runtime/Core/Allocator/MemoryManager.h"
 #include "Runtime/Core/Containers/Format.h"
+#include "Runtime/Core/Startup/GlobalCallbacks.h"
 #include "Runtime/Core/Startup/Log.h"
 #include "Runtime/Core/Utilities/PathNameUtility.h"
 #include "Runtime/Mono/CoreScriptingClasses.h"
@@ -15,7 +16,6 @@
 #include "Runtime/Objects/PPtr.h"
 #include "Runtime/Objects/Transform/Transform.h"
 #include "Runtime/Player/BuildSettings.h"
-#include "Runtime/Player/GlobalCallbacks.h"
 #include "Runtime/Player/LoadSceneOperation.h"
 #include "Runtime/Player/PlayerInitialization.h"
 #include "Runtime/Player/RuntimeInitializeOnLoadManager.h"

@@ -1,6 +1,7 @@
 #include "Runtime/Player/UnloadLoadedScenes.h"
 
 #include "Runtime/Core/Containers/DynamicArray.h"
+#include "Runtime/Core/Startup/GlobalCallbacks.h"
 #include "Runtime/Core/Startup/Log.h"
 #include "Runtime/Core/Utilities/Time.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
@@ -8,7 +9,6 @@
 #include "Runtime/Objects/ObjectDefines.h"
 #include "Runtime/Objects/ObjectDestruction.h"
 #include "Runtime/Objects/Transform/Transform.h"
-#include "Runtime/Player/GlobalCallbacks.h"
 #include "Runtime/Player/RuntimeSceneManager.h"
 
 void UnloadLoadedScenes()

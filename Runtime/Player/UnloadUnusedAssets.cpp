@@ -4,6 +4,7 @@
 #include <unordered_map>
 
 #include "Runtime/Core/Allocator/MemoryManager.h"
+#include "Runtime/Core/Startup/GlobalCallbacks.h"
 #include "Runtime/Core/Startup/Log.h"
 #include "Runtime/Core/Utilities/Time.h"
 #include "Runtime/Mono/ScriptingAPI.h"
@@ -13,7 +14,6 @@
 #include "Runtime/Objects/ObjectDestruction.h"
 #include "Runtime/Objects/Transform/Transform.h"
 #include "Runtime/Objects/TypeRegistry.h"
-#include "Runtime/Player/GlobalCallbacks.h"
 #include "Runtime/Player/PreloadManager.h"
 #include "Runtime/Serialize/Persistence/PathNamePersistentManager.h"
 #include "Runtime/Serialize/RemapPPtrTransfer.h"

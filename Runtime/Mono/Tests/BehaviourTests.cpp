@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 
 #include <cmath>
@@ -11,6 +12,7 @@
 #include "Runtime/Core/Startup/LogCapture.h"
 #include "Runtime/Mono/AwakeQueue.h"
 #include "Runtime/Mono/MonoScript.h"
+#include "Runtime/Mono/ScriptFieldTransfer.h"
 #include "Runtime/Mono/ScriptingComponents.h"
 #include "Runtime/Mono/ScriptingMessages.h"
 #include "Runtime/Objects/BuiltinMessages.h"
@@ -21,7 +23,7 @@
 #include "Runtime/Objects/GameObjectUtility.h"
 #include "Runtime/Objects/ObjectDestruction.h"
 #include "Runtime/Objects/Transform/Transform.h"
-#include "Runtime/Objects/BatchDelete.h"
+#include "Runtime/Serialize/TransferKinds.h"
 
 namespace
 {
@@ -225,7 +227,7 @@ protected:
         for (int32_t id : m_Ids)
             if (Object* g = Object::IDToPointer(id))
                 DestroyObject(g);
-        WaitForBatchDeleteIdle();
+        // No batch-delete thread runs in this program: destruction has freed the objects already.
         GetDelayedCallManager()->ClearAll();
         SetDelayedCallClockSource(nullptr);
     }
@@ -580,8 +582,36 @@ TEST_F(BehaviourTest, ScriptComponentsAreAddedFoundAndClonedByClass)
               "Can't add script behaviour Game.Asset. The script needs to derive from MonoBehaviour!");
 }
 
+// A stand-in for the script-field serialization, which sits above the scripting core: it carries
+// the two serialized fields of Game::Tuned through whichever transfer the behaviour runs.
+template <class TransferFunction>
+void TransferTunedFields(TransferFunction& transfer, ScriptingObject* instance, ScriptingClassPtr klass, ScriptCache*)
+{
+    if (klass != Game::Tuned::StaticClass())
+        return;
+    Game::Tuned* tuned = static_cast<Game::Tuned*>(instance);
+    transfer.Transfer(tuned->speed, "speed");
+    transfer.Transfer(tuned->turns, "turns");
+}
+
+void NoHandlerTables() {}
+
+constexpr ScriptFieldTransferFunctions kTunedFields = {
+    &NoHandlerTables,
+    &TransferTunedFields<StreamedBinaryRead>,
+    &TransferTunedFields<StreamedBinaryWrite>,
+    &TransferTunedFields<CheckedBinaryReader>,
+    &TransferTunedFields<TypeTreeBuilder>,
+    &TransferTunedFields<RemapPPtrTransfer>,
+};
+
 TEST_F(BehaviourTest, ScriptFieldsTravelWithTheBehaviour)
 {
+    SetScriptFieldTransferFunctions(&kTunedFields);
+    struct Uninstall
+    {
+        ~Uninstall() { SetScriptFieldTransferFunctions(nullptr); }
+    } uninstall;
     GameObject* g = MakeObject("Tuned");
     Game::Tuned* tuned = AddScript<Game::Tuned>(*g);
     ASSERT_NE(tuned, nullptr);
@@ -612,6 +642,22 @@ TEST_F(BehaviourTest, ScriptFieldsTravelWithTheBehaviour)
     EXPECT_NE(copy, tuned);
     EXPECT_EQ(3.5f, copy->speed);
     EXPECT_EQ(7, copy->turns);
+}
+
+TEST_F(BehaviourTest, WithoutScriptFieldSerializationOnlyTheEngineFieldsAreStored)
+{
+    GameObject* g = MakeObject("Untuned");
+    Game::Tuned* tuned = AddScript<Game::Tuned>(*g);
+    ASSERT_NE(tuned, nullptr);
+    MonoBehaviour* behaviour = static_cast<MonoBehaviour*>(g->QueryComponentByType(MonoBehaviour::GetClassTypeStatic()));
+    ASSERT_NE(behaviour, nullptr);
+    ASSERT_EQ(GetScriptFieldTransferFunctions(), nullptr);
+    const TransferBytes engineFields = WriteObjectBytes(*behaviour);
+    SetScriptFieldTransferFunctions(&kTunedFields);
+    const TransferBytes withScriptFields = WriteObjectBytes(*behaviour);
+    SetScriptFieldTransferFunctions(nullptr);
+    ASSERT_EQ(engineFields.size() + 8, withScriptFields.size());
+    EXPECT_TRUE(std::equal(engineFields.begin(), engineFields.end(), withScriptFields.begin()));
 }
 
 TEST_F(BehaviourTest, CoroutineBindingsCheckTheirArguments)

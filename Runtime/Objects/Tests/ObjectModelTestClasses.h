@@ -49,6 +49,7 @@ inline constexpr ClassListEntry kObjectModelTestClasses[] = {
     {53, "Collider2D", "", 8, kClassFlagAbstract},
     {61, "BoxCollider2D", "", 53, kClassFlagSealed},
     {23, "MeshRenderer", "", 25, kClassFlagSealed},
+    {114, "MonoBehaviour", "", 8, kClassFlagSealed},
     {78, "TagManager", "", 6, kClassFlagSealed, 0, nullptr, nullptr, nullptr, nullptr, &TagManager::MakeRegistration},
     {98, "DelayedCallManager", "", 6, kClassFlagNone, 0, nullptr, nullptr, nullptr, nullptr,
      &DelayedCallManager::MakeRegistration},

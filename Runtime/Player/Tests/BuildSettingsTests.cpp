@@ -4,11 +4,11 @@
 #include <string>
 #include <vector>
 
+#include "Runtime/Core/Startup/GlobalCallbacks.h"
 #include "Runtime/Core/Startup/LogCapture.h"
 #include "Runtime/Objects/ManagerContext.h"
 #include "Runtime/Objects/TagManager.h"
 #include "Runtime/Player/BuildSettings.h"
-#include "Runtime/Player/GlobalCallbacks.h"
 #include "Runtime/Player/Tests/PlayerTestSupport.h"
 
 namespace

@@ -4,6 +4,7 @@
 
 #include <vector>
 
+#include "Runtime/Core/Startup/GlobalCallbacks.h"
 #include "Runtime/IMGUI/InputManager.h"
 #include "Runtime/Objects/BuiltinMessages.h"
 #include "Runtime/Objects/GameObject.h"
@@ -13,7 +14,6 @@
 #include "Runtime/Objects/ObjectDestruction.h"
 #include "Runtime/Objects/Transform/Transform.h"
 #include "Runtime/Player/BuildSettings.h"
-#include "Runtime/Player/GlobalCallbacks.h"
 #include "Runtime/Player/PlayerInitialization.h"
 #include "Runtime/Player/PlayerLoop.h"
 #include "Runtime/Player/PlayerPause.h"

@@ -5,6 +5,7 @@
 #include <limits>
 #include <vector>
 
+#include "Runtime/Core/Startup/GlobalCallbacks.h"
 #include "Runtime/Core/Startup/LogCapture.h"
 #include "Runtime/Core/Utilities/CRC32.h"
 #include "Runtime/Objects/BaseObject.h"
@@ -13,7 +14,6 @@
 #include "Runtime/Objects/TypeRegistry.h"
 #include "Runtime/Player/AssetReferenceStorage.h"
 #include "Runtime/Player/GenericPropertyBinding.h"
-#include "Runtime/Player/GlobalCallbacks.h"
 #include "Runtime/Player/UnloadUnusedAssets.h"
 #include "Runtime/Player/UsageList.h"
 #include "Runtime/Player/VertexWelding.h"

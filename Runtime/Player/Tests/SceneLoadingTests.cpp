@@ -20,7 +20,7 @@
 #include "Runtime/Objects/MessageHandler.h"
 #include "Runtime/Objects/ObjectDestruction.h"
 #include "Runtime/Objects/Transform/Transform.h"
-#include "Runtime/Player/GlobalCallbacks.h"
+#include "Runtime/Core/Startup/GlobalCallbacks.h"
 #include "Runtime/Player/LoadSceneOperation.h"
 #include "Runtime/Player/RuntimeSceneManager.h"
 #include "Runtime/Mono/TextAsset.h"

@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "Runtime/Core/Startup/GlobalCallbacks.h"
 #include "Runtime/Core/Startup/LogCapture.h"
 #include "Runtime/Objects/GameObject.h"
 #include "Runtime/Objects/GameObjectUtility.h"
@@ -12,7 +13,6 @@
 #include "Runtime/Player/PlayerClasses.h"
 #include "Runtime/Objects/Transform/Transform.h"
 #include "Runtime/Objects/TypeRegistry.h"
-#include "Runtime/Player/GlobalCallbacks.h"
 #include "Runtime/Player/RuntimeSceneManager.h"
 #include "Runtime/Player/UnloadLoadedScenes.h"
 

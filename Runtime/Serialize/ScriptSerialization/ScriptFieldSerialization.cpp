@@ -15,6 +15,7 @@
 #include "Runtime/Mono/CoreScriptingClasses.h"
 #include "Runtime/Mono/MonoScript.h"
 #include "Runtime/Mono/MonoScriptCache.h"
+#include "Runtime/Mono/ScriptFieldTransfer.h"
 #include "Runtime/Mono/ScriptingInvocation.h"
 #include "Runtime/Mono/ScriptingManager.h"
 #include "Runtime/Objects/PPtr.h"
@@ -775,6 +776,19 @@ void CreateScriptFieldHandlerTables()
     CreateTable<CheckedBinaryReader>(kTransferKindCheckedBinaryRead);
     CreateTable<JsonReadTransfer>(kTransferKindJsonRead);
     CreateTable<JsonWriteTransfer>(kTransferKindJsonWrite);
+}
+
+void InstallScriptFieldSerialization()
+{
+    static constexpr ScriptFieldTransferFunctions kFunctions = {
+        &CreateScriptFieldHandlerTables,
+        static_cast<void (*)(StreamedBinaryRead&, ScriptingObject*, ScriptingClassPtr, ScriptCache*)>(&TransferScriptFields),
+        static_cast<void (*)(StreamedBinaryWrite&, ScriptingObject*, ScriptingClassPtr, ScriptCache*)>(&TransferScriptFields),
+        static_cast<void (*)(CheckedBinaryReader&, ScriptingObject*, ScriptingClassPtr, ScriptCache*)>(&TransferScriptFields),
+        static_cast<void (*)(TypeTreeBuilder&, ScriptingObject*, ScriptingClassPtr, ScriptCache*)>(&TransferScriptFields),
+        static_cast<void (*)(RemapPPtrTransfer&, ScriptingObject*, ScriptingClassPtr, ScriptCache*)>(&TransferScriptFields),
+    };
+    SetScriptFieldTransferFunctions(&kFunctions);
 }
 
 // --- Compilation ----------------------------------------------------------------------------------

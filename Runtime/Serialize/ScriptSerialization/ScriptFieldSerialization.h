@@ -8,7 +8,8 @@
 // kind's ScriptFieldHandlerTable holds for the field's class; nested classes are followed by their
 // own commands. Transferring an object then only runs its list:
 //
-//     CreateScriptFieldHandlerTables();                    // once the scripting classes are known
+//     InstallScriptFieldSerialization();                   // at start-up: the scripting manager
+//                                                          // then builds the tables once it loads
 //     TransferScriptFields(writer, object, klass, cache);  // cache: the class's ScriptCache or null
 //
 // Managed references live only in managed objects and on the stack while a list runs; the lists
@@ -140,6 +141,10 @@ ScriptFieldHandlerTable* GetScriptFieldHandlerTable(ScriptTransferKey key);
 // Fills and registers the tables of every kind (1, 2, 3, 6, 7, 5 and the JSON kinds 9 and 8) from
 // the scripting manager's class caches. Runs again after every domain load.
 void CreateScriptFieldHandlerTables();
+// Installs this area's functions in the scripting core's hook (Runtime/Mono/ScriptFieldTransfer.h):
+// from then on behaviours transfer their script fields and the scripting manager builds the tables
+// after loading its assemblies. Called by the player's start-up before the scripting manager loads.
+void InstallScriptFieldSerialization();
 
 // Compiles a class for a key (depth 0); the reported flag carries the depth warning across lists.
 void BuildScriptFieldCommandList(ScriptingClassPtr klass, ScriptTransferKey key, ScriptFieldCommandList& list);

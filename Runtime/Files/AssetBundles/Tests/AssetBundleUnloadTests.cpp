@@ -24,6 +24,7 @@ protected:
     void SetUp() override
     {
         FilesTest::SetUp();
+        SetAssetBundleClassRegistration(&AssetBundle::MakeRegistration);
         StartPlayerObjectModel();
         CreatePersistentManager();
     }

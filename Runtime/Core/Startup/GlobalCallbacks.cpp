@@ -1,4 +1,4 @@
-#include "Runtime/Player/GlobalCallbacks.h"
+#include "Runtime/Core/Startup/GlobalCallbacks.h"
 
 namespace
 {

@@ -1,3 +1,4 @@
+// The animation component in the player's object model (its class list and its batch-delete thread).
 #include <gtest/gtest.h>
 
 #include "Runtime/Player/Tests/PlayerObjectModel.h"
