@@ -7,8 +7,8 @@
 #include "Kits/Corvic/Runtime.h"
 #include "Runtime/Core/Allocator/MemoryManager.h"
 #include "Runtime/Core/Threads/Thread.h"
-#include "Runtime/Mono/InternalCalls.h"
 #include "Runtime/Mono/ScriptingInvocation.h"
+#include "ScriptingAPI/InternalCallMarshal.h"
 
 namespace Bench
 {
@@ -104,7 +104,7 @@ constinit cv::InternalCallSlot gAddSlot = {"Bench.Native::Add(int,int)", 0, null
 
 void BM_InternalCallResolved(benchmark::State& state)
 {
-    RegisterInternalCall("Bench.Native::Add", reinterpret_cast<const void*>(&NativeAdd));
+    cv::AddInternalCall("Bench.Native::Add", reinterpret_cast<cv::InternalFunction>(&NativeAdd));
     int32_t a = 1;
     CallInternal<int32_t>(gAddSlot, a, a);  // resolves the slot
     for (auto _ : state)

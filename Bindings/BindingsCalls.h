@@ -1,16 +1,28 @@
 #pragma once
-// The binding areas' internal calls: implementations, cache slots and the managed-side callers
-// (ICall_<implementation>) from BindingsCallList.h, and the installer of their registration rows.
-#include "Runtime/Core/Math/Matrix4x4.h"
-#include "Runtime/Core/Math/Quaternion.h"
-#include "Runtime/Core/Math/Vector2.h"
-#include "Runtime/Core/Math/Vector3.h"
+// The native side of the managed interface: the declarations of the native bodies of every
+// engine-interface member row (ScriptingAPI/Members; written in Bindings/<Area>Bindings.cpp), the
+// one unwrap of engine-object wrappers, and the internal-call table's registration.
 #include "Runtime/Mono/InternalCalls.h"
-#include "Runtime/Objects/Transform/RectTransform.h"
+#include "Runtime/Mono/ScriptingAPI.h"
+#include "Runtime/Mono/ScriptingInvocation.h"
+#include "ScriptingAPI/EngineInternalCalls.h"
 
-#define VEXRA_ICALL VEXRA_ICALL_DECLARE
-#include "Bindings/BindingsCallList.h"
-#undef VEXRA_ICALL
+// Each row's native body, of the row's native function type.
+#define VEXRA_ROW(Static, Class, Ret, Member, Native, FullName, Params) ICallFn_##Native Native;
+#include "ScriptingAPI/Members/AllMembers.h"
+#undef VEXRA_ROW
 
-// Registers every entry of BindingsCallList.h; one of InstallInternalCallTable's installers.
+// The native object of an engine-object wrapper held in a local; System.NullReferenceException with
+// an empty message for a null wrapper or a destroyed object. Re-reads the variable on every call.
+template <class T>
+T* ScriptingObjectToNative(ScriptingObject* const* wrapper)
+{
+    void* native = Scripting::NativePointerOfWrapper(*wrapper);
+    if (native == nullptr)
+        Scripting::RaiseNullReferenceExceptionForObject(*wrapper);
+    return static_cast<T*>(native);
+}
+
+// Registers every member row of the engine assembly's classes, list by list; the installer the
+// player hands the scripting core (SetInternalCallInstallers).
 void InstallBindingsInternalCalls();

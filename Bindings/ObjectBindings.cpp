@@ -37,6 +37,11 @@ ScriptingObject* InstantiateAt(ScriptingObject* source, Transform* parent, const
 }
 }  // namespace
 
+int32_t Object_GetOffsetOfInstanceIDInCPlusPlusObject()
+{
+    return static_cast<int32_t>(Object::GetOffsetOfInstanceID());
+}
+
 ScriptingObject* Object_Internal_CloneSingle(ScriptingObject* source)
 {
     return Scripting::WrapperForObject(CloneObject(Self(&source)));

@@ -3,6 +3,7 @@
 // and forwards to the transform hierarchy; struct values cross through their by-reference slots.
 #include "Bindings/BindingsCalls.h"
 #include "Runtime/Core/Math/Rotations.h"
+#include "Runtime/Objects/Transform/RectTransform.h"
 #include "Runtime/Objects/Transform/Transform.h"
 
 namespace
@@ -171,7 +172,11 @@ ScriptingObject* Transform_GetChild(ScriptingObject* self, int32_t index)
 
 // --- RectTransform ----------------------------------------------------------------------------------
 
-void RectTransform_INTERNAL_get_rect(ScriptingObject* self, RectTransformRect* value) { *value = SelfRect(&self).GetRect(); }
+void RectTransform_INTERNAL_get_rect(ScriptingObject* self, Rectf* value)
+{
+    const RectTransformRect rect = SelfRect(&self).GetRect();
+    *value = Rectf{rect.x, rect.y, rect.width, rect.height};
+}
 
 #define VEXRA_RECT_PROPERTY(Name, Getter, Setter)                                                  \
     void RectTransform_INTERNAL_get_##Name(ScriptingObject* self, Vector2f* value)                  \

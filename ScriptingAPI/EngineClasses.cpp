@@ -11,12 +11,14 @@ void RegisterEngineScriptingClasses(cv::Image* image)
     cv::RegisterClass<Transform>(image);
     cv::RegisterClass<RectTransform>(image);
     cv::RegisterClass<GameObject>(image);
+    cv::RegisterClass<LayerMask>(image);
     cv::RegisterClass<TextAsset>(image);
     cv::RegisterClass<AsyncOperation>(image);
     cv::RegisterClass<AssetBundle>(image);
     cv::RegisterClass<AssetBundleCreateRequest>(image);
     cv::RegisterClass<AssetBundleRequest>(image);
     cv::RegisterClass<Resources>(image);
+    cv::RegisterClass<JsonUtility>(image);
     cv::RegisterClass<VexraException>(image);
     SceneManagement::RegisterSceneManagementClasses(image);
 

@@ -1,40 +1,48 @@
 #pragma once
 // The managed classes of the engine assembly "VexraEngine.dll" that native code binds to: the
 // engine-object wrappers (their native pointer at byte 16) and the static classes whose methods
-// are internal calls. Only the declarations the bindings need so far; the members of the managed
-// interface are added to these classes in place.
+// are internal calls. Only the declarations the bindings need so far. The internal-call members of
+// a class come from its row list (ScriptingAPI/Members/<Class>Members.h, one row per member,
+// declared here by including the list in the class); members with managed logic are written here.
 #include "Kits/Corvic/Class.h"
 #include "Kits/Corvic/Delegate.h"
 #include "Kits/Corvic/Coroutine.h"
 #include "Kits/Corvic/Runtime.h"
+#include "Runtime/Core/Math/Matrix4x4.h"
 #include "Runtime/Core/Math/Quaternion.h"
+#include "Runtime/Core/Math/Rect.h"
+#include "Runtime/Core/Math/Vector2.h"
+#include "Runtime/Core/Math/Vector3.h"
+#include "ScriptingAPI/MemberRows.h"
 #include "ScriptingAPI/YieldInstructions.h"
+
+#define VEXRA_ROW VEXRA_ROW_DECLARE
 
 namespace VexraEngine
 {
+class Transform;
+class GameObject;
+class Component;
+class ScriptableObject;
+class AsyncOperation;
+class AssetBundle;
+
 class Object : public System::Object
 {
 public:
     void* m_CachedPtr = nullptr;
 
-    // Script-facing members.
-    cv::Str get_name();
-    // Keeps the object's root game object across single scene loads.
-    static void DontDestroyOnLoad(Object* target);
+    // DontDestroyOnLoad keeps the object's root game object across single scene loads.
+#include "ScriptingAPI/Members/ObjectMembers.h"
 
     CV_CLASS(Object, System::Object);
 };
 CV_ASSERT_OFFSET(Object, m_CachedPtr, 16)
 
-class Transform;
-class GameObject;
-
 class Component : public Object
 {
 public:
-    // Script-facing members.
-    Transform* get_transform();
-    GameObject* get_gameObject();
+#include "ScriptingAPI/Members/ComponentMembers.h"
 
     CV_CLASS(Component, Object);
 };
@@ -42,6 +50,7 @@ public:
 class Behaviour : public Component
 {
 public:
+#include "ScriptingAPI/Members/BehaviourMembers.h"
     CV_CLASS(Behaviour, Component);
 };
 
@@ -51,26 +60,20 @@ class MonoBehaviour : public Behaviour
 {
 public:
     // Coroutines: the first step runs inside the call; a coroutine that finishes in it gives null.
-    Coroutine* StartCoroutine(System::Collections::IEnumerator* routine);
+    // By the name of one of the script's methods, with one optional argument. Delayed calls of the
+    // script's own methods by name (seconds of the frame clock).
+#include "ScriptingAPI/Members/MonoBehaviourMembers.h"
+    Coroutine* StartCoroutine(System::Collections::IEnumerator* routine)
+    {
+        return StartCoroutine_Auto_Internal(routine);
+    }
     Coroutine* StartCoroutine(cv::Coroutine routine) { return StartCoroutine(routine.AsEnumerator()); }
     Coroutine* StartCoroutine_Auto(System::Collections::IEnumerator* routine) { return StartCoroutine(routine); }
-    // By the name of one of the script's methods, with one optional argument.
-    Coroutine* StartCoroutine(cv::Str methodName, System::Object* value = nullptr);
-    void StopCoroutine(cv::Str methodName);
-    void StopCoroutine(System::Collections::IEnumerator* routine);
-    void StopCoroutine(Coroutine* routine);
-    void StopAllCoroutines();
-
-    // Delayed calls of the script's own methods by name (seconds of the frame clock).
-    void Invoke(cv::Str methodName, float time);
-    void InvokeRepeating(cv::Str methodName, float time, float repeatRate);
-    void CancelInvoke();
-    void CancelInvoke(cv::Str methodName);
-    bool IsInvoking();
-    bool IsInvoking(cv::Str methodName);
-
-    bool get_useGUILayout();
-    void set_useGUILayout(bool value);
+    Coroutine* StartCoroutine(cv::Str methodName) { return StartCoroutine(methodName, nullptr); }
+    void StopCoroutine(System::Collections::IEnumerator* routine) { StopCoroutineViaEnumerator_Auto(routine); }
+    void StopCoroutine(Coroutine* routine) { StopCoroutine_Auto(routine); }
+    void CancelInvoke() { Internal_CancelInvokeAll(); }
+    bool IsInvoking() { return Internal_IsInvokingAll(); }
 
     // Debug.Log under the name scripts know from their base class.
     static void Print(System::Object* message);
@@ -82,15 +85,14 @@ public:
 class ScriptableObject : public Object
 {
 public:
+#include "ScriptingAPI/Members/ScriptableObjectMembers.h"
     CV_CLASS(ScriptableObject, Object);
 };
 
 class Transform : public Component
 {
 public:
-    // Script-facing members.
-    Quaternionf get_localRotation();
-    void set_localRotation(Quaternionf rotation);
+#include "ScriptingAPI/Members/TransformMembers.h"
 
     CV_CLASS(Transform, Component);
 };
@@ -98,19 +100,27 @@ public:
 class RectTransform final : public Transform
 {
 public:
+#include "ScriptingAPI/Members/RectTransformMembers.h"
     CV_CLASS(RectTransform, Transform);
 };
 
 class GameObject final : public Object
 {
 public:
-    // Script-facing members.
-    static GameObject* Find(cv::Str name);
-    // Calls the method of that name on every script of the object (SendMessageOptions 0: a
-    // missing receiver is reported).
-    void SendMessage(cv::Str methodName, System::Object* value = nullptr, int32_t options = 0);
+    // SendMessage calls the method of that name on every script of the object (SendMessageOptions
+    // 0: a missing receiver is reported).
+#include "ScriptingAPI/Members/GameObjectMembers.h"
+    void SendMessage(cv::Str methodName, System::Object* value = nullptr) { SendMessage(methodName, value, 0); }
 
     CV_CLASS(GameObject, Object);
+};
+
+// The layers by name.
+struct LayerMask
+{
+    int32_t m_Mask = 0;
+#include "ScriptingAPI/Members/LayerMaskMembers.h"
+    CV_STRUCT(LayerMask, CV_FIELD(m_Mask, {cv::kFieldAttrPrivate}));
 };
 
 class TextAsset final : public Object
@@ -127,17 +137,14 @@ class AsyncOperation : public System::Object
 {
 public:
     void* m_Ptr = nullptr;
-    bool get_isDone();
-    float get_progress();
-    int32_t get_priority();
-    void set_priority(int32_t priority);
-    bool get_allowSceneActivation();
-    void set_allowSceneActivation(bool allow);
-    void InternalDestroy();
+#include "ScriptingAPI/Members/AsyncOperationMembers.h"
     void Finalize();
-    CV_CLASS(AsyncOperation, System::Object, CV_FINALIZER(),
-             CV_METHODS(get_isDone, get_progress, get_priority, set_priority, get_allowSceneActivation,
-                        set_allowSceneActivation));
+    static void CvRowMethods(::cv::ClassBuilder& cvb)
+    {
+#define VEXRA_ROWS_LIST "ScriptingAPI/Members/AsyncOperationMembers.h"
+#include "ScriptingAPI/MemberRowMethods.h"
+    }
+    CV_CLASS(AsyncOperation, System::Object, CV_FINALIZER(), CvRowMethods(cvb));
 };
 CV_ASSERT_OFFSET(AsyncOperation, m_Ptr, 16)
 
@@ -151,18 +158,26 @@ public:
 class AssetBundleCreateRequest final : public AsyncOperation
 {
 public:
-    AssetBundle* get_assetBundle();
-    void DisableCompatibilityChecks();
-    CV_CLASS(AssetBundleCreateRequest, AsyncOperation, CV_METHODS(get_assetBundle, DisableCompatibilityChecks));
+#include "ScriptingAPI/Members/AssetBundleCreateRequestMembers.h"
+    static void CvRowMethods(::cv::ClassBuilder& cvb)
+    {
+#define VEXRA_ROWS_LIST "ScriptingAPI/Members/AssetBundleCreateRequestMembers.h"
+#include "ScriptingAPI/MemberRowMethods.h"
+    }
+    CV_CLASS(AssetBundleCreateRequest, AsyncOperation, CvRowMethods(cvb));
 };
 
 // A load of assets from a bundle: asset and allAssets wait for it on the main thread.
 class AssetBundleRequest final : public AsyncOperation
 {
 public:
-    VexraEngine::Object* get_asset();
-    cv::Array<VexraEngine::Object*>* get_allAssets();
-    CV_CLASS(AssetBundleRequest, AsyncOperation, CV_METHODS(get_asset, get_allAssets));
+#include "ScriptingAPI/Members/AssetBundleRequestMembers.h"
+    static void CvRowMethods(::cv::ClassBuilder& cvb)
+    {
+#define VEXRA_ROWS_LIST "ScriptingAPI/Members/AssetBundleRequestMembers.h"
+#include "ScriptingAPI/MemberRowMethods.h"
+    }
+    CV_CLASS(AssetBundleRequest, AsyncOperation, CvRowMethods(cvb));
 };
 // --- end of AsyncOperation and requests ----------------------------------------------------------
 
@@ -170,7 +185,16 @@ public:
 class Resources final : public System::Object
 {
 public:
+#include "ScriptingAPI/Members/ResourcesMembers.h"
     CV_CLASS(Resources, System::Object);
+};
+
+// Script objects from JSON text.
+class JsonUtility final : public System::Object
+{
+public:
+#include "ScriptingAPI/Members/JsonUtilityMembers.h"
+    CV_CLASS(JsonUtility, System::Object);
 };
 
 // The exception the engine raises for its own rules.
@@ -226,7 +250,7 @@ CV_ENUM(LogType)
 class DebugLogHandler final : public System::Object
 {
 public:
-    static void Internal_Log(LogType type, cv::Str message, Object* context);
+#include "ScriptingAPI/Members/DebugLogHandlerMembers.h"
     CV_CLASS(DebugLogHandler, System::Object);
 };
 
@@ -268,6 +292,7 @@ struct Scene
 {
     int32_t m_Handle = 0;
 
+#include "ScriptingAPI/Members/SceneMembers.h"
     int32_t get_handle() const { return m_Handle; }
     // The scene's name (null when the handle names no scene) and build index (-1 then).
     cv::Str get_name() const;
@@ -292,20 +317,13 @@ public:
     static void add_activeSceneChanged(ActiveSceneChangedHandler* handler);
     static void remove_activeSceneChanged(ActiveSceneChangedHandler* handler);
 
-    // Every scene of the list, loading or loaded.
-    static int32_t get_sceneCount();
-    static Scene GetActiveScene();
-    // IndexOutOfRangeException for an index outside the list.
-    static Scene GetSceneAt(int32_t index);
-    // The first scene of the list with that name or path; a scene of handle 0 when none has it.
-    static Scene GetSceneByName(cv::Str name);
-    // False for a scene that is not loaded or already active.
-    static bool SetActiveScene(Scene scene);
-    // False for a scene still loading and for the only loaded scene (with a warning).
-    static bool UnloadScene(Scene scene);
-    // Moves the source's root game objects into the destination and unloads the source.
-    static void MergeScenes(Scene source, Scene destination);
-    static void MoveGameObjectToScene(GameObject* gameObject, Scene scene);
+    // get_sceneCount: every scene of the list, loading or loaded. GetSceneAt: IndexOutOfRangeException
+    // for an index outside the list. GetSceneByName: the first scene of the list with that name or
+    // path, a scene of handle 0 when none has it. SetActiveScene: false for a scene that is not
+    // loaded or already active. UnloadScene: false for a scene still loading and for the only loaded
+    // scene (with a warning). MergeScenes moves the source's root game objects into the destination
+    // and unloads the source.
+#include "ScriptingAPI/Members/SceneManagerMembers.h"
     // By name or path, or by build index. LoadScene completes in the next frame; LoadSceneAsync
     // returns the running load (null after an error, which is logged).
     static void LoadScene(cv::Str sceneName, LoadSceneMode mode = LoadSceneMode::Single);
@@ -318,11 +336,16 @@ public:
     static void Internal_SceneUnloaded(Scene scene);
     static void Internal_ActiveSceneChanged(Scene previous, Scene next);
 
+    static void CvRowMethods(::cv::ClassBuilder& cvb)
+    {
+#define VEXRA_ROWS_LIST "ScriptingAPI/Members/SceneManagerMembers.h"
+#include "ScriptingAPI/MemberRowMethods.h"
+    }
     CV_CLASS(SceneManager, System::Object,
              CV_METHODS(add_sceneLoaded, remove_sceneLoaded, add_sceneUnloaded, remove_sceneUnloaded,
-                        add_activeSceneChanged, remove_activeSceneChanged, get_sceneCount, GetActiveScene,
-                        GetSceneAt, GetSceneByName, SetActiveScene, UnloadScene, MergeScenes, MoveGameObjectToScene,
-                        Internal_SceneLoaded, Internal_SceneUnloaded, Internal_ActiveSceneChanged),
+                        add_activeSceneChanged, remove_activeSceneChanged, Internal_SceneLoaded,
+                        Internal_SceneUnloaded, Internal_ActiveSceneChanged),
+             CvRowMethods(cvb),
              cvb.Method<static_cast<void (*)(cv::Str, LoadSceneMode)>(&LoadScene)>("LoadScene"),
              cvb.Method<static_cast<void (*)(int32_t, LoadSceneMode)>(&LoadScene)>("LoadScene"),
              cvb.Method<static_cast<AsyncOperation* (*)(cv::Str, LoadSceneMode)>(&LoadSceneAsync)>("LoadSceneAsync"),
@@ -332,6 +355,8 @@ public:
 // Registers the scene-management classes (part of RegisterEngineScriptingClasses).
 void RegisterSceneManagementClasses(cv::Image* image);
 }  // namespace VexraEngine::SceneManagement
+
+#undef VEXRA_ROW
 
 // Registers the classes above into the engine assembly's image, base classes first.
 void RegisterEngineScriptingClasses(cv::Image* image);

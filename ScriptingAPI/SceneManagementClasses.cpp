@@ -1,6 +1,6 @@
-// The engine assembly's VexraEngine.SceneManagement classes: thin wrappers over the scene internal
-// calls, and the scene events, kept in the assembly's statics.
-#include "Bindings/BindingsCalls.h"
+// The engine assembly's VexraEngine.SceneManagement classes: the managed members over the scene
+// internal calls (which come from the rows: EngineMembers.cpp), and the scene events, kept in the
+// assembly's statics.
 #include "ScriptingAPI/EngineClasses.h"
 
 namespace VexraEngine::SceneManagement
@@ -20,9 +20,8 @@ SceneManagerStatics& Events()
 
 AsyncOperation* StartLoad(cv::Str name, int32_t buildIndex, LoadSceneMode mode, bool mustCompleteNextFrame)
 {
-    ScriptingObject* operation = ICall_SceneManager_LoadSceneAsyncNameIndexInternal(
-        name.Get(), buildIndex, int32_t(mode == LoadSceneMode::Additive), int32_t(mustCompleteNextFrame));
-    return static_cast<AsyncOperation*>(operation);
+    return SceneManager::LoadSceneAsyncNameIndexInternal(name, buildIndex, mode == LoadSceneMode::Additive,
+                                                         mustCompleteNextFrame);
 }
 
 constexpr const char* kLoadSceneModeNames[] = {"Single", "Additive"};
@@ -31,12 +30,12 @@ constexpr int64_t kLoadSceneModeValues[] = {0, 1};
 
 cv::Str Scene::get_name() const
 {
-    return cv::Str(ICall_Scene_GetNameInternal(m_Handle));
+    return GetNameInternal(m_Handle);
 }
 
 int32_t Scene::get_buildIndex() const
 {
-    return ICall_Scene_GetBuildIndexInternal(m_Handle);
+    return GetBuildIndexInternal(m_Handle);
 }
 
 void SceneManager::add_sceneLoaded(SceneLoadedHandler* handler) { Events().sceneLoaded.Add(handler); }
@@ -50,54 +49,6 @@ void SceneManager::add_activeSceneChanged(ActiveSceneChangedHandler* handler)
 void SceneManager::remove_activeSceneChanged(ActiveSceneChangedHandler* handler)
 {
     Events().activeSceneChanged.Remove(handler);
-}
-
-int32_t SceneManager::get_sceneCount()
-{
-    return ICall_SceneManager_get_sceneCount();
-}
-
-Scene SceneManager::GetActiveScene()
-{
-    Scene scene;
-    ICall_SceneManager_INTERNAL_CALL_GetActiveScene(&scene.m_Handle);
-    return scene;
-}
-
-Scene SceneManager::GetSceneAt(int32_t index)
-{
-    Scene scene;
-    ICall_SceneManager_INTERNAL_CALL_GetSceneAt(index, &scene.m_Handle);
-    return scene;
-}
-
-Scene SceneManager::GetSceneByName(cv::Str name)
-{
-    Scene scene;
-    ICall_SceneManager_INTERNAL_CALL_GetSceneByName(name.Get(), &scene.m_Handle);
-    return scene;
-}
-
-bool SceneManager::SetActiveScene(Scene scene)
-{
-    return ICall_SceneManager_INTERNAL_CALL_SetActiveScene(static_cast<const int32_t*>(&scene.m_Handle)) != 0;
-}
-
-bool SceneManager::UnloadScene(Scene scene)
-{
-    return ICall_SceneManager_INTERNAL_CALL_UnloadScene(static_cast<const int32_t*>(&scene.m_Handle)) != 0;
-}
-
-void SceneManager::MergeScenes(Scene source, Scene destination)
-{
-    ICall_SceneManager_INTERNAL_CALL_MergeScenes(static_cast<const int32_t*>(&source.m_Handle),
-                                                 static_cast<const int32_t*>(&destination.m_Handle));
-}
-
-void SceneManager::MoveGameObjectToScene(GameObject* gameObject, Scene scene)
-{
-    ICall_SceneManager_INTERNAL_CALL_MoveGameObjectToScene(static_cast<ScriptingObject*>(gameObject),
-                                                          static_cast<const int32_t*>(&scene.m_Handle));
 }
 
 void SceneManager::LoadScene(cv::Str sceneName, LoadSceneMode mode)

@@ -1,7 +1,18 @@
 #include "ScriptingAPI/YieldInstructions.h"
 
-#include "Runtime/Mono/InternalCalls.h"
-#include "Runtime/Mono/ScriptingInvocation.h"
+#include <cstdlib>
+
+#include "Kits/Corvic/Runtime.h"
+
+namespace
+{
+constinit CaughtExceptionLogger gCaughtExceptionLogger = nullptr;
+}  // namespace
+
+void SetCaughtExceptionLogger(CaughtExceptionLogger logger)
+{
+    gCaughtExceptionLogger = logger;
+}
 
 namespace VexraEngine
 {
@@ -10,11 +21,12 @@ void Coroutine::Finalize()
     // Finalizers run inside the collector's own frames: nothing may leave this one.
     try
     {
-        ICall_Coroutine_ReleaseCoroutine(static_cast<System::Object*>(this));
+        ReleaseCoroutine();
     }
     catch (System::Exception* exception)
     {
-        Scripting::LogException(exception, 0, nullptr);
+        if (gCaughtExceptionLogger != nullptr)
+            gCaughtExceptionLogger(exception);
     }
 }
 
@@ -24,7 +36,7 @@ void SetupCoroutine::InvokeMoveNext(System::Object* enumerator, intptr_t returnV
     {
         System::Exception* error = cv::NewExceptionByName(nullptr, "System", "ArgumentException",
                                                           "Return value address cannot be 0.");
-        error->paramName = cv::Str("returnValueAddress");
+        error->paramName = CV_LIT(u"returnValueAddress");
         cv::Throw(error);
     }
     if (enumerator == nullptr)
@@ -46,12 +58,17 @@ System::Object* SetupCoroutine::InvokeMember(System::Object* behaviour, cv::Str 
         (*arguments)[0] = value;
     }
     const int32_t count = arguments != nullptr ? 1 : 0;
-    const core::string methodName = Scripting::StringToCoreString(name.Get());
+    struct Utf8
+    {
+        char* text;
+        ~Utf8() { std::free(text); }
+    } methodName{cv::StringToUTF8Malloc(name.Get())};
+    const char* utf8 = methodName.text != nullptr ? methodName.text : "";
     // Instance methods of the class and its bases, public or not.
     const cv::Method* method = nullptr;
     for (const cv::Class* klass = behaviour->GetClass(); klass != nullptr && method == nullptr; klass = klass->parent)
     {
-        const cv::Method* candidate = cv::ClassOwnMethod(klass, methodName.c_str(), count);
+        const cv::Method* candidate = cv::ClassOwnMethod(klass, utf8, count);
         if (candidate != nullptr && (candidate->flags & cv::kMethodStatic) == 0)
             method = candidate;
     }

@@ -8,6 +8,12 @@
 #include "Kits/Corvic/Class.h"
 #include "Kits/Corvic/Corlib.h"
 #include "ScriptingAPI/EngineNamespace.h"
+#include "ScriptingAPI/MemberRows.h"
+
+// Logs an exception that an engine-assembly finalizer caught (no exception may leave a
+// finalizer); the scripting core installs its exception log here.
+using CaughtExceptionLogger = void (*)(System::Exception* exception);
+void SetCaughtExceptionLogger(CaughtExceptionLogger logger);
 
 namespace VexraEngine
 {
@@ -52,6 +58,9 @@ class Coroutine final : public YieldInstruction
 public:
     void* m_Ptr = nullptr;
     void Finalize();
+#define VEXRA_ROW VEXRA_ROW_DECLARE
+#include "ScriptingAPI/Members/CoroutineMembers.h"
+#undef VEXRA_ROW
     CV_CLASS(Coroutine, YieldInstruction, CV_FINALIZER());
 };
 CV_ASSERT_OFFSET(Coroutine, m_Ptr, 16)

@@ -80,3 +80,12 @@ function(vexra_area_tests target dir label)
   vexra_code_options(${target})
   gtest_discover_tests(${target} PROPERTIES LABELS ${label} DISCOVERY_TIMEOUT 60)
 endfunction()
+
+# Precompiles the headers of the managed interface (parsed by every file written against it) for a
+# target.
+function(vexra_precompile_managed_interface target)
+  target_precompile_headers(${target} PRIVATE
+    "${PROJECT_SOURCE_DIR}/Kits/Corvic/Class.h" "${PROJECT_SOURCE_DIR}/Kits/Corvic/Collections.h"
+    "${PROJECT_SOURCE_DIR}/Kits/Corvic/Coroutine.h" "${PROJECT_SOURCE_DIR}/Kits/Corvic/Delegate.h"
+    "${PROJECT_SOURCE_DIR}/ScriptingAPI/EngineClasses.h")
+endfunction()

@@ -18,6 +18,7 @@
 #include "Runtime/Objects/MessageHandler.h"
 #include "Runtime/Objects/ObjectDestruction.h"
 #include "Runtime/Player/PlayerClasses.h"
+#include "Runtime/Objects/Transform/RectTransform.h"
 #include "Runtime/Objects/TypeRegistry.h"
 #include "Runtime/Serialize/ScriptSerialization/ScriptFieldSerialization.h"
 #include "Samples/Scripts/SampleScripts.h"
@@ -29,6 +30,8 @@ void RegisterBindingsTestScripts(cv::Image* image);
 void RegisterComponentQueryTestScripts(cv::Image* image);
 // Its script classes of the coroutine tests (CoroutineBindingsTests.cpp).
 void RegisterCoroutineTestScripts(cv::Image* image);
+// Its classes of the internal-call table tests (InternalCallTableTests.cpp).
+void RegisterInternalCallTestScripts(cv::Image* image);
 
 class BindingsTest : public ::testing::Test
 {

@@ -294,6 +294,41 @@ TEST_F(CoroutineBindingsTest, TheHandleOfAFinishedCoroutineKeepsItsRecordUntilRe
     EXPECT_EQ(Coroutine::GetLiveCount(), before);
 }
 
+TEST_F(CoroutineBindingsTest, TheBehaviourBindingsCheckTheirArguments)
+{
+    auto raised = [](auto&& call) -> std::string {
+        try
+        {
+            call();
+        }
+        catch (System::Exception* e)
+        {
+            return std::string(e->GetClass()->name) + ": " + Scripting::StringToCoreString(e->message.Get()).c_str();
+        }
+        return "none";
+    };
+    System::Object* self = m_Script;
+    EXPECT_EQ(raised([&] { ICall_MonoBehaviour_StartCoroutine_Auto_Internal(self, nullptr); }),
+              "NullReferenceException: (null)");
+    EXPECT_EQ(raised([&] { ICall_MonoBehaviour_StartCoroutine(self, nullptr, nullptr); }),
+              "NullReferenceException: (null)");
+    EXPECT_EQ(raised([&] { ICall_MonoBehaviour_StopCoroutine_Auto(self, nullptr); }), "NullReferenceException: (null)");
+    System::Object* unbound = cv::New<Waits::Waiter>();
+    EXPECT_EQ(raised([&] {
+                  ICall_MonoBehaviour_StartCoroutine_Auto_Internal(unbound,
+                                                                   cv::ObjectOf(m_Script->Once().AsEnumerator()));
+              }),
+              "ArgumentException: Coroutines can only be started from a MonoBehaviour");
+    EXPECT_EQ(raised([&] { ICall_MonoBehaviour_StopAllCoroutines(unbound); }), "NullReferenceException: ");
+    EXPECT_TRUE(ICall_MonoBehaviour_get_useGUILayout(self));
+    ICall_MonoBehaviour_set_useGUILayout(self, false);
+    EXPECT_FALSE(ICall_MonoBehaviour_get_useGUILayout(self));
+    m_Script->Invoke(CV_LIT(u"Call"), 1.0f);
+    EXPECT_TRUE(ICall_MonoBehaviour_Internal_IsInvokingAll(self));
+    ICall_MonoBehaviour_Internal_CancelInvokeAll(self);
+    EXPECT_FALSE(ICall_MonoBehaviour_Internal_IsInvokingAll(self));
+}
+
 TEST_F(CoroutineBindingsTest, TheManagedHelpersTheNativeSideCallsByName)
 {
     // InvokeMoveNext needs an address for its answer.

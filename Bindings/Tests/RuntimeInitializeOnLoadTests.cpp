@@ -46,6 +46,7 @@ void RegisterBindingsTestScripts(cv::Image* image)
     cv::RegisterClass<Boot::Starter>(image);
     RegisterComponentQueryTestScripts(image);
     RegisterCoroutineTestScripts(image);
+    RegisterInternalCallTestScripts(image);
 }
 
 namespace

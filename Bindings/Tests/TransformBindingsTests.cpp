@@ -183,7 +183,7 @@ TEST_F(TransformBindingsTest, RectTransformProperties)
     ICall_RectTransform_INTERNAL_get_pivot(w, &out);
     EXPECT_EQ(out.x, 0.25f);
     EXPECT_EQ(out.y, 0.75f);
-    RectTransformRect rect;
+    Rectf rect;
     ICall_RectTransform_INTERNAL_get_rect(w, &rect);
     EXPECT_FLOAT_EQ(rect.width, 100.0f);
     EXPECT_FLOAT_EQ(rect.x, -25.0f);

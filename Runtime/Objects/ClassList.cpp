@@ -23,6 +23,15 @@ int32_t IndexOfClass(const ClassList& list, ClassID classID)
     return -1;
 }
 
+// Whether a list from top down to (not including) base names the id.
+bool ExtensionNamesClass(const ClassList* top, const ClassList& base, ClassID classID)
+{
+    for (const ClassList* l = top; l != nullptr && l != &base; l = l->base)
+        if (IndexOfClass(*l, classID) >= 0)
+            return true;
+    return false;
+}
+
 ClassType* RecordOfEntry(const ClassList& list, int32_t index)
 {
     const ClassListEntry& entry = list.classes[index];
@@ -40,13 +49,30 @@ const char* NameOfRecord(const ClassList& list, const ClassType* record)
         return "(none)";
     if (record == GetObjectClassType())
         return "Object";
-    for (int32_t i = 0; i < list.classCount; ++i)
-        if (RecordOfEntry(list, i) == record)
-            return list.classes[i].className;
-    for (int32_t i = 0; i < list.pseudoTypeCount; ++i)
-        if (&list.pseudoTypeRecords[i] == record)
-            return list.pseudoTypes[i].name;
+    for (const ClassList* l = &list; l != nullptr; l = l->base)
+    {
+        for (int32_t i = 0; i < l->classCount; ++i)
+            if (RecordOfEntry(*l, i) == record)
+                return l->classes[i].className;
+        for (int32_t i = 0; i < l->pseudoTypeCount; ++i)
+            if (&l->pseudoTypeRecords[i] == record)
+                return l->pseudoTypes[i].name;
+    }
     return record->className != nullptr ? record->className : "(unknown)";
+}
+
+// Registers the list's pseudo types and classes, those of its base first; the entries of the
+// lists from top down to this one replace this list's entries of the same id.
+void RegisterWithBases(TypeRegistry& registry, const ClassList& list, const ClassList* top)
+{
+    if (list.base != nullptr)
+        RegisterWithBases(registry, *list.base, top);
+    for (int32_t i = 0; i < list.pseudoTypeCount; ++i)
+        RegisterPseudoType(registry, list.pseudoTypes[i].classID, &list.pseudoTypeRecords[i], list.pseudoTypes[i].name,
+                           "");
+    for (int32_t i = 0; i < list.classCount; ++i)
+        if (!ExtensionNamesClass(top, list, list.classes[i].classID))
+            RegisterClass(registry, MakeClassListRegistration(list, list.classes[i]));
 }
 }  // namespace
 
@@ -54,12 +80,15 @@ ClassType* FindClassListRecord(const ClassList& list, ClassID classID)
 {
     if (classID == 0)
         return GetObjectClassType();
-    const int32_t index = IndexOfClass(list, classID);
-    if (index >= 0)
-        return RecordOfEntry(list, index);
-    for (int32_t i = 0; i < list.pseudoTypeCount; ++i)
-        if (list.pseudoTypes[i].classID == classID)
-            return &list.pseudoTypeRecords[i];
+    for (const ClassList* l = &list; l != nullptr; l = l->base)
+    {
+        const int32_t index = IndexOfClass(*l, classID);
+        if (index >= 0)
+            return RecordOfEntry(*l, index);
+        for (int32_t i = 0; i < l->pseudoTypeCount; ++i)
+            if (l->pseudoTypes[i].classID == classID)
+                return &l->pseudoTypeRecords[i];
+    }
     return nullptr;
 }
 
@@ -111,11 +140,9 @@ ClassRegistration MakeClassListRegistration(const ClassList& list, const ClassLi
 void RegisterClassList(TypeRegistry& registry, const ClassList& list)
 {
     MakeCurrent(list);
-    for (int32_t i = 0; i < list.pseudoTypeCount; ++i)
-        RegisterPseudoType(registry, list.pseudoTypes[i].classID, &list.pseudoTypeRecords[i], list.pseudoTypes[i].name,
-                           "");
-    for (int32_t i = 0; i < list.classCount; ++i)
-        RegisterClass(registry, MakeClassListRegistration(list, list.classes[i]));
+    RegisterWithBases(registry, list, &list);
+    // A base's entries made their own list current while they registered.
+    MakeCurrent(list);
 }
 
 ClassType* GetClassRecord(ClassID classID)

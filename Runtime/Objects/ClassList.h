@@ -59,6 +59,10 @@ struct ClassList
     const PseudoTypeEntry* pseudoTypes;
     int32_t pseudoTypeCount;
     ClassType* pseudoTypeRecords;  // one per pseudo type
+    // A list this one extends (a test program's classes over another area's test list): its
+    // entries register first, but for the ids this list names, and its records are found when
+    // this list has none for an id.
+    const ClassList* base = nullptr;
 };
 
 // The static record of a listed class, pseudo type or Object (id 0) by id, valid before

@@ -11,6 +11,9 @@
 // library it is, else in the area of the folder whose CMakeLists.txt makes it). Code of a "managed"
 // area includes only "interface" and "kit" areas and itself, and a "kit" only kits.
 //
+// It also reports the code that nothing would build or check: a compiled file of an area without a
+// CMakeLists.txt, a file in a sub-folder of a Tests folder, and a source file in no listed area.
+//
 // Prints one line per fault, "file:line: <area> includes <area> (...)", and exits with 1 when there
 // is any, 2 when the table cannot be read.
 #include <algorithm>
@@ -254,13 +257,18 @@ struct Checker
                 if (entry.is_regular_file())
                     files.push_back(entry.path());
             std::sort(files.begin(), files.end());
+            const bool built = fs::exists(folder / "CMakeLists.txt");
             for (const fs::path& file : files)
             {
                 // Files of a nested area are checked as that area's.
-                if (table.AreaOf(Relative(root, file)) != &area)
+                const std::string name = Relative(root, file);
+                if (table.AreaOf(name) != &area)
                     continue;
                 if (IsSource(file))
+                {
                     CheckSource(file, area);
+                    CheckBuilt(name, area, built);
+                }
                 else if (file.filename() == "CMakeLists.txt")
                     CheckCMake(file, &area);
             }
@@ -268,6 +276,45 @@ struct Checker
         // The root CMakeLists.txt links on behalf of the areas whose libraries it names.
         if (fs::exists(root / "CMakeLists.txt"))
             CheckCMake(root / "CMakeLists.txt", nullptr);
+        CheckSourcesOutsideAreas();
+    }
+
+    // A compiled file that no target would build: its area has no CMakeLists.txt, or it sits in a
+    // sub-folder of a Tests folder (a test program takes the files of Tests/ itself).
+    void CheckBuilt(const std::string& name, const Area& area, bool built)
+    {
+        const std::string ending = fs::path(name).extension().string();
+        if (ending != ".cpp" && ending != ".c" && ending != ".cc")
+            return;
+        if (!built)
+            Fault(name, 1, area.folder + " has no CMakeLists.txt: no target builds this file");
+        const std::string inner = name.substr(area.folder.size() + 1);
+        const size_t tests = inner.rfind("Tests/");
+        if (tests != std::string::npos && (tests == 0 || inner[tests - 1] == '/') &&
+            inner.find('/', tests + 6) != std::string::npos)
+            Fault(name, 1, "a sub-folder of a Tests folder: no test program builds this file");
+    }
+
+    // Code in no area of the table is built by nothing and checked by nothing.
+    void CheckSourcesOutsideAreas()
+    {
+        std::vector<fs::path> files;
+        for (const auto& top : fs::directory_iterator(root))
+        {
+            const std::string name = top.path().filename().string();
+            if (!top.is_directory() || name.empty() || name[0] == '.' || name == "build" || name == "cmake")
+                continue;
+            for (auto it = fs::recursive_directory_iterator(top.path()); it != fs::recursive_directory_iterator(); ++it)
+                if (it->is_regular_file() && IsSource(it->path()))
+                    files.push_back(it->path());
+        }
+        std::sort(files.begin(), files.end());
+        for (const fs::path& file : files)
+        {
+            const std::string name = Relative(root, file);
+            if (table.AreaOf(name) == nullptr)
+                Fault(name, 1, "in no area of the area table: nothing builds or checks this file");
+        }
     }
 };
 }  // namespace
@@ -288,7 +335,7 @@ int main(int argc, char** argv)
     checker.Run();
     if (checker.faults != 0)
     {
-        std::printf("layer check: %d upward include(s) or link(s)\n", checker.faults);
+        std::printf("layer check: %d fault(s)\n", checker.faults);
         return 1;
     }
     std::printf("layer check: %zu areas, no upward include or link\n", table.areas.size());

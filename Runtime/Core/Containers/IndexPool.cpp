@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "Runtime/Core/Allocator/MemoryManager.h"
+#include "Runtime/Core/Startup/Assert.h"
 
 namespace
 {
@@ -25,12 +26,14 @@ IndexPool::~IndexPool()
 
 void IndexPool::AddBitArray(uint32_t** words, int32_t* counter, uint8_t initialBit)
 {
+    VEXRA_ASSERT_MSG(m_Capacity == 0, "arrays are attached before the first Allocate");
     *words = nullptr;
     m_BitArrays.push_back(BitArrayRecord{words, counter, initialBit});
 }
 
 void IndexPool::AddDataArray(int32_t elementSize, void** data, const void* initialValue, const void* resetValue)
 {
+    VEXRA_ASSERT_MSG(m_Capacity == 0, "arrays are attached before the first Allocate");
     *data = nullptr;
     m_DataArrays.push_back(DataArrayRecord{elementSize, data, initialValue, resetValue});
 }
@@ -124,6 +127,7 @@ uint32_t IndexPool::Allocate()
 
 void IndexPool::Free(uint32_t index)
 {
+    VEXRA_ASSERT_MSG(index < static_cast<uint32_t>(m_Count), "the index was never handed out by this pool");
     for (BitArrayRecord& record : m_BitArrays)
     {
         uint32_t& word = (*record.words)[index >> 5];

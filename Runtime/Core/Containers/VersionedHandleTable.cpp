@@ -1,5 +1,7 @@
 #include "Runtime/Core/Containers/VersionedHandleTable.h"
 
+#include "Runtime/Core/Startup/Assert.h"
+
 VersionedHandleTable::VersionedHandleTable(MemoryLabel label) : m_Entries(label), m_FreeHead(1)
 {
     m_Entries.push_back(kIndexMask);
@@ -28,6 +30,7 @@ void VersionedHandleTable::FreeIndex(uint32_t index)
     if (index == 0 || index >= m_Entries.size())
         return;
     uint32_t& entry = m_Entries[index];
+    VEXRA_ASSERT_MSG((entry & kIndexMask) == index, "the entry is already free");
     entry = (entry & ~kIndexMask) | (m_FreeHead & kIndexMask);
     m_FreeHead = index;
 }

@@ -2,8 +2,18 @@
 #include <gtest/gtest.h>
 
 #include "Runtime/Core/Allocator/MemoryManager.h"
+#include "Runtime/Core/Startup/Assert.h"
 #include "Runtime/Core/Threads/Thread.h"
 #include "Runtime/Core/Utilities/CommandLine.h"
+
+namespace
+{
+// A failed engine assertion fails the test that hit it, at the assertion's file and line.
+void FailRunningTest(const char* text, const char* file, int32_t line)
+{
+    ADD_FAILURE_AT(file, line) << text;
+}
+}  // namespace
 
 int main(int argc, char** argv)
 {
@@ -12,6 +22,7 @@ int main(int argc, char** argv)
     Thread::SetMainThreadID(Thread::CurrentThreadID());
     GetMemoryManager().AttachMainThread();
 
+    SetAssertionHook(&FailRunningTest);
     testing::InitGoogleTest(&argc, argv);
     const int result = RUN_ALL_TESTS();
 

@@ -605,6 +605,22 @@ constexpr ScriptFieldTransferFunctions kTunedFields = {
     &TransferTunedFields<RemapPPtrTransfer>,
 };
 
+TEST_F(BehaviourTest, WithoutScriptFieldSerializationOnlyTheEngineFieldsAreStored)
+{
+    GameObject* g = MakeObject("Untuned");
+    Game::Tuned* tuned = AddScript<Game::Tuned>(*g);
+    ASSERT_NE(tuned, nullptr);
+    MonoBehaviour* behaviour = static_cast<MonoBehaviour*>(g->QueryComponentByType(MonoBehaviour::GetClassTypeStatic()));
+    ASSERT_NE(behaviour, nullptr);
+    ASSERT_EQ(GetScriptFieldTransferFunctions(), nullptr);
+    const TransferBytes engineFields = WriteObjectBytes(*behaviour);
+    SetScriptFieldTransferFunctions(&kTunedFields);
+    const TransferBytes withScriptFields = WriteObjectBytes(*behaviour);
+    SetScriptFieldTransferFunctions(nullptr);
+    ASSERT_EQ(engineFields.size() + 8, withScriptFields.size());
+    EXPECT_TRUE(std::equal(engineFields.begin(), engineFields.end(), withScriptFields.begin()));
+}
+
 TEST_F(BehaviourTest, ScriptFieldsTravelWithTheBehaviour)
 {
     SetScriptFieldTransferFunctions(&kTunedFields);
@@ -642,59 +658,6 @@ TEST_F(BehaviourTest, ScriptFieldsTravelWithTheBehaviour)
     EXPECT_NE(copy, tuned);
     EXPECT_EQ(3.5f, copy->speed);
     EXPECT_EQ(7, copy->turns);
-}
-
-TEST_F(BehaviourTest, WithoutScriptFieldSerializationOnlyTheEngineFieldsAreStored)
-{
-    GameObject* g = MakeObject("Untuned");
-    Game::Tuned* tuned = AddScript<Game::Tuned>(*g);
-    ASSERT_NE(tuned, nullptr);
-    MonoBehaviour* behaviour = static_cast<MonoBehaviour*>(g->QueryComponentByType(MonoBehaviour::GetClassTypeStatic()));
-    ASSERT_NE(behaviour, nullptr);
-    ASSERT_EQ(GetScriptFieldTransferFunctions(), nullptr);
-    const TransferBytes engineFields = WriteObjectBytes(*behaviour);
-    SetScriptFieldTransferFunctions(&kTunedFields);
-    const TransferBytes withScriptFields = WriteObjectBytes(*behaviour);
-    SetScriptFieldTransferFunctions(nullptr);
-    ASSERT_EQ(engineFields.size() + 8, withScriptFields.size());
-    EXPECT_TRUE(std::equal(engineFields.begin(), engineFields.end(), withScriptFields.begin()));
-}
-
-TEST_F(BehaviourTest, CoroutineBindingsCheckTheirArguments)
-{
-    GameObject* g = MakeObject("Bindings");
-    Game::Routines* script = AddScript<Game::Routines>(*g);
-    auto raised = [](auto&& call) -> std::string {
-        try
-        {
-            call();
-        }
-        catch (System::Exception* e)
-        {
-            return std::string(e->GetClass()->name) + ": " + Scripting::StringToCoreString(e->message.Get()).c_str();
-        }
-        return "none";
-    };
-    System::Object* self = script;
-    EXPECT_EQ(raised([&] { ICall_MonoBehaviour_StartCoroutine_Auto_Internal(self, nullptr); }),
-              "NullReferenceException: (null)");
-    EXPECT_EQ(raised([&] { ICall_MonoBehaviour_StartCoroutine(self, nullptr, nullptr); }),
-              "NullReferenceException: (null)");
-    EXPECT_EQ(raised([&] { ICall_MonoBehaviour_StopCoroutine_Auto(self, nullptr); }), "NullReferenceException: (null)");
-    System::Object* unbound = cv::New<Game::Routines>();
-    EXPECT_EQ(raised([&] {
-                  ICall_MonoBehaviour_StartCoroutine_Auto_Internal(unbound,
-                                                                   cv::ObjectOf(script->YieldNull().AsEnumerator()));
-              }),
-              "ArgumentException: Coroutines can only be started from a MonoBehaviour");
-    EXPECT_EQ(raised([&] { ICall_MonoBehaviour_StopAllCoroutines(unbound); }), "NullReferenceException: ");
-    EXPECT_TRUE(ICall_MonoBehaviour_get_useGUILayout(self));
-    ICall_MonoBehaviour_set_useGUILayout(self, false);
-    EXPECT_FALSE(ICall_MonoBehaviour_get_useGUILayout(self));
-    script->Invoke("Ping", 1.0f);
-    EXPECT_TRUE(ICall_MonoBehaviour_Internal_IsInvokingAll(self));
-    ICall_MonoBehaviour_Internal_CancelInvokeAll(self);
-    EXPECT_FALSE(ICall_MonoBehaviour_Internal_IsInvokingAll(self));
 }
 
 TEST_F(BehaviourTest, EngineMessagesReachScriptsWithTheirArguments)

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <iterator>
 #include <mutex>
 #include <string>
 
@@ -21,7 +22,8 @@
 #include "Runtime/Objects/DelayedCallManager.h"
 #include "Runtime/Objects/ManagerContext.h"
 #include "Runtime/Objects/MessageHandler.h"
-#include "Runtime/Player/PlayerClasses.h"
+#include "Runtime/Mono/MonoBehaviour.h"
+#include "Runtime/Objects/Tests/ObjectModelTestClasses.h"
 #include "Runtime/Objects/Tests/TransferTestHelpers.h"
 #include "Runtime/Objects/TypeRegistry.h"
 #include "Runtime/Mono/Tests/ScriptingTestClasses.h"
@@ -178,6 +180,37 @@ namespace
 constexpr cv::ModuleEntry kModules[] = {{"VexraEngine.dll", "VexraEngine", &VexraEngine::RegisterEngineAssembly},
                                         {"Game.dll", "Game", &Game::RegisterGameAssembly}};
 
+// The one internal call the scripting core's own classes reach without the bindings: the
+// coroutine handle's finalizer lets its record go.
+void ReleaseCoroutineForTests(ScriptingObject* self)
+{
+    if (self != nullptr)
+        Coroutine::Finalize(Coroutine::FromManaged(self));
+}
+void InstallTestInternalCalls()
+{
+    cv::AddInternalCall("VexraEngine.Coroutine::ReleaseCoroutine",
+                        reinterpret_cast<cv::InternalFunction>(&ReleaseCoroutineForTests));
+}
+constexpr InternalCallInstaller kInstallers[] = {&InstallTestInternalCalls};
+
+// The scripting core's classes over the object model's test list, with the entries of the
+// player's list.
+constexpr ClassListEntry kScriptingTestClasses[] = {
+    {114, "MonoBehaviour", "", 8, kClassFlagSealed, 0, nullptr, &MonoBehaviour::InitializeClass, nullptr, nullptr,
+     &MonoBehaviour::MakeRegistration},
+    {49, "TextAsset", "", 130, kClassFlagNone, 0, nullptr, nullptr, nullptr, nullptr, &TextAsset::MakeRegistration},
+    {115, "MonoScript", "", 49, kClassFlagNone, 0, nullptr, nullptr, nullptr, nullptr, &MonoScript::MakeRegistration},
+    {116, "MonoManager", "", 6, kClassFlagNone, 0, nullptr, nullptr, nullptr, nullptr, &MonoManager::MakeRegistration},
+};
+constinit ClassType gScriptingTestClassRecords[std::size(kScriptingTestClasses)];
+const ClassList& ScriptingTestClassList()
+{
+    static const ClassList list = {kScriptingTestClasses, static_cast<int32_t>(std::size(kScriptingTestClasses)),
+                                   gScriptingTestClassRecords, nullptr, 0, nullptr, &GetObjectModelTestClassList()};
+    return list;
+}
+
 }  // namespace
 
 void SetUpScriptingTestRuntime()
@@ -186,12 +219,13 @@ void SetUpScriptingTestRuntime()
     std::call_once(once, [] {
         LogCapture quiet;
         TypeRegistryStartup();
-        RegisterPlayerClasses(*GetTypeRegistry());
+        RegisterClassList(*GetTypeRegistry(), ScriptingTestClassList());
         InitializeTypes(*GetTypeRegistry());
         Object::InitializeObjectModel();
         RegisterBuiltinMessages();
         MessageHandler::Get().InitializeMessages(GetTypeRegistry(), GetObjectClassType());
         SetScriptingModules(kModules, 2);
+        SetInternalCallInstallers(kInstallers, 1);
         const char* argv[] = {"MonoTests"};
         ASSERT_TRUE(InitializeScriptingRuntime("Data/Managed", "Data/Managed", 1, argv));
         MonoManager* manager = Object::Produce<MonoManager>();
@@ -392,43 +426,6 @@ TEST_F(MonoTest, RaisedMessagesAreCutToTheBuffer)
     }
     int value = 1;
     EXPECT_EQ(Scripting::NullCheck(&value), &value);
-}
-
-TEST_F(MonoTest, InternalCallsBindByShortNameAndMissOnEveryCall)
-{
-    EXPECT_EQ(ICall_Object_GetOffsetOfInstanceIDInCPlusPlusObject(), 8);
-    EXPECT_NE(kICallSlot_Object_GetOffsetOfInstanceIDInCPlusPlusObject.cached, nullptr);
-    cv::InternalCallSlot missing{"VexraEngine.Object::Nothing(System.String,VexraEngine.Color&)", 0, nullptr};
-    for (int attempt = 0; attempt < 2; ++attempt)
-    {
-        try
-        {
-            CallInternal<void>(missing);
-            ADD_FAILURE();
-        }
-        catch (System::MissingMethodException* e)
-        {
-            EXPECT_TRUE(e->message == "VexraEngine.Object::Nothing(System.String,VexraEngine.Color&)");
-        }
-    }
-#ifndef NDEBUG
-    LogCapture capture;
-    cv::InternalCallSlot wrongSignature{"VexraEngine.Object::GetOffsetOfInstanceIDInCPlusPlusObject()", 12345, nullptr};
-    cv::ResolveSlot(wrongSignature);
-    EXPECT_EQ(capture.Count(), 1u);
-#endif
-}
-
-TEST_F(MonoTest, UnwrapRaisesForNullAndDestroyedWrappers)
-{
-    VexraEngine::Object* wrapper = cv::New<VexraEngine::Object>();
-    ScriptingObject* local = wrapper;
-    EXPECT_THROW(ScriptingObjectToNative<int>(&local), System::NullReferenceException*);
-    int native = 3;
-    Scripting::SetNativePointerOfWrapper(wrapper, &native);
-    EXPECT_EQ(ScriptingObjectToNative<int>(&local), &native);
-    local = nullptr;
-    EXPECT_THROW(ScriptingObjectToNative<int>(&local), System::NullReferenceException*);
 }
 
 TEST_F(MonoTest, CoreTablesAreBuiltOnceAndCommonClassesFilled)

@@ -7,7 +7,6 @@
 
 #include "Kits/Corvic/Coroutine.h"
 #include "Runtime/Mono/Coroutine.h"
-#include "Runtime/Mono/InternalCalls.h"
 #include "Runtime/Mono/MonoBehaviour.h"
 #include "Runtime/Mono/ScriptingInvocation.h"
 #include "ScriptingAPI/YieldInstructions.h"
@@ -82,32 +81,26 @@ class MonoBehaviour : public Behaviour
 {
 public:
     void Update() {}
-    // The managed interface over the native behaviour (its wrapper's native pointer).
+    // The managed interface over the native behaviour (its wrapper's native pointer); the
+    // scripting core's tests call the behaviour directly (the internal calls are the bindings').
     ::MonoBehaviour& Native() const { return *static_cast<::MonoBehaviour*>(m_CachedPtr); }
     Coroutine* StartCoroutine(System::Collections::IEnumerator* routine)
     {
-        return static_cast<Coroutine*>(ICall_MonoBehaviour_StartCoroutine_Auto_Internal(This(), cv::ObjectOf(routine)));
+        return static_cast<Coroutine*>(Native().StartCoroutineManaged(cv::ObjectOf(routine)));
     }
     Coroutine* StartCoroutine(cv::Coroutine routine) { return StartCoroutine(routine.AsEnumerator()); }
     Coroutine* StartCoroutineNamed(const char* name, System::Object* argument = nullptr)
     {
-        return static_cast<Coroutine*>(ICall_MonoBehaviour_StartCoroutine(This(), Scripting::NewString(name), argument));
+        return static_cast<Coroutine*>(Native().StartCoroutineByName(name, argument));
     }
-    void StopCoroutine(const char* name) { ICall_MonoBehaviour_StopCoroutine(This(), Scripting::NewString(name)); }
-    void StopCoroutine(Coroutine* routine) { ICall_MonoBehaviour_StopCoroutine_Auto(This(), cv::ObjectOf(routine)); }
-    void StopAllCoroutines() { ICall_MonoBehaviour_StopAllCoroutines(This()); }
-    void Invoke(const char* name, float delay) { ICall_MonoBehaviour_Invoke(This(), Scripting::NewString(name), delay); }
-    void InvokeRepeating(const char* name, float delay, float rate)
-    {
-        ICall_MonoBehaviour_InvokeRepeating(This(), Scripting::NewString(name), delay, rate);
-    }
-    void CancelInvoke(const char* name) { ICall_MonoBehaviour_CancelInvoke(This(), Scripting::NewString(name)); }
-    bool IsInvoking(const char* name) { return ICall_MonoBehaviour_IsInvoking(This(), Scripting::NewString(name)); }
+    void StopCoroutine(const char* name) { Native().StopCoroutineByName(name); }
+    void StopCoroutine(Coroutine* routine) { Native().StopCoroutineByHandle(::Coroutine::FromManaged(routine)); }
+    void StopAllCoroutines() { Native().StopAllCoroutines(); }
+    void Invoke(const char* name, float delay) { Native().InvokeDelayed(name, delay, 0.0f); }
+    void InvokeRepeating(const char* name, float delay, float rate) { Native().InvokeDelayed(name, delay, rate); }
+    void CancelInvoke(const char* name) { Native().CancelInvoke(name); }
+    bool IsInvoking(const char* name) { return Native().IsInvoking(name); }
 
-private:
-    System::Object* This() { return this; }
-
-public:
     CV_CLASS(MonoBehaviour, Behaviour, CV_METHODS(Update));
 };
 class ScriptableObject : public Object

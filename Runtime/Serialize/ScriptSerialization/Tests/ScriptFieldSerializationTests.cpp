@@ -14,7 +14,6 @@
 #include "Runtime/IMGUI/GUIStyle.h"
 #include "Runtime/Mono/ScriptingManager.h"
 #include "Runtime/Serialize/Json/JsonTransfer.h"
-#include "Runtime/Serialize/Json/JsonUtility.h"
 #include "Runtime/Serialize/MemoryCacher.h"
 #include "Runtime/Serialize/ScriptSerialization/ScriptFieldHandlers.h"
 #include "Runtime/Serialize/ScriptSerialization/ScriptFieldSerialization.h"
@@ -804,37 +803,6 @@ TEST_F(ScriptFields, ReferencesResolveOnlyLoadedObjectsFromJson)
     ASSERT_TRUE(DeserializeScriptObjectOverwrite(stored.data(), fromJson, error, 0));
     EXPECT_EQ(fromJson->target, nullptr);
     Object::Delete(engineObject);
-}
-
-TEST_F(ScriptFields, JsonUtilityFromJsonBinding)
-{
-    EXPECT_NE(cv::ResolveInternalCall("VexraEngine.JsonUtility::FromJson(System.String,System.Type)"), nullptr);
-    System::Type* type = cv::TypeObjectForClass(Game::Leaf::StaticClass());
-    auto* leaf = static_cast<Game::Leaf*>(JsonUtility_FromJson(cv::Str("{\"label\":\"x\",\"n\":3}"), type));
-    ASSERT_NE(leaf, nullptr);
-    EXPECT_EQ(leaf->n, 3);
-    EXPECT_EQ(JsonUtility_FromJson(cv::Str(""), type), nullptr);
-    EXPECT_EQ(JsonUtility_FromJson(nullptr, type), nullptr);
-    auto messageOf = [](ScriptingStringPtr json, System::Type* t) -> std::string {
-        try
-        {
-            JsonUtility_FromJson(json, t);
-        }
-        catch (System::ArgumentNullException* e)
-        {
-            return "null:" + std::string(Scripting::StringToCoreString(e->paramName).c_str());
-        }
-        catch (System::ArgumentException* e)
-        {
-            return std::string(Scripting::StringToCoreString(e->message).c_str());
-        }
-        return "";
-    };
-    EXPECT_EQ(messageOf(cv::Str("{}"), nullptr), "null:type");
-    EXPECT_EQ(messageOf(cv::Str("{}"), cv::TypeObjectForClass(VexraEngine::Target::StaticClass())),
-              "Cannot deserialize JSON to new instances of type 'Target.'");
-    EXPECT_EQ(messageOf(cv::Str("{\"n\":"), type), "JSON parse error: Invalid value.");
-    EXPECT_EQ(messageOf(cv::Str("[1]"), type), "JSON must represent an object type.");
 }
 
 TEST_F(ScriptFields, JsonLayoutsOfCurvesGradientsMasksAndOffsets)

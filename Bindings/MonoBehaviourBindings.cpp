@@ -1,8 +1,8 @@
 // The native side of the managed "VexraEngine.MonoBehaviour": coroutines, delayed invocation and
 // the GUI-layout flag. `this` is the behaviour's script instance; a destroyed or missing native
 // object raises NullReferenceException.
+#include "Bindings/BindingsCalls.h"
 #include "Runtime/Mono/Coroutine.h"
-#include "Runtime/Mono/InternalCalls.h"
 #include "Runtime/Mono/MonoBehaviour.h"
 
 namespace
@@ -30,9 +30,9 @@ void MonoBehaviour_Internal_CancelInvokeAll(ScriptingObject* self)
     Self(self).CancelInvokeAll();
 }
 
-bool MonoBehaviour_Internal_IsInvokingAll(ScriptingObject* self)
+int32_t MonoBehaviour_Internal_IsInvokingAll(ScriptingObject* self)
 {
-    return Self(self).IsInvokingAny();
+    return Self(self).IsInvokingAny() ? 1 : 0;
 }
 
 void MonoBehaviour_Invoke(ScriptingObject* self, ScriptingStringPtr name, float time)
@@ -53,10 +53,10 @@ void MonoBehaviour_CancelInvoke(ScriptingObject* self, ScriptingStringPtr name)
     behaviour.CancelInvoke(Scripting::StringToCoreString(name).c_str());
 }
 
-bool MonoBehaviour_IsInvoking(ScriptingObject* self, ScriptingStringPtr name)
+int32_t MonoBehaviour_IsInvoking(ScriptingObject* self, ScriptingStringPtr name)
 {
     MonoBehaviour& behaviour = Self(self);
-    return behaviour.IsInvoking(Scripting::StringToCoreString(name).c_str());
+    return behaviour.IsInvoking(Scripting::StringToCoreString(name).c_str()) ? 1 : 0;
 }
 
 ScriptingObject* MonoBehaviour_StartCoroutine_Auto_Internal(ScriptingObject* self, ScriptingObject* routine)
@@ -95,14 +95,14 @@ void MonoBehaviour_StopAllCoroutines(ScriptingObject* self)
     Self(self).StopAllCoroutines();
 }
 
-bool MonoBehaviour_get_useGUILayout(ScriptingObject* self)
+int32_t MonoBehaviour_get_useGUILayout(ScriptingObject* self)
 {
-    return Self(self).GetUseGUILayout();
+    return Self(self).GetUseGUILayout() ? 1 : 0;
 }
 
-void MonoBehaviour_set_useGUILayout(ScriptingObject* self, bool value)
+void MonoBehaviour_set_useGUILayout(ScriptingObject* self, int32_t value)
 {
-    Self(self).SetUseGUILayout(value);
+    Self(self).SetUseGUILayout(value != 0);
 }
 
 // The managed "Coroutine" handle lets its record go (its finalizer calls this); a null handle or

@@ -1,0 +1,33 @@
+// The internal-call members of VexraEngine.Transform.
+// (row kinds: ScriptingAPI/MemberRows.h; native bodies: Bindings/TransformBindings.cpp)
+#define VEXRA_ROWS_SCOPE VexraEngine
+#define VEXRA_ROWS_NAMESPACE "VexraEngine."
+VEXRA_STRUCT_PROPERTY(Transform, Vector3f, position, "VexraEngine.Vector3")
+VEXRA_STRUCT_PROPERTY(Transform, Vector3f, localPosition, "VexraEngine.Vector3")
+VEXRA_STRUCT_PROPERTY(Transform, Quaternionf, rotation, "VexraEngine.Quaternion")
+VEXRA_STRUCT_PROPERTY(Transform, Quaternionf, localRotation, "VexraEngine.Quaternion")
+VEXRA_STRUCT_PROPERTY(Transform, Vector3f, localScale, "VexraEngine.Vector3")
+VEXRA_PROPERTY(Transform, VexraEngine::Transform*, parentInternal, "VexraEngine.Transform")
+VEXRA_METHOD(Transform, void, SetParent, (VexraEngine::Transform*, bool), "(VexraEngine.Transform,System.Boolean)")
+VEXRA_STRUCT_GETTER(Transform, Matrix4x4f, worldToLocalMatrix, "VexraEngine.Matrix4x4")
+VEXRA_STRUCT_GETTER(Transform, Matrix4x4f, localToWorldMatrix, "VexraEngine.Matrix4x4")
+VEXRA_INTERNAL_CALL(Transform, void, RotateAroundInternal, (Vector3f, float), "(VexraEngine.Transform,VexraEngine.Vector3&,System.Single)")
+VEXRA_INTERNAL_CALL(Transform, void, LookAt, (Vector3f, Vector3f), "(VexraEngine.Transform,VexraEngine.Vector3&,VexraEngine.Vector3&)")
+VEXRA_INTERNAL_CALL(Transform, Vector3f, TransformDirection, (Vector3f), "(VexraEngine.Transform,VexraEngine.Vector3&,VexraEngine.Vector3&)")
+VEXRA_INTERNAL_CALL(Transform, Vector3f, InverseTransformDirection, (Vector3f), "(VexraEngine.Transform,VexraEngine.Vector3&,VexraEngine.Vector3&)")
+VEXRA_INTERNAL_CALL(Transform, Vector3f, TransformVector, (Vector3f), "(VexraEngine.Transform,VexraEngine.Vector3&,VexraEngine.Vector3&)")
+VEXRA_INTERNAL_CALL(Transform, Vector3f, TransformPoint, (Vector3f), "(VexraEngine.Transform,VexraEngine.Vector3&,VexraEngine.Vector3&)")
+VEXRA_INTERNAL_CALL(Transform, Vector3f, InverseTransformPoint, (Vector3f), "(VexraEngine.Transform,VexraEngine.Vector3&,VexraEngine.Vector3&)")
+VEXRA_GETTER(Transform, VexraEngine::Transform*, root)
+VEXRA_GETTER(Transform, int32_t, childCount)
+VEXRA_METHOD(Transform, void, DetachChildren, (), "()")
+VEXRA_METHOD(Transform, void, SetAsFirstSibling, (), "()")
+VEXRA_METHOD(Transform, void, SetSiblingIndex, (int32_t), "(System.Int32)")
+VEXRA_METHOD(Transform, int32_t, GetSiblingIndex, (), "()")
+VEXRA_METHOD(Transform, VexraEngine::Transform*, Find, (cv::Str), "(System.String)")
+VEXRA_STRUCT_GETTER(Transform, Vector3f, lossyScale, "VexraEngine.Vector3")
+VEXRA_METHOD(Transform, bool, IsChildOf, (VexraEngine::Transform*), "(VexraEngine.Transform)")
+VEXRA_PROPERTY(Transform, bool, hasChanged, "System.Boolean")
+VEXRA_METHOD(Transform, VexraEngine::Transform*, GetChild, (int32_t), "(System.Int32)")
+#undef VEXRA_ROWS_NAMESPACE
+#undef VEXRA_ROWS_SCOPE
