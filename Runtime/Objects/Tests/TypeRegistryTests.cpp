@@ -8,6 +8,7 @@
 #include "Runtime/Core/Containers/DynamicArray.h"
 #include "Runtime/Core/Startup/LogCapture.h"
 #include "Runtime/Core/Threads/ReadWriteLock.h"
+#include "Runtime/Objects/ClassList.h"
 #include "Runtime/Objects/TypeRegistry.h"
 
 TEST(ClassTypeRecord, UnregisteredRecordHoldsThePlaceholderContent)
@@ -143,4 +144,52 @@ TEST(ReadWriteLock, ReadersShareAndWritersExclude)
         for (int i = 0; i < 2000; ++i)
             expected += (i + t) % 3 == 0;
     EXPECT_EQ(counter, expected);
+}
+
+namespace
+{
+// A base list of two classes and a pseudo type, and a list over it that replaces one class and
+// adds another.
+constexpr ClassListEntry kBaseEntries[] = {
+    {90501, "ListBase", "", 0, kClassFlagAbstract},
+    {90502, "ListLeaf", "", 90501, kClassFlagNone},
+};
+constexpr PseudoTypeEntry kBasePseudoTypes[] = {{190501, "listint"}};
+constinit ClassType gBaseRecords[2];
+constinit ClassType gBasePseudoRecords[1];
+constexpr ClassList kBaseList = {kBaseEntries, 2, gBaseRecords, kBasePseudoTypes, 1, gBasePseudoRecords};
+
+constexpr ClassListEntry kExtensionEntries[] = {
+    {90502, "ListLeaf", "", 90501, kClassFlagSealed},
+    {90503, "ListOther", "", 90502, kClassFlagNone},
+};
+constinit ClassType gExtensionRecords[2];
+constexpr ClassList kExtensionList = {kExtensionEntries, 2, gExtensionRecords, nullptr, 0, nullptr, &kBaseList};
+}  // namespace
+
+TEST(ClassList, AnExtensionRegistersOverItsBaseAndReplacesItsEntries)
+{
+    TypeRegistryStartup();
+    RegisterClassList(*GetTypeRegistry(), kExtensionList);
+    InitializeTypes(*GetTypeRegistry());
+
+    // The base's own class and pseudo type, the replaced class from the extension's record, the
+    // extension's new class below it.
+    EXPECT_EQ(FindTypeByClassID(90501), &gBaseRecords[0]);
+    EXPECT_EQ(FindTypeByClassID(190501), &gBasePseudoRecords[0]);
+    EXPECT_EQ(FindTypeByClassID(90502), &gExtensionRecords[0]);
+    EXPECT_TRUE(FindTypeByClassID(90502)->isSealed);
+    EXPECT_EQ(FindTypeByClassID(90502)->base, &gBaseRecords[0]);
+    EXPECT_EQ(FindTypeByClassID(90503)->base, &gExtensionRecords[0]);
+    EXPECT_EQ(gBaseRecords[1].classID, -1);   // the replaced entry's record stays unregistered
+
+    // Lookups go through the extension first, then its base; the extension is the current list.
+    EXPECT_EQ(GetCurrentClassList(), &kExtensionList);
+    EXPECT_EQ(GetClassRecord(90502), &gExtensionRecords[0]);
+    EXPECT_EQ(GetClassRecord(90501), &gBaseRecords[0]);
+    EXPECT_EQ(GetClassRecord(190501), &gBasePseudoRecords[0]);
+    EXPECT_EQ(GetClassRecord(0), GetObjectClassType());
+    EXPECT_EQ(FindClassListRecord(kBaseList, 90502), &gBaseRecords[1]);
+    EXPECT_EQ(FindClassListRecord(kExtensionList, 4242), nullptr);
+    TypeRegistryCleanup();
 }
