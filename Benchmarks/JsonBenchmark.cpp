@@ -12,7 +12,7 @@
 #include "Runtime/Core/Startup/LogCapture.h"
 #include "Runtime/Core/Threads/Thread.h"
 #include "Runtime/Mono/ScriptingManager.h"
-#include "Runtime/Objects/PlayerClasses.h"
+#include "Runtime/Player/PlayerClasses.h"
 #include "Runtime/Objects/TypeRegistry.h"
 #include "Runtime/Serialize/ScriptSerialization/ScriptFieldSerialization.h"
 

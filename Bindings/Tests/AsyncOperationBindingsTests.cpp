@@ -16,7 +16,7 @@
 #include "Runtime/Player/PlayerInitialization.h"
 #include "Runtime/Player/PlayerLoop.h"
 #include "Runtime/Player/RuntimeSceneManager.h"
-#include "Tools/SerializedFile/PlayerDataFixture.h"
+#include "Runtime/Player/PlayerDataFixture.h"
 
 namespace
 {

@@ -3,9 +3,9 @@
 #include <cstdio>
 #include "Runtime/Core/Allocator/MemoryManager.h"
 #include "Runtime/Core/Startup/Log.h"
-#include "Runtime/Core/Utilities/DirectoryUtility.h"
-#include "Runtime/Core/Utilities/File.h"
-#include "Runtime/Core/Utilities/FileUtilities.h"
+#include "Runtime/Files/DirectoryUtility.h"
+#include "Runtime/Files/File.h"
+#include "Runtime/Files/FileUtilities.h"
 #include "Runtime/Core/Utilities/PathNameUtility.h"
 #include "Runtime/Files/FileSystem.h"
 #include "Runtime/Platform/PlatformFolders.h"

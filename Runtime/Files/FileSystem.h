@@ -15,14 +15,9 @@
 #include "Runtime/Core/Containers/DynamicArray.h"
 #include "Runtime/Core/Containers/String.h"
 #include "Runtime/Core/Threads/Mutex.h"
-#include "Runtime/Core/Utilities/FileTime.h"
+#include "Runtime/Files/FileTime.h"
 #include "Runtime/Core/Threads/ReadWriteLock.h"
-
-enum : uint32_t
-{
-    kMaxFilePathLength = 1039,
-    kFilePathBufferSize = kMaxFilePathLength + 1,
-};
+#include "Runtime/Core/Utilities/PathNameUtility.h"   // kMaxFilePathLength
 
 // Reason of the last failing operation on an entry.
 enum class FileError : int32_t

@@ -300,6 +300,12 @@ void MonoBehaviour::CopyScriptFrom(const MonoBehaviour& other)
         SetScriptClass(other.GetScriptClass());
 }
 
+void MonoBehaviour::PrepareClone(const Object& source)
+{
+    if (source.Is<MonoBehaviour>())
+        CopyScriptFrom(static_cast<const MonoBehaviour&>(source));
+}
+
 void MonoBehaviour::Rebuild(ScriptingClassPtr klass, ScriptingObject* instance)
 {
     const bool wasAdded = IsAddedToManager();

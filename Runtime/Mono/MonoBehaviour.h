@@ -55,6 +55,9 @@ public:
     void SetScript(int32_t scriptInstanceID, ScriptingObject* instance = nullptr);
     void SetScriptClass(ScriptingClassPtr klass, ScriptingObject* instance = nullptr);
     void CopyScriptFrom(const MonoBehaviour& other);
+    // A clone of a script behaviour is bound to the source's script before its data is copied
+    // (also for a class without script asset).
+    void PrepareClone(const Object& source) override;
     int32_t GetScriptInstanceID() const { return m_Script; }
     MonoScript* GetScript() const;
     ScriptCache* GetScriptCache() const { return m_ScriptCache; }
@@ -75,7 +78,7 @@ public:
     }
     bool IsAwakeDone() const { return m_AwakeDone != 0; }
     bool IsStartDone() const { return m_StartDone != 0; }
-    bool IsDestroying() const { return m_DestroyInProgress != 0; }
+    bool IsDestroying() const override { return m_DestroyInProgress != 0; }
 
     // --- Calls ---
     // Invokes a cached method without arguments (one taking parameters is not called); true when

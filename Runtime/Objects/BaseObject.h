@@ -110,6 +110,10 @@ public:
     virtual void SetCachedScriptingObject(ScriptingObjectPtr wrapper);
     // True for script-backed classes.
     virtual bool IsScriptInstance() const { return false; }
+    // Called on a clone Instantiate has just produced, before the source's data is copied into it
+    // (a script behaviour binds the source's script here, so that the script's fields land in the
+    // clone's own instance).
+    virtual void PrepareClone(const Object& /*source*/) {}
     virtual void VirtualTransfer(StreamedBinaryWrite& transfer);
     virtual void VirtualTransfer(StreamedBinaryRead& transfer);
     virtual void VirtualTransfer(RemapPPtrTransfer& transfer);

@@ -1,7 +1,6 @@
 #include "Runtime/Objects/Behaviour.h"
 
 #include "Runtime/Objects/BehaviourManager.h"
-#include "Runtime/Objects/PlayerClasses.h"
 #include "Runtime/Serialize/TransferKinds.h"
 
 namespace Vexra

@@ -1,6 +1,6 @@
 #include "Runtime/Objects/BuiltinMessages.h"
 
-#include "Runtime/Objects/PlayerClasses.h"
+#include "Runtime/Objects/ClassList.h"
 
 // The records. Parameter types are class records of the registry; they are filled in by
 // RegisterBuiltinMessages from the class ids of the list below.
@@ -158,7 +158,7 @@ void RegisterBuiltinMessages()
     for (const BuiltinMessageEntry& entry : kBuiltinMessages)
     {
         entry.message->parameterType =
-            entry.parameterClassID == kNoData ? nullptr : GetPlayerClassType(entry.parameterClassID);
+            entry.parameterClassID == kNoData ? nullptr : GetClassRecord(entry.parameterClassID);
         MessageIdentifier::RegisterMessage(*entry.message);
     }
 }

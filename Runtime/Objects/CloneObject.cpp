@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cstring>
 
-#include "Runtime/Mono/MonoBehaviour.h"
 #include "Runtime/Core/Containers/String.h"
 #include "Runtime/Objects/BuiltinMessages.h"
 #include "Runtime/Objects/GameObject.h"
@@ -45,10 +44,8 @@ private:
 Object* ProduceClone(Object& source)
 {
     Object* clone = Object::Produce(source.GetTypeFromFlags(), 0, MemLabel::BaseObject, kCreateObjectDefaultNoLock);
-    // A script behaviour's clone is bound to the same script before its data is copied, so that
-    // the script's fields land in the clone's own instance (also for a class without script asset).
-    if (clone != nullptr && source.Is<MonoBehaviour>() && clone->Is<MonoBehaviour>())
-        static_cast<MonoBehaviour*>(clone)->CopyScriptFrom(static_cast<MonoBehaviour&>(source));
+    if (clone != nullptr)
+        clone->PrepareClone(source);
     return clone;
 }
 

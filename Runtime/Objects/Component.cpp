@@ -3,7 +3,7 @@
 #include "Runtime/Core/Containers/Format.h"
 #include "Runtime/Core/Startup/Log.h"
 #include "Runtime/Objects/GameObject.h"
-#include "Runtime/Objects/PlayerClasses.h"
+#include "Runtime/Objects/ClassList.h"
 #include "Runtime/Serialize/TransferKinds.h"
 
 namespace Vexra
@@ -23,7 +23,7 @@ Object* ProduceComponent(MemoryLabel label, ObjectCreationMode mode)
 ClassRegistration Component::MakeRegistration(ClassID classID, bool isAbstract, const char* classNamespace)
 {
     ClassRegistration r;
-    r.base = GetPlayerClassType(18);
+    r.base = GetClassRecord(18);
     r.factory = isAbstract ? nullptr : &ProduceComponent;
     r.className = "Component";
     r.classNamespace = classNamespace;

@@ -45,6 +45,9 @@ public:
     virtual bool GetEnabled() const { return true; }
     // Components without an enabled flag refuse with an error and change nothing.
     virtual void SetEnabled(bool value);
+    // True while the component's own destruction runs (script behaviours); destroying it again
+    // meanwhile is refused with an error.
+    virtual bool IsDestroying() const { return false; }
 
     GameObject* GetGameObjectPtr() const { return m_GameObject; }
     GameObject& GetGameObject() const { return *m_GameObject; }

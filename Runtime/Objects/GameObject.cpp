@@ -5,7 +5,7 @@
 #include "Runtime/Core/Containers/Format.h"
 #include "Runtime/Core/Startup/Log.h"
 #include "Runtime/Objects/GameObjectUtility.h"
-#include "Runtime/Objects/PlayerClasses.h"
+#include "Runtime/Objects/ClassList.h"
 #include "Runtime/Objects/Transform/RectTransform.h"
 #include "Runtime/Objects/Transform/Transform.h"
 #include "Runtime/Objects/Transform/TransformChangeDispatch.h"
@@ -109,7 +109,7 @@ constinit ClassType GameObject::ms_ClassType;
 ClassRegistration GameObject::MakeRegistration(ClassID classID, bool isAbstract, const char* classNamespace)
 {
     ClassRegistration r;
-    r.base = GetPlayerClassType(18);
+    r.base = GetClassRecord(18);
     r.factory = isAbstract ? nullptr : &ProduceGameObject;
     r.className = "GameObject";
     r.classNamespace = classNamespace;

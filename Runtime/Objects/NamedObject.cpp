@@ -2,10 +2,10 @@
 
 #include <cstring>
 
-#include "Runtime/Objects/PlayerClasses.h"
+#include "Runtime/Objects/ClassList.h"
 #include "Runtime/Serialize/TransferKinds.h"
 
-VEXRA_IMPLEMENT_OBJECT_CLASS_BELOW(NamedObject, GetPlayerClassType(18))
+VEXRA_IMPLEMENT_OBJECT_CLASS_BELOW(NamedObject, GetClassRecord(18))
 VEXRA_IMPLEMENT_OBJECT_VIRTUAL_TRANSFER(NamedObject)
 
 void NamedObject::SetName(const char* name)

@@ -4,11 +4,10 @@
 
 #include "Runtime/Core/Containers/Format.h"
 #include "Runtime/Core/Startup/Log.h"
-#include "Runtime/Mono/MonoBehaviour.h"
 #include "Runtime/Objects/GameObject.h"
 #include "Runtime/Objects/GameObjectUtility.h"
 #include "Runtime/Objects/Transform/Transform.h"
-#include "Runtime/Player/BatchDelete.h"
+#include "Runtime/Objects/BatchDelete.h"
 
 namespace
 {
@@ -191,7 +190,7 @@ void DestroyObject(Object* object, bool skip)
     if (object->Is<Component>())
     {
         Component& o = *static_cast<Component*>(object);
-        if (o.Is<MonoBehaviour>() && static_cast<MonoBehaviour&>(o).IsDestroying())
+        if (o.IsDestroying())
         {
             ReportDestroyError(kDestroyedTwice, 0);
             return;

@@ -4,9 +4,28 @@
 #include <cstdlib>
 #include <cstring>
 #include <sys/xattr.h>
+#include <unistd.h>
 #include "Runtime/Core/Threads/Mutex.h"
-#include "Runtime/Core/Utilities/DirectoryUtility.h"
 #include "Runtime/Core/Utilities/PathNameUtility.h"
+
+core::string GetApplicationContentsPath()
+{
+    // The kernel's link to the running executable. A target longer than the file system's path
+    // limit could not be used as a path anyway: empty.
+    char buffer[kFilePathBufferSize + 1];
+    const ssize_t length = ::readlink("/proc/self/exe", buffer, sizeof(buffer));
+    if (length <= 0 || static_cast<size_t>(length) > kMaxFilePathLength)
+        return core::string();
+    return DeleteLastPathNameComponent(core::string(buffer, static_cast<size_t>(length)));
+}
+
+core::string GetApplicationDataPath()
+{
+    const core::string contents = GetApplicationContentsPath();
+    if (contents.empty())
+        return contents;
+    return AppendPathName(contents, core::string("Data"));
+}
 
 namespace
 {

@@ -6,6 +6,12 @@
 // Each is read once and kept (the start-up reads them before other threads run).
 #include "Runtime/Core/Containers/String.h"
 
+// The folder that holds the running executable, without a trailing '/'; empty when it cannot be
+// found. The data folder is this path joined with "Data".
+core::string GetApplicationContentsPath();
+// GetApplicationContentsPath joined with "Data"; empty when the contents path is.
+core::string GetApplicationDataPath();
+
 const char* IOSGetBundlePath();
 const char* IOSGetDocumentsPath();
 const char* IOSGetLibraryPath();

@@ -8,7 +8,7 @@
 // the renderer "m_ReceiveShadows".
 #include <cstdint>
 
-#include "Runtime/Animation/AnimationBinding.h"
+#include "Runtime/Objects/AnimationBinding.h"
 
 class GenericPropertyBinding : public IAnimationBinding
 {

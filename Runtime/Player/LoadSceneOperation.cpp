@@ -2,7 +2,7 @@
 
 #include "Runtime/Core/Containers/Format.h"
 #include "Runtime/Core/Startup/Log.h"
-#include "Runtime/Core/Utilities/FileUtilities.h"
+#include "Runtime/Files/FileUtilities.h"
 #include "Runtime/Core/Modules/ModuleInterfaces.h"
 #include "Runtime/IMGUI/TimeManager.h"
 #include "Runtime/Objects/BaseObject.h"
@@ -16,7 +16,7 @@
 #include "Runtime/Player/PlayerPause.h"
 #include "Runtime/Player/RuntimeSceneManager.h"
 #include "Runtime/Player/UnloadLoadedScenes.h"
-#include "Runtime/Serialize/PathNamePersistentManager.h"
+#include "Runtime/Serialize/Persistence/PathNamePersistentManager.h"
 
 namespace
 {

@@ -35,30 +35,13 @@ VexraScene::~VexraScene()
 
 void VexraScene::AddRootTransform(VexraScene* scene, Transform& transform)
 {
-    SceneRootNode& node = transform.GetSceneRootNode();
-    if (scene == nullptr || node.IsLinked())
-        return;
-    node.owner = &transform;
-    node.next = scene->m_First;
-    if (scene->m_First != nullptr)
-        scene->m_First->previousLink = &node.next;
-    node.previousLink = &scene->m_First;
-    scene->m_First = &node;
-    transform.SetSceneInternal(scene);
+    if (scene != nullptr)
+        LinkSceneRoot(scene->m_First, scene, transform);
 }
 
 void VexraScene::RemoveRootTransform(Transform& transform, int32_t)
 {
-    SceneRootNode& node = transform.GetSceneRootNode();
-    if (node.IsLinked())
-    {
-        *node.previousLink = node.next;
-        if (node.next != nullptr)
-            node.next->previousLink = node.previousLink;
-        node.next = nullptr;
-        node.previousLink = nullptr;
-    }
-    transform.SetSceneInternal(nullptr);
+    UnlinkSceneRoot(transform);
 }
 
 Transform* VexraScene::GetFirstRootTransform() const
@@ -313,6 +296,25 @@ SceneLoadTimesCallbacks& RuntimeSceneManager::GetSceneLoadTimesCallbacks()
     return s_SceneLoadTimesCallbacks;
 }
 
+namespace
+{
+// The scene being woken takes the roots its load wakes (and those its scripts create meanwhile);
+// otherwise the active scene; before any scene is active, the newest one.
+VexraScene* SceneForNewRoot()
+{
+    RuntimeSceneManager& manager = GetRuntimeSceneManager();
+    VexraScene* scene = manager.GetIntegratingScene();
+    if (scene == nullptr)
+        scene = manager.GetActiveScene();
+    const dynamic_array<VexraScene*>& scenes = manager.GetScenes();
+    if (scene == nullptr && !scenes.empty())
+        scene = scenes[scenes.size() - 1];
+    return scene;
+}
+
+constexpr SceneRootHooks kSceneRootHooks = {&SceneForNewRoot, &VexraScene::AddRootTransform};
+}  // namespace
+
 RuntimeSceneManager::RuntimeSceneManager()
     : m_Scenes(MemLabel::SceneManager),
       m_LoadingScenes(MemLabel::SceneManager),
@@ -325,10 +327,12 @@ RuntimeSceneManager::RuntimeSceneManager()
     callbacks.collectGarbageRoots.Register(&MarkLevelManagersAsRoots, this);
     callbacks.sceneUnloaded.Register(&OnSceneUnloaded);
     callbacks.activeSceneChanged.Register(&OnActiveSceneChanged);
+    SetSceneRootHooks(&kSceneRootHooks);
 }
 
 RuntimeSceneManager::~RuntimeSceneManager()
 {
+    SetSceneRootHooks(nullptr);
     GlobalCallbacks& callbacks = GetGlobalCallbackArrays();
     callbacks.collectGarbageRoots.Unregister(&MarkLevelManagersAsRoots, this);
     callbacks.sceneUnloaded.Unregister(&OnSceneUnloaded);

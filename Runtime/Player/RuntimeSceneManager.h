@@ -12,20 +12,12 @@
 #include "Runtime/Core/Containers/String.h"
 #include "Runtime/Core/Startup/CallbackArray.h"
 #include "Runtime/Core/Threads/ThreadSharedObject.h"
+#include "Runtime/Objects/Transform/SceneRootNode.h"
 
 class LoadSceneOperation;
 class Object;
 class Transform;
 
-// Membership of a transform in a scene's root list: a doubly linked list whose previous link
-// points at the previous node's next field, so that unlinking needs no list head.
-struct SceneRootNode
-{
-    SceneRootNode* next = nullptr;
-    SceneRootNode** previousLink = nullptr;
-    Transform* owner = nullptr;
-    bool IsLinked() const { return previousLink != nullptr; }
-};
 
 enum SceneLoadState : int32_t
 {

@@ -5,8 +5,6 @@
 #include <cstring>
 
 #include "Runtime/Core/Startup/Log.h"
-#include "Runtime/Objects/BaseObject.h"
-#include "Runtime/Objects/TypeRegistry.h"
 
 namespace
 {
@@ -100,31 +98,20 @@ bool ConvertFloating(void* data, CheckedBinaryReader& reader)
     std::memcpy(data, &result, sizeof(To));
     return true;
 }
-
-// A stored class id to the engine type record (a placeholder record for unregistered ids).
-bool ConvertClassIDToType(void* data, CheckedBinaryReader& reader)
-{
-    const IntegerKind* stored = FindIntegerKind(reader.GetCurrentStoredNode().Type());
-    if (stored == nullptr)
-        return false;
-    uint64_t value = 0;
-    ReadStoredInteger(reader, *stored, value);
-    const uint64_t allBits = stored->width >= 8 ? ~uint64_t(0) : ((uint64_t(1) << (stored->width * 8)) - 1);
-    const ClassType* type = nullptr;
-    if ((value & allBits) != allBits)
-    {
-        const ClassID id = static_cast<ClassID>(value);
-        type = FindTypeByClassID(id);
-        if (type == nullptr)
-            type = FindOrCreateTypeByClassID(id);
-    }
-    std::memcpy(data, &type, sizeof(type));
-    return true;
-}
 }  // namespace
 
 // ---------------------------------------------------------------------------------------------
 // Tables
+
+bool ReadCurrentStoredInteger(CheckedBinaryReader& reader, uint64_t& value, uint64_t& storedBits)
+{
+    const IntegerKind* stored = FindIntegerKind(reader.GetCurrentStoredNode().Type());
+    if (stored == nullptr)
+        return false;
+    ReadStoredInteger(reader, *stored, value);
+    storedBits = stored->width >= 8 ? ~uint64_t(0) : ((uint64_t(1) << (stored->width * 8)) - 1);
+    return true;
+}
 
 void RegisterConverter(const char* storedType, const char* requestedType, ConversionFunction converter)
 {
@@ -162,8 +149,6 @@ void RegisterDefaultConverters()
         for (const IntegerKind& requested : kIntegerKinds)
             RegisterConverter(stored.name, requested.name, &ConvertInteger);
     }
-    for (const char* stored : {"SInt16", "UInt16", "int", "unsigned int"})
-        RegisterConverter(stored, "Type*", &ConvertClassIDToType);
 }
 
 void ClearConverters()
@@ -501,12 +486,4 @@ void CheckedBinaryReader::TransferTypelessData(uint32_t byteCount, void* data, T
     if (byteCount == 0 || data == nullptr)
         return;
     m_Cache.ReadAt(m_TypelessDataPosition, data, byteCount);
-}
-
-void ReadObjectChecked(Object& object, CheckedBinaryReader& reader)
-{
-    if (reader.BeginTransfer("Base", object.GetClassName(), nullptr, true) == kFieldAbsent)
-        return;
-    object.VirtualTransfer(reader);
-    reader.EndTransfer();
 }

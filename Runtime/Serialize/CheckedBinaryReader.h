@@ -9,7 +9,7 @@
 //     CheckedBinaryReader reader;
 //     CachedReader& cache = reader.Init(storedTree.Root(), start, size, options, label);
 //     cache.InitRead(cacher, start, size);
-//     ReadObjectChecked(object, reader);
+//     ReadObjectChecked(object, reader);   // Runtime/Objects/ObjectTransfer.h
 //     reader.EndReading();
 //
 // Stored element counts and string lengths are bounded by the bytes left in the object's range;
@@ -26,7 +26,6 @@
 #include "Runtime/Serialize/TypeTree.h"
 
 class CheckedBinaryReader;
-class Object;
 
 // Reads the stored value at the reader's current field and stores it, converted, at data.
 using ConversionFunction = bool (*)(void* data, CheckedBinaryReader& reader);
@@ -214,12 +213,16 @@ inline void CheckedBinaryReader::TransferSTLStyleArray(Container& data, Transfer
     EndArrayTransfer();
 }
 
-// Runs the object's checked transfer under its root ("Base" of the class's type).
-void ReadObjectChecked(Object& object, CheckedBinaryReader& reader);
+// The current field's stored value when it is stored as an integer kind (sign- or zero-extended
+// to 64 bits) and the mask of its stored width; false, nothing read, for any other stored type.
+// For converters of stored integers.
+bool ReadCurrentStoredInteger(CheckedBinaryReader& reader, uint64_t& value, uint64_t& storedBits);
 
 // The process-wide converter table (filled by the persistent manager's creation).
 void RegisterConverter(const char* storedType, const char* requestedType, ConversionFunction converter);
 ConversionFunction FindConverter(const char* storedType, const char* requestedType);
+// The float and integer conversions; the object model adds the class-id one
+// (RegisterClassTypeConverters, Runtime/Objects/ObjectTransfer.h).
 void RegisterDefaultConverters();
 void ClearConverters();
 

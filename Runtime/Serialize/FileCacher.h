@@ -7,7 +7,7 @@
 
 #include "Runtime/Core/Allocator/MemoryLabel.h"
 #include "Runtime/Core/Containers/String.h"
-#include "Runtime/Core/Utilities/File.h"
+#include "Runtime/Files/File.h"
 #include "Runtime/Serialize/CachedReader.h"
 
 class FileCacherRead : public CacheReaderBase

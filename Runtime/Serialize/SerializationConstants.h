@@ -10,6 +10,7 @@
 // - the format versions read, and the class ids that the file format itself names.
 #include <cstdint>
 
+#include "Runtime/Core/Utilities/VersionNumber.h"
 #include "Runtime/Serialize/CommonString.h"
 
 // Common-string offsets stored in type trees (name offsets with the top bit set).
@@ -26,10 +27,9 @@ static_assert(CommonStringOffset("m_Script") == 490);
 static_assert(CommonStringOffset("PPtr<Object>") == 633);
 static_assert(CommonStringOffset("TypelessData") == 894);
 
-// The engine version string written into the metadata of serialized files and compared with files
-// that carry no type trees, and the build-revision string compared with the second line of a
-// two-line stored version.
-inline constexpr const char kEngineVersionString[] = "1.0.0v1";
+// The engine version string (kEngineVersionString, Runtime/Core/Utilities/VersionNumber.h) is
+// written into the metadata of serialized files and compared with files that carry no type trees;
+// the build-revision string is compared with the second line of a two-line stored version.
 inline constexpr const char kEngineBuildRevisionString[] = "2";
 // The build target of this player; files made for another target are refused.
 inline constexpr int32_t kPlayerBuildTarget = 9;

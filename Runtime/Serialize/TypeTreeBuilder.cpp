@@ -1,6 +1,5 @@
 #include "Runtime/Serialize/TypeTreeBuilder.h"
 
-#include "Runtime/Objects/BaseObject.h"
 
 TypeTreeBuilder::TypeTreeBuilder(TypeTree& tree, TransferOptions options) : TransferBase(options), m_Tree(tree) {}
 
@@ -110,16 +109,4 @@ void TypeTreeBuilder::TransferTypeless(uint32_t* byteCount, const char* name, Tr
     EndTransfer();
     EndArrayTransfer();
     Align();
-}
-
-void GenerateTypeTree(Object& object, TypeTree& tree, TransferOptions options)
-{
-    tree.Reset();
-    TypeTreeBuilder builder(tree, options);
-    const ClassType* type = object.GetType();
-    builder.SetObjectRange(&object, type != nullptr && type->size > 0 ? static_cast<size_t>(type->size) : 0);
-    // The root: "Base" of the class's type.
-    builder.BeginTransfer("Base", object.GetClassName(), nullptr, kNoTransferFlags);
-    object.VirtualTransfer(builder);
-    builder.EndTransfer();
 }

@@ -5,7 +5,7 @@
 // one "data" element node; Align marks the last child with kAlignBytesFlag.
 //
 //     TypeTree tree;
-//     GenerateTypeTree(object, tree, kNoTransferOptions);
+//     GenerateTypeTree(object, tree, kNoTransferOptions);   // Runtime/Objects/ObjectTransfer.h
 #include <cstdint>
 #include <type_traits>
 
@@ -13,7 +13,6 @@
 #include "Runtime/Serialize/TransferBase.h"
 #include "Runtime/Serialize/TypeTree.h"
 
-class Object;
 
 class TypeTreeBuilder : public TransferBase
 {
@@ -91,9 +90,6 @@ private:
     size_t m_ManagedSize = 0;
     int32_t m_NextIndex = 0;
 };
-
-// Resets the tree to one root and builds the object's layout into it.
-void GenerateTypeTree(Object& object, TypeTree& tree, TransferOptions options);
 
 // Builds the layout of a plain value (a struct with a Transfer member) under the given root name.
 template <class T>

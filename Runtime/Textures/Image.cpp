@@ -6,7 +6,7 @@
 
 #include "Runtime/Core/Allocator/MemoryManager.h"
 #include "Runtime/Core/Containers/DynamicArray.h"
-#include "Runtime/Core/Utilities/FileUtilities.h"
+#include "Runtime/Files/FileUtilities.h"
 
 int32_t GetBytesPerPixel(TextureFormat format)
 {

@@ -4,10 +4,11 @@
 #include <cstring>
 
 #include "Runtime/Core/Startup/Log.h"
-#include "Runtime/Core/Utilities/FileUtilities.h"
+#include "Runtime/Files/FileUtilities.h"
 #include "Runtime/Objects/BaseObject.h"
 #include "Runtime/Serialize/MemoryCacher.h"
 #include "Runtime/Serialize/TransferKinds.h"
+#include "Runtime/Objects/ObjectTransfer.h"
 
 // ---------------------------------------------------------------------------------------------
 // Raw objects

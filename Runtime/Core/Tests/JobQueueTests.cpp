@@ -9,7 +9,7 @@
 #include "Runtime/Core/Threads/JobRanges.h"
 #include "Runtime/Core/Threads/JobSemaphore.h"
 #include "Runtime/Core/Threads/Thread.h"
-#include "Runtime/Platform/PlatformProcessor.h"
+#include "Runtime/Core/Threads/PlatformProcessor.h"
 
 namespace
 {

@@ -1,11 +1,8 @@
-// Version numbers, the compression front end, index pools and handle tables, video data and
-// audio buffers, the particle collision cache and SHA-1 digest strings.
+// Version numbers, the compression front end, index pools and handle tables, video audio
+// buffers, the particle collision cache, SHA-1 digest strings and the copy buffer.
 #include <gtest/gtest.h>
 
-#include <cerrno>
 #include <cstring>
-#include <filesystem>
-#include <fstream>
 #include <lzma.h>
 #include <string>
 #include <vector>
@@ -14,18 +11,18 @@
 #include "Runtime/Core/Containers/IndexPool.h"
 #include "Runtime/Core/Containers/VersionedHandleTable.h"
 #include "Runtime/Core/Startup/LogCapture.h"
-#include "Runtime/Core/Tests/TempFolderTest.h"
 #include "Runtime/Core/Utilities/Compression.h"
-#include "Runtime/Core/Utilities/FileUtilities.h"
+#include "Runtime/Core/Utilities/CopyBuffer.h"
 #include "Runtime/Core/Utilities/ParticleCollisionCache.h"
 #include "Runtime/Core/Utilities/SHA1Digest.h"
 #include "Runtime/Core/Utilities/VersionNumber.h"
 #include "Runtime/Core/Utilities/VideoAudioTracks.h"
-#include "Runtime/Core/Utilities/VideoDataProvider.h"
-#include "Runtime/Files/FileSystem.h"
 
 namespace
 {
+core::string CS(const std::string& s) { return core::string(s.data(), s.size()); }
+std::string S(const core::string& s) { return std::string(s.data(), s.size()); }
+
 void ExpectVersion(const VersionNumber& v, int major, int minor, int patch, int type, int number)
 {
     EXPECT_EQ(v.major, major);
@@ -284,53 +281,6 @@ TEST(VersionedHandleTable, GenerationsRejectStaleHandles)
     table.Free(0x00123456u);  // out of range: ignored
 }
 
-class VideoDataTests : public TempFolderTest
-{
-protected:
-    VideoDataTests() : TempFolderTest("vexra-video-tests") {}
-
-    void SetUp() override
-    {
-        TempFolderTest::SetUp();
-        std::ofstream file(P("clip.bin"), std::ios::binary);
-        for (int i = 0; i < 1000; ++i)
-            file.put(static_cast<char>(i & 0xFF));
-    }
-    core::string Path(const char* name) const { return CS(P(name)); }
-};
-
-TEST_F(VideoDataTests, ServesARangeOfAFile)
-{
-    VideoDataFileProvider provider;
-    uint8_t buffer[2000];
-    EXPECT_EQ(provider.Read(10, buffer), 0u);
-    EXPECT_FALSE(provider.Seek(0));
-
-    ASSERT_TRUE(provider.Open(Path("clip.bin"), 100, 0));
-    EXPECT_EQ(provider.GetSize(), 900u);
-    EXPECT_EQ(provider.GetPosition(), 0u);
-    EXPECT_EQ(provider.ReadAt(850, 2000, buffer), 50u);
-    EXPECT_EQ(buffer[0], static_cast<uint8_t>(950 & 0xFF));
-    EXPECT_EQ(provider.GetPosition(), 900u);
-    EXPECT_EQ(provider.Read(10, buffer), 0u);
-    ASSERT_TRUE(provider.Seek(10));
-    EXPECT_EQ(provider.Read(4, buffer), 4u);
-    EXPECT_EQ(buffer[0], 110u);
-    EXPECT_EQ(provider.GetPosition(), 14u);
-    EXPECT_EQ(S(provider.GetPath()), S(Path("clip.bin")));
-
-    // Re-opening releases the first file; a failed open leaves no file.
-    ASSERT_TRUE(provider.Open(Path("clip.bin"), 0, 10));
-    EXPECT_EQ(provider.GetSize(), 10u);
-    EXPECT_FALSE(provider.Open(Path("missing.bin"), 0, 0));
-    EXPECT_FALSE(provider.IsOpen());
-    EXPECT_EQ(provider.ReadAt(0, 4, buffer), 0u);
-    // A range past the end serves nothing.
-    ASSERT_TRUE(provider.Open(Path("clip.bin"), 5000, 0));
-    EXPECT_EQ(provider.GetSize(), 0u);
-    EXPECT_EQ(provider.Read(4, buffer), 0u);
-}
-
 namespace
 {
 AudioSampleProvider* g_TestProvider = nullptr;
@@ -468,4 +418,16 @@ TEST(SHA1Digest, StandardDigests)
     EXPECT_EQ(S(digest), "84983e441c3bd26ebaae4aa1f95129e5e54670f1");
     EXPECT_EQ(digest.size(), 40u);
     EXPECT_EQ(digest.get_label(), MemLabel::String);
+}
+
+TEST(CopyBuffer, HoldsACopyOfTheText)
+{
+    const core::string saved = GUIUtility::GetSystemCopyBuffer();
+    std::string text = "a longer text that does not fit inline";
+    GUIUtility::SetSystemCopyBuffer(CS(text));
+    text[0] = 'X';   // the buffer keeps its own copy
+    EXPECT_EQ(S(GUIUtility::GetSystemCopyBuffer()), "a longer text that does not fit inline");
+    GUIUtility::SetSystemCopyBuffer(CS(""));
+    EXPECT_TRUE(GUIUtility::GetSystemCopyBuffer().empty());
+    GUIUtility::SetSystemCopyBuffer(saved);
 }

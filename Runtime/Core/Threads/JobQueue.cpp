@@ -5,7 +5,7 @@
 
 #include "Runtime/Core/Allocator/MemoryManager.h"
 #include "Runtime/Core/Threads/Semaphore.h"
-#include "Runtime/Platform/PlatformProcessor.h"
+#include "Runtime/Core/Threads/PlatformProcessor.h"
 
 namespace
 {

@@ -3,7 +3,15 @@
 // functions touches the file system. Each path-producing function returns a new string; unless
 // its comment says otherwise the result carries the string label.
 #include <cstddef>
+#include <cstdint>
 #include "Runtime/Core/Containers/String.h"
+
+// The longest path the engine's file system takes, and a buffer that holds one with its NUL.
+enum : uint32_t
+{
+    kMaxFilePathLength = 1039,
+    kFilePathBufferSize = kMaxFilePathLength + 1,
+};
 
 // a and b joined by exactly one '/': an empty a gives b, an empty b gives a; a trailing '/' of a and
 // a leading '/' of b collapse into one; a '/' is inserted when neither side has one. Only that one

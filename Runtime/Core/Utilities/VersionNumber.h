@@ -3,6 +3,10 @@
 // f 2 final, p 3 patch, x 4 experimental) and release number, compared in that order.
 #include <cstdint>
 
+// This engine's version string, stored in the serialized files and archives it writes and compared
+// with files that carry no type trees (see Runtime/Serialize/SerializationConstants.h).
+inline constexpr const char kEngineVersionString[] = "1.0.0v1";
+
 struct VersionNumber
 {
     enum ReleaseType : int32_t

@@ -1,7 +1,7 @@
 #include "Runtime/Files/Archive/ArchiveStorageHeader.h"
 
 #include <cstring>
-#include "Runtime/Serialize/SerializationConstants.h"
+#include "Runtime/Core/Utilities/VersionNumber.h"
 
 const char kArchiveSignatureFS[] = "VexraFS";
 const char kArchiveSignatureWeb[] = "VexraWeb";

@@ -1,7 +1,7 @@
 #include <set>
 
 #include "Runtime/Core/Startup/Log.h"
-#include "Runtime/Core/Utilities/FileUtilities.h"
+#include "Runtime/Files/FileUtilities.h"
 #include "Runtime/Core/Utilities/PathNameUtility.h"
 #include "Runtime/Files/Archive/ArchiveStorageReader.h"
 #include "Runtime/Files/Archive/AssetBundleFileSystem.h"
@@ -11,7 +11,7 @@
 #include "Runtime/Files/AssetBundles/CachingManager.h"
 #include "Runtime/Files/FileSystem.h"
 #include "Runtime/Objects/GameObject.h"
-#include "Runtime/Serialize/PathNamePersistentManager.h"
+#include "Runtime/Serialize/Persistence/PathNamePersistentManager.h"
 
 namespace
 {

@@ -3,7 +3,7 @@
 #include "Runtime/Files/Tests/FilesTestSupport.h"
 
 #include "Runtime/Core/Startup/LogCapture.h"
-#include "Runtime/Core/Utilities/FileUtilities.h"
+#include "Runtime/Files/FileUtilities.h"
 #include "Runtime/Files/Archive/ArchiveFileSystem.h"
 #include "Runtime/Files/Archive/AssetBundleFileSystem.h"
 #include "Runtime/Files/LocalFileSystem.h"

@@ -7,7 +7,7 @@
 #include "Runtime/Core/Startup/LogCapture.h"
 #include "Runtime/Files/LocalFileSystem.h"
 #include "Runtime/Files/MemoryFileSystem.h"
-#include "Runtime/Platform/AssetCatalogFileSystem.h"
+#include "Runtime/Files/AssetCatalogFileSystem.h"
 #include "Runtime/Platform/PlatformFolders.h"
 
 namespace

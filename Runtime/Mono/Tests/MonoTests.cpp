@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <iterator>
 #include <mutex>
 #include <string>
 
@@ -21,7 +22,8 @@
 #include "Runtime/Objects/DelayedCallManager.h"
 #include "Runtime/Objects/ManagerContext.h"
 #include "Runtime/Objects/MessageHandler.h"
-#include "Runtime/Objects/PlayerClasses.h"
+#include "Runtime/Mono/MonoBehaviour.h"
+#include "Runtime/Objects/Tests/ObjectModelTestClasses.h"
 #include "Runtime/Objects/Tests/TransferTestHelpers.h"
 #include "Runtime/Objects/TypeRegistry.h"
 #include "Runtime/Mono/Tests/ScriptingTestClasses.h"
@@ -195,6 +197,23 @@ void InstallTestInternalCalls()
 }
 constexpr InternalCallInstaller kInstallers[] = {&InstallTestInternalCalls};
 
+// The scripting core's classes over the object model's test list, with the entries of the
+// player's list.
+constexpr ClassListEntry kScriptingTestClasses[] = {
+    {114, "MonoBehaviour", "", 8, kClassFlagSealed, 0, nullptr, &MonoBehaviour::InitializeClass, nullptr, nullptr,
+     &MonoBehaviour::MakeRegistration},
+    {49, "TextAsset", "", 130, kClassFlagNone, 0, nullptr, nullptr, nullptr, nullptr, &TextAsset::MakeRegistration},
+    {115, "MonoScript", "", 49, kClassFlagNone, 0, nullptr, nullptr, nullptr, nullptr, &MonoScript::MakeRegistration},
+    {116, "MonoManager", "", 6, kClassFlagNone, 0, nullptr, nullptr, nullptr, nullptr, &MonoManager::MakeRegistration},
+};
+constinit ClassType gScriptingTestClassRecords[std::size(kScriptingTestClasses)];
+const ClassList& ScriptingTestClassList()
+{
+    static const ClassList list = {kScriptingTestClasses, static_cast<int32_t>(std::size(kScriptingTestClasses)),
+                                   gScriptingTestClassRecords, nullptr, 0, nullptr, &GetObjectModelTestClassList()};
+    return list;
+}
+
 }  // namespace
 
 void SetUpScriptingTestRuntime()
@@ -203,7 +222,7 @@ void SetUpScriptingTestRuntime()
     std::call_once(once, [] {
         LogCapture quiet;
         TypeRegistryStartup();
-        RegisterPlayerClasses(*GetTypeRegistry());
+        RegisterClassList(*GetTypeRegistry(), ScriptingTestClassList());
         InitializeTypes(*GetTypeRegistry());
         Object::InitializeObjectModel();
         RegisterBuiltinMessages();

@@ -9,7 +9,7 @@
 #include "Runtime/Objects/Behaviour.h"
 #include "Runtime/Objects/BehaviourManager.h"
 #include "Runtime/Objects/GameObject.h"
-#include "Runtime/Objects/PlayerClasses.h"
+#include "Runtime/Objects/Tests/ObjectModelTestClasses.h"
 #include "Runtime/Objects/TypeRegistry.h"
 #include "Runtime/Objects/Tests/GameObjectTestFixture.h"
 #include "Runtime/Objects/Tests/TransferTestHelpers.h"
@@ -136,9 +136,9 @@ TEST_F(BehaviourTest, RegistrationIsAbstractWithManagerCallbacks)
 
     // The class list's entry takes this registration without a base mismatch.
     LogCapture capture;
-    PlayerClassEntry entry = *FindPlayerClassEntry(8);
+    ClassListEntry entry = *FindObjectModelTestClass(8);
     entry.makeRegistration = &Behaviour::MakeRegistration;
-    const ClassRegistration listed = MakePlayerClassRegistration(entry);
+    const ClassRegistration listed = MakeClassListRegistration(GetObjectModelTestClassList(), entry);
     EXPECT_EQ(Behaviour::GetClassTypeStatic(), listed.destination);
     EXPECT_EQ(&Behaviour::InitializeClass, listed.initializeClass);
     EXPECT_EQ(nullptr, listed.factory);

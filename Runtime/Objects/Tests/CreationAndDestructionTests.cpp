@@ -3,7 +3,7 @@
 #include "Runtime/Core/Startup/LogCapture.h"
 #include "Runtime/Objects/Tests/TransformTestFixture.h"
 #include "Runtime/Objects/Transform/RectTransform.h"
-#include "Runtime/Player/BatchDelete.h"
+#include "Runtime/Objects/BatchDelete.h"
 
 namespace
 {

@@ -6,7 +6,6 @@
 
 #include "Runtime/Core/Startup/LogCapture.h"
 #include "Runtime/Objects/GameObject.h"
-#include "Runtime/Objects/PlayerClasses.h"
 #include "Runtime/Objects/TypeRegistry.h"
 #include "Runtime/Objects/Tests/GameObjectTestFixture.h"
 #include "Runtime/Objects/Tests/TransferTestHelpers.h"

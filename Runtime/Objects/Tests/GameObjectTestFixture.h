@@ -7,17 +7,8 @@
 #include <vector>
 
 #include "Runtime/Objects/GameObject.h"
-#include "Runtime/Objects/PlayerClasses.h"
+#include "Runtime/Objects/Tests/ObjectModelTestClasses.h"
 #include "Runtime/Objects/TypeRegistry.h"
-
-inline const PlayerClassEntry* FindPlayerClassEntry(ClassID classID)
-{
-    const PlayerClassEntry* entries = GetPlayerClassEntries();
-    for (int32_t i = 0; i < kPlayerClassCount; ++i)
-        if (entries[i].classID == classID)
-            return &entries[i];
-    return nullptr;
-}
 
 class GameObjectTestFixture : public ::testing::Test
 {
@@ -29,7 +20,7 @@ protected:
             TypeRegistryStartup();
         TypeRegistry& registry = *GetTypeRegistry();
         if (FindTypeByClassID(18) == nullptr)
-            RegisterClass(registry, MakePlayerClassRegistration(*FindPlayerClassEntry(18)));
+            RegisterClass(registry, MakeClassListRegistration(GetObjectModelTestClassList(), *FindObjectModelTestClass(18)));
         if (FindTypeByClassID(1) == nullptr)
             RegisterClass(registry, GameObject::MakeRegistration(1));
         if (FindTypeByClassID(2) == nullptr)

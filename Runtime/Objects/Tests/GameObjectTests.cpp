@@ -5,7 +5,7 @@
 
 #include "Runtime/Core/Startup/LogCapture.h"
 #include "Runtime/Objects/GameObject.h"
-#include "Runtime/Objects/PlayerClasses.h"
+#include "Runtime/Objects/Tests/ObjectModelTestClasses.h"
 #include "Runtime/Objects/TypeRegistry.h"
 #include "Runtime/Objects/Tests/GameObjectTestFixture.h"
 #include "Runtime/Objects/BuiltinMessages.h"
@@ -107,7 +107,7 @@ TEST_F(GameObjectTest, ConstructionAndRegistration)
     EXPECT_EQ(MemLabel::BaseObject, go->GetComponentContainer().get_memory_label());
 
     // Both classes sit below EditorExtension, as the class list says.
-    const ClassType* editorExtension = GetPlayerClassType(18);
+    const ClassType* editorExtension = GetClassRecord(18);
     EXPECT_EQ(editorExtension, GameObject::GetClassTypeStatic()->base);
     EXPECT_EQ(editorExtension, Component::GetClassTypeStatic()->base);
     EXPECT_STREQ("Component", Component::GetClassTypeStatic()->className);
@@ -116,12 +116,12 @@ TEST_F(GameObjectTest, ConstructionAndRegistration)
 
     // The class list's entries can take these registrations without a base mismatch.
     LogCapture capture;
-    PlayerClassEntry goEntry = *FindPlayerClassEntry(1);
+    ClassListEntry goEntry = *FindObjectModelTestClass(1);
     goEntry.makeRegistration = &GameObject::MakeRegistration;
-    PlayerClassEntry componentEntry = *FindPlayerClassEntry(2);
+    ClassListEntry componentEntry = *FindObjectModelTestClass(2);
     componentEntry.makeRegistration = &Component::MakeRegistration;
-    EXPECT_EQ(GameObject::GetClassTypeStatic(), MakePlayerClassRegistration(goEntry).destination);
-    EXPECT_EQ(Component::GetClassTypeStatic(), MakePlayerClassRegistration(componentEntry).destination);
+    EXPECT_EQ(GameObject::GetClassTypeStatic(), MakeClassListRegistration(GetObjectModelTestClassList(), goEntry).destination);
+    EXPECT_EQ(Component::GetClassTypeStatic(), MakeClassListRegistration(GetObjectModelTestClassList(), componentEntry).destination);
     EXPECT_EQ(0u, capture.Count());
 
     // A detached component is named after its class; an attached one after its game object.

@@ -14,7 +14,7 @@
 #include "Runtime/Objects/MessageData.h"
 #include "Runtime/Objects/MessageHandler.h"
 #include "Runtime/Objects/MessageIdentifier.h"
-#include "Runtime/Objects/PlayerClasses.h"
+#include "Runtime/Objects/Tests/ObjectModelTestClasses.h"
 #include "Runtime/Objects/TypeRegistry.h"
 
 namespace
@@ -27,7 +27,7 @@ protected:
     {
         CleanupMessageSystem();
         TypeRegistryStartup();
-        RegisterPlayerClasses(*GetTypeRegistry());
+        RegisterClassList(*GetTypeRegistry(), GetObjectModelTestClassList());
         InitializeTypes(*GetTypeRegistry());
         s_Calls.clear();
     }

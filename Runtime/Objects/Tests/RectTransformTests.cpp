@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "Runtime/Animation/AnimationBinding.h"
+#include "Runtime/Objects/AnimationBinding.h"
 #include "Runtime/Objects/Tests/TransformTestFixture.h"
 #include "Runtime/Objects/Transform/RectTransform.h"
 #include "Runtime/Serialize/MemoryCacher.h"
@@ -11,6 +11,7 @@
 #include "Runtime/Serialize/StreamedBinaryWrite.h"
 #include "Runtime/Serialize/TransferKinds.h"
 #include "Runtime/Serialize/TypeTree.h"
+#include "Runtime/Objects/ObjectTransfer.h"
 
 namespace
 {
@@ -255,7 +256,7 @@ TEST_F(RectTransformTest, AnimationBindingOfTheLocalZ)
     EXPECT_EQ(generic.attribute, GetRectTransformLocalPositionZAttribute());
     RectTransform& rt = MakeRect("R", nullptr, true);
     BoundCurve bound;
-    EXPECT_EQ(binding.BindValue(rt, generic, bound), GetPlayerClassType(100002));
+    EXPECT_EQ(binding.BindValue(rt, generic, bound), GetClassRecord(100002));
     bound.targetObject = &rt;
     Log().clear();
     binding.SetFloatValue(bound, 7.5f);

@@ -7,7 +7,7 @@
 
 #include "Runtime/Core/Startup/LogCapture.h"
 #include "Runtime/Objects/NamedObject.h"
-#include "Runtime/Objects/PlayerClasses.h"
+#include "Runtime/Objects/Tests/ObjectModelTestClasses.h"
 #include "Runtime/Objects/TagManager.h"
 #include "Runtime/Objects/TypeRegistry.h"
 #include "Runtime/Objects/Tests/TransferTestHelpers.h"
@@ -32,7 +32,7 @@ protected:
     void SetUp() override
     {
         TypeRegistryStartup();
-        RegisterPlayerClasses(*GetTypeRegistry());
+        RegisterClassList(*GetTypeRegistry(), GetObjectModelTestClassList());
         RegisterClass(*GetTypeRegistry(), TestNamedAsset::MakeRegistration(90131));
         InitializeTypes(*GetTypeRegistry());
         Object::InitializeObjectModel();

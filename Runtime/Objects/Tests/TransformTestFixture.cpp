@@ -3,7 +3,7 @@
 #include "Runtime/Core/Containers/Format.h"
 #include "Runtime/Objects/MessageData.h"
 #include "Runtime/Objects/Transform/RectTransform.h"
-#include "Runtime/Player/BatchDelete.h"
+#include "Runtime/Objects/BatchDelete.h"
 #include "Runtime/Serialize/TransferKinds.h"
 
 std::vector<std::string> TransformProbe::s_Log;
@@ -68,8 +68,8 @@ struct StandIn
 template <ClassID kID, class Base = Component>
 StandIn MakeStandIn()
 {
-    return StandIn{kID, &ProduceObjectOfClass<PlayerClassStandIn<kID, Base>>,
-                   static_cast<int32_t>(sizeof(PlayerClassStandIn<kID, Base>))};
+    return StandIn{kID, &ProduceObjectOfClass<ListedClassStandIn<kID, Base>>,
+                   static_cast<int32_t>(sizeof(ListedClassStandIn<kID, Base>))};
 }
 }  // namespace
 
@@ -77,7 +77,7 @@ void TransformProbe::RegisterHandlers()
 {
     MessageHandler& h = MessageHandler::Get();
     const ClassType* type = GetClassTypeStatic();
-    h.RegisterMessageCallback(type, kOnTransformChanged, &OnChanged, GetPlayerClassType(100000));
+    h.RegisterMessageCallback(type, kOnTransformChanged, &OnChanged, GetClassRecord(100000));
     h.RegisterMessageCallback(type, kOnTransformParentChanged, &OnParentChanged, nullptr);
     h.RegisterMessageCallback(type, kOnTransformChildrenChanged, &OnChildrenChanged, nullptr);
     h.RegisterMessageCallback(type, kOnBeforeTransformParentChanged, &OnBeforeParentChanged, nullptr);
@@ -89,26 +89,25 @@ void TransformFixture::SetUp()
     CleanupMessageSystem();
     TypeRegistryStartup();
     TypeRegistry& registry = *GetTypeRegistry();
-    const PseudoTypeEntry* pseudo = GetPseudoTypeEntries();
-    for (int32_t i = 0; i < kPseudoTypeCount; ++i)
-        RegisterPseudoType(registry, pseudo[i].classID, GetPlayerClassType(pseudo[i].classID), pseudo[i].name, "");
+    const ClassList& list = GetObjectModelTestClassList();
+    for (int32_t i = 0; i < list.pseudoTypeCount; ++i)
+        RegisterPseudoType(registry, list.pseudoTypes[i].classID, &list.pseudoTypeRecords[i], list.pseudoTypes[i].name, "");
     const StandIn standIns[] = {
         MakeStandIn<33>(),  MakeStandIn<23>(),  MakeStandIn<212>(), MakeStandIn<54>(),
         MakeStandIn<145>(), MakeStandIn<65>(),  MakeStandIn<135>(), MakeStandIn<50>(),
         MakeStandIn<61, BehaviourStandInBase>(), MakeStandIn<20, BehaviourStandInBase>(),
         MakeStandIn<92, BehaviourStandInBase>(), MakeStandIn<21>(),
     };
-    const PlayerClassEntry* entries = GetPlayerClassEntries();
-    for (int32_t i = 0; i < kPlayerClassCount; ++i)
+    for (int32_t i = 0; i < list.classCount; ++i)
     {
-        PlayerClassEntry entry = entries[i];
+        ClassListEntry entry = list.classes[i];
         for (const StandIn& s : standIns)
             if (s.id == entry.classID)
             {
                 entry.factory = s.factory;
                 entry.size = s.size;
             }
-        RegisterClass(registry, MakePlayerClassRegistration(entry));
+        RegisterClass(registry, MakeClassListRegistration(list, entry));
     }
     RegisterClass(registry, TransformProbe::MakeRegistration(90401));
     InitializeTypes(registry);

@@ -16,18 +16,18 @@
 #include "Runtime/Objects/GameObjectUtility.h"
 #include "Runtime/Objects/MessageHandler.h"
 #include "Runtime/Objects/ObjectDestruction.h"
-#include "Runtime/Objects/PlayerClasses.h"
+#include "Runtime/Objects/Tests/ObjectModelTestClasses.h"
 #include "Runtime/Objects/Transform/Transform.h"
 #include "Runtime/Objects/TypeRegistry.h"
 
-// A component of a class this player lists but whose module is not built: answers the listed
+// A component of a class the test list names but whose module is not here: answers the listed
 // class as its type, so the component rules and queries see it as that class.
 template <ClassID kID, class Base = Component>
-class PlayerClassStandIn : public Base
+class ListedClassStandIn : public Base
 {
 public:
-    PlayerClassStandIn(MemoryLabel label, ObjectCreationMode mode) : Base(label, mode) {}
-    const ClassType* GetType() const override { return GetPlayerClassType(kID); }
+    ListedClassStandIn(MemoryLabel label, ObjectCreationMode mode) : Base(label, mode) {}
+    const ClassType* GetType() const override { return GetClassRecord(kID); }
 };
 
 class BehaviourStandInBase : public Behaviour

@@ -73,6 +73,48 @@ void ExpectConsistentHierarchy(Transform& root)
 class TransformTest : public TransformFixture
 {
 };
+
+// A stand-in for one of the player's scenes: a root list, reached through the scene-root hooks
+// while a SceneRootHooksForTest is alive. Objects see it only as an opaque scene pointer.
+struct FakeScene
+{
+    SceneRootNode* first = nullptr;
+    VexraScene* Handle() { return reinterpret_cast<VexraScene*>(this); }
+    Transform* GetFirstRootTransform() const { return first != nullptr ? first->owner : nullptr; }
+    size_t GetRootCount() const
+    {
+        size_t count = 0;
+        for (const SceneRootNode* node = first; node != nullptr; node = node->next)
+            ++count;
+        return count;
+    }
+};
+
+// Installs the hooks; new root transforms join newRoots (none when null), as the scene manager's
+// newest scene takes them.
+class SceneRootHooksForTest
+{
+public:
+    explicit SceneRootHooksForTest(FakeScene* newRoots)
+    {
+        s_NewRoots = newRoots;
+        SetSceneRootHooks(&kHooks);
+    }
+    ~SceneRootHooksForTest()
+    {
+        SetSceneRootHooks(nullptr);
+        s_NewRoots = nullptr;
+    }
+
+private:
+    static VexraScene* SceneForNewRoot() { return s_NewRoots != nullptr ? s_NewRoots->Handle() : nullptr; }
+    static void AddRootTransform(VexraScene* scene, Transform& transform)
+    {
+        LinkSceneRoot(reinterpret_cast<FakeScene*>(scene)->first, scene, transform);
+    }
+    static inline FakeScene* s_NewRoots = nullptr;
+    static constexpr SceneRootHooks kHooks = {&SceneForNewRoot, &AddRootTransform};
+};
 }  // namespace
 
 TEST_F(TransformTest, NewTransformGetsAHierarchyOfItsOwn)
@@ -552,14 +594,13 @@ TEST(TransformMathKernels, SSEAndScalarAgree)
 
 TEST_F(TransformTest, SceneRootLists)
 {
-    VexraScene scene;
-    RuntimeSceneManager& manager = GetRuntimeSceneManager();
-    manager.GetScenes().push_back(&scene);
+    FakeScene scene;
+    SceneRootHooksForTest hooks(&scene);
     GameObject* root = MakeGameObject("Root");
     GameObject* child = MakeGameObject("Child", &TransformOf(root));
-    EXPECT_EQ(TransformOf(root).GetScene(), &scene);
+    EXPECT_EQ(TransformOf(root).GetScene(), scene.Handle());
     EXPECT_EQ(scene.GetRootCount(), 1u);   // the child left the list when it got a parent
-    EXPECT_EQ(TransformOf(child).GetScene(), &scene);
+    EXPECT_EQ(TransformOf(child).GetScene(), scene.Handle());
     ASSERT_TRUE(TransformOf(child).SetParent(nullptr));
     EXPECT_EQ(scene.GetRootCount(), 2u);
     EXPECT_EQ(scene.GetFirstRootTransform(), &TransformOf(child));
@@ -574,7 +615,6 @@ TEST_F(TransformTest, SceneRootLists)
     DestroyObject(root);
     DestroyObject(child);
     EXPECT_EQ(scene.GetRootCount(), 0u);
-    manager.RemoveScene(&scene);
 }
 
 TEST_F(TransformTest, GatherKeepsHierarchiesOtherSystemsStillNeed)
@@ -640,12 +680,13 @@ T* LoadedTransform(GameObject& g, const Vector3f& position)
 
 TEST_F(TransformTest, ALoadedPlainTransformMergesIntoTheRectTransform)
 {
-    VexraScene scene;
+    FakeScene scene;
+    SceneRootHooksForTest hooks(nullptr);
     GameObject* g = Object::Produce<GameObject>();
     g->Reset();
     Transform* plain = LoadedTransform<Transform>(*g, Vector3f(3, 4, 5));
     RectTransform* rect = LoadedTransform<RectTransform>(*g, Vector3f(9, 9, 9));
-    VexraScene::AddRootTransform(&scene, *plain);
+    LinkSceneRoot(scene.first, scene.Handle(), *plain);
     // The plain transform's loaded child names it as father.
     Transform* child = Object::Produce<Transform>();
     GameObject* c = Object::Produce<GameObject>();
@@ -679,7 +720,7 @@ TEST_F(TransformTest, ALoadedPlainTransformMergesIntoTheRectTransform)
     child->AwakeFromLoad(kDefaultAwakeFromLoad);
     ExpectConsistentHierarchy(*rect);
     EXPECT_EQ(rect->GetLocalPosition(), Vector3f(3, 4, 5));
-    VexraScene::RemoveRootTransform(*rect);
+    UnlinkSceneRoot(*rect);
 }
 
 TEST_F(TransformTest, TwoLiveTransformsMergeIntoTheFirstWithoutItsValues)

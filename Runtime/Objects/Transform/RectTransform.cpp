@@ -4,13 +4,13 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "Runtime/Animation/AnimationBinding.h"
+#include "Runtime/Objects/AnimationBinding.h"
 #include "Runtime/Core/Utilities/CRC32.h"
 #include "Runtime/Objects/BuiltinMessages.h"
 #include "Runtime/Objects/GameObject.h"
 #include "Runtime/Objects/MessageData.h"
 #include "Runtime/Objects/MessageHandler.h"
-#include "Runtime/Objects/PlayerClasses.h"
+#include "Runtime/Objects/ClassList.h"
 #include "Runtime/Objects/Transform/TransformChangeDispatch.h"
 #include "Runtime/Serialize/FieldNameConversion.h"
 #include "Runtime/Serialize/TransferKinds.h"
@@ -47,7 +47,7 @@ void RectTransform::InitializeClass()
     MessageHandler& handler = MessageHandler::Get();
     if (handler.AreMessagesInitialized() && !handler.AreClassesInitialized())
         handler.RegisterMessageCallback(GetClassTypeStatic(), kOnTransformChanged, &HandleTransformChanged,
-                                        GetPlayerClassType(100000));
+                                        GetClassRecord(100000));
 }
 
 void RectTransform::CleanupClass()
@@ -372,7 +372,7 @@ public:
     }
     const ClassType* BindValue(Object&, const GenericBinding& binding, BoundCurve&) const override
     {
-        return binding.attribute == GetRectTransformLocalPositionZAttribute() ? GetPlayerClassType(100002) : nullptr;
+        return binding.attribute == GetRectTransformLocalPositionZAttribute() ? GetClassRecord(100002) : nullptr;
     }
     core::string SerializedPropertyPathToCurveAttribute(Object&, const char* propertyPath) const override
     {

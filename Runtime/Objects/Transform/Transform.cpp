@@ -10,7 +10,6 @@
 #include "Runtime/Objects/BuiltinMessages.h"
 #include "Runtime/Objects/GameObject.h"
 #include "Runtime/Objects/MessageData.h"
-#include "Runtime/Objects/PlayerClasses.h"
 #include "Runtime/Objects/Transform/RectTransform.h"
 #include "Runtime/Objects/Transform/TransformChangeDispatch.h"
 #include "Runtime/Objects/Transform/TransformMath.h"
@@ -360,20 +359,13 @@ void Transform::AddToSceneRootsIfNeeded(Transform* sceneSource)
     VexraScene* scene = nullptr;
     if (sceneSource != nullptr)
         scene = sceneSource->GetScene();
+    const SceneRootHooks* hooks = GetSceneRootHooks();
+    if (hooks == nullptr)
+        return;
     if (scene == nullptr)
-    {
-        // The scene being woken takes the roots its load wakes (and those its scripts create
-        // meanwhile); otherwise the active scene; before any scene is active, the newest one.
-        RuntimeSceneManager& manager = GetRuntimeSceneManager();
-        scene = manager.GetIntegratingScene();
-        if (scene == nullptr)
-            scene = manager.GetActiveScene();
-        const dynamic_array<VexraScene*>& scenes = manager.GetScenes();
-        if (scene == nullptr && !scenes.empty())
-            scene = scenes[scenes.size() - 1];
-    }
+        scene = hooks->sceneForNewRoot();
     if (scene != nullptr)
-        VexraScene::AddRootTransform(scene, *this);
+        hooks->addRootTransform(scene, *this);
 }
 
 void Transform::AwakeFromLoad(AwakeFromLoadMode mode)
@@ -402,7 +394,7 @@ void Transform::AwakeFromLoad(AwakeFromLoadMode mode)
 void Transform::MainThreadCleanup()
 {
     if (m_Father == nullptr)
-        VexraScene::RemoveRootTransform(*this);
+        UnlinkSceneRoot(*this);
     if (m_Index == 0 && m_Hierarchy != nullptr)
         TransformHierarchy::Destroy(m_Hierarchy);
     m_Hierarchy = nullptr;

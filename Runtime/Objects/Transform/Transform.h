@@ -26,7 +26,7 @@
 #include "Runtime/Core/Math/Vector3.h"
 #include "Runtime/Objects/Component.h"
 #include "Runtime/Objects/Transform/TransformHierarchy.h"
-#include "Runtime/Player/RuntimeSceneManager.h"
+#include "Runtime/Objects/Transform/SceneRootNode.h"
 
 struct MessageIdentifier;
 struct MessageData;

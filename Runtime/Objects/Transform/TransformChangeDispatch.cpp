@@ -9,7 +9,7 @@
 #include "Runtime/Objects/BuiltinMessages.h"
 #include "Runtime/Objects/GameObject.h"
 #include "Runtime/Objects/MessageData.h"
-#include "Runtime/Objects/PlayerClasses.h"
+#include "Runtime/Objects/ClassList.h"
 #include "Runtime/Objects/Transform/Transform.h"
 
 namespace
@@ -410,7 +410,7 @@ void SendTransformChangedMessages(TransformHierarchy& h, uint32_t entry, uint32_
     }
 
     // Handlers may change or destroy transforms: each receiver is checked to still exist.
-    const ClassType* intType = GetPlayerClassType(100000);
+    const ClassType* intType = GetClassRecord(100000);
     for (uint32_t i = 0; i < count; ++i)
     {
         if (Object::IDToPointer(records[i].instanceID) != records[i].transform)

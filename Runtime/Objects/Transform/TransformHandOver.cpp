@@ -3,7 +3,6 @@
 #include "Runtime/Core/Math/Vector2.h"
 #include "Runtime/Objects/Transform/RectTransform.h"
 #include "Runtime/Objects/Transform/Transform.h"
-#include "Runtime/Player/RuntimeSceneManager.h"
 
 namespace TransformHandOver
 {
@@ -72,16 +71,17 @@ void HandOverChildren(Transform& from, Transform& into)
 void HandOverSceneRoot(Transform& from, Transform& into)
 {
     VexraScene* scene = from.GetSceneRootNode().IsLinked() ? from.GetSceneInternal() : nullptr;
-    VexraScene::RemoveRootTransform(from);
+    UnlinkSceneRoot(from);
     if (into.GetParent() != nullptr)
     {
-        VexraScene::RemoveRootTransform(into);
+        UnlinkSceneRoot(into);
         return;
     }
     if (scene != nullptr && into.GetSceneInternal() != scene)
     {
-        VexraScene::RemoveRootTransform(into);
-        VexraScene::AddRootTransform(scene, into);
+        UnlinkSceneRoot(into);
+        if (const SceneRootHooks* hooks = GetSceneRootHooks())
+            hooks->addRootTransform(scene, into);
     }
 }
 

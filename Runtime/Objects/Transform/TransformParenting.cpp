@@ -318,7 +318,7 @@ bool Transform::SetParent(Transform* parent, int32_t options)
     SendToGameObject(P, kOnTransformChildrenChanged);
 
     if (F == nullptr)
-        VexraScene::RemoveRootTransform(*this);
+        UnlinkSceneRoot(*this);
     else if (P == nullptr)
         AddToSceneRootsIfNeeded(F);
     return true;

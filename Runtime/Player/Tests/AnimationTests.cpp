@@ -1,7 +1,7 @@
 // The animation component in the player's object model (its class list and its batch-delete thread).
 #include <gtest/gtest.h>
 
-#include "Runtime/Objects/Tests/PlayerObjectModel.h"
+#include "Runtime/Player/Tests/PlayerObjectModel.h"
 
 #include <atomic>
 
@@ -9,9 +9,9 @@
 #include "Runtime/Objects/GameObject.h"
 #include "Runtime/Objects/MessageHandler.h"
 #include "Runtime/Objects/ObjectDestruction.h"
-#include "Runtime/Objects/PlayerClasses.h"
+#include "Runtime/Player/PlayerClasses.h"
 #include "Runtime/Objects/TypeRegistry.h"
-#include "Runtime/Player/BatchDelete.h"
+#include "Runtime/Objects/BatchDelete.h"
 
 namespace
 {

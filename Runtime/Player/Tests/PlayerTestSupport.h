@@ -10,7 +10,7 @@
 
 #include "Runtime/Core/Startup/ProcessExit.h"
 #include "Runtime/Objects/BaseObject.h"
-#include "Runtime/Objects/PlayerClasses.h"
+#include "Runtime/Player/PlayerClasses.h"
 #include "Runtime/Objects/TypeRegistry.h"
 #include "Runtime/Objects/Tests/TransferTestHelpers.h"
 

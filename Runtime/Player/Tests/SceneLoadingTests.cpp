@@ -8,8 +8,8 @@
 
 #include "Runtime/Core/Startup/LogCapture.h"
 #include "Runtime/Core/Threads/Thread.h"
-#include "Runtime/Core/Utilities/DirectoryUtility.h"
-#include "Runtime/Core/Utilities/FileUtilities.h"
+#include "Runtime/Files/DirectoryUtility.h"
+#include "Runtime/Files/FileUtilities.h"
 #include "Runtime/Objects/BuiltinMessages.h"
 #include "Runtime/Mono/MonoBehaviour.h"
 #include "Runtime/Mono/MonoScript.h"
@@ -28,9 +28,9 @@
 #include "Runtime/Player/Tests/PlayerTestSupport.h"
 #include "Runtime/Player/UnloadUnusedAssets.h"
 #include "Runtime/RenderLoop/RenderSettings.h"
-#include "Runtime/Serialize/PathNamePersistentManager.h"
+#include "Runtime/Serialize/Persistence/PathNamePersistentManager.h"
 #include "Runtime/Textures/LightmapSettings.h"
-#include "Tools/SerializedFile/PlayerDataFixture.h"
+#include "Runtime/Player/PlayerDataFixture.h"
 #include "Tools/SerializedFile/SerializedFileWriter.h"
 
 namespace

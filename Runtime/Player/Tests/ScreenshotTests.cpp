@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "Runtime/Core/Startup/LogCapture.h"
-#include "Runtime/Core/Tests/TempFolderTest.h"
+#include "Runtime/Files/Tests/TempFolderTest.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/Player/Screenshot.h"
 #include "Runtime/Textures/ScreenManager.h"

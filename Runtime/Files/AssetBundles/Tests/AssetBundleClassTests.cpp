@@ -2,7 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "Runtime/Files/AssetBundles/AssetBundle.h"
-#include "Runtime/Objects/Tests/PlayerObjectModel.h"
+#include "Runtime/Player/Tests/PlayerObjectModel.h"
 
 namespace
 {

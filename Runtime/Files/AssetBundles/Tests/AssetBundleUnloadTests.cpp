@@ -11,8 +11,8 @@
 #include "Runtime/Files/MemoryFileSystem.h"
 #include "Runtime/Files/Tests/ArchiveTestSupport.h"
 #include "Runtime/Objects/GameObject.h"
-#include "Runtime/Objects/Tests/PlayerObjectModel.h"
-#include "Runtime/Serialize/PathNamePersistentManager.h"
+#include "Runtime/Player/Tests/PlayerObjectModel.h"
+#include "Runtime/Serialize/Persistence/PathNamePersistentManager.h"
 
 namespace
 {

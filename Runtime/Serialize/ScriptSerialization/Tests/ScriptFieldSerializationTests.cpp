@@ -17,7 +17,7 @@
 #include "Runtime/Serialize/MemoryCacher.h"
 #include "Runtime/Serialize/ScriptSerialization/ScriptFieldHandlers.h"
 #include "Runtime/Serialize/ScriptSerialization/ScriptFieldSerialization.h"
-#include "Runtime/Serialize/Tests/SerializeTestSupport.h"
+#include "Runtime/Serialize/Persistence/Tests/SerializeTestSupport.h"
 #include "Runtime/Serialize/TransferKinds.h"
 #include "ScriptingAPI/EngineClasses.h"
 

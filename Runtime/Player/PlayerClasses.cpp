@@ -1,0 +1,261 @@
+#include "Runtime/Player/PlayerClasses.h"
+
+#include "Runtime/Animation/Animation.h"
+#include "Runtime/Mono/MonoBehaviour.h"
+#include "Runtime/Mono/MonoScript.h"
+#include "Runtime/Mono/ScriptingManager.h"
+#include "Runtime/Mono/TextAsset.h"
+#include "Runtime/Objects/Behaviour.h"
+#include "Runtime/Objects/DelayedCallManager.h"
+#include "Runtime/Objects/GameManager.h"
+#include "Runtime/Objects/GameObject.h"
+#include "Runtime/Objects/Transform/RectTransform.h"
+#include "Runtime/Objects/Transform/Transform.h"
+#include "Runtime/Objects/NamedObject.h"
+#include "Runtime/Objects/TagManager.h"
+#include "Runtime/Objects/TypeRegistry.h"
+#include "Runtime/Player/BuildSettings.h"
+#include "Runtime/Player/ResourceManager.h"
+#include "Runtime/Player/RuntimeInitializeOnLoadManager.h"
+#include "Runtime/Player/PlayerSettings.h"
+#include "Runtime/IMGUI/InputManager.h"
+#include "Runtime/IMGUI/TimeManager.h"
+#include "Runtime/Player/PreloadData.h"
+#include "Runtime/RenderLoop/RenderSettings.h"
+#include "Runtime/Textures/GraphicsSettings.h"
+#include "Runtime/Textures/LightmapSettings.h"
+#include "Runtime/Textures/QualitySettings.h"
+
+namespace
+{
+// The asset bundle's registration, set by the shell: its area sits above the player.
+constinit PlayerClassRegistrationFunction gAssetBundleRegistration = nullptr;
+ClassRegistration MakeAssetBundleRegistration(ClassID classID, bool isAbstract, const char* classNamespace);
+
+constexpr PseudoTypeEntry kPseudoTypes[kPseudoTypeCount] = {
+    {100000, "int"},
+    {100001, "bool"},
+    {100002, "float"},
+    {100011, "void"},
+    {100010, "Polygon2D"},
+    {100005, "Vector3f"},
+    {100009, "AudioMixerLiveUpdateBool"},
+    {100008, "AudioMixerLiveUpdateFloat"},
+    {100004, "Collision"},
+    {100007, "Collision2D"},
+    {100003, "MonoObject"},
+    {100006, "RootMotionData"},
+};
+
+// Registration order. A class may come before its base: bases are resolved through the static
+// records, which exist before registration. Sizes and factories are filled in as the classes land.
+constexpr PlayerClassEntry kPlayerClasses[kPlayerClassCount] = {
+    {8, "Behaviour", "", 2, kClassFlagAbstract, 0, nullptr, nullptr, nullptr, nullptr,
+     &Vexra::Behaviour::MakeRegistration},  // base Component
+    {2, "Component", "Vexra", 18, kClassFlagNone, 0, nullptr, nullptr, nullptr, nullptr,
+     &Vexra::Component::MakeRegistration},  // base EditorExtension
+    {18, "EditorExtension", "", 0, kClassFlagAbstract},  // base Object
+    {20, "Camera", "", 8, kClassFlagSealed},  // base Behaviour
+    {1, "GameObject", "", 18, kClassFlagNone, 0, nullptr, nullptr, nullptr, nullptr,
+     &GameObject::MakeRegistration},  // base EditorExtension
+    {104, "RenderSettings", "", 3, kClassFlagNone, 0, nullptr, nullptr, nullptr, nullptr,
+     &RenderSettings::MakeRegistration},  // base LevelGameManager
+    {3, "LevelGameManager", "", 9, kClassFlagAbstract, 0, nullptr, nullptr, nullptr, nullptr,
+     &LevelGameManager::MakeRegistration},  // base GameManager
+    {9, "GameManager", "", 0, kClassFlagAbstract, 0, nullptr, nullptr, nullptr, nullptr,
+     &GameManager::MakeRegistration},  // base Object
+    {47, "QualitySettings", "", 6, kClassFlagNone, 0, nullptr, nullptr, nullptr, nullptr,
+     &QualitySettings::MakeRegistration},  // base GlobalGameManager
+    {6, "GlobalGameManager", "", 9, kClassFlagAbstract, 0, nullptr, nullptr, nullptr, nullptr,
+     &GlobalGameManager::MakeRegistration},  // base GameManager
+    {33, "MeshFilter", "", 2, kClassFlagNone},  // base Component
+    {25, "Renderer", "", 2, kClassFlagAbstract},  // base Component
+    {119, "Projector", "", 8, kClassFlagNone},  // base Behaviour
+    {96, "TrailRenderer", "", 25, kClassFlagNone},  // base Renderer
+    {120, "LineRenderer", "", 25, kClassFlagNone},  // base Renderer
+    {92, "GUILayer", "", 8, kClassFlagNone},  // base Behaviour
+    {108, "Light", "", 8, kClassFlagSealed},  // base Behaviour
+    {43, "Mesh", "", 130, kClassFlagNone},  // base NamedObject
+    {130, "NamedObject", "", 18, kClassFlagAbstract, 0, nullptr, nullptr, nullptr, nullptr,
+     &NamedObject::MakeRegistration},  // base EditorExtension
+    {114, "MonoBehaviour", "", 8, kClassFlagSealed, 0, nullptr, &MonoBehaviour::InitializeClass, nullptr, nullptr,
+     &MonoBehaviour::MakeRegistration},  // base Behaviour
+    {215, "ReflectionProbe", "", 8, kClassFlagSealed},  // base Behaviour
+    {48, "Shader", "", 130, kClassFlagNone},  // base NamedObject
+    {21, "Material", "", 130, kClassFlagNone},  // base NamedObject
+    {213, "Sprite", "", 130, kClassFlagNone},  // base NamedObject
+    {212, "SpriteRenderer", "", 25, kClassFlagSealed},  // base Renderer
+    {49, "TextAsset", "", 130, kClassFlagNone, 0, nullptr, nullptr, nullptr, nullptr,
+     &TextAsset::MakeRegistration},  // base NamedObject
+    {27, "Texture", "", 130, kClassFlagAbstract},  // base NamedObject
+    {28, "Texture2D", "", 27, kClassFlagNone},  // base Texture
+    {117, "Texture3D", "", 27, kClassFlagNone},  // base Texture
+    {84, "RenderTexture", "", 27, kClassFlagNone},  // base Texture
+    {4, "Transform", "", 2, kClassFlagNone, 0, nullptr, nullptr, nullptr, nullptr,
+     &Transform::MakeRegistration},  // base Component
+    {224, "RectTransform", "UI", 4, kClassFlagSealed, 0, nullptr, nullptr, nullptr, nullptr,
+     &RectTransform::MakeRegistration},  // base Transform
+    {198, "ParticleSystem", "", 2, kClassFlagSealed},  // base Component
+    {54, "Rigidbody", "", 2, kClassFlagSealed},  // base Component
+    {57, "Joint", "Vexra", 2, kClassFlagAbstract},  // base Component
+    {145, "SpringJoint", "Vexra", 57, kClassFlagSealed},  // base Joint
+    {56, "Collider", "", 2, kClassFlagAbstract},  // base Component
+    {65, "BoxCollider", "", 56, kClassFlagSealed},  // base Collider
+    {135, "SphereCollider", "", 56, kClassFlagSealed},  // base Collider
+    {50, "Rigidbody2D", "", 2, kClassFlagSealed},  // base Component
+    {53, "Collider2D", "", 8, kClassFlagAbstract},  // base Behaviour
+    {61, "BoxCollider2D", "", 53, kClassFlagSealed},  // base Collider2D
+    {83, "AudioClip", "", 271, kClassFlagNone},  // base SampleClip
+    {271, "SampleClip", "", 130, kClassFlagNone},  // base NamedObject
+    {82, "AudioSource", "", 180, kClassFlagNone},  // base AudioBehaviour
+    {180, "AudioBehaviour", "", 8, kClassFlagAbstract},  // base Behaviour
+    {221, "AnimatorOverrideController", "", 93, kClassFlagNone},  // base RuntimeAnimatorController
+    {93, "RuntimeAnimatorController", "", 130, kClassFlagAbstract},  // base NamedObject
+    {111, "Animation", "", 8, kClassFlagSealed, 0, nullptr, nullptr, nullptr, nullptr,
+     &Animation::MakeRegistration},  // base Behaviour
+    {95, "Animator", "", 8, kClassFlagNone},  // base Behaviour
+    {132, "GUIText", "TextRenderingPrivate", 133, kClassFlagNone},  // base GUIElement
+    {133, "GUIElement", "", 8, kClassFlagAbstract},  // base Behaviour
+    {102, "TextMesh", "TextRenderingPrivate", 2, kClassFlagNone},  // base Component
+    {128, "Font", "TextRendering", 130, kClassFlagNone},  // base NamedObject
+    {223, "Canvas", "UI", 8, kClassFlagSealed},  // base Behaviour
+    {225, "CanvasGroup", "UI", 8, kClassFlagSealed},  // base Behaviour
+    {222, "CanvasRenderer", "UI", 2, kClassFlagSealed},  // base Component
+    {88, "ParticleEmitter", "", 2, kClassFlagAbstract},  // base Component
+    {23, "MeshRenderer", "", 25, kClassFlagSealed},  // base Renderer
+    {81, "AudioListener", "", 180, kClassFlagNone},  // base AudioBehaviour
+    {137, "SkinnedMeshRenderer", "", 25, kClassFlagNone},  // base Renderer
+    {74, "AnimationClip", "", 207, kClassFlagNone},  // base Motion
+    {207, "Motion", "", 130, kClassFlagAbstract},  // base NamedObject
+    {150, "PreloadData", "", 130, kClassFlagNone, 0, nullptr, &PreloadData::InitializeClass, nullptr,
+     &PreloadData::CleanupClass, &PreloadData::MakeRegistration},  // base NamedObject
+    {89, "Cubemap", "", 28, kClassFlagNone},  // base Texture2D
+    {187, "Texture2DArray", "", 27, kClassFlagNone},  // base Texture
+    {1480428607, "LowerResBlitTexture", "", 27, kClassFlagNone},  // base Texture
+    {5, "TimeManager", "", 6, kClassFlagNone, 0, nullptr, nullptr, nullptr, nullptr,
+     &TimeManager::MakeRegistration},  // base GlobalGameManager
+    {11, "AudioManager", "", 6, kClassFlagNone},  // base GlobalGameManager
+    {13, "InputManager", "", 6, kClassFlagNone, 0, nullptr, nullptr, nullptr, nullptr,
+     &InputManager::MakeRegistration},  // base GlobalGameManager
+    {19, "Physics2DSettings", "", 6, kClassFlagNone},  // base GlobalGameManager
+    {30, "GraphicsSettings", "", 6, kClassFlagNone, 0, nullptr, nullptr, nullptr, nullptr,
+     &GraphicsSettings::MakeRegistration},  // base GlobalGameManager
+    {55, "PhysicsManager", "", 6, kClassFlagNone},  // base GlobalGameManager
+    {78, "TagManager", "", 6, kClassFlagSealed, 0, nullptr, nullptr, nullptr, nullptr,
+     &TagManager::MakeRegistration},  // base GlobalGameManager
+    {94, "ScriptMapper", "", 6, kClassFlagNone},  // base GlobalGameManager
+    {98, "DelayedCallManager", "", 6, kClassFlagNone, 0, nullptr, nullptr, nullptr, nullptr,
+     &DelayedCallManager::MakeRegistration},  // base GlobalGameManager
+    {115, "MonoScript", "", 49, kClassFlagNone, 0, nullptr, nullptr, nullptr, nullptr,
+     &MonoScript::MakeRegistration},  // base TextAsset
+    {116, "MonoManager", "", 6, kClassFlagNone, 0, nullptr, nullptr, nullptr, nullptr,
+     &MonoManager::MakeRegistration},  // base GlobalGameManager
+    {129, "PlayerSettings", "", 6, kClassFlagNone, 0, nullptr, &PlayerSettings::InitializeClass,
+     &PlayerSettings::PostInitializeClass, &PlayerSettings::CleanupClass,
+     &PlayerSettings::MakeRegistration},  // base GlobalGameManager
+    {141, "BuildSettings", "", 6, kClassFlagNone, 0, nullptr, &BuildSettings::InitializeClass, nullptr,
+     &BuildSettings::CleanupClass, &BuildSettings::MakeRegistration},  // base GlobalGameManager
+    {147, "ResourceManager", "", 6, kClassFlagNone, 0, nullptr, nullptr, nullptr, nullptr,
+     &ResourceManager::MakeRegistration},  // base GlobalGameManager
+    {149, "NetworkManager", "", 6, kClassFlagNone},  // base GlobalGameManager
+    {155, "MasterServerInterface", "", 6, kClassFlagNone},  // base GlobalGameManager
+    {292, "VexraAdsManager", "", 6, kClassFlagNone},  // base GlobalGameManager
+    {300, "RuntimeInitializeOnLoadManager", "", 6, kClassFlagNone, 0, nullptr,
+     &RuntimeInitializeOnLoadManager::InitializeClass, nullptr, &RuntimeInitializeOnLoadManager::CleanupClass,
+     &RuntimeInitializeOnLoadManager::MakeRegistration},  // base GlobalGameManager
+    {301, "CloudWebServicesManager", "", 6, kClassFlagNone},  // base GlobalGameManager
+    {303, "VexraAnalyticsManager", "", 6, kClassFlagNone},  // base GlobalGameManager
+    {305, "PerformanceReportingManager", "", 6, kClassFlagNone},  // base GlobalGameManager
+    {310, "VexraConnectSettings", "", 6, kClassFlagNone},  // base GlobalGameManager
+    {90, "Avatar", "", 130, kClassFlagNone},  // base NamedObject
+    {91, "AnimatorController", "", 93, kClassFlagNone},  // base RuntimeAnimatorController
+    {109, "CGProgram", "", 49, kClassFlagNone},  // base TextAsset
+    {157, "LightmapSettings", "", 3, kClassFlagNone, 0, nullptr, nullptr, nullptr, nullptr,
+     &LightmapSettings::MakeRegistration},  // base LevelGameManager
+    {199, "ParticleSystemRenderer", "", 25, kClassFlagSealed},  // base Renderer
+    {142, "AssetBundle", "", 130, kClassFlagNone, 0, nullptr, nullptr, nullptr, nullptr,
+     &MakeAssetBundleRegistration},  // base NamedObject
+};
+
+constexpr int32_t IndexOfPlayerClass(ClassID classID)
+{
+    for (int32_t i = 0; i < kPlayerClassCount; ++i)
+        if (kPlayerClasses[i].classID == classID)
+            return i;
+    return -1;
+}
+
+constexpr bool PlayerClassListIsConsistent()
+{
+    for (int32_t i = 0; i < kPlayerClassCount; ++i)
+    {
+        const PlayerClassEntry& entry = kPlayerClasses[i];
+        // Unique ids, none reserved, none in the pseudo-type range, Object not listed.
+        if (entry.classID <= 0 || (entry.classID >= kFirstPseudoTypeClassID && entry.classID < kFirstPseudoTypeClassID + 1000))
+            return false;
+        if (IndexOfPlayerClass(entry.classID) != i)
+            return false;
+        // Every base is Object or a listed class.
+        if (entry.baseClassID != 0 && IndexOfPlayerClass(entry.baseClassID) < 0)
+            return false;
+    }
+    return true;
+}
+static_assert(PlayerClassListIsConsistent(), "the player class list must name unique ids and known bases");
+
+constinit ClassType gPlayerClassTypes[kPlayerClassCount];
+constinit ClassType gPseudoTypes[kPseudoTypeCount];
+
+// The registration set for the asset bundle, else the entry's own: a record of this list, no factory.
+ClassRegistration MakeAssetBundleRegistration(ClassID classID, bool isAbstract, const char* classNamespace)
+{
+    if (gAssetBundleRegistration != nullptr)
+        return gAssetBundleRegistration(classID, isAbstract, classNamespace);
+    ClassRegistration registration;
+    registration.base = GetPlayerClassType(130);
+    registration.className = "AssetBundle";
+    registration.classNamespace = classNamespace;
+    registration.classID = classID;
+    registration.isAbstract = isAbstract;
+    registration.destination = &gPlayerClassTypes[IndexOfPlayerClass(classID)];
+    return registration;
+}
+
+constinit const ClassList kPlayerClassList = {kPlayerClasses, kPlayerClassCount, gPlayerClassTypes,
+                                              kPseudoTypes,   kPseudoTypeCount,  gPseudoTypes};
+}  // namespace
+
+void SetAssetBundleClassRegistration(PlayerClassRegistrationFunction makeRegistration)
+{
+    gAssetBundleRegistration = makeRegistration;
+}
+
+const PlayerClassEntry* GetPlayerClassEntries()
+{
+    return kPlayerClasses;
+}
+
+const PseudoTypeEntry* GetPseudoTypeEntries()
+{
+    return kPseudoTypes;
+}
+
+const ClassList& GetPlayerClassList()
+{
+    return kPlayerClassList;
+}
+
+ClassType* GetPlayerClassType(ClassID classID)
+{
+    return FindClassListRecord(kPlayerClassList, classID);
+}
+
+ClassRegistration MakePlayerClassRegistration(const PlayerClassEntry& entry)
+{
+    return MakeClassListRegistration(kPlayerClassList, entry);
+}
+
+void RegisterPlayerClasses(TypeRegistry& registry)
+{
+    RegisterClassList(registry, kPlayerClassList);
+}

@@ -1,0 +1,676 @@
+#include "Runtime/Player/PlayerDataFixture.h"
+
+#include <cerrno>
+#include <climits>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "Runtime/Core/Containers/Format.h"
+#include "Runtime/Files/DirectoryUtility.h"
+#include "Runtime/Files/FileUtilities.h"
+#include "Runtime/Core/Utilities/PathNameUtility.h"
+#include "Runtime/Core/Utilities/VersionNumber.h"
+#include "Runtime/Files/FileSystem.h"
+#include "Runtime/Mono/MonoBehaviour.h"
+#include "Runtime/Mono/MonoScript.h"
+#include "Runtime/Mono/ScriptingManager.h"
+#include "Runtime/Objects/BaseObject.h"
+#include "Runtime/Objects/GameObject.h"
+#include "Runtime/Objects/GameObjectUtility.h"
+#include "Runtime/Objects/ManagerContext.h"
+#include "Runtime/Objects/ObjectDestruction.h"
+#include "Runtime/Objects/Transform/Transform.h"
+#include "Runtime/Objects/TypeRegistry.h"
+#include "Runtime/Player/BuildSettings.h"
+#include "Runtime/Serialize/Persistence/PathNamePersistentManager.h"
+#include "Runtime/Player/RuntimeInitializeOnLoadManager.h"
+#include "Tools/SerializedFile/SerializedFileWriter.h"
+
+namespace
+{
+Object* ProduceByName(const char* className)
+{
+    const ClassType* type = FindTypeByName(className);
+    return type != nullptr ? Object::Produce(type, 0, MemLabel::BaseObject, kCreateObjectDefault) : nullptr;
+}
+
+// The objects made for writing. Managers take their slot in the manager table when they are made;
+// the table is given back as it was, so that writing a bundle inside a running program (the tests)
+// does not replace that program's own managers.
+struct Produced
+{
+    dynamic_array<Object*> objects{MemLabel::TempAlloc};
+    int32_t managers[kManagerCount] = {};
+    Produced()
+    {
+        for (int32_t slot = 0; slot < kManagerCount; ++slot)
+            if (Object* manager = GetGameManagerIfExists(slot))
+                managers[slot] = manager->GetInstanceID();
+    }
+    ~Produced()
+    {
+        DestroyAll();
+        for (int32_t slot = 0; slot < kManagerCount; ++slot)
+            if (managers[slot] != 0)
+                if (Object* manager = Object::IDToPointer(managers[slot]))
+                    SetGameManager(slot, manager);
+    }
+    void DestroyAll()
+    {
+        // A game object goes with its components and its children: only the roots are destroyed.
+        dynamic_array<int32_t> gameObjects(MemLabel::TempAlloc);
+        for (Object* object : objects)
+        {
+            if (!object->Is<GameObject>())
+                Object::Delete(object);
+            else if (static_cast<GameObject*>(object)->GetTransform() == nullptr ||
+                     static_cast<Transform*>(static_cast<GameObject*>(object)->GetTransform())->GetParent() == nullptr)
+                gameObjects.push_back(object->GetInstanceID());
+        }
+        for (int32_t id : gameObjects)
+            if (Object* object = Object::IDToPointer(id))
+                DestroyObject(object);
+    }
+    Object* Add(Object* object)
+    {
+        if (object != nullptr)
+            objects.push_back(object);
+        return object;
+    }
+};
+}  // namespace
+
+namespace
+{
+bool WriteFile(SerializedFileWriter& writer, const core::string& folder, const char* name, core::string& error)
+{
+    const core::string path = AppendPathName(folder, core::string(name));
+    if (writer.WriteToFile(path))
+        return true;
+    error = core::string("cannot write ") + path;
+    return false;
+}
+
+bool MakeFolder(const core::string& folder, core::string& error)
+{
+    if (IsDirectoryCreated(folder) || CreateDirectoryRecursive(folder))
+        return true;
+    error = core::string("cannot create ") + folder;
+    return false;
+}
+
+// The game assembly every script of the sample bundle belongs to, after the engine assembly.
+constexpr const char* kEngineAssembly = "VexraEngine.dll";
+constexpr const char* kGameAssembly = "Sample.dll";
+// The assets file loaded with the global managers, before any scene: the script assets follow
+// the preload data.
+constexpr const char* kGlobalAssetsFile = "globalgamemanagers.assets";
+constexpr int64_t kFirstScriptPathID = 2;
+// The source of the initialize-on-load lists, beside the scene sources.
+constexpr const char* kInitializeOnLoadSource = "initialize-on-load.txt";
+
+// What the global managers of a bundle with scripts carry beyond the fixture's: the scripting
+// manager with the assembly list and the initialize-on-load method lists.
+struct ScriptingManagers
+{
+    // (before?, class name with namespace, method name) in the order they run.
+    struct Method
+    {
+        bool before;
+        core::string className;
+        core::string methodName;
+    };
+    dynamic_array<Method> initializeOnLoad{MemLabel::TempAlloc};
+    // The script classes (with namespaces) of every scene, each once: their script assets.
+    dynamic_array<core::string> scriptClasses{MemLabel::TempAlloc};
+};
+
+int32_t IndexOfName(dynamic_array<core::string>& names, const core::string& name)
+{
+    for (size_t i = 0; i < names.size(); ++i)
+        if (names[i] == name)
+            return static_cast<int32_t>(i);
+    names.push_back(name);
+    return static_cast<int32_t>(names.size() - 1);
+}
+
+// Splits "Namespace.Class" at its last point ("Class" alone has no namespace).
+void SplitClassName(const core::string& fullName, core::string& nameSpace, core::string& className)
+{
+    const size_t dot = fullName.rfind('.');
+    nameSpace = dot == core::string::npos ? core::string() : core::string(fullName.c_str(), dot);
+    className = dot == core::string::npos ? fullName : core::string(fullName.c_str() + dot + 1);
+}
+
+void FillInitializeOnLoadLists(RuntimeInitializeOnLoadManager& manager, const ScriptingManagers& scripting)
+{
+    for (const ScriptingManagers::Method& method : scripting.initializeOnLoad)
+    {
+        core::string nameSpace, className;
+        SplitClassName(method.className, nameSpace, className);
+        RuntimeInitializeClassInfo classInfo;
+        classInfo.assemblyNameIndex = IndexOfName(manager.GetAssemblyNames(), core::string(kGameAssembly));
+        classInfo.namespaceIndex = IndexOfName(manager.GetNamespaceNames(), nameSpace);
+        classInfo.className = className;
+        dynamic_array<RuntimeInitializeClassInfo>& classes = manager.GetClassInfos();
+        int32_t classIndex = -1;
+        for (size_t i = 0; i < classes.size(); ++i)
+            if (classes[i].assemblyNameIndex == classInfo.assemblyNameIndex &&
+                classes[i].namespaceIndex == classInfo.namespaceIndex && classes[i].className == className)
+                classIndex = static_cast<int32_t>(i);
+        if (classIndex < 0)
+        {
+            classInfo.methodIndex = static_cast<int32_t>(manager.GetMethodInfos().size());
+            classes.push_back(classInfo);
+            classIndex = static_cast<int32_t>(classes.size() - 1);
+        }
+        ++classes[classIndex].numOfMethods;
+        RuntimeInitializeMethodInfo methodInfo;
+        methodInfo.classIndex = classIndex;
+        methodInfo.methodName = method.methodName;
+        methodInfo.orderNumber = static_cast<int32_t>(manager.GetMethodInfos().size());
+        manager.GetMethodInfos().push_back(methodInfo);
+        (method.before ? manager.GetBeforeOrder() : manager.GetAfterOrder()).push_back(methodInfo.orderNumber);
+    }
+}
+
+// "globalgamemanagers" with the start-up managers and the build settings listing the scenes, and
+// "globalgamemanagers.assets" with the preload data; with scripting, also the scripting manager
+// and the initialize-on-load lists.
+bool WriteGlobalManagers(Produced& produced, const core::string& folder, const dynamic_array<core::string>& scenes,
+                         const ScriptingManagers* scripting, core::string& error)
+{
+    SerializedFileWriter managers(SerializedFileWriterOptions{});
+    struct ManagerFile
+    {
+        int32_t slot;
+        const char* className;
+    };
+    static const ManagerFile kManagers[] = {
+        {kPlayerSettings, "PlayerSettings"},   {kInputManager, "InputManager"},
+        {kGraphicsSettings, "GraphicsSettings"}, {kTimeManager, "TimeManager"},
+        {kBuildSettings, "BuildSettings"},     {kQualitySettings, "QualitySettings"},
+        {kRuntimeInitializeOnLoadManager, "RuntimeInitializeOnLoadManager"},
+        {kDelayedCallManager, "DelayedCallManager"},
+    };
+    for (const ManagerFile& manager : kManagers)
+    {
+        Object* object = produced.Add(ProduceByName(manager.className));
+        if (object == nullptr)
+        {
+            error = core::string("cannot produce ") + manager.className;
+            return false;
+        }
+        if (manager.slot == kBuildSettings)
+        {
+            BuildSettings& settings = *static_cast<BuildSettings*>(object);
+            for (const core::string& scene : scenes)
+                settings.EditScenes().push_back(scene);
+            settings.SetVersion(GetEngineVersionString());
+        }
+        if (manager.slot == kRuntimeInitializeOnLoadManager && scripting != nullptr)
+            FillInitializeOnLoadLists(*static_cast<RuntimeInitializeOnLoadManager*>(object), *scripting);
+        managers.AddObject(manager.slot + 1, *object);
+    }
+    SerializedFileWriter assets(SerializedFileWriterOptions{});
+    Object* preload = produced.Add(ProduceByName("PreloadData"));
+    if (preload != nullptr)
+        assets.AddObject(1, *preload);
+    if (scripting != nullptr)
+    {
+        // The scripting manager with the assemblies and the list of script assets.
+        MonoManager* monoManager = static_cast<MonoManager*>(produced.Add(ProduceByName("MonoManager")));
+        if (monoManager == nullptr)
+        {
+            error = core::string("cannot produce MonoManager");
+            return false;
+        }
+        const char* assemblies[] = {kEngineAssembly, kGameAssembly};
+        monoManager->SetAssemblyNames(assemblies, 2);
+        const int32_t assetsFile = managers.AddExternalReference(kGlobalAssetsFile);
+        dynamic_array<int32_t> scriptIDs(MemLabel::TempAlloc);
+        for (size_t i = 0; i < scripting->scriptClasses.size(); ++i)
+        {
+            MonoScript* script = static_cast<MonoScript*>(produced.Add(ProduceByName("MonoScript")));
+            if (script == nullptr)
+            {
+                error = core::string("cannot produce MonoScript");
+                return false;
+            }
+            core::string nameSpace, className;
+            SplitClassName(scripting->scriptClasses[i], nameSpace, className);
+            script->Init(core::string(), className, nameSpace, core::string(kGameAssembly), false);
+            script->SetName(className.c_str());
+            const int64_t pathID = static_cast<int64_t>(i) + kFirstScriptPathID;
+            assets.AddObject(pathID, *script);
+            managers.MapInstanceID(script->GetInstanceID(), assetsFile, pathID);
+            scriptIDs.push_back(script->GetInstanceID());
+        }
+        monoManager->SetScripts(scriptIDs.data(), scriptIDs.size());
+        managers.AddObject(kMonoManager + 1, *monoManager);
+    }
+    return WriteFile(managers, folder, "globalgamemanagers", error) &&
+           WriteFile(assets, folder, kGlobalAssetsFile, error);
+}
+
+// --- Scene sources ------------------------------------------------------------------------------
+//
+// One game object a line, "name" or "name parent" (the parent comes earlier); a line
+// "+ Namespace.Class field=value ..." adds a script behaviour of that class (of the game
+// assembly) to the game object above it, with values for its serialized fields: 12 or -3 an int,
+// 1.5 a float, "text" a string. "#" starts a comment outside quotes.
+
+struct ScriptField
+{
+    enum Kind
+    {
+        kInt,
+        kFloat,
+        kString,
+    };
+    core::string name;
+    Kind kind = kInt;
+    int32_t intValue = 0;
+    float floatValue = 0.0f;
+    core::string text;
+};
+
+struct ScriptBehaviour
+{
+    core::string className;   // with its namespace
+    dynamic_array<ScriptField> fields{MemLabel::TempAlloc};
+    int32_t behaviourID = 0;  // the engine behaviour standing in the game object's component list
+};
+
+// The line of text at start, without its line feed, and start moved past it; false at the end.
+bool NextLine(const core::string& text, size_t& start, core::string& line)
+{
+    if (start >= text.size())
+        return false;
+    size_t end = text.find('\n', start);
+    if (end == core::string::npos)
+        end = text.size();
+    line = core::string(text.c_str() + start, end - start);
+    start = end + 1;
+    return true;
+}
+
+// Splits a line into words at blanks; a double-quoted run is one word (quotes kept), "#" outside
+// quotes ends the line. False for an unterminated quote.
+bool SplitWords(const core::string& line, dynamic_array<core::string>& words)
+{
+    words.clear();
+    size_t i = 0;
+    while (i < line.size())
+    {
+        while (i < line.size() && (line[i] == ' ' || line[i] == '\t' || line[i] == '\r'))
+            ++i;
+        if (i >= line.size() || line[i] == '#')
+            break;
+        core::string word;
+        bool quoted = false;
+        while (i < line.size() && (quoted || (line[i] != ' ' && line[i] != '\t' && line[i] != '\r' && line[i] != '#')))
+        {
+            if (line[i] == '"')
+                quoted = !quoted;
+            word.push_back(line[i]);
+            ++i;
+        }
+        if (quoted)
+            return false;
+        words.push_back(word);
+    }
+    return true;
+}
+
+// "name=value": an int, a float (with a point or an exponent) or a quoted string.
+bool ParseField(const core::string& word, ScriptField& field)
+{
+    const size_t equals = word.find('=');
+    if (equals == core::string::npos || equals == 0)
+        return false;
+    field.name = core::string(word.c_str(), equals);
+    const char* value = word.c_str() + equals + 1;
+    const size_t length = word.size() - equals - 1;
+    if (length >= 2 && value[0] == '"' && value[length - 1] == '"')
+    {
+        field.kind = ScriptField::kString;
+        field.text = core::string(value + 1, length - 2);
+        return field.text.find('"') == core::string::npos;
+    }
+    if (length == 0)
+        return false;
+    char* end = nullptr;
+    errno = 0;
+    const long number = std::strtol(value, &end, 10);
+    if (*end == '\0' && errno == 0 && number >= INT32_MIN && number <= INT32_MAX)
+    {
+        field.kind = ScriptField::kInt;
+        field.intValue = static_cast<int32_t>(number);
+        return true;
+    }
+    const float decimal = std::strtof(value, &end);
+    if (*end != '\0' || errno != 0 || !std::isfinite(decimal))
+        return false;
+    field.kind = ScriptField::kFloat;
+    field.floatValue = decimal;
+    return true;
+}
+
+// A behaviour's stored form: the engine fields, then the script's fields in source order.
+void BuildBehaviour(RawObjectBuilder& raw, int64_t gameObjectPathID, int32_t scriptFileIndex, int64_t scriptPathID,
+                    const ScriptBehaviour& behaviour)
+{
+    raw.PPtr("m_GameObject", "PPtr<GameObject>", 0, gameObjectPathID);
+    raw.UInt8("m_Enabled", 1).Align();
+    raw.PPtr("m_Script", "PPtr<MonoScript>", scriptFileIndex, scriptPathID);
+    raw.String("m_Name", "");
+    for (const ScriptField& field : behaviour.fields)
+    {
+        if (field.kind == ScriptField::kInt)
+            raw.Int(field.name.c_str(), field.intValue);
+        else if (field.kind == ScriptField::kFloat)
+            raw.Float(field.name.c_str(), field.floatValue);
+        else
+            raw.String(field.name.c_str(), field.text.c_str());
+    }
+}
+
+// A parsed scene source: its game objects (made) and the script behaviours to add to them.
+struct SceneSource
+{
+    dynamic_array<GameObject*> made{MemLabel::TempAlloc};
+    dynamic_array<ScriptBehaviour> behaviours{MemLabel::TempAlloc};
+    // Index into made (not braces: an int array would take the label as its first element).
+    dynamic_array<int32_t> ownerOfBehaviour = dynamic_array<int32_t>(MemLabel::TempAlloc);
+};
+
+bool ParseScene(Produced& produced, const core::string& text, const char* sourceName, SceneSource& scene,
+                core::string& error)
+{
+    dynamic_array<GameObject*>& made = scene.made;
+    dynamic_array<core::string> words(MemLabel::TempAlloc);
+    size_t start = 0;
+    int lineNumber = 0;
+    core::string line;
+    while (NextLine(text, start, line))
+    {
+        ++lineNumber;
+        if (!SplitWords(line, words))
+        {
+            error = Format("%s line %d: a quote is not closed", sourceName, lineNumber);
+            return false;
+        }
+        if (words.empty())
+            continue;
+        if (words[0] == "+")
+        {
+            if (made.empty())
+            {
+                error = Format("%s line %d: a script behaviour before the first game object", sourceName, lineNumber);
+                return false;
+            }
+            if (words.size() < 2 || words[1].find('"') != core::string::npos || words[1].find('=') != core::string::npos)
+            {
+                error = Format("%s line %d: '+' needs a script class name", sourceName, lineNumber);
+                return false;
+            }
+            ScriptBehaviour behaviour;
+            behaviour.className = words[1];
+            for (size_t w = 2; w < words.size(); ++w)
+            {
+                ScriptField field;
+                if (!ParseField(words[w], field))
+                {
+                    error = Format("%s line %d: '%s' is not name=value with an int, a float or a quoted string",
+                                   sourceName, lineNumber, words[w].c_str());
+                    return false;
+                }
+                behaviour.fields.push_back(field);
+            }
+            scene.behaviours.push_back(behaviour);
+            scene.ownerOfBehaviour.push_back(static_cast<int32_t>(made.size() - 1));
+            continue;
+        }
+        if (words.size() > 2 || words[0].size() > 127 || words[0].find('"') != core::string::npos)
+        {
+            error = Format("%s line %d: expected \"name\" or \"name parent\"", sourceName, lineNumber);
+            return false;
+        }
+        GameObject* gameObject = CreateGameObject(words[0].c_str());
+        if (gameObject == nullptr)
+        {
+            error = core::string("cannot create the game object ") + words[0];
+            return false;
+        }
+        produced.Add(gameObject);
+        if (words.size() == 2)
+        {
+            GameObject* parent = nullptr;
+            for (GameObject* candidate : made)
+                if (words[1] == candidate->GetName())
+                    parent = candidate;
+            if (parent == nullptr)
+            {
+                error = Format("%s line %d: unknown parent '%s'", sourceName, lineNumber, words[1].c_str());
+                return false;
+            }
+            static_cast<Transform*>(gameObject->GetTransform())
+                ->SetParent(static_cast<Transform*>(parent->GetTransform()));
+        }
+        made.push_back(gameObject);
+    }
+    return true;
+}
+
+// The script asset of a class: its path id in the global managers' assets file.
+int64_t ScriptPathID(const dynamic_array<core::string>& scriptClasses, const core::string& className)
+{
+    for (size_t i = 0; i < scriptClasses.size(); ++i)
+        if (scriptClasses[i] == className)
+            return static_cast<int64_t>(i) + kFirstScriptPathID;
+    return 0;
+}
+
+// The scene file and its shared-assets file with the preload data. The script assets the
+// behaviours name are in the global managers' assets file, loaded before any scene.
+bool WriteScene(Produced& produced, SceneSource& source, const dynamic_array<core::string>& scriptClasses,
+                const core::string& folder, const char* sceneName, const char* sharedName, core::string& error)
+{
+    SerializedFileWriter shared(SerializedFileWriterOptions{});
+    if (Object* preload = produced.Add(ProduceByName("PreloadData")))
+        shared.AddObject(1, *preload);
+    if (!WriteFile(shared, folder, sharedName, error))
+        return false;
+
+    // The behaviours stand in their game objects' component lists as engine behaviours; the file
+    // holds their stored form with the script fields.
+    SerializedFileWriter scene(SerializedFileWriterOptions{});
+    const int32_t scriptsFile = source.behaviours.empty() ? 0 : scene.AddExternalReference(kGlobalAssetsFile);
+    dynamic_array<core::string> sceneClasses(MemLabel::TempAlloc);   // the scene's script types, in order
+    for (ScriptBehaviour& behaviour : source.behaviours)
+    {
+        const size_t before = sceneClasses.size();
+        IndexOfName(sceneClasses, behaviour.className);
+        if (sceneClasses.size() != before)
+            scene.AddScriptType(scriptsFile, ScriptPathID(scriptClasses, behaviour.className));
+    }
+    for (size_t b = 0; b < source.behaviours.size(); ++b)
+    {
+        MonoBehaviour* behaviour = static_cast<MonoBehaviour*>(ProduceByName("MonoBehaviour"));
+        if (behaviour == nullptr)
+        {
+            error = core::string("cannot produce MonoBehaviour");
+            return false;
+        }
+        behaviour->Reset();
+        source.made[source.ownerOfBehaviour[b]]->AddComponentInternal(behaviour);
+        source.behaviours[b].behaviourID = behaviour->GetInstanceID();
+    }
+    int64_t pathID = 1;
+    for (GameObject* gameObject : source.made)
+    {
+        const int64_t gameObjectPathID = pathID++;
+        scene.AddObject(gameObjectPathID, *gameObject);
+        for (size_t i = 0; i < gameObject->GetComponentCount(); ++i)
+        {
+            Component& component = gameObject->GetComponentAtIndex(i);
+            const ScriptBehaviour* behaviour = nullptr;
+            for (const ScriptBehaviour& candidate : source.behaviours)
+                if (candidate.behaviourID == component.GetInstanceID())
+                    behaviour = &candidate;
+            if (behaviour == nullptr)
+            {
+                scene.AddObject(pathID++, component);
+                continue;
+            }
+            RawObjectBuilder raw("MonoBehaviour");
+            BuildBehaviour(raw, gameObjectPathID, scriptsFile, ScriptPathID(scriptClasses, behaviour->className),
+                           *behaviour);
+            scene.MapInstanceID(component.GetInstanceID(), 0, pathID);
+            scene.AddRawObject(pathID++, kClassIDMonoBehaviour, raw,
+                               static_cast<int16_t>(IndexOfName(sceneClasses, behaviour->className)));
+        }
+    }
+    return WriteFile(scene, folder, sceneName, error);
+}
+
+// The bundle's initialize-on-load source: "before Namespace.Class Method" or "after ...", one a
+// line, in the order they run; "#" starts a comment.
+bool ReadInitializeOnLoadList(const core::string& text, const char* sourceName, ScriptingManagers& scripting,
+                              core::string& error)
+{
+    dynamic_array<core::string> words(MemLabel::TempAlloc);
+    size_t start = 0;
+    int lineNumber = 0;
+    core::string line;
+    while (NextLine(text, start, line))
+    {
+        ++lineNumber;
+        if (!SplitWords(line, words) || (!words.empty() && (words.size() != 3 || (words[0] != "before" && words[0] != "after"))))
+        {
+            error = Format("%s line %d: expected \"before Namespace.Class Method\" or \"after Namespace.Class Method\"",
+                           sourceName, lineNumber);
+            return false;
+        }
+        if (!words.empty())
+            scripting.initializeOnLoad.push_back(ScriptingManagers::Method{words[0] == "before", words[1], words[2]});
+    }
+    return true;
+}
+}  // namespace
+
+bool WritePlayerDataFixture(const core::string& folder, core::string& error)
+{
+    if (!MakeFolder(folder, error))
+        return false;
+    Produced produced;
+    dynamic_array<core::string> scenes(MemLabel::TempAlloc);
+    scenes.push_back(core::string("Assets/Scenes/Main.vexra"));
+    if (!WriteGlobalManagers(produced, folder, scenes, nullptr, error))
+        return false;
+
+    SerializedFileWriter scene(SerializedFileWriterOptions{});
+    if (GameObject* root = CreateGameObject("Root"))
+    {
+        produced.Add(root);
+        scene.AddObject(1, *root);
+        if (Component* transform = root->GetTransform())
+            scene.AddObject(2, *transform);
+    }
+    return WriteFile(scene, folder, "level0", error);
+}
+
+bool WriteSampleBundle(const core::string& sources, const core::string& bundle, core::string& error)
+{
+    const core::string data = AppendPathName(bundle, core::string("Data"));
+    if (!MakeFolder(data, error) || !MakeFolder(AppendPathName(bundle, core::string("Managed")), error))
+        return false;
+    Produced produced;
+    static const char* const kScenes[] = {"level0", "level1"};
+    dynamic_array<core::string> scenes(MemLabel::TempAlloc);
+    for (const char* scene : kScenes)
+        scenes.push_back(Format("Assets/Scenes/%s.vexra", scene));
+
+    ScriptingManagers scripting;
+    const core::string listSource = AppendPathName(sources, core::string(kInitializeOnLoadSource));
+    core::string list;
+    if (IsFileCreated(listSource))
+    {
+        if (!ReadStringFromFile(&list, listSource))
+        {
+            error = core::string("cannot read ") + listSource;
+            return false;
+        }
+        if (!ReadInitializeOnLoadList(list, kInitializeOnLoadSource, scripting, error))
+            return false;
+    }
+    // Every scene is read first: the script assets of all of them go with the global managers.
+    SceneSource sceneSources[sizeof(kScenes) / sizeof(kScenes[0])];
+    for (size_t i = 0; i < sizeof(kScenes) / sizeof(kScenes[0]); ++i)
+    {
+        core::string text;
+        const core::string sourceName = Format("%s.scene", kScenes[i]);
+        const core::string source = AppendPathName(sources, sourceName);
+        if (!ReadStringFromFile(&text, source))
+        {
+            error = core::string("cannot read ") + source;
+            return false;
+        }
+        if (!ParseScene(produced, text, sourceName.c_str(), sceneSources[i], error))
+            return false;
+        for (const ScriptBehaviour& behaviour : sceneSources[i].behaviours)
+            IndexOfName(scripting.scriptClasses, behaviour.className);
+    }
+    if (!WriteGlobalManagers(produced, data, scenes, &scripting, error))
+        return false;
+    for (size_t i = 0; i < sizeof(kScenes) / sizeof(kScenes[0]); ++i)
+    {
+        const core::string shared = Format("sharedassets%d.assets", static_cast<int>(i));
+        if (!WriteScene(produced, sceneSources[i], scripting.scriptClasses, data, kScenes[i], shared.c_str(), error))
+            return false;
+    }
+    return true;
+}
+
+bool SampleBundleFolder::Create(const core::string& sources, core::string& error)
+{
+    ownFileSystem = GetFileSystem() == nullptr;
+    if (ownFileSystem)
+        CreateFileSystem();
+    CreatePersistentManager();
+    char pattern[] = "/tmp/vexra-bundle-XXXXXX";
+    if (mkdtemp(pattern) == nullptr)
+    {
+        error = "Cannot create a folder under /tmp";
+        return false;
+    }
+    folder = pattern;
+    if (!WriteSampleBundle(sources, folder, error))
+        return false;
+    // As at start-up: the global managers' assets (the script assets the scenes name) come first.
+    if (GetPathNamePersistentManager()->LoadFileCompletely(Data("globalgamemanagers.assets")) != 0)
+    {
+        error = "Cannot load globalgamemanagers.assets";
+        return false;
+    }
+    return true;
+}
+
+void SampleBundleFolder::Remove()
+{
+    DestroyPersistentManager();
+    if (!folder.empty())
+        DeleteFileOrDirectory(folder);
+    folder.clear();
+    if (ownFileSystem)
+        DestroyFileSystem();
+    ownFileSystem = false;
+}
+
+core::string SampleBundleFolder::Data(const char* file) const
+{
+    return AppendPathName(AppendPathName(folder, core::string("Data")), core::string(file));
+}

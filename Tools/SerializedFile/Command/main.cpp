@@ -1,0 +1,138 @@
+// vexra-serialized-file: writes serialized files from text sources and dumps them.
+//
+//     vexra-serialized-file write <source.txt> <out.assets> [--version N] [--big] [--little]
+//                                 [--typetrees] [--no-typetrees]
+//     vexra-serialized-file dump <file.assets> [--trees]
+//     vexra-serialized-file player-data <folder>     (a small player data folder)
+//     vexra-serialized-file bundle <sources> <folder> (the sample bundle from its text sources)
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "Runtime/Core/Allocator/MemoryManager.h"
+#include "Runtime/Core/Containers/String.h"
+#include "Runtime/Core/Threads/Thread.h"
+#include "Runtime/Files/FileUtilities.h"
+#include "Runtime/Files/FileSystem.h"
+#include "Runtime/Objects/BaseObject.h"
+#include "Runtime/Player/PlayerClasses.h"
+#include "Runtime/Objects/TypeRegistry.h"
+#include "Runtime/Serialize/Persistence/SerializedFile.h"
+#include "Runtime/Player/PlayerDataFixture.h"
+#include "Runtime/Serialize/Persistence/SerializedFileDump.h"
+#include "Tools/SerializedFile/SerializedFileSource.h"
+#include "Tools/SerializedFile/SerializedFileWriter.h"
+
+namespace
+{
+int Usage()
+{
+    std::fprintf(stderr,
+                 "usage: vexra-serialized-file write <source> <out> [--version N] [--big|--little] "
+                 "[--typetrees|--no-typetrees]\n"
+                 "       vexra-serialized-file dump <file> [--trees]\n"
+                 "       vexra-serialized-file player-data <folder>\n"
+                 "       vexra-serialized-file bundle <sources> <folder>\n");
+    return 2;
+}
+
+int Write(int argc, char** argv)
+{
+    if (argc < 4)
+        return Usage();
+    core::string text;
+    if (!ReadStringFromFile(&text, core::string(argv[2])))
+    {
+        std::fprintf(stderr, "cannot read %s\n", argv[2]);
+        return 1;
+    }
+    SerializedFileWriterOptions options;
+    core::string error;
+    if (!ParseSerializedFileSourceOptions(text, options, error))
+    {
+        std::fprintf(stderr, "%s: %s\n", argv[2], error.c_str());
+        return 1;
+    }
+    for (int i = 4; i < argc; ++i)
+    {
+        if (std::strcmp(argv[i], "--version") == 0 && i + 1 < argc)
+            options.version = static_cast<uint32_t>(std::atoi(argv[++i]));
+        else if (std::strcmp(argv[i], "--big") == 0)
+            options.bigEndian = true;
+        else if (std::strcmp(argv[i], "--little") == 0)
+            options.bigEndian = false;
+        else if (std::strcmp(argv[i], "--typetrees") == 0)
+            options.typeTrees = true;
+        else if (std::strcmp(argv[i], "--no-typetrees") == 0)
+            options.typeTrees = false;
+        else
+            return Usage();
+    }
+    SerializedFileWriter writer(options);
+    if (!ParseSerializedFileSourceObjects(text, writer, error))
+    {
+        std::fprintf(stderr, "%s: %s\n", argv[2], error.c_str());
+        return 1;
+    }
+    if (!writer.WriteToFile(core::string(argv[3])))
+    {
+        std::fprintf(stderr, "cannot write %s\n", argv[3]);
+        return 1;
+    }
+    return 0;
+}
+
+int Dump(int argc, char** argv)
+{
+    if (argc < 3)
+        return Usage();
+    const bool trees = argc > 3 && std::strcmp(argv[3], "--trees") == 0;
+    SerializedFile* file = CreateSerializedFile();
+    const int result = file->InitializeRead(core::string(argv[2]), nullptr, 7168, false, 0, 0, 0xFFFFFFFFu);
+    if (result != kSerializedFileOpened)
+    {
+        std::fprintf(stderr, "cannot open %s: result %d\n", argv[2], result);
+        file->Release();
+        return 1;
+    }
+    const core::string text = DumpSerializedFile(*file, trees);
+    std::fwrite(text.c_str(), 1, text.size(), stdout);
+    file->Release();
+    return 0;
+}
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    Thread::SetMainThreadID(Thread::CurrentThreadID());
+    GetMemoryManager().AttachMainThread();
+    CreateFileSystem();
+    TypeRegistryStartup();
+    RegisterPlayerClasses(*GetTypeRegistry());
+    InitializeTypes(*GetTypeRegistry());
+    int result = 2;
+    if (argc >= 2 && std::strcmp(argv[1], "write") == 0)
+        result = Write(argc, argv);
+    else if (argc >= 2 && std::strcmp(argv[1], "dump") == 0)
+        result = Dump(argc, argv);
+    else if ((argc == 3 && std::strcmp(argv[1], "player-data") == 0) ||
+             (argc == 4 && std::strcmp(argv[1], "bundle") == 0))
+    {
+        Object::InitializeObjectModel();
+        CallInitializeClassCallbacks(*GetTypeRegistry());
+        core::string error;
+        const bool written = argc == 3 ? WritePlayerDataFixture(core::string(argv[2]), error)
+                                       : WriteSampleBundle(core::string(argv[2]), core::string(argv[3]), error);
+        result = written ? 0 : 1;
+        if (result != 0)
+            std::fprintf(stderr, "%s\n", error.c_str());
+        CallCleanupClassCallbacks(*GetTypeRegistry());
+        Object::CleanupObjectModel();
+    }
+    else
+        result = Usage();
+    TypeRegistryCleanup();
+    DestroyFileSystem();
+    GetMemoryManager().DetachThread();
+    return result;
+}
