@@ -81,11 +81,17 @@ function(vexra_area_tests target dir label)
   gtest_discover_tests(${target} PROPERTIES LABELS ${label} DISCOVERY_TIMEOUT 60)
 endfunction()
 
-# Precompiles the headers of the managed interface (parsed by every file written against it) for a
-# target.
-function(vexra_precompile_managed_interface target)
-  target_precompile_headers(${target} PRIVATE
-    "${PROJECT_SOURCE_DIR}/Kits/Corvic/Class.h" "${PROJECT_SOURCE_DIR}/Kits/Corvic/Collections.h"
-    "${PROJECT_SOURCE_DIR}/Kits/Corvic/Coroutine.h" "${PROJECT_SOURCE_DIR}/Kits/Corvic/Delegate.h"
-    "${PROJECT_SOURCE_DIR}/ScriptingAPI/EngineClasses.h")
+# Precompiles the headers of the managed interface, which every file written against it parses,
+# for the given targets of an area (targets that are not built, such as tests with tests off, are
+# skipped): an area whose files include the managed runtime or the engine assembly calls it for
+# its library and its test program.
+function(vexra_precompile_managed_interface)
+  foreach(target IN LISTS ARGN)
+    if(TARGET ${target})
+      target_precompile_headers(${target} PRIVATE
+        "${PROJECT_SOURCE_DIR}/Kits/Corvic/Class.h" "${PROJECT_SOURCE_DIR}/Kits/Corvic/Collections.h"
+        "${PROJECT_SOURCE_DIR}/Kits/Corvic/Coroutine.h" "${PROJECT_SOURCE_DIR}/Kits/Corvic/Delegate.h"
+        "${PROJECT_SOURCE_DIR}/ScriptingAPI/EngineClasses.h")
+    endif()
+  endforeach()
 endfunction()

@@ -260,7 +260,10 @@ TEST(LogLongText, SplitsAtTheLineLimit)
     LogCapture capture;
     const std::string text(3000, 'x');
     PrintConsoleLongText(text.c_str(), -1);
-    EXPECT_EQ(capture.Console(), std::string(1023, 'x') + "\n" + std::string(1023, 'x') + "\n" + std::string(954, 'x') + "\n");
+    std::string expected;
+    for (const size_t length : {1023, 1023, 954})
+        expected.append(length, 'x').append(1, '\n');
+    EXPECT_EQ(capture.Console(), expected);
 }
 
 TEST(LogLongText, LineBreaksAndLimits)
