@@ -95,3 +95,13 @@ function(vexra_precompile_managed_interface)
     endif()
   endforeach()
 endfunction()
+
+# Gives the named test files of the current folder the source root as VEXRA_SOURCE_DIR. Only those
+# files are compiled with the clone's absolute path, so the rest of the test program still hits
+# the compiler cache from another clone.
+function(vexra_source_root_definition)
+  foreach(file IN LISTS ARGN)
+    set_property(SOURCE "${CMAKE_CURRENT_SOURCE_DIR}/${file}" APPEND PROPERTY COMPILE_DEFINITIONS
+                 "VEXRA_SOURCE_DIR=\"${PROJECT_SOURCE_DIR}\"")
+  endforeach()
+endfunction()
