@@ -5,6 +5,7 @@
 
 #include "Runtime/Core/Allocator/BatchAllocator.h"
 #include "Runtime/Core/Allocator/MemoryManager.h"
+#include "Runtime/Core/Startup/Assert.h"
 #include "Runtime/Objects/Transform/Transform.h"
 #include "Runtime/Objects/Transform/TransformChangeDispatch.h"
 
@@ -114,6 +115,7 @@ void TransformHierarchy::CopySubtreeToNew(const TransformHierarchy& src, uint32_
                                           uint32_t value, bool cloneCopy)
 {
     const uint32_t n = src.deepChildCounts[se];
+    VEXRA_ASSERT_MSG(n <= dst.capacity, "the new hierarchy is made with room for the whole subtree");
     if (n == 0 || n > dst.capacity)
         return;
     // Entries 0 .. n-1 leave the free list, still chained in order.
@@ -154,6 +156,7 @@ void TransformHierarchy::RebindTransforms(TransformHierarchy& h, uint32_t entry)
     for (uint32_t i = 0; i < n && e >= 0; ++i)
     {
         Transform* transform = h.mainTransforms[e];
+        VEXRA_ASSERT_MSG(transform != nullptr, "every entry in use has its transform");
         transform->SetHierarchyInternal(&h, e);
         if (e == 0)
             h.parentIndices[e] = -1;
@@ -168,6 +171,7 @@ void TransformHierarchy::RebindTransforms(TransformHierarchy& h, uint32_t entry)
 
 void TransformHierarchy::LinkRunAfter(TransformHierarchy& h, int32_t after, int32_t first, int32_t last)
 {
+    VEXRA_ASSERT(after >= 0 && first >= 0 && last >= 0 && after != first);
     const int32_t old = h.nextIndices[after];
     h.nextIndices[after] = first;
     h.previousIndices[first] = after;
@@ -178,6 +182,7 @@ void TransformHierarchy::LinkRunAfter(TransformHierarchy& h, int32_t after, int3
 
 void TransformHierarchy::UnlinkRun(TransformHierarchy& h, int32_t first, int32_t last)
 {
+    VEXRA_ASSERT(first >= 0 && last >= 0);
     const int32_t p = h.previousIndices[first];
     const int32_t q = h.nextIndices[last];
     h.previousIndices[first] = -1;
@@ -190,6 +195,7 @@ void TransformHierarchy::UnlinkRun(TransformHierarchy& h, int32_t first, int32_t
 
 void TransformHierarchy::FreeRun(TransformHierarchy& h, int32_t first, int32_t last)
 {
+    VEXRA_ASSERT(first >= 0 && last >= 0);
     h.nextIndices[last] = h.firstFree;
     if (h.firstFree != -1)
         h.previousIndices[h.firstFree] = last;
