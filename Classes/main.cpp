@@ -118,19 +118,24 @@ int main(int argc, char** argv)
 
     // Frames are paced to the target frame rate (30 a second while none is set, as on the
     // device), so that work of other threads (scene loads) takes the frames it would take there.
+    // The first frame starts at once and the last one is not followed by a wait: each wait
+    // spaces a frame from the one before it.
     const bool batch = IsBatchMode();
     double frameStart = GetTimeSinceStartup();
     for (int frame = 0; frame < frames; ++frame)
     {
+        if (frame > 0)
+        {
+            const int32_t rate = GetTargetFrameRate() > 0 ? GetTargetFrameRate() : kDefaultFrameRate;
+            const double next = frameStart + 1.0 / rate;
+            const double now = GetTimeSinceStartup();
+            if (now < next)
+                Thread::Sleep(next - now);
+            frameStart = std::max(next, now);
+        }
         SetBatchMode(batch);
         SetFrameRenderingEnabled(!batch);
         PlayerLoop();
-        const int32_t rate = GetTargetFrameRate() > 0 ? GetTargetFrameRate() : kDefaultFrameRate;
-        const double next = frameStart + 1.0 / rate;
-        const double now = GetTimeSinceStartup();
-        if (now < next)
-            Thread::Sleep(next - now);
-        frameStart = std::max(next, now);
     }
     PrintConsole("-> ran %d frames in %.3f s\n", frames, GetTimeSinceStartup());
 

@@ -307,6 +307,8 @@ void PreloadManager::RunOneOperation()
     operation->m_PerformNanoseconds = GetMonotonicNanoseconds() - operation->m_PerformStartNanoseconds;
     const bool mayContinue = operation->ThreadMayContinue();
     operation->SetState(kPreloadPerformed);
+    // A main thread blocked in WaitForAllAsyncOperationsToComplete integrates it now.
+    m_PerformedSemaphore.Signal();
     if (!mayContinue)
         m_IntegrationSemaphore.WaitForSignal();
 }
@@ -397,6 +399,14 @@ bool PreloadManager::IsLoadingOrQueued()
     return !m_Pending.empty() || !m_Integrating.empty();
 }
 
+bool PreloadManager::IsWaitingForLoadingThread()
+{
+    Mutex::AutoLock lock(m_QueueMutex);
+    if (!m_Integrating.empty())
+        return m_Integrating[0]->GetState() == kPreloadQueued;
+    return !m_Pending.empty() && m_Thread.IsRunning();
+}
+
 PreloadManagerOperation* PreloadManager::GetOperationHoldingActivation()
 {
     PreloadManagerOperation* first = nullptr;
@@ -416,9 +426,15 @@ void PreloadManager::WaitForAllAsyncOperationsToComplete()
     SetThreadPriority(kHighPriority);
     while (IsLoadingOrQueued())
     {
-        UpdatePreloadingSingleStep(kStepBlockingWait, kNoTimeLimit);
-        Thread::Sleep(0.01);
-        Thread::Sleep(0.001);
+        if (UpdatePreloadingSingleStep(kStepBlockingWait, kNoTimeLimit))
+            continue;
+        // Nothing was completed. While the first operation the thread took is still being
+        // performed (or none is taken yet) the thread signals when it finishes one; otherwise
+        // the integration only waits for a lock the thread holds briefly.
+        if (IsWaitingForLoadingThread())
+            m_PerformedSemaphore.WaitForSignal();
+        else
+            Thread::Sleep(0);
     }
     SetThreadPriority(previous);
 }
@@ -452,6 +468,7 @@ void PreloadManager::Stop()
     if (m_Thread.HasHandle())
         m_Thread.WaitForExit(false);
     m_WorkSemaphore.Reset();
+    m_PerformedSemaphore.Reset();
     Mutex::AutoLock lock(m_QueueMutex);
     for (PreloadManagerOperation* operation : m_Pending)
     {

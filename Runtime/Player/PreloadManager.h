@@ -187,10 +187,14 @@ private:
     static void* LoadingThreadEntry(void* userData);
     void RunOneOperation();
     void StartThreadIfNeeded(uint32_t flags);
+    // True while the next step can only follow the loading thread's next performed operation.
+    bool IsWaitingForLoadingThread();
 
     Thread m_Thread;
     Semaphore m_WorkSemaphore;
     Semaphore m_IntegrationSemaphore;
+    // Raised once for every operation the loading thread has performed.
+    Semaphore m_PerformedSemaphore;
     Mutex m_QueueMutex;
     dynamic_array<PreloadManagerOperation*> m_Pending;
     dynamic_array<PreloadManagerOperation*> m_Integrating;

@@ -159,6 +159,90 @@ TEST_F(PreloadManagerTest, AnOperationThatMustCompleteBlocksAtPriorityFourThenRe
     urgent->Release();
 }
 
+// The blocking wait sleeps until the loading thread has performed the operation it waits for
+// and returns only once every queued operation is integrated, whatever the thread is doing then.
+class WaitedOperation : public PreloadManagerOperation
+{
+public:
+    WaitedOperation(const char* name, double performSeconds, bool mayContinue, bool allowActivation)
+        : m_Name(name), m_PerformSeconds(performSeconds), m_MayContinue(mayContinue), m_Allow(allowActivation)
+    {
+    }
+    void Perform() override
+    {
+        Thread::Sleep(m_PerformSeconds);
+        AddEvent(std::string("perform ") + m_Name);
+    }
+    void IntegrateMainThread() override { AddEvent(std::string("integrate ") + m_Name); }
+    bool ThreadMayContinue() override { return m_MayContinue; }
+    bool GetAllowSceneActivation() const override { return m_Allow; }
+
+private:
+    const char* m_Name;
+    double m_PerformSeconds;
+    bool m_MayContinue;
+    bool m_Allow;
+};
+
+TEST_F(PreloadManagerTest, TheBlockingWaitReturnsOnceEveryOperationIsIntegrated)
+{
+    struct Step
+    {
+        double performSeconds;
+        bool mayContinue;
+        bool allowActivation;
+    };
+    struct Case
+    {
+        const char* name;
+        std::vector<Step> steps;
+        bool framesFirst;  // frames integrate the first operation before the wait (leftover signals)
+    };
+    const Case cases[] = {
+        {"one quick operation", {{0.0, true, true}}, false},
+        {"a slow operation", {{0.03, true, true}}, false},
+        {"operations that hold the thread until integrated", {{0.01, false, true}, {0.0, false, true}, {0.01, true, true}}, false},
+        {"activation held back", {{0.0, true, false}, {0.01, true, true}}, false},
+        {"a wait after frames completed earlier ones", {{0.0, true, true}, {0.02, true, true}}, true},
+    };
+    static const char* const kNames[] = {"a", "b", "c"};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        s_Events.clear();
+        PreloadManager& manager = GetPreloadManager();
+        std::vector<WaitedOperation*> operations;
+        std::vector<std::string> expected;
+        for (size_t i = 0; i < c.steps.size(); ++i)
+        {
+            const Step& step = c.steps[i];
+            operations.push_back(VEXRA_NEW(WaitedOperation, MemLabel::Manager)(kNames[i], step.performSeconds,
+                                                                               step.mayContinue, step.allowActivation));
+            manager.AddToQueue(operations.back());
+            expected.push_back(std::string("perform ") + kNames[i]);
+            expected.push_back(std::string("integrate ") + kNames[i]);
+        }
+        if (c.framesFirst)
+            RunFramesUntilDone(manager, *operations.front());
+        manager.WaitForAllAsyncOperationsToComplete();
+        EXPECT_FALSE(manager.IsLoadingOrQueued());
+        for (WaitedOperation* operation : operations)
+            EXPECT_TRUE(operation->IsDone());
+        // Performed in queue order, each integrated before the next one is performed or after.
+        std::vector<std::string> performed, integrated, wantPerformed, wantIntegrated;
+        for (const std::string& event : Events())
+            (event.rfind("perform", 0) == 0 ? performed : integrated).push_back(event);
+        for (const std::string& event : expected)
+            (event.rfind("perform", 0) == 0 ? wantPerformed : wantIntegrated).push_back(event);
+        EXPECT_EQ(performed, wantPerformed);
+        EXPECT_EQ(integrated, wantIntegrated);
+        EXPECT_EQ(manager.GetThreadPriority(), 1);
+        for (WaitedOperation* operation : operations)
+            operation->Release();
+        ReleasePreloadManager();
+    }
+}
+
 TEST_F(PreloadManagerTest, StoppingCancelsPendingOperationsAndFinishesTakenOnes)
 {
     PreloadManager& manager = GetPreloadManager();
