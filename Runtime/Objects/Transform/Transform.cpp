@@ -377,6 +377,7 @@ void Transform::AwakeFromLoad(AwakeFromLoadMode mode)
     {
         TransformHierarchy& h = *m_Hierarchy;
         TransformTRS& trs = h.localTransforms[m_Index];
+        h.InvalidateWorldValues();
         trs.SetPosition(m_LocalPosition);
         trs.q = m_LocalRotation;
         trs.SetScale(m_LocalScale);
@@ -547,6 +548,7 @@ void Transform::SetLocalPositionImpl(const Vector3f& position, SetterAnnounce an
 {
     EnsureHierarchy();
     TransformTRS& trs = m_Hierarchy->localTransforms[m_Index];
+    m_Hierarchy->InvalidateWorldValues();
     if (SameVector(trs.GetPosition(), position))
         return;
     trs.SetPosition(position);
@@ -557,6 +559,7 @@ void Transform::SetLocalRotationImpl(const Quaternionf& rotation, SetterAnnounce
 {
     EnsureHierarchy();
     TransformTRS& trs = m_Hierarchy->localTransforms[m_Index];
+    m_Hierarchy->InvalidateWorldValues();
     const Quaternionf q = Math::NormalizeRotation(rotation);
     if (SameRotation(trs.q, q))
         return;
@@ -568,6 +571,7 @@ void Transform::SetLocalScaleImpl(const Vector3f& scale, SetterAnnounce announce
 {
     EnsureHierarchy();
     TransformTRS& trs = m_Hierarchy->localTransforms[m_Index];
+    m_Hierarchy->InvalidateWorldValues();
     if (SameVector(trs.GetScale(), scale))
         return;
     trs.SetScale(scale);
@@ -612,6 +616,7 @@ void Transform::SetLocalTRS(const Vector3f& position, const Quaternionf& rotatio
 {
     EnsureHierarchy();
     TransformTRS& trs = m_Hierarchy->localTransforms[m_Index];
+    m_Hierarchy->InvalidateWorldValues();
     const bool positionChanged = !SameVector(trs.GetPosition(), position);
     const Quaternionf q = Math::NormalizeRotation(rotation);
     const bool rotationChanged = !SameRotation(trs.q, q);
@@ -713,14 +718,7 @@ void Transform::GetPositionAndRotation(Vector3f& position, Quaternionf& rotation
         rotation = m_LocalRotation;
         return;
     }
-    const TransformHierarchy& h = *m_Hierarchy;
-    position = h.localTransforms[m_Index].GetPosition();
-    rotation = h.localTransforms[m_Index].q;
-    for (int32_t a = h.parentIndices[m_Index]; a >= 0; a = h.parentIndices[a])
-    {
-        position = Math::TransformPointByLevel(h.localTransforms[a], position);
-        rotation = Math::Multiply(h.localTransforms[a].q, Mirror(rotation, h.localTransforms[a].s));
-    }
+    TransformMath::CalculateWorldPositionAndRotation(*m_Hierarchy, m_Index, position, rotation);
 }
 
 Matrix3x3f Transform::GetWorldRotationAndScale() const
@@ -949,6 +947,7 @@ bool SetWorldPose(TransformHierarchy& h, uint32_t entry, const Vector3f& positio
     WorldToParentSpace(h, entry, x, q);
     q = Math::NormalizeRotation(q);
     TransformTRS& trs = h.localTransforms[entry];
+    h.InvalidateWorldValues();
     const bool positionChanged = !SameVector(trs.GetPosition(), x);
     const bool rotationChanged = !SameRotation(trs.q, q);
     trs.SetPosition(x);
@@ -988,6 +987,7 @@ void Transform::SetPositionImpl(const Vector3f& position, SetterAnnounce announc
     Quaternionf unused = Quaternionf::identity;
     TransformHierarchyOps::WorldToParentSpace(*m_Hierarchy, m_Index, x, unused);
     TransformTRS& trs = m_Hierarchy->localTransforms[m_Index];
+    m_Hierarchy->InvalidateWorldValues();
     if (SameVector(trs.GetPosition(), x))
         return;
     trs.SetPosition(x);
@@ -1000,6 +1000,7 @@ void Transform::SetRotationImpl(const Quaternionf& rotation, SetterAnnounce anno
     const Quaternionf q =
         Math::NormalizeRotation(TransformHierarchyOps::InverseTransformRotation(*m_Hierarchy, m_Index, rotation));
     TransformTRS& trs = m_Hierarchy->localTransforms[m_Index];
+    m_Hierarchy->InvalidateWorldValues();
     if (SameRotation(trs.q, q))
         return;
     trs.q = q;
@@ -1014,6 +1015,7 @@ void Transform::SetPositionAndRotationImpl(const Vector3f& position, const Quate
     TransformHierarchyOps::WorldToParentSpace(*m_Hierarchy, m_Index, x, q);
     q = Math::NormalizeRotation(q);
     TransformTRS& trs = m_Hierarchy->localTransforms[m_Index];
+    m_Hierarchy->InvalidateWorldValues();
     const bool positionChanged = !SameVector(trs.GetPosition(), x);
     const bool rotationChanged = !SameRotation(trs.q, q);
     if (!positionChanged && !rotationChanged)
@@ -1064,6 +1066,7 @@ void Transform::RotateAround(const Vector3f& axis, float angle)
     const Quaternionf q =
         Math::NormalizeRotation(TransformHierarchyOps::InverseTransformRotation(*m_Hierarchy, m_Index, world));
     TransformTRS& trs = m_Hierarchy->localTransforms[m_Index];
+    m_Hierarchy->InvalidateWorldValues();
     if (SameRotation(trs.q, q))
         return;
     trs.q = q;

@@ -11,12 +11,15 @@
 #include "Runtime/Objects/MessageData.h"
 #include "Runtime/Objects/ClassList.h"
 #include "Runtime/Objects/Transform/Transform.h"
+#include "Runtime/Objects/Transform/TransformMath.h"
 
 namespace
 {
 constinit TransformChangeDispatch* gChangeDispatch = nullptr;
 constinit TransformHierarchyChangeDispatch* gHierarchyDispatch = nullptr;
 constinit int32_t gHasChangedSystem = -1;
+// Counts the gatherings, so that each gathering job's world-value token is unique.
+constinit uint64_t gGatherSerial = 0;
 
 // Record buffers: on the stack up to 124 records, else from the temporary allocator.
 constexpr uint32_t kStackRecords = 124;
@@ -181,6 +184,7 @@ struct TransformChangeDispatch::GatherContext
     TransformChangedFinishCallback finish;
     int32_t rangeCount;
     uint32_t unqueuedSystems;
+    uint64_t serial;
     JobRange ranges[kMaxJobRanges];
     JobArgument arguments[kMaxJobRanges];
     JobFence fences[kMaxJobRanges];
@@ -201,9 +205,14 @@ void TransformChangeDispatch::ProcessQueueRange(void* contextPointer, uint32_t r
     TransformAccess batch[kGatherBatchSize];
     uint32_t batchCount = 0;
     int64_t kept = 0;
+    // The callbacks of this job may store world values of the hierarchies it walks: entries come
+    // parent first, so each changed entry composes its world values from its parent's.
+    const uint64_t token = context.serial * (kMaxJobRanges + 1) + rangeIndex + 1;
+    const uint64_t previousWriter = TransformMath::SetWorldWriter(token);
     for (int64_t i = 0; i < range.itemCount; ++i)
     {
         TransformHierarchy& h = *queue[range.startIndex + i];
+        h.worldWriter = token;
         uint32_t combined = h.combinedSystemChanged & ~context.unqueuedSystems;
         if ((combined & bit) != 0)
         {
@@ -234,6 +243,7 @@ void TransformChangeDispatch::ProcessQueueRange(void* contextPointer, uint32_t r
     }
     if (batchCount > 0)
         context.callback(context.userData, static_cast<int32_t>(rangeIndex), batch, batchCount);
+    TransformMath::SetWorldWriter(previousWriter);
     range.itemCount = kept;
 }
 
@@ -254,6 +264,8 @@ void TransformChangeDispatch::GetAndClearChangedAsBatchedJobs(int32_t system, Tr
     context->callback = callback;
     context->finish = finish;
     context->unqueuedSystems = m_UnqueuedSystems;
+    context->serial = ++gGatherSerial;
+    TransformMath::SetGatherRunning(true);
     context->rangeCount = SplitJobRanges(context->ranges, static_cast<int32_t>(m_Queue.size()), 1);
     {
         JobBatchDispatcher dispatcher(kJobModeQueue, -1);
@@ -266,6 +278,7 @@ void TransformChangeDispatch::GetAndClearChangedAsBatchedJobs(int32_t system, Tr
     }
     for (int32_t r = context->rangeCount; r-- > 0;)
         JobFence::Sync(context->fences[r]);
+    TransformMath::SetGatherRunning(false);
 
     // The kept hierarchies of each range, in order, make up the new queue.
     size_t write = 0;

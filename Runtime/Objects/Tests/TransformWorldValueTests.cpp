@@ -1,0 +1,259 @@
+// Stored world values against the chain walk: random trees with a spine of the given depth,
+// random local values (mirrored axes included) and random moves between queries, the
+// queries made on the main thread and from the change gathering's worker jobs.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <random>
+#include <vector>
+
+#include "Runtime/Objects/Tests/TransformTestFixture.h"
+#include "Runtime/Objects/Transform/TransformChangeDispatch.h"
+#include "Runtime/Objects/Transform/TransformMath.h"
+
+namespace
+{
+class TransformWorldValueTest : public TransformFixture
+{
+};
+
+struct RandomTree
+{
+    std::vector<Transform*> transforms;   // transforms[0] is the root
+
+    ~RandomTree()
+    {
+        for (size_t i = transforms.size(); i-- > 0;)
+            Object::Delete(transforms[i]);
+    }
+};
+
+struct Randoms
+{
+    std::mt19937 engine;
+    float Uniform(float lo, float hi) { return std::uniform_real_distribution<float>(lo, hi)(engine); }
+    size_t Index(size_t n) { return std::uniform_int_distribution<size_t>(0, n - 1)(engine); }
+    Vector3f Position() { return Vector3f(Uniform(-3, 3), Uniform(-3, 3), Uniform(-3, 3)); }
+    Quaternionf Rotation()
+    {
+        return TransformMath::Scalar::NormalizeRotation(
+            Quaternionf(Uniform(-1, 1), Uniform(-1, 1), Uniform(-1, 1), Uniform(-1, 1)));
+    }
+    // Near one, with mirrored axes (a zero axis makes the world-to-local moves unbounded).
+    Vector3f Scale()
+    {
+        auto axis = [&] {
+            const float magnitude = Uniform(0.9f, 1.1f);
+            return Uniform(0, 1) > 0.8f ? -magnitude : magnitude;
+        };
+        return Vector3f(axis(), axis(), axis());
+    }
+};
+
+// A spine of `depth` transforms below the root and as many again hung on random transforms.
+void MakeRandomTree(RandomTree& tree, Randoms& random, int depth)
+{
+    const int count = 1 + 2 * depth;
+    for (int i = 0; i < count; ++i)
+    {
+        Transform* t = Object::Produce<Transform>();
+        t->Reset();
+        t->SetSerializedValues(random.Position(), random.Rotation(), random.Scale());
+        if (i > 0)
+        {
+            Transform* parent = tree.transforms[i <= depth ? i - 1 : random.Index(tree.transforms.size())];
+            t->SetParentInternal(parent);
+            parent->GetChildrenInternal().push_back(t);
+        }
+        tree.transforms.push_back(t);
+    }
+    tree.transforms[0]->RebuildHierarchy();
+}
+
+// Bound of the magnitudes the chain walk adds up: |t(e)|, then |t(a)| + max |s(a)| * bound.
+float MagnitudeBound(const TransformHierarchy& h, uint32_t entry)
+{
+    float bound = Magnitude(h.localTransforms[entry].GetPosition());
+    for (int32_t a = h.parentIndices[entry]; a >= 0; a = h.parentIndices[a])
+    {
+        const float* s = h.localTransforms[a].s;
+        const float scale = std::max({std::fabs(s[0]), std::fabs(s[1]), std::fabs(s[2])});
+        bound = Magnitude(h.localTransforms[a].GetPosition()) + scale * bound;
+    }
+    return bound;
+}
+
+int32_t DepthOf(const TransformHierarchy& h, uint32_t entry)
+{
+    int32_t depth = 0;
+    for (int32_t a = h.parentIndices[entry]; a >= 0; a = h.parentIndices[a])
+        ++depth;
+    return depth;
+}
+
+// Rounding grows with the depth; a stale value is off by about the size of a move.
+::testing::AssertionResult AgreesWithChainWalk(const TransformHierarchy& h, uint32_t entry, const Vector3f& position,
+                                               const Quaternionf& rotation)
+{
+    const float levels = 1.0f + static_cast<float>(DepthOf(h, entry));
+    const Vector3f expectedPosition = TransformMath::ChainWorldPosition(h, entry);
+    const Quaternionf expectedRotation = TransformMath::ChainWorldRotation(h, entry);
+    const float positionTolerance = 1e-6f * levels * (1.0f + MagnitudeBound(h, entry));
+    const float rotationTolerance = 1e-6f * levels;
+    const float positionError = Magnitude(position - expectedPosition);
+    const float rotationError = std::max({std::fabs(rotation.x - expectedRotation.x), std::fabs(rotation.y - expectedRotation.y),
+                                          std::fabs(rotation.z - expectedRotation.z), std::fabs(rotation.w - expectedRotation.w)});
+    if (positionError <= positionTolerance && rotationError <= rotationTolerance)
+        return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << "entry " << entry << " at depth " << DepthOf(h, entry) << ": position off by "
+                                         << positionError << " (tolerance " << positionTolerance << "), rotation off by "
+                                         << rotationError;
+}
+
+// One random change: local values with and without announcing, world values, re-parenting
+// within the tree (the root stays the root) and out of it and back.
+void MoveRandomly(RandomTree& tree, Randoms& random)
+{
+    Transform& t = *tree.transforms[1 + random.Index(tree.transforms.size() - 1)];
+    switch (random.Index(8))
+    {
+    case 0: t.SetLocalPosition(random.Position()); break;
+    case 1: t.SetLocalPositionWithoutNotification(random.Position()); break;
+    case 2: t.SetLocalRotation(random.Rotation()); break;
+    case 3: t.SetLocalScaleWithoutNotification(random.Scale()); break;
+    case 4: t.SetLocalTRS(random.Position(), random.Rotation(), random.Scale()); break;
+    case 5: t.SetPositionAndRotation(random.Position(), random.Rotation()); break;
+    case 6:
+    {
+        // A new father outside t's own subtree.
+        Transform& father = *tree.transforms[random.Index(tree.transforms.size())];
+        bool insideSubtree = false;
+        for (Transform* a = &father; a != nullptr; a = a->GetParent())
+            insideSubtree = insideSubtree || a == &t;
+        if (!insideSubtree)
+            t.SetParent(&father, random.Index(2) == 0 ? kWorldPositionStays : kLocalPositionStays);
+        break;
+    }
+    default:
+    {
+        Transform* father = t.GetParent();
+        t.SetParent(nullptr);
+        t.SetLocalRotationWithoutNotification(random.Rotation());
+        t.SetParent(father, kLocalPositionStays);
+        break;
+    }
+    }
+}
+
+struct GatheredValues
+{
+    std::vector<Vector3f> positions;
+    std::vector<Quaternionf> rotations;
+    std::vector<int> seen;
+};
+
+void GatherWorldValues(void* user, int32_t, const TransformAccess* records, uint32_t count)
+{
+    GatheredValues& out = *static_cast<GatheredValues*>(user);
+    for (uint32_t i = 0; i < count; ++i)
+    {
+        const uint32_t e = records[i].index;
+        // Every other record asks for the position first, the others for the rotation.
+        if (e % 2 == 0)
+        {
+            out.positions[e] = TransformMath::CalculateWorldPosition(*records[i].hierarchy, e);
+            out.rotations[e] = TransformMath::CalculateWorldRotation(*records[i].hierarchy, e);
+        }
+        else
+            TransformMath::CalculateWorldPositionAndRotation(*records[i].hierarchy, e, out.positions[e], out.rotations[e]);
+        out.seen[e] = 1;
+    }
+}
+
+TEST_F(TransformWorldValueTest, StoredWorldValuesAgreeWithTheChainWalkThroughRandomMoves)
+{
+    const int32_t system = TransformChangeDispatch::Get()->RegisterSystem(kTransformChangePosition | kTransformChangeRotation);
+    ASSERT_GE(system, 0);
+    for (const int depth : {1, 2, 7, 64, 129, 200})
+    {
+        SCOPED_TRACE(depth);
+        Randoms random{std::mt19937(static_cast<uint32_t>(depth))};
+        RandomTree tree;
+        MakeRandomTree(tree, random, depth);
+        for (int round = 0; round < 6; ++round)
+        {
+            SCOPED_TRACE(round);
+            for (int m = 0; m < 1 + depth / 4; ++m)
+                MoveRandomly(tree, random);
+            TransformHierarchy& h = *tree.transforms[0]->GetHierarchy();
+            for (int32_t e = 0; e >= 0; e = h.nextIndices[e])
+                TransformChangeDispatch::Get()->SetSystemInterested(h, e, system, true);
+            // Odd rounds ask on the main thread first, so the gathering finds stored values.
+            if (round % 2 == 1)
+            {
+                for (Transform* t : tree.transforms)
+                    ASSERT_TRUE(AgreesWithChainWalk(h, t->GetIndex(), t->GetPosition(), t->GetRotation()));
+            }
+
+            // Every entry is marked, so the gathering hands each to the callback on a worker job.
+            for (int32_t e = 0; e >= 0; e = h.nextIndices[e])
+                h.systemChanged[e] |= 1u << system;
+            h.combinedSystemChanged |= 1u << system;
+            TransformChangeDispatch::Get()->QueueTransformHierarchy(h);
+            GatheredValues gathered;
+            gathered.positions.resize(h.capacity);
+            gathered.rotations.resize(h.capacity);
+            gathered.seen.assign(h.capacity, 0);
+            TransformChangeDispatch::Get()->GetAndClearChangedAsBatchedJobs(system, &GatherWorldValues, &gathered, nullptr);
+            for (int32_t e = 0; e >= 0; e = h.nextIndices[e])
+            {
+                ASSERT_EQ(gathered.seen[e], 1);
+                ASSERT_TRUE(AgreesWithChainWalk(h, e, gathered.positions[e], gathered.rotations[e]));
+            }
+            for (Transform* t : tree.transforms)
+            {
+                Vector3f position;
+                Quaternionf rotation;
+                t->GetPositionAndRotation(position, rotation);
+                ASSERT_TRUE(AgreesWithChainWalk(h, t->GetIndex(), position, rotation));
+                // The same values whether stored by the gathering or composed now.
+                const Vector3f& stored = gathered.positions[t->GetIndex()];
+                EXPECT_TRUE(position.x == stored.x && position.y == stored.y && position.z == stored.z);
+            }
+        }
+    }
+}
+
+TEST(TransformWorldKernels, SSEAndScalarComposeAlike)
+{
+    Randoms random{std::mt19937(11)};
+    for (int chain = 0; chain < 50; ++chain)
+    {
+        TransformWorld sse, scalar;
+        for (int level = 0; level < 40; ++level)
+        {
+            TransformTRS local;
+            local.SetPosition(random.Position());
+            local.q = random.Rotation();
+            local.SetScale(random.Scale());
+            TransformWorld nextSSE, nextScalar;
+            TransformMath::SSE::ComposeWorld(level == 0 ? nullptr : &sse, local, nextSSE);
+            TransformMath::Scalar::ComposeWorld(level == 0 ? nullptr : &scalar, local, nextScalar);
+            // The matrix part rounds alike; the rotations differ by the multiply's rounding.
+            ASSERT_EQ(0, std::memcmp(nextSSE.c0, nextScalar.c0, sizeof(float) * 16)) << "level " << level;
+            ASSERT_EQ(0, std::memcmp(nextSSE.mirror, nextScalar.mirror, sizeof(nextSSE.mirror)));
+            ASSERT_TRUE(CompareApproximately(nextSSE.q, nextScalar.q, TransformMath::kKernelTolerance * (level + 1)));
+            float position[4];
+            TransformMath::SSE::ComposePosition(level == 0 ? nextSSE : sse, local, position);
+            if (level > 0)
+            {
+                ASSERT_EQ(0, std::memcmp(position, nextSSE.t, sizeof(position)));
+            }
+            sse = nextSSE;
+            scalar = nextScalar;
+        }
+    }
+}
+}  // namespace
