@@ -226,6 +226,74 @@ TEST_F(TransformWorldValueTest, StoredWorldValuesAgreeWithTheChainWalkThroughRan
     }
 }
 
+// Marking skips the subtree of an entry that already has the bits, as long as nothing since set
+// or cleared single entries' bits or changed the tree; each case breaks that in its own way and
+// then moves the root, which must still mark the leaf.
+TEST_F(TransformWorldValueTest, MarkingAfterSingleEntryChangesReachesTheWholeSubtree)
+{
+    const int32_t system = TransformChangeDispatch::Get()->RegisterSystem(kTransformChangePosition);
+    ASSERT_GE(system, 0);
+    struct Case
+    {
+        const char* name;
+        void (*breakMarks)(Transform& root, Transform& middle, Transform& leaf, int32_t system);
+    };
+    const Case cases[] = {
+        {"the leaf's has-changed flag cleared", [](Transform&, Transform&, Transform& leaf, int32_t) { leaf.SetHasChanged(false); }},
+        {"the middle's has-changed flag set", [](Transform&, Transform& middle, Transform& leaf, int32_t) {
+             leaf.SetHasChanged(false);
+             middle.SetHasChanged(false);
+             middle.GetParent()->SetHasChanged(false);
+             middle.SetHasChanged(true);
+         }},
+        {"the leaf's interest dropped and taken up again", [](Transform&, Transform&, Transform& leaf, int32_t s) {
+             TransformChangeDispatch::Get()->SetSystemInterested(*leaf.GetHierarchy(), leaf.GetIndex(), s, false);
+             TransformChangeDispatch::Get()->SetSystemInterested(*leaf.GetHierarchy(), leaf.GetIndex(), s, true);
+         }},
+        {"the leaf re-parented out and back", [](Transform&, Transform& middle, Transform& leaf, int32_t) {
+             leaf.SetParent(nullptr);
+             leaf.SetHasChanged(false);
+             leaf.SetParent(&middle, kLocalPositionStays);
+             leaf.SetHasChanged(false);
+         }},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        Transform* root = Object::Produce<Transform>();
+        Transform* middle = Object::Produce<Transform>();
+        Transform* leaf = Object::Produce<Transform>();
+        for (Transform* t : {root, middle, leaf})
+            t->Reset();
+        middle->SetParentInternal(root);
+        root->GetChildrenInternal().push_back(middle);
+        leaf->SetParentInternal(middle);
+        middle->GetChildrenInternal().push_back(leaf);
+        root->RebuildHierarchy();
+        {
+            TransformHierarchy& h = *root->GetHierarchy();
+            for (int32_t e = 0; e >= 0; e = h.nextIndices[e])
+                TransformChangeDispatch::Get()->SetSystemInterested(h, e, system, true);
+        }
+        // Marked once from the root, then a move of the middle finds its bits and skips.
+        root->SetLocalPosition(Vector3f(1, 0, 0));
+        middle->SetLocalPosition(Vector3f(0, 1, 0));
+        TransformChangeDispatch::Get()->GetAndClearChangedAsBatchedJobs(
+            system, [](void*, int32_t, const TransformAccess*, uint32_t) {}, nullptr, nullptr);
+        root->SetLocalPosition(Vector3f(2, 0, 0));
+        c.breakMarks(*root, *middle, *leaf, system);
+        root->SetLocalPosition(Vector3f(3, 0, 0));
+        EXPECT_TRUE(leaf->GetHasChanged());
+        EXPECT_TRUE(middle->GetHasChanged());
+        TransformHierarchy& h = *root->GetHierarchy();
+        EXPECT_NE(h.systemChanged[leaf->GetIndex()] & (1u << system), 0u);
+        EXPECT_NE(h.systemChanged[middle->GetIndex()] & (1u << system), 0u);
+        Object::Delete(leaf);
+        Object::Delete(middle);
+        Object::Delete(root);
+    }
+}
+
 TEST(TransformWorldKernels, SSEAndScalarComposeAlike)
 {
     Randoms random{std::mt19937(11)};

@@ -133,6 +133,7 @@ void TransformChangeDispatch::SetSystemInterested(TransformHierarchy& h, uint32_
 {
     CopyInterestMasks(h);
     const uint32_t bit = 1u << system;
+    h.closedChangeBits &= ~bit;
     if (interested)
         h.systemInterested[entry] |= bit;
     else
@@ -230,6 +231,7 @@ void TransformChangeDispatch::ProcessQueueRange(void* contextPointer, uint32_t r
             }
             combined &= ~bit;
             h.combinedSystemChanged = combined;
+            h.closedChangeBits |= bit;
         }
         if (combined != 0)
         {

@@ -11,9 +11,14 @@
 // - the free entries form a second chain from firstFree through the same two arrays;
 // - mainTransforms[e] is a transform whose hierarchy is this block and whose index is e, and
 //   parentIndices[e] is the entry of that transform's father.
-// - worldValues[e] holds the world values of entry e while worldStamps[e] == worldVersion; every
-//   change of a local value or of a parent index bumps worldVersion (InvalidateWorldValues), so
-//   a stamp is current only when nothing the entry's world values depend on changed since.
+// - worldValues[e] holds the world values of entry e while worldStamps[e] == worldVersion; a
+//   current entry's parent is current too. A change of a local value makes its subtree stale
+//   (InvalidateWorldSubtree), every change of structure all entries (InvalidateWorldValues), so a
+//   stamp is current only when nothing the entry's world values depend on changed since;
+// - for each system bit in closedChangeBits, every entry whose systemChanged has the bit has it
+//   in each descendant interested in it too, so marking an entry that already has the bits can
+//   skip its subtree. Setting or clearing one entry's bits, changing an interest and every change
+//   of structure drop the bits; a gathering that clears a bit from every entry adds it.
 // Main-thread data: only the change gathering reads and clears bits (and stores world values of
 // the hierarchy it walks) from worker jobs while the main thread waits (TransformChangeDispatch).
 #include <cstddef>
@@ -97,6 +102,7 @@ struct TransformHierarchy
     uint32_t* worldStamps;
     uint32_t worldVersion;   // never 0; stamp 0 is never current
     uint64_t worldWriter;    // the gathering job that last walked this hierarchy (TransformMath)
+    uint32_t closedChangeBits;
 
     // A hierarchy of the capacity with every entry free (one block, Default label).
     static TransformHierarchy* Create(uint32_t capacity);
@@ -109,7 +115,16 @@ struct TransformHierarchy
         if (++worldVersion == 0)
             ResetWorldStamps();
     }
+    // A change of parents or entries: stale world values, no closed change bits.
+    void InvalidateStructure()
+    {
+        InvalidateWorldValues();
+        closedChangeBits = 0;
+    }
     bool IsWorldCurrent(uint32_t e) const { return worldStamps[e] == worldVersion; }
+    // Makes the stored world values of the subtree of e stale (nothing to do when e is stale:
+    // its subtree is then stale too).
+    void InvalidateWorldSubtree(uint32_t e);
     void ResetWorldStamps();
 
     bool IsMessageReceiver(uint32_t e) const { return (messageReceivers[e >> 5] >> (e & 31)) & 1u; }
