@@ -309,10 +309,8 @@ TEST(TransformWorldKernels, SSEAndScalarComposeAlike)
             TransformWorld nextSSE, nextScalar;
             TransformMath::SSE::ComposeWorld(level == 0 ? nullptr : &sse, local, nextSSE);
             TransformMath::Scalar::ComposeWorld(level == 0 ? nullptr : &scalar, local, nextScalar);
-            // The matrix part rounds alike; the rotations differ by the multiply's rounding.
-            ASSERT_EQ(0, std::memcmp(nextSSE.c0, nextScalar.c0, sizeof(float) * 16)) << "level " << level;
-            ASSERT_EQ(0, std::memcmp(nextSSE.mirror, nextScalar.mirror, sizeof(nextSSE.mirror)));
-            ASSERT_TRUE(CompareApproximately(nextSSE.q, nextScalar.q, TransformMath::kKernelTolerance * (level + 1)));
+            // Both kernels round alike: matrix, position, rotation and mirror signs.
+            ASSERT_EQ(0, std::memcmp(&nextSSE, &nextScalar, sizeof(TransformWorld))) << "level " << level;
             float position[4];
             TransformMath::SSE::ComposePosition(level == 0 ? nextSSE : sse, local, position);
             if (level > 0)

@@ -290,7 +290,9 @@ void ComposeWorld(const TransformWorld* parent, const TransformTRS& l, Transform
         _mm_store_ps(columns[j], r);
     }
     ComposePosition(p, l, o.t);
-    o.q = Multiply(p.q, MirroredLocal(p, l.q));
+    // The scalar product inline: cheaper here than the shuffles of Multiply, and it makes the
+    // two kernels' rotations agree exactly too.
+    o.q = p.q * MirroredLocal(p, l.q);
     ComposeMirror(p, l, o);
 }
 

@@ -64,7 +64,7 @@ Vector3f TransformPointByLevel(const TransformTRS& level, const Vector3f& v);
 Vector3f InverseTransformPointByLevel(const TransformTRS& level, const Vector3f& v);
 Vector3f Rotate(const Quaternionf& q, const Vector3f& v);
 Quaternionf Multiply(const Quaternionf& a, const Quaternionf& b);
-// The matrix part rounds exactly as the scalar form (same operations in the same order).
+// Rounds exactly as the scalar form (same operations in the same order).
 void ComposeWorld(const TransformWorld* parent, const TransformTRS& local, TransformWorld& out);
 void ComposePosition(const TransformWorld& parent, const TransformTRS& local, float* position);
 }  // namespace SSE
