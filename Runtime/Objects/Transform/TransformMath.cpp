@@ -325,6 +325,17 @@ const TransformWorld& ResolveWorld(const TransformHierarchy& h, uint32_t entry, 
 {
     if (h.IsWorldCurrent(entry))
         return h.worldValues[entry];
+    const int32_t parentEntry = h.parentIndices[entry];
+    if (parentEntry >= 0 && h.IsWorldCurrent(static_cast<uint32_t>(parentEntry)))
+    {
+        // The gathering's case: one level from the stored parent.
+        const bool store = MayStoreWorld(h);
+        TransformWorld& out = store ? h.worldValues[entry] : scratch;
+        Active::ComposeWorld(&h.worldValues[parentEntry], h.localTransforms[entry], out);
+        if (store)
+            h.worldStamps[entry] = h.worldVersion;
+        return out;
+    }
     uint32_t length = 0;
     for (int32_t a = static_cast<int32_t>(entry); a >= 0 && !h.IsWorldCurrent(static_cast<uint32_t>(a));
          a = h.parentIndices[a])
