@@ -293,7 +293,10 @@ void ComposeWorld(const TransformWorld* parent, const TransformTRS& l, Transform
     // The scalar product inline: cheaper here than the shuffles of Multiply, and it makes the
     // two kernels' rotations agree exactly too.
     o.q = p.q * MirroredLocal(p, l.q);
-    ComposeMirror(p, l, o);
+    // LocalMirror in registers: the sign bits (sy ^ sz, sx ^ sz, sx ^ sy, s3 ^ s3 = 0).
+    const __m128 signs = _mm_and_ps(_mm_load_ps(l.s), _mm_set1_ps(-0.0f));
+    const __m128 local = _mm_xor_ps(VEXRA_SHUFFLE(signs, 1, 0, 0, 3), VEXRA_SHUFFLE(signs, 2, 2, 1, 3));
+    _mm_store_ps(reinterpret_cast<float*>(o.mirror), _mm_xor_ps(_mm_load_ps(reinterpret_cast<const float*>(p.mirror)), local));
 }
 
 Vector3f InverseTransformPointByLevel(const TransformTRS& level, const Vector3f& v)
