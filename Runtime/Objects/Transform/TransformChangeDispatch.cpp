@@ -21,6 +21,12 @@ constinit int32_t gHasChangedSystem = -1;
 // Counts the gatherings, so that each gathering job's world-value token is unique.
 constinit uint64_t gGatherSerial = 0;
 
+// The token of the job that walks one range of a gathering (never 0).
+uint64_t WriterToken(uint64_t serial, uint32_t rangeIndex)
+{
+    return serial * (kMaxJobRanges + 1) + rangeIndex + 1;
+}
+
 // Record buffers: on the stack up to 124 records, else from the temporary allocator.
 constexpr uint32_t kStackRecords = 124;
 
@@ -208,12 +214,12 @@ void TransformChangeDispatch::ProcessQueueRange(void* contextPointer, uint32_t r
     int64_t kept = 0;
     // The callbacks of this job may store world values of the hierarchies it walks: entries come
     // parent first, so each changed entry composes its world values from its parent's.
-    const uint64_t token = context.serial * (kMaxJobRanges + 1) + rangeIndex + 1;
+    // The hierarchies of the range carry this job's token from before the jobs started.
+    const uint64_t token = WriterToken(context.serial, rangeIndex);
     const uint64_t previousWriter = TransformMath::SetWorldWriter(token);
     for (int64_t i = 0; i < range.itemCount; ++i)
     {
         TransformHierarchy& h = *queue[range.startIndex + i];
-        h.worldWriter = token;
         uint32_t combined = h.combinedSystemChanged & ~context.unqueuedSystems;
         if ((combined & bit) != 0)
         {
@@ -269,6 +275,11 @@ void TransformChangeDispatch::GetAndClearChangedAsBatchedJobs(int32_t system, Tr
     context->serial = ++gGatherSerial;
     TransformMath::SetGatherRunning(true);
     context->rangeCount = SplitJobRanges(context->ranges, static_cast<int32_t>(m_Queue.size()), 1);
+    // Each hierarchy learns which job walks it before any job runs: the jobs only read the tokens,
+    // and a job asking about a hierarchy of another range never touches its stored world values.
+    for (int32_t r = 0; r < context->rangeCount; ++r)
+        for (int64_t i = 0; i < context->ranges[r].itemCount; ++i)
+            m_Queue[context->ranges[r].startIndex + i]->worldWriter = WriterToken(context->serial, r);
     {
         JobBatchDispatcher dispatcher(kJobModeQueue, -1);
         for (int32_t r = 0; r < context->rangeCount; ++r)

@@ -314,17 +314,20 @@ namespace
 constinit thread_local uint64_t tWorldWriter = 0;
 constinit bool gGatherRunning = false;
 
-bool MayStoreWorld(const TransformHierarchy& h)
+// Whether this thread may read and store the hierarchy's world values: the gathering job that
+// walks it, or the main thread outside a gathering. Anyone else (a gathering job asking about a
+// hierarchy another job walks) composes from the local values alone, which nobody writes then.
+bool MayUseStoredWorld(const TransformHierarchy& h)
 {
     if (tWorldWriter != 0)
         return h.worldWriter == tWorldWriter;
     return !gGatherRunning && Thread::EqualsCurrentThreadID(Thread::GetMainThreadID());
 }
 
-// The world values of the entry: its stored record when current, else the entries from the
-// nearest current ancestor down composed parent first (stored when this thread may, else into
-// temporaries, the entry's own into scratch).
-const TransformWorld& ResolveWorld(const TransformHierarchy& h, uint32_t entry, TransformWorld& scratch)
+// The world values of the entry, for a thread that may use the stored ones: its stored record
+// when current, else the entries from the nearest current ancestor down composed parent first and
+// stored.
+const TransformWorld& ResolveWorld(const TransformHierarchy& h, uint32_t entry)
 {
     if (h.IsWorldCurrent(entry))
         return h.worldValues[entry];
@@ -332,16 +335,14 @@ const TransformWorld& ResolveWorld(const TransformHierarchy& h, uint32_t entry, 
     if (parentEntry >= 0 && h.IsWorldCurrent(static_cast<uint32_t>(parentEntry)))
     {
         // The gathering's case: one level from the stored parent.
-        const bool store = MayStoreWorld(h);
-        TransformWorld& out = store ? h.worldValues[entry] : scratch;
-        Active::ComposeWorld(&h.worldValues[parentEntry], h.localTransforms[entry], out);
-        if (store)
-            h.worldStamps[entry] = h.worldVersion;
-        return out;
+        Active::ComposeWorld(&h.worldValues[parentEntry], h.localTransforms[entry], h.worldValues[entry]);
+        h.worldStamps[entry] = h.worldVersion;
+        return h.worldValues[entry];
     }
+    // The stale entries from the entry up, and the nearest current ancestor above them (-1: none).
     uint32_t length = 0;
-    for (int32_t a = static_cast<int32_t>(entry); a >= 0 && !h.IsWorldCurrent(static_cast<uint32_t>(a));
-         a = h.parentIndices[a])
+    int32_t topParent = static_cast<int32_t>(entry);
+    for (; topParent >= 0 && !h.IsWorldCurrent(static_cast<uint32_t>(topParent)); topParent = h.parentIndices[topParent])
         ++length;
     constexpr uint32_t kStackPath = 128;
     int32_t stackPath[kStackPath];
@@ -351,26 +352,17 @@ const TransformWorld& ResolveWorld(const TransformHierarchy& h, uint32_t entry, 
     int32_t a = static_cast<int32_t>(entry);
     for (uint32_t i = length; i-- > 0; a = h.parentIndices[a])
         path[i] = a;
-    const int32_t topParent = h.parentIndices[path[0]];
     const TransformWorld* parent = topParent >= 0 ? &h.worldValues[topParent] : nullptr;
-    const bool store = MayStoreWorld(h);
-    TransformWorld temporary[2];
-    for (uint32_t i = 0; i + 1 < length; ++i)
+    for (uint32_t i = 0; i < length; ++i)
     {
         const uint32_t e = static_cast<uint32_t>(path[i]);
-        TransformWorld& out = store ? h.worldValues[e] : temporary[i & 1];
-        Active::ComposeWorld(parent, h.localTransforms[e], out);
-        if (store)
-            h.worldStamps[e] = h.worldVersion;
-        parent = &out;
+        Active::ComposeWorld(parent, h.localTransforms[e], h.worldValues[e]);
+        h.worldStamps[e] = h.worldVersion;
+        parent = &h.worldValues[e];
     }
     if (path != stackPath)
         VEXRA_FREE(MemLabel::TempAlloc, path);
-    TransformWorld& out = store ? h.worldValues[entry] : scratch;
-    Active::ComposeWorld(parent, h.localTransforms[entry], out);
-    if (store)
-        h.worldStamps[entry] = h.worldVersion;
-    return out;
+    return h.worldValues[entry];
 }
 }  // namespace
 
@@ -388,6 +380,8 @@ void SetGatherRunning(bool running)
 
 Vector3f CalculateWorldPosition(const TransformHierarchy& h, uint32_t entry)
 {
+    if (!MayUseStoredWorld(h))
+        return ChainWorldPosition(h, entry);
     // A leaf under a current parent: only its position is composed (as ComposeWorld would),
     // nothing is stored, since no child needs its matrix.
     const int32_t parent = h.parentIndices[entry];
@@ -398,22 +392,27 @@ Vector3f CalculateWorldPosition(const TransformHierarchy& h, uint32_t entry)
         Active::ComposePosition(h.worldValues[parent], h.localTransforms[entry], t);
         return Vector3f(t[0], t[1], t[2]);
     }
-    TransformWorld scratch;
-    const TransformWorld& w = ResolveWorld(h, entry, scratch);
+    const TransformWorld& w = ResolveWorld(h, entry);
     return Vector3f(w.t[0], w.t[1], w.t[2]);
 }
 
 Quaternionf CalculateWorldRotation(const TransformHierarchy& h, uint32_t entry)
 {
-    TransformWorld scratch;
-    return ResolveWorld(h, entry, scratch).q;
+    if (!MayUseStoredWorld(h))
+        return ChainWorldRotation(h, entry);
+    return ResolveWorld(h, entry).q;
 }
 
 void CalculateWorldPositionAndRotation(const TransformHierarchy& h, uint32_t entry, Vector3f& position,
                                        Quaternionf& rotation)
 {
-    TransformWorld scratch;
-    const TransformWorld& w = ResolveWorld(h, entry, scratch);
+    if (!MayUseStoredWorld(h))
+    {
+        position = ChainWorldPosition(h, entry);
+        rotation = ChainWorldRotation(h, entry);
+        return;
+    }
+    const TransformWorld& w = ResolveWorld(h, entry);
     position = Vector3f(w.t[0], w.t[1], w.t[2]);
     rotation = w.q;
 }

@@ -79,15 +79,18 @@ namespace Active = Scalar;
 // World values of an entry, composed top-down from the nearest ancestor whose stored values are
 // current: O(1) for an entry whose parent is current (the change gathering walks entries parent
 // first), otherwise a walk up to that ancestor. The values are stored (and stamped current) on
-// the main thread outside a gathering, and by a gathering job for the hierarchy it walks;
-// elsewhere they are composed in a scratch record without storing.
+// the main thread outside a gathering, and by a gathering job for the hierarchies it walks.
+// Anyone else (a gathering job asking about a hierarchy another job walks) gets the chain walk
+// below, which reads only local values and so never races with the job storing that hierarchy's
+// world values; its results agree with the composed ones to rounding.
 Vector3f CalculateWorldPosition(const TransformHierarchy& hierarchy, uint32_t entry);
 Quaternionf CalculateWorldRotation(const TransformHierarchy& hierarchy, uint32_t entry);
 void CalculateWorldPositionAndRotation(const TransformHierarchy& hierarchy, uint32_t entry, Vector3f& position,
                                        Quaternionf& rotation);
 
 // The token of the gathering job running on the current thread (0 for none); returns the
-// previous one. A job stores world values only of hierarchies whose worldWriter is its token.
+// previous one. A job stores world values only of hierarchies whose worldWriter is its token (set
+// on the main thread before the jobs start).
 uint64_t SetWorldWriter(uint64_t token);
 // Main thread: whether a gathering is running (the main thread then stores no world values
 // unless it runs a gathering job itself).
