@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <mutex>
 #include <random>
 #include <vector>
 
@@ -223,6 +224,62 @@ TEST_F(TransformWorldValueTest, StoredWorldValuesAgreeWithTheChainWalkThroughRan
                 EXPECT_TRUE(position.x == stored.x && position.y == stored.y && position.z == stored.z);
             }
         }
+    }
+}
+
+// A gathering job that asks about a transform of a hierarchy another job may be walking gets the
+// same world values as the chain walk, and reads nothing that job stores (the thread sanitizer's
+// build checks the second half).
+struct CrossQuery
+{
+    Transform* other[2] = {};
+    TransformHierarchy* hierarchies[2] = {};
+    std::mutex mutex;
+    std::vector<std::pair<int, std::pair<Vector3f, Quaternionf>>> answers;
+};
+
+void QueryTheOtherHierarchy(void* user, int32_t, const TransformAccess* records, uint32_t count)
+{
+    CrossQuery& query = *static_cast<CrossQuery*>(user);
+    for (uint32_t i = 0; i < count; ++i)
+    {
+        const int asked = records[i].hierarchy == query.hierarchies[0] ? 1 : 0;
+        Transform& other = *query.other[asked];
+        Vector3f position;
+        Quaternionf rotation;
+        TransformMath::CalculateWorldPositionAndRotation(*other.GetHierarchy(), other.GetIndex(), position, rotation);
+        std::lock_guard<std::mutex> lock(query.mutex);
+        query.answers.push_back({asked, {position, rotation}});
+    }
+}
+
+TEST_F(TransformWorldValueTest, GatheringJobsAskingAboutAnotherHierarchyGetTheChainWalk)
+{
+    const int32_t system = TransformChangeDispatch::Get()->RegisterSystem(kTransformChangePosition);
+    ASSERT_GE(system, 0);
+    Randoms random{std::mt19937(7u)};
+    RandomTree trees[2];
+    CrossQuery query;
+    for (int i = 0; i < 2; ++i)
+    {
+        MakeRandomTree(trees[i], random, 40);
+        TransformHierarchy& h = *trees[i].transforms[0]->GetHierarchy();
+        query.hierarchies[i] = &h;
+        query.other[i] = trees[i].transforms.back();
+        for (int32_t e = 0; e >= 0; e = h.nextIndices[e])
+        {
+            TransformChangeDispatch::Get()->SetSystemInterested(h, e, system, true);
+            h.systemChanged[e] |= 1u << system;
+        }
+        h.combinedSystemChanged |= 1u << system;
+        TransformChangeDispatch::Get()->QueueTransformHierarchy(h);
+    }
+    TransformChangeDispatch::Get()->GetAndClearChangedAsBatchedJobs(system, &QueryTheOtherHierarchy, &query, nullptr);
+    ASSERT_FALSE(query.answers.empty());
+    for (const auto& [asked, values] : query.answers)
+    {
+        const Transform& other = *query.other[asked];
+        EXPECT_TRUE(AgreesWithChainWalk(*other.GetHierarchy(), other.GetIndex(), values.first, values.second));
     }
 }
 
