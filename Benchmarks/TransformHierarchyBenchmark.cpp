@@ -1,6 +1,7 @@
 // World positions of changed transforms: the transform hierarchy (changes marked per system,
-// gathered in batches of 32 on the job queue, each world position composed up the parent indices
-// of one block) against a plain parent-before-child loop over cached local and world matrices.
+// gathered in batches of 32 on the job queue, each world position composed from its parent's
+// stored world values) against a plain parent-before-child loop over cached local and world
+// matrices.
 //
 // Shapes: flat (every transform a child of one root) and deep (chains of 64 below one root);
 // 10k and 100k transforms; 10% or 100% of them moved per iteration. The plain loop has no change

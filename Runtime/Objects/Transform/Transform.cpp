@@ -213,6 +213,7 @@ void Transform::RebuildHierarchy()
     // child) is skipped.
     dynamic_array<WalkFrame> stack(MemLabel::TempAlloc);
     int32_t counter = 0;
+    bool allFresh = true;
     auto enter = [&](Transform& x, int32_t parentEntry) {
         const int32_t e = counter++;
         TransformHierarchy* previous = x.m_Hierarchy;
@@ -230,6 +231,7 @@ void Transform::RebuildHierarchy()
             h->systemChanged[e] = previous->systemChanged[previousIndex];
             h->systemInterested[e] = previous->systemInterested[previousIndex];
             h->hierarchySystemInterested[e] = previous->hierarchySystemInterested[previousIndex];
+            allFresh = false;
         }
         else
         {
@@ -269,6 +271,8 @@ void Transform::RebuildHierarchy()
         h->firstFree = static_cast<int32_t>(used);
         h->previousIndices[used] = -1;
     }
+    // Fresh entries all have the has-changed bit they are interested in.
+    h->closedChangeBits = allFresh ? hasChanged : 0;
     if (old != nullptr && old != h)
         TransformHierarchy::Destroy(old);
     if (TransformHierarchyChangeDispatch* dispatch = TransformHierarchyChangeDispatch::Get())
@@ -377,6 +381,7 @@ void Transform::AwakeFromLoad(AwakeFromLoadMode mode)
     {
         TransformHierarchy& h = *m_Hierarchy;
         TransformTRS& trs = h.localTransforms[m_Index];
+        h.InvalidateWorldSubtree(m_Index);
         trs.SetPosition(m_LocalPosition);
         trs.q = m_LocalRotation;
         trs.SetScale(m_LocalScale);
@@ -408,6 +413,12 @@ namespace TransformHierarchyOps
 {
 void MarkSystems(TransformHierarchy& h, uint32_t entry, uint32_t mask)
 {
+    // Bits the entry has of closed systems are already on every interested descendant.
+    if ((mask & ~(h.systemChanged[entry] & h.closedChangeBits)) == 0)
+    {
+        h.combinedSystemChanged |= mask;
+        return;
+    }
     const uint32_t n = h.deepChildCounts[entry];
     int32_t e = static_cast<int32_t>(entry);
     uint32_t combined = 0;
@@ -502,6 +513,7 @@ void Transform::SetHasChanged(bool value)
     if (!IsAttached())
         return;
     const uint32_t bit = GetHasChangedSystemMask();
+    m_Hierarchy->closedChangeBits &= ~bit;
     if (value)
     {
         m_Hierarchy->systemChanged[m_Index] |= bit;
@@ -547,6 +559,7 @@ void Transform::SetLocalPositionImpl(const Vector3f& position, SetterAnnounce an
 {
     EnsureHierarchy();
     TransformTRS& trs = m_Hierarchy->localTransforms[m_Index];
+    m_Hierarchy->InvalidateWorldSubtree(m_Index);
     if (SameVector(trs.GetPosition(), position))
         return;
     trs.SetPosition(position);
@@ -557,6 +570,7 @@ void Transform::SetLocalRotationImpl(const Quaternionf& rotation, SetterAnnounce
 {
     EnsureHierarchy();
     TransformTRS& trs = m_Hierarchy->localTransforms[m_Index];
+    m_Hierarchy->InvalidateWorldSubtree(m_Index);
     const Quaternionf q = Math::NormalizeRotation(rotation);
     if (SameRotation(trs.q, q))
         return;
@@ -568,6 +582,7 @@ void Transform::SetLocalScaleImpl(const Vector3f& scale, SetterAnnounce announce
 {
     EnsureHierarchy();
     TransformTRS& trs = m_Hierarchy->localTransforms[m_Index];
+    m_Hierarchy->InvalidateWorldSubtree(m_Index);
     if (SameVector(trs.GetScale(), scale))
         return;
     trs.SetScale(scale);
@@ -612,6 +627,7 @@ void Transform::SetLocalTRS(const Vector3f& position, const Quaternionf& rotatio
 {
     EnsureHierarchy();
     TransformTRS& trs = m_Hierarchy->localTransforms[m_Index];
+    m_Hierarchy->InvalidateWorldSubtree(m_Index);
     const bool positionChanged = !SameVector(trs.GetPosition(), position);
     const Quaternionf q = Math::NormalizeRotation(rotation);
     const bool rotationChanged = !SameRotation(trs.q, q);
@@ -713,14 +729,7 @@ void Transform::GetPositionAndRotation(Vector3f& position, Quaternionf& rotation
         rotation = m_LocalRotation;
         return;
     }
-    const TransformHierarchy& h = *m_Hierarchy;
-    position = h.localTransforms[m_Index].GetPosition();
-    rotation = h.localTransforms[m_Index].q;
-    for (int32_t a = h.parentIndices[m_Index]; a >= 0; a = h.parentIndices[a])
-    {
-        position = Math::TransformPointByLevel(h.localTransforms[a], position);
-        rotation = Math::Multiply(h.localTransforms[a].q, Mirror(rotation, h.localTransforms[a].s));
-    }
+    TransformMath::CalculateWorldPositionAndRotation(*m_Hierarchy, m_Index, position, rotation);
 }
 
 Matrix3x3f Transform::GetWorldRotationAndScale() const
@@ -949,6 +958,7 @@ bool SetWorldPose(TransformHierarchy& h, uint32_t entry, const Vector3f& positio
     WorldToParentSpace(h, entry, x, q);
     q = Math::NormalizeRotation(q);
     TransformTRS& trs = h.localTransforms[entry];
+    h.InvalidateWorldSubtree(entry);
     const bool positionChanged = !SameVector(trs.GetPosition(), x);
     const bool rotationChanged = !SameRotation(trs.q, q);
     trs.SetPosition(x);
@@ -988,6 +998,7 @@ void Transform::SetPositionImpl(const Vector3f& position, SetterAnnounce announc
     Quaternionf unused = Quaternionf::identity;
     TransformHierarchyOps::WorldToParentSpace(*m_Hierarchy, m_Index, x, unused);
     TransformTRS& trs = m_Hierarchy->localTransforms[m_Index];
+    m_Hierarchy->InvalidateWorldSubtree(m_Index);
     if (SameVector(trs.GetPosition(), x))
         return;
     trs.SetPosition(x);
@@ -1000,6 +1011,7 @@ void Transform::SetRotationImpl(const Quaternionf& rotation, SetterAnnounce anno
     const Quaternionf q =
         Math::NormalizeRotation(TransformHierarchyOps::InverseTransformRotation(*m_Hierarchy, m_Index, rotation));
     TransformTRS& trs = m_Hierarchy->localTransforms[m_Index];
+    m_Hierarchy->InvalidateWorldSubtree(m_Index);
     if (SameRotation(trs.q, q))
         return;
     trs.q = q;
@@ -1014,6 +1026,7 @@ void Transform::SetPositionAndRotationImpl(const Vector3f& position, const Quate
     TransformHierarchyOps::WorldToParentSpace(*m_Hierarchy, m_Index, x, q);
     q = Math::NormalizeRotation(q);
     TransformTRS& trs = m_Hierarchy->localTransforms[m_Index];
+    m_Hierarchy->InvalidateWorldSubtree(m_Index);
     const bool positionChanged = !SameVector(trs.GetPosition(), x);
     const bool rotationChanged = !SameRotation(trs.q, q);
     if (!positionChanged && !rotationChanged)
@@ -1064,6 +1077,7 @@ void Transform::RotateAround(const Vector3f& axis, float angle)
     const Quaternionf q =
         Math::NormalizeRotation(TransformHierarchyOps::InverseTransformRotation(*m_Hierarchy, m_Index, world));
     TransformTRS& trs = m_Hierarchy->localTransforms[m_Index];
+    m_Hierarchy->InvalidateWorldSubtree(m_Index);
     if (SameRotation(trs.q, q))
         return;
     trs.q = q;

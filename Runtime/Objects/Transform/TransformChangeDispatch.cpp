@@ -11,12 +11,21 @@
 #include "Runtime/Objects/MessageData.h"
 #include "Runtime/Objects/ClassList.h"
 #include "Runtime/Objects/Transform/Transform.h"
+#include "Runtime/Objects/Transform/TransformMath.h"
 
 namespace
 {
 constinit TransformChangeDispatch* gChangeDispatch = nullptr;
 constinit TransformHierarchyChangeDispatch* gHierarchyDispatch = nullptr;
 constinit int32_t gHasChangedSystem = -1;
+// Counts the gatherings, so that each gathering job's world-value token is unique.
+constinit uint64_t gGatherSerial = 0;
+
+// The token of the job that walks one range of a gathering (never 0).
+uint64_t WriterToken(uint64_t serial, uint32_t rangeIndex)
+{
+    return serial * (kMaxJobRanges + 1) + rangeIndex + 1;
+}
 
 // Record buffers: on the stack up to 124 records, else from the temporary allocator.
 constexpr uint32_t kStackRecords = 124;
@@ -130,6 +139,7 @@ void TransformChangeDispatch::SetSystemInterested(TransformHierarchy& h, uint32_
 {
     CopyInterestMasks(h);
     const uint32_t bit = 1u << system;
+    h.closedChangeBits &= ~bit;
     if (interested)
         h.systemInterested[entry] |= bit;
     else
@@ -181,6 +191,7 @@ struct TransformChangeDispatch::GatherContext
     TransformChangedFinishCallback finish;
     int32_t rangeCount;
     uint32_t unqueuedSystems;
+    uint64_t serial;
     JobRange ranges[kMaxJobRanges];
     JobArgument arguments[kMaxJobRanges];
     JobFence fences[kMaxJobRanges];
@@ -201,6 +212,11 @@ void TransformChangeDispatch::ProcessQueueRange(void* contextPointer, uint32_t r
     TransformAccess batch[kGatherBatchSize];
     uint32_t batchCount = 0;
     int64_t kept = 0;
+    // The callbacks of this job may store world values of the hierarchies it walks: entries come
+    // parent first, so each changed entry composes its world values from its parent's.
+    // The hierarchies of the range carry this job's token from before the jobs started.
+    const uint64_t token = WriterToken(context.serial, rangeIndex);
+    const uint64_t previousWriter = TransformMath::SetWorldWriter(token);
     for (int64_t i = 0; i < range.itemCount; ++i)
     {
         TransformHierarchy& h = *queue[range.startIndex + i];
@@ -221,6 +237,7 @@ void TransformChangeDispatch::ProcessQueueRange(void* contextPointer, uint32_t r
             }
             combined &= ~bit;
             h.combinedSystemChanged = combined;
+            h.closedChangeBits |= bit;
         }
         if (combined != 0)
         {
@@ -234,6 +251,7 @@ void TransformChangeDispatch::ProcessQueueRange(void* contextPointer, uint32_t r
     }
     if (batchCount > 0)
         context.callback(context.userData, static_cast<int32_t>(rangeIndex), batch, batchCount);
+    TransformMath::SetWorldWriter(previousWriter);
     range.itemCount = kept;
 }
 
@@ -254,7 +272,14 @@ void TransformChangeDispatch::GetAndClearChangedAsBatchedJobs(int32_t system, Tr
     context->callback = callback;
     context->finish = finish;
     context->unqueuedSystems = m_UnqueuedSystems;
+    context->serial = ++gGatherSerial;
+    TransformMath::SetGatherRunning(true);
     context->rangeCount = SplitJobRanges(context->ranges, static_cast<int32_t>(m_Queue.size()), 1);
+    // Each hierarchy learns which job walks it before any job runs: the jobs only read the tokens,
+    // and a job asking about a hierarchy of another range never touches its stored world values.
+    for (int32_t r = 0; r < context->rangeCount; ++r)
+        for (int64_t i = 0; i < context->ranges[r].itemCount; ++i)
+            m_Queue[context->ranges[r].startIndex + i]->worldWriter = WriterToken(context->serial, r);
     {
         JobBatchDispatcher dispatcher(kJobModeQueue, -1);
         for (int32_t r = 0; r < context->rangeCount; ++r)
@@ -266,6 +291,7 @@ void TransformChangeDispatch::GetAndClearChangedAsBatchedJobs(int32_t system, Tr
     }
     for (int32_t r = context->rangeCount; r-- > 0;)
         JobFence::Sync(context->fences[r]);
+    TransformMath::SetGatherRunning(false);
 
     // The kept hierarchies of each range, in order, make up the new queue.
     size_t write = 0;

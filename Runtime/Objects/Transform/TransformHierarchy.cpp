@@ -27,6 +27,8 @@ TransformHierarchy* TransformHierarchy::Create(uint32_t capacity)
     batch.Add(offsetof(TransformHierarchy, hierarchySystemInterested), root, n, sizeof(uint32_t), 4);
     batch.Add(offsetof(TransformHierarchy, nextIndices), root, n, sizeof(int32_t), 4);
     batch.Add(offsetof(TransformHierarchy, previousIndices), root, n, sizeof(int32_t), 4);
+    batch.Add(offsetof(TransformHierarchy, worldValues), root, n, sizeof(TransformWorld), 16);
+    batch.Add(offsetof(TransformHierarchy, worldStamps), root, n, sizeof(uint32_t), 4);
     // The pointer fields are filled by the commit; the header's other fields are set below.
     if (batch.Commit(MemLabel::Default) == nullptr || h == nullptr)
         return nullptr;
@@ -41,11 +43,30 @@ TransformHierarchy* TransformHierarchy::Create(uint32_t capacity)
     h->firstFree = capacity > 0 ? 0 : -1;
     h->dispatchQueueIndex = -1;
     h->combinedSystemChanged = 0;
+    h->ResetWorldStamps();
+    h->worldWriter = 0;
+    h->closedChangeBits = 0;
     std::memset(h->messageReceivers, 0, ((n + 31) / 32) * sizeof(uint32_t));
     h->positionInterestMask = h->rotationInterestMask = h->scaleInterestMask = 0;
     if (TransformChangeDispatch* dispatch = TransformChangeDispatch::Get())
         dispatch->CopyInterestMasks(*h);
     return h;
+}
+
+void TransformHierarchy::ResetWorldStamps()
+{
+    std::memset(worldStamps, 0, static_cast<size_t>(capacity) * sizeof(uint32_t));
+    worldVersion = 1;
+}
+
+void TransformHierarchy::InvalidateWorldSubtree(uint32_t entry)
+{
+    if (!IsWorldCurrent(entry))
+        return;
+    const uint32_t n = deepChildCounts[entry];
+    int32_t e = static_cast<int32_t>(entry);
+    for (uint32_t i = 0; i < n && e >= 0; ++i, e = nextIndices[e])
+        worldStamps[e] = 0;
 }
 
 void TransformHierarchy::Destroy(TransformHierarchy* hierarchy)
@@ -67,6 +88,8 @@ void CopyEntryCommon(const TransformHierarchy& src, uint32_t se, TransformHierar
     dst.mainTransforms[de] = src.mainTransforms[se];
     dst.SetMessageReceiver(de, src.IsMessageReceiver(se));
     dst.pendingChangeFlags[de] = 0;
+    dst.worldStamps[de] = 0;
+    dst.InvalidateStructure();
 }
 
 template <bool kClone>
@@ -153,6 +176,7 @@ void TransformHierarchy::RebindTransforms(TransformHierarchy& h, uint32_t entry)
 {
     const uint32_t n = h.deepChildCounts[entry];
     int32_t e = static_cast<int32_t>(entry);
+    h.InvalidateStructure();
     for (uint32_t i = 0; i < n && e >= 0; ++i)
     {
         Transform* transform = h.mainTransforms[e];
@@ -172,6 +196,7 @@ void TransformHierarchy::RebindTransforms(TransformHierarchy& h, uint32_t entry)
 void TransformHierarchy::LinkRunAfter(TransformHierarchy& h, int32_t after, int32_t first, int32_t last)
 {
     VEXRA_ASSERT(after >= 0 && first >= 0 && last >= 0 && after != first);
+    h.InvalidateStructure();
     const int32_t old = h.nextIndices[after];
     h.nextIndices[after] = first;
     h.previousIndices[first] = after;
@@ -183,6 +208,7 @@ void TransformHierarchy::LinkRunAfter(TransformHierarchy& h, int32_t after, int3
 void TransformHierarchy::UnlinkRun(TransformHierarchy& h, int32_t first, int32_t last)
 {
     VEXRA_ASSERT(first >= 0 && last >= 0);
+    h.InvalidateStructure();
     const int32_t p = h.previousIndices[first];
     const int32_t q = h.nextIndices[last];
     h.previousIndices[first] = -1;

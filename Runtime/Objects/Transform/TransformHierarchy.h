@@ -11,8 +11,16 @@
 // - the free entries form a second chain from firstFree through the same two arrays;
 // - mainTransforms[e] is a transform whose hierarchy is this block and whose index is e, and
 //   parentIndices[e] is the entry of that transform's father.
-// Main-thread data: only the change gathering reads and clears bits from worker jobs while the
-// main thread waits (TransformChangeDispatch).
+// - worldValues[e] holds the world values of entry e while worldStamps[e] == worldVersion; a
+//   current entry's parent is current too. A change of a local value makes its subtree stale
+//   (InvalidateWorldSubtree), every change of structure all entries (InvalidateWorldValues), so a
+//   stamp is current only when nothing the entry's world values depend on changed since;
+// - for each system bit in closedChangeBits, every entry whose systemChanged has the bit has it
+//   in each descendant interested in it too, so marking an entry that already has the bits can
+//   skip its subtree. Setting or clearing one entry's bits, changing an interest and every change
+//   of structure drop the bits; a gathering that clears a bit from every entry adds it.
+// Main-thread data: only the change gathering reads and clears bits (and stores world values of
+// the hierarchy it walks) from worker jobs while the main thread waits (TransformChangeDispatch).
 #include <cstddef>
 #include <cstdint>
 
@@ -34,6 +42,21 @@ struct alignas(16) TransformTRS
     void SetScale(const Vector3f& v) { s[0] = v.x; s[1] = v.y; s[2] = v.z; s[3] = 0.0f; }
 };
 static_assert(sizeof(TransformTRS) == 48);
+
+// World values of one entry: the columns of the world rotation-and-scale matrix and the world
+// position (fourth floats 0), the world rotation, and the sign bits (x, y, z) that mirror a
+// child's local rotation into this entry's frame (the combined mirror of the entry's scales and
+// its ancestors').
+struct alignas(16) TransformWorld
+{
+    alignas(16) float c0[4];
+    alignas(16) float c1[4];
+    alignas(16) float c2[4];
+    alignas(16) float t[4];
+    alignas(16) Quaternionf q;
+    alignas(16) uint32_t mirror[4];
+};
+static_assert(sizeof(TransformWorld) == 96);
 
 // Bit set of the scale of a level (one entry: 0, 1, 2 or 6).
 enum TransformType : int32_t
@@ -75,11 +98,34 @@ struct TransformHierarchy
     int32_t* transformTypes;
     int32_t* nextIndices;
     int32_t* previousIndices;
+    TransformWorld* worldValues;
+    uint32_t* worldStamps;
+    uint32_t worldVersion;   // never 0; stamp 0 is never current
+    uint64_t worldWriter;    // the gathering job that last walked this hierarchy (TransformMath)
+    uint32_t closedChangeBits;
 
     // A hierarchy of the capacity with every entry free (one block, Default label).
     static TransformHierarchy* Create(uint32_t capacity);
     // Nothing for null; otherwise leaves the change queue and frees the block.
     static void Destroy(TransformHierarchy* hierarchy);
+
+    // Makes every stored world value stale.
+    void InvalidateWorldValues()
+    {
+        if (++worldVersion == 0)
+            ResetWorldStamps();
+    }
+    // A change of parents or entries: stale world values, no closed change bits.
+    void InvalidateStructure()
+    {
+        InvalidateWorldValues();
+        closedChangeBits = 0;
+    }
+    bool IsWorldCurrent(uint32_t e) const { return worldStamps[e] == worldVersion; }
+    // Makes the stored world values of the subtree of e stale (nothing to do when e is stale:
+    // its subtree is then stale too).
+    void InvalidateWorldSubtree(uint32_t e);
+    void ResetWorldStamps();
 
     bool IsMessageReceiver(uint32_t e) const { return (messageReceivers[e >> 5] >> (e & 31)) & 1u; }
     void SetMessageReceiver(uint32_t e, bool value)

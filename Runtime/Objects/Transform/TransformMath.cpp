@@ -1,6 +1,10 @@
 #include "Runtime/Objects/Transform/TransformMath.h"
 
 #include <cmath>
+#include <cstring>
+
+#include "Runtime/Core/Allocator/MemoryManager.h"
+#include "Runtime/Core/Threads/Thread.h"
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -9,8 +13,101 @@
 
 namespace TransformMath
 {
+namespace
+{
+// Columns of rotation(q) * scale(s), fourth floats 0; shared by both kernels so that their
+// matrices round alike.
+inline void LocalColumns(const TransformTRS& l, float (&c)[3][4])
+{
+    const float x = l.q.x, y = l.q.y, z = l.q.z, w = l.q.w;
+    const float x2 = x + x, y2 = y + y, z2 = z + z;
+    const float xx = x * x2, yy = y * y2, zz = z * z2;
+    const float xy = x * y2, xz = x * z2, yz = y * z2;
+    const float wx = w * x2, wy = w * y2, wz = w * z2;
+    c[0][0] = (1.0f - (yy + zz)) * l.s[0];
+    c[0][1] = (xy + wz) * l.s[0];
+    c[0][2] = (xz - wy) * l.s[0];
+    c[0][3] = 0.0f;
+    c[1][0] = (xy - wz) * l.s[1];
+    c[1][1] = (1.0f - (xx + zz)) * l.s[1];
+    c[1][2] = (yz + wx) * l.s[1];
+    c[1][3] = 0.0f;
+    c[2][0] = (xz + wy) * l.s[2];
+    c[2][1] = (yz - wx) * l.s[2];
+    c[2][2] = (1.0f - (xx + yy)) * l.s[2];
+    c[2][3] = 0.0f;
+}
+
+// The sign bits Mirror(q, s) flips: x when sy * sz < 0, y when sx * sz < 0, z when sx * sy < 0.
+inline void LocalMirror(const float* s, uint32_t (&m)[4])
+{
+    const uint32_t nx = IsSignNegative(s[0]), ny = IsSignNegative(s[1]), nz = IsSignNegative(s[2]);
+    m[0] = (ny ^ nz) << 31;
+    m[1] = (nx ^ nz) << 31;
+    m[2] = (nx ^ ny) << 31;
+    m[3] = 0;
+}
+
+inline float FlipSign(float v, uint32_t bit)
+{
+    uint32_t b;
+    std::memcpy(&b, &v, 4);
+    b ^= bit;
+    std::memcpy(&v, &b, 4);
+    return v;
+}
+
+inline void ComposeRoot(const TransformTRS& l, const float (&c)[3][4], TransformWorld& o)
+{
+    std::memcpy(o.c0, c[0], sizeof(o.c0));
+    std::memcpy(o.c1, c[1], sizeof(o.c1));
+    std::memcpy(o.c2, c[2], sizeof(o.c2));
+    std::memcpy(o.t, l.t, sizeof(o.t));
+    o.q = l.q;
+    LocalMirror(l.s, o.mirror);
+}
+
+inline Quaternionf MirroredLocal(const TransformWorld& p, const Quaternionf& q)
+{
+    return Quaternionf(FlipSign(q.x, p.mirror[0]), FlipSign(q.y, p.mirror[1]), FlipSign(q.z, p.mirror[2]), q.w);
+}
+
+inline void ComposeMirror(const TransformWorld& p, const TransformTRS& l, TransformWorld& o)
+{
+    uint32_t m[4];
+    LocalMirror(l.s, m);
+    for (int k = 0; k < 4; ++k)
+        o.mirror[k] = p.mirror[k] ^ m[k];
+}
+}  // namespace
+
 namespace Scalar
 {
+void ComposePosition(const TransformWorld& p, const TransformTRS& l, float* t)
+{
+    for (int k = 0; k < 4; ++k)
+        t[k] = p.c0[k] * l.t[0] + p.c1[k] * l.t[1] + p.c2[k] * l.t[2] + p.t[k];
+}
+
+void ComposeWorld(const TransformWorld* parent, const TransformTRS& l, TransformWorld& o)
+{
+    float c[3][4];
+    LocalColumns(l, c);
+    if (parent == nullptr)
+    {
+        ComposeRoot(l, c, o);
+        return;
+    }
+    const TransformWorld& p = *parent;
+    float* columns[3] = {o.c0, o.c1, o.c2};
+    for (int j = 0; j < 3; ++j)
+        for (int k = 0; k < 4; ++k)
+            columns[j][k] = p.c0[k] * c[j][0] + p.c1[k] * c[j][1] + p.c2[k] * c[j][2];
+    ComposePosition(p, l, o.t);
+    o.q = Multiply(p.q, MirroredLocal(p, l.q));
+    ComposeMirror(p, l, o);
+}
+
 Vector3f SafeInverseScale(const float* s)
 {
     Vector3f r;
@@ -165,6 +262,43 @@ Vector3f TransformPointByLevel(const TransformTRS& level, const Vector3f& v)
     return Store3(_mm_add_ps(_mm_load_ps(level.t), RotateSSE(LoadQ(level.q), scaled)));
 }
 
+void ComposePosition(const TransformWorld& p, const TransformTRS& l, float* t)
+{
+    const __m128 r = _mm_add_ps(_mm_add_ps(_mm_add_ps(_mm_mul_ps(_mm_load_ps(p.c0), _mm_set1_ps(l.t[0])),
+                                                      _mm_mul_ps(_mm_load_ps(p.c1), _mm_set1_ps(l.t[1]))),
+                                           _mm_mul_ps(_mm_load_ps(p.c2), _mm_set1_ps(l.t[2]))),
+                                _mm_load_ps(p.t));
+    _mm_storeu_ps(t, r);
+}
+
+void ComposeWorld(const TransformWorld* parent, const TransformTRS& l, TransformWorld& o)
+{
+    alignas(16) float c[3][4];
+    LocalColumns(l, c);
+    if (parent == nullptr)
+    {
+        ComposeRoot(l, c, o);
+        return;
+    }
+    const TransformWorld& p = *parent;
+    const __m128 p0 = _mm_load_ps(p.c0), p1 = _mm_load_ps(p.c1), p2 = _mm_load_ps(p.c2);
+    float* columns[3] = {o.c0, o.c1, o.c2};
+    for (int j = 0; j < 3; ++j)
+    {
+        const __m128 r = _mm_add_ps(_mm_add_ps(_mm_mul_ps(p0, _mm_set1_ps(c[j][0])), _mm_mul_ps(p1, _mm_set1_ps(c[j][1]))),
+                                    _mm_mul_ps(p2, _mm_set1_ps(c[j][2])));
+        _mm_store_ps(columns[j], r);
+    }
+    ComposePosition(p, l, o.t);
+    // The scalar product inline: cheaper here than the shuffles of Multiply, and it makes the
+    // two kernels' rotations agree exactly too.
+    o.q = p.q * MirroredLocal(p, l.q);
+    // LocalMirror in registers: the sign bits (sy ^ sz, sx ^ sz, sx ^ sy, s3 ^ s3 = 0).
+    const __m128 signs = _mm_and_ps(_mm_load_ps(l.s), _mm_set1_ps(-0.0f));
+    const __m128 local = _mm_xor_ps(VEXRA_SHUFFLE(signs, 1, 0, 0, 3), VEXRA_SHUFFLE(signs, 2, 2, 1, 3));
+    _mm_store_ps(reinterpret_cast<float*>(o.mirror), _mm_xor_ps(_mm_load_ps(reinterpret_cast<const float*>(p.mirror)), local));
+}
+
 Vector3f InverseTransformPointByLevel(const TransformTRS& level, const Vector3f& v)
 {
     const __m128 conj = _mm_xor_ps(LoadQ(level.q), _mm_setr_ps(-0.0f, -0.0f, -0.0f, 0.0f));
@@ -175,7 +309,115 @@ Vector3f InverseTransformPointByLevel(const TransformTRS& level, const Vector3f&
 #undef VEXRA_SHUFFLE
 #endif
 
+namespace
+{
+constinit thread_local uint64_t tWorldWriter = 0;
+constinit bool gGatherRunning = false;
+
+// Whether this thread may read and store the hierarchy's world values: the gathering job that
+// walks it, or the main thread outside a gathering. Anyone else (a gathering job asking about a
+// hierarchy another job walks) composes from the local values alone, which nobody writes then.
+bool MayUseStoredWorld(const TransformHierarchy& h)
+{
+    if (tWorldWriter != 0)
+        return h.worldWriter == tWorldWriter;
+    return !gGatherRunning && Thread::EqualsCurrentThreadID(Thread::GetMainThreadID());
+}
+
+// The world values of the entry, for a thread that may use the stored ones: its stored record
+// when current, else the entries from the nearest current ancestor down composed parent first and
+// stored.
+const TransformWorld& ResolveWorld(const TransformHierarchy& h, uint32_t entry)
+{
+    if (h.IsWorldCurrent(entry))
+        return h.worldValues[entry];
+    const int32_t parentEntry = h.parentIndices[entry];
+    if (parentEntry >= 0 && h.IsWorldCurrent(static_cast<uint32_t>(parentEntry)))
+    {
+        // The gathering's case: one level from the stored parent.
+        Active::ComposeWorld(&h.worldValues[parentEntry], h.localTransforms[entry], h.worldValues[entry]);
+        h.worldStamps[entry] = h.worldVersion;
+        return h.worldValues[entry];
+    }
+    // The stale entries from the entry up, and the nearest current ancestor above them (-1: none).
+    uint32_t length = 0;
+    int32_t topParent = static_cast<int32_t>(entry);
+    for (; topParent >= 0 && !h.IsWorldCurrent(static_cast<uint32_t>(topParent)); topParent = h.parentIndices[topParent])
+        ++length;
+    constexpr uint32_t kStackPath = 128;
+    int32_t stackPath[kStackPath];
+    int32_t* path = stackPath;
+    if (length > kStackPath)
+        path = static_cast<int32_t*>(VEXRA_MALLOC(MemLabel::TempAlloc, sizeof(int32_t) * length));
+    int32_t a = static_cast<int32_t>(entry);
+    for (uint32_t i = length; i-- > 0; a = h.parentIndices[a])
+        path[i] = a;
+    const TransformWorld* parent = topParent >= 0 ? &h.worldValues[topParent] : nullptr;
+    for (uint32_t i = 0; i < length; ++i)
+    {
+        const uint32_t e = static_cast<uint32_t>(path[i]);
+        Active::ComposeWorld(parent, h.localTransforms[e], h.worldValues[e]);
+        h.worldStamps[e] = h.worldVersion;
+        parent = &h.worldValues[e];
+    }
+    if (path != stackPath)
+        VEXRA_FREE(MemLabel::TempAlloc, path);
+    return h.worldValues[entry];
+}
+}  // namespace
+
+uint64_t SetWorldWriter(uint64_t token)
+{
+    const uint64_t previous = tWorldWriter;
+    tWorldWriter = token;
+    return previous;
+}
+
+void SetGatherRunning(bool running)
+{
+    gGatherRunning = running;
+}
+
 Vector3f CalculateWorldPosition(const TransformHierarchy& h, uint32_t entry)
+{
+    if (!MayUseStoredWorld(h))
+        return ChainWorldPosition(h, entry);
+    // A leaf under a current parent: only its position is composed (as ComposeWorld would),
+    // nothing is stored, since no child needs its matrix.
+    const int32_t parent = h.parentIndices[entry];
+    if (parent >= 0 && h.deepChildCounts[entry] == 1 && h.IsWorldCurrent(static_cast<uint32_t>(parent)) &&
+        !h.IsWorldCurrent(entry))
+    {
+        float t[4];
+        Active::ComposePosition(h.worldValues[parent], h.localTransforms[entry], t);
+        return Vector3f(t[0], t[1], t[2]);
+    }
+    const TransformWorld& w = ResolveWorld(h, entry);
+    return Vector3f(w.t[0], w.t[1], w.t[2]);
+}
+
+Quaternionf CalculateWorldRotation(const TransformHierarchy& h, uint32_t entry)
+{
+    if (!MayUseStoredWorld(h))
+        return ChainWorldRotation(h, entry);
+    return ResolveWorld(h, entry).q;
+}
+
+void CalculateWorldPositionAndRotation(const TransformHierarchy& h, uint32_t entry, Vector3f& position,
+                                       Quaternionf& rotation)
+{
+    if (!MayUseStoredWorld(h))
+    {
+        position = ChainWorldPosition(h, entry);
+        rotation = ChainWorldRotation(h, entry);
+        return;
+    }
+    const TransformWorld& w = ResolveWorld(h, entry);
+    position = Vector3f(w.t[0], w.t[1], w.t[2]);
+    rotation = w.q;
+}
+
+Vector3f ChainWorldPosition(const TransformHierarchy& h, uint32_t entry)
 {
 #if defined(__SSE2__)
     // The point stays in a register for the whole walk.
@@ -188,11 +430,11 @@ Vector3f CalculateWorldPosition(const TransformHierarchy& h, uint32_t entry)
     }
     return Store3(p);
 #else
-    return CalculateWorldPositionScalar(h, entry);
+    return ChainWorldPositionScalar(h, entry);
 #endif
 }
 
-Vector3f CalculateWorldPositionScalar(const TransformHierarchy& h, uint32_t entry)
+Vector3f ChainWorldPositionScalar(const TransformHierarchy& h, uint32_t entry)
 {
     Vector3f p = h.localTransforms[entry].GetPosition();
     for (int32_t a = h.parentIndices[entry]; a >= 0; a = h.parentIndices[a])
@@ -200,7 +442,7 @@ Vector3f CalculateWorldPositionScalar(const TransformHierarchy& h, uint32_t entr
     return p;
 }
 
-Quaternionf CalculateWorldRotation(const TransformHierarchy& h, uint32_t entry)
+Quaternionf ChainWorldRotation(const TransformHierarchy& h, uint32_t entry)
 {
     Quaternionf q = h.localTransforms[entry].q;
     for (int32_t a = h.parentIndices[entry]; a >= 0; a = h.parentIndices[a])
@@ -208,7 +450,7 @@ Quaternionf CalculateWorldRotation(const TransformHierarchy& h, uint32_t entry)
     return q;
 }
 
-Quaternionf CalculateWorldRotationScalar(const TransformHierarchy& h, uint32_t entry)
+Quaternionf ChainWorldRotationScalar(const TransformHierarchy& h, uint32_t entry)
 {
     Quaternionf q = h.localTransforms[entry].q;
     for (int32_t a = h.parentIndices[entry]; a >= 0; a = h.parentIndices[a])

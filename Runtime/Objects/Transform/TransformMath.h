@@ -49,6 +49,11 @@ Vector3f TransformPointByLevel(const TransformTRS& level, const Vector3f& v);
 Vector3f InverseTransformPointByLevel(const TransformTRS& level, const Vector3f& v);
 Vector3f Rotate(const Quaternionf& q, const Vector3f& v);
 Quaternionf Multiply(const Quaternionf& a, const Quaternionf& b);
+// The world values of an entry from its parent's (null for the root) and its local values:
+// matrix = parent matrix * local matrix, rotation = parent rotation * mirrored local rotation.
+void ComposeWorld(const TransformWorld* parent, const TransformTRS& local, TransformWorld& out);
+// Only the world position of ComposeWorld (four floats, the fourth 0).
+void ComposePosition(const TransformWorld& parent, const TransformTRS& local, float* position);
 }  // namespace Scalar
 
 namespace SSE
@@ -59,6 +64,9 @@ Vector3f TransformPointByLevel(const TransformTRS& level, const Vector3f& v);
 Vector3f InverseTransformPointByLevel(const TransformTRS& level, const Vector3f& v);
 Vector3f Rotate(const Quaternionf& q, const Vector3f& v);
 Quaternionf Multiply(const Quaternionf& a, const Quaternionf& b);
+// Rounds exactly as the scalar form (same operations in the same order).
+void ComposeWorld(const TransformWorld* parent, const TransformTRS& local, TransformWorld& out);
+void ComposePosition(const TransformWorld& parent, const TransformTRS& local, float* position);
 }  // namespace SSE
 
 // The forms the hierarchy uses.
@@ -68,10 +76,31 @@ namespace Active = SSE;
 namespace Active = Scalar;
 #endif
 
-// World position of entry e: p = t(e); for each ancestor a: p = t(a) + rotate(r(a), s(a) * p).
+// World values of an entry, composed top-down from the nearest ancestor whose stored values are
+// current: O(1) for an entry whose parent is current (the change gathering walks entries parent
+// first), otherwise a walk up to that ancestor. The values are stored (and stamped current) on
+// the main thread outside a gathering, and by a gathering job for the hierarchies it walks.
+// Anyone else (a gathering job asking about a hierarchy another job walks) gets the chain walk
+// below, which reads only local values and so never races with the job storing that hierarchy's
+// world values; its results agree with the composed ones to rounding.
 Vector3f CalculateWorldPosition(const TransformHierarchy& hierarchy, uint32_t entry);
-Vector3f CalculateWorldPositionScalar(const TransformHierarchy& hierarchy, uint32_t entry);
-// World rotation: q = r(e); for each ancestor a: q = r(a) * mirror(q, s(a)).
 Quaternionf CalculateWorldRotation(const TransformHierarchy& hierarchy, uint32_t entry);
-Quaternionf CalculateWorldRotationScalar(const TransformHierarchy& hierarchy, uint32_t entry);
+void CalculateWorldPositionAndRotation(const TransformHierarchy& hierarchy, uint32_t entry, Vector3f& position,
+                                       Quaternionf& rotation);
+
+// The token of the gathering job running on the current thread (0 for none); returns the
+// previous one. A job stores world values only of hierarchies whose worldWriter is its token (set
+// on the main thread before the jobs start).
+uint64_t SetWorldWriter(uint64_t token);
+// Main thread: whether a gathering is running (the main thread then stores no world values
+// unless it runs a gathering job itself).
+void SetGatherRunning(bool running);
+
+// The chain walk from the entry up to the root (the reference the composed values are held to):
+// p = t(e); for each ancestor a: p = t(a) + rotate(r(a), s(a) * p).
+Vector3f ChainWorldPosition(const TransformHierarchy& hierarchy, uint32_t entry);
+Vector3f ChainWorldPositionScalar(const TransformHierarchy& hierarchy, uint32_t entry);
+// q = r(e); for each ancestor a: q = r(a) * mirror(q, s(a)).
+Quaternionf ChainWorldRotation(const TransformHierarchy& hierarchy, uint32_t entry);
+Quaternionf ChainWorldRotationScalar(const TransformHierarchy& hierarchy, uint32_t entry);
 }  // namespace TransformMath
