@@ -6,6 +6,7 @@
 #include "Runtime/Core/Allocator/MemoryManager.h"
 #include "Runtime/Core/Threads/Semaphore.h"
 #include "Runtime/Core/Threads/PlatformProcessor.h"
+#include "Runtime/Core/Utilities/Time.h"
 
 namespace
 {
@@ -17,6 +18,13 @@ enum : uint64_t
 enum : int32_t
 {
     kMaxJobQueueWorkers = 128,
+    // How long an idle worker of the global queue watches for work before it sleeps: long enough
+    // to cover the gaps between the jobs of a burst and between the groups of a frame's stages,
+    // short enough not to hold processors across frames. The background worker's threads run
+    // long, rare jobs and sleep at once.
+    kJobWorkerIdleSpinMicroseconds = 50,
+    // Spin iterations between two readings of the clock.
+    kSpinIterationsPerClockRead = 16,
 };
 
 // Process-wide pools shared by every queue: free group nodes (data[0] = the group) and free job
@@ -285,9 +293,10 @@ bool IsGroupFenceDone(const JobGroup* group, uint32_t fenceTag)
 // JobQueue
 
 JobQueue::JobQueue(int32_t workerCount, const char* queueName, const char* threadName, uint64_t tempAllocatorSize,
-                   int32_t priority)
-    : m_WorkerCount(workerCount < 1 ? 1 : workerCount), m_Semaphore(m_WorkerCount), m_Name(queueName),
-      m_ThreadName(threadName)
+                   int32_t priority, int32_t idleSpinMicroseconds)
+    : m_WorkerCount(workerCount < 1 ? 1 : workerCount),
+      m_IdleSpinNanoseconds(idleSpinMicroseconds > 0 ? static_cast<int64_t>(idleSpinMicroseconds) * 1000 : 0),
+      m_Name(queueName), m_ThreadName(threadName), m_Semaphore(m_WorkerCount)
 {
     AcquireSharedPools();
     m_ReadyStack = AtomicStack::Create();
@@ -421,8 +430,59 @@ void JobQueue::KickGroupChain(AtomicNode* firstNode, AtomicNode* lastNode, int32
 
 void JobQueue::SignalWorkers(int32_t jobCount)
 {
-    if (jobCount > 0)
-        m_Semaphore.Signal(MinInt(m_WorkerCount, jobCount));
+    if (jobCount <= 0)
+        return;
+    // The work is published (by a locked exchange, a full barrier) before the spinning workers
+    // are counted, and a worker stops counting itself before its last look for work: either it
+    // sees this work or this call sees it gone and wakes a sleeper instead.
+    __atomic_thread_fence(__ATOMIC_SEQ_CST);
+    const int32_t spinning = __atomic_load_n(&m_SpinningWorkers, __ATOMIC_SEQ_CST);
+    const int32_t wake = MinInt(m_WorkerCount, jobCount) - spinning;
+    if (wake > 0)
+        m_Semaphore.Signal(wake);
+}
+
+bool JobQueue::HasVisibleWork() const
+{
+    return !m_ReadyStack->IsEmpty() || !m_GroupQueue->IsEmpty();
+}
+
+bool JobQueue::SpinForWork()
+{
+    if (m_IdleSpinNanoseconds <= 0)
+        return false;
+    __atomic_add_fetch(&m_SpinningWorkers, 1, __ATOMIC_SEQ_CST);
+    const int64_t deadline = GetMonotonicNanoseconds() + m_IdleSpinNanoseconds;
+    bool found = false;
+    for (int32_t i = 1;; ++i)
+    {
+        if (HasVisibleWork() || __atomic_load_n(&m_QuitMode, __ATOMIC_RELAXED) != kQuitNone)
+        {
+            found = true;
+            break;
+        }
+        CpuYield();
+        if (i % kSpinIterationsPerClockRead == 0 && GetMonotonicNanoseconds() >= deadline)
+            break;
+    }
+    __atomic_sub_fetch(&m_SpinningWorkers, 1, __ATOMIC_SEQ_CST);
+    // The last look, after this worker no longer counts as spinning (see SignalWorkers).
+    return found || HasVisibleWork();
+}
+
+bool JobQueue::SpinWhileGroupRuns(const JobGroup* group, uint32_t fenceTag) const
+{
+    if (m_IdleSpinNanoseconds <= 0)
+        return false;
+    const int64_t deadline = GetMonotonicNanoseconds() + m_IdleSpinNanoseconds;
+    for (int32_t i = 1;; ++i)
+    {
+        if (static_cast<uint32_t>(group->head.LoadTag()) != fenceTag - 1 || !m_ReadyStack->IsEmpty())
+            return true;
+        CpuYield();
+        if (i % kSpinIterationsPerClockRead == 0 && GetMonotonicNanoseconds() >= deadline)
+            return false;
+    }
 }
 
 void JobQueue::PushReady(JobRecord* first, JobRecord* last)
@@ -685,6 +745,8 @@ void JobQueue::WorkerLoop()
             Thread::Sleep(0);
             continue;
         }
+        if (SpinForWork())
+            continue;
         if (__atomic_load_n(&m_PendingJobs, __ATOMIC_SEQ_CST) < __atomic_load_n(&m_ActiveWorkers, __ATOMIC_SEQ_CST))
         {
             __atomic_sub_fetch(&m_ActiveWorkers, 1, __ATOMIC_SEQ_CST);
@@ -701,7 +763,7 @@ void JobQueue::WorkerLoop()
 
 void JobQueue::WaitForJobGroup(JobGroup* group, uint32_t fenceTag)
 {
-    if (group == nullptr || IsAnyRootGroup(group))
+    if (IsGroupFenceDone(group, fenceTag))
         return;
     const bool mayBlock = CurrentThreadIsMainThread();
     for (;;)
@@ -731,6 +793,9 @@ void JobQueue::WaitForJobGroup(JobGroup* group, uint32_t fenceTag)
         }
         if (mayBlock)
         {
+            // A group that is about to finish, or new ready work, is worth a short spin.
+            if (SpinWhileGroupRuns(group, fenceTag))
+                continue;
             // Sleep until the thread that finishes the group signals us.
             Semaphore* semaphore = GetWaitSemaphore();
             JobRecord* waiter = AllocateRecord();
@@ -771,7 +836,8 @@ void CreateJobQueue(int32_t workerCount)
     if (count > kMaxJobQueueWorkers)
         count = kMaxJobQueueWorkers;
     JobQueue* queue = VEXRA_NEW(JobQueue, MemLabel::JobScheduler)(count, "Vexra Job System", "Worker Thread",
-                                                                  kJobWorkerTempAllocatorSize, kNormalPriority);
+                                                                  kJobWorkerTempAllocatorSize, kNormalPriority,
+                                                                  kJobWorkerIdleSpinMicroseconds);
     __atomic_store_n(&s_JobQueue, queue, __ATOMIC_RELEASE);
     BackgroundWorker* background = VEXRA_NEW(BackgroundWorker, MemLabel::JobScheduler)();
     __atomic_store_n(&s_BackgroundWorker, background, __ATOMIC_RELEASE);
@@ -853,6 +919,11 @@ void JobFence::Sync(JobFence& fence)
 {
     if (fence.IsEmpty())
         return;
+    if (!fence.IsBatch() && IsGroupFenceDone(fence.group, fence.tag))
+    {
+        fence.Clear();
+        return;
+    }
     if (fence.IsBatch())
     {
         JobFenceBatch* batch = GetFenceBatch(fence);
