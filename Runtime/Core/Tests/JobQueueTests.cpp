@@ -623,6 +623,41 @@ TEST(JobQueueGroups, IdleWorkersPickUpEveryJobWhetherSpinningOrAsleep)
     }
 }
 
+// Workers keep the records and groups they recycle for a while before handing them to the
+// shared pools: jobs that schedule jobs from workers, over queues made and destroyed again,
+// must see every record come back (the sanitizer build reports what is lost).
+TEST(JobQueueGroups, JobsScheduledFromWorkersAcrossQueueLifetimes)
+{
+    struct Nested
+    {
+        std::atomic<int> count{0};
+        int children = 0;
+    };
+    const int childCounts[] = {1, 31, 32, 33, 500};   // around the length of a worker's hand-over
+    for (int children : childCounts)
+    {
+        SCOPED_TRACE(testing::Message() << children << " children");
+        ScopedJobQueue queue(3);
+        Nested nested;
+        nested.children = children;
+        JobFence parents[4];
+        for (JobFence& parent : parents)
+        {
+            ScheduleJob(parent, [](void* data) {
+                Nested* n = static_cast<Nested*>(data);
+                std::vector<JobFence> fences(static_cast<size_t>(n->children));
+                for (JobFence& fence : fences)
+                    ScheduleJob(fence, &CountJob, &n->count);
+                for (JobFence& fence : fences)
+                    JobFence::Sync(fence);
+            }, &nested);
+        }
+        for (JobFence& parent : parents)
+            JobFence::Sync(parent);
+        EXPECT_EQ(4 * children, nested.count.load());
+    }
+}
+
 TEST(JobQueueGroups, MainThreadWaitsForWorkOnOtherThreads)
 {
     ScopedJobQueue queue(2);

@@ -40,6 +40,7 @@ constinit JobQueue* s_JobQueue = nullptr;                   // accessed atomical
 constinit BackgroundWorker* s_BackgroundWorker = nullptr;   // accessed atomically
 
 JobRecord* AllocateRecord();
+AtomicNode* TakeFreeGroupNode();
 
 // Pops and dequeues look at the (acquiring) emptiness check first: it spares idle threads the
 // locked pair read with which an empty stack or queue confirms that it is empty.
@@ -56,7 +57,7 @@ AtomicNode* DequeueNode(AtomicQueue* queue)
 // A pending group of jobCount jobs, from the free-group stack when it has one.
 JobGroup* CreateGroupRecord(JobQueue* queue, int32_t jobCount, JobGroup* dependency, uint32_t dependencyTag)
 {
-    AtomicNode* node = static_cast<AtomicNode*>(PopNode(s_FreeGroups));
+    AtomicNode* node = TakeFreeGroupNode();
     JobGroup* group;
     if (node != nullptr)
     {
@@ -143,8 +144,95 @@ void ReleaseSharedPools()
     s_FreeRecords = nullptr;
 }
 
+// A worker's own stock of recycled records and groups. The thread that finishes a job recycles
+// its record, and the worker that takes a group off the group queue usually recycles the group,
+// while new jobs are mostly created on the thread that schedules them: a worker hands what it
+// recycles to the shared pools in chains rather than one by one, so that the pools' cache lines
+// do not travel with every job, and takes from its stock first. The stock is handed back when
+// the worker ends, before the pools can be released; threads that are not workers use the shared
+// pools directly. Groups scheduled to run at once go back to the pool at once: the scheduling
+// thread typically waits for them and schedules again right away.
+struct StockList
+{
+    AtomicListNode* first;
+    AtomicListNode* last;
+    int32_t count;
+};
+struct WorkerStock
+{
+    StockList records;
+    StockList groups;
+    bool active;
+};
+constinit thread_local WorkerStock t_WorkerStock = {};
+enum : int32_t
+{
+    kStockChain = 32,   // entries a worker collects before it hands them on
+};
+
+void HandOn(AtomicStack* pool, StockList& list)
+{
+    if (list.first != nullptr)
+        pool->PushChain(list.first, list.last);
+    list = StockList{};
+}
+
+// Keeps node in the list; hands the list on once it holds a whole chain.
+void Keep(AtomicStack* pool, StockList& list, AtomicListNode* node)
+{
+    node->SetNext(list.first);
+    list.first = node;
+    if (list.last == nullptr)
+        list.last = node;
+    if (++list.count >= kStockChain)
+        HandOn(pool, list);
+}
+
+AtomicListNode* TakeKept(StockList& list)
+{
+    AtomicListNode* node = list.first;
+    if (node == nullptr)
+        return nullptr;
+    list.first = node->GetNext();
+    if (list.first == nullptr)
+        list.last = nullptr;
+    --list.count;
+    return node;
+}
+
+void BeginWorkerStock()
+{
+    t_WorkerStock = WorkerStock{};
+    t_WorkerStock.active = true;
+}
+
+void EndWorkerStock()
+{
+    HandOn(s_FreeRecords, t_WorkerStock.records);
+    HandOn(s_FreeGroups, t_WorkerStock.groups);
+    t_WorkerStock.active = false;
+}
+
+// mayKeep: the group came through the group queue (see above).
+void FreeGroupNode(AtomicNode* node, bool mayKeep)
+{
+    if (mayKeep && t_WorkerStock.active)
+        Keep(s_FreeGroups, t_WorkerStock.groups, node);
+    else
+        s_FreeGroups->Push(node);
+}
+
+AtomicNode* TakeFreeGroupNode()
+{
+    if (AtomicListNode* node = TakeKept(t_WorkerStock.groups))
+        return static_cast<AtomicNode*>(node);
+    return static_cast<AtomicNode*>(PopNode(s_FreeGroups));
+}
+
 JobRecord* AllocateRecord()
 {
+    if (AtomicListNode* node = TakeKept(t_WorkerStock.records))
+        return static_cast<JobRecord*>(node);
     if (AtomicListNode* node = PopNode(s_FreeRecords))
         return static_cast<JobRecord*>(node);
     void* block = MemoryAllocate(sizeof(JobRecord), 16, MemLabel::Thread, 0, __FILE__, __LINE__);
@@ -157,7 +245,10 @@ JobRecord* AllocateRecord()
 
 void FreeRecord(JobRecord* record)
 {
-    s_FreeRecords->Push(record);
+    if (t_WorkerStock.active)
+        Keep(s_FreeRecords, t_WorkerStock.records, record);
+    else
+        s_FreeRecords->Push(record);
 }
 
 void CallJob(JobRecord* record)
@@ -621,7 +712,7 @@ bool JobQueue::ExecuteJob(JobRecord* record, uint64_t doneTag, uint32_t decremen
             s_FreeRecords->PushChain(freeFirst, freeLast);
         // With the queue reference still set, whoever clears it recycles the group.
         if (remaining == 0)
-            s_FreeGroups->Push(group->node);
+            FreeGroupNode(group->node, (decrement & kJobGroupQueueReference) != 0);
     }
     FreeRecord(record);
     return finished;
@@ -635,7 +726,7 @@ void JobQueue::ClearQueueReference(JobGroup* group)
     // Its last job has been counted off; wait until the finishing thread has marked it done.
     while ((group->head.LoadTag() & 1) != 0)
         CpuYield();
-    s_FreeGroups->Push(group->node);
+    FreeGroupNode(group->node, true);
 }
 
 int32_t JobQueue::StartGroup(JobGroup* group, JobRecord* first, uint64_t tag, uint32_t decrement, bool runFirstHere)
@@ -726,6 +817,7 @@ void* JobQueue::WorkerEntry(void* self)
 
 void JobQueue::WorkerLoop()
 {
+    BeginWorkerStock();
     __atomic_add_fetch(&m_ActiveWorkers, 1, __ATOMIC_SEQ_CST);
     for (;;)
     {
@@ -759,6 +851,7 @@ void JobQueue::WorkerLoop()
         }
     }
     __atomic_sub_fetch(&m_ActiveWorkers, 1, __ATOMIC_SEQ_CST);
+    EndWorkerStock();
 }
 
 void JobQueue::WaitForJobGroup(JobGroup* group, uint32_t fenceTag)
