@@ -424,6 +424,8 @@ void JobQueue::Shutdown(int32_t quitMode)
     m_Semaphore.Signal(m_WorkerCount);
     for (int32_t i = 0; i < m_WorkerCount; ++i)
         m_Threads[i].WaitForExit(true);
+    while (__atomic_load_n(&m_HandOvers, __ATOMIC_ACQUIRE) != 0)
+        CpuYield();
     for (int32_t i = 0; i < m_WorkerCount; ++i)
         m_Threads[i].~Thread();
     MemoryFree(m_Threads, MemLabel::Thread);
@@ -523,11 +525,11 @@ void JobQueue::SignalWorkers(int32_t jobCount)
 {
     if (jobCount <= 0)
         return;
-    // The work is published (by a locked exchange, a full barrier) before the spinning workers
-    // are counted, and a worker stops counting itself before its last look for work: either it
-    // sees this work or this call sees it gone and wakes a sleeper instead.
-    __atomic_thread_fence(__ATOMIC_SEQ_CST);
-    const int32_t spinning = __atomic_load_n(&m_SpinningWorkers, __ATOMIC_SEQ_CST);
+    // The work is published before the spinning workers are counted, and a worker stops
+    // counting itself before its last look for work. The count is read with a read-modify-write,
+    // so that it is ordered with the workers' changes of it: either a worker that stops spinning
+    // sees this work, or this call sees it gone and wakes a sleeper instead.
+    const int32_t spinning = __atomic_fetch_add(&m_SpinningWorkers, 0, __ATOMIC_SEQ_CST);
     const int32_t wake = MinInt(m_WorkerCount, jobCount) - spinning;
     if (wake > 0)
         m_Semaphore.Signal(wake);
@@ -581,14 +583,27 @@ void JobQueue::PushReady(JobRecord* first, JobRecord* last)
     // A chain holds the jobs of one group. Jobs of another queue's group (a dependency started
     // from here) go to that queue, whose workers have to be told.
     JobQueue* target = first->group->queue;
-    target->m_ReadyStack->PushChain(first, last);
-    if (target != this)
+    if (target == this)
     {
-        int32_t count = 1;
-        for (const JobRecord* record = first; record != last; record = record->GetNextRecord())
-            ++count;
-        target->SignalWorkers(count);
+        m_ReadyStack->PushChain(first, last);
+        return;
     }
+    // Counted before the hand-over: from then on the records may already be running elsewhere.
+    int32_t count = 1;
+    for (const JobRecord* record = first; record != last; record = record->GetNextRecord())
+        ++count;
+    target->HandOverReady(first, last, count);
+}
+
+void JobQueue::HandOverReady(JobRecord* first, JobRecord* last, int32_t count)
+{
+    // Once the chain is pushed, this queue's workers may run the jobs and, shutting down when
+    // idle, destroy the queue before the signal: Shutdown waits for hand-overs in progress.
+    // The queue is alive at the start, as the chain's jobs still count as pending on it.
+    __atomic_add_fetch(&m_HandOvers, 1, __ATOMIC_SEQ_CST);
+    m_ReadyStack->PushChain(first, last);
+    SignalWorkers(count);
+    __atomic_sub_fetch(&m_HandOvers, 1, __ATOMIC_RELEASE);
 }
 
 void JobQueue::AddJobsBehindDependency(JobGroup* group, JobRecord* first, JobRecord* last)
@@ -688,8 +703,7 @@ bool JobQueue::ExecuteJob(JobRecord* record, uint64_t doneTag, uint32_t decremen
                 JobQueue* queue = waiting->group->queue;
                 if (queue != readyQueue && readyFirst != nullptr)
                 {
-                    readyQueue->m_ReadyStack->PushChain(readyFirst, readyLast);
-                    readyQueue->SignalWorkers(readyCount);
+                    readyQueue->HandOverReady(readyFirst, readyLast, readyCount);
                     readyFirst = nullptr;
                     readyLast = nullptr;
                     readyCount = 0;
@@ -705,8 +719,7 @@ bool JobQueue::ExecuteJob(JobRecord* record, uint64_t doneTag, uint32_t decremen
         }
         if (readyFirst != nullptr)
         {
-            readyQueue->m_ReadyStack->PushChain(readyFirst, readyLast);
-            readyQueue->SignalWorkers(readyCount);
+            readyQueue->HandOverReady(readyFirst, readyLast, readyCount);
         }
         if (freeFirst != nullptr)
             s_FreeRecords->PushChain(freeFirst, freeLast);

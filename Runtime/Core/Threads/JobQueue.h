@@ -89,6 +89,7 @@ private:
     void AddJobsBehindDependency(JobGroup* group, JobRecord* first, JobRecord* last);
     void PushReady(JobRecord* first, JobRecord* last);
     void SignalWorkers(int32_t jobCount);
+    void HandOverReady(JobRecord* first, JobRecord* last, int32_t count);
     bool HasVisibleWork() const;
     bool SpinForWork();
     bool SpinWhileGroupRuns(const JobGroup* group, uint32_t fenceTag) const;
@@ -107,6 +108,7 @@ private:
     // The counters every scheduling call and every job change, each on a cache line of its own
     // so that the read-mostly fields above (which spinning workers read) stay shared.
     alignas(64) int32_t m_PendingJobs = 0;     // accessed atomically
+    int32_t m_HandOvers = 0;   // threads handing ready jobs to this queue; accessed atomically
     alignas(64) int32_t m_SpinningWorkers = 0;   // idle workers watching for work; accessed atomically
     int32_t m_ActiveWorkers = 0;   // accessed atomically
     alignas(64) JobSemaphore m_Semaphore;
