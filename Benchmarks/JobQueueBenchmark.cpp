@@ -1,7 +1,10 @@
 // Job system costs: creating and running empty jobs through the global queue.
 #include <benchmark/benchmark.h>
 
+#include <vector>
+
 #include "Runtime/Core/Threads/JobQueue.h"
+#include "Runtime/Core/Threads/AtomicOps.h"
 #include "Runtime/Core/Threads/Thread.h"
 
 namespace
@@ -75,6 +78,75 @@ void BM_ManyJobsInFlight(benchmark::State& state)
     state.SetItemsProcessed(scheduled);
 }
 BENCHMARK(BM_ManyJobsInFlight)->ArgName("workers")->Arg(1)->Arg(4)->UseRealTime();
+// A burst of range(1) single empty jobs, each with its own fence, scheduled back to back and
+// then waited for: the cost per job of a burst, wake-ups of the workers included.
+void BM_BurstOfEmptyJobs(benchmark::State& state)
+{
+    BenchmarkQueue queue(static_cast<int>(state.range(0)));
+    const int64_t jobs = state.range(1);
+    std::vector<JobFence> fences(static_cast<size_t>(jobs));
+    for (auto _ : state)
+    {
+        for (JobFence& fence : fences)
+            ScheduleJob(fence, &EmptyJob, nullptr);
+        for (JobFence& fence : fences)
+            JobFence::Sync(fence);
+    }
+    state.SetItemsProcessed(state.iterations() * jobs);
+}
+BENCHMARK(BM_BurstOfEmptyJobs)->ArgNames({"workers", "jobs"})->Args({4, 10000})->UseRealTime();
+
+// Holds every worker of the queue inside one job until released, so that nothing sleeps or
+// needs waking while the benchmark runs.
+struct OccupiedWorkers
+{
+    int32_t release = 0;   // accessed atomically
+    int32_t entered = 0;   // accessed atomically
+    JobFence fence;
+
+    static void Hold(void* self, unsigned)
+    {
+        OccupiedWorkers& occupied = *static_cast<OccupiedWorkers*>(self);
+        __atomic_add_fetch(&occupied.entered, 1, __ATOMIC_SEQ_CST);
+        while (__atomic_load_n(&occupied.release, __ATOMIC_ACQUIRE) == 0)
+            CpuYield();
+    }
+    explicit OccupiedWorkers(int32_t workers)
+    {
+        ScheduleJobForEach(fence, &Hold, this, workers, nullptr, kJobModeRunNow);
+        while (__atomic_load_n(&entered, __ATOMIC_SEQ_CST) < workers)
+            CpuYield();
+    }
+    ~OccupiedWorkers()
+    {
+        __atomic_store_n(&release, 1, __ATOMIC_RELEASE);
+        JobFence::Sync(fence);
+    }
+};
+
+// The peer of the burst: the same queue's bare cost per job (create, schedule, start, run,
+// complete, recycle) with the scheduling thread running every job itself while the workers are
+// held busy, so that no wake-up and no hand-over between threads is involved.
+void BM_BurstOfEmptyJobsWithoutWakeUps(benchmark::State& state)
+{
+    BenchmarkQueue queue(static_cast<int>(state.range(0)));
+    const int64_t jobs = state.range(1);
+    std::vector<JobFence> fences(static_cast<size_t>(jobs));
+    OccupiedWorkers occupied(static_cast<int32_t>(state.range(0)));
+    for (auto _ : state)
+    {
+        for (JobFence& fence : fences)
+            ScheduleJob(fence, &EmptyJob, nullptr);
+        // Takes the groups off the group queue in order, as the workers would.
+        while (JobQueue::ExecuteOneJob())
+        {
+        }
+        for (JobFence& fence : fences)
+            JobFence::Sync(fence);
+    }
+    state.SetItemsProcessed(state.iterations() * jobs);
+}
+BENCHMARK(BM_BurstOfEmptyJobsWithoutWakeUps)->ArgNames({"workers", "jobs"})->Args({4, 10000})->UseRealTime();
 }
 
 int main(int argc, char** argv)

@@ -10,6 +10,7 @@
 #include "Runtime/Core/Threads/JobSemaphore.h"
 #include "Runtime/Core/Threads/Thread.h"
 #include "Runtime/Core/Threads/PlatformProcessor.h"
+#include "Runtime/Core/Utilities/Time.h"
 
 namespace
 {
@@ -562,6 +563,99 @@ TEST(JobQueueGroups, DifferentJobsEmptyGroupsAndNoQueue)
     ScheduleJob(fence, &CountJob, &count);
     EXPECT_EQ(1, count.load());
     EXPECT_FALSE(JobQueue::ExecuteOneJob());
+}
+
+// Workers that spin before sleeping, or sleep at once, must pick up every job whether it comes
+// while they spin, while they sleep or just as they stop spinning. The scheduling thread only
+// watches a counter (it never helps), so a lost wake-up leaves jobs unrun.
+TEST(JobQueueGroups, IdleWorkersPickUpEveryJobWhetherSpinningOrAsleep)
+{
+    struct Case
+    {
+        int32_t workers;
+        int32_t idleSpinMicroseconds;
+        double pauseBetweenWaves;   // seconds; longer than the spin puts the workers to sleep
+    };
+    const Case cases[] = {
+        {1, 0, 0.002}, {4, 0, 0.002},            // sleep at once
+        {1, 50, 0.002}, {4, 50, 0.002},          // spin, then sleep between waves
+        {2, 50, 0.00005}, {4, 50, 0.0},          // waves come around the end of the spin
+        {3, 1000000, 0.001},                     // spin through the whole test
+    };
+    constexpr int kWaves = 20;
+    constexpr int kJobsPerWave = 50;
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << "workers " << c.workers << ", spin " << c.idleSpinMicroseconds << " us");
+        JobQueue queue(c.workers, "Spin Test", "Spin Worker", 0, kNormalPriority, c.idleSpinMicroseconds);
+        std::atomic<int> count{0};
+        int expected = 0;
+        for (int wave = 0; wave < kWaves; ++wave)
+        {
+            // Single jobs and one group per wave.
+            for (int i = 0; i < kJobsPerWave; ++i)
+            {
+                JobGroup* group = queue.CreateGroup(1, nullptr, 0);
+                JobRecord* record = static_cast<JobRecord*>(group->head.LoadFirst());
+                record->function = &CountJob;
+                record->userData = &count;
+                queue.ScheduleGroup(group, (i & 1) != 0 ? kJobModeRunNow : kJobModeQueue);
+            }
+            JobGroup* group = queue.CreateGroup(c.workers * 2, nullptr, 0);
+            for (JobRecord* record = static_cast<JobRecord*>(group->head.LoadFirst()); record != nullptr;
+                 record = record->GetNextRecord())
+            {
+                record->function = &CountJob;
+                record->userData = &count;
+            }
+            queue.ScheduleGroup(group, kJobModeQueue);
+            expected += kJobsPerWave + c.workers * 2;
+            // Liveness only: generous enough never to trip on a loaded machine.
+            const double deadline = GetTimeSinceStartup() + 30.0;
+            while (count.load() != expected && GetTimeSinceStartup() < deadline)
+                sched_yield();
+            ASSERT_EQ(expected, count.load()) << "wave " << wave;
+            if (c.pauseBetweenWaves > 0.0)
+                Thread::Sleep(c.pauseBetweenWaves);
+        }
+        EXPECT_EQ(0, queue.GetPendingJobCount());
+        queue.Shutdown(JobQueue::kQuitImmediately);
+    }
+}
+
+// Workers keep the records and groups they recycle for a while before handing them to the
+// shared pools: jobs that schedule jobs from workers, over queues made and destroyed again,
+// must see every record come back (the sanitizer build reports what is lost).
+TEST(JobQueueGroups, JobsScheduledFromWorkersAcrossQueueLifetimes)
+{
+    struct Nested
+    {
+        std::atomic<int> count{0};
+        int children = 0;
+    };
+    const int childCounts[] = {1, 31, 32, 33, 500};   // around the length of a worker's hand-over
+    for (int children : childCounts)
+    {
+        SCOPED_TRACE(testing::Message() << children << " children");
+        ScopedJobQueue queue(3);
+        Nested nested;
+        nested.children = children;
+        JobFence parents[4];
+        for (JobFence& parent : parents)
+        {
+            ScheduleJob(parent, [](void* data) {
+                Nested* n = static_cast<Nested*>(data);
+                std::vector<JobFence> fences(static_cast<size_t>(n->children));
+                for (JobFence& fence : fences)
+                    ScheduleJob(fence, &CountJob, &n->count);
+                for (JobFence& fence : fences)
+                    JobFence::Sync(fence);
+            }, &nested);
+        }
+        for (JobFence& parent : parents)
+            JobFence::Sync(parent);
+        EXPECT_EQ(4 * children, nested.count.load());
+    }
 }
 
 TEST(JobQueueGroups, MainThreadWaitsForWorkOnOtherThreads)

@@ -51,7 +51,7 @@ AtomicQueue::~AtomicQueue()
 
 AtomicQueue* AtomicQueue::Create()
 {
-    return new (VEXRA_MALLOC_ALIGNED(MemLabel::Thread, sizeof(AtomicQueue), 16)) AtomicQueue();
+    return new (VEXRA_MALLOC_ALIGNED(MemLabel::Thread, sizeof(AtomicQueue), alignof(AtomicQueue))) AtomicQueue();
 }
 
 void AtomicQueue::Destroy(AtomicQueue* queue)

@@ -118,7 +118,7 @@ static_assert(sizeof(AtomicStack) == 16 && alignof(AtomicStack) == 16);
 
 // Intrusive lock-free multi-producer multi-consumer queue of AtomicNode. It always holds one
 // placeholder node: head points to it and the front element's payload sits in the node after.
-class alignas(16) AtomicQueue
+class alignas(64) AtomicQueue
 {
 public:
     // Allocates the placeholder node.
@@ -192,8 +192,9 @@ public:
     uint64_t GetHeadTag() const { return __atomic_load_n(&m_Head[1], __ATOMIC_ACQUIRE); }
 
 private:
+    // Dequeuers and enqueuers work on separate cache lines.
     uint64_t m_Head[2];   // head node, head tag
-    AtomicNode* m_Tail;
+    alignas(64) AtomicNode* m_Tail;
 };
 
 // A list head whose first pointer and 64-bit tag change together (128-bit, 16-byte aligned).

@@ -6,6 +6,7 @@
 #include "Runtime/Core/Allocator/MemoryManager.h"
 #include "Runtime/Core/Threads/Semaphore.h"
 #include "Runtime/Core/Threads/PlatformProcessor.h"
+#include "Runtime/Core/Utilities/Time.h"
 
 namespace
 {
@@ -17,6 +18,13 @@ enum : uint64_t
 enum : int32_t
 {
     kMaxJobQueueWorkers = 128,
+    // How long an idle worker of the global queue watches for work before it sleeps: long enough
+    // to cover the gaps between the jobs of a burst and between the groups of a frame's stages,
+    // short enough not to hold processors across frames. The background worker's threads run
+    // long, rare jobs and sleep at once.
+    kJobWorkerIdleSpinMicroseconds = 50,
+    // Spin iterations between two readings of the clock.
+    kSpinIterationsPerClockRead = 16,
 };
 
 // Process-wide pools shared by every queue: free group nodes (data[0] = the group) and free job
@@ -32,6 +40,7 @@ constinit JobQueue* s_JobQueue = nullptr;                   // accessed atomical
 constinit BackgroundWorker* s_BackgroundWorker = nullptr;   // accessed atomically
 
 JobRecord* AllocateRecord();
+AtomicNode* TakeFreeGroupNode();
 
 // Pops and dequeues look at the (acquiring) emptiness check first: it spares idle threads the
 // locked pair read with which an empty stack or queue confirms that it is empty.
@@ -48,7 +57,7 @@ AtomicNode* DequeueNode(AtomicQueue* queue)
 // A pending group of jobCount jobs, from the free-group stack when it has one.
 JobGroup* CreateGroupRecord(JobQueue* queue, int32_t jobCount, JobGroup* dependency, uint32_t dependencyTag)
 {
-    AtomicNode* node = static_cast<AtomicNode*>(PopNode(s_FreeGroups));
+    AtomicNode* node = TakeFreeGroupNode();
     JobGroup* group;
     if (node != nullptr)
     {
@@ -135,8 +144,95 @@ void ReleaseSharedPools()
     s_FreeRecords = nullptr;
 }
 
+// A worker's own stock of recycled records and groups. The thread that finishes a job recycles
+// its record, and the worker that takes a group off the group queue usually recycles the group,
+// while new jobs are mostly created on the thread that schedules them: a worker hands what it
+// recycles to the shared pools in chains rather than one by one, so that the pools' cache lines
+// do not travel with every job, and takes from its stock first. The stock is handed back when
+// the worker ends, before the pools can be released; threads that are not workers use the shared
+// pools directly. Groups scheduled to run at once go back to the pool at once: the scheduling
+// thread typically waits for them and schedules again right away.
+struct StockList
+{
+    AtomicListNode* first;
+    AtomicListNode* last;
+    int32_t count;
+};
+struct WorkerStock
+{
+    StockList records;
+    StockList groups;
+    bool active;
+};
+constinit thread_local WorkerStock t_WorkerStock = {};
+enum : int32_t
+{
+    kStockChain = 32,   // entries a worker collects before it hands them on
+};
+
+void HandOn(AtomicStack* pool, StockList& list)
+{
+    if (list.first != nullptr)
+        pool->PushChain(list.first, list.last);
+    list = StockList{};
+}
+
+// Keeps node in the list; hands the list on once it holds a whole chain.
+void Keep(AtomicStack* pool, StockList& list, AtomicListNode* node)
+{
+    node->SetNext(list.first);
+    list.first = node;
+    if (list.last == nullptr)
+        list.last = node;
+    if (++list.count >= kStockChain)
+        HandOn(pool, list);
+}
+
+AtomicListNode* TakeKept(StockList& list)
+{
+    AtomicListNode* node = list.first;
+    if (node == nullptr)
+        return nullptr;
+    list.first = node->GetNext();
+    if (list.first == nullptr)
+        list.last = nullptr;
+    --list.count;
+    return node;
+}
+
+void BeginWorkerStock()
+{
+    t_WorkerStock = WorkerStock{};
+    t_WorkerStock.active = true;
+}
+
+void EndWorkerStock()
+{
+    HandOn(s_FreeRecords, t_WorkerStock.records);
+    HandOn(s_FreeGroups, t_WorkerStock.groups);
+    t_WorkerStock.active = false;
+}
+
+// mayKeep: the group came through the group queue (see above).
+void FreeGroupNode(AtomicNode* node, bool mayKeep)
+{
+    if (mayKeep && t_WorkerStock.active)
+        Keep(s_FreeGroups, t_WorkerStock.groups, node);
+    else
+        s_FreeGroups->Push(node);
+}
+
+AtomicNode* TakeFreeGroupNode()
+{
+    if (AtomicListNode* node = TakeKept(t_WorkerStock.groups))
+        return static_cast<AtomicNode*>(node);
+    return static_cast<AtomicNode*>(PopNode(s_FreeGroups));
+}
+
 JobRecord* AllocateRecord()
 {
+    if (AtomicListNode* node = TakeKept(t_WorkerStock.records))
+        return static_cast<JobRecord*>(node);
     if (AtomicListNode* node = PopNode(s_FreeRecords))
         return static_cast<JobRecord*>(node);
     void* block = MemoryAllocate(sizeof(JobRecord), 16, MemLabel::Thread, 0, __FILE__, __LINE__);
@@ -149,7 +245,10 @@ JobRecord* AllocateRecord()
 
 void FreeRecord(JobRecord* record)
 {
-    s_FreeRecords->Push(record);
+    if (t_WorkerStock.active)
+        Keep(s_FreeRecords, t_WorkerStock.records, record);
+    else
+        s_FreeRecords->Push(record);
 }
 
 void CallJob(JobRecord* record)
@@ -285,9 +384,10 @@ bool IsGroupFenceDone(const JobGroup* group, uint32_t fenceTag)
 // JobQueue
 
 JobQueue::JobQueue(int32_t workerCount, const char* queueName, const char* threadName, uint64_t tempAllocatorSize,
-                   int32_t priority)
-    : m_WorkerCount(workerCount < 1 ? 1 : workerCount), m_Semaphore(m_WorkerCount), m_Name(queueName),
-      m_ThreadName(threadName)
+                   int32_t priority, int32_t idleSpinMicroseconds)
+    : m_WorkerCount(workerCount < 1 ? 1 : workerCount),
+      m_IdleSpinNanoseconds(idleSpinMicroseconds > 0 ? static_cast<int64_t>(idleSpinMicroseconds) * 1000 : 0),
+      m_Name(queueName), m_ThreadName(threadName), m_Semaphore(m_WorkerCount)
 {
     AcquireSharedPools();
     m_ReadyStack = AtomicStack::Create();
@@ -324,6 +424,8 @@ void JobQueue::Shutdown(int32_t quitMode)
     m_Semaphore.Signal(m_WorkerCount);
     for (int32_t i = 0; i < m_WorkerCount; ++i)
         m_Threads[i].WaitForExit(true);
+    while (__atomic_load_n(&m_HandOvers, __ATOMIC_ACQUIRE) != 0)
+        CpuYield();
     for (int32_t i = 0; i < m_WorkerCount; ++i)
         m_Threads[i].~Thread();
     MemoryFree(m_Threads, MemLabel::Thread);
@@ -421,8 +523,59 @@ void JobQueue::KickGroupChain(AtomicNode* firstNode, AtomicNode* lastNode, int32
 
 void JobQueue::SignalWorkers(int32_t jobCount)
 {
-    if (jobCount > 0)
-        m_Semaphore.Signal(MinInt(m_WorkerCount, jobCount));
+    if (jobCount <= 0)
+        return;
+    // The work is published before the spinning workers are counted, and a worker stops
+    // counting itself before its last look for work. The count is read with a read-modify-write,
+    // so that it is ordered with the workers' changes of it: either a worker that stops spinning
+    // sees this work, or this call sees it gone and wakes a sleeper instead.
+    const int32_t spinning = __atomic_fetch_add(&m_SpinningWorkers, 0, __ATOMIC_SEQ_CST);
+    const int32_t wake = MinInt(m_WorkerCount, jobCount) - spinning;
+    if (wake > 0)
+        m_Semaphore.Signal(wake);
+}
+
+bool JobQueue::HasVisibleWork() const
+{
+    return !m_ReadyStack->IsEmpty() || !m_GroupQueue->IsEmpty();
+}
+
+bool JobQueue::SpinForWork()
+{
+    if (m_IdleSpinNanoseconds <= 0)
+        return false;
+    __atomic_add_fetch(&m_SpinningWorkers, 1, __ATOMIC_SEQ_CST);
+    const int64_t deadline = GetMonotonicNanoseconds() + m_IdleSpinNanoseconds;
+    bool found = false;
+    for (int32_t i = 1;; ++i)
+    {
+        if (HasVisibleWork() || __atomic_load_n(&m_QuitMode, __ATOMIC_RELAXED) != kQuitNone)
+        {
+            found = true;
+            break;
+        }
+        CpuYield();
+        if (i % kSpinIterationsPerClockRead == 0 && GetMonotonicNanoseconds() >= deadline)
+            break;
+    }
+    __atomic_sub_fetch(&m_SpinningWorkers, 1, __ATOMIC_SEQ_CST);
+    // The last look, after this worker no longer counts as spinning (see SignalWorkers).
+    return found || HasVisibleWork();
+}
+
+bool JobQueue::SpinWhileGroupRuns(const JobGroup* group, uint32_t fenceTag) const
+{
+    if (m_IdleSpinNanoseconds <= 0)
+        return false;
+    const int64_t deadline = GetMonotonicNanoseconds() + m_IdleSpinNanoseconds;
+    for (int32_t i = 1;; ++i)
+    {
+        if (static_cast<uint32_t>(group->head.LoadTag()) != fenceTag - 1 || !m_ReadyStack->IsEmpty())
+            return true;
+        CpuYield();
+        if (i % kSpinIterationsPerClockRead == 0 && GetMonotonicNanoseconds() >= deadline)
+            return false;
+    }
 }
 
 void JobQueue::PushReady(JobRecord* first, JobRecord* last)
@@ -430,14 +583,27 @@ void JobQueue::PushReady(JobRecord* first, JobRecord* last)
     // A chain holds the jobs of one group. Jobs of another queue's group (a dependency started
     // from here) go to that queue, whose workers have to be told.
     JobQueue* target = first->group->queue;
-    target->m_ReadyStack->PushChain(first, last);
-    if (target != this)
+    if (target == this)
     {
-        int32_t count = 1;
-        for (const JobRecord* record = first; record != last; record = record->GetNextRecord())
-            ++count;
-        target->SignalWorkers(count);
+        m_ReadyStack->PushChain(first, last);
+        return;
     }
+    // Counted before the hand-over: from then on the records may already be running elsewhere.
+    int32_t count = 1;
+    for (const JobRecord* record = first; record != last; record = record->GetNextRecord())
+        ++count;
+    target->HandOverReady(first, last, count);
+}
+
+void JobQueue::HandOverReady(JobRecord* first, JobRecord* last, int32_t count)
+{
+    // Once the chain is pushed, this queue's workers may run the jobs and, shutting down when
+    // idle, destroy the queue before the signal: Shutdown waits for hand-overs in progress.
+    // The queue is alive at the start, as the chain's jobs still count as pending on it.
+    __atomic_add_fetch(&m_HandOvers, 1, __ATOMIC_SEQ_CST);
+    m_ReadyStack->PushChain(first, last);
+    SignalWorkers(count);
+    __atomic_sub_fetch(&m_HandOvers, 1, __ATOMIC_RELEASE);
 }
 
 void JobQueue::AddJobsBehindDependency(JobGroup* group, JobRecord* first, JobRecord* last)
@@ -537,8 +703,7 @@ bool JobQueue::ExecuteJob(JobRecord* record, uint64_t doneTag, uint32_t decremen
                 JobQueue* queue = waiting->group->queue;
                 if (queue != readyQueue && readyFirst != nullptr)
                 {
-                    readyQueue->m_ReadyStack->PushChain(readyFirst, readyLast);
-                    readyQueue->SignalWorkers(readyCount);
+                    readyQueue->HandOverReady(readyFirst, readyLast, readyCount);
                     readyFirst = nullptr;
                     readyLast = nullptr;
                     readyCount = 0;
@@ -554,14 +719,13 @@ bool JobQueue::ExecuteJob(JobRecord* record, uint64_t doneTag, uint32_t decremen
         }
         if (readyFirst != nullptr)
         {
-            readyQueue->m_ReadyStack->PushChain(readyFirst, readyLast);
-            readyQueue->SignalWorkers(readyCount);
+            readyQueue->HandOverReady(readyFirst, readyLast, readyCount);
         }
         if (freeFirst != nullptr)
             s_FreeRecords->PushChain(freeFirst, freeLast);
         // With the queue reference still set, whoever clears it recycles the group.
         if (remaining == 0)
-            s_FreeGroups->Push(group->node);
+            FreeGroupNode(group->node, (decrement & kJobGroupQueueReference) != 0);
     }
     FreeRecord(record);
     return finished;
@@ -575,7 +739,7 @@ void JobQueue::ClearQueueReference(JobGroup* group)
     // Its last job has been counted off; wait until the finishing thread has marked it done.
     while ((group->head.LoadTag() & 1) != 0)
         CpuYield();
-    s_FreeGroups->Push(group->node);
+    FreeGroupNode(group->node, true);
 }
 
 int32_t JobQueue::StartGroup(JobGroup* group, JobRecord* first, uint64_t tag, uint32_t decrement, bool runFirstHere)
@@ -666,6 +830,7 @@ void* JobQueue::WorkerEntry(void* self)
 
 void JobQueue::WorkerLoop()
 {
+    BeginWorkerStock();
     __atomic_add_fetch(&m_ActiveWorkers, 1, __ATOMIC_SEQ_CST);
     for (;;)
     {
@@ -685,6 +850,8 @@ void JobQueue::WorkerLoop()
             Thread::Sleep(0);
             continue;
         }
+        if (SpinForWork())
+            continue;
         if (__atomic_load_n(&m_PendingJobs, __ATOMIC_SEQ_CST) < __atomic_load_n(&m_ActiveWorkers, __ATOMIC_SEQ_CST))
         {
             __atomic_sub_fetch(&m_ActiveWorkers, 1, __ATOMIC_SEQ_CST);
@@ -697,11 +864,12 @@ void JobQueue::WorkerLoop()
         }
     }
     __atomic_sub_fetch(&m_ActiveWorkers, 1, __ATOMIC_SEQ_CST);
+    EndWorkerStock();
 }
 
 void JobQueue::WaitForJobGroup(JobGroup* group, uint32_t fenceTag)
 {
-    if (group == nullptr || IsAnyRootGroup(group))
+    if (IsGroupFenceDone(group, fenceTag))
         return;
     const bool mayBlock = CurrentThreadIsMainThread();
     for (;;)
@@ -731,6 +899,9 @@ void JobQueue::WaitForJobGroup(JobGroup* group, uint32_t fenceTag)
         }
         if (mayBlock)
         {
+            // A group that is about to finish, or new ready work, is worth a short spin.
+            if (SpinWhileGroupRuns(group, fenceTag))
+                continue;
             // Sleep until the thread that finishes the group signals us.
             Semaphore* semaphore = GetWaitSemaphore();
             JobRecord* waiter = AllocateRecord();
@@ -771,7 +942,8 @@ void CreateJobQueue(int32_t workerCount)
     if (count > kMaxJobQueueWorkers)
         count = kMaxJobQueueWorkers;
     JobQueue* queue = VEXRA_NEW(JobQueue, MemLabel::JobScheduler)(count, "Vexra Job System", "Worker Thread",
-                                                                  kJobWorkerTempAllocatorSize, kNormalPriority);
+                                                                  kJobWorkerTempAllocatorSize, kNormalPriority,
+                                                                  kJobWorkerIdleSpinMicroseconds);
     __atomic_store_n(&s_JobQueue, queue, __ATOMIC_RELEASE);
     BackgroundWorker* background = VEXRA_NEW(BackgroundWorker, MemLabel::JobScheduler)();
     __atomic_store_n(&s_BackgroundWorker, background, __ATOMIC_RELEASE);
@@ -853,6 +1025,11 @@ void JobFence::Sync(JobFence& fence)
 {
     if (fence.IsEmpty())
         return;
+    if (!fence.IsBatch() && IsGroupFenceDone(fence.group, fence.tag))
+    {
+        fence.Clear();
+        return;
+    }
     if (fence.IsBatch())
     {
         JobFenceBatch* batch = GetFenceBatch(fence);

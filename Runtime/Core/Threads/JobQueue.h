@@ -12,6 +12,13 @@
 // waits for a group that other threads are finishing). Any thread may schedule, wait and
 // execute. A thread other than the main thread that waits never sleeps: it runs other jobs, or
 // yields the processor when none is ready.
+//
+// Wake-ups are kept off the scheduling path: a worker that runs out of work first spins for a
+// short while (the global queue's workers for 50 us) watching for new work before it sleeps,
+// and scheduling wakes sleepers only for the jobs that the spinning workers do not cover, so a
+// burst of jobs costs at most one wake-up per worker. The main thread also spins that long
+// before it sleeps on a group that is running elsewhere. Sync and IsJobFenceDone on a fence
+// that is done read its tag and return without a locked instruction.
 #include <cstdint>
 
 #include "Runtime/Core/Threads/JobSemaphore.h"
@@ -30,9 +37,10 @@ public:
     };
 
     // Starts workerCount threads (at least 1) named threadName, each with a temporary
-    // allocator of tempAllocatorSize bytes and the given priority.
+    // allocator of tempAllocatorSize bytes and the given priority. An idle worker (and the main
+    // thread waiting on this queue) spins idleSpinMicroseconds for new work before it sleeps.
     JobQueue(int32_t workerCount, const char* queueName, const char* threadName, uint64_t tempAllocatorSize,
-             int32_t priority);
+             int32_t priority, int32_t idleSpinMicroseconds = 0);
     // Shuts down with kQuitImmediately when Shutdown was not called.
     ~JobQueue();
     JobQueue(const JobQueue&) = delete;
@@ -81,6 +89,10 @@ private:
     void AddJobsBehindDependency(JobGroup* group, JobRecord* first, JobRecord* last);
     void PushReady(JobRecord* first, JobRecord* last);
     void SignalWorkers(int32_t jobCount);
+    void HandOverReady(JobRecord* first, JobRecord* last, int32_t count);
+    bool HasVisibleWork() const;
+    bool SpinForWork();
+    bool SpinWhileGroupRuns(const JobGroup* group, uint32_t fenceTag) const;
 
     AtomicStack* m_ReadyStack;
     AtomicQueue* m_GroupQueue;
@@ -88,13 +100,18 @@ private:
     uint32_t m_RootTag;
     int32_t m_WorkerCount;
     Thread* m_Threads;
-    JobSemaphore m_Semaphore;
-    int32_t m_PendingJobs = 0;     // accessed atomically
-    int32_t m_ActiveWorkers = 0;   // accessed atomically
+    int64_t m_IdleSpinNanoseconds;
     int32_t m_QuitMode = kQuitNone;   // accessed atomically
     bool m_ShutDown = false;
     const char* m_Name;
     const char* m_ThreadName;
+    // The counters every scheduling call and every job change, each on a cache line of its own
+    // so that the read-mostly fields above (which spinning workers read) stay shared.
+    alignas(64) int32_t m_PendingJobs = 0;     // accessed atomically
+    int32_t m_HandOvers = 0;   // threads handing ready jobs to this queue; accessed atomically
+    alignas(64) int32_t m_SpinningWorkers = 0;   // idle workers watching for work; accessed atomically
+    int32_t m_ActiveWorkers = 0;   // accessed atomically
+    alignas(64) JobSemaphore m_Semaphore;
 };
 
 // The worker count for a device with this many processors: processors - 1, clamped to 1..128.
