@@ -228,7 +228,7 @@ void MemoryManager::SetUpDebugAllocator(int guardMode)
     RegisterAllocator(debug, true);
     for (LabelEntry& entry : m_Labels)
         entry.allocator = debug;
-    m_DebugAllocatorActive = true;
+    __atomic_store_n(&m_DebugAllocatorActive, true, __ATOMIC_RELEASE);
 }
 
 void MemoryManager::SetUpStandardAllocators()
@@ -244,7 +244,7 @@ void MemoryManager::SetUpStandardAllocators()
     if (!systemHeap)
     {
         m_Labels[MemLabel::TempJobAlloc].allocator = tempJob;
-        m_TempJobAllocator = tempJob;
+        __atomic_store_n(&m_TempJobAllocator, tempJob, __ATOMIC_RELEASE);
     }
 #endif
     BaseAllocator* newDelete = PlaceInArena<IphoneNewLabelAllocator>();
@@ -282,7 +282,7 @@ void MemoryManager::SetUpAllocators()
     int guardMode = 2;
     if (DebugAllocatorArgument(&guardMode))
         SetUpDebugAllocator(guardMode);
-    else if (!m_DebugAllocatorActive)
+    else if (!DebugAllocatorActive())
         SetUpStandardAllocators();
     SetUpThreadLocalAllocator();
     m_SetUp = true;
@@ -300,7 +300,7 @@ void MemoryManager::AttachThread(size_t stackSize)
     const bool mainThread = CurrentThreadIsMainThread();
     if (mainThread && !m_SetUp)
         SetUpAllocators();
-    if (m_DebugAllocatorActive || !Active(m_Active))
+    if (DebugAllocatorActive() || !Active(m_Active))
         return;
 #if VEXRA_HAVE_STACK_ALLOCATORS
     BaseAllocator* wrapper = __atomic_load_n(&m_ThreadLocalAllocator, __ATOMIC_ACQUIRE);
@@ -332,9 +332,9 @@ void MemoryManager::TearDown()
     if (!m_Active)
         return;
     __atomic_store_n(&m_ThreadLocalAllocator, nullptr, __ATOMIC_RELEASE);
-    m_TempJobAllocator = nullptr;
+    __atomic_store_n(&m_TempJobAllocator, nullptr, __ATOMIC_RELEASE);
     __atomic_store_n(&m_Active, false, __ATOMIC_RELEASE);
-    m_DebugAllocatorActive = false;
+    __atomic_store_n(&m_DebugAllocatorActive, false, __ATOMIC_RELEASE);
     for (LabelEntry& entry : m_Labels)
         __atomic_store_n(&entry.allocator, m_FallbackAllocator, __ATOMIC_RELEASE);
     // The list is emptied before the allocators go, so that a free made while one is destroyed
@@ -390,7 +390,7 @@ BaseAllocator* MemoryManager::ChooseAllocator(MemoryLabel label) const
 {
     if (uint32_t(label) < uint32_t(MemLabel::RegularLabelCount))
     {
-        if (m_DebugAllocatorActive)
+        if (DebugAllocatorActive())
             return m_Registered[0];
         return __atomic_load_n(&m_Labels[label].allocator, __ATOMIC_ACQUIRE);
     }
@@ -402,7 +402,7 @@ BaseAllocator* MemoryManager::ChooseAllocator(MemoryLabel label) const
     }
     // A custom label without an allocator, or a value outside every label range, is served as
     // Default rather than through a link of the custom free list.
-    if (m_DebugAllocatorActive)
+    if (DebugAllocatorActive())
         return m_Registered[0];
     return __atomic_load_n(&m_Labels[MemLabel::Default].allocator, __ATOMIC_ACQUIRE);
 }
@@ -410,7 +410,7 @@ BaseAllocator* MemoryManager::ChooseAllocator(MemoryLabel label) const
 BaseAllocator* MemoryManager::AllocatorForLabel(MemoryLabel label) const
 {
     if (label == MemLabel::TempAlloc && m_ThreadLocalAllocator != nullptr && !m_SystemHeapTemporaries &&
-        !m_DebugAllocatorActive && Active(m_Active))
+        !DebugAllocatorActive() && Active(m_Active))
         return m_ThreadLocalAllocator;
     return ChooseAllocator(label);
 }
@@ -513,7 +513,8 @@ void MemoryManager::Deallocate(void* block, MemoryLabel label) noexcept
     BaseAllocator* allocator = ChooseAllocator(label);
     // Job temporaries are freed straight by the linear allocator, which tells its own blocks
     // from anything else by their guard word.
-    if (label == MemLabel::TempJobAlloc && allocator == m_TempJobAllocator && !m_DebugAllocatorActive)
+    if (label == MemLabel::TempJobAlloc && allocator == __atomic_load_n(&m_TempJobAllocator, __ATOMIC_ACQUIRE) &&
+        !DebugAllocatorActive())
     {
         allocator->Deallocate(block);
         return;
@@ -567,7 +568,8 @@ void* MemoryManager::Reallocate(void* block, uint64_t size, uint64_t alignment, 
         label = MemLabel::TempOverflow;
     }
     BaseAllocator* allocator = ChooseAllocator(label);
-    if (label == MemLabel::TempJobAlloc && allocator == m_TempJobAllocator && !m_DebugAllocatorActive)
+    if (label == MemLabel::TempJobAlloc && allocator == __atomic_load_n(&m_TempJobAllocator, __ATOMIC_ACQUIRE) &&
+        !DebugAllocatorActive())
     {
         if (void* resized = allocator->Reallocate(block, size, working))
             return resized;

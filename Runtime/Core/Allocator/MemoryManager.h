@@ -66,7 +66,7 @@ public:
     BaseAllocator* GetThreadLocalAllocator() const { return m_ThreadLocalAllocator; }
     bool IsActive() const { return m_Active; }
     bool IsSetUp() const { return m_SetUp; }
-    bool IsDebugAllocatorActive() const { return m_DebugAllocatorActive; }
+    bool IsDebugAllocatorActive() const { return DebugAllocatorActive(); }
 
     // The working alignment of a request: at least 16, rounded up to a power of two; 0 when the
     // alignment cannot be represented.
@@ -107,6 +107,9 @@ private:
     BaseAllocator* m_Retired[kMaxRegisteredAllocators] = {};
     bool m_SetUp = false;
     bool m_Active = false;
+    // Read on every thread's allocation path and cleared by the teardown, which a thread that is
+    // still detaching may overlap: both flags are accessed atomically.
+    bool DebugAllocatorActive() const { return __atomic_load_n(&m_DebugAllocatorActive, __ATOMIC_ACQUIRE); }
     bool m_DebugAllocatorActive = false;
     // Temporary labels go to the system heap like every other label (sanitizer builds).
     bool m_SystemHeapTemporaries = false;
