@@ -303,6 +303,16 @@ bool JsonReadTransfer::CurrentIsNull() const
     return m_CurrentNode == nullptr || AsValue(m_CurrentNode)->IsNull();
 }
 
+bool JsonReadTransfer::CurrentString(const char*& text, size_t& length) const
+{
+    const JsonValue* value = AsValue(m_CurrentNode);
+    if (value == nullptr || !value->IsString())
+        return false;
+    text = value->GetString();
+    length = strnlen(text, value->GetStringLength());
+    return true;
+}
+
 int JsonReadTransfer::GetDataVersion()
 {
     Frame& top = *m_Top;

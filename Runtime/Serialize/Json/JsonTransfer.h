@@ -110,6 +110,9 @@ public:
     // Whether the current node is an object (struct readers leave their members otherwise).
     bool CurrentIsObject() const;
     bool CurrentIsNull() const;
+    // The current node's text when it is a JSON string (up to its first NUL, as TransferStringData
+    // reads it); false for any other kind, which TransferStringData converts.
+    bool CurrentString(const char*& text, size_t& length) const;
     TransferMetaFlags GetCurrentMetaFlags() const { return m_Top->metaFlags; }
     const char* GetCurrentTypeName() const { return m_CurrentTypeName; }
 
