@@ -1,6 +1,8 @@
-// FromJson of a 100 KB document into script objects (a catalog of 1,400 items, each with an id, a
-// name, a weight and an array of tags) against RapidJSON's bare DOM parse of the same text. The
-// ratio of the two times is the cost of the lenient field walk over the parse itself.
+// FromJson of a 1 MiB document into script objects (a catalog of about 14,000 items, each with an
+// id, a name, a weight and an array of tags) against RapidJSON's bare DOM parse of the same text
+// into a warm buffer: the peer's pool and parse stack are reused across iterations, so it measures
+// the parse and not the C heap returning and regrowing its top. The ratio of the two times is the
+// cost of the lenient field walk over the parse itself.
 #include <benchmark/benchmark.h>
 
 #include <string>
@@ -50,11 +52,13 @@ namespace
 {
 constexpr cv::ModuleEntry kModules[] = {{"Bench.dll", "Bench", &Bench::RegisterBenchAssembly}};
 
+constexpr size_t kDocumentBytes = 1024 * 1024;
+
 const std::string& Document()
 {
     static const std::string text = [] {
         std::string json = "{\"title\":\"catalog\",\"items\":[";
-        for (int i = 0; json.size() < 100 * 1024; ++i)
+        for (int i = 0; json.size() < kDocumentBytes; ++i)
         {
             if (i > 0)
                 json += ",";
@@ -84,12 +88,18 @@ BENCHMARK(BM_FromJson)->Unit(benchmark::kMicrosecond);
 
 void BM_RapidJsonDomParse(benchmark::State& state)
 {
+    using PeerDocument = rapidjson::GenericDocument<rapidjson::UTF8<>, rapidjson::MemoryPoolAllocator<>, rapidjson::CrtAllocator>;
     const std::string& text = Document();
     std::string copy;
+    // The tree of this text takes about three times its bytes; the buffer is touched once before
+    // timing so that every iteration parses into memory already mapped.
+    std::string buffer(text.size() * 4, '\0');
+    rapidjson::CrtAllocator stackAllocator;
     for (auto _ : state)
     {
         copy = text;
-        rapidjson::Document document;
+        rapidjson::MemoryPoolAllocator<> pool(buffer.data(), buffer.size(), 64 * 1024, nullptr);
+        PeerDocument document(&pool, 1024 * 1024, &stackAllocator);
         document.ParseInsitu(copy.data());
         benchmark::DoNotOptimize(document.IsObject());
     }
@@ -122,7 +132,7 @@ int main(int argc, char** argv)
     std::string copy = Document();
     core::string error;
     auto* catalog = static_cast<Bench::Catalog*>(DeserializeScriptObjectNew(copy.data(), Bench::Catalog::StaticClass(), error, 0));
-    if (catalog == nullptr || catalog->items == nullptr || catalog->items->Length() < 1000 ||
+    if (catalog == nullptr || catalog->items == nullptr || catalog->items->Length() < 10000 ||
         (*catalog->items)[7]->id != 7 || (*catalog->items)[7]->tags->Length() != 4)
         return 1;
     benchmark::Initialize(&argc, argv);

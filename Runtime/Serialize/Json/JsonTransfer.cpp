@@ -2,6 +2,7 @@
 #define RAPIDJSON_WRITE_DEFAULT_FLAGS kWriteNanAndInfFlag
 #include "Runtime/Serialize/Json/JsonTransfer.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cinttypes>
 #include <cmath>
@@ -13,6 +14,7 @@
 
 #include "Runtime/Core/Containers/Format.h"
 #include "Runtime/Core/Containers/StringUtility.h"
+#include "Runtime/Core/Startup/Assert.h"
 #include "Runtime/Core/Startup/Log.h"
 #include "Runtime/Serialize/FieldNameConversion.h"
 #include "Runtime/Serialize/Json/JsonDocument.h"
@@ -120,34 +122,59 @@ bool ParseDecimal64(const char* text, bool isSigned, uint64_t& out)
 
 // --- Reader -------------------------------------------------------------------------------------
 
+// The reader's whole state in one block per parse: the pool's first chunk (sized from the text, so
+// that a typical document needs no further chunk), the parse stacks' base allocator and the node
+// stack. Only documents denser than the estimate take more chunks from the pool.
 struct JsonReadTransfer::Document
 {
+    static constexpr size_t kMaxFrames = kMaxJsonNestingDepth + 2;
+
+    Document(void* buffer, size_t size, size_t chunkSize)
+        : pool(buffer, size, chunkSize, &blocks), document(&pool, 1024, &blocks)
+    {
+    }
+
+    JsonBlockAllocator blocks;
+    JsonAllocator pool;
     JsonDocument document;
     rapidjson::ParseResult result;
+    Frame frames[kMaxFrames];
 };
 
+namespace
+{
+// The tree of a typical text takes about three times its bytes (16 bytes a value, 32 a member).
+constexpr size_t kPoolBytesPerTextByte = 3;
+constexpr size_t kMinPoolBytes = 1024;
+constexpr size_t kStateAlignment = 16;
+}  // namespace
+
 JsonReadTransfer::JsonReadTransfer(char* text, TransferOptions options, MemoryLabel arrayLabel, bool inPlace)
-    : TransferBase(options), m_ArrayLabel(arrayLabel), m_Frames(MemLabel::TempJobAlloc)
+    : TransferBase(options), m_ArrayLabel(arrayLabel)
 {
     Parse(text, inPlace);
 }
 
 JsonReadTransfer::JsonReadTransfer(const char* text, TransferOptions options, MemoryLabel arrayLabel)
-    : TransferBase(options), m_ArrayLabel(arrayLabel), m_Frames(MemLabel::TempJobAlloc)
+    : TransferBase(options), m_ArrayLabel(arrayLabel)
 {
     Parse(const_cast<char*>(text), false);
 }
 
 void JsonReadTransfer::Parse(char* text, bool inPlace)
 {
-    m_Frames.reserve(64);
-    m_Frames.push_back(Frame{-1, kNoTransferFlags, nullptr, "", nullptr});
-    m_Document = VEXRA_NEW(Document, MemLabel::TempJobAlloc)();
-    JsonDocument& document = m_Document->document;
-    rapidjson::ParseResult& result = m_Document->result;
-    rapidjson::GenericReader<rapidjson::UTF8<>, rapidjson::UTF8<>, JsonBlockAllocator> reader;
     if (text == nullptr)
         text = const_cast<char*>("");
+    const size_t textLength = std::strlen(text);
+    const size_t poolBytes = std::max(kMinPoolBytes, textLength * kPoolBytesPerTextByte);
+    const size_t headerBytes = (sizeof(Document) + kStateAlignment - 1) & ~(kStateAlignment - 1);
+    char* block = static_cast<char*>(VEXRA_MALLOC_ALIGNED(MemLabel::TempJobAlloc, headerBytes + poolBytes, kStateAlignment));
+    m_Document = new (block) Document(block + headerBytes, poolBytes, std::max<size_t>(64 * 1024, textLength));
+    m_Top = m_Document->frames;
+    *m_Top = Frame{-1, kNoTransferFlags, nullptr, "", nullptr};
+    JsonDocument& document = m_Document->document;
+    rapidjson::ParseResult& result = m_Document->result;
+    rapidjson::GenericReader<rapidjson::UTF8<>, rapidjson::UTF8<>, JsonBlockAllocator> reader(&m_Document->blocks, 1024);
     auto generator = [&](JsonDocument& target) {
         DepthLimitedHandler handler{target};
         if (inPlace)
@@ -168,7 +195,8 @@ void JsonReadTransfer::Parse(char* text, bool inPlace)
 
 JsonReadTransfer::~JsonReadTransfer()
 {
-    VEXRA_DELETE(m_Document, MemLabel::TempJobAlloc);
+    m_Document->~Document();
+    VEXRA_FREE(MemLabel::TempJobAlloc, m_Document);
 }
 
 int JsonReadTransfer::GetParseErrorCode() const
@@ -219,8 +247,9 @@ bool JsonReadTransfer::BeginField(const char* name, const char* typeName, Transf
     const void* member = FindChild(m_CurrentNode, name);
     if (member == nullptr)
         return false;
-    const Frame& top = m_Frames.back();
-    m_Frames.push_back(Frame{-1, metaFlags | top.metaFlags, m_CurrentNode, m_CurrentTypeName, nullptr});
+    VEXRA_ASSERT(m_Top + 1 < m_Document->frames + Document::kMaxFrames);
+    m_Top[1] = Frame{-1, metaFlags | m_Top->metaFlags, m_CurrentNode, m_CurrentTypeName, nullptr};
+    ++m_Top;
     m_CurrentNode = member;
     m_CurrentTypeName = typeName != nullptr ? typeName : "";
     return true;
@@ -228,8 +257,7 @@ bool JsonReadTransfer::BeginField(const char* name, const char* typeName, Transf
 
 void JsonReadTransfer::EndField()
 {
-    const Frame frame = m_Frames.back();
-    m_Frames.pop_back();
+    const Frame& frame = *m_Top--;
     m_CurrentNode = frame.node;
     m_CurrentTypeName = frame.typeName;
     m_DidRead = true;
@@ -251,16 +279,16 @@ int32_t JsonReadTransfer::BeginArrayElements()
 void JsonReadTransfer::EnterElement(int32_t index)
 {
     const JsonValue* array = AsValue(m_CurrentNode);
-    const Frame& top = m_Frames.back();
-    m_Frames.push_back(Frame{-1, top.metaFlags, m_CurrentNode, m_CurrentTypeName, array});
+    VEXRA_ASSERT(m_Top + 1 < m_Document->frames + Document::kMaxFrames);
+    m_Top[1] = Frame{-1, m_Top->metaFlags, m_CurrentNode, m_CurrentTypeName, array};
+    ++m_Top;
     m_CurrentNode = &(*array)[static_cast<rapidjson::SizeType>(index)];
 }
 
 void JsonReadTransfer::LeaveElement()
 {
-    const Frame frame = m_Frames.back();
-    m_Frames.pop_back();
-    m_CurrentNode = frame.node;
+    m_CurrentNode = m_Top->node;
+    --m_Top;
 }
 
 void JsonReadTransfer::EndArrayElements() {}
@@ -275,9 +303,19 @@ bool JsonReadTransfer::CurrentIsNull() const
     return m_CurrentNode == nullptr || AsValue(m_CurrentNode)->IsNull();
 }
 
+bool JsonReadTransfer::CurrentString(const char*& text, size_t& length) const
+{
+    const JsonValue* value = AsValue(m_CurrentNode);
+    if (value == nullptr || !value->IsString())
+        return false;
+    text = value->GetString();
+    length = strnlen(text, value->GetStringLength());
+    return true;
+}
+
 int JsonReadTransfer::GetDataVersion()
 {
-    Frame& top = m_Frames.back();
+    Frame& top = *m_Top;
     if (top.dataVersion != -1)
         return top.dataVersion;
     int version = 1;

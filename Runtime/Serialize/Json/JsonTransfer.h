@@ -110,7 +110,10 @@ public:
     // Whether the current node is an object (struct readers leave their members otherwise).
     bool CurrentIsObject() const;
     bool CurrentIsNull() const;
-    TransferMetaFlags GetCurrentMetaFlags() const { return m_Frames.back().metaFlags; }
+    // The current node's text when it is a JSON string (up to its first NUL, as TransferStringData
+    // reads it); false for any other kind, which TransferStringData converts.
+    bool CurrentString(const char*& text, size_t& length) const;
+    TransferMetaFlags GetCurrentMetaFlags() const { return m_Top->metaFlags; }
     const char* GetCurrentTypeName() const { return m_CurrentTypeName; }
 
     // Reads a 64-bit value given as 16 hexadecimal digits (memory order, high nibble first);
@@ -136,7 +139,9 @@ private:
     const char* m_CurrentTypeName = "";
     const void* m_CurrentNode = nullptr;
     bool m_DidRead = false;
-    dynamic_array<Frame> m_Frames;
+    // The node stack: one frame per entered member or element, so never deeper than the nesting
+    // cap allows; it lives in the document's block.
+    Frame* m_Top = nullptr;
 };
 
 template <class Container>

@@ -227,7 +227,8 @@ template <class TF, class Native, class Elements, int kSmall>
 void RowArrayElements(const ScriptFieldCommand& command, ScriptTransferRunState& state)
 {
     TF& transfer = TransferOf<TF>(state);
-    dynamic_array<Native> temp(MemLabel::TempJobAlloc);
+    // The thread's stack allocator: the temporary is freed before anything else it allocated.
+    dynamic_array<Native> temp(MemLabel::TempAlloc);
     if (kTakesFromFields<TF> && state.array.array != nullptr && state.array.count > 0)
         Elements::ToNative(state.array.array, state.array.count, temp);
     if constexpr (kSmall == 1)
@@ -255,6 +256,26 @@ void StringValue(const ScriptFieldCommand& command, ScriptTransferRunState& stat
 {
     TF& transfer = TransferOf<TF>(state);
     ScriptingStringPtr* slot = static_cast<ScriptingStringPtr*>(state.holder.FieldAddress(command.offset));
+    if constexpr (std::is_same_v<TF, JsonReadTransfer>)
+    {
+        // A JSON string member becomes the managed string straight from the tree; other kinds of
+        // member take the reader's conversions through a native string.
+        if (!transfer.BeginField(command.name, "string", command.metaFlags))
+            return;
+        const char* chars = nullptr;
+        size_t length = 0;
+        core::string converted(MemLabel::TempJobAlloc);
+        if (slot != nullptr && !transfer.CurrentString(chars, length))
+        {
+            transfer.TransferStringData(converted);
+            chars = converted.c_str();
+            length = converted.size();
+        }
+        if (slot != nullptr)
+            *slot = Scripting::NewStringWithLength(chars, length);
+        transfer.EndField();
+        return;
+    }
     core::string text(MemLabel::TempJobAlloc);
     if (kTakesFromFields<TF> && slot != nullptr)
         text = Scripting::StringToCoreString(*slot);

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "Runtime/Core/Startup/LogCapture.h"
+#include "Runtime/Serialize/Json/JsonDocument.h"
 #include "Runtime/Serialize/Json/JsonTransfer.h"
 
 namespace
@@ -63,6 +64,50 @@ TEST(JsonTransfer, DeepNestingIsRefusedWithoutRecursion)
     std::string allowed = "{\"v\":" + std::string(100, '[') + std::string(100, ']') + "}";
     JsonReadTransfer fine(allowed.c_str(), kNoTransferOptions);
     EXPECT_EQ(fine.GetParseErrorCode(), 0);
+}
+
+// The deepest tree the parser accepts can be walked to its bottom and back, through members and
+// through array elements, and the walk comes back to the root's other members.
+TEST(JsonTransfer, TheDeepestAcceptedTreeIsWalkedToTheBottomAndBack)
+{
+    constexpr int kLevels = kMaxJsonNestingDepth - 1;  // below the root object
+    for (const bool viaArrays : {false, true})
+    {
+        std::string text = "{\"d\":";
+        for (int i = 1; i < kLevels; ++i)
+            text += viaArrays ? "[" : "{\"d\":";
+        text += "{\"v\":7}";
+        for (int i = 1; i < kLevels; ++i)
+            text += viaArrays ? "]" : "}";
+        text += ",\"b\":3}";
+        JsonReadTransfer reader(text.c_str(), kNoTransferOptions);
+        ASSERT_EQ(reader.GetParseErrorCode(), 0) << viaArrays;
+        ASSERT_TRUE(reader.BeginField("d", "", kNoTransferFlags));
+        for (int i = 1; i < kLevels; ++i)
+        {
+            if (viaArrays)
+            {
+                ASSERT_EQ(reader.BeginArrayElements(), 1);
+                reader.EnterElement(0);
+            }
+            else
+                ASSERT_TRUE(reader.BeginField("d", "", kNoTransferFlags));
+        }
+        int32_t value = 0;
+        reader.Transfer(value, "v");
+        EXPECT_EQ(value, 7) << viaArrays;
+        for (int i = 1; i < kLevels; ++i)
+        {
+            if (viaArrays)
+                reader.LeaveElement();
+            else
+                reader.EndField();
+        }
+        reader.EndField();
+        int32_t sibling = 0;
+        reader.Transfer(sibling, "b");
+        EXPECT_EQ(sibling, 3) << viaArrays;
+    }
 }
 
 TEST(JsonTransfer, ScalarConversionsAreLenient)

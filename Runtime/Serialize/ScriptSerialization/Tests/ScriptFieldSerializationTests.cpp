@@ -769,6 +769,41 @@ TEST_F(ScriptFields, JsonRoundTripAndFromJson)
     EXPECT_EQ(other->bytes, nullptr);    // a null array field without its member stays null
 }
 
+// A string field takes a JSON string as it is (up to a NUL), converts other scalars to their text,
+// empties on null, objects and arrays, and keeps its value when the member is absent.
+TEST_F(ScriptFields, JsonMembersIntoStringFields)
+{
+    struct Case
+    {
+        const char* json;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"{\"s\":\"plain\"}", "plain"},
+        {"{\"s\":\"h\\u00e9llo\"}", "h\xC3\xA9llo"},
+        {"{\"s\":\"cut\\u0000off\"}", "cut"},
+        {"{\"s\":\"\"}", ""},
+        {"{\"s\":12}", "12"},
+        {"{\"s\":-3}", "-3"},
+        {"{\"s\":4000000000}", "4000000000"},
+        {"{\"s\":1.5}", "1.500000"},
+        {"{\"s\":true}", "true"},
+        {"{\"s\":null}", ""},
+        {"{\"s\":{\"a\":1}}", ""},
+        {"{\"s\":[\"x\"]}", ""},
+        {"{\"S\":\"other case\"}", "kept"},
+    };
+    for (const Case& c : cases)
+    {
+        Game::AllKinds* object = New<Game::AllKinds>();
+        object->s = cv::Str("kept");
+        std::string text = c.json;
+        core::string error;
+        ASSERT_TRUE(DeserializeScriptObjectOverwrite(text.data(), object, error, 0)) << c.json;
+        EXPECT_TRUE(cv::Str(object->s) == c.expected) << c.json;
+    }
+}
+
 TEST_F(ScriptFields, ReferencesResolveOnlyLoadedObjectsFromJson)
 {
     SerializeTestObject* engineObject = Object::Produce<SerializeTestObject>();
