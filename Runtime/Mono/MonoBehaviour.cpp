@@ -445,14 +445,18 @@ void MonoBehaviour::CallStart()
 
 void MonoBehaviour::CallUpdateMethod(int32_t index)
 {
-    if (IsStateMachine() || !HasInstance())
+    if (IsStateMachine() || m_Methods == nullptr)
         return;
-    const int32_t id = GetInstanceID();
+    ScriptingObject* instance = GetInstance();
+    if (instance == nullptr)
+        return;
     if (m_StartDone == 0)
     {
+        const int32_t id = GetInstanceID();
         CallStart();
         if (!IsAlive(id))
             return;
+        instance = GetInstance();
     }
     ScriptingMethodPtr method = GetMethod(index);
     if (method == nullptr || !IsGameObjectActive())
@@ -461,7 +465,6 @@ void MonoBehaviour::CallUpdateMethod(int32_t index)
     // nothing is left for the general call path to check (an instance method with an invoker
     // and no parameters, whose class needs no static initialisation). Everything else goes
     // through CallMessageMethod, which raises and logs what the direct call would skip.
-    ScriptingObject* instance = GetInstance();
     const cv::Class* klass = method->klass;
     if (instance == nullptr || method->invoker == nullptr || method->parameterCount != 0 ||
         (klass != nullptr && klass->staticConstructor != nullptr &&
