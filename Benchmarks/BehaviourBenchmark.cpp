@@ -1,9 +1,13 @@
 // A frame's script stage with 10,000 script behaviours that have an Update, each on its own game
-// object: the update list walk with the Start check, the active check and the call through the
-// invocation record. Also the same frame when every behaviour also has a coroutine that yields
+// object: the update list walk with the Start check, the active check and the call of the cached
+// method entry through its invoker, beside its peer, a virtual call on each of as many separately
+// allocated objects. Also the same frame when every behaviour also has a coroutine that yields
 // null each frame (resumed through the delayed calls after the updates). The engine assembly is
 // ScriptingAPI's: each step goes through its SetupCoroutine.InvokeMoveNext, as in the player.
 #include <benchmark/benchmark.h>
+
+#include <memory>
+#include <vector>
 
 #include "Kits/Corvic/Coroutine.h"
 #include "Runtime/Core/Allocator/MemoryManager.h"
@@ -83,6 +87,38 @@ void BM_UpdateStage10000Behaviours(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * kBehaviours);
 }
 BENCHMARK(BM_UpdateStage10000Behaviours)->Unit(benchmark::kMicrosecond);
+
+// The peer of the update stage: one virtual call on each of 10,000 separately allocated objects,
+// walked through a list of pointers.
+class VirtualUpdater
+{
+public:
+    virtual ~VirtualUpdater() = default;
+    virtual void Update() = 0;
+};
+class VirtualSpinner final : public VirtualUpdater
+{
+public:
+    float angle = 0.0f;
+    void Update() override { angle += 1.5f; }
+};
+
+void BM_VirtualCall10000Objects(benchmark::State& state)
+{
+    std::vector<std::unique_ptr<VirtualUpdater>> objects;
+    objects.reserve(kBehaviours);
+    for (int32_t i = 0; i < kBehaviours; ++i)
+        objects.push_back(std::make_unique<VirtualSpinner>());
+    benchmark::DoNotOptimize(objects.data());
+    for (auto _ : state)
+    {
+        for (const std::unique_ptr<VirtualUpdater>& object : objects)
+            object->Update();
+        benchmark::ClobberMemory();
+    }
+    state.SetItemsProcessed(state.iterations() * kBehaviours);
+}
+BENCHMARK(BM_VirtualCall10000Objects)->Unit(benchmark::kMicrosecond);
 
 void BM_FrameWith10000BehavioursAndCoroutines(benchmark::State& state)
 {

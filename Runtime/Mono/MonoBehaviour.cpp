@@ -445,18 +445,39 @@ void MonoBehaviour::CallStart()
 
 void MonoBehaviour::CallUpdateMethod(int32_t index)
 {
-    if (IsStateMachine() || !HasInstance())
+    if (IsStateMachine() || m_Methods == nullptr)
         return;
-    const int32_t id = GetInstanceID();
+    ScriptingObject* instance = GetInstance();
+    if (instance == nullptr)
+        return;
     if (m_StartDone == 0)
     {
+        const int32_t id = GetInstanceID();
         CallStart();
         if (!IsAlive(id))
             return;
+        instance = GetInstance();
     }
     ScriptingMethodPtr method = GetMethod(index);
-    if (method != nullptr && IsGameObjectActive())
+    if (method == nullptr || !IsGameObjectActive())
+        return;
+    // The update lists' hot path: the cached entry is called through its invoker directly when
+    // nothing is left for the general call path to check (an instance method with an invoker
+    // and no parameters, whose class needs no static initialisation). Everything else goes
+    // through CallMessageMethod, which raises and logs what the direct call would skip.
+    const cv::Class* klass = method->klass;
+    if (instance == nullptr || method->invoker == nullptr || method->parameterCount != 0 ||
+        (klass != nullptr && klass->staticConstructor != nullptr &&
+         __atomic_load_n(&klass->staticConstructorState, __ATOMIC_ACQUIRE) != 2))
+    {
         CallMessageMethod(method);
+        return;
+    }
+    ScriptingExceptionPtr exception = nullptr;
+    void* none[1] = {nullptr};
+    method->invoker(instance, none, &exception);
+    if (exception != nullptr)
+        Scripting::LogException(exception, GetInstanceID(), nullptr);
 }
 
 void MonoBehaviour::Update()

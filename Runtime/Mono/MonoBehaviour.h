@@ -133,16 +133,18 @@ private:
     bool IsGameObjectActive() const;
     bool IsStateMachine() const { return m_ScriptCache != nullptr && m_ScriptCache->isStateMachineBehaviour != 0; }
 
+    // What the update walk reads of each behaviour comes first, next to the object's own header,
+    // so that a call touches as few cache lines of the behaviour as possible.
     int32_t m_Script = 0;
-    core::string m_Name{MemLabel::String};
     ScriptCache* m_ScriptCache = nullptr;
     ScriptingMethodPtr const* m_Methods = nullptr;
-    ListElement m_Coroutines;
     BehaviourListNode m_UpdateNode{this};
-    BehaviourListNode m_FixedUpdateNode{this};
-    BehaviourListNode m_LateUpdateNode{this};
     uint8_t m_AwakeDone = 0;
     uint8_t m_StartDone = 0;
     uint8_t m_UseGUILayout = 1;
     uint8_t m_DestroyInProgress = 0;
+    BehaviourListNode m_FixedUpdateNode{this};
+    BehaviourListNode m_LateUpdateNode{this};
+    ListElement m_Coroutines;
+    core::string m_Name{MemLabel::String};
 };

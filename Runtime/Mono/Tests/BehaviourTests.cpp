@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <limits>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -148,6 +149,37 @@ public:
     CV_CLASS(Counter, MonoBehaviour, CV_NONSERIALIZED(updates));
 };
 
+// Update bodies that leave by an exception, or whose class has a static initialiser.
+class ThrowingUpdate final : public MonoBehaviour
+{
+public:
+    void Update()
+    {
+        Note("ThrowingUpdate");
+        cv::ThrowByName("System", "InvalidOperationException", "no update");
+    }
+    CV_CLASS(ThrowingUpdate, MonoBehaviour);
+};
+
+class NativeThrowingUpdate final : public MonoBehaviour
+{
+public:
+    void Update()
+    {
+        Note("NativeThrowingUpdate");
+        throw std::runtime_error("native update");
+    }
+    CV_CLASS(NativeThrowingUpdate, MonoBehaviour);
+};
+
+class StaticInitUpdate final : public MonoBehaviour
+{
+public:
+    static void StaticInit() { Note("StaticInit"); }
+    void Update() { Note("StaticInitUpdate"); }
+    CV_CLASS(StaticInitUpdate, MonoBehaviour, CV_STATIC_CONSTRUCTOR(&StaticInit));
+};
+
 class Tuned final : public MonoBehaviour
 {
 public:
@@ -200,6 +232,9 @@ void RegisterBehaviourTestScripts(cv::Image* image)
     cv::RegisterClass<SelfDestroyer>(image);
     cv::RegisterClass<Counter>(image);
     cv::RegisterClass<Tuned>(image);
+    cv::RegisterClass<ThrowingUpdate>(image);
+    cv::RegisterClass<NativeThrowingUpdate>(image);
+    cv::RegisterClass<StaticInitUpdate>(image);
 }
 }  // namespace Game
 
@@ -779,5 +814,54 @@ TEST_F(BehaviourTest, UpdatesFollowExecutionOrder)
     EXPECT_EQ(counter->updates, 2);
     EXPECT_EQ(NativeOf(*counter).GetScriptType(), kScriptTypeMonoBehaviourDerived);
     EXPECT_STREQ(NativeOf(*counter).GetName(), "Counter");
+}
+// The update stage calls each script's Update directly; what leaves it by an exception is logged
+// with the behaviour's id and the walk goes on to the next behaviour, frame after frame.
+TEST_F(BehaviourTest, UpdateExceptionsAreLoggedAndTheWalkGoesOn)
+{
+    struct Case
+    {
+        const char* name;
+        cv::Class* (*klass)();
+        const char* events;     // two frames, the Counter behind it counting both
+        const char* logged;     // each frame's message, or null for none
+    };
+    const Case cases[] = {
+        {"managed exception", &Game::ThrowingUpdate::StaticClass, "ThrowingUpdate - | ThrowingUpdate - |",
+         "InvalidOperationException: no update"},
+        {"native exception", &Game::NativeThrowingUpdate::StaticClass,
+         "NativeThrowingUpdate - | NativeThrowingUpdate - |", "Exception: native update"},
+        {"static initialiser run at creation", &Game::StaticInitUpdate::StaticClass,
+         "StaticInitUpdate - | StaticInitUpdate - |", nullptr},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        gEvents.clear();
+        GameObject* g = MakeObject(c.name);
+        MonoBehaviour* behaviour = Object::Produce<MonoBehaviour>();
+        behaviour->Reset();
+        g->AddComponentInternal(behaviour);
+        behaviour->SetScriptClass(c.klass());
+        GameObject* behind = MakeObject("Counter");
+        Game::Counter* counter = AddScript<Game::Counter>(*behind);
+        ASSERT_NE(counter, nullptr);
+        gEvents.clear();
+        LogCapture capture;
+        Frame();
+        Frame();
+        EXPECT_EQ(Events(), c.events);
+        EXPECT_EQ(counter->updates, 2);
+        EXPECT_TRUE(behaviour->GetEnabled());
+        const auto messages = capture.Messages();
+        ASSERT_EQ(messages.size(), c.logged != nullptr ? 2u : 0u);
+        for (const auto& message : messages)
+        {
+            EXPECT_EQ(message.message, c.logged);
+            EXPECT_EQ(message.instanceID, behaviour->GetInstanceID());
+        }
+        DestroyObject(g);
+        DestroyObject(behind);
+    }
 }
 }  // namespace
