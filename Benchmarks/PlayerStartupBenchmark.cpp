@@ -7,8 +7,8 @@
 
 #include <chrono>
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <fcntl.h>
 #include <spawn.h>
 #include <string>
@@ -28,7 +28,10 @@ extern char** environ;
 
 namespace
 {
-std::string BundleFolder() { return "/tmp/vexra-bench-" + std::to_string(getpid()) + "-bundle"; }
+std::string BundleFolder()
+{
+    return (std::filesystem::temp_directory_path() / ("vexra-bench-" + std::to_string(getpid()) + "-bundle")).string();
+}
 
 bool WriteBundle(const std::string& folder)
 {
@@ -132,7 +135,8 @@ int main(int argc, char** argv)
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
-    std::system(("rm -rf " + BundleFolder()).c_str());
+    std::error_code removed;
+    std::filesystem::remove_all(BundleFolder(), removed);
     TypeRegistryCleanup();
     DestroyFileSystem();
     GetMemoryManager().RunFrameMaintenance(true);

@@ -35,16 +35,19 @@ endfunction()
 # One static library per area: every .cpp below DIR except its Tests folder and the folders of the
 # areas nested in it.
 function(vexra_area_library target dir)
-  file(GLOB_RECURSE sources CONFIGURE_DEPENDS "${dir}/*.cpp" "${dir}/*.c")
+  # Paths relative to the source root, so that the filters below match the table's folder names
+  # whatever characters the clone's own path holds.
+  file(GLOB_RECURSE sources CONFIGURE_DEPENDS RELATIVE "${PROJECT_SOURCE_DIR}" "${dir}/*.cpp" "${dir}/*.c")
   list(FILTER sources EXCLUDE REGEX "/Tests/")
+  file(RELATIVE_PATH area "${PROJECT_SOURCE_DIR}" "${dir}")
   get_property(folders GLOBAL PROPERTY VEXRA_AREA_FOLDERS)
   foreach(folder IN LISTS folders)
-    set(nested "${PROJECT_SOURCE_DIR}/${folder}")
-    string(FIND "${nested}" "${dir}/" at)
-    if(at EQUAL 0 AND NOT nested STREQUAL dir)
-      list(FILTER sources EXCLUDE REGEX "^${nested}/")
+    string(FIND "${folder}" "${area}/" at)
+    if(at EQUAL 0)
+      list(FILTER sources EXCLUDE REGEX "^${folder}/")
     endif()
   endforeach()
+  list(TRANSFORM sources PREPEND "${PROJECT_SOURCE_DIR}/")
   if(NOT sources)
     # An area whose code has not landed yet still links: it holds one empty unit.
     set(sources "${PROJECT_SOURCE_DIR}/cmake/Empty.cpp")
