@@ -11,6 +11,68 @@ struct GraphicsCaps
 {
     // Filled by the back end at creation; the fields follow as their users arrive.
     int32_t rendererType = 0;
+
+    // The OpenGL ES back end's part: the device level (GlDeviceLevel: 0 unspecified, 1 ES 2.0,
+    // 2 ES 3.0, 3 ES 3.1, 4 ES 3.1 AEP, 5-12 desktop 3.2 to 4.5), its limits and the features the
+    // GL layer tests before it calls an entry point. Filled from the live context's queries.
+    struct GLES
+    {
+        int32_t level = 0;
+        int32_t maxTextureUnits = 0;             // at most 32
+        int32_t maxVertexAttribs = 0;            // at most 15
+        int32_t maxUniformBufferBindings = 0;    // at most 64
+        int32_t maxTransformFeedbackBuffers = 0; // at most 4
+        int32_t maxShaderStorageBindings = 0;    // at most 24
+        int32_t maxAtomicCounterBindings = 0;    // at most 8
+        float maxAnisotropy = 0.0f;
+        int32_t uploadBindingKind = 1;           // buffer kind used for uploads: 2 copy-write, 1 array
+        int32_t swizzleSupport = 0;              // 0 none, 1 BGRA format extension, 2 texture swizzle
+        bool hasSeparateReadDrawFramebuffers = false;
+        bool has3DTextures = false;
+        bool has2DArrayTextures = false;
+        bool hasCubeArrayTextures = false;
+        bool hasTextureBuffer = false;
+        bool hasTextureStorage = false;
+        bool storageUsesFullMipCount = false;
+        bool hasTextureBaseLevel = false;
+        bool hasMaxMipLevel = false;
+        bool hasSRGB = false;
+        bool hasSRGBDecode = false;
+        bool hasPackedDepthStencil = false;
+        bool hasDepth24 = false;
+        bool hasNonlinearDepth16 = false;
+        bool compressedWithoutStorage = false;
+        bool etcWithoutStorage = false;
+        bool hasAnisoFilter = false;
+        bool hasMipLodBias = false;
+        bool hasShadowCompare = false;
+        bool hasCopyImage = false;
+        bool hasDirectStateAccess = false;
+        bool hasSamplerObjects = false;
+        bool hasVertexArrayObjects = false;
+        bool hasInstancing = false;
+        bool hasBaseVertex = false;
+        bool hasDrawIndirect = false;
+        bool hasComputeShaders = false;
+        bool hasTransformFeedback = false;
+        bool hasUniformBuffers = false;
+        bool hasCopyBuffer = false;
+        bool hasMapBufferRange = false;
+        bool hasSyncObjects = false;
+        bool bindBuffersToNaturalTarget = false;
+        bool unbindBufferAfterUpload = false;
+        bool rebindArrayAfterElementBind = false;
+        bool hasClearDepthf = false;
+        bool hasPolygonMode = false;
+        bool hasClipDistance = false;
+        bool hasFramebufferSRGBControl = false;
+        bool hasSeamlessCubemap = false;
+        bool hasMultisample = false;
+        bool hasKhrDebug = false;
+        bool hasDebugLabel = false;
+        bool useProgramBinaryCache = false;
+    };
+    GLES gles;
 };
 
 // The process-wide record.

@@ -1,0 +1,80 @@
+#include "Runtime/GfxDevice/opengles/EglSurfacelessContext.h"
+
+#include <EGL/egl.h>
+#include <EGL/eglext.h>
+#include <cstdio>
+#include <cstring>
+#include <initializer_list>
+
+EglSurfacelessContext::~EglSurfacelessContext()
+{
+    Destroy();
+}
+
+bool EglSurfacelessContext::Fail(const char* step)
+{
+    snprintf(m_Error, sizeof(m_Error), "%s failed (EGL error 0x%04X)", step, static_cast<unsigned>(eglGetError()));
+    Destroy();
+    return false;
+}
+
+bool EglSurfacelessContext::Create()
+{
+    Destroy();
+    const char* clientExtensions = eglQueryString(EGL_NO_DISPLAY, EGL_EXTENSIONS);
+    if (clientExtensions == nullptr || strstr(clientExtensions, "EGL_MESA_platform_surfaceless") == nullptr)
+        return Fail("EGL_MESA_platform_surfaceless");
+    auto getPlatformDisplay =
+        reinterpret_cast<PFNEGLGETPLATFORMDISPLAYEXTPROC>(eglGetProcAddress("eglGetPlatformDisplayEXT"));
+    if (getPlatformDisplay == nullptr)
+        return Fail("eglGetPlatformDisplayEXT");
+    EGLDisplay display = getPlatformDisplay(EGL_PLATFORM_SURFACELESS_MESA, EGL_DEFAULT_DISPLAY, nullptr);
+    if (display == EGL_NO_DISPLAY)
+        return Fail("eglGetPlatformDisplayEXT");
+    m_Display = display;
+    EGLint major = 0, minor = 0;
+    if (!eglInitialize(display, &major, &minor))
+        return Fail("eglInitialize");
+    if (!eglBindAPI(EGL_OPENGL_ES_API))
+        return Fail("eglBindAPI");
+    for (EGLint wantedMinor : {2, 1, 0})
+    {
+        const EGLint attributes[] = {EGL_CONTEXT_MAJOR_VERSION, 3, EGL_CONTEXT_MINOR_VERSION, wantedMinor, EGL_NONE};
+        EGLContext context = eglCreateContext(display, EGL_NO_CONFIG_KHR, EGL_NO_CONTEXT, attributes);
+        if (context != EGL_NO_CONTEXT)
+        {
+            m_Context = context;
+            break;
+        }
+    }
+    if (m_Context == nullptr)
+        return Fail("eglCreateContext");
+    if (!MakeCurrent())
+        return Fail("eglMakeCurrent");
+    return true;
+}
+
+bool EglSurfacelessContext::MakeCurrent()
+{
+    return m_Context != nullptr && eglMakeCurrent(m_Display, EGL_NO_SURFACE, EGL_NO_SURFACE, m_Context) == EGL_TRUE;
+}
+
+bool EglSurfacelessContext::IsCurrent() const
+{
+    return m_Context != nullptr && eglGetCurrentContext() == m_Context;
+}
+
+void EglSurfacelessContext::Destroy()
+{
+    if (m_Display == nullptr)
+        return;
+    if (m_Context != nullptr)
+    {
+        if (eglGetCurrentContext() == m_Context)
+            eglMakeCurrent(m_Display, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
+        eglDestroyContext(m_Display, m_Context);
+        m_Context = nullptr;
+    }
+    eglTerminate(m_Display);
+    m_Display = nullptr;
+}

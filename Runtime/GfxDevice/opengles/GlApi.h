@@ -1,0 +1,252 @@
+#pragma once
+// The one object through which the OpenGL ES back end talks to GL: the entry-point table, the
+// translation tables, and a cache of the GL state set most often, so that a call that would not
+// change GL state issues no GL call. It also knows which platform context is current and refuses
+// per-context objects (vertex arrays) of another context by binding them under the invalid name,
+// which GL rejects with GL_INVALID_OPERATION.
+//
+// Usage (on the thread that owns the GL context):
+//     GlApi api;
+//     int32_t level = kGlLevelES31AEP;
+//     api.Init(GetGraphicsCaps(), &level);   // entry points, capabilities, tables
+//     api.ResetState(GlContextObject{0, api.GetCurrentContext()});
+//     api.BindTextureOnUnit(0, name, GL_TEXTURE_2D);   // no GL call when unit 0 holds name already
+//
+// The cache is off from construction until ResetState completes; with it off every operation calls
+// GL. Everything here runs on the context's thread; gGlApi and the glBindBuffer wrapper are
+// process-wide and unsynchronised. Errors are not reported here: CheckGlErrors (GlErrors.h)
+// drains them at chosen points. The table (gl) is public so that tests can put counting or fake
+// functions into single slots.
+#include <cstddef>
+#include <cstdint>
+#include <thread>
+#include "Runtime/GfxDevice/GraphicsCaps.h"
+#include "Runtime/GfxDevice/opengles/GlEntryPoints.h"
+#include "Runtime/GfxDevice/opengles/GlTranslation.h"
+
+// The platform context (an EGLContext here). The dead marker stands for "no context".
+using GlPlatformContext = void*;
+extern GlPlatformContext const kGlDeadContext;
+// The context current on the calling thread, kGlDeadContext when none.
+GlPlatformContext GetCurrentPlatformContext();
+
+inline constexpr uint32_t kGlInvalidName = 0xFFFFFFFFu;
+
+// A GL object that belongs to one context (framebuffers, vertex arrays).
+struct GlContextObject
+{
+    uint32_t name;
+    GlPlatformContext context;
+    bool operator==(const GlContextObject&) const = default;
+};
+inline GlContextObject NullGlContextObject() { return GlContextObject{kGlInvalidName, kGlDeadContext}; }
+
+enum : int32_t
+{
+    kGlMaxTextureUnits = 32,
+    kGlMaxVertexAttribs = 15,
+    kGlBufferBindingCount = 106,
+    kGlUniformBindingBase = 6,
+    kGlTransformFeedbackBindingBase = 70,
+    kGlShaderStorageBindingBase = 74,
+    kGlAtomicCounterBindingBase = 98,
+};
+
+class GlApi;
+// Set by GlApi::Init; used by code that has no device at hand (buffers, the buffer pool).
+extern GlApi* gGlApi;
+// The device's bound-state record is told that the element buffer binding changed through this
+// flag; null (the default) until the device sets it.
+void SetGlBoundStateDirtyFlag(bool* flag);
+
+// What InsertDebugMessage writes through.
+struct GlDebugMessageRecord
+{
+    GlApi* api;
+};
+
+class GlApi
+{
+public:
+    GlApi();
+    ~GlApi();
+    GlApi(const GlApi&) = delete;
+    GlApi& operator=(const GlApi&) = delete;
+
+    // Loads the entry points for *level, fills the capability record from the context (which may
+    // lower *level), builds the translation tables and sets gGlApi.
+    void Init(GraphicsCaps& caps, int32_t* level);
+    // Init with a caller's lookup (a fake GL in tests); the capability detection still runs.
+    void Init(GraphicsCaps& caps, int32_t* level, const GlEntryLookup& lookup);
+    // Brings GL and the cache to a known state after a context was created or made current.
+    void ResetState(const GlContextObject& defaultVertexArray);
+    bool SetCurrentContext(GlPlatformContext context);
+    GlPlatformContext GetCurrentContext() const { return m_CurrentContext; }
+    bool IsCaching() const { return m_Caching; }
+    void SetCaching(bool on) { m_Caching = on; }
+    const GlTranslation& Translation() const { return *m_CurrentTranslation; }
+    GlTranslation& MutableTranslation() { return *m_CurrentTranslation; }
+    bool HasExtension(const char* name) const;
+
+    // Cached state.
+    void Enable(GlCapability cap);
+    void Disable(GlCapability cap);
+    void UseProgram(uint32_t program, bool hasTessellation = false);
+    uint32_t GetCurrentProgram() const { return m_Program; }
+    void SetActiveTextureUnit(int32_t unit);
+    int32_t GetActiveTextureUnit() const { return m_ActiveUnit; }
+    void BindTexture(uint32_t name, uint32_t target);
+    void BindTextureOnUnit(int32_t unit, uint32_t name, uint32_t target);
+    uint32_t GetBoundTexture(int32_t unit) const { return m_BoundTexture[unit]; }
+    uint32_t GetBoundTarget(int32_t unit) const { return m_BoundTarget[unit]; }
+    void BindSampler(int32_t unit, uint32_t sampler);
+    void BindElementBuffer(uint32_t name);
+    void BindArrayBuffer(uint32_t name);
+    void BindUniformBufferBase(int32_t index, uint32_t name);
+    void BindTransformFeedbackBufferBase(int32_t index, uint32_t name);
+    void BindShaderStorageBufferBase(int32_t index, uint32_t name);
+    void BindAtomicCounterBufferBase(int32_t index, uint32_t name);
+    uint32_t GetBufferBinding(int32_t slot) const { return m_BufferBindings[slot]; }
+    void BindVertexArray(const GlContextObject& vertexArray);
+    void SetPatchVertices(int32_t count);
+    // 0 off, 1 front, 2 back; other values change nothing but are remembered.
+    void SetCullMode(int32_t mode);
+    void SetPolygonWireframe(bool on);
+    void SetClipDistances(uint32_t mask);
+    // Compared by record and reference even with the cache off.
+    void ApplyStencilState(const GlStencilRecord* record, int32_t reference);
+
+    // Uncached.
+    int32_t GetInteger(uint32_t pname) const;
+    void SetObjectLabel(int32_t type, uint32_t name, const char* label);
+    void GetObjectLabel(int32_t type, uint32_t name, int32_t size, int32_t* length, char* label);
+    void DispatchCompute(uint32_t x, uint32_t y, uint32_t z);
+    static void InsertDebugMessage(const GlDebugMessageRecord* record, const char* text);
+    GlDebugMessageRecord* GetDebugMessageRecord() const { return m_CurrentDebugRecord; }
+
+    // Buffers.
+    uint32_t GenAndFillBuffer(int32_t kind, size_t size, const void* data, uint32_t hint);
+    // Unbinds the name from every cached binding first; nothing for 0 and kGlInvalidName. The
+    // name becomes kGlInvalidName.
+    void DeleteGlBuffer(uint32_t& name);
+    // Returns the GL target the buffer is bound to for an upload.
+    uint32_t BindBufferForUpload(uint32_t name, int32_t kind);
+    void UnbindBufferForUpload(int32_t kind);
+    // Binds name to a buffer kind through the cache (kind 3: copy-read and so on).
+    void BindBufferKind(int32_t kind, uint32_t name);
+
+    // Vertex attributes: kind 0 float, 1 normalised, 2 integer.
+    void SetVertexAttribute(int32_t index, uint32_t buffer, int32_t kind, int32_t components, int32_t format,
+                            int32_t stride, const void* pointer);
+    void DisableVertexAttribute(int32_t index);
+
+    // Draws (topology: index into kGlPrimitive; 16-bit indices).
+    void DrawArrays(int32_t topology, int32_t first, int32_t count, int32_t instances);
+    void DrawElements(int32_t topology, size_t byteOffset, int32_t count, int32_t baseVertex, int32_t instances);
+    void DrawArraysIndirect(int32_t topology, uint32_t buffer, size_t offset);
+    void DrawElementsIndirect(int32_t topology, uint32_t buffer, size_t offset);
+    void DispatchComputeIndirect(uint32_t buffer, size_t offset);
+    void DrawWithTransformFeedback(int32_t topology, int32_t count);
+    void ClearBuffers(uint32_t glBits, const float colour[4], bool alphaOnly, int32_t stencil, float depth);
+
+    // Textures (GlApiTextures.cpp). Every operation leaves the active unit's binding as it found it.
+    uint32_t GenTexture();
+    uint32_t CreateTexture(uint32_t target, int32_t row, int32_t mipCount, int32_t width, int32_t height, int32_t depth);
+    void DeleteGlTexture(uint32_t& name);
+    // The number of levels the texture can be sampled with.
+    int32_t AllocateTextureStorage(uint32_t name, uint32_t target, int32_t row, int32_t mipCount, int32_t width,
+                                   int32_t height, int32_t depth);
+    // imageSize is the byte count of data: an upload that needs more is refused with an error.
+    bool UploadTextureLevel(uint32_t name, uint32_t target, int32_t face, int32_t row, int32_t level, int32_t width,
+                            int32_t height, int32_t depth, size_t imageSize, const void* data);
+    bool UploadTextureRect(uint32_t name, uint32_t target, int32_t row, int32_t level, int32_t x, int32_t y, int32_t z,
+                           int32_t width, int32_t height, int32_t depth, size_t imageSize, const void* data);
+    void GenerateMipmaps(uint32_t name, uint32_t target);
+    // On the texture bound to target on the active unit. filter 0 point, 1 bilinear, 2 trilinear;
+    // wrap 0 repeat, 1 clamp; compareMode 0 compare, 1 none.
+    void SetTextureParameters(uint32_t target, int32_t filter, int32_t wrap, int32_t anisotropy, bool hasMips,
+                              int32_t compareMode, float mipBias, bool skipSRGBDecode);
+    void SetTextureSwizzle(uint32_t target, int32_t layout);
+    void SetTextureBuffer(uint32_t name, int32_t row, uint32_t buffer);
+    uint32_t CreateSampler(int32_t filter, int32_t wrap, int32_t anisotropy);
+    void DeleteSampler(uint32_t& sampler);
+    void CopyTextureImage(uint32_t srcName, uint32_t srcTarget, int32_t srcLevel, int32_t srcLayer, int32_t srcX,
+                          int32_t srcY, int32_t srcZ, uint32_t dstName, uint32_t dstTarget, int32_t dstLevel,
+                          int32_t dstLayer, int32_t dstX, int32_t dstY, int32_t dstZ, int32_t width, int32_t height,
+                          int32_t depth, int32_t layerCount, int32_t mipCount);
+    bool AllocateSparseTexture(uint32_t target, int32_t row, int32_t levels, int32_t width, int32_t height,
+                               int32_t* tileWidth, int32_t* tileHeight, int32_t* sparseLevels);
+    void CommitSparsePages(uint32_t target, int32_t level, int32_t x, int32_t y, int32_t z, int32_t width,
+                           int32_t height, int32_t depth, bool commit);
+    // The GL target of a texture made outside the engine, by dimension (probes on first use).
+    uint32_t QueryTextureTarget(int32_t dimension, uint32_t name);
+    // The bytes a level of the row needs: width x height x depth texels, or its compressed blocks.
+    size_t TextureLevelBytes(int32_t row, int32_t width, int32_t height, int32_t depth) const;
+
+    // Shaders and programs (GlApiShaders.cpp). stage: 0 vertex, 1 tessellation control,
+    // 2 tessellation evaluation, 3 geometry, 4 fragment, 5 compute. The source is bounded by length.
+    uint32_t CompileShader(int32_t stage, const char* source, size_t length);
+    // Logs and deletes a shader that failed (it becomes kGlInvalidName).
+    bool CheckShaderCompiled(uint32_t& shader);
+    void DeleteShader(uint32_t& shader);
+    uint32_t CreateProgram(uint32_t vertex, uint32_t hull, uint32_t domain, uint32_t geometry, uint32_t fragment);
+    uint32_t CreateComputeProgramObject(uint32_t compute);
+    uint32_t CreateEmptyProgram();
+    void LinkProgram(uint32_t program);
+    bool CheckProgramLinked(uint32_t& program);
+    void DeleteProgram(uint32_t& program);
+
+    GlEntryPoints gl;
+
+private:
+    using TargetProbe = uint32_t (*)(GlApi& api, int32_t dimension, uint32_t name);
+    static uint32_t ProbeOnFirstUse(GlApi& api, int32_t dimension, uint32_t name);
+    static uint32_t ProbeDefault(GlApi& api, int32_t dimension, uint32_t name);
+    static uint32_t ProbeDirectStateAccess(GlApi& api, int32_t dimension, uint32_t name);
+    static uint32_t ProbeBindAndTest(GlApi& api, int32_t dimension, uint32_t name);
+    static uint32_t ProbeFramebufferAttachment(GlApi& api, int32_t dimension, uint32_t name);
+    void SetCapability(GlCapability cap, bool on);
+    void BindIndexedBuffer(uint32_t target, int32_t slot, int32_t index, uint32_t name);
+    uint32_t DrawMode(int32_t topology) const;
+    bool CheckUploadSize(int32_t row, int32_t width, int32_t height, int32_t depth, size_t imageSize) const;
+
+    struct VertexAttributeRecord
+    {
+        const void* pointer;
+        int32_t stride;
+        uint32_t buffer;
+        uint8_t key;
+    };
+    // Saves the active unit's binding and puts it back on destruction.
+    friend class GlActiveBindingScope;
+
+    GlTranslation* m_Translation;
+    GlDebugMessageRecord* m_DebugRecord;
+    GlTranslation* m_CurrentTranslation;
+    GlDebugMessageRecord* m_CurrentDebugRecord;
+    uint32_t m_Program = 0;
+    uint32_t m_ProgramHasTessellation = 0;
+    GlContextObject m_DrawFramebuffer{};
+    GlContextObject m_ReadFramebuffer{};
+    GlContextObject m_ProbeFramebuffer;
+    uint32_t m_BufferBindings[kGlBufferBindingCount] = {};
+    GlContextObject m_BoundVertexArray;
+    VertexAttributeRecord m_Attributes[kGlMaxVertexAttribs] = {};
+    GlContextObject m_DefaultVertexArray;
+    uint32_t m_EnabledAttributes = 0;
+    int32_t m_CullMode = 0;
+    int32_t m_PatchVertices = 0;
+    const GlStencilRecord* m_StencilState = nullptr;
+    int32_t m_StencilReference = 0;
+    uint32_t m_EnabledCapabilities = 0;
+    uint8_t m_Wireframe = 0;
+    uint32_t m_ClipDistances = 0;
+    int32_t m_ActiveUnit = 0;
+    uint32_t m_BoundTexture[kGlMaxTextureUnits] = {};
+    uint32_t m_BoundTarget[kGlMaxTextureUnits] = {};
+    uint32_t m_BoundSampler[kGlMaxTextureUnits] = {};
+    GlPlatformContext m_CurrentContext;
+    std::thread::id m_OwnerThread;
+    bool m_Caching = false;
+    TargetProbe m_TargetProbes[6];
+};
