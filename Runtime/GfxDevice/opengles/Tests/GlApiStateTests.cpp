@@ -1,0 +1,134 @@
+#include <gtest/gtest.h>
+#include <functional>
+#include "Runtime/GfxDevice/opengles/Tests/GlTestSupport.h"
+
+class GlStateCache : public GlContextTest
+{
+protected:
+    // The GL calls an action makes, by slot.
+    std::map<std::string, int> CallsOf(const std::function<void()>& action)
+    {
+        GlCallLog::Reset();
+        action();
+        return GlCallLog::Counts();
+    }
+};
+
+TEST_F(GlStateCache, CallsThatChangeNothingIssueNoGlCall)
+{
+    ASSERT_TRUE(m_Api->IsCaching());
+    CountGlCalls(m_Api->gl);
+    GLuint textures[2] = {};
+    m_Api->gl.glGenTextures(2, textures);
+    static const GlStencilRecord stencil = MakeGlStencilRecord({1, 0xFF, 0xFF, 0, {3, 2, 0, 0}, {3, 2, 0, 0}});
+    GLuint program = m_Api->gl.glCreateProgram();
+    struct Case
+    {
+        const char* what;
+        std::function<void(GlApi&)> first;    // sets the state
+        std::function<void(GlApi&)> again;    // asks for what is already set
+    };
+    const Case cases[] = {
+        {"texture already on the unit under another target",
+         [&](GlApi& a) { a.BindTextureOnUnit(3, textures[0], GL_TEXTURE_2D); },
+         [&](GlApi& a) { a.BindTextureOnUnit(3, textures[0], GL_TEXTURE_CUBE_MAP); }},
+        {"cull mode", [](GlApi& a) { a.SetCullMode(1); }, [](GlApi& a) { a.SetCullMode(1); }},
+        {"stencil record and reference", [](GlApi& a) { a.ApplyStencilState(&stencil, 7); },
+         [](GlApi& a) { a.ApplyStencilState(&stencil, 7); }},
+        {"capability", [](GlApi& a) { a.Enable(kGlCapBlend); }, [](GlApi& a) { a.Enable(kGlCapBlend); }},
+        {"program", [&](GlApi& a) { a.UseProgram(program); }, [&](GlApi& a) { a.UseProgram(program); }},
+        {"active unit", [](GlApi& a) { a.SetActiveTextureUnit(5); }, [](GlApi& a) { a.SetActiveTextureUnit(5); }},
+        {"uniform binding", [](GlApi& a) { a.BindUniformBufferBase(2, 0); }, [](GlApi& a) { a.BindUniformBufferBase(2, 0); }},
+        {"default vertex array", [](GlApi& a) { a.BindVertexArray({0, a.GetCurrentContext()}); },
+         [](GlApi& a) { a.BindVertexArray({0, kGlDeadContext}); }},
+        {"patch vertices", [](GlApi& a) { a.SetPatchVertices(3); }, [](GlApi& a) { a.SetPatchVertices(3); }},
+    };
+    for (const Case& c : cases)
+    {
+        c.first(*m_Api);
+        EXPECT_TRUE(CallsOf([&] { c.again(*m_Api); }).empty()) << c.what;
+        // With the cache off the same request reaches GL (stencil records excepted: they are
+        // compared whatever the cache says).
+        m_Api->SetCaching(false);
+        const bool stencilCase = std::string(c.what).rfind("stencil", 0) == 0;
+        EXPECT_EQ(CallsOf([&] { c.again(*m_Api); }).empty(), stencilCase) << c.what << ", cache off";
+        m_Api->SetCaching(true);
+    }
+    // With the cache off GL sees the 2D texture asked for as a cube map (and an unlinked program)
+    // and refuses; only the cached path had to stay silent.
+    DrainGlErrors();
+    m_Api->gl.glDeleteTextures(2, textures);
+    m_Api->gl.glDeleteProgram(program);
+}
+
+TEST_F(GlStateCache, EdgeCasesOfTheCachedOperations)
+{
+    CountGlCalls(m_Api->gl);
+    // An unknown cull mode changes nothing but is remembered, so the mode GL already has is set again.
+    m_Api->SetCullMode(2);
+    EXPECT_TRUE(CallsOf([&] { m_Api->SetCullMode(3); }).empty());
+    EXPECT_EQ(CallsOf([&] { m_Api->SetCullMode(2); }), (std::map<std::string, int>{{"glCullFace", 1}}));
+
+    // Clearing nothing calls nothing, even alpha only.
+    const float colour[4] = {0, 0, 0, 1};
+    EXPECT_TRUE(CallsOf([&] { m_Api->ClearBuffers(0, colour, true, 0, 1.0f); }).empty());
+
+    // A base vertex the device cannot take is dropped: a plain draw.
+    GetGraphicsCaps().gles.hasBaseVertex = false;
+    EXPECT_EQ(CallsOf([&] { m_Api->DrawElements(0, 0, 0, 7, 1); }), (std::map<std::string, int>{{"glDrawElements", 1}}));
+    GetGraphicsCaps().gles.hasBaseVertex = true;
+    EXPECT_EQ(CallsOf([&] { m_Api->DrawElements(0, 0, 0, 7, 1); }),
+              (std::map<std::string, int>{{"glDrawElementsBaseVertex", 1}}));
+    EXPECT_EQ(CallsOf([&] { m_Api->DrawArrays(1, 0, 0, 3); }), (std::map<std::string, int>{{"glDrawArraysInstanced", 1}}));
+    DrainGlErrors();
+}
+
+TEST_F(GlStateCache, AVertexArrayOfAnotherContextIsRefusedByGl)
+{
+    GLuint vertexArray = 0;
+    m_Api->gl.glGenVertexArrays(1, &vertexArray);
+    CountGlCalls(m_Api->gl);
+    int other = 0;
+    m_Api->BindVertexArray({vertexArray, &other});
+    EXPECT_EQ(GlCallLog::Of("glBindVertexArray"), 1);
+    EXPECT_EQ(m_Api->gl.glGetError(), static_cast<GLenum>(GL_INVALID_OPERATION));
+    // The vertex array of this context binds.
+    m_Api->BindVertexArray({vertexArray, m_Api->GetCurrentContext()});
+    EXPECT_EQ(m_Api->gl.glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+    EXPECT_EQ(m_Api->GetInteger(GL_VERTEX_ARRAY_BINDING), static_cast<int32_t>(vertexArray));
+    m_Api->BindVertexArray({0, m_Api->GetCurrentContext()});
+    m_Api->gl.glDeleteVertexArrays(1, &vertexArray);
+}
+
+TEST_F(GlStateCache, DeletedNamesAreUnboundEverywhereAndBecomeInvalid)
+{
+    uint32_t buffer = m_Api->GenAndFillBuffer(kGlBufferArray, 64, nullptr, GL_STATIC_DRAW);
+    m_Api->BindElementBuffer(buffer);
+    m_Api->BindUniformBufferBase(5, buffer);
+    bool dirty = false;
+    SetGlBoundStateDirtyFlag(&dirty);
+    m_Api->DeleteGlBuffer(buffer);
+    SetGlBoundStateDirtyFlag(nullptr);
+    EXPECT_EQ(buffer, kGlInvalidName);
+    EXPECT_TRUE(dirty);
+    EXPECT_EQ(m_Api->GetInteger(GL_ARRAY_BUFFER_BINDING), 0);
+    EXPECT_EQ(m_Api->GetInteger(GL_ELEMENT_ARRAY_BUFFER_BINDING), 0);
+    EXPECT_EQ(m_Api->GetBufferBinding(kGlUniformBindingBase + 5), 0u);
+    CountGlCalls(m_Api->gl);
+    m_Api->DeleteGlBuffer(buffer);   // the invalid name: nothing
+    uint32_t none = 0;
+    m_Api->DeleteGlBuffer(none);
+    EXPECT_EQ(GlCallLog::Total(), 0);
+
+    uint32_t texture = m_Api->GenTexture();
+    m_Api->BindTextureOnUnit(2, texture, GL_TEXTURE_2D);
+    m_Api->BindTextureOnUnit(6, texture, GL_TEXTURE_2D);
+    m_Api->SetActiveTextureUnit(4);
+    m_Api->DeleteGlTexture(texture);
+    EXPECT_EQ(texture, kGlInvalidName);
+    EXPECT_EQ(m_Api->GetBoundTexture(2), 0u);
+    EXPECT_EQ(m_Api->GetBoundTexture(6), 0u);
+    EXPECT_EQ(m_Api->GetActiveTextureUnit(), 4);
+    EXPECT_EQ(m_Api->GetInteger(GL_ACTIVE_TEXTURE), GL_TEXTURE0 + 4);
+    EXPECT_EQ(DrainGlErrors(), 0);
+}
