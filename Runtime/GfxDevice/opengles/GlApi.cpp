@@ -243,13 +243,8 @@ void GlApi::SetCapability(GlCapability cap, bool on)
     }
 }
 
-void GlApi::Enable(GlCapability cap) { SetCapability(cap, true); }
-void GlApi::Disable(GlCapability cap) { SetCapability(cap, false); }
-
-void GlApi::UseProgram(uint32_t program, bool hasTessellation)
+void GlApi::UseProgramUncached(uint32_t program, bool hasTessellation)
 {
-    if (m_Caching && m_Program == program)
-        return;
     gl.glUseProgram(program);
     m_Program = program;
     m_ProgramHasTessellation = hasTessellation ? 1 : 0;
@@ -274,7 +269,7 @@ void GlApi::BindTexture(uint32_t name, uint32_t target)
     m_BoundTarget[m_ActiveUnit] = target;
 }
 
-void GlApi::BindTextureOnUnit(int32_t unit, uint32_t name, uint32_t target)
+void GlApi::BindTextureOnUnitUncached(int32_t unit, uint32_t name, uint32_t target)
 {
     if (!m_Caching || m_ActiveUnit != unit)
         SetActiveTextureUnit(unit);
@@ -326,7 +321,7 @@ void GlApi::BindIndexedBuffer(uint32_t target, int32_t slot, int32_t index, uint
     m_BufferBindings[slot] = name;
 }
 
-void GlApi::BindUniformBufferBase(int32_t index, uint32_t name)
+void GlApi::BindUniformBufferBaseUncached(int32_t index, uint32_t name)
 {
     VEXRA_ASSERT(index >= 0 && index < 64);
     BindIndexedBuffer(GL_UNIFORM_BUFFER, kGlUniformBindingBase + index, index, name);
@@ -368,10 +363,8 @@ void GlApi::SetPatchVertices(int32_t count)
     m_PatchVertices = count;
 }
 
-void GlApi::SetCullMode(int32_t mode)
+void GlApi::SetCullModeUncached(int32_t mode)
 {
-    if (m_Caching && m_CullMode == mode)
-        return;
     if (mode == 0)
         Disable(kGlCapCullFace);
     else if (mode == 1 || mode == 2)

@@ -89,20 +89,42 @@ public:
     bool HasExtension(const char* name) const;
 
     // Cached state.
-    void Enable(GlCapability cap);
-    void Disable(GlCapability cap);
-    void UseProgram(uint32_t program, bool hasTessellation = false);
+    // The cached operations test the cache inline (the draw path re-applies its state every
+    // draw); only a change goes out of line to GL.
+    void Enable(GlCapability cap)
+    {
+        if (!m_Caching || (m_EnabledCapabilities & (1u << cap)) == 0)
+            SetCapability(cap, true);
+    }
+    void Disable(GlCapability cap)
+    {
+        if (!m_Caching || (m_EnabledCapabilities & (1u << cap)) != 0)
+            SetCapability(cap, false);
+    }
+    void UseProgram(uint32_t program, bool hasTessellation = false)
+    {
+        if (!m_Caching || m_Program != program)
+            UseProgramUncached(program, hasTessellation);
+    }
     uint32_t GetCurrentProgram() const { return m_Program; }
     void SetActiveTextureUnit(int32_t unit);
     int32_t GetActiveTextureUnit() const { return m_ActiveUnit; }
     void BindTexture(uint32_t name, uint32_t target);
-    void BindTextureOnUnit(int32_t unit, uint32_t name, uint32_t target);
+    void BindTextureOnUnit(int32_t unit, uint32_t name, uint32_t target)
+    {
+        if (!m_Caching || m_ActiveUnit != unit || m_BoundTexture[unit] != name)
+            BindTextureOnUnitUncached(unit, name, target);
+    }
     uint32_t GetBoundTexture(int32_t unit) const { return m_BoundTexture[unit]; }
     uint32_t GetBoundTarget(int32_t unit) const { return m_BoundTarget[unit]; }
     void BindSampler(int32_t unit, uint32_t sampler);
     void BindElementBuffer(uint32_t name);
     void BindArrayBuffer(uint32_t name);
-    void BindUniformBufferBase(int32_t index, uint32_t name);
+    void BindUniformBufferBase(int32_t index, uint32_t name)
+    {
+        if (!m_Caching || m_BufferBindings[kGlUniformBindingBase + index] != name)
+            BindUniformBufferBaseUncached(index, name);
+    }
     void BindTransformFeedbackBufferBase(int32_t index, uint32_t name);
     void BindShaderStorageBufferBase(int32_t index, uint32_t name);
     void BindAtomicCounterBufferBase(int32_t index, uint32_t name);
@@ -110,7 +132,11 @@ public:
     void BindVertexArray(const GlContextObject& vertexArray);
     void SetPatchVertices(int32_t count);
     // 0 off, 1 front, 2 back; other values change nothing but are remembered.
-    void SetCullMode(int32_t mode);
+    void SetCullMode(int32_t mode)
+    {
+        if (!m_Caching || m_CullMode != mode)
+            SetCullModeUncached(mode);
+    }
     void SetPolygonWireframe(bool on);
     void SetClipDistances(uint32_t mask);
     // Compared by record and reference even with the cache off.
@@ -206,6 +232,10 @@ private:
     static uint32_t ProbeBindAndTest(GlApi& api, int32_t dimension, uint32_t name);
     static uint32_t ProbeFramebufferAttachment(GlApi& api, int32_t dimension, uint32_t name);
     void SetCapability(GlCapability cap, bool on);
+    void UseProgramUncached(uint32_t program, bool hasTessellation);
+    void BindTextureOnUnitUncached(int32_t unit, uint32_t name, uint32_t target);
+    void BindUniformBufferBaseUncached(int32_t index, uint32_t name);
+    void SetCullModeUncached(int32_t mode);
     void BindIndexedBuffer(uint32_t target, int32_t slot, int32_t index, uint32_t name);
     uint32_t DrawMode(int32_t topology) const;
     bool CheckUploadSize(int32_t row, int32_t width, int32_t height, int32_t depth, size_t imageSize) const;
