@@ -174,6 +174,22 @@ TEST_F(GlBufferPoolTest, UploadsAndAnInvalidUsage)
     EXPECT_EQ(DrainGlErrors(), 0);
 }
 
+TEST_F(GlBufferPoolTest, AfterALostContextBuffersAreForgottenWithoutGlCalls)
+{
+    GlBufferPool& pool = GetBufferPool();
+    DataBufferGLES* pending = pool.Acquire(64, kGlBufferUsageDynamicIndex, true);
+    pending->MarkUsed();
+    pending->ReleaseToPool();
+    FreeBuffer(64, kGlBufferUsageCompute);
+    ASSERT_EQ(pool.GetPendingCount(), 1u);
+    ASSERT_EQ(pool.GetFreeCount(kGlBufferUsageCompute), 1u);
+    CountGlCalls(m_Api->gl);
+    pool.DropAll();
+    EXPECT_EQ(GlCallLog::Total(), 0);
+    EXPECT_EQ(pool.GetPendingCount(), 0u);
+    EXPECT_EQ(pool.GetFreeCount(kGlBufferUsageCompute), 0u);
+}
+
 class GlUniformBuffers : public GlContextTest
 {
 };

@@ -200,6 +200,9 @@ TEST(GlEntryPointTable, NoExtensionsSkipsEveryExtensionStepAndRunsTheOthers)
         fake.answers = [](const std::string& name) { return !IsCoreName(name) || name == "glGetTextureParameteriv"; };
         GlEntryPoints gl{};
         LoadEntryPoints(gl, kGlLevelES30, fake.Lookup());
+        // The core step ran: the core functions that exist are in their slots.
+        EXPECT_EQ(gl.glGetStringi, &FakeExtensions::GetStringi);
+        EXPECT_EQ(gl.glGetIntegerv, &FakeExtensions::GetIntegerv);
         const std::map<std::string, const void*> slots = {
 #define VEXRA_SLOT(name, type) {#name, reinterpret_cast<const void*>(gl.name)},
             VEXRA_GL_CORE_ENTRY_POINTS(VEXRA_SLOT) VEXRA_GL_FALLBACK_ENTRY_POINTS(VEXRA_SLOT)
