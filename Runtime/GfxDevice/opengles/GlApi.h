@@ -182,7 +182,8 @@ public:
     // The number of levels the texture can be sampled with.
     int32_t AllocateTextureStorage(uint32_t name, uint32_t target, int32_t row, int32_t mipCount, int32_t width,
                                    int32_t height, int32_t depth);
-    // imageSize is the byte count of data: an upload that needs more is refused with an error.
+    // imageSize is the byte count of data: an upload that needs more is refused with an error, as
+    // is a row without a format (kGlFormatUnsupported). Null data only allocates the level.
     bool UploadTextureLevel(uint32_t name, uint32_t target, int32_t face, int32_t row, int32_t level, int32_t width,
                             int32_t height, int32_t depth, size_t imageSize, const void* data);
     bool UploadTextureRect(uint32_t name, uint32_t target, int32_t row, int32_t level, int32_t x, int32_t y, int32_t z,
@@ -238,7 +239,8 @@ private:
     void SetCullModeUncached(int32_t mode);
     void BindIndexedBuffer(uint32_t target, int32_t slot, int32_t index, uint32_t name);
     uint32_t DrawMode(int32_t topology) const;
-    bool CheckUploadSize(int32_t row, int32_t width, int32_t height, int32_t depth, size_t imageSize) const;
+    // Refuses unsupported rows and, when data is given, data shorter than the level needs.
+    bool CheckUploadSize(int32_t row, int32_t width, int32_t height, int32_t depth, size_t imageSize, const void* data) const;
 
     struct VertexAttributeRecord
     {

@@ -93,7 +93,7 @@ size_t GlApi::TextureLevelBytes(int32_t row, int32_t width, int32_t height, int3
     return static_cast<size_t>(bytes * static_cast<uint64_t>(depth));
 }
 
-bool GlApi::CheckUploadSize(int32_t row, int32_t width, int32_t height, int32_t depth, size_t imageSize) const
+bool GlApi::CheckUploadSize(int32_t row, int32_t width, int32_t height, int32_t depth, size_t imageSize, const void* data) const
 {
     if (row <= 0 || row >= kGlFormatRowCount || width < 0 || height < 0 || depth < 0)
     {
@@ -101,7 +101,7 @@ bool GlApi::CheckUploadSize(int32_t row, int32_t width, int32_t height, int32_t 
         return false;
     }
     const size_t needed = TextureLevelBytes(row, width, height, depth);
-    if (imageSize >= needed)
+    if (data == nullptr || imageSize >= needed)
         return true;
     char text[256];
     snprintf(text, sizeof(text),
@@ -216,7 +216,7 @@ bool GlApi::UploadTextureLevel(uint32_t name, uint32_t target, int32_t face, int
     const int32_t dimension = t.DimensionOfTarget(target);
     const bool layered = IsLayered(dimension);
     // A layered upload writes one layer (face) of depth texels; a 3D upload all depth slices.
-    if (data != nullptr && !CheckUploadSize(row, width, height, dimension == kGlTexDim3D || layered ? depth : 1, imageSize))
+    if (!CheckUploadSize(row, width, height, dimension == kGlTexDim3D || layered ? depth : 1, imageSize, data))
         return false;
     const GlFormatRow& r = t.FormatRow(row);
     const bool storage = (r.flags & kGlFormatImmutable) != 0;
@@ -263,7 +263,7 @@ bool GlApi::UploadTextureRect(uint32_t name, uint32_t target, int32_t row, int32
 {
     const GlTranslation& t = *m_CurrentTranslation;
     const int32_t dimension = t.DimensionOfTarget(target);
-    if (!CheckUploadSize(row, width, height, dimension == kGlTexDim3D ? depth : 1, imageSize))
+    if (!CheckUploadSize(row, width, height, dimension == kGlTexDim3D ? depth : 1, imageSize, data))
         return false;
     const GlFormatRow& r = t.FormatRow(row);
     GlActiveBindingScope restore(*this);

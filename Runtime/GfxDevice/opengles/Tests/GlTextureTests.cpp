@@ -134,10 +134,14 @@ TEST_F(GlTextures, UploadsShorterThanTheirLevelAreRefused)
                                                  std::to_string(c.depth) + " level of format row " + std::to_string(c.row) +
                                                  ", which needs " + std::to_string(c.needed));
     }
+    // A format without a row is refused whether data comes or only the level is allocated.
     LogCapture log;
-    EXPECT_FALSE(m_Api->UploadTextureLevel(1, GL_TEXTURE_2D, 0, kGlFormatUnsupported, 0, 4, 4, 1, 64, nullptr) &&
-                 m_Api->UploadTextureRect(1, GL_TEXTURE_2D, kGlFormatUnsupported, 0, 0, 0, 0, 4, 4, 1, 1000, nullptr));
-    EXPECT_TRUE(log.Contains("GLES: texture upload refused: unsupported format or negative size"));
+    GlCallLog::Reset();
+    EXPECT_FALSE(m_Api->UploadTextureLevel(1, GL_TEXTURE_2D, 0, kGlFormatUnsupported, 0, 4, 4, 1, 0, nullptr));
+    std::vector<uint8_t> plenty(1000);
+    EXPECT_FALSE(m_Api->UploadTextureRect(1, GL_TEXTURE_2D, kGlFormatUnsupported, 0, 0, 0, 0, 4, 4, 1, plenty.size(), plenty.data()));
+    EXPECT_EQ(log.CountOf("GLES: texture upload refused: unsupported format or negative size"), 2u);
+    EXPECT_EQ(GlCallLog::Total(), 0);
 }
 
 TEST_F(GlTextures, SampleableLevelsOfCompressedRowsAndStorage)
