@@ -253,6 +253,8 @@ void GlApi::UseProgramUncached(uint32_t program, bool hasTessellation)
 void GlApi::SetActiveTextureUnit(int32_t unit)
 {
     VEXRA_ASSERT(unit >= 0 && unit < kGlMaxTextureUnits);
+    if (unit < 0 || unit >= kGlMaxTextureUnits)
+        return;
     if (m_Caching && m_ActiveUnit == unit)
         return;
     gl.glActiveTexture(static_cast<GLenum>(GL_TEXTURE0 + unit));
@@ -271,6 +273,9 @@ void GlApi::BindTexture(uint32_t name, uint32_t target)
 
 void GlApi::BindTextureOnUnitUncached(int32_t unit, uint32_t name, uint32_t target)
 {
+    VEXRA_ASSERT(unit >= 0 && unit < kGlMaxTextureUnits);
+    if (unit < 0 || unit >= kGlMaxTextureUnits)
+        return;
     if (!m_Caching || m_ActiveUnit != unit)
         SetActiveTextureUnit(unit);
     BindTexture(name, target);
@@ -279,6 +284,8 @@ void GlApi::BindTextureOnUnitUncached(int32_t unit, uint32_t name, uint32_t targ
 void GlApi::BindSampler(int32_t unit, uint32_t sampler)
 {
     VEXRA_ASSERT(unit >= 0 && unit < kGlMaxTextureUnits);
+    if (unit < 0 || unit >= kGlMaxTextureUnits)
+        return;
     if (m_Caching && m_BoundSampler[unit] == sampler)
         return;
     gl.glBindSampler(static_cast<GLuint>(unit), sampler);
@@ -324,24 +331,32 @@ void GlApi::BindIndexedBuffer(uint32_t target, int32_t slot, int32_t index, uint
 void GlApi::BindUniformBufferBaseUncached(int32_t index, uint32_t name)
 {
     VEXRA_ASSERT(index >= 0 && index < 64);
+    if (index < 0 || index >= 64)
+        return;
     BindIndexedBuffer(GL_UNIFORM_BUFFER, kGlUniformBindingBase + index, index, name);
 }
 
 void GlApi::BindTransformFeedbackBufferBase(int32_t index, uint32_t name)
 {
     VEXRA_ASSERT(index >= 0 && index < 4);
+    if (index < 0 || index >= 4)
+        return;
     BindIndexedBuffer(GL_TRANSFORM_FEEDBACK_BUFFER, kGlTransformFeedbackBindingBase + index, index, name);
 }
 
 void GlApi::BindShaderStorageBufferBase(int32_t index, uint32_t name)
 {
     VEXRA_ASSERT(index >= 0 && index < 24);
+    if (index < 0 || index >= 24)
+        return;
     BindIndexedBuffer(GL_SHADER_STORAGE_BUFFER, kGlShaderStorageBindingBase + index, index, name);
 }
 
 void GlApi::BindAtomicCounterBufferBase(int32_t index, uint32_t name)
 {
     VEXRA_ASSERT(index >= 0 && index < 8);
+    if (index < 0 || index >= 8)
+        return;
     BindIndexedBuffer(GL_ATOMIC_COUNTER_BUFFER, kGlAtomicCounterBindingBase + index, index, name);
 }
 

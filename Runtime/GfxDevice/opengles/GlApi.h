@@ -122,7 +122,7 @@ public:
     void BindArrayBuffer(uint32_t name);
     void BindUniformBufferBase(int32_t index, uint32_t name)
     {
-        if (!m_Caching || m_BufferBindings[kGlUniformBindingBase + index] != name)
+        if (!m_Caching || index < 0 || index >= 64 || m_BufferBindings[kGlUniformBindingBase + index] != name)
             BindUniformBufferBaseUncached(index, name);
     }
     void BindTransformFeedbackBufferBase(int32_t index, uint32_t name);

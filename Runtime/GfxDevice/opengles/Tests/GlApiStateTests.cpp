@@ -42,6 +42,9 @@ TEST_F(GlStateCache, CallsThatChangeNothingIssueNoGlCall)
         {"default vertex array", [](GlApi& a) { a.BindVertexArray({0, a.GetCurrentContext()}); },
          [](GlApi& a) { a.BindVertexArray({0, kGlDeadContext}); }},
         {"patch vertices", [](GlApi& a) { a.SetPatchVertices(3); }, [](GlApi& a) { a.SetPatchVertices(3); }},
+        {"vertex attribute", [&](GlApi& a) { a.SetVertexAttribute(2, 0, 1, 4, 2, 16, &textures[1]); },
+         [&](GlApi& a) { a.SetVertexAttribute(2, 0, 1, 4, 2, 16, &textures[1]); }},
+        {"sampler", [](GlApi& a) { a.BindSampler(4, 0); }, [](GlApi& a) { a.BindSampler(4, 0); }},
     };
     for (const Case& c : cases)
     {
@@ -80,6 +83,19 @@ TEST_F(GlStateCache, EdgeCasesOfTheCachedOperations)
     EXPECT_EQ(CallsOf([&] { m_Api->DrawElements(0, 0, 0, 7, 1); }),
               (std::map<std::string, int>{{"glDrawElementsBaseVertex", 1}}));
     EXPECT_EQ(CallsOf([&] { m_Api->DrawArrays(1, 0, 0, 3); }), (std::map<std::string, int>{{"glDrawArraysInstanced", 1}}));
+
+    // A vertex attribute that changes only its format is pointed again; disabling twice calls once.
+    int marker = 0;
+    m_Api->SetVertexAttribute(1, 0, 0, 3, 0, 12, &marker);
+    EXPECT_EQ(CallsOf([&] { m_Api->SetVertexAttribute(1, 0, 1, 3, 2, 12, &marker); }),
+              (std::map<std::string, int>{{"glVertexAttribPointer", 1}}));
+    EXPECT_EQ(CallsOf([&] { m_Api->SetVertexAttribute(1, 0, 2, 3, 4, 12, &marker); }),
+              (std::map<std::string, int>{{"glVertexAttribIPointer", 1}}));
+    EXPECT_EQ(CallsOf([&] {
+                  m_Api->DisableVertexAttribute(1);
+                  m_Api->DisableVertexAttribute(1);
+              }),
+              (std::map<std::string, int>{{"glDisableVertexAttribArray", 1}}));
     DrainGlErrors();
 }
 
@@ -131,4 +147,39 @@ TEST_F(GlStateCache, DeletedNamesAreUnboundEverywhereAndBecomeInvalid)
     EXPECT_EQ(m_Api->GetActiveTextureUnit(), 4);
     EXPECT_EQ(m_Api->GetInteger(GL_ACTIVE_TEXTURE), GL_TEXTURE0 + 4);
     EXPECT_EQ(DrainGlErrors(), 0);
+}
+
+TEST_F(GlStateCache, ResetBringsGlToTheKnownState)
+{
+    // Whatever was set before, a reset leaves GL and the cache agreeing on the starting state.
+    GLuint buffer = m_Api->GenAndFillBuffer(kGlBufferArray, 16, nullptr, GL_STATIC_DRAW);
+    m_Api->BindElementBuffer(buffer);
+    m_Api->BindTextureOnUnit(7, m_Api->GenTexture(), GL_TEXTURE_2D);
+    m_Api->gl.glDepthFunc(GL_LESS);
+    m_Api->gl.glFrontFace(GL_CCW);
+    m_Api->gl.glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+    m_Api->Enable(kGlCapScissorTest);
+    m_Api->ResetState(GlContextObject{0, m_Api->GetCurrentContext()});
+    struct Case
+    {
+        GLenum pname;
+        int32_t value;
+    };
+    const Case cases[] = {
+        {GL_DEPTH_FUNC, GL_ALWAYS},          {GL_DEPTH_TEST, 1},       {GL_DEPTH_WRITEMASK, 0},
+        {GL_CULL_FACE, 1},                   {GL_CULL_FACE_MODE, GL_BACK}, {GL_FRONT_FACE, GL_CW},
+        {GL_SCISSOR_TEST, 0},                {GL_BLEND, 0},            {GL_STENCIL_TEST, 0},
+        {GL_DITHER, 1},                      {GL_STENCIL_WRITEMASK, 255}, {GL_UNPACK_ALIGNMENT, 1},
+        {GL_PACK_ALIGNMENT, 1},              {GL_ACTIVE_TEXTURE, GL_TEXTURE0}, {GL_TEXTURE_BINDING_2D, 0},
+        {GL_ARRAY_BUFFER_BINDING, 0},        {GL_ELEMENT_ARRAY_BUFFER_BINDING, 0}, {GL_CURRENT_PROGRAM, 0},
+        {GL_BLEND_SRC_RGB, GL_ONE},          {GL_BLEND_DST_ALPHA, GL_ZERO},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(m_Api->GetInteger(c.pname), c.value) << std::hex << c.pname;
+    EXPECT_TRUE(m_Api->IsCaching());
+    EXPECT_EQ(m_Api->GetActiveTextureUnit(), 0);
+    EXPECT_EQ(m_Api->GetBoundTexture(7), 0u);
+    EXPECT_EQ(m_Api->GetBufferBinding(kGlBufferElement), kGlInvalidName);
+    EXPECT_EQ(DrainGlErrors(), 0);
+    m_Api->DeleteGlBuffer(buffer);
 }
