@@ -183,3 +183,37 @@ TEST_F(GlStateCache, ResetBringsGlToTheKnownState)
     EXPECT_EQ(DrainGlErrors(), 0);
     m_Api->DeleteGlBuffer(buffer);
 }
+
+TEST_F(GlStateCache, StencilAndClipStateReachGlAsDescribed)
+{
+    // Front: less-equal, pass replace, fail zero, depth-fail increment-wrap; back: always,
+    // decrement-wrap, keep, increment. (GL clamps the reference to the stencil bits of the bound
+    // framebuffer, none here, so the reference is not read back.)
+    const GlStencilRecord record = MakeGlStencilRecord({1, 0xF0, 0x3C, 0, {4, 2, 1, 6}, {8, 7, 0, 3}});
+    m_Api->ApplyStencilState(&record, 9);
+    struct Case
+    {
+        GLenum pname;
+        int32_t value;
+    };
+    const Case stencil[] = {
+        {GL_STENCIL_TEST, 1},          {GL_STENCIL_FUNC, GL_LEQUAL},
+        {GL_STENCIL_VALUE_MASK, 0xF0}, {GL_STENCIL_WRITEMASK, 0x3C},           {GL_STENCIL_PASS_DEPTH_PASS, GL_REPLACE},
+        {GL_STENCIL_FAIL, GL_ZERO},    {GL_STENCIL_PASS_DEPTH_FAIL, GL_INCR_WRAP}, {GL_STENCIL_BACK_FUNC, GL_ALWAYS},
+        {GL_STENCIL_BACK_PASS_DEPTH_PASS, GL_DECR_WRAP}, {GL_STENCIL_BACK_FAIL, GL_KEEP},
+        {GL_STENCIL_BACK_PASS_DEPTH_FAIL, GL_INCR}, {GL_STENCIL_BACK_WRITEMASK, 0x3C},
+    };
+    for (const Case& c : stencil)
+        EXPECT_EQ(m_Api->GetInteger(c.pname), c.value) << std::hex << c.pname;
+
+    ASSERT_TRUE(GetGraphicsCaps().gles.hasClipDistance);
+    auto isEnabled = [&](int i) { return m_Api->gl.glIsEnabled(GL_CLIP_DISTANCE0 + i) == GL_TRUE; };
+    const uint32_t masks[] = {0x5, 0x6, 0x80, 0x0};
+    for (uint32_t mask : masks)
+    {
+        m_Api->SetClipDistances(mask);
+        for (int i = 0; i < 8; ++i)
+            EXPECT_EQ(isEnabled(i), (mask & (1u << i)) != 0) << "mask " << mask << " distance " << i;
+    }
+    EXPECT_EQ(DrainGlErrors(), 0);
+}

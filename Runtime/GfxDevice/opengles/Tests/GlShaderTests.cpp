@@ -74,12 +74,21 @@ TEST_F(GlShaders, AProgramFromAGlslPairDrawsAQuad)
     const float quad[8] = {-1, -1, 1, -1, -1, 1, 1, 1};
     DataBufferGLES* vertices = GetBufferPool().Acquire(sizeof quad, kGlBufferUsageStaticVertex, false);
     vertices->Upload(0, sizeof quad, quad);
+    // Indirect draws need a vertex array of the context's own.
+    GLuint vertexArray = 0;
+    m_Api->gl.glGenVertexArrays(1, &vertexArray);
+    m_Api->BindVertexArray({vertexArray, m_Api->GetCurrentContext()});
     m_Api->SetVertexAttribute(0, vertices->GetName(), 0, 2, 0, 8, nullptr);
     m_Api->Disable(kGlCapDepthTest);
     m_Api->SetCullMode(0);
     m_Api->UseProgram(program);
     constants.UpdateAndBind();
-    m_Api->DrawArrays(1, 0, 4, 1);
+    // The draw comes from an indirect record (count, instances, first, reserved) in a pooled buffer.
+    const uint32_t command[4] = {4, 1, 0, 0};
+    DataBufferGLES* indirect = GetBufferPool().Acquire(sizeof command, kGlBufferUsageStatic, false);
+    indirect->Upload(0, sizeof command, command);
+    m_Api->DrawArraysIndirect(1, indirect->GetName(), 0);
+    EXPECT_EQ(m_Api->GetBufferBinding(kGlBufferDrawIndirect), indirect->GetName());
     constants.MarkBuffersUsed();
     vertices->MarkUsed();
 
@@ -95,7 +104,10 @@ TEST_F(GlShaders, AProgramFromAGlslPairDrawsAQuad)
     EXPECT_EQ(DrainGlErrors(), 0);
 
     vertices->ReleaseToPool();
+    indirect->ReleaseToPool();
     m_Api->DisableVertexAttribute(0);
+    m_Api->BindVertexArray({0, m_Api->GetCurrentContext()});
+    m_Api->gl.glDeleteVertexArrays(1, &vertexArray);
     m_Api->gl.glBindFramebuffer(GL_FRAMEBUFFER, 0);
     m_Api->gl.glDeleteFramebuffers(1, &fbo);
     m_Api->DeleteGlTexture(target);
