@@ -1,7 +1,7 @@
 #pragma once
 // The one object through which the OpenGL ES back end talks to GL: the entry-point table, the
 // translation tables, and a cache of the GL state set most often, so that a call that would not
-// change GL state issues no GL call. It also knows which platform context is current and refuses
+// change GL state makes no GL call. It also knows which platform context is current and refuses
 // per-context objects (vertex arrays) of another context by binding them under the invalid name,
 // which GL rejects with GL_INVALID_OPERATION.
 //

@@ -14,7 +14,7 @@ protected:
     }
 };
 
-TEST_F(GlStateCache, CallsThatChangeNothingIssueNoGlCall)
+TEST_F(GlStateCache, CallsThatChangeNothingMakeNoGlCall)
 {
     ASSERT_TRUE(m_Api->IsCaching());
     CountGlCalls(m_Api->gl);
