@@ -108,34 +108,39 @@ TEST_F(GlBufferPoolTest, WithoutSyncObjectsABufferIsFreeFourFramesLater)
 
 TEST_F(GlBufferPoolTest, IdleBuffersAreCollectedSoonerTheLargerTheyAre)
 {
-    GetGraphicsCaps().gles.hasSyncObjects = false;
     struct Case
     {
         uint64_t size;
         uint32_t idleFrames;   // the first idle count at which the score reaches 59
     };
     const Case cases[] = {{1000, 59}, {600000, 9}, {300000, 9}, {60000, 49}};
-    for (const Case& c : cases)
-    {
-        GlBufferPool& pool = GetBufferPool();
-        DataBufferGLES* buffer = pool.Acquire(c.size, kGlBufferUsageStaticVertex, false);
-        buffer->MarkUsed();
-        const uint32_t used = pool.GetCurrentFrame();
-        buffer->ReleaseToPool();
-        // Collection runs on multiples of 10: the buffer goes at the first one at or after the
-        // frame where it has been idle long enough.
-        uint32_t collectedAt = 0;
-        while (collectedAt == 0 && pool.GetCurrentFrame() < used + 200)
+    // With real fences (the GPU finished each frame before the next) and with the frame lag.
+    for (bool syncObjects : {true, false})
+        for (const Case& c : cases)
         {
-            pool.AdvanceFrame();
-            if (pool.GetPendingCount() == 0 && pool.GetFreeCount(kGlBufferUsageStaticVertex) == 0)
-                collectedAt = pool.GetCurrentFrame();
+            GetGraphicsCaps().gles.hasSyncObjects = syncObjects;
+            GlBufferPool& pool = GetBufferPool();
+            DataBufferGLES* buffer = pool.Acquire(c.size, kGlBufferUsageStaticVertex, false);
+            buffer->EnsureStorage(c.size);
+            buffer->MarkUsed();
+            const uint32_t used = pool.GetCurrentFrame();
+            buffer->ReleaseToPool();
+            // Collection runs on multiples of 10: the buffer goes at the first one at or after the
+            // frame where it has been idle long enough.
+            uint32_t collectedAt = 0;
+            while (collectedAt == 0 && pool.GetCurrentFrame() < used + 200)
+            {
+                m_Api->gl.glFinish();
+                pool.AdvanceFrame();
+                if (pool.GetPendingCount() == 0 && pool.GetFreeCount(kGlBufferUsageStaticVertex) == 0)
+                    collectedAt = pool.GetCurrentFrame();
+            }
+            uint32_t expected = used + c.idleFrames;
+            expected += (10 - expected % 10) % 10;
+            EXPECT_EQ(collectedAt, expected) << c.size << " bytes" << (syncObjects ? ", fences" : ", frame lag");
+            DestroyBufferPool();
         }
-        uint32_t expected = used + c.idleFrames;
-        expected += (10 - expected % 10) % 10;
-        EXPECT_EQ(collectedAt, expected) << c.size << " bytes";
-        DestroyBufferPool();
-    }
+    EXPECT_EQ(DrainGlErrors(), 0);
 }
 
 TEST_F(GlBufferPoolTest, UploadsAndAnInvalidUsage)
