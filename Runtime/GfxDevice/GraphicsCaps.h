@@ -11,6 +11,17 @@ struct GraphicsCaps
 {
     // Filled by the back end at creation; the fields follow as their users arrive.
     int32_t rendererType = 0;
+
+    // Read by the device base class, program creation and batching.
+    enum { kMaxSupportedShaderTypes = 16 };
+    int32_t supportedShaderTypeCount = 0;
+    int32_t supportedShaderTypes[kMaxSupportedShaderTypes] = {};
+    int32_t maxAntiAliasing = 1;
+    bool usesMinusOneToOneClipDepth = false;   // clip depth runs from -1 to 1 (no remap to 0..1)
+    bool usesReversedZBuffer = false;
+    bool hasInstancing = false;
+    bool hasWireframe = false;
+    bool hasRandomWriteTarget = false;
 };
 
 // The process-wide record.

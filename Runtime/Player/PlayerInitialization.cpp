@@ -16,6 +16,7 @@
 #include "Runtime/Core/Utilities/VersionNumber.h"
 #include "Runtime/Files/FileSystem.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/GfxDevice/GfxDeviceSetup.h"
 #include "Runtime/IMGUI/TimeManager.h"
 #include "Runtime/Mono/ManagedAttributeManager.h"
 #include "Runtime/Mono/ScriptingManager.h"
@@ -64,6 +65,7 @@ constexpr StartupRegistrationFunction kEngineStartupRegistrations[] = {
     &RegisterTypeRegistryInitCleanup,
     &RegisterObjectModelInitCleanup,
     &RegisterCommonStringTableInitCleanup,
+    &RegisterGfxDeviceStartupRecords,
     &RegisterScriptingMethodCacheInitCleanup,
     &RegisterPlayerStartupRecords,
 };
