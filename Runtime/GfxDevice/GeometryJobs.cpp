@@ -12,6 +12,16 @@ namespace
 {
 constexpr uint32_t kFenceIndexMask = 0xFFFFFFu;
 constexpr uint32_t kReservedJobSlots = 128;
+
+// Copies count indices, each moved by offset (the batch's vertices before the mesh minus the
+// mesh's first vertex); returns the end of the output.
+uint16_t* CopyIndicesWithOffset(uint16_t* __restrict out, const uint16_t* __restrict indices, uint32_t count,
+                                uint16_t offset)
+{
+    for (uint32_t i = 0; i < count; ++i)
+        out[i] = static_cast<uint16_t>(indices[i] + offset);
+    return out + count;
+}
 }  // namespace
 
 // ---------------------------------------------------------------------------------------------
@@ -297,8 +307,7 @@ void GfxDevice::DynamicBatchMesh(const VertexTransformInput& mesh, const Matrix4
         *out++ = last;
         *out++ = static_cast<uint16_t>(indices[0] + offset);
     }
-    for (uint32_t i = 0; i < indexCount; ++i)
-        *out++ = static_cast<uint16_t>(indices[i] + offset);
+    out = CopyIndicesWithOffset(out, indices, indexCount, static_cast<uint16_t>(offset));
     if (oddPadding != 0)
     {
         *out = out[-1];

@@ -6,20 +6,41 @@
 DynamicVBO::~DynamicVBO() = default;
 
 CpuDynamicVBO::CpuDynamicVBO(DynamicVBODrawFunction draw, void* userData, MemoryLabel label)
-    : m_Draw(draw), m_UserData(userData), m_Label(label), m_Chunks(label)
+    : m_Draw(draw), m_UserData(userData), m_Label(label), m_Chunks(label), m_FreeBlocks(label)
 {
 }
 
 CpuDynamicVBO::~CpuDynamicVBO()
 {
-    FreeChunks();
+    RecycleChunks();
+    for (Block& block : m_FreeBlocks)
+        VEXRA_FREE(m_Label, block.memory);
 }
 
-void CpuDynamicVBO::FreeChunks()
+void CpuDynamicVBO::RecycleChunks()
 {
     for (Chunk& chunk : m_Chunks)
-        VEXRA_FREE(m_Label, chunk.memory);
+        m_FreeBlocks.push_back(chunk.block);
     m_Chunks.clear();
+}
+
+CpuDynamicVBO::Block CpuDynamicVBO::TakeBlock(size_t bytes)
+{
+    // The smallest free block that is large enough.
+    size_t best = m_FreeBlocks.size();
+    for (size_t i = 0; i < m_FreeBlocks.size(); ++i)
+    {
+        if (m_FreeBlocks[i].capacity >= bytes && (best == m_FreeBlocks.size() || m_FreeBlocks[i].capacity < m_FreeBlocks[best].capacity))
+            best = i;
+    }
+    if (best != m_FreeBlocks.size())
+    {
+        const Block block = m_FreeBlocks[best];
+        m_FreeBlocks[best] = m_FreeBlocks.back();
+        m_FreeBlocks.pop_back();
+        return block;
+    }
+    return Block{static_cast<uint8_t*>(VEXRA_MALLOC(m_Label, bytes)), bytes};
 }
 
 bool CpuDynamicVBO::GetChunk(uint32_t stride, uint32_t vertexCount, uint32_t indexCount, int32_t topology,
@@ -32,8 +53,9 @@ bool CpuDynamicVBO::GetChunk(uint32_t stride, uint32_t vertexCount, uint32_t ind
     const uint64_t bytes = vertexBytes + static_cast<uint64_t>(indexCount) * 2u;
     if (bytes > 0x7FFFFFFFu)
         return false;
-    uint8_t* memory = static_cast<uint8_t*>(VEXRA_MALLOC(m_Label, bytes > 0 ? bytes : 16));
-    m_Chunks.push_back(Chunk{memory, topology, 0, 0, false});
+    const Block block = TakeBlock(bytes > 0 ? bytes : 16);
+    uint8_t* memory = block.memory;
+    m_Chunks.push_back(Chunk{block, topology, 0, 0, false});
     chunk->vertexData = vertexCount > 0 ? memory : nullptr;
     chunk->indexData = indexCount > 0 ? reinterpret_cast<uint16_t*>(memory + vertexBytes) : nullptr;
     chunk->id = static_cast<uint32_t>(m_Chunks.size() - 1);
@@ -70,6 +92,6 @@ void CpuDynamicVBO::DrawChunk(const DynamicVBOChunkHandle& chunk, uint32_t chann
 
 void CpuDynamicVBO::ResetFrame(uint32_t frame)
 {
-    FreeChunks();
+    RecycleChunks();
     m_Frame = frame;
 }

@@ -11,7 +11,7 @@
 //     }
 //
 // A chunk's memory stays valid until the frame is reset (ResetFrame), so a released chunk can be
-// drawn again within the frame. Each device makes its own (CreateDynamicVBO) and uses it from the
+// drawn again within the frame; after that it serves the chunks of later frames. Each device makes its own (CreateDynamicVBO) and uses it from the
 // thread that owns the device.
 //
 // CpuDynamicVBO keeps the chunks in CPU memory and hands every draw to the function it was made
@@ -87,19 +87,27 @@ public:
     size_t GetChunkCount() const { return m_Chunks.size(); }
 
 private:
-    struct Chunk
+    struct Block
     {
         uint8_t* memory;
+        size_t capacity;
+    };
+    struct Chunk
+    {
+        Block block;
         int32_t topology;
         uint32_t vertexCount;
         uint32_t indexCount;
         bool released;
     };
-    void FreeChunks();
+    void RecycleChunks();
+    Block TakeBlock(size_t bytes);
 
     DynamicVBODrawFunction m_Draw;
     void* m_UserData;
     MemoryLabel m_Label;
     uint32_t m_Frame = 0;
     dynamic_array<Chunk> m_Chunks;
+    // Memory of the chunks of earlier frames, reused by later ones (like a ring of GPU memory).
+    dynamic_array<Block> m_FreeBlocks;
 };
