@@ -4,6 +4,7 @@
 #include <type_traits>
 
 #include "Runtime/Core/Allocator/MemoryManager.h"
+#include "Runtime/Shaders/Properties/ShaderPropertySheet.h"
 
 // ---------------------------------------------------------------------------------------------
 // RecordingGfxDevice: generated from the operation list.
@@ -300,4 +301,43 @@ void SpyGfxDevice::ClearDraws()
 {
     m_ChunkDraws.clear();
     m_BufferDraws.clear();
+    m_AppliedSheets.clear();
+}
+
+void SpyGfxDevice::RecordSheet(const ShaderPropertySheet& properties, bool shared)
+{
+    AppliedSheet sheet;
+    sheet.shared = shared;
+    for (int32_t i = 0; i < properties.GetPropertyCount(); ++i)
+    {
+        const int32_t id = properties.GetPropertyID(i);
+        const int32_t kind = properties.GetPropertyKind(i);
+        ShaderPropertySheet::Value value;
+        properties.Find(id, kind, value);
+        const auto* bytes = static_cast<const uint8_t*>(value.data);
+        sheet.values[{id, kind}] = {value.count, std::vector<uint8_t>(bytes, bytes + ShaderPropertySheet::ElementSize(kind) * value.count)};
+    }
+    m_AppliedSheets.push_back(std::move(sheet));
+}
+
+void SpyGfxDevice::SetShaderPropertiesCopied(const ShaderPropertySheet& properties)
+{
+    RecordingGfxDevice::SetShaderPropertiesCopied(properties);
+    RecordSheet(properties, false);
+}
+
+void SpyGfxDevice::SetShaderPropertiesShared(const ShaderPropertySheet& properties)
+{
+    Record("SetShaderPropertiesShared");
+    RecordSheet(properties, true);
+}
+
+float SpyGfxDevice::AppliedSheet::Float(int32_t id, int32_t kind, int32_t element) const
+{
+    const auto it = values.find({id, kind});
+    if (it == values.end() || element >= it->second.first)
+        return __builtin_nanf("");
+    float value;
+    std::memcpy(&value, it->second.second.data() + static_cast<size_t>(element) * ShaderPropertySheet::ElementSize(kind), sizeof(value));
+    return value;
 }

@@ -63,6 +63,15 @@ public:
         std::vector<uint16_t> indices;
         Matrix4x4f world;
     };
+    // A copy of a property sheet applied with SetShaderPropertiesCopied or ...Shared.
+    struct AppliedSheet
+    {
+        bool shared;
+        // (name id, kind) -> element count and the values' bytes.
+        std::map<std::pair<int32_t, int32_t>, std::pair<int32_t, std::vector<uint8_t>>> values;
+        // The first float of a property, NaN when absent.
+        float Float(int32_t id, int32_t kind, int32_t element = 0) const;
+    };
     // One recorded DrawBuffers call.
     struct BufferDraw
     {
@@ -88,6 +97,8 @@ public:
     void DrawBuffers(GfxBuffer* indexBuffer, const VertexStreamSource* streams, int32_t streamCount,
                      const DrawBuffersRange* ranges, int32_t rangeCount, VertexDeclaration* declaration) override;
     bool IsShaderActive(int32_t stage) const override;
+    void SetShaderPropertiesCopied(const ShaderPropertySheet& properties) override;
+    void SetShaderPropertiesShared(const ShaderPropertySheet& properties) override;
     size_t RenderSurfaceStructMemorySize(bool colorSurface) const override;
     bool CreateColorRenderSurfacePlatform(RenderSurfaceBase* surface, uint32_t createFlags) override;
     bool CreateDepthRenderSurfacePlatform(RenderSurfaceBase* surface, uint32_t createFlags) override;
@@ -107,6 +118,7 @@ public:
 
     const std::vector<ChunkDraw>& GetChunkDraws() const { return m_ChunkDraws; }
     const std::vector<BufferDraw>& GetBufferDraws() const { return m_BufferDraws; }
+    const std::vector<AppliedSheet>& GetAppliedSheets() const { return m_AppliedSheets; }
     void ClearDraws();
     // Bytes of a buffer made by this device.
     uint8_t* GetBufferData(GfxBuffer* buffer);
@@ -118,11 +130,13 @@ public:
 private:
     class SpyDeclarationCache;
     static void RecordChunkDraw(const DynamicVBODraw& draw, void* userData);
+    void RecordSheet(const ShaderPropertySheet& properties, bool shared);
 
     std::map<std::vector<uint8_t>, void*> m_StateObjects;
     SpyDeclarationCache* m_Declarations;
     std::vector<ChunkDraw> m_ChunkDraws;
     std::vector<BufferDraw> m_BufferDraws;
+    std::vector<AppliedSheet> m_AppliedSheets;
     GfxRenderTargetSetup m_Targets;
     bool m_ShaderActive = true;
     bool m_RefuseBufferWrites = false;
