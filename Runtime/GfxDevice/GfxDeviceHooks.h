@@ -29,6 +29,8 @@ struct GfxDeviceHooks
     void (*textureUploadStep)(GfxDevice& device, int32_t kind, int32_t budget, uint32_t flags) = nullptr;
     bool (*isTextureUploadDone)(uint32_t upload, uint32_t frame) = nullptr;
     uint32_t (*dynamicVBOFrameValue)() = nullptr;
+    // The built-in default texture of a dimension (0 while unset).
+    uint32_t (*defaultTextureForDimension)(int32_t dimension) = nullptr;
     bool (*stereoMatrix)(int32_t kind, int32_t eye, Matrix4x4f& matrix) = nullptr;
     void (*notifyGfxInited)() = nullptr;
 };
