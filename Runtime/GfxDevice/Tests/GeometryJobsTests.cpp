@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <deque>
 #include <vector>
 
 #include "Runtime/GfxDevice/SpyGfxDevice.h"
@@ -38,9 +39,10 @@ GfxBufferDesc VertexBufferDesc(uint32_t size)
     return desc;
 }
 
-// A quad of positions around (x, 0, 0).
+// A quad of positions around (x, 0, 0); its input points into it, so it is never copied.
 struct SmallMesh
 {
+    SmallMesh(const SmallMesh&) = delete;
     float positions[4][3];
     VertexTransformInput input;
     explicit SmallMesh(float x)
@@ -141,7 +143,7 @@ TEST(GeometryJobs, AFailedMappingGivesNullAndIsNeverUnmapped)
 TEST(DynamicBatching, HundredSmallMeshesBecomeOneDraw)
 {
     SpyGfxDevice device;
-    std::vector<SmallMesh> meshes;
+    std::deque<SmallMesh> meshes;   // a mesh's input points into itself: never moved
     for (int i = 0; i < 100; ++i)
         meshes.emplace_back(static_cast<float>(i));
     const uint16_t indices[6] = {0, 1, 2, 0, 2, 3};

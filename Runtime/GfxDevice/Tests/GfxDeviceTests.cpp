@@ -280,10 +280,11 @@ TEST_F(GfxDeviceTest, SurfaceCreationFailureIsMarkedAndBackBuffersAreNotDestroye
     EXPECT_EQ(1, failed->samples);
     device.DestroyRenderSurface(failed);
 
-    RenderSurfaceBase shellColor{};
-    shellColor.width = 320;
-    shellColor.colorSurface = 1;
-    device.SetBackBufferColorDepthSurface(&shellColor, nullptr);
+    // The shell's records are the device's own kind (their back-end data is copied too).
+    RenderSurfaceBase* shellColor = device.AllocRenderSurface(true);
+    shellColor->width = 320;
+    device.SetBackBufferColorDepthSurface(shellColor, nullptr);
+    device.DeallocRenderSurface(shellColor);
     RenderSurfaceHandle backBuffer = device.GetBackBufferColorSurface();
     ASSERT_NE(nullptr, backBuffer);
     EXPECT_EQ(320, backBuffer->width);
