@@ -166,14 +166,11 @@ GfxDevice* CreateClientGfxDevice(int32_t renderer, uint32_t flags)
 {
     if ((flags & kGfxCreateDeviceDirect) != 0)
         return CreateRealGfxDevice(renderer);
+    if (s_Factories.createClient == nullptr)
+        return nullptr;   // no client can be made in this build
     const bool threaded = (flags & kGfxCreateDeviceThreaded) != 0;
     PrintConsole("GfxDevice: creating device client; threaded=%i\n", threaded ? 1 : 0);
     SetGfxClientMode(threaded ? kGfxClientModeThreaded : kGfxClientModeNonThreaded);
-    if (s_Factories.createClient == nullptr)
-    {
-        SetGfxClientMode(kGfxClientModeNone);
-        return nullptr;
-    }
     GfxDevice* real = nullptr;
     if ((flags & kGfxCreateDeviceClientOnly) == 0)
     {
