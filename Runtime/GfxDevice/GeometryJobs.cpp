@@ -13,15 +13,6 @@ namespace
 constexpr uint32_t kFenceIndexMask = 0xFFFFFFu;
 constexpr uint32_t kReservedJobSlots = 128;
 
-// Copies count indices, each moved by offset (the batch's vertices before the mesh minus the
-// mesh's first vertex); returns the end of the output.
-uint16_t* CopyIndicesWithOffset(uint16_t* __restrict out, const uint16_t* __restrict indices, uint32_t count,
-                                uint16_t offset)
-{
-    for (uint32_t i = 0; i < count; ++i)
-        out[i] = static_cast<uint16_t>(indices[i] + offset);
-    return out + count;
-}
 }  // namespace
 
 // ---------------------------------------------------------------------------------------------

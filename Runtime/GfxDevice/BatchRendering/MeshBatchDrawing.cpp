@@ -96,8 +96,7 @@ void RunBatchJob(DynamicVBOGeometryJobTask* task, void* userData)
         }
         else
         {
-            for (uint32_t i = 0; i < mesh.indexCount; ++i)
-                *out++ = static_cast<uint16_t>(indices[i] + offset);
+            out = CopyIndicesWithOffset(out, indices, mesh.indexCount, static_cast<uint16_t>(offset));
             if (strip && (mesh.indexCount & 1u) != 0)
             {
                 *out = out[-1];

@@ -25,3 +25,8 @@ uint32_t GetTransformedVertexStride(const VertexTransformInput& input);
 // the mesh or the extra bytes are not a multiple of 4 up to 20.
 bool TransformVertices(uint8_t* destination, const VertexTransformInput& input, const Matrix4x4f& matrix,
                        uint32_t firstVertex, uint32_t count);
+
+// Copies count 16-bit indices, each moved by offset (wrapping at 16 bits), into out (which must
+// not overlap them); answers the end of the output.
+uint16_t* CopyIndicesWithOffset(uint16_t* __restrict out, const uint16_t* __restrict indices, uint32_t count,
+                                uint16_t offset);

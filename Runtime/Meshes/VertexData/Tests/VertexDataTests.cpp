@@ -118,3 +118,24 @@ TEST(VertexChannelLayout, ImmediateLayoutIsEightyEightBytesInStreamZero)
     other.channels[kVertexChannelTangent].dimension = 4;
     EXPECT_TRUE(layout < other);
 }
+
+TEST(VertexTransform, IndexCopiesAddTheOffsetToEveryIndex)
+{
+    for (uint32_t count : {0u, 3u, 8u, 19u})
+    {
+        std::vector<uint16_t> indices(count), out(count + 1, 0xBEEF);
+        for (uint32_t i = 0; i < count; ++i)
+            indices[i] = static_cast<uint16_t>(i * 3);
+        const uint16_t* end = CopyIndicesWithOffset(out.data(), indices.data(), count, 100);
+        EXPECT_EQ(out.data() + count, end);
+        for (uint32_t i = 0; i < count; ++i)
+            EXPECT_EQ(static_cast<uint16_t>(i * 3 + 100), out[i]) << count << " " << i;
+        EXPECT_EQ(0xBEEF, out[count]);   // nothing past the end
+    }
+    const uint16_t high[9] = {65535, 65534, 1, 2, 3, 4, 5, 6, 7};
+    uint16_t wrapped[9];
+    CopyIndicesWithOffset(wrapped, high, 9, 2);
+    EXPECT_EQ(1, wrapped[0]);   // wraps at 16 bits
+    EXPECT_EQ(0, wrapped[1]);
+    EXPECT_EQ(9, wrapped[8]);
+}
