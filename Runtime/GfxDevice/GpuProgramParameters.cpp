@@ -329,3 +329,25 @@ const uint8_t* ApplyTextureSection(const uint8_t* position, const uint8_t* end, 
     }
     return position + count * sizeof(GfxTextureParam);
 }
+
+void BuildUniformValueCacheLayout(UniformValueCache& cache, const GpuProgramParameters& params)
+{
+    size_t uniforms = params.GetValues().size();
+    for (const ConstantBufferParameter& cb : params.GetConstantBuffers())
+        uniforms += cb.values.size();
+    cache.offsets.resize_uninitialized(uniforms);
+    uint32_t offset = 0;
+    size_t next = 0;
+    auto place = [&](const dynamic_array<ValueParameter>& values) {
+        for (const ValueParameter& p : values)
+        {
+            cache.offsets[next++] = offset;
+            offset += static_cast<uint32_t>(p.rows) * p.columns * ArrayLength(p);
+        }
+    };
+    place(params.GetValues());
+    for (const ConstantBufferParameter& cb : params.GetConstantBuffers())
+        place(cb.values);
+    cache.values.clear();
+    cache.values.resize_initialized(offset, 0x7FC00000u);
+}

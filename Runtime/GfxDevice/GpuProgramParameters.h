@@ -122,6 +122,16 @@ private:
     BuiltinMatrixParameter m_BuiltinMatrices[6];
 };
 
+// The per-program value cache of the OpenGL ES programs: each uniform's float offset (the plain
+// uniforms, then every constant buffer's in order) and the cached values, all starting as the
+// quiet NaN 0x7FC00000 so that the first write of every value is seen as a change.
+struct UniformValueCache
+{
+    dynamic_array<uint32_t> offsets;
+    dynamic_array<uint32_t> values;
+};
+void BuildUniformValueCacheLayout(UniformValueCache& cache, const GpuProgramParameters& params);
+
 // Writes the complete value buffer from the local sheet, then the global sheet (either may be
 // null). missingTexture (when given) tells whether a deferred texture property had no texture.
 void PrepareValues(const GpuProgramParameters& params, const ShaderPropertySheet* local,

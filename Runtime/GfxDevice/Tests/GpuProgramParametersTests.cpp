@@ -157,3 +157,19 @@ TEST(GpuProgramParameters, SheetValuesHoldOnlyWhatTheSheetDefines)
     EXPECT_EQ(6u, read.Word());
     EXPECT_EQ(kValueBufferEnd, read.Word());
 }
+
+TEST(GpuProgramParameters, UniformValueCacheOffsetsRunOverEveryListAndStartAsNaN)
+{
+    GpuProgramParameters params;
+    const int32_t buffer = params.AddConstantBuffer(Name("_Block"), 128, 0);
+    params.AddValueParameter(Name("_V"), 0, 3, 0, 4, -1, nullptr);    // 12 floats
+    params.AddValueParameter(Name("_S"), 1, -2, 0, 1, -1, nullptr);   // a size below 1 counts as 1
+    params.AddMatrixParameter(Name("_M"), 0, 0, 0, 4, 4, buffer, nullptr);
+    params.FinalizeParameters();   // the scalar sorts first
+    UniformValueCache cache;
+    BuildUniformValueCacheLayout(cache, params);
+    EXPECT_EQ((std::vector<uint32_t>{0, 1, 13}), std::vector<uint32_t>(cache.offsets.begin(), cache.offsets.end()));
+    ASSERT_EQ(29u, cache.values.size());
+    for (uint32_t value : cache.values)
+        EXPECT_EQ(0x7FC00000u, value);
+}
