@@ -15,6 +15,9 @@
 #include "Runtime/GfxDevice/ImmediateMode.h"
 #include "Runtime/GfxDevice/TextureHandleMap.h"
 
+// The labels the device and its containers allocate with, as the core's label table numbers them.
+static_assert(MemLabel::GfxDevice == 23 && MemLabel::GfxThread == 24 && MemLabel::DynamicArray == 68);
+
 namespace
 {
 constinit GfxDevice* s_CurrentDevice = nullptr;

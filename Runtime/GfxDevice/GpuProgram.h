@@ -45,6 +45,8 @@ enum : int32_t
     kShaderGpuProgramTypeCount = 26,
 };
 
+// A factory makes its programs with VEXRA_NEW(..., MemLabel::GfxDevice): DestroyGpuProgram frees
+// them with that label.
 using GpuProgramFactory = GpuProgram* (*)(int32_t programType, const core::string& source,
                                           GpuProgramCreationOutput& output);
 struct GpuProgramFactories

@@ -256,3 +256,52 @@ TEST_F(GfxDeviceSetupTest, GraphicsJobsArgumentSetsThePlayerSwitches)
         DestroyGfxDevice();
     }
 }
+
+namespace
+{
+class JobSyncingDevice final : public SpyGfxDevice
+{
+public:
+    bool skip = false;
+    bool ShouldSkipJobSync() const override { return skip; }
+};
+}  // namespace
+
+TEST_F(GfxDeviceSetupTest, GraphicsJobsSyncWaitsAndResetsTheDynamicResourcesUnlessSkipped)
+{
+    GfxDeviceHooks hooks = MakeHooks();
+    hooks.dynamicVBOFrameValue = [] { return 42u; };
+    SetGfxDeviceHooks(&hooks);
+    for (bool skip : {false, true})
+    {
+        JobSyncingDevice device;
+        device.skip = skip;
+        SetGfxDevice(&device);
+        device.SetRecording(true);
+        SyncGraphicsJobsHook();
+        EXPECT_EQ(skip ? 0u : 1u, device.CountCalls("SyncAsyncJobs"));
+        EXPECT_EQ(skip ? 0u : 1u, device.CountCalls("ResetDynamicResources"));
+        EXPECT_EQ(skip ? 0u : 42u, static_cast<CpuDynamicVBO&>(device.GetDynamicVBO()).GetFrame());
+        SetGfxDevice(nullptr);
+    }
+}
+
+TEST_F(GfxDeviceSetupTest, AsyncCommandsRunOnTheDeviceAndReleaseTheirArguments)
+{
+    struct Argument final : AsyncCommandArgument
+    {
+        int* released;
+        explicit Argument(int* counter) : released(counter) {}
+        void Release() override { ++*released; }
+    };
+    int released = 0;
+    Argument first(&released), second(&released);
+    AsyncCommandArgument* arguments[2] = {&first, &second};
+    SpyGfxDevice device;
+    std::vector<GfxDevice*> seen;
+    device.ExecuteAsync(
+        2, [](AsyncCommandArgument* argument, void* userData) { static_cast<std::vector<GfxDevice*>*>(userData)->push_back(argument->device); },
+        arguments, &seen, JobFence());
+    EXPECT_EQ((std::vector<GfxDevice*>{&device, &device}), seen);
+    EXPECT_EQ(2, released);
+}
