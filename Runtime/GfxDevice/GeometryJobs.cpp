@@ -142,11 +142,10 @@ void GfxDevice::ReleaseSharedGeometryJobChunk()
     if (__atomic_compare_exchange_n(&m_SharedChunkActive, &expected, 0, false, __ATOMIC_SEQ_CST, __ATOMIC_SEQ_CST))
     {
         JobFence::Sync(m_SharedChunkFence);
-        if (m_SharedChunk.IsValid())
-        {
-            GetDynamicVBO().ReleaseChunk(m_SharedChunk, m_SharedChunkVertices, m_SharedChunkIndices);
-            m_SharedChunk = DynamicVBOChunkHandle();
-        }
+        // The chunk came from the device's dynamic VBO, which therefore exists.
+        if (m_SharedChunk.IsValid() && m_DynamicVBO != nullptr)
+            m_DynamicVBO->ReleaseChunk(m_SharedChunk, m_SharedChunkVertices, m_SharedChunkIndices);
+        m_SharedChunk = DynamicVBOChunkHandle();
     }
     if (lock)
         m_JobMutex.Unlock();

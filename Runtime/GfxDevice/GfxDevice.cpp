@@ -582,6 +582,7 @@ DynamicVBO& GfxDevice::GetDynamicVBO()
 
 void GfxDevice::ReleaseDynamicVBO()
 {
+    ReleaseSharedGeometryJobChunk();   // the shared chunk belongs to it
     VEXRA_DELETE(m_DynamicVBO, m_MemLabel);
     m_DynamicVBO = nullptr;
 }

@@ -78,6 +78,9 @@ class GfxDevice
 {
 public:
     explicit GfxDevice(MemoryLabel label = MemLabel::GfxDevice);
+    // Ends the geometry jobs and deletes the dynamic VBO and the immediate-mode record. A back end
+    // first calls EndGeometryJobFrame, ReleaseDynamicVBO and ReleaseDefaultBuffers in its own
+    // destructor: they reach back-end operations, which the base's teardown no longer can.
     virtual ~GfxDevice();
     GfxDevice(const GfxDevice&) = delete;
     GfxDevice& operator=(const GfxDevice&) = delete;
