@@ -191,3 +191,9 @@ void RenderInstancedNodes(GfxDevice& device, const InstancingSetup& setup, const
         first += instances;
     }
 }
+
+void RenderInstancedSprites(GfxDevice& device, const InstancingSetup& setup, const RenderNode* nodes, int32_t count)
+{
+    // The per-node values, sprite colour and flip included, are filled for every instanced run.
+    RenderInstancedNodes(device, setup, nodes, count);
+}

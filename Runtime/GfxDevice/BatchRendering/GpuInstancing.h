@@ -59,3 +59,6 @@ void FillInstanceData(const InstancingSetup& setup, ShaderPropertySheet& sheet, 
                       const RenderNode* nodes, int32_t count);
 // The instanced path of mesh batch drawing.
 void RenderInstancedNodes(GfxDevice& device, const InstancingSetup& setup, const RenderNode* nodes, int32_t count);
+// The instanced path of the sprite renderers' batch callback: the same draws, the sprite colour
+// and flip arrays taken from each node.
+void RenderInstancedSprites(GfxDevice& device, const InstancingSetup& setup, const RenderNode* nodes, int32_t count);

@@ -312,3 +312,27 @@ TEST(MeshBatchDrawing, TouchingStaticBatchRangesMergeIntoOneDraw)
         EXPECT_EQ(c.rangeIndexCounts, counts);
     }
 }
+
+TEST(GpuInstancing, SpritesCarryTheirColourAndFlip)
+{
+    const TestMesh quad(4, 6);
+    const InstancingPropertyNames& names = GetInstancingPropertyNames();
+    const InstancingSetup setup = SetupWithMaximum(
+        8, {{names.spriteColorArray, kShaderPropertyVector, 8}, {names.spriteFlipArray, kShaderPropertyVector, 8}});
+    EXPECT_TRUE(setup.spriteColor);
+    EXPECT_TRUE(setup.spriteFlip);
+    RenderNode nodes[2] = {MeshNode(quad), MeshNode(quad)};
+    nodes[1].spriteColor = ColorRGBAf(0.5f, 0.25f, 1.0f, 1.0f);
+    nodes[1].flipX = 1;
+    SpyGfxDevice device;
+    RenderInstancedSprites(device, setup, nodes, 2);
+    ASSERT_EQ((std::vector<uint32_t>{2}), InstanceCounts(device));
+    const SpyGfxDevice::AppliedSheet& sheet = device.GetAppliedSheets()[0];
+    EXPECT_EQ(1.0f, sheet.Float(names.spriteColorArray, kShaderPropertyVector, 0));
+    float colour[4], flip[4];
+    std::memcpy(colour, sheet.values.at({names.spriteColorArray, kShaderPropertyVector}).second.data() + 16, 16);
+    std::memcpy(flip, sheet.values.at({names.spriteFlipArray, kShaderPropertyVector}).second.data() + 16, 16);
+    EXPECT_EQ(0.25f, colour[1]);
+    EXPECT_EQ(-1.0f, flip[0]);
+    EXPECT_EQ(1.0f, flip[1]);
+}
