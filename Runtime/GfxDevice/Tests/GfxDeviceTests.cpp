@@ -5,6 +5,7 @@
 
 #include "Runtime/Core/Startup/LogCapture.h"
 #include "Runtime/GfxDevice/BuiltinShaderParams.h"
+#include "Runtime/GfxDevice/GfxDeviceHooks.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/GfxDevice/SpyGfxDevice.h"
 
@@ -376,4 +377,33 @@ TEST_F(GfxDeviceTest, SmallDefaultsAndMessages)
     EXPECT_EQ(1, called);
     EXPECT_EQ(1u, device.CountCalls("BeforePluginEvent"));
     EXPECT_EQ(1u, device.CountCalls("AfterPluginEvent"));
+}
+
+TEST_F(GfxDeviceTest, SurfaceAliasesCopyTheRecordUnderANewTextureId)
+{
+    SpyGfxDevice device;
+    RenderSurfaceHandle color = device.CreateRenderColorSurface(40, 16, 8, 1, 4, 2, 3, 0, 0);
+    device.SetRecording(true);
+    RenderSurfaceBase* alias = device.CreateRenderSurfaceAlias(41, color);
+    EXPECT_EQ(41u, alias->textureID);
+    EXPECT_EQ(40u, color->textureID);
+    EXPECT_EQ(16, alias->width);
+    EXPECT_EQ(4, alias->samples);
+    EXPECT_EQ(1u, device.CountCalls("AliasRenderSurfacePlatform"));
+    device.DeallocRenderSurface(alias);
+    device.DestroyRenderSurface(color);
+}
+
+TEST_F(GfxDeviceTest, CustomMarkersGoToThePluginEventHook)
+{
+    static int32_t s_Event = -1;
+    GfxDeviceHooks hooks;
+    hooks.pluginEvent = [](int32_t event) { s_Event = event; };
+    SetGfxDeviceHooks(&hooks);
+    SpyGfxDevice device;
+    device.InsertCustomMarker(7);
+    EXPECT_EQ(7, s_Event);
+    SetGfxDeviceHooks(nullptr);
+    device.InsertCustomMarker(9);   // no dispatcher: nothing
+    EXPECT_EQ(7, s_Event);
 }
