@@ -12,6 +12,17 @@ struct GraphicsCaps
     // Filled by the back end at creation; the fields follow as their users arrive.
     int32_t rendererType = 0;
 
+    // Read by the device base class, program creation and batching.
+    enum { kMaxSupportedShaderTypes = 16 };
+    int32_t supportedShaderTypeCount = 0;
+    int32_t supportedShaderTypes[kMaxSupportedShaderTypes] = {};
+    int32_t maxAntiAliasing = 1;
+    bool usesMinusOneToOneClipDepth = false;   // clip depth runs from -1 to 1 (no remap to 0..1)
+    bool usesReversedZBuffer = false;
+    bool hasInstancing = false;
+    bool hasWireframe = false;
+    bool hasRandomWriteTarget = false;
+
     // The OpenGL ES back end's part: the device level (GlDeviceLevel: 0 unspecified, 1 ES 2.0,
     // 2 ES 3.0, 3 ES 3.1, 4 ES 3.1 AEP, 5-12 desktop 3.2 to 4.5), its limits and the features the
     // GL layer tests before it calls an entry point. Filled from the live context's queries.

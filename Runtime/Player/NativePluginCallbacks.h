@@ -10,21 +10,16 @@
 // plug-in linked into the player enters its record with AddNativePlugin.
 #include <cstdint>
 
+#include "Runtime/GfxDevice/GfxDeviceTypes.h"
+
 enum GfxDeviceEventType : int32_t
 {
     kGfxDeviceEventInitialize = 0,
     kGfxDeviceEventShutdown = 1,
 };
 
-// Renderer types the back ends pass; 4 means that no renderer has reported itself.
-enum GfxDeviceRendererType : int32_t
-{
-    kGfxRendererNull = 4,
-    kGfxRendererOpenGLES20 = 8,
-    kGfxRendererOpenGLES3x = 11,
-    kGfxRendererMetal = 16,
-    kGfxRendererOpenGLCore = 17,
-};
+// Renderer types the back ends pass are GfxDeviceRendererType; 4 means that no renderer has
+// reported itself.
 
 struct NativePluginRecord
 {

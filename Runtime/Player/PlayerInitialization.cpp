@@ -16,6 +16,11 @@
 #include "Runtime/Core/Utilities/VersionNumber.h"
 #include "Runtime/Files/FileSystem.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/GfxDevice/GfxDeviceHooks.h"
+#include "Runtime/GfxDevice/GfxDeviceSetup.h"
+#include "Runtime/Player/NativePluginCallbacks.h"
+#include "Runtime/Player/PlayerSettings.h"
+#include "Runtime/Textures/TextureObjectMap.h"
 #include "Runtime/IMGUI/TimeManager.h"
 #include "Runtime/Mono/ManagedAttributeManager.h"
 #include "Runtime/Mono/ScriptingManager.h"
@@ -64,11 +69,35 @@ constexpr StartupRegistrationFunction kEngineStartupRegistrations[] = {
     &RegisterTypeRegistryInitCleanup,
     &RegisterObjectModelInitCleanup,
     &RegisterCommonStringTableInitCleanup,
+    &RegisterGfxDeviceStartupRecords,
     &RegisterScriptingMethodCacheInitCleanup,
     &RegisterPlayerStartupRecords,
 };
 
 constexpr int32_t kHideFlagDontSaveInEditor = 4;
+
+// The player's services the graphics device calls: the settings' graphics-jobs switches, the
+// plug-in render events and the texture lookup map.
+void InstallGfxDeviceHooks()
+{
+    GfxDeviceHooks hooks;
+    hooks.setGraphicsJobs = [](bool enabled, int32_t mode) {
+        PlayerSettings* settings = GetPlayerSettingsIfExists();
+        if (settings == nullptr)
+            return;
+        settings->graphicsJobs = enabled;
+        if (mode >= 0)
+            settings->graphicsJobMode = mode;
+    };
+    hooks.graphicsJobsEnabled = [] {
+        const PlayerSettings* settings = GetPlayerSettingsIfExists();
+        return settings != nullptr && settings->graphicsJobs;
+    };
+    hooks.pluginEvent = &InvokePluginRenderEvent;
+    hooks.createTextureLookupMap = &CreateTextureLookupMap;
+    hooks.destroyTextureLookupMap = &DestroyTextureLookupMap;
+    SetGfxDeviceHooks(&hooks);
+}
 
 bool IsRootGameObject(GameObject& gameObject)
 {
@@ -101,6 +130,7 @@ void RuntimeInitialize()
     CreateFileSystem();
     // Behaviours carry their script fields from the first load on.
     InstallScriptFieldSerialization();
+    InstallGfxDeviceHooks();
     if (!s_StartupRecordsRegistered)
     {
         s_StartupRecordsRegistered = true;

@@ -7,7 +7,7 @@
 #include "Runtime/Core/Startup/GlobalCallbacks.h"
 #include "Runtime/Core/Startup/InitCleanup.h"
 #include "Runtime/Core/Startup/LogCapture.h"
-#include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/GfxDevice/SpyGfxDevice.h"
 #include "Runtime/Player/ModuleCallbacks.h"
 #include "Runtime/Player/NativePluginCallbacks.h"
 #include "Runtime/Player/PlayerModules.h"
@@ -58,7 +58,7 @@ TEST(ModuleCallbacks, RegistrationRunsOnceAndFillsBothArraysInModuleOrder)
 }
 
 // A device that records the plug-in event steps.
-class RecordingDevice : public GfxDevice
+class RecordingDevice : public SpyGfxDevice
 {
 public:
     explicit RecordingDevice(const char* name) : m_Name(name) {}

@@ -7,7 +7,7 @@
 
 #include "Runtime/Core/Startup/LogCapture.h"
 #include "Runtime/Core/Utilities/CommandLine.h"
-#include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/GfxDevice/SpyGfxDevice.h"
 #include "Runtime/IMGUI/TimeManager.h"
 #include "Runtime/Objects/DelayedCallManager.h"
 #include "Runtime/Player/PlayerLoop.h"
@@ -171,19 +171,19 @@ TEST_F(PlayerLoopTest, ASlotFilledDuringAFrameRunsLaterInTheSameFrame)
 }
 
 // Records the device steps of the frame.
-class RecordingDevice : public GfxDevice
+class RecordingDevice : public SpyGfxDevice
 {
 public:
     void PresentFrame(int32_t display) override { calls.push_back("present " + std::to_string(display)); }
     void BeginFrame() override
     {
         calls.push_back("begin");
-        GfxDevice::BeginFrame();
+        SpyGfxDevice::BeginFrame();
     }
     void EndFrame() override
     {
         calls.push_back("end");
-        GfxDevice::EndFrame();
+        SpyGfxDevice::EndFrame();
     }
     void ResetFrameStats() override { calls.push_back("stats"); }
     std::vector<std::string> calls;

@@ -7,7 +7,7 @@
 
 #include "Runtime/Core/Startup/Log.h"
 #include "Runtime/Core/Startup/LogCapture.h"
-#include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/GfxDevice/SpyGfxDevice.h"
 #include "Runtime/IMGUI/Cursor.h"
 #include "Runtime/Objects/ManagerContext.h"
 #include "Runtime/Objects/TagManager.h"
@@ -272,7 +272,7 @@ TEST_F(PlayerSettingsTest, AwakeSetsStackTraceKindsAndTheCursorWithADevice)
     EXPECT_EQ(StackTraceLogType_None, GetStackTraceLogType(LogType_Assert));
     EXPECT_EQ(StackTraceLogType_ScriptOnly, GetStackTraceLogType(LogType_Warning));
     EXPECT_FALSE(Cursor::GetDefaultCursorState().changed);   // no graphics device yet
-    GfxDevice device;
+    SpyGfxDevice device;
     SetGfxDevice(&device);
     settings->AwakeFromLoad(kDefaultAwakeFromLoad);           // another mode: no cursor
     EXPECT_FALSE(Cursor::GetDefaultCursorState().changed);

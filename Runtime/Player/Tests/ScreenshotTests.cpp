@@ -8,14 +8,14 @@
 
 #include "Runtime/Core/Startup/LogCapture.h"
 #include "Runtime/Files/Tests/TempFolderTest.h"
-#include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/GfxDevice/SpyGfxDevice.h"
 #include "Runtime/Player/Screenshot.h"
 #include "Runtime/Textures/ScreenManager.h"
 
 namespace
 {
 // A device whose back buffer is computed: pixel (x, y) of the current tile is (x, y, tile, 255).
-class CpuDevice : public GfxDevice
+class CpuDevice : public SpyGfxDevice
 {
 public:
     bool ReadbackPixels(int32_t x0, int32_t y0, int32_t width, int32_t height, uint8_t* buffer) override

@@ -1,0 +1,338 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <vector>
+
+#include "Runtime/GfxDevice/BatchRendering/GpuInstancing.h"
+#include "Runtime/GfxDevice/BatchRendering/MeshBatchDrawing.h"
+#include "Runtime/GfxDevice/SpyGfxDevice.h"
+#include "Runtime/Meshes/VertexData/MeshRenderingData.h"
+
+namespace
+{
+// A mesh of vertexCount positions with one triangle list sub-mesh over all of them (or a
+// second sub-mesh right after the first, for static batches).
+struct TestMesh
+{
+    std::vector<float> positions;
+    std::vector<uint16_t> indices;
+    std::vector<SubMeshEntry> subMeshes;
+    MeshBatchingData batching;
+    MeshRenderingData data;
+
+    TestMesh(uint32_t vertexCount, uint32_t indexCount, bool cpuData = true, int32_t subMeshCount = 1)
+    {
+        positions.resize(static_cast<size_t>(vertexCount) * 3);
+        for (size_t i = 0; i < positions.size(); ++i)
+            positions[i] = static_cast<float>(i);
+        for (uint32_t i = 0; i < indexCount * static_cast<uint32_t>(subMeshCount); ++i)
+            indices.push_back(static_cast<uint16_t>(i % vertexCount));
+        for (int32_t s = 0; s < subMeshCount; ++s)
+        {
+            SubMeshEntry subMesh;
+            subMesh.firstIndexByte = static_cast<uint32_t>(s) * indexCount * 2;
+            subMesh.indexCount = indexCount;
+            subMesh.vertexCount = vertexCount;
+            subMeshes.push_back(subMesh);
+        }
+        batching.vertices.vertices = reinterpret_cast<const uint8_t*>(positions.data());
+        batching.vertices.stride = 12;
+        batching.vertices.vertexCount = vertexCount;
+        batching.indices = indices.data();
+        batching.layout.channels[kVertexChannelPosition] = ChannelInfo{0, 0, kChannelFormatFloat, 3};
+        batching.streamStrides[0] = 12;
+        data.subMeshes = subMeshes.data();
+        data.subMeshCount = subMeshCount;
+        data.vertexCount = vertexCount;
+        data.streamCount = 1;
+        data.vertexStrides[0] = 12;
+        data.batching = cpuData ? &batching : nullptr;
+    }
+};
+
+int s_OwnDraws = 0;
+void CountOwnDraw(const RenderNode&, void*)
+{
+    ++s_OwnDraws;
+}
+
+RenderNode MeshNode(const TestMesh& mesh, float x = 0.0f)
+{
+    RenderNode node;
+    node.mesh = &mesh.data;
+    node.transform[12] = x;
+    node.draw = &CountOwnDraw;
+    return node;
+}
+
+InstancingSetup SetupWithMaximum(int32_t maximum, const std::vector<InstancedPropertyDeclaration>& extra = {})
+{
+    const InstancingPropertyNames& names = GetInstancingPropertyNames();
+    std::vector<InstancedPropertyDeclaration> stages[6];
+    stages[0] = {{names.objectToWorldArray, kShaderPropertyMatrix, maximum},
+                 {names.worldToObjectArray, kShaderPropertyMatrix, maximum}};
+    stages[1] = extra;
+    InstancingSetup setup;
+    AnalyzeInstancingProperties(setup, stages, nullptr);
+    return setup;
+}
+
+std::vector<uint32_t> InstanceCounts(const SpyGfxDevice& device)
+{
+    std::vector<uint32_t> counts;
+    for (const auto& draw : device.GetBufferDraws())
+        counts.push_back(draw.ranges[0].instanceCount);
+    return counts;
+}
+
+std::vector<float> BaseInstanceIDs(const SpyGfxDevice& device)
+{
+    std::vector<float> ids;
+    for (const auto& sheet : device.GetAppliedSheets())
+    {
+        if (!sheet.shared)
+            ids.push_back(sheet.Float(GetInstancingPropertyNames().baseInstanceID, kShaderPropertyFloat));
+    }
+    return ids;
+}
+}  // namespace
+
+TEST(GpuInstancing, SheetsAndDrawsFollowTheMaximumAndTheMeshes)
+{
+    const TestMesh a(4, 6), b(8, 12);
+    struct Case
+    {
+        std::vector<const TestMesh*> meshes;
+        int32_t maximum;
+        size_t sheets;
+        std::vector<uint32_t> instances;
+        std::vector<float> baseIDs;
+    };
+    const Case cases[] = {
+        {{&a, &a, &a, &a, &a}, 2, 3, {2, 2, 1}, {0.5f, 0.5f, 0.5f}},
+        {{&a, &a, &b}, 8, 1, {2, 1}, {0.5f, 2.5f}},
+        {{&a, &b, &b, &a}, 3, 2, {1, 2, 1}, {0.5f, 1.5f, 0.5f}},
+    };
+    for (const Case& c : cases)
+    {
+        SpyGfxDevice device;
+        std::vector<RenderNode> nodes;
+        for (size_t i = 0; i < c.meshes.size(); ++i)
+            nodes.push_back(MeshNode(*c.meshes[i], static_cast<float>(i)));
+        const InstancingSetup setup = SetupWithMaximum(c.maximum);
+        MeshBatchRun run;
+        run.nodes = nodes.data();
+        run.count = static_cast<int32_t>(nodes.size());
+        run.instancing = &setup;
+        RenderMultipleMeshes(device, run);
+        size_t sheets = 0;
+        for (const auto& sheet : device.GetAppliedSheets())
+            sheets += sheet.shared ? 1 : 0;
+        EXPECT_EQ(c.sheets, sheets) << c.maximum;
+        EXPECT_EQ(c.instances, InstanceCounts(device)) << c.maximum;
+        EXPECT_EQ(c.baseIDs, BaseInstanceIDs(device)) << c.maximum;
+    }
+}
+
+TEST(GpuInstancing, ARunOfFiftyNodesCarriesEachNodesMatricesAndValues)
+{
+    const TestMesh mesh(4, 6);
+    const int32_t colorID = ShaderPropertyName::Find("_InstanceColor");
+    const InstancingPropertyNames& names = GetInstancingPropertyNames();
+    const InstancingSetup setup =
+        SetupWithMaximum(20, {{colorID, kShaderPropertyVector, 40}, {names.lodFadeArray, kShaderPropertyVector, 30}});
+    EXPECT_EQ(20, setup.maxInstances);
+    ShaderPropertySheet red;
+    red.SetVector(colorID, Vector4f(1, 0, 0, 1));
+    EXPECT_TRUE(CanUsePropertyBlockForInstancing(setup, red));
+
+    std::vector<RenderNode> nodes;
+    for (int i = 0; i < 50; ++i)
+    {
+        RenderNode node = MeshNode(mesh, static_cast<float>(i));
+        node.lodFade = i == 3 ? -0.25f : 0.5f + 0.01f * static_cast<float>(i % 5);
+        if (i % 10 == 7)
+            node.propertyBlock = &red;
+        nodes.push_back(node);
+    }
+    SpyGfxDevice device;
+    RenderInstancedNodes(device, setup, nodes.data(), 50);
+    EXPECT_EQ((std::vector<uint32_t>{20, 20, 10}), InstanceCounts(device));
+    std::vector<const SpyGfxDevice::AppliedSheet*> sheets;
+    for (const auto& sheet : device.GetAppliedSheets())
+    {
+        if (sheet.shared)
+            sheets.push_back(&sheet);
+    }
+    ASSERT_EQ(3u, sheets.size());
+    for (int i = 0; i < 50; ++i)
+    {
+        const SpyGfxDevice::AppliedSheet& sheet = *sheets[i / 20];
+        const int32_t instance = i % 20;
+        // Element 12 of the object-to-world matrix is the node's x; of its inverse, -x.
+        const auto& matrices = sheet.values.at({names.objectToWorldArray, kShaderPropertyMatrix}).second;
+        float x, inverseX, red0, fade;
+        std::memcpy(&x, matrices.data() + instance * 64 + 12 * 4, 4);
+        std::memcpy(&inverseX, sheet.values.at({names.worldToObjectArray, kShaderPropertyMatrix}).second.data() + instance * 64 + 12 * 4, 4);
+        std::memcpy(&red0, sheet.values.at({colorID, kShaderPropertyVector}).second.data() + instance * 16, 4);
+        std::memcpy(&fade, sheet.values.at({names.lodFadeArray, kShaderPropertyVector}).second.data() + instance * 16, 4);
+        EXPECT_EQ(static_cast<float>(i), x) << i;
+        EXPECT_EQ(-static_cast<float>(i), inverseX) << i;
+        EXPECT_EQ(i % 10 == 7 ? 1.0f : 0.0f, red0) << i;
+        const float expectedFade = i == 3 ? 0.25f : std::floor((0.5f + 0.01f * static_cast<float>(i % 5)) * 16.0f) * 0.0625f;
+        EXPECT_EQ(expectedFade, fade) << i;
+    }
+}
+
+TEST(GpuInstancing, TheShortestInstancedArrayLimitsTheDraw)
+{
+    std::vector<InstancedPropertyDeclaration> stages[6];
+    const int32_t a = ShaderPropertyName::Find("_A"), b = ShaderPropertyName::Find("_B");
+    stages[0] = {{a, kShaderPropertyVector, 500}, {b, kShaderPropertyFloat, 250}};
+    stages[1] = {{a, kShaderPropertyVector, 500}};
+    InstancingSetup setup;
+    AnalyzeInstancingProperties(setup, stages, nullptr);
+    EXPECT_EQ(250, setup.maxInstances);
+    EXPECT_EQ(2u, setup.properties.size());   // repeats removed
+    ShaderPropertySheet block;
+    block.SetFloat(ShaderPropertyName::Find("_NotInstanced"), 1.0f);
+    EXPECT_FALSE(CanUsePropertyBlockForInstancing(setup, block));
+}
+
+TEST(MeshBatchDrawing, DynamicBatchingLimitsAndChannelGaps)
+{
+    struct Case
+    {
+        uint32_t vertices;
+        uint32_t channelMask;
+        bool cpuData;
+        bool batchable;
+    };
+    const Case cases[] = {
+        {301, 1, true, false}, {300, 0x0F, true, false}, {300, 0x07, true, true},
+        {300, 1, false, false}, {10, 0xFF, true, true},
+    };
+    for (const Case& c : cases)
+    {
+        const TestMesh mesh(c.vertices, 3, c.cpuData);
+        EXPECT_EQ(c.batchable, CanDynamicBatchMesh(mesh.data, c.channelMask, c.vertices) != nullptr)
+            << c.vertices << " " << c.channelMask;
+    }
+    const uint32_t tex0 = 1u << kVertexChannelTexCoord0, tex1 = 1u << kVertexChannelTexCoord1,
+                   tex2 = 1u << kVertexChannelTexCoord2;
+    EXPECT_EQ(1u | tex0 | tex1 | tex2, FillTexCoordChannelGaps(1u | tex0 | tex2));
+    EXPECT_EQ(3u, FillTexCoordChannelGaps(3u));
+}
+
+TEST(MeshBatchDrawing, SmallMeshesAreBatchedLargeOnesAndLoneOnesDrawnAlone)
+{
+    const TestMesh small(4, 6), large(301, 6);
+    struct Case
+    {
+        std::vector<const TestMesh*> meshes;
+        int ownDraws;
+        size_t chunkDraws;
+    };
+    const Case cases[] = {
+        {std::vector<const TestMesh*>(100, &small), 0, 1},
+        {{&small}, 1, 0},                       // a run of one batchable node
+        {{&small, &large, &small}, 3, 0},       // the large mesh breaks the run
+        {{&small, &small, &large}, 1, 1},
+    };
+    for (const Case& c : cases)
+    {
+        SpyGfxDevice device;
+        std::vector<RenderNode> nodes;
+        for (size_t i = 0; i < c.meshes.size(); ++i)
+            nodes.push_back(MeshNode(*c.meshes[i], static_cast<float>(i * 10)));
+        s_OwnDraws = 0;
+        MeshBatchRun run;
+        run.nodes = nodes.data();
+        run.count = static_cast<int32_t>(nodes.size());
+        run.channelMask = 1;
+        RenderMultipleMeshes(device, run);
+        EXPECT_EQ(c.ownDraws, s_OwnDraws) << c.meshes.size();
+        ASSERT_EQ(c.chunkDraws, device.GetChunkDraws().size()) << c.meshes.size();
+        if (c.meshes.size() == 100)
+        {
+            const auto& draw = device.GetChunkDraws()[0];
+            EXPECT_EQ(400u, draw.vertexCount);
+            EXPECT_EQ(600u, draw.indexCount);
+            EXPECT_EQ(4u * 99u + 1u, draw.indices[599]);   // the last mesh's indices 0 1 2 3 0 1, moved
+            EXPECT_EQ(4u, draw.indices[6]);
+            float x;
+            std::memcpy(&x, draw.vertices.data() + (4 * 42) * 12, 4);
+            EXPECT_EQ(420.0f, x);   // mesh 42 moved by its node's transform
+        }
+    }
+}
+
+TEST(MeshBatchDrawing, TouchingStaticBatchRangesMergeIntoOneDraw)
+{
+    const TestMesh mesh(8, 6, false, 3);
+    std::vector<RenderNode> nodes;
+    for (int32_t s : {0, 1, 2})
+    {
+        RenderNode node = MeshNode(mesh);
+        node.staticallyBatched = true;
+        node.staticBatchIndex = 5;
+        node.subMeshIndex = s == 2 ? 2 : s;
+        nodes.push_back(node);
+    }
+    nodes[2].subMeshIndex = 2;
+    struct Case
+    {
+        std::vector<int32_t> subMeshes;
+        std::vector<uint32_t> rangeIndexCounts;
+    };
+    const Case cases[] = {
+        {{0, 1, 2}, {18}},
+        {{0, 2}, {6, 6}},   // a gap between the ranges
+        {{0, 1, 7}, {18}},  // sub-mesh indices are clamped to the last one
+    };
+    for (const Case& c : cases)
+    {
+        SpyGfxDevice device;
+        std::vector<RenderNode> run;
+        for (int32_t s : c.subMeshes)
+        {
+            RenderNode node = nodes[0];
+            node.subMeshIndex = s;
+            run.push_back(node);
+        }
+        MeshBatchRun batch;
+        batch.nodes = run.data();
+        batch.count = static_cast<int32_t>(run.size());
+        RenderMultipleMeshes(device, batch);
+        ASSERT_EQ(1u, device.GetBufferDraws().size());
+        std::vector<uint32_t> counts;
+        for (const DrawBuffersRange& range : device.GetBufferDraws()[0].ranges)
+            counts.push_back(range.indexCount);
+        EXPECT_EQ(c.rangeIndexCounts, counts);
+    }
+}
+
+TEST(GpuInstancing, SpritesCarryTheirColourAndFlip)
+{
+    const TestMesh quad(4, 6);
+    const InstancingPropertyNames& names = GetInstancingPropertyNames();
+    const InstancingSetup setup = SetupWithMaximum(
+        8, {{names.spriteColorArray, kShaderPropertyVector, 8}, {names.spriteFlipArray, kShaderPropertyVector, 8}});
+    EXPECT_TRUE(setup.spriteColor);
+    EXPECT_TRUE(setup.spriteFlip);
+    RenderNode nodes[2] = {MeshNode(quad), MeshNode(quad)};
+    nodes[1].spriteColor = ColorRGBAf(0.5f, 0.25f, 1.0f, 1.0f);
+    nodes[1].flipX = 1;
+    SpyGfxDevice device;
+    RenderInstancedSprites(device, setup, nodes, 2);
+    ASSERT_EQ((std::vector<uint32_t>{2}), InstanceCounts(device));
+    const SpyGfxDevice::AppliedSheet& sheet = device.GetAppliedSheets()[0];
+    EXPECT_EQ(1.0f, sheet.Float(names.spriteColorArray, kShaderPropertyVector, 0));
+    float colour[4], flip[4];
+    std::memcpy(colour, sheet.values.at({names.spriteColorArray, kShaderPropertyVector}).second.data() + 16, 16);
+    std::memcpy(flip, sheet.values.at({names.spriteFlipArray, kShaderPropertyVector}).second.data() + 16, 16);
+    EXPECT_EQ(0.25f, colour[1]);
+    EXPECT_EQ(-1.0f, flip[0]);
+    EXPECT_EQ(1.0f, flip[1]);
+}

@@ -1,0 +1,83 @@
+#pragma once
+// The engine's built-in shader parameters: the value block every device carries (vectors,
+// matrices and default-texture slots that any pass can bind by name) and the registry that maps
+// the names shaders use (aliases and array names included) to their slots.
+//
+// The registry is built once by InitializeBuiltinParamNames (the shader system calls it at
+// start-up; lookups build it on first use as well) and is read-only afterwards.
+#include <cstdint>
+
+#include "Runtime/Core/Math/Matrix4x4.h"
+#include "Runtime/Core/Math/Vector4.h"
+
+enum : int32_t
+{
+    kShaderInstanceMatCount = 6,
+    kShaderVecCount = 114,
+    kShaderMatCount = 19,
+    kShaderTexEnvCount = 23,
+};
+
+// Instance matrices.
+enum : int32_t
+{
+    kShaderInstanceMatObjectToWorld = 0,
+    kShaderInstanceMatWorldToObject,
+    kShaderInstanceMatV,
+    kShaderInstanceMatInvV,
+    kShaderInstanceMatP,
+    kShaderInstanceMatVP,
+};
+
+// The vector slots the device itself writes.
+enum : int32_t
+{
+    kShaderVecLightPosition0 = 8,
+    kShaderVecProjectionParams = 38,
+    kShaderVecStereoEyeIndex = 111,
+    kShaderVecStereoScaleOffset = 112,
+};
+
+// The matrix slots the device's transforms fill.
+enum : int32_t
+{
+    kShaderMatProj = 0,
+    kShaderMatView = 1,
+    kShaderMatInvView = 2,
+    kShaderMatViewProj = 3,
+};
+
+struct BuiltinTextureSlot
+{
+    uint32_t textureID;
+    int32_t values[4];
+};
+
+struct BuiltinShaderParamValues
+{
+    Vector4f vectors[kShaderVecCount];
+    Matrix4x4f matrices[kShaderMatCount];
+    BuiltinTextureSlot textures[kShaderTexEnvCount];
+
+    // Everything 0, except the light positions' x (1), the stereo scale and offset (1, 1, 0, 0)
+    // and the texture slots (0, 0, 1, 0, -1).
+    BuiltinShaderParamValues();
+    void SetVector(int32_t index, const Vector4f& value) { vectors[index] = value; }
+    void SetMatrix(int32_t index, const Matrix4x4f& value) { matrices[index] = value; }
+};
+
+void InitializeBuiltinParamNames();
+void CleanupBuiltinParamNames();
+
+// Halving searches by byte-wise name comparison; false when the name is not built in.
+bool GetBuiltinInstanceMatrixParamIndex(const char* name, int32_t& index);
+bool GetBuiltinVectorParamIndex(const char* name, int32_t& index);
+bool GetBuiltinMatrixParamIndex(const char* name, int32_t& index);
+bool GetBuiltinTextureParamIndex(const char* name, int32_t& index);
+// 1 except at the first index of an array name (its length).
+int32_t GetBuiltinVectorParamArraySize(int32_t index);
+int32_t GetBuiltinMatrixParamArraySize(int32_t index);
+// "<noninit>" for an index outside the list.
+const char* GetBuiltinVectorParamName(int32_t index);
+const char* GetBuiltinMatrixParamName(int32_t index);
+const char* GetBuiltinTextureParamName(int32_t index);

@@ -1,0 +1,353 @@
+#include "Runtime/GfxDevice/GpuProgramParameters.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "Runtime/Core/Containers/Format.h"
+#include "Runtime/Core/Startup/Log.h"
+#include "Runtime/GfxDevice/BuiltinShaderParams.h"
+#include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/GfxDevice/GfxDeviceHooks.h"
+#include "Runtime/Shaders/Properties/ShaderPropertySheet.h"
+
+namespace
+{
+void NoteUsed(int32_t nameID, std::vector<int32_t>* used)
+{
+    if (used != nullptr && (nameID < ShaderPropertyName::kBuiltinFirst || nameID == -1))
+        used->push_back(nameID);
+}
+
+int32_t KindOf(const ValueParameter& p)
+{
+    if ((p.flags & 1u) != 0)
+        return kShaderPropertyMatrix;
+    return p.rows == 1 && p.columns == 1 ? kShaderPropertyFloat : kShaderPropertyVector;
+}
+
+uint32_t ElementBytes(const ValueParameter& p)
+{
+    return ShaderPropertySheet::ElementSize(KindOf(p));
+}
+
+uint32_t ArrayLength(const ValueParameter& p)
+{
+    return p.arraySize > 0 ? static_cast<uint32_t>(p.arraySize) : 1u;
+}
+
+bool ValueOrder(const ValueParameter& a, const ValueParameter& b)
+{
+    if (a.rows != b.rows)
+        return a.rows < b.rows;
+    if (a.columns != b.columns)
+        return a.columns < b.columns;
+    return (a.flags & 1u) < (b.flags & 1u);
+}
+
+void CountGroups(const dynamic_array<ValueParameter>& values, int32_t (&counts)[3])
+{
+    counts[0] = counts[1] = counts[2] = 0;
+    for (const ValueParameter& p : values)
+        ++counts[KindOf(p)];
+}
+
+uint32_t ReservedBytes(const dynamic_array<ValueParameter>& values)
+{
+    uint32_t bytes = 4;   // the end marker
+    for (const ValueParameter& p : values)
+        bytes += 4 + ElementBytes(p) * ArrayLength(p);
+    return bytes;
+}
+
+// Appends to a buffer that may not pass its reserved size.
+class ValueWriter
+{
+public:
+    ValueWriter(GpuProgramParamValues& buffer, uint32_t reserved) : m_Buffer(buffer), m_Reserved(reserved)
+    {
+        m_Buffer.clear();
+        m_Buffer.reserve(reserved);
+    }
+    bool Fits(size_t bytes) const { return m_Buffer.size() + bytes <= m_Reserved; }
+    void Word(uint32_t word) { Bytes(&word, 4); }
+    void Bytes(const void* data, size_t size)
+    {
+        const size_t at = m_Buffer.size();
+        m_Buffer.resize_uninitialized(at + size);
+        std::memcpy(m_Buffer.data() + at, data, size);
+    }
+    void Zeros(size_t size) { m_Buffer.resize_initialized(m_Buffer.size() + size, 0); }
+    uint32_t Position() const { return static_cast<uint32_t>(m_Buffer.size()); }
+    void Patch(uint32_t position, uint32_t word) { std::memcpy(m_Buffer.data() + position, &word, 4); }
+
+private:
+    GpuProgramParamValues& m_Buffer;
+    uint32_t m_Reserved;
+};
+
+void ReportRefused(const ValueParameter& p, const char* what)
+{
+    ReportMessage(Format("GpuProgramParameters: the values of \"%s\" would write past the end of %s; the parameter is skipped",
+                         ShaderPropertyName::GetName(p.nameID), what)
+                      .c_str(),
+                  0, "", 0, kLogModeError, 0);
+}
+
+struct Lookup
+{
+    const ShaderPropertySheet* local;
+    const ShaderPropertySheet* global;
+    bool onlyLocal;   // the sheet-only writer
+    bool Find(int32_t nameID, int32_t kind, ShaderPropertySheet::Value& value) const
+    {
+        if (local != nullptr && local->Find(nameID, kind, value))
+            return true;
+        return !onlyLocal && global != nullptr && global->Find(nameID, kind, value);
+    }
+};
+
+// One list's section: the values found (zeros for the elements missing), then the end marker.
+// bufferSize >= 0 checks each value's place inside its constant buffer.
+void WriteValueSection(ValueWriter& writer, const dynamic_array<ValueParameter>& values, const Lookup& lookup,
+                       int32_t bufferSize, std::vector<ValuePatch>* patches)
+{
+    for (size_t i = 0; i < values.size(); ++i)
+    {
+        const ValueParameter& p = values[i];
+        ShaderPropertySheet::Value value;
+        const bool found = lookup.Find(p.nameID, KindOf(p), value);
+        if (!found && lookup.onlyLocal)
+            continue;
+        const uint32_t length = ArrayLength(p);
+        const uint32_t element = ElementBytes(p);
+        const uint64_t bytes = static_cast<uint64_t>(element) * length;
+        if (bufferSize >= 0 && (p.index < 0 || static_cast<uint64_t>(p.index) + bytes > static_cast<uint64_t>(bufferSize)))
+        {
+            ReportRefused(p, "its constant buffer");
+            continue;
+        }
+        if (!writer.Fits(4 + bytes + 4))
+        {
+            ReportRefused(p, "the parameter value buffer");
+            continue;
+        }
+        writer.Word((length << 16) | (static_cast<uint32_t>(i) & 0xFFFFu));
+        const uint32_t have = found ? std::min<uint32_t>(length, static_cast<uint32_t>(std::max(value.count, 0))) : 0;
+        if (found && value.source != kShaderPropertySourceValue && value.source != kShaderPropertySourceTexture &&
+            patches != nullptr)
+            patches->push_back(ValuePatch{writer.Position(), p.nameID, element, have});
+        if (have > 0)
+            writer.Bytes(value.data, static_cast<size_t>(element) * have);
+        writer.Zeros(static_cast<size_t>(element) * (length - have));
+    }
+    writer.Word(kValueSectionEnd);
+}
+
+uint32_t DefaultTexture(int32_t dimension)
+{
+    const GfxDeviceHooks& hooks = GetGfxDeviceHooks();
+    return hooks.defaultTextureForDimension != nullptr ? hooks.defaultTextureForDimension(dimension) : 0;
+}
+
+void WriteValues(const GpuProgramParameters& params, const Lookup& lookup, GpuProgramParamValues& buffer,
+                 std::vector<ValuePatch>* patches, bool* missingTexture)
+{
+    ValueWriter writer(buffer, params.GetValueBufferSize());
+    if (missingTexture != nullptr)
+        *missingTexture = false;
+    WriteValueSection(writer, params.GetValues(), lookup, -1, patches);
+    for (const ConstantBufferParameter& cb : params.GetConstantBuffers())
+    {
+        const bool excluded = lookup.onlyLocal ? cb.bindingKind == 2 : cb.bindingKind != 0;
+        if (excluded)
+            writer.Word(kValueSectionEnd);
+        else
+            WriteValueSection(writer, cb.values, lookup, cb.size, patches);
+    }
+    const uint32_t countPosition = writer.Position();
+    writer.Word(0);
+    uint32_t textures = 0;
+    for (const TextureParameter& t : params.GetTextures())
+    {
+        ShaderPropertySheet::Value value;
+        const bool found = lookup.Find(t.nameID, kShaderPropertyTexture, value) && value.count > 0;
+        uint32_t textureID = 0;
+        if (found)
+        {
+            ShaderTextureValue texture;
+            std::memcpy(&texture, value.data, sizeof(texture));
+            if (lookup.onlyLocal && t.dimension != 1 && texture.dimension != t.dimension)
+                continue;
+            textureID = texture.textureID;
+            if (textureID == 0 && missingTexture != nullptr && value.source == kShaderPropertySourceTexture)
+                *missingTexture = true;
+        }
+        else if (lookup.onlyLocal)
+            continue;
+        if (textureID == 0)
+            textureID = DefaultTexture(t.dimension);
+        const uint32_t record[3] = {static_cast<uint32_t>(t.bindIndex), static_cast<uint32_t>(t.samplerIndex), textureID};
+        writer.Bytes(record, sizeof(record));
+        ++textures;
+    }
+    writer.Patch(countPosition, textures);
+    const dynamic_array<BufferParameter>& buffers = params.GetBuffers();
+    for (size_t i = 0; i < buffers.size(); ++i)
+    {
+        ShaderPropertySheet::Value value;
+        const bool found = lookup.Find(buffers[i].nameID, kShaderPropertyBuffer, value) && value.count > 0;
+        if (!found && lookup.onlyLocal)
+            continue;
+        uint64_t handle = 0;
+        if (found)
+            std::memcpy(&handle, value.data, sizeof(handle));
+        writer.Word(static_cast<uint32_t>(i));
+        writer.Word(static_cast<uint32_t>(handle));
+    }
+    writer.Word(kValueBufferEnd);
+}
+}  // namespace
+
+GpuProgramParameters::GpuProgramParameters()
+    : m_Values(MemLabel::DynamicArray),
+      m_ConstantBuffers(MemLabel::DynamicArray),
+      m_Textures(MemLabel::DynamicArray),
+      m_Samplers(MemLabel::DynamicArray),
+      m_Buffers(MemLabel::DynamicArray)
+{
+}
+
+int32_t GpuProgramParameters::AddConstantBuffer(int32_t nameID, int32_t size, int32_t bindingKind)
+{
+    m_ConstantBuffers.push_back(ConstantBufferParameter{nameID, dynamic_array<ValueParameter>(MemLabel::DynamicArray),
+                                                        size, bindingKind, {0, 0, 0}});
+    return static_cast<int32_t>(m_ConstantBuffers.size() - 1);
+}
+
+void GpuProgramParameters::AddValueParameter(int32_t nameID, int32_t index, int32_t arraySize, int32_t baseType,
+                                             int32_t columns, int32_t constantBuffer, std::vector<int32_t>* used)
+{
+    const ValueParameter p{nameID, index, arraySize, baseType, 1, static_cast<uint8_t>(columns), 0};
+    if (constantBuffer >= 0 && static_cast<size_t>(constantBuffer) < m_ConstantBuffers.size())
+        m_ConstantBuffers[constantBuffer].values.push_back(p);
+    else
+        m_Values.push_back(p);
+    NoteUsed(nameID, used);
+}
+
+void GpuProgramParameters::AddMatrixParameter(int32_t nameID, int32_t index, int32_t arraySize, int32_t baseType,
+                                              int32_t rows, int32_t columns, int32_t constantBuffer,
+                                              std::vector<int32_t>* used)
+{
+    int32_t slot = -1;
+    if (GetBuiltinInstanceMatrixParamIndex(ShaderPropertyName::GetName(nameID), slot))
+    {
+        BuiltinMatrixParameter& builtin = m_BuiltinMatrices[slot];
+        builtin.index = index;
+        builtin.rows = static_cast<uint16_t>(rows);
+        builtin.columns = static_cast<uint16_t>(columns);
+        const bool inBuffer = constantBuffer >= 0 && static_cast<size_t>(constantBuffer) < m_ConstantBuffers.size();
+        const uint32_t size = inBuffer ? static_cast<uint32_t>(m_ConstantBuffers[constantBuffer].size) : 0u;
+        builtin.constantBuffer = (inBuffer ? static_cast<uint32_t>(constantBuffer) & 0xFFFFu : 0xFFFFu) | (size << 16);
+        builtin.flag = 1;
+        // Object-to-world and world-to-object come from the draw itself, never from a sheet.
+        if (slot == kShaderInstanceMatObjectToWorld || slot == kShaderInstanceMatWorldToObject)
+            return;
+    }
+    const ValueParameter p{nameID, index, arraySize, baseType, static_cast<uint8_t>(rows), static_cast<uint8_t>(columns), 1};
+    if (constantBuffer >= 0 && static_cast<size_t>(constantBuffer) < m_ConstantBuffers.size())
+        m_ConstantBuffers[constantBuffer].values.push_back(p);
+    else
+        m_Values.push_back(p);
+    NoteUsed(nameID, used);
+}
+
+void GpuProgramParameters::AddTextureParameter(int32_t nameID, int32_t bindIndex, int32_t samplerIndex,
+                                               int32_t dimension, std::vector<int32_t>* used)
+{
+    m_Textures.push_back(TextureParameter{nameID, bindIndex, samplerIndex, dimension});
+    NoteUsed(nameID, used);
+}
+
+void GpuProgramParameters::AddSamplerParameter(int32_t nameID, int32_t bindIndex, int32_t value,
+                                               std::vector<int32_t>* used)
+{
+    m_Samplers.push_back(SamplerParameter{nameID, bindIndex, value});
+    NoteUsed(nameID, used);
+}
+
+void GpuProgramParameters::AddBufferParameter(int32_t nameID, int32_t bindIndex, int32_t first, int32_t second,
+                                              std::vector<int32_t>* used)
+{
+    m_Buffers.push_back(BufferParameter{nameID, bindIndex, first, second});
+    NoteUsed(nameID, used);
+}
+
+void GpuProgramParameters::FinalizeParameters()
+{
+    std::stable_sort(m_Values.begin(), m_Values.end(), ValueOrder);
+    CountGroups(m_Values, m_Counts);
+    uint32_t bytes = ReservedBytes(m_Values);
+    for (ConstantBufferParameter& cb : m_ConstantBuffers)
+    {
+        std::stable_sort(cb.values.begin(), cb.values.end(), ValueOrder);
+        CountGroups(cb.values, cb.counts);
+        bytes += ReservedBytes(cb.values);
+    }
+    bytes += 12u * static_cast<uint32_t>(m_Textures.size()) + 20u * static_cast<uint32_t>(m_Buffers.size()) + 8u;
+    m_ValueBufferSize = bytes;
+}
+
+void PrepareValues(const GpuProgramParameters& params, const ShaderPropertySheet* local,
+                   const ShaderPropertySheet* global, GpuProgramParamValues& buffer, std::vector<ValuePatch>* patches,
+                   bool* missingTexture)
+{
+    WriteValues(params, Lookup{local, global, false}, buffer, patches, missingTexture);
+}
+
+void WriteSheetValues(const GpuProgramParameters& params, const ShaderPropertySheet& sheet,
+                      GpuProgramParamValues& buffer)
+{
+    WriteValues(params, Lookup{&sheet, nullptr, true}, buffer, nullptr, nullptr);
+}
+
+const uint8_t* ApplyTextureSection(const uint8_t* position, const uint8_t* end, GfxDevice& device, int32_t stage)
+{
+    if (position == nullptr || end - position < 4)
+        return nullptr;
+    uint32_t count;
+    std::memcpy(&count, position, 4);
+    position += 4;
+    if (static_cast<uint64_t>(count) * sizeof(GfxTextureParam) > static_cast<uint64_t>(end - position))
+        return nullptr;
+    if (count != 0)
+    {
+        dynamic_array<GfxTextureParam> textures(MemLabel::TempAlloc);
+        textures.resize_uninitialized(count);
+        std::memcpy(textures.data(), position, count * sizeof(GfxTextureParam));
+        device.SetTextures(stage, static_cast<int32_t>(count), textures.data());
+    }
+    return position + count * sizeof(GfxTextureParam);
+}
+
+void BuildUniformValueCacheLayout(UniformValueCache& cache, const GpuProgramParameters& params)
+{
+    size_t uniforms = params.GetValues().size();
+    for (const ConstantBufferParameter& cb : params.GetConstantBuffers())
+        uniforms += cb.values.size();
+    cache.offsets.resize_uninitialized(uniforms);
+    uint32_t offset = 0;
+    size_t next = 0;
+    auto place = [&](const dynamic_array<ValueParameter>& values) {
+        for (const ValueParameter& p : values)
+        {
+            cache.offsets[next++] = offset;
+            offset += static_cast<uint32_t>(p.rows) * p.columns * ArrayLength(p);
+        }
+    };
+    place(params.GetValues());
+    for (const ConstantBufferParameter& cb : params.GetConstantBuffers())
+        place(cb.values);
+    cache.values.clear();
+    cache.values.resize_initialized(offset, 0x7FC00000u);
+}

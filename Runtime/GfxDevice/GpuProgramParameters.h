@@ -1,0 +1,145 @@
+#pragma once
+// What a GPU program reads (value uniforms, constant buffers, textures with their samplers and
+// buffers) and the parameter value buffer: the compact stream of current values gathered from
+// property sheets before a draw, which the back end walks to upload uniforms and bind textures.
+//
+//     GpuProgramParameters params;
+//     params.AddValueParameter(colorID, 0, 0, kParamFloat, 4, -1, &usedNames);
+//     params.FinalizeParameters();
+//     GpuProgramParamValues values;
+//     PrepareValues(params, &localSheet, &globalSheet, values, nullptr, &missingTexture);
+//
+// Value buffer layout (32-bit little-endian words): per list (the global list, then each constant
+// buffer) a header (array length << 16 | index in the list) and the elements of every parameter
+// written, ended by 0xFFFF; a buffer whose binding kind excludes it is only 0xFFFF. Then the
+// texture count and (bind index, sampler index, texture id) per texture, then (list index, handle)
+// per buffer, then -1.
+//
+// Every write is checked: a parameter whose values would pass the end of its constant buffer, or
+// of the value buffer's reserved size, is refused with an error and left out.
+#include <cstdint>
+#include <vector>
+
+#include "Runtime/Core/Containers/DynamicArray.h"
+
+class ShaderPropertySheet;
+class GfxDevice;
+
+enum : uint32_t
+{
+    kValueSectionEnd = 0xFFFF,
+    kValueBufferEnd = 0xFFFFFFFFu,
+};
+
+struct ValueParameter
+{
+    int32_t nameID;
+    int32_t index;       // uniform index, or byte offset inside a constant buffer
+    int32_t arraySize;   // 0: not an array
+    int32_t baseType;
+    uint8_t rows;
+    uint8_t columns;
+    uint8_t flags;       // bit 0: matrix
+};
+
+struct ConstantBufferParameter
+{
+    int32_t nameID;
+    dynamic_array<ValueParameter> values;
+    int32_t size;          // bytes
+    int32_t bindingKind;   // 0 written one by one; others: only the end marker (2 also for sheets)
+    int32_t counts[3];     // scalars, vectors, matrices
+};
+
+struct TextureParameter
+{
+    int32_t nameID, bindIndex, samplerIndex, dimension;
+};
+struct SamplerParameter
+{
+    int32_t nameID, bindIndex, value;
+};
+struct BufferParameter
+{
+    int32_t nameID, bindIndex, first, second;
+};
+struct BuiltinMatrixParameter
+{
+    int32_t index = -1;   // -1: not used
+    uint16_t rows = 0;
+    uint16_t columns = 0;
+    uint32_t constantBuffer = 0;   // id in the low 16 bits, size in the high 16 bits
+    uint8_t flag = 0;
+};
+
+// A value produced later in the frame, to be written at its position before the buffer is used.
+struct ValuePatch
+{
+    uint32_t position;
+    int32_t nameID;
+    uint32_t elementSize;
+    uint32_t count;
+};
+
+using GpuProgramParamValues = dynamic_array<uint8_t>;
+
+class GpuProgramParameters
+{
+public:
+    GpuProgramParameters();
+
+    // used: the ids of the names the program reads (ids from 0x40000000 up are left out).
+    void AddValueParameter(int32_t nameID, int32_t index, int32_t arraySize, int32_t baseType, int32_t columns,
+                           int32_t constantBuffer, std::vector<int32_t>* used);
+    void AddMatrixParameter(int32_t nameID, int32_t index, int32_t arraySize, int32_t baseType, int32_t rows,
+                            int32_t columns, int32_t constantBuffer, std::vector<int32_t>* used);
+    void AddTextureParameter(int32_t nameID, int32_t bindIndex, int32_t samplerIndex, int32_t dimension,
+                             std::vector<int32_t>* used);
+    void AddSamplerParameter(int32_t nameID, int32_t bindIndex, int32_t value, std::vector<int32_t>* used);
+    void AddBufferParameter(int32_t nameID, int32_t bindIndex, int32_t first, int32_t second,
+                            std::vector<int32_t>* used);
+    // A constant buffer for the parameters added with its index.
+    int32_t AddConstantBuffer(int32_t nameID, int32_t size, int32_t bindingKind);
+    // Sorts each list (scalars, vectors, matrices), counts the groups and sizes the value buffer.
+    void FinalizeParameters();
+
+    uint32_t GetValueBufferSize() const { return m_ValueBufferSize; }
+    const dynamic_array<ValueParameter>& GetValues() const { return m_Values; }
+    const dynamic_array<ConstantBufferParameter>& GetConstantBuffers() const { return m_ConstantBuffers; }
+    const dynamic_array<TextureParameter>& GetTextures() const { return m_Textures; }
+    const dynamic_array<BufferParameter>& GetBuffers() const { return m_Buffers; }
+    const BuiltinMatrixParameter& GetBuiltinMatrix(int32_t slot) const { return m_BuiltinMatrices[slot]; }
+    const int32_t* GetCounts() const { return m_Counts; }
+
+private:
+    int32_t m_Counts[3] = {};
+    uint32_t m_ValueBufferSize = 0;
+    dynamic_array<ValueParameter> m_Values;
+    dynamic_array<ConstantBufferParameter> m_ConstantBuffers;
+    dynamic_array<TextureParameter> m_Textures;
+    dynamic_array<SamplerParameter> m_Samplers;
+    dynamic_array<BufferParameter> m_Buffers;
+    BuiltinMatrixParameter m_BuiltinMatrices[6];
+};
+
+// The per-program value cache of the OpenGL ES programs: each uniform's float offset (the plain
+// uniforms, then every constant buffer's in order) and the cached values, all starting as the
+// quiet NaN 0x7FC00000 so that the first write of every value is seen as a change.
+struct UniformValueCache
+{
+    dynamic_array<uint32_t> offsets;
+    dynamic_array<uint32_t> values;
+};
+void BuildUniformValueCacheLayout(UniformValueCache& cache, const GpuProgramParameters& params);
+
+// Writes the complete value buffer from the local sheet, then the global sheet (either may be
+// null). missingTexture (when given) tells whether a deferred texture property had no texture.
+void PrepareValues(const GpuProgramParameters& params, const ShaderPropertySheet* local,
+                   const ShaderPropertySheet* global, GpuProgramParamValues& buffer, std::vector<ValuePatch>* patches,
+                   bool* missingTexture);
+// Writes a value buffer holding only what the sheet defines.
+void WriteSheetValues(const GpuProgramParameters& params, const ShaderPropertySheet& sheet,
+                      GpuProgramParamValues& buffer);
+// Reads the texture section at position and binds it (SetTextures); answers the position after it,
+// or null when the section does not fit within end.
+const uint8_t* ApplyTextureSection(const uint8_t* position, const uint8_t* end, GfxDevice& device, int32_t stage);

@@ -1,0 +1,175 @@
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <vector>
+
+#include "Runtime/Core/Startup/LogCapture.h"
+#include "Runtime/GfxDevice/GpuProgramParameters.h"
+#include "Runtime/GfxDevice/SpyGfxDevice.h"
+#include "Runtime/Shaders/Properties/ShaderPropertySheet.h"
+
+namespace
+{
+// Reads the value buffer word by word.
+struct Reader
+{
+    const GpuProgramParamValues& buffer;
+    size_t position = 0;
+    uint32_t Word()
+    {
+        uint32_t word = 0;
+        EXPECT_LE(position + 4, buffer.size());
+        if (position + 4 <= buffer.size())
+            std::memcpy(&word, buffer.data() + position, 4);
+        position += 4;
+        return word;
+    }
+    float Float()
+    {
+        const uint32_t word = Word();
+        float value;
+        std::memcpy(&value, &word, 4);
+        return value;
+    }
+};
+
+int32_t Name(const char* text)
+{
+    return ShaderPropertyName::Find(text);
+}
+}  // namespace
+
+TEST(GpuProgramParameters, ValuesAreWrittenScalarsFirstWithZerosForMissingElements)
+{
+    GpuProgramParameters params;
+    std::vector<int32_t> used;
+    params.AddValueParameter(Name("_Lights"), 3, 4, 0, 4, -1, &used);   // vector array of 4
+    params.AddValueParameter(Name("_Scale"), 1, 0, 0, 1, -1, &used);    // scalar
+    params.AddMatrixParameter(Name("vexra_ObjectToWorld"), 0, 0, 0, 4, 4, -1, &used);
+    params.AddMatrixParameter(Name("_Projector"), 2, 0, 0, 4, 4, -1, &used);
+    params.FinalizeParameters();
+    EXPECT_EQ(3u, params.GetValues().size());   // object-to-world sits in its built-in slot only
+    EXPECT_EQ(0, params.GetBuiltinMatrix(0).index);
+    EXPECT_EQ(1, params.GetCounts()[0]);
+    EXPECT_EQ(1, params.GetCounts()[1]);
+    EXPECT_EQ(1, params.GetCounts()[2]);
+    EXPECT_EQ(3u, used.size());   // the built-in slot's name is not a sheet property
+
+    ShaderPropertySheet local;
+    const Vector4f lights[2] = {Vector4f(1, 2, 3, 4), Vector4f(5, 6, 7, 8)};
+    local.SetArray(Name("_Lights"), kShaderPropertyVector, lights, 2);
+    ShaderPropertySheet global;
+    global.SetFloat(Name("_Scale"), 0.5f);
+    local.SetFloat(Name("_Scale"), 2.0f);   // the local sheet wins
+    GpuProgramParamValues buffer;
+    bool missing = true;
+    PrepareValues(params, &local, &global, buffer, nullptr, &missing);
+    EXPECT_LE(buffer.size(), params.GetValueBufferSize());
+    EXPECT_FALSE(missing);
+
+    Reader read{buffer};
+    EXPECT_EQ((1u << 16) | 0u, read.Word());   // the scalar comes first
+    EXPECT_EQ(2.0f, read.Float());
+    EXPECT_EQ((4u << 16) | 1u, read.Word());
+    for (int i = 0; i < 8; ++i)
+        EXPECT_EQ(static_cast<float>(i + 1), read.Float());
+    for (int i = 0; i < 8; ++i)
+        EXPECT_EQ(0u, read.Word());   // 32 zero bytes for the two missing vectors
+    EXPECT_EQ((1u << 16) | 2u, read.Word());   // the projector matrix, found nowhere: zeros
+    for (int i = 0; i < 16; ++i)
+        EXPECT_EQ(0u, read.Word());
+    EXPECT_EQ(kValueSectionEnd, read.Word());
+    EXPECT_EQ(0u, read.Word());   // no textures: a count of 0
+    EXPECT_EQ(kValueBufferEnd, read.Word());
+    EXPECT_EQ(buffer.size(), read.position);
+}
+
+TEST(GpuProgramParameters, ConstantBuffersTexturesAndBuffers)
+{
+    GpuProgramParameters params;
+    const int32_t bound = params.AddConstantBuffer(Name("_Bound"), 64, 1);
+    const int32_t open = params.AddConstantBuffer(Name("_Open"), 32, 0);
+    params.AddValueParameter(Name("_InBound"), 0, 0, 0, 4, bound, nullptr);
+    params.AddValueParameter(Name("_Tint"), 16, 0, 0, 4, open, nullptr);
+    params.AddValueParameter(Name("_PastTheEnd"), 24, 0, 0, 4, open, nullptr);   // 24 + 16 > 32
+    params.AddTextureParameter(Name("_MainTex"), 2, 3, 2, nullptr);
+    params.AddBufferParameter(Name("_Data"), 0, 0, 0, nullptr);
+    params.FinalizeParameters();
+
+    ShaderPropertySheet sheet;
+    sheet.SetVector(Name("_Tint"), Vector4f(9, 9, 9, 9));
+    sheet.SetVector(Name("_PastTheEnd"), Vector4f(1, 1, 1, 1));
+    sheet.SetTexture(Name("_MainTex"), 77, 2);
+    sheet.SetBuffer(Name("_Data"), 0x1234);
+    GpuProgramParamValues buffer;
+    LogCapture capture;
+    PrepareValues(params, &sheet, nullptr, buffer, nullptr, nullptr);
+    EXPECT_EQ(1u, capture.CountOf("GpuProgramParameters: the values of \"_PastTheEnd\" would write past the end of its "
+                                  "constant buffer; the parameter is skipped"));
+
+    Reader read{buffer};
+    EXPECT_EQ(kValueSectionEnd, read.Word());   // no global values
+    EXPECT_EQ(kValueSectionEnd, read.Word());   // the bound buffer: one word
+    EXPECT_EQ((1u << 16) | 0u, read.Word());    // the open buffer's tint
+    EXPECT_EQ(9.0f, read.Float());
+    read.position += 12;
+    EXPECT_EQ(kValueSectionEnd, read.Word());   // the refused parameter left out
+    EXPECT_EQ(1u, read.Word());
+    EXPECT_EQ(2u, read.Word());
+    EXPECT_EQ(3u, read.Word());
+    EXPECT_EQ(77u, read.Word());
+    EXPECT_EQ(0u, read.Word());
+    EXPECT_EQ(0x1234u, read.Word());
+    EXPECT_EQ(kValueBufferEnd, read.Word());
+
+    // The texture section binds through the device.
+    SpyGfxDevice device;
+    device.SetRecording(true);
+    const uint8_t* texturesAt = buffer.data() + 4 * 3 + 16 + 4;
+    const uint8_t* after = ApplyTextureSection(texturesAt, buffer.data() + buffer.size(), device, kShaderFragment);
+    EXPECT_EQ(texturesAt + 16, after);
+    EXPECT_EQ(1u, device.CountCalls("SetTextures"));
+    EXPECT_EQ(nullptr, ApplyTextureSection(texturesAt, texturesAt + 8, device, kShaderFragment));   // cut short
+}
+
+TEST(GpuProgramParameters, SheetValuesHoldOnlyWhatTheSheetDefines)
+{
+    GpuProgramParameters params;
+    params.AddValueParameter(Name("_A"), 0, 0, 0, 4, -1, nullptr);
+    params.AddValueParameter(Name("_B"), 1, 0, 0, 4, -1, nullptr);
+    params.AddTextureParameter(Name("_Cube"), 0, 0, 4, nullptr);
+    params.AddTextureParameter(Name("_Any"), 1, 1, 1, nullptr);
+    params.FinalizeParameters();
+    ShaderPropertySheet sheet;
+    sheet.SetVector(Name("_B"), Vector4f(3, 0, 0, 0));
+    sheet.SetTexture(Name("_Cube"), 5, 2);   // the wrong dimension: left out
+    sheet.SetTexture(Name("_Any"), 6, 3);
+    GpuProgramParamValues buffer;
+    WriteSheetValues(params, sheet, buffer);
+    Reader read{buffer};
+    EXPECT_EQ((1u << 16) | 1u, read.Word());
+    EXPECT_EQ(3.0f, read.Float());
+    read.position += 12;
+    EXPECT_EQ(kValueSectionEnd, read.Word());
+    EXPECT_EQ(1u, read.Word());
+    EXPECT_EQ(1u, read.Word());
+    EXPECT_EQ(1u, read.Word());
+    EXPECT_EQ(6u, read.Word());
+    EXPECT_EQ(kValueBufferEnd, read.Word());
+}
+
+TEST(GpuProgramParameters, UniformValueCacheOffsetsRunOverEveryListAndStartAsNaN)
+{
+    GpuProgramParameters params;
+    const int32_t buffer = params.AddConstantBuffer(Name("_Block"), 128, 0);
+    params.AddValueParameter(Name("_V"), 0, 3, 0, 4, -1, nullptr);    // 12 floats
+    params.AddValueParameter(Name("_S"), 1, -2, 0, 1, -1, nullptr);   // a size below 1 counts as 1
+    params.AddMatrixParameter(Name("_M"), 0, 0, 0, 4, 4, buffer, nullptr);
+    params.FinalizeParameters();   // the scalar sorts first
+    UniformValueCache cache;
+    BuildUniformValueCacheLayout(cache, params);
+    EXPECT_EQ((std::vector<uint32_t>{0, 1, 13}), std::vector<uint32_t>(cache.offsets.begin(), cache.offsets.end()));
+    ASSERT_EQ(29u, cache.values.size());
+    for (uint32_t value : cache.values)
+        EXPECT_EQ(0x7FC00000u, value);
+}
