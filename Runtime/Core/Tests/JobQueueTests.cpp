@@ -565,6 +565,51 @@ TEST(JobQueueGroups, DifferentJobsEmptyGroupsAndNoQueue)
     EXPECT_FALSE(JobQueue::ExecuteOneJob());
 }
 
+// Workers start only as scheduled work needs them, never more than the queue has, and a queue
+// nothing is scheduled on shuts down without having started a thread. The jobs hold their
+// workers at a gate and the workers never spin, so each schedule starts exactly as many new
+// workers as it would otherwise wake.
+TEST(JobQueueSetup, WorkersStartAsScheduledWorkNeedsThem)
+{
+    struct Case
+    {
+        int32_t workers;
+        std::vector<int32_t> groupSizes;     // scheduled one after the other
+        std::vector<int32_t> startedAfter;   // workers started after each schedule
+    };
+    const Case cases[] = {
+        {4, {}, {}},
+        {4, {1}, {1}},
+        {4, {1, 2, 1, 3}, {1, 3, 4, 4}},
+        {3, {10}, {3}},
+        {2, {1, 1, 1}, {1, 2, 2}},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << c.workers << " workers, " << c.groupSizes.size() << " groups");
+        JobQueue queue(c.workers, "Start Test", "Start Worker", 0, kNormalPriority, 0);
+        EXPECT_EQ(0, queue.GetStartedWorkerCount());
+        std::atomic<bool> gate{false};
+        {
+            GateOpener opener{gate};
+            for (size_t g = 0; g < c.groupSizes.size(); ++g)
+            {
+                JobGroup* group = queue.CreateGroup(c.groupSizes[g], nullptr, 0);
+                for (JobRecord* record = static_cast<JobRecord*>(group->head.LoadFirst()); record != nullptr;
+                     record = record->GetNextRecord())
+                {
+                    record->function = &WaitForGateJob;
+                    record->userData = &gate;
+                }
+                queue.ScheduleGroup(group, kJobModeQueue);
+                EXPECT_EQ(c.startedAfter[g], queue.GetStartedWorkerCount()) << "after group " << g;
+            }
+        }
+        queue.Shutdown(JobQueue::kQuitWhenIdle);
+        EXPECT_EQ(0, queue.GetPendingJobCount());
+    }
+}
+
 // Workers that spin before sleeping, or sleep at once, must pick up every job whether it comes
 // while they spin, while they sleep or just as they stop spinning. The scheduling thread only
 // watches a counter (it never helps), so a lost wake-up leaves jobs unrun.

@@ -405,8 +405,6 @@ JobQueue::JobQueue(int32_t workerCount, const char* queueName, const char* threa
         thread->SetTempAllocatorSize(tempAllocatorSize);
         thread->SetPriority(priority);
     }
-    for (int32_t i = 0; i < m_WorkerCount; ++i)
-        StartThread(m_Threads[i], &JobQueue::WorkerEntry, this, 0, -1);
 }
 
 JobQueue::~JobQueue()
@@ -421,8 +419,14 @@ void JobQueue::Shutdown(int32_t quitMode)
     m_ShutDown = true;
 
     __atomic_store_n(&m_QuitMode, quitMode, __ATOMIC_SEQ_CST);
+    // No worker starts once the quit mode is set (StartWorkers checks it under the lock).
+    int32_t started;
+    {
+        Mutex::AutoLock lock(m_StartMutex);
+        started = __atomic_load_n(&m_StartedWorkers, __ATOMIC_ACQUIRE);
+    }
     m_Semaphore.Signal(m_WorkerCount);
-    for (int32_t i = 0; i < m_WorkerCount; ++i)
+    for (int32_t i = 0; i < started; ++i)
         m_Threads[i].WaitForExit(true);
     while (__atomic_load_n(&m_HandOvers, __ATOMIC_ACQUIRE) != 0)
         CpuYield();
@@ -530,9 +534,26 @@ void JobQueue::SignalWorkers(int32_t jobCount)
     // so that it is ordered with the workers' changes of it: either a worker that stops spinning
     // sees this work, or this call sees it gone and wakes a sleeper instead.
     const int32_t spinning = __atomic_fetch_add(&m_SpinningWorkers, 0, __ATOMIC_SEQ_CST);
-    const int32_t wake = MinInt(m_WorkerCount, jobCount) - spinning;
+    int32_t wake = MinInt(m_WorkerCount, jobCount) - spinning;
+    if (wake <= 0)
+        return;
+    // Workers not started yet start instead of being woken: a new worker looks for work first.
+    if (__atomic_load_n(&m_StartedWorkers, __ATOMIC_ACQUIRE) < m_WorkerCount)
+        wake -= StartWorkers(wake);
     if (wake > 0)
         m_Semaphore.Signal(wake);
+}
+
+int32_t JobQueue::StartWorkers(int32_t count)
+{
+    Mutex::AutoLock lock(m_StartMutex);
+    if (__atomic_load_n(&m_QuitMode, __ATOMIC_SEQ_CST) != kQuitNone)
+        return 0;
+    int32_t started = 0;
+    for (int32_t i = m_StartedWorkers; i < m_WorkerCount && started < count; ++i, ++started)
+        StartThread(m_Threads[i], &JobQueue::WorkerEntry, this, 0, -1);
+    __atomic_add_fetch(&m_StartedWorkers, started, __ATOMIC_RELEASE);
+    return started;
 }
 
 bool JobQueue::HasVisibleWork() const

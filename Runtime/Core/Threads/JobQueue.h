@@ -19,10 +19,15 @@
 // burst of jobs costs at most one wake-up per worker. The main thread also spins that long
 // before it sleeps on a group that is running elsewhere. Sync and IsJobFenceDone on a fence
 // that is done read its tag and return without a locked instruction.
+//
+// Workers start when work first needs them: scheduling starts as many of the threads not yet
+// running as it would otherwise wake (under a lock taken only while some are still unstarted),
+// so a queue nothing is scheduled on never starts a thread.
 #include <cstdint>
 
 #include "Runtime/Core/Threads/JobSemaphore.h"
 #include "Runtime/Core/Threads/JobTypes.h"
+#include "Runtime/Core/Threads/Mutex.h"
 #include "Runtime/Core/Threads/Thread.h"
 
 class JobQueue
@@ -36,8 +41,8 @@ public:
         kQuitWhenIdle = 2,         // workers stop once no work is left
     };
 
-    // Starts workerCount threads (at least 1) named threadName, each with a temporary
-    // allocator of tempAllocatorSize bytes and the given priority. An idle worker (and the main
+    // Sets up workerCount threads (at least 1) named threadName, each with a temporary
+    // allocator of tempAllocatorSize bytes and the given priority, started as work comes. An idle worker (and the main
     // thread waiting on this queue) spins idleSpinMicroseconds for new work before it sleeps.
     JobQueue(int32_t workerCount, const char* queueName, const char* threadName, uint64_t tempAllocatorSize,
              int32_t priority, int32_t idleSpinMicroseconds = 0);
@@ -64,6 +69,8 @@ public:
     void SetThreadsPriority(int32_t priority);
 
     int32_t GetWorkerCount() const { return m_WorkerCount; }
+    // Workers started so far (they start as work needs them, and stay until shutdown).
+    int32_t GetStartedWorkerCount() const { return __atomic_load_n(&m_StartedWorkers, __ATOMIC_ACQUIRE); }
     // Jobs scheduled on this queue and not yet taken (a snapshot; 0 once all work is done).
     int32_t GetPendingJobCount() const { return __atomic_load_n(&m_PendingJobs, __ATOMIC_ACQUIRE); }
     const char* GetName() const { return m_Name; }
@@ -89,6 +96,7 @@ private:
     void AddJobsBehindDependency(JobGroup* group, JobRecord* first, JobRecord* last);
     void PushReady(JobRecord* first, JobRecord* last);
     void SignalWorkers(int32_t jobCount);
+    int32_t StartWorkers(int32_t count);
     void HandOverReady(JobRecord* first, JobRecord* last, int32_t count);
     bool HasVisibleWork() const;
     bool SpinForWork();
@@ -102,7 +110,9 @@ private:
     Thread* m_Threads;
     int64_t m_IdleSpinNanoseconds;
     int32_t m_QuitMode = kQuitNone;   // accessed atomically
+    int32_t m_StartedWorkers = 0;     // accessed atomically; raised under m_StartMutex
     bool m_ShutDown = false;
+    Mutex m_StartMutex;
     const char* m_Name;
     const char* m_ThreadName;
     // The counters every scheduling call and every job change, each on a cache line of its own
