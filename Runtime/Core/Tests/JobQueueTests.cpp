@@ -703,6 +703,34 @@ TEST(JobQueueGroups, JobsScheduledFromWorkersAcrossQueueLifetimes)
     }
 }
 
+// The main thread takes the shared pools' records and groups as whole chains and draws on them:
+// bursts from the main thread over queues made and destroyed again (the pools going with the
+// last queue) must run every job and hand every record back (the sanitizer build reports a
+// record used after its pool was released, or lost).
+TEST(JobQueueGroups, MainThreadBurstsAcrossQueueLifetimes)
+{
+    const int burstSizes[] = {1, 2, 33, 1000, 5000};
+    for (int round = 0; round < 2; ++round)
+    {
+        for (int jobs : burstSizes)
+        {
+            SCOPED_TRACE(testing::Message() << jobs << " jobs, round " << round);
+            ScopedJobQueue queue(2);
+            std::atomic<int> count{0};
+            std::vector<JobFence> fences(static_cast<size_t>(jobs));
+            for (int wave = 0; wave < 3; ++wave)
+            {
+                for (JobFence& fence : fences)
+                    ScheduleJob(fence, &CountJob, &count);
+                for (JobFence& fence : fences)
+                    JobFence::Sync(fence);
+            }
+            EXPECT_EQ(3 * jobs, count.load());
+            EXPECT_EQ(0, GetJobQueue()->GetPendingJobCount());
+        }
+    }
+}
+
 TEST(JobQueueGroups, MainThreadWaitsForWorkOnOtherThreads)
 {
     ScopedJobQueue queue(2);

@@ -167,9 +167,14 @@ public:
             AtomicNode* next = headNode->GetNextNode();
             if (next == nullptr)
             {
-                // Confirm emptiness against an untorn pair.
+                // Confirm emptiness: head and then tag read again (plain reads, which leave the
+                // line shared with the other dequeuers) still equal to what was read before
+                // `next`. The tag only grows and every change of head raises it, so equal
+                // values mean head did not move from the first reading of the tag to the second
+                // one, and `next` was read in between: the queue was empty then, even when the
+                // first reading was torn.
                 uint64_t checkHead, checkTag;
-                AtomicOps::Load128(m_Head, checkHead, checkTag);
+                AtomicOps::LoadSeparately(m_Head, checkHead, checkTag);
                 if (checkHead == head && checkTag == tag)
                     return nullptr;
                 head = checkHead;

@@ -72,7 +72,7 @@ public:
     // Workers started so far (they start as work needs them, and stay until shutdown).
     int32_t GetStartedWorkerCount() const { return __atomic_load_n(&m_StartedWorkers, __ATOMIC_ACQUIRE); }
     // Jobs scheduled on this queue and not yet taken (a snapshot; 0 once all work is done).
-    int32_t GetPendingJobCount() const { return __atomic_load_n(&m_PendingJobs, __ATOMIC_ACQUIRE); }
+    int32_t GetPendingJobCount() const { return static_cast<int32_t>(LoadPendingJobs()); }
     const char* GetName() const { return m_Name; }
     const char* GetThreadName() const { return m_ThreadName; }
     Thread& GetWorker(int32_t index) { return m_Threads[index]; }
@@ -99,6 +99,7 @@ private:
     int32_t StartWorkers(int32_t count);
     void HandOverReady(JobRecord* first, JobRecord* last, int32_t count);
     bool HasVisibleWork() const;
+    int64_t LoadPendingJobs() const;
     bool SpinForWork();
     bool SpinWhileGroupRuns(const JobGroup* group, uint32_t fenceTag) const;
 
@@ -116,9 +117,12 @@ private:
     const char* m_Name;
     const char* m_ThreadName;
     // The counters every scheduling call and every job change, each on a cache line of its own
-    // so that the read-mostly fields above (which spinning workers read) stay shared.
-    alignas(64) int32_t m_PendingJobs = 0;     // accessed atomically
+    // so that the read-mostly fields above (which spinning workers read) stay shared. Jobs
+    // pending are those scheduled minus those taken: the scheduling thread and the workers
+    // each count on a line of their own instead of passing one line back and forth per job.
+    alignas(64) uint64_t m_ScheduledJobs = 0;   // accessed atomically
     int32_t m_HandOvers = 0;   // threads handing ready jobs to this queue; accessed atomically
+    alignas(64) uint64_t m_TakenJobs = 0;       // accessed atomically
     alignas(64) int32_t m_SpinningWorkers = 0;   // idle workers watching for work; accessed atomically
     int32_t m_ActiveWorkers = 0;   // accessed atomically
     alignas(64) JobSemaphore m_Semaphore;
