@@ -109,7 +109,7 @@ public:
         return reinterpret_cast<AtomicListNode*>(top);
     }
 
-    uint64_t GetTag() const { return __atomic_load_n(&m_Pair[1], __ATOMIC_ACQUIRE); }
+    uint64_t GetTag() const { return AtomicOps::LoadTagWord(m_Pair); }
 
 private:
     uint64_t m_Pair[2];   // top, tag
@@ -194,7 +194,7 @@ public:
         }
     }
 
-    uint64_t GetHeadTag() const { return __atomic_load_n(&m_Head[1], __ATOMIC_ACQUIRE); }
+    uint64_t GetHeadTag() const { return AtomicOps::LoadTagWord(m_Head); }
 
 private:
     // Dequeuers and enqueuers work on separate cache lines.
@@ -215,7 +215,7 @@ public:
     {
         return reinterpret_cast<AtomicListNode*>(__atomic_load_n(&m_Pair[0], __ATOMIC_ACQUIRE));
     }
-    uint64_t LoadTag() const { return __atomic_load_n(&m_Pair[1], __ATOMIC_ACQUIRE); }
+    uint64_t LoadTag() const { return AtomicOps::LoadTagWord(m_Pair); }
     // Both, read as one 128-bit pair.
     void Load(AtomicListNode*& outFirst, uint64_t& outTag) const
     {
