@@ -43,6 +43,7 @@ struct GcState
     std::unordered_set<const void*>* vtables = nullptr;
     pthread_t mainThread{};
     bool started = false;
+    std::once_flag threadAttach;
 };
 GcState& State()
 {
@@ -110,7 +111,7 @@ bool StartCollector()
     GC_set_all_interior_pointers(1);
     GC_set_finalize_on_demand(1);
     GC_INIT();
-    GC_allow_register_threads();
+    // Other threads may register only after EnableThreadAttach, which also starts the markers.
     state.mainThread = pthread_self();
     state.started = true;
     if (state.statics == nullptr)
@@ -271,12 +272,18 @@ void FreeHandle(uint32_t handle)
 
 // --- Threads ------------------------------------------------------------------------------------
 
+void EnableThreadAttach()
+{
+    std::call_once(State().threadAttach, [] { GC_allow_register_threads(); });
+}
+
 Thread* AttachThread()
 {
     if (tThread != nullptr)
         return tThread;
     if (!pthread_equal(pthread_self(), State().mainThread) && !GC_thread_is_registered())
     {
+        EnableThreadAttach();
         GC_stack_base base;
         if (GC_get_stack_base(&base) != GC_SUCCESS)
             return nullptr;

@@ -95,6 +95,12 @@ size_t PendingFinalizerCount();
 
 // The runtime's record of an attached thread.
 struct Thread;
+// Lets threads other than the main one attach from now on. The collector then locks its
+// allocations and starts its parallel markers, so a process that never attaches a second thread
+// never starts them. Called on the main thread (at most the first call acts) before starting a
+// thread that will attach; a thread attaching without it enables it itself, which is safe only
+// while the main thread makes no managed allocation (it waits for that thread, say).
+void EnableThreadAttach();
 Thread* AttachThread();
 void DetachThread(Thread* thread);
 Thread* CurrentThread();

@@ -286,6 +286,7 @@ ScriptingMethodPtr GetVirtualMethod(ScriptingObject* object, ScriptingMethodPtr 
 }
 const char* GetDomain() { return cv::GetDomainName(); }
 cv::Thread* CurrentThread() { return cv::CurrentThread(); }
+void EnableThreadAttach() { cv::EnableThreadAttach(); }
 cv::Thread* AttachThread(const char*) { return cv::AttachThread(); }
 void DetachThread(cv::Thread* thread) { cv::DetachThread(thread); }
 bool IsThreadAttached() { return cv::IsThreadAttached(); }

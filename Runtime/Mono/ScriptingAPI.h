@@ -73,6 +73,8 @@ ScriptingClassPtr GetArrayClass(ScriptingClassPtr elementClass, int32_t rank);
 ScriptingMethodPtr GetVirtualMethod(ScriptingObject* object, ScriptingMethodPtr method);
 const char* GetDomain();
 cv::Thread* CurrentThread();
+// Main thread, before starting a thread that will attach (see cv::EnableThreadAttach).
+void EnableThreadAttach();
 cv::Thread* AttachThread(const char* domain);
 void DetachThread(cv::Thread* thread);
 bool IsThreadAttached();

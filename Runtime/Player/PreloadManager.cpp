@@ -323,6 +323,8 @@ void PreloadManager::StartThreadIfNeeded(uint32_t flags)
             return;
     }
     m_Domain = Scripting::IsThreadAttached() && cv::IsInitialized() ? Scripting::GetDomain() : nullptr;
+    if (m_Domain != nullptr)
+        Scripting::EnableThreadAttach();
     m_Thread.Run(&LoadingThreadEntry, this, kPreloadThreadStackSize);
 }
 

@@ -565,6 +565,51 @@ TEST(JobQueueGroups, DifferentJobsEmptyGroupsAndNoQueue)
     EXPECT_FALSE(JobQueue::ExecuteOneJob());
 }
 
+// Workers start only as scheduled work needs them, never more than the queue has, and a queue
+// nothing is scheduled on shuts down without having started a thread. The jobs hold their
+// workers at a gate and the workers never spin, so each schedule starts exactly as many new
+// workers as it would otherwise wake.
+TEST(JobQueueSetup, WorkersStartAsScheduledWorkNeedsThem)
+{
+    struct Case
+    {
+        int32_t workers;
+        std::vector<int32_t> groupSizes;     // scheduled one after the other
+        std::vector<int32_t> startedAfter;   // workers started after each schedule
+    };
+    const Case cases[] = {
+        {4, {}, {}},
+        {4, {1}, {1}},
+        {4, {1, 2, 1, 3}, {1, 3, 4, 4}},
+        {3, {10}, {3}},
+        {2, {1, 1, 1}, {1, 2, 2}},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << c.workers << " workers, " << c.groupSizes.size() << " groups");
+        JobQueue queue(c.workers, "Start Test", "Start Worker", 0, kNormalPriority, 0);
+        EXPECT_EQ(0, queue.GetStartedWorkerCount());
+        std::atomic<bool> gate{false};
+        {
+            GateOpener opener{gate};
+            for (size_t g = 0; g < c.groupSizes.size(); ++g)
+            {
+                JobGroup* group = queue.CreateGroup(c.groupSizes[g], nullptr, 0);
+                for (JobRecord* record = static_cast<JobRecord*>(group->head.LoadFirst()); record != nullptr;
+                     record = record->GetNextRecord())
+                {
+                    record->function = &WaitForGateJob;
+                    record->userData = &gate;
+                }
+                queue.ScheduleGroup(group, kJobModeQueue);
+                EXPECT_EQ(c.startedAfter[g], queue.GetStartedWorkerCount()) << "after group " << g;
+            }
+        }
+        queue.Shutdown(JobQueue::kQuitWhenIdle);
+        EXPECT_EQ(0, queue.GetPendingJobCount());
+    }
+}
+
 // Workers that spin before sleeping, or sleep at once, must pick up every job whether it comes
 // while they spin, while they sleep or just as they stop spinning. The scheduling thread only
 // watches a counter (it never helps), so a lost wake-up leaves jobs unrun.
@@ -655,6 +700,34 @@ TEST(JobQueueGroups, JobsScheduledFromWorkersAcrossQueueLifetimes)
         for (JobFence& parent : parents)
             JobFence::Sync(parent);
         EXPECT_EQ(4 * children, nested.count.load());
+    }
+}
+
+// The main thread takes the shared pools' records and groups as whole chains and draws on them:
+// bursts from the main thread over queues made and destroyed again (the pools going with the
+// last queue) must run every job and hand every record back (the sanitizer build reports a
+// record used after its pool was released, or lost).
+TEST(JobQueueGroups, MainThreadBurstsAcrossQueueLifetimes)
+{
+    const int burstSizes[] = {1, 2, 33, 1000, 5000};
+    for (int round = 0; round < 2; ++round)
+    {
+        for (int jobs : burstSizes)
+        {
+            SCOPED_TRACE(testing::Message() << jobs << " jobs, round " << round);
+            ScopedJobQueue queue(2);
+            std::atomic<int> count{0};
+            std::vector<JobFence> fences(static_cast<size_t>(jobs));
+            for (int wave = 0; wave < 3; ++wave)
+            {
+                for (JobFence& fence : fences)
+                    ScheduleJob(fence, &CountJob, &count);
+                for (JobFence& fence : fences)
+                    JobFence::Sync(fence);
+            }
+            EXPECT_EQ(3 * jobs, count.load());
+            EXPECT_EQ(0, GetJobQueue()->GetPendingJobCount());
+        }
     }
 }
 

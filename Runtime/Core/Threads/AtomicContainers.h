@@ -109,7 +109,7 @@ public:
         return reinterpret_cast<AtomicListNode*>(top);
     }
 
-    uint64_t GetTag() const { return __atomic_load_n(&m_Pair[1], __ATOMIC_ACQUIRE); }
+    uint64_t GetTag() const { return AtomicOps::LoadTagWord(m_Pair); }
 
 private:
     uint64_t m_Pair[2];   // top, tag
@@ -167,9 +167,14 @@ public:
             AtomicNode* next = headNode->GetNextNode();
             if (next == nullptr)
             {
-                // Confirm emptiness against an untorn pair.
+                // Confirm emptiness: head and then tag read again (plain reads, which leave the
+                // line shared with the other dequeuers) still equal to what was read before
+                // `next`. The tag only grows and every change of head raises it, so equal
+                // values mean head did not move from the first reading of the tag to the second
+                // one, and `next` was read in between: the queue was empty then, even when the
+                // first reading was torn.
                 uint64_t checkHead, checkTag;
-                AtomicOps::Load128(m_Head, checkHead, checkTag);
+                AtomicOps::LoadSeparately(m_Head, checkHead, checkTag);
                 if (checkHead == head && checkTag == tag)
                     return nullptr;
                 head = checkHead;
@@ -189,7 +194,7 @@ public:
         }
     }
 
-    uint64_t GetHeadTag() const { return __atomic_load_n(&m_Head[1], __ATOMIC_ACQUIRE); }
+    uint64_t GetHeadTag() const { return AtomicOps::LoadTagWord(m_Head); }
 
 private:
     // Dequeuers and enqueuers work on separate cache lines.
@@ -210,7 +215,7 @@ public:
     {
         return reinterpret_cast<AtomicListNode*>(__atomic_load_n(&m_Pair[0], __ATOMIC_ACQUIRE));
     }
-    uint64_t LoadTag() const { return __atomic_load_n(&m_Pair[1], __ATOMIC_ACQUIRE); }
+    uint64_t LoadTag() const { return AtomicOps::LoadTagWord(m_Pair); }
     // Both, read as one 128-bit pair.
     void Load(AtomicListNode*& outFirst, uint64_t& outTag) const
     {

@@ -74,6 +74,20 @@ inline void Load128(const uint64_t* pair, uint64_t& outLow, uint64_t& outHigh)
     outHigh = High(value);
 }
 
+// The tag word (word 1) with acquire ordering. The thread sanitizer keys synchronisation on
+// addresses and sees a pair's exchanges at word 0's, so under it the tag is read through the
+// pair (the same value, at the pair's address) to keep the exchanges that publish it in view.
+inline uint64_t LoadTagWord(const uint64_t* pair)
+{
+#if defined(__SANITIZE_THREAD__)
+    uint64_t low, high;
+    Load128(pair, low, high);
+    return high;
+#else
+    return __atomic_load_n(&pair[1], __ATOMIC_ACQUIRE);
+#endif
+}
+
 // Reads the two words separately (each atomically, with acquire ordering, which costs nothing
 // extra on x86-64). The pair may be torn; callers use it only as the expectation of a following
 // CompareExchange128, which then fails and retries.

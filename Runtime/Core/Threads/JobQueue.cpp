@@ -41,6 +41,7 @@ constinit BackgroundWorker* s_BackgroundWorker = nullptr;   // accessed atomical
 
 JobRecord* AllocateRecord();
 AtomicNode* TakeFreeGroupNode();
+void ReturnMainThreadStock();
 
 // Pops and dequeues look at the (acquiring) emptiness check first: it spares idle threads the
 // locked pair read with which an empty stack or queue confirms that it is empty.
@@ -119,6 +120,7 @@ void ReleaseSharedPools()
 {
     if (--s_QueueCount != 0)
         return;
+    ReturnMainThreadStock();
     JobGroup* root = s_RootGroup;
     __atomic_store_n(&s_RootGroup, static_cast<JobGroup*>(nullptr), __ATOMIC_RELEASE);
     s_FreeGroups->Push(root->node);
@@ -200,6 +202,47 @@ AtomicListNode* TakeKept(StockList& list)
     return node;
 }
 
+// The main thread schedules most jobs and finishes few of them: it takes what the shared pools
+// hold as a whole chain (one exchange instead of a contended pop per record and group) and
+// draws on it until it is used up. Only the main thread touches these; the chains go back to the
+// pools before the pools are released (no queue exists then, so nothing schedules).
+constinit AtomicListNode* s_MainThreadRecords = nullptr;
+constinit AtomicListNode* s_MainThreadGroups = nullptr;
+
+AtomicListNode* TakeFromPool(AtomicStack* pool, AtomicListNode*& mainThreadChain)
+{
+    if (!CurrentThreadIsMainThread())
+        return PopNode(pool);
+    if (mainThreadChain == nullptr)
+    {
+        if (pool->IsEmpty())
+            return nullptr;
+        mainThreadChain = pool->PopAll();
+        if (mainThreadChain == nullptr)
+            return nullptr;
+    }
+    AtomicListNode* node = mainThreadChain;
+    mainThreadChain = node->GetNext();
+    return node;
+}
+
+void ReturnChain(AtomicStack* pool, AtomicListNode*& chain)
+{
+    if (chain == nullptr)
+        return;
+    AtomicListNode* last = chain;
+    while (last->GetNext() != nullptr)
+        last = last->GetNext();
+    pool->PushChain(chain, last);
+    chain = nullptr;
+}
+
+void ReturnMainThreadStock()
+{
+    ReturnChain(s_FreeRecords, s_MainThreadRecords);
+    ReturnChain(s_FreeGroups, s_MainThreadGroups);
+}
+
 void BeginWorkerStock()
 {
     t_WorkerStock = WorkerStock{};
@@ -226,14 +269,14 @@ AtomicNode* TakeFreeGroupNode()
 {
     if (AtomicListNode* node = TakeKept(t_WorkerStock.groups))
         return static_cast<AtomicNode*>(node);
-    return static_cast<AtomicNode*>(PopNode(s_FreeGroups));
+    return static_cast<AtomicNode*>(TakeFromPool(s_FreeGroups, s_MainThreadGroups));
 }
 
 JobRecord* AllocateRecord()
 {
     if (AtomicListNode* node = TakeKept(t_WorkerStock.records))
         return static_cast<JobRecord*>(node);
-    if (AtomicListNode* node = PopNode(s_FreeRecords))
+    if (AtomicListNode* node = TakeFromPool(s_FreeRecords, s_MainThreadRecords))
         return static_cast<JobRecord*>(node);
     void* block = MemoryAllocate(sizeof(JobRecord), 16, MemLabel::Thread, 0, __FILE__, __LINE__);
     // Not value-initialised: stale readers of the free and ready stacks read `next` atomically,
@@ -405,8 +448,6 @@ JobQueue::JobQueue(int32_t workerCount, const char* queueName, const char* threa
         thread->SetTempAllocatorSize(tempAllocatorSize);
         thread->SetPriority(priority);
     }
-    for (int32_t i = 0; i < m_WorkerCount; ++i)
-        StartThread(m_Threads[i], &JobQueue::WorkerEntry, this, 0, -1);
 }
 
 JobQueue::~JobQueue()
@@ -421,8 +462,14 @@ void JobQueue::Shutdown(int32_t quitMode)
     m_ShutDown = true;
 
     __atomic_store_n(&m_QuitMode, quitMode, __ATOMIC_SEQ_CST);
+    // No worker starts once the quit mode is set (StartWorkers checks it under the lock).
+    int32_t started;
+    {
+        Mutex::AutoLock lock(m_StartMutex);
+        started = __atomic_load_n(&m_StartedWorkers, __ATOMIC_ACQUIRE);
+    }
     m_Semaphore.Signal(m_WorkerCount);
-    for (int32_t i = 0; i < m_WorkerCount; ++i)
+    for (int32_t i = 0; i < started; ++i)
         m_Threads[i].WaitForExit(true);
     while (__atomic_load_n(&m_HandOvers, __ATOMIC_ACQUIRE) != 0)
         CpuYield();
@@ -494,7 +541,7 @@ JobFence JobQueue::ScheduleGroup(JobGroup* group, int32_t mode)
     JobRecord* last = group->lastJob;
     const bool hasDependency = HasRealDependency(group);
     group->kickMode = mode;
-    __atomic_add_fetch(&m_PendingJobs, jobCount, __ATOMIC_SEQ_CST);
+    __atomic_add_fetch(&m_ScheduledJobs, static_cast<uint64_t>(jobCount), __ATOMIC_SEQ_CST);
 
     // Nothing of the group may be touched once it is in play: workers may finish and recycle it.
     if (IsRunNowMode(mode))
@@ -516,7 +563,7 @@ JobFence JobQueue::ScheduleGroup(JobGroup* group, int32_t mode)
 
 void JobQueue::KickGroupChain(AtomicNode* firstNode, AtomicNode* lastNode, int32_t jobCount)
 {
-    __atomic_add_fetch(&m_PendingJobs, jobCount, __ATOMIC_SEQ_CST);
+    __atomic_add_fetch(&m_ScheduledJobs, static_cast<uint64_t>(jobCount), __ATOMIC_SEQ_CST);
     m_GroupQueue->EnqueueChain(firstNode, lastNode);
     SignalWorkers(jobCount);
 }
@@ -530,9 +577,35 @@ void JobQueue::SignalWorkers(int32_t jobCount)
     // so that it is ordered with the workers' changes of it: either a worker that stops spinning
     // sees this work, or this call sees it gone and wakes a sleeper instead.
     const int32_t spinning = __atomic_fetch_add(&m_SpinningWorkers, 0, __ATOMIC_SEQ_CST);
-    const int32_t wake = MinInt(m_WorkerCount, jobCount) - spinning;
+    int32_t wake = MinInt(m_WorkerCount, jobCount) - spinning;
+    if (wake <= 0)
+        return;
+    // Workers not started yet start instead of being woken: a new worker looks for work first.
+    if (__atomic_load_n(&m_StartedWorkers, __ATOMIC_ACQUIRE) < m_WorkerCount)
+        wake -= StartWorkers(wake);
     if (wake > 0)
         m_Semaphore.Signal(wake);
+}
+
+int32_t JobQueue::StartWorkers(int32_t count)
+{
+    Mutex::AutoLock lock(m_StartMutex);
+    if (__atomic_load_n(&m_QuitMode, __ATOMIC_SEQ_CST) != kQuitNone)
+        return 0;
+    int32_t started = 0;
+    for (int32_t i = m_StartedWorkers; i < m_WorkerCount && started < count; ++i, ++started)
+        StartThread(m_Threads[i], &JobQueue::WorkerEntry, this, 0, -1);
+    __atomic_add_fetch(&m_StartedWorkers, started, __ATOMIC_RELEASE);
+    return started;
+}
+
+int64_t JobQueue::LoadPendingJobs() const
+{
+    // Taken first: both only grow, so the difference never falls below the jobs pending when
+    // the scheduled count is read (an idle check never passes while work is still owed).
+    const uint64_t taken = __atomic_load_n(&m_TakenJobs, __ATOMIC_SEQ_CST);
+    const uint64_t scheduled = __atomic_load_n(&m_ScheduledJobs, __ATOMIC_SEQ_CST);
+    return static_cast<int64_t>(scheduled - taken);
 }
 
 bool JobQueue::HasVisibleWork() const
@@ -658,7 +731,7 @@ void JobQueue::AddJobsBehindDependency(JobGroup* group, JobRecord* first, JobRec
 bool JobQueue::ExecuteJob(JobRecord* record, uint64_t doneTag, uint32_t decrement)
 {
     JobGroup* group = record->group;
-    __atomic_sub_fetch(&group->queue->m_PendingJobs, 1, __ATOMIC_SEQ_CST);
+    __atomic_add_fetch(&group->queue->m_TakenJobs, 1, __ATOMIC_SEQ_CST);
     if (HasRealDependency(group))
         WaitForJobGroup(group->dependency, group->dependencyTag);
 
@@ -845,14 +918,14 @@ void JobQueue::WorkerLoop()
         {
             // Idle only when every job scheduled here has been taken: jobs still waiting for a
             // dependency (possibly on another queue) arrive on the ready stack later.
-            if (__atomic_load_n(&m_PendingJobs, __ATOMIC_SEQ_CST) <= 0)
+            if (LoadPendingJobs() <= 0)
                 break;
             Thread::Sleep(0);
             continue;
         }
         if (SpinForWork())
             continue;
-        if (__atomic_load_n(&m_PendingJobs, __ATOMIC_SEQ_CST) < __atomic_load_n(&m_ActiveWorkers, __ATOMIC_SEQ_CST))
+        if (LoadPendingJobs() < __atomic_load_n(&m_ActiveWorkers, __ATOMIC_SEQ_CST))
         {
             __atomic_sub_fetch(&m_ActiveWorkers, 1, __ATOMIC_SEQ_CST);
             m_Semaphore.Wait();

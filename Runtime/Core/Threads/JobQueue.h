@@ -19,10 +19,15 @@
 // burst of jobs costs at most one wake-up per worker. The main thread also spins that long
 // before it sleeps on a group that is running elsewhere. Sync and IsJobFenceDone on a fence
 // that is done read its tag and return without a locked instruction.
+//
+// Workers start when work first needs them: scheduling starts as many of the threads not yet
+// running as it would otherwise wake (under a lock taken only while some are still unstarted),
+// so a queue nothing is scheduled on never starts a thread.
 #include <cstdint>
 
 #include "Runtime/Core/Threads/JobSemaphore.h"
 #include "Runtime/Core/Threads/JobTypes.h"
+#include "Runtime/Core/Threads/Mutex.h"
 #include "Runtime/Core/Threads/Thread.h"
 
 class JobQueue
@@ -36,8 +41,8 @@ public:
         kQuitWhenIdle = 2,         // workers stop once no work is left
     };
 
-    // Starts workerCount threads (at least 1) named threadName, each with a temporary
-    // allocator of tempAllocatorSize bytes and the given priority. An idle worker (and the main
+    // Sets up workerCount threads (at least 1) named threadName, each with a temporary
+    // allocator of tempAllocatorSize bytes and the given priority, started as work comes. An idle worker (and the main
     // thread waiting on this queue) spins idleSpinMicroseconds for new work before it sleeps.
     JobQueue(int32_t workerCount, const char* queueName, const char* threadName, uint64_t tempAllocatorSize,
              int32_t priority, int32_t idleSpinMicroseconds = 0);
@@ -64,8 +69,10 @@ public:
     void SetThreadsPriority(int32_t priority);
 
     int32_t GetWorkerCount() const { return m_WorkerCount; }
+    // Workers started so far (they start as work needs them, and stay until shutdown).
+    int32_t GetStartedWorkerCount() const { return __atomic_load_n(&m_StartedWorkers, __ATOMIC_ACQUIRE); }
     // Jobs scheduled on this queue and not yet taken (a snapshot; 0 once all work is done).
-    int32_t GetPendingJobCount() const { return __atomic_load_n(&m_PendingJobs, __ATOMIC_ACQUIRE); }
+    int32_t GetPendingJobCount() const { return static_cast<int32_t>(LoadPendingJobs()); }
     const char* GetName() const { return m_Name; }
     const char* GetThreadName() const { return m_ThreadName; }
     Thread& GetWorker(int32_t index) { return m_Threads[index]; }
@@ -89,8 +96,10 @@ private:
     void AddJobsBehindDependency(JobGroup* group, JobRecord* first, JobRecord* last);
     void PushReady(JobRecord* first, JobRecord* last);
     void SignalWorkers(int32_t jobCount);
+    int32_t StartWorkers(int32_t count);
     void HandOverReady(JobRecord* first, JobRecord* last, int32_t count);
     bool HasVisibleWork() const;
+    int64_t LoadPendingJobs() const;
     bool SpinForWork();
     bool SpinWhileGroupRuns(const JobGroup* group, uint32_t fenceTag) const;
 
@@ -102,13 +111,18 @@ private:
     Thread* m_Threads;
     int64_t m_IdleSpinNanoseconds;
     int32_t m_QuitMode = kQuitNone;   // accessed atomically
+    int32_t m_StartedWorkers = 0;     // accessed atomically; raised under m_StartMutex
     bool m_ShutDown = false;
+    Mutex m_StartMutex;
     const char* m_Name;
     const char* m_ThreadName;
     // The counters every scheduling call and every job change, each on a cache line of its own
-    // so that the read-mostly fields above (which spinning workers read) stay shared.
-    alignas(64) int32_t m_PendingJobs = 0;     // accessed atomically
+    // so that the read-mostly fields above (which spinning workers read) stay shared. Jobs
+    // pending are those scheduled minus those taken: the scheduling thread and the workers
+    // each count on a line of their own instead of passing one line back and forth per job.
+    alignas(64) uint64_t m_ScheduledJobs = 0;   // accessed atomically
     int32_t m_HandOvers = 0;   // threads handing ready jobs to this queue; accessed atomically
+    alignas(64) uint64_t m_TakenJobs = 0;       // accessed atomically
     alignas(64) int32_t m_SpinningWorkers = 0;   // idle workers watching for work; accessed atomically
     int32_t m_ActiveWorkers = 0;   // accessed atomically
     alignas(64) JobSemaphore m_Semaphore;

@@ -201,6 +201,65 @@ inline __m128 Reciprocal(__m128 x)
     return r;
 }
 
+inline __m128 SignBits(float x, float y, float z, float w)
+{
+    return _mm_setr_ps(x, y, z, w);
+}
+
+// The lane of v where lane is set, else that of otherwise.
+inline __m128 Select(__m128 lane, __m128 v, __m128 otherwise)
+{
+    return _mm_or_ps(_mm_and_ps(lane, v), _mm_andnot_ps(lane, otherwise));
+}
+
+// LocalColumns in registers: the same products, sums and differences (a difference as the sum
+// with the negated term, which rounds alike), so the columns equal the scalar form's bit for bit.
+inline void LocalColumnsSSE(const TransformTRS& l, __m128 (&c)[3])
+{
+    const __m128 q = LoadQ(l.q);          // x y z w
+    const __m128 q2 = _mm_add_ps(q, q);   // x2 y2 z2 w2
+    const __m128 one = _mm_set1_ps(1.0f);
+    const __m128 keep3 = _mm_castsi128_ps(_mm_setr_epi32(-1, -1, -1, 0));
+    // (1 - (yy + zz), xy + wz, xz - wy)
+    {
+        const __m128 a = _mm_mul_ps(VEXRA_SHUFFLE(q, 1, 0, 0, 3), VEXRA_SHUFFLE(q2, 1, 1, 2, 3));
+        const __m128 b = _mm_mul_ps(VEXRA_SHUFFLE(q, 2, 3, 3, 3), VEXRA_SHUFFLE(q2, 2, 2, 1, 3));
+        const __m128 sum = _mm_add_ps(a, _mm_xor_ps(b, SignBits(0.0f, 0.0f, -0.0f, 0.0f)));
+        const __m128 lane = _mm_castsi128_ps(_mm_setr_epi32(-1, 0, 0, 0));
+        c[0] = _mm_and_ps(_mm_mul_ps(Select(lane, _mm_sub_ps(one, sum), sum), _mm_set1_ps(l.s[0])), keep3);
+    }
+    // (xy - wz, 1 - (xx + zz), yz + wx)
+    {
+        const __m128 a = _mm_mul_ps(VEXRA_SHUFFLE(q, 0, 0, 1, 3), VEXRA_SHUFFLE(q2, 1, 0, 2, 3));
+        const __m128 b = _mm_mul_ps(VEXRA_SHUFFLE(q, 3, 2, 3, 3), VEXRA_SHUFFLE(q2, 2, 2, 0, 3));
+        const __m128 sum = _mm_add_ps(a, _mm_xor_ps(b, SignBits(-0.0f, 0.0f, 0.0f, 0.0f)));
+        const __m128 lane = _mm_castsi128_ps(_mm_setr_epi32(0, -1, 0, 0));
+        c[1] = _mm_and_ps(_mm_mul_ps(Select(lane, _mm_sub_ps(one, sum), sum), _mm_set1_ps(l.s[1])), keep3);
+    }
+    // (xz + wy, yz - wx, 1 - (xx + yy))
+    {
+        const __m128 a = _mm_mul_ps(VEXRA_SHUFFLE(q, 0, 1, 0, 3), VEXRA_SHUFFLE(q2, 2, 2, 0, 3));
+        const __m128 b = _mm_mul_ps(VEXRA_SHUFFLE(q, 3, 3, 1, 3), VEXRA_SHUFFLE(q2, 1, 0, 1, 3));
+        const __m128 sum = _mm_add_ps(a, _mm_xor_ps(b, SignBits(0.0f, -0.0f, 0.0f, 0.0f)));
+        const __m128 lane = _mm_castsi128_ps(_mm_setr_epi32(0, 0, -1, 0));
+        c[2] = _mm_and_ps(_mm_mul_ps(Select(lane, _mm_sub_ps(one, sum), sum), _mm_set1_ps(l.s[2])), keep3);
+    }
+}
+
+// The scalar product p * q (Quaternion.h) in registers, term by term in the same order; a
+// subtracted term is added negated, which rounds alike.
+inline __m128 MultiplyAlikeSSE(__m128 p, __m128 q)
+{
+    const __m128 t1 = _mm_mul_ps(VEXRA_SHUFFLE(p, 3, 3, 3, 3), q);
+    const __m128 t2 = _mm_xor_ps(_mm_mul_ps(VEXRA_SHUFFLE(p, 0, 1, 2, 0), VEXRA_SHUFFLE(q, 3, 3, 3, 0)),
+                                 SignBits(0.0f, 0.0f, 0.0f, -0.0f));
+    const __m128 t3 = _mm_xor_ps(_mm_mul_ps(VEXRA_SHUFFLE(p, 1, 2, 0, 1), VEXRA_SHUFFLE(q, 2, 0, 1, 1)),
+                                 SignBits(0.0f, 0.0f, 0.0f, -0.0f));
+    const __m128 t4 = _mm_xor_ps(_mm_mul_ps(VEXRA_SHUFFLE(p, 2, 0, 1, 2), VEXRA_SHUFFLE(q, 1, 2, 0, 2)),
+                                 _mm_set1_ps(-0.0f));
+    return _mm_add_ps(_mm_add_ps(_mm_add_ps(t1, t2), t3), t4);
+}
+
 inline __m128 SafeInverseScaleSSE(const float* s)
 {
     const __m128 v = _mm_setr_ps(s[0], s[1], s[2], 1.0f);
@@ -273,26 +332,30 @@ void ComposePosition(const TransformWorld& p, const TransformTRS& l, float* t)
 
 void ComposeWorld(const TransformWorld* parent, const TransformTRS& l, TransformWorld& o)
 {
-    alignas(16) float c[3][4];
-    LocalColumns(l, c);
     if (parent == nullptr)
     {
+        alignas(16) float c[3][4];
+        LocalColumns(l, c);
         ComposeRoot(l, c, o);
         return;
     }
+    __m128 c[3];
+    LocalColumnsSSE(l, c);
     const TransformWorld& p = *parent;
     const __m128 p0 = _mm_load_ps(p.c0), p1 = _mm_load_ps(p.c1), p2 = _mm_load_ps(p.c2);
     float* columns[3] = {o.c0, o.c1, o.c2};
     for (int j = 0; j < 3; ++j)
     {
-        const __m128 r = _mm_add_ps(_mm_add_ps(_mm_mul_ps(p0, _mm_set1_ps(c[j][0])), _mm_mul_ps(p1, _mm_set1_ps(c[j][1]))),
-                                    _mm_mul_ps(p2, _mm_set1_ps(c[j][2])));
+        const __m128 r = _mm_add_ps(_mm_add_ps(_mm_mul_ps(p0, VEXRA_SHUFFLE(c[j], 0, 0, 0, 0)),
+                                               _mm_mul_ps(p1, VEXRA_SHUFFLE(c[j], 1, 1, 1, 1))),
+                                    _mm_mul_ps(p2, VEXRA_SHUFFLE(c[j], 2, 2, 2, 2)));
         _mm_store_ps(columns[j], r);
     }
     ComposePosition(p, l, o.t);
-    // The scalar product inline: cheaper here than the shuffles of Multiply, and it makes the
-    // two kernels' rotations agree exactly too.
-    o.q = p.q * MirroredLocal(p, l.q);
+    // The scalar kernel's product term by term, so that the two kernels' rotations agree
+    // exactly; the parent's mirror bits flip the local rotation's signs (the fourth is 0).
+    const __m128 mirrored = _mm_xor_ps(LoadQ(l.q), _mm_load_ps(reinterpret_cast<const float*>(p.mirror)));
+    _mm_store_ps(&o.q.x, MultiplyAlikeSSE(_mm_load_ps(&p.q.x), mirrored));
     // LocalMirror in registers: the sign bits (sy ^ sz, sx ^ sz, sx ^ sy, s3 ^ s3 = 0).
     const __m128 signs = _mm_and_ps(_mm_load_ps(l.s), _mm_set1_ps(-0.0f));
     const __m128 local = _mm_xor_ps(VEXRA_SHUFFLE(signs, 1, 0, 0, 3), VEXRA_SHUFFLE(signs, 2, 2, 1, 3));
