@@ -20,6 +20,9 @@ public:
     ScriptingMethodPtr startMethod = nullptr;
     ScriptingMethodPtr moveNext = nullptr;
     ScriptingMethodPtr current = nullptr;
+    // The enumerator as the managed enumerator interface (null when it does not implement it):
+    // a step calls MoveNext through it as SetupCoroutine.InvokeMoveNext would.
+    System::Collections::IEnumerator* routine = nullptr;
     MonoBehaviour* behaviour = nullptr;
     int32_t refCount = 1;
     int32_t heldByManaged = 0;

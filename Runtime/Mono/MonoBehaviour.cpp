@@ -465,10 +465,7 @@ void MonoBehaviour::CallUpdateMethod(int32_t index)
     // nothing is left for the general call path to check (an instance method with an invoker
     // and no parameters, whose class needs no static initialisation). Everything else goes
     // through CallMessageMethod, which raises and logs what the direct call would skip.
-    const cv::Class* klass = method->klass;
-    if (instance == nullptr || method->invoker == nullptr || method->parameterCount != 0 ||
-        (klass != nullptr && klass->staticConstructor != nullptr &&
-         __atomic_load_n(&klass->staticConstructorState, __ATOMIC_ACQUIRE) != 2))
+    if (instance == nullptr || !CanInvokeDirectly(method))
     {
         CallMessageMethod(method);
         return;
