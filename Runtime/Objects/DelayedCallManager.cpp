@@ -442,7 +442,7 @@ bool DelayedCallManager::NextCandidate(Cursor& cursor, const Key& key, Candidate
                 second = out->key;
                 haveSecond = true;
             }
-            *out = Candidate{candidate, index, source, timeStamp};
+            *out = Candidate{candidate, index, source, timeStamp, false, Key{}};
             found = true;
         }
         else if (!haveSecond || less(candidate, second))
@@ -480,6 +480,8 @@ bool DelayedCallManager::NextCandidate(Cursor& cursor, const Key& key, Candidate
         consider(heapKey(m_Heap[0]), m_Heap[0], kInHeap, m_Slots[m_Heap[0]].entry.timeStamp);
     if (!found)
         return false;
+    out->hasOther = haveSecond;
+    out->other = second;
     // The successor: the least of the other candidates and the next entry of the best's source.
     auto take = [&](const Key& candidate) {
         if (!haveSecond || less(candidate, second))
@@ -555,11 +557,27 @@ void DelayedCallManager::Update(uint32_t modeMask)
         const uint32_t index = candidate.index;
         if (candidate.timeStamp == m_UpdateCount && candidate.source != kInHeap)
         {
-            // Made during this walk: it waits (read from the run, without the entry's slot).
-            cursor.run[candidate.source] += 1;
-            if (std::isnan(next.time))
+            // Made during this walk, and so is everything after it in its run (runs grow at their
+            // end): all of them are visited only to wait, so the walk passes every one before the
+            // other sources' next candidate at once; with none, nothing more is due.
+            if (!candidate.hasOther)
                 break;
-            key = next;
+            Run& run = m_Runs[candidate.source];
+            const RunItem* items = run.slots.data();
+            uint32_t low = cursor.run[candidate.source];
+            uint32_t high = static_cast<uint32_t>(run.slots.size());
+            while (low < high)
+            {
+                const uint32_t middle = low + (high - low) / 2;
+                const RunItem& item = items[middle];
+                if (item.time < candidate.other.time ||
+                    (item.time == candidate.other.time && item.sequence < candidate.other.sequence))
+                    low = middle + 1;
+                else
+                    high = middle;
+            }
+            cursor.run[candidate.source] = low;
+            key = candidate.other;
             continue;
         }
         Slot& slot = m_Slots[index];

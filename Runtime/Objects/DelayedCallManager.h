@@ -148,6 +148,8 @@ private:
         uint32_t index;
         uint32_t source;   // its run, or kInHeap
         int32_t timeStamp;
+        bool hasOther;     // the least candidate of the other sources, when there is one
+        Key other;
     };
 
     bool Before(uint32_t a, uint32_t b) const;
