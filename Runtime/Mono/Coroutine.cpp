@@ -121,7 +121,7 @@ int32_t Coroutine::Run(Coroutine* record, bool* raisedException)
     if (continues)
     {
         if (record->behaviour != nullptr)
-            ProcessYield(record);
+            ProcessYield(record, enumerator);   // the record's handle still holds it
         return 1;
     }
     if (Coroutine* waiter = record->waiter)
@@ -138,10 +138,9 @@ int32_t Coroutine::Run(Coroutine* record, bool* raisedException)
     return 1;
 }
 
-void Coroutine::ProcessYield(Coroutine* record)
+void Coroutine::ProcessYield(Coroutine* record, ScriptingObject* enumerator)
 {
     MonoBehaviour* behaviour = record->behaviour;
-    ScriptingObject* enumerator = record->GetEnumerator();
     ScriptingExceptionPtr exception = nullptr;
     ScriptingObject* value = nullptr;
     if (enumerator != nullptr && CanInvokeDirectly(record->current))
@@ -160,15 +159,14 @@ void Coroutine::ProcessYield(Coroutine* record)
     }
     if (exception != nullptr)
         return;
-    const CoreScriptingClasses& core = GetCoreScriptingClasses();
-    ScriptingClassPtr klass = value != nullptr ? Scripting::GetObjectClass(value) : nullptr;
-
     if (value == nullptr)
     {
         ++record->refCount;
         Schedule(record, kRunDynamicFrameRate | kWaitForNextFrame, 0.0f);
         return;
     }
+    const CoreScriptingClasses& core = GetCoreScriptingClasses();
+    ScriptingClassPtr klass = Scripting::GetObjectClass(value);
     if (Derives(klass, core.waitForSeconds))
     {
         ++record->refCount;
@@ -337,6 +335,7 @@ int32_t Coroutine::Release(Coroutine* record)
         operation->Release();
     }
     ScriptingGCHandle::Release(record->enumerator);
+    record->routine = nullptr;
     if (record->heldByManaged != 0)
         return 1;
     FreeRecord(record);

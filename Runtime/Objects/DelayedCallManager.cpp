@@ -37,6 +37,7 @@ DelayedCallManager::DelayedCallManager(MemoryLabel label, ObjectCreationMode mod
       m_Heap(MemLabel::Manager),
       m_SetAside(MemLabel::Manager),
       m_LastRun(nullptr),
+      m_UsedRuns(0),
       m_FreeHead(kNone),
       m_LiveCount(0),
       m_NextSequence(0),
@@ -182,6 +183,7 @@ void DelayedCallManager::Insert(uint32_t index, float delay)
             {
                 target = unused;
                 target->used = true;
+                m_UsedRuns |= 1u << (target - m_Runs);
                 target->mode = entry.mode;
                 target->delay = delay;
                 target->lastTime = -std::numeric_limits<double>::infinity();
@@ -255,6 +257,7 @@ void DelayedCallManager::SqueezeRuns()
             run.base = 0;
             run.head = 0;
             run.used = false;
+            m_UsedRuns &= ~(1u << (&run - m_Runs));
             continue;
         }
         if (run.head > 0)
@@ -451,11 +454,10 @@ bool DelayedCallManager::NextCandidate(Cursor& cursor, const Key& key, Candidate
             haveSecond = true;
         }
     };
-    for (uint32_t r = 0; r < kRunCount; ++r)
+    for (uint32_t used = m_UsedRuns; used != 0; used &= used - 1)
     {
+        const uint32_t r = static_cast<uint32_t>(__builtin_ctz(used));
         Run& run = m_Runs[r];
-        if (!run.used)
-            continue;
         uint32_t& c = cursor.run[r];
         if (c < run.head)
             c = run.head;

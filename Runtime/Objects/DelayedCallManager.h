@@ -180,7 +180,8 @@ private:
     dynamic_array<uint32_t> m_Heap;
     dynamic_array<uint32_t> m_SetAside;
     Run m_Runs[kRunCount];
-    Run* m_LastRun;   // the run the last entry joined, tried first
+    Run* m_LastRun;      // the run the last entry joined, tried first
+    uint32_t m_UsedRuns; // bit r: run r is in use
     uint32_t m_FreeHead;
     uint32_t m_LiveCount;
     uint64_t m_NextSequence;
