@@ -19,6 +19,10 @@ DelayedCallClock ZeroClock()
 }
 constinit DelayedCallClockSource gClockSource = &ZeroClock;
 
+// How far ahead in a run the walk asks for entries, and for what their calls read.
+constexpr uint32_t kFetchAhead = 8;
+constexpr uint32_t kFetchThroughAhead = 4;
+
 int32_t DestroyDelayedCallback(Object* object, void*)
 {
     DestroyObject(object, false);
@@ -581,6 +585,24 @@ void DelayedCallManager::Update(uint32_t modeMask)
             cursor.run[candidate.source] = low;
             key = candidate.other;
             continue;
+        }
+        if (candidate.source != kInHeap)
+        {
+            // Asks for the entries a few places ahead in the run, and for what their calls read
+            // first (their user data and object), while this one is handled.
+            const Run& run = m_Runs[candidate.source];
+            const uint32_t c = cursor.run[candidate.source];
+            const uint32_t size = static_cast<uint32_t>(run.slots.size());
+            if (c + kFetchAhead < size && run.slots[c + kFetchAhead].index != kNone)
+                __builtin_prefetch(&m_Slots[run.slots[c + kFetchAhead].index]);
+            if (c + kFetchThroughAhead < size && run.slots[c + kFetchThroughAhead].index != kNone)
+            {
+                const Slot& ahead = m_Slots[run.slots[c + kFetchThroughAhead].index];
+                if (ahead.entry.userData != nullptr)
+                    __builtin_prefetch(ahead.entry.userData);
+                if (ahead.checked != 0)
+                    __builtin_prefetch(ahead.object);
+            }
         }
         Slot& slot = m_Slots[index];
         const DelayedCall& visited = slot.entry;
