@@ -197,8 +197,10 @@ void DelayedCallManager::Insert(uint32_t index, float delay)
         {
             m_LastRun = target;
             slot.where = static_cast<uint8_t>(target - m_Runs);
-            slot.position = target->base + static_cast<uint32_t>(target->slots.size());
-            target->slots.push_back(RunItem{entry.time, slot.sequence, index, entry.timeStamp});
+            slot.position = target->base + target->count;
+            if (target->count == target->slots.size())
+                target->slots.resize(target->count < 16 ? 16 : 2 * target->count);
+            target->slots[target->count++] = RunItem{entry.time, slot.sequence, index, entry.timeStamp};
             target->lastTime = entry.time;
             ++target->live;
             return;
@@ -216,11 +218,11 @@ void DelayedCallManager::Detach(uint32_t index)
         Run& run = m_Runs[slot.where];
         run.slots[position - run.base].index = kNone;
         --run.live;
-        while (run.head < run.slots.size() && run.slots[run.head].index == kNone)
+        while (run.head < run.count && run.slots[run.head].index == kNone)
             ++run.head;
         slot.where = kDetached;
         // Holes left by cancellations between walks are squeezed out before they outgrow the run.
-        if (m_WalkDepth == 0 && run.slots.size() - run.live > run.live + 64)
+        if (m_WalkDepth == 0 && run.count - run.live > run.live + 64)
             SqueezeRuns();
         return;
     }
@@ -257,7 +259,7 @@ void DelayedCallManager::SqueezeRuns()
             continue;
         if (run.live == 0)
         {
-            run.slots.clear();
+            run.count = 0;
             run.base = 0;
             run.head = 0;
             run.used = false;
@@ -267,16 +269,16 @@ void DelayedCallManager::SqueezeRuns()
         if (run.head > 0)
         {
             // The walked front of a run is all holes: dropping it moves no entry's position.
-            const uint32_t remaining = static_cast<uint32_t>(run.slots.size()) - run.head;
+            const uint32_t remaining = run.count - run.head;
             std::memmove(run.slots.data(), run.slots.data() + run.head, remaining * sizeof(RunItem));
-            run.slots.resize(remaining);
+            run.count = remaining;
             run.base += run.head;
             run.head = 0;
         }
-        if (run.slots.size() - run.live <= run.live + 64)
+        if (run.count - run.live <= run.live + 64)
             continue;
         uint32_t kept = 0;
-        for (uint32_t i = 0; i < run.slots.size(); ++i)
+        for (uint32_t i = 0; i < run.count; ++i)
         {
             const RunItem item = run.slots[i];
             if (item.index == kNone)
@@ -284,7 +286,7 @@ void DelayedCallManager::SqueezeRuns()
             m_Slots[item.index].position = run.base + kept;
             run.slots[kept++] = item;
         }
-        run.slots.resize(kept);
+        run.count = kept;
     }
 }
 
@@ -438,6 +440,30 @@ bool DelayedCallManager::NextCandidate(Cursor& cursor, const Key& key, Candidate
     auto less = [](const Key& a, const Key& b) {
         return a.time < b.time || (a.time == b.time && a.sequence < b.sequence);
     };
+    if (m_Heap.empty() && m_UsedRuns != 0 && (m_UsedRuns & (m_UsedRuns - 1)) == 0)
+    {
+        // One run and nothing else (every coroutine waiting for the next frame, say): its first
+        // entry not before the key, and the one after it.
+        const uint32_t r = static_cast<uint32_t>(__builtin_ctz(m_UsedRuns));
+        const Run& run = m_Runs[r];
+        const RunItem* items = run.slots.data();
+        uint32_t& c = cursor.run[r];
+        if (c < run.head)
+            c = run.head;
+        while (c < run.count && (items[c].index == kNone || less(Key{items[c].time, items[c].sequence}, key)))
+            ++c;
+        if (c >= run.count)
+            return false;
+        *out = Candidate{Key{items[c].time, items[c].sequence}, items[c].index, r, items[c].timeStamp, false, Key{}};
+        *next = Key{std::numeric_limits<double>::quiet_NaN(), 0};
+        for (uint32_t i = c + 1; i < run.count; ++i)
+            if (items[i].index != kNone)
+            {
+                *next = Key{items[i].time, items[i].sequence};
+                break;
+            }
+        return true;
+    }
     bool found = false;
     bool haveSecond = false;
     Key second{};   // the least of the other sources' candidates
@@ -465,7 +491,7 @@ bool DelayedCallManager::NextCandidate(Cursor& cursor, const Key& key, Candidate
         uint32_t& c = cursor.run[r];
         if (c < run.head)
             c = run.head;
-        const uint32_t size = static_cast<uint32_t>(run.slots.size());
+        const uint32_t size = run.count;
         const RunItem* items = run.slots.data();
         while (c < size && (items[c].index == kNone || less(Key{items[c].time, items[c].sequence}, key)))
             ++c;
@@ -504,7 +530,7 @@ bool DelayedCallManager::NextCandidate(Cursor& cursor, const Key& key, Candidate
     else
     {
         const Run& run = m_Runs[out->source];
-        for (uint32_t i = cursor.run[out->source] + 1; i < run.slots.size(); ++i)
+        for (uint32_t i = cursor.run[out->source] + 1; i < run.count; ++i)
             if (run.slots[i].index != kNone)
             {
                 take(Key{run.slots[i].time, run.slots[i].sequence});
@@ -571,7 +597,7 @@ void DelayedCallManager::Update(uint32_t modeMask)
             Run& run = m_Runs[candidate.source];
             const RunItem* items = run.slots.data();
             uint32_t low = cursor.run[candidate.source];
-            uint32_t high = static_cast<uint32_t>(run.slots.size());
+            uint32_t high = run.count;
             while (low < high)
             {
                 const uint32_t middle = low + (high - low) / 2;
@@ -592,7 +618,7 @@ void DelayedCallManager::Update(uint32_t modeMask)
             // first (their user data and object), while this one is handled.
             const Run& run = m_Runs[candidate.source];
             const uint32_t c = cursor.run[candidate.source];
-            const uint32_t size = static_cast<uint32_t>(run.slots.size());
+            const uint32_t size = run.count;
             if (c + kFetchAhead < size && run.slots[c + kFetchAhead].index != kNone)
                 __builtin_prefetch(&m_Slots[run.slots[c + kFetchAhead].index]);
             if (c + kFetchThroughAhead < size && run.slots[c + kFetchThroughAhead].index != kNone)

@@ -124,7 +124,8 @@ private:
     struct Run
     {
         Run() : slots(MemLabel::Manager) {}
-        dynamic_array<RunItem> slots;
+        dynamic_array<RunItem> slots;   // the first count items are the run's; it only grows
+        uint32_t count = 0;
         uint32_t base = 0;
         uint32_t head = 0;
         uint32_t live = 0;
