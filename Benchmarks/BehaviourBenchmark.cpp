@@ -1,9 +1,11 @@
 // A frame's script stage with 10,000 script behaviours that have an Update, each on its own game
 // object: the update list walk with the Start check, the active check and the call of the cached
 // method entry through its invoker, beside its peer, a virtual call on each of as many separately
-// allocated objects. Also the same frame when every behaviour also has a coroutine that yields
-// null each frame (resumed through the delayed calls after the updates). The engine assembly is
-// ScriptingAPI's: each step goes through its SetupCoroutine.InvokeMoveNext, as in the player.
+// allocated objects. Then a whole frame of those behaviours (the script stage and the delayed
+// calls after it) when every behaviour also has a coroutine that yields null each frame, beside
+// its peer, the same frame of behaviours without coroutines. Each benchmark makes its own
+// behaviours and destroys them at its end. The engine assembly is ScriptingAPI's: each step goes
+// through its SetupCoroutine.InvokeMoveNext, as in the player.
 #include <benchmark/benchmark.h>
 
 #include <memory>
@@ -21,6 +23,7 @@
 #include "Runtime/Objects/GameObjectUtility.h"
 #include "Runtime/Objects/ManagerContext.h"
 #include "Runtime/Objects/MessageHandler.h"
+#include "Runtime/Objects/ObjectDestruction.h"
 #include "Runtime/Player/PlayerClasses.h"
 #include "Runtime/Objects/TypeRegistry.h"
 #include "ScriptingAPI/EngineClasses.h"
@@ -62,8 +65,10 @@ DelayedCallClock ReadClock()
     return gClock;
 }
 
-void MakeBehaviours(bool withCoroutines)
+std::vector<GameObject*> MakeBehaviours(bool withCoroutines)
 {
+    std::vector<GameObject*> made;
+    made.reserve(kBehaviours);
     for (int32_t i = 0; i < kBehaviours; ++i)
     {
         GameObject* gameObject = CreateGameObject("Spinner");
@@ -75,16 +80,35 @@ void MakeBehaviours(bool withCoroutines)
             behaviour->StartCoroutine(
                 cv::ObjectOf(static_cast<Bench::Spinner*>(behaviour->GetInstance())->Tick().AsEnumerator()), nullptr,
                 nullptr);
+        made.push_back(gameObject);
     }
+    return made;
+}
+
+void DestroyBehaviours(const std::vector<GameObject*>& made)
+{
+    for (GameObject* gameObject : made)
+        DestroyObject(gameObject);
+}
+
+// One frame: the clocks move on, the script stage runs, then the delayed calls after it.
+void Frame()
+{
+    gClock.frameCount += 1;
+    gClock.frameTime += 0.016;
+    gClock.currentTime = gClock.frameTime;
+    GetBehaviourManager().Update();
+    GetDelayedCallManager()->Update(kRunDynamicFrameRate);
 }
 
 void BM_UpdateStage10000Behaviours(benchmark::State& state)
 {
-    static const bool made = (MakeBehaviours(false), true);
-    (void)made;
+    const std::vector<GameObject*> made = MakeBehaviours(false);
+    Frame();   // every Start has run
     for (auto _ : state)
         GetBehaviourManager().Update();
     state.SetItemsProcessed(state.iterations() * kBehaviours);
+    DestroyBehaviours(made);
 }
 BENCHMARK(BM_UpdateStage10000Behaviours)->Unit(benchmark::kMicrosecond);
 
@@ -120,22 +144,27 @@ void BM_VirtualCall10000Objects(benchmark::State& state)
 }
 BENCHMARK(BM_VirtualCall10000Objects)->Unit(benchmark::kMicrosecond);
 
-void BM_FrameWith10000BehavioursAndCoroutines(benchmark::State& state)
+// A frame of behaviours with Update; with a coroutine on each that yields null every frame, and
+// its peer without.
+void FrameOf10000Behaviours(benchmark::State& state, bool withCoroutines)
 {
-    static const bool made = (MakeBehaviours(true), true);
-    (void)made;
-    DelayedCallManager& calls = *GetDelayedCallManager();
+    const std::vector<GameObject*> made = MakeBehaviours(withCoroutines);
+    Frame();
     for (auto _ : state)
-    {
-        gClock.frameCount += 1;
-        gClock.frameTime += 0.016;
-        gClock.currentTime = gClock.frameTime;
-        GetBehaviourManager().Update();
-        calls.Update(kRunDynamicFrameRate);
-    }
+        Frame();
     state.SetItemsProcessed(state.iterations() * kBehaviours);
+    DestroyBehaviours(made);
 }
-BENCHMARK(BM_FrameWith10000BehavioursAndCoroutines)->Unit(benchmark::kMicrosecond);
+void BM_Frame10000BehavioursUpdateOnly(benchmark::State& state)
+{
+    FrameOf10000Behaviours(state, false);
+}
+BENCHMARK(BM_Frame10000BehavioursUpdateOnly)->Unit(benchmark::kMicrosecond);
+void BM_Frame10000BehavioursWithCoroutines(benchmark::State& state)
+{
+    FrameOf10000Behaviours(state, true);
+}
+BENCHMARK(BM_Frame10000BehavioursWithCoroutines)->Unit(benchmark::kMicrosecond);
 }  // namespace
 
 int main(int argc, char** argv)

@@ -14,6 +14,7 @@
 #include "Runtime/Mono/ScriptingInvocation.h"
 #include "Runtime/Mono/ScriptingManager.h"
 #include "Runtime/Objects/DelayedCallManager.h"
+#include "ScriptingAPI/YieldInstructions.h"
 
 namespace
 {
@@ -38,6 +39,36 @@ void Schedule(Coroutine* record, uint32_t mode, float delay)
     calls->CallDelayed(&Coroutine::Continue, target, record, &Coroutine::ReleaseCallback, mode, delay, 0.0f);
 }
 
+// One step through SetupCoroutine.InvokeMoveNext without its invocation record: the enumerator's
+// MoveNext through the interface, its exceptions caught as the helper's invoker catches them and
+// logged as the invocation logs them. False when the helper's own call is needed.
+bool MoveNextDirectly(const Coroutine& record, ScriptingObject* enumerator, ScriptingMethodPtr helper,
+                      int32_t instanceID, bool* continues, ScriptingExceptionPtr* exception)
+{
+    if (record.routine == nullptr || enumerator == nullptr ||
+        helper->invoker != &cv::detail::Invoke<&VexraEngine::SetupCoroutine::InvokeMoveNext> ||
+        NeedsStaticInitialization(helper->klass))
+        return false;
+    try
+    {
+        *continues = record.routine->MoveNext();
+    }
+    catch (System::Exception* managed)
+    {
+        *exception = managed;
+    }
+    catch (...)
+    {
+        *exception = cv::detail::CurrentNativeException();
+    }
+    if (*exception != nullptr)
+    {
+        *continues = false;
+        Scripting::LogException(*exception, instanceID, nullptr);
+    }
+    return true;
+}
+
 bool Derives(ScriptingClassPtr klass, ScriptingClassPtr base)
 {
     return base != nullptr && klass != nullptr && (klass == base || cv::IsSubclassOf(klass, base, false));
@@ -57,7 +88,11 @@ int32_t Coroutine::Run(Coroutine* record, bool* raisedException)
     bool continues = false;
     ScriptingExceptionPtr exception = nullptr;
     const CoreScriptingClasses& core = GetCoreScriptingClasses();
-    if (core.setupCoroutine_InvokeMoveNext != nullptr)
+    if (core.setupCoroutine_InvokeMoveNext != nullptr &&
+        MoveNextDirectly(*record, enumerator, core.setupCoroutine_InvokeMoveNext, instanceID, &continues, &exception))
+    {
+    }
+    else if (core.setupCoroutine_InvokeMoveNext != nullptr)
     {
         uint8_t result = 0;
         ScriptingInvocation invocation(core.setupCoroutine_InvokeMoveNext);
@@ -86,7 +121,7 @@ int32_t Coroutine::Run(Coroutine* record, bool* raisedException)
     if (continues)
     {
         if (record->behaviour != nullptr)
-            ProcessYield(record);
+            ProcessYield(record, enumerator);   // the record's handle still holds it
         return 1;
     }
     if (Coroutine* waiter = record->waiter)
@@ -103,25 +138,35 @@ int32_t Coroutine::Run(Coroutine* record, bool* raisedException)
     return 1;
 }
 
-void Coroutine::ProcessYield(Coroutine* record)
+void Coroutine::ProcessYield(Coroutine* record, ScriptingObject* enumerator)
 {
     MonoBehaviour* behaviour = record->behaviour;
-    ScriptingInvocation getter;
-    getter.InitForObject(record->GetEnumerator(), record->current);
-    getter.instanceID = behaviour->GetInstanceID();
     ScriptingExceptionPtr exception = nullptr;
-    ScriptingObject* value = getter.Invoke(&exception);
+    ScriptingObject* value = nullptr;
+    if (enumerator != nullptr && CanInvokeDirectly(record->current))
+    {
+        void* none[1] = {nullptr};
+        value = record->current->invoker(enumerator, none, &exception);
+        if (exception != nullptr)
+            Scripting::LogException(exception, behaviour->GetInstanceID(), nullptr);
+    }
+    else
+    {
+        ScriptingInvocation getter;
+        getter.InitForObject(enumerator, record->current);
+        getter.instanceID = behaviour->GetInstanceID();
+        value = getter.Invoke(&exception);
+    }
     if (exception != nullptr)
         return;
-    const CoreScriptingClasses& core = GetCoreScriptingClasses();
-    ScriptingClassPtr klass = value != nullptr ? Scripting::GetObjectClass(value) : nullptr;
-
     if (value == nullptr)
     {
         ++record->refCount;
         Schedule(record, kRunDynamicFrameRate | kWaitForNextFrame, 0.0f);
         return;
     }
+    const CoreScriptingClasses& core = GetCoreScriptingClasses();
+    ScriptingClassPtr klass = Scripting::GetObjectClass(value);
     if (Derives(klass, core.waitForSeconds))
     {
         ++record->refCount;
@@ -290,6 +335,7 @@ int32_t Coroutine::Release(Coroutine* record)
         operation->Release();
     }
     ScriptingGCHandle::Release(record->enumerator);
+    record->routine = nullptr;
     if (record->heldByManaged != 0)
         return 1;
     FreeRecord(record);
@@ -435,6 +481,7 @@ bool MonoBehaviour::StartCoroutine(ScriptingObject* enumerator, ScriptingMethodP
     record->startMethod = startMethod;
     record->moveNext = moveNext;
     record->current = current;
+    record->routine = dynamic_cast<System::Collections::IEnumerator*>(enumerator);
     record->behaviour = this;
     record->InsertBefore(*m_Coroutines.next);
 

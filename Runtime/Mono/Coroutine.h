@@ -20,6 +20,10 @@ public:
     ScriptingMethodPtr startMethod = nullptr;
     ScriptingMethodPtr moveNext = nullptr;
     ScriptingMethodPtr current = nullptr;
+    // The enumerator as the managed enumerator interface (null when it does not implement it):
+    // a step calls MoveNext through it as SetupCoroutine.InvokeMoveNext would. Only a view of what
+    // the strong handle above holds (the collector does not move objects); cleared with it.
+    System::Collections::IEnumerator* routine = nullptr;
     MonoBehaviour* behaviour = nullptr;
     int32_t refCount = 1;
     int32_t heldByManaged = 0;
@@ -54,7 +58,8 @@ public:
     static size_t GetLiveCount();
 
 private:
-    static void ProcessYield(Coroutine* record);
+    // What the step yielded, read through the enumerator it ran on.
+    static void ProcessYield(Coroutine* record, ScriptingObject* enumerator);
     static void AwaitOperation(Coroutine* record, AsyncOperation& operation);
     static void ContinueAfterOperation(Object* target, void* record);
     // The clean-up of the operation's callback (run after it, or alone when it is cancelled).

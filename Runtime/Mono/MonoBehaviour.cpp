@@ -443,11 +443,17 @@ void MonoBehaviour::CallStart()
         InvokeMethodOrCoroutine(start, nullptr);
 }
 
-void MonoBehaviour::CallUpdateMethod(int32_t index)
+// Inlined into the three update entries: the walk of the update lists lands here for every
+// behaviour of every frame.
+__attribute__((always_inline)) inline void MonoBehaviour::CallUpdateMethod(int32_t index)
 {
     if (IsStateMachine() || m_Methods == nullptr)
         return;
-    ScriptingObject* instance = GetInstance();
+    // The strongly held instance is read in place; any other form goes through the lookup.
+    const ScriptingObjectHandle& handle = GetScriptingHandle();
+    ScriptingObject* instance = handle.kind == kScriptingHandleStrongCached
+                                    ? static_cast<ScriptingObject*>(handle.object)
+                                    : GetInstance();
     if (instance == nullptr)
         return;
     if (m_StartDone == 0)
@@ -465,10 +471,7 @@ void MonoBehaviour::CallUpdateMethod(int32_t index)
     // nothing is left for the general call path to check (an instance method with an invoker
     // and no parameters, whose class needs no static initialisation). Everything else goes
     // through CallMessageMethod, which raises and logs what the direct call would skip.
-    const cv::Class* klass = method->klass;
-    if (instance == nullptr || method->invoker == nullptr || method->parameterCount != 0 ||
-        (klass != nullptr && klass->staticConstructor != nullptr &&
-         __atomic_load_n(&klass->staticConstructorState, __ATOMIC_ACQUIRE) != 2))
+    if (instance == nullptr || !CanInvokeDirectly(method))
     {
         CallMessageMethod(method);
         return;

@@ -5,6 +5,19 @@
 
 #include "Runtime/Mono/ScriptingAPI.h"
 
+// Whether a cached parameterless instance method can be called on a non-null instance straight
+// through its invoker: it has one and its class needs no static initialisation any more. The
+// general call path checks nothing else for such a call, so both give the same result.
+inline bool NeedsStaticInitialization(const cv::Class* klass)
+{
+    return klass != nullptr && klass->staticConstructor != nullptr &&
+           __atomic_load_n(&klass->staticConstructorState, __ATOMIC_ACQUIRE) != 2;
+}
+inline bool CanInvokeDirectly(ScriptingMethodPtr method)
+{
+    return method->invoker != nullptr && method->parameterCount == 0 && !NeedsStaticInitialization(method->klass);
+}
+
 enum ScriptingArgumentTag : int32_t
 {
     kArgBoolean = 0,

@@ -99,7 +99,10 @@ void InsertIntoMap(int32_t id, Object* object)
 {
     InstanceIDMap* map = GetOrCreateInstanceIDMap();
     ReadWriteLock::AutoWriteLock writeLock(map->lock);
-    map->map[id] = object;
+    Object*& entry = map->map[id];
+    if (entry != nullptr && entry != object)
+        ObjectModelDetail::gUnmapCount.fetch_add(1, std::memory_order_acq_rel);
+    entry = object;
 }
 
 // Caller holds the object-creation lock. Only the object's own entry is erased: a later object
@@ -112,7 +115,10 @@ void EraseFromMap(int32_t id, const Object* object)
     ReadWriteLock::AutoWriteLock writeLock(map->lock);
     auto it = map->map.find(id);
     if (it != map->map.end() && it->second == object)
+    {
         map->map.erase(it);
+        ObjectModelDetail::gUnmapCount.fetch_add(1, std::memory_order_acq_rel);
+    }
 }
 
 ObjectEventEntry* AllocateEventEntry()
@@ -143,6 +149,8 @@ void CleanupObjectModelCallback(void*)
     Object::CleanupObjectModel();
 }
 }  // namespace
+
+constinit std::atomic<uint64_t> ObjectModelDetail::gUnmapCount{0};
 
 // Access to Object's private fields for the code of this file.
 struct ObjectInternal
@@ -650,6 +658,7 @@ void Object::CleanupObjectModel()
 {
     ObjectCreationAutoLock lock;
     InstanceIDMap* map = gInstanceIDMap.exchange(nullptr, std::memory_order_acq_rel);
+    ObjectModelDetail::gUnmapCount.fetch_add(1, std::memory_order_acq_rel);
     VEXRA_DELETE(map, MemLabel::BaseObject);
     Mutex::AutoLock poolLock(EventPoolMutex());
     VEXRA_DELETE(gEventPool, MemLabel::Manager);

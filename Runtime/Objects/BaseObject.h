@@ -28,6 +28,7 @@
 //
 // The class is registered from the ordered class list with Foo::MakeRegistration(classID, ...),
 // and produced with Object::Produce(Foo::GetClassTypeStatic(), 0, label, kCreateObjectDefault).
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <new>
@@ -80,6 +81,12 @@ struct ScriptingObjectHandle
 // Callback of an object's event list: (user data, object, event kind).
 using ObjectEventCallback = void (*)(void* userData, void* sender, int32_t eventKind);
 struct ObjectEventEntry;
+
+namespace ObjectModelDetail
+{
+// Object::GetUnmapCount's counter; only the instance-id map's code changes it.
+extern std::atomic<uint64_t> gUnmapCount;
+}  // namespace ObjectModelDetail
 
 class Object
 {
@@ -184,6 +191,10 @@ public:
     // persistent manager is loading; never reads anything new.
     static Object* IDToPointerLocked(int32_t instanceID, uint32_t flags);
     static bool IsInstanceIDLoadedOrLoadable(int32_t instanceID);
+    // Grows whenever an instance id stops naming the object it named (the object leaves the map,
+    // another object takes its id, the map goes): while it is unchanged, every object once found
+    // through the map is still what its id names. Any thread may read it.
+    static uint64_t GetUnmapCount() { return ObjectModelDetail::gUnmapCount.load(std::memory_order_acquire); }
     // Every id of the array that the map holds is replaced by 0.
     static void ZeroLoadedInstanceIDs(int32_t* instanceIDs, size_t count);
     static void FindAllObjectsOfType(const ClassType* type, dynamic_array<Object*, alignof(Object*)>& result,
@@ -230,7 +241,6 @@ protected:
 
 private:
     friend struct ObjectInternal;
-
     int32_t m_InstanceID;
     uint32_t m_Flags;
     ObjectEventEntry* m_EventIndex;

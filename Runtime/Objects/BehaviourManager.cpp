@@ -1,7 +1,10 @@
 #include "Runtime/Objects/BehaviourManager.h"
 
+#include <algorithm>
+
 #include "Runtime/Core/Allocator/MemoryManager.h"
 #include "Runtime/Objects/Behaviour.h"
+#include "Runtime/Objects/GameObject.h"
 
 namespace Vexra
 {
@@ -25,80 +28,103 @@ void ListElement::InsertBefore(ListElement& position)
 
 namespace
 {
-ListElement* NewHead()
+// A removed node's hole stays until no walk of the list is under way; holes are squeezed out at
+// the next integration, or at once when they outgrow the list's behaviours.
+void Squeeze(BehaviourList& list)
 {
-    ListElement* head = VEXRA_NEW(ListElement, MemLabel::Manager)();
-    head->prev = head->next = head;
-    return head;
+    uint32_t kept = 0;
+    for (uint32_t i = 0; i < list.items.size(); ++i)
+    {
+        const BehaviourList::Item item = list.items[i];
+        if (item.behaviour == nullptr)
+            continue;
+        item.node->index = kept;
+        list.items[kept++] = item;
+    }
+    list.items.resize(kept);
+    list.holes = 0;
 }
 
-void DeleteHead(ListElement* head)
+void Append(BehaviourList& list, BehaviourListNode& node)
 {
-    // Nodes still linked are cut loose, so that their later removal touches no freed head.
-    ListElement* e = head->next;
-    while (e != head)
-    {
-        ListElement* following = e->next;
-        e->prev = e->next = nullptr;
-        e = following;
-    }
-    head->prev = head->next = nullptr;
-    VEXRA_DELETE(head, MemLabel::Manager);
+    node.list = &list;
+    node.index = static_cast<uint32_t>(list.items.size());
+    list.items.push_back(BehaviourList::Item{node.behaviour, &node});
 }
 
-bool IsEmpty(const ListElement& head)
+void DeleteList(BehaviourList* list)
 {
-    return head.next == &head;
+    // Nodes still listed are cut loose, so that their later removal touches no freed list.
+    for (const BehaviourList::Item& item : list->items)
+        if (item.node != nullptr)
+            item.node->list = nullptr;
+    VEXRA_DELETE(list, MemLabel::Manager);
 }
 
-// Moves every element of source, in order, to the end of destination.
-void SpliceToEnd(ListElement& source, ListElement& destination)
+// A walk of the list while it lasts (also when a call throws): up to what the enclosing walk has
+// called, or the whole list.
+struct WalkScope
 {
-    if (IsEmpty(source))
-        return;
-    ListElement* first = source.next;
-    ListElement* last = source.prev;
-    first->prev = destination.prev;
-    destination.prev->next = first;
-    last->next = &destination;
-    destination.prev = last;
-    source.next = source.prev = &source;
-}
-
-// Walks one main list: its nodes move to a private list and go back to the main list one by one,
-// each just before its behaviour is called. Whatever the calls unlink from the private list is
-// not called; whatever is left there when the walk ends early goes back to the main list.
-class SafeIterator
-{
-public:
-    explicit SafeIterator(ListElement& mainList) : m_Main(mainList)
+    explicit WalkScope(BehaviourList& walked)
+        : list(walked),
+          walk{0, walked.innermost != nullptr ? walked.innermost->next : static_cast<uint32_t>(walked.items.size()),
+               walked.innermost}
     {
-        m_Private.prev = m_Private.next = &m_Private;
-        SpliceToEnd(m_Main, m_Private);
+        list.innermost = &walk;
     }
-    ~SafeIterator()
-    {
-        SpliceToEnd(m_Private, m_Main);
-        m_Private.prev = m_Private.next = nullptr;
-    }
-    SafeIterator(const SafeIterator&) = delete;
-    SafeIterator& operator=(const SafeIterator&) = delete;
-
-    // The next behaviour to call, its node already back in the main list; null at the end.
-    Behaviour* Next()
-    {
-        if (IsEmpty(m_Private))
-            return nullptr;
-        BehaviourListNode* node = static_cast<BehaviourListNode*>(m_Private.next);
-        node->InsertBefore(m_Main);
-        return node->behaviour;
-    }
-
-private:
-    ListElement& m_Main;
-    ListElement m_Private;
+    ~WalkScope() { list.innermost = walk.outer; }
+    WalkScope(const WalkScope&) = delete;
+    WalkScope& operator=(const WalkScope&) = delete;
+    BehaviourList& list;
+    BehaviourList::Walk walk;
 };
+
+// Moves the pending nodes, in order, to the end of the main list, or, while walks of it are under
+// way, just before the uncalled nodes of the innermost one.
+void Integrate(BehaviourList& main, BehaviourList& pending)
+{
+    if (main.holes != 0 && main.innermost == nullptr)
+        Squeeze(main);
+    const uint32_t size = static_cast<uint32_t>(main.items.size());
+    const uint32_t at = main.innermost != nullptr ? main.innermost->next : size;
+    for (const BehaviourList::Item& item : pending.items)
+        if (item.node != nullptr)
+            Append(main, *item.node);
+    pending.items.clear();
+    pending.holes = 0;
+    const uint32_t added = static_cast<uint32_t>(main.items.size()) - size;
+    if (added == 0 || at == size)
+        return;
+    std::rotate(main.items.begin() + at, main.items.begin() + size, main.items.end());
+    for (uint32_t i = at; i < main.items.size(); ++i)
+        if (BehaviourListNode* node = main.items[i].node)
+            node->index = i;
+    for (BehaviourList::Walk* walk = main.innermost; walk != nullptr; walk = walk->outer)
+    {
+        if (walk->next >= at)
+            walk->next += added;
+        if (walk->end >= at)
+            walk->end += added;
+    }
+}
+
+// How far ahead of the call a walk asks for a behaviour's memory, and for the memory the call
+// reads through it (its game object's active state and its script instance).
+constexpr uint32_t kFetchAhead = 8;
+constexpr uint32_t kFetchThroughAhead = 4;
 }  // namespace
+
+void BehaviourListNode::RemoveFromList()
+{
+    BehaviourList* owner = list;
+    if (owner == nullptr)
+        return;
+    owner->items[index] = BehaviourList::Item{nullptr, nullptr};
+    ++owner->holes;
+    list = nullptr;
+    if (owner->innermost == nullptr && owner->holes > 32 && owner->holes * 2 > owner->items.size())
+        Squeeze(*owner);
+}
 
 BaseBehaviourManager::BaseBehaviourManager() : m_Lists(stl_allocator<std::pair<const int32_t, Bucket>>(MemLabel::Manager))
 {
@@ -108,8 +134,8 @@ BaseBehaviourManager::~BaseBehaviourManager()
 {
     for (auto& entry : m_Lists)
     {
-        DeleteHead(entry.second.main);
-        DeleteHead(entry.second.pending);
+        DeleteList(entry.second.main);
+        DeleteList(entry.second.pending);
     }
     m_Lists.clear();
 }
@@ -118,46 +144,73 @@ void BaseBehaviourManager::AddBehaviour(BehaviourListNode& node, int32_t key)
 {
     auto it = m_Lists.find(key);
     if (it == m_Lists.end())
-        it = m_Lists.emplace(key, Bucket{NewHead(), NewHead()}).first;
-    node.InsertBefore(*it->second.pending);   // unlinks it from any list first
+        it = m_Lists
+                 .emplace(key, Bucket{VEXRA_NEW(BehaviourList, MemLabel::Manager)(),
+                                      VEXRA_NEW(BehaviourList, MemLabel::Manager)()})
+                 .first;
+    node.RemoveFromList();
+    Append(*it->second.pending, node);
 }
 
 void BaseBehaviourManager::IntegrateLists()
 {
     for (auto& entry : m_Lists)
-        SpliceToEnd(*entry.second.pending, *entry.second.main);
+        Integrate(*entry.second.main, *entry.second.pending);
 }
 
-void BaseBehaviourManager::CommonUpdate(void (Behaviour::*method)())
+template <class Call>
+void BaseBehaviourManager::CommonUpdate(Call call)
 {
     IntegrateLists();
     // Map iterators stay valid while calls create buckets; buckets are never erased.
     for (auto& entry : m_Lists)
     {
-        SafeIterator iterator(*entry.second.main);
-        while (Behaviour* behaviour = iterator.Next())
-            (behaviour->*method)();
+        BehaviourList& list = *entry.second.main;
+        WalkScope scope(list);
+        BehaviourList::Walk& walk = scope.walk;
+        while (walk.next < walk.end)
+        {
+            const uint32_t i = walk.next++;
+            const BehaviourList::Item* items = list.items.data();
+            if (i + kFetchAhead < walk.end && items[i + kFetchAhead].behaviour != nullptr)
+            {
+                const char* ahead = reinterpret_cast<const char*>(items[i + kFetchAhead].behaviour);
+                __builtin_prefetch(ahead);
+                __builtin_prefetch(ahead + 64);
+            }
+            if (i + kFetchThroughAhead < walk.end)
+                if (const Behaviour* near = items[i + kFetchThroughAhead].behaviour)
+                {
+                    if (const GameObject* gameObject = near->GetGameObjectPtr())
+                        gameObject->PrefetchActiveState();
+                    const ScriptingObjectHandle& handle = near->GetScriptingHandle();
+                    if (handle.kind == kScriptingHandleStrongCached && handle.object != nullptr)
+                        __builtin_prefetch(handle.object);
+                }
+            if (Behaviour* behaviour = items[i].behaviour)
+                call(behaviour);
+        }
     }
 }
 
 void BehaviourManager::Update()
 {
-    CommonUpdate(&Behaviour::Update);
+    CommonUpdate([](Behaviour* behaviour) { behaviour->Update(); });
 }
 
 void FixedBehaviourManager::Update()
 {
-    CommonUpdate(&Behaviour::FixedUpdate);
+    CommonUpdate([](Behaviour* behaviour) { behaviour->FixedUpdate(); });
 }
 
 void LateBehaviourManager::Update()
 {
-    CommonUpdate(&Behaviour::LateUpdate);
+    CommonUpdate([](Behaviour* behaviour) { behaviour->LateUpdate(); });
 }
 
 void UpdateManager::Update()
 {
-    CommonUpdate(&Behaviour::Update);
+    CommonUpdate([](Behaviour* behaviour) { behaviour->Update(); });
 }
 
 namespace

@@ -10,15 +10,20 @@
 // - a node added during the walk goes to a pending list and is first called by the manager's
 //   next Update, at the end of its bucket;
 // - nodes already called stay in the main list in walk order.
-// Main thread only.
+//
+// A list is an array of the behaviours in order: a removed node leaves a hole, squeezed out when
+// no walk of the list is under way, so a walk reads the behaviours one after another and asks for
+// the memory of those a few places ahead while it calls the current one. Main thread only.
 #include <cstdint>
 #include <map>
 
+#include "Runtime/Core/Containers/DynamicArray.h"
 #include "Runtime/Core/Containers/StlAllocator.h"
 
 namespace Vexra
 {
 class Behaviour;
+struct BehaviourList;
 
 // The links of a circular doubly linked list; both null while the element is in no list.
 struct ListElement
@@ -39,11 +44,43 @@ struct ListElement
 
 // A behaviour's membership of one manager. The behaviour owns the node (one per manager it can
 // join); a node is in at most one list at a time and leaves it when it is destroyed.
-struct BehaviourListNode : ListElement
+struct BehaviourListNode
 {
     explicit BehaviourListNode(Behaviour* owner = nullptr) : behaviour(owner) {}
     ~BehaviourListNode() { RemoveFromList(); }
+    BehaviourListNode(const BehaviourListNode&) = delete;
+    BehaviourListNode& operator=(const BehaviourListNode&) = delete;
+
+    bool IsInList() const { return list != nullptr; }
+    // Leaves whatever list holds the node; nothing when it is in none.
+    void RemoveFromList();
+
     Behaviour* behaviour;
+    BehaviourList* list = nullptr;
+    uint32_t index = 0;   // its place in the list
+};
+
+// One list of a bucket: the behaviours in order, null where a node left.
+struct BehaviourList
+{
+    struct Item
+    {
+        Behaviour* behaviour;
+        BehaviourListNode* node;
+    };
+    // A walk under way: the next place it calls and where it stops. A walk started inside the
+    // call of another walk of the same list sees only what that one has called so far (and what
+    // it integrates itself): nodes integrated during a walk go in before its uncalled ones.
+    struct Walk
+    {
+        uint32_t next;
+        uint32_t end;
+        Walk* outer;
+    };
+    BehaviourList() : items(MemLabel::Manager) {}
+    dynamic_array<Item> items;
+    uint32_t holes = 0;
+    Walk* innermost = nullptr;   // the walk of this list under way, if any
 };
 
 class BaseBehaviourManager
@@ -69,22 +106,25 @@ public:
         auto it = m_Lists.find(key);
         if (it == m_Lists.end())
             return false;
-        const ListElement* head = pending ? it->second.pending : it->second.main;
-        for (const ListElement* e = head->next; e != head; e = e->next)
-            visitor(static_cast<const BehaviourListNode*>(e)->behaviour);
+        const BehaviourList* list = pending ? it->second.pending : it->second.main;
+        for (const BehaviourList::Item& item : list->items)
+            if (item.behaviour != nullptr)
+                visitor(static_cast<const Behaviour*>(item.behaviour));
         return true;
     }
     size_t GetBucketCount() const { return m_Lists.size(); }
 
 protected:
-    // IntegrateLists, then calls method on every behaviour of every main list, keys ascending.
-    void CommonUpdate(void (Behaviour::*method)());
+    // IntegrateLists, then calls call(behaviour) on every behaviour of every main list, keys
+    // ascending (defined and used in BehaviourManager.cpp only).
+    template <class Call>
+    void CommonUpdate(Call call);
 
 private:
     struct Bucket
     {
-        ListElement* main = nullptr;
-        ListElement* pending = nullptr;
+        BehaviourList* main = nullptr;
+        BehaviourList* pending = nullptr;
     };
     using BucketMap = std::map<int32_t, Bucket, std::less<int32_t>, stl_allocator<std::pair<const int32_t, Bucket>>>;
     BucketMap m_Lists;

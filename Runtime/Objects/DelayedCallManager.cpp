@@ -1,6 +1,8 @@
 #include "Runtime/Objects/DelayedCallManager.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <limits>
 
 #include "Runtime/Objects/ObjectDestruction.h"
@@ -17,6 +19,10 @@ DelayedCallClock ZeroClock()
 }
 constinit DelayedCallClockSource gClockSource = &ZeroClock;
 
+// How far ahead in a run the walk asks for entries, and for what their calls read.
+constexpr uint32_t kFetchAhead = 8;
+constexpr uint32_t kFetchThroughAhead = 4;
+
 int32_t DestroyDelayedCallback(Object* object, void*)
 {
     DestroyObject(object, false);
@@ -31,9 +37,20 @@ void SetDelayedCallClockSource(DelayedCallClockSource source)
 
 DelayedCallManager::DelayedCallManager(MemoryLabel label, ObjectCreationMode mode)
     : Super(label, mode),
-      m_Entries(std::less<double>(), stl_allocator<std::pair<const double, DelayedCall>>(MemLabel::Manager)),
-      m_NextIterator(m_Entries.end()),
-      m_UpdateCount(0)
+      m_Slots(MemLabel::Manager),
+      m_Heap(MemLabel::Manager),
+      m_SetAside(MemLabel::Manager),
+      m_LastRun(nullptr),
+      m_UsedRuns(0),
+      m_FreeHead(kNone),
+      m_LiveCount(0),
+      m_NextSequence(0),
+      m_UpdateCount(0),
+      m_WalkDepth(0),
+      m_WalkEpoch(0),
+      m_RunningID(0),
+      m_RunningObject(nullptr),
+      m_RunningStamp(0)
 {
 }
 
@@ -45,12 +62,247 @@ void DelayedCallManager::MainThreadCleanup()
     Super::MainThreadCleanup();
 }
 
-DelayedCallManager::Container::iterator DelayedCallManager::Erase(Container::iterator it)
+// --- Slots and the structures that order them ------------------------------------------------------
+
+bool DelayedCallManager::Before(uint32_t a, uint32_t b) const
 {
-    if (m_NextIterator == it)
-        ++m_NextIterator;
-    return m_Entries.erase(it);
+    const Slot& x = m_Slots[a];
+    const Slot& y = m_Slots[b];
+    return x.entry.time < y.entry.time || (x.entry.time == y.entry.time && x.sequence < y.sequence);
 }
+
+bool DelayedCallManager::BeforeKey(uint32_t a, double time, uint64_t sequence) const
+{
+    const Slot& x = m_Slots[a];
+    return x.entry.time < time || (x.entry.time == time && x.sequence < sequence);
+}
+
+uint32_t DelayedCallManager::AllocateSlot()
+{
+    uint32_t index = m_FreeHead;
+    if (index != kNone)
+        m_FreeHead = m_Slots[index].nextFree;
+    else
+    {
+        index = static_cast<uint32_t>(m_Slots.size());
+        m_Slots.push_back(Slot{});
+    }
+    Slot& slot = m_Slots[index];
+    slot.where = kDetached;
+    slot.checked = 0;
+    slot.object = nullptr;
+    slot.unmapStamp = 0;
+    ++m_LiveCount;
+    return index;
+}
+
+void DelayedCallManager::FreeSlot(uint32_t index)
+{
+    Slot& slot = m_Slots[index];
+    slot.where = kFree;
+    slot.nextFree = m_FreeHead;
+    m_FreeHead = index;
+    --m_LiveCount;
+}
+
+void DelayedCallManager::HeapPlace(uint32_t position, uint32_t index)
+{
+    m_Heap[position] = index;
+    m_Slots[index].position = position;
+}
+
+void DelayedCallManager::HeapSiftUp(uint32_t position)
+{
+    const uint32_t moving = m_Heap[position];
+    for (uint32_t parent; position > 0 && Before(moving, m_Heap[parent = (position - 1) / 2]); position = parent)
+        HeapPlace(position, m_Heap[parent]);
+    HeapPlace(position, moving);
+}
+
+void DelayedCallManager::HeapSiftDown(uint32_t position)
+{
+    const uint32_t count = static_cast<uint32_t>(m_Heap.size());
+    const uint32_t moving = m_Heap[position];
+    for (uint32_t child; (child = 2 * position + 1) < count; position = child)
+    {
+        if (child + 1 < count && Before(m_Heap[child + 1], m_Heap[child]))
+            ++child;
+        if (!Before(m_Heap[child], moving))
+            break;
+        HeapPlace(position, m_Heap[child]);
+    }
+    HeapPlace(position, moving);
+}
+
+void DelayedCallManager::HeapPush(uint32_t index)
+{
+    m_Slots[index].where = kInHeap;
+    m_Heap.push_back(index);
+    HeapSiftUp(static_cast<uint32_t>(m_Heap.size() - 1));
+}
+
+void DelayedCallManager::HeapRemoveAt(uint32_t position)
+{
+    const uint32_t last = m_Heap.back();
+    m_Heap.pop_back();
+    if (position == m_Heap.size())
+        return;
+    HeapPlace(position, last);
+    if (position > 0 && Before(last, m_Heap[(position - 1) / 2]))
+        HeapSiftUp(position);
+    else
+        HeapSiftDown(position);
+}
+
+void DelayedCallManager::Insert(uint32_t index, float delay)
+{
+    Slot& slot = m_Slots[index];
+    slot.sequence = m_NextSequence++;
+    const DelayedCall& entry = slot.entry;
+    // Entries of one mode and delay are made in due order as long as the clocks do not go back:
+    // they join that kind's run. A repeating entry's next time, or one that would come before its
+    // run's last entry, goes to the heap.
+    if (!std::isnan(delay))
+    {
+        Run* target = nullptr;
+        auto matches = [&](const Run& run) {
+            return run.used && run.mode == entry.mode && std::memcmp(&run.delay, &delay, sizeof delay) == 0;
+        };
+        if (m_LastRun != nullptr && matches(*m_LastRun))
+            target = m_LastRun;
+        else
+        {
+            Run* unused = nullptr;
+            for (Run& run : m_Runs)
+            {
+                if (matches(run))
+                {
+                    target = &run;
+                    break;
+                }
+                if (!run.used && unused == nullptr)
+                    unused = &run;
+            }
+            if (target == nullptr && unused != nullptr)
+            {
+                target = unused;
+                target->used = true;
+                m_UsedRuns |= 1u << (target - m_Runs);
+                target->mode = entry.mode;
+                target->delay = delay;
+                target->lastTime = -std::numeric_limits<double>::infinity();
+            }
+        }
+        if (target != nullptr && entry.time >= target->lastTime)
+        {
+            m_LastRun = target;
+            slot.where = static_cast<uint8_t>(target - m_Runs);
+            slot.position = target->base + target->count;
+            if (target->count == target->slots.size())
+                target->slots.resize(target->count < 16 ? 16 : 2 * target->count);
+            target->slots[target->count++] = RunItem{entry.time, slot.sequence, index, entry.timeStamp};
+            target->lastTime = entry.time;
+            ++target->live;
+            return;
+        }
+    }
+    HeapPush(index);
+}
+
+void DelayedCallManager::Detach(uint32_t index)
+{
+    Slot& slot = m_Slots[index];
+    const uint32_t position = slot.position;
+    if (slot.where < kRunCount)
+    {
+        Run& run = m_Runs[slot.where];
+        run.slots[position - run.base].index = kNone;
+        --run.live;
+        while (run.head < run.count && run.slots[run.head].index == kNone)
+            ++run.head;
+        slot.where = kDetached;
+        // Holes left by cancellations between walks are squeezed out before they outgrow the run.
+        if (m_WalkDepth == 0 && run.count - run.live > run.live + 64)
+            SqueezeRuns();
+        return;
+    }
+    if (slot.where == kInHeap)
+        HeapRemoveAt(position);
+    else if (slot.where == kSetAside)
+    {
+        const uint32_t last = m_SetAside.back();
+        m_SetAside.pop_back();
+        if (position < m_SetAside.size())
+        {
+            m_SetAside[position] = last;
+            m_Slots[last].position = position;
+        }
+    }
+    slot.where = kDetached;
+}
+
+void DelayedCallManager::ReturnSetAside()
+{
+    while (!m_SetAside.empty())
+    {
+        const uint32_t index = m_SetAside.back();
+        m_SetAside.pop_back();
+        HeapPush(index);
+    }
+}
+
+void DelayedCallManager::SqueezeRuns()
+{
+    for (Run& run : m_Runs)
+    {
+        if (!run.used)
+            continue;
+        if (run.live == 0)
+        {
+            run.count = 0;
+            run.base = 0;
+            run.head = 0;
+            run.used = false;
+            m_UsedRuns &= ~(1u << (&run - m_Runs));
+            continue;
+        }
+        if (run.head > 0)
+        {
+            // The walked front of a run is all holes: dropping it moves no entry's position.
+            const uint32_t remaining = run.count - run.head;
+            std::memmove(run.slots.data(), run.slots.data() + run.head, remaining * sizeof(RunItem));
+            run.count = remaining;
+            run.base += run.head;
+            run.head = 0;
+        }
+        if (run.count - run.live <= run.live + 64)
+            continue;
+        uint32_t kept = 0;
+        for (uint32_t i = 0; i < run.count; ++i)
+        {
+            const RunItem item = run.slots[i];
+            if (item.index == kNone)
+                continue;
+            m_Slots[item.index].position = run.base + kept;
+            run.slots[kept++] = item;
+        }
+        run.count = kept;
+    }
+}
+
+Object* DelayedCallManager::ResolveObject(Slot& slot)
+{
+    const uint64_t unmapCount = Object::GetUnmapCount();
+    if (slot.checked != 0 && slot.unmapStamp == unmapCount)
+        return slot.object;
+    Object* object = Object::IDToPointer(slot.entry.objectInstanceID);
+    slot.object = object;
+    slot.unmapStamp = unmapCount;
+    slot.checked = object != nullptr ? 1 : 0;
+    return object;
+}
+
+// --- Scheduling and cancelling ------------------------------------------------------------------
 
 void DelayedCallManager::CallDelayed(DelayedCallFunction call, int32_t objectInstanceID, void* userData,
                                      DelayedCallCleanup cleanup, uint32_t mode, float delay, float repeatRate)
@@ -64,7 +316,9 @@ void DelayedCallManager::CallDelayed(DelayedCallFunction call, int32_t objectIns
         base = clock.frameTime;
     else
         base = clock.currentTime;
-    DelayedCall entry;
+    const uint32_t index = AllocateSlot();
+    Slot& slot = m_Slots[index];
+    DelayedCall& entry = slot.entry;
     entry.time = static_cast<double>(delay) + base;
     // A NaN time would break the order of the entries (and hold up every later one): such a call
     // is never due, which an infinite time says without breaking the order.
@@ -79,55 +333,212 @@ void DelayedCallManager::CallDelayed(DelayedCallFunction call, int32_t objectIns
     entry.objectInstanceID = objectInstanceID;
     entry.mode = mode;
     entry.timeStamp = m_UpdateCount;
-    m_Entries.insert(std::make_pair(entry.time, entry));   // after entries of equal time
+    // Scheduled by the call of an entry of the same object (a coroutine's next step): that
+    // entry's check holds for this one too.
+    if (objectInstanceID != 0 && objectInstanceID == m_RunningID)
+    {
+        slot.object = m_RunningObject;
+        slot.unmapStamp = m_RunningStamp;
+        slot.checked = 1;
+    }
+    Insert(index, std::isnan(delay) ? std::numeric_limits<float>::infinity() : delay);
+}
+
+template <class Match>
+void DelayedCallManager::CancelMatching(Match&& match)
+{
+    struct Found
+    {
+        double time;
+        uint64_t sequence;
+        uint32_t index;
+    };
+    auto listed = [this](const Slot& slot) { return slot.where < kRunCount || slot.where == kInHeap || slot.where == kSetAside; };
+    dynamic_array<Found> found(MemLabel::TempAlloc);
+    for (uint32_t i = 0; i < m_Slots.size(); ++i)
+        if (listed(m_Slots[i]) && match(m_Slots[i].entry))
+            found.push_back(Found{m_Slots[i].entry.time, m_Slots[i].sequence, i});
+    if (found.empty())
+        return;
+    std::sort(found.begin(), found.end(), [](const Found& a, const Found& b) {
+        return a.time < b.time || (a.time == b.time && a.sequence < b.sequence);
+    });
+    const uint64_t sequenceBefore = m_NextSequence;
+    double lastTime = -std::numeric_limits<double>::infinity();
+    uint64_t lastSequence = 0;
+    size_t next = 0;
+    for (;;)
+    {
+        uint32_t index = kNone;
+        if (m_NextSequence == sequenceBefore)
+        {
+            // Nothing was scheduled by the clean-ups so far: the list found first holds them all.
+            while (next < found.size() && index == kNone)
+            {
+                const Found& f = found[next++];
+                const Slot& slot = m_Slots[f.index];
+                if (listed(slot) && slot.sequence == f.sequence)
+                    index = f.index;
+            }
+        }
+        else
+        {
+            // A clean-up scheduled entries: the next match is looked for again, after the last one.
+            for (uint32_t i = 0; i < m_Slots.size(); ++i)
+            {
+                const Slot& slot = m_Slots[i];
+                if (!listed(slot) || !match(slot.entry) || BeforeKey(i, lastTime, lastSequence) ||
+                    (slot.entry.time == lastTime && slot.sequence == lastSequence))
+                    continue;
+                if (index == kNone || Before(i, index))
+                    index = i;
+            }
+        }
+        if (index == kNone)
+            return;
+        const DelayedCall entry = m_Slots[index].entry;
+        lastTime = entry.time;
+        lastSequence = m_Slots[index].sequence;
+        Detach(index);
+        FreeSlot(index);
+        if (entry.cleanup != nullptr)
+            entry.cleanup(entry.userData);
+    }
 }
 
 void DelayedCallManager::CancelCallDelayed(int32_t objectInstanceID, DelayedCallFunction call,
                                            DelayedCallPredicate predicate, void* userData)
 {
-    for (Container::iterator it = m_Entries.begin(); it != m_Entries.end();)
-    {
-        const DelayedCall entry = it->second;
-        if (entry.objectInstanceID == objectInstanceID && entry.call == call &&
-            (predicate == nullptr || predicate(entry.userData, userData)))
-        {
-            it = Erase(it);
-            if (entry.cleanup != nullptr)
-                entry.cleanup(entry.userData);
-        }
-        else
-        {
-            ++it;
-        }
-    }
+    CancelMatching([=](const DelayedCall& entry) {
+        return entry.objectInstanceID == objectInstanceID && entry.call == call &&
+               (predicate == nullptr || predicate(entry.userData, userData));
+    });
 }
 
 void DelayedCallManager::CancelCallDelayedEither(int32_t objectInstanceID, DelayedCallFunction a, DelayedCallFunction b)
 {
-    for (Container::iterator it = m_Entries.begin(); it != m_Entries.end();)
-    {
-        const DelayedCall entry = it->second;
-        if (entry.objectInstanceID == objectInstanceID && (entry.call == a || entry.call == b))
-        {
-            it = Erase(it);
-            if (entry.cleanup != nullptr)
-                entry.cleanup(entry.userData);
-        }
-        else
-        {
-            ++it;
-        }
-    }
+    CancelMatching([=](const DelayedCall& entry) {
+        return entry.objectInstanceID == objectInstanceID && (entry.call == a || entry.call == b);
+    });
 }
 
 bool DelayedCallManager::HasDelayedCall(int32_t objectInstanceID, DelayedCallFunction call,
                                         DelayedCallPredicate predicate, void* userData) const
 {
-    for (const auto& item : m_Entries)
-        if (item.second.objectInstanceID == objectInstanceID && item.second.call == call &&
-            (predicate == nullptr || predicate(item.second.userData, userData)))
+    for (const Slot& slot : m_Slots)
+        if ((slot.where < kRunCount || slot.where == kInHeap || slot.where == kSetAside) &&
+            slot.entry.objectInstanceID == objectInstanceID && slot.entry.call == call &&
+            (predicate == nullptr || predicate(slot.entry.userData, userData)))
             return true;
     return false;
+}
+
+// --- The walk -----------------------------------------------------------------------------------
+
+bool DelayedCallManager::NextCandidate(Cursor& cursor, const Key& key, Candidate* out, Key* next)
+{
+    auto less = [](const Key& a, const Key& b) {
+        return a.time < b.time || (a.time == b.time && a.sequence < b.sequence);
+    };
+    if (m_Heap.empty() && m_UsedRuns != 0 && (m_UsedRuns & (m_UsedRuns - 1)) == 0)
+    {
+        // One run and nothing else (every coroutine waiting for the next frame, say): its first
+        // entry not before the key, and the one after it.
+        const uint32_t r = static_cast<uint32_t>(__builtin_ctz(m_UsedRuns));
+        const Run& run = m_Runs[r];
+        const RunItem* items = run.slots.data();
+        uint32_t& c = cursor.run[r];
+        if (c < run.head)
+            c = run.head;
+        while (c < run.count && (items[c].index == kNone || less(Key{items[c].time, items[c].sequence}, key)))
+            ++c;
+        if (c >= run.count)
+            return false;
+        *out = Candidate{Key{items[c].time, items[c].sequence}, items[c].index, r, items[c].timeStamp, false, Key{}};
+        *next = Key{std::numeric_limits<double>::quiet_NaN(), 0};
+        for (uint32_t i = c + 1; i < run.count; ++i)
+            if (items[i].index != kNone)
+            {
+                *next = Key{items[i].time, items[i].sequence};
+                break;
+            }
+        return true;
+    }
+    bool found = false;
+    bool haveSecond = false;
+    Key second{};   // the least of the other sources' candidates
+    auto consider = [&](const Key& candidate, uint32_t index, uint32_t source, int32_t timeStamp) {
+        if (!found || less(candidate, out->key))
+        {
+            if (found && (!haveSecond || less(out->key, second)))
+            {
+                second = out->key;
+                haveSecond = true;
+            }
+            *out = Candidate{candidate, index, source, timeStamp, false, Key{}};
+            found = true;
+        }
+        else if (!haveSecond || less(candidate, second))
+        {
+            second = candidate;
+            haveSecond = true;
+        }
+    };
+    for (uint32_t used = m_UsedRuns; used != 0; used &= used - 1)
+    {
+        const uint32_t r = static_cast<uint32_t>(__builtin_ctz(used));
+        Run& run = m_Runs[r];
+        uint32_t& c = cursor.run[r];
+        if (c < run.head)
+            c = run.head;
+        const uint32_t size = run.count;
+        const RunItem* items = run.slots.data();
+        while (c < size && (items[c].index == kNone || less(Key{items[c].time, items[c].sequence}, key)))
+            ++c;
+        if (c < size)
+            consider(Key{items[c].time, items[c].sequence}, items[c].index, r, items[c].timeStamp);
+    }
+    // Heap entries before the key were made by this walk's calls behind its position: they wait.
+    auto heapKey = [this](uint32_t index) { return Key{m_Slots[index].entry.time, m_Slots[index].sequence}; };
+    while (!m_Heap.empty() && less(heapKey(m_Heap[0]), key))
+    {
+        const uint32_t index = m_Heap[0];
+        HeapRemoveAt(0);
+        m_Slots[index].where = kSetAside;
+        m_Slots[index].position = static_cast<uint32_t>(m_SetAside.size());
+        m_SetAside.push_back(index);
+    }
+    if (!m_Heap.empty())
+        consider(heapKey(m_Heap[0]), m_Heap[0], kInHeap, m_Slots[m_Heap[0]].entry.timeStamp);
+    if (!found)
+        return false;
+    out->hasOther = haveSecond;
+    out->other = second;
+    // The successor: the least of the other candidates and the next entry of the best's source.
+    auto take = [&](const Key& candidate) {
+        if (!haveSecond || less(candidate, second))
+        {
+            second = candidate;
+            haveSecond = true;
+        }
+    };
+    if (out->source == kInHeap)
+    {
+        for (uint32_t child = 1; child <= 2 && child < m_Heap.size(); ++child)
+            take(heapKey(m_Heap[child]));
+    }
+    else
+    {
+        const Run& run = m_Runs[out->source];
+        for (uint32_t i = cursor.run[out->source] + 1; i < run.count; ++i)
+            if (run.slots[i].index != kNone)
+            {
+                take(Key{run.slots[i].time, run.slots[i].sequence});
+                break;
+            }
+    }
+    *next = haveSecond ? second : Key{std::numeric_limits<double>::quiet_NaN(), 0};
+    return true;
 }
 
 void DelayedCallManager::Update(uint32_t modeMask)
@@ -136,55 +547,168 @@ void DelayedCallManager::Update(uint32_t modeMask)
     const double now = clock.currentTime;
     const int32_t frame = clock.frameCount;
     ++m_UpdateCount;
-    Container::iterator it = m_Entries.begin();
-    while (it != m_Entries.end() && it->second.time <= now)
+    // A walk under way (this one is nested in one of its calls) ends when this one does; what it
+    // set aside is back in the heap for this one to see.
+    ReturnSetAside();
+    const uint32_t epoch = ++m_WalkEpoch;
+    struct WalkScope
     {
-        m_NextIterator = std::next(it);
-        DelayedCall& entry = it->second;
-        if ((entry.mode & modeMask) == 0 || entry.timeStamp == m_UpdateCount || frame < entry.frame)
+        DelayedCallManager& manager;
+        int32_t runningID;
+        Object* runningObject;
+        uint64_t runningStamp;
+        explicit WalkScope(DelayedCallManager& m)
+            : manager(m), runningID(m.m_RunningID), runningObject(m.m_RunningObject), runningStamp(m.m_RunningStamp)
         {
-            it = m_NextIterator;
+            ++manager.m_WalkDepth;
+        }
+        ~WalkScope()
+        {
+            manager.m_RunningID = runningID;
+            manager.m_RunningObject = runningObject;
+            manager.m_RunningStamp = runningStamp;
+            manager.ReturnSetAside();
+            if (--manager.m_WalkDepth == 0)
+                manager.SqueezeRuns();
+        }
+    } scope(*this);
+
+    Cursor cursor;
+    for (uint32_t r = 0; r < kRunCount; ++r)
+        cursor.run[r] = m_Runs[r].head;
+    // The walk visits the entries from the earliest on. Before each visit it notes the key of the
+    // entry that follows; the next visit is the first entry not before that key, so entries that
+    // the calls make behind it wait for a later walk, and cancelled ones are never visited.
+    Key key{-std::numeric_limits<double>::infinity(), 0};
+    for (;;)
+    {
+        Candidate candidate;
+        Key next;
+        if (!NextCandidate(cursor, key, &candidate, &next) || candidate.key.time > now)
+            break;
+        const uint32_t index = candidate.index;
+        if (candidate.timeStamp == m_UpdateCount && candidate.source != kInHeap)
+        {
+            // Made during this walk, and so is everything after it in its run (runs grow at their
+            // end): all of them are visited only to wait, so the walk passes every one before the
+            // other sources' next candidate at once; with none, nothing more is due.
+            if (!candidate.hasOther)
+                break;
+            Run& run = m_Runs[candidate.source];
+            const RunItem* items = run.slots.data();
+            uint32_t low = cursor.run[candidate.source];
+            uint32_t high = run.count;
+            while (low < high)
+            {
+                const uint32_t middle = low + (high - low) / 2;
+                const RunItem& item = items[middle];
+                if (item.time < candidate.other.time ||
+                    (item.time == candidate.other.time && item.sequence < candidate.other.sequence))
+                    low = middle + 1;
+                else
+                    high = middle;
+            }
+            cursor.run[candidate.source] = low;
+            key = candidate.other;
             continue;
         }
-        Object* object = entry.objectInstanceID != 0 ? Object::IDToPointer(entry.objectInstanceID) : nullptr;
-        if (entry.objectInstanceID != 0 && object == nullptr)
+        if (candidate.source != kInHeap)
         {
-            const DelayedCall gone = entry;
-            Erase(it);
-            if (gone.cleanup != nullptr)
-                gone.cleanup(gone.userData);
+            // Asks for the entries a few places ahead in the run, and for what their calls read
+            // first (their user data and object), while this one is handled.
+            const Run& run = m_Runs[candidate.source];
+            const uint32_t c = cursor.run[candidate.source];
+            const uint32_t size = run.count;
+            if (c + kFetchAhead < size && run.slots[c + kFetchAhead].index != kNone)
+                __builtin_prefetch(&m_Slots[run.slots[c + kFetchAhead].index]);
+            if (c + kFetchThroughAhead < size && run.slots[c + kFetchThroughAhead].index != kNone)
+            {
+                const Slot& ahead = m_Slots[run.slots[c + kFetchThroughAhead].index];
+                if (ahead.entry.userData != nullptr)
+                    __builtin_prefetch(ahead.entry.userData);
+                if (ahead.checked != 0)
+                    __builtin_prefetch(ahead.object);
+            }
         }
-        else if (entry.repeat)
+        Slot& slot = m_Slots[index];
+        const DelayedCall& visited = slot.entry;
+        if ((visited.mode & modeMask) == 0 || visited.timeStamp == m_UpdateCount || frame < visited.frame)
         {
-            DelayedCall updated = entry;
-            updated.time += updated.repeatRate;
-            if (updated.mode & kWaitForNextFrame)
-                updated.frame = frame + 1;
-            m_Entries.insert(std::make_pair(updated.time, updated));
-            Erase(it);
-            updated.call(object, updated.userData);
+            if (slot.where == kInHeap)
+            {
+                HeapRemoveAt(slot.position);
+                slot.where = kSetAside;
+                slot.position = static_cast<uint32_t>(m_SetAside.size());
+                m_SetAside.push_back(index);
+            }
+            else
+                cursor.run[slot.where] = slot.position - m_Runs[slot.where].base + 1;
         }
         else
         {
-            const DelayedCall once = entry;
-            Erase(it);
-            const int32_t result = once.call(object, once.userData);
-            if (once.cleanup != nullptr && result == 1)
-                once.cleanup(once.userData);
+            const DelayedCall entry = visited;
+            Object* object = entry.objectInstanceID != 0 ? ResolveObject(slot) : nullptr;
+            const uint64_t stamp = slot.unmapStamp;
+            if (entry.objectInstanceID != 0 && object == nullptr)
+            {
+                Detach(index);
+                FreeSlot(index);
+                if (entry.cleanup != nullptr)
+                    entry.cleanup(entry.userData);
+            }
+            else
+            {
+                if (entry.repeat)
+                {
+                    const uint32_t copy = AllocateSlot();
+                    Slot& updated = m_Slots[copy];   // the pool may have moved: no reference held across
+                    updated.entry = entry;
+                    updated.entry.time += entry.repeatRate;
+                    if (entry.mode & kWaitForNextFrame)
+                        updated.entry.frame = frame + 1;
+                    updated.object = object;
+                    updated.unmapStamp = stamp;
+                    updated.checked = object != nullptr ? 1 : 0;
+                    Insert(copy, std::numeric_limits<float>::quiet_NaN());
+                }
+                Detach(index);
+                FreeSlot(index);
+                m_RunningID = object != nullptr ? entry.objectInstanceID : 0;
+                m_RunningObject = object;
+                m_RunningStamp = stamp;
+                const int32_t result = entry.call(object, entry.userData);
+                m_RunningID = 0;
+                m_RunningObject = nullptr;
+                if (!entry.repeat && entry.cleanup != nullptr && result == 1)
+                    entry.cleanup(entry.userData);
+            }
+            if (m_WalkEpoch != epoch)
+                break;   // a nested walk or ClearAll ended this walk
         }
-        it = m_NextIterator;
+        if (std::isnan(next.time))
+            break;   // nothing followed the visited entry
+        key = next;
     }
-    m_NextIterator = m_Entries.end();
 }
 
 void DelayedCallManager::ClearAll()
 {
-    Container entries(std::less<double>(), stl_allocator<std::pair<const double, DelayedCall>>(MemLabel::Manager));
-    entries.swap(m_Entries);
-    m_NextIterator = m_Entries.end();
-    for (auto& item : entries)
+    dynamic_array<uint32_t> order(MemLabel::TempAlloc);
+    for (uint32_t i = 0; i < m_Slots.size(); ++i)
+        if (m_Slots[i].where < kRunCount || m_Slots[i].where == kInHeap || m_Slots[i].where == kSetAside)
+            order.push_back(i);
+    std::sort(order.begin(), order.end(), [this](uint32_t a, uint32_t b) { return Before(a, b); });
+    dynamic_array<DelayedCall> entries(MemLabel::TempAlloc);
+    entries.reserve(order.size());
+    for (const uint32_t index : order)
     {
-        DelayedCall& entry = item.second;
+        entries.push_back(m_Slots[index].entry);
+        Detach(index);
+        FreeSlot(index);
+    }
+    ++m_WalkEpoch;   // a walk under way ends here
+    for (DelayedCall& entry : entries)
+    {
         if (entry.mode & kCallOnClearAll)
         {
             Object* object = entry.objectInstanceID != 0 ? Object::IDToPointer(entry.objectInstanceID) : nullptr;

@@ -5,13 +5,21 @@
 // clean-up) instead of called. Each player stage passes a mode mask, and an entry runs only in
 // stages whose mask shares a bit with its mode. Main thread only.
 //
+// Entries are due in order of time, entries of equal time in order of scheduling. They live in a
+// pool of slots that is reused, never freed per entry: an entry whose time is not before the last
+// one of its kind (same mode and delay, the common case: every coroutine yielding null each frame)
+// is appended to a first-in first-out run of that kind, which is therefore in due order; any other
+// goes to a binary heap. A walk merges the runs and the heap. An entry keeps the object it was
+// last found to name, with the object model's unmap count of that moment: while the count is
+// unchanged no instance id has stopped naming its object, so the stored pointer is used without
+// a lookup; otherwise the id is looked up again (the pointer itself is never read to check it).
+//
 // Mode bits: 1 fixed step (delay from the fixed time), 2 after the script updates (delay from the
 // frame time), 4 the early stage, 8 not before the next frame, 16 after a single-mode scene load,
 // 32 the end-of-frame stage, 64 still called on ClearAll when the object is alive.
 #include <cstdint>
-#include <map>
 
-#include "Runtime/Core/Containers/StlAllocator.h"
+#include "Runtime/Core/Containers/DynamicArray.h"
 #include "Runtime/Objects/GameManager.h"
 
 // Returns the call's result; a one-shot entry whose call returns 1 gets its clean-up run.
@@ -78,16 +86,114 @@ public:
     // Runs the due entries whose mode shares a bit with the mask.
     virtual void Update(uint32_t modeMask);
     void ClearAll();
-    size_t GetEntryCount() const { return m_Entries.size(); }
+    size_t GetEntryCount() const { return m_LiveCount; }
 
 private:
-    using Container = std::multimap<double, DelayedCall, std::less<double>,
-                                    stl_allocator<std::pair<const double, DelayedCall>>>;
-    Container::iterator Erase(Container::iterator it);
+    // Where a slot's entry is: in run 0..kRunCount-1, in the heap, set aside by the walk, or free.
+    enum : uint8_t
+    {
+        kInHeap = 0xFC,
+        kSetAside = 0xFD,
+        kDetached = 0xFE,
+        kFree = 0xFF,
+    };
+    static constexpr uint32_t kRunCount = 8;
+    static constexpr uint32_t kNone = 0xFFFFFFFFu;
+    struct Slot
+    {
+        DelayedCall entry;
+        uint64_t sequence;        // scheduling order: ties of equal time
+        Object* object;           // the object its id named when last checked (with unmapStamp)
+        uint64_t unmapStamp;
+        uint32_t position;        // index in its run, the heap or the set-aside list
+        uint32_t nextFree;
+        uint8_t where;
+        uint8_t checked;          // object and unmapStamp are set
+    };
+    // A run of entries of one kind in due order; removed entries leave holes (kNone) that are
+    // squeezed out when no walk is under way. An entry's position is base + its index, so that
+    // dropping the run's leading holes moves no entry's position.
+    // An entry of a run with the fields a walk reads of every entry it passes.
+    struct RunItem
+    {
+        double time;
+        uint64_t sequence;
+        uint32_t index;   // kNone: a hole
+        int32_t timeStamp;
+    };
+    struct Run
+    {
+        Run() : slots(MemLabel::Manager) {}
+        dynamic_array<RunItem> slots;   // the first count items are the run's; it only grows
+        uint32_t count = 0;
+        uint32_t base = 0;
+        uint32_t head = 0;
+        uint32_t live = 0;
+        uint32_t mode = 0;
+        float delay = 0.0f;
+        double lastTime = 0.0;
+        bool used = false;
+    };
+    struct Cursor
+    {
+        uint32_t run[kRunCount];
+    };
+    struct Key
+    {
+        double time;
+        uint64_t sequence;
+    };
+    struct Candidate
+    {
+        Key key;
+        uint32_t index;
+        uint32_t source;   // its run, or kInHeap
+        int32_t timeStamp;
+        bool hasOther;     // the least candidate of the other sources, when there is one
+        Key other;
+    };
 
-    Container m_Entries;
-    Container::iterator m_NextIterator;
+    bool Before(uint32_t a, uint32_t b) const;
+    bool BeforeKey(uint32_t a, double time, uint64_t sequence) const;
+    uint32_t AllocateSlot();
+    void FreeSlot(uint32_t index);
+    // Puts a scheduled entry in its place; delay names its kind (NaN: none, to the heap).
+    void Insert(uint32_t index, float delay);
+    // Takes the entry out of wherever it is; the slot stays allocated.
+    void Detach(uint32_t index);
+    void HeapPush(uint32_t index);
+    void HeapPlace(uint32_t position, uint32_t index);
+    void HeapRemoveAt(uint32_t position);
+    void HeapSiftUp(uint32_t position);
+    void HeapSiftDown(uint32_t position);
+    void ReturnSetAside();
+    void SqueezeRuns();
+    // The object an entry names now (null when gone); refreshes the entry's check.
+    Object* ResolveObject(Slot& slot);
+    // The entry to visit next (the first not before the key); false when there is none. next
+    // gets the key of the entry that follows it (time NaN: none).
+    bool NextCandidate(Cursor& cursor, const Key& key, Candidate* out, Key* next);
+    // Cancels every entry that match accepts, in due order, each one's clean-up after its removal.
+    template <class Match>
+    void CancelMatching(Match&& match);
+
+    dynamic_array<Slot> m_Slots;
+    dynamic_array<uint32_t> m_Heap;
+    dynamic_array<uint32_t> m_SetAside;
+    Run m_Runs[kRunCount];
+    Run* m_LastRun;      // the run the last entry joined, tried first
+    uint32_t m_UsedRuns; // bit r: run r is in use
+    uint32_t m_FreeHead;
+    uint32_t m_LiveCount;
+    uint64_t m_NextSequence;
     int32_t m_UpdateCount;
+    int32_t m_WalkDepth;
+    uint32_t m_WalkEpoch;   // changes when a nested walk or ClearAll ends the walk under way
+    // The object of the entry being called: entries its call schedules for the same id inherit
+    // its check.
+    int32_t m_RunningID;
+    Object* m_RunningObject;
+    uint64_t m_RunningStamp;
 };
 
 // The manager of slot 8, or null.

@@ -298,10 +298,8 @@ void GameObject::RemoveComponentAtIndex(size_t index)
 // ---------------------------------------------------------------------------------------------
 // Activation
 
-bool GameObject::IsActiveInHierarchy() const
+bool GameObject::ComputeActiveInHierarchy() const
 {
-    if (m_IsActiveCached <= 1)
-        return m_IsActiveCached != 0;
     // Own value: the flag, and never for a game object stored in a file (a prefab). An active
     // game object is active in the hierarchy only when its parent is. The parents are walked
     // iteratively; a chain longer than the number of loaded objects is a cycle in loaded data

@@ -133,7 +133,9 @@ public:
 
     // --- Activation ---
     bool IsActive() const { return m_IsActive; }
-    bool IsActiveInHierarchy() const;
+    bool IsActiveInHierarchy() const { return m_IsActiveCached <= 1 ? m_IsActiveCached != 0 : ComputeActiveInHierarchy(); }
+    // For walks over many game objects: asks for the cache line of the active state ahead of use.
+    void PrefetchActiveState() const { __builtin_prefetch(&m_IsActiveCached); }
     void Activate();
     void Deactivate(int32_t deactivateMode = 0);
     void SetActive(bool active);
@@ -182,6 +184,8 @@ public:
     const GameObjectListNode& GetActiveListNode() const { return m_ActiveGONode; }
 
 private:
+    // The walk behind IsActiveInHierarchy when the cached state is not known.
+    bool ComputeActiveInHierarchy() const;
     void LinkIntoActiveList();
     void UnlinkFromActiveList();
     void ActivateAwakeRecursivelyInternal(int32_t deactivateMode, dynamic_array<int32_t>& awakeQueue);

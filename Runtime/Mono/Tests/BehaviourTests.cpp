@@ -121,13 +121,25 @@ public:
         co_yield cv::ObjectOf(Twice().AsEnumerator());
         Note("Outer:1");
     }
+    // Destroys its behaviour (what 0) or game object (what 1) in its second step.
+    cv::Coroutine DestroysOwner(int32_t what)
+    {
+        co_yield nullptr;
+        Note("DestroysOwner");
+        if (what == 0)
+            ::DestroyObject(&NativeOf(*this));
+        else
+            ::DestroyObject(&NativeOf(*this).GetGameObject());
+        co_yield nullptr;
+        Note("DestroysOwner:resumed");
+    }
     void Ping() { ++pings; }
     void TakesFloat(float value) { gEvents.push_back("TakesFloat:" + std::to_string(static_cast<int>(value * 10))); }
     void TakesString(cv::Str) { Note("TakesString"); }
     int32_t Plain() { return 1; }
     CV_CLASS(Routines, MonoBehaviour, CV_NONSERIALIZED(handle, pings),
-             CV_METHODS(YieldNull, Twice, Long, AwaitHandle, Looping, WaitNaN, StopsItself, Outer, Ping, TakesFloat,
-                        TakesString, Plain));
+             CV_METHODS(YieldNull, Twice, Long, AwaitHandle, Looping, WaitNaN, StopsItself, Outer, DestroysOwner, Ping,
+                        TakesFloat, TakesString, Plain));
 };
 
 class SelfDestroyer final : public MonoBehaviour
@@ -460,6 +472,52 @@ TEST_F(BehaviourTest, DeactivatingStopsCoroutinesButDisablingDoesNot)
     Frame();
     EXPECT_EQ(Events(), "- |");
     EXPECT_EQ(NativeOf(*script).GetCoroutineCount(), 0u);
+}
+
+TEST_F(BehaviourTest, DestroyingWithResumptionsAndInvocationsPendingDropsThemAll)
+{
+    // Each case leaves coroutines waiting for the next frame, for seconds and for another
+    // coroutine, and timed and repeating invocations, then destroys the behaviour or its game
+    // object from outside or from a step of one of its own coroutines. Nothing of it may run
+    // again (the sanitizer builds catch any call that reaches the freed objects).
+    struct Case
+    {
+        const char* name;
+        int32_t destroy;   // 0 the behaviour, 1 the game object, 2 / 3 the same from a step
+    };
+    const Case cases[] = {{"behaviour", 0}, {"game object", 1}, {"behaviour from a step", 2},
+                          {"game object from a step", 3}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        gEvents.clear();
+        GameObject* g = MakeObject("Doomed");
+        Game::Routines* script = AddScript<Game::Routines>(*g);
+        StartCoroutine(*script, "Looping");
+        StartCoroutine(*script, script->Long());
+        script->handle = StartCoroutine(*script, script->Long());
+        StartCoroutine(*script, script->AwaitHandle(0));
+        InvokeRepeating(*script, "Ping", 0.0f, 0.01f);
+        Invoke(*script, "Ping", 0.5f);
+        if (c.destroy >= 2)
+            StartCoroutine(*script, script->DestroysOwner(c.destroy - 2));
+        Frame();
+        const int32_t pings = script->pings;
+        EXPECT_GT(pings, 0);
+        if (c.destroy == 0)
+            DestroyObject(&NativeOf(*script));
+        else if (c.destroy == 1)
+            DestroyObject(g);
+        else
+            Frame();   // the step that destroys
+        gEvents.clear();
+        for (int32_t i = 0; i < 4; ++i)
+            Frame(60.0);
+        EXPECT_EQ(Events(), "- | - | - | - |");
+        EXPECT_EQ(script->pings, pings);
+        EXPECT_EQ(GetDelayedCallManager()->GetEntryCount(), 0u);
+        script->handle = nullptr;
+    }
 }
 
 TEST_F(BehaviourTest, InvokeRepeatRates)

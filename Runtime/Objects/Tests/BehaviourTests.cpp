@@ -317,6 +317,43 @@ TEST_F(BehaviourTest, InterruptedWalkAndDestroyedManagersLeaveNoDanglingLinks)
     EXPECT_EQ(Log{"a.U"}, TakeLog());
 }
 
+TEST_F(BehaviourTest, AWalkInsideAWalkIntegratesBeforeTheOuterWalksUncalledNodes)
+{
+    BehaviourTestScript* a = MakeScript("a");
+    MakeScript("b");
+    MakeScript("c");
+    BehaviourTestScript* late = MakeScript("n");
+    late->SetEnabled(false);
+    GetBehaviourManager().Update();
+    TakeLog().clear();
+    // The inner walk takes the pending node after what the outer one has called; the outer one
+    // then goes on with its own uncalled nodes, which stay behind it.
+    int depth = 0;
+    a->onUpdate = [&depth, late] {
+        if (depth++ != 0)
+            return;
+        late->SetEnabled(true);
+        GetBehaviourManager().Update();
+    };
+    GetBehaviourManager().Update();
+    EXPECT_EQ((Log{"a.U", "n.+", "a.U", "n.U", "b.U", "c.U"}), TakeLog());
+    EXPECT_EQ((Log{"a", "n", "b", "c"}), Labels(GetBehaviourManager(), 0));
+    a->onUpdate = nullptr;
+
+    // Many removals between walks: the order of the others stays.
+    std::vector<BehaviourTestScript*> more;
+    for (int i = 0; i < 80; ++i)
+        more.push_back(MakeScript(("m" + std::to_string(i)).c_str()));
+    for (int i = 0; i < 80; ++i)
+        if (i % 3 != 0)
+            more[i]->SetEnabled(false);
+    Log expected{"a", "n", "b", "c"};
+    for (int i = 0; i < 80; i += 3)
+        expected.push_back("m" + std::to_string(i));
+    GetBehaviourManager().Update();
+    EXPECT_EQ(expected, Labels(GetBehaviourManager(), 0));
+}
+
 TEST_F(BehaviourTest, EnabledFlagTransfers)
 {
     using Bytes = TransferBytes;

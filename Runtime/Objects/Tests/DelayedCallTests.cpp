@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <deque>
+#include <map>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -127,6 +131,31 @@ TEST_F(DelayedCallTest, RepeatingEntriesAndDestroyedOwners)
     EXPECT_EQ(m_Manager->GetEntryCount(), 0u);
 }
 
+TEST_F(DelayedCallTest, EntriesMadeByACallThatDestroyedTheOwnerAreDroppedUncalled)
+{
+    // The call destroys its owner, then schedules more for the owner's id: the stored object of
+    // those entries is gone, so they are dropped with their clean-ups at their turn.
+    static DelayedCallTest* s_Test;
+    static int32_t s_OwnerID;
+    s_Test = this;
+    s_OwnerID = m_Owner->GetInstanceID();
+    m_Manager->CallDelayed(
+        [](Object* owner, void*) {
+            DestroyObject(owner);
+            s_Test->m_Owner = nullptr;
+            for (const char* name : {"after", "repeating"})
+                s_Test->m_Manager->CallDelayed(&Record, s_OwnerID, const_cast<char*>(name), &CleanupRecord, 2, 0.0f,
+                                               name[0] == 'r' ? 0.5f : 0.0f);
+            return 0;
+        },
+        s_OwnerID, nullptr, nullptr, 2, 0.0f, 0.0f);
+    m_Manager->Update(2);
+    Advance(1.0);
+    m_Manager->Update(2);
+    EXPECT_EQ(gCalls, (Calls{"cleanup after", "cleanup repeating"}));
+    EXPECT_EQ(m_Manager->GetEntryCount(), 0u);
+}
+
 TEST_F(DelayedCallTest, DelayedDestructionAndClearAll)
 {
     GameObject* doomed = CreateGameObject("Doomed");
@@ -145,4 +174,244 @@ TEST_F(DelayedCallTest, DelayedDestructionAndClearAll)
     m_Manager->ClearAll();
     EXPECT_EQ(Object::IDToPointer(keptID), nullptr);   // mode 64: called when cleared
     EXPECT_EQ(gCalls, (Calls{"cleanup plain"}));
+}
+
+// The manager against a plain model of the same rules: one ordered multiset walked with a next
+// position that the calls can move (an entry made behind it waits; a cancelled one is never
+// visited). Both run the same random scripts of scheduling, cancelling, clock moves (some going
+// back), destruction of owners and updates with every mask; calls that schedule and cancel
+// entries themselves and repeating entries included. The call and clean-up logs must be equal.
+namespace
+{
+struct ModelEntry
+{
+    double time;
+    int32_t frame;
+    float repeatRate;
+    void* userData;
+    int32_t owner;
+    uint32_t mode;
+    int32_t timeStamp;
+};
+
+class Model
+{
+public:
+    using Entries = std::multimap<double, ModelEntry>;
+    void Schedule(int32_t owner, void* userData, uint32_t mode, float delay, float rate)
+    {
+        double base = (mode & 1) ? ((mode & 2) ? std::min(gClock.fixedTime, gClock.frameTime) : gClock.fixedTime)
+                                 : (mode & 2) ? gClock.frameTime : gClock.currentTime;
+        ModelEntry e{delay + base, (mode & 8) ? gClock.frameCount + 1 : -1, rate, userData, owner, mode, m_Count};
+        m_Entries.insert(std::make_pair(e.time, e));
+    }
+    template <class Match>
+    void Cancel(Match match, void (*cleanup)(void*))
+    {
+        for (auto it = m_Entries.begin(); it != m_Entries.end();)
+        {
+            if (match(it->second))
+            {
+                void* data = it->second.userData;
+                it = Erase(it);
+                cleanup(data);
+            }
+            else
+                ++it;
+        }
+    }
+    void Update(uint32_t mask, int32_t (*call)(Object*, void*), void (*cleanup)(void*))
+    {
+        ++m_Count;
+        auto it = m_Entries.begin();
+        while (it != m_Entries.end() && it->second.time <= gClock.currentTime)
+        {
+            m_Next = std::next(it);
+            ModelEntry e = it->second;
+            if ((e.mode & mask) != 0 && e.timeStamp != m_Count && gClock.frameCount >= e.frame)
+            {
+                Object* object = Object::IDToPointer(e.owner);
+                if (object == nullptr)
+                {
+                    Erase(it);
+                    cleanup(e.userData);
+                }
+                else if (e.repeatRate != 0.0f)
+                {
+                    ModelEntry next = e;
+                    next.time += e.repeatRate;
+                    if (e.mode & 8)
+                        next.frame = gClock.frameCount + 1;
+                    m_Entries.insert(std::make_pair(next.time, next));
+                    Erase(it);
+                    call(object, e.userData);
+                }
+                else
+                {
+                    Erase(it);
+                    if (call(object, e.userData) == 1)
+                        cleanup(e.userData);
+                }
+            }
+            it = m_Next;
+        }
+        m_Next = m_Entries.end();
+    }
+    size_t Count() const { return m_Entries.size(); }
+
+private:
+    Entries::iterator Erase(Entries::iterator it)
+    {
+        if (m_Next == it)
+            ++m_Next;
+        return m_Entries.erase(it);
+    }
+    Entries m_Entries;
+    Entries::iterator m_Next = m_Entries.end();
+    int32_t m_Count = 0;
+};
+
+// One scripted run against either the manager or the model.
+struct Script
+{
+    struct Item
+    {
+        Script* script;
+        int32_t name;
+        int32_t owner;
+        int32_t action;   // 0 none, 1 schedule another, 2 cancel the next name, 3 return 1
+    };
+    DelayedCallManager* manager = nullptr;
+    Model* model = nullptr;
+    std::vector<GameObject*> owners;
+    std::deque<Item> items;
+    std::vector<std::string> log;
+    std::mt19937 random;
+
+    static constexpr uint32_t kModes[] = {2, 10, 1, 3, 32, 7, 4, 16};
+    static constexpr float kDelays[] = {0.0f, 0.0f, 0.0f, -1.0f, 0.25f, 0.5f, 1.0f, 2.5f, -10.0f};
+
+    static int32_t Call(Object*, void* data)
+    {
+        Item& item = *static_cast<Item*>(data);
+        Script& s = *item.script;
+        s.log.push_back("call " + std::to_string(item.name));
+        if (item.action == 1)
+            s.Schedule(item.owner, item.name * 7 + 3);
+        else if (item.action == 2)
+            s.Cancel(item.name + 1);
+        return item.action == 3 ? 1 : 0;
+    }
+    static void Cleanup(void* data)
+    {
+        Item& item = *static_cast<Item*>(data);
+        item.script->log.push_back("cleanup " + std::to_string(item.name));
+    }
+    void Schedule(int32_t owner, uint32_t seed)
+    {
+        const int32_t name = static_cast<int32_t>(items.size());
+        items.push_back(Item{this, name, owner, static_cast<int32_t>(seed % 5 == 4 ? 0 : seed % 4)});
+        const uint32_t mode = kModes[seed % 8];
+        const float delay = kDelays[(seed / 8) % 9];
+        const float rate = (seed / 72) % 6 == 0 ? 0.3f : 0.0f;
+        const int32_t id = owners[owner] != nullptr ? owners[owner]->GetInstanceID() : 0;
+        if (manager != nullptr)
+            manager->CallDelayed(&Call, id, &items.back(), &Cleanup, mode, delay, rate);
+        else
+            model->Schedule(id, &items.back(), mode, delay, rate);
+    }
+    void Cancel(int32_t name)
+    {
+        auto predicate = [](void* entry, void* wanted) {
+            return static_cast<Item*>(entry)->name == *static_cast<int32_t*>(wanted);
+        };
+        for (GameObject* owner : owners)
+        {
+            if (owner == nullptr)
+                continue;
+            const int32_t id = owner->GetInstanceID();
+            if (manager != nullptr)
+                manager->CancelCallDelayed(id, &Call, predicate, &name);
+            else
+                model->Cancel([&](const ModelEntry& e) { return e.owner == id && predicate(e.userData, &name); },
+                              &Cleanup);
+        }
+    }
+    void Run(uint32_t seed, int32_t steps)
+    {
+        random.seed(seed);
+        gClock = DelayedCallClock{0.0, 0.0, 0.0, 0};
+        for (int32_t i = 0; i < 4; ++i)
+            owners.push_back(CreateGameObject("Owner"));
+        for (int32_t step = 0; step < steps; ++step)
+        {
+            const uint32_t r = random();
+            switch (r % 10)
+            {
+                case 0:
+                case 1:
+                case 2:
+                    Schedule(static_cast<int32_t>((r >> 8) % owners.size()), r >> 12);
+                    break;
+                case 3:
+                    Cancel(static_cast<int32_t>((r >> 8) % (items.size() + 1)));
+                    break;
+                case 4:
+                {
+                    // Mostly forward; now and then the clocks go back a little.
+                    const double step = (r >> 8) % 7 == 0 ? -0.3 : ((r >> 8) % 5) * 0.1;
+                    gClock.frameTime += step;
+                    gClock.fixedTime += step;
+                    gClock.currentTime = gClock.frameTime;
+                    gClock.frameCount += 1;
+                    break;
+                }
+                case 5:
+                    if ((r >> 8) % 6 == 0)
+                    {
+                        const size_t which = (r >> 12) % owners.size();
+                        if (owners[which] != nullptr)
+                        {
+                            DestroyObject(owners[which]);
+                            owners[which] = CreateGameObject("Owner");
+                        }
+                    }
+                    break;
+                default:
+                {
+                    const uint32_t mask = Script::kModes[(r >> 8) % 8] & 0x37u;
+                    if (manager != nullptr)
+                        manager->Update(mask);
+                    else
+                        model->Update(mask, &Call, &Cleanup);
+                    break;
+                }
+            }
+        }
+        log.push_back("left " + std::to_string(manager != nullptr ? manager->GetEntryCount() : model->Count()));
+        for (GameObject* owner : owners)
+            if (owner != nullptr)
+                DestroyObject(owner);
+    }
+};
+}  // namespace
+
+TEST_F(DelayedCallTest, WalksAsTheOrderedModelDoesOnRandomScripts)
+{
+    for (uint32_t seed = 1; seed <= 40; ++seed)
+    {
+        Script real;
+        real.manager = m_Manager;
+        real.Run(seed, 400);
+        const std::vector<std::string> log = real.log;
+        m_Manager->ClearAll();   // (its clean-ups log after the copy)
+        Model model;
+        Script expected;
+        expected.model = &model;
+        expected.Run(seed, 400);
+        const auto differ = std::mismatch(log.begin(), log.end(), expected.log.begin(), expected.log.end());
+        ASSERT_EQ(log, expected.log) << "seed " << seed << ", first difference at " << (differ.first - log.begin())
+                                     << ": " << (differ.first != log.end() ? *differ.first : "end") << " against "
+                                     << (differ.second != expected.log.end() ? *differ.second : "end");
+    }
 }
