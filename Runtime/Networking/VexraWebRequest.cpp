@@ -12,6 +12,7 @@
 #include "Runtime/Core/Utilities/VersionNumber.h"
 #include "Runtime/Mono/ScriptingInvocation.h"
 #include "Runtime/Mono/ScriptingManager.h"
+#include "Runtime/Networking/WWW.h"
 #include "Runtime/Platform/WebConnection/WWWConnection.h"
 
 // --- The transport ------------------------------------------------------------------------------
@@ -557,6 +558,7 @@ struct WebRequestSteps
 
 void InitializeWebRequestModule()
 {
+    InstallWWWCoroutineWait();
     g_ModuleInitialized.store(true, std::memory_order_release);
 }
 

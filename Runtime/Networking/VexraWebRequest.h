@@ -225,8 +225,8 @@ private:
     VexraWebRequest* m_Request;
 };
 
-// The module: requests can be made only while it is initialised. Clean-up aborts every request
-// in flight.
+// The module: requests can be made only while it is initialised (the start also installs the
+// coroutine wait on a WWW). Clean-up aborts every request in flight.
 void InitializeWebRequestModule();
 void CleanupWebRequestModule();
 bool IsWebRequestModuleInitialized();

@@ -50,15 +50,7 @@ protected:
             s_Server->Record(request);
             response.set_content(request.body, "application/octet-stream");
         });
-        server.Get("/stall", [](const httplib::Request& request, httplib::Response& response) {
-            s_Server->Record(request);
-            response.set_chunked_content_provider("text/plain", [](size_t, httplib::DataSink& sink) {
-                sink.write("x", 1);
-                for (int i = 0; i < 300 && s_Server->Running() && sink.is_writable(); ++i)
-                    std::this_thread::sleep_for(std::chrono::milliseconds(10));
-                return false;
-            });
-        });
+        s_Server->AddStallRoute("/stall");
         s_Server->Start();
     }
     static void TearDownTestSuite()
