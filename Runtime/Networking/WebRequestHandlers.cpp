@@ -27,13 +27,11 @@ bool DownloadHandlerBuffer::Grow(uint64_t capacity)
         return true;
     if (capacity > (uint64_t(1) << 47))
         return false;   // no block of that size can be had
-    void* block = VEXRA_MALLOC_NULL(MemLabel::WebRequest, static_cast<size_t>(capacity), 16);
+    // Grown in place where the allocator can (large blocks are remapped, not copied).
+    void* block = MemoryReallocate(m_Data, capacity, 16, MemLabel::WebRequest, kAllocateOptionReturnNullOnFailure,
+                                   __FILE__, __LINE__);
     if (block == nullptr)
         return false;
-    if (m_Size != 0)
-        std::memcpy(block, m_Data, static_cast<size_t>(m_Size));
-    if (m_Data != nullptr)
-        VEXRA_FREE(MemLabel::WebRequest, m_Data);
     m_Data = static_cast<uint8_t*>(block);
     m_Capacity = capacity;
     m_PublishedCapacity.store(capacity, std::memory_order_release);

@@ -281,6 +281,8 @@ void Perform(WWWConnection* connection)
     curl_easy_setopt(easy, CURLOPT_URL, connection->url.c_str());
     curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https");
     curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
+    // Larger receive blocks: fewer reads and fewer calls into the record on big bodies.
+    curl_easy_setopt(easy, CURLOPT_BUFFERSIZE, 256L * 1024L);
     curl_easy_setopt(easy, CURLOPT_SSL_VERIFYPEER, 1L);
     curl_easy_setopt(easy, CURLOPT_SSL_VERIFYHOST, 2L);
     if (connection->manualRedirect == 0)
