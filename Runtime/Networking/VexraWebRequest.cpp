@@ -25,7 +25,7 @@ void OnConnectionError(void* udata, int64_t code, const char* text)
 }
 void OnConnectionResponse(void* udata, int64_t status, uint64_t estimate, const char* headerText)
 {
-    static_cast<TransportiPhone*>(udata)->ReportResponse(status, estimate, headerText);
+    static_cast<TransportiPhone*>(udata)->OnResponse(status, estimate, headerText);
 }
 bool OnConnectionData(void* udata, const void* bytes, int32_t length, uint64_t estimate)
 {
@@ -247,7 +247,7 @@ void TransportiPhone::ReportError(int64_t code, const char* text)
     SetError(ErrorCodeForPlatformCode(code));
 }
 
-void TransportiPhone::ReportResponse(int64_t status, uint64_t estimatedLength, const char* headerText)
+void TransportiPhone::OnResponse(int64_t status, uint64_t estimatedLength, const char* headerText)
 {
     m_Status.store(status, std::memory_order_release);
     if (m_Response != nullptr)

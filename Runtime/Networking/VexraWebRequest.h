@@ -64,7 +64,7 @@ public:
 
     // The connection's reports.
     void ReportError(int64_t code, const char* text);
-    void ReportResponse(int64_t status, uint64_t estimatedLength, const char* headerText);
+    void OnResponse(int64_t status, uint64_t estimatedLength, const char* headerText);
     bool ReceiveData(const void* bytes, int32_t length, uint64_t estimatedLength);
     void ReportUploadProgress(uint64_t totalBytesWritten);
     void Finish();

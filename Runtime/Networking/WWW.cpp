@@ -41,13 +41,14 @@ WWW::WWW(bool cached, uint64_t hashLow, uint64_t hashHigh, uint32_t crc)
 
 WWW::~WWW()
 {
-    if (m_Stream != nullptr)
-        m_Stream->Release();
+    if (AssetBundleStreamReceiver* stream = GetAssetBundleStream())
+        stream->Release();
 }
 
 bool WWW::IsDone() const
 {
-    return m_Stream != nullptr ? m_Stream->IsDone() : IsDownloadingDone();
+    AssetBundleStreamReceiver* stream = GetAssetBundleStream();
+    return stream != nullptr ? stream->IsDone() : IsDownloadingDone();
 }
 
 const char* WWW::GetError()
@@ -55,9 +56,10 @@ const char* WWW::GetError()
     Mutex::AutoLock lock(m_Mutex);
     if (!m_Error.empty())
         return m_Error.c_str();
-    if (m_Stream != nullptr && m_Stream->HasFailed())
+    AssetBundleStreamReceiver* stream = GetAssetBundleStream();
+    if (stream != nullptr && stream->HasFailed())
     {
-        m_Error = m_Stream->GetError();
+        m_Error = stream->GetError();
         m_Error.append(" URL: ");
         m_Error.append(GetUrl());
         return m_Error.c_str();
@@ -78,14 +80,15 @@ core::string WWW::GetResponseHeaders()
 
 bool WWW::IsCached() const
 {
-    return m_Stream != nullptr ? m_Stream->IsCached() : m_Cached;
+    AssetBundleStreamReceiver* stream = GetAssetBundleStream();
+    return stream != nullptr ? stream->IsCached() : m_Cached;
 }
 
 void WWW::SetThreadPriority(int32_t priority)
 {
-    m_Priority = priority;
-    if (m_Stream != nullptr)
-        m_Stream->SetPriority(priority);
+    m_Priority.store(priority, std::memory_order_release);
+    if (AssetBundleStreamReceiver* stream = GetAssetBundleStream())
+        stream->SetPriority(priority);
 }
 
 WWW* WWW::Create(const char* url, const void* body, int32_t bodyLength, const HeaderMap& headers, bool cached,
@@ -153,17 +156,18 @@ void WWW::FeedAssetBundleData(bool final)
         m_ArchiveDetected.store(archive, std::memory_order_release);
         if (archive && g_StreamFactory != nullptr)
         {
-            m_Stream = g_StreamFactory(GetUrl(), m_HashLow, m_HashHigh, m_CRC, m_Cached);
-            if (m_Stream != nullptr)
-                m_Stream->SetPriority(m_Priority);
+            AssetBundleStreamReceiver* stream = g_StreamFactory(GetUrl(), m_HashLow, m_HashHigh, m_CRC, m_Cached);
+            if (stream != nullptr)
+                stream->SetPriority(GetThreadPriority());
+            m_Stream.store(stream, std::memory_order_release);
         }
         m_ArchiveTestDone = true;
     }
-    if (m_Stream != nullptr)
+    if (AssetBundleStreamReceiver* stream = GetAssetBundleStream())
     {
         LockPartialData();
         const size_t size = GetPartialSize();
-        m_Stream->FeedData(GetPartialData() + m_BytesStreamed, size - static_cast<size_t>(m_BytesStreamed), final);
+        stream->FeedData(GetPartialData() + m_BytesStreamed, size - static_cast<size_t>(m_BytesStreamed), final);
         m_BytesStreamed = static_cast<int32_t>(size);
         UnlockPartialData();
     }
@@ -171,7 +175,8 @@ void WWW::FeedAssetBundleData(bool final)
 
 uint32_t WWW::GetAssetBundleExpectedSize() const
 {
-    return m_Stream != nullptr ? m_Stream->GetExpectedSize() : 0;
+    AssetBundleStreamReceiver* stream = GetAssetBundleStream();
+    return stream != nullptr ? stream->GetExpectedSize() : 0;
 }
 
 double WWW::EstimateTimeLeft(int32_t received, int32_t expected, double startTime)

@@ -78,9 +78,9 @@ public:
     virtual void BlockUntilDone() = 0;
     // 2: cached data whose bytes may not be read directly.
     virtual int32_t GetType() const = 0;
-    virtual AssetBundleStreamReceiver* GetAssetBundleStream() const { return m_Stream; }
+    virtual AssetBundleStreamReceiver* GetAssetBundleStream() const { return m_Stream.load(std::memory_order_acquire); }
     virtual bool IsCached() const;
-    virtual int32_t GetThreadPriority() const { return m_Priority; }
+    virtual int32_t GetThreadPriority() const { return m_Priority.load(std::memory_order_acquire); }
     virtual void SetThreadPriority(int32_t priority);
     virtual void* GetUserPointer() const { return m_UserPointer; }
     virtual void SetUserPointer(void* pointer) { m_UserPointer = pointer; }
@@ -110,7 +110,8 @@ public:
     static double EstimateTimeLeft(int32_t received, int32_t expected, double startTime);
 
 private:
-    AssetBundleStreamReceiver* m_Stream = nullptr;
+    // Made on the transfer's thread by the archive test, read by the main thread.
+    std::atomic<AssetBundleStreamReceiver*> m_Stream{nullptr};
     bool m_ArchiveTestDone = false;
     int32_t m_BytesStreamed = 0;
     void* m_UserPointer = nullptr;
@@ -120,7 +121,7 @@ private:
     uint64_t m_HashLow;
     uint64_t m_HashHigh;
     uint32_t m_CRC;
-    int32_t m_Priority = 2;
+    std::atomic<int32_t> m_Priority{2};
     core::string m_ResponseHeaders;
     std::atomic<int32_t> m_RefCount{1};
     std::atomic<bool> m_ArchiveDetected{false};
