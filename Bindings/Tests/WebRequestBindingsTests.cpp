@@ -198,6 +198,11 @@ protected:
             s_Server->Record(request);
             response.status = 302;
         });
+        server.Get("/badlocation", [](const httplib::Request& request, httplib::Response& response) {
+            s_Server->Record(request);
+            response.status = 302;
+            response.set_header("Location", "http://[not-a-host/");
+        });
         server.Get("/tofile", [](const httplib::Request& request, httplib::Response& response) {
             s_Server->Record(request);
             response.status = 302;
@@ -341,6 +346,19 @@ TEST_F(WebRequestBindingsTest, RequestsThroughTheScriptingInterface)
             }
         }
     }
+}
+
+TEST_F(WebRequestBindingsTest, ALocationTheResolverRefusesIsLoggedAndEndsAsAMalformedUrl)
+{
+    LogCapture log;
+    const RequestCase request = {"bad Location", s_Server->Url("/badlocation"), "GET", nullptr, true, nullptr, 0, false};
+    Run(request);
+    EXPECT_EQ(kWebErrorMalformedUrl, gOutcome.error);
+    EXPECT_EQ(kWebRequestDoneWithError, gOutcome.state);
+    size_t prefixed = 0;
+    for (const CapturedMessage& message : log.Messages())
+        prefixed += message.message.rfind("VexraWebRequest redirect failed: ", 0) == 0 ? 1 : 0;
+    EXPECT_EQ(1u, prefixed);
 }
 
 TEST_F(WebRequestBindingsTest, BeginningTwiceAndChangingASentRequestRaise)

@@ -730,10 +730,19 @@ float VexraWebRequestAsyncOperation::GetProgress() const
 
 // --- Redirect resolution ------------------------------------------------------------------------------
 
+const WebRequestScriptingMethods& GetWebRequestScriptingMethods()
+{
+    // Main thread only (redirects resolve there); looked up again while not found.
+    static WebRequestScriptingMethods methods;
+    if (methods.redirectTo == nullptr)
+        methods.redirectTo =
+            Scripting::FindMethodInAssembly("VexraEngine.dll", "VexraEngineInternal", "WebRequestUtils", "RedirectTo");
+    return methods;
+}
+
 core::string ResolveRedirectLocation(const core::string& url, const core::string& location)
 {
-    ScriptingMethodPtr redirectTo =
-        Scripting::FindMethodInAssembly("VexraEngine.dll", "VexraEngineInternal", "WebRequestUtils", "RedirectTo");
+    ScriptingMethodPtr redirectTo = GetWebRequestScriptingMethods().redirectTo;
     if (redirectTo == nullptr)
     {
         ErrorString("VexraWebRequest redirect failed: VexraEngineInternal.WebRequestUtils.RedirectTo is not available");

@@ -241,6 +241,14 @@ int32_t GetLiveWebRequestCount();
 // background worker of the job queue.
 int32_t BeginWebRequest(VexraWebRequest& request, VexraWebRequestAsyncOperation* operation);
 
+// The managed methods the request core calls: "RedirectTo" of VexraEngineInternal.WebRequestUtils
+// in "VexraEngine.dll" (null while the engine assembly does not have it).
+struct WebRequestScriptingMethods
+{
+    ScriptingMethodPtr redirectTo = nullptr;
+};
+const WebRequestScriptingMethods& GetWebRequestScriptingMethods();
+
 // The managed URL resolver of redirects ("RedirectTo" of VexraEngineInternal.WebRequestUtils):
 // the next URL, or the empty string after a failure (which is logged with the prefix
 // "VexraWebRequest redirect failed: "). Main thread.
