@@ -229,6 +229,30 @@ TEST_F(WebRequestExecution, FailuresEndWithTheirCodeAndOneLogLine)
     }
 }
 
+namespace
+{
+// A buffer that can hold nothing more: what a body too large for memory meets.
+class FullBuffer final : public DownloadHandlerBuffer
+{
+public:
+    size_t ReceiveData(const void*, size_t) override { return 0; }
+};
+}  // namespace
+
+TEST_F(WebRequestExecution, ABodyThatDoesNotFitEndsWith13)
+{
+    LogCapture log;
+    VexraWebRequest* request = Make(s_Server->Url("/sized"), kWebRequestGET, nullptr, false);
+    FullBuffer* full = VEXRA_NEW(FullBuffer, MemLabel::WebRequest)();
+    request->SetDownloadHandler(full);
+    full->Release();
+    Run(*request);
+    EXPECT_EQ(kWebErrorOutOfMemory, request->GetError());
+    EXPECT_EQ(kWebRequestDoneWithError, request->GetState());
+    EXPECT_EQ(1u, log.CountOf("VexraWebRequest to " + s_Server->Url("/sized") + " failed: Out of memory"));
+    request->Release();
+}
+
 TEST_F(WebRequestExecution, TheLogLineLeavesOutUserInformation)
 {
     LogCapture log;
