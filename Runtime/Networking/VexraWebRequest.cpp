@@ -565,6 +565,7 @@ void InitializeWebRequestModule()
 void CleanupWebRequestModule()
 {
     WebRequestSteps::AbortInFlight();
+    CancelAllWWWDownloads();
     g_ModuleInitialized.store(false, std::memory_order_release);
 }
 

@@ -226,7 +226,7 @@ private:
 };
 
 // The module: requests can be made only while it is initialised (the start also installs the
-// coroutine wait on a WWW). Clean-up aborts every request in flight.
+// coroutine wait on a WWW). Clean-up aborts every request in flight and cancels every WWW download.
 void InitializeWebRequestModule();
 void CleanupWebRequestModule();
 bool IsWebRequestModuleInitialized();

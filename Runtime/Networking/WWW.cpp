@@ -1,5 +1,6 @@
 #include "Runtime/Networking/WWW.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <thread>
@@ -22,6 +23,19 @@
 namespace
 {
 constinit AssetBundleStreamReceiverFactory g_StreamFactory = nullptr;
+
+// The platform downloads alive now, so that the module's clean-up can stop them (a peer that
+// never ends its answer would otherwise hold the background worker, and the shutdown, forever).
+struct LiveDownloads
+{
+    Mutex mutex;
+    std::vector<iPhoneWWW*> downloads;
+};
+LiveDownloads& GetLiveDownloads()
+{
+    static LiveDownloads live;
+    return live;
+}
 // The archive test reads at most 12 signature bytes and their terminator.
 constexpr size_t kArchiveTestBytes = 13;
 }  // namespace
@@ -263,6 +277,14 @@ void WWW::WaitUntilDone(WWW* www, ResumeFunction resume, Object* owner, void* wa
                                          kRunDynamicFrameRate | kWaitForNextFrame, 0.0f, -1.0f);
 }
 
+void CancelAllWWWDownloads()
+{
+    LiveDownloads& live = GetLiveDownloads();
+    Mutex::AutoLock lock(live.mutex);
+    for (iPhoneWWW* www : live.downloads)
+        www->Cancel();
+}
+
 void InstallWWWCoroutineWait()
 {
     SetCoroutineWWWWait(&WaitForManagedWWW);
@@ -285,12 +307,20 @@ iPhoneWWW::iPhoneWWW(const char* url, const void* body, int32_t bodyLength, cons
       m_Download(VEXRA_NEW(WWWDownloadBuffer, MemLabel::WebRequest)())
 {
     m_Url = url != nullptr ? url : "";
+    LiveDownloads& live = GetLiveDownloads();
+    Mutex::AutoLock lock(live.mutex);
+    live.downloads.push_back(this);
     if (body != nullptr && bodyLength >= 0)
         m_Upload = VEXRA_NEW(WWWUploadHandler, MemLabel::WebRequest)(body, static_cast<uint64_t>(bodyLength));
 }
 
 iPhoneWWW::~iPhoneWWW()
 {
+    {
+        LiveDownloads& live = GetLiveDownloads();
+        Mutex::AutoLock lock(live.mutex);
+        live.downloads.erase(std::find(live.downloads.begin(), live.downloads.end(), this));
+    }
     if (m_Connection != nullptr)
         WWWDestroyConnection(m_Connection);   // no report arrives after this
     m_Download->Release();

@@ -129,3 +129,5 @@ private:
 
 // The coroutine wait's hook into the scripting core (set when the web-request module starts).
 void InstallWWWCoroutineWait();
+// Cancels every download still running (the module's clean-up).
+void CancelAllWWWDownloads();

@@ -66,6 +66,7 @@ protected:
             body.replace(0, 7, "VexraFS");
             response.set_content(body, "application/octet-stream");
         });
+        s_Server->AddStallRoute("/stall");
         s_Server->Start();
     }
     static void TearDownTestSuite()
@@ -174,6 +175,20 @@ TEST_F(WWWTest, DefaultsAndCancel)
     EXPECT_EQ(&marker, www->GetUserPointer());
     www->BlockUntilDone();
     WWW::Dispose(www, true);   // cancel and release on a job
+}
+
+TEST_F(WWWTest, ModuleCleanupCancelsDownloadsStillRunning)
+{
+    InitializeWebRequestModule();
+    WWW* www = WWW::Create(s_Server->Url("/stall").c_str(), nullptr, -1, HeaderMap(), false, 0, 0, 0);
+    while (www->GetPartialSize() == 0)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    EXPECT_FALSE(www->IsDone());
+    CleanupWebRequestModule();
+    www->BlockUntilDone();
+    EXPECT_STREQ("Request aborted", www->GetError());
+    WWW::Dispose(www, false);
+    InitializeWebRequestModule();
 }
 
 TEST(WWWEstimate, TimeLeft)
