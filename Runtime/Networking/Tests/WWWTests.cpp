@@ -2,6 +2,7 @@
 // archive test with an installed stream factory, the time-left estimate and the defaults.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cmath>
 #include <limits>
 #include <string>
@@ -15,7 +16,8 @@
 
 namespace
 {
-// A stream that fails at once, so that the WWW's error text is composed from its own.
+// A stream that fails at once, so that the WWW's error text is composed from its own. The
+// transfer's thread feeds it while the test's thread asks whether it is done.
 class FailingStream final : public AssetBundleStreamReceiver
 {
 public:
@@ -37,10 +39,10 @@ public:
     void SetPriority(int32_t value) override { priority = value; }
     uint32_t GetExpectedSize() const override { return 0; }
 
-    int references = 1;
-    size_t fed = 0;
-    int finals = 0;
-    int32_t priority = -1;
+    std::atomic<int> references{1};
+    std::atomic<size_t> fed{0};
+    std::atomic<int> finals{0};
+    std::atomic<int32_t> priority{-1};
 };
 FailingStream* gStream = nullptr;
 
