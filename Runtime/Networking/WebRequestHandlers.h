@@ -74,14 +74,15 @@ private:
 };
 
 // Keeps the whole body in one growable block under the web-request label. An announced length
-// reserves at most kMaxReservation bytes up front (a hostile "Content-Length" costs nothing); the
+// reserves at most kMaxReservation bytes up front (a hostile "Content-Length" gets no more, and
+// pages not yet written hold no memory; a body up to that size lands without a copy); the
 // block grows with the data (to the larger of twice its capacity and the new size), and a block
 // that cannot be had makes ReceiveData accept nothing (the request then fails with 13). Progress
 // is the size over the larger of the announced length and the capacity.
 class DownloadHandlerBuffer : public DownloadHandler
 {
 public:
-    static constexpr uint64_t kMaxReservation = 16u << 20;
+    static constexpr uint64_t kMaxReservation = 64u << 20;
 
     DownloadHandlerBuffer() = default;
     ~DownloadHandlerBuffer() override;
