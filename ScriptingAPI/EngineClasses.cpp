@@ -21,6 +21,7 @@ void RegisterEngineScriptingClasses(cv::Image* image)
     cv::RegisterClass<JsonUtility>(image);
     cv::RegisterClass<VexraException>(image);
     SceneManagement::RegisterSceneManagementClasses(image);
+    Networking::RegisterNetworkingClasses(image);
 
     // Coroutines, yield instructions, the helpers the native side calls by name, logging.
     cv::RegisterClass<YieldInstruction>(image);

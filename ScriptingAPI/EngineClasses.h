@@ -357,6 +357,8 @@ public:
 void RegisterSceneManagementClasses(cv::Image* image);
 }  // namespace VexraEngine::SceneManagement
 
+#include "ScriptingAPI/NetworkingClasses.h"
+
 #undef VEXRA_ROW
 
 // Registers the classes above into the engine assembly's image, base classes first.

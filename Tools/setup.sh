@@ -9,6 +9,7 @@ packages=(
   libsparsehash-dev libcurl4-openssl-dev nettle-dev uuid-dev libprotobuf-dev
   libegl-dev libgles-dev libegl-mesa0 libgl1-mesa-dri
   xz-utils lz4
+  libcpp-httplib-dev libssl-dev
 )
 missing=()
 for p in "${packages[@]}"; do

@@ -32,6 +32,8 @@ void RegisterComponentQueryTestScripts(cv::Image* image);
 void RegisterCoroutineTestScripts(cv::Image* image);
 // Its classes of the internal-call table tests (InternalCallTableTests.cpp).
 void RegisterInternalCallTestScripts(cv::Image* image);
+// Its script of the web-request tests (WebRequestBindingsTests.cpp).
+void RegisterWebRequestTestScripts(cv::Image* image);
 
 class BindingsTest : public ::testing::Test
 {

@@ -47,6 +47,7 @@ void RegisterBindingsTestScripts(cv::Image* image)
     RegisterComponentQueryTestScripts(image);
     RegisterCoroutineTestScripts(image);
     RegisterInternalCallTestScripts(image);
+    RegisterWebRequestTestScripts(image);
 }
 
 namespace

@@ -18,6 +18,7 @@
 
 namespace
 {
+constinit CoroutineWWWWait g_WWWWait = nullptr;
 constexpr const char* kLogFile = "Runtime/Mono/Coroutine";
 std::atomic<size_t> gLiveRecords{0};
 
@@ -231,7 +232,13 @@ void Coroutine::ProcessYield(Coroutine* record, ScriptingObject* enumerator)
         return;
     }
     if (Derives(klass, core.www))
-        return;  // no web request behind it: not resumed
+    {
+        if (g_WWWWait == nullptr)
+            return;  // no web requests: not resumed
+        ++record->refCount;
+        g_WWWWait(value, behaviour, record, &Coroutine::ContinueAfterWWW, &Coroutine::ReleaseCallback);
+        return;
+    }
     if (Derives(klass, core.asyncOperation))
         if (AsyncOperation* operation = static_cast<AsyncOperation*>(Scripting::NativePointerOfWrapper(value)))
         {
@@ -295,6 +302,19 @@ void Coroutine::DetachFromOperation(Coroutine* record)
     if (record->awaitingOperation != 0 && operation != nullptr && operation->GetCompletionUserData() == record)
         operation->SetCompletionCallback(nullptr, 0, nullptr, nullptr);
     record->awaitingOperation = 0;
+}
+
+void SetCoroutineWWWWait(CoroutineWWWWait wait)
+{
+    g_WWWWait = wait;
+}
+
+int32_t Coroutine::ContinueAfterWWW(Object* owner, void* userData)
+{
+    Coroutine* record = static_cast<Coroutine*>(userData);
+    if (record->behaviour == nullptr || owner != static_cast<Object*>(record->behaviour))
+        return 0;   // stopped meanwhile
+    return Continue(owner, record);
 }
 
 int32_t Coroutine::Continue(Object* target, void* userData)

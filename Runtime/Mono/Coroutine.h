@@ -60,6 +60,8 @@ public:
 private:
     // What the step yielded, read through the enumerator it ran on.
     static void ProcessYield(Coroutine* record, ScriptingObject* enumerator);
+    // The resumption after a WWW: only while the coroutine still runs for its behaviour.
+    static int32_t ContinueAfterWWW(Object* owner, void* record);
     static void AwaitOperation(Coroutine* record, AsyncOperation& operation);
     static void ContinueAfterOperation(Object* target, void* record);
     // The clean-up of the operation's callback (run after it, or alone when it is cancelled).
@@ -69,3 +71,13 @@ private:
 };
 
 using CoroutineRecord = Coroutine;
+
+// The wait of a coroutine that yields a managed WWW, which the web-request area sets when it
+// starts (while unset, such a coroutine is not resumed). It gets the managed WWW, the behaviour,
+// the record (which holds one reference for the wait), the resumption to call once the download
+// is done and the clean-up that drops the record's reference; false when it could not wait (the
+// clean-up has then run).
+using CoroutineWWWResume = int32_t (*)(Object* owner, void* record);
+using CoroutineWWWWait = bool (*)(ScriptingObject* www, Object* owner, void* record, CoroutineWWWResume resume,
+                                  void (*cleanup)(void* record));
+void SetCoroutineWWWWait(CoroutineWWWWait wait);

@@ -1,9 +1,16 @@
 #include "Runtime/Player/PlayerModules.h"
 
+#include "Runtime/Networking/VexraWebRequest.h"
 #include "Runtime/Player/ModuleCallbacks.h"
 
 namespace
 {
+void RegisterWebRequestModule(ModuleCallbacks& block)
+{
+    block.moduleInitialize.Register(&InitializeWebRequestModule);
+    block.moduleCleanup.Register(&CleanupWebRequestModule);
+}
+
 constexpr PlayerModuleEntry kPlayerModules[kPlayerModuleCount] = {
     {"Animation", nullptr},
     {"Audio", nullptr},
@@ -20,7 +27,7 @@ constexpr PlayerModuleEntry kPlayerModules[kPlayerModuleCount] = {
     {"VexraConnect", nullptr},
     {"IMGUI", nullptr},
     {"JSONSerialize", nullptr},
-    {"VexraWebRequest", nullptr},
+    {"VexraWebRequest", &RegisterWebRequestModule},
     {"VR", nullptr},
     {"", nullptr},
 };

@@ -1,0 +1,255 @@
+#pragma once
+// The engine's HTTP request: a URL, a method, request headers, an optional upload handler for the
+// body and an optional download handler for the response body, one response record per hop, the
+// redirect rules, a result code and a state. Scripts create and drive requests through the
+// managed interface; BeginWebRequest runs its steps (prepare, send, redirect, finish) on the
+// background worker, hopping to the main thread (the player loop's job stage drains that queue)
+// for the redirect resolution, a main-thread completion and the operation's completion.
+//
+//     VexraWebRequest* request = CreateWebRequest();       // null before the module starts
+//     request->SetUrl("http://127.0.0.1:8080/x");
+//     VexraWebRequestAsyncOperation* operation = ...;     // BeginWebRequest attaches it
+//     BeginWebRequest(*request, operation);                // 0, or 35 when already sent
+//     request->Release();                                  // the steps and the operation keep it
+//
+// References (atomic): the creator's, the running steps' and each operation's; the last release
+// aborts a transfer still in flight and tells the download handler. One step runner at a time,
+// under the request's mutex. All requests are allocated under the web-request memory label.
+#include <atomic>
+#include <cstdint>
+#include <vector>
+
+#include "Runtime/Core/Containers/String.h"
+#include "Runtime/Core/Threads/JobTypes.h"
+#include "Runtime/Core/Threads/Mutex.h"
+#include "Runtime/Mono/AsyncOperation.h"
+#include "Runtime/Networking/WebRequestErrors.h"
+#include "Runtime/Networking/WebRequestHandlers.h"
+#include "Runtime/Networking/WebRequestHelpers.h"
+
+struct WWWConnection;
+
+// The record of one request's platform transfer, over the shell's connection (WWWConnection.h).
+// The connection's callbacks arrive on the sending thread; Abort may come from any thread.
+class TransportiPhone
+{
+public:
+    TransportiPhone() = default;
+    ~TransportiPhone();
+    TransportiPhone(const TransportiPhone&) = delete;
+    TransportiPhone& operator=(const TransportiPhone&) = delete;
+
+    // 0, or 5 for a URL that does not parse, 4 for a scheme other than "http" and "https".
+    static int32_t CheckURL(const char* url);
+    int32_t Prepare(const char* url) const { return CheckURL(url); }
+    // One exchange (redirects are left to the caller); returns when it is done, with its code.
+    // timeoutMilliseconds 0: none.
+    int32_t Send(uint64_t timeoutMilliseconds, const char* url, int32_t method, const char* customMethod,
+                 const HeaderMap& headers, UploadHandler* upload, DownloadHandler* download, WebResponse* response);
+    // The last response's code; -1 before a response.
+    int64_t GetResponseCode() const { return m_Status.load(std::memory_order_acquire); }
+    // Waits for the transfer, then answers its code.
+    int32_t GetFinalStatus();
+    // Waits for the transfer, then cancels the connection.
+    void ReleaseConnection();
+    // Frees the connection.
+    void Cleanup();
+    // Cancels the transfer (when there is one) and records 17.
+    void Abort();
+    int32_t GetErrorCode() const { return m_ErrorCode.load(std::memory_order_acquire); }
+    bool IsAborted() const { return m_Aborted.load(std::memory_order_acquire); }
+
+    // The engine code of a platform failure code.
+    static int32_t ErrorCodeForPlatformCode(int64_t code);
+
+    // The connection's reports.
+    void ReportError(int64_t code, const char* text);
+    void OnResponse(int64_t status, uint64_t estimatedLength, const char* headerText);
+    bool ReceiveData(const void* bytes, int32_t length, uint64_t estimatedLength);
+    void ReportUploadProgress(uint64_t totalBytesWritten);
+    void Finish();
+
+private:
+    bool TimedOut();
+    void SetError(int32_t code);
+    void DestroyConnectionLocked();
+
+    Mutex m_Mutex;   // guards m_Connection against an Abort from another thread
+    WWWConnection* m_Connection = nullptr;
+    UploadHandler* m_Upload = nullptr;
+    DownloadHandler* m_Download = nullptr;
+    WebResponse* m_Response = nullptr;
+    std::atomic<int64_t> m_Status{-1};
+    std::atomic<int32_t> m_ErrorCode{0};
+    std::atomic<bool> m_Aborted{false};
+    bool m_CompleteOnFinish = false;
+    double m_StartTime = 0.0;
+    double m_Timeout = 0.0;
+};
+
+class VexraWebRequest;
+using WebRequestStep = void (*)(VexraWebRequest& request);
+
+enum WebRequestMethod : int32_t
+{
+    kWebRequestGET = 0,
+    kWebRequestPOST = 1,
+    kWebRequestPUT = 2,
+    kWebRequestHEAD = 3,
+    kWebRequestCustom = 4,
+};
+
+enum WebRequestState : int32_t
+{
+    kWebRequestCreated = 1,
+    kWebRequestInFlight = 2,
+    kWebRequestDone = 3,
+    kWebRequestDoneWithError = 4,
+};
+
+class VexraWebRequestAsyncOperation;
+
+class VexraWebRequest
+{
+public:
+    VexraWebRequest();
+    virtual ~VexraWebRequest();
+    VexraWebRequest(const VexraWebRequest&) = delete;
+    VexraWebRequest& operator=(const VexraWebRequest&) = delete;
+
+    virtual float GetDownloadProgress() const;
+    virtual uint64_t GetDownloadedBytes() const;
+    virtual float GetUploadProgress() const;
+    virtual uint64_t GetUploadedBytes() const;
+
+    void AddRef() { m_RefCount.fetch_add(1, std::memory_order_relaxed); }
+    // At zero: aborts the transfer, tells the download handler and frees the request.
+    void Release();
+    int32_t GetRefCount() const { return m_RefCount.load(std::memory_order_acquire); }
+
+    const core::string& GetUrl() const { return m_Url; }
+    void SetUrl(const core::string& url) { m_Url = url; }
+    int32_t GetMethod() const { return m_Method; }
+    void SetMethod(int32_t method)
+    {
+        m_Method = method;
+        m_CustomMethod.clear();
+    }
+    const core::string& GetCustomMethod() const { return m_CustomMethod; }
+    void SetCustomMethod(const core::string& method)
+    {
+        m_CustomMethod = method;
+        m_Method = kWebRequestCustom;
+    }
+    // The method as it goes on the wire.
+    const char* GetMethodText() const;
+
+    HeaderMap& GetRequestHeaders() { return m_Headers; }
+    int32_t SetRequestHeader(const char* name, const char* value, bool replace = true)
+    {
+        return HeaderHelper::SetRequestHeader(m_Headers, name, value, replace);
+    }
+    const ResponseHelper& GetResponses() const { return m_Responses; }
+    // The last response's code; -1 before a response.
+    int64_t GetResponseCode() const;
+    // A header of the last response, or null.
+    const core::string* GetResponseHeader(const char* name) const;
+
+    // The request adds its own reference (the old handler loses the request's).
+    void SetDownloadHandler(DownloadHandler* handler);
+    void SetUploadHandler(UploadHandler* handler);
+    DownloadHandler* GetDownloadHandler() const { return m_Download; }
+    UploadHandler* GetUploadHandler() const { return m_Upload; }
+
+    RedirectHelper& GetRedirectHelper() { return m_Redirect; }
+    int32_t SetRedirectLimit(int32_t limit) { return m_Redirect.SetRedirectLimit(limit); }
+
+    int32_t GetError() const { return m_Error.load(std::memory_order_acquire); }
+    int32_t GetState() const { return m_State.load(std::memory_order_acquire); }
+    bool IsDone() const { return GetState() >= kWebRequestDone; }
+    // Whether method, URL, headers and handlers may still change: created and not yet begun.
+    bool IsModifiable() const { return GetState() == kWebRequestCreated && !m_Begun.load(std::memory_order_acquire); }
+    void SetTimeoutMilliseconds(uint64_t milliseconds) { m_TimeoutMilliseconds = milliseconds; }
+    uint64_t GetTimeoutMilliseconds() const { return m_TimeoutMilliseconds; }
+
+    // Cancels a transfer in flight (result 17) and tells the download handler.
+    void Abort();
+    TransportiPhone& GetTransport() { return m_Transport; }
+    // The fence of the last scheduled step runner (tests wait on it).
+    const JobFence& GetRunnerFence() const { return m_RunnerFence; }
+
+private:
+    friend struct WebRequestSteps;
+    friend int32_t BeginWebRequest(VexraWebRequest& request, VexraWebRequestAsyncOperation* operation);
+    friend void CleanupWebRequestModule();
+
+    std::atomic<int32_t> m_RefCount{1};
+    TransportiPhone m_Transport;
+    RedirectHelper m_Redirect;
+    HeaderMap m_Headers;
+    ResponseHelper m_Responses;
+    DownloadHandler* m_Download = nullptr;
+    UploadHandler* m_Upload = nullptr;
+    core::string m_Url;
+    int32_t m_Method = kWebRequestGET;
+    core::string m_CustomMethod;
+    std::atomic<int32_t> m_Error{0};
+    std::atomic<int32_t> m_State{kWebRequestCreated};
+    // Set by the begin: the state stays 1 until the first send, and a second begin must not run
+    // the steps again meanwhile.
+    std::atomic<bool> m_Begun{false};
+    std::vector<WebRequestStep> m_Steps;
+    Mutex m_StepsMutex;
+    VexraWebRequestAsyncOperation* m_Operation = nullptr;
+    JobFence m_RunnerFence;
+    uint64_t m_TimeoutMilliseconds = 0;
+
+    // The live-request registry's links.
+    VexraWebRequest* m_PreviousLive = nullptr;
+    VexraWebRequest* m_NextLive = nullptr;
+};
+
+// What scripts wait on: done when the request is.
+class VexraWebRequestAsyncOperation : public AsyncOperation
+{
+public:
+    // Takes a reference on the request; its destruction releases it.
+    explicit VexraWebRequestAsyncOperation(VexraWebRequest& request);
+    ~VexraWebRequestAsyncOperation() override;
+    bool IsDone() const override { return m_Request->IsDone(); }
+    // 1 when done; else the mean of the handlers' progress (a missing one counts 0), clamped.
+    float GetProgress() const override;
+    VexraWebRequest& GetRequest() const { return *m_Request; }
+
+private:
+    VexraWebRequest* m_Request;
+};
+
+// The module: requests can be made only while it is initialised (the start also installs the
+// coroutine wait on a WWW). Clean-up aborts every request in flight and cancels every WWW download.
+void InitializeWebRequestModule();
+void CleanupWebRequestModule();
+bool IsWebRequestModuleInitialized();
+// A new request, or null (with "Cannot create web request without initializing the system")
+// while the module is not initialised.
+VexraWebRequest* CreateWebRequest();
+// Requests alive now (a snapshot).
+int32_t GetLiveWebRequestCount();
+
+// Begins execution: 35 unless the request is in state 1 and not begun yet. The operation (may be null) gets the
+// request's reference and is completed on the main thread when the request is done. Needs the
+// background worker of the job queue.
+int32_t BeginWebRequest(VexraWebRequest& request, VexraWebRequestAsyncOperation* operation);
+
+// The managed methods the request core calls: "RedirectTo" of VexraEngineInternal.WebRequestUtils
+// in "VexraEngine.dll" (null while the engine assembly does not have it).
+struct WebRequestScriptingMethods
+{
+    ScriptingMethodPtr redirectTo = nullptr;
+};
+const WebRequestScriptingMethods& GetWebRequestScriptingMethods();
+
+// The managed URL resolver of redirects ("RedirectTo" of VexraEngineInternal.WebRequestUtils):
+// the next URL, or the empty string after a failure (which is logged with the prefix
+// "VexraWebRequest redirect failed: "). Main thread.
+core::string ResolveRedirectLocation(const core::string& url, const core::string& location);

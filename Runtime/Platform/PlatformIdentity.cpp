@@ -1,0 +1,22 @@
+#include "Runtime/Platform/PlatformIdentity.h"
+
+namespace
+{
+constexpr const char* kLanguageCodes[] = {
+    "af", "ar", "eu", "be", "bg", "ca", "zh", "cs", "da", "nl", "en", "et", "fo", "fi", "fr", "de", "el", "he", "hu", "is",
+    "id", "it", "ja", "ko", "lv", "lt", "no", "pl", "pt", "ro", "ru", "hr", "sk", "sl", "es", "sv", "th", "tr", "uk", "vi",
+};
+constexpr int32_t kLanguageCount = static_cast<int32_t>(sizeof(kLanguageCodes) / sizeof(kLanguageCodes[0]));
+static_assert(kLanguageCount == 40, "one code per language value 0..39");
+}  // namespace
+
+int32_t GetRuntimePlatform() { return 8; }
+const char* GetPlatformName() { return "iPhonePlayer"; }
+int32_t GetOperatingSystemFamily() { return 0; }
+bool GetDeviceCapabilityA() { return true; }
+bool GetDeviceCapabilityB() { return true; }
+
+const char* GetSystemLanguageCode(int32_t language)
+{
+    return language >= 0 && language < kLanguageCount ? kLanguageCodes[language] : "";
+}

@@ -1,0 +1,91 @@
+#pragma once
+// The platform shell's HTTP connection: every web request of the engine (the scripts' WWW
+// objects and the newer web requests) reaches the network through one connection, driven by this
+// small C interface. The connection runs one transfer over libcurl and reports what it learns
+// (status and raw header text, body bytes, upload progress, failure, completion) to the engine's
+// request record, whose address it holds as opaque user data.
+//
+//     WWWConnectionHandle connection = WWWCreateConnection(url, "POST", fields, fieldCount, &callbacks, record);
+//     WWWStartConnection(connection, body, bodyLength, 1, timeoutSeconds);   // 1: returns when done
+//     ...                                                                  // the callbacks ran meanwhile
+//     WWWDestroyConnection(connection);
+//
+// Contract:
+// - Only "http" and "https" URLs are fetched, with certificate and host verification on. With the
+//   manual-redirect flag a redirect response ends the transfer (the engine reads status and
+//   "Location" and sends the next request itself); without it the connection follows up to 32
+//   redirects to "http" or "https" URLs.
+// - With the manual-redirect flag the transfer runs on the calling thread and WWWStartConnection
+//   returns when it is done; without it the transfer runs as a job of the background worker (on
+//   the calling thread when there is none) and WWWStartConnection returns at once.
+// - The callbacks run on the transfer's thread, one at a time. After WWWDestroyConnection none
+//   runs any more (a destroy from inside a callback is allowed), so the record may go at once.
+// - Failures reach the record as reportError with a platform code (kWWWError...) and a text,
+//   followed by finish. An HTTP status of 400 or more is also reported as an error (the status and
+//   its reason text) before the response; its body is still delivered.
+// - WWWCancelConnection may come from any thread: the transfer stops within a few milliseconds
+//   and every waiter wakes at once. A connection cancelled before its start never starts.
+#include <cstdint>
+
+#include "Runtime/Core/Containers/String.h"
+
+struct WWWConnection;
+using WWWConnectionHandle = WWWConnection*;
+
+// Platform codes of transfer failures.
+enum : int64_t
+{
+    kWWWErrorCancelled = -999,
+    kWWWErrorBadURL = -1000,
+    kWWWErrorTimedOut = -1001,
+    kWWWErrorUnsupportedURL = -1002,
+    kWWWErrorCannotFindHost = -1003,
+    kWWWErrorCannotConnectToHost = -1004,
+    kWWWErrorNetworkConnectionLost = -1005,
+    kWWWErrorBadServerResponse = -1011,
+};
+
+// A response whose status line and header lines together exceed this many bytes fails with
+// kWWWErrorBadServerResponse.
+inline constexpr uint32_t kWWWMaxResponseHeaderBytes = 65536;
+
+// What the connection tells its record (udata). headerText is the raw block of the response: the
+// status line and the header lines, each ending in CR LF.
+struct WWWConnectionCallbacks
+{
+    void (*reportError)(void* udata, int64_t code, const char* text);
+    void (*reportResponse)(void* udata, int64_t status, uint64_t estimatedLength, const char* headerText);
+    // False stops the transfer without a further error report (the record has recorded why).
+    bool (*receiveData)(void* udata, const void* bytes, int32_t length, uint64_t estimatedLength);
+    void (*reportUploadProgress)(void* udata, uint64_t totalBytesWritten);
+    void (*finish)(void* udata);
+};
+
+struct WWWHeaderField
+{
+    const char* name;
+    const char* value;
+};
+
+// A connection for one transfer; the header fields and texts are copied.
+WWWConnectionHandle WWWCreateConnection(const char* url, const char* method, const WWWHeaderField* fields,
+                                        int32_t fieldCount, const WWWConnectionCallbacks* callbacks, void* udata);
+// Attaches a copy of the body (none when body is null or length 0) and starts the transfer.
+// timeoutSeconds: all bits set for none.
+void WWWStartConnection(WWWConnectionHandle connection, const void* body, uint32_t length, uint8_t manualRedirect,
+                        uint64_t timeoutSeconds);
+// Blocks until the connection is done; returns at once when it already is.
+void WWWWaitForConnection(WWWConnectionHandle connection);
+bool WWWIsConnectionDone(WWWConnectionHandle connection);
+// Stops the transfer and marks the connection done, waking every waiter.
+void WWWCancelConnection(WWWConnectionHandle connection);
+// Cancels, detaches the record and releases the caller's reference.
+void WWWDestroyConnection(WWWConnectionHandle connection);
+
+// 0 for a URL the connection can fetch; kWWWErrorBadURL when it does not parse (an empty URL
+// included), kWWWErrorUnsupportedURL when its scheme is neither "http" nor "https".
+int64_t WWWCheckURL(const char* url);
+
+// The URL as the engine logs it: without user name and password ("http://user:pass@host/x" gives
+// "http://host/x"). Text that does not parse loses everything up to the last '@' before its path.
+core::string WWWURLWithoutUserInfo(const char* url);

@@ -1,0 +1,120 @@
+// The engine assembly's web classes (included by EngineClasses.h, inside its row declarations):
+// VexraEngine.Networking's request, its operation and handlers, VexraEngine.WWW, and the managed
+// redirect resolver the native request calls by name. Each object holds its native record in its
+// first field; InternalDestroy (or the finalizer through it) lets the record go once.
+//
+//     auto* request = VexraWebRequest::Get(CV_LIT(u"http://127.0.0.1:8080/x"));
+//     request->set_downloadHandler(DownloadHandlerBuffer::Create());
+//     yield on request->SendWebRequest(), then request->get_downloadHandler()...
+#pragma once
+
+namespace VexraEngine::Networking
+{
+CV_NAMESPACE("VexraEngine.Networking");
+
+class DownloadHandler : public System::Object
+{
+public:
+    void* m_Ptr = nullptr;
+#include "ScriptingAPI/Members/DownloadHandlerMembers.h"
+    void Dispose() { InternalDestroy(); }
+    void Finalize();
+    CV_CLASS(DownloadHandler, System::Object, CV_NATIVE(m_Ptr), CV_FINALIZER(), CV_METHODS(Dispose));
+};
+CV_ASSERT_OFFSET(DownloadHandler, m_Ptr, 16)
+
+// Keeps the whole body in memory.
+class DownloadHandlerBuffer final : public DownloadHandler
+{
+public:
+#include "ScriptingAPI/Members/DownloadHandlerBufferMembers.h"
+    static DownloadHandlerBuffer* Create();
+    cv::Array<uint8_t>* get_data() { return InternalGetData(); }
+    cv::Str get_text() { return InternalGetText(); }
+    CV_CLASS(DownloadHandlerBuffer, DownloadHandler, CV_METHODS(get_data, get_text));
+};
+
+class UploadHandler : public System::Object
+{
+public:
+    void* m_Ptr = nullptr;
+#include "ScriptingAPI/Members/UploadHandlerMembers.h"
+    void Dispose() { InternalDestroy(); }
+    void Finalize();
+    CV_CLASS(UploadHandler, System::Object, CV_NATIVE(m_Ptr), CV_FINALIZER(), CV_METHODS(Dispose));
+};
+CV_ASSERT_OFFSET(UploadHandler, m_Ptr, 16)
+
+// Serves a copy of the given bytes.
+class UploadHandlerRaw final : public UploadHandler
+{
+public:
+#include "ScriptingAPI/Members/UploadHandlerRawMembers.h"
+    static UploadHandlerRaw* Create(cv::Array<uint8_t>* data);
+    CV_CLASS(UploadHandlerRaw, UploadHandler);
+};
+
+// What a coroutine yields on while the request runs.
+class VexraWebRequestAsyncOperation final : public AsyncOperation
+{
+public:
+    CV_CLASS(VexraWebRequestAsyncOperation, AsyncOperation);
+};
+
+class VexraWebRequest final : public System::Object
+{
+public:
+    void* m_Ptr = nullptr;
+    // The method numbers InternalSetMethod takes.
+    static constexpr int32_t kGet = 0, kPost = 1, kPut = 2, kHead = 3;
+#include "ScriptingAPI/Members/VexraWebRequestMembers.h"
+    // A request to url with the given method (GET without one).
+    static VexraWebRequest* Create(cv::Str url, cv::Str method = cv::Str());
+    static VexraWebRequest* Get(cv::Str url) { return Create(url); }
+    // A POST of the bytes with a buffer download handler.
+    static VexraWebRequest* Post(cv::Str url, cv::Array<uint8_t>* body);
+    void set_url(cv::Str url) { InternalSetUrl(url); }
+    void set_method(cv::Str method);
+    VexraWebRequestAsyncOperation* SendWebRequest() { return InternalBegin(); }
+    UploadHandler* get_uploadHandler() { return GetUploadHandler(); }
+    void Dispose() { InternalDestroy(); }
+    void Finalize();
+    CV_CLASS(VexraWebRequest, System::Object, CV_NATIVE(m_Ptr), CV_FINALIZER(), CV_METHODS(SendWebRequest, Dispose));
+};
+CV_ASSERT_OFFSET(VexraWebRequest, m_Ptr, 16)
+
+// Registers the classes above (part of RegisterEngineScriptingClasses).
+void RegisterNetworkingClasses(cv::Image* image);
+}  // namespace VexraEngine::Networking
+
+namespace VexraEngine
+{
+// A download from a URL (a body makes it a POST): bytes, text, error text, response headers and
+// progress; a coroutine that yields it resumes once it is done.
+class WWW final : public System::Object
+{
+public:
+    void* m_Ptr = nullptr;
+#include "ScriptingAPI/Members/WWWMembers.h"
+    static WWW* Create(cv::Str url, cv::Array<uint8_t>* postData = nullptr, cv::Array<System::String*>* headers = nullptr);
+    // Cancels a download still running.
+    void Dispose() { DestroyWWW(true); }
+    void Finalize();
+    CV_CLASS(WWW, System::Object, CV_NATIVE(m_Ptr), CV_FINALIZER(), CV_METHODS(Dispose));
+};
+CV_ASSERT_OFFSET(WWW, m_Ptr, 16)
+}  // namespace VexraEngine
+
+namespace VexraEngineInternal
+{
+CV_NAMESPACE("VexraEngineInternal");
+
+class WebRequestUtils final : public System::Object
+{
+public:
+    // The absolute URL a "Location" value names, resolved against the current URL;
+    // System.ArgumentException for a location that cannot be resolved.
+    static cv::Str RedirectTo(cv::Str baseUri, cv::Str redirectUri);
+    CV_CLASS(WebRequestUtils, System::Object, CV_METHODS(RedirectTo));
+};
+}  // namespace VexraEngineInternal
