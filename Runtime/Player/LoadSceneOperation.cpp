@@ -247,6 +247,9 @@ void LoadSceneOperation::WakeScene()
     GlobalCallbacks& callbacks = GetGlobalCallbackArrays();
     callbacks.beforeSceneAwake.Invoke(handle, m_AwakeQueue, m_Mode);
     m_AwakeQueue.RegisterObjectInstanceIDs();
+    // Damaged files are repaired before anything wakes: a component its game object's stored
+    // list does not hold is bound to it, so that it goes when the game object is destroyed.
+    m_AwakeQueue.CheckConsistency();
     m_AwakeQueue.AwakeAll(kDidLoadFromDisk);
     callbacks.afterSceneAwake.Invoke(handle, m_AwakeQueue, m_Mode);
 }

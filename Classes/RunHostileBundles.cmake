@@ -1,0 +1,51 @@
+# Runs the player on copies of the sample bundle damaged as a new user's bundles might be, each
+# made by our own writers: the bundle from its sources (vexra-serialized-file bundle), then one
+# file replaced by a scene written from a text source of Samples/Hostile, cut short, or the data
+# folder packed into the player data archive (vexra-archive). Each case names the exit code, the
+# lines the output must hold in order and a line it must not hold.
+include(${CMAKE_CURRENT_LIST_DIR}/../cmake/ExpectInOrder.cmake)
+file(REMOVE_RECURSE ${WORK})
+
+function(make_bundle name)
+  execute_process(COMMAND ${TOOL} bundle ${SOURCES}/Bundle ${WORK}/${name} RESULT_VARIABLE code ERROR_VARIABLE err)
+  if(NOT code EQUAL 0)
+    message(FATAL_ERROR "bundle ${name}: ${err}")
+  endif()
+endfunction()
+
+function(write_scene name source file)
+  execute_process(COMMAND ${TOOL} write ${SOURCES}/Hostile/${source} ${WORK}/${name}/Data/${file}
+                  RESULT_VARIABLE code ERROR_VARIABLE err)
+  if(NOT code EQUAL 0)
+    message(FATAL_ERROR "write ${source}: ${err}")
+  endif()
+endfunction()
+
+function(cut_short name file size)
+  execute_process(COMMAND truncate -s ${size} ${WORK}/${name}/Data/${file} RESULT_VARIABLE code)
+  if(NOT code EQUAL 0)
+    message(FATAL_ERROR "cannot cut ${name}/Data/${file}")
+  endif()
+endfunction()
+
+# run_bundle(<name> <exit code> <unwanted text> <expected line>...)
+function(run_bundle name expected_code unwanted)
+  execute_process(COMMAND ${PLAYER} -bundle ${WORK}/${name} -frames 20 RESULT_VARIABLE code OUTPUT_VARIABLE out
+                  ERROR_VARIABLE err)
+  if(NOT code EQUAL ${expected_code})
+    message(FATAL_ERROR "${name}: exit code ${code}, expected ${expected_code}\n${out}\n${err}")
+  endif()
+  expect_in_order(${name} "${out}" ${ARGN})
+  string(FIND "${out}${err}" "${unwanted}" at)
+  if(NOT at EQUAL -1)
+    message(FATAL_ERROR "${name}: the output shows '${unwanted}':\n${out}\n${err}")
+  endif()
+endfunction()
+
+# The loader behaviour its game object does not list is bound to it on load, and goes with it:
+# its coroutine reads the game object's name after the next scene load replaced the world.
+make_bundle(orphan-behaviour)
+write_scene(orphan-behaviour orphan-behaviour.txt level0)
+run_bundle(orphan-behaviour 0 "Loader on '':"
+           "CheckConsistency: GameObject does not reference component MonoBehaviour. Fixing."
+           "Loader on 'Host': Awake" "Loader on 'Host': 'level1' is loaded" "-> ran 20 frames")
