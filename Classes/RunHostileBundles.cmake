@@ -49,3 +49,13 @@ write_scene(orphan-behaviour orphan-behaviour.txt level0)
 run_bundle(orphan-behaviour 0 "Loader on '':"
            "CheckConsistency: GameObject does not reference component MonoBehaviour. Fixing."
            "Loader on 'Host': Awake" "Loader on 'Host': 'level1' is loaded" "-> ran 20 frames")
+
+# A component of a class the player cannot produce leaves no null entry: the load drops it,
+# "Stranger" keeps its transform, "Lonely" gets one, and the shutdown destroys both cleanly.
+make_bundle(unknown-class)
+write_scene(unknown-class unknown-class.txt level0)
+run_bundle(unknown-class 0 "Assertion failed"
+           "Could not produce class with ID 4095."
+           "Component could not be loaded when loading game object. Cleaning up!"
+           "Transform component could not be found on game object. Adding one!"
+           "-> first scene loaded; " "-> ran 20 frames")
