@@ -59,3 +59,17 @@ run_bundle(unknown-class 0 "Assertion failed"
            "Component could not be loaded when loading game object. Cleaning up!"
            "Transform component could not be found on game object. Adding one!"
            "-> first scene loaded; " "-> ran 20 frames")
+
+# The data folder packed into the player data archive runs as the unpacked one does.
+make_bundle(archive-only)
+file(RENAME ${WORK}/archive-only/Data ${WORK}/archive-only/Unpacked)
+file(MAKE_DIRECTORY ${WORK}/archive-only/Data)
+execute_process(COMMAND ${ARCHIVE} pack ${WORK}/archive-only/Unpacked ${WORK}/archive-only/Data/data.vexra3d
+                RESULT_VARIABLE code OUTPUT_QUIET ERROR_VARIABLE err)
+if(NOT code EQUAL 0)
+  message(FATAL_ERROR "pack: ${err}")
+endif()
+file(REMOVE_RECURSE ${WORK}/archive-only/Unpacked)
+run_bundle(archive-only 0 "Player data archive not found"
+           "Spinner on 'Spinner': Awake" "-> first scene loaded; " "Loader on 'Loader': 'level1' is loaded"
+           "Survivor on 'Survivor': still here after 'level1' was loaded" "-> ran 20 frames")

@@ -37,6 +37,10 @@ bool IsEngineGraphicsInitialized();
 // The first scene of the build settings: the load operation when asynchronous, else null after
 // the load has finished.
 AsyncOperation* LoadFirstScene(bool async);
+// At start-up, before the global managers are read: puts the player data archive at archivePath
+// in front of the disk for the data folder (FileSystem::InstallPlayerDataArchive); its absence or
+// a failed mount is only printed.
+bool MountPlayerDataArchive(const core::string& dataFolder, const core::string& archivePath);
 
 // True when the process may end; an unforced quit that scripts cancel leaves the engine running.
 bool PlayerCleanup(bool forced);
