@@ -73,3 +73,17 @@ file(REMOVE_RECURSE ${WORK}/archive-only/Unpacked)
 run_bundle(archive-only 0 "Player data archive not found"
            "Spinner on 'Spinner': Awake" "-> first scene loaded; " "Loader on 'Loader': 'level1' is loaded"
            "Survivor on 'Survivor': still here after 'level1' was loaded" "-> ran 20 frames")
+
+# A first scene cut short ends the player with 1, before any frame.
+make_bundle(truncated-first-scene)
+cut_short(truncated-first-scene level0 200)
+run_bundle(truncated-first-scene 1 "-> ran "
+           "Unknown error occurred while loading '${WORK}/truncated-first-scene/Data/level0'."
+           "The first scene 'Assets/Scenes/level0.vexra' could not be loaded, quitting player!\n")
+
+# A scene load that fails completes as failed: the loader's script sees it, the first scene runs on.
+make_bundle(truncated-second-scene)
+cut_short(truncated-second-scene level1 200)
+run_bundle(truncated-second-scene 0 "'level1' is loaded"
+           "Unknown error occurred while loading '${WORK}/truncated-second-scene/Data/level1'."
+           "Loader: 'level1' failed to load" "-> ran 20 frames")

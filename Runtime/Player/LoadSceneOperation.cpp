@@ -125,8 +125,9 @@ void LoadSceneOperation::IntegrateMainThread()
             scenes.AbandonSceneLoad(*m_Scene);
             m_Scene->Release();
         }
+        // Done, and failed: the progress stays where the read stopped (below 1), which is what
+        // a script that waited for the operation sees; the current scene keeps running.
         m_Scene = nullptr;
-        SetProgress(1.0f);
         return;
     }
     // Root transforms woken from here on belong to this scene, whatever else is loading.

@@ -7,6 +7,7 @@
 #include "Runtime/Core/Containers/Format.h"
 #include "Runtime/Core/Startup/InitCleanup.h"
 #include "Runtime/Core/Startup/Log.h"
+#include "Runtime/Core/Startup/ProcessExit.h"
 #include "Runtime/Core/Threads/JobQueue.h"
 #include "Runtime/Core/Threads/Thread.h"
 #include "Runtime/Core/Containers/StringUtility.h"
@@ -265,6 +266,23 @@ AsyncOperation* LoadFirstScene(bool async)
     GetPreloadManager().WaitForAllAsyncOperationsToComplete();
     operation->Release();
     return nullptr;
+}
+
+bool PlayerLoadFirstScene()
+{
+    AsyncOperation* operation = LoadFirstScene(true);
+    if (operation == nullptr)
+        return true;
+    GetPreloadManager().WaitForAllAsyncOperationsToComplete();
+    const bool failed = static_cast<LoadSceneOperation*>(operation)->HasFailed();
+    operation->Release();
+    if (!failed)
+        return true;
+    BuildSettings* settings = GetBuildSettingsIfExists();
+    PrintConsole("The first scene '%s' could not be loaded, quitting player!\n",
+                 settings != nullptr && settings->GetSceneCount() > 0 ? settings->GetScenePath(0).c_str() : "");
+    ExitProcessWithCode(1);
+    return false;
 }
 
 // ---------------------------------------------------------------------------------------------
