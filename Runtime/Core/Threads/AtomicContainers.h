@@ -109,7 +109,7 @@ public:
         return reinterpret_cast<AtomicListNode*>(top);
     }
 
-    uint64_t GetTag() const { return __atomic_load_n(&m_Pair[1], __ATOMIC_ACQUIRE); }
+    uint64_t GetTag() const { return AtomicOps::LoadHighAcquire(m_Pair); }
 
 private:
     uint64_t m_Pair[2];   // top, tag
@@ -210,7 +210,7 @@ public:
     {
         return reinterpret_cast<AtomicListNode*>(__atomic_load_n(&m_Pair[0], __ATOMIC_ACQUIRE));
     }
-    uint64_t LoadTag() const { return __atomic_load_n(&m_Pair[1], __ATOMIC_ACQUIRE); }
+    uint64_t LoadTag() const { return AtomicOps::LoadHighAcquire(m_Pair); }
     // Both, read as one 128-bit pair.
     void Load(AtomicListNode*& outFirst, uint64_t& outTag) const
     {

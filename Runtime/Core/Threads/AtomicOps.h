@@ -83,6 +83,19 @@ inline void LoadSeparately(const uint64_t* pair, uint64_t& outLow, uint64_t& out
     outHigh = __atomic_load_n(&pair[1], __ATOMIC_ACQUIRE);
 }
 
+// The second word alone, with acquire ordering. Writers release through the 128-bit
+// compare-and-exchange, an access at the pair's first word; the first word is read (acquire)
+// after the second as well. On x86-64 that is one more plain load, and it lets the thread
+// sanitizer, which ties ordering to the address of each atomic access, see the ordering the
+// processor gives: a thread that finds a tag written by another then sees what that thread did
+// before writing it.
+inline uint64_t LoadHighAcquire(const uint64_t* pair)
+{
+    const uint64_t high = __atomic_load_n(&pair[1], __ATOMIC_ACQUIRE);
+    (void)__atomic_load_n(&pair[0], __ATOMIC_ACQUIRE);
+    return high;
+}
+
 // Out-of-line copy of CompareExchange128, so tests can check the machine code it compiles to.
 bool CompareExchange128NoInline(uint64_t* pair, uint64_t& expectedLow, uint64_t& expectedHigh, uint64_t newLow,
                                 uint64_t newHigh);
