@@ -195,7 +195,7 @@ TEST(Compression, LzmaOneShotAndStreaming)
     EXPECT_EQ(out, data);
     packed.resize(outPos);
 
-    // Streaming in small pieces, the first one the property bytes.
+    // Streaming in small chunks, the first one the property bytes.
     DecompressionStream stream;
     ASSERT_TRUE(lzma.BeginStreaming(stream));
     std::vector<uint8_t> streamed;
@@ -254,7 +254,7 @@ TEST(Compression, LzmaEdgeCases)
         EXPECT_EQ(out[0], 0xEE);
     }
 
-    // Streaming: a first piece short of the property bytes is refused and nothing of it is
+    // Streaming: a first chunk short of the property bytes is refused and nothing of it is
     // consumed; offered again whole, the stream decodes from its start.
     DecompressionStream stream;
     ASSERT_TRUE(lzma.BeginStreaming(stream));

@@ -129,7 +129,7 @@ bool LzmaDecompressor::DecompressStreaming(DecompressionStream& s, const void* s
     size_t available = *srcSize;
     size_t consumed = 0;
 
-    // The first piece carries the five property bytes whole: a shorter one is refused and
+    // The first chunk carries the five property bytes whole: a shorter one is refused and
     // nothing of it is consumed, so that the caller can offer it again with more bytes.
     if (!state->started)
     {

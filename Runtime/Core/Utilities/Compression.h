@@ -83,7 +83,7 @@ public:
 // raw stream. One-shot decompression fills the destination (its capacity is the uncompressed
 // size) or stops at the end marker, and reports the bytes consumed plus 5 as the source size; a
 // valid empty stream answers true with 0 bytes. Streaming refuses (false, nothing consumed) a
-// first piece shorter than the 5 property bytes.
+// first chunk shorter than the 5 property bytes.
 class LzmaDecompressor : public IDecompressor
 {
 public:
