@@ -26,7 +26,9 @@ Component& SelfComponent(ScriptingObject* const* self)
 
 ScriptingObject* TransformWrapperOf(GameObject& gameObject)
 {
-    return gameObject.GetComponentCount() > 0 ? Scripting::WrapperForObject(&gameObject.GetComponentAtIndex(0)) : nullptr;
+    // The first transform of the list (index 0 once loading has repaired it); null without one.
+    Component* transform = gameObject.GetTransform();
+    return transform != nullptr ? Scripting::WrapperForObject(transform) : nullptr;
 }
 
 // The game object a component is attached to, raising "The component is not attached to any game

@@ -113,7 +113,8 @@ int main(int argc, char** argv)
     // Headless: no graphics device is created; the engine's graphics part starts without one.
     if (!PlayerInitEngineGraphics())
         Fail("gfx intialization failed");
-    LoadFirstScene(false);
+    if (!PlayerLoadFirstScene())
+        return 1;
     PrintConsole("-> first scene loaded; %zu objects in memory\n", Object::GetLoadedObjectCount());
 
     // Frames are paced to the target frame rate (30 a second while none is set, as on the

@@ -55,6 +55,20 @@ TEST_F(GameObjectBindingsTest, TagsStrictLookupsRaiseAndTheSetterOnlyLogs)
     EXPECT_MANAGED_THROW(ICall_GameObject_get_tag(w), VexraEngine::VexraException, "GameObject has undefined tag!");
 }
 
+// A game object without a transform (a damaged file's, before its repair) has no script-facing
+// transform: the first component is not taken for one.
+TEST_F(GameObjectBindingsTest, TransformOfAGameObjectWithoutOneIsNull)
+{
+    GameObject* bare = Object::Produce<GameObject>();
+    bare->Reset();
+    m_Made.push_back(bare->GetInstanceID());
+    Object* animation = Object::Produce(FindTypeByName("Animation"), 0, MemLabel::BaseObject, kCreateObjectDefault);
+    ASSERT_NE(animation, nullptr);
+    bare->AttachComponentWithoutAwake(static_cast<Component*>(animation));
+    EXPECT_EQ(ICall_GameObject_get_transform(Wrap(bare)), nullptr);
+    EXPECT_EQ(ICall_Component_get_transform(Wrap(animation)), nullptr);
+}
+
 TEST_F(GameObjectBindingsTest, CreationFindingTransformsLayersAndActivation)
 {
     VexraEngine::GameObject* managed = cv::New<VexraEngine::GameObject>();

@@ -8,6 +8,7 @@
 #include <pthread.h>
 
 #include <atomic>
+#include <csignal>
 #include <cstdlib>
 #include <cstring>
 #include <mutex>
@@ -110,6 +111,18 @@ bool StartCollector()
         return true;
     GC_set_all_interior_pointers(1);
     GC_set_finalize_on_demand(1);
+#if defined(__SANITIZE_THREAD__)
+    // The collector stops the world with a suspend signal that every registered thread must
+    // answer. ThreadSanitizer holds an asynchronous signal back until the thread next passes
+    // through one of its interceptors, and for a thread blocked inside one that is not a blocking
+    // call to it (a mutex lock, such as the collector's own allocation lock that the collecting
+    // thread holds, or a join) that is never: the collection waits for good and the collector
+    // aborts with "Signals delivery fails constantly". The sanitizer delivers the signals it
+    // counts as synchronous at once, so there the suspend signal is one of those that nothing
+    // else here raises; the restart signal reaches the suspended thread in sigsuspend, a
+    // blocking call, and keeps its default.
+    GC_set_suspend_signal(SIGSYS);
+#endif
     GC_INIT();
     // Other threads may register only after EnableThreadAttach, which also starts the markers.
     state.mainThread = pthread_self();

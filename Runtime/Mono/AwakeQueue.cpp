@@ -205,6 +205,15 @@ void AwakeQueue::AwakeAll(AwakeFromLoadMode mode)
     }
 }
 
+void AwakeQueue::CheckConsistency()
+{
+    CheckItems(m_Queues[1]);
+    CheckItems(m_Queues[2]);
+    for (int i = 0; i < kAwakeQueueCount; ++i)
+        if (i != 1 && i != 2)
+            CheckItems(m_Queues[i]);
+}
+
 void AwakeQueue::AwakeFromLoad(AwakeFromLoadMode mode, bool checkConsistency)
 {
     if (checkConsistency)

@@ -42,6 +42,11 @@ public:
     // script execution order (equal orders by descending instance id); with the consistency pass
     // game objects and transforms are checked first, every other queue just before it is woken.
     void AwakeFromLoad(AwakeFromLoadMode mode, bool checkConsistency);
+    // The consistency pass alone, for loads woken with AwakeAll: every live game object, then
+    // every transform, then the objects of the other queues in queue order. A component that
+    // names a game object whose stored list lost it is bound to that list here, before anything
+    // wakes (and before a destruction of the game object could leave it behind).
+    void CheckConsistency();
     static void AwakeSingle(Object& object, AwakeFromLoadMode mode);
     void Clear();
     size_t Size(int queue) const { return m_Queues[queue].size(); }

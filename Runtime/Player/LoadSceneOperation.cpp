@@ -125,8 +125,9 @@ void LoadSceneOperation::IntegrateMainThread()
             scenes.AbandonSceneLoad(*m_Scene);
             m_Scene->Release();
         }
+        // Done, and failed: the progress stays where the read stopped (below 1), which is what
+        // a script that waited for the operation sees; the current scene keeps running.
         m_Scene = nullptr;
-        SetProgress(1.0f);
         return;
     }
     // Root transforms woken from here on belong to this scene, whatever else is loading.
@@ -247,6 +248,9 @@ void LoadSceneOperation::WakeScene()
     GlobalCallbacks& callbacks = GetGlobalCallbackArrays();
     callbacks.beforeSceneAwake.Invoke(handle, m_AwakeQueue, m_Mode);
     m_AwakeQueue.RegisterObjectInstanceIDs();
+    // Damaged files are repaired before anything wakes: a component its game object's stored
+    // list does not hold is bound to it, so that it goes when the game object is destroyed.
+    m_AwakeQueue.CheckConsistency();
     m_AwakeQueue.AwakeAll(kDidLoadFromDisk);
     callbacks.afterSceneAwake.Invoke(handle, m_AwakeQueue, m_Mode);
 }

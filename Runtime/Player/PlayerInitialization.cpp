@@ -7,6 +7,7 @@
 #include "Runtime/Core/Containers/Format.h"
 #include "Runtime/Core/Startup/InitCleanup.h"
 #include "Runtime/Core/Startup/Log.h"
+#include "Runtime/Core/Startup/ProcessExit.h"
 #include "Runtime/Core/Threads/JobQueue.h"
 #include "Runtime/Core/Threads/Thread.h"
 #include "Runtime/Core/Containers/StringUtility.h"
@@ -156,6 +157,18 @@ void RuntimeCleanup()
 // ---------------------------------------------------------------------------------------------
 // Without graphics
 
+bool MountPlayerDataArchive(const core::string& dataFolder, const core::string& archivePath)
+{
+    FileSystem* fileSystem = GetFileSystem();
+    if (fileSystem == nullptr)
+        return false;
+    const bool mounted = fileSystem->InstallPlayerDataArchive(dataFolder, archivePath);
+    // The file system's two lines carry no line end of their own.
+    if (!mounted)
+        PrintConsole("\n");
+    return mounted;
+}
+
 bool PlayerInitEngineNoGraphics(const char* dataFolder, const char* applicationFolder)
 {
     const core::string data(dataFolder);
@@ -176,11 +189,9 @@ bool PlayerInitEngineNoGraphics(const char* dataFolder, const char* applicationF
         return false;
     }
 
-    // The player data archive is mounted by the archive file system; without it the plain file
-    // system serves the data folder.
-    const core::string archive = AppendPathName(data, core::string("data.vexra3d"));
-    if (!IsFileCreated(archive))
-        PrintConsole("Player data archive not found at `%s`, using local filesystem\n", archive.c_str());
+    // The player data archive, when the data folder holds one, serves the data folder's files
+    // in front of the disk; without it the plain file system does. Its result does not matter.
+    MountPlayerDataArchive(data, AppendPathName(data, core::string("data.vexra3d")));
 
     const core::string managers = AppendPathName(data, core::string("globalgamemanagers"));
     if (!IsFileCreated(managers))
@@ -285,6 +296,23 @@ AsyncOperation* LoadFirstScene(bool async)
     GetPreloadManager().WaitForAllAsyncOperationsToComplete();
     operation->Release();
     return nullptr;
+}
+
+bool PlayerLoadFirstScene()
+{
+    AsyncOperation* operation = LoadFirstScene(true);
+    if (operation == nullptr)
+        return true;
+    GetPreloadManager().WaitForAllAsyncOperationsToComplete();
+    const bool failed = static_cast<LoadSceneOperation*>(operation)->HasFailed();
+    operation->Release();
+    if (!failed)
+        return true;
+    BuildSettings* settings = GetBuildSettingsIfExists();
+    PrintConsole("The first scene '%s' could not be loaded, quitting player!\n",
+                 settings != nullptr && settings->GetSceneCount() > 0 ? settings->GetScenePath(0).c_str() : "");
+    ExitProcessWithCode(1);
+    return false;
 }
 
 // ---------------------------------------------------------------------------------------------

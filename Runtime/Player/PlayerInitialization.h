@@ -6,7 +6,7 @@
 //     PlayerInitEngineNoGraphics(dataFolder, applicationFolder)   false: "engine intialization failed", exit 1
 //     (the platform creates the graphics device)
 //     PlayerInitEngineGraphics()                                  false: "gfx intialization failed", exit 1
-//     LoadFirstScene(async)
+//     LoadFirstScene(async), or PlayerLoadFirstScene()               false: exit 1 (already ended)
 //     PlayerLoop() once per frame
 //     PlayerCleanup(forced); (the platform's own clean-up); RuntimeCleanup();
 //
@@ -37,6 +37,16 @@ bool IsEngineGraphicsInitialized();
 // The first scene of the build settings: the load operation when asynchronous, else null after
 // the load has finished.
 AsyncOperation* LoadFirstScene(bool async);
+// The player's start-up step for its first scene: loads it synchronously; when it cannot be read
+// (the loader has logged why) prints "The first scene '<path>' could not be loaded, quitting
+// player!" and ends the process with 1 through ExitProcessWithCode, answering false should the
+// exit hook return. True when the scene loaded or the build settings list none.
+bool PlayerLoadFirstScene();
+
+// At start-up, before the global managers are read: puts the player data archive at archivePath
+// in front of the disk for the data folder (FileSystem::InstallPlayerDataArchive); its absence or
+// a failed mount is only printed.
+bool MountPlayerDataArchive(const core::string& dataFolder, const core::string& archivePath);
 
 // True when the process may end; an unforced quit that scripts cancel leaves the engine running.
 bool PlayerCleanup(bool forced);

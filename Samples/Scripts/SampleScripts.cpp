@@ -85,6 +85,12 @@ cv::Coroutine Loader::Start()
         co_return;
     }
     co_yield operation;
+    // A load that failed is done short of full progress; the scene the loader came with stays.
+    if (operation->get_progress() < 1.0f)
+    {
+        Debug::LogError(cv::Format(CV_LIT(u"Loader: {0} failed to load"), Quoted(scene)), this);
+        co_return;
+    }
 
     Report(*this, cv::Format(CV_LIT(u"{0} is loaded"), Quoted(scene)));
     VexraEngine::GameObject* survivor = VexraEngine::GameObject::Find(CV_LIT(u"Survivor"));

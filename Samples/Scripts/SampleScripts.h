@@ -1,7 +1,8 @@
 #pragma once
 // The sample bundle's scripts, namespace "Sample" of the sample assembly "Sample.dll":
 //   Spinner   turns its transform about the up axis by "speed" degrees every update;
-//   Loader    waits "waitFrames" frames, then loads the scene "scene" and waits for the load;
+//   Loader    waits "waitFrames" frames, then loads the scene "scene" and waits for the load
+//             (a load that fails, done short of full progress, is reported as an error);
 //             it keeps itself across the load and tells the survivor when the load is done;
 //   Survivor  keeps its game object across scene loads and reports that it is still there;
 //   Boot      two static methods the bundle runs before and after the first scene loads.

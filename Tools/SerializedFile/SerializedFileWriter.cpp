@@ -43,6 +43,9 @@ TypeTreeIterator RawObjectBuilder::AddNode(TypeTreeIterator parent, const char* 
 
 void RawObjectBuilder::Append(const void* data, size_t size)
 {
+    // An empty array has no data to copy (and may have no storage at all).
+    if (size == 0)
+        return;
     const size_t at = m_Bytes.size();
     m_Bytes.resize_uninitialized(at + size);
     std::memcpy(m_Bytes.data() + at, data, size);

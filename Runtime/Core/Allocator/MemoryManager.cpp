@@ -324,6 +324,8 @@ void MemoryManager::DetachThread()
         m_Registered[i]->DetachThread();
     if (!CurrentThreadIsMainThread())
         return;
+    // A thread nobody joins may still be giving its allocators back: the teardown waits for it.
+    Thread::WaitForUnjoinedThreads(1.0);
     TearDown();
 }
 

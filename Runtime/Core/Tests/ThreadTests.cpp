@@ -305,6 +305,37 @@ TEST(Thread, JoiningItselfReportsBothMessagesAndClearsHandle)
     EXPECT_EQ(messages[1].mode, kLogModeError);
 }
 
+// A thread that nobody joins any more is waited for by the memory manager's teardown until it
+// has left: while it is held the wait times out, once released it returns only after the thread
+// has finished its entry function.
+TEST(Thread, TheTeardownWaitsForAThreadNobodyJoins)
+{
+    LogCapture capture;
+    static Thread thread;
+    static std::atomic<bool> detached{false};
+    static std::atomic<bool> release{false};
+    static std::atomic<bool> finished{false};
+    thread.SetName("Unjoined");
+    thread.Run(
+        [](void*) -> void*
+        {
+            thread.WaitForExit(false);
+            detached = true;
+            while (!release)
+                Thread::Sleep(0.0005);
+            Thread::Sleep(0.02);
+            finished = true;
+            return nullptr;
+        },
+        nullptr);
+    while (!detached)
+        Thread::Sleep(0.0005);
+    EXPECT_FALSE(Thread::WaitForUnjoinedThreads(0.01));
+    release = true;
+    EXPECT_TRUE(Thread::WaitForUnjoinedThreads(10.0));
+    EXPECT_TRUE(finished);
+}
+
 TEST(Thread, SplitSleepDuration)
 {
     struct Case

@@ -161,22 +161,29 @@ TEST(Compression, Lz4RoundTripAndBadInput)
     EXPECT_FALSE(decompressor.Decompress(packed.data(), &zero, out.data(), &room));
 }
 
-TEST(Compression, LzmaOneShotAndStreaming)
+// The raw LZMA1 encoding archives store: 5 property bytes, then the stream with its end marker.
+std::vector<uint8_t> PackLzma(const std::vector<uint8_t>& data)
 {
-    // Encode with the raw LZMA1 encoder: 5 property bytes, then the stream with its end marker.
-    const std::vector<uint8_t> data = SampleData(20000);
     lzma_options_lzma options;
-    ASSERT_FALSE(lzma_lzma_preset(&options, 6));
+    EXPECT_FALSE(lzma_lzma_preset(&options, 6));
     lzma_filter filters[2] = {{LZMA_FILTER_LZMA1, &options}, {LZMA_VLI_UNKNOWN, nullptr}};
     std::vector<uint8_t> packed(LzmaDecompressor::kPropertiesSize + data.size() + 1024);
     uint32_t propsSize = 0;
-    ASSERT_EQ(lzma_properties_size(&propsSize, &filters[0]), LZMA_OK);
-    ASSERT_EQ(propsSize, 5u);
-    ASSERT_EQ(lzma_properties_encode(&filters[0], packed.data()), LZMA_OK);
+    EXPECT_EQ(lzma_properties_size(&propsSize, &filters[0]), LZMA_OK);
+    EXPECT_EQ(propsSize, 5u);
+    EXPECT_EQ(lzma_properties_encode(&filters[0], packed.data()), LZMA_OK);
     size_t outPos = LzmaDecompressor::kPropertiesSize;
-    ASSERT_EQ(lzma_raw_buffer_encode(filters, nullptr, data.data(), data.size(), packed.data(), &outPos, packed.size()),
+    EXPECT_EQ(lzma_raw_buffer_encode(filters, nullptr, data.data(), data.size(), packed.data(), &outPos, packed.size()),
               LZMA_OK);
     packed.resize(outPos);
+    return packed;
+}
+
+TEST(Compression, LzmaOneShotAndStreaming)
+{
+    const std::vector<uint8_t> data = SampleData(20000);
+    std::vector<uint8_t> packed = PackLzma(data);
+    const size_t outPos = packed.size();
 
     LzmaDecompressor lzma;
     std::vector<uint8_t> out(data.size());
@@ -188,7 +195,7 @@ TEST(Compression, LzmaOneShotAndStreaming)
     EXPECT_EQ(out, data);
     packed.resize(outPos);
 
-    // Streaming in small pieces, the property bytes split across pieces.
+    // Streaming in small chunks, the first one the property bytes.
     DecompressionStream stream;
     ASSERT_TRUE(lzma.BeginStreaming(stream));
     std::vector<uint8_t> streamed;
@@ -196,7 +203,7 @@ TEST(Compression, LzmaOneShotAndStreaming)
     bool finished = false;
     while (!finished && at <= packed.size())
     {
-        size_t piece = std::min<size_t>(3, packed.size() - at);
+        size_t piece = std::min<size_t>(at == 0 ? LzmaDecompressor::kPropertiesSize : 3, packed.size() - at);
         uint8_t buffer[257];
         size_t room = sizeof(buffer);
         ASSERT_TRUE(lzma.DecompressStreaming(stream, packed.data() + at, &piece, buffer, &room, &finished));
@@ -218,6 +225,80 @@ TEST(Compression, LzmaOneShotAndStreaming)
     size_t tiny = 3;
     room = out.size();
     EXPECT_FALSE(lzma.Decompress(packed.data(), &tiny, out.data(), &room));
+}
+
+TEST(Compression, LzmaEdgeCases)
+{
+    LzmaDecompressor lzma;
+    const std::vector<uint8_t> empty = PackLzma({});
+    const std::vector<uint8_t> data = SampleData(3000);
+    const std::vector<uint8_t> packed = PackLzma(data);
+
+    // One shot: a valid empty stream is a success with nothing produced, whatever the room.
+    for (size_t capacity : {size_t(0), size_t(16)})
+    {
+        std::vector<uint8_t> out(capacity + 1, 0xEE);
+        size_t source = empty.size(), target = capacity;
+        EXPECT_TRUE(lzma.Decompress(empty.data(), &source, out.data(), &target)) << capacity;
+        EXPECT_EQ(target, 0u) << capacity;
+        EXPECT_EQ(source, empty.size()) << capacity;
+    }
+    // Fewer than the property bytes: refused, nothing written, the lengths kept.
+    for (size_t size = 0; size < LzmaDecompressor::kPropertiesSize; ++size)
+    {
+        uint8_t out[8] = {0xEE, 0xEE, 0xEE, 0xEE, 0xEE, 0xEE, 0xEE, 0xEE};
+        size_t source = size, target = sizeof(out);
+        EXPECT_FALSE(lzma.Decompress(packed.data(), &source, out, &target)) << size;
+        EXPECT_EQ(source, size);
+        EXPECT_EQ(target, sizeof(out));
+        EXPECT_EQ(out[0], 0xEE);
+    }
+
+    // Streaming: a first chunk short of the property bytes is refused and nothing of it is
+    // consumed; offered again whole, the stream decodes from its start.
+    DecompressionStream stream;
+    ASSERT_TRUE(lzma.BeginStreaming(stream));
+    for (size_t size = 0; size < LzmaDecompressor::kPropertiesSize; ++size)
+    {
+        uint8_t out[64];
+        size_t source = size, target = sizeof(out);
+        bool finished = true;
+        EXPECT_FALSE(lzma.DecompressStreaming(stream, packed.data(), &source, out, &target, &finished)) << size;
+        EXPECT_EQ(source, 0u) << size;
+        EXPECT_EQ(target, 0u) << size;
+        EXPECT_FALSE(finished);
+    }
+    // A target that fills before the input ends: consumption short of the source, the next call
+    // goes on from there.
+    std::vector<uint8_t> out(data.size());
+    size_t source = packed.size(), target = 100;
+    bool finished = false;
+    ASSERT_TRUE(lzma.DecompressStreaming(stream, packed.data(), &source, out.data(), &target, &finished));
+    EXPECT_EQ(target, 100u);
+    EXPECT_LT(source, packed.size());
+    EXPECT_FALSE(finished);
+    // A stream state made again from a started one takes new properties: a fresh stream decodes.
+    ASSERT_TRUE(lzma.BeginStreaming(stream));
+    size_t taken = 0, produced = 0;
+    while (!finished && taken < packed.size())
+    {
+        size_t piece = packed.size() - taken, room = out.size() - produced;
+        ASSERT_TRUE(lzma.DecompressStreaming(stream, packed.data() + taken, &piece, out.data() + produced, &room, &finished));
+        ASSERT_TRUE(piece != 0 || room != 0);
+        taken += piece;
+        produced += room;
+    }
+    EXPECT_TRUE(finished);
+    EXPECT_EQ(produced, data.size());
+    EXPECT_EQ(out, data);
+    // An empty stream streamed: finished at once with nothing produced.
+    ASSERT_TRUE(lzma.BeginStreaming(stream));
+    source = empty.size();
+    target = out.size();
+    ASSERT_TRUE(lzma.DecompressStreaming(stream, empty.data(), &source, out.data(), &target, &finished));
+    EXPECT_TRUE(finished);
+    EXPECT_EQ(target, 0u);
+    lzma.EndStreaming(stream);
 }
 
 TEST(IndexPool, AllocateFreeAndGrow)

@@ -5,6 +5,8 @@
 #include <cstdio>
 #include <cstring>
 #include <ctime>
+
+#include <atomic>
 #include "Runtime/Core/Allocator/MemoryManager.h"
 #include "Runtime/Core/Startup/Log.h"
 
@@ -14,6 +16,26 @@ namespace
 constinit ThreadID s_MainThreadID{};
 constinit bool s_MainThreadIDSet = false;
 constinit thread_local Thread* t_CurrentThread = nullptr;
+
+// A thread that nobody will join any more (it tried to join itself, or destroyed its own Thread)
+// is detached and counted here until its wrapper has given back everything it took from the
+// memory manager, so that the manager's teardown can wait for it to leave.
+enum class Unjoined : uint8_t
+{
+    kNo,
+    kDetached,          // the Thread object outlives the thread
+    kObjectDestroyed,   // the Thread object is gone: the wrapper must not touch it
+};
+constinit thread_local Unjoined t_Unjoined = Unjoined::kNo;
+constinit std::atomic<int32_t> s_UnjoinedThreads{0};
+
+void DetachUnjoined(ThreadID thread, Unjoined kind)
+{
+    pthread_detach(thread);
+    if (t_Unjoined == Unjoined::kNo)
+        s_UnjoinedThreads.fetch_add(1, std::memory_order_acq_rel);
+    t_Unjoined = kind;
+}
 
 char* CopyName(const char* name)
 {
@@ -54,7 +76,7 @@ Thread::~Thread()
     if (m_HasHandle)
     {
         if (EqualsCurrentThreadID(m_Thread))
-            pthread_detach(m_Thread);   // destroyed by its own thread: nobody will join it
+            DetachUnjoined(m_Thread, Unjoined::kObjectDestroyed);   // destroyed by its own thread
         else
             WaitForExit(true);
     }
@@ -118,12 +140,29 @@ void* Thread::RunThreadWrapper(void* self)
 
     void* result = thread->m_EntryPoint(thread->m_UserData);
 
-    __atomic_store_n(&thread->m_Running, 0, __ATOMIC_SEQ_CST);
-    __atomic_thread_fence(__ATOMIC_SEQ_CST);
+    if (t_Unjoined != Unjoined::kObjectDestroyed)
+    {
+        __atomic_store_n(&thread->m_Running, 0, __ATOMIC_SEQ_CST);
+        __atomic_thread_fence(__ATOMIC_SEQ_CST);
+    }
 
     GetMemoryManager().DetachThread();
     t_CurrentThread = nullptr;
+    if (t_Unjoined != Unjoined::kNo)
+        s_UnjoinedThreads.fetch_sub(1, std::memory_order_acq_rel);
     return result;
+}
+
+bool Thread::WaitForUnjoinedThreads(double timeoutSeconds)
+{
+    // Such a thread is past its entry function when it counts; what is left is microseconds.
+    for (double waited = 0.0; s_UnjoinedThreads.load(std::memory_order_acquire) != 0; waited += 0.0005)
+    {
+        if (waited >= timeoutSeconds)
+            return false;
+        Sleep(0.0005);
+    }
+    return true;
 }
 
 void Thread::Run(EntryFunction entry, void* userData, uint32_t stackSize, int32_t processor)
@@ -238,7 +277,7 @@ void Thread::Join()
             ErrorString(message);
         }
         if (joinsItself)
-            pthread_detach(m_Thread);
+            DetachUnjoined(m_Thread, Unjoined::kDetached);
     }
     m_HasHandle = false;
     m_Thread = ThreadID{};

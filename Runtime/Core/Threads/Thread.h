@@ -88,6 +88,11 @@ public:
     // Name of the calling engine thread, or null.
     static const char* GetCurrentThreadName();
 
+    // Waits until every thread that nobody joins (one that tried to join itself or destroyed its
+    // own Thread, and is therefore detached) has left the memory manager; false when one is
+    // still there after the timeout. The memory manager's teardown calls it.
+    static bool WaitForUnjoinedThreads(double timeoutSeconds);
+
     // The main thread's identifier, recorded once by engine start-up.
     static void SetMainThreadID(ThreadID id);
     static ThreadID GetMainThreadID();

@@ -65,8 +65,6 @@ bool BeginLzma(lzma_stream& stream, const uint8_t* properties)
 struct LzmaStreamState
 {
     lzma_stream stream;
-    uint8_t properties[LzmaDecompressor::kPropertiesSize];
-    size_t propertyCount;
     bool started;
 };
 }
@@ -96,7 +94,8 @@ bool LzmaDecompressor::Decompress(const void* src, size_t* srcSize, void* dst, s
         *dstSize = static_cast<size_t>(stream.total_out);
     }
     lzma_end(&stream);
-    return ok && *dstSize != 0;
+    // A valid empty stream (its end marker at once) is a success with nothing produced.
+    return ok;
 }
 
 bool LzmaDecompressor::BeginStreaming(DecompressionStream& s)
@@ -104,7 +103,6 @@ bool LzmaDecompressor::BeginStreaming(DecompressionStream& s)
     EndStreaming(s);
     LzmaStreamState* state = VEXRA_NEW(LzmaStreamState, MemLabel::Default)();
     state->stream = LZMA_STREAM_INIT;
-    state->propertyCount = 0;
     state->started = false;
     s.state = state;
     return true;
@@ -131,24 +129,22 @@ bool LzmaDecompressor::DecompressStreaming(DecompressionStream& s, const void* s
     size_t available = *srcSize;
     size_t consumed = 0;
 
-    // The property bytes may arrive split over several pieces.
-    while (!state->started && available > 0 && state->propertyCount < kPropertiesSize)
-    {
-        state->properties[state->propertyCount++] = *in++;
-        --available;
-        ++consumed;
-    }
+    // The first chunk carries the five property bytes whole: a shorter one is refused and
+    // nothing of it is consumed, so that the caller can offer it again with more bytes.
     if (!state->started)
     {
-        if (state->propertyCount < kPropertiesSize)
+        if (available < kPropertiesSize)
         {
-            *srcSize = consumed;
+            *srcSize = 0;
             *dstSize = 0;
-            return true;
+            return false;
         }
-        if (!BeginLzma(state->stream, state->properties))
+        if (!BeginLzma(state->stream, in))
             return false;
         state->started = true;
+        in += kPropertiesSize;
+        available -= kPropertiesSize;
+        consumed = kPropertiesSize;
     }
 
     state->stream.next_in = in;

@@ -81,7 +81,9 @@ public:
 
 // LZMA data as archives store it: 5 property bytes (lc/lp/pb and the dictionary size), then the
 // raw stream. One-shot decompression fills the destination (its capacity is the uncompressed
-// size) and reports the bytes consumed plus 5 as the source size.
+// size) or stops at the end marker, and reports the bytes consumed plus 5 as the source size; a
+// valid empty stream answers true with 0 bytes. Streaming refuses (false, nothing consumed) a
+// first chunk shorter than the 5 property bytes.
 class LzmaDecompressor : public IDecompressor
 {
 public:

@@ -217,6 +217,7 @@ TEST_F(SceneLoadingTest, ACorruptSceneFileFailsTheLoadAndKeepsTheCurrentScene)
     GetPreloadManager().WaitForAllAsyncOperationsToComplete();
     ASSERT_TRUE(broken->IsDone());
     EXPECT_TRUE(broken->HasFailed());
+    EXPECT_LT(broken->GetProgress(), 1.0f);   // what a script that waited for it sees
     EXPECT_EQ(broken->GetScene(), nullptr);
     // Text read as a header gives a version number far past the supported ones.
     EXPECT_TRUE(log.Contains("Failed to load '" + std::string(corrupt.c_str()) +

@@ -902,6 +902,7 @@ void PathNamePersistentManager::IntegrateAllPending()
         m_Pending.clear();
     }
     queue.RegisterObjectInstanceIDs();
+    queue.CheckConsistency();
     queue.AwakeAll(kDidLoadFromDisk);
 }
 

@@ -30,16 +30,8 @@ set(expected
     "Loader on 'Loader': 'level1' is loaded"
     "Survivor on 'Survivor': still here after 'level1' was loaded"
     "-> ran ${FRAMES} frames in ")
-set(rest "${out}")
-foreach(line IN LISTS expected)
-  string(FIND "${rest}" "${line}" at)
-  if(at EQUAL -1)
-    message(FATAL_ERROR "the log lacks '${line}' (in this place of the order):\n${out}\n${err}")
-  endif()
-  string(LENGTH "${line}" length)
-  math(EXPR after "${at} + ${length}")
-  string(SUBSTRING "${rest}" ${after} -1 rest)
-endforeach()
+include(${CMAKE_CURRENT_LIST_DIR}/../../../cmake/ExpectInOrder.cmake)
+expect_in_order("the sample bundle" "${out}" ${expected})
 
 foreach(unwanted "is missing" "could not be instantiated" "couldn't be started" "Coroutine continue failure"
                  "already being yielded" "Exception: ")

@@ -1,0 +1,89 @@
+# Runs the player on copies of the sample bundle damaged as a new user's bundles might be, each
+# made by our own writers: the bundle from its sources (vexra-serialized-file bundle), then one
+# file replaced by a scene written from a text source of Samples/Hostile, cut short, or the data
+# folder packed into the player data archive (vexra-archive). Each case names the exit code, the
+# lines the output must hold in order and a line it must not hold.
+include(${CMAKE_CURRENT_LIST_DIR}/../cmake/ExpectInOrder.cmake)
+file(REMOVE_RECURSE ${WORK})
+
+function(make_bundle name)
+  execute_process(COMMAND ${TOOL} bundle ${SOURCES}/Bundle ${WORK}/${name} RESULT_VARIABLE code ERROR_VARIABLE err)
+  if(NOT code EQUAL 0)
+    message(FATAL_ERROR "bundle ${name}: ${err}")
+  endif()
+endfunction()
+
+function(write_scene name source file)
+  execute_process(COMMAND ${TOOL} write ${SOURCES}/Hostile/${source} ${WORK}/${name}/Data/${file}
+                  RESULT_VARIABLE code ERROR_VARIABLE err)
+  if(NOT code EQUAL 0)
+    message(FATAL_ERROR "write ${source}: ${err}")
+  endif()
+endfunction()
+
+function(cut_short name file size)
+  execute_process(COMMAND truncate -s ${size} ${WORK}/${name}/Data/${file} RESULT_VARIABLE code)
+  if(NOT code EQUAL 0)
+    message(FATAL_ERROR "cannot cut ${name}/Data/${file}")
+  endif()
+endfunction()
+
+# run_bundle(<name> <exit code> <unwanted text> <expected line>...)
+function(run_bundle name expected_code unwanted)
+  execute_process(COMMAND ${PLAYER} -bundle ${WORK}/${name} -frames 20 RESULT_VARIABLE code OUTPUT_VARIABLE out
+                  ERROR_VARIABLE err)
+  if(NOT code EQUAL ${expected_code})
+    message(FATAL_ERROR "${name}: exit code ${code}, expected ${expected_code}\n${out}\n${err}")
+  endif()
+  expect_in_order(${name} "${out}" ${ARGN})
+  string(FIND "${out}${err}" "${unwanted}" at)
+  if(NOT at EQUAL -1)
+    message(FATAL_ERROR "${name}: the output shows '${unwanted}':\n${out}\n${err}")
+  endif()
+endfunction()
+
+# The loader behaviour its game object does not list is bound to it on load, and goes with it:
+# its coroutine reads the game object's name after the next scene load replaced the world.
+make_bundle(orphan-behaviour)
+write_scene(orphan-behaviour orphan-behaviour.txt level0)
+run_bundle(orphan-behaviour 0 "Loader on '':"
+           "CheckConsistency: GameObject does not reference component MonoBehaviour. Fixing."
+           "Loader on 'Host': Awake" "Loader on 'Host': 'level1' is loaded" "-> ran 20 frames")
+
+# A component of a class the player cannot produce leaves no null entry: the load drops it,
+# "Stranger" keeps its transform, "Lonely" gets one, and the shutdown destroys both cleanly.
+make_bundle(unknown-class)
+write_scene(unknown-class unknown-class.txt level0)
+run_bundle(unknown-class 0 "Assertion failed"
+           "Could not produce class with ID 4095."
+           "Component could not be loaded when loading game object. Cleaning up!"
+           "Transform component could not be found on game object. Adding one!"
+           "-> first scene loaded; " "-> ran 20 frames")
+
+# The data folder packed into the player data archive runs as the unpacked one does.
+make_bundle(archive-only)
+file(RENAME ${WORK}/archive-only/Data ${WORK}/archive-only/Unpacked)
+file(MAKE_DIRECTORY ${WORK}/archive-only/Data)
+execute_process(COMMAND ${ARCHIVE} pack ${WORK}/archive-only/Unpacked ${WORK}/archive-only/Data/data.vexra3d
+                RESULT_VARIABLE code OUTPUT_QUIET ERROR_VARIABLE err)
+if(NOT code EQUAL 0)
+  message(FATAL_ERROR "pack: ${err}")
+endif()
+file(REMOVE_RECURSE ${WORK}/archive-only/Unpacked)
+run_bundle(archive-only 0 "Player data archive not found"
+           "Spinner on 'Spinner': Awake" "-> first scene loaded; " "Loader on 'Loader': 'level1' is loaded"
+           "Survivor on 'Survivor': still here after 'level1' was loaded" "-> ran 20 frames")
+
+# A first scene cut short ends the player with 1, before any frame.
+make_bundle(truncated-first-scene)
+cut_short(truncated-first-scene level0 200)
+run_bundle(truncated-first-scene 1 "-> ran "
+           "Unknown error occurred while loading '${WORK}/truncated-first-scene/Data/level0'."
+           "The first scene 'Assets/Scenes/level0.vexra' could not be loaded, quitting player!\n")
+
+# A scene load that fails completes as failed: the loader's script sees it, the first scene runs on.
+make_bundle(truncated-second-scene)
+cut_short(truncated-second-scene level1 200)
+run_bundle(truncated-second-scene 0 "'level1' is loaded"
+           "Unknown error occurred while loading '${WORK}/truncated-second-scene/Data/level1'."
+           "Loader: 'level1' failed to load" "-> ran 20 frames")
