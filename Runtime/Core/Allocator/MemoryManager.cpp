@@ -81,6 +81,8 @@ alignas(64) constinit char s_Arena[kArenaSize] = {};
 constinit size_t s_ArenaUsed = 0;
 
 constinit std::atomic<MemoryManager*> s_Manager{nullptr};
+// The process manager's new/delete allocator while the global operators may call it directly.
+constinit std::atomic<IphoneNewLabelAllocator*> s_DirectNewDelete{nullptr};
 constinit volatile int s_GlobalOperatorsLinked = 0;
 constinit std::atomic<int> s_ManagerCreating{0};
 
@@ -247,9 +249,15 @@ void MemoryManager::SetUpStandardAllocators()
         __atomic_store_n(&m_TempJobAllocator, tempJob, __ATOMIC_RELEASE);
     }
 #endif
-    BaseAllocator* newDelete = PlaceInArena<IphoneNewLabelAllocator>();
+    IphoneNewLabelAllocator* newDelete = PlaceInArena<IphoneNewLabelAllocator>();
     RegisterAllocator(newDelete, true);
     m_Labels[MemLabel::NewDelete].allocator = newDelete;
+    if (!systemHeap)
+    {
+        __atomic_store_n(&m_DirectNewDelete, newDelete, __ATOMIC_RELEASE);
+        if (s_Manager.load(std::memory_order_acquire) == this)
+            s_DirectNewDelete.store(newDelete, std::memory_order_release);
+    }
     BaseAllocator* gameObject = PlaceInArena<VexraDefaultAllocator>("ALLOC_GAMEOBJECT");
     RegisterAllocator(gameObject, true);
     BaseAllocator* gfx = PlaceInArena<VexraDefaultAllocator>("ALLOC_GFX");
@@ -333,6 +341,9 @@ void MemoryManager::TearDown()
         return;
     __atomic_store_n(&m_ThreadLocalAllocator, nullptr, __ATOMIC_RELEASE);
     __atomic_store_n(&m_TempJobAllocator, nullptr, __ATOMIC_RELEASE);
+    __atomic_store_n(&m_DirectNewDelete, nullptr, __ATOMIC_RELEASE);
+    if (s_Manager.load(std::memory_order_acquire) == this)
+        s_DirectNewDelete.store(nullptr, std::memory_order_release);
     __atomic_store_n(&m_Active, false, __ATOMIC_RELEASE);
     __atomic_store_n(&m_DebugAllocatorActive, false, __ATOMIC_RELEASE);
     for (LabelEntry& entry : m_Labels)
@@ -753,8 +764,28 @@ void* OperatorNew(size_t size, size_t alignment, const char* site)
 }
 }
 
-void* MemoryOperatorNew(size_t size) { return OperatorNew(size == 0 ? 4 : size, 16, "Overloaded New"); }
-void* MemoryOperatorNewArray(size_t size) { return OperatorNew(size == 0 ? 4 : size, 16, "Overloaded New[]"); }
+// The plain forms take small blocks straight from the new/delete allocator's size classes while
+// the standard allocators are active (the manager's routing would pick that allocator anyway);
+// everything else goes through the manager.
+void* MemoryOperatorNew(size_t size)
+{
+    if (IphoneNewLabelAllocator* direct = s_DirectNewDelete.load(std::memory_order_acquire))
+    {
+        if (void* block = direct->AllocateSmall(size == 0 ? 4 : size))
+            return block;
+    }
+    return OperatorNew(size == 0 ? 4 : size, 16, "Overloaded New");
+}
+
+void* MemoryOperatorNewArray(size_t size)
+{
+    if (IphoneNewLabelAllocator* direct = s_DirectNewDelete.load(std::memory_order_acquire))
+    {
+        if (void* block = direct->AllocateSmall(size == 0 ? 4 : size))
+            return block;
+    }
+    return OperatorNew(size == 0 ? 4 : size, 16, "Overloaded New[]");
+}
 void* MemoryOperatorNewAligned(size_t size, size_t alignment, bool array)
 {
     return OperatorNew(size == 0 ? 4 : size, alignment, array ? "Overloaded New[]" : "Overloaded New");
@@ -762,6 +793,11 @@ void* MemoryOperatorNewAligned(size_t size, size_t alignment, bool array)
 
 void* MemoryOperatorNewNoThrow(size_t size) noexcept
 {
+    if (IphoneNewLabelAllocator* direct = s_DirectNewDelete.load(std::memory_order_acquire))
+    {
+        if (void* block = direct->AllocateSmall(size == 0 ? 1 : size))
+            return block;
+    }
     return GetMemoryManager().Allocate(size, 16, MemLabel::NewDelete, 0, "Overloaded New", 0);
 }
 
@@ -771,5 +807,16 @@ void* MemoryOperatorNewNoThrowAligned(size_t size, size_t alignment, bool array)
                                        array ? "Overloaded New[]" : "Overloaded New", 0);
 }
 
-void MemoryOperatorDelete(void* block) noexcept { MemoryFree(block, MemLabel::NewDelete); }
-void MemoryOperatorDeleteArray(void* block) noexcept { MemoryFree(block, MemLabel::NewDelete); }
+void MemoryOperatorDelete(void* block) noexcept
+{
+    if (block == nullptr)
+        return;
+    if (IphoneNewLabelAllocator* direct = s_DirectNewDelete.load(std::memory_order_acquire))
+    {
+        if (direct->FreeSmall(block))
+            return;
+    }
+    MemoryFree(block, MemLabel::NewDelete);
+}
+
+void MemoryOperatorDeleteArray(void* block) noexcept { MemoryOperatorDelete(block); }

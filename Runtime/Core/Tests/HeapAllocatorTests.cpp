@@ -490,6 +490,69 @@ TEST(NewDeleteAllocator, SystemBlocksWithOwnership)
     EXPECT_FALSE(allocator.Owns(plain));
 }
 
+class NewDeleteAllocatorForms : public testing::TestWithParam<bool>
+{
+};
+
+// Small blocks come from the size classes, large and wide-aligned ones from the system heap; a
+// block keeps its data and its ownership as a resize moves it between the two.
+TEST_P(NewDeleteAllocatorForms, ResizesAcrossSmallAndSystemBlocksKeepTheData)
+{
+    IphoneNewLabelAllocator allocator(GetParam());
+    const struct { size_t size, alignment; } steps[] = {
+        {24, 16}, {3000, 16}, {40000, 16}, {100, 8192}, {200000, 64}, {64, 16}, {16, 4096}, {32768, 32},
+    };
+    char* block = static_cast<char*>(allocator.Allocate(10, 16));
+    ASSERT_NE(block, nullptr);
+    Fill(block, 10, 9);
+    size_t kept = 10;
+    for (const auto& step : steps)
+    {
+        char* resized = static_cast<char*>(allocator.Reallocate(block, step.size, step.alignment));
+        ASSERT_NE(resized, nullptr) << step.size;
+        EXPECT_EQ(reinterpret_cast<uintptr_t>(resized) % step.alignment, 0u) << step.size;
+        ASSERT_TRUE(Check(resized, std::min(kept, step.size), 9)) << step.size;
+        EXPECT_TRUE(allocator.Owns(resized));
+        EXPECT_GE(allocator.BlockSize(resized), step.size);
+        if (resized != block)
+        {
+            EXPECT_FALSE(allocator.Owns(block)) << step.size;
+        }
+        Fill(resized, step.size, 9);
+        kept = step.size;
+        block = resized;
+    }
+    EXPECT_EQ(allocator.UsedBytes(), 0u);
+    EXPECT_EQ(allocator.AllocationCount(), 0);
+    // A resize to 0 frees; a resize of a freed or foreign block fails.
+    EXPECT_EQ(allocator.Reallocate(block, 0, 16), nullptr);
+    EXPECT_FALSE(allocator.Owns(block));
+    EXPECT_EQ(allocator.Reallocate(block, 64, 16), nullptr);
+    void* foreign = malloc(48);
+    EXPECT_EQ(allocator.Reallocate(foreign, 64, 16), nullptr);
+    free(foreign);
+}
+
+TEST_P(NewDeleteAllocatorForms, ASecondFreeOrAnInteriorPointerIsRefused)
+{
+    IphoneNewLabelAllocator allocator(GetParam());
+    const size_t sizes[] = {16, 100, 4096, 32768, 40000, 1000000};
+    for (size_t size : sizes)
+    {
+        char* block = static_cast<char*>(allocator.Allocate(size, 16));
+        ASSERT_NE(block, nullptr) << size;
+        EXPECT_FALSE(allocator.Owns(block + 16)) << size;
+        EXPECT_FALSE(allocator.DeallocateIfOwned(block + 16)) << size;
+        EXPECT_FALSE(allocator.DeallocateIfOwned(block + 8)) << size;
+        EXPECT_TRUE(allocator.DeallocateIfOwned(block)) << size;
+        EXPECT_FALSE(allocator.DeallocateIfOwned(block)) << size;
+        EXPECT_EQ(allocator.BlockSize(block), 0u) << size;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(SizeClassAndSystemBlocks, NewDeleteAllocatorForms, testing::Values(false, true),
+                         [](const testing::TestParamInfo<bool>& info) { return info.param ? "SystemHeap" : "SizeClasses"; });
+
 // ---------------------------------------------------------------------------------------------
 // Debug allocator
 
