@@ -5,16 +5,17 @@
 #include <malloc.h>
 #include "Runtime/Core/Allocator/MemoryManager.h"
 
-IphoneNewLabelAllocator::IphoneNewLabelAllocator(bool systemHeapBlocks)
-    : BaseAllocator("IOS new_delete"), m_Small(systemHeapBlocks ? 0 : SizeClassHeap::kDefaultReserve)
+IphoneNewLabelAllocator::IphoneNewLabelAllocator(bool systemHeapBlocks, SizeClassHeap* sharedHeap)
+    : BaseAllocator("IOS new_delete")
 {
+    m_Small = SizeClassHeap::Attach(systemHeapBlocks ? nullptr : sharedHeap, systemHeapBlocks, &m_Tag, &m_OwnsSmall);
 }
 
-IphoneNewLabelAllocator::~IphoneNewLabelAllocator() = default;
+IphoneNewLabelAllocator::~IphoneNewLabelAllocator() { SizeClassHeap::Detach(m_Small, m_OwnsSmall); }
 
 void* IphoneNewLabelAllocator::Allocate(size_t size, size_t alignment)
 {
-    if (void* block = m_Small.Allocate(size, alignment, kTag))
+    if (void* block = m_Small->Allocate(size, alignment, m_Tag))
         return block;
     void* block = alignment > 8 ? LowLevelAllocator::AllocateAligned(size, alignment) : malloc(size);
     if (block == nullptr)
@@ -29,14 +30,14 @@ void* IphoneNewLabelAllocator::Allocate(size_t size, size_t alignment)
 
 void* IphoneNewLabelAllocator::Reallocate(void* block, size_t size, size_t alignment)
 {
-    if (block != nullptr && m_Small.InRange(block))
+    if (block != nullptr && m_Small->InRange(block))
     {
-        const size_t old = m_Small.TagOf(block) == kTag ? m_Small.BlockSize(block) : 0;
+        const size_t old = m_Small->TagOf(block) == m_Tag ? m_Small->BlockSize(block) : 0;
         if (old == 0)
             return nullptr;
         if (size == 0)
         {
-            m_Small.Free(block, kTag);
+            m_Small->Free(block, m_Tag);
             return nullptr;
         }
         // A block that still holds the size at the alignment stays where it is.
@@ -46,7 +47,7 @@ void* IphoneNewLabelAllocator::Reallocate(void* block, size_t size, size_t align
         if (fresh == nullptr)
             return nullptr;
         memcpy(fresh, block, old < size ? old : size);
-        m_Small.Free(block, kTag);
+        m_Small->Free(block, m_Tag);
         return fresh;
     }
     if (block != nullptr && !m_Map.Contains(block))
@@ -82,8 +83,8 @@ bool IphoneNewLabelAllocator::DeallocateIfOwned(void* block)
 {
     if (block == nullptr)
         return true;
-    if (m_Small.InRange(block))
-        return m_Small.Free(block, kTag);
+    if (m_Small->InRange(block))
+        return m_Small->Free(block, m_Tag);
     if (!m_Map.Remove(block))
         return false;
     free(block);
@@ -98,14 +99,14 @@ void IphoneNewLabelAllocator::Deallocate(void* block)
 
 bool IphoneNewLabelAllocator::Owns(const void* block) const
 {
-    if (m_Small.InRange(block))
-        return m_Small.TagOf(block) == kTag;
+    if (m_Small->InRange(block))
+        return m_Small->TagOf(block) == m_Tag;
     return m_Map.Contains(block);
 }
 
 size_t IphoneNewLabelAllocator::BlockSize(const void* block) const
 {
-    if (m_Small.InRange(block))
-        return m_Small.TagOf(block) == kTag ? m_Small.BlockSize(block) : 0;
+    if (m_Small->InRange(block))
+        return m_Small->TagOf(block) == m_Tag ? m_Small->BlockSize(block) : 0;
     return m_Map.Contains(block) ? malloc_usable_size(const_cast<void*>(block)) : 0;
 }

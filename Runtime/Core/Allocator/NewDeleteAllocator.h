@@ -11,7 +11,8 @@
 class IphoneNewLabelAllocator : public BaseAllocator
 {
 public:
-    explicit IphoneNewLabelAllocator(bool systemHeapBlocks = kSystemHeapDefault);
+    // sharedHeap: the size-class heap to take small blocks from (a heap of its own when null).
+    explicit IphoneNewLabelAllocator(bool systemHeapBlocks = kSystemHeapDefault, SizeClassHeap* sharedHeap = nullptr);
     ~IphoneNewLabelAllocator() override;
 
     void* Allocate(size_t size, size_t alignment) override;
@@ -21,14 +22,14 @@ public:
     bool Owns(const void* block) const override;
     size_t BlockSize(const void* block) const override;
     // The thread's cached blocks go back to the shared lists.
-    void DetachThread() override { m_Small.FlushThreadCache(); }
+    void DetachThread() override { m_Small->FlushThreadCache(); }
 
     // The global operators' direct path: a small block with the default alignment (null when
     // none can be had this way), and its free (false for any block this path does not know).
-    void* AllocateSmall(size_t size) { return m_Small.Allocate(size, 16, kTag); }
-    bool FreeSmall(void* block) { return m_Small.Free(block, kTag); }
+    void* AllocateSmall(size_t size) { return m_Small->Allocate(size, 16, m_Tag); }
+    bool FreeSmall(void* block) { return m_Small->Free(block, m_Tag); }
 
-    const SizeClassHeap& SmallBlocks() const { return m_Small; }
+    const SizeClassHeap& SmallBlocks() const { return *m_Small; }
 
 #if defined(VEXRA_SYSTEM_HEAP)
     static constexpr bool kSystemHeapDefault = true;
@@ -37,9 +38,9 @@ public:
 #endif
 
 private:
-    // The state byte the heap keeps for a live new/delete block.
-    enum : uint8_t { kTag = 1 };
-
-    SizeClassHeap m_Small;
+    SizeClassHeap* m_Small;
+    bool m_OwnsSmall;
+    // The heap's state byte of a live block of this allocator.
+    uint8_t m_Tag;
     AddressBitmap m_Map;
 };

@@ -1,6 +1,8 @@
 #include "Runtime/Core/Allocator/SizeClassHeap.h"
 
 #include <cstdlib>
+#include <cstring>
+#include <new>
 #include <pthread.h>
 #include <sched.h>
 #include <sys/mman.h>
@@ -303,12 +305,15 @@ SizeClassHeap::ThreadCache* SizeClassHeap::BindThreadCache()
         cache = cache->nextInHeap;
     if (cache == nullptr)
     {
-        cache = static_cast<ThreadCache*>(calloc(1, sizeof(ThreadCache)));
+        // A line of its own: the owning thread writes it on every call.
+        const size_t bytes = (sizeof(ThreadCache) + 63) & ~size_t(63);
+        cache = static_cast<ThreadCache*>(aligned_alloc(64, bytes));
         if (cache == nullptr)
         {
             Unlock(m_GrowLock);
             return nullptr;
         }
+        memset(static_cast<void*>(cache), 0, bytes);
         cache->heap = this;
         cache->nextInHeap = m_Caches;
         m_Caches = cache;
@@ -357,6 +362,9 @@ void* SizeClassHeap::AllocateSlow(uint32_t sizeClass, uint8_t tag)
     }
     if (block != nullptr)
         __atomic_store_n(StateOf(uintptr_t(block)), tag, __ATOMIC_RELAXED);
+    // Blocks came from the shared lists or a new span: a moment when the tag's use may be rising
+    // (the figures' sum raises the peak).
+    CountedFigures(tag);
     return block;
 }
 
@@ -512,4 +520,95 @@ size_t SizeClassHeap::ThreadCachedBlocks() const
             total += list.count;
     }
     return total;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Tags and their counters
+
+SizeClassHeap* SizeClassHeap::Attach(SizeClassHeap* shared, bool systemHeapBlocks, uint8_t* tag, bool* owned)
+{
+    if (shared != nullptr && (*tag = shared->TakeTag()) != 0)
+    {
+        *owned = false;
+        return shared;
+    }
+    void* memory = aligned_alloc(alignof(SizeClassHeap), (sizeof(SizeClassHeap) + alignof(SizeClassHeap) - 1) & ~(alignof(SizeClassHeap) - 1));
+    if (memory == nullptr)
+    {
+        // Without memory for a heap the allocator takes every block from the system heap, through
+        // one empty heap shared by all such allocators.
+        alignas(SizeClassHeap) static char emptyStorage[sizeof(SizeClassHeap)];
+        static constinit std::atomic<int> emptyState{0};
+        int expected = 0;
+        if (emptyState.compare_exchange_strong(expected, 1))
+        {
+            new (emptyStorage) SizeClassHeap(0);
+            emptyState.store(2, std::memory_order_release);
+        }
+        while (emptyState.load(std::memory_order_acquire) != 2)
+            sched_yield();
+        *tag = 1;
+        *owned = false;
+        return reinterpret_cast<SizeClassHeap*>(emptyStorage);
+    }
+    SizeClassHeap* heap = new (memory) SizeClassHeap(systemHeapBlocks ? 0 : kDefaultReserve);
+    *tag = heap->TakeTag();
+    *owned = true;
+    return heap;
+}
+
+void SizeClassHeap::Detach(SizeClassHeap* heap, bool owned)
+{
+    if (!owned)
+        return;
+    heap->~SizeClassHeap();
+    free(heap);
+}
+
+uint8_t SizeClassHeap::TakeTag()
+{
+    uint8_t tag = m_NextTag.load(std::memory_order_relaxed);
+    while (tag < kTagCount && !m_NextTag.compare_exchange_weak(tag, uint8_t(tag + 1), std::memory_order_relaxed))
+    {
+    }
+    return tag < kTagCount ? tag : 0;
+}
+
+void SizeClassHeap::CountUnbound(uint8_t tag, uint64_t packed, bool given)
+{
+    if (BindThreadCache() != nullptr)
+    {
+        uint64_t& counter = given ? t_Slot.cache->given[tag] : t_Slot.cache->taken[tag];
+        __atomic_store_n(&counter, __atomic_load_n(&counter, __ATOMIC_RELAXED) + packed, __ATOMIC_RELAXED);
+        return;
+    }
+    if (given)
+        m_SharedCounters[tag].fetch_sub(packed, std::memory_order_relaxed);
+    else
+        m_SharedCounters[tag].fetch_add(packed, std::memory_order_relaxed);
+}
+
+void SizeClassHeap::RaisePeak(uint8_t tag, int64_t bytes) const
+{
+    int64_t peak = m_PeakBytes[tag].load(std::memory_order_relaxed);
+    while (bytes > peak && !m_PeakBytes[tag].compare_exchange_weak(peak, bytes, std::memory_order_relaxed))
+    {
+    }
+}
+
+SizeClassHeap::Figures SizeClassHeap::CountedFigures(uint8_t tag) const
+{
+    uint64_t total = m_SharedCounters[tag].load(std::memory_order_relaxed);
+    std::atomic<int>& lock = const_cast<std::atomic<int>&>(m_GrowLock);
+    Lock(lock);
+    for (const ThreadCache* cache = m_Caches; cache != nullptr; cache = cache->nextInHeap)
+        total += __atomic_load_n(&cache->taken[tag], __ATOMIC_RELAXED) -
+                 __atomic_load_n(&cache->given[tag], __ATOMIC_RELAXED);
+    Unlock(lock);
+    Figures figures;
+    figures.bytes = int64_t(total & ((uint64_t(1) << kCountShift) - 1));
+    figures.blocks = int64_t(total >> kCountShift);
+    RaisePeak(tag, figures.bytes);
+    figures.peakBytes = m_PeakBytes[tag].load(std::memory_order_relaxed);
+    return figures;
 }

@@ -31,7 +31,12 @@ public:
         kClassCount = 40,
         // Alignments above this are not served (no class is aligned beyond a page).
         kMaxAlignment = 4096,
+        // Tags 1 ... kTagCount - 1 can be handed out.
+        kTagCount = 16,
     };
+    // A tag's counters are kept packed in one word per thread: the bytes in the low bits, the
+    // blocks above them (the sums hold up to 256 GiB in 2^26 live blocks a tag).
+    static constexpr unsigned kCountShift = 38;
     static constexpr size_t kDefaultReserve = size_t(4) << 30;
 
     // reserveBytes: the address range to reserve (rounded to whole spans); 0 reserves none, and
@@ -52,6 +57,8 @@ public:
     {
         return uintptr_t(address) - m_Base < m_RangeBytes;
     }
+    // Whether the address is 16-byte aligned in a carved span (the 16 bytes from it are mapped).
+    bool Carved(const void* address) const { return CarvedClass(uintptr_t(address)) != kClassCount; }
     // The tag of the live block starting at address; 0 for anything else.
     uint8_t TagOf(const void* address) const;
     // The usable size of a live block (its class size); 0 for anything else.
@@ -59,6 +66,31 @@ public:
 
     // Returns the calling thread's cached blocks of this heap to the shared lists.
     void FlushThreadCache();
+
+    // The heap an allocator takes its small blocks from and its tag there: the shared heap when
+    // given and a tag is left, else a heap of the allocator's own (an empty one for system-heap
+    // blocks, which answers null to every request). Detach destroys an own heap.
+    static SizeClassHeap* Attach(SizeClassHeap* shared, bool systemHeapBlocks, uint8_t* tag, bool* owned);
+    static void Detach(SizeClassHeap* heap, bool owned);
+
+    // Tags for the users that share the heap, each with counters of its own: a free tag, or 0
+    // when every tag is taken.
+    uint8_t TakeTag();
+    // Adds to the tag's counters, in the calling thread's record (no shared line is touched): an
+    // allocation's bytes and blocks, and a free's.
+    inline void CountTaken(uint8_t tag, size_t bytes, size_t blocks) { Count(tag, bytes, blocks, false); }
+    inline void CountGiven(uint8_t tag, size_t bytes, size_t blocks) { Count(tag, bytes, blocks, true); }
+    struct Figures
+    {
+        int64_t bytes;
+        int64_t blocks;
+        // The highest byte count seen: sampled whenever a thread takes blocks of the tag from the
+        // shared lists or a new span (its cache holds at most a few of a class), and when the
+        // figures are read.
+        int64_t peakBytes;
+    };
+    // The sums over every thread's record, and the peak.
+    Figures CountedFigures(uint8_t tag) const;
 
     // Figures for reports and tests: blocks in the shared lists, blocks in the calling thread's
     // caches, spans carved so far.
@@ -89,6 +121,11 @@ public:
         ThreadCache* nextOfThread;
         bool bound;
         List lists[kClassCount];
+        // Packed counters (kCountShift) of what the thread took and gave back, apart so that an
+        // allocation and a free never wait on each other's update; written by the owning thread
+        // only, read by any thread summing the figures.
+        uint64_t taken[kTagCount];
+        uint64_t given[kTagCount];
     };
     // The calling thread's binding: the heap it used last and its cache record there, and every
     // record the thread holds (one per heap it used). Plain data in static TLS: no guard, no
@@ -117,7 +154,7 @@ private:
         // Class + 1; 0 while the span is not carved.
         std::atomic<uint8_t> sizeClass;
     };
-    struct Shared
+    struct alignas(64) Shared
     {
         std::atomic<int> lock;
         void* head;
@@ -131,6 +168,9 @@ private:
     uint8_t* StateOf(uintptr_t block) const { return m_States + ((block - m_Base) >> 4); }
     inline uint32_t CarvedClass(uintptr_t block) const;
     bool FreeSlow(void* block, uint32_t sizeClass);
+    inline void Count(uint8_t tag, size_t bytes, size_t blocks, bool given);
+    void CountUnbound(uint8_t tag, uint64_t packed, bool given);
+    void RaisePeak(uint8_t tag, int64_t bytes) const;
     void* AllocateSlow(uint32_t sizeClass, uint8_t tag);
     void Refill(ThreadCache* cache, uint32_t sizeClass);
     void Release(ThreadCache* cache, uint32_t sizeClass, uint32_t keep);
@@ -143,13 +183,14 @@ private:
 
     friend struct SizeClassHeapThreadExit;
 
-    uintptr_t m_Base = 0;
+    // Read on every call: on a line of their own, apart from the locks and counters below.
+    alignas(64) uintptr_t m_Base = 0;
     size_t m_RangeBytes = 0;
-    size_t m_ReserveBytes;
     uint8_t* m_States = nullptr;
     Span* m_Spans = nullptr;
+    size_t m_ReserveBytes;
     size_t m_MappedBytes = 0;
-    std::atomic<int> m_GrowLock{0};
+    alignas(64) std::atomic<int> m_GrowLock{0};
     std::atomic<size_t> m_SpanCount{0};
     std::atomic<size_t> m_CommittedBytes{0};
     // Spans mapped for use so far (the range is mapped in steps of kCommitSpans spans).
@@ -157,6 +198,10 @@ private:
     Shared m_Shared[kClassCount];
     // Every thread cache record of this heap (bound or free), under m_GrowLock.
     ThreadCache* m_Caches = nullptr;
+    std::atomic<uint8_t> m_NextTag{1};
+    // Counts of threads without a record (a thread that is ending), and each tag's peak.
+    std::atomic<uint64_t> m_SharedCounters[kTagCount] = {};
+    mutable std::atomic<int64_t> m_PeakBytes[kTagCount] = {};
 };
 
 // ---------------------------------------------------------------------------------------------
@@ -233,4 +278,17 @@ __attribute__((always_inline)) inline bool SizeClassHeap::Free(void* block, uint
         }
     }
     return FreeSlow(block, sizeClass);
+}
+
+__attribute__((always_inline)) inline void SizeClassHeap::Count(uint8_t tag, size_t bytes, size_t blocks, bool given)
+{
+    const uint64_t packed = uint64_t(bytes) + (uint64_t(blocks) << kCountShift);
+    ThreadSlot& slot = t_Slot;
+    if (__builtin_expect(slot.heap == this, 1))
+    {
+        uint64_t& counter = given ? slot.cache->given[tag] : slot.cache->taken[tag];
+        __atomic_store_n(&counter, __atomic_load_n(&counter, __ATOMIC_RELAXED) + packed, __ATOMIC_RELAXED);
+        return;
+    }
+    CountUnbound(tag, packed, given);
 }

@@ -462,6 +462,60 @@ TEST(DefaultAllocator, ConcurrentAllocationAndFreeKeepsTheCounters)
     EXPECT_GT(allocator.PeakUsedBytes(), 0u);
 }
 
+// Blocks taken on one thread and freed on another, by threads that end before the figures are
+// read: the counters still add up, for small (size-class) and large (system) blocks alike.
+TEST_P(DefaultAllocatorModes, CountersAddUpWhenBlocksChangeThreads)
+{
+    VexraDefaultAllocator allocator("ALLOC_TEST", GetParam());
+    const size_t sizes[] = {1, 40, 500, 4000, 30000, 40000, 200000};
+    std::vector<void*> blocks;
+    size_t total = 0;
+    std::thread taker([&] {
+        for (int round = 0; round < 20; ++round)
+            for (size_t size : sizes)
+            {
+                blocks.push_back(allocator.Allocate(size, 16));
+                total += size;
+            }
+    });
+    taker.join();
+    if (!GetParam())
+    {
+        EXPECT_EQ(allocator.UsedBytes(), total);
+    }
+    EXPECT_EQ(allocator.AllocationCount(), int32_t(blocks.size()));
+    EXPECT_GE(allocator.PeakUsedBytes(), allocator.UsedBytes());
+    // Half go back on a second thread, the rest here.
+    std::thread giver([&] {
+        for (size_t i = 0; i < blocks.size(); i += 2)
+            EXPECT_TRUE(allocator.DeallocateIfOwned(blocks[i]));
+    });
+    giver.join();
+    for (size_t i = 1; i < blocks.size(); i += 2)
+        EXPECT_TRUE(allocator.DeallocateIfOwned(blocks[i]));
+    EXPECT_EQ(allocator.UsedBytes(), 0u);
+    EXPECT_EQ(allocator.AllocationCount(), 0);
+    if (!GetParam())
+    {
+        EXPECT_GE(allocator.PeakUsedBytes(), total);
+    }
+}
+
+TEST(DefaultAllocator, ThePeakFollowsTheHighestUseOfSmallBlocks)
+{
+    VexraDefaultAllocator allocator("ALLOC_TEST", false);
+    std::vector<void*> blocks;
+    for (int i = 0; i < 20000; ++i)
+        blocks.push_back(allocator.Allocate(size_t(50 + i % 200), 16));
+    const size_t top = allocator.UsedBytes();
+    for (void* block : blocks)
+        allocator.Deallocate(block);
+    EXPECT_EQ(allocator.UsedBytes(), 0u);
+    // Sampled as the thread takes new blocks: at most a cache's worth below the true top.
+    EXPECT_GE(allocator.PeakUsedBytes(), top - top / 10);
+    EXPECT_LE(allocator.PeakUsedBytes(), top);
+}
+
 // ---------------------------------------------------------------------------------------------
 // New/delete allocator
 
