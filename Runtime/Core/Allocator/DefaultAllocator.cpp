@@ -17,7 +17,8 @@ inline size_t PowerOfTwoAlignment(size_t alignment)
 VexraDefaultAllocator::VexraDefaultAllocator(const char* name, bool systemHeapBlocks, SizeClassHeap* sharedHeap)
     : BaseAllocator(name), m_SystemHeapBlocks(systemHeapBlocks)
 {
-    m_Small = SizeClassHeap::Attach(systemHeapBlocks ? nullptr : sharedHeap, systemHeapBlocks, &m_Tag, &m_OwnsSmall);
+    m_Small = SizeClassHeap::Attach(systemHeapBlocks ? nullptr : sharedHeap, systemHeapBlocks, true, &m_Tag,
+                                    &m_OwnsSmall);
 }
 
 // Live blocks are not released: whoever holds them keeps them (the manager never frees them

@@ -8,7 +8,8 @@
 IphoneNewLabelAllocator::IphoneNewLabelAllocator(bool systemHeapBlocks, SizeClassHeap* sharedHeap)
     : BaseAllocator("IOS new_delete")
 {
-    m_Small = SizeClassHeap::Attach(systemHeapBlocks ? nullptr : sharedHeap, systemHeapBlocks, &m_Tag, &m_OwnsSmall);
+    m_Small = SizeClassHeap::Attach(systemHeapBlocks ? nullptr : sharedHeap, systemHeapBlocks, false, &m_Tag,
+                                    &m_OwnsSmall);
 }
 
 IphoneNewLabelAllocator::~IphoneNewLabelAllocator() { SizeClassHeap::Detach(m_Small, m_OwnsSmall); }
@@ -40,8 +41,9 @@ void* IphoneNewLabelAllocator::Reallocate(void* block, size_t size, size_t align
             m_Small->Free(block, m_Tag);
             return nullptr;
         }
-        // A block that still holds the size at the alignment stays where it is.
-        if (size <= old && (reinterpret_cast<uintptr_t>(block) & (alignment - 1)) == 0)
+        // A size of the block's own class at an alignment it has keeps the block where it is.
+        if (size <= old && SizeClassHeap::ClassOf(size) == SizeClassHeap::ClassOf(old) &&
+            (reinterpret_cast<uintptr_t>(block) & (alignment - 1)) == 0)
             return block;
         void* fresh = Allocate(size, alignment);
         if (fresh == nullptr)

@@ -364,7 +364,8 @@ void* SizeClassHeap::AllocateSlow(uint32_t sizeClass, uint8_t tag)
         __atomic_store_n(StateOf(uintptr_t(block)), tag, __ATOMIC_RELAXED);
     // Blocks came from the shared lists or a new span: a moment when the tag's use may be rising
     // (the figures' sum raises the peak).
-    CountedFigures(tag);
+    if (m_Counted[tag].load(std::memory_order_relaxed))
+        CountedFigures(tag);
     return block;
 }
 
@@ -525,9 +526,10 @@ size_t SizeClassHeap::ThreadCachedBlocks() const
 // ---------------------------------------------------------------------------------------------
 // Tags and their counters
 
-SizeClassHeap* SizeClassHeap::Attach(SizeClassHeap* shared, bool systemHeapBlocks, uint8_t* tag, bool* owned)
+SizeClassHeap* SizeClassHeap::Attach(SizeClassHeap* shared, bool systemHeapBlocks, bool counted, uint8_t* tag,
+                                     bool* owned)
 {
-    if (shared != nullptr && (*tag = shared->TakeTag()) != 0)
+    if (shared != nullptr && (*tag = shared->TakeTag(counted)) != 0)
     {
         *owned = false;
         return shared;
@@ -552,7 +554,7 @@ SizeClassHeap* SizeClassHeap::Attach(SizeClassHeap* shared, bool systemHeapBlock
         return reinterpret_cast<SizeClassHeap*>(emptyStorage);
     }
     SizeClassHeap* heap = new (memory) SizeClassHeap(systemHeapBlocks ? 0 : kDefaultReserve);
-    *tag = heap->TakeTag();
+    *tag = heap->TakeTag(counted);
     *owned = true;
     return heap;
 }
@@ -565,13 +567,16 @@ void SizeClassHeap::Detach(SizeClassHeap* heap, bool owned)
     free(heap);
 }
 
-uint8_t SizeClassHeap::TakeTag()
+uint8_t SizeClassHeap::TakeTag(bool counted)
 {
     uint8_t tag = m_NextTag.load(std::memory_order_relaxed);
     while (tag < kTagCount && !m_NextTag.compare_exchange_weak(tag, uint8_t(tag + 1), std::memory_order_relaxed))
     {
     }
-    return tag < kTagCount ? tag : 0;
+    if (tag >= kTagCount)
+        return 0;
+    m_Counted[tag].store(counted, std::memory_order_relaxed);
+    return tag;
 }
 
 void SizeClassHeap::CountUnbound(uint8_t tag, uint64_t packed, bool given)
@@ -605,9 +610,13 @@ SizeClassHeap::Figures SizeClassHeap::CountedFigures(uint8_t tag) const
         total += __atomic_load_n(&cache->taken[tag], __ATOMIC_RELAXED) -
                  __atomic_load_n(&cache->given[tag], __ATOMIC_RELAXED);
     Unlock(lock);
+    // The byte field is signed: a reader may see a block's free on one thread before its
+    // allocation on another, and the sum is clamped at 0 then.
+    const int64_t blocks = int64_t(total + (uint64_t(1) << (kCountShift - 1))) >> kCountShift;
+    const int64_t bytes = int64_t(total - (uint64_t(blocks) << kCountShift));
     Figures figures;
-    figures.bytes = int64_t(total & ((uint64_t(1) << kCountShift) - 1));
-    figures.blocks = int64_t(total >> kCountShift);
+    figures.bytes = bytes < 0 ? 0 : bytes;
+    figures.blocks = blocks < 0 ? 0 : blocks;
     RaisePeak(tag, figures.bytes);
     figures.peakBytes = m_PeakBytes[tag].load(std::memory_order_relaxed);
     return figures;

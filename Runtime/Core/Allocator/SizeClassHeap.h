@@ -2,20 +2,22 @@
 // Small blocks (up to kMaxBlockSize bytes) in size classes, with a cache of free blocks per thread
 // and class, so that an allocation or a free takes no lock and touches no shared line.
 //
-//   SizeClassHeap heap;                        // reserves its address range on first use
+//   SizeClassHeap heap;                        // reserves its address range
+//   const uint8_t tag = heap.TakeTag(false);   // one tag per allocator sharing the heap
 //   void* p = heap.Allocate(100, 16, tag);     // null: no class fits (caller takes another path)
 //   heap.Free(p, tag);                         // false: p is no live block of this tag
 //
 // Contract: blocks live in 64 KiB spans carved from one reserved address range; a span serves
-// one class for the heap's life. Ownership is answered from the heap's own tables without touching
-// the block: the range, the span's class, the block boundary, and one state byte per block
-// holding the tag it was taken with (0 when free). A free clears that byte with a
-// compare-and-swap, so of two frees of one block (racing or not) exactly one succeeds, and a
-// pointer into a block, into a free block or outside the range is refused whatever its value.
-// Any thread may free any block; the freed block joins the freeing thread's cache. A thread's
-// caches go back to the shared lists when the thread ends, on FlushThreadCache (the memory
-// manager's thread detach) and when they outgrow their limit. A heap outlives every thread that
-// used it other than the one destroying it.
+// one class for the heap's life, and its memory stays with it. Ownership is answered from the
+// heap's own tables without touching the block: the range, the span table, and one state byte per
+// 16 bytes of the range, which holds the tag of the live block starting there (0 elsewhere: at
+// free blocks and inside blocks). A free clears that byte with a compare-and-swap, so of two frees
+// of one block (racing or not) exactly one succeeds, and a pointer into a block, to a free block,
+// to another tag's block or outside the range is refused whatever its value. Any thread may free
+// any block; the freed block joins the freeing thread's cache. A thread's caches go back to the
+// shared lists when the thread ends, on FlushThreadCache (the memory manager's thread detach) and
+// when they outgrow their limit. Counters per tag live in the thread's record too and are summed
+// on reading. A heap outlives every thread that used it other than the one destroying it.
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
@@ -35,7 +37,7 @@ public:
         kTagCount = 16,
     };
     // A tag's counters are kept packed in one word per thread: the bytes in the low bits, the
-    // blocks above them (the sums hold up to 256 GiB in 2^26 live blocks a tag).
+    // blocks above them (the sums hold up to 128 GiB in 2^25 live blocks a tag).
     static constexpr unsigned kCountShift = 38;
     static constexpr size_t kDefaultReserve = size_t(4) << 30;
 
@@ -46,8 +48,8 @@ public:
     SizeClassHeap(const SizeClassHeap&) = delete;
     SizeClassHeap& operator=(const SizeClassHeap&) = delete;
 
-    // A block of at least size bytes aligned to alignment, marked with tag (1-255); null when the
-    // size or alignment has no class, or the range is used up.
+    // A block of at least size bytes aligned to alignment, marked with a tag from TakeTag; null
+    // when the size or alignment has no class, or the range is used up.
     inline void* Allocate(size_t size, size_t alignment, uint8_t tag);
     // Frees a live block taken with tag; false (nothing done) for anything else.
     inline bool Free(void* block, uint8_t tag);
@@ -70,12 +72,13 @@ public:
     // The heap an allocator takes its small blocks from and its tag there: the shared heap when
     // given and a tag is left, else a heap of the allocator's own (an empty one for system-heap
     // blocks, which answers null to every request). Detach destroys an own heap.
-    static SizeClassHeap* Attach(SizeClassHeap* shared, bool systemHeapBlocks, uint8_t* tag, bool* owned);
+    static SizeClassHeap* Attach(SizeClassHeap* shared, bool systemHeapBlocks, bool counted, uint8_t* tag,
+                                 bool* owned);
     static void Detach(SizeClassHeap* heap, bool owned);
 
     // Tags for the users that share the heap, each with counters of its own: a free tag, or 0
-    // when every tag is taken.
-    uint8_t TakeTag();
+    // when every tag is taken. counted: the user counts its blocks, so its peak is sampled.
+    uint8_t TakeTag(bool counted);
     // Adds to the tag's counters, in the calling thread's record (no shared line is touched): an
     // allocation's bytes and blocks, and a free's.
     inline void CountTaken(uint8_t tag, size_t bytes, size_t blocks) { Count(tag, bytes, blocks, false); }
@@ -202,6 +205,7 @@ private:
     // Counts of threads without a record (a thread that is ending), and each tag's peak.
     std::atomic<uint64_t> m_SharedCounters[kTagCount] = {};
     mutable std::atomic<int64_t> m_PeakBytes[kTagCount] = {};
+    std::atomic<bool> m_Counted[kTagCount] = {};
 };
 
 // ---------------------------------------------------------------------------------------------

@@ -501,6 +501,54 @@ TEST_P(DefaultAllocatorModes, CountersAddUpWhenBlocksChangeThreads)
     }
 }
 
+// Allocators over one size-class heap own only their own blocks and count only those; once the
+// heap's tags are used up a further allocator takes a heap of its own.
+TEST(DefaultAllocator, AllocatorsSharingAHeapKeepTheirBlocksApart)
+{
+    SizeClassHeap heap;
+    VexraDefaultAllocator first("ALLOC_A", false, &heap);
+    VexraDefaultAllocator second("ALLOC_B", false, &heap);
+    IphoneNewLabelAllocator objects(false, &heap);
+    const struct { BaseAllocator* allocator; size_t size; } cases[] = {
+        {&first, 24}, {&second, 24}, {&objects, 24}, {&first, 3000}, {&second, 100}, {&objects, 8},
+    };
+    BaseAllocator* const all[] = {&first, &second, &objects};
+    std::vector<void*> blocks;
+    for (const auto& c : cases)
+    {
+        void* block = c.allocator->Allocate(c.size, 16);
+        ASSERT_NE(block, nullptr);
+        EXPECT_TRUE(heap.InRange(block) || heap.InRange(static_cast<char*>(block) - 16));
+        for (BaseAllocator* other : all)
+        {
+            EXPECT_EQ(other->Owns(block), other == c.allocator) << other->GetName() << " " << c.size;
+            if (other != c.allocator)
+            {
+                EXPECT_FALSE(other->DeallocateIfOwned(block)) << other->GetName();
+            }
+        }
+        blocks.push_back(block);
+    }
+    EXPECT_EQ(first.UsedBytes(), 3024u);
+    EXPECT_EQ(first.AllocationCount(), 2);
+    EXPECT_EQ(second.UsedBytes(), 124u);
+    EXPECT_EQ(objects.UsedBytes(), 0u);
+    for (size_t i = 0; i < blocks.size(); ++i)
+        EXPECT_TRUE(cases[i].allocator->DeallocateIfOwned(blocks[i]));
+    EXPECT_EQ(first.UsedBytes() + second.UsedBytes(), 0u);
+
+    while (heap.TakeTag(false) != 0)
+    {
+    }
+    VexraDefaultAllocator late("ALLOC_LATE", false, &heap);
+    void* block = late.Allocate(64, 16);
+    EXPECT_TRUE(late.Owns(block));
+    EXPECT_FALSE(first.Owns(block));
+    EXPECT_FALSE(heap.InRange(block));
+    EXPECT_EQ(late.UsedBytes(), 64u);
+    late.Deallocate(block);
+}
+
 TEST(DefaultAllocator, ThePeakFollowsTheHighestUseOfSmallBlocks)
 {
     VexraDefaultAllocator allocator("ALLOC_TEST", false);
