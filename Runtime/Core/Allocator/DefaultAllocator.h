@@ -67,7 +67,7 @@ private:
     AddressBitmap m_Map;
 };
 
-inline void* VexraDefaultAllocator::AllocateSmall(size_t size)
+__attribute__((always_inline)) inline void* VexraDefaultAllocator::AllocateSmall(size_t size)
 {
     if (size > SizeClassHeap::kMaxBlockSize - kSmallPrefix)
         return nullptr;
@@ -83,7 +83,7 @@ inline void* VexraDefaultAllocator::AllocateSmall(size_t size)
     return words + 2;
 }
 
-inline bool VexraDefaultAllocator::FreeSmall(void* block)
+__attribute__((always_inline)) inline bool VexraDefaultAllocator::FreeSmall(void* block)
 {
     void* system = static_cast<char*>(block) - kSmallPrefix;
     if (reinterpret_cast<uintptr_t>(block) < kSmallPrefix)

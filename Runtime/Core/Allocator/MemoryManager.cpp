@@ -762,7 +762,8 @@ void ReportOutOfMemory(uint64_t size, uint64_t alignment, MemoryLabel label, int
 // ---------------------------------------------------------------------------------------------
 // Free functions
 
-// Small blocks of the default alignment for a label a default allocator serves go straight to it.
+// Small blocks of the default alignment for a label a default allocator (or the new/delete
+// allocator) serves go straight to it.
 inline VexraDefaultAllocator* DirectAllocator(MemoryLabel label)
 {
     if (uint32_t(label) >= uint32_t(MemLabel::RegularLabelCount))
@@ -778,6 +779,14 @@ void* MemoryAllocate(uint64_t size, uint64_t alignment, MemoryLabel label, uint3
         {
             if (void* block = direct->AllocateSmall(size == 0 ? 1 : size_t(size)))
                 return block;
+        }
+        else if (label == MemLabel::NewDelete)
+        {
+            if (IphoneNewLabelAllocator* objects = s_DirectNewDelete.load(std::memory_order_acquire))
+            {
+                if (void* block = objects->AllocateSmall(size == 0 ? 1 : size_t(size)))
+                    return block;
+            }
         }
     }
     return Manager().Allocate(size, alignment, label, options, file, line);
@@ -801,6 +810,12 @@ void MemoryFree(void* block, MemoryLabel label) noexcept
     if (VexraDefaultAllocator* direct = DirectAllocator(label))
     {
         if (direct->FreeSmall(block))
+            return;
+    }
+    else if (label == MemLabel::NewDelete)
+    {
+        IphoneNewLabelAllocator* objects = s_DirectNewDelete.load(std::memory_order_acquire);
+        if (objects != nullptr && objects->FreeSmall(block))
             return;
     }
     Manager().Deallocate(block, label);
