@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <mutex>
+#include <random>
 #include <thread>
 #include <vector>
 
@@ -245,4 +247,67 @@ TEST(SizeClassHeap, BlocksFreedOnOtherThreadsAreHandedOutAgain)
     }
     // Every round reused what the previous freer gave back: the range holds only a few spans.
     EXPECT_LT(heap.CarvedSpans(), size_t(64));
+}
+
+// Threads take blocks of many classes while others free them as they come: every block moves
+// between threads through the shared lists, no block is handed out twice (each keeps the pattern
+// its taker wrote) and every free succeeds.
+TEST(SizeClassHeap, BlocksStreamingBetweenRunningThreadsAreNeverShared)
+{
+    SizeClassHeap heap;
+    struct Entry { unsigned char* block; size_t size; unsigned char mark; };
+    std::mutex poolMutex;
+    std::vector<Entry> pool;
+    std::atomic<int> damaged{0}, refused{0}, takersLeft{2};
+    auto check = [&](const Entry& entry) {
+        for (size_t b = 0; b < entry.size; ++b)
+        {
+            if (entry.block[b] != entry.mark)
+            {
+                ++damaged;
+                break;
+            }
+        }
+        refused += !heap.Free(entry.block, kTag);
+    };
+    std::vector<std::thread> threads;
+    for (int t = 0; t < 2; ++t)
+        threads.emplace_back([&, t] {
+            std::mt19937 random(unsigned(t) * 7919u + 1u);
+            for (int i = 0; i < 20000; ++i)
+            {
+                const size_t size = 1 + random() % (random() % 8 == 0 ? 20000 : 300);
+                auto* block = static_cast<unsigned char*>(heap.Allocate(size, 16, kTag));
+                const unsigned char mark = static_cast<unsigned char>(random());
+                memset(block, mark, size);
+                std::lock_guard<std::mutex> lock(poolMutex);
+                pool.push_back({block, size, mark});
+            }
+            --takersLeft;
+        });
+    for (int t = 0; t < 2; ++t)
+        threads.emplace_back([&] {
+            for (;;)
+            {
+                std::vector<Entry> batch;
+                {
+                    std::lock_guard<std::mutex> lock(poolMutex);
+                    batch.swap(pool);
+                }
+                for (const Entry& entry : batch)
+                    check(entry);
+                if (batch.empty())
+                {
+                    if (takersLeft.load() == 0)
+                        break;
+                    std::this_thread::yield();
+                }
+            }
+        });
+    for (auto& thread : threads)
+        thread.join();
+    for (const Entry& entry : pool)
+        check(entry);
+    EXPECT_EQ(damaged.load(), 0);
+    EXPECT_EQ(refused.load(), 0);
 }
