@@ -762,6 +762,8 @@ void ReportOutOfMemory(uint64_t size, uint64_t alignment, MemoryLabel label, int
 // ---------------------------------------------------------------------------------------------
 // Free functions
 
+namespace
+{
 // Small blocks of the default alignment for a label a default allocator (or the new/delete
 // allocator) serves go straight to it.
 inline VexraDefaultAllocator* DirectAllocator(MemoryLabel label)
@@ -769,6 +771,15 @@ inline VexraDefaultAllocator* DirectAllocator(MemoryLabel label)
     if (uint32_t(label) >= uint32_t(MemLabel::RegularLabelCount))
         return nullptr;
     return __atomic_load_n(&s_DirectLabels[label], __ATOMIC_ACQUIRE);
+}
+
+// The global operators' small blocks while the standard allocators are active (the manager's
+// routing would pick the new/delete allocator anyway); null sends the request through the manager.
+inline void* DirectNew(size_t size)
+{
+    IphoneNewLabelAllocator* direct = s_DirectNewDelete.load(std::memory_order_acquire);
+    return direct != nullptr ? direct->AllocateSmall(size) : nullptr;
+}
 }
 
 void* MemoryAllocate(uint64_t size, uint64_t alignment, MemoryLabel label, uint32_t options, const char* file, int line)
@@ -782,11 +793,8 @@ void* MemoryAllocate(uint64_t size, uint64_t alignment, MemoryLabel label, uint3
         }
         else if (label == MemLabel::NewDelete)
         {
-            if (IphoneNewLabelAllocator* objects = s_DirectNewDelete.load(std::memory_order_acquire))
-            {
-                if (void* block = objects->AllocateSmall(size == 0 ? 1 : size_t(size)))
-                    return block;
-            }
+            if (void* block = DirectNew(size == 0 ? 1 : size_t(size)))
+                return block;
         }
     }
     return Manager().Allocate(size, alignment, label, options, file, line);
@@ -841,26 +849,19 @@ void* OperatorNew(size_t size, size_t alignment, const char* site)
 }
 }
 
-// The plain forms take small blocks straight from the new/delete allocator's size classes while
-// the standard allocators are active (the manager's routing would pick that allocator anyway);
+// The plain forms take small blocks straight from the new/delete allocator's size classes;
 // everything else goes through the manager.
 void* MemoryOperatorNew(size_t size)
 {
-    if (IphoneNewLabelAllocator* direct = s_DirectNewDelete.load(std::memory_order_acquire))
-    {
-        if (void* block = direct->AllocateSmall(size == 0 ? 4 : size))
-            return block;
-    }
+    if (void* block = DirectNew(size == 0 ? 4 : size))
+        return block;
     return OperatorNew(size == 0 ? 4 : size, 16, "Overloaded New");
 }
 
 void* MemoryOperatorNewArray(size_t size)
 {
-    if (IphoneNewLabelAllocator* direct = s_DirectNewDelete.load(std::memory_order_acquire))
-    {
-        if (void* block = direct->AllocateSmall(size == 0 ? 4 : size))
-            return block;
-    }
+    if (void* block = DirectNew(size == 0 ? 4 : size))
+        return block;
     return OperatorNew(size == 0 ? 4 : size, 16, "Overloaded New[]");
 }
 void* MemoryOperatorNewAligned(size_t size, size_t alignment, bool array)
@@ -870,11 +871,8 @@ void* MemoryOperatorNewAligned(size_t size, size_t alignment, bool array)
 
 void* MemoryOperatorNewNoThrow(size_t size) noexcept
 {
-    if (IphoneNewLabelAllocator* direct = s_DirectNewDelete.load(std::memory_order_acquire))
-    {
-        if (void* block = direct->AllocateSmall(size == 0 ? 1 : size))
-            return block;
-    }
+    if (void* block = DirectNew(size == 0 ? 1 : size))
+        return block;
     return Manager().Allocate(size, 16, MemLabel::NewDelete, 0, "Overloaded New", 0);
 }
 
@@ -888,12 +886,10 @@ void MemoryOperatorDelete(void* block) noexcept
 {
     if (block == nullptr)
         return;
-    if (IphoneNewLabelAllocator* direct = s_DirectNewDelete.load(std::memory_order_acquire))
-    {
-        if (direct->FreeSmall(block))
-            return;
-    }
-    MemoryFree(block, MemLabel::NewDelete);
+    IphoneNewLabelAllocator* direct = s_DirectNewDelete.load(std::memory_order_acquire);
+    if (direct != nullptr && direct->FreeSmall(block))
+        return;
+    Manager().Deallocate(block, MemLabel::NewDelete);
 }
 
 void MemoryOperatorDeleteArray(void* block) noexcept { MemoryOperatorDelete(block); }

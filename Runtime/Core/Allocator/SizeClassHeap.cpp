@@ -353,7 +353,7 @@ void* SizeClassHeap::AllocateSlow(uint32_t sizeClass, uint8_t tag)
             shared.head = Next(block);
             --shared.count;
         }
-        else if (shared.carve != shared.carveEnd || CarveSpan(shared, sizeClass))
+        else if (shared.carve != shared.carveEnd || CarveSpan(sizeClass, &shared.carve, &shared.carveEnd))
         {
             block = reinterpret_cast<void*>(shared.carve);
             shared.carve += kClasses.size[sizeClass];
@@ -385,17 +385,21 @@ void SizeClassHeap::Refill(ThreadCache* cache, uint32_t sizeClass)
         ++list.count;
         --want;
     }
+    Unlock(shared.lock);
+    // Fresh blocks come from a span the thread carves alone: threads that take fresh blocks
+    // never share the lines of their blocks' state bytes.
     const uint32_t size = kClasses.size[sizeClass];
-    while (want > 0 && (shared.carve != shared.carveEnd || CarveSpan(shared, sizeClass)))
+    uintptr_t& carve = cache->carve[sizeClass];
+    uintptr_t& carveEnd = cache->carveEnd[sizeClass];
+    while (want > 0 && (carve != carveEnd || CarveSpan(sizeClass, &carve, &carveEnd)))
     {
-        void* block = reinterpret_cast<void*>(shared.carve);
-        shared.carve += size;
+        void* block = reinterpret_cast<void*>(carve);
+        carve += size;
         SetNext(block, list.head);
         list.head = block;
         ++list.count;
         --want;
     }
-    Unlock(shared.lock);
 }
 
 void SizeClassHeap::Release(ThreadCache* cache, uint32_t sizeClass, uint32_t keep)
@@ -465,8 +469,8 @@ void SizeClassHeap::FlushThreadCache()
     }
 }
 
-// Called with the class's lock held: the next span of the range goes to the class.
-bool SizeClassHeap::CarveSpan(Shared& shared, uint32_t sizeClass)
+// The next span of the range goes to the class, to be carved from *carve up to *carveEnd.
+bool SizeClassHeap::CarveSpan(uint32_t sizeClass, uintptr_t* carve, uintptr_t* carveEnd)
 {
     Lock(m_GrowLock);
     const size_t index = m_SpanCount.load(std::memory_order_relaxed);
@@ -493,8 +497,8 @@ bool SizeClassHeap::CarveSpan(Shared& shared, uint32_t sizeClass)
     m_SpanCount.store(index + 1, std::memory_order_relaxed);
     Unlock(m_GrowLock);
     const uint32_t size = kClasses.size[sizeClass];
-    shared.carve = m_Base + (uintptr_t(index) << kSpanShift);
-    shared.carveEnd = shared.carve + (kSpanSize / size) * size;
+    *carve = m_Base + (uintptr_t(index) << kSpanShift);
+    *carveEnd = *carve + (kSpanSize / size) * size;
     return true;
 }
 

@@ -129,6 +129,10 @@ public:
         // only, read by any thread summing the figures.
         uint64_t taken[kTagCount];
         uint64_t given[kTagCount];
+        // Each class's span that this record carves fresh blocks from (kept with the record
+        // when its thread ends, for the next thread that takes it).
+        uintptr_t carve[kClassCount];
+        uintptr_t carveEnd[kClassCount];
     };
     // The calling thread's binding: the heap it used last and its cache record there, and every
     // record the thread holds (one per heap it used). Plain data in static TLS: no guard, no
@@ -162,7 +166,7 @@ private:
         std::atomic<int> lock;
         void* head;
         size_t count;
-        // The class's current span: blocks not yet handed out.
+        // The class's span for threads without a cache record: blocks not yet handed out.
         uintptr_t carve;
         uintptr_t carveEnd;
     };
@@ -177,7 +181,7 @@ private:
     void* AllocateSlow(uint32_t sizeClass, uint8_t tag);
     void Refill(ThreadCache* cache, uint32_t sizeClass);
     void Release(ThreadCache* cache, uint32_t sizeClass, uint32_t keep);
-    bool CarveSpan(Shared& shared, uint32_t sizeClass);
+    bool CarveSpan(uint32_t sizeClass, uintptr_t* carve, uintptr_t* carveEnd);
     ThreadCache* BindThreadCache();
     void PushShared(uint32_t sizeClass, void* head, void* tail, size_t count);
     void FlushCache(ThreadCache* cache);
