@@ -273,12 +273,8 @@ void MemoryManager::SetUpStandardAllocators()
         PlaceInArena<IphoneNewLabelAllocator>(IphoneNewLabelAllocator::kSystemHeapDefault, small);
     RegisterAllocator(newDelete, true);
     m_Labels[MemLabel::NewDelete].allocator = newDelete;
-    if (!systemHeap)
-    {
-        __atomic_store_n(&m_DirectNewDelete, newDelete, __ATOMIC_RELEASE);
-        if (s_Manager.load(std::memory_order_acquire) == this)
-            s_DirectNewDelete.store(newDelete, std::memory_order_release);
-    }
+    if (small != nullptr && s_Manager.load(std::memory_order_acquire) == this)
+        s_DirectNewDelete.store(newDelete, std::memory_order_release);
     BaseAllocator* gameObject = PlaceInArena<VexraDefaultAllocator>("ALLOC_GAMEOBJECT", systemBlocks, small);
     RegisterAllocator(gameObject, true);
     BaseAllocator* gfx = PlaceInArena<VexraDefaultAllocator>("ALLOC_GFX", systemBlocks, small);
@@ -377,7 +373,6 @@ void MemoryManager::TearDown()
         return;
     __atomic_store_n(&m_ThreadLocalAllocator, nullptr, __ATOMIC_RELEASE);
     __atomic_store_n(&m_TempJobAllocator, nullptr, __ATOMIC_RELEASE);
-    __atomic_store_n(&m_DirectNewDelete, nullptr, __ATOMIC_RELEASE);
     if (s_Manager.load(std::memory_order_acquire) == this)
     {
         s_DirectNewDelete.store(nullptr, std::memory_order_release);

@@ -10,7 +10,6 @@
 #include "Runtime/Core/Allocator/MemoryLabel.h"
 
 class BaseAllocator;
-class IphoneNewLabelAllocator;
 class Mutex;
 
 class MemoryManager
@@ -68,12 +67,6 @@ public:
     bool IsActive() const { return m_Active; }
     bool IsSetUp() const { return m_SetUp; }
     bool IsDebugAllocatorActive() const { return DebugAllocatorActive(); }
-    // The new/delete allocator while the global operators may call it directly (the standard
-    // allocators are active); null otherwise.
-    IphoneNewLabelAllocator* DirectNewDelete() const
-    {
-        return __atomic_load_n(&m_DirectNewDelete, __ATOMIC_ACQUIRE);
-    }
 
     // The working alignment of a request: at least 16, rounded up to a power of two; 0 when the
     // alignment cannot be represented.
@@ -122,7 +115,6 @@ private:
     bool m_SystemHeapTemporaries = false;
     BaseAllocator* m_ThreadLocalAllocator = nullptr;
     BaseAllocator* m_TempJobAllocator = nullptr;
-    IphoneNewLabelAllocator* m_DirectNewDelete = nullptr;
     BaseAllocator* m_FallbackAllocator = nullptr;
     Mutex* m_CustomMutex = nullptr;
     uintptr_t m_CustomTable[kCustomTableSize];
