@@ -14,18 +14,34 @@ inline size_t PowerOfTwoAlignment(size_t alignment)
 }
 }
 
-VexraDefaultAllocator::VexraDefaultAllocator(const char* name, bool systemHeapBlocks)
+VexraDefaultAllocator::VexraDefaultAllocator(const char* name, bool systemHeapBlocks, SizeClassHeap* sharedHeap)
     : BaseAllocator(name), m_SystemHeapBlocks(systemHeapBlocks)
 {
+    m_Small = SizeClassHeap::Attach(systemHeapBlocks ? nullptr : sharedHeap, systemHeapBlocks, true, &m_Tag,
+                                    &m_OwnsSmall);
 }
 
 // Live blocks are not released: whoever holds them keeps them (the manager never frees them
-// through a destroyed allocator).
-VexraDefaultAllocator::~VexraDefaultAllocator() = default;
+// through a destroyed allocator). A heap of the instance's own goes with it.
+VexraDefaultAllocator::~VexraDefaultAllocator() { SizeClassHeap::Detach(m_Small, m_OwnsSmall); }
+
+void* VexraDefaultAllocator::SmallSystemBlock(const void* block) const
+{
+    const uintptr_t address = reinterpret_cast<uintptr_t>(block);
+    if (!m_Small->InRange(block) || address < kSmallPrefix)
+        return nullptr;
+    void* system = reinterpret_cast<void*>(address - kSmallPrefix);
+    return m_Small->TagOf(system) == m_Tag ? system : nullptr;
+}
 
 void* VexraDefaultAllocator::Allocate(size_t size, size_t alignment)
 {
     alignment = PowerOfTwoAlignment(alignment);
+    if (alignment == 16)
+    {
+        if (void* user = AllocateSmall(size))
+            return user;
+    }
     void* user;
     size_t counted;
     if (m_SystemHeapBlocks)
@@ -73,6 +89,8 @@ bool VexraDefaultAllocator::DeallocateIfOwned(void* block)
 {
     if (block == nullptr)
         return true;
+    if (m_Small->InRange(block))
+        return FreeSmall(block);
     // Test-and-clear in one step: of two racing frees of one block only one proceeds.
     if (!m_Map.Remove(block))
         return false;
@@ -91,6 +109,28 @@ void* VexraDefaultAllocator::Reallocate(void* block, size_t size, size_t alignme
     if (block == nullptr)
         return Allocate(size, alignment);
     alignment = PowerOfTwoAlignment(alignment);
+    if (m_Small->InRange(block))
+    {
+        void* system = SmallSystemBlock(block);
+        if (system == nullptr)
+            return nullptr;
+        const size_t oldSize = LargeBlock::Size(block);
+        // A size of the same class keeps the block where it is.
+        if (alignment == 16 && size <= SizeClassHeap::kMaxBlockSize - kSmallPrefix &&
+            SizeClassHeap::ClassOf(size + kSmallPrefix) == SizeClassHeap::ClassOf(m_Small->BlockSize(system)))
+        {
+            static_cast<uint64_t*>(system)[1] = uint64_t(size) * 2 + 1;
+            m_Small->CountTaken(m_Tag, size, 0);
+            m_Small->CountGiven(m_Tag, oldSize, 0);
+            return block;
+        }
+        void* moved = Allocate(size, alignment);
+        if (moved == nullptr)
+            return nullptr;
+        memcpy(moved, block, oldSize < size ? oldSize : size);
+        FreeSmall(block);
+        return moved;
+    }
     if (!m_Map.Remove(block))
         return nullptr;
 
@@ -155,13 +195,41 @@ void* VexraDefaultAllocator::Reallocate(void* block, size_t size, size_t alignme
     return user;
 }
 
-bool VexraDefaultAllocator::Owns(const void* block) const { return m_Map.Contains(block); }
+bool VexraDefaultAllocator::Owns(const void* block) const
+{
+    if (m_Small->InRange(block))
+        return SmallSystemBlock(block) != nullptr;
+    return m_Map.Contains(block);
+}
 
 size_t VexraDefaultAllocator::BlockSize(const void* block) const
 {
+    if (m_Small->InRange(block))
+        return SmallSystemBlock(block) != nullptr ? LargeBlock::Size(block) : 0;
     if (!m_Map.Contains(block))
         return 0;
     return m_SystemHeapBlocks ? malloc_usable_size(const_cast<void*>(block)) : LargeBlock::Size(block);
+}
+
+// The counters add the system blocks' atomic figures and the size classes' per-thread sums.
+size_t VexraDefaultAllocator::UsedBytes() const
+{
+    return BaseAllocator::UsedBytes() + size_t(m_Small->CountedFigures(m_Tag).bytes);
+}
+
+int32_t VexraDefaultAllocator::AllocationCount() const
+{
+    return BaseAllocator::AllocationCount() + int32_t(m_Small->CountedFigures(m_Tag).blocks);
+}
+
+size_t VexraDefaultAllocator::PeakUsedBytes() const
+{
+    const size_t system = BaseAllocator::PeakUsedBytes();
+    const size_t small = size_t(m_Small->CountedFigures(m_Tag).peakBytes);
+    const size_t used = UsedBytes();
+    // The two peaks may not coincide: their sum bounds the true peak, the current use is below it.
+    const size_t peak = system + small;
+    return peak > used ? peak : used;
 }
 
 size_t VexraDefaultAllocator::ReservedBytes() const

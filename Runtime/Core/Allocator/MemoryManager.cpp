@@ -81,6 +81,11 @@ alignas(64) constinit char s_Arena[kArenaSize] = {};
 constinit size_t s_ArenaUsed = 0;
 
 constinit std::atomic<MemoryManager*> s_Manager{nullptr};
+// The process manager's new/delete allocator while the global operators may call it directly.
+constinit std::atomic<IphoneNewLabelAllocator*> s_DirectNewDelete{nullptr};
+// The process manager's default allocator of each regular label that one serves, while the free
+// functions may call its small blocks' path directly (the routing would pick it anyway).
+constinit VexraDefaultAllocator* s_DirectLabels[MemLabel::RegularLabelCount] = {};
 constinit volatile int s_GlobalOperatorsLinked = 0;
 constinit std::atomic<int> s_ManagerCreating{0};
 
@@ -117,10 +122,12 @@ void* AllocateInStaticArena(size_t size, size_t alignment)
     return s_Arena + start;
 }
 
-MemoryManager& GetMemoryManager()
+namespace
+{
+__attribute__((noinline)) MemoryManager& CreateMemoryManager()
 {
     MemoryManager* manager = s_Manager.load(std::memory_order_acquire);
-    if (__builtin_expect(manager != nullptr, 1))
+    if (manager != nullptr)
         return *manager;
     // The first call comes from static initialisation on the main thread; the guard only makes
     // an early second thread wait instead of building a second manager.
@@ -135,6 +142,18 @@ MemoryManager& GetMemoryManager()
         sched_yield();
     return *manager;
 }
+
+// The free functions below reach the manager through this, inlined.
+inline MemoryManager& Manager()
+{
+    MemoryManager* manager = s_Manager.load(std::memory_order_acquire);
+    if (__builtin_expect(manager != nullptr, 1))
+        return *manager;
+    return CreateMemoryManager();
+}
+}
+
+MemoryManager& GetMemoryManager() { return Manager(); }
 
 // ---------------------------------------------------------------------------------------------
 // Command line: the "debugallocator" argument and its guard mode.
@@ -234,7 +253,10 @@ void MemoryManager::SetUpDebugAllocator(int guardMode)
 void MemoryManager::SetUpStandardAllocators()
 {
     const bool systemHeap = m_SystemHeapTemporaries;
-    BaseAllocator* main = PlaceInArena<VexraDefaultAllocator>("ALLOC_DEFAULT");
+    // One size-class heap under the new/delete and default allocators: a thread keeps one cache.
+    SizeClassHeap* small = systemHeap ? nullptr : PlaceInArena<SizeClassHeap>();
+    const bool systemBlocks = VexraDefaultAllocator::kSystemHeapDefault;
+    BaseAllocator* main = PlaceInArena<VexraDefaultAllocator>("ALLOC_DEFAULT", systemBlocks, small);
     RegisterAllocator(main, true);
     for (LabelEntry& entry : m_Labels)
         entry.allocator = main;
@@ -247,14 +269,17 @@ void MemoryManager::SetUpStandardAllocators()
         __atomic_store_n(&m_TempJobAllocator, tempJob, __ATOMIC_RELEASE);
     }
 #endif
-    BaseAllocator* newDelete = PlaceInArena<IphoneNewLabelAllocator>();
+    IphoneNewLabelAllocator* newDelete =
+        PlaceInArena<IphoneNewLabelAllocator>(IphoneNewLabelAllocator::kSystemHeapDefault, small);
     RegisterAllocator(newDelete, true);
     m_Labels[MemLabel::NewDelete].allocator = newDelete;
-    BaseAllocator* gameObject = PlaceInArena<VexraDefaultAllocator>("ALLOC_GAMEOBJECT");
+    if (small != nullptr && s_Manager.load(std::memory_order_acquire) == this)
+        s_DirectNewDelete.store(newDelete, std::memory_order_release);
+    BaseAllocator* gameObject = PlaceInArena<VexraDefaultAllocator>("ALLOC_GAMEOBJECT", systemBlocks, small);
     RegisterAllocator(gameObject, true);
-    BaseAllocator* gfx = PlaceInArena<VexraDefaultAllocator>("ALLOC_GFX");
+    BaseAllocator* gfx = PlaceInArena<VexraDefaultAllocator>("ALLOC_GFX", systemBlocks, small);
     RegisterAllocator(gfx, true);
-    BaseAllocator* profiler = PlaceInArena<VexraDefaultAllocator>("ALLOC_PROFILER");
+    BaseAllocator* profiler = PlaceInArena<VexraDefaultAllocator>("ALLOC_PROFILER", systemBlocks, small);
     RegisterAllocator(profiler, true);
     for (MemoryLabel label : {MemLabel::DynamicGeometry, MemLabel::VertexData, MemLabel::ImmediateGeometry,
                               MemLabel::Geometry, MemLabel::BatchedGeometry, MemLabel::Texture})
@@ -262,7 +287,22 @@ void MemoryManager::SetUpStandardAllocators()
     m_Labels[MemLabel::BaseObject].allocator = gameObject;
     for (MemoryLabel label : {MemLabel::Profiler, MemLabel::MemoryProfiler, MemLabel::MemoryProfilerString})
         m_Labels[label].allocator = profiler;
-    (void)systemHeap;
+    if (small != nullptr && s_Manager.load(std::memory_order_acquire) == this)
+    {
+        const BaseAllocator* defaults[] = {main, gameObject, gfx, profiler};
+        for (int label = 0; label < MemLabel::RegularLabelCount; ++label)
+        {
+            // Temporary labels keep their own routing.
+            if (label == MemLabel::TempAlloc || label == MemLabel::TempJobAlloc)
+                continue;
+            for (const BaseAllocator* allocator : defaults)
+            {
+                if (m_Labels[label].allocator == allocator)
+                    __atomic_store_n(&s_DirectLabels[label], static_cast<VexraDefaultAllocator*>(m_Labels[label].allocator),
+                                     __ATOMIC_RELEASE);
+            }
+        }
+    }
 }
 
 void MemoryManager::SetUpThreadLocalAllocator()
@@ -335,6 +375,12 @@ void MemoryManager::TearDown()
         return;
     __atomic_store_n(&m_ThreadLocalAllocator, nullptr, __ATOMIC_RELEASE);
     __atomic_store_n(&m_TempJobAllocator, nullptr, __ATOMIC_RELEASE);
+    if (s_Manager.load(std::memory_order_acquire) == this)
+    {
+        s_DirectNewDelete.store(nullptr, std::memory_order_release);
+        for (VexraDefaultAllocator*& direct : s_DirectLabels)
+            __atomic_store_n(&direct, nullptr, __ATOMIC_RELEASE);
+    }
     __atomic_store_n(&m_Active, false, __ATOMIC_RELEASE);
     __atomic_store_n(&m_DebugAllocatorActive, false, __ATOMIC_RELEASE);
     for (LabelEntry& entry : m_Labels)
@@ -388,7 +434,7 @@ BaseAllocator* MemoryManager::GetRegisteredAllocator(int index) const
 // ---------------------------------------------------------------------------------------------
 // Routing
 
-BaseAllocator* MemoryManager::ChooseAllocator(MemoryLabel label) const
+__attribute__((always_inline)) inline BaseAllocator* MemoryManager::ChooseAllocator(MemoryLabel label) const
 {
     if (uint32_t(label) < uint32_t(MemLabel::RegularLabelCount))
     {
@@ -713,26 +759,71 @@ void ReportOutOfMemory(uint64_t size, uint64_t alignment, MemoryLabel label, int
 // ---------------------------------------------------------------------------------------------
 // Free functions
 
+namespace
+{
+// Small blocks of the default alignment for a label a default allocator (or the new/delete
+// allocator) serves go straight to it.
+inline VexraDefaultAllocator* DirectAllocator(MemoryLabel label)
+{
+    if (uint32_t(label) >= uint32_t(MemLabel::RegularLabelCount))
+        return nullptr;
+    return __atomic_load_n(&s_DirectLabels[label], __ATOMIC_ACQUIRE);
+}
+
+// The global operators' small blocks while the standard allocators are active (the manager's
+// routing would pick the new/delete allocator anyway); null sends the request through the manager.
+inline void* DirectNew(size_t size)
+{
+    IphoneNewLabelAllocator* direct = s_DirectNewDelete.load(std::memory_order_acquire);
+    return direct != nullptr ? direct->AllocateSmall(size) : nullptr;
+}
+}
+
 void* MemoryAllocate(uint64_t size, uint64_t alignment, MemoryLabel label, uint32_t options, const char* file, int line)
 {
-    return GetMemoryManager().Allocate(size, alignment, label, options, file, line);
+    if (alignment <= 16 && size <= SizeClassHeap::kMaxBlockSize)
+    {
+        if (VexraDefaultAllocator* direct = DirectAllocator(label))
+        {
+            if (void* block = direct->AllocateSmall(size == 0 ? 1 : size_t(size)))
+                return block;
+        }
+        else if (label == MemLabel::NewDelete)
+        {
+            if (void* block = DirectNew(size == 0 ? 1 : size_t(size)))
+                return block;
+        }
+    }
+    return Manager().Allocate(size, alignment, label, options, file, line);
 }
 
 void* MemoryAllocateWithLabel(uint64_t size, MemoryLabel label, uint64_t alignment, const char* file, int line)
 {
-    return GetMemoryManager().Allocate(size, alignment, label, 0, file, line);
+    return Manager().Allocate(size, alignment, label, 0, file, line);
 }
 
 void* MemoryReallocate(void* block, uint64_t size, uint64_t alignment, MemoryLabel label, uint32_t options,
                        const char* file, int line)
 {
-    return GetMemoryManager().Reallocate(block, size, alignment, label, options, file, line);
+    return Manager().Reallocate(block, size, alignment, label, options, file, line);
 }
 
 void MemoryFree(void* block, MemoryLabel label) noexcept
 {
-    if (block != nullptr)
-        GetMemoryManager().Deallocate(block, label);
+    if (block == nullptr)
+        return;
+    if (VexraDefaultAllocator* direct = DirectAllocator(label))
+    {
+        if (direct->FreeSmall(block))
+            return;
+    }
+    else if (label == MemLabel::NewDelete)
+    {
+        IphoneNewLabelAllocator* objects = s_DirectNewDelete.load(std::memory_order_acquire);
+        if (objects != nullptr && objects->FreeSmall(block))
+            return;
+    }
+    Manager().Deallocate(block, label);
 }
 
 void MemoryFreeWithLabel(void* block, MemoryLabel label) noexcept { MemoryFree(block, label); }
@@ -745,7 +836,7 @@ void* OperatorNew(size_t size, size_t alignment, const char* site)
 {
     for (;;)
     {
-        if (void* block = GetMemoryManager().Allocate(size, alignment, MemLabel::NewDelete, 0, site, 0))
+        if (void* block = Manager().Allocate(size, alignment, MemLabel::NewDelete, 0, site, 0))
             return block;
         std::new_handler handler = std::get_new_handler();
         if (handler == nullptr)
@@ -755,8 +846,21 @@ void* OperatorNew(size_t size, size_t alignment, const char* site)
 }
 }
 
-void* MemoryOperatorNew(size_t size) { return OperatorNew(size == 0 ? 4 : size, 16, "Overloaded New"); }
-void* MemoryOperatorNewArray(size_t size) { return OperatorNew(size == 0 ? 4 : size, 16, "Overloaded New[]"); }
+// The plain forms take small blocks straight from the new/delete allocator's size classes;
+// everything else goes through the manager.
+void* MemoryOperatorNew(size_t size)
+{
+    if (void* block = DirectNew(size == 0 ? 4 : size))
+        return block;
+    return OperatorNew(size == 0 ? 4 : size, 16, "Overloaded New");
+}
+
+void* MemoryOperatorNewArray(size_t size)
+{
+    if (void* block = DirectNew(size == 0 ? 4 : size))
+        return block;
+    return OperatorNew(size == 0 ? 4 : size, 16, "Overloaded New[]");
+}
 void* MemoryOperatorNewAligned(size_t size, size_t alignment, bool array)
 {
     return OperatorNew(size == 0 ? 4 : size, alignment, array ? "Overloaded New[]" : "Overloaded New");
@@ -764,14 +868,25 @@ void* MemoryOperatorNewAligned(size_t size, size_t alignment, bool array)
 
 void* MemoryOperatorNewNoThrow(size_t size) noexcept
 {
-    return GetMemoryManager().Allocate(size, 16, MemLabel::NewDelete, 0, "Overloaded New", 0);
+    if (void* block = DirectNew(size == 0 ? 1 : size))
+        return block;
+    return Manager().Allocate(size, 16, MemLabel::NewDelete, 0, "Overloaded New", 0);
 }
 
 void* MemoryOperatorNewNoThrowAligned(size_t size, size_t alignment, bool array) noexcept
 {
-    return GetMemoryManager().Allocate(size, alignment, MemLabel::NewDelete, 0,
+    return Manager().Allocate(size, alignment, MemLabel::NewDelete, 0,
                                        array ? "Overloaded New[]" : "Overloaded New", 0);
 }
 
-void MemoryOperatorDelete(void* block) noexcept { MemoryFree(block, MemLabel::NewDelete); }
-void MemoryOperatorDeleteArray(void* block) noexcept { MemoryFree(block, MemLabel::NewDelete); }
+void MemoryOperatorDelete(void* block) noexcept
+{
+    if (block == nullptr)
+        return;
+    IphoneNewLabelAllocator* direct = s_DirectNewDelete.load(std::memory_order_acquire);
+    if (direct != nullptr && direct->FreeSmall(block))
+        return;
+    Manager().Deallocate(block, MemLabel::NewDelete);
+}
+
+void MemoryOperatorDeleteArray(void* block) noexcept { MemoryOperatorDelete(block); }

@@ -5,12 +5,19 @@
 #include <malloc.h>
 #include "Runtime/Core/Allocator/MemoryManager.h"
 
-IphoneNewLabelAllocator::IphoneNewLabelAllocator() : BaseAllocator("IOS new_delete") {}
+IphoneNewLabelAllocator::IphoneNewLabelAllocator(bool systemHeapBlocks, SizeClassHeap* sharedHeap)
+    : BaseAllocator("IOS new_delete")
+{
+    m_Small = SizeClassHeap::Attach(systemHeapBlocks ? nullptr : sharedHeap, systemHeapBlocks, false, &m_Tag,
+                                    &m_OwnsSmall);
+}
 
-IphoneNewLabelAllocator::~IphoneNewLabelAllocator() = default;
+IphoneNewLabelAllocator::~IphoneNewLabelAllocator() { SizeClassHeap::Detach(m_Small, m_OwnsSmall); }
 
 void* IphoneNewLabelAllocator::Allocate(size_t size, size_t alignment)
 {
+    if (void* block = m_Small->Allocate(size, alignment, m_Tag))
+        return block;
     void* block = alignment > 8 ? LowLevelAllocator::AllocateAligned(size, alignment) : malloc(size);
     if (block == nullptr)
         return nullptr;
@@ -24,6 +31,27 @@ void* IphoneNewLabelAllocator::Allocate(size_t size, size_t alignment)
 
 void* IphoneNewLabelAllocator::Reallocate(void* block, size_t size, size_t alignment)
 {
+    if (block != nullptr && m_Small->InRange(block))
+    {
+        const size_t old = m_Small->TagOf(block) == m_Tag ? m_Small->BlockSize(block) : 0;
+        if (old == 0)
+            return nullptr;
+        if (size == 0)
+        {
+            m_Small->Free(block, m_Tag);
+            return nullptr;
+        }
+        // A size of the block's own class at an alignment it has keeps the block where it is.
+        if (size <= old && SizeClassHeap::ClassOf(size) == SizeClassHeap::ClassOf(old) &&
+            (reinterpret_cast<uintptr_t>(block) & (alignment - 1)) == 0)
+            return block;
+        void* fresh = Allocate(size, alignment);
+        if (fresh == nullptr)
+            return nullptr;
+        memcpy(fresh, block, old < size ? old : size);
+        m_Small->Free(block, m_Tag);
+        return fresh;
+    }
     if (block != nullptr && !m_Map.Contains(block))
         return nullptr;
     if (size != 0 && alignment > 8)
@@ -57,6 +85,8 @@ bool IphoneNewLabelAllocator::DeallocateIfOwned(void* block)
 {
     if (block == nullptr)
         return true;
+    if (m_Small->InRange(block))
+        return m_Small->Free(block, m_Tag);
     if (!m_Map.Remove(block))
         return false;
     free(block);
@@ -69,9 +99,16 @@ void IphoneNewLabelAllocator::Deallocate(void* block)
         GetMemoryManager().FreeWithOwnerLookup(block);
 }
 
-bool IphoneNewLabelAllocator::Owns(const void* block) const { return m_Map.Contains(block); }
+bool IphoneNewLabelAllocator::Owns(const void* block) const
+{
+    if (m_Small->InRange(block))
+        return m_Small->TagOf(block) == m_Tag;
+    return m_Map.Contains(block);
+}
 
 size_t IphoneNewLabelAllocator::BlockSize(const void* block) const
 {
+    if (m_Small->InRange(block))
+        return m_Small->TagOf(block) == m_Tag ? m_Small->BlockSize(block) : 0;
     return m_Map.Contains(block) ? malloc_usable_size(const_cast<void*>(block)) : 0;
 }

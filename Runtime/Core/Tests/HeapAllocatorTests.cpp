@@ -462,6 +462,108 @@ TEST(DefaultAllocator, ConcurrentAllocationAndFreeKeepsTheCounters)
     EXPECT_GT(allocator.PeakUsedBytes(), 0u);
 }
 
+// Blocks taken on one thread and freed on another, by threads that end before the figures are
+// read: the counters still add up, for small (size-class) and large (system) blocks alike.
+TEST_P(DefaultAllocatorModes, CountersAddUpWhenBlocksChangeThreads)
+{
+    VexraDefaultAllocator allocator("ALLOC_TEST", GetParam());
+    const size_t sizes[] = {1, 40, 500, 4000, 30000, 40000, 200000};
+    std::vector<void*> blocks;
+    size_t total = 0;
+    std::thread taker([&] {
+        for (int round = 0; round < 20; ++round)
+            for (size_t size : sizes)
+            {
+                blocks.push_back(allocator.Allocate(size, 16));
+                total += size;
+            }
+    });
+    taker.join();
+    if (!GetParam())
+    {
+        EXPECT_EQ(allocator.UsedBytes(), total);
+    }
+    EXPECT_EQ(allocator.AllocationCount(), int32_t(blocks.size()));
+    EXPECT_GE(allocator.PeakUsedBytes(), allocator.UsedBytes());
+    // Half go back on a second thread, the rest here.
+    std::thread giver([&] {
+        for (size_t i = 0; i < blocks.size(); i += 2)
+            EXPECT_TRUE(allocator.DeallocateIfOwned(blocks[i]));
+    });
+    giver.join();
+    for (size_t i = 1; i < blocks.size(); i += 2)
+        EXPECT_TRUE(allocator.DeallocateIfOwned(blocks[i]));
+    EXPECT_EQ(allocator.UsedBytes(), 0u);
+    EXPECT_EQ(allocator.AllocationCount(), 0);
+    if (!GetParam())
+    {
+        EXPECT_GE(allocator.PeakUsedBytes(), total);
+    }
+}
+
+// Allocators over one size-class heap own only their own blocks and count only those; once the
+// heap's tags are used up a further allocator takes a heap of its own.
+TEST(DefaultAllocator, AllocatorsSharingAHeapKeepTheirBlocksApart)
+{
+    SizeClassHeap heap;
+    VexraDefaultAllocator first("ALLOC_A", false, &heap);
+    VexraDefaultAllocator second("ALLOC_B", false, &heap);
+    IphoneNewLabelAllocator objects(false, &heap);
+    const struct { BaseAllocator* allocator; size_t size; } cases[] = {
+        {&first, 24}, {&second, 24}, {&objects, 24}, {&first, 3000}, {&second, 100}, {&objects, 8},
+    };
+    BaseAllocator* const all[] = {&first, &second, &objects};
+    std::vector<void*> blocks;
+    for (const auto& c : cases)
+    {
+        void* block = c.allocator->Allocate(c.size, 16);
+        ASSERT_NE(block, nullptr);
+        EXPECT_TRUE(heap.InRange(block) || heap.InRange(static_cast<char*>(block) - 16));
+        for (BaseAllocator* other : all)
+        {
+            EXPECT_EQ(other->Owns(block), other == c.allocator) << other->GetName() << " " << c.size;
+            if (other != c.allocator)
+            {
+                EXPECT_FALSE(other->DeallocateIfOwned(block)) << other->GetName();
+            }
+        }
+        blocks.push_back(block);
+    }
+    EXPECT_EQ(first.UsedBytes(), 3024u);
+    EXPECT_EQ(first.AllocationCount(), 2);
+    EXPECT_EQ(second.UsedBytes(), 124u);
+    EXPECT_EQ(objects.UsedBytes(), 0u);
+    for (size_t i = 0; i < blocks.size(); ++i)
+        EXPECT_TRUE(cases[i].allocator->DeallocateIfOwned(blocks[i]));
+    EXPECT_EQ(first.UsedBytes() + second.UsedBytes(), 0u);
+
+    while (heap.TakeTag(false) != 0)
+    {
+    }
+    VexraDefaultAllocator late("ALLOC_LATE", false, &heap);
+    void* block = late.Allocate(64, 16);
+    EXPECT_TRUE(late.Owns(block));
+    EXPECT_FALSE(first.Owns(block));
+    EXPECT_FALSE(heap.InRange(block));
+    EXPECT_EQ(late.UsedBytes(), 64u);
+    late.Deallocate(block);
+}
+
+TEST(DefaultAllocator, ThePeakFollowsTheHighestUseOfSmallBlocks)
+{
+    VexraDefaultAllocator allocator("ALLOC_TEST", false);
+    std::vector<void*> blocks;
+    for (int i = 0; i < 20000; ++i)
+        blocks.push_back(allocator.Allocate(size_t(50 + i % 200), 16));
+    const size_t top = allocator.UsedBytes();
+    for (void* block : blocks)
+        allocator.Deallocate(block);
+    EXPECT_EQ(allocator.UsedBytes(), 0u);
+    // Sampled as the thread takes new blocks: at most a cache's worth below the true top.
+    EXPECT_GE(allocator.PeakUsedBytes(), top - top / 10);
+    EXPECT_LE(allocator.PeakUsedBytes(), top);
+}
+
 // ---------------------------------------------------------------------------------------------
 // New/delete allocator
 
@@ -489,6 +591,69 @@ TEST(NewDeleteAllocator, SystemBlocksWithOwnership)
     EXPECT_TRUE(allocator.DeallocateIfOwned(plain));
     EXPECT_FALSE(allocator.Owns(plain));
 }
+
+class NewDeleteAllocatorForms : public testing::TestWithParam<bool>
+{
+};
+
+// Small blocks come from the size classes, large and wide-aligned ones from the system heap; a
+// block keeps its data and its ownership as a resize moves it between the two.
+TEST_P(NewDeleteAllocatorForms, ResizesAcrossSmallAndSystemBlocksKeepTheData)
+{
+    IphoneNewLabelAllocator allocator(GetParam());
+    const struct { size_t size, alignment; } steps[] = {
+        {24, 16}, {3000, 16}, {40000, 16}, {100, 8192}, {200000, 64}, {64, 16}, {16, 4096}, {32768, 32},
+    };
+    char* block = static_cast<char*>(allocator.Allocate(10, 16));
+    ASSERT_NE(block, nullptr);
+    Fill(block, 10, 9);
+    size_t kept = 10;
+    for (const auto& step : steps)
+    {
+        char* resized = static_cast<char*>(allocator.Reallocate(block, step.size, step.alignment));
+        ASSERT_NE(resized, nullptr) << step.size;
+        EXPECT_EQ(reinterpret_cast<uintptr_t>(resized) % step.alignment, 0u) << step.size;
+        ASSERT_TRUE(Check(resized, std::min(kept, step.size), 9)) << step.size;
+        EXPECT_TRUE(allocator.Owns(resized));
+        EXPECT_GE(allocator.BlockSize(resized), step.size);
+        if (resized != block)
+        {
+            EXPECT_FALSE(allocator.Owns(block)) << step.size;
+        }
+        Fill(resized, step.size, 9);
+        kept = step.size;
+        block = resized;
+    }
+    EXPECT_EQ(allocator.UsedBytes(), 0u);
+    EXPECT_EQ(allocator.AllocationCount(), 0);
+    // A resize to 0 frees; a resize of a freed or foreign block fails.
+    EXPECT_EQ(allocator.Reallocate(block, 0, 16), nullptr);
+    EXPECT_FALSE(allocator.Owns(block));
+    EXPECT_EQ(allocator.Reallocate(block, 64, 16), nullptr);
+    void* foreign = malloc(48);
+    EXPECT_EQ(allocator.Reallocate(foreign, 64, 16), nullptr);
+    free(foreign);
+}
+
+TEST_P(NewDeleteAllocatorForms, ASecondFreeOrAnInteriorPointerIsRefused)
+{
+    IphoneNewLabelAllocator allocator(GetParam());
+    const size_t sizes[] = {16, 100, 4096, 32768, 40000, 1000000};
+    for (size_t size : sizes)
+    {
+        char* block = static_cast<char*>(allocator.Allocate(size, 16));
+        ASSERT_NE(block, nullptr) << size;
+        EXPECT_FALSE(allocator.Owns(block + 16)) << size;
+        EXPECT_FALSE(allocator.DeallocateIfOwned(block + 16)) << size;
+        EXPECT_FALSE(allocator.DeallocateIfOwned(block + 8)) << size;
+        EXPECT_TRUE(allocator.DeallocateIfOwned(block)) << size;
+        EXPECT_FALSE(allocator.DeallocateIfOwned(block)) << size;
+        EXPECT_EQ(allocator.BlockSize(block), 0u) << size;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(SizeClassAndSystemBlocks, NewDeleteAllocatorForms, testing::Values(false, true),
+                         [](const testing::TestParamInfo<bool>& info) { return info.param ? "SystemHeap" : "SizeClasses"; });
 
 // ---------------------------------------------------------------------------------------------
 // Debug allocator

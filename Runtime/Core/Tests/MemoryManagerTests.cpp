@@ -328,6 +328,54 @@ TEST_F(MemoryManagerTest, AForeignOrInteriorPointerIsReportedAndNeverFreed)
     free(other);
 }
 
+// The global operators' blocks, small and large: a pointer into one and a second delete are
+// reported, and the block stays whole until its own delete.
+TEST_F(MemoryManagerTest, ADeleteOfAnInteriorPointerOrASecondDeleteIsReported)
+{
+    const size_t sizes[] = {8, 100, 4096, 32768, 100000};
+    for (size_t size : sizes)
+    {
+        LogCapture capture;
+        char* block = new char[size];
+        memset(block, 0x4d, size);
+        MemoryOperatorDelete(block + (size > 16 ? 16 : size - 1));
+        MemoryOperatorDeleteArray(block + 1);
+        EXPECT_EQ(CountMessages(capture, kForeign, kLogModeErrorWithFile), 2) << size;
+        EXPECT_EQ(OwnerName(block), "IOS new_delete");
+        for (size_t i = 0; i < size; ++i)
+            ASSERT_EQ(block[i], 0x4d) << size;
+        capture.Clear();
+        volatile uintptr_t address = reinterpret_cast<uintptr_t>(block);
+        delete[] block;
+        EXPECT_EQ(capture.Count(), 0u) << size;
+        MemoryOperatorDeleteArray(reinterpret_cast<void*>(address));
+        EXPECT_EQ(CountMessages(capture, kForeign, kLogModeErrorWithFile), 1) << size;
+    }
+}
+
+// Blocks a thread took and freed go back when it ends, and serve the next thread.
+TEST_F(MemoryManagerTest, NewAndDeleteOnShortThreadsKeepServing)
+{
+    std::vector<std::string> owners;
+    for (int round = 0; round < 20; ++round)
+    {
+        std::thread worker([&] {
+            std::vector<std::vector<int>*> lists;
+            for (int i = 0; i < 200; ++i)
+                lists.push_back(new std::vector<int>(size_t(1 + i * 13 % 900), i));
+            owners.push_back(OwnerName(lists.back()->data()));
+            for (int i = 0; i < 200; ++i)
+            {
+                EXPECT_EQ((*lists[size_t(i)])[0], i);
+                delete lists[size_t(i)];
+            }
+        });
+        worker.join();
+    }
+    for (const std::string& owner : owners)
+        EXPECT_EQ(owner, "IOS new_delete");
+}
+
 TEST_F(MemoryManagerTest, ABlockFreedUnderAnotherLabelReachesItsOwner)
 {
     const MemoryLabel pairs[][2] = {
