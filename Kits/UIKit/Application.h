@@ -58,6 +58,11 @@ public:
     virtual void DidReceiveKeyboardText(const std::string& /*text*/) {}
 };
 
+// The system as the kit presents it: its name and the interface level the kit offers (the
+// shell's system-version checks compare against it).
+inline constexpr const char kSystemName[] = "Linux";
+inline constexpr const char kPlatformInterfaceVersion[] = "10.0";
+
 using DelegateFactory = ApplicationDelegate* (*)();
 // The delegate classes Run can make by name (registered before Run).
 void RegisterDelegateClass(const char* name, DelegateFactory factory);

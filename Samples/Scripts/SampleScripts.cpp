@@ -127,6 +127,16 @@ void Survivor::OnSceneSwitched(cv::Str sceneName)
     Report(*this, cv::Format(CV_LIT(u"still here after {0} was loaded"), Quoted(sceneName)));
 }
 
+void Survivor::OnApplicationFocus(bool focused)
+{
+    Report(*this, focused ? CV_LIT(u"OnApplicationFocus(True)") : CV_LIT(u"OnApplicationFocus(False)"));
+}
+
+void Survivor::OnApplicationPause(bool paused)
+{
+    Report(*this, paused ? CV_LIT(u"OnApplicationPause(True)") : CV_LIT(u"OnApplicationPause(False)"));
+}
+
 // --- Boot ---------------------------------------------------------------------------------------
 
 void Boot::BeforeFirstScene()

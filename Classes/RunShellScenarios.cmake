@@ -1,0 +1,77 @@
+# Runs the player on the sample bundle through the application loop with scripted lifecycles and
+# checks its exit code and the order of its lines (each printed once, standard output being a pipe):
+#   - resign at tick 10, active at 20, a memory warning at 30, quit at 40;
+#   - SIGTERM while running (resign, background, terminate, exit 0);
+#   - a bad scenario or a bad screen size (exit 1 with the fault).
+set(sandbox ${WORK}/sandbox)
+file(REMOVE_RECURSE ${WORK})
+file(MAKE_DIRECTORY ${sandbox})
+set(ENV{VEXRA_SANDBOX_PATH} ${sandbox})
+
+function(expect_in_order out)
+  set(rest "${out}")
+  foreach(line IN LISTS ARGN)
+    string(FIND "${rest}" "${line}" at)
+    if(at EQUAL -1)
+      message(FATAL_ERROR "the log lacks '${line}' (in this place of the order):\n${out}")
+    endif()
+    string(LENGTH "${line}" length)
+    math(EXPR after "${at} + ${length}")
+    string(SUBSTRING "${rest}" ${after} -1 rest)
+  endforeach()
+endfunction()
+
+function(expect_once out line)
+  string(REPLACE "${line}" "" without "${out}")
+  string(LENGTH "${out}" all)
+  string(LENGTH "${without}" left)
+  string(LENGTH "${line}" length)
+  math(EXPR times "(${all} - ${left}) / ${length}")
+  if(NOT times EQUAL 1)
+    message(FATAL_ERROR "'${line}' appears ${times} times:\n${out}")
+  endif()
+endfunction()
+
+file(WRITE ${WORK}/lifecycle.txt "10 resign\n20 active\n30 memory-warning\n40 quit\n")
+execute_process(COMMAND ${PLAYER} -bundle ${BUNDLE} -scenario ${WORK}/lifecycle.txt -display-mode fast
+                RESULT_VARIABLE code OUTPUT_VARIABLE out ERROR_VARIABLE err)
+if(NOT code EQUAL 0)
+  message(FATAL_ERROR "lifecycle: exit code ${code}\n${out}\n${err}")
+endif()
+set(focus "Survivor on 'Survivor': OnApplicationFocus")
+set(pause "Survivor on 'Survivor': OnApplicationPause")
+expect_in_order("${out}"
+    "-> registered mono modules " "-> applicationDidFinishLaunching()" "-> applicationDidBecomeActive()"
+    "-> first scene loaded; " "${focus}(True)"
+    "-> applicationWillResignActive()" "${focus}(False)" "${pause}(True)"
+    "-> applicationDidBecomeActive()" "${focus}(True)" "${pause}(False)"
+    "WARNING -> applicationDidReceiveMemoryWarning()"
+    "-> applicationWillResignActive()" "${focus}(False)" "${pause}(True)"
+    "-> applicationDidEnterBackground()" "-> applicationWillTerminate()")
+expect_once("${out}" "-> applicationDidFinishLaunching()")
+expect_once("${out}" "-> first scene loaded; ")
+
+# SIGTERM one second into a run without a frame limit.
+execute_process(COMMAND timeout --preserve-status -s TERM 1 ${PLAYER} -bundle ${BUNDLE}
+                RESULT_VARIABLE code OUTPUT_VARIABLE out ERROR_VARIABLE err)
+if(NOT code EQUAL 0)
+  message(FATAL_ERROR "SIGTERM: exit code ${code}\n${out}\n${err}")
+endif()
+expect_in_order("${out}" "-> applicationDidBecomeActive()" "-> first scene loaded; " "-> applicationWillResignActive()"
+                "-> applicationDidEnterBackground()" "-> applicationWillTerminate()")
+
+file(WRITE ${WORK}/bad.txt "5 resign\n6 touch jumped finger=1\n")
+foreach(case "-scenario;${WORK}/bad.txt;line 2: touch needs a phase" "-screen;12x;-screen: expected <width>x<height>@<scale>")
+  list(GET case 0 flag)
+  list(GET case 1 value)
+  list(GET case 2 fault)
+  execute_process(COMMAND ${PLAYER} -bundle ${BUNDLE} -frames 1 ${flag} ${value}
+                  RESULT_VARIABLE code OUTPUT_VARIABLE out ERROR_VARIABLE err)
+  if(NOT code EQUAL 1)
+    message(FATAL_ERROR "${flag} ${value}: exit code ${code}\n${out}\n${err}")
+  endif()
+  string(FIND "${out}${err}" "${fault}" at)
+  if(at EQUAL -1)
+    message(FATAL_ERROR "${flag} ${value}: the log lacks '${fault}':\n${out}\n${err}")
+  endif()
+endforeach()
