@@ -3,7 +3,7 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "Classes/PlayerPrefs.h"
+#include "Runtime/Platform/PlayerPrefs.h"
 #include "Classes/ScreenManagerIPhone.h"
 #include "Classes/ScriptMessages.h"
 #include "Classes/TouchTracking.h"

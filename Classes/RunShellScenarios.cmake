@@ -1,6 +1,8 @@
 # Runs the player on the sample bundle through the application loop with scripted lifecycles and
 # checks its exit code and the order of its lines (each printed once, standard output being a pipe):
-#   - resign at tick 10, active at 20, a memory warning at 30, quit at 40;
+#   - resign at tick 10, active at 20, a memory warning at 30, quit at 40; the sample's survivor
+#     counts its pauses in the player preferences, which a second run reads back;
+#   - a damaged preferences file (one warning, empty preferences);
 #   - SIGTERM while running (resign, background, terminate, exit 0);
 #   - a bad scenario or a bad screen size (exit 1 with the fault).
 set(sandbox ${WORK}/sandbox)
@@ -21,6 +23,16 @@ function(expect_in_order out)
   endforeach()
 endfunction()
 
+# Runs the player on the bundle with the arguments; it must end with 0. Sets `out`.
+function(run_player label)
+  execute_process(COMMAND ${PLAYER} -bundle ${BUNDLE} ${ARGN} RESULT_VARIABLE code OUTPUT_VARIABLE output
+                  ERROR_VARIABLE err)
+  if(NOT code EQUAL 0)
+    message(FATAL_ERROR "${label}: exit code ${code}\n${output}\n${err}")
+  endif()
+  set(out "${output}" PARENT_SCOPE)
+endfunction()
+
 function(expect_once out line)
   string(REPLACE "${line}" "" without "${out}")
   string(LENGTH "${out}" all)
@@ -33,11 +45,7 @@ function(expect_once out line)
 endfunction()
 
 file(WRITE ${WORK}/lifecycle.txt "10 resign\n20 active\n30 memory-warning\n40 quit\n")
-execute_process(COMMAND ${PLAYER} -bundle ${BUNDLE} -scenario ${WORK}/lifecycle.txt -display-mode fast
-                RESULT_VARIABLE code OUTPUT_VARIABLE out ERROR_VARIABLE err)
-if(NOT code EQUAL 0)
-  message(FATAL_ERROR "lifecycle: exit code ${code}\n${out}\n${err}")
-endif()
+run_player(lifecycle -scenario ${WORK}/lifecycle.txt -display-mode fast)
 set(focus "Survivor on 'Survivor': OnApplicationFocus")
 set(pause "Survivor on 'Survivor': OnApplicationPause")
 expect_in_order("${out}"
@@ -50,6 +58,22 @@ expect_in_order("${out}"
     "-> applicationDidEnterBackground()" "-> applicationWillTerminate()")
 expect_once("${out}" "-> applicationDidFinishLaunching()")
 expect_once("${out}" "-> first scene loaded; ")
+expect_once("${out}" "Survivor on 'Survivor': 0 pauses kept from earlier runs")
+
+# A second run reads the two pauses the first one stored (in the sandbox's preferences).
+run_player("second run" -frames 3 -display-mode fast)
+expect_once("${out}" "Survivor on 'Survivor': 2 pauses kept from earlier runs")
+file(GLOB preferences ${sandbox}/Library/Preferences/*.plist)
+list(LENGTH preferences count)
+if(NOT count EQUAL 1)
+  message(FATAL_ERROR "expected one preferences file in ${sandbox}/Library/Preferences, found: ${preferences}")
+endif()
+
+# A damaged preferences file: one warning, an empty store, and the run goes on.
+file(WRITE ${preferences} "garbage, not a property list")
+run_player("damaged preferences" -frames 3 -display-mode fast)
+expect_once("${out}" "Preferences file '${preferences}' cannot be read (not a property list); starting with empty preferences")
+expect_once("${out}" "Survivor on 'Survivor': 0 pauses kept from earlier runs")
 
 # SIGTERM one second into a run without a frame limit.
 execute_process(COMMAND timeout --preserve-status -s TERM 1 ${PLAYER} -bundle ${BUNDLE}

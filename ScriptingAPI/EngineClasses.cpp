@@ -19,6 +19,7 @@ void RegisterEngineScriptingClasses(cv::Image* image)
     cv::RegisterClass<AssetBundleRequest>(image);
     cv::RegisterClass<Resources>(image);
     cv::RegisterClass<JsonUtility>(image);
+    cv::RegisterClass<PlayerPrefs>(image);
     cv::RegisterClass<VexraException>(image);
     SceneManagement::RegisterSceneManagementClasses(image);
 

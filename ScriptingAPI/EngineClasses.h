@@ -198,6 +198,18 @@ public:
     CV_CLASS(JsonUtility, System::Object);
 };
 
+// The player preferences: integers, floats and strings kept between runs. The set calls store at
+// once (they cannot fail on this platform); Save writes the store to disk.
+class PlayerPrefs final : public System::Object
+{
+public:
+#include "ScriptingAPI/Members/PlayerPrefsMembers.h"
+    static void SetInt(cv::Str key, int32_t value) { TrySetInt(key, value); }
+    static void SetFloat(cv::Str key, float value) { TrySetFloat(key, value); }
+    static void SetString(cv::Str key, cv::Str value) { TrySetSetString(key, value); }
+    CV_CLASS(PlayerPrefs, System::Object);
+};
+
 // The exception the engine raises for its own rules.
 class VexraException : public System::Exception
 {

@@ -17,7 +17,7 @@
 
 #include "Classes/DeviceInformation.h"
 #include "Classes/EngineInterface.h"
-#include "Classes/PlayerPrefs.h"
+#include "Runtime/Platform/PlayerPrefs.h"
 #include "Classes/ProcessHooks.h"
 #include "Classes/ScreenManagerIPhone.h"
 #include "Classes/ScriptMessages.h"

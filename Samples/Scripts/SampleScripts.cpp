@@ -112,6 +112,8 @@ void Survivor::OnEnable()
 void Survivor::Start()
 {
     Report(*this, CV_LIT(u"Start"));
+    Report(*this, cv::Format(CV_LIT(u"{0} pauses kept from earlier runs"),
+                             VexraEngine::PlayerPrefs::GetInt(CV_LIT(u"Sample.Pauses"), 0)));
 }
 
 void Survivor::Update()
@@ -135,6 +137,10 @@ void Survivor::OnApplicationFocus(bool focused)
 void Survivor::OnApplicationPause(bool paused)
 {
     Report(*this, paused ? CV_LIT(u"OnApplicationPause(True)") : CV_LIT(u"OnApplicationPause(False)"));
+    // Counted in the player preferences, which the pause writes to disk.
+    if (paused)
+        VexraEngine::PlayerPrefs::SetInt(CV_LIT(u"Sample.Pauses"),
+                                         VexraEngine::PlayerPrefs::GetInt(CV_LIT(u"Sample.Pauses"), 0) + 1);
 }
 
 // --- Boot ---------------------------------------------------------------------------------------

@@ -1,4 +1,4 @@
-#include "Classes/PlayerPrefs.h"
+#include "Runtime/Platform/PlayerPrefs.h"
 
 #include <cmath>
 #include <string>
