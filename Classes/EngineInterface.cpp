@@ -8,6 +8,7 @@
 #include "Classes/ScriptMessages.h"
 #include "Classes/TouchTracking.h"
 #include "Runtime/Core/Containers/String.h"
+#include "Runtime/Core/Startup/Assert.h"
 #include "Runtime/Core/Startup/Log.h"
 #include "Runtime/Core/Startup/ProcessExit.h"
 #include "Runtime/Core/Threads/Thread.h"
@@ -47,6 +48,9 @@ constinit ShellCallbacks s_Shell = {};
 constinit IOSDisplayRecord s_Displays[kMaxDisplays] = {};
 constinit bool s_DisplayActivated[kMaxDisplays] = {};
 constinit int32_t s_DisplayCount = 0;
+
+// The shell calls the engine's entry points on the main thread that IOSInitRuntime recorded.
+#define VEXRA_ASSERT_MAIN_THREAD() VEXRA_ASSERT_MSG(CurrentThreadIsMainThread(), "called off the main thread")
 
 [[noreturn]] void FailStartup(const char* message)
 {
@@ -97,6 +101,7 @@ void IOSInitEngineNoGraphics(const char* bundlePath)
 
 void IOSInitEngineNoGraphicsWithDataFolder(const char* bundlePath, const char* dataFolder)
 {
+    VEXRA_ASSERT_MAIN_THREAD();
     const core::string managed = AppendPathName(core::string(dataFolder), core::string("Managed"));
     static const char* const kNoArguments[] = {"", nullptr};
     const char* const* arguments = s_Argv != nullptr ? s_Argv : kNoArguments;
@@ -115,6 +120,7 @@ void IOSInitEngineNoGraphicsWithDataFolder(const char* bundlePath, const char* d
 
 void IOSInitEngineGraphics(bool /*forceDirect*/)
 {
+    VEXRA_ASSERT_MAIN_THREAD();
     // No graphics device exists yet: with `-nographics` and without a usable rendering interface
     // the engine's graphics part starts without one.
     if (!PlayerInitEngineGraphics())
@@ -124,6 +130,7 @@ void IOSInitEngineGraphics(bool /*forceDirect*/)
 
 void IOSLoadFirstScene()
 {
+    VEXRA_ASSERT_MAIN_THREAD();
     IOSSendDisplayListToScripts();
     // The engine splash screen comes with its area: the first scene loads at once.
     LoadFirstScene(false);
@@ -156,6 +163,7 @@ void IOSPlayerLoop() { IOSRunPlayerLoop(s_BatchMode); }
 
 void IOSRunPlayerLoop(bool batchMode)
 {
+    VEXRA_ASSERT_MAIN_THREAD();
     SetBatchMode(batchMode);
     SetFrameRenderingEnabled(!batchMode);
     PlayerLoop();
@@ -177,6 +185,7 @@ void IOSRunPlayerLoop(bool batchMode)
 
 void IOSProcessInput()
 {
+    VEXRA_ASSERT_MAIN_THREAD();
     // The engine splash screen, when it comes, holds input back until it has finished.
     if (GetPlayerPauseState() != 0)
         return;
