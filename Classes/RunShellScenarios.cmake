@@ -2,6 +2,7 @@
 # checks its exit code and the order of its lines (each printed once, standard output being a pipe):
 #   - resign at tick 10, active at 20, a memory warning at 30, quit at 40; the sample's survivor
 #     counts its pauses in the player preferences, which a second run reads back;
+#   - no frames run while resigned;
 #   - a damaged preferences file (one warning, empty preferences);
 #   - SIGTERM while running (resign, background, terminate, exit 0);
 #   - a bad scenario or a bad screen size (exit 1 with the fault).
@@ -68,6 +69,13 @@ list(LENGTH preferences count)
 if(NOT count EQUAL 1)
   message(FATAL_ERROR "expected one preferences file in ${sandbox}/Library/Preferences, found: ${preferences}")
 endif()
+
+# No frames while resigned: with a limit of 20 frames, a resign at tick 5 and the return at 50,
+# the limit is reached only after the return.
+file(WRITE ${WORK}/resigned.txt "5 resign\n50 active\n")
+run_player(resigned -frames 20 -scenario ${WORK}/resigned.txt -display-mode fast)
+expect_in_order("${out}" "-> applicationWillResignActive()" "${pause}(True)" "-> applicationDidBecomeActive()"
+                "${pause}(False)" "-> ran 20 frames in " "-> applicationWillTerminate()")
 
 # A damaged preferences file: one warning, an empty store, and the run goes on.
 file(WRITE ${preferences} "garbage, not a property list")
