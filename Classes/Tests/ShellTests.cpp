@@ -585,3 +585,105 @@ TEST(ShellFlags, VersionsCompareNumerically)
     SetSystemVersionFlags("10.0");
 }
 }  // namespace
+
+// --- Scripted touches through the application loop -------------------------------------------
+
+namespace ScriptedTouches
+{
+std::vector<std::string> g_Frames;
+int g_FramesLeft = 0;
+
+// A delegate with the game view and a manual display link whose frames run the input step and
+// write down the readable table (and the accelerometer samples the frame got).
+struct Delegate final : uikit::ApplicationDelegate
+{
+    std::unique_ptr<uikit::Window> window;
+    std::unique_ptr<VexraView> view;
+    std::unique_ptr<uikit::DisplayLink> link;
+
+    bool DidFinishLaunching() override
+    {
+        uikit::PlatformApplication& app = uikit::PlatformApplication::Get();
+        window = std::make_unique<uikit::Window>(app.GetMainScreen().GetBounds());
+        view = std::make_unique<VexraView>(app.GetMainScreen().GetBounds());
+        window->AddSubview(view.get());
+        app.SetKeyWindow(window.get());
+        SetTouchGameView(view.get());
+        link = std::make_unique<uikit::DisplayLink>(&Frame, this, app.GetDisplayLinkMode(), app.GetClock());
+        app.AddDisplayLink(link.get());
+        return true;
+    }
+    void DidReceiveAcceleration(float x, float y, float z, double timestamp) override { IOSQueueAcceleration(x, y, z, timestamp); }
+
+    static void Frame(void*)
+    {
+        static const char* const kPhases[] = {"began", "moved", "stationary", "ended", "cancelled"};
+        std::string table;
+        const std::vector<AccelerationEvent> samples = GetAccelerationEvents();
+        if (!samples.empty())
+            table = "accel " + std::to_string(samples.size()) + " ";
+        UpdateTouchesForFrame();
+        int32_t shown = 0;
+        for (int32_t i = 0; i < GetTouchCount() && shown < 3; ++i, ++shown)
+        {
+            TouchRecord record{};
+            GetTouch(i, record);
+            table += std::to_string(record.fingerId) + ":" + kPhases[record.phase] + " ";
+        }
+        if (GetTouchCount() > 3)
+            table += "+" + std::to_string(GetTouchCount() - 3);
+        g_Frames.push_back(table);
+        if (--g_FramesLeft == 0)
+            uikit::PlatformApplication::Get().Stop();
+    }
+};
+
+uikit::ApplicationDelegate* Make() { return new Delegate(); }
+}  // namespace ScriptedTouches
+
+TEST(ScriptedTouches, ScenarioTouchesReachTheReadableTableThroughTheGameView)
+{
+    std::string manyFingers;
+    for (int finger = 0; finger < 129; ++finger)
+        manyFingers += "1 touch began finger=" + std::to_string(finger) + " x=" + std::to_string(finger * 2) + " y=5\n";
+    manyFingers += "2 touch ended finger=0 x=0 y=5\n3 touch began finger=500 x=1 y=1\n";
+    std::string burst;
+    for (int i = 0; i < 130; ++i)
+        burst += "1 accel x=" + std::to_string(i) + " y=0 z=-1\n";
+    const struct
+    {
+        const char* name;
+        std::string scenario;
+        std::vector<std::string> frames;  // from tick 1
+    } cases[] = {
+        {"began and ended in one frame", "1 touch began finger=1 x=100 y=200\n1 touch ended finger=1 x=100 y=200\n",
+         {"0:began ", "0:ended ", ""}},
+        {"moved, then stationary", "1 touch began finger=1 x=100 y=200\n2 touch moved finger=1 x=120 y=200\n",
+         {"0:began ", "0:moved ", "0:stationary "}},
+        {"129 fingers", manyFingers, {"0:began 1:began 2:began +125", "0:ended 1:stationary 2:stationary +125",
+                                      "0:began 1:stationary 2:stationary +125"}},
+        {"accelerometer burst", burst, {"accel 120 ", "", ""}},
+    };
+    uikit::RegisterDelegateClass("ScriptedTouches", &ScriptedTouches::Make);
+    SetScreenManager(&GetScreenManagerIPhone());
+    IOSUpdateSurfaceSize(750, 1334, 1);
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        ResetTouchTracking();
+        ScriptedTouches::g_Frames.clear();
+        ScriptedTouches::g_FramesLeft = 1 + static_cast<int>(c.frames.size());
+        uikit::ApplicationOptions options;
+        options.mode = uikit::DisplayLinkMode::Manual;
+        std::string error;
+        ASSERT_TRUE(options.scenario.Parse(c.scenario, error)) << error;
+        LogCapture log;
+        ASSERT_EQ(uikit::PlatformApplication::Run(std::move(options), "ScriptedTouches"), 0);
+        const std::vector<std::string> frames(ScriptedTouches::g_Frames.begin() + 1, ScriptedTouches::g_Frames.end());
+        EXPECT_EQ(frames, c.frames);
+        EXPECT_EQ(log.Contains("Out of free touches!"), c.scenario == manyFingers);
+    }
+    SetTouchGameView(nullptr);
+    ResetTouchTracking();
+    SetScreenManager(nullptr);
+}
