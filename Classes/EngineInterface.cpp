@@ -3,7 +3,7 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "Runtime/Platform/PlayerPrefs.h"
+#include "Bindings/InputBindings.h"
 #include "Classes/ScreenManagerIPhone.h"
 #include "Classes/ScriptMessages.h"
 #include "Classes/TouchTracking.h"
@@ -27,6 +27,7 @@
 #include "Runtime/Player/PlayerLoop.h"
 #include "Runtime/Player/PlayerPause.h"
 #include "Runtime/Player/PlayerSettings.h"
+#include "Runtime/Platform/PlayerPrefs.h"
 
 namespace
 {
@@ -57,6 +58,11 @@ constinit int32_t s_DisplayCount = 0;
     PrintConsole("   %s\n", message);
     ExitProcessWithCode(1);
     std::exit(1);
+}
+
+bool CopyTouchRecord(int32_t index, void* record)
+{
+    return GetTouch(index, *static_cast<TouchRecord*>(record));
 }
 
 void BroadcastPause(bool paused)
@@ -115,6 +121,7 @@ void IOSInitEngineNoGraphicsWithDataFolder(const char* bundlePath, const char* d
     s_EngineInitialized = true;
     SetTargetFrameRateObserver(&IOSNotifyFramerateChange);
     SetPlayerLoopHostHooks(&IOSSendDisplayListEvents, &DeliverScriptMessages);
+    SetScriptTouchSource({&GetTouchCount, &CopyTouchRecord});
     SetUpScreenOrientation();
 }
 
@@ -149,6 +156,7 @@ void IOSShutdownEngine()
     PlayerPrefs::Sync();
     ShutdownTouchTracking();
     SetPlayerLoopHostHooks(nullptr, nullptr);
+    SetScriptTouchSource({nullptr, nullptr});
     SetTargetFrameRateObserver(nullptr);
     // Before the engine started (a termination during the launch) only the runtime is cleaned up.
     if (s_EngineInitialized)

@@ -2,6 +2,7 @@
 # checks its exit code and the order of its lines (each printed once, standard output being a pipe):
 #   - resign at tick 10, active at 20, a memory warning at 30, quit at 40; the sample's survivor
 #     counts its pauses in the player preferences, which a second run reads back;
+#   - scripted touches read by the sample's script;
 #   - no frames run while resigned;
 #   - a damaged preferences file (one warning, empty preferences);
 #   - SIGTERM while running (resign, background, terminate, exit 0);
@@ -69,6 +70,16 @@ list(LENGTH preferences count)
 if(NOT count EQUAL 1)
   message(FATAL_ERROR "expected one preferences file in ${sandbox}/Library/Preferences, found: ${preferences}")
 endif()
+
+# Touches reach the scripts through the engine's touch table: a tap begun and ended in one frame
+# shows began, then ended; a moved finger, then stationary (a 375 x 667 point screen at scale 2).
+file(WRITE ${WORK}/touches.txt "3 touch began finger=1 x=100 y=75\n3 touch ended finger=1 x=100 y=75\n"
+                               "5 touch began finger=2 x=10 y=10\n6 touch moved finger=2 x=20 y=10\n8 quit\n")
+run_player(touches -scenario ${WORK}/touches.txt -display-mode fast)
+set(touch "Survivor on 'Survivor': touch 0")
+expect_in_order("${out}" "${touch} Began at (200, 1184)" "${touch} Ended at (200, 1184)" "${touch} Began at (20, 1314)"
+                "${touch} Moved at (40, 1314)" "${touch} Stationary at (40, 1314)")
+expect_once("${out}" "${touch} Ended at (200, 1184)")
 
 # No frames while resigned: with a limit of 20 frames, a resign at tick 5 and the return at 50,
 # the limit is reached only after the return.

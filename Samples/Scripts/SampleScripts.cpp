@@ -118,6 +118,15 @@ void Survivor::Start()
 
 void Survivor::Update()
 {
+    // The touches of this frame, as the engine's touch table gives them.
+    for (int32_t i = 0; i < VexraEngine::Input::get_touchCount(); ++i)
+    {
+        static constexpr const char* kPhases[] = {"Began", "Moved", "Stationary", "Ended", "Canceled"};
+        const VexraEngine::Touch touch = VexraEngine::Input::GetTouch(i);
+        const Vector2f position = touch.get_position();
+        Report(*this, cv::Format(CV_LIT(u"touch {0} {1} at ({2}, {3})"), touch.get_fingerId(),
+                                 cv::Str(kPhases[static_cast<int32_t>(touch.get_phase()) % 5]), position.x, position.y));
+    }
     if (updated)
         return;
     updated = true;

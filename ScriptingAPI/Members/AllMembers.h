@@ -17,5 +17,6 @@
 #include "ScriptingAPI/Members/DebugLogHandlerMembers.h"
 #include "ScriptingAPI/Members/JsonUtilityMembers.h"
 #include "ScriptingAPI/Members/PlayerPrefsMembers.h"
+#include "ScriptingAPI/Members/InputMembers.h"
 #include "ScriptingAPI/Members/SceneMembers.h"
 #include "ScriptingAPI/Members/SceneManagerMembers.h"
