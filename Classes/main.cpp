@@ -1,32 +1,43 @@
-// The player's entry: starts the engine on a data folder, runs frames and shuts down.
+// The player's entry: the process start, the engine runtime, the script modules, then the
+// application loop with the application delegate "VexraAppController".
 //
-//     vexra-player -data <DataFolder> [-frames N] [-batchmode]
-//     vexra-player -bundle <BundleFolder> [-frames N]       (the data folder is <BundleFolder>/Data)
+//     vexra-player -bundle <BundleFolder> [-frames N] [-batchmode] [-nographics]
+//     vexra-player -data <DataFolder> [-frames N]          (the bundle is the data folder's parent)
+//         [-screen 667x375@2] [-scenario <file>] [-display-mode realtime|fast|manual]
+//         [-device-model <model>]
 //
-// Frames are paced to the target frame rate (30 a second while the game sets none).
-// Without arguments the folders come from VEXRA_DATA_FOLDER or VEXRA_BUNDLE_FOLDER. The process
-// ends with 1 when a start-up step fails, 0 after the clean-up.
+// Without -bundle or -data the folders come from VEXRA_BUNDLE_FOLDER or VEXRA_DATA_FOLDER. Frames
+// follow the display link at the interval of the target frame rate (30 a second while the game
+// sets none; `-display-mode fast` runs them unthrottled). With -frames the player terminates after
+// N frames; otherwise it runs until the managed quit, SIGTERM or a scripted quit. The process ends
+// with 1 when a start-up step fails, 0 after the clean-up.
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <string>
+#include <syslog.h>
 #include <unistd.h>
 
 #include <algorithm>
 
 #include "Bindings/BindingsCalls.h"
+#include "Classes/EngineInterface.h"
+#include "Classes/ProcessHooks.h"
+#include "Classes/ShellFlags.h"
+#include "Classes/VexraAppController.h"
+#include "Kits/UIKit/Application.h"
+#include "Kits/UIKit/Bundle.h"
+#include "Kits/UIKit/Diagnostics.h"
+#include "Kits/UIKit/UserDefaults.h"
 #include "Runtime/Core/Containers/String.h"
 #include "Runtime/Core/Startup/Log.h"
-#include "Runtime/Core/Startup/ProcessExit.h"
-#include "Runtime/Core/Threads/Thread.h"
 #include "Runtime/Core/Utilities/CommandLine.h"
 #include "Runtime/Core/Utilities/PathNameUtility.h"
-#include "Runtime/Core/Utilities/Time.h"
 #include "Runtime/Files/AssetBundles/AssetBundle.h"
 #include "Runtime/Mono/InternalCalls.h"
 #include "Runtime/Mono/ScriptingManager.h"
-#include "Runtime/Objects/BaseObject.h"
+#include "Runtime/Platform/PlatformFolders.h"
 #include "Runtime/Player/PlayerClasses.h"
-#include "Runtime/Player/PlayerInitialization.h"
-#include "Runtime/Player/PlayerLoop.h"
 #include "Samples/Scripts/SampleScripts.h"
 #include "ScriptingAPI/EngineClasses.h"
 
@@ -40,56 +51,73 @@ const char* ArgumentOrEnvironment(const char* flag, const char* variable)
     return value != nullptr && value[0] != '\0' ? value : nullptr;
 }
 
-constexpr int32_t kDefaultFrameRate = 30;
-
-[[noreturn]] void Fail(const char* message)
+std::string Absolute(const std::string& path)
 {
-    std::printf("   %s\n", message);
-    ExitProcessWithCode(1);
-    std::exit(1);
+    if (path.empty() || path[0] == '/')
+        return path;
+    char cwd[4096];
+    return getcwd(cwd, sizeof(cwd)) != nullptr ? std::string(cwd) + "/" + path : path;
 }
+
+// Engine lines also reach the system log when standard output is not a file (a pipe, a terminal):
+// the engine still writes each line to standard output once.
+bool LogToSystem(int, const char* format, va_list args)
+{
+    va_list copy;
+    va_copy(copy, args);
+    vsyslog(LOG_USER | LOG_NOTICE, format, copy);
+    va_end(copy);
+    return true;
+}
+
+void ReportKitDiagnostic(const char* text) { WarningString(text); }
+
+void QuitApplicationLoop() { uikit::PlatformApplication::Get().Stop(); }
 }  // namespace
 
 int main(int argc, char** argv)
 {
-    GetTimeSinceStartup();
-    ParseCommandLine(argc, argv);
-    RuntimeInitialize();
+    EngineProcessStart();
+    uikit::BlockApplicationSignals();
+    IOSInstallUncaughtExceptionHandler();
+    SetSystemVersionFlags(uikit::kPlatformInterfaceVersion);
+    std::fputc('\n', stdout);
+    if (std::ftell(stdout) < 0)
+    {
+        openlog("vexra-player", LOG_PID, LOG_USER);
+        SetConsoleHook(&LogToSystem);
+    }
 
-    core::string applicationFolder;
-    core::string dataFolder;
+    // The folders, before anything reads the platform's bundle path.
+    ParseCommandLine(argc, argv);
+    VexraAppController::LaunchOptions launch;
     if (const char* data = ArgumentOrEnvironment("data", "VEXRA_DATA_FOLDER"))
     {
-        dataFolder = data;
-        applicationFolder = DeleteLastPathNameComponent(dataFolder);
+        launch.dataFolder = Absolute(data);
+        launch.bundlePath = DeleteLastPathNameComponent(core::string(launch.dataFolder.c_str())).c_str();
     }
     else if (const char* bundle = ArgumentOrEnvironment("bundle", "VEXRA_BUNDLE_FOLDER"))
-    {
-        applicationFolder = bundle;
-        dataFolder = AppendPathName(applicationFolder, core::string("Data"));
-    }
+        launch.bundlePath = Absolute(bundle);
     else
     {
         std::fprintf(stderr, "usage: vexra-player -data <DataFolder> | -bundle <BundleFolder> [-frames N] [-batchmode]\n"
                              "       (or set VEXRA_DATA_FOLDER or VEXRA_BUNDLE_FOLDER)\n");
         return 2;
     }
-    // The engine makes the data folder its current directory: relative folders are taken from
-    // where the player was started.
-    if (!dataFolder.empty() && dataFolder[0] != '/')
-    {
-        char cwd[4096];
-        if (getcwd(cwd, sizeof(cwd)) != nullptr)
-        {
-            dataFolder = AppendPathName(core::string(cwd), dataFolder);
-            applicationFolder = applicationFolder.empty() || applicationFolder[0] == '/'
-                                    ? applicationFolder
-                                    : AppendPathName(core::string(cwd), applicationFolder);
-        }
-    }
-    int frames = 1;
     if (const char* count = GetFirstValueForARGV("frames"))
-        frames = std::max(0, std::atoi(count));
+        launch.frameLimit = std::max(0, std::atoi(count));
+    setenv("VEXRA_BUNDLE_PATH", launch.bundlePath.c_str(), 0);
+    ResetPlatformFolders();
+
+    IOSInitRuntime(argc, argv);
+    uikit::SetDiagnosticHandler(&ReportKitDiagnostic);
+    uikit::Bundle::Main() = uikit::Bundle(launch.bundlePath);
+    if (!uikit::Bundle::Main().GetLoadError().empty())
+        WarningString(uikit::Bundle::Main().GetLoadError().c_str());
+    const std::string folderName = launch.bundlePath.substr(launch.bundlePath.find_last_of('/') + 1);
+    const std::string identifier = uikit::Bundle::Main().GetInfoString("CFBundleIdentifier", folderName.c_str());
+    uikit::UserDefaults::ConfigureStandard(std::string(IOSGetLibraryPath()) + "/Preferences", identifier, argc, argv,
+                                           std::getenv("LANG"));
 
     // The compiled script modules and the native side of the managed interface, registered in
     // this order before the runtime starts.
@@ -97,50 +125,21 @@ int main(int argc, char** argv)
         {"VexraEngine.dll", "VexraEngine", &RegisterEngineScriptingClasses},
         {"Sample.dll", "Sample", &Sample::RegisterSampleScripts}};
     SetScriptingModules(kScriptModules, sizeof(kScriptModules) / sizeof(kScriptModules[0]));
-    std::printf("-> registered mono modules %p\n", static_cast<const void*>(kScriptModules));
+    PrintConsole("-> registered mono modules %p\n", static_cast<const void*>(kScriptModules));
     static constexpr InternalCallInstaller kInternalCallInstallers[] = {&InstallBindingsInternalCalls};
     SetInternalCallInstallers(kInternalCallInstallers, 1);
     // The classes of the areas above the player that its class list names.
     SetAssetBundleClassRegistration(&AssetBundle::MakeRegistration);
 
-    // The launch: the engine starts without graphics on the data folder, then its graphics part.
-    std::printf("-> applicationDidFinishLaunching()\n");
-    const core::string managed = AppendPathName(dataFolder, core::string("Managed"));
-    if (!InitializeScriptingRuntime(managed.c_str(), managed.c_str(), argc, argv))
-        Fail("Corvic intialization failed");
-    if (!PlayerInitEngineNoGraphics(dataFolder.c_str(), applicationFolder.c_str()))
-        Fail("engine intialization failed");
-    // Headless: no graphics device is created; the engine's graphics part starts without one.
-    if (!PlayerInitEngineGraphics())
-        Fail("gfx intialization failed");
-    if (!PlayerLoadFirstScene())
-        return 1;
-    PrintConsole("-> first scene loaded; %zu objects in memory\n", Object::GetLoadedObjectCount());
+    // A write to a socket closed while in the background must not end the process.
+    std::signal(SIGPIPE, SIG_IGN);
 
-    // Frames are paced to the target frame rate (30 a second while none is set, as on the
-    // device), so that work of other threads (scene loads) takes the frames it would take there.
-    // The first frame starts at once and the last one is not followed by a wait: each wait
-    // spaces a frame from the one before it.
-    const bool batch = IsBatchMode();
-    double frameStart = GetTimeSinceStartup();
-    for (int frame = 0; frame < frames; ++frame)
-    {
-        if (frame > 0)
-        {
-            const int32_t rate = GetTargetFrameRate() > 0 ? GetTargetFrameRate() : kDefaultFrameRate;
-            const double next = frameStart + 1.0 / rate;
-            const double now = GetTimeSinceStartup();
-            if (now < next)
-                Thread::Sleep(next - now);
-            frameStart = std::max(next, now);
-        }
-        SetBatchMode(batch);
-        SetFrameRenderingEnabled(!batch);
-        PlayerLoop();
-    }
-    PrintConsole("-> ran %d frames in %.3f s\n", frames, GetTimeSinceStartup());
-
-    PlayerCleanup(true);
-    RuntimeCleanup();
-    return 0;
+    // The managed quit returns from the application loop, so the process ends through main.
+    launch.quitHandler = &QuitApplicationLoop;
+    VexraAppController::SetLaunchOptions(launch);
+    RegisterVexraAppController();
+    const int code = uikit::PlatformApplication::Run(argc, argv, "VexraAppController");
+    // Ended by the loop without a termination (a bad option): the engine still shuts down.
+    IOSShutdownEngine();
+    return code;
 }

@@ -19,6 +19,8 @@ void RegisterEngineScriptingClasses(cv::Image* image)
     cv::RegisterClass<AssetBundleRequest>(image);
     cv::RegisterClass<Resources>(image);
     cv::RegisterClass<JsonUtility>(image);
+    cv::RegisterClass<PlayerPrefs>(image);
+    cv::RegisterClass<Input>(image);
     cv::RegisterClass<VexraException>(image);
     SceneManagement::RegisterSceneManagementClasses(image);
     Networking::RegisterNetworkingClasses(image);

@@ -4,6 +4,8 @@
 // are internal calls. Only the declarations the bindings need so far. The internal-call members of
 // a class come from its row list (ScriptingAPI/Members/<Class>Members.h, one row per member,
 // declared here by including the list in the class); members with managed logic are written here.
+#include <cstddef>
+
 #include "Kits/Corvic/Class.h"
 #include "Kits/Corvic/Delegate.h"
 #include "Kits/Corvic/Coroutine.h"
@@ -196,6 +198,58 @@ class JsonUtility final : public System::Object
 public:
 #include "ScriptingAPI/Members/JsonUtilityMembers.h"
     CV_CLASS(JsonUtility, System::Object);
+};
+
+// A finger on the screen as scripts read it: the engine's touch record, copied bytewise.
+enum class TouchPhase : int32_t
+{
+    Began = 0,
+    Moved = 1,
+    Stationary = 2,
+    Ended = 3,
+    Canceled = 4,
+};
+
+struct Touch
+{
+    int32_t m_FingerId;
+    Vector2f m_Position;       // screen pixels, origin bottom-left
+    Vector2f m_RawPosition;
+    Vector2f m_PositionDelta;  // during this frame
+    float m_TimeDelta;
+    int32_t m_TapCount;
+    int32_t m_Phase;
+    int32_t m_Type;
+    float m_Pressure, m_maximumPossiblePressure, m_Radius, m_RadiusVariance, m_AltitudeAngle, m_AzimuthAngle;
+
+    int32_t get_fingerId() const { return m_FingerId; }
+    Vector2f get_position() const { return m_Position; }
+    Vector2f get_deltaPosition() const { return m_PositionDelta; }
+    int32_t get_tapCount() const { return m_TapCount; }
+    TouchPhase get_phase() const { return static_cast<TouchPhase>(m_Phase); }
+};
+static_assert(sizeof(Touch) == 68 && offsetof(Touch, m_Position) == 4 && offsetof(Touch, m_TimeDelta) == 28 &&
+                  offsetof(Touch, m_Phase) == 36 && offsetof(Touch, m_AzimuthAngle) == 64,
+              "the engine's touch record");
+
+// The touches of the current frame; GetTouch raises "Index out of bounds." past touchCount.
+class Input final : public System::Object
+{
+public:
+#include "ScriptingAPI/Members/InputMembers.h"
+    CV_CLASS(Input, System::Object);
+};
+
+// The player preferences: integers, floats and strings kept between runs. The set calls store at
+// once (they cannot fail on this platform); Save writes the store to disk.
+class PlayerPrefs final : public System::Object
+{
+public:
+#include "ScriptingAPI/Members/PlayerPrefsMembers.h"
+    static void SetInt(cv::Str key, int32_t value) { TrySetInt(key, value); }
+    static void SetFloat(cv::Str key, float value) { TrySetFloat(key, value); }
+    static void SetString(cv::Str key, cv::Str value) { TrySetSetString(key, value); }
+    CV_CLASS(PlayerPrefs, System::Object);
 };
 
 // The exception the engine raises for its own rules.

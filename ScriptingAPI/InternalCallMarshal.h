@@ -65,6 +65,10 @@ template <>
 struct StructOf<Rectf> : SameStruct<Rectf>
 {
 };
+template <>
+struct StructOf<VexraEngine::Touch> : SameStruct<VexraEngine::Touch>
+{
+};
 // A scene crosses as its handle.
 template <>
 struct StructOf<VexraEngine::SceneManagement::Scene>

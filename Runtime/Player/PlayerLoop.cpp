@@ -26,6 +26,8 @@ constinit int32_t s_TargetFrameRate = -1;
 constinit int32_t s_PlayerPauseState = 0;
 constinit TargetFrameRateObserver s_FrameRateObserver = nullptr;
 constinit bool s_InputResetFlagAtLatch = false;
+constinit PlayerLoopFunction s_HostEvents = nullptr;
+constinit PlayerLoopFunction s_HostMessages = nullptr;
 
 inline void CallSlot(int32_t slot)
 {
@@ -137,6 +139,12 @@ void SetPlayerLoopDisplayHook(PlayerLoopDisplayHook hook)
 {
     PlayerLoopSlots[kPlayerLoopHookDisplayCanvases] = reinterpret_cast<PlayerLoopFunction>(hook);
 }
+void SetPlayerLoopHostHooks(PlayerLoopFunction processEvents, PlayerLoopFunction deliverMessages)
+{
+    s_HostEvents = processEvents;
+    s_HostMessages = deliverMessages;
+}
+
 void SetPlayerLoopDisplayGUIHook(PlayerLoopDisplayGUIHook hook)
 {
     PlayerLoopSlots[kPlayerLoopHookDisplayGUI] = reinterpret_cast<PlayerLoopFunction>(hook);
@@ -183,7 +191,11 @@ void UpdateRenderNodeQueue() {}
 void ReleaseTemporaryTextures() { CallHook(kPlayerLoopHookTextRendering); }
 void UpdateInputAxes() {}
 void RunDelayedCallsEarly() { RunDelayedCalls(kRunStartupFrame); }
-void ProcessHostEvents() {}
+void ProcessHostEvents()
+{
+    if (s_HostEvents != nullptr)
+        s_HostEvents();
+}
 void FixedUpdateScripts()
 {
     if (GetFramePlayingFlag() && BehaviourManagersExist())
@@ -231,7 +243,11 @@ void RunDelayedCallsAfterLateUpdate() { RunDelayedCalls(kRunDynamicFrameRate); }
 void UpdateProceduralMaterials() {}
 void UpdateTexturesForTime() {}
 void RenderLoopPostUpdate() {}
-void DeliverHostMessages() {}
+void DeliverHostMessages()
+{
+    if (s_HostMessages != nullptr)
+        s_HostMessages();
+}
 void CanvasFrame()
 {
     CallHook(kPlayerLoopHookCanvasFrameBegin);

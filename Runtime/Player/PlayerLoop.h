@@ -39,6 +39,10 @@ using PlayerLoopDisplayHook = void (*)(int32_t display);
 using PlayerLoopDisplayGUIHook = void (*)(int32_t display, int32_t state);
 void SetPlayerLoopDisplayHook(PlayerLoopDisplayHook hook);
 void SetPlayerLoopDisplayGUIHook(PlayerLoopDisplayGUIHook hook);
+// The platform shell's per-frame work, set by the shell at start-up (null: nothing): its pending
+// events (display list, pause and resume messages) at stage 29, the messages native code queued
+// for scripts at stage 84.
+void SetPlayerLoopHostHooks(PlayerLoopFunction processEvents, PlayerLoopFunction deliverMessages);
 
 // One frame.
 void PlayerLoop();

@@ -118,10 +118,21 @@ void Survivor::OnEnable()
 void Survivor::Start()
 {
     Report(*this, CV_LIT(u"Start"));
+    Report(*this, cv::Format(CV_LIT(u"{0} pauses kept from earlier runs"),
+                             VexraEngine::PlayerPrefs::GetInt(CV_LIT(u"Sample.Pauses"), 0)));
 }
 
 void Survivor::Update()
 {
+    // The touches of this frame, as the engine's touch table gives them.
+    for (int32_t i = 0; i < VexraEngine::Input::get_touchCount(); ++i)
+    {
+        static constexpr const char* kPhases[] = {"Began", "Moved", "Stationary", "Ended", "Canceled"};
+        const VexraEngine::Touch touch = VexraEngine::Input::GetTouch(i);
+        const Vector2f position = touch.get_position();
+        Report(*this, cv::Format(CV_LIT(u"touch {0} {1} at ({2}, {3})"), touch.get_fingerId(),
+                                 cv::Str(kPhases[static_cast<int32_t>(touch.get_phase()) % 5]), position.x, position.y));
+    }
     if (updated)
         return;
     updated = true;
@@ -131,6 +142,20 @@ void Survivor::Update()
 void Survivor::OnSceneSwitched(cv::Str sceneName)
 {
     Report(*this, cv::Format(CV_LIT(u"still here after {0} was loaded"), Quoted(sceneName)));
+}
+
+void Survivor::OnApplicationFocus(bool focused)
+{
+    Report(*this, focused ? CV_LIT(u"OnApplicationFocus(True)") : CV_LIT(u"OnApplicationFocus(False)"));
+}
+
+void Survivor::OnApplicationPause(bool paused)
+{
+    Report(*this, paused ? CV_LIT(u"OnApplicationPause(True)") : CV_LIT(u"OnApplicationPause(False)"));
+    // Counted in the player preferences, which the pause writes to disk.
+    if (paused)
+        VexraEngine::PlayerPrefs::SetInt(CV_LIT(u"Sample.Pauses"),
+                                         VexraEngine::PlayerPrefs::GetInt(CV_LIT(u"Sample.Pauses"), 0) + 1);
 }
 
 // --- Boot ---------------------------------------------------------------------------------------

@@ -51,6 +51,8 @@ public:
     void Update();
     // Sent by the loader once the scene it loaded is there.
     void OnSceneSwitched(cv::Str sceneName);
+    void OnApplicationFocus(bool focused);
+    void OnApplicationPause(bool paused);
     CV_CLASS(Survivor, VexraEngine::MonoBehaviour, CV_NONSERIALIZED(updated), CV_METHODS(OnSceneSwitched));
 };
 

@@ -16,6 +16,8 @@
 #include "ScriptingAPI/Members/AssetBundleRequestMembers.h"
 #include "ScriptingAPI/Members/DebugLogHandlerMembers.h"
 #include "ScriptingAPI/Members/JsonUtilityMembers.h"
+#include "ScriptingAPI/Members/PlayerPrefsMembers.h"
+#include "ScriptingAPI/Members/InputMembers.h"
 #include "ScriptingAPI/Members/SceneMembers.h"
 #include "ScriptingAPI/Members/SceneManagerMembers.h"
 #include "ScriptingAPI/Members/DownloadHandlerMembers.h"

@@ -250,7 +250,8 @@ TEST_F(ManagedDeclarationTest, BehavioursRegisterTheMessagesTheyDeclare)
     } cases[] = {
         {Sample::Spinner::StaticClass(), {"Update", "Awake", "Start", "OnEnable"}},
         {Sample::Loader::StaticClass(), {"Awake", "Start", "OnEnable"}},
-        {Sample::Survivor::StaticClass(), {"OnSceneSwitched", "Update", "Awake", "Start", "OnEnable"}},
+        {Sample::Survivor::StaticClass(),
+         {"OnSceneSwitched", "Update", "Awake", "Start", "OnEnable", "OnApplicationFocus", "OnApplicationPause"}},
         {Sample::Boot::StaticClass(), {"BeforeFirstScene", "AfterFirstScene"}},
     };
     for (const auto& c : cases)

@@ -1,0 +1,29 @@
+// The native side of VexraEngine.PlayerPrefs: each member forwards to the player preferences of
+// the platform (Runtime/Platform/PlayerPrefs.h); a null key or value reads as the empty string.
+#include "Bindings/BindingsCalls.h"
+
+#include "Runtime/Mono/ScriptingAPI.h"
+#include "Runtime/Platform/PlayerPrefs.h"
+
+namespace
+{
+core::string Text(ScriptingStringPtr value) { return ScriptingStringToCoreString(&value); }
+}  // namespace
+
+int32_t PlayerPrefs_TrySetInt(ScriptingStringPtr key, int32_t value) { return ::PlayerPrefs::SetInt(Text(key), value) ? 1 : 0; }
+int32_t PlayerPrefs_TrySetFloat(ScriptingStringPtr key, float value) { return ::PlayerPrefs::SetFloat(Text(key), value) ? 1 : 0; }
+int32_t PlayerPrefs_TrySetSetString(ScriptingStringPtr key, ScriptingStringPtr value)
+{
+    return ::PlayerPrefs::SetString(Text(key), Text(value)) ? 1 : 0;
+}
+int32_t PlayerPrefs_GetInt(ScriptingStringPtr key, int32_t defaultValue) { return ::PlayerPrefs::GetInt(Text(key), defaultValue); }
+float PlayerPrefs_GetFloat(ScriptingStringPtr key, float defaultValue) { return ::PlayerPrefs::GetFloat(Text(key), defaultValue); }
+ScriptingStringPtr PlayerPrefs_GetString(ScriptingStringPtr key, ScriptingStringPtr defaultValue)
+{
+    const core::string value = ::PlayerPrefs::GetString(Text(key), Text(defaultValue));
+    return Scripting::NewStringWithLength(value.c_str(), value.size());
+}
+int32_t PlayerPrefs_HasKey(ScriptingStringPtr key) { return ::PlayerPrefs::HasKey(Text(key)) ? 1 : 0; }
+void PlayerPrefs_DeleteKey(ScriptingStringPtr key) { ::PlayerPrefs::DeleteKey(Text(key)); }
+void PlayerPrefs_DeleteAll() { ::PlayerPrefs::DeleteAll(); }
+void PlayerPrefs_Save() { ::PlayerPrefs::Sync(); }

@@ -1,0 +1,116 @@
+#include "Classes/ProcessHooks.h"
+
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <cxxabi.h>
+#include <exception>
+#include <execinfo.h>
+#include <string>
+#include <typeinfo>
+
+#include "Runtime/Core/Utilities/Time.h"
+#include "Runtime/Mono/ScriptingManager.h"
+
+namespace
+{
+constinit std::terminate_handler s_PreviousTerminate = nullptr;
+constinit bool s_Installed = false;
+constinit UncaughtExceptionWriter s_Writer = nullptr;
+constinit bool s_ManagedException = false;
+std::string s_CrashDetails[3];
+
+std::string ExceptionTypeName(const std::type_info* type)
+{
+    if (type == nullptr)
+        return "unknown";
+    int status = 0;
+    char* demangled = abi::__cxa_demangle(type->name(), nullptr, nullptr, &status);
+    std::string name = status == 0 && demangled != nullptr ? demangled : type->name();
+    std::free(demangled);
+    return name;
+}
+
+void UncaughtExceptionHandler()
+{
+    std::string reason = "(no exception)";
+    std::string name = "none";
+    if (std::exception_ptr current = std::current_exception())
+    {
+        name = ExceptionTypeName(abi::__cxa_current_exception_type());
+        try
+        {
+            std::rethrow_exception(current);
+        }
+        catch (const std::exception& exception)
+        {
+            reason = exception.what();
+        }
+        catch (...)
+        {
+            reason = "(not a standard exception)";
+        }
+    }
+    void* frames[64];
+    const int count = backtrace(frames, 64);
+    std::string text = "Uncaught exception: " + name + ": " + reason + "\n";
+    if (char** symbols = backtrace_symbols(frames, count))
+    {
+        for (int i = 0; i < count; ++i)
+            text += std::string(i == 0 ? "" : " | ") + symbols[i];
+        std::free(symbols);
+    }
+    if (s_Writer != nullptr)
+        s_Writer(text.c_str());
+    else
+        std::fprintf(stderr, "%s\n", text.c_str());
+    if (s_PreviousTerminate != nullptr)
+        s_PreviousTerminate();
+    std::abort();
+}
+}  // namespace
+
+void EngineProcessStart() { GetTimeSinceStartup(); }
+
+void IOSInstallUncaughtExceptionHandler()
+{
+    if (s_Installed)
+        return;
+    s_Installed = true;
+    s_PreviousTerminate = std::set_terminate(&UncaughtExceptionHandler);
+}
+
+void SetUncaughtExceptionWriter(UncaughtExceptionWriter writer) { s_Writer = writer; }
+
+void IOSTrap()
+{
+#if defined(__x86_64__) || defined(__i386__)
+    __asm__ volatile("int3");
+#else
+    std::raise(SIGTRAP);
+#endif
+    std::abort();
+}
+
+void NativeUnhandledExceptionHandler(const char* exceptionName, const char* message, const char* stackTrace)
+{
+    s_ManagedException = true;
+    const char* texts[3] = {exceptionName, message, stackTrace};
+    for (int32_t i = 0; i < 3; ++i)
+        s_CrashDetails[i] = texts[i] != nullptr ? texts[i] : "";
+}
+
+bool HasManagedException() { return s_ManagedException; }
+
+const char* GetCrashReportDetail(int32_t slot) { return slot >= 0 && slot < 3 ? s_CrashDetails[slot].c_str() : ""; }
+
+ScriptingArrayPtr ToManagedStringArray(const std::vector<core::string>& strings)
+{
+    const int32_t count = static_cast<int32_t>(strings.size());
+    ScriptingArrayPtr array = ScriptingArray::New(Scripting::FindCorlibClass("System", "String"), 8, count);
+    if (array == nullptr)
+        return nullptr;
+    for (int32_t i = 0; i < count; ++i)
+        ScriptingArray::SetStringElement(array, i, Scripting::NewStringWithLength(strings[i].c_str(), strings[i].size()));
+    return array;
+}

@@ -1,0 +1,120 @@
+# Runs the player on the sample bundle through the application loop with scripted lifecycles and
+# checks its exit code and the order of its lines (each printed once, standard output being a pipe):
+#   - resign at tick 10, active at 20, a memory warning at 30, quit at 40; the sample's survivor
+#     counts its pauses in the player preferences, which a second run reads back;
+#   - scripted touches read by the sample's script;
+#   - no frames run while resigned;
+#   - a damaged preferences file (one warning, empty preferences);
+#   - SIGTERM while running (resign, background, terminate, exit 0);
+#   - a bad scenario or a bad screen size (exit 1 with the fault).
+set(sandbox ${WORK}/sandbox)
+file(REMOVE_RECURSE ${WORK})
+file(MAKE_DIRECTORY ${sandbox})
+set(ENV{VEXRA_SANDBOX_PATH} ${sandbox})
+
+function(expect_in_order out)
+  set(rest "${out}")
+  foreach(line IN LISTS ARGN)
+    string(FIND "${rest}" "${line}" at)
+    if(at EQUAL -1)
+      message(FATAL_ERROR "the log lacks '${line}' (in this place of the order):\n${out}")
+    endif()
+    string(LENGTH "${line}" length)
+    math(EXPR after "${at} + ${length}")
+    string(SUBSTRING "${rest}" ${after} -1 rest)
+  endforeach()
+endfunction()
+
+# Runs the player on the bundle with the arguments; it must end with 0. Sets `out`.
+function(run_player label)
+  execute_process(COMMAND ${PLAYER} -bundle ${BUNDLE} ${ARGN} RESULT_VARIABLE code OUTPUT_VARIABLE output
+                  ERROR_VARIABLE err)
+  if(NOT code EQUAL 0)
+    message(FATAL_ERROR "${label}: exit code ${code}\n${output}\n${err}")
+  endif()
+  set(out "${output}" PARENT_SCOPE)
+endfunction()
+
+function(expect_once out line)
+  string(REPLACE "${line}" "" without "${out}")
+  string(LENGTH "${out}" all)
+  string(LENGTH "${without}" left)
+  string(LENGTH "${line}" length)
+  math(EXPR times "(${all} - ${left}) / ${length}")
+  if(NOT times EQUAL 1)
+    message(FATAL_ERROR "'${line}' appears ${times} times:\n${out}")
+  endif()
+endfunction()
+
+file(WRITE ${WORK}/lifecycle.txt "10 resign\n20 active\n30 memory-warning\n40 quit\n")
+run_player(lifecycle -scenario ${WORK}/lifecycle.txt -display-mode fast)
+set(focus "Survivor on 'Survivor': OnApplicationFocus")
+set(pause "Survivor on 'Survivor': OnApplicationPause")
+expect_in_order("${out}"
+    "-> registered mono modules " "-> applicationDidFinishLaunching()" "-> applicationDidBecomeActive()"
+    "-> first scene loaded; " "${focus}(True)"
+    "-> applicationWillResignActive()" "${focus}(False)" "${pause}(True)"
+    "-> applicationDidBecomeActive()" "${focus}(True)" "${pause}(False)"
+    "WARNING -> applicationDidReceiveMemoryWarning()"
+    "-> applicationWillResignActive()" "${focus}(False)" "${pause}(True)"
+    "-> applicationDidEnterBackground()" "-> applicationWillTerminate()")
+expect_once("${out}" "-> applicationDidFinishLaunching()")
+expect_once("${out}" "-> first scene loaded; ")
+expect_once("${out}" "Survivor on 'Survivor': 0 pauses kept from earlier runs")
+
+# A second run reads the two pauses the first one stored (in the sandbox's preferences).
+run_player("second run" -frames 3 -display-mode fast)
+expect_once("${out}" "Survivor on 'Survivor': 2 pauses kept from earlier runs")
+file(GLOB preferences ${sandbox}/Library/Preferences/*.plist)
+list(LENGTH preferences count)
+if(NOT count EQUAL 1)
+  message(FATAL_ERROR "expected one preferences file in ${sandbox}/Library/Preferences, found: ${preferences}")
+endif()
+
+# Touches reach the scripts through the engine's touch table: a tap begun and ended in one frame
+# shows began, then ended; a moved finger, then stationary (a 375 x 667 point screen at scale 2).
+file(WRITE ${WORK}/touches.txt "3 touch began finger=1 x=100 y=75\n3 touch ended finger=1 x=100 y=75\n"
+                               "5 touch began finger=2 x=10 y=10\n6 touch moved finger=2 x=20 y=10\n8 quit\n")
+run_player(touches -scenario ${WORK}/touches.txt -display-mode fast)
+set(touch "Survivor on 'Survivor': touch 0")
+expect_in_order("${out}" "${touch} Began at (200, 1184)" "${touch} Ended at (200, 1184)" "${touch} Began at (20, 1314)"
+                "${touch} Moved at (40, 1314)" "${touch} Stationary at (40, 1314)")
+expect_once("${out}" "${touch} Ended at (200, 1184)")
+
+# No frames while resigned: with a limit of 20 frames, a resign at tick 5 and the return at 50,
+# the limit is reached only after the return.
+file(WRITE ${WORK}/resigned.txt "5 resign\n50 active\n")
+run_player(resigned -frames 20 -scenario ${WORK}/resigned.txt -display-mode fast)
+expect_in_order("${out}" "-> applicationWillResignActive()" "${pause}(True)" "-> applicationDidBecomeActive()"
+                "${pause}(False)" "-> ran 20 frames in " "-> applicationWillTerminate()")
+
+# A damaged preferences file: one warning, an empty store, and the run goes on.
+file(WRITE ${preferences} "garbage, not a property list")
+run_player("damaged preferences" -frames 3 -display-mode fast)
+expect_once("${out}" "Preferences file '${preferences}' cannot be read (not a property list); starting with empty preferences")
+expect_once("${out}" "Survivor on 'Survivor': 0 pauses kept from earlier runs")
+
+# SIGTERM one second into a run without a frame limit.
+execute_process(COMMAND timeout --preserve-status -s TERM 1 ${PLAYER} -bundle ${BUNDLE}
+                RESULT_VARIABLE code OUTPUT_VARIABLE out ERROR_VARIABLE err)
+if(NOT code EQUAL 0)
+  message(FATAL_ERROR "SIGTERM: exit code ${code}\n${out}\n${err}")
+endif()
+expect_in_order("${out}" "-> applicationDidBecomeActive()" "-> first scene loaded; " "-> applicationWillResignActive()"
+                "-> applicationDidEnterBackground()" "-> applicationWillTerminate()")
+
+file(WRITE ${WORK}/bad.txt "5 resign\n6 touch jumped finger=1\n")
+foreach(case "-scenario;${WORK}/bad.txt;line 2: touch needs a phase" "-screen;12x;-screen: expected <width>x<height>@<scale>")
+  list(GET case 0 flag)
+  list(GET case 1 value)
+  list(GET case 2 fault)
+  execute_process(COMMAND ${PLAYER} -bundle ${BUNDLE} -frames 1 ${flag} ${value}
+                  RESULT_VARIABLE code OUTPUT_VARIABLE out ERROR_VARIABLE err)
+  if(NOT code EQUAL 1)
+    message(FATAL_ERROR "${flag} ${value}: exit code ${code}\n${out}\n${err}")
+  endif()
+  string(FIND "${out}${err}" "${fault}" at)
+  if(at EQUAL -1)
+    message(FATAL_ERROR "${flag} ${value}: the log lacks '${fault}':\n${out}\n${err}")
+  endif()
+endforeach()

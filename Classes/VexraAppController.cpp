@@ -1,0 +1,386 @@
+#include "Classes/VexraAppController.h"
+
+#include <cstdlib>
+
+#include "Classes/DeviceInformation.h"
+#include "Classes/EngineInterface.h"
+#include "Classes/ScreenManagerIPhone.h"
+#include "Classes/ShellFlags.h"
+#include "Classes/TouchTracking.h"
+#include "Runtime/Core/Startup/Log.h"
+#include "Runtime/Core/Startup/ProcessExit.h"
+#include "Runtime/Core/Startup/Assert.h"
+#include "Runtime/Core/Utilities/Time.h"
+#include "Runtime/Objects/BaseObject.h"
+
+namespace
+{
+VexraAppController::LaunchOptions s_LaunchOptions;
+VexraAppController* s_Controller = nullptr;
+
+uikit::PlatformApplication& App() { return uikit::PlatformApplication::Get(); }
+
+void OnQuit()
+{
+    if (VexraAppController* controller = VexraAppController::Get())
+        controller->Quit();
+}
+
+void OnStop()
+{
+    if (VexraAppController* controller = VexraAppController::Get())
+        controller->DestroyDisplayLink();
+}
+
+void OnFramerateChange(int32_t rate)
+{
+    if (VexraAppController* controller = VexraAppController::Get())
+        controller->CallbackFramerateChange(rate);
+}
+
+void OnDisplaySize(void* nativeDisplay, int32_t* width, int32_t* height)
+{
+    const uikit::Screen* screen = static_cast<const uikit::Screen*>(nativeDisplay);
+    *width = screen->GetPixelWidth();
+    *height = screen->GetPixelHeight();
+}
+
+uikit::ApplicationDelegate* MakeController() { return new VexraAppController(); }
+}  // namespace
+
+void VexraView::TouchesBegan(const std::vector<uikit::Touch*>& changed, const std::vector<uikit::Touch*>& all) { IOSTouchesBegan(changed, all); }
+void VexraView::TouchesMoved(const std::vector<uikit::Touch*>& changed, const std::vector<uikit::Touch*>& all) { IOSTouchesMoved(changed, all); }
+void VexraView::TouchesEnded(const std::vector<uikit::Touch*>& changed, const std::vector<uikit::Touch*>& all) { IOSTouchesEnded(changed, all); }
+void VexraView::TouchesCancelled(const std::vector<uikit::Touch*>& changed, const std::vector<uikit::Touch*>& all) { IOSTouchesCancelled(changed, all); }
+
+int32_t FrameIntervalForRate(int32_t rate)
+{
+    const int32_t interval = rate >= 1 ? static_cast<int32_t>(60.0 / rate) : 1;
+    return interval == 0 ? 1 : interval;
+}
+
+void VexraAppController::SetLaunchOptions(const LaunchOptions& options) { s_LaunchOptions = options; }
+VexraAppController* VexraAppController::Get() { return s_Controller; }
+
+VexraAppController::VexraAppController() : m_QuitHandler(s_LaunchOptions.quitHandler) { s_Controller = this; }
+
+VexraAppController::~VexraAppController()
+{
+    DestroyDisplayLink();
+    SetTouchGameView(nullptr);
+    SetShellCallbacks({});
+    if (s_Controller == this)
+        s_Controller = nullptr;
+}
+
+void RegisterVexraAppController() { uikit::RegisterDelegateClass("VexraAppController", &MakeController); }
+
+// --- Launch --------------------------------------------------------------------------------------
+
+bool VexraAppController::DidFinishLaunching()
+{
+    PrintConsole("-> applicationDidFinishLaunching()\n");
+    SetShellCallbacks({&OnQuit, &OnStop, &OnFramerateChange, &OnDisplaySize});
+    if (s_LaunchOptions.dataFolder.empty())
+        IOSInitEngineNoGraphics(s_LaunchOptions.bundlePath.c_str());
+    else
+        IOSInitEngineNoGraphicsWithDataFolder(s_LaunchOptions.bundlePath.c_str(), s_LaunchOptions.dataFolder.c_str());
+    // The rendering interface is chosen with the graphics device; none exists yet.
+    uikit::Screen& screen = App().GetMainScreen();
+    m_Window = std::make_unique<uikit::Window>(screen.GetBounds());
+    m_VexraView = CreateVexraView();
+    CreateUI();
+    PreStartVexra();
+    return true;
+}
+
+std::unique_ptr<VexraView> VexraAppController::CreateVexraView()
+{
+    uikit::Screen& screen = App().GetMainScreen();
+    auto view = std::make_unique<VexraView>(screen.GetBounds());
+    const float native = screen.GetNativeScale();
+    view->SetContentScaleFactor(native > 0.0f ? native : screen.GetScale());
+    return view;
+}
+
+void VexraAppController::CreateUI()
+{
+    VEXRA_ASSERT_MSG(m_VexraView != nullptr, "_vexraView should be inited at this point");
+    VEXRA_ASSERT_MSG(m_Window != nullptr, "_window should be inited at this point");
+    // The root view controllers come with the view handling: the game view is the root view.
+    m_VexraView->SetContentScaleFactor(App().GetMainScreen().GetScale());
+    m_VexraView->SetAutoresizingMask(18);
+    m_RootView = m_VexraView.get();
+    VEXRA_ASSERT_MSG(m_RootView != nullptr, "_rootView  should be inited at this point");
+    m_Window->SetRootView(m_RootView);
+    m_Window->MakeKeyAndVisible();
+    App().SetKeyWindow(m_Window.get());
+    SetTouchGameView(m_VexraView.get());
+}
+
+void VexraAppController::StartVexra()
+{
+    VEXRA_ASSERT_MSG(!GetShellFlags().engineReady, "[VexraAppController startVexra:] called after Vexra has been initialized");
+    IOSInitEngineGraphics(false);
+    SendDisplayList();
+    IOSLoadFirstScene();
+    PrintConsole("-> first scene loaded; %zu objects in memory\n", Object::GetLoadedObjectCount());
+    ShowGameUI();
+    CreateDisplayLink();
+    IOSSetPlayerFocus(true);
+}
+
+void VexraAppController::ShowGameUI()
+{
+    CheckOrientationRequest();
+    if (m_CurrentOrientation == 0)
+        UpdateSurfaceSize(0);
+    m_Window->AddSubview(m_RootView);
+    m_Window->BringSubviewToFront(m_RootView);
+    ShellFlags& flags = GetShellFlags();
+    flags.engineReady = true;
+    flags.skipPresent = true;
+    if (!IOSIsPaused())
+        RenderFrame();
+    flags.skipPresent = false;
+    Repaint();
+}
+
+// --- Rendering -----------------------------------------------------------------------------------
+
+void VexraAppController::CreateDisplayLink()
+{
+    if (m_DisplayLink != nullptr || IOSIsEngineShutDown())
+        return;
+    m_DisplayLink = std::make_unique<uikit::DisplayLink>(&RepaintDisplayLink, this, App().GetDisplayLinkMode(), App().GetClock());
+    CallbackFramerateChange(IOSGetTargetFrameRate());
+    App().AddDisplayLink(m_DisplayLink.get());
+}
+
+void VexraAppController::DestroyDisplayLink()
+{
+    if (m_DisplayLink == nullptr)
+        return;
+    m_DisplayLink->Invalidate();
+    if (uikit::PlatformApplication::IsRunning())
+        App().RemoveDisplayLink(m_DisplayLink.get());
+    m_DisplayLink.reset();
+}
+
+void VexraAppController::RepaintDisplayLink(void* self)
+{
+    VexraAppController& controller = *static_cast<VexraAppController*>(self);
+    uikit::DisplayLink* link = controller.m_DisplayLink.get();
+    if (link != nullptr)
+        link->SetPaused(true);
+    if (!GetShellFlags().resigned)
+    {
+        controller.Repaint();
+        controller.ProcessTouchEvents();
+    }
+    // The frame may have destroyed the link (stop, quit).
+    if (controller.m_DisplayLink != nullptr)
+        controller.m_DisplayLink->SetPaused(false);
+}
+
+void VexraAppController::Repaint()
+{
+    CheckOrientationRequest();
+    IOSDeliverUIEvents();
+    if (!IOSIsPaused())
+        RenderFrame();
+}
+
+void VexraAppController::RenderFrame()
+{
+    if (m_FrameLimitReached || IOSIsEngineShutDown())
+        return;
+    IOSProcessInput();
+    IOSPlayerLoop();
+    ++m_FramesRun;
+    if (s_LaunchOptions.frameLimit >= 0 && m_FramesRun >= s_LaunchOptions.frameLimit && !m_FrameLimitReached)
+    {
+        m_FrameLimitReached = true;
+        App().PostToMainQueue([](void* self) { static_cast<VexraAppController*>(self)->FinishFrameLimit(); }, this);
+    }
+}
+
+void VexraAppController::FinishFrameLimit()
+{
+    PrintConsole("-> ran %d frames in %.3f s\n", m_FramesRun, GetTimeSinceStartup());
+    DestroyDisplayLink();
+    WillTerminate();
+    App().Stop();
+}
+
+void VexraAppController::ProcessTouchEvents()
+{
+    if (!m_ExtraInputPass || App().IsIgnoringInteractionEvents())
+        return;
+    App().AcceptPendingInput();
+}
+
+void VexraAppController::CallbackFramerateChange(int32_t rate)
+{
+    const int32_t interval = FrameIntervalForRate(rate);
+    m_ExtraInputPass = interval == 1 && IOSGetCpuCount() > 1;
+    if (m_DisplayLink != nullptr)
+        m_DisplayLink->SetFrameInterval(interval);
+}
+
+void VexraAppController::Quit()
+{
+    GetShellFlags().resigned = true;
+    DestroyDisplayLink();
+    if (m_QuitHandler != nullptr)
+    {
+        m_QuitHandler();
+        return;
+    }
+    ExitProcessWithCode(0);
+    std::exit(0);
+}
+
+bool VexraAppController::Paused() const { return IOSIsPaused(); }
+void VexraAppController::SetPaused(bool paused) { IOSSetPaused(paused); }
+
+// --- Orientation ---------------------------------------------------------------------------------
+
+void VexraAppController::UpdateSurfaceSize(int32_t orientation)
+{
+    const uikit::Rect bounds = m_VexraView->GetBounds();
+    const float scale = m_VexraView->GetContentScaleFactor();
+    const int32_t width = static_cast<int32_t>(bounds.size.width * scale + 0.5f);
+    const int32_t height = static_cast<int32_t>(bounds.size.height * scale + 0.5f);
+    if (orientation == 0)
+        orientation = width > height ? 3 : 1;
+    m_CurrentOrientation = IOSUpdateSurfaceSize(width, height, orientation);
+}
+
+void VexraAppController::ApplyOrientation(int32_t orientation)
+{
+    // The view takes the shape of the orientation: landscape wide, portrait tall.
+    uikit::Rect frame = m_VexraView->GetFrame();
+    const bool landscape = orientation == 3 || orientation == 4;
+    if (landscape != (frame.size.width > frame.size.height) && frame.size.width != frame.size.height)
+        std::swap(frame.size.width, frame.size.height);
+    m_VexraView->SetFrame(frame);
+    m_Window->SetFrame(frame);
+    UpdateSurfaceSize(orientation);
+}
+
+void VexraAppController::CheckOrientationRequest()
+{
+    if (!IOSOrientationRequestPending())
+        return;
+    const int32_t requested = IOSGetRequestedOrientation();
+    if (requested >= 1 && requested <= 4)
+        ApplyOrientation(requested);
+    else if (m_CurrentOrientation == 0)
+        UpdateSurfaceSize(0);
+    IOSClearOrientationRequest();
+}
+
+void VexraAppController::DidChangeDeviceOrientation(int32_t orientation)
+{
+    // The device turned: the view follows while scripts asked for automatic rotation and the
+    // orientation is enabled.
+    if (IOSAutoRotationRequested() && IOSIsOrientationEnabled(orientation))
+        ApplyOrientation(orientation);
+}
+
+// --- Displays ------------------------------------------------------------------------------------
+
+void VexraAppController::SendDisplayList()
+{
+    std::vector<void*> displays = {&App().GetMainScreen()};
+    for (const auto& screen : m_ExternalScreens)
+        displays.push_back(screen.get());
+    IOSUpdateDisplayList(displays.data(), static_cast<int32_t>(displays.size()));
+}
+
+void VexraAppController::DidConnectScreen(int32_t pixelWidth, int32_t pixelHeight, float scale)
+{
+    m_ExternalScreens.push_back(
+        std::make_unique<uikit::Screen>(uikit::Size{pixelWidth / scale, pixelHeight / scale}, scale));
+    if (GetShellFlags().engineReady)
+        SendDisplayList();
+}
+
+void VexraAppController::DidDisconnectScreen()
+{
+    if (m_ExternalScreens.empty())
+        return;
+    IOSClearDisplayActivation(m_ExternalScreens.back().get());
+    m_ExternalScreens.pop_back();
+    if (GetShellFlags().engineReady)
+        SendDisplayList();
+}
+
+// --- Lifecycle -----------------------------------------------------------------------------------
+
+void VexraAppController::DidBecomeActive()
+{
+    PrintConsole("-> applicationDidBecomeActive()\n");
+    ShellFlags& flags = GetShellFlags();
+    if (flags.engineReady)
+    {
+        if (IOSIsPaused() && !flags.pausedAtResign)
+        {
+            IOSQueueResumeEvent();
+            IOSSetPaused(false);
+        }
+        IOSSetPlayerFocus(true);
+    }
+    else if (!flags.startScheduled)
+    {
+        flags.startScheduled = true;
+        App().PostToMainQueue([](void* self) { static_cast<VexraAppController*>(self)->StartVexra(); }, this);
+    }
+    flags.resigned = false;
+}
+
+void VexraAppController::WillResignActive()
+{
+    PrintConsole("-> applicationWillResignActive()\n");
+    ShellFlags& flags = GetShellFlags();
+    if (flags.engineReady && !IOSIsEngineShutDown())
+    {
+        IOSSetPlayerFocus(false);
+        flags.pausedAtResign = IOSIsPaused();
+        if (!flags.pausedAtResign && static_cast<uint32_t>(IOSGetBackgroundBehaviour()) < 2)
+        {
+            IOSQueuePauseEvent();
+            Repaint();
+            IOSSetPaused(true);
+            // The task switcher's snapshot comes with the view handling.
+        }
+    }
+    flags.resigned = true;
+}
+
+void VexraAppController::DidEnterBackground() { PrintConsole("-> applicationDidEnterBackground()\n"); }
+
+void VexraAppController::WillEnterForeground()
+{
+    PrintConsole("-> applicationWillEnterForeground()\n");
+    // The main surface's recreation comes with the graphics device.
+}
+
+void VexraAppController::DidReceiveMemoryWarning()
+{
+    PrintConsole("WARNING -> applicationDidReceiveMemoryWarning()\n");
+    IOSLowMemory();
+}
+
+void VexraAppController::WillTerminate()
+{
+    PrintConsole("-> applicationWillTerminate()\n");
+    DestroyDisplayLink();
+    IOSShutdownEngine();
+}
+
+void VexraAppController::DidReceiveAcceleration(float x, float y, float z, double timestamp)
+{
+    IOSQueueAcceleration(x, y, z, timestamp);
+}

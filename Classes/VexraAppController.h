@@ -1,0 +1,123 @@
+#pragma once
+// The application delegate: brings the engine up in two halves (without graphics in the launch
+// callback, then graphics, the first scene and the frame driver one run-loop turn after the
+// application first becomes active), drives every frame from its display link, and turns the
+// application's lifecycle into the engine's pause, focus and shutdown.
+//
+// Launch order: DidFinishLaunching ("-> applicationDidFinishLaunching()": the engine without
+// graphics, the window and the game view, CreateUI, PreStartVexra) -> DidBecomeActive
+// ("-> applicationDidBecomeActive()": the start scheduled once) -> next turn StartVexra (graphics,
+// the display list, the first scene, ShowGameUI, the display link, focus).
+//
+// Frames: the display link fires every `interval` 60 Hz ticks, the interval following from the
+// target frame rate (FrameIntervalForRate); a tick while resigned does nothing; a paused player
+// still gets orientation requests applied but runs no input step and no player loop. With a frame
+// limit (the player's `-frames N`) the controller terminates after N player-loop frames.
+//
+// Main thread only.
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "Kits/UIKit/Application.h"
+#include "Kits/UIKit/DisplayLink.h"
+#include "Kits/UIKit/View.h"
+
+// The game view: the view the engine renders into and the touches land on.
+class VexraView final : public uikit::View, public uikit::TouchResponder
+{
+public:
+    explicit VexraView(uikit::Rect frame) : View(frame) { SetTouchResponder(this); }
+    void TouchesBegan(const std::vector<uikit::Touch*>& changed, const std::vector<uikit::Touch*>& all) override;
+    void TouchesMoved(const std::vector<uikit::Touch*>& changed, const std::vector<uikit::Touch*>& all) override;
+    void TouchesEnded(const std::vector<uikit::Touch*>& changed, const std::vector<uikit::Touch*>& all) override;
+    void TouchesCancelled(const std::vector<uikit::Touch*>& changed, const std::vector<uikit::Touch*>& all) override;
+};
+
+// The display-link interval for a frame rate: 60 / rate (whole ticks) for rates of 1 or more, 1
+// for zero, negative and rates above 60.
+int32_t FrameIntervalForRate(int32_t rate);
+
+class VexraAppController : public uikit::ApplicationDelegate
+{
+public:
+    struct LaunchOptions
+    {
+        std::string bundlePath;
+        std::string dataFolder;   // empty: <bundlePath>/Data
+        int32_t frameLimit = -1;  // below 0: run until terminated
+        void (*quitHandler)() = nullptr;
+    };
+    static void SetLaunchOptions(const LaunchOptions& options);
+    // The running controller (null outside the application loop).
+    static VexraAppController* Get();
+
+    VexraAppController();
+    ~VexraAppController() override;
+
+    // Launch.
+    bool DidFinishLaunching() override;
+    virtual std::unique_ptr<VexraView> CreateVexraView();
+    void CreateUI();
+    virtual void PreStartVexra() {}
+    void StartVexra();
+    void ShowGameUI();
+
+    // Rendering.
+    void CreateDisplayLink();
+    void DestroyDisplayLink();
+    void Repaint();
+    void ProcessTouchEvents();
+    void CallbackFramerateChange(int32_t rate);
+    bool Paused() const;
+    void SetPaused(bool paused);
+    uikit::DisplayLink* GetDisplayLink() const { return m_DisplayLink.get(); }
+    bool HasExtraInputPass() const { return m_ExtraInputPass; }
+
+    // Lifecycle.
+    void DidBecomeActive() override;
+    void WillResignActive() override;
+    void DidEnterBackground() override;
+    void WillEnterForeground() override;
+    void DidReceiveMemoryWarning() override;
+    void WillTerminate() override;
+
+    // Sensors and screens.
+    void DidReceiveAcceleration(float x, float y, float z, double timestamp) override;
+    void DidChangeDeviceOrientation(int32_t orientation) override;
+    void DidConnectScreen(int32_t pixelWidth, int32_t pixelHeight, float scale) override;
+    void DidDisconnectScreen() override;
+
+    // Called by the managed quit after the engine shutdown; without one the process exits with 0.
+    using QuitHandler = void (*)();
+    void SetQuitHandler(QuitHandler handler) { m_QuitHandler = handler; }
+    // The quit path: resigned, the display link gone, then the quit handler (or exit 0).
+    void Quit();
+    VexraView* GetVexraView() const { return m_VexraView.get(); }
+    uikit::Window* GetWindow() const { return m_Window.get(); }
+    int32_t GetFramesRun() const { return m_FramesRun; }
+
+private:
+    static void RepaintDisplayLink(void* self);
+    void RenderFrame();
+    void CheckOrientationRequest();
+    void ApplyOrientation(int32_t orientation);
+    void UpdateSurfaceSize(int32_t orientation);
+    void SendDisplayList();
+    void FinishFrameLimit();
+
+    std::unique_ptr<VexraView> m_VexraView;
+    std::unique_ptr<uikit::DisplayLink> m_DisplayLink;
+    std::unique_ptr<uikit::Window> m_Window;
+    uikit::View* m_RootView = nullptr;
+    std::vector<std::unique_ptr<uikit::Screen>> m_ExternalScreens;
+    int32_t m_CurrentOrientation = 0;
+    QuitHandler m_QuitHandler = nullptr;
+    bool m_ExtraInputPass = false;
+    int32_t m_FramesRun = 0;
+    bool m_FrameLimitReached = false;
+};
+
+// Registers the delegate class "VexraAppController" with the application loop.
+void RegisterVexraAppController();

@@ -1,0 +1,157 @@
+#pragma once
+// The application: its loop on the main thread, the delegate that receives its lifecycle, its
+// main queue, its display links, its screen and window, and the scripted input it replays.
+//
+//     int main(int argc, char** argv)
+//     {
+//         uikit::BlockApplicationSignals();                  // first, before any thread starts
+//         uikit::RegisterDelegateClass("GameDelegate", &MakeGameDelegate);
+//         return uikit::PlatformApplication::Run(argc, argv, "GameDelegate");
+//     }
+//
+// Run makes the delegate of the named class, calls WillFinishLaunching, DidFinishLaunching and
+// DidBecomeActive, then turns the loop until Stop (or a termination) and returns 0 (1 when its
+// options are bad or the class is unknown). One turn waits in poll() for:
+//   - the main queue (an eventfd): tasks posted during a turn run in the next turn;
+//   - the display links: a kernel timer at the next due tick in real-time mode, no wait in fast
+//     mode, the manual clock moved to the next due tick in manual mode;
+//   - signals (a signalfd): SIGTERM terminates (will resign when active, did enter background,
+//     will terminate, then Run returns 0); SIGUSR1 resigns, SIGUSR2 becomes active.
+// Before the first display link's tick T fires, the scripted events stamped with ticks up to T
+// are delivered: touches to the responder of the view under them, accelerometer samples and
+// lifecycle events to the delegate, notifications to the default notification center.
+//
+// Options from the command line: `-screen <w>x<h>@<scale>` (points and scale; 375x667@2 when
+// absent), `-scenario <file>`, `-display-mode realtime|fast|manual` (real time when absent).
+//
+// Main thread only, except PostToMainQueue (any thread).
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "Kits/UIKit/Clock.h"
+#include "Kits/UIKit/DisplayLink.h"
+#include "Kits/UIKit/Scenario.h"
+#include "Kits/UIKit/View.h"
+
+namespace uikit
+{
+class ApplicationDelegate
+{
+public:
+    virtual ~ApplicationDelegate() = default;
+    virtual bool WillFinishLaunching() { return true; }
+    virtual bool DidFinishLaunching() = 0;
+    virtual void DidBecomeActive() {}
+    virtual void WillResignActive() {}
+    virtual void DidEnterBackground() {}
+    virtual void WillEnterForeground() {}
+    virtual void DidReceiveMemoryWarning() {}
+    virtual void WillTerminate() {}
+    // Scripted sensors and screens.
+    virtual void DidReceiveAcceleration(float /*x*/, float /*y*/, float /*z*/, double /*timestamp*/) {}
+    virtual void DidChangeDeviceOrientation(int32_t /*orientation*/) {}
+    virtual void DidConnectScreen(int32_t /*pixelWidth*/, int32_t /*pixelHeight*/, float /*scale*/) {}
+    virtual void DidDisconnectScreen() {}
+    virtual void DidReceiveKeyboardText(const std::string& /*text*/) {}
+};
+
+// The system as the kit presents it: its name and the interface level the kit offers (the
+// shell's system-version checks compare against it).
+inline constexpr const char kSystemName[] = "Linux";
+inline constexpr const char kPlatformInterfaceVersion[] = "10.0";
+
+using DelegateFactory = ApplicationDelegate* (*)();
+// The delegate classes Run can make by name (registered before Run).
+void RegisterDelegateClass(const char* name, DelegateFactory factory);
+
+// Blocks the signals the application loop reads (SIGTERM, SIGUSR1, SIGUSR2) in the calling
+// thread; threads started afterwards inherit the mask, so only the loop sees them.
+void BlockApplicationSignals();
+
+struct ApplicationOptions
+{
+    Size screenPoints{375, 667};
+    float screenScale = 2;
+    DisplayLinkMode mode = DisplayLinkMode::RealTime;
+    Clock* clock = nullptr;  // null: the system clock (the manual mode makes its own ManualClock)
+    Scenario scenario;
+};
+
+// False (with the fault in `error`) for a bad value of one of the options above.
+bool ParseApplicationOptions(int argc, const char* const* argv, ApplicationOptions& options, std::string& error);
+
+class PlatformApplication
+{
+public:
+    using Task = void (*)(void* userData);
+
+    static int Run(int argc, char** argv, const char* delegateClassName);
+    static int Run(ApplicationOptions options, const char* delegateClassName);
+    // The running application (only inside Run).
+    static PlatformApplication& Get();
+    static bool IsRunning();
+
+    ApplicationDelegate* GetDelegate() const { return m_Delegate.get(); }
+    Screen& GetMainScreen() { return m_Screen; }
+    Clock& GetClock() { return *m_Clock; }
+    DisplayLinkMode GetDisplayLinkMode() const { return m_Options.mode; }
+    bool IsActive() const { return m_Active; }
+    bool IsIgnoringInteractionEvents() const { return false; }
+    void SetIdleTimerDisabled(bool disabled) { m_IdleTimerDisabled = disabled; }
+    bool IsIdleTimerDisabled() const { return m_IdleTimerDisabled; }
+    // The key window (the delegate sets it).
+    void SetKeyWindow(Window* window) { m_KeyWindow = window; }
+    Window* GetKeyWindow() const { return m_KeyWindow; }
+
+    // Any thread: runs in a later turn of the loop, in posting order.
+    void PostToMainQueue(Task task, void* userData);
+    // The loop fires the link while it is valid; the first link added drives the scenario.
+    void AddDisplayLink(DisplayLink* link);
+    void RemoveDisplayLink(DisplayLink* link);
+    // Scripted events pushed while running (tests).
+    Scenario& GetScenario() { return m_Options.scenario; }
+    // Handles signals that are already pending, without waiting (the extra input pass).
+    void AcceptPendingInput();
+    // Run returns at the end of the current turn.
+    void Stop() { m_StopRequested = true; }
+    // Will resign (when active), did enter background, will terminate, then Stop.
+    void Terminate();
+    void ResignActive();
+    void BecomeActive();
+
+private:
+    explicit PlatformApplication(ApplicationOptions options);
+    ~PlatformApplication();
+    int Loop();
+    void Turn();
+    void RunMainQueue();
+    void HandleSignals();
+    void DeliverScenario(uint64_t tick);
+    void DeliverTouch(const ScenarioEvent& event);
+
+    ApplicationOptions m_Options;
+    ManualClock m_ManualClock;
+    Clock* m_Clock = nullptr;
+    Screen m_Screen;
+    std::unique_ptr<ApplicationDelegate> m_Delegate;
+    Window* m_KeyWindow = nullptr;
+    int m_EventFd = -1, m_TimerFd = -1, m_SignalFd = -1;
+    std::mutex m_QueueMutex;
+    std::vector<std::pair<Task, void*>> m_Queue;
+    std::vector<DisplayLink*> m_Links;
+    DisplayLink* m_ScenarioLink = nullptr;
+    struct ActiveTouch
+    {
+        int32_t finger;
+        std::unique_ptr<Touch> touch;
+    };
+    std::vector<ActiveTouch> m_Touches;
+    bool m_Active = false;
+    bool m_StopRequested = false;
+    bool m_Terminated = false;
+    bool m_IdleTimerDisabled = false;
+};
+}  // namespace uikit

@@ -1,0 +1,106 @@
+#pragma once
+// Scripted input: a list of events, each stamped with the display-link tick before whose frame it
+// arrives. Read from a text file (`-scenario <file>`) or pushed by tests.
+//
+// The text form, one event a line; "#" starts a comment; fields after the kind are name=value
+// pairs in any order (missing ones keep the defaults below):
+//
+//     <tick> touch <phase> finger=<n> x=<points> y=<points> [taps=1] [force=1] [maxforce=1]
+//                          [radius=0] [variance=0] [time=<seconds>] [type=direct|indirect|stylus]
+//     <tick> accel x=<g> y=<g> z=<g> [time=<seconds>]
+//     <tick> resign | active | background | foreground | memory-warning | terminate | quit
+//     <tick> rotate orientation=<1..4>
+//     <tick> screen-connect size=<w>x<h>@<scale>     <tick> screen-disconnect
+//     <tick> keyboard text="<text>"
+//     <tick> notification name=<name>
+//
+// Phases: began, moved, stationary, ended, cancelled. Touch positions are in the key window's
+// points, origin top-left; a finger's touch lands on the view under its began position and
+// keeps it; a touch's time defaults to the application clock's time when it is delivered.
+// Events of one tick keep their order in the text.
+//
+// Parse reports the first fault with its line number and takes nothing from a bad text.
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace uikit
+{
+enum class ScenarioEventKind : int32_t
+{
+    Touch,
+    Acceleration,
+    Resign,
+    Active,
+    Background,
+    Foreground,
+    MemoryWarning,
+    Terminate,
+    Quit,
+    Rotate,
+    ScreenConnect,
+    ScreenDisconnect,
+    Keyboard,
+    Notification,
+};
+
+enum class TouchPhase : int32_t
+{
+    Began = 0,
+    Moved = 1,
+    Stationary = 2,
+    Ended = 3,
+    Cancelled = 4,
+};
+
+enum class TouchType : int32_t
+{
+    Direct = 0,
+    Indirect = 1,
+    Stylus = 2,
+};
+
+struct ScenarioEvent
+{
+    uint64_t tick = 0;
+    ScenarioEventKind kind = ScenarioEventKind::Touch;
+    // Touch.
+    int32_t finger = 0;
+    TouchPhase phase = TouchPhase::Began;
+    TouchType touchType = TouchType::Direct;
+    float x = 0, y = 0;
+    int32_t taps = 1;
+    float force = 1, maximumForce = 1, radius = 0, radiusVariance = 0;
+    double time = -1;  // below 0: the tick's own time
+    // Acceleration (x, y above too).
+    float z = 0;
+    // Rotate.
+    int32_t orientation = 1;
+    // Screen connect.
+    int32_t width = 0, height = 0;
+    float scale = 1;
+    // Keyboard text, notification name.
+    std::string text;
+};
+
+class Scenario
+{
+public:
+    // Appends the events of the text; false with `error` set ("line N: ...") and nothing taken.
+    bool Parse(const std::string& text, std::string& error);
+    bool ParseFile(const std::string& path, std::string& error);
+    // Inserts after the events already stamped with the same tick or an earlier one.
+    void Push(const ScenarioEvent& event);
+
+    // The events stamped with ticks up to `tick` that were not taken yet, in order.
+    std::vector<ScenarioEvent> TakeEventsUpTo(uint64_t tick);
+    bool Empty() const { return m_Next >= m_Events.size(); }
+
+private:
+    std::vector<ScenarioEvent> m_Events;  // sorted by tick, stable
+    size_t m_Next = 0;
+};
+
+// "667x375@2" -> width, height, scale; false for anything else (sizes 1..65535, scale above 0).
+bool ParseScreenSize(const char* text, int32_t& width, int32_t& height, float& scale);
+}  // namespace uikit
