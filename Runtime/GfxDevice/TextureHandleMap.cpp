@@ -66,6 +66,13 @@ void WriteUnlock()
     __atomic_store_n(&s_Lock, 0, __ATOMIC_RELEASE);
 }
 
+// Holds the writers' lock, for reading the writer-side state.
+struct LockScope
+{
+    LockScope() { WriteLock(); }
+    ~LockScope() { WriteUnlock(); }
+};
+
 // Holds the writers' lock and keeps the sequence number odd while the table changes; readers
 // that overlap it probe again.
 struct WriteScope
@@ -296,7 +303,7 @@ size_t GetCount()
 {
     if (s_Current == nullptr)
         return 0;
-    WriteScope lock;
+    LockScope lock;
     return s_Count;
 }
 
@@ -304,7 +311,7 @@ size_t GetBucketCount()
 {
     if (s_Current == nullptr)
         return 0;
-    WriteScope lock;
+    LockScope lock;
     return BucketCount(s_Current);
 }
 

@@ -15,7 +15,7 @@
 // fifth of the buckets are in use.
 //
 // Locking: writers (Set, Remove) take the spin lock word alone, for one lookup plus at most one
-// rehash; nobody is queued. Readers (Find, inlined below) write nothing: they probe between two
+// rehash; nobody is queued, and readers never hold off a writer. Readers (Find, inlined below) write nothing: they probe between two
 // reads of the sequence number, which a writer makes odd while it changes the table and even
 // again when it is done, and probe again when it moved. So a reader may look at a table the
 // writer is rewriting or has just replaced; bucket arrays are therefore never freed while the map
