@@ -9,9 +9,11 @@ namespace
 struct EmptyTable
 {
     TextureHandleMap::detail::Table header;
-    TextureHandleMap::detail::Bucket bucket;
+    uint32_t key;
+    uint32_t padding;
+    uintptr_t handle;
 };
-constinit const EmptyTable s_EmptyTable = {{0, 0, 0}, {TextureHandleMap::kEmptyKey, 0, 0}};
+constinit EmptyTable s_EmptyTable = {{0, 0, &s_EmptyTable.handle}, TextureHandleMap::kEmptyKey, 0, 0};
 }  // namespace
 
 namespace TextureHandleMap::detail
@@ -24,7 +26,6 @@ namespace
 {
 using TextureHandleMap::kDeletedKey;
 using TextureHandleMap::kEmptyKey;
-using TextureHandleMap::detail::Bucket;
 using TextureHandleMap::detail::g_Sequence;
 using TextureHandleMap::detail::g_Table;
 using TextureHandleMap::detail::Table;
@@ -91,10 +92,15 @@ struct WriteScope
 
 // Stores into buckets are releases, so a reader that sees one also sees the odd sequence number
 // stored before it.
-inline void StoreBucket(Bucket& bucket, uint32_t key, uintptr_t handle)
+inline void StoreBucket(Table* table, uint32_t slot, uint32_t key, uintptr_t handle)
 {
-    __atomic_store_n(&bucket.key, key, __ATOMIC_RELEASE);
-    __atomic_store_n(&bucket.handle, handle, __ATOMIC_RELEASE);
+    __atomic_store_n(&table->Keys()[slot], key, __ATOMIC_RELEASE);
+    __atomic_store_n(&table->handles[slot], handle, __ATOMIC_RELEASE);
+}
+
+inline bool IsLive(uint32_t key)
+{
+    return key != kEmptyKey && key != kDeletedKey;
 }
 
 uint32_t BucketCount(const Table* table)
@@ -104,22 +110,23 @@ uint32_t BucketCount(const Table* table)
 
 void ClearTable(Table* table)
 {
-    Bucket* buckets = table->Buckets();
     for (uint32_t i = 0, n = BucketCount(table); i < n; ++i)
-        StoreBucket(buckets[i], kEmptyKey, 0);
+        StoreBucket(table, i, kEmptyKey, 0);
 }
 
-// The array of that size, made on first use and kept until Destroy.
+// The array of that size, made on first use and kept until Destroy. The handles follow the
+// keys; 32 buckets at least keep them 8-byte aligned.
 Table* TableOfSize(uint32_t bucketCount)
 {
     const uint32_t sizeClass = static_cast<uint32_t>(__builtin_ctz(bucketCount));
     Table*& table = s_Tables[sizeClass];
     if (table == nullptr)
     {
-        void* block = VEXRA_MALLOC(MemLabel::GfxDevice, sizeof(Table) + sizeof(Bucket) * static_cast<size_t>(bucketCount));
+        const size_t keyBytes = sizeof(uint32_t) * static_cast<size_t>(bucketCount);
+        void* block = VEXRA_MALLOC(MemLabel::GfxDevice, sizeof(Table) + keyBytes + sizeof(uintptr_t) * bucketCount);
         table = static_cast<Table*>(block);
         table->mask = bucketCount - 1;
-        table->byteMask = table->mask * sizeof(Bucket);
+        table->handles = reinterpret_cast<uintptr_t*>(reinterpret_cast<char*>(table->Keys()) + keyBytes);
         ClearTable(table);
     }
     return table;
@@ -128,27 +135,27 @@ Table* TableOfSize(uint32_t bucketCount)
 // The bucket holding the id, else the bucket an insertion of it would take (the first deleted
 // bucket on its probe sequence, else the empty bucket ending it). The table always has an
 // empty bucket, so the probe ends.
-Bucket& Locate(Table* table, uint32_t textureID, bool& found)
+uint32_t Locate(const Table* table, uint32_t textureID, bool& found)
 {
     const uint32_t mask = table->mask;
-    Bucket* buckets = table->Buckets();
-    Bucket* firstDeleted = nullptr;
+    const uint32_t* keys = table->Keys();
+    uint32_t firstDeleted = kEmptyKey;
     uint32_t slot = core::HashInt32(textureID) & mask;
     for (uint32_t step = 1;; ++step)
     {
-        Bucket& bucket = buckets[slot];
-        if (bucket.key == textureID)
+        const uint32_t key = keys[slot];
+        if (key == textureID)
         {
             found = true;
-            return bucket;
+            return slot;
         }
-        if (bucket.key == kEmptyKey)
+        if (key == kEmptyKey)
         {
             found = false;
-            return firstDeleted != nullptr ? *firstDeleted : bucket;
+            return firstDeleted != kEmptyKey ? firstDeleted : slot;
         }
-        if (bucket.key == kDeletedKey && firstDeleted == nullptr)
-            firstDeleted = &bucket;
+        if (key == kDeletedKey && firstDeleted == kEmptyKey)
+            firstDeleted = slot;
         slot = (slot + step) & mask;
     }
 }
@@ -156,8 +163,7 @@ Bucket& Locate(Table* table, uint32_t textureID, bool& found)
 void InsertNew(Table* table, uint32_t textureID, uintptr_t handle)
 {
     bool found = false;
-    Bucket& bucket = Locate(table, textureID, found);
-    StoreBucket(bucket, textureID, handle);
+    StoreBucket(table, Locate(table, textureID, found), textureID, handle);
 }
 
 // Moves the live entries into the array of the given size and makes it current; deleted
@@ -167,16 +173,20 @@ void Rehash(uint32_t bucketCount)
     Table* source = s_Current;
     Table* destination = TableOfSize(bucketCount);
     const uint32_t sourceCount = BucketCount(source);
-    Bucket* live = nullptr;
+    const uint32_t* keys = source->Keys();
     if (destination == source)
     {
-        live = static_cast<Bucket*>(VEXRA_MALLOC(MemLabel::GfxDevice, sizeof(Bucket) * (s_Count + 1u)));
+        struct Entry
+        {
+            uint32_t key;
+            uintptr_t handle;
+        };
+        Entry* live = static_cast<Entry*>(VEXRA_MALLOC(MemLabel::GfxDevice, sizeof(Entry) * (s_Count + 1u)));
         uint32_t n = 0;
         for (uint32_t i = 0; i < sourceCount; ++i)
         {
-            const Bucket& bucket = source->Buckets()[i];
-            if (bucket.key != kEmptyKey && bucket.key != kDeletedKey)
-                live[n++] = bucket;
+            if (IsLive(keys[i]))
+                live[n++] = Entry{keys[i], source->handles[i]};
         }
         ClearTable(destination);
         for (uint32_t i = 0; i < n; ++i)
@@ -188,9 +198,8 @@ void Rehash(uint32_t bucketCount)
         ClearTable(destination);
         for (uint32_t i = 0; i < sourceCount; ++i)
         {
-            const Bucket& bucket = source->Buckets()[i];
-            if (bucket.key != kEmptyKey && bucket.key != kDeletedKey)
-                InsertNew(destination, bucket.key, bucket.handle);
+            if (IsLive(keys[i]))
+                InsertNew(destination, keys[i], source->handles[i]);
         }
         s_Current = destination;
         __atomic_store_n(&g_Table, destination, __ATOMIC_RELEASE);
@@ -268,17 +277,17 @@ bool Set(uint32_t textureID, uintptr_t handle)
         return false;
     WriteScope lock;
     bool found = false;
-    Bucket* bucket = &Locate(s_Current, textureID, found);
+    uint32_t slot = Locate(s_Current, textureID, found);
     if (found)
     {
-        __atomic_store_n(&bucket->handle, handle, __ATOMIC_RELEASE);
+        __atomic_store_n(&s_Current->handles[slot], handle, __ATOMIC_RELEASE);
         return true;
     }
     if (MakeRoomForOne())
-        bucket = &Locate(s_Current, textureID, found);
-    if (bucket->key == kDeletedKey)
+        slot = Locate(s_Current, textureID, found);
+    if (s_Current->Keys()[slot] == kDeletedKey)
         --s_Deleted;
-    StoreBucket(*bucket, textureID, handle);
+    StoreBucket(s_Current, slot, textureID, handle);
     ++s_Count;
     return true;
 }
@@ -289,10 +298,10 @@ int32_t Remove(uint32_t textureID)
         return 0;
     WriteScope lock;
     bool found = false;
-    Bucket& bucket = Locate(s_Current, textureID, found);
+    const uint32_t slot = Locate(s_Current, textureID, found);
     if (!found)
         return 0;
-    StoreBucket(bucket, kDeletedKey, 0);
+    StoreBucket(s_Current, slot, kDeletedKey, 0);
     --s_Count;
     ++s_Deleted;
     s_ShrinkPending = true;

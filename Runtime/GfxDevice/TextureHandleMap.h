@@ -57,22 +57,19 @@ void RegisterStartup();
 
 namespace detail
 {
-struct Bucket
-{
-    uint32_t key;   // kEmptyKey, kDeletedKey or a texture id
-    uint32_t padding;
-    uintptr_t handle;
-};
-// One bucket array with its size in front; the sizes never change once the array is made.
+// One bucket array: this header, then the keys of every bucket (kEmptyKey, kDeletedKey or a
+// texture id), then their handles, in one block. Keys sit apart from the handles so that a
+// probe sequence reads four-byte words, sixteen to a cache line. A table's size never changes
+// once it is made.
 struct Table
 {
-    uint32_t mask;        // bucket count - 1
+    uint32_t mask;   // bucket count - 1
     uint32_t padding;
-    uintptr_t byteMask;   // mask * sizeof(Bucket): byte offsets of buckets
-    Bucket* Buckets() { return reinterpret_cast<Bucket*>(this + 1); }
-    const Bucket* Buckets() const { return reinterpret_cast<const Bucket*>(this + 1); }
+    uintptr_t* handles;
+    uint32_t* Keys() { return reinterpret_cast<uint32_t*>(this + 1); }
+    const uint32_t* Keys() const { return reinterpret_cast<const uint32_t*>(this + 1); }
 };
-static_assert(sizeof(Table) == 16 && sizeof(Bucket) == 16, "buckets follow the table header, 16-byte aligned");
+static_assert(sizeof(Table) == 16, "the keys follow the table header");
 
 // The current table (a one-bucket empty table while the map does not exist) and the writers'
 // sequence number (odd while a writer changes the table). Written only by the map's writers.
@@ -81,34 +78,25 @@ extern constinit uint32_t g_Sequence;
 
 void WaitForWriter();
 
-// Acquire loads: the sequence is read again only after them, and a word a writer has stored
-// makes that second read see the writer's odd number.
-inline uint32_t LoadKey(const Table* table, uintptr_t offset)
-{
-    return __atomic_load_n(&reinterpret_cast<const Bucket*>(reinterpret_cast<const char*>(table + 1) + offset)->key,
-                           __ATOMIC_ACQUIRE);
-}
-inline uintptr_t LoadHandle(const Table* table, uintptr_t offset)
-{
-    return __atomic_load_n(&reinterpret_cast<const Bucket*>(reinterpret_cast<const char*>(table + 1) + offset)->handle,
-                           __ATOMIC_ACQUIRE);
-}
-
 // One probe sequence over a table that may be changing, bounded by its bucket count. Empty and
 // deleted buckets hold handle 0, so the reserved ids need no test of their own: they find 0.
+// Acquire loads: the sequence is read again only after them, and a word a writer has stored
+// makes that second read see the writer's odd number.
 inline uintptr_t Probe(const Table* table, uint32_t textureID)
 {
-    const uintptr_t byteMask = table->byteMask;
-    uintptr_t offset = (static_cast<uintptr_t>(core::HashInt32(textureID)) * sizeof(Bucket)) & byteMask;
-    for (uint32_t step = 1;; ++step)
+    const uint32_t mask = table->mask;
+    const uint32_t* keys = table->Keys();
+    uint32_t slot = core::HashInt32(textureID) & mask;
+    uint32_t key = __atomic_load_n(&keys[slot], __ATOMIC_ACQUIRE);
+    // The first bucket holds most ids: its hit is the straight path.
+    for (uint32_t step = 1; key != textureID; ++step)
     {
-        const uint32_t key = LoadKey(table, offset);
-        if (key == textureID)
-            return LoadHandle(table, offset);
-        if (key == kEmptyKey || step > table->mask)
+        if (key == kEmptyKey || step > mask)
             return 0;
-        offset = (offset + step * sizeof(Bucket)) & byteMask;
+        slot = (slot + step) & mask;
+        key = __atomic_load_n(&keys[slot], __ATOMIC_ACQUIRE);
     }
+    return __atomic_load_n(&table->handles[slot], __ATOMIC_ACQUIRE);
 }
 }  // namespace detail
 
