@@ -123,3 +123,60 @@ TEST_F(TextureHandleMapTest, ReadersNeverSeeAWrongHandleWhileAWriterChangesTheMa
         reader.join();
     EXPECT_EQ(0, wrong.load());
 }
+
+TEST_F(TextureHandleMapTest, ChurnAtASteadyCountReusesDeletedBucketsWithoutGrowing)
+{
+    // Fourteen ids stay; distinct ids come and go beside them, leaving deleted buckets that
+    // the table must clear by rehashing at its own size.
+    for (uint32_t id = 11; id < 11 + 14; ++id)
+        TextureHandleMap::Set(id, HandleFor(id));
+    for (uint32_t id = 100; id < 400; ++id)
+    {
+        ASSERT_TRUE(TextureHandleMap::Set(id, HandleFor(id)));
+        ASSERT_EQ(HandleFor(id), TextureHandleMap::Find(id)) << id;
+        ASSERT_EQ(1, TextureHandleMap::Remove(id));
+        ASSERT_EQ(0u, TextureHandleMap::Find(id)) << id;
+    }
+    EXPECT_EQ(32u, TextureHandleMap::GetBucketCount());
+    EXPECT_EQ(14u, TextureHandleMap::GetCount());
+    for (uint32_t id = 11; id < 11 + 14; ++id)
+        EXPECT_EQ(HandleFor(id), TextureHandleMap::Find(id)) << id;
+}
+
+TEST_F(TextureHandleMapTest, WithoutAMapEveryCallFindsNothingAndStoresNothing)
+{
+    TextureHandleMap::Set(11, 0xA0);
+    TextureHandleMap::Destroy();
+    EXPECT_FALSE(TextureHandleMap::Exists());
+    EXPECT_EQ(0u, TextureHandleMap::Find(11));
+    EXPECT_FALSE(TextureHandleMap::Set(12, 0xB0));
+    EXPECT_EQ(0, TextureHandleMap::Remove(11));
+    TextureHandleMap::Create();
+    EXPECT_EQ(0u, TextureHandleMap::Find(11));   // a new map starts empty
+    EXPECT_EQ(32u, TextureHandleMap::GetBucketCount());
+}
+
+TEST_F(TextureHandleMapTest, ReadersSeeEitherHandleWhileAWriterReplacesIt)
+{
+    TextureHandleMap::Set(11, HandleFor(11));
+    std::atomic<bool> stop{false};
+    std::atomic<int> wrong{0};
+    std::vector<std::thread> readers;
+    for (int r = 0; r < 4; ++r)
+    {
+        readers.emplace_back([&] {
+            while (!stop.load(std::memory_order_relaxed))
+            {
+                const uintptr_t handle = TextureHandleMap::Find(11);
+                if (handle != HandleFor(11) && handle != HandleFor(12))
+                    wrong.fetch_add(1);
+            }
+        });
+    }
+    for (int round = 0; round < 20000; ++round)
+        TextureHandleMap::Set(11, HandleFor(round % 2 == 0 ? 12 : 11));
+    stop = true;
+    for (std::thread& reader : readers)
+        reader.join();
+    EXPECT_EQ(0, wrong.load());
+}

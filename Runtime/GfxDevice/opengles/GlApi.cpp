@@ -433,7 +433,7 @@ void GlApi::ApplyStencilState(const GlStencilRecord* record, int32_t reference)
 {
     if (record == nullptr || (m_StencilState == record && m_StencilReference == reference))
         return;
-    if (record->source.enable)
+    if (record->source.stencilEnable)
         Enable(kGlCapStencilTest);
     else
         Disable(kGlCapStencilTest);

@@ -1,5 +1,7 @@
 #include "Runtime/GfxDevice/opengles/GlTranslation.h"
 
+#include <iterator>
+
 #include "Runtime/Core/Startup/Assert.h"
 #include "Runtime/GfxDevice/opengles/GlEntryPoints.h"
 
@@ -252,18 +254,68 @@ const uint8_t kGlSRGBRowMap[kGlFormatRowCount] = {
 #undef VEXRA_R
 };
 
-GlStencilRecord MakeGlStencilRecord(const GlStencilDescription& description)
+namespace
+{
+uint16_t BlendFactor(uint8_t factor)
+{
+    return factor < std::size(kGlBlendFactor) ? static_cast<uint16_t>(kGlBlendFactor[factor]) : kGlInvalidMarker16;
+}
+
+uint16_t BlendOperation(uint8_t operation)
+{
+    return operation < std::size(kGlBlendOperation) ? static_cast<uint16_t>(kGlBlendOperation[operation])
+                                                    : kGlInvalidMarker16;
+}
+
+// Engine blend operations 3 and 4 are min and max, 21-35 the advanced equations.
+bool IsMinMax(uint8_t operation)
+{
+    return operation == 3 || operation == 4;
+}
+
+bool IsAdvanced(uint8_t operation)
+{
+    return operation >= 21 && operation <= 35;
+}
+}  // namespace
+
+GlBlendRecord MakeGlBlendRecord(const GfxBlendState& description)
+{
+    GlBlendRecord record{};
+    record.source = description;
+    record.blendEnabled = (description.flags & 1u) != 0;
+    for (int i = 0; i < 8; ++i)
+    {
+        const GfxBlendTarget& in = description.renderTarget[i];
+        GlBlendTargetRecord& out = record.target[i];
+        out.srcColor = BlendFactor(in.srcBlend);
+        out.dstColor = BlendFactor(in.dstBlend);
+        out.srcAlpha = BlendFactor(in.srcBlendAlpha);
+        out.dstAlpha = BlendFactor(in.dstBlendAlpha);
+        out.colorOp = BlendOperation(in.blendOp);
+        out.alphaOp = BlendOperation(in.blendOpAlpha);
+        const bool minMax = IsMinMax(in.blendOp) || IsMinMax(in.blendOpAlpha);
+        const bool advanced = IsAdvanced(in.blendOp) || IsAdvanced(in.blendOpAlpha);
+        out.opClass = static_cast<uint16_t>((minMax ? kGlBlendOpMinMax : 0) | (advanced ? kGlBlendOpAdvanced : 0));
+        if (out.srcColor != GL_ONE || out.dstColor != GL_ZERO || out.srcAlpha != GL_ONE || out.dstAlpha != GL_ZERO ||
+            out.colorOp != GL_FUNC_ADD || out.alphaOp != GL_FUNC_ADD)
+            record.blendEnabled = true;
+    }
+    return record;
+}
+
+GlStencilRecord MakeGlStencilRecord(const GfxStencilState& description)
 {
     GlStencilRecord record{};
     record.source = description;
-    const GlStencilFace* faces[2] = {&description.front, &description.back};
+    const GfxStencilFace* faces[2] = {&description.front, &description.back};
     for (int i = 0; i < 2; ++i)
     {
-        const GlStencilFace& face = *faces[i];
-        record.gl[i * 4 + 0] = static_cast<uint16_t>(kGlCompareFunction[face.compare < 9 ? face.compare : 0]);
+        const GfxStencilFace& face = *faces[i];
+        record.gl[i * 4 + 0] = static_cast<uint16_t>(kGlCompareFunction[face.comp < 9 ? face.comp : 0]);
         record.gl[i * 4 + 1] = static_cast<uint16_t>(kGlStencilOperation[face.pass & 7]);
         record.gl[i * 4 + 2] = static_cast<uint16_t>(kGlStencilOperation[face.fail & 7]);
-        record.gl[i * 4 + 3] = static_cast<uint16_t>(kGlStencilOperation[face.depthFail & 7]);
+        record.gl[i * 4 + 3] = static_cast<uint16_t>(kGlStencilOperation[face.zFail & 7]);
     }
     return record;
 }

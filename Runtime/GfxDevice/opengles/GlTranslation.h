@@ -16,6 +16,7 @@
 #include <cstdint>
 #include <map>
 #include "Runtime/Core/Containers/DynamicArray.h"
+#include "Runtime/GfxDevice/GfxDeviceTypes.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 
 inline constexpr uint32_t kGlInvalidMarker = 0xBEEFBEEFu;
@@ -108,30 +109,43 @@ extern const uint32_t kGlSwizzleTable[9][4];
 // Each linear row with an sRGB twin -> the twin; every other row -> itself.
 extern const uint8_t kGlSRGBRowMap[kGlFormatRowCount];
 
-// The engine's stencil description and the GL values the device applies for it.
-struct GlStencilFace
+// The records the device keeps in its blend and stencil state objects: a copy of the engine's
+// description (Runtime/GfxDevice/GfxDeviceTypes.h) and its GL values. Values a table has no GL
+// enum for become the low half of kGlInvalidMarker, which GL refuses with GL_INVALID_ENUM.
+inline constexpr uint16_t kGlInvalidMarker16 = static_cast<uint16_t>(kGlInvalidMarker);
+
+// How a render target's operations are carried out.
+enum GlBlendOperationClass : uint16_t
 {
-    uint8_t compare;   // engine compare function, 0-8
-    uint8_t pass;      // engine stencil operations, 0-7
-    uint8_t fail;
-    uint8_t depthFail;
+    kGlBlendOpPlain = 0,
+    kGlBlendOpMinMax = 1,     // min or max: the factors are ignored
+    kGlBlendOpAdvanced = 2,   // an advanced equation: blend barriers between overlapping draws
+    kGlBlendOpMinMaxAndAdvanced = 3,
 };
-struct GlStencilDescription
+
+struct GlBlendTargetRecord
 {
-    uint8_t enable;
-    uint8_t readMask;
-    uint8_t writeMask;
-    uint8_t padding;
-    GlStencilFace front;
-    GlStencilFace back;
+    uint16_t srcColor, dstColor, srcAlpha, dstAlpha;   // through kGlBlendFactor
+    uint16_t colorOp, alphaOp;                          // through kGlBlendOperation
+    uint16_t opClass;                                   // GlBlendOperationClass
 };
+struct GlBlendRecord
+{
+    GfxBlendState source;
+    GlBlendTargetRecord target[8];
+    // Starts as bit 0 of the description's flag word; set when any target blends other than
+    // (ONE, ZERO, ONE, ZERO, ADD, ADD).
+    bool blendEnabled;
+};
+GlBlendRecord MakeGlBlendRecord(const GfxBlendState& description);
+
 struct GlStencilRecord
 {
-    GlStencilDescription source;
+    GfxStencilState source;
     // front compare, pass, fail, depth-fail; then the same for the back face.
     uint16_t gl[8];
 };
-GlStencilRecord MakeGlStencilRecord(const GlStencilDescription& description);
+GlStencilRecord MakeGlStencilRecord(const GfxStencilState& description);
 
 class GlTranslation
 {

@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <cstring>
 #include "Runtime/GfxDevice/opengles/GlEntryPoints.h"
 #include "Runtime/GfxDevice/opengles/GlTranslation.h"
 
@@ -147,10 +148,117 @@ TEST(GlTranslation, TargetsAndSamplerTypesFollowTheDevice)
 
 TEST(GlTranslation, StencilRecordTranslatesBothFaces)
 {
-    const GlStencilDescription description{1, 0xF0, 0x0F, 0, {4, 2, 1, 6}, {8, 7, 0, 3}};
+    const GfxStencilState description{1, 0xF0, 0x0F, 0, {4, 2, 1, 6}, {8, 7, 0, 3}};
     const GlStencilRecord record = MakeGlStencilRecord(description);
     const uint16_t expected[8] = {GL_LEQUAL, GL_REPLACE, GL_ZERO, GL_INCR_WRAP, GL_ALWAYS, GL_DECR_WRAP, GL_KEEP, GL_INCR};
     for (int i = 0; i < 8; ++i)
         EXPECT_EQ(record.gl[i], expected[i]) << i;
     EXPECT_EQ(record.source.readMask, 0xF0);
+}
+
+namespace
+{
+// What the device's default blend state describes: every target writes all channels with
+// (ONE, ZERO, ONE, ZERO, add, add).
+GfxBlendState OpaqueBlend()
+{
+    GfxBlendState blend{};
+    for (GfxBlendTarget& target : blend.renderTarget)
+    {
+        target.writeMask = 15;
+        target.srcBlend = target.srcBlendAlpha = 1;
+        target.dstBlend = target.dstBlendAlpha = 0;
+    }
+    return blend;
+}
+
+struct BlendCase
+{
+    const char* name;
+    void (*change)(GfxBlendState&);
+    int target;                     // the target whose GL values are checked
+    uint16_t gl[6];                 // source and destination colour, alpha; colour and alpha operation
+    uint16_t opClass;
+    bool enabled;
+};
+}  // namespace
+
+TEST(GlTranslation, BlendRecordTranslatesEachTargetAndDecidesWhetherToBlend)
+{
+    const uint16_t opaque[6] = {GL_ONE, GL_ZERO, GL_ONE, GL_ZERO, GL_FUNC_ADD, GL_FUNC_ADD};
+    const GfxBlendState opaqueDescription = OpaqueBlend();
+    const BlendCase cases[] = {
+        {"opaque", [](GfxBlendState&) {}, 0, {GL_ONE, GL_ZERO, GL_ONE, GL_ZERO, GL_FUNC_ADD, GL_FUNC_ADD}, 0, false},
+        {"opaque, flag bit 0", [](GfxBlendState& b) { b.flags = 1; }, 0,
+         {GL_ONE, GL_ZERO, GL_ONE, GL_ZERO, GL_FUNC_ADD, GL_FUNC_ADD}, 0, true},
+        {"opaque, flag bit 1 only", [](GfxBlendState& b) { b.flags = 2; }, 0,
+         {GL_ONE, GL_ZERO, GL_ONE, GL_ZERO, GL_FUNC_ADD, GL_FUNC_ADD}, 0, false},
+        {"write mask alone", [](GfxBlendState& b) { b.renderTarget[0].writeMask = 0; }, 0,
+         {GL_ONE, GL_ZERO, GL_ONE, GL_ZERO, GL_FUNC_ADD, GL_FUNC_ADD}, 0, false},
+        {"alpha blending",
+         [](GfxBlendState& b) {
+             b.renderTarget[0].srcBlend = 5;
+             b.renderTarget[0].dstBlend = 10;
+         },
+         0, {GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ZERO, GL_FUNC_ADD, GL_FUNC_ADD}, 0, true},
+        {"first table half", [](GfxBlendState& b) { b.renderTarget[2] = {15, 2, 3, 4, 6, 0, 0, 0}; }, 2, {GL_DST_COLOR, GL_SRC_COLOR, GL_ONE_MINUS_DST_COLOR, GL_ONE_MINUS_SRC_COLOR, GL_FUNC_ADD, GL_FUNC_ADD}, 0,
+         true},
+        {"second table half", [](GfxBlendState& b) { b.renderTarget[3] = {15, 7, 8, 9, 0, 0, 0, 0}; }, 3,
+         {GL_DST_ALPHA, GL_ONE_MINUS_DST_ALPHA, GL_SRC_ALPHA_SATURATE, GL_ZERO, GL_FUNC_ADD, GL_FUNC_ADD}, 0, true},
+        {"only the last target blends", [](GfxBlendState& b) { b.renderTarget[7].dstBlendAlpha = 1; }, 7,
+         {GL_ONE, GL_ZERO, GL_ONE, GL_ONE, GL_FUNC_ADD, GL_FUNC_ADD}, 0, true},
+        {"subtract and reverse subtract",
+         [](GfxBlendState& b) {
+             b.renderTarget[1].blendOp = 1;
+             b.renderTarget[1].blendOpAlpha = 2;
+         },
+         1, {GL_ONE, GL_ZERO, GL_ONE, GL_ZERO, GL_FUNC_SUBTRACT, GL_FUNC_REVERSE_SUBTRACT}, 0, true},
+        {"min colour", [](GfxBlendState& b) { b.renderTarget[0].blendOp = 3; }, 0,
+         {GL_ONE, GL_ZERO, GL_ONE, GL_ZERO, GL_MIN, GL_FUNC_ADD}, kGlBlendOpMinMax, true},
+        {"max alpha", [](GfxBlendState& b) { b.renderTarget[0].blendOpAlpha = 4; }, 0,
+         {GL_ONE, GL_ZERO, GL_ONE, GL_ZERO, GL_FUNC_ADD, GL_MAX}, kGlBlendOpMinMax, true},
+        {"first advanced equation", [](GfxBlendState& b) { b.renderTarget[0].blendOp = 21; }, 0,
+         {GL_ONE, GL_ZERO, GL_ONE, GL_ZERO, GL_MULTIPLY_KHR, GL_FUNC_ADD}, kGlBlendOpAdvanced, true},
+        {"last advanced equation on both",
+         [](GfxBlendState& b) { b.renderTarget[0].blendOp = b.renderTarget[0].blendOpAlpha = 35; }, 0,
+         {GL_ONE, GL_ZERO, GL_ONE, GL_ZERO, GL_HSL_LUMINOSITY_KHR, GL_HSL_LUMINOSITY_KHR}, kGlBlendOpAdvanced, true},
+        {"max with an advanced equation",
+         [](GfxBlendState& b) {
+             b.renderTarget[4].blendOp = 4;
+             b.renderTarget[4].blendOpAlpha = 22;
+         },
+         4, {GL_ONE, GL_ZERO, GL_ONE, GL_ZERO, GL_MAX, GL_SCREEN_KHR}, kGlBlendOpMinMaxAndAdvanced, true},
+        {"logical operation", [](GfxBlendState& b) { b.renderTarget[0].blendOp = 5; }, 0,
+         {GL_ONE, GL_ZERO, GL_ONE, GL_ZERO, kGlInvalidMarker16, GL_FUNC_ADD}, 0, true},
+        {"operation and factor past their tables",
+         [](GfxBlendState& b) {
+             b.renderTarget[0].srcBlend = 11;
+             b.renderTarget[0].dstBlendAlpha = 255;
+             b.renderTarget[0].blendOpAlpha = 36;
+         },
+         0, {kGlInvalidMarker16, GL_ZERO, GL_ONE, kGlInvalidMarker16, GL_FUNC_ADD, kGlInvalidMarker16}, 0, true},
+    };
+    for (const BlendCase& c : cases)
+    {
+        GfxBlendState description = opaqueDescription;
+        c.change(description);
+        const GlBlendRecord record = MakeGlBlendRecord(description);
+        EXPECT_EQ(0, std::memcmp(&record.source, &description, sizeof(description))) << c.name;
+        const GlBlendTargetRecord& t = record.target[c.target];
+        const uint16_t got[6] = {t.srcColor, t.dstColor, t.srcAlpha, t.dstAlpha, t.colorOp, t.alphaOp};
+        for (int i = 0; i < 6; ++i)
+            EXPECT_EQ(got[i], c.gl[i]) << c.name << " value " << i;
+        EXPECT_EQ(t.opClass, c.opClass) << c.name;
+        EXPECT_EQ(record.blendEnabled, c.enabled) << c.name;
+        // Targets the case leaves alone keep the opaque values.
+        for (int i = 0; i < 8; ++i)
+        {
+            if (std::memcmp(&description.renderTarget[i], &opaqueDescription.renderTarget[i], sizeof(GfxBlendTarget)) != 0)
+                continue;
+            const GlBlendTargetRecord& o = record.target[i];
+            const uint16_t untouched[6] = {o.srcColor, o.dstColor, o.srcAlpha, o.dstAlpha, o.colorOp, o.alphaOp};
+            EXPECT_EQ(0, std::memcmp(untouched, opaque, sizeof(opaque))) << c.name << " target " << i;
+            EXPECT_EQ(o.opClass, 0) << c.name << " target " << i;
+        }
+    }
 }
