@@ -20,6 +20,7 @@
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
 #include "Runtime/Player/NativePluginCallbacks.h"
 #include "Runtime/Player/PlayerSettings.h"
+#include "Runtime/Shaders/ShaderStartup.h"
 #include "Runtime/Textures/TextureObjectMap.h"
 #include "Runtime/IMGUI/TimeManager.h"
 #include "Runtime/Mono/ManagedAttributeManager.h"
@@ -69,6 +70,7 @@ constexpr StartupRegistrationFunction kEngineStartupRegistrations[] = {
     &RegisterTypeRegistryInitCleanup,
     &RegisterObjectModelInitCleanup,
     &RegisterCommonStringTableInitCleanup,
+    &RegisterShaderStartupRecords,
     &RegisterGfxDeviceStartupRecords,
     &RegisterScriptingMethodCacheInitCleanup,
     &RegisterPlayerStartupRecords,
