@@ -16,5 +16,7 @@
 #include "ScriptingAPI/Members/AssetBundleRequestMembers.h"
 #include "ScriptingAPI/Members/DebugLogHandlerMembers.h"
 #include "ScriptingAPI/Members/JsonUtilityMembers.h"
+#include "ScriptingAPI/Members/ShaderMembers.h"
+#include "ScriptingAPI/Members/MathfMembers.h"
 #include "ScriptingAPI/Members/SceneMembers.h"
 #include "ScriptingAPI/Members/SceneManagerMembers.h"
