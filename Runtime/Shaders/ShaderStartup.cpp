@@ -4,6 +4,7 @@
 #include "Runtime/Shaders/Properties/FastPropertyName.h"
 #include "Runtime/Shaders/ShaderKeywords.h"
 #include "Runtime/Shaders/ShaderTags.h"
+#include "Runtime/Shaders/TreeWind.h"
 
 namespace
 {
@@ -12,6 +13,7 @@ void InitializeVocabulary(void*)
     InitializeFastPropertyNames();
     ShaderKeywords::Initialize();
     InitializeShaderTags();
+    InitializeTerrainShaderNames();
 }
 
 void CleanupVocabulary(void*)
