@@ -32,6 +32,14 @@ int32_t FindLocked(const char* name)
     return found != s_Keywords->end() ? found->second : -1;
 }
 
+char* CopyName(const char* name)
+{
+    const size_t length = std::strlen(name) + 1;
+    char* copy = static_cast<char*>(VEXRA_MALLOC_ALIGNED(MemLabel::Shader, length, 16));
+    std::memcpy(copy, name, length);
+    return copy;
+}
+
 void ReportTableFull(const char* name)
 {
     core::string text = Format("Maximum number (%i) of shader keywords exceeded, keyword %s will be ignored.\n"
@@ -60,7 +68,7 @@ const char* const kBuiltinNames[kBuiltinShaderKeywordCount] = {
 
 int32_t GetIndex(const char* name)
 {
-    if (s_Keywords == nullptr)
+    if (__atomic_load_n(&s_Keywords, __ATOMIC_ACQUIRE) == nullptr)
         Initialize();
     ReadWriteLock& lock = KeywordLock();
     {
@@ -74,9 +82,7 @@ int32_t GetIndex(const char* name)
             return kMaxKeywords - 1;
         }
     }
-    const size_t length = std::strlen(name) + 1;
-    char* copy = static_cast<char*>(VEXRA_MALLOC_ALIGNED(MemLabel::Shader, length, 16));
-    std::memcpy(copy, name, length);
+    char* copy = CopyName(name);
     ReadWriteLock::AutoWriteLock write(lock);
     const int32_t index = FindLocked(copy);
     if (index >= 0 || static_cast<int32_t>(s_Keywords->size()) >= kMaxKeywords)
@@ -94,7 +100,7 @@ int32_t GetIndex(const char* name)
 
 const char* GetName(int32_t index)
 {
-    if (s_Keywords == nullptr)
+    if (__atomic_load_n(&s_Keywords, __ATOMIC_ACQUIRE) == nullptr)
         Initialize();
     ReadWriteLock::AutoReadLock read(KeywordLock());
     for (const auto& entry : *s_Keywords)
@@ -107,7 +113,7 @@ const char* GetName(int32_t index)
 
 int32_t GetCount()
 {
-    if (s_Keywords == nullptr)
+    if (__atomic_load_n(&s_Keywords, __ATOMIC_ACQUIRE) == nullptr)
         Initialize();
     ReadWriteLock::AutoReadLock read(KeywordLock());
     return static_cast<int32_t>(s_Keywords->size());
@@ -115,14 +121,14 @@ int32_t GetCount()
 
 void Initialize()
 {
-    {
-        ReadWriteLock::AutoWriteLock write(KeywordLock());
-        if (s_Keywords != nullptr)
-            return;
-        s_Keywords = VEXRA_NEW(KeywordMap, MemLabel::Shader)(KeywordMap::allocator_type(MemLabel::Shader));
-    }
-    for (const char* name : kBuiltinNames)
-        GetIndex(name);
+    // The built-in names enter before the table is published, so no other name can take their indexes.
+    ReadWriteLock::AutoWriteLock write(KeywordLock());
+    if (s_Keywords != nullptr)
+        return;
+    KeywordMap* keywords = VEXRA_NEW(KeywordMap, MemLabel::Shader)(KeywordMap::allocator_type(MemLabel::Shader));
+    for (int32_t i = 0; i < kBuiltinShaderKeywordCount; ++i)
+        keywords->emplace(CopyName(kBuiltinNames[i]), i);
+    __atomic_store_n(&s_Keywords, keywords, __ATOMIC_RELEASE);
 }
 
 void Cleanup()

@@ -79,6 +79,28 @@ const struct
     {&kShaderTagRenderPipeline, "RenderPipeline"},
 };
 
+char* CopyText(const char* text)
+{
+    const size_t length = std::strlen(text) + 1;
+    char* copy = static_cast<char*>(VEXRA_MALLOC(MemLabel::Shader, length));
+    std::memcpy(copy, text, length);
+    return copy;
+}
+
+// Under the exclusive lock: the id of the copied text, entering it when new (else freeing the copy).
+ShaderTagID Insert(TagMap& tags, char* copy)
+{
+    const auto found = tags.find(copy);
+    if (found != tags.end())
+    {
+        VEXRA_FREE(MemLabel::Shader, copy);
+        return ShaderTagID{found->second};
+    }
+    const int32_t id = static_cast<int32_t>(tags.size());
+    tags.emplace(copy, id);
+    return ShaderTagID{id};
+}
+
 const char* const kLightModeTexts[kLightModeCount] = {
     "ALWAYS", "VERTEX", "VERTEXLM", "VERTEXLMRGBM", "FORWARDBASE", "FORWARDADD", "PREPASSBASE",
     "PREPASSFINAL", "SHADOWCASTER", "SHADOWCOLLECTOR", "DEFERRED", "META", "MOTIONVECTORS", "NEVEREXECUTED",
@@ -89,7 +111,7 @@ ShaderTagID GetShaderTagID(const char* text)
 {
     if (text == nullptr || text[0] == '\0')
         return ShaderTagID{0};
-    if (s_Tags == nullptr)
+    if (__atomic_load_n(&s_Tags, __ATOMIC_ACQUIRE) == nullptr)
         InitializeShaderTags();
     ReadWriteLock& lock = TagLock();
     {
@@ -98,19 +120,9 @@ ShaderTagID GetShaderTagID(const char* text)
         if (found != s_Tags->end())
             return ShaderTagID{found->second};
     }
-    const size_t length = std::strlen(text) + 1;
-    char* copy = static_cast<char*>(VEXRA_MALLOC(MemLabel::Shader, length));
-    std::memcpy(copy, text, length);
+    char* copy = CopyText(text);
     ReadWriteLock::AutoWriteLock write(lock);
-    const auto found = s_Tags->find(copy);
-    if (found != s_Tags->end())
-    {
-        VEXRA_FREE(MemLabel::Shader, copy);
-        return ShaderTagID{found->second};
-    }
-    const int32_t id = static_cast<int32_t>(s_Tags->size());
-    s_Tags->emplace(copy, id);
-    return ShaderTagID{id};
+    return Insert(*s_Tags, copy);
 }
 
 core::string GetShaderTagName(ShaderTagID id)
@@ -143,17 +155,17 @@ LightMode LightModeFromTagValue(ShaderTagID value)
 
 void InitializeShaderTags()
 {
-    {
-        ReadWriteLock::AutoWriteLock write(TagLock());
-        if (s_Tags != nullptr)
-            return;
-        s_Tags = VEXRA_NEW(TagMap, MemLabel::Shader)(TagMap::allocator_type(MemLabel::Shader));
-    }
-    GetShaderTagID("<invalid>");
+    // The fixed texts enter before the registry is published, so no other text can take their ids.
+    ReadWriteLock::AutoWriteLock write(TagLock());
+    if (s_Tags != nullptr)
+        return;
+    TagMap* tags = VEXRA_NEW(TagMap, MemLabel::Shader)(TagMap::allocator_type(MemLabel::Shader));
+    Insert(*tags, CopyText("<invalid>"));
     for (const auto& tag : kWellKnown)
-        *tag.id = GetShaderTagID(tag.text);
+        *tag.id = Insert(*tags, CopyText(tag.text));
     for (int32_t i = 0; i < kLightModeCount; ++i)
-        kLightModeTagValueIDs[i] = GetShaderTagID(kLightModeTexts[i]);
+        kLightModeTagValueIDs[i] = Insert(*tags, CopyText(kLightModeTexts[i]));
+    __atomic_store_n(&s_Tags, tags, __ATOMIC_RELEASE);
 }
 
 void CleanupShaderTags()

@@ -155,11 +155,15 @@ void InitializeFastPropertyNames()
     if (s_Registry != nullptr)
         return;
     InitializeBuiltinParamNames();
-    s_Registry = VEXRA_NEW(NameMap, MemLabel::Shader)(NameMap::allocator_type(MemLabel::Shader));
+    NameMap* registry = VEXRA_NEW(NameMap, MemLabel::Shader)(NameMap::allocator_type(MemLabel::Shader));
     s_NameList = VEXRA_NEW(dynamic_array<const char*>, MemLabel::Shader)(MemLabel::DynamicArray);
     s_CleanedUp = false;
-    FastPropertyName empty;
-    empty.Init("");
+    // The empty name enters before the registry is published, so it is the first ordinary id.
+    char* empty = static_cast<char*>(VEXRA_MALLOC(MemLabel::Shader, 1));
+    empty[0] = '\0';
+    registry->emplace(empty, s_NextOrdinaryID++);
+    s_NameList->push_back(empty);
+    __atomic_store_n(&s_Registry, registry, __ATOMIC_RELEASE);
     for (int32_t i = 0; i < s_PendingCount; ++i)
         *s_Pending[i].id = Resolve(s_Pending[i].name);
     s_PendingCount = 0;
@@ -206,11 +210,11 @@ int32_t Find(const char* name)
 {
     if (name == nullptr)
         return -1;
-    if (s_Registry == nullptr)
+    if (__atomic_load_n(&s_Registry, __ATOMIC_ACQUIRE) == nullptr)
     {
         static ReadWriteLock s_StartLock;   // two first users on two threads make one registry
         ReadWriteLock::AutoWriteLock write(s_StartLock);
-        if (s_Registry == nullptr)
+        if (__atomic_load_n(&s_Registry, __ATOMIC_ACQUIRE) == nullptr)
             InitializeFastPropertyNames();
     }
     return Resolve(name);
