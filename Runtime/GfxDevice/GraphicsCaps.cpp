@@ -7,6 +7,16 @@
 
 namespace
 {
+// Resolved before the record is made, in this order.
+FastPropertyName s_StereoGlobals("VexraStereoGlobals");
+FastPropertyName s_StereoGlobalsLeftRight("VexraStereoGlobals_LeftRight");
+FastPropertyName s_StereoEyeIndex("VexraStereoEyeIndex");
+FastPropertyName s_EyeIndexLeft("VexraEyeIndex_Left");
+FastPropertyName s_EyeIndexRight("VexraEyeIndex_Right");
+FastPropertyName s_StereoEyeIndices("VexraStereoEyeIndices");
+FastPropertyName s_StereoEyeIndicesLeftRight("VexraStereoEyeIndices_LeftRight");
+FastPropertyName s_DrawCallInfo("VexraDrawCallInfo");
+
 GraphicsCaps s_GraphicsCaps;
 
 // Render-texture format codes the constructor marks usable: the 32-bit colour format, the depth
@@ -82,4 +92,12 @@ void GraphicsCaps::ReleaseStrings()
 GraphicsCaps& GetGraphicsCaps()
 {
     return s_GraphicsCaps;
+}
+
+const StereoPropertyNames& GetStereoPropertyNames()
+{
+    static const StereoPropertyNames s_Names{s_StereoGlobals, s_StereoGlobalsLeftRight, s_StereoEyeIndex,
+                                             s_EyeIndexLeft,  s_EyeIndexRight,         s_StereoEyeIndices,
+                                             s_StereoEyeIndicesLeftRight, s_DrawCallInfo};
+    return s_Names;
 }

@@ -13,6 +13,7 @@
 #include <cstdint>
 
 #include "Runtime/Core/Containers/String.h"
+#include "Runtime/Shaders/Properties/FastPropertyName.h"
 
 struct GraphicsCaps
 {
@@ -153,3 +154,18 @@ struct GraphicsCaps
 
 // The process-wide record.
 GraphicsCaps& GetGraphicsCaps();
+
+// The stereo constant-buffer and draw-call property names program building checks for, resolved
+// from statics (pending until the names' start-up).
+struct StereoPropertyNames
+{
+    const FastPropertyName& stereoGlobals;
+    const FastPropertyName& stereoGlobalsLeftRight;
+    const FastPropertyName& stereoEyeIndex;
+    const FastPropertyName& eyeIndexLeft;
+    const FastPropertyName& eyeIndexRight;
+    const FastPropertyName& stereoEyeIndices;
+    const FastPropertyName& stereoEyeIndicesLeftRight;
+    const FastPropertyName& drawCallInfo;
+};
+const StereoPropertyNames& GetStereoPropertyNames();

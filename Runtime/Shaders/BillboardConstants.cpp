@@ -2,6 +2,19 @@
 
 #include <cmath>
 
+namespace
+{
+FastPropertyName s_BillboardNames[kBillboardPropertyNameCount] = {
+    "vexra_BillboardTangent", "vexra_BillboardNormal", "vexra_BillboardCameraParams",
+    "vexra_BillboardInfo",    "vexra_BillboardSize",   "vexra_BillboardImageTexCoords",
+};
+}  // namespace
+
+const FastPropertyName& GetBillboardPropertyName(BillboardPropertyName which)
+{
+    return s_BillboardNames[which];
+}
+
 int32_t GetBillboardFaceCameraPosKeyword()
 {
     static const int32_t s_Keyword = ShaderKeywords::GetIndex("BILLBOARD_FACE_CAMERA_POS");

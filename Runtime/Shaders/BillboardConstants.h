@@ -10,10 +10,24 @@
 #include "Runtime/Core/Math/Matrix4x4.h"
 #include "Runtime/Core/Math/Vector3.h"
 #include "Runtime/Shaders/Properties/BuiltinShaderParams.h"
+#include "Runtime/Shaders/Properties/FastPropertyName.h"
 #include "Runtime/Shaders/ShaderKeywords.h"
 
 // The keyword's index (registered on first use).
 int32_t GetBillboardFaceCameraPosKeyword();
+// The ids billboard shaders and materials use (resolved from statics at the names' start-up); the
+// engine sets only the first three.
+enum BillboardPropertyName : int32_t
+{
+    kBillboardTangent = 0,
+    kBillboardNormal,
+    kBillboardCameraParams,
+    kBillboardInfo,
+    kBillboardSize,
+    kBillboardImageTexCoords,
+    kBillboardPropertyNameCount,
+};
+const FastPropertyName& GetBillboardPropertyName(BillboardPropertyName which);
 // Sets or clears the keyword, writes the three vectors from the world-to-camera matrix and the eye,
 // and answers the heading angle (0 <= angle < 2 pi).
 float SetBillboardShaderParams(ShaderKeywordSet& keywords, BuiltinShaderParamValues& builtins, bool faceCameraPosition,

@@ -106,3 +106,13 @@ TEST(GraphicsCaps, PostInitializeDerivesThePathsAndNeverBuildsDeferredPasses)
     EXPECT_TRUE(caps.rendererString.empty());
     EXPECT_TRUE(caps.apiString.empty());
 }
+
+TEST(GraphicsCaps, StereoNamesResolveFromTheirStatics)
+{
+    ShaderPropertyName::Find("");   // the names' start-up (on first use here)
+    const StereoPropertyNames& names = GetStereoPropertyNames();
+    EXPECT_STREQ("VexraStereoGlobals", names.stereoGlobals.GetName());
+    EXPECT_STREQ("VexraStereoEyeIndices_LeftRight", names.stereoEyeIndicesLeftRight.GetName());
+    EXPECT_EQ(ShaderPropertyName::Find("VexraDrawCallInfo"), names.drawCallInfo.index);
+    EXPECT_FALSE(names.drawCallInfo.IsBuiltin());
+}

@@ -200,3 +200,13 @@ TEST(PerlinNoise, MirrorsIsZeroOnTheLatticeAndStaysDefinedForHugeInputs)
         EXPECT_TRUE(std::isfinite(Mathf::PerlinNoise(p[0], p[1])));
     EXPECT_EQ(Mathf::PerlinNoise(0.0f, 0.5f), Mathf::PerlinNoise(NAN, 0.5f));
 }
+
+TEST(BillboardConstants, PropertyNamesResolveFromTheirStatics)
+{
+    ShaderPropertyName::Find("");
+    EXPECT_EQ(static_cast<int32_t>(0x40000000u + kShaderVecBillboardTangent), GetBillboardPropertyName(kBillboardTangent).index);
+    EXPECT_EQ(static_cast<int32_t>(0x40000000u + kShaderVecBillboardNormal), GetBillboardPropertyName(kBillboardNormal).index);
+    EXPECT_EQ(static_cast<int32_t>(0x40000000u + kShaderVecBillboardCameraParams),
+              GetBillboardPropertyName(kBillboardCameraParams).index);
+    EXPECT_STREQ("vexra_BillboardImageTexCoords", GetBillboardPropertyName(kBillboardImageTexCoords).GetName());
+}
