@@ -13,6 +13,8 @@ void RegisterEngineScriptingClasses(cv::Image* image)
     cv::RegisterClass<GameObject>(image);
     cv::RegisterClass<LayerMask>(image);
     cv::RegisterClass<TextAsset>(image);
+    cv::RegisterClass<Shader>(image);
+    cv::RegisterClass<Mathf>(image);
     cv::RegisterClass<AsyncOperation>(image);
     cv::RegisterClass<AssetBundle>(image);
     cv::RegisterClass<AssetBundleCreateRequest>(image);

@@ -132,6 +132,22 @@ public:
     CV_CLASS(TextAsset, Object);
 };
 
+// Shaders; scripts resolve property names to the ids materials and the device use.
+class Shader final : public Object
+{
+public:
+#include "ScriptingAPI/Members/ShaderMembers.h"
+    CV_CLASS(Shader, Object);
+};
+
+// Engine maths that needs the engine: noise.
+class Mathf final : public System::Object
+{
+public:
+#include "ScriptingAPI/Members/MathfMembers.h"
+    CV_CLASS(Mathf, System::Object);
+};
+
 // --- AsyncOperation and requests ----------------------------------------------------------------
 // A running engine operation (a scene load, an unload, an asset-bundle load) as scripts see it.
 // The handle holds one reference of the native operation; InternalDestroy drops it (once: the

@@ -31,7 +31,7 @@
 #include "Runtime/Core/Math/Matrix4x4.h"
 #include "Runtime/Core/Threads/JobTypes.h"
 #include "Runtime/Core/Threads/Mutex.h"
-#include "Runtime/GfxDevice/BuiltinShaderParams.h"
+#include "Runtime/Shaders/Properties/BuiltinShaderParams.h"
 #include "Runtime/GfxDevice/GfxDeviceTypes.h"
 #include "Runtime/Meshes/VertexData/DynamicVBO.h"
 

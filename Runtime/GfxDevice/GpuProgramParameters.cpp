@@ -5,7 +5,7 @@
 
 #include "Runtime/Core/Containers/Format.h"
 #include "Runtime/Core/Startup/Log.h"
-#include "Runtime/GfxDevice/BuiltinShaderParams.h"
+#include "Runtime/Shaders/Properties/BuiltinShaderParams.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GfxDeviceHooks.h"
 #include "Runtime/Shaders/Properties/ShaderPropertySheet.h"
@@ -98,11 +98,18 @@ struct Lookup
     const ShaderPropertySheet* local;
     const ShaderPropertySheet* global;
     bool onlyLocal;   // the sheet-only writer
+    // Local sheet (source 0), then global sheet (source 1); a miss answers false with source 4.
     bool Find(int32_t nameID, int32_t kind, ShaderPropertySheet::Value& value) const
     {
         if (local != nullptr && local->Find(nameID, kind, value))
             return true;
-        return !onlyLocal && global != nullptr && global->Find(nameID, kind, value);
+        if (!onlyLocal && global != nullptr && global->Find(nameID, kind, value))
+        {
+            value.source = kShaderPropertySourceGlobal;
+            return true;
+        }
+        value.source = kShaderPropertySourceNotFound;
+        return false;
     }
 };
 
@@ -133,7 +140,7 @@ void WriteValueSection(ValueWriter& writer, const dynamic_array<ValueParameter>&
         }
         writer.Word((length << 16) | (static_cast<uint32_t>(i) & 0xFFFFu));
         const uint32_t have = found ? std::min<uint32_t>(length, static_cast<uint32_t>(std::max(value.count, 0))) : 0;
-        if (found && value.source != kShaderPropertySourceValue && value.source != kShaderPropertySourceTexture &&
+        if (value.source != kShaderPropertySourceMaterial && value.source != kShaderPropertySourceNoProperty &&
             patches != nullptr)
             patches->push_back(ValuePatch{writer.Position(), p.nameID, element, have});
         if (have > 0)
@@ -179,11 +186,11 @@ void WriteValues(const GpuProgramParameters& params, const Lookup& lookup, GpuPr
             if (lookup.onlyLocal && t.dimension != 1 && texture.dimension != t.dimension)
                 continue;
             textureID = texture.textureID;
-            if (textureID == 0 && missingTexture != nullptr && value.source == kShaderPropertySourceTexture)
-                *missingTexture = true;
         }
         else if (lookup.onlyLocal)
             continue;
+        else if (missingTexture != nullptr && value.source == kShaderPropertySourceNotFound)
+            *missingTexture = true;
         if (textureID == 0)
             textureID = DefaultTexture(t.dimension);
         const uint32_t record[3] = {static_cast<uint32_t>(t.bindIndex), static_cast<uint32_t>(t.samplerIndex), textureID};
@@ -198,11 +205,11 @@ void WriteValues(const GpuProgramParameters& params, const Lookup& lookup, GpuPr
         const bool found = lookup.Find(buffers[i].nameID, kShaderPropertyBuffer, value) && value.count > 0;
         if (!found && lookup.onlyLocal)
             continue;
-        uint64_t handle = 0;
+        uint32_t handle = 0;
         if (found)
             std::memcpy(&handle, value.data, sizeof(handle));
         writer.Word(static_cast<uint32_t>(i));
-        writer.Word(static_cast<uint32_t>(handle));
+        writer.Word(handle);
     }
     writer.Word(kValueBufferEnd);
 }

@@ -1,15 +1,80 @@
 #pragma once
 // The capability record of the graphics device: one per process, filled by the device back end when
 // it is created (from the live context's queries) and read everywhere a path depends on what the
-// device can do. Until a device fills it, every field holds its "nothing supported" default, so a
-// headless player without a device takes the fallback paths.
+// device can do. Until a device fills it, every field holds its constructor default, which describes
+// a minimal device, so a headless player without a device takes the fallback paths.
 //
-// Only the main thread writes it, during device creation; readers on other threads start after that.
+//     const GraphicsCaps& caps = GetGraphicsCaps();
+//     if (caps.supportsComputeShaders) ...
+//     const core::string why = caps.CheckGPUSupported(renderer, colorSpace);   // "" when usable
+//
+// Only the main thread writes it, during device creation (the back end fills it, then calls
+// PostInitialize); readers on other threads start after that.
 #include <cstdint>
+
+#include "Runtime/Core/Containers/String.h"
+#include "Runtime/Shaders/Properties/FastPropertyName.h"
 
 struct GraphicsCaps
 {
-    // Filled by the back end at creation; the fields follow as their users arrive.
+    enum
+    {
+        kTextureFormatCount = 64,          // indexed by texture format code
+        kRenderTextureFormatCount = 32,    // indexed by render-texture format code
+        kRenderTextureFormatDepth = 1,
+    };
+
+    GraphicsCaps();
+
+    // "" when the device can run this player, else the reason. rendererType is the current device's
+    // (4: none); colorSpace the project's active colour space (1 linear).
+    core::string CheckGPUSupported(int32_t rendererType, int32_t colorSpace) const;
+    // Called by the back end once it has filled the record: derives the rendering-path flags and
+    // raises the graphics-device-ready callbacks. physicalMemoryMB < 0 means unknown.
+    void PostInitialize(int32_t physicalMemoryMB = -1);
+    // Empties the five texts and frees their memory (device shutdown).
+    void ReleaseStrings();
+
+    // The device's texts: GPU name (quoted by the start-up check), vendor, driver version, the
+    // version scripts see as graphicsDeviceVersion, and the graphics interface's text.
+    core::string rendererString;
+    core::string vendorString;
+    core::string driverVersionString;
+    core::string deviceVersionString;
+    core::string apiString;
+
+    int32_t graphicsShaderLevel = 20;     // ES 2.0: 30, ES 3.0: 40, ES 3.1 and Metal: 50
+    int32_t shaderHardwareTier = 2;       // 0-2; sub-programs of another tier are skipped
+    int32_t maxTextureParameters = 8;     // texture parameters one GPU program may use
+    int32_t maxTextureSize = 256;
+    int32_t maxRandomWriteTargets = 0;
+    bool hasSeparateAlphaBlend = false;
+    bool hasSeparateMRTBlend = false;
+    bool hasBlendSub = false;             // blend operations 1 and 2
+    bool hasBlendMinMax = false;          // 3 and 4
+    bool hasBlendLogicOps = false;        // 5-20
+    bool hasBlendAdvanced = false;        // 21-35
+    bool supportsTextureFormat[kTextureFormatCount] = {};
+    bool supportsRenderTextureFormat[kRenderTextureFormatCount] = {};
+    bool hasHalfFloatFiltering = true;
+    bool hasFloatFiltering = true;
+    bool hasDepthRenderTextureFiltering = true;
+    bool supports3DTextures = false;
+    bool supports2DArrayTextures = false;
+    int32_t npotSupport = 0;              // 0 none, 1 restricted, 2 full
+    int32_t npotRenderTextureSupport = 0;
+    bool compressedTexturesNeedPOT = false;
+    bool hasSRGBReadWrite = false;        // linear rendering works
+    bool supportsComputeShaders = false;
+    bool hasPrePassRendering = false;     // set by PostInitialize
+    // Rendering path 3 and the passes with light mode "DEFERRED": PostInitialize clears it on
+    // every device, so those passes are never built.
+    bool hasDeferredPasses = false;
+    // The OpenGL version the driver reports (the family level is gles.level).
+    int32_t glMajorVersion = 0;
+    int32_t glMinorVersion = 0;
+
+    // Filled by the back end at creation.
     int32_t rendererType = 0;
 
     // Read by the device base class, program creation and batching.
@@ -24,8 +89,9 @@ struct GraphicsCaps
     bool hasRandomWriteTarget = false;
 
     // The OpenGL ES back end's part: the device level (GlDeviceLevel: 0 unspecified, 1 ES 2.0,
-    // 2 ES 3.0, 3 ES 3.1, 4 ES 3.1 AEP, 5-12 desktop 3.2 to 4.5), its limits and the features the
-    // GL layer tests before it calls an entry point. Filled from the live context's queries.
+    // 2 ES 3.0, 3 ES 3.1, 4 ES 3.1 AEP, 5-12 desktop 3.2 to 4.5; the start-up check reads it), its
+    // limits and the features the GL layer tests before it calls an entry point. Filled from the
+    // live context's queries.
     struct GLES
     {
         int32_t level = 0;
@@ -88,3 +154,18 @@ struct GraphicsCaps
 
 // The process-wide record.
 GraphicsCaps& GetGraphicsCaps();
+
+// The stereo constant-buffer and draw-call property names program building checks for, resolved
+// from statics (pending until the names' start-up).
+struct StereoPropertyNames
+{
+    const FastPropertyName& stereoGlobals;
+    const FastPropertyName& stereoGlobalsLeftRight;
+    const FastPropertyName& stereoEyeIndex;
+    const FastPropertyName& eyeIndexLeft;
+    const FastPropertyName& eyeIndexRight;
+    const FastPropertyName& stereoEyeIndices;
+    const FastPropertyName& stereoEyeIndicesLeftRight;
+    const FastPropertyName& drawCallInfo;
+};
+const StereoPropertyNames& GetStereoPropertyNames();

@@ -19,8 +19,10 @@
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GfxDeviceHooks.h"
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
+#include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/Player/NativePluginCallbacks.h"
 #include "Runtime/Player/PlayerSettings.h"
+#include "Runtime/Shaders/ShaderStartup.h"
 #include "Runtime/Textures/TextureObjectMap.h"
 #include "Runtime/IMGUI/TimeManager.h"
 #include "Runtime/Mono/ManagedAttributeManager.h"
@@ -70,6 +72,7 @@ constexpr StartupRegistrationFunction kEngineStartupRegistrations[] = {
     &RegisterTypeRegistryInitCleanup,
     &RegisterObjectModelInitCleanup,
     &RegisterCommonStringTableInitCleanup,
+    &RegisterShaderStartupRecords,
     &RegisterGfxDeviceStartupRecords,
     &RegisterScriptingMethodCacheInitCleanup,
     &RegisterPlayerStartupRecords,
@@ -242,7 +245,13 @@ bool PlayerInitEngineGraphics()
         PrintConsole("PlayerInitEngineGraphics: InitializeEngineGraphics failed\n");
         return false;
     }
-    // The shader layer's device check comes with the graphics capabilities.
+    const int32_t renderer = IsGfxDevice() ? GetGfxDevice().GetRendererType() : static_cast<int32_t>(kGfxRendererNull);
+    const core::string unsupported = GetGraphicsCaps().CheckGPUSupported(renderer, GetActiveColorSpace());
+    if (!unsupported.empty())
+    {
+        PrintConsole("PlayerInitEngineGraphics: GPU not supported; %s\n", unsupported.c_str());
+        return false;
+    }
     const core::string managers = AppendPathName(DataFolder(), core::string("globalgamemanagers"));
     const core::string assets = AppendPathName(DataFolder(), core::string("globalgamemanagers.assets"));
     const core::string error = LoadRemainingGameManagers(managers.c_str(), assets.c_str(), 0xffffffffu);

@@ -18,6 +18,8 @@
 #include "ScriptingAPI/Members/JsonUtilityMembers.h"
 #include "ScriptingAPI/Members/PlayerPrefsMembers.h"
 #include "ScriptingAPI/Members/InputMembers.h"
+#include "ScriptingAPI/Members/ShaderMembers.h"
+#include "ScriptingAPI/Members/MathfMembers.h"
 #include "ScriptingAPI/Members/SceneMembers.h"
 #include "ScriptingAPI/Members/SceneManagerMembers.h"
 #include "ScriptingAPI/Members/DownloadHandlerMembers.h"

@@ -77,7 +77,7 @@ ShaderPropertySheet* CreateInstanceDataSheet(const InstancingSetup& setup, int32
 {
     ShaderPropertySheet* sheet = VEXRA_NEW(ShaderPropertySheet, MemLabel::TempJobAlloc)(MemLabel::TempJobAlloc);
     for (const InstancedProperty& property : setup.properties)
-        sheet->AddArrayProperty(property.nameID, property.kind, instanceCount);
+        sheet->EnsureArrayProperty(property.nameID, property.kind, instanceCount);
     return sheet;
 }
 

@@ -1,131 +1,547 @@
 #include "Runtime/Shaders/Properties/ShaderPropertySheet.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstring>
-#include <map>
-#include <mutex>
-#include <string>
-#include <vector>
+#include <xxhash.h>
+
+#include "Runtime/Core/Containers/Format.h"
+#include "Runtime/Core/Math/ColorUtility.h"
+#include "Runtime/Core/Startup/Log.h"
 
 namespace
 {
-struct NameTable
-{
-    std::mutex mutex;
-    std::map<std::string, int32_t> ids;
-    std::vector<std::string> names;
-};
+constexpr uint32_t kNameHashSeed = 0x8F37154Bu;
 
-NameTable& Names()
+bool LinearSpace()
 {
-    static NameTable* s_Table = new NameTable();   // lives for the process: ids stay valid at exit
-    return *s_Table;
+    return GetActiveColorSpace() == kLinearColorSpace;
+}
+
+uint32_t ArraySizeOf(uint32_t descriptor)
+{
+    return (descriptor >> kShaderPropArraySizeShift) & kShaderPropArraySizeMask;
+}
+
+Vector4f ToLinear(const Vector4f& v)
+{
+    return Vector4f(GammaToLinearSpace(v.x), GammaToLinearSpace(v.y), GammaToLinearSpace(v.z), v.w);
+}
+
+Vector4f ToGamma(const Vector4f& v)
+{
+    return Vector4f(LinearToGammaSpace(v.x), LinearToGammaSpace(v.y), LinearToGammaSpace(v.z), v.w);
+}
+
+void WarnArrayMaximum(int32_t id, int32_t count)
+{
+    WarningString(Format("Property (%s) exceeds maximum allowed array size (%d). Cap to (%d).",
+                         ShaderPropertyName::GetName(id), count, kShaderPropMaxArraySize)
+                      .c_str());
+}
+
+bool RefuseStream(size_t length, const char* why)
+{
+    ErrorString(Format("A property sheet stream of %zu bytes is refused: %s", length, why).c_str());
+    return false;
 }
 }  // namespace
 
-namespace ShaderPropertyName
+float GammaToLinearSpace(float value)
 {
-int32_t Find(const char* name)
-{
-    if (name == nullptr || name[0] == '\0')
-        return -1;
-    NameTable& table = Names();
-    std::lock_guard<std::mutex> lock(table.mutex);
-    const auto [it, inserted] = table.ids.emplace(name, static_cast<int32_t>(table.names.size()));
-    if (inserted)
-        table.names.push_back(name);
-    return it->second;
+    if (value <= 0.04045f)
+        return value / 12.92f;
+    if (value < 1.0f)
+        return std::pow((value + 0.055f) / 1.055f, 2.4f);
+    if (value == 1.0f)
+        return 1.0f;
+    return std::pow(value, 2.2f);
 }
 
-const char* GetName(int32_t id)
+float LinearToGammaSpace(float value)
 {
-    NameTable& table = Names();
-    std::lock_guard<std::mutex> lock(table.mutex);
-    return id >= 0 && static_cast<size_t>(id) < table.names.size() ? table.names[id].c_str() : "";
+    if (value <= 0.0f)
+        return 0.0f;
+    if (value <= 0.0031308f)
+        return value * 12.92f;
+    if (value < 1.0f)
+        return 1.055f * std::pow(value, 0.41666667f) - 0.055f;
+    if (value == 1.0f)
+        return 1.0f;
+    return std::pow(value, 0.45454547f);
 }
-}  // namespace ShaderPropertyName
 
 ShaderPropertySheet::ShaderPropertySheet(MemoryLabel label)
-    : ThreadSharedObject(label), m_Properties(label), m_Values(label)
+    : ThreadSharedObject(label), m_TypeStarts{}, m_Names(label), m_Descriptors(label), m_Buffer(label)
 {
 }
 
-uint32_t ShaderPropertySheet::ElementSize(int32_t kind)
+ShaderPropertySheet::ShaderPropertySheet(const ShaderPropertySheet& source, MemoryLabel label)
+    : ThreadSharedObject(label), m_TypeStarts{}, m_Names(label), m_Descriptors(label), m_Buffer(label)
 {
-    switch (kind)
+    CopyFrom(source);
+}
+
+ShaderPropertySheet::~ShaderPropertySheet() = default;
+
+uint32_t ShaderPropertySheet::ElementSize(int32_t type)
+{
+    switch (type)
     {
         case kShaderPropertyFloat: return 4;
         case kShaderPropertyVector: return 16;
         case kShaderPropertyMatrix: return 64;
         case kShaderPropertyTexture: return sizeof(ShaderTextureValue);
-        case kShaderPropertyBuffer: return 8;
+        case kShaderPropertyBuffer: return 4;
         default: return 0;
     }
 }
 
-int32_t ShaderPropertySheet::IndexOf(int32_t id, int32_t kind) const
+int32_t ShaderPropertySheet::AppendValueBytes(int32_t id, uint32_t bytes)
 {
-    for (size_t i = 0; i < m_Properties.size(); ++i)
+    const size_t offset = m_Buffer.size();
+    if (offset + bytes > static_cast<size_t>(kShaderPropMaxBufferSize))
     {
-        if (m_Properties[i].id == id && m_Properties[i].kind == kind)
-            return static_cast<int32_t>(i);
+        ErrorString(Format("Property (%s) is refused: its %u bytes would take the property sheet past %d bytes",
+                           ShaderPropertyName::GetName(id), bytes, kShaderPropMaxBufferSize)
+                        .c_str());
+        return -1;
+    }
+    // Exactly the size needed (a sheet is filled once and then read); 4-byte steps keep values aligned.
+    m_Buffer.reserve(offset + bytes);
+    m_Buffer.resize_initialized(offset + bytes, 0, true);
+    return static_cast<int32_t>(offset);
+}
+
+int32_t ShaderPropertySheet::AddNewProperty(int32_t id, int32_t type, int32_t count)
+{
+    if (type < 0 || type >= kShaderPropertyTypeCount)
+        return -1;
+    if (count < 1 || count > kShaderPropMaxArraySize)
+    {
+        ErrorString(Format("Property (%s) is refused: an array of %d elements (1 to %d are possible)",
+                           ShaderPropertyName::GetName(id), count, kShaderPropMaxArraySize)
+                        .c_str());
+        return -1;
+    }
+    const int32_t offset = AppendValueBytes(id, ElementSize(type) * static_cast<uint32_t>(count));
+    if (offset < 0)
+        return -1;
+    const int32_t index = m_TypeStarts[type + 1];
+    for (int32_t t = type + 1; t <= kShaderPropertyTypeCount; ++t)
+        ++m_TypeStarts[t];
+    const uint32_t descriptor = static_cast<uint32_t>(offset) | (static_cast<uint32_t>(count) << kShaderPropArraySizeShift);
+    m_Names.insert(m_Names.begin() + index, id);
+    m_Descriptors.insert(m_Descriptors.begin() + index, descriptor);
+    return index;
+}
+
+int32_t ShaderPropertySheet::FindPropertyIndex(int32_t id, int32_t type) const
+{
+    if (type < 0 || type >= kShaderPropertyTypeCount)
+        return -1;
+    for (int32_t i = m_TypeStarts[type]; i < m_TypeStarts[type + 1]; ++i)
+    {
+        if (m_Names[i] == id)
+            return i;
     }
     return -1;
 }
 
-void* ShaderPropertySheet::AddArrayProperty(int32_t id, int32_t kind, int32_t count)
+int32_t ShaderPropertySheet::FindOffset(int32_t id, int32_t type) const
 {
-    if (count < 0 || ElementSize(kind) == 0)
-        return nullptr;
-    const uint32_t bytes = ElementSize(kind) * static_cast<uint32_t>(count);
-    const int32_t index = IndexOf(id, kind);
-    if (index >= 0 && m_Properties[index].count == count)
+    const int32_t index = FindPropertyIndex(id, type);
+    return index < 0 ? -1 : GetValueOffset(index);
+}
+
+int32_t ShaderPropertySheet::GetOrAddProperty(int32_t id, int32_t type, int32_t count, uint32_t flags)
+{
+    int32_t index = FindPropertyIndex(id, type);
+    if (index < 0)
+        index = AddNewProperty(id, type, count);
+    if (index >= 0 && (flags & kShaderPropFlagGamma) != 0)
+        m_Descriptors[index] |= kShaderPropGammaFlag;
+    return index;
+}
+
+bool ShaderPropertySheet::HasProperty(int32_t id) const
+{
+    for (size_t i = 0; i < m_Names.size(); ++i)
     {
-        std::memset(m_Values.data() + m_Properties[index].offset, 0, bytes);
-        return m_Values.data() + m_Properties[index].offset;
+        if (m_Names[i] == id)
+            return true;
     }
+    return false;
+}
+
+int32_t ShaderPropertySheet::GetPropertyKind(int32_t index) const
+{
+    for (int32_t t = 0; t < kShaderPropertyTypeCount; ++t)
+    {
+        if (index < m_TypeStarts[t + 1])
+            return t;
+    }
+    return -1;
+}
+
+int32_t ShaderPropertySheet::SetFloat(int32_t id, float value, uint32_t flags)
+{
+    const int32_t index = GetOrAddProperty(id, kShaderPropertyFloat, 1, flags);
+    if (index < 0)
+        return -1;
+    if ((m_Descriptors[index] & kShaderPropGammaFlag) != 0 && LinearSpace())
+        value = GammaToLinearSpace(value);
+    std::memcpy(m_Buffer.data() + GetValueOffset(index), &value, sizeof(value));
+    return index;
+}
+
+int32_t ShaderPropertySheet::SetVector(int32_t id, const Vector4f& value, uint32_t flags)
+{
+    const int32_t index = GetOrAddProperty(id, kShaderPropertyVector, 1, flags);
+    if (index < 0)
+        return -1;
+    const Vector4f stored = (m_Descriptors[index] & kShaderPropGammaFlag) != 0 && LinearSpace() ? ToLinear(value) : value;
+    std::memcpy(m_Buffer.data() + GetValueOffset(index), &stored, sizeof(stored));
+    return index;
+}
+
+int32_t ShaderPropertySheet::SetVectorComponent(int32_t id, int32_t component, const Vector4f& defaultValue,
+                                                uint32_t flags, float value)
+{
+    if (component < 0 || component > 3)
+        return -1;
+    Vector4f current = defaultValue;
+    const int32_t existing = FindPropertyIndex(id, kShaderPropertyVector);
+    if (existing >= 0)
+        std::memcpy(&current, m_Buffer.data() + GetValueOffset(existing), sizeof(current));
+    else if (component != 3 && (flags & kShaderPropFlagGamma) != 0 && LinearSpace())
+        current = ToLinear(defaultValue);
+    const int32_t index = GetOrAddProperty(id, kShaderPropertyVector, 1, flags);
+    if (index < 0)
+        return -1;
+    if (component != 3 && (m_Descriptors[index] & kShaderPropGammaFlag) != 0 && LinearSpace())
+        value = GammaToLinearSpace(value);
+    float components[4] = {current.x, current.y, current.z, current.w};
+    components[component] = value;
+    std::memcpy(m_Buffer.data() + GetValueOffset(index), components, sizeof(components));
+    return index;
+}
+
+int32_t ShaderPropertySheet::SetMatrix(int32_t id, const Matrix4x4f& value, uint32_t flags)
+{
+    const int32_t index = GetOrAddProperty(id, kShaderPropertyMatrix, 1, flags);
     if (index >= 0)
-        m_Properties.erase(m_Properties.begin() + index);   // its old bytes stay unused until Clear
-    const uint32_t offset = static_cast<uint32_t>(m_Values.size());
-    m_Values.resize_initialized(m_Values.size() + bytes, 0);
-    m_Properties.push_back(Property{id, kind, offset, count, kShaderPropertySourceValue});
-    return m_Values.data() + offset;
+        std::memcpy(m_Buffer.data() + GetValueOffset(index), &value, 64);
+    return index;
 }
 
-void ShaderPropertySheet::SetArray(int32_t id, int32_t kind, const void* values, int32_t count, int32_t source)
+int32_t ShaderPropertySheet::SetBuffer(int32_t id, uint32_t handle, uint32_t flags)
 {
-    void* storage = AddArrayProperty(id, kind, count);
-    if (storage == nullptr)
+    const int32_t index = GetOrAddProperty(id, kShaderPropertyBuffer, 1, flags);
+    if (index >= 0)
+        std::memcpy(m_Buffer.data() + GetValueOffset(index), &handle, sizeof(handle));
+    return index;
+}
+
+int32_t ShaderPropertySheet::SetArray(int32_t id, int32_t type, const void* source, int32_t count)
+{
+    if (count <= 0 || ElementSize(type) == 0)
+        return -1;
+    // An existing array is compared with the count asked for, so an oversized request on an
+    // existing full-size array reports both caps.
+    const int32_t requested = count;
+    if (count > kShaderPropMaxArraySize)
+    {
+        WarnArrayMaximum(id, count);
+        count = kShaderPropMaxArraySize;
+    }
+    const bool existed = FindPropertyIndex(id, type) >= 0;
+    const int32_t index = GetOrAddProperty(id, type, count, 0);
+    if (index < 0)
+        return -1;
+    const int32_t existing = static_cast<int32_t>(ArraySizeOf(m_Descriptors[index]));
+    if (existed && existing < requested)
+    {
+        WarningString(Format("Property (%s) exceeds previous array size (%d vs %d). Cap to previous size.",
+                             ShaderPropertyName::GetName(id), requested, existing)
+                          .c_str());
+        count = std::min(count, existing);
+    }
+    uint8_t* destination = m_Buffer.data() + GetValueOffset(index);
+    const size_t bytes = static_cast<size_t>(ElementSize(type)) * static_cast<size_t>(count);
+    if (source != nullptr)
+        std::memcpy(destination, source, bytes);
+    else
+        std::memset(destination, 0, bytes);
+    return index;
+}
+
+void ShaderPropertySheet::EnsureArrayProperty(int32_t id, int32_t type, int32_t count)
+{
+    if (count <= 0 || FindPropertyIndex(id, type) >= 0)
         return;
-    if (count > 0)
-        std::memcpy(storage, values, ElementSize(kind) * static_cast<size_t>(count));
-    m_Properties[IndexOf(id, kind)].source = source;
+    if (count > kShaderPropMaxArraySize)
+    {
+        WarnArrayMaximum(id, count);
+        count = kShaderPropMaxArraySize;
+    }
+    AddNewProperty(id, type, count);
 }
 
-void ShaderPropertySheet::SetTexture(int32_t id, uint32_t textureID, int32_t dimension, int32_t source)
+int32_t ShaderPropertySheet::AddTextureProperty(int32_t id, int32_t defaultTexture, int32_t expectedDimension)
 {
-    const ShaderTextureValue value{textureID, dimension};
-    SetArray(id, kShaderPropertyTexture, &value, 1, source);
+    const int32_t index = AddNewProperty(id, kShaderPropertyTexture, 1);
+    if (index < 0)
+        return -1;
+    ShaderTextureValue value;
+    value.defaultTexture = defaultTexture;
+    value.expectedDimension = expectedDimension;
+    const int32_t offset = GetValueOffset(index);
+    std::memcpy(m_Buffer.data() + offset, &value, sizeof(value));
+    return offset;
 }
 
-bool ShaderPropertySheet::Find(int32_t id, int32_t kind, Value& value) const
+int32_t ShaderPropertySheet::GetOrAddTextureProperty(int32_t id)
 {
-    const int32_t index = IndexOf(id, kind);
+    const int32_t offset = FindProperty(id);
+    return offset >= 0 ? offset : AddTextureProperty(id);
+}
+
+void ShaderPropertySheet::SetTextureBinding(int32_t id, uint32_t textureID, int32_t dimension, int32_t extraValue)
+{
+    const int32_t offset = GetOrAddTextureProperty(id);
+    if (offset < 0)
+        return;
+    ShaderTextureValue value = GetTextureValue(offset);
+    value.textureID = textureID;
+    value.dimension = dimension;
+    value.extraValue = extraValue;
+    std::memcpy(m_Buffer.data() + offset, &value, sizeof(value));
+}
+
+void ShaderPropertySheet::SetTextureValue(int32_t id, const ShaderTextureValue& value)
+{
+    const int32_t offset = GetOrAddTextureProperty(id);
+    if (offset >= 0)
+        std::memcpy(m_Buffer.data() + offset, &value, sizeof(value));
+}
+
+ShaderTextureValue ShaderPropertySheet::GetTextureValue(int32_t offset) const
+{
+    ShaderTextureValue value;
+    std::memcpy(&value, m_Buffer.data() + offset, sizeof(value));
+    return value;
+}
+
+float ShaderPropertySheet::GetFloat(int32_t index) const
+{
+    float value;
+    std::memcpy(&value, m_Buffer.data() + GetValueOffset(index), sizeof(value));
+    return (m_Descriptors[index] & kShaderPropGammaFlag) != 0 && LinearSpace() ? LinearToGammaSpace(value) : value;
+}
+
+Vector4f ShaderPropertySheet::GetVector(int32_t index) const
+{
+    Vector4f value;
+    std::memcpy(&value, m_Buffer.data() + GetValueOffset(index), sizeof(value));
+    return (m_Descriptors[index] & kShaderPropGammaFlag) != 0 && LinearSpace() ? ToGamma(value) : value;
+}
+
+Matrix4x4f ShaderPropertySheet::GetMatrix(int32_t index) const
+{
+    Matrix4x4f value;
+    std::memcpy(&value, m_Buffer.data() + GetValueOffset(index), 64);
+    return value;
+}
+
+bool ShaderPropertySheet::Find(int32_t id, int32_t type, Value& value) const
+{
+    const int32_t index = FindPropertyIndex(id, type);
     if (index < 0)
         return false;
-    const Property& property = m_Properties[index];
-    value.data = m_Values.data() + property.offset;
-    value.count = property.count;
-    value.source = property.source;
+    value.index = GetValueOffset(index);
+    value.data = m_Buffer.data() + value.index;
+    value.count = GetPropertyCount(index);
+    value.source = kShaderPropertySourceMaterial;
     return true;
 }
 
-bool ShaderPropertySheet::Has(int32_t id, int32_t kind) const
+void ShaderPropertySheet::CopyFrom(const ShaderPropertySheet& source)
 {
-    return IndexOf(id, kind) >= 0;
+    if (&source == this)
+        return;
+    std::memcpy(m_TypeStarts, source.m_TypeStarts, sizeof(m_TypeStarts));
+    m_Names.assign(source.m_Names.begin(), source.m_Names.end());
+    m_Descriptors.assign(source.m_Descriptors.begin(), source.m_Descriptors.end());
+    m_Buffer.assign(source.m_Buffer.begin(), source.m_Buffer.end());
+    m_Hash = source.m_Hash;
+    m_LayoutHash = source.m_LayoutHash;
 }
 
-void ShaderPropertySheet::Clear()
+void ShaderPropertySheet::Clear(bool keepMemory)
 {
-    m_Properties.clear();
-    m_Values.clear();
+    std::memset(m_TypeStarts, 0, sizeof(m_TypeStarts));
+    if (keepMemory)
+    {
+        m_Names.clear();
+        m_Descriptors.clear();
+        m_Buffer.clear();
+    }
+    else
+    {
+        m_Names.clear_dealloc();
+        m_Descriptors.clear_dealloc();
+        m_Buffer.clear_dealloc();
+    }
+    m_Hash = 0;
+    m_LayoutHash = 0;
+}
+
+void ShaderPropertySheet::Reserve(int32_t propertyCount)
+{
+    if (propertyCount > 0)
+    {
+        m_Names.reserve(static_cast<size_t>(propertyCount));
+        m_Descriptors.reserve(static_cast<size_t>(propertyCount));
+    }
+}
+
+void ShaderPropertySheet::ReserveBuffer(size_t bytes)
+{
+    m_Buffer.reserve(bytes);
+}
+
+void ShaderPropertySheet::ComputeHash()
+{
+    if (m_Names.empty())
+    {
+        m_Hash = 0;
+        m_LayoutHash = 0;
+        return;
+    }
+    const uint32_t names = XXH32(m_Names.data(), m_Names.size_in_bytes(), kNameHashSeed);
+    m_LayoutHash = XXH32(m_Descriptors.data(), m_Descriptors.size_in_bytes(), names);
+    m_Hash = XXH32(m_Buffer.data(), m_Buffer.size(), m_LayoutHash);
+}
+
+void ShaderPropertySheet::Serialize(void* destination) const
+{
+    uint8_t* out = static_cast<uint8_t*>(destination);
+    std::memcpy(out, m_TypeStarts, sizeof(m_TypeStarts));
+    out += sizeof(m_TypeStarts);
+    std::memcpy(out, m_Names.data(), m_Names.size_in_bytes());
+    out += m_Names.size_in_bytes();
+    std::memcpy(out, m_Descriptors.data(), m_Descriptors.size_in_bytes());
+    out += m_Descriptors.size_in_bytes();
+    std::memcpy(out, m_Buffer.data(), m_Buffer.size());
+    out += m_Buffer.size();
+    std::memcpy(out, &m_Hash, 4);
+    std::memcpy(out + 4, &m_LayoutHash, 4);
+}
+
+bool ShaderPropertySheet::Deserialize(void* bytes, size_t length)
+{
+    Clear(false);
+    uint8_t* in = static_cast<uint8_t*>(bytes);
+    if (length < 32)
+        return RefuseStream(length, "shorter than the 32 bytes of an empty sheet");
+    if ((reinterpret_cast<uintptr_t>(bytes) & 3u) != 0)
+        return RefuseStream(length, "not on a 4-byte boundary");
+    int32_t starts[kShaderPropertyTypeCount + 1];
+    std::memcpy(starts, in, sizeof(starts));
+    if (starts[0] != 0)
+        return RefuseStream(length, "the first type does not start at 0");
+    for (int32_t t = 0; t < kShaderPropertyTypeCount; ++t)
+    {
+        if (starts[t + 1] < starts[t])
+            return RefuseStream(length, "the type ranges are out of order");
+    }
+    const uint64_t count = static_cast<uint32_t>(starts[kShaderPropertyTypeCount]);
+    if (count > (length - 32) / 8)
+        return RefuseStream(length, "more properties than the bytes hold");
+    const size_t bufferSize = length - 32 - 8 * count;
+    if (bufferSize > static_cast<size_t>(kShaderPropMaxBufferSize))
+        return RefuseStream(length, "a value buffer past 1 MiB");
+    int32_t* names = reinterpret_cast<int32_t*>(in + 24);
+    uint32_t* descriptors = reinterpret_cast<uint32_t*>(in + 24 + 4 * count);
+    for (int32_t t = 0; t < kShaderPropertyTypeCount; ++t)
+    {
+        for (int32_t i = starts[t]; i < starts[t + 1]; ++i)
+        {
+            uint32_t descriptor;
+            std::memcpy(&descriptor, descriptors + i, 4);
+            const uint64_t end = (descriptor & kShaderPropOffsetMask) +
+                                 static_cast<uint64_t>(ArraySizeOf(descriptor)) * ElementSize(t);
+            if (ArraySizeOf(descriptor) == 0 || end > bufferSize)
+                return RefuseStream(length, "a value lies outside the value buffer");
+        }
+    }
+    std::memcpy(m_TypeStarts, starts, sizeof(starts));
+    m_Names.assign_external(names, static_cast<size_t>(count));
+    m_Descriptors.assign_external(descriptors, static_cast<size_t>(count));
+    m_Buffer.assign_external(in + 24 + 8 * count, bufferSize);
+    std::memcpy(&m_Hash, in + length - 8, 4);
+    std::memcpy(&m_LayoutHash, in + length - 4, 4);
+    return true;
+}
+
+DynamicPropertySheet::DynamicPropertySheet(MemoryLabel label) : ShaderPropertySheet(label), m_Pending(label) {}
+
+bool DynamicPropertySheet::AppendPending(int32_t id, int32_t type, const void* value, int32_t count)
+{
+    if (type < kShaderPropertyFloat || type > kShaderPropertyMatrix)
+        return false;
+    if (count < 1 || count > kShaderPropMaxArraySize)
+    {
+        WarnArrayMaximum(id, count);
+        return false;
+    }
+    const uint32_t bytes = ElementSize(type) * static_cast<uint32_t>(count);
+    const int32_t offset = AppendValueBytes(id, bytes);
+    if (offset < 0)
+        return false;
+    std::memcpy(m_Buffer.data() + offset, value, bytes);
+    m_Pending.push_back(Pending{type, id, static_cast<uint32_t>(offset) | (static_cast<uint32_t>(count) << kShaderPropArraySizeShift)});
+    return true;
+}
+
+void DynamicPropertySheet::MergePending()
+{
+    if (m_Pending.empty())
+        return;
+    int32_t added[3] = {0, 0, 0};
+    for (const Pending& p : m_Pending)
+        ++added[p.type];
+    const int32_t oldCount = GetPropertyCount();
+    const int32_t total = oldCount + static_cast<int32_t>(m_Pending.size());
+    m_Names.resize_uninitialized(static_cast<size_t>(total));
+    m_Descriptors.resize_uninitialized(static_cast<size_t>(total));
+    // The shift of each type's range: the pending counts of the earlier types among 0-2.
+    int32_t shift[kShaderPropertyTypeCount] = {0, added[0], added[0] + added[1], 0, 0};
+    shift[3] = shift[4] = added[0] + added[1] + added[2];
+    for (int32_t t = kShaderPropertyTypeCount - 1; t >= 0; --t)
+    {
+        if (shift[t] == 0)
+            continue;
+        for (int32_t i = m_TypeStarts[t + 1] - 1; i >= m_TypeStarts[t]; --i)
+        {
+            m_Names[i + shift[t]] = m_Names[i];
+            m_Descriptors[i + shift[t]] = m_Descriptors[i];
+        }
+    }
+    int32_t next[3];
+    for (int32_t t = 0; t < 3; ++t)
+        next[t] = m_TypeStarts[t + 1] + shift[t];   // after the moved entries of type t
+    m_TypeStarts[1] += shift[1];
+    m_TypeStarts[2] += shift[2];
+    m_TypeStarts[3] += shift[3];
+    m_TypeStarts[4] += shift[3];
+    m_TypeStarts[5] += shift[3];
+    for (const Pending& p : m_Pending)
+    {
+        m_Names[next[p.type]] = p.id;
+        m_Descriptors[next[p.type]] = p.descriptor;
+        ++next[p.type];
+    }
+    m_Pending.clear();
 }

@@ -1,106 +1,220 @@
 #pragma once
-// Shader property names and property sheets: the values (floats, vectors, matrices, textures and
-// buffers, single or arrays) a material, a property block or the global state hands to a pass.
+// Property sheets: the typed shader values (floats, vectors, matrices, textures and buffers, single
+// or arrays) keyed by FastPropertyName ids that materials, shaders, the global state, property
+// blocks, command buffers and the render loop hand to passes.
 //
-//     const int32_t colorID = ShaderPropertyName::Find("_Color");
-//     ShaderPropertySheet sheet(MemLabel::Material);
-//     sheet.SetVector(colorID, Vector4f(1, 0, 0, 1));
-//     ShaderPropertySheet::Value value;
-//     if (sheet.Find(colorID, kShaderPropertyVector, value)) ...
+//     ShaderPropertySheet* sheet = VEXRA_NEW(ShaderPropertySheet, MemLabel::Material)(MemLabel::Material);
+//     sheet->SetVector(colorID, Vector4f(1, 0, 0, 1), kShaderPropFlagGamma);   // a colour
+//     const int32_t at = sheet->FindVectorOffset(colorID);                       // -1 when absent
+//     sheet->Release();
 //
-// A sheet is shared between threads by reference (ThreadSharedObject); it is written by one
-// thread before it is shared and only read afterwards. The name table may be used from any
-// thread (it takes a mutex).
+// Layout (the threaded device copies it byte for byte, see Serialize): properties are grouped by
+// type; type t holds the indices [start(t), start(t + 1)); a name and a descriptor word per
+// property (offset in bits 0-19, array size in bits 20-29, gamma and derived flags in 30 and 31);
+// all values in one byte buffer in order of addition (an offset never changes once given). A
+// property that would take the buffer past 1 MiB, or an array past 1023 elements, is refused with
+// an error (the 20-bit offsets and 10-bit sizes could not hold it).
+//
+// Sharing: reference counted through ThreadSharedObject; one thread builds and changes a sheet, the
+// others only read one that nobody changes any more (a writer copies it first).
 #include <cstdint>
 
 #include "Runtime/Core/Containers/DynamicArray.h"
 #include "Runtime/Core/Math/Matrix4x4.h"
 #include "Runtime/Core/Math/Vector4.h"
 #include "Runtime/Core/Threads/ThreadSharedObject.h"
+#include "Runtime/Shaders/Properties/FastPropertyName.h"
 
-namespace ShaderPropertyName
-{
-// Ids from this value upward mark built-in and special names.
-inline constexpr int32_t kBuiltinFirst = 0x40000000;
-// The id of a name, registered on first use; -1 for an empty or null name.
-int32_t Find(const char* name);
-// The name of an id, "" when unknown.
-const char* GetName(int32_t id);
-}  // namespace ShaderPropertyName
-
-enum ShaderPropertyKind : int32_t
+enum ShaderPropertyType : int32_t
 {
     kShaderPropertyFloat = 0,
     kShaderPropertyVector,
     kShaderPropertyMatrix,
     kShaderPropertyTexture,
     kShaderPropertyBuffer,
-    kShaderPropertyKindCount,
+    kShaderPropertyTypeCount,
 };
 
-// Where a value comes from: 0 set directly; 1, 2 and 4 produced later in the frame.
+// Where a looked-up value came from (ShaderPropertyLookup.h): the first sheet searched (the
+// material's or the only one), the global sheet, the device's built-in values, no property (id -1)
+// or not found (a default).
 enum ShaderPropertySource : int32_t
 {
-    kShaderPropertySourceValue = 0,
-    kShaderPropertySourceDeferred1 = 1,
-    kShaderPropertySourceDeferred2 = 2,
-    kShaderPropertySourceTexture = 4,
+    kShaderPropertySourceMaterial = 0,
+    kShaderPropertySourceGlobal = 1,
+    kShaderPropertySourceBuiltin = 2,
+    kShaderPropertySourceNoProperty = 3,
+    kShaderPropertySourceNotFound = 4,
 };
 
+// Setter flags: bit 0 marks the value as a colour given in gamma space.
+enum : uint32_t
+{
+    kShaderPropFlagGamma = 1u,
+};
+
+// Descriptor word.
+enum : uint32_t
+{
+    kShaderPropOffsetMask = 0xFFFFFu,
+    kShaderPropArraySizeShift = 20,
+    kShaderPropArraySizeMask = 0x3FFu,
+    kShaderPropGammaFlag = 1u << 30,
+    kShaderPropDerivedFlag = 1u << 31,
+};
+inline constexpr int32_t kShaderPropMaxArraySize = 1023;
+inline constexpr int32_t kShaderPropMaxBufferSize = 0xFFFFF;   // the bytes 20-bit offsets reach
+
+// The value of a texture property: eight 32-bit fields.
 struct ShaderTextureValue
 {
-    uint32_t textureID;
-    int32_t dimension;
+    uint32_t textureID = 0;           // device texture id; 0 = none
+    int32_t dimension = 0;            // of the bound texture
+    int32_t expectedDimension = 1;    // the shader's declared dimension; 1 = any
+    int32_t extraValue = 0;           // a value the texture reports for binding
+    int32_t defaultTexture = -1;      // FastPropertyName of the texture used when none is bound
+    int32_t scaleOffsetIndex = -1;    // "_ST" vector, relative to the vector range; -1 = not made
+    int32_t texelSizeIndex = -1;      // "_TexelSize" vector
+    int32_t decodeIndex = -1;         // "_HDR" vector
 };
+static_assert(sizeof(ShaderTextureValue) == 32, "the texture value record is 32 bytes");
+
+// The colour-space conversions of one channel (not exact inverses: negatives come back as 0).
+float GammaToLinearSpace(float value);
+float LinearToGammaSpace(float value);
 
 class ShaderPropertySheet : public ThreadSharedObject
 {
 public:
+    // One property found by Find: count elements of the type's size at data.
     struct Value
     {
-        const void* data = nullptr;   // count elements of the kind's size
+        const void* data = nullptr;
         int32_t count = 0;
-        int32_t source = kShaderPropertySourceValue;
+        int32_t index = -1;   // the value's offset in its sheet, or the built-in index
+        int32_t source = kShaderPropertySourceMaterial;
     };
 
     explicit ShaderPropertySheet(MemoryLabel label = MemLabel::Material);
+    ShaderPropertySheet(const ShaderPropertySheet& source, MemoryLabel label);
+    ~ShaderPropertySheet() override;
+    virtual bool HasDynamicContent() const { return false; }
 
-    // Bytes of one element of a kind: 4, 16, 64, 8 (texture) and 8 (buffer handle).
-    static uint32_t ElementSize(int32_t kind);
+    // Bytes of one element: 4, 16, 64, 32 (texture record) and 4 (buffer handle); 0 for no type.
+    static uint32_t ElementSize(int32_t type);
 
-    void SetFloat(int32_t id, float value) { SetArray(id, kShaderPropertyFloat, &value, 1); }
-    void SetVector(int32_t id, const Vector4f& value) { SetArray(id, kShaderPropertyVector, &value, 1); }
-    void SetMatrix(int32_t id, const Matrix4x4f& value) { SetArray(id, kShaderPropertyMatrix, &value, 1); }
-    void SetTexture(int32_t id, uint32_t textureID, int32_t dimension, int32_t source = kShaderPropertySourceValue);
-    void SetBuffer(int32_t id, uint64_t handle) { SetArray(id, kShaderPropertyBuffer, &handle, 1); }
-    // Replaces the property's value (any count; the property keeps its place when the count is
-    // unchanged).
-    void SetArray(int32_t id, int32_t kind, const void* values, int32_t count,
-                  int32_t source = kShaderPropertySourceValue);
-    // Adds (or resizes) an array of count zeroed elements and answers its storage, valid until
-    // the next change of the sheet.
-    void* AddArrayProperty(int32_t id, int32_t kind, int32_t count);
-    // The property of that name and kind.
-    bool Find(int32_t id, int32_t kind, Value& value) const;
-    bool Has(int32_t id, int32_t kind) const;
+    // Adds a property at the end of its type's range (count elements, zeroed); -1 with an error
+    // when the count is outside 1..1023 or the values would pass the buffer's 1 MiB.
+    int32_t AddNewProperty(int32_t id, int32_t type, int32_t count);
+    int32_t FindPropertyIndex(int32_t id, int32_t type) const;
+    // The existing property (whatever its size) or a new one; with the gamma flag marks it.
+    int32_t GetOrAddProperty(int32_t id, int32_t type, int32_t count, uint32_t flags);
+    int32_t FindFloatOffset(int32_t id) const { return FindOffset(id, kShaderPropertyFloat); }
+    int32_t FindVectorOffset(int32_t id) const { return FindOffset(id, kShaderPropertyVector); }
+    int32_t FindMatrixOffset(int32_t id) const { return FindOffset(id, kShaderPropertyMatrix); }
+    int32_t FindBufferOffset(int32_t id) const { return FindOffset(id, kShaderPropertyBuffer); }
+    // The texture property's value offset.
+    int32_t FindProperty(int32_t id) const { return FindOffset(id, kShaderPropertyTexture); }
+    bool HasProperty(int32_t id) const;
 
-    int32_t GetPropertyCount() const { return static_cast<int32_t>(m_Properties.size()); }
-    int32_t GetPropertyID(int32_t index) const { return m_Properties[index].id; }
-    int32_t GetPropertyKind(int32_t index) const { return m_Properties[index].kind; }
-    int32_t GetPropertyCount(int32_t index) const { return m_Properties[index].count; }
-    void Clear();
+    // Setters answer the property's index (-1 when refused). Gamma-flagged values are stored in
+    // linear space when the project renders in linear space and read back as given.
+    int32_t SetFloat(int32_t id, float value, uint32_t flags = 0);
+    int32_t SetVector(int32_t id, const Vector4f& value, uint32_t flags = 0);
+    int32_t SetVectorComponent(int32_t id, int32_t component, const Vector4f& defaultValue, uint32_t flags, float value);
+    int32_t SetMatrix(int32_t id, const Matrix4x4f& value, uint32_t flags = 0);
+    int32_t SetBuffer(int32_t id, uint32_t handle, uint32_t flags = 0);
+    // Writes count elements (zeros without source) into the array, capped at 1023 and at the size
+    // the array was made with (each cap with its warning); -1 for count 0.
+    int32_t SetArray(int32_t id, int32_t type, const void* source, int32_t count);
+    void EnsureArrayProperty(int32_t id, int32_t type, int32_t count);
+
+    // Texture properties: the value offset of the record (added with the default when absent).
+    int32_t AddTextureProperty(int32_t id, int32_t defaultTexture = -1, int32_t expectedDimension = 1);
+    int32_t GetOrAddTextureProperty(int32_t id);
+    // Binding only: texture id, dimension and extra value.
+    void SetTextureBinding(int32_t id, uint32_t textureID, int32_t dimension, int32_t extraValue = 0);
+    void SetTexture(int32_t id, uint32_t textureID, int32_t dimension) { SetTextureBinding(id, textureID, dimension); }
+    void SetTextureValue(int32_t id, const ShaderTextureValue& value);
+    ShaderTextureValue GetTextureValue(int32_t offset) const;
+
+    // Values by index, as the user gave them (gamma space for gamma-flagged properties).
+    float GetFloat(int32_t index) const;
+    Vector4f GetVector(int32_t index) const;
+    Matrix4x4f GetMatrix(int32_t index) const;
+
+    // The property of that id and type; false when absent.
+    bool Find(int32_t id, int32_t type, Value& value) const;
+    bool Has(int32_t id, int32_t type) const { return FindPropertyIndex(id, type) >= 0; }
+
+    // Index-wise access.
+    int32_t GetPropertyCount() const { return m_TypeStarts[kShaderPropertyTypeCount]; }
+    int32_t GetTypeStart(int32_t type) const { return m_TypeStarts[type]; }
+    int32_t GetPropertyID(int32_t index) const { return m_Names[index]; }
+    int32_t GetPropertyKind(int32_t index) const;
+    uint32_t GetDescriptor(int32_t index) const { return m_Descriptors[index]; }
+    void SetDescriptorFlags(int32_t index, uint32_t flags) { m_Descriptors[index] |= flags; }
+    int32_t GetPropertyCount(int32_t index) const
+    {
+        return static_cast<int32_t>((m_Descriptors[index] >> kShaderPropArraySizeShift) & kShaderPropArraySizeMask);
+    }
+    int32_t GetValueOffset(int32_t index) const { return static_cast<int32_t>(m_Descriptors[index] & kShaderPropOffsetMask); }
+    const uint8_t* GetValueData(int32_t offset) const { return m_Buffer.data() + offset; }
+    uint8_t* GetValueData(int32_t offset) { return m_Buffer.data() + offset; }
+    size_t GetBufferSize() const { return m_Buffer.size(); }
+
+    void CopyFrom(const ShaderPropertySheet& source);
+    void Clear(bool keepMemory = true);
+    void Reserve(int32_t propertyCount);
+    void ReserveBuffer(size_t bytes);
+
+    // With no properties both hashes are 0; else xxHash32 of the names (seed 0x8F37154B) seeds the
+    // layout hash over the descriptors, which seeds the content hash over the values.
+    void ComputeHash();
+    uint32_t GetHash() const { return m_Hash; }
+    uint32_t GetLayoutHash() const { return m_LayoutHash; }
+
+    // The command-stream form, little-endian: six starts, names, descriptors, values, content hash,
+    // layout hash (32 + 8 * properties + value bytes).
+    size_t GetSerializedSize() const { return 32 + 8 * m_Names.size() + m_Buffer.size(); }
+    void Serialize(void* destination) const;
+    // Refers to the received bytes in place (they must outlive the sheet's use, and are copied
+    // before they would grow). False with an error, and the sheet emptied, when the stream is not
+    // a sheet's: too short, starts out of order, a count past the bytes, a value past the buffer.
+    bool Deserialize(void* bytes, size_t length);
+
+protected:
+    int32_t FindOffset(int32_t id, int32_t type) const;
+    // Reserves room for one more value of bytes: its offset, or -1 with the error for id.
+    int32_t AppendValueBytes(int32_t id, uint32_t bytes);
+
+    int32_t m_TypeStarts[kShaderPropertyTypeCount + 1];
+    dynamic_array<int32_t> m_Names;
+    dynamic_array<uint32_t> m_Descriptors;
+    dynamic_array<uint8_t> m_Buffer;
+    uint32_t m_Hash = 0;
+    uint32_t m_LayoutHash = 0;
+};
+
+// A sheet the render loop fills quickly: floats, vectors and matrices appended while lights are set
+// up go to a pending list (their values already in the buffer) and MergePending moves them into
+// their type ranges in one pass before the sheet is handed on.
+class DynamicPropertySheet : public ShaderPropertySheet
+{
+public:
+    explicit DynamicPropertySheet(MemoryLabel label = MemLabel::Material);
+    bool HasDynamicContent() const override { return !m_Pending.empty(); }
+
+    // Appends a pending property of type float, vector or matrix; false when refused.
+    bool AppendPending(int32_t id, int32_t type, const void* value, int32_t count = 1);
+    void MergePending();
 
 private:
-    struct Property
+    struct Pending
     {
+        int32_t type;
         int32_t id;
-        int32_t kind;
-        uint32_t offset;
-        int32_t count;
-        int32_t source;
+        uint32_t descriptor;
     };
-    int32_t IndexOf(int32_t id, int32_t kind) const;
-
-    dynamic_array<Property> m_Properties;
-    dynamic_array<uint8_t> m_Values;
+    dynamic_array<Pending> m_Pending;
 };

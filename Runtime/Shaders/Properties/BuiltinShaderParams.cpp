@@ -1,4 +1,4 @@
-#include "Runtime/GfxDevice/BuiltinShaderParams.h"
+#include "Runtime/Shaders/Properties/BuiltinShaderParams.h"
 
 #include <algorithm>
 #include <cstring>

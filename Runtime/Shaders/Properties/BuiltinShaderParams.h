@@ -3,6 +3,11 @@
 // matrices and default-texture slots that any pass can bind by name) and the registry that maps
 // the names shaders use (aliases and array names included) to their slots.
 //
+// The three name lists fix the built-in property ids (FastPropertyName.h: 0x40000000, 0x80000000
+// and 0xC0000000 plus the list index), which compiled shaders and content store: the lists are
+// frozen, entries are never moved or removed. They sit below the device, which owns the values,
+// so that the property names can resolve built-in names without it.
+//
 // The registry is built once by InitializeBuiltinParamNames (the shader system calls it at
 // start-up; lookups build it on first use as well) and is read-only afterwards.
 #include <cstdint>
@@ -29,11 +34,20 @@ enum : int32_t
     kShaderInstanceMatVP,
 };
 
-// The vector slots the device itself writes.
+// The vector slots the device itself writes, and those of the time built-ins and the billboard
+// constants.
 enum : int32_t
 {
     kShaderVecLightPosition0 = 8,
     kShaderVecProjectionParams = 38,
+    kShaderVecTime = 73,
+    kShaderVecSinTime = 74,
+    kShaderVecCosTime = 75,
+    kShaderVecPiTime = 76,
+    kShaderVecDeltaTime = 77,
+    kShaderVecBillboardNormal = 105,
+    kShaderVecBillboardTangent = 106,
+    kShaderVecBillboardCameraParams = 107,
     kShaderVecStereoEyeIndex = 111,
     kShaderVecStereoScaleOffset = 112,
 };
