@@ -193,6 +193,23 @@ TEST_F(WWWTest, DefaultsAndCancel)
     WWW::Dispose(www, true);   // cancel and release on a job
 }
 
+TEST_F(WWWTest, ADownloadThatIsNoArchiveMakesNoStream)
+{
+    static std::atomic<int> made{0};
+    made = 0;
+    SetAssetBundleStreamReceiverFactory([](const char*, uint64_t, uint64_t, uint32_t, bool) -> AssetBundleStreamReceiver* {
+        ++made;
+        return nullptr;
+    });
+    WWW* www = Fetch(s_Server->Url("/headers"));
+    SetAssetBundleStreamReceiverFactory(nullptr);
+    EXPECT_EQ(0, made.load());
+    EXPECT_EQ(nullptr, www->GetAssetBundleStream());
+    EXPECT_FALSE(www->IsArchiveDetected());
+    ASSERT_EQ(5u, www->GetSize());
+    WWW::Dispose(www, false);
+}
+
 TEST_F(WWWTest, CancellingAStreamingDownloadMakesItDoneAtOnce)
 {
     SetAssetBundleStreamReceiverFactory([](const char*, uint64_t, uint64_t, uint32_t, bool) -> AssetBundleStreamReceiver* {

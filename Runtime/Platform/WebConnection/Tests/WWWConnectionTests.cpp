@@ -254,7 +254,7 @@ TEST_F(WWWConnectionTest, CancelBeforeStartNeverStartsAndWaitsReturn)
     WWWConnectionHandle connection = WWWCreateConnection(s_Server->Url("/text").c_str(), "GET", nullptr, 0, &kCallbacks, &record);
     WWWCancelConnection(connection);
     EXPECT_TRUE(WWWIsConnectionDone(connection));
-    WWWStartConnection(connection, nullptr, 0, 1, ~0ull);
+    std::thread([&] { WWWStartConnection(connection, nullptr, 0, 1, ~0ull); }).join();   // blocking starts stay off the main thread
     WWWWaitForConnection(connection);
     WWWDestroyConnection(connection);
     EXPECT_TRUE(record.events.empty());
