@@ -1,13 +1,21 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
+#include <filesystem>
+#include <fstream>
 #include <chrono>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "Runtime/Core/Threads/JobQueue.h"
+#include "Runtime/Files/Archive/ArchiveStorageWriter.h"
 #include "Runtime/Files/AssetBundles/AssetBundleLoadFromStreamAsyncOperation.h"
 #include "Runtime/Files/AssetBundles/StreamedAssetBundleDownload.h"
+#include "Runtime/Files/FileSystem.h"
+#include "Runtime/Platform/WebConnection/Tests/LoopbackServer.h"
+#include "Runtime/Platform/WebConnection/WWWConnection.h"
 
 namespace
 {
@@ -104,4 +112,75 @@ TEST(StreamedAssetBundleDownload, WaitAndIntegrateReturnsOnceTheLastBlockIsFed)
     feeder.join();
     EXPECT_EQ(std::vector<uint8_t>(Bytes(0), Bytes(kArchive.size())), Received(*record));
     record->Release();
+}
+
+namespace
+{
+// An archive made by the engine's writer, read back as bytes.
+std::string MakeArchive()
+{
+    std::string payload(200000, '\0');
+    for (size_t i = 0; i < payload.size(); ++i)
+        payload[i] = static_cast<char>((i * 131) >> 3);
+    const std::filesystem::path path =
+        std::filesystem::temp_directory_path() / ("streamed-download-" + std::to_string(::getpid()) + ".bundle");
+    CreateFileSystem();
+    bool written = false;
+    {
+        ArchiveStorageWriter writer;   // closes its file while the file system exists
+        uint32_t crc = 0;
+        written = writer.Open(core::string(path.string().c_str()), 0) && writer.BeginBlock(false, kCompressionLz4, 5, 131072) &&
+                  writer.AddData(payload.data(), payload.size()) &&
+                  writer.AddNode("CAB-streamed", 4, 0, payload.size()) && writer.Finish(&crc);
+    }
+    DestroyFileSystem();
+    std::ifstream in(path, std::ios::binary);
+    std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::filesystem::remove(path);
+    return written ? bytes : std::string();
+}
+}  // namespace
+
+TEST(StreamedAssetBundleDownloadOverWWW, AnArchiveStreamsIntoTheLoadWhileItDownloads)
+{
+    const std::string archive = MakeArchive();
+    ASSERT_GT(archive.size(), 1000u);
+    // The first half, a pause until the load has it, then the rest.
+    std::atomic<bool> firstHalfSeen{false};
+    RawPeer peer([&](const RawPeer::Send& send) {
+        const size_t half = archive.size() / 2;
+        send("HTTP/1.1 200 OK\r\nContent-Length: " + std::to_string(archive.size()) + "\r\n\r\n" + archive.substr(0, half));
+        for (int i = 0; i < 3000 && !firstHalfSeen.load(); ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        send(archive.substr(half));
+    });
+    CreateJobQueue(2);
+    InstallStreamedAssetBundleDownloads();
+    WWWSetPlatformLogSink([](const char*) {});
+    WWW* www = WWW::Create(peer.Url("/bundle").c_str(), nullptr, -1, HeaderMap(), false, 0, 0, 0);
+    StreamedAssetBundleDownload* record = nullptr;
+    for (int i = 0; i < 3000 && record == nullptr; ++i)
+    {
+        record = static_cast<StreamedAssetBundleDownload*>(www->GetAssetBundleStream());
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    ASSERT_NE(nullptr, record);
+    for (int i = 0; i < 3000 && record->GetOperation()->GetReceivedBytes().empty(); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    EXPECT_FALSE(www->IsDownloadingDone());   // bytes reached the load before the download's end
+    EXPECT_FALSE(record->GetOperation()->GetReceivedBytes().empty());
+    firstHalfSeen = true;
+    for (int i = 0; i < 5000 && !record->IsComplete(); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    ASSERT_TRUE(record->IsComplete());
+    const std::vector<uint8_t> received = record->GetOperation()->GetReceivedBytes();
+    EXPECT_TRUE(std::string(received.begin(), received.end()) == archive);   // every byte, in order
+    EXPECT_FALSE(www->IsDone());   // until the next frame's integration
+    IntegrateStreamedAssetBundleDownloads();
+    EXPECT_TRUE(www->IsDone());
+    EXPECT_EQ(nullptr, www->GetError());
+    WWW::Dispose(www, false);
+    WWWSetPlatformLogSink(nullptr);
+    CleanupStreamedAssetBundleDownloads();
+    DestroyJobQueue();
 }
