@@ -66,14 +66,17 @@ void BM_WWWConnectionGet1K(benchmark::State& state)
             return true;
         },
         nullptr, nullptr};
-    for (auto _ : state)
-    {
-        size_t total = 0;
-        WWWConnectionHandle connection = WWWCreateConnection(url.c_str(), "GET", nullptr, 0, &kCallbacks, &total);
-        WWWStartConnection(connection, nullptr, 0, 1, ~0ull);
-        WWWDestroyConnection(connection);
-        benchmark::DoNotOptimize(total);
-    }
+    // Off the main thread, where a blocking start belongs.
+    std::thread([&] {
+        for (auto _ : state)
+        {
+            size_t total = 0;
+            WWWConnectionHandle connection = WWWCreateConnection(url.c_str(), "GET", nullptr, 0, &kCallbacks, &total);
+            WWWStartConnection(connection, nullptr, 0, 1, ~0ull);
+            WWWDestroyConnection(connection);
+            benchmark::DoNotOptimize(total);
+        }
+    }).join();
     state.SetItemsProcessed(state.iterations());
 }
 BENCHMARK(BM_WWWConnectionGet1K)->Iterations(1000)->Unit(benchmark::kMicrosecond)->UseRealTime();

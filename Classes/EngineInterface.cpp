@@ -14,6 +14,7 @@
 #include "Runtime/Core/Threads/Thread.h"
 #include "Runtime/Core/Utilities/CommandLine.h"
 #include "Runtime/Core/Utilities/PathNameUtility.h"
+#include "Runtime/Files/AssetBundles/StreamedAssetBundleDownload.h"
 #include "Runtime/Files/AssetCatalogFileSystem.h"
 #include "Runtime/IMGUI/InputManager.h"
 #include "Runtime/Mono/CoreScriptingClasses.h"
@@ -121,6 +122,7 @@ void IOSInitEngineNoGraphicsWithDataFolder(const char* bundlePath, const char* d
     s_EngineInitialized = true;
     SetTargetFrameRateObserver(&IOSNotifyFramerateChange);
     SetPlayerLoopHostHooks(&IOSSendDisplayListEvents, &DeliverScriptMessages);
+    InstallStreamedAssetBundleDownloads();
     SetScriptTouchSource({&GetTouchCount, &CopyTouchRecord});
     SetUpScreenOrientation();
 }
@@ -157,6 +159,7 @@ void IOSShutdownEngine()
     PlayerPrefs::Sync();
     ShutdownTouchTracking();
     SetPlayerLoopHostHooks(nullptr, nullptr);
+    CleanupStreamedAssetBundleDownloads();
     SetScriptTouchSource({nullptr, nullptr});
     SetTargetFrameRateObserver(nullptr);
     // Before the engine started (a termination during the launch) only the runtime is cleaned up.

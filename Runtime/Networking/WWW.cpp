@@ -454,3 +454,9 @@ void iPhoneWWW::OnFinish(void* udata)
     www.m_Done.store(true, std::memory_order_release);
     www.Release();
 }
+
+const core::string* VexraEngine::CloudWebService::FindHeaderValue(const WWWRestHeaderMap& headers, const core::string& name)
+{
+    const auto found = headers.find(name);
+    return found != headers.end() ? &found->second : nullptr;
+}

@@ -4,8 +4,18 @@
 #include "Runtime/Networking/WWW.h"
 #include "Runtime/Networking/WebRequestHandlers.h"
 
+#include <map>
+
 struct WWWConnection;
 class iPhoneWWW;
+
+namespace VexraEngine::CloudWebService
+{
+// The REST client's header map: ordered by the names' bytes (unsigned), shorter first on a tie.
+using WWWRestHeaderMap = std::map<core::string, core::string>;
+// The value stored under exactly this name (letter case counts), or null.
+const core::string* FindHeaderValue(const WWWRestHeaderMap& headers, const core::string& name);
+}  // namespace VexraEngine::CloudWebService
 
 // The body buffer: each block goes on to the WWW (time-left estimate, archive test).
 class WWWDownloadBuffer final : public DownloadHandlerBuffer
@@ -58,6 +68,8 @@ public:
     void BlockUntilDone() override;
     int32_t GetType() const override { return 1; }
     bool IsDownloadingDone() const override { return m_Done.load(std::memory_order_acquire); }
+    // A cancelled download is done at once, also while its asset-bundle stream is unfinished.
+    bool IsDone() const override { return m_Cancelled.load(std::memory_order_acquire) || WWW::IsDone(); }
 
 private:
     static void OnError(void* udata, int64_t code, const char* text);

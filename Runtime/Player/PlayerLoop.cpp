@@ -27,6 +27,7 @@ constinit int32_t s_PlayerPauseState = 0;
 constinit TargetFrameRateObserver s_FrameRateObserver = nullptr;
 constinit bool s_InputResetFlagAtLatch = false;
 constinit PlayerLoopFunction s_HostEvents = nullptr;
+constinit PlayerLoopFunction s_HostRequests = nullptr;
 constinit PlayerLoopFunction s_HostMessages = nullptr;
 
 inline void CallSlot(int32_t slot)
@@ -139,6 +140,11 @@ void SetPlayerLoopDisplayHook(PlayerLoopDisplayHook hook)
 {
     PlayerLoopSlots[kPlayerLoopHookDisplayCanvases] = reinterpret_cast<PlayerLoopFunction>(hook);
 }
+void SetPlayerLoopHostRequestsHook(PlayerLoopFunction hostRequests)
+{
+    s_HostRequests = hostRequests;
+}
+
 void SetPlayerLoopHostHooks(PlayerLoopFunction processEvents, PlayerLoopFunction deliverMessages)
 {
     s_HostEvents = processEvents;
@@ -185,7 +191,11 @@ void ResetFrameStatsEarly()
     if (HasDevice() && CurrentGraphicsDevice().GetPresentTiming() == 0)
         CurrentGraphicsDevice().ResetFrameStats();
 }
-void UpdateHostRequests() {}
+void UpdateHostRequests()
+{
+    if (s_HostRequests != nullptr)
+        s_HostRequests();
+}
 void UpdatePreloading() { GetPreloadManager().UpdatePreloading(); }
 void UpdateRenderNodeQueue() {}
 void ReleaseTemporaryTextures() { CallHook(kPlayerLoopHookTextRendering); }

@@ -43,6 +43,9 @@ void SetPlayerLoopDisplayGUIHook(PlayerLoopDisplayGUIHook hook);
 // events (display list, pause and resume messages) at stage 29, the messages native code queued
 // for scripts at stage 84.
 void SetPlayerLoopHostHooks(PlayerLoopFunction processEvents, PlayerLoopFunction deliverMessages);
+// The platform layer's pending host requests at stage 18 (the streamed asset-bundle loads of web
+// downloads whose bytes have all arrived), set by that layer at start-up (null: nothing).
+void SetPlayerLoopHostRequestsHook(PlayerLoopFunction hostRequests);
 
 // One frame.
 void PlayerLoop();

@@ -6,12 +6,15 @@
 #include <cmath>
 #include <limits>
 #include <string>
+#include <thread>
+#include <chrono>
 
 #include "Runtime/Core/Threads/JobQueue.h"
 #include "Runtime/Core/Utilities/Time.h"
 #include "Runtime/Core/Utilities/VersionNumber.h"
 #include "Runtime/Networking/VexraWebRequest.h"
 #include "Runtime/Networking/WWW.h"
+#include "Runtime/Networking/iPhoneWWW.h"
 #include "Runtime/Platform/WebConnection/Tests/LoopbackServer.h"
 
 namespace
@@ -69,6 +72,17 @@ protected:
             response.set_content(body, "application/octet-stream");
         });
         s_Server->AddStallRoute("/stall");
+        // The start of an archive, then nothing (for at most 3 s, or until the client goes).
+        server.Get("/stallarchive", [](const httplib::Request&, httplib::Response& response) {
+            response.set_chunked_content_provider("application/octet-stream", [](size_t, httplib::DataSink& sink) {
+                std::string head(24, '\0');
+                head.replace(0, 7, "VexraFS");
+                sink.write(head.data(), head.size());
+                for (int i = 0; i < 300 && s_Server->Running() && sink.is_writable(); ++i)
+                    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+                return false;
+            });
+        });
         s_Server->Start();
     }
     static void TearDownTestSuite()
@@ -179,6 +193,41 @@ TEST_F(WWWTest, DefaultsAndCancel)
     WWW::Dispose(www, true);   // cancel and release on a job
 }
 
+TEST_F(WWWTest, ADownloadThatIsNoArchiveMakesNoStream)
+{
+    static std::atomic<int> made{0};
+    made = 0;
+    SetAssetBundleStreamReceiverFactory([](const char*, uint64_t, uint64_t, uint32_t, bool) -> AssetBundleStreamReceiver* {
+        ++made;
+        return nullptr;
+    });
+    WWW* www = Fetch(s_Server->Url("/headers"));
+    SetAssetBundleStreamReceiverFactory(nullptr);
+    EXPECT_EQ(0, made.load());
+    EXPECT_EQ(nullptr, www->GetAssetBundleStream());
+    EXPECT_FALSE(www->IsArchiveDetected());
+    ASSERT_EQ(5u, www->GetSize());
+    WWW::Dispose(www, false);
+}
+
+TEST_F(WWWTest, CancellingAStreamingDownloadMakesItDoneAtOnce)
+{
+    SetAssetBundleStreamReceiverFactory([](const char*, uint64_t, uint64_t, uint32_t, bool) -> AssetBundleStreamReceiver* {
+        gStream = new FailingStream();
+        return gStream;
+    });
+    WWW* www = WWW::Create(s_Server->Url("/stallarchive").c_str(), nullptr, -1, HeaderMap(), false, 0, 0, 0);
+    while (www->GetAssetBundleStream() == nullptr)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    SetAssetBundleStreamReceiverFactory(nullptr);
+    EXPECT_FALSE(www->IsDone());
+    www->Cancel();
+    EXPECT_TRUE(www->IsDone());
+    EXPECT_NE(nullptr, www->GetError());
+    WWW::Dispose(www, false);
+    gStream = nullptr;
+}
+
 TEST_F(WWWTest, ModuleCleanupCancelsDownloadsStillRunning)
 {
     InitializeWebRequestModule();
@@ -193,6 +242,45 @@ TEST_F(WWWTest, ModuleCleanupCancelsDownloadsStillRunning)
     InitializeWebRequestModule();
 }
 
+TEST_F(WWWTest, ResponseHeadersAreCRLFLinesWithTheStatusEntry)
+{
+    WWW* www = Fetch(s_Server->Url("/headers"), HeaderMap());
+    const std::string text = www->GetResponseHeaders().c_str();
+    EXPECT_NE(std::string::npos, text.find("Status: HTTP/1.1 200 OK\r\n")) << text;
+    EXPECT_NE(std::string::npos, text.find("X-Answer: 42\r\n")) << text;
+    EXPECT_EQ("\r\n", text.substr(text.size() - 2));
+    WWW::Dispose(www, false);
+}
+
+TEST(WWWRestHeaders, FindHeaderValueIsExact)
+{
+    using namespace VexraEngine::CloudWebService;
+    WWWRestHeaderMap headers;
+    headers.emplace("CONTENT-TYPE", "text/plain");
+    headers.emplace("X-A", "1");
+    headers.emplace("X-AB", "2");
+    const struct
+    {
+        const char* name;
+        const char* value;   // null: not found
+    } cases[] = {
+        {"CONTENT-TYPE", "text/plain"}, {"content-type", nullptr}, {"X-A", "1"}, {"X-AB", "2"},
+        {"X-", nullptr},                {"X-ABC", nullptr},        {"", nullptr},
+    };
+    for (const auto& c : cases)
+    {
+        const core::string* found = FindHeaderValue(headers, c.name);
+        if (c.value == nullptr)
+            EXPECT_EQ(nullptr, found) << c.name;
+        else
+        {
+            ASSERT_NE(nullptr, found) << c.name;
+            EXPECT_STREQ(c.value, found->c_str()) << c.name;
+        }
+    }
+    EXPECT_EQ(nullptr, FindHeaderValue(WWWRestHeaderMap(), "X-A"));
+}
+
 TEST(WWWEstimate, TimeLeft)
 {
     const double now = GetTimeSinceStartup();
@@ -202,4 +290,6 @@ TEST(WWWEstimate, TimeLeft)
     // Under 0.1 s counts as 0.1 s: 100 bytes at 1000 a second leave 100 bytes for 0.1 s.
     EXPECT_DOUBLE_EQ(0.1, WWW::EstimateTimeLeft(100, 200, now + 1.0));
     EXPECT_NEAR(10.0, WWW::EstimateTimeLeft(100, 200, now - 10.0), 0.05);
+    // 4,000 of 10,000 bytes after 2 s: 6,000 left at 2,000 a second.
+    EXPECT_NEAR(3.0, WWW::EstimateTimeLeft(4000, 10000, now - 2.0), 0.01);
 }

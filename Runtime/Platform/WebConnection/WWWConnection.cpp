@@ -4,19 +4,29 @@
 
 #include <atomic>
 #include <condition_variable>
+#include <cstdio>
 #include <cstring>
 #include <mutex>
 #include <string>
 #include <vector>
 
 #include "Runtime/Core/Allocator/MemoryManager.h"
+#include "Runtime/Core/Containers/StringUtility.h"
+#include "Runtime/Core/Startup/Assert.h"
 #include "Runtime/Core/Threads/JobQueue.h"
+#include "Runtime/Core/Threads/Thread.h"
 
 struct WWWConnection
 {
     std::atomic<int32_t> refCount{1};
-    std::string url;
+    std::string url;   // without user information
     std::string method;
+    std::string user;
+    std::string password;
+    bool secure = false;          // an "https" URL: only then are the credentials sent
+    bool refusedHeader = false;   // a header field held CR or LF
+    bool answersChallenge = false;   // the credentials go to the first challenge
+    int32_t challenges = 0;
     curl_slist* headers = nullptr;
     WWWConnectionCallbacks callbacks{};
     void* udata = nullptr;
@@ -41,6 +51,7 @@ struct WWWConnection
     // The response being read (transfer thread only).
     CURL* easy = nullptr;
     std::string headerText;
+    std::vector<std::pair<std::string, std::string>> fields;   // the response's, repeated ones joined
     uint32_t headerBytes = 0;
     int64_t status = 200;
     std::string reason;
@@ -53,6 +64,60 @@ struct WWWConnection
 
 namespace
 {
+std::atomic<WWWPlatformLogSink> gPlatformLogSink{nullptr};
+std::atomic<uint32_t> gIdleTimeoutSeconds{60};
+
+void PlatformLog(const char* line)
+{
+    if (WWWPlatformLogSink sink = gPlatformLogSink.load(std::memory_order_acquire))
+        sink(line);
+    else
+        std::fprintf(stderr, "%s\n", line);
+}
+
+bool EqualsIgnoringCase(const std::string& a, const std::string& b)
+{
+    return a.size() == b.size() && StrEndsWithCaseInsensitive(a.data(), a.size(), b.data(), b.size());
+}
+
+bool HoldsLineBreak(const char* text)
+{
+    return text != nullptr && std::strpbrk(text, "\r\n") != nullptr;
+}
+
+// Takes user and password out of the URL (percent-decoded) and keeps the URL without them.
+void SplitCredentials(WWWConnection* connection, const char* url)
+{
+    connection->url = url;
+    CURLU* parsed = curl_url();
+    if (parsed == nullptr)
+        return;
+    if (curl_url_set(parsed, CURLUPART_URL, url, CURLU_NON_SUPPORT_SCHEME) == CURLUE_OK)
+    {
+        char* scheme = nullptr;
+        if (curl_url_get(parsed, CURLUPART_SCHEME, &scheme, 0) == CURLUE_OK)
+            connection->secure = std::strcmp(scheme, "https") == 0;
+        curl_free(scheme);
+        char* user = nullptr;
+        char* password = nullptr;
+        if (curl_url_get(parsed, CURLUPART_USER, &user, CURLU_URLDECODE) == CURLUE_OK)
+        {
+            connection->user = user;
+            if (curl_url_get(parsed, CURLUPART_PASSWORD, &password, CURLU_URLDECODE) == CURLUE_OK)
+                connection->password = password;
+            char* rebuilt = nullptr;
+            if (curl_url_set(parsed, CURLUPART_USER, nullptr, 0) == CURLUE_OK &&
+                curl_url_set(parsed, CURLUPART_PASSWORD, nullptr, 0) == CURLUE_OK &&
+                curl_url_get(parsed, CURLUPART_URL, &rebuilt, 0) == CURLUE_OK)
+                connection->url = rebuilt;
+            curl_free(rebuilt);
+        }
+        curl_free(user);
+        curl_free(password);
+    }
+    curl_url_cleanup(parsed);
+}
+
 void InitializeCurlOnce()
 {
     static std::once_flag once;
@@ -102,10 +167,33 @@ void ReportError(WWWConnection* connection, int64_t code, const char* text)
         ToRecord(connection, [&](void* udata) { connection->callbacks.reportError(udata, code, text); });
 }
 
+// The redirect target resolved against the URL that answered (unchanged when it does not parse).
+std::string AbsoluteLocation(WWWConnection* connection, const std::string& location)
+{
+    char* effective = nullptr;
+    if (curl_easy_getinfo(connection->easy, CURLINFO_EFFECTIVE_URL, &effective) != CURLE_OK || effective == nullptr)
+        return location;
+    std::string result = location;
+    if (CURLU* parsed = curl_url())
+    {
+        char* text = nullptr;
+        if (curl_url_set(parsed, CURLUPART_URL, effective, 0) == CURLUE_OK &&
+            curl_url_set(parsed, CURLUPART_URL, location.c_str(), CURLU_NON_SUPPORT_SCHEME) == CURLUE_OK &&
+            curl_url_get(parsed, CURLUPART_URL, &text, 0) == CURLUE_OK)
+            result = text;
+        curl_free(text);
+        curl_url_cleanup(parsed);
+    }
+    return result;
+}
+
 void CompleteHeaders(WWWConnection* connection)
 {
     connection->headersComplete = true;
     connection->skipBody = connection->manualRedirect == 0 && IsFollowedRedirect(connection->status);
+    if ((connection->status == 401 || connection->status == 407) && connection->answersChallenge &&
+        connection->challenges++ == 0)
+        connection->skipBody = true;   // answered with the credentials: the next response is the real one
     if (connection->skipBody)
         return;   // the connection follows it: only the final response reaches the record
     uint64_t estimate = 0;
@@ -113,12 +201,25 @@ void CompleteHeaders(WWWConnection* connection)
     if (curl_easy_getinfo(connection->easy, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &length) == CURLE_OK && length >= 1 &&
         !(connection->status >= 300 && connection->status <= 399))
         estimate = static_cast<uint64_t>(length);
+    std::string& text = connection->headerText;
+    text.clear();
+    text.reserve(1024);
+    text += "Status: HTTP/1.1 " + std::to_string(connection->status) + " " + connection->reason + "\r\n";
+    const bool absoluteLocation = connection->manualRedirect != 0 && connection->status >= 300 && connection->status <= 399;
+    for (const auto& field : connection->fields)
+    {
+        const bool isLocation = absoluteLocation && EqualsIgnoringCase(field.first, "Location");
+        text += field.first + ": " + (isLocation ? AbsoluteLocation(connection, field.second) : field.second) + "\r\n";
+    }
     if (connection->status >= 400)
         ReportError(connection, connection->status, connection->reason.c_str());
     if (connection->callbacks.reportResponse != nullptr)
         ToRecord(connection, [&](void* udata) {
             connection->callbacks.reportResponse(udata, connection->status, estimate, connection->headerText.c_str());
         });
+    // A redirect left to the engine ends here: its body is not the resource's.
+    if (connection->manualRedirect != 0 && IsFollowedRedirect(connection->status))
+        connection->skipBody = true;
 }
 
 size_t OnHeader(char* buffer, size_t size, size_t count, void* userData)
@@ -129,6 +230,7 @@ size_t OnHeader(char* buffer, size_t size, size_t count, void* userData)
     {
         // A new response (an interim one, or the next hop of a followed redirect).
         connection->headerText.clear();
+        connection->fields.clear();
         connection->headerBytes = 0;
         connection->headersComplete = false;
         connection->status = 0;
@@ -157,7 +259,35 @@ size_t OnHeader(char* buffer, size_t size, size_t count, void* userData)
     const bool blank = (length == 2 && buffer[0] == '\r' && buffer[1] == '\n') || (length == 1 && buffer[0] == '\n');
     if (!blank)
     {
-        connection->headerText.append(buffer, length);
+        if (length >= 5 && std::memcmp(buffer, "HTTP/", 5) == 0)
+            return length;
+        const char* end = buffer + length;
+        while (end > buffer && (end[-1] == '\r' || end[-1] == '\n'))
+            --end;
+        if (buffer[0] == ' ' || buffer[0] == '\t')
+        {
+            // a folded line continues the previous field's value
+            const char* at = buffer;
+            while (at < end && (*at == ' ' || *at == '\t'))
+                ++at;
+            if (!connection->fields.empty())
+                connection->fields.back().second.append(" ").append(at, end);
+            return length;
+        }
+        const char* colon = static_cast<const char*>(std::memchr(buffer, ':', static_cast<size_t>(end - buffer)));
+        if (colon == nullptr)
+            return length;
+        std::string name(static_cast<const char*>(buffer), colon);
+        const char* value = colon + 1;
+        while (value < end && (*value == ' ' || *value == '\t'))
+            ++value;
+        for (auto& field : connection->fields)
+            if (EqualsIgnoringCase(field.first, name))
+            {
+                field.second.append(", ").append(value, end);
+                return length;
+            }
+        connection->fields.emplace_back(std::move(name), std::string(value, end));
         return length;
     }
     if (connection->status >= 100 && connection->status <= 199)
@@ -254,6 +384,18 @@ PlatformError PlatformErrorFor(WWWConnection* connection, CURLcode result)
     switch (result)
     {
         case CURLE_OPERATION_TIMEDOUT: return {kWWWErrorTimedOut, "The request timed out."};
+        case CURLE_TOO_MANY_REDIRECTS: return {kWWWErrorTooManyRedirects, "too many HTTP redirects"};
+        case CURLE_PEER_FAILED_VERIFICATION:
+        case CURLE_SSL_CACERT_BADFILE:
+            return {kWWWErrorServerCertificateUntrusted, "The certificate for this server is invalid."};
+        case CURLE_SSL_CONNECT_ERROR:
+        case CURLE_SSL_CERTPROBLEM:
+        case CURLE_SSL_CIPHER:
+        case CURLE_SSL_ENGINE_NOTFOUND:
+        case CURLE_SSL_ENGINE_SETFAILED:
+        case CURLE_SSL_SHUTDOWN_FAILED:
+        case CURLE_USE_SSL_FAILED:
+            return {kWWWErrorSecureConnectionFailed, "An SSL error has occurred and a secure connection to the server cannot be made."};
         case CURLE_COULDNT_RESOLVE_HOST: return {kWWWErrorCannotFindHost, "A server with the specified hostname could not be found."};
         case CURLE_COULDNT_CONNECT: return {kWWWErrorCannotConnectToHost, "Could not connect to the server."};
         case CURLE_UNSUPPORTED_PROTOCOL: return {kWWWErrorUnsupportedURL, "unsupported URL"};
@@ -285,6 +427,18 @@ void Perform(WWWConnection* connection)
     curl_easy_setopt(easy, CURLOPT_BUFFERSIZE, 256L * 1024L);
     curl_easy_setopt(easy, CURLOPT_SSL_VERIFYPEER, 1L);
     curl_easy_setopt(easy, CURLOPT_SSL_VERIFYHOST, 2L);
+    const std::string caFile = WWWGetTrustedCAFile();
+    if (!caFile.empty())
+        curl_easy_setopt(easy, CURLOPT_CAINFO, caFile.c_str());   // copied by curl
+    if (connection->secure && !connection->user.empty() && !connection->password.empty())
+    {
+        // Sent only in answer to the server's challenge (curl probes first), and once: a second
+        // challenge is the failed login's 401.
+        curl_easy_setopt(easy, CURLOPT_USERNAME, connection->user.c_str());
+        curl_easy_setopt(easy, CURLOPT_PASSWORD, connection->password.c_str());
+        curl_easy_setopt(easy, CURLOPT_HTTPAUTH, static_cast<long>(CURLAUTH_ANY));
+        connection->answersChallenge = true;
+    }
     if (connection->manualRedirect == 0)
     {
         curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 1L);
@@ -293,6 +447,9 @@ void Perform(WWWConnection* connection)
     }
     else
         curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 0L);
+    // Less than a byte a second for the idle time: the peer has gone quiet.
+    curl_easy_setopt(easy, CURLOPT_LOW_SPEED_LIMIT, 1L);
+    curl_easy_setopt(easy, CURLOPT_LOW_SPEED_TIME, static_cast<long>(WWWGetIdleTimeoutSeconds()));
     if (connection->timeoutSeconds != ~0ull)
         curl_easy_setopt(easy, CURLOPT_TIMEOUT_MS, static_cast<long>(connection->timeoutSeconds * 1000));
     curl_easy_setopt(easy, CURLOPT_HTTPHEADER, connection->headers);
@@ -363,7 +520,9 @@ WWWConnectionHandle WWWCreateConnection(const char* url, const char* method, con
 {
     InitializeCurlOnce();
     WWWConnection* connection = VEXRA_NEW(WWWConnection, MemLabel::WebRequest)();
-    connection->url = url != nullptr ? url : "";
+    SplitCredentials(connection, url != nullptr ? url : "");
+    if (StrBeginsWithCaseInsensitive(connection->url.c_str(), "http:"))
+        PlatformLog(kWWWPlainHTTPNotice);
     connection->method = method != nullptr && method[0] != 0 ? method : "GET";
     if (callbacks != nullptr)
         connection->callbacks = *callbacks;
@@ -373,6 +532,12 @@ WWWConnectionHandle WWWCreateConnection(const char* url, const char* method, con
     std::string line;
     for (int32_t i = 0; i < fieldCount; ++i)
     {
+        if (fields[i].name == nullptr || HoldsLineBreak(fields[i].name) || HoldsLineBreak(fields[i].value))
+        {
+            // A line break would end the field early and let the rest be read as more of the request.
+            connection->refusedHeader = true;
+            continue;
+        }
         line.assign(fields[i].name);
         if (fields[i].value == nullptr || fields[i].value[0] == 0)
             line += ";";   // curl's form for a header with an empty value
@@ -393,11 +558,21 @@ void WWWStartConnection(WWWConnectionHandle connection, const void* body, uint32
         connection->body.assign(static_cast<const char*>(body), static_cast<const char*>(body) + length);
     connection->manualRedirect = manualRedirect;
     connection->timeoutSeconds = timeoutSeconds;
+    // The blocking start would stall the frame.
+    VEXRA_ASSERT_MSG(manualRedirect == 0 || !CurrentThreadIsMainThread(), "a blocking web transfer on the main thread");
     {
         std::lock_guard<std::mutex> lock(connection->mutex);
         connection->started = true;
         if (connection->cancelled.load(std::memory_order_acquire))
             return;   // cancelled before its start: never started
+    }
+    if (connection->refusedHeader)
+    {
+        ReportError(connection, kWWWErrorBadURL, "A request header holds a line break.");
+        if (connection->callbacks.finish != nullptr)
+            ToRecord(connection, [&](void* udata) { connection->callbacks.finish(udata); });
+        MarkDone(connection);
+        return;
     }
     BackgroundWorker* worker = GetBackgroundWorker();
     if (manualRedirect != 0 || worker == nullptr)
@@ -492,4 +667,37 @@ int64_t WWWCheckURL(const char* url)
         curl_url_cleanup(parsed);
     }
     return result;
+}
+
+void WWWSetPlatformLogSink(WWWPlatformLogSink sink)
+{
+    gPlatformLogSink.store(sink, std::memory_order_release);
+}
+
+namespace
+{
+std::mutex gTrustedCAMutex;
+std::string gTrustedCAFile;
+}  // namespace
+
+void WWWSetTrustedCAFile(const char* path)
+{
+    std::lock_guard<std::mutex> lock(gTrustedCAMutex);
+    gTrustedCAFile = path != nullptr ? path : "";
+}
+
+std::string WWWGetTrustedCAFile()
+{
+    std::lock_guard<std::mutex> lock(gTrustedCAMutex);
+    return gTrustedCAFile;
+}
+
+void WWWSetIdleTimeoutSeconds(uint32_t seconds)
+{
+    gIdleTimeoutSeconds.store(seconds != 0 ? seconds : 1, std::memory_order_release);
+}
+
+uint32_t WWWGetIdleTimeoutSeconds()
+{
+    return gIdleTimeoutSeconds.load(std::memory_order_acquire);
 }

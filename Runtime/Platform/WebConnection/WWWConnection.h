@@ -20,12 +20,19 @@
 //   the calling thread when there is none) and WWWStartConnection returns at once.
 // - The callbacks run on the transfer's thread, one at a time. After WWWDestroyConnection none
 //   runs any more (a destroy from inside a callback is allowed), so the record may go at once.
+// - A user name and password in the URL are taken out of it (the transfer and its log lines use
+//   the URL without them) and answer the server's first authentication challenge, over "https"
+//   only: over plain "http" they are never sent. Every "http" connection writes the plain-HTTP
+//   notice to the platform log (standard error; see WWWSetPlatformLogSink).
+// - A header name or value holding CR or LF is refused before anything connects: the start
+//   reports kWWWErrorBadURL and finishes.
 // - Failures reach the record as reportError with a platform code (kWWWError...) and a text,
 //   followed by finish. An HTTP status of 400 or more is also reported as an error (the status and
 //   its reason text) before the response; its body is still delivered.
 // - WWWCancelConnection may come from any thread: the transfer stops within a few milliseconds
 //   and every waiter wakes at once. A connection cancelled before its start never starts.
 #include <cstdint>
+#include <string>
 
 #include "Runtime/Core/Containers/String.h"
 
@@ -42,15 +49,20 @@ enum : int64_t
     kWWWErrorCannotFindHost = -1003,
     kWWWErrorCannotConnectToHost = -1004,
     kWWWErrorNetworkConnectionLost = -1005,
+    kWWWErrorTooManyRedirects = -1007,
     kWWWErrorBadServerResponse = -1011,
+    kWWWErrorSecureConnectionFailed = -1200,
+    kWWWErrorServerCertificateUntrusted = -1202,
 };
 
 // A response whose status line and header lines together exceed this many bytes fails with
 // kWWWErrorBadServerResponse.
 inline constexpr uint32_t kWWWMaxResponseHeaderBytes = 65536;
 
-// What the connection tells its record (udata). headerText is the raw block of the response: the
-// status line and the header lines, each ending in CR LF.
+// What the connection tells its record (udata). headerText is the response's header block rebuilt:
+// first "Status: HTTP/1.1 <code> <reason>", then one "Name: value" line per field in the order
+// they came (a repeated field once, its values joined with ", "), each line ending in CR LF. With
+// the manual-redirect flag a redirect's "Location" is the absolute URL of the next request.
 struct WWWConnectionCallbacks
 {
     void (*reportError)(void* udata, int64_t code, const char* text);
@@ -81,6 +93,24 @@ bool WWWIsConnectionDone(WWWConnectionHandle connection);
 void WWWCancelConnection(WWWConnectionHandle connection);
 // Cancels, detaches the record and releases the caller's reference.
 void WWWDestroyConnection(WWWConnectionHandle connection);
+
+// The certificate authorities "https" peers are checked against: the system's, or only those of
+// this PEM file when one is set (a setting of the host; empty: the system's again). Verification
+// of the peer and of its host name is never turned off.
+void WWWSetTrustedCAFile(const char* path);
+std::string WWWGetTrustedCAFile();
+
+// A transfer that receives nothing for this many seconds fails with kWWWErrorTimedOut, whatever
+// its overall time-out (a setting; 60 by default, at least 1).
+void WWWSetIdleTimeoutSeconds(uint32_t seconds);
+uint32_t WWWGetIdleTimeoutSeconds();
+
+// Where the platform log lines go (standard error when null); tests capture them here.
+using WWWPlatformLogSink = void (*)(const char* line);
+void WWWSetPlatformLogSink(WWWPlatformLogSink sink);
+inline constexpr const char* kWWWPlainHTTPNotice =
+    "You are using download over http. Currently vexra adds NSAllowsArbitraryLoads to Info.plist to simplify "
+    "transition, but it will be removed soon. Please consider updating to https.";
 
 // 0 for a URL the connection can fetch; kWWWErrorBadURL when it does not parse (an empty URL
 // included), kWWWErrorUnsupportedURL when its scheme is neither "http" nor "https".

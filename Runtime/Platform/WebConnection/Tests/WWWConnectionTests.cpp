@@ -1,6 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "Runtime/Core/Threads/JobQueue.h"
@@ -45,16 +49,54 @@ constexpr WWWConnectionCallbacks kCallbacks = {
     [](void* udata) { static_cast<Record*>(udata)->events.push_back("finish"); },
 };
 
+// The blocking start, from a thread of its own (the main thread never blocks on a transfer).
+void FetchWith(Record& record, const std::string& url, const WWWHeaderField* fields, int32_t fieldCount,
+               const char* method = "GET", const std::string& body = std::string(), uint64_t timeoutSeconds = ~0ull)
+{
+    std::thread([&] {
+        WWWConnectionHandle connection = WWWCreateConnection(url.c_str(), method, fields, fieldCount, &kCallbacks, &record);
+        WWWStartConnection(connection, body.data(), static_cast<uint32_t>(body.size()), 1, timeoutSeconds);
+        EXPECT_TRUE(WWWIsConnectionDone(connection));
+        WWWWaitForConnection(connection);   // done: returns at once
+        WWWDestroyConnection(connection);
+    }).join();
+}
+
 void Fetch(Record& record, const std::string& url, const char* method = "GET", const std::string& body = std::string(),
            uint64_t timeoutSeconds = ~0ull)
 {
     WWWHeaderField fields[] = {{"X-Test", "yes"}};
-    WWWConnectionHandle connection = WWWCreateConnection(url.c_str(), method, fields, 1, &kCallbacks, &record);
-    WWWStartConnection(connection, body.data(), static_cast<uint32_t>(body.size()), 1, timeoutSeconds);
-    EXPECT_TRUE(WWWIsConnectionDone(connection));
-    WWWWaitForConnection(connection);   // done: returns at once
-    WWWDestroyConnection(connection);
+    FetchWith(record, url, fields, 1, method, body, timeoutSeconds);
 }
+
+// Collects the platform log lines while it lives.
+struct PlatformLogLines
+{
+    PlatformLogLines()
+    {
+        Lines().clear();
+        WWWSetPlatformLogSink([](const char* line) {
+            std::lock_guard<std::mutex> lock(Mutex());
+            Lines().push_back(line);
+        });
+    }
+    ~PlatformLogLines() { WWWSetPlatformLogSink(nullptr); }
+    static std::vector<std::string>& Lines()
+    {
+        static std::vector<std::string> lines;
+        return lines;
+    }
+    static std::mutex& Mutex()
+    {
+        static std::mutex mutex;
+        return mutex;
+    }
+    std::vector<std::string> Get() const
+    {
+        std::lock_guard<std::mutex> lock(Mutex());
+        return Lines();
+    }
+};
 
 class WWWConnectionTest : public ::testing::Test
 {
@@ -75,6 +117,31 @@ protected:
             response.set_redirect("/text", 301);
             response.set_content("moved body", "text/plain");
         });
+        server.Get("/loop", [](const httplib::Request&, httplib::Response& response) { response.set_redirect("/loop", 302); });
+        server.Get("/tofile", [](const httplib::Request&, httplib::Response& response) {
+            response.set_redirect("file:///etc/hostname", 302);
+        });
+        server.Get("/private", [](const httplib::Request& request, httplib::Response& response) {
+            s_Server->Record(request);
+            if (request.get_header_value("Authorization") != "Basic dXNlcjpzZWNyZXQ=")
+            {
+                response.status = 401;
+                response.set_header("WWW-Authenticate", "Basic realm=\"test\"");
+                return;
+            }
+            response.set_content("welcome", "text/plain");
+        });
+        server.Get("/chunked", [](const httplib::Request&, httplib::Response& response) {
+            response.set_chunked_content_provider("text/plain", [](size_t offset, httplib::DataSink& sink) {
+                if (offset < 30000)
+                    sink.write(std::string(10000, 'c').data(), 10000);
+                else
+                    sink.done();
+                return true;
+            });
+        });
+        server.Get("/unchanged", [](const httplib::Request&, httplib::Response& response) { response.status = 304; });
+        s_Server->AddStallRoute("/stall");
         server.Post("/echo", [](const httplib::Request& request, httplib::Response& response) {
             s_Server->Record(request);
             response.set_content(request.body, "application/octet-stream");
@@ -99,7 +166,7 @@ TEST_F(WWWConnectionTest, ReportsStatusRawHeadersAndBodyThenFinishes)
     EXPECT_EQ((std::vector<std::string>{"response 200", "finish"}), record.events);
     EXPECT_EQ("hello", record.body);
     EXPECT_EQ(5u, record.estimate);
-    EXPECT_EQ(0u, record.headerText.rfind("HTTP/1.1 200 OK\r\n", 0)) << record.headerText;
+    EXPECT_EQ(0u, record.headerText.rfind("Status: HTTP/1.1 200 OK\r\n", 0)) << record.headerText;
     EXPECT_NE(std::string::npos, record.headerText.find("Content-Type: text/plain\r\n"));
     ASSERT_EQ(1u, s_Server->Seen().size());
     EXPECT_EQ("yes", s_Server->Seen()[0].Header("X-Test"));
@@ -120,7 +187,7 @@ TEST_F(WWWConnectionTest, ManualRedirectEndsAtTheRedirectWithoutItsLength)
     Fetch(record, s_Server->Url("/moved"));
     EXPECT_EQ((std::vector<std::string>{"response 301", "finish"}), record.events);
     EXPECT_EQ(0u, record.estimate);
-    EXPECT_NE(std::string::npos, record.headerText.find("Location: /text\r\n"));
+    EXPECT_NE(std::string::npos, record.headerText.find("Location: " + s_Server->Url("/text") + "\r\n")) << record.headerText;
 }
 
 TEST_F(WWWConnectionTest, PostSendsTheBodyCopy)
@@ -187,7 +254,7 @@ TEST_F(WWWConnectionTest, CancelBeforeStartNeverStartsAndWaitsReturn)
     WWWConnectionHandle connection = WWWCreateConnection(s_Server->Url("/text").c_str(), "GET", nullptr, 0, &kCallbacks, &record);
     WWWCancelConnection(connection);
     EXPECT_TRUE(WWWIsConnectionDone(connection));
-    WWWStartConnection(connection, nullptr, 0, 1, ~0ull);
+    std::thread([&] { WWWStartConnection(connection, nullptr, 0, 1, ~0ull); }).join();   // blocking starts stay off the main thread
     WWWWaitForConnection(connection);
     WWWDestroyConnection(connection);
     EXPECT_TRUE(record.events.empty());
@@ -227,4 +294,286 @@ TEST(WWWConnectionURL, CheckAndLogForm)
         EXPECT_EQ(c.check, WWWCheckURL(c.url)) << c.url;
         EXPECT_STREQ(c.logged, WWWURLWithoutUserInfo(c.url).c_str()) << c.url;
     }
+}
+
+TEST_F(WWWConnectionTest, RepeatedFieldsAreJoinedAndFoldedLinesContinueTheirField)
+{
+    RawPeer peer([](const RawPeer::Send& send) {
+        send("HTTP/1.1 200 Fine Here\r\nSet-Cookie: a=1\r\nX-Folded: first\r\n  second\r\nset-cookie: b=2\r\n"
+             "Content-Length: 2\r\n\r\nok");
+    });
+    Record record;
+    Fetch(record, peer.Url("/"));
+    EXPECT_EQ("Status: HTTP/1.1 200 Fine Here\r\nSet-Cookie: a=1, b=2\r\nX-Folded: first second\r\nContent-Length: 2\r\n",
+              record.headerText);
+    EXPECT_EQ("ok", record.body);
+}
+
+TEST_F(WWWConnectionTest, ResponsesReachTheRecordWithTheirEstimatesAndBytes)
+{
+    RawPeer lengthlessRedirect([](const RawPeer::Send& send) {
+        send("HTTP/1.1 302 Found\r\nLocation: http://127.0.0.1:1/next\r\nContent-Length: 4\r\n\r\nbody");
+    });
+    RawPeer untilClose([](const RawPeer::Send& send) { send("HTTP/1.1 200 OK\r\nConnection: close\r\n\r\nall of it"); });
+    WWWSetIdleTimeoutSeconds(1);
+    const struct
+    {
+        std::string url;
+        std::vector<std::string> events;
+        uint64_t estimate;
+        std::string body;
+    } cases[] = {
+        {s_Server->Url("/text"), {"response 200", "finish"}, 5, "hello"},
+        {untilClose.Url("/"), {"response 200", "finish"}, 0, "all of it"},
+        {s_Server->Url("/chunked"), {"response 200", "finish"}, 0, std::string(30000, 'c')},
+        {s_Server->Url("/unchanged"), {"response 304", "finish"}, 0, ""},
+        {lengthlessRedirect.Url("/"), {"response 302", "finish"}, 0, ""},
+        {s_Server->Url("/stall"), {"response 200", "error " + std::to_string(kWWWErrorTimedOut), "finish"}, 0, "x"},
+    };
+    for (const auto& c : cases)
+    {
+        Record record;
+        Fetch(record, c.url);
+        EXPECT_EQ(c.events, record.events) << c.url;
+        EXPECT_EQ(c.estimate, record.estimate) << c.url;
+        EXPECT_EQ(c.body, record.body) << c.url;
+    }
+    WWWSetIdleTimeoutSeconds(60);
+}
+
+TEST_F(WWWConnectionTest, ALineBreakInARequestHeaderIsRefusedBeforeConnecting)
+{
+    const WWWHeaderField cases[][1] = {
+        {{"X-Injected", "a\r\nX-Evil: 1"}},
+        {{"X-Injected", "a\nb"}},
+        {{"X-Bad\r\nName", "a"}},
+    };
+    for (const auto& fields : cases)
+    {
+        s_Server->ClearSeen();
+        Record record;
+        FetchWith(record, s_Server->Url("/text"), fields, 1);
+        EXPECT_EQ((std::vector<std::string>{"error " + std::to_string(kWWWErrorBadURL), "finish"}), record.events) << fields[0].name;
+        EXPECT_TRUE(s_Server->Seen().empty()) << fields[0].name;
+    }
+}
+
+TEST_F(WWWConnectionTest, FollowedRedirectsEndAtTheLimitAndNeverReachAFileURL)
+{
+    CreateJobQueue(2);
+    const struct
+    {
+        const char* path;
+        int64_t code;
+    } cases[] = {
+        {"/loop", kWWWErrorTooManyRedirects},
+        {"/tofile", kWWWErrorUnsupportedURL},
+    };
+    for (const auto& c : cases)
+    {
+        Record record;
+        WWWConnectionHandle connection = WWWCreateConnection(s_Server->Url(c.path).c_str(), "GET", nullptr, 0, &kCallbacks, &record);
+        WWWStartConnection(connection, nullptr, 0, 0, ~0ull);
+        WWWWaitForConnection(connection);
+        WWWDestroyConnection(connection);
+        EXPECT_EQ(c.code, record.errorCode) << c.path;
+        EXPECT_TRUE(record.body.empty()) << c.path;
+    }
+    DestroyJobQueue();
+}
+
+TEST_F(WWWConnectionTest, CredentialsInAPlainHttpURLAreNeverSentAndTheNoticeIsLogged)
+{
+    PlatformLogLines log;
+    s_Server->ClearSeen();
+    Record record;
+    const std::string url = "http://user:secret@127.0.0.1:" + std::to_string(s_Server->Port()) + "/private";
+    Fetch(record, url);
+    EXPECT_EQ(401, record.status);
+    const std::vector<SeenRequest> seen = s_Server->Seen();
+    ASSERT_FALSE(seen.empty());
+    for (const SeenRequest& request : seen)
+        EXPECT_FALSE(request.HasHeader("Authorization"));
+    EXPECT_EQ(std::vector<std::string>{kWWWPlainHTTPNotice}, log.Get());
+}
+
+namespace
+{
+// A CA, a server certificate for 127.0.0.1 signed by it, and a second CA that signed nothing,
+// made with the openssl tool in a temporary folder.
+struct TestCertificates
+{
+    std::filesystem::path folder;
+    bool made = false;
+    TestCertificates()
+    {
+        folder = std::filesystem::temp_directory_path() / ("wwwtls-" + std::to_string(::getpid()));
+        std::filesystem::create_directories(folder);
+        const std::string f = folder.string();
+        const std::string quiet = " >/dev/null 2>&1";
+        const std::string commands[] = {
+            "openssl req -x509 -newkey rsa:2048 -nodes -keyout " + f + "/ca.key -out " + f + "/ca.pem -days 1 -subj /CN=TestCA" + quiet,
+            "openssl req -x509 -newkey rsa:2048 -nodes -keyout " + f + "/other.key -out " + f + "/other.pem -days 1 -subj /CN=OtherCA" + quiet,
+            "openssl req -newkey rsa:2048 -nodes -keyout " + f + "/server.key -out " + f + "/server.csr -subj /CN=127.0.0.1" + quiet,
+            "printf 'subjectAltName=IP:127.0.0.1\\n' > " + f + "/ext",
+            "openssl x509 -req -in " + f + "/server.csr -CA " + f + "/ca.pem -CAkey " + f + "/ca.key -CAcreateserial -out " + f +
+                "/server.pem -days 1 -extfile " + f + "/ext" + quiet,
+        };
+        for (const std::string& command : commands)
+            if (std::system(command.c_str()) != 0)
+                return;
+        made = true;
+    }
+    ~TestCertificates() { std::filesystem::remove_all(folder); }
+    std::string Path(const char* name) const { return (folder / name).string(); }
+};
+
+// 1 MB whose bytes depend on the seed.
+std::string Block(int seed)
+{
+    std::string bytes(1u << 20, '\0');
+    uint32_t state = 2166136261u ^ static_cast<uint32_t>(seed);
+    for (char& byte : bytes)
+    {
+        state = state * 1664525u + 1013904223u;
+        byte = static_cast<char>(state >> 24);
+    }
+    return bytes;
+}
+
+class HttpsServer
+{
+public:
+    explicit HttpsServer(const TestCertificates& certificates)
+        : m_Server(certificates.Path("server.pem").c_str(), certificates.Path("server.key").c_str())
+    {
+        m_Server.Get("/private", [this](const httplib::Request& request, httplib::Response& response) {
+            {
+                std::lock_guard<std::mutex> lock(m_Mutex);
+                m_Authorizations.push_back(request.get_header_value("Authorization"));
+            }
+            if (request.get_header_value("Authorization") != "Basic dXNlcjpzZWNyZXQ=")
+            {
+                response.status = 401;
+                response.set_header("WWW-Authenticate", "Basic realm=\"test\"");
+                return;
+            }
+            response.set_content("welcome", "text/plain");
+        });
+        m_Server.Get(R"(/block/(\d+))", [](const httplib::Request& request, httplib::Response& response) {
+            response.set_content(Block(std::stoi(request.matches[1].str())), "application/octet-stream");
+        });
+        m_Port = m_Server.bind_to_any_port("127.0.0.1");
+        m_Thread = std::thread([this] { m_Server.listen_after_bind(); });
+        while (!m_Server.is_running())
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    ~HttpsServer()
+    {
+        m_Server.stop();
+        m_Thread.join();
+    }
+    std::string Url(const std::string& userInfo, const std::string& path) const
+    {
+        return "https://" + userInfo + "127.0.0.1:" + std::to_string(m_Port) + path;
+    }
+    std::vector<std::string> Authorizations()
+    {
+        std::lock_guard<std::mutex> lock(m_Mutex);
+        return m_Authorizations;
+    }
+
+private:
+    httplib::SSLServer m_Server;
+    std::thread m_Thread;
+    std::mutex m_Mutex;
+    std::vector<std::string> m_Authorizations;
+    int m_Port = 0;
+};
+}  // namespace
+
+class WWWConnectionTLS : public ::testing::Test
+{
+protected:
+    static void SetUpTestSuite()
+    {
+        s_Certificates = new TestCertificates();
+        if (s_Certificates->made)
+            s_Server = new HttpsServer(*s_Certificates);
+    }
+    static void TearDownTestSuite()
+    {
+        delete s_Server;
+        delete s_Certificates;
+        s_Server = nullptr;
+        s_Certificates = nullptr;
+    }
+    void SetUp() override { ASSERT_NE(nullptr, s_Server) << "the openssl tool could not make the certificates"; }
+    static TestCertificates* s_Certificates;
+    static HttpsServer* s_Server;
+};
+TestCertificates* WWWConnectionTLS::s_Certificates = nullptr;
+HttpsServer* WWWConnectionTLS::s_Server = nullptr;
+
+TEST_F(WWWConnectionTLS, ParallelDownloadsArriveWhole)
+{
+    WWWSetTrustedCAFile(s_Certificates->Path("ca.pem").c_str());
+    CreateJobQueue(4);
+    constexpr int kDownloads = 100;
+    std::vector<Record> records(kDownloads);
+    std::vector<WWWConnectionHandle> connections;
+    for (int i = 0; i < kDownloads; ++i)
+    {
+        const std::string url = s_Server->Url("", "/block/" + std::to_string(i));
+        connections.push_back(WWWCreateConnection(url.c_str(), "GET", nullptr, 0, &kCallbacks, &records[i]));
+        WWWStartConnection(connections.back(), nullptr, 0, 0, ~0ull);
+    }
+    for (WWWConnectionHandle connection : connections)
+    {
+        WWWWaitForConnection(connection);
+        WWWDestroyConnection(connection);
+    }
+    DestroyJobQueue();
+    WWWSetTrustedCAFile(nullptr);
+    for (int i = 0; i < kDownloads; ++i)
+    {
+        EXPECT_EQ(0, records[i].errorCode) << i;
+        EXPECT_TRUE(records[i].body == Block(i)) << i;
+    }
+}
+
+TEST_F(WWWConnectionTLS, TheTrustedCAAloneDecidesAndCredentialsAnswerTheFirstChallenge)
+{
+    const TestCertificates& certificates = *s_Certificates;
+    HttpsServer& server = *s_Server;
+    PlatformLogLines log;
+    const struct
+    {
+        const char* name;
+        const char* caFile;
+        std::string userInfo;
+        int64_t errorCode;
+        int64_t status;
+        const char* body;
+        std::vector<std::string> authorizations;   // what the server saw, in order
+    } cases[] = {
+        {"trusted, right password", "ca.pem", "user:secret@", 0, 200, "welcome", {"", "Basic dXNlcjpzZWNyZXQ="}},
+        {"trusted, wrong password", "ca.pem", "user:wrong@", 401, 401, "", {"", "Basic dXNlcjp3cm9uZw=="}},
+        {"trusted, empty password", "ca.pem", "user:@", 401, 401, "", {""}},
+        {"untrusted", "other.pem", "user:secret@", kWWWErrorServerCertificateUntrusted, 0, "", {}},
+    };
+    for (const auto& c : cases)
+    {
+        WWWSetTrustedCAFile(certificates.Path(c.caFile).c_str());
+        const size_t before = server.Authorizations().size();
+        Record record;
+        FetchWith(record, server.Url(c.userInfo, "/private"), nullptr, 0);
+        EXPECT_EQ(c.errorCode, record.errorCode) << c.name;
+        EXPECT_EQ(c.status, record.status) << c.name;
+        EXPECT_EQ(c.body, record.body) << c.name;
+        const std::vector<std::string> seen = server.Authorizations();
+        EXPECT_EQ(c.authorizations, std::vector<std::string>(seen.begin() + static_cast<long>(before), seen.end())) << c.name;
+    }
+    WWWSetTrustedCAFile(nullptr);
+    EXPECT_TRUE(log.Get().empty());   // https: no plain-HTTP notice
 }
