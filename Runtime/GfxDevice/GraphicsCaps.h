@@ -102,6 +102,7 @@ struct GraphicsCaps
         bool needsDrawBufferNone = false;         // a framebuffer without colour needs glDrawBuffers(GL_NONE)
         bool noStencilTextureAttachment = false;
         bool forceProgramRebind = false;
+        bool hasTessellation = false;
     };
     GLES gles;
 };

@@ -123,6 +123,7 @@ void InitGraphicsCapsGLES(const GlEntryPoints& gl, GraphicsCaps& caps, int32_t* 
     g.hasInvalidateFramebuffer = gl.glInvalidateFramebuffer != nullptr;
     g.hasDrawBuffers = es3 && gl.glDrawBuffers != nullptr;
     g.needsDrawBufferNone = g.hasDrawBuffers;
+    g.hasTessellation = es32 && gl.glPatchParameteri != nullptr;
     if (es3)
         g.maxColorAttachments = std::clamp(QueryInt(gl, GL_MAX_COLOR_ATTACHMENTS), static_cast<int32_t>(1), static_cast<int32_t>(8));
 }
