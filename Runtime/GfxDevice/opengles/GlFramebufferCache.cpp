@@ -448,6 +448,11 @@ GlContextMap::~GlContextMap()
 {
     for (auto& [context, record] : m_Records)
     {
+        // Vertex arrays of other contexts go with those contexts.
+        const GlContextObject& vertexArray = record->defaultVertexArray;
+        if (vertexArray.name != 0 && vertexArray.name != kGlInvalidName &&
+            vertexArray.context == record->api->GetCurrentContext())
+            record->api->gl.glDeleteVertexArrays(1, &vertexArray.name);
         delete record->cache;
         delete record;
     }

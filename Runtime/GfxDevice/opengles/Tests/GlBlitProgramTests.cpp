@@ -54,9 +54,7 @@ protected:
         GlContextTest::SetUp();
         if (m_Api == nullptr)
             return;
-        m_OwnMap = !TextureHandleMap::Exists();
-        if (m_OwnMap)
-            TextureHandleMap::Create();
+        UseTextureHandleMap();
         m_State.api = m_Api;
         m_Device = new ViewportDevice(*m_Api);
     }
@@ -74,8 +72,6 @@ protected:
                 m_Api->gl.glDeleteFramebuffers(1, &fbo);
             m_Api->gl.glBindFramebuffer(GL_FRAMEBUFFER, 0);
             delete m_Device;
-            if (m_OwnMap)
-                TextureHandleMap::Destroy();
         }
         GlContextTest::TearDown();
     }
@@ -117,7 +113,6 @@ protected:
     }
 
     static constexpr int32_t kRgba8Row = 3;
-    bool m_OwnMap = false;
     GlBoundState m_State;
     ViewportDevice* m_Device = nullptr;
     GlBlitProgram m_Blit;

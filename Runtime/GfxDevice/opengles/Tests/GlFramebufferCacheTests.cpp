@@ -19,9 +19,7 @@ protected:
         GlContextTest::SetUp();
         if (m_Api == nullptr)
             return;
-        m_OwnMap = !TextureHandleMap::Exists();
-        if (m_OwnMap)
-            TextureHandleMap::Create();
+        UseTextureHandleMap();
         m_Contexts = new GlContextMap;
         m_Main = m_Api->GetCurrentContext();
         m_Contexts->MakeCurrent(*m_Api, m_Main);
@@ -42,8 +40,6 @@ protected:
                 TextureHandleMap::Remove(id);
                 m_Api->DeleteGlTexture(record.name);
             }
-            if (m_OwnMap)
-                TextureHandleMap::Destroy();
         }
         GlContextTest::TearDown();
     }
@@ -78,7 +74,6 @@ protected:
     GlFramebufferCache& Cache() { return m_Contexts->GetCurrentFramebufferCache(); }
 
     static constexpr int32_t kRgba8Row = 3;
-    bool m_OwnMap = false;
     GlContextMap* m_Contexts = nullptr;
     GlPlatformContext m_Main = nullptr;
     std::map<TextureID, TextureRecordGLES> m_Records;
