@@ -226,6 +226,44 @@ void GlFramebufferCache::Discard(const bool colour[8], bool depth, bool separate
         m_Api.gl.glInvalidateFramebuffer(GL_FRAMEBUFFER, count, list);
 }
 
+void GlFramebufferCache::DiscardDepthStencil(bool onlyBackBuffer, bool separateStencil)
+{
+    if (!GetGraphicsCaps().gles.hasInvalidateFramebuffer)
+        return;
+    if (onlyBackBuffer && m_CurrentFramebuffer.name != 0)
+        return;
+    const bool none[8] = {};
+    Discard(none, true, separateStencil);
+}
+
+void GlFramebufferCache::ReapplySetup(int32_t which, bool dontCare)
+{
+    GfxRenderTargetSetup setup = which == 0 ? BackBufferSetup() : (which == 1 ? m_Pending : m_Current);
+    if (dontCare)
+    {
+        if (setup.colorCount > 0 && setup.color[0] != nullptr)
+            setup.color[0]->loadAction = 2;
+        if (setup.depth != nullptr)
+            setup.depth->loadAction = 2;
+    }
+    SetPendingRenderTargets(setup);
+}
+
+void GlFramebufferCache::InitSurfaceActions(RenderSurfaceGLES& surface)
+{
+    bool inPending = false;
+    if (surface.colorSurface != 0)
+    {
+        for (int32_t i = 0; i < m_Pending.colorCount && i < 8; ++i)
+            inPending = inPending || m_Pending.color[i] == &surface;
+    }
+    else
+        inPending = m_Pending.depth == &surface;
+    const GraphicsCaps::GLES& caps = GetGraphicsCaps().gles;
+    surface.storeAction = caps.hasInvalidateFramebuffer && inPending ? 1 : 0;
+    surface.loadAction = caps.loadActionDontCare ? 2 : 0;
+}
+
 void GlFramebufferCache::SetPendingRenderTargets(const GfxRenderTargetSetup& setup)
 {
     bool colour[8] = {};

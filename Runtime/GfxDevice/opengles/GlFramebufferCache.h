@@ -68,6 +68,12 @@ public:
     void ResetToBackBuffer();
     void Reactivate();
     void Discard(const bool colour[8], bool depth, bool separateStencil);
+    void DiscardDepthStencil(bool onlyBackBuffer, bool separateStencil);
+    // which: 0 the back buffer, 1 the pending, 2 the current setup; with dontCare the previous
+    // contents of its first colour and its depth surface are not needed.
+    void ReapplySetup(int32_t which, bool dontCare);
+    // The load and store actions a surface starts a render pass with.
+    void InitSurfaceActions(RenderSurfaceGLES& surface);
     void OnSurfaceDestroyed(const RenderSurfaceGLES& surface, GlContextMap& contexts);
     GlBlitProgram& GetBlitProgram(GfxDevice& device);
 

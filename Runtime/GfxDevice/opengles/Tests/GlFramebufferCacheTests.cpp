@@ -188,3 +188,59 @@ TEST_F(GlFramebufferCacheTest, TheCurrentContextKeyGivesTheMasterRecord)
     EXPECT_EQ(fresh.Current(), &first);
     m_Contexts->MakeCurrent(*m_Api, m_Main);
 }
+
+namespace
+{
+// Every glInvalidateFramebuffer call's attachment list, passed on to GL.
+std::vector<std::vector<GLenum>> gInvalidated;
+PFNGLINVALIDATEFRAMEBUFFERPROC gRealInvalidate = nullptr;
+void GL_APIENTRY RecordInvalidate(GLenum target, GLsizei count, const GLenum* attachments)
+{
+    gInvalidated.emplace_back(attachments, attachments + count);
+    gRealInvalidate(target, count, attachments);
+}
+}  // namespace
+
+TEST_F(GlFramebufferCacheTest, ContentsThatAreNotNeededAreInvalidated)
+{
+    GraphicsCaps::GLES& caps = GetGraphicsCaps().gles;
+    ASSERT_TRUE(caps.hasInvalidateFramebuffer);
+    gInvalidated.clear();
+    gRealInvalidate = m_Api->gl.glInvalidateFramebuffer;
+    m_Api->gl.glInvalidateFramebuffer = &RecordInvalidate;
+    caps.invalidateOnLoad = true;
+
+    // A target whose contents are not needed afterwards is invalidated when the next one is set.
+    RenderSurfaceGLES& a = Surface(10);
+    a.colorSurface = 1;
+    Cache().SetPendingRenderTargets(Setup(a));
+    Cache().InitSurfaceActions(a);
+    EXPECT_EQ(a.storeAction, 1);
+    Cache().ApplyPending();
+    RenderSurfaceGLES& b = Surface(11);
+    b.colorSurface = 1;
+    Cache().InitSurfaceActions(b);   // not a pending surface: stored
+    EXPECT_EQ(b.storeAction, 0);
+    Cache().SetPendingRenderTargets(Setup(b));
+    EXPECT_EQ(gInvalidated, (std::vector<std::vector<GLenum>>{{GL_COLOR_ATTACHMENT0}}));
+    EXPECT_EQ(a.storeAction, 0);
+
+    // Previous contents that are not needed are invalidated when the switch is applied.
+    gInvalidated.clear();
+    Cache().ReapplySetup(1, true);
+    EXPECT_TRUE(gInvalidated.empty());
+    Cache().ApplyPending();
+    EXPECT_EQ(gInvalidated, (std::vector<std::vector<GLenum>>{{GL_COLOR_ATTACHMENT0}}));
+    EXPECT_EQ(b.loadAction, 0);
+
+    // The back buffer's depth and stencil, only while the back buffer is current.
+    gInvalidated.clear();
+    Cache().DiscardDepthStencil(true, false);
+    EXPECT_TRUE(gInvalidated.empty());
+    Cache().ResetToBackBuffer();
+    Cache().ApplyPending();
+    Cache().DiscardDepthStencil(false, true);
+    m_Api->gl.glInvalidateFramebuffer = gRealInvalidate;
+    EXPECT_TRUE(gInvalidated.empty()) << "the back buffer here has no depth surface";
+    EXPECT_EQ(m_Api->gl.glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+}
