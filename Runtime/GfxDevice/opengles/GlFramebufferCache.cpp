@@ -336,6 +336,38 @@ void GlFramebufferCache::Activate(int32_t which)
     ApplyViewportAndScissor();
 }
 
+void GlFramebufferCache::ClearTargets(uint32_t flags, const float colour[4], float depth, int32_t stencil)
+{
+    // A clear of the whole pending target replaces its contents: clearing them on load first
+    // would be wasted.
+    if (GetGraphicsCaps().gles.clearOnLoad && m_PendingUnapplied && m_RequestedViewport.x == 0 &&
+        m_RequestedViewport.y == 0)
+    {
+        RenderSurfaceGLES* first = Gles(m_Pending.colorCount > 0 ? m_Pending.color[0] : nullptr);
+        if (first != nullptr && m_RequestedViewport.width == first->width && m_RequestedViewport.height == first->height)
+        {
+            first->loadAction = 0;
+            if (RenderSurfaceGLES* d = Gles(m_Pending.depth))
+                d->loadAction = 0;
+        }
+    }
+    ApplyPending();
+    uint32_t bits = 0;
+    if ((flags & 1) != 0 && m_Current.colorCount > 0)
+        bits |= GL_COLOR_BUFFER_BIT;
+    const RenderSurfaceGLES* d = Gles(m_Current.depth);
+    const uint32_t depthFlags =
+        d != nullptr && d->formatRow != kGlFormatUnsupported ? m_Api.Translation().FormatRow(d->formatRow).flags : 0;
+    const bool hasDepth = d != nullptr && (d->renderbuffer != 0 || (depthFlags & kGlFormatDepth) != 0 ||
+                                           m_CurrentFramebuffer == m_DefaultFramebuffer);
+    if ((flags & 2) != 0 && hasDepth)
+        bits |= GL_DEPTH_BUFFER_BIT;
+    if ((flags & 4) != 0 && hasDepth && ((depthFlags & kGlFormatStencil) != 0 || d->stencilRenderbuffer != 0 ||
+                                         m_CurrentFramebuffer == m_DefaultFramebuffer))
+        bits |= GL_STENCIL_BUFFER_BIT;
+    m_Api.ClearBuffers(bits, colour, false, stencil, depth);
+}
+
 void GlFramebufferCache::ApplyViewportAndScissor()
 {
     if (!(m_RequestedViewport == m_CurrentViewport))

@@ -63,6 +63,9 @@ public:
     void ApplyPending();
     // which: 0 the back buffer, 1 the pending setup.
     void Activate(int32_t which);
+    // Applies a pending switch, then clears what the targets have of flags (1 colour, 2 depth,
+    // 4 stencil).
+    void ClearTargets(uint32_t flags, const float colour[4], float depth, int32_t stencil);
     void RequestViewport(const RectInt& rect);
     void RequestScissor(const RectInt& rect);
     void ResetToBackBuffer();

@@ -244,3 +244,33 @@ TEST_F(GlFramebufferCacheTest, ContentsThatAreNotNeededAreInvalidated)
     EXPECT_TRUE(gInvalidated.empty()) << "the back buffer here has no depth surface";
     EXPECT_EQ(m_Api->gl.glGetError(), static_cast<GLenum>(GL_NO_ERROR));
 }
+
+namespace
+{
+std::vector<GLbitfield> gClears;
+PFNGLCLEARPROC gRealClear = nullptr;
+void GL_APIENTRY RecordClear(GLbitfield mask)
+{
+    gClears.push_back(mask);
+    gRealClear(mask);
+}
+}  // namespace
+
+TEST_F(GlFramebufferCacheTest, AClearAppliesTheSwitchAndClearsOnlyWhatTheTargetsHave)
+{
+    gClears.clear();
+    gRealClear = m_Api->gl.glClear;
+    m_Api->gl.glClear = &RecordClear;
+    const float red[4] = {1, 0, 0, 1};
+    RenderSurfaceGLES& a = Surface(10);
+    Cache().SetPendingRenderTargets(Setup(a));
+    Cache().ClearTargets(1 | 2 | 4, red, 1.0f, 0);
+    m_Api->gl.glClear = gRealClear;
+    EXPECT_EQ(gClears, (std::vector<GLbitfield>{GL_COLOR_BUFFER_BIT}));
+    EXPECT_FALSE(Cache().IsPendingUnapplied());
+    uint8_t rgba[4] = {};
+    m_Api->BindFramebuffer(1, Cache().CurrentFramebuffer());
+    m_Api->gl.glReadPixels(3, 2, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, rgba);
+    EXPECT_EQ(std::vector<uint8_t>(rgba, rgba + 4), (std::vector<uint8_t>{255, 0, 0, 255}));
+    EXPECT_EQ(m_Api->gl.glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+}
