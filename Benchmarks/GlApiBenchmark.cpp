@@ -8,6 +8,7 @@
 #include <cstring>
 #include <vector>
 
+#include "Benchmarks/GlBenchmarkMain.h"
 #include "Runtime/Core/Allocator/MemoryManager.h"
 #include "Runtime/Core/Threads/Thread.h"
 #include "Runtime/GfxDevice/opengles/DataBufferGLES.h"
@@ -188,28 +189,5 @@ BENCHMARK(BM_UniformBuffersAllUploaded);
 
 int main(int argc, char** argv)
 {
-    Thread::SetMainThreadID(Thread::CurrentThreadID());
-    GetMemoryManager().AttachMainThread();
-    EglSurfacelessContext context;
-    if (!context.Create())
-    {
-        fprintf(stderr, "GlApiBenchmark: no surfaceless OpenGL ES context: %s\n", context.GetError());
-        GetMemoryManager().DetachThread();
-        return 1;
-    }
-    GlApi* api = VEXRA_NEW(GlApi, MemLabel::GfxDevice)();
-    s_Api = api;
-    int32_t level = kGlLevelES31AEP;
-    api->Init(GetGraphicsCaps(), &level);
-    api->ResetState(GlContextObject{0, api->GetCurrentContext()});
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    DestroyBufferPool();
-    VEXRA_DELETE(api, MemLabel::GfxDevice);
-    context.Destroy();
-    GetMemoryManager().DetachThread();
-    return 0;
+    return RunGlBenchmarks("GlApiBenchmark", argc, argv, s_Api);
 }

@@ -148,6 +148,27 @@ struct GraphicsCaps
         bool hasKhrDebug = false;
         bool hasDebugLabel = false;
         bool useProgramBinaryCache = false;
+
+        // Framebuffers, renderbuffers, blits and render-target switching.
+        int32_t maxColorAttachments = 1;          // at most 8
+        bool hasBlitFramebuffer = false;
+        bool hasScaledResolveBlit = false;        // a multisampled source blits to another size in one step
+        bool hasMultisampleAutoResolve = false;   // multisampled rendering into a single-sample texture
+        bool hasFboRenderMipmap = false;
+        bool hasMultiview = false;
+        bool hasMultiviewMultisample = false;
+        bool hasCoverageSample = false;
+        bool disableSRGBWriteForBlit = false;
+        bool hasInvalidateFramebuffer = false;
+        bool invalidateSeparateStencil = false;
+        bool invalidateOnLoad = false;            // discard attachments whose previous contents are not needed
+        bool clearOnLoad = false;                 // clear them instead
+        bool loadActionDontCare = false;
+        bool hasDrawBuffers = false;
+        bool needsDrawBufferNone = false;         // a framebuffer without colour needs glDrawBuffers(GL_NONE)
+        bool noStencilTextureAttachment = false;
+        bool forceProgramRebind = false;
+        bool hasTessellation = false;
     };
     GLES gles;
 };

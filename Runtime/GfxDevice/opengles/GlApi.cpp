@@ -513,6 +513,11 @@ void GlApi::DeleteGlBuffer(uint32_t& name)
     };
     unbind(kGlBufferArray);
     unbind(kGlBufferElement);
+    // An attribute that reads the buffer keeps it alive in GL; a later buffer that gets the name
+    // again must be pointed at anew, so the attribute's record is forgotten.
+    for (VertexAttributeRecord& attribute : m_Attributes)
+        if (attribute.buffer == name)
+            attribute = VertexAttributeRecord{nullptr, -1, kGlInvalidName, 0};
     if (caps.hasCopyBuffer)
     {
         unbind(kGlBufferCopyRead);

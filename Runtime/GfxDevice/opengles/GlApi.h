@@ -20,6 +20,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <thread>
+#include "Runtime/GfxDevice/GfxDeviceTypes.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/GfxDevice/opengles/GlEntryPoints.h"
 #include "Runtime/GfxDevice/opengles/GlTranslation.h"
@@ -51,6 +52,23 @@ enum : int32_t
     kGlShaderStorageBindingBase = 74,
     kGlAtomicCounterBindingBase = 98,
 };
+
+// A rectangle in framebuffer pixels.
+struct GlRect
+{
+    int32_t x, y, width, height;
+    bool operator==(const GlRect&) const = default;
+};
+
+// The OpenGL ES back end's render surface: the engine's record followed by the GL objects.
+struct RenderSurfaceGLES : RenderSurfaceBase
+{
+    uint32_t renderbuffer;          // colour or depth renderbuffer, 0 when the surface is a texture
+    uint32_t stencilRenderbuffer;   // a separate stencil renderbuffer, 0 when none
+    int32_t formatRow;              // row of the format table, kGlFormatUnsupported for none
+    int32_t arraySize;              // layers (views of a multiview surface)
+};
+enum : uint32_t { kSurfaceMultiview = 0x200 };
 
 class GlApi;
 // Set by GlApi::Init; used by code that has no device at hand (buffers, the buffer pool).
@@ -222,6 +240,42 @@ public:
     void LinkProgram(uint32_t program);
     bool CheckProgramLinked(uint32_t& program);
     void DeleteProgram(uint32_t& program);
+
+    // Framebuffers and renderbuffers (GlApiFramebuffers.cpp). kind 0 draw, 1 read. A framebuffer
+    // belongs to the context it was made in: bound or deleted from another context it goes to GL
+    // under the invalid name, which GL refuses.
+    GlContextObject GenFramebuffer();
+    void BindFramebuffer(int32_t kind, const GlContextObject& framebuffer);
+    GlContextObject GetBoundFramebuffer(int32_t kind) const { return kind == 0 ? m_DrawFramebuffer : m_ReadFramebuffer; }
+    // Rebinds the fallback (name 0 when the fallback is the framebuffer itself) where the
+    // framebuffer was bound; the handle becomes the null object.
+    void DeleteFramebuffer(GlContextObject& framebuffer, const GlContextObject& fallback);
+    void SetDrawBuffers(int32_t count, const uint32_t* buffers);
+    uint32_t CreateRenderbuffer(int32_t samples, int32_t row, int32_t width, int32_t height);
+    void DeleteRenderbuffer(uint32_t& name);
+    // Attaches the surface's texture to the bound framebuffer at the setup's level, face or layer.
+    void AttachTexture(const GfxRenderTargetSetup& setup, const RenderSurfaceGLES& surface, uint32_t attachment,
+                       uint32_t texture, uint32_t attachTarget, bool multiview);
+    // readBuffer: index into kGlReadDrawBuffer (1 leaves the read buffer alone); bufferKind: index
+    // into kGlBufferBits. A multisampled source scaled without scaled-resolve support resolves into
+    // the intermediate first. Every binding is as before afterwards.
+    void BlitFramebuffer(const GlContextObject& source, int32_t readBuffer, const GlContextObject& destination,
+                         const GlContextObject& intermediate, const GlRect& sourceRect, const GlRect& destinationRect,
+                         int32_t bufferKind);
+    void BlitWholeFramebuffer(const GlContextObject& source, int32_t readBuffer, const GlContextObject& destination,
+                              int32_t width, int32_t height, int32_t bufferKind);
+    // Bit 0 of verbose logs what is attached when the framebuffer is not complete.
+    bool CheckFramebufferStatus(const GlContextObject& framebuffer, uint32_t verbose);
+    struct AttachmentInfo
+    {
+        int32_t objectType;
+        uint32_t target;
+        int32_t objectName;
+    };
+    AttachmentInfo GetAttachmentInfo(const GlContextObject& framebuffer, uint32_t attachment);
+    // Red, green, blue, alpha, depth, stencil bits, samples, sample buffers, coverage buffers and
+    // coverage samples of the bound framebuffer (0 where not supported).
+    void GetFramebufferBits(int32_t bits[10]);
 
     GlEntryPoints gl;
 

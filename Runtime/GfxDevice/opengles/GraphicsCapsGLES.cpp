@@ -112,4 +112,18 @@ void InitGraphicsCapsGLES(const GlEntryPoints& gl, GraphicsCaps& caps, int32_t* 
                                         gl.glGetObjectLabelEXT != nullptr);
     g.hasPolygonMode = gl.glPolygonMode != nullptr && IsGlLevelDesktop(lv);
     g.hasDirectStateAccess = has("GL_ARB_direct_state_access") && gl.glGetTextureParameteriv != nullptr;
+
+    g.hasMultisample = es3 && gl.glRenderbufferStorageMultisample != nullptr;
+    g.hasBlitFramebuffer = gl.glBlitFramebuffer != nullptr;
+    g.hasScaledResolveBlit = has("GL_EXT_framebuffer_multisample_blit_scaled");
+    g.hasMultisampleAutoResolve = gl.glFramebufferTexture2DMultisampleEXT != nullptr;
+    g.hasFboRenderMipmap = es3 || has("GL_OES_fbo_render_mipmap");
+    g.hasMultiview = gl.glFramebufferTextureMultiviewOVR != nullptr;
+    g.hasMultiviewMultisample = gl.glFramebufferTextureMultisampleMultiviewOVR != nullptr;
+    g.hasInvalidateFramebuffer = gl.glInvalidateFramebuffer != nullptr;
+    g.hasDrawBuffers = es3 && gl.glDrawBuffers != nullptr;
+    g.needsDrawBufferNone = g.hasDrawBuffers;
+    g.hasTessellation = es32 && gl.glPatchParameteri != nullptr;
+    if (es3)
+        g.maxColorAttachments = std::clamp(QueryInt(gl, GL_MAX_COLOR_ATTACHMENTS), static_cast<int32_t>(1), static_cast<int32_t>(8));
 }

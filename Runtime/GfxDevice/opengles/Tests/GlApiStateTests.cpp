@@ -217,3 +217,38 @@ TEST_F(GlStateCache, StencilAndClipStateReachGlAsDescribed)
     }
     EXPECT_EQ(DrainGlErrors(), 0);
 }
+
+namespace
+{
+// Hands out a chosen name, as drivers that reuse deleted names do (OpenGL ES creates the buffer
+// when the name is first bound).
+GLuint gReusedName = 0;
+void GL_APIENTRY GenReusedName(GLsizei count, GLuint* names)
+{
+    for (GLsizei i = 0; i < count; ++i)
+        names[i] = gReusedName;
+}
+}  // namespace
+
+TEST_F(GlStateCache, AnAttributeIsPointedAgainAtABufferThatReusesADeletedName)
+{
+    // GL detaches a deleted buffer from the bound vertex array; a new buffer under the same name
+    // must be pointed at again, though the attribute's record looks unchanged.
+    uint32_t first = m_Api->GenAndFillBuffer(kGlBufferArray, 48, nullptr, GL_STATIC_DRAW);
+    m_Api->SetVertexAttribute(0, first, 0, 4, 0, 0, nullptr);
+    gReusedName = first;
+    m_Api->DeleteGlBuffer(first);
+    const auto realGen = m_Api->gl.glGenBuffers;
+    m_Api->gl.glGenBuffers = &GenReusedName;
+    uint32_t second = m_Api->GenAndFillBuffer(kGlBufferArray, 48, nullptr, GL_STATIC_DRAW);
+    m_Api->gl.glGenBuffers = realGen;
+    ASSERT_EQ(second, gReusedName);
+    CountGlCalls(m_Api->gl);
+    EXPECT_EQ(CallsOf([&] { m_Api->SetVertexAttribute(0, second, 0, 4, 0, 0, nullptr); })["glVertexAttribPointer"], 1);
+    GLint bound = 0;
+    m_Api->gl.glGetVertexAttribiv(0, GL_VERTEX_ATTRIB_ARRAY_BUFFER_BINDING, &bound);
+    EXPECT_EQ(bound, static_cast<GLint>(second));
+    m_Api->DisableVertexAttribute(0);
+    m_Api->DeleteGlBuffer(second);
+    DrainGlErrors();
+}

@@ -1,4 +1,5 @@
 #include "Runtime/GfxDevice/opengles/Tests/GlTestSupport.h"
+#include "Runtime/GfxDevice/TextureHandleMap.h"
 
 #include "Runtime/Core/Allocator/MemoryManager.h"
 #include "Runtime/GfxDevice/opengles/DataBufferGLES.h"
@@ -137,6 +138,17 @@ void GlContextTest::TearDown()
     }
     m_Context.Destroy();
     GetGraphicsCaps() = m_SavedCaps;
+    if (m_OwnsTextureHandleMap)
+        TextureHandleMap::Destroy();
+    m_OwnsTextureHandleMap = false;
+}
+
+void GlContextTest::UseTextureHandleMap()
+{
+    if (TextureHandleMap::Exists())
+        return;
+    TextureHandleMap::Create();
+    m_OwnsTextureHandleMap = true;
 }
 
 int GlContextTest::DrainGlErrors()

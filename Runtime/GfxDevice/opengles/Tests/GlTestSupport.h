@@ -68,9 +68,12 @@ protected:
     int DrainGlErrors();
     // A framebuffer with the texture as colour attachment 0, bound for reading and drawing.
     uint32_t MakeFramebuffer(uint32_t texture);
+    // Makes the texture handle map for the test when none exists (freed after TearDown's end).
+    void UseTextureHandleMap();
 
     EglSurfacelessContext m_Context;
     GlApi* m_Api = nullptr;
     int32_t m_Level = kGlLevelUnspecified;
     GraphicsCaps m_SavedCaps;
+    bool m_OwnsTextureHandleMap = false;
 };

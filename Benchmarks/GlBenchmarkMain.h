@@ -1,0 +1,44 @@
+#pragma once
+// The main of the GL benchmark programs: a surfaceless context of Mesa's EGL made current, the
+// process's GlApi initialised at the highest OpenGL ES level with its state reset, and the texture
+// handle map, all freed after the run.
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+
+#include "Runtime/Core/Allocator/MemoryManager.h"
+#include "Runtime/Core/Threads/Thread.h"
+#include "Runtime/GfxDevice/TextureHandleMap.h"
+#include "Runtime/GfxDevice/opengles/DataBufferGLES.h"
+#include "Runtime/GfxDevice/opengles/EglSurfacelessContext.h"
+#include "Runtime/GfxDevice/opengles/GlApi.h"
+
+inline int RunGlBenchmarks(const char* program, int argc, char** argv, GlApi*& api)
+{
+    Thread::SetMainThreadID(Thread::CurrentThreadID());
+    GetMemoryManager().AttachMainThread();
+    EglSurfacelessContext context;
+    if (!context.Create())
+    {
+        fprintf(stderr, "%s: no surfaceless OpenGL ES context: %s\n", program, context.GetError());
+        GetMemoryManager().DetachThread();
+        return 1;
+    }
+    TextureHandleMap::Create();
+    api = VEXRA_NEW(GlApi, MemLabel::GfxDevice)();
+    int32_t level = kGlLevelES31AEP;
+    api->Init(GetGraphicsCaps(), &level);
+    api->ResetState(GlContextObject{0, api->GetCurrentContext()});
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    DestroyBufferPool();
+    VEXRA_DELETE(api, MemLabel::GfxDevice);
+    api = nullptr;
+    TextureHandleMap::Destroy();
+    context.Destroy();
+    GetMemoryManager().DetachThread();
+    return 0;
+}
