@@ -68,7 +68,7 @@ const std::string& ListText()
 
 void BM_GameJsonDeserialize(benchmark::State& state)
 {
-    cv::Str text(ListText().c_str());
+    cv::Str text(ListText().c_str());  // starts the runtime first
     const cv::Class* type = cv::List<Item*>::StaticClass();
     for (auto _ : state)
         benchmark::DoNotOptimize(Game::JsonUtil::DeserializeAs(text, type));
@@ -91,6 +91,7 @@ BENCHMARK(BM_RapidJsonDomParse)->Unit(benchmark::kMillisecond);
 
 void BM_GameJsonSerialize(benchmark::State& state)
 {
+    ListText();  // starts the runtime first
     const cv::Class* type = cv::List<Item*>::StaticClass();
     System::Object* list = Game::JsonUtil::DeserializeAs(cv::Str(ListText().c_str()), type);
     for (auto _ : state)

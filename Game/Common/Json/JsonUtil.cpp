@@ -1,6 +1,7 @@
 #include "Game/Common/Json/JsonUtil.h"
 
 #include <charconv>
+#include <deque>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -77,6 +78,48 @@ void CollectMembers(const cv::Class* klass, std::vector<const cv::Field*>& out)
                 out.push_back(&chain[depth]->fields[i]);
 }
 
+// One member of a class: its JSON name and field.
+struct Member
+{
+    const char* name;
+    size_t length;
+    const cv::Field* field;
+};
+
+// The members and the parameterless constructor of each class met in one call, looked up once.
+class ClassCache
+{
+public:
+    struct Entry
+    {
+        const cv::Class* klass;
+        std::vector<Member> members;
+        const cv::Method* constructor;
+    };
+
+    const Entry& Get(const cv::Class* klass)
+    {
+        for (const Entry& entry : m_Entries)
+            if (entry.klass == klass)
+                return entry;
+        Entry entry{klass, {}, nullptr};
+        std::vector<const cv::Field*> fields;
+        CollectMembers(klass, fields);
+        for (const cv::Field* field : fields)
+        {
+            const char* name = MemberName(*field);
+            entry.members.push_back(Member{name, std::strlen(name), field});
+        }
+        for (const cv::Class* c = klass; c != nullptr && entry.constructor == nullptr; c = c->parent)
+            entry.constructor = cv::ClassOwnMethod(c, ".ctor", 0);
+        m_Entries.push_back(std::move(entry));
+        return m_Entries.back();
+    }
+
+private:
+    std::deque<Entry> m_Entries;  // stable: callers hold entries while others are added
+};
+
 int64_t ReadSigned(const void* slot, int32_t size)
 {
     switch (size)
@@ -99,37 +142,45 @@ uint64_t ReadUnsigned(const void* slot, int32_t size)
     }
 }
 
-// UTF-16 to UTF-8 (an unpaired surrogate becomes U+FFFD).
+// UTF-16 to UTF-8 (an unpaired surrogate becomes U+FFFD), appended to `out`.
 void AppendUTF8(std::string& out, const char16_t* units, int32_t length)
 {
+    const size_t start = out.size();
+    out.resize(start + static_cast<size_t>(length) * 3);
+    char* p = out.data() + start;
     for (int32_t i = 0; i < length; ++i)
     {
         uint32_t c = units[i];
+        if (c < 0x80)
+        {
+            *p++ = static_cast<char>(c);
+            continue;
+        }
         if (c >= 0xD800 && c <= 0xDBFF && i + 1 < length && units[i + 1] >= 0xDC00 && units[i + 1] <= 0xDFFF)
             c = 0x10000 + ((c - 0xD800) << 10) + (units[++i] - 0xDC00);
         else if (c >= 0xD800 && c <= 0xDFFF)
             c = 0xFFFD;
-        if (c < 0x80)
-            out.push_back(static_cast<char>(c));
-        else if (c < 0x800)
+        if (c < 0x800)
         {
-            out.push_back(static_cast<char>(0xC0 | (c >> 6)));
-            out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
+            *p++ = static_cast<char>(0xC0 | (c >> 6));
+            *p++ = static_cast<char>(0x80 | (c & 0x3F));
         }
         else if (c < 0x10000)
         {
-            out.push_back(static_cast<char>(0xE0 | (c >> 12)));
-            out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
-            out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
+            *p++ = static_cast<char>(0xE0 | (c >> 12));
+            *p++ = static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+            *p++ = static_cast<char>(0x80 | (c & 0x3F));
         }
         else
         {
-            out.push_back(static_cast<char>(0xF0 | (c >> 18)));
-            out.push_back(static_cast<char>(0x80 | ((c >> 12) & 0x3F)));
-            out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
-            out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
+            // A pair: two units gave four bytes, within the room of six.
+            *p++ = static_cast<char>(0xF0 | (c >> 18));
+            *p++ = static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+            *p++ = static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+            *p++ = static_cast<char>(0x80 | (c & 0x3F));
         }
     }
+    out.resize(static_cast<size_t>(p - out.data()));
 }
 
 // --- Writing --------------------------------------------------------------------------------------
@@ -288,19 +339,20 @@ private:
 
     void WriteFields(const cv::Class* klass, const char* base, int depth)
     {
-        std::vector<const cv::Field*> members;
-        CollectMembers(klass, members);
+        const ClassCache::Entry& entry = m_Classes.Get(klass);
         m_Writer.StartObject();
-        for (const cv::Field* field : members)
+        for (size_t i = 0; i < entry.members.size(); ++i)
         {
-            m_Writer.Key(MemberName(*field));
-            WriteValue(field->type, base + field->offset, depth);
+            const Member& member = entry.members[i];
+            m_Writer.Key(member.name, static_cast<rapidjson::SizeType>(member.length));
+            WriteValue(member.field->type, base + member.field->offset, depth);
         }
         m_Writer.EndObject();
     }
 
     Writer& m_Writer;
     std::string m_Text;
+    ClassCache m_Classes;
 };
 
 // --- Reading --------------------------------------------------------------------------------------
@@ -435,15 +487,18 @@ public:
     }
 
 private:
-    static System::Object* NewInstance(const cv::Class* type)
+    System::Object* NewInstance(const cv::Class* type)
     {
         System::Object* object = cv::NewObject(type);
         if (object == nullptr)
             Fail("Cannot create an instance of %s: it is abstract or has no factory.", FullName(type).c_str());
-        System::Exception* exception = nullptr;
-        cv::RunDefaultConstructor(object, &exception);
-        if (exception != nullptr)
-            cv::Throw(exception);
+        if (const cv::Method* constructor = m_Classes.Get(type).constructor)
+        {
+            System::Exception* exception = nullptr;
+            cv::Invoke(constructor, object, nullptr, &exception);
+            if (exception != nullptr)
+                cv::Throw(exception);
+        }
         return object;
     }
 
@@ -559,20 +614,30 @@ private:
 
     void ReadFields(const cv::Class* klass, char* base, const rapidjson::Value& value)
     {
-        std::vector<const cv::Field*> members;
-        CollectMembers(klass, members);
-        // Members in text order: a member given twice keeps its last value.
+        const std::vector<Member>& members = m_Classes.Get(klass).members;
+        const size_t count = members.size();
+        // Members in text order: a member given twice keeps its last value. The search starts
+        // after the previous match, since texts usually list members in declaration order.
+        size_t next = 0;
         for (const auto& entry : value.GetObject())
         {
             const char* name = entry.name.GetString();
-            for (const cv::Field* field : members)
-                if (std::strcmp(MemberName(*field), name) == 0)
+            const size_t length = entry.name.GetStringLength();
+            for (size_t tried = 0; tried < count; ++tried)
+            {
+                const size_t i = (next + tried) % count;
+                const Member& member = members[i];
+                if (member.length == length && std::memcmp(member.name, name, length) == 0)
                 {
-                    ReadValue(field->type, base + field->offset, entry.value, name);
+                    ReadValue(member.field->type, base + member.field->offset, entry.value, name);
+                    next = i + 1;
                     break;
                 }
+            }
         }
     }
+
+    ClassCache m_Classes;
 };
 }  // namespace
 
@@ -581,7 +646,20 @@ cv::Str JsonUtil::Serialize(System::Object* value)
     rapidjson::StringBuffer buffer;
     Writer writer(buffer);
     JsonWriter(writer).WriteReference(value, 0);
-    return cv::NewStringUTF8(buffer.GetString(), buffer.GetSize());
+    const char* bytes = buffer.GetString();
+    const size_t size = buffer.GetSize();
+    if (size > static_cast<size_t>(INT32_MAX))
+        Fail("The JSON text of %s is longer than a text can hold%s.", FullName(value->GetClass()).c_str(), "");
+    // Mostly ASCII: widened in one straight pass; anything else goes through the decoder.
+    std::u16string units(size, u'\0');
+    for (size_t i = 0; i < size; ++i)
+    {
+        const unsigned char c = static_cast<unsigned char>(bytes[i]);
+        if (c >= 0x80)
+            return cv::NewStringUTF8(bytes, size);
+        units[i] = c;
+    }
+    return cv::NewString(units.data(), static_cast<int32_t>(size));
 }
 
 System::Object* JsonUtil::DeserializeAs(cv::Str text, const cv::Class* type)
@@ -598,10 +676,11 @@ System::Object* JsonUtil::DeserializeAs(cv::Str text, const cv::Class* type)
     auto generate = [&](rapidjson::Document& target) {
         DepthLimitedHandler handler{target};
         rapidjson::Reader reader;
-        rapidjson::StringStream stream(utf8.c_str());
+        // In place: the document's texts point into the UTF-8 copy, which outlives the read.
+        rapidjson::InsituStringStream stream(utf8.data());
         rapidjson::ParseResult result =
-            reader.Parse<rapidjson::kParseIterativeFlag | rapidjson::kParseFullPrecisionFlag |
-                         rapidjson::kParseStopWhenDoneFlag>(stream, handler);
+            reader.Parse<rapidjson::kParseInsituFlag | rapidjson::kParseIterativeFlag |
+                         rapidjson::kParseFullPrecisionFlag | rapidjson::kParseStopWhenDoneFlag>(stream, handler);
         if (result.IsError())
         {
             char offset[32];
