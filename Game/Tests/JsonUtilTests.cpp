@@ -156,6 +156,9 @@ TEST_F(JsonUtilTest, DatesRoundTripWithTheirKind)
 {
     using System::DateTime;
     using System::DateTimeKind;
+    const char* zone = std::getenv("TZ");
+    const std::string savedZone = zone != nullptr ? zone : "";
+    const bool hadZone = zone != nullptr;
     setenv("TZ", "Europe/Berlin", 1);
     tzset();
     struct Case
@@ -182,7 +185,10 @@ TEST_F(JsonUtilTest, DatesRoundTripWithTheirKind)
               "Could not read '2024-02-30T00:00:00' of member 'when' as an ISO 8601 date.");
     EXPECT_EQ(ErrorOf(R"({"when":17})", GameTests::Dated::StaticClass()),
               "Expected an ISO 8601 date text for member 'when'.");
-    unsetenv("TZ");
+    if (hadZone)
+        setenv("TZ", savedZone.c_str(), 1);
+    else
+        unsetenv("TZ");
     tzset();
 }
 
