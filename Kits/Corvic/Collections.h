@@ -456,3 +456,12 @@ private:
     }
 };
 }  // namespace System::Collections::Generic
+
+namespace cv
+{
+// The names managed code writes.
+template <class T>
+using List = System::Collections::Generic::List<T>;
+template <class K, class V>
+using Dictionary = System::Collections::Generic::Dictionary<K, V>;
+}  // namespace cv

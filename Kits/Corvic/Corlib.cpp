@@ -189,6 +189,7 @@ void RegisterCorlib(Image* image)
     RegisterPrimitive(image, &gIntPtr, "IntPtr", 8, ElementKind::I, &PrimitiveBoxFactory<intptr_t>);
     RegisterPrimitive(image, &gUIntPtr, "UIntPtr", 8, ElementKind::U, &PrimitiveBoxFactory<uintptr_t>);
     RegisterClass<System::DateTime>(image);
+    RegisterClass<System::TimeSpan>(image);
     RegisterClass<System::Type>(image);
     RegisterClass<System::Attribute>(image);
     RegisterClass<System::AttributeUsageAttribute>(image);

@@ -1,6 +1,7 @@
 #pragma once
 // The minimal core library ("mscorlib"): the root classes, reflection types, the exception
 // classes, attributes and the enumerator interfaces.
+#include <compare>
 #include <cstdint>
 
 #include "Kits/Corvic/Class.h"
@@ -110,9 +111,86 @@ public:
 };
 
 // Value structs of the core library the engine names.
+
+// A duration in 100-nanosecond ticks.
+struct TimeSpan
+{
+    static constexpr int64_t TicksPerMillisecond = 10000;
+    static constexpr int64_t TicksPerSecond = 10000000;
+    static constexpr int64_t TicksPerMinute = 600000000;
+    static constexpr int64_t TicksPerHour = 36000000000;
+    static constexpr int64_t TicksPerDay = 864000000000;
+
+    int64_t _ticks = 0;
+
+    constexpr TimeSpan() = default;
+    constexpr explicit TimeSpan(int64_t ticks) : _ticks(ticks) {}
+    constexpr int64_t get_Ticks() const { return _ticks; }
+    double get_TotalHours() const { return static_cast<double>(_ticks) / TicksPerHour; }
+    double get_TotalSeconds() const { return static_cast<double>(_ticks) / TicksPerSecond; }
+    double get_TotalMilliseconds() const { return static_cast<double>(_ticks) / TicksPerMillisecond; }
+    static constexpr TimeSpan FromHours(int64_t hours) { return TimeSpan(hours * TicksPerHour); }
+    friend constexpr bool operator==(TimeSpan a, TimeSpan b) { return a._ticks == b._ticks; }
+    friend constexpr auto operator<=>(TimeSpan a, TimeSpan b) { return a._ticks <=> b._ticks; }
+    CV_STRUCT(TimeSpan, CV_FIELD(_ticks, {cv::kFieldAttrPrivate}));
+};
+
+enum class DateTimeKind : int32_t
+{
+    Unspecified = 0,
+    Utc = 1,
+    Local = 2,
+};
+
+// A calendar date-time: 100-nanosecond ticks since 0001-01-01 00:00:00 in the low 62 bits and
+// the kind in the top two. Comparisons and differences use the ticks alone. Building one outside
+// years 1 to 9999 raises ArgumentOutOfRangeException. Local time comes from the process's zone
+// (localtime_r); the current time from the clock source (cv::SetClockSource, for tests).
 struct DateTime
 {
+    static constexpr int64_t MaxTicks = 3155378975999999999;  // 9999-12-31 23:59:59.9999999
+
     uint64_t ticks = 0;
+
+    constexpr DateTime() = default;
+    explicit DateTime(int64_t ticks, DateTimeKind kind = DateTimeKind::Unspecified);
+    DateTime(int32_t year, int32_t month, int32_t day, int32_t hour = 0, int32_t minute = 0, int32_t second = 0,
+             DateTimeKind kind = DateTimeKind::Unspecified);
+
+    int64_t get_Ticks() const { return static_cast<int64_t>(ticks & 0x3FFFFFFFFFFFFFFFull); }
+    DateTimeKind get_Kind() const { return static_cast<DateTimeKind>(ticks >> 62); }
+    int32_t get_Year() const;
+    int32_t get_Month() const;
+    int32_t get_Day() const;
+    int32_t get_Hour() const;
+    int32_t get_Minute() const;
+    int32_t get_Second() const;
+    int32_t get_Millisecond() const;
+    // The date part (midnight), same kind.
+    DateTime get_Date() const;
+
+    DateTime AddTicks(int64_t value) const;
+    DateTime Add(TimeSpan value) const { return AddTicks(value.get_Ticks()); }
+    DateTime AddMilliseconds(double value) const;
+    DateTime AddSeconds(double value) const;
+    DateTime AddHours(double value) const;
+    DateTime AddDays(double value) const;
+    // Whole months; the day is clamped to the target month's length.
+    DateTime AddMonths(int32_t months) const;
+    DateTime ToLocalTime() const;
+    DateTime ToUniversalTime() const;
+
+    static bool IsLeapYear(int32_t year);
+    static int32_t DaysInMonth(int32_t year, int32_t month);
+    static DateTime get_UtcNow();
+    static DateTime get_Now();
+    static DateTime get_MinValue() { return DateTime(); }
+
+    friend TimeSpan operator-(const DateTime& a, const DateTime& b) { return TimeSpan(a.get_Ticks() - b.get_Ticks()); }
+    friend DateTime operator+(const DateTime& a, TimeSpan b) { return a.AddTicks(b.get_Ticks()); }
+    friend DateTime operator-(const DateTime& a, TimeSpan b) { return a.AddTicks(-b.get_Ticks()); }
+    friend bool operator==(const DateTime& a, const DateTime& b) { return a.get_Ticks() == b.get_Ticks(); }
+    friend auto operator<=>(const DateTime& a, const DateTime& b) { return a.get_Ticks() <=> b.get_Ticks(); }
     CV_STRUCT(DateTime, CV_FIELD(ticks, {cv::kFieldAttrPrivate}));
 };
 }  // namespace System
@@ -164,6 +242,11 @@ namespace cv
 {
 // Registers the core library's classes into the "mscorlib" image. The runtime's start-up calls it.
 void RegisterCorlib(Image* image);
+
+// The source of the current time, as UTC ticks since 0001-01-01 (null: the system clock). Tests
+// set a fake clock.
+using ClockSource = int64_t (*)();
+void SetClockSource(ClockSource source);
 
 // Creates an exception of a class with a message (UTF-8).
 System::Exception* NewException(const Class* klass, const char* message);

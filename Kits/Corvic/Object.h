@@ -180,12 +180,16 @@ System::Object* DefaultFactory(const Class* klass)
 bool IsSubclassOf(const Class* klass, const Class* base, bool includeInterfaces = true);
 bool IsInstance(const System::Object* object, const Class* klass);
 // `as`: the object when it is an instance of T, else null.
+// An interface T is reached through the C++ base of the object's class (a cross cast).
 template <class T>
 T* As(System::Object* object) noexcept
 {
     if (object == nullptr || !IsInstance(object, T::StaticClass()))
         return nullptr;
-    return static_cast<T*>(object);
+    if constexpr (std::is_base_of_v<System::Object, T>)
+        return static_cast<T*>(object);
+    else
+        return dynamic_cast<T*>(object);
 }
 // A cast that raises InvalidCastException on a mismatch (null passes).
 template <class T>

@@ -1,0 +1,710 @@
+#include "Game/Common/Json/JsonUtil.h"
+
+#include <charconv>
+#include <deque>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <limits>
+#include <string>
+#include <vector>
+
+#include <rapidjson/document.h>
+#include <rapidjson/error/en.h>
+#include <rapidjson/reader.h>
+#include <rapidjson/stringbuffer.h>
+#include <rapidjson/writer.h>
+
+#include "Kits/Corvic/Runtime.h"
+
+namespace Game
+{
+namespace
+{
+using Writer = rapidjson::Writer<rapidjson::StringBuffer>;
+
+// List`1's layout: the items array at 16, the size at 24.
+constexpr int32_t kListItemsOffset = 16;
+constexpr int32_t kListSizeOffset = 24;
+
+[[noreturn]] void Fail(const char* format, const char* a = "", const char* b = "")
+{
+    char message[512];
+    std::snprintf(message, sizeof message, format, a, b);
+    cv::Throw(cv::NewException(JsonException::StaticClass(), message));
+}
+
+std::string FullName(const cv::Class* klass)
+{
+    char name[256];
+    cv::GetFullName(klass, name, sizeof name);
+    return name;
+}
+
+bool IsList(const cv::Class* klass)
+{
+    return klass->genericDefinition == cv::corlib::ListDefinition() && klass->genericArgumentCount == 1;
+}
+
+bool IsEnum(const cv::Class* klass) { return (klass->flags & cv::kClassEnum) != 0; }
+
+// The member name of a field: its JSON name when it has one, else its own.
+const char* MemberName(const cv::Field& field)
+{
+    for (uint32_t i = 0; i < field.attributeCount; ++i)
+        if (field.attributes[i].attributeClass == nullptr && field.attributes[i].number == 2)
+            return field.attributes[i].text;
+    return field.name;
+}
+
+bool IsMember(const cv::Field& field)
+{
+    return (field.flags & cv::kFieldAttrStatic) == 0 &&
+           (field.flags & cv::kFieldAttrAccessMask) == cv::kFieldAttrPublic &&
+           (field.flags & cv::kFieldAttrNotSerialized) == 0;
+}
+
+// The members of a class, base class first, each class's in declaration order.
+void CollectMembers(const cv::Class* klass, std::vector<const cv::Field*>& out)
+{
+    const cv::Class* chain[32];
+    int depth = 0;
+    for (const cv::Class* c = klass; c != nullptr && depth < 32; c = c->parent)
+        chain[depth++] = c;
+    while (depth-- > 0)
+        for (uint32_t i = 0; i < chain[depth]->fieldCount; ++i)
+            if (IsMember(chain[depth]->fields[i]))
+                out.push_back(&chain[depth]->fields[i]);
+}
+
+// One member of a class: its JSON name and field.
+struct Member
+{
+    const char* name;
+    size_t length;
+    const cv::Field* field;
+};
+
+// The members and the parameterless constructor of each class met in one call, looked up once.
+class ClassCache
+{
+public:
+    struct Entry
+    {
+        const cv::Class* klass;
+        std::vector<Member> members;
+        const cv::Method* constructor;
+    };
+
+    const Entry& Get(const cv::Class* klass)
+    {
+        for (const Entry& entry : m_Entries)
+            if (entry.klass == klass)
+                return entry;
+        Entry entry{klass, {}, nullptr};
+        std::vector<const cv::Field*> fields;
+        CollectMembers(klass, fields);
+        for (const cv::Field* field : fields)
+        {
+            const char* name = MemberName(*field);
+            entry.members.push_back(Member{name, std::strlen(name), field});
+        }
+        for (const cv::Class* c = klass; c != nullptr && entry.constructor == nullptr; c = c->parent)
+            entry.constructor = cv::ClassOwnMethod(c, ".ctor", 0);
+        m_Entries.push_back(std::move(entry));
+        return m_Entries.back();
+    }
+
+private:
+    std::deque<Entry> m_Entries;  // stable: callers hold entries while others are added
+};
+
+int64_t ReadSigned(const void* slot, int32_t size)
+{
+    switch (size)
+    {
+    case 1: return *static_cast<const int8_t*>(slot);
+    case 2: return *static_cast<const int16_t*>(slot);
+    case 4: return *static_cast<const int32_t*>(slot);
+    default: return *static_cast<const int64_t*>(slot);
+    }
+}
+
+uint64_t ReadUnsigned(const void* slot, int32_t size)
+{
+    switch (size)
+    {
+    case 1: return *static_cast<const uint8_t*>(slot);
+    case 2: return *static_cast<const uint16_t*>(slot);
+    case 4: return *static_cast<const uint32_t*>(slot);
+    default: return *static_cast<const uint64_t*>(slot);
+    }
+}
+
+// UTF-16 to UTF-8 (an unpaired surrogate becomes U+FFFD), appended to `out`.
+void AppendUTF8(std::string& out, const char16_t* units, int32_t length)
+{
+    const size_t start = out.size();
+    out.resize(start + static_cast<size_t>(length) * 3);
+    char* p = out.data() + start;
+    for (int32_t i = 0; i < length; ++i)
+    {
+        uint32_t c = units[i];
+        if (c < 0x80)
+        {
+            *p++ = static_cast<char>(c);
+            continue;
+        }
+        if (c >= 0xD800 && c <= 0xDBFF && i + 1 < length && units[i + 1] >= 0xDC00 && units[i + 1] <= 0xDFFF)
+            c = 0x10000 + ((c - 0xD800) << 10) + (units[++i] - 0xDC00);
+        else if (c >= 0xD800 && c <= 0xDFFF)
+            c = 0xFFFD;
+        if (c < 0x800)
+        {
+            *p++ = static_cast<char>(0xC0 | (c >> 6));
+            *p++ = static_cast<char>(0x80 | (c & 0x3F));
+        }
+        else if (c < 0x10000)
+        {
+            *p++ = static_cast<char>(0xE0 | (c >> 12));
+            *p++ = static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+            *p++ = static_cast<char>(0x80 | (c & 0x3F));
+        }
+        else
+        {
+            // A pair: two units gave four bytes, within the room of six.
+            *p++ = static_cast<char>(0xF0 | (c >> 18));
+            *p++ = static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+            *p++ = static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+            *p++ = static_cast<char>(0x80 | (c & 0x3F));
+        }
+    }
+    out.resize(static_cast<size_t>(p - out.data()));
+}
+
+// --- Writing --------------------------------------------------------------------------------------
+
+class JsonWriter
+{
+public:
+    explicit JsonWriter(Writer& writer) : m_Writer(writer) {}
+
+    void WriteReference(System::Object* object, int depth)
+    {
+        if (object == nullptr)
+        {
+            m_Writer.Null();
+            return;
+        }
+        if (depth > JsonUtil::kMaxDepth)
+            Fail("Self referencing loop, or objects nested deeper than %s levels, while writing %s.", "64",
+                 FullName(object->GetClass()).c_str());
+        const cv::Class* klass = object->GetClass();
+        if (klass->elementKind == cv::ElementKind::String)
+        {
+            WriteString(static_cast<System::String*>(object));
+            return;
+        }
+        if ((klass->flags & cv::kClassValueType) != 0)
+        {
+            WriteValue(klass, cv::Unbox(object), depth);
+            return;
+        }
+        if ((klass->flags & cv::kClassArray) != 0)
+        {
+            auto* array = static_cast<System::Array*>(object);
+            WriteElements(klass->elementClass, array->Data(), array->Length(), depth);
+            return;
+        }
+        if (IsList(klass))
+        {
+            const char* base = reinterpret_cast<const char*>(object);
+            auto* items = *reinterpret_cast<System::Array* const*>(base + kListItemsOffset);
+            const int32_t size = *reinterpret_cast<const int32_t*>(base + kListSizeOffset);
+            WriteElements(klass->genericArguments[0], items != nullptr ? items->Data() : nullptr, size, depth);
+            return;
+        }
+        WriteFields(klass, reinterpret_cast<const char*>(object), depth);
+    }
+
+    void WriteValue(const cv::Class* type, const void* slot, int depth)
+    {
+        if (IsEnum(type))
+            type = type->enumBase;
+        switch (type->elementKind)
+        {
+        case cv::ElementKind::Boolean: m_Writer.Bool(*static_cast<const bool*>(slot)); return;
+        case cv::ElementKind::I1:
+        case cv::ElementKind::I2:
+        case cv::ElementKind::I4:
+        case cv::ElementKind::I8: m_Writer.Int64(ReadSigned(slot, type->valueSize)); return;
+        case cv::ElementKind::U1:
+        case cv::ElementKind::U2:
+        case cv::ElementKind::U4:
+        case cv::ElementKind::U8: m_Writer.Uint64(ReadUnsigned(slot, type->valueSize)); return;
+        case cv::ElementKind::Char:
+        {
+            std::string text;
+            AppendUTF8(text, static_cast<const char16_t*>(slot), 1);
+            m_Writer.String(text.data(), static_cast<rapidjson::SizeType>(text.size()));
+            return;
+        }
+        case cv::ElementKind::R4: WriteFloating(*static_cast<const float*>(slot)); return;
+        case cv::ElementKind::R8: WriteFloating(*static_cast<const double*>(slot)); return;
+        case cv::ElementKind::ValueType:
+            if (type == System::DateTime::StaticClass())
+            {
+                WriteDate(*static_cast<const System::DateTime*>(slot));
+                return;
+            }
+            // A struct: its fields count offsets from the boxed object's start.
+            WriteFields(type, static_cast<const char*>(slot) - 16, depth);
+            return;
+        default: WriteReference(*static_cast<System::Object* const*>(slot), depth + 1); return;
+        }
+    }
+
+private:
+    template <class F>
+    void WriteFloating(F value)
+    {
+        if (std::isnan(value))
+            m_Writer.String("NaN");
+        else if (std::isinf(value))
+            m_Writer.String(value > 0 ? "Infinity" : "-Infinity");
+        else
+        {
+            // The shortest text that reads back to the same value; integral values keep ".0".
+            char text[64];
+            auto [end, error] = std::to_chars(text, text + sizeof text - 2, value);
+            (void)error;
+            if (std::memchr(text, '.', static_cast<size_t>(end - text)) == nullptr &&
+                std::memchr(text, 'e', static_cast<size_t>(end - text)) == nullptr)
+            {
+                *end++ = '.';
+                *end++ = '0';
+            }
+            m_Writer.RawValue(text, static_cast<size_t>(end - text), rapidjson::kNumberType);
+        }
+    }
+
+    // ISO 8601 with the kind: no suffix (unspecified), "Z" (UTC) or the zone's offset (local);
+    // the fraction of a second without trailing zeros.
+    void WriteDate(const System::DateTime& date)
+    {
+        char text[48];
+        int n = std::snprintf(text, sizeof text, "%04d-%02d-%02dT%02d:%02d:%02d", date.get_Year(), date.get_Month(),
+                              date.get_Day(), date.get_Hour(), date.get_Minute(), date.get_Second());
+        int64_t fraction = date.get_Ticks() % System::TimeSpan::TicksPerSecond;
+        if (fraction != 0)
+        {
+            int digits = 7;
+            while (fraction % 10 == 0)
+            {
+                fraction /= 10;
+                --digits;
+            }
+            n += std::snprintf(text + n, sizeof text - static_cast<size_t>(n), ".%0*lld", digits,
+                               static_cast<long long>(fraction));
+        }
+        if (date.get_Kind() == System::DateTimeKind::Utc)
+            n += std::snprintf(text + n, sizeof text - static_cast<size_t>(n), "Z");
+        else if (date.get_Kind() == System::DateTimeKind::Local)
+        {
+            const int64_t minutes = (date - date.ToUniversalTime()).get_Ticks() / System::TimeSpan::TicksPerMinute;
+            const int64_t magnitude = minutes < 0 ? -minutes : minutes;
+            n += std::snprintf(text + n, sizeof text - static_cast<size_t>(n), "%c%02d:%02d", minutes < 0 ? '-' : '+',
+                               static_cast<int>(magnitude / 60), static_cast<int>(magnitude % 60));
+        }
+        m_Writer.String(text, static_cast<rapidjson::SizeType>(n));
+    }
+
+    void WriteString(const System::String* string)
+    {
+        m_Text.clear();
+        AppendUTF8(m_Text, string->Chars(), string->Length());
+        m_Writer.String(m_Text.data(), static_cast<rapidjson::SizeType>(m_Text.size()));
+    }
+
+    void WriteElements(const cv::Class* elementClass, const void* data, int32_t count, int depth)
+    {
+        m_Writer.StartArray();
+        const int32_t size = (elementClass->flags & cv::kClassValueType) != 0 ? elementClass->valueSize
+                                                                               : static_cast<int32_t>(sizeof(void*));
+        for (int32_t i = 0; i < count; ++i)
+            WriteValue(elementClass, static_cast<const char*>(data) + static_cast<size_t>(i) * size, depth);
+        m_Writer.EndArray();
+    }
+
+    void WriteFields(const cv::Class* klass, const char* base, int depth)
+    {
+        const ClassCache::Entry& entry = m_Classes.Get(klass);
+        m_Writer.StartObject();
+        for (size_t i = 0; i < entry.members.size(); ++i)
+        {
+            const Member& member = entry.members[i];
+            m_Writer.Key(member.name, static_cast<rapidjson::SizeType>(member.length));
+            WriteValue(member.field->type, base + member.field->offset, depth);
+        }
+        m_Writer.EndObject();
+    }
+
+    Writer& m_Writer;
+    std::string m_Text;
+    ClassCache m_Classes;
+};
+
+// --- Reading --------------------------------------------------------------------------------------
+
+// Forwards the parser's events to the document, refusing nesting deeper than the limit (the
+// parser runs iteratively, so no text can exhaust the stack).
+struct DepthLimitedHandler
+{
+    rapidjson::Document& document;
+    int depth = 0;
+
+    bool Null() { return document.Null(); }
+    bool Bool(bool b) { return document.Bool(b); }
+    bool Int(int i) { return document.Int(i); }
+    bool Uint(unsigned u) { return document.Uint(u); }
+    bool Int64(int64_t i) { return document.Int64(i); }
+    bool Uint64(uint64_t u) { return document.Uint64(u); }
+    bool Double(double d) { return document.Double(d); }
+    bool RawNumber(const char* s, rapidjson::SizeType n, bool copy) { return document.RawNumber(s, n, copy); }
+    bool String(const char* s, rapidjson::SizeType n, bool copy) { return document.String(s, n, copy); }
+    bool StartObject() { return ++depth <= JsonUtil::kMaxDepth && document.StartObject(); }
+    bool Key(const char* s, rapidjson::SizeType n, bool copy) { return document.Key(s, n, copy); }
+    bool EndObject(rapidjson::SizeType n) { --depth; return document.EndObject(n); }
+    bool StartArray() { return ++depth <= JsonUtil::kMaxDepth && document.StartArray(); }
+    bool EndArray(rapidjson::SizeType n) { --depth; return document.EndArray(n); }
+};
+
+class JsonReader
+{
+public:
+    System::Object* ReadReference(const cv::Class* type, const rapidjson::Value& value, const char* member)
+    {
+        if (value.IsNull())
+            return nullptr;
+        if (type->elementKind == cv::ElementKind::String)
+        {
+            if (!value.IsString())
+                Fail("Expected a text for member '%s' but found another JSON value.", member);
+            return cv::NewStringUTF8(value.GetString(), value.GetStringLength());
+        }
+        if ((type->flags & cv::kClassArray) != 0)
+        {
+            if (!value.IsArray())
+                Fail("Expected a JSON array for member '%s' of type %s.", member, FullName(type).c_str());
+            System::Array* array = cv::NewArray(type->elementClass, static_cast<int32_t>(value.Size()));
+            ReadElements(type->elementClass, static_cast<char*>(array->Data()), value, member);
+            return array;
+        }
+        if (IsList(type))
+        {
+            if (!value.IsArray())
+                Fail("Expected a JSON array for member '%s' of type %s.", member, FullName(type).c_str());
+            System::Object* list = NewInstance(type);
+            const int32_t count = static_cast<int32_t>(value.Size());
+            System::Array* items = cv::NewArray(type->genericArguments[0], count);
+            ReadElements(type->genericArguments[0], static_cast<char*>(items->Data()), value, member);
+            char* base = reinterpret_cast<char*>(list);
+            *reinterpret_cast<System::Array**>(base + kListItemsOffset) = items;
+            *reinterpret_cast<int32_t*>(base + kListSizeOffset) = count;
+            return list;
+        }
+        if (type == cv::corlib::Object() || (type->typeAttributes & cv::kTypeAttrInterface) != 0 ||
+            (type->flags & cv::kClassValueType) != 0)
+            Fail("Cannot read member '%s' into type %s.", member, FullName(type).c_str());
+        if (!value.IsObject())
+            Fail("Expected a JSON object for member '%s' of type %s.", member, FullName(type).c_str());
+        System::Object* object = NewInstance(type);
+        ReadFields(type, reinterpret_cast<char*>(object), value);
+        return object;
+    }
+
+    void ReadValue(const cv::Class* type, void* slot, const rapidjson::Value& value, const char* member)
+    {
+        const cv::Class* stored = IsEnum(type) ? type->enumBase : type;
+        if (IsEnum(type) && value.IsString())
+        {
+            for (uint32_t i = 0; i < type->enumCount; ++i)
+                if (std::strcmp(type->enumNames[i], value.GetString()) == 0)
+                {
+                    StoreInteger(stored, slot, type->enumValues[i], member);
+                    return;
+                }
+            Fail("Requested value '%s' was not found in enum %s.", value.GetString(), FullName(type).c_str());
+        }
+        switch (stored->elementKind)
+        {
+        case cv::ElementKind::Boolean:
+            if (!value.IsBool())
+                Fail("Expected true or false for member '%s'.", member);
+            *static_cast<bool*>(slot) = value.GetBool();
+            return;
+        case cv::ElementKind::I1:
+        case cv::ElementKind::I2:
+        case cv::ElementKind::I4:
+        case cv::ElementKind::I8:
+        case cv::ElementKind::U1:
+        case cv::ElementKind::U2:
+        case cv::ElementKind::U4:
+        case cv::ElementKind::U8:
+            if (value.IsInt64())
+                StoreInteger(stored, slot, value.GetInt64(), member);
+            else if (value.IsUint64())
+            {
+                if (stored->elementKind != cv::ElementKind::U8)
+                    Fail("Value of member '%s' is out of range for %s.", member, FullName(stored).c_str());
+                *static_cast<uint64_t*>(slot) = value.GetUint64();
+            }
+            else
+                Fail("Expected an integer for member '%s' of type %s.", member, FullName(stored).c_str());
+            return;
+        case cv::ElementKind::Char:
+            if (!value.IsString() || value.GetStringLength() != 1)
+                Fail("Expected a one-character text for member '%s'.", member);
+            *static_cast<char16_t*>(slot) = static_cast<char16_t>(value.GetString()[0]);
+            return;
+        case cv::ElementKind::R4:
+            *static_cast<float*>(slot) = static_cast<float>(ReadFloating(value, member));
+            return;
+        case cv::ElementKind::R8: *static_cast<double*>(slot) = ReadFloating(value, member); return;
+        case cv::ElementKind::ValueType:
+            if (type == System::DateTime::StaticClass())
+            {
+                *static_cast<System::DateTime*>(slot) = ReadDate(value, member);
+                return;
+            }
+            if (!value.IsObject())
+                Fail("Expected a JSON object for member '%s' of type %s.", member, FullName(type).c_str());
+            ReadFields(type, static_cast<char*>(slot) - 16, value);
+            return;
+        default: *static_cast<System::Object**>(slot) = ReadReference(type, value, member); return;
+        }
+    }
+
+private:
+    System::Object* NewInstance(const cv::Class* type)
+    {
+        System::Object* object = cv::NewObject(type);
+        if (object == nullptr)
+            Fail("Cannot create an instance of %s: it is abstract or has no factory.", FullName(type).c_str());
+        if (const cv::Method* constructor = m_Classes.Get(type).constructor)
+        {
+            System::Exception* exception = nullptr;
+            cv::Invoke(constructor, object, nullptr, &exception);
+            if (exception != nullptr)
+                cv::Throw(exception);
+        }
+        return object;
+    }
+
+    static void StoreInteger(const cv::Class* type, void* slot, int64_t v, const char* member)
+    {
+        auto fits = [&](int64_t low, int64_t high) {
+            if (v < low || v > high)
+                Fail("Value of member '%s' is out of range for %s.", member, FullName(type).c_str());
+        };
+        switch (type->elementKind)
+        {
+        case cv::ElementKind::I1: fits(INT8_MIN, INT8_MAX); *static_cast<int8_t*>(slot) = static_cast<int8_t>(v); return;
+        case cv::ElementKind::U1: fits(0, UINT8_MAX); *static_cast<uint8_t*>(slot) = static_cast<uint8_t>(v); return;
+        case cv::ElementKind::I2: fits(INT16_MIN, INT16_MAX); *static_cast<int16_t*>(slot) = static_cast<int16_t>(v); return;
+        case cv::ElementKind::U2: fits(0, UINT16_MAX); *static_cast<uint16_t*>(slot) = static_cast<uint16_t>(v); return;
+        case cv::ElementKind::I4: fits(INT32_MIN, INT32_MAX); *static_cast<int32_t*>(slot) = static_cast<int32_t>(v); return;
+        case cv::ElementKind::U4: fits(0, UINT32_MAX); *static_cast<uint32_t*>(slot) = static_cast<uint32_t>(v); return;
+        case cv::ElementKind::U8: fits(0, INT64_MAX); *static_cast<uint64_t*>(slot) = static_cast<uint64_t>(v); return;
+        default: *static_cast<int64_t*>(slot) = v; return;
+        }
+    }
+
+    static double ReadFloating(const rapidjson::Value& value, const char* member)
+    {
+        if (value.IsNumber())
+            return value.GetDouble();
+        if (value.IsString())
+        {
+            if (std::strcmp(value.GetString(), "NaN") == 0)
+                return std::numeric_limits<double>::quiet_NaN();
+            if (std::strcmp(value.GetString(), "Infinity") == 0)
+                return std::numeric_limits<double>::infinity();
+            if (std::strcmp(value.GetString(), "-Infinity") == 0)
+                return -std::numeric_limits<double>::infinity();
+        }
+        Fail("Expected a number for member '%s'.", member);
+    }
+
+    // "yyyy-MM-ddTHH:mm:ss", an optional fraction of up to 7 digits, then nothing (unspecified),
+    // "Z" (UTC) or an offset (the instant in local time).
+    static System::DateTime ReadDate(const rapidjson::Value& value, const char* member)
+    {
+        if (!value.IsString())
+            Fail("Expected an ISO 8601 date text for member '%s'.", member);
+        const char* t = value.GetString();
+        const size_t length = value.GetStringLength();
+        auto digits = [&](size_t at, size_t count, int32_t& out) {
+            if (at + count > length)
+                return false;
+            out = 0;
+            for (size_t i = at; i < at + count; ++i)
+            {
+                if (t[i] < '0' || t[i] > '9')
+                    return false;
+                out = out * 10 + (t[i] - '0');
+            }
+            return true;
+        };
+        int32_t y, mo, d, h, mi, sec;
+        if (!digits(0, 4, y) || length < 19 || t[4] != '-' || !digits(5, 2, mo) || t[7] != '-' || !digits(8, 2, d) ||
+            t[10] != 'T' || !digits(11, 2, h) || t[13] != ':' || !digits(14, 2, mi) || t[16] != ':' ||
+            !digits(17, 2, sec))
+            Fail("Could not read '%s' of member '%s' as an ISO 8601 date.", t, member);
+        size_t at = 19;
+        int64_t fraction = 0;
+        if (at < length && t[at] == '.')
+        {
+            int places = 0;
+            for (++at; at < length && t[at] >= '0' && t[at] <= '9'; ++at)
+                if (places < 7)
+                {
+                    fraction = fraction * 10 + (t[at] - '0');
+                    ++places;
+                }
+            if (places == 0)
+                Fail("Could not read '%s' of member '%s' as an ISO 8601 date.", t, member);
+            for (; places < 7; ++places)
+                fraction *= 10;
+        }
+        System::DateTime date;
+        try
+        {
+            date = System::DateTime(y, mo, d, h, mi, sec).AddTicks(fraction);
+        }
+        catch (System::ArgumentOutOfRangeException*)
+        {
+            Fail("Could not read '%s' of member '%s' as an ISO 8601 date.", t, member);
+        }
+        if (at == length)
+            return date;
+        if (t[at] == 'Z' && at + 1 == length)
+            return System::DateTime(date.get_Ticks(), System::DateTimeKind::Utc);
+        int32_t oh, om;
+        if ((t[at] == '+' || t[at] == '-') && at + 6 == length && digits(at + 1, 2, oh) && t[at + 3] == ':' &&
+            digits(at + 4, 2, om))
+        {
+            const int64_t offset = (int64_t{oh} * 60 + om) * System::TimeSpan::TicksPerMinute;
+            const int64_t utc = date.get_Ticks() - (t[at] == '-' ? -offset : offset);
+            if (utc >= 0 && utc <= System::DateTime::MaxTicks)
+                return System::DateTime(utc, System::DateTimeKind::Utc).ToLocalTime();
+        }
+        Fail("Could not read '%s' of member '%s' as an ISO 8601 date.", t, member);
+    }
+
+    void ReadElements(const cv::Class* elementClass, char* data, const rapidjson::Value& value, const char* member)
+    {
+        const size_t size = (elementClass->flags & cv::kClassValueType) != 0 ? static_cast<size_t>(elementClass->valueSize)
+                                                                           : sizeof(void*);
+        size_t i = 0;
+        for (const rapidjson::Value& element : value.GetArray())
+            ReadValue(elementClass, data + size * i++, element, member);
+    }
+
+    void ReadFields(const cv::Class* klass, char* base, const rapidjson::Value& value)
+    {
+        const std::vector<Member>& members = m_Classes.Get(klass).members;
+        const size_t count = members.size();
+        // Members in text order: a member given twice keeps its last value. The search starts
+        // after the previous match, since texts usually list members in declaration order.
+        size_t next = 0;
+        for (const auto& entry : value.GetObject())
+        {
+            const char* name = entry.name.GetString();
+            const size_t length = entry.name.GetStringLength();
+            for (size_t tried = 0; tried < count; ++tried)
+            {
+                const size_t i = (next + tried) % count;
+                const Member& member = members[i];
+                if (member.length == length && std::memcmp(member.name, name, length) == 0)
+                {
+                    ReadValue(member.field->type, base + member.field->offset, entry.value, name);
+                    next = i + 1;
+                    break;
+                }
+            }
+        }
+    }
+
+    ClassCache m_Classes;
+};
+}  // namespace
+
+cv::Str JsonUtil::Serialize(System::Object* value)
+{
+    rapidjson::StringBuffer buffer;
+    Writer writer(buffer);
+    JsonWriter(writer).WriteReference(value, 0);
+    const char* bytes = buffer.GetString();
+    const size_t size = buffer.GetSize();
+    if (size > static_cast<size_t>(INT32_MAX))
+        Fail("The JSON text of %s is longer than a text can hold%s.", FullName(value->GetClass()).c_str(), "");
+    // Mostly ASCII: widened in one straight pass; anything else goes through the decoder.
+    std::u16string units(size, u'\0');
+    for (size_t i = 0; i < size; ++i)
+    {
+        const unsigned char c = static_cast<unsigned char>(bytes[i]);
+        if (c >= 0x80)
+            return cv::NewStringUTF8(bytes, size);
+        units[i] = c;
+    }
+    return cv::NewString(units.data(), static_cast<int32_t>(size));
+}
+
+System::Object* JsonUtil::DeserializeAs(cv::Str text, const cv::Class* type)
+{
+    if (text.IsNull())
+        cv::Throw(cv::NewException(System::ArgumentNullException::StaticClass(), "Value cannot be null.\nParameter name: value"));
+    if (text.Length() > kMaxTextLength)
+        Fail("The JSON text is longer than %s units.", "67108864");
+    std::string utf8;
+    utf8.reserve(static_cast<size_t>(text.Length()) + 16);
+    AppendUTF8(utf8, text.Chars(), text.Length());
+
+    rapidjson::Document document;
+    auto generate = [&](rapidjson::Document& target) {
+        DepthLimitedHandler handler{target};
+        rapidjson::Reader reader;
+        // In place: the document's texts point into the UTF-8 copy, which outlives the read.
+        rapidjson::InsituStringStream stream(utf8.data());
+        rapidjson::ParseResult result =
+            reader.Parse<rapidjson::kParseInsituFlag | rapidjson::kParseIterativeFlag |
+                         rapidjson::kParseFullPrecisionFlag | rapidjson::kParseStopWhenDoneFlag>(stream, handler);
+        if (result.IsError())
+        {
+            char offset[32];
+            std::snprintf(offset, sizeof offset, "%zu", result.Offset());
+            if (handler.depth > kMaxDepth)
+                Fail("The JSON text nests deeper than 64 levels (at byte %s)%s.", offset, "");
+            Fail("Invalid JSON text at byte %s: %s", offset, rapidjson::GetParseError_En(result.Code()));
+        }
+        // Only white space may follow the value.
+        rapidjson::SkipWhitespace(stream);
+        if (stream.Tell() != utf8.size())
+        {
+            char offset[32];
+            std::snprintf(offset, sizeof offset, "%zu", stream.Tell());
+            Fail("Additional text found in JSON string after finishing deserializing object (at byte %s)%s.",
+                 offset, "");
+        }
+        return true;
+    };
+    if (utf8.find_first_not_of(" \t\r\n") == std::string::npos)
+        return nullptr;  // a text that holds no value
+    document.Populate(generate);
+    return JsonReader().ReadReference(type, document, "");
+}
+
+void RegisterJsonClasses(cv::Image* image) { cv::RegisterClass<JsonException>(image); }
+}  // namespace Game

@@ -1,0 +1,178 @@
+#pragma once
+// Classes of the game foundation tests, registered into "GameTests.dll" with the foundations.
+#include <atomic>
+#include <string>
+#include <vector>
+
+#include "Game/Common/CommonUtil.h"
+#include "Game/Common/Json/JsonUtil.h"
+#include "Game/Common/MasterTable.h"
+#include "Game/Common/ServerClock.h"
+#include "Game/Common/Singleton.h"
+
+namespace GameTests
+{
+CV_NAMESPACE("GameTests");
+
+// Starts the runtime once with the foundations and the classes below registered.
+void EnsureRuntime();
+// What the registration of the classes reported (nothing when every field is declared).
+const std::vector<std::string>& RegistrationReports();
+// The UTF-8 form of a text ("<null>" for null).
+std::string Utf8(cv::Str text);
+
+class UnitRecord final : public System::Object, public Game::IMasterRecord
+{
+public:
+    int32_t id = 0;
+    int32_t no = 0;
+    cv::Str name = cv::EmptyString();
+    float rate = 0;
+
+    UnitRecord() = default;
+    UnitRecord(int32_t id_, int32_t no_, cv::Str name_, float rate_) : id(id_), no(no_), name(name_), rate(rate_) {}
+    int32_t GetId() override { return id; }
+    int32_t GetSubKey() override { return 0; }
+    int32_t GetNumber() override { return no; }
+    System::Object* CvObject() noexcept override { return this; }
+    CV_CLASS(UnitRecord, System::Object, CV_INTERFACES(Game::IMasterRecord), CV_SERIALIZED(id, no, name, rate));
+};
+
+class UnitTable final : public Game::MasterTable<UnitRecord>, public Game::IMasterTableJson
+{
+public:
+    void Init() override;
+    bool AddRow(int32_t id, int32_t no, cv::Str name, float rate)
+    {
+        return Add(id, 0, no, cv::New<UnitRecord>(id, no, name, rate));
+    }
+    GAME_MASTER_TABLE_JSON()
+    CV_CLASS(UnitTable, Game::MasterTable<UnitRecord>, CV_INTERFACES(Game::IMasterTableJson));
+};
+
+// A record without IMasterRecord, and its table without JSON entry points.
+class PlainRecord final : public System::Object
+{
+public:
+    int32_t id = 0;
+    CV_CLASS(PlainRecord, System::Object, CV_SERIALIZED(id));
+};
+class PlainTable final : public Game::MasterTable<PlainRecord>
+{
+public:
+    CV_CLASS(PlainTable, Game::MasterTable<PlainRecord>);
+};
+
+enum class Rarity : int32_t
+{
+    Common = 0,
+    Rare = 3,
+};
+CV_ENUM(Rarity);
+
+struct Point
+{
+    int32_t x = 0;
+    int32_t y = 0;
+    CV_STRUCT(Point, CV_SERIALIZED(x, y));
+};
+
+class Inner final : public System::Object
+{
+public:
+    cv::Str label;
+    CV_CLASS(Inner, System::Object, CV_SERIALIZED(label));
+};
+
+// One member of every kind the library reads and writes.
+class Everything final : public System::Object
+{
+public:
+    int32_t small = 7;
+    int64_t big = 0;
+    uint8_t byte = 0;
+    bool flag = false;
+    float single = 0;
+    double wide = 0;
+    cv::Str text;
+    Rarity rarity = Rarity::Common;
+    Point point;
+    Inner* inner = nullptr;
+    cv::List<int32_t>* numbers = nullptr;
+    cv::Array<cv::Str>* names = nullptr;
+    int32_t hidden = 0;
+    CV_CLASS(Everything, System::Object, CV_SERIALIZED(small, big, byte, flag, single, wide, text, rarity, point, inner,
+                                                        numbers, names),
+             CV_NONSERIALIZED(hidden));
+};
+
+// A derived class: base members first.
+class Base : public System::Object
+{
+public:
+    int32_t first = 0;
+    CV_CLASS(Base, System::Object, CV_SERIALIZED(first));
+};
+class Derived final : public Base
+{
+public:
+    int32_t second = 0;
+    CV_CLASS(Derived, Base, CV_SERIALIZED(second));
+};
+
+class Dated final : public System::Object
+{
+public:
+    System::DateTime when;
+    CV_CLASS(Dated, System::Object, CV_SERIALIZED(when));
+};
+
+// A chain of objects (nesting limits).
+class Node final : public System::Object
+{
+public:
+    Node* next = nullptr;
+    CV_CLASS(Node, System::Object, CV_SERIALIZED(next));
+};
+
+// Singletons: one counting its constructions, one whose constructor fails while `failing` is set,
+// one that asks for itself, and one that asks for another.
+class Counted final : public Game::Singleton<Counted>
+{
+public:
+    static std::atomic<int> constructed;
+    int32_t serial = 0;
+    Counted() : serial(++constructed) {}
+    CV_CLASS(Counted, Game::Singleton<Counted>, CV_SERIALIZED(serial));
+};
+class Flaky final : public Game::Singleton<Flaky>
+{
+public:
+    static std::atomic<bool> failing;
+    static void Fail();
+    Flaky()
+    {
+        if (failing)
+            Fail();
+    }
+    CV_CLASS(Flaky, Game::Singleton<Flaky>);
+};
+class SelfAsking final : public Game::Singleton<SelfAsking>
+{
+public:
+    SelfAsking() { SelfAsking::get_Instance(); }
+    CV_CLASS(SelfAsking, Game::Singleton<SelfAsking>);
+};
+class Dependent final : public Game::Singleton<Dependent>
+{
+public:
+    Counted* other = nullptr;
+    Dependent() : other(Counted::get_Instance()) {}
+    CV_CLASS(Dependent, Game::Singleton<Dependent>, CV_SERIALIZED(other));
+};
+class Lazy final : public Game::LazySingleton<Lazy>
+{
+public:
+    CV_CLASS(Lazy, Game::LazySingleton<Lazy>);
+};
+}  // namespace GameTests

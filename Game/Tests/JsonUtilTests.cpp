@@ -1,0 +1,216 @@
+// The game's JSON library: members by metadata, integers range-checked in 64 bits, shortest
+// floats, defaults kept, unknown members ignored, duplicates last-wins, bounded nesting.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <ctime>
+#include <string>
+
+#include "Game/Tests/GameTestClasses.h"
+#include "Kits/Corvic/Runtime.h"
+
+namespace
+{
+using GameTests::Utf8;
+using Game::JsonUtil;
+using GameTests::Everything;
+
+std::string ErrorOf(const std::string& json, const cv::Class* type)
+{
+    try
+    {
+        JsonUtil::DeserializeAs(cv::Str(json.c_str()), type);
+    }
+    catch (Game::JsonException* e)
+    {
+        return Utf8(e->message);
+    }
+    return "no error";
+}
+
+class JsonUtilTest : public ::testing::Test
+{
+protected:
+    void SetUp() override { GameTests::EnsureRuntime(); }
+};
+
+TEST_F(JsonUtilTest, WritesMembersInDeclarationOrder)
+{
+    auto* value = cv::New<Everything>();
+    value->big = 17000000000000001;
+    value->byte = 200;
+    value->flag = true;
+    value->single = 0.8f;
+    value->wide = 0.1;
+    value->text = cv::Str("a \"q\" \xC3\xA9");
+    value->rarity = GameTests::Rarity::Rare;
+    value->point = {3, -4};
+    value->inner = cv::New<GameTests::Inner>();
+    value->numbers = cv::New<cv::List<int32_t>>();
+    value->numbers->Add(1);
+    value->numbers->Add(-2);
+    value->names = cv::Array<cv::Str>::New(2);
+    (*value->names)[0] = cv::Str("n");
+    value->hidden = 5;
+    EXPECT_EQ(Utf8(JsonUtil::Serialize(value)),
+              R"({"small":7,"big":17000000000000001,"byte":200,"flag":true,"single":0.8,"wide":0.1,)"
+              R"("text":"a \"q\" )" "\xC3\xA9" R"(","rarity":3,"point":{"x":3,"y":-4},"inner":{"label":null},)"
+              R"("numbers":[1,-2],"names":["n",null]})");
+    EXPECT_EQ(Utf8(JsonUtil::Serialize(nullptr)), "null");
+    auto* derived = cv::New<GameTests::Derived>();
+    derived->first = 1;
+    derived->second = 2;
+    EXPECT_EQ(Utf8(JsonUtil::Serialize(derived)), R"({"first":1,"second":2})") << "base members first";
+}
+
+TEST_F(JsonUtilTest, FloatsAreWrittenShortestAndReadBack)
+{
+    const float singles[] = {0.8f, 1.0f, 1e-7f, 3.4028235e38f, -0.0f, 16777217.0f, 0.1f + 0.2f};
+    for (float f : singles)
+    {
+        auto* value = cv::New<Everything>();
+        value->single = f;
+        cv::Str text = JsonUtil::Serialize(value);
+        Everything* back = JsonUtil::Deserialize<Everything>(text);
+        EXPECT_EQ(back->single, f) << Utf8(text);
+        EXPECT_EQ(std::signbit(back->single), std::signbit(f)) << Utf8(text);
+    }
+    auto* value = cv::New<Everything>();
+    value->single = 1.0f;
+    value->wide = 1e300;
+    const std::string text = Utf8(JsonUtil::Serialize(value));
+    EXPECT_NE(text.find(R"("single":1.0,)"), std::string::npos) << text;
+    EXPECT_NE(text.find(R"("wide":1e+300,)"), std::string::npos) << text;
+}
+
+TEST_F(JsonUtilTest, ReadsMembers)
+{
+    struct Case
+    {
+        const char* what;
+        const char* json;
+        const char* expect;  // the object written back
+    };
+    const Case cases[] = {
+        {"absent members keep their defaults", R"({"big":5})",
+         R"({"small":7,"big":5,"byte":0,"flag":false,"single":0.0,"wide":0.0,"text":null,"rarity":0,)"
+         R"("point":{"x":0,"y":0},"inner":null,"numbers":null,"names":null})"},
+        {"unknown and non-serialized members are ignored", R"({"nope":[1,{"a":2}],"hidden":4,"small":1})",
+         R"({"small":1,"big":0,"byte":0,"flag":false,"single":0.0,"wide":0.0,"text":null,"rarity":0,)"
+         R"("point":{"x":0,"y":0},"inner":null,"numbers":null,"names":null})"},
+        {"a duplicate's last value wins", R"({"small":1,"small":2,"text":"a","text":"b"})",
+         R"({"small":2,"big":0,"byte":0,"flag":false,"single":0.0,"wide":0.0,"text":"b","rarity":0,)"
+         R"("point":{"x":0,"y":0},"inner":null,"numbers":null,"names":null})"},
+        {"every kind",
+         R"({"small":-2147483648,"big":17000000000000001,"byte":255,"flag":true,"single":0.8,"wide":2.5,)"
+         R"("text":"\u00e9\ud83d\ude00","rarity":"Rare","point":{"y":9},"inner":{"label":"in"},)"
+         R"("numbers":[4,5],"names":[null,"x"]})",
+         R"({"small":-2147483648,"big":17000000000000001,"byte":255,"flag":true,"single":0.8,"wide":2.5,)"
+         "\"text\":\"\xC3\xA9\xF0\x9F\x98\x80\"," R"("rarity":3,"point":{"x":0,"y":9},"inner":{"label":"in"},)"
+         R"("numbers":[4,5],"names":[null,"x"]})"},
+    };
+    for (const Case& c : cases)
+    {
+        Everything* value = JsonUtil::Deserialize<Everything>(cv::Str(c.json));
+        ASSERT_NE(value, nullptr) << c.what;
+        EXPECT_EQ(Utf8(JsonUtil::Serialize(value)), c.expect) << c.what;
+    }
+    EXPECT_EQ(JsonUtil::Deserialize<Everything>(cv::Str("null")), nullptr);
+    EXPECT_EQ(JsonUtil::Deserialize<Everything>(cv::Str("  ")), nullptr) << "a text without a value";
+    EXPECT_EQ(JsonUtil::Deserialize<Everything>(cv::Str(R"({"big":17000000000000001})"))->big, 17000000000000001)
+        << "large keys never pass through a double";
+}
+
+TEST_F(JsonUtilTest, RefusesValuesThatDoNotFit)
+{
+    const cv::Class* type = Everything::StaticClass();
+    struct Case
+    {
+        const char* json;
+        const char* error;
+    };
+    const Case cases[] = {
+        {R"({"small":3000000000})", "Value of member 'small' is out of range for System.Int32."},
+        {R"({"small":-2147483649})", "Value of member 'small' is out of range for System.Int32."},
+        {R"({"byte":256})", "Value of member 'byte' is out of range for System.Byte."},
+        {R"({"byte":-1})", "Value of member 'byte' is out of range for System.Byte."},
+        {R"({"big":9223372036854775808})", "Value of member 'big' is out of range for System.Int64."},
+        {R"({"small":null})", "Expected an integer for member 'small' of type System.Int32."},
+        {R"({"small":1.5})", "Expected an integer for member 'small' of type System.Int32."},
+        {R"({"small":"1"})", "Expected an integer for member 'small' of type System.Int32."},
+        {R"({"single":null})", "Expected a number for member 'single'."},
+        {R"({"flag":1})", "Expected true or false for member 'flag'."},
+        {R"({"text":5})", "Expected a text for member 'text' but found another JSON value."},
+        {R"({"rarity":"Epic"})", "Requested value 'Epic' was not found in enum GameTests.Rarity."},
+        {R"({"numbers":{}})", "Expected a JSON array for member 'numbers' of type System.Collections.Generic.List`1."},
+        {R"([1])", "Expected a JSON object for member '' of type GameTests.Everything."},
+        {R"({"small":1)", "Invalid JSON text at byte 10: Missing a comma or '}' after an object member."},
+        {R"({"small":1} x)", "Additional text found in JSON string after finishing deserializing object (at byte 12)."},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(ErrorOf(c.json, type), c.error) << c.json;
+}
+
+TEST_F(JsonUtilTest, DatesRoundTripWithTheirKind)
+{
+    using System::DateTime;
+    using System::DateTimeKind;
+    const char* zone = std::getenv("TZ");
+    const std::string savedZone = zone != nullptr ? zone : "";
+    const bool hadZone = zone != nullptr;
+    setenv("TZ", "Europe/Berlin", 1);
+    tzset();
+    struct Case
+    {
+        DateTime when;
+        const char* text;
+    };
+    const Case cases[] = {
+        {DateTime(2024, 3, 31, 1, 30, 0), R"({"when":"2024-03-31T01:30:00"})"},
+        {DateTime(DateTime(2024, 3, 31, 1, 30, 0).AddTicks(1234500).get_Ticks(), DateTimeKind::Utc),
+         R"({"when":"2024-03-31T01:30:00.12345Z"})"},
+        {DateTime(DateTime(2024, 3, 31, 3, 30, 0).get_Ticks(), DateTimeKind::Local), R"({"when":"2024-03-31T03:30:00+02:00"})"},
+        {DateTime(DateTime(2024, 1, 5, 8, 0, 0).get_Ticks(), DateTimeKind::Local), R"({"when":"2024-01-05T08:00:00+01:00"})"},
+    };
+    for (const Case& c : cases)
+    {
+        auto* value = cv::New<GameTests::Dated>();
+        value->when = c.when;
+        EXPECT_EQ(Utf8(JsonUtil::Serialize(value)), c.text);
+        GameTests::Dated* back = JsonUtil::Deserialize<GameTests::Dated>(cv::Str(c.text));
+        EXPECT_EQ(back->when.ticks, c.when.ticks) << c.text << ": ticks and kind";
+    }
+    EXPECT_EQ(ErrorOf(R"({"when":"2024-02-30T00:00:00"})", GameTests::Dated::StaticClass()),
+              "Could not read '2024-02-30T00:00:00' of member 'when' as an ISO 8601 date.");
+    EXPECT_EQ(ErrorOf(R"({"when":17})", GameTests::Dated::StaticClass()),
+              "Expected an ISO 8601 date text for member 'when'.");
+    if (hadZone)
+        setenv("TZ", savedZone.c_str(), 1);
+    else
+        unsetenv("TZ");
+    tzset();
+}
+
+TEST_F(JsonUtilTest, NestingIsBounded)
+{
+    // A megabyte of "[" fails with the JSON error, without exhausting the stack.
+    EXPECT_EQ(ErrorOf(std::string(1 << 20, '['), Everything::StaticClass()),
+              "The JSON text nests deeper than 64 levels (at byte 64).");
+    std::string deep;
+    for (int i = 0; i < 65; ++i)
+        deep += R"({"next":)";
+    EXPECT_EQ(ErrorOf(deep + "null" + std::string(65, '}'), GameTests::Node::StaticClass()),
+              "The JSON text nests deeper than 64 levels (at byte 512).");
+    std::string fits;
+    for (int i = 0; i < 64; ++i)
+        fits += R"({"next":)";
+    EXPECT_NE(JsonUtil::Deserialize<GameTests::Node>(cv::Str((fits + "null" + std::string(64, '}')).c_str())), nullptr)
+        << "64 levels are read";
+
+    // Writing a cycle fails instead of recursing without end.
+    auto* node = cv::New<GameTests::Node>();
+    node->next = node;
+    EXPECT_THROW(JsonUtil::Serialize(node), Game::JsonException*);
+}
+}  // namespace

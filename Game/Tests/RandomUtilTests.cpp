@@ -1,0 +1,237 @@
+// The random utilities against a scripted generator that fails on a draw it was not given, so
+// each case pins which draws an operation makes and in which order; the clamped arithmetic and
+// the saturating conversion.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <functional>
+#include <initializer_list>
+#include <limits>
+#include <string>
+#include <vector>
+
+#include "Game/Common/Conversions.h"
+#include "Game/Common/RandomUtil.h"
+#include "Game/Tests/GameTestClasses.h"
+
+namespace
+{
+using Game::RandomUtil;
+
+// Answers each draw from its script: a double for NextDouble, an offset into [low, high) for
+// Next (checked against the bounds the operation asked for). A draw past the script fails the test.
+class ScriptedSource final : public Game::RandomSource
+{
+public:
+    struct Draw
+    {
+        bool isDouble;
+        double value;              // NextDouble's result
+        int32_t low, high, pick;   // Next's expected bounds and result
+    };
+    std::vector<Draw> script;
+    size_t next = 0;
+
+    static Draw D(double value) { return {true, value, 0, 0, 0}; }
+    static Draw N(int32_t low, int32_t high, int32_t pick) { return {false, 0, low, high, pick}; }
+
+    double NextDouble() override
+    {
+        const Draw d = Take();
+        EXPECT_TRUE(d.isDouble) << "draw " << next << " should be an integer draw";
+        return d.value;
+    }
+    int32_t Next(int32_t low, int32_t high) override
+    {
+        const Draw d = Take();
+        EXPECT_FALSE(d.isDouble) << "draw " << next << " should be a double draw";
+        EXPECT_EQ(low, d.low) << "draw " << next;
+        EXPECT_EQ(high, d.high) << "draw " << next;
+        return d.pick;
+    }
+    bool Done() const { return next == script.size(); }
+
+private:
+    Draw Take()
+    {
+        if (next >= script.size())
+        {
+            ADD_FAILURE() << "an extra draw";
+            return D(0);
+        }
+        return script[next++];
+    }
+};
+
+class RandomUtilTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        GameTests::EnsureRuntime();
+        RandomUtil::SetSource(&source);
+    }
+    void TearDown() override { RandomUtil::SetSource(nullptr); }
+    void Script(std::initializer_list<ScriptedSource::Draw> draws)
+    {
+        source.script = draws;
+        source.next = 0;
+    }
+    ScriptedSource source;
+};
+
+using S = ScriptedSource;
+
+cv::Array<double>* Doubles(std::initializer_list<double> values)
+{
+    auto* array = cv::Array<double>::New(static_cast<int32_t>(values.size()));
+    int32_t i = 0;
+    for (double v : values)
+        (*array)[i++] = v;
+    return array;
+}
+cv::Array<int32_t>* Ints(std::initializer_list<int32_t> values)
+{
+    auto* array = cv::Array<int32_t>::New(static_cast<int32_t>(values.size()));
+    int32_t i = 0;
+    for (int32_t v : values)
+        (*array)[i++] = v;
+    return array;
+}
+std::string Join(cv::Array<int32_t>* parts)
+{
+    std::string out;
+    for (int32_t v : *parts)
+        out += std::to_string(v) + " ";
+    return out;
+}
+
+TEST_F(RandomUtilTest, RangesAndChances)
+{
+    struct Case
+    {
+        const char* what;
+        std::vector<ScriptedSource::Draw> draws;
+        std::function<int64_t()> call;
+        int64_t expect;
+    };
+    const Case cases[] = {
+        {"Range raises a negative low to 0", {S::N(0, 3, 2)}, [] { return RandomUtil::Range(-5, 3); }, 2},
+        {"Range of equal bounds draws nothing", {}, [] { return RandomUtil::Range(4, 4); }, 4},
+        {"RangeInclusive of 0 and 0", {}, [] { return RandomUtil::RangeInclusive(0, 0); }, 0},
+        {"RangeInclusive reaches high", {S::N(2, 6, 5)}, [] { return RandomUtil::RangeInclusive(2, 5); }, 5},
+        {"RollPercent", {S::N(1, 101, 100)}, [] { return RandomUtil::RollPercent(); }, 100},
+        {"ChancePercent caps at 100", {S::D(0.999)}, [] { return int64_t{RandomUtil::ChancePercent(150)}; }, 1},
+        {"ChancePercent of -10", {S::D(0.0)}, [] { return int64_t{RandomUtil::ChancePercent(-10)}; }, 0},
+        {"Chance is strictly below", {S::D(0.5)}, [] { return int64_t{RandomUtil::Chance(0.5)}; }, 0},
+        {"ChanceRatio of quotients 0", {S::D(0.0)}, [] { return int64_t{RandomUtil::ChanceRatio(30, 50, 100)}; }, 0},
+        {"ChanceRatio by 0 draws nothing", {}, [] { return int64_t{RandomUtil::ChanceRatio(1, 1, 0)}; }, 0},
+        {"ChanceScaled", {S::D(0.29)}, [] { return int64_t{RandomUtil::ChanceScaled(0.1, 2)}; }, 1},
+    };
+    for (const Case& c : cases)
+    {
+        source.script = c.draws;
+        source.next = 0;
+        EXPECT_EQ(c.call(), c.expect) << c.what;
+        EXPECT_TRUE(source.Done()) << c.what;
+    }
+    EXPECT_THROW(RandomUtil::Range(5, 4), System::ArgumentOutOfRangeException*);
+}
+
+TEST_F(RandomUtilTest, WeightedPicks)
+{
+    struct Case
+    {
+        const char* what;
+        std::vector<ScriptedSource::Draw> draws;
+        std::function<int32_t()> call;
+        int32_t expect;
+    };
+    const Case cases[] = {
+        {"PickIndex hits the running sum", {S::D(0.25)}, [] { return RandomUtil::PickIndex(Doubles({0.2, 0.3})); }, 1},
+        {"PickIndex past the sum takes the largest", {S::D(0.9)},
+         [] { return RandomUtil::PickIndex(Doubles({0.2, 0.3, 0.3})); }, 1},
+        {"PickIndex of an empty array", {S::D(0.6)}, [] { return RandomUtil::PickIndex(Doubles({})); }, 0},
+        {"PickIndexScaled draws in [0, 1 + sum)", {S::N(0, 5001, 2001)},
+         [] { return RandomUtil::PickIndexScaled(Doubles({0.2, -0.3})); }, 1},
+        {"PickIndexScaled of 0 takes index 0", {S::N(0, 3001, 0)},
+         [] { return RandomUtil::PickIndexScaled(Doubles({0, 0.3})); }, 0},
+        {"PickIndexScaled of null draws nothing", {}, [] { return RandomUtil::PickIndexScaled(nullptr); }, -1},
+        {"PickIndexPercent leaves the rest unpicked", {S::N(1, 101, 61)},
+         [] { return RandomUtil::PickIndexPercent(Ints({30, 30})); }, -1},
+        {"PickIndexPercent draws before the null test", {S::N(1, 101, 5)},
+         [] { return RandomUtil::PickIndexPercent(nullptr); }, -1},
+        {"PickIndexPermille of 0 takes index 0", {S::N(0, 1001, 0)},
+         [] { return RandomUtil::PickIndexPermille(Ints({0, 500})); }, 0},
+    };
+    for (const Case& c : cases)
+    {
+        source.script = c.draws;
+        source.next = 0;
+        EXPECT_EQ(c.call(), c.expect) << c.what;
+        EXPECT_TRUE(source.Done()) << c.what;
+    }
+    EXPECT_THROW(RandomUtil::PickIndex(nullptr), System::NullReferenceException*);
+}
+
+TEST_F(RandomUtilTest, SplitsDrawInOrder)
+{
+    // Three parts of 5 to 10 summing to 21: each draw is of the rest left after the part.
+    Script({S::N(11, 17, 16), S::N(6, 11, 10)});
+    EXPECT_EQ(Join(RandomUtil::Distribute(3, 5, 10, 21)), "5 6 10 ");
+    EXPECT_TRUE(source.Done());
+    Script({});
+    EXPECT_EQ(Join(RandomUtil::Distribute(1, 5, 10, 21)), "21 ");
+    EXPECT_THROW(RandomUtil::Distribute(0, 5, 10, 21), System::IndexOutOfRangeException*);
+
+    Script({S::N(2, 6, 5), S::N(2, 4, 3), S::N(2, 3, 2)});
+    EXPECT_EQ(Join(RandomUtil::SplitRandom(3, 2, 5, 10)), "5 3 2 ");
+    EXPECT_TRUE(source.Done());
+    EXPECT_EQ(RandomUtil::SplitRandom(0, 1, 2, 3)->Length(), 0);
+    EXPECT_THROW(RandomUtil::SplitRandom(101, 1, 2, 3), System::ArgumentOutOfRangeException*);
+
+    auto* first = cv::Array<cv::Str>::New(2);
+    (*first)[0] = cv::Str("Red");
+    (*first)[1] = cv::Str("Blue");
+    auto* second = cv::Array<cv::Str>::New(2);
+    (*second)[0] = cv::Str("");
+    (*second)[1] = cv::Str("Xeno");
+    Script({S::N(0, 2, 1), S::N(1, 3, 2), S::N(0, 2, 1), S::N(0, 2, 0)});
+    EXPECT_EQ(GameTests::Utf8(RandomUtil::MakeName(first, second)), "BlueX");
+    EXPECT_TRUE(source.Done());
+    EXPECT_THROW(RandomUtil::MakeName(nullptr, second), System::ArgumentNullException*);
+}
+
+TEST(ClampedArithmeticTest, Cases)
+{
+    using Game::CommonUtil;
+    EXPECT_EQ(CommonUtil::AddClamped(int32_t{2147483647}, int32_t{1}), 2147483647);
+    EXPECT_EQ(CommonUtil::AddClamped(int32_t{-5}, int32_t{1}), 2147483647);
+    EXPECT_EQ(CommonUtil::AddClamped(int32_t{-1}, int32_t{0}), -1);
+    EXPECT_EQ(CommonUtil::AddClamped(int32_t{7}, int32_t{5}, int32_t{10}), 10);
+    EXPECT_EQ(CommonUtil::AddClamped(int64_t{INT64_MAX}, int64_t{1}), INT64_MAX);
+    EXPECT_EQ(CommonUtil::AddClamped(uint8_t{250}, uint8_t{10}), 4) << "the 8-bit form wraps first";
+    EXPECT_EQ(CommonUtil::SubtractClamped(int32_t{3}, int32_t{5}), 0);
+    EXPECT_EQ(CommonUtil::SubtractClamped(int32_t{5}, int32_t{4}, int32_t{2}), 2);
+    EXPECT_EQ(CommonUtil::SubtractClamped(uint8_t{3}, uint8_t{5}), 254);
+    EXPECT_EQ(CommonUtil::SubtractClamped(int16_t{-32768}, int16_t{1}), 32767) << "wraps in 16 bits";
+    EXPECT_EQ(CommonUtil::SubtractClamped(1.0f, 2.0f), 0.0f);
+}
+
+TEST(ConversionTest, TruncToInt32Saturates)
+{
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    struct Case
+    {
+        double value;
+        int32_t expect;
+    };
+    const Case cases[] = {
+        {2.9, 2}, {-2.9, -2}, {2147483647.9, 2147483647}, {-2147483648.9, INT32_MIN},
+        {2147483648.0, INT32_MIN}, {-1e300, INT32_MIN}, {nan, INT32_MIN},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(Game::TruncToInt32(c.value), c.expect) << c.value;
+    EXPECT_EQ(Game::WrapToInt32(int64_t{3000000000}), -1294967296);
+}
+}  // namespace
