@@ -49,7 +49,7 @@ void DestroyObjectsOfFile(PathNamePersistentManager* manager, const core::string
 void UnloadAssetBundle(AssetBundle& bundle, bool unloadAll)
 {
     const int32_t bundleID = bundle.GetInstanceID();
-    GetAssetBundleManager().RemoveAssetBundle(dynamic_cast<AssetBundle*>(Object::IDToPointer(bundleID)));
+    GetAssetBundleManager().UnregisterAssetBundle(dynamic_cast<AssetBundle*>(Object::IDToPointer(bundleID)));
 
     ArchiveStorageReader* reader = bundle.m_ArchiveStorage;
     if (reader == nullptr)
@@ -86,15 +86,19 @@ void UnloadAssetBundle(AssetBundle& bundle, bool unloadAll)
 
     GetAssetBundleFileSystem()->UnmountArchive(reader);
     reader->Release();
+    ReleaseAssetBundleDataPath(ownedPath, inCache);
+}
 
-    if (ownedPath.empty())
+void ReleaseAssetBundleDataPath(const core::string& path, bool cached)
+{
+    if (path.empty())
         return;
-    if (inCache)
+    if (cached)
     {
-        GetCachingManager().ReleaseBundle(ownedPath);
+        GetCachingManager().ReleaseBundle(path);
         return;
     }
-    DeleteFileOrDirectory(ownedPath);
+    DeleteFileOrDirectory(path);
     if (GetFileSystem() != nullptr)
         GetFileSystem()->ReleaseMemoryFileSystem();
 }
