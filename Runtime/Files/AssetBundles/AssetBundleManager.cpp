@@ -11,6 +11,8 @@
 #include "Runtime/Files/Archive/ArchiveStorageReader.h"
 #include "Runtime/Files/AssetBundles/ArchiveMountPoint.h"
 #include "Runtime/Files/AssetBundles/AssetBundle.h"
+#include "Runtime/Player/RuntimeSceneManager.h"
+#include "Runtime/Player/UnloadUnusedAssets.h"
 #include "Runtime/Serialize/Persistence/PathNamePersistentManager.h"
 #include "Runtime/Serialize/SerializationConstants.h"
 
@@ -96,6 +98,11 @@ AssetBundle* AssetBundleManager::FindAssetBundle(const char* name)
 AssetBundle* AssetBundleManager::FindSceneBundleByPath(const core::string& scenePath)
 {
     ReadWriteLock::AutoReadLock lock(m_Lock);
+    return FindSceneBundleByPathLocked(scenePath);
+}
+
+AssetBundle* AssetBundleManager::FindSceneBundleByPathLocked(const core::string& scenePath)
+{
     auto found = m_ScenePaths.find(scenePath);
     return found != m_ScenePaths.end() ? found->second : nullptr;
 }
@@ -259,4 +266,32 @@ AssetBundleManager& GetAssetBundleManager()
 {
     static AssetBundleManager manager;
     return manager;
+}
+
+namespace
+{
+bool ResolveBundleSceneFile(const core::string& nameOrPath, core::string& scenePath, core::string& filePath)
+{
+    return GetAssetBundleManager().ResolveSceneFile(nameOrPath, scenePath, filePath);
+}
+
+void CollectScenePreloadData(const core::string& scenePath, dynamic_array<int32_t>& ids)
+{
+    AssetBundleManager& manager = GetAssetBundleManager();
+    ReadWriteLock::AutoReadLock lock(manager.GetLock());
+    AssetBundle* bundle = manager.FindSceneBundleByPathLocked(scenePath);
+    if (bundle == nullptr)
+        return;
+    manager.CollectPreloadData(bundle, bundle->GetDependencies(), ids, false, true);
+}
+
+void CollectKeptObjects(dynamic_array<int32_t>& ids) { GetAssetBundleManager().CollectLoadOperationAssets(ids); }
+
+constexpr AssetBundleSceneHooks kSceneHooks = {&ResolveBundleSceneFile, &CollectScenePreloadData};
+}  // namespace
+
+void InstallAssetBundleHooks(bool install)
+{
+    SetAssetBundleSceneHooks(install ? &kSceneHooks : nullptr);
+    SetAssetBundleKeptObjectsQuery(install ? &CollectKeptObjects : nullptr);
 }

@@ -35,6 +35,7 @@ public:
     AssetBundle* FindAssetBundle(const char* name);
     // The bundle that registered the scene path (exact bytes), or null.
     AssetBundle* FindSceneBundleByPath(const core::string& scenePath);
+    AssetBundle* FindSceneBundleByPathLocked(const core::string& scenePath);
     // A scene by name ("Forest", exact case at the name table) or path ("Levels/Forest" or
     // "Assets/Levels/Forest.vexra"): its scene path and the serialized file that holds it
     // ("archive:/<folder>/BuildPlayer-<name>"). False when no registered bundle holds it.
@@ -67,3 +68,7 @@ private:
 };
 
 AssetBundleManager& GetAssetBundleManager();
+
+// Installs what the player's scene loading and unused-asset collection ask of loaded bundles
+// (start-up; null hooks again with false).
+void InstallAssetBundleHooks(bool install = true);

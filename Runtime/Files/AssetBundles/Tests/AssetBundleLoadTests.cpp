@@ -15,7 +15,9 @@
 #include "Runtime/Objects/GameObject.h"
 #include "Runtime/Objects/GameObjectUtility.h"
 #include "Runtime/Objects/ObjectDestruction.h"
+#include "Runtime/Player/LoadSceneOperation.h"
 #include "Runtime/Player/PreloadManager.h"
+#include "Runtime/Player/RuntimeSceneManager.h"
 #include "Runtime/Player/Tests/PlayerObjectModel.h"
 #include "Runtime/Serialize/Persistence/PathNamePersistentManager.h"
 #include "Runtime/Serialize/SerializationConstants.h"
@@ -381,5 +383,78 @@ TEST_F(AssetBundleLoadTest, AQueuedLoadIntegratesThroughThePreloadManager)
     ASSERT_NE(bundle, nullptr);
     UnloadAssetBundle(*bundle, true);
     ExpectNothingLeft();
+}
+}  // namespace
+
+namespace
+{
+GameObject* FindGameObject(const char* name)
+{
+    dynamic_array<Object*, alignof(Object*)> objects(MemLabel::TempAlloc);
+    Object::FindAllObjectsOfType(GameObject::GetClassTypeStatic(), objects);
+    for (Object* object : objects)
+        if (std::strcmp(static_cast<GameObject*>(object)->GetName(), name) == 0)
+            return static_cast<GameObject*>(object);
+    return nullptr;
+}
+
+TEST_F(AssetBundleLoadTest, ASceneLoadsByNameFromALoadedSceneBundle)
+{
+    // The bundle's first file holds the bundle object, the scene file one game object.
+    dynamic_array<uint8_t> bundleBytes(MemLabel::Test), sceneBytes(MemLabel::Test);
+    {
+        AssetBundle* bundle = Object::Produce<AssetBundle>();
+        bundle->SetIsStreamedSceneAssetBundle(true);
+        bundle->AddAsset(CS("Assets/Levels/Forest.vexra"), 0, 0, 0);
+        SerializedFileWriter writer({});
+        writer.AddObject(1, *bundle);
+        ASSERT_TRUE(writer.WriteToMemory(bundleBytes));
+        Object::DestroySingleObject(bundle->GetInstanceID());
+        GameObject* root = CreateGameObject("ForestRoot");
+        SerializedFileWriter scene({});
+        scene.AddObject(1, *root);
+        scene.AddObject(2, root->GetComponentAtIndex(0));
+        ASSERT_TRUE(scene.WriteToMemory(sceneBytes));
+        DestroyGameObjectHierarchy(*root);
+    }
+    const std::string path = Path("forest.vexra");
+    ArchiveStorageWriter archive;
+    ASSERT_TRUE(archive.Open(CS(path), 0));
+    ASSERT_TRUE(archive.BeginBlock(false, kCompressionLz4, 5, 131072));
+    archive.AddData(bundleBytes.data(), bundleBytes.size());
+    archive.AddData(sceneBytes.data(), sceneBytes.size());
+    ASSERT_TRUE(archive.AddNode(CS("BuildPlayer-Forest.sharedAssets"), 4, 0, bundleBytes.size()));
+    ASSERT_TRUE(archive.AddNode(CS("BuildPlayer-Forest"), 4, bundleBytes.size(), sceneBytes.size()));
+    uint32_t crc = 0;
+    ASSERT_TRUE(archive.Finish(&crc));
+
+    AssetBundleLoadFromAsyncOperation* op = nullptr;
+    AssetBundle* bundle = Load(path, op);
+    ASSERT_NE(bundle, nullptr) << S(op->GetResultMessage());
+    core::string scenePath, filePath;
+    ASSERT_TRUE(GetAssetBundleManager().ResolveSceneFile(CS("Forest"), scenePath, filePath));
+    EXPECT_EQ(S(filePath), "archive:/BuildPlayer-Forest/BuildPlayer-Forest");
+
+    RuntimeSceneManager& scenes = GetRuntimeSceneManager();
+    LogCapture capture;
+    // Without the hooks the player alone does not know the scene.
+    EXPECT_EQ(scenes.LoadSceneAsyncByNameOrIndex(CS("Forest"), -1, true, false), nullptr);
+    EXPECT_EQ(capture.Count(), 1u);
+    InstallAssetBundleHooks();
+    LoadSceneOperation* load = scenes.LoadSceneAsyncByNameOrIndex(CS("Forest"), -1, true, false);
+    ASSERT_NE(load, nullptr);
+    GetPreloadManager().WaitForAllAsyncOperationsToComplete();
+    EXPECT_EQ(S(load->GetScene()->GetPath()), "Assets/Levels/Forest.vexra");
+    EXPECT_EQ(capture.Count(), 1u);
+    GameObject* root = FindGameObject("ForestRoot");
+    ASSERT_NE(root, nullptr);
+    EXPECT_EQ(root->GetComponentCount(), 1u);
+    load->Release();
+    InstallAssetBundleHooks(false);
+    scenes.UnloadAllScenes();
+    if ((root = FindGameObject("ForestRoot")) != nullptr)
+        DestroyGameObjectHierarchy(*root);
+    UnloadAssetBundle(*bundle, true);
+    ExpectNothingLeft("archive:/BuildPlayer-Forest/BuildPlayer-Forest");
 }
 }  // namespace
