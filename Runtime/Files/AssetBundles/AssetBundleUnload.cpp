@@ -31,10 +31,12 @@ void DeleteRuntimeComponents(GameObject& gameObject)
     }
 }
 
-void DestroyObjectsOfFile(PathNamePersistentManager* manager, const core::string& path)
+// The bundle object itself, an object of its first file, is left to the caller.
+void DestroyObjectsOfFile(PathNamePersistentManager* manager, const core::string& path, int32_t bundleID)
 {
     std::set<int32_t> ids;
     manager->CollectLoadedObjectIDs(path, ids);
+    ids.erase(bundleID);
     LockObjectCreation();
     for (int32_t id : ids)
         if (GameObject* gameObject = dynamic_cast<GameObject*>(Object::IDToPointer(id)))
@@ -69,15 +71,14 @@ void UnloadAssetBundle(AssetBundle& bundle, bool unloadAll)
         if ((node.flags & kSerializedFileNode) != 0)
             filePaths.push_back(AppendPathName(mountDirectory, node.path));
 
+    bundle.m_ArchiveStorage = nullptr;
     if (manager != nullptr)
         for (const core::string& path : filePaths)
         {
             if (unloadAll)
-                DestroyObjectsOfFile(manager, path);
+                DestroyObjectsOfFile(manager, path, bundleID);
             manager->ForgetFileInstanceIDs(path);
         }
-
-    bundle.m_ArchiveStorage = nullptr;
     Object::DestroySingleObject(bundleID);
 
     if (manager != nullptr)
