@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <cstring>
 
 #include "Runtime/Core/Startup/LogCapture.h"
 #include "Runtime/Files/AssetBundles/AssetBundle.h"
@@ -85,6 +86,27 @@ void WriteValue(T& value, dynamic_array<uint8_t>& bytes)
     ASSERT_TRUE(writer.CompleteWriting());
 }
 
+void WriteBundle(AssetBundle& bundle, dynamic_array<uint8_t>& bytes)
+{
+    MemoryCacheWriter cacher(bytes);
+    StreamedBinaryWrite writer;
+    writer.Init(kNoTransferOptions);
+    writer.SetCacheWriter(cacher);
+    bundle.VirtualTransfer(writer);
+    ASSERT_TRUE(writer.CompleteWriting());
+}
+
+// Reads the bundle's own layout; the end position.
+uint64_t ReadStream(const dynamic_array<uint8_t>& bytes, AssetBundle& bundle)
+{
+    MemoryCacheReader cacher(bytes);
+    StreamedBinaryRead reader;
+    reader.Init(kNoTransferOptions, MemLabel::Test);
+    reader.InitRead(cacher, 0, bytes.size());
+    bundle.VirtualTransfer(reader);
+    return reader.EndReading();
+}
+
 // Reads bytes laid out by tree into the bundle through the checked reader.
 void ReadChecked(const TypeTree& tree, const dynamic_array<uint8_t>& bytes, AssetBundle& bundle)
 {
@@ -165,14 +187,7 @@ TEST_F(AssetBundleObjectTest, Version3RoundTripsByStreamAndByCheckedReader)
     m_Bundle->SetName("bundle");
 
     dynamic_array<uint8_t> bytes(MemLabel::Test);
-    {
-        MemoryCacheWriter cacher(bytes);
-        StreamedBinaryWrite writer;
-        writer.Init(kNoTransferOptions);
-        writer.SetCacheWriter(cacher);
-        m_Bundle->VirtualTransfer(writer);
-        ASSERT_TRUE(writer.CompleteWriting());
-    }
+    WriteBundle(*m_Bundle, bytes);
     TypeTree tree;
     GenerateTypeTree(*m_Bundle, tree, kNoTransferOptions);
     EXPECT_EQ(tree.Root().GetNode().m_Version, 3);
@@ -189,14 +204,7 @@ TEST_F(AssetBundleObjectTest, Version3RoundTripsByStreamAndByCheckedReader)
         if (checked)
             ReadChecked(tree, bytes, *read);
         else
-        {
-            MemoryCacheReader cacher(bytes);
-            StreamedBinaryRead reader;
-            reader.Init(kNoTransferOptions, MemLabel::Test);
-            reader.InitRead(cacher, 0, bytes.size());
-            read->VirtualTransfer(reader);
-            EXPECT_EQ(reader.EndReading(), bytes.size());
-        }
+            EXPECT_EQ(ReadStream(bytes, *read), bytes.size());
         SCOPED_TRACE(checked ? "checked" : "stream");
         EXPECT_STREQ(read->GetName(), "bundle");
         EXPECT_STREQ(read->GetAssetBundleName(), "textures");
@@ -321,5 +329,44 @@ TEST_F(AssetBundleObjectTest, ScenePathsOnlyForSceneBundles)
     ASSERT_EQ(paths.size(), 3u);
     EXPECT_EQ(paths[0], "a");
     EXPECT_EQ(paths[2], "b");
+}
+}  // namespace
+
+namespace
+{
+TEST_F(AssetBundleObjectTest, StoredCountsAndLengthsBeyondTheBytesAreRefused)
+{
+    // Empty name, empty preload table, then the container: count at 8, first key length at 12.
+    m_Bundle->AddAsset(CS("key"), 100, 0, 0);
+    dynamic_array<uint8_t> bytes(MemLabel::Test);
+    WriteBundle(*m_Bundle, bytes);
+    TypeTree tree;
+    GenerateTypeTree(*m_Bundle, tree, kNoTransferOptions);
+    const struct
+    {
+        size_t offset;
+        int32_t value;
+    } kCases[] = {{8, INT32_MAX}, {8, -1}, {8, 1000}, {12, INT32_MAX}, {12, 1 << 20}, {4, 1 << 24}};
+    for (const auto& c : kCases)
+    {
+        dynamic_array<uint8_t> bad(bytes);
+        std::memcpy(bad.data() + c.offset, &c.value, 4);
+        for (bool checked : {false, true})
+        {
+            SCOPED_TRACE(testing::Message() << c.offset << " " << c.value << (checked ? " checked" : " stream"));
+            AssetBundle* read = Object::Produce<AssetBundle>();
+            LogCapture capture;
+            if (checked)
+                ReadChecked(tree, bad, *read);
+            else
+                ReadStream(bad, *read);
+            EXPECT_LE(read->GetContainer().size(), 1u);
+            EXPECT_LE(read->GetPreloadTable().size(), 1u);
+            dynamic_array<int32_t> out(MemLabel::Test);
+            read->GetPreloadData(100, out);
+            EXPECT_TRUE(out.empty());
+            Object::DestroySingleObject(read->GetInstanceID());
+        }
+    }
 }
 }  // namespace
