@@ -34,6 +34,7 @@
 #include "Runtime/Core/Utilities/CommandLine.h"
 #include "Runtime/Core/Utilities/PathNameUtility.h"
 #include "Runtime/Files/AssetBundles/AssetBundle.h"
+#include "Runtime/Files/AssetBundles/AssetBundleManager.h"
 #include "Runtime/Mono/InternalCalls.h"
 #include "Runtime/Mono/ScriptingManager.h"
 #include "Runtime/Platform/PlatformFolders.h"
@@ -130,6 +131,7 @@ int main(int argc, char** argv)
     SetInternalCallInstallers(kInternalCallInstallers, 1);
     // The classes of the areas above the player that its class list names.
     SetAssetBundleClassRegistration(&AssetBundle::MakeRegistration);
+    InstallAssetBundleHooks();
 
     // A write to a socket closed while in the background must not end the process.
     std::signal(SIGPIPE, SIG_IGN);

@@ -259,8 +259,8 @@ TEST_F(AsyncOperationBindingsTest, AssetBundleRequestsWaitAndReturnTheBundle)
 
     // A load that failed before it was integrated counts as done: null without waiting.
     EmptyBundleLoad* failed = VEXRA_NEW(EmptyBundleLoad, MemLabel::Manager)();
-    failed->SetResultCode(kAssetBundleLoadNotAnAssetBundle);
-    failed->SetResultCode(kAssetBundleLoadInvalidCrc);
+    failed->SetResult(kAssetBundleLoadNotAnAssetBundle);
+    failed->SetResult(kAssetBundleLoadInvalidCrc);
     EXPECT_EQ(failed->GetResultCode(), uint32_t(kAssetBundleLoadNotAnAssetBundle));
     ScriptingObject* failedHandle = NewAsyncOperationHandle(GetCoreScriptingClasses().assetBundleCreateRequest, failed);
     EXPECT_EQ(ICall_AssetBundleCreateRequest_get_assetBundle(failedHandle), nullptr);

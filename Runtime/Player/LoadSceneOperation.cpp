@@ -1,6 +1,7 @@
 #include "Runtime/Player/LoadSceneOperation.h"
 
 #include "Runtime/Core/Containers/Format.h"
+#include "Runtime/Core/Containers/StringUtility.h"
 #include "Runtime/Core/Startup/Log.h"
 #include "Runtime/Files/FileUtilities.h"
 #include "Runtime/Core/Modules/ModuleInterfaces.h"
@@ -92,6 +93,9 @@ void LoadSceneOperation::Perform()
         ListObjectsOfFile(*manager, m_SharedAssetsPath, m_PreloadIDs);
     ListObjectsOfFile(*manager, m_ScenePath, m_SceneIDs);
     manager->Unlock();
+    const AssetBundleSceneHooks* bundles = GetAssetBundleSceneHooks();
+    if (bundles != nullptr && m_Scene != nullptr && BeginsWith(m_ScenePath, "archive:/"))
+        bundles->collectPreloadData(m_Scene->GetPath(), m_PreloadIDs);
 
     ids.reserve(m_PreloadIDs.size() + m_SceneIDs.size());
     ids.insert(ids.end(), m_PreloadIDs.begin(), m_PreloadIDs.end());

@@ -15,7 +15,9 @@
 #include "Runtime/Objects/ObjectDestruction.h"
 #include "Runtime/Objects/PPtr.h"
 #include "Runtime/Objects/Transform/Transform.h"
+#include "Runtime/Core/Containers/StringUtility.h"
 #include "Runtime/Player/BuildSettings.h"
+#include "Runtime/Serialize/Persistence/PathNamePersistentManager.h"
 #include "Runtime/Player/LoadSceneOperation.h"
 #include "Runtime/Player/PlayerInitialization.h"
 #include "Runtime/Player/RuntimeInitializeOnLoadManager.h"
@@ -360,6 +362,15 @@ void ReportUnknownScene(const core::string& name, int32_t buildIndex)
 }
 }  // namespace
 
+namespace
+{
+constinit const AssetBundleSceneHooks* gAssetBundleSceneHooks = nullptr;
+const char kArchivePrefix[] = "archive:/";
+}  // namespace
+
+void SetAssetBundleSceneHooks(const AssetBundleSceneHooks* hooks) { gAssetBundleSceneHooks = hooks; }
+const AssetBundleSceneHooks* GetAssetBundleSceneHooks() { return gAssetBundleSceneHooks; }
+
 LoadSceneOperation* RuntimeSceneManager::LoadSceneAsyncByNameOrIndex(const core::string& name, int32_t buildIndex,
                                                                       bool additive, bool mustCompleteNextFrame)
 {
@@ -367,6 +378,20 @@ LoadSceneOperation* RuntimeSceneManager::LoadSceneAsyncByNameOrIndex(const core:
     int32_t index = buildIndex;
     if (index < 0 && !name.empty() && settings != nullptr)
         index = settings->GetSceneIndex(name);
+    if (index < 0 && buildIndex < 0 && !name.empty() && gAssetBundleSceneHooks != nullptr)
+    {
+        // A scene of a loaded bundle: its file is one of the bundle's mounted serialized files,
+        // with the bundle's shared assets beside it when the bundle has them.
+        core::string scenePath, filePath;
+        PathNamePersistentManager* manager = GetPathNamePersistentManager();
+        if (gAssetBundleSceneHooks->resolveSceneFile(name, scenePath, filePath) && manager != nullptr &&
+            manager->IsExternalStream(filePath))
+        {
+            const core::string sharedAssets = filePath + ".sharedAssets";
+            return LoadSceneAsync(scenePath, filePath, manager->IsExternalStream(sharedAssets) ? sharedAssets : core::string(),
+                                  -1, additive ? kSceneLoadAdditive : kSceneLoadSingle, mustCompleteNextFrame);
+        }
+    }
     if (index < 0 || settings == nullptr || index >= settings->GetSceneCount())
     {
         ReportUnknownScene(name, index >= 0 ? index : buildIndex);
@@ -395,7 +420,10 @@ LoadSceneOperation* RuntimeSceneManager::LoadSceneAsync(const core::string& path
 
     // The files are named as the persistent manager knows them: inside the player's data folder.
     const core::string folder = GetPlayerDataFolder();
-    auto inData = [&folder](const core::string& file) { return folder.empty() ? file : AppendPathName(folder, file); };
+    // Files of loaded bundles are named by their "archive:/" paths.
+    auto inData = [&folder](const core::string& file) {
+        return folder.empty() || BeginsWith(file, kArchivePrefix) ? file : AppendPathName(folder, file);
+    };
     const core::string sharedAssets = sharedAssetsName.empty() ? core::string() : inData(sharedAssetsName);
     LoadSceneOperation* operation = VEXRA_NEW(LoadSceneOperation, MemLabel::Manager)(
         *scene, inData(fileName.empty() ? path : fileName), sharedAssets, mode, mustCompleteNextFrame);

@@ -180,5 +180,19 @@ private:
 
 RuntimeSceneManager& GetRuntimeSceneManager();
 
+// Scenes inside loaded asset bundles, a layer above the player: installed at start-up, none in
+// the player alone. A scene requested by name or path that the build settings do not list is
+// looked for in the bundles; its preload objects pull in the bundles' preload runs.
+struct AssetBundleSceneHooks
+{
+    // The scene path and the serialized file that holds the scene; false when no bundle has it.
+    bool (*resolveSceneFile)(const core::string& nameOrPath, core::string& scenePath, core::string& filePath);
+    // Adds to ids the objects the bundle of the scene path (and the bundles it depends on) list
+    // to load with them, in load order. Called on the loading thread.
+    void (*collectPreloadData)(const core::string& scenePath, dynamic_array<int32_t>& ids);
+};
+void SetAssetBundleSceneHooks(const AssetBundleSceneHooks* hooks);
+const AssetBundleSceneHooks* GetAssetBundleSceneHooks();
+
 // Installs the scene's four level managers in game-manager slots 25 to 28 (empty ids empty the slot).
 void InstallLevelManagers(const VexraScene& scene);

@@ -3,9 +3,9 @@
 #include "Runtime/Core/Containers/StringUtility.h"
 #include "Runtime/Core/Utilities/PathNameUtility.h"
 
-core::string GetArchiveMountPoint(const core::string& firstNodePath)
+core::string GetArchiveDirectoryName(const core::string& firstNodePath)
 {
-    core::string result("archive:/");
+    core::string result;
     if (BeginsWith(firstNodePath, "CustomAssetBundle") || BeginsWith(firstNodePath, "CAB"))
     {
         result += firstNodePath;
@@ -16,5 +16,12 @@ core::string GetArchiveMountPoint(const core::string& firstNodePath)
         result += DeletePathNameExtension(GetLastPathNameComponent(firstNodePath));
         result += "/";
     }
+    return result;
+}
+
+core::string GetArchiveMountPoint(const core::string& firstNodePath)
+{
+    core::string result("archive:/");
+    result += GetArchiveDirectoryName(firstNodePath);
     return result;
 }

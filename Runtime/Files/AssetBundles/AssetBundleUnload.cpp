@@ -31,10 +31,12 @@ void DeleteRuntimeComponents(GameObject& gameObject)
     }
 }
 
-void DestroyObjectsOfFile(PathNamePersistentManager* manager, const core::string& path)
+// The bundle object itself, an object of its first file, is left to the caller.
+void DestroyObjectsOfFile(PathNamePersistentManager* manager, const core::string& path, int32_t bundleID)
 {
     std::set<int32_t> ids;
     manager->CollectLoadedObjectIDs(path, ids);
+    ids.erase(bundleID);
     LockObjectCreation();
     for (int32_t id : ids)
         if (GameObject* gameObject = dynamic_cast<GameObject*>(Object::IDToPointer(id)))
@@ -49,7 +51,7 @@ void DestroyObjectsOfFile(PathNamePersistentManager* manager, const core::string
 void UnloadAssetBundle(AssetBundle& bundle, bool unloadAll)
 {
     const int32_t bundleID = bundle.GetInstanceID();
-    GetAssetBundleManager().RemoveAssetBundle(dynamic_cast<AssetBundle*>(Object::IDToPointer(bundleID)));
+    GetAssetBundleManager().UnregisterAssetBundle(dynamic_cast<AssetBundle*>(Object::IDToPointer(bundleID)));
 
     ArchiveStorageReader* reader = bundle.m_ArchiveStorage;
     if (reader == nullptr)
@@ -69,15 +71,14 @@ void UnloadAssetBundle(AssetBundle& bundle, bool unloadAll)
         if ((node.flags & kSerializedFileNode) != 0)
             filePaths.push_back(AppendPathName(mountDirectory, node.path));
 
+    bundle.m_ArchiveStorage = nullptr;
     if (manager != nullptr)
         for (const core::string& path : filePaths)
         {
             if (unloadAll)
-                DestroyObjectsOfFile(manager, path);
+                DestroyObjectsOfFile(manager, path, bundleID);
             manager->ForgetFileInstanceIDs(path);
         }
-
-    bundle.m_ArchiveStorage = nullptr;
     Object::DestroySingleObject(bundleID);
 
     if (manager != nullptr)
@@ -86,15 +87,19 @@ void UnloadAssetBundle(AssetBundle& bundle, bool unloadAll)
 
     GetAssetBundleFileSystem()->UnmountArchive(reader);
     reader->Release();
+    ReleaseAssetBundleDataPath(ownedPath, inCache);
+}
 
-    if (ownedPath.empty())
+void ReleaseAssetBundleDataPath(const core::string& path, bool cached)
+{
+    if (path.empty())
         return;
-    if (inCache)
+    if (cached)
     {
-        GetCachingManager().ReleaseBundle(ownedPath);
+        GetCachingManager().ReleaseBundle(path);
         return;
     }
-    DeleteFileOrDirectory(ownedPath);
+    DeleteFileOrDirectory(path);
     if (GetFileSystem() != nullptr)
         GetFileSystem()->ReleaseMemoryFileSystem();
 }

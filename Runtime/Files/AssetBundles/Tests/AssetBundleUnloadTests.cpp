@@ -1,6 +1,6 @@
 // Unloading an asset bundle: its names, its objects, the bundle object, its serialized files,
 // the archive and the file the bundle owned.
-#include "Runtime/Files/Tests/FilesTestSupport.h"
+#include "Runtime/Files/AssetBundles/Tests/AssetBundleTestSupport.h"
 
 #include "Runtime/Core/Startup/LogCapture.h"
 #include "Runtime/Files/Archive/AssetBundleFileSystem.h"
@@ -18,26 +18,12 @@ namespace
 {
 const char* const kFilePath = "archive:/CAB-unload/CAB-unload";
 
-class AssetBundleUnloadTest : public FilesTest
+class AssetBundleUnloadTest : public AssetBundleFilesTest
 {
 protected:
-    void SetUp() override
-    {
-        FilesTest::SetUp();
-        SetAssetBundleClassRegistration(&AssetBundle::MakeRegistration);
-        StartPlayerObjectModel();
-        CreatePersistentManager();
-    }
-    void TearDown() override
-    {
-        DestroyPersistentManager();
-        StopPlayerObjectModel();
-        DestroyAssetBundleFileSystem();
-        FilesTest::TearDown();
-    }
 
     // A bundle over a mounted archive of one serialized file and one resource file.
-    AssetBundle* MakeBundle()
+    AssetBundle* MakeBundle(bool scenes = false)
     {
         const std::string path = Path("bundle.vexra");
         ArchiveStorageWriter writer;
@@ -55,8 +41,15 @@ protected:
         EXPECT_TRUE(GetAssetBundleFileSystem()->MountArchive(reader));
         AssetBundle* bundle = Object::Produce<AssetBundle>();
         bundle->m_ArchiveStorage = reader;
-        GetAssetBundleManager().AddAssetBundle(CS("unload"), bundle);
-        GetAssetBundleManager().AddSceneBundle(CS("Assets/Level.vexra"), bundle);
+        bundle->SetAssetBundleName("unload");
+        if (scenes)
+        {
+            bundle->SetIsStreamedSceneAssetBundle(true);
+            bundle->AddAsset(CS("Assets/Level.vexra"), 0, 0, 0);
+        }
+        GetAssetBundleManager().RegisterAssetBundle(*bundle);
+        EXPECT_EQ(GetAssetBundleManager().FindAssetBundle("unload") != nullptr, !scenes);
+        EXPECT_EQ(GetAssetBundleManager().FindSceneBundleByPath(CS("Assets/Level.vexra")) != nullptr, scenes);
         return bundle;
     }
 
@@ -72,8 +65,8 @@ protected:
 
     static void ExpectForgotten(int32_t bundleID)
     {
-        EXPECT_EQ(GetAssetBundleManager().FindAssetBundle(CS("unload")), nullptr);
-        EXPECT_EQ(GetAssetBundleManager().FindSceneBundle(CS("Assets/Level.vexra")), nullptr);
+        EXPECT_EQ(GetAssetBundleManager().FindAssetBundle("unload"), nullptr);
+        EXPECT_EQ(GetAssetBundleManager().FindSceneBundleByPath(CS("Assets/Level.vexra")), nullptr);
         EXPECT_EQ(Object::IDToPointer(bundleID), nullptr);
         EXPECT_FALSE(GetFileSystem()->IsMounted(GetAssetBundleFileSystem()));
         EXPECT_FALSE(FileEntryData(kFilePath).Exists());
@@ -98,6 +91,14 @@ TEST_F(AssetBundleUnloadTest, UnloadAllDestroysRuntimeComponentsAndTheFilesObjec
     for (int32_t id : ids)
         EXPECT_EQ(Object::IDToPointer(id), nullptr) << id;
     EXPECT_FALSE(GetPathNamePersistentManager()->IsInstanceIDInAnyFile(ids[0]));
+    ExpectForgotten(bundleID);
+}
+
+TEST_F(AssetBundleUnloadTest, UnloadingASceneBundleForgetsItsScenes)
+{
+    AssetBundle* bundle = MakeBundle(true);
+    const int32_t bundleID = bundle->GetInstanceID();
+    UnloadAssetBundle(*bundle, true);
     ExpectForgotten(bundleID);
 }
 
@@ -128,13 +129,14 @@ TEST_F(AssetBundleUnloadTest, WithoutUnloadAllTheObjectsSurviveAndBelongToNoFile
 TEST_F(AssetBundleUnloadTest, AnUnloadedBundleReportsAndKeepsItsObject)
 {
     AssetBundle* bundle = Object::Produce<AssetBundle>();
-    GetAssetBundleManager().AddAssetBundle(CS("unload"), bundle);
+    bundle->SetAssetBundleName("unload");
+    GetAssetBundleManager().RegisterAssetBundle(*bundle);
     LogCapture capture;
     UnloadAssetBundle(*bundle, true);
     ASSERT_EQ(capture.Count(), 1u);
     EXPECT_EQ(capture.Messages()[0].message, "Resource file has already been unloaded.");
     EXPECT_EQ(capture.Messages()[0].mode, kLogModeError);
-    EXPECT_EQ(GetAssetBundleManager().FindAssetBundle(CS("unload")), nullptr);
+    EXPECT_EQ(GetAssetBundleManager().FindAssetBundle("unload"), nullptr);
     EXPECT_EQ(Object::IDToPointer(bundle->GetInstanceID()), bundle);
     Object::DestroySingleObject(bundle->GetInstanceID());
 }
