@@ -63,8 +63,16 @@ void InvokeGameCenterPlatform(const GameCenterDelivery& delivery)
     invocation.Invoke();
 }
 
-void Push(Result&& result)
+void Push(const char* method, uint8_t shape, ScriptingGCHandle callback, int32_t value, const char* text)
 {
+    Result result;
+    result.method = method;
+    result.shape = shape;
+    result.callback = callback;
+    result.value = value;
+    result.hasText = text != nullptr;
+    if (text != nullptr)
+        result.text = text;
     Queue& queue = GetQueue();
     std::lock_guard<std::mutex> lock(queue.mutex);
     queue.results.push_back(std::move(result));
@@ -73,43 +81,20 @@ void Push(Result&& result)
 
 void QueueGameCenterCallback(const char* method, ScriptingGCHandle callback)
 {
-    Result result;
-    result.method = method;
-    result.callback = callback;
-    result.shape = kCallback;
-    Push(std::move(result));
+    Push(method, kCallback, callback, 0, nullptr);
 }
 
 void QueueGameCenterCallbackAndInt(const char* method, ScriptingGCHandle callback, int32_t value)
 {
-    Result result;
-    result.method = method;
-    result.callback = callback;
-    result.value = value;
-    result.shape = kCallback | kInt;
-    Push(std::move(result));
+    Push(method, kCallback | kInt, callback, value, nullptr);
 }
 
 void QueueGameCenterIntAndText(const char* method, int32_t value, const char* text)
 {
-    Result result;
-    result.method = method;
-    result.value = value;
-    result.shape = kInt | kText;
-    result.hasText = text != nullptr;
-    if (text != nullptr)
-        result.text = text;
-    Push(std::move(result));
+    Push(method, kInt | kText, ScriptingGCHandle(), value, text);
 }
 
-void QueueGameCenterInt(const char* method, int32_t value)
-{
-    Result result;
-    result.method = method;
-    result.value = value;
-    result.shape = kInt;
-    Push(std::move(result));
-}
+void QueueGameCenterInt(const char* method, int32_t value) { Push(method, kInt, ScriptingGCHandle(), value, nullptr); }
 
 bool DeliverOneGameCenterResult()
 {
