@@ -256,6 +256,16 @@ public:
     CV_CLASS(Input, System::Object);
 };
 
+// The application package and the device: the bundle's identifier and version, the install mode
+// (1 store, 2 development, 3 ad hoc, 4 enterprise), the system language, the internet
+// reachability (0 none, 1 carrier, 2 local network) and handing a URL to the system.
+class Application final : public System::Object
+{
+public:
+#include "ScriptingAPI/Members/ApplicationMembers.h"
+    CV_CLASS(Application, System::Object);
+};
+
 // The player preferences: integers, floats and strings kept between runs. The set calls store at
 // once (they cannot fail on this platform); Save writes the store to disk.
 class PlayerPrefs final : public System::Object

@@ -2,6 +2,7 @@
 
 #include <cstring>
 #include "Runtime/Core/Allocator/MemoryManager.h"
+#include "Runtime/Core/Startup/Log.h"
 #include "Runtime/Core/Utilities/PathNameUtility.h"
 #include "Runtime/Files/MemoryFile.h"
 #include "Runtime/Platform/PlatformFolders.h"
@@ -34,12 +35,33 @@ core::string AssetCatalogFileSystemHandler::ToAbsolutePath(const char* path)
 
 core::string AssetCatalogFileSystemHandler::GetAssetFile(const char* path)
 {
+    if (path == nullptr)
+        return core::string();
     const char* name = HandlesPath(path) ? path + kPrefixLength : path;
     while (*name == '/')
         ++name;
-    // Names are single components: nothing may climb out of the catalog.
-    if (name[0] == 0 || std::strchr(name, '/') != nullptr || std::strcmp(name, "..") == 0 || std::strcmp(name, ".") == 0)
+    // A name is a relative path inside the catalog ("icons/logo.png"): every component is a plain
+    // name, so nothing can climb out of the folder or be read through a back door.
+    bool valid = name[0] != 0;
+    for (const char* component = name; valid && *component != 0;)
+    {
+        const char* end = std::strchr(component, '/');
+        const size_t length = end != nullptr ? static_cast<size_t>(end - component) : std::strlen(component);
+        if (length == 0 || (length == 1 && component[0] == '.') || (length == 2 && component[0] == '.' && component[1] == '.') ||
+            std::memchr(component, '\\', length) != nullptr)
+            valid = false;
+        component += length;
+        if (*component == '/')
+            ++component;
+    }
+    if (!valid)
+    {
+        core::string message("Asset catalog name is not a path inside the catalog: \"");
+        message.append(path);
+        message.append("\"");
+        ErrorString(message.c_str());
         return core::string();
+    }
     return AppendPathName(AppendPathName(core::string(IOSGetBundlePath()), core::string("AssetCatalog")), core::string(name));
 }
 
@@ -92,8 +114,9 @@ bool AssetCatalogFileSystemHandler::Open(FileEntryData& entry, FileOpenMode mode
 bool AssetCatalogFileSystemHandler::Close(FileEntryData& entry)
 {
     MemoryFile* file = EntryFile(entry);
-    if (file != nullptr)
-        VEXRA_DELETE(file, MemLabel::File);
+    if (file == nullptr)
+        return false;
+    VEXRA_DELETE(file, MemLabel::File);
     entry.m_File = nullptr;
     entry.m_Error = FileError::None;
     return true;

@@ -1,7 +1,9 @@
 #pragma once
 // The handler of "res:" paths: read-only data assets of the application's asset catalog. On this
 // platform the catalog is the folder "AssetCatalog" inside the application bundle; "res:name"
-// (or "res:/name") is the data asset of that name. An opened asset is held in memory. The
+// (or "res:/name", "res://name") is the data asset of that name, which may hold folders
+// ("res:icons/logo"). A name with an empty, "." or ".." component or a backslash is refused with
+// an error in the log. An opened asset is held in memory; reads past its end read nothing. The
 // platform shell mounts the handler at launch and unmounts it at shut-down.
 #include "Runtime/Files/FileSystem.h"
 
@@ -24,8 +26,8 @@ public:
     bool Enumerate(FileEntryData&, dynamic_array<FileEntryInfo>&, bool, void*, uint32_t) override { return false; }
     bool Exists(FileEntryData& entry) override;
 
-    // The file that holds the data asset of a "res:" path; empty for a name that would leave
-    // the catalog folder.
+    // The file that holds the data asset of a "res:" path; empty (and logged) for a name that
+    // would leave the catalog folder.
     core::string GetAssetFile(const char* path);
 };
 

@@ -73,7 +73,12 @@ void ResetPlatformFolders()
 
 int IOSSetExcludedFromBackup(const char* path, bool exclude)
 {
-    static const char kName[] = "user.vexra.exclude-from-backup";
+    // The mark is the extended attribute the platform's backup looks for, in Linux's user
+    // namespace. A file system that refuses user attributes answers failure, like a missing path;
+    // removing a mark the file does not carry fails too.
+    static const char kName[] = "user.com.apple.MobileBackup";
+    if (path == nullptr)
+        return 0;
     int result;
     if (exclude)
     {
@@ -81,12 +86,6 @@ int IOSSetExcludedFromBackup(const char* path, bool exclude)
         result = ::setxattr(path, kName, &value, 1, 0);
     }
     else
-    {
         result = ::removexattr(path, kName);
-        if (result != 0 && errno == ENODATA)
-            result = 0;
-    }
-    if (result != 0 && (errno == ENOTSUP || errno == EPERM))
-        result = 0;   // no user attributes here (tmpfs, some mounts): nothing is backed up from them
     return result == 0 ? 1 : 0;
 }

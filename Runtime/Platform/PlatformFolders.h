@@ -16,9 +16,9 @@ const char* IOSGetBundlePath();
 const char* IOSGetDocumentsPath();
 const char* IOSGetLibraryPath();
 const char* IOSGetCachesPath();
-// Sets (exclude true) or removes the exclude-from-backup mark of the path, an extended
-// attribute "user.vexra.exclude-from-backup"; a file system without user attributes has no
-// backup to keep the file from, which counts as success. Greater than 0 on success.
+// Sets (exclude true) or removes the exclude-from-backup mark of the path, the extended attribute
+// "user.com.apple.MobileBackup" holding the byte 1. Greater than 0 on success; 0 when the path is
+// missing, the file system refuses user attributes, or (removing) the path carries no mark.
 int IOSSetExcludedFromBackup(const char* path, bool exclude);
 // Forgets the kept folders, so that the next call reads the environment again (tests).
 void ResetPlatformFolders();

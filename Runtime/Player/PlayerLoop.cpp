@@ -10,6 +10,7 @@
 #include "Runtime/Objects/BehaviourManager.h"
 #include "Runtime/Objects/DelayedCallManager.h"
 #include "Runtime/Objects/GameManager.h"
+#include "Runtime/Platform/GameCenter/GameCenterResults.h"
 #include "Runtime/Player/PreloadManager.h"
 
 constinit PlayerLoopFunction PlayerLoopSlots[kPlayerLoopSlotCount] = {};
@@ -307,7 +308,8 @@ void AllocatorFrameMaintenance()
     GetMemoryManager().RunFrameMaintenance(false);
     Scripting::RunPendingFinalizers();
 }
-void GameCenterCallbacks() {}
+// The social gaming service's answers reach the scripts here, one per frame.
+void GameCenterCallbacks() { DeliverOneGameCenterResult(); }
 void ResetFrameStats()
 {
     if (HasDevice() && CurrentGraphicsDevice().GetPresentTiming() == 1)

@@ -20,6 +20,7 @@
 #include "ScriptingAPI/Members/InputMembers.h"
 #include "ScriptingAPI/Members/ShaderMembers.h"
 #include "ScriptingAPI/Members/MathfMembers.h"
+#include "ScriptingAPI/Members/ApplicationMembers.h"
 #include "ScriptingAPI/Members/SceneMembers.h"
 #include "ScriptingAPI/Members/SceneManagerMembers.h"
 #include "ScriptingAPI/Members/DownloadHandlerMembers.h"

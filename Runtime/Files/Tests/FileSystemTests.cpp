@@ -1,6 +1,7 @@
 // The handler interface, the file system's handler list and lock, and the handler chain.
 #include "Runtime/Files/Tests/FilesTestSupport.h"
 
+#include <algorithm>
 #include <atomic>
 #include <thread>
 
@@ -268,3 +269,65 @@ TEST_F(FileSystemTest, ReadWriteLockLetsReadersShareAndWritersExclude)
     EXPECT_EQ(lock.GetWord(), 0u);
 }
 }  // namespace
+
+TEST_F(FileSystemTest, AssetCatalogNamesReadsAndSeeks)
+{
+    std::filesystem::create_directories(Path("bundle/AssetCatalog/a"));
+    std::string bytes;
+    for (int i = 0; i < 120; ++i)
+        bytes.push_back(static_cast<char>(i));
+    WriteDiskFile(Path("bundle/AssetCatalog/a/b"), bytes);
+    WriteDiskFile(Path("bundle/secret"), "outside the catalog");
+    setenv("VEXRA_BUNDLE_PATH", Path("bundle").c_str(), 1);
+    ResetPlatformFolders();
+    MountAssetCatalogFileSystem();
+    {
+        for (const char* path : {"res:a/b", "res:/a/b", "res://a/b"})
+        {
+            FileEntryData entry(path);
+            EXPECT_TRUE(entry.Exists()) << path;
+            EXPECT_EQ(entry.GetSize(), 120) << path;
+        }
+
+        FileAccessor file;
+        ASSERT_TRUE(file.Open("res:a/b", FileOpenMode::Read));
+        char buffer[128];
+        uint64_t count = 0;
+        ASSERT_TRUE(file.Read(90, 100, buffer, &count));
+        EXPECT_EQ(count, 30u);
+        EXPECT_EQ(buffer[0], 90);
+        EXPECT_EQ(file.Position(), 120u);
+        EXPECT_TRUE(file.Read(130, 10, buffer, &count));
+        EXPECT_EQ(count, 0u);
+        EXPECT_TRUE(file.Seek(20, FileSeekOrigin::End));
+        EXPECT_EQ(file.Position(), 100u);
+        EXPECT_FALSE(file.Seek(121, FileSeekOrigin::Begin));
+        EXPECT_EQ(file.Position(), 100u);
+        EXPECT_FALSE(file.Write(0, 1, buffer, &count)) << "the catalog is read-only";
+        file.Close();
+
+        // Names that would leave the catalog or smuggle a separator are refused, with the reason.
+        const char* refused[] = {"res:../secret", "res:/abs/../../secret", "res:a/../../secret", "res:a/./b",
+                                 "res:a//b",      "res:..",                "res:a\\..\\..\\secret", "res:",
+                                 "res:/"};
+        for (const char* path : refused)
+        {
+            LogCapture log;
+            FileAccessor climbing;
+            EXPECT_FALSE(climbing.Open(path, FileOpenMode::Read)) << path;
+            std::string shown(path);  // entries keep '/' for '\\'
+            std::replace(shown.begin(), shown.end(), '\\', '/');
+            EXPECT_TRUE(log.Contains("Asset catalog name is not a path inside the catalog: \"" + shown + "\"")) << path;
+            FileEntryData entry(path);
+            EXPECT_FALSE(entry.Exists()) << path;
+            EXPECT_EQ(entry.Size(), 0u) << path;
+        }
+        FileEntryData missing("res:missing");
+        EXPECT_EQ(missing.Size(), 0u);
+        FileEntryData notOpen("res:a/b");
+        EXPECT_FALSE(notOpen.m_Owner->Close(notOpen)) << "closing an entry that is not open";
+    }
+    UnmountAssetCatalogFileSystem();
+    unsetenv("VEXRA_BUNDLE_PATH");
+    ResetPlatformFolders();
+}

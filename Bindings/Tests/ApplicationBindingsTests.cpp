@@ -1,0 +1,86 @@
+// VexraEngine.Application's package and device members on a bundle made here: the identifier and
+// version from its "Info.plist", the store install mode without a profile, the language from the
+// user defaults, reachability following the interface list, and URL opening.
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <unistd.h>
+
+#include "Bindings/Tests/BindingsTestFixture.h"
+#include "Kits/UIKit/Bundle.h"
+#include "Kits/UIKit/PropertyList.h"
+#include "Kits/UIKit/UserDefaults.h"
+#include "Runtime/Core/Startup/LogCapture.h"
+#include "Runtime/Platform/ApplicationInformation.h"
+#include "Runtime/Platform/OpenURL.h"
+
+namespace
+{
+using VexraEngine::Application;
+
+class ApplicationBindings : public BindingsTest
+{
+protected:
+    std::string folder;
+    uikit::Bundle previous;
+    void SetUp() override
+    {
+        BindingsTest::SetUp();
+        char pattern[] = "/tmp/application-bindings-XXXXXX";
+        folder = mkdtemp(pattern);
+        std::string bytes;
+        ASSERT_TRUE(uikit::EncodePropertyList(
+            uikit::PropertyValue::Dictionary({{"CFBundleIdentifier", uikit::PropertyValue::String("com.example.sample")},
+                                              {"CFBundleShortVersionString", uikit::PropertyValue::String("1.4")},
+                                              {"CFBundleVersion", uikit::PropertyValue::String("1.4.2")}}),
+            bytes));
+        FILE* file = std::fopen((folder + "/Info.plist").c_str(), "wb");
+        ASSERT_NE(file, nullptr);
+        std::fwrite(bytes.data(), 1, bytes.size(), file);
+        std::fclose(file);
+        previous = uikit::Bundle::Main();
+        uikit::Bundle::Main() = uikit::Bundle(folder);
+        const char* argv[] = {"player"};
+        uikit::UserDefaults::ConfigureStandard(folder, "com.example.sample", 1, argv, "pt_BR.UTF-8");
+    }
+    void TearDown() override
+    {
+        uikit::UserDefaults::ConfigureStandard("", "", 0, nullptr, nullptr);
+        uikit::Bundle::Main() = previous;
+        SetNetworkInterfaceProvider(nullptr);
+        ClearOpenedURLs();
+        std::system(("rm -rf '" + folder + "'").c_str());
+        BindingsTest::TearDown();
+    }
+};
+
+TEST_F(ApplicationBindings, ScriptsReadThePackageAndTheDevice)
+{
+    EXPECT_TRUE(Application::get_identifier() == cv::Str(CV_LIT(u"com.example.sample")));
+    EXPECT_TRUE(Application::get_version() == cv::Str(CV_LIT(u"1.4")));
+    EXPECT_EQ(Application::get_installMode(), 1);
+    EXPECT_TRUE(Application::get_installerName() == cv::Str(CV_LIT(u"Apple Store")));
+    EXPECT_EQ(Application::get_systemLanguage(), 28) << "pt-BR from LANG";
+
+    SetNetworkInterfaceProvider([] { return std::vector<NetworkInterface>{{core::string("lo"), true, true, true}}; });
+    EXPECT_EQ(Application::get_internetReachability(), 0);
+    SetNetworkInterfaceProvider([] {
+        return std::vector<NetworkInterface>{{core::string("lo"), true, true, true}, {core::string("eth0"), true, false, true}};
+    });
+    EXPECT_EQ(Application::get_internetReachability(), 2);
+    SetNetworkInterfaceProvider([] { return std::vector<NetworkInterface>{{core::string("wwan0"), true, false, true}}; });
+    EXPECT_EQ(Application::get_internetReachability(), 1);
+}
+
+TEST_F(ApplicationBindings, OpenURLRecordsWebPagesAndRefusesLocalFiles)
+{
+    Application::OpenURL(CV_LIT(u"https://example.org/news"));
+    {
+        LogCapture log;
+        Application::OpenURL(CV_LIT(u"file:///etc/passwd"));
+        Application::OpenURL(cv::Str());
+        EXPECT_EQ(log.Messages().size(), 2u);
+    }
+    EXPECT_EQ(GetOpenedURLs(), std::vector<std::string>{"https://example.org/news"});
+}
+}  // namespace

@@ -1,0 +1,13 @@
+// The internal-call members of VexraEngine.Application (the package, device and URL part).
+// (row kinds: ScriptingAPI/MemberRows.h; native bodies: Bindings/ApplicationBindings.cpp)
+#define VEXRA_ROWS_SCOPE VexraEngine
+#define VEXRA_ROWS_NAMESPACE "VexraEngine."
+VEXRA_STATIC_GETTER(Application, cv::Str, identifier)
+VEXRA_STATIC_GETTER(Application, cv::Str, version)
+VEXRA_STATIC_GETTER(Application, cv::Str, installerName)
+VEXRA_STATIC_GETTER(Application, int32_t, installMode)
+VEXRA_STATIC_GETTER(Application, int32_t, systemLanguage)
+VEXRA_STATIC_GETTER(Application, int32_t, internetReachability)
+VEXRA_STATIC_METHOD(Application, void, OpenURL, (cv::Str), "(System.String)")
+#undef VEXRA_ROWS_NAMESPACE
+#undef VEXRA_ROWS_SCOPE
