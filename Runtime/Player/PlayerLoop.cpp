@@ -5,6 +5,7 @@
 #include "Runtime/Core/Threads/JobQueue.h"
 #include "Runtime/Core/Utilities/CommandLine.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/IMGUI/InputManager.h"
 #include "Runtime/IMGUI/TimeManager.h"
 #include "Runtime/Mono/ScriptingAPI.h"
 #include "Runtime/Objects/BehaviourManager.h"
@@ -189,7 +190,12 @@ void UpdateHostRequests() {}
 void UpdatePreloading() { GetPreloadManager().UpdatePreloading(); }
 void UpdateRenderNodeQueue() {}
 void ReleaseTemporaryTextures() { CallHook(kPlayerLoopHookTextRendering); }
-void UpdateInputAxes() {}
+void UpdateInputAxes()
+{
+    InputManager* input = GetInputManagerIfExists();
+    if (input != nullptr && GetFramePlayingFlag())
+        input->ProcessInput();
+}
 void RunDelayedCallsEarly() { RunDelayedCalls(kRunStartupFrame); }
 void ProcessHostEvents()
 {
@@ -206,7 +212,11 @@ void RunDelayedCallsFixed()
     if (GetFramePlayingFlag())
         RunDelayedCalls(kRunFixedFrameRate);
 }
-void LatchInputResetFlag() { s_InputResetFlagAtLatch = false; }
+void LatchInputResetFlag()
+{
+    const InputManager* input = GetInputManagerIfExists();
+    s_InputResetFlagAtLatch = input != nullptr && input->GetTextFieldInput();
+}
 void InvokeScriptFrameHook() {}
 void UpdateScripts()
 {
@@ -286,10 +296,20 @@ void VRPostPresent()
         CallHook(kPlayerLoopSlotVRPostPresent);
 }
 void ApplyScreenChanges() {}
-void ResetInputFrame() {}
+void ResetInputFrame()
+{
+    if (InputManager* input = GetInputManagerIfExists())
+        input->InputEndFrame();
+}
 void ProcessGUIEvents() {}
 void MaterialMaintenance() {}
-void ResetInputIfRequested() {}
+// A text field that took keyboard focus during the frame drops the keys held before it.
+void ResetInputIfRequested()
+{
+    InputManager* input = GetInputManagerIfExists();
+    if (input != nullptr && input->GetTextFieldInput() && !s_InputResetFlagAtLatch)
+        input->ResetInputAxes();
+}
 // The managed finalizers of the frame run here too, at this one point of the main thread: a
 // dropped operation handle, for one, releases its native operation.
 void AllocatorFrameMaintenance()
