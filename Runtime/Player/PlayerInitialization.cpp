@@ -22,6 +22,7 @@
 #include "Runtime/Player/NativePluginCallbacks.h"
 #include "Runtime/Player/PlayerSettings.h"
 #include "Runtime/Textures/TextureObjectMap.h"
+#include "Runtime/IMGUI/GUIEventManager.h"
 #include "Runtime/IMGUI/TimeManager.h"
 #include "Runtime/Mono/ManagedAttributeManager.h"
 #include "Runtime/Mono/ScriptingManager.h"
@@ -73,6 +74,7 @@ constexpr StartupRegistrationFunction kEngineStartupRegistrations[] = {
     &RegisterGfxDeviceStartupRecords,
     &RegisterScriptingMethodCacheInitCleanup,
     &RegisterPlayerStartupRecords,
+    &RegisterGUIEventManagerInitCleanup,
 };
 
 constexpr int32_t kHideFlagDontSaveInEditor = 4;

@@ -5,6 +5,7 @@
 #include "Runtime/Core/Threads/JobQueue.h"
 #include "Runtime/Core/Utilities/CommandLine.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/IMGUI/GUIEventManager.h"
 #include "Runtime/IMGUI/InputManager.h"
 #include "Runtime/IMGUI/TimeManager.h"
 #include "Runtime/Mono/ScriptingAPI.h"
@@ -301,7 +302,12 @@ void ResetInputFrame()
     if (InputManager* input = GetInputManagerIfExists())
         input->InputEndFrame();
 }
-void ProcessGUIEvents() {}
+// The GUI and scripts had their chance at the queued events.
+void ProcessGUIEvents()
+{
+    if (GUIEventManager* queue = GetGUIEventManagerIfExists())
+        queue->Clear();
+}
 void MaterialMaintenance() {}
 // A text field that took keyboard focus during the frame drops the keys held before it.
 void ResetInputIfRequested()
