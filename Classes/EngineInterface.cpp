@@ -16,6 +16,7 @@
 #include "Runtime/Core/Utilities/PathNameUtility.h"
 #include "Runtime/Files/AssetCatalogFileSystem.h"
 #include "Runtime/IMGUI/InputManager.h"
+#include "Runtime/IMGUI/MouseSimulation.h"
 #include "Runtime/Mono/CoreScriptingClasses.h"
 #include "Runtime/Mono/ScriptingInvocation.h"
 #include "Runtime/Mono/ScriptingManager.h"
@@ -63,6 +64,19 @@ constinit int32_t s_DisplayCount = 0;
 bool CopyTouchRecord(int32_t index, void* record)
 {
     return GetTouch(index, *static_cast<TouchRecord*>(record));
+}
+
+// What the mouse simulation reads of a touch of the table.
+bool CopySimulatedTouch(int32_t index, SimulatedTouch& out)
+{
+    TouchRecord record;
+    if (!GetTouch(index, record))
+        return false;
+    out.x = record.positionX;
+    out.y = record.positionY;
+    out.tapCount = record.tapCount;
+    out.type = record.type;
+    return true;
 }
 
 void BroadcastPause(bool paused)
@@ -122,6 +136,7 @@ void IOSInitEngineNoGraphicsWithDataFolder(const char* bundlePath, const char* d
     SetTargetFrameRateObserver(&IOSNotifyFramerateChange);
     SetPlayerLoopHostHooks(&IOSSendDisplayListEvents, &DeliverScriptMessages);
     SetScriptTouchSource({&GetTouchCount, &CopyTouchRecord});
+    SetMouseSimulationTouchSource({&GetActiveTouchCount, &GetTouchCount, &CopySimulatedTouch});
     SetUpScreenOrientation();
 }
 
@@ -158,6 +173,7 @@ void IOSShutdownEngine()
     ShutdownTouchTracking();
     SetPlayerLoopHostHooks(nullptr, nullptr);
     SetScriptTouchSource({nullptr, nullptr});
+    SetMouseSimulationTouchSource({nullptr, nullptr, nullptr});
     SetTargetFrameRateObserver(nullptr);
     // Before the engine started (a termination during the launch) only the runtime is cleaned up.
     if (s_EngineInitialized)
@@ -204,6 +220,7 @@ void IOSProcessInput()
         ResetTouchTracking();
     }
     UpdateTouchesForFrame();
+    SimulateMouseWithTouches(0);
 }
 
 void IOSDeliverUIEvents() { IOSShowKeyboardIfRequested(); }

@@ -118,7 +118,11 @@ int32_t GetPlayerLoopFrameCount() { return s_FrameCount; }
 
 DelayedCallClock PlayerLoopFrameClock()
 {
-    return DelayedCallClock{0.0, 0.0, 0.0, s_FrameCount};
+    // Without a time manager time stands still and only frames count.
+    const TimeManager* time = GetTimeManagerIfExists();
+    if (time == nullptr)
+        return DelayedCallClock{0.0, 0.0, 0.0, s_FrameCount};
+    return DelayedCallClock{time->GetFixedTime(), time->GetDynamicTime(), time->GetCurTime(), s_FrameCount};
 }
 bool GetFrameRenderingEnabled() { return s_FrameRenderingEnabled; }
 void SetFrameRenderingEnabled(bool enabled) { s_FrameRenderingEnabled = enabled; }

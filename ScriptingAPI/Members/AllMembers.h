@@ -18,6 +18,7 @@
 #include "ScriptingAPI/Members/JsonUtilityMembers.h"
 #include "ScriptingAPI/Members/PlayerPrefsMembers.h"
 #include "ScriptingAPI/Members/InputMembers.h"
+#include "ScriptingAPI/Members/TimeMembers.h"
 #include "ScriptingAPI/Members/SceneMembers.h"
 #include "ScriptingAPI/Members/SceneManagerMembers.h"
 #include "ScriptingAPI/Members/DownloadHandlerMembers.h"

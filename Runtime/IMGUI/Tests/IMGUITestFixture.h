@@ -3,22 +3,17 @@
 // the test moves by hand.
 #include <gtest/gtest.h>
 
-#include "Runtime/IMGUI/InputManager.h"
-#include "Runtime/IMGUI/TimeManager.h"
-#include "Runtime/Objects/ManagerContext.h"
+#include "Runtime/IMGUI/Tests/ManagerSlots.h"
 #include "Runtime/Objects/Tests/ObjectModelTestClasses.h"
 #include "Runtime/Objects/TypeRegistry.h"
 
 class ManagersTest : public ::testing::Test
 {
 protected:
-    static inline double s_Now = 0.0;
-    static double Clock() { return s_Now; }
+    static inline double& s_Now = TestTimeAndInputManagers::now;
 
     void SetUp() override
     {
-        s_Now = 100.0;
-        TimeManager::SetClock(&Clock);
         TypeRegistryStartup();
         RegisterClassList(*GetTypeRegistry(), GetObjectModelTestClassList());
         RegisterClass(*GetTypeRegistry(), TimeManager::MakeRegistration(5));
@@ -26,20 +21,15 @@ protected:
         InitializeTypes(*GetTypeRegistry());
         Object::InitializeObjectModel();
         InputManager::InitializeClass();
-        m_Time = Object::Produce<TimeManager>();
-        m_Input = Object::Produce<InputManager>();
-        SetGameManager(kTimeManager, m_Time);
-        SetGameManager(kInputManager, m_Input);
+        m_Managers.Make(100.0);
+        m_Time = m_Managers.time;
+        m_Input = m_Managers.input;
     }
     void TearDown() override
     {
-        SetGameManager(kTimeManager, nullptr);
-        SetGameManager(kInputManager, nullptr);
-        Object::Delete(m_Input);
-        Object::Delete(m_Time);
+        m_Managers.Destroy();
         InputManager::CleanupClass();
         TypeRegistryCleanup();
-        TimeManager::SetClock(nullptr);
     }
 
     // One frame of the given real length: the clock moves, then the frame clock updates.
@@ -57,6 +47,7 @@ protected:
         return steps;
     }
 
+    TestTimeAndInputManagers m_Managers;
     TimeManager* m_Time = nullptr;
     InputManager* m_Input = nullptr;
 };
