@@ -1,7 +1,10 @@
-// The native side of VexraEngine.Input's touch members, over the shell's touch source.
+// The native side of VexraEngine.Input: the touches over the shell's touch source, the rest over
+// the input manager.
 #include "Bindings/InputBindings.h"
 
 #include "Bindings/BindingsCalls.h"
+#include "Runtime/IMGUI/InputManager.h"
+#include "Runtime/Mono/ScriptingAPI.h"
 #include "Runtime/Mono/ScriptingInvocation.h"
 
 namespace
@@ -22,3 +25,65 @@ void Input_GetTouch(int32_t index, VexraEngine::Touch* out)
     if (s_Source.get == nullptr || !s_Source.get(index, out))
         Scripting::RaiseVexraException("Internal error.");
 }
+
+// ---------------------------------------------------------------------------------------------
+// Keys, axes, buttons and the mouse, over the input manager
+
+namespace
+{
+core::string Text(ScriptingStringPtr value) { return ScriptingStringToCoreString(&value); }
+
+// Key code 0 reads as not pressed; codes outside the table are the script's error.
+bool CheckKeyCode(int32_t code)
+{
+    if (code < 0 || code >= kKeyCodeCount)
+        Scripting::RaiseArgumentException("Invalid KeyCode enum.");
+    return code != 0;
+}
+
+int32_t MouseButtonKeyCode(int32_t button)
+{
+    if (button < 0 || button > 6)
+        Scripting::RaiseArgumentException("Invalid mouse button index.");
+    return kMouseButtonKeyCode0 + button;
+}
+
+ScriptingStringPtr NewString(const core::string& text) { return Scripting::NewStringWithLength(text.c_str(), text.size()); }
+}  // namespace
+
+int32_t Input_GetKeyInt(int32_t code) { return CheckKeyCode(code) && GetInputManager().GetKey(code) ? 1 : 0; }
+int32_t Input_GetKeyDownInt(int32_t code) { return CheckKeyCode(code) && GetInputManager().GetKeyDown(code) ? 1 : 0; }
+int32_t Input_GetKeyUpInt(int32_t code) { return CheckKeyCode(code) && GetInputManager().GetKeyUp(code) ? 1 : 0; }
+int32_t Input_GetKeyString(ScriptingStringPtr name)
+{
+    const core::string text = Text(name);
+    const int32_t code = KeyNameToCode(text);
+    if (code == 0)
+        Scripting::RaiseArgumentException("Input Key named: %s is unknown", text.c_str());
+    return GetInputManager().GetKey(code) ? 1 : 0;
+}
+float Input_GetAxis(ScriptingStringPtr name) { return GetInputManager().GetAxis(Text(name)); }
+float Input_GetAxisRaw(ScriptingStringPtr name) { return GetInputManager().GetAxisRaw(Text(name)); }
+int32_t Input_GetButton(ScriptingStringPtr name) { return GetInputManager().GetButton(Text(name)) ? 1 : 0; }
+int32_t Input_GetButtonDown(ScriptingStringPtr name) { return GetInputManager().GetButtonDown(Text(name)) ? 1 : 0; }
+int32_t Input_GetButtonUp(ScriptingStringPtr name) { return GetInputManager().GetButtonUp(Text(name)) ? 1 : 0; }
+int32_t Input_GetMouseButton(int32_t button) { return GetInputManager().GetKey(MouseButtonKeyCode(button)) ? 1 : 0; }
+int32_t Input_GetMouseButtonDown(int32_t button)
+{
+    return GetInputManager().GetKeyDown(MouseButtonKeyCode(button)) ? 1 : 0;
+}
+int32_t Input_GetMouseButtonUp(int32_t button) { return GetInputManager().GetKeyUp(MouseButtonKeyCode(button)) ? 1 : 0; }
+void Input_INTERNAL_get_mousePosition(Vector3f* out)
+{
+    const Vector2f& position = GetInputManager().GetMousePosition();
+    *out = Vector3f(position.x, position.y, 0.0f);
+}
+void Input_INTERNAL_get_mouseScrollDelta(Vector2f* out) { *out = GetInputManager().GetScrollDelta(); }
+int32_t Input_get_anyKey() { return GetInputManager().GetAnyKey() ? 1 : 0; }
+int32_t Input_get_anyKeyDown() { return GetInputManager().GetAnyKeyDown() ? 1 : 0; }
+ScriptingStringPtr Input_get_inputString() { return NewString(GetInputManager().GetInputString()); }
+ScriptingStringPtr Input_get_compositionString() { return NewString(GetInputManager().GetCompositionString()); }
+void Input_INTERNAL_get_compositionCursorPos(Vector2f* out) { *out = GetInputManager().GetCompositionCursorPos(); }
+void Input_INTERNAL_set_compositionCursorPos(const Vector2f* value) { GetInputManager().SetCompositionCursorPos(*value); }
+int32_t Input_get_imeCompositionMode() { return GetInputManager().GetIMECompositionMode(); }
+void Input_set_imeCompositionMode(int32_t mode) { GetInputManager().SetIMECompositionMode(mode); }

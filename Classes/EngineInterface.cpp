@@ -17,6 +17,7 @@
 #include "Runtime/Files/AssetBundles/StreamedAssetBundleDownload.h"
 #include "Runtime/Files/AssetCatalogFileSystem.h"
 #include "Runtime/IMGUI/InputManager.h"
+#include "Runtime/IMGUI/MouseSimulation.h"
 #include "Runtime/Mono/CoreScriptingClasses.h"
 #include "Runtime/Mono/ScriptingInvocation.h"
 #include "Runtime/Mono/ScriptingManager.h"
@@ -64,6 +65,19 @@ constinit int32_t s_DisplayCount = 0;
 bool CopyTouchRecord(int32_t index, void* record)
 {
     return GetTouch(index, *static_cast<TouchRecord*>(record));
+}
+
+// What the mouse simulation reads of a touch of the table.
+bool CopySimulatedTouch(int32_t index, SimulatedTouch& out)
+{
+    TouchRecord record;
+    if (!GetTouch(index, record))
+        return false;
+    out.x = record.positionX;
+    out.y = record.positionY;
+    out.tapCount = record.tapCount;
+    out.type = record.type;
+    return true;
 }
 
 void BroadcastPause(bool paused)
@@ -124,6 +138,7 @@ void IOSInitEngineNoGraphicsWithDataFolder(const char* bundlePath, const char* d
     SetPlayerLoopHostHooks(&IOSSendDisplayListEvents, &DeliverScriptMessages);
     InstallStreamedAssetBundleDownloads();
     SetScriptTouchSource({&GetTouchCount, &CopyTouchRecord});
+    SetMouseSimulationTouchSource({&GetActiveTouchCount, &GetTouchCount, &CopySimulatedTouch});
     SetUpScreenOrientation();
 }
 
@@ -161,6 +176,7 @@ void IOSShutdownEngine()
     SetPlayerLoopHostHooks(nullptr, nullptr);
     CleanupStreamedAssetBundleDownloads();
     SetScriptTouchSource({nullptr, nullptr});
+    SetMouseSimulationTouchSource({nullptr, nullptr, nullptr});
     SetTargetFrameRateObserver(nullptr);
     // Before the engine started (a termination during the launch) only the runtime is cleaned up.
     if (s_EngineInitialized)
@@ -207,6 +223,7 @@ void IOSProcessInput()
         ResetTouchTracking();
     }
     UpdateTouchesForFrame();
+    SimulateMouseWithTouches(0);
 }
 
 void IOSDeliverUIEvents() { IOSShowKeyboardIfRequested(); }

@@ -24,6 +24,7 @@ void RegisterEngineScriptingClasses(cv::Image* image)
     cv::RegisterClass<PlayerPrefs>(image);
     cv::RegisterClass<Input>(image);
     cv::RegisterClass<Application>(image);
+    cv::RegisterClass<Time>(image);
     cv::RegisterClass<VexraException>(image);
     SceneManagement::RegisterSceneManagementClasses(image);
     Networking::RegisterNetworkingClasses(image);

@@ -248,11 +248,19 @@ static_assert(sizeof(Touch) == 68 && offsetof(Touch, m_Position) == 4 && offseto
                   offsetof(Touch, m_Phase) == 36 && offsetof(Touch, m_AzimuthAngle) == 64,
               "the engine's touch record");
 
-// The touches of the current frame; GetTouch raises "Index out of bounds." past touchCount.
+// Keys, named axes and buttons, the mouse (simulated from the touches) and the touches of the
+// current frame. Key and mouse-button queries out of range raise an argument error; GetTouch
+// raises "Index out of bounds." past touchCount.
 class Input final : public System::Object
 {
 public:
 #include "ScriptingAPI/Members/InputMembers.h"
+    static bool GetKey(int32_t key) { return GetKeyInt(key); }
+    static bool GetKeyDown(int32_t key) { return GetKeyDownInt(key); }
+    static bool GetKeyUp(int32_t key) { return GetKeyUpInt(key); }
+    static bool GetKey(cv::Str name) { return GetKeyString(name); }
+    static Vector3f get_mousePosition() { return INTERNAL_get_mousePosition(); }
+    static Vector2f get_mouseScrollDelta() { return INTERNAL_get_mouseScrollDelta(); }
     CV_CLASS(Input, System::Object);
 };
 
@@ -264,6 +272,14 @@ class Application final : public System::Object
 public:
 #include "ScriptingAPI/Members/ApplicationMembers.h"
     CV_CLASS(Application, System::Object);
+};
+
+// The game clock: inside a fixed step the fixed-step values, anywhere else the frame's.
+class Time final : public System::Object
+{
+public:
+#include "ScriptingAPI/Members/TimeMembers.h"
+    CV_CLASS(Time, System::Object);
 };
 
 // The player preferences: integers, floats and strings kept between runs. The set calls store at

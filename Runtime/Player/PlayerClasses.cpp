@@ -132,10 +132,12 @@ constexpr PlayerClassEntry kPlayerClasses[kPlayerClassCount] = {
     {89, "Cubemap", "", 28, kClassFlagNone},  // base Texture2D
     {187, "Texture2DArray", "", 27, kClassFlagNone},  // base Texture
     {1480428607, "LowerResBlitTexture", "", 27, kClassFlagNone},  // base Texture
-    {5, "TimeManager", "", 6, kClassFlagNone, 0, nullptr, nullptr, nullptr, nullptr,
+    {5, "TimeManager", "", 6, kClassFlagNone, 0, nullptr, &TimeManager::InitializeClass, nullptr,
+     &TimeManager::CleanupClass,
      &TimeManager::MakeRegistration},  // base GlobalGameManager
     {11, "AudioManager", "", 6, kClassFlagNone},  // base GlobalGameManager
-    {13, "InputManager", "", 6, kClassFlagNone, 0, nullptr, nullptr, nullptr, nullptr,
+    {13, "InputManager", "", 6, kClassFlagNone, 0, nullptr, &InputManager::InitializeClass, nullptr,
+     &InputManager::CleanupClass,
      &InputManager::MakeRegistration},  // base GlobalGameManager
     {19, "Physics2DSettings", "", 6, kClassFlagNone},  // base GlobalGameManager
     {30, "GraphicsSettings", "", 6, kClassFlagNone, 0, nullptr, nullptr, nullptr, nullptr,

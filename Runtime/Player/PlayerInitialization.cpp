@@ -24,6 +24,7 @@
 #include "Runtime/Player/PlayerSettings.h"
 #include "Runtime/Shaders/ShaderStartup.h"
 #include "Runtime/Textures/TextureObjectMap.h"
+#include "Runtime/IMGUI/GUIEventManager.h"
 #include "Runtime/IMGUI/TimeManager.h"
 #include "Runtime/Mono/ManagedAttributeManager.h"
 #include "Runtime/Mono/ScriptingManager.h"
@@ -76,6 +77,7 @@ constexpr StartupRegistrationFunction kEngineStartupRegistrations[] = {
     &RegisterGfxDeviceStartupRecords,
     &RegisterScriptingMethodCacheInitCleanup,
     &RegisterPlayerStartupRecords,
+    &RegisterGUIEventManagerInitCleanup,
 };
 
 constexpr int32_t kHideFlagDontSaveInEditor = 4;

@@ -5,6 +5,8 @@
 #include "Runtime/Core/Threads/JobQueue.h"
 #include "Runtime/Core/Utilities/CommandLine.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/IMGUI/GUIEventManager.h"
+#include "Runtime/IMGUI/InputManager.h"
 #include "Runtime/IMGUI/TimeManager.h"
 #include "Runtime/Mono/ScriptingAPI.h"
 #include "Runtime/Objects/BehaviourManager.h"
@@ -118,7 +120,11 @@ int32_t GetPlayerLoopFrameCount() { return s_FrameCount; }
 
 DelayedCallClock PlayerLoopFrameClock()
 {
-    return DelayedCallClock{0.0, 0.0, 0.0, s_FrameCount};
+    // Without a time manager time stands still and only frames count.
+    const TimeManager* time = GetTimeManagerIfExists();
+    if (time == nullptr)
+        return DelayedCallClock{0.0, 0.0, 0.0, s_FrameCount};
+    return DelayedCallClock{time->GetFixedTime(), time->GetDynamicTime(), time->GetCurTime(), s_FrameCount};
 }
 bool GetFrameRenderingEnabled() { return s_FrameRenderingEnabled; }
 void SetFrameRenderingEnabled(bool enabled) { s_FrameRenderingEnabled = enabled; }
@@ -200,7 +206,12 @@ void UpdateHostRequests()
 void UpdatePreloading() { GetPreloadManager().UpdatePreloading(); }
 void UpdateRenderNodeQueue() {}
 void ReleaseTemporaryTextures() { CallHook(kPlayerLoopHookTextRendering); }
-void UpdateInputAxes() {}
+void UpdateInputAxes()
+{
+    InputManager* input = GetInputManagerIfExists();
+    if (input != nullptr && GetFramePlayingFlag())
+        input->ProcessInput();
+}
 void RunDelayedCallsEarly() { RunDelayedCalls(kRunStartupFrame); }
 void ProcessHostEvents()
 {
@@ -217,7 +228,11 @@ void RunDelayedCallsFixed()
     if (GetFramePlayingFlag())
         RunDelayedCalls(kRunFixedFrameRate);
 }
-void LatchInputResetFlag() { s_InputResetFlagAtLatch = false; }
+void LatchInputResetFlag()
+{
+    const InputManager* input = GetInputManagerIfExists();
+    s_InputResetFlagAtLatch = input != nullptr && input->GetTextFieldInput();
+}
 void InvokeScriptFrameHook() {}
 void UpdateScripts()
 {
@@ -297,10 +312,25 @@ void VRPostPresent()
         CallHook(kPlayerLoopSlotVRPostPresent);
 }
 void ApplyScreenChanges() {}
-void ResetInputFrame() {}
-void ProcessGUIEvents() {}
+void ResetInputFrame()
+{
+    if (InputManager* input = GetInputManagerIfExists())
+        input->InputEndFrame();
+}
+// The GUI and scripts had their chance at the queued events.
+void ProcessGUIEvents()
+{
+    if (GUIEventManager* queue = GetGUIEventManagerIfExists())
+        queue->Clear();
+}
 void MaterialMaintenance() {}
-void ResetInputIfRequested() {}
+// A text field that took keyboard focus during the frame drops the keys held before it.
+void ResetInputIfRequested()
+{
+    InputManager* input = GetInputManagerIfExists();
+    if (input != nullptr && input->GetTextFieldInput() && !s_InputResetFlagAtLatch)
+        input->ResetInputAxes();
+}
 // The managed finalizers of the frame run here too, at this one point of the main thread: a
 // dropped operation handle, for one, releases its native operation.
 void AllocatorFrameMaintenance()
