@@ -74,8 +74,9 @@ const char* WWW::GetError()
     if (stream != nullptr && stream->HasFailed())
     {
         m_Error = stream->GetError();
+        // The address without its user information: the text reaches scripts and logs.
         m_Error.append(" URL: ");
-        m_Error.append(GetUrl());
+        m_Error.append(WWWURLWithoutUserInfo(GetUrl()));
         return m_Error.c_str();
     }
     return nullptr;

@@ -4,6 +4,7 @@
 
 #include <atomic>
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <string>
 #include <thread>
@@ -160,8 +161,9 @@ TEST_F(WWWTest, AnArchiveFeedsTheInstalledStreamWhoseFailureBecomesTheErrorText)
         gStream->AddRef();   // the test's
         return gStream;
     });
+    // The address carries user information, which the error text leaves out.
     const std::string url = s_Server->Url("/archive");
-    WWW* www = Fetch(url);
+    WWW* www = Fetch("http://user:secret@" + url.substr(std::strlen("http://")));
     SetAssetBundleStreamReceiverFactory(nullptr);
     ASSERT_NE(nullptr, gStream);
     EXPECT_TRUE(www->IsArchiveDetected());
