@@ -84,8 +84,11 @@ const char* WWW::GetError()
 
 void WWW::SetError(const core::string& text)
 {
+    // The first error is the cause and stays: a later report (the transport's abort after a
+    // cancel) must not rewrite a text that GetError has already handed out.
     Mutex::AutoLock lock(m_Mutex);
-    m_Error = text;
+    if (m_Error.empty())
+        m_Error = text;
 }
 
 core::string WWW::GetResponseHeaders()
