@@ -8,6 +8,7 @@
 
 #include <rapidjson/document.h>
 
+#include "Benchmarks/BenchmarkMain.h"
 #include "Runtime/Core/Allocator/MemoryManager.h"
 #include "Runtime/Core/Threads/Thread.h"
 #include "Runtime/Platform/GameCenter/GameCenterResults.h"
@@ -94,12 +95,5 @@ BENCHMARK(BM_GameCenterResultRoundTrip);
 
 int main(int argc, char** argv)
 {
-    Thread::SetMainThreadID(Thread::CurrentThreadID());
-    GetMemoryManager().AttachMainThread();
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    GetMemoryManager().RunFrameMaintenance(true);
-    GetMemoryManager().DetachThread();
-    return 0;
+    return RunEngineBenchmarks(argc, argv);
 }

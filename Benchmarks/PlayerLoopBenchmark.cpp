@@ -2,6 +2,7 @@
 // fixed-step question), with the player's 48 stages and no managers, and with 110 trivial stages.
 #include <benchmark/benchmark.h>
 
+#include "Benchmarks/BenchmarkMain.h"
 #include "Runtime/Core/Allocator/MemoryManager.h"
 #include "Runtime/Core/Threads/Thread.h"
 #include "Runtime/Player/PlayerLoop.h"
@@ -44,12 +45,5 @@ BENCHMARK(BM_AllSlotsTrivialFrame);
 
 int main(int argc, char** argv)
 {
-    Thread::SetMainThreadID(Thread::CurrentThreadID());
-    GetMemoryManager().AttachMainThread();
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    GetMemoryManager().RunFrameMaintenance(true);
-    GetMemoryManager().DetachThread();
-    return 0;
+    return RunEngineBenchmarks(argc, argv);
 }

@@ -320,8 +320,13 @@ void GlApi::BindBufferKind(int32_t kind, uint32_t name)
     m_BufferBindings[kind] = name;
 }
 
-void GlApi::BindIndexedBuffer(uint32_t target, int32_t slot, int32_t index, uint32_t name)
+void GlApi::BindIndexedBuffer(uint32_t target, int32_t base, int32_t count, int32_t index, uint32_t name)
 {
+    // An index past the target's bindings would write past the cache's slots.
+    VEXRA_ASSERT(index >= 0 && index < count);
+    if (index < 0 || index >= count)
+        return;
+    const int32_t slot = base + index;
     if (m_Caching && m_BufferBindings[slot] == name)
         return;
     gl.glBindBufferBase(target, static_cast<GLuint>(index), name);
@@ -330,34 +335,22 @@ void GlApi::BindIndexedBuffer(uint32_t target, int32_t slot, int32_t index, uint
 
 void GlApi::BindUniformBufferBaseUncached(int32_t index, uint32_t name)
 {
-    VEXRA_ASSERT(index >= 0 && index < 64);
-    if (index < 0 || index >= 64)
-        return;
-    BindIndexedBuffer(GL_UNIFORM_BUFFER, kGlUniformBindingBase + index, index, name);
+    BindIndexedBuffer(GL_UNIFORM_BUFFER, kGlUniformBindingBase, 64, index, name);
 }
 
 void GlApi::BindTransformFeedbackBufferBase(int32_t index, uint32_t name)
 {
-    VEXRA_ASSERT(index >= 0 && index < 4);
-    if (index < 0 || index >= 4)
-        return;
-    BindIndexedBuffer(GL_TRANSFORM_FEEDBACK_BUFFER, kGlTransformFeedbackBindingBase + index, index, name);
+    BindIndexedBuffer(GL_TRANSFORM_FEEDBACK_BUFFER, kGlTransformFeedbackBindingBase, 4, index, name);
 }
 
 void GlApi::BindShaderStorageBufferBase(int32_t index, uint32_t name)
 {
-    VEXRA_ASSERT(index >= 0 && index < 24);
-    if (index < 0 || index >= 24)
-        return;
-    BindIndexedBuffer(GL_SHADER_STORAGE_BUFFER, kGlShaderStorageBindingBase + index, index, name);
+    BindIndexedBuffer(GL_SHADER_STORAGE_BUFFER, kGlShaderStorageBindingBase, 24, index, name);
 }
 
 void GlApi::BindAtomicCounterBufferBase(int32_t index, uint32_t name)
 {
-    VEXRA_ASSERT(index >= 0 && index < 8);
-    if (index < 0 || index >= 8)
-        return;
-    BindIndexedBuffer(GL_ATOMIC_COUNTER_BUFFER, kGlAtomicCounterBindingBase + index, index, name);
+    BindIndexedBuffer(GL_ATOMIC_COUNTER_BUFFER, kGlAtomicCounterBindingBase, 8, index, name);
 }
 
 void GlApi::BindVertexArray(const GlContextObject& vertexArray)

@@ -291,7 +291,7 @@ private:
     void BindTextureOnUnitUncached(int32_t unit, uint32_t name, uint32_t target);
     void BindUniformBufferBaseUncached(int32_t index, uint32_t name);
     void SetCullModeUncached(int32_t mode);
-    void BindIndexedBuffer(uint32_t target, int32_t slot, int32_t index, uint32_t name);
+    void BindIndexedBuffer(uint32_t target, int32_t base, int32_t count, int32_t index, uint32_t name);
     uint32_t DrawMode(int32_t topology) const;
     // Refuses unsupported rows and, when data is given, data shorter than the level needs.
     bool CheckUploadSize(int32_t row, int32_t width, int32_t height, int32_t depth, size_t imageSize, const void* data) const;
