@@ -79,22 +79,52 @@ function(vexra_area_tests target dir label)
     add_executable(${target} ${sources} "${PROJECT_SOURCE_DIR}/Runtime/Core/Tests/TestMain.cpp")
     target_link_libraries(${target} PRIVATE ${arg_UNPARSED_ARGUMENTS} GTest::gtest GTest::gmock Threads::Threads)
   endif()
-  target_precompile_headers(${target} PRIVATE <gtest/gtest.h> <string> <vector>)
+  vexra_reuse_precompiled_headers(${target} VexraTestPch <gtest/gtest.h> <string> <vector>)
+  set_property(TARGET ${target} PROPERTY VEXRA_TEST_PROGRAM ON)
   vexra_code_options(${target})
   gtest_discover_tests(${target} PROPERTIES LABELS ${label} DISCOVERY_TIMEOUT 60)
+endfunction()
+
+# Precompiled headers are built once per set of headers and shared by every target that uses that
+# set: the first call for a set makes its holder target HOLDER (an object library of one empty unit,
+# with the project's options), and TARGET reuses the holder's header instead of precompiling its
+# own copy. Units of the reusing targets may add options of their own; only -m options must match,
+# and those are the project's (CMakeLists.txt).
+function(vexra_reuse_precompiled_headers target holder)
+  if(NOT TARGET ${holder})
+    add_library(${holder} OBJECT "${PROJECT_SOURCE_DIR}/cmake/Empty.cpp")
+    target_include_directories(${holder} PRIVATE ${PROJECT_SOURCE_DIR})
+    target_precompile_headers(${holder} PRIVATE ${ARGN})
+    vexra_code_options(${holder})
+    foreach(header IN LISTS ARGN)
+      if(header MATCHES "^<g(test|mock)/")
+        target_link_libraries(${holder} PRIVATE GTest::gtest GTest::gmock)
+      elseif(header MATCHES "/Kits/Corvic/")
+        target_link_libraries(${holder} PRIVATE VexraCorvic)
+      endif()
+    endforeach()
+  endif()
+  set_property(TARGET ${target} PROPERTY PRECOMPILE_HEADERS_REUSE_FROM ${holder})
+  add_dependencies(${target} ${holder})
 endfunction()
 
 # Precompiles the headers of the managed interface, which every file written against it parses,
 # for the given targets of an area (targets that are not built, such as tests with tests off, are
 # skipped): an area whose files include the managed runtime or the engine assembly calls it for
-# its library and its test program.
+# its library and its test program. A test program's shared header holds the test framework too.
 function(vexra_precompile_managed_interface)
+  set(managed "${PROJECT_SOURCE_DIR}/Kits/Corvic/Class.h" "${PROJECT_SOURCE_DIR}/Kits/Corvic/Collections.h"
+              "${PROJECT_SOURCE_DIR}/Kits/Corvic/Coroutine.h" "${PROJECT_SOURCE_DIR}/Kits/Corvic/Delegate.h"
+              "${PROJECT_SOURCE_DIR}/ScriptingAPI/EngineClasses.h")
   foreach(target IN LISTS ARGN)
-    if(TARGET ${target})
-      target_precompile_headers(${target} PRIVATE
-        "${PROJECT_SOURCE_DIR}/Kits/Corvic/Class.h" "${PROJECT_SOURCE_DIR}/Kits/Corvic/Collections.h"
-        "${PROJECT_SOURCE_DIR}/Kits/Corvic/Coroutine.h" "${PROJECT_SOURCE_DIR}/Kits/Corvic/Delegate.h"
-        "${PROJECT_SOURCE_DIR}/ScriptingAPI/EngineClasses.h")
+    if(NOT TARGET ${target})
+      continue()
+    endif()
+    get_property(is_test TARGET ${target} PROPERTY VEXRA_TEST_PROGRAM)
+    if(is_test)
+      vexra_reuse_precompiled_headers(${target} VexraManagedTestPch <gtest/gtest.h> <string> <vector> ${managed})
+    else()
+      vexra_reuse_precompiled_headers(${target} VexraManagedPch ${managed})
     endif()
   endforeach()
 endfunction()

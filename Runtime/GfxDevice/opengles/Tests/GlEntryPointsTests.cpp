@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
+#include <iterator>
+#include <map>
 #include <set>
 #include <string>
+#include <vector>
 #include "Runtime/Core/Startup/LogCapture.h"
 #include "Runtime/GfxDevice/opengles/GlEntryPoints.h"
 #include "Runtime/GfxDevice/opengles/Tests/GlTestSupport.h"
@@ -43,13 +46,42 @@ GlEntryPoints QueryTable()
     return gl;
 }
 
+// One row per slot of the table, named as the table declares it. Plain arrays filled by the
+// entry-point lists keep this file quick to compile: the lists have hundreds of rows.
+struct NamedSlot
+{
+    const char* name;
+    const void* value;
+};
+
+std::vector<NamedSlot> CoreSlots(const GlEntryPoints& gl)
+{
+    const NamedSlot slots[] = {
+#define VEXRA_SLOT(name, type) {#name, reinterpret_cast<const void*>(gl.name)},
+        VEXRA_GL_CORE_ENTRY_POINTS(VEXRA_SLOT)
+#undef VEXRA_SLOT
+    };
+    return std::vector<NamedSlot>(std::begin(slots), std::end(slots));
+}
+
+std::vector<NamedSlot> FallbackSlots(const GlEntryPoints& gl)
+{
+    const NamedSlot slots[] = {
+#define VEXRA_SLOT(name, type) {#name, reinterpret_cast<const void*>(gl.name)},
+        VEXRA_GL_FALLBACK_ENTRY_POINTS(VEXRA_SLOT)
+#undef VEXRA_SLOT
+    };
+    return std::vector<NamedSlot>(std::begin(slots), std::end(slots));
+}
+
 bool IsCoreName(const std::string& name)
 {
-    static const std::set<std::string> core = {
-#define VEXRA_NAME(name, type) #name,
-        VEXRA_GL_CORE_ENTRY_POINTS(VEXRA_NAME)
-#undef VEXRA_NAME
-    };
+    static const std::set<std::string> core = [] {
+        std::set<std::string> names;
+        for (const NamedSlot& slot : CoreSlots(GlEntryPoints{}))
+            names.insert(slot.name);
+        return names;
+    }();
     return core.count(name) != 0;
 }
 
@@ -203,11 +235,10 @@ TEST(GlEntryPointTable, NoExtensionsSkipsEveryExtensionStepAndRunsTheOthers)
         // The core step ran: the core functions that exist are in their slots.
         EXPECT_EQ(gl.glGetStringi, &FakeExtensions::GetStringi);
         EXPECT_EQ(gl.glGetIntegerv, &FakeExtensions::GetIntegerv);
-        const std::map<std::string, const void*> slots = {
-#define VEXRA_SLOT(name, type) {#name, reinterpret_cast<const void*>(gl.name)},
-            VEXRA_GL_CORE_ENTRY_POINTS(VEXRA_SLOT) VEXRA_GL_FALLBACK_ENTRY_POINTS(VEXRA_SLOT)
-#undef VEXRA_SLOT
-        };
+        std::map<std::string, const void*> slots;
+        for (const std::vector<NamedSlot>& list : {CoreSlots(gl), FallbackSlots(gl)})
+            for (const NamedSlot& slot : list)
+                slots.emplace(slot.name, slot.value);
         for (const Case& c : cases)
         {
             const bool ran = !(noExtensions && c.extensionStep);
@@ -229,13 +260,10 @@ TEST_F(GlEntryPointsOnMesa, CoreSlotsFilledAliasSlotsEmptyAndTheirFeaturesOff)
     const std::set<std::string> desktopOnly = {"glFramebufferTexture3D", "glGetQueryObjectui64v", "glDrawBuffer",
                                                "glPolygonMode", "glClearDepth"};
     const GlEntryPoints& gl = m_Api->gl;
-#define VEXRA_CHECK_CORE(name, type) \
-    EXPECT_EQ(gl.name == nullptr, desktopOnly.count(#name) != 0) << #name;
-    VEXRA_GL_CORE_ENTRY_POINTS(VEXRA_CHECK_CORE)
-#undef VEXRA_CHECK_CORE
-#define VEXRA_CHECK_ALIAS(name, type) EXPECT_EQ(gl.name, nullptr) << #name;
-    VEXRA_GL_FALLBACK_ENTRY_POINTS(VEXRA_CHECK_ALIAS)
-#undef VEXRA_CHECK_ALIAS
+    for (const NamedSlot& slot : CoreSlots(gl))
+        EXPECT_EQ(slot.value == nullptr, desktopOnly.count(slot.name) != 0) << slot.name;
+    for (const NamedSlot& slot : FallbackSlots(gl))
+        EXPECT_EQ(slot.value, nullptr) << slot.name;
     EXPECT_EQ(m_Level, kGlLevelES31AEP);
     EXPECT_TRUE(m_Api->HasExtension("GL_KHR_debug"));
     EXPECT_TRUE(m_Api->HasExtension("GL_EXT_draw_buffers"));
