@@ -2,7 +2,8 @@
 # checks its exit code and the order of its lines (each printed once, standard output being a pipe):
 #   - resign at tick 10, active at 20, a memory warning at 30, quit at 40; the sample's survivor
 #     counts its pauses in the player preferences, which a second run reads back;
-#   - scripted touches read by the sample's script;
+#   - scripted touches read by the sample's script, and the mouse they drive with its GUI events;
+#   - 60 frames at the display link's 30 frames a second: the fixed steps the game time holds;
 #   - no frames run while resigned;
 #   - a damaged preferences file (one warning, empty preferences);
 #   - SIGTERM while running (resign, background, terminate, exit 0);
@@ -80,6 +81,44 @@ set(touch "Survivor on 'Survivor': touch 0")
 expect_in_order("${out}" "${touch} Began at (200, 1184)" "${touch} Ended at (200, 1184)" "${touch} Began at (20, 1314)"
                 "${touch} Moved at (40, 1314)" "${touch} Stationary at (40, 1314)")
 expect_once("${out}" "${touch} Ended at (200, 1184)")
+
+# Two touches held for three frames, moved, then lifted drive the mouse: buttons 0 and 1 held at
+# their mean position, the movement in the mouse axes (0.1 a pixel), and the GUI events (y counted
+# downwards on the 1334-pixel screen) that the sample's pointer script takes from the queue.
+file(WRITE ${WORK}/mouse.txt "3 touch began finger=1 x=100 y=100\n3 touch began finger=2 x=200 y=100\n"
+                             "6 touch moved finger=1 x=110 y=90\n6 touch moved finger=2 x=210 y=90\n"
+                             "7 touch ended finger=1 x=110 y=90\n7 touch ended finger=2 x=210 y=90\n9 quit\n")
+run_player(mouse -scenario ${WORK}/mouse.txt -display-mode fast)
+set(pointer "Pointer on 'Survivor': ")
+expect_in_order("${out}"
+    "${pointer}event MouseMove at (300, 200)" "${pointer}event MouseDown at (300, 200)"
+    "${pointer}event MouseDown at (300, 200)" "${pointer}buttons 110 at (300, 1134), axes (30, 113.4)"
+    "${pointer}buttons 110 at (300, 1134), axes (0, 0)" "${pointer}buttons 110 at (300, 1134), axes (0, 0)"
+    "${pointer}event MouseDrag at (320, 180)" "${pointer}buttons 110 at (320, 1154), axes (2, 2)"
+    "${pointer}event MouseUp at (320, 180)" "${pointer}event MouseUp at (3.40282e+38, 3.40282e+38)"
+    "${pointer}event MouseUp at (320, 180)" "${pointer}event MouseUp at (3.40282e+38, 3.40282e+38)"
+    "-> applicationWillTerminate()")
+string(FIND "${out}" "${pointer}buttons 000" at)
+if(NOT at EQUAL -1)
+  message(FATAL_ERROR "the pointer reported a frame without buttons or movement:\n${out}")
+endif()
+
+# 60 frames in real time at the display link's 30 frames a second: the sample's clock reports, at
+# frame 60, as many fixed steps as the game time holds steps of the bundle's fixed timestep (one
+# more for the step of the first frame at time 0).
+run_player(clock -frames 60)
+string(REGEX MATCH "Clock on 'Survivor': frame 60 at ([0-9]+) ms, ([0-9]+) fixed steps of ([0-9]+) ms" line "${out}")
+if(NOT line)
+  message(FATAL_ERROR "the clock did not report frame 60:\n${out}")
+endif()
+set(time ${CMAKE_MATCH_1})
+set(steps ${CMAKE_MATCH_2})
+set(step ${CMAKE_MATCH_3})
+math(EXPR due "${time} / ${step}")
+math(EXPR most "${due} + 1")
+if(NOT step EQUAL 20 OR steps LESS due OR steps GREATER most OR time LESS 1700)
+  message(FATAL_ERROR "'${line}': expected ${due} or ${most} steps of 20 ms in about 1.9 s of game time")
+endif()
 
 # No frames while resigned: with a limit of 20 frames, a resign at tick 5 and the return at 50,
 # the limit is reached only after the return.

@@ -264,6 +264,37 @@ public:
     CV_CLASS(Input, System::Object);
 };
 
+// One immediate-mode GUI event: a plain object whose one field is its native record (allocated by
+// Init, let go by Cleanup or the finalizer). PopEvent moves the next queued input event into an
+// event's record. Types: 0 mouse down, 1 up, 2 move, 3 drag, 4 key down, 5 key up, 6 scroll wheel,
+// 7 repaint, 8 layout, 11 ignore, 12 used; modifier bits 1 shift, 4 alt.
+class Event final : public System::Object
+{
+public:
+    void* m_Ptr = nullptr;
+#include "ScriptingAPI/Members/EventMembers.h"
+    // A new event of type ignore for the given display.
+    static Event* Create(int32_t displayIndex = 0);
+    Vector2f get_mousePosition() { return Internal_GetMousePosition(); }
+    Vector2f get_mouseDelta() { return Internal_GetMouseDelta(); }
+    bool get_shift() { return (get_modifiers() & 1) != 0; }
+    bool get_alt() { return (get_modifiers() & 4) != 0; }
+    bool get_isKeyEvent()
+    {
+        const int32_t type = get_type();
+        return type == 4 || type == 5;
+    }
+    bool get_isMouseEvent()
+    {
+        const int32_t type = get_type();
+        return (type >= 0 && type <= 3) || type == 16 || type == 20 || type == 21;
+    }
+    void Use() { Internal_Use(); }
+    void Finalize();
+    CV_CLASS(Event, System::Object, CV_NATIVE(m_Ptr), CV_FINALIZER());
+};
+CV_ASSERT_OFFSET(Event, m_Ptr, 16)
+
 // The application package and the device: the bundle's identifier and version, the install mode
 // (1 store, 2 development, 3 ad hoc, 4 enterprise), the system language, the internet
 // reachability (0 none, 1 carrier, 2 local network) and handing a URL to the system.

@@ -25,6 +25,7 @@
 #include "Runtime/Shaders/ShaderStartup.h"
 #include "Runtime/Textures/TextureObjectMap.h"
 #include "Runtime/IMGUI/GUIEventManager.h"
+#include "Runtime/IMGUI/JoystickNames.h"
 #include "Runtime/IMGUI/TimeManager.h"
 #include "Runtime/Mono/ManagedAttributeManager.h"
 #include "Runtime/Mono/ScriptingManager.h"
@@ -78,6 +79,7 @@ constexpr StartupRegistrationFunction kEngineStartupRegistrations[] = {
     &RegisterScriptingMethodCacheInitCleanup,
     &RegisterPlayerStartupRecords,
     &RegisterGUIEventManagerInitCleanup,
+    &RegisterJoystickNameListInitCleanup,
 };
 
 constexpr int32_t kHideFlagDontSaveInEditor = 4;

@@ -158,6 +158,49 @@ void Survivor::OnApplicationPause(bool paused)
                                          VexraEngine::PlayerPrefs::GetInt(CV_LIT(u"Sample.Pauses"), 0) + 1);
 }
 
+// --- Clock ------------------------------------------------------------------------------------
+
+void Clock::FixedUpdate()
+{
+    ++fixedSteps;
+    fixedStep = VexraEngine::Time::get_deltaTime();
+}
+
+void Clock::Update()
+{
+    using VexraEngine::Time;
+    if (Time::get_frameCount() != frames)
+        return;
+    Report(*this, cv::Format(CV_LIT(u"frame {0} at {1} ms, {2} fixed steps of {3} ms"), Time::get_frameCount(),
+                             static_cast<int32_t>(std::lround(Time::get_time() * 1000.0f)), fixedSteps,
+                             static_cast<int32_t>(std::lround(fixedStep * 1000.0f))));
+}
+
+// --- Pointer ------------------------------------------------------------------------------------
+
+void Pointer::Update()
+{
+    using VexraEngine::Input;
+    if (event == nullptr)
+        event = VexraEngine::Event::Create();
+    static constexpr const char* kTypes[] = {"MouseDown", "MouseUp", "MouseMove", "MouseDrag"};
+    while (VexraEngine::Event::PopEvent(event))
+    {
+        const int32_t type = event->get_type();
+        const Vector2f at = event->get_mousePosition();
+        Report(*this, cv::Format(CV_LIT(u"event {0} at ({1}, {2})"),
+                                 cv::Str(type >= 0 && type < 4 ? kTypes[type] : "Other"), at.x, at.y));
+    }
+    const bool buttons[3] = {Input::GetMouseButton(0), Input::GetMouseButton(1), Input::GetMouseButton(2)};
+    const float moveX = Input::GetAxis(CV_LIT(u"Mouse X"));
+    const float moveY = Input::GetAxis(CV_LIT(u"Mouse Y"));
+    if (!buttons[0] && !buttons[1] && !buttons[2] && moveX == 0.0f && moveY == 0.0f)
+        return;
+    const Vector3f position = Input::get_mousePosition();
+    Report(*this, cv::Format(CV_LIT(u"buttons {0}{1}{2} at ({3}, {4}), axes ({5}, {6})"), buttons[0] ? 1 : 0,
+                             buttons[1] ? 1 : 0, buttons[2] ? 1 : 0, position.x, position.y, moveX, moveY));
+}
+
 // --- Boot ---------------------------------------------------------------------------------------
 
 void Boot::BeforeFirstScene()
@@ -175,6 +218,8 @@ void RegisterSampleScripts(cv::Image* image)
     cv::RegisterClass<Spinner>(image);
     cv::RegisterClass<Loader>(image);
     cv::RegisterClass<Survivor>(image);
+    cv::RegisterClass<Clock>(image);
+    cv::RegisterClass<Pointer>(image);
     cv::RegisterClass<Boot>(image);
 }
 }  // namespace Sample

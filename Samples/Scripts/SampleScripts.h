@@ -5,8 +5,14 @@
 //             (a load that fails, done short of full progress, is reported as an error);
 //             it keeps itself across the load and tells the survivor when the load is done;
 //   Survivor  keeps its game object across scene loads and reports that it is still there;
-//   Boot      two static methods the bundle runs before and after the first scene loads.
-// Each reports its Awake, OnEnable, Start and first Update with one log line. Their engine
+//   Boot      two static methods the bundle runs before and after the first scene loads;
+//   Clock     counts the fixed steps and reports, at frame "frames", the frame count, the game
+//             time and the steps with their length (Time.deltaTime inside a fixed step);
+//   Pointer   reports each frame the mouse the touches drive (buttons 0..2, position, the
+//             "Mouse X"/"Mouse Y" axes) and the GUI events it takes from the queue, while either
+//             has something to say.
+// Spinner, Loader and Survivor report their Awake, OnEnable, Start and first Update with one log
+// line. Their engine
 // messages register themselves; CV_METHODS lists only what is called by name.
 #include "ScriptingAPI/EngineClasses.h"
 
@@ -54,6 +60,28 @@ public:
     void OnApplicationFocus(bool focused);
     void OnApplicationPause(bool paused);
     CV_CLASS(Survivor, VexraEngine::MonoBehaviour, CV_NONSERIALIZED(updated), CV_METHODS(OnSceneSwitched));
+};
+
+class Clock final : public VexraEngine::MonoBehaviour
+{
+public:
+    int32_t frames = 60;
+    int32_t fixedSteps = 0;
+    float fixedStep = 0.0f;
+
+    void FixedUpdate();
+    void Update();
+    CV_CLASS(Clock, VexraEngine::MonoBehaviour, CV_SERIALIZED(frames), CV_NONSERIALIZED(fixedSteps, fixedStep));
+};
+
+class Pointer final : public VexraEngine::MonoBehaviour
+{
+public:
+    // The buffer PopEvent fills.
+    VexraEngine::Event* event = nullptr;
+
+    void Update();
+    CV_CLASS(Pointer, VexraEngine::MonoBehaviour, CV_NONSERIALIZED(event));
 };
 
 class Boot final : public System::Object

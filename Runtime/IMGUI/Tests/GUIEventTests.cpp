@@ -1,7 +1,9 @@
 #include <limits>
+#include <string>
 #include <vector>
 
 #include "Runtime/IMGUI/GUIEventManager.h"
+#include "Runtime/IMGUI/JoystickNames.h"
 #include "Runtime/IMGUI/MouseSimulation.h"
 #include "Runtime/IMGUI/Tests/IMGUITestFixture.h"
 #include "Runtime/Textures/ScreenManager.h"
@@ -153,5 +155,66 @@ TEST_F(MouseSimulationTest, WithoutSimulationNoMouseKeysChangeButEventsAreQueued
     ASSERT_FALSE(events.empty());
     EXPECT_EQ(events.back().type, kEventMouseDown);
     m_Input->SetSimulateMouseWithTouches(true);
+}
+// The controller list: custom names number after the connected ones; the platform is asked again
+// only once more than a second has passed.
+struct JoystickPlatform
+{
+    static inline double now = 0.0;
+    static inline int queries = 0;
+    static inline std::vector<std::string> connected;
+    static double Clock() { return now; }
+    static void Names(std::vector<std::string>& names)
+    {
+        ++queries;
+        names = connected;
+    }
+};
+
+TEST(JoystickNames, CustomNamesFollowTheConnectedOnesAndTheListRefreshesOnceASecond)
+{
+    JoystickNameList::SetClockForTests(&JoystickPlatform::Clock);
+    SetJoystickNameSource(&JoystickPlatform::Names);
+    JoystickPlatform::now = 5.0;
+    JoystickPlatform::queries = 0;
+    JoystickPlatform::connected = {"Pad A", std::string(200, 'x')};
+    JoystickNameList list;
+
+    EXPECT_EQ(list.GetIndex(nullptr, true), -1);
+    EXPECT_EQ(list.GetIndex("Remote", false), -1);          // not registered, nothing asked
+    EXPECT_EQ(JoystickPlatform::queries, 0);
+    EXPECT_EQ(list.GetIndex("Remote", true), 2);            // appended after two connected pads
+    EXPECT_EQ(JoystickPlatform::queries, 1);
+    EXPECT_EQ(list.GetConnectedNames()[1].size(), 127u);    // read into a 128-byte buffer
+    EXPECT_EQ(list.GetIndex("Wand", true), 3);
+    EXPECT_TRUE(list.GetCustomNames()[1].connected);
+
+    JoystickPlatform::connected = {"Pad A"};
+    JoystickPlatform::now = 6.0;                             // exactly a second: cached names
+    EXPECT_EQ(list.GetIndex("Wand", false), 3);
+    JoystickPlatform::now = 6.01;
+    EXPECT_EQ(list.GetIndex("Wand", false), 2);
+    EXPECT_EQ(JoystickPlatform::queries, 2);
+
+    list.GetIndex("Remote", true);
+    list.SetConnected("Remote", false);
+    list.SetConnected("remote", true);                       // byte for byte: no match
+    EXPECT_FALSE(list.GetCustomNames()[0].connected);
+    EXPECT_TRUE(list.GetCustomNames()[1].connected);
+    EXPECT_EQ(list.GetCustomNames().size(), 2u);
+
+    SetJoystickNameSource(nullptr);
+    JoystickNameList::SetClockForTests(nullptr);
+}
+
+TEST(JoystickNames, TheAccessorsWorkOnTheProcessList)
+{
+    SetJoystickNameSource(nullptr);
+    const int32_t index = JoystickNames::GetOrAddIndex("Accessor Pad");
+    EXPECT_GE(index, 0);
+    EXPECT_EQ(JoystickNames::FindIndex("Accessor Pad"), index);
+    EXPECT_EQ(JoystickNames::FindIndex("Never Added"), -1);
+    JoystickNames::SetConnected("Accessor Pad", false);
+    EXPECT_FALSE(GetJoystickNameList().GetCustomNames().back().connected);
 }
 }  // namespace

@@ -1,0 +1,74 @@
+// VexraEngine.Event through its internal calls: a new event's record, taking queued input events
+// from the front (an empty queue leaves the event as it was), marking an event used, and the
+// error of an event whose record is gone.
+#include "Bindings/Tests/BindingsTestFixture.h"
+#include "Runtime/IMGUI/GUIEventManager.h"
+
+namespace
+{
+using VexraEngine::Event;
+
+class EventBindings : public BindingsTest
+{
+protected:
+    void TearDown() override
+    {
+        GetGUIEventManager().Clear();
+        BindingsTest::TearDown();
+    }
+    static void Queue(int64_t type, Vector2f position, int32_t clicks, const char* command = nullptr)
+    {
+        InputEvent event(0);
+        event.type = type;
+        event.mousePosition = position;
+        event.delta = {1.5f, -2.0f};
+        event.clickCount = clicks;
+        event.modifiers = 1 | 4;
+        event.SetCommandName(command);
+        GetGUIEventManager().QueueEvent(event);
+    }
+};
+
+TEST_F(EventBindings, PopTakesQueuedEventsInOrderUntilTheQueueIsCleared)
+{
+    Event* event = Event::Create(2);
+    EXPECT_EQ(event->get_type(), 11);   // a new event is of type ignore
+    event->set_keyCode(27);
+    EXPECT_FALSE(Event::PopEvent(event));
+    EXPECT_EQ(event->get_keyCode(), 27);   // unchanged by an empty queue
+
+    Queue(0, {10.0f, 20.0f}, 2, "Copy");
+    Queue(3, {12.0f, 24.0f}, 0);
+    Queue(1, {12.0f, 24.0f}, 1);
+    ASSERT_TRUE(Event::PopEvent(event));
+    EXPECT_EQ(event->get_rawType(), 0);
+    EXPECT_TRUE(event->get_isMouseEvent());
+    EXPECT_FALSE(event->get_isKeyEvent());
+    EXPECT_EQ(event->get_mousePosition().x, 10.0f);
+    EXPECT_EQ(event->get_mouseDelta().y, -2.0f);
+    EXPECT_EQ(event->get_clickCount(), 2);
+    EXPECT_TRUE(event->get_shift() && event->get_alt());
+    EXPECT_TRUE(event->get_commandName() == cv::Str("Copy"));
+    ASSERT_TRUE(Event::PopEvent(event));
+    EXPECT_EQ(event->get_type(), 3);
+    EXPECT_TRUE(event->get_commandName() == cv::Str(""));
+    event->Use();
+    EXPECT_EQ(event->get_type(), 12);
+
+    GetGUIEventManager().Clear();   // the clearing stage: what was left is gone
+    EXPECT_FALSE(Event::PopEvent(event));
+    EXPECT_EQ(event->get_type(), 12);
+}
+
+TEST_F(EventBindings, AnEventWithoutItsRecordIsAScriptError)
+{
+    Event* event = Event::Create();
+    event->Cleanup();
+    event->Cleanup();   // once gone, releasing again does nothing
+    EXPECT_MANAGED_THROW(event->get_type(), System::NullReferenceException, "The Event has no native event record");
+    EXPECT_MANAGED_THROW(Event::PopEvent(nullptr), System::NullReferenceException,
+                         "The Event has no native event record");
+    event->Init(1);
+    EXPECT_EQ(event->get_type(), 11);
+}
+}  // namespace

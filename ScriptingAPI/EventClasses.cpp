@@ -1,0 +1,28 @@
+// The managed GUI event's construction and finalizer: the native record comes from Init and goes
+// through Cleanup (the members that forward to internal calls come from the rows:
+// EngineMembers.cpp).
+#include "Runtime/Core/Startup/Log.h"
+#include "ScriptingAPI/EngineClasses.h"
+
+namespace VexraEngine
+{
+Event* Event::Create(int32_t displayIndex)
+{
+    Event* event = cv::New<Event>();
+    event->Init(displayIndex);
+    return event;
+}
+
+void Event::Finalize()
+{
+    // Finalizers run inside the collector's own call: no exception may leave them.
+    try
+    {
+        Cleanup();
+    }
+    catch (System::Exception*)
+    {
+        ErrorString("Event: its native record could not be released (Cleanup is not registered).");
+    }
+}
+}  // namespace VexraEngine
