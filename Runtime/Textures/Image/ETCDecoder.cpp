@@ -191,13 +191,22 @@ void DecodeColor(uint64_t block, uint8_t* destination, int32_t pitch, int32_t co
     }
     const bool flip = Bits(block, 32, 1) != 0;
     const uint32_t tables[2] = {Bits(block, 37, 3), Bits(block, 34, 3)};
+    // The four colours of each half, then one lookup a pixel.
+    uint8_t colors[2][4][3];
+    for (int32_t sub = 0; sub < 2; ++sub)
+        for (int32_t index = 0; index < 4; ++index)
+        {
+            const int32_t m = opaque ? kModifiers[tables[sub]][index] : kModifiersNonOpaque[tables[sub]][index];
+            for (int32_t k = 0; k < 3; ++k)
+                colors[sub][index][k] = Clamp255(base[sub][k] + m);
+        }
     for (int32_t y = 0; y < rows; ++y)
         for (int32_t x = 0; x < columns; ++x)
         {
             const int32_t sub = flip ? (y >= 2 ? 1 : 0) : (x >= 2 ? 1 : 0);
             const uint32_t index = PixelIndex(block, x, y);
-            const int32_t m = opaque ? kModifiers[tables[sub]][index] : kModifiersNonOpaque[tables[sub]][index];
-            write(x, y, base[sub][0] + m, base[sub][1] + m, base[sub][2] + m, !opaque && index == 2);
+            const uint8_t* c = colors[sub][index];
+            write(x, y, c[0], c[1], c[2], !opaque && index == 2);
         }
 }
 

@@ -43,6 +43,96 @@ inline int32_t Wrap(int32_t v, int32_t size)
     v %= size;
     return v < 0 ? v + size : v;
 }
+
+// The texels of the level from the unpacked block colours and the texel weights. Per row, each
+// block column's vertical blend (its block in the row of centres above and below) is made once;
+// along the row the four blocks stay the same for blockWidth texels, in which the horizontal
+// blend advances by a constant step.
+template <bool TwoBits>
+void BlendTexels(const Color5* colors, const uint8_t* weights, int32_t* columns, int32_t across, int32_t down,
+                 int32_t gridWidth, int32_t width, int32_t height, uint8_t* destination, int32_t destinationWidth,
+                 int32_t destinationHeight)
+{
+    constexpr int32_t kBlockWidth = TwoBits ? 8 : 4;
+    constexpr int32_t kHalfWidth = kBlockWidth / 2;
+    // Back to 8 bits: 5-bit colour and 4-bit alpha scaled by 4 x blockWidth.
+    constexpr int32_t kColorShift1 = TwoBits ? 7 : 6, kColorShift2 = TwoBits ? 2 : 1;
+    constexpr int32_t kAlphaShift1 = TwoBits ? 5 : 4, kAlphaShift2 = TwoBits ? 1 : 0;
+    const int32_t pitch = destinationWidth * 4;
+    const int32_t outWidth = std::min(width, destinationWidth);
+    const int32_t outHeight = std::min(height, destinationHeight);
+    for (int32_t py = 0; py < outHeight; ++py)
+    {
+        const int32_t v = py - 2;
+        const int32_t by0 = Wrap(v >= 0 ? v / 4 : -((-v + 3) / 4), down);
+        const int32_t by1 = by0 + 1 == down ? 0 : by0 + 1;
+        const int32_t j = Wrap(v, 4);
+        for (int32_t bx = 0; bx < across; ++bx)
+        {
+            const Color5* top = colors + 2 * (static_cast<int64_t>(by0) * across + bx);
+            const Color5* bottom = colors + 2 * (static_cast<int64_t>(by1) * across + bx);
+            int32_t* c = columns + 8 * bx;
+            for (int32_t k = 0; k < 2; ++k)
+            {
+                c[4 * k + 0] = top[k].r * (4 - j) + bottom[k].r * j;
+                c[4 * k + 1] = top[k].g * (4 - j) + bottom[k].g * j;
+                c[4 * k + 2] = top[k].b * (4 - j) + bottom[k].b * j;
+                c[4 * k + 3] = top[k].a * (4 - j) + bottom[k].a * j;
+            }
+        }
+        uint8_t* out = destination + static_cast<int64_t>(py) * pitch;
+        const uint8_t* rowWeights = weights + static_cast<int64_t>(py) * gridWidth;
+        // The first texel's left block column wraps to the last one.
+        int32_t bx0 = across - 1;
+        int32_t i = kHalfWidth;
+        int32_t px = 0;
+        while (px < outWidth)
+        {
+            const int32_t bx1 = bx0 + 1 == across ? 0 : bx0 + 1;
+            const int32_t* left = columns + 8 * bx0;
+            const int32_t* right = columns + 8 * bx1;
+            int32_t value[8], step[8];
+            for (int32_t c = 0; c < 8; ++c)
+            {
+                step[c] = right[c] - left[c];
+                value[c] = left[c] * kBlockWidth + step[c] * i;
+            }
+            const int32_t run = std::min(kBlockWidth - i, outWidth - px);
+            auto texel = [&](int32_t n) {
+                const uint8_t w = rowWeights[px + n];
+                const int32_t m = w & 15;
+                uint32_t packed = 0;
+                for (int32_t c = 0; c < 3; ++c)
+                {
+                    const int32_t x0 = value[c] + step[c] * n, x1 = value[4 + c] + step[4 + c] * n;
+                    const int32_t a = (x0 >> kColorShift1) + (x0 >> kColorShift2);
+                    const int32_t b = (x1 >> kColorShift1) + (x1 >> kColorShift2);
+                    packed |= static_cast<uint32_t>((a * (8 - m) + b * m) >> 3) << (8 * c);
+                }
+                const int32_t x0 = value[3] + step[3] * n, x1 = value[7] + step[7] * n;
+                const int32_t a = (x0 >> kAlphaShift1) + (x0 >> kAlphaShift2);
+                const int32_t b = (x1 >> kAlphaShift1) + (x1 >> kAlphaShift2);
+                if (!(w & 16))
+                    packed |= static_cast<uint32_t>((a * (8 - m) + b * m) >> 3) << 24;
+                std::memcpy(out + 4 * n, &packed, 4);
+            };
+            if (run == kBlockWidth)
+            {
+                for (int32_t n = 0; n < kBlockWidth; ++n)   // a whole run: a constant trip count
+                    texel(n);
+            }
+            else
+            {
+                for (int32_t n = 0; n < run; ++n)
+                    texel(n);
+            }
+            out += 4 * run;
+            px += run;
+            bx0 = bx1;
+            i = 0;
+        }
+    }
+}
 }  // namespace
 
 uint32_t PVRTCBlockIndex(uint32_t across, uint32_t down, uint32_t x, uint32_t y)
@@ -106,10 +196,9 @@ bool DecodePVRTC(const uint8_t* source, uint64_t sourceSize, int32_t width, int3
                 for (int32_t y = 0; y < 4; ++y)
                     for (int32_t x = 0; x < 4; ++x, modulation >>= 2)
                     {
-                        const uint32_t v = modulation & 3;
-                        // Punch-through mode: 0, 4, 4 with alpha 0, 8.
-                        w[y * gridWidth + x] = mode ? (v == 0 ? 0 : v == 3 ? 8 : v == 1 ? 4 : (4 | 16))
-                                                    : kWeights[v];
+                        // Punch-through mode: 0, 4, 4 with alpha 0 (bit 4), 8.
+                        static const uint8_t kWeights4[2][4] = {{0, 3, 5, 8}, {0, 4, 4 | 16, 8}};
+                        w[y * gridWidth + x] = kWeights4[mode][modulation & 3];
                     }
                 continue;
             }
@@ -175,53 +264,14 @@ bool DecodePVRTC(const uint8_t* source, uint64_t sourceSize, int32_t width, int3
 
     // Each texel blends the colours of the four blocks whose centres surround it, bilinearly
     // (wrapping at the edges), then mixes A and B by its weight.
-    const int32_t halfWidth = blockWidth / 2;
-    const int32_t pitch = destinationWidth * 4;
-    const int32_t outWidth = std::min(width, destinationWidth);
-    const int32_t outHeight = std::min(height, destinationHeight);
-    for (int32_t py = 0; py < outHeight; ++py)
-    {
-        const int32_t v = py - 2;
-        const int32_t by0 = Wrap(v >= 0 ? v / 4 : -((-v + 3) / 4), down);
-        const int32_t by1 = Wrap(by0 + 1, down);
-        const int32_t j = Wrap(v, 4);
-        uint8_t* out = destination + static_cast<int64_t>(py) * pitch;
-        for (int32_t px = 0; px < outWidth; ++px, out += 4)
-        {
-            const int32_t u = px - halfWidth;
-            const int32_t bx0 = Wrap(u >= 0 ? u / blockWidth : -((-u + blockWidth - 1) / blockWidth), across);
-            const int32_t bx1 = Wrap(bx0 + 1, across);
-            const int32_t i = Wrap(u, blockWidth);
-            const Color5* p = colors + 2 * (static_cast<int64_t>(by0) * across + bx0);
-            const Color5* q = colors + 2 * (static_cast<int64_t>(by0) * across + bx1);
-            const Color5* r = colors + 2 * (static_cast<int64_t>(by1) * across + bx0);
-            const Color5* s = colors + 2 * (static_cast<int64_t>(by1) * across + bx1);
-            int32_t channel[2][4];
-            for (int32_t k = 0; k < 2; ++k)
-            {
-                const int32_t pr[4] = {p[k].r, p[k].g, p[k].b, p[k].a};
-                const int32_t qr[4] = {q[k].r, q[k].g, q[k].b, q[k].a};
-                const int32_t rr[4] = {r[k].r, r[k].g, r[k].b, r[k].a};
-                const int32_t sr[4] = {s[k].r, s[k].g, s[k].b, s[k].a};
-                for (int32_t c = 0; c < 4; ++c)
-                {
-                    const int32_t top = pr[c] * (blockWidth - i) + qr[c] * i;
-                    const int32_t bottom = rr[c] * (blockWidth - i) + sr[c] * i;
-                    const int32_t value = top * (4 - j) + bottom * j;
-                    // Back to 8 bits: 5-bit colour and 4-bit alpha scaled by 16 (4 bpp) or 32.
-                    if (twoBitsPerPixel)
-                        channel[k][c] = c < 3 ? (value >> 7) + (value >> 2) : (value >> 5) + (value >> 1);
-                    else
-                        channel[k][c] = c < 3 ? (value >> 6) + (value >> 1) : (value >> 4) + value;
-                }
-            }
-            const uint8_t w = weights[static_cast<int64_t>(py) * gridWidth + px];
-            const int32_t m = w & 15;
-            for (int32_t c = 0; c < 3; ++c)
-                out[c] = static_cast<uint8_t>((channel[0][c] * (8 - m) + channel[1][c] * m) / 8);
-            out[3] = (w & 16) ? 0 : static_cast<uint8_t>((channel[0][3] * (8 - m) + channel[1][3] * m) / 8);
-        }
-    }
+    int32_t* columns = static_cast<int32_t*>(VEXRA_MALLOC(MemLabel::TempAlloc, sizeof(int32_t) * 8 * static_cast<size_t>(across)));
+    if (twoBitsPerPixel)
+        BlendTexels<true>(colors, weights, columns, across, down, gridWidth, width, height, destination, destinationWidth,
+                          destinationHeight);
+    else
+        BlendTexels<false>(colors, weights, columns, across, down, gridWidth, width, height, destination,
+                           destinationWidth, destinationHeight);
+    VEXRA_FREE(MemLabel::TempAlloc, columns);
     VEXRA_FREE(MemLabel::TempAlloc, colors);
     VEXRA_FREE(MemLabel::TempAlloc, weights);
     if (stored != nullptr)

@@ -377,3 +377,39 @@ TEST(TextureDataUtilities, SharedTextureDataViewsAndUnsharing)
     data->Release();
     mine->Release();
 }
+
+TEST(TextureDecompression, HostileSizesAreRefusedCleanly)
+{
+    LogCapture log;
+    std::vector<uint8_t> small(64, 0), out(64, 0);
+    const int32_t wide = 0x7fffffff;
+    // Levels whose blocks the source cannot hold, whatever their sides.
+    for (int32_t format : {30, 32, 34, 45, 46, 47, 48, 53})
+    {
+        EXPECT_FALSE(DecompressNativeTextureFormat(format, wide, 4, small.data(), small.size(), 4, 4, out.data())) << format;
+        EXPECT_FALSE(DecompressNativeTextureFormat(format, wide, wide, small.data(), small.size(), 4, 4, out.data())) << format;
+        EXPECT_FALSE(DecompressNativeTextureFormat(format, 0, 0, small.data(), small.size(), 4, 4, out.data())) << format;
+        EXPECT_FALSE(DecompressNativeTextureFormat(format, 4, 4, small.data(), small.size(), 0, 0, out.data())) << format;
+    }
+    // A region read of a huge compressed level is refused by its bounds before any decoding.
+    std::vector<ColorRGBA32> pixels(4);
+    EXPECT_FALSE(GetImagePixels32(small.data(), 8, 8, 45, wide - 1, 0, 2, 2, pixels.data()));
+    // Images of 0 x 0 and of 0x7fffffff texels a row are empty or refused.
+    PixelBuffer buffer;
+    buffer.Allocate(wide, 1, kTexFormatRGBA32);
+    EXPECT_EQ(nullptr, buffer.data);
+    buffer.Allocate(0, 0, kTexFormatRGBA32);
+    EXPECT_EQ(nullptr, buffer.data);
+    EXPECT_EQ(0u, ComputeLevelByteSize(0, 0, 47));
+    EXPECT_EQ(0x7fffffffull * 4, ComputeLevelByteSize(wide, 1, kTexFormatRGBA32));
+    EXPECT_EQ(31, CalculateMipMapCount(wide, wide, 1));
+    GenerateMipChain(small.data(), wide, 0, 1, kTexFormatRGBA32);
+    // Clear and flip of the 1-byte luminance format touch exactly its bytes.
+    uint8_t* exact = static_cast<uint8_t*>(VEXRA_MALLOC(MemLabel::Default, 5 * 3));
+    std::memset(exact, 0x40, 15);
+    const ImageReference luminance{kTexFormatLuminance8Converter, 5, 3, 5, exact};
+    ClearImage(luminance, 0xFFFFFFFFu, kClearAll);
+    FlipImageVertically(luminance);
+    EXPECT_EQ(254, exact[14]);
+    VEXRA_FREE(MemLabel::Default, exact);
+}
