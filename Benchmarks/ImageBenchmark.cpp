@@ -138,10 +138,10 @@ void BM_BoxStbir(benchmark::State& state)
     }
 }
 
-void BM_PVRTC4Decode(benchmark::State& state)
+// A level of random blocks (PVRTC blocks of every mode, ETC2 blocks of every mode).
+std::vector<uint8_t> RandomBlocks(size_t bytes, uint32_t x)
 {
-    std::vector<uint8_t> blocks(static_cast<size_t>(kSide / 4) * (kSide / 4) * 8);
-    uint32_t x = 2463534242u;
+    std::vector<uint8_t> blocks(bytes);
     for (size_t i = 0; i < blocks.size(); i += 4)
     {
         x ^= x << 13;
@@ -149,34 +149,29 @@ void BM_PVRTC4Decode(benchmark::State& state)
         x ^= x << 5;
         std::memcpy(blocks.data() + i, &x, 4);
     }
+    return blocks;
+}
+
+void DecodeLevel(benchmark::State& state, int32_t format, uint32_t seed)
+{
+    const std::vector<uint8_t> blocks = RandomBlocks(static_cast<size_t>(kSide / 4) * (kSide / 4) * 8, seed);
     std::vector<uint8_t> out(static_cast<size_t>(kSide) * kSide * 4);
     for (auto _ : state)
     {
-        DecompressNativeTextureFormat(33, kSide, kSide, blocks.data(), blocks.size(), kSide, kSide, out.data());
+        DecompressNativeTextureFormat(format, kSide, kSide, blocks.data(), blocks.size(), kSide, kSide, out.data());
         benchmark::DoNotOptimize(out.data());
     }
     state.SetItemsProcessed(state.iterations() * kSide * kSide);
 }
 
+void BM_PVRTC4Decode(benchmark::State& state)
+{
+    DecodeLevel(state, 33, 2463534242u);
+}
+
 void BM_ETC2Decode(benchmark::State& state)
 {
-    // Blocks of every mode, from random bits.
-    std::vector<uint8_t> blocks(static_cast<size_t>(kSide / 4) * (kSide / 4) * 8);
-    uint32_t x = 88675123u;
-    for (size_t i = 0; i < blocks.size(); i += 4)
-    {
-        x ^= x << 13;
-        x ^= x >> 17;
-        x ^= x << 5;
-        std::memcpy(blocks.data() + i, &x, 4);
-    }
-    std::vector<uint8_t> out(static_cast<size_t>(kSide) * kSide * 4);
-    for (auto _ : state)
-    {
-        DecompressNativeTextureFormat(45, kSide, kSide, blocks.data(), blocks.size(), kSide, kSide, out.data());
-        benchmark::DoNotOptimize(out.data());
-    }
-    state.SetItemsProcessed(state.iterations() * kSide * kSide);
+    DecodeLevel(state, 45, 88675123u);
 }
 }  // namespace
 
