@@ -30,7 +30,9 @@ int64_t Blocks(int32_t width, int32_t height, int32_t side, int32_t bytes)
 int64_t BitsOver(int32_t width, int32_t height, int32_t minimumWidth, int32_t minimumHeight, int32_t bits)
 {
     const int64_t texels = static_cast<int64_t>(std::max(width, minimumWidth)) * std::max(height, minimumHeight);
-    return (texels * bits + 7) / 8;
+    // (texels x bits + 7) / 8 without the product: 8 / bits texels share a byte.
+    const int64_t perByte = 8 / bits;
+    return (texels + perByte - 1) / perByte;
 }
 
 int32_t CeilLog2(int32_t value)
@@ -137,14 +139,20 @@ int64_t ComputeImageSize(int32_t width, int32_t height, int32_t format)
         static const int32_t kSides[6] = {4, 5, 6, 8, 10, 12};
         return Blocks(width, height, kSides[(format - 48) % 6], 16);
     }
-    return static_cast<int64_t>(height) * width * GetBytesPerPixel(format);
+    // Sides near the int limit of a 16-byte format pass 2^63: such a level answers the largest
+    // size, which no caller can hold.
+    int64_t bytes;
+    if (__builtin_mul_overflow(static_cast<int64_t>(height) * width, GetBytesPerPixel(format), &bytes))
+        return INT64_MAX;
+    return bytes;
 }
 
 int64_t ComputeMipChainSize(int32_t width, int32_t height, int32_t format, int32_t levels)
 {
     int64_t total = 0;
     for (int32_t i = 0; i < levels && i < 31; ++i)
-        total += ComputeImageSize(std::max(width >> i, 1), std::max(height >> i, 1), format);
+        if (__builtin_add_overflow(total, ComputeImageSize(std::max(width >> i, 1), std::max(height >> i, 1), format), &total))
+            return INT64_MAX;
     return total;
 }
 

@@ -31,8 +31,11 @@ uint64_t ComputeLevelByteSize(int32_t width, int32_t height, int32_t format)
         return 0;
     if (IsCompressedTextureFormat(format) || format == kTexFormatYUY2)
         return static_cast<uint64_t>(ComputeImageSize(width, height, format));
-    return static_cast<uint64_t>(width) * static_cast<uint64_t>(height) *
-           static_cast<uint64_t>(GetImageBytesPerPixel(format));
+    uint64_t bytes;
+    if (__builtin_mul_overflow(static_cast<uint64_t>(width) * static_cast<uint64_t>(height),
+                               static_cast<uint64_t>(GetImageBytesPerPixel(format)), &bytes))
+        return UINT64_MAX;   // no caller can hold it
+    return bytes;
 }
 
 uint64_t ComputeMipChainByteSize(int32_t width, int32_t height, int32_t format, int32_t levelCount)
@@ -41,7 +44,8 @@ uint64_t ComputeMipChainByteSize(int32_t width, int32_t height, int32_t format, 
         return 0;
     uint64_t total = 0;
     for (int32_t i = 0; i < levelCount && i < 32; ++i)
-        total += ComputeMipLevelByteSize(width, height, format, i);
+        if (__builtin_add_overflow(total, ComputeMipLevelByteSize(width, height, format, i), &total))
+            return UINT64_MAX;
     return total;
 }
 

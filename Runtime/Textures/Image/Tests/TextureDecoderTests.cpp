@@ -403,6 +403,10 @@ TEST(TextureDecompression, HostileSizesAreRefusedCleanly)
     EXPECT_EQ(0u, ComputeLevelByteSize(0, 0, 47));
     EXPECT_EQ(0x7fffffffull * 4, ComputeLevelByteSize(wide, 1, kTexFormatRGBA32));
     EXPECT_EQ(31, CalculateMipMapCount(wide, wide, 1));
+    EXPECT_EQ(INT64_MAX, ComputeImageSize(wide, wide, kTexFormatRGBAFloat));   // saturated, never wrapped
+    EXPECT_EQ(UINT64_MAX, ComputeLevelByteSize(wide, wide, kTexFormatRGBAFloat));
+    EXPECT_EQ(int64_t(wide) * wide / 2 + 1, ComputeImageSize(wide, wide, 45));
+    EXPECT_EQ(INT64_MAX, ComputeMipChainSize(wide, wide, kTexFormatRGBAFloat, 31));
     GenerateMipChain(small.data(), wide, 0, 1, kTexFormatRGBA32);
     // Clear and flip of the 1-byte luminance format touch exactly its bytes.
     uint8_t* exact = static_cast<uint8_t*>(VEXRA_MALLOC(MemLabel::Default, 5 * 3));
