@@ -212,6 +212,44 @@ TEST(PVRTCDecoder, SmallLevelsUseTwoByTwoBlocksAndWrapAtTheEdges)
     EXPECT_EQ(7u, PVRTCBlockIndex(4, 2, 3, 1));
 }
 
+TEST(PVRTCDecoder, TwoBitModulationIsDirectOrInterpolated)
+{
+    // 16 x 8 texels at 2 bpp: a 2 x 2 grid of identical blocks, colour A black and B white, so a
+    // texel's grey is its modulation weight (0 to 8) x 255 / 8.
+    const uint32_t colors = 0xFFFF0000u | 0x8000u;
+    auto decode = [&](uint32_t modulation, uint32_t mode) {
+        std::vector<uint8_t> blocks(4 * 8);
+        for (int i = 0; i < 4; ++i)
+            StorePVRTCBlock(modulation, colors | mode, blocks.data() + i * 8);
+        std::vector<uint8_t> out(16 * 8 * 4);
+        EXPECT_TRUE(DecompressNativeTextureFormat(30, 16, 8, blocks.data(), blocks.size(), 16, 8, out.data()));
+        return out;
+    };
+    // Direct: one bit a texel, texel (x, y) of a block at bit y x 8 + x.
+    std::vector<uint8_t> out = decode(0x0000FF01u, 0);
+    EXPECT_EQ(255, At(out, 16, 0, 0)[0]);
+    EXPECT_EQ(0, At(out, 16, 1, 0)[0]);
+    EXPECT_EQ(255, At(out, 16, 13, 5)[0]);   // second block, row 1
+    // Interpolated: two bits for the texels with (x ^ y) even; stored rows 0 and 2 weight 8,
+    // rows 1 and 3 weight 0.
+    // Mode 1 (bit 0 clear): the others average their four neighbours, (8 + 8 + 0 + 0 + 2) / 4 = 4;
+    // the row above texel (1, 0) wraps to the grid's last row.
+    out = decode(0x00FF00FEu, 1);
+    EXPECT_EQ(255, At(out, 16, 0, 0)[0]);
+    EXPECT_EQ(127, At(out, 16, 1, 0)[0]);
+    EXPECT_EQ(127, At(out, 16, 0, 1)[0]);   // its left neighbour wraps to column 15
+    EXPECT_EQ(0, At(out, 16, 1, 1)[0]);
+    // Bit 0 and bit 20 set: vertical only, (0 + 0 + 1) / 2 for texel (1, 0).
+    out = decode(0x00FF00FFu, 1);
+    EXPECT_EQ(0, At(out, 16, 1, 0)[0]);
+    EXPECT_EQ(255, At(out, 16, 0, 1)[0]);
+    // Bit 0 set, bit 20 clear: horizontal only (bit 20 then takes bit 21's value).
+    out = decode(0x00EF00FFu, 1);
+    EXPECT_EQ(255, At(out, 16, 1, 0)[0]);
+    EXPECT_EQ(0, At(out, 16, 0, 1)[0]);
+    EXPECT_EQ(255, At(out, 16, 4, 2)[0]);
+}
+
 TEST(ASTCDecoder, MatchesTheCodecAndRefusesShortInput)
 {
     const int32_t width = 13, height = 7;
