@@ -1,6 +1,7 @@
 #include "Runtime/Textures/Image/ETCDecoder.h"
 
 #include <algorithm>
+#include <cstring>
 
 namespace
 {
@@ -102,18 +103,20 @@ void DecodeColor(uint64_t block, uint8_t* destination, int32_t pitch, int32_t co
         base[1][0] = Extend4(Bits(block, 56, 4)); base[1][1] = Extend4(Bits(block, 48, 4)); base[1][2] = Extend4(Bits(block, 40, 4));
     }
 
+    // A pixel as one 32-bit store; the colour of an RGBA8 block keeps the alpha byte in place.
+    const uint32_t alphaBits = alpha == Alpha::Keep ? 0 : 0xFF000000u;
     auto write = [&](int32_t x, int32_t y, int32_t r, int32_t g, int32_t b, bool transparent) {
         uint8_t* p = destination + static_cast<int64_t>(y) * pitch + x * 4;
-        if (transparent)
+        uint32_t texel = transparent ? 0u
+                                     : static_cast<uint32_t>(Clamp255(r)) | static_cast<uint32_t>(Clamp255(g)) << 8 |
+                                           static_cast<uint32_t>(Clamp255(b)) << 16 | alphaBits;
+        if (alpha == Alpha::Keep)
         {
-            p[0] = p[1] = p[2] = p[3] = 0;
-            return;
+            uint32_t old;
+            std::memcpy(&old, p, 4);
+            texel |= old & 0xFF000000u;
         }
-        p[0] = Clamp255(r);
-        p[1] = Clamp255(g);
-        p[2] = Clamp255(b);
-        if (alpha != Alpha::Keep)
-            p[3] = 255;
+        std::memcpy(p, &texel, 4);
     };
 
     if (mode == 3)
