@@ -3,6 +3,7 @@
 //     vexra-serialized-file write <source.txt> <out.assets> [--version N] [--big] [--little]
 //                                 [--typetrees] [--no-typetrees]
 //     vexra-serialized-file dump <file.assets> [--trees]
+//     (a source's "objectfile" statements name files beside it)
 //     vexra-serialized-file player-data <folder>     (a small player data folder)
 //     vexra-serialized-file bundle <sources> <folder> (the sample bundle from its text sources)
 #include <cstdio>
@@ -12,6 +13,7 @@
 #include "Runtime/Core/Allocator/MemoryManager.h"
 #include "Runtime/Core/Containers/String.h"
 #include "Runtime/Core/Threads/Thread.h"
+#include "Runtime/Core/Utilities/PathNameUtility.h"
 #include "Runtime/Files/FileUtilities.h"
 #include "Runtime/Files/FileSystem.h"
 #include "Runtime/Objects/BaseObject.h"
@@ -69,7 +71,8 @@ int Write(int argc, char** argv)
             return Usage();
     }
     SerializedFileWriter writer(options);
-    if (!ParseSerializedFileSourceObjects(text, writer, error))
+    // Files named by "objectfile" statements are found beside the source.
+    if (!ParseSerializedFileSourceObjects(text, writer, error, DeleteLastPathNameComponent(core::string(argv[2]))))
     {
         std::fprintf(stderr, "%s: %s\n", argv[2], error.c_str());
         return 1;
@@ -112,7 +115,13 @@ int main(int argc, char** argv)
     InitializeTypes(*GetTypeRegistry());
     int result = 2;
     if (argc >= 2 && std::strcmp(argv[1], "write") == 0)
+    {
+        // Objects that other tools wrote are laid out by their class's type tree, which takes an
+        // object of the class.
+        Object::InitializeObjectModel();
         result = Write(argc, argv);
+        Object::CleanupObjectModel();
+    }
     else if (argc >= 2 && std::strcmp(argv[1], "dump") == 0)
         result = Dump(argc, argv);
     else if ((argc == 3 && std::strcmp(argv[1], "player-data") == 0) ||
