@@ -291,3 +291,37 @@ void WriteBinaryShaderData(const SerializedSubProgram& program, std::vector<uint
     for (const UAVParameter& p : program.m_UAVParams)
         PutBinding(out, p.m_Name, 3, p.m_Index, static_cast<uint32_t>(p.m_OriginalIndex));
 }
+
+void MakeProgramData(const std::vector<std::vector<uint8_t>>& entries, std::vector<uint8_t>& data)
+{
+    data.clear();
+    Put(data, static_cast<uint32_t>(entries.size()));
+    uint32_t offset = static_cast<uint32_t>(4 + 8 * entries.size());
+    for (const std::vector<uint8_t>& entry : entries)
+    {
+        Put(data, offset);
+        Put(data, static_cast<uint32_t>(entry.size()));
+        offset += static_cast<uint32_t>((entry.size() + 3) / 4 * 4);
+    }
+    for (const std::vector<uint8_t>& entry : entries)
+    {
+        data.insert(data.end(), entry.begin(), entry.end());
+        data.resize((data.size() + 3) / 4 * 4, 0);
+    }
+}
+
+bool FindProgramDataEntry(const uint8_t* data, size_t size, uint32_t index, const uint8_t*& begin, const uint8_t*& end)
+{
+    EntryReader reader(data, data + size);
+    uint32_t count = 0;
+    if (data == nullptr || !reader.ReadCount(count, 8) || index >= count)
+        return false;
+    uint32_t offset = 0;
+    uint32_t length = 0;
+    if (!reader.Skip(static_cast<size_t>(index) * 8) || !reader.Read(offset) || !reader.Read(length) ||
+        static_cast<uint64_t>(offset) + length > size)
+        return false;
+    begin = data + offset;
+    end = begin + length;
+    return true;
+}

@@ -36,3 +36,9 @@ bool ReadBinaryShaderDataString(const uint8_t*& position, const uint8_t* end, co
 // its code, channels and source map, its loose uniforms as buffer 0 and each constant buffer
 // after it, then its texture, constant-buffer, buffer and random-access bindings.
 void WriteBinaryShaderData(const SerializedSubProgram& program, std::vector<uint8_t>& out);
+
+// A platform's program data: a 32-bit entry count N, N pairs (32-bit offset from the data's start,
+// 32-bit length), then the entries. MakeProgramData lays entries out so; FindProgramDataEntry gives
+// entry index's bytes, false for an index past the table or a table or range past the data.
+void MakeProgramData(const std::vector<std::vector<uint8_t>>& entries, std::vector<uint8_t>& data);
+bool FindProgramDataEntry(const uint8_t* data, size_t size, uint32_t index, const uint8_t*& begin, const uint8_t*& end);

@@ -123,7 +123,12 @@ void Shader::Transfer(TransferFunction& transfer)
         m_ShaderIsBaked = baked;
         if (!m_ParsedForm->m_Name.empty())
             m_ShaderName = m_ParsedForm->m_Name;
-        LoadPlatformBlob(tables);
+        // Data that ended early (the reader reported it) loads no programs.
+        bool failed = false;
+        if constexpr (requires { transfer.HasFailed(); })
+            failed = transfer.HasFailed();
+        if (!failed)
+            LoadPlatformBlob(tables);
     }
 }
 

@@ -2,7 +2,7 @@
 //
 //     vexra-serialized-file write <source.txt> <out.assets> [--version N] [--big] [--little]
 //                                 [--typetrees] [--no-typetrees]
-//     vexra-serialized-file dump <file.assets> [--trees]
+//     vexra-serialized-file dump <file.assets> [--trees] [--fields]
 //     (a source's "objectfile" statements name files beside it)
 //     vexra-serialized-file player-data <folder>     (a small player data folder)
 //     vexra-serialized-file bundle <sources> <folder> (the sample bundle from its text sources)
@@ -24,6 +24,7 @@
 #include "Runtime/Serialize/Persistence/SerializedFileDump.h"
 #include "Tools/SerializedFile/SerializedFileSource.h"
 #include "Tools/SerializedFile/SerializedFileWriter.h"
+#include "Tools/SerializedFile/Command/FieldDump.h"
 
 namespace
 {
@@ -32,7 +33,7 @@ int Usage()
     std::fprintf(stderr,
                  "usage: vexra-serialized-file write <source> <out> [--version N] [--big|--little] "
                  "[--typetrees|--no-typetrees]\n"
-                 "       vexra-serialized-file dump <file> [--trees]\n"
+                 "       vexra-serialized-file dump <file> [--trees] [--fields]\n"
                  "       vexra-serialized-file player-data <folder>\n"
                  "       vexra-serialized-file bundle <sources> <folder>\n");
     return 2;
@@ -89,7 +90,17 @@ int Dump(int argc, char** argv)
 {
     if (argc < 3)
         return Usage();
-    const bool trees = argc > 3 && std::strcmp(argv[3], "--trees") == 0;
+    bool trees = false;
+    bool fields = false;
+    for (int i = 3; i < argc; ++i)
+    {
+        if (std::strcmp(argv[i], "--trees") == 0)
+            trees = true;
+        else if (std::strcmp(argv[i], "--fields") == 0)
+            fields = true;
+        else
+            return Usage();
+    }
     SerializedFile* file = CreateSerializedFile();
     const int result = file->InitializeRead(core::string(argv[2]), nullptr, 7168, false, 0, 0, 0xFFFFFFFFu);
     if (result != kSerializedFileOpened)
@@ -98,7 +109,9 @@ int Dump(int argc, char** argv)
         file->Release();
         return 1;
     }
-    const core::string text = DumpSerializedFile(*file, trees);
+    core::string text = DumpSerializedFile(*file, trees);
+    if (fields)
+        text += DumpSerializedFileFields(*file, core::string(argv[2]));
     std::fwrite(text.c_str(), 1, text.size(), stdout);
     file->Release();
     return 0;
