@@ -43,7 +43,7 @@ uint32_t FindPlatformBlobIndex(const std::vector<uint32_t>& platforms, int32_t i
 }
 
 bool DecompressPlatformBlob(IDecompressor& decompressor, const std::vector<uint8_t>& blob,
-                            std::vector<uint8_t>& destination, uint32_t decompressedLength, uint32_t compressedLength,
+                            dynamic_array<uint8_t>& destination, uint32_t decompressedLength, uint32_t compressedLength,
                             uint32_t offset, int32_t instanceID)
 {
     if (compressedLength == 0 || decompressedLength == 0 || offset >= blob.size())
@@ -55,7 +55,7 @@ bool DecompressPlatformBlob(IDecompressor& decompressor, const std::vector<uint8
         refusal = "claims more decompressed bytes than its compressed data can hold";
     if (refusal == nullptr)
     {
-        destination.resize(decompressedLength);
+        destination.resize_uninitialized(decompressedLength);
         size_t sourceSize = compressedLength;
         size_t written = decompressedLength;
         if (decompressor.Decompress(blob.data() + offset, &sourceSize, destination.data(), &written) &&
@@ -63,8 +63,7 @@ bool DecompressPlatformBlob(IDecompressor& decompressor, const std::vector<uint8
             return true;
         refusal = "does not decompress to its stated length";
     }
-    destination.clear();
-    destination.shrink_to_fit();
+    destination.clear_dealloc();
     const core::string message =
         Format("Shader program blob at offset %u (%u bytes, %u decompressed) %s; the shader has no programs", offset,
                compressedLength, decompressedLength, refusal);

@@ -17,6 +17,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "Runtime/Core/Containers/DynamicArray.h"
 #include "Runtime/Core/Containers/String.h"
 #include "Runtime/Objects/NamedObject.h"
 #include "Runtime/Objects/PPtr.h"
@@ -51,7 +52,7 @@ uint32_t FindPlatformBlobIndex(const std::vector<uint32_t>& platforms, int32_t i
 // entry that leaves the blob, could not come from LZ4 or does not decode to its length. An entry
 // with a zero length or an offset at or past the blob's end leaves destination as it was (true).
 bool DecompressPlatformBlob(IDecompressor& decompressor, const std::vector<uint8_t>& blob,
-                            std::vector<uint8_t>& destination, uint32_t decompressedLength, uint32_t compressedLength,
+                            dynamic_array<uint8_t>& destination, uint32_t decompressedLength, uint32_t compressedLength,
                             uint32_t offset, int32_t instanceID = 0);
 
 class Shader : public NamedObject
@@ -69,7 +70,7 @@ public:
     const SerializedShader& GetParsedForm() const { return *m_ParsedForm; }
     SerializedShader& GetParsedForm() { return *m_ParsedForm; }
     // The decompressed program data of the running platform (empty when none was loaded).
-    const std::vector<uint8_t>& GetDecompressedBlob() const { return m_DecompressedBlob; }
+    const dynamic_array<uint8_t>& GetDecompressedBlob() const { return m_DecompressedBlob; }
     const std::vector<PPtr<Shader>>& GetDependencies() const { return m_Dependencies; }
     bool IsBaked() const { return m_ShaderIsBaked; }
 
@@ -85,7 +86,7 @@ private:
     void LoadPlatformBlob(const ShaderBlobTables& tables);
 
     core::string m_ShaderName;
-    std::vector<uint8_t> m_DecompressedBlob;
+    dynamic_array<uint8_t> m_DecompressedBlob = dynamic_array<uint8_t>(MemLabel::Shader);
     std::vector<PPtr<Shader>> m_Dependencies;
     bool m_ShaderIsBaked = false;
     bool m_NeedsParsing = false;

@@ -77,7 +77,7 @@ protected:
     // The entry a sub-program names in the shader's decompressed program data, parsed.
     SerializedSubProgram* Entry(const Shader& shader, const SerializedSubProgram& stored)
     {
-        const std::vector<uint8_t>& data = shader.GetDecompressedBlob();
+        const dynamic_array<uint8_t>& data = shader.GetDecompressedBlob();
         const uint8_t* begin = nullptr;
         const uint8_t* end = nullptr;
         if (!FindProgramDataEntry(data.data(), data.size(), stored.m_BlobIndex, begin, end))
@@ -346,7 +346,7 @@ TEST_F(ShaderBuilderTest, DamagedBuiltShadersAreRefusedCleanly)
 
     // A bad magic in the program data: the entry is refused, not used.
     Shader* shader = ReadShader(bytes);
-    std::vector<uint8_t> data = shader->GetDecompressedBlob();
+    Bytes data(shader->GetDecompressedBlob().begin(), shader->GetDecompressedBlob().end());
     const uint8_t* begin = nullptr;
     const uint8_t* end = nullptr;
     ASSERT_TRUE(FindProgramDataEntry(data.data(), data.size(), 0, begin, end));

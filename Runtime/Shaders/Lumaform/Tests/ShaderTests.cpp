@@ -108,7 +108,7 @@ TEST_F(ShaderTest, TheRunningPlatformsBlobIsDecompressedFromTheTable)
         bool inBounds = false;
         Shader* shader = ReadShader(bytes, false, &inBounds);
         EXPECT_TRUE(inBounds);
-        EXPECT_EQ(shader->GetDecompressedBlob(), *c.expected) << c.renderer;
+        EXPECT_EQ(Bytes(shader->GetDecompressedBlob().begin(), shader->GetDecompressedBlob().end()), *c.expected) << c.renderer;
         EXPECT_EQ(log.Count(), 0u) << c.renderer;
         EXPECT_STREQ(shader->GetName(), "Sample/Everything");
         EXPECT_TRUE(shader->IsBaked());
