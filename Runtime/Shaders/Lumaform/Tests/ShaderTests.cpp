@@ -298,3 +298,116 @@ TEST_F(ShaderTest, AShaderProgramAssetIsATextAsset)
     Object::Delete(program);
     Object::Delete(text);
 }
+
+namespace
+{
+// The first stored layout of a render state: one blend state as direct fields after the name.
+struct FirstLayoutState
+{
+    core::string m_Name{"OLD"};
+    SerializedShaderFloatValue srcBlend{5.0f, {}};
+    SerializedShaderFloatValue destBlend{10.0f, {}};
+    SerializedShaderFloatValue colMask{7.0f, {}};
+    SerializedShaderFloatValue zTest{3.0f, {}};
+    static const char* GetTypeString() { return "SerializedShaderState"; }
+    template <class TransferFunction>
+    void Transfer(TransferFunction& transfer)
+    {
+        transfer.SetVersion(1);
+        transfer.Transfer(m_Name, "m_Name");
+        transfer.Transfer(srcBlend, "srcBlend");
+        transfer.Transfer(destBlend, "destBlend");
+        transfer.Transfer(colMask, "colMask");
+        transfer.Transfer(zTest, "zTest");
+    }
+};
+
+class CollectIDs : public GenerateIDFunctor
+{
+public:
+    int32_t GenerateInstanceID(int32_t oldInstanceID, TransferMetaFlags) override
+    {
+        ids.push_back(oldInstanceID);
+        return oldInstanceID;
+    }
+    std::vector<int32_t> ids;
+};
+}  // namespace
+
+TEST_F(ShaderTest, AFirstLayoutStateFillsOnlyTheFirstBlendState)
+{
+    FirstLayoutState old;
+    TypeTree tree;
+    BuildRecordTree(old, tree);
+    const Bytes bytes = WriteRecord(old);
+
+    SerializedShaderState state;
+    state.rtSeparateBlend = true;
+    MemoryCacheReader cacher(bytes.data(), bytes.size());
+    CheckedBinaryReader reader;
+    CachedReader& cache = reader.Init(tree.Root(), 0, bytes.size(), kNoTransferOptions, MemLabel::Shader);
+    cache.InitRead(cacher, 0, bytes.size());
+    ASSERT_NE(reader.BeginTransfer("Base", "SerializedShaderState", nullptr, true), kFieldAbsent);
+    state.Transfer(reader);
+    reader.EndTransfer();
+    reader.EndReading();
+
+    EXPECT_EQ(state.m_Name, "OLD");
+    EXPECT_EQ(state.rtBlend[0].srcBlend.val, 5.0f);
+    EXPECT_EQ(state.rtBlend[0].destBlend.val, 10.0f);
+    EXPECT_EQ(state.rtBlend[0].colMask.val, 7.0f);
+    EXPECT_EQ(state.rtBlend[0].srcBlendAlpha.val, 1.0f);   // absent: the default
+    for (int i = 1; i < kSerializedRenderTargetCount; ++i)
+    {
+        EXPECT_EQ(state.rtBlend[i].srcBlend.val, 1.0f);
+        EXPECT_EQ(state.rtBlend[i].destBlend.val, 0.0f);
+        EXPECT_EQ(state.rtBlend[i].colMask.val, 15.0f);
+    }
+    EXPECT_FALSE(state.rtSeparateBlend);
+    EXPECT_EQ(state.zTest.val, 3.0f);
+    EXPECT_EQ(state.fogMode, -1);
+}
+
+TEST_F(ShaderTest, PointerRemappingSeesTheDependenciesAndPreloadedMappedShaders)
+{
+    Shader* dependency = Object::Produce<Shader>(MemLabel::Shader);
+    m_Shaders.push_back(dependency);
+    SerializedShader parsed = MakeSampleParsedForm();
+    ShaderBlobTables tables;
+    dynamic_array<uint8_t> written(MemLabel::Serialization);
+    {
+        MemoryCacheWriter cacher(written);
+        StreamedBinaryWrite writer;
+        writer.Init(kNoTransferOptions);
+        writer.SetCacheWriter(cacher);
+        core::string name("WithDependency");
+        std::vector<PPtr<Shader>> dependencies{PPtr<Shader>(dependency)};
+        bool baked = false;
+        writer.Transfer(name, "m_Name");
+        Shader::TransferBody(writer, parsed, tables, dependencies, baked);
+        writer.CompleteWriting();
+    }
+    Shader* shader = ReadShader(Bytes(written.begin(), written.end()));
+    ASSERT_EQ(shader->GetDependencies().size(), 1u);
+    EXPECT_FALSE(shader->IsBaked());
+    CollectIDs collect;
+    {
+        RemapPPtrTransfer remap(kNoTransferOptions, false);
+        remap.SetGenerateIDFunctor(&collect);
+        shader->VirtualTransfer(remap);
+    }
+    EXPECT_EQ(collect.ids, (std::vector<int32_t>{dependency->GetInstanceID()}));
+
+    ScriptMapper* mapper = Object::Produce<ScriptMapper>(MemLabel::BaseObject);
+    mapper->Insert(PPtr<Shader>(dependency), core::string("Standard"));
+    for (bool preload : {false, true})
+    {
+        mapper->SetPreloadShaders(preload);
+        CollectIDs gathered;
+        RemapPPtrTransfer remap(kGatherReferencedAssets, false);
+        remap.SetGenerateIDFunctor(&gathered);
+        mapper->VirtualTransfer(remap);
+        EXPECT_EQ(gathered.ids.size(), preload ? 1u : 0u);
+    }
+    Object::Delete(mapper);
+}
