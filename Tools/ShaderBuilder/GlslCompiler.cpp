@@ -2,7 +2,6 @@
 
 #include <cstdio>
 #include <cstring>
-#include <regex>
 #include <vector>
 
 #include "Runtime/GfxDevice/opengles/GlEntryPoints.h"
@@ -85,10 +84,10 @@ const char* VersionLine(GlslLevel level)
     return level == GlslLevel::ES2 ? "#version 100\n" : "#version 300 es\n";
 }
 
-// Mesa's "0:LINE(COLUMN): error: text" lines become "file:LINE:COLUMN: error: text".
+// Mesa's "0:LINE(COLUMN): error: text" lines become "file:LINE:COLUMN: error: text"; other lines
+// are given with the file's name.
 std::string RewriteLog(const std::string& log, const std::string& file)
 {
-    static const std::regex kLine(R"(^\d+:(\d+)\((\d+)\): (.*)$)");
     std::string out;
     size_t start = 0;
     while (start < log.size())
@@ -97,12 +96,21 @@ std::string RewriteLog(const std::string& log, const std::string& file)
         if (end == std::string::npos)
             end = log.size();
         const std::string line = log.substr(start, end - start);
-        std::smatch match;
-        if (std::regex_match(line, match, kLine))
-            out += file + ":" + match[1].str() + ":" + match[2].str() + ": " + match[3].str() + "\n";
-        else if (!line.empty())
-            out += file + ": " + line + "\n";
         start = end + 1;
+        if (line.empty())
+            continue;
+        const size_t colon = line.find(':');
+        const size_t open = line.find('(', colon == std::string::npos ? 0 : colon);
+        const size_t close = line.find("): ", open == std::string::npos ? 0 : open);
+        const bool located = colon != std::string::npos && open != std::string::npos && close != std::string::npos &&
+                             open > colon + 1 &&
+                             line.find_first_not_of("0123456789", colon + 1) == open &&
+                             line.find_first_not_of("0123456789", open + 1) == close;
+        if (located)
+            out += file + ":" + line.substr(colon + 1, open - colon - 1) + ":" + line.substr(open + 1, close - open - 1) +
+                   ": " + line.substr(close + 3) + "\n";
+        else
+            out += file + ": " + line + "\n";
     }
     return out;
 }
