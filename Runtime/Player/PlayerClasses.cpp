@@ -22,6 +22,9 @@
 #include "Runtime/IMGUI/TimeManager.h"
 #include "Runtime/Player/PreloadData.h"
 #include "Runtime/RenderLoop/RenderSettings.h"
+#include "Runtime/Shaders/Lumaform/CGProgram.h"
+#include "Runtime/Shaders/Lumaform/ScriptMapper.h"
+#include "Runtime/Shaders/Lumaform/Shader.h"
 #include "Runtime/Textures/GraphicsSettings.h"
 #include "Runtime/Textures/LightmapSettings.h"
 #include "Runtime/Textures/QualitySettings.h"
@@ -81,7 +84,8 @@ constexpr PlayerClassEntry kPlayerClasses[kPlayerClassCount] = {
     {114, "MonoBehaviour", "", 8, kClassFlagSealed, 0, nullptr, &MonoBehaviour::InitializeClass, nullptr, nullptr,
      &MonoBehaviour::MakeRegistration},  // base Behaviour
     {215, "ReflectionProbe", "", 8, kClassFlagSealed},  // base Behaviour
-    {48, "Shader", "", 130, kClassFlagNone},  // base NamedObject
+    {48, "Shader", "", 130, kClassFlagNone, 0, nullptr, nullptr, nullptr, nullptr,
+     &Shader::MakeRegistration},  // base NamedObject
     {21, "Material", "", 130, kClassFlagNone},  // base NamedObject
     {213, "Sprite", "", 130, kClassFlagNone},  // base NamedObject
     {212, "SpriteRenderer", "", 25, kClassFlagSealed},  // base Renderer
@@ -145,7 +149,8 @@ constexpr PlayerClassEntry kPlayerClasses[kPlayerClassCount] = {
     {55, "PhysicsManager", "", 6, kClassFlagNone},  // base GlobalGameManager
     {78, "TagManager", "", 6, kClassFlagSealed, 0, nullptr, nullptr, nullptr, nullptr,
      &TagManager::MakeRegistration},  // base GlobalGameManager
-    {94, "ScriptMapper", "", 6, kClassFlagNone},  // base GlobalGameManager
+    {94, "ScriptMapper", "", 6, kClassFlagNone, 0, nullptr, nullptr, nullptr, nullptr,
+     &ScriptMapper::MakeRegistration},  // base GlobalGameManager
     {98, "DelayedCallManager", "", 6, kClassFlagNone, 0, nullptr, nullptr, nullptr, nullptr,
      &DelayedCallManager::MakeRegistration},  // base GlobalGameManager
     {115, "MonoScript", "", 49, kClassFlagNone, 0, nullptr, nullptr, nullptr, nullptr,
@@ -171,7 +176,8 @@ constexpr PlayerClassEntry kPlayerClasses[kPlayerClassCount] = {
     {310, "VexraConnectSettings", "", 6, kClassFlagNone},  // base GlobalGameManager
     {90, "Avatar", "", 130, kClassFlagNone},  // base NamedObject
     {91, "AnimatorController", "", 93, kClassFlagNone},  // base RuntimeAnimatorController
-    {109, "CGProgram", "", 49, kClassFlagNone},  // base TextAsset
+    {109, "CGProgram", "", 49, kClassFlagNone, 0, nullptr, nullptr, nullptr, nullptr,
+     &CGProgram::MakeRegistration},  // base TextAsset
     {157, "LightmapSettings", "", 3, kClassFlagNone, 0, nullptr, nullptr, nullptr, nullptr,
      &LightmapSettings::MakeRegistration},  // base LevelGameManager
     {199, "ParticleSystemRenderer", "", 25, kClassFlagSealed},  // base Renderer

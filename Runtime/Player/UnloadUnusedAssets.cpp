@@ -204,7 +204,8 @@ private:
         // also goes to the managed walk, which reports what its fields reference.
         Reporter reporter;
         reporter.collector = this;
-        RemapPPtrTransfer transfer(kNoTransferOptions, false);
+        // Gathering: managers that keep assets only on request (the shader name map) hide them.
+        RemapPPtrTransfer transfer(kGatherReferencedAssets, false);
         transfer.SetGenerateIDFunctor(&reporter);
         object.VirtualTransfer(transfer);
         if (m_Liveness != nullptr && IsClass(type, m_MonoBehaviour))

@@ -8,6 +8,11 @@
 #include <vector>
 
 #include "Runtime/Core/Containers/Format.h"
+#include "Runtime/Files/FileUtilities.h"
+#include "Runtime/Objects/BaseObject.h"
+#include "Runtime/Objects/ObjectTransfer.h"
+#include "Runtime/Objects/TypeRegistry.h"
+#include "Runtime/Serialize/TypeTree.h"
 #include "Tools/SerializedFile/SerializedFileWriter.h"
 
 namespace
@@ -96,7 +101,44 @@ bool ParseSerializedFileSourceOptions(const core::string& text, SerializedFileWr
     return true;
 }
 
-bool ParseSerializedFileSourceObjects(const core::string& text, SerializedFileWriter& writer, core::string& error)
+namespace
+{
+// An object whose stored bytes (native order) another tool wrote; its layout is its registered
+// class's type tree.
+bool AddObjectFile(SerializedFileWriter& writer, long long pathID, long long classID, const std::string& file,
+                   const core::string& baseFolder, core::string& error)
+{
+    const ClassType* type = FindTypeByClassID(static_cast<ClassID>(classID));
+    if (type == nullptr || type->factory == nullptr)
+    {
+        error = Format("objectfile: class %lld is not a class this tool can make", classID);
+        return false;
+    }
+    const core::string path = !file.empty() && file[0] != '/' && !baseFolder.empty()
+                                  ? baseFolder + "/" + core::string(file.c_str())
+                                  : core::string(file.c_str());
+    core::string bytes;
+    if (!ReadStringFromFile(&bytes, path))
+    {
+        error = Format("objectfile: cannot read %s", path.c_str());
+        return false;
+    }
+    Object* object = Object::Produce(type, 0, MemLabel::BaseObject, kCreateObjectDefault);
+    if (object == nullptr)
+    {
+        error = Format("objectfile: class %lld could not be made", classID);
+        return false;
+    }
+    TypeTree tree;
+    GenerateTypeTree(*object, tree, kSerializeGameRelease);
+    Object::Delete(object);
+    writer.AddRawObject(pathID, static_cast<int32_t>(classID), tree, bytes.data(), bytes.size());
+    return true;
+}
+}  // namespace
+
+bool ParseSerializedFileSourceObjects(const core::string& text, SerializedFileWriter& writer, core::string& error,
+                                      const core::string& baseFolder)
 {
     std::istringstream stream(std::string(text.c_str(), text.size()));
     std::string line;
@@ -131,6 +173,17 @@ bool ParseSerializedFileSourceObjects(const core::string& text, SerializedFileWr
                 if (w.size() != 3 || !ToInteger(w[1], file) || !ToInteger(w[2], local))
                     return fail("script takes a file index and a local id");
                 writer.AddScriptType(static_cast<int32_t>(file), local);
+            }
+            else if (op == "objectfile")
+            {
+                long long id = 0, klass = 0;
+                if (w.size() != 4 || !ToInteger(w[1], id) || !ToInteger(w[2], klass))
+                    return fail("objectfile takes a path id, a class id and a file");
+                if (!AddObjectFile(writer, id, klass, w[3], baseFolder, error))
+                {
+                    error = Format("line %d: %s", number, error.c_str());
+                    return false;
+                }
             }
             else if (op == "object")
             {

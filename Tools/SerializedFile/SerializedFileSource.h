@@ -14,6 +14,9 @@
 //       ints m_List 1 2 3
 //       align                    # align the stream after the last field
 //     end
+//     objectfile 17 48 Internal-ErrorShader.bin  # stored bytes another tool wrote (native order),
+//                                                # laid out by the class's own type tree; a relative
+//                                                # file is found in the base folder
 #include "Runtime/Core/Containers/String.h"
 
 class SerializedFileWriter;
@@ -22,4 +25,5 @@ struct SerializedFileWriterOptions;
 // Reads the file-level statements into options, then (second pass) the objects into the writer.
 // False with the reason in error for a malformed source.
 bool ParseSerializedFileSourceOptions(const core::string& text, SerializedFileWriterOptions& options, core::string& error);
-bool ParseSerializedFileSourceObjects(const core::string& text, SerializedFileWriter& writer, core::string& error);
+bool ParseSerializedFileSourceObjects(const core::string& text, SerializedFileWriter& writer, core::string& error,
+                                      const core::string& baseFolder = core::string());

@@ -2,7 +2,8 @@
 //
 //     vexra-serialized-file write <source.txt> <out.assets> [--version N] [--big] [--little]
 //                                 [--typetrees] [--no-typetrees]
-//     vexra-serialized-file dump <file.assets> [--trees]
+//     vexra-serialized-file dump <file.assets> [--trees] [--fields]
+//     (a source's "objectfile" statements name files beside it)
 //     vexra-serialized-file player-data <folder>     (a small player data folder)
 //     vexra-serialized-file bundle <sources> <folder> (the sample bundle from its text sources)
 #include <cstdio>
@@ -12,6 +13,7 @@
 #include "Runtime/Core/Allocator/MemoryManager.h"
 #include "Runtime/Core/Containers/String.h"
 #include "Runtime/Core/Threads/Thread.h"
+#include "Runtime/Core/Utilities/PathNameUtility.h"
 #include "Runtime/Files/FileUtilities.h"
 #include "Runtime/Files/FileSystem.h"
 #include "Runtime/Objects/BaseObject.h"
@@ -22,6 +24,7 @@
 #include "Runtime/Serialize/Persistence/SerializedFileDump.h"
 #include "Tools/SerializedFile/SerializedFileSource.h"
 #include "Tools/SerializedFile/SerializedFileWriter.h"
+#include "Tools/SerializedFile/Command/FieldDump.h"
 
 namespace
 {
@@ -30,7 +33,7 @@ int Usage()
     std::fprintf(stderr,
                  "usage: vexra-serialized-file write <source> <out> [--version N] [--big|--little] "
                  "[--typetrees|--no-typetrees]\n"
-                 "       vexra-serialized-file dump <file> [--trees]\n"
+                 "       vexra-serialized-file dump <file> [--trees] [--fields]\n"
                  "       vexra-serialized-file player-data <folder>\n"
                  "       vexra-serialized-file bundle <sources> <folder>\n");
     return 2;
@@ -69,7 +72,8 @@ int Write(int argc, char** argv)
             return Usage();
     }
     SerializedFileWriter writer(options);
-    if (!ParseSerializedFileSourceObjects(text, writer, error))
+    // Files named by "objectfile" statements are found beside the source.
+    if (!ParseSerializedFileSourceObjects(text, writer, error, DeleteLastPathNameComponent(core::string(argv[2]))))
     {
         std::fprintf(stderr, "%s: %s\n", argv[2], error.c_str());
         return 1;
@@ -86,7 +90,17 @@ int Dump(int argc, char** argv)
 {
     if (argc < 3)
         return Usage();
-    const bool trees = argc > 3 && std::strcmp(argv[3], "--trees") == 0;
+    bool trees = false;
+    bool fields = false;
+    for (int i = 3; i < argc; ++i)
+    {
+        if (std::strcmp(argv[i], "--trees") == 0)
+            trees = true;
+        else if (std::strcmp(argv[i], "--fields") == 0)
+            fields = true;
+        else
+            return Usage();
+    }
     SerializedFile* file = CreateSerializedFile();
     const int result = file->InitializeRead(core::string(argv[2]), nullptr, 7168, false, 0, 0, 0xFFFFFFFFu);
     if (result != kSerializedFileOpened)
@@ -95,7 +109,9 @@ int Dump(int argc, char** argv)
         file->Release();
         return 1;
     }
-    const core::string text = DumpSerializedFile(*file, trees);
+    core::string text = DumpSerializedFile(*file, trees);
+    if (fields)
+        text += DumpSerializedFileFields(*file, core::string(argv[2]));
     std::fwrite(text.c_str(), 1, text.size(), stdout);
     file->Release();
     return 0;
@@ -112,7 +128,13 @@ int main(int argc, char** argv)
     InitializeTypes(*GetTypeRegistry());
     int result = 2;
     if (argc >= 2 && std::strcmp(argv[1], "write") == 0)
+    {
+        // Objects that other tools wrote are laid out by their class's type tree, which takes an
+        // object of the class.
+        Object::InitializeObjectModel();
         result = Write(argc, argv);
+        Object::CleanupObjectModel();
+    }
     else if (argc >= 2 && std::strcmp(argv[1], "dump") == 0)
         result = Dump(argc, argv);
     else if ((argc == 3 && std::strcmp(argv[1], "player-data") == 0) ||

@@ -1,0 +1,16 @@
+# The default material's shader, kept small: the colour times the main texture.
+shader Standard
+fallback Hidden/Internal-ErrorShader
+property _Color "Color" color 1 1 1 1
+property _MainTex "Albedo" texture white 2
+subshader
+  tag RenderType Opaque
+  lod 100
+  pass FORWARD
+    tag LightMode ForwardBase
+    state zTest 4
+    state zWrite 1
+    state culling 2
+    variant Standard.glsl
+  end
+end

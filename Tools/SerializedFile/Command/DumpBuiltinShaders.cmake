@@ -1,0 +1,34 @@
+# Writes the built-in resource file of the built shaders in both byte orders and checks that the
+# field dumps show every shader field by field, identically in both.
+file(MAKE_DIRECTORY ${WORK})
+set(dumps)
+foreach(order little big)
+  set(out ${WORK}/builtin-${order}.assets)
+  execute_process(COMMAND ${TOOL} write ${SOURCE} ${out} --${order} RESULT_VARIABLE result ERROR_VARIABLE error)
+  if(NOT result EQUAL 0)
+    message(FATAL_ERROR "write ${out}: ${error}")
+  endif()
+  execute_process(COMMAND ${TOOL} dump ${out} --fields RESULT_VARIABLE result OUTPUT_VARIABLE dump ERROR_VARIABLE error)
+  if(NOT result EQUAL 0)
+    message(FATAL_ERROR "dump ${out}: ${error}")
+  endif()
+  foreach(expected "endian ${order}\n" "objects 5\n" "m_Name (string) = \"Hidden/Internal-ErrorShader\""
+                   "m_Name (string) = \"Hidden/Internal-Clear\"" "m_Name (string) = \"Hidden/BlitCopy\""
+                   "m_Name (string) = \"Hidden/Internal-StencilWrite\"" "m_Name (string) = \"Standard\""
+                   "name (string) = \"_StencilRef\"" "first (string) = \"RenderType\"" "platforms (vector) count 1"
+                   "data (unsigned int) = 9" "m_ShaderIsBaked (bool) = 1")
+    string(FIND "${dump}" "${expected}" at)
+    if(at EQUAL -1)
+      message(FATAL_ERROR "dump of ${out} lacks '${expected}':\n${dump}")
+    endif()
+  endforeach()
+  # The fields from the first object on: the same text in both byte orders.
+  string(FIND "${dump}" "object 17\n" start)
+  string(SUBSTRING "${dump}" ${start} -1 fields)
+  list(APPEND dumps "${fields}")
+endforeach()
+list(GET dumps 0 little)
+list(GET dumps 1 big)
+if(NOT little STREQUAL big)
+  message(FATAL_ERROR "the big-endian file's fields differ from the little-endian file's")
+endif()

@@ -1,0 +1,30 @@
+#pragma once
+// The shader builder's GLSL check and reflection: every variant is compiled and linked by Mesa in
+// a surfaceless OpenGL ES context, as the device does at run time, with its vertex attributes bound
+// the way the device binds them; a failure names the GLSL file and line. A linked variant's inputs,
+// uniforms, uniform blocks and samplers fill the sub-program its binary entry is written from.
+#include <string>
+
+#include "Runtime/GfxDevice/opengles/EglSurfacelessContext.h"
+#include "Tools/ShaderBuilder/ShaderDescription.h"
+
+struct SerializedSubProgram;
+
+class GlslCompiler
+{
+public:
+    // False with the EGL step that failed.
+    bool Open(std::string& error);
+
+    // The text stored for the variant: the level's #version line, then the file.
+    static std::string StoredSource(const std::string& fileText, GlslLevel level);
+
+    // Compiles both stages of the file with the keywords defined, links them and reflects the
+    // program into program (code, program type, keywords, channels, parameters, bindings). False
+    // with "<file>:<line>: <message>" lines in error.
+    bool Build(const std::string& file, const std::string& fileText, const ShaderVariantSource& variant,
+               SerializedSubProgram& program, std::string& error);
+
+private:
+    EglSurfacelessContext m_Context;
+};

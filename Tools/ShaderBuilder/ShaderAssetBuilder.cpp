@@ -1,0 +1,127 @@
+#include "Tools/ShaderBuilder/ShaderAssetBuilder.h"
+
+#include <lz4hc.h>
+
+#include <algorithm>
+#include <fstream>
+#include <map>
+#include <sstream>
+
+#include "Runtime/Serialize/MemoryCacher.h"
+#include "Runtime/Serialize/StreamedBinaryWrite.h"
+#include "Runtime/Shaders/Lumaform/BinaryShaderData.h"
+#include "Runtime/Shaders/Lumaform/SerializedShader.h"
+#include "Runtime/Shaders/Lumaform/Shader.h"
+#include "Tools/ShaderBuilder/GlslCompiler.h"
+
+namespace
+{
+bool ReadText(const std::string& path, std::string& text)
+{
+    std::ifstream file(path, std::ios::binary);
+    if (!file)
+        return false;
+    std::ostringstream content;
+    content << file.rdbuf();
+    text = content.str();
+    return true;
+}
+
+uint32_t PlatformOf(GlslLevel level)
+{
+    return level == GlslLevel::ES2 ? kShaderCompilerPlatformGLES20 : kShaderCompilerPlatformGLES3x;
+}
+
+// The variant's stage sub-program as stored: its entry, type and keywords only.
+SerializedSubProgram StoredStage(const SerializedSubProgram& reflected, uint32_t blobIndex)
+{
+    SerializedSubProgram stage;
+    stage.m_BlobIndex = blobIndex;
+    stage.m_GpuProgramType = reflected.m_GpuProgramType;
+    stage.m_KeywordSet = reflected.m_KeywordSet;
+    return stage;
+}
+
+bool Compress(const std::vector<uint8_t>& data, ShaderBlobTables& tables, uint32_t platform, std::string& error)
+{
+    std::vector<uint8_t> compressed(static_cast<size_t>(LZ4_compressBound(static_cast<int>(data.size()))));
+    const int size = LZ4_compress_HC(reinterpret_cast<const char*>(data.data()), reinterpret_cast<char*>(compressed.data()),
+                                     static_cast<int>(data.size()), static_cast<int>(compressed.size()), LZ4HC_CLEVEL_MAX);
+    if (size <= 0)
+    {
+        error = "LZ4 compression of the program data failed";
+        return false;
+    }
+    tables.platforms.push_back(platform);
+    tables.offsets.push_back(static_cast<uint32_t>(tables.compressedBlob.size()));
+    tables.compressedLengths.push_back(static_cast<uint32_t>(size));
+    tables.decompressedLengths.push_back(static_cast<uint32_t>(data.size()));
+    tables.compressedBlob.insert(tables.compressedBlob.end(), compressed.begin(), compressed.begin() + size);
+    return true;
+}
+}  // namespace
+
+bool BuildShaderObject(ShaderDescription& description, const std::string& descriptionFolder, GlslCompiler& compiler,
+                       std::vector<uint8_t>& bytes, std::string& error)
+{
+    // Entries per platform, in the order the sub-programs name them.
+    std::map<uint32_t, std::vector<std::vector<uint8_t>>> entries;
+    std::map<std::string, std::string> texts;
+    for (const ShaderPassVariants& passVariants : description.variants)
+    {
+        SerializedPass& pass = description.parsed.m_SubShaders[passVariants.subShader].m_Passes[passVariants.pass];
+        for (const ShaderVariantSource& variant : passVariants.variants)
+        {
+            const std::string path = variant.file[0] == '/' ? variant.file : descriptionFolder + "/" + variant.file;
+            std::string& text = texts[path];
+            if (text.empty() && !ReadText(path, text))
+            {
+                error = "cannot read " + path + " (line " + std::to_string(variant.line) + ")";
+                return false;
+            }
+            SerializedSubProgram reflected;
+            if (!compiler.Build(path, text, variant, reflected, error))
+                return false;
+            // Every platform's data holds an entry at every index a sub-program names; the other
+            // platforms' places stay empty.
+            size_t total = 0;
+            for (const auto& [platform, other] : entries)
+                total = std::max(total, other.size());
+            std::vector<std::vector<uint8_t>>& list = entries[PlatformOf(variant.level)];
+            const uint32_t vertexIndex = static_cast<uint32_t>(total);
+            for (auto& [platform, other] : entries)
+                other.resize(total + 2);
+            WriteBinaryShaderData(reflected, list[vertexIndex]);
+            SerializedSubProgram fragment = reflected;
+            fragment.m_Code.clear();
+            fragment.m_Channels = ParserBindChannels();
+            WriteBinaryShaderData(fragment, list[vertexIndex + 1]);
+            pass.m_ProgramMask |= (1u << kSerializedStageVertex) | (1u << kSerializedStageFragment);
+            pass.m_Programs[kSerializedStageVertex].m_SubPrograms.push_back(StoredStage(reflected, vertexIndex));
+            pass.m_Programs[kSerializedStageFragment].m_SubPrograms.push_back(StoredStage(reflected, vertexIndex + 1));
+        }
+    }
+
+    ShaderBlobTables tables;
+    for (const auto& [platform, list] : entries)
+    {
+        std::vector<uint8_t> data;
+        MakeProgramData(list, data);
+        if (!Compress(data, tables, platform, error))
+            return false;
+    }
+
+    dynamic_array<uint8_t> written(MemLabel::Serialization);
+    MemoryCacheWriter cacher(written);
+    StreamedBinaryWrite writer;
+    writer.Init(kNoTransferOptions);
+    writer.SetCacheWriter(cacher);
+    core::string name = description.parsed.m_Name;
+    std::vector<PPtr<Shader>> dependencies;
+    bool baked = true;
+    writer.Transfer(name, "m_Name");
+    Shader::TransferBody(writer, description.parsed, tables, dependencies, baked);
+    writer.CompleteWriting();
+    bytes.assign(written.begin(), written.end());
+    return true;
+}

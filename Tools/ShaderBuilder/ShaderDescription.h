@@ -1,0 +1,65 @@
+#pragma once
+// The text description of a shader, from which the shader builder (vexra-shader) writes the
+// shader asset. One statement per line; '#' starts a comment; words with spaces are quoted.
+//
+//     shader "Hidden/Internal-StencilWrite"      # the shader's name
+//     fallback Standard                          # optional; also: customeditor <name>
+//     dependency BaseMap Standard                # from, to
+//     disablenosubshadersmessage
+//     property _Color "Main Color" color 1 1 1 1 [gamma]    # color|vector x y z w
+//     property _Cutoff "Cut-off" range 0.5 [gamma]          # float|range value
+//     property _MainTex "Albedo" texture white 2             # default texture name, dimension
+//     subshader
+//       lod 100
+//       tag RenderType Opaque
+//       pass FORWARD                             # a pass, optionally named
+//         tag LightMode ForwardBase
+//         state zTest 4                          # a state number ...
+//         state culling 2 _Cull                  # ... or bound to a material property
+//         state rtBlend0.srcBlend 5              # also stencilOp.pass, stencilOpFront.comp, ...
+//         state fogMode 0                        # the integers fogMode and gpuProgramID
+//         separateblend | lighting | instancing  # flags of the state and the pass
+//         variant Standard.glsl                  # OpenGL ES 3 (platform 9, program type 4)
+//         variant Standard.glsl es2 FOG_LINEAR   # #version 100 (platform 5, type 5), keywords
+//       end
+//       grabpass _GrabTexture                    # texture property (optional)
+//       usepass Standard/FORWARD
+//     end
+//
+// A variant's GLSL file (relative to the description) holds both stages in "#ifdef VERTEX" and
+// "#ifdef FRAGMENT" blocks, without a #version line: the builder puts the level's in front.
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "Runtime/Shaders/Lumaform/SerializedShader.h"
+
+enum class GlslLevel
+{
+    ES3,   // "#version 300 es": platform 9, program type 4
+    ES2,   // "#version 100": platform 5, program type 5
+};
+
+struct ShaderVariantSource
+{
+    std::string file;   // as written in the description
+    GlslLevel level = GlslLevel::ES3;
+    std::vector<std::string> keywords;
+    int line = 0;   // the description's line, for messages
+};
+
+struct ShaderPassVariants
+{
+    size_t subShader = 0;
+    size_t pass = 0;
+    std::vector<ShaderVariantSource> variants;
+};
+
+struct ShaderDescription
+{
+    SerializedShader parsed;   // everything but the programs
+    std::vector<ShaderPassVariants> variants;
+};
+
+// False with "<line>: <reason>" in error for a malformed description.
+bool ParseShaderDescription(const std::string& text, ShaderDescription& description, std::string& error);

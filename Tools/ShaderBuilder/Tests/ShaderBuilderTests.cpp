@@ -1,0 +1,380 @@
+#include <gtest/gtest.h>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "Runtime/Core/Startup/LogCapture.h"
+#include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/GfxDevice/SpyGfxDevice.h"
+#include "Runtime/Objects/ObjectTransfer.h"
+#include "Runtime/Shaders/Lumaform/BinaryShaderData.h"
+#include "Runtime/Shaders/Lumaform/ScriptMapper.h"
+#include "Runtime/Shaders/Lumaform/Tests/LumaformTestSupport.h"
+#include "Tools/SerializedFile/SerializedFileWriter.h"
+#include "Tools/ShaderBuilder/GlslCompiler.h"
+#include "Tools/ShaderBuilder/ShaderAssetBuilder.h"
+#include "Tools/ShaderBuilder/ShaderDescription.h"
+
+namespace
+{
+Bytes ReadBuilt(const char* name)
+{
+    const char* folder = std::getenv("VEXRA_BUILT_SHADERS");
+    std::ifstream file(std::string(folder != nullptr ? folder : ".") + "/" + name + ".bin", std::ios::binary);
+    std::ostringstream content;
+    content << file.rdbuf();
+    const std::string text = content.str();
+    return Bytes(text.begin(), text.end());
+}
+
+// The stored layout of a built shader, with its blob table kept.
+struct BuiltLayout
+{
+    core::string name;
+    SerializedShader parsed;
+    ShaderBlobTables tables;
+    std::vector<PPtr<Shader>> dependencies;
+    bool baked = false;
+    static const char* GetTypeString() { return "Shader"; }
+    template <class TransferFunction>
+    void Transfer(TransferFunction& transfer)
+    {
+        transfer.Transfer(name, "m_Name");
+        Shader::TransferBody(transfer, parsed, tables, dependencies, baked);
+    }
+};
+
+class ShaderBuilderTest : public LumaformTest
+{
+protected:
+    void SetUp() override
+    {
+        LumaformTest::SetUp();
+        m_Device = VEXRA_NEW(SpyGfxDevice, MemLabel::GfxDevice)(kGfxRendererOpenGLES3x);
+        SetGfxDevice(m_Device);
+    }
+    void TearDown() override
+    {
+        for (Shader* shader : m_Shaders)
+            Object::Delete(shader);
+        SetGfxDevice(nullptr);
+        VEXRA_DELETE(m_Device, MemLabel::GfxDevice);
+        LumaformTest::TearDown();
+    }
+    Shader* ReadShader(const Bytes& bytes)
+    {
+        Shader* shader = Object::Produce<Shader>(MemLabel::Shader);
+        MemoryCacheReader cacher(bytes.data(), bytes.size());
+        StreamedBinaryRead reader;
+        reader.Init(kNoTransferOptions, MemLabel::Shader);
+        reader.InitRead(cacher, 0, bytes.size());
+        shader->VirtualTransfer(reader);
+        m_Shaders.push_back(shader);
+        return shader;
+    }
+    // The entry a sub-program names in the shader's decompressed program data, parsed.
+    SerializedSubProgram* Entry(const Shader& shader, const SerializedSubProgram& stored)
+    {
+        const dynamic_array<uint8_t>& data = shader.GetDecompressedBlob();
+        const uint8_t* begin = nullptr;
+        const uint8_t* end = nullptr;
+        if (!FindProgramDataEntry(data.data(), data.size(), stored.m_BlobIndex, begin, end))
+            return nullptr;
+        EXPECT_EQ(GetBinaryShaderDataProgramType(begin, end), stored.m_GpuProgramType);
+        return ParseBinaryShaderData(begin, end);
+    }
+
+    SpyGfxDevice* m_Device = nullptr;
+    std::vector<Shader*> m_Shaders;
+};
+
+struct TempFolder
+{
+    std::string path;
+    TempFolder()
+    {
+        char pattern[] = "/tmp/vexra-shader-XXXXXX";
+        path = mkdtemp(pattern);
+    }
+    ~TempFolder() { std::system(("rm -rf '" + path + "'").c_str()); }
+    void Write(const std::string& name, const std::string& text) const
+    {
+        std::ofstream(path + "/" + name, std::ios::binary) << text;
+    }
+};
+}  // namespace
+
+TEST(ShaderDescriptionTest, MalformedDescriptionsNameTheirLine)
+{
+    struct Case
+    {
+        const char* text;
+        const char* error;
+    };
+    const Case cases[] = {
+        {"shader A\nbogus 1\n", "2: unknown statement 'bogus'"},
+        {"shader \"A\nsubshader\n", "1: a quote is not closed"},
+        {"shader A\nsubshader\n  pass\n", "3: a pass or subshader has no end"},
+        {"shader A\nsubshader\n  pass\n    state zTest often\n  end\nend\n", "4: state zTest takes a number"},
+        {"shader A\nsubshader\n  pass\n    state depth 4\n  end\nend\n", "4: no state value named depth"},
+        {"shader A\nproperty _C \"C\" color 1 1 1\n", "2: color takes four numbers"},
+        {"subshader\nend\n", "2: the description names no shader"},
+        {"shader A\nsubshader\n  usepass NoSlash\nend\n",
+         "3: usepass takes <shader>/<pass> with a shader name under 256 bytes"},
+    };
+    for (const Case& c : cases)
+    {
+        ShaderDescription description;
+        std::string error;
+        EXPECT_FALSE(ParseShaderDescription(c.text, description, error)) << c.text;
+        EXPECT_EQ(error, c.error) << c.text;
+    }
+    ShaderDescription description;
+    std::string error;
+    const std::string longUse = "shader A\nsubshader\n  usepass " + std::string(300, 'S') + "/P\nend\n";
+    EXPECT_FALSE(ParseShaderDescription(longUse, description, error));
+}
+
+TEST_F(ShaderBuilderTest, AGlslErrorStopsTheBuildWithFileAndLine)
+{
+    GlslCompiler compiler;
+    std::string error;
+    if (!compiler.Open(error))
+        GTEST_SKIP() << error;
+    TempFolder folder;
+    folder.Write("broken.shader", "shader Broken\nsubshader\n  pass\n    variant broken.glsl\n  end\nend\n");
+    folder.Write("broken.glsl",
+                 "#ifdef VERTEX\nin highp vec4 in_POSITION0;\n\nvoid main() { gl_Position = in_POSITION0 * missing; }\n"
+                 "#endif\n#ifdef FRAGMENT\nout lowp vec4 c;\nvoid main() { c = vec4(1.0); }\n#endif\n");
+    ShaderDescription description;
+    ASSERT_TRUE(ParseShaderDescription("shader Broken\nsubshader\n  pass\n    variant broken.glsl\n  end\nend\n",
+                                       description, error));
+    std::vector<uint8_t> bytes;
+    EXPECT_FALSE(BuildShaderObject(description, folder.path, compiler, bytes, error));
+    EXPECT_NE(error.find(folder.path + "/broken.glsl:4:"), std::string::npos) << error;
+    EXPECT_NE(error.find("missing"), std::string::npos) << error;
+}
+
+TEST_F(ShaderBuilderTest, TheBuiltInShadersCarryTheirProgramsForTheDevice)
+{
+    struct Case
+    {
+        const char* file;
+        const char* name;
+        const char* uniform;   // a loose uniform of the vertex entry
+    };
+    const Case cases[] = {
+        {"Internal-ErrorShader", "Hidden/Internal-ErrorShader", "vexra_MatrixVP"},
+        {"Internal-Clear", "Hidden/Internal-Clear", nullptr},
+        {"BlitCopy", "Hidden/BlitCopy", "_MainTex_ST"},
+        {"Internal-StencilWrite", "Hidden/Internal-StencilWrite", "vexra_ObjectToWorld"},
+        {"Standard", "Standard", "_Color"},
+    };
+    for (const Case& c : cases)
+    {
+        LogCapture log;
+        Shader* shader = ReadShader(ReadBuilt(c.file));
+        EXPECT_EQ(log.Count(), 0u) << c.file;
+        EXPECT_STREQ(shader->GetName(), c.name);
+        ASSERT_FALSE(shader->GetDecompressedBlob().empty()) << c.file;
+        const SerializedPass& pass = shader->GetParsedForm().m_SubShaders.at(0).m_Passes.at(0);
+        ASSERT_EQ(pass.m_ProgramMask, 6u) << c.file;
+        const SerializedSubProgram& vertexStage = pass.m_Programs[kSerializedStageVertex].m_SubPrograms.at(0);
+        EXPECT_EQ(vertexStage.m_GpuProgramType, 4);
+        SerializedSubProgram* vertex = Entry(*shader, vertexStage);
+        ASSERT_NE(vertex, nullptr) << c.file;
+        const std::string code(vertex->m_Code.begin(), vertex->m_Code.end());
+        EXPECT_EQ(code.rfind("#version 300 es\n", 0), 0u) << c.file;
+        EXPECT_NE(code.find("#ifdef FRAGMENT"), std::string::npos);
+        ASSERT_FALSE(vertex->m_Channels.m_Channels.empty());
+        EXPECT_EQ(vertex->m_Channels.m_Channels[0].source, 0);   // in_POSITION0 at input slot 0
+        EXPECT_EQ(vertex->m_Channels.m_Channels[0].target, 12);
+        if (c.uniform != nullptr)
+        {
+            bool found = false;
+            for (const VectorParameter& p : vertex->m_VectorParams)
+                found = found || p.m_Name == c.uniform;
+            for (const MatrixParameter& p : vertex->m_MatrixParams)
+                found = found || p.m_Name == c.uniform;
+            EXPECT_TRUE(found) << c.file << " " << c.uniform;
+        }
+        DestroyBinaryShaderData(vertex);
+        SerializedSubProgram* fragment = Entry(*shader, pass.m_Programs[kSerializedStageFragment].m_SubPrograms.at(0));
+        ASSERT_NE(fragment, nullptr);
+        EXPECT_TRUE(fragment->m_Code.empty());
+        DestroyBinaryShaderData(fragment);
+    }
+    Shader* standard = ReadShader(ReadBuilt("Standard"));
+    SerializedSubProgram* entry =
+        Entry(*standard, standard->GetParsedForm().m_SubShaders[0].m_Passes[0].m_Programs[kSerializedStageVertex].m_SubPrograms[0]);
+    ASSERT_NE(entry, nullptr);
+    ASSERT_EQ(entry->m_TextureParams.size(), 1u);
+    EXPECT_EQ(entry->m_TextureParams[0].m_Name, "_MainTex");
+    EXPECT_EQ(entry->m_TextureParams[0].m_Dim, 2);
+    ASSERT_EQ(entry->m_Channels.m_Channels.size(), 2u);
+    EXPECT_EQ(entry->m_Channels.m_Channels[1].source, 3);   // in_TEXCOORD0
+    EXPECT_EQ(entry->m_Channels.m_Channels[1].target, 13);
+    DestroyBinaryShaderData(entry);
+}
+
+TEST_F(ShaderBuilderTest, TheFixtureHoldsKeywordVariantsBlocksAndBothLevels)
+{
+    BuiltLayout layout;
+    const Bytes bytes = ReadBuilt("Fixture");
+    ASSERT_TRUE(ReadRecord(bytes, layout));
+    EXPECT_EQ(layout.tables.platforms, (std::vector<uint32_t>{5, 9}));
+    const SerializedSubShader& sub = layout.parsed.m_SubShaders.at(0);
+    EXPECT_EQ(sub.m_LOD, 300);
+    ASSERT_EQ(sub.m_Passes.size(), 3u);
+    EXPECT_EQ(sub.m_Passes[1].m_Type, kSerializedPassGrab);
+    EXPECT_EQ(sub.m_Passes[1].m_TextureName, "_GrabTexture");
+    EXPECT_EQ(sub.m_Passes[2].m_UseName, "Standard/FORWARD");
+    EXPECT_EQ(sub.m_Passes[0].m_State.culling.name.GetName(), std::string("_Cull"));
+    const auto& vertex = sub.m_Passes[0].m_Programs[kSerializedStageVertex].m_SubPrograms;
+    ASSERT_EQ(vertex.size(), 3u);
+    EXPECT_TRUE(vertex[0].m_KeywordSet.IsEmpty());
+    EXPECT_TRUE(vertex[1].m_KeywordSet.IsEnabled(ShaderKeywords::GetIndex("FIXTURE_TINT")));
+    EXPECT_EQ(vertex[2].m_GpuProgramType, 5);
+    EXPECT_EQ(layout.parsed.m_PropInfo.m_Props.size(), 4u);
+    EXPECT_EQ(layout.parsed.m_PropInfo.m_Props[1].m_Flags, kSerializedPropertyGammaFlag);
+    EXPECT_EQ(layout.parsed.m_Dependencies.at(0).to, "Standard");
+
+    // On the OpenGL ES 3 device: the level-2 variants parse, the level-1 one has no entry here.
+    Shader* shader = ReadShader(bytes);
+    SerializedSubProgram* tinted = Entry(*shader, shader->GetParsedForm().m_SubShaders[0].m_Passes[0]
+                                                      .m_Programs[kSerializedStageVertex].m_SubPrograms[1]);
+    ASSERT_NE(tinted, nullptr);
+    EXPECT_TRUE(tinted->m_KeywordSet.IsEnabled(ShaderKeywords::GetIndex("FIXTURE_TINT")));
+    ASSERT_EQ(tinted->m_ConstantBuffers.size(), 1u);
+    const ConstantBuffer& block = tinted->m_ConstantBuffers[0];
+    EXPECT_EQ(block.m_Name, "FixtureBlock");
+    EXPECT_EQ(block.m_Size, 80);
+    ASSERT_EQ(block.m_MatrixParams.size(), 1u);
+    EXPECT_EQ(block.m_MatrixParams[0].m_Index, 0);
+    ASSERT_EQ(block.m_VectorParams.size(), 1u);
+    EXPECT_EQ(block.m_VectorParams[0].m_Index, 64);
+    ASSERT_EQ(tinted->m_ConstantBufferBindings.size(), 1u);
+    EXPECT_EQ(tinted->m_ConstantBufferBindings[0].m_Name, "FixtureBlock");
+    DestroyBinaryShaderData(tinted);
+    const SerializedSubProgram& es2 =
+        shader->GetParsedForm().m_SubShaders[0].m_Passes[0].m_Programs[kSerializedStageVertex].m_SubPrograms[2];
+    const uint8_t* begin = nullptr;
+    const uint8_t* end = nullptr;
+    ASSERT_TRUE(FindProgramDataEntry(shader->GetDecompressedBlob().data(), shader->GetDecompressedBlob().size(),
+                                     es2.m_BlobIndex, begin, end));
+    EXPECT_EQ(begin, end);
+}
+
+TEST_F(ShaderBuilderTest, BuiltShadersWriteBackByteForByteInBothByteOrders)
+{
+    Shader* prototype = Object::Produce<Shader>(MemLabel::Shader);
+    m_Shaders.push_back(prototype);
+    TypeTree tree;
+    GenerateTypeTree(*prototype, tree, kSerializeGameRelease);
+    for (const char* name : {"Internal-ErrorShader", "Internal-Clear", "BlitCopy", "Internal-StencilWrite", "Standard", "Fixture"})
+    {
+        const Bytes bytes = ReadBuilt(name);
+        BuiltLayout native;
+        ASSERT_TRUE(ReadRecord(bytes, native)) << name;
+        EXPECT_EQ(WriteRecord(native), bytes) << name;
+        Bytes big = bytes;
+        ASSERT_TRUE(SwapObjectDataByTypeTree(big.data(), big.size(), tree)) << name;
+        BuiltLayout swapped;
+        ASSERT_TRUE(ReadRecord(big, swapped, true)) << name;
+        EXPECT_EQ(WriteRecord(swapped), bytes) << name;
+    }
+}
+
+TEST_F(ShaderBuilderTest, TheNameMapFindsTheBuiltInShaders)
+{
+    ScriptMapper* mapper = Object::Produce<ScriptMapper>(MemLabel::BaseObject);
+    for (const char* file : {"Internal-ErrorShader", "Internal-StencilWrite", "Standard"})
+    {
+        Shader* shader = ReadShader(ReadBuilt(file));
+        mapper->Insert(PPtr<Shader>(shader), core::string(shader->GetName()));
+    }
+    EXPECT_STREQ(mapper->FindShader(core::string("Standard"))->GetName(), "Standard");
+    EXPECT_STREQ(mapper->FindShader(core::string("Hidden/Internal-StencilWrite"))->GetName(),
+                 "Hidden/Internal-StencilWrite");
+    EXPECT_EQ(mapper->FindShader(core::string("Hidden/BlitCopy")), nullptr);
+    Object::Delete(mapper);
+}
+
+// Damaged copies of a built shader: every one ends in a clean refusal with an error, never a crash
+// (the sanitizer build runs this), and nothing it allocates outgrows what the input can describe.
+TEST_F(ShaderBuilderTest, DamagedBuiltShadersAreRefusedCleanly)
+{
+    const Bytes bytes = ReadBuilt("Standard");
+    LogCapture log;
+    for (size_t length = 0; length < bytes.size(); ++length)
+    {
+        Shader* shader = ReadShader(Bytes(bytes.begin(), bytes.begin() + length));
+        // Only the final bool's padding may be missing from an object that keeps its programs.
+        EXPECT_TRUE(shader->GetDecompressedBlob().empty() || length + 3 >= bytes.size()) << length;
+        Object::Delete(shader);
+        m_Shaders.pop_back();
+    }
+
+    BuiltLayout layout;
+    ASSERT_TRUE(ReadRecord(bytes, layout));
+    struct Case
+    {
+        const char* what;
+        void (*damage)(BuiltLayout&);
+        const char* message;
+    };
+    const Case cases[] = {
+        {"unequal table lengths", [](BuiltLayout& l) { l.tables.decompressedLengths.push_back(1); }, "program blob table is corrupt"},
+        {"an offset past the blob", [](BuiltLayout& l) { l.tables.offsets[0] = 1; }, "reaches past the compressed data"},
+        {"a 4 GiB decompressed length", [](BuiltLayout& l) { l.tables.decompressedLengths[0] = 0xFFFFFFFFu; },
+         "more decompressed bytes"},
+        {"corrupt LZ4", [](BuiltLayout& l) { std::memset(l.tables.compressedBlob.data() + 1, 0xF0, 8); },
+         "does not decompress to its stated length"},
+    };
+    for (const Case& c : cases)
+    {
+        BuiltLayout damaged = layout;
+        c.damage(damaged);
+        log.Clear();
+        Shader* shader = ReadShader(WriteRecord(damaged));
+        EXPECT_TRUE(shader->GetDecompressedBlob().empty()) << c.what;
+        ASSERT_EQ(log.Count(), 1u) << c.what;
+        EXPECT_NE(log.Messages()[0].message.find(c.message), std::string::npos) << log.Messages()[0].message;
+    }
+
+    // A bad magic in the program data: the entry is refused, not used.
+    Shader* shader = ReadShader(bytes);
+    Bytes data(shader->GetDecompressedBlob().begin(), shader->GetDecompressedBlob().end());
+    const uint8_t* begin = nullptr;
+    const uint8_t* end = nullptr;
+    ASSERT_TRUE(FindProgramDataEntry(data.data(), data.size(), 0, begin, end));
+    data[static_cast<size_t>(begin - data.data())] ^= 0xFF;
+    EXPECT_EQ(GetBinaryShaderDataProgramType(begin, end), 0);
+    EXPECT_EQ(ParseBinaryShaderData(begin, end), nullptr);
+    // A program data table whose entry reaches past the data.
+    std::memset(data.data() + 8, 0xFF, 4);
+    EXPECT_FALSE(FindProgramDataEntry(data.data(), data.size(), 0, begin, end));
+
+    // A vector count of 2^31: refused before it drives an allocation.
+    Bytes huge = bytes;
+    const size_t firstCount = 4 + (layout.name.size() + 3) / 4 * 4;   // m_PropInfo.m_Props
+    const uint32_t count = 0x80000000u;
+    std::memcpy(huge.data() + firstCount, &count, 4);
+    log.Clear();
+    Shader* refused = ReadShader(huge);
+    EXPECT_TRUE(refused->GetParsedForm().m_PropInfo.m_Props.empty());
+    EXPECT_GE(log.Count(), 1u);
+
+    // A 300-character used-pass name is refused, not cut into another shader's name.
+    BuiltLayout used = layout;
+    SerializedPass use;
+    use.m_Type = kSerializedPassUse;
+    use.m_UseName = core::string(300, 'S') + "/FORWARD";
+    used.parsed.m_SubShaders[0].m_Passes.push_back(use);
+    Shader* withUse = ReadShader(WriteRecord(used));
+    core::string shaderName, passName;
+    EXPECT_FALSE(Lumaform::SplitUsedPassName(withUse->GetParsedForm().m_SubShaders[0].m_Passes.back().m_UseName,
+                                             shaderName, passName));
+}
