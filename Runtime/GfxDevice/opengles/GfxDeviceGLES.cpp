@@ -157,7 +157,7 @@ bool GfxDeviceGLES::Init(int32_t level)
     m_ContextMap->MakeCurrent(m_Api, context);
     SetGlBoundStateDirtyFlag(&m_State.dirty);
     InitDeviceStates();
-    const GraphicsCaps& caps = GetGraphicsCaps();
+    GraphicsCaps& caps = GetGraphicsCaps();
     m_Renderer = IsGlLevelDesktop(m_Level) ? kGfxRendererOpenGLCore
                  : m_Level == kGlLevelES20  ? kGfxRendererOpenGLES20
                                             : kGfxRendererOpenGLES3x;
@@ -167,6 +167,19 @@ bool GfxDeviceGLES::Init(int32_t level)
     };
     m_RendererText = caps.rendererString.empty() ? text(GL_RENDERER) : caps.rendererString;
     m_VersionText = caps.deviceVersionString.empty() ? text(GL_VERSION) : caps.deviceVersionString;
+    // The texts and the version the start-up check reads, where the capability detection left
+    // them out.
+    if (caps.rendererString.empty())
+        caps.rendererString = m_RendererText;
+    if (caps.vendorString.empty())
+        caps.vendorString = text(GL_VENDOR);
+    if (caps.deviceVersionString.empty())
+        caps.deviceVersionString = m_VersionText;
+    if (caps.glMajorVersion == 0)
+    {
+        caps.glMajorVersion = m_Api.GetInteger(GL_MAJOR_VERSION);
+        caps.glMinorVersion = m_Api.GetInteger(GL_MINOR_VERSION);
+    }
     m_Name = m_RendererText;
     PrintConsole("OpenGL ES device: level %d, renderer \"%s\", version \"%s\"\n", m_Level, m_RendererText.c_str(),
                  m_VersionText.c_str());
@@ -211,6 +224,14 @@ void GfxDeviceGLES::SetCurrentContext(GlPlatformContext context)
     if (depth != nullptr)
         SetDepthState(depth);
     record.cache->ResetToBackBuffer();
+}
+
+void GfxDeviceGLES::PresentFrame(int32_t)
+{
+    if (s_PlatformHooks.presentFrame != nullptr)
+        s_PlatformHooks.presentFrame();
+    if (m_ContextMap != nullptr)
+        GetBufferPool().AdvanceFrame();
 }
 
 void GfxDeviceGLES::FinishRendering()

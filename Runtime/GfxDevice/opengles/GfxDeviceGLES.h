@@ -27,11 +27,13 @@
 #include "Runtime/GfxDevice/opengles/GlUniformBufferSet.h"
 
 // What the device asks of the platform shell: its main GL context made current on the calling
-// thread (false when there is none). Unset (the default), the device works on whatever context is
-// current on the thread (tests, benchmarks, tools).
+// thread (false when there is none), and its present. Unset (the default), the device works on
+// whatever context is current on the thread (tests, benchmarks, tools).
 struct GlesPlatformHooks
 {
     bool (*acquireMainContext)() = nullptr;
+    // The frame's present (every display's frame to the screen); unset, presenting does nothing.
+    void (*presentFrame)() = nullptr;
 };
 // Null restores the empty record.
 void SetGlesPlatformHooks(const GlesPlatformHooks* hooks);
@@ -85,6 +87,7 @@ public:
 
     // Back-end defaults the device replaces.
     void FinishRendering() override;
+    void PresentFrame(int32_t display) override;
     void SetBackBufferColorDepthSurface(RenderSurfaceBase* color, RenderSurfaceBase* depth) override;
 
     // The platform shell's side (the render-surface bridge and the display surfaces).

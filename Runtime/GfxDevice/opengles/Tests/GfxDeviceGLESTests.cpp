@@ -112,7 +112,7 @@ TEST_F(GlesDevice, InitFailsWithoutAContextAndLeavesNothingBehind)
     };
     for (const Case& c : cases)
     {
-        static constexpr GlesPlatformHooks kFailing = {[] { return false; }};
+        static constexpr GlesPlatformHooks kFailing = {[] { return false; }, nullptr};
         SetGlesPlatformHooks(c.hookFails ? &kFailing : nullptr);
         m_Context.Destroy();
         LogCapture log;
@@ -130,7 +130,7 @@ TEST_F(GlesDevice, TheShellsHookMakesTheContextCurrentForInitAndTeardown)
     static int s_Acquired = 0;
     s_Main = &m_Context;
     s_Acquired = 0;
-    static constexpr GlesPlatformHooks kHooks = {[] { ++s_Acquired; return s_Main->MakeCurrent(); }};
+    static constexpr GlesPlatformHooks kHooks = {[] { ++s_Acquired; return s_Main->MakeCurrent(); }, nullptr};
     SetGlesPlatformHooks(&kHooks);
     GfxDeviceGLES& device = MakeDevice();
     ASSERT_NE(m_Device, nullptr);
