@@ -65,7 +65,7 @@ void HashFrame(const VexraDisplaySurfaceGLES& surface, void*)
     Api().gl.glPixelStorei(GL_PACK_ALIGNMENT, 1);
     Api().gl.glReadPixels(0, 0, static_cast<GLsizei>(surface.systemW), static_cast<GLsizei>(surface.systemH), GL_RGBA,
                           GL_UNSIGNED_BYTE, rgba.data());
-    PrintConsole("-> frame %d hash %08x\n", ++s_HashedFrames, FrameHash(rgba));
+    PrintConsole("-> frame %d hash %08x (%ux%u)\n", ++s_HashedFrames, FrameHash(rgba), surface.systemW, surface.systemH);
 }
 }  // namespace
 

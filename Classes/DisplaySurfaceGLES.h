@@ -57,7 +57,8 @@ void PresentGLES(VexraDisplaySurfaceGLES& surface);
 // while its system framebuffer is bound for reading.
 using FrameSinkFunction = void (*)(const VexraDisplaySurfaceGLES& surface, void* userData);
 void SetFrameSink(FrameSinkFunction sink, void* userData);
-// The sink of `-framehash`: "-> frame <n> hash <xxh32 of the RGBA rows, hexadecimal>" per present.
+// The sink of `-framehash`: "-> frame <n> hash <xxh32 of the RGBA rows, hexadecimal> (<w>x<h>)"
+// per present.
 void InstallFrameHashSink();
 // The 32-bit hash the frame-hash sink prints for a frame.
 uint32_t FrameHash(const std::vector<uint8_t>& rgba);

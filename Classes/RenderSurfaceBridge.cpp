@@ -110,12 +110,7 @@ void SetDisplayRenderTargets(RenderSurfaceBase* color, RenderSurfaceBase* depth)
 {
     if (!IsGfxDevice())
         return;
-    GfxRenderTargetSetup setup;
-    setup.color[0] = color;
-    setup.colorCount = color != nullptr ? 1 : 0;
-    setup.depth = depth;
-    setup.cubemapFace = -1;
-    GetRealGfxDevice().SetRenderTargetsImpl(setup);
+    GetRealGfxDevice().SetRenderTargetsImpl(InitRenderTargetSetup(color, depth));
 }
 
 void IOSRegisterSurfaceFramebuffer(RenderSurfaceBase* color, RenderSurfaceBase* depth, uint32_t framebuffer)

@@ -23,7 +23,12 @@ bool EglSurfacelessContext::Create()
     Destroy();
     const char* clientExtensions = eglQueryString(EGL_NO_DISPLAY, EGL_EXTENSIONS);
     if (clientExtensions == nullptr || strstr(clientExtensions, "EGL_MESA_platform_surfaceless") == nullptr)
-        return Fail("EGL_MESA_platform_surfaceless");
+    {
+        // No EGL driver, or one without the surfaceless platform.
+        snprintf(m_Error, sizeof(m_Error), "EGL offers no surfaceless platform (EGL_MESA_platform_surfaceless)");
+        Destroy();
+        return false;
+    }
     EGLDisplay display = eglGetPlatformDisplay(EGL_PLATFORM_SURFACELESS_MESA, EGL_DEFAULT_DISPLAY, nullptr);
     if (display == EGL_NO_DISPLAY)
         return Fail("eglGetPlatformDisplay");

@@ -41,6 +41,16 @@ int32_t RequestedGlLevelForRenderer(int32_t renderer, int32_t shellInterface)
     }
 }
 
+GfxRenderTargetSetup InitRenderTargetSetup(RenderSurfaceBase* color, RenderSurfaceBase* depth)
+{
+    GfxRenderTargetSetup setup;
+    setup.color[0] = color;
+    setup.colorCount = color != nullptr ? 1 : 0;
+    setup.depth = depth;
+    setup.cubemapFace = -1;
+    return setup;
+}
+
 GfxDevice* CreateGfxDeviceGLES(int32_t renderer)
 {
     const int32_t level = RequestedGlLevelForRenderer(renderer, GetGfxRenderingInterface());
@@ -475,11 +485,7 @@ void GfxDeviceGLES::SetBackBufferColorDepthSurface(RenderSurfaceBase* color, Ren
 void GfxDeviceGLES::SetBackBufferSurfaces(RenderSurfaceBase* color, RenderSurfaceBase* depth)
 {
     GlFramebufferCache& cache = GetCurrentFramebufferCache();
-    GfxRenderTargetSetup setup;
-    setup.color[0] = color;
-    setup.colorCount = color != nullptr ? 1 : 0;
-    setup.depth = depth;
-    setup.cubemapFace = -1;
+    const GfxRenderTargetSetup setup = InitRenderTargetSetup(color, depth);
     const GlContextObject framebuffer = cache.GetOrCreateFramebuffer(setup);
     cache.SetBackBufferSurfaces(*Gles(color), *Gles(depth), framebuffer);
     GfxDevice::SetBackBufferColorDepthSurface(color, depth);
@@ -488,11 +494,7 @@ void GfxDeviceGLES::SetBackBufferSurfaces(RenderSurfaceBase* color, RenderSurfac
 
 void GfxDeviceGLES::RegisterSurfaceFramebuffer(RenderSurfaceBase* color, RenderSurfaceBase* depth, uint32_t framebuffer)
 {
-    GfxRenderTargetSetup setup;
-    setup.color[0] = color;
-    setup.colorCount = color != nullptr ? 1 : 0;
-    setup.depth = depth;
-    setup.cubemapFace = -1;
+    const GfxRenderTargetSetup setup = InitRenderTargetSetup(color, depth);
     GetCurrentFramebufferCache().RegisterFramebuffer(setup, GlContextObject{framebuffer, m_Api.GetCurrentContext()});
 }
 

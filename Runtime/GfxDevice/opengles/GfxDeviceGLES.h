@@ -43,6 +43,10 @@ void SetGlesPlatformHooks(const GlesPlatformHooks* hooks);
 // any other 4); 0 for any other renderer.
 int32_t RequestedGlLevelForRenderer(int32_t renderer, int32_t shellInterface);
 
+// A setup of one colour surface (none when color is null) and the depth surface, mip 0, face -1,
+// layer 0.
+GfxRenderTargetSetup InitRenderTargetSetup(RenderSurfaceBase* color, RenderSurfaceBase* depth);
+
 // A constructed and initialised device, or null (nothing stays allocated) when Init fails.
 GfxDevice* CreateGfxDeviceGLES(int32_t renderer);
 // Installs CreateGfxDeviceGLES as the device creation's OpenGL ES factory.

@@ -150,14 +150,7 @@ TEST_F(GlesDevice, ClearsTheBackBufferAndReadsItBack)
     GfxDeviceGLES& device = MakeDevice();
     ASSERT_NE(m_Device, nullptr);
     UseRenderbufferBackBuffer(64, 32);
-    device.SetRenderTargets([&] {
-        GfxRenderTargetSetup setup;
-        setup.color[0] = device.GetBackBufferColorSurface();
-        setup.depth = device.GetBackBufferDepthSurface();
-        setup.colorCount = 1;
-        setup.cubemapFace = -1;
-        return setup;
-    }());
+    device.SetRenderTargets(InitRenderTargetSetup(device.GetBackBufferColorSurface(), device.GetBackBufferDepthSurface()));
     device.Clear(1 | 2 | 4, ColorRGBAf(1.0f, 0.5f, 0.0f, 1.0f), 1.0f, 0);
     const std::vector<uint8_t> pixels = ReadPixels(0, 0, 64, 32);
     EXPECT_EQ(pixels[0], 255);
