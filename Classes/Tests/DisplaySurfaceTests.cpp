@@ -63,6 +63,15 @@ protected:
     }
     void TearDown() override
     {
+        // GL keeps an error flag per context: neither the display's nor the main one was raised.
+        if (m_Device != nullptr && DisplayManager::Exists() && Main().Surface() != nullptr)
+        {
+            {
+                GlesContextScope scope(Main().Surface());
+                EXPECT_EQ(m_Device->GetApi().gl.glGetError(), static_cast<GLenum>(GL_NO_ERROR)) << "display context";
+            }
+            EXPECT_EQ(m_Device->GetApi().gl.glGetError(), static_cast<GLenum>(GL_NO_ERROR)) << "main context";
+        }
         SetFrameSink(nullptr, nullptr);
         if (m_Device != nullptr && m_Texture != 0)
             m_Device->DeleteTexture(m_Texture);

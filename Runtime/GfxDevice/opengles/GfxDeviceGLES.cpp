@@ -114,7 +114,6 @@ GfxDeviceGLES::~GfxDeviceGLES()
         DestroyBoundStateSamplers(m_State);
         SetGlBoundStateDirtyFlag(nullptr);
     }
-    ReleaseCopyProgram();
     for (TextureRecordGLES* record : m_OwnedRecords)
     {
         if (record->ownsName)
@@ -133,6 +132,8 @@ GfxDeviceGLES::~GfxDeviceGLES()
         VEXRA_DELETE(m_ContextMap, MemLabel::GfxDevice);
         m_ContextMap = nullptr;
     }
+    // The shell's copy program goes after the context records, as the shell's entry would.
+    ReleaseCopyProgram();
     for (auto& [description, state] : m_BlendStates)
         VEXRA_DELETE(state, MemLabel::GfxDevice);
     for (auto& [description, state] : m_DepthStates)
@@ -233,7 +234,9 @@ void GfxDeviceGLES::SetCurrentContext(GlPlatformContext context)
     m_CurrentDepth = nullptr;
     if (depth != nullptr)
         SetDepthState(depth);
-    record.cache->ResetToBackBuffer();
+    // A context whose back buffer is not set yet has nothing to go back to.
+    if (record.cache->DefaultFramebuffer().context == m_Api.GetCurrentContext())
+        record.cache->ResetToBackBuffer();
 }
 
 void GfxDeviceGLES::PresentFrame(int32_t)
