@@ -132,6 +132,14 @@ if(NOT frames_1 STREQUAL frames_2)
   message(FATAL_ERROR "two runs presented different frames:\n${frames_1}\n${frames_2}")
 endif()
 
+# The first frame renders inside the game view's showing with its presentation suppressed.
+run_player("first frame" -frames 3 -framehash -display-mode fast)
+expect_once("${out}" "-> frame 2 hash ")
+string(FIND "${out}" "-> frame 3 hash " at)
+if(NOT at EQUAL -1)
+  message(FATAL_ERROR "the first frame was presented:\n${out}")
+endif()
+
 # No EGL driver: one clear error and the failure exit.
 set(ENV{__EGL_VENDOR_LIBRARY_FILENAMES} ${WORK}/no-such-vendor.json)
 execute_process(COMMAND ${PLAYER} -bundle ${BUNDLE} -frames 1 RESULT_VARIABLE code OUTPUT_VARIABLE out ERROR_VARIABLE err)

@@ -21,6 +21,7 @@
 #include "Classes/RenderSurfaceBridge.h"
 #include "Classes/ScreenManagerIPhone.h"
 #include "Classes/ShellFlags.h"
+#include "Classes/VexraAppController.h"
 #include "Classes/VexraAppControllerRendering.h"
 #include "Kits/UIKit/NotificationCenter.h"
 #include "Runtime/Core/Startup/LogCapture.h"
@@ -487,4 +488,29 @@ TEST(RenderingSelection, TheSettingsListMapsToInterfacesInOrder)
         const int32_t n = IOSGetRenderingAPIList(c.list.data(), static_cast<int32_t>(c.list.size()), 3, out);
         EXPECT_EQ(std::vector<int32_t>(out, out + n), c.apis);
     }
+}
+
+TEST(GameViewSurface, OnlyAChangedBoundsSizeMarksTheSurfaceForRebuilding)
+{
+    SetScreenManager(&GetScreenManagerIPhone());
+    ResetIOSScreenState();
+    VexraView view(uikit::Rect{{0, 0}, {667, 375}});
+    view.SetContentScaleFactor(2);
+    ViewUpdateSurfaceSize(view, 667, 375);
+    ViewLayoutSubviews(view);
+    EXPECT_FALSE(view.recreateView);
+    int32_t width = 0, height = 0;
+    IOSGetRenderSurfaceSize(&width, &height);
+    EXPECT_EQ(width, 1334);
+    EXPECT_EQ(height, 750);
+    view.SetFrame(uikit::Rect{{0, 0}, {375, 667}});
+    ViewLayoutSubviews(view);
+    EXPECT_TRUE(view.recreateView);
+    IOSGetRenderSurfaceSize(&width, &height);
+    EXPECT_EQ(width, 750);
+    EXPECT_EQ(height, 1334);
+    // Without graphics the rebuild only clears the mark.
+    ViewDidRotate(view);
+    EXPECT_FALSE(view.recreateView);
+    SetScreenManager(nullptr);
 }
