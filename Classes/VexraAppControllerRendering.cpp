@@ -125,7 +125,13 @@ void ResetRenderingAPISelection()
     s_SelectedAPI = 0;
     SetGfxRenderingInterface(0);
     if (s_MainContext != nullptr)
+    {
+        // Some of Mesa's driver memory is referenced only from the driver's own data; terminating
+        // the display unloads the driver and leaves that memory unreferenced, so the display
+        // stays initialised until the process exits.
+        s_MainContext->DestroyKeepingDisplay();
         VEXRA_DELETE(s_MainContext, MemLabel::GfxDevice);
+    }
     s_MainContext = nullptr;
 }
 

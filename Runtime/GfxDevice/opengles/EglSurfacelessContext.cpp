@@ -104,6 +104,12 @@ bool EglSurfacelessContext::MakeContextCurrent(void* display, void* context)
     return eglMakeCurrent(display, EGL_NO_SURFACE, EGL_NO_SURFACE, context != nullptr ? context : EGL_NO_CONTEXT) == EGL_TRUE;
 }
 
+void EglSurfacelessContext::DestroyKeepingDisplay()
+{
+    m_OwnsDisplay = false;
+    Destroy();
+}
+
 bool EglSurfacelessContext::MakeCurrent()
 {
     return m_Context != nullptr && eglMakeCurrent(m_Display, EGL_NO_SURFACE, EGL_NO_SURFACE, m_Context) == EGL_TRUE;

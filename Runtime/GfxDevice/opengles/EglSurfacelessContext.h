@@ -24,6 +24,9 @@ public:
     // current. Destroying it leaves the display to share.
     bool CreateShared(const EglSurfacelessContext& share);
     void Destroy();
+    // Destroys the context but leaves the display initialised for the rest of the process, so that
+    // the driver stays loaded (a process's last context: the driver's own memory stays reachable).
+    void DestroyKeepingDisplay();
     bool MakeCurrent();
     // Whether it is the current context.
     bool IsCurrent() const;

@@ -328,7 +328,11 @@ TEST_F(GlFramebufferCacheTest, ARegisteredFramebufferIsUsedAndLeftToItsOwner)
     EXPECT_EQ(Cache().FramebufferCount(), 1u);
     Cache().OnSurfaceDestroyed(a, *m_Contexts);
     EXPECT_EQ(Cache().FramebufferCount(), 0u);
-    EXPECT_TRUE(IsFramebuffer(owned.name));   // forgotten, not deleted
+    // Forgotten, not deleted: binding a deleted name would be refused.
+    m_Api->gl.glGetError();
+    m_Api->gl.glBindFramebuffer(GL_FRAMEBUFFER, owned.name);
+    EXPECT_EQ(m_Api->gl.glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+    m_Api->gl.glBindFramebuffer(GL_FRAMEBUFFER, m_Api->GetBoundFramebuffer(0).name);
     GlContextObject handle = owned;
     m_Api->DeleteFramebuffer(handle, GlContextObject{0, m_Main});
 }
