@@ -8,10 +8,10 @@ namespace
 {
 constinit RenderPluginDelegate* s_RenderDelegate = nullptr;
 
-void DeliverLifecycle(const char* name, const char* payload, void* userData)
+void DeliverNotification(const char* name, const char* payload, void* userData)
 {
-    for (uint32_t i = 0; i < 6; ++i)
-        if (std::string(name) == kLifecycleNotificationNames[i])
+    for (uint32_t i = 0; i < 15; ++i)
+        if (std::string(name) == kListenerNotificationNames[i])
             static_cast<RenderPluginDelegate*>(userData)->OnLifecycle(kAnswersDidFinishLaunching << i, payload);
 }
 
@@ -23,10 +23,22 @@ void Send(uint32_t bit, Call call)
 }
 }  // namespace
 
-const char* const kLifecycleNotificationNames[6] = {
-    "UIApplicationDidFinishLaunchingNotification", "UIApplicationDidBecomeActiveNotification",
-    "UIApplicationWillResignActiveNotification",   "UIApplicationDidEnterBackgroundNotification",
-    "UIApplicationWillEnterForegroundNotification", "UIApplicationWillTerminateNotification",
+const char* const kListenerNotificationNames[15] = {
+    "UIApplicationDidFinishLaunchingNotification",
+    "UIApplicationDidBecomeActiveNotification",
+    "UIApplicationWillResignActiveNotification",
+    "UIApplicationDidEnterBackgroundNotification",
+    "UIApplicationWillEnterForegroundNotification",
+    "UIApplicationWillTerminateNotification",
+    "kVexraDidRegisterForRemoteNotificationsWithDeviceToken",
+    "kVexraDidFailToRegisterForRemoteNotificationsWithError",
+    "kVexraDidReceiveRemoteNotification",
+    "kVexraDidReceiveLocalNotification",
+    "kVexraOnOpenURL",
+    "UIApplicationDidReceiveMemoryWarningNotification",
+    "UIApplicationSignificantTimeChangeNotification",
+    "UIApplicationWillChangeStatusBarFrameNotification",
+    "UIApplicationWillChangeStatusBarOrientationNotification",
 };
 
 RenderPluginDelegate::~RenderPluginDelegate()
@@ -43,14 +55,17 @@ void RenderPluginDelegate::MainDisplayInited(VexraDisplaySurfaceBase* surface)
 
 void RenderPluginDelegate::OnLifecycle(uint32_t, const char*) {}
 
-void IOSAddLifecycleListener(RenderPluginDelegate* listener)
+void AddListenerObservations(RenderPluginDelegate* listener, uint32_t bits)
 {
-    const uint32_t answers = listener->Answers();
-    for (uint32_t i = 0; i < 6; ++i)
+    const uint32_t answers = listener->Answers() & bits;
+    for (uint32_t i = 0; i < 15; ++i)
         if ((answers & (kAnswersDidFinishLaunching << i)) != 0)
             listener->m_Observations.push_back(
-                uikit::NotificationCenter::Default().AddObserver(kLifecycleNotificationNames[i], &DeliverLifecycle, listener));
+                uikit::NotificationCenter::Default().AddObserver(kListenerNotificationNames[i], &DeliverNotification, listener));
 }
+
+void IOSAddLifecycleListener(RenderPluginDelegate* listener) { AddListenerObservations(listener, kAnswersLifecycle); }
+void IOSAddAppDelegateListener(RenderPluginDelegate* listener) { AddListenerObservations(listener, kAnswersAppDelegate); }
 
 void RenderPluginArrayDelegate::MainDisplayInited(VexraDisplaySurfaceBase* surface)
 {

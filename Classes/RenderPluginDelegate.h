@@ -32,10 +32,26 @@ enum : uint32_t
     kAnswersWillTerminate = 1u << 9,
     kAnswersLifecycle = kAnswersDidFinishLaunching | kAnswersDidBecomeActive | kAnswersWillResignActive |
                         kAnswersDidEnterBackground | kAnswersWillEnterForeground | kAnswersWillTerminate,
+    // The application delegate's further events (IOSAddAppDelegateListener).
+    kAnswersDidRegisterForRemoteNotifications = 1u << 10,
+    kAnswersDidFailToRegisterForRemoteNotifications = 1u << 11,
+    kAnswersDidReceiveRemoteNotification = 1u << 12,
+    kAnswersDidReceiveLocalNotification = 1u << 13,
+    kAnswersOnOpenURL = 1u << 14,
+    kAnswersDidReceiveMemoryWarning = 1u << 15,
+    kAnswersSignificantTimeChange = 1u << 16,
+    kAnswersWillChangeStatusBarFrame = 1u << 17,
+    kAnswersWillChangeStatusBarOrientation = 1u << 18,
+    kAnswersAppDelegate = kAnswersLifecycle | (0x1FFu << 10),
 };
 
-// The platform's lifecycle notification names, in the order of the Answers bits from 4.
-extern const char* const kLifecycleNotificationNames[6];
+// The notification names of the Answers bits from 4 to 18, in bit order: the platform's
+// lifecycle notifications, then the application delegate's (the engine's own "kVexra..." names
+// among them, posted by the application controller).
+extern const char* const kListenerNotificationNames[15];
+
+class RenderPluginDelegate;
+void AddListenerObservations(RenderPluginDelegate* listener, uint32_t bits);
 
 class RenderPluginDelegate
 {
@@ -48,13 +64,14 @@ public:
     virtual void OnBeforeMainDisplaySurfaceRecreate(RenderingSurfaceParams*) {}
     virtual void OnAfterMainDisplaySurfaceRecreate() {}
     virtual void OnFrameResolved() {}
-    // The lifecycle callbacks, with the notification's payload.
+    // The lifecycle and application-delegate callbacks (answersBit says which), with the
+    // notification's payload.
     virtual void OnLifecycle(uint32_t answersBit, const char* payload);
 
     VexraDisplaySurfaceBase* mainDisplaySurface = nullptr;   // not owned
 
 private:
-    friend void IOSAddLifecycleListener(RenderPluginDelegate* listener);
+    friend void AddListenerObservations(RenderPluginDelegate* listener, uint32_t bits);
     std::vector<uint64_t> m_Observations;
 };
 
@@ -65,7 +82,7 @@ class RenderPluginArrayDelegate : public RenderPluginDelegate
 public:
     uint32_t Answers() const override { return kAnswersMainDisplayInited | kAnswersBeforeMainDisplaySurfaceRecreate |
                                                kAnswersAfterMainDisplaySurfaceRecreate | kAnswersFrameResolved |
-                                               kAnswersLifecycle; }
+                                               kAnswersAppDelegate; }
     void MainDisplayInited(VexraDisplaySurfaceBase* surface) override;
     void OnBeforeMainDisplaySurfaceRecreate(RenderingSurfaceParams* params) override;
     void OnAfterMainDisplaySurfaceRecreate() override;
@@ -78,6 +95,8 @@ public:
 // Observes, on the default notification centre, the lifecycle notifications the listener answers
 // (and nothing when it answers none). The observations end with the listener.
 void IOSAddLifecycleListener(RenderPluginDelegate* listener);
+// The same for the lifecycle and every application-delegate notification.
+void IOSAddAppDelegateListener(RenderPluginDelegate* listener);
 
 // The application controller's render delegate (not owned; null: none).
 void SetRenderDelegate(RenderPluginDelegate* delegate);

@@ -514,3 +514,23 @@ TEST(GameViewSurface, OnlyAChangedBoundsSizeMarksTheSurfaceForRebuilding)
     EXPECT_FALSE(view.recreateView);
     SetScreenManager(nullptr);
 }
+
+TEST(RenderPluginDelegates, AnAppDelegateListenerAlsoHearsTheEnginesOwnNotifications)
+{
+    std::vector<std::string> log;
+    Recorder listener;
+    listener.answers = kAnswersOnOpenURL | kAnswersDidReceiveLocalNotification | kAnswersWillTerminate;
+    listener.log = &log;
+    listener.name = "p";
+    IOSAddAppDelegateListener(&listener);
+    uikit::NotificationCenter::Default().Post("kVexraOnOpenURL", "game://start");
+    uikit::NotificationCenter::Default().Post("kVexraDidReceiveRemoteNotification");   // not answered
+    uikit::NotificationCenter::Default().Post("UIApplicationWillTerminateNotification");
+    EXPECT_EQ(log, (std::vector<std::string>{"p:lifecycle" + std::to_string(kAnswersOnOpenURL),
+                                             "p:lifecycle" + std::to_string(kAnswersWillTerminate)}));
+    Recorder lifecycleOnly;
+    lifecycleOnly.answers = kAnswersOnOpenURL;
+    lifecycleOnly.log = &log;
+    IOSAddLifecycleListener(&lifecycleOnly);
+    EXPECT_EQ(uikit::NotificationCenter::Default().Post("kVexraOnOpenURL"), 1);   // the first listener's
+}
