@@ -9,6 +9,7 @@
 #include "Classes/VexraAppControllerRendering.h"
 #include "Runtime/Core/Allocator/MemoryManager.h"
 #include "Runtime/Core/Startup/Assert.h"
+#include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/opengles/EglSurfacelessContext.h"
 
 namespace
@@ -39,10 +40,15 @@ DisplayConnection::~DisplayConnection()
         if (!IsMetal(*m_Surface))
         {
             VexraDisplaySurfaceGLES& surface = *SurfaceGLES();
-            DestroySystemPartGLES(surface);
-            DestroyRenderingPartGLES(surface);
-            DestroySharedDepthGLES(surface);
-            DestroyEngineBuffersGLES(surface);
+            // The GL objects and records go through the device, which outlives the displays.
+            VEXRA_ASSERT(IsGfxDevice() || surface.systemFB == 0);
+            if (IsGfxDevice())
+            {
+                DestroySystemPartGLES(surface);
+                DestroyRenderingPartGLES(surface);
+                DestroySharedDepthGLES(surface);
+                DestroyEngineBuffersGLES(surface);
+            }
             VEXRA_DELETE(surface.context, MemLabel::GfxDevice);
             surface.context = nullptr;
         }
@@ -117,6 +123,9 @@ VexraDisplaySurfaceGLES* DisplayConnection::SurfaceGLES() const
 
 void DisplayConnection::RecreateSurface(const RenderingSurfaceParams& params)
 {
+    // Surfaces are built by the graphics device (none with -nographics).
+    if (!IsGfxDevice())
+        return;
     InitRendering();
     const uikit::Rect bounds = m_View != nullptr ? m_View->GetBounds() : m_Screen->GetBounds();
     const double scale = m_View != nullptr ? m_View->GetContentScaleFactor() : ScreenScale(*m_Screen);

@@ -353,7 +353,7 @@ void PreparePresentGLES(VexraDisplaySurfaceGLES& surface)
 
 void PresentGLES(VexraDisplaySurfaceGLES& surface)
 {
-    if (surface.context == nullptr || surface.systemColorRB == 0)
+    if (surface.context == nullptr || surface.systemColorRB == 0 || !IsGfxDevice())
         return;
     GlesContextScope scope(surface.context);
     Api().gl.glBindRenderbuffer(GL_RENDERBUFFER, surface.systemColorRB);
