@@ -525,10 +525,10 @@ void GfxDeviceGLES::OnRenderTargetChanged()
     m_State.dirty = true;
 }
 
-void GfxDeviceGLES::PrepareColorSurface(RenderSurfaceGLES& surface)
+void GfxDeviceGLES::PrepareColorSurface(RenderSurfaceGLES&)
 {
-    // A surface whose storage was given up (flags 0x02 with 0x80) gets it back before use.
-    surface.flags &= ~0x02u;
+    // Every surface this device makes has its storage from its creation: there is nothing to
+    // prepare before first use until render textures make surfaces whose storage comes later.
 }
 
 // --- Render surfaces ----------------------------------------------------------------------------
