@@ -5,6 +5,7 @@
 
 #include "Runtime/Core/Allocator/MemoryManager.h"
 #include "Runtime/Core/Startup/Log.h"
+#include "Runtime/GfxDevice/GfxDeviceHooks.h"
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
 #include "Runtime/GfxDevice/TextureHandleMap.h"
 #include "Runtime/GfxDevice/opengles/DataBufferGLES.h"
@@ -103,6 +104,8 @@ GfxDeviceGLES::~GfxDeviceGLES()
         m_ContextMap->MakeCurrent(m_Api, m_ContextMap->Master()->context);
     if (m_ContextMap != nullptr)
     {
+        if (const GfxDeviceHooks& hooks = GetGfxDeviceHooks(); hooks.deviceEvent != nullptr)
+            hooks.deviceEvent(nullptr, m_Renderer, 1);
         EndGeometryJobFrame();
         ReleaseDynamicVBO();
         ReleaseDefaultBuffers();

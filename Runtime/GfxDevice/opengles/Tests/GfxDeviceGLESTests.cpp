@@ -4,6 +4,7 @@
 
 #include "Runtime/Core/Allocator/MemoryManager.h"
 #include "Runtime/Core/Startup/LogCapture.h"
+#include "Runtime/GfxDevice/GfxDeviceHooks.h"
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
 #include "Runtime/GfxDevice/TextureHandleMap.h"
 #include "Runtime/GfxDevice/opengles/DataBufferGLES.h"
@@ -138,8 +139,21 @@ TEST_F(GlesDevice, TheShellsHookMakesTheContextCurrentForInitAndTeardown)
     EXPECT_EQ(gGlApi, &device.GetApi());
     EXPECT_EQ(device.GetRendererType(), kGfxRendererOpenGLES3x);
     EXPECT_GE(device.GetLevel(), kGlLevelES30);
+    static std::vector<int32_t> s_Events;
+    s_Events.clear();
+    GfxDeviceHooks hooks = GetGfxDeviceHooks();
+    const GfxDeviceHooks saved = hooks;
+    hooks.deviceEvent = [](void*, int32_t renderer, int32_t event) {
+        s_Events.push_back(renderer);
+        s_Events.push_back(event);
+        s_Events.push_back(s_Main->IsCurrent() ? 1 : 0);
+    };
+    SetGfxDeviceHooks(&hooks);
     VEXRA_DELETE(m_Device, MemLabel::GfxDevice);
     m_Device = nullptr;
+    SetGfxDeviceHooks(&saved);
+    // The shutdown event, with the main context current.
+    EXPECT_EQ(s_Events, (std::vector<int32_t>{kGfxRendererOpenGLES3x, 1, 1}));
     EXPECT_EQ(s_Acquired, 2);
     EXPECT_EQ(gGlApi, nullptr);
     EXPECT_FALSE(BufferPoolExists());
