@@ -7,6 +7,7 @@
 #include "Classes/ScreenManagerIPhone.h"
 #include "Classes/ScriptMessages.h"
 #include "Classes/TouchTracking.h"
+#include "Classes/VexraAppControllerRendering.h"
 #include "Runtime/Core/Containers/String.h"
 #include "Runtime/Core/Startup/Assert.h"
 #include "Runtime/Core/Startup/Log.h"
@@ -145,8 +146,9 @@ void IOSInitEngineNoGraphicsWithDataFolder(const char* bundlePath, const char* d
 void IOSInitEngineGraphics(bool /*forceDirect*/)
 {
     VEXRA_ASSERT_MAIN_THREAD();
-    // No graphics device exists yet: with `-nographics` and without a usable rendering interface
-    // the engine's graphics part starts without one.
+    // With `-nographics` the engine's graphics part starts without a device.
+    if (!HasARGV("nographics") && !IOSCreateGraphicsDevice())
+        FailStartup("gfx device intialization failed");
     if (!PlayerInitEngineGraphics())
         FailStartup("gfx intialization failed");
     ResetTouchTracking();
@@ -181,6 +183,7 @@ void IOSShutdownEngine()
     // Before the engine started (a termination during the launch) only the runtime is cleaned up.
     if (s_EngineInitialized)
         PlayerCleanup(true);
+    IOSShutdownGraphics();
     SetScreenManager(nullptr);
     RuntimeCleanup();
 }
@@ -287,7 +290,6 @@ int32_t IOSGetTargetFrameRate()
     return 30;
 }
 
-int32_t IOSGetRenderingAPI() { return 0; }
 
 int32_t IOSGetBackgroundBehaviour()
 {

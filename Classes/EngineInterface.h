@@ -19,8 +19,8 @@ void IOSInitRuntime(int argc, char** argv);
 void IOSInitEngineNoGraphics(const char* bundlePath);
 // The same on a data folder other than <bundlePath>/Data (the player's `-data` option).
 void IOSInitEngineNoGraphicsWithDataFolder(const char* bundlePath, const char* dataFolder);
-// `-nographics`, and the absence of a usable rendering interface, start the engine's graphics
-// part without a device.
+// The graphics device for the selected rendering interface (none with `-nographics`); without a
+// usable interface the start fails ("gfx device intialization failed").
 void IOSInitEngineGraphics(bool forceDirect);
 void IOSLoadFirstScene();
 // At most once; later calls do nothing.
@@ -42,7 +42,7 @@ void IOSLowMemory();
 
 // The rate the frame driver starts with: the script's target (at most 60), else 30.
 int32_t IOSGetTargetFrameRate();
-// 0 none (no graphics device exists yet), 2 OpenGL ES 2, 3 OpenGL ES 3, 4 Metal.
+// The selected rendering interface: 0 none, 2 OpenGL ES 2, 3 OpenGL ES 3, 4 Metal.
 int32_t IOSGetRenderingAPI();
 // The player settings' background behaviour (pausing on resign happens only below 2).
 int32_t IOSGetBackgroundBehaviour();

@@ -157,3 +157,34 @@ foreach(case "-scenario;${WORK}/bad.txt;line 2: touch needs a phase" "-screen;12
     message(FATAL_ERROR "${flag} ${value}: the log lacks '${fault}':\n${out}\n${err}")
   endif()
 endforeach()
+
+# The OpenGL ES device on Mesa's surfaceless EGL; frames presented into the frame sink. A rotation
+# swaps the bounds: the main surface is rebuilt in the new shape. Two runs present the same frames.
+file(WRITE ${WORK}/rotate.txt "5 rotate orientation=1\n")
+foreach(round 1 2)
+  run_player("rotation ${round}" -frames 10 -framehash -screen 667x375@2 -display-mode fast -scenario ${WORK}/rotate.txt)
+  expect_in_order("${out}" "OpenGL ES device: level " ", renderer \"" "-> frame 1 hash " " (1334x750)\n"
+                  " (750x1334)\n" "-> frame 10 hash ")
+  string(REGEX MATCHALL "-> frame [0-9]+ hash [0-9a-f]+ \\([0-9x]+\\)" frames_${round} "${out}")
+endforeach()
+if(NOT frames_1 STREQUAL frames_2)
+  message(FATAL_ERROR "two runs presented different frames:\n${frames_1}\n${frames_2}")
+endif()
+
+# The first frame renders inside the game view's showing with its presentation suppressed.
+run_player("first frame" -frames 3 -framehash -display-mode fast)
+expect_once("${out}" "-> frame 2 hash ")
+string(FIND "${out}" "-> frame 3 hash " at)
+if(NOT at EQUAL -1)
+  message(FATAL_ERROR "the first frame was presented:\n${out}")
+endif()
+
+# No EGL driver: one clear error and the failure exit.
+set(ENV{__EGL_VENDOR_LIBRARY_FILENAMES} ${WORK}/no-such-vendor.json)
+execute_process(COMMAND ${PLAYER} -bundle ${BUNDLE} -frames 1 RESULT_VARIABLE code OUTPUT_VARIABLE out ERROR_VARIABLE err)
+unset(ENV{__EGL_VENDOR_LIBRARY_FILENAMES})
+if(NOT code EQUAL 1)
+  message(FATAL_ERROR "without EGL: exit code ${code}\n${out}\n${err}")
+endif()
+expect_in_order("${out}" "OpenGL ES: no rendering context could be created (EGL offers no surfaceless platform"
+                "   gfx device intialization failed\n")

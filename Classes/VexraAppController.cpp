@@ -3,6 +3,9 @@
 #include <cstdlib>
 
 #include "Classes/DeviceInformation.h"
+#include "Classes/DisplayManager.h"
+#include "Classes/DisplaySurfaceGLES.h"
+#include "Classes/VexraAppControllerRendering.h"
 #include "Classes/EngineInterface.h"
 #include "Classes/ScreenManagerIPhone.h"
 #include "Classes/ShellFlags.h"
@@ -10,6 +13,7 @@
 #include "Runtime/Core/Startup/Log.h"
 #include "Runtime/Core/Startup/ProcessExit.h"
 #include "Runtime/Core/Startup/Assert.h"
+#include "Runtime/Core/Utilities/CommandLine.h"
 #include "Runtime/Core/Utilities/Time.h"
 #include "Runtime/Objects/BaseObject.h"
 
@@ -85,10 +89,15 @@ bool VexraAppController::DidFinishLaunching()
         IOSInitEngineNoGraphics(s_LaunchOptions.bundlePath.c_str());
     else
         IOSInitEngineNoGraphicsWithDataFolder(s_LaunchOptions.bundlePath.c_str(), s_LaunchOptions.dataFolder.c_str());
-    // The rendering interface is chosen with the graphics device; none exists yet.
+    // The rendering interface is chosen before any window exists.
+    if (!HasARGV("nographics"))
+        SelectRenderingAPI();
     uikit::Screen& screen = App().GetMainScreen();
     m_Window = std::make_unique<uikit::Window>(screen.GetBounds());
     m_VexraView = CreateVexraView();
+    if (!DisplayManager::Exists())
+        DisplayManager::Initialize(screen);
+    DisplayManager::Instance().MainDisplay()->CreateWithWindow(m_Window.get(), m_VexraView.get());
     CreateUI();
     PreStartVexra();
     return true;
@@ -195,8 +204,15 @@ void VexraAppController::RenderFrame()
 {
     if (m_FrameLimitReached || IOSIsEngineShutDown())
         return;
-    IOSProcessInput();
-    IOSPlayerLoop();
+    if (m_VexraView != nullptr)
+        RecreateGLESSurfaceIfNeeded(*m_VexraView);
+    {
+        GlesContextScope scope(DisplayManager::Exists() && DisplayManager::Instance().MainDisplay() != nullptr
+                                   ? DisplayManager::Instance().MainDisplay()->Surface()
+                                   : nullptr);
+        IOSProcessInput();
+        IOSPlayerLoop();
+    }
     ++m_FramesRun;
     if (s_LaunchOptions.frameLimit >= 0 && m_FramesRun >= s_LaunchOptions.frameLimit && !m_FrameLimitReached)
     {
@@ -267,6 +283,9 @@ void VexraAppController::ApplyOrientation(int32_t orientation)
     m_VexraView->SetFrame(frame);
     m_Window->SetFrame(frame);
     UpdateSurfaceSize(orientation);
+    // The rotation's end: a changed size rebuilds the surface now.
+    ViewLayoutSubviews(*m_VexraView);
+    ViewDidRotate(*m_VexraView);
 }
 
 void VexraAppController::CheckOrientationRequest()
@@ -303,6 +322,8 @@ void VexraAppController::DidConnectScreen(int32_t pixelWidth, int32_t pixelHeigh
 {
     m_ExternalScreens.push_back(
         std::make_unique<uikit::Screen>(uikit::Size{pixelWidth / scale, pixelHeight / scale}, scale));
+    if (DisplayManager::Exists())
+        DisplayManager::Instance().RegisterScreen(m_ExternalScreens.back().get());
     if (GetShellFlags().engineReady)
         SendDisplayList();
 }
@@ -312,6 +333,9 @@ void VexraAppController::DidDisconnectScreen()
     if (m_ExternalScreens.empty())
         return;
     IOSClearDisplayActivation(m_ExternalScreens.back().get());
+    // Cameras are pointed away from its surface before the surface goes.
+    if (DisplayManager::Exists())
+        DisplayManager::Instance().ScreenDidDisconnect(m_ExternalScreens.back().get());
     m_ExternalScreens.pop_back();
     if (GetShellFlags().engineReady)
         SendDisplayList();

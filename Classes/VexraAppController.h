@@ -33,6 +33,12 @@ public:
     void TouchesMoved(const std::vector<uikit::Touch*>& changed, const std::vector<uikit::Touch*>& all) override;
     void TouchesEnded(const std::vector<uikit::Touch*>& changed, const std::vector<uikit::Touch*>& all) override;
     void TouchesCancelled(const std::vector<uikit::Touch*>& changed, const std::vector<uikit::Touch*>& all) override;
+
+    // The surface bookkeeping (VexraAppControllerRendering.h): the size in points, the content
+    // orientation, and whether the surface must be rebuilt at the next chance.
+    uikit::Size surfaceSize;
+    int32_t curOrientation = 0;
+    bool recreateView = false;
 };
 
 // The display-link interval for a frame rate: 60 / rate (whole ticks) for rates of 1 or more, 1

@@ -4,7 +4,7 @@
 //     vexra-player -bundle <BundleFolder> [-frames N] [-batchmode] [-nographics]
 //     vexra-player -data <DataFolder> [-frames N]          (the bundle is the data folder's parent)
 //         [-screen 667x375@2] [-scenario <file>] [-display-mode realtime|fast|manual]
-//         [-device-model <model>]
+//         [-device-model <model>] [-nographics] [-framehash]
 //
 // Without -bundle or -data the folders come from VEXRA_BUNDLE_FOLDER or VEXRA_DATA_FOLDER. Frames
 // follow the display link at the interval of the target frame rate (30 a second while the game
@@ -21,6 +21,7 @@
 #include <algorithm>
 
 #include "Bindings/BindingsCalls.h"
+#include "Classes/DisplaySurfaceGLES.h"
 #include "Classes/EngineInterface.h"
 #include "Classes/ProcessHooks.h"
 #include "Classes/ShellFlags.h"
@@ -107,6 +108,9 @@ int main(int argc, char** argv)
     }
     if (const char* count = GetFirstValueForARGV("frames"))
         launch.frameLimit = std::max(0, std::atoi(count));
+    // Tests that compare runs read a hash of every presented frame.
+    if (HasARGV("framehash"))
+        InstallFrameHashSink();
     setenv("VEXRA_BUNDLE_PATH", launch.bundlePath.c_str(), 0);
     ResetPlatformFolders();
 

@@ -33,6 +33,8 @@ struct GfxDeviceHooks
     uint32_t (*defaultTextureForDimension)(int32_t dimension) = nullptr;
     bool (*stereoMatrix)(int32_t kind, int32_t eye, Matrix4x4f& matrix) = nullptr;
     void (*notifyGfxInited)() = nullptr;
+    // A back end's initialise (0) and shutdown (1) events for the native plug-ins' listeners.
+    void (*deviceEvent)(void* device, int32_t rendererType, int32_t eventType) = nullptr;
 };
 
 // Null restores the empty record.

@@ -102,6 +102,7 @@ void InstallGfxDeviceHooks()
         return settings != nullptr && settings->graphicsJobs;
     };
     hooks.pluginEvent = &InvokePluginRenderEvent;
+    hooks.deviceEvent = &InvokeGfxDeviceEventCallbacks;
     hooks.createTextureLookupMap = &CreateTextureLookupMap;
     hooks.destroyTextureLookupMap = &DestroyTextureLookupMap;
     SetGfxDeviceHooks(&hooks);

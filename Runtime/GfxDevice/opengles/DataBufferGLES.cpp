@@ -301,6 +301,8 @@ void GlBufferPool::DropAll()
     m_Fences.clear();
 }
 
+bool BufferPoolExists() { return s_Pool != nullptr; }
+
 GlBufferPool& GetBufferPool()
 {
     if (s_Pool == nullptr)

@@ -138,3 +138,5 @@ private:
 GlBufferPool& GetBufferPool();
 // Device shutdown: deletes every buffer (GL objects included) and the pool.
 void DestroyBufferPool();
+// Whether the pool exists (made and not destroyed since).
+bool BufferPoolExists();

@@ -73,21 +73,8 @@ bool BuildBlitProgram(GlBlitProgram& blit, GlApi& api, GfxDevice& device, int32_
 
     GfxDepthState depth{};
     blit.depth = device.CreateDepthState(depth);
-    GfxStencilState stencil{};
-    stencil.readMask = 255;
-    stencil.writeMask = 255;
-    stencil.front.comp = stencil.back.comp = 8;
-    blit.stencil = device.CreateStencilState(stencil);
-    GfxBlendState blend{};
-    for (GfxBlendTarget& target : blend.renderTarget)
-    {
-        target.writeMask = 15;
-        target.srcBlend = 1;        // one
-        target.dstBlend = 0;        // zero
-        target.srcBlendAlpha = 1;
-        target.dstBlendAlpha = 0;
-    }
-    blit.blend = device.CreateBlendState(blend);
+    blit.stencil = device.CreateStencilState(StencilOffDescription());
+    blit.blend = device.CreateBlendState(OpaqueBlendDescription());
     GfxRasterState raster{};
     blit.raster = device.CreateRasterState(raster);
     return true;
@@ -138,4 +125,27 @@ void DestroyBlitProgram(GlBlitProgram& blit, GlApi& api)
     api.DeleteGlBuffer(blit.vertexBuffer);
     api.DeleteGlBuffer(blit.indexBuffer);
     blit = GlBlitProgram{};
+}
+
+GfxBlendState OpaqueBlendDescription()
+{
+    GfxBlendState blend{};
+    for (GfxBlendTarget& target : blend.renderTarget)
+    {
+        target.writeMask = 15;
+        target.srcBlend = 1;        // one
+        target.dstBlend = 0;        // zero
+        target.srcBlendAlpha = 1;
+        target.dstBlendAlpha = 0;
+    }
+    return blend;
+}
+
+GfxStencilState StencilOffDescription()
+{
+    GfxStencilState stencil{};
+    stencil.readMask = 255;
+    stencil.writeMask = 255;
+    stencil.front.comp = stencil.back.comp = 8;   // always, keep
+    return stencil;
 }

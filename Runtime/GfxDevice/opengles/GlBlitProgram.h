@@ -22,6 +22,9 @@ struct TextureRecordGLES
 {
     uint32_t name;
     uint32_t target;
+    // Whether deleting the texture id deletes the GL texture (false for a GL object made and
+    // deleted by someone else, a display's offscreen target).
+    bool ownsName = true;
 };
 
 struct GlBlitProgram
@@ -53,3 +56,8 @@ void DrawBlitRect(GlBlitProgram& blit, GlBoundState& state, GfxDevice& device, i
                   int32_t sourceHeight, TextureID texture, int32_t sourceX, int32_t sourceY, int32_t sourceW,
                   int32_t sourceH, const RectInt& destination);
 void DestroyBlitProgram(GlBlitProgram& blit, GlApi& api);
+
+// Every channel written without blending (ONE, ZERO for colour and alpha), on all eight targets.
+GfxBlendState OpaqueBlendDescription();
+// The stencil test off: masks 255, always, keep.
+GfxStencilState StencilOffDescription();

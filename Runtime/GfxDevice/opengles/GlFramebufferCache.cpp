@@ -1,4 +1,6 @@
 #include "Runtime/GfxDevice/opengles/GlFramebufferCache.h"
+
+#include <algorithm>
 #include "Runtime/Core/Startup/Log.h"
 #include "Runtime/GfxDevice/TextureHandleMap.h"
 
@@ -69,10 +71,18 @@ GlFramebufferCache::~GlFramebufferCache()
 {
     // Only framebuffers of the current context can be deleted; the others go with their context.
     for (auto& [key, handle] : m_Framebuffers)
-        if (handle.context == m_Api.GetCurrentContext())
+        if (handle.context == m_Api.GetCurrentContext() &&
+            std::find(m_Foreign.begin(), m_Foreign.end(), handle) == m_Foreign.end())
             m_Api.DeleteFramebuffer(handle, GlContextObject{0, m_Api.GetCurrentContext()});
     m_Framebuffers.clear();
     DestroyBlitProgram(m_Blit, m_Api);
+}
+
+void GlFramebufferCache::RegisterFramebuffer(const GfxRenderTargetSetup& setup, const GlContextObject& framebuffer)
+{
+    m_Framebuffers[GlFramebufferKey::FromSetup(setup)] = framebuffer;
+    if (std::find(m_Foreign.begin(), m_Foreign.end(), framebuffer) == m_Foreign.end())
+        m_Foreign.push_back(framebuffer);
 }
 
 GlContextObject GlFramebufferCache::GetOrCreateFramebuffer(const GfxRenderTargetSetup& setup)
@@ -298,6 +308,8 @@ void GlFramebufferCache::ApplyPending()
     if (!m_PendingUnapplied)
         return;
     Activate(1);
+    if (m_Listener != nullptr)
+        m_Listener->OnRenderTargetChanged();
     const GraphicsCaps::GLES& caps = GetGraphicsCaps().gles;
     bool colour[8] = {};
     bool any = false;
@@ -314,8 +326,21 @@ void GlFramebufferCache::ApplyPending()
         depth = d->loadAction == 2;
         d->loadAction = 0;
     }
+    if (m_Listener != nullptr)
+        for (int32_t i = 0; i < m_Current.colorCount && i < 8; ++i)
+            if (RenderSurfaceGLES* s = Gles(m_Current.color[i]);
+                s != nullptr && (s->flags & kSurfaceNeedsPreparation) == kSurfaceNeedsPreparation)
+                m_Listener->PrepareColorSurface(*s);
     if (caps.invalidateOnLoad && (any || depth))
         Discard(colour, depth, caps.invalidateSeparateStencil);
+    // Where the previous contents are undefined after a switch, the attachments whose contents
+    // are not needed are cleared, so that they never show what another target left.
+    if (caps.clearOnLoad && (any || depth))
+    {
+        static constexpr float kClearColour[4] = {0, 0, 0, 0};
+        m_Api.ClearBuffers((any ? GL_COLOR_BUFFER_BIT : 0u) | (depth ? GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT : 0u),
+                           kClearColour, false, 0, 1.0f);
+    }
     m_PendingUnapplied = false;
 }
 
@@ -433,6 +458,13 @@ void GlFramebufferCache::DeleteFramebuffers(Picks picks)
             continue;
         }
         GlContextObject handle = it->second;
+        if (auto foreign = std::find(m_Foreign.begin(), m_Foreign.end(), handle); foreign != m_Foreign.end())
+        {
+            // A framebuffer registered by its owner is only forgotten: the owner deletes it.
+            m_Foreign.erase(foreign);
+            it = m_Framebuffers.erase(it);
+            continue;
+        }
         m_Api.BindFramebuffer(0, handle);
         for (int32_t i = 0; i < it->first.colorCount && i < 8; ++i)
             m_Api.gl.glFramebufferTexture2D(attachTarget, GL_COLOR_ATTACHMENT0 + static_cast<GLenum>(i), GL_TEXTURE_2D, 0, 0);
@@ -562,6 +594,7 @@ GlContextRecord& GlContextMap::MakeCurrent(GlApi& api, GlPlatformContext context
             record->context = context;
             record->api = &api;
             record->cache = new GlFramebufferCache(api, *record);
+            record->cache->SetListener(m_Listener);
             if (GetGraphicsCaps().gles.hasVertexArrayObjects)
             {
                 GLuint vertexArray = 0;
@@ -598,4 +631,11 @@ void GlContextMap::NotifySurfaceDestroyed(const RenderSurfaceGLES& surface)
 {
     if (m_Current != nullptr)
         m_Current->cache->OnSurfaceDestroyed(surface, *this);
+}
+
+void GlContextMap::SetListener(GlFramebufferCacheListener* listener)
+{
+    m_Listener = listener;
+    for (auto& [context, record] : m_Records)
+        record->cache->SetListener(listener);
 }

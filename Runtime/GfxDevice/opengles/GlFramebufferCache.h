@@ -23,6 +23,20 @@
 class GlContextMap;
 struct GlContextRecord;
 
+// What a cache tells the device it works for when it applies a switch (a cache without one tells
+// nobody): that the render target changed, and which colour surfaces need preparing before use
+// (flags 0x80 and 0x02 both set).
+class GlFramebufferCacheListener
+{
+public:
+    virtual void OnRenderTargetChanged() = 0;
+    virtual void PrepareColorSurface(RenderSurfaceGLES& surface) = 0;
+
+protected:
+    ~GlFramebufferCacheListener() = default;
+};
+enum : uint32_t { kSurfaceNeedsPreparation = 0x80 | 0x02 };
+
 // The attachments a framebuffer is made of, ordered lexicographically member by member.
 struct GlFramebufferKey
 {
@@ -53,6 +67,9 @@ public:
     GlFramebufferCache& operator=(const GlFramebufferCache&) = delete;
 
     GlContextObject GetOrCreateFramebuffer(const GfxRenderTargetSetup& setup);
+    // Records a framebuffer made elsewhere (a display's) as the one of the setup's attachments; the
+    // cache deletes it like its own when a surface it refers to goes.
+    void RegisterFramebuffer(const GfxRenderTargetSetup& setup, const GlContextObject& framebuffer);
     GlContextObject GetFramebufferForColorSurface(RenderSurfaceGLES* surface);
     GlContextObject GetFramebufferForDepthSurface(RenderSurfaceGLES* surface);
     void SetBackBufferSurfaces(const RenderSurfaceGLES& colour, const RenderSurfaceGLES& depth,
@@ -79,8 +96,10 @@ public:
     void InitSurfaceActions(RenderSurfaceGLES& surface);
     void OnSurfaceDestroyed(const RenderSurfaceGLES& surface, GlContextMap& contexts);
     GlBlitProgram& GetBlitProgram(GfxDevice& device);
+    void SetListener(GlFramebufferCacheListener* listener) { m_Listener = listener; }
 
     const GfxRenderTargetSetup& CurrentSetup() const { return m_Current; }
+    const GfxRenderTargetSetup& PendingSetup() const { return m_Pending; }
     bool IsCurrentValid() const { return m_CurrentValid; }
     bool IsPendingUnapplied() const { return m_PendingUnapplied; }
     GlContextObject CurrentFramebuffer() const { return m_CurrentFramebuffer; }
@@ -113,10 +132,12 @@ private:
     bool m_PendingUnapplied = false;
     GlContextRecord& m_Owner;
     GlApi& m_Api;
+    GlFramebufferCacheListener* m_Listener = nullptr;
     GlBlitProgram m_Blit;
     GlContextObject m_DefaultFramebuffer{0, kGlDeadContext};
     RenderSurfaceGLES m_BackColor{};
     RenderSurfaceGLES m_BackDepth{};
+    std::vector<GlContextObject> m_Foreign;   // registered by their owners, never deleted here
     std::vector<uint32_t> m_DestroyedTextures;
     std::vector<uint32_t> m_DestroyedRenderbuffers;
 };
@@ -147,6 +168,8 @@ public:
     GlContextObject GetDefaultFramebuffer() const { return m_Current->cache->DefaultFramebuffer(); }
     GlContextObject GetDefaultVertexArray();
     void NotifySurfaceDestroyed(const RenderSurfaceGLES& surface);
+    // Given to every cache, those made later too.
+    void SetListener(GlFramebufferCacheListener* listener);
     const std::map<GlPlatformContext, GlContextRecord*>& Records() const { return m_Records; }
 
 private:
@@ -157,4 +180,5 @@ private:
     GlContextRecord* m_Current = nullptr;
     GlPlatformContext m_MasterContext = kGlDeadContext;
     GlContextRecord* m_Master = nullptr;
+    GlFramebufferCacheListener* m_Listener = nullptr;
 };

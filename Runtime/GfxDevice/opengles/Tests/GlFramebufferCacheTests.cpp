@@ -274,3 +274,65 @@ TEST_F(GlFramebufferCacheTest, AClearAppliesTheSwitchAndClearsOnlyWhatTheTargets
     EXPECT_EQ(std::vector<uint8_t>(rgba, rgba + 4), (std::vector<uint8_t>{255, 0, 0, 255}));
     EXPECT_EQ(m_Api->gl.glGetError(), static_cast<GLenum>(GL_NO_ERROR));
 }
+
+namespace
+{
+struct NoticeRecorder : GlFramebufferCacheListener
+{
+    int changes = 0;
+    std::vector<const RenderSurfaceGLES*> prepared;
+    void OnRenderTargetChanged() override { ++changes; }
+    void PrepareColorSurface(RenderSurfaceGLES& surface) override { prepared.push_back(&surface); }
+};
+}  // namespace
+
+TEST_F(GlFramebufferCacheTest, AnAppliedSwitchTellsTheDeviceAndClearsOnLoadWhatIsNotNeeded)
+{
+    NoticeRecorder device;
+    m_Contexts->SetListener(&device);
+    GraphicsCaps::GLES& caps = GetGraphicsCaps().gles;
+    caps.clearOnLoad = true;
+    RenderSurfaceGLES& a = Surface(20);
+    RenderSurfaceGLES& b = Surface(21);
+    b.flags = kSurfaceNeedsPreparation;
+    // Something left in a's texture that a switch with "contents not needed" must not show.
+    Cache().SetPendingRenderTargets(Setup(a));
+    const float green[4] = {0, 1, 0, 1};
+    Cache().ClearTargets(1, green, 1.0f, 0);
+    EXPECT_EQ(device.changes, 1);
+    Cache().SetPendingRenderTargets(Setup(b));
+    EXPECT_EQ(device.changes, 1);   // nothing until applied
+    Cache().ApplyPending();
+    EXPECT_EQ(device.changes, 2);
+    EXPECT_EQ(device.prepared, (std::vector<const RenderSurfaceGLES*>{&b}));
+    a.loadAction = 2;
+    Cache().SetPendingRenderTargets(Setup(a));
+    Cache().ApplyPending();
+    uint8_t rgba[4] = {9, 9, 9, 9};
+    m_Api->BindFramebuffer(1, Cache().CurrentFramebuffer());
+    m_Api->gl.glReadPixels(1, 1, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, rgba);
+    EXPECT_EQ(std::vector<uint8_t>(rgba, rgba + 4), (std::vector<uint8_t>{0, 0, 0, 0}));
+    EXPECT_EQ(a.loadAction, 0);
+    m_Contexts->SetListener(nullptr);
+    EXPECT_EQ(m_Api->gl.glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+}
+
+TEST_F(GlFramebufferCacheTest, ARegisteredFramebufferIsUsedAndLeftToItsOwner)
+{
+    const GlContextObject owned = m_Api->GenFramebuffer();
+    m_Api->BindFramebuffer(0, owned);   // a name is a framebuffer once bound
+    m_Api->BindFramebuffer(0, GlContextObject{0, m_Main});
+    RenderSurfaceGLES& a = Surface(30);
+    Cache().RegisterFramebuffer(Setup(a), owned);
+    EXPECT_EQ(Cache().GetOrCreateFramebuffer(Setup(a)), owned);
+    EXPECT_EQ(Cache().FramebufferCount(), 1u);
+    Cache().OnSurfaceDestroyed(a, *m_Contexts);
+    EXPECT_EQ(Cache().FramebufferCount(), 0u);
+    // Forgotten, not deleted: binding a deleted name would be refused.
+    m_Api->gl.glGetError();
+    m_Api->gl.glBindFramebuffer(GL_FRAMEBUFFER, owned.name);
+    EXPECT_EQ(m_Api->gl.glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+    m_Api->gl.glBindFramebuffer(GL_FRAMEBUFFER, m_Api->GetBoundFramebuffer(0).name);
+    GlContextObject handle = owned;
+    m_Api->DeleteFramebuffer(handle, GlContextObject{0, m_Main});
+}

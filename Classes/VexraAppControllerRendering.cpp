@@ -1,0 +1,311 @@
+#include "Classes/VexraAppControllerRendering.h"
+
+#include <string>
+
+#include "Classes/DisplayManager.h"
+#include "Classes/DisplaySurfaceGLES.h"
+#include "Classes/EngineInterface.h"
+#include "Classes/RenderPluginDelegate.h"
+#include "Classes/RenderSurfaceBridge.h"
+#include "Classes/ScreenManagerIPhone.h"
+#include "Classes/ShellFlags.h"
+#include "Classes/VexraAppController.h"
+#include "Runtime/Core/Allocator/MemoryManager.h"
+#include "Runtime/Core/Startup/Assert.h"
+#include "Runtime/Core/Startup/Log.h"
+#include "Runtime/Core/Utilities/CommandLine.h"
+#include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/GfxDevice/GfxDeviceHooks.h"
+#include "Runtime/GfxDevice/GfxDeviceSetup.h"
+#include "Runtime/GfxDevice/opengles/EglSurfacelessContext.h"
+#include "Runtime/GfxDevice/opengles/GfxDeviceGLES.h"
+
+namespace
+{
+constinit int32_t s_SelectedAPI = 0;
+constinit EglSurfacelessContext* s_MainContext = nullptr;
+std::string s_SelectionFailure;
+
+// The platform's default order where the settings give none: Metal, OpenGL ES 3, OpenGL ES 2.
+constexpr int32_t kDefaultGraphicsAPIs[] = {16, 11, 8};
+
+GfxDeviceGLES* DeviceGLES()
+{
+    return IsGfxDevice() && (s_SelectedAPI == 2 || s_SelectedAPI == 3) ? static_cast<GfxDeviceGLES*>(&GetRealGfxDevice())
+                                                                       : nullptr;
+}
+
+bool CreateMainContext()
+{
+    auto* context = VEXRA_NEW(EglSurfacelessContext, MemLabel::GfxDevice)();
+    if (!context->Create())
+    {
+        s_SelectionFailure = context->GetError();
+        VEXRA_DELETE(context, MemLabel::GfxDevice);
+        return false;
+    }
+    if (s_MainContext != nullptr)
+        VEXRA_DELETE(s_MainContext, MemLabel::GfxDevice);
+    s_MainContext = context;
+    return true;
+}
+
+bool TryInterface(int32_t api)
+{
+    const ShellFlags& flags = GetShellFlags();
+    switch (api)
+    {
+        case 2: return CreateMainContext();
+        // The ES 3 context needs system 7.0; Mesa's surfaceless context is ES 3.x at least.
+        case 3: return flags.systemVersion70 && CreateMainContext();
+        // The Metal framework and device do not exist here.
+        case 4: return false;
+        default: return false;
+    }
+}
+
+void PresentHook() { IOSPresentDisplays(); }
+
+bool AcquireHook() { return IOSAcquireMainGLContext(); }
+
+VexraView* GameView()
+{
+    VexraAppController* controller = VexraAppController::Get();
+    return controller != nullptr ? controller->GetVexraView() : nullptr;
+}
+}  // namespace
+
+// --- Selection ----------------------------------------------------------------------------------
+
+int32_t IOSGetRenderingAPIList(const int32_t* list, int32_t listCount, int32_t capacity, int32_t* output)
+{
+    int32_t written = 0;
+    const int32_t considered = listCount < capacity ? listCount : capacity;
+    for (int32_t i = 0; i < considered; ++i)
+    {
+        const int32_t api = list[i] == 16 ? 4 : list[i] == 11 ? 3 : list[i] == 8 ? 2 : 0;
+        if (api != 0)
+            output[written++] = api;
+    }
+    if (written == 0 && capacity > 0)
+        output[written++] = 2;
+    return written;
+}
+
+int32_t IOSGetRenderingAPIList(int32_t capacity, int32_t* output)
+{
+    return IOSGetRenderingAPIList(kDefaultGraphicsAPIs, 3, capacity, output);
+}
+
+void SelectRenderingAPI()
+{
+    VEXRA_ASSERT_MSG(s_SelectedAPI == 0, "[VexraAppController selectRenderingApi] called twice");
+    if (s_SelectedAPI != 0)
+        return;
+    s_SelectionFailure.clear();
+    int32_t list[3] = {};
+    const int32_t count = IOSGetRenderingAPIList(3, list);
+    for (int32_t i = 0; i < count && s_SelectedAPI == 0; ++i)
+        if (TryInterface(list[i]))
+            s_SelectedAPI = list[i];
+    SetGfxRenderingInterface(s_SelectedAPI);
+}
+
+int32_t RenderingAPI()
+{
+    VEXRA_ASSERT_MSG(s_SelectedAPI != 0,
+                     "[VexraAppController renderingAPI] called before [VexraAppController selectRenderingApi]");
+    return s_SelectedAPI;
+}
+
+const char* RenderingAPIFailure() { return s_SelectionFailure.c_str(); }
+
+void ResetRenderingAPISelection()
+{
+    s_SelectedAPI = 0;
+    SetGfxRenderingInterface(0);
+    if (s_MainContext != nullptr)
+    {
+        // Some of Mesa's driver memory is referenced only from the driver's own data; terminating
+        // the display unloads the driver and leaves that memory unreferenced, so the display
+        // stays initialised until the process exits.
+        s_MainContext->DestroyKeepingDisplay();
+        VEXRA_DELETE(s_MainContext, MemLabel::GfxDevice);
+    }
+    s_MainContext = nullptr;
+}
+
+int32_t IOSGetRenderingAPI() { return s_SelectedAPI; }
+
+// --- Contexts -----------------------------------------------------------------------------------
+
+EglSurfacelessContext* IOSGetMainGLContext() { return s_MainContext; }
+
+EglSurfacelessContext* IOSGetMainDisplaySurfaceContext()
+{
+    if (!DisplayManager::Exists() || DisplayManager::Instance().MainDisplay() == nullptr)
+        return nullptr;
+    const VexraDisplaySurfaceBase* surface = DisplayManager::Instance().MainDisplay()->Surface();
+    return surface != nullptr && surface->api != 4 ? static_cast<const VexraDisplaySurfaceGLES*>(surface)->context : nullptr;
+}
+
+bool IOSAcquireMainGLContext()
+{
+    EglSurfacelessContext* context = IOSGetMainDisplaySurfaceContext();
+    if (context == nullptr || context->GetContext() == nullptr)
+        context = s_MainContext;
+    return context != nullptr && context->MakeCurrent();
+}
+
+void IOSReleaseGLContext()
+{
+    if (s_MainContext != nullptr)
+        EglSurfacelessContext::MakeContextCurrent(s_MainContext->GetDisplay(), nullptr);
+}
+
+void IOSSetCurrentGLContext(void* context)
+{
+    if (GfxDeviceGLES* device = DeviceGLES())
+        device->SetCurrentContext(context);
+}
+
+// --- The device ---------------------------------------------------------------------------------
+
+bool IOSCreateGraphicsDevice()
+{
+    if (s_SelectedAPI == 0)
+    {
+        ErrorString((std::string("OpenGL ES: no rendering context could be created (") + s_SelectionFailure + ")").c_str());
+        return false;
+    }
+    static constexpr GlesPlatformHooks kHooks = {&AcquireHook, &PresentHook};
+    SetGlesPlatformHooks(&kHooks);
+    InstallGfxDeviceGLESFactory();
+    GfxDeviceHooks hooks = GetGfxDeviceHooks();
+    hooks.notifyGfxInited = &IOSNotifyGfxInited;
+    SetGfxDeviceHooks(&hooks);
+    return InitializeGfxDevice(0) != nullptr;
+}
+
+void IOSNotifyGfxInited()
+{
+    InitRenderingGLES();
+    GetShellFlags().graphicsInited = true;
+    if (DisplayManager::Exists() && DisplayManager::Instance().MainDisplay() != nullptr)
+    {
+        DisplayConnection& main = *DisplayManager::Instance().MainDisplay();
+        main.InitRendering();
+        SendMainDisplayInitedToRenderDelegate(main.Surface());
+        if (VexraView* view = GameView())
+            RecreateGLESSurface(*view);
+        if (main.Surface() != nullptr)
+            main.Surface()->allowScreenshot = 1;
+    }
+}
+
+void IOSUpdateMainSurface(RenderSurfaceBase* color, RenderSurfaceBase* depth)
+{
+    GfxDeviceGLES* device = DeviceGLES();
+    if (device == nullptr || color == nullptr)
+        return;
+    // The engine renders the main display's frames in that display's context.
+    GlesContextScope scope(IOSGetMainDisplaySurfaceContext());
+    device->SetBackBufferSurfaces(color, depth);
+    SetIOSScreenSize(color->width, color->height);
+}
+
+void IOSPresentDisplays()
+{
+    if (GetShellFlags().skipPresent || !DisplayManager::Exists())
+        return;
+    DisplayManager::Instance().Present();
+}
+
+void IOSShutdownGraphics()
+{
+    // The displays' GL objects and records go while the device can still delete them.
+    DisplayManager::Destroy();
+    ReleaseBlitSourceTexture();
+    DestroyGfxDevice();
+    SetGlesPlatformHooks(nullptr);
+    GetShellFlags().graphicsInited = false;
+    ResetRenderingAPISelection();
+}
+
+// --- The game view ------------------------------------------------------------------------------
+
+void ViewUpdateSurfaceSize(VexraView& view, float widthPoints, float heightPoints)
+{
+    view.surfaceSize = uikit::Size{widthPoints, heightPoints};
+    const float scale = view.GetContentScaleFactor();
+    const auto width = static_cast<uint32_t>(widthPoints * scale);
+    const auto height = static_cast<uint32_t>(heightPoints * scale);
+    view.curOrientation = IOSUpdateSurfaceSize(static_cast<int32_t>(width), static_cast<int32_t>(height),
+                                               view.curOrientation != 0 ? view.curOrientation : (width > height ? 3 : 1));
+}
+
+void ViewLayoutSubviews(VexraView& view)
+{
+    const uikit::Rect bounds = view.GetBounds();
+    if (view.surfaceSize.width != bounds.size.width || view.surfaceSize.height != bounds.size.height)
+        view.recreateView = true;
+    ViewUpdateSurfaceSize(view, bounds.size.width, bounds.size.height);
+}
+
+void ViewDidRotate(VexraView& view)
+{
+    if (!view.recreateView)
+        return;
+    RecreateGLESSurface(view);
+    if (GetShellFlags().engineReady && !IOSIsPaused())
+    {
+        IOSProcessInput();
+        IOSPlayerLoop();
+    }
+}
+
+void RecreateGLESSurfaceIfNeeded(VexraView& view)
+{
+    if (!DisplayManager::Exists() || DisplayManager::Instance().MainDisplay() == nullptr)
+        return;
+    int32_t width = 0, height = 0;
+    IOSGetRenderSurfaceSize(&width, &height);
+    const int32_t samples = ReadDisplayMSAASampleCount(0);
+    const int32_t srgb = ReadSRGBRequested();
+    const int32_t noDepth = ReadDisableDepthAndStencilSetting() ? 1 : 0;
+    const VexraDisplaySurfaceBase* surface = DisplayManager::Instance().MainDisplay()->Surface();
+    if (!view.recreateView && surface != nullptr && static_cast<int32_t>(surface->targetW) == width &&
+        static_cast<int32_t>(surface->targetH) == height && surface->disableDepthAndStencil == noDepth &&
+        surface->srgb == srgb && (!GetGlesSurfaceCaps().multisampling || surface->msaaSamples == samples))
+        return;
+    RecreateGLESSurface(view);
+}
+
+void RecreateGLESSurface(VexraView& view)
+{
+    ShellFlags& flags = GetShellFlags();
+    if (flags.graphicsInited && DisplayManager::Exists() && DisplayManager::Instance().MainDisplay() != nullptr)
+    {
+        int32_t width = 0, height = 0;
+        IOSGetRenderSurfaceSize(&width, &height);
+        RenderingSurfaceParams params{ReadDisplayMSAASampleCount(0), width, height, ReadSRGBRequested(),
+                                      ReadDisableDepthAndStencilSetting() ? 1 : 0, 0};
+        SendBeforeMainDisplaySurfaceRecreateToRenderDelegate(&params);
+        DisplayConnection& main = *DisplayManager::Instance().MainDisplay();
+        main.RecreateSurface(params);
+        IOSUpdateMainSurface(main.Surface()->engineColorBuffer, main.Surface()->engineDepthBuffer);
+        SendAfterMainDisplaySurfaceRecreateToRenderDelegate();
+        if (flags.engineReady)
+        {
+            flags.skipPresent = true;
+            if (!IOSIsPaused())
+            {
+                GlesContextScope scope(main.Surface());
+                IOSProcessInput();
+                IOSPlayerLoop();
+            }
+            flags.skipPresent = false;
+        }
+    }
+    view.recreateView = false;
+}

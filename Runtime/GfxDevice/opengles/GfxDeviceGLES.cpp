@@ -1,0 +1,889 @@
+#include "Runtime/GfxDevice/opengles/GfxDeviceGLES.h"
+
+#include <algorithm>
+#include <new>
+
+#include "Runtime/Core/Allocator/MemoryManager.h"
+#include "Runtime/Core/Startup/Log.h"
+#include "Runtime/GfxDevice/GfxDeviceHooks.h"
+#include "Runtime/GfxDevice/GfxDeviceSetup.h"
+#include "Runtime/GfxDevice/TextureHandleMap.h"
+#include "Runtime/GfxDevice/opengles/DataBufferGLES.h"
+#include "Runtime/GfxDevice/opengles/GlErrors.h"
+#include "Runtime/Meshes/VertexData/DynamicVBO.h"
+
+namespace
+{
+constinit GlesPlatformHooks s_PlatformHooks = {};
+
+RenderSurfaceGLES* Gles(RenderSurfaceBase* surface) { return static_cast<RenderSurfaceGLES*>(surface); }
+
+// The engine's texture and upload sizes are trusted only as far as the data given.
+size_t LevelBytes(const GlApi& api, int32_t row, int32_t width, int32_t height, int32_t depth)
+{
+    return api.TextureLevelBytes(row, std::max(width, 1), std::max(height, 1), std::max(depth, 1));
+}
+}  // namespace
+
+void SetGlesPlatformHooks(const GlesPlatformHooks* hooks)
+{
+    s_PlatformHooks = hooks != nullptr ? *hooks : GlesPlatformHooks{};
+}
+
+int32_t RequestedGlLevelForRenderer(int32_t renderer, int32_t shellInterface)
+{
+    switch (renderer)
+    {
+        case kGfxRendererOpenGLES20: return kGlLevelES20;
+        case kGfxRendererOpenGLCore: return kGlLevelGL45;
+        case kGfxRendererOpenGLES3x:
+            return shellInterface >= 2 && shellInterface <= 5 ? shellInterface - 1 : kGlLevelES31AEP;
+        default: return kGlLevelUnspecified;
+    }
+}
+
+GfxRenderTargetSetup InitRenderTargetSetup(RenderSurfaceBase* color, RenderSurfaceBase* depth)
+{
+    GfxRenderTargetSetup setup;
+    setup.color[0] = color;
+    setup.colorCount = color != nullptr ? 1 : 0;
+    setup.depth = depth;
+    setup.cubemapFace = -1;
+    return setup;
+}
+
+GfxDevice* CreateGfxDeviceGLES(int32_t renderer)
+{
+    const int32_t level = RequestedGlLevelForRenderer(renderer, GetGfxRenderingInterface());
+    void* memory = VEXRA_MALLOC_ALIGNED(MemLabel::GfxDevice, sizeof(GfxDeviceGLES), 16);
+    GfxDeviceGLES* device = new (memory) GfxDeviceGLES();
+    if (device->Init(level))
+        return device;
+    device->~GfxDeviceGLES();
+    VEXRA_FREE(MemLabel::GfxDevice, memory);
+    return nullptr;
+}
+
+void InstallGfxDeviceGLESFactory()
+{
+    static constexpr GfxDeviceFactories kFactories = {&CreateGfxDeviceGLES, nullptr, nullptr};
+    SetGfxDeviceFactories(&kFactories);
+}
+
+VertexDeclaration* VertexDeclarationCacheGLES::CreateVertexDeclaration(const VertexChannelLayout& layout)
+{
+    return VEXRA_NEW(VertexDeclaration, MemLabel::GfxDevice)(layout);
+}
+
+void VertexDeclarationCacheGLES::DestroyVertexDeclaration(VertexDeclaration* declaration)
+{
+    VEXRA_DELETE(declaration, MemLabel::GfxDevice);
+}
+
+// A GPU buffer of the engine: a buffer of the GL layer's pool.
+struct GfxDeviceGLES::BufferGLES : GfxBuffer
+{
+    DataBufferGLES* data = nullptr;
+    uint8_t* staging = nullptr;   // BeginBufferWrite's bytes until EndBufferWrite
+    size_t stagingOffset = 0;
+};
+
+// --- Construction and teardown ------------------------------------------------------------------
+
+GfxDeviceGLES::GfxDeviceGLES() : GfxThreadableDevice(MemLabel::GfxDevice)
+{
+    m_State.api = &m_Api;
+}
+
+GfxDeviceGLES::~GfxDeviceGLES()
+{
+    // The main context owns what the device made.
+    if (s_PlatformHooks.acquireMainContext != nullptr)
+        s_PlatformHooks.acquireMainContext();
+    if (m_ContextMap != nullptr && m_ContextMap->Master() != nullptr)
+        m_ContextMap->MakeCurrent(m_Api, m_ContextMap->Master()->context);
+    if (m_ContextMap != nullptr)
+    {
+        if (const GfxDeviceHooks& hooks = GetGfxDeviceHooks(); hooks.deviceEvent != nullptr)
+            hooks.deviceEvent(nullptr, m_Renderer, 1);
+        EndGeometryJobFrame();
+        ReleaseDynamicVBO();
+        ReleaseDefaultBuffers();
+        m_UniformBuffers.ClearConstantBuffers();
+        for (GfxBuffer* buffer = GetBufferListHead(); buffer != nullptr; buffer = GetBufferListHead())
+            DeleteBuffer(buffer);
+        DestroyBufferPool();
+        m_VertexDeclarations.DestroyAllDeclarations();
+        DestroyBoundStateSamplers(m_State);
+        SetGlBoundStateDirtyFlag(nullptr);
+    }
+    for (TextureRecordGLES* record : m_OwnedRecords)
+    {
+        if (record->ownsName)
+            m_Api.DeleteGlTexture(record->name);
+        VEXRA_DELETE(record, MemLabel::GfxDevice);
+    }
+    m_OwnedRecords.clear();
+    // The back-buffer records are the device's copies.
+    if (m_BackBufferColor != nullptr)
+        DeallocRenderSurface(m_BackBufferColor);
+    if (m_BackBufferDepth != nullptr)
+        DeallocRenderSurface(m_BackBufferDepth);
+    m_BackBufferColor = m_BackBufferDepth = nullptr;
+    if (m_ContextMap != nullptr)
+    {
+        VEXRA_DELETE(m_ContextMap, MemLabel::GfxDevice);
+        m_ContextMap = nullptr;
+    }
+    // The shell's copy program goes after the context records, as the shell's entry would.
+    ReleaseCopyProgram();
+    for (auto& [description, state] : m_BlendStates)
+        VEXRA_DELETE(state, MemLabel::GfxDevice);
+    for (auto& [description, state] : m_DepthStates)
+        VEXRA_DELETE(state, MemLabel::GfxDevice);
+    for (auto& [description, state] : m_StencilStates)
+        VEXRA_DELETE(state, MemLabel::GfxDevice);
+    for (auto& [description, state] : m_RasterStates)
+        VEXRA_DELETE(state, MemLabel::GfxDevice);
+}
+
+bool GfxDeviceGLES::Init(int32_t level)
+{
+    m_ContextMap = VEXRA_NEW(GlContextMap, MemLabel::GfxDevice)();
+    if (s_PlatformHooks.acquireMainContext != nullptr && !s_PlatformHooks.acquireMainContext())
+    {
+        ErrorString("OpenGL ES device: the main rendering context could not be made current");
+        VEXRA_DELETE(m_ContextMap, MemLabel::GfxDevice);
+        m_ContextMap = nullptr;
+        return false;
+    }
+    const GlPlatformContext context = GetCurrentPlatformContext();
+    if (context == kGlDeadContext)
+    {
+        ErrorString("OpenGL ES device: no rendering context is current");
+        VEXRA_DELETE(m_ContextMap, MemLabel::GfxDevice);
+        m_ContextMap = nullptr;
+        return false;
+    }
+    m_Level = level;
+    m_Api.Init(GetGraphicsCaps(), &m_Level);
+    m_ContextMap->SetListener(this);
+    m_ContextMap->MakeCurrent(m_Api, context);
+    SetGlBoundStateDirtyFlag(&m_State.dirty);
+    InitDeviceStates();
+    GraphicsCaps& caps = GetGraphicsCaps();
+    m_Renderer = IsGlLevelDesktop(m_Level) ? kGfxRendererOpenGLCore
+                 : m_Level == kGlLevelES20  ? kGfxRendererOpenGLES20
+                                            : kGfxRendererOpenGLES3x;
+    const auto text = [&](GLenum name) {
+        const GLubyte* value = m_Api.gl.glGetString != nullptr ? m_Api.gl.glGetString(name) : nullptr;
+        return core::string(value != nullptr ? reinterpret_cast<const char*>(value) : "");
+    };
+    m_RendererText = caps.rendererString.empty() ? text(GL_RENDERER) : caps.rendererString;
+    m_VersionText = caps.deviceVersionString.empty() ? text(GL_VERSION) : caps.deviceVersionString;
+    // The texts and the version the start-up check reads, where the capability detection left
+    // them out.
+    if (caps.rendererString.empty())
+        caps.rendererString = m_RendererText;
+    if (caps.vendorString.empty())
+        caps.vendorString = text(GL_VENDOR);
+    if (caps.deviceVersionString.empty())
+        caps.deviceVersionString = m_VersionText;
+    if (caps.glMajorVersion == 0)
+    {
+        caps.glMajorVersion = m_Api.GetInteger(GL_MAJOR_VERSION);
+        caps.glMinorVersion = m_Api.GetInteger(GL_MINOR_VERSION);
+    }
+    m_Name = m_RendererText;
+    PrintConsole("OpenGL ES device: level %d, renderer \"%s\", version \"%s\"\n", m_Level, m_RendererText.c_str(),
+                 m_VersionText.c_str());
+    return true;
+}
+
+void GfxDeviceGLES::InitDeviceStates()
+{
+    ResetBoundState(m_State);
+    m_State.defaultBlend = CreateBlendState(OpaqueBlendDescription());
+    m_State.defaultStencil = CreateStencilState(StencilOffDescription());
+    GfxRasterState raster{};
+    raster.cullMode = 2;
+    m_State.defaultRaster = CreateRasterState(raster);
+    GfxDepthState depth{};
+    depth.depthWrite = 1;
+    depth.depthFunc = 4;   // less or equal
+    SetBlendState(m_State.defaultBlend);
+    SetStencilState(m_State.defaultStencil, 0);
+    SetRasterState(m_State.defaultRaster);
+    SetDepthState(CreateDepthState(depth));
+}
+
+void GfxDeviceGLES::SetCurrentContext(GlPlatformContext context)
+{
+    if (m_ContextMap == nullptr || context == kGlDeadContext)
+        return;
+    GlContextRecord* previous = m_ContextMap->Current();
+    GlContextRecord& record = m_ContextMap->MakeCurrent(m_Api, context);
+    if (previous == &record)
+        return;
+    // GL state is per context: what the device believes is bound starts again.
+    ResetBoundState(m_State);
+    if (m_CurrentBlend != nullptr)
+    {
+        const BlendStateGLES* blend = m_CurrentBlend;
+        m_CurrentBlend = nullptr;
+        SetBlendState(blend);
+    }
+    const DeviceDepthState* depth = m_CurrentDepth;
+    m_CurrentDepth = nullptr;
+    if (depth != nullptr)
+        SetDepthState(depth);
+    // A context whose back buffer is not set yet has nothing to go back to.
+    if (record.cache->DefaultFramebuffer().context == m_Api.GetCurrentContext())
+        record.cache->ResetToBackBuffer();
+}
+
+void GfxDeviceGLES::PresentFrame(int32_t)
+{
+    if (s_PlatformHooks.presentFrame != nullptr)
+        s_PlatformHooks.presentFrame();
+    if (m_ContextMap != nullptr)
+        GetBufferPool().AdvanceFrame();
+}
+
+void GfxDeviceGLES::FinishRendering()
+{
+    if (m_ContextMap != nullptr)
+        m_Api.gl.glFinish();
+}
+
+// --- State objects ------------------------------------------------------------------------------
+
+DeviceBlendState* GfxDeviceGLES::CreateBlendState(const GfxBlendState& state)
+{
+    auto [it, added] = m_BlendStates.emplace(state, nullptr);
+    if (added)
+    {
+        it->second = VEXRA_NEW(BlendStateGLES, MemLabel::GfxDevice)();
+        it->second->source = state;
+        it->second->gl = MakeGlBlendRecord(state);
+    }
+    return it->second;
+}
+
+DeviceDepthState* GfxDeviceGLES::CreateDepthState(const GfxDepthState& state)
+{
+    auto [it, added] = m_DepthStates.emplace(state, nullptr);
+    if (added)
+        it->second = VEXRA_NEW(DeviceDepthState, MemLabel::GfxDevice)(DeviceDepthState{state});
+    return it->second;
+}
+
+DeviceStencilState* GfxDeviceGLES::CreateStencilState(const GfxStencilState& state)
+{
+    auto [it, added] = m_StencilStates.emplace(state, nullptr);
+    if (added)
+    {
+        it->second = VEXRA_NEW(StencilStateGLES, MemLabel::GfxDevice)();
+        it->second->source = state;
+        it->second->gl = MakeGlStencilRecord(state);
+    }
+    return it->second;
+}
+
+DeviceRasterState* GfxDeviceGLES::CreateRasterState(const GfxRasterState& state)
+{
+    auto [it, added] = m_RasterStates.emplace(state, nullptr);
+    if (added)
+        it->second = VEXRA_NEW(DeviceRasterState, MemLabel::GfxDevice)(DeviceRasterState{state});
+    return it->second;
+}
+
+void GfxDeviceGLES::SetBlendState(const DeviceBlendState* state)
+{
+    const auto* blend = static_cast<const BlendStateGLES*>(state != nullptr ? state : m_State.defaultBlend);
+    if (blend == nullptr || blend == m_CurrentBlend)
+        return;
+    m_CurrentBlend = blend;
+    const GlBlendTargetRecord& target = blend->gl.target[0];
+    const uint8_t mask = blend->source.renderTarget[0].writeMask;
+    m_Api.gl.glColorMask((mask & 8) != 0, (mask & 4) != 0, (mask & 2) != 0, (mask & 1) != 0);
+    if (!blend->gl.blendEnabled)
+    {
+        m_Api.Disable(kGlCapBlend);
+        return;
+    }
+    m_Api.Enable(kGlCapBlend);
+    m_Api.gl.glBlendFuncSeparate(target.srcColor, target.dstColor, target.srcAlpha, target.dstAlpha);
+    if (target.opClass == kGlBlendOpPlain || target.opClass == kGlBlendOpMinMax)
+        m_Api.gl.glBlendEquationSeparate(target.colorOp, target.alphaOp);
+}
+
+void GfxDeviceGLES::SetRasterState(const DeviceRasterState* state)
+{
+    const DeviceRasterState* raster = state != nullptr ? state : m_State.defaultRaster;
+    if (raster == nullptr)
+        return;
+    m_CurrentRaster = raster;
+    const int32_t forced = GetForcedCullMode();
+    m_Api.SetCullMode(forced >= 0 ? forced : raster->source.cullMode);
+    if (raster->source.depthBias != 0 || raster->source.slopeScaledDepthBias != 0.0f)
+    {
+        m_Api.Enable(kGlCapPolygonOffsetFill);
+        m_Api.gl.glPolygonOffset(raster->source.slopeScaledDepthBias, static_cast<float>(raster->source.depthBias));
+    }
+    else
+        m_Api.Disable(kGlCapPolygonOffsetFill);
+}
+
+void GfxDeviceGLES::SetDepthState(const DeviceDepthState* state)
+{
+    if (state == nullptr || state == m_CurrentDepth)
+        return;
+    m_CurrentDepth = state;
+    const uint8_t func = state->source.depthFunc;
+    if (func == 8 || func == 0)   // always (or disabled): no test
+        m_Api.Disable(kGlCapDepthTest);
+    else
+    {
+        m_Api.Enable(kGlCapDepthTest);
+        m_Api.gl.glDepthFunc(kGlCompareFunction[func < 9 ? func : 8]);
+    }
+    ApplyDepthMask(state->source.depthWrite != 0);
+}
+
+void GfxDeviceGLES::ApplyDepthMask(bool on)
+{
+    m_Api.gl.glDepthMask(on ? GL_TRUE : GL_FALSE);
+}
+
+void GfxDeviceGLES::SetStencilState(const DeviceStencilState* state, int32_t stencilRef)
+{
+    const auto* stencil = static_cast<const StencilStateGLES*>(state != nullptr ? state : m_State.defaultStencil);
+    if (stencil == nullptr)
+        return;
+    m_CurrentStencil = stencil;
+    m_CurrentStencilRef = stencilRef;
+    m_Api.ApplyStencilState(&stencil->gl, stencilRef);
+}
+
+void GfxDeviceGLES::SetSRGBWrite(bool enable)
+{
+    m_SRGBWrite = enable;
+    if (GetGraphicsCaps().gles.hasFramebufferSRGBControl)
+    {
+        if (enable)
+            m_Api.Enable(kGlCapFramebufferSRGB);
+        else
+            m_Api.Disable(kGlCapFramebufferSRGB);
+    }
+}
+
+bool GfxDeviceGLES::GetSRGBWrite() { return m_SRGBWrite; }
+void GfxDeviceGLES::SetUserBackfaceMode(bool enable) { m_UserBackface = enable; }
+
+void GfxDeviceGLES::SetForceCullMode(int32_t cullMode)
+{
+    m_ForcedCullMode = cullMode;
+    SetRasterState(m_CurrentRaster);
+}
+
+void GfxDeviceGLES::SetWireframe(bool wire)
+{
+    m_Wireframe = wire;
+    m_Api.SetPolygonWireframe(wire);
+}
+
+bool GfxDeviceGLES::GetWireframe() const { return m_Wireframe; }
+void GfxDeviceGLES::SetBackfaceMode(bool backface) { m_Backface = backface; }
+
+// --- Viewport and scissor -----------------------------------------------------------------------
+
+void GfxDeviceGLES::SetViewport(const RectInt& rect)
+{
+    m_Viewport = rect;
+    GetCurrentFramebufferCache().RequestViewport(rect);
+}
+
+RectInt GfxDeviceGLES::GetViewport() const { return m_Viewport; }
+
+void GfxDeviceGLES::SetScissorRect(const RectInt& rect)
+{
+    m_Scissor = rect;
+    m_ScissorEnabled = true;
+    m_Api.Enable(kGlCapScissorTest);
+    GetCurrentFramebufferCache().RequestScissor(rect);
+}
+
+void GfxDeviceGLES::DisableScissor()
+{
+    m_ScissorEnabled = false;
+    m_Api.Disable(kGlCapScissorTest);
+}
+
+bool GfxDeviceGLES::IsScissorEnabled() const { return m_ScissorEnabled; }
+RectInt GfxDeviceGLES::GetScissorRect() const { return m_Scissor; }
+
+// --- Clears and render targets ------------------------------------------------------------------
+
+void GfxDeviceGLES::Clear(uint32_t clearFlags, const ColorRGBAf& color, float depth, int32_t stencil)
+{
+    // A clear writes every channel and the depth whatever the current states mask.
+    const uint8_t mask = m_CurrentBlend != nullptr ? m_CurrentBlend->source.renderTarget[0].writeMask : 15;
+    const bool depthWrite = m_CurrentDepth == nullptr || m_CurrentDepth->source.depthWrite != 0;
+    if (mask != 15)
+        m_Api.gl.glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+    if (!depthWrite)
+        ApplyDepthMask(true);
+    const float colour[4] = {color.r, color.g, color.b, color.a};
+    GetCurrentFramebufferCache().ClearTargets(clearFlags, colour, depth, stencil);
+    if (mask != 15)
+        m_Api.gl.glColorMask((mask & 8) != 0, (mask & 4) != 0, (mask & 2) != 0, (mask & 1) != 0);
+    if (!depthWrite)
+        ApplyDepthMask(false);
+}
+
+void GfxDeviceGLES::SetRenderTargetsImpl(const GfxRenderTargetSetup& setup)
+{
+    GlFramebufferCache& cache = GetCurrentFramebufferCache();
+    // The device's back-buffer records stand for the current context's back buffer.
+    const bool backBuffer = setup.colorCount == 1 && setup.color[0] != nullptr && setup.color[0] == m_BackBufferColor;
+    if (backBuffer)
+    {
+        GfxRenderTargetSetup back = setup;
+        back.color[0] = &cache.BackBufferColor();
+        back.depth = setup.depth == m_BackBufferDepth ? &cache.BackBufferDepth() : setup.depth;
+        cache.SetPendingRenderTargets(back);
+    }
+    else
+        cache.SetPendingRenderTargets(setup);
+    m_Viewport = RectInt{0, 0, setup.color[0] != nullptr ? setup.color[0]->width : 0,
+                         setup.color[0] != nullptr ? setup.color[0]->height : 0};
+}
+
+RenderSurfaceHandle GfxDeviceGLES::GetActiveRenderColorSurface(int32_t index) const
+{
+    const GlFramebufferCache& cache = m_ContextMap->GetCurrentFramebufferCache();
+    const GfxRenderTargetSetup& setup = cache.IsPendingUnapplied() || !cache.IsCurrentValid() ? cache.PendingSetup()
+                                                                                               : cache.CurrentSetup();
+    return index >= 0 && index < setup.colorCount && index < 8 ? setup.color[index] : nullptr;
+}
+
+RenderSurfaceHandle GfxDeviceGLES::GetActiveRenderDepthSurface() const
+{
+    const GlFramebufferCache& cache = m_ContextMap->GetCurrentFramebufferCache();
+    return cache.IsPendingUnapplied() || !cache.IsCurrentValid() ? cache.PendingSetup().depth : cache.CurrentSetup().depth;
+}
+
+int32_t GfxDeviceGLES::GetActiveRenderTargetCount() const
+{
+    const GlFramebufferCache& cache = m_ContextMap->GetCurrentFramebufferCache();
+    return cache.IsPendingUnapplied() || !cache.IsCurrentValid() ? cache.PendingSetup().colorCount
+                                                                 : cache.CurrentSetup().colorCount;
+}
+
+void GfxDeviceGLES::SetBackBufferColorDepthSurface(RenderSurfaceBase* color, RenderSurfaceBase* depth)
+{
+    GfxDevice::SetBackBufferColorDepthSurface(color, depth);
+    if (m_ContextMap != nullptr && color != nullptr && depth != nullptr)
+        SetBackBufferSurfaces(color, depth);
+}
+
+void GfxDeviceGLES::SetBackBufferSurfaces(RenderSurfaceBase* color, RenderSurfaceBase* depth)
+{
+    GlFramebufferCache& cache = GetCurrentFramebufferCache();
+    const GfxRenderTargetSetup setup = InitRenderTargetSetup(color, depth);
+    const GlContextObject framebuffer = cache.GetOrCreateFramebuffer(setup);
+    cache.SetBackBufferSurfaces(*Gles(color), *Gles(depth), framebuffer);
+    GfxDevice::SetBackBufferColorDepthSurface(color, depth);
+    cache.ResetToBackBuffer();
+}
+
+void GfxDeviceGLES::RegisterSurfaceFramebuffer(RenderSurfaceBase* color, RenderSurfaceBase* depth, uint32_t framebuffer)
+{
+    const GfxRenderTargetSetup setup = InitRenderTargetSetup(color, depth);
+    GetCurrentFramebufferCache().RegisterFramebuffer(setup, GlContextObject{framebuffer, m_Api.GetCurrentContext()});
+}
+
+void GfxDeviceGLES::ResolveColorSurface(RenderSurfaceHandle source, RenderSurfaceHandle destination)
+{
+    if (source == nullptr || destination == nullptr)
+        return;
+    GlFramebufferCache& cache = GetCurrentFramebufferCache();
+    const GlContextObject from = cache.GetFramebufferForColorSurface(Gles(source));
+    const GlContextObject to = cache.GetFramebufferForColorSurface(Gles(destination));
+    m_Api.BlitFramebuffer(from, 1, to, NullGlContextObject(), GlRect{0, 0, source->width, source->height},
+                          GlRect{0, 0, destination->width, destination->height}, 0);
+}
+
+void GfxDeviceGLES::DiscardContents(RenderSurfaceHandle surface)
+{
+    if (surface != nullptr)
+        surface->loadAction = 2;
+}
+
+void GfxDeviceGLES::OnRenderTargetChanged()
+{
+    // The bound program and textures stay; what the next draw needs of the target (its size for
+    // the projection flip) is read from the cache when it draws.
+    m_State.dirty = true;
+}
+
+void GfxDeviceGLES::PrepareColorSurface(RenderSurfaceGLES&)
+{
+    // Every surface this device makes has its storage from its creation: there is nothing to
+    // prepare before first use until render textures make surfaces whose storage comes later.
+}
+
+// --- Render surfaces ----------------------------------------------------------------------------
+
+size_t GfxDeviceGLES::RenderSurfaceStructMemorySize(bool) const { return sizeof(RenderSurfaceGLES); }
+
+bool GfxDeviceGLES::CreateColorRenderSurfacePlatform(RenderSurfaceBase* surface, uint32_t)
+{
+    RenderSurfaceGLES& s = *Gles(surface);
+    s.formatRow = m_Api.Translation().RowOfRenderTextureFormat(s.format, false);
+    s.arraySize = 1;
+    if (s.formatRow == kGlFormatUnsupported)
+        return false;
+    if (s.samples > 1 || s.textureID == 0)
+    {
+        s.renderbuffer = m_Api.CreateRenderbuffer(s.samples, s.formatRow, s.width, s.height);
+        return s.renderbuffer != 0;
+    }
+    const uint32_t target = m_Api.Translation().TextureTarget(s.dimension > 0 ? s.dimension : kGlTexDim2D);
+    TextureRecordGLES* record = FindOrCreateTexture(s.textureID, target);
+    if (record->name == 0)
+        record->name = m_Api.CreateTexture(target, s.formatRow, 1, s.width, s.height, std::max(s.depth, 1));
+    return record->name != 0;
+}
+
+bool GfxDeviceGLES::CreateDepthRenderSurfacePlatform(RenderSurfaceBase* surface, uint32_t)
+{
+    RenderSurfaceGLES& s = *Gles(surface);
+    s.arraySize = 1;
+    s.formatRow = s.format > 0 ? m_Api.Translation().RowOfDepthFormat(s.format) : kGlFormatUnsupported;
+    if (s.formatRow == kGlFormatUnsupported)
+        return true;   // no depth wanted: a surface without storage
+    s.renderbuffer = m_Api.CreateRenderbuffer(s.samples, s.formatRow, s.width, s.height);
+    return s.renderbuffer != 0;
+}
+
+void GfxDeviceGLES::DestroyRenderSurfacePlatform(RenderSurfaceBase* surface)
+{
+    RenderSurfaceGLES& s = *Gles(surface);
+    if (m_ContextMap != nullptr)
+        m_ContextMap->NotifySurfaceDestroyed(s);
+    // Surfaces over the shell's GL objects are left to the shell (it deletes its own).
+    if (s.backBuffer != 0)
+        return;
+    m_Api.DeleteRenderbuffer(s.renderbuffer);
+    m_Api.DeleteRenderbuffer(s.stencilRenderbuffer);
+}
+
+RenderSurfaceGLES* GfxDeviceGLES::CreateRenderSurfaceGLES(RenderSurfaceGLES* existing, bool color, uint32_t textureName,
+                                                          uint32_t renderbufferName, uint32_t internalFormat,
+                                                          int32_t width, int32_t height, int32_t samples, bool backBuffer)
+{
+    RenderSurfaceGLES* s = existing != nullptr ? existing : Gles(AllocRenderSurface(color));
+    if (existing != nullptr && m_ContextMap != nullptr)
+        m_ContextMap->NotifySurfaceDestroyed(*s);   // its framebuffers refer to the old objects
+    if (s->textureID == 0)
+        s->textureID = CreateTextureID();
+    s->width = width;
+    s->height = height;
+    s->depth = 1;
+    s->samples = samples > 1 ? samples : 1;
+    s->flags = 0;
+    s->dimension = kGlTexDim2D;
+    s->colorSurface = color ? 1 : 0;
+    s->backBuffer = backBuffer ? 1 : 0;
+    s->renderbuffer = textureName == 0 ? renderbufferName : 0;
+    s->stencilRenderbuffer = 0;
+    s->formatRow = GlTranslation::RowOfGlFormat(internalFormat);
+    s->arraySize = 1;
+    // A texture is found through the texture id map; a renderbuffer has no record there, so the
+    // framebuffer cache attaches it as a renderbuffer.
+    TextureRecordGLES* record = FindTexture(s->textureID);
+    if (textureName != 0)
+    {
+        if (record == nullptr)
+            record = FindOrCreateTexture(s->textureID, GL_TEXTURE_2D);
+        record->name = textureName;
+        record->target = GL_TEXTURE_2D;
+        record->ownsName = false;
+    }
+    else if (record != nullptr)
+    {
+        TextureHandleMap::Remove(s->textureID);
+        m_OwnedRecords.erase(std::find(m_OwnedRecords.begin(), m_OwnedRecords.end(), record));
+        VEXRA_DELETE(record, MemLabel::GfxDevice);
+    }
+    return s;
+}
+
+RenderSurfaceGLES* GfxDeviceGLES::CreatePlaceholderSurfaceGLES(bool color, int32_t width, int32_t height, bool backBuffer)
+{
+    RenderSurfaceGLES* s = Gles(AllocRenderSurface(color));
+    s->width = width;
+    s->height = height;
+    s->flags = kSurfaceCreationFailed;
+    s->dimension = kGlTexDim2D;
+    s->backBuffer = backBuffer ? 1 : 0;
+    s->formatRow = kGlFormatUnsupported;
+    return s;
+}
+
+// --- Textures -----------------------------------------------------------------------------------
+
+TextureRecordGLES* GfxDeviceGLES::FindTexture(TextureID texture) const
+{
+    return texture != 0 ? reinterpret_cast<TextureRecordGLES*>(TextureHandleMap::Find(texture)) : nullptr;
+}
+
+TextureRecordGLES* GfxDeviceGLES::FindOrCreateTexture(TextureID texture, uint32_t target)
+{
+    if (TextureRecordGLES* record = FindTexture(texture))
+        return record;
+    auto* record = VEXRA_NEW(TextureRecordGLES, MemLabel::GfxDevice)(TextureRecordGLES{0, target, true});
+    TextureHandleMap::Set(texture, reinterpret_cast<uintptr_t>(record));
+    m_OwnedRecords.push_back(record);
+    return record;
+}
+
+void GfxDeviceGLES::UploadTextureLevels(TextureID texture, uint32_t target, int32_t faces, const uint8_t* data,
+                                        size_t size, int32_t format, int32_t width, int32_t height, int32_t depth,
+                                        int32_t mipCount, uint32_t)
+{
+    const int32_t row = m_Api.Translation().RowOfTextureFormat(format, false);
+    if (row == kGlFormatUnsupported || width <= 0 || height <= 0 || depth <= 0)
+    {
+        ErrorString("GLES: texture upload refused: unsupported format or negative size");
+        return;
+    }
+    TextureRecordGLES* record = FindOrCreateTexture(texture, target);
+    if (record->name != 0 && record->ownsName)
+        m_Api.DeleteGlTexture(record->name);
+    record->target = target;
+    record->ownsName = true;
+    const int32_t levels = std::max(mipCount, 1);
+    record->name = m_Api.CreateTexture(target, row, levels, width, height, depth);
+    size_t offset = 0;
+    for (int32_t face = 0; face < faces; ++face)
+        for (int32_t level = 0; level < levels; ++level)
+        {
+            const int32_t w = std::max(width >> level, 1), h = std::max(height >> level, 1), d = std::max(depth >> level, 1);
+            const size_t bytes = LevelBytes(m_Api, row, w, h, d);
+            if (data != nullptr && offset + bytes > size)
+            {
+                ErrorString("GLES: texture upload refused: the data is shorter than its levels");
+                return;
+            }
+            m_Api.UploadTextureLevel(record->name, target, faces > 1 ? face : -1, row, level, w, h, d, bytes,
+                                     data != nullptr ? data + offset : nullptr);
+            offset += bytes;
+        }
+    // Sampled as uploaded: bilinear, clamped; the texture's own settings come with SetTextureParams.
+    m_Api.BindTexture(record->name, target);
+    m_Api.SetTextureParameters(target, 1, 1, 1, levels > 1, 1, 0.0f, false);
+}
+
+void GfxDeviceGLES::UploadTexture2D(TextureID texture, const uint8_t* data, size_t size, int32_t format, int32_t width,
+                                    int32_t height, int32_t mipCount, uint32_t uploadFlags)
+{
+    UploadTextureLevels(texture, m_Api.Translation().TextureTarget(kGlTexDim2D), 1, data, size, format, width, height,
+                        1, mipCount, uploadFlags);
+}
+
+void GfxDeviceGLES::UploadTextureSubData2D(TextureID texture, const uint8_t* data, int32_t mipLevel, const RectInt& rect,
+                                           int32_t format)
+{
+    TextureRecordGLES* record = FindTexture(texture);
+    const int32_t row = m_Api.Translation().RowOfTextureFormat(format, false);
+    if (record == nullptr || record->name == 0 || row == kGlFormatUnsupported || rect.width <= 0 || rect.height <= 0)
+        return;
+    m_Api.UploadTextureRect(record->name, record->target, row, mipLevel, rect.x, rect.y, 0, rect.width, rect.height, 1,
+                            LevelBytes(m_Api, row, rect.width, rect.height, 1), data);
+}
+
+void GfxDeviceGLES::UploadTextureCube(TextureID texture, const uint8_t* data, size_t size, int32_t format,
+                                      int32_t faceSize, int32_t mipCount, uint32_t uploadFlags)
+{
+    UploadTextureLevels(texture, m_Api.Translation().TextureTarget(kGlTexDimCube), 6, data, size, format, faceSize,
+                        faceSize, 1, mipCount, uploadFlags);
+}
+
+void GfxDeviceGLES::UploadTexture3D(TextureID texture, const uint8_t* data, size_t size, int32_t format, int32_t width,
+                                    int32_t height, int32_t depth, int32_t mipCount, uint32_t uploadFlags)
+{
+    UploadTextureLevels(texture, m_Api.Translation().TextureTarget(kGlTexDim3D), 1, data, size, format, width, height,
+                        depth, mipCount, uploadFlags);
+}
+
+void GfxDeviceGLES::DeleteTexture(TextureID texture)
+{
+    if (TextureRecordGLES* record = FindTexture(texture))
+    {
+        TextureHandleMap::Remove(texture);
+        if (record->ownsName)
+            m_Api.DeleteGlTexture(record->name);
+        if (auto it = std::find(m_OwnedRecords.begin(), m_OwnedRecords.end(), record); it != m_OwnedRecords.end())
+        {
+            m_OwnedRecords.erase(it);
+            VEXRA_DELETE(record, MemLabel::GfxDevice);
+        }
+    }
+    FreeTextureID(texture);
+}
+
+void GfxDeviceGLES::SetTextures(int32_t, int32_t count, const GfxTextureParam* textures)
+{
+    for (int32_t i = 0; i < count; ++i)
+    {
+        const TextureRecordGLES* record = FindTexture(textures[i].textureID);
+        if (record != nullptr && textures[i].bindIndex >= 0 && textures[i].bindIndex < kGlBoundTextureUnits)
+            SetTextureOnUnit(m_State, record->name, record->target, textures[i].bindIndex, kGlSamplerKindNone);
+    }
+}
+
+void GfxDeviceGLES::SetTextureParams(TextureID texture, int32_t, const GfxTextureSettings& settings)
+{
+    const TextureRecordGLES* record = FindTexture(texture);
+    if (record == nullptr || record->name == 0)
+        return;
+    m_Api.BindTexture(record->name, record->target);
+    m_Api.SetTextureParameters(record->target, settings.filterMode, settings.wrapU != 0 ? 1 : 0, settings.anisotropy,
+                               false, 1, settings.mipBias, false);
+}
+
+// --- Programs -----------------------------------------------------------------------------------
+
+void GfxDeviceGLES::SetShaderPropertiesCopied(const ShaderPropertySheet&) {}
+
+void GfxDeviceGLES::SetShadersMainThread(SubProgram* const* subPrograms, const ShaderPropertySheet* localProperties,
+                                         const ShaderPropertySheet* globalProperties)
+{
+    GfxThreadableDevice::SetShadersMainThread(subPrograms, localProperties, globalProperties);
+}
+
+bool GfxDeviceGLES::IsShaderActive(int32_t) const { return false; }
+void GfxDeviceGLES::DestroySubProgram(SubProgram*) {}
+
+GlBlitProgram* GfxDeviceGLES::GetCopyProgram(bool linearToSRGB)
+{
+    const bool srgb = linearToSRGB && GetGraphicsCaps().gles.hasSRGB;
+    if (m_CopyProgram.program != 0 && m_CopyProgramSRGB != srgb)
+        ReleaseCopyProgram();
+    m_CopyProgramSRGB = srgb;
+    return BuildBlitProgram(m_CopyProgram, m_Api, *this, 1, srgb) ? &m_CopyProgram : nullptr;
+}
+
+void GfxDeviceGLES::ReleaseCopyProgram()
+{
+    if (m_CopyProgram.program != 0 || m_CopyProgram.vertexBuffer != 0)
+        DestroyBlitProgram(m_CopyProgram, m_Api);
+}
+
+// --- Buffers ------------------------------------------------------------------------------------
+
+GfxBuffer* GfxDeviceGLES::CreateBuffer(const GfxBufferDesc& desc, const void* initialData, uint32_t)
+{
+    auto* buffer = VEXRA_NEW(BufferGLES, MemLabel::GfxDevice)();
+    buffer->desc = desc;
+    const bool index = desc.target == kGfxBufferTargetIndex;
+    const int32_t usage = desc.mode == kGfxBufferModeDynamic ? (index ? kGlBufferUsageDynamicIndex : kGlBufferUsageDynamicVertex)
+                                                             : (index ? kGlBufferUsageStaticIndex : kGlBufferUsageStaticVertex);
+    buffer->data = GetBufferPool().Acquire(std::max<uint32_t>(desc.size, 1), usage, initialData == nullptr);
+    if (initialData != nullptr && desc.size > 0)
+        buffer->data->Upload(0, desc.size, initialData);
+    AddBufferToList(buffer);
+    return buffer;
+}
+
+void GfxDeviceGLES::UpdateBuffer(GfxBuffer* buffer, const void* data, uint32_t)
+{
+    auto* b = static_cast<BufferGLES*>(buffer);
+    if (b != nullptr && data != nullptr && b->desc.size > 0)
+        b->data->Upload(0, b->desc.size, data);
+}
+
+void* GfxDeviceGLES::BeginBufferWrite(GfxBuffer* buffer, size_t offset, size_t size)
+{
+    auto* b = static_cast<BufferGLES*>(buffer);
+    if (b == nullptr || offset > b->desc.size || size > b->desc.size - offset || b->staging != nullptr)
+        return nullptr;
+    b->staging = static_cast<uint8_t*>(VEXRA_MALLOC(MemLabel::GfxDevice, std::max<size_t>(size, 1)));
+    b->stagingOffset = offset;
+    return b->staging;
+}
+
+void GfxDeviceGLES::EndBufferWrite(GfxBuffer* buffer, size_t bytesWritten)
+{
+    auto* b = static_cast<BufferGLES*>(buffer);
+    if (b == nullptr || b->staging == nullptr)
+        return;
+    if (bytesWritten > 0)
+        b->data->Upload(b->stagingOffset, std::min(bytesWritten, b->desc.size - b->stagingOffset), b->staging);
+    VEXRA_FREE(MemLabel::GfxDevice, b->staging);
+    b->staging = nullptr;
+}
+
+void GfxDeviceGLES::DeleteBuffer(GfxBuffer* buffer)
+{
+    auto* b = static_cast<BufferGLES*>(buffer);
+    if (b == nullptr)
+        return;
+    RemoveBufferFromList(b);
+    if (b->staging != nullptr)
+        VEXRA_FREE(MemLabel::GfxDevice, b->staging);
+    if (b->data != nullptr)
+        b->data->ReleaseToPool();
+    VEXRA_DELETE(b, MemLabel::GfxDevice);
+}
+
+DynamicVBO* GfxDeviceGLES::CreateDynamicVBO()
+{
+    // Dynamic geometry is kept in CPU memory until the device draws it.
+    return VEXRA_NEW(CpuDynamicVBO, m_MemLabel)(nullptr, this, m_MemLabel);
+}
+
+// --- Frames and read-back -----------------------------------------------------------------------
+
+bool GfxDeviceGLES::SkipsPlayerLoopRender() const { return false; }
+
+bool GfxDeviceGLES::CaptureScreenshot(int32_t x, int32_t y, int32_t width, int32_t height, uint8_t* rgba32)
+{
+    if (rgba32 == nullptr || width <= 0 || height <= 0)
+        return false;
+    GlFramebufferCache& cache = GetCurrentFramebufferCache();
+    cache.ApplyPending();
+    const GlContextObject read = m_Api.GetBoundFramebuffer(1);
+    m_Api.BindFramebuffer(1, cache.CurrentFramebuffer());
+    m_Api.gl.glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    m_Api.gl.glReadPixels(x, y, width, height, GL_RGBA, GL_UNSIGNED_BYTE, rgba32);
+    m_Api.BindFramebuffer(1, read);
+    return VEXRA_CHECK_GL_ERRORS(m_Api, "CaptureScreenshot");
+}
+
+bool GfxDeviceGLES::ReadbackImage(ImageReference&, int32_t, int32_t, int32_t, int32_t, int32_t, int32_t)
+{
+    return false;
+}
+
+void GfxDeviceGLES::GrabIntoRenderTexture(RenderSurfaceHandle color, RenderSurfaceHandle, int32_t x, int32_t y,
+                                          int32_t width, int32_t height)
+{
+    if (color == nullptr)
+        return;
+    GlFramebufferCache& cache = GetCurrentFramebufferCache();
+    cache.ApplyPending();
+    const GlContextObject destination = cache.GetFramebufferForColorSurface(Gles(color));
+    m_Api.BlitFramebuffer(cache.CurrentFramebuffer(), 1, destination, NullGlContextObject(), GlRect{x, y, width, height},
+                          GlRect{0, 0, width, height}, 0);
+}
+
+void GfxDeviceGLES::BeforeDrawCall()
+{
+    GetCurrentFramebufferCache().ApplyPending();
+}
+
+void GfxDeviceGLES::ReloadResources() {}

@@ -1,0 +1,176 @@
+#pragma once
+// The OpenGL ES graphics device: the engine's GfxDevice over the GL layer. It owns the GlApi, the
+// context map (one framebuffer cache per GL context it has seen), the bound-state record, the
+// state objects it made, the vertex declaration cache and the uniform buffer set.
+//
+//     SetGlesPlatformHooks(&shellHooks);             // the shell's main context (else: the current one)
+//     GfxDevice* device = CreateGfxDeviceGLES(11);   // null: no context, or GL could not start
+//     device->SetRenderTargets(setup);               // switched lazily, before the next clear or draw
+//     device->Clear(1 | 2 | 4, black, 1.0f, 0);            // colour, depth, stencil
+//     VEXRA_DELETE(device, MemLabel::GfxDevice);     // the main context is made current for the teardown
+//
+// What a back end must answer is answered here with what frames, clears, render surfaces, texture
+// uploads and the internal blit need; buffers live in the GL layer's pool; GLSL programs, draws and
+// the device's read-back come with the rest of the device. The device is never threaded: it is
+// created, used and destroyed on the thread that owns its GL contexts (the main thread).
+#include <cstdint>
+#include <cstring>
+#include <map>
+
+#include "Runtime/Core/Threads/Mutex.h"
+#include "Runtime/GfxDevice/GfxThreadableDevice.h"
+#include "Runtime/GfxDevice/VertexDeclarationCache.h"
+#include "Runtime/GfxDevice/opengles/GlApi.h"
+#include "Runtime/GfxDevice/opengles/GlBlitProgram.h"
+#include "Runtime/GfxDevice/opengles/GlBoundState.h"
+#include "Runtime/GfxDevice/opengles/GlFramebufferCache.h"
+#include "Runtime/GfxDevice/opengles/GlUniformBufferSet.h"
+
+// What the device asks of the platform shell: its main GL context made current on the calling
+// thread (false when there is none), and its present. Unset (the default), the device works on
+// whatever context is current on the thread (tests, benchmarks, tools).
+struct GlesPlatformHooks
+{
+    bool (*acquireMainContext)() = nullptr;
+    // The frame's present (every display's frame to the screen); unset, presenting does nothing.
+    void (*presentFrame)() = nullptr;
+};
+// Null restores the empty record.
+void SetGlesPlatformHooks(const GlesPlatformHooks* hooks);
+
+// The device level the device asks GL for: 1 (OpenGL ES 2.0) for renderer 8, 12 (OpenGL 4.5) for
+// 17, and for 11 the one that follows the shell's rendering interface (n from 2 to 5 gives n - 1,
+// any other 4); 0 for any other renderer.
+int32_t RequestedGlLevelForRenderer(int32_t renderer, int32_t shellInterface);
+
+// A setup of one colour surface (none when color is null) and the depth surface, mip 0, face -1,
+// layer 0.
+GfxRenderTargetSetup InitRenderTargetSetup(RenderSurfaceBase* color, RenderSurfaceBase* depth);
+
+// A constructed and initialised device, or null (nothing stays allocated) when Init fails.
+GfxDevice* CreateGfxDeviceGLES(int32_t renderer);
+// Installs CreateGfxDeviceGLES as the device creation's OpenGL ES factory.
+void InstallGfxDeviceGLESFactory();
+
+class VertexDeclarationCacheGLES final : public VertexDeclarationCache
+{
+public:
+    ~VertexDeclarationCacheGLES() override { DestroyAllDeclarations(); }
+
+protected:
+    VertexDeclaration* CreateVertexDeclaration(const VertexChannelLayout& layout) override;
+    void DestroyVertexDeclaration(VertexDeclaration* declaration) override;
+};
+
+// A device state description as the key of its cache (compared as bytes, as they are built).
+template <class Description>
+struct GlStateKeyLess
+{
+    bool operator()(const Description& a, const Description& b) const { return std::memcmp(&a, &b, sizeof(a)) < 0; }
+};
+
+class GfxDeviceGLES : public GfxThreadableDevice, public GlFramebufferCacheListener
+{
+public:
+    GfxDeviceGLES();
+    ~GfxDeviceGLES() override;
+
+    // The GL context made current, GlApi::Init at the requested level (which the context may lower),
+    // the context's record and the device states. False (logged) when no context is current.
+    bool Init(int32_t level);
+
+    // The operations every back end supplies (the others keep the base's behaviour).
+#define VEXRA_GFX_OPERATION(kind, result, name, parameters, arguments, qualifier) \
+    VEXRA_GFX_OPERATION_DECLARE_##kind(result, name, parameters, qualifier)
+#define VEXRA_GFX_OPERATION_DECLARE_PURE(result, name, parameters, qualifier) result name parameters qualifier override;
+#define VEXRA_GFX_OPERATION_DECLARE_BASE(result, name, parameters, qualifier)
+#include "Runtime/GfxDevice/GfxDeviceOperations.h"
+#undef VEXRA_GFX_OPERATION_DECLARE_PURE
+#undef VEXRA_GFX_OPERATION_DECLARE_BASE
+#undef VEXRA_GFX_OPERATION
+
+    // Back-end defaults the device replaces.
+    void FinishRendering() override;
+    void PresentFrame(int32_t display) override;
+    void SetBackBufferColorDepthSurface(RenderSurfaceBase* color, RenderSurfaceBase* depth) override;
+
+    // The platform shell's side (the render-surface bridge and the display surfaces).
+    // The GL context now current on the thread becomes the device's (a record is made on first use).
+    void SetCurrentContext(GlPlatformContext context);
+    // A colour or depth render surface over a GL texture (textureName) or renderbuffer of the given
+    // internal format, made anew or updated in place (existing); the GL objects stay the caller's.
+    RenderSurfaceGLES* CreateRenderSurfaceGLES(RenderSurfaceGLES* existing, bool color, uint32_t textureName,
+                                              uint32_t renderbufferName, uint32_t internalFormat, int32_t width,
+                                              int32_t height, int32_t samples, bool backBuffer);
+    // A record without storage (flags 0x40), left out of framebuffers.
+    RenderSurfaceGLES* CreatePlaceholderSurfaceGLES(bool color, int32_t width, int32_t height, bool backBuffer);
+    // Records the caller's framebuffer as the one of the colour/depth pair in the current context.
+    void RegisterSurfaceFramebuffer(RenderSurfaceBase* color, RenderSurfaceBase* depth, uint32_t framebuffer);
+    // Makes the pair the back buffer of the current context (its registered or a new framebuffer).
+    void SetBackBufferSurfaces(RenderSurfaceBase* color, RenderSurfaceBase* depth);
+    // The blit program of the shell's copy to the screen, built on first use (sRGB conversion when
+    // asked and supported); released with the device.
+    GlBlitProgram* GetCopyProgram(bool linearToSRGB);
+    void ReleaseCopyProgram();
+
+    GlApi& GetApi() { return m_Api; }
+    GlContextMap* GetContextMap() const { return m_ContextMap; }
+    GlBoundState& GetBoundState() { return m_State; }
+    GlFramebufferCache& GetCurrentFramebufferCache() const { return m_ContextMap->GetCurrentFramebufferCache(); }
+    VertexDeclarationCache& GetVertexDeclarationCache() { return m_VertexDeclarations; }
+    int32_t GetLevel() const { return m_Level; }
+
+    // The framebuffer cache's notices (see GlFramebufferCache's device hooks).
+    void OnRenderTargetChanged() override;
+    void PrepareColorSurface(RenderSurfaceGLES& surface) override;
+
+private:
+    struct BlendStateGLES : DeviceBlendState
+    {
+        GlBlendRecord gl;
+    };
+    struct StencilStateGLES : DeviceStencilState
+    {
+        GlStencilRecord gl;
+    };
+    struct BufferGLES;
+
+    void InitDeviceStates();
+    TextureRecordGLES* FindTexture(TextureID texture) const;
+    TextureRecordGLES* FindOrCreateTexture(TextureID texture, uint32_t target);
+    void UploadTextureLevels(TextureID texture, uint32_t target, int32_t faces, const uint8_t* data, size_t size,
+                             int32_t format, int32_t width, int32_t height, int32_t depth, int32_t mipCount,
+                             uint32_t uploadFlags);
+    void ApplyDepthMask(bool on);
+
+    // Members in construction order; destroyed in the reverse order after the steps of the
+    // destructor's body.
+    GlContextMap* m_ContextMap = nullptr;
+    GlApi m_Api;
+    GlBoundState m_State;
+    std::map<GfxBlendState, BlendStateGLES*, GlStateKeyLess<GfxBlendState>> m_BlendStates;
+    std::map<GfxDepthState, DeviceDepthState*, GlStateKeyLess<GfxDepthState>> m_DepthStates;
+    std::map<GfxStencilState, StencilStateGLES*, GlStateKeyLess<GfxStencilState>> m_StencilStates;
+    std::map<GfxRasterState, DeviceRasterState*, GlStateKeyLess<GfxRasterState>> m_RasterStates;
+    VertexDeclarationCacheGLES m_VertexDeclarations;
+    Mutex m_VertexDeclarationMutex;
+    // The current state the getters answer.
+    const BlendStateGLES* m_CurrentBlend = nullptr;
+    const DeviceDepthState* m_CurrentDepth = nullptr;
+    const StencilStateGLES* m_CurrentStencil = nullptr;
+    int32_t m_CurrentStencilRef = 0;
+    const DeviceRasterState* m_CurrentRaster = nullptr;
+    RectInt m_Viewport;
+    RectInt m_Scissor;
+    bool m_ScissorEnabled = false;
+    bool m_SRGBWrite = false;
+    bool m_Wireframe = false;
+    bool m_Backface = false;
+    int32_t m_Level = 0;
+    GlBlitProgram m_CopyProgram;
+    bool m_CopyProgramSRGB = false;
+    core::string m_RendererText;   // GL_RENDERER and GL_VERSION of the context
+    core::string m_VersionText;
+    dynamic_array<TextureRecordGLES*> m_OwnedRecords{MemLabel::DynamicArray};
+    GlUniformBufferSet m_UniformBuffers;
+};

@@ -1,0 +1,229 @@
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "Runtime/Core/Allocator/MemoryManager.h"
+#include "Runtime/Core/Startup/LogCapture.h"
+#include "Runtime/GfxDevice/GfxDeviceHooks.h"
+#include "Runtime/GfxDevice/GfxDeviceSetup.h"
+#include "Runtime/GfxDevice/TextureHandleMap.h"
+#include "Runtime/GfxDevice/opengles/DataBufferGLES.h"
+#include "Runtime/GfxDevice/opengles/EglSurfacelessContext.h"
+#include "Runtime/GfxDevice/opengles/GfxDeviceGLES.h"
+
+namespace
+{
+constexpr int32_t kTexFormatRGBA32 = 4;
+
+// A surfaceless context, the texture id map, and the device made on them.
+class GlesDevice : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        m_SavedCaps = GetGraphicsCaps();
+        if (!m_Context.Create())
+            GTEST_SKIP() << "no surfaceless OpenGL ES context: " << m_Context.GetError();
+        if (!TextureHandleMap::Exists())
+        {
+            TextureHandleMap::Create();
+            m_OwnsMap = true;
+        }
+    }
+    void TearDown() override
+    {
+        if (m_Device != nullptr)
+            VEXRA_DELETE(m_Device, MemLabel::GfxDevice);
+        m_Device = nullptr;
+        SetGlesPlatformHooks(nullptr);
+        m_Context.Destroy();
+        if (m_OwnsMap)
+            TextureHandleMap::Destroy();
+        GetGraphicsCaps() = m_SavedCaps;
+    }
+    GfxDeviceGLES& MakeDevice()
+    {
+        m_Device = static_cast<GfxDeviceGLES*>(CreateGfxDeviceGLES(kGfxRendererOpenGLES3x));
+        EXPECT_NE(m_Device, nullptr);
+        return *m_Device;
+    }
+    // A colour renderbuffer and a depth renderbuffer as the device's back buffer.
+    void UseRenderbufferBackBuffer(int32_t width, int32_t height)
+    {
+        GlApi& api = m_Device->GetApi();
+        m_ColorRB = api.CreateRenderbuffer(1, GlTranslation::RowOfGlFormat(GL_RGBA8), width, height);
+        m_DepthRB = api.CreateRenderbuffer(1, GlTranslation::RowOfGlFormat(GL_DEPTH24_STENCIL8), width, height);
+        m_Color = m_Device->CreateRenderSurfaceGLES(nullptr, true, 0, m_ColorRB, GL_RGBA8, width, height, 1, true);
+        m_Depth = m_Device->CreateRenderSurfaceGLES(nullptr, false, 0, m_DepthRB, GL_DEPTH24_STENCIL8, width, height, 1, true);
+        m_Device->SetBackBufferSurfaces(m_Color, m_Depth);
+    }
+    void ReleaseBackBuffer()
+    {
+        GlApi& api = m_Device->GetApi();
+        m_Device->DestroyRenderSurfacePlatform(m_Color);
+        m_Device->DestroyRenderSurfacePlatform(m_Depth);
+        m_Device->DeleteTexture(m_Color->textureID);
+        m_Device->DeleteTexture(m_Depth->textureID);
+        m_Device->DeallocRenderSurface(m_Color);
+        m_Device->DeallocRenderSurface(m_Depth);
+        api.DeleteRenderbuffer(m_ColorRB);
+        api.DeleteRenderbuffer(m_DepthRB);
+    }
+    std::vector<uint8_t> ReadPixels(int32_t x, int32_t y, int32_t width, int32_t height)
+    {
+        std::vector<uint8_t> pixels(static_cast<size_t>(width) * height * 4);
+        EXPECT_TRUE(m_Device->CaptureScreenshot(x, y, width, height, pixels.data()));
+        return pixels;
+    }
+
+    EglSurfacelessContext m_Context;
+    GraphicsCaps m_SavedCaps;
+    bool m_OwnsMap = false;
+    GfxDeviceGLES* m_Device = nullptr;
+    uint32_t m_ColorRB = 0, m_DepthRB = 0;
+    RenderSurfaceGLES* m_Color = nullptr;
+    RenderSurfaceGLES* m_Depth = nullptr;
+};
+}  // namespace
+
+TEST(GlesDeviceLevel, FollowsTheRendererAndTheShellsInterface)
+{
+    struct Case
+    {
+        int32_t renderer, shellInterface, level;
+    } const cases[] = {
+        {kGfxRendererOpenGLES20, 3, kGlLevelES20}, {kGfxRendererOpenGLCore, 3, kGlLevelGL45},
+        {kGfxRendererOpenGLES3x, 2, kGlLevelES20}, {kGfxRendererOpenGLES3x, 3, kGlLevelES30},
+        {kGfxRendererOpenGLES3x, 4, kGlLevelES31}, {kGfxRendererOpenGLES3x, 0, kGlLevelES31AEP},
+        {kGfxRendererOpenGLES3x, 9, kGlLevelES31AEP}, {kGfxRendererMetal, 3, kGlLevelUnspecified},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(RequestedGlLevelForRenderer(c.renderer, c.shellInterface), c.level) << c.renderer << " " << c.shellInterface;
+}
+
+TEST_F(GlesDevice, InitFailsWithoutAContextAndLeavesNothingBehind)
+{
+    struct Case
+    {
+        bool hookFails;
+        const char* message;
+    } const cases[] = {
+        {false, "OpenGL ES device: no rendering context is current"},
+        {true, "OpenGL ES device: the main rendering context could not be made current"},
+    };
+    for (const Case& c : cases)
+    {
+        static constexpr GlesPlatformHooks kFailing = {[] { return false; }, nullptr};
+        SetGlesPlatformHooks(c.hookFails ? &kFailing : nullptr);
+        m_Context.Destroy();
+        LogCapture log;
+        EXPECT_EQ(CreateGfxDeviceGLES(kGfxRendererOpenGLES3x), nullptr);
+        EXPECT_TRUE(log.Contains(c.message)) << log.Console();
+        EXPECT_EQ(gGlApi, nullptr);
+        EXPECT_FALSE(BufferPoolExists());
+        SetGlesPlatformHooks(nullptr);
+    }
+}
+
+TEST_F(GlesDevice, TheShellsHookMakesTheContextCurrentForInitAndTeardown)
+{
+    static EglSurfacelessContext* s_Main = nullptr;
+    static int s_Acquired = 0;
+    s_Main = &m_Context;
+    s_Acquired = 0;
+    static constexpr GlesPlatformHooks kHooks = {[] { ++s_Acquired; return s_Main->MakeCurrent(); }, nullptr};
+    SetGlesPlatformHooks(&kHooks);
+    GfxDeviceGLES& device = MakeDevice();
+    ASSERT_NE(m_Device, nullptr);
+    EXPECT_EQ(s_Acquired, 1);
+    EXPECT_EQ(gGlApi, &device.GetApi());
+    EXPECT_EQ(device.GetRendererType(), kGfxRendererOpenGLES3x);
+    EXPECT_GE(device.GetLevel(), kGlLevelES30);
+    static std::vector<int32_t> s_Events;
+    s_Events.clear();
+    GfxDeviceHooks hooks = GetGfxDeviceHooks();
+    const GfxDeviceHooks saved = hooks;
+    hooks.deviceEvent = [](void*, int32_t renderer, int32_t event) {
+        s_Events.push_back(renderer);
+        s_Events.push_back(event);
+        s_Events.push_back(s_Main->IsCurrent() ? 1 : 0);
+    };
+    SetGfxDeviceHooks(&hooks);
+    VEXRA_DELETE(m_Device, MemLabel::GfxDevice);
+    m_Device = nullptr;
+    SetGfxDeviceHooks(&saved);
+    // The shutdown event, with the main context current.
+    EXPECT_EQ(s_Events, (std::vector<int32_t>{kGfxRendererOpenGLES3x, 1, 1}));
+    EXPECT_EQ(s_Acquired, 2);
+    EXPECT_EQ(gGlApi, nullptr);
+    EXPECT_FALSE(BufferPoolExists());
+}
+
+TEST_F(GlesDevice, ClearsTheBackBufferAndReadsItBack)
+{
+    GfxDeviceGLES& device = MakeDevice();
+    ASSERT_NE(m_Device, nullptr);
+    UseRenderbufferBackBuffer(64, 32);
+    device.SetRenderTargets(InitRenderTargetSetup(device.GetBackBufferColorSurface(), device.GetBackBufferDepthSurface()));
+    device.Clear(1 | 2 | 4, ColorRGBAf(1.0f, 0.5f, 0.0f, 1.0f), 1.0f, 0);
+    const std::vector<uint8_t> pixels = ReadPixels(0, 0, 64, 32);
+    EXPECT_EQ(pixels[0], 255);
+    EXPECT_NEAR(pixels[1], 128, 1);
+    EXPECT_EQ(pixels[2], 0);
+    EXPECT_EQ(pixels[pixels.size() - 1], 255);
+    ReleaseBackBuffer();
+}
+
+TEST_F(GlesDevice, DrawsAnUploadedTextureThroughTheCopyProgram)
+{
+    GfxDeviceGLES& device = MakeDevice();
+    ASSERT_NE(m_Device, nullptr);
+    UseRenderbufferBackBuffer(32, 32);
+    // A horizontal red ramp with green rising downwards.
+    std::vector<uint8_t> texels(16 * 16 * 4);
+    for (int y = 0; y < 16; ++y)
+        for (int x = 0; x < 16; ++x)
+        {
+            uint8_t* t = &texels[(static_cast<size_t>(y) * 16 + x) * 4];
+            t[0] = static_cast<uint8_t>(x * 16);
+            t[1] = static_cast<uint8_t>(y * 16);
+            t[2] = 64;
+            t[3] = 255;
+        }
+    const TextureID texture = device.CreateTextureID();
+    device.UploadTexture2D(texture, texels.data(), texels.size(), kTexFormatRGBA32, 16, 16, 1, 0);
+    device.Clear(1, ColorRGBAf(0, 0, 0, 0), 1.0f, 0);
+    GlBlitProgram* copy = device.GetCopyProgram(false);
+    ASSERT_NE(copy, nullptr);
+    device.SetTextureParams(texture, kGlTexDim2D, GfxTextureSettings{0, 1, 1, 1, 1, 0.0f});   // point, clamp
+    DrawBlitRect(*copy, device.GetBoundState(), device, 16, 16, texture, 0, 0, 16, 16, RectInt{0, 0, 32, 32});
+    const std::vector<uint8_t> pixels = ReadPixels(0, 0, 32, 32);
+    // Each texel covers 2 x 2 pixels.
+    for (int y = 0; y < 32; y += 5)
+        for (int x = 0; x < 32; x += 3)
+        {
+            const uint8_t* p = &pixels[(static_cast<size_t>(y) * 32 + x) * 4];
+            EXPECT_EQ(p[0], (x / 2) * 16) << x << "," << y;
+            EXPECT_EQ(p[1], (y / 2) * 16) << x << "," << y;
+            EXPECT_EQ(p[2], 64);
+        }
+    device.DeleteTexture(texture);
+    EXPECT_EQ(TextureHandleMap::Find(texture), 0u);
+    ReleaseBackBuffer();
+}
+
+TEST_F(GlesDevice, StateObjectsAreMadeOncePerDescription)
+{
+    GfxDeviceGLES& device = MakeDevice();
+    ASSERT_NE(m_Device, nullptr);
+    GfxDepthState a{};
+    a.depthWrite = 1;
+    a.depthFunc = 2;
+    GfxDepthState b = a;
+    b.depthFunc = 3;
+    EXPECT_EQ(device.CreateDepthState(a), device.CreateDepthState(a));
+    EXPECT_NE(device.CreateDepthState(a), device.CreateDepthState(b));
+    GfxRasterState r{};
+    r.cullMode = 1;
+    EXPECT_EQ(device.CreateRasterState(r), device.CreateRasterState(r));
+}
