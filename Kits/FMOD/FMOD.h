@@ -80,7 +80,7 @@ enum : uint32_t
     FMOD_OPENMEMORY_POINT = 0x10000000,
 };
 
-enum : uint32_t { FMOD_TIMEUNIT_MS = 1, FMOD_TIMEUNIT_PCM = 2, FMOD_TIMEUNIT_PCMBYTES = 4 };
+enum : uint32_t { FMOD_TIMEUNIT_MS = 1, FMOD_TIMEUNIT_PCM = 2, FMOD_TIMEUNIT_PCMBYTES = 4, FMOD_TIMEUNIT_RAWBYTES = 8 };
 
 // Memory types the allocation callbacks are given.
 enum : uint32_t
