@@ -3,6 +3,7 @@
 // two-channel tracker module, banks, and the analysis of what the WAV writer recorded.
 #include <sndfile.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -41,7 +42,10 @@ inline std::vector<uint8_t> Encode(const std::vector<float>& frames, int rate, i
     std::vector<uint8_t> bytes;
     if (f != nullptr)
     {
-        sf_writef_float(f, frames.data(), sf_count_t(frames.size() / size_t(channels)));
+        // In pieces: the Vorbis encoder takes one write's samples on the stack.
+        const size_t total = frames.size() / size_t(channels);
+        for (size_t at = 0; at < total; at += 4096)
+            sf_writef_float(f, frames.data() + at * size_t(channels), sf_count_t(std::min<size_t>(4096, total - at)));
         sf_close(f);
         FILE* in = std::fopen(path, "rb");
         if (in != nullptr)
