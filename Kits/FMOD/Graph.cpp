@@ -79,7 +79,7 @@ namespace
 float Db(int millibels) { return millibels <= -10000 ? 0.0f : std::pow(10.0f, float(millibels) / 2000.0f); }
 
 // Plays the channel's sound (or DSP) into `out` (frames × outChannels, already zeroed).
-void RenderChannel(System::Impl* sys, Channel::Impl* ch, float* out, unsigned int frames, uint64_t tick)
+void RenderChannel(System::Impl* sys, Channel::Impl* ch, float* out, unsigned int frames, uint64_t tick, float mix)
 {
     const int outCh = sys->outChannels;
     unsigned int begin = 0, end = frames;
@@ -121,7 +121,7 @@ void RenderChannel(System::Impl* sys, Channel::Impl* ch, float* out, unsigned in
         ch->delaySet[FMOD_DELAYTYPE_DSPCLOCK_PAUSE] = false;
     }
 
-    float gain = ch->mute ? 0.0f : ch->volume;
+    float gain = ch->mute ? 0.0f : ch->volume * mix;
     float pan = ch->pan;
     if ((ch->mode & FMOD_3D) != 0)
     {
@@ -184,6 +184,38 @@ void RenderChannel(System::Impl* sys, Channel::Impl* ch, float* out, unsigned in
         const double loopStart = loop ? double(std::min<uint64_t>(s->loopStart, length - 1)) : 0.0;
         const double loopEnd = loop ? double(std::min<uint64_t>(s->loopEnd, length - 1)) + 1.0 : double(length);
         double p = ch->position;
+        // The common case first: stereo or mono into stereo, no loop wrap inside the block.
+        if (audible && outCh == 2 && (srcCh == 1 || srcCh == 2) && p + step * double(end - begin) + 1.0 < loopEnd)
+        {
+            const float* pcm = s->pcm;
+            const float gl = gain * left, gr = gain * right;
+            float* dst = out + size_t(begin) * 2;
+            if (srcCh == 2)
+                for (unsigned int i = begin; i < end; ++i, dst += 2, p += step)
+                {
+                    const size_t i0 = size_t(p);
+                    const float t = float(p - double(i0));
+                    const float* a = pcm + i0 * 2;
+                    dst[0] += (a[0] + (a[2] - a[0]) * t) * gl;
+                    dst[1] += (a[1] + (a[3] - a[1]) * t) * gr;
+                }
+            else
+                for (unsigned int i = begin; i < end; ++i, dst += 2, p += step)
+                {
+                    const size_t i0 = size_t(p);
+                    const float t = float(p - double(i0));
+                    const float v = pcm[i0] + (pcm[i0 + 1] - pcm[i0]) * t;
+                    dst[0] += v * gl;
+                    dst[1] += v * gr;
+                }
+            ch->position = p;
+            if (endsHere && ch->mixing)
+            {
+                ch->mixing = false;
+                ch->endedByMixer = true;
+            }
+            return;
+        }
         for (unsigned int i = begin; i < end; ++i)
         {
             if (p >= loopEnd)
@@ -366,13 +398,23 @@ const float* ProcessUnit(DSP::Impl* unit, uint64_t tick, unsigned int frames)
     {
         Channel::Impl* ch = unit->channel;
         if (ch != nullptr && ch->mixing && !ch->paused)
-            RenderChannel(sys, ch, buf, frames, tick);
+            RenderChannel(sys, ch, buf, frames, tick, 1.0f);
         unit->visiting = false;
         return buf;
     }
-    // Sum of the inputs at their connection mix.
+    // Sum of the inputs at their connection mix. A channel that feeds only this unit plays
+    // straight into its buffer.
     for (DSPConnection::Impl* c : unit->inputs)
     {
+        DSP::Impl* input = c->input;
+        if (input->kind == DSP::Impl::kChannel && input->outputs.size() == 1 && input->active && !input->bypass)
+        {
+            input->mixedTick = tick;
+            Channel::Impl* ch = input->channel;
+            if (ch != nullptr && ch->mixing && !ch->paused)
+                RenderChannel(sys, ch, buf, frames, tick, c->mix);
+            continue;
+        }
         const float* in = ProcessUnit(c->input, tick, frames);
         if (in == nullptr)
             continue;

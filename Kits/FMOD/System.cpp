@@ -307,7 +307,8 @@ void System::Impl::MixerThread()
             WriteBlock(mixBuffer.data(), dspBufferLength);
             next += std::chrono::duration_cast<Clock::duration>(blockTime);
             const Clock::time_point now = Clock::now();
-            if (now > next + std::chrono::duration_cast<Clock::duration>(blockTime))
+            // The device holds dspNumBuffers blocks: an underrun is a mixer later than all of them.
+            if (now > next + std::chrono::duration_cast<Clock::duration>(blockTime * dspNumBuffers))
             {
                 underruns.fetch_add(1, std::memory_order_relaxed);
                 next = now;
@@ -457,10 +458,13 @@ FMOD_RESULT System::update()
         for (Sound::Impl* snd : s->streams)
         {
             StreamRing* r = snd->ring;
+            // Enough decoded frames for the next block (at up to twice the sound's own rate).
+            const size_t need = std::min(r->capacity / 2,
+                                         size_t(double(s->dspBufferLength) * double(snd->rate) / double(s->rate) * 2.0) + 4);
             s->streamWake.notify_all();
-            s->streamFilled.wait_until(guard, deadline, [r] {
+            s->streamFilled.wait_until(guard, deadline, [r, need] {
                 std::lock_guard<std::mutex> rg(r->lock);
-                return !r->active || r->eof || (!r->seekPending && r->capacity - r->count < 256);
+                return !r->active || r->eof || (!r->seekPending && r->count >= need);
             });
         }
         }

@@ -32,6 +32,8 @@ bool AudioRunning()
 SampleClip::SampleClip(MemoryLabel label, ObjectCreationMode mode)
     : Super(label, mode), m_WeakTarget(MemLabel::Audio), m_ModifiedLink(this)
 {
+    // The weak record exists from the start: the loading thread may hand it out while reading.
+    m_WeakTarget.GetWeakPtr(this);
 }
 
 SampleClip::~SampleClip()

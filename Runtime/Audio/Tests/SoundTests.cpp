@@ -301,6 +301,8 @@ TEST_F(SoundTest, CallsOffTheMainThreadHalt)
     AudioClip* clip = MakeClip(m_Tone, 0, 0, 1, kRate, 0.5f);
     SoundChannel channel = clip->CreateChannel(true, 0);
     SoundChannelInstance* ci = channel.Get();
+    // The kit's threads run: the child process starts afresh rather than forking them.
+    testing::FLAGS_gtest_death_test_style = "threadsafe";
     EXPECT_DEATH(
         {
             std::thread t([ci] { ci->setPan(0.5f); });
