@@ -242,70 +242,102 @@ void RenderChannel(System::Impl* sys, Channel::Impl* ch, float* out, unsigned in
     {
         StreamRing* ring = s->ring;
         const unsigned int n = end - begin;
-        // Frames this block advances over.
-        const size_t need = size_t(std::floor(ch->streamFrac + double(n) * step)) + (ch->streamPrimed ? 0 : 2);
-        float local[8192];
-        size_t maxTake = sizeof(local) / sizeof(float) / size_t(srcCh);
+        // W holds the two frames being interpolated, then the frames this block advances over:
+        // the output at index j is W[j] + (W[j + 1] - W[j]) * frac.
+        const size_t primeFrames = ch->streamPrimed ? 0 : 2;
+        const size_t need = size_t(std::floor(ch->streamFrac + double(n) * step)) + primeFrames;
+        constexpr size_t kMaxFloats = 16384;
+        float work[kMaxFloats + 16];
+        const size_t maxTake = kMaxFloats / size_t(srcCh) - 2;
+        const size_t sc = size_t(srcCh);
+        float* w = work;
         size_t got = 0;
         bool eof = false;
+        size_t base = 0;  // first free frame slot in work
+        if (ch->streamPrimed)
+        {
+            std::memcpy(w, ch->prevFrame, sizeof(float) * sc);
+            std::memcpy(w + sc, ch->nextFrame, sizeof(float) * sc);
+            base = 2;
+        }
         {
             std::lock_guard<std::mutex> guard(ring->lock);
-            size_t take = std::min(std::min(need, ring->count), maxTake);
-            for (size_t f = 0; f < take; ++f)
-            {
-                std::memcpy(local + f * srcCh, ring->data.data() + ((ring->readPos + f) % ring->capacity) * srcCh,
-                            sizeof(float) * size_t(srcCh));
-            }
+            const size_t take = std::min(std::min(need, ring->count), maxTake);
+            // At most two contiguous runs of the ring.
+            const size_t first = std::min(take, ring->capacity - ring->readPos);
+            std::memcpy(w + base * sc, ring->data.data() + ring->readPos * sc, sizeof(float) * first * sc);
+            if (take > first)
+                std::memcpy(w + (base + first) * sc, ring->data.data(), sizeof(float) * (take - first) * sc);
             ring->readPos = (ring->readPos + take) % ring->capacity;
             ring->count -= take;
             got = take;
             eof = ring->eof && ring->count == 0;
         }
         if (got < need && !eof)
+        {
             sys->starvations.fetch_add(1, std::memory_order_relaxed);
-        size_t used = 0;
-        auto advance = [&]() -> bool {
-            if (used < got)
-            {
-                std::memcpy(ch->prevFrame, ch->nextFrame, sizeof(float) * size_t(srcCh));
-                std::memcpy(ch->nextFrame, local + used * srcCh, sizeof(float) * size_t(srcCh));
-                ++used;
-                ++ch->streamConsumed;
-                return true;
-            }
-            return false;
-        };
-        if (!ch->streamPrimed)
-        {
-            advance();
-            advance();
-            ch->streamPrimed = used == 2;
-            if (!ch->streamPrimed && eof)
-            {
-                ch->mixing = false;
-                ch->endedByMixer = true;
-                return;
-            }
+            // A starving stream plays silence for what is missing.
+            const size_t missing = std::min(need, maxTake) - got;
+            std::memset(w + (base + got) * sc, 0, sizeof(float) * missing * sc);
+            got += missing;
         }
-        for (unsigned int i = begin; i < end; ++i)
+        const size_t available = base + got;  // frames in work
+        ch->streamConsumed += got;
+        if (available < 2)
         {
-            if (audible)
-                mixFrame(out + size_t(i) * outCh, ch->prevFrame, ch->nextFrame, float(ch->streamFrac));
-            ch->streamFrac += step;
-            while (ch->streamFrac >= 1.0)
+            ch->mixing = false;
+            ch->endedByMixer = true;
+            return;
+        }
+        ch->streamPrimed = true;
+        size_t j = 0;
+        double frac = ch->streamFrac;
+        bool ended = false;
+        unsigned int i = begin;
+        if (audible && outCh == 2 && srcCh == 2)
+        {
+            const float gl = gain * left, gr = gain * right;
+            for (; i < end && j + 1 < available; ++i)
             {
-                ch->streamFrac -= 1.0;
-                if (!advance())
+                const float* a = w + j * 2;
+                const float t = float(frac);
+                out[2 * i] += (a[0] + (a[2] - a[0]) * t) * gl;
+                out[2 * i + 1] += (a[1] + (a[3] - a[1]) * t) * gr;
+                frac += step;
+                while (frac >= 1.0)
                 {
-                    if (eof)
-                    {
-                        ch->mixing = false;
-                        ch->endedByMixer = true;
-                        return;
-                    }
-                    std::memset(ch->nextFrame, 0, sizeof(ch->nextFrame));
+                    frac -= 1.0;
+                    ++j;
                 }
             }
+        }
+        for (; i < end; ++i)
+        {
+            if (j + 1 >= available)
+            {
+                ended = eof;
+                break;
+            }
+            const float* a = w + j * sc;
+            if (audible)
+                mixFrame(out + size_t(i) * outCh, a, a + sc, float(frac));
+            frac += step;
+            while (frac >= 1.0)
+            {
+                frac -= 1.0;
+                ++j;
+            }
+        }
+        if (j + 1 >= available && !ended)
+            j = available >= 2 ? available - 2 : 0;
+        std::memcpy(ch->prevFrame, w + j * sc, sizeof(float) * sc);
+        std::memcpy(ch->nextFrame, w + std::min(j + 1, available - 1) * sc, sizeof(float) * sc);
+        ch->streamFrac = frac;
+        if (ended || (eof && i < end))
+        {
+            ch->mixing = false;
+            ch->endedByMixer = true;
+            return;
         }
     }
     if (endsHere && ch->mixing)

@@ -378,9 +378,13 @@ bool System::Impl::FillStream(Sound::Impl* s)
     std::lock_guard<std::mutex> guard(r->lock);
     if (r->generation != generation)
         return true;
-    for (size_t f = 0; f < n; ++f)
-        std::memcpy(r->data.data() + ((r->readPos + r->count + f) % r->capacity) * r->channels, temp + f * s->channels,
-                    sizeof(float) * size_t(s->channels));
+    // At most two contiguous runs of the ring.
+    const size_t at = (r->readPos + r->count) % r->capacity;
+    const size_t first = std::min(n, r->capacity - at);
+    const size_t ch = size_t(r->channels);
+    std::memcpy(r->data.data() + at * ch, temp, sizeof(float) * first * ch);
+    if (n > first)
+        std::memcpy(r->data.data(), temp + first * ch, sizeof(float) * (n - first) * ch);
     r->count += n;
     if (eof)
     {
