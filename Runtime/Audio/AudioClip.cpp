@@ -49,13 +49,15 @@ void SampleClip::MainThreadCleanup()
     Super::MainThreadCleanup();
 }
 
-FMOD_MODE SampleClip::GetFMODMode() const
+FMOD_MODE SampleClip::GetFMODMode() const { return ComputeFMODMode(true); }
+
+FMOD_MODE SampleClip::ComputeFMODMode(bool report) const
 {
     FMOD_MODE mode = (m_CompressionFormat == 4 || m_CompressionFormat == 5 || m_CompressionFormat == 8) ? 0x32u : 0x52u;
     if (m_IsTrackerFormat)
     {
         mode |= FMOD_ACCURATETIME;
-        if (m_LoadInBackground)
+        if (m_LoadInBackground && report)
             ReportMessage("At present background loading of tracked music files is not supported and will therefore block "
                           "the system. Consider changing the load type of the AudioClip such that it is loaded when the "
                           "scene is initialized.",
@@ -82,7 +84,7 @@ FMOD_MODE SampleClip::GetFMODMode() const
 
 uint32_t SampleClip::GetStreamFlags() const
 {
-    return (GetFMODMode() & FMOD_CREATESTREAM) != 0 || (m_IsTrackerFormat && m_LoadType == kCompressedInMemory) ? 2u : 0u;
+    return (ComputeFMODMode(false) & FMOD_CREATESTREAM) != 0 || (m_IsTrackerFormat && m_LoadType == kCompressedInMemory) ? 2u : 0u;
 }
 
 void SampleClip::CreateSoundHandle()

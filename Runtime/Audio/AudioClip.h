@@ -67,6 +67,10 @@ public:
     int32_t m_CompressionFormat = 0;
     WeakPtrTarget<SampleClip> m_WeakTarget;
     AudioListNode<SampleClip> m_ModifiedLink;
+
+private:
+    // The mode; `report` logs the tracker background-loading conflict.
+    FMOD_MODE ComputeFMODMode(bool report) const;
 };
 
 class AudioClip : public SampleClip
