@@ -379,6 +379,27 @@ TEST_F(SoundTest, AClipRangeOutsideItsFileGetsNoSoundAndAnError)
     EXPECT_NE(log.Messages()[0].message.find("Error: Cannot create FMOD::Sound instance for resource"), std::string::npos);
 }
 
+TEST_F(SoundTest, UnloadingAClipThatIsStillLoadingWaitsForTheLoadToEnd)
+{
+    const std::string big = Path("big.flac");
+    ASSERT_TRUE(WriteFile(big, Encode(Sine(440, kRate, 2, 6.0, 0.5f), kRate, 2, SF_FORMAT_FLAC | SF_FORMAT_PCM_16)));
+    AudioClip* clip = MakeClip(big, 0, 0, 2, kRate, 6.0f);
+    clip->m_LoadInBackground = true;
+    ASSERT_TRUE(clip->LoadAudioData());
+    EXPECT_EQ(clip->GetLoadState(), SoundHandle::kLoadStateLoadingFSB);
+    LogCapture log;
+    EXPECT_TRUE(clip->UnloadForReset());
+    EXPECT_TRUE(log.Contains("Dynamically unloading a sound that hasn't finished loading yet. If you see this message a "
+                             "lot, some scripts may be doing too many dynamic load/unload operations which will "
+                             "negatively affect performance."));
+    // The flush returned only once the loading instance ended and was destroyed.
+    EXPECT_TRUE(GetSoundManager()->m_LoadingSounds.IsEmpty());
+    EXPECT_TRUE(GetSoundManager()->m_DisposedSounds.IsEmpty());
+    EXPECT_FALSE(clip->GetSound().IsValid());
+    // A preloading clip that lost its data is put back at its setting when play ends.
+    EXPECT_TRUE(clip->m_ModifiedLink.IsInList());
+}
+
 TEST_F(SoundTest, UnloadingAClipDisposesItsSounds)
 {
     AudioClip* clip = MakeClip(m_Tone, 0, 0, 1, kRate, 0.5f);
