@@ -8,6 +8,7 @@ packages=(
   libstb-dev libpolyclipping-dev rapidjson-dev libbox2d-dev libgc-dev libastcenc-dev
   libsparsehash-dev libcurl4-openssl-dev nettle-dev uuid-dev libprotobuf-dev libplist-dev
   libegl-dev libgles-dev libegl-mesa0 libgl1-mesa-dri
+  libsndfile1-dev libopenmpt-dev
   xz-utils lz4
   libcpp-httplib-dev libssl-dev
 )

@@ -58,7 +58,7 @@ struct GlobalCallbacks
     Plain spare27;                                                         // 27
     Plain lowMemory;                                                       // 28
     Plain playerQuit;                                                      // 29
-    Plain spare30;                                                         // 30
+    Plain exitPlayMode;                                                    // 30: play ends (the sound manager resets its clips)
     Plain spare31;                                                         // 31
     Plain spare32;                                                         // 32
     Plain spare33;                                                         // 33

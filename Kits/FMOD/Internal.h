@@ -1,0 +1,349 @@
+#pragma once
+// The kit's inner records. Public objects are these records seen through their interface class
+// (each Impl derives from its class and adds the data), so a pointer converts with static_cast.
+#include <atomic>
+#include <condition_variable>
+#include <cstring>
+#include <mutex>
+#include <new>
+#include <thread>
+#include <vector>
+
+#include "Kits/FMOD/FMOD.h"
+#include "Kits/FMOD/SoundBank.h"
+
+namespace fmodkit
+{
+void* Alloc(size_t size, FMOD_MEMORY_TYPE type);
+void Free(void* p, FMOD_MEMORY_TYPE type);
+
+template <class T, class... Args>
+T* New(Args&&... args)
+{
+    void* p = Alloc(sizeof(T), FMOD_MEMORY_NORMAL);
+    if (p == nullptr)
+        return nullptr;
+    return new (p) T(static_cast<Args&&>(args)...);
+}
+template <class T>
+void Delete(T* p)
+{
+    if (p == nullptr)
+        return;
+    p->~T();
+    Free(p, FMOD_MEMORY_NORMAL);
+}
+
+// Standard containers of the kit draw on the kit's allocator.
+template <class T, FMOD_MEMORY_TYPE Type = FMOD_MEMORY_NORMAL>
+struct Allocator
+{
+    using value_type = T;
+    Allocator() = default;
+    template <class U>
+    Allocator(const Allocator<U, Type>&) {}
+    T* allocate(size_t n)
+    {
+        void* p = Alloc(n * sizeof(T), Type);
+        if (p == nullptr)
+            throw std::bad_alloc();
+        return static_cast<T*>(p);
+    }
+    void deallocate(T* p, size_t) { Free(p, Type); }
+    template <class U>
+    struct rebind { using other = Allocator<U, Type>; };
+    bool operator==(const Allocator&) const { return true; }
+    bool operator!=(const Allocator&) const { return false; }
+};
+template <class T, FMOD_MEMORY_TYPE Type = FMOD_MEMORY_NORMAL>
+using Vector = std::vector<T, Allocator<T, Type>>;
+
+// The file callbacks the system uses (the C library's when none are set).
+struct FileFunctions
+{
+    FMOD_FILE_OPENCALLBACK open = nullptr;
+    FMOD_FILE_CLOSECALLBACK close = nullptr;
+    FMOD_FILE_READCALLBACK read = nullptr;
+    FMOD_FILE_SEEKCALLBACK seek = nullptr;
+};
+
+// A byte range of a file or of memory, read through the file callbacks; positions are relative to
+// the range's start and reads never go past its end.
+class ByteSource
+{
+public:
+    ~ByteSource();
+    static FMOD_RESULT OpenFile(const FileFunctions& files, const char* path, uint64_t offset, uint64_t length,
+                                ByteSource** out);
+    static FMOD_RESULT OpenMemory(const void* data, uint64_t size, bool copy, ByteSource** out);
+    // A second source over a sub-range of this one (its own file handle).
+    FMOD_RESULT OpenRange(uint64_t offset, uint64_t length, ByteSource** out) const;
+
+    uint64_t Size() const { return m_Size; }
+    // Reads up to `size` bytes at `position`; answers the bytes read (0 at the end or on failure).
+    size_t ReadAt(uint64_t position, void* buffer, size_t size);
+    // Reads exactly `size` bytes at `position`.
+    bool ReadExact(uint64_t position, void* buffer, size_t size) { return ReadAt(position, buffer, size) == size; }
+
+    ByteSource() = default;
+
+private:
+    FileFunctions m_Files;
+    char* m_Path = nullptr;
+    void* m_Handle = nullptr;
+    void* m_FileUser = nullptr;
+    FILE* m_Stdio = nullptr;
+    const uint8_t* m_Memory = nullptr;
+    uint8_t* m_OwnedMemory = nullptr;
+    uint64_t m_Base = 0;
+    uint64_t m_Size = 0;
+    uint64_t m_FilePosition = UINT64_MAX;
+};
+
+// Decodes one stream of audio to interleaved floats.
+class Decoder
+{
+public:
+    virtual ~Decoder() = default;
+    // Up to `frames` frames into `out` (channels() floats each); 0 at the end. A decoding error
+    // sets failed().
+    virtual size_t Read(float* out, size_t frames) = 0;
+    virtual bool Seek(uint64_t frame) = 0;
+
+    int channels = 0;
+    int rate = 0;
+    uint64_t frames = 0;  // as the header tells; the decoded count may differ for damaged data
+    FMOD_SOUND_TYPE type = FMOD_SOUND_TYPE_UNKNOWN;
+    FMOD_SOUND_FORMAT format = FMOD_SOUND_FORMAT_PCM16;
+    int bits = 16;
+    bool failed = false;
+};
+
+// Opens a decoder on the source (which it then owns): type 0 probes libsndfile's formats, then
+// tracker modules. Answers FMOD_ERR_FORMAT for data it cannot read.
+FMOD_RESULT OpenDecoder(ByteSource* source, FMOD_SOUND_TYPE type, const FMOD_CREATESOUNDEXINFO* info,
+                        FMOD_MODE mode, Decoder** out);
+}  // namespace fmodkit
+
+namespace FMOD
+{
+struct StreamRing;
+
+struct Sound::Impl : Sound
+{
+    System::Impl* system = nullptr;
+    Impl* parent = nullptr;
+    fmodkit::Vector<Impl*> subsounds;
+    FMOD_MODE mode = 0;
+    void* userData = nullptr;
+    std::atomic<int> openState{FMOD_OPENSTATE_LOADING};
+    FMOD_RESULT openResult = FMOD_OK;
+    FMOD_SOUND_TYPE type = FMOD_SOUND_TYPE_UNKNOWN;
+    FMOD_SOUND_FORMAT format = FMOD_SOUND_FORMAT_PCM16;
+    int bits = 16;
+    int channels = 0;
+    int rate = 0;
+    uint64_t frames = 0;
+    uint32_t loopStart = 0;
+    uint32_t loopEnd = 0;  // last frame of the loop
+    bool stream = false;
+    bool isBank = false;
+    float* pcm = nullptr;  // decoded sample data (memory type FMOD_MEMORY_SAMPLEDATA)
+    // Streams: the decoder (used by the stream thread only once open) and the ring it fills.
+    fmodkit::Decoder* decoder = nullptr;
+    StreamRing* ring = nullptr;
+    // Open arguments kept for the file thread.
+    fmodkit::ByteSource* source = nullptr;
+    FMOD_CREATESOUNDEXINFO info{};
+    FMOD_SOUND_TYPE wantedType = FMOD_SOUND_TYPE_UNKNOWN;
+    Channel::Impl* streamChannel = nullptr;  // the channel playing this stream
+
+    FMOD_RESULT Open();  // decodes or prepares the stream; sets openState
+    void FreeData();
+};
+
+// The frames a stream has decoded ahead of its channel.
+struct StreamRing
+{
+    std::mutex lock;
+    fmodkit::Vector<float, FMOD_MEMORY_STREAM_DECODE> data;
+    size_t capacity = 0;  // frames
+    size_t readPos = 0, count = 0;
+    int channels = 0;
+    uint64_t generation = 0;   // bumped by every seek request
+    bool seekPending = false;
+    uint64_t seekFrame = 0;
+    bool eof = false;
+    bool loop = false;
+    bool active = false;       // a channel plays it
+    bool decodeFailed = false;
+};
+
+struct DSPConnection::Impl : DSPConnection
+{
+    DSP::Impl* input = nullptr;
+    DSP::Impl* output = nullptr;
+    float mix = 1.0f;
+};
+
+struct Channel::Impl : Channel
+{
+    System::Impl* system = nullptr;
+    int index = 0;
+    bool inUse = false;       // between play and the end callback's return
+    bool ending = false;      // inside its end callback
+    bool mixing = false;      // the mixer plays it (cleared when it ends or is stopped)
+    bool endedByMixer = false;
+    Sound::Impl* sound = nullptr;
+    DSP::Impl* playDsp = nullptr;
+    DSP::Impl* unit = nullptr;
+    ChannelGroup::Impl* group = nullptr;
+    FMOD_CHANNEL_CALLBACK callback = nullptr;
+    void* userData = nullptr;
+    FMOD_MODE mode = 0;
+    float volume = 1.0f, frequency = 0.0f, pan = 0.0f;
+    bool mute = false, paused = false;
+    int priority = 128;
+    uint64_t delay[FMOD_DELAYTYPE_MAX] = {};
+    bool delaySet[FMOD_DELAYTYPE_MAX] = {};
+    double position = 0.0;          // frames into the sound
+    uint64_t streamConsumed = 0;    // frames taken from a stream's ring since its last seek
+    float prevFrame[8] = {}, nextFrame[8] = {};
+    bool streamPrimed = false;
+    double streamFrac = 0.0;
+    FMOD_VECTOR pos{}, vel{}, coneOrientation{0, 0, 1};
+    float minDistance = 1.0f, maxDistance = 10000.0f;
+    float coneInside = 360.0f, coneOutside = 360.0f, coneOutsideVolume = 1.0f;
+    float spread = 0.0f, panLevel = 1.0f, dopplerLevel = 1.0f;
+    FMOD_REVERB_CHANNELPROPERTIES reverb{0, 0, 0, nullptr};
+    // Written by update, read by the mixer.
+    float gain3D = 1.0f, pan3D = 0.0f, doppler = 1.0f;
+    bool isVirtual = false;
+    bool reportedVirtual = false;
+};
+
+struct ChannelGroup::Impl : ChannelGroup
+{
+    System::Impl* system = nullptr;
+    char name[64] = {};
+    DSP::Impl* unit = nullptr;  // the group's own unit: sums its inputs and applies the volume
+    ChannelGroup::Impl* parent = nullptr;
+    fmodkit::Vector<ChannelGroup::Impl*> children;
+    float volume = 1.0f;
+    float audibilityFactor = 1.0f;
+    bool master = false;
+
+    DSP::Impl* Top() const;  // the highest unit of the group's chain
+};
+
+struct DSP::Impl : DSP
+{
+    enum Kind { kCustom, kBuiltin, kGroup, kChannel, kRoot };
+    System::Impl* system = nullptr;
+    Kind kind = kCustom;
+    FMOD_DSP_TYPE builtin = FMOD_DSP_TYPE_UNKNOWN;
+    char name[32] = {};
+    FMOD_DSP_DESCRIPTION desc{};
+    FMOD_DSP_STATE state{};
+    void* userData = nullptr;
+    bool bypass = false, active = true;
+    fmodkit::Vector<DSPConnection::Impl*> inputs, outputs;
+    ChannelGroup::Impl* group = nullptr;
+    Channel::Impl* channel = nullptr;
+    ChannelGroup::Impl* chainOf = nullptr;  // the group whose chain holds this unit (added with addDSP)
+    // Mixer state.
+    fmodkit::Vector<float, FMOD_MEMORY_DSP_OUTPUTBUFFER> buffer, scratch;
+    uint64_t mixedTick = UINT64_MAX;
+    bool visiting = false;
+    float params[4] = {};
+    double phase = 0.0;
+    float filterState[8] = {};
+    fmodkit::Vector<float, FMOD_MEMORY_DSP_OUTPUTBUFFER> delayLine;
+    size_t delayPos = 0;
+};
+
+struct System::Impl
+{
+    System* self = nullptr;
+    std::recursive_mutex lock;
+    fmodkit::FileFunctions files;
+    FMOD_SYSTEM_CALLBACK systemCallback = nullptr;
+    FMOD_3D_ROLLOFFCALLBACK rolloffCallback = nullptr;
+    bool initialised = false;
+    FMOD_OUTPUTTYPE output = FMOD_OUTPUTTYPE_AUTODETECT;
+    FMOD_OUTPUTTYPE activeOutput = FMOD_OUTPUTTYPE_NOSOUND;
+    FMOD_WAVWRITER_DEVICE device;
+    int driver = 0;
+    FMOD_SPEAKERMODE speakerMode = FMOD_SPEAKERMODE_STEREO;
+    unsigned int dspBufferLength = 1024;
+    int dspNumBuffers = 4;
+    int rate = 48000;
+    bool rateSet = false;
+    FMOD_SOUND_FORMAT softwareFormat = FMOD_SOUND_FORMAT_PCMFLOAT;
+    int numOutputChannels = 0;
+    int maxInputChannels = 6;
+    FMOD_DSP_RESAMPLER resampler = FMOD_DSP_RESAMPLER_LINEAR;
+    int softwareChannels = 64;
+    unsigned int streamBufferSize = 16384;
+    float dopplerScale = 1.0f, distanceFactor = 1.0f, rolloffScale = 1.0f;
+    FMOD_VECTOR listenerPos{}, listenerVel{}, listenerForward{0, 0, 1}, listenerUp{0, 1, 0};
+    int outChannels = 2;
+
+    fmodkit::Vector<Channel::Impl*> channels;
+    fmodkit::Vector<Sound::Impl*> streams;  // open stream sounds (the stream thread's work)
+    fmodkit::Vector<Sound::Impl*> sounds;   // every sound, to release at close
+    fmodkit::Vector<ChannelGroup::Impl*> groups;
+    fmodkit::Vector<DSP::Impl*> dsps;
+    ChannelGroup::Impl* master = nullptr;
+    DSP::Impl* root = nullptr;
+
+    std::atomic<uint64_t> clock{0};
+    std::atomic<uint64_t> underruns{0};
+    std::atomic<uint64_t> starvations{0};
+    std::atomic<uint64_t> framesWritten{0};
+    std::atomic<bool> deviceListChanged{false};
+
+    // Output.
+    FILE* wav = nullptr;
+    uint64_t wavDataBytes = 0;
+    fmodkit::Vector<float, FMOD_MEMORY_DSP_OUTPUTBUFFER> mixBuffer;
+    fmodkit::Vector<uint8_t, FMOD_MEMORY_DSP_OUTPUTBUFFER> writeBuffer;
+
+    // Threads.
+    std::thread mixer, streamer, filer;
+    std::mutex threadLock;
+    std::mutex streamLock;  // the stream list and the stream thread's pass over it
+    std::condition_variable mixerWake, mixerDone, streamWake, streamFilled, fileWake;
+    std::atomic<bool> quit{false};
+    uint64_t blocksRequested = 0, blocksDone = 0;
+    fmodkit::Vector<Sound::Impl*> fileQueue;
+    Sound::Impl* fileBusy = nullptr;
+    std::condition_variable fileDone;
+
+    bool RealTime() const { return activeOutput == FMOD_OUTPUTTYPE_WAVWRITER || activeOutput == FMOD_OUTPUTTYPE_NOSOUND; }
+    bool Writes() const { return activeOutput == FMOD_OUTPUTTYPE_WAVWRITER || activeOutput == FMOD_OUTPUTTYPE_WAVWRITER_NRT; }
+
+    void MixBlock();
+    void MixerThread();
+    void StreamThread();
+    void FileThread();
+    bool FillStream(Sound::Impl* sound);
+    void Update3D();
+    void UpdateVirtual(fmodkit::Vector<Channel::Impl*>& changed);
+    void OpenOutput();
+    void CloseOutput();
+    void WriteBlock(const float* data, unsigned int frames);
+    void Shutdown();
+    FMOD_RESULT CreateSoundImpl(const char* nameOrData, FMOD_MODE mode, FMOD_CREATESOUNDEXINFO* info, Sound** out);
+    Channel::Impl* FreeChannel();
+    void EndChannel(Channel::Impl* channel);  // delivers the end callback and frees the channel
+    void DetachChannel(Channel::Impl* channel);
+    void WaitUntilOpened(Sound::Impl* sound);
+};
+
+FMOD_RESULT DSPConnect(DSP::Impl* output, DSP::Impl* input, DSPConnection::Impl** connection);
+void DSPDisconnect(DSPConnection::Impl* connection);
+DSP::Impl* NewUnit(System::Impl* system, DSP::Impl::Kind kind, const char* name);
+void FreeUnit(DSP::Impl* unit);
+const float* ProcessUnit(DSP::Impl* unit, uint64_t tick, unsigned int frames);
+}  // namespace FMOD

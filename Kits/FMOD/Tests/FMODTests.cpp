@@ -1,0 +1,655 @@
+// The audio kit alone: output, mixing, clock and delays, channel groups and DSP units, sounds from
+// files, memory and banks, streams, non-blocking opens, 3D, callbacks, and damaged input.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <cmath>
+#include <mutex>
+#include <thread>
+
+#include "Kits/FMOD/FMOD.h"
+#include "Kits/FMOD/SoundBank.h"
+#include "Kits/FMOD/Tests/AudioFixtures.h"
+
+using namespace audiotest;
+
+namespace
+{
+constexpr int kRate = 48000;
+constexpr unsigned kBlock = 1024;
+
+std::string TempPath(const std::string& name) { return testing::TempDir() + "fmodkit-" + name; }
+
+class KitTest : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        m_Wav = TempPath(std::string(testing::UnitTest::GetInstance()->current_test_info()->name()) + ".wav");
+        FMOD_WAVWRITER_DEVICE device;
+        device.path = m_Wav.c_str();
+        FMOD::SetWavWriterDevice(device);
+    }
+    void TearDown() override
+    {
+        if (system != nullptr)
+            system->release();
+        FMOD::SetWavWriterDevice(FMOD_WAVWRITER_DEVICE());
+        std::remove(m_Wav.c_str());
+    }
+
+    void Start(FMOD_OUTPUTTYPE output = FMOD_OUTPUTTYPE_WAVWRITER_NRT, int channels = 32, int softwareChannels = 32)
+    {
+        ASSERT_EQ(FMOD::System_Create(&system), FMOD_OK);
+        ASSERT_EQ(system->setOutput(output), FMOD_OK);
+        ASSERT_EQ(system->setSoftwareFormat(kRate, FMOD_SOUND_FORMAT_PCMFLOAT, 0, 8, FMOD_DSP_RESAMPLER_LINEAR), FMOD_OK);
+        ASSERT_EQ(system->setDSPBufferSize(kBlock, 4), FMOD_OK);
+        ASSERT_EQ(system->setSoftwareChannels(softwareChannels), FMOD_OK);
+        ASSERT_EQ(system->init(channels, FMOD_INIT_NORMAL, nullptr), FMOD_OK);
+    }
+
+    // Mixes `seconds` of audio (non-real-time), closes the output and reads the file back.
+    Recording RunAndRecord(double seconds)
+    {
+        const int blocks = int(std::ceil(seconds * kRate / kBlock));
+        for (int i = 0; i < blocks; ++i)
+            EXPECT_EQ(system->update(), FMOD_OK);
+        system->close();
+        return ReadWav(m_Wav);
+    }
+
+    FMOD::Sound* FromMemory(const std::vector<uint8_t>& bytes, FMOD_MODE mode, FMOD_RESULT expected = FMOD_OK)
+    {
+        FMOD_CREATESOUNDEXINFO ex{};
+        ex.cbsize = sizeof(ex);
+        ex.length = unsigned(bytes.size());
+        FMOD::Sound* sound = nullptr;
+        EXPECT_EQ(system->createSound(reinterpret_cast<const char*>(bytes.data()), mode | FMOD_OPENMEMORY, &ex, &sound),
+                  expected);
+        return sound;
+    }
+
+    FMOD::System* system = nullptr;
+    std::string m_Wav;
+};
+
+TEST(KitErrorText, CodesHaveTextsAndOthersAreUnknown)
+{
+    EXPECT_STREQ(FMOD_ErrorString(FMOD_OK), "No errors.");
+    EXPECT_STRNE(FMOD_ErrorString(FMOD_ERR_CHANNEL_ALLOC), "Unknown error.");
+    EXPECT_STRNE(FMOD_ErrorString(FMOD_ERR_MUSIC_NOCALLBACK), "Unknown error.");
+    EXPECT_STREQ(FMOD_ErrorString(96), "Unknown error.");
+    EXPECT_STREQ(FMOD_ErrorString(-1), "Unknown error.");
+}
+
+TEST_F(KitTest, SineSampleRecordsAtItsFrequencyAndLevel)
+{
+    Start();
+    const std::vector<float> tone = Sine(440.0, 44100, 1, 1.0, 0.5f);
+    FMOD::Sound* sound = FromMemory(Encode(tone, 44100, 1, SF_FORMAT_WAV | SF_FORMAT_FLOAT), FMOD_SOFTWARE | FMOD_CREATESAMPLE);
+    ASSERT_NE(sound, nullptr);
+    unsigned int ms = 0;
+    EXPECT_EQ(sound->getLength(&ms, FMOD_TIMEUNIT_MS), FMOD_OK);
+    EXPECT_EQ(ms, 1000u);
+    float frequency = 0;
+    EXPECT_EQ(sound->getDefaults(&frequency, nullptr, nullptr, nullptr), FMOD_OK);
+    EXPECT_EQ(frequency, 44100.0f);
+    FMOD::Channel* channel = nullptr;
+    ASSERT_EQ(system->playSound(FMOD_CHANNEL_FREE, sound, false, &channel), FMOD_OK);
+    Recording r = RunAndRecord(1.0);
+    ASSERT_EQ(r.rate, kRate);
+    ASSERT_EQ(r.channels, 2);
+    EXPECT_NEAR(ZeroCrossingHz(r, 0, 0, kRate * 9 / 10), 440.0, 1.0);
+    EXPECT_NEAR(ZeroCrossingHz(r, 1, 0, kRate * 9 / 10), 440.0, 1.0);
+    // A centred mono sound keeps its level on both sides: 0.5 peak is -9.03 dB RMS.
+    EXPECT_NEAR(RmsDb(r, 0, 0, kRate * 9 / 10), 20 * std::log10(0.5 / std::sqrt(2.0)), 0.1);
+}
+
+TEST_F(KitTest, StartDelaysLandOnTheirSample)
+{
+    Start();
+    std::vector<float> click(64, 0.0f);
+    click[0] = 0.9f;
+    FMOD::Sound* sound = FromMemory(Encode(click, kRate, 1, SF_FORMAT_WAV | SF_FORMAT_FLOAT), FMOD_SOFTWARE | FMOD_CREATESAMPLE);
+    ASSERT_NE(sound, nullptr);
+    const uint64_t at[2] = {12345, 12345 + kRate / 2};
+    for (uint64_t t : at)
+    {
+        FMOD::Channel* channel = nullptr;
+        ASSERT_EQ(system->playSound(FMOD_CHANNEL_FREE, sound, true, &channel), FMOD_OK);
+        ASSERT_EQ(channel->setDelay(FMOD_DELAYTYPE_DSPCLOCK_START, unsigned(t >> 32), unsigned(t)), FMOD_OK);
+        ASSERT_EQ(channel->setPaused(false), FMOD_OK);
+    }
+    Recording r = RunAndRecord(1.0);
+    const size_t first = FirstAbove(r, 0, 0, 0.5f);
+    EXPECT_EQ(first, at[0]);
+    EXPECT_EQ(FirstAbove(r, 0, first + 1, 0.5f), at[1]);
+    unsigned hi = 1, lo = 0;
+    system->getDSPClock(&hi, &lo);
+    EXPECT_EQ(hi, 0u);
+}
+
+TEST_F(KitTest, ClockAdvancesOneBlockPerUpdate)
+{
+    Start();
+    unsigned hi = 0, lo = 0;
+    system->getDSPClock(&hi, &lo);
+    EXPECT_EQ(lo, 0u);
+    system->update();
+    system->update();
+    system->getDSPClock(&hi, &lo);
+    EXPECT_EQ(lo, 2 * kBlock);
+}
+
+struct EndLog
+{
+    static inline std::vector<std::pair<FMOD_CHANNEL*, int>> calls;
+    static inline bool seenDuringStop = false;
+    static FMOD_RESULT Callback(FMOD_CHANNEL* channel, FMOD_CHANNEL_CALLBACKTYPE type, void*, void*)
+    {
+        calls.push_back({channel, type});
+        void* user = nullptr;
+        // The channel still answers from inside its end callback.
+        reinterpret_cast<FMOD::Channel*>(channel)->getUserData(&user);
+        if (user == reinterpret_cast<void*>(1))
+            seenDuringStop = true;
+        reinterpret_cast<FMOD::Channel*>(channel)->setUserData(nullptr);
+        return FMOD_OK;
+    }
+};
+
+TEST_F(KitTest, StopDeliversTheEndCallbackBeforeItReturnsAndNaturalEndsComeFromUpdate)
+{
+    Start();
+    EndLog::calls.clear();
+    FMOD::Sound* sound = FromMemory(Encode(Sine(1000, kRate, 1, 0.05, 0.3f), kRate, 1, SF_FORMAT_WAV | SF_FORMAT_PCM_16),
+                                    FMOD_SOFTWARE | FMOD_CREATESAMPLE | FMOD_LOOP_OFF);
+    ASSERT_NE(sound, nullptr);
+    FMOD::Channel* a = nullptr;
+    FMOD::Channel* b = nullptr;
+    ASSERT_EQ(system->playSound(FMOD_CHANNEL_FREE, sound, false, &a), FMOD_OK);
+    ASSERT_EQ(system->playSound(FMOD_CHANNEL_FREE, sound, false, &b), FMOD_OK);
+    a->setCallback(&EndLog::Callback);
+    b->setCallback(&EndLog::Callback);
+    a->setUserData(reinterpret_cast<void*>(1));
+    ASSERT_EQ(a->stop(), FMOD_OK);
+    ASSERT_EQ(EndLog::calls.size(), 1u);
+    EXPECT_EQ(EndLog::calls[0].first, reinterpret_cast<FMOD_CHANNEL*>(a));
+    EXPECT_EQ(EndLog::calls[0].second, FMOD_CHANNEL_CALLBACKTYPE_END);
+    EXPECT_TRUE(EndLog::seenDuringStop);
+    bool playing = true;
+    EXPECT_EQ(a->isPlaying(&playing), FMOD_ERR_INVALID_HANDLE);
+    EXPECT_FALSE(playing);
+    // 0.05 s is under three blocks: the fourth update reports b's end.
+    for (int i = 0; i < 4; ++i)
+        system->update();
+    ASSERT_EQ(EndLog::calls.size(), 2u);
+    EXPECT_EQ(EndLog::calls[1].first, reinterpret_cast<FMOD_CHANNEL*>(b));
+}
+
+TEST_F(KitTest, NoFreeChannelIsChannelAlloc)
+{
+    Start(FMOD_OUTPUTTYPE_NOSOUND_NRT, 2);
+    FMOD::Sound* sound = FromMemory(Encode(Sine(500, kRate, 1, 0.5, 0.3f), kRate, 1, SF_FORMAT_WAV | SF_FORMAT_PCM_16),
+                                    FMOD_SOFTWARE | FMOD_CREATESAMPLE);
+    FMOD::Channel* c = nullptr;
+    EXPECT_EQ(system->playSound(FMOD_CHANNEL_FREE, sound, true, &c), FMOD_OK);
+    EXPECT_EQ(system->playSound(FMOD_CHANNEL_FREE, sound, true, &c), FMOD_OK);
+    EXPECT_EQ(system->playSound(FMOD_CHANNEL_FREE, sound, true, &c), FMOD_ERR_CHANNEL_ALLOC);
+}
+
+TEST_F(KitTest, VoicesPastTheSoftwareCountTurnVirtualWithACallback)
+{
+    Start(FMOD_OUTPUTTYPE_NOSOUND_NRT, 8, 1);
+    EndLog::calls.clear();
+    FMOD::Sound* sound = FromMemory(Encode(Sine(500, kRate, 1, 0.5, 0.3f), kRate, 1, SF_FORMAT_WAV | SF_FORMAT_PCM_16),
+                                    FMOD_SOFTWARE | FMOD_CREATESAMPLE);
+    FMOD::Channel* loud = nullptr;
+    FMOD::Channel* quiet = nullptr;
+    system->playSound(FMOD_CHANNEL_FREE, sound, false, &quiet);
+    system->playSound(FMOD_CHANNEL_FREE, sound, false, &loud);
+    quiet->setVolume(0.1f);
+    quiet->setCallback(&EndLog::Callback);
+    system->update();
+    bool v = false;
+    EXPECT_EQ(quiet->isVirtual(&v), FMOD_OK);
+    EXPECT_TRUE(v);
+    EXPECT_EQ(loud->isVirtual(&v), FMOD_OK);
+    EXPECT_FALSE(v);
+    ASSERT_EQ(EndLog::calls.size(), 1u);
+    EXPECT_EQ(EndLog::calls[0].second, FMOD_CHANNEL_CALLBACKTYPE_VIRTUALVOICE);
+}
+
+TEST_F(KitTest, GroupVolumesMultiplyDownTheTree)
+{
+    Start();
+    FMOD::ChannelGroup* master = nullptr;
+    FMOD::ChannelGroup* a = nullptr;
+    FMOD::ChannelGroup* b = nullptr;
+    ASSERT_EQ(system->getMasterChannelGroup(&master), FMOD_OK);
+    ASSERT_EQ(system->createChannelGroup("A", &a), FMOD_OK);
+    ASSERT_EQ(system->createChannelGroup("B", &b), FMOD_OK);
+    ASSERT_EQ(a->addGroup(b), FMOD_OK);
+    EXPECT_EQ(master->addGroup(master), FMOD_ERR_INVALID_PARAM);
+    EXPECT_EQ(b->addGroup(a), FMOD_ERR_DSP_CONNECTION);
+    FMOD::ChannelGroup* parent = nullptr;
+    b->getParentGroup(&parent);
+    EXPECT_EQ(parent, a);
+    a->setVolume(0.5f);
+    b->setVolume(0.5f);
+    FMOD::Sound* sound = FromMemory(Encode(Sine(440, kRate, 1, 1.0, 0.8f), kRate, 1, SF_FORMAT_WAV | SF_FORMAT_FLOAT),
+                                    FMOD_SOFTWARE | FMOD_CREATESAMPLE);
+    FMOD::Channel* c = nullptr;
+    system->playSound(FMOD_CHANNEL_FREE, sound, false, &c);
+    ASSERT_EQ(c->setChannelGroup(b), FMOD_OK);
+    Recording r = RunAndRecord(0.5);
+    EXPECT_NEAR(RmsDb(r, 0, 0, kRate / 2 - kBlock), 20 * std::log10(0.2 / std::sqrt(2.0)), 0.1);
+}
+
+struct DspProbe
+{
+    static inline std::atomic<int> reads{0};
+    static inline std::atomic<bool> onCaller{false};
+    static inline std::thread::id caller;
+    static FMOD_RESULT Read(FMOD_DSP_STATE* state, float* in, float* out, unsigned int length, int inch, int outch)
+    {
+        if (std::this_thread::get_id() == caller)
+            onCaller = true;
+        void* user = nullptr;
+        reinterpret_cast<FMOD::DSP*>(state->instance)->getUserData(&user);
+        const float gain = *static_cast<float*>(user);
+        for (unsigned int i = 0; i < length * unsigned(outch) && inch == outch; ++i)
+            out[i] = in[i] * gain;
+        ++reads;
+        return FMOD_OK;
+    }
+};
+
+TEST_F(KitTest, CustomUnitsRunOnTheMixerThreadAndBypassPassesThrough)
+{
+    Start();
+    DspProbe::caller = std::this_thread::get_id();
+    DspProbe::reads = 0;
+    float gain = 0.25f;
+    FMOD_DSP_DESCRIPTION desc{};
+    std::strcpy(desc.name, "Quarter");
+    desc.read = &DspProbe::Read;
+    desc.userdata = &gain;
+    FMOD::DSP* dsp = nullptr;
+    ASSERT_EQ(system->createDSP(&desc, &dsp), FMOD_OK);
+    FMOD::ChannelGroup* master = nullptr;
+    system->getMasterChannelGroup(&master);
+    FMOD::DSP* before = nullptr;
+    master->getDSPHead(&before);
+    ASSERT_EQ(master->addDSP(dsp, nullptr), FMOD_OK);
+    FMOD::DSP* head = nullptr;
+    master->getDSPHead(&head);
+    EXPECT_EQ(head, dsp);
+    FMOD::DSP* below = nullptr;
+    EXPECT_EQ(head->getInput(0, &below, nullptr), FMOD_OK);
+    EXPECT_EQ(below, before);
+    FMOD::DSP* root = nullptr;
+    EXPECT_EQ(head->getOutput(0, &root, nullptr), FMOD_OK);
+    int inputs = 0;
+    root->getNumInputs(&inputs);
+    EXPECT_EQ(inputs, 1);
+    char name[32];
+    dsp->getInfo(name, nullptr, nullptr, nullptr, nullptr);
+    EXPECT_STREQ(name, "Quarter");
+
+    FMOD::Sound* sound = FromMemory(Encode(Sine(440, kRate, 1, 1.0, 0.8f), kRate, 1, SF_FORMAT_WAV | SF_FORMAT_FLOAT),
+                                    FMOD_SOFTWARE | FMOD_CREATESAMPLE);
+    FMOD::Channel* c = nullptr;
+    system->playSound(FMOD_CHANNEL_FREE, sound, false, &c);
+    for (int i = 0; i < 10; ++i)
+        system->update();
+    dsp->setBypass(true);
+    for (int i = 0; i < 10; ++i)
+        system->update();
+    const int reads = DspProbe::reads;
+    EXPECT_EQ(reads, 10);
+    EXPECT_FALSE(DspProbe::onCaller);
+    Recording r = RunAndRecord(0.0);
+    EXPECT_NEAR(RmsDb(r, 0, 0, 10 * kBlock), 20 * std::log10(0.2 / std::sqrt(2.0)), 0.2);
+    EXPECT_NEAR(RmsDb(r, 0, 10 * kBlock, 20 * kBlock), 20 * std::log10(0.8 / std::sqrt(2.0)), 0.2);
+}
+
+TEST_F(KitTest, SoundBankSubSoundsPlayAndReportTheirFormat)
+{
+    Start();
+    std::vector<uint8_t> sine = Encode(Sine(440, 44100, 1, 0.5, 0.5f), 44100, 1, SF_FORMAT_OGG | SF_FORMAT_VORBIS);
+    std::vector<uint8_t> flac = Encode(Sine(220, 48000, 2, 0.25, 0.5f), 48000, 2, SF_FORMAT_FLAC | SF_FORMAT_PCM_16);
+    std::vector<uint8_t> bank = fmodkit::WriteBank({sine, flac, TrackerModule()},
+                                                   {fmodkit::kBankEntryEncoded, fmodkit::kBankEntryEncoded, fmodkit::kBankEntryTracker});
+    const std::string path = TempPath("bank.vxsb");
+    ASSERT_TRUE(WriteFile(path, bank));
+    FMOD_CREATESOUNDEXINFO ex{};
+    ex.cbsize = sizeof(ex);
+    ex.suggestedsoundtype = FMOD_SOUND_TYPE_BANK;
+    FMOD::Sound* sound = nullptr;
+    ASSERT_EQ(system->createSound(path.c_str(), FMOD_SOFTWARE | FMOD_CREATESAMPLE, &ex, &sound), FMOD_OK);
+    int n = 0;
+    ASSERT_EQ(sound->getNumSubSounds(&n), FMOD_OK);
+    ASSERT_EQ(n, 3);
+    FMOD::Channel* c = nullptr;
+    EXPECT_EQ(system->playSound(FMOD_CHANNEL_FREE, sound, false, &c), FMOD_ERR_SUBSOUNDS);
+    struct Expect { FMOD_SOUND_TYPE type; int channels; };
+    const Expect expect[3] = {{FMOD_SOUND_TYPE_OGGVORBIS, 1}, {FMOD_SOUND_TYPE_FLAC, 2}, {FMOD_SOUND_TYPE_TRACKER, 2}};
+    for (int i = 0; i < 3; ++i)
+    {
+        FMOD::Sound* sub = nullptr;
+        ASSERT_EQ(sound->getSubSound(i, &sub), FMOD_OK);
+        FMOD_SOUND_TYPE type;
+        int channels = 0;
+        ASSERT_EQ(sub->getFormat(&type, nullptr, &channels, nullptr), FMOD_OK);
+        EXPECT_EQ(type, expect[i].type) << i;
+        EXPECT_EQ(channels, expect[i].channels) << i;
+        EXPECT_EQ(sub->release(), FMOD_ERR_SUBSOUND_ALLOCATED);
+    }
+    FMOD::Sound* tracker = nullptr;
+    sound->getSubSound(2, &tracker);
+    ASSERT_EQ(system->playSound(FMOD_CHANNEL_FREE, tracker, false, &c), FMOD_OK);
+    Recording r = RunAndRecord(0.25);
+    EXPECT_GT(RmsDb(r, 0, 0, r.Frames()), -40.0);
+    std::remove(path.c_str());
+}
+
+TEST_F(KitTest, SuggestingABankForAPlainFileIsAFormatErrorAndProbingOpensIt)
+{
+    Start();
+    const std::string path = TempPath("plain.wav");
+    ASSERT_TRUE(WriteFile(path, Encode(Sine(440, kRate, 1, 0.1, 0.5f), kRate, 1, SF_FORMAT_WAV | SF_FORMAT_PCM_16)));
+    FMOD_CREATESOUNDEXINFO ex{};
+    ex.cbsize = sizeof(ex);
+    ex.suggestedsoundtype = FMOD_SOUND_TYPE_BANK;
+    FMOD::Sound* sound = nullptr;
+    EXPECT_EQ(system->createSound(path.c_str(), FMOD_CREATESAMPLE, &ex, &sound), FMOD_ERR_FORMAT);
+    EXPECT_EQ(sound, nullptr);
+    ex.suggestedsoundtype = FMOD_SOUND_TYPE_UNKNOWN;
+    EXPECT_EQ(system->createSound(path.c_str(), FMOD_CREATESAMPLE, &ex, &sound), FMOD_OK);
+    EXPECT_EQ(system->createSound(TempPath("missing.wav").c_str(), FMOD_CREATESAMPLE, nullptr, &sound), FMOD_ERR_FILE_NOTFOUND);
+    std::remove(path.c_str());
+}
+
+// Damaged banks and encoded data fail the open with the format error, never reading past the range.
+TEST_F(KitTest, HostileBanksFailWithTheFormatError)
+{
+    Start();
+    std::vector<uint8_t> vorbis = Encode(Sine(440, 44100, 1, 0.5, 0.5f), 44100, 1, SF_FORMAT_OGG | SF_FORMAT_VORBIS);
+    std::vector<uint8_t> good = fmodkit::WriteBank({vorbis}, {fmodkit::kBankEntryEncoded});
+    auto put32 = [](std::vector<uint8_t>& b, size_t at, uint32_t v) {
+        for (int i = 0; i < 4; ++i)
+            b[at + size_t(i)] = uint8_t(v >> (8 * i));
+    };
+    struct Case { const char* name; std::vector<uint8_t> bytes; };
+    std::vector<Case> cases;
+    cases.push_back({"short header", std::vector<uint8_t>(good.begin(), good.begin() + 10)});
+    cases.push_back({"header only", std::vector<uint8_t>(good.begin(), good.begin() + 16)});
+    {
+        std::vector<uint8_t> b = good;
+        put32(b, 8, 0x10000000u);
+        cases.push_back({"count past the file", b});
+    }
+    {
+        std::vector<uint8_t> b = good;
+        put32(b, 16, uint32_t(b.size() + 100));
+        cases.push_back({"offset past the end", b});
+    }
+    {
+        std::vector<uint8_t> b = good;
+        put32(b, 24, 0xFFFFFF00u);
+        put32(b, 28, 0xFFFFFFFFu);
+        cases.push_back({"size wraps", b});
+    }
+    {
+        std::vector<uint8_t> cut(vorbis.begin(), vorbis.begin() + vorbis.size() * 2 / 3);
+        cases.push_back({"truncated vorbis page", fmodkit::WriteBank({cut}, {fmodkit::kBankEntryEncoded})});
+    }
+    {
+        std::vector<uint8_t> junk(200, 0x5A);
+        cases.push_back({"junk entry", fmodkit::WriteBank({junk}, {fmodkit::kBankEntryEncoded})});
+    }
+    for (const Case& c : cases)
+    {
+        FMOD::Sound* sound = FromMemory(c.bytes, FMOD_SOFTWARE | FMOD_CREATESAMPLE, FMOD_ERR_FORMAT);
+        EXPECT_EQ(sound, nullptr) << c.name;
+    }
+}
+
+TEST_F(KitTest, StreamsDecodeOnTheStreamThreadAndLoop)
+{
+    Start();
+    std::vector<uint8_t> vorbis = Encode(Sine(440, 44100, 2, 0.3, 0.5f), 44100, 2, SF_FORMAT_OGG | SF_FORMAT_VORBIS);
+    FMOD::Sound* sound = FromMemory(vorbis, FMOD_SOFTWARE | FMOD_CREATESTREAM | FMOD_LOOP_NORMAL);
+    ASSERT_NE(sound, nullptr);
+    FMOD::Channel* c = nullptr;
+    ASSERT_EQ(system->playSound(FMOD_CHANNEL_FREE, sound, false, &c), FMOD_OK);
+    Recording r = RunAndRecord(1.0);
+    // Looping 0.3 s of tone gives sound all through the second.
+    EXPECT_NEAR(ZeroCrossingHz(r, 0, 2048, kRate / 4), 440.0, 1.5);
+    EXPECT_GT(RmsDb(r, 0, kRate * 7 / 10, kRate * 9 / 10), -12.0);
+}
+
+TEST_F(KitTest, NonBlockingOpensFinishOnTheFileThread)
+{
+    Start();
+    const std::string path = TempPath("nb.flac");
+    ASSERT_TRUE(WriteFile(path, Encode(Sine(440, kRate, 1, 2.0, 0.5f), kRate, 1, SF_FORMAT_FLAC | SF_FORMAT_PCM_16)));
+    FMOD::Sound* sound = nullptr;
+    ASSERT_EQ(system->createSound(path.c_str(), FMOD_CREATESAMPLE | FMOD_NONBLOCKING, nullptr, &sound), FMOD_OK);
+    FMOD_OPENSTATE state = FMOD_OPENSTATE_LOADING;
+    for (int i = 0; i < 500 && state == FMOD_OPENSTATE_LOADING; ++i)
+    {
+        sound->getOpenState(&state, nullptr, nullptr, nullptr);
+        if (state == FMOD_OPENSTATE_LOADING)
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    EXPECT_EQ(state, FMOD_OPENSTATE_READY);
+    unsigned int length = 0;
+    EXPECT_EQ(sound->getLength(&length, FMOD_TIMEUNIT_PCM), FMOD_OK);
+    EXPECT_EQ(length, unsigned(2 * kRate));
+    // A damaged file ends in the error state.
+    const std::string bad = TempPath("nb-bad.flac");
+    ASSERT_TRUE(WriteFile(bad, std::vector<uint8_t>(100, 7)));
+    FMOD::Sound* broken = nullptr;
+    ASSERT_EQ(system->createSound(bad.c_str(), FMOD_CREATESAMPLE | FMOD_NONBLOCKING, nullptr, &broken), FMOD_OK);
+    // Releasing a sound that may still be opening waits for the file thread.
+    EXPECT_EQ(broken->release(), FMOD_OK);
+    std::remove(path.c_str());
+    std::remove(bad.c_str());
+}
+
+struct Rolloff
+{
+    static inline std::thread::id thread;
+    static inline float distance = -1;
+    static float Callback(FMOD_CHANNEL*, float d)
+    {
+        thread = std::this_thread::get_id();
+        distance = d;
+        return 0.5f;
+    }
+};
+
+TEST_F(KitTest, RolloffCallbackRunsFromUpdateOnTheCallersThread)
+{
+    Start();
+    ASSERT_EQ(system->set3DRolloffCallback(&Rolloff::Callback), FMOD_OK);
+    FMOD_VECTOR origin{0, 0, 0}, forward{0, 0, 1}, up{0, 1, 0};
+    system->set3DListenerAttributes(0, &origin, nullptr, &forward, &up);
+    FMOD::Sound* sound = FromMemory(Encode(Sine(440, kRate, 1, 1.0, 0.8f), kRate, 1, SF_FORMAT_WAV | SF_FORMAT_FLOAT),
+                                    FMOD_SOFTWARE | FMOD_CREATESAMPLE | FMOD_3D);
+    FMOD::Channel* c = nullptr;
+    system->playSound(FMOD_CHANNEL_FREE, sound, false, &c);
+    FMOD_VECTOR at{3, 0, 4};
+    ASSERT_EQ(c->set3DAttributes(&at, nullptr), FMOD_OK);
+    system->update();
+    EXPECT_EQ(Rolloff::thread, std::this_thread::get_id());
+    EXPECT_FLOAT_EQ(Rolloff::distance, 5.0f);
+    float audibility = 0;
+    c->get3DAudibility(&audibility);
+    EXPECT_FLOAT_EQ(audibility, 0.5f);
+    // Pan level 0 plays the sound as 2D again; a source to the right is louder on the right.
+    Recording r = RunAndRecord(0.2);
+    EXPECT_GT(RmsDb(r, 1, kBlock, 4 * kBlock), RmsDb(r, 0, kBlock, 4 * kBlock) + 3.0);
+}
+
+struct Counting
+{
+    static inline std::atomic<int> allocs{0}, frees{0}, sampleAllocs{0};
+    static void* Alloc(unsigned int size, FMOD_MEMORY_TYPE type, const char*)
+    {
+        ++allocs;
+        if (type == FMOD_MEMORY_SAMPLEDATA)
+            ++sampleAllocs;
+        return std::aligned_alloc(16, (size + 15) & ~15u);
+    }
+    static void* Realloc(void*, unsigned int, FMOD_MEMORY_TYPE, const char*) { return nullptr; }
+    static void Free(void* p, FMOD_MEMORY_TYPE, const char*)
+    {
+        ++frees;
+        std::free(p);
+    }
+};
+
+struct Files
+{
+    static inline std::atomic<int> opens{0}, reads{0};
+    static FMOD_RESULT Open(const char* name, int, unsigned int* size, void** handle, void**)
+    {
+        FILE* f = std::fopen(name, "rb");
+        if (f == nullptr)
+            return FMOD_ERR_FILE_NOTFOUND;
+        std::fseek(f, 0, SEEK_END);
+        *size = unsigned(std::ftell(f));
+        std::fseek(f, 0, SEEK_SET);
+        *handle = f;
+        ++opens;
+        return FMOD_OK;
+    }
+    static FMOD_RESULT Close(void* handle, void*)
+    {
+        std::fclose(static_cast<FILE*>(handle));
+        return FMOD_OK;
+    }
+    static FMOD_RESULT Read(void* handle, void* buffer, unsigned int size, unsigned int* read, void*)
+    {
+        ++reads;
+        *read = unsigned(std::fread(buffer, 1, size, static_cast<FILE*>(handle)));
+        return *read < size ? FMOD_ERR_FILE_EOF : FMOD_OK;
+    }
+    static FMOD_RESULT Seek(void* handle, unsigned int pos, void*)
+    {
+        return std::fseek(static_cast<FILE*>(handle), long(pos), SEEK_SET) == 0 ? FMOD_OK : FMOD_ERR_FILE_COULDNOTSEEK;
+    }
+};
+
+TEST_F(KitTest, MemoryAndFilesGoThroughTheInstalledCallbacks)
+{
+    ASSERT_EQ(FMOD::Memory_Initialize(nullptr, 0, &Counting::Alloc, &Counting::Realloc, &Counting::Free), FMOD_OK);
+    Start();
+    ASSERT_EQ(system->setFileSystem(&Files::Open, &Files::Close, &Files::Read, &Files::Seek, -1), FMOD_OK);
+    // A sound in the middle of a larger file, found by offset and length.
+    std::vector<uint8_t> wav = Encode(Sine(440, kRate, 1, 0.1, 0.5f), kRate, 1, SF_FORMAT_WAV | SF_FORMAT_PCM_16);
+    std::vector<uint8_t> file(100, 0xEE);
+    file.insert(file.end(), wav.begin(), wav.end());
+    file.insert(file.end(), 50, 0xEE);
+    const std::string path = TempPath("container.bin");
+    ASSERT_TRUE(WriteFile(path, file));
+    FMOD_CREATESOUNDEXINFO ex{};
+    ex.cbsize = sizeof(ex);
+    ex.fileoffset = 100;
+    ex.length = unsigned(wav.size());
+    FMOD::Sound* sound = nullptr;
+    ASSERT_EQ(system->createSound(path.c_str(), FMOD_CREATESAMPLE, &ex, &sound), FMOD_OK);
+    EXPECT_EQ(Files::opens, 1);
+    EXPECT_GT(Files::reads, 0);
+    EXPECT_GT(Counting::sampleAllocs, 0);
+    // A range that runs past the file is refused.
+    ex.length = unsigned(wav.size() + 51);
+    FMOD::Sound* past = nullptr;
+    EXPECT_EQ(system->createSound(path.c_str(), FMOD_CREATESAMPLE, &ex, &past), FMOD_ERR_FILE_EOF);
+    system->release();
+    system = nullptr;
+    EXPECT_EQ(Counting::allocs, Counting::frees);
+    FMOD::Memory_Initialize(nullptr, 0, nullptr, nullptr, nullptr);
+    std::remove(path.c_str());
+}
+
+TEST_F(KitTest, DriversSoftwareFormatAndSpeakerModeFollowTheDevice)
+{
+    FMOD_WAVWRITER_DEVICE device;
+    device.minRate = 44100;
+    device.maxRate = 44100;
+    device.nativeRate = 44100;
+    device.controlPanelSpeakerMode = FMOD_SPEAKERMODE_STEREO;
+    device.maxSpeakerMode = FMOD_SPEAKERMODE_STEREO;
+    FMOD::SetWavWriterDevice(device);
+    ASSERT_EQ(FMOD::System_Create(&system), FMOD_OK);
+    int n = 0;
+    ASSERT_EQ(system->getNumDrivers(&n), FMOD_OK);
+    EXPECT_EQ(n, 1);
+    char name[64];
+    FMOD_GUID guid{};
+    EXPECT_EQ(system->getDriverInfo(0, name, 64, &guid), FMOD_OK);
+    EXPECT_STREQ(name, "WAV writer");
+    EXPECT_EQ(system->getDriverInfo(1, name, 64, &guid), FMOD_ERR_INVALID_PARAM);
+    FMOD_SPEAKERMODE mode = 0;
+    EXPECT_EQ(system->getDriverCaps(0, nullptr, nullptr, &mode), FMOD_OK);
+    EXPECT_EQ(mode, FMOD_SPEAKERMODE_STEREO);
+    EXPECT_EQ(system->setSpeakerMode(FMOD_SPEAKERMODE_5POINT1), FMOD_ERR_OUTPUT_FORMAT);
+    EXPECT_EQ(system->setSoftwareFormat(48000, FMOD_SOUND_FORMAT_PCMFLOAT, 0, 8, FMOD_DSP_RESAMPLER_LINEAR), FMOD_ERR_INVALID_PARAM);
+    int rate = 0;
+    system->getSoftwareFormat(&rate, nullptr, nullptr, nullptr, nullptr, nullptr);
+    EXPECT_EQ(rate, 44100);
+    // The no-sound output offers no driver and takes any rate.
+    ASSERT_EQ(system->setOutput(FMOD_OUTPUTTYPE_NOSOUND), FMOD_OK);
+    system->getNumDrivers(&n);
+    EXPECT_EQ(n, 0);
+    EXPECT_EQ(system->setSoftwareFormat(48000, FMOD_SOUND_FORMAT_PCMFLOAT, 0, 8, FMOD_DSP_RESAMPLER_LINEAR), FMOD_OK);
+    device.failInit = true;
+    FMOD::SetWavWriterDevice(device);
+    system->setOutput(FMOD_OUTPUTTYPE_AUTODETECT);
+    EXPECT_EQ(system->init(16, FMOD_INIT_NORMAL, nullptr), FMOD_ERR_OUTPUT_INIT);
+    system->setOutput(FMOD_OUTPUTTYPE_NOSOUND);
+    EXPECT_EQ(system->init(16, FMOD_INIT_NORMAL, nullptr), FMOD_OK);
+}
+
+TEST_F(KitTest, RealTimeOutputPacesOnTheWallClock)
+{
+    Start(FMOD_OUTPUTTYPE_WAVWRITER);
+    FMOD::Sound* sound = FromMemory(Encode(Sine(440, kRate, 1, 0.5, 0.5f), kRate, 1, SF_FORMAT_WAV | SF_FORMAT_PCM_16),
+                                    FMOD_SOFTWARE | FMOD_CREATESAMPLE | FMOD_LOOP_NORMAL);
+    FMOD::Channel* c = nullptr;
+    system->playSound(FMOD_CHANNEL_FREE, sound, false, &c);
+    const auto start = std::chrono::steady_clock::now();
+    while (std::chrono::steady_clock::now() - start < std::chrono::milliseconds(300))
+    {
+        system->update();
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    uint64_t underruns = 0, frames = 0;
+    system->getOutputStatistics(&underruns, &frames);
+    // About 0.3 s of frames; a loaded machine may fall behind but never runs ahead.
+    EXPECT_LE(frames, uint64_t(kRate * 0.45));
+    EXPECT_GE(frames, uint64_t(kRate * 0.1));
+    Recording r = RunAndRecord(0);
+    EXPECT_GE(r.Frames(), size_t(kRate * 0.1));
+}
+
+TEST(KitSoundBank, HeaderAndEntriesAreCheckedAgainstTheSize)
+{
+    std::vector<uint8_t> bank = fmodkit::WriteBank({{1, 2, 3}, {4, 5}}, {0, 1});
+    uint32_t count = 0;
+    ASSERT_TRUE(fmodkit::ReadBankHeader(bank.data(), bank.size(), &count));
+    EXPECT_EQ(count, 2u);
+    fmodkit::BankEntry e;
+    ASSERT_TRUE(fmodkit::ReadBankEntry(bank.data() + 16 + 24, count, bank.size(), &e));
+    EXPECT_EQ(e.size, 2u);
+    EXPECT_EQ(e.kind, 1u);
+    EXPECT_EQ(e.offset, 16u + 48u + 3u);
+    EXPECT_FALSE(fmodkit::ReadBankEntry(bank.data() + 16 + 24, count, bank.size() - 1, &e));
+    EXPECT_FALSE(fmodkit::ReadBankHeader(bank.data(), 16 + 47, &count));
+}
+}  // namespace

@@ -1,0 +1,15 @@
+#pragma once
+// Checking the audio kit's results: a non-zero result is logged as an error
+// "<file>(<line>) : Error executing <call> (<the kit's error text>)" with no object, and the
+// caller goes on or stops as its operation says.
+#include "Kits/FMOD/FMOD.h"
+
+// True for FMOD_OK; otherwise logs the error line and answers false.
+bool CheckFMODCall(FMOD_RESULT result, const char* file, int line, const char* call);
+// The kit's text of a result ("Unknown error." past the last code).
+const char* FMODErrorText(FMOD_RESULT result);
+
+// Runs a kit call and checks it with its own text.
+#define FMOD_CHECKED(call) CheckFMODCall((call), kAudioSourceFile, __LINE__, #call)
+// Checks a result with a call text given.
+#define FMOD_CHECK_RESULT(result, text) CheckFMODCall((result), kAudioSourceFile, __LINE__, (text))

@@ -1,0 +1,132 @@
+#pragma once
+// SoundChannelInstance: one playback of one sound. It exists before its kit channel does: while
+// the sound loads, or while the kit cannot start it yet, every parameter set on it is stored in a
+// parameter buffer, and when a kit channel is attached the changed parameters are written to it in
+// a fixed order (mute, loop, position, group, priority, reverb, the three delays, pan, 3D position
+// and velocity, cone orientation, Doppler level, distances, pan level, spread).
+//
+// Parameter operations answer FMOD_OK and make no kit call while no kit channel is attached; with
+// one they store the value and make the kit call (min/max distance, pan level and spread are
+// corrected only when sent straight to the kit). Instances are destroyed by the kit's end callback
+// (a natural end, or `Stop` of a playing channel, which delivers it before it returns), by their
+// sound instance when they never started, or at once when their immediate start fails. Main
+// thread only (asserted).
+#include <cstdint>
+
+#include "Runtime/Audio/sound/SoundHandle.h"
+
+// What a channel tells the source that plays it.
+class SoundChannelOwner
+{
+public:
+    virtual void OnChannelEnded(SoundChannel::SharedData* channel) = 0;
+    virtual void UpdateSpatializerActivity() = 0;
+
+protected:
+    ~SoundChannelOwner() = default;
+};
+
+struct SoundChannelSharedDefs
+{
+};
+
+class SoundChannelInstance : public SoundChannelSharedDefs
+{
+public:
+    struct ParameterBuffer
+    {
+        enum Mark : uint32_t
+        {
+            kPos = 1u << 0, kVel = 1u << 1, kOrientation = 1u << 2, kDopplerLevel = 1u << 3, kDistances = 1u << 4,
+            kPanLevel = 1u << 5, kSpread = 1u << 6, kGroup = 1u << 7, kPan = 1u << 8, kPositionPCM = 1u << 9,
+            kPriority = 1u << 10, kReverb = 1u << 11, kMute = 1u << 12, kLoop = 1u << 13,
+            kAny = 1u << 31,
+        };
+        FMOD_VECTOR pos{}, vel{}, orientation{};
+        float dopplerlevel = 0, minDist = 0, maxDist = 0, panlevel = 0, spread = 0;
+        FMOD::ChannelGroup* group = nullptr;
+        uint32_t delayhi[FMOD_DELAYTYPE_MAX] = {};
+        uint32_t delaylo[FMOD_DELAYTYPE_MAX] = {};
+        float pan = 0;
+        uint32_t position_pcm = 0;
+        int32_t priority = 0;
+        FMOD_REVERB_CHANNELPROPERTIES reverbproperties{};
+        bool mute = false, loop = false;
+        uint32_t marks = 0;
+        uint8_t delayMarks[FMOD_DELAYTYPE_MAX] = {};  // bit 0 delayhi, bit 1 delaylo
+
+        void Apply(FMOD::Channel* channel);
+    };
+
+    SoundChannelInstance(SoundHandle handle, bool paused);
+    virtual ~SoundChannelInstance();
+
+    void SetFMODChannel(FMOD::Channel* channel);
+    FMOD::Channel* GetFMODChannel() const { return m_FMODChannel; }
+    void ApplyBufferedParameters();
+    void UpdateVolume();
+    void UpdatePitch();
+    void UpdatePauseState();
+    void Stop();
+    void Update();
+    static FMOD_RESULT FMODChannelCallback(FMOD_CHANNEL* channel, FMOD_CHANNEL_CALLBACKTYPE type, void* data1, void* data2);
+
+    FMOD_RESULT getDelay(FMOD_DELAYTYPE type, unsigned int* hi, unsigned int* lo);
+    FMOD_RESULT isPlaying(bool* playing);
+    FMOD_RESULT set3DAttributes(const FMOD_VECTOR* pos, const FMOD_VECTOR* vel);
+    FMOD_RESULT set3DConeOrientation(FMOD_VECTOR* orientation);
+    FMOD_RESULT get3DConeOrientation(FMOD_VECTOR* orientation);
+    FMOD_RESULT set3DDopplerLevel(float level);
+    FMOD_RESULT set3DMinMaxDistance(float minDist, float maxDist);
+    FMOD_RESULT set3DPanLevel(float level);
+    FMOD_RESULT set3DSpread(float spread);
+    FMOD_RESULT setChannelGroup(FMOD::ChannelGroup* group);
+    FMOD_RESULT setDelay(FMOD_DELAYTYPE type, unsigned int hi, unsigned int lo);
+    FMOD_RESULT setMute(bool mute);
+    FMOD_RESULT setPan(float pan);
+    FMOD_RESULT setPriority(int priority);
+    FMOD_RESULT setReverbProperties(const FMOD_REVERB_CHANNELPROPERTIES* properties);
+    FMOD_RESULT getReverbProperties(FMOD_REVERB_CHANNELPROPERTIES* properties);
+    FMOD_RESULT isVirtual(bool* isVirtual);
+    FMOD_RESULT SetPositionPCM(unsigned int position);
+    FMOD_RESULT SetLoop(bool loop);
+
+    // The owner's settings.
+    void SetChannelVolume(float volume) { m_ChannelVolume = volume; }
+    void SetOneShotVolume(float volume, uint32_t flags) { m_OneShotVolume = volume; m_OneShotFlags = flags; }
+    void SetPitch(float pitch, float dopplerPitch) { m_Pitch = pitch; m_DopplerPitch = dopplerPitch; }
+    void SetPaused(bool paused) { m_Paused = paused; }
+    void SetOwner(SoundChannelOwner* owner) { m_Owner = owner; }
+    SoundChannelOwner* GetOwner() const { return m_Owner; }
+    bool IsStopped() const { return m_Stopped; }
+    bool IsPending() const { return m_PendingLink.IsInList(); }
+    const SoundHandle& GetHandle() const { return m_Handle; }
+    const ParameterBuffer& GetBuffer() const { return m_Buffer; }
+    SoundChannel::SharedData* GetWeakData() const { return m_WeakData; }
+
+    static uint32_t GetTypeTag();
+    // Destroys an instance made by SoundChannel::Create.
+    static void Destroy(SoundChannelInstance* instance);
+
+    ParameterBuffer m_Buffer;
+    SoundUserDataGeneric m_UserData;
+    FMOD::Channel* m_FMODChannel = nullptr;
+    SoundHandle m_Handle;
+    AudioListNode<SoundChannelInstance> m_InstanceLink;
+    AudioListNode<SoundChannelInstance> m_PendingLink;
+    AudioListNode<SoundChannelInstance> m_ManagerLink;
+    float m_ChannelVolume = 1.0f;
+    float m_OneShotVolume = 1.0f;
+    float m_Pitch = 1.0f;
+    float m_DopplerPitch = 1.0f;
+    float m_BaseFrequency = 1.0f;
+    bool m_Paused = false;
+    bool m_Stopped = false;
+    SoundChannelOwner* m_Owner = nullptr;
+    uint32_t m_OneShotFlags = 0;
+    SoundChannel::SharedData* m_WeakData = nullptr;
+
+private:
+    // The marking rule: marks set while no kit channel exists, cleared once one does.
+    void Mark(uint32_t mark);
+};
