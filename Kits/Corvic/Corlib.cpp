@@ -4,7 +4,9 @@
 #include <cstring>
 #include <mutex>
 
+#include "Kits/Corvic/Convert.h"
 #include "Kits/Corvic/GcInternal.h"
+#include "Kits/Corvic/Guid.h"
 #include "Kits/Corvic/Runtime.h"
 
 namespace System
@@ -190,6 +192,9 @@ void RegisterCorlib(Image* image)
     RegisterPrimitive(image, &gUIntPtr, "UIntPtr", 8, ElementKind::U, &PrimitiveBoxFactory<uintptr_t>);
     RegisterClass<System::DateTime>(image);
     RegisterClass<System::TimeSpan>(image);
+    RegisterClass<System::Decimal>(image);
+    RegisterClass<System::Guid>(image);
+    RegisterClass<System::Convert>(image);
     RegisterClass<System::Type>(image);
     RegisterClass<System::Attribute>(image);
     RegisterClass<System::AttributeUsageAttribute>(image);
