@@ -1,5 +1,7 @@
 #include "Game/Tests/GameTestClasses.h"
 
+#include "Game/Common/ValuePair.h"
+
 #include <cstdlib>
 #include <mutex>
 #include <string>
@@ -56,6 +58,7 @@ void RegisterTestClasses(cv::Image* image)
     cv::RegisterClass<Derived>(image);
     cv::RegisterClass<Node>(image);
     cv::RegisterClass<Dated>(image);
+    cv::RegisterClass<Game::ValuePair<int32_t, cv::Str>>(image);
     cv::RegisterClass<Game::Singleton<Counted>>(image);
     cv::RegisterClass<Counted>(image);
     cv::RegisterClass<Game::Singleton<Flaky>>(image);
