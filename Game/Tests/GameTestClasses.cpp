@@ -58,6 +58,7 @@ void RegisterTestClasses(cv::Image* image)
     cv::RegisterClass<Derived>(image);
     cv::RegisterClass<Node>(image);
     cv::RegisterClass<Dated>(image);
+    cv::RegisterClass<Priced>(image);
     cv::RegisterClass<Game::ValuePair<int32_t, cv::Str>>(image);
     cv::RegisterClass<Game::Singleton<Counted>>(image);
     cv::RegisterClass<Counted>(image);

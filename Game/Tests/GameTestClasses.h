@@ -9,6 +9,7 @@
 #include "Game/Common/MasterTable.h"
 #include "Game/Common/ServerClock.h"
 #include "Game/Common/Singleton.h"
+#include "Kits/Corvic/Guid.h"
 
 namespace GameTests
 {
@@ -125,6 +126,15 @@ class Dated final : public System::Object
 public:
     System::DateTime when;
     CV_CLASS(Dated, System::Object, CV_SERIALIZED(when));
+};
+
+// Decimal and identifier members.
+class Priced final : public System::Object
+{
+public:
+    System::Decimal price;
+    System::Guid key;
+    CV_CLASS(Priced, System::Object, CV_SERIALIZED(price, key));
 };
 
 // A chain of objects (nesting limits).

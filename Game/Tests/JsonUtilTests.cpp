@@ -214,3 +214,27 @@ TEST_F(JsonUtilTest, NestingIsBounded)
     EXPECT_THROW(JsonUtil::Serialize(node), Game::JsonException*);
 }
 }  // namespace
+
+namespace
+{
+TEST_F(JsonUtilTest, DecimalsAreNumbersAndIdentifiersTexts)
+{
+    auto* priced = cv::New<GameTests::Priced>();
+    priced->price = System::Decimal::Parse(cv::Str("79228162514264337593543950.335"));
+    const uint8_t bytes[16] = {0x33, 0x22, 0x11, 0x00, 0x55, 0x44, 0x77, 0x66, 0x88, 0x99, 0xaa, 0xbb, 0xcc, 0xdd, 0xee, 0xff};
+    priced->key = System::Guid::FromBytes(bytes);
+    const std::string text = GameTests::Utf8(JsonUtil::Serialize(priced));
+    EXPECT_EQ(text, R"({"price":79228162514264337593543950.335,"key":"00112233-4455-6677-8899-aabbccddeeff"})");
+
+    auto* back = JsonUtil::Deserialize<GameTests::Priced>(cv::Str(R"({"price":"1.50","key":"00112233-4455-6677-8899-AABBCCDDEEFF"})"));
+    EXPECT_EQ(back->price.ToString(), "1.50");
+    EXPECT_TRUE(back->key == priced->key);
+    EXPECT_EQ(JsonUtil::Deserialize<GameTests::Priced>(cv::Str(R"({"price":12345678901234567})"))->price.ToString(),
+              "12345678901234567");
+    EXPECT_EQ(JsonUtil::Deserialize<GameTests::Priced>(cv::Str(R"({"price":0.1})"))->price.ToString(), "0.1");
+    EXPECT_EQ(ErrorOf(R"({"key":"0011-2233"})", GameTests::Priced::StaticClass()),
+              "Could not read member 'key' as an identifier.");
+    EXPECT_EQ(ErrorOf(R"({"price":true})", GameTests::Priced::StaticClass()),
+              "Could not read member 'price' as a decimal number.");
+}
+}  // namespace

@@ -16,6 +16,8 @@
 #include <rapidjson/stringbuffer.h>
 #include <rapidjson/writer.h>
 
+#include "Kits/Corvic/Decimal.h"
+#include "Kits/Corvic/Guid.h"
 #include "Kits/Corvic/Runtime.h"
 
 namespace Game
@@ -258,6 +260,19 @@ public:
                 WriteDate(*static_cast<const System::DateTime*>(slot));
                 return;
             }
+            if (type == System::Decimal::StaticClass())
+            {
+                // A number with every stored place ("1.50").
+                char* text = cv::StringToUTF8Malloc(static_cast<const System::Decimal*>(slot)->ToString().Get());
+                m_Writer.RawValue(text, std::strlen(text), rapidjson::kNumberType);
+                std::free(text);
+                return;
+            }
+            if (type == System::Guid::StaticClass())
+            {
+                WriteString(static_cast<const System::Guid*>(slot)->ToString().Get());
+                return;
+            }
             // A struct: its fields count offsets from the boxed object's start.
             WriteFields(type, static_cast<const char*>(slot) - 16, depth);
             return;
@@ -478,6 +493,16 @@ public:
                 *static_cast<System::DateTime*>(slot) = ReadDate(value, member);
                 return;
             }
+            if (type == System::Decimal::StaticClass())
+            {
+                *static_cast<System::Decimal*>(slot) = ReadDecimal(value, member);
+                return;
+            }
+            if (type == System::Guid::StaticClass())
+            {
+                *static_cast<System::Guid*>(slot) = ReadGuid(value, member);
+                return;
+            }
             if (!value.IsObject())
                 Fail("Expected a JSON object for member '%s' of type %s.", member, FullName(type).c_str());
             ReadFields(type, static_cast<char*>(slot) - 16, value);
@@ -535,6 +560,64 @@ private:
                 return -std::numeric_limits<double>::infinity();
         }
         Fail("Expected a number for member '%s'.", member);
+    }
+
+    // Integers exactly, other numbers through their double (15 significant digits), or a text.
+    static System::Decimal ReadDecimal(const rapidjson::Value& value, const char* member)
+    {
+        if (value.IsInt64())
+            return System::Decimal(value.GetInt64());
+        if (value.IsUint64())
+            return System::Decimal(value.GetUint64());
+        if (value.IsNumber() || value.IsString())
+        {
+            try
+            {
+                if (value.IsNumber())
+                    return System::Decimal(value.GetDouble());
+                return System::Decimal::Parse(cv::Str(cv::NewStringUTF8(value.GetString(), value.GetStringLength())));
+            }
+            catch (System::Exception*)
+            {
+            }
+        }
+        Fail("Could not read member '%s' as a decimal number.", member);
+    }
+
+    // "xxxxxxxx-xxxx-xxxx-xxxx-xxxxxxxxxxxx" in either letter case.
+    static System::Guid ReadGuid(const rapidjson::Value& value, const char* member)
+    {
+        if (value.IsString() && value.GetStringLength() == 36)
+        {
+            const char* t = value.GetString();
+            uint8_t bytes[16];
+            int n = 0;
+            bool ok = true;
+            for (int i = 0; i < 36 && ok; ++i)
+            {
+                if (i == 8 || i == 13 || i == 18 || i == 23)
+                {
+                    ok = t[i] == '-';
+                    continue;
+                }
+                auto nibble = [&](char c) {
+                    return c >= '0' && c <= '9' ? c - '0' : c >= 'a' && c <= 'f' ? c - 'a' + 10 : c >= 'A' && c <= 'F' ? c - 'A' + 10 : -1;
+                };
+                const int high = nibble(t[i]), low = i + 1 < 36 ? nibble(t[i + 1]) : -1;
+                ok = high >= 0 && low >= 0;
+                bytes[n++] = static_cast<uint8_t>(high * 16 + low);
+                ++i;
+            }
+            if (ok && n == 16)
+            {
+                // The text shows the groups most significant byte first; the 16-byte form keeps the
+                // first three little-endian.
+                const uint8_t form[16] = {bytes[3], bytes[2], bytes[1], bytes[0], bytes[5], bytes[4], bytes[7], bytes[6],
+                                          bytes[8], bytes[9], bytes[10], bytes[11], bytes[12], bytes[13], bytes[14], bytes[15]};
+                return System::Guid::FromBytes(form);
+            }
+        }
+        Fail("Could not read member '%s' as an identifier.", member);
     }
 
     // "yyyy-MM-ddTHH:mm:ss", an optional fraction of up to 7 digits, then nothing (unspecified),
