@@ -59,6 +59,7 @@ void RegisterTestClasses(cv::Image* image)
     cv::RegisterClass<Node>(image);
     cv::RegisterClass<Dated>(image);
     cv::RegisterClass<Priced>(image);
+    cv::RegisterClass<Keyed>(image);
     cv::RegisterClass<Game::ValuePair<int32_t, cv::Str>>(image);
     cv::RegisterClass<Game::Singleton<Counted>>(image);
     cv::RegisterClass<Counted>(image);

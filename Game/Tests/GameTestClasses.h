@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "Game/Common/CommonUtil.h"
+#include "Game/Common/Json/JsonToken.h"
 #include "Game/Common/Json/JsonUtil.h"
 #include "Game/Common/MasterTable.h"
 #include "Game/Common/ServerClock.h"
@@ -135,6 +136,17 @@ public:
     System::Decimal price;
     System::Guid key;
     CV_CLASS(Priced, System::Object, CV_SERIALIZED(price, key));
+};
+
+// Dictionaries of several key kinds and an untyped member.
+class Keyed final : public System::Object
+{
+public:
+    cv::Dictionary<cv::Str, int32_t>* counts = nullptr;
+    cv::Dictionary<int32_t, Inner*>* byId = nullptr;
+    cv::Dictionary<Rarity, double>* rates = nullptr;
+    System::Object* extra = nullptr;
+    CV_CLASS(Keyed, System::Object, CV_SERIALIZED(counts, byId, rates, extra));
 };
 
 // A chain of objects (nesting limits).

@@ -16,6 +16,8 @@
 #include <rapidjson/stringbuffer.h>
 #include <rapidjson/writer.h>
 
+#include "Game/Common/Json/JsonToken.h"
+#include "Kits/Corvic/Convert.h"
 #include "Kits/Corvic/Decimal.h"
 #include "Kits/Corvic/Guid.h"
 #include "Kits/Corvic/Runtime.h"
@@ -50,6 +52,55 @@ bool IsList(const cv::Class* klass)
 }
 
 bool IsEnum(const cv::Class* klass) { return (klass->flags & cv::kClassEnum) != 0; }
+
+bool IsDictionary(const cv::Class* klass)
+{
+    return klass->genericDefinition == cv::corlib::DictionaryDefinition() && klass->genericArgumentCount == 2;
+}
+
+bool IsReference(const cv::Class* klass) { return (klass->flags & cv::kClassValueType) == 0; }
+
+// Dictionary`2's layout from its metadata: the entries array and count fields, and the key and
+// value of an entry (offsets into the unboxed entry).
+struct DictionaryLayout
+{
+    int32_t entriesOffset = -1;
+    int32_t countOffset = -1;
+    int32_t entrySize = 0;
+    const cv::Field* key = nullptr;
+    const cv::Field* value = nullptr;
+};
+
+DictionaryLayout LayoutOf(const cv::Class* klass)
+{
+    DictionaryLayout layout;
+    const cv::Class* entryClass = nullptr;
+    for (uint32_t i = 0; i < klass->fieldCount; ++i)
+    {
+        const cv::Field& field = klass->fields[i];
+        if (std::strcmp(field.name, "entries") == 0)
+        {
+            layout.entriesOffset = field.offset;
+            entryClass = field.type->elementClass;
+        }
+        else if (std::strcmp(field.name, "count") == 0)
+            layout.countOffset = field.offset;
+    }
+    if (entryClass != nullptr)
+    {
+        layout.entrySize = entryClass->valueSize;
+        for (uint32_t i = 0; i < entryClass->fieldCount; ++i)
+        {
+            if (std::strcmp(entryClass->fields[i].name, "key") == 0)
+                layout.key = &entryClass->fields[i];
+            else if (std::strcmp(entryClass->fields[i].name, "value") == 0)
+                layout.value = &entryClass->fields[i];
+        }
+    }
+    if (layout.entriesOffset < 0 || layout.countOffset < 0 || layout.key == nullptr || layout.value == nullptr)
+        Fail("The dictionary type %s does not describe its entries.", FullName(klass).c_str());
+    return layout;
+}
 
 // The member name of a field: its JSON name when it has one, else its own.
 const char* MemberName(const cv::Field& field)
@@ -219,6 +270,25 @@ public:
             WriteElements(klass->elementClass, array->Data(), array->Length(), depth);
             return;
         }
+        // A token writes its container; an empty token has none yet.
+        const bool isObjectToken = klass == JObject::StaticClass();
+        if (isObjectToken || klass == JArray::StaticClass())
+        {
+            System::Object* container = isObjectToken ? static_cast<System::Object*>(static_cast<JObject*>(object)->properties)
+                                                      : static_cast<JArray*>(object)->items;
+            if (container != nullptr)
+                WriteReference(container, depth);
+            else if (isObjectToken)
+                m_Writer.StartObject(), m_Writer.EndObject(0);
+            else
+                m_Writer.StartArray(), m_Writer.EndArray(0);
+            return;
+        }
+        if (IsDictionary(klass))
+        {
+            WriteDictionary(klass, reinterpret_cast<const char*>(object), depth);
+            return;
+        }
         if (IsList(klass))
         {
             const char* base = reinterpret_cast<const char*>(object);
@@ -309,6 +379,57 @@ private:
     void WriteDate(const System::DateTime& date)
     {
         char text[48];
+        const int n = DateText(date, text);
+        m_Writer.String(text, static_cast<rapidjson::SizeType>(n));
+    }
+
+    // An entry's key as a member name: texts as they are, dates in ISO 8601, floating numbers in
+    // their shortest form, anything else its text form (enums by name, integers in decimal).
+    void WriteKey(const cv::Class* type, const void* slot)
+    {
+        if (type->elementKind == cv::ElementKind::String)
+        {
+            WriteString(*static_cast<System::String* const*>(slot), true);
+            return;
+        }
+        char text[48];
+        if (type == System::DateTime::StaticClass())
+        {
+            const int n = DateText(*static_cast<const System::DateTime*>(slot), text);
+            m_Writer.Key(text, static_cast<rapidjson::SizeType>(n));
+            return;
+        }
+        if (type->elementKind == cv::ElementKind::R4 || type->elementKind == cv::ElementKind::R8)
+        {
+            auto [end, error] = type->elementKind == cv::ElementKind::R4
+                                    ? std::to_chars(text, text + sizeof text, *static_cast<const float*>(slot))
+                                    : std::to_chars(text, text + sizeof text, *static_cast<const double*>(slot));
+            (void)error;
+            m_Writer.Key(text, static_cast<rapidjson::SizeType>(end - text));
+            return;
+        }
+        WriteString(cv::ToText(cv::BoxRaw(type, slot)).Get(), true);
+    }
+
+    void WriteDictionary(const cv::Class* klass, const char* base, int depth)
+    {
+        const DictionaryLayout layout = LayoutOf(klass);
+        auto* entries = *reinterpret_cast<System::Array* const*>(base + layout.entriesOffset);
+        const int32_t count = *reinterpret_cast<const int32_t*>(base + layout.countOffset);
+        m_Writer.StartObject();
+        for (int32_t i = 0; entries != nullptr && i < count; ++i)
+        {
+            const char* entry = static_cast<const char*>(entries->Data()) + static_cast<size_t>(i) * layout.entrySize;
+            if (*reinterpret_cast<const int32_t*>(entry) < 0)
+                continue;  // a free entry (its hash code is -1)
+            WriteKey(layout.key->type, entry + layout.key->offset - 16);
+            WriteValue(layout.value->type, entry + layout.value->offset - 16, depth);
+        }
+        m_Writer.EndObject();
+    }
+
+    static int DateText(const System::DateTime& date, char (&text)[48])
+    {
         int n = std::snprintf(text, sizeof text, "%04d-%02d-%02dT%02d:%02d:%02d", date.get_Year(), date.get_Month(),
                               date.get_Day(), date.get_Hour(), date.get_Minute(), date.get_Second());
         int64_t fraction = date.get_Ticks() % System::TimeSpan::TicksPerSecond;
@@ -332,14 +453,17 @@ private:
             n += std::snprintf(text + n, sizeof text - static_cast<size_t>(n), "%c%02d:%02d", minutes < 0 ? '-' : '+',
                                static_cast<int>(magnitude / 60), static_cast<int>(magnitude % 60));
         }
-        m_Writer.String(text, static_cast<rapidjson::SizeType>(n));
+        return n;
     }
 
-    void WriteString(const System::String* string)
+    void WriteString(const System::String* string, bool asKey = false)
     {
         m_Text.clear();
         AppendUTF8(m_Text, string->Chars(), string->Length());
-        m_Writer.String(m_Text.data(), static_cast<rapidjson::SizeType>(m_Text.size()));
+        if (asKey)
+            m_Writer.Key(m_Text.data(), static_cast<rapidjson::SizeType>(m_Text.size()));
+        else
+            m_Writer.String(m_Text.data(), static_cast<rapidjson::SizeType>(m_Text.size()));
     }
 
     void WriteElements(const cv::Class* elementClass, const void* data, int32_t count, int depth)
@@ -429,8 +553,21 @@ public:
             *reinterpret_cast<int32_t*>(base + kListSizeOffset) = count;
             return list;
         }
-        if (type == cv::corlib::Object() || (type->typeAttributes & cv::kTypeAttrInterface) != 0 ||
-            (type->flags & cv::kClassValueType) != 0)
+        if (type == cv::corlib::Object() || type == JToken::StaticClass())
+            return ReadToken(value);
+        if (type == JObject::StaticClass() || type == JArray::StaticClass())
+        {
+            if (value.IsObject() != (type == JObject::StaticClass()) || (!value.IsObject() && !value.IsArray()))
+                Fail("Expected a JSON %s for member '%s'.", type == JObject::StaticClass() ? "object" : "array", member);
+            return ReadToken(value);
+        }
+        if (IsDictionary(type))
+        {
+            if (!value.IsObject())
+                Fail("Expected a JSON object for member '%s' of type %s.", member, FullName(type).c_str());
+            return ReadDictionary(type, value, member);
+        }
+        if ((type->typeAttributes & cv::kTypeAttrInterface) != 0 || (type->flags & cv::kClassValueType) != 0)
             Fail("Cannot read member '%s' into type %s.", member, FullName(type).c_str());
         if (!value.IsObject())
             Fail("Expected a JSON object for member '%s' of type %s.", member, FullName(type).c_str());
@@ -512,6 +649,113 @@ public:
     }
 
 private:
+    // The token model (the nesting is bounded by the parse).
+    System::Object* ReadToken(const rapidjson::Value& value)
+    {
+        switch (value.GetType())
+        {
+        case rapidjson::kNullType: return nullptr;
+        case rapidjson::kFalseType: return cv::BoxValue(false);
+        case rapidjson::kTrueType: return cv::BoxValue(true);
+        case rapidjson::kStringType: return cv::NewStringUTF8(value.GetString(), value.GetStringLength());
+        case rapidjson::kNumberType:
+            if (value.IsInt64())
+                return cv::BoxValue(value.GetInt64());
+            if (value.IsUint64())
+                return cv::BoxValue(value.GetUint64());
+            return cv::BoxValue(value.GetDouble());
+        case rapidjson::kArrayType:
+        {
+            JArray* array = cv::New<JArray>();
+            array->items = cv::New<cv::List<System::Object*>>();
+            for (const rapidjson::Value& element : value.GetArray())
+                array->items->Add(ReadToken(element));
+            return array;
+        }
+        case rapidjson::kObjectType:
+        {
+            JObject* object = cv::New<JObject>();
+            object->properties = cv::New<cv::Dictionary<cv::Str, System::Object*>>();
+            for (const auto& entry : value.GetObject())
+            {
+                cv::Str name(cv::NewStringUTF8(entry.name.GetString(), entry.name.GetStringLength()));
+                object->properties->set_Item(name, ReadToken(entry.value));
+            }
+            return object;
+        }
+        }
+        return nullptr;
+    }
+
+    // A member name as a key of the type: texts as they are; integers and enums (by name or
+    // number) range-checked; dates, identifiers and decimals as their texts read.
+    void ReadKey(const cv::Class* type, void* slot, const rapidjson::Value& name)
+    {
+        const cv::Class* stored = IsEnum(type) ? type->enumBase : type;
+        const char* text = name.GetString();
+        if (stored->elementKind == cv::ElementKind::String)
+        {
+            *static_cast<System::Object**>(slot) = cv::NewStringUTF8(text, name.GetStringLength());
+            return;
+        }
+        if (stored->elementKind >= cv::ElementKind::I1 && stored->elementKind <= cv::ElementKind::U8)
+        {
+            if (IsEnum(type))
+                for (uint32_t i = 0; i < type->enumCount; ++i)
+                    if (std::strcmp(type->enumNames[i], text) == 0)
+                    {
+                        StoreInteger(stored, slot, type->enumValues[i], text);
+                        return;
+                    }
+            int64_t number = 0;
+            const char* end = text + name.GetStringLength();
+            auto [at, error] = std::from_chars(text, end, number);
+            if (error != std::errc() || at != end || at == text)
+                Fail("Could not read the key '%s' as %s.", text, FullName(type).c_str());
+            StoreInteger(stored, slot, number, text);
+            return;
+        }
+        if (type == System::DateTime::StaticClass() || type == System::Guid::StaticClass() ||
+            type == System::Decimal::StaticClass())
+        {
+            ReadValue(type, slot, name, text);
+            return;
+        }
+        Fail("Cannot read dictionary keys of type %s%s.", FullName(type).c_str(), "");
+    }
+
+    System::Object* ReadDictionary(const cv::Class* type, const rapidjson::Value& value, const char* member)
+    {
+        const DictionaryLayout layout = LayoutOf(type);
+        const cv::Method* setItem = cv::FindMethod(type, "set_Item", 2);
+        const cv::Class* keyType = layout.key->type;
+        const cv::Class* valueType = layout.value->type;
+        // Key and value live on the stack, which the collector scans, until the entry holds them.
+        alignas(16) unsigned char keySlot[64];
+        alignas(16) unsigned char valueSlot[256];
+        const auto size = [](const cv::Class* c) { return IsReference(c) ? int32_t{sizeof(void*)} : c->valueSize; };
+        if (setItem == nullptr || size(keyType) > static_cast<int32_t>(sizeof keySlot) ||
+            size(valueType) > static_cast<int32_t>(sizeof valueSlot))
+            Fail("Cannot read member '%s' into type %s.", member, FullName(type).c_str());
+        System::Object* dictionary = NewInstance(type);
+        for (const auto& entry : value.GetObject())
+        {
+            std::memset(keySlot, 0, sizeof keySlot);
+            std::memset(valueSlot, 0, sizeof valueSlot);
+            ReadKey(keyType, keySlot, entry.name);
+            ReadValue(valueType, valueSlot, entry.value, entry.name.GetString());
+            void* arguments[2] = {IsReference(keyType) ? *reinterpret_cast<void**>(keySlot) : keySlot,
+                                  IsReference(valueType) ? *reinterpret_cast<void**>(valueSlot) : valueSlot};
+            if (IsReference(keyType) && arguments[0] == nullptr)
+                Fail("A dictionary key of member '%s' is null%s.", member, "");
+            System::Exception* exception = nullptr;
+            cv::Invoke(setItem, dictionary, arguments, &exception);
+            if (exception != nullptr)
+                cv::Throw(exception);
+        }
+        return dictionary;
+    }
+
     System::Object* NewInstance(const cv::Class* type)
     {
         System::Object* object = cv::NewObject(type);
@@ -789,5 +1033,11 @@ System::Object* JsonUtil::DeserializeAs(cv::Str text, const cv::Class* type)
     return JsonReader().ReadReference(type, document, "");
 }
 
-void RegisterJsonClasses(cv::Image* image) { cv::RegisterClass<JsonException>(image); }
+void RegisterJsonClasses(cv::Image* image)
+{
+    cv::RegisterClass<JsonException>(image);
+    cv::RegisterClass<JToken>(image);
+    cv::RegisterClass<JObject>(image);
+    cv::RegisterClass<JArray>(image);
+}
 }  // namespace Game
