@@ -298,3 +298,47 @@ TEST_F(JsonUtilTest, UntypedMembersReadTheTokenModel)
     EXPECT_NE(JsonUtil::Deserialize<Game::JArray>(cv::Str("[]")), nullptr);
 }
 }  // namespace
+
+namespace
+{
+TEST_F(JsonUtilTest, TextsAreEscapedAsTheWriterEscapes)
+{
+    // Each text written as a string value, against RapidJSON's own writer's text of the same value.
+    const std::u16string texts[] = {
+        u"plain", u"", u"quote \" and backslash \\ and slash /", u"\b\f\n\r\t\x01\x1f", u"\u00e9\u4e2d",
+        u"\U0001F600", std::u16string(u"lone \xD800 high"), std::u16string(u"lone \xDC00 low"),
+    };
+    for (const std::u16string& text : texts)
+    {
+        auto* list = cv::New<cv::List<cv::Str>>();
+        list->Add(cv::Str(cv::NewString(text.data(), static_cast<int32_t>(text.size()))));
+        std::string expected = "[\"";
+        for (char16_t c : text)
+        {
+            switch (c)
+            {
+            case u'"': expected += "\\\""; break;
+            case u'\\': expected += "\\\\"; break;
+            case u'\b': expected += "\\b"; break;
+            case u'\f': expected += "\\f"; break;
+            case u'\n': expected += "\\n"; break;
+            case u'\r': expected += "\\r"; break;
+            case u'\t': expected += "\\t"; break;
+            case 0x01: expected += "\\u0001"; break;
+            case 0x1f: expected += "\\u001F"; break;
+            case 0xe9: expected += "\xC3\xA9"; break;
+            case 0x4e2d: expected += "\xE4\xB8\xAD"; break;
+            case 0xD83D: expected += "\xF0\x9F\x98\x80"; break;
+            case 0xDE00: break;
+            case 0xD800:
+            case 0xDC00: expected += "\xEF\xBF\xBD"; break;
+            default: expected += static_cast<char>(c);
+            }
+        }
+        expected += "\"]";
+        char* utf8 = cv::StringToUTF8Malloc(JsonUtil::Serialize(list).Get());
+        EXPECT_EQ(std::string(utf8), expected);
+        std::free(utf8);
+    }
+}
+}  // namespace

@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <limits>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -26,7 +27,6 @@ namespace Game
 {
 namespace
 {
-using Writer = rapidjson::Writer<rapidjson::StringBuffer>;
 
 // List`1's layout: the items array at 16, the size at 24.
 constexpr int32_t kListItemsOffset = 16;
@@ -195,10 +195,53 @@ uint64_t ReadUnsigned(const void* slot, int32_t size)
     }
 }
 
+// The UTF-8 bytes of the non-ASCII unit at i (with its low surrogate, which i then passes; an
+// unpaired surrogate gives U+FFFD): at most three bytes a unit.
+char* PutNonAscii(const char16_t* units, int32_t& i, int32_t length, char* p)
+{
+    uint32_t c = units[i];
+    if (c >= 0xD800 && c <= 0xDBFF && i + 1 < length && units[i + 1] >= 0xDC00 && units[i + 1] <= 0xDFFF)
+        c = 0x10000 + ((c - 0xD800) << 10) + (units[++i] - 0xDC00);
+    else if (c >= 0xD800 && c <= 0xDFFF)
+        c = 0xFFFD;
+    if (c < 0x800)
+    {
+        *p++ = static_cast<char>(0xC0 | (c >> 6));
+        *p++ = static_cast<char>(0x80 | (c & 0x3F));
+    }
+    else if (c < 0x10000)
+    {
+        *p++ = static_cast<char>(0xE0 | (c >> 12));
+        *p++ = static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+        *p++ = static_cast<char>(0x80 | (c & 0x3F));
+    }
+    else
+    {
+        // A pair: two units give four bytes.
+        *p++ = static_cast<char>(0xF0 | (c >> 18));
+        *p++ = static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+        *p++ = static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+        *p++ = static_cast<char>(0x80 | (c & 0x3F));
+    }
+    return p;
+}
+
 // UTF-16 to UTF-8 (an unpaired surrogate becomes U+FFFD), appended to `out`.
 void AppendUTF8(std::string& out, const char16_t* units, int32_t length)
 {
     const size_t start = out.size();
+    // ASCII texts (the common case) take one byte a unit: room for exactly that.
+    int32_t ascii = 0;
+    while (ascii < length && units[ascii] < 0x80)
+        ++ascii;
+    if (ascii == length)
+    {
+        out.resize(start + static_cast<size_t>(length));
+        char* p = out.data() + start;
+        for (int32_t i = 0; i < length; ++i)
+            p[i] = static_cast<char>(units[i]);
+        return;
+    }
     out.resize(start + static_cast<size_t>(length) * 3);
     char* p = out.data() + start;
     for (int32_t i = 0; i < length; ++i)
@@ -209,34 +252,66 @@ void AppendUTF8(std::string& out, const char16_t* units, int32_t length)
             *p++ = static_cast<char>(c);
             continue;
         }
-        if (c >= 0xD800 && c <= 0xDBFF && i + 1 < length && units[i + 1] >= 0xDC00 && units[i + 1] <= 0xDFFF)
-            c = 0x10000 + ((c - 0xD800) << 10) + (units[++i] - 0xDC00);
-        else if (c >= 0xD800 && c <= 0xDFFF)
-            c = 0xFFFD;
-        if (c < 0x800)
-        {
-            *p++ = static_cast<char>(0xC0 | (c >> 6));
-            *p++ = static_cast<char>(0x80 | (c & 0x3F));
-        }
-        else if (c < 0x10000)
-        {
-            *p++ = static_cast<char>(0xE0 | (c >> 12));
-            *p++ = static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-            *p++ = static_cast<char>(0x80 | (c & 0x3F));
-        }
-        else
-        {
-            // A pair: two units gave four bytes, within the room of six.
-            *p++ = static_cast<char>(0xF0 | (c >> 18));
-            *p++ = static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-            *p++ = static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-            *p++ = static_cast<char>(0x80 | (c & 0x3F));
-        }
+        p = PutNonAscii(units, i, length, p);
     }
     out.resize(static_cast<size_t>(p - out.data()));
 }
 
 // --- Writing --------------------------------------------------------------------------------------
+
+// RapidJSON's writer with one more value: a string written straight from UTF-16 units into the
+// buffer.
+class Writer final : public rapidjson::Writer<rapidjson::StringBuffer>
+{
+public:
+    explicit Writer(rapidjson::StringBuffer& buffer) : rapidjson::Writer<rapidjson::StringBuffer>(buffer) {}
+
+    // Escaped and encoded in one pass, with the writer's own escapes: the quote, the backslash
+    // and control characters; other characters as UTF-8 (an unpaired surrogate as U+FFFD).
+    void StringFromUnits(const char16_t* units, int32_t length)
+    {
+        const size_t room = static_cast<size_t>(length) * 6 + 2;
+        Prefix(rapidjson::kStringType);
+        char* const begin = os_->Push(room);
+        static constexpr char kHex[] = "0123456789ABCDEF";
+        char* p = begin;
+        *p++ = '"';
+        for (int32_t i = 0; i < length; ++i)
+        {
+            uint32_t c = units[i];
+            if (c < 0x80)
+            {
+                if (c >= 0x20 && c != '"' && c != '\\')
+                {
+                    *p++ = static_cast<char>(c);
+                    continue;
+                }
+                *p++ = '\\';
+                switch (c)
+                {
+                case '"': *p++ = '"'; break;
+                case '\\': *p++ = '\\'; break;
+                case '\b': *p++ = 'b'; break;
+                case '\f': *p++ = 'f'; break;
+                case '\n': *p++ = 'n'; break;
+                case '\r': *p++ = 'r'; break;
+                case '\t': *p++ = 't'; break;
+                default:
+                    *p++ = 'u';
+                    *p++ = '0';
+                    *p++ = '0';
+                    *p++ = kHex[c >> 4];
+                    *p++ = kHex[c & 15];
+                }
+                continue;
+            }
+            p = PutNonAscii(units, i, length, p);
+        }
+        *p++ = '"';
+        os_->Pop(room - static_cast<size_t>(p - begin));
+        EndValue(true);
+    }
+};
 
 class JsonWriter
 {
@@ -458,12 +533,14 @@ private:
 
     void WriteString(const System::String* string, bool asKey = false)
     {
-        m_Text.clear();
-        AppendUTF8(m_Text, string->Chars(), string->Length());
         if (asKey)
+        {
+            m_Text.clear();
+            AppendUTF8(m_Text, string->Chars(), string->Length());
             m_Writer.Key(m_Text.data(), static_cast<rapidjson::SizeType>(m_Text.size()));
-        else
-            m_Writer.String(m_Text.data(), static_cast<rapidjson::SizeType>(m_Text.size()));
+            return;
+        }
+        m_Writer.StringFromUnits(string->Chars(), string->Length());
     }
 
     void WriteElements(const cv::Class* elementClass, const void* data, int32_t count, int depth)
@@ -977,16 +1054,26 @@ cv::Str JsonUtil::Serialize(System::Object* value)
     const size_t size = buffer.GetSize();
     if (size > static_cast<size_t>(INT32_MAX))
         Fail("The JSON text of %s is longer than a text can hold%s.", FullName(value->GetClass()).c_str(), "");
-    // Mostly ASCII: widened in one straight pass; anything else goes through the decoder.
-    std::u16string units(size, u'\0');
-    for (size_t i = 0; i < size; ++i)
+    // Mostly ASCII: widened in one straight pass into the new string; anything else goes through
+    // the decoder.
+    System::String* text = cv::NewStringToFill(static_cast<int32_t>(size));
+    char16_t* units = text->Chars();
+    // In blocks the compiler vectorizes: widen, and note any byte with its top bit set.
+    constexpr size_t kBlock = 64;
+    for (size_t at = 0; at < size; at += kBlock)
     {
-        const unsigned char c = static_cast<unsigned char>(bytes[i]);
-        if (c >= 0x80)
+        const size_t end = at + kBlock < size ? at + kBlock : size;
+        unsigned char high = 0;
+        for (size_t i = at; i < end; ++i)
+        {
+            const unsigned char c = static_cast<unsigned char>(bytes[i]);
+            high |= c;
+            units[i] = c;
+        }
+        if ((high & 0x80) != 0)
             return cv::NewStringUTF8(bytes, size);
-        units[i] = c;
     }
-    return cv::NewString(units.data(), static_cast<int32_t>(size));
+    return cv::Str(text);
 }
 
 System::Object* JsonUtil::DeserializeAs(cv::Str text, const cv::Class* type)
