@@ -54,11 +54,7 @@ private:
     }
     static System::Object** Slot()
     {
-        static System::Object** const slot = [] {
-            auto* made = new detail::SingletonState();  // lives for the process
-            detail::InitSingletonState(*made);
-            return made->slot;
-        }();
+        static System::Object** const slot = detail::NewSingletonSlot();
         return slot;
     }
 
