@@ -9,6 +9,7 @@
 #include <cstring>
 #include <string>
 
+#include "Kits/Corvic/FormatScan.h"
 #include "Kits/Corvic/Guid.h"
 #include "Kits/Corvic/Runtime.h"
 
@@ -765,110 +766,52 @@ void SetFormatErrorReporter(FormatErrorReporter reporter)
     g_FormatErrorReporter.store(reporter, std::memory_order_release);
 }
 
+namespace
+{
+// String.Format's item: the argument's text, or its number under a standard format, aligned.
+bool WriteObjectItem(void* context, const FormatItem& item, std::u16string& out)
+{
+    System::Object* argument = static_cast<System::Object* const*>(context)[item.index];
+    std::u16string piece;
+    std::string number;
+    if (item.spec != nullptr && item.specLength > 0)
+    {
+        if (!FormatNumber(Classify(argument), item.spec, item.specLength, number))
+            return false;
+    }
+    if (!number.empty())
+        AppendAscii(piece, number.c_str());
+    else
+    {
+        const Str plain = ToText(argument);
+        piece.assign(plain.Chars(), plain.Chars() + plain.Length());
+    }
+    const int64_t width = item.alignment < 0 ? -int64_t{item.alignment} : item.alignment;
+    const size_t pad = static_cast<size_t>(width) > piece.size() ? static_cast<size_t>(width) - piece.size() : 0;
+    if (item.alignment > 0)
+        out.append(pad, u' ');
+    out += piece;
+    if (item.alignment < 0)
+        out.append(pad, u' ');
+    return true;
+}
+}  // namespace
+
 Str StringFormatObjects(Str format, System::Object* const* arguments, int32_t count)
 {
     if (format.IsNull())
         Throw(NewException(System::ArgumentNullException::StaticClass(), "Value cannot be null.\nParameter name: format"));
-    const char16_t* units = format.Chars();
-    const int32_t length = format.Length();
     std::u16string out;
-    out.reserve(static_cast<size_t>(length) + 16);
-    auto fail = [&](const char* why) {
-        std::string text;
-        char* utf8 = StringToUTF8Malloc(format.Get());
-        text = utf8 != nullptr ? utf8 : "";
-        std::free(utf8);
-        const std::string message = "String.Format: " + std::string(why) + " in \"" + text + "\"";
-        ReportFormatError(message.c_str());
-        return format;
-    };
-    for (int32_t i = 0; i < length; ++i)
-    {
-        const char16_t unit = units[i];
-        if (unit == u'}')
-        {
-            if (i + 1 >= length || units[i + 1] != u'}')
-                return fail("a closing brace without its opening one");
-            out.push_back(u'}');
-            ++i;
-            continue;
-        }
-        if (unit != u'{')
-        {
-            out.push_back(unit);
-            continue;
-        }
-        if (i + 1 < length && units[i + 1] == u'{')
-        {
-            out.push_back(u'{');
-            ++i;
-            continue;
-        }
-        // {index[,alignment][:format]}
-        int32_t j = i + 1;
-        int64_t index = -1;
-        for (; j < length && units[j] >= u'0' && units[j] <= u'9' && index < 1000000; ++j)
-            index = (index < 0 ? 0 : index * 10) + (units[j] - u'0');
-        if (index < 0)
-            return fail("a format item without an index");
-        if (index >= count)
-            return fail("an index beyond the arguments");
-        int64_t alignment = 0;
-        if (j < length && units[j] == u',')
-        {
-            ++j;
-            const bool left = j < length && units[j] == u'-';
-            if (left)
-                ++j;
-            bool any = false;
-            for (; j < length && units[j] >= u'0' && units[j] <= u'9' && alignment < 100000; ++j, any = true)
-                alignment = alignment * 10 + (units[j] - u'0');
-            if (!any)
-                return fail("an alignment without digits");
-            if (left)
-                alignment = -alignment;
-        }
-        int32_t specBegin = j, specEnd = j;
-        if (j < length && units[j] == u':')
-        {
-            specBegin = ++j;
-            while (j < length && units[j] != u'}')
-                ++j;
-            specEnd = j;
-        }
-        if (j >= length || units[j] != u'}')
-            return fail("a format item that is not closed");
-        System::Object* argument = arguments[index];
-        std::u16string piece;
-        if (specEnd > specBegin)
-        {
-            const Value v = Classify(argument);
-            std::string text;
-            if (!FormatNumber(v, units + specBegin, specEnd - specBegin, text))
-                return fail("a format the value cannot take");
-            if (text.empty())
-            {
-                Str plain = ToText(argument);
-                piece.assign(plain.Chars(), plain.Chars() + plain.Length());
-            }
-            else
-                AppendAscii(piece, text.c_str());
-        }
-        else
-        {
-            Str plain = ToText(argument);
-            piece.assign(plain.Chars(), plain.Chars() + plain.Length());
-        }
-        const int64_t width = alignment < 0 ? -alignment : alignment;
-        const size_t pad = static_cast<size_t>(width) > piece.size() ? static_cast<size_t>(width) - piece.size() : 0;
-        if (alignment > 0)
-            out.append(pad, u' ');
-        out += piece;
-        if (alignment < 0)
-            out.append(pad, u' ');
-        i = j;
-    }
-    return Str(NewString(out.data(), static_cast<int32_t>(out.size())));
+    out.reserve(static_cast<size_t>(format.Length()) + 16);
+    const char* why = ScanCompositeFormat(format.Chars(), format.Length(), count, &WriteObjectItem,
+                                          const_cast<System::Object**>(arguments), out);
+    if (why == nullptr)
+        return Str(NewString(out.data(), static_cast<int32_t>(out.size())));
+    char* utf8 = StringToUTF8Malloc(format.Get());
+    const std::string message = "String.Format: " + std::string(why) + " in \"" + (utf8 != nullptr ? utf8 : "") + "\"";
+    std::free(utf8);
+    ReportFormatError(message.c_str());
+    return format;
 }
 }  // namespace cv
 
