@@ -82,6 +82,12 @@ public:
     // The default of a value type (a boxed zero), the empty text for any other type.
     static System::Object* DefaultOf(const cv::Class* type);
 
+    // The application's folder (the executable's, ending in '/'), read once; the binary folder is
+    // the one set, else the base folder, cached on first use.
+    static cv::Str GetBaseDirectory();
+    static cv::Str GetBinDirectory();
+    static void SetBinDirectory(cv::Str directory);
+
     // Rounding: halves away from zero after moving a negative value up by half a unit of the last
     // kept digit (-1.25 gives -1.2 at one digit).
     static double RoundHalf(int32_t digits, double value);

@@ -1,10 +1,14 @@
 // CommonUtil's time, byte, rounding and guarded-arithmetic operations.
+#include <unistd.h>
+
+#include <atomic>
 #include <cmath>
 #include <cstring>
 #include <string>
 
 #include "Game/Common/CommonUtil.h"
 #include "Game/Common/Conversions.h"
+#include "Kits/Corvic/Runtime.h"
 
 namespace Game
 {
@@ -156,6 +160,47 @@ cv::Str CommonUtil::ToHex(cv::Array<uint8_t>* bytes, int32_t start, int32_t coun
     }
     return cv::Str(cv::NewString(out.data(), count * 2));
 }
+
+namespace
+{
+// The two cached folder texts, in memory the collector scans; written with release and read
+// with acquire, so two first calls at once both store the same text.
+std::atomic<System::String*>* DirectorySlots()
+{
+    static std::atomic<System::String*>* const slots = [] {
+        void* block = cv::AllocateUncollectable(2 * sizeof(std::atomic<System::String*>));
+        return new (block) std::atomic<System::String*>[2]{nullptr, nullptr};
+    }();
+    return slots;
+}
+}  // namespace
+
+cv::Str CommonUtil::GetBaseDirectory()
+{
+    std::atomic<System::String*>& base = DirectorySlots()[0];
+    if (System::String* cached = base.load(std::memory_order_acquire))
+        return cv::Str(cached);
+    char path[4096];
+    const ssize_t n = readlink("/proc/self/exe", path, sizeof path - 1);
+    std::string folder = n > 0 ? std::string(path, static_cast<size_t>(n)) : std::string("./");
+    folder.resize(folder.rfind('/') + 1);
+    System::String* text = cv::NewStringUTF8(folder.c_str());
+    base.store(text, std::memory_order_release);
+    return cv::Str(text);
+}
+
+cv::Str CommonUtil::GetBinDirectory()
+{
+    std::atomic<System::String*>& bin = DirectorySlots()[1];
+    if (System::String* cached = bin.load(std::memory_order_acquire))
+        return cv::Str(cached);
+    // No private binary path here: the base folder stands for it.
+    System::String* text = GetBaseDirectory().Get();
+    bin.store(text, std::memory_order_release);
+    return cv::Str(text);
+}
+
+void CommonUtil::SetBinDirectory(cv::Str directory) { DirectorySlots()[1].store(directory.Get(), std::memory_order_release); }
 
 double CommonUtil::RoundHalf(int32_t digits, double value)
 {

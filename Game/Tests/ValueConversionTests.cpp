@@ -2,6 +2,8 @@
 // rounding and guarded arithmetic; the typed payload and the value pair.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <cmath>
 #include <limits>
 #include <string>
@@ -296,5 +298,21 @@ TEST_F(ValueConversionTest, ValuePairsAreDistinctObjects)
     ASSERT_EQ(list->get_Count(), 2);
     EXPECT_EQ(list->get_Item(0), a);
     EXPECT_EQ(list->get_Item(1), placeholder);
+}
+}  // namespace
+
+namespace
+{
+TEST_F(ValueConversionTest, DirectoriesAreTheProgramsFolderUnlessSet)
+{
+    const std::string base = GameTests::Utf8(CommonUtil::GetBaseDirectory());
+    ASSERT_FALSE(base.empty());
+    EXPECT_EQ(base.back(), '/');
+    EXPECT_EQ(access((base + "GameTests").c_str(), X_OK), 0) << base;
+    EXPECT_EQ(CommonUtil::GetBinDirectory(), CommonUtil::GetBaseDirectory());
+    CommonUtil::SetBinDirectory(cv::Str("/plugins/"));
+    EXPECT_EQ(CommonUtil::GetBinDirectory(), "/plugins/");
+    CommonUtil::SetBinDirectory(nullptr);
+    EXPECT_EQ(GameTests::Utf8(CommonUtil::GetBinDirectory()), base);
 }
 }  // namespace
