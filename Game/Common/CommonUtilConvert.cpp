@@ -67,11 +67,28 @@ bool ReadIntegral(System::Object* value, int64_t& number)
 char16_t Lower(char16_t c) { return c >= u'A' && c <= u'Z' ? static_cast<char16_t>(c - u'A' + u'a') : c; }
 }  // namespace
 
+namespace
+{
+// A value's text form; an object whose own ToString fails counts as having none (these tests
+// never fail).
+cv::Str TextFormOrNull(System::Object* value)
+{
+    try
+    {
+        return cv::ToText(value);
+    }
+    catch (System::Exception*)
+    {
+        return cv::Str();
+    }
+}
+}  // namespace
+
 bool CommonUtil::IsNullValue(System::Object* value)
 {
     if (value == nullptr || value->GetClass() == cv::corlib::Object())
         return true;
-    return cv::Str::IsNullOrEmpty(cv::ToText(value));
+    return cv::Str::IsNullOrEmpty(TextFormOrNull(value));
 }
 
 cv::Str CommonUtil::ToText(System::Object* value) { return ToText(value, cv::EmptyString()); }
@@ -82,7 +99,7 @@ cv::Str CommonUtil::ToText(System::Object* value, cv::Str defaultText)
         defaultText = cv::EmptyString();
     if (value == nullptr || value->GetClass() == cv::corlib::Object())
         return defaultText;
-    const cv::Str text = cv::ToText(value);
+    const cv::Str text = TextFormOrNull(value);
     return cv::Str::IsNullOrEmpty(text) ? defaultText : text;
 }
 

@@ -11,6 +11,11 @@
 
 namespace GameTests
 {
+cv::Str Grumpy::ToString()
+{
+    cv::Throw(cv::NewException(System::InvalidOperationException::StaticClass(), "no text"));
+}
+
 std::atomic<int> Counted::constructed{0};
 std::atomic<bool> Flaky::failing{false};
 
@@ -59,6 +64,8 @@ void RegisterTestClasses(cv::Image* image)
     cv::RegisterClass<Node>(image);
     cv::RegisterClass<Dated>(image);
     cv::RegisterClass<Priced>(image);
+    cv::RegisterClass<Named>(image);
+    cv::RegisterClass<Grumpy>(image);
     cv::RegisterClass<Keyed>(image);
     cv::RegisterClass<Game::ValuePair<int32_t, cv::Str>>(image);
     cv::RegisterClass<Game::Singleton<Counted>>(image);

@@ -86,6 +86,20 @@ public:
     CV_CLASS(Inner, System::Object, CV_SERIALIZED(label));
 };
 
+// Objects with a text form of their own: one that gives it, one whose ToString fails.
+class Named final : public System::Object
+{
+public:
+    cv::Str ToString() { return cv::Str("named"); }
+    CV_CLASS(Named, System::Object, CV_METHODS(ToString));
+};
+class Grumpy final : public System::Object
+{
+public:
+    cv::Str ToString();
+    CV_CLASS(Grumpy, System::Object, CV_METHODS(ToString));
+};
+
 // One member of every kind the library reads and writes.
 class Everything final : public System::Object
 {

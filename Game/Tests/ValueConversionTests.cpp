@@ -126,6 +126,10 @@ TEST_F(ValueConversionTest, TextFormsAndEnums)
     EXPECT_EQ(CommonUtil::ToText(Text(""), cv::Str("fallback")), "fallback");
     EXPECT_EQ(CommonUtil::ToText(cv::BoxValue(12)), "12");
     EXPECT_TRUE(CommonUtil::IsNullValue(Bare()));
+    EXPECT_EQ(CommonUtil::ToText(cv::New<GameTests::Named>()), "named");
+    EXPECT_TRUE(CommonUtil::IsNullValue(cv::New<GameTests::Grumpy>())) << "a failing text form is none";
+    EXPECT_EQ(CommonUtil::ToText(cv::New<GameTests::Grumpy>(), cv::Str("d")), "d");
+    EXPECT_EQ(CommonUtil::ToInt(cv::New<GameTests::Grumpy>()), 0);
     EXPECT_FALSE(CommonUtil::IsNullValue(cv::BoxValue(0)));
 
     const cv::Class* rarity = cv::TypeOf<GameTests::Rarity>();
