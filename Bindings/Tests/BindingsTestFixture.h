@@ -34,6 +34,8 @@ void RegisterCoroutineTestScripts(cv::Image* image);
 void RegisterInternalCallTestScripts(cv::Image* image);
 // Its script of the web-request tests (WebRequestBindingsTests.cpp).
 void RegisterWebRequestTestScripts(cv::Image* image);
+// Its behaviour singletons (BehaviourSingletonTests.cpp).
+void RegisterBehaviourSingletonTestScripts(cv::Image* image);
 
 class BindingsTest : public ::testing::Test
 {

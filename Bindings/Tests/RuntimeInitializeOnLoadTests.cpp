@@ -48,6 +48,7 @@ void RegisterBindingsTestScripts(cv::Image* image)
     RegisterCoroutineTestScripts(image);
     RegisterInternalCallTestScripts(image);
     RegisterWebRequestTestScripts(image);
+    RegisterBehaviourSingletonTestScripts(image);
 }
 
 namespace

@@ -2,26 +2,26 @@
 
 #include <type_traits>
 
-#include <uuid/uuid.h>
+#include "Kits/Corvic/Guid.h"
 
 #include "Game/Common/Json/JsonUtil.h"
 #include "Game/Common/MasterTableCore.h"
 #include "Game/Common/RandomUtil.h"
 #include "Game/Common/ServerClock.h"
+#include "Game/Common/TypedPayload.h"
+#include "Game/Common/ValueConvert.h"
 
 namespace Game
 {
 int64_t CommonUtil::NewRandomId()
 {
-    uuid_t id;
-    uuid_generate_random(id);
-    // The identifier's 16-byte form keeps its first three groups little-endian (the 32-bit, then
-    // the two 16-bit groups), so the version nibble, in the high byte of the third group, lands
-    // in byte 7: the most significant byte of the key.
-    const unsigned char form[8] = {id[3], id[2], id[1], id[0], id[5], id[4], id[7], id[6]};
+    // The identifier's 16-byte form keeps its first three groups little-endian, so the version
+    // nibble (the high nibble of the third group) lands in byte 7: the key's most significant byte.
+    uint8_t bytes[16];
+    System::Guid::NewGuid().CopyBytes(bytes);
     uint64_t value = 0;
     for (int i = 7; i >= 0; --i)
-        value = (value << 8) | form[i];
+        value = (value << 8) | bytes[i];
     return static_cast<int64_t>(value);
 }
 
@@ -109,6 +109,10 @@ void RegisterCommonClasses(cv::Image* image)
     cv::RegisterClass<ServerClockState>(image);
     cv::RegisterClass<IdGenerator>(image);
     cv::RegisterClass<RandomUtil>(image);
+    cv::RegisterClass<ValueConvert>(image);
+    cv::RegisterClass<PayloadEntry>(image);
+    cv::RegisterClass<PayloadPair>(image);
+    cv::RegisterClass<TypedPayload>(image);
     RegisterJsonClasses(image);
 }
 }  // namespace Game

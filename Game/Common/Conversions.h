@@ -15,6 +15,17 @@ inline int32_t TruncToInt32(double value) noexcept
     return INT32_MIN;
 }
 
+// A floating value already rounded to an integer, clamped to the nearest 32-bit bound (NaN gives
+// INT32_MIN, the same fixed value as above).
+inline int32_t ClampToInt32(double value) noexcept
+{
+    if (value >= 2147483647.0)
+        return INT32_MAX;
+    if (value > -2147483648.0)
+        return static_cast<int32_t>(value);
+    return INT32_MIN;
+}
+
 inline int32_t SaturateToInt32(int64_t value) noexcept
 {
     return value > INT32_MAX ? INT32_MAX : value < INT32_MIN ? INT32_MIN : static_cast<int32_t>(value);

@@ -95,6 +95,8 @@ bool RandomUtil::Chance(double probability) { return Source().NextDouble() < pro
 
 bool RandomUtil::Chance(int32_t, double probability) { return Chance(probability); }
 
+bool RandomUtil::Chance(const System::Decimal& probability) { return Chance(System::Decimal::ToDouble(probability)); }
+
 bool RandomUtil::ChanceScaled(double rate, double bonus) { return Chance(rate * (bonus + 1)); }
 
 bool RandomUtil::ChanceRatio(int32_t a, int32_t b, int32_t divisor)

@@ -7,6 +7,8 @@
 
 #include "Game/Common/GameNamespace.h"
 #include "Kits/Corvic/Class.h"
+#include "Kits/Corvic/Collections.h"
+#include "Kits/Corvic/Decimal.h"
 
 namespace Game
 {
@@ -36,6 +38,8 @@ public:
     static int32_t RollPercent();
     static bool Chance(double probability);
     static bool Chance(int32_t ignored, double probability);
+    // The probability converted to double, then as above.
+    static bool Chance(const System::Decimal& probability);
     static bool ChanceScaled(double rate, double bonus);
     static bool ChanceRatio(int32_t a, int32_t b, int32_t divisor);
     static bool ChancePercent(int32_t percent);
@@ -49,6 +53,51 @@ public:
     static cv::Array<int32_t>* Distribute(int32_t count, int32_t minimumPart, int32_t maximumPart, int32_t totalLow,
                                           int32_t totalHigh);
     static cv::Str MakeName(cv::Array<cv::Str>* firstWords, cv::Array<cv::Str>* secondWords);
+
+    // n / 2 random transpositions (two draws each, a then b; equal draws change nothing), not a
+    // uniform permutation: the game's rolls depend on this draw order. The same array or list is
+    // returned; null raises NullReferenceException.
+    template <class T>
+    static cv::Array<T>* Shuffle(cv::Array<T>* array)
+    {
+        if (array == nullptr)
+            cv::ThrowNullReference();
+        const int32_t n = array->Length();
+        for (int32_t pass = 0; n >= 2 && pass < n / 2; ++pass)
+        {
+            const int32_t a = Range(0, n);
+            const int32_t b = Range(0, n);
+            if (a != b)
+            {
+                T held = (*array)[a];
+                (*array)[a] = (*array)[b];
+                (*array)[b] = held;
+            }
+        }
+        return array;
+    }
+    // The list form: its count read again for every draw; the element at b is read, then the one at
+    // a; a's goes to b, then b's to a.
+    template <class T>
+    static cv::List<T>* Shuffle(cv::List<T>* list)
+    {
+        if (list == nullptr)
+            cv::ThrowNullReference();
+        const int32_t n = list->get_Count();
+        for (int32_t pass = 0; n >= 2 && pass < n / 2; ++pass)
+        {
+            const int32_t a = Range(0, list->get_Count());
+            const int32_t b = Range(0, list->get_Count());
+            if (a != b)
+            {
+                T atB = list->get_Item(b);
+                T atA = list->get_Item(a);
+                list->set_Item(b, atA);
+                list->set_Item(a, atB);
+            }
+        }
+        return list;
+    }
 
     CV_CLASS(RandomUtil, System::Object);
 };

@@ -33,6 +33,13 @@ void InitSingletonState(SingletonState& state)
     list.states.push_back(&state);
 }
 
+System::Object** NewSingletonSlot()
+{
+    auto* made = new SingletonState();  // lives for the process
+    InitSingletonState(*made);
+    return made->slot;
+}
+
 void ThrowSelfRequest(const cv::Class* klass)
 {
     char name[256];

@@ -41,6 +41,8 @@ struct SingletonState
 };
 // Makes the state's slot and enters the state in the test reset list (once per closed type).
 void InitSingletonState(SingletonState& state);
+// A scanned instance slot of its own, entered in the test reset list (the unlocked singletons').
+System::Object** NewSingletonSlot();
 // Raises InvalidOperationException naming the type whose constructor asked for itself.
 [[noreturn]] void ThrowSelfRequest(const cv::Class* klass);
 }  // namespace detail
@@ -109,11 +111,7 @@ public:
 private:
     static System::Object** Slot()
     {
-        static System::Object** const slot = [] {
-            auto* made = new detail::SingletonState();
-            detail::InitSingletonState(*made);
-            return made->slot;
-        }();
+        static System::Object** const slot = detail::NewSingletonSlot();
         return slot;
     }
 

@@ -1,5 +1,7 @@
 #include "Game/Tests/GameTestClasses.h"
 
+#include "Game/Common/ValuePair.h"
+
 #include <cstdlib>
 #include <mutex>
 #include <string>
@@ -9,6 +11,11 @@
 
 namespace GameTests
 {
+cv::Str Grumpy::ToString()
+{
+    cv::Throw(cv::NewException(System::InvalidOperationException::StaticClass(), "no text"));
+}
+
 std::atomic<int> Counted::constructed{0};
 std::atomic<bool> Flaky::failing{false};
 
@@ -56,6 +63,11 @@ void RegisterTestClasses(cv::Image* image)
     cv::RegisterClass<Derived>(image);
     cv::RegisterClass<Node>(image);
     cv::RegisterClass<Dated>(image);
+    cv::RegisterClass<Priced>(image);
+    cv::RegisterClass<Named>(image);
+    cv::RegisterClass<Grumpy>(image);
+    cv::RegisterClass<Keyed>(image);
+    cv::RegisterClass<Game::ValuePair<int32_t, cv::Str>>(image);
     cv::RegisterClass<Game::Singleton<Counted>>(image);
     cv::RegisterClass<Counted>(image);
     cv::RegisterClass<Game::Singleton<Flaky>>(image);

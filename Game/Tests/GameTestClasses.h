@@ -5,10 +5,12 @@
 #include <vector>
 
 #include "Game/Common/CommonUtil.h"
+#include "Game/Common/Json/JsonToken.h"
 #include "Game/Common/Json/JsonUtil.h"
 #include "Game/Common/MasterTable.h"
 #include "Game/Common/ServerClock.h"
 #include "Game/Common/Singleton.h"
+#include "Kits/Corvic/Guid.h"
 
 namespace GameTests
 {
@@ -84,6 +86,20 @@ public:
     CV_CLASS(Inner, System::Object, CV_SERIALIZED(label));
 };
 
+// Objects with a text form of their own: one that gives it, one whose ToString fails.
+class Named final : public System::Object
+{
+public:
+    cv::Str ToString() { return cv::Str("named"); }
+    CV_CLASS(Named, System::Object, CV_METHODS(ToString));
+};
+class Grumpy final : public System::Object
+{
+public:
+    cv::Str ToString();
+    CV_CLASS(Grumpy, System::Object, CV_METHODS(ToString));
+};
+
 // One member of every kind the library reads and writes.
 class Everything final : public System::Object
 {
@@ -125,6 +141,26 @@ class Dated final : public System::Object
 public:
     System::DateTime when;
     CV_CLASS(Dated, System::Object, CV_SERIALIZED(when));
+};
+
+// Decimal and identifier members.
+class Priced final : public System::Object
+{
+public:
+    System::Decimal price;
+    System::Guid key;
+    CV_CLASS(Priced, System::Object, CV_SERIALIZED(price, key));
+};
+
+// Dictionaries of several key kinds and an untyped member.
+class Keyed final : public System::Object
+{
+public:
+    cv::Dictionary<cv::Str, int32_t>* counts = nullptr;
+    cv::Dictionary<int32_t, Inner*>* byId = nullptr;
+    cv::Dictionary<Rarity, double>* rates = nullptr;
+    System::Object* extra = nullptr;
+    CV_CLASS(Keyed, System::Object, CV_SERIALIZED(counts, byId, rates, extra));
 };
 
 // A chain of objects (nesting limits).

@@ -214,3 +214,131 @@ TEST_F(JsonUtilTest, NestingIsBounded)
     EXPECT_THROW(JsonUtil::Serialize(node), Game::JsonException*);
 }
 }  // namespace
+
+namespace
+{
+TEST_F(JsonUtilTest, DecimalsAreNumbersAndIdentifiersTexts)
+{
+    auto* priced = cv::New<GameTests::Priced>();
+    priced->price = System::Decimal::Parse(cv::Str("79228162514264337593543950.335"));
+    const uint8_t bytes[16] = {0x33, 0x22, 0x11, 0x00, 0x55, 0x44, 0x77, 0x66, 0x88, 0x99, 0xaa, 0xbb, 0xcc, 0xdd, 0xee, 0xff};
+    priced->key = System::Guid::FromBytes(bytes);
+    const std::string text = GameTests::Utf8(JsonUtil::Serialize(priced));
+    EXPECT_EQ(text, R"({"price":79228162514264337593543950.335,"key":"00112233-4455-6677-8899-aabbccddeeff"})");
+
+    auto* back = JsonUtil::Deserialize<GameTests::Priced>(cv::Str(R"({"price":"1.50","key":"00112233-4455-6677-8899-AABBCCDDEEFF"})"));
+    EXPECT_EQ(back->price.ToString(), "1.50");
+    EXPECT_TRUE(back->key == priced->key);
+    EXPECT_EQ(JsonUtil::Deserialize<GameTests::Priced>(cv::Str(R"({"price":12345678901234567})"))->price.ToString(),
+              "12345678901234567");
+    EXPECT_EQ(JsonUtil::Deserialize<GameTests::Priced>(cv::Str(R"({"price":0.1})"))->price.ToString(), "0.1");
+    EXPECT_EQ(ErrorOf(R"({"key":"0011-2233"})", GameTests::Priced::StaticClass()),
+              "Could not read member 'key' as an identifier.");
+    EXPECT_EQ(ErrorOf(R"({"price":true})", GameTests::Priced::StaticClass()),
+              "Could not read member 'price' as a decimal number.");
+}
+}  // namespace
+
+namespace
+{
+TEST_F(JsonUtilTest, DictionariesUseTheirKeysAsMemberNames)
+{
+    const char* text =
+        R"({"counts":{"b":2,"a":1,"b":3},"byId":{"7":{"label":"x"},"-2":null},"rates":{"Rare":0.8,"0":1.5},"extra":null})";
+    auto* keyed = JsonUtil::Deserialize<GameTests::Keyed>(cv::Str(text));
+    ASSERT_NE(keyed->counts, nullptr);
+    EXPECT_EQ(keyed->counts->get_Count(), 2);
+    EXPECT_EQ(keyed->counts->get_Item(cv::Str("b")), 3) << "a repeated key keeps its last value";
+    EXPECT_EQ(Utf8(keyed->byId->get_Item(7)->label), "x");
+    EXPECT_EQ(keyed->byId->get_Item(-2), nullptr);
+    EXPECT_EQ(keyed->rates->get_Item(GameTests::Rarity::Rare), 0.8);
+    EXPECT_EQ(keyed->rates->get_Item(GameTests::Rarity::Common), 1.5);
+    // Written back in the dictionaries' order, enum keys by name.
+    EXPECT_EQ(Utf8(JsonUtil::Serialize(keyed)),
+              R"({"counts":{"b":3,"a":1},"byId":{"7":{"label":"x"},"-2":null},"rates":{"Rare":0.8,"Common":1.5},"extra":null})");
+    // A removed entry leaves a free slot that is not written.
+    keyed->counts->Remove(cv::Str("b"));
+    EXPECT_EQ(Utf8(JsonUtil::Serialize(keyed->counts)), R"({"a":1})");
+
+    EXPECT_EQ(ErrorOf(R"({"byId":{"x":null}})", GameTests::Keyed::StaticClass()),
+              "Could not read the key 'x' as System.Int32.");
+    EXPECT_EQ(ErrorOf(R"({"byId":{"3000000000":null}})", GameTests::Keyed::StaticClass()),
+              "Value of member '3000000000' is out of range for System.Int32.");
+    EXPECT_EQ(ErrorOf(R"({"counts":{"a":null}})", GameTests::Keyed::StaticClass()),
+              "Expected an integer for member 'a' of type System.Int32.");
+    EXPECT_EQ(ErrorOf(R"({"counts":[]})", GameTests::Keyed::StaticClass()),
+              "Expected a JSON object for member 'counts' of type System.Collections.Generic.Dictionary`2.");
+}
+
+TEST_F(JsonUtilTest, UntypedMembersReadTheTokenModel)
+{
+    const char* text =
+        R"({"extra":{"when":"2024-03-31T01:30:00Z","n":12345678901234567,"f":0.5,"ok":true,"list":[1,"a",null],"n":2}})";
+    auto* keyed = JsonUtil::Deserialize<GameTests::Keyed>(cv::Str(text));
+    auto* object = cv::As<Game::JObject>(keyed->extra);
+    ASSERT_NE(object, nullptr);
+    EXPECT_EQ(object->get_Count(), 5);
+    System::Object* when = object->Get(cv::Str("when"));
+    ASSERT_EQ(when->GetClass(), cv::corlib::String()) << "a date-like text stays a text";
+    EXPECT_EQ(Utf8(cv::Str(static_cast<System::String*>(when))), "2024-03-31T01:30:00Z");
+    EXPECT_EQ(cv::UnboxAs<int64_t>(object->Get(cv::Str("n"))), 2);
+    EXPECT_EQ(cv::UnboxAs<double>(object->Get(cv::Str("f"))), 0.5);
+    EXPECT_TRUE(cv::UnboxAs<bool>(object->Get(cv::Str("ok"))));
+    auto* list = cv::As<Game::JArray>(object->Get(cv::Str("list")));
+    ASSERT_NE(list, nullptr);
+    ASSERT_EQ(list->get_Count(), 3);
+    EXPECT_EQ(cv::UnboxAs<int64_t>(list->Get(0)), 1);
+    EXPECT_EQ(list->Get(2), nullptr);
+    EXPECT_EQ(Utf8(JsonUtil::Serialize(object)),
+              R"({"when":"2024-03-31T01:30:00Z","n":2,"f":0.5,"ok":true,"list":[1,"a",null]})");
+
+    auto* big = JsonUtil::Deserialize<Game::JObject>(cv::Str(R"({"id":16999999999999999})"));
+    EXPECT_EQ(cv::UnboxAs<int64_t>(big->Get(cv::Str("id"))), 16999999999999999) << "never through a double";
+    EXPECT_EQ(ErrorOf("[1]", Game::JObject::StaticClass()), "Expected a JSON object for member ''.");
+    EXPECT_NE(JsonUtil::Deserialize<Game::JArray>(cv::Str("[]")), nullptr);
+}
+}  // namespace
+
+namespace
+{
+TEST_F(JsonUtilTest, TextsAreEscapedAsTheWriterEscapes)
+{
+    // Each text written as a string value, against RapidJSON's own writer's text of the same value.
+    const std::u16string texts[] = {
+        u"plain", u"", u"quote \" and backslash \\ and slash /", u"\b\f\n\r\t\x01\x1f", u"\u00e9\u4e2d",
+        u"\U0001F600", std::u16string(u"lone \xD800 high"), std::u16string(u"lone \xDC00 low"),
+    };
+    for (const std::u16string& text : texts)
+    {
+        auto* list = cv::New<cv::List<cv::Str>>();
+        list->Add(cv::Str(cv::NewString(text.data(), static_cast<int32_t>(text.size()))));
+        std::string expected = "[\"";
+        for (char16_t c : text)
+        {
+            switch (c)
+            {
+            case u'"': expected += "\\\""; break;
+            case u'\\': expected += "\\\\"; break;
+            case u'\b': expected += "\\b"; break;
+            case u'\f': expected += "\\f"; break;
+            case u'\n': expected += "\\n"; break;
+            case u'\r': expected += "\\r"; break;
+            case u'\t': expected += "\\t"; break;
+            case 0x01: expected += "\\u0001"; break;
+            case 0x1f: expected += "\\u001F"; break;
+            case 0xe9: expected += "\xC3\xA9"; break;
+            case 0x4e2d: expected += "\xE4\xB8\xAD"; break;
+            case 0xD83D: expected += "\xF0\x9F\x98\x80"; break;
+            case 0xDE00: break;
+            case 0xD800:
+            case 0xDC00: expected += "\xEF\xBF\xBD"; break;
+            default: expected += static_cast<char>(c);
+            }
+        }
+        expected += "\"]";
+        char* utf8 = cv::StringToUTF8Malloc(JsonUtil::Serialize(list).Get());
+        EXPECT_EQ(std::string(utf8), expected);
+        std::free(utf8);
+    }
+}
+}  // namespace

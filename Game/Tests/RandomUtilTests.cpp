@@ -235,3 +235,41 @@ TEST(ConversionTest, TruncToInt32Saturates)
     EXPECT_EQ(Game::WrapToInt32(int64_t{3000000000}), -1294967296);
 }
 }  // namespace
+
+namespace
+{
+TEST_F(RandomUtilTest, ShuffleMakesHalfAsManyTranspositionsAsElements)
+{
+    // Seven elements: three passes of two draws each; the middle pass draws a == b.
+    Script({S::N(0, 7, 0), S::N(0, 7, 6), S::N(0, 7, 2), S::N(0, 7, 2), S::N(0, 7, 1), S::N(0, 7, 3)});
+    cv::Array<int32_t>* array = Ints({0, 1, 2, 3, 4, 5, 6});
+    EXPECT_EQ(RandomUtil::Shuffle(array), array);
+    EXPECT_EQ(Join(array), "6 3 2 1 4 5 0 ");
+    EXPECT_TRUE(source.Done());
+
+    Script({});
+    EXPECT_EQ(Join(RandomUtil::Shuffle(Ints({9}))), "9 ");  // below two elements: no draw
+
+    Script({S::N(0, 3, 2), S::N(0, 3, 0)});
+    auto* list = cv::New<cv::List<cv::Str>>();
+    list->Add(cv::Str("a"));
+    list->Add(cv::Str("b"));
+    list->Add(cv::Str("c"));
+    RandomUtil::Shuffle(list);
+    EXPECT_EQ(GameTests::Utf8(list->get_Item(0)) + GameTests::Utf8(list->get_Item(1)) + GameTests::Utf8(list->get_Item(2)),
+              "cba");
+    EXPECT_TRUE(source.Done());
+    EXPECT_THROW(RandomUtil::Shuffle(static_cast<cv::Array<int32_t>*>(nullptr)), System::NullReferenceException*);
+}
+
+TEST_F(RandomUtilTest, DecimalChanceDrawsOnceAgainstTheDouble)
+{
+    Script({S::D(0.25), S::D(0.2500000001)});
+    const System::Decimal quarter = System::Decimal::Parse(cv::Str("0.25"));
+    EXPECT_FALSE(RandomUtil::Chance(quarter));
+    EXPECT_FALSE(RandomUtil::Chance(quarter));
+    Script({S::D(0.2499)});
+    EXPECT_TRUE(RandomUtil::Chance(quarter));
+    EXPECT_TRUE(source.Done());
+}
+}  // namespace

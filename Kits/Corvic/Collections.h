@@ -452,6 +452,9 @@ private:
         cvb.BeginValueRecord(EntryRecord(), "Entry", "", static_cast<int32_t>(sizeof(Entry)),
                              cv::IsPointerFreeElement(cv::TypeOf<K>()) && cv::IsPointerFreeElement(cv::TypeOf<V>()));
         cvb.SetDeclaringClass(Record());
+        // The key and value are described so that serializers can walk entries from the metadata.
+        cvb.Field("key", &Entry::key, cv::FieldOptions{cv::kFieldAttrPrivate});
+        cvb.Field("value", &Entry::value, cv::FieldOptions{cv::kFieldAttrPrivate});
         cvb.End();
     }
 };

@@ -4,7 +4,9 @@
 #include <cstring>
 #include <mutex>
 
+#include "Kits/Corvic/Convert.h"
 #include "Kits/Corvic/GcInternal.h"
+#include "Kits/Corvic/Guid.h"
 #include "Kits/Corvic/Runtime.h"
 
 namespace System
@@ -190,6 +192,9 @@ void RegisterCorlib(Image* image)
     RegisterPrimitive(image, &gUIntPtr, "UIntPtr", 8, ElementKind::U, &PrimitiveBoxFactory<uintptr_t>);
     RegisterClass<System::DateTime>(image);
     RegisterClass<System::TimeSpan>(image);
+    RegisterClass<System::Decimal>(image);
+    RegisterClass<System::Guid>(image);
+    RegisterClass<System::Convert>(image);
     RegisterClass<System::Type>(image);
     RegisterClass<System::Attribute>(image);
     RegisterClass<System::AttributeUsageAttribute>(image);
@@ -236,16 +241,23 @@ void RegisterCorlib(Image* image)
 
 // --- Strings ------------------------------------------------------------------------------------
 
-System::String* NewString(const char16_t* units, int32_t length)
+System::String* NewStringToFill(int32_t length)
 {
     if (length < 0)
         ThrowByName("System", "ArgumentOutOfRangeException", "Length cannot be less than zero.");
     const size_t bytes = System::String::kCharsOffset + sizeof(char16_t) * (static_cast<size_t>(length) + 1);
     void* block = Allocate(bytes, true);
     System::String* string = System::StringAccess::Make(block, length);
+    string->Chars()[length] = 0;
+    NoteObjectCreated(string, System::String::StaticClass());
+    return string;
+}
+
+System::String* NewString(const char16_t* units, int32_t length)
+{
+    System::String* string = NewStringToFill(length);
     if (length > 0)
         std::memcpy(string->Chars(), units, sizeof(char16_t) * static_cast<size_t>(length));
-    NoteObjectCreated(string, System::String::StaticClass());
     return string;
 }
 

@@ -137,6 +137,9 @@ public:
     {
         return m_Pointer == nullptr || ObjectOf(m_Pointer)->CvEqualsNull();
     }
+    // The reference test alone (the base library's `(object)x == null`): a destroyed engine
+    // object is still a reference.
+    bool IsNullReference() const noexcept { return m_Pointer == nullptr; }
     friend bool operator==(const Ref& a, std::nullptr_t) noexcept { return a.IsNull(); }
     template <class U>
     friend bool operator==(const Ref& a, const Ref<U>& b) noexcept
@@ -149,6 +152,13 @@ public:
 private:
     T* m_Pointer = nullptr;
 };
+
+// Object.ReferenceEquals: identity, never the engine-object rule.
+template <class A, class B>
+bool ReferenceEquals(A* a, B* b) noexcept
+{
+    return ObjectOf(a) == ObjectOf(b);
+}
 
 // Creates and constructs an object of a managed class in the collector's heap. The arguments go to
 // the C++ constructor, which only sets field defaults.

@@ -65,6 +65,9 @@ private:
 // A new string from UTF-16 units / from UTF-8 bytes (decoded with surrogate pairs; a malformed
 // sequence becomes U+FFFD).
 System::String* NewString(const char16_t* units, int32_t length);
+// A new string of `length` units (their values unspecified, the terminating unit 0) for the caller
+// to fill before handing it to anyone.
+System::String* NewStringToFill(int32_t length);
 System::String* NewStringUTF8(const char* bytes, size_t length);
 System::String* NewStringUTF8(const char* text);
 System::String* EmptyString();

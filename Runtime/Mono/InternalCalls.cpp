@@ -1,5 +1,6 @@
 #include "Runtime/Mono/InternalCalls.h"
 
+#include "Kits/Corvic/Convert.h"
 #include "Kits/Corvic/Runtime.h"
 #include "Runtime/Core/Containers/Format.h"
 #include "Runtime/Core/Startup/Log.h"
@@ -10,6 +11,12 @@ namespace
 {
 constinit const InternalCallInstaller* gInstallers = nullptr;
 constinit size_t gInstallerCount = 0;
+
+// A format String.Format could not read, as an error of the engine's log.
+void ReportFormatError(const char* message)
+{
+    ReportMessage(message, 0, __FILE__, __LINE__, kLogModeError, 0);
+}
 
 void LogCaughtException(System::Exception* exception)
 {
@@ -34,6 +41,7 @@ void InstallInternalCallTable()
 {
     cv::SetSignatureMismatchReporter(&ReportInternalCallSignatureMismatch);
     SetCaughtExceptionLogger(&LogCaughtException);
+    cv::SetFormatErrorReporter(&ReportFormatError);
     for (size_t i = 0; i < gInstallerCount; ++i)
         gInstallers[i]();
 }

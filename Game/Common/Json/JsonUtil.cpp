@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <limits>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -16,13 +17,16 @@
 #include <rapidjson/stringbuffer.h>
 #include <rapidjson/writer.h>
 
+#include "Game/Common/Json/JsonToken.h"
+#include "Kits/Corvic/Convert.h"
+#include "Kits/Corvic/Decimal.h"
+#include "Kits/Corvic/Guid.h"
 #include "Kits/Corvic/Runtime.h"
 
 namespace Game
 {
 namespace
 {
-using Writer = rapidjson::Writer<rapidjson::StringBuffer>;
 
 // List`1's layout: the items array at 16, the size at 24.
 constexpr int32_t kListItemsOffset = 16;
@@ -48,6 +52,55 @@ bool IsList(const cv::Class* klass)
 }
 
 bool IsEnum(const cv::Class* klass) { return (klass->flags & cv::kClassEnum) != 0; }
+
+bool IsDictionary(const cv::Class* klass)
+{
+    return klass->genericDefinition == cv::corlib::DictionaryDefinition() && klass->genericArgumentCount == 2;
+}
+
+bool IsReference(const cv::Class* klass) { return (klass->flags & cv::kClassValueType) == 0; }
+
+// Dictionary`2's layout from its metadata: the entries array and count fields, and the key and
+// value of an entry (offsets into the unboxed entry).
+struct DictionaryLayout
+{
+    int32_t entriesOffset = -1;
+    int32_t countOffset = -1;
+    int32_t entrySize = 0;
+    const cv::Field* key = nullptr;
+    const cv::Field* value = nullptr;
+};
+
+DictionaryLayout LayoutOf(const cv::Class* klass)
+{
+    DictionaryLayout layout;
+    const cv::Class* entryClass = nullptr;
+    for (uint32_t i = 0; i < klass->fieldCount; ++i)
+    {
+        const cv::Field& field = klass->fields[i];
+        if (std::strcmp(field.name, "entries") == 0)
+        {
+            layout.entriesOffset = field.offset;
+            entryClass = field.type->elementClass;
+        }
+        else if (std::strcmp(field.name, "count") == 0)
+            layout.countOffset = field.offset;
+    }
+    if (entryClass != nullptr)
+    {
+        layout.entrySize = entryClass->valueSize;
+        for (uint32_t i = 0; i < entryClass->fieldCount; ++i)
+        {
+            if (std::strcmp(entryClass->fields[i].name, "key") == 0)
+                layout.key = &entryClass->fields[i];
+            else if (std::strcmp(entryClass->fields[i].name, "value") == 0)
+                layout.value = &entryClass->fields[i];
+        }
+    }
+    if (layout.entriesOffset < 0 || layout.countOffset < 0 || layout.key == nullptr || layout.value == nullptr)
+        Fail("The dictionary type %s does not describe its entries.", FullName(klass).c_str());
+    return layout;
+}
 
 // The member name of a field: its JSON name when it has one, else its own.
 const char* MemberName(const cv::Field& field)
@@ -142,10 +195,53 @@ uint64_t ReadUnsigned(const void* slot, int32_t size)
     }
 }
 
+// The UTF-8 bytes of the non-ASCII unit at i (with its low surrogate, which i then passes; an
+// unpaired surrogate gives U+FFFD): at most three bytes a unit.
+char* PutNonAscii(const char16_t* units, int32_t& i, int32_t length, char* p)
+{
+    uint32_t c = units[i];
+    if (c >= 0xD800 && c <= 0xDBFF && i + 1 < length && units[i + 1] >= 0xDC00 && units[i + 1] <= 0xDFFF)
+        c = 0x10000 + ((c - 0xD800) << 10) + (units[++i] - 0xDC00);
+    else if (c >= 0xD800 && c <= 0xDFFF)
+        c = 0xFFFD;
+    if (c < 0x800)
+    {
+        *p++ = static_cast<char>(0xC0 | (c >> 6));
+        *p++ = static_cast<char>(0x80 | (c & 0x3F));
+    }
+    else if (c < 0x10000)
+    {
+        *p++ = static_cast<char>(0xE0 | (c >> 12));
+        *p++ = static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+        *p++ = static_cast<char>(0x80 | (c & 0x3F));
+    }
+    else
+    {
+        // A pair: two units give four bytes.
+        *p++ = static_cast<char>(0xF0 | (c >> 18));
+        *p++ = static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+        *p++ = static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+        *p++ = static_cast<char>(0x80 | (c & 0x3F));
+    }
+    return p;
+}
+
 // UTF-16 to UTF-8 (an unpaired surrogate becomes U+FFFD), appended to `out`.
 void AppendUTF8(std::string& out, const char16_t* units, int32_t length)
 {
     const size_t start = out.size();
+    // ASCII texts (the common case) take one byte a unit: room for exactly that.
+    int32_t ascii = 0;
+    while (ascii < length && units[ascii] < 0x80)
+        ++ascii;
+    if (ascii == length)
+    {
+        out.resize(start + static_cast<size_t>(length));
+        char* p = out.data() + start;
+        for (int32_t i = 0; i < length; ++i)
+            p[i] = static_cast<char>(units[i]);
+        return;
+    }
     out.resize(start + static_cast<size_t>(length) * 3);
     char* p = out.data() + start;
     for (int32_t i = 0; i < length; ++i)
@@ -156,34 +252,66 @@ void AppendUTF8(std::string& out, const char16_t* units, int32_t length)
             *p++ = static_cast<char>(c);
             continue;
         }
-        if (c >= 0xD800 && c <= 0xDBFF && i + 1 < length && units[i + 1] >= 0xDC00 && units[i + 1] <= 0xDFFF)
-            c = 0x10000 + ((c - 0xD800) << 10) + (units[++i] - 0xDC00);
-        else if (c >= 0xD800 && c <= 0xDFFF)
-            c = 0xFFFD;
-        if (c < 0x800)
-        {
-            *p++ = static_cast<char>(0xC0 | (c >> 6));
-            *p++ = static_cast<char>(0x80 | (c & 0x3F));
-        }
-        else if (c < 0x10000)
-        {
-            *p++ = static_cast<char>(0xE0 | (c >> 12));
-            *p++ = static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-            *p++ = static_cast<char>(0x80 | (c & 0x3F));
-        }
-        else
-        {
-            // A pair: two units gave four bytes, within the room of six.
-            *p++ = static_cast<char>(0xF0 | (c >> 18));
-            *p++ = static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-            *p++ = static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-            *p++ = static_cast<char>(0x80 | (c & 0x3F));
-        }
+        p = PutNonAscii(units, i, length, p);
     }
     out.resize(static_cast<size_t>(p - out.data()));
 }
 
 // --- Writing --------------------------------------------------------------------------------------
+
+// RapidJSON's writer with one more value: a string written straight from UTF-16 units into the
+// buffer.
+class Writer final : public rapidjson::Writer<rapidjson::StringBuffer>
+{
+public:
+    explicit Writer(rapidjson::StringBuffer& buffer) : rapidjson::Writer<rapidjson::StringBuffer>(buffer) {}
+
+    // Escaped and encoded in one pass, with the writer's own escapes: the quote, the backslash
+    // and control characters; other characters as UTF-8 (an unpaired surrogate as U+FFFD).
+    void StringFromUnits(const char16_t* units, int32_t length)
+    {
+        const size_t room = static_cast<size_t>(length) * 6 + 2;
+        Prefix(rapidjson::kStringType);
+        char* const begin = os_->Push(room);
+        static constexpr char kHex[] = "0123456789ABCDEF";
+        char* p = begin;
+        *p++ = '"';
+        for (int32_t i = 0; i < length; ++i)
+        {
+            uint32_t c = units[i];
+            if (c < 0x80)
+            {
+                if (c >= 0x20 && c != '"' && c != '\\')
+                {
+                    *p++ = static_cast<char>(c);
+                    continue;
+                }
+                *p++ = '\\';
+                switch (c)
+                {
+                case '"': *p++ = '"'; break;
+                case '\\': *p++ = '\\'; break;
+                case '\b': *p++ = 'b'; break;
+                case '\f': *p++ = 'f'; break;
+                case '\n': *p++ = 'n'; break;
+                case '\r': *p++ = 'r'; break;
+                case '\t': *p++ = 't'; break;
+                default:
+                    *p++ = 'u';
+                    *p++ = '0';
+                    *p++ = '0';
+                    *p++ = kHex[c >> 4];
+                    *p++ = kHex[c & 15];
+                }
+                continue;
+            }
+            p = PutNonAscii(units, i, length, p);
+        }
+        *p++ = '"';
+        os_->Pop(room - static_cast<size_t>(p - begin));
+        EndValue(true);
+    }
+};
 
 class JsonWriter
 {
@@ -215,6 +343,25 @@ public:
         {
             auto* array = static_cast<System::Array*>(object);
             WriteElements(klass->elementClass, array->Data(), array->Length(), depth);
+            return;
+        }
+        // A token writes its container; an empty token has none yet.
+        const bool isObjectToken = klass == JObject::StaticClass();
+        if (isObjectToken || klass == JArray::StaticClass())
+        {
+            System::Object* container = isObjectToken ? static_cast<System::Object*>(static_cast<JObject*>(object)->properties)
+                                                      : static_cast<JArray*>(object)->items;
+            if (container != nullptr)
+                WriteReference(container, depth);
+            else if (isObjectToken)
+                m_Writer.StartObject(), m_Writer.EndObject(0);
+            else
+                m_Writer.StartArray(), m_Writer.EndArray(0);
+            return;
+        }
+        if (IsDictionary(klass))
+        {
+            WriteDictionary(klass, reinterpret_cast<const char*>(object), depth);
             return;
         }
         if (IsList(klass))
@@ -258,6 +405,19 @@ public:
                 WriteDate(*static_cast<const System::DateTime*>(slot));
                 return;
             }
+            if (type == System::Decimal::StaticClass())
+            {
+                // A number with every stored place ("1.50").
+                char* text = cv::StringToUTF8Malloc(static_cast<const System::Decimal*>(slot)->ToString().Get());
+                m_Writer.RawValue(text, std::strlen(text), rapidjson::kNumberType);
+                std::free(text);
+                return;
+            }
+            if (type == System::Guid::StaticClass())
+            {
+                WriteString(static_cast<const System::Guid*>(slot)->ToString().Get());
+                return;
+            }
             // A struct: its fields count offsets from the boxed object's start.
             WriteFields(type, static_cast<const char*>(slot) - 16, depth);
             return;
@@ -294,6 +454,57 @@ private:
     void WriteDate(const System::DateTime& date)
     {
         char text[48];
+        const int n = DateText(date, text);
+        m_Writer.String(text, static_cast<rapidjson::SizeType>(n));
+    }
+
+    // An entry's key as a member name: texts as they are, dates in ISO 8601, floating numbers in
+    // their shortest form, anything else its text form (enums by name, integers in decimal).
+    void WriteKey(const cv::Class* type, const void* slot)
+    {
+        if (type->elementKind == cv::ElementKind::String)
+        {
+            WriteString(*static_cast<System::String* const*>(slot), true);
+            return;
+        }
+        char text[48];
+        if (type == System::DateTime::StaticClass())
+        {
+            const int n = DateText(*static_cast<const System::DateTime*>(slot), text);
+            m_Writer.Key(text, static_cast<rapidjson::SizeType>(n));
+            return;
+        }
+        if (type->elementKind == cv::ElementKind::R4 || type->elementKind == cv::ElementKind::R8)
+        {
+            auto [end, error] = type->elementKind == cv::ElementKind::R4
+                                    ? std::to_chars(text, text + sizeof text, *static_cast<const float*>(slot))
+                                    : std::to_chars(text, text + sizeof text, *static_cast<const double*>(slot));
+            (void)error;
+            m_Writer.Key(text, static_cast<rapidjson::SizeType>(end - text));
+            return;
+        }
+        WriteString(cv::ToText(cv::BoxRaw(type, slot)).Get(), true);
+    }
+
+    void WriteDictionary(const cv::Class* klass, const char* base, int depth)
+    {
+        const DictionaryLayout layout = LayoutOf(klass);
+        auto* entries = *reinterpret_cast<System::Array* const*>(base + layout.entriesOffset);
+        const int32_t count = *reinterpret_cast<const int32_t*>(base + layout.countOffset);
+        m_Writer.StartObject();
+        for (int32_t i = 0; entries != nullptr && i < count; ++i)
+        {
+            const char* entry = static_cast<const char*>(entries->Data()) + static_cast<size_t>(i) * layout.entrySize;
+            if (*reinterpret_cast<const int32_t*>(entry) < 0)
+                continue;  // a free entry (its hash code is -1)
+            WriteKey(layout.key->type, entry + layout.key->offset - 16);
+            WriteValue(layout.value->type, entry + layout.value->offset - 16, depth);
+        }
+        m_Writer.EndObject();
+    }
+
+    static int DateText(const System::DateTime& date, char (&text)[48])
+    {
         int n = std::snprintf(text, sizeof text, "%04d-%02d-%02dT%02d:%02d:%02d", date.get_Year(), date.get_Month(),
                               date.get_Day(), date.get_Hour(), date.get_Minute(), date.get_Second());
         int64_t fraction = date.get_Ticks() % System::TimeSpan::TicksPerSecond;
@@ -317,14 +528,19 @@ private:
             n += std::snprintf(text + n, sizeof text - static_cast<size_t>(n), "%c%02d:%02d", minutes < 0 ? '-' : '+',
                                static_cast<int>(magnitude / 60), static_cast<int>(magnitude % 60));
         }
-        m_Writer.String(text, static_cast<rapidjson::SizeType>(n));
+        return n;
     }
 
-    void WriteString(const System::String* string)
+    void WriteString(const System::String* string, bool asKey = false)
     {
-        m_Text.clear();
-        AppendUTF8(m_Text, string->Chars(), string->Length());
-        m_Writer.String(m_Text.data(), static_cast<rapidjson::SizeType>(m_Text.size()));
+        if (asKey)
+        {
+            m_Text.clear();
+            AppendUTF8(m_Text, string->Chars(), string->Length());
+            m_Writer.Key(m_Text.data(), static_cast<rapidjson::SizeType>(m_Text.size()));
+            return;
+        }
+        m_Writer.StringFromUnits(string->Chars(), string->Length());
     }
 
     void WriteElements(const cv::Class* elementClass, const void* data, int32_t count, int depth)
@@ -414,8 +630,21 @@ public:
             *reinterpret_cast<int32_t*>(base + kListSizeOffset) = count;
             return list;
         }
-        if (type == cv::corlib::Object() || (type->typeAttributes & cv::kTypeAttrInterface) != 0 ||
-            (type->flags & cv::kClassValueType) != 0)
+        if (type == cv::corlib::Object() || type == JToken::StaticClass())
+            return ReadToken(value);
+        if (type == JObject::StaticClass() || type == JArray::StaticClass())
+        {
+            if (value.IsObject() != (type == JObject::StaticClass()) || (!value.IsObject() && !value.IsArray()))
+                Fail("Expected a JSON %s for member '%s'.", type == JObject::StaticClass() ? "object" : "array", member);
+            return ReadToken(value);
+        }
+        if (IsDictionary(type))
+        {
+            if (!value.IsObject())
+                Fail("Expected a JSON object for member '%s' of type %s.", member, FullName(type).c_str());
+            return ReadDictionary(type, value, member);
+        }
+        if ((type->typeAttributes & cv::kTypeAttrInterface) != 0 || (type->flags & cv::kClassValueType) != 0)
             Fail("Cannot read member '%s' into type %s.", member, FullName(type).c_str());
         if (!value.IsObject())
             Fail("Expected a JSON object for member '%s' of type %s.", member, FullName(type).c_str());
@@ -478,6 +707,16 @@ public:
                 *static_cast<System::DateTime*>(slot) = ReadDate(value, member);
                 return;
             }
+            if (type == System::Decimal::StaticClass())
+            {
+                *static_cast<System::Decimal*>(slot) = ReadDecimal(value, member);
+                return;
+            }
+            if (type == System::Guid::StaticClass())
+            {
+                *static_cast<System::Guid*>(slot) = ReadGuid(value, member);
+                return;
+            }
             if (!value.IsObject())
                 Fail("Expected a JSON object for member '%s' of type %s.", member, FullName(type).c_str());
             ReadFields(type, static_cast<char*>(slot) - 16, value);
@@ -487,6 +726,113 @@ public:
     }
 
 private:
+    // The token model (the nesting is bounded by the parse).
+    System::Object* ReadToken(const rapidjson::Value& value)
+    {
+        switch (value.GetType())
+        {
+        case rapidjson::kNullType: return nullptr;
+        case rapidjson::kFalseType: return cv::BoxValue(false);
+        case rapidjson::kTrueType: return cv::BoxValue(true);
+        case rapidjson::kStringType: return cv::NewStringUTF8(value.GetString(), value.GetStringLength());
+        case rapidjson::kNumberType:
+            if (value.IsInt64())
+                return cv::BoxValue(value.GetInt64());
+            if (value.IsUint64())
+                return cv::BoxValue(value.GetUint64());
+            return cv::BoxValue(value.GetDouble());
+        case rapidjson::kArrayType:
+        {
+            JArray* array = cv::New<JArray>();
+            array->items = cv::New<cv::List<System::Object*>>();
+            for (const rapidjson::Value& element : value.GetArray())
+                array->items->Add(ReadToken(element));
+            return array;
+        }
+        case rapidjson::kObjectType:
+        {
+            JObject* object = cv::New<JObject>();
+            object->properties = cv::New<cv::Dictionary<cv::Str, System::Object*>>();
+            for (const auto& entry : value.GetObject())
+            {
+                cv::Str name(cv::NewStringUTF8(entry.name.GetString(), entry.name.GetStringLength()));
+                object->properties->set_Item(name, ReadToken(entry.value));
+            }
+            return object;
+        }
+        }
+        return nullptr;
+    }
+
+    // A member name as a key of the type: texts as they are; integers and enums (by name or
+    // number) range-checked; dates, identifiers and decimals as their texts read.
+    void ReadKey(const cv::Class* type, void* slot, const rapidjson::Value& name)
+    {
+        const cv::Class* stored = IsEnum(type) ? type->enumBase : type;
+        const char* text = name.GetString();
+        if (stored->elementKind == cv::ElementKind::String)
+        {
+            *static_cast<System::Object**>(slot) = cv::NewStringUTF8(text, name.GetStringLength());
+            return;
+        }
+        if (stored->elementKind >= cv::ElementKind::I1 && stored->elementKind <= cv::ElementKind::U8)
+        {
+            if (IsEnum(type))
+                for (uint32_t i = 0; i < type->enumCount; ++i)
+                    if (std::strcmp(type->enumNames[i], text) == 0)
+                    {
+                        StoreInteger(stored, slot, type->enumValues[i], text);
+                        return;
+                    }
+            int64_t number = 0;
+            const char* end = text + name.GetStringLength();
+            auto [at, error] = std::from_chars(text, end, number);
+            if (error != std::errc() || at != end || at == text)
+                Fail("Could not read the key '%s' as %s.", text, FullName(type).c_str());
+            StoreInteger(stored, slot, number, text);
+            return;
+        }
+        if (type == System::DateTime::StaticClass() || type == System::Guid::StaticClass() ||
+            type == System::Decimal::StaticClass())
+        {
+            ReadValue(type, slot, name, text);
+            return;
+        }
+        Fail("Cannot read dictionary keys of type %s%s.", FullName(type).c_str(), "");
+    }
+
+    System::Object* ReadDictionary(const cv::Class* type, const rapidjson::Value& value, const char* member)
+    {
+        const DictionaryLayout layout = LayoutOf(type);
+        const cv::Method* setItem = cv::FindMethod(type, "set_Item", 2);
+        const cv::Class* keyType = layout.key->type;
+        const cv::Class* valueType = layout.value->type;
+        // Key and value live on the stack, which the collector scans, until the entry holds them.
+        alignas(16) unsigned char keySlot[64];
+        alignas(16) unsigned char valueSlot[256];
+        const auto size = [](const cv::Class* c) { return IsReference(c) ? int32_t{sizeof(void*)} : c->valueSize; };
+        if (setItem == nullptr || size(keyType) > static_cast<int32_t>(sizeof keySlot) ||
+            size(valueType) > static_cast<int32_t>(sizeof valueSlot))
+            Fail("Cannot read member '%s' into type %s.", member, FullName(type).c_str());
+        System::Object* dictionary = NewInstance(type);
+        for (const auto& entry : value.GetObject())
+        {
+            std::memset(keySlot, 0, sizeof keySlot);
+            std::memset(valueSlot, 0, sizeof valueSlot);
+            ReadKey(keyType, keySlot, entry.name);
+            ReadValue(valueType, valueSlot, entry.value, entry.name.GetString());
+            void* arguments[2] = {IsReference(keyType) ? *reinterpret_cast<void**>(keySlot) : keySlot,
+                                  IsReference(valueType) ? *reinterpret_cast<void**>(valueSlot) : valueSlot};
+            if (IsReference(keyType) && arguments[0] == nullptr)
+                Fail("A dictionary key of member '%s' is null%s.", member, "");
+            System::Exception* exception = nullptr;
+            cv::Invoke(setItem, dictionary, arguments, &exception);
+            if (exception != nullptr)
+                cv::Throw(exception);
+        }
+        return dictionary;
+    }
+
     System::Object* NewInstance(const cv::Class* type)
     {
         System::Object* object = cv::NewObject(type);
@@ -535,6 +881,64 @@ private:
                 return -std::numeric_limits<double>::infinity();
         }
         Fail("Expected a number for member '%s'.", member);
+    }
+
+    // Integers exactly, other numbers through their double (15 significant digits), or a text.
+    static System::Decimal ReadDecimal(const rapidjson::Value& value, const char* member)
+    {
+        if (value.IsInt64())
+            return System::Decimal(value.GetInt64());
+        if (value.IsUint64())
+            return System::Decimal(value.GetUint64());
+        if (value.IsNumber() || value.IsString())
+        {
+            try
+            {
+                if (value.IsNumber())
+                    return System::Decimal(value.GetDouble());
+                return System::Decimal::Parse(cv::Str(cv::NewStringUTF8(value.GetString(), value.GetStringLength())));
+            }
+            catch (System::Exception*)
+            {
+            }
+        }
+        Fail("Could not read member '%s' as a decimal number.", member);
+    }
+
+    // "xxxxxxxx-xxxx-xxxx-xxxx-xxxxxxxxxxxx" in either letter case.
+    static System::Guid ReadGuid(const rapidjson::Value& value, const char* member)
+    {
+        if (value.IsString() && value.GetStringLength() == 36)
+        {
+            const char* t = value.GetString();
+            uint8_t bytes[16];
+            int n = 0;
+            bool ok = true;
+            for (int i = 0; i < 36 && ok; ++i)
+            {
+                if (i == 8 || i == 13 || i == 18 || i == 23)
+                {
+                    ok = t[i] == '-';
+                    continue;
+                }
+                auto nibble = [&](char c) {
+                    return c >= '0' && c <= '9' ? c - '0' : c >= 'a' && c <= 'f' ? c - 'a' + 10 : c >= 'A' && c <= 'F' ? c - 'A' + 10 : -1;
+                };
+                const int high = nibble(t[i]), low = i + 1 < 36 ? nibble(t[i + 1]) : -1;
+                ok = high >= 0 && low >= 0;
+                bytes[n++] = static_cast<uint8_t>(high * 16 + low);
+                ++i;
+            }
+            if (ok && n == 16)
+            {
+                // The text shows the groups most significant byte first; the 16-byte form keeps the
+                // first three little-endian.
+                const uint8_t form[16] = {bytes[3], bytes[2], bytes[1], bytes[0], bytes[5], bytes[4], bytes[7], bytes[6],
+                                          bytes[8], bytes[9], bytes[10], bytes[11], bytes[12], bytes[13], bytes[14], bytes[15]};
+                return System::Guid::FromBytes(form);
+            }
+        }
+        Fail("Could not read member '%s' as an identifier.", member);
     }
 
     // "yyyy-MM-ddTHH:mm:ss", an optional fraction of up to 7 digits, then nothing (unspecified),
@@ -650,16 +1054,26 @@ cv::Str JsonUtil::Serialize(System::Object* value)
     const size_t size = buffer.GetSize();
     if (size > static_cast<size_t>(INT32_MAX))
         Fail("The JSON text of %s is longer than a text can hold%s.", FullName(value->GetClass()).c_str(), "");
-    // Mostly ASCII: widened in one straight pass; anything else goes through the decoder.
-    std::u16string units(size, u'\0');
-    for (size_t i = 0; i < size; ++i)
+    // Mostly ASCII: widened in one straight pass into the new string; anything else goes through
+    // the decoder.
+    System::String* text = cv::NewStringToFill(static_cast<int32_t>(size));
+    char16_t* units = text->Chars();
+    // In blocks the compiler vectorizes: widen, and note any byte with its top bit set.
+    constexpr size_t kBlock = 64;
+    for (size_t at = 0; at < size; at += kBlock)
     {
-        const unsigned char c = static_cast<unsigned char>(bytes[i]);
-        if (c >= 0x80)
+        const size_t end = at + kBlock < size ? at + kBlock : size;
+        unsigned char high = 0;
+        for (size_t i = at; i < end; ++i)
+        {
+            const unsigned char c = static_cast<unsigned char>(bytes[i]);
+            high |= c;
+            units[i] = c;
+        }
+        if ((high & 0x80) != 0)
             return cv::NewStringUTF8(bytes, size);
-        units[i] = c;
     }
-    return cv::NewString(units.data(), static_cast<int32_t>(size));
+    return cv::Str(text);
 }
 
 System::Object* JsonUtil::DeserializeAs(cv::Str text, const cv::Class* type)
@@ -706,5 +1120,11 @@ System::Object* JsonUtil::DeserializeAs(cv::Str text, const cv::Class* type)
     return JsonReader().ReadReference(type, document, "");
 }
 
-void RegisterJsonClasses(cv::Image* image) { cv::RegisterClass<JsonException>(image); }
+void RegisterJsonClasses(cv::Image* image)
+{
+    cv::RegisterClass<JsonException>(image);
+    cv::RegisterClass<JToken>(image);
+    cv::RegisterClass<JObject>(image);
+    cv::RegisterClass<JArray>(image);
+}
 }  // namespace Game

@@ -1,0 +1,322 @@
+// CommonUtil's loosely typed conversions and their facade, text tests, week numbers, bytes,
+// rounding and guarded arithmetic; the typed payload and the value pair.
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <cmath>
+#include <limits>
+#include <string>
+
+#include "Game/Common/TypedPayload.h"
+#include "Game/Common/ValueConvert.h"
+#include "Game/Common/ValuePair.h"
+#include "Game/Tests/GameTestClasses.h"
+
+namespace
+{
+using Game::CommonUtil;
+using Game::ValueConvert;
+
+class ValueConversionTest : public ::testing::Test
+{
+protected:
+    void SetUp() override { GameTests::EnsureRuntime(); }
+};
+
+System::Object* Text(const char* utf8) { return cv::NewStringUTF8(utf8); }
+System::Object* Bare() { return cv::NewObject(cv::corlib::Object()); }
+
+std::string MessageOf(void (*call)(System::Object*), System::Object* value)
+{
+    try
+    {
+        call(value);
+    }
+    catch (System::ArgumentException* e)
+    {
+        return GameTests::Utf8(e->get_Message());
+    }
+    catch (System::Exception* e)
+    {
+        return "other: " + GameTests::Utf8(e->get_Message());
+    }
+    return "<none>";
+}
+
+cv::Array<uint8_t>* Bytes(std::initializer_list<uint8_t> values)
+{
+    auto* array = cv::Array<uint8_t>::New(static_cast<int32_t>(values.size()));
+    int32_t i = 0;
+    for (uint8_t v : values)
+        (*array)[i++] = v;
+    return array;
+}
+
+std::string Hex(cv::Array<uint8_t>* bytes) { return GameTests::Utf8(CommonUtil::ToHex(bytes)); }
+
+TEST_F(ValueConversionTest, ToIntAndItsFacade)
+{
+    struct Case
+    {
+        const char* what;
+        System::Object* value;
+        int32_t expected;
+    };
+    const Case cases[] = {
+        {"null", nullptr, 0},
+        {"empty text", Text(""), 0},
+        {"bare object", Bare(), 0},
+        {"true", cv::BoxValue(true), 1},
+        {"2.5", cv::BoxValue(2.5), 2},
+        {"3.5", cv::BoxValue(3.5), 4},
+        {"text", Text(" 17 "), 17},
+        {"int64", cv::BoxValue(int64_t{-5}), -5},
+    };
+    for (const Case& c : cases)
+    {
+        EXPECT_EQ(CommonUtil::ToInt(c.value), c.expected) << c.what;
+        EXPECT_EQ(ValueConvert::ToInt(c.value), c.expected) << c.what;
+    }
+    EXPECT_EQ(MessageOf([](System::Object* v) { CommonUtil::ToInt(v); }, Text("3.5")), "Cannot convert '3.5' to Int32.");
+    EXPECT_EQ(MessageOf([](System::Object* v) { ValueConvert::ToInt(v); }, cv::BoxValue(int64_t{3000000000})),
+              "Cannot convert '3000000000' to Int32.");
+    EXPECT_EQ(MessageOf([](System::Object* v) { CommonUtil::ToInt(v); }, cv::BoxValue(System::DateTime(2024, 1, 2))),
+              "Cannot convert '01/02/2024 00:00:00' to Int32.");
+    // The float and decimal conversions share their text.
+    EXPECT_EQ(MessageOf([](System::Object* v) { CommonUtil::ToFloat(v); }, Text("x")),
+              MessageOf([](System::Object* v) { CommonUtil::ToDecimal(v); }, Text("x")));
+    EXPECT_EQ(MessageOf([](System::Object* v) { CommonUtil::ToUShort(v); }, cv::BoxValue(-1)),
+              "Cannot convert '-1' to UInt16.");
+}
+
+TEST_F(ValueConversionTest, OtherConversions)
+{
+    static_assert(std::is_same_v<decltype(ValueConvert::ToFloat(nullptr)), float>);
+    EXPECT_EQ(CommonUtil::ToFloat(Text("0.8")), 0.8f);
+    EXPECT_EQ(CommonUtil::ToLong(Text("9007199254740993")), 9007199254740993);
+    EXPECT_EQ(CommonUtil::ToULong(Text("18446744073709551615")), UINT64_MAX);
+    EXPECT_EQ(CommonUtil::ToDecimal(Text("1.50")).ToString(), "1.50");
+    EXPECT_EQ(CommonUtil::ToDouble(nullptr), 0.0);
+
+    EXPECT_FALSE(CommonUtil::ToBool(nullptr));
+    EXPECT_TRUE(CommonUtil::ToBool(Text(" True ")));
+    EXPECT_FALSE(CommonUtil::ToBool(Text("fALSE")));
+    EXPECT_TRUE(CommonUtil::ToBool(Text("1")));
+    EXPECT_FALSE(CommonUtil::ToBool(Text("0")));
+    EXPECT_TRUE(CommonUtil::ToBool(cv::BoxValue(2)));
+    EXPECT_EQ(MessageOf([](System::Object* v) { CommonUtil::ToBool(v); }, Text("yes")), "Cannot convert 'yes' to Boolean.");
+
+    EXPECT_EQ(CommonUtil::ToDateTime(nullptr), System::DateTime(1753, 1, 1));
+    const System::DateTime fallback(2000, 1, 1);
+    EXPECT_EQ(ValueConvert::ToDateTime(Text(""), fallback), fallback);
+    EXPECT_EQ(CommonUtil::ToDateTime(Text("2024-02-29 10:00:00")), System::DateTime(2024, 2, 29, 10, 0, 0));
+
+    EXPECT_EQ(CommonUtil::ToIntCeiling(cv::BoxValue(2.1)), 3);
+    EXPECT_EQ(CommonUtil::ToIntFloor(cv::BoxValue(-2.1)), -3);
+    EXPECT_EQ(CommonUtil::ToIntCeiling(cv::BoxValue(1e12)), INT32_MAX);
+    EXPECT_EQ(CommonUtil::ToIntFloor(Text("-7.5")), -8);
+    EXPECT_THROW(CommonUtil::ToIntCeiling(cv::BoxValue(System::Decimal::Parse(cv::Str("3000000000")))),
+                 System::OverflowException*);
+}
+
+TEST_F(ValueConversionTest, TextFormsAndEnums)
+{
+    EXPECT_EQ(CommonUtil::ToText(nullptr, nullptr), "");
+    EXPECT_EQ(CommonUtil::ToText(Text(""), cv::Str("fallback")), "fallback");
+    EXPECT_EQ(CommonUtil::ToText(cv::BoxValue(12)), "12");
+    EXPECT_TRUE(CommonUtil::IsNullValue(Bare()));
+    EXPECT_EQ(CommonUtil::ToText(cv::New<GameTests::Named>()), "named");
+    EXPECT_TRUE(CommonUtil::IsNullValue(cv::New<GameTests::Grumpy>())) << "a failing text form is none";
+    EXPECT_EQ(CommonUtil::ToText(cv::New<GameTests::Grumpy>(), cv::Str("d")), "d");
+    EXPECT_EQ(CommonUtil::ToInt(cv::New<GameTests::Grumpy>()), 0);
+    EXPECT_FALSE(CommonUtil::IsNullValue(cv::BoxValue(0)));
+
+    const cv::Class* rarity = cv::TypeOf<GameTests::Rarity>();
+    System::Object* empty = CommonUtil::ToEnum(Text(""), rarity);
+    EXPECT_EQ(empty->GetClass(), cv::corlib::Int32());
+    System::Object* rare = CommonUtil::ToEnum(Text("rARE"), rarity);
+    EXPECT_EQ(rare->GetClass(), rarity);
+    EXPECT_EQ(cv::UnboxAs<GameTests::Rarity>(rare), GameTests::Rarity::Rare);
+    System::Object* zero = CommonUtil::ToEnum(nullptr, rarity);
+    EXPECT_EQ(cv::UnboxAs<GameTests::Rarity>(zero), GameTests::Rarity::Common);
+    EXPECT_EQ(cv::UnboxAs<int32_t>(CommonUtil::ToEnum(cv::BoxValue(int64_t{7}), rarity)), 7);
+    EXPECT_EQ(MessageOf([](System::Object* v) { CommonUtil::ToEnum(v, cv::TypeOf<GameTests::Rarity>()); }, Text("Epic")),
+              "Cannot convert 'Epic' to the enumeration GameTests.Rarity.");
+
+    EXPECT_TRUE(CommonUtil::TextEquals(cv::Str("Key"), cv::Str("kEY"), true));
+    EXPECT_FALSE(CommonUtil::TextEquals(cv::Str("Key"), cv::Str("kEY"), false));
+    EXPECT_TRUE(ValueConvert::TextEquals(nullptr, nullptr, false));
+    EXPECT_THROW(CommonUtil::TextEquals(nullptr, cv::Str("a"), true), System::NullReferenceException*);
+    EXPECT_TRUE(CommonUtil::TextStartsWith(cv::Str("UnitName"), cv::Str("unit"), true));
+    EXPECT_FALSE(CommonUtil::TextStartsWith(cv::Str("UnitName"), cv::Str("unit"), false));
+    EXPECT_THROW(CommonUtil::TextStartsWith(nullptr, cv::Str("a"), false), System::ArgumentNullException*);
+
+    EXPECT_EQ(cv::UnboxAs<int32_t>(CommonUtil::DefaultOf(cv::corlib::Int32())), 0);
+    EXPECT_EQ(cv::Str(static_cast<System::String*>(CommonUtil::DefaultOf(cv::corlib::String()))), "");
+    EXPECT_EQ(cv::Str(static_cast<System::String*>(CommonUtil::DefaultOf(GameTests::UnitRecord::StaticClass()))), "");
+}
+
+TEST_F(ValueConversionTest, RangeTests)
+{
+    EXPECT_TRUE(ValueConvert::IsInRange(5, 5, 5));
+    EXPECT_TRUE(ValueConvert::IsInRange(3000000000u, 0u, 4000000000u));
+    EXPECT_FALSE(ValueConvert::IsNonNegative(std::numeric_limits<double>::infinity()));
+    EXPECT_FALSE(ValueConvert::IsNonNegative(std::nan("")));
+    EXPECT_TRUE(ValueConvert::IsNonNegative(0.0));
+    EXPECT_FALSE(ValueConvert::IsNonNegative(System::Decimal::Parse(cv::Str("-0.0001"))));
+    EXPECT_TRUE(ValueConvert::IsNonNegative(System::Decimal::get_MaxValue()));
+    EXPECT_FALSE(ValueConvert::IsInRange(int64_t{-1}, int64_t{0}, int64_t{10}));
+}
+
+TEST_F(ValueConversionTest, WeeksBytesAndRounding)
+{
+    EXPECT_EQ(CommonUtil::WeekOfYear(System::DateTime(2017, 1, 2)), 2);    // 1 January 2017 was a Sunday
+    EXPECT_EQ(CommonUtil::WeekOfYear(System::DateTime(2014, 12, 31)), 1);  // a Wednesday
+    EXPECT_EQ(CommonUtil::WeekOfYear(System::DateTime(2016, 12, 31)), 53); // the Saturday before that Sunday
+    EXPECT_EQ(CommonUtil::WeekOfYear(System::DateTime(2017, 1, 1)), 1);
+    EXPECT_EQ(CommonUtil::SinceUnixEpoch(System::DateTime(1970, 1, 2)).get_Ticks(), System::TimeSpan::TicksPerDay);
+    EXPECT_EQ(CommonUtil::FromUnixSpan(System::TimeSpan(0)), CommonUtil::UnixEpoch());
+    EXPECT_THROW(CommonUtil::FromUnixSpan(System::TimeSpan(-CommonUtil::UnixEpoch().get_Ticks() - 1)),
+                 System::ArgumentOutOfRangeException*);
+
+    EXPECT_EQ(Hex(CommonUtil::ToMinimalBytes(0x1234)), "1234");
+    EXPECT_EQ(Hex(CommonUtil::ToMinimalBytes(0x0034)), "34");
+    EXPECT_EQ(Hex(CommonUtil::ToMinimalBytes(0x12345)), "2345");
+    EXPECT_EQ(Hex(Bytes({0x0A, 0xFF})), "0aff");
+    EXPECT_THROW(CommonUtil::ToHex(Bytes({1, 2}), 1, 2), System::ArgumentOutOfRangeException*);
+    EXPECT_EQ(CommonUtil::ReadUInt16(Bytes({1, 2}), 0), 258);
+    EXPECT_EQ(CommonUtil::ReadUInt16(Bytes({7}), 0), 7);
+    EXPECT_THROW(CommonUtil::ReadUInt16(Bytes({1, 2}), 1), System::IndexOutOfRangeException*);
+    EXPECT_THROW(CommonUtil::ReadUInt16(Bytes({1, 2}), 2), System::ArgumentOutOfRangeException*);
+    EXPECT_THROW(CommonUtil::ReadUInt16(Bytes({}), 0), System::ArgumentOutOfRangeException*);
+
+    cv::Array<uint8_t>* data = Bytes({1, 2, 3, 2, 3});
+    cv::Array<uint8_t>* pattern = Bytes({2, 3});
+    EXPECT_EQ(CommonUtil::IndexOfBytes(data, pattern), 1);
+    EXPECT_EQ(ValueConvert::IndexOfBytes(data, 2, 5, pattern), 3);
+    EXPECT_EQ(CommonUtil::IndexOfBytes(data, 0, 3, pattern), 1);
+    EXPECT_EQ(CommonUtil::IndexOfBytes(data, 2, 4, pattern), -1);  // would run past the end
+    EXPECT_EQ(CommonUtil::IndexOfBytes(data, 0, INT32_MAX, Bytes({3})), 2);
+    EXPECT_THROW(CommonUtil::IndexOfBytes(data, 0, 5, Bytes({})), System::IndexOutOfRangeException*);
+
+    auto* parts = cv::Array<cv::Array<uint8_t>*>::New(3);
+    (*parts)[0] = Bytes({1});
+    (*parts)[1] = Bytes({});
+    (*parts)[2] = Bytes({2, 3});
+    EXPECT_EQ(Hex(CommonUtil::ConcatBytes(parts)), "010203");
+    (*parts)[1] = nullptr;
+    EXPECT_THROW(CommonUtil::ConcatBytes(parts), System::NullReferenceException*);
+
+    struct Round
+    {
+        double value, expected;
+    };
+    for (const Round r : {Round{2.25, 2.3}, Round{-1.25, -1.2}, Round{-1.26, -1.2}, Round{-1.31, -1.3}, Round{0.05, 0.1}})
+        EXPECT_DOUBLE_EQ(CommonUtil::RoundHalf(1, r.value), r.expected) << r.value;
+    EXPECT_EQ(CommonUtil::RoundToInt(2.5), 3);
+    EXPECT_EQ(CommonUtil::RoundToInt(-2.5), -2);
+    EXPECT_EQ(CommonUtil::RoundToInt(1e12), INT32_MAX);
+    EXPECT_EQ(CommonUtil::RoundToInt(System::Decimal::Parse(cv::Str("7.5"))), 8);
+    EXPECT_THROW(CommonUtil::RoundToInt(System::Decimal::Parse(cv::Str("3000000000"))), System::OverflowException*);
+    EXPECT_EQ(CommonUtil::RoundDecimal(System::Decimal::Parse(cv::Str("2.25")), 1).ToString(), "2.3");
+}
+
+TEST_F(ValueConversionTest, GuardedAndClampedArithmetic)
+{
+    static int64_t lastSet;
+    lastSet = -1;
+    auto* set16 = CommonUtil::Setter16::FromLambda([](uint16_t v) { lastSet = v; });
+    auto* set32 = CommonUtil::Setter32::FromLambda([](uint32_t v) { lastSet = v; });
+    uint16_t applied16 = 9;
+    EXPECT_FALSE(CommonUtil::TryAdd(uint16_t{65535}, uint16_t{1}, set16, applied16));
+    EXPECT_EQ(applied16, 0);
+    EXPECT_EQ(lastSet, -1);
+    EXPECT_TRUE(CommonUtil::TryAdd(uint16_t{65534}, uint16_t{1}, set16, applied16));
+    EXPECT_EQ(applied16, 1);
+    EXPECT_EQ(lastSet, 65535);
+    uint32_t applied32 = 9;
+    EXPECT_FALSE(CommonUtil::TryAdd(4294967295u, 1u, set32, applied32));
+    EXPECT_EQ(applied32, 0u);
+    EXPECT_FALSE(CommonUtil::TrySubtract(3u, 5u, set32));
+    EXPECT_TRUE(CommonUtil::TrySubtract(5u, 3u, set32, applied32));
+    EXPECT_EQ(lastSet, 2);
+    EXPECT_EQ(applied32, 3u);
+
+    using System::Decimal;
+    EXPECT_EQ(CommonUtil::AddClamped(Decimal(-5), Decimal(1)), Decimal::get_MaxValue());
+    EXPECT_EQ(CommonUtil::AddClamped(Decimal(7), Decimal(5), Decimal(10)), Decimal(10));
+    EXPECT_EQ(CommonUtil::AddClamped(Decimal(-1), Decimal(0)), Decimal(-1));
+    EXPECT_THROW(CommonUtil::AddClamped(Decimal::get_MaxValue(), Decimal(1)), System::OverflowException*);
+    EXPECT_EQ(CommonUtil::SubtractClamped(Decimal(3), Decimal(5)), Decimal(0));
+    EXPECT_EQ(CommonUtil::SubtractClamped(Decimal(5), Decimal(4), Decimal(2)), Decimal(2));
+}
+
+TEST_F(ValueConversionTest, TypedPayload)
+{
+    using Game::TypedPayload;
+    TypedPayload* pair = TypedPayload::FromRow(cv::Str("pair"), nullptr);
+    EXPECT_EQ(pair->kind, 2);
+    ASSERT_NE(pair->pairValueA, nullptr);
+    EXPECT_EQ(pair->listValue, nullptr);
+    EXPECT_FALSE(pair->HasValue());  // first is 0
+    pair->pairValueA->first = 4;
+    EXPECT_TRUE(pair->HasValue());
+
+    TypedPayload* list = TypedPayload::FromRow(cv::Str("list"), cv::Str(R"([{"value":3},{"value":5}])"));
+    ASSERT_EQ(list->listValue->get_Count(), 2);
+    EXPECT_EQ(list->listValue->get_Item(1)->value, 5);
+    EXPECT_TRUE(list->HasValue());
+    list->ClearValue();
+    EXPECT_EQ(list->listValue->get_Count(), 0);
+    EXPECT_FALSE(list->HasValue());
+
+    TypedPayload* second = TypedPayload::FromRow(cv::Str("pair2"), cv::Str(R"({"first":9,"second":1})"));
+    EXPECT_EQ(second->pairValueB->second, 1);
+    EXPECT_EQ(second->pairValueA, nullptr);
+    EXPECT_TRUE(second->HasValue());
+
+    for (const char* text : {"", "List", "other"})
+    {
+        TypedPayload* none = TypedPayload::FromRow(cv::Str(text), cv::Str("{}"));
+        EXPECT_EQ(none->kind, 0) << text;
+        EXPECT_FALSE(none->HasValue()) << text;
+    }
+    EXPECT_EQ(TypedPayload::KindOf(nullptr), 0);
+    EXPECT_THROW(TypedPayload::FromRow(cv::Str("pair"), cv::Str("{")), Game::JsonException*);
+}
+
+TEST_F(ValueConversionTest, ValuePairsAreDistinctObjects)
+{
+    using Pair = Game::ValuePair<int32_t, cv::Str>;
+    auto* list = cv::New<cv::List<Pair*>>();
+    Pair* a = cv::New<Pair>(1, cv::Str("x"));
+    Pair* b = cv::New<Pair>(1, cv::Str("x"));
+    Pair* placeholder = cv::New<Pair>(4, nullptr);
+    list->Add(a);
+    list->Add(b);
+    list->Add(placeholder);
+    EXPECT_TRUE(placeholder->second.IsNull());
+    EXPECT_EQ(list->IndexOf(cv::New<Pair>(1, cv::Str("x"))), -1);
+    EXPECT_TRUE(list->Remove(b));
+    ASSERT_EQ(list->get_Count(), 2);
+    EXPECT_EQ(list->get_Item(0), a);
+    EXPECT_EQ(list->get_Item(1), placeholder);
+}
+}  // namespace
+
+namespace
+{
+TEST_F(ValueConversionTest, DirectoriesAreTheProgramsFolderUnlessSet)
+{
+    const std::string base = GameTests::Utf8(CommonUtil::GetBaseDirectory());
+    ASSERT_FALSE(base.empty());
+    EXPECT_EQ(base.back(), '/');
+    EXPECT_EQ(access((base + "GameTests").c_str(), X_OK), 0) << base;
+    EXPECT_EQ(CommonUtil::GetBinDirectory(), CommonUtil::GetBaseDirectory());
+    CommonUtil::SetBinDirectory(cv::Str("/plugins/"));
+    EXPECT_EQ(CommonUtil::GetBinDirectory(), "/plugins/");
+    CommonUtil::SetBinDirectory(nullptr);
+    EXPECT_EQ(GameTests::Utf8(CommonUtil::GetBinDirectory()), base);
+}
+}  // namespace

@@ -1,0 +1,72 @@
+#include "Kits/Corvic/Guid.h"
+
+#include <cstdio>
+#include <cstring>
+
+#include <uuid/uuid.h>
+
+namespace System
+{
+Guid Guid::NewGuid()
+{
+    uuid_t id;
+    uuid_generate_random(id);
+    // The generator gives the identifier in network order (the groups big-endian).
+    Guid g;
+    g._a = static_cast<int32_t>((uint32_t{id[0]} << 24) | (uint32_t{id[1]} << 16) | (uint32_t{id[2]} << 8) | id[3]);
+    g._b = static_cast<int16_t>((id[4] << 8) | id[5]);
+    g._c = static_cast<int16_t>((id[6] << 8) | id[7]);
+    std::memcpy(g._d, id + 8, 8);
+    return g;
+}
+
+Guid Guid::FromBytes(const uint8_t (&bytes)[16]) noexcept
+{
+    Guid g;
+    g._a = static_cast<int32_t>(uint32_t{bytes[0]} | (uint32_t{bytes[1]} << 8) | (uint32_t{bytes[2]} << 16) |
+                                (uint32_t{bytes[3]} << 24));
+    g._b = static_cast<int16_t>(bytes[4] | (bytes[5] << 8));
+    g._c = static_cast<int16_t>(bytes[6] | (bytes[7] << 8));
+    std::memcpy(g._d, bytes + 8, 8);
+    return g;
+}
+
+void Guid::CopyBytes(uint8_t (&out)[16]) const noexcept
+{
+    const uint32_t a = static_cast<uint32_t>(_a);
+    const uint16_t b = static_cast<uint16_t>(_b);
+    const uint16_t c = static_cast<uint16_t>(_c);
+    out[0] = static_cast<uint8_t>(a);
+    out[1] = static_cast<uint8_t>(a >> 8);
+    out[2] = static_cast<uint8_t>(a >> 16);
+    out[3] = static_cast<uint8_t>(a >> 24);
+    out[4] = static_cast<uint8_t>(b);
+    out[5] = static_cast<uint8_t>(b >> 8);
+    out[6] = static_cast<uint8_t>(c);
+    out[7] = static_cast<uint8_t>(c >> 8);
+    std::memcpy(out + 8, _d, 8);
+}
+
+cv::Array<uint8_t>* Guid::ToByteArray() const
+{
+    uint8_t bytes[16];
+    CopyBytes(bytes);
+    cv::Array<uint8_t>* array = cv::Array<uint8_t>::New(16);
+    std::memcpy(array->Data(), bytes, 16);
+    return array;
+}
+
+cv::Str Guid::ToString() const
+{
+    char text[40];
+    const int n = std::snprintf(text, sizeof text, "%08x-%04x-%04x-%02x%02x-%02x%02x%02x%02x%02x%02x",
+                                static_cast<uint32_t>(_a), static_cast<uint16_t>(_b), static_cast<uint16_t>(_c), _d[0],
+                                _d[1], _d[2], _d[3], _d[4], _d[5], _d[6], _d[7]);
+    return cv::Str(cv::NewStringUTF8(text, static_cast<size_t>(n)));
+}
+
+bool operator==(const Guid& a, const Guid& b) noexcept
+{
+    return a._a == b._a && a._b == b._b && a._c == b._c && std::memcmp(a._d, b._d, 8) == 0;
+}
+}  // namespace System
