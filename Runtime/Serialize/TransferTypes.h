@@ -50,6 +50,9 @@ enum : uint32_t
     kThreadedSerialization = 1u << 23,        // 0x800000
     // The file is a built-in resources file.
     kIsBuiltinResourcesFile = 1u << 24,       // 0x1000000
+    // The unused-object collector's reference walk: data it needs no references of (a clip's
+    // compressed rotation curves) is not expanded.
+    kUnusedObjectReferenceWalk = 1u << 25,    // 0x2000000
     // Object cloning's reads (together with kSkipObjectLinks and kDontRunSerializationCallbacks:
     // 0x10004080).
     kCloneObjectRead = 1u << 28,              // 0x10000000
