@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <limits>
 
 namespace
@@ -20,7 +21,8 @@ struct BitWriter
     }
 };
 
-// Reads bits back; bits past the data read as 0.
+// Reads bits back; bits past the data read as 0. Up to 32 bits at a time from a little-endian
+// window of the bytes that hold them.
 struct BitReader
 {
     const uint8_t* data;
@@ -29,14 +31,19 @@ struct BitReader
 
     uint32_t Read(int bits)
     {
-        uint32_t value = 0;
-        for (int i = 0; i < bits; ++i, ++bit)
-        {
-            const size_t byte = bit >> 3;
-            if (byte < byteCount && ((data[byte] >> (bit & 7)) & 1u))
-                value |= 1u << i;
-        }
-        return value;
+        if (bits == 0)
+            return 0;
+        const size_t first = bit >> 3;
+        const int shift = static_cast<int>(bit & 7);
+        bit += static_cast<size_t>(bits);
+        uint64_t window = 0;
+        if (first + 8 <= byteCount)
+            std::memcpy(&window, data + first, 8);
+        else
+            for (size_t i = 0; first + i < byteCount && i < 8; ++i)
+                window |= static_cast<uint64_t>(data[first + i]) << (8 * i);
+        const uint64_t mask = bits >= 32 ? 0xFFFFFFFFull : (1ull << bits) - 1;
+        return static_cast<uint32_t>((window >> shift) & mask);
     }
 };
 
