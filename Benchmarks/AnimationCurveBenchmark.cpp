@@ -57,7 +57,9 @@ float PlainEvaluate(const AnimationCurve& curve, float t)
            (s3 - s2) * dx * r.inSlope;
 }
 
-void BM_CachedCurvesAtRisingTimes(benchmark::State& state)
+// Every curve at each of kSteps rising times through one evaluation.
+template <class Evaluate>
+void SweepCurves(benchmark::State& state, Evaluate evaluate)
 {
     std::vector<AnimationCurve>& curves = Curves();
     const float end = 0.1f * (kKeys - 1);
@@ -68,30 +70,22 @@ void BM_CachedCurvesAtRisingTimes(benchmark::State& state)
         {
             const float t = end * static_cast<float>(step) / kSteps;
             for (const AnimationCurve& curve : curves)
-                sum += curve.Evaluate(t);
+                sum += evaluate(curve, t);
         }
         benchmark::DoNotOptimize(sum);
     }
     state.SetItemsProcessed(state.iterations() * kSteps * kCurves);
 }
+
+void BM_CachedCurvesAtRisingTimes(benchmark::State& state)
+{
+    SweepCurves(state, [](const AnimationCurve& curve, float t) { return curve.Evaluate(t); });
+}
 BENCHMARK(BM_CachedCurvesAtRisingTimes);
 
 void BM_PlainSearchAndCubicAtRisingTimes(benchmark::State& state)
 {
-    std::vector<AnimationCurve>& curves = Curves();
-    const float end = 0.1f * (kKeys - 1);
-    for (auto _ : state)
-    {
-        float sum = 0.0f;
-        for (int step = 0; step < kSteps; ++step)
-        {
-            const float t = end * static_cast<float>(step) / kSteps;
-            for (const AnimationCurve& curve : curves)
-                sum += PlainEvaluate(curve, t);
-        }
-        benchmark::DoNotOptimize(sum);
-    }
-    state.SetItemsProcessed(state.iterations() * kSteps * kCurves);
+    SweepCurves(state, &PlainEvaluate);
 }
 BENCHMARK(BM_PlainSearchAndCubicAtRisingTimes);
 
