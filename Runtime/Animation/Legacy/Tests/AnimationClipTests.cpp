@@ -481,3 +481,37 @@ TEST_F(AnimationClipTest, DamagedCompressedCurvesLoadWithoutKeys)
     ASSERT_EQ(read.GetRotationCurves().size(), 1u);
     EXPECT_EQ(read.GetRotationCurves()[0].curve.GetKeyCount(), 0);
 }
+
+namespace
+{
+struct HookCall
+{
+    AnimationClip* clip;
+    AnimationClip::StateLink* states;
+};
+std::vector<HookCall> gHookCalls;
+void RecordHook(AnimationClip* clip, AnimationClip::StateLink& states)
+{
+    gHookCalls.push_back({clip, &states});
+}
+}  // namespace
+
+TEST_F(AnimationClipTest, TheClipChangeHookHearsEveryLoadAndTheCleanUp)
+{
+    gHookCalls.clear();
+    AnimationClip::SetClipChangedHook(&RecordHook);
+    AnimationClip* clip = Object::Produce<AnimationClip>();
+    AnimationClip::StateLink state;
+    clip->GetStateList().next = &state;
+    state.previous = &clip->GetStateList();
+    clip->AwakeFromLoad(kDefaultAwakeFromLoad);
+    ASSERT_EQ(gHookCalls.size(), 1u);
+    EXPECT_EQ(gHookCalls[0].clip, clip);
+    EXPECT_EQ(gHookCalls[0].states, &clip->GetStateList());
+    Object::Delete(clip);
+    ASSERT_EQ(gHookCalls.size(), 2u);
+    EXPECT_EQ(gHookCalls[1].clip, nullptr);
+    // The states lost their links.
+    EXPECT_EQ(state.previous, nullptr);
+    AnimationClip::SetClipChangedHook(nullptr);
+}
