@@ -12,6 +12,8 @@
 
 namespace
 {
+constinit SourceObjectMaker gObjectMaker = nullptr;
+
 std::vector<std::string> Words(const std::string& line)
 {
     std::vector<std::string> words;
@@ -65,6 +67,11 @@ std::string RestAfterTwoWords(const std::string& line)
 }
 }  // namespace
 
+void SetSerializedFileSourceObjectMaker(SourceObjectMaker maker)
+{
+    gObjectMaker = maker;
+}
+
 bool ParseSerializedFileSourceOptions(const core::string& text, SerializedFileWriterOptions& options, core::string& error)
 {
     std::istringstream stream(std::string(text.c_str(), text.size()));
@@ -104,6 +111,9 @@ bool ParseSerializedFileSourceObjects(const core::string& text, SerializedFileWr
     std::unique_ptr<RawObjectBuilder> object;
     std::string className;
     long long pathID = 0, classID = 0, scriptIndex = -1;
+    // The lines of an "engine" block while one is open.
+    bool inEngineBlock = false;
+    std::vector<std::pair<int, std::string>> engineLines;
     auto fail = [&](const char* what) {
         error = Format("line %d: %s", number, what);
         return false;
@@ -115,6 +125,21 @@ bool ParseSerializedFileSourceObjects(const core::string& text, SerializedFileWr
         if (w.empty())
             continue;
         const std::string& op = w[0];
+        if (inEngineBlock)
+        {
+            if (op != "end")
+            {
+                const size_t hash = line.find('#');
+                engineLines.emplace_back(number, hash == std::string::npos ? line : line.substr(0, hash));
+                continue;
+            }
+            inEngineBlock = false;
+            if (gObjectMaker == nullptr)
+                return fail("engine objects need their area's maker");
+            if (!gObjectMaker(className.c_str(), pathID, engineLines, writer, error))
+                return false;
+            continue;
+        }
         if (!object)
         {
             if (op == "version" || op == "endian" || op == "typetrees" || op == "target")
@@ -131,6 +156,14 @@ bool ParseSerializedFileSourceObjects(const core::string& text, SerializedFileWr
                 if (w.size() != 3 || !ToInteger(w[1], file) || !ToInteger(w[2], local))
                     return fail("script takes a file index and a local id");
                 writer.AddScriptType(static_cast<int32_t>(file), local);
+            }
+            else if (op == "engine")
+            {
+                if (w.size() != 3 || !ToInteger(w[1], pathID))
+                    return fail("engine takes a path id and a class name");
+                className = w[2];
+                inEngineBlock = true;
+                engineLines.clear();
             }
             else if (op == "object")
             {
@@ -223,7 +256,7 @@ bool ParseSerializedFileSourceObjects(const core::string& text, SerializedFileWr
         else
             return fail("not an integer");
     }
-    if (object)
+    if (object || inEngineBlock)
         return fail("object without end");
     return true;
 }

@@ -21,6 +21,7 @@
 #include "Runtime/Player/PlayerDataFixture.h"
 #include "Runtime/Serialize/Persistence/SerializedFileDump.h"
 #include "Tools/SerializedFile/SerializedFileSource.h"
+#include "Runtime/Animation/Legacy/AnimationClipSource.h"
 #include "Tools/SerializedFile/SerializedFileWriter.h"
 
 namespace
@@ -112,7 +113,17 @@ int main(int argc, char** argv)
     InitializeTypes(*GetTypeRegistry());
     int result = 2;
     if (argc >= 2 && std::strcmp(argv[1], "write") == 0)
+    {
+        // Sources may hold engine objects ("engine" blocks), made by their areas' makers.
+        Object::InitializeObjectModel();
+        CallInitializeClassCallbacks(*GetTypeRegistry());
+        SetSerializedFileSourceObjectMaker(&MakeAnimationClipFromSource);
         result = Write(argc, argv);
+        ReleaseSourceClips();
+        SetSerializedFileSourceObjectMaker(nullptr);
+        CallCleanupClassCallbacks(*GetTypeRegistry());
+        Object::CleanupObjectModel();
+    }
     else if (argc >= 2 && std::strcmp(argv[1], "dump") == 0)
         result = Dump(argc, argv);
     else if ((argc == 3 && std::strcmp(argv[1], "player-data") == 0) ||
