@@ -6,16 +6,57 @@
 
 #include "Runtime/Animation/Legacy/Tests/ClipTestSupport.h"
 #include "Runtime/Core/Startup/LogCapture.h"
+#include "Runtime/Objects/BuiltinMessages.h"
+#include "Runtime/Objects/MessageHandler.h"
 #include "Runtime/Serialize/RemapPPtrTransfer.h"
 
 using orvane::animation::ClipMuscleConstant;
 
+// A user of motions that counts the messages they send it.
+class MotionUserTestObject : public Object
+{
+    VEXRA_DECLARE_OBJECT_CLASS(MotionUserTestObject, Object)
+public:
+    MotionUserTestObject(MemoryLabel label, ObjectCreationMode mode) : Super(label, mode) {}
+    static void InitializeClass();
+    static void CleanupClass() {}
+
+    int modified = 0;
+    int deleted = 0;
+};
+
+VEXRA_IMPLEMENT_OBJECT_CLASS_WITH_CALLBACKS(MotionUserTestObject)
+VEXRA_IMPLEMENT_OBJECT_EMPTY_VIRTUAL_TRANSFER(MotionUserTestObject)
+
+void MotionUserTestObject::InitializeClass()
+{
+    MessageHandler& handler = MessageHandler::Get();
+    handler.RegisterMessageCallback(GetClassTypeStatic(), kOnDidModifyMotion,
+                                    [](Object* user, int32_t, MessageData&) { ++static_cast<MotionUserTestObject*>(user)->modified; },
+                                    nullptr);
+    handler.RegisterMessageCallback(GetClassTypeStatic(), kOnDidDeleteMotion,
+                                    [](Object* user, int32_t, MessageData&) { ++static_cast<MotionUserTestObject*>(user)->deleted; },
+                                    nullptr);
+}
+
 namespace
 {
+constexpr ClassListEntry kUserTestClasses[] = {
+    {1900074, "MotionUserTestObject", "", 0, kClassFlagNone, 0, nullptr, nullptr, nullptr, nullptr,
+     &MotionUserTestObject::MakeRegistration},
+};
+constinit ClassType gUserTestClassRecords[std::size(kUserTestClasses)];
+const ClassList& UserTestClassList()
+{
+    static const ClassList list = {kUserTestClasses, static_cast<int32_t>(std::size(kUserTestClasses)),
+                                   gUserTestClassRecords, nullptr, 0, nullptr, &ClipTestClassList()};
+    return list;
+}
+
 class AnimationClipTest : public ::testing::Test
 {
 protected:
-    void SetUp() override { StartClipObjectModel(); }
+    void SetUp() override { StartClipObjectModel(UserTestClassList()); }
     void TearDown() override
     {
         for (AnimationClip* clip : m_Clips)
@@ -514,4 +555,27 @@ TEST_F(AnimationClipTest, TheClipChangeHookHearsEveryLoadAndTheCleanUp)
     // The states lost their links.
     EXPECT_EQ(state.previous, nullptr);
     AnimationClip::SetClipChangedHook(nullptr);
+}
+
+TEST_F(AnimationClipTest, UsersHearLoadsRenamesAndTheDeletion)
+{
+    MotionUserTestObject* user = Object::Produce<MotionUserTestObject>();
+    MotionUserTestObject* other = Object::Produce<MotionUserTestObject>();
+    AnimationClip* clip = Object::Produce<AnimationClip>();
+    clip->AddUser(*user);
+    clip->AddUser(*user);
+    clip->AddUser(*other);
+    EXPECT_EQ(clip->GetUserCount(), 2u);
+    clip->SetName("walk");
+    EXPECT_EQ(user->modified, 1);
+    clip->SetName("walk");  // the same name: no message
+    EXPECT_EQ(user->modified, 1);
+    clip->AwakeFromLoad(kDidLoadFromDisk);
+    EXPECT_EQ(user->modified, 2);
+    EXPECT_EQ(other->modified, 2);
+    clip->RemoveUser(*other);
+    Object::Delete(other);
+    Object::Delete(clip);
+    EXPECT_EQ(user->deleted, 1);
+    Object::Delete(user);
 }

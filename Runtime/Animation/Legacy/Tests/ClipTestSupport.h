@@ -18,6 +18,7 @@
 #include "Tools/SerializedFile/SerializedFileWriter.h"
 
 inline constexpr ClassListEntry kClipTestClasses[] = {
+
     {74, "AnimationClip", "", 207, kClassFlagNone, 0, nullptr, nullptr, nullptr, nullptr, &AnimationClip::MakeRegistration},
     {207, "Motion", "", 130, kClassFlagAbstract, 0, nullptr, nullptr, nullptr, nullptr, &Motion::MakeRegistration},
     {95, "Animator", "", 8, kClassFlagNone},
@@ -31,11 +32,12 @@ inline const ClassList& ClipTestClassList()
     return list;
 }
 
-inline void StartClipObjectModel()
+// Over the clip list, or a test's list that extends it.
+inline void StartClipObjectModel(const ClassList& list = ClipTestClassList())
 {
     RegisterDefaultConverters();
     RegisterClassTypeConverters();
-    StartObjectModel(ClipTestClassList());
+    StartObjectModel(list);
 }
 
 inline void StopClipObjectModel()
