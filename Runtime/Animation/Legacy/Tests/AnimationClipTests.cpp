@@ -243,6 +243,10 @@ TEST_F(AnimationClipTest, AClipWithoutAMuscleClipWritesTheDefaultConstant)
     EXPECT_TRUE(constant->m_KeepOriginalPositionY);
     EXPECT_FALSE(constant->m_LoopTime);
     EXPECT_EQ(orvane::animation::GetClipCurveCount(*constant->m_Clip), 0u);
+    // Reading into a clip that has its constant reads into that constant.
+    const ClipMuscleConstant* before = read.GetMuscleClipConstant();
+    ASSERT_TRUE(ReadObjectBytes(read, written));
+    EXPECT_EQ(read.GetMuscleClipConstant(), before);
     // Events stored as a zero count: the last four bytes.
     const int32_t last = *reinterpret_cast<const int32_t*>(written.data() + written.size() - 4);
     EXPECT_EQ(last, 0);
