@@ -63,6 +63,15 @@ uint32_t MaxCode(int bits)
     return bits >= 32 ? 0xFFFFFFFFu : (1u << bits) - 1u;
 }
 
+// The unsigned truncation of a quantised value; a value that is not a number (a key of stored data
+// is kept as stored) packs as 0.
+uint32_t Truncate(float scaled, uint32_t maxCode)
+{
+    if (!(scaled >= 0.0f))
+        return 0;
+    return scaled >= static_cast<float>(maxCode) ? maxCode : static_cast<uint32_t>(scaled);
+}
+
 size_t ByteCount(uint64_t bits)
 {
     return static_cast<size_t>((bits + 7) / 8);
@@ -125,7 +134,7 @@ void PackedQuatVector::PackQuats(const Quaternionf* values, size_t count)
                 continue;
             const int bits = i == (largest + 1) % 4 ? 9 : 10;
             const float scaled = std::clamp((c[i] + 1.0f) * 0.5f, 0.0f, 1.0f);
-            writer.Write(static_cast<uint32_t>(static_cast<float>(MaxCode(bits)) * scaled), bits);
+            writer.Write(Truncate(static_cast<float>(MaxCode(bits)) * scaled, MaxCode(bits)), bits);
         }
     }
 }
@@ -188,7 +197,7 @@ void PackedFloatVector::PackFloats(const float* values, size_t count, int bitSiz
     for (size_t i = 0; i < count; ++i)
     {
         const float unit = std::clamp((values[i] - m_Start) * inverse, 0.0f, 1.0f);
-        const uint32_t code = std::min(static_cast<uint32_t>(scale * unit + 0.5f), maxCode);
+        const uint32_t code = Truncate(scale * unit + 0.5f, maxCode);
         writer.Write(code, bitSize);
     }
 }

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 #include <vector>
 
 #include "Runtime/Meshes/PackedBitVector.h"
@@ -148,4 +149,23 @@ TEST(PackedBitVector, StoredRecordsThatPromiseMoreThanTheirDataAreInconsistent)
     PackedQuatVector quatsBack;
     ASSERT_TRUE(Read(quatsBack, quatBytes));
     EXPECT_FALSE(quatsBack.IsConsistent());
+}
+
+TEST(PackedBitVector, ValuesThatAreNotNumbersPackAsTheLowestCode)
+{
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const Quaternionf q(0.0f, nan, 0.0f, 1.0f);
+    PackedQuatVector quats;
+    quats.PackQuats(&q, 1);
+    Quaternionf back;
+    quats.UnpackQuats(&back);
+    EXPECT_EQ(back.y, -1.0f);
+    const float values[] = {0.0f, nan, 2.0f};
+    PackedFloatVector floats;
+    floats.PackFloats(values, 3, 6, false);
+    float out[3];
+    floats.UnpackFloats(out, 1, sizeof(float));
+    EXPECT_EQ(out[0], 0.0f);
+    EXPECT_EQ(out[1], 0.0f);
+    EXPECT_EQ(out[2], 2.0f);
 }
