@@ -583,3 +583,30 @@ TEST_F(AnimationClipTest, UsersHearLoadsRenamesAndTheDeletion)
     EXPECT_EQ(user->deleted, 1);
     Object::Delete(user);
 }
+
+TEST_F(AnimationClipTest, AnOlderCurveWithoutARotationOrderKeepsTheCurrentOne)
+{
+    AnimationCurve curve;
+    curve.SetPreInfinity(1);
+    curve.SetPostInfinity(0);
+    curve.SetRotationOrder(2);
+    const BlobBytes bytes = WriteBlob(curve, nullptr);
+    EXPECT_EQ(bytes.size(), 16u);  // no keys: the count and the three modes
+    TypeTree tree;
+    BlobTypeTree(curve, tree);
+    AnimationCurve plain;
+    ASSERT_TRUE(ReadBlob(plain, bytes, nullptr));
+    EXPECT_EQ(plain.GetKeyCount(), 0);
+    EXPECT_EQ(plain.GetPreInfinity(), 1);
+    EXPECT_EQ(plain.GetPostInfinity(), 0);
+    EXPECT_EQ(plain.GetRotationOrder(), 2);
+    tree.SetFieldName(tree.Root().FindChild("m_RotationOrder"), "m_Unused");
+    for (int32_t current : {4, 1})
+    {
+        AnimationCurve older;
+        older.SetRotationOrder(current);
+        ASSERT_TRUE(ReadBlobChecked(older, bytes, tree, nullptr));
+        EXPECT_EQ(older.GetRotationOrder(), current);
+        EXPECT_EQ(older.GetPreInfinity(), 1);
+    }
+}
