@@ -3,21 +3,76 @@
 // hashes), the bound curve record that remembers the target, and the interface through which a
 // module exposes native properties of its classes as custom bindings.
 #include <cstdint>
+#include <cstring>
 
 #include "Runtime/Core/Containers/String.h"
+#include "Runtime/Objects/PPtr.h"
+#include "Runtime/Objects/TypeRegistry.h"
 
 class Object;
 struct ClassType;
 
+// A stored class id (a "Type*" of 4 bytes, or an integer of any width; all ones is -1) read by the
+// checked reader, which would otherwise convert a stored integer into the type record's pointer.
+// An id no class registered gets its placeholder type, which keeps the id. False, classID
+// unchanged, when the stored data lacks the field.
+template <class CheckedReader>
+bool ReadCheckedClassID(CheckedReader& reader, const char* name, int32_t& classID)
+{
+    if (reader.BeginTransfer(name, "Type*", nullptr, true) == 0)
+        return false;
+    uint64_t value = 0;
+    uint64_t storedBits = 0;
+    if (std::strcmp(reader.GetCurrentStoredNode().Type(), "Type*") == 0)
+        reader.TransferBasicData(classID);
+    else if (ReadCurrentStoredInteger(reader, value, storedBits))
+        classID = (value & storedBits) == storedBits ? -1 : static_cast<int32_t>(value);
+    reader.EndTransfer();
+    if (classID != -1 && FindTypeByClassID(classID) == nullptr)
+        FindOrCreateTypeByClassID(classID);
+    return true;
+}
+
 // A curve's address: hashes of the transform path and of the attribute.
+//
+// Stored form ("GenericBinding", version 2): "path", "attribute" (unsigned int), "script"
+// (PPtr<Object>), "typeID" (int), "customType", "isPPtrCurve" (UInt8), aligned to 4: 28 bytes.
+// Version 1 stored the class as "classID" ("Type*"), read as the same persistent id.
 struct GenericBinding
 {
     uint32_t path = 0;
     uint32_t attribute = 0;
     int32_t script = 0;        // instance id of the script asset, for script fields
-    int32_t typeID = 0;        // persistent class id of the target
+    int32_t typeID = -1;       // persistent class id of the target; -1 for none
     uint8_t customType = 0;
     uint8_t isPPtrCurve = 0;   // the curve animates an object reference
+
+    static constexpr uint32_t kMinimumStreamedSize = 28;
+    static const char* GetTypeString() { return "GenericBinding"; }
+    template <class TransferFunction>
+    void Transfer(TransferFunction& transfer)
+    {
+        transfer.SetVersion(2);
+        transfer.Transfer(path, "path");
+        transfer.Transfer(attribute, "attribute");
+        PPtr<Object> scriptPointer = PPtr<Object>::FromInstanceID(script);
+        transfer.Transfer(scriptPointer, "script");
+        script = scriptPointer.GetInstanceID();
+        // Only the checked read knows a stored version.
+        if constexpr (requires { transfer.GetCurrentStoredNode(); })
+        {
+            if (transfer.IsStoredVersionAtMost(1))
+                ReadCheckedClassID(transfer, "classID", typeID);
+            else
+                transfer.Transfer(typeID, "typeID");
+        }
+        else
+            transfer.Transfer(typeID, "typeID");
+        transfer.Transfer(customType, "customType");
+        transfer.Transfer(isPPtrCurve, "isPPtrCurve");
+        transfer.Align();
+    }
+
 };
 
 // The result of binding one generic binding.

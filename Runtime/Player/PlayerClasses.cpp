@@ -1,6 +1,7 @@
 #include "Runtime/Player/PlayerClasses.h"
 
 #include "Runtime/Animation/Animation.h"
+#include "Runtime/Animation/Legacy/AnimationClip.h"
 #include "Runtime/Mono/MonoBehaviour.h"
 #include "Runtime/Mono/MonoScript.h"
 #include "Runtime/Mono/ScriptingManager.h"
@@ -129,8 +130,10 @@ constexpr PlayerClassEntry kPlayerClasses[kPlayerClassCount] = {
     {23, "MeshRenderer", "", 25, kClassFlagSealed},  // base Renderer
     {81, "AudioListener", "", 180, kClassFlagNone},  // base AudioBehaviour
     {137, "SkinnedMeshRenderer", "", 25, kClassFlagNone},  // base Renderer
-    {74, "AnimationClip", "", 207, kClassFlagNone},  // base Motion
-    {207, "Motion", "", 130, kClassFlagAbstract},  // base NamedObject
+    {74, "AnimationClip", "", 207, kClassFlagNone, 0, nullptr, nullptr, nullptr, nullptr,
+     &AnimationClip::MakeRegistration},  // base Motion
+    {207, "Motion", "", 130, kClassFlagAbstract, 0, nullptr, nullptr, nullptr, nullptr,
+     &Motion::MakeRegistration},  // base NamedObject
     {150, "PreloadData", "", 130, kClassFlagNone, 0, nullptr, &PreloadData::InitializeClass, nullptr,
      &PreloadData::CleanupClass, &PreloadData::MakeRegistration},  // base NamedObject
     {89, "Cubemap", "", 28, kClassFlagNone},  // base Texture2D

@@ -73,8 +73,15 @@ public:
     SerializedObjectIdentifierConverter* GetIdentifierConverter() const { return m_IdentifierConverter; }
     void SetIdentifierConverter(SerializedObjectIdentifierConverter* converter) { m_IdentifierConverter = converter; }
 
+    // A word the transfer carries for the records it visits, null unless their owner sets it:
+    // the animation constants keep their current blob allocator here (the owner stores it just
+    // before it transfers its blob).
+    void* GetUserData() const { return m_UserData; }
+    void SetUserData(void* userData) { m_UserData = userData; }
+
 protected:
     TransferOptions m_Flags;
     MemoryLabel m_MemoryLabel = MemLabel::Serialization;
     SerializedObjectIdentifierConverter* m_IdentifierConverter = nullptr;
+    void* m_UserData = nullptr;
 };

@@ -51,7 +51,8 @@ enum : uint32_t
     // The file is a built-in resources file.
     kIsBuiltinResourcesFile = 1u << 24,       // 0x1000000
     // The unused-asset collection's pointer-remapping pass that gathers what is still referenced:
-    // managers that keep assets only on request (the shader name map) hide them from it.
+    // managers that keep assets only on request (the shader name map) hide them from it, and data
+    // it needs no references of (a clip's compressed rotation curves) is not expanded.
     kGatherReferencedAssets = 1u << 25,       // 0x2000000
     // Object cloning's reads (together with kSkipObjectLinks and kDontRunSerializationCallbacks:
     // 0x10004080).

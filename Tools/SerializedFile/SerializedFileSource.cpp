@@ -17,6 +17,8 @@
 
 namespace
 {
+constinit SourceObjectMaker gObjectMaker = nullptr;
+
 std::vector<std::string> Words(const std::string& line)
 {
     std::vector<std::string> words;
@@ -69,6 +71,11 @@ std::string RestAfterTwoWords(const std::string& line)
     return at == std::string::npos ? std::string() : line.substr(at);
 }
 }  // namespace
+
+void SetSerializedFileSourceObjectMaker(SourceObjectMaker maker)
+{
+    gObjectMaker = maker;
+}
 
 bool ParseSerializedFileSourceOptions(const core::string& text, SerializedFileWriterOptions& options, core::string& error)
 {
@@ -146,6 +153,9 @@ bool ParseSerializedFileSourceObjects(const core::string& text, SerializedFileWr
     std::unique_ptr<RawObjectBuilder> object;
     std::string className;
     long long pathID = 0, classID = 0, scriptIndex = -1;
+    // The lines of an "engine" block while one is open.
+    bool inEngineBlock = false;
+    std::vector<std::pair<int, std::string>> engineLines;
     auto fail = [&](const char* what) {
         error = Format("line %d: %s", number, what);
         return false;
@@ -157,6 +167,21 @@ bool ParseSerializedFileSourceObjects(const core::string& text, SerializedFileWr
         if (w.empty())
             continue;
         const std::string& op = w[0];
+        if (inEngineBlock)
+        {
+            if (op != "end")
+            {
+                const size_t hash = line.find('#');
+                engineLines.emplace_back(number, hash == std::string::npos ? line : line.substr(0, hash));
+                continue;
+            }
+            inEngineBlock = false;
+            if (gObjectMaker == nullptr)
+                return fail("engine objects need their area's maker");
+            if (!gObjectMaker(className.c_str(), pathID, engineLines, writer, error))
+                return false;
+            continue;
+        }
         if (!object)
         {
             if (op == "version" || op == "endian" || op == "typetrees" || op == "target")
@@ -184,6 +209,14 @@ bool ParseSerializedFileSourceObjects(const core::string& text, SerializedFileWr
                     error = Format("line %d: %s", number, error.c_str());
                     return false;
                 }
+            }
+            else if (op == "engine")
+            {
+                if (w.size() != 3 || !ToInteger(w[1], pathID))
+                    return fail("engine takes a path id and a class name");
+                className = w[2];
+                inEngineBlock = true;
+                engineLines.clear();
             }
             else if (op == "object")
             {
@@ -276,7 +309,7 @@ bool ParseSerializedFileSourceObjects(const core::string& text, SerializedFileWr
         else
             return fail("not an integer");
     }
-    if (object)
+    if (object || inEngineBlock)
         return fail("object without end");
     return true;
 }

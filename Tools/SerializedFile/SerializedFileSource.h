@@ -17,10 +17,27 @@
 //     objectfile 17 48 Internal-ErrorShader.bin  # stored bytes another tool wrote (native order),
 //                                                # laid out by the class's own type tree; a relative
 //                                                # file is found in the base folder
+//     engine 2 AnimationClip     # an engine object of a class above this tool, made by the
+//       name walk                # maker its area provides from the block's lines (the
+//     end                        # statements are that maker's)
+#include <cstdint>
+#include <string>
+#include <vector>
+
 #include "Runtime/Core/Containers/String.h"
 
 class SerializedFileWriter;
 struct SerializedFileWriterOptions;
+
+// Makes the engine object of an "engine" block and adds it to the writer under the path id: the
+// class name, the block's lines (comments and blank lines removed, "end" excluded) with their
+// numbers in the source. False with the reason in error for a class it does not make or a bad
+// line. Set by the program that parses sources (the command-line writer, tests); while unset an
+// "engine" block is refused. The objects it makes stay alive until the writer has written.
+using SourceObjectMaker = bool (*)(const char* className, int64_t pathID,
+                                   const std::vector<std::pair<int, std::string>>& lines, SerializedFileWriter& writer,
+                                   core::string& error);
+void SetSerializedFileSourceObjectMaker(SourceObjectMaker maker);
 
 // Reads the file-level statements into options, then (second pass) the objects into the writer.
 // False with the reason in error for a malformed source.

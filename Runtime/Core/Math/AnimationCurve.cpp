@@ -35,9 +35,40 @@ inline void StepMask(const T& outSlope, const T& inSlope, bool (&mask)[kComponen
 }
 
 template <class T>
-inline T Polynomial(const CurveCache<T>& cache, float t)
+inline void SetConstantCache(CurveCache<T>& cache, float time, float timeEnd, const T& value)
 {
-    const float x = t - cache.time;
+    cache.time = time;
+    cache.timeEnd = timeEnd;
+    cache.a = cache.b = cache.c = KeyframeTpl<T>::ZeroValue();
+    cache.d = value;
+}
+
+// Repeat wrapping of t into [first, last]; a curve of zero length maps everything to first. In
+// double precision: the wrapped time keeps the precision of a time near the keys even when t is
+// far from them.
+inline double RepeatTime(double t, double first, double last)
+{
+    const double len = last - first;
+    if (!(len > 0.0))
+        return first;
+    const double w = t - len * std::floor((t - first) / len);
+    return std::clamp(w, first, last);
+}
+
+inline double PingPongTime(double t, double first, double last)
+{
+    const double len = last - first;
+    if (!(len > 0.0))
+        return first;
+    const double u = (t - first) - 2.0 * len * std::floor((t - first) / (2.0 * len)) - len;
+    return std::clamp(first + len - std::fabs(u), first, last);
+}
+
+// The value of the cached polynomial at a time given in double precision.
+template <class T>
+inline T PolynomialAt(const CurveCache<T>& cache, double t)
+{
+    const float x = static_cast<float>(t - static_cast<double>(cache.time));
     T out;
     float* r = Comp(out);
     const float* a = Comp(cache.a);
@@ -49,32 +80,11 @@ inline T Polynomial(const CurveCache<T>& cache, float t)
     return out;
 }
 
+// The same at a float time (the difference of two floats is exact in double precision).
 template <class T>
-inline void SetConstantCache(CurveCache<T>& cache, float time, float timeEnd, const T& value)
+inline T Polynomial(const CurveCache<T>& cache, float t)
 {
-    cache.time = time;
-    cache.timeEnd = timeEnd;
-    cache.a = cache.b = cache.c = KeyframeTpl<T>::ZeroValue();
-    cache.d = value;
-}
-
-// Repeat wrapping of t into [first, last]; a curve of zero length maps everything to first.
-inline float RepeatTime(float t, float first, float last)
-{
-    const float len = last - first;
-    if (!(len > 0.0f))
-        return first;
-    const float w = first + (t - first) - len * std::floor((t - first) / len);
-    return Clamp(w, first, last);
-}
-
-inline float PingPongTime(float t, float first, float last)
-{
-    const float len = last - first;
-    if (!(len > 0.0f))
-        return first;
-    const float u = (t - first) - 2.0f * len * std::floor((t - first) / (2.0f * len)) - len;
-    return Clamp(first + len - std::fabs(u), first, last);
+    return PolynomialAt(cache, static_cast<double>(t));
 }
 }
 
@@ -109,8 +119,8 @@ float AnimationCurveTpl<T>::WrapTime(float t) const
     if (mode == kWrapClamp)
         return t < first ? first : last;
     if (mode == kWrapPingPong)
-        return PingPongTime(t, first, last);
-    return RepeatTime(t, first, last);
+        return static_cast<float>(PingPongTime(t, first, last));
+    return static_cast<float>(RepeatTime(t, first, last));
 }
 
 template <class T>
@@ -220,14 +230,21 @@ T AnimationCurveTpl<T>::EvaluateCached(float t, Cache& cache) const
         return Key::ZeroValue();
 
     int lhs, rhs;
+    // A looped time: the segment of the wrapped time, cached in key time.
+    auto looped = [&]() {
+        const double w = RepeatTime(t, first, last);
+        const float key = static_cast<float>(w);
+        if (!(cache.time <= key && key < cache.timeEnd))
+        {
+            FindIndexForSampling(cache, key, lhs, rhs);
+            CalculateCacheData(cache, lhs, rhs, 0.0f);
+        }
+        return PolynomialAt(cache, w);
+    };
     if (t >= last)
     {
         if (m_PostInfinity == kWrapRepeat)
-        {
-            const float w = RepeatTime(t, first, last);
-            FindIndexForSampling(cache, w, lhs, rhs);
-            CalculateCacheData(cache, lhs, rhs, t - w);
-        }
+            return looped();
         else if (m_PostInfinity == kWrapClamp)
             SetConstantCache(cache, last, kInfinity, m_Curve[n - 1].value);
         else
@@ -236,11 +253,7 @@ T AnimationCurveTpl<T>::EvaluateCached(float t, Cache& cache) const
     else if (t < first)
     {
         if (m_PreInfinity == kWrapRepeat)
-        {
-            const float w = RepeatTime(t, first, last);
-            FindIndexForSampling(cache, w, lhs, rhs);
-            CalculateCacheData(cache, lhs, rhs, t - w);
-        }
+            return looped();
         else if (m_PreInfinity == kWrapClamp)
             SetConstantCache(cache, t - 1000.0f, first, m_Curve[0].value);
         else
@@ -295,25 +308,38 @@ T AnimationCurveTpl<T>::EvaluateWithoutCache(float t) const
     if (n == 1)
         return m_Curve[0].value;
 
-    const float w = WrapTime(t);
+    // The wrapped time and the Hermite basis in double precision.
+    const double first = m_Curve[0].time;
+    const double last = m_Curve[n - 1].time;
+    double w = t;
+    if (t < first || t > last)
+    {
+        const int32_t mode = t < first ? m_PreInfinity : m_PostInfinity;
+        if (mode == kWrapClamp)
+            w = t < first ? first : last;
+        else if (mode == kWrapPingPong)
+            w = PingPongTime(t, first, last);
+        else
+            w = RepeatTime(t, first, last);
+    }
     int lhs, rhs;
-    FindIndexForSampling(m_Cache, w, lhs, rhs);
+    FindIndexForSampling(m_Cache, static_cast<float>(w), lhs, rhs);
     const Key& L = m_Curve[lhs];
     const Key& R = m_Curve[rhs];
-    const float dx = R.time - L.time;
-    float s = 0.0f;
-    float scale = 0.0f;
-    if (dx != 0.0f)
+    const double dx = static_cast<double>(R.time) - L.time;
+    double s = 0.0;
+    double scale = 0.0;
+    if (dx != 0.0)
     {
         s = (w - L.time) / dx;
         scale = dx;
     }
-    const float s2 = s * s;
-    const float s3 = s2 * s;
-    const float h00 = 2.0f * s3 - 3.0f * s2 + 1.0f;
-    const float h10 = s3 - 2.0f * s2 + s;
-    const float h01 = s3 - s2;
-    const float h11 = 3.0f * s2 - 2.0f * s3;
+    const double s2 = s * s;
+    const double s3 = s2 * s;
+    const double h00 = 2.0 * s3 - 3.0 * s2 + 1.0;
+    const double h10 = s3 - 2.0 * s2 + s;
+    const double h11 = s3 - s2;
+    const double h01 = 3.0 * s2 - 2.0 * s3;
 
     bool step[kComponents<T>];
     StepMask(L.outSlope, R.inSlope, step);
@@ -330,9 +356,7 @@ T AnimationCurveTpl<T>::EvaluateWithoutCache(float t) const
             r[k] = lv[k];
             continue;
         }
-        const float m0 = scale * os[k];
-        const float m1 = scale * is[k];
-        r[k] = lv[k] * h00 + m0 * h10 + m1 * h01 + rv[k] * h11;
+        r[k] = static_cast<float>(lv[k] * h00 + scale * os[k] * h10 + scale * is[k] * h11 + rv[k] * h01);
     }
     return out;
 }
@@ -376,6 +400,16 @@ void AnimationCurveTpl<T>::RemoveInvalidKeys()
             m_Curve[out++] = k;
     }
     m_Curve.resize_uninitialized(out);
+}
+
+template <class T>
+void AnimationCurveTpl<T>::SetKeys(const Key* keys, size_t count)
+{
+    m_Curve.assign(keys, keys + count);
+    RemoveInvalidKeys();
+    InvalidateCache();
+    std::stable_sort(m_Curve.begin(), m_Curve.end(), [](const Key& a, const Key& b) { return a.time < b.time; });
+    InvalidateCache();
 }
 
 template <class T>

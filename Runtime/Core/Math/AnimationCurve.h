@@ -132,6 +132,9 @@ public:
     const KeyArray& GetKeys() const { return m_Curve; }
     // Direct access to the keys; the caller invalidates the caches after editing them.
     KeyArray& GetKeys() { return m_Curve; }
+    // Copies the keys, drops those whose time or value is infinite or not a number, and sorts the
+    // rest by time (keys of equal time keep their order); both caches are invalidated.
+    void SetKeys(const Key* keys, size_t count);
     void Assign(const Key* first, const Key* last)
     {
         m_Curve.assign(first, last);

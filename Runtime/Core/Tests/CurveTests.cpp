@@ -1,7 +1,11 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <algorithm>
+#include <iterator>
 #include <limits>
+#include <random>
+#include <vector>
 
 #include "Runtime/Core/Math/AnimationCurve.h"
 
@@ -229,4 +233,102 @@ TEST(AnimationCurve, NonFiniteEndTimesEvaluateToZero)
     curve.GetKeys().push_back(Keyframe(kInf, 3.0f));
     curve.InvalidateCache();
     EXPECT_EQ(curve.Evaluate(0.5f), 0.0f);
+}
+
+TEST(AnimationCurve, SetKeysSortsAndDropsNonFiniteKeys)
+{
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const Keyframe keys[] = {Keyframe(2.0f, 20.0f), Keyframe(0.0f, 0.0f), Keyframe(kInf, 1.0f),
+                             Keyframe(1.0f, 10.0f), Keyframe(1.5f, nan),  Keyframe(3.0f, -kInf)};
+    AnimationCurve curve;
+    curve.Evaluate(0.5f);
+    curve.SetKeys(keys, std::size(keys));
+    ASSERT_EQ(curve.GetKeyCount(), 3);
+    EXPECT_EQ(curve.GetKey(0).time, 0.0f);
+    EXPECT_EQ(curve.GetKey(1).time, 1.0f);
+    EXPECT_EQ(curve.GetKey(2).time, 2.0f);
+    EXPECT_EQ(curve.GetKey(2).value, 20.0f);
+    EXPECT_EQ(curve.GetEvaluationCache().time, kInf);
+    EXPECT_EQ(curve.GetClampCache().time, kInf);
+    curve.SetKeys(nullptr, 0);
+    EXPECT_EQ(curve.GetKeyCount(), 0);
+}
+
+namespace
+{
+// The reference evaluation: the time wrapped by the curve's mode (2 clamp, 1 repeat, 0 ping-pong),
+// a binary search for the segment and the Hermite polynomial, all in double precision.
+double ReferenceEvaluate(const AnimationCurve& curve, double t)
+{
+    const int n = curve.GetKeyCount();
+    const double first = curve.GetKey(0).time;
+    const double last = curve.GetKey(n - 1).time;
+    const double length = last - first;
+    if (t < first || t > last)
+    {
+        const int32_t mode = t < first ? curve.GetPreInfinity() : curve.GetPostInfinity();
+        if (mode == kWrapClamp)
+            t = t < first ? first : last;
+        else if (mode == kWrapRepeat)
+            t = first + (t - first) - length * std::floor((t - first) / length);
+        else
+        {
+            const double u = (t - first) - 2.0 * length * std::floor((t - first) / (2.0 * length)) - length;
+            t = first + length - std::fabs(u);
+        }
+    }
+    int lo = 0, hi = n - 1;
+    while (hi - lo > 1)
+    {
+        const int mid = (lo + hi) / 2;
+        (t < curve.GetKey(mid).time ? hi : lo) = mid;
+    }
+    const Keyframe& l = curve.GetKey(lo);
+    const Keyframe& r = curve.GetKey(hi);
+    const double dx = static_cast<double>(r.time) - l.time;
+    const double s = (t - l.time) / dx;
+    const double h00 = 2 * s * s * s - 3 * s * s + 1, h10 = s * s * s - 2 * s * s + s;
+    const double h01 = 3 * s * s - 2 * s * s * s, h11 = s * s * s - s * s;
+    return h00 * l.value + h10 * dx * l.outSlope + h01 * r.value + h11 * dx * r.inSlope;
+}
+}  // namespace
+
+TEST(AnimationCurve, CachedEvaluationMatchesTheReferenceInEveryModeForwardAndBackward)
+{
+    std::mt19937 random(1234);
+    std::uniform_real_distribution<float> value(-1.0f, 1.0f);
+    for (int32_t mode : {kWrapClamp, kWrapRepeat, kWrapPingPong})
+    {
+        for (int order = 0; order < 6; ++order)
+        {
+            AnimationCurve curve;
+            Keyframe keys[12];
+            float time = 0.25f * static_cast<float>(order);
+            for (Keyframe& key : keys)
+            {
+                key = Keyframe(time, value(random), value(random), value(random));
+                time += 0.125f + 0.25f * std::fabs(value(random));
+            }
+            curve.SetKeys(keys, std::size(keys));
+            curve.SetPreInfinity(mode);
+            curve.SetPostInfinity(mode);
+            curve.SetRotationOrder(order);
+            std::vector<float> times;
+            std::uniform_real_distribution<float> when(-4.0f, 8.0f);
+            for (int i = 0; i < 400; ++i)
+                times.push_back(when(random));
+            std::sort(times.begin(), times.end());
+            for (int pass = 0; pass < 2; ++pass)
+            {
+                for (float t : times)
+                {
+                    const double expected = ReferenceEvaluate(curve, t);
+                    EXPECT_NEAR(curve.Evaluate(t), expected, 1e-6) << "mode " << mode << " t " << t;
+                    AnimationCurve::Cache own;
+                    EXPECT_NEAR(curve.Evaluate(t, &own), expected, 1e-6) << "mode " << mode << " t " << t;
+                }
+                std::reverse(times.begin(), times.end());
+            }
+        }
+    }
 }

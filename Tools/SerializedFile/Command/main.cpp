@@ -23,6 +23,7 @@
 #include "Runtime/Player/PlayerDataFixture.h"
 #include "Runtime/Serialize/Persistence/SerializedFileDump.h"
 #include "Tools/SerializedFile/SerializedFileSource.h"
+#include "Runtime/Animation/Legacy/AnimationClipSource.h"
 #include "Tools/SerializedFile/SerializedFileWriter.h"
 #include "Tools/SerializedFile/Command/FieldDump.h"
 
@@ -130,9 +131,15 @@ int main(int argc, char** argv)
     if (argc >= 2 && std::strcmp(argv[1], "write") == 0)
     {
         // Objects that other tools wrote are laid out by their class's type tree, which takes an
-        // object of the class.
+        // object of the class; sources may also hold engine objects ("engine" blocks), made by
+        // their areas' makers.
         Object::InitializeObjectModel();
+        CallInitializeClassCallbacks(*GetTypeRegistry());
+        SetSerializedFileSourceObjectMaker(&MakeAnimationClipFromSource);
         result = Write(argc, argv);
+        ReleaseSourceClips();
+        SetSerializedFileSourceObjectMaker(nullptr);
+        CallCleanupClassCallbacks(*GetTypeRegistry());
         Object::CleanupObjectModel();
     }
     else if (argc >= 2 && std::strcmp(argv[1], "dump") == 0)
