@@ -95,11 +95,16 @@ function(vexra_reuse_precompiled_headers target holder)
     add_library(${holder} OBJECT "${PROJECT_SOURCE_DIR}/cmake/Empty.cpp")
     target_include_directories(${holder} PRIVATE ${PROJECT_SOURCE_DIR})
     target_precompile_headers(${holder} PRIVATE ${ARGN})
+    get_target_property(launcher ${holder} CXX_COMPILER_LAUNCHER)
+    if(launcher)
+      set_target_properties(${holder} PROPERTIES CXX_COMPILER_LAUNCHER
+                            "sh;${PROJECT_SOURCE_DIR}/cmake/FreshPrecompiledHeader.sh;${launcher}")
+    endif()
     vexra_code_options(${holder})
     foreach(header IN LISTS ARGN)
       if(header MATCHES "^<g(test|mock)/")
         target_link_libraries(${holder} PRIVATE GTest::gtest GTest::gmock)
-      elseif(header MATCHES "/Kits/Corvic/")
+      elseif(header MATCHES "^<Kits/Corvic/")
         target_link_libraries(${holder} PRIVATE VexraCorvic)
       endif()
     endforeach()
@@ -113,9 +118,10 @@ endfunction()
 # skipped): an area whose files include the managed runtime or the engine assembly calls it for
 # its library and its test program. A test program's shared header holds the test framework too.
 function(vexra_precompile_managed_interface)
-  set(managed "${PROJECT_SOURCE_DIR}/Kits/Corvic/Class.h" "${PROJECT_SOURCE_DIR}/Kits/Corvic/Collections.h"
-              "${PROJECT_SOURCE_DIR}/Kits/Corvic/Coroutine.h" "${PROJECT_SOURCE_DIR}/Kits/Corvic/Delegate.h"
-              "${PROJECT_SOURCE_DIR}/ScriptingAPI/EngineClasses.h")
+  # Named through the include path, so that the generated header reads the same in every clone
+  # and the compiler cache keys it on the headers' contents alone.
+  set(managed <Kits/Corvic/Class.h> <Kits/Corvic/Collections.h> <Kits/Corvic/Coroutine.h> <Kits/Corvic/Delegate.h>
+              <ScriptingAPI/EngineClasses.h>)
   foreach(target IN LISTS ARGN)
     if(NOT TARGET ${target})
       continue()
