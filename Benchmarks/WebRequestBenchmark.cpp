@@ -154,7 +154,6 @@ int main(int argc, char** argv)
     CreateJobQueue();
     InitializeWebRequestModule();
     gServer = new LoopbackServer();
-    gServer->server().set_keep_alive_max_count(100000);   // the peers reuse their connection as the request does
     gServer->server().Get("/1k", [](const httplib::Request&, httplib::Response& response) {
         response.set_content(kKilobyte, "application/octet-stream");
     });

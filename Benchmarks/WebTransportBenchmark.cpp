@@ -129,7 +129,6 @@ int main(int argc, char** argv)
     WWWSetPlatformLogSink([](const char*) {});   // the plain-HTTP notice of every loopback URL
     const std::string large(kLargeSize, 'L');
     gServer = new LoopbackServer();
-    gServer->server().set_keep_alive_max_count(100000);   // the peers reuse their connection as the transport does
     gServer->server().Get("/1k", [](const httplib::Request&, httplib::Response& response) {
         response.set_content(kKilobyte, "application/octet-stream");
     });

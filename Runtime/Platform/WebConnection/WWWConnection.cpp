@@ -862,6 +862,9 @@ void ConfigureTransfer(WWWConnection* connection)
     curl_easy_setopt(easy, CURLOPT_URL, connection->url.c_str());
     curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https");
     curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
+    // Each transfer on a connection of its own, closed at its end: none is held idle between
+    // requests (the multi handle would otherwise keep them for reuse).
+    curl_easy_setopt(easy, CURLOPT_FORBID_REUSE, 1L);
     // Larger receive blocks: fewer reads and fewer reports to the record on big bodies.
     curl_easy_setopt(easy, CURLOPT_BUFFERSIZE, static_cast<long>(kBodyBlockBytes));
     curl_easy_setopt(easy, CURLOPT_SSL_VERIFYPEER, 1L);

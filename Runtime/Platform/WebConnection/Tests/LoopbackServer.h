@@ -36,11 +36,6 @@ public:
     // before it answers (so the record is complete once the client has its answer).
     httplib::Server& server() { return m_Server; }
 
-    // The server closes each connection after its response: an idle kept-alive connection would
-    // hold one of its few threads (and its stop) for the keep-alive time. Benchmarks that measure
-    // reuse raise the count before Start.
-    LoopbackServer() { m_Server.set_keep_alive_max_count(1); }
-
     void Start()
     {
         m_Port = m_Server.bind_to_any_port("127.0.0.1");

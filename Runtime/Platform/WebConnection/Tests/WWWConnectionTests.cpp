@@ -452,7 +452,6 @@ public:
     explicit HttpsServer(const TestCertificates& certificates)
         : m_Server(certificates.Path("server.pem").c_str(), certificates.Path("server.key").c_str())
     {
-        m_Server.set_keep_alive_max_count(1);   // as the plain server: no idle connection holds a thread
         m_Server.Get("/private", [this](const httplib::Request& request, httplib::Response& response) {
             {
                 std::lock_guard<std::mutex> lock(m_Mutex);
