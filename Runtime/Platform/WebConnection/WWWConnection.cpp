@@ -334,14 +334,30 @@ BlockCache& GetBlockCache()
     return *cache;
 }
 
-// Called with eventMutex held: starts the connection's delivery task unless one runs.
+// Connections whose delivery task starts once the I/O thread's current round is over: the
+// reports of one round (a small response's headers, body and end) wake one pool thread, not one
+// each. Only the I/O thread posts reports.
+std::vector<WWWConnection*>& PendingDrains()
+{
+    static thread_local std::vector<WWWConnection*> pending;
+    return pending;
+}
+
+void StartPendingDrains()
+{
+    for (WWWConnection* connection : PendingDrains())
+        WebPool().Schedule(&Drain, connection);   // with the reference taken when it was queued
+    PendingDrains().clear();
+}
+
+// Called with eventMutex held: queues the connection's delivery task unless one runs or waits.
 void ScheduleDrainLocked(WWWConnection* connection)
 {
     if (connection->draining)
         return;
     connection->draining = true;
     Retain(connection);
-    WebPool().Schedule(&Drain, connection);
+    PendingDrains().push_back(connection);
 }
 
 void Post(WWWConnection* connection, PendingEvent&& event)
@@ -594,6 +610,7 @@ void IOThread::Run()
                 const CURLcode result = message->data.result;
                 Complete(connection, result);
             }
+        StartPendingDrains();
         curl_multi_poll(m_Multi, nullptr, 0, 1000, nullptr);
     }
 }
