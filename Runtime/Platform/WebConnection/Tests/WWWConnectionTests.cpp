@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -614,40 +615,23 @@ TEST_F(WWWConnectionTLS, TheSelfSignedCertDelegateTrustsItsExtraAuthorityOnly)
     WWWSetSelfSignedCertCAFile(nullptr);
 }
 
-namespace
-{
-// The resident set of the process in bytes.
-uint64_t ResidentBytes()
-{
-    uint64_t pages = 0;
-    uint64_t resident = 0;
-    if (FILE* file = std::fopen("/proc/self/statm", "r"))
-    {
-        if (std::fscanf(file, "%lu %lu", &pages, &resident) != 2)
-            resident = 0;
-        std::fclose(file);
-    }
-    return resident * static_cast<uint64_t>(::sysconf(_SC_PAGESIZE));
-}
-}  // namespace
-
 TEST_F(WWWConnectionTest, HostilePeersEndWithAnErrorAndHoldNoMemory)
 {
     // A 10 GB announcement, ten bytes, then the end; 48 MB sent as fast as the socket takes them
-    // to a record that takes a millisecond a block (the transfer waits for it rather than
-    // queueing the body).
+    // to a record that takes 2 ms a block: the transfer waits for the record rather than queueing
+    // the body, so the peer is never far ahead of what the record has.
     RawPeer hugeLength([](const RawPeer::Send& send) {
         send("HTTP/1.1 200 OK\r\nContent-Length: 10737418240\r\n\r\n0123456789");
     });
+    static std::atomic<uint64_t> sent{0};
+    sent = 0;
     RawPeer flood([](const RawPeer::Send& send) {
         const std::string block(1u << 20, 'f');
         if (!send("HTTP/1.1 200 OK\r\nContent-Length: 50331648\r\n\r\n"))
             return;
         for (int i = 0; i < 48 && send(block); ++i)
-        {
-        }
+            sent += block.size();
     });
-    const uint64_t before = ResidentBytes();
 
     Record huge;
     Fetch(huge, hugeLength.Url("/"));
@@ -659,16 +643,16 @@ TEST_F(WWWConnectionTest, HostilePeersEndWithAnErrorAndHoldNoMemory)
     struct SlowRecord
     {
         uint64_t received = 0;
-        uint64_t peakResident = 0;
+        uint64_t mostAhead = 0;   // how far the peer was ahead of the record at most
     } slow;
     static constexpr WWWConnectionCallbacks kSlowCallbacks = {
         nullptr, nullptr,
         [](void* udata, const void*, int32_t length, uint64_t) {
             SlowRecord& record = *static_cast<SlowRecord*>(udata);
+            const uint64_t ahead = sent.load() - record.received;
+            record.mostAhead = ahead > record.mostAhead ? ahead : record.mostAhead;
             record.received += static_cast<uint64_t>(length);
-            const uint64_t resident = ResidentBytes();
-            record.peakResident = resident > record.peakResident ? resident : record.peakResident;
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
             return true;
         },
         nullptr, nullptr};
@@ -678,7 +662,8 @@ TEST_F(WWWConnectionTest, HostilePeersEndWithAnErrorAndHoldNoMemory)
         WWWDestroyConnection(connection);
     }).join();
     EXPECT_EQ(uint64_t(48u << 20), slow.received);
-    EXPECT_LT(slow.peakResident, before + (24u << 20));
+    // The queue's few MB and the sockets' buffers; an unbounded queue lets the peer finish early.
+    EXPECT_LT(slow.mostAhead, uint64_t(20u << 20));
 }
 
 TEST_F(WWWConnectionTest, ACancelInFlightEndsWithTheCancelCodeBeforeTheStartReturns)
