@@ -25,7 +25,9 @@ namespace
 constinit AssetBundleStreamReceiverFactory g_StreamFactory = nullptr;
 
 // The platform downloads alive now, so that the module's clean-up can stop them (a peer that
-// never ends its answer would otherwise hold the background worker, and the shutdown, forever).
+// never ends its answer would otherwise hold a transfer, and the shutdown, forever). Kept for the
+// whole process: the connection's last report (and with it a download's destruction) may still
+// run on the web pool while the process exits.
 struct LiveDownloads
 {
     Mutex mutex;
@@ -33,8 +35,8 @@ struct LiveDownloads
 };
 LiveDownloads& GetLiveDownloads()
 {
-    static LiveDownloads live;
-    return live;
+    static LiveDownloads* live = new LiveDownloads();
+    return *live;
 }
 // The archive test reads at most 12 signature bytes and their terminator.
 constexpr size_t kArchiveTestBytes = 13;
