@@ -454,7 +454,10 @@ void iPhoneWWW::OnUploadProgress(void* udata, uint64_t total)
 void iPhoneWWW::OnFinish(void* udata)
 {
     iPhoneWWW& www = *static_cast<iPhoneWWW*>(udata);
-    www.AddRef();
+    // Released by its owner meanwhile: the destructor waits for this report to end, and the
+    // download is no longer anyone's to finish.
+    if (!www.TryAddRef())
+        return;
     www.FeedAssetBundleData(true);
     www.m_Download->CompleteContent();
     www.m_Done.store(true, std::memory_order_release);
