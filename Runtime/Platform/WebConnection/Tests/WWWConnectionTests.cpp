@@ -617,9 +617,10 @@ TEST_F(WWWConnectionTLS, TheSelfSignedCertDelegateTrustsItsExtraAuthorityOnly)
 
 TEST_F(WWWConnectionTest, HostilePeersEndWithAnErrorAndHoldNoMemory)
 {
-    // A 10 GB announcement, ten bytes, then the end; 48 MB sent as fast as the socket takes them
+    // A 10 GB announcement, ten bytes, then the end; 96 MB sent as fast as the socket takes them
     // to a record that takes 2 ms a block: the transfer waits for the record rather than queueing
-    // the body, so the peer is never far ahead of what the record has.
+    // the body, so the peer is never further ahead of what the record has than the queue and the
+    // sockets' buffers (the receiving one may grow to 32 MB here).
     RawPeer hugeLength([](const RawPeer::Send& send) {
         send("HTTP/1.1 200 OK\r\nContent-Length: 10737418240\r\n\r\n0123456789");
     });
@@ -627,9 +628,9 @@ TEST_F(WWWConnectionTest, HostilePeersEndWithAnErrorAndHoldNoMemory)
     sent = 0;
     RawPeer flood([](const RawPeer::Send& send) {
         const std::string block(1u << 20, 'f');
-        if (!send("HTTP/1.1 200 OK\r\nContent-Length: 50331648\r\n\r\n"))
+        if (!send("HTTP/1.1 200 OK\r\nContent-Length: 100663296\r\n\r\n"))
             return;
-        for (int i = 0; i < 48 && send(block); ++i)
+        for (int i = 0; i < 96 && send(block); ++i)
             sent += block.size();
     });
 
@@ -661,9 +662,9 @@ TEST_F(WWWConnectionTest, HostilePeersEndWithAnErrorAndHoldNoMemory)
         WWWStartConnection(connection, nullptr, 0, 1, ~0ull);
         WWWDestroyConnection(connection);
     }).join();
-    EXPECT_EQ(uint64_t(48u << 20), slow.received);
-    // The queue's few MB and the sockets' buffers; an unbounded queue lets the peer finish early.
-    EXPECT_LT(slow.mostAhead, uint64_t(20u << 20));
+    EXPECT_EQ(uint64_t(96u << 20), slow.received);
+    // An unbounded queue lets the peer finish while the record has a fifth.
+    EXPECT_LT(slow.mostAhead, uint64_t(56u << 20));
 }
 
 TEST_F(WWWConnectionTest, ACancelInFlightEndsWithTheCancelCodeBeforeTheStartReturns)
