@@ -1,12 +1,13 @@
 // Web requests over the loopback: 1 KB GETs one after another through VexraWebRequest against
 // libcurl's easy interface fetching the same URL directly (a new handle per request, as the
 // connection makes one per send), and a 64 MB download into a DownloadHandlerBuffer against the
-// curl tool writing the same URL to /dev/null.
+// curl tool writing the same URL to /dev/null (the shell's connection alone beside both).
 #include <benchmark/benchmark.h>
 #include <curl/curl.h>
 #include <spawn.h>
 #include <sys/wait.h>
 
+#include <chrono>
 #include <string>
 #include <thread>
 
@@ -25,8 +26,10 @@ LoopbackServer* gServer = nullptr;
 const std::string kKilobyte(1024, 'k');
 const std::string kLarge(64u << 20, 'L');
 
-// Sends and waits (the steps need no main-thread hop without redirects); the body's size.
-uint64_t FetchWithRequest(const std::string& url)
+// Sends and waits (the steps need no main-thread hop without redirects); the body's size. A long
+// download is polled at a millisecond, as a frame would, so that the waiting thread does not take
+// a processor from the transfer; short ones yield between polls.
+uint64_t FetchWithRequest(const std::string& url, bool pollSlowly = false)
 {
     VexraWebRequest* request = CreateWebRequest();
     request->SetUrl(url.c_str());
@@ -35,7 +38,12 @@ uint64_t FetchWithRequest(const std::string& url)
     download->Release();
     BeginWebRequest(*request, nullptr);
     while (!request->IsDone())
-        std::this_thread::yield();
+    {
+        if (pollSlowly)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        else
+            std::this_thread::yield();
+    }
     const uint64_t size = download->GetDataSize();
     request->Release();
     return size;
@@ -56,17 +64,16 @@ void BM_VexraWebRequestGet1K(benchmark::State& state)
 }
 BENCHMARK(BM_VexraWebRequestGet1K)->Iterations(1000)->Unit(benchmark::kMicrosecond)->UseRealTime();
 
-// The shell's connection alone, on the calling thread: what the request adds to it is the steps.
-void BM_WWWConnectionGet1K(benchmark::State& state)
+// The shell's connection alone, off the main thread (where a blocking start belongs): what the
+// request adds to it is the steps and the buffer.
+void FetchEachWithConnection(benchmark::State& state, const std::string& url)
 {
-    const std::string url = gServer->Url("/1k");
     static constexpr WWWConnectionCallbacks kCallbacks = {
         nullptr, nullptr, [](void* total, const void*, int32_t length, uint64_t) {
             *static_cast<size_t*>(total) += static_cast<size_t>(length);
             return true;
         },
         nullptr, nullptr};
-    // Off the main thread, where a blocking start belongs.
     std::thread([&] {
         for (auto _ : state)
         {
@@ -77,6 +84,11 @@ void BM_WWWConnectionGet1K(benchmark::State& state)
             benchmark::DoNotOptimize(total);
         }
     }).join();
+}
+
+void BM_WWWConnectionGet1K(benchmark::State& state)
+{
+    FetchEachWithConnection(state, gServer->Url("/1k"));
     state.SetItemsProcessed(state.iterations());
 }
 BENCHMARK(BM_WWWConnectionGet1K)->Iterations(1000)->Unit(benchmark::kMicrosecond)->UseRealTime();
@@ -103,10 +115,17 @@ void BM_DownloadHandlerBuffer64M(benchmark::State& state)
 {
     const std::string url = gServer->Url("/64m");
     for (auto _ : state)
-        benchmark::DoNotOptimize(FetchWithRequest(url));
+        benchmark::DoNotOptimize(FetchWithRequest(url, true));
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(kLarge.size()));
 }
 BENCHMARK(BM_DownloadHandlerBuffer64M)->Iterations(5)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_WWWConnection64M(benchmark::State& state)
+{
+    FetchEachWithConnection(state, gServer->Url("/64m"));
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(kLarge.size()));
+}
+BENCHMARK(BM_WWWConnection64M)->Iterations(5)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_CurlToolToDevNull64M(benchmark::State& state)
 {

@@ -25,7 +25,9 @@ namespace
 constinit AssetBundleStreamReceiverFactory g_StreamFactory = nullptr;
 
 // The platform downloads alive now, so that the module's clean-up can stop them (a peer that
-// never ends its answer would otherwise hold the background worker, and the shutdown, forever).
+// never ends its answer would otherwise hold a transfer, and the shutdown, forever). Kept for the
+// whole process: the connection's last report (and with it a download's destruction) may still
+// run on the web pool while the process exits.
 struct LiveDownloads
 {
     Mutex mutex;
@@ -33,8 +35,8 @@ struct LiveDownloads
 };
 LiveDownloads& GetLiveDownloads()
 {
-    static LiveDownloads live;
-    return live;
+    static LiveDownloads* live = new LiveDownloads();
+    return *live;
 }
 // The archive test reads at most 12 signature bytes and their terminator.
 constexpr size_t kArchiveTestBytes = 13;
@@ -452,7 +454,10 @@ void iPhoneWWW::OnUploadProgress(void* udata, uint64_t total)
 void iPhoneWWW::OnFinish(void* udata)
 {
     iPhoneWWW& www = *static_cast<iPhoneWWW*>(udata);
-    www.AddRef();
+    // Released by its owner meanwhile: the destructor waits for this report to end, and the
+    // download is no longer anyone's to finish.
+    if (!www.TryAddRef())
+        return;
     www.FeedAssetBundleData(true);
     www.m_Download->CompleteContent();
     www.m_Done.store(true, std::memory_order_release);

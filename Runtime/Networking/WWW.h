@@ -92,6 +92,15 @@ public:
     static WWW* Create(const char* url, const void* body, int32_t bodyLength, const HeaderMap& headers, bool cached,
                        uint64_t hashLow, uint64_t hashHigh, uint32_t crc);
     void AddRef() { m_RefCount.fetch_add(1, std::memory_order_relaxed); }
+    // A reference unless the last one is gone (the object is being destroyed): false then.
+    bool TryAddRef()
+    {
+        int32_t count = m_RefCount.load(std::memory_order_acquire);
+        while (count > 0 && !m_RefCount.compare_exchange_weak(count, count + 1, std::memory_order_acq_rel))
+        {
+        }
+        return count > 0;
+    }
     void Release();
     int32_t GetRefCount() const { return m_RefCount.load(std::memory_order_acquire); }
     // Without cancel: releases now; with it, a background job cancels the transfer, then releases.

@@ -1,6 +1,6 @@
 #pragma once
 // The platform's WWW: a DownloadHandlerBuffer and an UploadHandlerRaw subclass over the shell's
-// connection, which follows redirects itself and runs the transfer on the background worker.
+// connection, which follows redirects itself and runs the transfer on its I/O thread.
 #include "Runtime/Networking/WWW.h"
 #include "Runtime/Networking/WebRequestHandlers.h"
 

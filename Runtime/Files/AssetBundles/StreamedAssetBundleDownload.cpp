@@ -6,6 +6,7 @@
 #include "Runtime/Core/Allocator/MemoryManager.h"
 #include "Runtime/Core/Threads/Mutex.h"
 #include "Runtime/Files/AssetBundles/AssetBundleLoadFromStreamAsyncOperation.h"
+#include "Runtime/Files/AssetBundles/CachingManager.h"
 #include "Runtime/Player/PlayerLoop.h"
 
 namespace
@@ -37,10 +38,13 @@ StreamedAssetBundleDownload::~StreamedAssetBundleDownload()
     m_Operation->Release();
 }
 
-StreamedAssetBundleDownload* StreamedAssetBundleDownload::Create(const char* url, uint64_t, uint64_t, uint32_t crc,
-                                                                 bool cached)
+StreamedAssetBundleDownload* StreamedAssetBundleDownload::Create(const char* url, uint64_t hashLow, uint64_t hashHigh,
+                                                                 uint32_t crc, bool cached)
 {
     StreamedAssetBundleDownload* record = VEXRA_NEW(StreamedAssetBundleDownload, MemLabel::File)(url, crc, cached);
+    // A cached download is written to its version's folder in the default cache.
+    if (cached)
+        record->m_Operation->SetCacheLocation(Cache::FolderPathForURL(url != nullptr ? url : "", hashLow, hashHigh));
     Mutex::AutoLock lock(ListMutex());
     record->m_RefCount = 2;
     record->m_Next = gHead;

@@ -4,10 +4,12 @@
 
 #include <atomic>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <limits>
 #include <string>
 #include <thread>
+#include <unistd.h>
 #include <chrono>
 
 #include "Runtime/Core/Threads/JobQueue.h"
@@ -209,6 +211,29 @@ TEST_F(WWWTest, ADownloadThatIsNoArchiveMakesNoStream)
     EXPECT_EQ(nullptr, www->GetAssetBundleStream());
     EXPECT_FALSE(www->IsArchiveDetected());
     ASSERT_EQ(5u, www->GetSize());
+    WWW::Dispose(www, false);
+}
+
+TEST_F(WWWTest, AFileURLIsReadWithoutHeadersAndAMissingFileIsAnError)
+{
+    const std::string path = "/tmp/wwwfile-" + std::to_string(::getpid());
+    {
+        FILE* file = std::fopen(path.c_str(), "wb");
+        ASSERT_NE(nullptr, file);
+        std::fputs("local bytes", file);
+        std::fclose(file);
+    }
+    WWW* www = Fetch("file://" + path);
+    EXPECT_EQ(nullptr, www->GetError());
+    ASSERT_EQ(11u, www->GetSize());
+    EXPECT_EQ(0, std::memcmp("local bytes", www->GetData(), 11));
+    EXPECT_EQ("", std::string(www->GetResponseHeaders().c_str()));
+    WWW::Dispose(www, false);
+    std::remove(path.c_str());
+
+    www = Fetch("file://" + path);
+    EXPECT_NE(nullptr, www->GetError());
+    EXPECT_EQ(0u, www->GetSize());
     WWW::Dispose(www, false);
 }
 

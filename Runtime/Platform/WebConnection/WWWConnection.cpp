@@ -1,20 +1,51 @@
 #include "Runtime/Platform/WebConnection/WWWConnection.h"
 
 #include <curl/curl.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
+#include <cerrno>
 #include <condition_variable>
 #include <cstdio>
 #include <cstring>
+#include <deque>
 #include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "Runtime/Core/Allocator/MemoryManager.h"
 #include "Runtime/Core/Containers/StringUtility.h"
 #include "Runtime/Core/Startup/Assert.h"
-#include "Runtime/Core/Threads/JobQueue.h"
+#include "Runtime/Core/Threads/PlatformProcessor.h"
 #include "Runtime/Core/Threads/Thread.h"
+#include "Runtime/Platform/WebConnection/WWWConnectionDelegate.h"
+
+namespace
+{
+// One report waiting for its turn on the web pool.
+struct PendingEvent
+{
+    enum Kind : uint8_t
+    {
+        kError,
+        kResponse,
+        kData,
+        kUpload,
+        kFinish,
+    };
+    explicit PendingEvent(Kind what) : kind(what) {}
+    Kind kind;
+    int64_t code = 0;         // error code or status
+    uint64_t value = 0;       // estimated length or bytes written
+    std::string text;         // error text or header text
+    bool hasText = false;
+    std::vector<char> bytes;  // body bytes
+};
+}  // namespace
 
 struct WWWConnection
 {
@@ -24,10 +55,12 @@ struct WWWConnection
     std::string user;
     std::string password;
     bool secure = false;          // an "https" URL: only then are the credentials sent
+    bool fileURL = false;         // read by the file pool's reader, never by curl
     bool refusedHeader = false;   // a header field held CR or LF
     bool answersChallenge = false;   // the credentials go to the first challenge
     int32_t challenges = 0;
     curl_slist* headers = nullptr;
+    VexraWWWConnectionDelegate* delegate = nullptr;
     WWWConnectionCallbacks callbacks{};
     void* udata = nullptr;
 
@@ -35,20 +68,30 @@ struct WWWConnection
     std::recursive_mutex callbackMutex;
     bool detached = false;
 
-    // Guards done, started and multi (the handle a cancel wakes).
+    // Guards done, finished and started.
     std::mutex mutex;
     std::condition_variable condition;
     bool done = false;
+    bool finished = false;   // the transfer's last report (finish) was delivered
     bool started = false;
-    CURLM* multi = nullptr;
     std::atomic<bool> cancelled{false};
+    // The record refused data: the I/O thread ends the transfer without a further error.
+    std::atomic<bool> stoppedByRecord{false};
 
     std::vector<char> body;
     size_t bodyPosition = 0;
     uint8_t manualRedirect = 0;
     uint64_t timeoutSeconds = ~0ull;
+    std::string caBlob;   // the authorities of a widened server trust, as PEM text
 
-    // The response being read (transfer thread only).
+    // The reports in order, delivered by at most one web-pool task at a time.
+    std::mutex eventMutex;
+    std::deque<PendingEvent> events;
+    bool draining = false;
+    uint64_t queuedBytes = 0;
+    bool paused = false;   // the I/O thread paused the transfer until the queue drains
+
+    // The response being read (I/O thread only).
     CURL* easy = nullptr;
     std::string headerText;
     std::vector<std::pair<std::string, std::string>> fields;   // the response's, repeated ones joined
@@ -58,7 +101,6 @@ struct WWWConnection
     bool headersComplete = false;
     bool skipBody = false;
     bool badResponse = false;
-    bool stoppedByRecord = false;
     uint64_t uploaded = 0;
 };
 
@@ -134,6 +176,8 @@ void Release(WWWConnection* connection)
     if (connection->refCount.fetch_sub(1, std::memory_order_acq_rel) == 1)
     {
         curl_slist_free_all(connection->headers);
+        if (connection->delegate != nullptr)
+            VEXRA_DELETE(connection->delegate, MemLabel::WebRequest);
         VEXRA_DELETE(connection, MemLabel::WebRequest);
     }
 }
@@ -143,11 +187,12 @@ bool IsFollowedRedirect(int64_t status)
     return status >= 300 && status <= 308 && status != 304 && status != 306;
 }
 
-void MarkDone(WWWConnection* connection)
+void MarkDone(WWWConnection* connection, bool finished = false)
 {
     {
         std::lock_guard<std::mutex> lock(connection->mutex);
         connection->done = true;
+        connection->finished = connection->finished || finished;
     }
     connection->condition.notify_all();
 }
@@ -161,11 +206,416 @@ void ToRecord(WWWConnection* connection, Call call)
         call(connection->udata);
 }
 
-void ReportError(WWWConnection* connection, int64_t code, const char* text)
+void ReportErrorNow(WWWConnection* connection, int64_t code, const char* text)
 {
     if (connection->callbacks.reportError != nullptr)
         ToRecord(connection, [&](void* udata) { connection->callbacks.reportError(udata, code, text); });
 }
+
+void FinishNow(WWWConnection* connection)
+{
+    if (connection->callbacks.finish != nullptr)
+        ToRecord(connection, [&](void* udata) { connection->callbacks.finish(udata); });
+    MarkDone(connection, true);
+}
+
+// --- The pools ----------------------------------------------------------------------------------
+
+// Up to width threads, started as tasks need them and kept for the process; tasks run in the
+// order they were scheduled, several at once.
+class WorkerPool
+{
+public:
+    using Task = void (*)(void*);
+    explicit WorkerPool(int32_t width) : m_Width(width > 0 ? width : 1) {}
+
+    void Schedule(Task task, void* data)
+    {
+        std::lock_guard<std::mutex> lock(m_Mutex);
+        m_Tasks.emplace_back(task, data);
+        if (m_Idle > 0)
+            m_Wake.notify_one();
+        else if (m_Threads < m_Width)
+        {
+            ++m_Threads;
+            std::thread([this] { Run(); }).detach();
+        }
+    }
+
+private:
+    void Run()
+    {
+        std::unique_lock<std::mutex> lock(m_Mutex);
+        for (;;)
+        {
+            while (m_Tasks.empty())
+            {
+                ++m_Idle;
+                m_Wake.wait(lock);
+                --m_Idle;
+            }
+            const std::pair<Task, void*> next = m_Tasks.front();
+            m_Tasks.pop_front();
+            lock.unlock();
+            next.first(next.second);
+            lock.lock();
+        }
+    }
+
+    const int32_t m_Width;
+    std::mutex m_Mutex;
+    std::condition_variable m_Wake;
+    std::deque<std::pair<Task, void*>> m_Tasks;
+    int32_t m_Threads = 0;
+    int32_t m_Idle = 0;
+};
+
+// The process's web pool (the record's callbacks of network transfers: processors x 5) and file
+// pool (the reader of "file:" URLs: processors).
+WorkerPool& WebPool()
+{
+    static WorkerPool* pool = new WorkerPool(GetProcessorCount() * 5);   // lives as long as the process
+    return *pool;
+}
+
+WorkerPool& FilePool()
+{
+    static WorkerPool* pool = new WorkerPool(GetProcessorCount());
+    return *pool;
+}
+
+// --- Reports in order, on the web pool ------------------------------------------------------
+
+// A body block bigger than this many queued bytes pauses the transfer until the record caught up.
+constexpr uint64_t kMaxQueuedBytes = 2u << 20;
+constexpr size_t kBodyBlockBytes = 256u * 1024u;
+
+void Drain(void* userData);
+void ResumeTransfer(WWWConnection* connection);
+
+// Body blocks for reuse across connections: a block just given back is still in the cache and
+// its pages are mapped, so the next copy into it costs no fault.
+class BlockCache
+{
+public:
+    std::vector<char> Take()
+    {
+        std::vector<char> block;
+        {
+            std::lock_guard<std::mutex> lock(m_Mutex);
+            if (!m_Blocks.empty())
+            {
+                block = std::move(m_Blocks.back());
+                m_Blocks.pop_back();
+            }
+        }
+        block.reserve(kBodyBlockBytes);
+        return block;
+    }
+    void Give(std::vector<char>&& block)
+    {
+        if (block.capacity() != kBodyBlockBytes)
+            return;
+        block.clear();
+        std::lock_guard<std::mutex> lock(m_Mutex);
+        if (m_Blocks.size() < kMaxCachedBlocks)
+            m_Blocks.push_back(std::move(block));
+    }
+
+private:
+    static constexpr size_t kMaxCachedBlocks = 32;
+    std::mutex m_Mutex;
+    std::vector<std::vector<char>> m_Blocks;
+};
+
+BlockCache& GetBlockCache()
+{
+    static BlockCache* cache = new BlockCache();   // lives as long as the process
+    return *cache;
+}
+
+// Connections whose delivery task starts once the I/O thread's current round is over: the
+// reports of one round (a small response's headers, body and end) wake one pool thread, not one
+// each. Only the I/O thread posts reports.
+std::vector<WWWConnection*>& PendingDrains()
+{
+    static thread_local std::vector<WWWConnection*> pending;
+    return pending;
+}
+
+void StartPendingDrains()
+{
+    for (WWWConnection* connection : PendingDrains())
+        WebPool().Schedule(&Drain, connection);   // with the reference taken when it was queued
+    PendingDrains().clear();
+}
+
+// Called with eventMutex held: queues the connection's delivery task unless one runs or waits.
+void ScheduleDrainLocked(WWWConnection* connection)
+{
+    if (connection->draining)
+        return;
+    connection->draining = true;
+    Retain(connection);
+    PendingDrains().push_back(connection);
+}
+
+void Post(WWWConnection* connection, PendingEvent&& event)
+{
+    std::lock_guard<std::mutex> lock(connection->eventMutex);
+    connection->events.push_back(std::move(event));
+    ScheduleDrainLocked(connection);
+}
+
+void PostError(WWWConnection* connection, int64_t code, const char* text)
+{
+    PendingEvent event{PendingEvent::kError};
+    event.code = code;
+    event.text = text != nullptr ? text : "";
+    Post(connection, std::move(event));
+}
+
+void Deliver(WWWConnection* connection, PendingEvent& event)
+{
+    const WWWConnectionCallbacks& callbacks = connection->callbacks;
+    switch (event.kind)
+    {
+        case PendingEvent::kError: ReportErrorNow(connection, event.code, event.text.c_str()); break;
+        case PendingEvent::kResponse:
+            if (callbacks.reportResponse != nullptr)
+                ToRecord(connection, [&](void* udata) {
+                    callbacks.reportResponse(udata, event.code, event.value, event.hasText ? event.text.c_str() : nullptr);
+                });
+            break;
+        case PendingEvent::kData:
+        {
+            if (connection->stoppedByRecord.load(std::memory_order_acquire) || callbacks.receiveData == nullptr)
+                break;
+            bool keep = true;
+            ToRecord(connection, [&](void* udata) {
+                keep = callbacks.receiveData(udata, event.bytes.data(), static_cast<int32_t>(event.bytes.size()), event.value);
+            });
+            if (!keep)
+            {
+                connection->stoppedByRecord.store(true, std::memory_order_release);
+                ResumeTransfer(connection);   // the I/O thread ends it
+            }
+            break;
+        }
+        case PendingEvent::kUpload:
+            if (callbacks.reportUploadProgress != nullptr)
+                ToRecord(connection, [&](void* udata) { callbacks.reportUploadProgress(udata, event.value); });
+            break;
+        case PendingEvent::kFinish: FinishNow(connection); break;
+    }
+}
+
+void Drain(void* userData)
+{
+    WWWConnection* connection = static_cast<WWWConnection*>(userData);
+    for (;;)
+    {
+        PendingEvent event{PendingEvent::kFinish};
+        {
+            std::lock_guard<std::mutex> lock(connection->eventMutex);
+            if (connection->events.empty())
+            {
+                connection->draining = false;
+                break;
+            }
+            event = std::move(connection->events.front());
+            connection->events.pop_front();
+        }
+        Deliver(connection, event);
+        if (event.kind == PendingEvent::kData)
+        {
+            const size_t delivered = event.bytes.size();
+            GetBlockCache().Give(std::move(event.bytes));
+            bool resume = false;
+            {
+                std::lock_guard<std::mutex> lock(connection->eventMutex);
+                connection->queuedBytes -= delivered;
+                if (connection->paused && connection->queuedBytes <= kMaxQueuedBytes / 2)
+                {
+                    connection->paused = false;
+                    resume = true;
+                }
+            }
+            if (resume)
+                ResumeTransfer(connection);
+        }
+    }
+    Release(connection);
+}
+
+// --- The I/O thread ------------------------------------------------------------------------
+
+// One thread drives every network transfer through one multi handle. Other threads hand it
+// connections to add and wake it for cancels and resumes; it alone touches the easy handles.
+class IOThread
+{
+public:
+    IOThread()
+    {
+        m_Multi = curl_multi_init();
+        std::thread([this] { Run(); }).detach();
+    }
+
+    void Add(WWWConnection* connection)
+    {
+        Retain(connection);   // the I/O thread's reference, until the transfer ended
+        {
+            std::lock_guard<std::mutex> lock(m_Mutex);
+            m_Added.push_back(connection);
+        }
+        curl_multi_wakeup(m_Multi);
+    }
+
+    // Looks at the connection again: a cancel or the record's refusal ends it, a pause ends.
+    void Wake(WWWConnection* connection)
+    {
+        {
+            std::lock_guard<std::mutex> lock(m_Mutex);
+            m_Woken.push_back(connection);
+            Retain(connection);
+        }
+        curl_multi_wakeup(m_Multi);
+    }
+
+private:
+    void Run();
+    void Complete(WWWConnection* connection, CURLcode result);
+
+    CURLM* m_Multi = nullptr;
+    std::mutex m_Mutex;
+    std::vector<WWWConnection*> m_Added;
+    std::vector<WWWConnection*> m_Woken;
+    std::vector<WWWConnection*> m_Active;   // I/O thread only
+};
+
+IOThread& GetIOThread()
+{
+    static IOThread* thread = new IOThread();   // lives as long as the process
+    return *thread;
+}
+
+void ResumeTransfer(WWWConnection* connection)
+{
+    GetIOThread().Wake(connection);
+}
+
+struct PlatformError
+{
+    int64_t code;
+    const char* text;
+};
+
+PlatformError PlatformErrorFor(WWWConnection* connection, CURLcode result)
+{
+    if (connection->badResponse)
+        return {kWWWErrorBadServerResponse, "The server's response could not be read."};
+    if (connection->cancelled.load(std::memory_order_acquire) || result == CURLE_ABORTED_BY_CALLBACK)
+        return {kWWWErrorCancelled, "cancelled"};
+    switch (result)
+    {
+        case CURLE_OPERATION_TIMEDOUT: return {kWWWErrorTimedOut, "The request timed out."};
+        case CURLE_TOO_MANY_REDIRECTS: return {kWWWErrorTooManyRedirects, "too many HTTP redirects"};
+        case CURLE_PEER_FAILED_VERIFICATION:
+        case CURLE_SSL_CACERT_BADFILE:
+            return {kWWWErrorServerCertificateUntrusted, "The certificate for this server is invalid."};
+        case CURLE_SSL_CONNECT_ERROR:
+        case CURLE_SSL_CERTPROBLEM:
+        case CURLE_SSL_CIPHER:
+        case CURLE_SSL_ENGINE_NOTFOUND:
+        case CURLE_SSL_ENGINE_SETFAILED:
+        case CURLE_SSL_SHUTDOWN_FAILED:
+        case CURLE_USE_SSL_FAILED:
+            return {kWWWErrorSecureConnectionFailed, "An SSL error has occurred and a secure connection to the server cannot be made."};
+        case CURLE_COULDNT_RESOLVE_HOST: return {kWWWErrorCannotFindHost, "A server with the specified hostname could not be found."};
+        case CURLE_COULDNT_CONNECT: return {kWWWErrorCannotConnectToHost, "Could not connect to the server."};
+        case CURLE_UNSUPPORTED_PROTOCOL: return {kWWWErrorUnsupportedURL, "unsupported URL"};
+        case CURLE_URL_MALFORMAT: return {kWWWErrorBadURL, "bad URL"};
+        case CURLE_PARTIAL_FILE:
+        case CURLE_RECV_ERROR:
+        case CURLE_GOT_NOTHING:
+        case CURLE_WEIRD_SERVER_REPLY:
+            return {kWWWErrorBadServerResponse, "The server's response could not be read."};
+        case CURLE_OUT_OF_MEMORY:
+            // curl's own bound on one header line
+            if (!connection->headersComplete)
+                return {kWWWErrorBadServerResponse, "The server's response could not be read."};
+            break;
+        default: break;
+    }
+    return {kWWWErrorNetworkConnectionLost, curl_easy_strerror(result)};
+}
+
+void IOThread::Complete(WWWConnection* connection, CURLcode result)
+{
+    curl_multi_remove_handle(m_Multi, connection->easy);
+    curl_easy_cleanup(connection->easy);
+    connection->easy = nullptr;
+    m_Active.erase(std::find(m_Active.begin(), m_Active.end(), connection));
+    if (result != CURLE_OK && !connection->stoppedByRecord.load(std::memory_order_acquire))
+    {
+        const PlatformError error = PlatformErrorFor(connection, result);
+        PostError(connection, error.code, error.text);
+    }
+    Post(connection, PendingEvent{PendingEvent::kFinish});
+    Release(connection);
+}
+
+void IOThread::Run()
+{
+    std::vector<WWWConnection*> added;
+    std::vector<WWWConnection*> woken;
+    for (;;)
+    {
+        {
+            std::lock_guard<std::mutex> lock(m_Mutex);
+            added.swap(m_Added);
+            woken.swap(m_Woken);
+        }
+        for (WWWConnection* connection : added)
+        {
+            m_Active.push_back(connection);
+            if (connection->cancelled.load(std::memory_order_acquire))
+                Complete(connection, CURLE_ABORTED_BY_CALLBACK);
+            else
+                curl_multi_add_handle(m_Multi, connection->easy);
+        }
+        added.clear();
+        for (WWWConnection* connection : woken)
+        {
+            if (std::find(m_Active.begin(), m_Active.end(), connection) != m_Active.end())
+            {
+                if (connection->cancelled.load(std::memory_order_acquire))
+                    Complete(connection, CURLE_ABORTED_BY_CALLBACK);
+                else if (connection->stoppedByRecord.load(std::memory_order_acquire))
+                    Complete(connection, CURLE_WRITE_ERROR);
+                else
+                    curl_easy_pause(connection->easy, CURLPAUSE_CONT);
+            }
+            Release(connection);
+        }
+        woken.clear();
+        int running = 0;
+        curl_multi_perform(m_Multi, &running);
+        int left = 0;
+        while (CURLMsg* message = curl_multi_info_read(m_Multi, &left))
+            if (message->msg == CURLMSG_DONE)
+            {
+                WWWConnection* connection = nullptr;
+                curl_easy_getinfo(message->easy_handle, CURLINFO_PRIVATE, &connection);
+                const CURLcode result = message->data.result;
+                Complete(connection, result);
+            }
+        StartPendingDrains();
+        curl_multi_poll(m_Multi, nullptr, 0, 1000, nullptr);
+    }
+}
+
+// --- Responses, read on the I/O thread ----------------------------------------------------
 
 // The redirect target resolved against the URL that answered (unchanged when it does not parse).
 std::string AbsoluteLocation(WWWConnection* connection, const std::string& location)
@@ -187,6 +637,15 @@ std::string AbsoluteLocation(WWWConnection* connection, const std::string& locat
     return result;
 }
 
+uint64_t EstimatedLength(WWWConnection* connection)
+{
+    curl_off_t length = -1;
+    if (curl_easy_getinfo(connection->easy, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &length) == CURLE_OK && length >= 1 &&
+        !(connection->status >= 300 && connection->status <= 399))
+        return static_cast<uint64_t>(length);
+    return 0;
+}
+
 void CompleteHeaders(WWWConnection* connection)
 {
     connection->headersComplete = true;
@@ -196,13 +655,7 @@ void CompleteHeaders(WWWConnection* connection)
         connection->skipBody = true;   // answered with the credentials: the next response is the real one
     if (connection->skipBody)
         return;   // the connection follows it: only the final response reaches the record
-    uint64_t estimate = 0;
-    curl_off_t length = -1;
-    if (curl_easy_getinfo(connection->easy, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &length) == CURLE_OK && length >= 1 &&
-        !(connection->status >= 300 && connection->status <= 399))
-        estimate = static_cast<uint64_t>(length);
-    std::string& text = connection->headerText;
-    text.clear();
+    std::string text;
     text.reserve(1024);
     text += "Status: HTTP/1.1 " + std::to_string(connection->status) + " " + connection->reason + "\r\n";
     const bool absoluteLocation = connection->manualRedirect != 0 && connection->status >= 300 && connection->status <= 399;
@@ -212,11 +665,13 @@ void CompleteHeaders(WWWConnection* connection)
         text += field.first + ": " + (isLocation ? AbsoluteLocation(connection, field.second) : field.second) + "\r\n";
     }
     if (connection->status >= 400)
-        ReportError(connection, connection->status, connection->reason.c_str());
-    if (connection->callbacks.reportResponse != nullptr)
-        ToRecord(connection, [&](void* udata) {
-            connection->callbacks.reportResponse(udata, connection->status, estimate, connection->headerText.c_str());
-        });
+        PostError(connection, connection->status, connection->reason.c_str());
+    PendingEvent response{PendingEvent::kResponse};
+    response.code = connection->status;
+    response.value = EstimatedLength(connection);
+    response.text = std::move(text);
+    response.hasText = true;
+    Post(connection, std::move(response));
     // A redirect left to the engine ends here: its body is not the resource's.
     if (connection->manualRedirect != 0 && IsFollowedRedirect(connection->status))
         connection->skipBody = true;
@@ -229,7 +684,6 @@ size_t OnHeader(char* buffer, size_t size, size_t count, void* userData)
     if (length >= 5 && std::memcmp(buffer, "HTTP/", 5) == 0)
     {
         // A new response (an interim one, or the next hop of a followed redirect).
-        connection->headerText.clear();
         connection->fields.clear();
         connection->headerBytes = 0;
         connection->headersComplete = false;
@@ -296,26 +750,39 @@ size_t OnHeader(char* buffer, size_t size, size_t count, void* userData)
     return length;
 }
 
+// Queues a copy of the block for the record (curl reuses its buffer); a full queue pauses the
+// transfer, and curl hands the same block again once the record caught up.
 size_t OnBody(char* buffer, size_t size, size_t count, void* userData)
 {
     WWWConnection* connection = static_cast<WWWConnection*>(userData);
     const size_t length = size * count;
-    if (connection->skipBody || connection->callbacks.receiveData == nullptr)
-        return length;
-    bool keep = true;
-    uint64_t estimate = 0;
-    curl_off_t announced = -1;
-    if (curl_easy_getinfo(connection->easy, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &announced) == CURLE_OK &&
-        announced >= 1 && !(connection->status >= 300 && connection->status <= 399))
-        estimate = static_cast<uint64_t>(announced);
-    ToRecord(connection, [&](void* udata) {
-        keep = connection->callbacks.receiveData(udata, buffer, static_cast<int32_t>(length), estimate);
-    });
-    if (!keep)
-    {
-        connection->stoppedByRecord = true;
+    if (connection->stoppedByRecord.load(std::memory_order_acquire) || connection->cancelled.load(std::memory_order_acquire))
         return 0;
+    if (connection->skipBody || connection->callbacks.receiveData == nullptr || length == 0)
+        return length;
+    const uint64_t estimate = EstimatedLength(connection);
+    std::lock_guard<std::mutex> lock(connection->eventMutex);
+    if (connection->queuedBytes >= kMaxQueuedBytes)
+    {
+        connection->paused = true;
+        return CURL_WRITEFUNC_PAUSE;
     }
+    connection->queuedBytes += length;
+    // The last queued block takes more while it has room: fewer, larger reports.
+    PendingEvent* last = connection->events.empty() ? nullptr : &connection->events.back();
+    if (last != nullptr && last->kind == PendingEvent::kData && last->value == estimate &&
+        last->bytes.capacity() - last->bytes.size() >= length)
+    {
+        last->bytes.insert(last->bytes.end(), buffer, buffer + length);
+        return length;
+    }
+    PendingEvent event{PendingEvent::kData};
+    event.value = estimate;
+    if (length <= kBodyBlockBytes)
+        event.bytes = GetBlockCache().Take();
+    event.bytes.assign(buffer, buffer + length);
+    connection->events.push_back(std::move(event));
+    ScheduleDrainLocked(connection);
     return length;
 }
 
@@ -334,13 +801,17 @@ size_t OnReadBody(char* buffer, size_t size, size_t count, void* userData)
 int OnProgress(void* userData, curl_off_t, curl_off_t, curl_off_t, curl_off_t uploadNow)
 {
     WWWConnection* connection = static_cast<WWWConnection*>(userData);
-    if (connection->cancelled.load(std::memory_order_acquire))
+    if (connection->cancelled.load(std::memory_order_acquire) || connection->stoppedByRecord.load(std::memory_order_acquire))
         return 1;
     if (uploadNow > 0 && static_cast<uint64_t>(uploadNow) > connection->uploaded)
     {
         connection->uploaded = static_cast<uint64_t>(uploadNow);
         if (connection->callbacks.reportUploadProgress != nullptr)
-            ToRecord(connection, [&](void* udata) { connection->callbacks.reportUploadProgress(udata, connection->uploaded); });
+        {
+            PendingEvent event{PendingEvent::kUpload};
+            event.value = connection->uploaded;
+            Post(connection, std::move(event));
+        }
     }
     return 0;
 }
@@ -369,67 +840,66 @@ void ConfigureMethod(WWWConnection* connection, CURL* easy)
     curl_easy_setopt(easy, CURLOPT_READDATA, connection);
 }
 
-struct PlatformError
+bool ReadWholeFile(const std::string& path, std::string& out)
 {
-    int64_t code;
-    const char* text;
-};
-
-PlatformError PlatformErrorFor(WWWConnection* connection, CURLcode result)
-{
-    if (connection->badResponse)
-        return {kWWWErrorBadServerResponse, "The server's response could not be read."};
-    if (connection->cancelled.load(std::memory_order_acquire) || result == CURLE_ABORTED_BY_CALLBACK)
-        return {kWWWErrorCancelled, "cancelled"};
-    switch (result)
-    {
-        case CURLE_OPERATION_TIMEDOUT: return {kWWWErrorTimedOut, "The request timed out."};
-        case CURLE_TOO_MANY_REDIRECTS: return {kWWWErrorTooManyRedirects, "too many HTTP redirects"};
-        case CURLE_PEER_FAILED_VERIFICATION:
-        case CURLE_SSL_CACERT_BADFILE:
-            return {kWWWErrorServerCertificateUntrusted, "The certificate for this server is invalid."};
-        case CURLE_SSL_CONNECT_ERROR:
-        case CURLE_SSL_CERTPROBLEM:
-        case CURLE_SSL_CIPHER:
-        case CURLE_SSL_ENGINE_NOTFOUND:
-        case CURLE_SSL_ENGINE_SETFAILED:
-        case CURLE_SSL_SHUTDOWN_FAILED:
-        case CURLE_USE_SSL_FAILED:
-            return {kWWWErrorSecureConnectionFailed, "An SSL error has occurred and a secure connection to the server cannot be made."};
-        case CURLE_COULDNT_RESOLVE_HOST: return {kWWWErrorCannotFindHost, "A server with the specified hostname could not be found."};
-        case CURLE_COULDNT_CONNECT: return {kWWWErrorCannotConnectToHost, "Could not connect to the server."};
-        case CURLE_UNSUPPORTED_PROTOCOL: return {kWWWErrorUnsupportedURL, "unsupported URL"};
-        case CURLE_URL_MALFORMAT: return {kWWWErrorBadURL, "bad URL"};
-        case CURLE_PARTIAL_FILE:
-        case CURLE_RECV_ERROR:
-        case CURLE_GOT_NOTHING:
-        case CURLE_WEIRD_SERVER_REPLY:
-            return {kWWWErrorBadServerResponse, "The server's response could not be read."};
-        case CURLE_OUT_OF_MEMORY:
-            // curl's own bound on one header line
-            if (!connection->headersComplete)
-                return {kWWWErrorBadServerResponse, "The server's response could not be read."};
-            break;
-        default: break;
-    }
-    return {kWWWErrorNetworkConnectionLost, curl_easy_strerror(result)};
+    FILE* file = std::fopen(path.c_str(), "rb");
+    if (file == nullptr)
+        return false;
+    char block[16384];
+    size_t read = 0;
+    while ((read = std::fread(block, 1, sizeof(block), file)) > 0)
+        out.append(block, read);
+    std::fclose(file);
+    return true;
 }
 
-void Perform(WWWConnection* connection)
+// The authorities a widened trust checks against: those curl would use (the trusted CA file, or
+// the system's bundle) and the hook's extra file, as one PEM text.
+std::string TrustBlob(const std::string& extraCAFile)
+{
+    std::string blob;
+    std::string base = WWWGetTrustedCAFile();
+    if (base.empty())
+    {
+        const curl_version_info_data* info = curl_version_info(CURLVERSION_NOW);
+        base = info != nullptr && info->cainfo != nullptr ? info->cainfo : "/etc/ssl/certs/ca-certificates.crt";
+    }
+    ReadWholeFile(base, blob);
+    blob += "\n";
+    ReadWholeFile(extraCAFile, blob);
+    return blob;
+}
+
+// Builds the easy handle on the starting thread; the I/O thread adds it.
+void ConfigureTransfer(WWWConnection* connection)
 {
     CURL* easy = curl_easy_init();
-    CURLM* multi = curl_multi_init();
     connection->easy = easy;
+    curl_easy_setopt(easy, CURLOPT_PRIVATE, connection);
     curl_easy_setopt(easy, CURLOPT_URL, connection->url.c_str());
     curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https");
     curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
-    // Larger receive blocks: fewer reads and fewer calls into the record on big bodies.
-    curl_easy_setopt(easy, CURLOPT_BUFFERSIZE, 256L * 1024L);
+    // Each transfer on a connection of its own, closed at its end: none is held idle between
+    // requests (the multi handle would otherwise keep them for reuse).
+    curl_easy_setopt(easy, CURLOPT_FORBID_REUSE, 1L);
+    // Larger receive blocks: fewer reads and fewer reports to the record on big bodies.
+    curl_easy_setopt(easy, CURLOPT_BUFFERSIZE, static_cast<long>(kBodyBlockBytes));
     curl_easy_setopt(easy, CURLOPT_SSL_VERIFYPEER, 1L);
     curl_easy_setopt(easy, CURLOPT_SSL_VERIFYHOST, 2L);
-    const std::string caFile = WWWGetTrustedCAFile();
-    if (!caFile.empty())
-        curl_easy_setopt(easy, CURLOPT_CAINFO, caFile.c_str());   // copied by curl
+    WWWServerTrust trust;
+    if (connection->secure && connection->delegate != nullptr && connection->delegate->HandleServerTrustChallenge(trust) &&
+        !trust.extraCAFile.empty())
+    {
+        connection->caBlob = TrustBlob(trust.extraCAFile);
+        curl_blob blob{connection->caBlob.data(), connection->caBlob.size(), CURL_BLOB_NOCOPY};
+        curl_easy_setopt(easy, CURLOPT_CAINFO_BLOB, &blob);
+    }
+    else
+    {
+        const std::string caFile = WWWGetTrustedCAFile();
+        if (!caFile.empty())
+            curl_easy_setopt(easy, CURLOPT_CAINFO, caFile.c_str());   // copied by curl
+    }
     if (connection->secure && !connection->user.empty() && !connection->password.empty())
     {
         // Sent only in answer to the server's challenge (curl probes first), and once: a second
@@ -461,56 +931,82 @@ void Perform(WWWConnection* connection)
     curl_easy_setopt(easy, CURLOPT_XFERINFOFUNCTION, &OnProgress);
     curl_easy_setopt(easy, CURLOPT_XFERINFODATA, connection);
     ConfigureMethod(connection, easy);
-    curl_multi_add_handle(multi, easy);
-    {
-        std::lock_guard<std::mutex> lock(connection->mutex);
-        connection->multi = multi;
-    }
+}
 
-    CURLcode result = CURLE_ABORTED_BY_CALLBACK;
+// --- "file:" URLs, read on the file pool ------------------------------------------------------
+
+// The local path a "file:" URL names (percent-decoded); empty when it names another host.
+std::string FilePathOf(const std::string& url)
+{
+    std::string path;
+    if (CURLU* parsed = curl_url())
+    {
+        char* host = nullptr;
+        char* text = nullptr;
+        if (curl_url_set(parsed, CURLUPART_URL, url.c_str(), CURLU_NON_SUPPORT_SCHEME) == CURLUE_OK)
+        {
+            const bool hostOK = curl_url_get(parsed, CURLUPART_HOST, &host, 0) != CURLUE_OK || host == nullptr ||
+                                host[0] == 0 || std::strcmp(host, "localhost") == 0;
+            if (hostOK && curl_url_get(parsed, CURLUPART_PATH, &text, CURLU_URLDECODE) == CURLUE_OK && text != nullptr)
+                path = text;
+        }
+        curl_free(host);
+        curl_free(text);
+        curl_url_cleanup(parsed);
+    }
+    return path;
+}
+
+void ReadFileURL(void* userData)
+{
+    WWWConnection* connection = static_cast<WWWConnection*>(userData);
+    const std::string path = FilePathOf(connection->url);
+    const int descriptor = path.empty() || path.find('\0') != std::string::npos ? -1 : ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    struct stat info = {};
+    if (descriptor < 0 || ::fstat(descriptor, &info) != 0 || !S_ISREG(info.st_mode))
+    {
+        const bool missing = descriptor < 0 && (errno == ENOENT || errno == ENOTDIR);
+        if (missing || path.empty())
+            ReportErrorNow(connection, kWWWErrorFileDoesNotExist, "The requested URL was not found on this server.");
+        else
+            ReportErrorNow(connection, kWWWErrorNoPermissionsToReadFile, "The file could not be read.");
+        if (descriptor >= 0)
+            ::close(descriptor);
+        FinishNow(connection);
+        Release(connection);
+        return;
+    }
+    // Not an HTTP response: status 200, no estimate and no header text.
+    if (connection->callbacks.reportResponse != nullptr)
+        ToRecord(connection, [&](void* udata) { connection->callbacks.reportResponse(udata, 200, 0, nullptr); });
+    std::vector<char> block(kBodyBlockBytes);
     for (;;)
     {
         if (connection->cancelled.load(std::memory_order_acquire))
-            break;
-        int running = 0;
-        if (curl_multi_perform(multi, &running) != CURLM_OK)
         {
-            result = CURLE_OUT_OF_MEMORY;
+            ReportErrorNow(connection, kWWWErrorCancelled, "cancelled");
             break;
         }
-        if (running == 0)
+        const ssize_t read = ::read(descriptor, block.data(), block.size());
+        if (read < 0 && errno == EINTR)
+            continue;
+        if (read < 0)
         {
-            int left = 0;
-            while (CURLMsg* message = curl_multi_info_read(multi, &left))
-                if (message->msg == CURLMSG_DONE)
-                    result = message->data.result;
+            ReportErrorNow(connection, kWWWErrorNoPermissionsToReadFile, "The file could not be read.");
             break;
         }
-        curl_multi_poll(multi, nullptr, 0, 1000, nullptr);
+        if (read == 0)
+            break;
+        bool keep = true;
+        if (connection->callbacks.receiveData != nullptr)
+            ToRecord(connection, [&](void* udata) {
+                keep = connection->callbacks.receiveData(udata, block.data(), static_cast<int32_t>(read), 0);
+            });
+        if (!keep)
+            break;
     }
-    {
-        std::lock_guard<std::mutex> lock(connection->mutex);
-        connection->multi = nullptr;
-    }
-    curl_multi_remove_handle(multi, easy);
-    curl_multi_cleanup(multi);
-    curl_easy_cleanup(easy);
-    connection->easy = nullptr;
-
-    if (result != CURLE_OK && !connection->stoppedByRecord)
-    {
-        const PlatformError error = PlatformErrorFor(connection, result);
-        ReportError(connection, error.code, error.text);
-    }
-    if (connection->callbacks.finish != nullptr)
-        ToRecord(connection, [&](void* udata) { connection->callbacks.finish(udata); });
-    MarkDone(connection);
-}
-
-void PerformJob(void* userData)
-{
-    WWWConnection* connection = static_cast<WWWConnection*>(userData);
-    Perform(connection);
+    ::close(descriptor);
+    FinishNow(connection);
     Release(connection);
 }
 }  // namespace
@@ -520,16 +1016,17 @@ WWWConnectionHandle WWWCreateConnection(const char* url, const char* method, con
 {
     InitializeCurlOnce();
     WWWConnection* connection = VEXRA_NEW(WWWConnection, MemLabel::WebRequest)();
+    connection->delegate = WWWNewConnectionDelegate();
     SplitCredentials(connection, url != nullptr ? url : "");
+    connection->fileURL = StrBeginsWithCaseInsensitive(connection->url.c_str(), "file:");
     if (StrBeginsWithCaseInsensitive(connection->url.c_str(), "http:"))
         PlatformLog(kWWWPlainHTTPNotice);
-    connection->method = method != nullptr && method[0] != 0 ? method : "GET";
     if (callbacks != nullptr)
         connection->callbacks = *callbacks;
     connection->udata = udata;
-    // curl adds an "Expect: 100-continue" to larger bodies and waits for the answer: not wanted.
-    connection->headers = curl_slist_append(connection->headers, "Expect:");
-    std::string line;
+
+    std::vector<std::pair<std::string, std::string>> given;
+    given.reserve(fieldCount > 0 ? static_cast<size_t>(fieldCount) : 0);
     for (int32_t i = 0; i < fieldCount; ++i)
     {
         if (fields[i].name == nullptr || HoldsLineBreak(fields[i].name) || HoldsLineBreak(fields[i].value))
@@ -538,13 +1035,32 @@ WWWConnectionHandle WWWCreateConnection(const char* url, const char* method, con
             connection->refusedHeader = true;
             continue;
         }
-        line.assign(fields[i].name);
-        if (fields[i].value == nullptr || fields[i].value[0] == 0)
+        given.emplace_back(fields[i].name, fields[i].value != nullptr ? fields[i].value : "");
+    }
+    VexraWWWRequestProvider* provider = WWWNewRequestProvider();
+    const WWWURLRequest request =
+        provider->AllocRequest(method != nullptr && method[0] != 0 ? method : "GET", connection->url.c_str(), given);
+    VEXRA_DELETE(provider, MemLabel::WebRequest);
+    connection->method = request.method.empty() ? "GET" : request.method;
+    connection->url = request.url;
+
+    // curl adds an "Expect: 100-continue" to larger bodies and waits for the answer: not wanted.
+    connection->headers = curl_slist_append(connection->headers, "Expect:");
+    std::string line;
+    for (const auto& field : request.headers)
+    {
+        if (HoldsLineBreak(field.first.c_str()) || HoldsLineBreak(field.second.c_str()) || field.first.empty())
+        {
+            connection->refusedHeader = true;
+            continue;
+        }
+        line.assign(field.first);
+        if (field.second.empty())
             line += ";";   // curl's form for a header with an empty value
         else
         {
             line += ": ";
-            line += fields[i].value;
+            line += field.second;
         }
         connection->headers = curl_slist_append(connection->headers, line.c_str());
     }
@@ -568,20 +1084,27 @@ void WWWStartConnection(WWWConnectionHandle connection, const void* body, uint32
     }
     if (connection->refusedHeader)
     {
-        ReportError(connection, kWWWErrorBadURL, "A request header holds a line break.");
-        if (connection->callbacks.finish != nullptr)
-            ToRecord(connection, [&](void* udata) { connection->callbacks.finish(udata); });
-        MarkDone(connection);
+        ReportErrorNow(connection, kWWWErrorBadURL, "A request header holds a line break.");
+        FinishNow(connection);
         return;
     }
-    BackgroundWorker* worker = GetBackgroundWorker();
-    if (manualRedirect != 0 || worker == nullptr)
+    if (connection->fileURL)
     {
-        Perform(connection);
-        return;
+        Retain(connection);   // the reader's reference
+        FilePool().Schedule(&ReadFileURL, connection);
     }
-    Retain(connection);
-    worker->ScheduleJob(&PerformJob, connection);
+    else
+    {
+        ConfigureTransfer(connection);
+        GetIOThread().Add(connection);
+    }
+    if (manualRedirect != 0)
+    {
+        // Until the transfer's own end, also after a cancel: its reports (the cancel's error
+        // among them) have all reached the record when the start returns.
+        std::unique_lock<std::mutex> lock(connection->mutex);
+        connection->condition.wait(lock, [&] { return connection->finished; });
+    }
 }
 
 void WWWWaitForConnection(WWWConnectionHandle connection)
@@ -598,14 +1121,16 @@ bool WWWIsConnectionDone(WWWConnectionHandle connection)
 
 void WWWCancelConnection(WWWConnectionHandle connection)
 {
+    bool running = false;
     {
         std::lock_guard<std::mutex> lock(connection->mutex);
         connection->cancelled.store(true, std::memory_order_release);
-        if (connection->multi != nullptr)
-            curl_multi_wakeup(connection->multi);
+        running = connection->started && !connection->done && !connection->fileURL;
         connection->done = true;
     }
     connection->condition.notify_all();
+    if (running)
+        GetIOThread().Wake(connection);
 }
 
 void WWWDestroyConnection(WWWConnectionHandle connection)
@@ -619,6 +1144,7 @@ void WWWDestroyConnection(WWWConnectionHandle connection)
     }
     Release(connection);
 }
+
 
 core::string WWWURLWithoutUserInfo(const char* url)
 {

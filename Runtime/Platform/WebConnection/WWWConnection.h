@@ -11,21 +11,30 @@
 //     WWWDestroyConnection(connection);
 //
 // Contract:
-// - Only "http" and "https" URLs are fetched, with certificate and host verification on. With the
+// - Only "http" and "https" URLs go to the network, with certificate and host verification on; a
+//   "file:" URL is read from the local disk (a redirect never leads to one). With the
 //   manual-redirect flag a redirect response ends the transfer (the engine reads status and
 //   "Location" and sends the next request itself); without it the connection follows up to 32
 //   redirects to "http" or "https" URLs.
-// - With the manual-redirect flag the transfer runs on the calling thread and WWWStartConnection
-//   returns when it is done; without it the transfer runs as a job of the background worker (on
-//   the calling thread when there is none) and WWWStartConnection returns at once.
-// - The callbacks run on the transfer's thread, one at a time. After WWWDestroyConnection none
-//   runs any more (a destroy from inside a callback is allowed), so the record may go at once.
+// - Network transfers run on one I/O thread that drives every transfer of the process through one
+//   curl multi handle; the record's callbacks run on the web pool (up to processors x 5 threads),
+//   one connection's in the order the transfer produced them and one at a time. "file:" URLs never
+//   reach curl: our own reader on the file pool (up to processors threads) reports status 200, no
+//   header text and no estimate, then the file's bytes.
+// - With the manual-redirect flag WWWStartConnection returns once the transfer has ended and its
+//   last report (finish) reached the record, also after a cancel; the start must then not run on
+//   the main thread. Without it WWWStartConnection returns at once.
+// - Received bytes are copied once into blocks queued for the record; while more than a few MB wait
+//   the transfer is paused (a record slower than the peer holds no more).
+// - After WWWDestroyConnection no callback runs any more (a destroy from inside a callback is
+//   allowed), so the record may go at once.
 // - A user name and password in the URL are taken out of it (the transfer and its log lines use
 //   the URL without them) and answer the server's first authentication challenge, over "https"
 //   only: over plain "http" they are never sent. Every "http" connection writes the plain-HTTP
 //   notice to the platform log (standard error; see WWWSetPlatformLogSink).
 // - A header name or value holding CR or LF is refused before anything connects: the start
 //   reports kWWWErrorBadURL and finishes.
+// - The delegate and the request provider are the classes in force in WWWConnectionDelegate.h.
 // - Failures reach the record as reportError with a platform code (kWWWError...) and a text,
 //   followed by finish. An HTTP status of 400 or more is also reported as an error (the status and
 //   its reason text) before the response; its body is still delivered.
@@ -51,6 +60,8 @@ enum : int64_t
     kWWWErrorNetworkConnectionLost = -1005,
     kWWWErrorTooManyRedirects = -1007,
     kWWWErrorBadServerResponse = -1011,
+    kWWWErrorFileDoesNotExist = -1100,
+    kWWWErrorNoPermissionsToReadFile = -1102,
     kWWWErrorSecureConnectionFailed = -1200,
     kWWWErrorServerCertificateUntrusted = -1202,
 };
@@ -112,7 +123,7 @@ inline constexpr const char* kWWWPlainHTTPNotice =
     "You are using download over http. Currently vexra adds NSAllowsArbitraryLoads to Info.plist to simplify "
     "transition, but it will be removed soon. Please consider updating to https.";
 
-// 0 for a URL the connection can fetch; kWWWErrorBadURL when it does not parse (an empty URL
+// 0 for a URL the connection can fetch over the network; kWWWErrorBadURL when it does not parse (an empty URL
 // included), kWWWErrorUnsupportedURL when its scheme is neither "http" nor "https".
 int64_t WWWCheckURL(const char* url);
 

@@ -11,10 +11,13 @@
 
 #include "Runtime/Core/Threads/JobQueue.h"
 #include "Runtime/Files/Archive/ArchiveStorageWriter.h"
+#include "Runtime/Core/Utilities/PathNameUtility.h"
 #include "Runtime/Files/AssetBundles/AssetBundleLoadFromStreamAsyncOperation.h"
+#include "Runtime/Files/AssetBundles/CachingManager.h"
 #include "Runtime/Files/AssetBundles/StreamedAssetBundleDownload.h"
 #include "Runtime/Files/FileSystem.h"
 #include "Runtime/Platform/WebConnection/Tests/LoopbackServer.h"
+#include "Runtime/Platform/PlatformFolders.h"
 #include "Runtime/Platform/WebConnection/WWWConnection.h"
 
 namespace
@@ -59,6 +62,36 @@ TEST(StreamedAssetBundleDownload, StreamsInOrderAndIsDoneOnlyAfterTheNextIntegra
     EXPECT_EQ(before, StreamedAssetBundleDownload::ActiveCount());
     EXPECT_EQ(nullptr, record->GetAssetBundle());
     record->Release();
+}
+
+TEST(StreamedAssetBundleDownload, ACachedDownloadGetsItsVersionsFolderInTheDefaultCache)
+{
+    const struct
+    {
+        const char* url;
+        uint64_t low;
+        uint64_t high;
+        const char* folder;   // SHA-1 of the last path component (and the version's 32 hex digits)
+    } names[] = {
+        {"http://127.0.0.1/bundles/bundle.vexra3d?v=7", 0, 0, "5e2056b22b3d990fa828c0cd964a5311a4489885"},
+        {"https://elsewhere.test/other/dir/bundle.vexra3d", 0, 0, "5e2056b22b3d990fa828c0cd964a5311a4489885"},
+        {"http://127.0.0.1/bundles/bundle.vexra3d", 1, 2, "0d5e8bdab368ce450b290fbc43c0225bc78d3713"},
+    };
+    for (const auto& c : names)
+        EXPECT_EQ(c.folder, Cache::FolderNameForURL(c.url, c.low, c.high)) << c.url;
+    EXPECT_EQ(AppendPathName(IOSGetLibraryPath(), "VexraCache/Shared/0d5e8bdab368ce450b290fbc43c0225bc78d3713"),
+              Cache::FolderPathForURL("http://127.0.0.1/bundles/bundle.vexra3d", 1, 2));
+
+    StreamedAssetBundleDownload* cached = StreamedAssetBundleDownload::Create("http://127.0.0.1/b", 1, 2, 0, true);
+    StreamedAssetBundleDownload* plain = StreamedAssetBundleDownload::Create("http://127.0.0.1/b", 1, 2, 0, false);
+    EXPECT_EQ(Cache::FolderPathForURL("http://127.0.0.1/b", 1, 2), cached->GetOperation()->GetCacheLocation());
+    EXPECT_EQ("", plain->GetOperation()->GetCacheLocation());
+    for (StreamedAssetBundleDownload* record : {cached, plain})
+    {
+        record->FeedData(Bytes(0), kArchive.size(), true);
+        StreamedAssetBundleDownload::IntegrateAll();
+        record->Release();
+    }
 }
 
 TEST(StreamedAssetBundleDownload, AFailedStreamStoresItsErrorIsDoneAtOnceAndIsNeverIntegrated)
@@ -139,6 +172,32 @@ std::string MakeArchive()
     std::filesystem::remove(path);
     return written ? bytes : std::string();
 }
+// A script's WWW of the URL with the streamed downloads installed, and its record once the
+// archive test made one (null when none came within 3 s).
+struct StreamingWWW
+{
+    WWW* www = nullptr;
+    StreamedAssetBundleDownload* record = nullptr;
+    explicit StreamingWWW(const std::string& url)
+    {
+        CreateJobQueue(2);
+        InstallStreamedAssetBundleDownloads();
+        WWWSetPlatformLogSink([](const char*) {});
+        www = WWW::Create(url.c_str(), nullptr, -1, HeaderMap(), false, 0, 0, 0);
+        for (int i = 0; i < 3000 && record == nullptr; ++i)
+        {
+            record = static_cast<StreamedAssetBundleDownload*>(www->GetAssetBundleStream());
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+    }
+    ~StreamingWWW()
+    {
+        WWW::Dispose(www, false);
+        WWWSetPlatformLogSink(nullptr);
+        CleanupStreamedAssetBundleDownloads();
+        DestroyJobQueue();
+    }
+};
 }  // namespace
 
 TEST(StreamedAssetBundleDownloadOverWWW, AnArchiveStreamsIntoTheLoadWhileItDownloads)
@@ -154,16 +213,9 @@ TEST(StreamedAssetBundleDownloadOverWWW, AnArchiveStreamsIntoTheLoadWhileItDownl
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
         send(archive.substr(half));
     });
-    CreateJobQueue(2);
-    InstallStreamedAssetBundleDownloads();
-    WWWSetPlatformLogSink([](const char*) {});
-    WWW* www = WWW::Create(peer.Url("/bundle").c_str(), nullptr, -1, HeaderMap(), false, 0, 0, 0);
-    StreamedAssetBundleDownload* record = nullptr;
-    for (int i = 0; i < 3000 && record == nullptr; ++i)
-    {
-        record = static_cast<StreamedAssetBundleDownload*>(www->GetAssetBundleStream());
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
+    StreamingWWW streaming(peer.Url("/bundle"));
+    WWW* www = streaming.www;
+    StreamedAssetBundleDownload* record = streaming.record;
     ASSERT_NE(nullptr, record);
     for (int i = 0; i < 3000 && record->GetOperation()->GetReceivedBytes().empty(); ++i)
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
@@ -179,8 +231,30 @@ TEST(StreamedAssetBundleDownloadOverWWW, AnArchiveStreamsIntoTheLoadWhileItDownl
     IntegrateStreamedAssetBundleDownloads();
     EXPECT_TRUE(www->IsDone());
     EXPECT_EQ(nullptr, www->GetError());
-    WWW::Dispose(www, false);
-    WWWSetPlatformLogSink(nullptr);
-    CleanupStreamedAssetBundleDownloads();
-    DestroyJobQueue();
+}
+
+TEST(StreamedAssetBundleDownloadOverWWW, CancellingMidDownloadIsDoneAtOnceAndStopsTheStream)
+{
+    const std::string archive = MakeArchive();
+    ASSERT_GT(archive.size(), 1000u);
+    std::atomic<bool> release{false};
+    RawPeer peer([&](const RawPeer::Send& send) {
+        send("HTTP/1.1 200 OK\r\nContent-Length: " + std::to_string(archive.size()) + "\r\n\r\n" +
+             archive.substr(0, archive.size() / 2));
+        for (int i = 0; i < 3000 && !release.load(); ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    });
+    StreamingWWW streaming(peer.Url("/bundle"));
+    WWW* www = streaming.www;
+    StreamedAssetBundleDownload* record = streaming.record;
+    ASSERT_NE(nullptr, record);
+    EXPECT_FALSE(www->IsDone());
+    www->Cancel();
+    EXPECT_TRUE(www->IsDone());   // at once, with the stream unfinished
+    ASSERT_NE(nullptr, www->GetError());
+    EXPECT_STREQ("Request aborted", www->GetError());
+    release = true;
+    // The transfer stopped: the rest of the archive never reaches the load.
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    EXPECT_LT(static_cast<size_t>(record->GetOperation()->GetReceivedBytes().size()), archive.size());
 }

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -7,9 +8,14 @@
 #include <thread>
 #include <vector>
 
+#include <unistd.h>
+
+#include "Runtime/Core/Allocator/MemoryManager.h"
+#include "Runtime/Core/Startup/Assert.h"
 #include "Runtime/Core/Threads/JobQueue.h"
 #include "Runtime/Platform/WebConnection/Tests/LoopbackServer.h"
 #include "Runtime/Platform/WebConnection/WWWConnection.h"
+#include "Runtime/Platform/WebConnection/WWWConnectionDelegate.h"
 
 namespace
 {
@@ -261,7 +267,7 @@ TEST_F(WWWConnectionTest, CancelBeforeStartNeverStartsAndWaitsReturn)
     EXPECT_TRUE(s_Server->Seen().empty());
 }
 
-TEST_F(WWWConnectionTest, WithoutTheManualFlagTheTransferRunsOnTheBackgroundWorkerAndFollowsRedirects)
+TEST_F(WWWConnectionTest, WithoutTheManualFlagTheStartReturnsAtOnceAndTheConnectionFollowsRedirects)
 {
     CreateJobQueue(2);
     Record record;
@@ -576,4 +582,216 @@ TEST_F(WWWConnectionTLS, TheTrustedCAAloneDecidesAndCredentialsAnswerTheFirstCha
     }
     WWWSetTrustedCAFile(nullptr);
     EXPECT_TRUE(log.Get().empty());   // https: no plain-HTTP notice
+}
+
+TEST_F(WWWConnectionTLS, TheSelfSignedCertDelegateTrustsItsExtraAuthorityOnly)
+{
+    const TestCertificates& certificates = *s_Certificates;
+    const struct
+    {
+        const char* name;
+        const char* delegateClass;
+        const char* extraCAFile;   // the delegate's setting (empty: none)
+        int64_t errorCode;
+        const char* body;
+    } cases[] = {
+        {"default delegate, system trust", nullptr, "ca.pem", kWWWErrorServerCertificateUntrusted, ""},
+        {"self-signed delegate, its authority", "VexraWWWConnectionSelfSignedCertDelegate", "ca.pem", 0, "block"},
+        {"self-signed delegate, another authority", "VexraWWWConnectionSelfSignedCertDelegate", "other.pem",
+         kWWWErrorServerCertificateUntrusted, ""},
+        {"self-signed delegate, no setting", "VexraWWWConnectionSelfSignedCertDelegate", "",
+         kWWWErrorServerCertificateUntrusted, ""},
+    };
+    for (const auto& c : cases)
+    {
+        WWWSetConnectionDelegateClassName(c.delegateClass);
+        WWWSetSelfSignedCertCAFile(c.extraCAFile[0] != 0 ? certificates.Path(c.extraCAFile).c_str() : "");
+        Record record;
+        FetchWith(record, s_Server->Url("", "/block/1"), nullptr, 0);
+        EXPECT_EQ(c.errorCode, record.errorCode) << c.name;
+        EXPECT_EQ(c.errorCode == 0, record.body == Block(1)) << c.name;
+    }
+    WWWSetConnectionDelegateClassName(nullptr);
+    WWWSetSelfSignedCertCAFile(nullptr);
+}
+
+TEST_F(WWWConnectionTest, HostilePeersEndWithAnErrorAndHoldNoMemory)
+{
+    // A 10 GB announcement, ten bytes, then the end; 96 MB sent as fast as the socket takes them
+    // to a record that takes 2 ms a block: the transfer waits for the record rather than queueing
+    // the body, so the peer is never further ahead of what the record has than the queue and the
+    // sockets' buffers (the receiving one may grow to 32 MB here).
+    RawPeer hugeLength([](const RawPeer::Send& send) {
+        send("HTTP/1.1 200 OK\r\nContent-Length: 10737418240\r\n\r\n0123456789");
+    });
+    static std::atomic<uint64_t> sent{0};
+    sent = 0;
+    RawPeer flood([](const RawPeer::Send& send) {
+        const std::string block(1u << 20, 'f');
+        if (!send("HTTP/1.1 200 OK\r\nContent-Length: 100663296\r\n\r\n"))
+            return;
+        for (int i = 0; i < 96 && send(block); ++i)
+            sent += block.size();
+    });
+
+    Record huge;
+    Fetch(huge, hugeLength.Url("/"));
+    EXPECT_EQ((std::vector<std::string>{"response 200", "error " + std::to_string(kWWWErrorBadServerResponse), "finish"}),
+              huge.events);
+    EXPECT_EQ(uint64_t(10737418240ull), huge.estimate);
+    EXPECT_EQ("0123456789", huge.body);
+
+    struct SlowRecord
+    {
+        uint64_t received = 0;
+        uint64_t mostAhead = 0;   // how far the peer was ahead of the record at most
+    } slow;
+    static constexpr WWWConnectionCallbacks kSlowCallbacks = {
+        nullptr, nullptr,
+        [](void* udata, const void*, int32_t length, uint64_t) {
+            SlowRecord& record = *static_cast<SlowRecord*>(udata);
+            const uint64_t ahead = sent.load() - record.received;
+            record.mostAhead = ahead > record.mostAhead ? ahead : record.mostAhead;
+            record.received += static_cast<uint64_t>(length);
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+            return true;
+        },
+        nullptr, nullptr};
+    std::thread([&] {
+        WWWConnectionHandle connection = WWWCreateConnection(flood.Url("/").c_str(), "GET", nullptr, 0, &kSlowCallbacks, &slow);
+        WWWStartConnection(connection, nullptr, 0, 1, ~0ull);
+        WWWDestroyConnection(connection);
+    }).join();
+    EXPECT_EQ(uint64_t(96u << 20), slow.received);
+    // An unbounded queue lets the peer finish while the record has a fifth.
+    EXPECT_LT(slow.mostAhead, uint64_t(56u << 20));
+}
+
+TEST_F(WWWConnectionTest, ACancelInFlightEndsWithTheCancelCodeBeforeTheStartReturns)
+{
+    Record record;
+    WWWConnectionHandle connection = WWWCreateConnection(s_Server->Url("/stall").c_str(), "GET", nullptr, 0, &kCallbacks, &record);
+    std::thread canceller([&] {
+        while (!WWWIsConnectionDone(connection) && s_Server->Seen().empty())
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        WWWCancelConnection(connection);
+        EXPECT_TRUE(WWWIsConnectionDone(connection));   // done at once
+    });
+    s_Server->ClearSeen();
+    std::thread([&] { WWWStartConnection(connection, nullptr, 0, 1, ~0ull); }).join();
+    canceller.join();
+    WWWDestroyConnection(connection);
+    ASSERT_FALSE(record.events.empty());
+    EXPECT_EQ("error " + std::to_string(kWWWErrorCancelled), record.events[record.events.size() - 2]);
+    EXPECT_EQ("finish", record.events.back());
+}
+
+TEST_F(WWWConnectionTest, FileURLsAreReadByTheFilePoolWithoutHeaders)
+{
+    const std::filesystem::path folder = std::filesystem::temp_directory_path() / ("wwwfile-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(folder);
+    std::string large;
+    for (int i = 0; large.size() < 700000; ++i)
+        large += std::to_string(i) + ",";
+    {
+        FILE* file = std::fopen((folder / "large file.bin").c_str(), "wb");
+        ASSERT_NE(nullptr, file);
+        std::fwrite(large.data(), 1, large.size(), file);
+        std::fclose(file);
+        file = std::fopen((folder / "empty").c_str(), "wb");
+        std::fclose(file);
+    }
+    const std::string base = "file://" + folder.string();
+    const struct
+    {
+        std::string url;
+        std::vector<std::string> events;
+        std::string body;
+    } cases[] = {
+        {base + "/large%20file.bin", {"response 200", "finish"}, large},
+        {"file://localhost" + folder.string() + "/empty", {"response 200", "finish"}, ""},
+        {base + "/missing", {"error " + std::to_string(kWWWErrorFileDoesNotExist), "finish"}, ""},
+        {base, {"error " + std::to_string(kWWWErrorNoPermissionsToReadFile), "finish"}, ""},   // a folder
+        {"file://elsewhere.test" + folder.string() + "/empty", {"error " + std::to_string(kWWWErrorFileDoesNotExist), "finish"}, ""},
+    };
+    for (const auto& c : cases)
+    {
+        Record record;
+        record.headerText = "unset";
+        Fetch(record, c.url);
+        EXPECT_EQ(c.events, record.events) << c.url;
+        EXPECT_TRUE(c.body == record.body) << c.url;
+        if (record.status == 200)
+        {
+            EXPECT_EQ("", record.headerText) << c.url;   // no header text
+            EXPECT_EQ(0u, record.estimate) << c.url;
+        }
+    }
+    std::filesystem::remove_all(folder);
+}
+
+namespace
+{
+std::vector<std::string>& FailedAssertions()
+{
+    static std::vector<std::string> texts;
+    return texts;
+}
+
+// Adds a header of its own to every request.
+class TaggingProvider final : public VexraWWWRequestProvider
+{
+public:
+    WWWURLRequest AllocRequest(const char* method, const char* url,
+                               const std::vector<std::pair<std::string, std::string>>& headers) override
+    {
+        WWWURLRequest request = VexraWWWRequestDefaultProvider().AllocRequest(method, url, headers);
+        request.headers.emplace_back("X-Provider", "tagging");
+        return request;
+    }
+};
+}  // namespace
+
+TEST_F(WWWConnectionTest, TheDelegateAndProviderClassesComeFromTheRegistryByName)
+{
+    const AssertionHook previous = GetAssertionHook();
+    SetAssertionHook([](const char* text, const char*, int32_t) { FailedAssertions().push_back(text); });
+    WWWRegisterRequestProviderClass("TaggingProvider", []() -> VexraWWWRequestProvider* {
+        return VEXRA_NEW(TaggingProvider, MemLabel::WebRequest)();
+    });
+    const struct
+    {
+        const char* delegateClass;
+        const char* providerClass;
+        const char* failure;   // the assertion's message, or null
+        const char* tag;       // what the server saw in "X-Provider"
+    } cases[] = {
+        {nullptr, nullptr, nullptr, ""},
+        {"VexraWWWConnectionSelfSignedCertDelegate", "TaggingProvider", nullptr, "tagging"},
+        {"NoSuchDelegate", nullptr, "You MUST subclass VexraWWWConnectionDelegate", ""},
+        {nullptr, "NoSuchProvider", "You MUST implement VexraWWWRequestProvider protocol", ""},
+    };
+    for (const auto& c : cases)
+    {
+        FailedAssertions().clear();
+        s_Server->ClearSeen();
+        WWWSetConnectionDelegateClassName(c.delegateClass);
+        WWWSetRequestProviderClassName(c.providerClass);
+        Record record;
+        Fetch(record, s_Server->Url("/text"));
+        EXPECT_EQ("hello", record.body) << c.delegateClass << " " << c.providerClass;   // the default goes on
+        ASSERT_EQ(c.failure != nullptr ? 1u : 0u, FailedAssertions().size()) << c.delegateClass << " " << c.providerClass;
+        if (c.failure != nullptr)
+        {
+            EXPECT_NE(std::string::npos, FailedAssertions()[0].find(c.failure)) << FailedAssertions()[0];
+        }
+        const std::vector<SeenRequest> seen = s_Server->Seen();
+        ASSERT_EQ(1u, seen.size());
+        EXPECT_EQ(c.tag, seen[0].Header("X-Provider"));
+        EXPECT_EQ("yes", seen[0].Header("X-Test"));
+    }
+    WWWSetConnectionDelegateClassName(nullptr);
+    WWWSetRequestProviderClassName(nullptr);
+    SetAssertionHook(previous);
 }
