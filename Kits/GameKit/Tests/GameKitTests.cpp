@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "Kits/GameKit/GameKit.h"
+#include "Kits/GameKit/Tests/ServiceFixture.h"
 #include "Kits/UIKit/PropertyList.h"
 
 namespace gamekit
@@ -21,86 +22,20 @@ namespace
 {
 using uikit::PropertyValue;
 
-// The bytes a PNG starts with, for an image of the given size (the kit reads only the header).
-std::string PngHeader(uint32_t width, uint32_t height)
-{
-    std::string png("\x89PNG\r\n\x1a\n\0\0\0\x0dIHDR", 16);
-    for (uint32_t value : {width, height})
-        for (int shift = 24; shift >= 0; shift -= 8)
-            png.push_back(static_cast<char>((value >> shift) & 0xff));
-    png.append("\x08\x06\0\0\0", 5);
-    return png;
-}
-
-PropertyValue Player(const char* id, const char* alias, bool isFriend, int64_t photoDelay = -1, bool photo = true)
-{
-    std::map<std::string, PropertyValue> entries = {{"PlayerID", PropertyValue::String(id)},
-                                                    {"Alias", PropertyValue::String(alias)},
-                                                    {"Friend", PropertyValue::Boolean(isFriend)}};
-    if (photo)
-        entries["Photo"] = PropertyValue::Data(PngHeader(64, 32));
-    if (photoDelay >= 0)
-        entries["PhotoDelay"] = PropertyValue::Integer(photoDelay);
-    return PropertyValue::Dictionary(std::move(entries));
-}
-
-PropertyValue Score(const char* player, int64_t value, double date)
-{
-    return PropertyValue::Dictionary({{"PlayerID", PropertyValue::String(player)},
-                                      {"Value", PropertyValue::Integer(value)},
-                                      {"Date", PropertyValue::Real(date)}});
-}
-
-// The service file of the tests: the local player "G:1" with three friends and a stranger, two
-// achievements (one with progress), two leaderboards.
-PropertyValue ServiceFile()
-{
-    const double now = static_cast<double>(std::time(nullptr));
-    return PropertyValue::Dictionary({
-        {"LocalPlayer", PropertyValue::Dictionary({{"PlayerID", PropertyValue::String("G:1")},
-                                                   {"Alias", PropertyValue::String("Me")},
-                                                   {"Underage", PropertyValue::Boolean(true)}})},
-        {"Players", PropertyValue::Array({Player("G:2", "Ann", true, 30), Player("G:3", "Bo", true, 0),
-                                          Player("G:4", "Cy", true, 15, false), Player("G:5", "Dee", false)})},
-        {"Achievements",
-         PropertyValue::Array({PropertyValue::Dictionary({{"Identifier", PropertyValue::String("first")},
-                                                          {"Title", PropertyValue::String("First")},
-                                                          {"MaximumPoints", PropertyValue::Integer(10)},
-                                                          {"Image", PropertyValue::Data(PngHeader(8, 8))},
-                                                          {"PercentComplete", PropertyValue::Real(60)}}),
-                               PropertyValue::Dictionary({{"Identifier", PropertyValue::String("hidden")},
-                                                          {"Hidden", PropertyValue::Boolean(true)}})})},
-        {"Leaderboards",
-         PropertyValue::Array(
-             {PropertyValue::Dictionary({{"Identifier", PropertyValue::String("board")},
-                                         {"Title", PropertyValue::String("Board")},
-                                         {"Scores", PropertyValue::Array({Score("G:2", 50, now - 10), Score("G:5", 90, now - 20),
-                                                                          Score("G:3", 70, now - 30 * 86400.0)})}}),
-              PropertyValue::Dictionary({{"Identifier", PropertyValue::String("empty")}})})},
-    });
-}
 
 class GameKitTest : public ::testing::Test
 {
 protected:
-    void TearDown() override
+    void TearDown() override { UnloadFramework(); }
+    std::string MakeFramework(const PropertyValue& service)
     {
-        UnloadFramework();
-        if (!m_Folder.empty())
-            std::system(("rm -rf '" + m_Folder + "'").c_str());
+        const std::string folder = m_Framework.Make(service);
+        EXPECT_FALSE(folder.empty());
+        return folder;
     }
-    std::string MakeFramework(PropertyValue service)
-    {
-        char pattern[] = "/tmp/gamekit-test-XXXXXX";
-        m_Folder = mkdtemp(pattern);
-        std::string bytes;
-        EXPECT_TRUE(uikit::EncodePropertyList(service, bytes));
-        std::ofstream(m_Folder + "/Service.plist", std::ios::binary) << bytes;
-        return m_Folder;
-    }
-    void Load(PropertyValue service) { ASSERT_TRUE(LoadFramework(MakeFramework(std::move(service)))); }
+    void Load(const PropertyValue& service) { ASSERT_TRUE(LoadFramework(MakeFramework(service))); }
 
-    std::string m_Folder;
+    TemporaryFramework m_Framework;
 };
 
 std::vector<std::string> g_Diagnostics;
@@ -134,7 +69,7 @@ TEST_F(GameKitTest, AMissingOrDamagedFrameworkHasNoClasses)
 
 TEST_F(GameKitTest, SignInShowsTheViewThenAuthenticates)
 {
-    PropertyValue service = ServiceFile();
+    PropertyValue service = ExampleService();
     service.GetDictionary()["LocalPlayer"].GetDictionary()["SignInView"] = PropertyValue::Boolean(true);
     service.GetDictionary()["Delays"] = PropertyValue::Dictionary({{"signIn", PropertyValue::Integer(20)}});
     Load(std::move(service));
@@ -157,7 +92,7 @@ TEST_F(GameKitTest, SignInShowsTheViewThenAuthenticates)
 
 TEST_F(GameKitTest, FailuresAndOlderSelectors)
 {
-    PropertyValue service = ServiceFile();
+    PropertyValue service = ExampleService();
     service.GetDictionary()["Failures"] =
         PropertyValue::Dictionary({{"authenticateWithCompletionHandler:", PropertyValue::String("Cancelled")}});
     service.GetDictionary()["Unavailable"] = PropertyValue::Array({PropertyValue::String("setAuthenticateHandler:")});
@@ -175,7 +110,7 @@ TEST_F(GameKitTest, FailuresAndOlderSelectors)
 
 TEST_F(GameKitTest, FriendsPlayersAndPhotosInTheOrderTheyArrive)
 {
-    Load(ServiceFile());
+    Load(ExampleService());
     std::vector<PlayerRef> friends;
     LocalPlayer::Local()->LoadFriendPlayers([&](std::vector<PlayerRef> players, ErrorRef) { friends = std::move(players); });
     std::vector<std::string> friendIDs;
@@ -193,7 +128,7 @@ TEST_F(GameKitTest, FriendsPlayersAndPhotosInTheOrderTheyArrive)
                              (error != nullptr ? " error" : ""));
         });
     WaitUntilIdle();
-    EXPECT_EQ(photos, (std::vector<std::string>{"G:3 64x32", "G:4 error", "G:2 64x32"}));
+    EXPECT_EQ(photos, (std::vector<std::string>{"G:3 48x48", "G:4 error", "G:2 48x48"}));
 
     const struct
     {
@@ -227,7 +162,7 @@ TEST_F(GameKitTest, FriendsPlayersAndPhotosInTheOrderTheyArrive)
 
 TEST_F(GameKitTest, AchievementsReportLoadAndReset)
 {
-    Load(ServiceFile());
+    Load(ExampleService());
     auto loadProgress = [] {
         std::vector<std::string> progress;
         Achievement::LoadAchievements([&](std::vector<AchievementRef> achievements, ErrorRef) {
@@ -240,14 +175,14 @@ TEST_F(GameKitTest, AchievementsReportLoadAndReset)
     };
     EXPECT_EQ(loadProgress(), (std::vector<std::string>{"first 60"}));
 
-    auto hidden = std::make_shared<Achievement>("hidden");
+    auto hidden = std::make_shared<Achievement>("second");
     hidden->percentComplete = 150;
     std::vector<std::string> answers;
     Achievement::ReportAchievements({hidden}, [&](ErrorRef error) { answers.push_back(error ? "error" : "ok"); });
     Achievement("unknown").Report([&](ErrorRef error) { answers.push_back(error ? "error" : "ok"); });
     WaitUntilIdle();
     EXPECT_EQ(answers, (std::vector<std::string>{"ok", "error"}));
-    EXPECT_EQ(loadProgress(), (std::vector<std::string>{"first 60", "hidden 100 done"}));
+    EXPECT_EQ(loadProgress(), (std::vector<std::string>{"first 60", "second 100 done"}));
 
     std::vector<std::string> descriptions;
     AchievementDescription::LoadAchievementDescriptions([&](std::vector<AchievementDescriptionRef> all, ErrorRef) {
@@ -257,7 +192,7 @@ TEST_F(GameKitTest, AchievementsReportLoadAndReset)
             });
     });
     WaitUntilIdle();
-    EXPECT_EQ(descriptions, (std::vector<std::string>{"first image", "hidden error"}));
+    EXPECT_EQ(descriptions, (std::vector<std::string>{"first image", "second error"}));
 
     bool reset = false;
     Achievement::ResetAchievements([&](ErrorRef error) { reset = error == nullptr; });
@@ -268,7 +203,7 @@ TEST_F(GameKitTest, AchievementsReportLoadAndReset)
 
 TEST_F(GameKitTest, ScoresAreRankedFilteredAndKeptAtTheBest)
 {
-    Load(ServiceFile());
+    Load(ExampleService());
     auto report = [](const char* board, int64_t value) {
         auto score = std::make_shared<gamekit::Score>(board);
         score->value = value;
@@ -325,7 +260,7 @@ TEST_F(GameKitTest, ScoresAreRankedFilteredAndKeptAtTheBest)
 
     // A leaderboard its caller lets go during a load lives until the load answered.
     auto board = std::make_shared<Leaderboard>();
-    board->identifier = "empty";
+    board->identifier = "other";
     std::weak_ptr<Leaderboard> watched = board;
     board->LoadScores([](std::vector<ScoreRef>, ErrorRef) {});
     board.reset();
