@@ -29,6 +29,8 @@
 #include "Runtime/Player/PlayerLoop.h"
 #include "Runtime/Player/PlayerPause.h"
 #include "Runtime/Player/PlayerSettings.h"
+#include "Runtime/Platform/GameCenter/GameCenterPlatform.h"
+#include "Runtime/Platform/GameCenter/GameCenterResults.h"
 #include "Runtime/Platform/PlayerPrefs.h"
 
 namespace
@@ -139,6 +141,7 @@ void IOSInitEngineNoGraphicsWithDataFolder(const char* bundlePath, const char* d
     InstallStreamedAssetBundleDownloads();
     SetScriptTouchSource({&GetTouchCount, &CopyTouchRecord});
     SetMouseSimulationTouchSource({&GetActiveTouchCount, &GetTouchCount, &CopySimulatedTouch});
+    SetGameCenterFocusHandler(&IOSSetPlayerFocus);
     SetUpScreenOrientation();
 }
 
@@ -178,6 +181,10 @@ void IOSShutdownEngine()
     SetScriptTouchSource({nullptr, nullptr});
     SetMouseSimulationTouchSource({nullptr, nullptr, nullptr});
     SetTargetFrameRateObserver(nullptr);
+    // The social gaming service's thread stops and its queued results let their callbacks go.
+    SetGameCenterFocusHandler(nullptr);
+    ResetGameCenterPlatform();
+    ClearGameCenterResults();
     // Before the engine started (a termination during the launch) only the runtime is cleaned up.
     if (s_EngineInitialized)
         PlayerCleanup(true);

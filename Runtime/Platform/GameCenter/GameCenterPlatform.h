@@ -111,7 +111,8 @@ void SetGameCenterFocusHandler(GameCenterFocusHandler handler);
 std::string GetGameKitFrameworkPath();
 // Whether the framework has the local player's class (loads it on first use).
 bool IsGameCenterSupported();
-// Forgets the loaded framework and every state of the service (tests): the next call loads again.
+// Stops the framework's thread and forgets every state of the service (shut-down, tests): the
+// next call loads the framework again.
 void ResetGameCenterPlatform();
 
 // --- Internal calls of GameCenterPlatform (main thread) -----------------------------------------
