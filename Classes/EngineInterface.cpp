@@ -7,6 +7,7 @@
 #include "Classes/ScreenManagerIPhone.h"
 #include "Classes/ScriptMessages.h"
 #include "Classes/TouchTracking.h"
+#include "Classes/WebViewController.h"
 #include "Runtime/Core/Containers/String.h"
 #include "Runtime/Core/Startup/Assert.h"
 #include "Runtime/Core/Startup/Log.h"
@@ -142,6 +143,7 @@ void IOSInitEngineNoGraphicsWithDataFolder(const char* bundlePath, const char* d
     SetScriptTouchSource({&GetTouchCount, &CopyTouchRecord});
     SetMouseSimulationTouchSource({&GetActiveTouchCount, &GetTouchCount, &CopySimulatedTouch});
     SetGameCenterFocusHandler(&IOSSetPlayerFocus);
+    InstallWebPageLoader();
     SetUpScreenOrientation();
 }
 
