@@ -30,6 +30,7 @@
 #include "Runtime/Player/PlayerLoop.h"
 #include "Runtime/Player/PlayerPause.h"
 #include "Runtime/Player/PlayerSettings.h"
+#include "Runtime/Platform/CrashReport.h"
 #include "Runtime/Platform/GameCenter/GameCenterPlatform.h"
 #include "Runtime/Platform/GameCenter/GameCenterResults.h"
 #include "Runtime/Platform/PlayerPrefs.h"
@@ -134,6 +135,7 @@ void IOSInitEngineNoGraphicsWithDataFolder(const char* bundlePath, const char* d
     MountAssetCatalogFileSystem();
     s_AssetCatalogMounted = true;
     SetScreenManager(&GetScreenManagerIPhone());
+    RegisterCrashDetailCallbacks();
     if (!PlayerInitEngineNoGraphics(dataFolder, bundlePath))
         FailStartup("engine intialization failed");
     s_EngineInitialized = true;
@@ -187,6 +189,7 @@ void IOSShutdownEngine()
     SetGameCenterFocusHandler(nullptr);
     ResetGameCenterPlatform();
     ClearGameCenterResults();
+    UnregisterCrashDetailCallbacks();
     // Before the engine started (a termination during the launch) only the runtime is cleaned up.
     if (s_EngineInitialized)
         PlayerCleanup(true);

@@ -44,4 +44,5 @@ void RegisterEngineScriptingClasses(cv::Image* image)
     cv::RegisterEnum<LogType>(image, "LogType", "VexraEngine", kLogTypeNames, kLogTypeValues, 5);
     cv::RegisterClass<DebugLogHandler>(image);
     cv::RegisterClass<Debug>(image);
+    cv::RegisterClass<UnhandledExceptionHandler>(image);
 }

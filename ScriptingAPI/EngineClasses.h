@@ -370,6 +370,15 @@ public:
     }
     CV_CLASS(Debug, System::Object);
 };
+
+// Where an exception that no script caught is reported: on the main thread its texts go to the
+// crash report and the process stops; elsewhere the call does nothing.
+class UnhandledExceptionHandler final : public System::Object
+{
+public:
+#include "ScriptingAPI/Members/UnhandledExceptionHandlerMembers.h"
+    CV_CLASS(UnhandledExceptionHandler, System::Object);
+};
 }  // namespace VexraEngine
 
 namespace VexraEngine::SceneManagement

@@ -15,6 +15,7 @@
 #include "ScriptingAPI/Members/AssetBundleCreateRequestMembers.h"
 #include "ScriptingAPI/Members/AssetBundleRequestMembers.h"
 #include "ScriptingAPI/Members/DebugLogHandlerMembers.h"
+#include "ScriptingAPI/Members/UnhandledExceptionHandlerMembers.h"
 #include "ScriptingAPI/Members/JsonUtilityMembers.h"
 #include "ScriptingAPI/Members/PlayerPrefsMembers.h"
 #include "ScriptingAPI/Members/InputMembers.h"
