@@ -23,6 +23,7 @@ void RegisterEngineScriptingClasses(cv::Image* image)
     cv::RegisterClass<JsonUtility>(image);
     cv::RegisterClass<PlayerPrefs>(image);
     cv::RegisterClass<Input>(image);
+    cv::RegisterClass<TouchScreenKeyboard>(image);
     cv::RegisterClass<Application>(image);
     cv::RegisterClass<Time>(image);
     cv::RegisterClass<VexraException>(image);

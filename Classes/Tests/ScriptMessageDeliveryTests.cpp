@@ -1,7 +1,9 @@
-// Script messages through a running managed runtime: the argument's conversion with its depth
-// limit, and a script that queues a message while it receives one.
+// The shell's glue to scripts through a running managed runtime: script messages (the argument's
+// conversion with its depth limit, a script that queues a message while it receives one) and the
+// keyboard a script opens.
 #include "Bindings/Tests/BindingsTestFixture.h"
 #include "Classes/ScriptMessages.h"
+#include "Runtime/Platform/Keyboard.h"
 #include "Runtime/Mono/MonoBehaviour.h"
 
 namespace ShellProbe
@@ -106,4 +108,36 @@ TEST_F(ScriptMessageDeliveryTest, AMessageQueuedByAReceivingScriptArrivesInTheSa
     DeliverScriptMessages();
     EXPECT_EQ(receiver->echoes, 3);
     EXPECT_EQ(GetQueuedScriptMessageCount(), 0u);
+}
+
+// A script's keyboard goes through its binding to the platform keyboard and is shown at the next
+// repaint, not at once.
+TEST_F(ScriptMessageDeliveryTest, AKeyboardOpenedByAScriptIsShownAtTheNextRepaint)
+{
+    ResetKeyboard();
+    using VexraEngine::TouchScreenKeyboard;
+    TouchScreenKeyboard* keyboard = TouchScreenKeyboard::Open(CV_LIT(u"Ann"), 1, false, true, false, true, CV_LIT(u"Name"));
+    EXPECT_FALSE(keyboard->get_active());
+    EXPECT_EQ(IOSKeyboardGetParams().placeholder, "Name");
+    EXPECT_TRUE(IOSKeyboardGetParams().multiline);
+    IOSShowKeyboardIfRequested();
+    EXPECT_TRUE(keyboard->get_active());
+    EXPECT_EQ(Scripting::StringToCoreString(keyboard->get_text().Get()), core::string("Ann"));
+    keyboard->set_text(CV_LIT(u"Annie"));
+    int32_t start = -1, length = -1;
+    keyboard->GetSelectionInternal(&start, &length);
+    EXPECT_EQ(start, 5);
+    EXPECT_EQ(length, 0);
+    TouchScreenKeyboard::set_hideInput(true);
+    EXPECT_TRUE(IOSKeyboardIsInputHidden());
+    IOSKeyboardUserFinished(false);
+    EXPECT_TRUE(keyboard->get_done());
+    EXPECT_FALSE(keyboard->get_wasCanceled());
+    EXPECT_FALSE(keyboard->get_active());
+    keyboard->set_active(true);
+    EXPECT_TRUE(IOSKeyboardIsActive());
+    keyboard->Destroy();
+    EXPECT_EQ(keyboard->m_Ptr, nullptr);
+    keyboard->Destroy();
+    ResetKeyboard();
 }

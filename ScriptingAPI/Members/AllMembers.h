@@ -19,6 +19,7 @@
 #include "ScriptingAPI/Members/JsonUtilityMembers.h"
 #include "ScriptingAPI/Members/PlayerPrefsMembers.h"
 #include "ScriptingAPI/Members/InputMembers.h"
+#include "ScriptingAPI/Members/TouchScreenKeyboardMembers.h"
 #include "ScriptingAPI/Members/ShaderMembers.h"
 #include "ScriptingAPI/Members/MathfMembers.h"
 #include "ScriptingAPI/Members/ApplicationMembers.h"
