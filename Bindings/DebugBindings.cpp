@@ -1,8 +1,10 @@
-// The native side of VexraEngine.DebugLogHandler: script log messages into the engine's log.
+// The native side of VexraEngine.DebugLogHandler (script log messages into the engine's log) and
+// of VexraEngine.UnhandledExceptionHandler (a script's unhandled exception into the crash report).
 #include "Bindings/BindingsCalls.h"
 #include "Runtime/Core/Startup/Log.h"
 #include "Runtime/Core/Threads/Thread.h"
 #include "Runtime/Objects/BaseObject.h"
+#include "Runtime/Platform/CrashReport.h"
 
 namespace
 {
@@ -35,4 +37,16 @@ void DebugLogHandler_Internal_Log(int32_t logType, ScriptingStringPtr message, S
             instanceID = native->GetInstanceID();
     const core::string text = Scripting::StringToCoreString(message);
     ReportMessage(text.c_str(), 0, kDebugBindingsFile, kDebugBindingsLine, ModeForLogType(logType), instanceID);
+}
+
+void UnhandledExceptionHandler_NativeUnhandledExceptionHandler(ScriptingStringPtr exceptionName, ScriptingStringPtr message,
+                                                               ScriptingStringPtr stackTrace)
+{
+    // Another thread's report is left to the runtime's own handling.
+    if (!CurrentThreadIsMainThread())
+        return;
+    const core::string texts[3] = {Scripting::StringToCoreString(exceptionName), Scripting::StringToCoreString(message),
+                                   Scripting::StringToCoreString(stackTrace)};
+    NativeUnhandledExceptionHandler(texts[0].c_str(), texts[1].c_str(), texts[2].c_str());
+    IOSTrap();
 }

@@ -8,6 +8,7 @@
 #include "Classes/ScriptMessages.h"
 #include "Classes/TouchTracking.h"
 #include "Classes/VexraAppControllerRendering.h"
+#include "Classes/WebViewController.h"
 #include "Runtime/Core/Containers/String.h"
 #include "Runtime/Core/Startup/Assert.h"
 #include "Runtime/Core/Startup/Log.h"
@@ -30,6 +31,9 @@
 #include "Runtime/Player/PlayerLoop.h"
 #include "Runtime/Player/PlayerPause.h"
 #include "Runtime/Player/PlayerSettings.h"
+#include "Runtime/Platform/CrashReport.h"
+#include "Runtime/Platform/GameCenter/GameCenterPlatform.h"
+#include "Runtime/Platform/GameCenter/GameCenterResults.h"
 #include "Runtime/Platform/PlayerPrefs.h"
 
 namespace
@@ -132,6 +136,7 @@ void IOSInitEngineNoGraphicsWithDataFolder(const char* bundlePath, const char* d
     MountAssetCatalogFileSystem();
     s_AssetCatalogMounted = true;
     SetScreenManager(&GetScreenManagerIPhone());
+    RegisterCrashDetailCallbacks();
     if (!PlayerInitEngineNoGraphics(dataFolder, bundlePath))
         FailStartup("engine intialization failed");
     s_EngineInitialized = true;
@@ -140,6 +145,8 @@ void IOSInitEngineNoGraphicsWithDataFolder(const char* bundlePath, const char* d
     InstallStreamedAssetBundleDownloads();
     SetScriptTouchSource({&GetTouchCount, &CopyTouchRecord});
     SetMouseSimulationTouchSource({&GetActiveTouchCount, &GetTouchCount, &CopySimulatedTouch});
+    SetGameCenterFocusHandler(&IOSSetPlayerFocus);
+    InstallWebPageLoader();
     SetUpScreenOrientation();
 }
 
@@ -180,6 +187,11 @@ void IOSShutdownEngine()
     SetScriptTouchSource({nullptr, nullptr});
     SetMouseSimulationTouchSource({nullptr, nullptr, nullptr});
     SetTargetFrameRateObserver(nullptr);
+    // The social gaming service's thread stops and its queued results let their callbacks go.
+    SetGameCenterFocusHandler(nullptr);
+    ResetGameCenterPlatform();
+    ClearGameCenterResults();
+    UnregisterCrashDetailCallbacks();
     // Before the engine started (a termination during the launch) only the runtime is cleaned up.
     if (s_EngineInitialized)
         PlayerCleanup(true);

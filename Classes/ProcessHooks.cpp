@@ -1,6 +1,5 @@
 #include "Classes/ProcessHooks.h"
 
-#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cxxabi.h>
@@ -17,8 +16,6 @@ namespace
 constinit std::terminate_handler s_PreviousTerminate = nullptr;
 constinit bool s_Installed = false;
 constinit UncaughtExceptionWriter s_Writer = nullptr;
-constinit bool s_ManagedException = false;
-std::string s_CrashDetails[3];
 
 std::string ExceptionTypeName(const std::type_info* type)
 {
@@ -81,28 +78,6 @@ void IOSInstallUncaughtExceptionHandler()
 }
 
 void SetUncaughtExceptionWriter(UncaughtExceptionWriter writer) { s_Writer = writer; }
-
-void IOSTrap()
-{
-#if defined(__x86_64__) || defined(__i386__)
-    __asm__ volatile("int3");
-#else
-    std::raise(SIGTRAP);
-#endif
-    std::abort();
-}
-
-void NativeUnhandledExceptionHandler(const char* exceptionName, const char* message, const char* stackTrace)
-{
-    s_ManagedException = true;
-    const char* texts[3] = {exceptionName, message, stackTrace};
-    for (int32_t i = 0; i < 3; ++i)
-        s_CrashDetails[i] = texts[i] != nullptr ? texts[i] : "";
-}
-
-bool HasManagedException() { return s_ManagedException; }
-
-const char* GetCrashReportDetail(int32_t slot) { return slot >= 0 && slot < 3 ? s_CrashDetails[slot].c_str() : ""; }
 
 ScriptingArrayPtr ToManagedStringArray(const std::vector<core::string>& strings)
 {

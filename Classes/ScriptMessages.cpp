@@ -14,6 +14,7 @@
 #include "Runtime/Objects/MessageData.h"
 #include "Runtime/Objects/Transform/Transform.h"
 #include "Runtime/Objects/TypeRegistry.h"
+#include "Runtime/Platform/Keyboard.h"
 #include "Runtime/Player/PlayerPause.h"
 
 namespace
@@ -38,8 +39,6 @@ ScriptMessageQueue& Queue()
 constinit bool s_DisplayListChanged = false;
 constinit bool s_PendingPause = false;
 constinit bool s_PendingResume = false;
-constinit bool s_KeyboardRequested = false;
-constinit KeyboardShowHook s_KeyboardShow = nullptr;
 
 ScriptingObject* ToManagedArgument(const ScriptMessageArgument& argument, int32_t depth)
 {
@@ -156,14 +155,8 @@ void IOSSendDisplayListEvents()
     }
 }
 
-void SetKeyboardShowHook(KeyboardShowHook hook) { s_KeyboardShow = hook; }
-void RequestKeyboard() { s_KeyboardRequested = true; }
-
 void IOSShowKeyboardIfRequested()
 {
-    if (!s_KeyboardRequested)
-        return;
-    s_KeyboardRequested = false;
-    if (s_KeyboardShow != nullptr)
-        s_KeyboardShow();
+    if (TakeKeyboardShowRequest())
+        IOSKeyboardShow();
 }

@@ -56,9 +56,6 @@ bool IsPauseMessagePending();
 bool IsResumeMessagePending();
 void IOSSendDisplayListEvents();
 
-// A script asked for the on-screen keyboard; it is shown at the next repaint through the hook the
-// keyboard sets (none yet: the request is only cleared).
-using KeyboardShowHook = void (*)();
-void SetKeyboardShowHook(KeyboardShowHook hook);
-void RequestKeyboard();
+// A script's keyboard request (RequestKeyboardShow, Runtime/Platform/Keyboard.h) is shown here, at
+// the next repaint.
 void IOSShowKeyboardIfRequested();

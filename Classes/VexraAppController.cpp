@@ -16,6 +16,7 @@
 #include "Runtime/Core/Utilities/CommandLine.h"
 #include "Runtime/Core/Utilities/Time.h"
 #include "Runtime/Objects/BaseObject.h"
+#include "Runtime/Platform/Keyboard.h"
 
 namespace
 {
@@ -339,6 +340,12 @@ void VexraAppController::DidDisconnectScreen()
     m_ExternalScreens.pop_back();
     if (GetShellFlags().engineReady)
         SendDisplayList();
+}
+
+void VexraAppController::DidReceiveKeyboardText(const std::string& text)
+{
+    IOSKeyboardUserText(text.c_str());
+    IOSKeyboardUserFinished(false);
 }
 
 // --- Lifecycle -----------------------------------------------------------------------------------

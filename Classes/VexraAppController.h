@@ -94,6 +94,8 @@ public:
     void DidChangeDeviceOrientation(int32_t orientation) override;
     void DidConnectScreen(int32_t pixelWidth, int32_t pixelHeight, float scale) override;
     void DidDisconnectScreen() override;
+    // The user typed into the on-screen keyboard and closed it with Done.
+    void DidReceiveKeyboardText(const std::string& text) override;
 
     // Called by the managed quit after the engine shutdown; without one the process exits with 0.
     using QuitHandler = void (*)();

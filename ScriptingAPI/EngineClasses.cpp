@@ -24,6 +24,7 @@ void RegisterEngineScriptingClasses(cv::Image* image)
     cv::RegisterClass<PlayerPrefs>(image);
     cv::RegisterClass<Input>(image);
     cv::RegisterClass<Event>(image);
+    cv::RegisterClass<TouchScreenKeyboard>(image);
     cv::RegisterClass<Application>(image);
     cv::RegisterClass<Time>(image);
     cv::RegisterClass<VexraException>(image);
@@ -45,4 +46,5 @@ void RegisterEngineScriptingClasses(cv::Image* image)
     cv::RegisterEnum<LogType>(image, "LogType", "VexraEngine", kLogTypeNames, kLogTypeValues, 5);
     cv::RegisterClass<DebugLogHandler>(image);
     cv::RegisterClass<Debug>(image);
+    cv::RegisterClass<UnhandledExceptionHandler>(image);
 }

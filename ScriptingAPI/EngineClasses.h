@@ -295,6 +295,28 @@ public:
 };
 CV_ASSERT_OFFSET(Event, m_Ptr, 16)
 
+// The on-screen keyboard a script opens: shown at the next repaint; its text, state and selection
+// are the platform keyboard's. Keyboard types 0..7 (default, ASCII-capable, numbers and
+// punctuation, URL, number pad, phone pad, name phone pad, e-mail address).
+class TouchScreenKeyboard final : public System::Object
+{
+public:
+    void* m_Ptr = nullptr;
+#include "ScriptingAPI/Members/TouchScreenKeyboardMembers.h"
+    static TouchScreenKeyboard* Open(cv::Str text, int32_t keyboardType = 0, bool autocorrection = true,
+                                     bool multiline = false, bool secure = false, bool alert = false,
+                                     cv::Str textPlaceholder = cv::Str())
+    {
+        TouchScreenKeyboard* keyboard = cv::New<TouchScreenKeyboard>();
+        keyboard->TouchScreenKeyboard_InternalConstructorHelper(keyboardType, autocorrection, multiline, secure, alert,
+                                                               text, textPlaceholder);
+        return keyboard;
+    }
+    void Finalize() { Destroy(); }
+    CV_CLASS(TouchScreenKeyboard, System::Object, CV_NATIVE(m_Ptr), CV_FINALIZER());
+};
+CV_ASSERT_OFFSET(TouchScreenKeyboard, m_Ptr, 16)
+
 // The application package and the device: the bundle's identifier and version, the install mode
 // (1 store, 2 development, 3 ad hoc, 4 enterprise), the system language, the internet
 // reachability (0 none, 1 carrier, 2 local network) and handing a URL to the system.
@@ -400,6 +422,15 @@ public:
         LogError(static_cast<System::Object*>(message.Get()), context);
     }
     CV_CLASS(Debug, System::Object);
+};
+
+// Where an exception that no script caught is reported: on the main thread its texts go to the
+// crash report and the process stops; elsewhere the call does nothing.
+class UnhandledExceptionHandler final : public System::Object
+{
+public:
+#include "ScriptingAPI/Members/UnhandledExceptionHandlerMembers.h"
+    CV_CLASS(UnhandledExceptionHandler, System::Object);
 };
 }  // namespace VexraEngine
 

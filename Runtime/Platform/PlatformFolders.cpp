@@ -32,7 +32,7 @@ namespace
 struct Folders
 {
     bool known = false;
-    core::string bundle, documents, library, caches;
+    core::string bundle, sandbox, documents, library, caches;
 };
 
 Folders& GetFolders()
@@ -48,6 +48,7 @@ Folders& GetFolders()
         if (sandbox == nullptr || sandbox[0] == 0)
             sandbox = std::getenv("HOME");
         const core::string root = sandbox != nullptr ? core::string(sandbox) : core::string();
+        s_Folders.sandbox = root;
         if (!root.empty())
         {
             s_Folders.documents = AppendPathName(root, core::string("Documents"));
@@ -61,6 +62,7 @@ Folders& GetFolders()
 }  // namespace
 
 const char* IOSGetBundlePath() { return GetFolders().bundle.c_str(); }
+const char* IOSGetSandboxPath() { return GetFolders().sandbox.c_str(); }
 const char* IOSGetDocumentsPath() { return GetFolders().documents.c_str(); }
 const char* IOSGetLibraryPath() { return GetFolders().library.c_str(); }
 const char* IOSGetCachesPath() { return GetFolders().caches.c_str(); }

@@ -13,6 +13,8 @@ core::string GetApplicationContentsPath();
 core::string GetApplicationDataPath();
 
 const char* IOSGetBundlePath();
+// The sandbox folder itself (empty when neither variable is set).
+const char* IOSGetSandboxPath();
 const char* IOSGetDocumentsPath();
 const char* IOSGetLibraryPath();
 const char* IOSGetCachesPath();

@@ -20,6 +20,7 @@
 #include "Kits/UIKit/Scenario.h"
 #include "Kits/UIKit/UserDefaults.h"
 #include "Kits/UIKit/View.h"
+#include "Kits/UIKit/WebView.h"
 
 namespace uikit
 {
@@ -694,4 +695,62 @@ TEST_F(DefaultsTest, AFailedWriteWarnsAndKeepsTheChangePending)
     EXPECT_EQ(UserDefaults(folder, "com.example.game").ValueForKey("a").GetInteger(), 1);
 }
 }  // namespace
+}  // namespace uikit
+
+namespace uikit
+{
+namespace
+{
+struct RecordingWebDelegate final : WebViewDelegate
+{
+    std::vector<std::string> calls;
+    void WebViewDidStartLoad(WebView*) override { calls.push_back("start"); }
+    void WebViewDidFinishLoad(WebView* view) override { calls.push_back("finish " + view->GetContent()); }
+    void WebViewDidFailLoadWithError(WebView*, const std::string& text) override { calls.push_back("fail " + text); }
+};
+}  // namespace
+
+TEST(WebView, URLsTheLoaderAnswersAndTheDelegateHearsInOrder)
+{
+    const struct
+    {
+        const char* text;
+        bool valid;
+    } urls[] = {
+        {"https://example.org/a?b=c#d", true}, {"file:///tmp/page.html", true}, {"mailto:x@example.org", true},
+        {"", false}, {"example.org/page", false}, {"http://exa mple.org", false}, {"http://example.org/<x>", false},
+        {"1http://example.org", false}, {"http://example.org/\n", false},
+    };
+    for (const auto& url : urls)
+        EXPECT_EQ(IsValidURLString(url.text), url.valid) << url.text;
+
+    RecordingWebDelegate delegate;
+    WebView view({{0, 16}, {320, 432}});
+    view.SetDelegate(&delegate);
+    view.LoadRequest("https://example.org/");
+    view.LoadRequest("not a url");
+    SetWebPageLoader([](const std::string& url) {
+        WebPageResult result;
+        result.loaded = url == "https://example.org/ok";
+        result.content = "<p>ok</p>";
+        result.errorDescription = "refused";
+        return result;
+    });
+    view.LoadRequest("https://example.org/ok");
+    view.LoadRequest("https://example.org/no");
+    view.LoadHTMLString("<b>shown</b>", "");
+    SetWebPageLoader(nullptr);
+    EXPECT_EQ(delegate.calls, (std::vector<std::string>{"start", "fail No page loader is installed.", "start",
+                                                        "finish <p>ok</p>", "start", "fail refused"}));
+    EXPECT_EQ(view.GetHistory(), (std::vector<std::string>{"https://example.org/", "https://example.org/ok",
+                                                           "https://example.org/no", "html:<b>shown</b>"}));
+    EXPECT_EQ(view.GetContent(), "<b>shown</b>");
+
+    int taps = 0;
+    Button button(1, {{0, 448}, {320, 32}});
+    button.AddTarget([&taps](Button*) { ++taps; }, kControlEventTouchUpInside);
+    button.SendActions(1);  // touch down: not this action's event
+    button.SendActions(kControlEventTouchUpInside);
+    EXPECT_EQ(taps, 1);
+}
 }  // namespace uikit

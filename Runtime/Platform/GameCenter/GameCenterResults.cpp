@@ -1,6 +1,7 @@
 #include "Runtime/Platform/GameCenter/GameCenterResults.h"
 
 #include <deque>
+#include <functional>
 #include <mutex>
 #include <string>
 
@@ -25,6 +26,8 @@ struct Result
     uint8_t shape = 0;
     bool hasText = false;
     std::string text;
+    std::function<void()> step;  // set: a step (below), else a result of the shape above
+    bool endsRequest = true;
 };
 
 struct Queue
@@ -96,16 +99,29 @@ void QueueGameCenterIntAndText(const char* method, int32_t value, const char* te
 
 void QueueGameCenterInt(const char* method, int32_t value) { Push(method, kInt, ScriptingGCHandle(), value, nullptr); }
 
-bool DeliverOneGameCenterResult()
+void QueueGameCenterStep(std::function<void()> step, bool endsRequest)
 {
-    Queue& queue = GetQueue();
     Result result;
+    result.step = std::move(step);
+    result.endsRequest = endsRequest;
+    Queue& queue = GetQueue();
+    std::lock_guard<std::mutex> lock(queue.mutex);
+    queue.results.push_back(std::move(result));
+}
+
+void InvokeGameCenterResultNow(const GameCenterDelivery& delivery)
+{
+    (s_Invoker != nullptr ? s_Invoker : &InvokeGameCenterPlatform)(delivery);
+}
+
+namespace
+{
+void Deliver(Result& result)
+{
+    if (result.step)
     {
-        std::lock_guard<std::mutex> lock(queue.mutex);
-        if (queue.results.empty())
-            return false;
-        result = std::move(queue.results.front());
-        queue.results.pop_front();
+        result.step();
+        return;
     }
     GameCenterDelivery delivery;
     delivery.method = result.method;
@@ -118,7 +134,26 @@ bool DeliverOneGameCenterResult()
     (s_Invoker != nullptr ? s_Invoker : &InvokeGameCenterPlatform)(delivery);
     if (result.callback.kind != 0)
         ScriptingGCHandle::Release(result.callback);
-    return true;
+}
+}  // namespace
+
+bool DeliverOneGameCenterResult()
+{
+    Queue& queue = GetQueue();
+    for (;;)
+    {
+        Result result;
+        {
+            std::lock_guard<std::mutex> lock(queue.mutex);
+            if (queue.results.empty())
+                return false;
+            result = std::move(queue.results.front());
+            queue.results.pop_front();
+        }
+        Deliver(result);
+        if (result.endsRequest)
+            return true;
+    }
 }
 
 void ClearGameCenterResults()

@@ -15,6 +15,7 @@
 // managed heap. One mutex guards the queue; it is not held while the script runs, so a script
 // (or a handler finishing at that moment) may queue more without waiting or dead-locking.
 #include <cstdint>
+#include <functional>
 
 #include "Runtime/Mono/ScriptingAPI.h"
 
@@ -25,7 +26,16 @@ void QueueGameCenterCallbackAndInt(const char* method, ScriptingGCHandle callbac
 void QueueGameCenterIntAndText(const char* method, int32_t value, const char* text);
 void QueueGameCenterInt(const char* method, int32_t value);
 
-// Main thread: calls the oldest queued result; false when none was queued.
+// Queues a step for the main thread: a script call the service marshals from its own threads, or
+// what it does to the shell there. Steps run in queue order with the results: one delivery runs
+// every step at the front of the queue up to and including the first result, so a step queued
+// before a result runs in that result's frame or earlier. A step made with `endsRequest` is that
+// frame's one result. The step is destroyed on the main thread once it ran.
+void QueueGameCenterStep(std::function<void()> step, bool endsRequest);
+
+
+// Main thread: runs the steps at the front and calls the oldest queued result; false when no
+// result was delivered.
 bool DeliverOneGameCenterResult();
 // Main thread: drops every queued result, releasing their handles (shut-down, tests).
 void ClearGameCenterResults();
@@ -46,3 +56,5 @@ struct GameCenterDelivery
 using GameCenterResultInvoker = void (*)(const GameCenterDelivery& delivery);
 // Null restores the default.
 void SetGameCenterResultInvoker(GameCenterResultInvoker invoker);
+// Main thread: calls a result at once (not queued), through the same invoker as the queue.
+void InvokeGameCenterResultNow(const GameCenterDelivery& delivery);

@@ -1,0 +1,41 @@
+// A script's unhandled exception: on the main thread its texts reach the crash report and the
+// process stops with the trap; from another thread the call does nothing.
+#include <csignal>
+#include <cstdio>
+#include <thread>
+
+#include "Bindings/Tests/BindingsTestFixture.h"
+#include "Runtime/Platform/CrashReport.h"
+
+using VexraEngine::UnhandledExceptionHandler;
+
+TEST_F(BindingsTest, AnUnhandledExceptionOnAnotherThreadIsLeftAlone)
+{
+    NativeUnhandledExceptionHandler("Before", "", "");
+    std::thread worker([] {
+        UnhandledExceptionHandler::NativeUnhandledExceptionHandler(CV_LIT(u"System.Exception"), CV_LIT(u"late"),
+                                                                   CV_LIT(u"at Worker ()"));
+    });
+    worker.join();
+    EXPECT_STREQ(GetCrashReportDetail(0), "Before");
+}
+
+TEST_F(BindingsTest, AnUnhandledExceptionOnTheMainThreadIsRecordedThenTraps)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            // The texts are kept before the trap: the handler installed for the trap prints them.
+            std::signal(SIGTRAP, [](int) {
+                std::fprintf(stderr, "report: %s | %s | %s\n", GetCrashReportDetail(0), GetCrashReportDetail(1),
+                             GetCrashReportDetail(2));
+                std::signal(SIGTRAP, SIG_DFL);
+                std::raise(SIGTRAP);
+            });
+            UnhandledExceptionHandler::NativeUnhandledExceptionHandler(CV_LIT(u"System.DivideByZeroException"),
+                                                                       CV_LIT(u"Attempted to divide by zero."),
+                                                                       CV_LIT(u"at Game.Score ()"));
+        },
+        ::testing::KilledBySignal(SIGTRAP),
+        "report: System.DivideByZeroException \\| Attempted to divide by zero. \\| at Game.Score \\(\\)");
+}

@@ -1,0 +1,100 @@
+#include "Runtime/Platform/Keyboard.h"
+
+namespace
+{
+struct KeyboardState
+{
+    bool initialized = false;
+    bool active = false, done = false, canceled = false, inputHidden = false;
+    bool showRequested = false;
+    std::string text;
+    KeyboardParams params;
+};
+
+KeyboardState& Keyboard()
+{
+    static KeyboardState s_Keyboard;
+    return s_Keyboard;
+}
+}  // namespace
+
+void IOSKeyboardSetParams(int32_t type, int32_t autocorrection, int32_t multiline, int32_t secure, int32_t alert,
+                          const char* text, const char* placeholder)
+{
+    KeyboardState& keyboard = Keyboard();
+    if (keyboard.active)
+        IOSKeyboardHide();
+    keyboard.initialized = true;
+    keyboard.text = text != nullptr ? text : "";
+    keyboard.params.type = type >= 0 && type <= 7 ? type : 0;
+    keyboard.params.autocorrection = autocorrection != 0;
+    keyboard.params.multiline = multiline != 0;
+    keyboard.params.secure = secure != 0;
+    keyboard.params.alert = alert != 0;
+    keyboard.params.placeholder = placeholder != nullptr ? placeholder : "";
+}
+
+void IOSKeyboardShow()
+{
+    KeyboardState& keyboard = Keyboard();
+    if (!keyboard.initialized)
+        return;
+    keyboard.active = true;
+    keyboard.done = keyboard.canceled = false;
+}
+
+void IOSKeyboardHide()
+{
+    KeyboardState& keyboard = Keyboard();
+    if (keyboard.initialized)
+        keyboard.active = false;
+}
+
+void IOSKeyboardSetText(const char* text) { Keyboard().text = text != nullptr ? text : ""; }
+std::string IOSKeyboardGetText() { return Keyboard().text; }
+bool IOSKeyboardIsActive() { return Keyboard().active; }
+bool IOSKeyboardIsDone() { return Keyboard().done; }
+bool IOSKeyboardWasCanceled() { return Keyboard().canceled; }
+void IOSKeyboardSetInputHidden(bool hidden) { Keyboard().inputHidden = hidden; }
+bool IOSKeyboardIsInputHidden() { return Keyboard().inputHidden; }
+bool IOSKeyboardIsInitialized() { return Keyboard().initialized; }
+
+void IOSKeyboardGetSelection(int32_t* location, int32_t* length)
+{
+    // The caret sits after the text; nothing is selected.
+    const KeyboardState& keyboard = Keyboard();
+    if (location != nullptr)
+        *location = keyboard.initialized ? static_cast<int32_t>(keyboard.text.size()) : 0;
+    if (length != nullptr)
+        *length = 0;
+}
+
+const KeyboardParams& IOSKeyboardGetParams() { return Keyboard().params; }
+
+void RequestKeyboardShow() { Keyboard().showRequested = true; }
+
+bool TakeKeyboardShowRequest()
+{
+    KeyboardState& keyboard = Keyboard();
+    const bool requested = keyboard.showRequested;
+    keyboard.showRequested = false;
+    return requested;
+}
+
+void IOSKeyboardUserText(const char* text)
+{
+    if (Keyboard().active)
+        IOSKeyboardSetText(text);
+}
+
+void IOSKeyboardUserFinished(bool canceled)
+{
+    KeyboardState& keyboard = Keyboard();
+    if (!keyboard.active)
+        return;
+    keyboard.active = false;
+    keyboard.done = true;
+    keyboard.canceled = canceled;
+}
+
+void ResetKeyboard() { Keyboard() = KeyboardState(); }
