@@ -5,6 +5,8 @@
 
 #include <zlib.h>
 
+#include <cstdlib>
+
 #include "Runtime/Core/Containers/Format.h"
 #include "Runtime/Core/Startup/LogCapture.h"
 #include "Runtime/Files/Archive/ArchiveStorageWriter.h"
@@ -12,6 +14,7 @@
 #include "Runtime/Files/AssetBundles/AssetBundle.h"
 #include "Runtime/Files/AssetBundles/AssetBundleLoadFromAsyncOperation.h"
 #include "Runtime/Files/AssetBundles/AssetBundleManager.h"
+#include "Runtime/Files/Tests/ArchiveTestSupport.h"
 #include "Runtime/Objects/GameObject.h"
 #include "Runtime/Objects/GameObjectUtility.h"
 #include "Runtime/Objects/ObjectDestruction.h"
@@ -456,5 +459,40 @@ TEST_F(AssetBundleLoadTest, ASceneLoadsByNameFromALoadedSceneBundle)
         DestroyGameObjectHierarchy(*root);
     UnloadAssetBundle(*bundle, true);
     ExpectNothingLeft("archive:/BuildPlayer-Forest/BuildPlayer-Forest");
+}
+
+// The LZMA web form (made with xz's .lzma format, as a download would bring it) has to be
+// converted before its files can be mounted: opened in place it is refused with 1, without a
+// result code, and nothing is mounted; with a CRC expected the pass does not run over it either.
+TEST_F(AssetBundleLoadTest, AnLzmaWebStreamIsRefusedInPlace)
+{
+    dynamic_array<uint8_t> bytes(MemLabel::Test);
+    {
+        AssetBundle* bundle = Object::Produce<AssetBundle>();
+        bundle->SetAssetBundleName("web");
+        SerializedFileWriter writer({});
+        writer.AddObject(1, *bundle);
+        ASSERT_TRUE(writer.WriteToMemory(bytes));
+        Object::DestroySingleObject(bundle->GetInstanceID());
+    }
+    const std::string payload =
+        LegacyPayload({{"CAB-web", std::string(reinterpret_cast<const char*>(bytes.data()), bytes.size())}});
+    WriteDiskFile(Path("payload"), payload);
+    if (std::system(("xz --format=lzma -k -c " + Path("payload") + " > " + Path("payload.lzma")).c_str()) != 0)
+        GTEST_SKIP() << "xz is not installed";
+    const std::string stream = ReadDiskFile(Path("payload.lzma"));
+    WriteDiskFile(Path("web.vexra"), LegacyStreamHeader("VexraWeb", static_cast<uint32_t>(stream.size()),
+                                                         static_cast<uint32_t>(payload.size())) +
+                                         stream);
+    for (const uint32_t crc : {0u, 0x1234u})
+    {
+        AssetBundleLoadFromAsyncOperation* op = NewOperation();
+        op->SetExpectedCrc(crc);
+        EXPECT_EQ(op->OpenArchive(CS(Path("web.vexra")), 0), 1);
+        EXPECT_EQ(op->GetResultCode(), 0u);
+        op->IntegrateMainThread();
+        EXPECT_EQ(op->GetAssetBundleInstanceID(), 0);
+        ExpectNothingLeft("archive:/CAB-web/CAB-web");
+    }
 }
 }  // namespace
