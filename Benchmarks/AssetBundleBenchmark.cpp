@@ -159,7 +159,8 @@ void BM_BundleCrcPass(benchmark::State& state)
     }
     state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(f.bigBytes.size()));
 }
-BENCHMARK(BM_BundleCrcPass)->Unit(benchmark::kMillisecond);
+// Wall time: the pass's reads wait on the file, and its rate is judged by the elapsed time.
+BENCHMARK(BM_BundleCrcPass)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // The peer: zlib's crc32 over the same bytes in memory.
 void BM_ZlibCrc32InMemory(benchmark::State& state)
@@ -169,7 +170,7 @@ void BM_ZlibCrc32InMemory(benchmark::State& state)
         benchmark::DoNotOptimize(crc32(0, f.bigBytes.data(), static_cast<uInt>(f.bigBytes.size())));
     state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(f.bigBytes.size()));
 }
-BENCHMARK(BM_ZlibCrc32InMemory)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ZlibCrc32InMemory)->Unit(benchmark::kMillisecond)->UseRealTime();
 }  // namespace
 
 int main(int argc, char** argv)

@@ -29,6 +29,8 @@ class Component;
 class ScriptableObject;
 class AsyncOperation;
 class AssetBundle;
+class AssetBundleCreateRequest;
+class AssetBundleRequest;
 
 class Object : public System::Object
 {
@@ -167,9 +169,12 @@ public:
 };
 CV_ASSERT_OFFSET(AsyncOperation, m_Ptr, 16)
 
+// A loaded asset bundle: LoadFromFileAsync opens one, LoadAssetAsync loads assets from it by path
+// and class, Unload takes it out again (with its loaded objects, or leaving them cut loose).
 class AssetBundle final : public Object
 {
 public:
+#include "ScriptingAPI/Members/AssetBundleMembers.h"
     CV_CLASS(AssetBundle, Object);
 };
 

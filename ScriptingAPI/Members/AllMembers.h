@@ -12,6 +12,7 @@
 #include "ScriptingAPI/Members/LayerMaskMembers.h"
 #include "ScriptingAPI/Members/ResourcesMembers.h"
 #include "ScriptingAPI/Members/AsyncOperationMembers.h"
+#include "ScriptingAPI/Members/AssetBundleMembers.h"
 #include "ScriptingAPI/Members/AssetBundleCreateRequestMembers.h"
 #include "ScriptingAPI/Members/AssetBundleRequestMembers.h"
 #include "ScriptingAPI/Members/DebugLogHandlerMembers.h"

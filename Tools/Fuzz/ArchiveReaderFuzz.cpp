@@ -20,6 +20,7 @@
 #include "Runtime/Files/Archive/ArchiveStorageWriter.h"
 #include "Runtime/Files/FileSystem.h"
 #include "Runtime/Files/MemoryFile.h"
+#include "Tools/Fuzz/FuzzSupport.h"
 
 namespace
 {
@@ -166,34 +167,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 int main(int argc, char** argv)
 {
     Start();
-    long rounds = 2000;
-    unsigned seed = 1;
-    for (int i = 1; i < argc; ++i)
-    {
-        if (std::strcmp(argv[i], "--rounds") == 0 && i + 1 < argc)
-            rounds = std::strtol(argv[++i], nullptr, 10);
-        else if (std::strcmp(argv[i], "--seed") == 0 && i + 1 < argc)
-            seed = static_cast<unsigned>(std::strtoul(argv[++i], nullptr, 10));
-        else if (std::strcmp(argv[i], "--write-seeds") == 0 && i + 1 < argc)
-        {
-            const std::vector<std::string> seeds = Seeds();
-            for (size_t n = 0; n < seeds.size(); ++n)
-            {
-                std::ofstream out(std::string(argv[i + 1]) + "/seed-" + std::to_string(n), std::ios::binary);
-                out.write(seeds[n].data(), static_cast<std::streamsize>(seeds[n].size()));
-            }
-            ++i;
-            rounds = 0;
-        }
-        else
-        {
-            std::ifstream in(argv[i], std::ios::binary);
-            const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-            ReadArchive(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size());
-        }
-    }
     const std::vector<std::string> seeds = Seeds();
-    std::mt19937 rng(seed);
+    const FuzzRounds fuzz = ReadFuzzCommandLine(argc, argv, 2000, seeds, &ReadArchive);
+    const long rounds = fuzz.rounds;
+    std::mt19937 rng(fuzz.seed);
     for (long round = 0; round < rounds; ++round)
     {
         std::string bytes = seeds[static_cast<size_t>(round) % seeds.size()];

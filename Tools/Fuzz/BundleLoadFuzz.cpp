@@ -34,6 +34,7 @@
 #include "Runtime/Player/PreloadManager.h"
 #include "Runtime/Player/RuntimeSceneManager.h"
 #include "Runtime/Serialize/Persistence/PathNamePersistentManager.h"
+#include "Tools/Fuzz/FuzzSupport.h"
 
 namespace
 {
@@ -151,53 +152,6 @@ void Run(const uint8_t* data, size_t size)
     if (size == 0 || !Start())
         return;
     LoadBundle(data[0] % 2, data + 1, size - 1);
-}
-
-// One mutation of a seed: flipped bits, random bytes, a cut, a huge count or length written over
-// four bytes, or a renamed type-tree field (a letter after "m_" changed, so a reader that matches
-// fields by name no longer finds it).
-void Mutate(std::string& bytes, std::mt19937& rng)
-{
-    if (bytes.empty())
-        return;
-    switch (rng() % 5)
-    {
-    case 0:
-        for (int e = 1 + static_cast<int>(rng() % 4); e > 0; --e)
-        {
-            const size_t at = rng() % bytes.size();
-            bytes[at] = static_cast<char>(bytes[at] ^ (1 << (rng() % 8)));
-        }
-        break;
-    case 1:
-        for (int e = 1 + static_cast<int>(rng() % 4); e > 0; --e)
-            bytes[rng() % bytes.size()] = static_cast<char>(rng());
-        break;
-    case 2:
-        bytes.resize(rng() % bytes.size());
-        break;
-    case 3:
-    {
-        static const uint32_t kHuge[] = {0x7FFFFFFFu, 0xFFFFFFFFu, 0x80000000u, 0x10000000u, 0xFFFFFFF0u};
-        const uint32_t value = kHuge[rng() % (sizeof(kHuge) / sizeof(kHuge[0]))];
-        const size_t at = (rng() % bytes.size()) & ~size_t(3);
-        for (size_t i = 0; i < 4 && at + i < bytes.size(); ++i)
-            bytes[at + i] = static_cast<char>(value >> (8 * i));
-        break;
-    }
-    default:
-    {
-        std::vector<size_t> names;
-        for (size_t i = 0; i + 2 < bytes.size(); ++i)
-            if (bytes[i] == 'm' && bytes[i + 1] == '_')
-                names.push_back(i + 2);
-        if (names.empty())
-            bytes[rng() % bytes.size()] ^= 0x20;
-        else
-            bytes[names[rng() % names.size()]] = static_cast<char>('a' + rng() % 26);
-        break;
-    }
-    }
 }
 
 std::string Seed(int which)

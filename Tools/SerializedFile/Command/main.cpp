@@ -6,6 +6,7 @@
 //     (a source's "objectfile" statements name files beside it)
 //     vexra-serialized-file player-data <folder>     (a small player data folder)
 //     vexra-serialized-file bundle <sources> <folder> (the sample bundle from its text sources)
+//     vexra-serialized-file asset-bundle <source> <archive> (an asset bundle: AssetBundleSource.h)
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -22,6 +23,8 @@
 #include "Runtime/Serialize/Persistence/SerializedFile.h"
 #include "Runtime/Player/PlayerDataFixture.h"
 #include "Runtime/Serialize/Persistence/SerializedFileDump.h"
+#include "Runtime/Files/AssetBundles/AssetBundle.h"
+#include "Tools/SerializedFile/Command/AssetBundleSource.h"
 #include "Tools/SerializedFile/SerializedFileSource.h"
 #include "Runtime/Animation/Legacy/AnimationClipSource.h"
 #include "Tools/SerializedFile/SerializedFileWriter.h"
@@ -36,7 +39,8 @@ int Usage()
                  "[--typetrees|--no-typetrees]\n"
                  "       vexra-serialized-file dump <file> [--trees] [--fields]\n"
                  "       vexra-serialized-file player-data <folder>\n"
-                 "       vexra-serialized-file bundle <sources> <folder>\n");
+                 "       vexra-serialized-file bundle <sources> <folder>\n"
+                 "       vexra-serialized-file asset-bundle <source> <archive>\n");
     return 2;
 }
 
@@ -125,6 +129,7 @@ int main(int argc, char** argv)
     GetMemoryManager().AttachMainThread();
     CreateFileSystem();
     TypeRegistryStartup();
+    SetAssetBundleClassRegistration(&AssetBundle::MakeRegistration);
     RegisterPlayerClasses(*GetTypeRegistry());
     InitializeTypes(*GetTypeRegistry());
     int result = 2;
@@ -145,13 +150,15 @@ int main(int argc, char** argv)
     else if (argc >= 2 && std::strcmp(argv[1], "dump") == 0)
         result = Dump(argc, argv);
     else if ((argc == 3 && std::strcmp(argv[1], "player-data") == 0) ||
-             (argc == 4 && std::strcmp(argv[1], "bundle") == 0))
+             (argc == 4 && std::strcmp(argv[1], "bundle") == 0) || (argc == 4 && std::strcmp(argv[1], "asset-bundle") == 0))
     {
         Object::InitializeObjectModel();
         CallInitializeClassCallbacks(*GetTypeRegistry());
         core::string error;
-        const bool written = argc == 3 ? WritePlayerDataFixture(core::string(argv[2]), error)
-                                       : WriteSampleBundle(core::string(argv[2]), core::string(argv[3]), error);
+        const bool written =
+            argc == 3                               ? WritePlayerDataFixture(core::string(argv[2]), error)
+            : std::strcmp(argv[1], "asset-bundle") == 0 ? WriteAssetBundleFromSource(core::string(argv[2]), core::string(argv[3]), error)
+                                                        : WriteSampleBundle(core::string(argv[2]), core::string(argv[3]), error);
         result = written ? 0 : 1;
         if (result != 0)
             std::fprintf(stderr, "%s\n", error.c_str());

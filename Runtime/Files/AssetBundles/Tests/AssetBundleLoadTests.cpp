@@ -5,6 +5,8 @@
 
 #include <zlib.h>
 
+#include <cstdlib>
+
 #include "Runtime/Core/Containers/Format.h"
 #include "Runtime/Core/Startup/LogCapture.h"
 #include "Runtime/Files/Archive/ArchiveStorageWriter.h"
@@ -12,6 +14,8 @@
 #include "Runtime/Files/AssetBundles/AssetBundle.h"
 #include "Runtime/Files/AssetBundles/AssetBundleLoadFromAsyncOperation.h"
 #include "Runtime/Files/AssetBundles/AssetBundleManager.h"
+#include "Runtime/Mono/TextAsset.h"
+#include "Runtime/Files/Tests/ArchiveTestSupport.h"
 #include "Runtime/Objects/GameObject.h"
 #include "Runtime/Objects/GameObjectUtility.h"
 #include "Runtime/Objects/ObjectDestruction.h"
@@ -456,5 +460,161 @@ TEST_F(AssetBundleLoadTest, ASceneLoadsByNameFromALoadedSceneBundle)
         DestroyGameObjectHierarchy(*root);
     UnloadAssetBundle(*bundle, true);
     ExpectNothingLeft("archive:/BuildPlayer-Forest/BuildPlayer-Forest");
+}
+
+// The LZMA web form (made with xz's .lzma format, as a download would bring it) has to be
+// converted before its files can be mounted: opened in place it is refused with 1, without a
+// result code, and nothing is mounted; with a CRC expected the pass does not run over it either.
+TEST_F(AssetBundleLoadTest, AnLzmaWebStreamIsRefusedInPlace)
+{
+    dynamic_array<uint8_t> bytes(MemLabel::Test);
+    {
+        AssetBundle* bundle = Object::Produce<AssetBundle>();
+        bundle->SetAssetBundleName("web");
+        SerializedFileWriter writer({});
+        writer.AddObject(1, *bundle);
+        ASSERT_TRUE(writer.WriteToMemory(bytes));
+        Object::DestroySingleObject(bundle->GetInstanceID());
+    }
+    const std::string payload =
+        LegacyPayload({{"CAB-web", std::string(reinterpret_cast<const char*>(bytes.data()), bytes.size())}});
+    WriteDiskFile(Path("payload"), payload);
+    if (std::system(("xz --format=lzma -k -c " + Path("payload") + " > " + Path("payload.lzma")).c_str()) != 0)
+        GTEST_SKIP() << "xz is not installed";
+    const std::string stream = ReadDiskFile(Path("payload.lzma"));
+    WriteDiskFile(Path("web.vexra"), LegacyStreamHeader("VexraWeb", static_cast<uint32_t>(stream.size()),
+                                                         static_cast<uint32_t>(payload.size())) +
+                                         stream);
+    for (const uint32_t crc : {0u, 0x1234u})
+    {
+        AssetBundleLoadFromAsyncOperation* op = NewOperation();
+        op->SetExpectedCrc(crc);
+        EXPECT_EQ(op->OpenArchive(CS(Path("web.vexra")), 0), 1);
+        EXPECT_EQ(op->GetResultCode(), 0u);
+        op->IntegrateMainThread();
+        EXPECT_EQ(op->GetAssetBundleInstanceID(), 0);
+        ExpectNothingLeft("archive:/CAB-web/CAB-web");
+    }
+}
+
+// Writes an archive of serialized files (node path, bytes) in one LZ4 block.
+void WriteArchive(const std::string& path, const std::vector<std::pair<const char*, const dynamic_array<uint8_t>*>>& files)
+{
+    ArchiveStorageWriter archive;
+    ASSERT_TRUE(archive.Open(CS(path), 0));
+    ASSERT_TRUE(archive.BeginBlock(false, kCompressionLz4, 5, 131072));
+    uint64_t offset = 0;
+    for (const auto& [node, bytes] : files)
+    {
+        archive.AddData(bytes->data(), bytes->size());
+        ASSERT_TRUE(archive.AddNode(CS(node), 4, offset, bytes->size()));
+        offset += bytes->size();
+    }
+    uint32_t crc = 0;
+    ASSERT_TRUE(archive.Finish(&crc));
+}
+
+TEST_F(AssetBundleLoadTest, AScenesPreloadWalkGoesThroughItsDependencyAndEndsOnACycle)
+{
+    // "forest" is a scene bundle that depends on "props"; its shared file holds the bundle object
+    // and a leaf. "props" (depending on "forest" in turn) offers the leaf, whose run names a moss
+    // and props' own rock, and the moss, whose run names the leaf again; the moss lives in the
+    // file of a third bundle, "lichen", that names nothing. Loaded first, props cannot load what
+    // it names in the others' files, so only the scene's walk brings the moss: from the leaf of
+    // the scene's shared file through "props" to the moss and back to the leaf, where it ends.
+    const char* const kSharedFile = "archive:/BuildPlayer-Forest/BuildPlayer-Forest.sharedAssets";
+    const char* const kLichenFile = "archive:/CAB-lichen/CAB-lichen";
+    dynamic_array<uint8_t> sharedBytes(MemLabel::Test), sceneBytes(MemLabel::Test), propsBytes(MemLabel::Test),
+        lichenBytes(MemLabel::Test);
+    {
+        AssetBundle* forest = Object::Produce<AssetBundle>();
+        forest->SetAssetBundleName("forest");
+        forest->SetIsStreamedSceneAssetBundle(true);
+        forest->EditDependencies().emplace_back("props");
+        forest->AddAsset(CS("Assets/Levels/Forest.vexra"), 0, 0, 0);
+        TextAsset* leaf = Object::Produce<TextAsset>();
+        leaf->SetName("leaf");
+        TextAsset* moss = Object::Produce<TextAsset>();
+        moss->SetName("moss");
+        SerializedFileWriter shared({});
+        shared.AddObject(1, *forest);
+        shared.AddObject(2, *leaf);
+        ASSERT_TRUE(shared.WriteToMemory(sharedBytes));
+        AssetBundle* lichen = Object::Produce<AssetBundle>();
+        lichen->SetAssetBundleName("lichen");
+        SerializedFileWriter lichenFile({});
+        lichenFile.AddObject(1, *lichen);
+        lichenFile.AddObject(2, *moss);
+        ASSERT_TRUE(lichenFile.WriteToMemory(lichenBytes));
+
+        GameObject* root = CreateGameObject("ForestRoot");
+        SerializedFileWriter scene({});
+        scene.AddObject(1, *root);
+        scene.AddObject(2, root->GetComponentAtIndex(0));
+        ASSERT_TRUE(scene.WriteToMemory(sceneBytes));
+
+        AssetBundle* props = Object::Produce<AssetBundle>();
+        props->SetAssetBundleName("props");
+        props->EditDependencies().emplace_back("forest");
+        TextAsset* rock = Object::Produce<TextAsset>();
+        rock->SetName("rock");
+        for (Object* object : {static_cast<Object*>(moss), static_cast<Object*>(rock), static_cast<Object*>(leaf)})
+            props->EditPreloadTable().push_back(PPtr<Object>(object));
+        props->AddAsset(CS("assets/leaf.txt"), leaf->GetInstanceID(), 0, 2);
+        props->AddAsset(CS("assets/moss.txt"), moss->GetInstanceID(), 2, 1);
+        SerializedFileWriter writer({});
+        writer.MapInstanceID(leaf->GetInstanceID(), writer.AddExternalReference(kSharedFile), 2);
+        writer.MapInstanceID(moss->GetInstanceID(), writer.AddExternalReference(kLichenFile), 2);
+        writer.AddObject(1, *props);
+        writer.AddObject(2, *rock);
+        ASSERT_TRUE(writer.WriteToMemory(propsBytes));
+        for (Object* object : {static_cast<Object*>(forest), static_cast<Object*>(leaf), static_cast<Object*>(moss),
+                               static_cast<Object*>(props), static_cast<Object*>(rock), static_cast<Object*>(lichen)})
+            Object::DestroySingleObject(object->GetInstanceID());
+        DestroyGameObjectHierarchy(*root);
+    }
+    const std::string forestPath = Path("forest.vexra"), propsPath = Path("props.vexra"), lichenPath = Path("lichen.vexra");
+    WriteArchive(forestPath, {{"BuildPlayer-Forest.sharedAssets", &sharedBytes}, {"BuildPlayer-Forest", &sceneBytes}});
+    WriteArchive(propsPath, {{"CAB-props", &propsBytes}});
+    WriteArchive(lichenPath, {{"CAB-lichen", &lichenBytes}});
+
+    AssetBundleLoadFromAsyncOperation* op = nullptr;
+    AssetBundle* props = Load(propsPath, op);
+    ASSERT_NE(props, nullptr) << S(op->GetResultMessage());
+    AssetBundle* forest = Load(forestPath, op);
+    ASSERT_NE(forest, nullptr) << S(op->GetResultMessage());
+    AssetBundle* lichen = Load(lichenPath, op);
+    ASSERT_NE(lichen, nullptr) << S(op->GetResultMessage());
+    PathNamePersistentManager& manager = *GetPathNamePersistentManager();
+    const int32_t leafID = manager.GetInstanceIDInFile(CS(kSharedFile), 2);
+    const int32_t mossID = manager.GetInstanceIDInFile(CS(kLichenFile), 2);
+    const int32_t rockID = manager.GetInstanceIDInFile(CS("archive:/CAB-props/CAB-props"), 2);
+    EXPECT_EQ(Object::IDToPointer(leafID), nullptr);
+    EXPECT_EQ(Object::IDToPointer(mossID), nullptr);
+    EXPECT_NE(Object::IDToPointer(rockID), nullptr);
+
+    InstallAssetBundleHooks();
+    LoadSceneOperation* load = GetRuntimeSceneManager().LoadSceneAsyncByNameOrIndex(CS("Forest"), -1, true, false);
+    ASSERT_NE(load, nullptr);
+    GetPreloadManager().WaitForAllAsyncOperationsToComplete();
+    EXPECT_FALSE(load->HasFailed());
+    GameObject* root = FindGameObject("ForestRoot");
+    EXPECT_NE(root, nullptr);
+    Object* leaf = Object::IDToPointer(leafID);
+    Object* moss = Object::IDToPointer(mossID);
+    ASSERT_NE(leaf, nullptr);
+    ASSERT_NE(moss, nullptr);
+    EXPECT_STREQ(static_cast<TextAsset*>(leaf)->GetName(), "leaf");
+    EXPECT_STREQ(static_cast<TextAsset*>(moss)->GetName(), "moss");
+    load->Release();
+    InstallAssetBundleHooks(false);
+    GetRuntimeSceneManager().UnloadAllScenes();
+    if ((root = FindGameObject("ForestRoot")) != nullptr)
+        DestroyGameObjectHierarchy(*root);
+    UnloadAssetBundle(*forest, true);
+    UnloadAssetBundle(*props, true);
+    UnloadAssetBundle(*lichen, true);
+    for (const char* file : {"archive:/BuildPlayer-Forest/BuildPlayer-Forest", "archive:/CAB-props/CAB-props", kLichenFile})
+        ExpectNothingLeft(file);
 }
 }  // namespace
