@@ -181,6 +181,9 @@ void* gTable = nullptr;
 
 const CoreScriptingClasses& GetCoreScriptingClasses()
 {
+    // Built once: every coroutine step and yield asks for the table.
+    if (gTable != nullptr)
+        return *static_cast<const CoreScriptingClasses*>(gTable);
     return *static_cast<const CoreScriptingClasses*>(
         GetOrBuildScriptingClassTable(gTable, sizeof(CoreScriptingClasses), kRows, sizeof(kRows) / sizeof(kRows[0]),
                                       &RebuildCoreScriptingClasses, &ReleaseCoreScriptingClasses));

@@ -444,16 +444,38 @@ void MonoBehaviour::CallStart()
 }
 
 // Inlined into the three update entries: the walk of the update lists lands here for every
-// behaviour of every frame.
+// behaviour of every frame. index is kUpdate, kLateUpdate or kFixedUpdate.
 __attribute__((always_inline)) inline void MonoBehaviour::CallUpdateMethod(int32_t index)
+{
+    // The hot path: Start has run, the instance is strongly held (read in place) and the cache
+    // already knows the entry callable straight through its invoker. It checks what the general
+    // path below checks in that state (the entry set implies a method, no state machine and
+    // nothing left for the general call path to do), one load away from the behaviour.
+    const ScriptCache* cache = m_ScriptCache;
+    const ScriptingObjectHandle& handle = GetScriptingHandle();
+    if (cache != nullptr && m_Methods != nullptr && cache->directUpdateInvokers[index] != nullptr && m_StartDone != 0 &&
+        handle.kind == kScriptingHandleStrongCached && handle.object != nullptr)
+    {
+        const cv::Invoker direct = cache->directUpdateInvokers[index];
+        if (!IsGameObjectActive())
+            return;
+        ScriptingExceptionPtr exception = nullptr;
+        void* none[1] = {nullptr};
+        direct(static_cast<ScriptingObject*>(handle.object), none, &exception);
+        if (exception != nullptr)
+            Scripting::LogException(exception, GetInstanceID(), nullptr);
+        return;
+    }
+    CallUpdateMethodGeneral(index);
+}
+
+// The update call in every other state: Start still to run, an instance held otherwise, an entry
+// not known yet to be callable directly (which it records once it is).
+void MonoBehaviour::CallUpdateMethodGeneral(int32_t index)
 {
     if (IsStateMachine() || m_Methods == nullptr)
         return;
-    // The strongly held instance is read in place; any other form goes through the lookup.
-    const ScriptingObjectHandle& handle = GetScriptingHandle();
-    ScriptingObject* instance = handle.kind == kScriptingHandleStrongCached
-                                    ? static_cast<ScriptingObject*>(handle.object)
-                                    : GetInstance();
+    ScriptingObject* instance = GetInstance();
     if (instance == nullptr)
         return;
     if (m_StartDone == 0)
@@ -467,15 +489,18 @@ __attribute__((always_inline)) inline void MonoBehaviour::CallUpdateMethod(int32
     ScriptingMethodPtr method = GetMethod(index);
     if (method == nullptr || !IsGameObjectActive())
         return;
-    // The update lists' hot path: the cached entry is called through its invoker directly when
-    // nothing is left for the general call path to check (an instance method with an invoker
-    // and no parameters, whose class needs no static initialisation). Everything else goes
-    // through CallMessageMethod, which raises and logs what the direct call would skip.
+    // An instance method with an invoker and no parameters, whose class needs no static
+    // initialisation, is called through its invoker directly, as the general call path would.
+    // Everything else goes through CallMessageMethod, which raises and logs what the direct call
+    // would skip.
     if (instance == nullptr || !CanInvokeDirectly(method))
     {
         CallMessageMethod(method);
         return;
     }
+    // The entry is recorded for the cache it came from (Start may have rebound the script).
+    if (m_ScriptCache != nullptr && !IsStateMachine())
+        m_ScriptCache->directUpdateInvokers[index] = method->invoker;
     ScriptingExceptionPtr exception = nullptr;
     void* none[1] = {nullptr};
     method->invoker(instance, none, &exception);

@@ -130,6 +130,7 @@ private:
     void ReleaseInstanceState();
     void CallAwake();
     void CallUpdateMethod(int32_t index);
+    void CallUpdateMethodGeneral(int32_t index);
     bool IsGameObjectActive() const;
     bool IsStateMachine() const { return m_ScriptCache != nullptr && m_ScriptCache->isStateMachineBehaviour != 0; }
 

@@ -72,6 +72,12 @@ public:
     uint8_t isStateMachineBehaviour = 0;
     uint8_t isSharedBetweenAnimators = 0;
     int32_t executionOrder = 0;
+    // The invokers the update walk calls straight for kUpdate, kLateUpdate and kFixedUpdate (the
+    // first three entries): set on the main thread by the first general call that finds the entry
+    // callable directly (a parameterless instance method with an invoker, its class statically
+    // initialised, the class no state machine). Each of those conditions stays true once met, so a
+    // set invoker stays valid for the cache's life; null until then.
+    cv::Invoker directUpdateInvokers[3] = {nullptr, nullptr, nullptr};
     // The compiled script-field command lists of the class (serialization), published once by
     // compare-and-swap from null and freed with the cache through the destroyer the serializer sets.
     std::atomic<void*> commandCache{nullptr};

@@ -923,3 +923,38 @@ TEST_F(BehaviourTest, UpdateExceptionsAreLoggedAndTheWalkGoesOn)
     }
 }
 }  // namespace
+
+namespace
+{
+// Once a class's update entries are called straight from its cache, a behaviour of the class that
+// joins later still runs Start before its first update, a behaviour on an inactive game object is
+// not called, and a behaviour rebound to another class calls that class's Update.
+TEST_F(BehaviourTest, DirectlyCalledUpdatesKeepTheStartActiveAndBindingRules)
+{
+    GameObject* first = MakeObject("First");
+    ASSERT_NE(AddScript<Game::Lifecycle>(*first), nullptr);
+    Frame();
+    Frame();
+    GameObject* second = MakeObject("Second");
+    ASSERT_NE(AddScript<Game::Lifecycle>(*second), nullptr);
+    gEvents.clear();
+    Frame();
+    EXPECT_EQ(Events(), "Start FixedUpdate FixedUpdate Update Update - LateUpdate LateUpdate |");
+
+    first->Deactivate();
+    gEvents.clear();
+    Frame();
+    EXPECT_EQ(Events(), "FixedUpdate Update - LateUpdate |");
+
+    MonoBehaviour* behaviour = second->QueryComponent<MonoBehaviour>();
+    ASSERT_NE(behaviour, nullptr);
+    behaviour->SetScriptClass(Game::Counter::StaticClass());
+    Game::Counter* counter = static_cast<Game::Counter*>(behaviour->GetInstance());
+    ASSERT_NE(counter, nullptr);
+    gEvents.clear();
+    Frame();
+    Frame();
+    EXPECT_EQ(Events(), "- | - |");
+    EXPECT_EQ(counter->updates, 2);
+}
+}  // namespace
