@@ -325,6 +325,18 @@ System::String* NewStringUTF8(const char* bytes, size_t length)
         return nullptr;
     if (length > 0x3fffffff)
         ThrowOutOfMemory();
+    // ASCII text (most names and keys) widens straight into the new string.
+    size_t ascii = 0;
+    while (ascii < length && static_cast<unsigned char>(bytes[ascii]) < 0x80)
+        ++ascii;
+    if (ascii == length)
+    {
+        System::String* string = NewStringToFill(static_cast<int32_t>(length));
+        char16_t* chars = string->Chars();
+        for (size_t i = 0; i < length; ++i)
+            chars[i] = static_cast<char16_t>(static_cast<unsigned char>(bytes[i]));
+        return string;
+    }
     char16_t stackUnits[256];
     char16_t* units = length <= 256 ? stackUnits : static_cast<char16_t*>(std::malloc(length * sizeof(char16_t)));
     if (units == nullptr)

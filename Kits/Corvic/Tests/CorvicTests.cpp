@@ -3,6 +3,7 @@
 #include <atomic>
 #include <clocale>
 #include <cstring>
+#include <string>
 #include <thread>
 
 #include "Kits/Corvic/Runtime.h"
@@ -476,3 +477,30 @@ TEST_F(CorvicTest, GCStressCollectsEveryNAllocations)
     cv::SetGCStress(before);
 }
 }  // namespace
+
+// UTF-8 to string: all-ASCII texts widen byte for byte, and one byte above 0x7F anywhere (the
+// last included) sends the whole text through the decoder.
+TEST_F(CorvicTest, Utf8TextsBecomeTheirUtf16Units)
+{
+    const std::string longAscii(300, 'k');
+    struct Case
+    {
+        std::string utf8;
+        std::u16string units;
+    };
+    const Case cases[] = {
+        {"", u""},
+        {"\x7F" "a", u"\u007Fa"},
+        {"abc\xC3\xA9", u"abc\u00E9"},
+        {"abc\xC3", u"abc\uFFFD"},
+        {longAscii, std::u16string(300, u'k')},
+        {longAscii + "\xE2\x82\xAC", std::u16string(300, u'k') + u"\u20AC"},
+    };
+    for (const Case& c : cases)
+    {
+        System::String* text = cv::NewStringUTF8(c.utf8.data(), c.utf8.size());
+        ASSERT_NE(text, nullptr);
+        EXPECT_EQ(std::u16string(text->Chars(), static_cast<size_t>(text->Length())), c.units) << c.utf8;
+        EXPECT_EQ(text->Chars()[text->Length()], 0) << c.utf8;
+    }
+}

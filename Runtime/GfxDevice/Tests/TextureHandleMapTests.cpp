@@ -180,3 +180,43 @@ TEST_F(TextureHandleMapTest, ReadersSeeEitherHandleWhileAWriterReplacesIt)
         reader.join();
     EXPECT_EQ(0, wrong.load());
 }
+
+// Ids that share their first bucket of the 32-bucket table: the finds in the first three
+// buckets of the sequence and those behind them, with deleted marks between, and sequences
+// that wrap past the last bucket.
+TEST_F(TextureHandleMapTest, IdsSharingAFirstBucketAreFoundAtEveryProbeOfTheirSequence)
+{
+    for (uint32_t bucket : {0u, 29u, 31u})
+    {
+        SCOPED_TRACE(bucket);
+        TextureHandleMap::Destroy();
+        TextureHandleMap::Create();
+        std::vector<uint32_t> ids;
+        uint32_t absent = 0;
+        for (uint32_t id = 11; ids.size() < 7 || absent == 0; ++id)
+        {
+            if ((core::HashInt32(id) & 31u) != bucket)
+                continue;
+            if (ids.size() < 7)
+                ids.push_back(id);
+            else
+                absent = id;
+        }
+        for (uint32_t id : ids)
+            ASSERT_TRUE(TextureHandleMap::Set(id, HandleFor(id)));
+        ASSERT_EQ(32u, TextureHandleMap::GetBucketCount());
+        for (uint32_t id : ids)
+            EXPECT_EQ(HandleFor(id), TextureHandleMap::Find(id)) << id;
+        EXPECT_EQ(0u, TextureHandleMap::Find(absent));
+
+        // Deleted marks in the first, second and fourth probe: the ids behind them stay found.
+        for (size_t gone : {0u, 1u, 3u})
+            ASSERT_EQ(1, TextureHandleMap::Remove(ids[gone]));
+        for (size_t i = 0; i < ids.size(); ++i)
+        {
+            const bool removed = i == 0 || i == 1 || i == 3;
+            EXPECT_EQ(removed ? 0u : HandleFor(ids[i]), TextureHandleMap::Find(ids[i])) << ids[i];
+        }
+        EXPECT_EQ(0u, TextureHandleMap::Find(absent));
+    }
+}

@@ -214,24 +214,40 @@ bool JsonReadTransfer::RootIsObject() const
     return !m_Document->result.IsError() && m_Document->document.IsObject();
 }
 
+namespace
+{
+// Whether a member name of keyLength bytes is the NUL-terminated name: the bytes agree and the
+// name ends there. Field names are short, so the loop rejects most members at their first
+// byte; it never reads the name past its terminator.
+inline bool KeyIsName(const char* key, size_t keyLength, const char* name)
+{
+    for (size_t i = 0; i < keyLength; ++i)
+    {
+        const char c = name[i];
+        if (c == '\0' || c != key[i])
+            return false;
+    }
+    return name[keyLength] == '\0';
+}
+}  // namespace
+
 const void* JsonReadTransfer::FindChild(const void* node, const char* name) const
 {
     const JsonValue* value = AsValue(node);
     if (value == nullptr || name == nullptr || !value->IsObject())
         return nullptr;
-    const size_t length = std::strlen(name);
-    auto find = [&](const char* key, size_t keyLength) -> const JsonValue* {
+    auto find = [&](const char* key) -> const JsonValue* {
         for (auto it = value->MemberBegin(); it != value->MemberEnd(); ++it)
-            if (it->name.GetStringLength() == keyLength && std::memcmp(it->name.GetString(), key, keyLength) == 0)
+            if (KeyIsName(it->name.GetString(), it->name.GetStringLength(), key))
                 return &it->value;
         return nullptr;
     };
-    if (const JsonValue* found = find(name, length))
+    if (const JsonValue* found = find(name))
         return found;
     const char* oldNames[8];
     const size_t count = FindFieldNameConversions(m_CurrentTypeName, name, oldNames, 8);
     for (size_t i = 0; i < count; ++i)
-        if (const JsonValue* found = find(oldNames[i], std::strlen(oldNames[i])))
+        if (const JsonValue* found = find(oldNames[i]))
             return found;
     return nullptr;
 }

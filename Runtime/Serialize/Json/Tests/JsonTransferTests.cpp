@@ -222,3 +222,26 @@ TEST(JsonTransfer, WriterNumberAndStringForms)
     reader.Transfer(back, "v");
     EXPECT_EQ(back, 0.1f);
 }
+
+// A field reads the first member whose name is exactly its own: names that are a prefix or an
+// extension of it, differ in case, or hold a NUL (escaped) where the field's name ends are other
+// members.
+TEST(JsonTransfer, MembersMatchTheFieldNameExactly)
+{
+    struct Case
+    {
+        const char* json;
+        int32_t expected;
+    };
+    const Case cases[] = {
+        {"{\"v\":1}", 1},
+        {"{\"vv\":2}", 0},
+        {"{\"\":3}", 0},
+        {"{\"V\":4}", 0},
+        {"{\"v\\u0000\":5}", 0},
+        {"{\"v\\u0000x\":6,\"v\":7}", 7},
+        {"{\"vx\":8,\"v\":9,\"v\":10}", 9},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(c.expected, ReadMember<int32_t>(c.json, 0)) << c.json;
+}
