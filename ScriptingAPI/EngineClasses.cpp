@@ -25,6 +25,8 @@ void RegisterEngineScriptingClasses(cv::Image* image)
     cv::RegisterClass<Input>(image);
     cv::RegisterClass<Event>(image);
     cv::RegisterClass<TouchScreenKeyboard>(image);
+    cv::RegisterClass<Keyframe>(image);
+    cv::RegisterClass<AnimationCurve>(image);
     cv::RegisterClass<Application>(image);
     cv::RegisterClass<Time>(image);
     cv::RegisterClass<VexraException>(image);

@@ -300,6 +300,41 @@ public:
 };
 CV_ASSERT_OFFSET(Event, m_Ptr, 16)
 
+// A keyframe of a float curve, laid out as the native key (time, value, in- and out-slope).
+struct Keyframe
+{
+    float m_Time = 0.0f;
+    float m_Value = 0.0f;
+    float m_InTangent = 0.0f;
+    float m_OutTangent = 0.0f;
+    Keyframe() = default;
+    Keyframe(float time, float value, float inTangent = 0.0f, float outTangent = 0.0f)
+        : m_Time(time), m_Value(value), m_InTangent(inTangent), m_OutTangent(outTangent)
+    {
+    }
+    CV_STRUCT(Keyframe, cvb.SetTypeAttributes(cv::kTypeAttrPublic | cv::kTypeAttrSerializable),
+              CV_SERIALIZED(m_Time, m_Value, m_InTangent, m_OutTangent));
+};
+
+// A float curve a script owns: its one field is the native curve (created by Init, from the
+// constructor, destroyed by Cleanup or the finalizer). A curve whose native curve is gone raises
+// a null-reference exception ("GetRef") on every call.
+class AnimationCurve final : public System::Object
+{
+public:
+    void* m_Ptr = nullptr;
+#include "ScriptingAPI/Members/AnimationCurveMembers.h"
+    // A curve with the given keys (none for a null array), sorted, non-finite keys dropped.
+    static AnimationCurve* Create(cv::Array<Keyframe>* keys = nullptr);
+    void Construct() { Init(nullptr); }
+    cv::Array<Keyframe>* get_keys() { return GetKeys(); }
+    void set_keys(cv::Array<Keyframe>* keys) { SetKeys(keys); }
+    Keyframe get_Item(int32_t index) { return GetKey_Internal(index); }
+    void Finalize();
+    CV_CLASS(AnimationCurve, System::Object, CV_NATIVE(m_Ptr), CV_FINALIZER(), CV_METHOD_AS(Construct, ".ctor"));
+};
+CV_ASSERT_OFFSET(AnimationCurve, m_Ptr, 16)
+
 // The on-screen keyboard a script opens: shown at the next repaint; its text, state and selection
 // are the platform keyboard's. Keyboard types 0..7 (default, ASCII-capable, numbers and
 // punctuation, URL, number pad, phone pad, name phone pad, e-mail address).

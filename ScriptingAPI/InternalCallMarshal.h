@@ -69,6 +69,10 @@ template <>
 struct StructOf<VexraEngine::Touch> : SameStruct<VexraEngine::Touch>
 {
 };
+template <>
+struct StructOf<VexraEngine::Keyframe> : SameStruct<VexraEngine::Keyframe>
+{
+};
 // A scene crosses as its handle.
 template <>
 struct StructOf<VexraEngine::SceneManagement::Scene>

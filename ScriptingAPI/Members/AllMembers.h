@@ -22,6 +22,7 @@
 #include "ScriptingAPI/Members/InputMembers.h"
 #include "ScriptingAPI/Members/EventMembers.h"
 #include "ScriptingAPI/Members/TouchScreenKeyboardMembers.h"
+#include "ScriptingAPI/Members/AnimationCurveMembers.h"
 #include "ScriptingAPI/Members/ShaderMembers.h"
 #include "ScriptingAPI/Members/MathfMembers.h"
 #include "ScriptingAPI/Members/ApplicationMembers.h"

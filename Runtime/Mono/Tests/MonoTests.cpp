@@ -485,15 +485,16 @@ TEST_F(MonoTest, ClassTablesReportMissingRequiredEntriesOncePerBuild)
               VexraEngine::AttributeHelperEngine::StaticClass());
     EXPECT_EQ(table.renderTexture, VexraEngine::RenderTexture::StaticClass());
     const auto messages = capture.Messages();
-    size_t animationCurve = 0, optional = 0;
+    size_t engineCurve = 0, optional = 0;
     for (const auto& message : messages)
     {
         EXPECT_EQ(message.mode, kLogModeError);
-        animationCurve += message.message == "Unable to find type [VexraEngine.dll]VexraEngine.AnimationCurve";
+        engineCurve += message.message == "Unable to find type [VexraEngine.dll]VexraEngine.AnimationCurve" ||
+                       message.message == "Unable to find type [VexraEngine.dll]VexraEngine.Keyframe";
         optional += message.message.find("AndroidJNIHelper") != std::string::npos ||
                     message.message.find("OnAfterDeserialize") != std::string::npos;
     }
-    EXPECT_EQ(animationCurve, 1u);
+    EXPECT_EQ(engineCurve, 0u) << "the engine assembly declares AnimationCurve and Keyframe";
     EXPECT_EQ(optional, 0u) << "optional entries are missing silently";
     EXPECT_EQ(std::count_if(messages.begin(), messages.end(),
                             [](const CapturedMessage& m) {

@@ -88,7 +88,15 @@ Native* NewNative()
         void Construct() { m_Ptr = NewNative<Native>(); }                    \
         CV_CLASS(Name, System::Object, CV_NATIVE(m_Ptr), CV_METHOD_AS(Construct, ".ctor")); \
     }
-TEST_OWNER(AnimationCurve, ::AnimationCurve);
+// The engine's own managed AnimationCurve, whose native curve comes from its Init and Cleanup
+// internal calls: their bodies live with the bindings, above this area, so the tests register
+// stand-ins that hand out a native curve the tests free at the end.
+void AnimationCurveInitForTests(ScriptingObject* self, ScriptingArrayPtr)
+{
+    static_cast<AnimationCurve*>(self)->m_Ptr = NewNative<::AnimationCurve>();
+}
+void AnimationCurveCleanupForTests(ScriptingObject* self) { static_cast<AnimationCurve*>(self)->m_Ptr = nullptr; }
+::AnimationCurve* NativeCurve(AnimationCurve* curve) { return static_cast<::AnimationCurve*>(curve->m_Ptr); }
 TEST_OWNER(Gradient, ::Gradient);
 TEST_OWNER(RectOffset, RectOffsetData);
 
@@ -126,7 +134,10 @@ void RegisterEngineAssembly(cv::Image* image)
     cv::RegisterClass<Rect>(image);
     cv::RegisterClass<Matrix4x4>(image);
     cv::RegisterClass<PropertyName>(image);
-    cv::RegisterClass<AnimationCurve>(image);
+    cv::AddInternalCall("VexraEngine.AnimationCurve::Init",
+                        reinterpret_cast<cv::InternalFunction>(&AnimationCurveInitForTests));
+    cv::AddInternalCall("VexraEngine.AnimationCurve::Cleanup",
+                        reinterpret_cast<cv::InternalFunction>(&AnimationCurveCleanupForTests));
     cv::RegisterClass<Gradient>(image);
     cv::RegisterClass<RectOffset>(image);
 }
@@ -427,8 +438,8 @@ Game::AllKinds* MakeFilled()
         Scripting::NewObjectAndConstructLogged(VexraEngine::Gradient::StaticClass()));
     o->offset = static_cast<VexraEngine::RectOffset*>(
         Scripting::NewObjectAndConstructLogged(VexraEngine::RectOffset::StaticClass()));
-    o->curve->m_Ptr->AddKey(::Keyframe(0.5f, 2.0f));
-    o->curve->m_Ptr->SetPostInfinity(1);
+    NativeCurve(o->curve)->AddKey(::Keyframe(0.5f, 2.0f));
+    NativeCurve(o->curve)->SetPostInfinity(1);
     o->offset->m_Ptr->left = 3;
     o->offset->m_Ptr->bottom = -4;
     o->sb = -5;
@@ -479,9 +490,9 @@ void ExpectSameValues(Game::AllKinds* a, Game::AllKinds* b)
     EXPECT_EQ(b->mask.m_Mask, a->mask.m_Mask);
     EXPECT_EQ(b->prop.id, a->prop.id);
     ASSERT_NE(b->curve, nullptr);
-    ASSERT_EQ(b->curve->m_Ptr->GetKeyCount(), 1);
-    EXPECT_EQ(b->curve->m_Ptr->GetKey(0).value, 2.0f);
-    EXPECT_EQ(b->curve->m_Ptr->GetPostInfinity(), 1);
+    ASSERT_EQ(NativeCurve(b->curve)->GetKeyCount(), 1);
+    EXPECT_EQ(NativeCurve(b->curve)->GetKey(0).value, 2.0f);
+    EXPECT_EQ(NativeCurve(b->curve)->GetPostInfinity(), 1);
     ASSERT_NE(b->gradient, nullptr);
     EXPECT_EQ(b->offset->m_Ptr->left, 3);
     EXPECT_EQ(b->offset->m_Ptr->bottom, -4);
@@ -834,10 +845,10 @@ TEST_F(ScriptFields, JsonLayoutsOfCurvesGradientsMasksAndOffsets)
         "\"mask\":{\"m_Bits\":32},\"offset\":{\"m_Left\":1},\"rect\":{\"serializedVersion\":\"2\",\"x\":7}}";
     ASSERT_TRUE(DeserializeScriptObjectOverwrite(text.data(), o, error, 0));
     // Wrapped values start from their defaults: members absent from the text take them.
-    EXPECT_EQ(o->curve->m_Ptr->GetKeyCount(), 0);
-    EXPECT_EQ(o->curve->m_Ptr->GetPreInfinity(), 1);
-    EXPECT_EQ(o->curve->m_Ptr->GetPostInfinity(), 2);
-    EXPECT_EQ(o->curve->m_Ptr->GetRotationOrder(), 4);
+    EXPECT_EQ(NativeCurve(o->curve)->GetKeyCount(), 0);
+    EXPECT_EQ(NativeCurve(o->curve)->GetPreInfinity(), 1);
+    EXPECT_EQ(NativeCurve(o->curve)->GetPostInfinity(), 2);
+    EXPECT_EQ(NativeCurve(o->curve)->GetRotationOrder(), 4);
     const ColorRGBAf red = o->gradient->m_Ptr->GetKey(0);
     EXPECT_EQ(red.r, 1.0f);
     EXPECT_EQ(red.g, 0.0f);
