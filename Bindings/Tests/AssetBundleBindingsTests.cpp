@@ -20,6 +20,7 @@
 #include "Runtime/Files/FileSystem.h"
 #include "Runtime/Files/FileUtilities.h"
 #include "Runtime/Mono/CoreScriptingClasses.h"
+#include "Runtime/Mono/MonoBehaviour.h"
 #include "Runtime/Mono/MonoScript.h"
 #include "Runtime/Mono/TextAsset.h"
 #include "Runtime/Player/PreloadManager.h"
@@ -66,9 +67,11 @@ protected:
         BindingsTest::TearDown();
     }
 
-    // One serialized file: the bundle object at local id 1, a crate prefab (a root and a child,
-    // each with its transform) whose path holds both game objects, a text asset and a script
-    // asset. The crate's preload run names all four prefab objects, the lid's its own two.
+    // One serialized file: the bundle object at local id 1, a crate prefab (a root with a
+    // "Sample.Spinner" behaviour and a child, each with its transform) whose path holds both game
+    // objects, a text asset and a script asset. The crate's preload run names the six prefab
+    // objects and the spinner's script asset, the lid's its own two. The behaviour is written as
+    // the bundle writer writes scene behaviours: its stored form with the script's field.
     std::string WriteBundle(uint32_t& crc)
     {
         GameObject* crate = CreateGameObject("Crate");
@@ -80,17 +83,24 @@ protected:
         MonoScript* script = Object::Produce<MonoScript>();
         script->Init(core::string(), core::string("Mover"), core::string("Game"), core::string("Game.dll"), false);
         script->SetName("Mover");
+        MonoScript* spinnerScript = Object::Produce<MonoScript>();
+        spinnerScript->Init(core::string(), core::string("Spinner"), core::string("Sample"), core::string("Sample.dll"), false);
+        spinnerScript->SetName("Spinner");
+        MonoBehaviour* spinner = Object::Produce<MonoBehaviour>();
+        spinner->Reset();
+        crate->AddComponentInternal(spinner);
 
         AssetBundle* bundle = Object::Produce<AssetBundle>();
         bundle->SetAssetBundleName("crates");
         for (Object* object : {static_cast<Object*>(crate), static_cast<Object*>(crate->GetTransform()),
+                               static_cast<Object*>(spinner), static_cast<Object*>(spinnerScript),
                                static_cast<Object*>(lid), static_cast<Object*>(lid->GetTransform()),
                                static_cast<Object*>(notes), static_cast<Object*>(script)})
             bundle->EditPreloadTable().push_back(PPtr<Object>(object));
-        bundle->AddAsset(core::string("assets/crate.prefab"), crate->GetInstanceID(), 0, 4);
-        bundle->AddAsset(core::string("assets/crate.prefab"), lid->GetInstanceID(), 2, 2);
-        bundle->AddAsset(core::string("assets/notes.txt"), notes->GetInstanceID(), 4, 1);
-        bundle->AddAsset(core::string("assets/mover.cs"), script->GetInstanceID(), 5, 1);
+        bundle->AddAsset(core::string("assets/crate.prefab"), crate->GetInstanceID(), 0, 6);
+        bundle->AddAsset(core::string("assets/crate.prefab"), lid->GetInstanceID(), 4, 2);
+        bundle->AddAsset(core::string("assets/notes.txt"), notes->GetInstanceID(), 6, 1);
+        bundle->AddAsset(core::string("assets/mover.cs"), script->GetInstanceID(), 7, 1);
 
         SerializedFileWriter writer{SerializedFileWriterOptions()};
         writer.AddObject(1, *bundle);
@@ -100,9 +110,20 @@ protected:
         writer.AddObject(5, *lid->GetTransform());
         writer.AddObject(6, *notes);
         writer.AddObject(7, *script);
+        writer.AddObject(8, *spinnerScript);
+        writer.AddScriptType(0, 8);
+        RawObjectBuilder raw("MonoBehaviour");
+        raw.PPtr("m_GameObject", "PPtr<GameObject>", 0, 2);
+        raw.UInt8("m_Enabled", 1).Align();
+        raw.PPtr("m_Script", "PPtr<MonoScript>", 0, 8);
+        raw.String("m_Name", "");
+        raw.Float("speed", 30.0f);
+        writer.MapInstanceID(spinner->GetInstanceID(), 0, 9);
+        writer.AddRawObject(9, kClassIDMonoBehaviour, raw, 0);
         dynamic_array<uint8_t> bytes(MemLabel::Test);
         EXPECT_TRUE(writer.WriteToMemory(bytes));
-        for (Object* object : {static_cast<Object*>(bundle), static_cast<Object*>(notes), static_cast<Object*>(script)})
+        for (Object* object : {static_cast<Object*>(bundle), static_cast<Object*>(notes), static_cast<Object*>(script),
+                               static_cast<Object*>(spinnerScript)})
             Object::DestroySingleObject(object->GetInstanceID());
         DestroyGameObjectHierarchy(*crate);
 
@@ -249,6 +270,31 @@ TEST_F(AssetBundleBindingsTest, UnloadTrueDestroysTheAssetsAndUnloadFalseKeepsTh
             ICall_AssetBundle_Unload(again, int32_t(1));
         }
     }
+}
+
+TEST_F(AssetBundleBindingsTest, APrefabsScriptBehaviourLoadsWithItsFieldAndItsScriptRunsInAnInstance)
+{
+    ScriptingObject* bundle = LoadBundle(0);
+    ASSERT_NE(bundle, nullptr);
+    ScriptingObject* crate = ICall_AssetBundleRequest_get_asset(
+        Kept(ICall_AssetBundle_LoadAssetAsync(bundle, cv::Str("assets/crate.prefab").Get(), TypeOf<VexraEngine::GameObject>())));
+    ASSERT_NE(crate, nullptr);
+    GameObject* prefab = static_cast<GameObject*>(Native(crate));
+    MonoBehaviour* behaviour = prefab->QueryComponent<MonoBehaviour>();
+    ASSERT_NE(behaviour, nullptr);
+    ASSERT_NE(behaviour->GetInstance(), nullptr);
+    auto* spinner = static_cast<Sample::Spinner*>(behaviour->GetInstance());
+    EXPECT_EQ(Scripting::GetObjectClass(spinner), Sample::Spinner::StaticClass());
+    EXPECT_EQ(spinner->speed, 30.0f);
+
+    // The instance wakes: its Awake and OnEnable run with the loaded field.
+    LogCapture log;
+    ScriptingObject* clone = ICall_Object_Internal_CloneSingle(crate);
+    ASSERT_NE(clone, nullptr);
+    EXPECT_EQ(log.CountOf("Spinner on 'Crate(Clone)': Awake (speed 30 degrees a frame)"), 1u) << log.Console();
+    EXPECT_EQ(log.CountOf("Spinner on 'Crate(Clone)': OnEnable"), 1u) << log.Console();
+    m_Made.push_back(Native(clone)->GetInstanceID());
+    ICall_AssetBundle_Unload(bundle, int32_t(1));
 }
 
 TEST_F(AssetBundleBindingsTest, AFailedLoadGivesNullAndLogsItsTextOnce)

@@ -81,7 +81,7 @@ void Component::CheckConsistency()
     const core::string message =
         Format("CheckConsistency: GameObject does not reference component %s. Fixing.", GetClassName());
     ReportMessage(message.c_str(), 0, __FILE__, __LINE__, kLogModeError, m_GameObject->GetInstanceID());
-    m_GameObject->AddComponentInternal(this);
+    m_GameObject->ReattachComponent(*this);
 }
 
 void Component::SendMessageToGameObject(const MessageIdentifier& message, MessageData& data)

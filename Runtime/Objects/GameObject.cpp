@@ -858,6 +858,28 @@ void GameObject::CheckConsistency()
     }
 }
 
+void GameObject::ReattachComponent(Component& component)
+{
+    if (gTransformClass == nullptr || !component.IsDerivedFrom(gTransformClass))
+    {
+        AddComponentInternal(&component);
+        return;
+    }
+    // The stored transform keeps its place in the hierarchy and its values. The one this game
+    // object's own check added when it found none goes (on a prefab only such added ones: stored
+    // ones are left as they are): a second transform would stay in its father's children when
+    // the game object is destroyed, and the walk of that father would reach it freed.
+    AddComponentAtFront(&component);
+    for (size_t i = 1; i < m_Component.size();)
+    {
+        Component* other = m_Component[i].component;
+        if (other != nullptr && other->IsDerivedFrom(gTransformClass) && (!IsPersistent() || !other->IsPersistent()))
+            MergeAndDelete(*this, *other, component, false);
+        else
+            ++i;
+    }
+}
+
 // ---------------------------------------------------------------------------------------------
 // Transfer
 

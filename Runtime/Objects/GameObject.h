@@ -123,6 +123,10 @@ public:
     void AddComponentAtFront(Component* component);
     // Appends and sets the component's game object, nothing else.
     void AttachComponentWithoutAwake(Component* component);
+    // A component that names this game object but that the stored list lost (Component's
+    // CheckConsistency): appended, or, when it is a transform, put at index 0 with every
+    // transform the checks added merged into it.
+    void ReattachComponent(Component& component);
     // Game object, hide flags, supported-message mask, AwakeFromLoad (8 when active in the
     // hierarchy, else 0).
     void FinishAddingComponent(Component& component);

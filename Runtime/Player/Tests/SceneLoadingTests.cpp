@@ -554,6 +554,58 @@ TEST_F(SceneManagerTest, OverlappingLoadsAttachTheirRootsToTheirOwnScenes)
     EXPECT_EQ(static_cast<Transform*>(late->GetTransform())->GetScene(), left->GetScene());
     DestroyObject(late);
 }
+TEST_F(SceneManagerTest, AStoredTransformItsGameObjectsListLostComesBackInPlaceOfTheAddedOne)
+{
+    // "lost": a father and a child whose stored component list has lost the child's transform;
+    // the transform still names the child and sits in the father's children.
+    GameObject* father = CreateGameObject("Father");
+    GameObject* child = CreateGameObject("Child");
+    Transform& childTransform = *static_cast<Transform*>(child->GetTransform());
+    childTransform.SetParent(static_cast<Transform*>(father->GetTransform()));
+    childTransform.SetLocalPosition(Vector3f(1.0f, 2.0f, 3.0f));
+    SerializedFileWriter writer(SerializedFileWriterOptions{});
+    writer.AddObject(1, *child);
+    writer.AddObject(2, childTransform);
+    writer.AddObject(3, *father);
+    writer.AddObject(4, *father->GetTransform());
+    // The objects are read when the file is written.
+    GameObject::Container& list = child->GetComponentContainerInternal();
+    const GameObject::Container stored = list;
+    list.clear();
+    const bool written = writer.WriteToFile(Data("lost"));
+    list = stored;
+    ASSERT_TRUE(written);
+    DestroyObject(father);
+
+    LogCapture log;
+    LoadSceneOperation* operation = GetRuntimeSceneManager().LoadSceneAsync(core::string("lost"), Data("lost"),
+                                                                            core::string(), 6, kSceneLoadAdditive, false);
+    m_Operations.push_back(operation);
+    RunUntilDone(*operation);
+    ASSERT_TRUE(operation->IsDone());
+    EXPECT_EQ(log.CountOf("Transform component could not be found on game object. Adding one!"), 1u);
+    EXPECT_EQ(log.CountOf("CheckConsistency: GameObject does not reference component Transform. Fixing."), 1u);
+
+    GameObject* loadedChild = FindByName("Child");
+    GameObject* loadedFather = FindByName("Father");
+    ASSERT_NE(loadedChild, nullptr);
+    ASSERT_NE(loadedFather, nullptr);
+    // One transform: the stored one, with its father and values.
+    ASSERT_EQ(loadedChild->GetComponentCount(), 1u);
+    Transform* transform = loadedChild->QueryComponent<Transform>();
+    ASSERT_NE(transform, nullptr);
+    EXPECT_EQ(transform->GetParent(), loadedFather->GetTransform());
+    EXPECT_EQ(transform->GetLocalPosition().y, 2.0f);
+    // Destroying the child takes it out of its father's children, so the father's own
+    // destruction never walks into freed memory.
+    Transform& fatherTransform = *static_cast<Transform*>(loadedFather->GetTransform());
+    ASSERT_EQ(fatherTransform.GetChildrenCount(), 1u);
+    DestroyObject(loadedChild);
+    EXPECT_EQ(fatherTransform.GetChildrenCount(), 0u);
+    DestroyObject(loadedFather);
+    EXPECT_EQ(FindByName("Father"), nullptr);
+}
+
 TEST_F(SceneManagerTest, TheSharedAssetsPreloadDataBringsInTheAssetsItListsFromOtherFiles)
 {
     // "lore.assets" holds a text asset that only the scene's preload data names.
