@@ -203,7 +203,10 @@ bool GfxDeviceGLES::Init(int32_t level)
 void GfxDeviceGLES::InitDeviceStates()
 {
     ResetBoundState(m_State);
+    ForgetAppliedState();
     m_State.defaultBlend = CreateBlendState(OpaqueBlendDescription());
+    // Writes no channel (the opaque factors, every write mask 0).
+    m_WriteNothingBlend = MaskedBlendVariant(*static_cast<const BlendStateGLES*>(m_State.defaultBlend), 0);
     m_State.defaultStencil = CreateStencilState(StencilOffDescription());
     GfxRasterState raster{};
     raster.cullMode = 2;
@@ -227,16 +230,18 @@ void GfxDeviceGLES::SetCurrentContext(GlPlatformContext context)
         return;
     // GL state is per context: what the device believes is bound starts again.
     ResetBoundState(m_State);
-    if (m_CurrentBlend != nullptr)
-    {
-        const BlendStateGLES* blend = m_CurrentBlend;
-        m_CurrentBlend = nullptr;
-        SetBlendState(blend);
-    }
+    const BlendStateGLES* blend = m_CurrentBlend;
     const DeviceDepthState* depth = m_CurrentDepth;
-    m_CurrentDepth = nullptr;
+    const StencilStateGLES* stencil = m_CurrentStencil;
+    const int32_t stencilRef = m_CurrentStencilRef;
+    ForgetAppliedState();
+    if (blend != nullptr)
+        SetBlendState(blend);
     if (depth != nullptr)
         SetDepthState(depth);
+    if (stencil != nullptr)
+        SetStencilState(stencil, stencilRef);
+    SetRasterState(nullptr);
     // A context whose back buffer is not set yet has nothing to go back to.
     if (record.cache->DefaultFramebuffer().context == m_Api.GetCurrentContext())
         record.cache->ResetToBackBuffer();
@@ -298,41 +303,116 @@ DeviceRasterState* GfxDeviceGLES::CreateRasterState(const GfxRasterState& state)
     return it->second;
 }
 
+void GfxDeviceGLES::ApplyColorMask(uint8_t mask)
+{
+    if (m_AppliedColorMask == mask)
+        return;
+    m_AppliedColorMask = mask;
+    m_Api.gl.glColorMask((mask & 8) != 0, (mask & 4) != 0, (mask & 2) != 0, (mask & 1) != 0);
+}
+
+void GfxDeviceGLES::ApplyBlendEquation(const GlBlendTargetRecord& target)
+{
+    const GraphicsCaps& caps = GetGraphicsCaps();
+    // An equation the device cannot do leaves the previous one in place.
+    if (target.opClass == kGlBlendOpAdvanced)
+    {
+        if (caps.hasBlendAdvanced && m_Api.gl.glBlendEquation != nullptr)
+            m_Api.gl.glBlendEquation(target.colorOp);
+        return;
+    }
+    if (target.opClass == kGlBlendOpMinMax && !caps.hasBlendMinMax)
+        return;
+    m_Api.gl.glBlendEquationSeparate(target.colorOp, target.alphaOp);
+}
+
+const GfxDeviceGLES::BlendStateGLES* GfxDeviceGLES::MaskedBlendVariant(const BlendStateGLES& blend, uint8_t mask)
+{
+    GfxBlendState description = blend.source;
+    for (GfxBlendTarget& target : description.renderTarget)
+        target.writeMask = mask;
+    return static_cast<const BlendStateGLES*>(CreateBlendState(description));
+}
+
 void GfxDeviceGLES::SetBlendState(const DeviceBlendState* state)
 {
     const auto* blend = static_cast<const BlendStateGLES*>(state != nullptr ? state : m_State.defaultBlend);
-    if (blend == nullptr || blend == m_CurrentBlend)
+    if (blend == nullptr)
+        return;
+    // A colour surface without storage is written nothing; a state that writes no channel of its
+    // first target becomes the device's write-nothing state.
+    const RenderSurfaceBase* color = m_ContextMap != nullptr ? GetActiveRenderColorSurface(0) : nullptr;
+    if (color != nullptr && (color->flags & 0x40) != 0 && blend->source.renderTarget[0].writeMask != 0)
+        blend = MaskedBlendVariant(*blend, 0);
+    else if (blend->source.renderTarget[0].writeMask == 0 && m_WriteNothingBlend != nullptr)
+        blend = m_WriteNothingBlend;
+    if (blend == m_CurrentBlend)
         return;
     m_CurrentBlend = blend;
     const GlBlendTargetRecord& target = blend->gl.target[0];
-    const uint8_t mask = blend->source.renderTarget[0].writeMask;
-    m_Api.gl.glColorMask((mask & 8) != 0, (mask & 4) != 0, (mask & 2) != 0, (mask & 1) != 0);
+    ApplyColorMask(blend->source.renderTarget[0].writeMask);
     if (!blend->gl.blendEnabled)
-    {
         m_Api.Disable(kGlCapBlend);
-        return;
+    else
+    {
+        const bool justEnabled = !m_AppliedBlendValid || !m_AppliedBlendEnabled;
+        m_Api.Enable(kGlCapBlend);
+        const GlBlendTargetRecord& applied = m_AppliedBlend;
+        if (justEnabled || applied.srcColor != target.srcColor || applied.dstColor != target.dstColor ||
+            applied.srcAlpha != target.srcAlpha || applied.dstAlpha != target.dstAlpha)
+            m_Api.gl.glBlendFuncSeparate(target.srcColor, target.dstColor, target.srcAlpha, target.dstAlpha);
+        if (justEnabled || applied.colorOp != target.colorOp || applied.alphaOp != target.alphaOp)
+            ApplyBlendEquation(target);
+        m_AppliedBlend = target;
     }
-    m_Api.Enable(kGlCapBlend);
-    m_Api.gl.glBlendFuncSeparate(target.srcColor, target.dstColor, target.srcAlpha, target.dstAlpha);
-    if (target.opClass == kGlBlendOpPlain || target.opClass == kGlBlendOpMinMax)
-        m_Api.gl.glBlendEquationSeparate(target.colorOp, target.alphaOp);
+    m_AppliedBlendEnabled = blend->gl.blendEnabled;
+    m_AppliedBlendValid = m_AppliedBlendValid || blend->gl.blendEnabled;
+    if ((blend->source.flags & 1) != 0)
+        m_Api.Enable(kGlCapAlphaToCoverage);
+    else
+        m_Api.Disable(kGlCapAlphaToCoverage);
 }
 
 void GfxDeviceGLES::SetRasterState(const DeviceRasterState* state)
 {
-    const DeviceRasterState* raster = state != nullptr ? state : m_State.defaultRaster;
+    // Null re-applies the current state (after a change of the global bias or the forced cull).
+    const DeviceRasterState* raster = state != nullptr ? state : m_CurrentRaster != nullptr ? m_CurrentRaster
+                                                                                            : m_State.defaultRaster;
     if (raster == nullptr)
         return;
     m_CurrentRaster = raster;
-    const int32_t forced = GetForcedCullMode();
-    m_Api.SetCullMode(forced >= 0 ? forced : raster->source.cullMode);
-    if (raster->source.depthBias != 0 || raster->source.slopeScaledDepthBias != 0.0f)
+    GfxRasterState key = raster->source;
+    if (m_GlobalDepthBias != 0.0f || m_GlobalSlopeDepthBias != 0.0f)
     {
-        m_Api.Enable(kGlCapPolygonOffsetFill);
-        m_Api.gl.glPolygonOffset(raster->source.slopeScaledDepthBias, static_cast<float>(raster->source.depthBias));
+        key.depthBias = static_cast<int32_t>(static_cast<float>(key.depthBias) + m_GlobalDepthBias);
+        key.slopeScaledDepthBias += m_GlobalSlopeDepthBias;
     }
-    else
-        m_Api.Disable(kGlCapPolygonOffsetFill);
+    const int32_t forced = GetForcedCullMode();
+    if (forced >= 0)
+        key.cullMode = forced;
+    const DeviceRasterState* applied =
+        std::memcmp(&key, &raster->source, sizeof(key)) == 0 ? raster : CreateRasterState(key);
+    if (applied == m_AppliedRaster)
+        return;
+    const DeviceRasterState* previous = m_AppliedRaster;
+    m_AppliedRaster = applied;
+    m_Api.SetCullMode(applied->source.cullMode);
+    const bool offset = applied->source.depthBias != 0 || applied->source.slopeScaledDepthBias != 0.0f;
+    if (previous == nullptr || previous->source.depthBias != applied->source.depthBias ||
+        previous->source.slopeScaledDepthBias != applied->source.slopeScaledDepthBias)
+    {
+        m_Api.gl.glPolygonOffset(applied->source.slopeScaledDepthBias, static_cast<float>(applied->source.depthBias));
+        if (offset)
+            m_Api.Enable(kGlCapPolygonOffsetFill);
+        else
+            m_Api.Disable(kGlCapPolygonOffsetFill);
+    }
+}
+
+void GfxDeviceGLES::SetGlobalDepthBias(float bias, float slopeBias)
+{
+    GfxThreadableDevice::SetGlobalDepthBias(bias, slopeBias);
+    SetRasterState(nullptr);
 }
 
 void GfxDeviceGLES::SetDepthState(const DeviceDepthState* state)
@@ -340,30 +420,54 @@ void GfxDeviceGLES::SetDepthState(const DeviceDepthState* state)
     if (state == nullptr || state == m_CurrentDepth)
         return;
     m_CurrentDepth = state;
+    // Comparison 0 switches the test off; 8 (always) keeps it on so that depth is still written.
     const uint8_t func = state->source.depthFunc;
-    if (func == 8 || func == 0)   // always (or disabled): no test
+    if (func == 0)
         m_Api.Disable(kGlCapDepthTest);
     else
     {
         m_Api.Enable(kGlCapDepthTest);
-        m_Api.gl.glDepthFunc(kGlCompareFunction[func < 9 ? func : 8]);
+        const uint32_t glFunc = kGlCompareFunction[func < 9 ? func : 8];
+        if (glFunc != m_AppliedDepthFunc)
+        {
+            m_AppliedDepthFunc = glFunc;
+            m_Api.gl.glDepthFunc(glFunc);
+        }
     }
     ApplyDepthMask(state->source.depthWrite != 0);
 }
 
 void GfxDeviceGLES::ApplyDepthMask(bool on)
 {
+    const int32_t value = on ? 1 : 0;
+    if (m_AppliedDepthMask == value)
+        return;
+    m_AppliedDepthMask = value;
     m_Api.gl.glDepthMask(on ? GL_TRUE : GL_FALSE);
 }
 
 void GfxDeviceGLES::SetStencilState(const DeviceStencilState* state, int32_t stencilRef)
 {
     const auto* stencil = static_cast<const StencilStateGLES*>(state != nullptr ? state : m_State.defaultStencil);
-    if (stencil == nullptr)
+    if (stencil == nullptr || (stencil == m_CurrentStencil && stencilRef == m_CurrentStencilRef))
         return;
     m_CurrentStencil = stencil;
     m_CurrentStencilRef = stencilRef;
     m_Api.ApplyStencilState(&stencil->gl, stencilRef);
+}
+
+void GfxDeviceGLES::ForgetAppliedState()
+{
+    m_CurrentBlend = nullptr;
+    m_CurrentDepth = nullptr;
+    m_CurrentStencil = nullptr;
+    m_CurrentStencilRef = -1;
+    m_AppliedRaster = nullptr;
+    m_AppliedColorMask = 0xFF;
+    m_AppliedDepthMask = -1;
+    m_AppliedDepthFunc = 0;
+    m_AppliedBlendValid = false;
+    m_AppliedBlendEnabled = false;
 }
 
 void GfxDeviceGLES::SetSRGBWrite(bool enable)
@@ -431,13 +535,13 @@ void GfxDeviceGLES::Clear(uint32_t clearFlags, const ColorRGBAf& color, float de
     const uint8_t mask = m_CurrentBlend != nullptr ? m_CurrentBlend->source.renderTarget[0].writeMask : 15;
     const bool depthWrite = m_CurrentDepth == nullptr || m_CurrentDepth->source.depthWrite != 0;
     if (mask != 15)
-        m_Api.gl.glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+        ApplyColorMask(15);
     if (!depthWrite)
         ApplyDepthMask(true);
     const float colour[4] = {color.r, color.g, color.b, color.a};
     GetCurrentFramebufferCache().ClearTargets(clearFlags, colour, depth, stencil);
     if (mask != 15)
-        m_Api.gl.glColorMask((mask & 8) != 0, (mask & 4) != 0, (mask & 2) != 0, (mask & 1) != 0);
+        ApplyColorMask(mask);
     if (!depthWrite)
         ApplyDepthMask(false);
 }

@@ -93,6 +93,8 @@ public:
     void FinishRendering() override;
     void PresentFrame(int32_t display) override;
     void SetBackBufferColorDepthSurface(RenderSurfaceBase* color, RenderSurfaceBase* depth) override;
+    // The global bias adds to every raster state's own (re-applied at once).
+    void SetGlobalDepthBias(float bias, float slopeBias) override;
 
     // The platform shell's side (the render-surface bridge and the display surfaces).
     // The GL context now current on the thread becomes the device's (a record is made on first use).
@@ -142,6 +144,11 @@ private:
                              int32_t format, int32_t width, int32_t height, int32_t depth, int32_t mipCount,
                              uint32_t uploadFlags);
     void ApplyDepthMask(bool on);
+    void ApplyColorMask(uint8_t mask);
+    void ApplyBlendEquation(const GlBlendTargetRecord& target);
+    const BlendStateGLES* MaskedBlendVariant(const BlendStateGLES& blend, uint8_t mask);
+    // The device no longer knows what GL holds: the next Set of each state issues its calls.
+    void ForgetAppliedState();
 
     // Members in construction order; destroyed in the reverse order after the steps of the
     // destructor's body.
@@ -159,7 +166,16 @@ private:
     const DeviceDepthState* m_CurrentDepth = nullptr;
     const StencilStateGLES* m_CurrentStencil = nullptr;
     int32_t m_CurrentStencilRef = 0;
-    const DeviceRasterState* m_CurrentRaster = nullptr;
+    const DeviceRasterState* m_CurrentRaster = nullptr;   // as set (before global bias and forced cull)
+    // What GL holds, so that a new state object sends only the values that differ.
+    const DeviceRasterState* m_AppliedRaster = nullptr;
+    const BlendStateGLES* m_WriteNothingBlend = nullptr;
+    GlBlendTargetRecord m_AppliedBlend{};
+    bool m_AppliedBlendValid = false;
+    bool m_AppliedBlendEnabled = false;
+    uint8_t m_AppliedColorMask = 0xFF;   // 0xFF: unknown
+    int32_t m_AppliedDepthMask = -1;
+    uint32_t m_AppliedDepthFunc = 0;
     RectInt m_Viewport;
     RectInt m_Scissor;
     bool m_ScissorEnabled = false;

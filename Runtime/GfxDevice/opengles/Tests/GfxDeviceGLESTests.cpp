@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <GLES3/gl3.h>
 
 #include <vector>
 
@@ -10,6 +11,8 @@
 #include "Runtime/GfxDevice/opengles/DataBufferGLES.h"
 #include "Runtime/GfxDevice/opengles/EglSurfacelessContext.h"
 #include "Runtime/GfxDevice/opengles/GfxDeviceGLES.h"
+#include "Runtime/GfxDevice/opengles/GlBlitProgram.h"
+#include "Runtime/GfxDevice/opengles/Tests/GlTestSupport.h"
 
 namespace
 {
@@ -226,4 +229,133 @@ TEST_F(GlesDevice, StateObjectsAreMadeOncePerDescription)
     GfxRasterState r{};
     r.cullMode = 1;
     EXPECT_EQ(device.CreateRasterState(r), device.CreateRasterState(r));
+}
+
+// The device's render-state objects on Mesa: a state set again, or a new object with the same GL
+// values, issues no GL call (counted through the table); the global depth bias adds to a state's
+// own, a forced cull mode stands in for the state's until it is lifted, and a state that writes
+// no colour channel masks every channel (read back from GL).
+namespace
+{
+// The device made, and its GL table counting calls from here on.
+class GlesDeviceState : public GlesDevice
+{
+protected:
+    void SetUp() override
+    {
+        GlesDevice::SetUp();
+        if (IsSkipped())
+            return;
+        ASSERT_NE(&MakeDevice(), nullptr);
+        CountGlCalls(m_Device->GetApi().gl);
+        GlCallLog::Reset();
+    }
+    static GfxBlendState Blending(uint8_t src, uint8_t dst)
+    {
+        GfxBlendState blend = OpaqueBlendDescription();
+        blend.renderTarget[0].srcBlend = blend.renderTarget[0].srcBlendAlpha = src;
+        blend.renderTarget[0].dstBlend = blend.renderTarget[0].dstBlendAlpha = dst;
+        return blend;
+    }
+    static float PolygonOffsetUnits()
+    {
+        GLfloat units = -1.0f;
+        glGetFloatv(GL_POLYGON_OFFSET_UNITS, &units);
+        return units;
+    }
+};
+}  // namespace
+
+TEST_F(GlesDeviceState, SettingAStateAgainOrItsGlEqualIssuesNoCall)
+{
+    GfxDeviceGLES& d = *m_Device;
+    GfxBlendState alpha = Blending(5, 10);   // source alpha, one minus source alpha
+    GfxBlendState alphaOtherTarget = alpha;  // differs in a target that is not applied
+    alphaOtherTarget.renderTarget[3].writeMask = 1;
+    GfxDepthState depth{1, 2};
+    GfxStencilState stencil = StencilOffDescription();
+    stencil.stencilEnable = 1;
+    GfxRasterState raster{1, 0, 0.0f};
+
+    d.SetBlendState(d.CreateBlendState(alpha));
+    d.SetDepthState(d.CreateDepthState(depth));
+    d.SetStencilState(d.CreateStencilState(stencil), 3);
+    d.SetRasterState(d.CreateRasterState(raster));
+    EXPECT_GT(GlCallLog::Total(), 0);
+
+    GlCallLog::Reset();
+    d.SetBlendState(d.CreateBlendState(alpha));
+    d.SetDepthState(d.CreateDepthState(depth));
+    d.SetStencilState(d.CreateStencilState(stencil), 3);
+    d.SetRasterState(d.CreateRasterState(raster));
+    d.SetBlendState(d.CreateBlendState(alphaOtherTarget));
+    EXPECT_EQ(GlCallLog::Total(), 0) << (GlCallLog::Order().empty() ? "" : GlCallLog::Order().front());
+
+    // Only the value that changed is sent: a new comparison keeps the depth mask.
+    d.SetDepthState(d.CreateDepthState(GfxDepthState{1, 4}));
+    EXPECT_EQ(GlCallLog::Of("glDepthFunc"), 1);
+    EXPECT_EQ(GlCallLog::Of("glDepthMask"), 0);
+    // A new stencil reference is sent; the same one again is not.
+    d.SetStencilState(d.CreateStencilState(stencil), 4);
+    d.SetStencilState(d.CreateStencilState(stencil), 4);
+    EXPECT_EQ(GlCallLog::Of("glStencilFuncSeparate"), 2);   // front and back, once
+}
+
+TEST_F(GlesDeviceState, GlobalDepthBiasAddsToTheStatesBias)
+{
+    GfxDeviceGLES& d = *m_Device;
+    const DeviceRasterState* biased = d.CreateRasterState(GfxRasterState{2, 2, 0.0f});
+    d.SetRasterState(biased);
+    EXPECT_FLOAT_EQ(PolygonOffsetUnits(), 2.0f);
+    d.SetGlobalDepthBias(1.5f, 0.0f);
+    EXPECT_FLOAT_EQ(PolygonOffsetUnits(), 3.0f);   // the sum, as an integer
+    d.SetRasterState(biased);
+    EXPECT_FLOAT_EQ(PolygonOffsetUnits(), 3.0f);
+    d.SetGlobalDepthBias(0.0f, 0.0f);
+    EXPECT_FLOAT_EQ(PolygonOffsetUnits(), 2.0f);
+    EXPECT_TRUE(glIsEnabled(GL_POLYGON_OFFSET_FILL));
+    d.SetRasterState(d.CreateRasterState(GfxRasterState{2, 0, 0.0f}));
+    EXPECT_FALSE(glIsEnabled(GL_POLYGON_OFFSET_FILL));
+}
+
+TEST_F(GlesDeviceState, ForcedCullModeStandsInUntilLifted)
+{
+    GfxDeviceGLES& d = *m_Device;
+    d.SetRasterState(d.CreateRasterState(GfxRasterState{2, 0, 0.0f}));
+    GLint face = 0;
+    d.SetForceCullMode(0);
+    EXPECT_FALSE(glIsEnabled(GL_CULL_FACE));
+    d.SetForceCullMode(1);
+    glGetIntegerv(GL_CULL_FACE_MODE, &face);
+    EXPECT_TRUE(glIsEnabled(GL_CULL_FACE));
+    EXPECT_EQ(face, GL_FRONT);
+    d.SetForceCullMode(-1);
+    glGetIntegerv(GL_CULL_FACE_MODE, &face);
+    EXPECT_EQ(face, GL_BACK);
+}
+
+TEST_F(GlesDeviceState, DepthAlwaysKeepsTheTestOnAndNoWriteMaskMasksEveryChannel)
+{
+    GfxDeviceGLES& d = *m_Device;
+    // Comparison "always" must keep the test on: GL writes no depth with the test off.
+    d.SetDepthState(d.CreateDepthState(GfxDepthState{1, 8}));
+    EXPECT_TRUE(glIsEnabled(GL_DEPTH_TEST));
+    d.SetDepthState(d.CreateDepthState(GfxDepthState{0, 0}));
+    EXPECT_FALSE(glIsEnabled(GL_DEPTH_TEST));
+
+    GfxBlendState none = Blending(5, 10);
+    none.renderTarget[0].writeMask = 0;
+    d.SetBlendState(d.CreateBlendState(none));
+    GLboolean mask[4] = {1, 1, 1, 1};
+    glGetBooleanv(GL_COLOR_WRITEMASK, mask);
+    EXPECT_EQ(mask[0] | mask[1] | mask[2] | mask[3], GL_FALSE);
+    EXPECT_FALSE(glIsEnabled(GL_BLEND));   // the write-nothing state does not blend
+
+    // A clear still writes every channel and leaves the mask as the state has it.
+    d.Clear(1, ColorRGBAf{0, 0, 0, 1}, 1.0f, 0);
+    glGetBooleanv(GL_COLOR_WRITEMASK, mask);
+    EXPECT_EQ(mask[0] | mask[1] | mask[2] | mask[3], GL_FALSE);
+    d.SetBlendState(d.CreateBlendState(OpaqueBlendDescription()));
+    glGetBooleanv(GL_COLOR_WRITEMASK, mask);
+    EXPECT_EQ(mask[0] & mask[1] & mask[2] & mask[3], GL_TRUE);
 }
