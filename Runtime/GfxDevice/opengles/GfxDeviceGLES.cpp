@@ -80,13 +80,30 @@ void VertexDeclarationCacheGLES::DestroyVertexDeclaration(VertexDeclaration* dec
     VEXRA_DELETE(declaration, MemLabel::GfxDevice);
 }
 
-// A GPU buffer of the engine: a buffer of the GL layer's pool.
+// A GPU buffer of the engine: a buffer of the GL layer's pool, replaced (never overwritten) while
+// the GPU may still read it, and a CPU copy that writes go through where buffers cannot be mapped.
 struct GfxDeviceGLES::BufferGLES : GfxBuffer
 {
     DataBufferGLES* data = nullptr;
-    uint8_t* staging = nullptr;   // BeginBufferWrite's bytes until EndBufferWrite
-    size_t stagingOffset = 0;
+    dynamic_array<uint8_t> cpuCopy{MemLabel::DynamicArray};
+    int32_t usage = kGlBufferUsageStaticVertex;
+    size_t writeOffset = 0;
+    size_t writeSize = 0;
+    bool writing = false;
+    bool mapped = false;
 };
+
+int32_t GlBufferUsageOf(const GfxBufferDesc& desc)
+{
+    if (desc.target == kGfxBufferTargetVertex)
+        return desc.mode >= kGfxBufferModeImmutable && desc.mode <= kGfxBufferModeGpuWritten ? desc.mode
+                                                                                             : kGlBufferUsageDynamicVertex;
+    if (desc.target == kGfxBufferTargetIndex)
+        return desc.mode >= kGfxBufferModeImmutable && desc.mode <= kGfxBufferModeStream
+                   ? kGlBufferUsageStaticIndex + desc.mode
+                   : kGlBufferUsageDynamicIndex;
+    return kGlBufferUsageStaticVertex;
+}
 
 // --- Construction and teardown ------------------------------------------------------------------
 
@@ -889,14 +906,31 @@ void GfxDeviceGLES::ReleaseCopyProgram()
 
 // --- Buffers ------------------------------------------------------------------------------------
 
+void GfxDeviceGLES::EnsureBufferStorage(BufferGLES& b, size_t size, bool clear)
+{
+    const bool gpuWritten = b.desc.mode == kGfxBufferModeGpuWritten;
+    if (b.data != nullptr)
+    {
+        if (b.data->GetSize() >= size && !b.data->IsInUse())
+        {
+            if (gpuWritten)
+                b.data->EnsureStorage(size);
+            return;
+        }
+        b.data->ReleaseToPool();
+    }
+    b.data = GetBufferPool().Acquire(std::max<size_t>(size, 1), b.usage, clear);
+    if (gpuWritten)
+        b.data->EnsureStorage(std::max<size_t>(size, 1));
+}
+
 GfxBuffer* GfxDeviceGLES::CreateBuffer(const GfxBufferDesc& desc, const void* initialData, uint32_t)
 {
     auto* buffer = VEXRA_NEW(BufferGLES, MemLabel::GfxDevice)();
     buffer->desc = desc;
-    const bool index = desc.target == kGfxBufferTargetIndex;
-    const int32_t usage = desc.mode == kGfxBufferModeDynamic ? (index ? kGlBufferUsageDynamicIndex : kGlBufferUsageDynamicVertex)
-                                                             : (index ? kGlBufferUsageStaticIndex : kGlBufferUsageStaticVertex);
-    buffer->data = GetBufferPool().Acquire(std::max<uint32_t>(desc.size, 1), usage, initialData == nullptr);
+    buffer->usage = GlBufferUsageOf(desc);
+    // Without initial data the storage starts cleared, so that nothing earlier in the pool shows.
+    EnsureBufferStorage(*buffer, desc.size, initialData == nullptr);
     if (initialData != nullptr && desc.size > 0)
         buffer->data->Upload(0, desc.size, initialData);
     AddBufferToList(buffer);
@@ -906,29 +940,80 @@ GfxBuffer* GfxDeviceGLES::CreateBuffer(const GfxBufferDesc& desc, const void* in
 void GfxDeviceGLES::UpdateBuffer(GfxBuffer* buffer, const void* data, uint32_t)
 {
     auto* b = static_cast<BufferGLES*>(buffer);
-    if (b != nullptr && data != nullptr && b->desc.size > 0)
-        b->data->Upload(0, b->desc.size, data);
+    if (b == nullptr || data == nullptr || b->desc.size == 0 || b->writing)
+        return;
+    EnsureBufferStorage(*b, b->desc.size, false);
+    b->data->Upload(0, b->desc.size, data);
 }
 
 void* GfxDeviceGLES::BeginBufferWrite(GfxBuffer* buffer, size_t offset, size_t size)
 {
     auto* b = static_cast<BufferGLES*>(buffer);
-    if (b == nullptr || offset > b->desc.size || size > b->desc.size - offset || b->staging != nullptr)
+    if (b == nullptr || b->writing || offset > b->desc.size)
         return nullptr;
-    b->staging = static_cast<uint8_t*>(VEXRA_MALLOC(MemLabel::GfxDevice, std::max<size_t>(size, 1)));
-    b->stagingOffset = offset;
-    return b->staging;
+    if (size == 0)
+        size = b->desc.size - offset;   // to the end
+    if (size > b->desc.size - offset || size == 0)
+        return nullptr;
+    b->mapped = GetGraphicsCaps().gles.hasMapBufferRange;
+    void* pointer = nullptr;
+    if (b->mapped)
+    {
+        if (b->desc.mode == kGfxBufferModeDynamic)
+        {
+            EnsureBufferStorage(*b, offset + size, false);
+            pointer = b->data->Map(offset, size,
+                                   GL_MAP_WRITE_BIT | GL_MAP_INVALIDATE_BUFFER_BIT | GL_MAP_FLUSH_EXPLICIT_BIT |
+                                       GL_MAP_UNSYNCHRONIZED_BIT);
+        }
+        else if (b->desc.mode == kGfxBufferModeStream)
+        {
+            if (offset == 0)
+                EnsureBufferStorage(*b, b->desc.size, false);
+            pointer = b->data->Map(offset, size, GL_MAP_WRITE_BIT | GL_MAP_FLUSH_EXPLICIT_BIT | GL_MAP_UNSYNCHRONIZED_BIT);
+        }
+        if (pointer == nullptr)
+        {
+            // Static and GPU-written buffers are not mapped (their callers skip the write); a map
+            // the driver refused leaves the buffer as it was.
+            b->mapped = false;
+            return nullptr;
+        }
+    }
+    else
+    {
+        b->cpuCopy.resize_uninitialized(b->desc.size);
+        pointer = b->cpuCopy.data() + offset;
+    }
+    b->writing = true;
+    b->writeOffset = offset;
+    b->writeSize = size;
+    return pointer;
 }
 
 void GfxDeviceGLES::EndBufferWrite(GfxBuffer* buffer, size_t bytesWritten)
 {
     auto* b = static_cast<BufferGLES*>(buffer);
-    if (b == nullptr || b->staging == nullptr)
+    if (b == nullptr || !b->writing)
         return;
+    b->writing = false;
+    // Never more than the write asked for.
+    bytesWritten = std::min(bytesWritten, b->writeSize);
+    if (b->mapped)
+    {
+        if (bytesWritten > 0)
+            b->data->FlushMapped(0, bytesWritten);
+        b->data->Unmap();
+        b->mapped = false;
+        return;
+    }
     if (bytesWritten > 0)
-        b->data->Upload(b->stagingOffset, std::min(bytesWritten, b->desc.size - b->stagingOffset), b->staging);
-    VEXRA_FREE(MemLabel::GfxDevice, b->staging);
-    b->staging = nullptr;
+    {
+        EnsureBufferStorage(*b, b->writeOffset + bytesWritten, false);
+        b->data->Upload(b->writeOffset, bytesWritten, b->cpuCopy.data() + b->writeOffset);
+    }
+    if (b->desc.mode == kGfxBufferModeImmutable)
+        b->cpuCopy.clear_dealloc();
 }
 
 void GfxDeviceGLES::DeleteBuffer(GfxBuffer* buffer)
@@ -937,11 +1022,27 @@ void GfxDeviceGLES::DeleteBuffer(GfxBuffer* buffer)
     if (b == nullptr)
         return;
     RemoveBufferFromList(b);
-    if (b->staging != nullptr)
-        VEXRA_FREE(MemLabel::GfxDevice, b->staging);
+    if (b->mapped && b->data != nullptr)
+        b->data->Unmap();
     if (b->data != nullptr)
         b->data->ReleaseToPool();
     VEXRA_DELETE(b, MemLabel::GfxDevice);
+}
+
+uint32_t GfxDeviceGLES::GetBufferName(GfxBuffer* buffer)
+{
+    auto* b = static_cast<BufferGLES*>(buffer);
+    return b != nullptr && b->data != nullptr ? b->data->GetName() : 0;
+}
+
+void* GfxDeviceGLES::GetNativeVertexBufferPointer(GfxBuffer* buffer)
+{
+    return reinterpret_cast<void*>(static_cast<uintptr_t>(GetBufferName(buffer)));
+}
+
+void* GfxDeviceGLES::GetNativeIndexBufferPointer(GfxBuffer* buffer)
+{
+    return reinterpret_cast<void*>(static_cast<uintptr_t>(GetBufferName(buffer)));
 }
 
 DynamicVBO* GfxDeviceGLES::CreateDynamicVBO()

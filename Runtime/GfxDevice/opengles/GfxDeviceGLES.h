@@ -49,6 +49,9 @@ GfxRenderTargetSetup InitRenderTargetSetup(RenderSurfaceBase* color, RenderSurfa
 
 // A constructed and initialised device, or null (nothing stays allocated) when Init fails.
 GfxDevice* CreateGfxDeviceGLES(int32_t renderer);
+// The GL layer's buffer usage of an engine buffer: a vertex buffer's mode (0-3; others dynamic), an
+// index buffer's mode + 4 (0-2; others dynamic index), 0 for any other target.
+int32_t GlBufferUsageOf(const GfxBufferDesc& desc);
 // Installs CreateGfxDeviceGLES as the device creation's OpenGL ES factory.
 void InstallGfxDeviceGLESFactory();
 
@@ -93,6 +96,10 @@ public:
     void FinishRendering() override;
     void PresentFrame(int32_t display) override;
     void SetBackBufferColorDepthSurface(RenderSurfaceBase* color, RenderSurfaceBase* depth) override;
+    // GL buffer names (0 for none; the name may change at the buffer's next write).
+    void* GetNativeVertexBufferPointer(GfxBuffer* buffer) override;
+    void* GetNativeIndexBufferPointer(GfxBuffer* buffer) override;
+    static uint32_t GetBufferName(GfxBuffer* buffer);
     // The global bias adds to every raster state's own (re-applied at once).
     void SetGlobalDepthBias(float bias, float slopeBias) override;
 
@@ -149,6 +156,8 @@ private:
     const BlendStateGLES* MaskedBlendVariant(const BlendStateGLES& blend, uint8_t mask);
     // The device no longer knows what GL holds: the next Set of each state issues its calls.
     void ForgetAppliedState();
+    // A GL buffer of at least size bytes the GPU no longer reads (a new one when needed).
+    void EnsureBufferStorage(BufferGLES& buffer, size_t size, bool clear);
 
     // Members in construction order; destroyed in the reverse order after the steps of the
     // destructor's body.

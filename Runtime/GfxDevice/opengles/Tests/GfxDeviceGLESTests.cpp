@@ -359,3 +359,96 @@ TEST_F(GlesDeviceState, DepthAlwaysKeepsTheTestOnAndNoWriteMaskMasksEveryChannel
     glGetBooleanv(GL_COLOR_WRITEMASK, mask);
     EXPECT_EQ(mask[0] & mask[1] & mask[2] & mask[3], GL_TRUE);
 }
+
+// --- Buffers ------------------------------------------------------------------------------------
+
+namespace
+{
+std::vector<uint8_t> ReadGlBuffer(uint32_t name, size_t size)
+{
+    std::vector<uint8_t> bytes(size);
+    glBindBuffer(GL_COPY_READ_BUFFER, name);
+    const void* mapped = glMapBufferRange(GL_COPY_READ_BUFFER, 0, static_cast<GLsizeiptr>(size), GL_MAP_READ_BIT);
+    if (mapped != nullptr)
+        memcpy(bytes.data(), mapped, size);
+    glUnmapBuffer(GL_COPY_READ_BUFFER);
+    glBindBuffer(GL_COPY_READ_BUFFER, 0);
+    return bytes;
+}
+
+GfxBufferDesc BufferDesc(uint32_t size, int32_t target, int32_t mode)
+{
+    GfxBufferDesc desc;
+    desc.size = size;
+    desc.target = target;
+    desc.mode = mode;
+    return desc;
+}
+}  // namespace
+
+TEST(GlesBufferUsage, FollowsTargetAndMode)
+{
+    struct Case
+    {
+        int32_t target, mode, usage;
+    };
+    const Case cases[] = {
+        {kGfxBufferTargetVertex, kGfxBufferModeImmutable, kGlBufferUsageStaticVertex},
+        {kGfxBufferTargetVertex, kGfxBufferModeGpuWritten, kGlBufferUsageStaticCopy},
+        {kGfxBufferTargetVertex, 7, kGlBufferUsageDynamicVertex},
+        {kGfxBufferTargetIndex, kGfxBufferModeImmutable, kGlBufferUsageStaticIndex},
+        {kGfxBufferTargetIndex, kGfxBufferModeStream, kGlBufferUsageStreamIndex},
+        {kGfxBufferTargetIndex, kGfxBufferModeGpuWritten, kGlBufferUsageDynamicIndex},
+        {5, kGfxBufferModeDynamic, kGlBufferUsageStaticVertex},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(GlBufferUsageOf(BufferDesc(16, c.target, c.mode)), c.usage) << c.target << " " << c.mode;
+}
+
+TEST_F(GlesDeviceState, WritesToTheEndReachTheGlBufferMappedOrThroughTheCpuCopy)
+{
+    GfxDeviceGLES& d = *m_Device;
+    std::vector<uint8_t> initial(256, 0xA5);
+    for (bool mapping : {true, false})
+    {
+        SCOPED_TRACE(mapping ? "mapped" : "CPU copy");
+        GetGraphicsCaps().gles.hasMapBufferRange = mapping;
+        // A dynamic buffer maps; a static one maps nowhere but writes through its copy unmapped.
+        const int32_t mode = mapping ? kGfxBufferModeDynamic : kGfxBufferModeImmutable;
+        GfxBuffer* buffer = d.CreateBuffer(BufferDesc(256, kGfxBufferTargetVertex, mode), initial.data(), 0);
+        auto* bytes = static_cast<uint8_t*>(d.BeginBufferWrite(buffer, 64, 0));
+        ASSERT_NE(bytes, nullptr);
+        for (int i = 0; i < 192; ++i)
+            bytes[i] = static_cast<uint8_t>(i);
+        d.EndBufferWrite(buffer, 1000);   // more than asked: only the 192 bytes count
+        const std::vector<uint8_t> read = ReadGlBuffer(GfxDeviceGLES::GetBufferName(buffer), 256);
+        for (int i = 0; i < 192; ++i)
+            ASSERT_EQ(read[64 + i], static_cast<uint8_t>(i)) << i;
+        if (!mapping)
+        {
+            EXPECT_EQ(read[0], 0xA5);   // untouched before the write
+        }
+        d.DeleteBuffer(buffer);
+    }
+}
+
+TEST_F(GlesDeviceState, WritesOutsideTheBufferAndMappedStaticWritesAreRefused)
+{
+    GfxDeviceGLES& d = *m_Device;
+    GfxBuffer* buffer = d.CreateBuffer(BufferDesc(256, kGfxBufferTargetIndex, kGfxBufferModeDynamic), nullptr, 0);
+    EXPECT_EQ(d.BeginBufferWrite(buffer, 300, 0), nullptr);
+    EXPECT_EQ(d.BeginBufferWrite(buffer, 200, 100), nullptr);
+    EXPECT_EQ(d.BeginBufferWrite(buffer, 256, 0), nullptr);   // nothing left to write
+    d.EndBufferWrite(buffer, 16);                              // no write begun: nothing happens
+    d.DeleteBuffer(buffer);
+
+    GetGraphicsCaps().gles.hasMapBufferRange = true;
+    GfxBuffer* fixed = d.CreateBuffer(BufferDesc(64, kGfxBufferTargetVertex, kGfxBufferModeImmutable), nullptr, 0);
+    EXPECT_EQ(d.BeginBufferWrite(fixed, 0, 0), nullptr);   // static buffers are updated whole
+    std::vector<uint8_t> data(64, 7);
+    d.UpdateBuffer(fixed, data.data(), 0);
+    EXPECT_EQ(ReadGlBuffer(GfxDeviceGLES::GetBufferName(fixed), 64), data);
+    EXPECT_EQ(reinterpret_cast<uintptr_t>(d.GetNativeVertexBufferPointer(fixed)), GfxDeviceGLES::GetBufferName(fixed));
+    EXPECT_EQ(d.GetNativeIndexBufferPointer(nullptr), nullptr);
+    d.DeleteBuffer(fixed);
+}
