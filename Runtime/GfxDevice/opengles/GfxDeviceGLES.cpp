@@ -9,6 +9,7 @@
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
 #include "Runtime/GfxDevice/TextureHandleMap.h"
 #include "Runtime/GfxDevice/opengles/DataBufferGLES.h"
+#include "Runtime/GfxDevice/opengles/GlslGpuProgramGLES.h"
 #include "Runtime/GfxDevice/opengles/GlErrors.h"
 #include "Runtime/Meshes/VertexData/DynamicVBO.h"
 
@@ -64,10 +65,21 @@ GfxDevice* CreateGfxDeviceGLES(int32_t renderer)
     return nullptr;
 }
 
+namespace
+{
+// GLSL programs on the GL layer of the running device (none before it exists).
+GpuProgram* CreateGlslProgram(int32_t, const core::string& source, GpuProgramCreationOutput&)
+{
+    return gGlApi != nullptr ? VEXRA_NEW(GlslGpuProgramGLES, MemLabel::GfxDevice)(*gGlApi, source, nullptr) : nullptr;
+}
+}  // namespace
+
 void InstallGfxDeviceGLESFactory()
 {
     static constexpr GfxDeviceFactories kFactories = {&CreateGfxDeviceGLES, nullptr, nullptr};
     SetGfxDeviceFactories(&kFactories);
+    static constexpr GpuProgramFactories kPrograms = {&CreateGlslProgram, nullptr};
+    SetGpuProgramFactories(&kPrograms);
 }
 
 VertexDeclaration* VertexDeclarationCacheGLES::CreateVertexDeclaration(const VertexChannelLayout& layout)
@@ -212,6 +224,8 @@ bool GfxDeviceGLES::Init(int32_t level)
         caps.glMinorVersion = m_Api.GetInteger(GL_MINOR_VERSION);
     }
     m_Name = m_RendererText;
+    PrintConsole("OPENGL LOG: Creating OpenGL%s%d.%d graphics device ; Context level %s ; Context handle %d\n",
+                 IsGlLevelES(m_Level) ? " ES " : " ", caps.glMajorVersion, caps.glMinorVersion, GetLevelName(m_Level), 1);
     PrintConsole("OpenGL ES device: level %d, renderer \"%s\", version \"%s\"\n", m_Level, m_RendererText.c_str(),
                  m_VersionText.c_str());
     return true;

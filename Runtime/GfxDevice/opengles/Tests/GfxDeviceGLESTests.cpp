@@ -215,6 +215,17 @@ TEST_F(GlesDevice, DrawsAnUploadedTextureThroughTheCopyProgram)
     ReleaseBackBuffer();
 }
 
+TEST_F(GlesDevice, CreationLogsTheContextVersionAndTheRequestedLevel)
+{
+    LogCapture log;
+    MakeDevice();
+    // Mesa offers ES 3.2 whatever is asked; without a shell interface the renderer asks for ES 3.1 AEP.
+    EXPECT_NE(log.Console().find("OPENGL LOG: Creating OpenGL ES 3.2 graphics device ; Context level  <OpenGL ES 3.1 AEP> ; "
+                                 "Context handle 1\n"),
+              std::string::npos)
+        << log.Console();
+}
+
 TEST_F(GlesDevice, StateObjectsAreMadeOncePerDescription)
 {
     GfxDeviceGLES& device = MakeDevice();
