@@ -874,9 +874,10 @@ void GfxDeviceGLES::SetTextures(int32_t, int32_t count, const GfxTextureParam* t
 {
     for (int32_t i = 0; i < count; ++i)
     {
+        // A texture the device does not know (deleted, or never uploaded) binds nothing on its unit.
         const TextureRecordGLES* record = FindTexture(textures[i].textureID);
-        if (record != nullptr && textures[i].bindIndex >= 0 && textures[i].bindIndex < kGlBoundTextureUnits)
-            SetTextureOnUnit(m_State, record->name, record->target, textures[i].bindIndex, kGlSamplerKindNone);
+        SetTextureOnUnit(m_State, record != nullptr ? record->name : 0, record != nullptr ? record->target : GL_TEXTURE_2D,
+                         textures[i].bindIndex, kGlSamplerKindNone);
     }
 }
 

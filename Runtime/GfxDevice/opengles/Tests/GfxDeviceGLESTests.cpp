@@ -463,3 +463,27 @@ TEST_F(GlesDeviceState, WritesOutsideTheBufferAndMappedStaticWritesAreRefused)
     EXPECT_EQ(d.GetNativeIndexBufferPointer(nullptr), nullptr);
     d.DeleteBuffer(fixed);
 }
+
+TEST_F(GlesDeviceState, TexturesBindOnEveryUnitAProgramMayUse)
+{
+    GfxDeviceGLES& d = *m_Device;
+    std::vector<uint8_t> texels(4 * 4 * 4, 200);
+    const TextureID texture = d.CreateTextureID();
+    d.UploadTexture2D(texture, texels.data(), texels.size(), kTexFormatRGBA32, 4, 4, 1, 0);
+    const auto boundOn = [](int32_t unit) {
+        GLint name = -1;
+        glActiveTexture(GL_TEXTURE0 + unit);
+        glGetIntegerv(GL_TEXTURE_BINDING_2D, &name);
+        return name;
+    };
+    const GfxTextureParam high[] = {{20, -1, texture}, {31, -1, texture}, {32, -1, texture}, {-1, -1, texture}};
+    d.SetTextures(1, 4, high);   // units past the last are ignored
+    EXPECT_NE(boundOn(20), 0);
+    EXPECT_EQ(boundOn(20), boundOn(31));
+    // A texture the device does not know leaves its unit empty.
+    const GfxTextureParam unknown[] = {{20, -1, d.CreateTextureID()}};
+    d.InvalidateState();
+    d.SetTextures(1, 1, unknown);
+    EXPECT_EQ(boundOn(20), 0);
+    d.DeleteTexture(texture);
+}
