@@ -273,6 +273,7 @@ void GfxDeviceGLES::SetCurrentContext(GlPlatformContext context)
     if (stencil != nullptr)
         SetStencilState(stencil, stencilRef);
     SetRasterState(nullptr);
+    ApplyFrontFace();
     // A context whose back buffer is not set yet has nothing to go back to.
     if (record.cache->DefaultFramebuffer().context == m_Api.GetCurrentContext())
         record.cache->ResetToBackBuffer();
@@ -499,6 +500,7 @@ void GfxDeviceGLES::ForgetAppliedState()
     m_AppliedDepthFunc = 0;
     m_AppliedBlendValid = false;
     m_AppliedBlendEnabled = false;
+    m_AppliedFrontFace = 0;
 }
 
 void GfxDeviceGLES::SetSRGBWrite(bool enable)
@@ -514,7 +516,21 @@ void GfxDeviceGLES::SetSRGBWrite(bool enable)
 }
 
 bool GfxDeviceGLES::GetSRGBWrite() { return m_SRGBWrite; }
-void GfxDeviceGLES::SetUserBackfaceMode(bool enable) { m_UserBackface = enable; }
+void GfxDeviceGLES::SetUserBackfaceMode(bool enable)
+{
+    m_UserBackface = enable;
+    ApplyFrontFace();
+}
+
+// Clockwise front faces when the user's flip and the odd negative scale cancel out.
+void GfxDeviceGLES::ApplyFrontFace()
+{
+    const uint32_t face = m_UserBackface == m_Backface ? GL_CW : GL_CCW;
+    if (face == m_AppliedFrontFace)
+        return;
+    m_AppliedFrontFace = face;
+    m_Api.gl.glFrontFace(face);
+}
 
 void GfxDeviceGLES::SetForceCullMode(int32_t cullMode)
 {
@@ -529,7 +545,11 @@ void GfxDeviceGLES::SetWireframe(bool wire)
 }
 
 bool GfxDeviceGLES::GetWireframe() const { return m_Wireframe; }
-void GfxDeviceGLES::SetBackfaceMode(bool backface) { m_Backface = backface; }
+void GfxDeviceGLES::SetBackfaceMode(bool backface)
+{
+    m_Backface = backface;
+    ApplyFrontFace();
+}
 
 // --- Viewport and scissor -----------------------------------------------------------------------
 

@@ -156,6 +156,7 @@ private:
     const BlendStateGLES* MaskedBlendVariant(const BlendStateGLES& blend, uint8_t mask);
     // The device no longer knows what GL holds: the next Set of each state issues its calls.
     void ForgetAppliedState();
+    void ApplyFrontFace();
     // A GL buffer of at least size bytes the GPU no longer reads (a new one when needed).
     void EnsureBufferStorage(BufferGLES& buffer, size_t size, bool clear);
 
@@ -185,6 +186,7 @@ private:
     uint8_t m_AppliedColorMask = 0xFF;   // 0xFF: unknown
     int32_t m_AppliedDepthMask = -1;
     uint32_t m_AppliedDepthFunc = 0;
+    uint32_t m_AppliedFrontFace = 0;     // 0: unknown
     RectInt m_Viewport;
     RectInt m_Scissor;
     bool m_ScissorEnabled = false;

@@ -487,3 +487,25 @@ TEST_F(GlesDeviceState, TexturesBindOnEveryUnitAProgramMayUse)
     EXPECT_EQ(boundOn(20), 0);
     d.DeleteTexture(texture);
 }
+
+TEST_F(GlesDeviceState, FrontFaceIsClockwiseWhenBothFlipsAgree)
+{
+    GfxDeviceGLES& d = *m_Device;
+    struct Case
+    {
+        bool user, backface;
+        GLint face;
+    };
+    const Case cases[] = {{true, false, GL_CCW}, {true, true, GL_CW}, {false, true, GL_CCW}, {false, false, GL_CW}};
+    for (const Case& c : cases)
+    {
+        d.SetUserBackfaceMode(c.user);
+        d.SetBackfaceMode(c.backface);
+        GLint face = 0;
+        glGetIntegerv(GL_FRONT_FACE, &face);
+        EXPECT_EQ(face, c.face) << c.user << c.backface;
+    }
+    GlCallLog::Reset();
+    d.SetBackfaceMode(false);   // unchanged: no call
+    EXPECT_EQ(GlCallLog::Of("glFrontFace"), 0);
+}
