@@ -163,7 +163,9 @@ endforeach()
 file(WRITE ${WORK}/rotate.txt "5 rotate orientation=1\n")
 foreach(round 1 2)
   run_player("rotation ${round}" -frames 10 -framehash -screen 667x375@2 -display-mode fast -scenario ${WORK}/rotate.txt)
-  expect_in_order("${out}" "OpenGL ES device: level " ", renderer \"" "-> frame 1 hash " " (1334x750)\n"
+  expect_in_order("${out}"
+                  "OPENGL LOG: Creating OpenGL ES 3.2 graphics device ; Context level  <OpenGL ES 3.0> ; Context handle 1\n"
+                  "OpenGL ES device: level " ", renderer \"" "-> frame 1 hash " " (1334x750)\n"
                   " (750x1334)\n" "-> frame 10 hash ")
   string(REGEX MATCHALL "-> frame [0-9]+ hash [0-9a-f]+ \\([0-9x]+\\)" frames_${round} "${out}")
 endforeach()

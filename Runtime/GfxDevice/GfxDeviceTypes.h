@@ -99,7 +99,8 @@ struct DeviceRasterState { GfxRasterState source; };
 
 // Buffers.
 enum GfxBufferTarget : int32_t { kGfxBufferTargetVertex = 0, kGfxBufferTargetIndex = 1 };
-enum GfxBufferMode : int32_t { kGfxBufferModeImmutable = 0, kGfxBufferModeDynamic = 1 };
+// 2: rewritten every frame; 3: written by the GPU (compute, skinning).
+enum GfxBufferMode : int32_t { kGfxBufferModeImmutable = 0, kGfxBufferModeDynamic = 1, kGfxBufferModeStream = 2, kGfxBufferModeGpuWritten = 3 };
 struct GfxBufferDesc
 {
     uint32_t size = 0;       // bytes

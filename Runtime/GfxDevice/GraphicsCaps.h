@@ -87,6 +87,19 @@ struct GraphicsCaps
     bool hasInstancing = false;
     bool hasWireframe = false;
     bool hasRandomWriteTarget = false;
+    // Filled by the OpenGL ES capability detection (off until a device fills them).
+    int32_t maxCubeMapSize = 256;
+    int32_t maxRenderTextureSize = 256;
+    int32_t maxTextureArraySlices = 1;
+    int32_t maxRenderTargets = 1;
+    bool hasNativeDepthTexture = false;
+    bool hasNativeShadowMap = false;       // hardware depth comparison in samplers
+    bool hasCubeArrayTextures = false;
+    bool hasMultiSampleRenderTextures = false;
+    bool hasAutoResolveMultiSample = false;
+    bool hasHalfVertexAttributes = false;
+    bool usesOpenGLTextureOrigin = false;
+    bool supportsRandomWriteFormat[kRenderTextureFormatCount] = {};   // by render-texture format code
 
     // The OpenGL ES back end's part: the device level (GlDeviceLevel: 0 unspecified, 1 ES 2.0,
     // 2 ES 3.0, 3 ES 3.1, 4 ES 3.1 AEP, 5-12 desktop 3.2 to 4.5; the start-up check reads it), its
@@ -95,6 +108,12 @@ struct GraphicsCaps
     struct GLES
     {
         int32_t level = 0;
+        bool forceClamped = false;               // "force-clamped": extensions beyond the level are not consulted
+        int32_t maxAASamples = 1;
+        int32_t versionMajorFromString = 0;      // the number after "OpenGL ES " in the version text
+        // Vendor families, from the renderer text (Vivante from the vendor text).
+        bool isMali = false, isAdreno = false, isTegra = false, isIntel = false, isNVIDIA = false, isAMD = false;
+        bool isVivante = false, isVideoCore = false, isPowerVR = false, isLegacyES2GPU = false;
         int32_t maxTextureUnits = 0;             // at most 32
         int32_t maxVertexAttribs = 0;            // at most 15
         int32_t maxUniformBufferBindings = 0;    // at most 64

@@ -9,6 +9,7 @@
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
 #include "Runtime/GfxDevice/TextureHandleMap.h"
 #include "Runtime/GfxDevice/opengles/DataBufferGLES.h"
+#include "Runtime/GfxDevice/opengles/GlslGpuProgramGLES.h"
 #include "Runtime/GfxDevice/opengles/GlErrors.h"
 #include "Runtime/Meshes/VertexData/DynamicVBO.h"
 
@@ -64,10 +65,21 @@ GfxDevice* CreateGfxDeviceGLES(int32_t renderer)
     return nullptr;
 }
 
+namespace
+{
+// GLSL programs on the GL layer of the running device (none before it exists).
+GpuProgram* CreateGlslProgram(int32_t, const core::string& source, GpuProgramCreationOutput&)
+{
+    return gGlApi != nullptr ? VEXRA_NEW(GlslGpuProgramGLES, MemLabel::GfxDevice)(*gGlApi, source, nullptr) : nullptr;
+}
+}  // namespace
+
 void InstallGfxDeviceGLESFactory()
 {
     static constexpr GfxDeviceFactories kFactories = {&CreateGfxDeviceGLES, nullptr, nullptr};
     SetGfxDeviceFactories(&kFactories);
+    static constexpr GpuProgramFactories kPrograms = {&CreateGlslProgram, nullptr};
+    SetGpuProgramFactories(&kPrograms);
 }
 
 VertexDeclaration* VertexDeclarationCacheGLES::CreateVertexDeclaration(const VertexChannelLayout& layout)
@@ -80,13 +92,30 @@ void VertexDeclarationCacheGLES::DestroyVertexDeclaration(VertexDeclaration* dec
     VEXRA_DELETE(declaration, MemLabel::GfxDevice);
 }
 
-// A GPU buffer of the engine: a buffer of the GL layer's pool.
+// A GPU buffer of the engine: a buffer of the GL layer's pool, replaced (never overwritten) while
+// the GPU may still read it, and a CPU copy that writes go through where buffers cannot be mapped.
 struct GfxDeviceGLES::BufferGLES : GfxBuffer
 {
     DataBufferGLES* data = nullptr;
-    uint8_t* staging = nullptr;   // BeginBufferWrite's bytes until EndBufferWrite
-    size_t stagingOffset = 0;
+    dynamic_array<uint8_t> cpuCopy{MemLabel::DynamicArray};
+    int32_t usage = kGlBufferUsageStaticVertex;
+    size_t writeOffset = 0;
+    size_t writeSize = 0;
+    bool writing = false;
+    bool mapped = false;
 };
+
+int32_t GlBufferUsageOf(const GfxBufferDesc& desc)
+{
+    if (desc.target == kGfxBufferTargetVertex)
+        return desc.mode >= kGfxBufferModeImmutable && desc.mode <= kGfxBufferModeGpuWritten ? desc.mode
+                                                                                             : kGlBufferUsageDynamicVertex;
+    if (desc.target == kGfxBufferTargetIndex)
+        return desc.mode >= kGfxBufferModeImmutable && desc.mode <= kGfxBufferModeStream
+                   ? kGlBufferUsageStaticIndex + desc.mode
+                   : kGlBufferUsageDynamicIndex;
+    return kGlBufferUsageStaticVertex;
+}
 
 // --- Construction and teardown ------------------------------------------------------------------
 
@@ -195,6 +224,8 @@ bool GfxDeviceGLES::Init(int32_t level)
         caps.glMinorVersion = m_Api.GetInteger(GL_MINOR_VERSION);
     }
     m_Name = m_RendererText;
+    PrintConsole("OPENGL LOG: Creating OpenGL%s%d.%d graphics device ; Context level %s ; Context handle %d\n",
+                 IsGlLevelES(m_Level) ? " ES " : " ", caps.glMajorVersion, caps.glMinorVersion, GetLevelName(m_Level), 1);
     PrintConsole("OpenGL ES device: level %d, renderer \"%s\", version \"%s\"\n", m_Level, m_RendererText.c_str(),
                  m_VersionText.c_str());
     return true;
@@ -203,7 +234,10 @@ bool GfxDeviceGLES::Init(int32_t level)
 void GfxDeviceGLES::InitDeviceStates()
 {
     ResetBoundState(m_State);
+    ForgetAppliedState();
     m_State.defaultBlend = CreateBlendState(OpaqueBlendDescription());
+    // Writes no channel (the opaque factors, every write mask 0).
+    m_WriteNothingBlend = MaskedBlendVariant(*static_cast<const BlendStateGLES*>(m_State.defaultBlend), 0);
     m_State.defaultStencil = CreateStencilState(StencilOffDescription());
     GfxRasterState raster{};
     raster.cullMode = 2;
@@ -227,16 +261,19 @@ void GfxDeviceGLES::SetCurrentContext(GlPlatformContext context)
         return;
     // GL state is per context: what the device believes is bound starts again.
     ResetBoundState(m_State);
-    if (m_CurrentBlend != nullptr)
-    {
-        const BlendStateGLES* blend = m_CurrentBlend;
-        m_CurrentBlend = nullptr;
-        SetBlendState(blend);
-    }
+    const BlendStateGLES* blend = m_CurrentBlend;
     const DeviceDepthState* depth = m_CurrentDepth;
-    m_CurrentDepth = nullptr;
+    const StencilStateGLES* stencil = m_CurrentStencil;
+    const int32_t stencilRef = m_CurrentStencilRef;
+    ForgetAppliedState();
+    if (blend != nullptr)
+        SetBlendState(blend);
     if (depth != nullptr)
         SetDepthState(depth);
+    if (stencil != nullptr)
+        SetStencilState(stencil, stencilRef);
+    SetRasterState(nullptr);
+    ApplyFrontFace();
     // A context whose back buffer is not set yet has nothing to go back to.
     if (record.cache->DefaultFramebuffer().context == m_Api.GetCurrentContext())
         record.cache->ResetToBackBuffer();
@@ -298,41 +335,116 @@ DeviceRasterState* GfxDeviceGLES::CreateRasterState(const GfxRasterState& state)
     return it->second;
 }
 
+void GfxDeviceGLES::ApplyColorMask(uint8_t mask)
+{
+    if (m_AppliedColorMask == mask)
+        return;
+    m_AppliedColorMask = mask;
+    m_Api.gl.glColorMask((mask & 8) != 0, (mask & 4) != 0, (mask & 2) != 0, (mask & 1) != 0);
+}
+
+void GfxDeviceGLES::ApplyBlendEquation(const GlBlendTargetRecord& target)
+{
+    const GraphicsCaps& caps = GetGraphicsCaps();
+    // An equation the device cannot do leaves the previous one in place.
+    if (target.opClass == kGlBlendOpAdvanced)
+    {
+        if (caps.hasBlendAdvanced && m_Api.gl.glBlendEquation != nullptr)
+            m_Api.gl.glBlendEquation(target.colorOp);
+        return;
+    }
+    if (target.opClass == kGlBlendOpMinMax && !caps.hasBlendMinMax)
+        return;
+    m_Api.gl.glBlendEquationSeparate(target.colorOp, target.alphaOp);
+}
+
+const GfxDeviceGLES::BlendStateGLES* GfxDeviceGLES::MaskedBlendVariant(const BlendStateGLES& blend, uint8_t mask)
+{
+    GfxBlendState description = blend.source;
+    for (GfxBlendTarget& target : description.renderTarget)
+        target.writeMask = mask;
+    return static_cast<const BlendStateGLES*>(CreateBlendState(description));
+}
+
 void GfxDeviceGLES::SetBlendState(const DeviceBlendState* state)
 {
     const auto* blend = static_cast<const BlendStateGLES*>(state != nullptr ? state : m_State.defaultBlend);
-    if (blend == nullptr || blend == m_CurrentBlend)
+    if (blend == nullptr)
+        return;
+    // A colour surface without storage is written nothing; a state that writes no channel of its
+    // first target becomes the device's write-nothing state.
+    const RenderSurfaceBase* color = m_ContextMap != nullptr ? GetActiveRenderColorSurface(0) : nullptr;
+    if (color != nullptr && (color->flags & 0x40) != 0 && blend->source.renderTarget[0].writeMask != 0)
+        blend = MaskedBlendVariant(*blend, 0);
+    else if (blend->source.renderTarget[0].writeMask == 0 && m_WriteNothingBlend != nullptr)
+        blend = m_WriteNothingBlend;
+    if (blend == m_CurrentBlend)
         return;
     m_CurrentBlend = blend;
     const GlBlendTargetRecord& target = blend->gl.target[0];
-    const uint8_t mask = blend->source.renderTarget[0].writeMask;
-    m_Api.gl.glColorMask((mask & 8) != 0, (mask & 4) != 0, (mask & 2) != 0, (mask & 1) != 0);
+    ApplyColorMask(blend->source.renderTarget[0].writeMask);
     if (!blend->gl.blendEnabled)
-    {
         m_Api.Disable(kGlCapBlend);
-        return;
+    else
+    {
+        const bool justEnabled = !m_AppliedBlendValid || !m_AppliedBlendEnabled;
+        m_Api.Enable(kGlCapBlend);
+        const GlBlendTargetRecord& applied = m_AppliedBlend;
+        if (justEnabled || applied.srcColor != target.srcColor || applied.dstColor != target.dstColor ||
+            applied.srcAlpha != target.srcAlpha || applied.dstAlpha != target.dstAlpha)
+            m_Api.gl.glBlendFuncSeparate(target.srcColor, target.dstColor, target.srcAlpha, target.dstAlpha);
+        if (justEnabled || applied.colorOp != target.colorOp || applied.alphaOp != target.alphaOp)
+            ApplyBlendEquation(target);
+        m_AppliedBlend = target;
     }
-    m_Api.Enable(kGlCapBlend);
-    m_Api.gl.glBlendFuncSeparate(target.srcColor, target.dstColor, target.srcAlpha, target.dstAlpha);
-    if (target.opClass == kGlBlendOpPlain || target.opClass == kGlBlendOpMinMax)
-        m_Api.gl.glBlendEquationSeparate(target.colorOp, target.alphaOp);
+    m_AppliedBlendEnabled = blend->gl.blendEnabled;
+    m_AppliedBlendValid = m_AppliedBlendValid || blend->gl.blendEnabled;
+    if ((blend->source.flags & 1) != 0)
+        m_Api.Enable(kGlCapAlphaToCoverage);
+    else
+        m_Api.Disable(kGlCapAlphaToCoverage);
 }
 
 void GfxDeviceGLES::SetRasterState(const DeviceRasterState* state)
 {
-    const DeviceRasterState* raster = state != nullptr ? state : m_State.defaultRaster;
+    // Null re-applies the current state (after a change of the global bias or the forced cull).
+    const DeviceRasterState* raster = state != nullptr ? state : m_CurrentRaster != nullptr ? m_CurrentRaster
+                                                                                            : m_State.defaultRaster;
     if (raster == nullptr)
         return;
     m_CurrentRaster = raster;
-    const int32_t forced = GetForcedCullMode();
-    m_Api.SetCullMode(forced >= 0 ? forced : raster->source.cullMode);
-    if (raster->source.depthBias != 0 || raster->source.slopeScaledDepthBias != 0.0f)
+    GfxRasterState key = raster->source;
+    if (m_GlobalDepthBias != 0.0f || m_GlobalSlopeDepthBias != 0.0f)
     {
-        m_Api.Enable(kGlCapPolygonOffsetFill);
-        m_Api.gl.glPolygonOffset(raster->source.slopeScaledDepthBias, static_cast<float>(raster->source.depthBias));
+        key.depthBias = static_cast<int32_t>(static_cast<float>(key.depthBias) + m_GlobalDepthBias);
+        key.slopeScaledDepthBias += m_GlobalSlopeDepthBias;
     }
-    else
-        m_Api.Disable(kGlCapPolygonOffsetFill);
+    const int32_t forced = GetForcedCullMode();
+    if (forced >= 0)
+        key.cullMode = forced;
+    const DeviceRasterState* applied =
+        std::memcmp(&key, &raster->source, sizeof(key)) == 0 ? raster : CreateRasterState(key);
+    if (applied == m_AppliedRaster)
+        return;
+    const DeviceRasterState* previous = m_AppliedRaster;
+    m_AppliedRaster = applied;
+    m_Api.SetCullMode(applied->source.cullMode);
+    const bool offset = applied->source.depthBias != 0 || applied->source.slopeScaledDepthBias != 0.0f;
+    if (previous == nullptr || previous->source.depthBias != applied->source.depthBias ||
+        previous->source.slopeScaledDepthBias != applied->source.slopeScaledDepthBias)
+    {
+        m_Api.gl.glPolygonOffset(applied->source.slopeScaledDepthBias, static_cast<float>(applied->source.depthBias));
+        if (offset)
+            m_Api.Enable(kGlCapPolygonOffsetFill);
+        else
+            m_Api.Disable(kGlCapPolygonOffsetFill);
+    }
+}
+
+void GfxDeviceGLES::SetGlobalDepthBias(float bias, float slopeBias)
+{
+    GfxThreadableDevice::SetGlobalDepthBias(bias, slopeBias);
+    SetRasterState(nullptr);
 }
 
 void GfxDeviceGLES::SetDepthState(const DeviceDepthState* state)
@@ -340,30 +452,55 @@ void GfxDeviceGLES::SetDepthState(const DeviceDepthState* state)
     if (state == nullptr || state == m_CurrentDepth)
         return;
     m_CurrentDepth = state;
+    // Comparison 0 switches the test off; 8 (always) keeps it on so that depth is still written.
     const uint8_t func = state->source.depthFunc;
-    if (func == 8 || func == 0)   // always (or disabled): no test
+    if (func == 0)
         m_Api.Disable(kGlCapDepthTest);
     else
     {
         m_Api.Enable(kGlCapDepthTest);
-        m_Api.gl.glDepthFunc(kGlCompareFunction[func < 9 ? func : 8]);
+        const uint32_t glFunc = kGlCompareFunction[func < 9 ? func : 8];
+        if (glFunc != m_AppliedDepthFunc)
+        {
+            m_AppliedDepthFunc = glFunc;
+            m_Api.gl.glDepthFunc(glFunc);
+        }
     }
     ApplyDepthMask(state->source.depthWrite != 0);
 }
 
 void GfxDeviceGLES::ApplyDepthMask(bool on)
 {
+    const int32_t value = on ? 1 : 0;
+    if (m_AppliedDepthMask == value)
+        return;
+    m_AppliedDepthMask = value;
     m_Api.gl.glDepthMask(on ? GL_TRUE : GL_FALSE);
 }
 
 void GfxDeviceGLES::SetStencilState(const DeviceStencilState* state, int32_t stencilRef)
 {
     const auto* stencil = static_cast<const StencilStateGLES*>(state != nullptr ? state : m_State.defaultStencil);
-    if (stencil == nullptr)
+    if (stencil == nullptr || (stencil == m_CurrentStencil && stencilRef == m_CurrentStencilRef))
         return;
     m_CurrentStencil = stencil;
     m_CurrentStencilRef = stencilRef;
     m_Api.ApplyStencilState(&stencil->gl, stencilRef);
+}
+
+void GfxDeviceGLES::ForgetAppliedState()
+{
+    m_CurrentBlend = nullptr;
+    m_CurrentDepth = nullptr;
+    m_CurrentStencil = nullptr;
+    m_CurrentStencilRef = -1;
+    m_AppliedRaster = nullptr;
+    m_AppliedColorMask = 0xFF;
+    m_AppliedDepthMask = -1;
+    m_AppliedDepthFunc = 0;
+    m_AppliedBlendValid = false;
+    m_AppliedBlendEnabled = false;
+    m_AppliedFrontFace = 0;
 }
 
 void GfxDeviceGLES::SetSRGBWrite(bool enable)
@@ -379,7 +516,21 @@ void GfxDeviceGLES::SetSRGBWrite(bool enable)
 }
 
 bool GfxDeviceGLES::GetSRGBWrite() { return m_SRGBWrite; }
-void GfxDeviceGLES::SetUserBackfaceMode(bool enable) { m_UserBackface = enable; }
+void GfxDeviceGLES::SetUserBackfaceMode(bool enable)
+{
+    m_UserBackface = enable;
+    ApplyFrontFace();
+}
+
+// Clockwise front faces when the user's flip and the odd negative scale cancel out.
+void GfxDeviceGLES::ApplyFrontFace()
+{
+    const uint32_t face = m_UserBackface == m_Backface ? GL_CW : GL_CCW;
+    if (face == m_AppliedFrontFace)
+        return;
+    m_AppliedFrontFace = face;
+    m_Api.gl.glFrontFace(face);
+}
 
 void GfxDeviceGLES::SetForceCullMode(int32_t cullMode)
 {
@@ -394,7 +545,11 @@ void GfxDeviceGLES::SetWireframe(bool wire)
 }
 
 bool GfxDeviceGLES::GetWireframe() const { return m_Wireframe; }
-void GfxDeviceGLES::SetBackfaceMode(bool backface) { m_Backface = backface; }
+void GfxDeviceGLES::SetBackfaceMode(bool backface)
+{
+    m_Backface = backface;
+    ApplyFrontFace();
+}
 
 // --- Viewport and scissor -----------------------------------------------------------------------
 
@@ -431,13 +586,13 @@ void GfxDeviceGLES::Clear(uint32_t clearFlags, const ColorRGBAf& color, float de
     const uint8_t mask = m_CurrentBlend != nullptr ? m_CurrentBlend->source.renderTarget[0].writeMask : 15;
     const bool depthWrite = m_CurrentDepth == nullptr || m_CurrentDepth->source.depthWrite != 0;
     if (mask != 15)
-        m_Api.gl.glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+        ApplyColorMask(15);
     if (!depthWrite)
         ApplyDepthMask(true);
     const float colour[4] = {color.r, color.g, color.b, color.a};
     GetCurrentFramebufferCache().ClearTargets(clearFlags, colour, depth, stencil);
     if (mask != 15)
-        m_Api.gl.glColorMask((mask & 8) != 0, (mask & 4) != 0, (mask & 2) != 0, (mask & 1) != 0);
+        ApplyColorMask(mask);
     if (!depthWrite)
         ApplyDepthMask(false);
 }
@@ -739,9 +894,10 @@ void GfxDeviceGLES::SetTextures(int32_t, int32_t count, const GfxTextureParam* t
 {
     for (int32_t i = 0; i < count; ++i)
     {
+        // A texture the device does not know (deleted, or never uploaded) binds nothing on its unit.
         const TextureRecordGLES* record = FindTexture(textures[i].textureID);
-        if (record != nullptr && textures[i].bindIndex >= 0 && textures[i].bindIndex < kGlBoundTextureUnits)
-            SetTextureOnUnit(m_State, record->name, record->target, textures[i].bindIndex, kGlSamplerKindNone);
+        SetTextureOnUnit(m_State, record != nullptr ? record->name : 0, record != nullptr ? record->target : GL_TEXTURE_2D,
+                         textures[i].bindIndex, kGlSamplerKindNone);
     }
 }
 
@@ -785,14 +941,31 @@ void GfxDeviceGLES::ReleaseCopyProgram()
 
 // --- Buffers ------------------------------------------------------------------------------------
 
+void GfxDeviceGLES::EnsureBufferStorage(BufferGLES& b, size_t size, bool clear)
+{
+    const bool gpuWritten = b.desc.mode == kGfxBufferModeGpuWritten;
+    if (b.data != nullptr)
+    {
+        if (b.data->GetSize() >= size && !b.data->IsInUse())
+        {
+            if (gpuWritten)
+                b.data->EnsureStorage(size);
+            return;
+        }
+        b.data->ReleaseToPool();
+    }
+    b.data = GetBufferPool().Acquire(std::max<size_t>(size, 1), b.usage, clear);
+    if (gpuWritten)
+        b.data->EnsureStorage(std::max<size_t>(size, 1));
+}
+
 GfxBuffer* GfxDeviceGLES::CreateBuffer(const GfxBufferDesc& desc, const void* initialData, uint32_t)
 {
     auto* buffer = VEXRA_NEW(BufferGLES, MemLabel::GfxDevice)();
     buffer->desc = desc;
-    const bool index = desc.target == kGfxBufferTargetIndex;
-    const int32_t usage = desc.mode == kGfxBufferModeDynamic ? (index ? kGlBufferUsageDynamicIndex : kGlBufferUsageDynamicVertex)
-                                                             : (index ? kGlBufferUsageStaticIndex : kGlBufferUsageStaticVertex);
-    buffer->data = GetBufferPool().Acquire(std::max<uint32_t>(desc.size, 1), usage, initialData == nullptr);
+    buffer->usage = GlBufferUsageOf(desc);
+    // Without initial data the storage starts cleared, so that nothing earlier in the pool shows.
+    EnsureBufferStorage(*buffer, desc.size, initialData == nullptr);
     if (initialData != nullptr && desc.size > 0)
         buffer->data->Upload(0, desc.size, initialData);
     AddBufferToList(buffer);
@@ -802,29 +975,80 @@ GfxBuffer* GfxDeviceGLES::CreateBuffer(const GfxBufferDesc& desc, const void* in
 void GfxDeviceGLES::UpdateBuffer(GfxBuffer* buffer, const void* data, uint32_t)
 {
     auto* b = static_cast<BufferGLES*>(buffer);
-    if (b != nullptr && data != nullptr && b->desc.size > 0)
-        b->data->Upload(0, b->desc.size, data);
+    if (b == nullptr || data == nullptr || b->desc.size == 0 || b->writing)
+        return;
+    EnsureBufferStorage(*b, b->desc.size, false);
+    b->data->Upload(0, b->desc.size, data);
 }
 
 void* GfxDeviceGLES::BeginBufferWrite(GfxBuffer* buffer, size_t offset, size_t size)
 {
     auto* b = static_cast<BufferGLES*>(buffer);
-    if (b == nullptr || offset > b->desc.size || size > b->desc.size - offset || b->staging != nullptr)
+    if (b == nullptr || b->writing || offset > b->desc.size)
         return nullptr;
-    b->staging = static_cast<uint8_t*>(VEXRA_MALLOC(MemLabel::GfxDevice, std::max<size_t>(size, 1)));
-    b->stagingOffset = offset;
-    return b->staging;
+    if (size == 0)
+        size = b->desc.size - offset;   // to the end
+    if (size > b->desc.size - offset || size == 0)
+        return nullptr;
+    b->mapped = GetGraphicsCaps().gles.hasMapBufferRange;
+    void* pointer = nullptr;
+    if (b->mapped)
+    {
+        if (b->desc.mode == kGfxBufferModeDynamic)
+        {
+            EnsureBufferStorage(*b, offset + size, false);
+            pointer = b->data->Map(offset, size,
+                                   GL_MAP_WRITE_BIT | GL_MAP_INVALIDATE_BUFFER_BIT | GL_MAP_FLUSH_EXPLICIT_BIT |
+                                       GL_MAP_UNSYNCHRONIZED_BIT);
+        }
+        else if (b->desc.mode == kGfxBufferModeStream)
+        {
+            if (offset == 0)
+                EnsureBufferStorage(*b, b->desc.size, false);
+            pointer = b->data->Map(offset, size, GL_MAP_WRITE_BIT | GL_MAP_FLUSH_EXPLICIT_BIT | GL_MAP_UNSYNCHRONIZED_BIT);
+        }
+        if (pointer == nullptr)
+        {
+            // Static and GPU-written buffers are not mapped (their callers skip the write); a map
+            // the driver refused leaves the buffer as it was.
+            b->mapped = false;
+            return nullptr;
+        }
+    }
+    else
+    {
+        b->cpuCopy.resize_uninitialized(b->desc.size);
+        pointer = b->cpuCopy.data() + offset;
+    }
+    b->writing = true;
+    b->writeOffset = offset;
+    b->writeSize = size;
+    return pointer;
 }
 
 void GfxDeviceGLES::EndBufferWrite(GfxBuffer* buffer, size_t bytesWritten)
 {
     auto* b = static_cast<BufferGLES*>(buffer);
-    if (b == nullptr || b->staging == nullptr)
+    if (b == nullptr || !b->writing)
         return;
+    b->writing = false;
+    // Never more than the write asked for.
+    bytesWritten = std::min(bytesWritten, b->writeSize);
+    if (b->mapped)
+    {
+        if (bytesWritten > 0)
+            b->data->FlushMapped(0, bytesWritten);
+        b->data->Unmap();
+        b->mapped = false;
+        return;
+    }
     if (bytesWritten > 0)
-        b->data->Upload(b->stagingOffset, std::min(bytesWritten, b->desc.size - b->stagingOffset), b->staging);
-    VEXRA_FREE(MemLabel::GfxDevice, b->staging);
-    b->staging = nullptr;
+    {
+        EnsureBufferStorage(*b, b->writeOffset + bytesWritten, false);
+        b->data->Upload(b->writeOffset, bytesWritten, b->cpuCopy.data() + b->writeOffset);
+    }
+    if (b->desc.mode == kGfxBufferModeImmutable)
+        b->cpuCopy.clear_dealloc();
 }
 
 void GfxDeviceGLES::DeleteBuffer(GfxBuffer* buffer)
@@ -833,11 +1057,27 @@ void GfxDeviceGLES::DeleteBuffer(GfxBuffer* buffer)
     if (b == nullptr)
         return;
     RemoveBufferFromList(b);
-    if (b->staging != nullptr)
-        VEXRA_FREE(MemLabel::GfxDevice, b->staging);
+    if (b->mapped && b->data != nullptr)
+        b->data->Unmap();
     if (b->data != nullptr)
         b->data->ReleaseToPool();
     VEXRA_DELETE(b, MemLabel::GfxDevice);
+}
+
+uint32_t GfxDeviceGLES::GetBufferName(GfxBuffer* buffer)
+{
+    auto* b = static_cast<BufferGLES*>(buffer);
+    return b != nullptr && b->data != nullptr ? b->data->GetName() : 0;
+}
+
+void* GfxDeviceGLES::GetNativeVertexBufferPointer(GfxBuffer* buffer)
+{
+    return reinterpret_cast<void*>(static_cast<uintptr_t>(GetBufferName(buffer)));
+}
+
+void* GfxDeviceGLES::GetNativeIndexBufferPointer(GfxBuffer* buffer)
+{
+    return reinterpret_cast<void*>(static_cast<uintptr_t>(GetBufferName(buffer)));
 }
 
 DynamicVBO* GfxDeviceGLES::CreateDynamicVBO()

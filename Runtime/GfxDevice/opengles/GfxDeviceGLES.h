@@ -49,6 +49,9 @@ GfxRenderTargetSetup InitRenderTargetSetup(RenderSurfaceBase* color, RenderSurfa
 
 // A constructed and initialised device, or null (nothing stays allocated) when Init fails.
 GfxDevice* CreateGfxDeviceGLES(int32_t renderer);
+// The GL layer's buffer usage of an engine buffer: a vertex buffer's mode (0-3; others dynamic), an
+// index buffer's mode + 4 (0-2; others dynamic index), 0 for any other target.
+int32_t GlBufferUsageOf(const GfxBufferDesc& desc);
 // Installs CreateGfxDeviceGLES as the device creation's OpenGL ES factory.
 void InstallGfxDeviceGLESFactory();
 
@@ -93,6 +96,12 @@ public:
     void FinishRendering() override;
     void PresentFrame(int32_t display) override;
     void SetBackBufferColorDepthSurface(RenderSurfaceBase* color, RenderSurfaceBase* depth) override;
+    // GL buffer names (0 for none; the name may change at the buffer's next write).
+    void* GetNativeVertexBufferPointer(GfxBuffer* buffer) override;
+    void* GetNativeIndexBufferPointer(GfxBuffer* buffer) override;
+    static uint32_t GetBufferName(GfxBuffer* buffer);
+    // The global bias adds to every raster state's own (re-applied at once).
+    void SetGlobalDepthBias(float bias, float slopeBias) override;
 
     // The platform shell's side (the render-surface bridge and the display surfaces).
     // The GL context now current on the thread becomes the device's (a record is made on first use).
@@ -142,6 +151,14 @@ private:
                              int32_t format, int32_t width, int32_t height, int32_t depth, int32_t mipCount,
                              uint32_t uploadFlags);
     void ApplyDepthMask(bool on);
+    void ApplyColorMask(uint8_t mask);
+    void ApplyBlendEquation(const GlBlendTargetRecord& target);
+    const BlendStateGLES* MaskedBlendVariant(const BlendStateGLES& blend, uint8_t mask);
+    // The device no longer knows what GL holds: the next Set of each state issues its calls.
+    void ForgetAppliedState();
+    void ApplyFrontFace();
+    // A GL buffer of at least size bytes the GPU no longer reads (a new one when needed).
+    void EnsureBufferStorage(BufferGLES& buffer, size_t size, bool clear);
 
     // Members in construction order; destroyed in the reverse order after the steps of the
     // destructor's body.
@@ -159,7 +176,17 @@ private:
     const DeviceDepthState* m_CurrentDepth = nullptr;
     const StencilStateGLES* m_CurrentStencil = nullptr;
     int32_t m_CurrentStencilRef = 0;
-    const DeviceRasterState* m_CurrentRaster = nullptr;
+    const DeviceRasterState* m_CurrentRaster = nullptr;   // as set (before global bias and forced cull)
+    // What GL holds, so that a new state object sends only the values that differ.
+    const DeviceRasterState* m_AppliedRaster = nullptr;
+    const BlendStateGLES* m_WriteNothingBlend = nullptr;
+    GlBlendTargetRecord m_AppliedBlend{};
+    bool m_AppliedBlendValid = false;
+    bool m_AppliedBlendEnabled = false;
+    uint8_t m_AppliedColorMask = 0xFF;   // 0xFF: unknown
+    int32_t m_AppliedDepthMask = -1;
+    uint32_t m_AppliedDepthFunc = 0;
+    uint32_t m_AppliedFrontFace = 0;     // 0: unknown
     RectInt m_Viewport;
     RectInt m_Scissor;
     bool m_ScissorEnabled = false;

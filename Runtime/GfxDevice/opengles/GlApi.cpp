@@ -81,6 +81,7 @@ void GlApi::Init(GraphicsCaps& caps, int32_t* level, const GlEntryLookup& lookup
     LoadEntryPoints(gl, *level, lookup);
     InitGraphicsCapsGLES(gl, caps, level);
     BuildTranslation(*m_Translation, caps, *level);
+    InitRenderTextureFormatsGLES(gl, *m_Translation, caps);
     for (uint32_t& target : m_BoundTarget)
         target = m_Translation->TextureTarget(kGlTexDim2D);
     if (caps.gles.rebindArrayAfterElementBind && gl.glBindBuffer != nullptr)

@@ -20,6 +20,8 @@ void ApplyProgram(GlBoundState& state, uint32_t program, bool hasTessellation, i
 
 void SetTextureOnUnit(GlBoundState& state, uint32_t texture, uint32_t target, int32_t unit, int32_t samplerKind)
 {
+    if (unit < 0 || unit >= kGlBoundTextureUnits)
+        return;
     GlApi& api = *state.api;
     if (unit != state.activeUnit)
     {

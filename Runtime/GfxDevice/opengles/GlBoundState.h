@@ -15,7 +15,7 @@ struct DeviceRasterState;
 
 enum : int32_t
 {
-    kGlBoundTextureUnits = 8,
+    kGlBoundTextureUnits = 32,   // every unit a program may use (the device allows at most 32)
     kGlSamplerKindNone = 4,   // kinds 0-3: point/clamp, bilinear/clamp, point/repeat, bilinear/repeat
 };
 
@@ -40,6 +40,7 @@ struct GlBoundState
 };
 
 void ApplyProgram(GlBoundState& state, uint32_t program, bool hasTessellation, int32_t patchVertices, uint32_t clipMask);
+// Units outside 0 .. kGlBoundTextureUnits - 1 are ignored.
 void SetTextureOnUnit(GlBoundState& state, uint32_t texture, uint32_t target, int32_t unit, int32_t samplerKind);
 // Forgets every unit and program binding (after a context switch); samplers stay.
 void ResetBoundState(GlBoundState& state);

@@ -7,5 +7,10 @@
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 
 struct GlEntryPoints;
+class GlTranslation;
 
 void InitGraphicsCapsGLES(const GlEntryPoints& gl, GraphicsCaps& caps, int32_t* level);
+
+// The render-texture formats, by test renders where the level and extensions allow them (needs the
+// format tables of the final level). Leaves the bindings it touches as they were.
+void InitRenderTextureFormatsGLES(const GlEntryPoints& gl, const GlTranslation& translation, GraphicsCaps& caps);
