@@ -606,6 +606,7 @@ TEST(PropertyList, EveryKindSurvivesTheBinaryFormAndDamageIsRefused)
         {"bool", PropertyValue::Boolean(true)},
         {"text", PropertyValue::String("h\xc3\xa9llo")},
         {"data", PropertyValue::Data(std::string("\0\1\2", 3))},
+        {"date", PropertyValue::Date(567890123.25)},
         {"list", PropertyValue::Array({PropertyValue::Integer(1), PropertyValue::Dictionary({{"k", PropertyValue::String("v")}})})},
     });
     std::string bytes;
