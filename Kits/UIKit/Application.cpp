@@ -416,13 +416,11 @@ void PlatformApplication::DeliverDueLocalNotifications()
             continue;
         }
         due.push_back(*it);
-        const double next = NextRepeatDate(it->fireDate, it->repeatInterval);
+        // A repeat that fell behind (the loop stalled) fires once and moves past now.
+        const double next = NextRepeatDateAfter(it->fireDate, it->repeatInterval, now);
         if (next > it->fireDate)
         {
-            // A repeat that fell behind (the loop stalled) fires once and moves past now.
             it->fireDate = next;
-            while (it->fireDate <= now)
-                it->fireDate = NextRepeatDate(it->fireDate, it->repeatInterval);
             ++it;
         }
         else

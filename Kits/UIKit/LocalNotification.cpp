@@ -46,4 +46,29 @@ double NextRepeatDate(double date, int32_t repeatInterval)
         default: return date;
     }
 }
+double NextRepeatDateAfter(double date, int32_t repeatInterval, double now)
+{
+    const double next = NextRepeatDate(date, repeatInterval);
+    if (!(next > date))
+        return date;
+    if (next > now)
+        return next;
+    if (repeatInterval != kCalendarUnitMonth && repeatInterval != kCalendarUnitYear)
+    {
+        const double step = next - date;
+        const double moved = date + (std::floor((now - date) / step) + 1) * step;
+        return moved > now ? moved : moved + step;
+    }
+    // Months and years differ in length: walked, a bounded number of times (a date centuries
+    // behind gives up rather than stall the loop).
+    double at = next;
+    for (int i = 0; i < 100000 && at <= now; ++i)
+    {
+        const double later = NextRepeatDate(at, repeatInterval);
+        if (!(later > at))
+            return date;
+        at = later;
+    }
+    return at > now ? at : date;
+}
 }  // namespace uikit

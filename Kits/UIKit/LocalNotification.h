@@ -51,6 +51,10 @@ struct LocalNotification
 // The fire date after `date` for a repeat interval: the date moved by one unit (months and years
 // on the UTC calendar, keeping the time of day); `date` itself for 0 or a unit that cannot repeat.
 double NextRepeatDate(double date, int32_t repeatInterval);
+// The first repeat of `date` later than `now` (a notification that fell behind skips the repeats
+// it missed, in one step for units of fixed length); `date` itself when it cannot repeat or no
+// later repeat can be reached.
+double NextRepeatDateAfter(double date, int32_t repeatInterval, double now);
 // Seconds between the reference date and the Unix epoch.
 inline constexpr double kReferenceDateUnixSeconds = 978307200.0;
 }  // namespace uikit

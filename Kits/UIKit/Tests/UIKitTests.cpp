@@ -495,6 +495,15 @@ TEST(LocalNotification, RepeatsMoveByOneCalendarUnit)
     };
     for (const auto& c : cases)
         EXPECT_DOUBLE_EQ(NextRepeatDate(c.from, c.unit), c.to) << c.name;
+
+    // A notification far behind skips what it missed at once, landing just past now.
+    EXPECT_DOUBLE_EQ(NextRepeatDateAfter(-1e12, kCalendarUnitSecond, 100.5), 101);
+    EXPECT_DOUBLE_EQ(NextRepeatDateAfter(0, kCalendarUnitHour, 3600), 7200);
+    EXPECT_DOUBLE_EQ(NextRepeatDateAfter(date(2021, 1, 15, 5), kCalendarUnitMonth, date(2021, 3, 1, 0)),
+                     date(2021, 3, 15, 5));
+    EXPECT_DOUBLE_EQ(NextRepeatDateAfter(5, 0, 100), 5);
+    // Ages behind by months is given up without stalling.
+    EXPECT_DOUBLE_EQ(NextRepeatDateAfter(-1e13, kCalendarUnitMonth, 0), -1e13);
 }
 
 TEST_F(LoopTest, UnknownDelegateAndBadOptionsFail)
