@@ -1,7 +1,8 @@
 // The platform services' per-message costs: reading a received remote notification of 1,000
-// entries (the depth check and the split into the record and its user info) against RapidJSON's
-// DOM parse of the same payload written as JSON, in the same run; and the social gaming result
-// queue's round trip (queue from a handler, deliver on the main thread).
+// entries (the depth check and the split into the record and its user info) and converting it to
+// managed objects (as the scripts read its user info), each against RapidJSON's DOM parse of the
+// same payload written as JSON, in the same run; and the social gaming result queue's round trip
+// (queue from a handler, deliver on the main thread).
 #include <benchmark/benchmark.h>
 
 #include <string>
@@ -9,6 +10,8 @@
 #include <rapidjson/document.h>
 
 #include "Benchmarks/BenchmarkMain.h"
+#include "Bindings/NotificationConversions.h"
+#include "Kits/Corvic/Runtime.h"
 #include "Runtime/Core/Allocator/MemoryManager.h"
 #include "Runtime/Core/Threads/Thread.h"
 #include "Runtime/Platform/GameCenter/GameCenterResults.h"
@@ -65,6 +68,26 @@ void BM_RemoteNotificationPayload1000(benchmark::State& state)
     }
 }
 BENCHMARK(BM_RemoteNotificationPayload1000)->Unit(benchmark::kMicrosecond);
+
+void RegisterNothing(cv::Image*) {}
+constexpr cv::ModuleEntry kModules[] = {{"PlatformServicesBench.dll", "PlatformServicesBench", &RegisterNothing}};
+
+void BM_NotificationPayloadToManaged1000(benchmark::State& state)
+{
+    static const bool started = [] {
+        cv::SetModules(kModules, 1);
+        cv::Initialize("Platform Services Benchmark");
+        return true;
+    }();
+    benchmark::DoNotOptimize(started);
+    const uikit::PropertyValue payload = MakePayload();
+    for (auto _ : state)
+    {
+        auto* managed = ToManagedDictionary(payload);
+        benchmark::DoNotOptimize(managed->get_Count());
+    }
+}
+BENCHMARK(BM_NotificationPayloadToManaged1000)->Unit(benchmark::kMicrosecond);
 
 void BM_RapidJsonDomParse1000(benchmark::State& state)
 {

@@ -9,7 +9,9 @@
 #include "Classes/EngineInterface.h"
 #include "Classes/ScreenManagerIPhone.h"
 #include "Classes/ShellFlags.h"
+#include "Classes/SnapshotView.h"
 #include "Classes/TouchTracking.h"
+#include "Kits/UIKit/NotificationCenter.h"
 #include "Runtime/Core/Startup/Log.h"
 #include "Runtime/Core/Startup/ProcessExit.h"
 #include "Runtime/Core/Startup/Assert.h"
@@ -17,6 +19,7 @@
 #include "Runtime/Core/Utilities/Time.h"
 #include "Runtime/Objects/BaseObject.h"
 #include "Runtime/Platform/Keyboard.h"
+#include "Runtime/Platform/Notifications.h"
 
 namespace
 {
@@ -348,11 +351,46 @@ void VexraAppController::DidReceiveKeyboardText(const std::string& text)
     IOSKeyboardUserFinished(false);
 }
 
+// --- Notifications -------------------------------------------------------------------------------
+
+void VexraAppController::DidReceiveLocalNotification(const uikit::LocalNotification& notification)
+{
+    uikit::NotificationCenter::Default().Post("kVexraDidReceiveLocalNotification");
+    QueueReceivedLocalNotification(notification);
+}
+
+void VexraAppController::DidReceiveRemoteNotification(const uikit::PropertyValue& payload)
+{
+    uikit::NotificationCenter::Default().Post("kVexraDidReceiveRemoteNotification");
+    QueueRemoteNotification(payload);
+}
+
+void VexraAppController::DidReceiveRemoteNotification(const uikit::PropertyValue& payload,
+                                                      void (*completion)(int32_t result))
+{
+    DidReceiveRemoteNotification(payload);
+    if (completion != nullptr)
+        completion(1);
+}
+
+void VexraAppController::DidRegisterForRemoteNotifications(const std::string& deviceToken)
+{
+    uikit::NotificationCenter::Default().Post("kVexraDidRegisterForRemoteNotificationsWithDeviceToken");
+    SetDeviceToken(deviceToken);
+}
+
+void VexraAppController::DidFailToRegisterForRemoteNotifications(const std::string& description)
+{
+    uikit::NotificationCenter::Default().Post("kVexraDidFailToRegisterForRemoteNotificationsWithError");
+    SetRegistrationError(description.c_str());
+}
+
 // --- Lifecycle -----------------------------------------------------------------------------------
 
 void VexraAppController::DidBecomeActive()
 {
     PrintConsole("-> applicationDidBecomeActive()\n");
+    RemoveSnapshotView();
     ShellFlags& flags = GetShellFlags();
     if (flags.engineReady)
     {
@@ -384,10 +422,29 @@ void VexraAppController::WillResignActive()
             IOSQueuePauseEvent();
             Repaint();
             IOSSetPaused(true);
-            // The task switcher's snapshot comes with the view handling.
+            App().PostToMainQueue([](void* self) { static_cast<VexraAppController*>(self)->ShowSnapshotView(); }, this);
         }
     }
     flags.resigned = true;
+}
+
+void VexraAppController::ShowSnapshotView()
+{
+    if (!GetShellFlags().resigned || m_RootView == nullptr || m_SnapshotView != nullptr)
+        return;
+    m_SnapshotView = CreateSnapshotView(*m_RootView);
+    if (m_SnapshotView != nullptr)
+        m_RootView->AddSubview(m_SnapshotView.get());
+}
+
+void VexraAppController::RemoveSnapshotView()
+{
+    App().PostToMainQueue(
+        [](void* self) {
+            // Destroying the view takes it out of its superview.
+            static_cast<VexraAppController*>(self)->m_SnapshotView.reset();
+        },
+        this);
 }
 
 void VexraAppController::DidEnterBackground() { PrintConsole("-> applicationDidEnterBackground()\n"); }

@@ -24,6 +24,8 @@
 #include "Kits/UIKit/DisplayLink.h"
 #include "Kits/UIKit/View.h"
 
+class SnapshotView;
+
 // The game view: the view the engine renders into and the touches land on.
 class VexraView final : public uikit::View, public uikit::TouchResponder
 {
@@ -88,6 +90,11 @@ public:
     void WillEnterForeground() override;
     void DidReceiveMemoryWarning() override;
     void WillTerminate() override;
+    // The task switcher's snapshot: queued on the main queue when the application resigns (added
+    // over the root view only if it is still inactive when the task runs) and when it becomes
+    // active (removed after the activation has returned).
+    void RemoveSnapshotView();
+    SnapshotView* GetSnapshotView() const { return m_SnapshotView.get(); }
 
     // Sensors and screens.
     void DidReceiveAcceleration(float x, float y, float z, double timestamp) override;
@@ -96,6 +103,15 @@ public:
     void DidDisconnectScreen() override;
     // The user typed into the on-screen keyboard and closed it with Done.
     void DidReceiveKeyboardText(const std::string& text) override;
+
+    // Notifications: each posts its name on the default notification center, then queues what
+    // arrived for the scripts (Runtime/Platform/Notifications.h).
+    void DidReceiveLocalNotification(const uikit::LocalNotification& notification) override;
+    void DidReceiveRemoteNotification(const uikit::PropertyValue& payload) override;
+    // The background-fetch form: the completion handler gets 1 (no new data).
+    void DidReceiveRemoteNotification(const uikit::PropertyValue& payload, void (*completion)(int32_t result));
+    void DidRegisterForRemoteNotifications(const std::string& deviceToken) override;
+    void DidFailToRegisterForRemoteNotifications(const std::string& description) override;
 
     // Called by the managed quit after the engine shutdown; without one the process exits with 0.
     using QuitHandler = void (*)();
@@ -108,6 +124,7 @@ public:
 
 private:
     static void RepaintDisplayLink(void* self);
+    void ShowSnapshotView();
     void RenderFrame();
     void CheckOrientationRequest();
     void ApplyOrientation(int32_t orientation);
@@ -118,6 +135,7 @@ private:
     std::unique_ptr<VexraView> m_VexraView;
     std::unique_ptr<uikit::DisplayLink> m_DisplayLink;
     std::unique_ptr<uikit::Window> m_Window;
+    std::unique_ptr<SnapshotView> m_SnapshotView;
     uikit::View* m_RootView = nullptr;
     std::vector<std::unique_ptr<uikit::Screen>> m_ExternalScreens;
     int32_t m_CurrentOrientation = 0;

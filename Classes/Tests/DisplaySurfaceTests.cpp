@@ -21,6 +21,7 @@
 #include "Classes/RenderSurfaceBridge.h"
 #include "Classes/ScreenManagerIPhone.h"
 #include "Classes/ShellFlags.h"
+#include "Classes/SnapshotView.h"
 #include "Classes/VexraAppController.h"
 #include "Classes/VexraAppControllerRendering.h"
 #include "Kits/UIKit/NotificationCenter.h"
@@ -293,6 +294,31 @@ TEST_F(DisplaySurface, AFrameDrawnThroughTheDeviceReadsBackAsTheGradient)
             EXPECT_LE(worst, 1);
         }
     }
+}
+
+TEST_F(DisplaySurface, TheSnapshotHoldsTheLastPresentedFrameOverTheRootViewFromSystem8On)
+{
+    Build({0, 667, 375, 0, 0, 0});
+    const std::vector<uint8_t> frame = RenderFrames(2);
+    std::unique_ptr<SnapshotView> snapshot = CreateSnapshotView(m_View);
+    ASSERT_NE(snapshot, nullptr);
+    EXPECT_EQ(snapshot->GetPixelWidth(), 1334);
+    EXPECT_EQ(snapshot->GetPixelHeight(), 750);
+    EXPECT_EQ(snapshot->GetFrame().size.width, 667);
+    EXPECT_EQ(snapshot->GetFrame().size.height, 375);
+    // The screen's pixels, not the smaller offscreen target's.
+    EXPECT_TRUE(snapshot->GetPixels() == frame);
+
+    // Older systems take the task switcher's picture themselves.
+    SetSystemVersionFlags("7.1");
+    EXPECT_EQ(CreateSnapshotView(m_View), nullptr);
+    SetSystemVersionFlags("10.0");
+    // Without a display surface (the graphics part shut down) there is nothing to read.
+    m_Device->DeleteTexture(m_Texture);
+    m_Texture = 0;
+    m_Device = nullptr;
+    IOSShutdownGraphics();
+    EXPECT_EQ(CreateSnapshotView(m_View), nullptr);
 }
 
 TEST_F(DisplaySurface, AnOffscreenTargetOfAnotherSizeIsScaledOntoTheScreen)

@@ -24,9 +24,11 @@
 #include "Classes/ShellFlags.h"
 #include "Classes/TouchTracking.h"
 #include "Classes/VexraAppController.h"
+#include "Kits/UIKit/NotificationCenter.h"
 #include "Kits/UIKit/UserDefaults.h"
 #include "Kits/UIKit/View.h"
 #include "Runtime/Core/Startup/LogCapture.h"
+#include "Runtime/Platform/Notifications.h"
 #include "Runtime/Player/PlayerLoop.h"
 
 namespace
@@ -686,4 +688,50 @@ TEST(ScriptedTouches, ScenarioTouchesReachTheReadableTableThroughTheGameView)
     SetTouchGameView(nullptr);
     ResetTouchTracking();
     SetScreenManager(nullptr);
+}
+
+TEST(NotificationCallbacks, EachPostsItsNameAndQueuesWhatArrivedForTheScripts)
+{
+    static std::vector<std::string> s_Posted;
+    static int32_t s_FetchResult = -1;
+    s_Posted.clear();
+    std::vector<uint64_t> tokens;
+    for (const char* name : {"kVexraDidReceiveLocalNotification", "kVexraDidReceiveRemoteNotification",
+                             "kVexraDidRegisterForRemoteNotificationsWithDeviceToken",
+                             "kVexraDidFailToRegisterForRemoteNotificationsWithError"})
+        tokens.push_back(uikit::NotificationCenter::Default().AddObserver(
+            name, [](const char* posted, const char*, void*) { s_Posted.emplace_back(posted); }, nullptr));
+    ClearLocalNotifications();
+    ClearRemoteNotifications();
+    {
+        VexraAppController controller;
+        uikit::LocalNotification local;
+        local.alertBody = "hi";
+        controller.DidReceiveLocalNotification(local);
+        using uikit::PropertyValue;
+        controller.DidReceiveRemoteNotification(
+            PropertyValue::Dictionary({{"aps", PropertyValue::Dictionary({{"alert", PropertyValue::String("remote")}})}}),
+            [](int32_t result) { s_FetchResult = result; });
+        controller.DidRegisterForRemoteNotifications("token");
+        controller.DidFailToRegisterForRemoteNotifications("");
+    }
+    for (uint64_t token : tokens)
+        uikit::NotificationCenter::Default().RemoveObserver(token);
+    const std::vector<std::string> expected = {
+        "kVexraDidReceiveLocalNotification", "kVexraDidReceiveRemoteNotification",
+        "kVexraDidRegisterForRemoteNotificationsWithDeviceToken", "kVexraDidFailToRegisterForRemoteNotificationsWithError"};
+    EXPECT_EQ(s_Posted, expected);
+    ASSERT_EQ(GetLocalNotificationCount(), 1);
+    LocalNotificationHandle* received = GetLocalNotification(0);
+    EXPECT_EQ(received->Get()->alertBody, "hi");
+    DestroyLocalNotificationHandle(received);
+    ASSERT_EQ(GetRemoteNotifications().size(), 1u);
+    EXPECT_EQ(GetRemoteNotifications()[0].alertBody, "remote");
+    // The background fetch is told there was no new data.
+    EXPECT_EQ(s_FetchResult, 1);
+    EXPECT_EQ(GetDeviceToken(), "token");
+    EXPECT_EQ(GetRegistrationError(), "unknown error");
+    ClearLocalNotifications();
+    ClearRemoteNotifications();
+    ClearRegistrationState();
 }

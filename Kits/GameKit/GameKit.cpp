@@ -230,7 +230,7 @@ double RealOf(const uikit::PropertyValue& dict, const char* key, double fallback
     const uikit::PropertyValue* value = dict.Find(key);
     if (value == nullptr)
         return fallback;
-    if (value->GetKind() == uikit::PropertyValue::Kind::Real)
+    if (value->GetKind() == uikit::PropertyValue::Kind::Real || value->GetKind() == uikit::PropertyValue::Kind::Date)
         return value->GetReal();
     if (value->GetKind() == uikit::PropertyValue::Kind::Integer)
         return static_cast<double>(value->GetInteger());

@@ -1,6 +1,8 @@
 #include "Kits/UIKit/Application.h"
 
 #include <algorithm>
+#include <cmath>
+#include <ctime>
 #include <csignal>
 #include <cstring>
 #include <map>
@@ -106,6 +108,15 @@ PlatformApplication::PlatformApplication(ApplicationOptions options)
     const sigset_t set = ApplicationSignals();
     pthread_sigmask(SIG_BLOCK, &set, nullptr);
     m_SignalFd = signalfd(-1, &set, SFD_CLOEXEC | SFD_NONBLOCK);
+    m_StartNanoseconds = m_Clock->NowNanoseconds();
+    if (std::isnan(m_Options.startDate))
+    {
+        timespec now{};
+        clock_gettime(CLOCK_REALTIME, &now);
+        m_StartDate = static_cast<double>(now.tv_sec) + now.tv_nsec / 1e9 - kReferenceDateUnixSeconds;
+    }
+    else
+        m_StartDate = m_Options.startDate;
 }
 
 PlatformApplication::~PlatformApplication()
@@ -347,6 +358,82 @@ void PlatformApplication::DeliverScenario(uint64_t tick)
             case ScenarioEventKind::Keyboard: m_Delegate->DidReceiveKeyboardText(event.text); break;
             case ScenarioEventKind::Notification: NotificationCenter::Default().Post(event.text.c_str()); break;
         }
+    }
+    if (!m_Terminated)
+        DeliverDueLocalNotifications();
+}
+
+double PlatformApplication::CurrentDate()
+{
+    const uint64_t now = m_Clock->NowNanoseconds();
+    return m_StartDate + static_cast<double>(now > m_StartNanoseconds ? now - m_StartNanoseconds : 0) / 1e9;
+}
+
+void PlatformApplication::ScheduleLocalNotification(const LocalNotification& notification)
+{
+    m_Scheduled.push_back(notification);
+}
+
+void PlatformApplication::PresentLocalNotificationNow(const LocalNotification& notification)
+{
+    m_PresentNow.push_back(notification);
+    PostToMainQueue(
+        [](void*) {
+            PlatformApplication& app = Get();
+            std::vector<LocalNotification> now;
+            now.swap(app.m_PresentNow);
+            for (const LocalNotification& n : now)
+                app.m_Delegate->DidReceiveLocalNotification(n);
+        },
+        nullptr);
+}
+
+void PlatformApplication::RegisterForRemoteNotifications()
+{
+    PostToMainQueue(
+        [](void*) {
+            PlatformApplication& app = Get();
+            app.m_RegisteredForRemote = true;
+            app.m_Delegate->DidRegisterForRemoteNotifications(kRemoteNotificationTestToken);
+        },
+        nullptr);
+}
+
+void PlatformApplication::CancelLocalNotification(const LocalNotification& notification)
+{
+    m_Scheduled.erase(std::remove(m_Scheduled.begin(), m_Scheduled.end(), notification), m_Scheduled.end());
+}
+
+void PlatformApplication::DeliverDueLocalNotifications()
+{
+    const double now = CurrentDate();
+    std::vector<LocalNotification> due;
+    for (auto it = m_Scheduled.begin(); it != m_Scheduled.end();)
+    {
+        if (it->fireDate > now)
+        {
+            ++it;
+            continue;
+        }
+        due.push_back(*it);
+        // A repeat that fell behind (the loop stalled) fires once and moves past now.
+        const double next = NextRepeatDateAfter(it->fireDate, it->repeatInterval, now);
+        if (next > it->fireDate)
+        {
+            it->fireDate = next;
+            ++it;
+        }
+        else
+            it = m_Scheduled.erase(it);
+    }
+    std::stable_sort(due.begin(), due.end(),
+                     [](const LocalNotification& a, const LocalNotification& b) { return a.fireDate < b.fireDate; });
+    // The delegate may schedule or cancel while it is called: it sees the copies.
+    for (const LocalNotification& notification : due)
+    {
+        if (m_Terminated)
+            return;
+        m_Delegate->DidReceiveLocalNotification(notification);
     }
 }
 

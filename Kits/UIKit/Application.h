@@ -26,6 +26,7 @@
 //
 // Main thread only, except PostToMainQueue (any thread).
 #include <cstdint>
+#include <limits>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -33,6 +34,7 @@
 
 #include "Kits/UIKit/Clock.h"
 #include "Kits/UIKit/DisplayLink.h"
+#include "Kits/UIKit/LocalNotification.h"
 #include "Kits/UIKit/Scenario.h"
 #include "Kits/UIKit/View.h"
 
@@ -56,12 +58,23 @@ public:
     virtual void DidConnectScreen(int32_t /*pixelWidth*/, int32_t /*pixelHeight*/, float /*scale*/) {}
     virtual void DidDisconnectScreen() {}
     virtual void DidReceiveKeyboardText(const std::string& /*text*/) {}
+    // A local notification whose date passed, or one presented now (a copy).
+    virtual void DidReceiveLocalNotification(const LocalNotification& /*notification*/) {}
+    // Remote-notification registration's answer: the device token's bytes, or the failure's
+    // description.
+    virtual void DidRegisterForRemoteNotifications(const std::string& /*deviceToken*/) {}
+    virtual void DidFailToRegisterForRemoteNotifications(const std::string& /*description*/) {}
+    // A remote notification's payload (a dictionary).
+    virtual void DidReceiveRemoteNotification(const PropertyValue& /*payload*/) {}
 };
 
 // The system as the kit presents it: its name and the interface level the kit offers (the
 // shell's system-version checks compare against it).
 inline constexpr const char kSystemName[] = "Linux";
 inline constexpr const char kPlatformInterfaceVersion[] = "10.0";
+
+// The device token remote registration answers with (32 bytes, as the platform's tokens).
+inline constexpr const char kRemoteNotificationTestToken[] = "vexra-remote-notification-token!";
 
 using DelegateFactory = ApplicationDelegate* (*)();
 // The delegate classes Run can make by name (registered before Run).
@@ -77,6 +90,8 @@ struct ApplicationOptions
     float screenScale = 2;
     DisplayLinkMode mode = DisplayLinkMode::RealTime;
     Clock* clock = nullptr;  // null: the system clock (the manual mode makes its own ManualClock)
+    // The date (seconds since the reference date) when the loop starts; NaN: the system's time.
+    double startDate = std::numeric_limits<double>::quiet_NaN();
     Scenario scenario;
 };
 
@@ -115,6 +130,28 @@ public:
     Scenario& GetScenario() { return m_Options.scenario; }
     // Handles signals that are already pending, without waiting (the extra input pass).
     void AcceptPendingInput();
+    // Local notifications. The current date is the start date moved on by the application's
+    // clock; at each scenario step the scheduled notifications whose date has passed go to the
+    // delegate in date order (a repeating one is scheduled again one unit later, the others are
+    // removed). Present-now delivers at the next turn. Cancel removes every scheduled copy equal
+    // to the notification.
+    double CurrentDate();
+    void ScheduleLocalNotification(const LocalNotification& notification);
+    void PresentLocalNotificationNow(const LocalNotification& notification);
+    void CancelLocalNotification(const LocalNotification& notification);
+    void CancelAllLocalNotifications() { m_Scheduled.clear(); }
+    const std::vector<LocalNotification>& GetScheduledLocalNotifications() const { return m_Scheduled; }
+    // Remote notifications: the user-notification types registered (the platform's bits), and
+    // registration, answered at the next turn with kRemoteNotificationTestToken (no push service
+    // exists here).
+    void RegisterUserNotificationSettings(int32_t types) { m_UserNotificationTypes = types; }
+    int32_t GetUserNotificationTypes() const { return m_UserNotificationTypes; }
+    void RegisterForRemoteNotifications();
+    void UnregisterForRemoteNotifications() { m_RegisteredForRemote = false; }
+    bool IsRegisteredForRemoteNotifications() const { return m_RegisteredForRemote; }
+    void SetApplicationIconBadgeNumber(int32_t number) { m_BadgeNumber = number; }
+    int32_t GetApplicationIconBadgeNumber() const { return m_BadgeNumber; }
+
     // Run returns at the end of the current turn.
     void Stop() { m_StopRequested = true; }
     // Will resign (when active), did enter background, will terminate, then Stop.
@@ -131,6 +168,7 @@ private:
     void HandleSignals();
     void DeliverScenario(uint64_t tick);
     void DeliverTouch(const ScenarioEvent& event);
+    void DeliverDueLocalNotifications();
 
     ApplicationOptions m_Options;
     ManualClock m_ManualClock;
@@ -153,5 +191,12 @@ private:
     bool m_StopRequested = false;
     bool m_Terminated = false;
     bool m_IdleTimerDisabled = false;
+    double m_StartDate = 0;
+    uint64_t m_StartNanoseconds = 0;
+    std::vector<LocalNotification> m_Scheduled;
+    std::vector<LocalNotification> m_PresentNow;
+    int32_t m_BadgeNumber = 0;
+    int32_t m_UserNotificationTypes = 0;
+    bool m_RegisteredForRemote = false;
 };
 }  // namespace uikit

@@ -1,6 +1,7 @@
 #include "Kits/UIKit/PropertyList.h"
 
 #include <cerrno>
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
@@ -16,6 +17,14 @@ PropertyValue PropertyValue::Integer(int64_t value)
     PropertyValue v;
     v.m_Kind = Kind::Integer;
     v.m_Integer = value;
+    return v;
+}
+
+PropertyValue PropertyValue::Date(double secondsSinceReferenceDate)
+{
+    PropertyValue v;
+    v.m_Kind = Kind::Date;
+    v.m_Real = secondsSinceReferenceDate;
     return v;
 }
 
@@ -84,7 +93,8 @@ bool PropertyValue::operator==(const PropertyValue& other) const
         case Kind::None: return true;
         case Kind::Integer:
         case Kind::Boolean: return m_Integer == other.m_Integer;
-        case Kind::Real: return m_Real == other.m_Real;
+        case Kind::Real:
+        case Kind::Date: return m_Real == other.m_Real;
         case Kind::String:
         case Kind::Data: return m_Text == other.m_Text;
         case Kind::Array: return m_Items == other.m_Items;
@@ -107,6 +117,11 @@ plist_t ToNode(const PropertyValue& value, int32_t depth)
         case PropertyValue::Kind::Integer: return plist_new_uint(static_cast<uint64_t>(value.GetInteger()));
         case PropertyValue::Kind::Real: return plist_new_real(value.GetReal());
         case PropertyValue::Kind::Boolean: return plist_new_bool(value.GetBoolean() ? 1 : 0);
+        case PropertyValue::Kind::Date:
+        {
+            const double whole = std::floor(value.GetReal());
+            return plist_new_date(static_cast<int32_t>(whole), static_cast<int32_t>((value.GetReal() - whole) * 1e6 + 0.5));
+        }
         case PropertyValue::Kind::String: return plist_new_string(value.GetString().c_str());
         case PropertyValue::Kind::Data:
             return plist_new_data(value.GetString().data(), static_cast<uint64_t>(value.GetString().size()));
@@ -196,7 +211,7 @@ bool FromNode(plist_t node, PropertyValue& out, int32_t depth, std::string& erro
         {
             int32_t seconds = 0, microseconds = 0;
             plist_get_date_val(node, &seconds, &microseconds);
-            out = PropertyValue::Real(seconds + microseconds / 1e6);
+            out = PropertyValue::Date(seconds + microseconds / 1e6);
             return true;
         }
         case PLIST_ARRAY:

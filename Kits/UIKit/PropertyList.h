@@ -1,5 +1,5 @@
 #pragma once
-// Property-list values (integers, reals, booleans, strings, data, arrays, dictionaries) and their
+// Property-list values (integers, reals, booleans, dates, strings, data, arrays, dictionaries) and their
 // files: read in any of the platform's forms (binary or XML), written in the binary form.
 //
 // A value owns its children; dictionaries keep their keys sorted. Reading is bounded: a file
@@ -26,12 +26,14 @@ public:
         Data,
         Array,
         Dictionary,
+        Date,  // seconds since 2001-01-01 00:00:00 UTC, read with GetReal
     };
 
     PropertyValue() = default;
     static PropertyValue Integer(int64_t value);
     static PropertyValue Real(double value);
     static PropertyValue Boolean(bool value);
+    static PropertyValue Date(double secondsSinceReferenceDate);
     static PropertyValue String(std::string value);
     static PropertyValue Data(std::string bytes);
     static PropertyValue Array(std::vector<PropertyValue> items = {});

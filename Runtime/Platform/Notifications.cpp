@@ -2,12 +2,14 @@
 
 #include <utility>
 
+#include "Kits/UIKit/Application.h"
 #include "Runtime/Core/Startup/Log.h"
 
 namespace
 {
 struct NotificationQueues
 {
+    std::vector<uikit::LocalNotification> local;
     std::vector<RemoteNotificationRecord> remote;
     std::string deviceToken;
     std::string registrationError;
@@ -122,4 +124,154 @@ void ClearRegistrationState()
 {
     Queues().deviceToken.clear();
     Queues().registrationError.clear();
+}
+
+// --- Local notifications -----------------------------------------------------------------------
+
+LocalNotificationHandle* NewLocalNotificationHandle()
+{
+    return NewLocalNotificationHandle(uikit::LocalNotification());
+}
+
+LocalNotificationHandle* NewLocalNotificationHandle(const uikit::LocalNotification& copy)
+{
+    auto* handle = new LocalNotificationHandle();
+    handle->notification = std::make_unique<uikit::LocalNotification>(copy);
+    return handle;
+}
+
+void DestroyLocalNotificationHandle(LocalNotificationHandle* handle) { delete handle; }
+
+namespace
+{
+constexpr const char* kCalendarIdentifiers[] = {
+    "gregorian", "buddhist", "chinese", "hebrew", "islamic", "islamic-civil",
+    "japanese",  "roc",      "persian", "indian", "iso8601",
+};
+constexpr int32_t kCalendarCount = static_cast<int32_t>(sizeof(kCalendarIdentifiers) / sizeof(kCalendarIdentifiers[0]));
+
+uikit::PlatformApplication* RunningApplication()
+{
+    return uikit::PlatformApplication::IsRunning() ? &uikit::PlatformApplication::Get() : nullptr;
+}
+}  // namespace
+
+const char* CalendarIdentifierForNumber(int32_t number)
+{
+    return number >= 0 && number < kCalendarCount ? kCalendarIdentifiers[number] : nullptr;
+}
+
+int32_t CalendarNumberForIdentifier(const std::string& identifier)
+{
+    for (int32_t i = 0; i < kCalendarCount; ++i)
+        if (identifier == kCalendarIdentifiers[i])
+            return i;
+    return -1;
+}
+
+int32_t GetRepeatCalendarNumber(const LocalNotificationHandle& handle)
+{
+    if (handle.Get() == nullptr)
+        return 0;
+    const std::optional<std::string>& calendar = handle.Get()->repeatCalendar;
+    const int32_t number = CalendarNumberForIdentifier(calendar ? *calendar : kCalendarIdentifiers[0]);
+    return number < 0 ? 0 : number;
+}
+
+void SetRepeatCalendarNumber(LocalNotificationHandle& handle, int32_t number)
+{
+    if (handle.Get() != nullptr && number >= 0 && number < kCalendarCount)
+        handle.Get()->repeatCalendar = kCalendarIdentifiers[number];
+}
+
+void SetApplicationIconBadgeNumber(LocalNotificationHandle& handle, int32_t number)
+{
+    if (handle.Get() != nullptr)
+        handle.Get()->applicationIconBadgeNumber = number < 0 ? 0 : number;
+}
+
+const char* GetDefaultSoundName() { return uikit::kLocalNotificationDefaultSoundName; }
+
+double CurrentNotificationDate()
+{
+    uikit::PlatformApplication* app = RunningApplication();
+    return app != nullptr ? app->CurrentDate() : 0;
+}
+
+void ScheduleLocalNotification(const LocalNotificationHandle& handle)
+{
+    if (uikit::PlatformApplication* app = RunningApplication(); app != nullptr && handle.Get() != nullptr)
+        app->ScheduleLocalNotification(*handle.Get());
+}
+
+void PresentLocalNotificationNow(const LocalNotificationHandle& handle)
+{
+    if (uikit::PlatformApplication* app = RunningApplication(); app != nullptr && handle.Get() != nullptr)
+        app->PresentLocalNotificationNow(*handle.Get());
+}
+
+void CancelLocalNotification(const LocalNotificationHandle& handle)
+{
+    if (uikit::PlatformApplication* app = RunningApplication(); app != nullptr && handle.Get() != nullptr)
+        app->CancelLocalNotification(*handle.Get());
+}
+
+void CancelAllLocalNotifications()
+{
+    if (uikit::PlatformApplication* app = RunningApplication())
+        app->CancelAllLocalNotifications();
+}
+
+std::vector<LocalNotificationHandle*> GetScheduledLocalNotifications()
+{
+    std::vector<LocalNotificationHandle*> handles;
+    if (uikit::PlatformApplication* app = RunningApplication())
+        for (const uikit::LocalNotification& notification : app->GetScheduledLocalNotifications())
+            handles.push_back(NewLocalNotificationHandle(notification));
+    return handles;
+}
+
+void QueueReceivedLocalNotification(const uikit::LocalNotification& notification)
+{
+    Queues().local.push_back(notification);
+}
+
+int32_t GetLocalNotificationCount() { return static_cast<int32_t>(Queues().local.size()); }
+
+LocalNotificationHandle* GetLocalNotification(int32_t index)
+{
+    if (index < 0 || index >= GetLocalNotificationCount())
+        return nullptr;
+    return NewLocalNotificationHandle(Queues().local[static_cast<size_t>(index)]);
+}
+
+void ClearLocalNotifications()
+{
+    uikit::PlatformApplication* app = RunningApplication();
+    if (app != nullptr)
+        app->SetApplicationIconBadgeNumber(0);
+    std::vector<uikit::LocalNotification> received;
+    received.swap(Queues().local);
+    if (app != nullptr)
+        for (const uikit::LocalNotification& notification : received)
+            app->CancelLocalNotification(notification);
+}
+
+void RegisterForNotifications(int32_t types, bool remote)
+{
+    uikit::PlatformApplication* app = RunningApplication();
+    if (app != nullptr)
+        app->RegisterUserNotificationSettings(types);
+    if (!remote)
+        return;
+    ClearRegistrationState();
+    if (app != nullptr)
+        app->RegisterForRemoteNotifications();
+}
+
+void UnregisterForRemoteNotifications()
+{
+    ClearRegistrationState();
+    if (uikit::PlatformApplication* app = RunningApplication())
+        app->UnregisterForRemoteNotifications();
 }

@@ -1,15 +1,24 @@
 #pragma once
-// The notifications the application received, as the scripts read them: the queue of remote
-// notification records parsed from their payloads, the device token of remote registration and
-// its error. The application delegate fills them (main thread); the scripts read and clear them
-// (main thread). No locks.
+// The notifications the application received, as the scripts read them: the queues of received
+// local notifications and of remote notification records parsed from their payloads, the device
+// token of remote registration and its error; the handles around local notifications the scripts
+// make, and the application's schedule behind them. The application delegate fills the queues
+// (main thread); the scripts read and clear them (main thread). No locks.
+//
+//     LocalNotificationHandle* note = NewLocalNotificationHandle();
+//     note->Get()->fireDate = CurrentNotificationDate() + 60;
+//     ScheduleLocalNotification(*note);
+//     ...  // at its date the delegate queues a copy: GetLocalNotificationCount() == 1
+//     DestroyLocalNotificationHandle(note);
 //
 // A payload comes from outside the process: it is walked without recursion and refused (with an
 // error in the log) when it nests deeper than kMaxNotificationPayloadDepth.
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "Kits/UIKit/LocalNotification.h"
 #include "Kits/UIKit/PropertyList.h"
 
 inline constexpr int32_t kMaxNotificationPayloadDepth = 32;
@@ -42,3 +51,55 @@ void SetRegistrationError(const char* description);
 const std::string& GetRegistrationError();
 // Before each registration attempt and when unregistering.
 void ClearRegistrationState();
+
+// --- Local notifications -----------------------------------------------------------------------
+
+// One heap cell holding one local notification, or nothing (every operation on an empty cell
+// does nothing or answers null, 0 or false).
+struct LocalNotificationHandle
+{
+    std::unique_ptr<uikit::LocalNotification> notification;
+    uikit::LocalNotification* Get() const { return notification.get(); }
+};
+
+// A handle with a new notification / one holding a copy.
+LocalNotificationHandle* NewLocalNotificationHandle();
+LocalNotificationHandle* NewLocalNotificationHandle(const uikit::LocalNotification& copy);
+void DestroyLocalNotificationHandle(LocalNotificationHandle* handle);
+
+// The managed calendar numbers 0 to 10 and the platform's calendar identifiers ("gregorian" ...
+// "iso8601"): null / -1 outside the table.
+const char* CalendarIdentifierForNumber(int32_t number);
+int32_t CalendarNumberForIdentifier(const std::string& identifier);
+// The repeat calendar's number: the current (Gregorian) calendar's when none is set, 0 for an
+// identifier outside the table. Setting a number of 11 or more (or below 0) changes nothing.
+int32_t GetRepeatCalendarNumber(const LocalNotificationHandle& handle);
+void SetRepeatCalendarNumber(LocalNotificationHandle& handle, int32_t number);
+// Negative numbers are stored as 0.
+void SetApplicationIconBadgeNumber(LocalNotificationHandle& handle, int32_t number);
+// The platform's default sound name.
+const char* GetDefaultSoundName();
+
+// The application's schedule (nothing, empty or 0 when the application loop is not running).
+double CurrentNotificationDate();
+void ScheduleLocalNotification(const LocalNotificationHandle& handle);
+void PresentLocalNotificationNow(const LocalNotificationHandle& handle);
+void CancelLocalNotification(const LocalNotificationHandle& handle);
+void CancelAllLocalNotifications();
+// New handles, each holding a copy of a scheduled notification (the caller destroys them).
+std::vector<LocalNotificationHandle*> GetScheduledLocalNotifications();
+
+// The received local notifications: the delegate queues a copy of each.
+void QueueReceivedLocalNotification(const uikit::LocalNotification& notification);
+int32_t GetLocalNotificationCount();
+// A new handle holding a copy of entry `index`; null outside the count.
+LocalNotificationHandle* GetLocalNotification(int32_t index);
+// The application's badge number to 0, then every received entry cancelled with the application
+// and removed, in order.
+void ClearLocalNotifications();
+
+// Registration for the user-notification `types` (the platform's bits), and for remote
+// notifications when `remote` (the registration state cleared first; the answer reaches the
+// delegate later). Unregistering clears the state first.
+void RegisterForNotifications(int32_t types, bool remote);
+void UnregisterForRemoteNotifications();

@@ -19,6 +19,7 @@
 #include "Runtime/Player/BuildSettings.h"
 #include "Runtime/Serialize/Persistence/PathNamePersistentManager.h"
 #include "Runtime/Player/LoadSceneOperation.h"
+#include "Runtime/Platform/Keyboard.h"
 #include "Runtime/Player/PlayerInitialization.h"
 #include "Runtime/Player/RuntimeInitializeOnLoadManager.h"
 #include "Runtime/Player/UnloadUnusedAssets.h"
@@ -412,6 +413,8 @@ LoadSceneOperation* RuntimeSceneManager::LoadSceneAsync(const core::string& path
                                                         const core::string& sharedAssetsName, int32_t buildIndex,
                                                         int32_t mode, bool mustCompleteNextFrame)
 {
+    // A keyboard a script of the old world opened would outlive its owner.
+    IOSKeyboardHide();
     VexraScene* scene = VEXRA_NEW(VexraScene, MemLabel::SceneManager)(MemLabel::SceneManager);
     scene->SetPath(path.empty() ? fileName : path);
     scene->m_SharedAssetsName = sharedAssetsName;

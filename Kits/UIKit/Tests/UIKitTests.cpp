@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <ctime>
 #include <cstdlib>
 #include <fstream>
 #include <string>
@@ -229,6 +230,7 @@ struct Recorder : ApplicationDelegate, TouchResponder
 {
     static inline std::vector<std::string>* log = nullptr;
     static inline std::function<void(Recorder&)> onLaunch;
+    static inline std::function<void()> onLastFrame;
     std::unique_ptr<Window> window;
     std::unique_ptr<View> view, overlay;
     std::unique_ptr<DisplayLink> link;
@@ -256,6 +258,14 @@ struct Recorder : ApplicationDelegate, TouchResponder
     void DidEnterBackground() override { log->push_back("background"); }
     void WillTerminate() override { log->push_back("terminate"); }
     void DidReceiveMemoryWarning() override { log->push_back("memory"); }
+    void DidReceiveLocalNotification(const LocalNotification& n) override
+    {
+        log->push_back("local " + n.alertBody.value_or("?"));
+    }
+    void DidRegisterForRemoteNotifications(const std::string& token) override
+    {
+        log->push_back("token " + std::to_string(token.size()));
+    }
     void DidReceiveAcceleration(float x, float, float, double) override
     {
         log->push_back("accel " + std::to_string(static_cast<int>(x * 10)));
@@ -280,7 +290,11 @@ struct Recorder : ApplicationDelegate, TouchResponder
         ++r.frames;
         log->push_back("frame " + std::to_string(r.frames));
         if (r.frames == r.stopAfter)
+        {
+            if (onLastFrame)
+                onLastFrame();
             PlatformApplication::Get().Stop();
+        }
     }
     void StartLink(int stop)
     {
@@ -302,7 +316,11 @@ struct LoopTest : ::testing::Test
         Recorder::onLaunch = nullptr;
         RegisterDelegateClass("Recorder", &MakeRecorder);
     }
-    void TearDown() override { Recorder::onLaunch = nullptr; }
+    void TearDown() override
+    {
+        Recorder::onLaunch = nullptr;
+        Recorder::onLastFrame = nullptr;
+    }
 };
 
 TEST_F(LoopTest, ATaskPostedDuringATurnRunsInTheNextTurn)
@@ -404,6 +422,88 @@ TEST_F(LoopTest, RealTimeModePacesFramesAtTheFrameInterval)
     const uint64_t elapsed = SystemClock().NowNanoseconds() - start;
     // Three waits of three ticks between the four frames.
     EXPECT_GE(elapsed, 9 * kDisplayTickNanoseconds - 1'000'000);
+}
+
+TEST_F(LoopTest, LocalNotificationsFireInDateOrderWhenTheClockPassesTheirDate)
+{
+    Recorder::onLaunch = [](Recorder& r) {
+        PlatformApplication& app = PlatformApplication::Get();
+        EXPECT_DOUBLE_EQ(app.CurrentDate(), 1000.0);
+        const auto note = [](const char* body, double date, int32_t repeat = 0) {
+            LocalNotification n;
+            n.alertBody = body;
+            n.fireDate = 1000.0 + date;
+            n.repeatInterval = repeat;
+            return n;
+        };
+        // Scheduled out of date order; "gone" is cancelled (an equal copy finds it).
+        app.ScheduleLocalNotification(note("late", 0.09));
+        app.ScheduleLocalNotification(note("gone", 0.02));
+        app.ScheduleLocalNotification(note("early", 0.04));
+        app.ScheduleLocalNotification(note("past", -5));
+        app.ScheduleLocalNotification(note("hourly", 0.05, kCalendarUnitHour));
+        app.CancelLocalNotification(note("gone", 0.02));
+        app.PresentLocalNotificationNow(note("now", 500));
+        app.RegisterForRemoteNotifications();
+        r.StartLink(7);
+    };
+    ApplicationOptions options;
+    options.mode = DisplayLinkMode::Manual;
+    options.startDate = 1000.0;
+    static std::vector<LocalNotification> s_left;
+    Recorder::onLastFrame = [] { s_left = PlatformApplication::Get().GetScheduledLocalNotifications(); };
+    ASSERT_EQ(PlatformApplication::Run(std::move(options), "Recorder"), 0);
+    // Only the repeating one stays, an hour on.
+    ASSERT_EQ(s_left.size(), 1u);
+    EXPECT_EQ(s_left[0].alertBody, "hourly");
+    EXPECT_DOUBLE_EQ(s_left[0].fireDate, 1000.05 + 3600);
+    // Frame n runs at (n - 1) / 60 s: the notifications of 0.04 s and 0.05 s come before frame 4
+    // (0.05 s), that of 0.09 s before frame 7 (0.1 s); the one already past before the first.
+    const std::vector<std::string> expected = {"launch",  "active",  "local now", "token 32",    "local past",
+                                               "frame 1", "frame 2", "frame 3",   "local early", "local hourly",
+                                               "frame 4", "frame 5", "frame 6",   "local late",  "frame 7"};
+    EXPECT_EQ(log, expected);
+}
+
+TEST(LocalNotification, RepeatsMoveByOneCalendarUnit)
+{
+    const auto date = [](int year, int month, int day, int hour) {
+        tm parts{};
+        parts.tm_year = year - 1900;
+        parts.tm_mon = month - 1;
+        parts.tm_mday = day;
+        parts.tm_hour = hour;
+        return static_cast<double>(timegm(&parts)) - kReferenceDateUnixSeconds;
+    };
+    const struct
+    {
+        const char* name;
+        double from;
+        int32_t unit;
+        double to;
+    } cases[] = {
+        {"once", date(2021, 3, 4, 5), 0, date(2021, 3, 4, 5)},
+        {"era cannot repeat", date(2021, 3, 4, 5), kCalendarUnitEra, date(2021, 3, 4, 5)},
+        {"minute", date(2021, 3, 4, 5), kCalendarUnitMinute, date(2021, 3, 4, 5) + 60},
+        {"day", date(2021, 3, 4, 5), kCalendarUnitDay, date(2021, 3, 5, 5)},
+        {"week", date(2021, 12, 30, 5), kCalendarUnitWeek, date(2022, 1, 6, 5)},
+        {"month keeps the time of day", date(2021, 3, 4, 5) + 0.25, kCalendarUnitMonth, date(2021, 4, 4, 5) + 0.25},
+        {"month over the year's end", date(2021, 12, 15, 5), kCalendarUnitMonth, date(2022, 1, 15, 5)},
+        {"the 31st into February", date(2021, 1, 31, 5), kCalendarUnitMonth, date(2021, 2, 28, 5)},
+        {"the 31st into a leap February", date(2020, 1, 31, 5), kCalendarUnitMonth, date(2020, 2, 29, 5)},
+        {"a leap day's year", date(2020, 2, 29, 5), kCalendarUnitYear, date(2021, 2, 28, 5)},
+    };
+    for (const auto& c : cases)
+        EXPECT_DOUBLE_EQ(NextRepeatDate(c.from, c.unit), c.to) << c.name;
+
+    // A notification far behind skips what it missed at once, landing just past now.
+    EXPECT_DOUBLE_EQ(NextRepeatDateAfter(-1e12, kCalendarUnitSecond, 100.5), 101);
+    EXPECT_DOUBLE_EQ(NextRepeatDateAfter(0, kCalendarUnitHour, 3600), 7200);
+    EXPECT_DOUBLE_EQ(NextRepeatDateAfter(date(2021, 1, 15, 5), kCalendarUnitMonth, date(2021, 3, 1, 0)),
+                     date(2021, 3, 15, 5));
+    EXPECT_DOUBLE_EQ(NextRepeatDateAfter(5, 0, 100), 5);
+    // Ages behind by months is given up without stalling.
+    EXPECT_DOUBLE_EQ(NextRepeatDateAfter(-1e13, kCalendarUnitMonth, 0), -1e13);
 }
 
 TEST_F(LoopTest, UnknownDelegateAndBadOptionsFail)
@@ -515,6 +615,7 @@ TEST(PropertyList, EveryKindSurvivesTheBinaryFormAndDamageIsRefused)
         {"bool", PropertyValue::Boolean(true)},
         {"text", PropertyValue::String("h\xc3\xa9llo")},
         {"data", PropertyValue::Data(std::string("\0\1\2", 3))},
+        {"date", PropertyValue::Date(567890123.25)},
         {"list", PropertyValue::Array({PropertyValue::Integer(1), PropertyValue::Dictionary({{"k", PropertyValue::String("v")}})})},
     });
     std::string bytes;

@@ -1,9 +1,12 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <memory>
+#include <string>
 #include <utility>
 
 #include "Runtime/Core/Startup/LogCapture.h"
+#include "Kits/UIKit/Application.h"
 #include "Runtime/Platform/Notifications.h"
 
 using uikit::PropertyValue;
@@ -140,4 +143,126 @@ TEST(Notifications, RegistrationState)
     ClearRegistrationState();
     EXPECT_TRUE(GetDeviceToken().empty());
     EXPECT_TRUE(GetRegistrationError().empty());
+}
+
+TEST(LocalNotifications, HandleAccessorsFollowTheCalendarTableAndTheBadgeRule)
+{
+    LocalNotificationHandle* note = NewLocalNotificationHandle();
+    ASSERT_NE(note->Get(), nullptr);
+    // No calendar set: the current (Gregorian) one.
+    EXPECT_EQ(GetRepeatCalendarNumber(*note), 0);
+    const struct
+    {
+        int32_t set;
+        int32_t read;
+    } calendars[] = {{6, 6}, {10, 10}, {11, 10}, {-1, 10}, {3, 3}};
+    for (const auto& c : calendars)
+    {
+        SetRepeatCalendarNumber(*note, c.set);
+        EXPECT_EQ(GetRepeatCalendarNumber(*note), c.read) << c.set;
+    }
+    EXPECT_STREQ(note->Get()->repeatCalendar->c_str(), "hebrew");
+    note->Get()->repeatCalendar = "coptic";  // not in the table
+    EXPECT_EQ(GetRepeatCalendarNumber(*note), 0);
+    for (int32_t number = 0; number < 11; ++number)
+        EXPECT_EQ(CalendarNumberForIdentifier(CalendarIdentifierForNumber(number)), number);
+    EXPECT_EQ(CalendarIdentifierForNumber(11), nullptr);
+
+    SetApplicationIconBadgeNumber(*note, -3);
+    EXPECT_EQ(note->Get()->applicationIconBadgeNumber, 0);
+    SetApplicationIconBadgeNumber(*note, 4);
+    EXPECT_EQ(note->Get()->applicationIconBadgeNumber, 4);
+    DestroyLocalNotificationHandle(note);
+
+    // An empty cell is inert.
+    LocalNotificationHandle empty;
+    SetRepeatCalendarNumber(empty, 2);
+    SetApplicationIconBadgeNumber(empty, 2);
+    EXPECT_EQ(GetRepeatCalendarNumber(empty), 0);
+    ScheduleLocalNotification(empty);
+    // Outside the application loop the schedule is empty and nothing is received.
+    EXPECT_TRUE(GetScheduledLocalNotifications().empty());
+    EXPECT_EQ(GetLocalNotification(0), nullptr);
+    EXPECT_EQ(GetLocalNotification(-1), nullptr);
+}
+
+namespace LocalNotificationLoop
+{
+std::vector<std::string> g_Log;
+
+// Schedules through the platform side at launch, queues what it receives as the shell's delegate
+// does, and reads and clears the queue in its frames.
+struct Delegate final : uikit::ApplicationDelegate
+{
+    std::unique_ptr<uikit::DisplayLink> link;
+    int frames = 0;
+
+    bool DidFinishLaunching() override
+    {
+        uikit::PlatformApplication& app = uikit::PlatformApplication::Get();
+        LocalNotificationHandle* note = NewLocalNotificationHandle();
+        note->Get()->alertBody = "wake up";
+        note->Get()->fireDate = CurrentNotificationDate() + 0.03;
+        note->Get()->userInfo = PropertyValue::Dictionary({{"level", PropertyValue::Integer(3)}});
+        ScheduleLocalNotification(*note);
+        // The handle is the scripts': the schedule keeps its own copy.
+        DestroyLocalNotificationHandle(note);
+        RegisterForNotifications(7, true);
+        app.SetApplicationIconBadgeNumber(5);
+        link = std::make_unique<uikit::DisplayLink>(&Frame, this, app.GetDisplayLinkMode(), app.GetClock());
+        app.AddDisplayLink(link.get());
+        return true;
+    }
+    void DidReceiveLocalNotification(const uikit::LocalNotification& notification) override
+    {
+        QueueReceivedLocalNotification(notification);
+    }
+    void DidRegisterForRemoteNotifications(const std::string& token) override { SetDeviceToken(token); }
+
+    static void Frame(void* self)
+    {
+        auto& d = *static_cast<Delegate*>(self);
+        ++d.frames;
+        std::vector<LocalNotificationHandle*> scheduled = GetScheduledLocalNotifications();
+        std::string line = "frame " + std::to_string(d.frames) + " scheduled " + std::to_string(scheduled.size()) +
+                           " received " + std::to_string(GetLocalNotificationCount());
+        for (LocalNotificationHandle* handle : scheduled)
+            DestroyLocalNotificationHandle(handle);
+        if (LocalNotificationHandle* received = GetLocalNotification(0))
+        {
+            const PropertyValue* level = received->Get()->userInfo->Find("level");
+            line += " " + received->Get()->alertBody.value_or("") + " level " +
+                    std::to_string(level != nullptr ? level->GetInteger() : -1);
+            DestroyLocalNotificationHandle(received);
+            ClearLocalNotifications();
+            line += " badge " + std::to_string(uikit::PlatformApplication::Get().GetApplicationIconBadgeNumber());
+        }
+        g_Log.push_back(line);
+        if (d.frames == 4)
+            uikit::PlatformApplication::Get().Stop();
+    }
+};
+
+uikit::ApplicationDelegate* Make() { return new Delegate(); }
+}  // namespace LocalNotificationLoop
+
+TEST(LocalNotifications, AScheduledNotificationIsReceivedAtItsDateReadAndCleared)
+{
+    ClearRegistrationState();
+    uikit::RegisterDelegateClass("LocalNotificationLoop", &LocalNotificationLoop::Make);
+    uikit::ApplicationOptions options;
+    options.mode = uikit::DisplayLinkMode::Manual;
+    options.startDate = 5000;
+    ASSERT_EQ(uikit::PlatformApplication::Run(std::move(options), "LocalNotificationLoop"), 0);
+    // Frame n runs at (n - 1) / 60 s: the date of 0.03 s has passed at frame 3.
+    const std::vector<std::string> expected = {
+        "frame 1 scheduled 1 received 0",
+        "frame 2 scheduled 1 received 0",
+        "frame 3 scheduled 0 received 1 wake up level 3 badge 0",
+        "frame 4 scheduled 0 received 0",
+    };
+    EXPECT_EQ(LocalNotificationLoop::g_Log, expected);
+    EXPECT_EQ(GetDeviceToken(), uikit::kRemoteNotificationTestToken);
+    UnregisterForRemoteNotifications();
+    EXPECT_TRUE(GetDeviceToken().empty());
 }

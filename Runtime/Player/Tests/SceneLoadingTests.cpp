@@ -22,6 +22,7 @@
 #include "Runtime/Objects/Transform/Transform.h"
 #include "Runtime/Core/Startup/GlobalCallbacks.h"
 #include "Runtime/Player/LoadSceneOperation.h"
+#include "Runtime/Platform/Keyboard.h"
 #include "Runtime/Player/RuntimeSceneManager.h"
 #include "Runtime/Mono/TextAsset.h"
 #include "Runtime/Player/PreloadData.h"
@@ -196,6 +197,19 @@ TEST_F(SceneLoadingTest, AnAdditiveLoadKeepsTheLoadedWorld)
     EXPECT_EQ(loaded.size(), 2u);
     first->Release();
     second->Release();
+}
+
+TEST_F(SceneLoadingTest, AStartingLoadHidesTheOnScreenKeyboard)
+{
+    IOSKeyboardSetParams(0, 1, 0, 0, 0, "typed", "");
+    IOSKeyboardShow();
+    ASSERT_TRUE(IOSKeyboardIsActive());
+    LoadSceneOperation* load = Load("level0", "sharedassets0.assets", kSceneLoadAdditive, 0);
+    EXPECT_FALSE(IOSKeyboardIsActive());
+    EXPECT_EQ(IOSKeyboardGetText(), "typed");
+    RunUntilDone(*load);
+    load->Release();
+    ResetKeyboard();
 }
 
 TEST_F(SceneLoadingTest, ACorruptSceneFileFailsTheLoadAndKeepsTheCurrentScene)
