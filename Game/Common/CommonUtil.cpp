@@ -10,6 +10,7 @@
 #include "Game/Common/ServerClock.h"
 #include "Game/Common/TypedPayload.h"
 #include "Game/Common/ValueConvert.h"
+#include "Game/Player/VectorJsonConverters.h"
 #include "Game/Server/CryptoUtil.h"
 
 namespace Game
@@ -116,5 +117,6 @@ void RegisterCommonClasses(cv::Image* image)
     cv::RegisterClass<PayloadPair>(image);
     cv::RegisterClass<TypedPayload>(image);
     RegisterJsonClasses(image);
+    RegisterVectorJsonConverters(image);
 }
 }  // namespace Game
