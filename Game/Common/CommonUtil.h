@@ -84,7 +84,8 @@ public:
     static cv::Str Md5Hex(cv::Str text);
     // Whether the regular expression matches anywhere in the input; false when either is null. The
     // dialect is ECMAScript's over UTF-16 units (no lookbehind, named groups, inline options or
-    // Unicode categories); a pattern that does not parse raises ArgumentException.
+    // Unicode categories; \A and \Z are plain letters); a pattern that does not parse raises
+    // ArgumentException.
     static bool IsMatch(cv::Str pattern, cv::Str input);
     // IsMatch with kFixedPattern: a non-empty run of ASCII letters and digits, nothing else.
     static bool MatchesFixedPattern(cv::Str input);
