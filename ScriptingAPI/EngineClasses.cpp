@@ -1,4 +1,5 @@
 #include "ScriptingAPI/EngineClasses.h"
+#include "ScriptingAPI/VectorClasses.h"
 
 void RegisterEngineScriptingClasses(cv::Image* image)
 {
@@ -12,6 +13,7 @@ void RegisterEngineScriptingClasses(cv::Image* image)
     cv::RegisterClass<RectTransform>(image);
     cv::RegisterClass<GameObject>(image);
     cv::RegisterClass<LayerMask>(image);
+    RegisterVectorClasses(image);
     cv::RegisterClass<TextAsset>(image);
     cv::RegisterClass<Shader>(image);
     cv::RegisterClass<Mathf>(image);

@@ -10,6 +10,8 @@
 #include "Game/Common/ServerClock.h"
 #include "Game/Common/TypedPayload.h"
 #include "Game/Common/ValueConvert.h"
+#include "Game/Player/VectorJsonConverters.h"
+#include "Game/Server/CryptoUtil.h"
 
 namespace Game
 {
@@ -104,6 +106,7 @@ void RegisterCommonClasses(cv::Image* image)
     cv::RegisterClass<MasterKeyEntry>(image);
     cv::RegisterClass<MasterTableCore>(image);
     cv::RegisterClass<CommonUtil>(image);
+    cv::RegisterClass<CryptoUtil>(image);
     cv::RegisterClass<ServerClock>(image);
     cv::RegisterClass<ServerClockStateData>(image);
     cv::RegisterClass<ServerClockState>(image);
@@ -114,5 +117,6 @@ void RegisterCommonClasses(cv::Image* image)
     cv::RegisterClass<PayloadPair>(image);
     cv::RegisterClass<TypedPayload>(image);
     RegisterJsonClasses(image);
+    RegisterVectorJsonConverters(image);
 }
 }  // namespace Game

@@ -79,6 +79,17 @@ public:
     static cv::Str ToHex(cv::Array<uint8_t>* bytes, int32_t start, int32_t count);
     static bool TextEquals(cv::Str first, cv::Str second, bool ignoreCase);
     static bool TextStartsWith(cv::Str text, cv::Str prefix, bool ignoreCase);
+    // The MD5 of the text's UTF-8 bytes as 32 lower-case hexadecimal digits (null raises
+    // ArgumentNullException).
+    static cv::Str Md5Hex(cv::Str text);
+    // Whether the regular expression matches anywhere in the input; false when either is null. The
+    // dialect is ECMAScript's over UTF-16 units (no lookbehind, named groups, inline options or
+    // Unicode categories; \A and \Z are plain letters); a pattern that does not parse raises
+    // ArgumentException.
+    static bool IsMatch(cv::Str pattern, cv::Str input);
+    // IsMatch with kFixedPattern: a non-empty run of ASCII letters and digits, nothing else.
+    static bool MatchesFixedPattern(cv::Str input);
+    static constexpr const char16_t* kFixedPattern = u"^[0-9A-Za-z]+$";
     // The default of a value type (a boxed zero), the empty text for any other type.
     static System::Object* DefaultOf(const cv::Class* type);
 

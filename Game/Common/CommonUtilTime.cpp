@@ -8,6 +8,7 @@
 
 #include "Game/Common/CommonUtil.h"
 #include "Game/Common/Conversions.h"
+#include "Game/Server/CryptoUtil.h"
 #include "Kits/Corvic/Runtime.h"
 
 namespace Game
@@ -140,6 +141,8 @@ int32_t CommonUtil::IndexOfBytes(cv::Array<uint8_t>* bytes, int32_t start, int32
     }
     return -1;
 }
+
+cv::Str CommonUtil::Md5Hex(cv::Str text) { return CryptoUtil::Md5HexOfText(text); }
 
 cv::Str CommonUtil::ToHex(cv::Array<uint8_t>* bytes) { return ToHex(bytes, 0, Length(bytes)); }
 

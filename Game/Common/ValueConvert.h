@@ -8,6 +8,7 @@
 #include <limits>
 
 #include "Game/Common/CommonUtil.h"
+#include "Game/Common/RandomUtil.h"
 
 namespace Game
 {
@@ -55,6 +56,18 @@ public:
     static System::Object* ToEnum(System::Object* value, const cv::Class* enumType)
     {
         return CommonUtil::ToEnum(value, enumType);
+    }
+
+    // RandomUtil's shuffles of an array or a list, in place; the same object is returned.
+    template <class T>
+    static cv::Array<T>* Shuffle(cv::Array<T>* array)
+    {
+        return RandomUtil::Shuffle(array);
+    }
+    template <class T>
+    static cv::List<T>* Shuffle(cv::List<T>* list)
+    {
+        return RandomUtil::Shuffle(list);
     }
 
     static bool IsNonNegative(int64_t value) { return value >= 0; }

@@ -78,12 +78,19 @@ void RegisterTestClasses(cv::Image* image)
     cv::RegisterClass<Dependent>(image);
     cv::RegisterClass<Game::LazySingleton<Lazy>>(image);
     cv::RegisterClass<Lazy>(image);
+    cv::RegisterClass<Placed>(image);
+    cv::RegisterClass<DoublingConverter>(image);
+    cv::RegisterClass<StrayNameConverter>(image);
+    cv::RegisterClass<Converted>(image);
+    cv::RegisterClass<Stray>(image);
+    cv::RegisterClass<Unresolved>(image);
 }
 
 std::vector<std::string> gReports;
 void CollectReport(const char* text) { gReports.emplace_back(text); }
 
 constexpr cv::ModuleEntry kModules[] = {
+    {"VexraEngine.dll", "VexraEngine", &VexraEngine::RegisterVectorClasses},
     {"GameTests.dll", "GameTests", &RegisterTestClasses},
 };
 }  // namespace
@@ -111,8 +118,9 @@ void EnsureRuntime()
     static std::once_flag once;
     std::call_once(once, [] {
         cv::SetRegistrationReporter(&CollectReport);
-        cv::SetModules(kModules, 1);
+        cv::SetModules(kModules, 2);
         cv::Initialize("Game Tests");
+        cv::OpenAssembly("VexraEngine.dll");
         cv::OpenAssembly("GameTests.dll");
         cv::SetRegistrationReporter(nullptr);
     });

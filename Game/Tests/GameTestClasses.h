@@ -5,12 +5,14 @@
 #include <vector>
 
 #include "Game/Common/CommonUtil.h"
+#include "Game/Common/Json/JsonConverter.h"
 #include "Game/Common/Json/JsonToken.h"
 #include "Game/Common/Json/JsonUtil.h"
 #include "Game/Common/MasterTable.h"
 #include "Game/Common/ServerClock.h"
 #include "Game/Common/Singleton.h"
 #include "Kits/Corvic/Guid.h"
+#include "ScriptingAPI/VectorClasses.h"
 
 namespace GameTests
 {
@@ -210,5 +212,70 @@ class Lazy final : public Game::LazySingleton<Lazy>
 {
 public:
     CV_CLASS(Lazy, Game::LazySingleton<Lazy>);
+};
+// Vector members, through the vector converters and (plain) in the library's own form.
+class Placed final : public System::Object
+{
+public:
+    Vector2f size{0, 0};
+    Vector3f offset{0, 0, 0};
+    Vector4f tint{0, 0, 0, 0};
+    Vector3f plain{0, 0, 0};
+    CV_CLASS(Placed, System::Object, CV_SERIALIZED(size),
+             cvb.MemberAttribute(Game::JsonConverterAttribute::StaticClass(), "Game.Vector2JsonConverter"),
+             CV_SERIALIZED(offset),
+             cvb.MemberAttribute(Game::JsonConverterAttribute::StaticClass(), "Game.Vector3JsonConverter"),
+             CV_SERIALIZED(tint),
+             cvb.MemberAttribute(Game::JsonConverterAttribute::StaticClass(), "Game.Vector4JsonConverter"),
+             CV_SERIALIZED(plain));
+};
+
+// A converter that reads and writes a float as twice its value.
+class DoublingConverter final : public Game::JsonConverter
+{
+public:
+    void WriteJson(Game::JsonWriter& writer, System::Object* value) override
+    {
+        writer.WriteValue(cv::UnboxAs<float>(value) * 2);
+    }
+    System::Object* ReadJson(System::Object* token, const cv::Class*, System::Object*) override
+    {
+        return cv::BoxValue(static_cast<float>(cv::UnboxAs<double>(token) / 2));
+    }
+    bool CanConvert(const cv::Class* type) override { return type == cv::corlib::Single(); }
+    CV_CLASS(DoublingConverter, Game::JsonConverter);
+};
+
+// A converter that writes a member name with no object around it.
+class StrayNameConverter final : public Game::JsonConverter
+{
+public:
+    void WriteJson(Game::JsonWriter& writer, System::Object*) override { writer.WritePropertyName(cv::Str("x")); }
+    System::Object* ReadJson(System::Object*, const cv::Class*, System::Object*) override { return nullptr; }
+    bool CanConvert(const cv::Class*) override { return true; }
+    bool CanRead() override { return false; }
+    CV_CLASS(StrayNameConverter, Game::JsonConverter);
+};
+
+class Converted final : public System::Object
+{
+public:
+    float speed = 0;
+    CV_CLASS(Converted, System::Object, CV_SERIALIZED(speed),
+             cvb.MemberAttribute(Game::JsonConverterAttribute::StaticClass(), "GameTests.DoublingConverter"));
+};
+class Stray final : public System::Object
+{
+public:
+    float value = 0;
+    CV_CLASS(Stray, System::Object, CV_SERIALIZED(value),
+             cvb.MemberAttribute(Game::JsonConverterAttribute::StaticClass(), "GameTests.StrayNameConverter"));
+};
+class Unresolved final : public System::Object
+{
+public:
+    float value = 0;
+    CV_CLASS(Unresolved, System::Object, CV_SERIALIZED(value),
+             cvb.MemberAttribute(Game::JsonConverterAttribute::StaticClass(), "GameTests.NoSuchConverter"));
 };
 }  // namespace GameTests

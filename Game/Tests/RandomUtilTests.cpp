@@ -12,6 +12,7 @@
 
 #include "Game/Common/Conversions.h"
 #include "Game/Common/RandomUtil.h"
+#include "Game/Common/ValueConvert.h"
 #include "Game/Tests/GameTestClasses.h"
 
 namespace
@@ -260,6 +261,15 @@ TEST_F(RandomUtilTest, ShuffleMakesHalfAsManyTranspositionsAsElements)
               "cba");
     EXPECT_TRUE(source.Done());
     EXPECT_THROW(RandomUtil::Shuffle(static_cast<cv::Array<int32_t>*>(nullptr)), System::NullReferenceException*);
+
+    // The facade's forwarders are the same shuffles, drawing from the same generator.
+    Script({S::N(0, 2, 1), S::N(0, 2, 0), S::N(0, 3, 0), S::N(0, 3, 1)});
+    cv::Array<int32_t>* pair = Ints({7, 8});
+    EXPECT_EQ(Game::ValueConvert::Shuffle(pair), pair);
+    EXPECT_EQ(Join(pair), "8 7 ");
+    EXPECT_EQ(Game::ValueConvert::Shuffle(list), list);
+    EXPECT_EQ(GameTests::Utf8(list->get_Item(0)) + GameTests::Utf8(list->get_Item(1)), "bc");
+    EXPECT_TRUE(source.Done());
 }
 
 TEST_F(RandomUtilTest, DecimalChanceDrawsOnceAgainstTheDouble)

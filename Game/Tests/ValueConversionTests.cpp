@@ -11,6 +11,7 @@
 #include "Game/Common/TypedPayload.h"
 #include "Game/Common/ValueConvert.h"
 #include "Game/Common/ValuePair.h"
+#include "Game/Server/CryptoUtil.h"
 #include "Game/Tests/GameTestClasses.h"
 
 namespace
@@ -155,6 +156,52 @@ TEST_F(ValueConversionTest, TextFormsAndEnums)
     EXPECT_EQ(cv::UnboxAs<int32_t>(CommonUtil::DefaultOf(cv::corlib::Int32())), 0);
     EXPECT_EQ(cv::Str(static_cast<System::String*>(CommonUtil::DefaultOf(cv::corlib::String()))), "");
     EXPECT_EQ(cv::Str(static_cast<System::String*>(CommonUtil::DefaultOf(GameTests::UnitRecord::StaticClass()))), "");
+}
+
+TEST_F(ValueConversionTest, RegularExpressionsMatchAnywhere)
+{
+    struct Case
+    {
+        const char* pattern;
+        const char* input;
+        bool matches;
+    };
+    static constexpr Case kCases[] = {
+        {"b+", "abbbc", true},            // anywhere, not the whole input
+        {"^b", "abc", false},
+        {"^\\d{3}-\\d{4}$", "555-1234", true},
+        {"(\\w)\\1", "hello", true},        // back-references
+        {"colou?r", "COLOR", false},      // default options: case counts
+        {"[^\\x00-\\x7F]", "caf\xC3\xA9", true},  // one UTF-16 unit per character
+        {"^.$", "\xF0\x9F\x98\x80", false},       // a pair is two units
+        {"", "", true},
+    };
+    for (const Case& c : kCases)
+        EXPECT_EQ(CommonUtil::IsMatch(cv::Str(c.pattern), cv::Str(c.input)), c.matches) << c.pattern << " / " << c.input;
+    EXPECT_FALSE(CommonUtil::IsMatch(nullptr, cv::Str("a")));
+    EXPECT_FALSE(CommonUtil::IsMatch(cv::Str("a"), nullptr));
+    EXPECT_THROW(CommonUtil::IsMatch(cv::Str("(a"), cv::Str("a")), System::ArgumentException*);
+    EXPECT_THROW(CommonUtil::IsMatch(cv::Str("(?<=a)b"), cv::Str("ab")), System::ArgumentException*);
+
+    EXPECT_TRUE(CommonUtil::MatchesFixedPattern(cv::Str("Unit42")));
+    EXPECT_FALSE(CommonUtil::MatchesFixedPattern(cv::Str("unit 42")));
+    EXPECT_FALSE(CommonUtil::MatchesFixedPattern(cv::Str("")));
+    EXPECT_FALSE(CommonUtil::MatchesFixedPattern(nullptr));
+}
+
+TEST_F(ValueConversionTest, Md5HexOfTheUtf8Bytes)
+{
+    EXPECT_EQ(CommonUtil::Md5Hex(cv::Str("")), "d41d8cd98f00b204e9800998ecf8427e");
+    EXPECT_EQ(CommonUtil::Md5Hex(cv::Str("abc")), "900150983cd24fb0d6963f7d28e17f72");
+    // Non-ASCII texts are digested as UTF-8 (the two bytes C3 A9 here), an unpaired surrogate as
+    // U+FFFD's three bytes.
+    EXPECT_EQ(CommonUtil::Md5Hex(cv::Str("caf\xC3\xA9")), Game::CryptoUtil::Md5HexOfBytes(Bytes({'c', 'a', 'f', 0xC3, 0xA9})));
+    const char16_t lone[] = {u'a', 0xD800};
+    EXPECT_EQ(CommonUtil::Md5Hex(cv::Str(cv::NewString(lone, 2))),
+              Game::CryptoUtil::Md5HexOfBytes(Bytes({'a', 0xEF, 0xBF, 0xBD})));
+    EXPECT_EQ(Game::CryptoUtil::Md5HexUtf8(cv::Str("abc")), "900150983cd24fb0d6963f7d28e17f72");
+    EXPECT_THROW(CommonUtil::Md5Hex(nullptr), System::ArgumentNullException*);
+    EXPECT_THROW(Game::CryptoUtil::Md5HexOfBytes(nullptr), System::ArgumentNullException*);
 }
 
 TEST_F(ValueConversionTest, RangeTests)

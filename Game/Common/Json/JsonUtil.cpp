@@ -17,7 +17,9 @@
 #include <rapidjson/stringbuffer.h>
 #include <rapidjson/writer.h>
 
+#include "Game/Common/Json/JsonConverter.h"
 #include "Game/Common/Json/JsonToken.h"
+#include "Game/Common/Utf8Text.h"
 #include "Kits/Corvic/Convert.h"
 #include "Kits/Corvic/Decimal.h"
 #include "Kits/Corvic/Guid.h"
@@ -131,12 +133,48 @@ void CollectMembers(const cv::Class* klass, std::vector<const cv::Field*>& out)
                 out.push_back(&chain[depth]->fields[i]);
 }
 
-// One member of a class: its JSON name and field.
+// The converter class a member's or a class's JsonConverterAttribute names (null when none): looked
+// up in the owner's assembly, then in the JSON library's.
+const cv::Class* ConverterOf(const cv::Attribute* attributes, uint32_t count, const cv::Class* owner)
+{
+    for (uint32_t i = 0; i < count; ++i)
+    {
+        if (attributes[i].attributeClass != JsonConverterAttribute::StaticClass())
+            continue;
+        const char* fullName = attributes[i].text != nullptr ? attributes[i].text : "";
+        const char* dot = std::strrchr(fullName, '.');
+        const std::string nameSpace = dot != nullptr ? std::string(fullName, dot) : std::string();
+        const char* name = dot != nullptr ? dot + 1 : fullName;
+        const cv::Image* images[] = {owner->image, JsonConverter::StaticClass()->image};
+        for (const cv::Image* image : images)
+        {
+            const cv::Class* klass = image != nullptr ? cv::ClassFromName(image, nameSpace.c_str(), name) : nullptr;
+            if (klass != nullptr && klass->factory != nullptr && cv::IsSubclassOf(klass, JsonConverter::StaticClass(), false))
+                return klass;
+        }
+        Fail("The JSON converter %s named by %s is not a registered converter class.", fullName, FullName(owner).c_str());
+    }
+    return nullptr;
+}
+
+// A new converter of the class, its parameterless constructor run.
+JsonConverter* NewConverter(const cv::Class* klass)
+{
+    System::Object* object = klass->factory(klass);
+    System::Exception* exception = nullptr;
+    cv::RunDefaultConstructor(object, &exception);
+    if (exception != nullptr)
+        cv::Throw(exception);
+    return static_cast<JsonConverter*>(object);
+}
+
+// One member of a class: its JSON name, field and converter class (null for the library's form).
 struct Member
 {
     const char* name;
     size_t length;
     const cv::Field* field;
+    const cv::Class* converter;
 };
 
 // The members and the parameterless constructor of each class met in one call, looked up once.
@@ -161,7 +199,10 @@ public:
         for (const cv::Field* field : fields)
         {
             const char* name = MemberName(*field);
-            entry.members.push_back(Member{name, std::strlen(name), field});
+            const cv::Class* converter = ConverterOf(field->attributes, field->attributeCount, field->parent);
+            if (converter == nullptr)
+                converter = ConverterOf(field->type->attributes, field->type->attributeCount, field->type);
+            entry.members.push_back(Member{name, std::strlen(name), field, converter});
         }
         for (const cv::Class* c = klass; c != nullptr && entry.constructor == nullptr; c = c->parent)
             entry.constructor = cv::ClassOwnMethod(c, ".ctor", 0);
@@ -193,68 +234,6 @@ uint64_t ReadUnsigned(const void* slot, int32_t size)
     case 4: return *static_cast<const uint32_t*>(slot);
     default: return *static_cast<const uint64_t*>(slot);
     }
-}
-
-// The UTF-8 bytes of the non-ASCII unit at i (with its low surrogate, which i then passes; an
-// unpaired surrogate gives U+FFFD): at most three bytes a unit.
-char* PutNonAscii(const char16_t* units, int32_t& i, int32_t length, char* p)
-{
-    uint32_t c = units[i];
-    if (c >= 0xD800 && c <= 0xDBFF && i + 1 < length && units[i + 1] >= 0xDC00 && units[i + 1] <= 0xDFFF)
-        c = 0x10000 + ((c - 0xD800) << 10) + (units[++i] - 0xDC00);
-    else if (c >= 0xD800 && c <= 0xDFFF)
-        c = 0xFFFD;
-    if (c < 0x800)
-    {
-        *p++ = static_cast<char>(0xC0 | (c >> 6));
-        *p++ = static_cast<char>(0x80 | (c & 0x3F));
-    }
-    else if (c < 0x10000)
-    {
-        *p++ = static_cast<char>(0xE0 | (c >> 12));
-        *p++ = static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        *p++ = static_cast<char>(0x80 | (c & 0x3F));
-    }
-    else
-    {
-        // A pair: two units give four bytes.
-        *p++ = static_cast<char>(0xF0 | (c >> 18));
-        *p++ = static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-        *p++ = static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        *p++ = static_cast<char>(0x80 | (c & 0x3F));
-    }
-    return p;
-}
-
-// UTF-16 to UTF-8 (an unpaired surrogate becomes U+FFFD), appended to `out`.
-void AppendUTF8(std::string& out, const char16_t* units, int32_t length)
-{
-    const size_t start = out.size();
-    // ASCII texts (the common case) take one byte a unit: room for exactly that.
-    int32_t ascii = 0;
-    while (ascii < length && units[ascii] < 0x80)
-        ++ascii;
-    if (ascii == length)
-    {
-        out.resize(start + static_cast<size_t>(length));
-        char* p = out.data() + start;
-        for (int32_t i = 0; i < length; ++i)
-            p[i] = static_cast<char>(units[i]);
-        return;
-    }
-    out.resize(start + static_cast<size_t>(length) * 3);
-    char* p = out.data() + start;
-    for (int32_t i = 0; i < length; ++i)
-    {
-        uint32_t c = units[i];
-        if (c < 0x80)
-        {
-            *p++ = static_cast<char>(c);
-            continue;
-        }
-        p = PutNonAscii(units, i, length, p);
-    }
-    out.resize(static_cast<size_t>(p - out.data()));
 }
 
 // --- Writing --------------------------------------------------------------------------------------
@@ -313,10 +292,10 @@ public:
     }
 };
 
-class JsonWriter
+class ObjectWriter
 {
 public:
-    explicit JsonWriter(Writer& writer) : m_Writer(writer) {}
+    explicit ObjectWriter(Writer& writer) : m_Writer(writer) {}
 
     void WriteReference(System::Object* object, int depth)
     {
@@ -561,9 +540,83 @@ private:
         {
             const Member& member = entry.members[i];
             m_Writer.Key(member.name, static_cast<rapidjson::SizeType>(member.length));
-            WriteValue(member.field->type, base + member.field->offset, depth);
+            if (member.converter == nullptr || !WriteConverted(member, base + member.field->offset))
+                WriteValue(member.field->type, base + member.field->offset, depth);
         }
         m_Writer.EndObject();
+    }
+
+    // What a converter writes, checked to form exactly one JSON value.
+    class ConverterOutput final : public JsonWriter
+    {
+    public:
+        ConverterOutput(ObjectWriter& owner, const cv::Class* converter) : m_Owner(owner), m_Converter(converter) {}
+
+        void WriteStartObject() override
+        {
+            ExpectValue("a start of object");
+            ++m_Open;
+            m_AfterName = false;
+            m_Owner.m_Writer.StartObject();
+        }
+        void WriteEndObject() override
+        {
+            if (m_Open == 0 || m_AfterName)
+                Misuse("an end of object");
+            --m_Open;
+            m_Owner.m_Writer.EndObject();
+            m_Complete = m_Open == 0;
+        }
+        void WritePropertyName(cv::Str name) override
+        {
+            if (m_Open == 0 || m_AfterName || name.IsNull())
+                Misuse("a property name");
+            m_Owner.WriteString(name.Get(), true);
+            m_AfterName = true;
+        }
+        void WriteValue(float value) override
+        {
+            ExpectValue("a number");
+            m_Owner.WriteFloating(value);
+            m_AfterName = false;
+            m_Complete = m_Open == 0;
+        }
+        void Finish() const
+        {
+            if (!m_Complete)
+                Fail("The JSON converter %s did not write one complete value%s.", FullName(m_Converter).c_str(), "");
+        }
+
+    private:
+        void ExpectValue(const char* what) const
+        {
+            if (m_Complete || (m_Open > 0 && !m_AfterName))
+                Misuse(what);
+        }
+        [[noreturn]] void Misuse(const char* what) const
+        {
+            Fail("The JSON converter %s wrote %s where JSON allows none.", FullName(m_Converter).c_str(), what);
+        }
+
+        ObjectWriter& m_Owner;
+        const cv::Class* m_Converter;
+        int32_t m_Open = 0;
+        bool m_AfterName = false;
+        bool m_Complete = false;
+    };
+
+    // The member's value through its converter; false when the converter does not write.
+    bool WriteConverted(const Member& member, const void* slot)
+    {
+        JsonConverter* converter = NewConverter(member.converter);
+        if (!converter->CanWrite())
+            return false;
+        const cv::Class* type = member.field->type;
+        System::Object* value = IsReference(type) ? *static_cast<System::Object* const*>(slot) : cv::BoxRaw(type, slot);
+        ConverterOutput output(*this, member.converter);
+        converter->WriteJson(output, value);
+        output.Finish();
+        return true;
     }
 
     Writer& m_Writer;
@@ -1033,12 +1086,40 @@ private:
                 const Member& member = members[i];
                 if (member.length == length && std::memcmp(member.name, name, length) == 0)
                 {
-                    ReadValue(member.field->type, base + member.field->offset, entry.value, name);
+                    if (member.converter == nullptr || !ReadConverted(member, base + member.field->offset, entry.value))
+                        ReadValue(member.field->type, base + member.field->offset, entry.value, name);
                     next = i + 1;
                     break;
                 }
             }
         }
+    }
+
+    // The member's value through its converter, from the value's token; false when the converter
+    // does not read. A result of another type than the member's is an error.
+    bool ReadConverted(const Member& member, void* slot, const rapidjson::Value& value)
+    {
+        JsonConverter* converter = NewConverter(member.converter);
+        if (!converter->CanRead())
+            return false;
+        const cv::Class* type = member.field->type;
+        System::Object* existing = IsReference(type) ? *static_cast<System::Object**>(slot) : cv::BoxRaw(type, slot);
+        System::Object* result = converter->ReadJson(ReadToken(value), type, existing);
+        if (IsReference(type))
+        {
+            if (result != nullptr && !cv::IsSubclassOf(result->GetClass(), type))
+                Fail("The JSON converter %s read a value that is not a %s.", FullName(member.converter).c_str(),
+                     FullName(type).c_str());
+            *static_cast<System::Object**>(slot) = result;
+        }
+        else
+        {
+            if (result == nullptr || result->GetClass() != type)
+                Fail("The JSON converter %s read a value that is not a %s.", FullName(member.converter).c_str(),
+                     FullName(type).c_str());
+            std::memcpy(slot, cv::Unbox(result), static_cast<size_t>(type->valueSize));
+        }
+        return true;
     }
 
     ClassCache m_Classes;
@@ -1049,7 +1130,7 @@ cv::Str JsonUtil::Serialize(System::Object* value)
 {
     rapidjson::StringBuffer buffer;
     Writer writer(buffer);
-    JsonWriter(writer).WriteReference(value, 0);
+    ObjectWriter(writer).WriteReference(value, 0);
     const char* bytes = buffer.GetString();
     const size_t size = buffer.GetSize();
     if (size > static_cast<size_t>(INT32_MAX))
@@ -1126,5 +1207,7 @@ void RegisterJsonClasses(cv::Image* image)
     cv::RegisterClass<JToken>(image);
     cv::RegisterClass<JObject>(image);
     cv::RegisterClass<JArray>(image);
+    cv::RegisterClass<JsonConverter>(image);
+    cv::RegisterClass<JsonConverterAttribute>(image);
 }
 }  // namespace Game

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "ScriptingAPI/VectorClasses.h"
 #include "Kits/Corvic/Collections.h"
 #include "Runtime/Core/Math/AnimationCurve.h"
 #include "Runtime/Core/Math/Gradient.h"
@@ -56,9 +57,10 @@ public:
         TEST_UNPAREN Members;                                                                               \
         CV_STRUCT(Name, cvb.SetTypeAttributes(cv::kTypeAttrPublic | cv::kTypeAttrSerializable), CV_NATIVE(__VA_ARGS__)); \
     }
-TEST_STRUCT(Vector2, (float x = 0; float y = 0), x, y);
-TEST_STRUCT(Vector3, (float x = 0; float y = 0; float z = 0), x, y, z);
-TEST_STRUCT(Vector4, (float x = 0; float y = 0; float z = 0; float w = 0), x, y, z, w);
+// The vectors are the engine assembly's own value types.
+using Vector2 = Vector2f;
+using Vector3 = Vector3f;
+using Vector4 = Vector4f;
 TEST_STRUCT(Quaternion, (float x = 0; float y = 0; float z = 0; float w = 0), x, y, z, w);
 TEST_STRUCT(Color, (float r = 0; float g = 0; float b = 0; float a = 0), r, g, b, a);
 TEST_STRUCT(Color32, (uint8_t r = 0; uint8_t g = 0; uint8_t b = 0; uint8_t a = 0), r, g, b, a);
@@ -124,9 +126,6 @@ void RegisterEngineAssembly(cv::Image* image)
     cv::RegisterClass<SerializeField>(image);
     cv::RegisterClass<SerializePrivateVariables>(image);
     cv::RegisterClass<ISerializationCallbackReceiver>(image);
-    cv::RegisterClass<Vector2>(image);
-    cv::RegisterClass<Vector3>(image);
-    cv::RegisterClass<Vector4>(image);
     cv::RegisterClass<Quaternion>(image);
     cv::RegisterClass<Color>(image);
     cv::RegisterClass<Color32>(image);

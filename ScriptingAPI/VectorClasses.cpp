@@ -1,0 +1,73 @@
+#include "ScriptingAPI/VectorClasses.h"
+
+#include "ScriptingAPI/EngineNamespace.h"
+
+namespace VexraEngine
+{
+namespace
+{
+// A class description for a value type declared outside its C++ struct: the same bytes under a
+// type that names the record (its boxes are the vector's boxes).
+template <class V, cv::Class* (*Record)() noexcept>
+struct VectorValue : V
+{
+    static cv::Class* StaticClass() noexcept { return Record(); }
+};
+
+struct Vector2Description
+{
+    static cv::Class* StaticClass() noexcept { return Vector2Class(); }
+    static void CvDescribe(cv::ClassBuilder& cvb)
+    {
+        cvb.BeginValue<VectorValue<Vector2f, &Vector2Class>>("Vector2", kCvNamespace);
+        cvb.Field("x", &Vector2f::x).Field("y", &Vector2f::y);
+        cvb.End();
+    }
+};
+struct Vector3Description
+{
+    static cv::Class* StaticClass() noexcept { return Vector3Class(); }
+    static void CvDescribe(cv::ClassBuilder& cvb)
+    {
+        cvb.BeginValue<VectorValue<Vector3f, &Vector3Class>>("Vector3", kCvNamespace);
+        cvb.Field("x", &Vector3f::x).Field("y", &Vector3f::y).Field("z", &Vector3f::z);
+        cvb.End();
+    }
+};
+struct Vector4Description
+{
+    static cv::Class* StaticClass() noexcept { return Vector4Class(); }
+    static void CvDescribe(cv::ClassBuilder& cvb)
+    {
+        cvb.BeginValue<VectorValue<Vector4f, &Vector4Class>>("Vector4", kCvNamespace);
+        cvb.Field("x", &Vector4f::x).Field("y", &Vector4f::y).Field("z", &Vector4f::z).Field("w", &Vector4f::w);
+        cvb.End();
+    }
+};
+}  // namespace
+
+cv::Class* Vector2Class() noexcept
+{
+    static constinit cv::Class record;
+    return &record;
+}
+cv::Class* Vector3Class() noexcept
+{
+    static constinit cv::Class record;
+    return &record;
+}
+cv::Class* Vector4Class() noexcept
+{
+    static constinit cv::Class record;
+    return &record;
+}
+
+static_assert(sizeof(VectorValue<Vector4f, &Vector4Class>) == sizeof(Vector4f));
+
+void RegisterVectorClasses(cv::Image* image)
+{
+    cv::RegisterClass<Vector2Description>(image);
+    cv::RegisterClass<Vector3Description>(image);
+    cv::RegisterClass<Vector4Description>(image);
+}
+}  // namespace VexraEngine

@@ -1,0 +1,40 @@
+#pragma once
+// The engine's vector values as managed value types of the engine assembly: "VexraEngine.Vector2",
+// "VexraEngine.Vector3" and "VexraEngine.Vector4", public fields x, y, z, w in that order. Their C++
+// types are the math library's own (Vector2f, Vector3f, Vector4f), which know nothing of the
+// runtime, so their class records are declared here: include this header wherever a vector is a
+// field, parameter, box or element of managed code.
+//
+//     cv::Box<Vector3f>* boxed = cv::BoxValue(Vector3f(1, 2, 3));   // class VexraEngine.Vector3
+#include "Kits/Corvic/Class.h"
+#include "Runtime/Core/Math/Vector2.h"
+#include "Runtime/Core/Math/Vector3.h"
+#include "Runtime/Core/Math/Vector4.h"
+
+namespace VexraEngine
+{
+cv::Class* Vector2Class() noexcept;
+cv::Class* Vector3Class() noexcept;
+cv::Class* Vector4Class() noexcept;
+// Registers the three value types into the engine's image (from RegisterEngineScriptingClasses).
+void RegisterVectorClasses(cv::Image* image);
+}  // namespace VexraEngine
+
+namespace cv
+{
+template <>
+struct TypeOfImpl<Vector2f>
+{
+    static Class* Get() { return VexraEngine::Vector2Class(); }
+};
+template <>
+struct TypeOfImpl<Vector3f>
+{
+    static Class* Get() { return VexraEngine::Vector3Class(); }
+};
+template <>
+struct TypeOfImpl<Vector4f>
+{
+    static Class* Get() { return VexraEngine::Vector4Class(); }
+};
+}  // namespace cv
