@@ -134,6 +134,10 @@ void VexraAppController::CreateUI()
 void VexraAppController::StartVexra()
 {
     VEXRA_ASSERT_MSG(!GetShellFlags().engineReady, "[VexraAppController startVexra:] called after Vexra has been initialized");
+    // A termination that came before this queued start (a signal during the launch) already shut
+    // the engine down: nothing is started after it.
+    if (IOSIsEngineShutDown())
+        return;
     IOSInitEngineGraphics(false);
     SendDisplayList();
     IOSLoadFirstScene();

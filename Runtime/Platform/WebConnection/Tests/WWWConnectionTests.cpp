@@ -469,6 +469,10 @@ public:
         m_Server.Get(R"(/block/(\d+))", [](const httplib::Request& request, httplib::Response& response) {
             response.set_content(Block(std::stoi(request.matches[1].str())), "application/octet-stream");
         });
+        // Handshakes under the thread sanitizer on a loaded machine take seconds: the server's
+        // own read and write limits (5 s by default) must not end them before the client does.
+        m_Server.set_read_timeout(60, 0);
+        m_Server.set_write_timeout(60, 0);
         m_Port = m_Server.bind_to_any_port("127.0.0.1");
         m_Thread = std::thread([this] { m_Server.listen_after_bind(); });
         while (!m_Server.is_running())
