@@ -612,7 +612,7 @@ void AudioSource::SetVolume(float volume)
 {
     m_Volume = volume < 0.0f ? 0.0f : std::min(volume, 1.0f);
     const float v = m_Volume;
-    if (m_dryGroup != nullptr)
+    if (m_dryGroup != nullptr && m_GroupSystem == GetFMODSystem())
         FMOD_CHECK_RESULT(m_dryGroup->setAudibilityFactor(1.0f), "m_dryGroup->setAudibilityFactor(audibilityFactor)");
     ForAllChannels([v](SoundChannelInstance& channel) {
         channel.SetChannelVolume(v);
@@ -772,6 +772,9 @@ void AudioSource::SetupGroups()
     FMOD::System* system = GetFMODSystem();
     if (system == nullptr)
         return;
+    if (m_GroupSystem != system)
+        m_dryGroup = m_wetGroup = nullptr;
+    m_GroupSystem = system;
     if (m_dryGroup == nullptr)
         FMOD_CHECK_RESULT(system->createChannelGroup("ASrcDryGroup", &m_dryGroup),
                           "GetAudioManager().GetFMODSystem()->createChannelGroup(\"ASrcDryGroup\", &m_dryGroup)");
@@ -784,7 +787,7 @@ void AudioSource::SetupGroups()
 
 void AudioSource::AssignParentGroups()
 {
-    if (m_dryGroup == nullptr || m_wetGroup == nullptr)
+    if (m_dryGroup == nullptr || m_wetGroup == nullptr || m_GroupSystem != GetFMODSystem())
         return;
     FMOD::ChannelGroup* output = GetOutputGroup();
     if (output == nullptr)
@@ -816,7 +819,7 @@ bool AudioSource::GatherFilterDSPs(dynamic_array<FMOD::DSP*>& out, bool create) 
 
 void AudioSource::ApplyFilters()
 {
-    if (m_wetGroup == nullptr)
+    if (m_wetGroup == nullptr || m_GroupSystem != GetFMODSystem())
         return;
     dynamic_array<FMOD::DSP*> dsps(MemLabel::Audio);
     GatherFilterDSPs(dsps, true);
@@ -832,6 +835,8 @@ void AudioSource::ApplyFilters()
 void AudioSource::ReleaseGroups()
 {
     Stop(true);
+    if (m_GroupSystem != GetFMODSystem())
+        m_dryGroup = m_wetGroup = nullptr;
     if (m_dryGroup != nullptr)
         FMOD_CHECK_RESULT(m_dryGroup->release(), "m_dryGroup->release()");
     m_dryGroup = nullptr;

@@ -222,6 +222,9 @@ private:
     SoundChannel m_Channel;
     FMOD::ChannelGroup* m_dryGroup = nullptr;
     FMOD::ChannelGroup* m_wetGroup = nullptr;
+    // The kit system the groups were made on: after the kit closed (or was reset) they are gone
+    // with it, and the source only forgets them.
+    FMOD::System* m_GroupSystem = nullptr;
     FMOD::DSP* m_PlayingDSP = nullptr;
     bool m_HasScheduledEnd = false;
     int32_t m_VelocityUpdateMode = 0;

@@ -24,14 +24,6 @@ using namespace audiotest;
 class AudioSourceTest : public AudioTest
 {
 protected:
-    void SetUp() override
-    {
-        AudioTest::SetUp();
-        RegisterClass(*GetTypeRegistry(), AudioBehaviour::MakeRegistration(180, true));
-        RegisterClass(*GetTypeRegistry(), AudioSource::MakeRegistration(82));
-        RegisterClass(*GetTypeRegistry(), AudioListener::MakeRegistration(81));
-        InitializeTypes(*GetTypeRegistry());
-    }
     void TearDown() override
     {
         for (GameObject* go : m_Objects)
@@ -383,5 +375,111 @@ TEST_F(AudioSourceTest, HostileCurvesAreRepairedAndEveryGainIsFinite)
         }
         Object::Delete(source);
     }
+}
+}  // namespace
+
+// ---------------------------------------------------------------------------------------------
+// Heard in the written file
+
+namespace
+{
+GameObject* s_MovingBody = nullptr;
+Vector3f s_BodyVelocity(0, 0, 0);
+bool MovingBodyQuery(GameObject& gameObject, bool, Vector3f* velocity)
+{
+    if (&gameObject != s_MovingBody)
+        return false;
+    if (velocity != nullptr)
+        *velocity = s_BodyVelocity;
+    return true;
+}
+
+class AudioSourceRecordingTest : public AudioSourceTest
+{
+protected:
+    void SetUp() override
+    {
+        AudioManager::SetSourceRolloffCallback(&AudioSource::RolloffCallback);
+        AudioSourceTest::SetUp();
+        AudioOutputSettings output;
+        output.wavPath = Path("out.wav").c_str();
+        output.floatSamples = true;
+        output.realTime = false;
+        AudioManager::SetOutputSettings(output);
+    }
+    void TearDown() override
+    {
+        AudioSource::SetRigidbodyQuery(nullptr);
+        s_MovingBody = nullptr;
+        AudioSourceTest::TearDown();
+        AudioManager::SetSourceRolloffCallback(nullptr);
+    }
+    // A new component is reset to a 2D source; the scenes' sources are fully 3D.
+    static void Make3D(AudioSource& source)
+    {
+        source.m_PanLevelCustomCurve.GetKey(0).value = 1.0f;
+        source.m_PanLevelCustomCurve.InvalidateCache();
+    }
+    AudioClip* Clip(const std::vector<float>& frames, int rate, float seconds)
+    {
+        const std::string wav = Path("clip" + std::to_string(m_Clips.size()) + ".wav");
+        EXPECT_TRUE(WriteFile(wav, Encode(frames, rate, 1, SF_FORMAT_WAV | SF_FORMAT_FLOAT)));
+        AudioClip* clip = MakeClip(wav, 0, std::filesystem::file_size(wav), 1, rate, seconds);
+        clip->m_CompressionFormat = 0;
+        EXPECT_TRUE(clip->LoadAudioData());
+        return clip;
+    }
+};
+
+TEST_F(AudioSourceRecordingTest, ARecedingSineFallsByTheRolloffAndDropsInPitchAndAClickLandsOnTheRight)
+{
+    Start();
+    Add<AudioListener>("Ear", "AudioListener");
+    const float speed = 34.0f, start = 2.0f;
+    AudioSource& sine = Add<AudioSource>("Sine", "AudioSource", Vector3f(-start, 0, 0));
+    Make3D(sine);
+    s_MovingBody = &sine.GetGameObject();
+    s_BodyVelocity = Vector3f(-speed, 0, 0);
+    AudioSource::SetRigidbodyQuery(&MovingBodyQuery);
+    sine.SetClip(Clip(Sine(1000, kRate, 1, 1.0, 0.5f), kRate, 1.0f));
+    sine.SetLoop(true);
+    sine.Play();
+
+    std::vector<float> click(kRate / 100, 0.0f);
+    for (size_t i = 0; i < 48; ++i)
+        click[i] = 0.8f;
+    AudioSource& clicker = Add<AudioSource>("Click", "AudioSource", Vector3f(1, 0, 0));
+    Make3D(clicker);
+    clicker.SetClip(Clip(click, kRate, 0.01f));
+    clicker.Play(1.5);   // at DSP time 1.5 s
+
+    const double block = double(kBlock) / kRate;
+    Transform& moving = *static_cast<Transform*>(sine.GetGameObject().GetTransform());
+    std::vector<float> distanceAtBlock;
+    for (int i = 0; i < 3 * kRate / kBlock; ++i)
+    {
+        distanceAtBlock.push_back(start + speed * float(i * block));
+        moving.SetPosition(Vector3f(-distanceAtBlock.back(), 0, 0));
+        manager->FixedUpdate();
+        Frame();
+    }
+    Recording r = StopAndRecord();
+    ASSERT_GE(r.Frames(), size_t(2.5 * kRate));
+    // The left channel's level against the inverse rolloff, relative to the first point.
+    const size_t window = size_t(kBlock) * 4;
+    auto levelAt = [&](size_t blockIndex) { return RmsDb(r, 0, blockIndex * kBlock, blockIndex * kBlock + window); };
+    const size_t points[5] = {10, 30, 60, 90, 120};
+    const double reference = levelAt(points[0]);
+    for (size_t p : points)
+    {
+        const double expected = 20.0 * std::log10(distanceAtBlock[points[0] + 2] / distanceAtBlock[p + 2]);
+        EXPECT_NEAR(levelAt(p) - reference, expected, 0.5) << "block " << p;
+    }
+    // Receding at 34 units/s: pitch 0.9.
+    EXPECT_NEAR(ZeroCrossingHz(r, 0, size_t(0.3 * kRate), size_t(1.3 * kRate)), 900.0, 3.0);
+    // The click: right channel only, within one block of its time.
+    const size_t clickAt = FirstAbove(r, 1, 0, 0.1f);
+    ASSERT_NE(clickAt, SIZE_MAX);
+    EXPECT_NEAR(double(clickAt), 1.5 * kRate, double(kBlock));
 }
 }  // namespace
