@@ -302,6 +302,52 @@ void ReadOld(Layout& layout, Object& target, int version)
     reader.EndReading();
 }
 
+// Version 2 and 3: the current fields under a version of their own.
+template <int kVersion>
+struct OldSourceV23
+{
+    AudioSource* fields;
+    static const char* GetTypeString() { return "AudioSource"; }
+    template <class T>
+    void Transfer(T& transfer)
+    {
+        fields->VirtualTransfer(transfer);
+        transfer.SetVersion(kVersion);
+    }
+};
+
+TEST_F(AudioSourceTest, VersionTwoCurvesRunOverNormalizedDistanceAndOldTwoDClipsLoadFlat)
+{
+    AudioClip* flat = MakeClip("", 0, 0, 1, 44100, 1.0f);
+    flat->m_Legacy3D = false;
+    AudioClip* spatial = MakeClip("", 0, 0, 1, 44100, 1.0f);
+    spatial->m_Legacy3D = true;
+    struct Case
+    {
+        AudioClip* clip;
+        float blend;
+    } cases[] = {{flat, 0.0f}, {spatial, 1.0f}};
+    for (const Case& c : cases)
+    {
+        AudioSource* stored = Object::Produce<AudioSource>();
+        stored->m_MaxDistance = 10.0f;
+        const Keyframe keys[2] = {Keyframe(0.0f, 1.0f), Keyframe(5.0f, 0.5f)};
+        stored->m_RolloffCustomCurve.Assign(keys, keys + 2);
+        stored->m_AudioClip = c.clip;
+        OldSourceV23<2> old{stored};
+        AudioSource* source = Object::Produce<AudioSource>();
+        ReadOld(old, *source, 2);
+        source->CheckConsistency();
+        EXPECT_TRUE(source->WasConvertedFromOlderVersion());
+        ASSERT_EQ(source->m_RolloffCustomCurve.GetKeyCount(), 2);
+        EXPECT_FLOAT_EQ(source->m_RolloffCustomCurve.GetKey(1).time, 0.5f);
+        EXPECT_EQ(source->m_PanLevelCustomCurve.GetKey(0).value, c.blend);
+        EXPECT_EQ(source->m_ReverbZoneMixCustomCurve.GetKey(0).value, c.blend);
+        Object::Delete(source);
+        Object::Delete(stored);
+    }
+}
+
 TEST_F(AudioSourceTest, VersionOneBecomesTheCustomRolloffCurve)
 {
     AudioSource* source = Object::Produce<AudioSource>();
