@@ -45,12 +45,7 @@ Scene& GetScene()
         Scene s;
         TypeRegistryStartup();
         RegisterClassList(*GetTypeRegistry(), GetObjectModelTestClassList());
-        RegisterClass(*GetTypeRegistry(), AudioManager::MakeRegistration(11));
-        RegisterClass(*GetTypeRegistry(), SampleClip::MakeRegistration(271));
-        RegisterClass(*GetTypeRegistry(), AudioClip::MakeRegistration(83));
-        RegisterClass(*GetTypeRegistry(), AudioBehaviour::MakeRegistration(180, true));
-        RegisterClass(*GetTypeRegistry(), AudioSource::MakeRegistration(82));
-        RegisterClass(*GetTypeRegistry(), AudioListener::MakeRegistration(81));
+        RegisterAudioClasses(*GetTypeRegistry());
         InitializeTypes(*GetTypeRegistry());
         Object::InitializeObjectModel();
         CreateFileSystem();

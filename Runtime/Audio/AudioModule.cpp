@@ -1,9 +1,12 @@
 #include "Runtime/Audio/AudioModule.h"
 
+#include "Runtime/Audio/AudioClip.h"
+#include "Runtime/Audio/AudioListener.h"
 #include "Runtime/Audio/AudioManager.h"
 #include "Runtime/Audio/AudioSource.h"
 #include "Runtime/Audio/sound/SoundManager.h"
 #include "Runtime/Core/Allocator/MemoryManager.h"
+#include "Runtime/Objects/TypeRegistry.h"
 
 namespace
 {
@@ -136,6 +139,16 @@ void UnregisterAudioVideoPlayer(AudioVideoPlayer& player)
             VEXRA_DELETE(link, MemLabel::Audio);
             return;
         }
+}
+
+void RegisterAudioClasses(TypeRegistry& registry)
+{
+    RegisterClass(registry, AudioManager::MakeRegistration(11));
+    RegisterClass(registry, SampleClip::MakeRegistration(271));
+    RegisterClass(registry, AudioClip::MakeRegistration(83));
+    RegisterClass(registry, AudioBehaviour::MakeRegistration(180, true));
+    RegisterClass(registry, AudioSource::MakeRegistration(82));
+    RegisterClass(registry, AudioListener::MakeRegistration(81));
 }
 
 void SetAudioCustomFilterServices(const AudioCustomFilterServices& services) { s_FilterServices = services; }

@@ -83,6 +83,11 @@ void SetAudioCustomFilterServices(const AudioCustomFilterServices& services);
 // The player's frame state the stages read (null: playing, and the device ready).
 void SetAudioStageQueries(bool (*framePlaying)(), bool (*deviceReady)());
 
+// Registers the audio classes with their ids: the manager (11), the clips (271, 83), the
+// abstract behaviour (180), the source (82) and the listener (81).
+class TypeRegistry;
+void RegisterAudioClasses(TypeRegistry& registry);
+
 // Creates and publishes the module and installs the sources' rolloff callback; the clean-up
 // unpublishes and frees it.
 void InitializeAudioModule();

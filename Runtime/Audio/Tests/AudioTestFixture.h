@@ -9,6 +9,7 @@
 #include "Kits/FMOD/Tests/AudioFixtures.h"
 #include "Runtime/Audio/AudioClip.h"
 #include "Runtime/Audio/AudioListener.h"
+#include "Runtime/Audio/AudioModule.h"
 #include "Runtime/Audio/AudioManager.h"
 #include "Runtime/Audio/sound/SoundManager.h"
 #include "Runtime/Core/Startup/LogCapture.h"
@@ -27,12 +28,7 @@ protected:
     {
         TypeRegistryStartup();
         RegisterClassList(*GetTypeRegistry(), GetObjectModelTestClassList());
-        RegisterClass(*GetTypeRegistry(), AudioManager::MakeRegistration(11));
-        RegisterClass(*GetTypeRegistry(), SampleClip::MakeRegistration(271));
-        RegisterClass(*GetTypeRegistry(), AudioClip::MakeRegistration(83));
-        RegisterClass(*GetTypeRegistry(), AudioBehaviour::MakeRegistration(180, true));
-        RegisterClass(*GetTypeRegistry(), AudioSource::MakeRegistration(82));
-        RegisterClass(*GetTypeRegistry(), AudioListener::MakeRegistration(81));
+        RegisterAudioClasses(*GetTypeRegistry());
         InitializeTypes(*GetTypeRegistry());
         Object::InitializeObjectModel();
         CreateFileSystem();
