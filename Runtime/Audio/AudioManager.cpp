@@ -460,8 +460,13 @@ void AudioManager::CloseFMOD()
 {
     if (m_FMODSystem == nullptr)
         return;
-    for (AudioListNode<AudioSourceHooks>* node = m_Sources.First(); node != nullptr; node = m_Sources.After(node))
+    // A source that releases its kit objects stops and leaves the list: the next link is taken first.
+    for (AudioListNode<AudioSourceHooks>* node = m_Sources.First(); node != nullptr;)
+    {
+        AudioListNode<AudioSourceHooks>* next = m_Sources.After(node);
         node->GetOwner()->ReleaseKitObjects();
+        node = next;
+    }
     for (AudioListNode<AudioListenerHooks>* node = m_Listeners.First(); node != nullptr; node = m_Listeners.After(node))
         node->GetOwner()->ReleaseFilters();
     FMOD::ChannelGroup** groups[4] = {&m_ChannelGroup_FX_IgnoreVolume, &m_ChannelGroup_NoFX_IgnoreVolume,

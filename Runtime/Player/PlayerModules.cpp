@@ -1,7 +1,9 @@
 #include "Runtime/Player/PlayerModules.h"
 
+#include "Runtime/Audio/AudioModule.h"
 #include "Runtime/Networking/VexraWebRequest.h"
 #include "Runtime/Player/ModuleCallbacks.h"
+#include "Runtime/Player/PlayerLoop.h"
 
 namespace
 {
@@ -11,9 +13,35 @@ void RegisterWebRequestModule(ModuleCallbacks& block)
     block.moduleCleanup.Register(&CleanupWebRequestModule);
 }
 
+// The audio module publishes its interface and fills its three stage slots; the fixed-step stage
+// reads the frame's playing flag, the video audio stage runs only while the frame is rendered.
+void InitializeAudio()
+{
+    InitializeAudioModule();
+    SetAudioStageQueries(&GetFramePlayingFlag, &GetFrameRenderingEnabled);
+    PlayerLoopSlots[kAudioFixedUpdateStageSlot] = &AudioFixedUpdateStage;
+    PlayerLoopSlots[kAudioUpdateStageSlot] = &AudioUpdateStage;
+    PlayerLoopSlots[kVideoAudioStageSlot] = &VideoAudioStage;
+}
+
+void CleanupAudio()
+{
+    PlayerLoopSlots[kAudioFixedUpdateStageSlot] = nullptr;
+    PlayerLoopSlots[kAudioUpdateStageSlot] = nullptr;
+    PlayerLoopSlots[kVideoAudioStageSlot] = nullptr;
+    SetAudioStageQueries(nullptr, nullptr);
+    CleanupAudioModule();
+}
+
+void RegisterAudioModule(ModuleCallbacks& block)
+{
+    block.moduleInitialize.Register(&InitializeAudio);
+    block.moduleCleanup.Register(&CleanupAudio);
+}
+
 constexpr PlayerModuleEntry kPlayerModules[kPlayerModuleCount] = {
     {"Animation", nullptr},
-    {"Audio", nullptr},
+    {"Audio", &RegisterAudioModule},
     {"CloudWebServices", nullptr},
     {"ParticleSystem", nullptr},
     {"ParticlesLegacy", nullptr},

@@ -8,6 +8,8 @@
 
 #include "Kits/FMOD/Tests/AudioFixtures.h"
 #include "Runtime/Audio/AudioClip.h"
+#include "Runtime/Audio/AudioListener.h"
+#include "Runtime/Audio/AudioModule.h"
 #include "Runtime/Audio/AudioManager.h"
 #include "Runtime/Audio/sound/SoundManager.h"
 #include "Runtime/Core/Startup/LogCapture.h"
@@ -26,9 +28,7 @@ protected:
     {
         TypeRegistryStartup();
         RegisterClassList(*GetTypeRegistry(), GetObjectModelTestClassList());
-        RegisterClass(*GetTypeRegistry(), AudioManager::MakeRegistration(11));
-        RegisterClass(*GetTypeRegistry(), SampleClip::MakeRegistration(271));
-        RegisterClass(*GetTypeRegistry(), AudioClip::MakeRegistration(83));
+        RegisterAudioClasses(*GetTypeRegistry());
         InitializeTypes(*GetTypeRegistry());
         Object::InitializeObjectModel();
         CreateFileSystem();

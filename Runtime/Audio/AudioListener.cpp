@@ -1,0 +1,95 @@
+#include "Runtime/Audio/AudioListener.h"
+
+#include <cmath>
+
+#include "Runtime/Audio/FMODUtility.h"
+#include "Runtime/IMGUI/TimeManager.h"
+#include "Runtime/Objects/Transform/Transform.h"
+#include "Runtime/Serialize/TransferKinds.h"
+
+namespace
+{
+constexpr const char* kAudioSourceFile = "Runtime/Audio/AudioListener";
+
+Vector3f CleanDirection(const Vector3f& v)
+{
+    const float length = Magnitude(v);
+    return length > 0.00001f && std::isfinite(length) ? v / length : Vector3f(0, 0, 0);
+}
+}  // namespace
+
+VEXRA_IMPLEMENT_OBJECT_CLASS(AudioListener)
+VEXRA_IMPLEMENT_OBJECT_VIRTUAL_TRANSFER(AudioListener)
+
+AudioListener::AudioListener(MemoryLabel label, ObjectCreationMode mode) : Super(label, mode) { m_WorldToLocal.SetIdentity(); }
+
+AudioListener::~AudioListener() { m_Link.RemoveFromList(); }
+
+static Transform* TransformOf(const Component& component)
+{
+    GameObject* go = component.GetGameObjectPtr();
+    return go != nullptr ? static_cast<Transform*>(go->GetTransform()) : nullptr;
+}
+
+void AudioListener::AddToManager()
+{
+    if (Transform* transform = TransformOf(*this))
+        m_LastPosition = transform->GetPosition();
+    if (AudioManager* manager = GetAudioManagerIfExists())
+        manager->AddAudioListener(*this);
+    ApplyFilters();
+    DoUpdate();
+}
+
+void AudioListener::RemoveFromManager()
+{
+    if (AudioManager* manager = GetAudioManagerIfExists())
+        manager->RemoveAudioListener(*this);
+}
+
+int32_t AudioListener::DetermineUpdateMode() const
+{
+    return AudioSource::DetermineUpdateMode(GetGameObjectPtr());
+}
+
+void AudioListener::Update()
+{
+    if (m_UpdateMode == 0)
+        m_UpdateMode = DetermineUpdateMode();
+    if (m_UpdateMode == 2)
+        DoUpdate();
+}
+
+void AudioListener::FixedUpdate()
+{
+    if (m_UpdateMode == 0)
+        m_UpdateMode = DetermineUpdateMode();
+    if (m_UpdateMode == 1)
+        DoUpdate();
+}
+
+void AudioListener::DoUpdate()
+{
+    Transform* transform = TransformOf(*this);
+    if (transform == nullptr)
+        return;
+    const Vector3f position = transform->GetPosition();
+    m_WorldToLocal = transform->GetWorldToLocalMatrix();
+    TimeManager* time = GetTimeManagerIfExists();
+    float inv = time != nullptr ? time->GetInvDeltaTime() : 0.0f;
+    if (!std::isfinite(inv))
+        inv = 0.0f;
+    m_Velocity = (position - m_LastPosition) * inv;
+    const Vector3f forward = CleanDirection(transform->TransformDirection(Vector3f(0, 0, 1)));
+    const Vector3f up = CleanDirection(transform->TransformDirection(Vector3f(0, 1, 0)));
+    if (FMOD::System* system = GetFMODSystem())
+    {
+        const FMOD_VECTOR pos = {position.x, position.y, position.z};
+        const FMOD_VECTOR vel = {m_Velocity.x, m_Velocity.y, m_Velocity.z};
+        const FMOD_VECTOR fwd = {forward.x, forward.y, forward.z};
+        const FMOD_VECTOR upv = {up.x, up.y, up.z};
+        FMOD_CHECK_RESULT(system->set3DListenerAttributes(0, &pos, &vel, &fwd, &upv),
+                          "GetAudioManager().GetFMODSystem()->set3DListenerAttributes(0, &pos, &vel, &forward, &up)");
+    }
+    m_LastPosition = position;
+}

@@ -1,0 +1,531 @@
+// Audio sources and the listener over the WAV writer: playback and its queue, the setters and the
+// pitch checks, the routing into the manager's groups, the spatial values, and the stored form
+// with the conversions of older data and the repair of hostile curves.
+#include <cmath>
+#include <limits>
+
+#include "Runtime/Audio/AudioListener.h"
+#include "Runtime/Audio/AudioSource.h"
+#include "Runtime/Audio/Tests/AudioTestFixture.h"
+#include "Runtime/Objects/GameObjectUtility.h"
+#include "Runtime/Objects/ObjectDestruction.h"
+#include "Runtime/Objects/ObjectTransfer.h"
+#include "Runtime/Objects/Tests/TransferTestHelpers.h"
+#include "Runtime/Serialize/MemoryCacher.h"
+#include "Runtime/Serialize/StreamedBinaryWrite.h"
+#include "Runtime/Serialize/TransferKinds.h"
+#include "Runtime/Serialize/TypeTree.h"
+#include "Runtime/Serialize/TypeTreeBuilder.h"
+
+namespace
+{
+using namespace audiotest;
+
+class AudioSourceTest : public AudioTest
+{
+protected:
+    void TearDown() override
+    {
+        for (GameObject* go : m_Objects)
+            DestroyGameObjectHierarchy(*go);
+        m_Objects.clear();
+        AudioTest::TearDown();
+    }
+
+    template <class T>
+    T& Add(const char* name, const char* className, const Vector3f& position = Vector3f(0, 0, 0))
+    {
+        GameObject* go = CreateGameObjectWithComponents(name, {"Transform", className});
+        m_Objects.push_back(go);
+        static_cast<Transform*>(go->GetTransform())->SetPosition(position);
+        return *go->QueryComponent<T>();
+    }
+
+    AudioClip* ToneClip(double seconds = 1.0, int loadType = SampleClip::kDecompressOnLoad)
+    {
+        const std::string wav = Path("tone" + std::to_string(m_Clips.size()) + ".wav");
+        EXPECT_TRUE(WriteFile(wav, Encode(Sine(440, 44100, 1, seconds, 0.5f), 44100, 1, SF_FORMAT_WAV | SF_FORMAT_PCM_16)));
+        AudioClip* clip = MakeClip(wav, 0, std::filesystem::file_size(wav), 1, 44100, float(seconds), loadType);
+        EXPECT_TRUE(clip->LoadAudioData());
+        return clip;
+    }
+
+    std::vector<GameObject*> m_Objects;
+};
+
+TEST_F(AudioSourceTest, PlayQueuesThenStartsAtTheNextUpdate)
+{
+    Start();
+    AudioSource& source = Add<AudioSource>("S", "AudioSource");
+    EXPECT_FALSE(source.IsPlaying());
+    source.SetClip(ToneClip());
+    source.Play();
+    ASSERT_TRUE(source.GetMainChannel());
+    EXPECT_TRUE(source.IsPlaying());
+    EXPECT_TRUE(source.GetMainChannel()->m_Paused);
+    Frame();
+    ASSERT_TRUE(source.GetMainChannel());
+    EXPECT_FALSE(source.GetMainChannel()->m_Paused);
+    EXPECT_TRUE(source.IsPlaying());
+    // Routing: channel -> dry -> wet -> "FX_UseVol".
+    FMOD::ChannelGroup* parent = nullptr;
+    source.GetDryGroup()->getParentGroup(&parent);
+    EXPECT_EQ(parent, source.GetWetGroup());
+    source.GetWetGroup()->getParentGroup(&parent);
+    EXPECT_EQ(parent, manager->GetChannelGroup_FX_UseVolume());
+    source.Stop(true);
+    EXPECT_FALSE(source.IsPlaying());
+}
+
+TEST_F(AudioSourceTest, ASecondPlayInAFrameStartsTheQueuedChannelAndAPlayingOneRestarts)
+{
+    Start();
+    AudioSource& source = Add<AudioSource>("S", "AudioSource");
+    AudioClip* clip = ToneClip();
+    source.SetClip(clip);
+    source.Play();
+    SoundChannelInstance* first = source.GetMainChannel().Get();
+    source.Play();
+    EXPECT_EQ(source.GetMainChannel().Get(), first);
+    EXPECT_FALSE(first->m_Paused);
+    Frame();
+    source.PlayOneShot(*clip, 2.0f);
+    ASSERT_EQ(source.GetOneShotCount(), 1u);
+    SoundChannelInstance* shot = source.GetOneShotInstance(0);
+    ASSERT_NE(shot, nullptr);
+    EXPECT_EQ(shot->m_OneShotVolume, 2.0f);
+    source.Play();   // restarts the main channel, the one-shot goes on
+    EXPECT_NE(source.GetMainChannel().Get(), nullptr);
+    EXPECT_EQ(source.GetOneShotCount(), 1u);
+    source.SetLoop(true);
+    EXPECT_TRUE(source.GetMainChannel()->GetBuffer().loop || source.GetMainChannel()->GetFMODChannel() != nullptr);
+    source.Stop(false);
+    EXPECT_EQ(source.GetOneShotCount(), 1u);
+    source.Stop(true);
+    EXPECT_EQ(source.GetOneShotCount(), 0u);
+}
+
+TEST_F(AudioSourceTest, PlayDuringAGlobalPauseStaysPaused)
+{
+    Start();
+    AudioSource& source = Add<AudioSource>("S", "AudioSource");
+    source.SetClip(ToneClip());
+    manager->SetPause(true);
+    source.Play();
+    Frame();
+    ASSERT_TRUE(source.GetMainChannel());
+    EXPECT_TRUE(source.GetMainChannel()->m_Paused);
+    manager->SetPause(false);
+    Frame();
+    EXPECT_FALSE(source.GetMainChannel()->m_Paused);
+}
+
+TEST_F(AudioSourceTest, DisabledSourcesWarnAndDisabledAudioIsSilent)
+{
+    Start();
+    AudioSource& source = Add<AudioSource>("S", "AudioSource");
+    AudioClip* clip = ToneClip();
+    source.SetClip(clip);
+    source.SetEnabled(false);
+    {
+        LogCapture log;
+        source.Play();
+        source.PlayOneShot(*clip);
+        EXPECT_EQ(log.CountOf("Can not play a disabled audio source"), 2u);
+        ASSERT_GE(log.Count(), 1u);
+        EXPECT_EQ(log.Messages()[0].instanceID, source.GetInstanceID());
+    }
+    manager->m_DisableAudio = true;
+    LogCapture log;
+    source.SetEnabled(true);   // play on awake, silent as well
+    source.Play();
+    EXPECT_EQ(log.Count(), 0u);
+    EXPECT_FALSE(source.IsPlaying());
+    manager->m_DisableAudio = false;
+}
+
+TEST_F(AudioSourceTest, RefusedPitchesWarnAndKeepTheStoredPitch)
+{
+    Start();
+    AudioSource& source = Add<AudioSource>("S", "AudioSource");
+    source.SetClip(MakeClip("", 0, 0, 1, 44100, 1.0f, SampleClip::kCompressedInMemory));
+    struct Case
+    {
+        float pitch;
+        const char* warning;
+    } cases[] = {
+        {std::numeric_limits<float>::infinity(), "Attempt to set pitch to infinite value in AudioSource::SetPitch ignored!"},
+        {std::numeric_limits<float>::quiet_NaN(), "Attempt to set pitch to NaN value in AudioSource::SetPitch ignored!"},
+        {-1.0f, "Attempt to set pitch to a negative value in AudioSource::SetPitch ignored! This is only supported for "
+                "AudioClips which are stored in an uncompressed format or will be decompressed at load time."},
+    };
+    for (const Case& c : cases)
+    {
+        LogCapture log;
+        source.SetPitch(c.pitch);
+        EXPECT_TRUE(log.Contains(c.warning)) << c.pitch;
+        EXPECT_EQ(source.GetPitch(), 1.0f);
+    }
+    source.GetClip()->m_LoadType = SampleClip::kDecompressOnLoad;
+    source.SetPitch(-1.0f);
+    EXPECT_EQ(source.GetPitch(), -1.0f);
+    source.SetPitch(10.0f);
+    EXPECT_EQ(source.GetPitch(), 10.0f);
+}
+
+TEST_F(AudioSourceTest, TimeAndClipChanges)
+{
+    AudioSource& source = Add<AudioSource>("S", "AudioSource");
+    source.SetTime(2.0f);
+    EXPECT_EQ(source.GetStartSamplePosition(), 0u);
+    source.SetClip(MakeClip("", 0, 0, 1, 44100, 3.0f));
+    source.SetTime(2.0f);
+    EXPECT_EQ(source.GetStartSamplePosition(), 88200u);
+    source.SetTime(-1.0f);
+    EXPECT_EQ(source.GetStartSamplePosition(), 0u);
+}
+
+TEST_F(AudioSourceTest, OutputGroupFollowsTheBypassAndIgnoreVolumeFlags)
+{
+    Start();
+    AudioSource& source = Add<AudioSource>("S", "AudioSource");
+    source.SetupGroups();
+    struct Case
+    {
+        bool bypassListener, ignoreVolume;
+        FMOD::ChannelGroup* expected;
+    } cases[] = {
+        {false, false, manager->GetChannelGroup_FX_UseVolume()},
+        {false, true, manager->GetChannelGroup_FX_IgnoreVolume()},
+        {true, false, manager->GetChannelGroup_NoFX_UseVolume()},
+        {true, true, manager->GetChannelGroup_NoFX_IgnoreVolume()},
+    };
+    for (const Case& c : cases)
+    {
+        source.SetBypassListenerEffects(c.bypassListener);
+        source.SetIgnoreListenerVolume(c.ignoreVolume);
+        FMOD::ChannelGroup* parent = nullptr;
+        source.GetWetGroup()->getParentGroup(&parent);
+        EXPECT_EQ(parent, c.expected);
+    }
+    source.SetBypassEffects(true);
+    FMOD::ChannelGroup* parent = nullptr;
+    source.GetDryGroup()->getParentGroup(&parent);
+    EXPECT_EQ(parent, manager->GetChannelGroup_NoFX_IgnoreVolume());
+}
+
+TEST_F(AudioSourceTest, SpatialValues)
+{
+    EXPECT_EQ(AudioSource::ReverbRoomLevel(0.5f), -602);
+    EXPECT_EQ(AudioSource::ReverbRoomLevel(1.08f), 800);
+    EXPECT_EQ(AudioSource::ReverbRoomLevel(2.0f), 1000);
+    EXPECT_EQ(AudioSource::ReverbRoomLevel(0.0f), -10000);
+    EXPECT_EQ(AudioSource::ReverbRoomLevel(std::numeric_limits<float>::quiet_NaN()), -10000);
+    const Vector3f zero(0, 0, 0), at(10, 0, 0), toward(-34, 0, 0), away(34, 0, 0);
+    EXPECT_NEAR(AudioSource::DopplerPitch(1.0f, 1.0f, 1.0f, at, toward, zero, zero), 1.1f, 1e-6);
+    EXPECT_NEAR(AudioSource::DopplerPitch(1.0f, 1.0f, 1.0f, at, away, zero, zero), 0.9f, 1e-6);
+    EXPECT_NEAR(AudioSource::DopplerPitch(0.5f, 1.0f, 1.0f, at, toward, zero, zero), 1.05f, 1e-6);
+    EXPECT_EQ(AudioSource::DopplerPitch(0.0f, 1.0f, 1.0f, at, toward, zero, zero), 1.0f);
+
+    // Without a listener a source is at distance 0.
+    AudioSource& source = Add<AudioSource>("S", "AudioSource", Vector3f(100, 0, 0));
+    EXPECT_EQ(source.GetAttenuation(), 1.0f);
+    Start();
+    AudioListener& listener = Add<AudioListener>("L", "AudioListener");
+    EXPECT_EQ(manager->GetAudioListener(), static_cast<AudioListenerHooks*>(&listener));
+    EXPECT_NEAR(source.GetAttenuation(), 0.01f, 1e-6);   // 1 / 100 under the inverse rolloff
+}
+
+TEST_F(AudioSourceTest, ListenerVelocityOfAZeroFrameIsZero)
+{
+    AudioListener& listener = Add<AudioListener>("L", "AudioListener");
+    static_cast<Transform*>(listener.GetGameObject().GetTransform())->SetPosition(Vector3f(1, 0, 0));
+    listener.DoUpdate();
+    EXPECT_EQ(listener.GetVelocity(), Vector3f(0, 0, 0));
+    EXPECT_EQ(listener.GetLastPosition(), Vector3f(1, 0, 0));
+}
+
+// ---------------------------------------------------------------------------------------------
+// The stored form
+
+// An older layout of the source, written by the project's own writer and read back through its
+// type tree with the checked reader.
+struct OldSourceV1
+{
+    PPtr<GameObject> gameObject;
+    uint8_t enabled = 1;
+    PPtr<AudioClip> clip;
+    bool playOnAwake = false;
+    float volume = 1.0f, pitch = 1.0f, minVolume = 0.0f, maxVolume = 1.0f, rolloffFactor = 1.0f;
+    bool loop = true;
+    static const char* GetTypeString() { return "AudioSource"; }
+    template <class T>
+    void Transfer(T& transfer)
+    {
+        transfer.Transfer(gameObject, "m_GameObject");
+        transfer.Transfer(enabled, "m_Enabled");
+        transfer.Align();
+        transfer.SetVersion(1);
+        transfer.Transfer(clip, "m_audioClip");
+        transfer.Transfer(playOnAwake, "m_PlayOnAwake");
+        transfer.Align();
+        transfer.Transfer(volume, "m_Volume");
+        transfer.Transfer(pitch, "m_Pitch");
+        transfer.Transfer(minVolume, "m_MinVolume");
+        transfer.Transfer(maxVolume, "m_MaxVolume");
+        transfer.Transfer(rolloffFactor, "m_RolloffFactor");
+        transfer.Transfer(loop, "Loop");
+        transfer.Align();
+    }
+};
+
+template <class Layout>
+void ReadOld(Layout& layout, Object& target, int version)
+{
+    TypeTree tree;
+    GenerateTypeTreeOfValue(layout, "Base", tree);
+    dynamic_array<uint8_t> bytes(MemLabel::Serialization);
+    {
+        MemoryCacheWriter cacher(bytes);
+        StreamedBinaryWrite writer;
+        writer.Init(kNoTransferOptions);
+        writer.SetCacheWriter(cacher);
+        layout.Transfer(writer);
+        writer.CompleteWriting();
+    }
+    (void)version;
+    MemoryCacheReader cacher(bytes);
+    CheckedBinaryReader reader;
+    CachedReader& cache = reader.Init(tree.Root(), 0, bytes.size(), kNoTransferOptions, MemLabel::BaseObject);
+    cache.InitRead(cacher, 0, bytes.size());
+    ReadObjectChecked(target, reader);
+    reader.EndReading();
+}
+
+// Version 2 and 3: the current fields under a version of their own.
+template <int kVersion>
+struct OldSourceV23
+{
+    AudioSource* fields;
+    static const char* GetTypeString() { return "AudioSource"; }
+    template <class T>
+    void Transfer(T& transfer)
+    {
+        fields->VirtualTransfer(transfer);
+        transfer.SetVersion(kVersion);
+    }
+};
+
+TEST_F(AudioSourceTest, VersionTwoCurvesRunOverNormalizedDistanceAndOldTwoDClipsLoadFlat)
+{
+    AudioClip* flat = MakeClip("", 0, 0, 1, 44100, 1.0f);
+    flat->m_Legacy3D = false;
+    AudioClip* spatial = MakeClip("", 0, 0, 1, 44100, 1.0f);
+    spatial->m_Legacy3D = true;
+    struct Case
+    {
+        AudioClip* clip;
+        float blend;
+    } cases[] = {{flat, 0.0f}, {spatial, 1.0f}};
+    for (const Case& c : cases)
+    {
+        AudioSource* stored = Object::Produce<AudioSource>();
+        stored->m_MaxDistance = 10.0f;
+        const Keyframe keys[2] = {Keyframe(0.0f, 1.0f), Keyframe(5.0f, 0.5f)};
+        stored->m_RolloffCustomCurve.Assign(keys, keys + 2);
+        stored->m_AudioClip = c.clip;
+        OldSourceV23<2> old{stored};
+        AudioSource* source = Object::Produce<AudioSource>();
+        ReadOld(old, *source, 2);
+        source->CheckConsistency();
+        EXPECT_TRUE(source->WasConvertedFromOlderVersion());
+        ASSERT_EQ(source->m_RolloffCustomCurve.GetKeyCount(), 2);
+        EXPECT_FLOAT_EQ(source->m_RolloffCustomCurve.GetKey(1).time, 0.5f);
+        EXPECT_EQ(source->m_PanLevelCustomCurve.GetKey(0).value, c.blend);
+        EXPECT_EQ(source->m_ReverbZoneMixCustomCurve.GetKey(0).value, c.blend);
+        Object::Delete(source);
+        Object::Delete(stored);
+    }
+}
+
+TEST_F(AudioSourceTest, VersionOneBecomesTheCustomRolloffCurve)
+{
+    AudioSource* source = Object::Produce<AudioSource>();
+    OldSourceV1 old;
+    ReadOld(old, *source, 1);
+    source->CheckConsistency();
+    EXPECT_TRUE(source->WasConvertedFromOlderVersion());
+    EXPECT_EQ(source->GetRolloffMode(), AudioSource::kRolloffCustom);
+    EXPECT_TRUE(source->GetLoop());
+    EXPECT_FALSE(source->GetPlayOnAwake());
+    const AnimationCurve& curve = source->m_RolloffCustomCurve;
+    ASSERT_EQ(curve.GetKeyCount(), 15);
+    EXPECT_FLOAT_EQ(curve.GetKey(13).time, 409.6f);
+    EXPECT_FLOAT_EQ(curve.GetKey(14).time, 500.0f);
+    EXPECT_FLOAT_EQ(curve.GetKey(5).time, 1.6f);
+    EXPECT_NEAR(curve.GetKey(5).value, 0.625f, 1e-5);
+    EXPECT_NEAR(curve.GetKey(14).value, 0.002f, 1e-6);
+    EXPECT_EQ(curve.GetKey(1).value, 1.0f);
+    Object::Delete(source);
+}
+
+TEST_F(AudioSourceTest, CurrentFormRoundTripsAndConsistencyClamps)
+{
+    AudioSource* source = Object::Produce<AudioSource>();
+    source->Reset();
+    EXPECT_EQ(source->m_PanLevelCustomCurve.GetKey(0).value, 0.0f);
+    EXPECT_EQ(source->m_RolloffCustomCurve.GetKeyCount(), 2);
+    source->m_Pitch = 5.0f;
+    source->m_Priority = 300;
+    source->m_MinDistance = 4.0f;
+    source->m_MaxDistance = 2.0f;
+    source->m_ReverbZoneMixCustomCurve.GetKey(0).value = 2.0f;
+    const TransferBytes bytes = WriteObjectBytes(*source);
+    AudioSource* copy = Object::Produce<AudioSource>();
+    ASSERT_TRUE(ReadObjectBytes(*copy, bytes));
+    EXPECT_FALSE(copy->WasConvertedFromOlderVersion());
+    copy->CheckConsistency();
+    EXPECT_EQ(copy->m_Pitch, 3.0f);
+    EXPECT_EQ(copy->m_Priority, 256);
+    EXPECT_FLOAT_EQ(copy->m_MaxDistance, 4.000001f);
+    EXPECT_FLOAT_EQ(copy->m_ReverbZoneMixCustomCurve.GetKey(0).value, 1.1f);
+    Object::Delete(copy);
+    Object::Delete(source);
+}
+
+TEST_F(AudioSourceTest, HostileCurvesAreRepairedAndEveryGainIsFinite)
+{
+    const float nan = std::numeric_limits<float>::quiet_NaN(), inf = std::numeric_limits<float>::infinity();
+    const std::vector<std::vector<Keyframe>> curves = {
+        {},
+        {Keyframe(1.0f, 0.0f), Keyframe(0.0f, 1.0f)},
+        {Keyframe(nan, 1.0f), Keyframe(0.5f, inf), Keyframe(0.2f, 0.7f)},
+        {Keyframe(nan, nan)},
+    };
+    for (const std::vector<Keyframe>& keys : curves)
+    {
+        AudioSource* source = Object::Produce<AudioSource>();
+        source->m_RolloffMode = AudioSource::kRolloffCustom;
+        source->m_RolloffCustomCurve.Assign(keys.data(), keys.data() + keys.size());
+        source->CheckConsistency();
+        const AnimationCurve& curve = source->m_RolloffCustomCurve;
+        ASSERT_GE(curve.GetKeyCount(), 1);
+        for (int i = 1; i < curve.GetKeyCount(); ++i)
+            EXPECT_LE(curve.GetKey(i - 1).time, curve.GetKey(i).time);
+        for (float d = 0.0f; d <= 10000.0f; d += 250.0f)
+        {
+            const float g = ComputeRolloffGain(2, source->m_MinDistance, source->m_MaxDistance, d, 1.0f,
+                                               [](const void* c, float t) { return static_cast<const AnimationCurve*>(c)->Evaluate(t); },
+                                               &curve);
+            EXPECT_TRUE(std::isfinite(g)) << d;
+        }
+        Object::Delete(source);
+    }
+}
+}  // namespace
+
+// ---------------------------------------------------------------------------------------------
+// Heard in the written file
+
+namespace
+{
+GameObject* s_MovingBody = nullptr;
+Vector3f s_BodyVelocity(0, 0, 0);
+bool MovingBodyQuery(GameObject& gameObject, bool, Vector3f* velocity)
+{
+    if (&gameObject != s_MovingBody)
+        return false;
+    if (velocity != nullptr)
+        *velocity = s_BodyVelocity;
+    return true;
+}
+
+class AudioSourceRecordingTest : public AudioSourceTest
+{
+protected:
+    void SetUp() override
+    {
+        AudioManager::SetSourceRolloffCallback(&AudioSource::RolloffCallback);
+        AudioSourceTest::SetUp();
+        AudioOutputSettings output;
+        output.wavPath = Path("out.wav").c_str();
+        output.floatSamples = true;
+        output.realTime = false;
+        AudioManager::SetOutputSettings(output);
+    }
+    void TearDown() override
+    {
+        AudioSource::SetRigidbodyQuery(nullptr);
+        s_MovingBody = nullptr;
+        AudioSourceTest::TearDown();
+        AudioManager::SetSourceRolloffCallback(nullptr);
+    }
+    // A new component is reset to a 2D source; the scenes' sources are fully 3D.
+    static void Make3D(AudioSource& source)
+    {
+        source.m_PanLevelCustomCurve.GetKey(0).value = 1.0f;
+        source.m_PanLevelCustomCurve.InvalidateCache();
+    }
+    AudioClip* Clip(const std::vector<float>& frames, int rate, float seconds)
+    {
+        const std::string wav = Path("clip" + std::to_string(m_Clips.size()) + ".wav");
+        EXPECT_TRUE(WriteFile(wav, Encode(frames, rate, 1, SF_FORMAT_WAV | SF_FORMAT_FLOAT)));
+        AudioClip* clip = MakeClip(wav, 0, std::filesystem::file_size(wav), 1, rate, seconds);
+        clip->m_CompressionFormat = 0;
+        EXPECT_TRUE(clip->LoadAudioData());
+        return clip;
+    }
+};
+
+TEST_F(AudioSourceRecordingTest, ARecedingSineFallsByTheRolloffAndDropsInPitchAndAClickLandsOnTheRight)
+{
+    Start();
+    Add<AudioListener>("Ear", "AudioListener");
+    const float speed = 34.0f, start = 2.0f;
+    AudioSource& sine = Add<AudioSource>("Sine", "AudioSource", Vector3f(-start, 0, 0));
+    Make3D(sine);
+    s_MovingBody = &sine.GetGameObject();
+    s_BodyVelocity = Vector3f(-speed, 0, 0);
+    AudioSource::SetRigidbodyQuery(&MovingBodyQuery);
+    sine.SetClip(Clip(Sine(1000, kRate, 1, 1.0, 0.5f), kRate, 1.0f));
+    sine.SetLoop(true);
+    sine.Play();
+
+    std::vector<float> click(kRate / 100, 0.0f);
+    for (size_t i = 0; i < 48; ++i)
+        click[i] = 0.8f;
+    AudioSource& clicker = Add<AudioSource>("Click", "AudioSource", Vector3f(1, 0, 0));
+    Make3D(clicker);
+    clicker.SetClip(Clip(click, kRate, 0.01f));
+    clicker.Play(1.5);   // at DSP time 1.5 s
+
+    const double block = double(kBlock) / kRate;
+    Transform& moving = *static_cast<Transform*>(sine.GetGameObject().GetTransform());
+    std::vector<float> distanceAtBlock;
+    for (int i = 0; i < 3 * kRate / kBlock; ++i)
+    {
+        distanceAtBlock.push_back(start + speed * float(i * block));
+        moving.SetPosition(Vector3f(-distanceAtBlock.back(), 0, 0));
+        manager->FixedUpdate();
+        Frame();
+    }
+    Recording r = StopAndRecord();
+    ASSERT_GE(r.Frames(), size_t(2.5 * kRate));
+    // The left channel's level against the inverse rolloff, relative to the first point.
+    const size_t window = size_t(kBlock) * 4;
+    auto levelAt = [&](size_t blockIndex) { return RmsDb(r, 0, blockIndex * kBlock, blockIndex * kBlock + window); };
+    const size_t points[5] = {10, 30, 60, 90, 120};
+    const double reference = levelAt(points[0]);
+    for (size_t p : points)
+    {
+        const double expected = 20.0 * std::log10(distanceAtBlock[points[0] + 2] / distanceAtBlock[p + 2]);
+        EXPECT_NEAR(levelAt(p) - reference, expected, 0.5) << "block " << p;
+    }
+    // Receding at 34 units/s: pitch 0.9.
+    EXPECT_NEAR(ZeroCrossingHz(r, 0, size_t(0.3 * kRate), size_t(1.3 * kRate)), 900.0, 3.0);
+    // The click: right channel only, within one block of its time.
+    const size_t clickAt = FirstAbove(r, 1, 0, 0.1f);
+    ASSERT_NE(clickAt, SIZE_MAX);
+    EXPECT_NEAR(double(clickAt), 1.5 * kRate, double(kBlock));
+}
+}  // namespace
