@@ -66,9 +66,16 @@ constexpr const char* kRTBlendNames[kSerializedRenderTargetCount] = {
 constexpr const char* kStageFieldNames[kSerializedStageCount] = {
     nullptr, "progVertex", "progFragment", "progGeometry", "progHull", "progDomain"};
 
-// Stored text of a property name: the unset id is "<noninit>" and reads back unset.
-void ReadPropertyName(FastPropertyName& name, const core::string& text)
+// A property name stored as its text: the unset id is "<noninit>" and reads back unset.
+template <class TransferFunction>
+void TransferPropertyName(TransferFunction& transfer, FastPropertyName& name)
 {
+    core::string text;
+    if (transfer.IsWriting())
+        text = name.GetName();
+    transfer.Transfer(text, "name");
+    if (!transfer.IsReading() || !FoundLastField(transfer))
+        return;
     if (text == kNoPropertyName)
         name = FastPropertyName();
     else
@@ -122,12 +129,7 @@ template <class TransferFunction>
 void SerializedShaderFloatValue::Transfer(TransferFunction& transfer)
 {
     transfer.Transfer(val, "val");
-    core::string text;
-    if (transfer.IsWriting())
-        text = name.GetName();
-    transfer.Transfer(text, "name");
-    if (transfer.IsReading() && FoundLastField(transfer))
-        ReadPropertyName(name, text);
+    TransferPropertyName(transfer, name);
 }
 
 template <class TransferFunction>
@@ -137,12 +139,7 @@ void SerializedShaderVectorValue::Transfer(TransferFunction& transfer)
     transfer.Transfer(y, "y");
     transfer.Transfer(z, "z");
     transfer.Transfer(w, "w");
-    core::string text;
-    if (transfer.IsWriting())
-        text = name.GetName();
-    transfer.Transfer(text, "name");
-    if (transfer.IsReading() && FoundLastField(transfer))
-        ReadPropertyName(name, text);
+    TransferPropertyName(transfer, name);
 }
 
 template <class TransferFunction>
