@@ -1,6 +1,6 @@
 # Runs the player on fixture data folders written by our serialized-file writer: a folder without
 # "globalgamemanagers", one where a directory stands in its place, and a valid one run for a
-# number of frames.
+# number of frames; and the valid one with the audio kit writing its mix to a WAV file.
 file(REMOVE_RECURSE ${WORK})
 file(MAKE_DIRECTORY ${WORK}/missing ${WORK}/directory/globalgamemanagers)
 
@@ -26,3 +26,19 @@ if(NOT code EQUAL 0)
   message(FATAL_ERROR "player-data: ${err}")
 endif()
 run_player(${WORK}/valid 0 "-> ran 5 frames")
+
+# The data's audio manager opens the audio kit at start-up: with the WAV writer named, what the
+# player mixes while it runs is written there.
+file(REMOVE ${WORK}/mix.wav)
+execute_process(COMMAND ${CMAKE_COMMAND} -E env VEXRA_AUDIO_WAV=${WORK}/mix.wav ${PLAYER} -data ${WORK}/valid -frames 5
+                RESULT_VARIABLE code OUTPUT_VARIABLE out ERROR_VARIABLE err)
+if(NOT code EQUAL 0)
+  message(FATAL_ERROR "audio run: exit code ${code}\n${out}\n${err}")
+endif()
+if(NOT EXISTS ${WORK}/mix.wav)
+  message(FATAL_ERROR "the player wrote no mix to ${WORK}/mix.wav:\n${out}\n${err}")
+endif()
+file(READ ${WORK}/mix.wav header LIMIT 4)
+if(NOT header STREQUAL "RIFF")
+  message(FATAL_ERROR "${WORK}/mix.wav is not a WAV file")
+endif()

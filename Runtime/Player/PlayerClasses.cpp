@@ -1,6 +1,10 @@
 #include "Runtime/Player/PlayerClasses.h"
 
 #include "Runtime/Animation/Animation.h"
+#include "Runtime/Audio/AudioClip.h"
+#include "Runtime/Audio/AudioListener.h"
+#include "Runtime/Audio/AudioManager.h"
+#include "Runtime/Audio/AudioSource.h"
 #include "Runtime/Animation/Legacy/AnimationClip.h"
 #include "Runtime/Mono/MonoBehaviour.h"
 #include "Runtime/Mono/MonoScript.h"
@@ -110,10 +114,14 @@ constexpr PlayerClassEntry kPlayerClasses[kPlayerClassCount] = {
     {50, "Rigidbody2D", "", 2, kClassFlagSealed},  // base Component
     {53, "Collider2D", "", 8, kClassFlagAbstract},  // base Behaviour
     {61, "BoxCollider2D", "", 53, kClassFlagSealed},  // base Collider2D
-    {83, "AudioClip", "", 271, kClassFlagNone},  // base SampleClip
-    {271, "SampleClip", "", 130, kClassFlagNone},  // base NamedObject
-    {82, "AudioSource", "", 180, kClassFlagNone},  // base AudioBehaviour
-    {180, "AudioBehaviour", "", 8, kClassFlagAbstract},  // base Behaviour
+    {83, "AudioClip", "", 271, kClassFlagNone, 0, nullptr, nullptr, nullptr, nullptr,
+     &AudioClip::MakeRegistration},  // base SampleClip
+    {271, "SampleClip", "", 130, kClassFlagNone, 0, nullptr, nullptr, nullptr, nullptr,
+     &SampleClip::MakeRegistration},  // base NamedObject
+    {82, "AudioSource", "", 180, kClassFlagNone, 0, nullptr, nullptr, nullptr, nullptr,
+     &AudioSource::MakeRegistration},  // base AudioBehaviour
+    {180, "AudioBehaviour", "", 8, kClassFlagAbstract, 0, nullptr, nullptr, nullptr, nullptr,
+     &AudioBehaviour::MakeRegistration},  // base Behaviour
     {221, "AnimatorOverrideController", "", 93, kClassFlagNone},  // base RuntimeAnimatorController
     {93, "RuntimeAnimatorController", "", 130, kClassFlagAbstract},  // base NamedObject
     {111, "Animation", "", 8, kClassFlagSealed, 0, nullptr, nullptr, nullptr, nullptr,
@@ -128,7 +136,8 @@ constexpr PlayerClassEntry kPlayerClasses[kPlayerClassCount] = {
     {222, "CanvasRenderer", "UI", 2, kClassFlagSealed},  // base Component
     {88, "ParticleEmitter", "", 2, kClassFlagAbstract},  // base Component
     {23, "MeshRenderer", "", 25, kClassFlagSealed},  // base Renderer
-    {81, "AudioListener", "", 180, kClassFlagNone},  // base AudioBehaviour
+    {81, "AudioListener", "", 180, kClassFlagNone, 0, nullptr, nullptr, nullptr, nullptr,
+     &AudioListener::MakeRegistration},  // base AudioBehaviour
     {137, "SkinnedMeshRenderer", "", 25, kClassFlagNone},  // base Renderer
     {74, "AnimationClip", "", 207, kClassFlagNone, 0, nullptr, nullptr, nullptr, nullptr,
      &AnimationClip::MakeRegistration},  // base Motion
@@ -142,7 +151,8 @@ constexpr PlayerClassEntry kPlayerClasses[kPlayerClassCount] = {
     {5, "TimeManager", "", 6, kClassFlagNone, 0, nullptr, &TimeManager::InitializeClass, nullptr,
      &TimeManager::CleanupClass,
      &TimeManager::MakeRegistration},  // base GlobalGameManager
-    {11, "AudioManager", "", 6, kClassFlagNone},  // base GlobalGameManager
+    {11, "AudioManager", "", 6, kClassFlagNone, 0, nullptr, nullptr, nullptr, nullptr,
+     &AudioManager::MakeRegistration},  // base GlobalGameManager
     {13, "InputManager", "", 6, kClassFlagNone, 0, nullptr, &InputManager::InitializeClass, nullptr,
      &InputManager::CleanupClass,
      &InputManager::MakeRegistration},  // base GlobalGameManager

@@ -193,7 +193,7 @@ bool WriteGlobalManagers(Produced& produced, const core::string& folder, const d
         {kGraphicsSettings, "GraphicsSettings"}, {kTimeManager, "TimeManager"},
         {kBuildSettings, "BuildSettings"},     {kQualitySettings, "QualitySettings"},
         {kRuntimeInitializeOnLoadManager, "RuntimeInitializeOnLoadManager"},
-        {kDelayedCallManager, "DelayedCallManager"},
+        {kDelayedCallManager, "DelayedCallManager"},   {kAudioManager, "AudioManager"},
     };
     for (const ManagerFile& manager : kManagers)
     {

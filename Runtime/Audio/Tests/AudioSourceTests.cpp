@@ -245,6 +245,34 @@ TEST_F(AudioSourceTest, ListenerVelocityOfAZeroFrameIsZero)
     EXPECT_EQ(listener.GetLastPosition(), Vector3f(1, 0, 0));
 }
 
+double s_ListenerClock = 0.0;
+double ListenerClock() { return s_ListenerClock; }
+
+TEST_F(AudioSourceTest, ListenerVelocityIsTheMoveOverTheFrameTime)
+{
+    TimeManager::SetClock(&ListenerClock);
+    TimeManager* time = Object::Produce<TimeManager>();
+    time->Reset();
+    SetGameManager(kTimeManager, time);
+    time->ResetTime(true);
+    for (int frame = 0; frame < 3; ++frame)   // past the start frames, frames of 0.02 s
+    {
+        s_ListenerClock += 0.02;
+        time->Update();
+    }
+    ASSERT_NEAR(time->GetDeltaTime(), 0.02f, 1e-6);
+    AudioListener& listener = Add<AudioListener>("L", "AudioListener");
+    listener.DoUpdate();
+    static_cast<Transform*>(listener.GetGameObject().GetTransform())->SetPosition(Vector3f(1, 0, 0));
+    listener.DoUpdate();
+    EXPECT_NEAR(listener.GetVelocity().x, 50.0f, 1e-3);
+    EXPECT_EQ(listener.GetVelocity().y, 0.0f);
+    EXPECT_EQ(listener.GetVelocity().z, 0.0f);
+    SetGameManager(kTimeManager, nullptr);
+    Object::Delete(time);
+    TimeManager::SetClock(nullptr);
+}
+
 // ---------------------------------------------------------------------------------------------
 // The stored form
 
@@ -527,5 +555,33 @@ TEST_F(AudioSourceRecordingTest, ARecedingSineFallsByTheRolloffAndDropsInPitchAn
     const size_t clickAt = FirstAbove(r, 1, 0, 0.1f);
     ASSERT_NE(clickAt, SIZE_MAX);
     EXPECT_NEAR(double(clickAt), 1.5 * kRate, double(kBlock));
+}
+
+TEST_F(AudioSourceRecordingTest, AnApproachingSineRisesInPitch)
+{
+    Start();
+    Add<AudioListener>("Ear", "AudioListener");
+    const float speed = 34.0f, start = 40.0f;
+    AudioSource& sine = Add<AudioSource>("Sine", "AudioSource", Vector3f(-start, 0, 0));
+    Make3D(sine);
+    s_MovingBody = &sine.GetGameObject();
+    s_BodyVelocity = Vector3f(speed, 0, 0);
+    AudioSource::SetRigidbodyQuery(&MovingBodyQuery);
+    sine.SetClip(Clip(Sine(1000, kRate, 1, 1.0, 0.5f), kRate, 1.0f));
+    sine.SetLoop(true);
+    sine.Play();
+    const double block = double(kBlock) / kRate;
+    Transform& moving = *static_cast<Transform*>(sine.GetGameObject().GetTransform());
+    for (int i = 0; i < kRate / kBlock; ++i)   // one second: from 40 units left to 6
+    {
+        moving.SetPosition(Vector3f(-(start - speed * float(i * block)), 0, 0));
+        manager->FixedUpdate();
+        Frame();
+    }
+    Recording r = StopAndRecord();
+    ASSERT_GE(r.Frames(), size_t(0.9 * kRate));
+    // Approaching at 34 units/s: pitch 1.1; the sine stays on the left.
+    EXPECT_NEAR(ZeroCrossingHz(r, 0, size_t(0.2 * kRate), size_t(0.9 * kRate)), 1100.0, 3.0);
+    EXPECT_GT(RmsDb(r, 0, size_t(0.2 * kRate), size_t(0.9 * kRate)), RmsDb(r, 1, size_t(0.2 * kRate), size_t(0.9 * kRate)) + 20.0);
 }
 }  // namespace

@@ -14,6 +14,7 @@
 #include "Runtime/Audio/sound/SoundManager.h"
 #include "Runtime/Core/Startup/LogCapture.h"
 #include "Runtime/Files/FileSystem.h"
+#include "Runtime/IMGUI/TimeManager.h"
 #include "Runtime/Objects/ManagerContext.h"
 #include "Runtime/Objects/Tests/ObjectModelTestClasses.h"
 #include "Runtime/Objects/TypeRegistry.h"
@@ -29,6 +30,7 @@ protected:
         TypeRegistryStartup();
         RegisterClassList(*GetTypeRegistry(), GetObjectModelTestClassList());
         RegisterAudioClasses(*GetTypeRegistry());
+        RegisterClass(*GetTypeRegistry(), TimeManager::MakeRegistration(5));
         InitializeTypes(*GetTypeRegistry());
         Object::InitializeObjectModel();
         CreateFileSystem();
