@@ -503,21 +503,27 @@ protected:
         EXPECT_TRUE(clip->LoadAudioData());
         return clip;
     }
+    // A listener at the origin and a looping 1 kHz sine at (x, 0, 0) on a body moving at velocity.
+    AudioSource& StartMovingSine(float x, float velocity)
+    {
+        Start();
+        Add<AudioListener>("Ear", "AudioListener");
+        AudioSource& sine = Add<AudioSource>("Sine", "AudioSource", Vector3f(x, 0, 0));
+        Make3D(sine);
+        s_MovingBody = &sine.GetGameObject();
+        s_BodyVelocity = Vector3f(velocity, 0, 0);
+        AudioSource::SetRigidbodyQuery(&MovingBodyQuery);
+        sine.SetClip(Clip(Sine(1000, kRate, 1, 1.0, 0.5f), kRate, 1.0f));
+        sine.SetLoop(true);
+        sine.Play();
+        return sine;
+    }
 };
 
 TEST_F(AudioSourceRecordingTest, ARecedingSineFallsByTheRolloffAndDropsInPitchAndAClickLandsOnTheRight)
 {
-    Start();
-    Add<AudioListener>("Ear", "AudioListener");
     const float speed = 34.0f, start = 2.0f;
-    AudioSource& sine = Add<AudioSource>("Sine", "AudioSource", Vector3f(-start, 0, 0));
-    Make3D(sine);
-    s_MovingBody = &sine.GetGameObject();
-    s_BodyVelocity = Vector3f(-speed, 0, 0);
-    AudioSource::SetRigidbodyQuery(&MovingBodyQuery);
-    sine.SetClip(Clip(Sine(1000, kRate, 1, 1.0, 0.5f), kRate, 1.0f));
-    sine.SetLoop(true);
-    sine.Play();
+    AudioSource& sine = StartMovingSine(-start, -speed);
 
     std::vector<float> click(kRate / 100, 0.0f);
     for (size_t i = 0; i < 48; ++i)
@@ -559,17 +565,8 @@ TEST_F(AudioSourceRecordingTest, ARecedingSineFallsByTheRolloffAndDropsInPitchAn
 
 TEST_F(AudioSourceRecordingTest, AnApproachingSineRisesInPitch)
 {
-    Start();
-    Add<AudioListener>("Ear", "AudioListener");
     const float speed = 34.0f, start = 40.0f;
-    AudioSource& sine = Add<AudioSource>("Sine", "AudioSource", Vector3f(-start, 0, 0));
-    Make3D(sine);
-    s_MovingBody = &sine.GetGameObject();
-    s_BodyVelocity = Vector3f(speed, 0, 0);
-    AudioSource::SetRigidbodyQuery(&MovingBodyQuery);
-    sine.SetClip(Clip(Sine(1000, kRate, 1, 1.0, 0.5f), kRate, 1.0f));
-    sine.SetLoop(true);
-    sine.Play();
+    AudioSource& sine = StartMovingSine(-start, speed);
     const double block = double(kBlock) / kRate;
     Transform& moving = *static_cast<Transform*>(sine.GetGameObject().GetTransform());
     for (int i = 0; i < kRate / kBlock; ++i)   // one second: from 40 units left to 6
