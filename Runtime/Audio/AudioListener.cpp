@@ -2,7 +2,9 @@
 
 #include <cmath>
 
+#include "Runtime/Audio/AudioCustomFilter.h"
 #include "Runtime/Audio/FMODUtility.h"
+#include "Runtime/Core/Startup/Log.h"
 #include "Runtime/IMGUI/TimeManager.h"
 #include "Runtime/Objects/Transform/Transform.h"
 #include "Runtime/Serialize/TransferKinds.h"
@@ -92,4 +94,40 @@ void AudioListener::DoUpdate()
                           "GetAudioManager().GetFMODSystem()->set3DListenerAttributes(0, &pos, &vel, &forward, &up)");
     }
     m_LastPosition = position;
+}
+
+void AudioListener::ApplyFilters()
+{
+    GameObject* go = GetGameObjectPtr();
+    AudioManager* manager = GetAudioManagerIfExists();
+    if (go == nullptr || manager == nullptr || manager->GetChannelGroup_FX_IgnoreVolume() == nullptr)
+        return;
+    dynamic_array<AudioCustomFilter*> filters(MemLabel::TempAlloc);
+    GatherAudioCustomFilters(*go, true, filters);
+    for (AudioCustomFilter* filter : filters)
+    {
+        FMOD::DSP* dsp = filter->GetDSP();
+        if (dsp == nullptr)
+            continue;
+        if (filter->m_Source != nullptr)
+        {
+            WarningStringObject(kSharedScriptFilterWarning, GetInstanceID());
+            continue;
+        }
+        filter->m_Listener = this;
+        FMOD_CHECK_RESULT(dsp->remove(), "dsp->remove()");
+        FMOD_CHECK_RESULT(manager->GetChannelGroup_FX_IgnoreVolume()->addDSP(dsp, 0),
+                          "GetAudioManager().GetChannelGroup_FX_IgnoreVolume()->addDSP(dsp, 0)");
+    }
+}
+
+void AudioListener::ReleaseFilters()
+{
+    GameObject* go = GetGameObjectPtr();
+    if (go == nullptr)
+        return;
+    dynamic_array<AudioCustomFilter*> filters(MemLabel::TempAlloc);
+    GatherAudioCustomFilters(*go, false, filters);
+    for (AudioCustomFilter* filter : filters)
+        filter->Cleanup();
 }

@@ -23,6 +23,11 @@ public:
     // Position, velocity (by the time manager's inverse frame delta; 0 for a zero delta),
     // orientation to the kit's listener 0, then the position is kept as the last one.
     void DoUpdate();
+    // Routes the script filters of the game object's behaviours, in component order, to the head
+    // of the manager's "FX_IgnoreVol" group; a filter a source already uses stays with it.
+    void ApplyFilters() override;
+    // The kit is closing: every script filter on the game object releases its DSP.
+    void ReleaseFilters() override;
 
     const Vector3f& GetLastPosition() const { return m_LastPosition; }
     const Vector3f& GetVelocity() const { return m_Velocity; }

@@ -1,6 +1,7 @@
 #include "Runtime/Audio/AudioModule.h"
 
 #include "Runtime/Audio/AudioClip.h"
+#include "Runtime/Audio/AudioCustomFilter.h"
 #include "Runtime/Audio/AudioListener.h"
 #include "Runtime/Audio/AudioManager.h"
 #include "Runtime/Audio/AudioSource.h"
@@ -164,6 +165,7 @@ void InitializeAudioModule()
     if (GetIAudio() != nullptr)
         return;
     AudioManager::SetSourceRolloffCallback(&AudioSource::RolloffCallback);
+    InstallAudioCustomFilters();
     SetIAudio(VEXRA_NEW(AudioModule, MemLabel::Audio)());
 }
 

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "Runtime/Audio/AudioClip.h"
+#include "Runtime/Audio/AudioCustomFilter.h"
 #include "Runtime/Audio/AudioListener.h"
 #include "Runtime/Audio/FMODUtility.h"
 #include "Runtime/Audio/sound/SoundManager.h"
@@ -829,6 +830,20 @@ void AudioSource::ApplyFilters()
             continue;
         FMOD_CHECK_RESULT(dsp->remove(), "dsp->remove()");
         FMOD_CHECK_RESULT(m_wetGroup->addDSP(dsp, 0), "m_wetGroup->addDSP(dsp, 0)");
+    }
+}
+
+void AudioSource::ReleaseKitObjects()
+{
+    ReleaseGroups();
+    // The kit is closing: the script filters on the game object release their DSPs with it.
+    if (GameObject* go = GetGameObjectPtr())
+    {
+        dynamic_array<AudioCustomFilter*> filters(MemLabel::TempAlloc);
+        GatherAudioCustomFilters(*go, false, filters);
+        for (AudioCustomFilter* filter : filters)
+            if (filter->m_Source == this)
+                filter->Cleanup();
     }
 }
 

@@ -136,6 +136,8 @@ public:
     FMOD::ChannelGroup* GetOutputGroup() const;
     FMOD::ChannelGroup* GetDryGroup() const { return m_dryGroup; }
     FMOD::ChannelGroup* GetWetGroup() const { return m_wetGroup; }
+    // The DSP the source plays as its sound (a script filter used as the source), or null.
+    FMOD::DSP* GetPlayingDSP() const { return m_PlayingDSP; }
 
     // The spatial update.
     void UpdateAllChannels();
@@ -199,7 +201,7 @@ private:
     void ApplyPlaybackAndPauseState() override;
     void FrameUpdate() override { Update(); }
     void UpdatePauseState() override { ApplyPauseState(); }
-    void ReleaseKitObjects() override { ReleaseGroups(); }
+    void ReleaseKitObjects() override;
     // SoundChannelOwner.
     void OnChannelEnded(SoundChannel::SharedData* channel) override;
     void UpdateSpatializerActivity() override {}

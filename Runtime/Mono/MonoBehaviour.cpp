@@ -146,8 +146,18 @@ MonoBehaviour::~MonoBehaviour()
     m_ScriptCache = nullptr;
 }
 
+namespace
+{
+MonoBehaviour::AudioFilterHooks s_AudioFilterHooks;
+}
+
+void MonoBehaviour::SetAudioFilterHooks(const AudioFilterHooks& hooks) { s_AudioFilterHooks = hooks; }
+
 void MonoBehaviour::MainThreadCleanup()
 {
+    if (m_AudioCustomFilter != nullptr && s_AudioFilterHooks.destroyed != nullptr)
+        s_AudioFilterHooks.destroyed(*this);
+    m_AudioCustomFilter = nullptr;
     // Coroutines and pending calls die with the object (the delayed-call manager drops entries
     // whose object is gone; the list must not point at this object any more).
     StopAllCoroutines();
@@ -568,6 +578,8 @@ void MonoBehaviour::AwakeFromLoad(AwakeFromLoadMode mode)
 
 void MonoBehaviour::AddToManager()
 {
+    if (m_AudioCustomFilter != nullptr && s_AudioFilterHooks.enabledChanged != nullptr)
+        s_AudioFilterHooks.enabledChanged(*this, true);
     if (!HasInstance() || IsStateMachine())
         return;
     const int32_t id = GetInstanceID();
@@ -599,6 +611,8 @@ void MonoBehaviour::AddToManager()
 
 void MonoBehaviour::RemoveFromManager()
 {
+    if (m_AudioCustomFilter != nullptr && s_AudioFilterHooks.enabledChanged != nullptr)
+        s_AudioFilterHooks.enabledChanged(*this, false);
     m_UpdateNode.RemoveFromList();
     m_FixedUpdateNode.RemoveFromList();
     m_LateUpdateNode.RemoveFromList();

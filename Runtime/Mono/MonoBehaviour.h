@@ -15,6 +15,7 @@
 #include "Runtime/Objects/BehaviourManager.h"
 
 class MonoScript;
+class AudioCustomFilter;
 struct MessageData;
 class Coroutine;
 using CoroutineRecord = Coroutine;
@@ -119,6 +120,19 @@ public:
     // The coroutine list head (records link themselves in at the front).
     ListElement& GetCoroutineList() { return m_Coroutines; }
 
+    // --- The audio side's script filter ("OnAudioFilterRead") ---
+    // The audio module creates a behaviour's filter when it is first wanted and owns it; the
+    // behaviour tells it through these hooks (installed by the audio module at start-up) when it
+    // is enabled or disabled and when it goes away.
+    struct AudioFilterHooks
+    {
+        void (*enabledChanged)(MonoBehaviour& behaviour, bool enabled) = nullptr;
+        void (*destroyed)(MonoBehaviour& behaviour) = nullptr;
+    };
+    static void SetAudioFilterHooks(const AudioFilterHooks& hooks);
+    AudioCustomFilter* GetAudioCustomFilter() const { return m_AudioCustomFilter; }
+    void SetAudioCustomFilter(AudioCustomFilter* filter) { m_AudioCustomFilter = filter; }
+
     template <class TransferFunction>
     void Transfer(TransferFunction& transfer);
 
@@ -148,4 +162,5 @@ private:
     BehaviourListNode m_LateUpdateNode{this};
     ListElement m_Coroutines;
     core::string m_Name{MemLabel::String};
+    AudioCustomFilter* m_AudioCustomFilter = nullptr;
 };
