@@ -1,15 +1,21 @@
 // Script filters: a behaviour with "OnAudioFilterRead" gets a kit DSP whose read callback, run on
 // a thread standing in for the mixer, hands the block to the script and copies its answer out.
 #include <cmath>
+#include <cstdlib>
+#include <filesystem>
 #include <thread>
 #include <vector>
 
 #include "Bindings/Tests/BindingsTestFixture.h"
+#include "Kits/FMOD/Tests/AudioFixtures.h"
+#include "Runtime/Audio/AudioClip.h"
 #include "Runtime/Audio/AudioCustomFilter.h"
 #include "Runtime/Audio/AudioListener.h"
 #include "Runtime/Audio/AudioManager.h"
 #include "Runtime/Audio/AudioModule.h"
 #include "Runtime/Audio/AudioSource.h"
+#include "Runtime/Audio/sound/SoundManager.h"
+#include "Runtime/Files/FileSystem.h"
 #include "Runtime/Mono/MonoBehaviour.h"
 #include "Runtime/Objects/ManagerContext.h"
 
@@ -53,14 +59,24 @@ protected:
     void SetUp() override
     {
         BindingsTest::SetUp();
+        m_OwnsFileSystem = GetFileSystem() == nullptr;
+        if (m_OwnsFileSystem)
+            CreateFileSystem();
         Filters::Inverter::calls = 0;
         Filters::Inverter::throwNext = false;
         InitializeAudioModule();
-        AudioOutputSettings output;   // no file: the writer mixes without writing
+        std::string folder = (std::filesystem::temp_directory_path() / "vexra-filter-tests-XXXXXX").string();
+        ASSERT_NE(::mkdtemp(folder.data()), nullptr);
+        m_Folder = folder;
+        AudioOutputSettings output;   // mixed on the kit's own thread, block by block, into a file
+        output.wavPath = (m_Folder + "/out.wav").c_str();
+        output.floatSamples = true;
         output.realTime = false;
         AudioManager::SetOutputSettings(output);
         m_Audio = Object::Produce<AudioManager>();
         m_Audio->Reset();
+        m_Audio->m_SampleRate = 48000;
+        m_Audio->m_DSPBufferSize = 1024;
         SetGameManager(kAudioManager, m_Audio);
         m_Audio->AwakeFromLoad(kDidLoadFromDisk);
         ASSERT_NE(m_Audio->GetFMODSystem(), nullptr);
@@ -72,6 +88,13 @@ protected:
         SetGameManager(kAudioManager, nullptr);
         Object::Delete(m_Audio);
         CleanupAudioModule();
+        for (AudioClip* clip : m_Clips)
+            Object::Delete(clip);
+        m_Clips.clear();
+        std::error_code ignored;
+        std::filesystem::remove_all(m_Folder, ignored);
+        if (m_OwnsFileSystem)
+            DestroyFileSystem();
     }
     ::MonoBehaviour& AddInverter(GameObject& gameObject)
     {
@@ -103,7 +126,43 @@ protected:
         return v;
     }
 
+    AudioClip* SineClip()
+    {
+        const std::string wav = m_Folder + "/sine.wav";
+        const int rate = 48000;
+        EXPECT_TRUE(audiotest::WriteFile(
+            wav, audiotest::Encode(audiotest::Sine(440, rate, 1, 1.0, 0.5f), rate, 1, SF_FORMAT_WAV | SF_FORMAT_FLOAT)));
+        AudioClip* clip = Object::Produce<AudioClip>();
+        clip->m_Resource.m_Source = wav.c_str();
+        clip->m_Resource.m_Size = std::filesystem::file_size(wav);
+        clip->m_Channels = 1;
+        clip->m_Frequency = rate;
+        clip->m_Length = 1.0f;
+        clip->m_LoadType = SampleClip::kDecompressOnLoad;
+        clip->m_CompressionFormat = 0;
+        EXPECT_TRUE(clip->LoadAudioData());
+        m_Clips.push_back(clip);
+        return clip;
+    }
+    AudioSource& AddSource(const char* name, AudioClip* clip, bool bypassListenerEffects)
+    {
+        AudioSource* source = static_cast<AudioSource*>(AddComponent(*MakeGameObject(name), AudioSource::GetClassTypeStatic()));
+        source->SetClip(clip);
+        source->SetLoop(true);
+        source->SetBypassListenerEffects(bypassListenerEffects);
+        return *source;
+    }
+    void Frame()
+    {
+        m_Audio->Update();
+        if (SoundManager* sounds = GetSoundManager())
+            sounds->Update();
+    }
+
     AudioManager* m_Audio = nullptr;
+    std::string m_Folder;
+    std::vector<AudioClip*> m_Clips;
+    bool m_OwnsFileSystem = false;
 };
 
 TEST_F(AudioScriptFilterTest, AStereoBlockReachesTheScriptAndItsAnswerIsTheOutput)
@@ -190,5 +249,53 @@ TEST_F(AudioScriptFilterTest, AFilterSharedByASourceAndAListenerStaysWithTheFirs
     GatherAudioCustomFilters(*ear, false, filters);
     ASSERT_EQ(filters.size(), 1u);
     EXPECT_EQ(filters[0]->m_Listener, alone);
+}
+// An inverting filter on the listener against the same sine, in phase, once through the
+// listener's effects and once past them: silence. With both past them: twice the sine.
+TEST_F(AudioScriptFilterTest, AnInvertingListenerFilterCancelsTheSameSoundPlayedPastIt)
+{
+    struct Case
+    {
+        bool bothPast;
+        double rmsDb;   // over the second half second, against the sine of amplitude 0.5
+    };
+    const Case cases[] = {{false, -200.0}, {true, 20.0 * std::log10(2.0 * 0.5 / std::sqrt(2.0))}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.bothPast);
+        if (c.bothPast)
+        {
+            TearDown();
+            SetUp();
+        }
+        Filters::Inverter::calls = 0;
+        GameObject* ear = MakeGameObject("Ear");
+        AddInverter(*ear);
+        ASSERT_NE(AddComponent(*ear, AudioListener::GetClassTypeStatic()), nullptr);
+        AudioClip* clip = SineClip();
+        AudioSource& heard = AddSource("Heard", clip, c.bothPast);
+        AudioSource& past = AddSource("Past", clip, true);
+        Frame();
+        const double at = double(m_Audio->GetDSPClock()) / 48000.0 + 0.05;
+        heard.Play(at);
+        past.Play(at);
+        for (int i = 0; i < 48000 / 1024 + 2; ++i)
+            Frame();
+        m_Audio->CleanupBeforeDestroy();
+        const audiotest::Recording r = audiotest::ReadWav(m_Folder + "/out.wav");
+        ASSERT_GE(r.Frames(), size_t(48000));
+        EXPECT_GT(Filters::Inverter::calls, 0);
+        const size_t from = 24000, to = 48000;
+        if (c.bothPast)
+        {
+            EXPECT_NEAR(audiotest::RmsDb(r, 0, from, to), c.rmsDb, 0.5);
+            continue;
+        }
+        float peak = 0.0f;
+        for (size_t f = from; f < to; ++f)
+            for (int ch = 0; ch < r.channels; ++ch)
+                peak = std::max(peak, std::fabs(r.samples[f * size_t(r.channels) + size_t(ch)]));
+        EXPECT_LT(20.0 * std::log10(std::max(peak, 1e-12f)), -80.0);
+    }
 }
 }  // namespace

@@ -99,12 +99,14 @@ void AudioCustomFilter::Init()
         m_DSP = nullptr;
         return;
     }
+    m_System = manager->GetFMODSystem();
     m_DSP->setBypass(!m_Enabled.load(std::memory_order_acquire));
     m_Domain = Scripting::GetDomain();
 }
 
 FMOD::DSP* AudioCustomFilter::GetDSP()
 {
+    ForgetDSPOfAClosedKit();
     if (m_DSP == nullptr)
         Init();
     return m_DSP;
@@ -113,12 +115,25 @@ FMOD::DSP* AudioCustomFilter::GetDSP()
 void AudioCustomFilter::SetEnabled(bool enabled)
 {
     m_Enabled.store(enabled, std::memory_order_release);
+    ForgetDSPOfAClosedKit();
     if (m_DSP != nullptr)
         FMOD_CHECK_RESULT(m_DSP->setBypass(!enabled), "m_DSP->setBypass(!enabled)");
 }
 
+void AudioCustomFilter::ForgetDSPOfAClosedKit()
+{
+    // The kit frees its units when it closes: a DSP of a system that is gone is only forgotten.
+    if (m_DSP != nullptr && m_System != GetFMODSystem())
+    {
+        m_DSP = nullptr;
+        m_Source = nullptr;
+        m_Listener = nullptr;
+    }
+}
+
 void AudioCustomFilter::Cleanup()
 {
+    ForgetDSPOfAClosedKit();
     if (m_DSP == nullptr)
         return;
     if (m_Source != nullptr && m_Source->GetPlayingDSP() == m_DSP)

@@ -15,6 +15,7 @@
 #include <atomic>
 
 #include "Kits/FMOD/FMOD.h"
+#include "Runtime/Audio/AudioManager.h"
 #include "Runtime/Core/Containers/DynamicArray.h"
 
 class AudioListener;
@@ -33,7 +34,7 @@ public:
     // The DSP, created (bypassed while the behaviour is disabled) when missing; null while audio
     // is disabled or the kit refuses it.
     FMOD::DSP* GetDSP();
-    FMOD::DSP* GetExistingDSP() const { return m_DSP; }
+    FMOD::DSP* GetExistingDSP() const { return m_System == GetFMODSystem() ? m_DSP : nullptr; }
     // Stops a source that plays through the filter and releases the DSP.
     void Cleanup();
     void SetEnabled(bool enabled);
@@ -53,9 +54,11 @@ public:
 
 private:
     void Init();
+    void ForgetDSPOfAClosedKit();
 
     const char* m_Domain = nullptr;
     FMOD::DSP* m_DSP = nullptr;
+    FMOD::System* m_System = nullptr;   // the kit system the DSP belongs to
     MonoBehaviour* m_Behaviour = nullptr;
     std::atomic<bool> m_InCallback{false};
     std::atomic<bool> m_Enabled{false};

@@ -448,7 +448,9 @@ void AudioSource::Play(double time)
     ApplyFilters();
     ApplyParameters();
     m_Paused = false;
-    main->SetPositionPCM(m_StartSamplePosition);
+    // A filter played as the sound has no position to start from.
+    if (m_PlayingDSP == nullptr)
+        main->SetPositionPCM(m_StartSamplePosition);
     manager->ScheduleSourcePlay(*this, time);
 }
 
