@@ -8,7 +8,6 @@ namespace
 {
 constexpr uint32_t kHostApiVersion = 0x10300;
 constexpr uint32_t kStatePublicSize = 80;
-constexpr size_t kSpatializerDataSize = 152;
 constinit DSPClockInfo s_ClockInfo;
 
 // The state behind a kit DSP; the kit's result when the user data cannot be read, 36 when none.

@@ -103,6 +103,23 @@ struct AudioEffectState
 };
 static_assert(sizeof(AudioEffectState) == 128);
 
+// The record a spatializer DSP is created with (its state's `internal`): what the source tells the
+// plug-in every update. The bridge makes it with two identity matrices and frees it with the DSP.
+struct SpatializerSourceData
+{
+    float listenerMatrix[16];
+    float sourceMatrix[16];
+    float spatialBlend;
+    float reserved;
+    float spread;       // degrees
+    float stereoPan;
+    // Set by the plug-in to take over distance attenuation: writes the gain for the distance and
+    // the rolloff gain, answering 0 when it did.
+    int32_t (*distanceAttenuationCallback)(AudioEffectState* state, float distance, float rolloffGain, float* gain);
+};
+inline constexpr size_t kSpatializerDataSize = 152;
+static_assert(sizeof(SpatializerSourceData) == kSpatializerDataSize);
+
 class AudioEffectDefinitionWrapper
 {
 public:

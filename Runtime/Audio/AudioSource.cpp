@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "Runtime/Audio/AudioClip.h"
 #include "Runtime/Audio/AudioCustomFilter.h"
@@ -614,9 +615,27 @@ void AudioSource::ApplyParameters()
 void AudioSource::SetVolume(float volume)
 {
     m_Volume = volume < 0.0f ? 0.0f : std::min(volume, 1.0f);
-    const float v = m_Volume;
+    float v = m_Volume;
+    float audibilityFactor = 1.0f;
+    if (m_SpatializerData != nullptr && m_SpatializerDSP != nullptr)
+    {
+        // The attenuation travels in the channel volume, or (spatializing after the effects) at the
+        // spatializer's input in the wet group.
+        const float a = (GetAttenuation() - 1.0f) * m_SpatializerData->spatialBlend + 1.0f;
+        if (!m_SpatializePostEffects || m_BypassEffects)
+        {
+            SetSpatializerInputGain(1.0f);
+            v *= a;
+        }
+        else
+        {
+            SetSpatializerInputGain(a);
+            audibilityFactor = a;
+        }
+    }
     if (m_dryGroup != nullptr && m_GroupSystem == GetFMODSystem())
-        FMOD_CHECK_RESULT(m_dryGroup->setAudibilityFactor(1.0f), "m_dryGroup->setAudibilityFactor(audibilityFactor)");
+        FMOD_CHECK_RESULT(m_dryGroup->setAudibilityFactor(audibilityFactor),
+                          "m_dryGroup->setAudibilityFactor(audibilityFactor)");
     ForAllChannels([v](SoundChannelInstance& channel) {
         channel.SetChannelVolume(v);
         channel.UpdateVolume();
@@ -702,17 +721,33 @@ void AudioSource::SetMaxDistance(float distance)
 
 void AudioSource::SetSpatialize(bool spatialize)
 {
-    if (m_Spatialize == spatialize)
-        return;
+    const bool changed = m_Spatialize != spatialize;
     m_Spatialize = spatialize;
-    if (spatialize && IsAddedToManager())
+    if (spatialize != (m_SpatializerDSP != nullptr))
     {
-        AudioManager* manager = GetAudioManagerIfExists();
-        if (manager != nullptr && manager->HasSpatializer() && manager->GetSpatializerDefinition() == nullptr)
-            Warn("Audio source failed to initialize audio spatializer. An audio spatializer is specified in the audio "
-                 "project settings, but the associated plugin was not found or initialized properly. Please make sure "
-                 "that the selected spatializer is compatible with the target.",
-                 GetInstanceID());
+        // Only a source with its groups (one that played) has a spatializer to make or release.
+        if (m_dryGroup != nullptr && m_GroupSystem == GetFMODSystem())
+            SetupGroups();
+        RefreshConeOrientation();
+    }
+    else if (changed)
+        RefreshConeOrientation();
+}
+
+void AudioSource::RefreshConeOrientation()
+{
+    constexpr const char* kCallbacksFile = "Runtime/Audio/AudioSource.Callbacks";
+    FMOD_VECTOR vec{};
+    for (AudioListNode<OneShot>* node = m_OneShots.First(); node != nullptr; node = m_OneShots.After(node))
+        if (SoundChannelInstance* instance = node->GetOwner()->channel.Get())
+        {
+            CheckFMODCall(instance->get3DConeOrientation(&vec), kCallbacksFile, __LINE__, "(*it)->channel->get3DConeOrientation(&vec)");
+            CheckFMODCall(instance->set3DConeOrientation(&vec), kCallbacksFile, __LINE__, "(*it)->channel->set3DConeOrientation(&vec)");
+        }
+    if (SoundChannelInstance* main = m_Channel.Get())
+    {
+        CheckFMODCall(main->get3DConeOrientation(&vec), kCallbacksFile, __LINE__, "m_Channel->get3DConeOrientation(&vec)");
+        CheckFMODCall(main->set3DConeOrientation(&vec), kCallbacksFile, __LINE__, "m_Channel->set3DConeOrientation(&vec)");
     }
 }
 
@@ -776,7 +811,11 @@ void AudioSource::SetupGroups()
     if (system == nullptr)
         return;
     if (m_GroupSystem != system)
+    {
         m_dryGroup = m_wetGroup = nullptr;
+        m_SpatializerDSP = nullptr;
+        m_SpatializerData = nullptr;
+    }
     m_GroupSystem = system;
     if (m_dryGroup == nullptr)
         FMOD_CHECK_RESULT(system->createChannelGroup("ASrcDryGroup", &m_dryGroup),
@@ -784,6 +823,37 @@ void AudioSource::SetupGroups()
     if (m_wetGroup == nullptr)
         FMOD_CHECK_RESULT(system->createChannelGroup("ASrcWetGroup", &m_wetGroup),
                           "GetAudioManager().GetFMODSystem()->createChannelGroup(\"ASrcWetGroup\", &m_wetGroup)");
+    if (!m_Spatialize)
+    {
+        m_SpatializerData = nullptr;
+        if (m_SpatializerDSP != nullptr)
+            FMOD_CHECK_RESULT(m_SpatializerDSP->release(), "m_SpatializerDSP->release()");
+        m_SpatializerDSP = nullptr;
+    }
+    else if (m_SpatializerDSP == nullptr)
+    {
+        AudioManager* manager = GetAudioManagerIfExists();
+        if (manager != nullptr && manager->HasSpatializer())
+        {
+            if (AudioEffectDefinitionRef* definition = manager->GetSpatializerDefinition())
+            {
+                void* data = nullptr;
+                m_SpatializerDSP = definition->CreateDSP(system, nullptr, nullptr, &data);
+                m_SpatializerData = m_SpatializerDSP != nullptr ? static_cast<SpatializerSourceData*>(data) : nullptr;
+                if (m_SpatializerDSP != nullptr)
+                    ApplyFilters();
+                else
+                    Warn("Audio source failed to initialize audio spatializer. Please check that the project audio "
+                         "settings and make sure that the selected spatializer is compatible with the target.",
+                         GetInstanceID());
+            }
+            else
+                Warn("Audio source failed to initialize audio spatializer. An audio spatializer is specified in the "
+                     "audio project settings, but the associated plugin was not found or initialized properly. Please "
+                     "make sure that the selected spatializer is compatible with the target.",
+                     GetInstanceID());
+        }
+    }
     AssignParentGroups();
     UpdateAllChannels();
 }
@@ -810,6 +880,7 @@ void AudioSource::AssignParentGroups()
     if (parentGroup != output)
         FMOD_CHECK_RESULT(output->addGroup(m_wetGroup), "newParentGroup->addGroup(m_wetGroup)");
     ApplyFilters();
+    SetEffectsActive(false);
 }
 
 bool AudioSource::GatherFilterDSPs(dynamic_array<FMOD::DSP*>& out, bool create) const
@@ -833,27 +904,76 @@ void AudioSource::ApplyFilters()
         FMOD_CHECK_RESULT(dsp->remove(), "dsp->remove()");
         FMOD_CHECK_RESULT(m_wetGroup->addDSP(dsp, 0), "m_wetGroup->addDSP(dsp, 0)");
     }
+    if (m_SpatializerDSP != nullptr)
+    {
+        FMOD_CHECK_RESULT(m_SpatializerDSP->remove(), "m_SpatializerDSP->remove()");
+        if (m_BypassEffects || !m_SpatializePostEffects)
+            FMOD_CHECK_RESULT(m_dryGroup->addDSP(m_SpatializerDSP, NULL), "m_dryGroup->addDSP(m_SpatializerDSP, NULL)");
+        else
+            FMOD_CHECK_RESULT(m_wetGroup->addDSP(m_SpatializerDSP, NULL), "m_wetGroup->addDSP(m_SpatializerDSP, NULL)");
+    }
 }
 
-void AudioSource::ReleaseKitObjects()
+void AudioSource::SetEffectsActive(bool force)
 {
-    ReleaseGroups();
-    // The kit is closing: the script filters on the game object release their DSPs with it.
+    AudioManager* manager = GetAudioManagerIfExists();
+    const bool virtualize = manager != nullptr && manager->m_VirtualizeEffects;
+    if (!force && !virtualize)
+        return;
+    const bool active = virtualize ? !AllChannelsVirtual() : true;
+    if (m_SpatializerDSP != nullptr)
+        FMOD_CHECK_RESULT(m_SpatializerDSP->setActive(active), "m_SpatializerDSP->setActive(active)");
+}
+
+bool AudioSource::AllChannelsVirtual() const
+{
+    SoundChannelInstance* main = m_Channel.Get();
+    if (main == nullptr)
+        return true;
+    bool isVirtual = false;
+    if (main->isVirtual(&isVirtual) != FMOD_OK || !isVirtual)
+        return false;
+    for (AudioListNode<OneShot>* node = m_OneShots.First(); node != nullptr; node = m_OneShots.After(node))
+        if (SoundChannelInstance* instance = node->GetOwner()->channel.Get())
+            if (instance->isVirtual(&isVirtual) != FMOD_OK || !isVirtual)
+                return false;
+    return true;
+}
+
+void AudioSource::SetSpatializerInputGain(float gain)
+{
+    if (m_SpatializerDSP == nullptr)
+        return;
+    FMOD::DSPConnection* dspCon = nullptr;
+    FMOD_CHECK_RESULT(m_SpatializerDSP->getInput(0, NULL, &dspCon), "m_SpatializerDSP->getInput(0, NULL, &dspCon)");
+    if (dspCon != nullptr)
+        FMOD_CHECK_RESULT(dspCon->setMix(gain), "dspCon->setMix(gain)");
+}
+
+void AudioSource::ReleaseKitObjects() { ReleaseGroups(); }
+
+void AudioSource::ReleaseGroups()
+{
+    Stop(true);
+    // The script filters of the game object release their DSPs with the groups; one the listener
+    // on the same object holds stays with it.
     if (GameObject* go = GetGameObjectPtr())
     {
         dynamic_array<AudioCustomFilter*> filters(MemLabel::TempAlloc);
         GatherAudioCustomFilters(*go, false, filters);
         for (AudioCustomFilter* filter : filters)
-            if (filter->m_Source == this)
+            if (filter->m_Listener == nullptr)
                 filter->Cleanup();
     }
-}
-
-void AudioSource::ReleaseGroups()
-{
-    Stop(true);
     if (m_GroupSystem != GetFMODSystem())
+        {
         m_dryGroup = m_wetGroup = nullptr;
+        m_SpatializerDSP = nullptr;
+    }
+    m_SpatializerData = nullptr;
+    if (m_SpatializerDSP != nullptr)
+        FMOD_CHECK_RESULT(m_SpatializerDSP->release(), "m_SpatializerDSP->release()");
+    m_SpatializerDSP = nullptr;
     if (m_dryGroup != nullptr)
         FMOD_CHECK_RESULT(m_dryGroup->release(), "m_dryGroup->release()");
     m_dryGroup = nullptr;
@@ -932,6 +1052,7 @@ void AudioSource::UpdateChannel(SoundChannelInstance& channel)
     ApplySpatialBlend(channel, distance);
     ApplyReverbZoneMix(channel, distance);
     ApplyDoppler(channel, position, velocity);
+    UpdateSpatializerMatrices();
     m_LastPosition = position;
     SetVolume(m_Volume);
 }
@@ -941,9 +1062,25 @@ void AudioSource::ApplySpatialBlend(SoundChannelInstance& channel, float distanc
     const float blend = Clamp01(SampleCurve(m_PanLevelCustomCurve, distance));
     const float spread = Clamp01(SampleCurve(m_SpreadCustomCurve, distance));
     const float stereoPan = std::clamp(m_Pan2D, -1.0f, 1.0f);
-    FMOD_CHECK_RESULT(channel.set3DPanLevel(blend), "channel->set3DPanLevel(spatialBlendLevel)");
-    FMOD_CHECK_RESULT(channel.set3DSpread(spread * 360.0f), "channel->set3DSpread(spread * 360.0f)");
-    FMOD_CHECK_RESULT(channel.setPan(stereoPan), "channel->setPan(stereoPan)");
+    if (m_SpatializerDSP != nullptr)
+    {
+        // The plug-in does the panning.
+        FMOD_CHECK_RESULT(channel.set3DPanLevel(0.0f), "channel->set3DPanLevel(0.0f)");
+        FMOD_CHECK_RESULT(channel.set3DSpread(spread * 360.0f), "channel->set3DSpread(spread * 360.0f)");
+        FMOD_CHECK_RESULT(channel.setPan(0.0f), "channel->setPan(0.0f)");
+    }
+    else
+    {
+        FMOD_CHECK_RESULT(channel.set3DPanLevel(blend), "channel->set3DPanLevel(spatialBlendLevel)");
+        FMOD_CHECK_RESULT(channel.set3DSpread(spread * 360.0f), "channel->set3DSpread(spread * 360.0f)");
+        FMOD_CHECK_RESULT(channel.setPan(stereoPan), "channel->setPan(stereoPan)");
+    }
+    if (m_SpatializerData != nullptr)
+    {
+        m_SpatializerData->spatialBlend = blend;
+        m_SpatializerData->spread = spread * 360.0f;
+        m_SpatializerData->stereoPan = stereoPan;
+    }
 }
 
 int32_t AudioSource::ReverbRoomLevel(float c)
@@ -962,7 +1099,7 @@ void AudioSource::ApplyReverbZoneMix(SoundChannelInstance& channel, float distan
     FMOD_REVERB_CHANNELPROPERTIES props{};
     FMOD_CHECK_RESULT(channel.getReverbProperties(&props), "channel->getReverbProperties(&props)");
     props.Room = -10000;
-    if (!m_BypassReverbZones)
+    if (m_SpatializerData == nullptr && !m_BypassReverbZones)
         props.Room = ReverbRoomLevel(SampleCurve(m_ReverbZoneMixCustomCurve, distance));
     FMOD_CHECK_RESULT(channel.setReverbProperties(&props), "channel->setReverbProperties(&props)");
 }
@@ -1004,8 +1141,33 @@ float AudioSource::GetAttenuation() const
         return source.m_RolloffCustomCurve.GetKeyCount() == 1 ? source.m_RolloffCustomCurve.GetKey(0).value
                                                               : source.m_RolloffCustomCurve.Evaluate(t);
     };
-    const float gain = ComputeRolloffGain(m_RolloffMode, m_MinDistance, m_MaxDistance, distance, scale, curve, this);
+    float gain = ComputeRolloffGain(m_RolloffMode, m_MinDistance, m_MaxDistance, distance, scale, curve, this);
+    if (m_SpatializerDSP != nullptr && m_SpatializerData != nullptr && m_SpatializerData->distanceAttenuationCallback != nullptr)
+    {
+        void* state = nullptr;
+        if (m_SpatializerDSP->getUserData(&state) == FMOD_OK && state != nullptr)
+        {
+            float out = 0.0f;
+            if (m_SpatializerData->distanceAttenuationCallback(static_cast<AudioEffectState*>(state), distance, gain, &out) == 0)
+                gain = out;
+        }
+    }
     return std::isfinite(gain) ? gain : 0.0f;
+}
+
+void AudioSource::UpdateSpatializerMatrices()
+{
+    if (m_SpatializerDSP == nullptr || m_SpatializerData == nullptr)
+        return;
+    GameObject* go = GetGameObjectPtr();
+    Transform* transform = go != nullptr ? static_cast<Transform*>(go->GetTransform()) : nullptr;
+    if (transform == nullptr)
+        return;
+    const Matrix4x4f source = transform->GetLocalToWorldMatrix();
+    const AudioListener* listener = CurrentListener();
+    const Matrix4x4f& ear = listener != nullptr ? listener->GetWorldToLocal() : source;
+    std::memcpy(m_SpatializerData->sourceMatrix, source.GetPtr(), sizeof(m_SpatializerData->sourceMatrix));
+    std::memcpy(m_SpatializerData->listenerMatrix, ear.GetPtr(), sizeof(m_SpatializerData->listenerMatrix));
 }
 
 float AudioSource::RolloffCallback(FMOD_CHANNEL* channel, float)
@@ -1016,5 +1178,5 @@ float AudioSource::RolloffCallback(FMOD_CHANNEL* channel, float)
         return 1.0f;
     SoundChannelInstance* instance = static_cast<SoundChannelInstance*>(userData->object);
     AudioSource* source = dynamic_cast<AudioSource*>(instance->GetOwner());
-    return source != nullptr ? source->GetAttenuation() : 1.0f;
+    return source != nullptr && source->m_SpatializerDSP == nullptr ? source->GetAttenuation() : 1.0f;
 }

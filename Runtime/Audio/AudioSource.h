@@ -21,6 +21,7 @@
 #include <cstdint>
 
 #include "Kits/FMOD/FMOD.h"
+#include "Runtime/Audio/AudioEffectBridge.h"
 #include "Runtime/Audio/AudioManager.h"
 #include "Runtime/Audio/sound/SoundChannel.h"
 #include "Runtime/Core/Math/AnimationCurve.h"
@@ -139,6 +140,18 @@ public:
     // The DSP the source plays as its sound (a script filter used as the source), or null.
     FMOD::DSP* GetPlayingDSP() const { return m_PlayingDSP; }
 
+    // The spatializer plug-in: a DSP of the configured spatializer while "Spatialize" is set, in
+    // the dry group (or the wet group, after the filters, with "SpatializePostEffects"), and the
+    // record the source writes its matrices, blend, spread and pan into every update.
+    FMOD::DSP* GetSpatializerDSP() const { return m_SpatializerDSP; }
+    SpatializerSourceData* GetSpatializerData() const { return m_SpatializerData; }
+    // With "m_VirtualizeEffects" (or force), the spatializer runs only while a channel is audible.
+    void SetEffectsActive(bool force);
+    bool AllChannelsVirtual() const;
+    void SetSpatializerInputGain(float gain);
+    void RefreshConeOrientation();
+    void UpdateSpatializerMatrices();
+
     // The spatial update.
     void UpdateAllChannels();
     void UpdateChannel(SoundChannelInstance& channel);
@@ -204,7 +217,7 @@ private:
     void ReleaseKitObjects() override;
     // SoundChannelOwner.
     void OnChannelEnded(SoundChannel::SharedData* channel) override;
-    void UpdateSpatializerActivity() override {}
+    void UpdateSpatializerActivity() override { SetEffectsActive(false); }
 
     // The checks every playback starts with (audio on, source added) and the groups; the
     // manager, or null when nothing is to be played.
@@ -228,6 +241,8 @@ private:
     // with it, and the source only forgets them.
     FMOD::System* m_GroupSystem = nullptr;
     FMOD::DSP* m_PlayingDSP = nullptr;
+    FMOD::DSP* m_SpatializerDSP = nullptr;
+    SpatializerSourceData* m_SpatializerData = nullptr;
     bool m_HasScheduledEnd = false;
     int32_t m_VelocityUpdateMode = 0;
     Vector3f m_LastPosition = Vector3f(0, 0, 0);

@@ -2,6 +2,7 @@
 // pitch checks, the routing into the manager's groups, the spatial values, and the stored form
 // with the conversions of older data and the repair of hostile curves.
 #include <cmath>
+#include <cstring>
 #include <limits>
 
 #include "Runtime/Audio/AudioListener.h"
@@ -271,6 +272,108 @@ TEST_F(AudioSourceTest, ListenerVelocityIsTheMoveOverTheFrameTime)
     SetGameManager(kTimeManager, nullptr);
     Object::Delete(time);
     TimeManager::SetClock(nullptr);
+}
+
+// ---------------------------------------------------------------------------------------------
+// The spatializer plug-in
+
+namespace
+{
+struct Spatial
+{
+    static inline int creates = 0;
+    static inline bool attenuates = false;
+    static int32_t Attenuate(AudioEffectState*, float distance, float, float* gain)
+    {
+        *gain = 1.0f / (1.0f + distance);
+        return 0;
+    }
+    static int32_t Create(AudioEffectState* state)
+    {
+        ++creates;
+        if (attenuates)
+            static_cast<SpatializerSourceData*>(state->internal)->distanceAttenuationCallback = &Attenuate;
+        return 0;
+    }
+    static int Offer(const AudioEffectDefinition* const** out)
+    {
+        static AudioEffectDefinition definition = [] {
+            AudioEffectDefinition d{};
+            d.structsize = 136;
+            d.paramstructsize = 64;
+            d.flags = kAudioEffectSpatializer;
+            std::strcpy(d.name, "Spatial");
+            d.create = &Create;
+            return d;
+        }();
+        static const AudioEffectDefinition* list[1] = {&definition};
+        *out = list;
+        return 1;
+    }
+};
+}  // namespace
+
+TEST_F(AudioSourceTest, ASpatializedSourcePansThroughThePluginAndCarriesItsAttenuation)
+{
+    AudioManager::SetPluginEffectDefinitionsHook(&Spatial::Offer);
+    manager->m_SpatializerPlugin = "Spatial";
+    Start();
+    Add<AudioListener>("Ear", "AudioListener");
+    AudioSource& source = Add<AudioSource>("S", "AudioSource", Vector3f(4, 0, 0));
+    source.m_PanLevelCustomCurve.GetKey(0).value = 1.0f;   // fully 3D
+    source.m_PanLevelCustomCurve.InvalidateCache();
+    source.SetClip(ToneClip());
+    Spatial::creates = 0;
+    source.SetSpatialize(true);
+    source.Play();
+    Frame();
+    ASSERT_NE(source.GetSpatializerDSP(), nullptr);
+    EXPECT_EQ(Spatial::creates, 1);
+    SpatializerSourceData* data = source.GetSpatializerData();
+    ASSERT_NE(data, nullptr);
+    source.UpdateAllChannels();
+    EXPECT_EQ(data->spatialBlend, 1.0f);
+    EXPECT_EQ(data->sourceMatrix[12], 4.0f);   // the source's local-to-world translation
+    EXPECT_EQ(data->listenerMatrix[12], 0.0f);
+    // The attenuation (1/4 under the inverse rolloff) is in the channel volume, not the kit's rolloff.
+    EXPECT_NEAR(source.GetMainChannel()->GetChannelVolume(), 0.25f, 1e-5);
+    EXPECT_EQ(AudioSource::RolloffCallback(reinterpret_cast<FMOD_CHANNEL*>(source.GetMainChannel()->GetFMODChannel()), 0.0f), 1.0f);
+    // Turning it off releases the DSP and the record.
+    source.SetSpatialize(false);
+    EXPECT_EQ(source.GetSpatializerDSP(), nullptr);
+    EXPECT_EQ(source.GetSpatializerData(), nullptr);
+
+    // A plug-in that takes over distance attenuation: its gain for distance 4.
+    Spatial::attenuates = true;
+    source.SetSpatialize(true);
+    ASSERT_NE(source.GetSpatializerData(), nullptr);
+    EXPECT_NEAR(source.GetAttenuation(), 0.2f, 1e-6);
+    Spatial::attenuates = false;
+    AudioManager::SetPluginEffectDefinitionsHook(nullptr);
+}
+
+TEST_F(AudioSourceTest, AMissingSpatializerPluginWarnsAtEverySetUp)
+{
+    manager->m_SpatializerPlugin = "Absent";
+    Start();
+    AudioSource& source = Add<AudioSource>("S", "AudioSource");
+    source.SetClip(ToneClip());
+    source.SetSpatialize(true);
+    const char* kMissing = "Audio source failed to initialize audio spatializer. An audio spatializer is specified in the "
+                           "audio project settings, but the associated plugin was not found or initialized properly. "
+                           "Please make sure that the selected spatializer is compatible with the target.";
+    for (int play = 0; play < 2; ++play)
+    {
+        LogCapture log;
+        source.Play();
+        EXPECT_TRUE(log.Contains(kMissing)) << play;
+        EXPECT_EQ(source.GetSpatializerDSP(), nullptr);
+    }
+    // Without a configured spatializer the flag does nothing and logs nothing.
+    manager->m_SpatializerPlugin = "";
+    LogCapture quiet;
+    source.Play();
+    EXPECT_EQ(quiet.Count(), 0u);
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -93,6 +93,7 @@ public:
 
     // The owner's settings.
     void SetChannelVolume(float volume) { m_ChannelVolume = volume; }
+    float GetChannelVolume() const { return m_ChannelVolume; }
     void SetOneShotVolume(float volume, uint32_t flags) { m_OneShotVolume = volume; m_OneShotFlags = flags; }
     void SetPitch(float pitch, float dopplerPitch) { m_Pitch = pitch; m_DopplerPitch = dopplerPitch; }
     void SetPaused(bool paused) { m_Paused = paused; }
