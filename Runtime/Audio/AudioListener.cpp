@@ -20,7 +20,10 @@ Vector3f CleanDirection(const Vector3f& v)
 }
 }  // namespace
 
-VEXRA_IMPLEMENT_OBJECT_CLASS(AudioListener)
+VEXRA_IMPLEMENT_OBJECT_CLASS_WITH_CALLBACKS(AudioListener)
+
+void AudioListener::InitializeClass() { RegisterAudioFilterMessages<AudioListener>(); }
+void AudioListener::CleanupClass() {}
 VEXRA_IMPLEMENT_OBJECT_VIRTUAL_TRANSFER(AudioListener)
 
 AudioListener::AudioListener(MemoryLabel label, ObjectCreationMode mode) : Super(label, mode) { m_WorldToLocal.SetIdentity(); }

@@ -10,6 +10,10 @@ class AudioListener : public AudioBehaviour, public AudioListenerHooks
 {
     VEXRA_DECLARE_OBJECT_CLASS(AudioListener, AudioBehaviour)
 public:
+    // Registers the "OnDidAddComponent" handler that routes the script filters again.
+    static void InitializeClass();
+    static void CleanupClass();
+
     AudioListener(MemoryLabel label, ObjectCreationMode mode);
     ~AudioListener() override;
 

@@ -9,6 +9,8 @@
 #include "Runtime/Audio/AudioListener.h"
 #include "Runtime/Audio/FMODUtility.h"
 #include "Runtime/Audio/sound/SoundManager.h"
+#include "Runtime/Objects/BuiltinMessages.h"
+#include "Runtime/Objects/MessageHandler.h"
 #include "Runtime/Core/Allocator/MemoryManager.h"
 #include "Runtime/Core/Containers/Format.h"
 #include "Runtime/Core/Math/MathUtility.h"
@@ -71,7 +73,30 @@ void ClampSingleKey(AnimationCurve& curve, float lo, float hi)
 
 VEXRA_IMPLEMENT_OBJECT_CLASS(AudioBehaviour)
 VEXRA_IMPLEMENT_OBJECT_VIRTUAL_TRANSFER(AudioBehaviour)
-VEXRA_IMPLEMENT_OBJECT_CLASS(AudioSource)
+VEXRA_IMPLEMENT_OBJECT_CLASS_WITH_CALLBACKS(AudioSource)
+
+namespace
+{
+// A component added to the game object may be a script filter: the chain is rebuilt.
+template <class T>
+void ApplyFiltersOnDidAddComponent(Object* receiver, int32_t, MessageData&)
+{
+    static_cast<T*>(receiver)->ApplyFilters();
+}
+}  // namespace
+
+template <class T>
+void RegisterAudioFilterMessages()
+{
+    MessageHandler& handler = MessageHandler::Get();
+    if (handler.AreMessagesInitialized() && !handler.AreClassesInitialized())
+        handler.RegisterMessageCallback(T::GetClassTypeStatic(), kOnDidAddComponent, &ApplyFiltersOnDidAddComponent<T>,
+                                        Component::GetClassTypeStatic());
+}
+template void RegisterAudioFilterMessages<AudioListener>();
+
+void AudioSource::InitializeClass() { RegisterAudioFilterMessages<AudioSource>(); }
+void AudioSource::CleanupClass() {}
 VEXRA_IMPLEMENT_OBJECT_VIRTUAL_TRANSFER(AudioSource)
 
 void AudioSource::SetFilterDSPProvider(FilterDSPProvider provider) { s_FilterProvider = provider; }

@@ -41,6 +41,11 @@ struct AudioMixerGroup
 
 class AudioClip;
 
+// Registers T's "OnDidAddComponent" handler, which runs T::ApplyFilters (the source's and the
+// listener's class start-up).
+template <class T>
+void RegisterAudioFilterMessages();
+
 class AudioBehaviour : public Behaviour
 {
     VEXRA_DECLARE_OBJECT_CLASS(AudioBehaviour, Behaviour)
@@ -71,6 +76,10 @@ public:
     static int32_t DetermineUpdateMode(GameObject* gameObject);
     // The kit's 3D rolloff callback (AudioManager::SetSourceRolloffCallback installs it).
     static float RolloffCallback(FMOD_CHANNEL* channel, float distance);
+
+    // Registers the "OnDidAddComponent" handler that rebuilds the filter chain.
+    static void InitializeClass();
+    static void CleanupClass();
 
     AudioSource(MemoryLabel label, ObjectCreationMode mode);
     ~AudioSource() override;

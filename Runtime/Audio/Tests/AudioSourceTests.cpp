@@ -6,9 +6,11 @@
 #include <limits>
 
 #include "Runtime/Audio/AudioListener.h"
+#include "Runtime/Audio/AudioCustomFilter.h"
 #include "Runtime/Audio/AudioSource.h"
 #include "Runtime/Audio/Tests/AudioTestFixture.h"
 #include "Runtime/Objects/GameObjectUtility.h"
+#include "Runtime/Objects/MessageHandler.h"
 #include "Runtime/Objects/ObjectDestruction.h"
 #include "Runtime/Objects/ObjectTransfer.h"
 #include "Runtime/Objects/Tests/TransferTestHelpers.h"
@@ -272,6 +274,32 @@ TEST_F(AudioSourceTest, ListenerVelocityIsTheMoveOverTheFrameTime)
     SetGameManager(kTimeManager, nullptr);
     Object::Delete(time);
     TimeManager::SetClock(nullptr);
+}
+
+namespace
+{
+int s_ProviderCalls = 0;
+void CountingProvider(GameObject&, bool, dynamic_array<FMOD::DSP*>&) { ++s_ProviderCalls; }
+}  // namespace
+
+TEST_F(AudioSourceTest, AComponentAddedToTheGameObjectRebuildsTheFilterChain)
+{
+    CleanupMessageSystem();
+    InitializeMessageSystem(GetTypeRegistry());
+    AudioSource::InitializeClass();
+    AudioListener::InitializeClass();
+    MessageHandler::Get().InitializeClasses();
+    Start();
+    AudioSource& source = Add<AudioSource>("S", "AudioSource");
+    source.SetClip(ToneClip());
+    source.Play();   // the groups exist from here
+    AudioSource::SetFilterDSPProvider(&CountingProvider);
+    s_ProviderCalls = 0;
+    ASSERT_NE(AddComponent(source.GetGameObject(), AudioListener::GetClassTypeStatic()), nullptr);
+    EXPECT_GE(s_ProviderCalls, 1);
+    AudioSource::SetFilterDSPProvider(nullptr);
+    InstallAudioCustomFilters();
+    CleanupMessageSystem();
 }
 
 // ---------------------------------------------------------------------------------------------
