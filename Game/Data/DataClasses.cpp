@@ -7,6 +7,7 @@
 #include "Game/Data/Model/GrowthBonusTotals.h"
 #include "Game/Data/Model/PackedRows.h"
 #include "Game/Data/Model/StatBlock.h"
+#include "Game/Player/ServerResultHandlers.h"
 #include "Game/UI/UiNameCode.h"
 
 namespace Game
@@ -30,6 +31,7 @@ void RegisterTable(cv::Image* image)
 void RegisterDataClasses(cv::Image* image)
 {
     cv::RegisterClass<MasterTablePatch>(image);
+    cv::RegisterClass<ServerResultHandlers>(image);
 #define GAME_DETAIL_REGISTER_TABLE(index, Table) RegisterTable<Table>(image);
     GAME_MASTER_TABLES(GAME_DETAIL_REGISTER_TABLE)
 #undef GAME_DETAIL_REGISTER_TABLE
