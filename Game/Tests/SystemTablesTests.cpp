@@ -58,9 +58,13 @@ TEST_F(SystemTablesTest, CrossTableKeysResolve)
         const int32_t code = UiNameCode::FromName(kind);
         EXPECT_NE(code, 0) << where << ": kind " << Utf8(kind);
         if (code == 20)
+        {
             EXPECT_NE(item(id), nullptr) << where << ": item " << Utf8(id);
+        }
         if (code == 40)
+        {
             EXPECT_NE(material(id), nullptr) << where << ": material " << Utf8(id);
+        }
     };
     for (StepRewardRecord* r : *data->get_StepRewardTable()->GetAll())
         expectReward(r->rewardKind, r->rewardId, r->rewardAmount, "step " + std::to_string(r->id));
@@ -78,7 +82,9 @@ TEST_F(SystemTablesTest, CrossTableKeysResolve)
         const bool isMaterial = UiNameCode::FromName(r->inputKind) == 40;
         EXPECT_NE(isMaterial ? static_cast<void*>(material(r->inputKey)) : item(r->inputKey), nullptr) << r->id;
         if (r->outputCount > 0)
+        {
             EXPECT_NE(isMaterial ? static_cast<void*>(material(r->outputKey)) : item(r->outputKey), nullptr) << r->id;
+        }
     }
     for (PriceListRecord* r : *data->get_PriceListTable()->GetAll())
         EXPECT_NE(material(r->itemKey), nullptr) << r->id;
@@ -89,9 +95,11 @@ TEST_F(SystemTablesTest, CrossTableKeysResolve)
     // Missions name stage destinations and character groups that exist.
     for (FlaggedTextRecord* r : *data->get_FlaggedTextTable()->GetAll())
         if (r->no >= 39 && r->no <= 56)
+        {
             EXPECT_NE(data->get_CharacterGroupTable()->Find([&](CharacterGroupRecord* g) { return g->targetKey == r->targetKey; }),
                       nullptr)
                 << r->id;
+        }
     for (StepRewardRecord* step : *data->get_StepRewardTable()->GetAll())
         EXPECT_NE(data->get_FlaggedTextTable()->Find([&](FlaggedTextRecord* m) { return m->destinationKey == step->destinationKey; }),
                   nullptr)
@@ -311,5 +319,60 @@ TEST_F(SystemTablesTest, CapacityArenaGradesAndRewards)
     EXPECT_EQ(entries->Get(920001)->value1, 1900);
     EXPECT_EQ(entries->Get(920010)->value1, 50);
     EXPECT_EQ(UiNameCode::FromName(entries->Get(920013)->rewardKind), 4);
+}
+TEST_F(SystemTablesTest, ScenarioSteps)
+{
+    ScenarioStepTable* steps = data->get_ScenarioStepTable();
+    ASSERT_EQ(steps->Count(), 277);
+    int32_t lastOfEpisode[3] = {0, 0, 0};
+    int32_t kinds[ScenarioStepTable::kCommandCount] = {};
+    int32_t speakers = 0, narrations = 0, staged = 0, speakerPopups = 0;
+    for (ScenarioStepRecord* r : *steps->GetAll())
+    {
+        EXPECT_EQ(r->id, 611000 + r->number);
+        EXPECT_EQ(r->stepNo, r->episode == 1 ? r->number : r->number - 177) << r->number;
+        const bool last = r->number == 177 || r->number == 277;
+        EXPECT_EQ(r->nextStepNo, last ? r->stepNo : r->stepNo + 1) << r->number;
+        EXPECT_EQ(Utf8(r->key8), "");
+        lastOfEpisode[r->episode] = r->id;
+        const int32_t kind = ScenarioStepTable::CommandIndex(r->command);
+        if (kind >= 0)
+            ++kinds[kind];
+        else if (r->command == RowText(&MasterTexts::kMessageSpeaker))
+            ++speakers, speakerPopups += r->allowedPopups.Length() > 0;
+        else if (r->command == RowText(&MasterTexts::kMessageNarration))
+            ++narrations;
+        else if (r->command == RowText(&MasterTexts::kMessageStaged))
+            ++staged;
+        else
+            ADD_FAILURE() << "step " << r->number << " has neither a command nor a message kind";
+    }
+    EXPECT_EQ(lastOfEpisode[1], 611177);
+    EXPECT_EQ(lastOfEpisode[2], 611277);
+    const int32_t expectedKinds[] = {1, 11, 23, 14, 8, 2, 4, 2, 7, 4, 1, 6, 1, 9, 1, 0, 0};
+    for (int32_t i = 0; i < ScenarioStepTable::kCommandCount; ++i)
+        EXPECT_EQ(kinds[i], expectedKinds[i]) << "command " << i;
+    EXPECT_EQ(speakers, 169);
+    EXPECT_EQ(narrations, 10);
+    EXPECT_EQ(staged, 4);
+    EXPECT_EQ(speakerPopups, 52);
+
+    struct Row
+    {
+        int32_t number, wait, fontSize;
+    };
+    const Row rows[] = {{158, -1, 22}, {172, 0, 22}, {175, 300, 22}, {176, 150, 0},
+                        {221, 1, 22},  {252, 10, 22}, {146, 50, 32}, {275, 50, 0}};
+    for (const Row& r : rows)
+    {
+        EXPECT_EQ(steps->GetByNumber(r.number)->waitHundredths, r.wait) << r.number;
+        EXPECT_EQ(steps->GetByNumber(r.number)->fontSize, r.fontSize) << r.number;
+    }
+    // A command-4 step hands its text to the command-8 step after it.
+    EXPECT_EQ(steps->Get(611074)->param1, steps->Get(611075)->param1);
+    EXPECT_EQ(steps->Get(611262)->param1, steps->Get(611263)->param1);
+    EXPECT_EQ(Utf8(steps->Get(611001)->sceneKey), Utf8(steps->Get(611071)->sceneKey));
+    EXPECT_FALSE(steps->Get(611071)->sceneKey == steps->Get(611072)->sceneKey);
+    EXPECT_EQ(ScenarioStepTable::CommandIndex(cv::Str("no command")), -1);
 }
 }  // namespace

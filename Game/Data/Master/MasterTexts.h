@@ -172,8 +172,19 @@ inline constexpr const System::String* kGroupKeys[] = {
     &kGroup10, &kGroup11, &kGroup12, &kGroup13, &kGroup14, &kGroup15, &kGroup16, &kGroup17, &kGroup18,
 };
 
-// The kind name of the id range 100000-100999 is also a text of the character group rows.
+// The kind name of the id range 100000-100999, also the category of the base character groups.
 GAME_ROW_TEXT(kCharacterRange, u"character");
-// The kind name of the id range 111000-112999 is also a text of the scenario and preset rows.
-GAME_ROW_TEXT(kStoryRange, u"story");
+// The message kinds of the scenario steps and message presets (the speaker kind also names the id
+// range 111000-112999), the fixed key of their narration and staged lines, their box styles and
+// the actor text that stands for the player's avatar.
+GAME_ROW_TEXT(kMessageSpeaker, u"speaker");
+GAME_ROW_TEXT(kMessageNarration, u"narration");
+GAME_ROW_TEXT(kMessageStaged, u"staged");
+GAME_ROW_TEXT(kMessageLineKey, u"line");
+GAME_ROW_TEXT(kBoxPlain, u"box_plain");
+GAME_ROW_TEXT(kBoxLeft, u"box_left");
+GAME_ROW_TEXT(kBoxRight, u"box_right");
+GAME_ROW_TEXT(kBoxWide, u"box_wide");
+GAME_ROW_TEXT(kPlayerActor, u"player_avatar");
+GAME_ROW_TEXT(kAvatarSecond, u"avatar_second");
 }  // namespace Game::MasterTexts

@@ -117,16 +117,6 @@ GAME_ROW_TEXT(kPair7, u"water_fire");
 GAME_ROW_TEXT(kPair8, u"wind_water");
 GAME_ROW_TEXT(kSystemLinkName, u"link_rarity");
 GAME_ROW_TEXT(kSystemLinkRate, u"rate_standard");
-GAME_ROW_TEXT(kMsgNarration, u"narration");
-GAME_ROW_TEXT(kMsgKey3, u"line");
-GAME_ROW_TEXT(kBoxPlain, u"box_plain");
-GAME_ROW_TEXT(kMsgStaged, u"staged");
-GAME_ROW_TEXT(kMsgSpeaker, u"speaker");
-GAME_ROW_TEXT(kSpeakerLeft, u"left");
-GAME_ROW_TEXT(kBoxLeft, u"box_left");
-GAME_ROW_TEXT(kSpeakerRight, u"right");
-GAME_ROW_TEXT(kBoxRight, u"box_right");
-GAME_ROW_TEXT(kBoxWide, u"box_wide");
 GAME_ROW_TEXT(kBundle01, u"bundle_01");
 GAME_ROW_TEXT(kBundle02, u"bundle_02");
 GAME_ROW_TEXT(kBundle03, u"bundle_03");
@@ -650,26 +640,26 @@ struct PresetTextRow
     int32_t value5;
 };
 constexpr PresetTextRow kPresetTextRows[] = {
-    {600001, 1, &kMsgNarration, &kMsgKey3, &kAbsent, 0, 0, 0, &kBoxPlain, &kAbsent, 26},
-    {600002, 2, &kMsgNarration, &kMsgKey3, &kAbsent, 0, 0, 0, &kBoxPlain, &kAbsent, 32},
-    {600003, 3, &kMsgStaged, &kMsgKey3, &kAbsent, 0, 0, 0, &kBoxPlain, &kAbsent, 0},
-    {600004, 4, &kMsgSpeaker, &kAbsent, &kSpeakerLeft, 0, 0, 0, &kBoxLeft, &kAbsent, 22},
-    {600005, 5, &kMsgSpeaker, &kAbsent, &kSpeakerRight, 0, 0, 0, &kBoxRight, &kAbsent, 22},
-    {600006, 6, &kMsgSpeaker, &kAbsent, &kSpeakerLeft, 0, 0, 0, &kBoxPlain, &kAbsent, 22},
-    {600007, 7, &kMsgSpeaker, &kAbsent, &kSpeakerRight, 0, 0, 0, &kBoxPlain, &kAbsent, 22},
-    {600008, 8, &kMsgNarration, &kMsgKey3, &kAbsent, 0, 0, 0, &kBoxPlain, &kAbsent, 26},
-    {600009, 9, &kMsgNarration, &kMsgKey3, &kAbsent, 0, 0, 0, &kBoxWide, &kAbsent, 52},
-    {600010, 10, &kMsgSpeaker, &kAbsent, &kSpeakerRight, 0, 0, 0, &kBoxRight, &kAbsent, 22},
-    {600011, 11, &kMsgSpeaker, &kAbsent, &kSpeakerLeft, 0, 0, 0, &kBoxLeft, &kAbsent, 22},
-    {600012, 12, &kMsgSpeaker, &kAbsent, &kSpeakerRight, 0, 0, 0, &kBoxRight, &kAbsent, 22},
-    {600013, 13, &kMsgSpeaker, &kAbsent, &kSpeakerLeft, 0, 0, 0, &kBoxLeft, &kAbsent, 22},
-    {600014, 14, &kMsgSpeaker, &kAbsent, &kSpeakerRight, 0, 0, 0, &kBoxRight, &kAbsent, 22},
-    {600015, 15, &kMsgSpeaker, &kAbsent, &kSpeakerLeft, 0, 0, 0, &kBoxLeft, &kAbsent, 22},
-    {600016, 16, &kMsgSpeaker, &kAbsent, &kSpeakerRight, 0, 0, 0, &kBoxRight, &kAbsent, 22},
-    {600017, 17, &kMsgSpeaker, &kAbsent, &kSpeakerLeft, 0, 0, 0, &kBoxLeft, &kAbsent, 22},
-    {600018, 18, &kMsgSpeaker, &kAbsent, &kSpeakerRight, 0, 0, 0, &kBoxRight, &kAbsent, 22},
-    {600019, 19, &kMsgSpeaker, &kAbsent, &kSpeakerLeft, 0, 0, 0, &kBoxLeft, &kAbsent, 22},
-    {600020, 20, &kMsgSpeaker, &kAbsent, &kSpeakerRight, 0, 0, 0, &kBoxRight, &kAbsent, 22},
+    {600001, 1, &kMessageNarration, &kMessageLineKey, &kAbsent, 0, 0, 0, &kBoxPlain, &kAbsent, 26},
+    {600002, 2, &kMessageNarration, &kMessageLineKey, &kAbsent, 0, 0, 0, &kBoxPlain, &kAbsent, 32},
+    {600003, 3, &kMessageStaged, &kMessageLineKey, &kAbsent, 0, 0, 0, &kBoxPlain, &kAbsent, 0},
+    {600004, 4, &kMessageSpeaker, &kAbsent, &kPlayerActor, 0, 0, 0, &kBoxRight, &kAbsent, 22},
+    {600005, 5, &kMessageSpeaker, &kAbsent, &kAvatarSecond, 0, 0, 0, &kBoxLeft, &kAbsent, 22},
+    {600006, 6, &kMessageSpeaker, &kAbsent, &kPlayerActor, 0, 0, 0, &kBoxPlain, &kAbsent, 22},
+    {600007, 7, &kMessageSpeaker, &kAbsent, &kAvatarSecond, 0, 0, 0, &kBoxPlain, &kAbsent, 22},
+    {600008, 8, &kMessageNarration, &kMessageLineKey, &kAbsent, 0, 0, 0, &kBoxPlain, &kAbsent, 26},
+    {600009, 9, &kMessageNarration, &kMessageLineKey, &kAbsent, 0, 0, 0, &kBoxWide, &kAbsent, 52},
+    {600010, 10, &kMessageSpeaker, &kAbsent, &kAvatarSecond, 0, 0, 0, &kBoxLeft, &kAbsent, 22},
+    {600011, 11, &kMessageSpeaker, &kAbsent, &kPlayerActor, 0, 0, 0, &kBoxRight, &kAbsent, 22},
+    {600012, 12, &kMessageSpeaker, &kAbsent, &kAvatarSecond, 0, 0, 0, &kBoxLeft, &kAbsent, 22},
+    {600013, 13, &kMessageSpeaker, &kAbsent, &kPlayerActor, 0, 0, 0, &kBoxRight, &kAbsent, 22},
+    {600014, 14, &kMessageSpeaker, &kAbsent, &kAvatarSecond, 0, 0, 0, &kBoxLeft, &kAbsent, 22},
+    {600015, 15, &kMessageSpeaker, &kAbsent, &kPlayerActor, 0, 0, 0, &kBoxRight, &kAbsent, 22},
+    {600016, 16, &kMessageSpeaker, &kAbsent, &kAvatarSecond, 0, 0, 0, &kBoxLeft, &kAbsent, 22},
+    {600017, 17, &kMessageSpeaker, &kAbsent, &kPlayerActor, 0, 0, 0, &kBoxRight, &kAbsent, 22},
+    {600018, 18, &kMessageSpeaker, &kAbsent, &kAvatarSecond, 0, 0, 0, &kBoxLeft, &kAbsent, 22},
+    {600019, 19, &kMessageSpeaker, &kAbsent, &kPlayerActor, 0, 0, 0, &kBoxRight, &kAbsent, 22},
+    {600020, 20, &kMessageSpeaker, &kAbsent, &kAvatarSecond, 0, 0, 0, &kBoxLeft, &kAbsent, 22},
 };
 struct RewardTriple
 {
@@ -1186,11 +1176,10 @@ void EventEntryTable::Init()
                row.rewardAmount, row.price, row.discountPercent);
 }
 
-// Tables whose compiled-in rows are still to come (feature nodes, the shop, the scenario).
+// Tables whose compiled-in rows are still to come (feature nodes, the shop).
 void FeatureUnlockTable::Init() {}
 void PurchaseProductTable::Init() {}
 void ShopItemTable::Init() {}
-void ScenarioStepTable::Init() {}
 
 cv::List<int32_t>* EntryCatalogTable::SequenceByEntryText(cv::Str text)
 {

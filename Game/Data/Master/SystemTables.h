@@ -403,7 +403,14 @@ public:
     GAME_MASTER_RECORD(ScenarioStepRecord, number, id, number, episode, stepNo, nextStepNo, waitHundredths, sceneKey,
                        command, key3, actor, param1, param2, boxStyle, key8, allowedPopups, fontSize)
 };
-GAME_JSON_TABLE(ScenarioStepTable, ScenarioStepRecord);
+GAME_JSON_TABLE(ScenarioStepTable, ScenarioStepRecord,
+                bool AddRow(int32_t id, int32_t number, int32_t episode, int32_t stepNo, int32_t nextStepNo,
+                            int32_t waitHundredths, cv::Str sceneKey, cv::Str command, cv::Str key3, cv::Str actor,
+                            cv::Str param1, cv::Str param2, cv::Str boxStyle, cv::Str key8, cv::Str allowedPopups,
+                            int32_t fontSize);
+                // The kind of a command name (its index among the 17), -1 for a message line.
+                static int32_t CommandIndex(cv::Str command);
+                static constexpr int32_t kCommandCount = 17;);
 
 // A message preset; no IMasterRecord, so its table has no JSON entry points.
 class PresetTextRecord final : public System::Object
