@@ -77,6 +77,26 @@ TEST_F(SystemTablesTest, CrossTableKeysResolve)
         expectReward(r->rewardKind1, r->rewardId1, r->rewardAmount1, "bundle " + std::to_string(r->id));
         expectReward(r->rewardKind7, r->rewardId7, r->rewardAmount7, "bundle " + std::to_string(r->id));
     }
+    for (PurchaseProductRecord* r : *data->get_PurchaseProductTable()->GetAll())
+    {
+        expectReward(r->rewardKind, r->rewardId, r->rewardAmount, "product " + std::to_string(r->id));
+        if (UiNameCode::FromName(r->rewardKind) == 9)
+        {
+            EXPECT_NE(data->get_CharacterPresetTable()->Find([&](CharacterPresetRecord* p) { return p->key1 == r->rewardId; }),
+                      nullptr)
+                << r->id;
+        }
+        if (r->rewardBundleId != 0)
+        {
+            EXPECT_NE(data->get_RewardBundleTable()->Get(r->rewardBundleId), nullptr) << r->id;
+        }
+    }
+    for (ShopItemRecord* r : *data->get_ShopItemTable()->GetAll())
+    {
+        expectReward(r->rewardKind, r->rewardId, r->rewardAmount, "shop item " + std::to_string(r->id));
+        EXPECT_NE(UiNameCode::FromName(r->priceKind), 0) << r->id;
+        EXPECT_EQ(r->key8, r->itemKey) << r->id;
+    }
     for (ItemCombineRecord* r : *data->get_ItemCombineTable()->GetAll())
     {
         const bool isMaterial = UiNameCode::FromName(r->inputKind) == 40;

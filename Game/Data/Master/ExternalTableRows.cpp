@@ -1,5 +1,5 @@
 // The rows of the character, stage, enemy, item and equipment tables that exist so far: the least
-// item and material rows that the system tables name by key. Every other table of these data sets
+// item, material and character preset rows that the system tables name by key. Every other table of these data sets
 // starts empty until its own rows arrive.
 #include "Game/Data/Master/ExternalTables.h"
 #include "Game/Data/Master/MasterTexts.h"
@@ -24,7 +24,7 @@ constexpr KeyRow kItemRows[] = {
     {203021, &kItem203021}, {203022, &kItem203022}, {203023, &kItem203023}, {203024, &kItem203024},
     {203025, &kItem203025}, {203026, &kItem203026}, {203027, &kItem203027}, {203028, &kItem203028},
     {203029, &kItem203029}, {203030, &kItem203030}, {203031, &kItem203031}, {203034, &kItem203034},
-    {203082, &kItem203082},
+    {203081, &kItem203081}, {203082, &kItem203082}, {203083, &kItem203083},
 };
 constexpr KeyRow kMaterialRows[] = {
     {220001, &kMat220001}, {220002, &kMat220002}, {220003, &kMat220003}, {220004, &kMat220004},
@@ -33,9 +33,13 @@ constexpr KeyRow kMaterialRows[] = {
     {220030, &kMat220030}, {220040, &kMat220040}, {220041, &kMat220041}, {220042, &kMat220042},
     {220043, &kMat220043}, {220044, &kMat220044}, {220045, &kMat220045}, {220050, &kMat220050},
     {220051, &kMat220051}, {220052, &kMat220052}, {220073, &kMat220073}, {220074, &kMat220074},
-    {220075, &kMat220075}, {220076, &kMat220076}, {220098, &kMat220098}, {220099, &kMat220099},
+    {220075, &kMat220075}, {220076, &kMat220076}, {220097, &kMat220097}, {220098, &kMat220098}, {220099, &kMat220099},
     {220100, &kMat220100}, {220101, &kMat220101}, {220102, &kMat220102}, {220107, &kMat220107},
     {220109, &kMat220109}, {220110, &kMat220110}, {220112, &kMat220112}, {220113, &kMat220113},
+};
+constexpr KeyRow kPresetRows[] = {
+    {140001, &kPreset140001}, {140002, &kPreset140002}, {140003, &kPreset140003},
+    {140004, &kPreset140004}, {140005, &kPreset140005}, {140006, &kPreset140006},
 };
 // Most of one material a player holds; the count limit of a stack of one item.
 constexpr int32_t kItemCountLimit = 999;
@@ -63,6 +67,17 @@ bool MaterialTable::AddRow(int32_t id, int32_t no, cv::Str key, cv::Str iconName
     auto* r = cv::New<MaterialRecord>();
     r->id = id, r->no = no, r->key = key, r->iconName = iconName;
     return Add(id, 0, no, r);
+}
+
+// Character presets: the keys that purchase products name.
+void CharacterPresetTable::Init()
+{
+    for (const KeyRow& row : kPresetRows)
+    {
+        auto* r = cv::New<CharacterPresetRecord>();
+        r->id = row.id, r->no = row.id - 140000, r->key1 = RowText(row.key);
+        Add(r->id, 0, r->no, r);
+    }
 }
 
 bool StageTable::AddRow(int32_t id, int32_t no, cv::Str nameKey, cv::Str objectPoolKey, int32_t objectCountMin,
@@ -141,7 +156,6 @@ GAME_DETAIL_NO_ROWS_YET(LevelFormulaTable)
 GAME_DETAIL_NO_ROWS_YET(AreaTable)
 GAME_DETAIL_NO_ROWS_YET(StageExtraPoolTable)
 GAME_DETAIL_NO_ROWS_YET(StageExtraTableA)
-GAME_DETAIL_NO_ROWS_YET(CharacterPresetTable)
 GAME_DETAIL_NO_ROWS_YET(ItemParameterTable)
 GAME_DETAIL_NO_ROWS_YET(GrowthProfileTable)
 GAME_DETAIL_NO_ROWS_YET(EquipmentSlotTable)

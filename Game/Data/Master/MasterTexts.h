@@ -44,7 +44,7 @@ GAME_ROW_TEXT(kKindEventA, u"event_a");           // 101
 GAME_ROW_TEXT(kKindEventB, u"event_b");           // 102
 GAME_ROW_TEXT(kKindEventC, u"event_c");           // 103
 GAME_ROW_TEXT(kKindEventD, u"event_d");           // 104
-GAME_ROW_TEXT(kKindTicket, u"ticket");            // 9
+GAME_ROW_TEXT(kKindTicket, u"character_preset");  // 9: a character preset by key
 GAME_ROW_TEXT(kKindMedal, u"medal");              // 10
 
 // The kind of the name table's position i (UiNameCode.FromName gives kKindCodes[i]).
@@ -86,6 +86,7 @@ GAME_ROW_TEXT(kMat220073, u"mat_slot_key_1");
 GAME_ROW_TEXT(kMat220074, u"mat_slot_key_2");
 GAME_ROW_TEXT(kMat220075, u"mat_slot_key_3");
 GAME_ROW_TEXT(kMat220076, u"mat_slot_key_4");
+GAME_ROW_TEXT(kMat220097, u"mat_rune_dust");
 GAME_ROW_TEXT(kMat220098, u"mat_rune_1");
 GAME_ROW_TEXT(kMat220099, u"mat_rune_2");
 GAME_ROW_TEXT(kMat220100, u"mat_rune_3");
@@ -130,7 +131,17 @@ GAME_ROW_TEXT(kItem203029, u"item_bundle_coin");
 GAME_ROW_TEXT(kItem203030, u"item_set_box_a");
 GAME_ROW_TEXT(kItem203031, u"item_set_box_b");
 GAME_ROW_TEXT(kItem203034, u"item_arena_medal");
+GAME_ROW_TEXT(kItem203081, u"item_counter_box");
 GAME_ROW_TEXT(kItem203082, u"item_relic_plus");
+GAME_ROW_TEXT(kItem203083, u"item_relic_box");
+
+// Character preset keys (the first text of CharacterPresetTable rows), by id.
+GAME_ROW_TEXT(kPreset140001, u"preset_starter_a");
+GAME_ROW_TEXT(kPreset140002, u"preset_starter_b");
+GAME_ROW_TEXT(kPreset140003, u"preset_starter_c");
+GAME_ROW_TEXT(kPreset140004, u"preset_starter_d");
+GAME_ROW_TEXT(kPreset140005, u"preset_event_a");
+GAME_ROW_TEXT(kPreset140006, u"preset_event_b");
 
 // Destinations of the guided steps and the missions (the status panel's navigation keys).
 GAME_ROW_TEXT(kGoQuest, u"go_quest");

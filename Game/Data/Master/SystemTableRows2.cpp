@@ -1176,10 +1176,8 @@ void EventEntryTable::Init()
                row.rewardAmount, row.price, row.discountPercent);
 }
 
-// Tables whose compiled-in rows are still to come (feature nodes, the shop).
+// The feature nodes' compiled-in rows are still to come.
 void FeatureUnlockTable::Init() {}
-void PurchaseProductTable::Init() {}
-void ShopItemTable::Init() {}
 
 cv::List<int32_t>* EntryCatalogTable::SequenceByEntryText(cv::Str text)
 {

@@ -257,7 +257,13 @@ public:
                        key3, bonusPercent, sortOrder, badge, purchaseLimit, value7, rewardKind, rewardId,
                        rewardAmount, price, storeIdA, storeIdB, value10, key9, key10, notInStore, value12)
 };
-GAME_JSON_TABLE(PurchaseProductTable, PurchaseProductRecord);
+GAME_JSON_TABLE(PurchaseProductTable, PurchaseProductRecord,
+                bool AddRow(int32_t id, int32_t no, cv::Str productId, int32_t value1, cv::Str category,
+                            int32_t rewardBundleId, int32_t durationDays, cv::Str key3, int32_t bonusPercent,
+                            int32_t sortOrder, cv::Str badge, int32_t purchaseLimit, int32_t value7,
+                            cv::Str rewardKind, cv::Str rewardId, int32_t rewardAmount, int32_t price,
+                            cv::Str storeIdA, cv::Str storeIdB, int32_t value10, cv::Str key9, cv::Str key10,
+                            int32_t notInStore, int32_t value12););
 
 class ShopItemRecord final : public System::Object, public IMasterRecord
 {
@@ -272,7 +278,10 @@ public:
     GAME_MASTER_RECORD(ShopItemRecord, no, id, no, itemKey, category, order, badge, priceKind, priceId, price, value3,
                        value4, rewardKind, rewardId, rewardAmount, key8)
 };
-GAME_JSON_TABLE(ShopItemTable, ShopItemRecord);
+GAME_JSON_TABLE(ShopItemTable, ShopItemRecord,
+                bool AddRow(int32_t id, int32_t no, cv::Str itemKey, cv::Str category, int32_t order, cv::Str badge,
+                            cv::Str priceKind, cv::Str priceId, int32_t price, int32_t value3, int32_t value4,
+                            cv::Str rewardKind, cv::Str rewardId, int32_t rewardAmount, cv::Str key8););
 
 // The three named integer parameter tables share one layout.
 #define GAME_DETAIL_NAMED_PARAMETER(Record, Table)                                                   \
