@@ -395,4 +395,50 @@ TEST_F(SystemTablesTest, ScenarioSteps)
     EXPECT_FALSE(steps->Get(611071)->sceneKey == steps->Get(611072)->sceneKey);
     EXPECT_EQ(ScenarioStepTable::CommandIndex(cv::Str("no command")), -1);
 }
+TEST_F(SystemTablesTest, FeatureNodes)
+{
+    FeatureUnlockTable* nodes = data->get_FeatureUnlockTable();
+    ASSERT_EQ(nodes->Count(), 63);
+    const std::pair<int32_t, int32_t> numbers[] = {{3, 501011}, {23, 501061}, {48, 501063}, {2, 501002}, {63, 501060}};
+    for (const auto& [number, id] : numbers)
+        EXPECT_EQ(nodes->GetByNumber(number)->id, id) << number;
+    // The first node a leader of a level cannot reach yet, by number (1000 when none).
+    auto firstLocked = [&](int32_t leaderLevel) {
+        int32_t first = 1000;
+        for (int32_t i = 0; i < nodes->Count(); ++i)
+            if (leaderLevel < nodes->GetAt(i)->requiredLevel)
+                first = std::min(first, nodes->GetAt(i)->number);
+        return first;
+    };
+    EXPECT_EQ(firstLocked(1), 2);
+    EXPECT_EQ(firstLocked(220), 1000);
+    EXPECT_EQ(nodes->GetByNumber(50)->maxLevel, 5);
+    // The material count from level L: costBase + L x costPerLevel, less the discount, at least 1.
+    auto price = [](FeatureUnlockRecord* r, int32_t level, float discount) {
+        return std::max(1, static_cast<int32_t>((1 - discount / 100) * static_cast<float>(r->costBase + level * r->costPerLevel)));
+    };
+    FeatureUnlockRecord* second = nodes->GetByNumber(2);
+    EXPECT_EQ(price(second, 0, 0), 4);
+    EXPECT_EQ(price(second, 9, 0), 22);
+    EXPECT_EQ(price(second, 9, 30), 15);
+    EXPECT_EQ(price(nodes->GetByNumber(1), 0, 99), 1);
+    int32_t fullDiscount = 0;
+    for (FeatureUnlockRecord* r : *nodes->GetAll())
+    {
+        EXPECT_NE(BonusKindNames::FromName(r->statKey), 0) << r->number;
+        EXPECT_EQ(UiNameCode::FromName(r->costKind), 40) << r->number;
+        EXPECT_EQ(UiNameCode::FromName(r->unlockCostKind), 2) << r->number;
+        if (r->bonusKey == nodes->GetByNumber(31)->bonusKey)
+            fullDiscount += r->bonusBase + (r->maxLevel - 1) * r->bonusPerLevel;
+        if (r->maxLevel == 1)
+            EXPECT_EQ(r->bonusPerLevel, 0) << r->number;
+        else
+            EXPECT_EQ(r->bonusPerLevel, r->bonusBase) << r->number;
+    }
+    EXPECT_EQ(fullDiscount, 30);
+    FeatureUnlockRecord* oneLevel = nodes->GetByNumber(8);
+    EXPECT_EQ(oneLevel->bonusBase, 20);
+    EXPECT_EQ(oneLevel->maxLevel, 1);
+    EXPECT_EQ(oneLevel->iconName, nodes->GetByNumber(40)->iconName);
+}
 }  // namespace

@@ -1,7 +1,9 @@
-// The compiled-in rows of the named parameter tables, the capacity tracks, the arena tables,
-// grade prices and affinities, message presets, reward bundles and sets and the exchange entries.
+// The compiled-in rows of the feature nodes, the named parameter tables, the capacity tracks, the
+// arena tables, grade prices and affinities, message presets, reward bundles and sets and the
+// exchange entries.
 #include "Game/Data/Master/MasterTexts.h"
 #include "Game/Data/Master/SystemTables.h"
+#include "Game/Data/Model/StatBlock.h"
 
 #include <string_view>
 
@@ -952,6 +954,180 @@ constexpr EventEntryRow kEventEntryRows[] = {
     {920239, 239, &kExchange239, 25, &kKindItem, &kItem203017, 1, 180, 40},
     {920240, 240, &kExchange240, 25, &kKindItem, &kItem203017, 1, 180, 40},
 };
+GAME_ROW_TEXT(kNodeBonus01, u"node_bonus_01");
+GAME_ROW_TEXT(kNodeKey3a, u"node_plain");
+GAME_ROW_TEXT(kNodeIcon01, u"icon_node_01");
+GAME_ROW_TEXT(kNodeBonus03, u"node_bonus_03");
+GAME_ROW_TEXT(kNodeIcon02, u"icon_node_02");
+GAME_ROW_TEXT(kNodeBonus05, u"node_bonus_05");
+GAME_ROW_TEXT(kNodeIcon04, u"icon_node_04");
+GAME_ROW_TEXT(kNodeBonus06, u"node_bonus_06");
+GAME_ROW_TEXT(kNodeIcon05, u"icon_node_05");
+GAME_ROW_TEXT(kNodeBonus07, u"node_bonus_07");
+GAME_ROW_TEXT(kNodeIcon06, u"icon_node_06");
+GAME_ROW_TEXT(kNodeIcon07, u"icon_node_07");
+GAME_ROW_TEXT(kNodeBonus02, u"node_bonus_02");
+GAME_ROW_TEXT(kNodeIconShared, u"icon_node_bonus");
+GAME_ROW_TEXT(kNodeBonus08, u"node_bonus_08");
+GAME_ROW_TEXT(kNodeIcon09, u"icon_node_09");
+GAME_ROW_TEXT(kNodeBonus09, u"node_bonus_09");
+GAME_ROW_TEXT(kNodeIcon10, u"icon_node_10");
+GAME_ROW_TEXT(kNodeBonus10, u"node_bonus_10");
+GAME_ROW_TEXT(kNodeIcon11, u"icon_node_11");
+GAME_ROW_TEXT(kNodeBonus04, u"node_bonus_04");
+GAME_ROW_TEXT(kNodeIcon03, u"icon_node_03");
+GAME_ROW_TEXT(kNodeBonus11, u"node_bonus_11");
+GAME_ROW_TEXT(kNodeIcon12, u"icon_node_12");
+GAME_ROW_TEXT(kNodeBonus12, u"node_bonus_12");
+GAME_ROW_TEXT(kNodeIcon13, u"icon_node_13");
+GAME_ROW_TEXT(kNodeIcon14, u"icon_node_14");
+GAME_ROW_TEXT(kNodeBonus13, u"node_bonus_13");
+GAME_ROW_TEXT(kNodeIcon16, u"icon_node_16");
+GAME_ROW_TEXT(kNodeBonus21, u"node_bonus_21");
+GAME_ROW_TEXT(kNodeKey3b, u"node_special");
+GAME_ROW_TEXT(kNodeKey4_1, u"node_special_1");
+GAME_ROW_TEXT(kNodeIcon17, u"icon_node_17");
+GAME_ROW_TEXT(kNodeBonus22, u"node_bonus_22");
+GAME_ROW_TEXT(kNodeKey4_2, u"node_special_2");
+GAME_ROW_TEXT(kNodeIcon18, u"icon_node_18");
+GAME_ROW_TEXT(kNodeBonus23, u"node_bonus_23");
+GAME_ROW_TEXT(kNodeKey4_3, u"node_special_3");
+GAME_ROW_TEXT(kNodeIcon19, u"icon_node_19");
+GAME_ROW_TEXT(kNodeBonus14, u"node_bonus_14");
+GAME_ROW_TEXT(kNodeIcon20, u"icon_node_20");
+GAME_ROW_TEXT(kNodeBonus15, u"node_bonus_15");
+GAME_ROW_TEXT(kNodeIcon21, u"icon_node_21");
+GAME_ROW_TEXT(kNodeIcon22, u"icon_node_22");
+GAME_ROW_TEXT(kNodeIcon24, u"icon_node_24");
+GAME_ROW_TEXT(kNodeIcon26, u"icon_node_26");
+GAME_ROW_TEXT(kNodeIcon27, u"icon_node_27");
+GAME_ROW_TEXT(kNodeIcon28, u"icon_node_28");
+GAME_ROW_TEXT(kNodeIcon29, u"icon_node_29");
+GAME_ROW_TEXT(kNodeIcon30, u"icon_node_30");
+GAME_ROW_TEXT(kNodeBonus17, u"node_bonus_17");
+GAME_ROW_TEXT(kNodeDiscount, u"node_discount");
+GAME_ROW_TEXT(kNodeIcon31, u"icon_node_31");
+GAME_ROW_TEXT(kNodeIcon32, u"icon_node_32");
+GAME_ROW_TEXT(kNodeIcon33, u"icon_node_33");
+GAME_ROW_TEXT(kNodeIcon34, u"icon_node_34");
+GAME_ROW_TEXT(kNodeIcon36, u"icon_node_36");
+GAME_ROW_TEXT(kNodeIcon38, u"icon_node_38");
+GAME_ROW_TEXT(kNodeIcon39, u"icon_node_39");
+GAME_ROW_TEXT(kNodeBonus18, u"node_bonus_18");
+GAME_ROW_TEXT(kNodeIcon41, u"icon_node_41");
+GAME_ROW_TEXT(kNodeBonus19, u"node_bonus_19");
+GAME_ROW_TEXT(kNodeIcon42, u"icon_node_42");
+GAME_ROW_TEXT(kNodeIcon43, u"icon_node_43");
+GAME_ROW_TEXT(kNodeBonus24, u"node_bonus_24");
+GAME_ROW_TEXT(kNodeIcon44, u"icon_node_44");
+GAME_ROW_TEXT(kNodeIcon45, u"icon_node_45");
+GAME_ROW_TEXT(kNodeBonus25, u"node_bonus_25");
+GAME_ROW_TEXT(kNodeIcon46, u"icon_node_46");
+GAME_ROW_TEXT(kNodeIcon47, u"icon_node_47");
+GAME_ROW_TEXT(kNodeBonus20, u"node_bonus_20");
+GAME_ROW_TEXT(kNodeIcon49, u"icon_node_49");
+GAME_ROW_TEXT(kNodeBonus27, u"node_bonus_27");
+GAME_ROW_TEXT(kNodeIcon50, u"icon_node_50");
+GAME_ROW_TEXT(kNodeIcon51, u"icon_node_51");
+GAME_ROW_TEXT(kNodeBonus28, u"node_bonus_28");
+GAME_ROW_TEXT(kNodeIcon52, u"icon_node_52");
+GAME_ROW_TEXT(kNodeIcon53, u"icon_node_53");
+GAME_ROW_TEXT(kNodeIcon54, u"icon_node_54");
+GAME_ROW_TEXT(kNodeIcon55, u"icon_node_55");
+GAME_ROW_TEXT(kNodeBonus29, u"node_bonus_29");
+GAME_ROW_TEXT(kNodeIcon56, u"icon_node_56");
+GAME_ROW_TEXT(kNodeIcon57, u"icon_node_57");
+GAME_ROW_TEXT(kNodeIcon58, u"icon_node_58");
+GAME_ROW_TEXT(kNodeIcon59, u"icon_node_59");
+GAME_ROW_TEXT(kNodeBonus30, u"node_bonus_30");
+GAME_ROW_TEXT(kNodeIcon60, u"icon_node_60");
+GAME_ROW_TEXT(kNodeIcon61, u"icon_node_61");
+GAME_ROW_TEXT(kNodeIcon62, u"icon_node_62");
+GAME_ROW_TEXT(kNodeIcon63, u"icon_node_63");
+GAME_ROW_TEXT(kNodeBonus16, u"node_bonus_16");
+GAME_ROW_TEXT(kNodeIcon23, u"icon_node_23");
+GAME_ROW_TEXT(kNodeIcon37, u"icon_node_37");
+GAME_ROW_TEXT(kNodeBonus26, u"node_bonus_26");
+GAME_ROW_TEXT(kNodeIcon48, u"icon_node_48");
+
+struct FeatureUnlockRow
+{
+    int32_t id;
+    Text bonusKey;
+    int32_t number, requiredLevel, statKind;
+    Text key3, key4;
+    int32_t maxLevel, bonusBase, bonusPerLevel;
+    Text costId;
+    int32_t costBase, costPerLevel, unlockCost, value8;
+    Text iconName;
+};
+// In id order; the screens go by number. statKind is the bonus kind whose name the node's statKey holds.
+constexpr FeatureUnlockRow kFeatureUnlockRows[] = {
+    {501001, &kNodeBonus01, 1, 1, 2, &kNodeKey3a, &kAbsent, 1, 8, 0, &kMat220009, 1, 0, 1, 1, &kNodeIcon01},
+    {501002, &kNodeBonus03, 2, 5, 4, &kNodeKey3a, &kAbsent, 10, 15, 15, &kMat220009, 4, 2, 50, 2, &kNodeIcon02},
+    {501003, &kNodeBonus05, 4, 10, 9, &kNodeKey3a, &kAbsent, 10, 10, 10, &kMat220009, 5, 2, 50, 4, &kNodeIcon04},
+    {501004, &kNodeBonus06, 5, 15, 10, &kNodeKey3a, &kAbsent, 10, 50, 50, &kMat220009, 5, 2, 50, 5, &kNodeIcon05},
+    {501005, &kNodeBonus07, 6, 20, 11, &kNodeKey3a, &kAbsent, 10, 20, 20, &kMat220009, 6, 2, 100, 6, &kNodeIcon06},
+    {501006, &kNodeBonus01, 7, 25, 2, &kNodeKey3a, &kAbsent, 1, 8, 0, &kMat220009, 10, 0, 100, 7, &kNodeIcon07},
+    {501007, &kNodeBonus02, 8, 25, 3, &kNodeKey3a, &kAbsent, 1, 20, 0, &kMat220009, 10, 0, 100, 24, &kNodeIconShared},
+    {501008, &kNodeBonus08, 9, 30, 12, &kNodeKey3a, &kAbsent, 10, 30, 30, &kMat220009, 7, 2, 100, 8, &kNodeIcon09},
+    {501009, &kNodeBonus09, 10, 40, 13, &kNodeKey3a, &kAbsent, 10, 40, 40, &kMat220009, 8, 2, 150, 9, &kNodeIcon10},
+    {501010, &kNodeBonus10, 11, 50, 14, &kNodeKey3a, &kAbsent, 10, 100, 100, &kMat220009, 8, 2, 150, 10, &kNodeIcon11},
+    {501011, &kNodeBonus04, 3, 5, 5, &kNodeKey3a, &kAbsent, 10, 8, 8, &kMat220009, 4, 2, 50, 3, &kNodeIcon03},
+    {501012, &kNodeBonus11, 12, 60, 15, &kNodeKey3a, &kAbsent, 10, 1, 1, &kMat220009, 9, 4, 200, 11, &kNodeIcon12},
+    {501013, &kNodeBonus12, 13, 70, 16, &kNodeKey3a, &kAbsent, 10, 2, 2, &kMat220009, 10, 4, 200, 12, &kNodeIcon13},
+    {501014, &kNodeBonus01, 14, 75, 2, &kNodeKey3a, &kAbsent, 1, 8, 0, &kMat220009, 20, 0, 200, 13, &kNodeIcon14},
+    {501015, &kNodeBonus02, 15, 75, 3, &kNodeKey3a, &kAbsent, 1, 20, 0, &kMat220009, 20, 0, 200, 24, &kNodeIconShared},
+    {501016, &kNodeBonus13, 16, 80, 17, &kNodeKey3a, &kAbsent, 10, 15, 15, &kMat220009, 11, 4, 250, 14, &kNodeIcon16},
+    {501017, &kNodeBonus21, 17, 90, 35, &kNodeKey3b, &kNodeKey4_1, 10, 40, 40, &kMat220009, 12, 4, 250, 15, &kNodeIcon17},
+    {501018, &kNodeBonus22, 18, 100, 27, &kNodeKey3b, &kNodeKey4_2, 10, 100, 100, &kMat220009, 12, 4, 300, 15, &kNodeIcon18},
+    {501019, &kNodeBonus23, 19, 100, 6, &kNodeKey3b, &kNodeKey4_3, 10, 1, 1, &kMat220009, 13, 4, 300, 16, &kNodeIcon19},
+    {501020, &kNodeBonus14, 20, 100, 1, &kNodeKey3a, &kAbsent, 10, 3, 3, &kMat220009, 13, 4, 300, 16, &kNodeIcon20},
+    {501021, &kNodeBonus15, 21, 110, 18, &kNodeKey3a, &kAbsent, 10, 5, 5, &kMat220009, 14, 6, 300, 17, &kNodeIcon21},
+    {501022, &kNodeBonus10, 22, 120, 14, &kNodeKey3a, &kAbsent, 10, 100, 100, &kMat220009, 15, 6, 350, 17, &kNodeIcon22},
+    {501023, &kNodeBonus01, 24, 125, 2, &kNodeKey3a, &kAbsent, 1, 8, 0, &kMat220009, 30, 0, 350, 18, &kNodeIcon24},
+    {501024, &kNodeBonus02, 25, 125, 3, &kNodeKey3a, &kAbsent, 1, 20, 0, &kMat220009, 30, 0, 350, 24, &kNodeIconShared},
+    {501025, &kNodeBonus04, 26, 130, 5, &kNodeKey3a, &kAbsent, 10, 8, 8, &kMat220009, 17, 6, 350, 18, &kNodeIcon26},
+    {501026, &kNodeBonus07, 27, 140, 11, &kNodeKey3a, &kAbsent, 10, 20, 20, &kMat220009, 17, 6, 400, 19, &kNodeIcon27},
+    {501027, &kNodeBonus08, 28, 150, 12, &kNodeKey3a, &kAbsent, 10, 30, 30, &kMat220009, 18, 6, 400, 19, &kNodeIcon28},
+    {501028, &kNodeBonus03, 29, 150, 4, &kNodeKey3a, &kAbsent, 10, 5, 5, &kMat220009, 18, 6, 400, 20, &kNodeIcon29},
+    {501029, &kNodeBonus13, 30, 150, 17, &kNodeKey3a, &kAbsent, 10, 15, 15, &kMat220009, 19, 6, 400, 20, &kNodeIcon30},
+    {501030, &kNodeDiscount, 31, 150, 30, &kNodeKey3a, &kAbsent, 10, 2, 2, &kMat220009, 20, 6, 400, 21, &kNodeIcon31},
+    {501031, &kNodeBonus15, 32, 160, 18, &kNodeKey3a, &kAbsent, 10, 5, 5, &kMat220009, 21, 8, 450, 21, &kNodeIcon32},
+    {501032, &kNodeBonus05, 33, 170, 9, &kNodeKey3a, &kAbsent, 10, 10, 10, &kMat220009, 22, 8, 450, 22, &kNodeIcon33},
+    {501033, &kNodeBonus01, 34, 175, 2, &kNodeKey3a, &kAbsent, 1, 8, 0, &kMat220009, 40, 0, 450, 23, &kNodeIcon34},
+    {501034, &kNodeBonus02, 35, 175, 3, &kNodeKey3a, &kAbsent, 1, 20, 0, &kMat220009, 40, 0, 450, 24, &kNodeIconShared},
+    {501035, &kNodeBonus04, 36, 180, 5, &kNodeKey3a, &kAbsent, 10, 8, 8, &kMat220009, 25, 8, 500, 24, &kNodeIcon36},
+    {501036, &kNodeBonus14, 38, 190, 1, &kNodeKey3a, &kAbsent, 10, 3, 3, &kMat220009, 27, 8, 500, 24, &kNodeIcon38},
+    {501037, &kNodeBonus12, 39, 200, 16, &kNodeKey3a, &kAbsent, 10, 2, 2, &kMat220009, 28, 8, 550, 25, &kNodeIcon39},
+    {501038, &kNodeBonus02, 40, 200, 3, &kNodeKey3a, &kAbsent, 1, 20, 0, &kMat220009, 50, 0, 550, 27, &kNodeIconShared},
+    {501039, &kNodeBonus18, 41, 200, 31, &kNodeKey3a, &kAbsent, 10, 50, 50, &kMat220009, 30, 8, 550, 26, &kNodeIcon41},
+    {501040, &kNodeBonus19, 42, 200, 32, &kNodeKey3a, &kAbsent, 10, 1, 1, &kMat220107, 2, 2, 550, 27, &kNodeIcon42},
+    {501041, &kNodeBonus07, 43, 201, 11, &kNodeKey3a, &kAbsent, 10, 20, 20, &kMat220009, 34, 10, 1000, 27, &kNodeIcon43},
+    {501042, &kNodeBonus24, 44, 202, 7, &kNodeKey3b, &kNodeKey4_1, 10, 2, 2, &kMat220009, 35, 11, 1200, 28, &kNodeIcon44},
+    {501043, &kNodeBonus11, 45, 203, 15, &kNodeKey3a, &kAbsent, 10, 1, 1, &kMat220009, 36, 12, 1400, 29, &kNodeIcon45},
+    {501044, &kNodeBonus25, 46, 204, 2, &kNodeKey3b, &kNodeKey4_2, 10, 15, 15, &kMat220009, 37, 13, 1600, 30, &kNodeIcon46},
+    {501045, &kNodeBonus06, 47, 205, 10, &kNodeKey3a, &kAbsent, 10, 50, 50, &kMat220009, 38, 14, 1800, 31, &kNodeIcon47},
+    {501046, &kNodeBonus20, 49, 206, 33, &kNodeKey3b, &kNodeKey4_3, 10, 30, 30, &kMat220009, 40, 15, 2000, 33, &kNodeIcon49},
+    {501047, &kNodeBonus27, 50, 207, 4, &kNodeKey3a, &kAbsent, 5, 1, 1, &kMat220009, 41, 16, 2200, 34, &kNodeIcon50},
+    {501048, &kNodeBonus08, 51, 208, 12, &kNodeKey3a, &kAbsent, 10, 30, 30, &kMat220009, 42, 17, 2400, 35, &kNodeIcon51},
+    {501049, &kNodeBonus28, 52, 209, 5, &kNodeKey3a, &kAbsent, 10, 8, 8, &kMat220009, 43, 18, 2600, 36, &kNodeIcon52},
+    {501050, &kNodeBonus19, 53, 210, 32, &kNodeKey3a, &kAbsent, 10, 20, 20, &kMat220107, 22, 2, 2800, 37, &kNodeIcon53},
+    {501051, &kNodeBonus09, 54, 211, 13, &kNodeKey3a, &kAbsent, 10, 40, 40, &kMat220009, 45, 20, 3000, 38, &kNodeIcon54},
+    {501052, &kNodeBonus07, 55, 212, 11, &kNodeKey3a, &kAbsent, 10, 20, 20, &kMat220009, 46, 21, 3200, 39, &kNodeIcon55},
+    {501053, &kNodeBonus29, 56, 213, 9, &kNodeKey3b, &kNodeKey4_1, 10, 10, 10, &kMat220009, 47, 22, 3400, 40, &kNodeIcon56},
+    {501054, &kNodeDiscount, 57, 214, 30, &kNodeKey3a, &kAbsent, 10, 1, 1, &kMat220009, 48, 23, 3600, 41, &kNodeIcon57},
+    {501055, &kNodeBonus20, 58, 215, 33, &kNodeKey3b, &kNodeKey4_2, 10, 30, 30, &kMat220009, 49, 24, 3800, 42, &kNodeIcon58},
+    {501056, &kNodeBonus10, 59, 216, 14, &kNodeKey3a, &kAbsent, 10, 100, 100, &kMat220009, 50, 25, 4000, 43, &kNodeIcon59},
+    {501057, &kNodeBonus30, 60, 217, 10, &kNodeKey3b, &kNodeKey4_3, 10, 50, 50, &kMat220009, 51, 26, 4200, 44, &kNodeIcon60},
+    {501058, &kNodeBonus08, 61, 218, 12, &kNodeKey3a, &kAbsent, 10, 30, 30, &kMat220009, 52, 27, 4400, 45, &kNodeIcon61},
+    {501059, &kNodeBonus18, 62, 219, 31, &kNodeKey3a, &kAbsent, 10, 50, 50, &kMat220009, 53, 28, 4600, 46, &kNodeIcon62},
+    {501060, &kNodeBonus07, 63, 220, 11, &kNodeKey3a, &kAbsent, 10, 50, 50, &kMat220009, 54, 29, 4800, 47, &kNodeIcon63},
+    {501061, &kNodeBonus16, 23, 120, 28, &kNodeKey3a, &kAbsent, 10, 8, 8, &kMat220009, 15, 6, 350, 48, &kNodeIcon23},
+    {501062, &kNodeBonus16, 37, 180, 28, &kNodeKey3a, &kAbsent, 10, 8, 8, &kMat220009, 26, 8, 500, 49, &kNodeIcon37},
+    {501063, &kNodeBonus26, 48, 205, 3, &kNodeKey3a, &kAbsent, 10, 3, 3, &kMat220009, 39, 14, 1800, 50, &kNodeIcon48},
+};
+
 // The names of the reward triples' fields for a record with n of them, for AddRow below.
 template <class TRecord>
 void SetTriple(TRecord* r, int32_t index, const RewardTriple& t);
@@ -1176,8 +1352,29 @@ void EventEntryTable::Init()
                row.rewardAmount, row.price, row.discountPercent);
 }
 
-// The feature nodes' compiled-in rows are still to come.
-void FeatureUnlockTable::Init() {}
+bool FeatureUnlockTable::AddRow(int32_t id, cv::Str bonusKey, int32_t number, int32_t requiredLevel, cv::Str statKey,
+                                cv::Str key3, cv::Str key4, int32_t maxLevel, int32_t bonusBase, int32_t bonusPerLevel,
+                                cv::Str costKind, cv::Str costId, int32_t costBase, int32_t costPerLevel,
+                                cv::Str unlockCostKind, cv::Str unlockCostId, int32_t unlockCost, int32_t value8,
+                                cv::Str iconName)
+{
+    auto* r = cv::New<FeatureUnlockRecord>();
+    r->id = id, r->bonusKey = bonusKey, r->number = number, r->requiredLevel = requiredLevel, r->statKey = statKey;
+    r->key3 = key3, r->key4 = key4, r->maxLevel = maxLevel, r->bonusBase = bonusBase, r->bonusPerLevel = bonusPerLevel;
+    r->costKind = costKind, r->costId = costId, r->costBase = costBase, r->costPerLevel = costPerLevel;
+    r->unlockCostKind = unlockCostKind, r->unlockCostId = unlockCostId, r->unlockCost = unlockCost;
+    r->value8 = value8, r->iconName = iconName;
+    return Add(id, 0, number, r);
+}
+// Upgrades cost materials (kind 40), early unlocks the second currency.
+void FeatureUnlockTable::Init()
+{
+    for (const FeatureUnlockRow& row : kFeatureUnlockRows)
+        AddRow(row.id, RowText(row.bonusKey), row.number, row.requiredLevel, BonusKindNames::NameOf(row.statKind),
+               RowText(row.key3), RowText(row.key4), row.maxLevel, row.bonusBase, row.bonusPerLevel,
+               RowText(&kKindMaterial), RowText(row.costId), row.costBase, row.costPerLevel, RowText(&kKindGem),
+               RowText(&kAbsent), row.unlockCost, row.value8, RowText(row.iconName));
+}
 
 cv::List<int32_t>* EntryCatalogTable::SequenceByEntryText(cv::Str text)
 {

@@ -233,7 +233,12 @@ public:
                        bonusBase, bonusPerLevel, costKind, costId, costBase, costPerLevel, unlockCostKind,
                        unlockCostId, unlockCost, value8, iconName)
 };
-GAME_JSON_TABLE(FeatureUnlockTable, FeatureUnlockRecord);
+GAME_JSON_TABLE(FeatureUnlockTable, FeatureUnlockRecord,
+                bool AddRow(int32_t id, cv::Str bonusKey, int32_t number, int32_t requiredLevel, cv::Str statKey,
+                            cv::Str key3, cv::Str key4, int32_t maxLevel, int32_t bonusBase, int32_t bonusPerLevel,
+                            cv::Str costKind, cv::Str costId, int32_t costBase, int32_t costPerLevel,
+                            cv::Str unlockCostKind, cv::Str unlockCostId, int32_t unlockCost, int32_t value8,
+                            cv::Str iconName););
 
 class PurchaseProductRecord final : public System::Object, public IMasterRecord
 {
