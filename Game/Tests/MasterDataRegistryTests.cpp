@@ -9,6 +9,7 @@
 
 #include "Game/Data/Master/MasterDataRegistry.h"
 #include "Game/Data/Master/MasterTexts.h"
+#include "Game/Player/ServerResultHandlers.h"
 #include "Game/Tests/GameTestClasses.h"
 #include "Game/UI/UiNameCode.h"
 
@@ -262,5 +263,36 @@ TEST_F(MasterDataRegistryTest, NullTextsArriveAsEmptyTexts)
     EXPECT_EQ(steps->MergeAllJson(cv::Str(R"([{"id":714002,"key1":null}])")), 1);
     EXPECT_EQ(Utf8(steps->Get(714002)->key1), "");
     EXPECT_EQ(steps->GetAt(0), row) << "the replaced row keeps its place";
+}
+Game::MasterTablePatch* Patch(const char* table, int32_t mode, const char* json)
+{
+    auto* patch = cv::New<Game::MasterTablePatch>();
+    patch->tableName = table == nullptr ? cv::Str() : cv::Str(table);
+    patch->mode = mode;
+    patch->json = json == nullptr ? cv::Str() : cv::Str(json);
+    return patch;
+}
+
+TEST_F(MasterDataRegistryTest, ServerPatchesApplyInOrderAndSkipWhatTheyCannotUse)
+{
+    MasterDataRegistry* registry = Registry();
+    auto* patches = cv::New<cv::List<Game::MasterTablePatch*>>();
+    patches->Add(Patch("DurationTierRecord", 2, R"({"id":602000,"no":1,"durationSeconds":60})"));
+    patches->Add(Patch("NoSuchRecord", 2, R"({"id":1})"));
+    patches->Add(Patch("DurationTierRecord", 2, ""));
+    patches->Add(Patch("DurationTierRecord", 2, nullptr));
+    patches->Add(Patch("DurationTierRecord", 3, R"({"id":602001,"durationSeconds":1})"));
+    patches->Add(Patch("DurationTierRecord", 1, R"([{"id":602009,"no":9},{"id":602000,"no":1,"durationSeconds":61}])"));
+    Game::ServerResultHandlers::ApplyMasterPatches(patches);
+    Game::DurationTierTable* tiers = registry->get_DurationTierTable();
+    EXPECT_EQ(tiers->Get(602000)->durationSeconds, 61) << "later patches win";
+    EXPECT_EQ(tiers->Get(602001)->durationSeconds, 57600) << "mode 3 is skipped";
+    EXPECT_EQ(tiers->Count(), 6);
+
+    auto* stopping = cv::New<cv::List<Game::MasterTablePatch*>>();
+    stopping->Add(Patch("SettingRecordA", 1, "[]"));
+    stopping->Add(Patch("DurationTierRecord", 2, R"({"id":602000,"no":1,"durationSeconds":62})"));
+    EXPECT_THROW(Game::ServerResultHandlers::ApplyMasterPatches(stopping), System::NullReferenceException*);
+    EXPECT_EQ(tiers->Get(602000)->durationSeconds, 61) << "the patches after the failing one are not applied";
 }
 }  // namespace
