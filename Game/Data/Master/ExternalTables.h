@@ -2,9 +2,9 @@
 // The master tables of the character, stage, enemy, item and equipment data that the registry
 // holds. Each is declared under its final class name with the record fields that the game's data
 // model reads of it; the tables' own rows (and the fields nobody reads yet) arrive with those
-// data sets, in place. Until then a table holds no rows, except the item and material tables,
-// which hold the least rows that the system tables' keys name (MasterTexts), and StageTable,
-// which receives the extra stage rows at the registry's start (MasterDataRegistry).
+// data sets, in place. Until then a table holds no rows, except the item, material and character
+// preset tables, which hold the least rows that the system tables' keys name (MasterTexts), and
+// StageTable, which receives the extra stage rows at the registry's start (MasterDataRegistry).
 #include "Game/Data/Master/MasterRecordMacros.h"
 
 namespace Game

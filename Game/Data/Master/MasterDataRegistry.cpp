@@ -34,7 +34,7 @@ constexpr int32_t kConstructionOrder[] = {
 };
 static_assert(sizeof(kConstructionOrder) / sizeof(kConstructionOrder[0]) == MasterDataRegistry::kTableCount);
 
-// Appends the reward triples' amount texts as numbers (an empty text gives 0).
+// A reward triple's amount text as a number (an empty text gives 0).
 int32_t AmountOf(cv::Str text) { return ValueConvert::ToInt(text); }
 
 template <class TExtra>
@@ -63,8 +63,6 @@ cv::List<cv::Str>* MasterDataRegistry::ConstructedTableNames()
         s.constructedTableNames = cv::New<cv::List<cv::Str>>();
     return s.constructedTableNames;
 }
-
-const int32_t* MasterDataRegistry::ConstructionOrder() { return kConstructionOrder; }
 
 MasterDataRegistry::MasterDataRegistry()
 {

@@ -53,8 +53,6 @@ public:
 
     // The names of every table constructed since start-up, in construction order.
     static cv::List<cv::Str>* ConstructedTableNames();
-    // The construction order, as property indices.
-    static const int32_t* ConstructionOrder();
 
     cv::Array<MasterTableCore*>* tables = nullptr;
 
