@@ -152,8 +152,8 @@ TEST_F(DataModelTest, GrowthTotals)
     EXPECT_TRUE(totals->AddAmount(8, INT32_MAX, 1, 2)) << "wraps around";
     EXPECT_EQ(totals->total8, INT32_MIN);
     totals->Clear();
-    for (int32_t kind = 1; kind <= 8; ++kind)
-        EXPECT_EQ(totals->TotalOf(kind), 0);
+    EXPECT_EQ(Utf8(JsonUtil::Serialize(totals)),
+              R"({"total1":0,"total2":0,"total3":0,"total4":0,"total5":0,"total6":0,"total7":0,"total8":0})");
 
     auto* row = cv::New<GrowthRow>();
     row->kindName = Text(&StatTexts::kGrowth4);

@@ -44,12 +44,6 @@ bool GrowthBonusTotals::Add(GrowthRow* row, int32_t level)
     return AddAmount(GrowthKindNames::OfRecord(row), row->baseAmount, row->perLevel, level);
 }
 
-int32_t GrowthBonusTotals::TotalOf(int32_t kind)
-{
-    const int32_t* slot = TotalSlot(this, kind);
-    return slot == nullptr ? 0 : *slot;
-}
-
 int32_t GrowthBonusTotals::KindOf(GrowthRow* row) { return GrowthKindNames::OfRecord(row); }
 
 int32_t GrowthBonusTotals::ValueAt(GrowthRow* row, int32_t level)

@@ -32,8 +32,6 @@ public:
     bool AddAmount(int32_t kind, int32_t baseAmount, int32_t perLevel, int32_t level);
     // False for a missing row.
     bool Add(GrowthRow* row, int32_t level);
-    // The total of a kind (1..8), 0 outside.
-    int32_t TotalOf(int32_t kind);
     static int32_t KindOf(GrowthRow* row);
     // base + perLevel x (level - 1) for a row of a known kind (no level check), else 0.
     static int32_t ValueAt(GrowthRow* row, int32_t level);
