@@ -1,8 +1,13 @@
 #include "Game/Common/MasterTableCore.h"
 
 #include <atomic>
+#include <climits>
+#include <cstring>
+#include <string>
+#include <unordered_set>
 
 #include "Game/Common/Json/JsonUtil.h"
+#include "Kits/Corvic/Metadata.h"
 
 namespace Game
 {
@@ -20,6 +25,71 @@ bool ReadKeys(System::Object* record, int32_t& id, int32_t& subKey, int32_t& num
     subKey = keys->GetSubKey();
     number = keys->GetNumber();
     return true;
+}
+
+// Visits the instance fields of a record's class chain.
+template <class Visit>
+void ForEachField(const cv::Class* klass, Visit visit)
+{
+    for (; klass != nullptr; klass = klass->parent)
+        for (uint32_t i = 0; i < klass->fieldCount; ++i)
+            if ((klass->fields[i].flags & cv::kFieldAttrStatic) == 0)
+                visit(klass->fields[i]);
+}
+
+bool IsInt32(const cv::Field& field) { return field.type != nullptr && field.type->elementKind == cv::ElementKind::I4; }
+
+int32_t& IntAt(System::Object* record, const cv::Field& field)
+{
+    return *reinterpret_cast<int32_t*>(reinterpret_cast<char*>(record) + field.offset);
+}
+
+bool EndsWith(const char* text, const char* suffix)
+{
+    const size_t n = std::strlen(text), m = std::strlen(suffix);
+    return n >= m && std::strcmp(text + n - m, suffix) == 0;
+}
+
+[[noreturn]] void Refuse(const cv::Class* recordType, const std::string& what)
+{
+    const std::string message = std::string("Patch of ") + recordType->name + " refused: " + what;
+    cv::Throw(cv::NewException(JsonException::StaticClass(), message.c_str()));
+}
+
+// Texts that a patch left null (a JSON null) become the empty text: the tables' users compare
+// and split them.
+void FillNullTexts(System::Object* record, const cv::Class* recordType)
+{
+    ForEachField(recordType, [record](const cv::Field& field) {
+        if (field.type == nullptr || field.type->elementKind != cv::ElementKind::String)
+            return;
+        auto* slot = reinterpret_cast<System::String**>(reinterpret_cast<char*>(record) + field.offset);
+        if (*slot == nullptr)
+            *slot = cv::EmptyString();
+    });
+}
+
+// The sum of a record's weights (its int fields named weight...), refusing a negative one; and a
+// count maximum of INT_MAX refused (its users draw from [min, max + 1)).
+int64_t CheckRecord(System::Object* record, const cv::Class* recordType, int32_t id)
+{
+    int64_t weights = 0;
+    ForEachField(recordType, [&](const cv::Field& field) {
+        if (!IsInt32(field))
+            return;
+        const int32_t value = IntAt(record, field);
+        if (std::strncmp(field.name, "weight", 6) == 0)
+        {
+            if (value < 0)
+                Refuse(recordType, std::string(field.name) + " " + std::to_string(value) + " of id " +
+                                       std::to_string(id) + " is negative");
+            weights += value;
+        }
+        else if (EndsWith(field.name, "CountMax") && value == INT32_MAX)
+            Refuse(recordType, std::string(field.name) + " of id " + std::to_string(id) + " is " +
+                                   std::to_string(value) + ", past the largest count");
+    });
+    return weights;
 }
 }  // namespace
 
@@ -123,12 +193,38 @@ cv::Str MasterTableCore::GetRecordJsonCore(int32_t id)
 
 cv::Str MasterTableCore::GetAllJsonCore() { return JsonUtil::Serialize(rows); }
 
+void MasterTableCore::CheckPatch(System::Object* const* records, int32_t count)
+{
+    // The weights of a table are summed by its pools' draws: the rows that stay and the patch's
+    // rows together must fit 32 bits.
+    std::unordered_set<int32_t> replaced;
+    int64_t total = 0;
+    for (int32_t i = 0; i < count; ++i)
+    {
+        int32_t id = 0, subKey = 0, number = 0;
+        if (records[i] == nullptr || !ReadKeys(records[i], id, subKey, number) || id == 0)
+            continue;
+        FillNullTexts(records[i], m_RecordClass);
+        total += CheckRecord(records[i], m_RecordClass, id);
+        replaced.insert(id);
+    }
+    if (total == 0)
+        return;
+    const int32_t stored = keys->get_Count();
+    for (int32_t i = 0; i < stored; ++i)
+        if (replaced.count((*keys)[i]->id) == 0)
+            total += CheckRecord((*rows)[i], m_RecordClass, (*keys)[i]->id);
+    if (total > INT32_MAX)
+        Refuse(m_RecordClass, "the weights add up to " + std::to_string(total) + ", past the largest total");
+}
+
 bool MasterTableCore::MergeRecordJsonCore(cv::Str json)
 {
     System::Object* record = JsonUtil::DeserializeAs(json, m_RecordClass);
     int32_t id = 0, subKey = 0, number = 0;
     if (record == nullptr || !ReadKeys(record, id, subKey, number) || id == 0)
         return false;
+    CheckPatch(&record, 1);
     return AddOrReplaceRecord(id, subKey, number, record);
 }
 
@@ -139,6 +235,7 @@ int32_t MasterTableCore::MergeAllJsonCore(cv::Str json)
         return 0;
     int32_t count = 0;
     System::Object* const* records = static_cast<System::Object* const*>(list->Data());
+    CheckPatch(records, list->Length());
     for (int32_t i = 0; i < list->Length(); ++i)
     {
         int32_t id = 0, subKey = 0, number = 0;

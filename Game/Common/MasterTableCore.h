@@ -54,7 +54,10 @@ public:
 
     // The JSON operations: one record or all rows as JSON text (the empty text for an id that is
     // not stored), and patches stored through AddOrReplaceRecord under the ids, sub-keys and numbers
-    // the records give. A text that is not valid raises JsonException before anything is stored.
+    // the records give. A text that is not valid raises JsonException before anything is stored;
+    // so does a patch whose rows carry a negative weight (an int field named weight...), whose
+    // weights together with the remaining rows' pass 32 bits, or a count maximum (a field named
+    // ...CountMax) of INT_MAX. A text member given as JSON null is stored as the empty text.
     cv::Str GetRecordJsonCore(int32_t id);
     cv::Str GetAllJsonCore();
     bool MergeRecordJsonCore(cv::Str json);
@@ -74,6 +77,9 @@ public:
 protected:
     void Construct(cv::Class* recordType);
     void Constructed();
+
+private:
+    void CheckPatch(System::Object* const* records, int32_t count);
 
 private:
     cv::Class* m_RecordClass = nullptr;

@@ -1,0 +1,147 @@
+// The game's master-data registry, each against its peer measured in the same run:
+// - the registry's first build (every table with its compiled-in rows, the stage merge) against
+//   filling a std::vector and a std::unordered_map with as many rows of the same shape; goal: at
+//   most 2x;
+// - Get(id) on the largest table against std::unordered_map::find over the same ids; goal: at most
+//   1.5x;
+// - a full collection with the registry live; goal: at most 3 ms (ScriptingBenchmark measures
+//   the collector's baseline over 20,000 small objects).
+#include <benchmark/benchmark.h>
+
+#include <cstdint>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "Game/Common/CommonUtil.h"
+#include "Game/Data/DataClasses.h"
+#include "Game/Data/Master/MasterDataRegistry.h"
+#include "Kits/Corvic/Runtime.h"
+
+namespace
+{
+void RegisterGameAssembly(cv::Image* image)
+{
+    Game::RegisterCommonClasses(image);
+    Game::RegisterDataClasses(image);
+}
+constexpr cv::ModuleEntry kModules[] = {{"Game.dll", "Game", &RegisterGameAssembly}};
+
+Game::MasterDataRegistry* Registry()
+{
+    static Game::MasterDataRegistry* registry = [] {
+        cv::SetModules(kModules, 1);
+        cv::Initialize("Master Data Benchmark");
+        cv::OpenAssembly("Game.dll");
+        return Game::MasterDataRegistry::get_Instance();
+    }();
+    return registry;
+}
+
+int32_t RowCount(Game::MasterDataRegistry* registry)
+{
+    int32_t rows = 0;
+    for (int32_t i = 0; i < Game::MasterDataRegistry::kTableCount; ++i)
+        rows += registry->GetTableAt(i)->Count();
+    return rows;
+}
+
+Game::MasterTableCore* LargestTable(Game::MasterDataRegistry* registry)
+{
+    Game::MasterTableCore* largest = registry->GetTableAt(0);
+    for (int32_t i = 1; i < Game::MasterDataRegistry::kTableCount; ++i)
+        if (registry->GetTableAt(i)->Count() > largest->Count())
+            largest = registry->GetTableAt(i);
+    return largest;
+}
+
+// The collections run first, before the repeated builds below have grown the heap.
+void BM_FullCollectionWithRegistry(benchmark::State& state)
+{
+    Registry();
+    cv::CollectGarbage();
+    for (auto _ : state)
+        cv::CollectGarbage();
+    state.counters["rows"] = RowCount(Registry());
+}
+BENCHMARK(BM_FullCollectionWithRegistry)->Unit(benchmark::kMicrosecond);
+
+void BM_RegistryFirstBuild(benchmark::State& state)
+{
+    Registry();
+    for (auto _ : state)
+    {
+        Game::ResetSingletonsForTests();
+        benchmark::DoNotOptimize(Game::MasterDataRegistry::get_Instance());
+    }
+    state.counters["rows"] = RowCount(Game::MasterDataRegistry::get_Instance());
+}
+BENCHMARK(BM_RegistryFirstBuild)->Unit(benchmark::kMicrosecond);
+
+// A row of the same shape as the tables' average one: an id, a number, a few ints and two texts.
+struct PeerRow
+{
+    int32_t id, no, a, b, c;
+    std::u16string key, name;
+};
+
+void BM_PeerVectorAndMapFill(benchmark::State& state)
+{
+    const int32_t rows = RowCount(Registry());
+    for (auto _ : state)
+    {
+        std::vector<PeerRow> list;
+        std::unordered_map<int32_t, size_t> byId;
+        for (int32_t i = 0; i < rows; ++i)
+        {
+            list.push_back(PeerRow{600001 + i, i + 1, i, 2 * i, 3 * i, u"key_of_the_row", u"name_of_row"});
+            byId.emplace(600001 + i, list.size() - 1);
+        }
+        benchmark::DoNotOptimize(list.data());
+        benchmark::DoNotOptimize(byId.size());
+    }
+    state.counters["rows"] = rows;
+}
+BENCHMARK(BM_PeerVectorAndMapFill)->Unit(benchmark::kMicrosecond);
+
+std::vector<int32_t> LargestTableIds()
+{
+    Game::MasterTableCore* table = LargestTable(Registry());
+    std::vector<int32_t> ids;
+    for (int32_t i = 0; i < table->Count(); ++i)
+        ids.push_back((*table->keys)[i]->id);
+    return ids;
+}
+
+void BM_LargestTableGet(benchmark::State& state)
+{
+    Game::MasterTableCore* table = LargestTable(Registry());
+    const std::vector<int32_t> ids = LargestTableIds();
+    size_t i = 0;
+    for (auto _ : state)
+    {
+        benchmark::DoNotOptimize(table->GetRecord(ids[i]));
+        i = i + 1 == ids.size() ? 0 : i + 1;
+    }
+    state.SetLabel(std::to_string(ids.size()) + " rows");
+}
+BENCHMARK(BM_LargestTableGet);
+
+void BM_PeerUnorderedMapFind(benchmark::State& state)
+{
+    const std::vector<int32_t> ids = LargestTableIds();
+    std::unordered_map<int32_t, const void*> byId;
+    for (int32_t id : ids)
+        byId.emplace(id, &byId);
+    size_t i = 0;
+    for (auto _ : state)
+    {
+        benchmark::DoNotOptimize(byId.find(ids[i]));
+        i = i + 1 == ids.size() ? 0 : i + 1;
+    }
+}
+BENCHMARK(BM_PeerUnorderedMapFind);
+
+}  // namespace
+
+BENCHMARK_MAIN();

@@ -1,0 +1,163 @@
+// The rows of the character, stage, enemy, item and equipment tables that exist so far: the least
+// item, material and character preset rows that the system tables name by key. Every other table of these data sets
+// starts empty until its own rows arrive.
+#include "Game/Data/Master/ExternalTables.h"
+#include "Game/Data/Master/MasterTexts.h"
+
+namespace Game
+{
+namespace
+{
+using namespace MasterTexts;
+
+struct KeyRow
+{
+    int32_t id;
+    const System::String* key;
+};
+constexpr KeyRow kItemRows[] = {
+    {203001, &kItem203001}, {203002, &kItem203002}, {203003, &kItem203003}, {203004, &kItem203004},
+    {203005, &kItem203005}, {203006, &kItem203006}, {203007, &kItem203007}, {203008, &kItem203008},
+    {203009, &kItem203009}, {203010, &kItem203010}, {203011, &kItem203011}, {203012, &kItem203012},
+    {203013, &kItem203013}, {203014, &kItem203014}, {203015, &kItem203015}, {203016, &kItem203016},
+    {203017, &kItem203017}, {203018, &kItem203018}, {203019, &kItem203019}, {203020, &kItem203020},
+    {203021, &kItem203021}, {203022, &kItem203022}, {203023, &kItem203023}, {203024, &kItem203024},
+    {203025, &kItem203025}, {203026, &kItem203026}, {203027, &kItem203027}, {203028, &kItem203028},
+    {203029, &kItem203029}, {203030, &kItem203030}, {203031, &kItem203031}, {203034, &kItem203034},
+    {203081, &kItem203081}, {203082, &kItem203082}, {203083, &kItem203083},
+};
+constexpr KeyRow kMaterialRows[] = {
+    {220001, &kMat220001}, {220002, &kMat220002}, {220003, &kMat220003}, {220004, &kMat220004},
+    {220005, &kMat220005}, {220006, &kMat220006}, {220007, &kMat220007}, {220008, &kMat220008},
+    {220009, &kMat220009}, {220020, &kMat220020}, {220021, &kMat220021}, {220022, &kMat220022},
+    {220030, &kMat220030}, {220040, &kMat220040}, {220041, &kMat220041}, {220042, &kMat220042},
+    {220043, &kMat220043}, {220044, &kMat220044}, {220045, &kMat220045}, {220050, &kMat220050},
+    {220051, &kMat220051}, {220052, &kMat220052}, {220073, &kMat220073}, {220074, &kMat220074},
+    {220075, &kMat220075}, {220076, &kMat220076}, {220097, &kMat220097}, {220098, &kMat220098}, {220099, &kMat220099},
+    {220100, &kMat220100}, {220101, &kMat220101}, {220102, &kMat220102}, {220107, &kMat220107},
+    {220109, &kMat220109}, {220110, &kMat220110}, {220112, &kMat220112}, {220113, &kMat220113},
+};
+constexpr KeyRow kPresetRows[] = {
+    {140001, &kPreset140001}, {140002, &kPreset140002}, {140003, &kPreset140003},
+    {140004, &kPreset140004}, {140005, &kPreset140005}, {140006, &kPreset140006},
+};
+// Most of one material a player holds; the count limit of a stack of one item.
+constexpr int32_t kItemCountLimit = 999;
+}  // namespace
+
+// Items and materials: the key doubles as the picture name until the item data brings its own.
+void ItemTable::Init()
+{
+    for (const KeyRow& row : kItemRows)
+        AddRow(row.id, row.id - 203000, RowText(row.key), RowText(row.key), kItemCountLimit);
+}
+bool ItemTable::AddRow(int32_t id, int32_t no, cv::Str key, cv::Str iconName, int32_t countLimit)
+{
+    auto* r = cv::New<ItemRecord>();
+    r->id = id, r->no = no, r->key = key, r->iconName = iconName, r->countLimit = countLimit;
+    return Add(id, 0, no, r);
+}
+void MaterialTable::Init()
+{
+    for (const KeyRow& row : kMaterialRows)
+        AddRow(row.id, row.id - 220000, RowText(row.key), RowText(row.key));
+}
+bool MaterialTable::AddRow(int32_t id, int32_t no, cv::Str key, cv::Str iconName)
+{
+    auto* r = cv::New<MaterialRecord>();
+    r->id = id, r->no = no, r->key = key, r->iconName = iconName;
+    return Add(id, 0, no, r);
+}
+
+// Character presets: the keys that purchase products name.
+void CharacterPresetTable::Init()
+{
+    for (const KeyRow& row : kPresetRows)
+    {
+        auto* r = cv::New<CharacterPresetRecord>();
+        r->id = row.id, r->no = row.id - 140000, r->key1 = RowText(row.key);
+        Add(r->id, 0, r->no, r);
+    }
+}
+
+bool StageTable::AddRow(int32_t id, int32_t no, cv::Str nameKey, cv::Str objectPoolKey, int32_t objectCountMin,
+                        int32_t objectCountMax, cv::Str spawnPoolKey, cv::Str kindKey, int32_t value1,
+                        int32_t enemyCountMin, int32_t enemyCountMax, int32_t value2, cv::Str key1, int32_t value3,
+                        int32_t value4, cv::Str key2, int32_t value5, cv::Str rewardKind1, cv::Str rewardKey1,
+                        int32_t rewardAmount1, cv::Str rewardKind2, cv::Str rewardKey2, int32_t rewardAmount2,
+                        cv::Str rewardKind3, cv::Str rewardKey3, int32_t rewardAmount3)
+{
+    auto* r = cv::New<StageRecord>();
+    r->id = id, r->no = no, r->nameKey = nameKey, r->objectPoolKey = objectPoolKey;
+    r->objectCountMin = objectCountMin, r->objectCountMax = objectCountMax;
+    r->spawnPoolKey = spawnPoolKey, r->kindKey = kindKey, r->value1 = value1;
+    r->enemyCountMin = enemyCountMin, r->enemyCountMax = enemyCountMax, r->value2 = value2;
+    r->key1 = key1, r->value3 = value3, r->value4 = value4, r->key2 = key2, r->value5 = value5;
+    r->rewardKind1 = rewardKind1, r->rewardKey1 = rewardKey1, r->rewardAmount1 = rewardAmount1;
+    r->rewardKind2 = rewardKind2, r->rewardKey2 = rewardKey2, r->rewardAmount2 = rewardAmount2;
+    r->rewardKind3 = rewardKind3, r->rewardKey3 = rewardKey3, r->rewardAmount3 = rewardAmount3;
+    return Add(id, 0, no, r);
+}
+
+// The tables whose rows arrive with their own data sets.
+#define GAME_DETAIL_NO_ROWS_YET(Table) \
+    void Table::Init() {}
+GAME_DETAIL_NO_ROWS_YET(CharacterTable)
+GAME_DETAIL_NO_ROWS_YET(CharacterClassTable)
+GAME_DETAIL_NO_ROWS_YET(CharacterParameterTable)
+GAME_DETAIL_NO_ROWS_YET(ValueSetTable)
+GAME_DETAIL_NO_ROWS_YET(LevelExpTable)
+GAME_DETAIL_NO_ROWS_YET(CharacterRarityTable)
+GAME_DETAIL_NO_ROWS_YET(LevelBandTable)
+GAME_DETAIL_NO_ROWS_YET(CharacterLinkTable)
+GAME_DETAIL_NO_ROWS_YET(SceneObjectTable)
+GAME_DETAIL_NO_ROWS_YET(ObjectPlacementTable)
+GAME_DETAIL_NO_ROWS_YET(CharacterRankTable)
+GAME_DETAIL_NO_ROWS_YET(UpgradeCostTable)
+GAME_DETAIL_NO_ROWS_YET(CharacterSettingTable)
+GAME_DETAIL_NO_ROWS_YET(CharacterProfileTable)
+GAME_DETAIL_NO_ROWS_YET(ThresholdTableA)
+GAME_DETAIL_NO_ROWS_YET(ThresholdTableB)
+GAME_DETAIL_NO_ROWS_YET(CharacterStageTable)
+GAME_DETAIL_NO_ROWS_YET(CharacterTextTable)
+GAME_DETAIL_NO_ROWS_YET(EquipmentTable)
+GAME_DETAIL_NO_ROWS_YET(EquipmentCategoryTable)
+GAME_DETAIL_NO_ROWS_YET(SkillPoolTable)
+GAME_DETAIL_NO_ROWS_YET(ItemBundleTable)
+GAME_DETAIL_NO_ROWS_YET(EquipmentDropPoolTable)
+GAME_DETAIL_NO_ROWS_YET(MaterialPoolTable)
+GAME_DETAIL_NO_ROWS_YET(MaterialExchangeTable)
+GAME_DETAIL_NO_ROWS_YET(RarityRateTable)
+GAME_DETAIL_NO_ROWS_YET(SkillTable)
+GAME_DETAIL_NO_ROWS_YET(SkillLinkTable)
+GAME_DETAIL_NO_ROWS_YET(SkillLevelCostTable)
+GAME_DETAIL_NO_ROWS_YET(StageParameterTable)
+GAME_DETAIL_NO_ROWS_YET(StageTable)
+GAME_DETAIL_NO_ROWS_YET(StageObjectTable)
+GAME_DETAIL_NO_ROWS_YET(StageObjectPoolTable)
+GAME_DETAIL_NO_ROWS_YET(StageMapTable)
+GAME_DETAIL_NO_ROWS_YET(StageMapPoolTable)
+GAME_DETAIL_NO_ROWS_YET(EnemyTable)
+GAME_DETAIL_NO_ROWS_YET(EnemySpawnPoolTable)
+GAME_DETAIL_NO_ROWS_YET(EnemyPickPoolTable)
+GAME_DETAIL_NO_ROWS_YET(StageRuleTable)
+GAME_DETAIL_NO_ROWS_YET(StageLevelTable)
+GAME_DETAIL_NO_ROWS_YET(StageBonusTable)
+GAME_DETAIL_NO_ROWS_YET(StageEventTable)
+GAME_DETAIL_NO_ROWS_YET(StageGoalTable)
+GAME_DETAIL_NO_ROWS_YET(StageCostTable)
+GAME_DETAIL_NO_ROWS_YET(StageRewardPoolTable)
+GAME_DETAIL_NO_ROWS_YET(StageExtraTableB)
+GAME_DETAIL_NO_ROWS_YET(PresetValueTable)
+GAME_DETAIL_NO_ROWS_YET(BattleThresholdTable)
+GAME_DETAIL_NO_ROWS_YET(StageTierTable)
+GAME_DETAIL_NO_ROWS_YET(StageTextTable)
+GAME_DETAIL_NO_ROWS_YET(LevelFormulaTable)
+GAME_DETAIL_NO_ROWS_YET(AreaTable)
+GAME_DETAIL_NO_ROWS_YET(StageExtraPoolTable)
+GAME_DETAIL_NO_ROWS_YET(StageExtraTableA)
+GAME_DETAIL_NO_ROWS_YET(ItemParameterTable)
+GAME_DETAIL_NO_ROWS_YET(GrowthProfileTable)
+GAME_DETAIL_NO_ROWS_YET(EquipmentSlotTable)
+#undef GAME_DETAIL_NO_ROWS_YET
+}  // namespace Game

@@ -1,0 +1,620 @@
+#pragma once
+// The master tables of the character, stage, enemy, item and equipment data that the registry
+// holds. Each is declared under its final class name with the record fields that the game's data
+// model reads of it; the tables' own rows (and the fields nobody reads yet) arrive with those
+// data sets, in place. Until then a table holds no rows, except the item, material and character
+// preset tables, which hold the least rows that the system tables' keys name (MasterTexts), and
+// StageTable, which receives the extra stage rows at the registry's start (MasterDataRegistry).
+#include "Game/Data/Master/MasterRecordMacros.h"
+
+namespace Game
+{
+// A weighted pool row: one pool is the rows that share a poolKey, drawn by weight.
+#define GAME_DETAIL_POOL_RECORD(Name, member)                                                        \
+    class Name final : public System::Object, public IMasterRecord                                   \
+    {                                                                                                \
+    public:                                                                                          \
+        int32_t id = 0, no = 0;                                                                      \
+        GAME_TEXT_FIELDS(poolKey)                                                                    \
+        int32_t weight = 0, member = 0;                                                              \
+        GAME_MASTER_RECORD(Name, no, id, no, poolKey, weight, member)                                \
+    }
+// --- characters and skills ----------------------------------------------------------------------
+
+class CharacterRecord final : public System::Object, public IMasterRecord
+{
+public:
+    int32_t id = 0, no = 0;
+    GAME_TEXT_FIELDS(nameKey)
+    int32_t kind = 0, classId = 0, rarityId = 0, skillId = 0, price = 0;
+    GAME_TEXT_FIELDS(iconName)
+    GAME_MASTER_RECORD(CharacterRecord, no, id, no, nameKey, kind, classId, rarityId, skillId, price, iconName)
+};
+class CharacterClassRecord final : public System::Object, public IMasterRecord
+{
+public:
+    int32_t id = 0, no = 0;
+    // The equipment category keys allowed in slots 0 to 3.
+    GAME_TEXT_FIELDS(key1, key2, key3, key4)
+    int32_t value1 = 0, value2 = 0, skillId = 0, value3 = 0, flag = 0;
+    GAME_MASTER_RECORD(CharacterClassRecord, no, id, no, key1, key2, key3, key4, value1, value2, skillId, value3, flag)
+};
+class CharacterParameterRecord final : public System::Object, public IMasterRecord
+{
+public:
+    int32_t id = 0;
+    GAME_TEXT_FIELDS(nameKey)
+    int32_t no = 0;
+    float value = 0;
+    GAME_MASTER_RECORD(CharacterParameterRecord, no, id, nameKey, no, value)
+};
+class ValueSetRecord final : public System::Object, public IMasterRecord
+{
+public:
+    int32_t id = 0, no = 0;
+    GAME_TEXT_FIELDS(groupKey)
+    int32_t value1 = 0, value2 = 0, value3 = 0, value4 = 0, value5 = 0, value6 = 0;
+    GAME_MASTER_RECORD(ValueSetRecord, no, id, no, groupKey, value1, value2, value3, value4, value5, value6)
+};
+class LevelExpRecord final : public System::Object, public IMasterRecord
+{
+public:
+    int32_t id = 0, no = 0, total1 = 0, total2 = 0;
+    GAME_MASTER_RECORD(LevelExpRecord, no, id, no, total1, total2)
+};
+class CharacterRarityRecord final : public System::Object, public IMasterRecord
+{
+public:
+    int32_t id = 0, no = 0, value1 = 0, value2 = 0, value3 = 0, flag = 0;
+    GAME_MASTER_RECORD(CharacterRarityRecord, no, id, no, value1, value2, value3, flag)
+};
+class LevelBandRecord final : public System::Object, public IMasterRecord
+{
+public:
+    int32_t id = 0, no = 0;
+    GAME_TEXT_FIELDS(key1)
+    int32_t fromLevel = 0, toLevel = 0, kind = 0, value1 = 0;
+    GAME_MASTER_RECORD(LevelBandRecord, no, id, no, key1, fromLevel, toLevel, kind, value1)
+};
+class CharacterLinkRecord final : public System::Object, public IMasterRecord
+{
+public:
+    int32_t id = 0, no = 0;
+    GAME_TEXT_FIELDS(kindKey)
+    int32_t value1 = 0, characterId = 0;
+    GAME_MASTER_RECORD(CharacterLinkRecord, no, id, no, kindKey, value1, characterId)
+};
+class SceneObjectRecord final : public System::Object, public IMasterRecord
+{
+public:
+    int32_t id = 0, no = 0;
+    GAME_TEXT_FIELDS(key1, key2, key3, key4, key5)
+    int32_t size = 0, width = 0, height = 0;
+    GAME_TEXT_FIELDS(key6, key7)
+    int32_t flags = 0;
+    GAME_MASTER_RECORD(SceneObjectRecord, no, id, no, key1, key2, key3, key4, key5, size, width, height, key6, key7, flags)
+};
+class ObjectPlacementRecord final : public System::Object, public IMasterRecord
+{
+public:
+    int32_t id = 0, no = 0;
+    GAME_TEXT_FIELDS(groupKey)
+    int32_t x = 0, y = 0, slot = 0, objectId = 0;
+    GAME_MASTER_RECORD(ObjectPlacementRecord, no, id, no, groupKey, x, y, slot, objectId)
+};
+class CharacterRankRecord final : public System::Object, public IMasterRecord
+{
+public:
+    int32_t id = 0, no = 0;
+    GAME_TEXT_FIELDS(key1)
+    int32_t value1 = 0;
+    GAME_TEXT_FIELDS(key2)
+    int32_t amount = 0;
+    GAME_TEXT_FIELDS(key3, key4)
+    int32_t value2 = 0;
+    GAME_MASTER_RECORD(CharacterRankRecord, no, id, no, key1, value1, key2, amount, key3, key4, value2)
+};
+class UpgradeCostRecord final : public System::Object, public IMasterRecord
+{
+public:
+    int32_t id = 0, no = 0;
+    GAME_TEXT_FIELDS(key1)
+    int32_t step = 0, cost = 0;
+    GAME_TEXT_FIELDS(currencyKey, materialKey)
+    int32_t value1 = 0;
+    GAME_MASTER_RECORD(UpgradeCostRecord, no, id, no, key1, step, cost, currencyKey, materialKey, value1)
+};
+class CharacterSettingRecord final : public System::Object, public IMasterRecord
+{
+public:
+    int32_t id = 0, no = 0;
+    GAME_TEXT_FIELDS(key1, key2)
+    int32_t value1 = 0;
+    GAME_MASTER_RECORD(CharacterSettingRecord, no, id, no, key1, key2, value1)
+};
+class CharacterProfileRecord final : public System::Object, public IMasterRecord
+{
+public:
+    int32_t id = 0, no = 0, characterId = 0;
+    GAME_TEXT_FIELDS(key1)
+    int32_t classId = 0;
+    GAME_TEXT_FIELDS(pairKey1)
+    int32_t pairValue1 = 0;
+    GAME_TEXT_FIELDS(pairKey2)
+    int32_t pairValue2 = 0;
+    GAME_TEXT_FIELDS(pairKey3)
+    int32_t pairValue3 = 0;
+    GAME_TEXT_FIELDS(pairKey4)
+    int32_t pairValue4 = 0;
+    GAME_TEXT_FIELDS(pairKey5)
+    int32_t pairValue5 = 0;
+    GAME_MASTER_RECORD(CharacterProfileRecord, no, id, no, characterId, key1, classId, pairKey1, pairValue1, pairKey2,
+                       pairValue2, pairKey3, pairValue3, pairKey4, pairValue4, pairKey5, pairValue5)
+};
+class ThresholdRecordA final : public System::Object, public IMasterRecord
+{
+public:
+    int32_t id = 0, no = 0;
+    GAME_TEXT_FIELDS(key1)
+    int32_t threshold = 0;
+    GAME_MASTER_RECORD(ThresholdRecordA, no, id, no, key1, threshold)
+};
+class ThresholdRecordB final : public System::Object, public IMasterRecord
+{
+public:
+    int32_t id = 0, step = 0;
+    GAME_TEXT_FIELDS(key1)
+    int32_t threshold = 0;
+    GAME_MASTER_RECORD(ThresholdRecordB, step, id, step, key1, threshold)
+};
+class CharacterStageRecord final : public System::Object, public IMasterRecord
+{
+public:
+    int32_t id = 0, no = 0;
+    GAME_TEXT_FIELDS(key1)
+    int32_t value1 = 0, value2 = 0;
+    GAME_TEXT_FIELDS(key2)
+    int32_t value3 = 0;
+    GAME_MASTER_RECORD(CharacterStageRecord, no, id, no, key1, value1, value2, key2, value3)
+};
+class CharacterTextRecord final : public System::Object, public IMasterRecord
+{
+public:
+    int32_t id = 0, no = 0;
+    GAME_TEXT_FIELDS(key1, key2, key3, key4)
+    GAME_MASTER_RECORD(CharacterTextRecord, no, id, no, key1, key2, key3, key4)
+};
+class SkillRecord final : public System::Object, public IMasterRecord
+{
+public:
+    int32_t id = 0, no = 0;
+    GAME_TEXT_FIELDS(key1, key2, key3, key4, key5, key6, key7, key8)
+    int32_t value1 = 0, value2 = 0, value3 = 0, value4 = 0, value5 = 0;
+    float rate1 = 0, rate2 = 0, rate3 = 0, rate4 = 0, rate5 = 0, rate6 = 0;
+    GAME_MASTER_RECORD(SkillRecord, no, id, no, key1, key2, key3, key4, key5, key6, key7, key8, value1, value2, value3,
+                       value4, value5, rate1, rate2, rate3, rate4, rate5, rate6)
+};
+class SkillLinkRecord final : public System::Object, public IMasterRecord
+{
+public:
+    int32_t id = 0, no = 0;
+    GAME_TEXT_FIELDS(key1)
+    int32_t linkedId = 0;
+    GAME_TEXT_FIELDS(key2, key3)
+    GAME_MASTER_RECORD(SkillLinkRecord, no, id, no, key1, linkedId, key2, key3)
+};
+class SkillLevelCostRecord final : public System::Object, public IMasterRecord
+{
+public:
+    int32_t id = 0, no = 0, value1 = 0, cost = 0, value2 = 0;
+    GAME_MASTER_RECORD(SkillLevelCostRecord, no, id, no, value1, cost, value2)
+};
+class PresetValueRecord final : public System::Object
+{
+public:
+    int32_t id = 0;
+    GAME_TEXT_FIELDS(key1)
+    int32_t value1 = 0;
+    CV_CLASS(PresetValueRecord, System::Object, CV_SERIALIZED(id, key1, value1));
+};
+class BattleThresholdRecord final : public System::Object
+{
+public:
+    int32_t id = 0, value1 = 0, value2 = 0, value3 = 0;
+    CV_CLASS(BattleThresholdRecord, System::Object, CV_SERIALIZED(id, value1, value2, value3));
+};
+class LevelFormulaRecord final : public System::Object, public IMasterRecord
+{
+public:
+    int32_t id = 0, no = 0, value1 = 0, value2 = 0, value3 = 0, value4 = 0, value5 = 0, value6 = 0;
+    GAME_MASTER_RECORD(LevelFormulaRecord, no, id, no, value1, value2, value3, value4, value5, value6)
+};
+class CharacterPresetRecord final : public System::Object, public IMasterRecord
+{
+public:
+    int32_t id = 0, no = 0;
+    GAME_TEXT_FIELDS(key1, key2, profileKey)
+    int32_t value1 = 0, value2 = 0, value3 = 0;
+    GAME_MASTER_RECORD(CharacterPresetRecord, no, id, no, key1, key2, profileKey, value1, value2, value3)
+};
+
+// --- items and materials ------------------------------------------------------------------------
+
+class ItemRecord final : public System::Object, public IMasterRecord
+{
+public:
+    int32_t id = 0, no = 0;
+    GAME_TEXT_FIELDS(key, iconName)
+    int32_t countLimit = 0;
+    GAME_MASTER_RECORD(ItemRecord, no, id, no, key, iconName, countLimit)
+};
+class MaterialRecord final : public System::Object, public IMasterRecord
+{
+public:
+    int32_t id = 0, no = 0;
+    GAME_TEXT_FIELDS(key, iconName)
+    GAME_MASTER_RECORD(MaterialRecord, no, id, no, key, iconName)
+};
+class SkillPoolRecord final : public System::Object, public IMasterRecord
+{
+public:
+    int32_t id = 0, no = 0;
+    GAME_TEXT_FIELDS(poolKey)
+    int32_t skillId = 0, skillLevel = 0, weight = 0;
+    GAME_MASTER_RECORD(SkillPoolRecord, no, id, no, poolKey, skillId, skillLevel, weight)
+};
+class ItemBundleRecord final : public System::Object, public IMasterRecord
+{
+public:
+    int32_t id = 0, no = 0;
+    GAME_TEXT_FIELDS(key1)
+    int32_t value1 = 0, value2 = 0;
+    GAME_MASTER_RECORD(ItemBundleRecord, no, id, no, key1, value1, value2)
+};
+GAME_DETAIL_POOL_RECORD(EquipmentDropPoolRecord, equipmentId);
+GAME_DETAIL_POOL_RECORD(MaterialPoolRecord, materialId);
+class MaterialExchangeRecord final : public System::Object, public IMasterRecord
+{
+public:
+    int32_t id = 0, no = 0;
+    GAME_TEXT_FIELDS(key1)
+    int32_t value1 = 0, value2 = 0, materialId = 0;
+    GAME_MASTER_RECORD(MaterialExchangeRecord, no, id, no, key1, value1, value2, materialId)
+};
+class RarityRateRecord final : public System::Object, public IMasterRecord
+{
+public:
+    int32_t id = 0, no = 0;
+    GAME_TEXT_FIELDS(key1)
+    int32_t weight1 = 0, weight2 = 0, weight3 = 0, weight4 = 0, weight5 = 0;
+    GAME_MASTER_RECORD(RarityRateRecord, no, id, no, key1, weight1, weight2, weight3, weight4, weight5)
+};
+class ItemParameterRecord final : public System::Object, public IMasterRecord
+{
+public:
+    int32_t id = 0, no = 0;
+    GAME_TEXT_FIELDS(nameKey)
+    int32_t value = 0;
+    GAME_MASTER_RECORD(ItemParameterRecord, no, id, no, nameKey, value)
+};
+class GrowthProfileRecord final : public System::Object, public IMasterRecord
+{
+public:
+    int32_t id = 0, no = 0;
+    GAME_TEXT_FIELDS(key1)
+    int32_t value1 = 0, value2 = 0, value3 = 0, value4 = 0, value5 = 0, value6 = 0, value7 = 0, value8 = 0;
+    int32_t value9 = 0, value10 = 0, value11 = 0, value12 = 0, value13 = 0, value14 = 0, value15 = 0;
+    float rate1 = 0;
+    GAME_MASTER_RECORD(GrowthProfileRecord, no, id, no, key1, value1, value2, value3, value4, value5, value6, value7,
+                       value8, value9, value10, value11, value12, value13, value14, value15, rate1)
+};
+class EquipmentSlotRecord final : public System::Object, public IMasterRecord
+{
+public:
+    int32_t id = 0, no = 0;
+    GAME_TEXT_FIELDS(key1)
+    int32_t value1 = 0, value2 = 0, value3 = 0, value4 = 0, value5 = 0, value6 = 0, value7 = 0;
+    GAME_MASTER_RECORD(EquipmentSlotRecord, no, id, no, key1, value1, value2, value3, value4, value5, value6, value7)
+};
+
+// --- equipment ----------------------------------------------------------------------------------
+
+class EquipmentRecord final : public System::Object, public IMasterRecord
+{
+public:
+    int32_t id = 0, no = 0;
+    GAME_TEXT_FIELDS(nameKey, categoryKey)
+    int32_t level = 0;
+    int32_t statAMin = 0, statAMax = 0, statBMin = 0, statBMax = 0, statCMin = 0, statCMax = 0;
+    int32_t statDMin = 0, statDMax = 0, statEMin = 0, statEMax = 0;
+    // Skill-pool keys of options 1 to 3, then the growth-profile key.
+    GAME_TEXT_FIELDS(key1, key2, key3, key4, key5, iconName)
+    GAME_MASTER_RECORD(EquipmentRecord, no, id, no, nameKey, categoryKey, level, statAMin, statAMax, statBMin, statBMax,
+                       statCMin, statCMax, statDMin, statDMax, statEMin, statEMax, key1, key2, key3, key4, key5, iconName)
+};
+class EquipmentCategoryRecord final : public System::Object, public IMasterRecord
+{
+public:
+    int32_t id = 0, no = 0;
+    GAME_TEXT_FIELDS(categoryKey, key)
+    GAME_MASTER_RECORD(EquipmentCategoryRecord, no, id, no, categoryKey, key)
+};
+
+// --- enemies ------------------------------------------------------------------------------------
+
+class EnemyRecord final : public System::Object, public IMasterRecord
+{
+public:
+    int32_t id = 0, no = 0;
+    GAME_TEXT_FIELDS(nameKey)
+    int32_t value1 = 0, level = 0, value2 = 0, value3 = 0, value4 = 0, value5 = 0, value6 = 0, value7 = 0;
+    int32_t value8 = 0, value9 = 0, value10 = 0, value11 = 0, value12 = 0, value13 = 0, value14 = 0;
+    int32_t value15 = 0, value16 = 0, value17 = 0, skillId = 0, value18 = 0, value19 = 0, value20 = 0;
+    int32_t value21 = 0, value22 = 0;
+    GAME_MASTER_RECORD(EnemyRecord, no, id, no, nameKey, value1, level, value2, value3, value4, value5, value6, value7,
+                       value8, value9, value10, value11, value12, value13, value14, value15, value16, value17, skillId,
+                       value18, value19, value20, value21, value22)
+};
+
+// --- stages and maps ----------------------------------------------------------------------------
+
+class StageParameterRecord final : public System::Object, public IMasterRecord
+{
+public:
+    int32_t id = 0;
+    GAME_TEXT_FIELDS(nameKey)
+    int32_t no = 0, value = 0;
+    GAME_MASTER_RECORD(StageParameterRecord, no, id, nameKey, no, value)
+};
+// The stage row: its object and enemy pools with their count ranges, the special-enemy pick,
+// the area it belongs to and three reward triples.
+class StageRecord final : public System::Object, public IMasterRecord
+{
+public:
+    int32_t id = 0, no = 0;
+    GAME_TEXT_FIELDS(nameKey, objectPoolKey)
+    int32_t objectCountMin = 0, objectCountMax = 0;
+    GAME_TEXT_FIELDS(spawnPoolKey, kindKey)
+    int32_t value1 = 0, enemyCountMin = 0, enemyCountMax = 0, value2 = 0;
+    GAME_TEXT_FIELDS(key1)
+    int32_t value3 = 0, value4 = 0;
+    GAME_TEXT_FIELDS(key2)
+    int32_t value5 = 0;
+    GAME_TEXT_FIELDS(rewardKind1, rewardKey1)
+    int32_t rewardAmount1 = 0;
+    GAME_TEXT_FIELDS(rewardKind2, rewardKey2)
+    int32_t rewardAmount2 = 0;
+    GAME_TEXT_FIELDS(rewardKind3, rewardKey3)
+    int32_t rewardAmount3 = 0;
+    GAME_MASTER_RECORD(StageRecord, no, id, no, nameKey, objectPoolKey, objectCountMin, objectCountMax, spawnPoolKey,
+                       kindKey, value1, enemyCountMin, enemyCountMax, value2, key1, value3, value4, key2, value5,
+                       rewardKind1, rewardKey1, rewardAmount1, rewardKind2, rewardKey2, rewardAmount2, rewardKind3,
+                       rewardKey3, rewardAmount3)
+};
+// The extra stage rows: the stage layout with the three reward amounts as texts (key9, key12,
+// key15).
+#define GAME_DETAIL_EXTRA_STAGE_RECORD(Name)                                                         \
+    class Name final : public System::Object, public IMasterRecord                                   \
+    {                                                                                                \
+    public:                                                                                          \
+        int32_t id = 0, no = 0;                                                                      \
+        GAME_TEXT_FIELDS(key1, key2)                                                                 \
+        int32_t value1 = 0, value2 = 0;                                                              \
+        GAME_TEXT_FIELDS(key3, key4)                                                                 \
+        int32_t value3 = 0, value4 = 0, value5 = 0, value6 = 0;                                      \
+        GAME_TEXT_FIELDS(key5)                                                                       \
+        int32_t value7 = 0, value8 = 0;                                                              \
+        GAME_TEXT_FIELDS(key6)                                                                       \
+        int32_t value9 = 0;                                                                          \
+        GAME_TEXT_FIELDS(key7, key8, key9, key10, key11, key12, key13, key14, key15)                 \
+        GAME_MASTER_RECORD(Name, no, id, no, key1, key2, value1, value2, key3, key4, value3, value4, value5, value6, \
+                           key5, value7, value8, key6, value9, key7, key8, key9, key10, key11, key12, key13,       \
+                           key14, key15)                                                              \
+    }
+GAME_DETAIL_EXTRA_STAGE_RECORD(StageRecordA);
+GAME_DETAIL_EXTRA_STAGE_RECORD(StageRecordB);
+#undef GAME_DETAIL_EXTRA_STAGE_RECORD
+
+class StageObjectRecord final : public System::Object, public IMasterRecord
+{
+public:
+    int32_t id = 0, no = 0;
+    GAME_TEXT_FIELDS(key1)
+    int32_t flag1 = 0, flag2 = 0;
+    GAME_TEXT_FIELDS(key2, key3, key4)
+    int32_t value1 = 0;
+    GAME_MASTER_RECORD(StageObjectRecord, no, id, no, key1, flag1, flag2, key2, key3, key4, value1)
+};
+GAME_DETAIL_POOL_RECORD(StageObjectPoolRecord, objectId);
+GAME_DETAIL_POOL_RECORD(StageMapPoolRecord, mapId);
+GAME_DETAIL_POOL_RECORD(EnemySpawnPoolRecord, enemyId);
+GAME_DETAIL_POOL_RECORD(EnemyPickPoolRecord, enemyId);
+GAME_DETAIL_POOL_RECORD(StageExtraPoolRecord, stageId);
+
+class StageMapRecord final : public System::Object, public IMasterRecord
+{
+public:
+    int32_t id = 0, no = 0;
+    GAME_TEXT_FIELDS(key1)
+    int32_t value1 = 0;
+    GAME_MASTER_RECORD(StageMapRecord, no, id, no, key1, value1)
+};
+class StageRuleRecord final : public System::Object, public IMasterRecord
+{
+public:
+    int32_t id = 0;
+    GAME_TEXT_FIELDS(key1)
+    int32_t no = 0, value1 = 0;
+    GAME_TEXT_FIELDS(key2)
+    int32_t value2 = 0;
+    GAME_TEXT_FIELDS(key3)
+    int32_t value3 = 0;
+    GAME_TEXT_FIELDS(key4)
+    int32_t value4 = 0;
+    GAME_MASTER_RECORD(StageRuleRecord, no, id, key1, no, value1, key2, value2, key3, value3, key4, value4)
+};
+class StageLevelRecord final : public System::Object, public IMasterRecord
+{
+public:
+    int32_t id = 0, no = 0, value1 = 0;
+    GAME_TEXT_FIELDS(key1)
+    int32_t value2 = 0, value3 = 0, value4 = 0, value5 = 0, value6 = 0, value7 = 0, value8 = 0;
+    GAME_MASTER_RECORD(StageLevelRecord, no, id, no, value1, key1, value2, value3, value4, value5, value6, value7, value8)
+};
+class StageBonusRecord final : public System::Object, public IMasterRecord
+{
+public:
+    int32_t id = 0, no = 0, value1 = 0, value2 = 0;
+    GAME_TEXT_FIELDS(key1)
+    int32_t value3 = 0, value4 = 0;
+    GAME_MASTER_RECORD(StageBonusRecord, no, id, no, value1, value2, key1, value3, value4)
+};
+class StageEventRecord final : public System::Object, public IMasterRecord
+{
+public:
+    int32_t id = 0, no = 0;
+    GAME_TEXT_FIELDS(key1)
+    int32_t value1 = 0;
+    GAME_TEXT_FIELDS(key2)
+    int32_t value2 = 0, value3 = 0;
+    GAME_TEXT_FIELDS(key3)
+    int32_t value4 = 0;
+    GAME_MASTER_RECORD(StageEventRecord, no, id, no, key1, value1, key2, value2, value3, key3, value4)
+};
+class StageGoalRecord final : public System::Object, public IMasterRecord
+{
+public:
+    int32_t id = 0, no = 0;
+    GAME_TEXT_FIELDS(key1)
+    int32_t value1 = 0;
+    GAME_TEXT_FIELDS(key2, key3)
+    int32_t value2 = 0;
+    GAME_TEXT_FIELDS(key4, key5)
+    int32_t value3 = 0;
+    GAME_TEXT_FIELDS(key6, key7)
+    int32_t value4 = 0;
+    GAME_TEXT_FIELDS(key8)
+    int32_t value5 = 0;
+    GAME_MASTER_RECORD(StageGoalRecord, no, id, no, key1, value1, key2, key3, value2, key4, key5, value3, key6, key7,
+                       value4, key8, value5)
+};
+class StageCostRecord final : public System::Object, public IMasterRecord
+{
+public:
+    int32_t id = 0, no = 0;
+    GAME_TEXT_FIELDS(key1)
+    int32_t value1 = 0;
+    GAME_TEXT_FIELDS(key2, key3)
+    int32_t value2 = 0;
+    GAME_MASTER_RECORD(StageCostRecord, no, id, no, key1, value1, key2, key3, value2)
+};
+class StageRewardPoolRecord final : public System::Object, public IMasterRecord
+{
+public:
+    int32_t id = 0, no = 0;
+    GAME_TEXT_FIELDS(groupKey)
+    int32_t weight = 0, value1 = 0;
+    GAME_TEXT_FIELDS(kindKey, itemKey)
+    int32_t amount = 0;
+    GAME_MASTER_RECORD(StageRewardPoolRecord, no, id, no, groupKey, weight, value1, kindKey, itemKey, amount)
+};
+class StageTierRecord final : public System::Object, public IMasterRecord
+{
+public:
+    int32_t id = 0, no = 0;
+    GAME_TEXT_FIELDS(key1)
+    int32_t value1 = 0;
+    GAME_MASTER_RECORD(StageTierRecord, no, id, no, key1, value1)
+};
+class StageTextRecord final : public System::Object, public IMasterRecord
+{
+public:
+    int32_t id = 0, no = 0, flags = 0, value1 = 0, value2 = 0, value3 = 0;
+    GAME_TEXT_FIELDS(key1, key2, key3, key4, key5, key6, key7, key8)
+    GAME_MASTER_RECORD(StageTextRecord, no, id, no, flags, value1, value2, value3, key1, key2, key3, key4, key5, key6,
+                       key7, key8)
+};
+class AreaRecord final : public System::Object, public IMasterRecord
+{
+public:
+    int32_t id = 0, no = 0;
+    GAME_TEXT_FIELDS(key1)
+    int32_t value1 = 0;
+    GAME_TEXT_FIELDS(key2, key3, key4)
+    int32_t value2 = 0, value3 = 0, value4 = 0, value5 = 0, value6 = 0, value7 = 0, value8 = 0, value9 = 0;
+    GAME_MASTER_RECORD(AreaRecord, no, id, no, key1, value1, key2, key3, key4, value2, value3, value4, value5, value6,
+                       value7, value8, value9)
+};
+
+#undef GAME_DETAIL_POOL_RECORD
+
+// --- the tables ---------------------------------------------------------------------------------
+
+GAME_JSON_TABLE(CharacterTable, CharacterRecord);
+GAME_JSON_TABLE(CharacterClassTable, CharacterClassRecord);
+GAME_JSON_TABLE(CharacterParameterTable, CharacterParameterRecord);
+GAME_JSON_TABLE(ValueSetTable, ValueSetRecord);
+GAME_JSON_TABLE(LevelExpTable, LevelExpRecord);
+GAME_JSON_TABLE(CharacterRarityTable, CharacterRarityRecord);
+GAME_JSON_TABLE(LevelBandTable, LevelBandRecord);
+GAME_JSON_TABLE(CharacterLinkTable, CharacterLinkRecord);
+GAME_JSON_TABLE(SceneObjectTable, SceneObjectRecord);
+GAME_JSON_TABLE(ObjectPlacementTable, ObjectPlacementRecord);
+GAME_JSON_TABLE(CharacterRankTable, CharacterRankRecord);
+GAME_JSON_TABLE(UpgradeCostTable, UpgradeCostRecord);
+GAME_JSON_TABLE(CharacterSettingTable, CharacterSettingRecord);
+GAME_JSON_TABLE(CharacterProfileTable, CharacterProfileRecord);
+GAME_JSON_TABLE(ThresholdTableA, ThresholdRecordA);
+GAME_JSON_TABLE(ThresholdTableB, ThresholdRecordB);
+GAME_JSON_TABLE(CharacterStageTable, CharacterStageRecord);
+GAME_JSON_TABLE(CharacterTextTable, CharacterTextRecord);
+GAME_JSON_TABLE(ItemTable, ItemRecord, bool AddRow(int32_t id, int32_t no, cv::Str key, cv::Str iconName, int32_t countLimit););
+GAME_JSON_TABLE(MaterialTable, MaterialRecord, bool AddRow(int32_t id, int32_t no, cv::Str key, cv::Str iconName););
+GAME_JSON_TABLE(EquipmentTable, EquipmentRecord);
+GAME_JSON_TABLE(EquipmentCategoryTable, EquipmentCategoryRecord);
+GAME_JSON_TABLE(SkillPoolTable, SkillPoolRecord);
+GAME_JSON_TABLE(ItemBundleTable, ItemBundleRecord);
+GAME_JSON_TABLE(EquipmentDropPoolTable, EquipmentDropPoolRecord);
+GAME_JSON_TABLE(MaterialPoolTable, MaterialPoolRecord);
+GAME_JSON_TABLE(MaterialExchangeTable, MaterialExchangeRecord);
+GAME_JSON_TABLE(RarityRateTable, RarityRateRecord);
+GAME_JSON_TABLE(SkillTable, SkillRecord);
+GAME_JSON_TABLE(SkillLinkTable, SkillLinkRecord);
+GAME_JSON_TABLE(SkillLevelCostTable, SkillLevelCostRecord);
+GAME_JSON_TABLE(StageParameterTable, StageParameterRecord);
+// StageTable.AddRow is how the registry appends the extra stage rows (the 26 fields in order).
+GAME_JSON_TABLE(StageTable, StageRecord,
+                bool AddRow(int32_t id, int32_t no, cv::Str nameKey, cv::Str objectPoolKey, int32_t objectCountMin,
+                            int32_t objectCountMax, cv::Str spawnPoolKey, cv::Str kindKey, int32_t value1,
+                            int32_t enemyCountMin, int32_t enemyCountMax, int32_t value2, cv::Str key1, int32_t value3,
+                            int32_t value4, cv::Str key2, int32_t value5, cv::Str rewardKind1, cv::Str rewardKey1,
+                            int32_t rewardAmount1, cv::Str rewardKind2, cv::Str rewardKey2, int32_t rewardAmount2,
+                            cv::Str rewardKind3, cv::Str rewardKey3, int32_t rewardAmount3););
+GAME_JSON_TABLE(StageObjectTable, StageObjectRecord);
+GAME_JSON_TABLE(StageObjectPoolTable, StageObjectPoolRecord);
+GAME_JSON_TABLE(StageMapTable, StageMapRecord);
+GAME_JSON_TABLE(StageMapPoolTable, StageMapPoolRecord);
+GAME_JSON_TABLE(EnemyTable, EnemyRecord);
+GAME_JSON_TABLE(EnemySpawnPoolTable, EnemySpawnPoolRecord);
+GAME_JSON_TABLE(EnemyPickPoolTable, EnemyPickPoolRecord);
+GAME_JSON_TABLE(StageRuleTable, StageRuleRecord);
+GAME_JSON_TABLE(StageLevelTable, StageLevelRecord);
+GAME_JSON_TABLE(StageBonusTable, StageBonusRecord);
+GAME_JSON_TABLE(StageEventTable, StageEventRecord);
+GAME_JSON_TABLE(StageGoalTable, StageGoalRecord);
+GAME_JSON_TABLE(StageCostTable, StageCostRecord);
+GAME_JSON_TABLE(StageRewardPoolTable, StageRewardPoolRecord);
+GAME_JSON_TABLE(StageExtraTableB, StageRecordB);
+GAME_PLAIN_TABLE(PresetValueTable, PresetValueRecord);
+GAME_PLAIN_TABLE(BattleThresholdTable, BattleThresholdRecord);
+GAME_JSON_TABLE(StageTierTable, StageTierRecord);
+GAME_JSON_TABLE(StageTextTable, StageTextRecord);
+GAME_JSON_TABLE(LevelFormulaTable, LevelFormulaRecord);
+GAME_JSON_TABLE(AreaTable, AreaRecord);
+GAME_JSON_TABLE(StageExtraPoolTable, StageExtraPoolRecord);
+GAME_JSON_TABLE(StageExtraTableA, StageRecordA);
+GAME_JSON_TABLE(CharacterPresetTable, CharacterPresetRecord);
+GAME_JSON_TABLE(ItemParameterTable, ItemParameterRecord);
+GAME_JSON_TABLE(GrowthProfileTable, GrowthProfileRecord);
+GAME_JSON_TABLE(EquipmentSlotTable, EquipmentSlotRecord);
+}  // namespace Game

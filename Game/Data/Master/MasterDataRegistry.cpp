@@ -1,0 +1,148 @@
+#include "Game/Data/Master/MasterDataRegistry.h"
+
+#include "Game/Common/ValueConvert.h"
+#include "Kits/Corvic/Runtime.h"
+
+namespace Game
+{
+namespace
+{
+struct RegistryStatics
+{
+    cv::List<cv::Str>* constructedTableNames = nullptr;
+    cv::Dictionary<cv::Str, int32_t>* tableNameIndex = nullptr;
+};
+RegistryStatics& S() { return cv::Statics<RegistryStatics>(); }
+
+template <class TTable>
+MasterTableCore* BuildTable()
+{
+    return MasterTableCore::Build<TTable>();
+}
+using TableBuilder = MasterTableCore* (*)();
+#define GAME_DETAIL_TABLE_BUILDER(index, Table) &BuildTable<Table>,
+constexpr TableBuilder kBuilders[] = {GAME_MASTER_TABLES(GAME_DETAIL_TABLE_BUILDER)};
+#undef GAME_DETAIL_TABLE_BUILDER
+static_assert(sizeof(kBuilders) / sizeof(kBuilders[0]) == MasterDataRegistry::kTableCount);
+
+// Property order with three moves: 17 right after 15, 66 before 65, 16 after 74.
+constexpr int32_t kConstructionOrder[] = {
+    0,  1,  2,  3,  4,  5,  6,  7,  8,  9,  10, 11, 12, 13, 14, 15, 17, 18, 19, 20, 21, 22, 23, 24,
+    25, 26, 27, 28, 29, 30, 31, 32, 33, 34, 35, 36, 37, 38, 39, 40, 41, 42, 43, 44, 45, 46, 47, 48,
+    49, 50, 51, 52, 53, 54, 55, 56, 57, 58, 59, 60, 61, 62, 63, 64, 66, 65, 67, 68, 69, 70, 71, 72,
+    73, 74, 16, 75, 76, 77, 78, 79, 80, 81, 82, 83, 84, 85, 86, 87, 88, 89, 90, 91, 92, 93, 94, 95,
+};
+static_assert(sizeof(kConstructionOrder) / sizeof(kConstructionOrder[0]) == MasterDataRegistry::kTableCount);
+
+// A reward triple's amount text as a number (an empty text gives 0).
+int32_t AmountOf(cv::Str text) { return ValueConvert::ToInt(text); }
+
+template <class TExtra>
+void AppendExtraStages(StageTable* stages, cv::List<TExtra*>* rows)
+{
+    for (TExtra* r : *rows)
+        stages->AddRow(r->id, r->no, r->key1, r->key2, r->value1, r->value2, r->key3, r->key4, r->value3, r->value4,
+                       r->value5, r->value6, r->key5, r->value7, r->value8, r->key6, r->value9, r->key7, r->key8,
+                       AmountOf(r->key9), r->key10, r->key11, AmountOf(r->key12), r->key13, r->key14,
+                       AmountOf(r->key15));
+}
+}  // namespace
+
+void RecordConstructedTable(cv::Str tableName)
+{
+    RegistryStatics& s = S();
+    if (s.constructedTableNames == nullptr)
+        s.constructedTableNames = cv::New<cv::List<cv::Str>>();
+    s.constructedTableNames->Add(tableName);
+}
+
+cv::List<cv::Str>* MasterDataRegistry::ConstructedTableNames()
+{
+    RegistryStatics& s = S();
+    if (s.constructedTableNames == nullptr)
+        s.constructedTableNames = cv::New<cv::List<cv::Str>>();
+    return s.constructedTableNames;
+}
+
+MasterDataRegistry::MasterDataRegistry()
+{
+    CreateTables();
+    MergeStageTables(get_StageTable(), get_StageExtraTableB(), get_StageExtraTableA());
+}
+
+void MasterDataRegistry::CreateTables()
+{
+    tables = cv::Array<MasterTableCore*>::New(kTableCount);
+    for (int32_t index : kConstructionOrder)
+        tables->Elements()[index] = kBuilders[index]();
+}
+
+void MasterDataRegistry::MergeStageTables(StageTable* stages, StageExtraTableB* extraB, StageExtraTableA* extraA)
+{
+    AppendExtraStages(stages, extraB->GetAll());
+    AppendExtraStages(stages, extraA->GetAll());
+}
+
+MasterTableCore* MasterDataRegistry::GetTableAt(int32_t index)
+{
+    if (index < 0 || index >= kTableCount)
+        return nullptr;
+    return tables->Elements()[index];
+}
+
+MasterTableCore* MasterDataRegistry::GetTableByName(cv::Str name)
+{
+    if (name.IsNull())
+        return nullptr;
+    RegistryStatics& s = S();
+    if (s.tableNameIndex == nullptr)
+    {
+        auto* index = cv::New<cv::Dictionary<cv::Str, int32_t>>();
+        for (int32_t i = 0; i < kTableCount; ++i)
+            index->set_Item(tables->Elements()[i]->name, i);
+        s.tableNameIndex = index;
+    }
+    int32_t at = 0;
+    if (!s.tableNameIndex->TryGetValue(name, at))
+        return nullptr;
+    return tables->Elements()[at];
+}
+
+cv::Str MasterDataRegistry::FindRangeName(int32_t id)
+{
+    if (id == 0)
+        return cv::EmptyString();
+    IdRangeRecord* range = get_IdRangeTable()->Find([id](IdRangeRecord* r) { return r->id <= id && id <= r->maxId; });
+    return range == nullptr ? cv::Str(cv::EmptyString()) : range->name;
+}
+
+void MasterDataRegistry::ClearAll()
+{
+    for (int32_t index : kConstructionOrder)
+        tables->Elements()[index]->Clear();
+}
+
+MasterTablePatch* MasterDataRegistry::ExportTable(cv::Str name, int32_t selector)
+{
+    MasterTableCore* table = GetTableByName(name);
+    if (table == nullptr)
+        return nullptr;
+    IMasterTableJson* json = cv::As<IMasterTableJson>(table);
+    if (json == nullptr)
+        cv::ThrowNullReference();
+    auto* patch = cv::New<MasterTablePatch>();
+    patch->tableName = name;
+    if (selector != 0)
+    {
+        patch->mode = MasterTablePatch::kWholeTable;
+        patch->json = json->GetAllJson();
+        return patch;
+    }
+    // The selector names no record (no table holds id 0): the patch carries the first row.
+    patch->mode = MasterTablePatch::kOneRecord;
+    System::Object* first = table->GetRecordAt(0);
+    IMasterRecord* keys = cv::As<IMasterRecord>(first);
+    patch->json = keys == nullptr ? cv::Str(cv::EmptyString()) : json->GetRecordJson(keys->GetId());
+    return patch;
+}
+}  // namespace Game

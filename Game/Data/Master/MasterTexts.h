@@ -1,0 +1,201 @@
+#pragma once
+// The vocabulary of texts that more than one master table (or a table and a name lookup) share:
+// the reward-kind names, the absent-value text, the currency, material and item keys, the
+// destination keys of the guided steps and missions, and the character group keys. A table's
+// own texts live beside its rows; a text that two places must agree on lives here, once.
+//
+// Every text is a constinit literal outside the collected heap (GAME_ROW_TEXT); rows hold
+// pointers to them and AddRow takes them through RowText.
+#include "Game/Common/MasterTable.h"
+#include "Kits/Corvic/Corlib.h"
+
+namespace Game::MasterTexts
+{
+// The general text for an absent value: it fills the empty cells of many tables and converts to
+// 0 under ValueConvert.ToInt (the merged extra stage rows' amounts rely on that).
+GAME_ROW_TEXT(kAbsent, u"");
+
+// The 30 reward-kind names, in the name table's order (UiNameCode).
+GAME_ROW_TEXT(kKindCoin, u"coin");                // 1: the first currency
+GAME_ROW_TEXT(kKindCoinBonus, u"coin_bonus");     // 3
+GAME_ROW_TEXT(kKindGem, u"gem");                  // 2: the second currency
+GAME_ROW_TEXT(kKindStamina, u"stamina");          // 4: a profile counter
+GAME_ROW_TEXT(kKindFriendPoint, u"friend_point"); // 5
+GAME_ROW_TEXT(kKindArenaTicket, u"arena_ticket"); // 6
+GAME_ROW_TEXT(kKindEventPoint, u"event_point");   // 7
+GAME_ROW_TEXT(kKindBadge, u"badge");              // 8
+GAME_ROW_TEXT(kKindCharacter1, u"character_r1");  // 11
+GAME_ROW_TEXT(kKindCharacter2, u"character_r2");  // 12
+GAME_ROW_TEXT(kKindCharacter3, u"character_r3");  // 13
+GAME_ROW_TEXT(kKindCharacter4, u"character_r4");  // 14
+GAME_ROW_TEXT(kKindCharacter5, u"character_r5");  // 15
+GAME_ROW_TEXT(kKindItem, u"item");                // 20: an item by key
+GAME_ROW_TEXT(kKindItemId, u"item_id");           // 21
+GAME_ROW_TEXT(kKindMaterial, u"material");        // 40: a material by key
+GAME_ROW_TEXT(kKindMaterialId, u"material_id");   // 41
+GAME_ROW_TEXT(kKindEquipment, u"equipment");      // 30: an equipment piece by key
+GAME_ROW_TEXT(kKindEquipmentId, u"equipment_id"); // 31
+GAME_ROW_TEXT(kKindTitle, u"title");              // 51
+GAME_ROW_TEXT(kKindFrame, u"frame");              // 55
+GAME_ROW_TEXT(kKindEquipmentBox, u"equipment_box");   // 52
+GAME_ROW_TEXT(kKindEquipmentPool, u"equipment_pool"); // 53: an equipment drop pool
+GAME_ROW_TEXT(kKindMaterialBox, u"material_box");     // 54
+GAME_ROW_TEXT(kKindEventA, u"event_a");           // 101
+GAME_ROW_TEXT(kKindEventB, u"event_b");           // 102
+GAME_ROW_TEXT(kKindEventC, u"event_c");           // 103
+GAME_ROW_TEXT(kKindEventD, u"event_d");           // 104
+GAME_ROW_TEXT(kKindTicket, u"character_preset");  // 9: a character preset by key
+GAME_ROW_TEXT(kKindMedal, u"medal");              // 10
+
+// The kind of the name table's position i (UiNameCode.FromName gives kKindCodes[i]).
+inline constexpr const System::String* kKindNames[] = {
+    &kKindCoin,       &kKindCoinBonus,  &kKindGem,        &kKindStamina,     &kKindFriendPoint,  &kKindArenaTicket,
+    &kKindEventPoint, &kKindBadge,      &kKindCharacter1, &kKindCharacter2,  &kKindCharacter3,   &kKindCharacter4,
+    &kKindCharacter5, &kKindItem,       &kKindItemId,     &kKindMaterial,    &kKindMaterialId,   &kKindEquipment,
+    &kKindEquipmentId, &kKindTitle,     &kKindFrame,      &kKindEquipmentBox, &kKindEquipmentPool, &kKindMaterialBox,
+    &kKindEventA,     &kKindEventB,     &kKindEventC,     &kKindEventD,      &kKindTicket,       &kKindMedal,
+};
+inline constexpr int32_t kKindCodes[] = {1,  3,  2,  4,  5,  6,  7,  8,  11,  12,  13,  14,  15, 20, 21,
+                                         40, 41, 30, 31, 51, 55, 52, 53, 54, 101, 102, 103, 104, 9,  10};
+static_assert(sizeof(kKindNames) / sizeof(kKindNames[0]) == sizeof(kKindCodes) / sizeof(kKindCodes[0]));
+
+// Material keys (the first text of MaterialTable rows), by id.
+GAME_ROW_TEXT(kMat220001, u"mat_ore_1");
+GAME_ROW_TEXT(kMat220002, u"mat_ore_2");
+GAME_ROW_TEXT(kMat220003, u"mat_ore_3");
+GAME_ROW_TEXT(kMat220004, u"mat_ore_4");
+GAME_ROW_TEXT(kMat220005, u"mat_ore_5");
+GAME_ROW_TEXT(kMat220006, u"mat_seal_a");
+GAME_ROW_TEXT(kMat220007, u"mat_seal_b");
+GAME_ROW_TEXT(kMat220008, u"mat_seal_c");
+GAME_ROW_TEXT(kMat220009, u"mat_feature_core");
+GAME_ROW_TEXT(kMat220020, u"mat_hourglass_s");
+GAME_ROW_TEXT(kMat220021, u"mat_hourglass_m");
+GAME_ROW_TEXT(kMat220022, u"mat_hourglass_l");
+GAME_ROW_TEXT(kMat220030, u"mat_group_token");
+GAME_ROW_TEXT(kMat220040, u"mat_bundle_shard");
+GAME_ROW_TEXT(kMat220041, u"mat_bundle_gem_a");
+GAME_ROW_TEXT(kMat220042, u"mat_bundle_gem_b");
+GAME_ROW_TEXT(kMat220043, u"mat_bundle_gem_c");
+GAME_ROW_TEXT(kMat220044, u"mat_bundle_gem_d");
+GAME_ROW_TEXT(kMat220045, u"mat_bundle_gem_e");
+GAME_ROW_TEXT(kMat220050, u"mat_starter_dust");
+GAME_ROW_TEXT(kMat220051, u"mat_event_dust");
+GAME_ROW_TEXT(kMat220052, u"mat_event_crystal");
+GAME_ROW_TEXT(kMat220073, u"mat_slot_key_1");
+GAME_ROW_TEXT(kMat220074, u"mat_slot_key_2");
+GAME_ROW_TEXT(kMat220075, u"mat_slot_key_3");
+GAME_ROW_TEXT(kMat220076, u"mat_slot_key_4");
+GAME_ROW_TEXT(kMat220097, u"mat_rune_dust");
+GAME_ROW_TEXT(kMat220098, u"mat_rune_1");
+GAME_ROW_TEXT(kMat220099, u"mat_rune_2");
+GAME_ROW_TEXT(kMat220100, u"mat_rune_3");
+GAME_ROW_TEXT(kMat220101, u"mat_rune_4");
+GAME_ROW_TEXT(kMat220102, u"mat_rune_5");
+GAME_ROW_TEXT(kMat220107, u"mat_ore_6");
+GAME_ROW_TEXT(kMat220109, u"mat_essence_1");
+GAME_ROW_TEXT(kMat220110, u"mat_essence_2");
+GAME_ROW_TEXT(kMat220112, u"mat_prism_1");
+GAME_ROW_TEXT(kMat220113, u"mat_prism_2");
+
+// Item keys (the first text of ItemTable rows), by id.
+GAME_ROW_TEXT(kItem203001, u"item_potion_1");
+GAME_ROW_TEXT(kItem203002, u"item_potion_2");
+GAME_ROW_TEXT(kItem203003, u"item_potion_3");
+GAME_ROW_TEXT(kItem203004, u"item_potion_4");
+GAME_ROW_TEXT(kItem203005, u"item_potion_5");
+GAME_ROW_TEXT(kItem203006, u"item_scroll_1");
+GAME_ROW_TEXT(kItem203007, u"item_scroll_2");
+GAME_ROW_TEXT(kItem203008, u"item_scroll_3");
+GAME_ROW_TEXT(kItem203009, u"item_scroll_4");
+GAME_ROW_TEXT(kItem203010, u"item_scroll_5");
+GAME_ROW_TEXT(kItem203011, u"item_charm_1");
+GAME_ROW_TEXT(kItem203012, u"item_charm_2");
+GAME_ROW_TEXT(kItem203013, u"item_charm_3");
+GAME_ROW_TEXT(kItem203014, u"item_charm_4");
+GAME_ROW_TEXT(kItem203015, u"item_charm_5");
+GAME_ROW_TEXT(kItem203016, u"item_step_ticket");
+GAME_ROW_TEXT(kItem203017, u"item_step_box");
+GAME_ROW_TEXT(kItem203018, u"item_step_key");
+GAME_ROW_TEXT(kItem203019, u"item_bundle_pass");
+GAME_ROW_TEXT(kItem203020, u"item_tonic_1");
+GAME_ROW_TEXT(kItem203021, u"item_tonic_2");
+GAME_ROW_TEXT(kItem203022, u"item_tonic_3");
+GAME_ROW_TEXT(kItem203023, u"item_tonic_4");
+GAME_ROW_TEXT(kItem203024, u"item_tonic_5");
+GAME_ROW_TEXT(kItem203025, u"item_bundle_box");
+GAME_ROW_TEXT(kItem203026, u"item_bundle_key");
+GAME_ROW_TEXT(kItem203027, u"item_relic");
+GAME_ROW_TEXT(kItem203028, u"item_bundle_orb");
+GAME_ROW_TEXT(kItem203029, u"item_bundle_coin");
+GAME_ROW_TEXT(kItem203030, u"item_set_box_a");
+GAME_ROW_TEXT(kItem203031, u"item_set_box_b");
+GAME_ROW_TEXT(kItem203034, u"item_arena_medal");
+GAME_ROW_TEXT(kItem203081, u"item_counter_box");
+GAME_ROW_TEXT(kItem203082, u"item_relic_plus");
+GAME_ROW_TEXT(kItem203083, u"item_relic_box");
+
+// Character preset keys (the first text of CharacterPresetTable rows), by id.
+GAME_ROW_TEXT(kPreset140001, u"preset_starter_a");
+GAME_ROW_TEXT(kPreset140002, u"preset_starter_b");
+GAME_ROW_TEXT(kPreset140003, u"preset_starter_c");
+GAME_ROW_TEXT(kPreset140004, u"preset_starter_d");
+GAME_ROW_TEXT(kPreset140005, u"preset_event_a");
+GAME_ROW_TEXT(kPreset140006, u"preset_event_b");
+
+// Destinations of the guided steps and the missions (the status panel's navigation keys).
+GAME_ROW_TEXT(kGoQuest, u"go_quest");
+GAME_ROW_TEXT(kGoSummon, u"go_summon");
+GAME_ROW_TEXT(kGoUpgrade, u"go_upgrade");
+GAME_ROW_TEXT(kGoParty, u"go_party");
+GAME_ROW_TEXT(kGoEquip, u"go_equip");
+GAME_ROW_TEXT(kGoFeature, u"go_feature");
+GAME_ROW_TEXT(kGoCombine, u"go_combine");
+GAME_ROW_TEXT(kGoLevel, u"go_level");
+GAME_ROW_TEXT(kGoSkill, u"go_skill");
+GAME_ROW_TEXT(kGoArena, u"go_arena");
+GAME_ROW_TEXT(kGoShop, u"go_shop");
+GAME_ROW_TEXT(kGoFriend, u"go_friend");
+GAME_ROW_TEXT(kGoArea, u"go_area");
+
+// The 18 base character groups' keys (CharacterGroupTable targetKey, mission targets), as
+// decimal texts: the group key is the id of the bonus target.
+GAME_ROW_TEXT(kGroup01, u"1");
+GAME_ROW_TEXT(kGroup02, u"2");
+GAME_ROW_TEXT(kGroup03, u"3");
+GAME_ROW_TEXT(kGroup04, u"4");
+GAME_ROW_TEXT(kGroup05, u"5");
+GAME_ROW_TEXT(kGroup06, u"6");
+GAME_ROW_TEXT(kGroup07, u"7");
+GAME_ROW_TEXT(kGroup08, u"8");
+GAME_ROW_TEXT(kGroup09, u"9");
+GAME_ROW_TEXT(kGroup10, u"10");
+GAME_ROW_TEXT(kGroup11, u"11");
+GAME_ROW_TEXT(kGroup12, u"12");
+GAME_ROW_TEXT(kGroup13, u"13");
+GAME_ROW_TEXT(kGroup14, u"14");
+GAME_ROW_TEXT(kGroup15, u"15");
+GAME_ROW_TEXT(kGroup16, u"16");
+GAME_ROW_TEXT(kGroup17, u"17");
+GAME_ROW_TEXT(kGroup18, u"18");
+inline constexpr const System::String* kGroupKeys[] = {
+    &kGroup01, &kGroup02, &kGroup03, &kGroup04, &kGroup05, &kGroup06, &kGroup07, &kGroup08, &kGroup09,
+    &kGroup10, &kGroup11, &kGroup12, &kGroup13, &kGroup14, &kGroup15, &kGroup16, &kGroup17, &kGroup18,
+};
+
+// The kind name of the id range 100000-100999, also the category of the base character groups.
+GAME_ROW_TEXT(kCharacterRange, u"character");
+// The message kinds of the scenario steps and message presets (the speaker kind also names the id
+// range 111000-112999), the fixed key of their narration and staged lines, their box styles and
+// the actor text that stands for the player's avatar.
+GAME_ROW_TEXT(kMessageSpeaker, u"speaker");
+GAME_ROW_TEXT(kMessageNarration, u"narration");
+GAME_ROW_TEXT(kMessageStaged, u"staged");
+GAME_ROW_TEXT(kMessageLineKey, u"line");
+GAME_ROW_TEXT(kBoxPlain, u"box_plain");
+GAME_ROW_TEXT(kBoxLeft, u"box_left");
+GAME_ROW_TEXT(kBoxRight, u"box_right");
+GAME_ROW_TEXT(kBoxWide, u"box_wide");
+GAME_ROW_TEXT(kPlayerActor, u"player_avatar");
+GAME_ROW_TEXT(kAvatarSecond, u"avatar_second");
+}  // namespace Game::MasterTexts

@@ -1,0 +1,49 @@
+#!/usr/bin/env bash
+# Runs the master-data tool: the registry's tables and counts, one record, a good patch and the
+# refused ones (each must be reported, leave its table as it was and end the process cleanly).
+set -euo pipefail
+tool="$1"
+work="$(mktemp -d)"
+trap 'rm -rf "$work"' EXIT
+
+"$tool" count > "$work/count.txt"
+test "$(wc -l < "$work/count.txt")" -eq 96
+grep -qx "CharacterRecord 0" "$work/count.txt"
+grep -qx "EntryCatalogRecord 342" "$work/count.txt"
+test "$(tail -n 1 "$work/count.txt")" = "StepRewardRecord 15"
+"$tool" get DurationTierRecord 602000 | grep -qx '{"id":602000,"no":1,"tier":1,"durationSeconds":14400,"itemKey":"item_clock_s","value3":3600}'
+
+# A patch that is taken.
+printf '[{"tableName":"DurationTierRecord","mode":2,"json":"{\\"id\\":602000,\\"no\\":1,\\"durationSeconds\\":5}"}]' > "$work/good.json"
+"$tool" patch "$work/good.json" | grep -qx "applied 1 patches"
+
+# Patches that are refused: the tool reports the JSON library's error and exits 1.
+refuse() {
+  local what="$1" file="$2"
+  set +e
+  "$tool" patch "$file" > "$work/out.txt" 2>&1
+  local status=$?
+  set -e
+  if [ "$status" -ne 1 ]; then
+    echo "$what: exit status $status"; cat "$work/out.txt"; exit 1
+  fi
+  grep -q "vexra-masterdata: " "$work/out.txt" || { echo "$what: no error reported"; cat "$work/out.txt"; exit 1; }
+}
+printf '[{"tableName":"DurationTierRecord","mode":1,"json":"[{\\"id\\":602000,' > "$work/truncated.json"
+refuse "a truncated patch file" "$work/truncated.json"
+printf '[{"tableName":"DurationTierRecord","mode":1,"json":"[{\\"id\\":602000,"}]' > "$work/inner.json"
+refuse "a truncated table text" "$work/inner.json"
+python3 -c "import sys; n=1000000; sys.stdout.write('['*n + ']'*n)" > "$work/deep.json"
+refuse "nesting a million deep" "$work/deep.json"
+printf '[{"tableName":"DurationTierRecord","mode":1,"json":"[{\\"id\\":3000000000}]"}]' > "$work/id.json"
+refuse "an id past 32 bits" "$work/id.json"
+printf '[{"tableName":"StageObjectPoolRecord","mode":1,"json":"[{\\"id\\":402001,\\"weight\\":-5}]"}]' > "$work/weight.json"
+refuse "a negative weight" "$work/weight.json"
+grep -q "weight -5 of id 402001 is negative" "$work/out.txt"
+printf '[{"tableName":"StageRecord","mode":2,"json":"{\\"id\\":400001,\\"enemyCountMax\\":2147483647}"}]' > "$work/max.json"
+refuse "a count maximum of INT_MAX" "$work/max.json"
+grep -q "enemyCountMax of id 400001 is 2147483647" "$work/out.txt"
+printf '[{"tableName":"SettingRecordA","mode":1,"json":"[]"}]' > "$work/plain.json"
+refuse "a table without JSON entry points" "$work/plain.json"
+"$tool" get DurationTierRecord 0 > /dev/null 2>&1 && { echo "record 0 was found"; exit 1; }
+echo "master-data tool: count, get and patch agree; bad patches are refused"
