@@ -14,6 +14,8 @@
 #include "Runtime/GfxDevice/opengles/EglSurfacelessContext.h"
 #include "Runtime/GfxDevice/opengles/GlApi.h"
 
+class GfxDeviceGLES;
+
 // The calls of each slot since the last Reset, by slot name, once CountGlCalls wrapped the table.
 struct GlCallLog
 {
@@ -77,3 +79,29 @@ protected:
     GraphicsCaps m_SavedCaps;
     bool m_OwnsTextureHandleMap = false;
 };
+
+// A surfaceless context and the texture id map, and the device MakeDevice makes on them (deleted
+// with the test, the platform hooks cleared); the capability record is restored afterwards.
+class GlesDeviceTest : public ::testing::Test
+{
+protected:
+    void SetUp() override;
+    void TearDown() override;
+    GfxDeviceGLES& MakeDevice(int32_t renderer = kGfxRendererOpenGLES3x);
+
+    EglSurfacelessContext m_Context;
+    GraphicsCaps m_SavedCaps;
+    bool m_OwnsMap = false;
+    GfxDeviceGLES* m_Device = nullptr;
+};
+
+// The same with the device made before each test (renderer OpenGL ES 3).
+class GlesDeviceMadeTest : public GlesDeviceTest
+{
+protected:
+    void SetUp() override;
+    GlApi& Api();
+};
+
+// The text of a file of the tests' Shaders folder.
+core::string ReadTestShader(const char* name);
