@@ -19,30 +19,16 @@ namespace
 constexpr int32_t kTexFormatRGBA32 = 4;
 
 // A surfaceless context, the texture id map, and the device made on them.
-class GlesDevice : public ::testing::Test
+class GlesDevice : public GlesDeviceContextTest
 {
 protected:
-    void SetUp() override
-    {
-        m_SavedCaps = GetGraphicsCaps();
-        if (!m_Context.Create())
-            GTEST_SKIP() << "no surfaceless OpenGL ES context: " << m_Context.GetError();
-        if (!TextureHandleMap::Exists())
-        {
-            TextureHandleMap::Create();
-            m_OwnsMap = true;
-        }
-    }
     void TearDown() override
     {
         if (m_Device != nullptr)
             VEXRA_DELETE(m_Device, MemLabel::GfxDevice);
         m_Device = nullptr;
         SetGlesPlatformHooks(nullptr);
-        m_Context.Destroy();
-        if (m_OwnsMap)
-            TextureHandleMap::Destroy();
-        GetGraphicsCaps() = m_SavedCaps;
+        GlesDeviceContextTest::TearDown();
     }
     GfxDeviceGLES& MakeDevice()
     {
@@ -79,9 +65,6 @@ protected:
         return pixels;
     }
 
-    EglSurfacelessContext m_Context;
-    GraphicsCaps m_SavedCaps;
-    bool m_OwnsMap = false;
     GfxDeviceGLES* m_Device = nullptr;
     uint32_t m_ColorRB = 0, m_DepthRB = 0;
     RenderSurfaceGLES* m_Color = nullptr;
