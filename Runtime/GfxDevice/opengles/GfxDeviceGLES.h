@@ -25,9 +25,11 @@
 #include "Runtime/GfxDevice/opengles/GlBlitProgram.h"
 #include "Runtime/GfxDevice/opengles/GlBoundState.h"
 #include "Runtime/GfxDevice/opengles/GlFramebufferCache.h"
+#include "Runtime/GfxDevice/opengles/GlMemoryBarriers.h"
 #include "Runtime/GfxDevice/opengles/GlUniformBufferSet.h"
 
 class DataBufferGLES;
+class ComputeStateGLES;
 
 // What the device asks of the platform shell: its main GL context made current on the calling
 // thread (false when there is none), and its present. Unset (the default), the device works on
@@ -109,7 +111,8 @@ public:
 
     // Programs and draws (GfxDeviceGLESDraw.cpp).
     // The pass's programs, parameter blocks and value buffers by ShaderStage: the vertex entry's
-    // GLSL program (which holds every stage) is bound and applied; anything else unbinds.
+    // GLSL program (which holds every stage) is bound and applied with its value buffer (of the
+    // block's value-buffer size; the program's own block when none is given); anything else unbinds.
     void SetShadersThreadable(GpuProgram* const* programs, const GpuProgramParameters* const* parameters,
                               const uint8_t* const* values);
     GlslGpuProgramGLES* GetBoundProgram() const { return m_DrawState.program; }
@@ -140,10 +143,6 @@ public:
     void DestroyGpuProgram(GpuProgram* program) override;
     void UpdateConstantBuffer(int32_t id, size_t size, const void* data) override;
     GPUSkinPoseBuffer* CreateGPUSkinPoseBuffer() override;
-    // How indirect draws find the GL buffer (and its size) of a compute buffer id; unset, indirect
-    // draws are skipped.
-    using IndirectArgumentsLookup = bool (*)(void* userData, ComputeBufferID buffer, uint32_t& name, uint64_t& size);
-    void SetIndirectArgumentsLookup(IndirectArgumentsLookup lookup, void* userData);
 
     // The platform shell's side (the render-surface bridge and the display surfaces).
     // The GL context now current on the thread becomes the device's (a record is made on first use).
@@ -163,6 +162,39 @@ public:
     // asked and supported); released with the device.
     GlBlitProgram* GetCopyProgram(bool linearToSRGB);
     void ReleaseCopyProgram();
+
+    // The constant buffers of the device's programs (GlslGpuProgramGLES writes and binds them).
+    GlUniformBufferSet& GetUniformBufferSet() { return m_UniformBuffers; }
+    // Binds a compute buffer for the next draw or dispatch (ComputeGLES.cpp): binding INT_MAX binds
+    // nothing, bit 31 as a texture buffer on unit (binding & 0xFFFF), bit 30 as an image, any other
+    // to that storage binding; counterBinding and counterOffset (-1 and 0: none) place an append or
+    // counter buffer's counter. Ids the device does not know are ignored.
+    void BindComputeBufferForShader(ComputeBufferID id, int32_t binding, int32_t counterBinding, int32_t counterOffset,
+                                    bool read, bool written);
+
+    // Compute (ComputeGLES.cpp): made on first use, released with the device.
+    ComputeStateGLES& GetCompute();
+    GlMemoryBarriers& GetBarriers() { return m_Barriers; }
+    void SetComputeBufferData(ComputeBufferID buffer, const void* data, size_t size) override;
+    void GetComputeBufferData(ComputeBufferID buffer, void* destination, size_t size) override;
+    void SetRandomWriteTargetTexture(int32_t index, TextureID texture) override;
+    void SetRandomWriteTargetBuffer(int32_t index, ComputeBufferID buffer) override;
+    void ClearRandomWriteTargets() override;
+    bool HasActiveRandomWriteTarget() const override;
+    ComputeProgramHandle CreateComputeProgram(const uint8_t* source, size_t size) override;
+    void DestroyComputeProgram(ComputeProgramHandle& program) override;
+    void CreateComputeConstantBuffers(int32_t count, const uint32_t* sizes, ComputeBufferID* handles) override;
+    void DestroyComputeConstantBuffers(int32_t count, const ComputeBufferID* handles) override;
+    void CreateComputeBufferFromData(ComputeBufferID buffer, int32_t count, int32_t stride, uint32_t flags) override;
+    void DestroyComputeBuffer(ComputeBufferID buffer) override;
+    void DispatchComputeProgram(ComputeProgramHandle program, uint32_t x, uint32_t y, uint32_t z) override;
+    void DispatchComputeProgramIndirect(ComputeProgramHandle program, ComputeBufferID buffer, uint32_t offset) override;
+    void* GetNativeComputeBufferPointer(ComputeBufferID buffer) override;
+    TextureRecordGLES* FindTextureRecord(TextureID texture) const { return FindTexture(texture); }
+    TextureRecordGLES* FindOrCreateTextureRecord(TextureID texture, uint32_t target)
+    {
+        return FindOrCreateTexture(texture, target);
+    }
 
     GlApi& GetApi() { return m_Api; }
     GlContextMap* GetContextMap() const { return m_ContextMap; }
@@ -202,13 +234,17 @@ private:
     // A GL buffer of at least size bytes the GPU no longer reads (a new one when needed).
     void EnsureBufferStorage(BufferGLES& buffer, size_t size, bool clear);
     // Draws (GfxDeviceGLESDraw.cpp).
-    void ApplyBoundProgram(const uint8_t* values);
+    void ApplyBoundProgram(const uint8_t* values, size_t size);
+    // BeforeDrawCall, the random-write targets and the barriers of the required set.
+    void PrepareDraw(uint32_t requiredBarriers);
+    void CheckGeometryTopology(int32_t topology);
     bool HasDrawableProgram() const;
     uint32_t DrawChannelMask(const VertexDeclaration& declaration) const;
     void AddDrawStats(int32_t topology, uint32_t count, uint32_t vertices, uint32_t instanceCount, bool firstOfBatch);
     void MarkDrawBuffersUsed(GfxBuffer* indexBuffer, const VertexStreamSource* streams, int32_t streamCount);
-    bool FindIndirectArguments(ComputeBufferID buffer, uint32_t offset, uint32_t argumentBytes, uint32_t& name) const;
-    void PrepareProceduralDraw();
+    bool FindIndirectArguments(ComputeBufferID buffer, uint32_t offset, uint32_t argumentBytes, uint32_t& name);
+    void PrepareProceduralDraw(int32_t topology, uint32_t requiredBarriers);
+    void DestroyCompute();
 
     // Members in construction order; destroyed in the reverse order after the steps of the
     // destructor's body.
@@ -251,6 +287,6 @@ private:
     dynamic_array<TextureRecordGLES*> m_OwnedRecords{MemLabel::DynamicArray};
     GlUniformBufferSet m_UniformBuffers;
     GlesDrawState m_DrawState;
-    IndirectArgumentsLookup m_IndirectArguments = nullptr;
-    void* m_IndirectArgumentsUser = nullptr;
+    GlMemoryBarriers m_Barriers;
+    ComputeStateGLES* m_Compute = nullptr;
 };

@@ -23,6 +23,7 @@
 #include "Runtime/GfxDevice/opengles/GfxDeviceGLES.h"
 #include "Runtime/GfxDevice/opengles/GlslGpuProgramGLES.h"
 #include "Runtime/GfxDevice/opengles/Tests/GlTestSupport.h"
+#include "Runtime/Shaders/Properties/ShaderPropertySheet.h"
 
 namespace
 {
@@ -503,6 +504,68 @@ TEST_F(GlesDraw, ProgramsThatCannotDrawSkipTheDraw)
     EXPECT_FALSE(d.IsShaderActive(kShaderVertex));
 }
 
+TEST_F(GlesDraw, TheBoundProgramTakesItsValuesAndLaterSheetsValues)
+{
+    GfxDeviceGLES& d = *m_Device;
+    GlslGpuProgramGLES tint(d.GetApi(), ReadShaderText("UniformTint.glsl"), "Test/Tint", &d);
+    ASSERT_TRUE(tint.IsSupported());
+    const int32_t tintID = FastPropertyName("_Tint").index;
+    ShaderPropertySheet green;
+    green.SetVector(tintID, Vector4f(0, 1, 0, 1));
+    GpuProgramParamValues values;
+    PrepareValues(tint.GetParameters(), &green, nullptr, values, nullptr, nullptr);
+    GpuProgram* programs[kShaderStageCount] = {&tint};
+    const GpuProgramParameters* parameters[kShaderStageCount] = {&tint.GetParameters()};
+    const uint8_t* buffers[kShaderStageCount] = {values.data()};
+    d.SetShadersThreadable(programs, parameters, buffers);
+    GfxBuffer* vertices = Buffer(kTriangle, sizeof(kTriangle), kGfxBufferTargetVertex);
+    const VertexStreamSource stream{vertices, sizeof(Vertex)};
+    DrawBuffersRange range;
+    range.vertexCount = 3;
+    const auto drawnColour = [&] {
+        Clear();
+        d.DrawBuffers(nullptr, &stream, 1, &range, 1, Declaration());
+        const std::vector<uint8_t> pixels = ReadBack(d);
+        return std::vector<uint8_t>(PixelAt(pixels, 16, 12), PixelAt(pixels, 16, 12) + 3);
+    };
+    EXPECT_EQ(drawnColour(), (std::vector<uint8_t>{0, 255, 0}));
+    // A sheet applied to the bound program changes what it draws with; an empty one changes nothing.
+    ShaderPropertySheet red;
+    red.SetVector(tintID, Vector4f(1, 0, 0, 1));
+    d.SetShaderPropertiesCopied(red);
+    EXPECT_EQ(drawnColour(), (std::vector<uint8_t>{255, 0, 0}));
+    d.SetShaderPropertiesCopied(ShaderPropertySheet());
+    EXPECT_EQ(drawnColour(), (std::vector<uint8_t>{255, 0, 0}));
+    BindProgram(d, nullptr);
+}
+
+TEST_F(GlesDraw, ATopologyTheGeometryStageDoesNotTakeIsReportedOnceAndStillDrawn)
+{
+    GfxDeviceGLES& d = *m_Device;
+    if (d.GetLevel() != kGlLevelES31AEP)
+        GTEST_SKIP() << "geometry stages come with OpenGL ES 3.1 AEP";
+    GlslGpuProgramGLES points(d.GetApi(), ReadShaderText("GeometryPoints.glsl"), "Test/Points", &d);
+    ASSERT_TRUE(points.IsSupported());
+    ASSERT_TRUE(points.HasGeometryStage());
+    BindProgram(d, &points);
+    EXPECT_TRUE(d.IsShaderActive(kShaderGeometry));
+    GfxBuffer* vertices = Buffer(kTriangle, sizeof(kTriangle), kGfxBufferTargetVertex);
+    const VertexStreamSource stream{vertices, sizeof(Vertex)};
+    DrawBuffersRange range;
+    range.vertexCount = 3;
+    LogCapture log;
+    range.topology = kPrimitivePoints;
+    d.DrawBuffers(nullptr, &stream, 1, &range, 1, Declaration());
+    EXPECT_EQ(log.Count(), 0u);
+    range.topology = kPrimitiveTriangles;
+    GlCallLog::Reset();
+    for (int i = 0; i < 2; ++i)
+        d.DrawBuffers(nullptr, &stream, 1, &range, 1, Declaration());
+    EXPECT_EQ(log.CountOf("The given primitive topology does not match with the topology expected by the geometry shader"), 1u);
+    EXPECT_EQ(DrawCalls(), 2);
+    BindProgram(d, nullptr);
+}
+
 TEST_F(GlesDraw, ProceduralDrawsNeedNoVertexBuffersAndCountNoStatistics)
 {
     GfxDeviceGLES& d = *m_Device;
@@ -528,23 +591,6 @@ TEST_F(GlesDraw, ProceduralDrawsNeedNoVertexBuffersAndCountNoStatistics)
     BindProgram(d, nullptr);
 }
 
-namespace
-{
-// The test's indirect arguments: one GL buffer for every id.
-struct IndirectBuffer
-{
-    uint32_t name = 0;
-    uint64_t size = 0;
-    static bool Lookup(void* user, ComputeBufferID, uint32_t& name, uint64_t& size)
-    {
-        const auto* self = static_cast<IndirectBuffer*>(user);
-        name = self->name;
-        size = self->size;
-        return true;
-    }
-};
-}  // namespace
-
 TEST_F(GlesDraw, IndirectDrawsReadTheirArgumentsInsideTheBufferOnly)
 {
     GfxDeviceGLES& d = *m_Device;
@@ -556,25 +602,20 @@ TEST_F(GlesDraw, IndirectDrawsReadTheirArgumentsInsideTheBufferOnly)
     // Arrays arguments at 0 (count, instances, first, base instance), elements arguments at 16
     // (count, instances, first index, base vertex, base instance): the right triangle.
     const uint32_t arguments[9] = {3, 1, 0, 0, 3, 1, 0, 3, 0};
-    IndirectBuffer indirect;
-    indirect.size = sizeof(arguments);
-    glGenBuffers(1, &indirect.name);
-    glBindBuffer(GL_DRAW_INDIRECT_BUFFER, indirect.name);
-    glBufferData(GL_DRAW_INDIRECT_BUFFER, sizeof(arguments), arguments, GL_STATIC_DRAW);
-    glBindBuffer(GL_DRAW_INDIRECT_BUFFER, 0);   // as the GL layer's cache has it
+    const ComputeBufferID id = d.CreateComputeBufferID();
+    d.CreateComputeBufferFromData(id, 9, 4, 0);
+    d.SetComputeBufferData(id, arguments, sizeof(arguments));
 
     DrawBuffersRange range;   // topology and, in firstIndexByte, the arguments' offset
     GlCallLog::Reset();
-    d.DrawBuffersIndirect(nullptr, &stream, 1, &range, 1, Declaration(), 5);   // no lookup yet: skipped
+    for (const ComputeBufferID missing : {0u, id + 1})
+        d.DrawBuffersIndirect(nullptr, &stream, 1, &range, 1, Declaration(), missing);
     EXPECT_EQ(DrawCalls(), 0);
-    d.SetIndirectArgumentsLookup(&IndirectBuffer::Lookup, &indirect);
-    d.DrawBuffersIndirect(nullptr, &stream, 1, &range, 1, Declaration(), 0);   // id 0: none
-    EXPECT_EQ(DrawCalls(), 0);
-    d.DrawBuffersIndirect(nullptr, &stream, 1, &range, 1, Declaration(), 5);
+    d.DrawBuffersIndirect(nullptr, &stream, 1, &range, 1, Declaration(), id);
     EXPECT_EQ(GlCallLog::Of("glDrawArraysIndirect"), 1);
     EXPECT_EQ(PixelAt(ReadBack(d), 8, 4)[0], 255);
     range.firstIndexByte = 16;
-    d.DrawBuffersIndirect(indexBuffer, &stream, 1, &range, 1, Declaration(), 5);
+    d.DrawBuffersIndirect(indexBuffer, &stream, 1, &range, 1, Declaration(), id);
     EXPECT_EQ(GlCallLog::Of("glDrawElementsIndirect"), 1);
     EXPECT_EQ(PixelAt(ReadBack(d), 24, 4)[1], 255);
     EXPECT_EQ(d.GetFrameStats().frame.drawCalls, 0u);
@@ -586,16 +627,14 @@ TEST_F(GlesDraw, IndirectDrawsReadTheirArgumentsInsideTheBufferOnly)
         LogCapture log;
         GlCallLog::Reset();
         range.firstIndexByte = offset;
-        d.DrawBuffersIndirect(indexBuffer, &stream, 1, &range, 1, Declaration(), 5);
-        d.DrawBuffersIndirect(nullptr, &stream, 1, &range, 1, Declaration(), 5);
-        d.DrawNullGeometryIndirect(kPrimitiveTriangles, 5, offset);
-        d.DrawIndexedNullGeometryIndirect(kPrimitiveTriangles, indexBuffer, 5, offset);
+        d.DrawBuffersIndirect(indexBuffer, &stream, 1, &range, 1, Declaration(), id);
+        d.DrawBuffersIndirect(nullptr, &stream, 1, &range, 1, Declaration(), id);
+        d.DrawNullGeometryIndirect(kPrimitiveTriangles, id, offset);
+        d.DrawIndexedNullGeometryIndirect(kPrimitiveTriangles, indexBuffer, id, offset);
         EXPECT_EQ(DrawCalls(), 0);
         EXPECT_TRUE(log.Contains("GLES: indirect draw arguments lie outside their buffer; the draw is skipped"));
     }
-    d.SetIndirectArgumentsLookup(nullptr, nullptr);
-    d.GetApi().BindBufferKind(kGlBufferDrawIndirect, 0);
-    glDeleteBuffers(1, &indirect.name);
+    d.DestroyComputeBuffer(id);
 }
 
 // --- The dynamic vertex buffer ------------------------------------------------------------------
