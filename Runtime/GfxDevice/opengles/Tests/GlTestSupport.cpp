@@ -172,7 +172,7 @@ uint32_t GlContextTest::MakeFramebuffer(uint32_t texture)
     return fbo;
 }
 
-void GlesDeviceTest::SetUp()
+void GlesDeviceContextTest::SetUp()
 {
     m_SavedCaps = GetGraphicsCaps();
     if (!m_Context.Create())
@@ -184,17 +184,22 @@ void GlesDeviceTest::SetUp()
     }
 }
 
+void GlesDeviceContextTest::TearDown()
+{
+    m_Context.Destroy();
+    if (m_OwnsMap)
+        TextureHandleMap::Destroy();
+    m_OwnsMap = false;
+    GetGraphicsCaps() = m_SavedCaps;
+}
+
 void GlesDeviceTest::TearDown()
 {
     if (m_Device != nullptr)
         VEXRA_DELETE(m_Device, MemLabel::GfxDevice);
     m_Device = nullptr;
     SetGlesPlatformHooks(nullptr);
-    m_Context.Destroy();
-    if (m_OwnsMap)
-        TextureHandleMap::Destroy();
-    m_OwnsMap = false;
-    GetGraphicsCaps() = m_SavedCaps;
+    GlesDeviceContextTest::TearDown();
 }
 
 GfxDeviceGLES& GlesDeviceTest::MakeDevice(int32_t renderer)

@@ -80,18 +80,28 @@ protected:
     bool m_OwnsTextureHandleMap = false;
 };
 
-// A surfaceless context and the texture id map, and the device MakeDevice makes on them (deleted
-// with the test, the platform hooks cleared); the capability record is restored afterwards.
-class GlesDeviceTest : public ::testing::Test
+// What a device test stands on: a surfaceless context made current and the texture id map (made
+// when none exists); the capability record is restored and the map destroyed afterwards. Tests
+// skip where no context can be made.
+class GlesDeviceContextTest : public ::testing::Test
 {
 protected:
     void SetUp() override;
     void TearDown() override;
-    GfxDeviceGLES& MakeDevice(int32_t renderer = kGfxRendererOpenGLES3x);
 
     EglSurfacelessContext m_Context;
     GraphicsCaps m_SavedCaps;
     bool m_OwnsMap = false;
+};
+
+// The same with the device MakeDevice makes on them (deleted with the test, the platform hooks
+// cleared).
+class GlesDeviceTest : public GlesDeviceContextTest
+{
+protected:
+    void TearDown() override;
+    GfxDeviceGLES& MakeDevice(int32_t renderer = kGfxRendererOpenGLES3x);
+
     GfxDeviceGLES* m_Device = nullptr;
 };
 
