@@ -121,6 +121,88 @@ TEST_F(GlesCompute, AKernelFillsACounterBufferThatReadsBack)
     EXPECT_EQ(program.object, nullptr);
 }
 
+TEST_F(GlesCompute, ConstantBuffersUploadWhenMarkedDirty)
+{
+    ComputeProgramHandle program = Program(
+        "#version 310 es\nlayout(local_size_x = 4) in;\nlayout(std140) uniform Params { uint _Base; uint _Step; };\n"
+        "layout(std430, binding = 0) buffer Out { uint values[]; };\n"
+        "void main(){ values[gl_GlobalInvocationID.x] = _Base + _Step * gl_GlobalInvocationID.x; }\n");
+    ASSERT_NE(program.object, nullptr);
+    ComputeKernelResources kernel;
+    Compute().ResolveComputeProgramResources(program, kernel, false);
+    ASSERT_EQ(kernel.constantBuffers.size(), 1u);
+    const ComputeKernelConstantBuffer& params = kernel.constantBuffers[0];
+    EXPECT_EQ(params.nameID, ShaderPropertyName::Find("Params"));
+    EXPECT_EQ(params.size, 16);
+    ASSERT_EQ(params.uniforms.size(), 2u);
+
+    ComputeBufferID cb = 0;
+    const uint32_t size = 16;
+    m_Device->CreateComputeConstantBuffers(1, &size, &cb);
+    ASSERT_NE(cb, 0u);
+    const ComputeBufferID out = m_Device->CreateComputeBufferID();
+    m_Device->CreateComputeBufferFromData(out, 4, 4, 0);
+    const auto run = [&](uint32_t dirty, uint32_t base, uint32_t step) {
+        const uint32_t data[4] = {base, step, 0, 0};
+        const uint32_t offset = 0;
+        const int32_t binding = params.binding;
+        Compute().UpdateComputeConstantBuffers(1, &cb, dirty, reinterpret_cast<const uint8_t*>(data), &size, &offset,
+                                               &binding);
+        const TextureID noTexture = 0;
+        const int32_t outBinding = 0;
+        ComputeResourceBindings resources;
+        resources.imageCount = 1;
+        resources.imageTextureIDs = &noTexture;
+        resources.imageBufferIDs = &out;
+        resources.imageBindings = &outBinding;
+        Compute().UpdateComputeResources(resources);
+        m_Device->DispatchComputeProgram(program, 1, 1, 1);
+        return Read(out, 4);
+    };
+    EXPECT_EQ(run(1, 10, 3), (std::vector<uint32_t>{10, 13, 16, 19}));
+    EXPECT_EQ(run(0, 50, 1), (std::vector<uint32_t>{10, 13, 16, 19}));   // not dirty: not uploaded
+    EXPECT_EQ(run(1, 50, 1), (std::vector<uint32_t>{50, 51, 52, 53}));
+
+    ComputeBufferID ids[1] = {cb};
+    Compute().DestroyComputeConstantBuffers(1, ids);
+    EXPECT_EQ(ids[0], 0u);
+    m_Device->DestroyComputeBuffer(out);
+    m_Device->DestroyComputeProgram(program);
+}
+
+TEST_F(GlesCompute, ACounterKeepsItsValueWhenAnotherBufferTakesItsSlot)
+{
+    ComputeProgramHandle program = Program(std::string(ReadTestShader("FillCounter.comp").c_str()));
+    ASSERT_NE(program.object, nullptr);
+    ComputeKernelResources kernel;
+    Compute().ResolveComputeProgramResources(program, kernel, false);
+    const ComputeBufferID first = m_Device->CreateComputeBufferID();
+    const ComputeBufferID second = m_Device->CreateComputeBufferID();
+    const ComputeBufferID tally = m_Device->CreateComputeBufferID();
+    const ComputeBufferID count = m_Device->CreateComputeBufferID();
+    m_Device->CreateComputeBufferFromData(first, 16, 4, kComputeBufferCounter);
+    m_Device->CreateComputeBufferFromData(second, 16, 4, kComputeBufferAppend);
+    m_Device->CreateComputeBufferFromData(tally, 1, 4, 0);
+    m_Device->CreateComputeBufferFromData(count, 1, 4, 0);
+    Compute().SetComputeBufferCounterValue(first, 0);
+    Compute().SetComputeBufferCounterValue(second, 9);
+    // The kernel counts 8 into the first buffer's counter, which lives in the shared slot only.
+    BindFillBuffers(kernel, first, tally);
+    m_Device->DispatchComputeProgram(program, 1, 1, 1);
+    // The second buffer takes the slot: the first one's 8 goes home first.
+    Compute().BindBuffer(second, 0, ComputeBufferBindingInfo{0, 0}, true, false);
+    Compute().CopyComputeBufferCount(first, count, 0);
+    EXPECT_EQ(Read(count, 1)[0], 8u);
+    Compute().CopyComputeBufferCount(second, count, 0);
+    EXPECT_EQ(Read(count, 1)[0], 9u);
+    // Back in the slot, the first one counts on from 8.
+    BindFillBuffers(kernel, first, tally);
+    m_Device->DispatchComputeProgram(program, 1, 1, 1);
+    Compute().CopyComputeBufferCount(first, count, 0);
+    EXPECT_EQ(Read(count, 1)[0], 16u);
+    m_Device->DestroyComputeProgram(program);
+}
+
 TEST_F(GlesCompute, AFreshResolveReplacesAndAMergeKeepsTheKernelsTables)
 {
     ComputeProgramHandle program = Program(std::string(ReadTestShader("FillCounter.comp").c_str()));

@@ -216,11 +216,28 @@ TEST_F(GlslReflection, VertexTexturesWithoutVertexTextureUnitsFail)
               std::string::npos);
 }
 
-TEST(GlslDriverPatches, TheAdrenoDefineFollowsTheVersionHeader)
+TEST(GlslDriverPatches, TextPatchesKeepTheRestOfTheSource)
 {
-    EXPECT_EQ(InsertAdrenoDefine("#version 300 es\r\n#extension GL_EXT_a : enable\nvoid main(){}"),
-              "#version 300 es\r\n#extension GL_EXT_a : enable\n#define VEXRA_ADRENO_ES3 1\nvoid main(){}");
-    EXPECT_EQ(InsertAdrenoDefine("void main(){}"), "#define VEXRA_ADRENO_ES3 1\nvoid main(){}");
+    struct Case
+    {
+        core::string (*patch)(const core::string&);
+        const char* source;
+        const char* patched;
+    };
+    const Case cases[] = {
+        {&InsertAdrenoDefine, "#version 300 es\r\n#extension GL_EXT_a : enable\nvoid main(){}",
+         "#version 300 es\r\n#extension GL_EXT_a : enable\n#define VEXRA_ADRENO_ES3 1\nvoid main(){}"},
+        {&InsertAdrenoDefine, "void main(){}", "#define VEXRA_ADRENO_ES3 1\nvoid main(){}"},
+        {&WithoutExternalImageExtension,
+         "#version 300 es\n#extension GL_OES_EGL_image_external : require\nvoid main(){}",
+         "#version 300 es\n\nvoid main(){}"},
+        {&WithoutExternalImageExtension, "#version 300 es\n#extension GL_OES_EGL_image_external : require",
+         "#version 300 es\n"},
+        {&WithoutExternalImageExtension, "// GL_OES_EGL_image_external\nvoid main(){}",
+         "// GL_OES_EGL_image_external\nvoid main(){}"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(c.patch(c.source), c.patched) << c.source;
 }
 
 // --- Parameter upload -----------------------------------------------------------------------------
