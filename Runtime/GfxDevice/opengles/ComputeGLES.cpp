@@ -371,9 +371,6 @@ void ComputeStateGLES::DestroyComputeBuffer(ComputeBufferID id)
     if (buffer->counter != nullptr)
         buffer->counter->ReleaseToPool();
     FreeCounterSlot(*buffer);
-    for (int32_t i = 0; i < kRandomWriteTargets; ++i)
-        if (m_RandomWriteBuffers[i] == id)
-            m_RandomWriteBuffers[i] = 0;
     VEXRA_DELETE(buffer, MemLabel::GfxDevice);
     m_Buffers.erase(found);
 }

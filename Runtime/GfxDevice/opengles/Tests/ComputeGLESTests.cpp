@@ -203,6 +203,57 @@ TEST_F(GlesCompute, ACounterKeepsItsValueWhenAnotherBufferTakesItsSlot)
     m_Device->DestroyComputeProgram(program);
 }
 
+TEST_F(GlesCompute, AKernelWritesATextureBoundAsAnImage)
+{
+    ComputeProgramHandle program = Program(
+        "#version 310 es\nlayout(local_size_x = 4, local_size_y = 4) in;\n"
+        "layout(rgba8, binding = 1) writeonly uniform highp image2D _Result;\n"
+        "void main(){ imageStore(_Result, ivec2(gl_GlobalInvocationID.xy), vec4(vec2(gl_GlobalInvocationID.xy) / 3.0, "
+        "0.0, 1.0)); }\n");
+    ASSERT_NE(program.object, nullptr);
+    ComputeKernelResources kernel;
+    Compute().ResolveComputeProgramResources(program, kernel, false);
+    ASSERT_EQ(kernel.images.size(), 1u);
+    EXPECT_EQ(kernel.images[0].nameID, ShaderPropertyName::Find("_Result"));
+    EXPECT_EQ(kernel.images[0].binding, 1);
+
+    constexpr int32_t kTexFormatRGBA32 = 4;
+    const TextureID texture = m_Device->CreateTextureID();
+    const std::vector<uint8_t> black(4 * 4 * 4, 0);
+    m_Device->UploadTexture2D(texture, black.data(), black.size(), kTexFormatRGBA32, 4, 4, 1, 0);
+    const ComputeBufferID noBuffer = 0;
+    const int32_t binding = static_cast<int32_t>(0x80000000u | static_cast<uint32_t>(kernel.images[0].binding));
+    ComputeResourceBindings resources;
+    resources.imageCount = 1;
+    resources.imageTextureIDs = &texture;
+    resources.imageBufferIDs = &noBuffer;
+    resources.imageBindings = &binding;
+    Compute().UpdateComputeResources(resources);
+    m_Device->DispatchComputeProgram(program, 1, 1, 1);
+
+    // Read back through a framebuffer of the texture (after the barrier such a read needs).
+    GlEntryPoints& gl = m_Device->GetApi().gl;
+    gl.glMemoryBarrier(GL_FRAMEBUFFER_BARRIER_BIT);
+    GLuint framebuffer = 0;
+    gl.glGenFramebuffers(1, &framebuffer);
+    gl.glBindFramebuffer(GL_READ_FRAMEBUFFER, framebuffer);
+    gl.glFramebufferTexture2D(GL_READ_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D,
+                              m_Device->FindTextureRecord(texture)->name, 0);
+    std::vector<uint8_t> pixels(4 * 4 * 4, 7);
+    gl.glReadPixels(0, 0, 4, 4, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
+    gl.glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
+    gl.glDeleteFramebuffers(1, &framebuffer);
+    const auto pixel = [&](int x, int y) {
+        const uint8_t* p = &pixels[static_cast<size_t>(y * 4 + x) * 4];
+        return std::vector<int>{p[0], p[1], p[2], p[3]};
+    };
+    EXPECT_EQ(pixel(0, 0), (std::vector<int>{0, 0, 0, 255}));
+    EXPECT_EQ(pixel(3, 0), (std::vector<int>{255, 0, 0, 255}));
+    EXPECT_EQ(pixel(0, 3), (std::vector<int>{0, 255, 0, 255}));
+    m_Device->DeleteTexture(texture);
+    m_Device->DestroyComputeProgram(program);
+}
+
 TEST_F(GlesCompute, AFreshResolveReplacesAndAMergeKeepsTheKernelsTables)
 {
     ComputeProgramHandle program = Program(std::string(ReadTestShader("FillCounter.comp").c_str()));
