@@ -327,6 +327,17 @@ TEST_F(GlesCompute, FailuresAreLoggedAndChangeNothing)
         }
     }
     EXPECT_EQ(Read(buffer, 4), (std::vector<uint32_t>{1, 2, 3, 4}));
+    {
+        // A binding from a shader beyond the device's storage bindings (and a counter place
+        // beyond its atomic bindings) binds nothing.
+        LogCapture log;
+        GlCallLog::Reset();
+        Compute().BindBuffer(buffer, 1000, ComputeBufferBindingInfo{1000, 0}, true, false);
+        const std::string message = "GLES: storage buffer binding 1000 is beyond the device's " +
+                                    std::to_string(GetGraphicsCaps().gles.maxShaderStorageBindings);
+        EXPECT_TRUE(log.Contains(message)) << message;
+        EXPECT_EQ(GlCallLog::Of("glBindBufferBase"), 0);
+    }
     m_Device->DestroyComputeProgram(program);
 }
 
