@@ -11,6 +11,7 @@
 #include "Runtime/Core/Allocator/MemoryManager.h"
 #include "Runtime/Core/Math/Matrix4x4.h"
 #include "Runtime/Core/Startup/LogCapture.h"
+#include "Runtime/GfxDevice/opengles/ComputeGLES.h"
 #include "Runtime/GfxDevice/opengles/DataBufferGLES.h"
 #include "Runtime/GfxDevice/opengles/GfxDeviceGLES.h"
 #include "Runtime/GfxDevice/opengles/GlslGpuProgramGLES.h"
@@ -322,6 +323,26 @@ TEST_F(GlslParameterUpload, BlockValuesGoToTheDevicesConstantBuffer)
     EXPECT_EQ(buffers.GetBindingPoint(record), 0);
     EXPECT_FALSE(buffers.IsDirty(record));   // uploaded and bound
     EXPECT_EQ(Api().GetBufferBinding(kGlUniformBindingBase + 0), buffers.GetGpuBuffer(record)->GetName());
+}
+
+TEST_F(GlslParameterUpload, StorageBuffersOfTheStreamAreBoundWithTheirCounters)
+{
+    if (!GetGraphicsCaps().gles.hasComputeShaders)
+        GTEST_SKIP() << "no storage buffers";
+    GlslGpuProgramGLES program(Api(), ReadTestShader("Reflection.glsl"), "Test/Reflection", m_Device);
+    ASSERT_TRUE(program.IsSupported());
+    const ComputeBufferID results = m_Device->CreateComputeBufferID();
+    m_Device->CreateComputeBufferFromData(results, 16, 4, kComputeBufferAppend);
+    ShaderPropertySheet sheet;
+    sheet.SetBuffer(Id("Results"), results);
+    GpuProgramParamValues values;
+    PrepareValues(program.GetParameters(), &sheet, nullptr, values, nullptr, nullptr);
+    program.ApplyGpuProgramParameters(*m_Device, values.data(), values.data() + values.size());
+    // The block at its binding 2, its counter's table at the counter's binding 1.
+    EXPECT_EQ(Api().GetBufferBinding(kGlShaderStorageBindingBase + 2),
+              reinterpret_cast<uintptr_t>(m_Device->GetNativeComputeBufferPointer(results)));
+    EXPECT_NE(Api().GetBufferBinding(kGlAtomicCounterBindingBase + 1), 0u);
+    m_Device->DestroyComputeBuffer(results);
 }
 
 TEST_F(GlslParameterUpload, ATruncatedStreamStopsWithoutReadingPastItsEnd)
