@@ -80,7 +80,8 @@ public:
 
     // The GL context made current, GlApi::Init at the requested level (which the context may lower),
     // the context's record and the device states. False (logged) when no context is current.
-    bool Init(int32_t level);
+    // The device's own operation, in the slot after the threadable device's two.
+    virtual bool Init(int32_t level);
 
     // The operations every back end supplies (the others keep the base's behaviour).
 #define VEXRA_GFX_OPERATION(kind, result, name, parameters, arguments, qualifier) \
