@@ -97,12 +97,29 @@ public:
     void FinishRendering() override;
     void PresentFrame(int32_t display) override;
     void SetBackBufferColorDepthSurface(RenderSurfaceBase* color, RenderSurfaceBase* depth) override;
+    // The GL texture name of a texture id (null for one the device does not know).
+    void* GetNativeTexturePointer(TextureID texture) override;
     // GL buffer names (0 for none; the name may change at the buffer's next write).
     void* GetNativeVertexBufferPointer(GfxBuffer* buffer) override;
     void* GetNativeIndexBufferPointer(GfxBuffer* buffer) override;
     static uint32_t GetBufferName(GfxBuffer* buffer);
     // The global bias adds to every raster state's own (re-applied at once).
     void SetGlobalDepthBias(float bias, float slopeBias) override;
+    // Frame and state operations (GfxDeviceGLESState.cpp).
+    void InvalidateState() override;
+    // Around native plug-in code: pending targets applied and GL errors reported before, errors
+    // reported and every state forgotten after.
+    void BeforePluginEvent() override;
+    void AfterPluginEvent() override;
+    void BlendBarrier() override;
+    void Flush() override;
+    void BeginFrame() override;
+    void EndFrame() override;
+    // Debug labels, where GL has them; back buffers are not labelled.
+    void SetTextureName(TextureID texture, const char* name) override;
+    void SetRenderSurfaceName(RenderSurfaceHandle surface, const char* name) override;
+    void SetBufferName(GfxBuffer* buffer, const char* name) override;
+    void SetGpuProgramName(GpuProgram* program, const char* name) override;
 
     // The platform shell's side (the render-surface bridge and the display surfaces).
     // The GL context now current on the thread becomes the device's (a record is made on first use).
@@ -158,6 +175,7 @@ private:
     // The device no longer knows what GL holds: the next Set of each state issues its calls.
     void ForgetAppliedState();
     void ApplyFrontFace();
+    void LabelObject(uint32_t khrKind, uint32_t extKind, uint32_t name, const char* label);
     // A GL buffer of at least size bytes the GPU no longer reads (a new one when needed).
     void EnsureBufferStorage(BufferGLES& buffer, size_t size, bool clear);
 
@@ -181,6 +199,8 @@ private:
     // What GL holds, so that a new state object sends only the values that differ.
     const DeviceRasterState* m_AppliedRaster = nullptr;
     const BlendStateGLES* m_WriteNothingBlend = nullptr;
+    const DeviceDepthState* m_DepthOff = nullptr;   // no test, no write
+    bool m_MatricesChanged = true;
     GlBlendTargetRecord m_AppliedBlend{};
     bool m_AppliedBlendValid = false;
     bool m_AppliedBlendEnabled = false;
