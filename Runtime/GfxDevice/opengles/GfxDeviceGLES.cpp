@@ -246,6 +246,7 @@ void GfxDeviceGLES::InitDeviceStates()
     GfxDepthState depth{};
     depth.depthWrite = 1;
     depth.depthFunc = 4;   // less or equal
+    m_DepthOff = CreateDepthState(GfxDepthState{});
     SetBlendState(m_State.defaultBlend);
     SetStencilState(m_State.defaultStencil, 0);
     SetRasterState(m_State.defaultRaster);
@@ -901,16 +902,6 @@ void GfxDeviceGLES::SetTextures(int32_t, int32_t count, const GfxTextureParam* t
         SetTextureOnUnit(m_State, record != nullptr ? record->name : 0, record != nullptr ? record->target : GL_TEXTURE_2D,
                          textures[i].bindIndex, kGlSamplerKindNone);
     }
-}
-
-void GfxDeviceGLES::SetTextureParams(TextureID texture, int32_t, const GfxTextureSettings& settings)
-{
-    const TextureRecordGLES* record = FindTexture(texture);
-    if (record == nullptr || record->name == 0)
-        return;
-    m_Api.BindTexture(record->name, record->target);
-    m_Api.SetTextureParameters(record->target, settings.filterMode, settings.wrapU != 0 ? 1 : 0, settings.anisotropy,
-                               false, 1, settings.mipBias, false);
 }
 
 // --- Programs -----------------------------------------------------------------------------------

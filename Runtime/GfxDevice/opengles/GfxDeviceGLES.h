@@ -85,7 +85,8 @@ public:
 
     // The GL context made current, GlApi::Init at the requested level (which the context may lower),
     // the context's record and the device states. False (logged) when no context is current.
-    bool Init(int32_t level);
+    // The device's own operation, in the slot after the threadable device's two.
+    virtual bool Init(int32_t level);
 
     // The operations every back end supplies (the others keep the base's behaviour).
 #define VEXRA_GFX_OPERATION(kind, result, name, parameters, arguments, qualifier) \
@@ -101,6 +102,8 @@ public:
     void FinishRendering() override;
     void PresentFrame(int32_t display) override;
     void SetBackBufferColorDepthSurface(RenderSurfaceBase* color, RenderSurfaceBase* depth) override;
+    // The GL texture name of a texture id (null for one the device does not know).
+    void* GetNativeTexturePointer(TextureID texture) override;
     // GL buffer names (0 for none; the name may change at the buffer's next write).
     void* GetNativeVertexBufferPointer(GfxBuffer* buffer) override;
     void* GetNativeIndexBufferPointer(GfxBuffer* buffer) override;
@@ -114,7 +117,7 @@ public:
     // GLSL program (which holds every stage) is bound and applied with its value buffer (of the
     // block's value-buffer size; the program's own block when none is given); anything else unbinds.
     void SetShadersThreadable(GpuProgram* const* programs, const GpuProgramParameters* const* parameters,
-                              const uint8_t* const* values);
+                              const uint8_t* const* values) override;
     GlslGpuProgramGLES* GetBoundProgram() const { return m_DrawState.program; }
     const GlesDrawState& GetDrawState() const { return m_DrawState; }
     // Points attribute n (the n-th channel of the mask) at its stream from the declaration, with the
@@ -143,6 +146,21 @@ public:
     void DestroyGpuProgram(GpuProgram* program) override;
     void UpdateConstantBuffer(int32_t id, size_t size, const void* data) override;
     GPUSkinPoseBuffer* CreateGPUSkinPoseBuffer() override;
+    // Frame and state operations (GfxDeviceGLESState.cpp).
+    void InvalidateState() override;
+    // Around native plug-in code: pending targets applied and GL errors reported before, errors
+    // reported and every state forgotten after.
+    void BeforePluginEvent() override;
+    void AfterPluginEvent() override;
+    void BlendBarrier() override;
+    void Flush() override;
+    void BeginFrame() override;
+    void EndFrame() override;
+    // Debug labels, where GL has them; back buffers are not labelled.
+    void SetTextureName(TextureID texture, const char* name) override;
+    void SetRenderSurfaceName(RenderSurfaceHandle surface, const char* name) override;
+    void SetBufferName(GfxBuffer* buffer, const char* name) override;
+    void SetGpuProgramName(GpuProgram* program, const char* name) override;
 
     // The platform shell's side (the render-surface bridge and the display surfaces).
     // The GL context now current on the thread becomes the device's (a record is made on first use).
@@ -231,6 +249,7 @@ private:
     // The device no longer knows what GL holds: the next Set of each state issues its calls.
     void ForgetAppliedState();
     void ApplyFrontFace();
+    void LabelObject(uint32_t khrKind, uint32_t extKind, uint32_t name, const char* label);
     // A GL buffer of at least size bytes the GPU no longer reads (a new one when needed).
     void EnsureBufferStorage(BufferGLES& buffer, size_t size, bool clear);
     // Draws (GfxDeviceGLESDraw.cpp).
@@ -266,6 +285,8 @@ private:
     // What GL holds, so that a new state object sends only the values that differ.
     const DeviceRasterState* m_AppliedRaster = nullptr;
     const BlendStateGLES* m_WriteNothingBlend = nullptr;
+    const DeviceDepthState* m_DepthOff = nullptr;   // no test, no write
+    bool m_MatricesChanged = true;
     GlBlendTargetRecord m_AppliedBlend{};
     bool m_AppliedBlendValid = false;
     bool m_AppliedBlendEnabled = false;

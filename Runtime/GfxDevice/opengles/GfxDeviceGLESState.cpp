@@ -1,0 +1,171 @@
+// The OpenGL ES device's frame and state operations beyond the state objects: invalidation, the
+// native plug-in hooks, the frame's load actions and back-buffer invalidation, sampler settings
+// of a texture, debug labels and the blend barrier.
+#include "Runtime/GfxDevice/opengles/GfxDeviceGLES.h"
+
+#include <algorithm>
+
+#include "Runtime/GfxDevice/opengles/GlslGpuProgramGLES.h"
+#include "Runtime/GfxDevice/opengles/GlErrors.h"
+
+namespace
+{
+// Texture filters: 0 point, 1 bilinear, 2 trilinear; wrap modes: 0 repeat, anything else clamps.
+int32_t SamplerFilter(int32_t filter, bool hasMipMaps)
+{
+    const int32_t clamped = std::clamp(filter, 0, 2);
+    return clamped == 2 && !hasMipMaps ? 1 : clamped;
+}
+}  // namespace
+
+// --- Invalidation and native plug-ins -----------------------------------------------------------
+
+void GfxDeviceGLES::InvalidateState()
+{
+    GfxThreadableDevice::InvalidateState();
+    if (m_ContextMap == nullptr || m_ContextMap->Current() == nullptr)
+        return;
+    m_MatricesChanged = true;
+    // Nothing of what GL holds is assumed any more: units, program, the GL layer's cache.
+    ResetBoundState(m_State);
+    ForgetAppliedState();
+    m_Api.ResetState(m_ContextMap->Current()->defaultVertexArray);
+    SetBlendState(m_State.defaultBlend);
+    SetDepthState(m_DepthOff);
+    SetStencilState(m_State.defaultStencil, 0);
+    SetRasterState(m_State.defaultRaster);
+    ApplyFrontFace();
+    GlFramebufferCache& cache = GetCurrentFramebufferCache();
+    cache.Reactivate();
+    cache.RequestViewport(m_Viewport);
+    if (m_ScissorEnabled)
+    {
+        m_Api.Enable(kGlCapScissorTest);
+        cache.RequestScissor(m_Scissor);
+    }
+}
+
+void GfxDeviceGLES::BeforePluginEvent()
+{
+    if (m_ContextMap == nullptr)
+        return;
+    GetCurrentFramebufferCache().ApplyPending();
+    CheckGlErrors(m_Api, "OPENGL NATIVE PLUG-IN ERROR", "Runtime/GfxDevice/opengles/GfxDeviceGLES", 0);
+}
+
+void GfxDeviceGLES::AfterPluginEvent()
+{
+    if (m_ContextMap == nullptr)
+        return;
+    CheckGlErrors(m_Api, "OPENGL NATIVE PLUG-IN ERROR", "Runtime/GfxDevice/opengles/GfxDeviceGLES", 0);
+    InvalidateState();
+}
+
+void GfxDeviceGLES::BlendBarrier()
+{
+    const GraphicsCaps& caps = GetGraphicsCaps();
+    // Coherent advanced blending orders its framebuffer reads itself.
+    if (caps.hasBlendAdvanced && !caps.gles.hasBlendAdvancedCoherent && m_Api.gl.glBlendBarrierKHR != nullptr)
+        m_Api.gl.glBlendBarrierKHR();
+}
+
+void GfxDeviceGLES::Flush()
+{
+    if (m_ContextMap != nullptr)
+        m_Api.gl.glFlush();
+}
+
+// --- Frames -------------------------------------------------------------------------------------
+
+void GfxDeviceGLES::BeginFrame()
+{
+    GfxThreadableDevice::BeginFrame();
+    // The frame starts on the back buffer, whose previous contents are not needed.
+    if (m_ContextMap != nullptr)
+        GetCurrentFramebufferCache().ReapplySetup(0, true);
+}
+
+void GfxDeviceGLES::EndFrame()
+{
+    // Depth and stencil of the back buffer are never read after the frame (the back buffer may be
+    // the window's framebuffer or a display's own).
+    if (m_ContextMap != nullptr)
+    {
+        GlFramebufferCache& cache = GetCurrentFramebufferCache();
+        const GfxRenderTargetSetup& current = cache.CurrentSetup();
+        if (cache.IsCurrentValid() && current.colorCount > 0 && current.color[0] != nullptr &&
+            current.color[0]->backBuffer != 0)
+            cache.DiscardDepthStencil(false, GetGraphicsCaps().gles.invalidateSeparateStencil);
+    }
+    GfxThreadableDevice::EndFrame();
+}
+
+// --- Sampler settings ---------------------------------------------------------------------------
+
+void GfxDeviceGLES::SetTextureParams(TextureID texture, int32_t dimension, const GfxTextureSettings& settings)
+{
+    if (dimension < kGlTexDim2D || dimension > kGlTexDimCubeArray || texture == 0)
+        return;
+    // A texture the device has not seen gets its record and a GL name now; its storage comes with
+    // its upload.
+    TextureRecordGLES* record = FindOrCreateTexture(texture, GL_TEXTURE_2D);
+    if (record->name == 0)
+    {
+        m_Api.gl.glGenTextures(1, &record->name);
+        record->ownsName = true;
+    }
+    m_Api.SetActiveTextureUnit(0);
+    m_Api.BindTexture(record->name, record->target);
+    m_Api.SetTextureParameters(record->target, SamplerFilter(settings.filterMode, settings.hasMipMaps),
+                               settings.wrapU != 0 ? 1 : 0, settings.anisotropy, settings.hasMipMaps,
+                               settings.compareMode, settings.mipBias, settings.sRGBDecode == 0);
+    // The unit's record no longer says what is bound on unit 0.
+    m_State.units[0] = GlTextureUnitRecord{};
+}
+
+// --- Debug labels -------------------------------------------------------------------------------
+
+void GfxDeviceGLES::LabelObject(uint32_t khrKind, uint32_t extKind, uint32_t name, const char* label)
+{
+    const GraphicsCaps::GLES& caps = GetGraphicsCaps().gles;
+    if (!caps.hasDebugLabel || name == 0 || label == nullptr)
+        return;
+    if (caps.hasKhrDebug)
+        m_Api.gl.glObjectLabel(khrKind, name, -1, label);
+    else
+        m_Api.gl.glLabelObjectEXT(extKind, name, 0, label);
+}
+
+void GfxDeviceGLES::SetTextureName(TextureID texture, const char* name)
+{
+    if (const TextureRecordGLES* record = FindTexture(texture))
+        LabelObject(GL_TEXTURE, GL_TEXTURE, record->name, name);
+}
+
+void GfxDeviceGLES::SetRenderSurfaceName(RenderSurfaceHandle surface, const char* name)
+{
+    if (surface == nullptr || surface->backBuffer != 0)
+        return;
+    const TextureRecordGLES* record = FindTexture(surface->textureID);
+    if (record != nullptr && record->name != 0)
+        LabelObject(GL_TEXTURE, GL_TEXTURE, record->name, name);
+    else if (const uint32_t renderbuffer = static_cast<RenderSurfaceGLES*>(surface)->renderbuffer)
+        LabelObject(GL_RENDERBUFFER, GL_RENDERBUFFER, renderbuffer, name);
+}
+
+void GfxDeviceGLES::SetBufferName(GfxBuffer* buffer, const char* name)
+{
+    LabelObject(GL_BUFFER, 0x9151 /* GL_BUFFER_OBJECT_EXT */, GetBufferName(buffer), name);
+}
+
+void GfxDeviceGLES::SetGpuProgramName(GpuProgram* program, const char* name)
+{
+    if (program != nullptr)
+        LabelObject(GL_PROGRAM, 0x8B40 /* GL_PROGRAM_OBJECT_EXT */, static_cast<const GlslGpuProgramGLES*>(program)->GetProgram(), name);
+}
+
+void* GfxDeviceGLES::GetNativeTexturePointer(TextureID texture)
+{
+    const TextureRecordGLES* record = FindTexture(texture);
+    return record != nullptr ? reinterpret_cast<void*>(static_cast<uintptr_t>(record->name)) : nullptr;
+}

@@ -1,0 +1,171 @@
+// The OpenGL ES device's frame and state operations on Mesa: invalidation and the native plug-in
+// hooks, frame load actions and back-buffer invalidation, sampler settings, debug labels.
+#include <gtest/gtest.h>
+#include <GLES3/gl32.h>
+
+#include <string>
+
+#include "Runtime/Core/Startup/LogCapture.h"
+#include "Runtime/GfxDevice/Tests/VirtualSlot.h"
+#include "Runtime/GfxDevice/opengles/GfxDeviceGLES.h"
+#include "Runtime/GfxDevice/opengles/Tests/GlTestSupport.h"
+#include "Runtime/GfxDevice/opengles/Tests/GlesDeviceTest.h"
+
+namespace
+{
+// The device with a 16x16 renderbuffer back buffer, its GL table counting calls.
+class GlesFrameState : public GlesDeviceState
+{
+protected:
+    void SetUp() override
+    {
+        GlesDeviceState::SetUp();
+        if (IsSkipped())
+            return;
+        UseRenderbufferBackBuffer(16, 16);
+        GlCallLog::Reset();
+    }
+    void TearDown() override
+    {
+        if (m_Device != nullptr)
+            ReleaseBackBuffer();
+        GlesDevice::TearDown();
+    }
+    static GLint TexParameter(GLenum target, GLenum name)
+    {
+        GLint value = 0;
+        glGetTexParameteriv(target, name, &value);
+        return value;
+    }
+};
+}  // namespace
+
+TEST(GlesDeviceSlots, InitFollowsTheThreadableDevicesOperations)
+{
+    EXPECT_EQ(VirtualSlot(&GfxThreadableDevice::SetShadersThreadable) + 1, VirtualSlot(&GfxDeviceGLES::Init));
+}
+
+TEST_F(GlesFrameState, SamplerSettingsFollowTheTextureAndIgnoreUnknownDimensions)
+{
+    GfxDeviceGLES& d = *m_Device;
+    const TextureID texture = d.CreateTextureID();
+    GfxTextureSettings trilinear;
+    trilinear.filterMode = 2;
+    trilinear.wrapU = 1;
+    for (int32_t dimension : {1, 7})
+        d.SetTextureParams(texture, dimension, trilinear);
+    EXPECT_EQ(GlCallLog::Total(), 0);
+    EXPECT_EQ(d.GetNativeTexturePointer(texture), nullptr);
+
+    // A texture the device has not seen gets a GL name; trilinear needs mip maps to be more than
+    // bilinear.
+    struct Case
+    {
+        bool hasMipMaps;
+        GLint minFilter;
+    } const cases[] = {{false, GL_LINEAR}, {true, GL_LINEAR_MIPMAP_LINEAR}};
+    for (const Case& c : cases)
+    {
+        trilinear.hasMipMaps = c.hasMipMaps;
+        d.SetTextureParams(texture, 2, trilinear);
+        GLint bound = 0;
+        glGetIntegerv(GL_TEXTURE_BINDING_2D, &bound);
+        EXPECT_NE(bound, 0);
+        EXPECT_EQ(TexParameter(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER), c.minFilter) << c.hasMipMaps;
+        EXPECT_EQ(TexParameter(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER), GL_LINEAR);
+        EXPECT_EQ(TexParameter(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S), GL_CLAMP_TO_EDGE);
+        EXPECT_EQ(TexParameter(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T), GL_CLAMP_TO_EDGE);
+    }
+    d.DeleteTexture(texture);
+}
+
+TEST_F(GlesFrameState, PluginHooksReportGlErrorsAndLeaveNoStateAssumed)
+{
+    GfxDeviceGLES& d = *m_Device;
+    const DeviceBlendState* alpha = d.CreateBlendState(Blending(5, 10));
+    d.SetBlendState(alpha);
+    d.SetScissorRect(RectInt{1, 2, 3, 4});
+    ASSERT_TRUE(glIsEnabled(GL_BLEND));
+
+    LogCapture log;
+    d.BeforePluginEvent();
+    EXPECT_EQ(log.Count(), 0u);
+    // The plug-in's own GL: a bad call and state changed behind the device.
+    glEnable(0xFFFF);
+    glDisable(GL_BLEND);
+    glDisable(GL_SCISSOR_TEST);
+    d.AfterPluginEvent();
+    ASSERT_EQ(log.Count(), 1u) << log.Console();
+    EXPECT_EQ(log.Messages()[0].message.rfind("OPENGL NATIVE PLUG-IN ERROR: GL_INVALID_ENUM", 0), 0u);
+    EXPECT_EQ(log.Messages()[0].file, "Runtime/GfxDevice/opengles/GfxDeviceGLES");
+
+    // The device forgot what it had applied: the same state object goes out again.
+    d.SetBlendState(alpha);
+    EXPECT_TRUE(glIsEnabled(GL_BLEND));
+    EXPECT_TRUE(glIsEnabled(GL_SCISSOR_TEST));
+    EXPECT_TRUE(d.IsScissorEnabled());
+}
+
+TEST_F(GlesFrameState, FramesStartOnTheBackBufferWithoutItsContentsAndDropItsDepthAtTheEnd)
+{
+    GfxDeviceGLES& d = *m_Device;
+    GraphicsCaps::GLES& caps = GetGraphicsCaps().gles;
+    struct Case
+    {
+        bool invalidation;
+        int invalidates;
+    } const cases[] = {{true, 1}, {false, 0}};
+    for (const Case& c : cases)
+    {
+        caps.hasInvalidateFramebuffer = c.invalidation;
+        d.BeginFrame();
+        EXPECT_TRUE(d.IsInsideFrame());
+        const GfxRenderTargetSetup& pending = d.GetCurrentFramebufferCache().PendingSetup();
+        ASSERT_EQ(pending.colorCount, 1);
+        EXPECT_EQ(pending.color[0]->backBuffer, 1);
+        EXPECT_EQ(pending.color[0]->loadAction, 2);
+        EXPECT_EQ(pending.depth->loadAction, 2);
+        d.Clear(1, ColorRGBAf(0, 0, 0, 1), 1.0f, 0);
+        GlCallLog::Reset();
+        d.EndFrame();
+        EXPECT_FALSE(d.IsInsideFrame());
+        EXPECT_EQ(GlCallLog::Of("glInvalidateFramebuffer"), c.invalidates) << c.invalidation;
+    }
+}
+
+TEST_F(GlesFrameState, DebugLabelsNameTheGlObjectsWhereGlHasThem)
+{
+    GfxDeviceGLES& d = *m_Device;
+    GraphicsCaps::GLES& caps = GetGraphicsCaps().gles;
+    const TextureID texture = d.CreateTextureID();
+    const uint8_t pixel[4] = {1, 2, 3, 4};
+    d.UploadTexture2D(texture, pixel, sizeof(pixel), 4, 1, 1, 1, 0);
+    // Mesa's library exports only core names, so on an ES context the labels read as absent.
+    caps.hasKhrDebug = caps.hasDebugLabel = false;
+    GlCallLog::Reset();
+    d.SetTextureName(texture, "Ignored");
+    EXPECT_EQ(GlCallLog::Total(), 0);
+    // With the entry point at hand they name the objects.
+    d.GetApi().gl.glObjectLabel = &glObjectLabel;
+    caps.hasKhrDebug = caps.hasDebugLabel = true;
+    d.SetTextureName(texture, "Albedo");
+    GfxBufferDesc desc{};
+    desc.size = 16;
+    GfxBuffer* buffer = d.CreateBuffer(desc, nullptr, 0);
+    d.SetBufferName(buffer, "Quad vertices");
+    // The back buffer is never labelled.
+    d.SetRenderSurfaceName(m_Color, "Back");
+
+    const auto label = [](GLenum kind, uint32_t name) {
+        char text[64] = {};
+        GLsizei length = 0;
+        glGetObjectLabel(kind, name, sizeof(text), &length, text);
+        return std::string(text, static_cast<size_t>(length));
+    };
+    EXPECT_EQ(label(GL_TEXTURE, static_cast<uint32_t>(reinterpret_cast<uintptr_t>(d.GetNativeTexturePointer(texture)))),
+              "Albedo");
+    EXPECT_EQ(label(GL_BUFFER, GfxDeviceGLES::GetBufferName(buffer)), "Quad vertices");
+    EXPECT_EQ(label(GL_RENDERBUFFER, m_ColorRB), "");
+    d.DeleteBuffer(buffer);
+    d.DeleteTexture(texture);
+}
