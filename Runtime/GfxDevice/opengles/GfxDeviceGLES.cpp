@@ -904,16 +904,11 @@ void GfxDeviceGLES::SetTextures(int32_t, int32_t count, const GfxTextureParam* t
 
 // --- Programs -----------------------------------------------------------------------------------
 
-void GfxDeviceGLES::SetShaderPropertiesCopied(const ShaderPropertySheet&) {}
-
 void GfxDeviceGLES::SetShadersMainThread(SubProgram* const* subPrograms, const ShaderPropertySheet* localProperties,
                                          const ShaderPropertySheet* globalProperties)
 {
     GfxThreadableDevice::SetShadersMainThread(subPrograms, localProperties, globalProperties);
 }
-
-bool GfxDeviceGLES::IsShaderActive(int32_t) const { return false; }
-void GfxDeviceGLES::DestroySubProgram(SubProgram*) {}
 
 GlBlitProgram* GfxDeviceGLES::GetCopyProgram(bool linearToSRGB)
 {
@@ -1061,6 +1056,11 @@ uint32_t GfxDeviceGLES::GetBufferName(GfxBuffer* buffer)
     return b != nullptr && b->data != nullptr ? b->data->GetName() : 0;
 }
 
+DataBufferGLES* GfxDeviceGLES::GetDataBuffer(GfxBuffer* buffer)
+{
+    return buffer != nullptr ? static_cast<BufferGLES*>(buffer)->data : nullptr;
+}
+
 void* GfxDeviceGLES::GetNativeVertexBufferPointer(GfxBuffer* buffer)
 {
     return reinterpret_cast<void*>(static_cast<uintptr_t>(GetBufferName(buffer)));
@@ -1069,12 +1069,6 @@ void* GfxDeviceGLES::GetNativeVertexBufferPointer(GfxBuffer* buffer)
 void* GfxDeviceGLES::GetNativeIndexBufferPointer(GfxBuffer* buffer)
 {
     return reinterpret_cast<void*>(static_cast<uintptr_t>(GetBufferName(buffer)));
-}
-
-DynamicVBO* GfxDeviceGLES::CreateDynamicVBO()
-{
-    // Dynamic geometry is kept in CPU memory until the device draws it.
-    return VEXRA_NEW(CpuDynamicVBO, m_MemLabel)(nullptr, this, m_MemLabel);
 }
 
 // --- Frames and read-back -----------------------------------------------------------------------

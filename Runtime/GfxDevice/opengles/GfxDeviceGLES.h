@@ -20,11 +20,14 @@
 #include "Runtime/Core/Threads/Mutex.h"
 #include "Runtime/GfxDevice/GfxThreadableDevice.h"
 #include "Runtime/GfxDevice/VertexDeclarationCache.h"
+#include "Runtime/GfxDevice/opengles/GfxDeviceGLESDraw.h"
 #include "Runtime/GfxDevice/opengles/GlApi.h"
 #include "Runtime/GfxDevice/opengles/GlBlitProgram.h"
 #include "Runtime/GfxDevice/opengles/GlBoundState.h"
 #include "Runtime/GfxDevice/opengles/GlFramebufferCache.h"
 #include "Runtime/GfxDevice/opengles/GlUniformBufferSet.h"
+
+class DataBufferGLES;
 
 // What the device asks of the platform shell: its main GL context made current on the calling
 // thread (false when there is none), and its present. Unset (the default), the device works on
@@ -120,6 +123,45 @@ public:
     void SetRenderSurfaceName(RenderSurfaceHandle surface, const char* name) override;
     void SetBufferName(GfxBuffer* buffer, const char* name) override;
     void SetGpuProgramName(GpuProgram* program, const char* name) override;
+    static DataBufferGLES* GetDataBuffer(GfxBuffer* buffer);
+
+    // Programs and draws (GfxDeviceGLESDraw.cpp).
+    // The pass's programs, parameter blocks and value buffers by ShaderStage: the vertex entry's
+    // GLSL program (which holds every stage) is bound and applied; anything else unbinds.
+    void SetShadersThreadable(GpuProgram* const* programs, const GpuProgramParameters* const* parameters,
+                              const uint8_t* const* values) override;
+    GlslGpuProgramGLES* GetBoundProgram() const { return m_DrawState.program; }
+    const GlesDrawState& GetDrawState() const { return m_DrawState; }
+    // Points attribute n (the n-th channel of the mask) at its stream from the declaration, with the
+    // base vertex folded into the offsets; a channel of stream streamCount reads a default-value
+    // stream of defaultVertexCount vertices (none when 0). Every other attribute but 0 is disabled.
+    void SetVertexAttributes(uint32_t channelMask, const VertexDeclaration& declaration,
+                             const VertexStreamSource* streams, int32_t baseVertex, int32_t streamCount,
+                             int32_t defaultVertexCount);
+    // The cache's declaration of the layout (made once per layout).
+    VertexDeclaration* GetVertexDeclaration(const VertexChannelLayout& layout) override;
+    // The vertex stage's channels are bound (without a program: every channel the declaration has).
+    // Draws without a usable program, declaration or index buffer name are skipped.
+    void DrawBuffers(GfxBuffer* indexBuffer, const VertexStreamSource* streams, int32_t streamCount,
+                     const DrawBuffersRange* ranges, int32_t rangeCount, VertexDeclaration* declaration) override;
+    // The first range gives the topology and, in firstIndexByte, the arguments' byte offset.
+    void DrawBuffersIndirect(GfxBuffer* indexBuffer, const VertexStreamSource* streams, int32_t streamCount,
+                             const DrawBuffersRange* ranges, int32_t rangeCount, VertexDeclaration* declaration,
+                             ComputeBufferID argumentBuffer) override;
+    void DrawNullGeometry(int32_t topology, int32_t vertexCount, int32_t instanceCount) override;
+    void DrawNullGeometryIndirect(int32_t topology, ComputeBufferID buffer, uint32_t offset) override;
+    // The last argument is the first index (the draw reads from byte 2 x firstIndex, base vertex 0).
+    void DrawIndexedNullGeometry(int32_t topology, GfxBuffer* indexBuffer, int32_t indexCount, int32_t instanceCount,
+                                 int32_t firstIndex) override;
+    void DrawIndexedNullGeometryIndirect(int32_t topology, GfxBuffer* indexBuffer, ComputeBufferID buffer,
+                                         uint32_t offset) override;
+    void DestroyGpuProgram(GpuProgram* program) override;
+    void UpdateConstantBuffer(int32_t id, size_t size, const void* data) override;
+    GPUSkinPoseBuffer* CreateGPUSkinPoseBuffer() override;
+    // How indirect draws find the GL buffer (and its size) of a compute buffer id; unset, indirect
+    // draws are skipped.
+    using IndirectArgumentsLookup = bool (*)(void* userData, ComputeBufferID buffer, uint32_t& name, uint64_t& size);
+    void SetIndirectArgumentsLookup(IndirectArgumentsLookup lookup, void* userData);
 
     // The platform shell's side (the render-surface bridge and the display surfaces).
     // The GL context now current on the thread becomes the device's (a record is made on first use).
@@ -178,6 +220,14 @@ private:
     void LabelObject(uint32_t khrKind, uint32_t extKind, uint32_t name, const char* label);
     // A GL buffer of at least size bytes the GPU no longer reads (a new one when needed).
     void EnsureBufferStorage(BufferGLES& buffer, size_t size, bool clear);
+    // Draws (GfxDeviceGLESDraw.cpp).
+    void ApplyBoundProgram(const uint8_t* values);
+    bool HasDrawableProgram() const;
+    uint32_t DrawChannelMask(const VertexDeclaration& declaration) const;
+    void AddDrawStats(int32_t topology, uint32_t count, uint32_t vertices, uint32_t instanceCount, bool firstOfBatch);
+    void MarkDrawBuffersUsed(GfxBuffer* indexBuffer, const VertexStreamSource* streams, int32_t streamCount);
+    bool FindIndirectArguments(ComputeBufferID buffer, uint32_t offset, uint32_t argumentBytes, uint32_t& name) const;
+    void PrepareProceduralDraw();
 
     // Members in construction order; destroyed in the reverse order after the steps of the
     // destructor's body.
@@ -221,4 +271,7 @@ private:
     core::string m_VersionText;
     dynamic_array<TextureRecordGLES*> m_OwnedRecords{MemLabel::DynamicArray};
     GlUniformBufferSet m_UniformBuffers;
+    GlesDrawState m_DrawState;
+    IndirectArgumentsLookup m_IndirectArguments = nullptr;
+    void* m_IndirectArgumentsUser = nullptr;
 };

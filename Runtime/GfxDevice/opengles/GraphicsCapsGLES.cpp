@@ -403,6 +403,7 @@ void InitGraphicsCapsGLES(const GlEntryPoints& gl, GraphicsCaps& caps, int32_t* 
     caps.hasInstancing = lv == kGlLevelES20 ? false : IsGlLevelDesktop(lv) ? g.hasUniformBuffers && lv >= kGlLevelGL41
                                                                             : g.hasUniformBuffers;
     caps.maxRenderTargets = g.hasDrawBuffers ? g.maxColorAttachments : 1;
+    caps.hasGPUSkinning = false;   // the device has no skinning programs
     DetectProgramTypes(caps, lv);
 }
 

@@ -8,36 +8,20 @@
 #include <vector>
 
 #include "Runtime/Core/Allocator/MemoryManager.h"
-#include "Runtime/GfxDevice/TextureHandleMap.h"
-#include "Runtime/GfxDevice/opengles/EglSurfacelessContext.h"
 #include "Runtime/GfxDevice/opengles/GfxDeviceGLES.h"
 #include "Runtime/GfxDevice/opengles/Tests/GlTestSupport.h"
 
 // A surfaceless context, the texture id map, and the device made on them.
-class GlesDevice : public ::testing::Test
+class GlesDevice : public GlesDeviceContextTest
 {
 protected:
-    void SetUp() override
-    {
-        m_SavedCaps = GetGraphicsCaps();
-        if (!m_Context.Create())
-            GTEST_SKIP() << "no surfaceless OpenGL ES context: " << m_Context.GetError();
-        if (!TextureHandleMap::Exists())
-        {
-            TextureHandleMap::Create();
-            m_OwnsMap = true;
-        }
-    }
     void TearDown() override
     {
         if (m_Device != nullptr)
             VEXRA_DELETE(m_Device, MemLabel::GfxDevice);
         m_Device = nullptr;
         SetGlesPlatformHooks(nullptr);
-        m_Context.Destroy();
-        if (m_OwnsMap)
-            TextureHandleMap::Destroy();
-        GetGraphicsCaps() = m_SavedCaps;
+        GlesDeviceContextTest::TearDown();
     }
     GfxDeviceGLES& MakeDevice()
     {
@@ -74,9 +58,6 @@ protected:
         return pixels;
     }
 
-    EglSurfacelessContext m_Context;
-    GraphicsCaps m_SavedCaps;
-    bool m_OwnsMap = false;
     GfxDeviceGLES* m_Device = nullptr;
     uint32_t m_ColorRB = 0, m_DepthRB = 0;
     RenderSurfaceGLES* m_Color = nullptr;
