@@ -139,6 +139,7 @@ GfxDeviceGLES::~GfxDeviceGLES()
         ReleaseDynamicVBO();
         ReleaseDefaultBuffers();
         m_UniformBuffers.ClearConstantBuffers();
+        DestroyCompute();
         for (GfxBuffer* buffer = GetBufferListHead(); buffer != nullptr; buffer = GetBufferListHead())
             DeleteBuffer(buffer);
         DestroyBufferPool();
@@ -823,6 +824,7 @@ void GfxDeviceGLES::UploadTextureLevels(TextureID texture, uint32_t target, int3
     record->ownsName = true;
     const int32_t levels = std::max(mipCount, 1);
     record->name = m_Api.CreateTexture(target, row, levels, width, height, depth);
+    record->internalFormat = m_Api.Translation().FormatRow(row).internalFormat;
     size_t offset = 0;
     for (int32_t face = 0; face < faces; ++face)
         for (int32_t level = 0; level < levels; ++level)

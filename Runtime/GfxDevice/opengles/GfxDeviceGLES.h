@@ -25,9 +25,11 @@
 #include "Runtime/GfxDevice/opengles/GlBlitProgram.h"
 #include "Runtime/GfxDevice/opengles/GlBoundState.h"
 #include "Runtime/GfxDevice/opengles/GlFramebufferCache.h"
+#include "Runtime/GfxDevice/opengles/GlMemoryBarriers.h"
 #include "Runtime/GfxDevice/opengles/GlUniformBufferSet.h"
 
 class DataBufferGLES;
+class ComputeStateGLES;
 
 // What the device asks of the platform shell: its main GL context made current on the calling
 // thread (false when there is none), and its present. Unset (the default), the device works on
@@ -182,6 +184,39 @@ public:
     GlBlitProgram* GetCopyProgram(bool linearToSRGB);
     void ReleaseCopyProgram();
 
+    // The constant buffers of the device's programs (GlslGpuProgramGLES writes and binds them).
+    GlUniformBufferSet& GetUniformBufferSet() { return m_UniformBuffers; }
+    // Binds a compute buffer for the next draw or dispatch (ComputeGLES.cpp): binding INT_MAX binds
+    // nothing, bit 31 as a texture buffer on unit (binding & 0xFFFF), bit 30 as an image, any other
+    // to that storage binding; counterBinding and counterOffset (-1 and 0: none) place an append or
+    // counter buffer's counter. Ids the device does not know are ignored.
+    void BindComputeBufferForShader(ComputeBufferID id, int32_t binding, int32_t counterBinding, int32_t counterOffset,
+                                    bool read, bool written);
+
+    // Compute (ComputeGLES.cpp): made on first use, released with the device.
+    ComputeStateGLES& GetCompute();
+    GlMemoryBarriers& GetBarriers() { return m_Barriers; }
+    void SetComputeBufferData(ComputeBufferID buffer, const void* data, size_t size) override;
+    void GetComputeBufferData(ComputeBufferID buffer, void* destination, size_t size) override;
+    void SetRandomWriteTargetTexture(int32_t index, TextureID texture) override;
+    void SetRandomWriteTargetBuffer(int32_t index, ComputeBufferID buffer) override;
+    void ClearRandomWriteTargets() override;
+    bool HasActiveRandomWriteTarget() const override;
+    ComputeProgramHandle CreateComputeProgram(const uint8_t* source, size_t size) override;
+    void DestroyComputeProgram(ComputeProgramHandle& program) override;
+    void CreateComputeConstantBuffers(int32_t count, const uint32_t* sizes, ComputeBufferID* handles) override;
+    void DestroyComputeConstantBuffers(int32_t count, const ComputeBufferID* handles) override;
+    void CreateComputeBufferFromData(ComputeBufferID buffer, int32_t count, int32_t stride, uint32_t flags) override;
+    void DestroyComputeBuffer(ComputeBufferID buffer) override;
+    void DispatchComputeProgram(ComputeProgramHandle program, uint32_t x, uint32_t y, uint32_t z) override;
+    void DispatchComputeProgramIndirect(ComputeProgramHandle program, ComputeBufferID buffer, uint32_t offset) override;
+    void* GetNativeComputeBufferPointer(ComputeBufferID buffer) override;
+    TextureRecordGLES* FindTextureRecord(TextureID texture) const { return FindTexture(texture); }
+    TextureRecordGLES* FindOrCreateTextureRecord(TextureID texture, uint32_t target)
+    {
+        return FindOrCreateTexture(texture, target);
+    }
+
     GlApi& GetApi() { return m_Api; }
     GlContextMap* GetContextMap() const { return m_ContextMap; }
     GlBoundState& GetBoundState() { return m_State; }
@@ -228,6 +263,7 @@ private:
     void MarkDrawBuffersUsed(GfxBuffer* indexBuffer, const VertexStreamSource* streams, int32_t streamCount);
     bool FindIndirectArguments(ComputeBufferID buffer, uint32_t offset, uint32_t argumentBytes, uint32_t& name) const;
     void PrepareProceduralDraw();
+    void DestroyCompute();
 
     // Members in construction order; destroyed in the reverse order after the steps of the
     // destructor's body.
@@ -274,4 +310,6 @@ private:
     GlesDrawState m_DrawState;
     IndirectArgumentsLookup m_IndirectArguments = nullptr;
     void* m_IndirectArgumentsUser = nullptr;
+    GlMemoryBarriers m_Barriers;
+    ComputeStateGLES* m_Compute = nullptr;
 };
