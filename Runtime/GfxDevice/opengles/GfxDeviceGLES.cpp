@@ -899,6 +899,9 @@ void GfxDeviceGLES::SetTextures(int32_t, int32_t count, const GfxTextureParam* t
     {
         // A texture the device does not know (deleted, or never uploaded) binds nothing on its unit.
         const TextureRecordGLES* record = FindTexture(textures[i].textureID);
+        // A texture a shader wrote is read only after a texture-fetch barrier.
+        if (record != nullptr)
+            m_Barriers.MarkRead(kGlBarrierTextureFetch, record->writeTime);
         SetTextureOnUnit(m_State, record != nullptr ? record->name : 0, record != nullptr ? record->target : GL_TEXTURE_2D,
                          textures[i].bindIndex, kGlSamplerKindNone);
     }
@@ -1106,11 +1109,6 @@ void GfxDeviceGLES::GrabIntoRenderTexture(RenderSurfaceHandle color, RenderSurfa
     const GlContextObject destination = cache.GetFramebufferForColorSurface(Gles(color));
     m_Api.BlitFramebuffer(cache.CurrentFramebuffer(), 1, destination, NullGlContextObject(), GlRect{x, y, width, height},
                           GlRect{0, 0, width, height}, 0);
-}
-
-void GfxDeviceGLES::BeforeDrawCall()
-{
-    GetCurrentFramebufferCache().ApplyPending();
 }
 
 void GfxDeviceGLES::ReloadResources() {}

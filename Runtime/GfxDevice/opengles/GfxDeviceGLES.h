@@ -120,6 +120,10 @@ public:
     void Flush() override;
     void BeginFrame() override;
     void EndFrame() override;
+    // The world matrix (and the view, which resets it) goes to the bound program before the next
+    // draw.
+    void SetWorldMatrix(const Matrix4x4f& matrix) override;
+    void SetViewMatrix(const Matrix4x4f& matrix) override;
     // Debug labels, where GL has them; back buffers are not labelled.
     void SetTextureName(TextureID texture, const char* name) override;
     void SetRenderSurfaceName(RenderSurfaceHandle surface, const char* name) override;
@@ -253,6 +257,10 @@ private:
     void ForgetAppliedState();
     void ApplyFrontFace();
     void LabelObject(uint32_t khrKind, uint32_t extKind, uint32_t name, const char* label);
+    // Before a draw: the built-in matrices the bound program uses, where they changed or the
+    // program did.
+    void UploadBuiltinMatrices();
+    void UploadBuiltinMatrix(int32_t slot, const Matrix4x4f& matrix);
     // A GL buffer of at least size bytes the GPU no longer reads (a new one when needed).
     void EnsureBufferStorage(BufferGLES& buffer, size_t size, bool clear);
     // Draws (GfxDeviceGLESDraw.cpp).
@@ -287,6 +295,7 @@ private:
     const BlendStateGLES* m_WriteNothingBlend = nullptr;
     const DeviceDepthState* m_DepthOff = nullptr;   // no test, no write
     bool m_MatricesChanged = true;
+    const GlslGpuProgramGLES* m_MatrixProgram = nullptr;   // the program the matrices last went to
     GlBlendTargetRecord m_AppliedBlend{};
     bool m_AppliedBlendValid = false;
     bool m_AppliedBlendEnabled = false;

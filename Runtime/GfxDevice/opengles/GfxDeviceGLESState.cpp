@@ -7,6 +7,7 @@
 
 #include "Runtime/GfxDevice/opengles/GlslGpuProgramGLES.h"
 #include "Runtime/GfxDevice/opengles/GlErrors.h"
+#include "Runtime/Shaders/Properties/BuiltinShaderParams.h"
 
 namespace
 {
@@ -26,6 +27,7 @@ void GfxDeviceGLES::InvalidateState()
     if (m_ContextMap == nullptr || m_ContextMap->Current() == nullptr)
         return;
     m_MatricesChanged = true;
+    m_MatrixProgram = nullptr;
     // Nothing of what GL holds is assumed any more: units, program, the GL layer's cache.
     ResetBoundState(m_State);
     ForgetAppliedState();
@@ -98,6 +100,80 @@ void GfxDeviceGLES::EndFrame()
             cache.DiscardDepthStencil(false, GetGraphicsCaps().gles.invalidateSeparateStencil);
     }
     GfxThreadableDevice::EndFrame();
+}
+
+// --- Matrices and the draw's preparation --------------------------------------------------------
+
+void GfxDeviceGLES::SetWorldMatrix(const Matrix4x4f& matrix)
+{
+    GfxThreadableDevice::SetWorldMatrix(matrix);
+    m_MatricesChanged = true;
+}
+
+void GfxDeviceGLES::SetViewMatrix(const Matrix4x4f& matrix)
+{
+    GfxThreadableDevice::SetViewMatrix(matrix);
+    m_MatricesChanged = true;
+}
+
+void GfxDeviceGLES::UploadBuiltinMatrix(int32_t slot, const Matrix4x4f& matrix)
+{
+    const GlesBuiltinMatrixEntry& entry = m_DrawState.matrices[slot];
+    if (!entry.used)
+        return;
+    // A matrix in a constant buffer is written at its offset; the buffer goes out with the others.
+    if (entry.constantBuffer >= 0)
+        m_UniformBuffers.SetConstantData(entry.constantBuffer, static_cast<uint32_t>(entry.record->index),
+                                         matrix.m_Data, sizeof(matrix.m_Data));
+    else
+        m_Api.gl.glUniformMatrix4fv(entry.record->index, 1, GL_FALSE, matrix.m_Data);
+}
+
+void GfxDeviceGLES::UploadBuiltinMatrices()
+{
+    const GlslGpuProgramGLES* program = m_DrawState.program;
+    if (program == nullptr || program->GetProgram() == 0)
+        return;
+    // A program that did not get the current matrices gets all of them.
+    const bool newProgram = program != m_MatrixProgram;
+    m_MatrixProgram = program;
+    const uint32_t changes = GetTransformChanges();
+    if (!newProgram && !m_MatricesChanged && changes == 0)
+        return;
+    m_Api.UseProgram(program->GetProgram());
+    const Matrix4x4f* matrices = m_BuiltinParamValues.matrices;
+    if (newProgram || m_MatricesChanged)
+    {
+        UploadBuiltinMatrix(kShaderInstanceMatObjectToWorld, m_WorldMatrix);
+        if (m_DrawState.matrices[kShaderInstanceMatWorldToObject].used)
+        {
+            Matrix4x4f inverse;
+            Matrix4x4f::Invert(m_WorldMatrix, inverse);
+            UploadBuiltinMatrix(kShaderInstanceMatWorldToObject, inverse);
+        }
+    }
+    if (newProgram || changes != 0)
+    {
+        if (newProgram || (changes & kGfxChangedView) != 0)
+        {
+            UploadBuiltinMatrix(kShaderInstanceMatV, matrices[kShaderMatView]);
+            UploadBuiltinMatrix(kShaderInstanceMatInvV, matrices[kShaderMatInvView]);
+        }
+        if (newProgram || (changes & kGfxChangedProjection) != 0)
+            UploadBuiltinMatrix(kShaderInstanceMatP, matrices[kShaderMatProj]);
+        UpdateViewProjectionMatrix();
+        UploadBuiltinMatrix(kShaderInstanceMatVP, matrices[kShaderMatViewProj]);
+        ClearTransformChanges();
+    }
+    m_MatricesChanged = false;
+    m_UniformBuffers.UpdateAndBind();
+}
+
+void GfxDeviceGLES::BeforeDrawCall()
+{
+    GetCurrentFramebufferCache().ApplyPending();
+    UploadBuiltinMatrices();
+    m_Barriers.Apply(m_Api, kGlBarriersDraw);
 }
 
 // --- Sampler settings ---------------------------------------------------------------------------

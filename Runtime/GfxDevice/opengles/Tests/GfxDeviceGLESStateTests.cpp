@@ -3,11 +3,14 @@
 #include <gtest/gtest.h>
 #include <GLES3/gl32.h>
 
+#include <functional>
 #include <string>
 
 #include "Runtime/Core/Startup/LogCapture.h"
 #include "Runtime/GfxDevice/Tests/VirtualSlot.h"
 #include "Runtime/GfxDevice/opengles/GfxDeviceGLES.h"
+#include "Runtime/GfxDevice/opengles/GlslGpuProgramGLES.h"
+#include "Runtime/Shaders/Properties/BuiltinShaderParams.h"
 #include "Runtime/GfxDevice/opengles/Tests/GlTestSupport.h"
 #include "Runtime/GfxDevice/opengles/Tests/GlesDeviceTest.h"
 
@@ -168,4 +171,84 @@ TEST_F(GlesFrameState, DebugLabelsNameTheGlObjectsWhereGlHasThem)
     EXPECT_EQ(label(GL_RENDERBUFFER, m_ColorRB), "");
     d.DeleteBuffer(buffer);
     d.DeleteTexture(texture);
+}
+
+namespace
+{
+// A program using the world and view-projection built-ins.
+const char kMatrixProgram[] = R"(#version 300 es
+#ifdef VERTEX
+in highp vec4 in_POSITION0;
+uniform highp mat4 vexra_ObjectToWorld;
+uniform highp mat4 vexra_MatrixVP;
+void main()
+{
+    gl_Position = vexra_MatrixVP * (vexra_ObjectToWorld * in_POSITION0);
+}
+#endif
+#ifdef FRAGMENT
+layout(location = 0) out mediump vec4 SV_Target0;
+void main()
+{
+    SV_Target0 = vec4(1.0);
+}
+#endif
+)";
+
+Matrix4x4f Translation(float x, float y, float z)
+{
+    Matrix4x4f m = Matrix4x4f::identity;
+    m[12] = x;
+    m[13] = y;
+    m[14] = z;
+    return m;
+}
+}  // namespace
+
+TEST_F(GlesFrameState, BuiltinMatricesReachTheBoundProgramBeforeADrawOnlyWhenTheyChanged)
+{
+    GfxDeviceGLES& d = *m_Device;
+    GlslGpuProgramGLES program(d.GetApi(), kMatrixProgram, "Test/Matrices");
+    ASSERT_TRUE(program.IsSupported());
+    GpuProgram* programs[kGfxShaderStageCount] = {&program};
+    const GpuProgramParameters* parameters[kGfxShaderStageCount] = {&program.GetParameters()};
+    d.SetShadersThreadable(programs, parameters, nullptr);
+    const GLint world = glGetUniformLocation(program.GetProgram(), "vexra_ObjectToWorld");
+    const GLint viewProjection = glGetUniformLocation(program.GetProgram(), "vexra_MatrixVP");
+    const auto uniform = [&](GLint location) {
+        Matrix4x4f m;
+        glGetUniformfv(program.GetProgram(), location, m.m_Data);
+        return m;
+    };
+
+    d.SetViewMatrix(Translation(0, 0, -5));
+    d.SetProjectionMatrix(Matrix4x4f::identity);
+    d.SetWorldMatrix(Translation(1, 2, 3));
+    d.BeforeDrawCall();
+    EXPECT_EQ(uniform(world)[13], 2.0f);
+    EXPECT_EQ(uniform(viewProjection)[14], d.GetBuiltinParamValues().matrices[kShaderMatViewProj][14]);
+
+    struct Step
+    {
+        const char* change;
+        std::function<void()> apply;
+        int uploads;
+    } const steps[] = {
+        {"nothing", [] {}, 0},
+        {"world", [&] { d.SetWorldMatrix(Translation(4, 5, 6)); }, 1},
+        {"projection", [&] { d.SetProjectionMatrix(Translation(0, 0, 0.5f)); }, 1},
+        {"view (which resets the world)", [&] { d.SetViewMatrix(Translation(0, 0, -2)); }, 2},
+        {"invalidation", [&] { d.InvalidateState(); }, 2},
+    };
+    for (const Step& step : steps)
+    {
+        step.apply();
+        GlCallLog::Reset();
+        d.BeforeDrawCall();
+        EXPECT_EQ(GlCallLog::Of("glUniformMatrix4fv"), step.uploads) << step.change;
+    }
+    EXPECT_EQ(uniform(world)[12], 0.0f);   // the view reset the world
+    const Matrix4x4f& expected = d.GetBuiltinParamValues().matrices[kShaderMatViewProj];
+    EXPECT_EQ(uniform(viewProjection)[14], expected[14]);
+    d.SetShadersThreadable(nullptr, nullptr, nullptr);
 }
