@@ -110,30 +110,12 @@ public:
     static uint32_t GetBufferName(GfxBuffer* buffer);
     // The global bias adds to every raster state's own (re-applied at once).
     void SetGlobalDepthBias(float bias, float slopeBias) override;
-    // Frame and state operations (GfxDeviceGLESState.cpp).
-    void InvalidateState() override;
-    // Around native plug-in code: pending targets applied and GL errors reported before, errors
-    // reported and every state forgotten after.
-    void BeforePluginEvent() override;
-    void AfterPluginEvent() override;
-    void BlendBarrier() override;
-    void Flush() override;
-    void BeginFrame() override;
-    void EndFrame() override;
-    // The world matrix (and the view, which resets it) goes to the bound program before the next
-    // draw.
-    void SetWorldMatrix(const Matrix4x4f& matrix) override;
-    void SetViewMatrix(const Matrix4x4f& matrix) override;
-    // Debug labels, where GL has them; back buffers are not labelled.
-    void SetTextureName(TextureID texture, const char* name) override;
-    void SetRenderSurfaceName(RenderSurfaceHandle surface, const char* name) override;
-    void SetBufferName(GfxBuffer* buffer, const char* name) override;
-    void SetGpuProgramName(GpuProgram* program, const char* name) override;
     static DataBufferGLES* GetDataBuffer(GfxBuffer* buffer);
 
     // Programs and draws (GfxDeviceGLESDraw.cpp).
     // The pass's programs, parameter blocks and value buffers by ShaderStage: the vertex entry's
-    // GLSL program (which holds every stage) is bound and applied; anything else unbinds.
+    // GLSL program (which holds every stage) is bound and applied with its value buffer (of the
+    // block's value-buffer size; the program's own block when none is given); anything else unbinds.
     void SetShadersThreadable(GpuProgram* const* programs, const GpuProgramParameters* const* parameters,
                               const uint8_t* const* values) override;
     GlslGpuProgramGLES* GetBoundProgram() const { return m_DrawState.program; }
@@ -164,10 +146,25 @@ public:
     void DestroyGpuProgram(GpuProgram* program) override;
     void UpdateConstantBuffer(int32_t id, size_t size, const void* data) override;
     GPUSkinPoseBuffer* CreateGPUSkinPoseBuffer() override;
-    // How indirect draws find the GL buffer (and its size) of a compute buffer id; unset, indirect
-    // draws are skipped.
-    using IndirectArgumentsLookup = bool (*)(void* userData, ComputeBufferID buffer, uint32_t& name, uint64_t& size);
-    void SetIndirectArgumentsLookup(IndirectArgumentsLookup lookup, void* userData);
+    // Frame and state operations (GfxDeviceGLESState.cpp).
+    void InvalidateState() override;
+    // Around native plug-in code: pending targets applied and GL errors reported before, errors
+    // reported and every state forgotten after.
+    void BeforePluginEvent() override;
+    void AfterPluginEvent() override;
+    void BlendBarrier() override;
+    void Flush() override;
+    void BeginFrame() override;
+    void EndFrame() override;
+    // The world matrix (and the view, which resets it) goes to the bound program before the next
+    // draw.
+    void SetWorldMatrix(const Matrix4x4f& matrix) override;
+    void SetViewMatrix(const Matrix4x4f& matrix) override;
+    // Debug labels, where GL has them; back buffers are not labelled.
+    void SetTextureName(TextureID texture, const char* name) override;
+    void SetRenderSurfaceName(RenderSurfaceHandle surface, const char* name) override;
+    void SetBufferName(GfxBuffer* buffer, const char* name) override;
+    void SetGpuProgramName(GpuProgram* program, const char* name) override;
 
     // The platform shell's side (the render-surface bridge and the display surfaces).
     // The GL context now current on the thread becomes the device's (a record is made on first use).
@@ -264,13 +261,16 @@ private:
     // A GL buffer of at least size bytes the GPU no longer reads (a new one when needed).
     void EnsureBufferStorage(BufferGLES& buffer, size_t size, bool clear);
     // Draws (GfxDeviceGLESDraw.cpp).
-    void ApplyBoundProgram(const uint8_t* values);
+    void ApplyBoundProgram(const uint8_t* values, size_t size);
+    // BeforeDrawCall, the random-write targets and the barriers of the required set.
+    void PrepareDraw(uint32_t requiredBarriers);
+    void CheckGeometryTopology(int32_t topology);
     bool HasDrawableProgram() const;
     uint32_t DrawChannelMask(const VertexDeclaration& declaration) const;
     void AddDrawStats(int32_t topology, uint32_t count, uint32_t vertices, uint32_t instanceCount, bool firstOfBatch);
     void MarkDrawBuffersUsed(GfxBuffer* indexBuffer, const VertexStreamSource* streams, int32_t streamCount);
-    bool FindIndirectArguments(ComputeBufferID buffer, uint32_t offset, uint32_t argumentBytes, uint32_t& name) const;
-    void PrepareProceduralDraw();
+    bool FindIndirectArguments(ComputeBufferID buffer, uint32_t offset, uint32_t argumentBytes, uint32_t& name);
+    void PrepareProceduralDraw(int32_t topology, uint32_t requiredBarriers);
     void DestroyCompute();
 
     // Members in construction order; destroyed in the reverse order after the steps of the
@@ -317,8 +317,6 @@ private:
     dynamic_array<TextureRecordGLES*> m_OwnedRecords{MemLabel::DynamicArray};
     GlUniformBufferSet m_UniformBuffers;
     GlesDrawState m_DrawState;
-    IndirectArgumentsLookup m_IndirectArguments = nullptr;
-    void* m_IndirectArgumentsUser = nullptr;
     GlMemoryBarriers m_Barriers;
     ComputeStateGLES* m_Compute = nullptr;
 };

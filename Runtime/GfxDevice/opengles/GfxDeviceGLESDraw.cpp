@@ -6,6 +6,7 @@
 #include "Runtime/Core/Allocator/MemoryManager.h"
 #include "Runtime/Core/Startup/Log.h"
 #include "Runtime/GfxDevice/GenericDynamicVBO.h"
+#include "Runtime/GfxDevice/opengles/ComputeGLES.h"
 #include "Runtime/GfxDevice/opengles/DataBufferGLES.h"
 #include "Runtime/GfxDevice/opengles/GfxDeviceGLES.h"
 #include "Runtime/GfxDevice/opengles/GlslGpuProgramGLES.h"
@@ -33,9 +34,10 @@ void GfxDeviceGLES::SetShadersThreadable(GpuProgram* const* programs, const GpuP
     if (vertex != nullptr && vertex->m_ImplType == kGlslProgramKind)
     {
         draw.program = static_cast<GlslGpuProgramGLES*>(vertex);
-        draw.parameters = parameters != nullptr ? parameters[kShaderVertex] : nullptr;
+        draw.parameters = parameters != nullptr && parameters[kShaderVertex] != nullptr ? parameters[kShaderVertex]
+                                                                                         : &draw.program->GetParameters();
         draw.values = values != nullptr ? values[kShaderVertex] : nullptr;
-        ApplyBoundProgram(draw.values);
+        ApplyBoundProgram(draw.values, draw.values != nullptr ? draw.parameters->GetValueBufferSize() : 0);
     }
     else
     {
@@ -68,12 +70,17 @@ void GfxDeviceGLES::SetShadersThreadable(GpuProgram* const* programs, const GpuP
     }
 }
 
-void GfxDeviceGLES::ApplyBoundProgram(const uint8_t*)
+void GfxDeviceGLES::ApplyBoundProgram(const uint8_t* values, size_t size)
 {
     GlslGpuProgramGLES* program = m_DrawState.program;
-    if (program == nullptr || !program->IsSupported() || program->GetProgram() == 0)
+    if (!HasDrawableProgram())
         return;
-    ApplyProgram(m_State, program->GetProgram(), false, 0, 0);
+    // The program made current, and the values that changed since it last sent them.
+    if (values != nullptr && size != 0)
+        program->ApplyGpuProgramParameters(*this, values, values + size);
+    else
+        ApplyProgram(m_State, program->GetProgram(), program->HasTessellation(), program->GetPatchVertices(),
+                     program->GetClipDistanceMask());
 }
 
 void GfxDeviceGLES::SetShaderPropertiesCopied(const ShaderPropertySheet& properties)
@@ -84,7 +91,7 @@ void GfxDeviceGLES::SetShaderPropertiesCopied(const ShaderPropertySheet& propert
     WriteSheetValues(*draw.parameters, properties, draw.sheetValues);
     if (draw.sheetValues.empty())
         return;
-    ApplyBoundProgram(draw.sheetValues.data());
+    ApplyBoundProgram(draw.sheetValues.data(), draw.sheetValues.size());
 }
 
 bool GfxDeviceGLES::IsShaderActive(int32_t stage) const
@@ -93,7 +100,15 @@ bool GfxDeviceGLES::IsShaderActive(int32_t stage) const
     if (program == nullptr || !program->IsSupported() || program->GetProgram() == 0)
         return false;
     // One GL program holds every stage it was built with; vertex and fragment always.
-    return stage == kShaderVertex || stage == kShaderFragment;
+    switch (stage)
+    {
+        case kShaderVertex:
+        case kShaderFragment: return true;
+        case kShaderGeometry: return program->HasGeometryStage();
+        case kShaderHull:
+        case kShaderDomain: return program->HasTessellation();
+        default: return false;
+    }
 }
 
 void GfxDeviceGLES::DestroySubProgram(SubProgram*) {}
@@ -222,6 +237,26 @@ void GfxDeviceGLES::AddDrawStats(int32_t topology, uint32_t count, uint32_t vert
         ++frame.batches;
 }
 
+void GfxDeviceGLES::PrepareDraw(uint32_t requiredBarriers)
+{
+    BeforeDrawCall();
+    // Random-write targets are bound as images and storage buffers, then what the draw reads of
+    // earlier shader writes is ordered.
+    if (GetGraphicsCaps().hasRandomWriteTarget && m_Compute != nullptr && m_Compute->HasActiveRandomWriteTarget())
+        m_Compute->BindRandomWriteTargets();
+    m_Barriers.Apply(m_Api, requiredBarriers);
+}
+
+void GfxDeviceGLES::CheckGeometryTopology(int32_t topology)
+{
+    const GlslGpuProgramGLES* program = m_DrawState.program;
+    if (program == nullptr || !program->HasGeometryStage() || program->GetGeometryInputPrimitive() == topology ||
+        m_DrawState.reportedTopologyMismatch)
+        return;
+    m_DrawState.reportedTopologyMismatch = true;
+    ErrorString("The given primitive topology does not match with the topology expected by the geometry shader");
+}
+
 void GfxDeviceGLES::MarkDrawBuffersUsed(GfxBuffer* indexBuffer, const VertexStreamSource* streams, int32_t streamCount)
 {
     if (DataBufferGLES* data = GetDataBuffer(indexBuffer))
@@ -253,7 +288,7 @@ void GfxDeviceGLES::DrawBuffers(GfxBuffer* indexBuffer, const VertexStreamSource
     const bool baseVertexSupported = GetGraphicsCaps().gles.hasBaseVertex;
     if (baseVertexSupported)
         SetVertexAttributes(mask, *declaration, streams, 0, streamCount, defaultCount);
-    BeforeDrawCall();
+    PrepareDraw(kGlBarriersDraw);
     const bool programPointSize = IsGlLevelDesktop(m_Level);
     int32_t previousBase = 0;
     for (int32_t i = 0; i < rangeCount; ++i)
@@ -266,6 +301,7 @@ void GfxDeviceGLES::DrawBuffers(GfxBuffer* indexBuffer, const VertexStreamSource
         }
         if (!IsDrawableTopology(r.topology))
             continue;
+        CheckGeometryTopology(r.topology);
         const bool points = r.topology == kPrimitivePoints && programPointSize;
         if (points)
             m_Api.Enable(kGlCapProgramPointSize);
@@ -288,20 +324,24 @@ void GfxDeviceGLES::DrawBuffers(GfxBuffer* indexBuffer, const VertexStreamSource
 }
 
 bool GfxDeviceGLES::FindIndirectArguments(ComputeBufferID buffer, uint32_t offset, uint32_t argumentBytes,
-                                          uint32_t& name) const
+                                          uint32_t& name)
 {
     name = 0;
-    if (buffer == 0 || !GetGraphicsCaps().gles.hasDrawIndirect || m_IndirectArguments == nullptr)
+    if (buffer == 0 || !GetGraphicsCaps().gles.hasDrawIndirect)
         return false;
-    uint64_t size = 0;
-    if (!m_IndirectArguments(m_IndirectArgumentsUser, buffer, name, size) || name == 0)
+    const ComputeBufferGLES* arguments = GetCompute().FindBuffer(buffer);
+    if (arguments == nullptr || arguments->storage == nullptr || arguments->storage->GetName() == 0)
         return false;
     // GL reads the arguments from the offset on: all of them must lie inside the buffer.
-    if ((offset & 3u) != 0 || static_cast<uint64_t>(offset) + argumentBytes > size)
+    if ((offset & 3u) != 0 || static_cast<uint64_t>(offset) + argumentBytes > arguments->Size())
     {
         ErrorString("GLES: indirect draw arguments lie outside their buffer; the draw is skipped");
         return false;
     }
+    // Arguments a shader wrote are read only after a command barrier.
+    m_Barriers.MarkRead(kGlBarrierCommand, arguments->writeTime);
+    arguments->storage->MarkUsed();
+    name = arguments->storage->GetName();
     return true;
 }
 
@@ -321,7 +361,8 @@ void GfxDeviceGLES::DrawBuffersIndirect(GfxBuffer* indexBuffer, const VertexStre
     if (!FindIndirectArguments(argumentBuffer, offset, indexBuffer != nullptr ? 20u : 16u, arguments))
         return;
     SetVertexAttributes(DrawChannelMask(*declaration), *declaration, streams, 0, streamCount, 0);
-    BeforeDrawCall();
+    PrepareDraw(kGlBarriersIndirectDraw);
+    CheckGeometryTopology(ranges[0].topology);
     if (indexBuffer != nullptr)
     {
         m_Api.BindElementBuffer(indexName);
@@ -333,20 +374,21 @@ void GfxDeviceGLES::DrawBuffersIndirect(GfxBuffer* indexBuffer, const VertexStre
     AfterDrawCall();
 }
 
-void GfxDeviceGLES::PrepareProceduralDraw()
+void GfxDeviceGLES::PrepareProceduralDraw(int32_t topology, uint32_t requiredBarriers)
 {
     // Nothing is read from vertex buffers: no attribute stays pointed at an earlier draw's buffer.
     const int32_t maxAttributes = std::min<int32_t>(GetGraphicsCaps().gles.maxVertexAttribs, kGlMaxVertexAttribs);
     for (int32_t index = 0; index < maxAttributes; ++index)
         m_Api.DisableVertexAttribute(index);
-    BeforeDrawCall();
+    PrepareDraw(requiredBarriers);
+    CheckGeometryTopology(topology);
 }
 
 void GfxDeviceGLES::DrawNullGeometry(int32_t topology, int32_t vertexCount, int32_t instanceCount)
 {
     if (!HasDrawableProgram() || !IsDrawableTopology(topology) || vertexCount <= 0 || instanceCount < 0)
         return;
-    PrepareProceduralDraw();
+    PrepareProceduralDraw(topology, kGlBarriersDraw);
     m_Api.DrawArrays(topology, 0, vertexCount, instanceCount);
     AfterDrawCall();
 }
@@ -356,7 +398,7 @@ void GfxDeviceGLES::DrawNullGeometryIndirect(int32_t topology, ComputeBufferID b
     uint32_t arguments = 0;
     if (!HasDrawableProgram() || !IsDrawableTopology(topology) || !FindIndirectArguments(buffer, offset, 16, arguments))
         return;
-    PrepareProceduralDraw();
+    PrepareProceduralDraw(topology, kGlBarriersIndirectDraw);
     m_Api.DrawArraysIndirect(topology, arguments, offset);
     AfterDrawCall();
 }
@@ -368,7 +410,7 @@ void GfxDeviceGLES::DrawIndexedNullGeometry(int32_t topology, GfxBuffer* indexBu
     if (indexName == 0 || !HasDrawableProgram() || !IsDrawableTopology(topology) || indexCount <= 0 || firstIndex < 0 ||
         instanceCount < 0)
         return;
-    PrepareProceduralDraw();
+    PrepareProceduralDraw(topology, kGlBarriersDraw);
     m_Api.BindElementBuffer(indexName);
     m_Api.DrawElements(topology, static_cast<size_t>(firstIndex) * 2u, indexCount, 0, instanceCount);
     if (DataBufferGLES* data = GetDataBuffer(indexBuffer))
@@ -384,18 +426,12 @@ void GfxDeviceGLES::DrawIndexedNullGeometryIndirect(int32_t topology, GfxBuffer*
     if (indexName == 0 || !HasDrawableProgram() || !IsDrawableTopology(topology) ||
         !FindIndirectArguments(buffer, offset, 20, arguments))
         return;
-    PrepareProceduralDraw();
+    PrepareProceduralDraw(topology, kGlBarriersIndirectDraw);
     m_Api.BindElementBuffer(indexName);
     m_Api.DrawElementsIndirect(topology, arguments, offset);
     if (DataBufferGLES* data = GetDataBuffer(indexBuffer))
         data->MarkUsed();
     AfterDrawCall();
-}
-
-void GfxDeviceGLES::SetIndirectArgumentsLookup(IndirectArgumentsLookup lookup, void* userData)
-{
-    m_IndirectArguments = lookup;
-    m_IndirectArgumentsUser = userData;
 }
 
 // --- Dynamic geometry and skinning --------------------------------------------------------------

@@ -27,4 +27,6 @@ struct GlesDrawState
     GlesBuiltinMatrixEntry matrices[kGlesBuiltinMatrixCount];
     // The values a sheet wrote for the bound program (SetShaderPropertiesCopied).
     GpuProgramParamValues sheetValues{MemLabel::GfxDevice};
+    // The topology mismatch of a geometry stage is reported once.
+    bool reportedTopologyMismatch = false;
 };

@@ -167,24 +167,3 @@ uint32_t GlContextTest::MakeFramebuffer(uint32_t texture)
     m_Api->gl.glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, texture, 0);
     return fbo;
 }
-
-void GlesDeviceContextTest::SetUp()
-{
-    m_SavedCaps = GetGraphicsCaps();
-    if (!m_Context.Create())
-        GTEST_SKIP() << "no surfaceless OpenGL ES context: " << m_Context.GetError();
-    if (!TextureHandleMap::Exists())
-    {
-        TextureHandleMap::Create();
-        m_OwnsMap = true;
-    }
-}
-
-void GlesDeviceContextTest::TearDown()
-{
-    m_Context.Destroy();
-    if (m_OwnsMap)
-        TextureHandleMap::Destroy();
-    m_OwnsMap = false;
-    GetGraphicsCaps() = m_SavedCaps;
-}

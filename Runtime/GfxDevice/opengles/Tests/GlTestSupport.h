@@ -77,17 +77,3 @@ protected:
     GraphicsCaps m_SavedCaps;
     bool m_OwnsTextureHandleMap = false;
 };
-
-// What a device test stands on: a surfaceless context made current and the texture id map (made
-// when none exists); the capability record is restored and the map destroyed afterwards. Tests
-// skip where no context can be made.
-class GlesDeviceContextTest : public ::testing::Test
-{
-protected:
-    void SetUp() override;
-    void TearDown() override;
-
-    EglSurfacelessContext m_Context;
-    GraphicsCaps m_SavedCaps;
-    bool m_OwnsMap = false;
-};

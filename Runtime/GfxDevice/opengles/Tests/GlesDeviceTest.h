@@ -8,20 +8,36 @@
 #include <vector>
 
 #include "Runtime/Core/Allocator/MemoryManager.h"
+#include "Runtime/GfxDevice/TextureHandleMap.h"
+#include "Runtime/GfxDevice/opengles/EglSurfacelessContext.h"
 #include "Runtime/GfxDevice/opengles/GfxDeviceGLES.h"
 #include "Runtime/GfxDevice/opengles/Tests/GlTestSupport.h"
 
 // A surfaceless context, the texture id map, and the device made on them.
-class GlesDevice : public GlesDeviceContextTest
+class GlesDevice : public ::testing::Test
 {
 protected:
+    void SetUp() override
+    {
+        m_SavedCaps = GetGraphicsCaps();
+        if (!m_Context.Create())
+            GTEST_SKIP() << "no surfaceless OpenGL ES context: " << m_Context.GetError();
+        if (!TextureHandleMap::Exists())
+        {
+            TextureHandleMap::Create();
+            m_OwnsMap = true;
+        }
+    }
     void TearDown() override
     {
         if (m_Device != nullptr)
             VEXRA_DELETE(m_Device, MemLabel::GfxDevice);
         m_Device = nullptr;
         SetGlesPlatformHooks(nullptr);
-        GlesDeviceContextTest::TearDown();
+        m_Context.Destroy();
+        if (m_OwnsMap)
+            TextureHandleMap::Destroy();
+        GetGraphicsCaps() = m_SavedCaps;
     }
     GfxDeviceGLES& MakeDevice()
     {
@@ -58,6 +74,9 @@ protected:
         return pixels;
     }
 
+    EglSurfacelessContext m_Context;
+    GraphicsCaps m_SavedCaps;
+    bool m_OwnsMap = false;
     GfxDeviceGLES* m_Device = nullptr;
     uint32_t m_ColorRB = 0, m_DepthRB = 0;
     RenderSurfaceGLES* m_Color = nullptr;
