@@ -383,6 +383,10 @@ void GfxDeviceGLES::SetBlendState(const DeviceBlendState* state)
     if (blend == m_CurrentBlend)
         return;
     m_CurrentBlend = blend;
+    if (ApplySeparateTargetBlend(*blend))
+        return;
+    // What the targets hold one by one is no longer known once a call sets them all.
+    m_AppliedSeparateValid = false;
     const GlBlendTargetRecord& target = blend->gl.target[0];
     ApplyColorMask(blend->source.renderTarget[0].writeMask);
     if (!blend->gl.blendEnabled)
@@ -502,6 +506,7 @@ void GfxDeviceGLES::ForgetAppliedState()
     m_AppliedDepthFunc = 0;
     m_AppliedBlendValid = false;
     m_AppliedBlendEnabled = false;
+    m_AppliedSeparateValid = false;
     m_AppliedFrontFace = 0;
 }
 

@@ -254,6 +254,10 @@ private:
     void ForgetAppliedState();
     void ApplyFrontFace();
     void LabelObject(uint32_t khrKind, uint32_t extKind, uint32_t name, const char* label);
+    // A blend state of separate targets on a device that blends per target: each active target's
+    // mask, factors and equation sent where they changed, then alpha to coverage. False (nothing
+    // sent) for any other state or device.
+    bool ApplySeparateTargetBlend(const BlendStateGLES& blend);
     // Before a draw: the built-in matrices the bound program uses, where they changed or the
     // program did.
     void UploadBuiltinMatrices();
@@ -299,6 +303,12 @@ private:
     GlBlendTargetRecord m_AppliedBlend{};
     bool m_AppliedBlendValid = false;
     bool m_AppliedBlendEnabled = false;
+    // Per target, what the last separate-target state sent (valid only while such states follow
+    // each other).
+    GlBlendTargetRecord m_AppliedTargetBlend[8]{};
+    uint8_t m_AppliedTargetMask[8]{};
+    bool m_AppliedTargetValid[8]{};
+    bool m_AppliedSeparateValid = false;
     uint8_t m_AppliedColorMask = 0xFF;   // 0xFF: unknown
     int32_t m_AppliedDepthMask = -1;
     uint32_t m_AppliedDepthFunc = 0;

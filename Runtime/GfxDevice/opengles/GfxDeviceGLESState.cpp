@@ -102,6 +102,71 @@ void GfxDeviceGLES::EndFrame()
     GfxThreadableDevice::EndFrame();
 }
 
+// --- Blending per target ------------------------------------------------------------------------
+
+bool GfxDeviceGLES::ApplySeparateTargetBlend(const BlendStateGLES& blend)
+{
+    const GlEntryPoints& gl = m_Api.gl;
+    if ((blend.source.flags & 2) == 0 || !GetGraphicsCaps().hasSeparateMRTBlend || gl.glColorMaski == nullptr ||
+        gl.glBlendFuncSeparatei == nullptr || gl.glBlendEquationSeparatei == nullptr)
+        return false;
+    // After a state that set every target at once, nothing is known target by target.
+    if (!m_AppliedSeparateValid)
+        for (bool& valid : m_AppliedTargetValid)
+            valid = false;
+    const bool wasEnabled = m_AppliedBlendEnabled;
+    if (blend.gl.blendEnabled)
+        m_Api.Enable(kGlCapBlend);
+    else
+        m_Api.Disable(kGlCapBlend);
+    const int32_t targets = std::clamp(GetActiveRenderTargetCount(), 1, 8);
+    for (int32_t i = 0; i < targets; ++i)
+    {
+        const bool known = m_AppliedTargetValid[i];
+        const bool justEnabled = !known || !wasEnabled;
+        const uint8_t mask = blend.source.renderTarget[i].writeMask;
+        if (!known || m_AppliedTargetMask[i] != mask)
+            gl.glColorMaski(static_cast<GLuint>(i), (mask & 8) != 0, (mask & 4) != 0, (mask & 2) != 0, (mask & 1) != 0);
+        m_AppliedTargetMask[i] = mask;
+        if (!blend.gl.blendEnabled)
+        {
+            // The factors and equation stay as they were; only the mask is known now.
+            m_AppliedTargetValid[i] = known;
+            continue;
+        }
+        const GlBlendTargetRecord& target = blend.gl.target[i];
+        const GlBlendTargetRecord& applied = m_AppliedTargetBlend[i];
+        if (justEnabled || applied.srcColor != target.srcColor || applied.dstColor != target.dstColor ||
+            applied.srcAlpha != target.srcAlpha || applied.dstAlpha != target.dstAlpha)
+            gl.glBlendFuncSeparatei(static_cast<GLuint>(i), target.srcColor, target.dstColor, target.srcAlpha,
+                                    target.dstAlpha);
+        if (justEnabled || applied.colorOp != target.colorOp || applied.alphaOp != target.alphaOp)
+        {
+            // An equation the device cannot do leaves the target's previous one.
+            const GraphicsCaps& caps = GetGraphicsCaps();
+            if (target.opClass == kGlBlendOpAdvanced)
+            {
+                if (caps.hasBlendAdvanced && gl.glBlendEquationi != nullptr)
+                    gl.glBlendEquationi(static_cast<GLuint>(i), target.colorOp);
+            }
+            else if (target.opClass != kGlBlendOpMinMax || caps.hasBlendMinMax)
+                gl.glBlendEquationSeparatei(static_cast<GLuint>(i), target.colorOp, target.alphaOp);
+        }
+        m_AppliedTargetBlend[i] = target;
+        m_AppliedTargetValid[i] = true;
+    }
+    m_AppliedSeparateValid = true;
+    m_AppliedBlendEnabled = blend.gl.blendEnabled;
+    // A state that sets every target at once sends its mask, factors and equation again.
+    m_AppliedBlendValid = false;
+    m_AppliedColorMask = 0xFF;
+    if ((blend.source.flags & 1) != 0)
+        m_Api.Enable(kGlCapAlphaToCoverage);
+    else
+        m_Api.Disable(kGlCapAlphaToCoverage);
+    return true;
+}
+
 // --- Matrices and the draw's preparation --------------------------------------------------------
 
 void GfxDeviceGLES::SetWorldMatrix(const Matrix4x4f& matrix)

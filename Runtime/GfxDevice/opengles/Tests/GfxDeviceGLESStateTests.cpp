@@ -252,3 +252,78 @@ TEST_F(GlesFrameState, BuiltinMatricesReachTheBoundProgramBeforeADrawOnlyWhenThe
     EXPECT_EQ(uniform(viewProjection)[14], expected[14]);
     d.SetShadersThreadable(nullptr, nullptr, nullptr);
 }
+
+TEST_F(GlesFrameState, SeparateTargetStatesBlendEachActiveTargetAndSendOnlyWhatChanged)
+{
+    GfxDeviceGLES& d = *m_Device;
+    const GlEntryPoints& gl = d.GetApi().gl;
+    if (gl.glBlendFuncSeparatei == nullptr || gl.glColorMaski == nullptr || gl.glBlendEquationSeparatei == nullptr)
+        GTEST_SKIP() << "no indexed blending entry points";
+    GetGraphicsCaps().hasSeparateMRTBlend = true;
+    // Two colour targets.
+    GlApi& api = d.GetApi();
+    uint32_t names[2] = {};
+    RenderSurfaceGLES* targets[2] = {};
+    GfxRenderTargetSetup setup = InitRenderTargetSetup(nullptr, m_Depth);
+    for (int i = 0; i < 2; ++i)
+    {
+        names[i] = api.CreateRenderbuffer(1, GlTranslation::RowOfGlFormat(GL_RGBA8), 16, 16);
+        targets[i] = d.CreateRenderSurfaceGLES(nullptr, true, 0, names[i], GL_RGBA8, 16, 16, 1, false);
+        setup.color[i] = targets[i];
+    }
+    setup.colorCount = 2;
+    d.SetRenderTargets(setup);
+
+    GfxBlendState separate = Blending(5, 10);   // target 0: alpha blending
+    separate.flags = 2;
+    separate.renderTarget[1].srcBlend = separate.renderTarget[1].srcBlendAlpha = 1;   // target 1: additive
+    separate.renderTarget[1].dstBlend = separate.renderTarget[1].dstBlendAlpha = 1;
+    separate.renderTarget[1].writeMask = 8 | 1;                                      // red and alpha
+    const DeviceBlendState* first = d.CreateBlendState(separate);
+    GlCallLog::Reset();
+    d.SetBlendState(first);
+    EXPECT_EQ(GlCallLog::Of("glBlendFuncSeparatei"), 2);
+    EXPECT_EQ(GlCallLog::Of("glColorMaski"), 2);
+    EXPECT_EQ(GlCallLog::Of("glBlendFuncSeparate"), 0);
+    const auto indexed = [](GLenum name, GLuint index) {
+        GLint value = 0;
+        glGetIntegeri_v(name, index, &value);
+        return value;
+    };
+    EXPECT_EQ(indexed(GL_BLEND_SRC_RGB, 0), GL_SRC_ALPHA);
+    EXPECT_EQ(indexed(GL_BLEND_DST_RGB, 0), GL_ONE_MINUS_SRC_ALPHA);
+    EXPECT_EQ(indexed(GL_BLEND_SRC_RGB, 1), GL_ONE);
+    EXPECT_EQ(indexed(GL_BLEND_DST_RGB, 1), GL_ONE);
+    GLboolean mask[4] = {};
+    glGetBooleani_v(GL_COLOR_WRITEMASK, 1, mask);
+    EXPECT_EQ(mask[0], GL_TRUE);
+    EXPECT_EQ(mask[1], GL_FALSE);
+    EXPECT_EQ(mask[3], GL_TRUE);
+
+    // Only the target that differs is sent.
+    GfxBlendState second = separate;
+    second.renderTarget[1].dstBlend = 0;
+    GlCallLog::Reset();
+    d.SetBlendState(d.CreateBlendState(second));
+    EXPECT_EQ(GlCallLog::Of("glBlendFuncSeparatei"), 1);
+    EXPECT_EQ(GlCallLog::Of("glColorMaski"), 0);
+    EXPECT_EQ(indexed(GL_BLEND_DST_RGB, 1), GL_ZERO);
+
+    // A state of one blend for every target sets them all again.
+    GlCallLog::Reset();
+    d.SetBlendState(d.CreateBlendState(Blending(5, 10)));
+    EXPECT_EQ(GlCallLog::Of("glBlendFuncSeparate"), 1);
+    EXPECT_EQ(indexed(GL_BLEND_DST_RGB, 1), GL_ONE_MINUS_SRC_ALPHA);
+    GlCallLog::Reset();
+    d.SetBlendState(first);
+    EXPECT_EQ(GlCallLog::Of("glBlendFuncSeparatei"), 2);
+
+    d.SetRenderTargets(InitRenderTargetSetup(m_Color, m_Depth));
+    for (int i = 0; i < 2; ++i)
+    {
+        d.DestroyRenderSurfacePlatform(targets[i]);
+        d.DeleteTexture(targets[i]->textureID);
+        d.DeallocRenderSurface(targets[i]);
+        api.DeleteRenderbuffer(names[i]);
+    }
+}
