@@ -31,6 +31,11 @@ void SetGlesPlatformHooks(const GlesPlatformHooks* hooks)
     s_PlatformHooks = hooks != nullptr ? *hooks : GlesPlatformHooks{};
 }
 
+const GlesPlatformHooks& GetGlesPlatformHooks()
+{
+    return s_PlatformHooks;
+}
+
 int32_t RequestedGlLevelForRenderer(int32_t renderer, int32_t shellInterface)
 {
     switch (renderer)

@@ -42,6 +42,7 @@ struct GlesPlatformHooks
 };
 // Null restores the empty record.
 void SetGlesPlatformHooks(const GlesPlatformHooks* hooks);
+const GlesPlatformHooks& GetGlesPlatformHooks();
 
 // The device level the device asks GL for: 1 (OpenGL ES 2.0) for renderer 8, 12 (OpenGL 4.5) for
 // 17, and for 11 the one that follows the shell's rendering interface (n from 2 to 5 gives n - 1,
@@ -154,6 +155,13 @@ public:
     void AfterPluginEvent() override;
     void BlendBarrier() override;
     void Flush() override;
+    // GL's render targets need no flip: the projection stays as set.
+    void SetInvertProjectionMatrix(bool invert) override;
+    // Forgets every state (the context itself is never lost on this platform); true.
+    bool HandleInvalidState() override;
+    // The shell's main context made current on the calling thread; flushed before it is given up.
+    void AcquireThreadOwnership() override;
+    void ReleaseThreadOwnership() override;
     void BeginFrame() override;
     void EndFrame() override;
     // The world matrix (and the view, which resets it) goes to the bound program before the next

@@ -77,6 +77,26 @@ void GfxDeviceGLES::Flush()
         m_Api.gl.glFlush();
 }
 
+void GfxDeviceGLES::SetInvertProjectionMatrix(bool) {}
+
+bool GfxDeviceGLES::HandleInvalidState()
+{
+    InvalidateState();
+    return true;
+}
+
+void GfxDeviceGLES::AcquireThreadOwnership()
+{
+    if (const GlesPlatformHooks& hooks = GetGlesPlatformHooks(); hooks.acquireMainContext != nullptr)
+        hooks.acquireMainContext();
+}
+
+void GfxDeviceGLES::ReleaseThreadOwnership()
+{
+    if (m_ContextMap != nullptr && IsValidState())
+        m_Api.gl.glFlush();
+}
+
 // --- Frames -------------------------------------------------------------------------------------
 
 void GfxDeviceGLES::BeginFrame()

@@ -327,3 +327,16 @@ TEST_F(GlesFrameState, SeparateTargetStatesBlendEachActiveTargetAndSendOnlyWhatC
         api.DeleteRenderbuffer(names[i]);
     }
 }
+
+TEST_F(GlesFrameState, RenderTextureFlipsLeaveTheProjectionAsSent)
+{
+    GfxDeviceGLES& d = *m_Device;
+    const Matrix4x4f projection = Translation(0.25f, 0.5f, 0.0f);
+    d.SetProjectionMatrix(projection);
+    const Matrix4x4f sent = d.GetDeviceProjectionMatrix();
+    d.SetInvertProjectionMatrix(true);
+    d.SetProjectionMatrix(projection);
+    for (int i = 0; i < 16; ++i)
+        EXPECT_EQ(d.GetDeviceProjectionMatrix()[i], sent[i]) << i;
+    EXPECT_FALSE(d.GetInvertProjectionMatrix());
+}
