@@ -3,16 +3,22 @@
 // uniforms change every draw, through the device (state objects, the program bound once, its
 // parameters applied from the property values, DrawBuffers), against the same frame issued as raw
 // GL calls (one program, one vertex array, glUniform and glDrawElements per draw) in the same run.
-// Both frames clear first and end with glFinish. The goal: the device within 1.3x of raw GL.
+// Both frames clear first and end with glFinish, and the device's frame must equal the raw one
+// (within 1 per channel). The goal: the device within 1.3x of raw GL.
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
+#include <vector>
 
 #include "Runtime/Core/Allocator/MemoryManager.h"
 #include "Runtime/Core/Threads/Thread.h"
 #include "Runtime/GfxDevice/TextureHandleMap.h"
 #include "Runtime/GfxDevice/opengles/EglSurfacelessContext.h"
 #include "Runtime/GfxDevice/opengles/GfxDeviceGLES.h"
+#include "Runtime/GfxDevice/opengles/GlslGpuProgramGLES.h"
+#include "Runtime/Meshes/VertexData/VertexChannelLayout.h"
+#include "Runtime/Shaders/Properties/FastPropertyName.h"
+#include "Runtime/Shaders/Properties/ShaderPropertySheet.h"
 
 namespace
 {
@@ -73,6 +79,29 @@ void DrawValues(int i, float colour[4], float offset[4])
 }
 
 GfxDeviceGLES* s_Device = nullptr;
+// The raw side's last frame, which the device's must match.
+std::vector<uint8_t> s_RawFrame;
+
+// The bound framebuffer's pixels.
+std::vector<uint8_t> ReadFrame()
+{
+    std::vector<uint8_t> pixels(static_cast<size_t>(kSize) * kSize * 4);
+    const GlEntryPoints& gl = s_Device->GetApi().gl;
+    gl.glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    gl.glReadPixels(0, 0, kSize, kSize, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
+    return pixels;
+}
+
+// More than 1 apart in any channel (rasteriser rounding aside, the two frames are the same).
+bool FrameDiffers(const std::vector<uint8_t>& a, const std::vector<uint8_t>& b)
+{
+    if (a.size() != b.size())
+        return true;
+    for (size_t i = 0; i < a.size(); ++i)
+        if (a[i] > b[i] + 1 || b[i] > a[i] + 1)
+            return true;
+    return false;
+}
 
 // The raw GL side's objects, made with the linked GL of the device's context.
 struct RawScene
@@ -173,6 +202,12 @@ void BM_RawGlQuadFrame(benchmark::State& state)
         return;
     }
     const GlEntryPoints& gl = s_Device->GetApi().gl;
+    // The raw side's own state, whatever the device left: no culling, depth, stencil, blending or
+    // scissor, every channel written, no sampler object on unit 0.
+    for (GLenum cap : {GL_CULL_FACE, GL_DEPTH_TEST, GL_STENCIL_TEST, GL_BLEND, GL_SCISSOR_TEST})
+        gl.glDisable(cap);
+    gl.glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+    gl.glBindSampler(0, 0);
     for (auto _ : state)
     {
         gl.glBindFramebuffer(GL_FRAMEBUFFER, scene.framebuffer);
@@ -193,12 +228,132 @@ void BM_RawGlQuadFrame(benchmark::State& state)
         }
         gl.glFinish();
     }
+    s_RawFrame = ReadFrame();
     DestroyRawScene(scene);
     // The device starts again from what it knows, not from what the raw side left bound.
     s_Device->InvalidateState();
     state.SetItemsProcessed(state.iterations() * kDrawsPerFrame);
 }
 BENCHMARK(BM_RawGlQuadFrame)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The device side: a 128 x 128 renderbuffer back buffer, the quad in device buffers, the program
+// through the pass path, the texture and the two changing values in a property sheet.
+struct DeviceScene
+{
+    uint32_t colorRenderbuffer = 0;
+    RenderSurfaceGLES* color = nullptr;
+    RenderSurfaceGLES* depth = nullptr;
+    GlslGpuProgramGLES* program = nullptr;
+    GfxBuffer* vertices = nullptr;
+    GfxBuffer* indices = nullptr;
+    VertexDeclaration* declaration = nullptr;
+    TextureID texture = 0;
+};
+
+bool MakeDeviceScene(DeviceScene& scene)
+{
+    GfxDeviceGLES& d = *s_Device;
+    GlApi& api = d.GetApi();
+    scene.colorRenderbuffer = api.CreateRenderbuffer(1, GlTranslation::RowOfGlFormat(GL_RGBA8), kSize, kSize);
+    scene.color = d.CreateRenderSurfaceGLES(nullptr, true, 0, scene.colorRenderbuffer, GL_RGBA8, kSize, kSize, 1, true);
+    scene.depth = d.CreatePlaceholderSurfaceGLES(false, kSize, kSize, true);
+    d.SetBackBufferSurfaces(scene.color, scene.depth);
+    scene.program = VEXRA_NEW(GlslGpuProgramGLES, MemLabel::GfxDevice)(api, kQuadSource, "Benchmark/Quad", &d);
+    if (!scene.program->IsSupported())
+        return false;
+    GfxBufferDesc desc;
+    desc.size = sizeof(kQuad);
+    desc.target = kGfxBufferTargetVertex;
+    scene.vertices = d.CreateBuffer(desc, kQuad, 0);
+    desc.size = sizeof(kQuadIndices);
+    desc.target = kGfxBufferTargetIndex;
+    scene.indices = d.CreateBuffer(desc, kQuadIndices, 0);
+    VertexChannelLayout layout{};
+    layout.channels[kVertexChannelPosition] = ChannelInfo{0, 0, kChannelFormatFloat, 4};
+    layout.channels[kVertexChannelTexCoord0] =
+        ChannelInfo{0, static_cast<uint8_t>(offsetof(QuadVertex, uv)), kChannelFormatFloat, 2};
+    scene.declaration = d.GetVertexDeclaration(layout);
+    scene.texture = d.CreateTextureID();
+    d.UploadTexture2D(scene.texture, s_Texels, sizeof(s_Texels), 4 /* RGBA32 */, 4, 4, 1, 0);
+    // Bilinear and repeating, as the raw side's texture.
+    GfxTextureSettings bilinear;
+    bilinear.hasMipMaps = false;
+    d.SetTextureParams(scene.texture, 2, bilinear);
+    return true;
+}
+
+void DestroyDeviceScene(DeviceScene& scene)
+{
+    GfxDeviceGLES& d = *s_Device;
+    d.SetShadersThreadable(nullptr, nullptr, nullptr);
+    if (scene.texture != 0)
+        d.DeleteTexture(scene.texture);
+    d.DeleteBuffer(scene.vertices);
+    d.DeleteBuffer(scene.indices);
+    if (scene.program != nullptr)
+        d.DestroyGpuProgram(scene.program);
+    d.DestroyRenderSurfacePlatform(scene.color);
+    d.DeleteTexture(scene.color->textureID);
+    d.DeallocRenderSurface(scene.color);
+    d.DeallocRenderSurface(scene.depth);
+    d.GetApi().DeleteRenderbuffer(scene.colorRenderbuffer);
+}
+
+void BM_DeviceQuadFrame(benchmark::State& state)
+{
+    DeviceScene scene;
+    if (!MakeDeviceScene(scene))
+    {
+        state.SkipWithError("the device scene could not be made");
+        DestroyDeviceScene(scene);
+        return;
+    }
+    GfxDeviceGLES& d = *s_Device;
+    const int32_t colorID = ShaderPropertyName::Find("_Color");
+    const int32_t offsetID = ShaderPropertyName::Find("_Offset");
+    const int32_t textureID = ShaderPropertyName::Find("_MainTex");
+    ShaderPropertySheet sheet(MemLabel::GfxDevice);
+    sheet.SetTexture(textureID, scene.texture, 2);
+    GpuProgram* programs[kGfxShaderStageCount] = {scene.program};
+    const GpuProgramParameters* parameters[kGfxShaderStageCount] = {&scene.program->GetParameters()};
+    const DeviceBlendState* opaque = d.CreateBlendState(OpaqueBlendDescription());
+    const DeviceDepthState* noDepth = d.CreateDepthState(GfxDepthState{0, 0});
+    const DeviceRasterState* noCull = d.CreateRasterState(GfxRasterState{0, 0, 0.0f});
+    const VertexStreamSource stream{scene.vertices, sizeof(QuadVertex)};
+    DrawBuffersRange range;
+    range.indexCount = 6;
+    range.vertexCount = 4;
+    for (auto _ : state)
+    {
+        d.BeginFrame();
+        d.SetRenderTargets(InitRenderTargetSetup(d.GetBackBufferColorSurface(), d.GetBackBufferDepthSurface()));
+        d.SetViewport(RectInt{0, 0, kSize, kSize});
+        d.Clear(1, ColorRGBAf(0.0f, 0.0f, 0.0f, 1.0f), 1.0f, 0);
+        d.SetBlendState(opaque);
+        d.SetDepthState(noDepth);
+        d.SetRasterState(noCull);
+        d.SetShadersThreadable(programs, parameters, nullptr);
+        for (int i = 0; i < kDrawsPerFrame; ++i)
+        {
+            float colour[4], offset[4];
+            DrawValues(i, colour, offset);
+            sheet.SetVector(colorID, Vector4f(colour[0], colour[1], colour[2], colour[3]));
+            sheet.SetVector(offsetID, Vector4f(offset[0], offset[1], offset[2], offset[3]));
+            d.SetShaderPropertiesCopied(sheet);
+            d.DrawBuffers(scene.indices, &stream, 1, &range, 1, scene.declaration);
+        }
+        d.EndFrame();
+        d.FinishRendering();
+    }
+    // Both sides draw the same frame.
+    std::vector<uint8_t> frame(s_RawFrame.size());
+    d.CaptureScreenshot(0, 0, kSize, kSize, frame.data());
+    if (!s_RawFrame.empty() && FrameDiffers(frame, s_RawFrame))
+        state.SkipWithError("the device's frame differs from the raw GL frame");
+    DestroyDeviceScene(scene);
+    state.SetItemsProcessed(state.iterations() * kDrawsPerFrame);
+}
+BENCHMARK(BM_DeviceQuadFrame)->Unit(benchmark::kMillisecond)->UseRealTime();
 }  // namespace
 
 int main(int argc, char** argv)

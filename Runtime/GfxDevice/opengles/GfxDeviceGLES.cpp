@@ -31,6 +31,11 @@ void SetGlesPlatformHooks(const GlesPlatformHooks* hooks)
     s_PlatformHooks = hooks != nullptr ? *hooks : GlesPlatformHooks{};
 }
 
+const GlesPlatformHooks& GetGlesPlatformHooks()
+{
+    return s_PlatformHooks;
+}
+
 int32_t RequestedGlLevelForRenderer(int32_t renderer, int32_t shellInterface)
 {
     switch (renderer)
@@ -383,6 +388,10 @@ void GfxDeviceGLES::SetBlendState(const DeviceBlendState* state)
     if (blend == m_CurrentBlend)
         return;
     m_CurrentBlend = blend;
+    if (ApplySeparateTargetBlend(*blend))
+        return;
+    // What the targets hold one by one is no longer known once a call sets them all.
+    m_AppliedSeparateValid = false;
     const GlBlendTargetRecord& target = blend->gl.target[0];
     ApplyColorMask(blend->source.renderTarget[0].writeMask);
     if (!blend->gl.blendEnabled)
@@ -502,6 +511,7 @@ void GfxDeviceGLES::ForgetAppliedState()
     m_AppliedDepthFunc = 0;
     m_AppliedBlendValid = false;
     m_AppliedBlendEnabled = false;
+    m_AppliedSeparateValid = false;
     m_AppliedFrontFace = 0;
 }
 
@@ -899,6 +909,9 @@ void GfxDeviceGLES::SetTextures(int32_t, int32_t count, const GfxTextureParam* t
     {
         // A texture the device does not know (deleted, or never uploaded) binds nothing on its unit.
         const TextureRecordGLES* record = FindTexture(textures[i].textureID);
+        // A texture a shader wrote is read only after a texture-fetch barrier.
+        if (record != nullptr)
+            m_Barriers.MarkRead(kGlBarrierTextureFetch, record->writeTime);
         SetTextureOnUnit(m_State, record != nullptr ? record->name : 0, record != nullptr ? record->target : GL_TEXTURE_2D,
                          textures[i].bindIndex, kGlSamplerKindNone);
     }
@@ -1106,11 +1119,6 @@ void GfxDeviceGLES::GrabIntoRenderTexture(RenderSurfaceHandle color, RenderSurfa
     const GlContextObject destination = cache.GetFramebufferForColorSurface(Gles(color));
     m_Api.BlitFramebuffer(cache.CurrentFramebuffer(), 1, destination, NullGlContextObject(), GlRect{x, y, width, height},
                           GlRect{0, 0, width, height}, 0);
-}
-
-void GfxDeviceGLES::BeforeDrawCall()
-{
-    GetCurrentFramebufferCache().ApplyPending();
 }
 
 void GfxDeviceGLES::ReloadResources() {}

@@ -42,6 +42,7 @@ struct GlesPlatformHooks
 };
 // Null restores the empty record.
 void SetGlesPlatformHooks(const GlesPlatformHooks* hooks);
+const GlesPlatformHooks& GetGlesPlatformHooks();
 
 // The device level the device asks GL for: 1 (OpenGL ES 2.0) for renderer 8, 12 (OpenGL 4.5) for
 // 17, and for 11 the one that follows the shell's rendering interface (n from 2 to 5 gives n - 1,
@@ -154,8 +155,19 @@ public:
     void AfterPluginEvent() override;
     void BlendBarrier() override;
     void Flush() override;
+    // GL's render targets need no flip: the projection stays as set.
+    void SetInvertProjectionMatrix(bool invert) override;
+    // Forgets every state (the context itself is never lost on this platform); true.
+    bool HandleInvalidState() override;
+    // The shell's main context made current on the calling thread; flushed before it is given up.
+    void AcquireThreadOwnership() override;
+    void ReleaseThreadOwnership() override;
     void BeginFrame() override;
     void EndFrame() override;
+    // The world matrix (and the view, which resets it) goes to the bound program before the next
+    // draw.
+    void SetWorldMatrix(const Matrix4x4f& matrix) override;
+    void SetViewMatrix(const Matrix4x4f& matrix) override;
     // Debug labels, where GL has them; back buffers are not labelled.
     void SetTextureName(TextureID texture, const char* name) override;
     void SetRenderSurfaceName(RenderSurfaceHandle surface, const char* name) override;
@@ -250,6 +262,14 @@ private:
     void ForgetAppliedState();
     void ApplyFrontFace();
     void LabelObject(uint32_t khrKind, uint32_t extKind, uint32_t name, const char* label);
+    // A blend state of separate targets on a device that blends per target: each active target's
+    // mask, factors and equation sent where they changed, then alpha to coverage. False (nothing
+    // sent) for any other state or device.
+    bool ApplySeparateTargetBlend(const BlendStateGLES& blend);
+    // Before a draw: the built-in matrices the bound program uses, where they changed or the
+    // program did.
+    void UploadBuiltinMatrices();
+    void UploadBuiltinMatrix(int32_t slot, const Matrix4x4f& matrix);
     // A GL buffer of at least size bytes the GPU no longer reads (a new one when needed).
     void EnsureBufferStorage(BufferGLES& buffer, size_t size, bool clear);
     // Draws (GfxDeviceGLESDraw.cpp).
@@ -287,9 +307,16 @@ private:
     const BlendStateGLES* m_WriteNothingBlend = nullptr;
     const DeviceDepthState* m_DepthOff = nullptr;   // no test, no write
     bool m_MatricesChanged = true;
+    const GlslGpuProgramGLES* m_MatrixProgram = nullptr;   // the program the matrices last went to
     GlBlendTargetRecord m_AppliedBlend{};
     bool m_AppliedBlendValid = false;
     bool m_AppliedBlendEnabled = false;
+    // Per target, what the last separate-target state sent (valid only while such states follow
+    // each other).
+    GlBlendTargetRecord m_AppliedTargetBlend[8]{};
+    uint8_t m_AppliedTargetMask[8]{};
+    bool m_AppliedTargetValid[8]{};
+    bool m_AppliedSeparateValid = false;
     uint8_t m_AppliedColorMask = 0xFF;   // 0xFF: unknown
     int32_t m_AppliedDepthMask = -1;
     uint32_t m_AppliedDepthFunc = 0;

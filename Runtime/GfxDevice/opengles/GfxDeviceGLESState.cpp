@@ -7,6 +7,7 @@
 
 #include "Runtime/GfxDevice/opengles/GlslGpuProgramGLES.h"
 #include "Runtime/GfxDevice/opengles/GlErrors.h"
+#include "Runtime/Shaders/Properties/BuiltinShaderParams.h"
 
 namespace
 {
@@ -26,6 +27,7 @@ void GfxDeviceGLES::InvalidateState()
     if (m_ContextMap == nullptr || m_ContextMap->Current() == nullptr)
         return;
     m_MatricesChanged = true;
+    m_MatrixProgram = nullptr;
     // Nothing of what GL holds is assumed any more: units, program, the GL layer's cache.
     ResetBoundState(m_State);
     ForgetAppliedState();
@@ -75,6 +77,26 @@ void GfxDeviceGLES::Flush()
         m_Api.gl.glFlush();
 }
 
+void GfxDeviceGLES::SetInvertProjectionMatrix(bool) {}
+
+bool GfxDeviceGLES::HandleInvalidState()
+{
+    InvalidateState();
+    return true;
+}
+
+void GfxDeviceGLES::AcquireThreadOwnership()
+{
+    if (const GlesPlatformHooks& hooks = GetGlesPlatformHooks(); hooks.acquireMainContext != nullptr)
+        hooks.acquireMainContext();
+}
+
+void GfxDeviceGLES::ReleaseThreadOwnership()
+{
+    if (m_ContextMap != nullptr && IsValidState())
+        m_Api.gl.glFlush();
+}
+
 // --- Frames -------------------------------------------------------------------------------------
 
 void GfxDeviceGLES::BeginFrame()
@@ -98,6 +120,145 @@ void GfxDeviceGLES::EndFrame()
             cache.DiscardDepthStencil(false, GetGraphicsCaps().gles.invalidateSeparateStencil);
     }
     GfxThreadableDevice::EndFrame();
+}
+
+// --- Blending per target ------------------------------------------------------------------------
+
+bool GfxDeviceGLES::ApplySeparateTargetBlend(const BlendStateGLES& blend)
+{
+    const GlEntryPoints& gl = m_Api.gl;
+    if ((blend.source.flags & 2) == 0 || !GetGraphicsCaps().hasSeparateMRTBlend || gl.glColorMaski == nullptr ||
+        gl.glBlendFuncSeparatei == nullptr || gl.glBlendEquationSeparatei == nullptr)
+        return false;
+    // After a state that set every target at once, nothing is known target by target.
+    if (!m_AppliedSeparateValid)
+        for (bool& valid : m_AppliedTargetValid)
+            valid = false;
+    const bool wasEnabled = m_AppliedBlendEnabled;
+    if (blend.gl.blendEnabled)
+        m_Api.Enable(kGlCapBlend);
+    else
+        m_Api.Disable(kGlCapBlend);
+    const int32_t targets = std::clamp(GetActiveRenderTargetCount(), 1, 8);
+    for (int32_t i = 0; i < targets; ++i)
+    {
+        const bool known = m_AppliedTargetValid[i];
+        const bool justEnabled = !known || !wasEnabled;
+        const uint8_t mask = blend.source.renderTarget[i].writeMask;
+        if (!known || m_AppliedTargetMask[i] != mask)
+            gl.glColorMaski(static_cast<GLuint>(i), (mask & 8) != 0, (mask & 4) != 0, (mask & 2) != 0, (mask & 1) != 0);
+        m_AppliedTargetMask[i] = mask;
+        if (!blend.gl.blendEnabled)
+        {
+            // The factors and equation stay as they were; only the mask is known now.
+            m_AppliedTargetValid[i] = known;
+            continue;
+        }
+        const GlBlendTargetRecord& target = blend.gl.target[i];
+        const GlBlendTargetRecord& applied = m_AppliedTargetBlend[i];
+        if (justEnabled || applied.srcColor != target.srcColor || applied.dstColor != target.dstColor ||
+            applied.srcAlpha != target.srcAlpha || applied.dstAlpha != target.dstAlpha)
+            gl.glBlendFuncSeparatei(static_cast<GLuint>(i), target.srcColor, target.dstColor, target.srcAlpha,
+                                    target.dstAlpha);
+        if (justEnabled || applied.colorOp != target.colorOp || applied.alphaOp != target.alphaOp)
+        {
+            // An equation the device cannot do leaves the target's previous one.
+            const GraphicsCaps& caps = GetGraphicsCaps();
+            if (target.opClass == kGlBlendOpAdvanced)
+            {
+                if (caps.hasBlendAdvanced && gl.glBlendEquationi != nullptr)
+                    gl.glBlendEquationi(static_cast<GLuint>(i), target.colorOp);
+            }
+            else if (target.opClass != kGlBlendOpMinMax || caps.hasBlendMinMax)
+                gl.glBlendEquationSeparatei(static_cast<GLuint>(i), target.colorOp, target.alphaOp);
+        }
+        m_AppliedTargetBlend[i] = target;
+        m_AppliedTargetValid[i] = true;
+    }
+    m_AppliedSeparateValid = true;
+    m_AppliedBlendEnabled = blend.gl.blendEnabled;
+    // A state that sets every target at once sends its mask, factors and equation again.
+    m_AppliedBlendValid = false;
+    m_AppliedColorMask = 0xFF;
+    if ((blend.source.flags & 1) != 0)
+        m_Api.Enable(kGlCapAlphaToCoverage);
+    else
+        m_Api.Disable(kGlCapAlphaToCoverage);
+    return true;
+}
+
+// --- Matrices and the draw's preparation --------------------------------------------------------
+
+void GfxDeviceGLES::SetWorldMatrix(const Matrix4x4f& matrix)
+{
+    GfxThreadableDevice::SetWorldMatrix(matrix);
+    m_MatricesChanged = true;
+}
+
+void GfxDeviceGLES::SetViewMatrix(const Matrix4x4f& matrix)
+{
+    GfxThreadableDevice::SetViewMatrix(matrix);
+    m_MatricesChanged = true;
+}
+
+void GfxDeviceGLES::UploadBuiltinMatrix(int32_t slot, const Matrix4x4f& matrix)
+{
+    const GlesBuiltinMatrixEntry& entry = m_DrawState.matrices[slot];
+    if (!entry.used)
+        return;
+    // A matrix in a constant buffer is written at its offset; the buffer goes out with the others.
+    if (entry.constantBuffer >= 0)
+        m_UniformBuffers.SetConstantData(entry.constantBuffer, static_cast<uint32_t>(entry.record->index),
+                                         matrix.m_Data, sizeof(matrix.m_Data));
+    else
+        m_Api.gl.glUniformMatrix4fv(entry.record->index, 1, GL_FALSE, matrix.m_Data);
+}
+
+void GfxDeviceGLES::UploadBuiltinMatrices()
+{
+    const GlslGpuProgramGLES* program = m_DrawState.program;
+    if (program == nullptr || program->GetProgram() == 0)
+        return;
+    // A program that did not get the current matrices gets all of them.
+    const bool newProgram = program != m_MatrixProgram;
+    m_MatrixProgram = program;
+    const uint32_t changes = GetTransformChanges();
+    if (!newProgram && !m_MatricesChanged && changes == 0)
+        return;
+    m_Api.UseProgram(program->GetProgram());
+    const Matrix4x4f* matrices = m_BuiltinParamValues.matrices;
+    if (newProgram || m_MatricesChanged)
+    {
+        UploadBuiltinMatrix(kShaderInstanceMatObjectToWorld, m_WorldMatrix);
+        if (m_DrawState.matrices[kShaderInstanceMatWorldToObject].used)
+        {
+            Matrix4x4f inverse;
+            Matrix4x4f::Invert(m_WorldMatrix, inverse);
+            UploadBuiltinMatrix(kShaderInstanceMatWorldToObject, inverse);
+        }
+    }
+    if (newProgram || changes != 0)
+    {
+        if (newProgram || (changes & kGfxChangedView) != 0)
+        {
+            UploadBuiltinMatrix(kShaderInstanceMatV, matrices[kShaderMatView]);
+            UploadBuiltinMatrix(kShaderInstanceMatInvV, matrices[kShaderMatInvView]);
+        }
+        if (newProgram || (changes & kGfxChangedProjection) != 0)
+            UploadBuiltinMatrix(kShaderInstanceMatP, matrices[kShaderMatProj]);
+        UpdateViewProjectionMatrix();
+        UploadBuiltinMatrix(kShaderInstanceMatVP, matrices[kShaderMatViewProj]);
+        ClearTransformChanges();
+    }
+    m_MatricesChanged = false;
+    m_UniformBuffers.UpdateAndBind();
+}
+
+void GfxDeviceGLES::BeforeDrawCall()
+{
+    GetCurrentFramebufferCache().ApplyPending();
+    UploadBuiltinMatrices();
+    m_Barriers.Apply(m_Api, kGlBarriersDraw);
 }
 
 // --- Sampler settings ---------------------------------------------------------------------------

@@ -3,11 +3,14 @@
 #include <gtest/gtest.h>
 #include <GLES3/gl32.h>
 
+#include <functional>
 #include <string>
 
 #include "Runtime/Core/Startup/LogCapture.h"
 #include "Runtime/GfxDevice/Tests/VirtualSlot.h"
 #include "Runtime/GfxDevice/opengles/GfxDeviceGLES.h"
+#include "Runtime/GfxDevice/opengles/GlslGpuProgramGLES.h"
+#include "Runtime/Shaders/Properties/BuiltinShaderParams.h"
 #include "Runtime/GfxDevice/opengles/Tests/GlTestSupport.h"
 #include "Runtime/GfxDevice/opengles/Tests/GlesDeviceTest.h"
 
@@ -168,4 +171,172 @@ TEST_F(GlesFrameState, DebugLabelsNameTheGlObjectsWhereGlHasThem)
     EXPECT_EQ(label(GL_RENDERBUFFER, m_ColorRB), "");
     d.DeleteBuffer(buffer);
     d.DeleteTexture(texture);
+}
+
+namespace
+{
+// A program using the world and view-projection built-ins.
+const char kMatrixProgram[] = R"(#version 300 es
+#ifdef VERTEX
+in highp vec4 in_POSITION0;
+uniform highp mat4 vexra_ObjectToWorld;
+uniform highp mat4 vexra_MatrixVP;
+void main()
+{
+    gl_Position = vexra_MatrixVP * (vexra_ObjectToWorld * in_POSITION0);
+}
+#endif
+#ifdef FRAGMENT
+layout(location = 0) out mediump vec4 SV_Target0;
+void main()
+{
+    SV_Target0 = vec4(1.0);
+}
+#endif
+)";
+
+Matrix4x4f Translation(float x, float y, float z)
+{
+    Matrix4x4f m = Matrix4x4f::identity;
+    m[12] = x;
+    m[13] = y;
+    m[14] = z;
+    return m;
+}
+}  // namespace
+
+TEST_F(GlesFrameState, BuiltinMatricesReachTheBoundProgramBeforeADrawOnlyWhenTheyChanged)
+{
+    GfxDeviceGLES& d = *m_Device;
+    GlslGpuProgramGLES program(d.GetApi(), kMatrixProgram, "Test/Matrices");
+    ASSERT_TRUE(program.IsSupported());
+    GpuProgram* programs[kGfxShaderStageCount] = {&program};
+    const GpuProgramParameters* parameters[kGfxShaderStageCount] = {&program.GetParameters()};
+    d.SetShadersThreadable(programs, parameters, nullptr);
+    const GLint world = glGetUniformLocation(program.GetProgram(), "vexra_ObjectToWorld");
+    const GLint viewProjection = glGetUniformLocation(program.GetProgram(), "vexra_MatrixVP");
+    const auto uniform = [&](GLint location) {
+        Matrix4x4f m;
+        glGetUniformfv(program.GetProgram(), location, m.m_Data);
+        return m;
+    };
+
+    d.SetViewMatrix(Translation(0, 0, -5));
+    d.SetProjectionMatrix(Matrix4x4f::identity);
+    d.SetWorldMatrix(Translation(1, 2, 3));
+    d.BeforeDrawCall();
+    EXPECT_EQ(uniform(world)[13], 2.0f);
+    EXPECT_EQ(uniform(viewProjection)[14], d.GetBuiltinParamValues().matrices[kShaderMatViewProj][14]);
+
+    struct Step
+    {
+        const char* change;
+        std::function<void()> apply;
+        int uploads;
+    } const steps[] = {
+        {"nothing", [] {}, 0},
+        {"world", [&] { d.SetWorldMatrix(Translation(4, 5, 6)); }, 1},
+        {"projection", [&] { d.SetProjectionMatrix(Translation(0, 0, 0.5f)); }, 1},
+        {"view (which resets the world)", [&] { d.SetViewMatrix(Translation(0, 0, -2)); }, 2},
+        {"invalidation", [&] { d.InvalidateState(); }, 2},
+    };
+    for (const Step& step : steps)
+    {
+        step.apply();
+        GlCallLog::Reset();
+        d.BeforeDrawCall();
+        EXPECT_EQ(GlCallLog::Of("glUniformMatrix4fv"), step.uploads) << step.change;
+    }
+    EXPECT_EQ(uniform(world)[12], 0.0f);   // the view reset the world
+    const Matrix4x4f& expected = d.GetBuiltinParamValues().matrices[kShaderMatViewProj];
+    EXPECT_EQ(uniform(viewProjection)[14], expected[14]);
+    d.SetShadersThreadable(nullptr, nullptr, nullptr);
+}
+
+TEST_F(GlesFrameState, SeparateTargetStatesBlendEachActiveTargetAndSendOnlyWhatChanged)
+{
+    GfxDeviceGLES& d = *m_Device;
+    const GlEntryPoints& gl = d.GetApi().gl;
+    if (gl.glBlendFuncSeparatei == nullptr || gl.glColorMaski == nullptr || gl.glBlendEquationSeparatei == nullptr)
+        GTEST_SKIP() << "no indexed blending entry points";
+    GetGraphicsCaps().hasSeparateMRTBlend = true;
+    // Two colour targets.
+    GlApi& api = d.GetApi();
+    uint32_t names[2] = {};
+    RenderSurfaceGLES* targets[2] = {};
+    GfxRenderTargetSetup setup = InitRenderTargetSetup(nullptr, m_Depth);
+    for (int i = 0; i < 2; ++i)
+    {
+        names[i] = api.CreateRenderbuffer(1, GlTranslation::RowOfGlFormat(GL_RGBA8), 16, 16);
+        targets[i] = d.CreateRenderSurfaceGLES(nullptr, true, 0, names[i], GL_RGBA8, 16, 16, 1, false);
+        setup.color[i] = targets[i];
+    }
+    setup.colorCount = 2;
+    d.SetRenderTargets(setup);
+
+    GfxBlendState separate = Blending(5, 10);   // target 0: alpha blending
+    separate.flags = 2;
+    separate.renderTarget[1].srcBlend = separate.renderTarget[1].srcBlendAlpha = 1;   // target 1: additive
+    separate.renderTarget[1].dstBlend = separate.renderTarget[1].dstBlendAlpha = 1;
+    separate.renderTarget[1].writeMask = 8 | 1;                                      // red and alpha
+    const DeviceBlendState* first = d.CreateBlendState(separate);
+    GlCallLog::Reset();
+    d.SetBlendState(first);
+    EXPECT_EQ(GlCallLog::Of("glBlendFuncSeparatei"), 2);
+    EXPECT_EQ(GlCallLog::Of("glColorMaski"), 2);
+    EXPECT_EQ(GlCallLog::Of("glBlendFuncSeparate"), 0);
+    const auto indexed = [](GLenum name, GLuint index) {
+        GLint value = 0;
+        glGetIntegeri_v(name, index, &value);
+        return value;
+    };
+    EXPECT_EQ(indexed(GL_BLEND_SRC_RGB, 0), GL_SRC_ALPHA);
+    EXPECT_EQ(indexed(GL_BLEND_DST_RGB, 0), GL_ONE_MINUS_SRC_ALPHA);
+    EXPECT_EQ(indexed(GL_BLEND_SRC_RGB, 1), GL_ONE);
+    EXPECT_EQ(indexed(GL_BLEND_DST_RGB, 1), GL_ONE);
+    GLboolean mask[4] = {};
+    glGetBooleani_v(GL_COLOR_WRITEMASK, 1, mask);
+    EXPECT_EQ(mask[0], GL_TRUE);
+    EXPECT_EQ(mask[1], GL_FALSE);
+    EXPECT_EQ(mask[3], GL_TRUE);
+
+    // Only the target that differs is sent.
+    GfxBlendState second = separate;
+    second.renderTarget[1].dstBlend = 0;
+    GlCallLog::Reset();
+    d.SetBlendState(d.CreateBlendState(second));
+    EXPECT_EQ(GlCallLog::Of("glBlendFuncSeparatei"), 1);
+    EXPECT_EQ(GlCallLog::Of("glColorMaski"), 0);
+    EXPECT_EQ(indexed(GL_BLEND_DST_RGB, 1), GL_ZERO);
+
+    // A state of one blend for every target sets them all again.
+    GlCallLog::Reset();
+    d.SetBlendState(d.CreateBlendState(Blending(5, 10)));
+    EXPECT_EQ(GlCallLog::Of("glBlendFuncSeparate"), 1);
+    EXPECT_EQ(indexed(GL_BLEND_DST_RGB, 1), GL_ONE_MINUS_SRC_ALPHA);
+    GlCallLog::Reset();
+    d.SetBlendState(first);
+    EXPECT_EQ(GlCallLog::Of("glBlendFuncSeparatei"), 2);
+
+    d.SetRenderTargets(InitRenderTargetSetup(m_Color, m_Depth));
+    for (int i = 0; i < 2; ++i)
+    {
+        d.DestroyRenderSurfacePlatform(targets[i]);
+        d.DeleteTexture(targets[i]->textureID);
+        d.DeallocRenderSurface(targets[i]);
+        api.DeleteRenderbuffer(names[i]);
+    }
+}
+
+TEST_F(GlesFrameState, RenderTextureFlipsLeaveTheProjectionAsSent)
+{
+    GfxDeviceGLES& d = *m_Device;
+    const Matrix4x4f projection = Translation(0.25f, 0.5f, 0.0f);
+    d.SetProjectionMatrix(projection);
+    const Matrix4x4f sent = d.GetDeviceProjectionMatrix();
+    d.SetInvertProjectionMatrix(true);
+    d.SetProjectionMatrix(projection);
+    for (int i = 0; i < 16; ++i)
+        EXPECT_EQ(d.GetDeviceProjectionMatrix()[i], sent[i]) << i;
+    EXPECT_FALSE(d.GetInvertProjectionMatrix());
 }
