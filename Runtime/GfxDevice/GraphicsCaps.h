@@ -167,6 +167,7 @@ struct GraphicsCaps
         bool hasSeamlessCubemap = false;
         bool hasMultisample = false;
         bool hasKhrDebug = false;
+        bool hasBlendAdvancedCoherent = false;   // advanced blending needs no BlendBarrier
         bool hasDebugLabel = false;
         bool useProgramBinaryCache = false;
 

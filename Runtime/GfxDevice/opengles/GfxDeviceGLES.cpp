@@ -33,6 +33,11 @@ void SetGlesPlatformHooks(const GlesPlatformHooks* hooks)
     s_PlatformHooks = hooks != nullptr ? *hooks : GlesPlatformHooks{};
 }
 
+const GlesPlatformHooks& GetGlesPlatformHooks()
+{
+    return s_PlatformHooks;
+}
+
 int32_t RequestedGlLevelForRenderer(int32_t renderer, int32_t shellInterface)
 {
     switch (renderer)
@@ -255,6 +260,7 @@ void GfxDeviceGLES::InitDeviceStates()
     GfxDepthState depth{};
     depth.depthWrite = 1;
     depth.depthFunc = 4;   // less or equal
+    m_DepthOff = CreateDepthState(GfxDepthState{});
     SetBlendState(m_State.defaultBlend);
     SetStencilState(m_State.defaultStencil, 0);
     SetRasterState(m_State.defaultRaster);
@@ -391,6 +397,10 @@ void GfxDeviceGLES::SetBlendState(const DeviceBlendState* state)
     if (blend == m_CurrentBlend)
         return;
     m_CurrentBlend = blend;
+    if (ApplySeparateTargetBlend(*blend))
+        return;
+    // What the targets hold one by one is no longer known once a call sets them all.
+    m_AppliedSeparateValid = false;
     const GlBlendTargetRecord& target = blend->gl.target[0];
     ApplyColorMask(blend->source.renderTarget[0].writeMask);
     if (!blend->gl.blendEnabled)
@@ -510,6 +520,7 @@ void GfxDeviceGLES::ForgetAppliedState()
     m_AppliedDepthFunc = 0;
     m_AppliedBlendValid = false;
     m_AppliedBlendEnabled = false;
+    m_AppliedSeparateValid = false;
     m_AppliedFrontFace = 0;
 }
 
@@ -907,19 +918,12 @@ void GfxDeviceGLES::SetTextures(int32_t, int32_t count, const GfxTextureParam* t
     {
         // A texture the device does not know (deleted, or never uploaded) binds nothing on its unit.
         const TextureRecordGLES* record = FindTexture(textures[i].textureID);
+        // A texture a shader wrote is read only after a texture-fetch barrier.
+        if (record != nullptr)
+            m_Barriers.MarkRead(kGlBarrierTextureFetch, record->writeTime);
         SetTextureOnUnit(m_State, record != nullptr ? record->name : 0, record != nullptr ? record->target : GL_TEXTURE_2D,
                          textures[i].bindIndex, kGlSamplerKindNone);
     }
-}
-
-void GfxDeviceGLES::SetTextureParams(TextureID texture, int32_t, const GfxTextureSettings& settings)
-{
-    const TextureRecordGLES* record = FindTexture(texture);
-    if (record == nullptr || record->name == 0)
-        return;
-    m_Api.BindTexture(record->name, record->target);
-    m_Api.SetTextureParameters(record->target, settings.filterMode, settings.wrapU != 0 ? 1 : 0, settings.anisotropy,
-                               false, 1, settings.mipBias, false);
 }
 
 // --- Programs -----------------------------------------------------------------------------------
@@ -1124,11 +1128,6 @@ void GfxDeviceGLES::GrabIntoRenderTexture(RenderSurfaceHandle color, RenderSurfa
     const GlContextObject destination = cache.GetFramebufferForColorSurface(Gles(color));
     m_Api.BlitFramebuffer(cache.CurrentFramebuffer(), 1, destination, NullGlContextObject(), GlRect{x, y, width, height},
                           GlRect{0, 0, width, height}, 0);
-}
-
-void GfxDeviceGLES::BeforeDrawCall()
-{
-    GetCurrentFramebufferCache().ApplyPending();
 }
 
 void GfxDeviceGLES::ReloadResources() {}

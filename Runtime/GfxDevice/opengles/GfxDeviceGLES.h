@@ -42,6 +42,7 @@ struct GlesPlatformHooks
 };
 // Null restores the empty record.
 void SetGlesPlatformHooks(const GlesPlatformHooks* hooks);
+const GlesPlatformHooks& GetGlesPlatformHooks();
 
 // The device level the device asks GL for: 1 (OpenGL ES 2.0) for renderer 8, 12 (OpenGL 4.5) for
 // 17, and for 11 the one that follows the shell's rendering interface (n from 2 to 5 gives n - 1,
@@ -85,7 +86,8 @@ public:
 
     // The GL context made current, GlApi::Init at the requested level (which the context may lower),
     // the context's record and the device states. False (logged) when no context is current.
-    bool Init(int32_t level);
+    // The device's own operation, in the slot after the threadable device's two.
+    virtual bool Init(int32_t level);
 
     // The operations every back end supplies (the others keep the base's behaviour).
 #define VEXRA_GFX_OPERATION(kind, result, name, parameters, arguments, qualifier) \
@@ -101,6 +103,8 @@ public:
     void FinishRendering() override;
     void PresentFrame(int32_t display) override;
     void SetBackBufferColorDepthSurface(RenderSurfaceBase* color, RenderSurfaceBase* depth) override;
+    // The GL texture name of a texture id (null for one the device does not know).
+    void* GetNativeTexturePointer(TextureID texture) override;
     // GL buffer names (0 for none; the name may change at the buffer's next write).
     void* GetNativeVertexBufferPointer(GfxBuffer* buffer) override;
     void* GetNativeIndexBufferPointer(GfxBuffer* buffer) override;
@@ -114,7 +118,7 @@ public:
     // GLSL program (which holds every stage) is bound and applied with its value buffer (of the
     // block's value-buffer size; the program's own block when none is given); anything else unbinds.
     void SetShadersThreadable(GpuProgram* const* programs, const GpuProgramParameters* const* parameters,
-                              const uint8_t* const* values);
+                              const uint8_t* const* values) override;
     GlslGpuProgramGLES* GetBoundProgram() const { return m_DrawState.program; }
     const GlesDrawState& GetDrawState() const { return m_DrawState; }
     // Points attribute n (the n-th channel of the mask) at its stream from the declaration, with the
@@ -143,6 +147,32 @@ public:
     void DestroyGpuProgram(GpuProgram* program) override;
     void UpdateConstantBuffer(int32_t id, size_t size, const void* data) override;
     GPUSkinPoseBuffer* CreateGPUSkinPoseBuffer() override;
+    // Frame and state operations (GfxDeviceGLESState.cpp).
+    void InvalidateState() override;
+    // Around native plug-in code: pending targets applied and GL errors reported before, errors
+    // reported and every state forgotten after.
+    void BeforePluginEvent() override;
+    void AfterPluginEvent() override;
+    void BlendBarrier() override;
+    void Flush() override;
+    // GL's render targets need no flip: the projection stays as set.
+    void SetInvertProjectionMatrix(bool invert) override;
+    // Forgets every state (the context itself is never lost on this platform); true.
+    bool HandleInvalidState() override;
+    // The shell's main context made current on the calling thread; flushed before it is given up.
+    void AcquireThreadOwnership() override;
+    void ReleaseThreadOwnership() override;
+    void BeginFrame() override;
+    void EndFrame() override;
+    // The world matrix (and the view, which resets it) goes to the bound program before the next
+    // draw.
+    void SetWorldMatrix(const Matrix4x4f& matrix) override;
+    void SetViewMatrix(const Matrix4x4f& matrix) override;
+    // Debug labels, where GL has them; back buffers are not labelled.
+    void SetTextureName(TextureID texture, const char* name) override;
+    void SetRenderSurfaceName(RenderSurfaceHandle surface, const char* name) override;
+    void SetBufferName(GfxBuffer* buffer, const char* name) override;
+    void SetGpuProgramName(GpuProgram* program, const char* name) override;
 
     // The platform shell's side (the render-surface bridge and the display surfaces).
     // The GL context now current on the thread becomes the device's (a record is made on first use).
@@ -231,6 +261,15 @@ private:
     // The device no longer knows what GL holds: the next Set of each state issues its calls.
     void ForgetAppliedState();
     void ApplyFrontFace();
+    void LabelObject(uint32_t khrKind, uint32_t extKind, uint32_t name, const char* label);
+    // A blend state of separate targets on a device that blends per target: each active target's
+    // mask, factors and equation sent where they changed, then alpha to coverage. False (nothing
+    // sent) for any other state or device.
+    bool ApplySeparateTargetBlend(const BlendStateGLES& blend);
+    // Before a draw: the built-in matrices the bound program uses, where they changed or the
+    // program did.
+    void UploadBuiltinMatrices();
+    void UploadBuiltinMatrix(int32_t slot, const Matrix4x4f& matrix);
     // A GL buffer of at least size bytes the GPU no longer reads (a new one when needed).
     void EnsureBufferStorage(BufferGLES& buffer, size_t size, bool clear);
     // Draws (GfxDeviceGLESDraw.cpp).
@@ -266,9 +305,18 @@ private:
     // What GL holds, so that a new state object sends only the values that differ.
     const DeviceRasterState* m_AppliedRaster = nullptr;
     const BlendStateGLES* m_WriteNothingBlend = nullptr;
+    const DeviceDepthState* m_DepthOff = nullptr;   // no test, no write
+    bool m_MatricesChanged = true;
+    const GlslGpuProgramGLES* m_MatrixProgram = nullptr;   // the program the matrices last went to
     GlBlendTargetRecord m_AppliedBlend{};
     bool m_AppliedBlendValid = false;
     bool m_AppliedBlendEnabled = false;
+    // Per target, what the last separate-target state sent (valid only while such states follow
+    // each other).
+    GlBlendTargetRecord m_AppliedTargetBlend[8]{};
+    uint8_t m_AppliedTargetMask[8]{};
+    bool m_AppliedTargetValid[8]{};
+    bool m_AppliedSeparateValid = false;
     uint8_t m_AppliedColorMask = 0xFF;   // 0xFF: unknown
     int32_t m_AppliedDepthMask = -1;
     uint32_t m_AppliedDepthFunc = 0;

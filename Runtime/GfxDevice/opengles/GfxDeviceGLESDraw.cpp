@@ -117,6 +117,8 @@ void GfxDeviceGLES::DestroyGpuProgram(GpuProgram* program)
 {
     if (program == nullptr)
         return;
+    if (program == m_MatrixProgram)
+        m_MatrixProgram = nullptr;
     if (program == m_DrawState.program)
     {
         m_DrawState.program = nullptr;

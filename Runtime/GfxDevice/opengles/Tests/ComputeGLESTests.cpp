@@ -2,6 +2,9 @@
 // and a tally that are read back, the reflection of its resources, the barriers it needs, the
 // checks on sizes and offsets, the random-write table and the failures that must only be logged.
 #include <gtest/gtest.h>
+// First: the fixture reads GL state through GL's own prototypes.
+#include "Runtime/GfxDevice/opengles/Tests/GlesDeviceTest.h"
+
 #include <algorithm>
 #include <functional>
 #include <string>
@@ -16,12 +19,12 @@
 
 namespace
 {
-class GlesCompute : public GlesDeviceMadeTest
+class GlesCompute : public GlesDeviceState
 {
 protected:
     void SetUp() override
     {
-        GlesDeviceMadeTest::SetUp();
+        GlesDeviceState::SetUp();
         if (m_Device != nullptr && !GetGraphicsCaps().gles.hasComputeShaders)
             GTEST_SKIP() << "the context has no compute shaders";
     }
@@ -341,12 +344,14 @@ TEST_F(GlesCompute, FailuresAreLoggedAndChangeNothing)
     m_Device->DestroyComputeProgram(program);
 }
 
-using GlesComputeWithoutSupport = GlesDeviceTest;
+using GlesComputeWithoutSupport = GlesDevice;
 
 TEST_F(GlesComputeWithoutSupport, NothingIsMadeWithoutCompute)
 {
     // An OpenGL ES 2.0 device has no compute.
-    GfxDeviceGLES& device = MakeDevice(kGfxRendererOpenGLES20);
+    m_Device = static_cast<GfxDeviceGLES*>(CreateGfxDeviceGLES(kGfxRendererOpenGLES20));
+    ASSERT_NE(m_Device, nullptr);
+    GfxDeviceGLES& device = *m_Device;
     const uint32_t sizes[2] = {16, 32};
     ComputeBufferID ids[2] = {7, 7};
     device.CreateComputeConstantBuffers(2, sizes, ids);

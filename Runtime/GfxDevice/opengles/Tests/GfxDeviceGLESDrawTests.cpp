@@ -23,6 +23,7 @@
 #include "Runtime/GfxDevice/opengles/GfxDeviceGLES.h"
 #include "Runtime/GfxDevice/opengles/GlslGpuProgramGLES.h"
 #include "Runtime/GfxDevice/opengles/Tests/GlTestSupport.h"
+#include "Runtime/GfxDevice/opengles/Tests/GlesDeviceTest.h"
 #include "Runtime/Shaders/Properties/ShaderPropertySheet.h"
 
 namespace
@@ -109,50 +110,12 @@ int32_t LargestDifference(const std::vector<uint8_t>& rgba, const std::vector<ui
     return largest;
 }
 
-// A colour and a depth renderbuffer as the back buffer of the device, released with it.
-struct BackBuffer
+// The back buffer as the target of the next draws, all of it, both windings drawn.
+void DrawToWholeBackBuffer(GfxDeviceGLES& d)
 {
-    GfxDeviceGLES* device = nullptr;
-    uint32_t colorName = 0, depthName = 0;
-    RenderSurfaceGLES* color = nullptr;
-    RenderSurfaceGLES* depth = nullptr;
-
-    void Make(GfxDeviceGLES& d)
-    {
-        device = &d;
-        GlApi& api = d.GetApi();
-        colorName = api.CreateRenderbuffer(1, GlTranslation::RowOfGlFormat(GL_RGBA8), kSize, kSize);
-        depthName = api.CreateRenderbuffer(1, GlTranslation::RowOfGlFormat(GL_DEPTH24_STENCIL8), kSize, kSize);
-        color = d.CreateRenderSurfaceGLES(nullptr, true, 0, colorName, GL_RGBA8, kSize, kSize, 1, true);
-        depth = d.CreateRenderSurfaceGLES(nullptr, false, 0, depthName, GL_DEPTH24_STENCIL8, kSize, kSize, 1, true);
-        d.SetBackBufferSurfaces(color, depth);
-        d.SetRenderTargets(InitRenderTargetSetup(d.GetBackBufferColorSurface(), d.GetBackBufferDepthSurface()));
-        d.SetViewport(RectInt{0, 0, kSize, kSize});
-        // Both windings are drawn.
-        d.SetRasterState(d.CreateRasterState(GfxRasterState{0, 0, 0.0f}));
-    }
-    void Release()
-    {
-        if (device == nullptr)
-            return;
-        GlApi& api = device->GetApi();
-        for (RenderSurfaceGLES* s : {color, depth})
-        {
-            device->DestroyRenderSurfacePlatform(s);
-            device->DeleteTexture(s->textureID);
-            device->DeallocRenderSurface(s);
-        }
-        api.DeleteRenderbuffer(colorName);
-        api.DeleteRenderbuffer(depthName);
-        device = nullptr;
-    }
-};
-
-std::vector<uint8_t> ReadBack(GfxDeviceGLES& device)
-{
-    std::vector<uint8_t> pixels(static_cast<size_t>(kSize) * kSize * 4);
-    EXPECT_TRUE(device.CaptureScreenshot(0, 0, kSize, kSize, pixels.data()));
-    return pixels;
+    d.SetRenderTargets(InitRenderTargetSetup(d.GetBackBufferColorSurface(), d.GetBackBufferDepthSurface()));
+    d.SetViewport(RectInt{0, 0, kSize, kSize});
+    d.SetRasterState(d.CreateRasterState(GfxRasterState{0, 0, 0.0f}));
 }
 
 const uint8_t* PixelAt(const std::vector<uint8_t>& pixels, int32_t x, int32_t y)
@@ -175,11 +138,10 @@ GfxBufferDesc Desc(uint32_t size, int32_t target)
     return desc;
 }
 
-// The golden frame: the clear and one triangle drawn from a buffer, read back.
-std::vector<uint8_t> DrawTriangleFrame(GfxDeviceGLES& device)
+// The golden frame: the clear and one triangle drawn from a buffer.
+void DrawTriangleFrame(GfxDeviceGLES& device)
 {
-    BackBuffer back;
-    back.Make(device);
+    DrawToWholeBackBuffer(device);
     GlslGpuProgramGLES program(device.GetApi(), ReadShaderText("ColorTriangle.glsl"), "Test/Color");
     EXPECT_TRUE(program.IsSupported());
     device.Clear(1 | 2, ColorRGBAf(0.25f, 0.25f, 0.25f, 1.0f), 1.0f, 0);
@@ -189,11 +151,8 @@ std::vector<uint8_t> DrawTriangleFrame(GfxDeviceGLES& device)
     DrawBuffersRange range;
     range.vertexCount = 3;
     device.DrawBuffers(nullptr, &stream, 1, &range, 1, device.GetVertexDeclaration(ColorLayout()));
-    std::vector<uint8_t> pixels = ReadBack(device);
     device.DeleteBuffer(vertices);
     BindProgram(device, nullptr);
-    back.Release();
-    return pixels;
 }
 
 // The golden image is the project's own frame: VEXRA_WRITE_GOLDEN=1 writes it anew.
@@ -213,15 +172,13 @@ void ExpectGoldenTriangle(const std::vector<uint8_t>& pixels)
 
 // --- The golden triangle, direct and with "force-gfx-mt" -----------------------------------------
 
-TEST(GlesGoldenTriangle, TheFrameMatchesTheGoldenImageAndForceGfxMtStillDrawsDirect)
+TEST_F(GlesDevice, TheTriangleFrameMatchesTheGoldenImageAndForceGfxMtStillDrawsDirect)
 {
-    EglSurfacelessContext context;
-    if (!context.Create())
-        GTEST_SKIP() << "no surfaceless OpenGL ES context: " << context.GetError();
-    const GraphicsCaps savedCaps = GetGraphicsCaps();
+    // Device creation makes the texture id map and its destruction destroys it.
     const bool hadMap = TextureHandleMap::Exists();
     if (hadMap)
         TextureHandleMap::Destroy();
+    m_OwnsMap = false;
     InstallGfxDeviceGLESFactory();
     std::vector<uint8_t> direct;
     for (const char* argument : {"", "-force-gfx-mt"})
@@ -238,14 +195,18 @@ TEST(GlesGoldenTriangle, TheFrameMatchesTheGoldenImageAndForceGfxMtStillDrawsDir
         // The OpenGL ES device is never put behind a client.
         EXPECT_EQ(GetRealGfxDevicePointer(), nullptr);
         EXPECT_EQ(log.Console().find("creating device client"), std::string::npos) << log.Console();
-        auto& gles = static_cast<GfxDeviceGLES&>(*device);
-        EXPECT_EQ(gles.GetLevel(), kGlLevelES30);
-        const std::vector<uint8_t> pixels = DrawTriangleFrame(gles);
+        m_Device = static_cast<GfxDeviceGLES*>(device);
+        EXPECT_EQ(m_Device->GetLevel(), kGlLevelES30);
+        UseRenderbufferBackBuffer(kSize, kSize);
+        DrawTriangleFrame(*m_Device);
+        const std::vector<uint8_t> pixels = ReadPixels(0, 0, kSize, kSize);
         ExpectGoldenTriangle(pixels);
         if (direct.empty())
             direct = pixels;
         else
             EXPECT_EQ(pixels, direct);
+        ReleaseBackBuffer();
+        m_Device = nullptr;
         DestroyGfxDevice();
     }
     SetGfxRenderingInterface(0);
@@ -254,31 +215,26 @@ TEST(GlesGoldenTriangle, TheFrameMatchesTheGoldenImageAndForceGfxMtStillDrawsDir
     SetGpuProgramFactories(nullptr);
     if (hadMap)
         TextureHandleMap::Create();
-    GetGraphicsCaps() = savedCaps;
-    context.Destroy();
 }
 
 // --- Draws on one device ------------------------------------------------------------------------
 
 namespace
 {
-// A device on a surfaceless context with a 32 x 32 back buffer, the colour program built, and its
-// GL table counting calls.
-class GlesDraw : public GlesDeviceContextTest
+// The device with a 32 x 32 back buffer, the colour program bound, and its GL table counting calls.
+class GlesDraw : public GlesDeviceState
 {
 protected:
     void SetUp() override
     {
-        GlesDeviceContextTest::SetUp();
-        if (IsSkipped())
+        GlesDeviceState::SetUp();
+        if (IsSkipped() || m_Device == nullptr)
             return;
-        m_Device = static_cast<GfxDeviceGLES*>(CreateGfxDeviceGLES(kGfxRendererOpenGLES3x));
-        ASSERT_NE(m_Device, nullptr);
-        m_Back.Make(*m_Device);
+        UseRenderbufferBackBuffer(kSize, kSize);
+        DrawToWholeBackBuffer(*m_Device);
         m_Program = VEXRA_NEW(GlslGpuProgramGLES, MemLabel::GfxDevice)(m_Device->GetApi(),
                                                                         ReadShaderText("ColorTriangle.glsl"), "Test/Color");
         ASSERT_TRUE(m_Program->IsSupported());
-        CountGlCalls(m_Device->GetApi().gl);
         Clear();
         BindProgram(*m_Device, m_Program);
         m_Device->ResetFrameStats();
@@ -292,11 +248,12 @@ protected:
                 m_Device->DeleteBuffer(buffer);
             if (m_Program != nullptr)
                 m_Device->DestroyGpuProgram(m_Program);
-            m_Back.Release();
-            VEXRA_DELETE(m_Device, MemLabel::GfxDevice);
+            if (m_Color != nullptr)
+                ReleaseBackBuffer();
         }
-        GlesDeviceContextTest::TearDown();
+        GlesDevice::TearDown();
     }
+    std::vector<uint8_t> ReadBack() { return ReadPixels(0, 0, kSize, kSize); }
     void Clear() { m_Device->Clear(1 | 2, ColorRGBAf(0, 0, 0, 1), 1.0f, 0); }
     GfxBuffer* Buffer(const void* data, uint32_t size, int32_t target)
     {
@@ -317,8 +274,6 @@ protected:
         return total;
     }
 
-    GfxDeviceGLES* m_Device = nullptr;
-    BackBuffer m_Back;
     GlslGpuProgramGLES* m_Program = nullptr;
     std::vector<GfxBuffer*> m_Buffers;
 };
@@ -351,7 +306,7 @@ TEST_F(GlesDraw, RangesWithABaseVertexDrawTheirOwnVerticesWithOrWithoutGlSupport
         ranges[2].baseVertex = 3;
         GlCallLog::Reset();
         d.DrawBuffers(indices, &stream, 1, ranges, 3, Declaration());
-        const std::vector<uint8_t> pixels = ReadBack(d);
+        const std::vector<uint8_t> pixels = ReadBack();
         EXPECT_EQ(PixelAt(pixels, 8, 4)[0], 255);    // left: red
         EXPECT_EQ(PixelAt(pixels, 24, 4)[1], 255);   // right: green
         EXPECT_EQ(PixelAt(pixels, 24, 4)[0], 0);
@@ -427,7 +382,7 @@ TEST_F(GlesDraw, AChannelOfTheStreamPastTheGivenOnesReadsDefaultValuesOnlyWithAV
     DrawBuffersRange range;
     range.vertexCount = 3;
     d.DrawBuffers(nullptr, &stream, 1, &range, 1, Declaration(1));
-    const std::vector<uint8_t> pixels = ReadBack(d);
+    const std::vector<uint8_t> pixels = ReadBack();
     EXPECT_EQ(std::vector<uint8_t>(PixelAt(pixels, 16, 12), PixelAt(pixels, 16, 12) + 4),
               (std::vector<uint8_t>{255, 255, 255, 255}));
     GLint enabled = 0;
@@ -493,7 +448,7 @@ TEST_F(GlesDraw, ProgramsThatCannotDrawSkipTheDraw)
         EXPECT_EQ(d.GetFrameStats().frame.drawCalls, 0u);
     }
     // Nothing of the earlier program is drawn with: the target keeps its clear colour.
-    EXPECT_EQ(PixelAt(ReadBack(d), 16, 12)[0], 0);
+    EXPECT_EQ(PixelAt(ReadBack(), 16, 12)[0], 0);
     // A bound program that is destroyed is unbound.
     BindProgram(d, m_Program);
     EXPECT_TRUE(d.IsShaderActive(kShaderFragment));
@@ -525,7 +480,7 @@ TEST_F(GlesDraw, TheBoundProgramTakesItsValuesAndLaterSheetsValues)
     const auto drawnColour = [&] {
         Clear();
         d.DrawBuffers(nullptr, &stream, 1, &range, 1, Declaration());
-        const std::vector<uint8_t> pixels = ReadBack(d);
+        const std::vector<uint8_t> pixels = ReadBack();
         return std::vector<uint8_t>(PixelAt(pixels, 16, 12), PixelAt(pixels, 16, 12) + 3);
     };
     EXPECT_EQ(drawnColour(), (std::vector<uint8_t>{0, 255, 0}));
@@ -573,7 +528,7 @@ TEST_F(GlesDraw, ProceduralDrawsNeedNoVertexBuffersAndCountNoStatistics)
     ASSERT_TRUE(fill.IsSupported());
     BindProgram(d, &fill);
     d.DrawNullGeometry(kPrimitiveTriangles, 3, 1);
-    const std::vector<uint8_t> pixels = ReadBack(d);
+    const std::vector<uint8_t> pixels = ReadBack();
     EXPECT_EQ(std::vector<uint8_t>(PixelAt(pixels, 5, 27), PixelAt(pixels, 5, 27) + 3),
               (std::vector<uint8_t>{255, 255, 0}));
     EXPECT_EQ(d.GetFrameStats().frame.drawCalls, 0u);
@@ -587,7 +542,7 @@ TEST_F(GlesDraw, ProceduralDrawsNeedNoVertexBuffersAndCountNoStatistics)
     EXPECT_EQ(DrawCalls(), 0);
     d.DrawIndexedNullGeometry(kPrimitiveTriangles, indexBuffer, 3, 1, 3);
     EXPECT_EQ(GlCallLog::Of("glDrawElements"), 1);
-    EXPECT_EQ(PixelAt(ReadBack(d), 5, 27)[1], 255);
+    EXPECT_EQ(PixelAt(ReadBack(), 5, 27)[1], 255);
     BindProgram(d, nullptr);
 }
 
@@ -613,11 +568,11 @@ TEST_F(GlesDraw, IndirectDrawsReadTheirArgumentsInsideTheBufferOnly)
     EXPECT_EQ(DrawCalls(), 0);
     d.DrawBuffersIndirect(nullptr, &stream, 1, &range, 1, Declaration(), id);
     EXPECT_EQ(GlCallLog::Of("glDrawArraysIndirect"), 1);
-    EXPECT_EQ(PixelAt(ReadBack(d), 8, 4)[0], 255);
+    EXPECT_EQ(PixelAt(ReadBack(), 8, 4)[0], 255);
     range.firstIndexByte = 16;
     d.DrawBuffersIndirect(indexBuffer, &stream, 1, &range, 1, Declaration(), id);
     EXPECT_EQ(GlCallLog::Of("glDrawElementsIndirect"), 1);
-    EXPECT_EQ(PixelAt(ReadBack(d), 24, 4)[1], 255);
+    EXPECT_EQ(PixelAt(ReadBack(), 24, 4)[1], 255);
     EXPECT_EQ(d.GetFrameStats().frame.drawCalls, 0u);
 
     // Arguments that would be read past the end, or from an unaligned offset, draw nothing.
@@ -654,7 +609,7 @@ TEST_F(GlesDraw, DynamicChunksDrawAndAreNeverWrittenOverWhileTheGpuMayReadThem)
         std::memcpy(chunk.indexData, kTriangleIndices, sizeof(kTriangleIndices));
         vbo.ReleaseChunk(chunk, 3, 3);
         vbo.DrawChunk(chunk, m_Program->GetChannelMask(), sizeof(Vertex), Declaration(), nullptr, 0);
-        const std::vector<uint8_t> pixels = ReadBack(d);
+        const std::vector<uint8_t> pixels = ReadBack();
         EXPECT_EQ(PixelAt(pixels, frame == 0 ? 8 : 24, 4)[frame == 0 ? 0 : 1], 255);
         EXPECT_EQ(PixelAt(pixels, frame == 0 ? 24 : 8, 4)[frame == 0 ? 1 : 0], 0);
         // The second frame reuses the first one's buffer, but not the GL storage the GPU was given.
@@ -683,7 +638,7 @@ TEST_F(GlesDraw, AQuadChunkDrawsAsTwoTriangles)
     vbo.DrawChunk(chunk, m_Program->GetChannelMask(), sizeof(Vertex), Declaration(), nullptr, 0);
     EXPECT_EQ(GlCallLog::Of("glDrawElements"), 1);
     EXPECT_EQ(d.GetFrameStats().frame.primitives, 2u);
-    const std::vector<uint8_t> pixels = ReadBack(d);
+    const std::vector<uint8_t> pixels = ReadBack();
     EXPECT_EQ(PixelAt(pixels, 28, 2)[2], 255);
     EXPECT_EQ(PixelAt(pixels, 28, 29)[2], 255);
     EXPECT_EQ(PixelAt(pixels, 4, 16)[0], 0);
@@ -691,9 +646,7 @@ TEST_F(GlesDraw, AQuadChunkDrawsAsTwoTriangles)
 
 // --- GPU skinning ---------------------------------------------------------------------------------
 
-using GlesSkinning = GlesDeviceContextTest;
-
-TEST_F(GlesSkinning, NoContextLevelOffersGpuSkinning)
+TEST_F(GlesDevice, NoContextLevelOffersGpuSkinning)
 {
     for (int32_t shellInterface = 2; shellInterface <= 5; ++shellInterface)
     {

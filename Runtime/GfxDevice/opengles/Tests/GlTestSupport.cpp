@@ -3,7 +3,6 @@
 
 #include "Runtime/Core/Allocator/MemoryManager.h"
 #include "Runtime/GfxDevice/opengles/DataBufferGLES.h"
-#include "Runtime/GfxDevice/opengles/GfxDeviceGLES.h"
 
 #include <fstream>
 #include <iterator>
@@ -170,57 +169,6 @@ uint32_t GlContextTest::MakeFramebuffer(uint32_t texture)
     m_Api->gl.glBindFramebuffer(GL_FRAMEBUFFER, fbo);
     m_Api->gl.glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, texture, 0);
     return fbo;
-}
-
-void GlesDeviceContextTest::SetUp()
-{
-    m_SavedCaps = GetGraphicsCaps();
-    if (!m_Context.Create())
-        GTEST_SKIP() << "no surfaceless OpenGL ES context: " << m_Context.GetError();
-    if (!TextureHandleMap::Exists())
-    {
-        TextureHandleMap::Create();
-        m_OwnsMap = true;
-    }
-}
-
-void GlesDeviceContextTest::TearDown()
-{
-    m_Context.Destroy();
-    if (m_OwnsMap)
-        TextureHandleMap::Destroy();
-    m_OwnsMap = false;
-    GetGraphicsCaps() = m_SavedCaps;
-}
-
-void GlesDeviceTest::TearDown()
-{
-    if (m_Device != nullptr)
-        VEXRA_DELETE(m_Device, MemLabel::GfxDevice);
-    m_Device = nullptr;
-    SetGlesPlatformHooks(nullptr);
-    GlesDeviceContextTest::TearDown();
-}
-
-GfxDeviceGLES& GlesDeviceTest::MakeDevice(int32_t renderer)
-{
-    m_Device = static_cast<GfxDeviceGLES*>(CreateGfxDeviceGLES(renderer));
-    EXPECT_NE(m_Device, nullptr);
-    return *m_Device;
-}
-
-void GlesDeviceMadeTest::SetUp()
-{
-    GlesDeviceTest::SetUp();
-    if (!IsSkipped())
-    {
-        ASSERT_NE(&MakeDevice(), nullptr);
-    }
-}
-
-GlApi& GlesDeviceMadeTest::Api()
-{
-    return m_Device->GetApi();
 }
 
 core::string ReadTestShader(const char* name)

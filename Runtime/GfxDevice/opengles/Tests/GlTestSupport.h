@@ -14,8 +14,6 @@
 #include "Runtime/GfxDevice/opengles/EglSurfacelessContext.h"
 #include "Runtime/GfxDevice/opengles/GlApi.h"
 
-class GfxDeviceGLES;
-
 // The calls of each slot since the last Reset, by slot name, once CountGlCalls wrapped the table.
 struct GlCallLog
 {
@@ -78,39 +76,6 @@ protected:
     int32_t m_Level = kGlLevelUnspecified;
     GraphicsCaps m_SavedCaps;
     bool m_OwnsTextureHandleMap = false;
-};
-
-// What a device test stands on: a surfaceless context made current and the texture id map (made
-// when none exists); the capability record is restored and the map destroyed afterwards. Tests
-// skip where no context can be made.
-class GlesDeviceContextTest : public ::testing::Test
-{
-protected:
-    void SetUp() override;
-    void TearDown() override;
-
-    EglSurfacelessContext m_Context;
-    GraphicsCaps m_SavedCaps;
-    bool m_OwnsMap = false;
-};
-
-// The same with the device MakeDevice makes on them (deleted with the test, the platform hooks
-// cleared).
-class GlesDeviceTest : public GlesDeviceContextTest
-{
-protected:
-    void TearDown() override;
-    GfxDeviceGLES& MakeDevice(int32_t renderer = kGfxRendererOpenGLES3x);
-
-    GfxDeviceGLES* m_Device = nullptr;
-};
-
-// The same with the device made before each test (renderer OpenGL ES 3).
-class GlesDeviceMadeTest : public GlesDeviceTest
-{
-protected:
-    void SetUp() override;
-    GlApi& Api();
 };
 
 // The text of a file of the tests' Shaders folder.

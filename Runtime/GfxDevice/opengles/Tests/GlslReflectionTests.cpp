@@ -2,6 +2,9 @@
 // parameter set, the stage queries and driver checks, and the upload of parameter values through
 // the device with its uniform cache (counted GL calls).
 #include <gtest/gtest.h>
+// First: the fixture reads GL state through GL's own prototypes.
+#include "Runtime/GfxDevice/opengles/Tests/GlesDeviceTest.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -41,7 +44,14 @@ const ValueParameter* FindValue(const dynamic_array<ValueParameter>& values, con
     return nullptr;
 }
 
-using GlslReflection = GlesDeviceMadeTest;
+// The device made before each test.
+class GlslDevice : public GlesDeviceState
+{
+protected:
+    GlApi& Api() { return m_Device->GetApi(); }
+};
+
+using GlslReflection = GlslDevice;
 
 TEST_F(GlslReflection, EveryKindOfResourceIsReflected)
 {
@@ -243,7 +253,7 @@ TEST(GlslDriverPatches, TextPatchesKeepTheRestOfTheSource)
 
 // --- Parameter upload -----------------------------------------------------------------------------
 
-using GlslParameterUpload = GlesDeviceMadeTest;
+using GlslParameterUpload = GlslDevice;
 
 // The uniform calls of the last upload, by entry point.
 struct UploadCalls
