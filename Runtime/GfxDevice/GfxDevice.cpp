@@ -760,6 +760,14 @@ RenderSurfaceBase* GfxDevice::CreateRenderSurfaceAlias(TextureID texture, const 
     return alias;
 }
 
+bool GfxDevice::IsRenderTargetSizeSupported(int32_t width, int32_t height) const
+{
+    const int32_t maximum = GetGraphicsCaps().maxRenderTextureSize;
+    if (width > maximum)
+        return false;
+    return height <= maximum;
+}
+
 bool GfxDevice::IsAntiAliasingSupported(int32_t samples, int32_t wanted) const
 {
     const int32_t maximum = GetGraphicsCaps().maxAntiAliasing;
@@ -1168,42 +1176,6 @@ void GfxDevice::FillAsyncRecord(void*& record, void* source, int32_t)
 void GfxDevice::DestroyAsyncRecord(void*& record)
 {
     record = nullptr;
-}
-
-// ---------------------------------------------------------------------------------------------
-// The player loop's frame steps
-
-bool GfxDevice::ReadbackPixels(int32_t, int32_t, int32_t, int32_t, uint8_t*)
-{
-    return false;
-}
-
-int32_t GfxDevice::GetRendererType() const
-{
-    return m_Renderer;
-}
-
-int32_t GfxDevice::GetPresentTiming() const
-{
-    return 1;
-}
-
-bool GfxDevice::Recover()
-{
-    return true;
-}
-
-bool GfxDevice::IsInsideFrame() const
-{
-    return m_InsideFrame;
-}
-
-void GfxDevice::SetActiveDisplay(int32_t) {}
-void GfxDevice::FinishPendingJobs() {}
-
-int32_t GfxDevice::GetDeviceState() const
-{
-    return 0;
 }
 
 void GfxDevice::ReloadShadersAndTextures(uint32_t flags)

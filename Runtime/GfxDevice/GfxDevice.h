@@ -117,6 +117,9 @@ public:
     // Bit 2 reloads textures, bit 1 reports that shaders cannot be reloaded, bit 0 reloads render
     // textures.
     void ReloadShadersAndTextures(uint32_t flags);
+    // False when the capabilities' maximum sample count is below samples, else whether it reaches
+    // wanted (asked of the real device directly, never recorded).
+    bool IsAntiAliasingSupported(int32_t samples, int32_t wanted) const;
     // A geometry-job fence handle from the device's pool.
     GeometryJobFence AllocGeometryJobFence();
     // Waits for the jobs of the last ScheduleDynamicVBOGeometryJobs and releases its chunk, so
@@ -124,6 +127,13 @@ public:
     void ReleaseSharedGeometryJobChunk();
 
     // Accessors of the base state.
+    // The renderer kind (8, 11 or 17 OpenGL ES, 16 Metal; the client copies its real device's).
+    int32_t GetRendererType() const { return m_Renderer; }
+    // Between the back end's BeginFrame and EndFrame.
+    bool IsInsideFrame() const { return m_InsideFrame; }
+    // When the player presents: 0 at the start of the next frame, 1 at the end of the frame (both
+    // back ends of this system).
+    int32_t GetPresentTiming() const { return 1; }
     MemoryLabel GetMemoryLabel() const { return m_MemLabel; }
     BuiltinShaderParamValues& GetBuiltinParamValues() { return m_BuiltinParamValues; }
     const BuiltinShaderParamValues& GetBuiltinParamValues() const { return m_BuiltinParamValues; }

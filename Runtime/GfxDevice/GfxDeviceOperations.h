@@ -5,7 +5,9 @@
 //     VEXRA_GFX_OPERATION(kind, result, name, (parameters), (arguments), qualifier)
 //
 // kind PURE: every concrete device supplies it; kind BASE: GfxDevice implements it (a device may
-// override it). No include guard: the file is expanded once per use, with the macro defined.
+// override it). The rows are the device's virtual slots in order, after the two of the destructor;
+// GfxThreadableDevice appends its own two (ThreadableDeviceHook, SetShadersThreadable) and the
+// OpenGL ES device its Init, so a virtual operation is added here or nowhere. No include guard: the file is expanded once per use, with the macro defined.
 
 // Lifetime and state.
 VEXRA_GFX_OPERATION(BASE, void, InvalidateState, (), (), )
@@ -117,7 +119,7 @@ VEXRA_GFX_OPERATION(PURE, bool, CreateDepthRenderSurfacePlatform, (RenderSurface
 VEXRA_GFX_OPERATION(PURE, void, DestroyRenderSurfacePlatform, (RenderSurfaceBase* surface), (surface), )
 VEXRA_GFX_OPERATION(BASE, void, CopyRenderSurfaceDesc, (RenderSurfaceBase* destination, const RenderSurfaceBase* source), (destination, source), )
 VEXRA_GFX_OPERATION(BASE, void, AliasRenderSurfacePlatform, (RenderSurfaceBase* surface, TextureID previousTexture), (surface, previousTexture), )
-VEXRA_GFX_OPERATION(BASE, bool, IsAntiAliasingSupported, (int32_t samples, int32_t wanted), (samples, wanted), const)
+VEXRA_GFX_OPERATION(BASE, bool, IsRenderTargetSizeSupported, (int32_t width, int32_t height), (width, height), const)
 VEXRA_GFX_OPERATION(BASE, void, SetRenderSurfaceFlags, (RenderSurfaceHandle surface, uint32_t flags), (surface, flags), )
 // Textures.
 VEXRA_GFX_OPERATION(BASE, TextureID, CreateTextureID, (), (), )
@@ -247,12 +249,3 @@ VEXRA_GFX_OPERATION(BASE, void, FillAsyncRecord, (void*& record, void* source, i
 VEXRA_GFX_OPERATION(BASE, void, DestroyAsyncRecord, (void*& record), (record), )
 VEXRA_GFX_OPERATION(PURE, DynamicVBO*, CreateDynamicVBO, (), (), )
 VEXRA_GFX_OPERATION(PURE, void, SetRenderTargetsImpl, (const GfxRenderTargetSetup& setup), (setup), )
-// The player loop's frame steps and the readback of the native plug-in and screenshot paths.
-VEXRA_GFX_OPERATION(BASE, bool, ReadbackPixels, (int32_t x, int32_t y, int32_t width, int32_t height, uint8_t* buffer), (x, y, width, height, buffer), )
-VEXRA_GFX_OPERATION(BASE, int32_t, GetRendererType, (), (), const)
-VEXRA_GFX_OPERATION(BASE, int32_t, GetPresentTiming, (), (), const)
-VEXRA_GFX_OPERATION(BASE, bool, Recover, (), (), )
-VEXRA_GFX_OPERATION(BASE, bool, IsInsideFrame, (), (), const)
-VEXRA_GFX_OPERATION(BASE, void, SetActiveDisplay, (int32_t display), (display), )
-VEXRA_GFX_OPERATION(BASE, void, FinishPendingJobs, (), (), )
-VEXRA_GFX_OPERATION(BASE, int32_t, GetDeviceState, (), (), const)

@@ -186,6 +186,13 @@ struct GfxTextureSettings
     int32_t wrapU = 0, wrapV = 0, wrapW = 0;
     int32_t anisotropy = 1;
     float mipBias = 0.0f;
+    // Without mip maps a trilinear filter samples bilinearly.
+    bool hasMipMaps = true;
+    // Shadow-map comparison where the device samples depth natively: 0 compares (less or equal),
+    // 1 switches it off, -1 leaves it.
+    int32_t compareMode = -1;
+    // 0: sRGB textures are read without decoding.
+    int32_t sRGBDecode = 1;
 };
 
 // Per-frame counters and the screen memory estimate of a device.

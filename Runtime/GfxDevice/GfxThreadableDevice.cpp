@@ -8,3 +8,10 @@ void GfxThreadableDevice::SetShadersMainThread(SubProgram* const*, const ShaderP
     ReportMessage("Don't call SetShadersMainThread on threadable device! Use GraphicsHelper instead", 0, "", 0,
                   kLogModeError, 0);
 }
+
+void GfxThreadableDevice::ThreadableDeviceHook(bool) {}
+
+void GfxThreadableDevice::SetShadersThreadable(GpuProgram* const*, const GpuProgramParameters* const*,
+                                               const uint8_t* const*)
+{
+}

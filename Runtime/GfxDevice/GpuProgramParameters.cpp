@@ -220,7 +220,8 @@ GpuProgramParameters::GpuProgramParameters()
       m_ConstantBuffers(MemLabel::DynamicArray),
       m_Textures(MemLabel::DynamicArray),
       m_Samplers(MemLabel::DynamicArray),
-      m_Buffers(MemLabel::DynamicArray)
+      m_Buffers(MemLabel::DynamicArray),
+      m_Images(MemLabel::DynamicArray)
 {
 }
 
@@ -244,7 +245,7 @@ void GpuProgramParameters::AddValueParameter(int32_t nameID, int32_t index, int3
 
 void GpuProgramParameters::AddMatrixParameter(int32_t nameID, int32_t index, int32_t arraySize, int32_t baseType,
                                               int32_t rows, int32_t columns, int32_t constantBuffer,
-                                              std::vector<int32_t>* used)
+                                              std::vector<int32_t>* used, uint8_t matrixFlags)
 {
     int32_t slot = -1;
     if (GetBuiltinInstanceMatrixParamIndex(ShaderPropertyName::GetName(nameID), slot))
@@ -256,12 +257,13 @@ void GpuProgramParameters::AddMatrixParameter(int32_t nameID, int32_t index, int
         const bool inBuffer = constantBuffer >= 0 && static_cast<size_t>(constantBuffer) < m_ConstantBuffers.size();
         const uint32_t size = inBuffer ? static_cast<uint32_t>(m_ConstantBuffers[constantBuffer].size) : 0u;
         builtin.constantBuffer = (inBuffer ? static_cast<uint32_t>(constantBuffer) & 0xFFFFu : 0xFFFFu) | (size << 16);
-        builtin.flag = 1;
+        builtin.flag = static_cast<uint8_t>(matrixFlags | 1u);
         // Object-to-world and world-to-object come from the draw itself, never from a sheet.
         if (slot == kShaderInstanceMatObjectToWorld || slot == kShaderInstanceMatWorldToObject)
             return;
     }
-    const ValueParameter p{nameID, index, arraySize, baseType, static_cast<uint8_t>(rows), static_cast<uint8_t>(columns), 1};
+    const ValueParameter p{nameID, index, arraySize, baseType, static_cast<uint8_t>(rows), static_cast<uint8_t>(columns),
+                           static_cast<uint8_t>(matrixFlags | 1u)};
     if (constantBuffer >= 0 && static_cast<size_t>(constantBuffer) < m_ConstantBuffers.size())
         m_ConstantBuffers[constantBuffer].values.push_back(p);
     else
@@ -287,6 +289,12 @@ void GpuProgramParameters::AddBufferParameter(int32_t nameID, int32_t bindIndex,
                                               std::vector<int32_t>* used)
 {
     m_Buffers.push_back(BufferParameter{nameID, bindIndex, first, second});
+    NoteUsed(nameID, used);
+}
+
+void GpuProgramParameters::AddImageParameter(int32_t nameID, int32_t unit, std::vector<int32_t>* used)
+{
+    m_Images.push_back(ImageParameter{nameID, unit});
     NoteUsed(nameID, used);
 }
 
@@ -329,10 +337,18 @@ const uint8_t* ApplyTextureSection(const uint8_t* position, const uint8_t* end, 
         return nullptr;
     if (count != 0)
     {
+        // Copied out of the byte stream into aligned records: on the stack for the usual few (this
+        // runs before every draw), from the temporary label beyond.
+        GfxTextureParam local[32];
         dynamic_array<GfxTextureParam> textures(MemLabel::TempAlloc);
-        textures.resize_uninitialized(count);
-        std::memcpy(textures.data(), position, count * sizeof(GfxTextureParam));
-        device.SetTextures(stage, static_cast<int32_t>(count), textures.data());
+        GfxTextureParam* records = local;
+        if (count > 32)
+        {
+            textures.resize_uninitialized(count);
+            records = textures.data();
+        }
+        std::memcpy(records, position, count * sizeof(GfxTextureParam));
+        device.SetTextures(stage, static_cast<int32_t>(count), records);
     }
     return position + count * sizeof(GfxTextureParam);
 }

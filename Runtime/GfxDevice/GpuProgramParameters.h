@@ -39,7 +39,7 @@ struct ValueParameter
     int32_t baseType;
     uint8_t rows;
     uint8_t columns;
-    uint8_t flags;       // bit 0: matrix
+    uint8_t flags;       // bit 0: matrix; bit 1: a matrix the program declares as column vectors
 };
 
 struct ConstantBufferParameter
@@ -62,6 +62,11 @@ struct SamplerParameter
 struct BufferParameter
 {
     int32_t nameID, bindIndex, first, second;
+};
+// A texture or buffer the program reads and writes as an image, by image unit.
+struct ImageParameter
+{
+    int32_t nameID, unit;
 };
 struct BuiltinMatrixParameter
 {
@@ -91,13 +96,16 @@ public:
     // used: the ids of the names the program reads (ids from 0x40000000 up are left out).
     void AddValueParameter(int32_t nameID, int32_t index, int32_t arraySize, int32_t baseType, int32_t columns,
                            int32_t constantBuffer, std::vector<int32_t>* used);
+    // matrixFlags: ValueParameter::flags (bit 0, the matrix bit, is always set).
     void AddMatrixParameter(int32_t nameID, int32_t index, int32_t arraySize, int32_t baseType, int32_t rows,
-                            int32_t columns, int32_t constantBuffer, std::vector<int32_t>* used);
+                            int32_t columns, int32_t constantBuffer, std::vector<int32_t>* used,
+                            uint8_t matrixFlags = 1);
     void AddTextureParameter(int32_t nameID, int32_t bindIndex, int32_t samplerIndex, int32_t dimension,
                              std::vector<int32_t>* used);
     void AddSamplerParameter(int32_t nameID, int32_t bindIndex, int32_t value, std::vector<int32_t>* used);
     void AddBufferParameter(int32_t nameID, int32_t bindIndex, int32_t first, int32_t second,
                             std::vector<int32_t>* used);
+    void AddImageParameter(int32_t nameID, int32_t unit, std::vector<int32_t>* used);
     // A constant buffer for the parameters added with its index.
     int32_t AddConstantBuffer(int32_t nameID, int32_t size, int32_t bindingKind);
     // Sorts each list (scalars, vectors, matrices), counts the groups and sizes the value buffer.
@@ -108,6 +116,7 @@ public:
     const dynamic_array<ConstantBufferParameter>& GetConstantBuffers() const { return m_ConstantBuffers; }
     const dynamic_array<TextureParameter>& GetTextures() const { return m_Textures; }
     const dynamic_array<BufferParameter>& GetBuffers() const { return m_Buffers; }
+    const dynamic_array<ImageParameter>& GetImages() const { return m_Images; }
     const BuiltinMatrixParameter& GetBuiltinMatrix(int32_t slot) const { return m_BuiltinMatrices[slot]; }
     const int32_t* GetCounts() const { return m_Counts; }
 
@@ -119,6 +128,7 @@ private:
     dynamic_array<TextureParameter> m_Textures;
     dynamic_array<SamplerParameter> m_Samplers;
     dynamic_array<BufferParameter> m_Buffers;
+    dynamic_array<ImageParameter> m_Images;
     BuiltinMatrixParameter m_BuiltinMatrices[6];
 };
 

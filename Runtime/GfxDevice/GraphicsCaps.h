@@ -87,6 +87,8 @@ struct GraphicsCaps
     bool hasInstancing = false;
     bool hasWireframe = false;
     bool hasRandomWriteTarget = false;
+    // Skinned meshes may use the device's skinning operations; the back ends' detection leaves it off.
+    bool hasGPUSkinning = false;
     // Filled by the OpenGL ES capability detection (off until a device fills them).
     int32_t maxCubeMapSize = 256;
     int32_t maxRenderTextureSize = 256;
@@ -165,6 +167,7 @@ struct GraphicsCaps
         bool hasSeamlessCubemap = false;
         bool hasMultisample = false;
         bool hasKhrDebug = false;
+        bool hasBlendAdvancedCoherent = false;   // advanced blending needs no BlendBarrier
         bool hasDebugLabel = false;
         bool useProgramBinaryCache = false;
 

@@ -432,7 +432,7 @@ void RenderFrame(bool present)
     GfxDevice& device = CurrentGraphicsDevice();
     while (!device.IsValidState())
     {
-        if (!device.Recover())
+        if (!device.HandleInvalidState())
         {
             LogString("Skipped rendering frame because GfxDevice is in invalid state (device lost)");
             return;
@@ -441,19 +441,19 @@ void RenderFrame(bool present)
     if (!device.IsInsideFrame())
         device.BeginFrame();
     // Only display 0 renders on this platform.
-    device.SetActiveDisplay(0);
+    device.SetDisplayTarget(0);
     if (PlayerLoopSlots[kPlayerLoopHookDisplayCanvases] != nullptr)
         reinterpret_cast<PlayerLoopDisplayHook>(PlayerLoopSlots[kPlayerLoopHookDisplayCanvases])(0);
     if (PlayerLoopSlots[kPlayerLoopHookDisplayGUI] != nullptr)
         reinterpret_cast<PlayerLoopDisplayGUIHook>(PlayerLoopSlots[kPlayerLoopHookDisplayGUI])(0, 0);
-    device.FinishPendingJobs();
+    device.SyncAsyncJobs(nullptr);
     SetFrameAwaitingPresent(true);
     if (present)
     {
         device.EndFrame();
         PresentFrame();
     }
-    device.SetActiveDisplay(0);
+    device.SetDisplayTarget(0);
 }
 
 void PresentFrame()

@@ -40,7 +40,7 @@ void* WriterEntry(void* userData)
 
 bool Readback(Image& image, int32_t width, int32_t height)
 {
-    return IsGfxDevice() && CurrentGraphicsDevice().ReadbackPixels(0, 0, width, height, image.GetData());
+    return IsGfxDevice() && CurrentGraphicsDevice().CaptureScreenshot(0, 0, width, height, image.GetData());
 }
 
 void CaptureSuperSize(Image& output, int32_t width, int32_t height, int32_t factor)
@@ -57,7 +57,7 @@ void CaptureSuperSize(Image& output, int32_t width, int32_t height, int32_t fact
         {
             if (gTileRenderer != nullptr)
                 gTileRenderer(column, row, factor, gTileRendererUserData);
-            device.ReadbackPixels(0, 0, width, height, tile.GetData());
+            device.CaptureScreenshot(0, 0, width, height, tile.GetData());
             for (int32_t j = 0; j < height; ++j)
             {
                 const uint8_t* source = tile.GetRow(j);

@@ -16,6 +16,8 @@
 namespace
 {
 constinit GlesPlatformHooks s_PlatformHooks = {};
+// The initialised device, whose state the GLSL programs made through the factory use.
+constinit GfxDeviceGLES* s_ProgramDevice = nullptr;
 
 RenderSurfaceGLES* Gles(RenderSurfaceBase* surface) { return static_cast<RenderSurfaceGLES*>(surface); }
 
@@ -29,6 +31,11 @@ size_t LevelBytes(const GlApi& api, int32_t row, int32_t width, int32_t height, 
 void SetGlesPlatformHooks(const GlesPlatformHooks* hooks)
 {
     s_PlatformHooks = hooks != nullptr ? *hooks : GlesPlatformHooks{};
+}
+
+const GlesPlatformHooks& GetGlesPlatformHooks()
+{
+    return s_PlatformHooks;
 }
 
 int32_t RequestedGlLevelForRenderer(int32_t renderer, int32_t shellInterface)
@@ -70,7 +77,10 @@ namespace
 // GLSL programs on the GL layer of the running device (none before it exists).
 GpuProgram* CreateGlslProgram(int32_t, const core::string& source, GpuProgramCreationOutput&)
 {
-    return gGlApi != nullptr ? VEXRA_NEW(GlslGpuProgramGLES, MemLabel::GfxDevice)(*gGlApi, source, nullptr) : nullptr;
+    if (gGlApi == nullptr)
+        return nullptr;
+    GfxDeviceGLES* device = s_ProgramDevice != nullptr && &s_ProgramDevice->GetApi() == gGlApi ? s_ProgramDevice : nullptr;
+    return VEXRA_NEW(GlslGpuProgramGLES, MemLabel::GfxDevice)(*gGlApi, source, nullptr, device);
 }
 }  // namespace
 
@@ -126,6 +136,8 @@ GfxDeviceGLES::GfxDeviceGLES() : GfxThreadableDevice(MemLabel::GfxDevice)
 
 GfxDeviceGLES::~GfxDeviceGLES()
 {
+    if (s_ProgramDevice == this)
+        s_ProgramDevice = nullptr;
     // The main context owns what the device made.
     if (s_PlatformHooks.acquireMainContext != nullptr)
         s_PlatformHooks.acquireMainContext();
@@ -139,6 +151,7 @@ GfxDeviceGLES::~GfxDeviceGLES()
         ReleaseDynamicVBO();
         ReleaseDefaultBuffers();
         m_UniformBuffers.ClearConstantBuffers();
+        DestroyCompute();
         for (GfxBuffer* buffer = GetBufferListHead(); buffer != nullptr; buffer = GetBufferListHead())
             DeleteBuffer(buffer);
         DestroyBufferPool();
@@ -146,6 +159,7 @@ GfxDeviceGLES::~GfxDeviceGLES()
         DestroyBoundStateSamplers(m_State);
         SetGlBoundStateDirtyFlag(nullptr);
     }
+    DestroyCompute();   // a device that never started has only the compute state's tables
     for (TextureRecordGLES* record : m_OwnedRecords)
     {
         if (record->ownsName)
@@ -199,6 +213,7 @@ bool GfxDeviceGLES::Init(int32_t level)
     m_ContextMap->SetListener(this);
     m_ContextMap->MakeCurrent(m_Api, context);
     SetGlBoundStateDirtyFlag(&m_State.dirty);
+    s_ProgramDevice = this;
     InitDeviceStates();
     GraphicsCaps& caps = GetGraphicsCaps();
     m_Renderer = IsGlLevelDesktop(m_Level) ? kGfxRendererOpenGLCore
@@ -245,6 +260,7 @@ void GfxDeviceGLES::InitDeviceStates()
     GfxDepthState depth{};
     depth.depthWrite = 1;
     depth.depthFunc = 4;   // less or equal
+    m_DepthOff = CreateDepthState(GfxDepthState{});
     SetBlendState(m_State.defaultBlend);
     SetStencilState(m_State.defaultStencil, 0);
     SetRasterState(m_State.defaultRaster);
@@ -381,6 +397,10 @@ void GfxDeviceGLES::SetBlendState(const DeviceBlendState* state)
     if (blend == m_CurrentBlend)
         return;
     m_CurrentBlend = blend;
+    if (ApplySeparateTargetBlend(*blend))
+        return;
+    // What the targets hold one by one is no longer known once a call sets them all.
+    m_AppliedSeparateValid = false;
     const GlBlendTargetRecord& target = blend->gl.target[0];
     ApplyColorMask(blend->source.renderTarget[0].writeMask);
     if (!blend->gl.blendEnabled)
@@ -500,6 +520,7 @@ void GfxDeviceGLES::ForgetAppliedState()
     m_AppliedDepthFunc = 0;
     m_AppliedBlendValid = false;
     m_AppliedBlendEnabled = false;
+    m_AppliedSeparateValid = false;
     m_AppliedFrontFace = 0;
 }
 
@@ -822,6 +843,7 @@ void GfxDeviceGLES::UploadTextureLevels(TextureID texture, uint32_t target, int3
     record->ownsName = true;
     const int32_t levels = std::max(mipCount, 1);
     record->name = m_Api.CreateTexture(target, row, levels, width, height, depth);
+    record->internalFormat = m_Api.Translation().FormatRow(row).internalFormat;
     size_t offset = 0;
     for (int32_t face = 0; face < faces; ++face)
         for (int32_t level = 0; level < levels; ++level)
@@ -896,33 +918,21 @@ void GfxDeviceGLES::SetTextures(int32_t, int32_t count, const GfxTextureParam* t
     {
         // A texture the device does not know (deleted, or never uploaded) binds nothing on its unit.
         const TextureRecordGLES* record = FindTexture(textures[i].textureID);
+        // A texture a shader wrote is read only after a texture-fetch barrier.
+        if (record != nullptr)
+            m_Barriers.MarkRead(kGlBarrierTextureFetch, record->writeTime);
         SetTextureOnUnit(m_State, record != nullptr ? record->name : 0, record != nullptr ? record->target : GL_TEXTURE_2D,
                          textures[i].bindIndex, kGlSamplerKindNone);
     }
 }
 
-void GfxDeviceGLES::SetTextureParams(TextureID texture, int32_t, const GfxTextureSettings& settings)
-{
-    const TextureRecordGLES* record = FindTexture(texture);
-    if (record == nullptr || record->name == 0)
-        return;
-    m_Api.BindTexture(record->name, record->target);
-    m_Api.SetTextureParameters(record->target, settings.filterMode, settings.wrapU != 0 ? 1 : 0, settings.anisotropy,
-                               false, 1, settings.mipBias, false);
-}
-
 // --- Programs -----------------------------------------------------------------------------------
-
-void GfxDeviceGLES::SetShaderPropertiesCopied(const ShaderPropertySheet&) {}
 
 void GfxDeviceGLES::SetShadersMainThread(SubProgram* const* subPrograms, const ShaderPropertySheet* localProperties,
                                          const ShaderPropertySheet* globalProperties)
 {
     GfxThreadableDevice::SetShadersMainThread(subPrograms, localProperties, globalProperties);
 }
-
-bool GfxDeviceGLES::IsShaderActive(int32_t) const { return false; }
-void GfxDeviceGLES::DestroySubProgram(SubProgram*) {}
 
 GlBlitProgram* GfxDeviceGLES::GetCopyProgram(bool linearToSRGB)
 {
@@ -1070,6 +1080,11 @@ uint32_t GfxDeviceGLES::GetBufferName(GfxBuffer* buffer)
     return b != nullptr && b->data != nullptr ? b->data->GetName() : 0;
 }
 
+DataBufferGLES* GfxDeviceGLES::GetDataBuffer(GfxBuffer* buffer)
+{
+    return buffer != nullptr ? static_cast<BufferGLES*>(buffer)->data : nullptr;
+}
+
 void* GfxDeviceGLES::GetNativeVertexBufferPointer(GfxBuffer* buffer)
 {
     return reinterpret_cast<void*>(static_cast<uintptr_t>(GetBufferName(buffer)));
@@ -1078,12 +1093,6 @@ void* GfxDeviceGLES::GetNativeVertexBufferPointer(GfxBuffer* buffer)
 void* GfxDeviceGLES::GetNativeIndexBufferPointer(GfxBuffer* buffer)
 {
     return reinterpret_cast<void*>(static_cast<uintptr_t>(GetBufferName(buffer)));
-}
-
-DynamicVBO* GfxDeviceGLES::CreateDynamicVBO()
-{
-    // Dynamic geometry is kept in CPU memory until the device draws it.
-    return VEXRA_NEW(CpuDynamicVBO, m_MemLabel)(nullptr, this, m_MemLabel);
 }
 
 // --- Frames and read-back -----------------------------------------------------------------------
@@ -1119,11 +1128,6 @@ void GfxDeviceGLES::GrabIntoRenderTexture(RenderSurfaceHandle color, RenderSurfa
     const GlContextObject destination = cache.GetFramebufferForColorSurface(Gles(color));
     m_Api.BlitFramebuffer(cache.CurrentFramebuffer(), 1, destination, NullGlContextObject(), GlRect{x, y, width, height},
                           GlRect{0, 0, width, height}, 0);
-}
-
-void GfxDeviceGLES::BeforeDrawCall()
-{
-    GetCurrentFramebufferCache().ApplyPending();
 }
 
 void GfxDeviceGLES::ReloadResources() {}

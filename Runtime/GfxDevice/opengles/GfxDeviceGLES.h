@@ -20,11 +20,16 @@
 #include "Runtime/Core/Threads/Mutex.h"
 #include "Runtime/GfxDevice/GfxThreadableDevice.h"
 #include "Runtime/GfxDevice/VertexDeclarationCache.h"
+#include "Runtime/GfxDevice/opengles/GfxDeviceGLESDraw.h"
 #include "Runtime/GfxDevice/opengles/GlApi.h"
 #include "Runtime/GfxDevice/opengles/GlBlitProgram.h"
 #include "Runtime/GfxDevice/opengles/GlBoundState.h"
 #include "Runtime/GfxDevice/opengles/GlFramebufferCache.h"
+#include "Runtime/GfxDevice/opengles/GlMemoryBarriers.h"
 #include "Runtime/GfxDevice/opengles/GlUniformBufferSet.h"
+
+class DataBufferGLES;
+class ComputeStateGLES;
 
 // What the device asks of the platform shell: its main GL context made current on the calling
 // thread (false when there is none), and its present. Unset (the default), the device works on
@@ -37,6 +42,7 @@ struct GlesPlatformHooks
 };
 // Null restores the empty record.
 void SetGlesPlatformHooks(const GlesPlatformHooks* hooks);
+const GlesPlatformHooks& GetGlesPlatformHooks();
 
 // The device level the device asks GL for: 1 (OpenGL ES 2.0) for renderer 8, 12 (OpenGL 4.5) for
 // 17, and for 11 the one that follows the shell's rendering interface (n from 2 to 5 gives n - 1,
@@ -80,7 +86,8 @@ public:
 
     // The GL context made current, GlApi::Init at the requested level (which the context may lower),
     // the context's record and the device states. False (logged) when no context is current.
-    bool Init(int32_t level);
+    // The device's own operation, in the slot after the threadable device's two.
+    virtual bool Init(int32_t level);
 
     // The operations every back end supplies (the others keep the base's behaviour).
 #define VEXRA_GFX_OPERATION(kind, result, name, parameters, arguments, qualifier) \
@@ -96,12 +103,76 @@ public:
     void FinishRendering() override;
     void PresentFrame(int32_t display) override;
     void SetBackBufferColorDepthSurface(RenderSurfaceBase* color, RenderSurfaceBase* depth) override;
+    // The GL texture name of a texture id (null for one the device does not know).
+    void* GetNativeTexturePointer(TextureID texture) override;
     // GL buffer names (0 for none; the name may change at the buffer's next write).
     void* GetNativeVertexBufferPointer(GfxBuffer* buffer) override;
     void* GetNativeIndexBufferPointer(GfxBuffer* buffer) override;
     static uint32_t GetBufferName(GfxBuffer* buffer);
     // The global bias adds to every raster state's own (re-applied at once).
     void SetGlobalDepthBias(float bias, float slopeBias) override;
+    static DataBufferGLES* GetDataBuffer(GfxBuffer* buffer);
+
+    // Programs and draws (GfxDeviceGLESDraw.cpp).
+    // The pass's programs, parameter blocks and value buffers by ShaderStage: the vertex entry's
+    // GLSL program (which holds every stage) is bound and applied with its value buffer (of the
+    // block's value-buffer size; the program's own block when none is given); anything else unbinds.
+    void SetShadersThreadable(GpuProgram* const* programs, const GpuProgramParameters* const* parameters,
+                              const uint8_t* const* values) override;
+    GlslGpuProgramGLES* GetBoundProgram() const { return m_DrawState.program; }
+    const GlesDrawState& GetDrawState() const { return m_DrawState; }
+    // Points attribute n (the n-th channel of the mask) at its stream from the declaration, with the
+    // base vertex folded into the offsets; a channel of stream streamCount reads a default-value
+    // stream of defaultVertexCount vertices (none when 0). Every other attribute but 0 is disabled.
+    void SetVertexAttributes(uint32_t channelMask, const VertexDeclaration& declaration,
+                             const VertexStreamSource* streams, int32_t baseVertex, int32_t streamCount,
+                             int32_t defaultVertexCount);
+    // The cache's declaration of the layout (made once per layout).
+    VertexDeclaration* GetVertexDeclaration(const VertexChannelLayout& layout) override;
+    // The vertex stage's channels are bound (without a program: every channel the declaration has).
+    // Draws without a usable program, declaration or index buffer name are skipped.
+    void DrawBuffers(GfxBuffer* indexBuffer, const VertexStreamSource* streams, int32_t streamCount,
+                     const DrawBuffersRange* ranges, int32_t rangeCount, VertexDeclaration* declaration) override;
+    // The first range gives the topology and, in firstIndexByte, the arguments' byte offset.
+    void DrawBuffersIndirect(GfxBuffer* indexBuffer, const VertexStreamSource* streams, int32_t streamCount,
+                             const DrawBuffersRange* ranges, int32_t rangeCount, VertexDeclaration* declaration,
+                             ComputeBufferID argumentBuffer) override;
+    void DrawNullGeometry(int32_t topology, int32_t vertexCount, int32_t instanceCount) override;
+    void DrawNullGeometryIndirect(int32_t topology, ComputeBufferID buffer, uint32_t offset) override;
+    // The last argument is the first index (the draw reads from byte 2 x firstIndex, base vertex 0).
+    void DrawIndexedNullGeometry(int32_t topology, GfxBuffer* indexBuffer, int32_t indexCount, int32_t instanceCount,
+                                 int32_t firstIndex) override;
+    void DrawIndexedNullGeometryIndirect(int32_t topology, GfxBuffer* indexBuffer, ComputeBufferID buffer,
+                                         uint32_t offset) override;
+    void DestroyGpuProgram(GpuProgram* program) override;
+    void UpdateConstantBuffer(int32_t id, size_t size, const void* data) override;
+    GPUSkinPoseBuffer* CreateGPUSkinPoseBuffer() override;
+    // Frame and state operations (GfxDeviceGLESState.cpp).
+    void InvalidateState() override;
+    // Around native plug-in code: pending targets applied and GL errors reported before, errors
+    // reported and every state forgotten after.
+    void BeforePluginEvent() override;
+    void AfterPluginEvent() override;
+    void BlendBarrier() override;
+    void Flush() override;
+    // GL's render targets need no flip: the projection stays as set.
+    void SetInvertProjectionMatrix(bool invert) override;
+    // Forgets every state (the context itself is never lost on this platform); true.
+    bool HandleInvalidState() override;
+    // The shell's main context made current on the calling thread; flushed before it is given up.
+    void AcquireThreadOwnership() override;
+    void ReleaseThreadOwnership() override;
+    void BeginFrame() override;
+    void EndFrame() override;
+    // The world matrix (and the view, which resets it) goes to the bound program before the next
+    // draw.
+    void SetWorldMatrix(const Matrix4x4f& matrix) override;
+    void SetViewMatrix(const Matrix4x4f& matrix) override;
+    // Debug labels, where GL has them; back buffers are not labelled.
+    void SetTextureName(TextureID texture, const char* name) override;
+    void SetRenderSurfaceName(RenderSurfaceHandle surface, const char* name) override;
+    void SetBufferName(GfxBuffer* buffer, const char* name) override;
+    void SetGpuProgramName(GpuProgram* program, const char* name) override;
 
     // The platform shell's side (the render-surface bridge and the display surfaces).
     // The GL context now current on the thread becomes the device's (a record is made on first use).
@@ -121,6 +192,39 @@ public:
     // asked and supported); released with the device.
     GlBlitProgram* GetCopyProgram(bool linearToSRGB);
     void ReleaseCopyProgram();
+
+    // The constant buffers of the device's programs (GlslGpuProgramGLES writes and binds them).
+    GlUniformBufferSet& GetUniformBufferSet() { return m_UniformBuffers; }
+    // Binds a compute buffer for the next draw or dispatch (ComputeGLES.cpp): binding INT_MAX binds
+    // nothing, bit 31 as a texture buffer on unit (binding & 0xFFFF), bit 30 as an image, any other
+    // to that storage binding; counterBinding and counterOffset (-1 and 0: none) place an append or
+    // counter buffer's counter. Ids the device does not know are ignored.
+    void BindComputeBufferForShader(ComputeBufferID id, int32_t binding, int32_t counterBinding, int32_t counterOffset,
+                                    bool read, bool written);
+
+    // Compute (ComputeGLES.cpp): made on first use, released with the device.
+    ComputeStateGLES& GetCompute();
+    GlMemoryBarriers& GetBarriers() { return m_Barriers; }
+    void SetComputeBufferData(ComputeBufferID buffer, const void* data, size_t size) override;
+    void GetComputeBufferData(ComputeBufferID buffer, void* destination, size_t size) override;
+    void SetRandomWriteTargetTexture(int32_t index, TextureID texture) override;
+    void SetRandomWriteTargetBuffer(int32_t index, ComputeBufferID buffer) override;
+    void ClearRandomWriteTargets() override;
+    bool HasActiveRandomWriteTarget() const override;
+    ComputeProgramHandle CreateComputeProgram(const uint8_t* source, size_t size) override;
+    void DestroyComputeProgram(ComputeProgramHandle& program) override;
+    void CreateComputeConstantBuffers(int32_t count, const uint32_t* sizes, ComputeBufferID* handles) override;
+    void DestroyComputeConstantBuffers(int32_t count, const ComputeBufferID* handles) override;
+    void CreateComputeBufferFromData(ComputeBufferID buffer, int32_t count, int32_t stride, uint32_t flags) override;
+    void DestroyComputeBuffer(ComputeBufferID buffer) override;
+    void DispatchComputeProgram(ComputeProgramHandle program, uint32_t x, uint32_t y, uint32_t z) override;
+    void DispatchComputeProgramIndirect(ComputeProgramHandle program, ComputeBufferID buffer, uint32_t offset) override;
+    void* GetNativeComputeBufferPointer(ComputeBufferID buffer) override;
+    TextureRecordGLES* FindTextureRecord(TextureID texture) const { return FindTexture(texture); }
+    TextureRecordGLES* FindOrCreateTextureRecord(TextureID texture, uint32_t target)
+    {
+        return FindOrCreateTexture(texture, target);
+    }
 
     GlApi& GetApi() { return m_Api; }
     GlContextMap* GetContextMap() const { return m_ContextMap; }
@@ -157,8 +261,29 @@ private:
     // The device no longer knows what GL holds: the next Set of each state issues its calls.
     void ForgetAppliedState();
     void ApplyFrontFace();
+    void LabelObject(uint32_t khrKind, uint32_t extKind, uint32_t name, const char* label);
+    // A blend state of separate targets on a device that blends per target: each active target's
+    // mask, factors and equation sent where they changed, then alpha to coverage. False (nothing
+    // sent) for any other state or device.
+    bool ApplySeparateTargetBlend(const BlendStateGLES& blend);
+    // Before a draw: the built-in matrices the bound program uses, where they changed or the
+    // program did.
+    void UploadBuiltinMatrices();
+    void UploadBuiltinMatrix(int32_t slot, const Matrix4x4f& matrix);
     // A GL buffer of at least size bytes the GPU no longer reads (a new one when needed).
     void EnsureBufferStorage(BufferGLES& buffer, size_t size, bool clear);
+    // Draws (GfxDeviceGLESDraw.cpp).
+    void ApplyBoundProgram(const uint8_t* values, size_t size);
+    // BeforeDrawCall, the random-write targets and the barriers of the required set.
+    void PrepareDraw(uint32_t requiredBarriers);
+    void CheckGeometryTopology(int32_t topology);
+    bool HasDrawableProgram() const;
+    uint32_t DrawChannelMask(const VertexDeclaration& declaration) const;
+    void AddDrawStats(int32_t topology, uint32_t count, uint32_t vertices, uint32_t instanceCount, bool firstOfBatch);
+    void MarkDrawBuffersUsed(GfxBuffer* indexBuffer, const VertexStreamSource* streams, int32_t streamCount);
+    bool FindIndirectArguments(ComputeBufferID buffer, uint32_t offset, uint32_t argumentBytes, uint32_t& name);
+    void PrepareProceduralDraw(int32_t topology, uint32_t requiredBarriers);
+    void DestroyCompute();
 
     // Members in construction order; destroyed in the reverse order after the steps of the
     // destructor's body.
@@ -180,9 +305,18 @@ private:
     // What GL holds, so that a new state object sends only the values that differ.
     const DeviceRasterState* m_AppliedRaster = nullptr;
     const BlendStateGLES* m_WriteNothingBlend = nullptr;
+    const DeviceDepthState* m_DepthOff = nullptr;   // no test, no write
+    bool m_MatricesChanged = true;
+    const GlslGpuProgramGLES* m_MatrixProgram = nullptr;   // the program the matrices last went to
     GlBlendTargetRecord m_AppliedBlend{};
     bool m_AppliedBlendValid = false;
     bool m_AppliedBlendEnabled = false;
+    // Per target, what the last separate-target state sent (valid only while such states follow
+    // each other).
+    GlBlendTargetRecord m_AppliedTargetBlend[8]{};
+    uint8_t m_AppliedTargetMask[8]{};
+    bool m_AppliedTargetValid[8]{};
+    bool m_AppliedSeparateValid = false;
     uint8_t m_AppliedColorMask = 0xFF;   // 0xFF: unknown
     int32_t m_AppliedDepthMask = -1;
     uint32_t m_AppliedDepthFunc = 0;
@@ -200,4 +334,7 @@ private:
     core::string m_VersionText;
     dynamic_array<TextureRecordGLES*> m_OwnedRecords{MemLabel::DynamicArray};
     GlUniformBufferSet m_UniformBuffers;
+    GlesDrawState m_DrawState;
+    GlMemoryBarriers m_Barriers;
+    ComputeStateGLES* m_Compute = nullptr;
 };

@@ -25,6 +25,8 @@ struct TextureRecordGLES
     // Whether deleting the texture id deletes the GL texture (false for a GL object made and
     // deleted by someone else, a display's offscreen target).
     bool ownsName = true;
+    uint32_t internalFormat = 0;   // GL internal format, 0 when the device did not make the storage
+    int64_t writeTime = 0;         // barrier time of the last shader write (GlMemoryBarriers)
 };
 
 struct GlBlitProgram

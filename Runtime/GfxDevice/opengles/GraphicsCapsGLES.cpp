@@ -377,6 +377,7 @@ void InitGraphicsCapsGLES(const GlEntryPoints& gl, GraphicsCaps& caps, int32_t* 
         g.maxAnisotropy = static_cast<float>(QueryInt(gl, GL_MAX_TEXTURE_MAX_ANISOTROPY_EXT));
     }
     g.hasSRGBDecode = has("GL_EXT_texture_sRGB_decode");
+    g.hasBlendAdvancedCoherent = has("GL_KHR_blend_equation_advanced_coherent");
     g.hasClipDistance = has("GL_EXT_clip_cull_distance");
     g.hasSeamlessCubemap = IsGlLevelDesktop(lv);
     g.hasKhrDebug = has("GL_KHR_debug") && gl.glDebugMessageInsert != nullptr && gl.glObjectLabel != nullptr &&
@@ -402,6 +403,7 @@ void InitGraphicsCapsGLES(const GlEntryPoints& gl, GraphicsCaps& caps, int32_t* 
     caps.hasInstancing = lv == kGlLevelES20 ? false : IsGlLevelDesktop(lv) ? g.hasUniformBuffers && lv >= kGlLevelGL41
                                                                             : g.hasUniformBuffers;
     caps.maxRenderTargets = g.hasDrawBuffers ? g.maxColorAttachments : 1;
+    caps.hasGPUSkinning = false;   // the device has no skinning programs
     DetectProgramTypes(caps, lv);
 }
 

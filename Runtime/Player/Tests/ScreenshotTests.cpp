@@ -18,7 +18,7 @@ namespace
 class CpuDevice : public SpyGfxDevice
 {
 public:
-    bool ReadbackPixels(int32_t x0, int32_t y0, int32_t width, int32_t height, uint8_t* buffer) override
+    bool CaptureScreenshot(int32_t x0, int32_t y0, int32_t width, int32_t height, uint8_t* buffer) override
     {
         ++readbacks;
         if (fail)

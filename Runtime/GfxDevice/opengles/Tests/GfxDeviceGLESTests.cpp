@@ -13,80 +13,11 @@
 #include "Runtime/GfxDevice/opengles/GfxDeviceGLES.h"
 #include "Runtime/GfxDevice/opengles/GlBlitProgram.h"
 #include "Runtime/GfxDevice/opengles/Tests/GlTestSupport.h"
+#include "Runtime/GfxDevice/opengles/Tests/GlesDeviceTest.h"
 
 namespace
 {
 constexpr int32_t kTexFormatRGBA32 = 4;
-
-// A surfaceless context, the texture id map, and the device made on them.
-class GlesDevice : public ::testing::Test
-{
-protected:
-    void SetUp() override
-    {
-        m_SavedCaps = GetGraphicsCaps();
-        if (!m_Context.Create())
-            GTEST_SKIP() << "no surfaceless OpenGL ES context: " << m_Context.GetError();
-        if (!TextureHandleMap::Exists())
-        {
-            TextureHandleMap::Create();
-            m_OwnsMap = true;
-        }
-    }
-    void TearDown() override
-    {
-        if (m_Device != nullptr)
-            VEXRA_DELETE(m_Device, MemLabel::GfxDevice);
-        m_Device = nullptr;
-        SetGlesPlatformHooks(nullptr);
-        m_Context.Destroy();
-        if (m_OwnsMap)
-            TextureHandleMap::Destroy();
-        GetGraphicsCaps() = m_SavedCaps;
-    }
-    GfxDeviceGLES& MakeDevice()
-    {
-        m_Device = static_cast<GfxDeviceGLES*>(CreateGfxDeviceGLES(kGfxRendererOpenGLES3x));
-        EXPECT_NE(m_Device, nullptr);
-        return *m_Device;
-    }
-    // A colour renderbuffer and a depth renderbuffer as the device's back buffer.
-    void UseRenderbufferBackBuffer(int32_t width, int32_t height)
-    {
-        GlApi& api = m_Device->GetApi();
-        m_ColorRB = api.CreateRenderbuffer(1, GlTranslation::RowOfGlFormat(GL_RGBA8), width, height);
-        m_DepthRB = api.CreateRenderbuffer(1, GlTranslation::RowOfGlFormat(GL_DEPTH24_STENCIL8), width, height);
-        m_Color = m_Device->CreateRenderSurfaceGLES(nullptr, true, 0, m_ColorRB, GL_RGBA8, width, height, 1, true);
-        m_Depth = m_Device->CreateRenderSurfaceGLES(nullptr, false, 0, m_DepthRB, GL_DEPTH24_STENCIL8, width, height, 1, true);
-        m_Device->SetBackBufferSurfaces(m_Color, m_Depth);
-    }
-    void ReleaseBackBuffer()
-    {
-        GlApi& api = m_Device->GetApi();
-        m_Device->DestroyRenderSurfacePlatform(m_Color);
-        m_Device->DestroyRenderSurfacePlatform(m_Depth);
-        m_Device->DeleteTexture(m_Color->textureID);
-        m_Device->DeleteTexture(m_Depth->textureID);
-        m_Device->DeallocRenderSurface(m_Color);
-        m_Device->DeallocRenderSurface(m_Depth);
-        api.DeleteRenderbuffer(m_ColorRB);
-        api.DeleteRenderbuffer(m_DepthRB);
-    }
-    std::vector<uint8_t> ReadPixels(int32_t x, int32_t y, int32_t width, int32_t height)
-    {
-        std::vector<uint8_t> pixels(static_cast<size_t>(width) * height * 4);
-        EXPECT_TRUE(m_Device->CaptureScreenshot(x, y, width, height, pixels.data()));
-        return pixels;
-    }
-
-    EglSurfacelessContext m_Context;
-    GraphicsCaps m_SavedCaps;
-    bool m_OwnsMap = false;
-    GfxDeviceGLES* m_Device = nullptr;
-    uint32_t m_ColorRB = 0, m_DepthRB = 0;
-    RenderSurfaceGLES* m_Color = nullptr;
-    RenderSurfaceGLES* m_Depth = nullptr;
-};
 }  // namespace
 
 TEST(GlesDeviceLevel, FollowsTheRendererAndTheShellsInterface)
@@ -246,36 +177,6 @@ TEST_F(GlesDevice, StateObjectsAreMadeOncePerDescription)
 // values, issues no GL call (counted through the table); the global depth bias adds to a state's
 // own, a forced cull mode stands in for the state's until it is lifted, and a state that writes
 // no colour channel masks every channel (read back from GL).
-namespace
-{
-// The device made, and its GL table counting calls from here on.
-class GlesDeviceState : public GlesDevice
-{
-protected:
-    void SetUp() override
-    {
-        GlesDevice::SetUp();
-        if (IsSkipped())
-            return;
-        ASSERT_NE(&MakeDevice(), nullptr);
-        CountGlCalls(m_Device->GetApi().gl);
-        GlCallLog::Reset();
-    }
-    static GfxBlendState Blending(uint8_t src, uint8_t dst)
-    {
-        GfxBlendState blend = OpaqueBlendDescription();
-        blend.renderTarget[0].srcBlend = blend.renderTarget[0].srcBlendAlpha = src;
-        blend.renderTarget[0].dstBlend = blend.renderTarget[0].dstBlendAlpha = dst;
-        return blend;
-    }
-    static float PolygonOffsetUnits()
-    {
-        GLfloat units = -1.0f;
-        glGetFloatv(GL_POLYGON_OFFSET_UNITS, &units);
-        return units;
-    }
-};
-}  // namespace
 
 TEST_F(GlesDeviceState, SettingAStateAgainOrItsGlEqualIssuesNoCall)
 {

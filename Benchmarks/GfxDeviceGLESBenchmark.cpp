@@ -1,0 +1,394 @@
+// Draws through the OpenGL ES device on Mesa's software renderer (surfaceless EGL, a 128 x 128
+// off-screen back buffer): a frame of 1,000 draws of a small textured quad whose colour and offset
+// uniforms change every draw, through the device (state objects, the program bound once, its
+// parameters applied from the property values, DrawBuffers), against the same frame issued as raw
+// GL calls (one program, one vertex array, glUniform and glDrawElements per draw) in the same run.
+// Both frames clear first and end with glFinish, and the device's frame must equal the raw one
+// (within 1 per channel). The goal: the device within 1.3x of raw GL.
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <vector>
+
+#include "Runtime/Core/Allocator/MemoryManager.h"
+#include "Runtime/Core/Threads/Thread.h"
+#include "Runtime/GfxDevice/TextureHandleMap.h"
+#include "Runtime/GfxDevice/opengles/EglSurfacelessContext.h"
+#include "Runtime/GfxDevice/opengles/GfxDeviceGLES.h"
+#include "Runtime/GfxDevice/opengles/GlslGpuProgramGLES.h"
+#include "Runtime/Meshes/VertexData/VertexChannelLayout.h"
+#include "Runtime/Shaders/Properties/FastPropertyName.h"
+#include "Runtime/Shaders/Properties/ShaderPropertySheet.h"
+
+namespace
+{
+constexpr int32_t kSize = 128;
+constexpr int kDrawsPerFrame = 1000;
+
+// A quad of 4 x 4 pixels at the corner of clip space, moved by an offset; its texture tinted.
+const char kQuadSource[] = R"(#version 300 es
+#ifdef VERTEX
+in highp vec4 in_POSITION0;
+in mediump vec2 in_TEXCOORD0;
+uniform highp vec4 _Offset;
+out mediump vec2 vs_TEXCOORD0;
+void main()
+{
+    vs_TEXCOORD0 = in_TEXCOORD0;
+    gl_Position = in_POSITION0 + vec4(_Offset.xy, 0.0, 0.0);
+}
+#endif
+#ifdef FRAGMENT
+uniform mediump vec4 _Color;
+uniform mediump sampler2D _MainTex;
+in mediump vec2 vs_TEXCOORD0;
+layout(location = 0) out mediump vec4 SV_Target0;
+void main()
+{
+    SV_Target0 = texture(_MainTex, vs_TEXCOORD0) * _Color;
+}
+#endif
+)";
+
+struct QuadVertex
+{
+    float position[4];
+    float uv[2];
+};
+constexpr float kQuadExtent = 4.0f * 2.0f / kSize;
+const QuadVertex kQuad[4] = {
+    {{-1.0f, -1.0f, 0.0f, 1.0f}, {0.0f, 0.0f}},
+    {{-1.0f + kQuadExtent, -1.0f, 0.0f, 1.0f}, {1.0f, 0.0f}},
+    {{-1.0f, -1.0f + kQuadExtent, 0.0f, 1.0f}, {0.0f, 1.0f}},
+    {{-1.0f + kQuadExtent, -1.0f + kQuadExtent, 0.0f, 1.0f}, {1.0f, 1.0f}},
+};
+const uint16_t kQuadIndices[6] = {0, 1, 2, 2, 1, 3};
+// A 4 x 4 checker texture.
+uint8_t s_Texels[4 * 4 * 4];
+
+// The changing values of draw i.
+void DrawValues(int i, float colour[4], float offset[4])
+{
+    colour[0] = static_cast<float>(i % 7) / 7.0f;
+    colour[1] = static_cast<float>(i % 11) / 11.0f;
+    colour[2] = static_cast<float>(i % 13) / 13.0f;
+    colour[3] = 1.0f;
+    offset[0] = static_cast<float>(i % 31) * kQuadExtent;
+    offset[1] = static_cast<float>(i / 31 % 31) * kQuadExtent;
+    offset[2] = offset[3] = 0.0f;
+}
+
+GfxDeviceGLES* s_Device = nullptr;
+// The raw side's last frame, which the device's must match.
+std::vector<uint8_t> s_RawFrame;
+
+// The bound framebuffer's pixels.
+std::vector<uint8_t> ReadFrame()
+{
+    std::vector<uint8_t> pixels(static_cast<size_t>(kSize) * kSize * 4);
+    const GlEntryPoints& gl = s_Device->GetApi().gl;
+    gl.glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    gl.glReadPixels(0, 0, kSize, kSize, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
+    return pixels;
+}
+
+// More than 1 apart in any channel (rasteriser rounding aside, the two frames are the same).
+bool FrameDiffers(const std::vector<uint8_t>& a, const std::vector<uint8_t>& b)
+{
+    if (a.size() != b.size())
+        return true;
+    for (size_t i = 0; i < a.size(); ++i)
+        if (a[i] > b[i] + 1 || b[i] > a[i] + 1)
+            return true;
+    return false;
+}
+
+// The raw GL side's objects, made with the linked GL of the device's context.
+struct RawScene
+{
+    GLuint program = 0, vertexArray = 0, vertexBuffer = 0, indexBuffer = 0, texture = 0, framebuffer = 0;
+    GLuint colorRenderbuffer = 0;
+    GLint colorLocation = -1, offsetLocation = -1;
+};
+
+GLuint CompileStage(const GlEntryPoints& gl, GLenum kind, const char* define)
+{
+    const GLuint shader = gl.glCreateShader(kind);
+    const char* header = "#version 300 es\n";
+    const char* body = kQuadSource + sizeof("#version 300 es");
+    const char* texts[3] = {header, define, body};
+    gl.glShaderSource(shader, 3, texts, nullptr);
+    gl.glCompileShader(shader);
+    GLint ok = 0;
+    gl.glGetShaderiv(shader, GL_COMPILE_STATUS, &ok);
+    if (ok == 0)
+        fprintf(stderr, "GfxDeviceGLESBenchmark: the raw quad shader did not compile\n");
+    return shader;
+}
+
+bool MakeRawScene(RawScene& scene)
+{
+    const GlEntryPoints& gl = s_Device->GetApi().gl;
+    const GLuint vertex = CompileStage(gl, GL_VERTEX_SHADER, "#define VERTEX 1\n");
+    const GLuint fragment = CompileStage(gl, GL_FRAGMENT_SHADER, "#define FRAGMENT 1\n");
+    scene.program = gl.glCreateProgram();
+    gl.glAttachShader(scene.program, vertex);
+    gl.glAttachShader(scene.program, fragment);
+    gl.glBindAttribLocation(scene.program, 0, "in_POSITION0");
+    gl.glBindAttribLocation(scene.program, 1, "in_TEXCOORD0");
+    gl.glLinkProgram(scene.program);
+    gl.glDeleteShader(vertex);
+    gl.glDeleteShader(fragment);
+    GLint linked = 0;
+    gl.glGetProgramiv(scene.program, GL_LINK_STATUS, &linked);
+    if (linked == 0)
+        return false;
+    scene.colorLocation = gl.glGetUniformLocation(scene.program, "_Color");
+    scene.offsetLocation = gl.glGetUniformLocation(scene.program, "_Offset");
+    gl.glUseProgram(scene.program);
+    gl.glUniform1i(gl.glGetUniformLocation(scene.program, "_MainTex"), 0);
+
+    gl.glGenVertexArrays(1, &scene.vertexArray);
+    gl.glBindVertexArray(scene.vertexArray);
+    gl.glGenBuffers(1, &scene.vertexBuffer);
+    gl.glBindBuffer(GL_ARRAY_BUFFER, scene.vertexBuffer);
+    gl.glBufferData(GL_ARRAY_BUFFER, sizeof(kQuad), kQuad, GL_STATIC_DRAW);
+    gl.glGenBuffers(1, &scene.indexBuffer);
+    gl.glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, scene.indexBuffer);
+    gl.glBufferData(GL_ELEMENT_ARRAY_BUFFER, sizeof(kQuadIndices), kQuadIndices, GL_STATIC_DRAW);
+    gl.glEnableVertexAttribArray(0);
+    gl.glVertexAttribPointer(0, 4, GL_FLOAT, GL_FALSE, sizeof(QuadVertex), nullptr);
+    gl.glEnableVertexAttribArray(1);
+    gl.glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, sizeof(QuadVertex),
+                             reinterpret_cast<const void*>(offsetof(QuadVertex, uv)));
+
+    gl.glGenTextures(1, &scene.texture);
+    gl.glActiveTexture(GL_TEXTURE0);
+    gl.glBindTexture(GL_TEXTURE_2D, scene.texture);
+    gl.glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 4, 4, 0, GL_RGBA, GL_UNSIGNED_BYTE, s_Texels);
+    gl.glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    gl.glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+
+    gl.glGenRenderbuffers(1, &scene.colorRenderbuffer);
+    gl.glBindRenderbuffer(GL_RENDERBUFFER, scene.colorRenderbuffer);
+    gl.glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, kSize, kSize);
+    gl.glGenFramebuffers(1, &scene.framebuffer);
+    gl.glBindFramebuffer(GL_FRAMEBUFFER, scene.framebuffer);
+    gl.glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, scene.colorRenderbuffer);
+    return gl.glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+}
+
+void DestroyRawScene(RawScene& scene)
+{
+    const GlEntryPoints& gl = s_Device->GetApi().gl;
+    gl.glBindVertexArray(0);
+    gl.glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    gl.glDeleteFramebuffers(1, &scene.framebuffer);
+    gl.glDeleteRenderbuffers(1, &scene.colorRenderbuffer);
+    gl.glDeleteTextures(1, &scene.texture);
+    gl.glDeleteBuffers(1, &scene.vertexBuffer);
+    gl.glDeleteBuffers(1, &scene.indexBuffer);
+    gl.glDeleteVertexArrays(1, &scene.vertexArray);
+    gl.glDeleteProgram(scene.program);
+}
+
+void BM_RawGlQuadFrame(benchmark::State& state)
+{
+    RawScene scene;
+    if (!MakeRawScene(scene))
+    {
+        state.SkipWithError("the raw GL scene could not be made");
+        DestroyRawScene(scene);
+        return;
+    }
+    const GlEntryPoints& gl = s_Device->GetApi().gl;
+    // The raw side's own state, whatever the device left: no culling, depth, stencil, blending or
+    // scissor, every channel written, no sampler object on unit 0.
+    for (GLenum cap : {GL_CULL_FACE, GL_DEPTH_TEST, GL_STENCIL_TEST, GL_BLEND, GL_SCISSOR_TEST})
+        gl.glDisable(cap);
+    gl.glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+    gl.glBindSampler(0, 0);
+    for (auto _ : state)
+    {
+        gl.glBindFramebuffer(GL_FRAMEBUFFER, scene.framebuffer);
+        gl.glViewport(0, 0, kSize, kSize);
+        gl.glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
+        gl.glClear(GL_COLOR_BUFFER_BIT);
+        gl.glUseProgram(scene.program);
+        gl.glBindVertexArray(scene.vertexArray);
+        gl.glActiveTexture(GL_TEXTURE0);
+        gl.glBindTexture(GL_TEXTURE_2D, scene.texture);
+        for (int i = 0; i < kDrawsPerFrame; ++i)
+        {
+            float colour[4], offset[4];
+            DrawValues(i, colour, offset);
+            gl.glUniform4fv(scene.colorLocation, 1, colour);
+            gl.glUniform4fv(scene.offsetLocation, 1, offset);
+            gl.glDrawElements(GL_TRIANGLES, 6, GL_UNSIGNED_SHORT, nullptr);
+        }
+        gl.glFinish();
+    }
+    s_RawFrame = ReadFrame();
+    DestroyRawScene(scene);
+    // The device starts again from what it knows, not from what the raw side left bound.
+    s_Device->InvalidateState();
+    state.SetItemsProcessed(state.iterations() * kDrawsPerFrame);
+}
+BENCHMARK(BM_RawGlQuadFrame)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The device side: a 128 x 128 renderbuffer back buffer, the quad in device buffers, the program
+// through the pass path, the texture and the two changing values in a property sheet.
+struct DeviceScene
+{
+    uint32_t colorRenderbuffer = 0;
+    RenderSurfaceGLES* color = nullptr;
+    RenderSurfaceGLES* depth = nullptr;
+    GlslGpuProgramGLES* program = nullptr;
+    GfxBuffer* vertices = nullptr;
+    GfxBuffer* indices = nullptr;
+    VertexDeclaration* declaration = nullptr;
+    TextureID texture = 0;
+};
+
+bool MakeDeviceScene(DeviceScene& scene)
+{
+    GfxDeviceGLES& d = *s_Device;
+    GlApi& api = d.GetApi();
+    scene.colorRenderbuffer = api.CreateRenderbuffer(1, GlTranslation::RowOfGlFormat(GL_RGBA8), kSize, kSize);
+    scene.color = d.CreateRenderSurfaceGLES(nullptr, true, 0, scene.colorRenderbuffer, GL_RGBA8, kSize, kSize, 1, true);
+    scene.depth = d.CreatePlaceholderSurfaceGLES(false, kSize, kSize, true);
+    d.SetBackBufferSurfaces(scene.color, scene.depth);
+    scene.program = VEXRA_NEW(GlslGpuProgramGLES, MemLabel::GfxDevice)(api, kQuadSource, "Benchmark/Quad", &d);
+    if (!scene.program->IsSupported())
+        return false;
+    GfxBufferDesc desc;
+    desc.size = sizeof(kQuad);
+    desc.target = kGfxBufferTargetVertex;
+    scene.vertices = d.CreateBuffer(desc, kQuad, 0);
+    desc.size = sizeof(kQuadIndices);
+    desc.target = kGfxBufferTargetIndex;
+    scene.indices = d.CreateBuffer(desc, kQuadIndices, 0);
+    VertexChannelLayout layout{};
+    layout.channels[kVertexChannelPosition] = ChannelInfo{0, 0, kChannelFormatFloat, 4};
+    layout.channels[kVertexChannelTexCoord0] =
+        ChannelInfo{0, static_cast<uint8_t>(offsetof(QuadVertex, uv)), kChannelFormatFloat, 2};
+    scene.declaration = d.GetVertexDeclaration(layout);
+    scene.texture = d.CreateTextureID();
+    d.UploadTexture2D(scene.texture, s_Texels, sizeof(s_Texels), 4 /* RGBA32 */, 4, 4, 1, 0);
+    // Bilinear and repeating, as the raw side's texture.
+    GfxTextureSettings bilinear;
+    bilinear.hasMipMaps = false;
+    d.SetTextureParams(scene.texture, 2, bilinear);
+    return true;
+}
+
+void DestroyDeviceScene(DeviceScene& scene)
+{
+    GfxDeviceGLES& d = *s_Device;
+    d.SetShadersThreadable(nullptr, nullptr, nullptr);
+    if (scene.texture != 0)
+        d.DeleteTexture(scene.texture);
+    d.DeleteBuffer(scene.vertices);
+    d.DeleteBuffer(scene.indices);
+    if (scene.program != nullptr)
+        d.DestroyGpuProgram(scene.program);
+    d.DestroyRenderSurfacePlatform(scene.color);
+    d.DeleteTexture(scene.color->textureID);
+    d.DeallocRenderSurface(scene.color);
+    d.DeallocRenderSurface(scene.depth);
+    d.GetApi().DeleteRenderbuffer(scene.colorRenderbuffer);
+}
+
+void BM_DeviceQuadFrame(benchmark::State& state)
+{
+    DeviceScene scene;
+    if (!MakeDeviceScene(scene))
+    {
+        state.SkipWithError("the device scene could not be made");
+        DestroyDeviceScene(scene);
+        return;
+    }
+    GfxDeviceGLES& d = *s_Device;
+    const int32_t colorID = ShaderPropertyName::Find("_Color");
+    const int32_t offsetID = ShaderPropertyName::Find("_Offset");
+    const int32_t textureID = ShaderPropertyName::Find("_MainTex");
+    ShaderPropertySheet sheet(MemLabel::GfxDevice);
+    sheet.SetTexture(textureID, scene.texture, 2);
+    GpuProgram* programs[kGfxShaderStageCount] = {scene.program};
+    const GpuProgramParameters* parameters[kGfxShaderStageCount] = {&scene.program->GetParameters()};
+    const DeviceBlendState* opaque = d.CreateBlendState(OpaqueBlendDescription());
+    const DeviceDepthState* noDepth = d.CreateDepthState(GfxDepthState{0, 0});
+    const DeviceRasterState* noCull = d.CreateRasterState(GfxRasterState{0, 0, 0.0f});
+    const VertexStreamSource stream{scene.vertices, sizeof(QuadVertex)};
+    DrawBuffersRange range;
+    range.indexCount = 6;
+    range.vertexCount = 4;
+    for (auto _ : state)
+    {
+        d.BeginFrame();
+        d.SetRenderTargets(InitRenderTargetSetup(d.GetBackBufferColorSurface(), d.GetBackBufferDepthSurface()));
+        d.SetViewport(RectInt{0, 0, kSize, kSize});
+        d.Clear(1, ColorRGBAf(0.0f, 0.0f, 0.0f, 1.0f), 1.0f, 0);
+        d.SetBlendState(opaque);
+        d.SetDepthState(noDepth);
+        d.SetRasterState(noCull);
+        d.SetShadersThreadable(programs, parameters, nullptr);
+        for (int i = 0; i < kDrawsPerFrame; ++i)
+        {
+            float colour[4], offset[4];
+            DrawValues(i, colour, offset);
+            sheet.SetVector(colorID, Vector4f(colour[0], colour[1], colour[2], colour[3]));
+            sheet.SetVector(offsetID, Vector4f(offset[0], offset[1], offset[2], offset[3]));
+            d.SetShaderPropertiesCopied(sheet);
+            d.DrawBuffers(scene.indices, &stream, 1, &range, 1, scene.declaration);
+        }
+        d.EndFrame();
+        d.FinishRendering();
+    }
+    // Both sides draw the same frame.
+    std::vector<uint8_t> frame(s_RawFrame.size());
+    d.CaptureScreenshot(0, 0, kSize, kSize, frame.data());
+    if (!s_RawFrame.empty() && FrameDiffers(frame, s_RawFrame))
+        state.SkipWithError("the device's frame differs from the raw GL frame");
+    DestroyDeviceScene(scene);
+    state.SetItemsProcessed(state.iterations() * kDrawsPerFrame);
+}
+BENCHMARK(BM_DeviceQuadFrame)->Unit(benchmark::kMillisecond)->UseRealTime();
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    Thread::SetMainThreadID(Thread::CurrentThreadID());
+    GetMemoryManager().AttachMainThread();
+    EglSurfacelessContext context;
+    if (!context.Create())
+    {
+        fprintf(stderr, "GfxDeviceGLESBenchmark: no surfaceless OpenGL ES context: %s\n", context.GetError());
+        GetMemoryManager().DetachThread();
+        return 1;
+    }
+    for (int i = 0; i < 16; ++i)
+    {
+        const uint8_t v = ((i ^ (i >> 2)) & 1) != 0 ? 255 : 64;
+        s_Texels[i * 4 + 0] = s_Texels[i * 4 + 1] = s_Texels[i * 4 + 2] = v;
+        s_Texels[i * 4 + 3] = 255;
+    }
+    TextureHandleMap::Create();
+    s_Device = static_cast<GfxDeviceGLES*>(CreateGfxDeviceGLES(kGfxRendererOpenGLES3x));
+    int result = 1;
+    if (s_Device != nullptr)
+    {
+        benchmark::Initialize(&argc, argv);
+        if (!benchmark::ReportUnrecognizedArguments(argc, argv))
+        {
+            benchmark::RunSpecifiedBenchmarks();
+            result = 0;
+        }
+        benchmark::Shutdown();
+        VEXRA_DELETE(s_Device, MemLabel::GfxDevice);
+    }
+    TextureHandleMap::Destroy();
+    context.Destroy();
+    GetMemoryManager().DetachThread();
+    return result;
+}
