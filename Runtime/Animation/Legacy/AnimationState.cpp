@@ -259,18 +259,22 @@ bool AnimationState::UpdateTime(double now, Animation* owner)
         const float w = m_WrappedTime + advance;
         const float remembered = m_WrappedTime;
         const bool fire = owner != nullptr && HasFlag(kHasEvents) && m_Clip != nullptr;
+        // False once an event handler took over the time, the speed or the state (it set the
+        // time, reversed or zeroed the speed, or stopped the state): its values stand.
+        bool completed = true;
         float wrapped = w;
         switch (m_WrapMode)
         {
             case kWrapModeDefault:
                 if (fire)
-                    FireEvents(advance >= 0.0f, *owner, false, w, m_RangeStart, oldTime - (m_WrappedTime - m_RangeStart));
+                    completed = FireEvents(advance >= 0.0f, *owner, false, w, m_RangeStart,
+                                           oldTime - (m_WrappedTime - m_RangeStart));
                 break;
             case kWrapModeOnce:
             case kWrapModeClampForever:
                 if (fire)
-                    FireEvents(m_Speed >= 0.0f, *owner, false, static_cast<float>(m_Time), m_RangeStart,
-                               oldTime - (m_WrappedTime - m_RangeStart));
+                    completed = FireEvents(m_Speed >= 0.0f, *owner, false, static_cast<float>(m_Time), m_RangeStart,
+                                           oldTime - (m_WrappedTime - m_RangeStart));
                 wrapped = static_cast<float>(std::fmin(std::fmax(m_Time, static_cast<double>(m_RangeStart)),
                                                        static_cast<double>(m_RangeEnd)));
                 break;
@@ -284,25 +288,19 @@ bool AnimationState::UpdateTime(double now, Animation* owner)
                                            : m_RangeStart;
                 }
                 if (fire)
-                    FireLoopEvents(remembered, wrapped, advance >= 0.0f, *owner);
+                    completed = FireLoopEvents(remembered, wrapped, advance >= 0.0f, *owner);
                 break;
             }
             case kWrapModePingPong:
                 wrapped = WrapTime(m_RangeStart, m_RangeEnd, kWrapModePingPong, static_cast<float>(m_Time));
                 if (fire)
-                {
-                    const float saved = m_WrappedTime;
-                    m_WrappedTime = remembered;
-                    FirePingPongEvents(oldTime, *owner);
-                    if (m_WrappedTime == remembered)
-                        m_WrappedTime = saved;
-                }
+                    completed = FirePingPongEvents(oldTime, *owner);
                 break;
             default:
                 ErrorString("Unknown wrapMode");
                 break;
         }
-        if (m_WrappedTime == remembered)
+        if (completed && m_WrappedTime == remembered)
             m_WrappedTime = wrapped;
     }
     return UpdateFading(dt);
@@ -385,36 +383,33 @@ bool AnimationState::FireEvents(bool forward, Animation& owner, bool reversed, f
     return true;
 }
 
-void AnimationState::FireLoopEvents(float oldWrapped, float newWrapped, bool forward, Animation& owner)
+bool AnimationState::FireLoopEvents(float oldWrapped, float newWrapped, bool forward, Animation& owner)
 {
     const double base = m_Time - (static_cast<double>(newWrapped) - m_RangeStart);
     if (forward && newWrapped < oldWrapped)
     {
-        if (FireEvents(true, owner, false, m_RangeEnd, m_RangeStart, base - (m_RangeEnd - m_RangeStart)))
-        {
-            m_EventIndex = 0;
-            m_Flags = static_cast<uint16_t>(m_Flags & ~kEventMask);
-            FireEvents(true, owner, false, newWrapped, m_RangeStart, base);
-        }
+        if (!FireEvents(true, owner, false, m_RangeEnd, m_RangeStart, base - (m_RangeEnd - m_RangeStart)))
+            return false;
+        m_EventIndex = 0;
+        m_Flags = static_cast<uint16_t>(m_Flags & ~kEventMask);
+        return FireEvents(true, owner, false, newWrapped, m_RangeStart, base);
     }
-    else if (!forward && newWrapped > oldWrapped)
+    if (!forward && newWrapped > oldWrapped)
     {
-        if (FireEvents(false, owner, false, m_RangeStart, m_RangeStart, base + (m_RangeEnd - m_RangeStart)))
-        {
-            m_EventIndex = static_cast<int32_t>(m_Clip->GetEvents().size()) - 1;
-            m_Flags = static_cast<uint16_t>(m_Flags & ~kEventMask);
-            FireEvents(false, owner, false, newWrapped, m_RangeStart, base);
-        }
+        if (!FireEvents(false, owner, false, m_RangeStart, m_RangeStart, base + (m_RangeEnd - m_RangeStart)))
+            return false;
+        m_EventIndex = static_cast<int32_t>(m_Clip->GetEvents().size()) - 1;
+        m_Flags = static_cast<uint16_t>(m_Flags & ~kEventMask);
+        return FireEvents(false, owner, false, newWrapped, m_RangeStart, base);
     }
-    else
-        FireEvents(forward, owner, false, newWrapped, m_RangeStart, base);
+    return FireEvents(forward, owner, false, newWrapped, m_RangeStart, base);
 }
 
-void AnimationState::FirePingPongEvents(double oldTime, Animation& owner)
+bool AnimationState::FirePingPongEvents(double oldTime, Animation& owner)
 {
     const double length = static_cast<double>(m_RangeEnd) - m_RangeStart;
     if (!(length > 0.0))
-        return;
+        return true;
     const double oldCycle = std::floor((oldTime - m_RangeStart) / length);
     const double newCycle = std::floor((m_Time - m_RangeStart) / length);
     const bool speedForward = m_Speed >= 0.0f;
@@ -427,32 +422,26 @@ void AnimationState::FirePingPongEvents(double oldTime, Animation& owner)
     // The unwrapped time at which the current cycle started, and whether the clip runs reversed.
     const double cycleBase = m_RangeStart + newCycle * length;
     if (oldCycle == newCycle)
-    {
-        FireEvents(nowForward, owner, !nowForward, target, m_RangeStart, nowForward ? cycleBase : cycleBase + length);
-        return;
-    }
+        return FireEvents(nowForward, owner, !nowForward, target, m_RangeStart, nowForward ? cycleBase : cycleBase + length);
     const AnimationClip::Events& events = m_Clip->GetEvents();
     const int32_t count = static_cast<int32_t>(events.size());
     if (!nowForward)
     {
         if (!FireEvents(true, owner, false, m_RangeEnd, m_RangeStart, cycleBase - length))
-            return;
+            return false;
         m_EventIndex = count - 1;
         if (count > 0 && events[count - 1].time == m_RangeEnd)
             --m_EventIndex;
         m_Flags = static_cast<uint16_t>(m_Flags & ~kEventMask);
-        FireEvents(false, owner, true, target, m_RangeStart, cycleBase + length);
+        return FireEvents(false, owner, true, target, m_RangeStart, cycleBase + length);
     }
-    else
-    {
-        if (!FireEvents(false, owner, true, m_RangeStart, m_RangeStart, cycleBase))
-            return;
-        m_EventIndex = 0;
-        if (count > 0 && events[0].time == m_RangeStart)
-            m_EventIndex = 1;
-        m_Flags = static_cast<uint16_t>(m_Flags & ~kEventMask);
-        FireEvents(true, owner, false, target, m_RangeStart, cycleBase);
-    }
+    if (!FireEvents(false, owner, true, m_RangeStart, m_RangeStart, cycleBase))
+        return false;
+    m_EventIndex = 0;
+    if (count > 0 && events[0].time == m_RangeStart)
+        m_EventIndex = 1;
+    m_Flags = static_cast<uint16_t>(m_Flags & ~kEventMask);
+    return FireEvents(true, owner, false, target, m_RangeStart, cycleBase);
 }
 
 void AnimationState::AllocateCurves(size_t count)

@@ -178,9 +178,9 @@ private:
     void RecomputeStopTime();
     void AttachToClip(AnimationClip* clip);
     void DetachFromClip();
-    void FireWrappedEvents(double oldTime, float advance, Animation& owner);
-    void FireLoopEvents(float oldWrapped, float newWrapped, bool forward, Animation& owner);
-    void FirePingPongEvents(double oldTime, Animation& owner);
+    // The loop and ping-pong firing of one update; false when a handler took over.
+    bool FireLoopEvents(float oldWrapped, float newWrapped, bool forward, Animation& owner);
+    bool FirePingPongEvents(double oldTime, Animation& owner);
 
     void* m_ManagedReference = nullptr;
     const void** m_Curves = nullptr;

@@ -82,9 +82,12 @@ protected:
     // Called after each recorded event (null: nothing).
     static inline void (*s_OnEvent)(const AnimationEvent& event, AnimationState* state) = nullptr;
 
+    // The classes of the test's object model.
+    virtual const ClassList& Classes() const { return LegacyAnimationTestClassList(); }
+
     void SetUp() override
     {
-        StartClipObjectModel(LegacyAnimationTestClassList());
+        StartClipObjectModel(Classes());
         s_Now = 0.0;
         TimeManager::SetClock([] { return s_Now; });
         m_Time = Object::Produce<TimeManager>();
