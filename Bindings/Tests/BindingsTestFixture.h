@@ -36,6 +36,8 @@ void RegisterInternalCallTestScripts(cv::Image* image);
 void RegisterWebRequestTestScripts(cv::Image* image);
 // Its behaviour singletons (BehaviourSingletonTests.cpp).
 void RegisterBehaviourSingletonTestScripts(cv::Image* image);
+// Its receivers of animation events (AnimationEventBindingsTests.cpp).
+void RegisterAnimationEventTestScripts(cv::Image* image);
 
 class BindingsTest : public ::testing::Test
 {
