@@ -347,8 +347,9 @@ AnimationState* Animation::CloneForQueue(AnimationState& source)
     clone->Init(name.c_str(), source.GetClip(), source.GetWrapMode(), true, GetAnimationCurrentTime());
     clone->SetLayer(source.GetLayer());
     clone->SetParentName(source.GetName().c_str());
+    // The clone plays through its source's slots until the next rebind; it asks for none itself.
     clone->ShareCurves(source);
-    clone->SetDirty(AnimationState::kDirtyRebind);
+    clone->SetDirty(0);
     m_States.push_back(clone);
     m_DirtyFlags |= kStatesDirty;
     return clone;

@@ -27,8 +27,8 @@ constexpr ClassID kRendererClassID = 25;
 
 constinit AnimationGenericCurveBinder gGenericBinder = nullptr;
 
-// Scratch of a blend call: on the stack while small, else from the heap.
-template <class T, size_t kStack = 128>
+// Scratch of a blend call: on the stack up to 499 elements, else from the temporary heap.
+template <class T, size_t kStack = 499>
 class Scratch
 {
 public:

@@ -140,8 +140,7 @@ public:
     void SetDirty(uint32_t bits) { m_Dirty = bits; }
 
     // --- Curve slots (one per bound curve of the component; null: no curve) ---
-    const void* const* GetCurveSlots() const { return m_Curves; }
-    const void* GetCurve(size_t index) const { return m_Curves[index]; }
+    const void* GetCurve(size_t index) const { return index < m_CurveCount ? m_Curves[index] : nullptr; }
     // A new owned array of count null slots (freeing the owned one).
     void AllocateCurves(size_t count);
     void SetCurve(size_t index, const void* curve) { m_Curves[index] = curve; }
