@@ -97,6 +97,8 @@ bool FireAnimationEvent(const AnimationEvent& event, Animation& component, Anima
     GameObject* gameObject = component.GetGameObjectPtr();
     if (gameObject == nullptr || !gameObject->IsActiveInHierarchy())
         return false;
+    // The firing state and its component must outlive the call: handlers destroy only later.
+    DisallowImmediateDestroyScope noImmediateDestruction(1);
     if (gDispatcher != nullptr)
         gDispatcher(event, *gameObject, state);
     else

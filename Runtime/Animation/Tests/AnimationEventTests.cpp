@@ -146,6 +146,26 @@ TEST_F(AnimationEventTest, HandlersThatStopReplayOrDeactivateLeaveTheUpdateConsi
     }
 }
 
+TEST_F(AnimationEventTest, AHandlerCannotDestroyTheComponentWhileItsEventsFire)
+{
+    Playing(kWrapModeOnce, 1.0f, {0.25f, 0.5f}, 0.0);
+    static Animation* s_Animation;
+    s_Animation = m_Animation;
+    s_OnEvent = [](const AnimationEvent&, AnimationState*) {
+        DestroyObject(s_Animation);
+        DestroyObject(s_Animation->GetGameObjectPtr());
+    };
+    LogCapture log;
+    Advance(*m_Animation, 0.9);
+    s_OnEvent = nullptr;
+    EXPECT_EQ(FiredTimes(), (std::vector<float>{0.25f, 0.5f}));
+    EXPECT_TRUE(log.Contains("Destroying components immediately is not permitted during physics trigger/contact, "
+                             "animation event callbacks or OnValidate. You must use Destroy instead."));
+    EXPECT_TRUE(log.Contains("Destroying GameObjects immediately is not permitted during physics trigger/contact, "
+                             "animation event callbacks or OnValidate. You must use Destroy instead."));
+    EXPECT_NE(Object::IDToPointer(m_Animation->GetInstanceID()), nullptr);
+}
+
 TEST_F(AnimationEventTest, AnInactiveGameObjectGetsNoEvents)
 {
     AnimationState& state = Playing(kWrapModeLoop, 1.0f, {0.5f}, 0.0);
