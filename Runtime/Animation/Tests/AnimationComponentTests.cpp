@@ -268,6 +268,33 @@ TEST_F(AnimationUpdateListTest, ACulledComponentWaitsForAVisibleRendererAndCatch
     EXPECT_TRUE(a.GetCullingRenderers().empty());
 }
 
+TEST_F(AnimationUpdateListTest, AwakePlaysTheDefaultClipAndDeactivationStopsEverything)
+{
+    Animation& a = CubeWithClips();
+    a.SetDefaultClip(a.GetState("Once")->GetClip());
+    a.GetState("Loop")->SetLayer(3);
+    a.Play("Loop", kPlayStopSameLayer);
+    a.AwakeFromLoad(kDefaultAwakeFromLoad);
+    EXPECT_FALSE(a.GetState("Once")->IsEnabled()) << "no awake bit allows the automatic play";
+    a.AwakeFromLoad(kDidLoadFromDisk);
+    EXPECT_TRUE(a.GetState("Once")->IsEnabled());
+    EXPECT_FALSE(a.GetState("Loop")->IsEnabled()) << "the default clip plays over every layer";
+    Frame(0.1);
+    EXPECT_FALSE(a.GetBoundCurves().empty());
+
+    a.GetGameObject().SetActive(false);
+    EXPECT_FALSE(a.IsPlayingAny());
+    EXPECT_TRUE(a.GetBoundCurves().empty());
+    EXPECT_EQ(CountLinkedAnimations(false), 0);
+    // Activation wakes the component again: it plays the default clip while it plays automatically.
+    a.GetGameObject().SetActive(true);
+    EXPECT_TRUE(a.GetState("Once")->IsEnabled());
+    a.Stop();
+    a.SetPlayAutomatically(false);
+    a.AwakeFromLoad(kDidLoadFromDisk);
+    EXPECT_FALSE(a.IsPlayingAny());
+}
+
 TEST_F(AnimationUpdateListTest, ComponentsRunInTheOrderTheyJoinedAndMayLeaveDuringTheWalk)
 {
     Animation& first = CubeWithClips();
