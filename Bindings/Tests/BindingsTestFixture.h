@@ -38,6 +38,8 @@ void RegisterWebRequestTestScripts(cv::Image* image);
 void RegisterBehaviourSingletonTestScripts(cv::Image* image);
 // Its script filters (AudioScriptFilterTests.cpp).
 void RegisterAudioFilterTestScripts(cv::Image* image);
+// Its receivers of animation events (AnimationEventBindingsTests.cpp).
+void RegisterAnimationEventTestScripts(cv::Image* image);
 
 class BindingsTest : public ::testing::Test
 {

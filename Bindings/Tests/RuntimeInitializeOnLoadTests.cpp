@@ -50,6 +50,7 @@ void RegisterBindingsTestScripts(cv::Image* image)
     RegisterWebRequestTestScripts(image);
     RegisterBehaviourSingletonTestScripts(image);
     RegisterAudioFilterTestScripts(image);
+    RegisterAnimationEventTestScripts(image);
 }
 
 namespace

@@ -1,5 +1,6 @@
 #include "Runtime/Player/PlayerModules.h"
 
+#include "Runtime/Animation/AnimationModule.h"
 #include "Runtime/Audio/AudioModule.h"
 #include "Runtime/Networking/VexraWebRequest.h"
 #include "Runtime/Player/ModuleCallbacks.h"
@@ -7,6 +8,30 @@
 
 namespace
 {
+// The animation module publishes its network provider and fills its frame and fixed-step stages,
+// which read the frame's playing flag.
+void InitializeAnimation()
+{
+    InitializeAnimationModule();
+    SetAnimationStageQueries(&GetFramePlayingFlag);
+    PlayerLoopSlots[kAnimationFrameStageSlot] = &AnimationFrameStage;
+    PlayerLoopSlots[kAnimationFixedStageSlot] = &AnimationFixedStage;
+}
+
+void CleanupAnimation()
+{
+    PlayerLoopSlots[kAnimationFrameStageSlot] = nullptr;
+    PlayerLoopSlots[kAnimationFixedStageSlot] = nullptr;
+    SetAnimationStageQueries(nullptr);
+    CleanupAnimationModule();
+}
+
+void RegisterAnimationModule(ModuleCallbacks& block)
+{
+    block.moduleInitialize.Register(&InitializeAnimation);
+    block.moduleCleanup.Register(&CleanupAnimation);
+}
+
 void RegisterWebRequestModule(ModuleCallbacks& block)
 {
     block.moduleInitialize.Register(&InitializeWebRequestModule);
@@ -40,7 +65,7 @@ void RegisterAudioModule(ModuleCallbacks& block)
 }
 
 constexpr PlayerModuleEntry kPlayerModules[kPlayerModuleCount] = {
-    {"Animation", nullptr},
+    {"Animation", &RegisterAnimationModule},
     {"Audio", &RegisterAudioModule},
     {"CloudWebServices", nullptr},
     {"ParticleSystem", nullptr},

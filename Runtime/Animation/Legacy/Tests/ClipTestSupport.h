@@ -178,8 +178,10 @@ inline void ClipTypeTree(AnimationClip& clip, TypeTree& tree)
     GenerateTypeTree(clip, tree, kNoTransferOptions);
 }
 
-inline bool ReadClipChecked(AnimationClip& clip, const TransferBytes& bytes, const TypeTree& tree,
-                            TransferOptions options = kNoTransferOptions)
+// Reads a clip (or another object) against the stored type tree.
+template <class StoredObject>
+bool ReadClipChecked(StoredObject& clip, const TransferBytes& bytes, const TypeTree& tree,
+                     TransferOptions options = kNoTransferOptions)
 {
     MemoryCacheReader cacher(bytes);
     CheckedBinaryReader reader;

@@ -1,0 +1,137 @@
+// Animation events reach script behaviours: the argument each parameter type gets, the
+// signature error, and the behaviours that still run after one fails.
+#include "Bindings/Tests/BindingsTestFixture.h"
+#include "Runtime/Animation/Legacy/Animation.h"
+#include "Runtime/Animation/Legacy/AnimationCurveRecords.h"
+#include "Runtime/Animation/Legacy/AnimationEvents.h"
+#include "Runtime/Core/Containers/Format.h"
+#include "Runtime/Mono/MonoBehaviour.h"
+
+#include <string>
+
+namespace Probe
+{
+CV_NAMESPACE("Probe");
+
+inline std::vector<std::string> gEventCalls;
+
+class EventReceiver : public VexraEngine::MonoBehaviour
+{
+public:
+    void Step() { gEventCalls.push_back("Step"); }
+    void Speed(float value) { gEventCalls.push_back("Speed " + std::to_string(value)); }
+    void Count(int32_t value) { gEventCalls.push_back("Count " + std::to_string(value)); }
+    void Say(cv::Str text) { gEventCalls.push_back(std::string("Say ") + Scripting::StringToCoreString(text).c_str()); }
+    void Level(VexraEngine::LogType type) { gEventCalls.push_back("Level " + std::to_string(static_cast<int32_t>(type))); }
+    void Follow(VexraEngine::Transform* target) { gEventCalls.push_back(target != nullptr ? "Follow it" : "Follow null"); }
+    void Pair(int32_t, int32_t) { gEventCalls.push_back("Pair"); }
+    CV_CLASS(EventReceiver, VexraEngine::MonoBehaviour, CV_METHODS(Step, Speed, Count, Say, Level, Follow, Pair));
+};
+
+class OtherReceiver final : public VexraEngine::MonoBehaviour
+{
+public:
+    void Pair() { gEventCalls.push_back("Other Pair"); }
+    CV_CLASS(OtherReceiver, VexraEngine::MonoBehaviour, CV_METHODS(Pair));
+};
+}  // namespace Probe
+
+void RegisterAnimationEventTestScripts(cv::Image* image)
+{
+    cv::RegisterClass<Probe::EventReceiver>(image);
+    cv::RegisterClass<Probe::OtherReceiver>(image);
+}
+
+namespace
+{
+class AnimationEventBindingsTest : public BindingsTest
+{
+protected:
+    void SetUp() override
+    {
+        BindingsTest::SetUp();
+        Probe::gEventCalls.clear();
+        m_Object = MakeGameObject("Dancer");
+        AddScript(*m_Object, Probe::EventReceiver::StaticClass());
+        AddScript(*m_Object, Probe::OtherReceiver::StaticClass());
+        m_Animation = static_cast<Animation*>(AddComponent(*m_Object, Animation::GetClassTypeStatic()));
+    }
+    static void AddScript(GameObject& gameObject, ScriptingClassPtr klass)
+    {
+        MonoBehaviour* behaviour = Object::Produce<MonoBehaviour>();
+        behaviour->Reset();
+        gameObject.AddComponentInternal(behaviour);
+        behaviour->SetScriptClass(klass);
+    }
+    static AnimationEvent Event(const char* function)
+    {
+        AnimationEvent event;
+        event.functionName = function;
+        event.data = "hello";
+        event.floatParameter = 1.5f;
+        event.intParameter = 2;
+        return event;
+    }
+
+    GameObject* m_Object = nullptr;
+    Animation* m_Animation = nullptr;
+};
+
+TEST_F(AnimationEventBindingsTest, EachParameterTypeGetsItsField)
+{
+    struct Case
+    {
+        const char* function;
+        int32_t reference;   // 0 none, 1 the game object's transform, 2 the game object itself
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"Step", 0, "Step"},         {"Speed", 0, "Speed 1.500000"}, {"Count", 0, "Count 2"},
+        {"Say", 0, "Say hello"},     {"Level", 0, "Level 2"},        {"Follow", 0, "Follow null"},
+        {"Follow", 1, "Follow it"},  {"Missing", 0, nullptr},
+    };
+    for (const Case& c : cases)
+    {
+        Probe::gEventCalls.clear();
+        AnimationEvent event = Event(c.function);
+        if (c.reference == 1)
+            event.objectReferenceParameter = PPtr<Object>::FromInstanceID(TransformOf(m_Object).GetInstanceID());
+        LogCapture log;
+        EXPECT_TRUE(FireAnimationEvent(event, *m_Animation, nullptr));
+        EXPECT_EQ(log.Count(), 0u) << c.function;
+        if (c.expected == nullptr)
+            EXPECT_TRUE(Probe::gEventCalls.empty()) << c.function;
+        else
+            EXPECT_EQ(Probe::gEventCalls, std::vector<std::string>{c.expected}) << c.function;
+    }
+}
+
+TEST_F(AnimationEventBindingsTest, AWrongSignatureIsReportedAndTheOtherBehavioursStillRun)
+{
+    const char* const expected =
+        "Failed to call AnimationEvent %s of class %s.\nThe function must have either 0 or 1 parameters and the "
+        "parameter can only be: string, float, int, enum, Object and AnimationEvent.";
+    struct Case
+    {
+        const char* function;
+        int32_t reference;   // instance id kind: 0 none, 2 an object of another class
+    };
+    for (const Case& c : {Case{"Pair", 0}, Case{"Follow", 2}})
+    {
+        Probe::gEventCalls.clear();
+        AnimationEvent event = Event(c.function);
+        if (c.reference == 2)
+            event.objectReferenceParameter = PPtr<Object>::FromInstanceID(m_Object->GetInstanceID());
+        LogCapture log;
+        EXPECT_TRUE(FireAnimationEvent(event, *m_Animation, nullptr));
+        const std::vector<CapturedMessage> messages = log.Messages();
+        ASSERT_EQ(messages.size(), 1u) << c.function;
+        EXPECT_EQ(messages[0].message, Format(expected, c.function, "EventReceiver").c_str());
+        EXPECT_EQ(messages[0].instanceID, m_Object->GetInstanceID());
+        if (std::string(c.function) == "Pair")
+            EXPECT_EQ(Probe::gEventCalls, std::vector<std::string>{"Other Pair"});
+        else
+            EXPECT_TRUE(Probe::gEventCalls.empty());
+    }
+}
+}  // namespace
