@@ -322,7 +322,11 @@ bool DecodePVRTC(const uint8_t* source, uint64_t sourceSize, int32_t width, int3
     const int32_t across = std::max(width / blockWidth, 2);
     const int32_t down = std::max(height / 4, 2);
     const uint64_t blocks = static_cast<uint64_t>(across) * static_cast<uint64_t>(down);
-    if (sourceSize < blocks * 8)
+    // The Morton order grows in both coordinates, so its last block is the highest; a grid whose
+    // smaller side is not a power of two places it past across x down.
+    const uint64_t lastBlock = PVRTCBlockIndex(static_cast<uint32_t>(across), static_cast<uint32_t>(down),
+                                               static_cast<uint32_t>(across - 1), static_cast<uint32_t>(down - 1));
+    if (sourceSize < blocks * 8 || sourceSize / 8 <= lastBlock)
         return false;
 #if defined(__SSE2__)
     if (!twoBitsPerPixel)

@@ -325,7 +325,7 @@ TEST(PVRTCDecoder, RandomFourBitLevelsMatchTheTexelByTexelReference)
     {
         int32_t width, height, destinationWidth, destinationHeight;
     } cases[] = {
-        {64, 64, 64, 64}, {32, 8, 32, 8}, {12, 8, 12, 8}, {20, 12, 20, 12}, {8, 8, 8, 8},
+        {64, 64, 64, 64}, {32, 8, 32, 8}, {12, 8, 12, 8}, {20, 8, 20, 8}, {8, 8, 8, 8},
         {4, 4, 4, 4},     {10, 10, 10, 10}, {14, 6, 14, 6}, {32, 16, 20, 9}, {16, 8, 24, 11},
     };
     uint32_t state = 2463534242u;
@@ -559,6 +559,23 @@ TEST(TextureDecompression, HostileSizesAreRefusedCleanly)
     FlipImageVertically(luminance);
     EXPECT_EQ(254, exact[14]);
     VEXRA_FREE(MemLabel::Default, exact);
+}
+
+TEST(PVRTCDecoder, AGridWhoseSmallerSideIsNotAPowerOfTwoNeedsTheBlocksItsMortonOrderReaches)
+{
+    // 20 x 12 texels at 4 bpp: 5 x 3 blocks, the last at Morton index 20.
+    EXPECT_EQ(20u, PVRTCBlockIndex(5, 3, 4, 2));
+    std::vector<uint8_t> blocks(21 * 8);
+    uint32_t state = 362436069u;
+    for (uint8_t& b : blocks)
+        b = static_cast<uint8_t>((state = state * 1103515245u + 12345u) >> 24);
+    std::vector<uint8_t> out(20 * 12 * 4);
+    EXPECT_FALSE(DecodePVRTC(blocks.data(), 15 * 8, 20, 12, false, out.data(), 20, 12));
+    EXPECT_FALSE(DecodePVRTC(blocks.data(), 21 * 8 - 1, 20, 12, false, out.data(), 20, 12));
+    ASSERT_TRUE(DecodePVRTC(blocks.data(), blocks.size(), 20, 12, false, out.data(), 20, 12));
+    for (int32_t y = 0; y < 12; ++y)
+        for (int32_t x = 0; x < 20; ++x)
+            ASSERT_EQ(ReferencePVRTC4Texel(blocks, 20, 12, x, y), At(out, 20, x, y)) << x << ", " << y;
 }
 
 TEST(PVRTCDecoder, TexelsPastTheGridOfSidesThatAreNotWholeBlocksWrapIntoIt)
