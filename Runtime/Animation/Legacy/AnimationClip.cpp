@@ -382,7 +382,7 @@ bool AnimationClip::KeepStoredRotationCurves(StreamedBinaryRead& reader)
     const size_t start = static_cast<size_t>(position & 3);
 
     // Pieces of the stream are copied in as the walk asks for them, into room reserved for
-    // everything the object has left, so that nothing is copied twice.
+    // everything the object has left, so that the pieces never move while the walk goes on.
     dynamic_array<uint8_t> kept(MemLabel::Animation);
     kept.reserve(start + static_cast<size_t>(available));
     kept.resize_uninitialized(start);
