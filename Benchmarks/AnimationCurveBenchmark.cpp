@@ -116,19 +116,35 @@ const TransferBytes& CompressedClipBytes()
     return bytes;
 }
 
-void BM_ReadCompressedClip(benchmark::State& state)
+// The clip's read keeps its compressed rotation curves as checked stored bytes; the second
+// benchmark adds their expansion on first use.
+template <bool kExpand>
+void ReadCompressedClip(benchmark::State& state)
 {
     const TransferBytes& bytes = CompressedClipBytes();
     for (auto _ : state)
     {
         AnimationClip* clip = Object::Produce<AnimationClip>();
         ReadObjectBytes(*clip, bytes);
-        benchmark::DoNotOptimize(clip->GetRotationCurves().size());
+        if constexpr (kExpand)
+            benchmark::DoNotOptimize(clip->GetRotationCurves().size());
+        benchmark::DoNotOptimize(clip);
         Object::Delete(clip);
     }
     state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(bytes.size()));
 }
+
+void BM_ReadCompressedClip(benchmark::State& state)
+{
+    ReadCompressedClip<false>(state);
+}
 BENCHMARK(BM_ReadCompressedClip)->Unit(benchmark::kMicrosecond);
+
+void BM_ReadCompressedClipAndExpandIt(benchmark::State& state)
+{
+    ReadCompressedClip<true>(state);
+}
+BENCHMARK(BM_ReadCompressedClipAndExpandIt)->Unit(benchmark::kMicrosecond);
 
 // The peer: the same bytes read through the stream reader as one block.
 void BM_RawReadOfTheSameBytes(benchmark::State& state)

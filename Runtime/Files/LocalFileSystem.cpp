@@ -9,6 +9,7 @@
 #include <fcntl.h>
 #include <pwd.h>
 #include <sys/file.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <sys/statvfs.h>
@@ -829,4 +830,44 @@ bool LocalFileSystemPosix::GetFreeDiskSpace(const core::string& path, uint64_t* 
     }
     *outBytes = static_cast<uint64_t>(volume.f_bavail) * static_cast<uint64_t>(volume.f_frsize);
     return true;
+}
+
+bool LocalFileMapping::Map(const FileEntryData& entry, uint64_t position, uint64_t size)
+{
+    Unmap();
+    const int fd = GetFileDescriptor(entry);
+    if (fd < 0 || dynamic_cast<LocalFileSystemPosix*>(entry.m_Accessor) == nullptr)
+        return false;
+    struct stat status;
+    if (::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode))
+        return false;
+    const uint64_t fileSize = static_cast<uint64_t>(status.st_size);
+    if (position >= fileSize || size == 0)
+        return false;
+    if (size > fileSize - position)
+        size = fileSize - position;
+    // The map starts at the page below the position.
+    const uint64_t page = static_cast<uint64_t>(::sysconf(_SC_PAGESIZE));
+    const uint64_t start = position - position % page;
+    const uint64_t length = size + (position - start);
+    if (length > SIZE_MAX)
+        return false;
+    void* base = ::mmap(nullptr, static_cast<size_t>(length), PROT_READ, MAP_SHARED | MAP_POPULATE, fd, static_cast<off_t>(start));
+    if (base == MAP_FAILED)
+        return false;
+    m_Base = base;
+    m_Length = static_cast<size_t>(length);
+    m_Data = static_cast<const uint8_t*>(base) + (position - start);
+    m_Size = size;
+    return true;
+}
+
+void LocalFileMapping::Unmap()
+{
+    if (m_Base != nullptr)
+        ::munmap(m_Base, m_Length);
+    m_Base = nullptr;
+    m_Length = 0;
+    m_Data = nullptr;
+    m_Size = 0;
 }

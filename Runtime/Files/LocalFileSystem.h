@@ -86,3 +86,32 @@ public:
 private:
     FileSystem& m_FileSystem;
 };
+
+// A read-only memory map of part of a file the local handler has open, so that a pass over a
+// large local file (an archive's CRC) reads the page cache without copying it. The range is
+// clamped to the file's size at the time of the map; the map ends with the object (or Unmap) and
+// does not keep the file open.
+//
+//     LocalFileMapping mapping;
+//     if (mapping.Map(accessor.GetEntry(), position, size)) Use(mapping.GetData(), mapping.GetSize());
+class LocalFileMapping
+{
+public:
+    LocalFileMapping() = default;
+    ~LocalFileMapping() { Unmap(); }
+    LocalFileMapping(const LocalFileMapping&) = delete;
+    LocalFileMapping& operator=(const LocalFileMapping&) = delete;
+
+    // False (and nothing mapped) for an entry another handler serves or that is not open, for a
+    // position at or past the end of the file, and when the system refuses the map.
+    bool Map(const FileEntryData& entry, uint64_t position, uint64_t size);
+    void Unmap();
+    const uint8_t* GetData() const { return m_Data; }
+    uint64_t GetSize() const { return m_Size; }
+
+private:
+    void* m_Base = nullptr;
+    size_t m_Length = 0;
+    const uint8_t* m_Data = nullptr;
+    uint64_t m_Size = 0;
+};

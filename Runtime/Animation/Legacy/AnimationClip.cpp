@@ -8,10 +8,12 @@
 #include "Runtime/Animation/Legacy/CompressedAnimationCurve.h"
 #include "Runtime/Core/Containers/Format.h"
 #include "Runtime/Core/Startup/Log.h"
+#include "Runtime/Core/Threads/Mutex.h"
 #include "Runtime/Core/Utilities/CRC32.h"
 #include "Runtime/Mono/MonoScript.h"
 #include "Runtime/Objects/BuiltinMessages.h"
 #include "Runtime/Serialize/FieldNameConversion.h"
+#include "Runtime/Serialize/MemoryCacher.h"
 #include "Runtime/Serialize/TransferKinds.h"
 
 VEXRA_IMPLEMENT_OBJECT_CLASS_WITH_CALLBACKS(AnimationClip)
@@ -22,6 +24,17 @@ using orvane::animation::ClipMuscleConstant;
 namespace
 {
 constinit AnimationClip::ClipChangedHook gClipChangedHook = nullptr;
+
+// Held while a clip expands its kept rotation curves.
+Mutex& StoredRotationCurvesMutex()
+{
+    static Mutex mutex;
+    return mutex;
+}
+
+// A kept list is copied out of the reader in pieces this size, each walked while it is still in
+// the first-level cache.
+constexpr size_t kStoredPiece = 16 * 1024;
 
 constexpr ClassID kAnimatorClassID = 95;
 constexpr ClassID kTransformClassID = 4;
@@ -265,6 +278,7 @@ void AnimationClip::GetRange(float& start, float& end)
     }
     start = kInfinity;
     end = -kInfinity;
+    ExpandStoredRotationCurves();
     if (!m_Legacy && HasMuscleClip())
     {
         start = m_MuscleClip->m_StartTime;
@@ -317,6 +331,7 @@ void AnimationClip::ClearMuscleClip()
 
 void AnimationClip::CompressRotationCurves(dynamic_array<CompressedAnimationCurve>& out)
 {
+    ExpandStoredRotationCurves();
     out.clear();
     out.resize_initialized(m_RotationCurves.size(), CompressedAnimationCurve());
     bool reported = false;
@@ -338,6 +353,11 @@ void AnimationClip::CompressRotationCurves(dynamic_array<CompressedAnimationCurv
 
 void AnimationClip::DecompressRotationCurves(const dynamic_array<CompressedAnimationCurve>& in)
 {
+    if (m_StoredRotationCurvesPending.load(std::memory_order_relaxed))
+    {
+        m_StoredRotationCurves.clear_dealloc();
+        m_StoredRotationCurvesPending.store(false, std::memory_order_release);
+    }
     m_RotationCurves.clear();
     m_RotationCurves.resize_initialized(in.size(), QuaternionCurve());
     bool damaged = false;
@@ -351,10 +371,76 @@ void AnimationClip::DecompressRotationCurves(const dynamic_array<CompressedAnima
     }
 }
 
+bool AnimationClip::KeepStoredRotationCurves(StreamedBinaryRead& reader)
+{
+    CachedReader& cache = reader.GetCachedReader();
+    if (cache.IsOutOfBounds())
+        return false;
+    const uint64_t position = cache.GetPosition();
+    const uint64_t length = cache.GetCacher()->GetLength();
+    const uint64_t available = std::min(cache.GetRemaining(), length > position ? length - position : 0);
+    const size_t start = static_cast<size_t>(position & 3);
+
+    // Pieces of the stream are copied in as the walk asks for them, into room reserved for
+    // everything the object has left, so that the pieces never move while the walk goes on.
+    dynamic_array<uint8_t> kept(MemLabel::Animation);
+    kept.reserve(start + static_cast<size_t>(available));
+    kept.resize_uninitialized(start);
+    uint64_t copied = 0;
+    StoredCompressedCurveWalk walk(start, reader.ConvertEndianess());
+    StoredCompressedCurveWalk::Step step;
+    while ((step = walk.Continue(kept.data(), kept.size())) == StoredCompressedCurveWalk::Step::kMoreBytes &&
+           copied < available)
+    {
+        const uint64_t piece = std::min<uint64_t>(available - copied, kStoredPiece);
+        const size_t at = kept.size();
+        kept.resize_uninitialized(at + static_cast<size_t>(piece));
+        cache.Read(kept.data() + at, static_cast<size_t>(piece));
+        copied += piece;
+    }
+    if (step != StoredCompressedCurveWalk::Step::kSound)
+    {
+        cache.Seek(position);
+        return false;
+    }
+    const size_t end = walk.GetEnd();
+    cache.Seek(position + (end - start));
+    kept.resize_uninitialized(end);
+    if (kept.capacity() > 2 * end + kStoredPiece)
+        kept.shrink_to_fit();
+    m_RotationCurves.clear_dealloc();
+    m_StoredRotationCurves.swap(kept);
+    m_StoredRotationCurvesStart = static_cast<uint32_t>(start);
+    m_StoredRotationCurvesSwapped = reader.ConvertEndianess();
+    m_StoredRotationCurvesPending.store(true, std::memory_order_release);
+    return true;
+}
+
+void AnimationClip::ExpandStoredRotationCurvesNow()
+{
+    Mutex& mutex = StoredRotationCurvesMutex();
+    mutex.Lock();
+    if (m_StoredRotationCurvesPending.load(std::memory_order_relaxed))
+    {
+        // The kept bytes were walked at load: this read of them neither fails nor reports.
+        dynamic_array<CompressedAnimationCurve> compressed(MemLabel::TempAlloc);
+        MemoryCacheReader cacher(m_StoredRotationCurves);
+        StreamedBinaryRead reader;
+        reader.Init(m_StoredRotationCurvesSwapped ? kSwapEndianess : kNoTransferOptions, MemLabel::Animation);
+        reader.InitRead(cacher, m_StoredRotationCurvesStart, m_StoredRotationCurves.size() - m_StoredRotationCurvesStart);
+        reader.Transfer(compressed, "m_CompressedRotationCurves", kHideInEditorMask);
+        reader.EndReading();
+        DecompressRotationCurves(compressed);
+    }
+    mutex.Unlock();
+}
+
 template <class TransferFunction>
 void AnimationClip::TransferRotationCurves(TransferFunction& transfer)
 {
     dynamic_array<CompressedAnimationCurve> compressed(MemLabel::TempAlloc);
+    if constexpr (!std::is_same_v<TransferFunction, TypeTreeBuilder> && !std::is_same_v<TransferFunction, RemapPPtrTransfer>)
+        ExpandStoredRotationCurves();
     if constexpr (std::is_same_v<TransferFunction, StreamedBinaryWrite>)
     {
         if (!m_Compressed)
@@ -386,6 +472,11 @@ void AnimationClip::TransferRotationCurves(TransferFunction& transfer)
         }
         QuaternionCurves dropped(MemLabel::TempAlloc);
         transfer.Transfer(dropped, "m_RotationCurves", kHideInEditorMask);
+        if constexpr (std::is_same_v<TransferFunction, StreamedBinaryRead>)
+        {
+            if (!transfer.HasOption(kGatherReferencedAssets) && KeepStoredRotationCurves(transfer))
+                return;
+        }
         transfer.Transfer(compressed, "m_CompressedRotationCurves", kHideInEditorMask);
         bool present = true;
         if constexpr (std::is_same_v<TransferFunction, CheckedBinaryReader>)

@@ -20,6 +20,12 @@
 // not fit its data is refused with one error naming the clip, and the clip loads without it (its
 // legacy curves kept). A damaged compressed rotation curve loads without keys, with one error.
 //
+// A compressed clip read in the running layout keeps "m_CompressedRotationCurves" as its stored
+// bytes, checked at load by a walk that allocates nothing (a list that fails it is read and
+// reported as before), and expands them into rotation curves on first use: GetRotationCurves,
+// GetRange, CompressRotationCurves, a write or a later read. The expansion takes a mutex shared
+// by every clip, so readers on two threads may ask for the curves at once.
+//
 // Users (controllers) hear "OnDidModifyMotion" on load and rename, "OnDidDeleteMotion" at clean-up.
 // Legacy animation states follow the clip through the clip-change hook its module sets.
 #include "Runtime/Animation/Evaluation/BlobMemory.h"
@@ -29,10 +35,13 @@
 #include "Runtime/Animation/Legacy/Motion.h"
 #include "Runtime/Core/Math/AABB.h"
 
+#include <atomic>
+
 namespace orvane::animation
 {
 struct ClipMuscleConstant;
 }
+class StreamedBinaryRead;
 
 class AnimationClip : public Motion
 {
@@ -112,7 +121,11 @@ public:
     const AABB& GetBounds() const { return m_Bounds; }
     void SetBounds(const AABB& bounds) { m_Bounds = bounds; }
 
-    QuaternionCurves& GetRotationCurves() { return m_RotationCurves; }
+    QuaternionCurves& GetRotationCurves()
+    {
+        ExpandStoredRotationCurves();
+        return m_RotationCurves;
+    }
     Vector3Curves& GetEulerCurves() { return m_EulerCurves; }
     Vector3Curves& GetPositionCurves() { return m_PositionCurves; }
     Vector3Curves& GetScaleCurves() { return m_ScaleCurves; }
@@ -127,6 +140,16 @@ public:
 private:
     template <class TransferFunction>
     void TransferRotationCurves(TransferFunction& transfer);
+    // Keeps the stored compressed rotation curves at the reader's position as bytes when the walk
+    // finds them sound (the reader then stands after them); false leaves the reader where it was.
+    bool KeepStoredRotationCurves(StreamedBinaryRead& reader);
+    // Expands and drops the kept bytes, if any.
+    void ExpandStoredRotationCurves()
+    {
+        if (m_StoredRotationCurvesPending.load(std::memory_order_acquire))
+            ExpandStoredRotationCurvesNow();
+    }
+    void ExpandStoredRotationCurvesNow();
     // After a read: refuses a damaged muscle clip (one error naming the clip).
     void CheckMuscleClipAfterRead(bool sizeRefused, bool streamFailed);
 
@@ -137,6 +160,12 @@ private:
     bool m_UseHighQualityCurve = true;
     int32_t m_WrapMode = 0;
     QuaternionCurves m_RotationCurves{MemLabel::Animation};
+    // The kept stored form: the list starts at m_StoredRotationCurvesStart (its stream position
+    // modulo 4, for the alignment), in the byte order m_StoredRotationCurvesSwapped says.
+    dynamic_array<uint8_t> m_StoredRotationCurves{MemLabel::Animation};
+    uint32_t m_StoredRotationCurvesStart = 0;
+    bool m_StoredRotationCurvesSwapped = false;
+    std::atomic<bool> m_StoredRotationCurvesPending{false};
     Vector3Curves m_EulerCurves{MemLabel::Animation};
     Vector3Curves m_PositionCurves{MemLabel::Animation};
     Vector3Curves m_ScaleCurves{MemLabel::Animation};

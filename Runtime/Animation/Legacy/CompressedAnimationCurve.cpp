@@ -1,6 +1,7 @@
 #include "Runtime/Animation/Legacy/CompressedAnimationCurve.h"
 
 #include <algorithm>
+#include <cstring>
 
 namespace
 {
@@ -108,4 +109,101 @@ bool CompressedAnimationCurve::DecompressQuatCurve(QuaternionCurve& target) cons
     }
     curve.InvalidateCache();
     return true;
+}
+
+StoredCompressedCurveWalk::Step StoredCompressedCurveWalk::Continue(const uint8_t* data, size_t size)
+{
+    return m_Swapped ? Walk<true>(data, size) : Walk<false>(data, size);
+}
+
+template <bool kSwapped>
+StoredCompressedCurveWalk::Step StoredCompressedCurveWalk::Walk(const uint8_t* data, size_t size)
+{
+    auto word = [data](size_t at) {
+        uint32_t value;
+        std::memcpy(&value, data + at, 4);
+        return kSwapped ? __builtin_bswap32(value) : value;
+    };
+    auto align = [](size_t at) { return (at + 3) & ~size_t(3); };
+    // Whether n bits of items fit in a byte array of the given length.
+    auto holds = [](uint32_t bytes, uint64_t items, uint64_t bits) { return bytes >= (items * bits + 7) / 8; };
+
+    if (m_Left < 0)
+    {
+        if (m_Offset + 4 > size)
+            return Step::kMoreBytes;
+        const int32_t count = static_cast<int32_t>(word(m_Offset));
+        if (count < 0)
+            return Step::kDamaged;
+        m_Left = count;
+        m_Offset += 4;
+    }
+    // The walk is a chain of dependent loads (each length places the next field): the offset and
+    // the count stay in registers, and each record's checks end in one branch.
+    size_t offset = m_Offset;
+    int64_t left = m_Left;
+    Step step = Step::kSound;
+    for (; left > 0; --left)
+    {
+        // "m_Path": length, bytes, align.
+        size_t at = offset;
+        if (at + 4 > size)
+        {
+            step = Step::kMoreBytes;
+            break;
+        }
+        const int32_t pathLength = static_cast<int32_t>(word(at));
+        at = align(at + 4 + static_cast<uint32_t>(pathLength));
+        // "m_Times": m_NumItems, m_Data, align, m_BitSize, align.
+        if (at + 8 > size)
+        {
+            step = pathLength < 0 ? Step::kDamaged : Step::kMoreBytes;
+            break;
+        }
+        const uint32_t timeItems = word(at);
+        const int32_t timeBytes = static_cast<int32_t>(word(at + 4));
+        const size_t timeBitsAt = align(at + 8 + static_cast<uint32_t>(timeBytes));
+        // "m_Values": m_NumItems, m_Data, align.
+        at = timeBitsAt + 4;
+        if (at + 8 > size)
+        {
+            step = (pathLength | timeBytes) < 0 ? Step::kDamaged : Step::kMoreBytes;
+            break;
+        }
+        const uint8_t timeBits = data[timeBitsAt];
+        const uint32_t valueItems = word(at);
+        const int32_t valueBytes = static_cast<int32_t>(word(at + 4));
+        at = align(at + 8 + static_cast<uint32_t>(valueBytes));
+        // "m_Slopes": m_NumItems, m_Range, m_Start, m_Data, align, m_BitSize, align.
+        if (at + 16 > size)
+        {
+            step = (pathLength | timeBytes | valueBytes) < 0 ? Step::kDamaged : Step::kMoreBytes;
+            break;
+        }
+        const uint32_t slopeItems = word(at);
+        const int32_t slopeBytes = static_cast<int32_t>(word(at + 12));
+        const size_t slopeBitsAt = align(at + 16 + static_cast<uint32_t>(slopeBytes));
+        // "m_PreInfinity", "m_PostInfinity".
+        at = slopeBitsAt + 4 + 8;
+        if (at > size)
+        {
+            step = (pathLength | timeBytes | valueBytes | slopeBytes) < 0 ? Step::kDamaged : Step::kMoreBytes;
+            break;
+        }
+        const uint8_t slopeBits = data[slopeBitsAt];
+        // No negative length, and what DecompressQuatCurve asks of the arrays.
+        const bool sound = ((pathLength | timeBytes | valueBytes | slopeBytes) >= 0) & (timeBits <= 32) &
+                           holds(static_cast<uint32_t>(timeBytes), timeItems, timeBits) &
+                           holds(static_cast<uint32_t>(valueBytes), valueItems, 32) & (valueItems >= timeItems) &
+                           (slopeBits <= 24) & holds(static_cast<uint32_t>(slopeBytes), slopeItems, slopeBits);
+        if (!sound)
+        {
+            step = Step::kDamaged;
+            break;
+        }
+        offset = at;
+    }
+    m_Offset = offset;
+    m_Left = left;
+    return step;
 }

@@ -44,3 +44,36 @@ private:
     int32_t m_PostInfinity = 2;
     core::string m_Path{MemLabel::Animation};
 };
+
+// Checks a stored list of compressed curves (its count, then each record as Transfer above lays it
+// out) in memory, without allocating, so that a reader can keep the list as its stored bytes and
+// expand it later. The bytes may arrive in pieces: Continue walks the records that lie wholly in
+// data[0, size) and asks for more when one does not.
+//
+//     StoredCompressedCurveWalk walk(start, swapped);  // start: the list's offset in data, which
+//     switch (walk.Continue(data, size)) ...           // is its stream position modulo 4
+//
+// kSound: every record reads within its bytes and decompresses without a fault (GetEnd() is the
+// offset after the list); kDamaged: a negative count or length, or a record whose arrays do not
+// hold what its counts promise (the reader then takes the checked path that reports it).
+class StoredCompressedCurveWalk
+{
+public:
+    enum class Step
+    {
+        kSound,
+        kMoreBytes,
+        kDamaged,
+    };
+    StoredCompressedCurveWalk(size_t start, bool swapped) : m_Offset(start), m_Swapped(swapped) {}
+    Step Continue(const uint8_t* data, size_t size);
+    size_t GetEnd() const { return m_Offset; }
+
+private:
+    template <bool kSwapped>
+    Step Walk(const uint8_t* data, size_t size);
+
+    size_t m_Offset;
+    int64_t m_Left = -1;  // records still to walk; -1 before the count
+    bool m_Swapped;
+};

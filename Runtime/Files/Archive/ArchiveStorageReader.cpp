@@ -1,5 +1,7 @@
 #include "Runtime/Files/Archive/ArchiveStorageReader.h"
 
+#include "Runtime/Files/LocalFileSystem.h"
+
 #include <cfloat>
 #include <cmath>
 #include <cstdio>
@@ -836,6 +838,21 @@ IDecompressor* ArchiveStorageReader::GetDecompressor(int type)
     if (m_Decompressors[type] == nullptr)
         m_Decompressors[type] = CreateDecompressor(type, MemLabel::File);
     return m_Decompressors[type];
+}
+
+bool ArchiveStorageReader::MapStoredData(LocalFileMapping& mapping)
+{
+    if (m_UncompressedOffsets.size() < 2 || m_WebSkip)
+        return false;
+    // ReadBlock reads a block stored as it is from its stored offset: the data is one run of the
+    // file when every stored size equals its block's size.
+    for (const ArchiveBlock& block : m_Blocks)
+        if (block.compressedSize != block.uncompressedSize)
+            return false;
+    Mutex::AutoLock lock(m_FileMutex);
+    if (m_FileUsers == 0 || m_File == nullptr)
+        return false;
+    return mapping.Map(m_File->GetEntry(), m_DataStart, GetUncompressedSize());
 }
 
 bool ArchiveStorageReader::HasStreamedCompressedBlocks() const

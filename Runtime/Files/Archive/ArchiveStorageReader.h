@@ -17,6 +17,7 @@
 #include "Runtime/Files/Archive/ArchiveStorageHeader.h"
 #include "Runtime/Files/FileSystem.h"
 
+class LocalFileMapping;
 class MemoryFile;
 
 class ArchiveStorageReader : public ThreadSharedObject
@@ -44,6 +45,11 @@ public:
     // Copies up to length bytes of the uncompressed data from offset; false at or past the end
     // and when a block fails to decode.
     bool Read(uint64_t offset, uint64_t length, void* buffer, uint64_t* outCount);
+
+    // Maps the uncompressed data when it lies in the file as one stored run (every block stored
+    // as it is, the archive a local file held open): the data is then mapping's bytes, as far as
+    // the file holds them. False otherwise; reads then go through Read.
+    bool MapStoredData(LocalFileMapping& mapping);
 
     bool HasStreamedCompressedBlocks() const;
     // Reads the stream's first bytes until the directory is known (stream archives); true when

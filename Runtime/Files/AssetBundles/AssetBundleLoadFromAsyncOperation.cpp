@@ -16,6 +16,7 @@
 #include "Runtime/Files/AssetBundles/AssetBundle.h"
 #include "Runtime/Files/AssetBundles/AssetBundleManager.h"
 #include "Runtime/Files/FileSystem.h"
+#include "Runtime/Files/LocalFileSystem.h"
 #include "Runtime/Objects/PPtr.h"
 #include "Runtime/Player/BuildSettings.h"
 #include "Runtime/Serialize/Persistence/PathNamePersistentManager.h"
@@ -141,17 +142,34 @@ bool AssetBundleLoadFromAsyncOperation::VerifyCrc()
     uint64_t total = 0;
     for (const ArchiveBlock& block : m_ArchiveStorage->GetBlocks())
         total += block.uncompressedSize;
-    dynamic_array<uint8_t> buffer(MemLabel::TempAlloc);
-    buffer.resize_uninitialized(static_cast<size_t>(total < kCrcPieceSize ? total : kCrcPieceSize));
     uLong crc = crc32(0L, Z_NULL, 0);
-    for (uint64_t offset = 0; offset < total;)
+    LocalFileMapping mapping;
+    if (m_ArchiveStorage->MapStoredData(mapping))
     {
-        const uint64_t piece = total - offset < kCrcPieceSize ? total - offset : kCrcPieceSize;
-        uint64_t count = 0;
-        if (!m_ArchiveStorage->Read(offset, piece, buffer.data(), &count) || count == 0)
-            break;
-        crc = crc32(crc, buffer.data(), static_cast<uInt>(count));
-        offset += count;
+        // A local archive stored as it is: the same pieces straight from the page cache, ending
+        // where the file ends as the reads would.
+        const uint8_t* data = mapping.GetData();
+        const uint64_t available = mapping.GetSize() < total ? mapping.GetSize() : total;
+        for (uint64_t offset = 0; offset < available;)
+        {
+            const uint64_t piece = available - offset < kCrcPieceSize ? available - offset : kCrcPieceSize;
+            crc = crc32(crc, data + offset, static_cast<uInt>(piece));
+            offset += piece;
+        }
+    }
+    else
+    {
+        dynamic_array<uint8_t> buffer(MemLabel::TempAlloc);
+        buffer.resize_uninitialized(static_cast<size_t>(total < kCrcPieceSize ? total : kCrcPieceSize));
+        for (uint64_t offset = 0; offset < total;)
+        {
+            const uint64_t piece = total - offset < kCrcPieceSize ? total - offset : kCrcPieceSize;
+            uint64_t count = 0;
+            if (!m_ArchiveStorage->Read(offset, piece, buffer.data(), &count) || count == 0)
+                break;
+            crc = crc32(crc, buffer.data(), static_cast<uInt>(count));
+            offset += count;
+        }
     }
     const uint32_t calculated = static_cast<uint32_t>(crc);
     if (calculated == m_ExpectedCrc)

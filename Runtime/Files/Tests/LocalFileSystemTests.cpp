@@ -1,12 +1,14 @@
 // The local-disk handler.
 #include "Runtime/Files/Tests/FilesTestSupport.h"
 
+#include <cstring>
 #include <sys/file.h>
 #include <fcntl.h>
 #include <unistd.h>
 
 #include "Runtime/Core/Startup/LogCapture.h"
 #include "Runtime/Files/LocalFileSystem.h"
+#include "Runtime/Files/MemoryFileSystem.h"
 
 namespace
 {
@@ -157,5 +159,62 @@ TEST_F(LocalTest, FreeSpaceOfAMissingPath)
     LogCapture capture;
     EXPECT_FALSE(GetFileSystem()->GetFreeDiskSpace(CS(Path("missing/path")), &bytes));
     EXPECT_EQ(capture.Console(), "statvfs failed with errno=2; path was " + Path("missing/path") + "\n");
+}
+
+TEST_F(LocalTest, MappedRangesAreTheFilesBytesAsFarAsTheFileHoldsThem)
+{
+    // Three pages and a bit, each byte its own offset's low bits.
+    std::string bytes(3 * 4096 + 123, '\0');
+    for (size_t i = 0; i < bytes.size(); ++i)
+        bytes[i] = static_cast<char>(i * 7 + i / 251);
+    FileAccessor writer;
+    ASSERT_TRUE(writer.Open(Path("mapped").c_str(), FileOpenMode::ReadWrite));
+    uint64_t written = 0;
+    ASSERT_TRUE(writer.Write(bytes.size(), bytes.data(), &written));
+    writer.Close();
+
+    FileAccessor file;
+    ASSERT_TRUE(file.Open(Path("mapped").c_str(), FileOpenMode::Read));
+    const struct
+    {
+        uint64_t position;
+        uint64_t size;
+        uint64_t mapped;  // 0: refused
+    } cases[] = {
+        {0, bytes.size(), bytes.size()},
+        {4097, 100, 100},                             // inside a page, not at its start
+        {4096, 4096, 4096},                           // exactly one page
+        {bytes.size() - 10, 100, 10},                 // clamped to the end of the file
+        {0, UINT64_MAX, bytes.size()},
+        {bytes.size(), 1, 0},                         // at the end
+        {UINT64_MAX - 5, 10, 0},
+        {5, 0, 0},
+    };
+    for (const auto& c : cases)
+    {
+        LocalFileMapping mapping;
+        ASSERT_EQ(mapping.Map(file.GetEntry(), c.position, c.size), c.mapped != 0) << c.position << "+" << c.size;
+        ASSERT_EQ(mapping.GetSize(), c.mapped) << c.position << "+" << c.size;
+        if (c.mapped != 0)
+        {
+            EXPECT_EQ(std::memcmp(mapping.GetData(), bytes.data() + c.position, c.mapped), 0) << c.position;
+        }
+        mapping.Unmap();
+        EXPECT_EQ(mapping.GetData(), nullptr);
+    }
+
+    // Only open files of the local handler map.
+    file.Close();
+    LocalFileMapping mapping;
+    EXPECT_FALSE(mapping.Map(file.GetEntry(), 0, 10));
+    MemoryFileSystem memoryFiles("maptest:/");
+    GetFileSystem()->Mount(&memoryFiles);
+    {
+        FileAccessor memory;
+        ASSERT_TRUE(memory.Open("maptest:/mapped", FileOpenMode::ReadWrite));
+        ASSERT_TRUE(memory.Write(5, "hello", &written));
+        EXPECT_FALSE(mapping.Map(memory.GetEntry(), 0, 5));
+    }
+    GetFileSystem()->Unmount(&memoryFiles);
 }
 }  // namespace

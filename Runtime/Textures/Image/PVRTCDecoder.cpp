@@ -1,7 +1,12 @@
 #include "Runtime/Textures/Image/PVRTCDecoder.h"
 
 #include <algorithm>
+#include <array>
 #include <cstring>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "Runtime/Core/Allocator/MemoryManager.h"
 #include "Runtime/Textures/Image/PixelBytes.h"
@@ -61,9 +66,12 @@ void BlendTexels(const Color5* colors, const uint8_t* weights, int32_t* columns,
     const int32_t pitch = destinationWidth * 4;
     const int32_t outWidth = std::min(width, destinationWidth);
     const int32_t outHeight = std::min(height, destinationHeight);
+    const int32_t gridHeight = down * 4;
     for (int32_t py = 0; py < outHeight; ++py)
     {
-        const int32_t v = py - 2;
+        // A side that is not whole blocks reads its last texels from the grid's start.
+        const int32_t gy = py < gridHeight ? py : py - gridHeight;
+        const int32_t v = gy - 2;
         const int32_t by0 = Wrap(v >= 0 ? v / 4 : -((-v + 3) / 4), down);
         const int32_t by1 = by0 + 1 == down ? 0 : by0 + 1;
         const int32_t j = Wrap(v, 4);
@@ -81,7 +89,7 @@ void BlendTexels(const Color5* colors, const uint8_t* weights, int32_t* columns,
             }
         }
         uint8_t* out = destination + static_cast<int64_t>(py) * pitch;
-        const uint8_t* rowWeights = weights + static_cast<int64_t>(py) * gridWidth;
+        const uint8_t* rowWeights = weights + static_cast<int64_t>(gy) * gridWidth;
         // The first texel's left block column wraps to the last one.
         int32_t bx0 = across - 1;
         int32_t i = kHalfWidth;
@@ -99,7 +107,8 @@ void BlendTexels(const Color5* colors, const uint8_t* weights, int32_t* columns,
             }
             const int32_t run = std::min(kBlockWidth - i, outWidth - px);
             auto texel = [&](int32_t n) {
-                const uint8_t w = rowWeights[px + n];
+                const int32_t gx = px + n < gridWidth ? px + n : px + n - gridWidth;
+                const uint8_t w = rowWeights[gx];
                 const int32_t m = w & 15;
                 uint32_t packed = 0;
                 for (int32_t c = 0; c < 3; ++c)
@@ -133,6 +142,152 @@ void BlendTexels(const Color5* colors, const uint8_t* weights, int32_t* columns,
         }
     }
 }
+#if defined(__SSE2__)
+// Per 4 bpp modulation byte (a row of four texels, two bits each from bit 0) the four texels'
+// weights as one little-endian word, for the standard mode and the punch-through mode.
+constexpr std::array<std::array<uint32_t, 256>, 2> kRowWeights4 = [] {
+    constexpr uint8_t kWeights4[2][4] = {{0, 3, 5, 8}, {0, 4, 4 | 16, 8}};
+    std::array<std::array<uint32_t, 256>, 2> table{};
+    for (int mode = 0; mode < 2; ++mode)
+        for (uint32_t bits = 0; bits < 256; ++bits)
+            for (uint32_t x = 0; x < 4; ++x)
+                table[mode][bits] |= static_cast<uint32_t>(kWeights4[mode][(bits >> (2 * x)) & 3]) << (8 * x);
+    return table;
+}();
+
+// The 4 bpp level in SSE2, with the scalar path's arithmetic on 16-bit lanes (every value it
+// forms stays below 2^11). Block colours are kept as eight planes (A's red, green, blue and alpha,
+// then B's) so that a row's vertical blends run eight block columns at a time; along a row, eight
+// texels share three block columns, at fixed horizontal weights.
+void DecodePVRTC4(const uint8_t* source, int32_t across, int32_t down, int32_t width, int32_t height,
+                  uint8_t* destination, int32_t destinationWidth, int32_t destinationHeight)
+{
+    const int32_t gridWidth = across * 4, gridHeight = down * 4;
+    const int32_t stride = (across + 7) & ~7;                // a plane row, whole vectors
+    const int32_t groups = (across + 1) / 2;                 // eight texels each
+    const int32_t extended = stride + 8;                     // a row's block columns, wrapped
+    const size_t planeSize = static_cast<size_t>(stride) * down;
+    int16_t* planes = static_cast<int16_t*>(VEXRA_MALLOC(MemLabel::TempAlloc, sizeof(int16_t) * 8 * planeSize));
+    std::memset(planes, 0, sizeof(int16_t) * 8 * planeSize);
+    // An odd number of block columns: the last group of a row reads 4 weights past it.
+    uint8_t* weights = static_cast<uint8_t*>(VEXRA_MALLOC(MemLabel::TempAlloc, static_cast<size_t>(gridWidth) * gridHeight + 4));
+    int16_t* columns = static_cast<int16_t*>(VEXRA_MALLOC(MemLabel::TempAlloc, sizeof(int16_t) * 8 * extended));
+    uint8_t* row = static_cast<uint8_t*>(VEXRA_MALLOC(MemLabel::TempAlloc, static_cast<size_t>(groups) * 32));
+    uint32_t* blockIndex = static_cast<uint32_t*>(VEXRA_MALLOC(MemLabel::TempAlloc, sizeof(uint32_t) * (across + down)));
+
+    // A block's Morton index is its column's bits or'ed with its row's.
+    uint32_t* columnIndex = blockIndex;
+    uint32_t* rowIndex = blockIndex + across;
+    for (int32_t x = 0; x < across; ++x)
+        columnIndex[x] = PVRTCBlockIndex(across, down, x, 0);
+    for (int32_t y = 0; y < down; ++y)
+        rowIndex[y] = PVRTCBlockIndex(across, down, 0, y);
+    for (int32_t by = 0; by < down; ++by)
+        for (int32_t bx = 0; bx < across; ++bx)
+        {
+            const uint8_t* word = source + static_cast<uint64_t>(columnIndex[bx] | rowIndex[by]) * 8;
+            const uint32_t modulation = pixelbytes::Load32(word);
+            const uint32_t color = pixelbytes::Load32(word + 4);
+            const Color5 a = UnpackColorA(color), b = UnpackColorB(color);
+            int16_t* plane = planes + static_cast<size_t>(by) * stride + bx;
+            const int32_t channels[8] = {a.r, a.g, a.b, a.a, b.r, b.g, b.b, b.a};
+            for (int32_t c = 0; c < 8; ++c)
+                plane[c * planeSize] = static_cast<int16_t>(channels[c]);
+            const std::array<uint32_t, 256>& table = kRowWeights4[color & 1];
+            uint8_t* w = weights + static_cast<size_t>(by) * 4 * gridWidth + bx * 4;
+            for (int32_t y = 0; y < 4; ++y)
+                std::memcpy(w + y * gridWidth, &table[(modulation >> (8 * y)) & 255], 4);
+        }
+
+    const __m128i leftWeights = _mm_setr_epi16(2, 1, 4, 3, 2, 1, 4, 3);   // 4 - i for i = 2, 3, 0, 1, ...
+    const __m128i rightWeights = _mm_setr_epi16(2, 3, 0, 1, 2, 3, 0, 1);
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i fifteen = _mm_set1_epi16(15), sixteen = _mm_set1_epi16(16);
+    const int32_t pitch = destinationWidth * 4;
+    const int32_t outWidth = std::min(width, destinationWidth);
+    const int32_t outHeight = std::min(height, destinationHeight);
+    const bool direct = outWidth == gridWidth && gridWidth % 8 == 0;
+    for (int32_t py = 0; py < outHeight; ++py)
+    {
+        // A side that is not whole blocks reads its last texels from the grid's start.
+        const int32_t gy = py < gridHeight ? py : py - gridHeight;
+        const int32_t v = gy - 2;
+        const int32_t by0 = v < 0 ? down - 1 : v / 4;
+        const int32_t by1 = by0 + 1 == down ? 0 : by0 + 1;
+        const int32_t j = v < 0 ? v + 4 : v % 4;
+        // Each plane's block columns blended vertically, at 1 ... across; 0 repeats the last and
+        // across + 1 and + 2 the first two (the row wraps).
+        const __m128i topWeight = _mm_set1_epi16(static_cast<int16_t>(4 - j));
+        const __m128i bottomWeight = _mm_set1_epi16(static_cast<int16_t>(j));
+        for (int32_t c = 0; c < 8; ++c)
+        {
+            const int16_t* top = planes + c * planeSize + static_cast<size_t>(by0) * stride;
+            const int16_t* bottom = planes + c * planeSize + static_cast<size_t>(by1) * stride;
+            int16_t* column = columns + c * extended;
+            for (int32_t bx = 0; bx < stride; bx += 8)
+            {
+                const __m128i t = _mm_loadu_si128(reinterpret_cast<const __m128i*>(top + bx));
+                const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bottom + bx));
+                _mm_storeu_si128(reinterpret_cast<__m128i*>(column + 1 + bx),
+                                 _mm_add_epi16(_mm_mullo_epi16(t, topWeight), _mm_mullo_epi16(b, bottomWeight)));
+            }
+            column[0] = column[across];
+            column[across + 1] = column[1];
+            column[across + 2] = column[2];
+        }
+
+        const uint8_t* rowWeights = weights + static_cast<size_t>(gy) * gridWidth;
+        uint8_t* out = direct ? destination + static_cast<int64_t>(py) * pitch : row;
+        for (int32_t q = 0; q < groups; ++q)
+        {
+            // Texels 8q ... 8q + 7: block columns 2q - 1, 2q, 2q + 1 and 2q + 2 at 2q ... 2q + 3.
+            __m128i value[8];
+            for (int32_t c = 0; c < 8; ++c)
+            {
+                const __m128i e = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(columns + c * extended + 2 * q));
+                const __m128i e0011 = _mm_shufflelo_epi16(e, _MM_SHUFFLE(1, 1, 0, 0));
+                const __m128i e1122 = _mm_shufflelo_epi16(e, _MM_SHUFFLE(2, 2, 1, 1));
+                const __m128i e2233 = _mm_shufflelo_epi16(e, _MM_SHUFFLE(3, 3, 2, 2));
+                const __m128i left = _mm_unpacklo_epi64(e0011, e1122);
+                const __m128i right = _mm_unpacklo_epi64(e1122, e2233);
+                const __m128i x = _mm_add_epi16(_mm_mullo_epi16(left, leftWeights), _mm_mullo_epi16(right, rightWeights));
+                // Back to 8 bits: 5-bit colour and 4-bit alpha, scaled by 16.
+                value[c] = (c & 3) == 3 ? _mm_add_epi16(_mm_srli_epi16(x, 4), x)
+                                        : _mm_add_epi16(_mm_srli_epi16(x, 6), _mm_srli_epi16(x, 1));
+            }
+            const __m128i w = _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(rowWeights + 8 * q)), zero);
+            const __m128i m = _mm_and_si128(w, fifteen);
+            const __m128i punch = _mm_cmpeq_epi16(_mm_and_si128(w, sixteen), sixteen);
+            __m128i mixed[4];
+            for (int32_t c = 0; c < 4; ++c)
+            {
+                // (A (8 - m) + B m) / 8, never negative.
+                const __m128i sum = _mm_add_epi16(_mm_slli_epi16(value[c], 3),
+                                                  _mm_mullo_epi16(_mm_sub_epi16(value[4 + c], value[c]), m));
+                mixed[c] = _mm_srli_epi16(sum, 3);
+            }
+            mixed[3] = _mm_andnot_si128(punch, mixed[3]);
+            const __m128i rg = _mm_or_si128(mixed[0], _mm_slli_epi16(mixed[1], 8));
+            const __m128i ba = _mm_or_si128(mixed[2], _mm_slli_epi16(mixed[3], 8));
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 32 * q), _mm_unpacklo_epi16(rg, ba));
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 32 * q + 16), _mm_unpackhi_epi16(rg, ba));
+        }
+        if (!direct)
+        {
+            uint8_t* target = destination + static_cast<int64_t>(py) * pitch;
+            const int32_t first = std::min(outWidth, gridWidth);
+            std::memcpy(target, row, static_cast<size_t>(first) * 4);
+            if (outWidth > first)
+                std::memcpy(target + static_cast<size_t>(first) * 4, row, static_cast<size_t>(outWidth - first) * 4);
+        }
+    }
+    VEXRA_FREE(MemLabel::TempAlloc, blockIndex);
+    VEXRA_FREE(MemLabel::TempAlloc, row);
+    VEXRA_FREE(MemLabel::TempAlloc, columns);
+    VEXRA_FREE(MemLabel::TempAlloc, weights);
+    VEXRA_FREE(MemLabel::TempAlloc, planes);
+}
+#endif
 }  // namespace
 
 uint32_t PVRTCBlockIndex(uint32_t across, uint32_t down, uint32_t x, uint32_t y)
@@ -167,8 +322,19 @@ bool DecodePVRTC(const uint8_t* source, uint64_t sourceSize, int32_t width, int3
     const int32_t across = std::max(width / blockWidth, 2);
     const int32_t down = std::max(height / 4, 2);
     const uint64_t blocks = static_cast<uint64_t>(across) * static_cast<uint64_t>(down);
-    if (sourceSize < blocks * 8)
+    // The Morton order grows in both coordinates, so its last block is the highest; a grid whose
+    // smaller side is not a power of two places it past across x down.
+    const uint64_t lastBlock = PVRTCBlockIndex(static_cast<uint32_t>(across), static_cast<uint32_t>(down),
+                                               static_cast<uint32_t>(across - 1), static_cast<uint32_t>(down - 1));
+    if (sourceSize < blocks * 8 || sourceSize / 8 <= lastBlock)
         return false;
+#if defined(__SSE2__)
+    if (!twoBitsPerPixel)
+    {
+        DecodePVRTC4(source, across, down, width, height, destination, destinationWidth, destinationHeight);
+        return true;
+    }
+#endif
     const int32_t gridWidth = across * blockWidth;
     const int32_t gridHeight = down * 4;
 

@@ -6,8 +6,10 @@
 #include <cstdint>
 
 // Decodes a level of width x height texels from source (sourceSize bytes; false when it holds
-// fewer than the level's blocks) into destination, whose rows are destinationWidth texels; only
-// the texels inside both sizes are written.
+// fewer than the level's blocks, or than its Morton order reaches: a grid whose smaller side is not
+// a power of two needs more) into destination, whose rows are destinationWidth texels; only the
+// texels inside both sizes are written. Texels past the grid (sides that are not whole blocks)
+// repeat its first columns and rows.
 bool DecodePVRTC(const uint8_t* source, uint64_t sourceSize, int32_t width, int32_t height, bool twoBitsPerPixel,
                  uint8_t* destination, int32_t destinationWidth, int32_t destinationHeight);
 

@@ -2,7 +2,10 @@
 // upgrades of older data, compressed rotation curves, and damaged clips from outside.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstring>
+#include <thread>
 
 #include "Runtime/Animation/Legacy/Tests/ClipTestSupport.h"
 #include "Runtime/Core/Startup/LogCapture.h"
@@ -609,4 +612,233 @@ TEST_F(AnimationClipTest, AnOlderCurveWithoutARotationOrderKeepsTheCurrentOne)
         EXPECT_EQ(older.GetRotationOrder(), current);
         EXPECT_EQ(older.GetPreInfinity(), 1);
     }
+}
+
+// Compressed rotation curves kept as their stored bytes by the plain reader and expanded on first
+// use: they come out as the checked reader's eager expansion does, in both byte orders, and a
+// damaged list is reported at load as the eager read reports it.
+namespace
+{
+// 400 rotation curves with paths of every length from 1 to 13 (so records fall at every alignment and
+// straddle the pieces the reader copies), separate out-slopes on every third, then a float curve
+// of 5,000 keys so the object holds much more after the list than the list itself.
+AnimationClip& MakeLargeCompressedClip(AnimationClip& clip)
+{
+    clip.SetName("crowd");
+    clip.SetCompressed(true);
+    for (int c = 0; c < 400; ++c)
+    {
+        QuaternionCurve curve;
+        curve.path = "B";
+        for (int i = 0; i < c % 13; ++i)
+            curve.path += static_cast<char>('a' + i);
+        for (int k = 0; k < 3 + c % 17; ++k)
+        {
+            const float a = 0.07f * static_cast<float>(k + c);
+            const Quaternionf in(0.1f, 0.0f, 0.0f, -0.1f * static_cast<float>(k));
+            const Quaternionf out = c % 3 == 0 ? Quaternionf(0.0f, 0.2f, 0.0f, 0.1f) : in;
+            curve.curve.AddKey(KeyframeTpl<Quaternionf>(0.1f * static_cast<float>(k),
+                                                         Quaternionf(std::sin(a), 0.0f, 0.0f, std::cos(a)), in, out));
+        }
+        curve.curve.SetPostInfinity(c % 2 == 0 ? 2 : 1);
+        clip.GetRotationCurves().push_back(curve);
+    }
+    FloatCurve tail = MakeFloatCurve("m_Intensity", "Lamp", 23);
+    for (int k = 2; k < 5000; ++k)
+        tail.curve.AddKey(Keyframe(static_cast<float>(k), static_cast<float>(k % 7)));
+    clip.GetFloatCurves().push_back(tail);
+    return clip;
+}
+
+void ExpectSameRotationCurves(AnimationClip& kept, AnimationClip& eager, const char* kind)
+{
+    AnimationClip::QuaternionCurves& a = kept.GetRotationCurves();
+    AnimationClip::QuaternionCurves& b = eager.GetRotationCurves();
+    ASSERT_EQ(a.size(), b.size()) << kind;
+    for (size_t c = 0; c < a.size(); ++c)
+    {
+        ASSERT_EQ(a[c].path, b[c].path) << kind << " curve " << c;
+        EXPECT_EQ(a[c].curve.GetPreInfinity(), b[c].curve.GetPreInfinity()) << kind << " curve " << c;
+        EXPECT_EQ(a[c].curve.GetPostInfinity(), b[c].curve.GetPostInfinity()) << kind << " curve " << c;
+        ASSERT_EQ(a[c].curve.GetKeyCount(), b[c].curve.GetKeyCount()) << kind << " curve " << c;
+        for (int k = 0; k < a[c].curve.GetKeyCount(); ++k)
+            EXPECT_EQ(std::memcmp(&a[c].curve.GetKey(k), &b[c].curve.GetKey(k), sizeof(AnimationCurveQuat::Key)), 0)
+                << kind << " curve " << c << " key " << k;
+    }
+}
+
+// The messages of a read, a report repeated at once counted once (the checked reader reports a
+// stream that ends early once, the plain reader at each read past its end).
+std::vector<std::string> Reports(const LogCapture& log)
+{
+    std::vector<std::string> reports;
+    for (const CapturedMessage& m : log.Messages())
+        if (reports.empty() || reports.back() != m.message)
+            reports.push_back(m.message);
+    return reports;
+}
+
+// The plain reader's reports, result and curves against the checked reader's eager read of the
+// same bytes.
+void ExpectPlainReadAsEagerRead(AnimationClip& plain, AnimationClip& eager,
+                                const TransferBytes& bytes, const TypeTree& tree, bool swapped, const char* what)
+{
+    std::vector<std::string> plainLog, eagerLog;
+    bool plainRead, eagerRead;
+    {
+        LogCapture log;
+        plainRead = ReadObjectBytes(plain, bytes, swapped ? kSwapEndianess : kNoTransferOptions);
+        plainLog = Reports(log);
+    }
+    {
+        LogCapture log;
+        eagerRead = ReadClipChecked(eager, bytes, tree, swapped ? kSwapEndianess : kNoTransferOptions);
+        eagerLog = Reports(log);
+    }
+    EXPECT_EQ(plainRead, eagerRead) << what;
+    EXPECT_EQ(plainLog, eagerLog) << what;
+    LogCapture later;
+    ExpectSameRotationCurves(plain, eager, what);
+    EXPECT_EQ(later.Count(), 0u) << what << ": the expansion reports nothing of its own";
+}
+}  // namespace
+
+TEST_F(AnimationClipTest, KeptCompressedCurvesExpandAsTheEagerReadInBothByteOrders)
+{
+    AnimationClip& source = MakeLargeCompressedClip(NewClip());
+    TypeTree tree;
+    ClipTypeTree(source, tree);
+    const TransferBytes written = WriteClip(source);
+    for (bool swapped : {false, true})
+    {
+        const char* kind = swapped ? "swapped" : "binary";
+        const TransferBytes bytes = swapped ? SwappedClip(written, tree) : TransferBytes(written, MemLabel::Test);
+        AnimationClip& plain = NewClip();
+        AnimationClip& eager = NewClip();
+        ExpectPlainReadAsEagerRead(plain, eager, bytes, tree, swapped, kind);
+        // What follows the list was read from where the list ends.
+        ASSERT_EQ(plain.GetFloatCurves().size(), 1u) << kind;
+        EXPECT_EQ(plain.GetFloatCurves()[0].curve.GetKeyCount(), 5000) << kind;
+        EXPECT_EQ(plain.GetFloatCurves()[0].path, "Lamp") << kind;
+        EXPECT_EQ(AsVector(WriteClip(plain)), AsVector(WriteClip(eager))) << kind;
+    }
+
+    // The range and a write expand the curves too; a clip read again drops what it kept.
+    AnimationClip& ranged = NewClip();
+    ASSERT_TRUE(ReadObjectBytes(ranged, written));
+    float start, end;
+    ranged.GetRange(start, end);
+    EXPECT_FLOAT_EQ(start, 0.0f);
+    EXPECT_FLOAT_EQ(end, 4999.0f);
+    AnimationClip& rewritten = NewClip();
+    ASSERT_TRUE(ReadObjectBytes(rewritten, written));
+    rewritten.SetCompressed(false);
+    AnimationClip& uncompressed = NewClip();
+    ASSERT_TRUE(ReadObjectBytes(uncompressed, WriteClip(rewritten)));
+    ExpectSameRotationCurves(uncompressed, ranged, "written uncompressed");
+    AnimationClip& reread = NewClip();
+    ASSERT_TRUE(ReadObjectBytes(reread, written));
+    AnimationClip& other = NewClip();
+    other.SetName("small");
+    other.SetCompressed(true);
+    other.GetRotationCurves().push_back(MakeRotationCurve("A", {0.0f, 1.0f}));
+    ASSERT_TRUE(ReadObjectBytes(reread, WriteClip(other)));
+    ASSERT_EQ(reread.GetRotationCurves().size(), 1u);
+    EXPECT_EQ(reread.GetRotationCurves()[0].path, "A");
+}
+
+TEST_F(AnimationClipTest, DamagedCompressedListsAreReportedAtLoadAsTheEagerReadReportsThem)
+{
+    AnimationClip& source = NewClip();
+    source.SetName("packed");
+    source.SetCompressed(true);
+    source.GetRotationCurves().push_back(MakeRotationCurve("A", {0.0f, 0.5f, 1.0f}));
+    source.GetRotationCurves().push_back(MakeRotationCurve("Second", {0.0f, 0.5f, 1.0f}));
+    source.GetEulerCurves().push_back(MakeVector3Curve("Hips", {0.0f, 1.0f}));
+    TypeTree tree;
+    ClipTypeTree(source, tree);
+    const TransferBytes written = WriteClip(source);
+
+    // The second record: its path, then "m_Times" (m_NumItems, three bytes of 6-bit deltas, the
+    // bit size), "m_Values" (m_NumItems, 12 bytes), "m_Slopes" (m_NumItems, range, start, no
+    // data: the slopes are all 0, the bit size).
+    const char pattern[] = "\x06\0\0\0Second";
+    const auto found = std::search(written.begin(), written.end(), pattern, pattern + sizeof(pattern) - 1);
+    ASSERT_NE(found, written.end());
+    const size_t path = static_cast<size_t>(found - written.begin());
+    const size_t times = path + 12, values = times + 16, slopes = values + 20;
+    ASSERT_EQ(written[times + 12], 6u) << "the time bit size";
+    ASSERT_EQ(*reinterpret_cast<const uint32_t*>(written.data() + values), 3u);
+    const size_t listCount = path - 4 - 72;  // the first record ("A") takes 72 bytes
+    ASSERT_EQ(*reinterpret_cast<const uint32_t*>(written.data() + listCount), 2u);
+
+    struct Case
+    {
+        const char* what;
+        size_t offset;
+        int32_t value;
+        bool byte;
+    };
+    const Case cases[] = {
+        {"a negative path length", path, -1, false},
+        {"a path longer than the data", path, 1 << 20, false},
+        {"a negative time byte count", times + 4, -5, false},
+        {"a time bit size of 33", times + 12, 33, true},
+        {"more keys than rotations", times, 4, false},
+        {"more rotations than their bytes hold", values, 4, false},
+        {"a negative rotation byte count", values + 4, -12, false},
+        {"slopes their bytes do not hold", slopes, 12, false},
+        {"a slope bit size of 25", slopes + 16, 25, true},
+        {"a negative list count", listCount, -2, false},
+        {"a list count past its records", listCount, 3, false},
+        {"a list count past the data", listCount, 1 << 30, false},
+    };
+    for (const Case& c : cases)
+        for (bool swapped : {false, true})
+        {
+            TransferBytes bytes(written, MemLabel::Test);
+            if (c.byte)
+                bytes[c.offset] = static_cast<uint8_t>(c.value);
+            else
+                std::memcpy(bytes.data() + c.offset, &c.value, 4);
+            if (swapped)
+                bytes = SwappedClip(bytes, tree);
+            const std::string what = std::string(c.what) + (swapped ? " swapped" : "");
+            ExpectPlainReadAsEagerRead(NewClip(), NewClip(), bytes, tree, swapped, what.c_str());
+        }
+
+    // Damage the eager read calls a damaged curve is reported once, at load, naming the clip.
+    TransferBytes bytes(written, MemLabel::Test);
+    bytes[times + 12] = 33;
+    AnimationClip& read = NewClip();
+    {
+        LogCapture log;
+        ReadObjectBytes(read, bytes);
+        EXPECT_EQ(log.CountOf("AnimationClip 'packed' has a damaged compressed rotation curve: it loads without its keys."),
+                  1u);
+    }
+    ASSERT_EQ(read.GetRotationCurves().size(), 2u);
+    EXPECT_EQ(read.GetRotationCurves()[0].curve.GetKeyCount(), 3);
+    EXPECT_EQ(read.GetRotationCurves()[1].curve.GetKeyCount(), 0);
+}
+
+TEST_F(AnimationClipTest, ThreadsAskingForKeptCompressedCurvesAtOnceSeeOneExpansion)
+{
+    AnimationClip& source = MakeLargeCompressedClip(NewClip());
+    const TransferBytes written = WriteClip(source);
+    AnimationClip& eager = NewClip();
+    TypeTree tree;
+    ClipTypeTree(source, tree);
+    ASSERT_TRUE(ReadClipChecked(eager, written, tree));
+    AnimationClip& read = NewClip();
+    ASSERT_TRUE(ReadObjectBytes(read, written));
+    std::vector<const QuaternionCurve*> seen(4, nullptr);
+    std::vector<std::thread> threads;
+    for (size_t t = 0; t < seen.size(); ++t)
+        threads.emplace_back([&read, &seen, t] { seen[t] = read.GetRotationCurves().data(); });
+    for (std::thread& thread : threads)
+        thread.join();
+    for (const QuaternionCurve* curves : seen)
+        EXPECT_EQ(curves, read.GetRotationCurves().data());
+    ExpectSameRotationCurves(read, eager, "threads");
 }

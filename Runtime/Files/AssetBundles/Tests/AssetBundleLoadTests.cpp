@@ -5,12 +5,17 @@
 
 #include <zlib.h>
 
+#include <algorithm>
 #include <cstdlib>
+#include <fstream>
+#include <iterator>
 
 #include "Runtime/Core/Containers/Format.h"
 #include "Runtime/Core/Startup/LogCapture.h"
 #include "Runtime/Files/Archive/ArchiveStorageWriter.h"
 #include "Runtime/Files/Archive/AssetBundleFileSystem.h"
+#include "Runtime/Files/Archive/ArchiveStorageReader.h"
+#include "Runtime/Files/LocalFileSystem.h"
 #include "Runtime/Files/AssetBundles/AssetBundle.h"
 #include "Runtime/Files/AssetBundles/AssetBundleLoadFromAsyncOperation.h"
 #include "Runtime/Files/AssetBundles/AssetBundleManager.h"
@@ -252,6 +257,74 @@ TEST_F(AssetBundleLoadTest, CrcIsCheckedOnlyWhenExpected)
     EXPECT_EQ(op->OpenArchive(CS(path), 0), -1);
     EXPECT_EQ(S(op->GetResultMessage()),
               S(Format("CRC Mismatch. Provided 1234, calculated %x from data. Will not load AssetBundle 'load.bundle'", crc)));
+}
+
+TEST_F(AssetBundleLoadTest, TheCrcCoversTheDataTheArchiveFileHolds)
+{
+    // Archives of local files whose blocks are all stored as they are are read through a map of
+    // the file, others through their blocks: both give the CRC of the data, in any number of
+    // pieces, from any start offset.
+    // Random bytes (no chunk compresses), and the same with a run of one letter from 150,000 on.
+    std::string random(300001, '\0');
+    uint32_t state = 7;
+    for (char& b : random)
+        b = static_cast<char>((state = state * 1103515245u + 12345u) >> 24);
+    std::string mixed = random;
+    std::fill(mixed.begin() + 150000, mixed.end(), 'v');
+    const struct
+    {
+        const char* what;
+        int compression;
+        size_t prefix;  // bytes of other content before the archive
+        const std::string* payload;
+        bool mapped;
+    } cases[] = {
+        {"stored", kCompressionNone, 0, &random, true},
+        {"stored after other bytes", kCompressionNone, 5001, &random, true},
+        {"LZ4 chunks none of which compress", kCompressionLz4, 5001, &random, true},
+        {"LZ4 chunks some of which compress", kCompressionLz4, 5001, &mixed, false},
+    };
+    for (const auto& c : cases)
+    {
+        const std::string& payload = *c.payload;
+        const std::string source = Path("crc-source.vexra");
+        ArchiveStorageWriter archive;
+        ASSERT_TRUE(archive.Open(CS(source), 1)) << c.what;  // block info first, the data last
+        ASSERT_TRUE(archive.BeginBlock(false, c.compression, 5, 131072)) << c.what;
+        ASSERT_TRUE(archive.AddData(payload.data(), payload.size())) << c.what;
+        ASSERT_TRUE(archive.AddNode(CS("CAB-crc"), 0, 0, payload.size())) << c.what;
+        ASSERT_TRUE(archive.Finish(nullptr)) << c.what;
+        std::ifstream in(source, std::ios::binary);
+        const std::string written((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        const std::string path = Path("crc.vexra");
+        std::ofstream(path, std::ios::binary) << std::string(c.prefix, 'x') << written;
+
+        const uint32_t crc = static_cast<uint32_t>(
+            ::crc32(0, reinterpret_cast<const Bytef*>(payload.data()), static_cast<uInt>(payload.size())));
+        AssetBundleLoadFromAsyncOperation* matching = NewOperation();
+        matching->SetExpectedCrc(crc);
+        EXPECT_EQ(matching->OpenArchive(CS(path), c.prefix), 0) << c.what;
+        ArchiveStorageReader* storage = matching->GetArchiveStorage();
+        ASSERT_NE(storage, nullptr) << c.what;
+        ASSERT_TRUE(storage->AcquireFile());
+        {
+            LocalFileMapping mapping;
+            ASSERT_EQ(storage->MapStoredData(mapping), c.mapped) << c.what;
+            if (c.mapped)
+            {
+                ASSERT_EQ(mapping.GetSize(), payload.size());
+                EXPECT_EQ(std::memcmp(mapping.GetData(), payload.data(), payload.size()), 0) << c.what;
+            }
+        }
+        storage->ReleaseFile();
+        AssetBundleLoadFromAsyncOperation* other = NewOperation();
+        other->SetExpectedCrc(crc ^ 1);
+        EXPECT_EQ(other->OpenArchive(CS(path), c.prefix), -1) << c.what;
+        EXPECT_EQ(S(other->GetResultMessage()),
+                  S(Format("CRC Mismatch. Provided %x, calculated %x from data. Will not load AssetBundle 'load.bundle'",
+                           crc ^ 1, crc)))
+            << c.what;
+    }
 }
 
 TEST_F(AssetBundleLoadTest, ResultTextsAndWhatIsReported)

@@ -2,6 +2,7 @@
 
 #include <astcenc.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cstring>
 #include <thread>
@@ -250,6 +251,110 @@ TEST(PVRTCDecoder, TwoBitModulationIsDirectOrInterpolated)
     EXPECT_EQ(255, At(out, 16, 4, 2)[0]);
 }
 
+namespace
+{
+// A texel of a 4 bpp level computed on its own from the format: the four blocks whose centres
+// surround it (wrapping), their colours A and B widened to 5 bits (alpha to 4), blended with
+// weights (4 - i)(4 - j) ... i j over 16, widened to 8 bits, then mixed by the texel's modulation.
+// Texels past the grid (levels whose sides are not whole blocks) wrap into it.
+Pixel ReferencePVRTC4Texel(const std::vector<uint8_t>& blocks, int32_t width, int32_t height, int32_t px, int32_t py)
+{
+    const int32_t across = std::max(width / 4, 2), down = std::max(height / 4, 2);
+    px %= across * 4;
+    py %= down * 4;
+    auto word = [&](int32_t bx, int32_t by, int32_t half) {
+        bx = (bx + across) % across;
+        by = (by + down) % down;
+        uint32_t w;
+        std::memcpy(&w, blocks.data() + PVRTCBlockIndex(across, down, bx, by) * 8 + 4 * half, 4);
+        return w;
+    };
+    // Channel c (r, g, b, a) of colour k (0: A, 1: B) of a block, 5 bits (alpha 4).
+    auto channel = [&](int32_t bx, int32_t by, int32_t k, int32_t c) {
+        const uint32_t bits = k == 0 ? word(bx, by, 1) & 0xFFFF : word(bx, by, 1) >> 16;
+        const auto widen = [](uint32_t v, int32_t n, int32_t to) {
+            uint32_t out = v << (to - n);
+            for (int32_t have = n; have < to; have += n)
+                out |= v << (to - n) >> have;
+            return static_cast<int32_t>(out & ((1u << to) - 1));
+        };
+        if (bits & 0x8000)
+        {
+            const int32_t blueBits = k == 0 ? 4 : 5;
+            const uint32_t fields[4] = {(bits >> 10) & 31, (bits >> 5) & 31, k == 0 ? (bits >> 1) & 15 : bits & 31, 15};
+            const int32_t sizes[4] = {5, 5, blueBits, 4};
+            return widen(fields[c], sizes[c], c == 3 ? 4 : 5);
+        }
+        // Translucent: 4:4:4 (A's blue 3 bits) and a 3-bit alpha that widens with a 0 bit.
+        if (c == 3)
+            return static_cast<int32_t>(((bits >> 12) & 7) << 1);
+        const uint32_t fields[3] = {(bits >> 8) & 15, (bits >> 4) & 15, k == 0 ? (bits >> 1) & 7 : bits & 15};
+        const int32_t sizes[3] = {4, 4, k == 0 ? 3 : 4};
+        return widen(fields[c], sizes[c], 5);
+    };
+    const int32_t u = px - 2, v = py - 2;
+    const int32_t bx0 = (u + 8) / 4 - 2, by0 = (v + 8) / 4 - 2, i = (u + 8) % 4, j = (v + 8) % 4;
+    const uint32_t modulation = word(px / 4, py / 4, 0);
+    const uint32_t code = (modulation >> (2 * ((py % 4) * 4 + px % 4))) & 3;
+    const bool punch = (word(px / 4, py / 4, 1) & 1) != 0;
+    const int32_t m = punch ? (code == 0 ? 0 : code == 3 ? 8 : 4) : (code == 0 ? 0 : code == 1 ? 3 : code == 2 ? 5 : 8);
+    Pixel texel(4);
+    for (int32_t c = 0; c < 4; ++c)
+    {
+        int32_t mixed[2];
+        for (int32_t k = 0; k < 2; ++k)
+        {
+            const int32_t x = channel(bx0, by0, k, c) * (4 - i) * (4 - j) + channel(bx0 + 1, by0, k, c) * i * (4 - j) +
+                              channel(bx0, by0 + 1, k, c) * (4 - i) * j + channel(bx0 + 1, by0 + 1, k, c) * i * j;
+            mixed[k] = c == 3 ? (x >> 4) + x : (x >> 6) + (x >> 1);
+        }
+        texel[c] = static_cast<uint8_t>((mixed[0] * (8 - m) + mixed[1] * m) >> 3);
+    }
+    if (punch && code == 2)
+        texel[3] = 0;
+    return texel;
+}
+}  // namespace
+
+TEST(PVRTCDecoder, RandomFourBitLevelsMatchTheTexelByTexelReference)
+{
+    // Random blocks of every colour and modulation mode. Sizes: a square and a wide grid, an odd
+    // number of block columns, whole-block sides down to the smallest grid, and sides that are not
+    // whole blocks (their last texels wrap into the grid); destinations narrower, exact and wider.
+    const struct
+    {
+        int32_t width, height, destinationWidth, destinationHeight;
+    } cases[] = {
+        {64, 64, 64, 64}, {32, 8, 32, 8}, {12, 8, 12, 8}, {20, 8, 20, 8}, {8, 8, 8, 8},
+        {4, 4, 4, 4},     {10, 10, 10, 10}, {14, 6, 14, 6}, {32, 16, 20, 9}, {16, 8, 24, 11},
+    };
+    uint32_t state = 2463534242u;
+    for (const auto& c : cases)
+    {
+        const int32_t across = std::max(c.width / 4, 2), down = std::max(c.height / 4, 2);
+        std::vector<uint8_t> blocks(static_cast<size_t>(across) * down * 8);
+        for (uint8_t& b : blocks)
+        {
+            state ^= state << 13;
+            state ^= state >> 17;
+            state ^= state << 5;
+            b = static_cast<uint8_t>(state >> 7);
+        }
+        std::vector<uint8_t> out(static_cast<size_t>(c.destinationWidth) * c.destinationHeight * 4, 0xEE);
+        ASSERT_TRUE(DecodePVRTC(blocks.data(), blocks.size(), c.width, c.height, false, out.data(), c.destinationWidth,
+                                c.destinationHeight));
+        for (int32_t y = 0; y < c.destinationHeight; ++y)
+            for (int32_t x = 0; x < c.destinationWidth; ++x)
+            {
+                const Pixel expected = x < c.width && y < c.height ? ReferencePVRTC4Texel(blocks, c.width, c.height, x, y)
+                                                                   : Pixel(4, 0xEE);
+                ASSERT_EQ(expected, At(out, c.destinationWidth, x, y))
+                    << c.width << "x" << c.height << " into " << c.destinationWidth << "x" << c.destinationHeight
+                    << ", texel (" << x << ", " << y << ")";
+            }
+    }
+}
+
 TEST(ASTCDecoder, MatchesTheCodecAndRefusesShortInput)
 {
     const int32_t width = 13, height = 7;
@@ -454,4 +559,44 @@ TEST(TextureDecompression, HostileSizesAreRefusedCleanly)
     FlipImageVertically(luminance);
     EXPECT_EQ(254, exact[14]);
     VEXRA_FREE(MemLabel::Default, exact);
+}
+
+TEST(PVRTCDecoder, AGridWhoseSmallerSideIsNotAPowerOfTwoNeedsTheBlocksItsMortonOrderReaches)
+{
+    // 20 x 12 texels at 4 bpp: 5 x 3 blocks, the last at Morton index 20.
+    EXPECT_EQ(20u, PVRTCBlockIndex(5, 3, 4, 2));
+    std::vector<uint8_t> blocks(21 * 8);
+    uint32_t state = 362436069u;
+    for (uint8_t& b : blocks)
+        b = static_cast<uint8_t>((state = state * 1103515245u + 12345u) >> 24);
+    std::vector<uint8_t> out(20 * 12 * 4);
+    EXPECT_FALSE(DecodePVRTC(blocks.data(), 15 * 8, 20, 12, false, out.data(), 20, 12));
+    EXPECT_FALSE(DecodePVRTC(blocks.data(), 21 * 8 - 1, 20, 12, false, out.data(), 20, 12));
+    ASSERT_TRUE(DecodePVRTC(blocks.data(), blocks.size(), 20, 12, false, out.data(), 20, 12));
+    for (int32_t y = 0; y < 12; ++y)
+        for (int32_t x = 0; x < 20; ++x)
+            ASSERT_EQ(ReferencePVRTC4Texel(blocks, 20, 12, x, y), At(out, 20, x, y)) << x << ", " << y;
+}
+
+TEST(PVRTCDecoder, TexelsPastTheGridOfSidesThatAreNotWholeBlocksWrapIntoIt)
+{
+    // 2 bpp 20 x 10 and 4 bpp 10 x 10 read 2 x 2 grids (16 x 8 and 8 x 8 texels): the texels
+    // outside repeat the grid's first columns and rows, and nothing is read past the data.
+    for (const bool twoBits : {true, false})
+    {
+        const int32_t width = twoBits ? 20 : 10, height = 10, gridWidth = twoBits ? 16 : 8, gridHeight = 8;
+        std::vector<uint8_t> blocks(4 * 8);
+        uint32_t state = 88675123u;
+        for (uint8_t& b : blocks)
+            b = static_cast<uint8_t>((state = state * 1103515245u + 12345u) >> 24);
+        std::vector<uint8_t> out(static_cast<size_t>(width) * height * 4);
+        ASSERT_TRUE(DecodePVRTC(blocks.data(), blocks.size(), width, height, twoBits, out.data(), width, height));
+        for (int32_t y = 0; y < height; ++y)
+            for (int32_t x = 0; x < width; ++x)
+                if (x >= gridWidth || y >= gridHeight)
+                {
+                    ASSERT_EQ(At(out, width, x % gridWidth, y % gridHeight), At(out, width, x, y))
+                        << twoBits << " texel (" << x << ", " << y << ")";
+                }
+    }
 }
