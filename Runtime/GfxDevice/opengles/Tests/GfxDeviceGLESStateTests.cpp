@@ -5,8 +5,10 @@
 
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "Runtime/Core/Startup/LogCapture.h"
+#include "Runtime/GfxDevice/GfxDeviceHooks.h"
 #include "Runtime/GfxDevice/Tests/VirtualSlot.h"
 #include "Runtime/GfxDevice/opengles/GfxDeviceGLES.h"
 #include "Runtime/GfxDevice/opengles/GlslGpuProgramGLES.h"
@@ -339,4 +341,20 @@ TEST_F(GlesFrameState, RenderTextureFlipsLeaveTheProjectionAsSent)
     for (int i = 0; i < 16; ++i)
         EXPECT_EQ(d.GetDeviceProjectionMatrix()[i], sent[i]) << i;
     EXPECT_FALSE(d.GetInvertProjectionMatrix());
+}
+
+TEST_F(GlesDevice, NativePluginsHearOfTheDeviceOnceItWorks)
+{
+    static std::vector<int32_t> s_Events;
+    s_Events.clear();
+    const GfxDeviceHooks saved = GetGfxDeviceHooks();
+    GfxDeviceHooks hooks = saved;
+    hooks.deviceEvent = [](void*, int32_t renderer, int32_t event) {
+        s_Events.push_back(renderer);
+        s_Events.push_back(event);
+    };
+    SetGfxDeviceHooks(&hooks);
+    ASSERT_NE(&MakeDevice(), nullptr);
+    EXPECT_EQ(s_Events, (std::vector<int32_t>{kGfxRendererOpenGLES3x, 0}));
+    SetGfxDeviceHooks(&saved);
 }
