@@ -37,14 +37,9 @@ void GfxDeviceGLES::InvalidateState()
     SetStencilState(m_State.defaultStencil, 0);
     SetRasterState(m_State.defaultRaster);
     ApplyFrontFace();
-    GlFramebufferCache& cache = GetCurrentFramebufferCache();
-    cache.Reactivate();
-    cache.RequestViewport(m_Viewport);
+    GetCurrentFramebufferCache().ForgetApplied();
     if (m_ScissorEnabled)
-    {
         m_Api.Enable(kGlCapScissorTest);
-        cache.RequestScissor(m_Scissor);
-    }
 }
 
 void GfxDeviceGLES::BeforePluginEvent()

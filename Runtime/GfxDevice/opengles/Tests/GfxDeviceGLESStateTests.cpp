@@ -89,7 +89,10 @@ TEST_F(GlesFrameState, PluginHooksReportGlErrorsAndLeaveNoStateAssumed)
     GfxDeviceGLES& d = *m_Device;
     const DeviceBlendState* alpha = d.CreateBlendState(Blending(5, 10));
     d.SetBlendState(alpha);
+    d.SetRenderTargets(InitRenderTargetSetup(m_Color, m_Depth));
+    d.SetViewport(RectInt{0, 0, 8, 8});
     d.SetScissorRect(RectInt{1, 2, 3, 4});
+    d.BeforeDrawCall();
     ASSERT_TRUE(glIsEnabled(GL_BLEND));
 
     LogCapture log;
@@ -99,6 +102,8 @@ TEST_F(GlesFrameState, PluginHooksReportGlErrorsAndLeaveNoStateAssumed)
     glEnable(0xFFFF);
     glDisable(GL_BLEND);
     glDisable(GL_SCISSOR_TEST);
+    glViewport(0, 0, 1, 1);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
     d.AfterPluginEvent();
     ASSERT_EQ(log.Count(), 1u) << log.Console();
     EXPECT_EQ(log.Messages()[0].message.rfind("OPENGL NATIVE PLUG-IN ERROR: GL_INVALID_ENUM", 0), 0u);
@@ -109,6 +114,17 @@ TEST_F(GlesFrameState, PluginHooksReportGlErrorsAndLeaveNoStateAssumed)
     EXPECT_TRUE(glIsEnabled(GL_BLEND));
     EXPECT_TRUE(glIsEnabled(GL_SCISSOR_TEST));
     EXPECT_TRUE(d.IsScissorEnabled());
+    // The targets, viewport and scissor go out again before the next draw.
+    d.BeforeDrawCall();
+    GLint viewport[4] = {}, scissor[4] = {}, framebuffer = 0;
+    glGetIntegerv(GL_VIEWPORT, viewport);
+    glGetIntegerv(GL_SCISSOR_BOX, scissor);
+    glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &framebuffer);
+    EXPECT_EQ(viewport[2], 8);
+    EXPECT_EQ(scissor[0], 1);
+    EXPECT_EQ(scissor[3], 4);
+    EXPECT_EQ(static_cast<uint32_t>(framebuffer), d.GetCurrentFramebufferCache().CurrentFramebuffer().name);
+    EXPECT_NE(framebuffer, 0);
 }
 
 TEST_F(GlesFrameState, FramesStartOnTheBackBufferWithoutItsContentsAndDropItsDepthAtTheEnd)
