@@ -494,6 +494,35 @@ TEST_F(GlesDraw, TheBoundProgramTakesItsValuesAndLaterSheetsValues)
     BindProgram(d, nullptr);
 }
 
+TEST_F(GlesDraw, ConstantBufferValuesGivenAfterTheProgramReachTheNextDraw)
+{
+    GfxDeviceGLES& d = *m_Device;
+    GlslGpuProgramGLES tint(d.GetApi(), ReadShaderText("UniformTint.glsl"), "Test/Tint", &d);
+    ASSERT_TRUE(tint.IsSupported());
+    GpuProgramParamValues values;
+    PrepareValues(tint.GetParameters(), nullptr, nullptr, values, nullptr, nullptr);
+    GpuProgram* programs[kShaderStageCount] = {&tint};
+    const uint8_t* buffers[kShaderStageCount] = {values.data()};
+    d.SetShadersThreadable(programs, nullptr, buffers);
+    GfxBuffer* vertices = Buffer(kTriangle, sizeof(kTriangle), kGfxBufferTargetVertex);
+    const VertexStreamSource stream{vertices, sizeof(Vertex)};
+    DrawBuffersRange range;
+    range.vertexCount = 3;
+    const int32_t block = FastPropertyName("TintBlock").index;
+    for (const float green : {1.0f, 0.0f})
+    {
+        SCOPED_TRACE(green);
+        const float colour[4] = {1.0f - green, green, 0.0f, 1.0f};
+        d.UpdateConstantBuffer(block, sizeof(colour), colour);
+        Clear();
+        d.DrawBuffers(nullptr, &stream, 1, &range, 1, Declaration());
+        const std::vector<uint8_t> pixels = ReadBack();
+        EXPECT_EQ(PixelAt(pixels, 16, 12)[0], green == 0.0f ? 255 : 0);
+        EXPECT_EQ(PixelAt(pixels, 16, 12)[1], green == 1.0f ? 255 : 0);
+    }
+    BindProgram(d, nullptr);
+}
+
 TEST_F(GlesDraw, ATopologyTheGeometryStageDoesNotTakeIsReportedOnceAndStillDrawn)
 {
     GfxDeviceGLES& d = *m_Device;
