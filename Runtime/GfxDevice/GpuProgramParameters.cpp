@@ -337,10 +337,18 @@ const uint8_t* ApplyTextureSection(const uint8_t* position, const uint8_t* end, 
         return nullptr;
     if (count != 0)
     {
+        // Copied out of the byte stream into aligned records: on the stack for the usual few (this
+        // runs before every draw), from the temporary label beyond.
+        GfxTextureParam local[32];
         dynamic_array<GfxTextureParam> textures(MemLabel::TempAlloc);
-        textures.resize_uninitialized(count);
-        std::memcpy(textures.data(), position, count * sizeof(GfxTextureParam));
-        device.SetTextures(stage, static_cast<int32_t>(count), textures.data());
+        GfxTextureParam* records = local;
+        if (count > 32)
+        {
+            textures.resize_uninitialized(count);
+            records = textures.data();
+        }
+        std::memcpy(records, position, count * sizeof(GfxTextureParam));
+        device.SetTextures(stage, static_cast<int32_t>(count), records);
     }
     return position + count * sizeof(GfxTextureParam);
 }

@@ -313,7 +313,7 @@ void ComputeStateGLES::UpdateComputeConstantBuffers(int32_t count, const Compute
         return;
     for (int32_t i = 0; i < count; ++i)
     {
-        if (bindings[i] < 0)
+        if (bindings[i] < 0 || bindings[i] >= GetGraphicsCaps().gles.maxUniformBufferBindings)
             continue;
         const auto found = m_ConstantBuffers.find(ids[i]);
         if (found == m_ConstantBuffers.end())
@@ -371,9 +371,6 @@ void ComputeStateGLES::DestroyComputeBuffer(ComputeBufferID id)
     if (buffer->counter != nullptr)
         buffer->counter->ReleaseToPool();
     FreeCounterSlot(*buffer);
-    for (int32_t i = 0; i < kRandomWriteTargets; ++i)
-        if (m_RandomWriteBuffers[i] == id)
-            m_RandomWriteBuffers[i] = 0;
     VEXRA_DELETE(buffer, MemLabel::GfxDevice);
     m_Buffers.erase(found);
 }
@@ -557,15 +554,25 @@ void ComputeStateGLES::BindBuffer(ComputeBufferID id, int32_t binding, const Com
             return;
         if (binding < 0)
         {
+            const int32_t unit = binding & 0xFFFF;
+            if (unit >= kGlMaxTextureUnits)
+                return;
             barriers.MarkRead(kGlBarrierTextureFetch, buffer->writeTime);
-            m_Api.BindTextureOnUnit(binding & 0xFFFF, record->name, GL_TEXTURE_BUFFER);
+            m_Api.BindTextureOnUnit(unit, record->name, GL_TEXTURE_BUFFER);
         }
         else if (m_Api.gl.glBindImageTexture != nullptr)
             m_Api.gl.glBindImageTexture(static_cast<GLuint>(binding & 0x3FFFFFFF), record->name, 0, GL_TRUE, 0,
                                         GL_WRITE_ONLY, record->internalFormat);
     }
-    else
+    else if (binding < GetGraphicsCaps().gles.maxShaderStorageBindings)
         m_Api.BindShaderStorageBufferBase(binding, buffer->storage->GetName());
+    else
+    {
+        ErrorString(Format("GLES: storage buffer binding %d is beyond the device's %d", binding,
+                           GetGraphicsCaps().gles.maxShaderStorageBindings)
+                        .c_str());
+        return;
+    }
 
     if (read)
     {
@@ -579,7 +586,8 @@ void ComputeStateGLES::BindBuffer(ComputeBufferID id, int32_t binding, const Com
         buffer->writeTime = barriers.WriteTime();
         buffer->storage->MarkUpdated();
     }
-    if (buffer->counter != nullptr && info.storageIndex >= 0 && info.counterOffset >= 0 &&
+    if (buffer->counter != nullptr && info.storageIndex >= 0 &&
+        info.storageIndex < GetGraphicsCaps().gles.maxAtomicCounterBindings && info.counterOffset >= 0 &&
         info.counterOffset / 4 < kCounterSlots)
         PlaceCounter(*buffer, info);
 }

@@ -16,6 +16,8 @@
 namespace
 {
 constinit GlesPlatformHooks s_PlatformHooks = {};
+// The initialised device, whose state the GLSL programs made through the factory use.
+constinit GfxDeviceGLES* s_ProgramDevice = nullptr;
 
 RenderSurfaceGLES* Gles(RenderSurfaceBase* surface) { return static_cast<RenderSurfaceGLES*>(surface); }
 
@@ -75,7 +77,10 @@ namespace
 // GLSL programs on the GL layer of the running device (none before it exists).
 GpuProgram* CreateGlslProgram(int32_t, const core::string& source, GpuProgramCreationOutput&)
 {
-    return gGlApi != nullptr ? VEXRA_NEW(GlslGpuProgramGLES, MemLabel::GfxDevice)(*gGlApi, source, nullptr) : nullptr;
+    if (gGlApi == nullptr)
+        return nullptr;
+    GfxDeviceGLES* device = s_ProgramDevice != nullptr && &s_ProgramDevice->GetApi() == gGlApi ? s_ProgramDevice : nullptr;
+    return VEXRA_NEW(GlslGpuProgramGLES, MemLabel::GfxDevice)(*gGlApi, source, nullptr, device);
 }
 }  // namespace
 
@@ -131,6 +136,8 @@ GfxDeviceGLES::GfxDeviceGLES() : GfxThreadableDevice(MemLabel::GfxDevice)
 
 GfxDeviceGLES::~GfxDeviceGLES()
 {
+    if (s_ProgramDevice == this)
+        s_ProgramDevice = nullptr;
     // The main context owns what the device made.
     if (s_PlatformHooks.acquireMainContext != nullptr)
         s_PlatformHooks.acquireMainContext();
@@ -152,6 +159,7 @@ GfxDeviceGLES::~GfxDeviceGLES()
         DestroyBoundStateSamplers(m_State);
         SetGlBoundStateDirtyFlag(nullptr);
     }
+    DestroyCompute();   // a device that never started has only the compute state's tables
     for (TextureRecordGLES* record : m_OwnedRecords)
     {
         if (record->ownsName)
@@ -205,6 +213,7 @@ bool GfxDeviceGLES::Init(int32_t level)
     m_ContextMap->SetListener(this);
     m_ContextMap->MakeCurrent(m_Api, context);
     SetGlBoundStateDirtyFlag(&m_State.dirty);
+    s_ProgramDevice = this;
     InitDeviceStates();
     GraphicsCaps& caps = GetGraphicsCaps();
     m_Renderer = IsGlLevelDesktop(m_Level) ? kGfxRendererOpenGLCore

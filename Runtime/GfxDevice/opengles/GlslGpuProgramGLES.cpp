@@ -112,10 +112,6 @@ core::string InsertAdrenoDefine(const core::string& source)
 }
 
 
-namespace
-{
-// The NVIDIA patch of vertex code on devices without vertex textures: the "#extension" line that
-// asks for external images goes (the driver refuses it in vertex code there).
 core::string WithoutExternalImageExtension(const core::string& source)
 {
     const size_t use = source.find("GL_OES_EGL_image_external");
@@ -131,6 +127,8 @@ core::string WithoutExternalImageExtension(const core::string& source)
     return patched;
 }
 
+namespace
+{
 // Stream values are 32-bit floats also for integer parameters: those convert by truncation.
 inline uint32_t ToUniformWord(const uint8_t* at, int32_t baseType)
 {

@@ -53,6 +53,10 @@ core::string PrepareFragmentSource(const core::string& source, int32_t level, bo
 // The source with "#define VEXRA_ADRENO_ES3 1" after its "#version"/"#extension" header.
 core::string InsertAdrenoDefine(const core::string& source);
 
+// The NVIDIA patch of vertex code on devices without vertex textures: the "#extension" line before
+// the first "GL_OES_EGL_image_external" is taken out (up to its newline, or the end).
+core::string WithoutExternalImageExtension(const core::string& source);
+
 // Fills params from a linked program, which must be current (samplers get their units with
 // glUniform1i). used collects the ids of the names read. Shared by graphics and compute programs.
 void ReflectGLSLUniforms(GlApi& api, uint32_t program, GpuProgramParameters& params, std::vector<int32_t>* used);

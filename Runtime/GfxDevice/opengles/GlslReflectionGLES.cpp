@@ -287,7 +287,8 @@ void ReflectGLSLUniforms(GlApi& api, uint32_t program, GpuProgramParameters& par
         dynamic_array<StorageEntry> table(MemLabel::TempAlloc);
         GLint blocks = 0;
         api.gl.glGetProgramInterfaceiv(program, GL_SHADER_STORAGE_BLOCK, GL_ACTIVE_RESOURCES, &blocks);
-        const GLint maxBindings = std::max<GLint>(api.GetInteger(GL_MAX_SHADER_STORAGE_BUFFER_BINDINGS), 1);
+        // The device binds storage buffers below its own limit only.
+        const GLint maxBindings = std::max<GLint>(caps.gles.maxShaderStorageBindings, 1);
         for (GLint i = 0; i < blocks; ++i)
         {
             GLsizei length = 0;
@@ -297,7 +298,7 @@ void ReflectGLSLUniforms(GlApi& api, uint32_t program, GpuProgramParameters& par
             const GLint binding = ResourceInteger(api, program, GL_SHADER_STORAGE_BLOCK, static_cast<GLuint>(i),
                                                   GL_BUFFER_BINDING);
             if (binding < 0 || binding >= maxBindings)
-                continue;   // GL keeps bindings below its limit; anything else is no binding
+                continue;
             StorageEntry entry{ShaderPropertyName::Find(name), binding, -1, -1};
             for (size_t c = 0; c < counters.size(); ++c)
             {

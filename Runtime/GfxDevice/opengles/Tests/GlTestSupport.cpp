@@ -4,6 +4,9 @@
 #include "Runtime/Core/Allocator/MemoryManager.h"
 #include "Runtime/GfxDevice/opengles/DataBufferGLES.h"
 
+#include <fstream>
+#include <iterator>
+
 std::map<std::string, int>& GlCallLog::Counts()
 {
     static std::map<std::string, int> counts;
@@ -166,4 +169,15 @@ uint32_t GlContextTest::MakeFramebuffer(uint32_t texture)
     m_Api->gl.glBindFramebuffer(GL_FRAMEBUFFER, fbo);
     m_Api->gl.glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, texture, 0);
     return fbo;
+}
+
+core::string ReadTestShader(const char* name)
+{
+    std::string path(VEXRA_SOURCE_DIR);
+    path += "/Runtime/GfxDevice/opengles/Tests/Shaders/";
+    path += name;
+    std::ifstream file(path);
+    EXPECT_TRUE(file.good()) << name;
+    const std::string text((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    return core::string(text.c_str(), text.size());
 }

@@ -77,3 +77,6 @@ protected:
     GraphicsCaps m_SavedCaps;
     bool m_OwnsTextureHandleMap = false;
 };
+
+// The text of a file of the tests' Shaders folder.
+core::string ReadTestShader(const char* name);

@@ -2,8 +2,6 @@
 // patch, and on Mesa a program that builds (its attribute channels) against hostile ones that
 // must each report why and stay unsupported.
 #include <gtest/gtest.h>
-#include <fstream>
-#include <iterator>
 #include "Runtime/Core/Startup/LogCapture.h"
 #include "Runtime/Core/Allocator/MemoryManager.h"
 #include "Runtime/GfxDevice/opengles/GfxDeviceGLES.h"
@@ -12,16 +10,6 @@
 
 namespace
 {
-core::string ReadShader(const char* name)
-{
-    core::string path(VEXRA_SOURCE_DIR "/Runtime/GfxDevice/opengles/Tests/Shaders/");
-    path += name;
-    std::ifstream file(path.c_str());
-    EXPECT_TRUE(file.good()) << name;
-    const std::string text((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
-    return core::string(text.c_str());
-}
-
 // Every message and console line of the capture, one text.
 std::string Logged(const LogCapture& log)
 {
@@ -61,7 +49,7 @@ class GlslProgramTest : public GlContextTest
 
 TEST_F(GlslProgramTest, AProgramBuildsWithItsAttributeChannels)
 {
-    GlslGpuProgramGLES program(*m_Api, ReadShader("ColorTriangle.glsl"), "Test/Color");
+    GlslGpuProgramGLES program(*m_Api, ReadTestShader("ColorTriangle.glsl"), "Test/Color");
     EXPECT_TRUE(program.IsSupported());
     EXPECT_NE(program.GetProgram(), 0u);
     EXPECT_EQ(program.GetChannelMask(), (1u << 0) | (1u << 2));
@@ -75,7 +63,7 @@ TEST_F(GlslProgramTest, AProgramBuildsWithItsAttributeChannels)
 
 TEST_F(GlslProgramTest, HostileProgramsReportAndStayUnsupported)
 {
-    const core::string good = ReadShader("ColorTriangle.glsl");
+    const core::string good = ReadTestShader("ColorTriangle.glsl");
     struct Case
     {
         const char* what;
@@ -109,7 +97,7 @@ TEST_F(GlslProgramTest, TheDevicesFactoryMakesGlslPrograms)
     InstallGfxDeviceGLESFactory();
     GpuProgramCreationOutput output;
     GpuProgram* program =
-        CreateGpuProgramForRenderer(kGfxRendererOpenGLES3x, 4, ReadShader("ColorTriangle.glsl"), output);
+        CreateGpuProgramForRenderer(kGfxRendererOpenGLES3x, 4, ReadTestShader("ColorTriangle.glsl"), output);
     ASSERT_NE(program, nullptr);
     EXPECT_TRUE(program->IsSupported());
     EXPECT_NE(static_cast<GlslGpuProgramGLES*>(program)->GetProgram(), 0u);
