@@ -374,3 +374,19 @@ TEST_F(GlesDevice, NativePluginsHearOfTheDeviceOnceItWorks)
     EXPECT_EQ(s_Events, (std::vector<int32_t>{kGfxRendererOpenGLES3x, 0}));
     SetGfxDeviceHooks(&saved);
 }
+
+TEST_F(GlesFrameState, AFreshDeviceStartsOpaqueWithoutDepthAndCullsBackFaces)
+{
+    GLboolean depthMask = GL_TRUE;
+    glGetBooleanv(GL_DEPTH_WRITEMASK, &depthMask);
+    GLint cull = 0, face = 0;
+    glGetIntegerv(GL_CULL_FACE_MODE, &cull);
+    glGetIntegerv(GL_FRONT_FACE, &face);
+    EXPECT_FALSE(glIsEnabled(GL_DEPTH_TEST));
+    EXPECT_EQ(depthMask, GL_FALSE);
+    EXPECT_FALSE(glIsEnabled(GL_BLEND));
+    EXPECT_FALSE(glIsEnabled(GL_STENCIL_TEST));
+    EXPECT_TRUE(glIsEnabled(GL_CULL_FACE));
+    EXPECT_EQ(cull, GL_BACK);
+    EXPECT_EQ(face, GL_CW);
+}
