@@ -390,3 +390,17 @@ TEST_F(GlesFrameState, AFreshDeviceStartsOpaqueWithoutDepthAndCullsBackFaces)
     EXPECT_EQ(cull, GL_BACK);
     EXPECT_EQ(face, GL_CW);
 }
+
+TEST_F(GlesFrameState, MainThreadShadersAreRefusedAndLeaveTheBoundProgram)
+{
+    GfxDeviceGLES& d = *m_Device;
+    GlslGpuProgramGLES program(d.GetApi(), kMatrixProgram, "Test/Matrices");
+    ASSERT_TRUE(program.IsSupported());
+    GpuProgram* programs[kGfxShaderStageCount] = {&program};
+    d.SetShadersThreadable(programs, nullptr, nullptr);
+    LogCapture log;
+    d.SetShadersMainThread(nullptr, nullptr, nullptr);
+    EXPECT_TRUE(log.Contains("Don't call SetShadersMainThread on threadable device! Use GraphicsHelper instead"));
+    EXPECT_EQ(d.GetBoundProgram(), &program);
+    d.SetShadersThreadable(nullptr, nullptr, nullptr);
+}
