@@ -404,3 +404,37 @@ TEST_F(GlesFrameState, MainThreadShadersAreRefusedAndLeaveTheBoundProgram)
     EXPECT_EQ(d.GetBoundProgram(), &program);
     d.SetShadersThreadable(nullptr, nullptr, nullptr);
 }
+
+TEST_F(GlesFrameState, ATextureAShaderWroteIsFencedOnceBeforeTheDrawsThatSampleIt)
+{
+    GfxDeviceGLES& d = *m_Device;
+    if (d.GetApi().gl.glMemoryBarrier == nullptr)
+        GTEST_SKIP() << "no glMemoryBarrier";
+    const TextureID texture = d.CreateTextureID();
+    const uint8_t pixel[4] = {};
+    d.UploadTexture2D(texture, pixel, sizeof(pixel), 4, 1, 1, 1, 0);
+    auto* record = reinterpret_cast<TextureRecordGLES*>(TextureHandleMap::Find(texture));
+    ASSERT_NE(record, nullptr);
+    GfxTextureParam binding{};
+    binding.textureID = texture;
+    struct Step
+    {
+        bool written;   // a shader wrote the texture before the draw
+        int barriers;
+    } const steps[] = {{true, 1}, {false, 0}, {false, 0}, {true, 1}};
+    for (const Step& step : steps)
+    {
+        // A dispatch writes it: the write time is taken as its resources are bound, then the
+        // dispatch's own barriers go out.
+        if (step.written)
+        {
+            record->writeTime = d.GetBarriers().WriteTime();
+            d.GetBarriers().Apply(d.GetApi(), kGlBarriersDispatch);
+        }
+        GlCallLog::Reset();
+        d.SetTextures(kShaderFragment, 1, &binding);
+        d.BeforeDrawCall();
+        EXPECT_EQ(GlCallLog::Of("glMemoryBarrier"), step.barriers) << step.written;
+    }
+    d.DeleteTexture(texture);
+}
