@@ -205,6 +205,8 @@ void GfxDeviceGLES::UploadBuiltinMatrix(int32_t slot, const Matrix4x4f& matrix)
     if (entry.constantBuffer >= 0)
         m_UniformBuffers.SetConstantData(entry.constantBuffer, static_cast<uint32_t>(entry.record->index),
                                          matrix.m_Data, sizeof(matrix.m_Data));
+    else if ((entry.record->flag & kGlslMatrixAsVectors) != 0)
+        m_Api.gl.glUniform4fv(entry.record->index, 4, matrix.m_Data);   // declared as four column vectors
     else
         m_Api.gl.glUniformMatrix4fv(entry.record->index, 1, GL_FALSE, matrix.m_Data);
 }

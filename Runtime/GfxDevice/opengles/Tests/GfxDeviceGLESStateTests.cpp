@@ -213,6 +213,25 @@ void main()
 #endif
 )";
 
+// The same world matrix declared as four column vectors, as translated shaders declare it.
+const char kColumnVectorProgram[] = R"(#version 300 es
+#ifdef VERTEX
+in highp vec4 in_POSITION0;
+uniform highp vec4 hlslcc_mtx4x4vexra_ObjectToWorld[4];
+void main()
+{
+    gl_Position = hlslcc_mtx4x4vexra_ObjectToWorld[3] + in_POSITION0;
+}
+#endif
+#ifdef FRAGMENT
+layout(location = 0) out mediump vec4 SV_Target0;
+void main()
+{
+    SV_Target0 = vec4(1.0);
+}
+#endif
+)";
+
 Matrix4x4f Translation(float x, float y, float z)
 {
     Matrix4x4f m = Matrix4x4f::identity;
@@ -437,4 +456,25 @@ TEST_F(GlesFrameState, ATextureAShaderWroteIsFencedOnceBeforeTheDrawsThatSampleI
         EXPECT_EQ(GlCallLog::Of("glMemoryBarrier"), step.barriers) << step.written;
     }
     d.DeleteTexture(texture);
+}
+
+TEST_F(GlesFrameState, AWorldMatrixDeclaredAsColumnVectorsGoesOutAsVectors)
+{
+    GfxDeviceGLES& d = *m_Device;
+    GlslGpuProgramGLES program(d.GetApi(), kColumnVectorProgram, "Test/ColumnVectors");
+    ASSERT_TRUE(program.IsSupported());
+    GpuProgram* programs[kGfxShaderStageCount] = {&program};
+    const GpuProgramParameters* parameters[kGfxShaderStageCount] = {&program.GetParameters()};
+    d.SetShadersThreadable(programs, parameters, nullptr);
+    d.SetWorldMatrix(Translation(7, 8, 9));
+    GlCallLog::Reset();
+    d.BeforeDrawCall();
+    EXPECT_EQ(GlCallLog::Of("glUniformMatrix4fv"), 0);
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+    float column[4] = {};
+    glGetUniformfv(program.GetProgram(), glGetUniformLocation(program.GetProgram(), "hlslcc_mtx4x4vexra_ObjectToWorld[3]"),
+                   column);
+    EXPECT_EQ(column[0], 7.0f);
+    EXPECT_EQ(column[2], 9.0f);
+    d.SetShadersThreadable(nullptr, nullptr, nullptr);
 }
