@@ -193,44 +193,30 @@ TEST_F(GlesFrameState, DebugLabelsNameTheGlObjectsWhereGlHasThem)
 
 namespace
 {
-// A program using the world and view-projection built-ins.
-const char kMatrixProgram[] = R"(#version 300 es
-#ifdef VERTEX
-in highp vec4 in_POSITION0;
+// Programs of one vertex stage that reads built-in matrices, drawing white.
+core::string WhiteProgram(const char* vertexStage)
+{
+    return core::string("#version 300 es\n#ifdef VERTEX\n") + vertexStage +
+           "#endif\n#ifdef FRAGMENT\nlayout(location = 0) out mediump vec4 SV_Target0;\n"
+           "void main() { SV_Target0 = vec4(1.0); }\n#endif\n";
+}
+// The world and view-projection built-ins.
+core::string MatrixProgram()
+{
+    return WhiteProgram(R"(in highp vec4 in_POSITION0;
 uniform highp mat4 vexra_ObjectToWorld;
 uniform highp mat4 vexra_MatrixVP;
-void main()
-{
-    gl_Position = vexra_MatrixVP * (vexra_ObjectToWorld * in_POSITION0);
+void main() { gl_Position = vexra_MatrixVP * (vexra_ObjectToWorld * in_POSITION0); }
+)");
 }
-#endif
-#ifdef FRAGMENT
-layout(location = 0) out mediump vec4 SV_Target0;
-void main()
+// The world matrix declared as four column vectors, as translated shaders declare it.
+core::string ColumnVectorProgram()
 {
-    SV_Target0 = vec4(1.0);
-}
-#endif
-)";
-
-// The same world matrix declared as four column vectors, as translated shaders declare it.
-const char kColumnVectorProgram[] = R"(#version 300 es
-#ifdef VERTEX
-in highp vec4 in_POSITION0;
+    return WhiteProgram(R"(in highp vec4 in_POSITION0;
 uniform highp vec4 hlslcc_mtx4x4vexra_ObjectToWorld[4];
-void main()
-{
-    gl_Position = hlslcc_mtx4x4vexra_ObjectToWorld[3] + in_POSITION0;
+void main() { gl_Position = hlslcc_mtx4x4vexra_ObjectToWorld[3] + in_POSITION0; }
+)");
 }
-#endif
-#ifdef FRAGMENT
-layout(location = 0) out mediump vec4 SV_Target0;
-void main()
-{
-    SV_Target0 = vec4(1.0);
-}
-#endif
-)";
 
 Matrix4x4f Translation(float x, float y, float z)
 {
@@ -245,7 +231,7 @@ Matrix4x4f Translation(float x, float y, float z)
 TEST_F(GlesFrameState, BuiltinMatricesReachTheBoundProgramBeforeADrawOnlyWhenTheyChanged)
 {
     GfxDeviceGLES& d = *m_Device;
-    GlslGpuProgramGLES program(d.GetApi(), kMatrixProgram, "Test/Matrices");
+    GlslGpuProgramGLES program(d.GetApi(), MatrixProgram(), "Test/Matrices");
     ASSERT_TRUE(program.IsSupported());
     GpuProgram* programs[kGfxShaderStageCount] = {&program};
     const GpuProgramParameters* parameters[kGfxShaderStageCount] = {&program.GetParameters()};
@@ -413,7 +399,7 @@ TEST_F(GlesFrameState, AFreshDeviceStartsOpaqueWithoutDepthAndCullsBackFaces)
 TEST_F(GlesFrameState, MainThreadShadersAreRefusedAndLeaveTheBoundProgram)
 {
     GfxDeviceGLES& d = *m_Device;
-    GlslGpuProgramGLES program(d.GetApi(), kMatrixProgram, "Test/Matrices");
+    GlslGpuProgramGLES program(d.GetApi(), MatrixProgram(), "Test/Matrices");
     ASSERT_TRUE(program.IsSupported());
     GpuProgram* programs[kGfxShaderStageCount] = {&program};
     d.SetShadersThreadable(programs, nullptr, nullptr);
@@ -461,7 +447,7 @@ TEST_F(GlesFrameState, ATextureAShaderWroteIsFencedOnceBeforeTheDrawsThatSampleI
 TEST_F(GlesFrameState, AWorldMatrixDeclaredAsColumnVectorsGoesOutAsVectors)
 {
     GfxDeviceGLES& d = *m_Device;
-    GlslGpuProgramGLES program(d.GetApi(), kColumnVectorProgram, "Test/ColumnVectors");
+    GlslGpuProgramGLES program(d.GetApi(), ColumnVectorProgram(), "Test/ColumnVectors");
     ASSERT_TRUE(program.IsSupported());
     GpuProgram* programs[kGfxShaderStageCount] = {&program};
     const GpuProgramParameters* parameters[kGfxShaderStageCount] = {&program.GetParameters()};
