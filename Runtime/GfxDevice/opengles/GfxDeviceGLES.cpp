@@ -243,6 +243,11 @@ bool GfxDeviceGLES::Init(int32_t level)
                  IsGlLevelES(m_Level) ? " ES " : " ", caps.glMajorVersion, caps.glMinorVersion, GetLevelName(m_Level), 1);
     PrintConsole("OpenGL ES device: level %d, renderer \"%s\", version \"%s\"\n", m_Level, m_RendererText.c_str(),
                  m_VersionText.c_str());
+    // Nothing GL holds is assumed: the device's start states go out with the first use.
+    InvalidateState();
+    // The native plug-ins hear of the device once it works.
+    if (const GfxDeviceHooks& hooks = GetGfxDeviceHooks(); hooks.deviceEvent != nullptr)
+        hooks.deviceEvent(nullptr, m_Renderer, 0);
     return true;
 }
 

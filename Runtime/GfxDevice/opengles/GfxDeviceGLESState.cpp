@@ -37,14 +37,9 @@ void GfxDeviceGLES::InvalidateState()
     SetStencilState(m_State.defaultStencil, 0);
     SetRasterState(m_State.defaultRaster);
     ApplyFrontFace();
-    GlFramebufferCache& cache = GetCurrentFramebufferCache();
-    cache.Reactivate();
-    cache.RequestViewport(m_Viewport);
+    GetCurrentFramebufferCache().ForgetApplied();
     if (m_ScissorEnabled)
-    {
         m_Api.Enable(kGlCapScissorTest);
-        cache.RequestScissor(m_Scissor);
-    }
 }
 
 void GfxDeviceGLES::BeforePluginEvent()
@@ -210,6 +205,8 @@ void GfxDeviceGLES::UploadBuiltinMatrix(int32_t slot, const Matrix4x4f& matrix)
     if (entry.constantBuffer >= 0)
         m_UniformBuffers.SetConstantData(entry.constantBuffer, static_cast<uint32_t>(entry.record->index),
                                          matrix.m_Data, sizeof(matrix.m_Data));
+    else if ((entry.record->flag & kGlslMatrixAsVectors) != 0)
+        m_Api.gl.glUniform4fv(entry.record->index, 4, matrix.m_Data);   // declared as four column vectors
     else
         m_Api.gl.glUniformMatrix4fv(entry.record->index, 1, GL_FALSE, matrix.m_Data);
 }

@@ -429,6 +429,17 @@ void GlFramebufferCache::Reactivate()
         SetPendingRenderTargets(BackBufferSetup());
 }
 
+void GlFramebufferCache::ForgetApplied()
+{
+    m_CurrentViewport = m_CurrentScissor = RectInt{-1, -1, -1, -1};
+    if (m_PendingUnapplied || !m_CurrentValid)
+        return;
+    m_Pending = m_Current;
+    m_PendingFramebuffer = m_CurrentFramebuffer;
+    m_PendingValid = true;
+    m_PendingUnapplied = true;
+}
+
 void GlFramebufferCache::ResetToBackBuffer()
 {
     m_Pending = BackBufferSetup();

@@ -87,6 +87,9 @@ public:
     void RequestScissor(const RectInt& rect);
     void ResetToBackBuffer();
     void Reactivate();
+    // GL may hold anything (after native plug-in code): the current targets are bound again and
+    // the viewport and scissor sent again at the next use (a pending switch stays pending).
+    void ForgetApplied();
     void Discard(const bool colour[8], bool depth, bool separateStencil);
     void DiscardDepthStencil(bool onlyBackBuffer, bool separateStencil);
     // which: 0 the back buffer, 1 the pending, 2 the current setup; with dontCare the previous

@@ -5,8 +5,10 @@
 
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "Runtime/Core/Startup/LogCapture.h"
+#include "Runtime/GfxDevice/GfxDeviceHooks.h"
 #include "Runtime/GfxDevice/Tests/VirtualSlot.h"
 #include "Runtime/GfxDevice/opengles/GfxDeviceGLES.h"
 #include "Runtime/GfxDevice/opengles/GlslGpuProgramGLES.h"
@@ -87,7 +89,10 @@ TEST_F(GlesFrameState, PluginHooksReportGlErrorsAndLeaveNoStateAssumed)
     GfxDeviceGLES& d = *m_Device;
     const DeviceBlendState* alpha = d.CreateBlendState(Blending(5, 10));
     d.SetBlendState(alpha);
+    d.SetRenderTargets(InitRenderTargetSetup(m_Color, m_Depth));
+    d.SetViewport(RectInt{0, 0, 8, 8});
     d.SetScissorRect(RectInt{1, 2, 3, 4});
+    d.BeforeDrawCall();
     ASSERT_TRUE(glIsEnabled(GL_BLEND));
 
     LogCapture log;
@@ -97,6 +102,8 @@ TEST_F(GlesFrameState, PluginHooksReportGlErrorsAndLeaveNoStateAssumed)
     glEnable(0xFFFF);
     glDisable(GL_BLEND);
     glDisable(GL_SCISSOR_TEST);
+    glViewport(0, 0, 1, 1);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
     d.AfterPluginEvent();
     ASSERT_EQ(log.Count(), 1u) << log.Console();
     EXPECT_EQ(log.Messages()[0].message.rfind("OPENGL NATIVE PLUG-IN ERROR: GL_INVALID_ENUM", 0), 0u);
@@ -107,6 +114,17 @@ TEST_F(GlesFrameState, PluginHooksReportGlErrorsAndLeaveNoStateAssumed)
     EXPECT_TRUE(glIsEnabled(GL_BLEND));
     EXPECT_TRUE(glIsEnabled(GL_SCISSOR_TEST));
     EXPECT_TRUE(d.IsScissorEnabled());
+    // The targets, viewport and scissor go out again before the next draw.
+    d.BeforeDrawCall();
+    GLint viewport[4] = {}, scissor[4] = {}, framebuffer = 0;
+    glGetIntegerv(GL_VIEWPORT, viewport);
+    glGetIntegerv(GL_SCISSOR_BOX, scissor);
+    glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &framebuffer);
+    EXPECT_EQ(viewport[2], 8);
+    EXPECT_EQ(scissor[0], 1);
+    EXPECT_EQ(scissor[3], 4);
+    EXPECT_EQ(static_cast<uint32_t>(framebuffer), d.GetCurrentFramebufferCache().CurrentFramebuffer().name);
+    EXPECT_NE(framebuffer, 0);
 }
 
 TEST_F(GlesFrameState, FramesStartOnTheBackBufferWithoutItsContentsAndDropItsDepthAtTheEnd)
@@ -175,25 +193,30 @@ TEST_F(GlesFrameState, DebugLabelsNameTheGlObjectsWhereGlHasThem)
 
 namespace
 {
-// A program using the world and view-projection built-ins.
-const char kMatrixProgram[] = R"(#version 300 es
-#ifdef VERTEX
-in highp vec4 in_POSITION0;
+// Programs of one vertex stage that reads built-in matrices, drawing white.
+core::string WhiteProgram(const char* vertexStage)
+{
+    return core::string("#version 300 es\n#ifdef VERTEX\n") + vertexStage +
+           "#endif\n#ifdef FRAGMENT\nlayout(location = 0) out mediump vec4 SV_Target0;\n"
+           "void main() { SV_Target0 = vec4(1.0); }\n#endif\n";
+}
+// The world and view-projection built-ins.
+core::string MatrixProgram()
+{
+    return WhiteProgram(R"(in highp vec4 in_POSITION0;
 uniform highp mat4 vexra_ObjectToWorld;
 uniform highp mat4 vexra_MatrixVP;
-void main()
-{
-    gl_Position = vexra_MatrixVP * (vexra_ObjectToWorld * in_POSITION0);
+void main() { gl_Position = vexra_MatrixVP * (vexra_ObjectToWorld * in_POSITION0); }
+)");
 }
-#endif
-#ifdef FRAGMENT
-layout(location = 0) out mediump vec4 SV_Target0;
-void main()
+// The world matrix declared as four column vectors, as translated shaders declare it.
+core::string ColumnVectorProgram()
 {
-    SV_Target0 = vec4(1.0);
+    return WhiteProgram(R"(in highp vec4 in_POSITION0;
+uniform highp vec4 hlslcc_mtx4x4vexra_ObjectToWorld[4];
+void main() { gl_Position = hlslcc_mtx4x4vexra_ObjectToWorld[3] + in_POSITION0; }
+)");
 }
-#endif
-)";
 
 Matrix4x4f Translation(float x, float y, float z)
 {
@@ -208,7 +231,7 @@ Matrix4x4f Translation(float x, float y, float z)
 TEST_F(GlesFrameState, BuiltinMatricesReachTheBoundProgramBeforeADrawOnlyWhenTheyChanged)
 {
     GfxDeviceGLES& d = *m_Device;
-    GlslGpuProgramGLES program(d.GetApi(), kMatrixProgram, "Test/Matrices");
+    GlslGpuProgramGLES program(d.GetApi(), MatrixProgram(), "Test/Matrices");
     ASSERT_TRUE(program.IsSupported());
     GpuProgram* programs[kGfxShaderStageCount] = {&program};
     const GpuProgramParameters* parameters[kGfxShaderStageCount] = {&program.GetParameters()};
@@ -339,4 +362,105 @@ TEST_F(GlesFrameState, RenderTextureFlipsLeaveTheProjectionAsSent)
     for (int i = 0; i < 16; ++i)
         EXPECT_EQ(d.GetDeviceProjectionMatrix()[i], sent[i]) << i;
     EXPECT_FALSE(d.GetInvertProjectionMatrix());
+}
+
+TEST_F(GlesDevice, NativePluginsHearOfTheDeviceOnceItWorks)
+{
+    static std::vector<int32_t> s_Events;
+    s_Events.clear();
+    const GfxDeviceHooks saved = GetGfxDeviceHooks();
+    GfxDeviceHooks hooks = saved;
+    hooks.deviceEvent = [](void*, int32_t renderer, int32_t event) {
+        s_Events.push_back(renderer);
+        s_Events.push_back(event);
+    };
+    SetGfxDeviceHooks(&hooks);
+    ASSERT_NE(&MakeDevice(), nullptr);
+    EXPECT_EQ(s_Events, (std::vector<int32_t>{kGfxRendererOpenGLES3x, 0}));
+    SetGfxDeviceHooks(&saved);
+}
+
+TEST_F(GlesFrameState, AFreshDeviceStartsOpaqueWithoutDepthAndCullsBackFaces)
+{
+    GLboolean depthMask = GL_TRUE;
+    glGetBooleanv(GL_DEPTH_WRITEMASK, &depthMask);
+    GLint cull = 0, face = 0;
+    glGetIntegerv(GL_CULL_FACE_MODE, &cull);
+    glGetIntegerv(GL_FRONT_FACE, &face);
+    EXPECT_FALSE(glIsEnabled(GL_DEPTH_TEST));
+    EXPECT_EQ(depthMask, GL_FALSE);
+    EXPECT_FALSE(glIsEnabled(GL_BLEND));
+    EXPECT_FALSE(glIsEnabled(GL_STENCIL_TEST));
+    EXPECT_TRUE(glIsEnabled(GL_CULL_FACE));
+    EXPECT_EQ(cull, GL_BACK);
+    EXPECT_EQ(face, GL_CW);
+}
+
+TEST_F(GlesFrameState, MainThreadShadersAreRefusedAndLeaveTheBoundProgram)
+{
+    GfxDeviceGLES& d = *m_Device;
+    GlslGpuProgramGLES program(d.GetApi(), MatrixProgram(), "Test/Matrices");
+    ASSERT_TRUE(program.IsSupported());
+    GpuProgram* programs[kGfxShaderStageCount] = {&program};
+    d.SetShadersThreadable(programs, nullptr, nullptr);
+    LogCapture log;
+    d.SetShadersMainThread(nullptr, nullptr, nullptr);
+    EXPECT_TRUE(log.Contains("Don't call SetShadersMainThread on threadable device! Use GraphicsHelper instead"));
+    EXPECT_EQ(d.GetBoundProgram(), &program);
+    d.SetShadersThreadable(nullptr, nullptr, nullptr);
+}
+
+TEST_F(GlesFrameState, ATextureAShaderWroteIsFencedOnceBeforeTheDrawsThatSampleIt)
+{
+    GfxDeviceGLES& d = *m_Device;
+    if (d.GetApi().gl.glMemoryBarrier == nullptr)
+        GTEST_SKIP() << "no glMemoryBarrier";
+    const TextureID texture = d.CreateTextureID();
+    const uint8_t pixel[4] = {};
+    d.UploadTexture2D(texture, pixel, sizeof(pixel), 4, 1, 1, 1, 0);
+    auto* record = reinterpret_cast<TextureRecordGLES*>(TextureHandleMap::Find(texture));
+    ASSERT_NE(record, nullptr);
+    GfxTextureParam binding{};
+    binding.textureID = texture;
+    struct Step
+    {
+        bool written;   // a shader wrote the texture before the draw
+        int barriers;
+    } const steps[] = {{true, 1}, {false, 0}, {false, 0}, {true, 1}};
+    for (const Step& step : steps)
+    {
+        // A dispatch writes it: the write time is taken as its resources are bound, then the
+        // dispatch's own barriers go out.
+        if (step.written)
+        {
+            record->writeTime = d.GetBarriers().WriteTime();
+            d.GetBarriers().Apply(d.GetApi(), kGlBarriersDispatch);
+        }
+        GlCallLog::Reset();
+        d.SetTextures(kShaderFragment, 1, &binding);
+        d.BeforeDrawCall();
+        EXPECT_EQ(GlCallLog::Of("glMemoryBarrier"), step.barriers) << step.written;
+    }
+    d.DeleteTexture(texture);
+}
+
+TEST_F(GlesFrameState, AWorldMatrixDeclaredAsColumnVectorsGoesOutAsVectors)
+{
+    GfxDeviceGLES& d = *m_Device;
+    GlslGpuProgramGLES program(d.GetApi(), ColumnVectorProgram(), "Test/ColumnVectors");
+    ASSERT_TRUE(program.IsSupported());
+    GpuProgram* programs[kGfxShaderStageCount] = {&program};
+    const GpuProgramParameters* parameters[kGfxShaderStageCount] = {&program.GetParameters()};
+    d.SetShadersThreadable(programs, parameters, nullptr);
+    d.SetWorldMatrix(Translation(7, 8, 9));
+    GlCallLog::Reset();
+    d.BeforeDrawCall();
+    EXPECT_EQ(GlCallLog::Of("glUniformMatrix4fv"), 0);
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+    float column[4] = {};
+    glGetUniformfv(program.GetProgram(), glGetUniformLocation(program.GetProgram(), "hlslcc_mtx4x4vexra_ObjectToWorld[3]"),
+                   column);
+    EXPECT_EQ(column[0], 7.0f);
+    EXPECT_EQ(column[2], 9.0f);
+    d.SetShadersThreadable(nullptr, nullptr, nullptr);
 }
