@@ -36,6 +36,8 @@ void RegisterInternalCallTestScripts(cv::Image* image);
 void RegisterWebRequestTestScripts(cv::Image* image);
 // Its behaviour singletons (BehaviourSingletonTests.cpp).
 void RegisterBehaviourSingletonTestScripts(cv::Image* image);
+// The game's request layer and its test message (ServerRequestLoopbackTests.cpp).
+void RegisterServerRequestTestScripts(cv::Image* image);
 
 class BindingsTest : public ::testing::Test
 {

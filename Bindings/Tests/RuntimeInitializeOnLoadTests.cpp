@@ -49,6 +49,7 @@ void RegisterBindingsTestScripts(cv::Image* image)
     RegisterInternalCallTestScripts(image);
     RegisterWebRequestTestScripts(image);
     RegisterBehaviourSingletonTestScripts(image);
+    RegisterServerRequestTestScripts(image);
 }
 
 namespace

@@ -84,6 +84,7 @@ void RegisterTestClasses(cv::Image* image)
     cv::RegisterClass<Converted>(image);
     cv::RegisterClass<Stray>(image);
     cv::RegisterClass<Unresolved>(image);
+    RegisterServerTestClasses(image);
 }
 
 std::vector<std::string> gReports;

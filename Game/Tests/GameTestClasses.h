@@ -20,6 +20,8 @@ CV_NAMESPACE("GameTests");
 
 // Starts the runtime once with the foundations and the classes below registered.
 void EnsureRuntime();
+// The request layer's classes and the test messages (ServerClientTests.cpp).
+void RegisterServerTestClasses(cv::Image* image);
 // What the registration of the classes reported (nothing when every field is declared).
 const std::vector<std::string>& RegistrationReports();
 // The UTF-8 form of a text ("<null>" for null).
