@@ -85,6 +85,7 @@ void RegisterTestClasses(cv::Image* image)
     cv::RegisterClass<Stray>(image);
     cv::RegisterClass<Unresolved>(image);
     RegisterServerTestClasses(image);
+    RegisterProtobufTestClasses(image);
 }
 
 std::vector<std::string> gReports;
