@@ -7,9 +7,11 @@
 #include <unordered_map>
 
 #include "Game/Common/GzipStream.h"
+#include "Game/Common/ProtobufHelper.h"
 #include "Game/Flow/GameSceneManager.h"
 #include "Game/Server/ServerClient.h"
 #include "Game/Server/ServerRequestManager.h"
+#include "Game/Server/TextCiphers.h"
 #include "Game/Server/ServerUrlConfig.h"
 #include "Kits/Corvic/Format.h"
 #include "Kits/Corvic/Runtime.h"
@@ -251,5 +253,8 @@ void RegisterServerClasses(cv::Image* image)
     cv::RegisterClass<GameSceneManager>(image);
     cv::RegisterClass<BehaviourSingleton<ServerClient>>(image);
     cv::RegisterClass<ServerClient>(image);
+    cv::RegisterClass<DesTextCipher>(image);
+    cv::RegisterClass<BitBlockCipher>(image);
+    cv::RegisterClass<ProtobufHelper>(image);
 }
 }  // namespace Game
