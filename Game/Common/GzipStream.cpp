@@ -11,16 +11,25 @@ bool HasGzipMagic(const uint8_t* data, size_t length)
     return length >= 3 && data[0] == 0x1F && data[1] == 0x8B && data[2] == 0x08;
 }
 
-bool Inflate(const uint8_t* data, size_t length, std::string& out, size_t maxOutput)
+namespace
 {
-    out.clear();
-    if (!HasGzipMagic(data, length) || length > UINT32_MAX)
-        return false;
-    z_stream stream{};
-    if (inflateInit2(&stream, 16 + MAX_WBITS) != Z_OK)
+// A gzip-mode inflater over the whole input; false when the input is not a member's start.
+bool Open(z_stream& stream, const uint8_t* data, size_t length)
+{
+    if (!HasGzipMagic(data, length) || length > UINT32_MAX || inflateInit2(&stream, 16 + MAX_WBITS) != Z_OK)
         return false;
     stream.next_in = const_cast<Bytef*>(data);
     stream.avail_in = static_cast<uInt>(length);
+    return true;
+}
+}  // namespace
+
+bool Inflate(const uint8_t* data, size_t length, std::string& out, size_t maxOutput)
+{
+    out.clear();
+    z_stream stream{};
+    if (!Open(stream, data, length))
+        return false;
     // Grow in steps (doubling, from a guess of the input's size) so a large reply does not
     // copy byte by byte, and never past the cap.
     size_t capacity = std::min(maxOutput, std::max<size_t>(length * 4, 1024));
@@ -62,6 +71,28 @@ bool Inflate(const uint8_t* data, size_t length, std::string& out, size_t maxOut
         return false;
     }
     return true;
+}
+
+size_t StatedSize(const uint8_t* data, size_t length)
+{
+    if (!HasGzipMagic(data, length) || length < 18)
+        return 0;
+    const uint8_t* p = data + length - 4;
+    return static_cast<size_t>(p[0]) | static_cast<size_t>(p[1]) << 8 | static_cast<size_t>(p[2]) << 16 |
+           static_cast<size_t>(p[3]) << 24;
+}
+
+bool InflateExact(const uint8_t* data, size_t length, uint8_t* out, size_t size)
+{
+    z_stream stream{};
+    if (size > UINT32_MAX || !Open(stream, data, length))
+        return false;
+    stream.next_out = out;
+    stream.avail_out = static_cast<uInt>(size);
+    const int status = inflate(&stream, Z_FINISH);
+    const bool exact = status == Z_STREAM_END && stream.avail_out == 0;
+    inflateEnd(&stream);
+    return exact;
 }
 
 void Deflate(const uint8_t* data, size_t length, std::string& out)

@@ -21,6 +21,11 @@ inline constexpr size_t kMaxInflatedBytes = size_t{64} << 20;
 bool HasGzipMagic(const uint8_t* data, size_t length);
 // The member's content into out (replaced); false on any fault or past maxOutput bytes.
 bool Inflate(const uint8_t* data, size_t length, std::string& out, size_t maxOutput);
+// The content's size as the member's trailer states it (modulo 2^32; a hint only, 0 when too short).
+size_t StatedSize(const uint8_t* data, size_t length);
+// Inflates a member whose content is exactly size bytes into out; false for anything else (the
+// caller then takes the general path).
+bool InflateExact(const uint8_t* data, size_t length, uint8_t* out, size_t size);
 // One gzip member of the bytes, appended to out.
 void Deflate(const uint8_t* data, size_t length, std::string& out);
 }  // namespace Game::Gzip

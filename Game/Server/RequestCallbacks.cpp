@@ -143,6 +143,14 @@ cv::Array<uint8_t>* WwwResponse::Gunzip(cv::Array<uint8_t>* bytes)
 {
     if (bytes == nullptr)
         return nullptr;
+    // The trailer's size, when it is within the cap, lets the body inflate straight into its array.
+    const size_t stated = Gzip::StatedSize(bytes->Elements(), static_cast<size_t>(bytes->Length()));
+    if (stated > 0 && stated <= Gzip::kMaxInflatedBytes)
+    {
+        auto* exact = cv::Array<uint8_t>::New(static_cast<int32_t>(stated));
+        if (Gzip::InflateExact(bytes->Elements(), static_cast<size_t>(bytes->Length()), exact->Elements(), stated))
+            return exact;
+    }
     std::string plain;
     if (!Gzip::Inflate(bytes->Elements(), static_cast<size_t>(bytes->Length()), plain, Gzip::kMaxInflatedBytes))
         return nullptr;
