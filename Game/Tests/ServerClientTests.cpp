@@ -31,7 +31,7 @@ std::string Gzip(const std::string& bytes)
     return out;
 }
 
-// A gzip member of n zero bytes, made in pieces (the input never exists whole).
+// A gzip member of n zero bytes, made chunk by chunk (the input never exists whole).
 std::string GzipZeros(size_t n)
 {
     z_stream stream{};
@@ -41,10 +41,10 @@ std::string GzipZeros(size_t n)
     char buffer[1 << 16];
     while (true)
     {
-        const size_t piece = std::min(n, zeros.size());
-        n -= piece;
+        const size_t chunk = std::min(n, zeros.size());
+        n -= chunk;
         stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(zeros.data()));
-        stream.avail_in = static_cast<uInt>(piece);
+        stream.avail_in = static_cast<uInt>(chunk);
         const int flush = n == 0 ? Z_FINISH : Z_NO_FLUSH;
         int status;
         do
