@@ -7,6 +7,7 @@
 #include <cstddef>
 
 #include "Kits/Corvic/Class.h"
+#include "Kits/Corvic/Collections.h"
 #include "Kits/Corvic/Delegate.h"
 #include "Kits/Corvic/Coroutine.h"
 #include "Kits/Corvic/Runtime.h"

@@ -4,6 +4,7 @@
 #include <curl/curl.h>
 
 #include <cstdlib>
+#include <string>
 
 #include "Runtime/Core/Startup/Log.h"
 #include "ScriptingAPI/EngineClasses.h"
@@ -106,6 +107,125 @@ WWW* WWW::Create(cv::Str url, cv::Array<uint8_t>* postData, cv::Array<System::St
     WWW* www = cv::New<WWW>();
     www->InitWWW(url, postData, headers);
     return www;
+}
+
+namespace
+{
+bool IsReservedUrlByte(uint8_t b)
+{
+    static constexpr char kReserved[] = "@&;:<>=?\"'/\\!#%+$,{}|^[]`";
+    for (const char* p = kReserved; *p != 0; ++p)
+        if (static_cast<uint8_t>(*p) == b)
+            return true;
+    return false;
+}
+int HexValue(char16_t c)
+{
+    if (c >= u'0' && c <= u'9')
+        return c - u'0';
+    if (c >= u'a' && c <= u'f')
+        return c - u'a' + 10;
+    if (c >= u'A' && c <= u'F')
+        return c - u'A' + 10;
+    return -1;
+}
+}  // namespace
+
+cv::Str WWW::EscapeURL(cv::Str text)
+{
+    if (cv::Str::IsNullOrEmpty(text))
+        return text;
+    char* utf8 = cv::StringToUTF8Malloc(text.Get());
+    static constexpr char kHex[] = "0123456789ABCDEF";
+    std::string out;
+    for (const char* p = utf8; *p != 0; ++p)
+    {
+        const uint8_t b = static_cast<uint8_t>(*p);
+        if (b == ' ')
+            out.push_back('+');
+        else if (b < 32 || b > 126 || IsReservedUrlByte(b))
+        {
+            out.push_back('%');
+            out.push_back(kHex[b >> 4]);
+            out.push_back(kHex[b & 15]);
+        }
+        else
+            out.push_back(static_cast<char>(b));
+    }
+    std::free(utf8);
+    return cv::Str(cv::NewStringUTF8(out.data(), out.size()));
+}
+
+cv::Str WWW::UnEscapeURL(cv::Str text)
+{
+    if (text.IsNull())
+        return text;
+    const int32_t length = text.Length();
+    const char16_t* units = text.Chars();
+    bool any = false;
+    for (int32_t i = 0; i < length && !any; ++i)
+        any = units[i] == u'%' || units[i] == u'+';
+    if (!any)
+        return text;
+    std::string bytes;
+    for (int32_t i = 0; i < length; ++i)
+    {
+        const char16_t c = units[i];
+        if (c == u'+')
+            bytes.push_back(' ');
+        else if (c == u'%' && i + 2 < length && HexValue(units[i + 1]) >= 0 && HexValue(units[i + 2]) >= 0)
+        {
+            bytes.push_back(static_cast<char>(HexValue(units[i + 1]) * 16 + HexValue(units[i + 2])));
+            i += 2;
+        }
+        else if (c < 0x80)
+            bytes.push_back(static_cast<char>(c));
+        else
+        {
+            char* one = cv::StringToUTF8Malloc(cv::NewString(&units[i], 1));
+            bytes += one;
+            std::free(one);
+        }
+    }
+    return cv::Str(cv::NewStringUTF8(bytes.data(), bytes.size()));
+}
+
+cv::Dictionary<cv::Str, cv::Str>* WWW::get_responseHeaders()
+{
+    if (!get_isDone())
+        cv::Throw(cv::NewException(System::InvalidOperationException::StaticClass(),
+                                   "WWW is not finished downloading yet"));
+    auto* headers = cv::New<cv::Dictionary<cv::Str, cv::Str>>();
+    cv::Str all = get_responseHeadersString();
+    if (all.IsNull())
+        return headers;
+    char* utf8 = cv::StringToUTF8Malloc(all.Get());
+    std::string text(utf8);
+    std::free(utf8);
+    size_t start = 0;
+    while (start < text.size())
+    {
+        size_t end = text.find('\n', start);
+        if (end == std::string::npos)
+            end = text.size();
+        std::string line = text.substr(start, end - start);
+        start = end + 1;
+        if (!line.empty() && line.back() == '\r')
+            line.pop_back();
+        const size_t colon = line.find(':');
+        if (colon == std::string::npos || colon == 0)
+            continue;
+        std::string name = line.substr(0, colon);
+        for (char& c : name)
+            if (c >= 'a' && c <= 'z')
+                c = static_cast<char>(c - 32);
+        size_t value = colon + 1;
+        while (value < line.size() && line[value] == ' ')
+            ++value;
+        headers->set_Item(cv::Str(cv::NewStringUTF8(name.data(), name.size())),
+                          cv::Str(cv::NewStringUTF8(line.data() + value, line.size() - value)));
+    }
+    return headers;
 }
 
 void WWW::Finalize()

@@ -97,10 +97,21 @@ public:
     void* m_Ptr = nullptr;
 #include "ScriptingAPI/Members/WWWMembers.h"
     static WWW* Create(cv::Str url, cv::Array<uint8_t>* postData = nullptr, cv::Array<System::String*>* headers = nullptr);
+    // URL escaping of a text's UTF-8 bytes: a space becomes "+", a byte below 32 or above 126 and
+    // the reserved punctuation @&;:<>=?"'/\!#%+$,{}|^[]` become "%" and two upper-case hexadecimal
+    // digits, every other byte stays. Null stays null, the empty text stays empty.
+    static cv::Str EscapeURL(cv::Str text);
+    // The reverse: "%" and two hexadecimal digits give a byte, "+" a space, the bytes read as UTF-8;
+    // a text with neither "%" nor "+" comes back unchanged (null too). A "%" without two digits
+    // after it stays as it is.
+    static cv::Str UnEscapeURL(cv::Str text);
+    // The response headers as a dictionary, names upper-cased; InvalidOperationException while the
+    // download is still running.
+    cv::Dictionary<cv::Str, cv::Str>* get_responseHeaders();
     // Cancels a download still running.
     void Dispose() { DestroyWWW(true); }
     void Finalize();
-    CV_CLASS(WWW, System::Object, CV_NATIVE(m_Ptr), CV_FINALIZER(), CV_METHODS(Dispose));
+    CV_CLASS(WWW, System::Object, CV_NATIVE(m_Ptr), CV_FINALIZER(), CV_METHODS(Dispose, EscapeURL, UnEscapeURL));
 };
 CV_ASSERT_OFFSET(WWW, m_Ptr, 16)
 }  // namespace VexraEngine

@@ -40,6 +40,8 @@ void RegisterBehaviourSingletonTestScripts(cv::Image* image);
 void RegisterAudioFilterTestScripts(cv::Image* image);
 // Its receivers of animation events (AnimationEventBindingsTests.cpp).
 void RegisterAnimationEventTestScripts(cv::Image* image);
+// The game's request layer and its test message (ServerRequestLoopbackTests.cpp).
+void RegisterServerRequestTestScripts(cv::Image* image);
 
 class BindingsTest : public ::testing::Test
 {

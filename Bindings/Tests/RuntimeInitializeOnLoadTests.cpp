@@ -51,6 +51,7 @@ void RegisterBindingsTestScripts(cv::Image* image)
     RegisterBehaviourSingletonTestScripts(image);
     RegisterAudioFilterTestScripts(image);
     RegisterAnimationEventTestScripts(image);
+    RegisterServerRequestTestScripts(image);
 }
 
 namespace

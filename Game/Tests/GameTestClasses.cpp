@@ -86,6 +86,8 @@ void RegisterTestClasses(cv::Image* image)
     cv::RegisterClass<Converted>(image);
     cv::RegisterClass<Stray>(image);
     cv::RegisterClass<Unresolved>(image);
+    RegisterServerTestClasses(image);
+    RegisterProtobufTestClasses(image);
 }
 
 std::vector<std::string> gReports;

@@ -20,6 +20,10 @@ CV_NAMESPACE("GameTests");
 
 // Starts the runtime once with the foundations and the classes below registered.
 void EnsureRuntime();
+// The request layer's classes and the test messages (ServerClientTests.cpp).
+void RegisterServerTestClasses(cv::Image* image);
+// The protocol-buffer codec's test records (ProtobufHelperTests.cpp).
+void RegisterProtobufTestClasses(cv::Image* image);
 // What the registration of the classes reported (nothing when every field is declared).
 const std::vector<std::string>& RegistrationReports();
 // The UTF-8 form of a text ("<null>" for null).

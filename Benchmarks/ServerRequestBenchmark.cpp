@@ -1,0 +1,277 @@
+// The game's request pipeline: one request with a 100 KB gzip JSON answer through the request
+// client, the managed WWW and a loopback server in the same program, against the curl tool fetching
+// the same answer from the same server; the reply inflater on a 4 MB body against zlib's inflate
+// of the same bytes; and the protocol-buffer codec decoding a 1 MB message against a
+// protoc-generated message's ParseFromArray of the same bytes.
+#include <benchmark/benchmark.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <zlib.h>
+
+#include <chrono>
+#include <cstring>
+#include <memory>
+#include <string>
+#include <thread>
+
+#include "Bindings/BindingsCalls.h"
+#include "Game/Common/CommonUtil.h"
+#include "Game/Common/GzipStream.h"
+#include "Game/Common/ProtobufHelper.h"
+#include "Game/Server/ServerClient.h"
+#include "Game/Server/ServerRequestManager.h"
+#include "Game/Server/ServerUrlConfig.h"
+#include "Kits/Corvic/Collections.h"
+#include "Runtime/Core/Allocator/MemoryManager.h"
+#include "Runtime/Core/Startup/LogCapture.h"
+#include "Runtime/Core/Threads/JobQueue.h"
+#include "Runtime/Core/Threads/Thread.h"
+#include "Runtime/Mono/InternalCalls.h"
+#include "Runtime/Mono/ScriptingManager.h"
+#include "Runtime/Networking/VexraWebRequest.h"
+#include "Runtime/Objects/BuiltinMessages.h"
+#include "Runtime/Objects/DelayedCallManager.h"
+#include "Runtime/Objects/ManagerContext.h"
+#include "Runtime/Objects/MessageHandler.h"
+#include "Runtime/Objects/TypeRegistry.h"
+#include "Runtime/Platform/WebConnection/Tests/LoopbackServer.h"
+#include "Runtime/Player/PlayerClasses.h"
+#include "ScriptingAPI/EngineClasses.h"
+#include "ServerRequestBenchmark.pb.h"
+
+extern char** environ;
+
+namespace Game
+{
+// Reads its JSON answer's data as one object.
+class ServerMessage9201 final : public ServerMessage
+{
+public:
+    ServerMessage9201() : ServerMessage(9201, nullptr) {}
+    void ReadResponse(ResponseReader* reader) override
+    {
+        resultBag = cv::New<ResponseBag>(reader->payloadObject);
+    }
+    CV_CLASS(ServerMessage9201, ServerMessage);
+};
+
+#define GAME_PROTO(member, number) CV_FIELD(member, {cv::kFieldAttrPublic, nullptr, number})
+class BenchEntry final : public System::Object
+{
+public:
+    int32_t id = 0;
+    int64_t stamp = 0;
+    cv::Str name;
+    CV_CLASS(BenchEntry, System::Object, GAME_PROTO(id, 1), GAME_PROTO(stamp, 2), GAME_PROTO(name, 3));
+};
+class BenchBatch final : public System::Object
+{
+public:
+    cv::List<BenchEntry*>* entries = nullptr;
+    CV_CLASS(BenchBatch, System::Object, GAME_PROTO(entries, 1));
+};
+#undef GAME_PROTO
+}  // namespace Game
+
+namespace
+{
+void RegisterGameAssembly(cv::Image* image)
+{
+    Game::RegisterCommonClasses(image);
+    Game::RegisterServerClasses(image);
+    cv::RegisterClass<Game::ServerMessage9201>(image);
+    cv::RegisterClass<Game::BenchEntry>(image);
+    cv::RegisterClass<Game::BenchBatch>(image);
+}
+constexpr cv::ModuleEntry kModules[] = {{"VexraEngine.dll", "VexraEngine", &RegisterEngineScriptingClasses},
+                                        {"Game.dll", "Game", &RegisterGameAssembly}};
+
+DelayedCallClock gClock{0.0, 0.0, 0.0, 0};
+DelayedCallClock ReadClock() { return gClock; }
+
+LoopbackServer* gServer = nullptr;
+std::string gAnswer;   // the gzip body of the 100 KB JSON answer
+
+std::string Deflated(const std::string& bytes)
+{
+    std::string out;
+    Game::Gzip::Deflate(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), out);
+    return out;
+}
+
+std::string JsonAnswer()
+{
+    std::string data = "[";
+    for (int i = 0; data.size() < 100 * 1024; ++i)
+        data += (i ? "," : "") + std::string("{\"id\":") + std::to_string(i) + ",\"name\":\"entry number " +
+                std::to_string(i * 7919 % 100003) + "\"}";
+    return "{\"code\":0,\"message\":\"\",\"data\":" + data + "]}";
+}
+
+bool gDone = false;
+
+void BM_ServerRequestGzipJson100K(benchmark::State& state)
+{
+    const std::string url = gServer->Url("/answer");
+    Game::ServerUrlConfig::Configure(cv::Str(url.c_str()), 1, false);
+    Game::ServerRequestManager::GetInstance()->HttpEndpoint()->defaultAddress = cv::Str(url.c_str());
+    auto* done = Game::RequestListener::FromLambda([](Game::ServerRequest*) { gDone = true; });
+    auto* handler = Game::ResultHandler::FromLambda([](int32_t, Game::RequestCallbacks*) {});
+    for (auto _ : state)
+    {
+        gDone = false;
+        Game::ServerClient::get_Instance()->SendHttp(9201, nullptr, true, handler, done, done, nullptr);
+        while (!gDone)
+        {
+            gClock.frameCount += 1;
+            GetBackgroundWorker()->ExecuteMainThreadJobs();
+            GetDelayedCallManager()->Update(kRunDynamicFrameRate);
+            std::this_thread::yield();
+        }
+    }
+}
+BENCHMARK(BM_ServerRequestGzipJson100K)->Iterations(200)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_CurlToolGzipJson100K(benchmark::State& state)
+{
+    const std::string url = gServer->Url("/answer");
+    for (auto _ : state)
+    {
+        const char* argv[] = {"curl", "-s", "-o", "/dev/null", "--data-binary", "x", url.c_str(), nullptr};
+        pid_t child = 0;
+        if (posix_spawnp(&child, "curl", nullptr, nullptr, const_cast<char**>(argv), environ) != 0)
+        {
+            state.SkipWithError("the curl tool cannot be started");
+            return;
+        }
+        int status = 0;
+        waitpid(child, &status, 0);
+    }
+}
+BENCHMARK(BM_CurlToolGzipJson100K)->Iterations(200)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+std::string FourMegabyteBody()
+{
+    std::string plain;
+    for (int i = 0; plain.size() < (4u << 20); ++i)
+        plain += "{\"id\":" + std::to_string(i) + ",\"stamp\":" + std::to_string(i * 104729LL) + "},";
+    plain.resize(4u << 20);
+    return Deflated(plain);
+}
+
+void BM_Gunzip4M(benchmark::State& state)
+{
+    const std::string deflated = FourMegabyteBody();
+    auto* body = cv::Array<uint8_t>::New(static_cast<int32_t>(deflated.size()));
+    std::memcpy(body->Elements(), deflated.data(), deflated.size());
+    for (auto _ : state)
+        benchmark::DoNotOptimize(Game::WwwResponse::Gunzip(body));
+    state.SetBytesProcessed(state.iterations() * (4 << 20));
+}
+BENCHMARK(BM_Gunzip4M)->Unit(benchmark::kMillisecond);
+
+void BM_ZlibInflate4M(benchmark::State& state)
+{
+    const std::string deflated = FourMegabyteBody();
+    for (auto _ : state)
+    {
+        // A new body each time, as Gunzip hands one out.
+        std::unique_ptr<Bytef[]> out(new Bytef[4u << 20]);
+        z_stream stream{};
+        inflateInit2(&stream, 16 + MAX_WBITS);
+        stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(deflated.data()));
+        stream.avail_in = static_cast<uInt>(deflated.size());
+        stream.next_out = out.get();
+        stream.avail_out = 4u << 20;
+        inflate(&stream, Z_FINISH);
+        inflateEnd(&stream);
+        benchmark::DoNotOptimize(out.get());
+    }
+    state.SetBytesProcessed(state.iterations() * (4 << 20));
+}
+BENCHMARK(BM_ZlibInflate4M)->Unit(benchmark::kMillisecond);
+
+std::string MegabyteMessage()
+{
+    vexrabench::Batch batch;
+    for (int i = 0; batch.ByteSizeLong() < (1u << 20); ++i)
+    {
+        vexrabench::Entry* entry = batch.add_entries();
+        entry->set_id(i);
+        entry->set_stamp(1700000000000LL + i);
+        entry->set_name("entry number " + std::to_string(i));
+    }
+    return batch.SerializeAsString();
+}
+
+void BM_ProtobufHelperDecode1M(benchmark::State& state)
+{
+    const std::string bytes = MegabyteMessage();
+    auto* data = cv::Array<uint8_t>::New(static_cast<int32_t>(bytes.size()));
+    std::memcpy(data->Elements(), bytes.data(), bytes.size());
+    for (auto _ : state)
+        benchmark::DoNotOptimize(Game::ProtobufHelper::Deserialize<Game::BenchBatch>(data));
+    state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(bytes.size()));
+}
+BENCHMARK(BM_ProtobufHelperDecode1M)->Unit(benchmark::kMillisecond);
+
+void BM_ProtocParseFromArray1M(benchmark::State& state)
+{
+    const std::string bytes = MegabyteMessage();
+    for (auto _ : state)
+    {
+        vexrabench::Batch batch;
+        benchmark::DoNotOptimize(batch.ParseFromArray(bytes.data(), static_cast<int>(bytes.size())));
+    }
+    state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(bytes.size()));
+}
+BENCHMARK(BM_ProtocParseFromArray1M)->Unit(benchmark::kMillisecond);
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    Thread::SetMainThreadID(Thread::CurrentThreadID());
+    GetMemoryManager().AttachMainThread();
+    {
+        LogCapture quiet;
+        TypeRegistryStartup();
+        RegisterPlayerClasses(*GetTypeRegistry());
+        InitializeTypes(*GetTypeRegistry());
+        Object::InitializeObjectModel();
+        RegisterBuiltinMessages();
+        MessageHandler::Get().InitializeMessages(GetTypeRegistry(), GetObjectClassType());
+        SetScriptingModules(kModules, 2);
+        static constexpr InternalCallInstaller kInstallers[] = {&InstallBindingsInternalCalls};
+        SetInternalCallInstallers(kInstallers, 1);
+        const char* runtimeArgs[] = {"ServerRequestBenchmark"};
+        if (!InitializeScriptingRuntime("Data/Managed", "Data/Managed", 1, runtimeArgs))
+            return 1;
+        MonoManager* manager = Object::Produce<MonoManager>();
+        const char* names[] = {"VexraEngine.dll", "Game.dll"};
+        manager->SetAssemblyNames(names, 2);
+        manager->AwakeFromLoad(kDidLoadFromDisk);
+        CallInitializeClassCallbacks(*GetTypeRegistry());
+        CallPostInitializeClassCallbacks(*GetTypeRegistry());
+        SetGameManager(kDelayedCallManager, Object::Produce<DelayedCallManager>());
+        SetDelayedCallClockSource(&ReadClock);
+        CreateJobQueue(2);
+        InitializeWebRequestModule();
+    }
+    gAnswer = Deflated(JsonAnswer());
+    gServer = new LoopbackServer();
+    gServer->server().Post("/answer", [](const httplib::Request&, httplib::Response& response) {
+        response.set_header("Content-Encoding", "gzip");
+        response.set_content(gAnswer, "application/json");
+    });
+    gServer->Start();
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    {
+        LogCapture quiet;
+        benchmark::RunSpecifiedBenchmarks();
+    }
+    benchmark::Shutdown();
+    // The process ends here: the objects, the server and the runtime go with it.
+    return 0;
+}

@@ -1,0 +1,85 @@
+#pragma once
+// The game's link to its server over HTTP: one behaviour for the whole run that sends numbered
+// messages through the engine's WWW object and hands each outcome to the message's handlers.
+//
+//     ServerUrlConfig::Configure(CV_LIT(u"https://host/api"), 1, false);   // HTTP mode, JSON replies
+//     ServerRequestManager::GetInstance()->HttpEndpoint()->defaultAddress = CV_LIT(u"https://host/api");
+//     ServerClient::get_Instance()->SendHttp(1203, params, true, handler, completed, failed, nullptr);
+//
+// A send makes the message by its code (MessageFactory), writes its signed body from the current
+// request text, resets the request text for the next one and starts a coroutine that posts the
+// body (or GETs "<address>?<body text>" when the settings say so). Blocking sends hold the counted
+// loading indicator until their outcome. The coroutine gives up on the download once it has run
+// longer than timeoutSeconds (whole seconds, on the monotonic clock, which tests replace): it
+// cancels the transfer and delivers 102. Outcomes: 102 for a time-out or a download error, 104
+// for a reply that cannot be decoded or read into the message, 10000 for a reply without a header,
+// the server's code when not 0; 0 reaches OnSuccess. Every failure goes to the error listener, to
+// the message's Failed listeners and to the log as one line of codes only (no body, URL, key or
+// token). Every path releases the hold it took, so loadingHolds returns to 0.
+//
+// Main thread only: sends, the coroutines and the handlers run in the player loop. Several sends
+// may be in flight; nothing queues them.
+#include "Game/Common/BehaviourSingleton.h"
+#include "Game/Common/GameNamespace.h"
+
+#include "Game/Server/RequestCallbacks.h"
+#include "Game/Server/ResponseParser.h"
+#include "Kits/Corvic/Coroutine.h"
+#include "ScriptingAPI/EngineClasses.h"
+
+namespace Game
+{
+using ErrorListener = cv::Delegate<void(ServerRequest*, int32_t, cv::Str)>;
+using ResponseFilter = cv::Delegate<bool(ResponseReader*)>;
+
+class ServerClient final : public BehaviourSingleton<ServerClient>
+{
+public:
+    static constexpr int32_t timeoutSeconds = 30;
+    static constexpr int32_t maxAttempts = 10;
+
+    int32_t loadingHolds = 0;
+    int32_t sentCount = 0;
+    int32_t completedCount = 0;
+    System::DateTime loadingShownAt;
+    ErrorListener* errorListener = nullptr;
+    ResponseFilter* responseFilter = nullptr;
+    ResponseParser* socketParser = nullptr;
+    ResponseParser* httpParser = nullptr;
+    bool initialised = false;
+
+    void Awake() { Init(); }
+    void Start();
+    void Init();
+
+    static RequestCallbacks* CreateMessage(int32_t requestCode, ResultHandler* handler, RequestListener* completed,
+                                           RequestListener* failed, System::Object* userData);
+    // False in socket mode or without a message class for the code; true once the message is
+    // made (an empty HTTP address then sends nothing).
+    bool SendHttp(int32_t requestCode, ParamBag* params, bool blocking, ResultHandler* handler,
+                  RequestListener* completed, RequestListener* failed, System::Object* userData);
+    // 0 shows (or adds a hold), 1 releases a hold; other modes do nothing.
+    void ShowLoading(int32_t mode);
+
+    // The outcome of an HTTP send (called by its coroutine once the download ended).
+    void HandleHttpResult(WwwResponse* request);
+    void OnSuccess(ServerRequest* request);
+    void OnError(ServerRequest* request, int32_t code, cv::Str message);
+
+    // The clock the time-out is judged on: seconds from any fixed start (null: the system's
+    // monotonic clock).
+    using MonotonicClock = double (*)();
+    static void SetClock(MonotonicClock clock);
+    static double Now();
+    // Where the client's failure lines go (null: the engine's log as errors).
+    using LogSink = void (*)(cv::Str line);
+    static void SetLogSink(LogSink sink);
+
+    CV_CLASS(ServerClient, BehaviourSingleton<ServerClient>,
+             CV_NONSERIALIZED(loadingHolds, sentCount, completedCount, loadingShownAt, errorListener, responseFilter,
+                              socketParser, httpParser, initialised));
+
+private:
+    cv::Coroutine HttpRoutine(WwwResponse* handle, cv::Str url, cv::Array<uint8_t>* postBody, bool blocking);
+};
+}  // namespace Game

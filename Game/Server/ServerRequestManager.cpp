@@ -1,0 +1,58 @@
+#include "Game/Server/ServerRequestManager.h"
+
+#include "Game/Server/ServerClient.h"
+#include "Kits/Corvic/Runtime.h"
+
+namespace Game
+{
+namespace
+{
+struct State
+{
+    ServerRequestManager* instance = nullptr;
+};
+}  // namespace
+
+cv::Str ServerEndpoint::Address() const
+{
+    return !cv::Str::IsNullOrEmpty(overrideAddress) ? overrideAddress : defaultAddress;
+}
+
+ServerRequestManager::ServerRequestManager()
+    : socketEndpoint(cv::New<ServerEndpoint>()), httpEndpoint(cv::New<ServerEndpoint>())
+{
+}
+
+ServerRequestManager* ServerRequestManager::GetInstance()
+{
+    State& state = cv::Statics<State>();
+    if (state.instance == nullptr)
+        state.instance = cv::New<ServerRequestManager>();
+    return state.instance;
+}
+
+void ServerRequestManager::ResetForTests() { cv::Statics<State>().instance = nullptr; }
+
+bool ServerRequestManager::IsRetainedCode(int32_t resultCode)
+{
+    if (resultCode >= 1000 && resultCode <= 1006)
+        return true;
+    if (resultCode >= 10011 && resultCode <= 10015)
+        return true;
+    switch (resultCode)
+    {
+    case 10018: case 10019: case 10021: case 10023: case 10024: case 10065: case 10066: case 10093:
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool ServerRequestManager::SendHttpRequest(int32_t requestCode, System::Object* params, bool blocking,
+                                           ResultHandler* handler, RequestListener* completed,
+                                           RequestListener* failed, System::Object* userData)
+{
+    return ServerClient::get_Instance()->SendHttp(requestCode, cv::As<ParamBag>(params), blocking, handler, completed,
+                                                  failed, userData);
+}
+}  // namespace Game

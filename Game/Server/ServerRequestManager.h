@@ -1,0 +1,45 @@
+#pragma once
+// The server call layer, as far as the request pipeline calls it: the two endpoints the client
+// reads its addresses from, the codes a socket request stays pending on, and the HTTP send. The
+// call layer's own rules (admission, sessions, environments, the account handlers) come with it
+// later, in place. GetInstance makes the manager on first use. Main thread only.
+//
+//     ServerRequestManager::GetInstance()->HttpEndpoint()->defaultAddress = CV_LIT(u"https://host/api");
+//     ServerRequestManager::GetInstance()->SendHttpRequest(1203, params, true, handler, nullptr, nullptr, nullptr);
+#include "Game/Common/GameNamespace.h"
+
+#include "Game/Server/RequestCallbacks.h"
+#include "Kits/Corvic/Class.h"
+#include "Kits/Corvic/String.h"
+
+namespace Game
+{
+class ServerEndpoint final : public System::Object
+{
+public:
+    cv::Str defaultAddress = cv::EmptyString();
+    cv::Str overrideAddress;
+    // The override when not empty, else the default; empty means not configured.
+    cv::Str Address() const;
+    CV_CLASS(ServerEndpoint, System::Object, CV_NONSERIALIZED(defaultAddress, overrideAddress));
+};
+
+class ServerRequestManager final : public System::Object
+{
+public:
+    ServerEndpoint* socketEndpoint = nullptr;
+    ServerEndpoint* httpEndpoint = nullptr;
+
+    ServerRequestManager();
+    static ServerRequestManager* GetInstance();
+    ServerEndpoint* SocketEndpoint() const { return socketEndpoint; }
+    ServerEndpoint* HttpEndpoint() const { return httpEndpoint; }
+    // 1000-1006, 10011-10015, 10018, 10019, 10021, 10023, 10024, 10065, 10066 and 10093.
+    static bool IsRetainedCode(int32_t resultCode);
+    bool SendHttpRequest(int32_t requestCode, System::Object* params, bool blocking, ResultHandler* handler,
+                         RequestListener* completed, RequestListener* failed, System::Object* userData);
+    // Forgets the manager (a new one on the next GetInstance), for tests.
+    static void ResetForTests();
+    CV_CLASS(ServerRequestManager, System::Object, CV_NONSERIALIZED(socketEndpoint, httpEndpoint));
+};
+}  // namespace Game
