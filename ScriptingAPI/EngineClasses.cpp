@@ -34,6 +34,7 @@ void RegisterEngineScriptingClasses(cv::Image* image)
     cv::RegisterClass<VexraException>(image);
     SceneManagement::RegisterSceneManagementClasses(image);
     Networking::RegisterNetworkingClasses(image);
+    iOS::RegisterNotificationClasses(image);
 
     // Coroutines, yield instructions, the helpers the native side calls by name, logging.
     cv::RegisterClass<YieldInstruction>(image);

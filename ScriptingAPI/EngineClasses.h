@@ -556,6 +556,7 @@ void RegisterSceneManagementClasses(cv::Image* image);
 }  // namespace VexraEngine::SceneManagement
 
 #include "ScriptingAPI/NetworkingClasses.h"
+#include "ScriptingAPI/NotificationClasses.h"
 
 #undef VEXRA_ROW
 

@@ -35,3 +35,6 @@
 #include "ScriptingAPI/Members/UploadHandlerRawMembers.h"
 #include "ScriptingAPI/Members/VexraWebRequestMembers.h"
 #include "ScriptingAPI/Members/WWWMembers.h"
+#include "ScriptingAPI/Members/LocalNotificationMembers.h"
+#include "ScriptingAPI/Members/RemoteNotificationMembers.h"
+#include "ScriptingAPI/Members/NotificationServicesMembers.h"
