@@ -30,6 +30,7 @@ void RegisterEngineScriptingClasses(cv::Image* image)
     cv::RegisterClass<Keyframe>(image);
     cv::RegisterClass<AnimationCurve>(image);
     cv::RegisterClass<Application>(image);
+    cv::RegisterClass<SystemInfo>(image);
     cv::RegisterClass<Time>(image);
     cv::RegisterClass<VexraException>(image);
     SceneManagement::RegisterSceneManagementClasses(image);

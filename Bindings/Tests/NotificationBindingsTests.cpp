@@ -21,15 +21,6 @@ using VexraEngine::iOS::NotificationUserInfo;
 using VexraEngine::iOS::RemoteNotification;
 using NotificationBindings = BindingsTest;
 
-std::string Utf8(const cv::Str& text)
-{
-    if (text.IsNull())
-        return "(null)";
-    char* bytes = cv::StringToUTF8Malloc(text.Get());
-    std::string result = bytes;
-    std::free(bytes);
-    return result;
-}
 
 template <class T>
 T Unboxed(System::Object* object)
@@ -108,7 +99,7 @@ struct Delegate final : uikit::ApplicationDelegate
             LocalNotification* note = (*received)[0];
             NotificationServices::ClearLocalNotifications();
             // The wrapper owns its copy: clearing the received list leaves it readable.
-            line += " " + Utf8(note->get_alertBody()) + " level " +
+            line += " " + Utf8Of(note->get_alertBody()) + " level " +
                     std::to_string(Unboxed<int64_t>(Entry(note->get_userInfo(), "level"))) + " at " +
                     std::to_string(note->get_fireDate().get_Ticks() == ReferenceDatePlus(5000.03).get_Ticks()) +
                     " badge " + std::to_string(uikit::PlatformApplication::Get().GetApplicationIconBadgeNumber()) +
@@ -117,9 +108,9 @@ struct Delegate final : uikit::ApplicationDelegate
         cv::Array<RemoteNotification*>* remote = NotificationServices::get_remoteNotifications();
         for (RemoteNotification* note : *remote)
         {
-            line += " remote " + Utf8(note->get_alertBody()) + " action " + std::to_string(note->get_hasAction()) +
+            line += " remote " + Utf8Of(note->get_alertBody()) + " action " + std::to_string(note->get_hasAction()) +
                     " badge " + std::to_string(note->get_applicationIconBadgeNumber()) + " sound " +
-                    Utf8(note->get_soundName()) + " id " +
+                    Utf8Of(note->get_soundName()) + " id " +
                     std::to_string(Unboxed<int64_t>(Entry(note->get_userInfo(), "id"))) + " aps " +
                     std::to_string(Entry(note->get_userInfo(), "aps") != nullptr);
         }
@@ -193,7 +184,7 @@ TEST_F(NotificationBindings, PropertiesFollowThePlatformRulesAndADestroyedNotifi
 
     EXPECT_TRUE(note->get_alertBody().IsNull());
     note->set_alertBody(cv::Str("h\xc3\xa9llo"));
-    EXPECT_EQ(Utf8(note->get_alertBody()), "h\xc3\xa9llo");
+    EXPECT_EQ(Utf8Of(note->get_alertBody()), "h\xc3\xa9llo");
     note->set_alertBody(cv::Str());
     EXPECT_TRUE(note->get_alertBody().IsNull());
     EXPECT_TRUE(note->get_hasAction());
@@ -213,8 +204,8 @@ TEST_F(NotificationBindings, PropertiesFollowThePlatformRulesAndADestroyedNotifi
     note->set_repeatInterval(VexraEngine::iOS::CalendarUnit::Day);
     EXPECT_EQ(note->get_repeatInterval(), VexraEngine::iOS::CalendarUnit::Day);
     note->set_timeZone(cv::Str("Europe/Helsinki"));
-    EXPECT_EQ(Utf8(note->get_timeZone()), "Europe/Helsinki");
-    EXPECT_EQ(Utf8(LocalNotification::get_defaultSoundName()), uikit::kLocalNotificationDefaultSoundName);
+    EXPECT_EQ(Utf8Of(note->get_timeZone()), "Europe/Helsinki");
+    EXPECT_EQ(Utf8Of(LocalNotification::get_defaultSoundName()), uikit::kLocalNotificationDefaultSoundName);
 
     // User info: none at first; a refused dictionary keeps the one set before.
     EXPECT_EQ(note->get_userInfo(), nullptr);

@@ -26,6 +26,7 @@
 #include "ScriptingAPI/Members/ShaderMembers.h"
 #include "ScriptingAPI/Members/MathfMembers.h"
 #include "ScriptingAPI/Members/ApplicationMembers.h"
+#include "ScriptingAPI/Members/SystemInfoMembers.h"
 #include "ScriptingAPI/Members/TimeMembers.h"
 #include "ScriptingAPI/Members/SceneMembers.h"
 #include "ScriptingAPI/Members/SceneManagerMembers.h"
