@@ -14,9 +14,9 @@
 
 #include "Bindings/Tests/BindingsTestFixture.h"
 #include "Game/Plugins/iOS/DevicePlugin.h"
-#include "Game/Server/DevicePluginBinding.h"
-#include "Game/Server/PlatformIdentity.h"
-#include "Game/Server/SecurePrefs.h"
+#include "Game/Device/DevicePluginBinding.h"
+#include "Game/Device/PlatformIdentity.h"
+#include "Game/Device/SecurePrefs.h"
 #include "Kits/Security/KeychainItemStore.h"
 #include "Kits/UIKit/Bundle.h"
 #include "Kits/UIKit/UserDefaults.h"

@@ -51,6 +51,7 @@ void RegisterTestClasses(cv::Image* image)
     Game::RegisterCommonClasses(image);
     cv::RegisterEnum<Rarity>(image, "Rarity", "GameTests", kRarityNames, kRarityValues, 2);
     cv::RegisterClass<Point>(image);
+    cv::RegisterClass<GroupMember>(image);
     cv::RegisterClass<UnitRecord>(image);
     cv::RegisterClass<Game::MasterTable<UnitRecord>>(image);
     cv::RegisterClass<UnitTable>(image);

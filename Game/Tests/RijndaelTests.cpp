@@ -6,7 +6,7 @@
 #include <random>
 #include <string>
 
-#include "Game/Server/Rijndael.h"
+#include "Game/Device/Rijndael.h"
 
 #if VEXRA_HAVE_MCRYPT
 #include <mcrypt.h>

@@ -1,4 +1,4 @@
-#include "Game/Server/DevicePluginBinding.h"
+#include "Game/Device/DevicePluginBinding.h"
 
 #include <cstdlib>
 

@@ -1,4 +1,4 @@
-#include "Game/Server/Rijndael.h"
+#include "Game/Device/Rijndael.h"
 
 #include <cpuid.h>
 #include <immintrin.h>
@@ -171,6 +171,15 @@ __attribute__((target("aes,sse4.1"))) void AesRounds(const uint8_t (*keys)[Rijnd
     _mm_storeu_si128(reinterpret_cast<__m128i*>(out), a);
     _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 16), b);
 }
+// InvMixColumns of a round key (both halves) with the processor's instruction.
+__attribute__((target("aes"))) void InverseMixKey(uint8_t* key)
+{
+    for (int32_t half = 0; half < 2; ++half)
+    {
+        auto* at = reinterpret_cast<__m128i*>(key + 16 * half);
+        _mm_store_si128(at, _mm_aesimc_si128(_mm_load_si128(at)));
+    }
+}
 }  // namespace
 
 bool Rijndael256Cbc::HasAesInstructions()
@@ -215,7 +224,11 @@ Rijndael256Cbc::Rijndael256Cbc(const uint8_t* key, size_t keySize, const uint8_t
     {
         std::memcpy(m_Keys[r], words[kColumns * r], kBlockSize);
         std::memcpy(m_InverseKeys[r], m_Keys[r], kBlockSize);
-        if (r != 0 && r != m_Rounds)
+        if (r == 0 || r == m_Rounds)
+            continue;
+        if (HasAesInstructions())
+            InverseMixKey(m_InverseKeys[r]);
+        else
             MixColumns(m_InverseKeys[r], true);
     }
 }

@@ -1,4 +1,4 @@
-#include "Game/Server/SecurePrefs.h"
+#include "Game/Device/SecurePrefs.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -8,7 +8,7 @@
 #include <string>
 
 #include "Game/Common/Utf8Text.h"
-#include "Game/Server/Rijndael.h"
+#include "Game/Device/Rijndael.h"
 #include "Kits/Corvic/Convert.h"
 #include "Kits/Corvic/Runtime.h"
 #include "ScriptingAPI/EngineClasses.h"
@@ -99,51 +99,76 @@ cv::Str VectorText() { return cv::Str(GetSettings().vector.c_str()); }
 
 constexpr char kAlphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
 
-std::string ToBase64(const std::string& bytes)
+// The Base64 text of the bytes, made straight as a managed (UTF-16) text.
+cv::Str ToBase64Text(const std::string& bytes)
 {
-    std::string text;
-    text.reserve((bytes.size() + 2) / 3 * 4);
-    for (size_t i = 0; i < bytes.size(); i += 3)
+    std::u16string text((bytes.size() + 2) / 3 * 4, u'=');
+    char16_t* out = text.data();
+    const auto* in = reinterpret_cast<const uint8_t*>(bytes.data());
+    for (size_t i = 0; i < bytes.size(); i += 3, out += 4)
     {
         const size_t n = bytes.size() - i < 3 ? bytes.size() - i : 3;
-        uint32_t group = 0;
-        for (size_t k = 0; k < 3; ++k)
-            group = (group << 8) | (k < n ? static_cast<uint8_t>(bytes[i + k]) : 0u);
-        for (size_t k = 0; k < 4; ++k)
-            text.push_back(k <= n ? kAlphabet[(group >> (18 - 6 * k)) & 63] : '=');
+        const uint32_t group = (uint32_t(in[i]) << 16) | (n > 1 ? uint32_t(in[i + 1]) << 8 : 0u) | (n > 2 ? in[i + 2] : 0u);
+        for (size_t k = 0; k <= n; ++k)
+            out[k] = static_cast<char16_t>(kAlphabet[(group >> (18 - 6 * k)) & 63]);
     }
-    return text;
+    return cv::Str(cv::NewString(text.data(), static_cast<int32_t>(text.size())));
 }
 
-// Standard Base64 with padding; white space between groups is skipped as the base library does.
-std::optional<std::string> DecodeBase64(const std::string& text)
+// The value of each Base64 digit; -1 for other characters.
+struct DigitTable
 {
-    std::string digits;
-    for (const char c : text)
-        if (c != ' ' && c != '\t' && c != '\r' && c != '\n')
-            digits.push_back(c);
-    if (digits.size() % 4 != 0)
-        return std::nullopt;
-    std::string bytes;
-    bytes.reserve(digits.size() / 4 * 3);
-    for (size_t i = 0; i < digits.size(); i += 4)
+    int8_t value[256];
+    constexpr DigitTable() : value()
     {
-        uint32_t group = 0;
-        int32_t padding = 0;
-        for (size_t k = 0; k < 4; ++k)
-        {
-            const char c = digits[i + k];
-            const char* at = c != '\0' ? std::strchr(kAlphabet, c) : nullptr;
-            if (c == '=' && i + 4 == digits.size() && k >= 2)
-                ++padding, group <<= 6;
-            else if (at == nullptr || padding != 0)
-                return std::nullopt;
-            else
-                group = (group << 6) | static_cast<uint32_t>(at - kAlphabet);
-        }
-        for (int32_t k = 0; k < 3 - padding; ++k)
-            bytes.push_back(static_cast<char>((group >> (16 - 8 * k)) & 255));
+        for (int32_t c = 0; c < 256; ++c)
+            value[c] = -1;
+        for (int32_t d = 0; d < 64; ++d)
+            value[static_cast<uint8_t>(kAlphabet[d])] = static_cast<int8_t>(d);
     }
+};
+constexpr DigitTable kDigits;
+
+// Standard Base64 with padding, from a managed text; white space is skipped as the base library
+// does.
+std::optional<std::string> DecodeBase64(const cv::Str& text)
+{
+    std::string bytes;
+    if (text.IsNull())
+        return bytes;
+    const char16_t* units = text.Chars();
+    const int32_t length = text.Length();
+    bytes.resize(static_cast<size_t>(length) / 4 * 3 + 3);
+    char* out = bytes.data();
+    uint32_t group = 0;
+    int32_t count = 0, padding = 0;
+    for (int32_t i = 0; i < length; ++i)
+    {
+        const char16_t c = units[i];
+        if (c == u' ' || c == u'\t' || c == u'\r' || c == u'\n')
+            continue;
+        const int8_t digit = c < 256 ? kDigits.value[c] : -1;
+        if (c == u'=' && count >= 2)
+            ++padding, group <<= 6;
+        else if (digit < 0 || padding != 0)
+            return std::nullopt;
+        else
+            group = (group << 6) | static_cast<uint32_t>(digit);
+        if (++count == 4)
+        {
+            for (int32_t k = 0; k < 3 - padding; ++k)
+                *out++ = static_cast<char>((group >> (16 - 8 * k)) & 255);
+            if (padding != 0)
+                count = 5;  // nothing may follow the padding
+            else
+                count = 0, group = 0;
+        }
+        else if (count > 4)
+            return std::nullopt;
+    }
+    if (count != 0 && count != 5)
+        return std::nullopt;
+    bytes.resize(static_cast<size_t>(out - bytes.data()));
     return bytes;
 }
 
@@ -163,7 +188,7 @@ std::optional<Rijndael256Cbc> MakeCipher(const cv::Str& keyText, const cv::Str& 
 // The plain text of a stored text, or none (logged once, without the value).
 std::optional<cv::Str> ReadStored(const cv::Str& key, const cv::Str& stored)
 {
-    const std::optional<std::string> sealed = DecodeBase64(Utf8(stored));
+    const std::optional<std::string> sealed = DecodeBase64(stored);
     std::optional<Rijndael256Cbc> cipher = MakeCipher(CipherKeyText(key), VectorText());
     std::optional<std::string> plain;
     if (sealed && cipher)
@@ -309,7 +334,7 @@ cv::Str SecurePrefs::Encrypt(cv::Str plain, cv::Str keyText, cv::Str vectorText)
         std::printf("SecurePrefs: cryptographic failure: %s\n", "the key or the vector has an illegal length");
         return cv::Str();
     }
-    return cv::Str(ToBase64(cipher->Encrypt(Utf8(plain))).c_str());
+    return ToBase64Text(cipher->Encrypt(Utf8(plain)));
 }
 
 cv::Str SecurePrefs::Decrypt(cv::Array<uint8_t>* sealed, cv::Str keyText, cv::Str vectorText)
@@ -324,7 +349,7 @@ cv::Str SecurePrefs::Decrypt(cv::Array<uint8_t>* sealed, cv::Str keyText, cv::St
 
 cv::Array<uint8_t>* SecurePrefs::FromBase64(cv::Str text)
 {
-    const std::optional<std::string> bytes = DecodeBase64(Utf8(text));
+    const std::optional<std::string> bytes = DecodeBase64(text);
     if (!bytes)
         return nullptr;
     cv::Array<uint8_t>* array = cv::Array<uint8_t>::New(static_cast<int32_t>(bytes->size()));

@@ -1,11 +1,11 @@
-#include "Game/Server/PlatformIdentity.h"
+#include "Game/Device/PlatformIdentity.h"
 
 #include <ifaddrs.h>
 #include <linux/if_packet.h>
 #include <net/if.h>
 
 #include "Game/Server/CryptoUtil.h"
-#include "Game/Server/DevicePluginBinding.h"
+#include "Game/Device/DevicePluginBinding.h"
 #include "Kits/Corvic/Guid.h"
 #include "ScriptingAPI/EngineClasses.h"
 
