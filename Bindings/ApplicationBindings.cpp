@@ -7,6 +7,7 @@
 #include "Runtime/Mono/ScriptingAPI.h"
 #include "Runtime/Platform/ApplicationInformation.h"
 #include "Runtime/Platform/OpenURL.h"
+#include "Runtime/Platform/PlatformFolders.h"
 #include "Runtime/Platform/SystemInformation.h"
 
 ScriptingStringPtr Application_get_identifier() { return Scripting::NewString(GetBundleIdentifier().c_str()); }
@@ -15,5 +16,7 @@ ScriptingStringPtr Application_get_installerName() { return Scripting::NewString
 int32_t Application_get_installMode() { return GetInstallMode(); }
 int32_t Application_get_systemLanguage() { return GetSystemLanguage(); }
 int32_t Application_get_internetReachability() { return GetInternetReachability(); }
+// The sandbox's Documents folder.
+ScriptingStringPtr Application_get_persistentDataPath() { return Scripting::NewString(IOSGetDocumentsPath()); }
 void Application_OpenURL(ScriptingStringPtr url) { OpenURL(ScriptingStringToCoreString(&url).c_str()); }
 ScriptingStringPtr SystemInfo_get_operatingSystem() { return Scripting::NewString(GetOperatingSystemName().c_str()); }

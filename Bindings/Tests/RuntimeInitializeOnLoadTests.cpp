@@ -1,6 +1,7 @@
 #include <string>
 
 #include "Bindings/Tests/BindingsTestFixture.h"
+#include "Game/Device/DeviceClasses.h"
 #include "Runtime/Core/Startup/GlobalCallbacks.h"
 #include "Runtime/Objects/ManagerContext.h"
 #include "Runtime/Objects/Tests/TransferTestHelpers.h"
@@ -49,6 +50,7 @@ void RegisterBindingsTestScripts(cv::Image* image)
     RegisterInternalCallTestScripts(image);
     RegisterWebRequestTestScripts(image);
     RegisterBehaviourSingletonTestScripts(image);
+    Game::RegisterDeviceClasses(image);
 }
 
 namespace

@@ -1,6 +1,7 @@
 #include "Game/Tests/GameTestClasses.h"
 
 #include "Game/Common/ValuePair.h"
+#include "Game/Device/DeviceClasses.h"
 
 #include <cstdlib>
 #include <mutex>
@@ -49,6 +50,7 @@ constexpr int64_t kRarityValues[] = {0, 3};
 void RegisterTestClasses(cv::Image* image)
 {
     Game::RegisterCommonClasses(image);
+    Game::RegisterDeviceClasses(image);
     cv::RegisterEnum<Rarity>(image, "Rarity", "GameTests", kRarityNames, kRarityValues, 2);
     cv::RegisterClass<Point>(image);
     cv::RegisterClass<GroupMember>(image);

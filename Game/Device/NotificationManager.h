@@ -1,0 +1,103 @@
+#pragma once
+// The game's one gateway to the device's notifications: local notifications scheduled (once or
+// repeating), shown at once, cancelled and dismissed by a numeric id, the badge number, and the
+// switches for notifications and remote notifications remembered in the player preferences. While
+// notifications are switched off, the scheduled ones leave the system and are parked in a file in
+// the persistent data folder; switching on puts them back.
+//
+//     auto* manager = Game::NotificationManager::get_Instance();     // a scene object, kept
+//     manager->Setup(false, 0, false);                                // across scene loads
+//     manager->ScheduleIn(3600, CV_LIT(u"Stamina"), CV_LIT(u"Full again"), 12, nullptr, nullptr, -1);
+//
+// Every notification carries the id ("id") and the moment it was built ("timestamp", 100-ns
+// intervals since 1601-01-01 UTC) in its user info; at most one exists per id. The fire dates
+// are the current UTC time (the managed clock, which tests can fix) moved by the seconds given.
+// Before Setup the operations that need it log "NotificationManager: Setup has not been called."
+// and do nothing. Main thread only.
+#include "Game/Device/ParkedNotifications.h"
+#include "ScriptingAPI/EngineClasses.h"
+
+namespace Game
+{
+class NotificationManager : public VexraEngine::MonoBehaviour
+{
+public:
+    // The one manager (made on first use unless the game is quitting: then null).
+    static NotificationManager* get_Instance();
+    bool initialized = false;
+    bool CheckInitialized();
+    void ScheduleAt(System::DateTime date, cv::Str title, cv::Str text, int32_t id, NotificationTextMap* userData,
+                    cv::Str profile, int32_t badge);
+
+    // The platform implementation overrides these; the base does nothing.
+    virtual bool Setup(bool, int32_t, bool) { return false; }
+    virtual void ShowNow(cv::Str, cv::Str, int32_t, NotificationTextMap*, cv::Str, int32_t) {}
+    virtual void ScheduleIn(int32_t, cv::Str, cv::Str, int32_t, NotificationTextMap*, cv::Str, int32_t) {}
+    virtual void ScheduleRepeatingIn(int32_t, int32_t, cv::Str, cv::Str, int32_t, NotificationTextMap*, cv::Str, int32_t) {}
+    virtual bool IsEnabled() { return false; }
+    virtual void SetEnabled(bool) {}
+    virtual void Cancel(int32_t) {}
+    virtual void CancelAll() {}
+    virtual int32_t GetBadge() { return 0; }
+    virtual void SetBadge(int32_t) {}
+
+    void OnApplicationQuit();
+    // Forgets the manager and lets a new one be made (tests).
+    static void ResetForTests();
+
+    CV_CLASS(NotificationManager, VexraEngine::MonoBehaviour, CV_NONSERIALIZED(initialized));
+};
+
+class LocalNotificationScheduler final : public NotificationManager
+{
+public:
+    // User-info keys (the push messages' id key is the same).
+    static constexpr const char16_t kIdKey[] = u"id";
+    static constexpr const char16_t kTimestampKey[] = u"timestamp";
+    // Remote notifications are not offered by this game's settings.
+    static constexpr bool kRemoteNotificationsAllowed = false;
+
+    bool handleReceived = false;
+    bool remoteRegistrationPending = false;
+    int32_t nextId = 0;
+    bool incrementalIds = false;
+    bool enabled = false;
+    bool remoteEnabled = false;
+    float lastDuplicateCheck = 0;
+    ParkedList* parked = nullptr;
+
+    bool Setup(bool handleReceived, int32_t firstId, bool incrementalIds) override;
+    void ShowNow(cv::Str title, cv::Str text, int32_t id, NotificationTextMap* userData, cv::Str profile,
+                 int32_t badge) override;
+    void ScheduleIn(int32_t seconds, cv::Str title, cv::Str text, int32_t id, NotificationTextMap* userData,
+                    cv::Str profile, int32_t badge) override;
+    void ScheduleRepeatingIn(int32_t firstSeconds, int32_t intervalSeconds, cv::Str title, cv::Str text, int32_t id,
+                             NotificationTextMap* userData, cv::Str profile, int32_t badge) override;
+    bool IsEnabled() override;
+    void SetEnabled(bool on) override { SetEnabledCore(on, false); }
+    void Cancel(int32_t id) override;
+    void CancelAll() override;
+    void DismissAll();
+    int32_t GetBadge() override;
+    void SetBadge(int32_t n) override;
+
+    // The repeat unit of an interval, and the next fire date of a unit from now.
+    static int32_t RepeatUnitFor(int32_t intervalSeconds);
+    static System::DateTime NextFireDate(int32_t unit);
+    // The parked file's path.
+    static cv::Str ParkedFilePath();
+
+    CV_CLASS(LocalNotificationScheduler, NotificationManager,
+             CV_NONSERIALIZED(handleReceived, remoteRegistrationPending, nextId, incrementalIds, enabled, remoteEnabled,
+                              lastDuplicateCheck, parked));
+
+private:
+    void SetEnabledCore(bool on, bool force);
+    void Register();
+    VexraEngine::iOS::LocalNotification* Build(cv::Str title, cv::Str text, int32_t id, NotificationTextMap* userData,
+                                               cv::Str profile, int32_t badge);
+    void Schedule(VexraEngine::iOS::LocalNotification* notification, System::DateTime fireDate, int32_t repeatUnit);
+    void LoadParked();
+    void SaveParked();
+};
+}  // namespace Game
