@@ -15,10 +15,12 @@
 #include "Bindings/Tests/BindingsTestFixture.h"
 #include "Game/Device/NotificationManager.h"
 #include "Game/Device/PushMessageHandler.h"
+#include "Game/Plugins/iOS/DevicePlugin.h"
 #include "Kits/Analytics/Analytics.h"
 #include "Kits/UIKit/Application.h"
 #include "Kits/UIKit/UserDefaults.h"
 #include "Runtime/Platform/Notifications.h"
+#include "Runtime/IMGUI/Tests/ManagerSlots.h"
 #include "Runtime/Mono/MonoScript.h"
 #include "Runtime/Objects/Component.h"
 #include "Runtime/Platform/PlatformFolders.h"
@@ -148,6 +150,8 @@ protected:
         ResetPlatformFolders();
         uikit::UserDefaults::ConfigureStandard(m_Root + "/Preferences", "com.example.game", 0, nullptr, nullptr);
         cv::SetClockSource(&FixedClock);
+        // The poll reads the unscaled time.
+        m_Managers.Make(10.0);
         Game::NotificationManager::ResetForTests();
         analytics::RemoveAllHandlers();
         ClearLocalNotifications();
@@ -161,6 +165,7 @@ protected:
         g_Managers.clear();
         analytics::RemoveAllHandlers();
         Game::NotificationManager::ResetForTests();
+        m_Managers.Destroy();
         cv::SetClockSource(nullptr);
         uikit::UserDefaults::ConfigureStandard("", "", 0, nullptr, nullptr);
         unsetenv("VEXRA_SANDBOX_PATH");
@@ -173,6 +178,7 @@ protected:
             DestroyObject(script);
     }
     std::string m_Root;
+    TestTimeAndInputManagers m_Managers;
 };
 }  // namespace
 
@@ -206,4 +212,90 @@ TEST_F(NotificationManagerTest, SwitchingOffParksAndANewSetupPutsBackAndPushesSh
         digest = digest || message.message.rfind("Push registration token (MD5): ", 0) == 0;
     }
     EXPECT_TRUE(digest);
+}
+
+namespace
+{
+std::vector<std::string> g_Polled;
+
+std::string Describe(Game::IncomingNotification* n)
+{
+    return Utf8Of(n->title) + "|" + Utf8Of(n->text) + "|" + std::to_string(n->id) + "|" + Utf8Of(n->profile) + "|" +
+           std::to_string(n->userData->get_Count());
+}
+
+struct PollDelegate final : uikit::ApplicationDelegate
+{
+    bool DidFinishLaunching() override
+    {
+        auto* manager = static_cast<Game::LocalNotificationScheduler*>(Game::NotificationManager::get_Instance());
+        g_Managers.push_back(manager);
+        manager->add_NotificationsArrived(Game::NotificationsArrivedHandler::FromLambda([](Game::IncomingList* list) {
+            std::string line = "arrived";
+            for (int32_t i = 0; i < list->get_Count(); ++i)
+                line += " " + Describe((*list)[i]);
+            g_Polled.push_back(line);
+        }));
+        manager->add_NotificationOpened(Game::NotificationOpenedHandler::FromLambda(
+            [](Game::IncomingNotification* n) { g_Polled.push_back("opened " + Describe(n)); }));
+        uikit::LocalNotification local;
+        local.alertBody = "T\nX";
+        local.soundName = "Sounds/bell";
+        local.userInfo = uikit::PropertyValue::Dictionary({{"id", uikit::PropertyValue::String("5")},
+                                                           {"stage", uikit::PropertyValue::String("2")}});
+        QueueReceivedLocalNotification(local);
+        // Before Setup nothing happens, also with notifications waiting.
+        manager->Update();
+        g_Polled.push_back("before setup " + std::to_string(GetLocalNotificationCount()));
+        manager->Setup(true, 100, true);
+        using uikit::PropertyValue;
+        QueueRemoteNotification(PropertyValue::Dictionary({{"aps", PropertyValue::Dictionary({{"alert", PropertyValue::String("no line feed")}})}}));
+        QueueRemoteNotification(PropertyValue::Dictionary({{"aps", PropertyValue::Dictionary({{"alert", PropertyValue::String("R\nsecond")}})}}));
+        RecordOpenedLocalNotification(5);
+        manager->Update();
+        g_Polled.push_back("after poll " + std::to_string(GetLocalNotificationCount()) + " " +
+                           std::to_string(GetRemoteNotifications().size()));
+        // Two scheduled under one id: the next duplicate scan keeps the newest.
+        for (const char* stamp : {"10", "30", "20"})
+        {
+            LocalNotification* note = LocalNotification::Create();
+            note->set_alertBody(cv::Str(stamp));
+            note->set_fireDate(System::DateTime(g_Ticks, System::DateTimeKind::Utc).AddSeconds(600));
+            auto* info = cv::New<VexraEngine::iOS::NotificationUserInfo>();
+            info->set_Item(cv::Str("id"), cv::Str("9").Get());
+            info->set_Item(cv::Str("timestamp"), cv::Str(stamp).Get());
+            note->set_userInfo(info);
+            NotificationServices::ScheduleLocalNotification(note);
+        }
+        manager->lastDuplicateCheck = -2;
+        manager->Update();
+        std::string left = "scheduled";
+        for (LocalNotification* note : *NotificationServices::get_scheduledLocalNotifications())
+            left += " " + Utf8Of(note->get_alertBody());
+        g_Polled.push_back(left);
+        uikit::PlatformApplication::Get().Stop();
+        return true;
+    }
+};
+uikit::ApplicationDelegate* MakePoll() { return new PollDelegate(); }
+}  // namespace
+
+TEST_F(NotificationManagerTest, ThePollHandsReceivedAndOpenedNotificationsToTheHandlers)
+{
+    g_Polled.clear();
+    LogCapture log;
+    uikit::RegisterDelegateClass("NotificationPollLoop", &MakePoll);
+    uikit::ApplicationOptions options;
+    options.mode = uikit::DisplayLinkMode::Manual;
+    ASSERT_EQ(uikit::PlatformApplication::Run(std::move(options), "NotificationPollLoop"), 0);
+    const std::vector<std::string> expected = {
+        "before setup 1",
+        "opened T|X|5|bell|1",
+        // Remote notifications without an id take 100 and 101; a body without a line feed has no title.
+        "arrived T|X|5|bell|1 |no line feed|100||0 R|second|101||0",
+        "after poll 0 0",
+        "scheduled 30",
+    };
+    EXPECT_EQ(g_Polled, expected);
+    EXPECT_TRUE(log.Contains("NotificationManager: notifications scheduled twice under id 9; the newest is kept."));
 }

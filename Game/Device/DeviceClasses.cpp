@@ -17,6 +17,7 @@ void RegisterDeviceClasses(cv::Image* image)
     cv::RegisterClass<SecurePrefs>(image);
     cv::RegisterClass<GameAnalytics>(image);
     cv::RegisterClass<ParkedNotification>(image);
+    cv::RegisterClass<IncomingNotification>(image);
     cv::RegisterClass<NotificationManager>(image);
     cv::RegisterClass<LocalNotificationScheduler>(image);
     cv::RegisterClass<PushMessageHandler>(image);

@@ -6,8 +6,14 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <atomic>
+#include <map>
 #include <sstream>
+#include <algorithm>
+#include <limits>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "Game/Plugins/iOS/DevicePlugin.h"
 #include "Kits/Corvic/Convert.h"
@@ -31,6 +37,8 @@ constexpr char kSoundPrefix[] = "Sounds/";
 constexpr char kManagerObjectName[] = "NotificationManager";
 // Ticks between 0001-01-01 and 1601-01-01.
 constexpr int64_t kFileTimeEpochTicks = 504911232000000000;
+constexpr char kPushProvider[] = "APNS";
+constexpr float kDuplicateCheckSeconds = 1.1f;
 
 struct ManagerStatics
 {
@@ -124,6 +132,35 @@ void NotificationManager::ResetForTests()
     S().quitting = false;
 }
 
+namespace
+{
+template <class D>
+void Combine(D*& field, D* handler, bool add)
+{
+    std::atomic_ref<D*> slot(field);
+    D* current = slot.load();
+    while (!slot.compare_exchange_weak(current, add ? D::Combine(current, handler) : D::Remove(current, handler)))
+    {
+    }
+}
+}  // namespace
+
+void NotificationManager::add_Initialized(InitializedHandler* h) { Combine(initializedHandlers, h, true); }
+void NotificationManager::remove_Initialized(InitializedHandler* h) { Combine(initializedHandlers, h, false); }
+void NotificationManager::add_RegistrationIdReceived(RegistrationIdHandler* h) { Combine(registrationIdHandlers, h, true); }
+void NotificationManager::remove_RegistrationIdReceived(RegistrationIdHandler* h) { Combine(registrationIdHandlers, h, false); }
+void NotificationManager::add_NotificationOpened(NotificationOpenedHandler* h) { Combine(openedHandlers, h, true); }
+void NotificationManager::remove_NotificationOpened(NotificationOpenedHandler* h) { Combine(openedHandlers, h, false); }
+void NotificationManager::add_NotificationsArrived(NotificationsArrivedHandler* h) { Combine(arrivedHandlers, h, true); }
+void NotificationManager::remove_NotificationsArrived(NotificationsArrivedHandler* h) { Combine(arrivedHandlers, h, false); }
+
+void NotificationManager::set_initialized(bool value)
+{
+    initialized = value;
+    if (value && initializedHandlers != nullptr)
+        initializedHandlers->Invoke();
+}
+
 bool NotificationManager::CheckInitialized()
 {
     if (!initialized)
@@ -208,7 +245,7 @@ bool LocalNotificationScheduler::Setup(bool handleReceived_, int32_t firstId, bo
     handleReceived = handleReceived_;
     nextId = firstId;
     incrementalIds = incrementalIds_;
-    initialized = true;
+    set_initialized(true);
     return true;
 }
 
@@ -445,6 +482,182 @@ void LocalNotificationScheduler::SaveParked()
         std::remove(temporary.c_str());
         Debug::LogError(cv::Str("NotificationManager: the parked notifications cannot be written to '") +
                         cv::Str(path.c_str()) + CV_LIT(u"'."));
+    }
+}
+// --- The per-frame poll ---------------------------------------------------------------------------
+
+void LocalNotificationScheduler::SplitBody(cv::Str body, cv::Str& title, cv::Str& text)
+{
+    title = CV_LIT(u"");
+    text = CV_LIT(u"");
+    if (body.IsNull())
+        return;
+    const char16_t* units = body.Chars();
+    for (int32_t i = 0; i < body.Length(); ++i)
+        if (units[i] == u'\n')
+        {
+            title = cv::Str(cv::NewString(units, i));
+            text = cv::Str(cv::NewString(units + i + 1, body.Length() - i - 1));
+            return;
+        }
+    text = body;
+}
+
+namespace
+{
+// A decimal entry of a user info: none when absent; FormatException when it is not a number.
+template <class T>
+std::optional<T> DecimalEntry(VexraEngine::iOS::NotificationUserInfo* info, const char16_t* key)
+{
+    System::Object* value = nullptr;
+    if (info == nullptr || !info->TryGetValue(cv::Str(cv::NewString(key, static_cast<int32_t>(std::char_traits<char16_t>::length(key)))), value))
+        return std::nullopt;
+    const cv::Str text(dynamic_cast<System::String*>(value));
+    bool negative = false, overflow = false;
+    uint64_t magnitude = 0;
+    if (text.IsNull() || !cv::ParseInteger(text.Chars(), text.Length(), negative, magnitude, overflow) || overflow ||
+        magnitude > static_cast<uint64_t>(std::numeric_limits<T>::max()) + (negative ? 1 : 0))
+        cv::ThrowByName("System", "FormatException", "Input string was not in a correct format.");
+    return negative ? static_cast<T>(0 - magnitude) : static_cast<T>(magnitude);
+}
+}  // namespace
+
+int32_t LocalNotificationScheduler::ParseId(VexraEngine::iOS::NotificationUserInfo* userInfo)
+{
+    return DecimalEntry<int32_t>(userInfo, kIdKey).value_or(-1);
+}
+
+IncomingNotification* LocalNotificationScheduler::FromUserInfo(VexraEngine::iOS::NotificationUserInfo* info,
+                                                               cv::Str body, cv::Str sound, int32_t badge, bool remote)
+{
+    auto* incoming = cv::New<IncomingNotification>();
+    incoming->userData = ToTextMap(info);
+    incoming->userData->Remove(CV_LIT(kIdKey));
+    SplitBody(body, incoming->title, incoming->text);
+    incoming->id = ParseId(info);
+    if (remote && incoming->id < 0)
+    {
+        incoming->id = nextId;
+        if (incrementalIds)
+            ++nextId;
+    }
+    const cv::Str defaultSound = LocalNotification::get_defaultSoundName();
+    if (cv::Str::IsNullOrEmpty(sound) || sound == defaultSound)
+        incoming->profile = CV_LIT(u"");
+    else
+    {
+        std::u16string text(sound.Chars(), static_cast<size_t>(sound.Length()));
+        const std::u16string prefix(kSoundPrefix, kSoundPrefix + sizeof kSoundPrefix - 1);
+        for (size_t at = text.find(prefix); at != std::u16string::npos; at = text.find(prefix, at))
+            text.erase(at, prefix.size());
+        incoming->profile = cv::Str(cv::NewString(text.data(), static_cast<int32_t>(text.size())));
+    }
+    incoming->badge = badge;
+    return incoming;
+}
+
+void LocalNotificationScheduler::RemoveDuplicates()
+{
+    std::map<int32_t, std::vector<LocalNotification*>> groups;
+    std::vector<int32_t> order;
+    for (LocalNotification* scheduled : *NotificationServices::get_scheduledLocalNotifications())
+    {
+        const int32_t id = ParseId(scheduled->get_userInfo());
+        auto& group = groups[id];
+        if (group.empty())
+            order.push_back(id);
+        group.push_back(scheduled);
+    }
+    for (const int32_t id : order)
+    {
+        std::vector<LocalNotification*>& group = groups[id];
+        if (group.size() < 2)
+            continue;
+        Debug::Log(cv::Str("NotificationManager: notifications scheduled twice under id ") + IdText(id) +
+                   CV_LIT(u"; the newest is kept."));
+        std::stable_sort(group.begin(), group.end(), [](LocalNotification* a, LocalNotification* b) {
+            return DecimalEntry<int64_t>(a->get_userInfo(), kTimestampKey).value_or(0) >
+                   DecimalEntry<int64_t>(b->get_userInfo(), kTimestampKey).value_or(0);
+        });
+        for (size_t i = 1; i < group.size(); ++i)
+            NotificationServices::CancelLocalNotification(group[i]);
+    }
+}
+
+void LocalNotificationScheduler::Update()
+{
+    if (!initialized)
+        return;
+    if (remoteRegistrationPending)
+    {
+        const cv::Str error = NotificationServices::get_registrationError();
+        cv::Array<uint8_t>* token = NotificationServices::get_deviceToken();
+        if (!cv::Str::IsNullOrEmpty(error))
+        {
+            remoteRegistrationPending = false;
+            Debug::LogError(cv::Str("NotificationManager: remote registration failed: ") + error);
+        }
+        else if (token != nullptr && token->Length() > 0 && registrationIdHandlers != nullptr)
+        {
+            remoteRegistrationPending = false;
+            static constexpr char kDigits[] = "0123456789abcdef";
+            std::string text;
+            for (const uint8_t b : *token)
+                text.push_back(kDigits[b >> 4]), text.push_back(kDigits[b & 15]);
+            registrationIdHandlers->Invoke(cv::Str(kPushProvider), cv::Str(text.c_str()));
+        }
+    }
+    const float now = VexraEngine::Time::get_unscaledTime();
+    if (now - lastDuplicateCheck >= kDuplicateCheckSeconds)
+    {
+        lastDuplicateCheck = now;
+        RemoveDuplicates();
+    }
+    const int32_t locals = NotificationServices::get_localNotificationCount();
+    const int32_t remotes = NotificationServices::get_remoteNotificationCount();
+    const bool collect = (locals > 0 || remotes > 0) && handleReceived && arrivedHandlers != nullptr;
+    if (!collect && openedHandlers == nullptr)
+        return;
+    IncomingList* arrived = collect ? cv::New<IncomingList>() : nullptr;
+    for (int32_t i = 0; i < locals; ++i)
+    {
+        LocalNotification* note = NotificationServices::GetLocalNotification(i);
+        IncomingNotification* incoming = nullptr;
+        if (openedHandlers != nullptr && WasLocalNotificationOpened(ParseId(note->get_userInfo())) != 0)
+        {
+            incoming = FromUserInfo(note->get_userInfo(), note->get_alertBody(), note->get_soundName(),
+                                    note->get_applicationIconBadgeNumber(), false);
+            openedHandlers->Invoke(incoming);
+            if (!collect)
+                break;
+        }
+        if (collect)
+            arrived->Add(incoming != nullptr ? incoming
+                                             : FromUserInfo(note->get_userInfo(), note->get_alertBody(), note->get_soundName(),
+                                                            note->get_applicationIconBadgeNumber(), false));
+    }
+    for (int32_t i = 0; i < remotes; ++i)
+    {
+        VexraEngine::iOS::RemoteNotification* note = NotificationServices::GetRemoteNotification(i);
+        IncomingNotification* incoming = nullptr;
+        const std::string alert = Utf8(note->get_alertBody());
+        if (openedHandlers != nullptr && WasRemoteNotificationOpened(alert.c_str()) != 0)
+        {
+            incoming = FromUserInfo(note->get_userInfo(), note->get_alertBody(), note->get_soundName(),
+                                    note->get_applicationIconBadgeNumber(), true);
+            openedHandlers->Invoke(incoming);
+            if (!collect)
+                return;
+        }
+        if (collect)
+            arrived->Add(incoming != nullptr ? incoming
+                                             : FromUserInfo(note->get_userInfo(), note->get_alertBody(), note->get_soundName(),
+                                                            note->get_applicationIconBadgeNumber(), true));
+    }
+    if (collect && arrived->get_Count() > 0)
+    {
+        DismissAll();
+        arrivedHandlers->Invoke(arrived);
     }
 }
 }  // namespace Game

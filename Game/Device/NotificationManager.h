@@ -19,9 +19,45 @@
 
 namespace Game
 {
+// A notification the application received, as the game's handlers get it.
+class IncomingNotification final : public System::Object
+{
+public:
+    cv::Str title;
+    cv::Str text;
+    int32_t id = -1;  // -1: the notification carries no id
+    NotificationTextMap* userData = nullptr;  // without the id entry
+    cv::Str profile;
+    int32_t badge = 0;
+    CV_CLASS(IncomingNotification, System::Object, CV_NONSERIALIZED(title, text, id, userData, profile, badge));
+};
+using IncomingList = cv::List<IncomingNotification*>;
+using InitializedHandler = cv::Delegate<void()>;
+using RegistrationIdHandler = cv::Delegate<void(cv::Str, cv::Str)>;
+using NotificationOpenedHandler = cv::Delegate<void(IncomingNotification*)>;
+using NotificationsArrivedHandler = cv::Delegate<void(IncomingList*)>;
+
 class NotificationManager : public VexraEngine::MonoBehaviour
 {
 public:
+    // The handler lists (added and removed with compare-and-swap): Setup's end, a remote
+    // registration's id (provider, id), the notification that opened the application, and the
+    // notifications that arrived.
+    InitializedHandler* initializedHandlers = nullptr;
+    RegistrationIdHandler* registrationIdHandlers = nullptr;
+    NotificationOpenedHandler* openedHandlers = nullptr;
+    NotificationsArrivedHandler* arrivedHandlers = nullptr;
+    void add_Initialized(InitializedHandler* h);
+    void remove_Initialized(InitializedHandler* h);
+    void add_RegistrationIdReceived(RegistrationIdHandler* h);
+    void remove_RegistrationIdReceived(RegistrationIdHandler* h);
+    void add_NotificationOpened(NotificationOpenedHandler* h);
+    void remove_NotificationOpened(NotificationOpenedHandler* h);
+    void add_NotificationsArrived(NotificationsArrivedHandler* h);
+    void remove_NotificationsArrived(NotificationsArrivedHandler* h);
+    // Sets the flag; setting it true raises the Initialized handlers.
+    void set_initialized(bool value);
+
     // The one manager (made on first use unless the game is quitting: then null).
     static NotificationManager* get_Instance();
     bool initialized = false;
@@ -45,7 +81,8 @@ public:
     // Forgets the manager and lets a new one be made (tests).
     static void ResetForTests();
 
-    CV_CLASS(NotificationManager, VexraEngine::MonoBehaviour, CV_NONSERIALIZED(initialized));
+    CV_CLASS(NotificationManager, VexraEngine::MonoBehaviour,
+             CV_NONSERIALIZED(initialized, initializedHandlers, registrationIdHandlers, openedHandlers, arrivedHandlers));
 };
 
 class LocalNotificationScheduler final : public NotificationManager
@@ -81,6 +118,13 @@ public:
     int32_t GetBadge() override;
     void SetBadge(int32_t n) override;
 
+    // The per-frame poll: the remote registration's outcome, duplicate ids (at most every 1.1
+    // seconds of unscaled time), and the received and opened notifications for the handlers.
+    void Update();
+    // A body's title and text (split at its first line feed) and an id text's number (-1: none).
+    static void SplitBody(cv::Str body, cv::Str& title, cv::Str& text);
+    static int32_t ParseId(VexraEngine::iOS::NotificationUserInfo* userInfo);
+
     // The repeat unit of an interval, and the next fire date of a unit from now.
     static int32_t RepeatUnitFor(int32_t intervalSeconds);
     static System::DateTime NextFireDate(int32_t unit);
@@ -99,5 +143,8 @@ private:
     void Schedule(VexraEngine::iOS::LocalNotification* notification, System::DateTime fireDate, int32_t repeatUnit);
     void LoadParked();
     void SaveParked();
+    IncomingNotification* FromUserInfo(VexraEngine::iOS::NotificationUserInfo* info, cv::Str body, cv::Str sound,
+                                       int32_t badge, bool remote);
+    void RemoveDuplicates();
 };
 }  // namespace Game
