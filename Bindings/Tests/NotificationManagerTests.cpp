@@ -273,6 +273,24 @@ struct PollDelegate final : uikit::ApplicationDelegate
         for (LocalNotification* note : *NotificationServices::get_scheduledLocalNotifications())
             left += " " + Utf8Of(note->get_alertBody());
         g_Polled.push_back(left);
+        // Dismissing a delivered daily one keeps it scheduled a day from now; a one-shot goes.
+        uikit::LocalNotification daily;
+        daily.alertBody = "daily";
+        daily.repeatInterval = 16;
+        daily.userInfo = uikit::PropertyValue::Dictionary({{"id", uikit::PropertyValue::String("11")}});
+        QueueReceivedLocalNotification(daily);
+        manager->Dismiss(11);
+        manager->Dismiss(12);
+        std::string dismissed = "dismissed";
+        for (LocalNotification* note : *NotificationServices::get_scheduledLocalNotifications())
+            dismissed += " " + Utf8Of(note->get_alertBody()) + "@" +
+                         std::to_string((note->get_fireDate().get_Ticks() - g_Ticks) / 10000000);
+        g_Polled.push_back(dismissed);
+        // Remote notifications are not allowed by the settings: the switch is stored, warned about
+        // and stays off.
+        g_Polled.push_back("remote " + std::to_string(manager->SetRemoteEnabled(true)) + " " +
+                           std::to_string(manager->IsRemoteEnabled()) + " allowed " +
+                           std::to_string(manager->IsAllowedBySystem()));
         uikit::PlatformApplication::Get().Stop();
         return true;
     }
@@ -295,7 +313,10 @@ TEST_F(NotificationManagerTest, ThePollHandsReceivedAndOpenedNotificationsToTheH
         "arrived T|X|5|bell|1 |no line feed|100||0 R|second|101||0",
         "after poll 0 0",
         "scheduled 30",
+        "dismissed 30@600 daily@86400",
+        "remote 0 0 allowed 1",
     };
     EXPECT_EQ(g_Polled, expected);
     EXPECT_TRUE(log.Contains("NotificationManager: notifications scheduled twice under id 9; the newest is kept."));
+    EXPECT_TRUE(log.Contains("NotificationManager: remote notifications are not allowed by the notification settings."));
 }

@@ -399,12 +399,75 @@ void LocalNotificationScheduler::Cancel(int32_t id)
         SaveParked();
 }
 
+bool LocalNotificationScheduler::IsAllowedBySystem() { return AreNotificationsEnabled() != 0; }
+
+bool LocalNotificationScheduler::IsRemoteEnabled()
+{
+    const bool remote = initialized ? remoteEnabled : PlayerPrefs::GetInt(CV_LIT(kRemoteKey), 1) != 0;
+    return remote && kRemoteNotificationsAllowed && IsEnabled();
+}
+
+bool LocalNotificationScheduler::SetRemoteEnabled(bool on)
+{
+    PlayerPrefs::SetInt(CV_LIT(kRemoteKey), on ? 1 : 0);
+    if (on && !kRemoteNotificationsAllowed)
+        Debug::LogWarning(CV_LIT(u"NotificationManager: remote notifications are not allowed by the notification settings."));
+    if (initialized && on != remoteEnabled)
+    {
+        remoteEnabled = on;
+        if (enabled && kRemoteNotificationsAllowed)
+        {
+            if (on)
+                Register();
+            else
+                NotificationServices::UnregisterForRemoteNotifications();
+        }
+    }
+    return IsRemoteEnabled();
+}
+
+void LocalNotificationScheduler::DismissDelivered(LocalNotification* delivered)
+{
+    const int32_t unit = static_cast<int32_t>(delivered->get_repeatInterval());
+    if (unit >= 3)
+    {
+        LocalNotification* copy = LocalNotification::Create();
+        copy->set_applicationIconBadgeNumber(delivered->get_applicationIconBadgeNumber());
+        copy->set_alertAction(delivered->get_alertAction());
+        copy->set_alertBody(delivered->get_alertBody());
+        copy->set_repeatInterval(delivered->get_repeatInterval());
+        copy->set_hasAction(delivered->get_hasAction());
+        copy->set_soundName(delivered->get_soundName());
+        copy->set_userInfo(delivered->get_userInfo());
+        copy->set_fireDate(NextFireDate(unit));
+        NotificationServices::ScheduleLocalNotification(copy);
+    }
+    NotificationServices::CancelLocalNotification(delivered);
+}
+
+void LocalNotificationScheduler::Dismiss(int32_t id)
+{
+    if (!CheckInitialized() || NotificationServices::get_localNotificationCount() == 0)
+        return;
+    const cv::Str idText = IdText(id);
+    for (int32_t i = 0; i < NotificationServices::get_localNotificationCount(); ++i)
+        if (LocalNotification* delivered = NotificationServices::GetLocalNotification(i); HasId(delivered, idText))
+        {
+            DismissDelivered(delivered);
+            return;
+        }
+}
+
 void LocalNotificationScheduler::DismissAll()
 {
     if (!CheckInitialized())
         return;
-    if (NotificationServices::get_localNotificationCount() > 0)
+    if (const int32_t delivered = NotificationServices::get_localNotificationCount(); delivered > 0)
+    {
+        for (int32_t i = 0; i < delivered; ++i)
+            DismissDelivered(NotificationServices::GetLocalNotification(i));
         NotificationServices::ClearLocalNotifications();
+    }
     if (NotificationServices::get_remoteNotificationCount() > 0)
         NotificationServices::ClearRemoteNotifications();
     ClearDeliveredNotifications();

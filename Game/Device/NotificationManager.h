@@ -112,7 +112,14 @@ public:
                              NotificationTextMap* userData, cv::Str profile, int32_t badge) override;
     bool IsEnabled() override;
     void SetEnabled(bool on) override { SetEnabledCore(on, false); }
+    // Whether the system lets the application notify (the plug-in's answer).
+    bool IsAllowedBySystem();
+    // Remote notifications: on only while allowed, switched on and notifications are on.
+    bool IsRemoteEnabled();
+    bool SetRemoteEnabled(bool on);
     void Cancel(int32_t id) override;
+    // Removes a delivered notification from view (a repeating one stays scheduled).
+    void Dismiss(int32_t id);
     void CancelAll() override;
     void DismissAll();
     int32_t GetBadge() override;
@@ -146,5 +153,6 @@ private:
     IncomingNotification* FromUserInfo(VexraEngine::iOS::NotificationUserInfo* info, cv::Str body, cv::Str sound,
                                        int32_t badge, bool remote);
     void RemoveDuplicates();
+    void DismissDelivered(VexraEngine::iOS::LocalNotification* delivered);
 };
 }  // namespace Game
