@@ -1,11 +1,14 @@
-// The native side of VexraEngine.Application's package and device members: each forwards to the
-// platform's application and system information (Runtime/Platform/ApplicationInformation.h) or
-// to OpenURL (Runtime/Platform/OpenURL.h; a null URL is refused like an empty one).
+// The native side of VexraEngine.Application's package and device members and of
+// VexraEngine.SystemInfo: each forwards to the platform's application and system information
+// (Runtime/Platform/ApplicationInformation.h, SystemInformation.h) or to OpenURL
+// (Runtime/Platform/OpenURL.h; a null URL is refused like an empty one).
 #include "Bindings/BindingsCalls.h"
 
 #include "Runtime/Mono/ScriptingAPI.h"
 #include "Runtime/Platform/ApplicationInformation.h"
 #include "Runtime/Platform/OpenURL.h"
+#include "Runtime/Platform/PlatformFolders.h"
+#include "Runtime/Platform/SystemInformation.h"
 
 ScriptingStringPtr Application_get_identifier() { return Scripting::NewString(GetBundleIdentifier().c_str()); }
 ScriptingStringPtr Application_get_version() { return Scripting::NewString(GetApplicationVersion().c_str()); }
@@ -13,4 +16,7 @@ ScriptingStringPtr Application_get_installerName() { return Scripting::NewString
 int32_t Application_get_installMode() { return GetInstallMode(); }
 int32_t Application_get_systemLanguage() { return GetSystemLanguage(); }
 int32_t Application_get_internetReachability() { return GetInternetReachability(); }
+// The sandbox's Documents folder.
+ScriptingStringPtr Application_get_persistentDataPath() { return Scripting::NewString(IOSGetDocumentsPath()); }
 void Application_OpenURL(ScriptingStringPtr url) { OpenURL(ScriptingStringToCoreString(&url).c_str()); }
+ScriptingStringPtr SystemInfo_get_operatingSystem() { return Scripting::NewString(GetOperatingSystemName().c_str()); }

@@ -389,6 +389,20 @@ void VexraAppController::DidFailToRegisterForRemoteNotifications(const std::stri
     SetRegistrationError(description.c_str());
 }
 
+bool VexraAppController::OpenURL(const std::string& url, const std::string& sourceApplication,
+                                 const uikit::PropertyValue& annotation)
+{
+    uikit::PropertyValue info = uikit::PropertyValue::Dictionary();
+    if (!url.empty())
+        info.GetDictionary()["url"] = uikit::PropertyValue::String(url);
+    if (!sourceApplication.empty())
+        info.GetDictionary()["sourceApplication"] = uikit::PropertyValue::String(sourceApplication);
+    if (!annotation.IsNone())
+        info.GetDictionary()["annotation"] = annotation;
+    uikit::NotificationCenter::Default().Post("kVexraOnOpenURL", url.c_str(), &info);
+    return true;
+}
+
 // --- Lifecycle -----------------------------------------------------------------------------------
 
 void VexraAppController::DidBecomeActive()

@@ -112,6 +112,10 @@ public:
     void DidReceiveRemoteNotification(const uikit::PropertyValue& payload, void (*completion)(int32_t result));
     void DidRegisterForRemoteNotifications(const std::string& deviceToken) override;
     void DidFailToRegisterForRemoteNotifications(const std::string& description) override;
+    // Posts "kVexraOnOpenURL" with the URL as its payload and a user info of whichever of "url",
+    // "sourceApplication" and "annotation" the request carries; answers true.
+    bool OpenURL(const std::string& url, const std::string& sourceApplication,
+                 const uikit::PropertyValue& annotation) override;
 
     // Called by the managed quit after the engine shutdown; without one the process exits with 0.
     using QuitHandler = void (*)();

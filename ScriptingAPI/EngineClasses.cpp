@@ -30,10 +30,12 @@ void RegisterEngineScriptingClasses(cv::Image* image)
     cv::RegisterClass<Keyframe>(image);
     cv::RegisterClass<AnimationCurve>(image);
     cv::RegisterClass<Application>(image);
+    cv::RegisterClass<SystemInfo>(image);
     cv::RegisterClass<Time>(image);
     cv::RegisterClass<VexraException>(image);
     SceneManagement::RegisterSceneManagementClasses(image);
     Networking::RegisterNetworkingClasses(image);
+    iOS::RegisterNotificationClasses(image);
 
     // Coroutines, yield instructions, the helpers the native side calls by name, logging.
     cv::RegisterClass<YieldInstruction>(image);

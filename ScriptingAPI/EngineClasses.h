@@ -368,6 +368,14 @@ public:
     CV_CLASS(Application, System::Object);
 };
 
+// The device's system: the operating system's name and version ("Linux 6.1.0-18-amd64").
+class SystemInfo final : public System::Object
+{
+public:
+#include "ScriptingAPI/Members/SystemInfoMembers.h"
+    CV_CLASS(SystemInfo, System::Object);
+};
+
 // The game clock: inside a fixed step the fixed-step values, anywhere else the frame's.
 class Time final : public System::Object
 {
@@ -557,6 +565,7 @@ void RegisterSceneManagementClasses(cv::Image* image);
 }  // namespace VexraEngine::SceneManagement
 
 #include "ScriptingAPI/NetworkingClasses.h"
+#include "ScriptingAPI/NotificationClasses.h"
 
 #undef VEXRA_ROW
 

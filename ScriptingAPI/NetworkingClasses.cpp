@@ -8,26 +8,10 @@
 
 #include "Runtime/Core/Startup/Log.h"
 #include "ScriptingAPI/EngineClasses.h"
+#include "ScriptingAPI/FinalizerRelease.h"
 
 namespace VexraEngine::Networking
 {
-namespace
-{
-// Finalizers run inside the collector's own call: no exception may leave them.
-template <class Release>
-void ReleaseFromFinalizer(const char* what, Release release)
-{
-    try
-    {
-        release();
-    }
-    catch (System::Exception*)
-    {
-        ErrorString(what);
-    }
-}
-}  // namespace
-
 void DownloadHandler::Finalize()
 {
     ReleaseFromFinalizer("DownloadHandler: its handler could not be released.", [&] { InternalDestroy(); });

@@ -5,7 +5,9 @@
 // at its end.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <mutex>
+#include <string>
 #include <vector>
 
 #include "Bindings/BindingsCalls.h"
@@ -100,6 +102,17 @@ protected:
 
     std::vector<int32_t> m_Made;
 };
+
+// A managed text as UTF-8 ("(null)" for null).
+inline std::string Utf8Of(const cv::Str& text)
+{
+    if (text.IsNull())
+        return "(null)";
+    char* bytes = cv::StringToUTF8Malloc(text.Get());
+    std::string result = bytes;
+    std::free(bytes);
+    return result;
+}
 
 inline bool Near(const Vector3f& a, const Vector3f& b)
 {

@@ -1,6 +1,7 @@
 #include <string>
 
 #include "Bindings/Tests/BindingsTestFixture.h"
+#include "Game/Device/DeviceClasses.h"
 #include "Runtime/Core/Startup/GlobalCallbacks.h"
 #include "Runtime/Objects/ManagerContext.h"
 #include "Runtime/Objects/Tests/TransferTestHelpers.h"
@@ -52,6 +53,7 @@ void RegisterBindingsTestScripts(cv::Image* image)
     RegisterAudioFilterTestScripts(image);
     RegisterAnimationEventTestScripts(image);
     RegisterServerRequestTestScripts(image);
+    Game::RegisterDeviceClasses(image);
 }
 
 namespace

@@ -735,3 +735,27 @@ TEST(NotificationCallbacks, EachPostsItsNameAndQueuesWhatArrivedForTheScripts)
     ClearRemoteNotifications();
     ClearRegistrationState();
 }
+
+TEST(NotificationCallbacks, OpeningAURLPostsWhatTheRequestCarries)
+{
+    using uikit::PropertyValue;
+    static std::vector<std::string> s_Seen;
+    s_Seen.clear();
+    const uint64_t token = uikit::NotificationCenter::Default().AddObserver(
+        "kVexraOnOpenURL",
+        [](const char*, const char* payload, void*) {
+            std::string line = payload;
+            for (const auto& [key, value] : uikit::NotificationCenter::Default().CurrentUserInfo()->GetDictionary())
+                line += " " + key + "=" + value.GetString();
+            s_Seen.push_back(line);
+        },
+        nullptr);
+    {
+        VexraAppController controller;
+        EXPECT_TRUE(controller.OpenURL("game://a", "com.example.mail", PropertyValue::String("note")));
+        EXPECT_TRUE(controller.OpenURL("game://b", "", PropertyValue()));
+    }
+    uikit::NotificationCenter::Default().RemoveObserver(token);
+    EXPECT_EQ(s_Seen, (std::vector<std::string>{"game://a annotation=note sourceApplication=com.example.mail url=game://a",
+                                                "game://b url=game://b"}));
+}

@@ -2,6 +2,7 @@
 
 #include "Game/Common/ValuePair.h"
 #include "Game/Data/DataClasses.h"
+#include "Game/Device/DeviceClasses.h"
 
 #include <cstdlib>
 #include <mutex>
@@ -51,8 +52,10 @@ void RegisterTestClasses(cv::Image* image)
 {
     Game::RegisterCommonClasses(image);
     Game::RegisterDataClasses(image);
+    Game::RegisterDeviceClasses(image);
     cv::RegisterEnum<Rarity>(image, "Rarity", "GameTests", kRarityNames, kRarityValues, 2);
     cv::RegisterClass<Point>(image);
+    cv::RegisterClass<GroupMember>(image);
     cv::RegisterClass<UnitRecord>(image);
     cv::RegisterClass<Game::MasterTable<UnitRecord>>(image);
     cv::RegisterClass<UnitTable>(image);

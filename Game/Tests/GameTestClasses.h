@@ -29,6 +29,15 @@ const std::vector<std::string>& RegistrationReports();
 // The UTF-8 form of a text ("<null>" for null).
 std::string Utf8(cv::Str text);
 
+// A group member as the analytics wrapper reads it: seven 32-bit integers after a text.
+class GroupMember final : public System::Object
+{
+public:
+    cv::Str name;
+    int32_t a = 0, b = 0, c = 0, d = 0, e = 0, f = 0, g = 0;
+    CV_CLASS(GroupMember, System::Object, CV_SERIALIZED(name, a, b, c, d, e, f, g));
+};
+
 class UnitRecord final : public System::Object, public Game::IMasterRecord
 {
 public:

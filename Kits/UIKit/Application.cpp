@@ -357,6 +357,8 @@ void PlatformApplication::DeliverScenario(uint64_t tick)
             case ScenarioEventKind::ScreenDisconnect: m_Delegate->DidDisconnectScreen(); break;
             case ScenarioEventKind::Keyboard: m_Delegate->DidReceiveKeyboardText(event.text); break;
             case ScenarioEventKind::Notification: NotificationCenter::Default().Post(event.text.c_str()); break;
+            case ScenarioEventKind::RemoteNotification: m_Delegate->DidReceiveRemoteNotification(event.payload); break;
+            case ScenarioEventKind::OpenURL: m_Delegate->OpenURL(event.text, event.source, event.payload); break;
         }
     }
     if (!m_Terminated)

@@ -66,6 +66,13 @@ public:
     virtual void DidFailToRegisterForRemoteNotifications(const std::string& /*description*/) {}
     // A remote notification's payload (a dictionary).
     virtual void DidReceiveRemoteNotification(const PropertyValue& /*payload*/) {}
+    // Another application asks this one to open a URL; `sourceApplication` is empty and
+    // `annotation` None when the request carries none. True when the URL was handled.
+    virtual bool OpenURL(const std::string& /*url*/, const std::string& /*sourceApplication*/,
+                         const PropertyValue& /*annotation*/)
+    {
+        return false;
+    }
 };
 
 // The system as the kit presents it: its name and the interface level the kit offers (the

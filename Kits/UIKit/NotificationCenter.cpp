@@ -23,9 +23,12 @@ void NotificationCenter::RemoveObserver(uint64_t token)
                     m_Entries.end());
 }
 
-int32_t NotificationCenter::Post(const char* name, const char* payload)
+int32_t NotificationCenter::Post(const char* name, const char* payload, const PropertyValue* userInfo)
 {
     const std::vector<Entry> snapshot = m_Entries;
+    // A post from inside an observer has its own user info; the outer one comes back after it.
+    const PropertyValue* outer = m_UserInfo;
+    m_UserInfo = userInfo;
     int32_t called = 0;
     for (const Entry& entry : snapshot)
     {
@@ -38,6 +41,7 @@ int32_t NotificationCenter::Post(const char* name, const char* payload)
         entry.observer(name, payload != nullptr ? payload : "", entry.userData);
         ++called;
     }
+    m_UserInfo = outer;
     return called;
 }
 }  // namespace uikit

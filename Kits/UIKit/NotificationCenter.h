@@ -1,6 +1,7 @@
 #pragma once
 // A synchronous notification hub: observers register for a name and Post calls each observer of
-// that name at once, in registration order, on the posting thread.
+// that name at once, in registration order, on the posting thread. A post may carry a user-info
+// dictionary, which its observers read with CurrentUserInfo while they are called.
 //
 //     const uint64_t token = NotificationCenter::Default().AddObserver("kVexraDidReceiveLocalNotification", &OnNote, self);
 //     NotificationCenter::Default().Post("kVexraDidReceiveLocalNotification", "payload");
@@ -11,6 +12,8 @@
 #include <cstdint>
 #include <string>
 #include <vector>
+
+#include "Kits/UIKit/PropertyList.h"
 
 namespace uikit
 {
@@ -24,7 +27,9 @@ public:
     uint64_t AddObserver(const char* name, Observer observer, void* userData);
     void RemoveObserver(uint64_t token);
     // Returns the number of observers called.
-    int32_t Post(const char* name, const char* payload = "");
+    int32_t Post(const char* name, const char* payload = "", const PropertyValue* userInfo = nullptr);
+    // The user info of the post being delivered: null outside a post or when it carries none.
+    const PropertyValue* CurrentUserInfo() const { return m_UserInfo; }
 
 private:
     struct Entry
@@ -36,5 +41,6 @@ private:
     };
     std::vector<Entry> m_Entries;
     uint64_t m_NextToken = 1;
+    const PropertyValue* m_UserInfo = nullptr;
 };
 }  // namespace uikit

@@ -33,6 +33,8 @@ constexpr KindName kKinds[] = {
     {"screen-disconnect", ScenarioEventKind::ScreenDisconnect},
     {"keyboard", ScenarioEventKind::Keyboard},
     {"notification", ScenarioEventKind::Notification},
+    {"remote-notification", ScenarioEventKind::RemoteNotification},
+    {"open-url", ScenarioEventKind::OpenURL},
 };
 
 constexpr const char* kPhases[] = {"began", "moved", "stationary", "ended", "cancelled"};
@@ -143,8 +145,18 @@ bool ApplyField(ScenarioEvent& event, const std::string& name, const std::string
     }
     else if (name == "size")
         ok = ParseScreenSize(value.c_str(), event.width, event.height, event.scale);
-    else if (name == "text" || name == "name")
+    else if (name == "text" || name == "name" || name == "url")
         event.text = value;
+    else if (name == "source")
+        event.source = value;
+    else if (name == "annotation")
+        event.payload = PropertyValue::String(value);
+    else if (name == "payload")
+    {
+        std::string reason;
+        ok = DecodePropertyList(value, event.payload, reason) &&
+             event.payload.GetKind() == PropertyValue::Kind::Dictionary;
+    }
     else
     {
         error = "unknown field '" + name + "'";
@@ -209,6 +221,16 @@ bool ParseLine(const std::string& line, std::vector<ScenarioEvent>& out, std::st
     if (event.kind == ScenarioEventKind::ScreenConnect && event.width == 0)
     {
         error = "screen-connect needs size=<w>x<h>@<scale>";
+        return false;
+    }
+    if (event.kind == ScenarioEventKind::RemoteNotification && event.payload.IsNone())
+    {
+        error = "remote-notification needs payload=\"<plist>...</plist>\"";
+        return false;
+    }
+    if (event.kind == ScenarioEventKind::OpenURL && event.text.empty())
+    {
+        error = "open-url needs url=<url>";
         return false;
     }
     out.push_back(event);

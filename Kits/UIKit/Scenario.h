@@ -13,16 +13,22 @@
 //     <tick> screen-connect size=<w>x<h>@<scale>     <tick> screen-disconnect
 //     <tick> keyboard text="<text>"
 //     <tick> notification name=<name>
+//     <tick> remote-notification payload="<plist>...</plist>"
+//     <tick> open-url url=<url> [source=<bundle identifier>] [annotation=<text>]
 //
 // Phases: began, moved, stationary, ended, cancelled. Touch positions are in the key window's
 // points, origin top-left; a finger's touch lands on the view under its began position and
 // keeps it; a touch's time defaults to the application clock's time when it is delivered.
-// Events of one tick keep their order in the text.
+// A remote notification's payload is a property list in the XML form (its dictionary on one line);
+// a payload that does not parse as a dictionary fails the line. Events of one tick keep their
+// order in the text.
 //
 // Parse reports the first fault with its line number and takes nothing from a bad text.
 #include <cstdint>
 #include <string>
 #include <vector>
+
+#include "Kits/UIKit/PropertyList.h"
 
 namespace uikit
 {
@@ -42,6 +48,8 @@ enum class ScenarioEventKind : int32_t
     ScreenDisconnect,
     Keyboard,
     Notification,
+    RemoteNotification,
+    OpenURL,
 };
 
 enum class TouchPhase : int32_t
@@ -79,8 +87,12 @@ struct ScenarioEvent
     // Screen connect.
     int32_t width = 0, height = 0;
     float scale = 1;
-    // Keyboard text, notification name.
+    // Keyboard text, notification name, the URL to open.
     std::string text;
+    // A remote notification's payload; the annotation of a URL to open (None when absent).
+    PropertyValue payload;
+    // The application that asks to open the URL ("" when none).
+    std::string source;
 };
 
 class Scenario

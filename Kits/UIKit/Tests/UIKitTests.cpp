@@ -77,11 +77,15 @@ TEST(Scenario, ReadsEveryEventKindWithItsFields)
                                "6 screen-connect size=1920x1080@1\n"
                                "7 keyboard text=\"two words\"\n"
                                "8 notification name=kSomething\n"
-                               "9 resign\n10 active\n11 memory-warning\n12 quit\n",
+                               "9 resign\n10 active\n11 memory-warning\n12 quit\n"
+                               "13 remote-notification payload=\"<plist><dict><key>aps</key><dict><key>alert</key>"
+                               "<string>two words</string></dict><key>id</key><integer>7</integer></dict></plist>\"\n"
+                               "14 open-url url=game://open?x=1 source=com.example.other annotation=\"from a mail\"\n"
+                               "15 open-url url=game://bare\n",
                                error))
         << error;
     std::vector<ScenarioEvent> events = scenario.TakeEventsUpTo(100);
-    ASSERT_EQ(events.size(), 10u);
+    ASSERT_EQ(events.size(), 13u);
     const ScenarioEvent& touch = events[0];
     EXPECT_EQ(touch.tick, 3u);
     EXPECT_EQ(touch.phase, TouchPhase::Began);
@@ -100,6 +104,16 @@ TEST(Scenario, ReadsEveryEventKindWithItsFields)
     EXPECT_EQ(events[4].text, "two words");
     EXPECT_EQ(events[5].text, "kSomething");
     EXPECT_EQ(events[9].kind, ScenarioEventKind::Quit);
+    EXPECT_EQ(events[10].kind, ScenarioEventKind::RemoteNotification);
+    EXPECT_EQ(events[10].payload,
+              PropertyValue::Dictionary({{"aps", PropertyValue::Dictionary({{"alert", PropertyValue::String("two words")}})},
+                                         {"id", PropertyValue::Integer(7)}}));
+    EXPECT_EQ(events[11].kind, ScenarioEventKind::OpenURL);
+    EXPECT_EQ(events[11].text, "game://open?x=1");
+    EXPECT_EQ(events[11].source, "com.example.other");
+    EXPECT_EQ(events[11].payload, PropertyValue::String("from a mail"));
+    EXPECT_EQ(events[12].source, "");
+    EXPECT_TRUE(events[12].payload.IsNone());
     EXPECT_TRUE(scenario.Empty());
 }
 
@@ -122,6 +136,10 @@ TEST(Scenario, RefusesBadLinesWithTheLineNumberAndTakesNothing)
         {"1 screen-connect size=10x0@1\n", "line 1: bad value '10x0@1' for size"},
         {"-1 resign\n", "line 1: bad tick '-1'"},
         {"1 accel time=-2\n", "line 1: bad value '-2' for time"},
+        {"1 remote-notification\n", "line 1: remote-notification needs payload"},
+        {"1 remote-notification payload=\"<plist><dict><key>a</key></plist>\"\n", "line 1: bad value"},
+        {"1 remote-notification payload=\"<plist><string>x</string></plist>\"\n", "line 1: bad value"},
+        {"1 open-url source=x\n", "line 1: open-url needs url"},
     };
     for (const auto& c : cases)
     {
@@ -575,6 +593,31 @@ TEST(NotificationCenter, PostsSynchronouslyInOrderAndSkipsObserversRemovedMeanwh
     EXPECT_EQ(center.Post("note"), 1);
     const std::vector<std::string> expected = {"first p", "first "};
     EXPECT_EQ(seen, expected);
+}
+
+TEST(NotificationCenter, ObserversReadTheUserInfoOfThePostTheyAreCalledFor)
+{
+    NotificationCenter center;
+    static std::vector<std::string> seen;
+    static NotificationCenter* s_center;
+    seen.clear();
+    s_center = &center;
+    const auto describe = [](const char* name) {
+        const PropertyValue* info = s_center->CurrentUserInfo();
+        const PropertyValue* url = info != nullptr ? info->Find("url") : nullptr;
+        seen.push_back(std::string(name) + " " + (url != nullptr ? url->GetString() : "none"));
+    };
+    static void (*s_describe)(const char*) = describe;
+    center.AddObserver("outer", [](const char* name, const char*, void*) {
+        s_describe(name);
+        s_center->Post("inner");
+        s_describe(name);
+    }, nullptr);
+    center.AddObserver("inner", [](const char* name, const char*, void*) { s_describe(name); }, nullptr);
+    const PropertyValue info = PropertyValue::Dictionary({{"url", PropertyValue::String("game://x")}});
+    center.Post("outer", "", &info);
+    EXPECT_EQ(center.CurrentUserInfo(), nullptr);
+    EXPECT_EQ(seen, (std::vector<std::string>{"outer game://x", "inner none", "outer game://x"}));
 }
 
 // --- Bundle and property lists -------------------------------------------------------------------

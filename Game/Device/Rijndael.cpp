@@ -1,0 +1,316 @@
+#include "Game/Device/Rijndael.h"
+
+#include <cpuid.h>
+#include <immintrin.h>
+
+#include <array>
+#include <cstring>
+
+namespace Game
+{
+namespace
+{
+constexpr int32_t kColumns = 8;  // Nb: 32-bit columns of the 256-bit state
+// ShiftRows offsets of rows 1..3 for an eight-column state.
+constexpr int32_t kShift[4] = {0, 1, 3, 4};
+
+constexpr uint8_t XTime(uint8_t x) { return static_cast<uint8_t>((x << 1) ^ ((x & 0x80) ? 0x1b : 0)); }
+
+constexpr uint8_t Multiply(uint8_t a, uint8_t b)
+{
+    uint8_t product = 0;
+    for (; b != 0; b >>= 1, a = XTime(a))
+        if (b & 1)
+            product ^= a;
+    return product;
+}
+
+struct Tables
+{
+    std::array<uint8_t, 256> sbox{}, inverse{};
+};
+
+constexpr Tables MakeTables()
+{
+    Tables t;
+    for (int32_t x = 0; x < 256; ++x)
+    {
+        uint8_t inv = 0;
+        for (int32_t y = 1; y < 256 && x != 0; ++y)
+            if (Multiply(static_cast<uint8_t>(x), static_cast<uint8_t>(y)) == 1)
+                inv = static_cast<uint8_t>(y);
+        uint8_t s = inv;
+        for (int32_t i = 1; i < 5; ++i)
+            s ^= static_cast<uint8_t>((inv << i) | (inv >> (8 - i)));
+        s ^= 0x63;
+        t.sbox[static_cast<size_t>(x)] = s;
+        t.inverse[s] = static_cast<uint8_t>(x);
+    }
+    return t;
+}
+constexpr Tables kTables = MakeTables();
+
+// The state is column-major: byte 4 * column + row.
+void SubBytes(uint8_t* s, const std::array<uint8_t, 256>& box)
+{
+    for (size_t i = 0; i < Rijndael256Cbc::kBlockSize; ++i)
+        s[i] = box[s[i]];
+}
+
+void ShiftRows(uint8_t* s, bool inverse)
+{
+    uint8_t copy[Rijndael256Cbc::kBlockSize];
+    std::memcpy(copy, s, sizeof copy);
+    for (int32_t r = 1; r < 4; ++r)
+        for (int32_t c = 0; c < kColumns; ++c)
+        {
+            const int32_t from = inverse ? (c - kShift[r] + kColumns) % kColumns : (c + kShift[r]) % kColumns;
+            s[4 * c + r] = copy[4 * from + r];
+        }
+}
+
+void MixColumn(uint8_t* column, bool inverse)
+{
+    const uint8_t a[4] = {column[0], column[1], column[2], column[3]};
+    const uint8_t m[4] = {static_cast<uint8_t>(inverse ? 14 : 2), static_cast<uint8_t>(inverse ? 11 : 3),
+                          static_cast<uint8_t>(inverse ? 13 : 1), static_cast<uint8_t>(inverse ? 9 : 1)};
+    for (int32_t r = 0; r < 4; ++r)
+        column[r] = Multiply(a[r], m[0]) ^ Multiply(a[(r + 1) % 4], m[1]) ^ Multiply(a[(r + 2) % 4], m[2]) ^
+                    Multiply(a[(r + 3) % 4], m[3]);
+}
+
+void MixColumns(uint8_t* s, bool inverse)
+{
+    for (int32_t c = 0; c < kColumns; ++c)
+        MixColumn(s + 4 * c, inverse);
+}
+
+void AddKey(uint8_t* s, const uint8_t* key)
+{
+    for (size_t i = 0; i < Rijndael256Cbc::kBlockSize; ++i)
+        s[i] ^= key[i];
+}
+
+// The byte shuffles that let AES's own row shifts (within each 128-bit half) produce the 256-bit
+// state's shifts: before an AES round, half h takes byte j from byte `source` of the whole state,
+// picked by a blend of the two halves and a shuffle.
+struct HalfShuffle
+{
+    alignas(16) uint8_t blend[16];    // 0x80: take the byte from the other half
+    alignas(16) uint8_t shuffle[16];  // byte index within the blended register
+};
+struct Shuffles
+{
+    HalfShuffle encrypt[2], decrypt[2];
+};
+
+Shuffles MakeShuffles()
+{
+    Shuffles result{};
+    for (const bool inverse : {false, true})
+        for (int32_t half = 0; half < 2; ++half)
+        {
+            HalfShuffle& out = (inverse ? result.decrypt : result.encrypt)[half];
+            for (int32_t j = 0; j < 16; ++j)
+            {
+                // Byte j of the half after AES's (inverse) shift is byte (4 c + r) of the half
+                // before it; that byte must hold the 256-bit shift's output at column 4 half + c.
+                const int32_t r = j % 4, cAfter = j / 4;
+                const int32_t cBefore = inverse ? (cAfter - r + 4) % 4 : (cAfter + r) % 4;
+                const int32_t wholeColumn = 4 * half + cAfter;
+                const int32_t sourceColumn = inverse ? (wholeColumn - kShift[r] + kColumns) % kColumns
+                                                     : (wholeColumn + kShift[r]) % kColumns;
+                const int32_t source = 4 * sourceColumn + r;
+                const int32_t target = 4 * cBefore + r;
+                // Blend position (source mod 16) picks the source's half; the shuffle moves it.
+                out.blend[source % 16] = (source / 16 == half) ? 0 : 0x80;
+                out.shuffle[target] = static_cast<uint8_t>(source % 16);
+            }
+        }
+    return result;
+}
+
+const Shuffles& GetShuffles()
+{
+    static const Shuffles shuffles = MakeShuffles();
+    return shuffles;
+}
+
+__attribute__((target("aes,sse4.1"))) void AesRounds(const uint8_t (*keys)[Rijndael256Cbc::kBlockSize], int32_t rounds,
+                                                      const HalfShuffle (&shuffle)[2], bool inverse, const uint8_t* in,
+                                                      uint8_t* out)
+{
+    const __m128i blend0 = _mm_load_si128(reinterpret_cast<const __m128i*>(shuffle[0].blend));
+    const __m128i blend1 = _mm_load_si128(reinterpret_cast<const __m128i*>(shuffle[1].blend));
+    const __m128i shuffle0 = _mm_load_si128(reinterpret_cast<const __m128i*>(shuffle[0].shuffle));
+    const __m128i shuffle1 = _mm_load_si128(reinterpret_cast<const __m128i*>(shuffle[1].shuffle));
+    const auto key = [&](int32_t round, int32_t half) {
+        return _mm_load_si128(reinterpret_cast<const __m128i*>(keys[round] + 16 * half));
+    };
+    const int32_t first = inverse ? rounds : 0;
+    const int32_t step = inverse ? -1 : 1;
+    __m128i a = _mm_xor_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(in)), key(first, 0));
+    __m128i b = _mm_xor_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(in + 16)), key(first, 1));
+    for (int32_t i = 1; i <= rounds; ++i)
+    {
+        const int32_t round = first + step * i;
+        // Half 0 takes from b where its blend byte says so; half 1 from a.
+        const __m128i t0 = _mm_shuffle_epi8(_mm_blendv_epi8(a, b, blend0), shuffle0);
+        const __m128i t1 = _mm_shuffle_epi8(_mm_blendv_epi8(b, a, blend1), shuffle1);
+        if (i < rounds)
+        {
+            a = inverse ? _mm_aesdec_si128(t0, key(round, 0)) : _mm_aesenc_si128(t0, key(round, 0));
+            b = inverse ? _mm_aesdec_si128(t1, key(round, 1)) : _mm_aesenc_si128(t1, key(round, 1));
+        }
+        else
+        {
+            a = inverse ? _mm_aesdeclast_si128(t0, key(round, 0)) : _mm_aesenclast_si128(t0, key(round, 0));
+            b = inverse ? _mm_aesdeclast_si128(t1, key(round, 1)) : _mm_aesenclast_si128(t1, key(round, 1));
+        }
+    }
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out), a);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 16), b);
+}
+// InvMixColumns of a round key (both halves) with the processor's instruction.
+__attribute__((target("aes"))) void InverseMixKey(uint8_t* key)
+{
+    for (int32_t half = 0; half < 2; ++half)
+    {
+        auto* at = reinterpret_cast<__m128i*>(key + 16 * half);
+        _mm_store_si128(at, _mm_aesimc_si128(_mm_load_si128(at)));
+    }
+}
+}  // namespace
+
+bool Rijndael256Cbc::HasAesInstructions()
+{
+    static const bool has = [] {
+        unsigned eax = 0, ebx = 0, ecx = 0, edx = 0;
+        return __get_cpuid(1, &eax, &ebx, &ecx, &edx) != 0 && (ecx & bit_AES) != 0 && (ecx & bit_SSE4_1) != 0;
+    }();
+    return has;
+}
+
+Rijndael256Cbc::Rijndael256Cbc(const uint8_t* key, size_t keySize, const uint8_t (&iv)[kBlockSize])
+{
+    if (key == nullptr || (keySize != 16 && keySize != 24 && keySize != 32))
+        return;
+    std::memcpy(m_Iv, iv, kBlockSize);
+    const int32_t keyWords = static_cast<int32_t>(keySize / 4);
+    m_Rounds = (keyWords > kColumns ? keyWords : kColumns) + 6;
+    const int32_t totalWords = kColumns * (m_Rounds + 1);
+    uint8_t words[kColumns * 15][4];
+    std::memcpy(words, key, keySize);
+    uint8_t rcon = 1;
+    for (int32_t i = keyWords; i < totalWords; ++i)
+    {
+        uint8_t t[4] = {words[i - 1][0], words[i - 1][1], words[i - 1][2], words[i - 1][3]};
+        if (i % keyWords == 0)
+        {
+            const uint8_t first = t[0];
+            t[0] = static_cast<uint8_t>(kTables.sbox[t[1]] ^ rcon);
+            t[1] = kTables.sbox[t[2]];
+            t[2] = kTables.sbox[t[3]];
+            t[3] = kTables.sbox[first];
+            rcon = XTime(rcon);
+        }
+        else if (keyWords > 6 && i % keyWords == 4)
+            for (uint8_t& b : t)
+                b = kTables.sbox[b];
+        for (int32_t k = 0; k < 4; ++k)
+            words[i][k] = words[i - keyWords][k] ^ t[k];
+    }
+    for (int32_t r = 0; r <= m_Rounds; ++r)
+    {
+        std::memcpy(m_Keys[r], words[kColumns * r], kBlockSize);
+        std::memcpy(m_InverseKeys[r], m_Keys[r], kBlockSize);
+        if (r == 0 || r == m_Rounds)
+            continue;
+        if (HasAesInstructions())
+            InverseMixKey(m_InverseKeys[r]);
+        else
+            MixColumns(m_InverseKeys[r], true);
+    }
+}
+
+void Rijndael256Cbc::EncryptBlock(const uint8_t* in, uint8_t* out, bool portable) const
+{
+    if (!portable && HasAesInstructions())
+        return AesRounds(m_Keys, m_Rounds, GetShuffles().encrypt, false, in, out);
+    uint8_t s[kBlockSize];
+    std::memcpy(s, in, kBlockSize);
+    AddKey(s, m_Keys[0]);
+    for (int32_t round = 1; round <= m_Rounds; ++round)
+    {
+        SubBytes(s, kTables.sbox);
+        ShiftRows(s, false);
+        if (round != m_Rounds)
+            MixColumns(s, false);
+        AddKey(s, m_Keys[round]);
+    }
+    std::memcpy(out, s, kBlockSize);
+}
+
+void Rijndael256Cbc::DecryptBlock(const uint8_t* in, uint8_t* out, bool portable) const
+{
+    if (!portable && HasAesInstructions())
+        return AesRounds(m_InverseKeys, m_Rounds, GetShuffles().decrypt, true, in, out);
+    uint8_t s[kBlockSize];
+    std::memcpy(s, in, kBlockSize);
+    AddKey(s, m_Keys[m_Rounds]);
+    for (int32_t round = m_Rounds - 1; round >= 0; --round)
+    {
+        ShiftRows(s, true);
+        SubBytes(s, kTables.inverse);
+        AddKey(s, m_Keys[round]);
+        if (round != 0)
+            MixColumns(s, true);
+    }
+    std::memcpy(out, s, kBlockSize);
+}
+
+std::string Rijndael256Cbc::Encrypt(const std::string& plain) const
+{
+    if (!IsValid())
+        return std::string();
+    const size_t padding = kBlockSize - plain.size() % kBlockSize;
+    std::string sealed = plain;
+    sealed.append(padding, static_cast<char>(padding));
+    uint8_t chain[kBlockSize];
+    std::memcpy(chain, m_Iv, kBlockSize);
+    auto* bytes = reinterpret_cast<uint8_t*>(sealed.data());
+    for (size_t at = 0; at < sealed.size(); at += kBlockSize)
+    {
+        for (size_t i = 0; i < kBlockSize; ++i)
+            chain[i] ^= bytes[at + i];
+        EncryptBlock(chain, chain);
+        std::memcpy(bytes + at, chain, kBlockSize);
+    }
+    return sealed;
+}
+
+std::optional<std::string> Rijndael256Cbc::Decrypt(const std::string& sealed) const
+{
+    if (!IsValid() || sealed.empty() || sealed.size() % kBlockSize != 0)
+        return std::nullopt;
+    std::string plain(sealed.size(), '\0');
+    const auto* in = reinterpret_cast<const uint8_t*>(sealed.data());
+    auto* out = reinterpret_cast<uint8_t*>(plain.data());
+    const uint8_t* previous = m_Iv;
+    for (size_t at = 0; at < sealed.size(); at += kBlockSize)
+    {
+        DecryptBlock(in + at, out + at);
+        for (size_t i = 0; i < kBlockSize; ++i)
+            out[at + i] ^= previous[i];
+        previous = in + at;
+    }
+    const uint8_t padding = out[plain.size() - 1];
+    if (padding == 0 || padding > kBlockSize)
+        return std::nullopt;
+    for (size_t i = plain.size() - padding; i < plain.size(); ++i)
+        if (out[i] != padding)
+            return std::nullopt;
+    plain.resize(plain.size() - padding);
+    return plain;
+}
+}  // namespace Game

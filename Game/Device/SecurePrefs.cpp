@@ -1,0 +1,360 @@
+#include "Game/Device/SecurePrefs.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <mutex>
+#include <optional>
+#include <string>
+
+#include "Game/Common/Utf8Text.h"
+#include "Game/Device/Rijndael.h"
+#include "Kits/Corvic/Convert.h"
+#include "Kits/Corvic/Runtime.h"
+#include "ScriptingAPI/EngineClasses.h"
+
+namespace Game
+{
+namespace
+{
+// The values stored data was written with.
+constexpr char kDefaultVector[] = "V3xr4-Pr3fs-1n1t-V3ct0r-2f6a9c1d";
+constexpr char kDefaultKeySuffix[] = "vexra-prefs-key!";
+constexpr char kDefaultKeyPrefix[] = "vxp";
+constexpr char kCounterKeys[2][16] = {"counter.first", "counter.second"};
+static_assert(sizeof(kDefaultVector) == Rijndael256Cbc::kBlockSize + 1, "the vector is 32 characters");
+
+struct Settings
+{
+    std::string vector = kDefaultVector;
+    std::u16string keySuffix;
+};
+
+std::u16string Widen(const std::string& ascii) { return std::u16string(ascii.begin(), ascii.end()); }
+
+bool IsAscii(const std::string& text)
+{
+    for (const unsigned char c : text)
+        if (c >= 0x80)
+            return false;
+    return true;
+}
+
+const Settings& GetSettings()
+{
+    static std::once_flag once;
+    static Settings settings;
+    std::call_once(once, [] {
+        settings.keySuffix = Widen(kDefaultKeySuffix);
+        if (const char* vector = std::getenv("VEXRA_SECURE_PREFS_VECTOR"); vector != nullptr)
+        {
+            if (std::strlen(vector) == Rijndael256Cbc::kBlockSize && IsAscii(vector))
+                settings.vector = vector;
+            else
+                VexraEngine::Debug::LogError(cv::Str("VEXRA_SECURE_PREFS_VECTOR must be 32 ASCII characters; the default is used."));
+        }
+        if (const char* suffix = std::getenv("VEXRA_SECURE_PREFS_KEY_SUFFIX"); suffix != nullptr)
+        {
+            if (*suffix != '\0' && IsAscii(suffix))
+                settings.keySuffix = Widen(suffix);
+            else
+                VexraEngine::Debug::LogError(cv::Str("VEXRA_SECURE_PREFS_KEY_SUFFIX must be ASCII text; the default is used."));
+        }
+    });
+    return settings;
+}
+
+struct PrefsStatics
+{
+    cv::Str keyPrefix;
+};
+PrefsStatics& S()
+{
+    PrefsStatics& statics = cv::Statics<PrefsStatics>();
+    if (statics.keyPrefix.IsNull())
+        statics.keyPrefix = cv::Str(kDefaultKeyPrefix);
+    return statics;
+}
+
+std::string Utf8(const cv::Str& text)
+{
+    std::string bytes;
+    if (!text.IsNull())
+        AppendUTF8(bytes, text.Chars(), text.Length());
+    return bytes;
+}
+
+cv::Str FromUtf8(const std::string& bytes) { return cv::Str(cv::NewStringUTF8(bytes.data(), bytes.size())); }
+
+// The first 16 characters of key + suffix.
+cv::Str CipherKeyText(const cv::Str& key)
+{
+    std::u16string text(key.Chars(), static_cast<size_t>(key.Length()));
+    text += GetSettings().keySuffix;
+    text.resize(text.size() < 16 ? text.size() : 16);
+    return cv::Str(cv::NewString(text.data(), static_cast<int32_t>(text.size())));
+}
+
+cv::Str VectorText() { return cv::Str(GetSettings().vector.c_str()); }
+
+constexpr char kAlphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+
+// The Base64 text of the bytes, made straight as a managed (UTF-16) text.
+cv::Str ToBase64Text(const std::string& bytes)
+{
+    std::u16string text((bytes.size() + 2) / 3 * 4, u'=');
+    char16_t* out = text.data();
+    const auto* in = reinterpret_cast<const uint8_t*>(bytes.data());
+    for (size_t i = 0; i < bytes.size(); i += 3, out += 4)
+    {
+        const size_t n = bytes.size() - i < 3 ? bytes.size() - i : 3;
+        const uint32_t group = (uint32_t(in[i]) << 16) | (n > 1 ? uint32_t(in[i + 1]) << 8 : 0u) | (n > 2 ? in[i + 2] : 0u);
+        for (size_t k = 0; k <= n; ++k)
+            out[k] = static_cast<char16_t>(kAlphabet[(group >> (18 - 6 * k)) & 63]);
+    }
+    return cv::Str(cv::NewString(text.data(), static_cast<int32_t>(text.size())));
+}
+
+// The value of each Base64 digit; -1 for other characters.
+struct DigitTable
+{
+    int8_t value[256];
+    constexpr DigitTable() : value()
+    {
+        for (int32_t c = 0; c < 256; ++c)
+            value[c] = -1;
+        for (int32_t d = 0; d < 64; ++d)
+            value[static_cast<uint8_t>(kAlphabet[d])] = static_cast<int8_t>(d);
+    }
+};
+constexpr DigitTable kDigits;
+
+// Standard Base64 with padding, from a managed text; white space is skipped as the base library
+// does.
+std::optional<std::string> DecodeBase64(const cv::Str& text)
+{
+    std::string bytes;
+    if (text.IsNull())
+        return bytes;
+    const char16_t* units = text.Chars();
+    const int32_t length = text.Length();
+    bytes.resize(static_cast<size_t>(length) / 4 * 3 + 3);
+    char* out = bytes.data();
+    uint32_t group = 0;
+    int32_t count = 0, padding = 0;
+    for (int32_t i = 0; i < length; ++i)
+    {
+        const char16_t c = units[i];
+        if (c == u' ' || c == u'\t' || c == u'\r' || c == u'\n')
+            continue;
+        const int8_t digit = c < 256 ? kDigits.value[c] : -1;
+        if (c == u'=' && count >= 2)
+            ++padding, group <<= 6;
+        else if (digit < 0 || padding != 0)
+            return std::nullopt;
+        else
+            group = (group << 6) | static_cast<uint32_t>(digit);
+        if (++count == 4)
+        {
+            for (int32_t k = 0; k < 3 - padding; ++k)
+                *out++ = static_cast<char>((group >> (16 - 8 * k)) & 255);
+            if (padding != 0)
+                count = 5;  // nothing may follow the padding
+            else
+                count = 0, group = 0;
+        }
+        else if (count > 4)
+            return std::nullopt;
+    }
+    if (count != 0 && count != 5)
+        return std::nullopt;
+    bytes.resize(static_cast<size_t>(out - bytes.data()));
+    return bytes;
+}
+
+std::optional<Rijndael256Cbc> MakeCipher(const cv::Str& keyText, const cv::Str& vectorText)
+{
+    const std::string key = Utf8(keyText), vector = Utf8(vectorText);
+    if (vector.size() != Rijndael256Cbc::kBlockSize)
+        return std::nullopt;
+    uint8_t iv[Rijndael256Cbc::kBlockSize];
+    std::memcpy(iv, vector.data(), sizeof iv);
+    Rijndael256Cbc cipher(reinterpret_cast<const uint8_t*>(key.data()), key.size(), iv);
+    if (!cipher.IsValid())
+        return std::nullopt;
+    return cipher;
+}
+
+// The plain text of a stored text, or none (logged once, without the value).
+std::optional<cv::Str> ReadStored(const cv::Str& key, const cv::Str& stored)
+{
+    const std::optional<std::string> sealed = DecodeBase64(stored);
+    std::optional<Rijndael256Cbc> cipher = MakeCipher(CipherKeyText(key), VectorText());
+    std::optional<std::string> plain;
+    if (sealed && cipher)
+        plain = cipher->Decrypt(*sealed);
+    if (!plain)
+    {
+        VexraEngine::Debug::LogError(
+            cv::Str("SecurePrefs: the stored value of '") + key + cv::Str("' cannot be read; the default is used."));
+        return std::nullopt;
+    }
+    // A leading byte-order mark is honoured.
+    if (plain->compare(0, 3, "\xEF\xBB\xBF") == 0)
+        plain->erase(0, 3);
+    return FromUtf8(*plain);
+}
+
+std::optional<int64_t> ParseLong(const cv::Str& text)
+{
+    bool negative = false, overflow = false;
+    uint64_t magnitude = 0;
+    if (!cv::ParseInteger(text.Chars(), text.Length(), negative, magnitude, overflow) || overflow ||
+        magnitude > (negative ? uint64_t(INT64_MAX) + 1 : uint64_t(INT64_MAX)))
+        return std::nullopt;
+    return negative ? static_cast<int64_t>(0 - magnitude) : static_cast<int64_t>(magnitude);
+}
+
+std::optional<double> ParseReal(const cv::Str& text)
+{
+    double value = 0;
+    bool overflow = false;
+    if (!cv::ParseDouble(text.Chars(), text.Length(), value, overflow) || overflow)
+        return std::nullopt;
+    return value;
+}
+
+template <class T, class Parse>
+T ParsedOr(cv::Str key, const cv::Str& text, T fallback, Parse parse)
+{
+    if (cv::Str::IsNullOrEmpty(text))
+        return fallback;
+    if (const std::optional<T> value = parse(text))
+        return *value;
+    VexraEngine::Debug::LogError(cv::Str("SecurePrefs: the stored value of '") + key +
+                                 cv::Str("' is not a number; the default is used."));
+    return fallback;
+}
+
+cv::Str LongText(int64_t value) { return cv::ToText(cv::BoxValue<int64_t>(value)); }
+cv::Str DoubleText(double value) { return cv::ToText(cv::BoxValue<double>(value)); }
+}  // namespace
+
+cv::Str SecurePrefs::GetKeyPrefix() { return S().keyPrefix; }
+
+void SecurePrefs::SetKeyPrefix(cv::Str prefix)
+{
+    if (!cv::Str::IsNullOrEmpty(prefix))
+        S().keyPrefix = prefix;
+}
+
+void SecurePrefs::ResetKeyPrefix() { S().keyPrefix = cv::Str(kDefaultKeyPrefix); }
+bool SecurePrefs::IsDefaultKeyPrefix() { return S().keyPrefix == kDefaultKeyPrefix; }
+
+cv::Str SecurePrefs::MakeStoreKey(cv::Str key) { return S().keyPrefix + CV_LIT(u".") + key; }
+
+bool SecurePrefs::HasKey(cv::Str key) { return VexraEngine::PlayerPrefs::HasKey(MakeStoreKey(key)); }
+
+cv::Str SecurePrefs::GetString(cv::Str key, cv::Str defaultValue)
+{
+    if (cv::Str::IsNullOrEmpty(key))
+        return CV_LIT(u"");
+    const cv::Str stored = VexraEngine::PlayerPrefs::GetString(MakeStoreKey(key), CV_LIT(u""));
+    if (!cv::Str::IsNullOrEmpty(stored))
+    {
+        const std::optional<cv::Str> plain = ReadStored(key, stored);
+        return plain ? *plain : (defaultValue.IsNull() ? cv::Str(CV_LIT(u"")) : defaultValue);
+    }
+    if (!HasKey(key) && !cv::Str::IsNullOrEmpty(defaultValue))
+    {
+        SetString(key, defaultValue);
+        return defaultValue;
+    }
+    return CV_LIT(u"");
+}
+
+void SecurePrefs::SetString(cv::Str key, cv::Str value)
+{
+    if (cv::Str::IsNullOrEmpty(key))
+        return;
+    cv::Str stored = CV_LIT(u"");
+    if (!cv::Str::IsNullOrEmpty(value))
+    {
+        stored = Encrypt(value, CipherKeyText(key), VectorText());
+        if (stored.IsNull())
+        {
+            VexraEngine::Debug::LogError(cv::Str("SecurePrefs: the value of '") + key +
+                                         cv::Str("' cannot be encrypted; the stored value is kept."));
+            return;
+        }
+    }
+    VexraEngine::PlayerPrefs::SetString(MakeStoreKey(key), stored);
+}
+
+namespace
+{
+// A number getter with a default: the default's text when the key was never stored (stored
+// with it), and the default stored and returned when the stored text is empty.
+template <class T, class Parse>
+T GetNumber(cv::Str key, T defaultValue, cv::Str (*text)(T), Parse parse)
+{
+    const cv::Str stored = SecurePrefs::GetString(key, text(defaultValue));
+    if (cv::Str::IsNullOrEmpty(stored))
+    {
+        SecurePrefs::SetString(key, text(defaultValue));
+        return defaultValue;
+    }
+    return ParsedOr<T>(key, stored, defaultValue, parse);
+}
+}  // namespace
+
+int64_t SecurePrefs::GetLong(cv::Str key) { return ParsedOr<int64_t>(key, GetString(key), 0, ParseLong); }
+int64_t SecurePrefs::GetLong(cv::Str key, int64_t defaultValue) { return GetNumber(key, defaultValue, &LongText, ParseLong); }
+void SecurePrefs::SetLong(cv::Str key, int64_t value) { SetString(key, LongText(value)); }
+
+double SecurePrefs::GetDouble(cv::Str key) { return ParsedOr<double>(key, GetString(key), 0.0, ParseReal); }
+double SecurePrefs::GetDouble(cv::Str key, double defaultValue) { return GetNumber(key, defaultValue, &DoubleText, ParseReal); }
+void SecurePrefs::SetDouble(cv::Str key, double value) { SetString(key, DoubleText(value)); }
+
+bool SecurePrefs::AddToCounter(int32_t amount, bool selector)
+{
+    const cv::Str key(kCounterKeys[selector ? 0 : 1]);
+    const int32_t counter = GetInt(key);
+    if (amount < 0 && static_cast<int64_t>(counter) < -static_cast<int64_t>(amount))
+        return false;
+    SetInt(key, static_cast<int32_t>(static_cast<uint32_t>(counter) + static_cast<uint32_t>(amount)));
+    return true;
+}
+
+cv::Str SecurePrefs::Encrypt(cv::Str plain, cv::Str keyText, cv::Str vectorText)
+{
+    std::optional<Rijndael256Cbc> cipher = MakeCipher(keyText, vectorText);
+    if (!cipher)
+    {
+        std::printf("SecurePrefs: cryptographic failure: %s\n", "the key or the vector has an illegal length");
+        return cv::Str();
+    }
+    return ToBase64Text(cipher->Encrypt(Utf8(plain)));
+}
+
+cv::Str SecurePrefs::Decrypt(cv::Array<uint8_t>* sealed, cv::Str keyText, cv::Str vectorText)
+{
+    std::optional<Rijndael256Cbc> cipher = MakeCipher(keyText, vectorText);
+    if (sealed == nullptr || !cipher)
+        return cv::Str();
+    const std::optional<std::string> plain =
+        cipher->Decrypt(std::string(reinterpret_cast<const char*>(sealed->Elements()), static_cast<size_t>(sealed->Length())));
+    return plain ? FromUtf8(*plain) : cv::Str();
+}
+
+cv::Array<uint8_t>* SecurePrefs::FromBase64(cv::Str text)
+{
+    const std::optional<std::string> bytes = DecodeBase64(text);
+    if (!bytes)
+        return nullptr;
+    cv::Array<uint8_t>* array = cv::Array<uint8_t>::New(static_cast<int32_t>(bytes->size()));
+    if (!bytes->empty())
+        std::memcpy(array->Elements(), bytes->data(), bytes->size());
+    return array;
+}
+}  // namespace Game
