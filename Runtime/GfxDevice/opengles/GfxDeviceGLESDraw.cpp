@@ -55,13 +55,14 @@ void GfxDeviceGLES::SetShadersThreadable(GpuProgram* const* programs, const GpuP
         entry.used = entry.record->index >= 0;
         if (!entry.used || entry.record->constantBuffer == 0)
             continue;
-        // A matrix in a constant buffer: the block's buffer of that name and size, in the device's set.
-        const uint32_t nameID = entry.record->constantBuffer & 0xFFFFu;
-        const uint32_t size = entry.record->constantBuffer >> 16;
+        // A matrix in a constant buffer: the program's block of that key, by its whole name id and
+        // size in the device's set (where the program's own values for the block go).
         for (const ConstantBufferParameter& buffer : draw.parameters->GetConstantBuffers())
         {
-            if (static_cast<uint32_t>(buffer.nameID) != nameID || static_cast<uint32_t>(buffer.size) != size)
+            if (ConstantBufferKey(buffer.nameID, buffer.size) != entry.record->constantBuffer)
                 continue;
+            const uint32_t nameID = static_cast<uint32_t>(buffer.nameID);
+            const uint32_t size = static_cast<uint32_t>(buffer.size);
             entry.constantBuffer = m_UniformBuffers.FindConstantBuffer(nameID, size);
             if (entry.constantBuffer < 0)
                 entry.constantBuffer = m_UniformBuffers.CreateConstantBuffer(nameID, size, nullptr);
