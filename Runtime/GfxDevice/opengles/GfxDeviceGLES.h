@@ -324,7 +324,8 @@ private:
     RectInt m_Viewport;
     RectInt m_Scissor;
     bool m_ScissorEnabled = false;
-    bool m_SRGBWrite = false;
+    bool m_SRGBWrite = false;          // as requested
+    bool m_AppliedSRGBWrite = false;   // the request where sRGB writes exist
     bool m_Wireframe = false;
     bool m_Backface = false;
     int32_t m_Level = 0;
