@@ -238,19 +238,6 @@ void GfxDeviceGLES::AddDrawStats(int32_t topology, uint32_t count, uint32_t vert
         ++frame.batches;
 }
 
-void GfxDeviceGLES::PrepareDraw(uint32_t requiredBarriers)
-{
-    BeforeDrawCall();
-    // Constant buffers changed since the program was applied (UpdateConstantBuffer) are uploaded.
-    m_UniformBuffers.UpdateAndBind();
-    // Random-write targets are bound as images and storage buffers; an indirect draw's arguments
-    // written by a shader are ordered too (BeforeDrawCall applied a plain draw's barriers).
-    if (GetGraphicsCaps().hasRandomWriteTarget && m_Compute != nullptr && m_Compute->HasActiveRandomWriteTarget())
-        m_Compute->BindRandomWriteTargets();
-    if (requiredBarriers != kGlBarriersDraw)
-        m_Barriers.Apply(m_Api, requiredBarriers);
-}
-
 void GfxDeviceGLES::CheckGeometryTopology(int32_t topology)
 {
     const GlslGpuProgramGLES* program = m_DrawState.program;
