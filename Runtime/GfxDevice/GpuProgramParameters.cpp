@@ -255,8 +255,9 @@ void GpuProgramParameters::AddMatrixParameter(int32_t nameID, int32_t index, int
         builtin.rows = static_cast<uint16_t>(rows);
         builtin.columns = static_cast<uint16_t>(columns);
         const bool inBuffer = constantBuffer >= 0 && static_cast<size_t>(constantBuffer) < m_ConstantBuffers.size();
-        const uint32_t size = inBuffer ? static_cast<uint32_t>(m_ConstantBuffers[constantBuffer].size) : 0u;
-        builtin.constantBuffer = (inBuffer ? static_cast<uint32_t>(constantBuffer) & 0xFFFFu : 0xFFFFu) | (size << 16);
+        builtin.constantBuffer =
+            inBuffer ? ConstantBufferKey(m_ConstantBuffers[constantBuffer].nameID, m_ConstantBuffers[constantBuffer].size)
+                     : 0u;
         builtin.flag = static_cast<uint8_t>(matrixFlags | 1u);
         // Object-to-world and world-to-object come from the draw itself, never from a sheet.
         if (slot == kShaderInstanceMatObjectToWorld || slot == kShaderInstanceMatWorldToObject)

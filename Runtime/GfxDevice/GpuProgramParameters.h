@@ -73,9 +73,17 @@ struct BuiltinMatrixParameter
     int32_t index = -1;   // -1: not used
     uint16_t rows = 0;
     uint16_t columns = 0;
-    uint32_t constantBuffer = 0;   // id in the low 16 bits, size in the high 16 bits
+    uint32_t constantBuffer = 0;   // ConstantBufferKey of the block holding it; 0: a plain uniform
     uint8_t flag = 0;
 };
+
+// How a built-in matrix record names its uniform block: the block's name id in the low 16 bits and
+// its size in bytes in the high 16 bits. The device finds the block among the program's constant
+// buffers by this key.
+inline uint32_t ConstantBufferKey(int32_t nameID, int32_t size)
+{
+    return (static_cast<uint32_t>(nameID) & 0xFFFFu) | (static_cast<uint32_t>(size) << 16);
+}
 
 // A value produced later in the frame, to be written at its position before the buffer is used.
 struct ValuePatch

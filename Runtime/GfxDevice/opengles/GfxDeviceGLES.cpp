@@ -529,19 +529,16 @@ void GfxDeviceGLES::ForgetAppliedState()
     m_AppliedFrontFace = 0;
 }
 
+// sRGB conversion of writes follows the formats of the bound surfaces: the device keeps the
+// request and never switches GL_FRAMEBUFFER_SRGB itself, so it reports no switchable sRGB write.
 void GfxDeviceGLES::SetSRGBWrite(bool enable)
 {
     m_SRGBWrite = enable;
-    if (GetGraphicsCaps().gles.hasFramebufferSRGBControl)
-    {
-        if (enable)
-            m_Api.Enable(kGlCapFramebufferSRGB);
-        else
-            m_Api.Disable(kGlCapFramebufferSRGB);
-    }
+    if (GetGraphicsCaps().hasSRGBReadWrite && enable != m_AppliedSRGBWrite)
+        m_AppliedSRGBWrite = enable;
 }
 
-bool GfxDeviceGLES::GetSRGBWrite() { return m_SRGBWrite; }
+bool GfxDeviceGLES::GetSRGBWrite() { return false; }
 void GfxDeviceGLES::SetUserBackfaceMode(bool enable)
 {
     m_UserBackface = enable;
@@ -608,19 +605,29 @@ RectInt GfxDeviceGLES::GetScissorRect() const { return m_Scissor; }
 
 void GfxDeviceGLES::Clear(uint32_t clearFlags, const ColorRGBAf& color, float depth, int32_t stencil)
 {
-    // A clear writes every channel and the depth whatever the current states mask.
-    const uint8_t mask = m_CurrentBlend != nullptr ? m_CurrentBlend->source.renderTarget[0].writeMask : 15;
-    const bool depthWrite = m_CurrentDepth == nullptr || m_CurrentDepth->source.depthWrite != 0;
-    if (mask != 15)
-        ApplyColorMask(15);
-    if (!depthWrite)
-        ApplyDepthMask(true);
+    const uint32_t bits = GetCurrentFramebufferCache().ApplyForClear(clearFlags);
+    // What is cleared is written whatever the current states mask: the variants of the current
+    // states that write it become current, through the usual caches, and stay current.
+    if ((bits & GL_COLOR_BUFFER_BIT) != 0)
+    {
+        const auto* blend = m_CurrentBlend != nullptr ? m_CurrentBlend : m_State.defaultBlend;
+        if (blend != nullptr)
+            SetBlendState(MaskedBlendVariant(*static_cast<const BlendStateGLES*>(blend), 15));
+    }
+    if ((bits & GL_DEPTH_BUFFER_BIT) != 0 && m_CurrentDepth != nullptr && m_CurrentDepth->source.depthWrite == 0)
+        SetDepthState(CreateDepthState(GfxDepthState{1, m_CurrentDepth->source.depthFunc}));
+    if ((bits & GL_STENCIL_BUFFER_BIT) != 0)
+    {
+        const auto* current = m_CurrentStencil != nullptr ? m_CurrentStencil : m_State.defaultStencil;
+        if (current != nullptr && current->source.writeMask != 255)
+        {
+            GfxStencilState writing = static_cast<const StencilStateGLES*>(current)->source;
+            writing.writeMask = 255;
+            SetStencilState(CreateStencilState(writing), m_CurrentStencilRef);
+        }
+    }
     const float colour[4] = {color.r, color.g, color.b, color.a};
-    GetCurrentFramebufferCache().ClearTargets(clearFlags, colour, depth, stencil);
-    if (mask != 15)
-        ApplyColorMask(mask);
-    if (!depthWrite)
-        ApplyDepthMask(false);
+    m_Api.ClearBuffers(bits, colour, false, stencil, depth);
 }
 
 void GfxDeviceGLES::SetRenderTargetsImpl(const GfxRenderTargetSetup& setup)

@@ -274,7 +274,8 @@ private:
     void EnsureBufferStorage(BufferGLES& buffer, size_t size, bool clear);
     // Draws (GfxDeviceGLESDraw.cpp).
     void ApplyBoundProgram(const uint8_t* values, size_t size);
-    // BeforeDrawCall, the random-write targets and the barriers of the required set.
+    // Before every draw (BeforeDrawCall with a plain draw's barriers): pending targets, matrices,
+    // dirty constant buffers, random-write targets, then the barriers of the required set.
     void PrepareDraw(uint32_t requiredBarriers);
     void CheckGeometryTopology(int32_t topology);
     bool HasDrawableProgram() const;
@@ -324,7 +325,8 @@ private:
     RectInt m_Viewport;
     RectInt m_Scissor;
     bool m_ScissorEnabled = false;
-    bool m_SRGBWrite = false;
+    bool m_SRGBWrite = false;          // as requested
+    bool m_AppliedSRGBWrite = false;   // the request where sRGB writes exist
     bool m_Wireframe = false;
     bool m_Backface = false;
     int32_t m_Level = 0;

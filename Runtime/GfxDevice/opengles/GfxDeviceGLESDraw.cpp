@@ -55,13 +55,14 @@ void GfxDeviceGLES::SetShadersThreadable(GpuProgram* const* programs, const GpuP
         entry.used = entry.record->index >= 0;
         if (!entry.used || entry.record->constantBuffer == 0)
             continue;
-        // A matrix in a constant buffer: the block's buffer of that name and size, in the device's set.
-        const uint32_t nameID = entry.record->constantBuffer & 0xFFFFu;
-        const uint32_t size = entry.record->constantBuffer >> 16;
+        // A matrix in a constant buffer: the program's block of that key, by its whole name id and
+        // size in the device's set (where the program's own values for the block go).
         for (const ConstantBufferParameter& buffer : draw.parameters->GetConstantBuffers())
         {
-            if (static_cast<uint32_t>(buffer.nameID) != nameID || static_cast<uint32_t>(buffer.size) != size)
+            if (ConstantBufferKey(buffer.nameID, buffer.size) != entry.record->constantBuffer)
                 continue;
+            const uint32_t nameID = static_cast<uint32_t>(buffer.nameID);
+            const uint32_t size = static_cast<uint32_t>(buffer.size);
             entry.constantBuffer = m_UniformBuffers.FindConstantBuffer(nameID, size);
             if (entry.constantBuffer < 0)
                 entry.constantBuffer = m_UniformBuffers.CreateConstantBuffer(nameID, size, nullptr);
@@ -235,19 +236,6 @@ void GfxDeviceGLES::AddDrawStats(int32_t topology, uint32_t count, uint32_t vert
     frame.vertices += vertices * instances;
     if (firstOfBatch)
         ++frame.batches;
-}
-
-void GfxDeviceGLES::PrepareDraw(uint32_t requiredBarriers)
-{
-    BeforeDrawCall();
-    // Constant buffers changed since the program was applied (UpdateConstantBuffer) are uploaded.
-    m_UniformBuffers.UpdateAndBind();
-    // Random-write targets are bound as images and storage buffers; an indirect draw's arguments
-    // written by a shader are ordered too (BeforeDrawCall applied a plain draw's barriers).
-    if (GetGraphicsCaps().hasRandomWriteTarget && m_Compute != nullptr && m_Compute->HasActiveRandomWriteTarget())
-        m_Compute->BindRandomWriteTargets();
-    if (requiredBarriers != kGlBarriersDraw)
-        m_Barriers.Apply(m_Api, requiredBarriers);
 }
 
 void GfxDeviceGLES::CheckGeometryTopology(int32_t topology)

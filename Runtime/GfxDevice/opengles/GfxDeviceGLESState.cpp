@@ -1,10 +1,12 @@
 // The OpenGL ES device's frame and state operations beyond the state objects: invalidation, the
 // native plug-in hooks, the frame's load actions and back-buffer invalidation, sampler settings
-// of a texture, debug labels and the blend barrier.
+// of a texture, debug labels, the blend barrier, and what every draw needs first (matrices,
+// constant buffers, random-write targets, barriers).
 #include "Runtime/GfxDevice/opengles/GfxDeviceGLES.h"
 
 #include <algorithm>
 
+#include "Runtime/GfxDevice/opengles/ComputeGLES.h"
 #include "Runtime/GfxDevice/opengles/GlslGpuProgramGLES.h"
 #include "Runtime/GfxDevice/opengles/GlErrors.h"
 #include "Runtime/Shaders/Properties/BuiltinShaderParams.h"
@@ -248,14 +250,23 @@ void GfxDeviceGLES::UploadBuiltinMatrices()
         ClearTransformChanges();
     }
     m_MatricesChanged = false;
-    m_UniformBuffers.UpdateAndBind();
 }
 
-void GfxDeviceGLES::BeforeDrawCall()
+void GfxDeviceGLES::BeforeDrawCall() { PrepareDraw(kGlBarriersDraw); }
+
+void GfxDeviceGLES::PrepareDraw(uint32_t requiredBarriers)
 {
     GetCurrentFramebufferCache().ApplyPending();
     UploadBuiltinMatrices();
-    m_Barriers.Apply(m_Api, kGlBarriersDraw);
+    // The constant buffers changed since the program was applied (the matrices just written, or
+    // UpdateConstantBuffer) go out.
+    m_UniformBuffers.UpdateAndBind();
+    // Random-write targets are bound as images and storage buffers.
+    if (GetGraphicsCaps().hasRandomWriteTarget && m_Compute != nullptr && m_Compute->HasActiveRandomWriteTarget())
+        m_Compute->BindRandomWriteTargets();
+    // Last, what the command reads that shaders wrote is ordered (for an indirect draw also its
+    // arguments).
+    m_Barriers.Apply(m_Api, requiredBarriers);
 }
 
 // --- Sampler settings ---------------------------------------------------------------------------

@@ -363,6 +363,11 @@ void GlFramebufferCache::Activate(int32_t which)
 
 void GlFramebufferCache::ClearTargets(uint32_t flags, const float colour[4], float depth, int32_t stencil)
 {
+    m_Api.ClearBuffers(ApplyForClear(flags), colour, false, stencil, depth);
+}
+
+uint32_t GlFramebufferCache::ApplyForClear(uint32_t flags)
+{
     // A clear of the whole pending target replaces its contents: clearing them on load first
     // would be wasted.
     if (GetGraphicsCaps().gles.clearOnLoad && m_PendingUnapplied && m_RequestedViewport.x == 0 &&
@@ -378,7 +383,9 @@ void GlFramebufferCache::ClearTargets(uint32_t flags, const float colour[4], flo
     }
     ApplyPending();
     uint32_t bits = 0;
-    if ((flags & 1) != 0 && m_Current.colorCount > 0)
+    // A colour surface without storage (flags 0x40) has nothing to clear.
+    if ((flags & 1) != 0 && m_Current.colorCount > 0 &&
+        (m_Current.color[0] == nullptr || (m_Current.color[0]->flags & 0x40) == 0))
         bits |= GL_COLOR_BUFFER_BIT;
     const RenderSurfaceGLES* d = Gles(m_Current.depth);
     const uint32_t depthFlags =
@@ -390,7 +397,7 @@ void GlFramebufferCache::ClearTargets(uint32_t flags, const float colour[4], flo
     if ((flags & 4) != 0 && hasDepth && ((depthFlags & kGlFormatStencil) != 0 || d->stencilRenderbuffer != 0 ||
                                          m_CurrentFramebuffer == m_DefaultFramebuffer))
         bits |= GL_STENCIL_BUFFER_BIT;
-    m_Api.ClearBuffers(bits, colour, false, stencil, depth);
+    return bits;
 }
 
 void GlFramebufferCache::ApplyViewportAndScissor()

@@ -83,6 +83,9 @@ public:
     // Applies a pending switch, then clears what the targets have of flags (1 colour, 2 depth,
     // 4 stencil).
     void ClearTargets(uint32_t flags, const float colour[4], float depth, int32_t stencil);
+    // The first half of ClearTargets: the pending switch applied, the GL buffer bits of what the
+    // targets have of flags (the caller makes their writes enabled, then clears those bits).
+    uint32_t ApplyForClear(uint32_t flags);
     void RequestViewport(const RectInt& rect);
     void RequestScissor(const RectInt& rect);
     void ResetToBackBuffer();

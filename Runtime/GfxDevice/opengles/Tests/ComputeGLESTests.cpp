@@ -1,6 +1,7 @@
 // Compute on the OpenGL ES device, on Mesa at ES 3.1 and later: a kernel fills a counter buffer
 // and a tally that are read back, the reflection of its resources, the barriers it needs, the
-// checks on sizes and offsets, the random-write table and the failures that must only be logged.
+// checks on sizes and offsets, the random-write table and its binding before draws, and the
+// failures that must only be logged.
 #include <gtest/gtest.h>
 // First: the fixture reads GL state through GL's own prototypes.
 #include "Runtime/GfxDevice/opengles/Tests/GlesDeviceTest.h"
@@ -255,6 +256,32 @@ TEST_F(GlesCompute, AKernelWritesATextureBoundAsAnImage)
     EXPECT_EQ(pixel(0, 3), (std::vector<int>{0, 255, 0, 255}));
     m_Device->DeleteTexture(texture);
     m_Device->DestroyComputeProgram(program);
+}
+
+TEST_F(GlesCompute, RandomWriteTargetsAreBoundBeforeEveryDraw)
+{
+    GfxDeviceGLES& d = *m_Device;
+    constexpr int32_t kTexFormatRGBA32 = 4;
+    const TextureID texture = d.CreateTextureID();
+    const std::vector<uint8_t> black(4 * 4 * 4, 0);
+    d.UploadTexture2D(texture, black.data(), black.size(), kTexFormatRGBA32, 4, 4, 1, 0);
+    const GLuint name = d.FindTextureRecord(texture)->name;
+    const auto imageOnUnit1 = [] {
+        GLint bound = -1;
+        glGetIntegeri_v(GL_IMAGE_BINDING_NAME, 1, &bound);
+        return bound;
+    };
+    d.SetRandomWriteTargetTexture(1, texture);
+    ASSERT_TRUE(d.HasActiveRandomWriteTarget());
+    EXPECT_EQ(imageOnUnit1(), 0);
+    // The interface's preparation of a draw binds it, as every draw does.
+    d.BeforeDrawCall();
+    EXPECT_EQ(imageOnUnit1(), static_cast<GLint>(name));
+    d.ClearRandomWriteTargets();
+    GlCallLog::Reset();
+    d.BeforeDrawCall();
+    EXPECT_EQ(GlCallLog::Of("glBindImageTexture"), 0);
+    d.DeleteTexture(texture);
 }
 
 TEST_F(GlesCompute, AFreshResolveReplacesAndAMergeKeepsTheKernelsTables)

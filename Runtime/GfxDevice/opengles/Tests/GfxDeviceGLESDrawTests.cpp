@@ -1,14 +1,16 @@
 // Draws of the OpenGL ES device on Mesa: a clear and a triangle from one GLSL text matched against
 // a golden image (direct and with "force-gfx-mt", which still makes the device direct), the vertex
 // attributes from declarations and default streams, base vertices with and without GL support,
-// instancing, the statistics, indirect and procedural draws, programs that must not draw, the
-// dynamic vertex buffer over the device's buffers, and the GPU skinning answers.
+// instancing, the statistics, indirect and procedural draws, programs that must not draw, matrices
+// inside a uniform block, the dynamic vertex buffer over the device's buffers, and the GPU skinning
+// answers.
 #include <gtest/gtest.h>
 #include <GLES3/gl31.h>
 
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <sstream>
 #include <string>
@@ -264,6 +266,28 @@ protected:
     {
         return m_Device->GetVertexDeclaration(ColorLayout(colourStream));
     }
+    // The program bound through the pass path with the values of a material sheet (none: zeros).
+    void BindWithValues(GlslGpuProgramGLES& program, const ShaderPropertySheet* material)
+    {
+        PrepareValues(program.GetParameters(), material, nullptr, m_Values, nullptr, nullptr);
+        GpuProgram* programs[kShaderStageCount] = {&program};
+        const GpuProgramParameters* parameters[kShaderStageCount] = {&program.GetParameters()};
+        const uint8_t* buffers[kShaderStageCount] = {m_Values.data()};
+        m_Device->SetShadersThreadable(programs, parameters, buffers);
+    }
+    // The golden triangle drawn over black with the bound program: the RGB at its centre.
+    std::vector<uint8_t> DrawnCentre()
+    {
+        if (m_TriangleVertices == nullptr)
+            m_TriangleVertices = Buffer(kTriangle, sizeof(kTriangle), kGfxBufferTargetVertex);
+        const VertexStreamSource stream{m_TriangleVertices, sizeof(Vertex)};
+        DrawBuffersRange range;
+        range.vertexCount = 3;
+        Clear();
+        m_Device->DrawBuffers(nullptr, &stream, 1, &range, 1, Declaration());
+        const std::vector<uint8_t> pixels = ReadBack();
+        return std::vector<uint8_t>(PixelAt(pixels, 16, 12), PixelAt(pixels, 16, 12) + 3);
+    }
     int DrawCalls() const
     {
         int total = 0;
@@ -276,6 +300,8 @@ protected:
 
     GlslGpuProgramGLES* m_Program = nullptr;
     std::vector<GfxBuffer*> m_Buffers;
+    GfxBuffer* m_TriangleVertices = nullptr;
+    GpuProgramParamValues m_Values;
 };
 
 // Two triangles side by side: the left one red, the right one green, with indices 0 1 2.
@@ -467,30 +493,15 @@ TEST_F(GlesDraw, TheBoundProgramTakesItsValuesAndLaterSheetsValues)
     const int32_t tintID = FastPropertyName("_Tint").index;
     ShaderPropertySheet green;
     green.SetVector(tintID, Vector4f(0, 1, 0, 1));
-    GpuProgramParamValues values;
-    PrepareValues(tint.GetParameters(), &green, nullptr, values, nullptr, nullptr);
-    GpuProgram* programs[kShaderStageCount] = {&tint};
-    const GpuProgramParameters* parameters[kShaderStageCount] = {&tint.GetParameters()};
-    const uint8_t* buffers[kShaderStageCount] = {values.data()};
-    d.SetShadersThreadable(programs, parameters, buffers);
-    GfxBuffer* vertices = Buffer(kTriangle, sizeof(kTriangle), kGfxBufferTargetVertex);
-    const VertexStreamSource stream{vertices, sizeof(Vertex)};
-    DrawBuffersRange range;
-    range.vertexCount = 3;
-    const auto drawnColour = [&] {
-        Clear();
-        d.DrawBuffers(nullptr, &stream, 1, &range, 1, Declaration());
-        const std::vector<uint8_t> pixels = ReadBack();
-        return std::vector<uint8_t>(PixelAt(pixels, 16, 12), PixelAt(pixels, 16, 12) + 3);
-    };
-    EXPECT_EQ(drawnColour(), (std::vector<uint8_t>{0, 255, 0}));
+    BindWithValues(tint, &green);
+    EXPECT_EQ(DrawnCentre(), (std::vector<uint8_t>{0, 255, 0}));
     // A sheet applied to the bound program changes what it draws with; an empty one changes nothing.
     ShaderPropertySheet red;
     red.SetVector(tintID, Vector4f(1, 0, 0, 1));
     d.SetShaderPropertiesCopied(red);
-    EXPECT_EQ(drawnColour(), (std::vector<uint8_t>{255, 0, 0}));
+    EXPECT_EQ(DrawnCentre(), (std::vector<uint8_t>{255, 0, 0}));
     d.SetShaderPropertiesCopied(ShaderPropertySheet());
-    EXPECT_EQ(drawnColour(), (std::vector<uint8_t>{255, 0, 0}));
+    EXPECT_EQ(DrawnCentre(), (std::vector<uint8_t>{255, 0, 0}));
     BindProgram(d, nullptr);
 }
 
@@ -499,26 +510,61 @@ TEST_F(GlesDraw, ConstantBufferValuesGivenAfterTheProgramReachTheNextDraw)
     GfxDeviceGLES& d = *m_Device;
     GlslGpuProgramGLES tint(d.GetApi(), ReadShaderText("UniformTint.glsl"), "Test/Tint", &d);
     ASSERT_TRUE(tint.IsSupported());
-    GpuProgramParamValues values;
-    PrepareValues(tint.GetParameters(), nullptr, nullptr, values, nullptr, nullptr);
-    GpuProgram* programs[kShaderStageCount] = {&tint};
-    const uint8_t* buffers[kShaderStageCount] = {values.data()};
-    d.SetShadersThreadable(programs, nullptr, buffers);
-    GfxBuffer* vertices = Buffer(kTriangle, sizeof(kTriangle), kGfxBufferTargetVertex);
-    const VertexStreamSource stream{vertices, sizeof(Vertex)};
-    DrawBuffersRange range;
-    range.vertexCount = 3;
+    BindWithValues(tint, nullptr);
     const int32_t block = FastPropertyName("TintBlock").index;
     for (const float green : {1.0f, 0.0f})
     {
         SCOPED_TRACE(green);
         const float colour[4] = {1.0f - green, green, 0.0f, 1.0f};
         d.UpdateConstantBuffer(block, sizeof(colour), colour);
-        Clear();
-        d.DrawBuffers(nullptr, &stream, 1, &range, 1, Declaration());
-        const std::vector<uint8_t> pixels = ReadBack();
-        EXPECT_EQ(PixelAt(pixels, 16, 12)[0], green == 0.0f ? 255 : 0);
-        EXPECT_EQ(PixelAt(pixels, 16, 12)[1], green == 1.0f ? 255 : 0);
+        const std::vector<uint8_t> centre = DrawnCentre();
+        EXPECT_EQ(centre[0], green == 0.0f ? 255 : 0);
+        EXPECT_EQ(centre[1], green == 1.0f ? 255 : 0);
+    }
+    BindProgram(d, nullptr);
+}
+
+TEST_F(GlesDraw, MatricesInsideAUniformBlockReachTheShader)
+{
+    GfxDeviceGLES& d = *m_Device;
+    GlslGpuProgramGLES program(d.GetApi(), ReadShaderText("BlockMatrices.glsl"), "Test/BlockMatrices", &d);
+    ASSERT_TRUE(program.IsSupported());
+    const int32_t warpID = FastPropertyName("_Warp").index;
+    // The program bound with its values: the built-in from the device, _Warp from the material.
+    ShaderPropertySheet material;
+    material.SetMatrix(warpID, Matrix4x4f::identity);
+    BindWithValues(program, &material);
+    d.SetViewMatrix(Matrix4x4f::identity);
+    d.SetProjectionMatrix(Matrix4x4f::identity);
+    const auto shifted = [](float x) {
+        Matrix4x4f m = Matrix4x4f::identity;
+        m[12] = x;
+        return m;
+    };
+    // Each step moves the triangle with one of the two matrices; the centre shows where it went.
+    struct Step
+    {
+        const char* what;
+        std::function<void()> apply;
+        bool centreDrawn;
+    } const steps[] = {
+        {"both identity", [] {}, true},
+        {"the view off to the right", [&] { d.SetViewMatrix(shifted(3.0f)); }, false},
+        {"the view back", [&] { d.SetViewMatrix(Matrix4x4f::identity); }, true},
+        {"a sheet's _Warp off to the left",
+         [&] {
+             ShaderPropertySheet sheet;
+             sheet.SetMatrix(warpID, shifted(-3.0f));
+             d.SetShaderPropertiesCopied(sheet);
+         },
+         false},
+        {"the view undoing the sheet's _Warp", [&] { d.SetViewMatrix(shifted(3.0f)); }, true},
+    };
+    for (const Step& step : steps)
+    {
+        SCOPED_TRACE(step.what);
+        step.apply();
+        EXPECT_EQ(DrawnCentre()[0], step.centreDrawn ? 255 : 0);
     }
     BindProgram(d, nullptr);
 }

@@ -1,5 +1,6 @@
 // The OpenGL ES device's frame and state operations on Mesa: invalidation and the native plug-in
-// hooks, frame load actions and back-buffer invalidation, sampler settings, debug labels.
+// hooks, frame load actions and back-buffer invalidation, sampler settings, debug labels, the
+// write masks a clear leaves current, sRGB writes.
 #include <gtest/gtest.h>
 #include <GLES3/gl32.h>
 
@@ -463,4 +464,72 @@ TEST_F(GlesFrameState, AWorldMatrixDeclaredAsColumnVectorsGoesOutAsVectors)
     EXPECT_EQ(column[0], 7.0f);
     EXPECT_EQ(column[2], 9.0f);
     d.SetShadersThreadable(nullptr, nullptr, nullptr);
+}
+
+TEST_F(GlesFrameState, AClearWritesWhatItClearsAndItsWriteMasksStayCurrent)
+{
+    GfxDeviceGLES& d = *m_Device;
+    d.SetRenderTargets(InitRenderTargetSetup(d.GetBackBufferColorSurface(), d.GetBackBufferDepthSurface()));
+    GfxBlendState noColour = OpaqueBlendDescription();
+    for (GfxBlendTarget& target : noColour.renderTarget)
+        target.writeMask = 0;
+    GfxStencilState noStencil = StencilOffDescription();
+    noStencil.stencilEnable = 1;
+    noStencil.writeMask = 0;
+    const auto maskEverything = [&] {
+        d.SetBlendState(d.CreateBlendState(noColour));
+        d.SetDepthState(d.CreateDepthState(GfxDepthState{0, 4}));
+        d.SetStencilState(d.CreateStencilState(noStencil), 3);
+    };
+    // Colour, depth and stencil writes as GL has them.
+    const auto written = [] {
+        GLboolean colour[4] = {}, depth = GL_FALSE;
+        GLint stencil = 0;
+        glGetBooleanv(GL_COLOR_WRITEMASK, colour);
+        glGetBooleanv(GL_DEPTH_WRITEMASK, &depth);
+        glGetIntegerv(GL_STENCIL_WRITEMASK, &stencil);
+        return std::vector<bool>{(colour[0] & colour[1] & colour[2] & colour[3]) != 0, depth != 0,
+                                 (stencil & 0xFF) == 0xFF};
+    };
+    struct Case
+    {
+        const char* part;
+        uint32_t flags;
+        std::vector<bool> writes;
+    } const cases[] = {
+        {"colour", 1, {true, false, false}},
+        {"depth", 2, {false, true, false}},
+        {"stencil", 4, {false, false, true}},
+        {"all", 1 | 2 | 4, {true, true, true}},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.part);
+        maskEverything();
+        ASSERT_EQ(written(), (std::vector<bool>{false, false, false}));
+        d.Clear(c.flags, ColorRGBAf(0, 0, 0, 1), 1.0f, 7);
+        EXPECT_EQ(written(), c.writes);
+        GLint reference = 0;
+        glGetIntegerv(GL_STENCIL_REF, &reference);
+        EXPECT_EQ(reference, 3);
+        // The masking states are no longer current: setting them again masks once more.
+        maskEverything();
+        EXPECT_EQ(written(), (std::vector<bool>{false, false, false}));
+    }
+    d.InvalidateState();
+}
+
+TEST_F(GlesFrameState, SRGBWritesFollowTheSurfacesFormatsAndAreNeverSwitched)
+{
+    GfxDeviceGLES& d = *m_Device;
+    // Even where GL could switch sRGB conversion of the framebuffer, the device leaves it alone.
+    GetGraphicsCaps().hasSRGBReadWrite = true;
+    GetGraphicsCaps().gles.hasFramebufferSRGBControl = true;
+    for (const bool enable : {true, false, true})
+    {
+        d.SetSRGBWrite(enable);
+        EXPECT_FALSE(d.GetSRGBWrite()) << enable;
+    }
+    EXPECT_EQ(GlCallLog::Of("glEnable") + GlCallLog::Of("glDisable"), 0);
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
 }

@@ -263,13 +263,19 @@ TEST_F(GlesDeviceState, DepthAlwaysKeepsTheTestOnAndNoWriteMaskMasksEveryChannel
     EXPECT_EQ(mask[0] | mask[1] | mask[2] | mask[3], GL_FALSE);
     EXPECT_FALSE(glIsEnabled(GL_BLEND));   // the write-nothing state does not blend
 
-    // A clear still writes every channel and leaves the mask as the state has it.
+    // A clear still writes every channel, and its mask stays current until the next state.
+    UseRenderbufferBackBuffer(16, 16);
+    d.SetRenderTargets(InitRenderTargetSetup(d.GetBackBufferColorSurface(), d.GetBackBufferDepthSurface()));
     d.Clear(1, ColorRGBAf{0, 0, 0, 1}, 1.0f, 0);
+    glGetBooleanv(GL_COLOR_WRITEMASK, mask);
+    EXPECT_EQ(mask[0] & mask[1] & mask[2] & mask[3], GL_TRUE);
+    d.SetBlendState(d.CreateBlendState(none));
     glGetBooleanv(GL_COLOR_WRITEMASK, mask);
     EXPECT_EQ(mask[0] | mask[1] | mask[2] | mask[3], GL_FALSE);
     d.SetBlendState(d.CreateBlendState(OpaqueBlendDescription()));
     glGetBooleanv(GL_COLOR_WRITEMASK, mask);
     EXPECT_EQ(mask[0] & mask[1] & mask[2] & mask[3], GL_TRUE);
+    ReleaseBackBuffer();
 }
 
 // --- Buffers ------------------------------------------------------------------------------------
