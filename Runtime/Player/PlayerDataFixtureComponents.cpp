@@ -284,6 +284,12 @@ AudioClip* SceneAssets::AudioClipFromWav(const core::string& file, core::string&
         error = Format("cannot read the audio file '%s'", file.c_str());
         return nullptr;
     }
+    // The kit opens 32-bit ranges of a file.
+    if (text.size() > 0xFFFFFFF0u)
+    {
+        error = Format("the audio file '%s' is too large", file.c_str());
+        return nullptr;
+    }
     bytes.assign(reinterpret_cast<const uint8_t*>(text.data()), reinterpret_cast<const uint8_t*>(text.data()) + text.size());
     DecodedFormat format;
     core::string reason;

@@ -13,12 +13,15 @@
 #include "Runtime/Animation/Legacy/AnimationClip.h"
 #include "Runtime/Audio/AudioClip.h"
 #include "Runtime/Audio/AudioListener.h"
+#include "Runtime/Audio/AudioManager.h"
 #include "Runtime/Audio/AudioSource.h"
 #include "Runtime/Core/Threads/Thread.h"
 #include "Runtime/Files/DirectoryUtility.h"
 #include "Runtime/Files/FileSystem.h"
 #include "Runtime/Files/FileUtilities.h"
+#include "Runtime/Core/Utilities/PathNameUtility.h"
 #include "Runtime/Objects/GameObject.h"
+#include "Runtime/Objects/ManagerContext.h"
 #include "Runtime/Objects/ObjectDestruction.h"
 #include "Runtime/Objects/Transform/Transform.h"
 #include "Runtime/Player/LoadSceneOperation.h"
@@ -182,6 +185,24 @@ TEST_F(SceneComponentsTest, NativeComponentsLoadWithTheirSettingsPositionsAndAss
     fmodkit::BankEntry entry;
     ASSERT_TRUE(fmodkit::ReadBankEntry(bank.data() + fmodkit::kBankHeaderSize, count, bank.size(), &entry));
     EXPECT_EQ(std::vector<uint8_t>(bank.begin() + long(entry.offset), bank.begin() + long(entry.offset + entry.size)), m_Wav);
+
+    // The audio kit opens the clip through the engine's file system, from the data folder the
+    // player runs in.
+    {
+        core::string previous;
+        ASSERT_TRUE(GetFileSystem()->SetCurrentDirectory(AppendPathName(m_Bundle.folder, core::string("Data")), &previous));
+        AudioManager* audio = Object::Produce<AudioManager>();
+        audio->Reset();
+        SetGameManager(kAudioManager, audio);
+        audio->AwakeFromLoad(kDidLoadFromDisk);
+        ASSERT_FALSE(audio->IsAudioDisabled());
+        EXPECT_TRUE(clip->LoadAudioData());
+        EXPECT_EQ(clip->GetLoadState(), SoundHandle::kLoadStateLoaded);
+        clip->UnloadAudioData();
+        SetGameManager(kAudioManager, nullptr);
+        Object::Delete(audio);
+        GetFileSystem()->SetCurrentDirectory(previous);
+    }
 
     // The default clip comes first in the list, then the other clips.
     Animation* animation = cube->QueryComponent<Animation>();
