@@ -1,6 +1,5 @@
 #include "Runtime/Player/PlayerDataFixtureComponents.h"
 
-#include <cmath>
 #include <cstring>
 #include <string>
 #include <utility>
@@ -12,7 +11,6 @@
 #include "Runtime/Animation/Legacy/AnimationClip.h"
 #include "Runtime/Animation/Legacy/AnimationClipSource.h"
 #include "Runtime/Audio/AudioClip.h"
-#include "Runtime/Audio/AudioListener.h"
 #include "Runtime/Audio/AudioSource.h"
 #include "Runtime/Core/Containers/Format.h"
 #include "Runtime/Core/Utilities/PathNameUtility.h"
