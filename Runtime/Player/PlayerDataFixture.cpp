@@ -24,6 +24,7 @@
 #include "Runtime/Objects/Transform/Transform.h"
 #include "Runtime/Objects/TypeRegistry.h"
 #include "Runtime/Player/BuildSettings.h"
+#include "Runtime/Player/PlayerDataFixtureComponents.h"
 #include "Runtime/Serialize/Persistence/PathNamePersistentManager.h"
 #include "Runtime/Player/RuntimeInitializeOnLoadManager.h"
 #include "Tools/SerializedFile/SerializedFileWriter.h"
@@ -257,25 +258,14 @@ bool WriteGlobalManagers(Produced& produced, const core::string& folder, const d
 
 // --- Scene sources ------------------------------------------------------------------------------
 //
-// One game object a line, "name" or "name parent" (the parent comes earlier); a line
-// "+ Namespace.Class field=value ..." adds a script behaviour of that class (of the game
-// assembly) to the game object above it, with values for its serialized fields: 12 or -3 an int,
-// 1.5 a float, "text" a string. "#" starts a comment outside quotes.
+// One game object a line, "name" or "name parent" (the parent comes earlier), optionally followed
+// by its local position "@x,y,z"; a line "+ Namespace.Class field=value ..." adds a script
+// behaviour of that class (of the game assembly) to the game object above it, with values for its
+// serialized fields: 12 or -3 an int, 1.5 a float, "text" a string; "+ Class setting=value ..."
+// naming an engine component adds that component with its settings
+// (PlayerDataFixtureComponents.h). "#" starts a comment outside quotes.
 
-struct ScriptField
-{
-    enum Kind
-    {
-        kInt,
-        kFloat,
-        kString,
-    };
-    core::string name;
-    Kind kind = kInt;
-    int32_t intValue = 0;
-    float floatValue = 0.0f;
-    core::string text;
-};
+using ScriptField = SceneFieldValue;
 
 struct ScriptBehaviour
 {
@@ -385,11 +375,46 @@ struct SceneSource
     dynamic_array<ScriptBehaviour> behaviours{MemLabel::TempAlloc};
     // Index into made (not braces: an int array would take the label as its first element).
     dynamic_array<int32_t> ownerOfBehaviour = dynamic_array<int32_t>(MemLabel::TempAlloc);
+    // The assets the scene's native components name, for its shared-assets file.
+    SceneAssets assets;
 };
+
+// "@x,y,z": three finite floats.
+bool ParsePosition(const core::string& word, Vector3f& position)
+{
+    float values[3];
+    const char* at = word.c_str() + 1;
+    for (int i = 0; i < 3; ++i)
+    {
+        char* end = nullptr;
+        errno = 0;
+        values[i] = std::strtof(at, &end);
+        if (end == at || errno != 0 || !std::isfinite(values[i]) || *end != (i < 2 ? ',' : '\0'))
+            return false;
+        at = end + 1;
+    }
+    position = Vector3f(values[0], values[1], values[2]);
+    return true;
+}
 
 bool ParseScene(Produced& produced, const core::string& text, const char* sourceName, SceneSource& scene,
                 core::string& error)
 {
+    // The fields of a '+' line after the class name; false with the error set.
+    auto parseFields = [&](const dynamic_array<core::string>& words, int lineNumber, dynamic_array<ScriptField>& fields) {
+        for (size_t w = 2; w < words.size(); ++w)
+        {
+            ScriptField field;
+            if (!ParseField(words[w], field))
+            {
+                error = Format("%s line %d: '%s' is not name=value with an int, a float or a quoted string", sourceName,
+                               lineNumber, words[w].c_str());
+                return false;
+            }
+            fields.push_back(field);
+        }
+        return true;
+    };
     dynamic_array<GameObject*>& made = scene.made;
     dynamic_array<core::string> words(MemLabel::TempAlloc);
     size_t start = 0;
@@ -417,22 +442,43 @@ bool ParseScene(Produced& produced, const core::string& text, const char* source
                 error = Format("%s line %d: '+' needs a script class name", sourceName, lineNumber);
                 return false;
             }
-            ScriptBehaviour behaviour;
-            behaviour.className = words[1];
-            for (size_t w = 2; w < words.size(); ++w)
+            if (const ClassType* type = FindTypeByName(words[1].c_str());
+                type != nullptr && type->IsDerivedFrom(Transform::GetClassTypeStatic()))
             {
-                ScriptField field;
-                if (!ParseField(words[w], field))
+                error = Format("%s line %d: a game object has its %s already", sourceName, lineNumber, words[1].c_str());
+                return false;
+            }
+            if (IsNativeComponentClass(words[1].c_str()))
+            {
+                dynamic_array<ScriptField> settings(MemLabel::TempAlloc);
+                if (!parseFields(words, lineNumber, settings))
+                    return false;
+                core::string reason;
+                if (MakeNativeComponent(*made.back(), words[1].c_str(), settings, scene.assets, reason) == nullptr)
                 {
-                    error = Format("%s line %d: '%s' is not name=value with an int, a float or a quoted string",
-                                   sourceName, lineNumber, words[w].c_str());
+                    error = Format("%s line %d: %s", sourceName, lineNumber, reason.c_str());
                     return false;
                 }
-                behaviour.fields.push_back(field);
+                continue;
             }
+            ScriptBehaviour behaviour;
+            behaviour.className = words[1];
+            if (!parseFields(words, lineNumber, behaviour.fields))
+                return false;
             scene.behaviours.push_back(behaviour);
             scene.ownerOfBehaviour.push_back(static_cast<int32_t>(made.size() - 1));
             continue;
+        }
+        Vector3f position = Vector3f::zero;
+        const bool placed = words.size() >= 2 && words.back()[0] == '@';
+        if (placed)
+        {
+            if (!ParsePosition(words.back(), position))
+            {
+                error = Format("%s line %d: '%s' is not a position @x,y,z", sourceName, lineNumber, words.back().c_str());
+                return false;
+            }
+            words.pop_back();
         }
         if (words.size() > 2 || words[0].size() > 127 || words[0].find('"') != core::string::npos)
         {
@@ -460,6 +506,8 @@ bool ParseScene(Produced& produced, const core::string& text, const char* source
             static_cast<Transform*>(gameObject->GetTransform())
                 ->SetParent(static_cast<Transform*>(parent->GetTransform()));
         }
+        if (placed)
+            static_cast<Transform*>(gameObject->GetTransform())->SetLocalPosition(position);
         made.push_back(gameObject);
     }
     return true;
@@ -479,15 +527,24 @@ int64_t ScriptPathID(const dynamic_array<core::string>& scriptClasses, const cor
 bool WriteScene(Produced& produced, SceneSource& source, const dynamic_array<core::string>& scriptClasses,
                 const core::string& folder, const char* sceneName, const char* sharedName, core::string& error)
 {
+    // The assets the native components name follow the preload data; the scene names them through
+    // its shared-assets file.
     SerializedFileWriter shared(SerializedFileWriterOptions{});
+    SerializedFileWriter scene(SerializedFileWriterOptions{});
     if (Object* preload = produced.Add(ProduceByName("PreloadData")))
         shared.AddObject(1, *preload);
+    if (!source.assets.Empty())
+    {
+        core::string resource(sharedName);
+        resource = core::string(resource.c_str(), resource.rfind('.')) + ".resource";
+        if (!source.assets.Write(shared, scene, scene.AddExternalReference(sharedName), folder, resource.c_str(), error))
+            return false;
+    }
     if (!WriteFile(shared, folder, sharedName, error))
         return false;
 
     // The behaviours stand in their game objects' component lists as engine behaviours; the file
     // holds their stored form with the script fields.
-    SerializedFileWriter scene(SerializedFileWriterOptions{});
     const int32_t scriptsFile = source.behaviours.empty() ? 0 : scene.AddExternalReference(kGlobalAssetsFile);
     dynamic_array<core::string> sceneClasses(MemLabel::TempAlloc);   // the scene's script types, in order
     for (ScriptBehaviour& behaviour : source.behaviours)
@@ -619,6 +676,7 @@ bool WriteSampleBundle(const core::string& sources, const core::string& bundle, 
             error = core::string("cannot read ") + source;
             return false;
         }
+        sceneSources[i].assets.SetSourcesFolder(sources);
         if (!ParseScene(produced, text, sourceName.c_str(), sceneSources[i], error))
             return false;
         for (const ScriptBehaviour& behaviour : sceneSources[i].behaviours)

@@ -12,9 +12,11 @@ bool WritePlayerDataFixture(const core::string& folder, core::string& error);
 // The sample bundle: <bundle>/Data with the same managers (the build settings listing the scenes
 // "level0", "level1"), the delayed-call manager, the scripting manager and the initialize-on-load
 // lists from "<sources>/initialize-on-load.txt"; each scene from its text source
-// "<sources>/levelN.scene" (one game object a line: "name" or "name parent"; "+ Namespace.Class
-// field=value ..." adds a script behaviour to the game object above it; "#" starts a comment) with
-// its "sharedassetsN.assets"; the script assets in "globalgamemanagers.assets"; and
+// "<sources>/levelN.scene" (one game object a line: "name" or "name parent", then optionally
+// "@x,y,z"; "+ Namespace.Class field=value ..." adds a script behaviour to the game object above
+// it, "+ Class setting=value ..." an engine component; "#" starts a comment) with its
+// "sharedassetsN.assets" holding the clips the components name (their audio in
+// "sharedassetsN.resource"); the script assets in "globalgamemanagers.assets"; and
 // <bundle>/Managed for the scripting runtime. A bad source line fails with its file and line.
 bool WriteSampleBundle(const core::string& sources, const core::string& bundle, core::string& error);
 

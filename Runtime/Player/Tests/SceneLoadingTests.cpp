@@ -27,6 +27,7 @@
 #include "Runtime/Mono/TextAsset.h"
 #include "Runtime/Player/PreloadData.h"
 #include "Runtime/Player/Tests/PlayerTestSupport.h"
+#include "Runtime/Player/Tests/SceneTestSupport.h"
 #include "Runtime/Player/UnloadUnusedAssets.h"
 #include "Runtime/RenderLoop/RenderSettings.h"
 #include "Runtime/Serialize/Persistence/PathNamePersistentManager.h"
@@ -41,15 +42,7 @@ bool WriteText(const char* text, const std::string& path)
     return WriteBytesToFile(text, std::strlen(text), core::string(path.c_str()));
 }
 
-GameObject* FindByName(const char* name)
-{
-    dynamic_array<Object*, alignof(Object*)> objects(MemLabel::TempAlloc);
-    Object::FindAllObjectsOfType(GameObject::GetClassTypeStatic(), objects);
-    for (Object* object : objects)
-        if (std::string(static_cast<GameObject*>(object)->GetName()) == name)
-            return static_cast<GameObject*>(object);
-    return nullptr;
-}
+using scenetest::FindByName;
 
 // The sample bundle written into a fresh folder; scenes are loaded from its data folder.
 class SceneLoadingTest : public PlayerClassesTest
@@ -69,41 +62,14 @@ protected:
         m_Bundle.Remove();
         PlayerClassesTest::TearDown();
     }
-    static void DestroyAllObjectsForTest()
-    {
-        dynamic_array<Object*, alignof(Object*)> objects(MemLabel::TempAlloc);
-        Object::FindAllObjectsOfType(GameObject::GetClassTypeStatic(), objects);
-        dynamic_array<int32_t> ids(MemLabel::TempAlloc);
-        for (Object* object : objects)
-            ids.push_back(object->GetInstanceID());
-        for (int32_t id : ids)
-            if (Object* object = Object::IDToPointer(id))
-                DestroyObject(object);
-        // What the files gave besides game objects (preload data, level managers) goes with the
-        // persistent manager: the next test's manager hands out the same instance ids again.
-        objects.clear();
-        Object::FindAllObjectsOfType(GetObjectClassType(), objects);
-        for (Object* object : objects)
-            if (object->IsPersistent() || object->Is<LevelGameManager>())
-                Object::Delete(object);
-    }
+    static void DestroyAllObjectsForTest() { scenetest::DestroyAllObjectsForTest(); }
     core::string Data(const char* file) const { return m_Bundle.Data(file); }
     LoadSceneOperation* Load(const char* level, const char* shared, int32_t mode, int32_t buildIndex)
     {
         return GetRuntimeSceneManager().LoadSceneAsync(core::string(level), Data(level), Data(shared), buildIndex,
                                                       mode, false);
     }
-    // Frames until the operation is done; the number of frames it took.
-    static int RunUntilDone(AsyncOperation& operation, int limit = 3000)
-    {
-        int frames = 0;
-        for (; frames < limit && !operation.IsDone(); ++frames)
-        {
-            GetPreloadManager().UpdatePreloading();
-            Thread::Sleep(0.001);
-        }
-        return frames;
-    }
+    static int RunUntilDone(AsyncOperation& operation, int limit = 3000) { return scenetest::RunUntilDone(operation, limit); }
     SampleBundleFolder m_Bundle;
 };
 }  // namespace

@@ -1,0 +1,90 @@
+#pragma once
+// The native components of the sample bundle's scene sources and the assets they name, for the
+// bundle writer (PlayerDataFixture.cpp). A line "+ Class setting=value ..." naming an engine
+// component class (no namespace) makes that component, sets its settings through its own setters
+// and leaves the writing to its transfer. Audio clips come from WAV files and animation clips from
+// clip text sources beside the scene sources; each file gives one asset per scene, written into the
+// scene's shared-assets file (the audio in its resource file "sharedassetsN.resource", one bank of
+// the audio kit per clip, read back through the engine's file system).
+//
+//     SceneAssets assets(sourcesFolder);
+//     Component* c = MakeNativeComponent(*gameObject, "AudioSource", settings, assets, error);
+//     ...
+//     assets.Write(shared, scene, sharedFileIndex, dataFolder, "sharedassets0.resource", error);
+//
+// Every object made here is owned by its game object (components) or by the asset set (assets).
+#include <cstdint>
+
+#include "Runtime/Core/Containers/DynamicArray.h"
+#include "Runtime/Core/Containers/String.h"
+
+class AnimationClip;
+class AudioClip;
+struct ClassType;
+namespace Vexra
+{
+class Component;
+}
+using Vexra::Component;
+class GameObject;
+class Object;
+class SerializedFileWriter;
+
+// A "name=value" word of a source line: an int, a float or a quoted string.
+struct SceneFieldValue
+{
+    enum Kind
+    {
+        kInt,
+        kFloat,
+        kString,
+    };
+    core::string name;
+    Kind kind = kInt;
+    int32_t intValue = 0;
+    float floatValue = 0.0f;
+    core::string text;
+};
+
+class SceneAssets
+{
+public:
+    SceneAssets() = default;
+    ~SceneAssets();
+    SceneAssets(const SceneAssets&) = delete;
+    SceneAssets& operator=(const SceneAssets&) = delete;
+
+    // The folder the asset files are named in.
+    void SetSourcesFolder(const core::string& folder) { m_Sources = folder; }
+    // The clip of a file (made at the first use); null with the reason in error.
+    AudioClip* AudioClipFromWav(const core::string& file, core::string& error);
+    AnimationClip* AnimationClipFromText(const core::string& file, core::string& error);
+    bool Empty() const { return m_Assets.empty(); }
+
+    // Adds the assets to the shared-assets writer (from path id 2, after the preload data), maps
+    // them for the scene's references through the scene's external file sharedFileIndex, and
+    // writes the audio into <folder>/<resourceName>.
+    bool Write(SerializedFileWriter& shared, SerializedFileWriter& scene, int32_t sharedFileIndex,
+               const core::string& folder, const char* resourceName, core::string& error);
+
+private:
+    struct Asset
+    {
+        core::string file;
+        Object* object;
+        dynamic_array<uint8_t> bank{MemLabel::TempAlloc};   // audio clips: the kit's bank of the file
+    };
+    Asset* Find(const core::string& file);
+    static Object* Reuse(Asset& asset, const ClassType* type, const char* otherKind, core::string& error);
+
+    core::string m_Sources;
+    dynamic_array<Asset*> m_Assets{MemLabel::TempAlloc};
+};
+
+// True when the class is an engine component a source line may add.
+bool IsNativeComponentClass(const char* className);
+// Makes the component on the game object with its settings; null with the reason in error
+// ("AudioSource has no setting 'x'", a missing asset file ...).
+Component* MakeNativeComponent(GameObject& gameObject, const char* className,
+                               const dynamic_array<SceneFieldValue>& settings, SceneAssets& assets,
+                               core::string& error);
