@@ -9,6 +9,8 @@
 #include <thread>
 #include <vector>
 
+#include <unistd.h>
+
 #include "Bindings/Tests/BindingsTestFixture.h"
 #include "Runtime/Core/Threads/JobQueue.h"
 #include "Runtime/Core/Utilities/VersionNumber.h"
@@ -411,7 +413,7 @@ TEST_F(WebRequestBindingsTest, AScriptsWWWDownloadsAMegabyteWithItsHeaders)
 TEST_F(WebRequestBindingsTest, TheArchiveTestWaitsForTheSignatureAcrossSmallFirstChunks)
 {
     // An archive as the project's writer makes it.
-    const std::string path = testing::TempDir() + "web-archive-fixture.vexra";
+    const std::string path = testing::TempDir() + "web-archive-fixture-" + std::to_string(getpid()) + ".vexra";
     const bool ownFileSystem = GetFileSystem() == nullptr;
     if (ownFileSystem)
         CreateFileSystem();

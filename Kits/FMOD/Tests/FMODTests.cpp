@@ -1,6 +1,7 @@
 // The audio kit alone: output, mixing, clock and delays, channel groups and DSP units, sounds from
 // files, memory and banks, streams, non-blocking opens, 3D, callbacks, and damaged input.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <atomic>
 #include <chrono>
@@ -19,7 +20,11 @@ namespace
 constexpr int kRate = 48000;
 constexpr unsigned kBlock = 1024;
 
-std::string TempPath(const std::string& name) { return testing::TempDir() + "fmodkit-" + name; }
+// Per process: the same test may run in several builds on one machine at once.
+std::string TempPath(const std::string& name)
+{
+    return testing::TempDir() + "fmodkit-" + std::to_string(getpid()) + "-" + name;
+}
 
 class KitTest : public testing::Test
 {
