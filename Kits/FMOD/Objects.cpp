@@ -111,11 +111,16 @@ static FMOD_RESULT OpenPlayable(Sound::Impl* s, fmodkit::ByteSource* source, FMO
             fmodkit::Delete(d);
             return FMOD_ERR_FORMAT;
         }
-        float chunk[4096 * 8];
-        const size_t perChunk = sizeof(chunk) / sizeof(float) / size_t(d->channels);
+        // The decode buffer is on the heap: sounds also load on threads with small stacks (the
+        // scene loader's is 128 KB).
+        fmodkit::Vector<float, FMOD_MEMORY_SAMPLEDATA> chunkBuffer;
+        constexpr size_t kChunkFloats = 4096 * 8;
+        const size_t perChunk = kChunkFloats / size_t(d->channels);
         uint64_t total = 0;
         try
         {
+            chunkBuffer.resize(kChunkFloats);
+            float* chunk = chunkBuffer.data();
             if (known)
                 pcm.reserve(size_t(d->frames) * size_t(d->channels));
             for (;;)

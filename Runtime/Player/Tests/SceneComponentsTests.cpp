@@ -3,18 +3,22 @@
 // and the errors of bad component lines.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdint>
 #include <cstring>
 #include <string>
 #include <vector>
 
 #include "Kits/FMOD/SoundBank.h"
+#include "Kits/FMOD/Tests/AudioFixtures.h"
 #include "Runtime/Animation/Legacy/Animation.h"
 #include "Runtime/Animation/Legacy/AnimationClip.h"
 #include "Runtime/Audio/AudioClip.h"
 #include "Runtime/Audio/AudioListener.h"
 #include "Runtime/Audio/AudioManager.h"
+#include "Runtime/Audio/AudioModule.h"
 #include "Runtime/Audio/AudioSource.h"
+#include "Runtime/Audio/sound/SoundManager.h"
 #include "Runtime/Core/Threads/Thread.h"
 #include "Runtime/Files/DirectoryUtility.h"
 #include "Runtime/Files/FileSystem.h"
@@ -81,6 +85,8 @@ protected:
     }
     void TearDown() override
     {
+        if (m_EnteredData)
+            GetFileSystem()->SetCurrentDirectory(m_PreviousDirectory);
         if (m_Loaded)
         {
             ReleasePreloadManager();
@@ -92,13 +98,20 @@ protected:
         DestroyFileSystem();
         PlayerClassesTest::TearDown();
     }
-    // Writes the bundle from the sources and loads its level0.
-    void WriteAndLoad(const std::string& level0)
+    // Writes the bundle from the sources and loads its level0; with enterData, from inside the
+    // data folder, as the player runs (clips open their resource files relative to it).
+    void WriteAndLoad(const std::string& level0, bool enterData = false)
     {
         ASSERT_TRUE(WriteText(level0, m_Sources + "/level0.scene"));
         core::string error;
         m_Loaded = true;
         ASSERT_TRUE(m_Bundle.Create(core::string(m_Sources.c_str()), error)) << error.c_str();
+        if (enterData)
+        {
+            ASSERT_TRUE(GetFileSystem()->SetCurrentDirectory(AppendPathName(m_Bundle.folder, core::string("Data")),
+                                                             &m_PreviousDirectory));
+            m_EnteredData = true;
+        }
         LoadSceneOperation* load = GetRuntimeSceneManager().LoadSceneAsync(
             core::string("level0"), m_Bundle.Data("level0"), m_Bundle.Data("sharedassets0.assets"), 0, kSceneLoadSingle,
             false);
@@ -118,6 +131,8 @@ protected:
     std::vector<uint8_t> m_Wav;
     SampleBundleFolder m_Bundle;
     bool m_Loaded = false;
+    bool m_EnteredData = false;
+    core::string m_PreviousDirectory;
 };
 }  // namespace
 
@@ -249,4 +264,113 @@ TEST_F(SceneComponentsTest, BadComponentLinesNameTheFileAndLine)
     };
     for (const Case& c : cases)
         EXPECT_EQ(WriteError(c.level0), c.error) << c.level0;
+}
+
+namespace
+{
+GameObject* s_MovingSine = nullptr;
+Vector3f s_SineVelocity(0, 0, 0);
+bool MovingSineQuery(GameObject& gameObject, bool, Vector3f* velocity)
+{
+    if (&gameObject != s_MovingSine)
+        return false;
+    if (velocity != nullptr)
+        *velocity = s_SineVelocity;
+    return true;
+}
+}  // namespace
+
+// A scene from the writer, heard: a listener, a looping sine on its left that comes towards it and
+// goes away again, and a click on its right played at a DSP time, mixed block by block into a file.
+TEST_F(SceneComponentsTest, AWrittenSceneIsHeardWithRolloffDopplerAndAScheduledClick)
+{
+    constexpr int kRate = 48000, kBlock = 1024;
+    const std::vector<uint8_t> sine = audiotest::Encode(audiotest::Sine(1000, kRate, 1, 1.0, 0.5f), kRate, 1,
+                                                        SF_FORMAT_WAV | SF_FORMAT_FLOAT);
+    ASSERT_TRUE(WriteBytesToFile(sine.data(), sine.size(), core::string((m_Sources + "/sine.wav").c_str())));
+    std::vector<float> click(kRate / 100, 0.0f);
+    for (size_t i = 0; i < 48; ++i)
+        click[i] = 0.8f;
+    const std::vector<uint8_t> clickWav = audiotest::Encode(click, kRate, 1, SF_FORMAT_WAV | SF_FORMAT_FLOAT);
+    ASSERT_TRUE(WriteBytesToFile(clickWav.data(), clickWav.size(), core::string((m_Sources + "/click.wav").c_str())));
+
+    // The manager starts before the scene loads, so the sources find the kit when they wake.
+    AudioManager* audio = Object::Produce<AudioManager>();
+    audio->Reset();
+    audio->m_SampleRate = kRate;
+    audio->m_DSPBufferSize = kBlock;
+    AudioOutputSettings output;
+    output.wavPath = (m_Sources + "/heard.wav").c_str();
+    output.floatSamples = true;
+    output.realTime = false;
+    AudioManager::SetOutputSettings(output);
+    InitializeAudioModule();
+    SetGameManager(kAudioManager, audio);
+    audio->AwakeFromLoad(kDidLoadFromDisk);
+    const float speed = 34.0f, start = 40.0f;
+    WriteAndLoad("Ear\n"
+                 "+ AudioListener\n"
+                 "Sine @-40,0,0\n"
+                 "+ AudioSource clip=\"sine.wav\" loop=1 spatialBlend=1\n"
+                 "Click @1,0,0\n"
+                 "+ AudioSource clip=\"click.wav\" spatialBlend=1 playOnAwake=0\n",
+                 true);
+    GameObject* sineObject = FindByName("Sine");
+    GameObject* clickObject = FindByName("Click");
+    ASSERT_TRUE(sineObject != nullptr && clickObject != nullptr);
+    AudioSource* sineSource = sineObject->QueryComponent<AudioSource>();
+    AudioSource* clickSource = clickObject->QueryComponent<AudioSource>();
+    ASSERT_EQ(sineSource->GetClip()->GetLoadState(), SoundHandle::kLoadStateLoaded);
+    ASSERT_EQ(clickSource->GetClip()->GetLoadState(), SoundHandle::kLoadStateLoaded);
+    s_MovingSine = sineObject;
+    AudioSource::SetRigidbodyQuery(&MovingSineQuery);
+    sineSource->Play();
+    clickSource->Play(1.5);
+
+    // 1.05 s towards the listener (from 40 units left to about 4), then 1.95 s away again.
+    const double block = double(kBlock) / kRate;
+    const int turn = int(1.05 / block), blocks = 3 * kRate / kBlock;
+    Transform& moving = *static_cast<Transform*>(sineObject->GetTransform());
+    std::vector<float> distance;
+    float x = -start;
+    for (int i = 0; i < blocks; ++i)
+    {
+        const float v = i < turn ? speed : -speed;
+        s_SineVelocity = Vector3f(v, 0, 0);
+        distance.push_back(-x);
+        moving.SetPosition(Vector3f(x, 0, 0));
+        audio->FixedUpdate();
+        audio->Update();
+        if (SoundManager* sounds = GetSoundManager())
+            sounds->Update();
+        x += v * float(block);
+    }
+    audio->CleanupBeforeDestroy();
+    AudioSource::SetRigidbodyQuery(nullptr);
+    s_MovingSine = nullptr;
+    const audiotest::Recording r = audiotest::ReadWav(m_Sources + "/heard.wav");
+    ASSERT_GE(r.Frames(), size_t(2.5 * kRate));
+
+    // Approaching at 34 units/s: pitch 1.1; going away: 0.9.
+    EXPECT_NEAR(audiotest::ZeroCrossingHz(r, 0, size_t(0.2 * kRate), size_t(0.95 * kRate)), 1100.0, 3.0);
+    EXPECT_NEAR(audiotest::ZeroCrossingHz(r, 0, size_t(1.3 * kRate), size_t(2.9 * kRate)), 900.0, 3.0);
+    // The left level follows the inverse rolloff at five points while it goes away.
+    const size_t window = size_t(kBlock) * 4;
+    auto levelAt = [&](size_t b) { return audiotest::RmsDb(r, 0, b * kBlock, b * kBlock + window); };
+    const size_t first = size_t(turn) + 6;
+    const size_t points[5] = {first, first + 15, first + 30, first + 50, first + 70};
+    for (size_t p : points)
+    {
+        const double expected = 20.0 * std::log10(distance[first + 2] / distance[p + 2]);
+        EXPECT_NEAR(levelAt(p) - levelAt(first), expected, 0.5) << "block " << p;
+    }
+    // The click: on the right only, within one block of its time.
+    const size_t clickAt = audiotest::FirstAbove(r, 1, 0, 0.1f);
+    ASSERT_NE(clickAt, SIZE_MAX);
+    EXPECT_NEAR(double(clickAt), 1.5 * kRate, double(kBlock));
+    EXPECT_LT(std::fabs(r.samples[clickAt * 2]), 0.1f);
+
+    SetGameManager(kAudioManager, nullptr);
+    Object::Delete(audio);
+    CleanupAudioModule();
 }
