@@ -162,6 +162,9 @@ struct Sound::Impl : Sound
     void FreeData();
 };
 
+// The most frames the stream thread decodes into a ring at a time.
+constexpr size_t kStreamChunkFrames = 4096;
+
 // The frames a stream has decoded ahead of its channel.
 struct StreamRing
 {
@@ -312,10 +315,14 @@ struct System::Impl
     // Threads.
     std::thread mixer, streamer, filer;
     std::mutex threadLock;
-    std::mutex streamLock;  // the stream list and the stream thread's pass over it
-    std::condition_variable mixerWake, mixerDone, streamWake, streamFilled, fileWake;
+    // The stream list and streamBusy. The stream thread decodes without it, so that a caller
+    // whose streams are already far enough ahead need not wait for a decode in progress; a
+    // stream's release waits while it is the one being filled (streamIdle).
+    std::mutex streamLock;
+    Sound::Impl* streamBusy = nullptr;
+    std::condition_variable mixerWake, mixerDone, streamWake, streamFilled, streamIdle, fileWake;
     std::atomic<bool> quit{false};
-    uint64_t blocksRequested = 0, blocksDone = 0;
+    std::atomic<uint64_t> blocksRequested{0}, blocksDone{0};  // changed under threadLock
     fmodkit::Vector<Sound::Impl*> fileQueue;
     Sound::Impl* fileBusy = nullptr;
     std::condition_variable fileDone;

@@ -229,7 +229,8 @@ void Sound::Impl::FreeData()
     if (ring != nullptr)
     {
         {
-            std::lock_guard<std::mutex> guard(system->streamLock);
+            std::unique_lock<std::mutex> guard(system->streamLock);
+            system->streamIdle.wait(guard, [this] { return system->streamBusy != this; });
             auto& list = system->streams;
             list.erase(std::remove(list.begin(), list.end(), this), list.end());
         }

@@ -288,6 +288,24 @@ void System::Impl::MixBlock()
     clock.store(tick + dspBufferLength, std::memory_order_release);
 }
 
+namespace
+{
+// Driven by update, the mixer and its caller hand blocks to each other back to back: each side
+// watches briefly for the other's answer before it sleeps, which saves two wake-ups a block.
+template <typename Done>
+void SpinBriefly(Done done)
+{
+    const auto until = std::chrono::steady_clock::now() + std::chrono::microseconds(50);
+    while (!done())
+    {
+        for (int i = 0; i < 64 && !done(); ++i)
+            std::this_thread::yield();
+        if (std::chrono::steady_clock::now() > until)
+            return;
+    }
+}
+}  // namespace
+
 void System::Impl::MixerThread()
 {
     NameThread("FMOD mixer");
@@ -318,8 +336,10 @@ void System::Impl::MixerThread()
             continue;
         }
         {
+            const auto asked = [this] { return quit.load() || blocksRequested.load() > blocksDone.load(); };
+            SpinBriefly(asked);
             std::unique_lock<std::mutex> wait(threadLock);
-            mixerWake.wait(wait, [this] { return quit.load() || blocksRequested > blocksDone; });
+            mixerWake.wait(wait, asked);
             if (quit)
                 return;
         }
@@ -357,9 +377,9 @@ bool System::Impl::FillStream(Sound::Impl* s)
         if (r->eof || r->capacity - r->count < 256)
             return false;
         generation = r->generation;
-        space = std::min<size_t>(r->capacity - r->count, 4096);
+        space = std::min<size_t>(r->capacity - r->count, kStreamChunkFrames);
     }
-    float temp[4096 * 2];
+    float temp[kStreamChunkFrames * 2];
     size_t chunk = std::min(space, sizeof(temp) / sizeof(float) / size_t(s->channels));
     size_t n = s->decoder->Read(temp, chunk);
     bool eof = false;
@@ -402,8 +422,18 @@ void System::Impl::StreamThread()
     {
         bool worked = false;
         for (size_t i = 0; i < streams.size(); ++i)
-            worked |= FillStream(streams[i]);
-        streamFilled.notify_all();
+        {
+            // The list may change while the lock is open; a stream missed goes in the next pass.
+            Sound::Impl* s = streams[i];
+            streamBusy = s;
+            guard.unlock();
+            const bool filled = FillStream(s);
+            guard.lock();
+            streamBusy = nullptr;
+            streamIdle.notify_all();
+            streamFilled.notify_all();
+            worked |= filled;
+        }
         if (!worked)
             streamWake.wait_for(guard, std::chrono::milliseconds(5));
     }
@@ -465,17 +495,33 @@ FMOD_RESULT System::update()
             // Enough decoded frames for the next block (at up to twice the sound's own rate).
             const size_t need = std::min(r->capacity / 2,
                                          size_t(double(s->dspBufferLength) * double(snd->rate) / double(s->rate) * 2.0) + 4);
-            s->streamWake.notify_all();
-            s->streamFilled.wait_until(guard, deadline, [r, need] {
+            const auto ready = [r, need] {
                 std::lock_guard<std::mutex> rg(r->lock);
                 return !r->active || r->eof || (!r->seekPending && r->count >= need);
-            });
+            };
+            // A stream far enough ahead is woken only once a whole decode chunk fits, so that it
+            // decodes in large pieces alongside the mixer instead of one block at a time.
+            bool roomForChunk;
+            {
+                std::lock_guard<std::mutex> rg(r->lock);
+                roomForChunk = r->capacity - r->count >= std::min<size_t>(kStreamChunkFrames, r->capacity / 2);
+            }
+            if (roomForChunk || !ready())
+            {
+                s->streamWake.notify_all();
+                s->streamFilled.wait_until(guard, deadline, ready);
+            }
         }
         }
-        std::unique_lock<std::mutex> guard(s->threadLock);
-        ++s->blocksRequested;
+        {
+            std::lock_guard<std::mutex> guard(s->threadLock);
+            ++s->blocksRequested;
+        }
         s->mixerWake.notify_all();
-        s->mixerDone.wait(guard, [s] { return s->blocksDone >= s->blocksRequested || s->quit.load(); });
+        const auto mixed = [s] { return s->blocksDone.load() >= s->blocksRequested.load() || s->quit.load(); };
+        SpinBriefly(mixed);
+        std::unique_lock<std::mutex> guard(s->threadLock);
+        s->mixerDone.wait(guard, mixed);
     }
     else
         s->streamWake.notify_all();

@@ -75,6 +75,17 @@ protected:
         return sound;
     }
 
+    // 0.3 s of a 440 Hz tone as a looping Vorbis stream, started; null on failure.
+    FMOD::Sound* PlayToneStream(FMOD::Channel** channel)
+    {
+        static const std::vector<uint8_t> vorbis =
+            Encode(Sine(440, 44100, 2, 0.3, 0.5f), 44100, 2, SF_FORMAT_OGG | SF_FORMAT_VORBIS);
+        FMOD::Sound* sound = FromMemory(vorbis, FMOD_SOFTWARE | FMOD_CREATESTREAM | FMOD_LOOP_NORMAL);
+        if (sound == nullptr || system->playSound(FMOD_CHANNEL_FREE, sound, false, channel) != FMOD_OK)
+            return nullptr;
+        return sound;
+    }
+
     FMOD::System* system = nullptr;
     std::string m_Wav;
 };
@@ -425,15 +436,37 @@ TEST_F(KitTest, HostileBanksFailWithTheFormatError)
 TEST_F(KitTest, StreamsDecodeOnTheStreamThreadAndLoop)
 {
     Start();
-    std::vector<uint8_t> vorbis = Encode(Sine(440, 44100, 2, 0.3, 0.5f), 44100, 2, SF_FORMAT_OGG | SF_FORMAT_VORBIS);
-    FMOD::Sound* sound = FromMemory(vorbis, FMOD_SOFTWARE | FMOD_CREATESTREAM | FMOD_LOOP_NORMAL);
-    ASSERT_NE(sound, nullptr);
     FMOD::Channel* c = nullptr;
-    ASSERT_EQ(system->playSound(FMOD_CHANNEL_FREE, sound, false, &c), FMOD_OK);
+    ASSERT_NE(PlayToneStream(&c), nullptr);
     Recording r = RunAndRecord(1.0);
     // Looping 0.3 s of tone gives sound all through the second.
     EXPECT_NEAR(ZeroCrossingHz(r, 0, 2048, kRate / 4), 440.0, 1.5);
     EXPECT_GT(RmsDb(r, 0, kRate * 7 / 10, kRate * 9 / 10), -12.0);
+}
+
+TEST_F(KitTest, StreamsReleasedWhileTheStreamThreadDecodesThem)
+{
+    // The stream thread decodes ahead while the caller goes on: sounds released (and created)
+    // meanwhile, mid-decode, leave it and the stream that stays intact.
+    Start();
+    FMOD::Channel* c = nullptr;
+    ASSERT_NE(PlayToneStream(&c), nullptr);
+    for (int round = 0; round < 40; ++round)
+    {
+        FMOD::Channel* p = nullptr;
+        FMOD::Sound* passing = PlayToneStream(&p);
+        ASSERT_NE(passing, nullptr);
+        for (int b = 0; b <= round % 3; ++b)
+            ASSERT_EQ(system->update(), FMOD_OK);
+        EXPECT_EQ(passing->release(), FMOD_OK);
+    }
+    bool playing = false;
+    EXPECT_EQ(c->isPlaying(&playing), FMOD_OK);
+    EXPECT_TRUE(playing);
+    Recording r = RunAndRecord(0.5);
+    // The tone carries on through the passing streams and after them.
+    EXPECT_NEAR(ZeroCrossingHz(r, 0, r.Frames() - kRate / 4, r.Frames()), 440.0, 1.5);
+    EXPECT_GT(RmsDb(r, 0, r.Frames() - kRate / 4, r.Frames()), -12.0);
 }
 
 TEST_F(KitTest, NonBlockingOpensFinishOnTheFileThread)

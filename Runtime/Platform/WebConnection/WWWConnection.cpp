@@ -84,10 +84,14 @@ struct WWWConnection
     uint64_t timeoutSeconds = ~0ull;
     std::string caBlob;   // the authorities of a widened server trust, as PEM text
 
-    // The reports in order, delivered by at most one web-pool task at a time.
+    // The reports in order, delivered by at most one web-pool task at a time, or, for a blocking
+    // start, by the starting thread while it waits (drainReady wakes it).
     std::mutex eventMutex;
     std::deque<PendingEvent> events;
     bool draining = false;
+    bool starterDrains = false;   // set before the transfer starts
+    bool drainReady = false;
+    std::condition_variable drainWake;
     uint64_t queuedBytes = 0;
     bool paused = false;   // the I/O thread paused the transfer until the queue drains
 
@@ -346,7 +350,19 @@ std::vector<WWWConnection*>& PendingDrains()
 void StartPendingDrains()
 {
     for (WWWConnection* connection : PendingDrains())
-        WebPool().Schedule(&Drain, connection);   // with the reference taken when it was queued
+    {
+        if (connection->starterDrains)
+        {
+            {
+                std::lock_guard<std::mutex> lock(connection->eventMutex);
+                connection->drainReady = true;
+            }
+            connection->drainWake.notify_one();
+            Release(connection);   // the starter holds its own
+        }
+        else
+            WebPool().Schedule(&Drain, connection);   // with the reference taken when it was queued
+    }
     PendingDrains().clear();
 }
 
@@ -410,9 +426,9 @@ void Deliver(WWWConnection* connection, PendingEvent& event)
     }
 }
 
-void Drain(void* userData)
+// Delivers the queued reports until none is left.
+void DeliverPending(WWWConnection* connection)
 {
-    WWWConnection* connection = static_cast<WWWConnection*>(userData);
     for (;;)
     {
         PendingEvent event{PendingEvent::kFinish};
@@ -445,7 +461,31 @@ void Drain(void* userData)
                 ResumeTransfer(connection);
         }
     }
+}
+
+void Drain(void* userData)
+{
+    WWWConnection* connection = static_cast<WWWConnection*>(userData);
+    DeliverPending(connection);
     Release(connection);
+}
+
+// A blocking start delivers its own reports while it waits for the last: one thread woken per
+// I/O round instead of a pool thread and then the starter.
+void DrainUntilFinished(WWWConnection* connection)
+{
+    for (;;)
+    {
+        {
+            std::unique_lock<std::mutex> lock(connection->eventMutex);
+            connection->drainWake.wait(lock, [&] { return connection->drainReady; });
+            connection->drainReady = false;
+        }
+        DeliverPending(connection);
+        std::lock_guard<std::mutex> lock(connection->mutex);
+        if (connection->finished)
+            return;
+    }
 }
 
 // --- The I/O thread ------------------------------------------------------------------------
@@ -1096,7 +1136,16 @@ void WWWStartConnection(WWWConnectionHandle connection, const void* body, uint32
     else
     {
         ConfigureTransfer(connection);
+        connection->starterDrains = manualRedirect != 0;
+        if (connection->starterDrains)
+            Retain(connection);   // held while this thread delivers the reports
         GetIOThread().Add(connection);
+        if (connection->starterDrains)
+        {
+            DrainUntilFinished(connection);
+            Release(connection);
+            return;
+        }
     }
     if (manualRedirect != 0)
     {

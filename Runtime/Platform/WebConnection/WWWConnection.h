@@ -18,7 +18,8 @@
 //   redirects to "http" or "https" URLs.
 // - Network transfers run on one I/O thread that drives every transfer of the process through one
 //   curl multi handle; the record's callbacks run on the web pool (up to processors x 5 threads),
-//   one connection's in the order the transfer produced them and one at a time. "file:" URLs never
+//   or, for a blocking start (below), on the starting thread while it waits; one connection's in
+//   the order the transfer produced them and one at a time. "file:" URLs never
 //   reach curl: our own reader on the file pool (up to processors threads) reports status 200, no
 //   header text and no estimate, then the file's bytes.
 // - With the manual-redirect flag WWWStartConnection returns once the transfer has ended and its

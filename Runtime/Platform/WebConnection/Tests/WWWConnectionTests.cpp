@@ -671,6 +671,35 @@ TEST_F(WWWConnectionTest, HostilePeersEndWithAnErrorAndHoldNoMemory)
     EXPECT_LT(slow.mostAhead, uint64_t(56u << 20));
 }
 
+TEST_F(WWWConnectionTest, ADestroyFromInsideACallbackEndsABlockingStartWithNoFurtherCallbacks)
+{
+    // A blocking start delivers its reports itself: the record's destroy from inside one of them
+    // releases the last outside reference while the start still waits for the transfer's end.
+    struct DestroyingRecord
+    {
+        WWWConnectionHandle connection = nullptr;
+        std::vector<std::string> events;
+    } record;
+    static constexpr WWWConnectionCallbacks kDestroyingCallbacks = {
+        [](void* udata, int64_t, const char*) { static_cast<DestroyingRecord*>(udata)->events.push_back("error"); },
+        [](void* udata, int64_t, uint64_t, const char*) {
+            DestroyingRecord& r = *static_cast<DestroyingRecord*>(udata);
+            r.events.push_back("response");
+            WWWDestroyConnection(r.connection);
+        },
+        [](void* udata, const void*, int32_t, uint64_t) {
+            static_cast<DestroyingRecord*>(udata)->events.push_back("data");
+            return true;
+        },
+        nullptr, [](void* udata) { static_cast<DestroyingRecord*>(udata)->events.push_back("finish"); }};
+    std::thread([&] {
+        record.connection =
+            WWWCreateConnection(s_Server->Url("/text").c_str(), "GET", nullptr, 0, &kDestroyingCallbacks, &record);
+        WWWStartConnection(record.connection, nullptr, 0, 1, ~0ull);
+    }).join();
+    EXPECT_EQ(std::vector<std::string>{"response"}, record.events);
+}
+
 TEST_F(WWWConnectionTest, ACancelInFlightEndsWithTheCancelCodeBeforeTheStartReturns)
 {
     Record record;
