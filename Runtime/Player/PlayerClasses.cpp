@@ -33,6 +33,8 @@
 #include "Runtime/Textures/GraphicsSettings.h"
 #include "Runtime/Textures/LightmapSettings.h"
 #include "Runtime/Textures/QualitySettings.h"
+#include "Runtime/Textures/Texture.h"
+#include "Runtime/Textures/Texture2D.h"
 
 namespace
 {
@@ -96,8 +98,10 @@ constexpr PlayerClassEntry kPlayerClasses[kPlayerClassCount] = {
     {212, "SpriteRenderer", "", 25, kClassFlagSealed},  // base Renderer
     {49, "TextAsset", "", 130, kClassFlagNone, 0, nullptr, nullptr, nullptr, nullptr,
      &TextAsset::MakeRegistration},  // base NamedObject
-    {27, "Texture", "", 130, kClassFlagAbstract},  // base NamedObject
-    {28, "Texture2D", "", 27, kClassFlagNone},  // base Texture
+    {27, "Texture", "", 130, kClassFlagAbstract, 0, nullptr, nullptr, nullptr, nullptr,
+     &Texture::MakeRegistration},  // base NamedObject
+    {28, "Texture2D", "", 27, kClassFlagNone, 0, nullptr, nullptr, nullptr, nullptr,
+     &Texture2D::MakeRegistration},  // base Texture
     {117, "Texture3D", "", 27, kClassFlagNone},  // base Texture
     {84, "RenderTexture", "", 27, kClassFlagNone},  // base Texture
     {4, "Transform", "", 2, kClassFlagNone, 0, nullptr, nullptr, nullptr, nullptr,
