@@ -30,6 +30,7 @@
 #include "Runtime/Shaders/Lumaform/CGProgram.h"
 #include "Runtime/Shaders/Lumaform/ScriptMapper.h"
 #include "Runtime/Shaders/Lumaform/Shader.h"
+#include "Runtime/Textures/Cubemap.h"
 #include "Runtime/Textures/GraphicsSettings.h"
 #include "Runtime/Textures/LightmapSettings.h"
 #include "Runtime/Textures/QualitySettings.h"
@@ -149,7 +150,8 @@ constexpr PlayerClassEntry kPlayerClasses[kPlayerClassCount] = {
      &Motion::MakeRegistration},  // base NamedObject
     {150, "PreloadData", "", 130, kClassFlagNone, 0, nullptr, &PreloadData::InitializeClass, nullptr,
      &PreloadData::CleanupClass, &PreloadData::MakeRegistration},  // base NamedObject
-    {89, "Cubemap", "", 28, kClassFlagNone},  // base Texture2D
+    {89, "Cubemap", "", 28, kClassFlagNone, 0, nullptr, nullptr, nullptr, nullptr,
+     &Cubemap::MakeRegistration},  // base Texture2D
     {187, "Texture2DArray", "", 27, kClassFlagNone},  // base Texture
     {1480428607, "LowerResBlitTexture", "", 27, kClassFlagNone},  // base Texture
     {5, "TimeManager", "", 6, kClassFlagNone, 0, nullptr, &TimeManager::InitializeClass, nullptr,

@@ -623,3 +623,10 @@ void Texture2D::Transfer(TransferFunction& transfer)
         transfer.TransferTypelessData(byteCount, m_TexData != nullptr ? m_TexData->GetData() : nullptr);
     transfer.Transfer(m_StreamData, "m_StreamData");
 }
+
+// The kinds the classes below Texture2D transfer through it.
+template void Texture2D::Transfer(StreamedBinaryWrite&);
+template void Texture2D::Transfer(StreamedBinaryRead&);
+template void Texture2D::Transfer(RemapPPtrTransfer&);
+template void Texture2D::Transfer(TypeTreeBuilder&);
+template void Texture2D::Transfer(CheckedBinaryReader&);

@@ -97,7 +97,7 @@ public:
     template <class TransferFunction>
     void Transfer(TransferFunction& transfer);
 
-private:
+protected:
     void ReleaseTextureData();
     MemoryLabel GetCPUDataLabel() const;
     void UpdateTexelSizeAndPowerOfTwo();

@@ -51,7 +51,8 @@ protected:
     }
 
     // Level of the device texture as RGBA8 texels, rows bottom first.
-    std::vector<uint8_t> ReadLevel(TextureID texture, int32_t level, int32_t width, int32_t height)
+    std::vector<uint8_t> ReadLevel(TextureID texture, int32_t level, int32_t width, int32_t height,
+                                   GLenum target = GL_TEXTURE_2D)
     {
         const TextureRecordGLES* record = m_Device->FindTextureRecord(texture);
         EXPECT_NE(nullptr, record);
@@ -61,7 +62,7 @@ protected:
         GLuint framebuffer = 0;
         gl.glGenFramebuffers(1, &framebuffer);
         gl.glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
-        gl.glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, record->name, level);
+        gl.glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, target, record->name, level);
         EXPECT_EQ(static_cast<GLenum>(GL_FRAMEBUFFER_COMPLETE), gl.glCheckFramebufferStatus(GL_FRAMEBUFFER));
         std::vector<uint8_t> pixels(static_cast<size_t>(width) * height * 4);
         gl.glPixelStorei(GL_PACK_ALIGNMENT, 1);
@@ -119,5 +120,29 @@ TEST_F(Texture2DOnMesa, PVRTCArrivesDecodedInSoftware)
     LogCapture log;
     texture->UploadTexture();
     EXPECT_EQ(expected, ReadLevel(texture->GetTextureID(), 0, 32, 32));
+}
+
+TEST_F(Texture2DOnMesa, CubemapFacesReadBackInFaceOrder)
+{
+    Cubemap* cube = Make<Cubemap>();
+    ASSERT_TRUE(cube->InitTexture(16, 16, kTexFormatRGBA32, 0, 6, -1, 0));
+    SharedTextureData& data = *cube->GetCPUData();
+    for (int32_t face = 0; face < 6; ++face)
+        for (int32_t i = 0; i < 16 * 16; ++i)
+        {
+            uint8_t* texel = data.GetData() + face * data.GetImageSize() + i * 4;
+            texel[0] = static_cast<uint8_t>(40 * face);
+            texel[1] = static_cast<uint8_t>(i);
+            texel[2] = 7;
+            texel[3] = 255;
+        }
+    cube->UploadTexture();
+    for (int32_t face = 0; face < 6; ++face)
+    {
+        const std::vector<uint8_t> read =
+            ReadLevel(cube->GetTextureID(), 0, 16, 16, GL_TEXTURE_CUBE_MAP_POSITIVE_X + face);
+        const uint8_t* stored = data.GetData() + face * data.GetImageSize();
+        EXPECT_EQ(std::vector<uint8_t>(stored, stored + 16 * 16 * 4), read) << "face " << face;
+    }
 }
 }  // namespace

@@ -13,6 +13,7 @@
 #include "Runtime/GfxDevice/SpyGfxDevice.h"
 #include "Runtime/Objects/Tests/ObjectModelTestClasses.h"
 #include "Runtime/Objects/TypeRegistry.h"
+#include "Runtime/Textures/Cubemap.h"
 #include "Runtime/Textures/Image/SharedTextureData.h"
 #include "Runtime/Textures/Texture2D.h"
 #include "Runtime/Textures/TextureObjectMap.h"
@@ -27,6 +28,12 @@ public:
         uint32_t flags;
         std::vector<uint8_t> bytes;
     };
+    struct CubeUpload
+    {
+        TextureID texture;
+        int32_t format, faceSize, mipCount;
+        std::vector<uint8_t> bytes;
+    };
     struct Params
     {
         TextureID texture;
@@ -38,6 +45,11 @@ public:
     {
         uploads.push_back({texture, format, width, height, mipCount, uploadFlags, std::vector<uint8_t>(data, data + size)});
     }
+    void UploadTextureCube(TextureID texture, const uint8_t* data, size_t size, int32_t format, int32_t faceSize,
+                           int32_t mipCount, uint32_t) override
+    {
+        cubeUploads.push_back({texture, format, faceSize, mipCount, std::vector<uint8_t>(data, data + size)});
+    }
     void SetTextureParams(TextureID texture, int32_t dimension, const GfxTextureSettings& settings) override
     {
         params.push_back({texture, dimension, settings});
@@ -46,6 +58,7 @@ public:
     void DeleteTexture(TextureID texture) override { deleted.push_back(texture); }
 
     std::vector<Upload> uploads;
+    std::vector<CubeUpload> cubeUploads;
     std::vector<Params> params;
     std::vector<std::pair<TextureID, std::string>> names;
     std::vector<TextureID> deleted;
@@ -63,6 +76,7 @@ protected:
         RegisterClassList(*GetTypeRegistry(), GetObjectModelTestClassList());
         RegisterClass(*GetTypeRegistry(), Texture::MakeRegistration(27, true));
         RegisterClass(*GetTypeRegistry(), Texture2D::MakeRegistration(28));
+        RegisterClass(*GetTypeRegistry(), Cubemap::MakeRegistration(89));
         InitializeTypes(*GetTypeRegistry());
         Object::InitializeObjectModel();
         SetGfxDevice(&device);
@@ -82,9 +96,10 @@ protected:
         ResetTextureIDCounter();
         GetGraphicsCaps() = m_SavedCaps;
     }
-    Texture2D* Make()
+    template <class T = Texture2D>
+    T* Make()
     {
-        Texture2D* texture = Object::Produce<Texture2D>();
+        T* texture = Object::Produce<T>();
         texture->Reset();
         m_Textures.push_back(texture);
         return texture;

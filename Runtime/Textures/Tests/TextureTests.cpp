@@ -448,4 +448,78 @@ TEST_F(TextureTest, OtherByteOrderSwaps16BitTexelsOnly)
             EXPECT_EQ((std::vector<uint8_t>{1, 2, 3, 4}), std::vector<uint8_t>(read, read + 4));
     }
 }
+
+TEST_F(TextureTest, CubemapCreationWantsSquarePowerOfTwoFaces)
+{
+    struct Case
+    {
+        int32_t npotSupport, width, height, flags;
+        const char* message;   // null: created
+    };
+    const Case cases[] = {
+        {1, 48, 48, Texture2D::kMipmapMask, "NPOT Cubemaps are not supported"},
+        {0, 48, 48, 0, "NPOT Cubemaps are not supported"},
+        {1, 48, 48, 0, nullptr},
+        {2, 32, 16, 0, "Cubemap faces must be square"},
+        {2, 48, 48, Texture2D::kMipmapMask, nullptr},
+    };
+    for (const Case& c : cases)
+    {
+        GetGraphicsCaps().npotSupport = c.npotSupport;
+        LogCapture log;
+        Cubemap* cube = Make<Cubemap>();
+        EXPECT_EQ(c.message == nullptr, cube->InitTexture(c.width, c.height, kTexFormatRGBA32, c.flags, 1, -1, 0));
+        if (c.message != nullptr)
+        {
+            EXPECT_TRUE(log.Contains(c.message)) << c.message;
+        }
+        else
+        {
+            EXPECT_EQ(6, cube->GetCPUData()->GetImageCount());
+        }
+    }
+}
+
+TEST_F(TextureTest, CubemapsUploadSixFacesClamped)
+{
+    Cubemap* cube = Make<Cubemap>();
+    ASSERT_TRUE(cube->InitTexture(8, 8, kTexFormatRGBA32, Texture2D::kMipmapMask, 1, -1, 0));
+    SharedTextureData& data = *cube->GetCPUData();
+    for (int32_t face = 0; face < 6; ++face)
+        std::memset(data.GetData() + face * data.GetImageSize(), 10 * (face + 1), 8 * 8 * 4);
+    cube->RebuildMipMap();
+    cube->SetIsReadable(false);
+    cube->UploadTexture();
+    ASSERT_EQ(1u, device.cubeUploads.size());
+    const auto& upload = device.cubeUploads[0];
+    EXPECT_EQ(8, upload.faceSize);
+    EXPECT_EQ(4, upload.mipCount);
+    ASSERT_EQ(static_cast<size_t>(6 * ComputeMipChainSize(8, 8, kTexFormatRGBA32, 4)), upload.bytes.size());
+    const size_t faceBytes = upload.bytes.size() / 6;
+    for (int32_t face = 0; face < 6; ++face)
+        EXPECT_EQ(10 * (face + 1), upload.bytes[face * faceBytes + faceBytes - 1]) << face;   // last level rebuilt
+    EXPECT_EQ(1, cube->GetWrapMode());
+    EXPECT_EQ(1, device.params.back().settings.wrapU);
+    EXPECT_EQ(nullptr, cube->GetCPUData());
+    EXPECT_EQ(cube, Texture::FindTextureByID(cube->GetTextureID()));
+}
+
+TEST_F(TextureTest, StoredCubemapWithOneImageIsReportedAndNotUploaded)
+{
+    std::vector<uint8_t> texels(64, 5);
+    const TransferBytes bytes = TextureStream()
+                                    .Header("OneFace", 4, 4, 64, kTexFormatRGBA32, 1, true, 1)
+                                    .Int(64)
+                                    .Bytes(texels.data(), 64)
+                                    .Stream(0, 0, "")
+                                    .Int(0)
+                                    .Get();
+    Cubemap* cube = Make<Cubemap>();
+    ASSERT_TRUE(ReadObjectBytes(*cube, bytes));
+    LogCapture log;
+    cube->UploadTexture();
+    cube->RebuildMipMap();
+    EXPECT_TRUE(log.Contains("GetGPUWidth() != GetGPUHeight() || GetImageCount() != 6"));
+    EXPECT_TRUE(device.cubeUploads.empty());
+}
 }  // namespace
