@@ -147,7 +147,9 @@ Texture2D::~Texture2D()
 void Texture2D::AwakeFromLoad(AwakeFromLoadMode mode)
 {
     Super::AwakeFromLoad(mode);
-    if (m_StreamData.path.empty())
+    // Streamed data arrives through the asynchronous upload; a texture made in code uploads once
+    // it has texels.
+    if (m_StreamData.path.empty() && m_TexData != nullptr)
         UploadTexture();
 }
 
