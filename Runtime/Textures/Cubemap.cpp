@@ -49,7 +49,8 @@ void Cubemap::UploadTexture()
 {
     // Data with fewer than six faces would be read past its end: it is reported and left on the
     // CPU side.
-    if (m_GLWidth != m_GLHeight || m_TexData == nullptr || m_TexData->GetImageCount() != kFaceCount)
+    if (m_GLWidth != m_GLHeight || m_TexData == nullptr || m_TexData->GetImageCount() != kFaceCount ||
+        static_cast<int64_t>(m_TexData->GetDataSize()) < kFaceCount * m_TexData->GetImageSize())
     {
         ErrorString("GetGPUWidth() != GetGPUHeight() || GetImageCount() != 6");
         return;

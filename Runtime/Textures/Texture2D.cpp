@@ -413,7 +413,11 @@ void Texture2D::UploadTexture()
         ErrorStringObject("No texture data available to upload", GetInstanceID());
         return;
     }
-    if (m_TexData->GetWidth() == 0 || m_TexData->GetHeight() == 0 || !IsGfxDevice())
+    // Data without a whole image (an empty texture, or a read cut short) has nothing to upload.
+    const int64_t imageSize = m_TexData->GetImageSize();
+    if (m_TexData->GetWidth() == 0 || m_TexData->GetHeight() == 0 || m_TexData->GetImageCount() < 1 ||
+        imageSize <= 0 || static_cast<int64_t>(m_TexData->GetDataSize()) < imageSize * m_TexData->GetImageCount() ||
+        !IsGfxDevice())
         return;
     if (m_TextureDimension == 1)
         m_TextureDimension = kTexDim2D;
@@ -522,9 +526,11 @@ bool Texture2D::StoredSizesAreValid(uint32_t byteCount) const
     if (m_Width < 0 || m_Height < 0 || m_Width > kMaxTextureSide || m_Height > kMaxTextureSide ||
         !IsValidTextureFormat(m_TextureFormat) || m_ImageCount < 0 || m_CompleteImageSize < 0 || m_MipCount < 1)
         return false;
-    const int64_t chain = ComputeMipChainSize(m_Width, m_Height, m_TextureFormat,
-                                              CalculateMipMapCount(static_cast<uint32_t>(GetGLSize(m_Width, true, m_TextureFormat)),
-                                                                   static_cast<uint32_t>(GetGLSize(m_Height, true, m_TextureFormat)), 1));
+    const int32_t levels = CalculateMipMapCount(static_cast<uint32_t>(GetGLSize(m_Width, true, m_TextureFormat)),
+                                                static_cast<uint32_t>(GetGLSize(m_Height, true, m_TextureFormat)), 1);
+    if (m_MipCount > levels)
+        return false;
+    const int64_t chain = ComputeMipChainSize(m_Width, m_Height, m_TextureFormat, levels);
     const int64_t total = static_cast<int64_t>(m_CompleteImageSize) * m_ImageCount;
     // Streamed or compressed-at-rest formats may store less than a full chain, never more.
     return m_CompleteImageSize <= std::max<int64_t>(chain, 0) && total <= INT32_MAX && byteCount <= total;

@@ -367,6 +367,7 @@ TEST_F(TextureTest, StoredSizesThatDoNotMatchTheDataAreRefused)
         {"huge image count", 4, 4, 64, kTexFormatRGBA32, 1, 0x40000000, 64},
         {"image size above the chain", 4, 4, 0x7fffffff, kTexFormatRGBA32, 1, 1, 0},
         {"invalid format", 4, 4, 64, 28, 1, 1, 64},
+        {"more levels than the size has", 4, 4, 64, kTexFormatRGBA32, 9, 1, 64},
     };
     for (const Case& c : cases)
     {
