@@ -795,7 +795,17 @@ RectInt GfxDevice::FlipRectY(const RectInt& rect, int32_t targetHeight)
 
 TextureID GfxDevice::CreateTextureID()
 {
+    return NextTextureIDFromCounter();
+}
+
+TextureID NextTextureIDFromCounter()
+{
     return __atomic_add_fetch(&s_TextureIDCounter, 1u, __ATOMIC_SEQ_CST);
+}
+
+void ResetTextureIDCounter()
+{
+    __atomic_store_n(&s_TextureIDCounter, 10u, __ATOMIC_SEQ_CST);
 }
 
 void GfxDevice::FreeTextureID(TextureID) {}

@@ -246,6 +246,11 @@ private:
     GfxBuffer* m_BufferList = nullptr;
 };
 
+// The process-wide texture-id counter behind CreateTextureID (for objects made while no device
+// exists), and its start value again (tests only, while no texture lives).
+TextureID NextTextureIDFromCounter();
+void ResetTextureIDCounter();
+
 // Whether a current device exists.
 bool IsGfxDevice();
 // The current device; only while IsGfxDevice.

@@ -32,6 +32,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <new>
+#include <type_traits>
 
 #include "Runtime/Core/Allocator/MemoryLabel.h"
 #include "Runtime/Objects/ClassType.h"
@@ -286,6 +287,15 @@ Object* ProduceObjectOfClass(MemoryLabel label, ObjectCreationMode mode)
     void* memory = AllocateObjectMemory(sizeof(T), alignof(T), label);
     return memory != nullptr ? new (memory) T(label, mode) : nullptr;
 }
+// The factory of T; none for a class with pure virtual operations.
+template <class T>
+constexpr ClassFactoryFunction GetObjectFactory()
+{
+    if constexpr (std::is_abstract_v<T>)
+        return nullptr;
+    else
+        return &ProduceObjectOfClass<T>;
+}
 
 // Declares a class's record, GetType and registration helper (inside the class body).
 #define VEXRA_DECLARE_OBJECT_CLASS(ClassName, BaseName)                                                  \
@@ -325,7 +335,7 @@ private:                                                                        
     {                                                                                                    \
         ClassRegistration r;                                                                             \
         r.base = (BaseRecord);                                                                           \
-        r.factory = isAbstract ? nullptr : &ProduceObjectOfClass<ClassName>;                             \
+        r.factory = isAbstract ? nullptr : GetObjectFactory<ClassName>();                                \
         r.className = #ClassName;                                                                        \
         r.classNamespace = ns;                                                                           \
         r.classID = classID;                                                                             \

@@ -30,9 +30,12 @@
 #include "Runtime/Shaders/Lumaform/CGProgram.h"
 #include "Runtime/Shaders/Lumaform/ScriptMapper.h"
 #include "Runtime/Shaders/Lumaform/Shader.h"
+#include "Runtime/Textures/Cubemap.h"
 #include "Runtime/Textures/GraphicsSettings.h"
 #include "Runtime/Textures/LightmapSettings.h"
 #include "Runtime/Textures/QualitySettings.h"
+#include "Runtime/Textures/Texture.h"
+#include "Runtime/Textures/Texture2D.h"
 
 namespace
 {
@@ -96,8 +99,10 @@ constexpr PlayerClassEntry kPlayerClasses[kPlayerClassCount] = {
     {212, "SpriteRenderer", "", 25, kClassFlagSealed},  // base Renderer
     {49, "TextAsset", "", 130, kClassFlagNone, 0, nullptr, nullptr, nullptr, nullptr,
      &TextAsset::MakeRegistration},  // base NamedObject
-    {27, "Texture", "", 130, kClassFlagAbstract},  // base NamedObject
-    {28, "Texture2D", "", 27, kClassFlagNone},  // base Texture
+    {27, "Texture", "", 130, kClassFlagAbstract, 0, nullptr, nullptr, nullptr, nullptr,
+     &Texture::MakeRegistration},  // base NamedObject
+    {28, "Texture2D", "", 27, kClassFlagNone, 0, nullptr, nullptr, nullptr, nullptr,
+     &Texture2D::MakeRegistration},  // base Texture
     {117, "Texture3D", "", 27, kClassFlagNone},  // base Texture
     {84, "RenderTexture", "", 27, kClassFlagNone},  // base Texture
     {4, "Transform", "", 2, kClassFlagNone, 0, nullptr, nullptr, nullptr, nullptr,
@@ -145,7 +150,8 @@ constexpr PlayerClassEntry kPlayerClasses[kPlayerClassCount] = {
      &Motion::MakeRegistration},  // base NamedObject
     {150, "PreloadData", "", 130, kClassFlagNone, 0, nullptr, &PreloadData::InitializeClass, nullptr,
      &PreloadData::CleanupClass, &PreloadData::MakeRegistration},  // base NamedObject
-    {89, "Cubemap", "", 28, kClassFlagNone},  // base Texture2D
+    {89, "Cubemap", "", 28, kClassFlagNone, 0, nullptr, nullptr, nullptr, nullptr,
+     &Cubemap::MakeRegistration},  // base Texture2D
     {187, "Texture2DArray", "", 27, kClassFlagNone},  // base Texture
     {1480428607, "LowerResBlitTexture", "", 27, kClassFlagNone},  // base Texture
     {5, "TimeManager", "", 6, kClassFlagNone, 0, nullptr, &TimeManager::InitializeClass, nullptr,

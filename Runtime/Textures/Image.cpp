@@ -8,7 +8,7 @@
 #include "Runtime/Core/Containers/DynamicArray.h"
 #include "Runtime/Files/FileUtilities.h"
 
-int32_t GetBytesPerPixel(TextureFormat format)
+int32_t GetImageCPUBytesPerPixel(int32_t format)
 {
     switch (format)
     {
@@ -29,13 +29,13 @@ void Image::Free()
         VEXRA_FREE(MemLabel::Texture, m_Data);
     m_Data = nullptr;
     m_Width = m_Height = 0;
-    m_Format = kTexFormatNone;
+    m_Format = 0;
 }
 
-void Image::Create(int32_t width, int32_t height, TextureFormat format)
+void Image::Create(int32_t width, int32_t height, int32_t format)
 {
     Free();
-    const int32_t bpp = GetBytesPerPixel(format);
+    const int32_t bpp = GetImageCPUBytesPerPixel(format);
     if (width <= 0 || height <= 0 || bpp == 0 || static_cast<uint64_t>(width) * height > (1ull << 30) / bpp)
         return;
     const size_t size = static_cast<size_t>(width) * height * bpp;
@@ -46,7 +46,7 @@ void Image::Create(int32_t width, int32_t height, TextureFormat format)
     m_Format = format;
 }
 
-void Image::ConvertTo(int32_t width, int32_t height, TextureFormat format)
+void Image::ConvertTo(int32_t width, int32_t height, int32_t format)
 {
     if (width == m_Width && height == m_Height && format == m_Format)
         return;
@@ -54,7 +54,7 @@ void Image::ConvertTo(int32_t width, int32_t height, TextureFormat format)
     converted.Create(width, height, format);
     if (converted.m_Data != nullptr && m_Data != nullptr)
     {
-        const int32_t from = GetBytesPerPixel(m_Format), to = GetBytesPerPixel(format);
+        const int32_t from = GetImageCPUBytesPerPixel(m_Format), to = GetImageCPUBytesPerPixel(format);
         const int32_t rows = height < m_Height ? height : m_Height;
         const int32_t columns = width < m_Width ? width : m_Width;
         for (int32_t y = 0; y < rows; ++y)

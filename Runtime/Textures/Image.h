@@ -1,22 +1,16 @@
 #pragma once
 // A CPU image: width, height, pixel format and the pixel bytes (rows bottom first, tightly
 // packed), owned by the image. Only the 8-bit formats the engine reads back and stores exist so
-// far: RGB (3 bytes a pixel) and RGBA (4 bytes a pixel).
+// far: kTexFormatRGB24 (3 bytes a pixel) and kTexFormatRGBA32 (4 bytes a pixel) of ImageFormat.h.
 #include <cstddef>
 #include <cstdint>
 
 #include "Runtime/Core/Containers/DynamicArray.h"
 #include "Runtime/Core/Containers/String.h"
+#include "Runtime/Textures/Image/ImageFormat.h"
 
-enum TextureFormat : int32_t
-{
-    kTexFormatNone = 0,
-    kTexFormatRGB24 = 3,
-    kTexFormatRGBA32 = 4,
-};
-
-// Bytes a pixel of the format; 0 for a format without a CPU layout here.
-int32_t GetBytesPerPixel(TextureFormat format);
+// Bytes a pixel of an image of the format: 3 and 4 for the two formats above, else 0.
+int32_t GetImageCPUBytesPerPixel(int32_t format);
 
 class Image
 {
@@ -27,15 +21,15 @@ public:
     Image& operator=(const Image&) = delete;
 
     // A zeroed image of the size and format (empty for a bad size or format).
-    void Create(int32_t width, int32_t height, TextureFormat format);
+    void Create(int32_t width, int32_t height, int32_t format);
     // Converts in place when the size or format differs: pixels are copied where both images
     // have them, channels mapped (alpha dropped, or 255 when added).
-    void ConvertTo(int32_t width, int32_t height, TextureFormat format);
+    void ConvertTo(int32_t width, int32_t height, int32_t format);
 
     int32_t GetWidth() const { return m_Width; }
     int32_t GetHeight() const { return m_Height; }
-    TextureFormat GetFormat() const { return m_Format; }
-    int32_t GetRowBytes() const { return m_Width * GetBytesPerPixel(m_Format); }
+    int32_t GetFormat() const { return m_Format; }
+    int32_t GetRowBytes() const { return m_Width * GetImageCPUBytesPerPixel(m_Format); }
     uint8_t* GetData() { return m_Data; }
     const uint8_t* GetData() const { return m_Data; }
     uint8_t* GetRow(int32_t y) { return m_Data + static_cast<size_t>(y) * static_cast<size_t>(GetRowBytes()); }
@@ -48,7 +42,7 @@ private:
     void Free();
     int32_t m_Width = 0;
     int32_t m_Height = 0;
-    TextureFormat m_Format = kTexFormatNone;
+    int32_t m_Format = 0;
     uint8_t* m_Data = nullptr;
 };
 

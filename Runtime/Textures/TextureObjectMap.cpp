@@ -2,6 +2,8 @@
 
 #include "Runtime/Core/Allocator/MemoryManager.h"
 #include "Runtime/Core/Containers/HashMap.h"
+#include "Runtime/Core/Startup/Assert.h"
+#include "Runtime/Core/Threads/Thread.h"
 
 namespace
 {
@@ -30,20 +32,27 @@ namespace TextureObjectMap
 {
 bool Set(uint32_t textureID, Texture* texture)
 {
+    VEXRA_ASSERT(CurrentThreadIsMainThread());
     if (s_Map == nullptr || textureID >= 0xFFFFFFFEu)
         return false;
-    (*s_Map)[textureID] = texture;
-    return true;
+    return s_Map->insert({textureID, texture}).second;
 }
 
-void Remove(uint32_t textureID)
+bool Remove(uint32_t textureID)
 {
-    if (s_Map != nullptr && textureID < 0xFFFFFFFEu)
-        s_Map->erase(textureID);
+    VEXRA_ASSERT(CurrentThreadIsMainThread());
+    return s_Map != nullptr && textureID < 0xFFFFFFFEu && s_Map->erase(textureID) != 0;
+}
+
+void Clear()
+{
+    if (s_Map != nullptr)
+        s_Map->clear();
 }
 
 Texture* Find(uint32_t textureID)
 {
+    VEXRA_ASSERT(CurrentThreadIsMainThread());
     if (s_Map == nullptr || textureID >= 0xFFFFFFFEu)
         return nullptr;
     const auto it = s_Map->find(textureID);

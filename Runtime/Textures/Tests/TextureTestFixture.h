@@ -1,0 +1,131 @@
+#pragma once
+// The texture classes registered over a device that records what textures ask of it: every 2D
+// upload with its sizes and bytes, every sampler setting and name, and every deletion. The
+// capabilities, the texture policies and the texture-id counter are restored after each test.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "Runtime/Core/Startup/LogCapture.h"
+#include "Runtime/GfxDevice/GraphicsCaps.h"
+#include "Runtime/GfxDevice/SpyGfxDevice.h"
+#include "Runtime/Objects/Tests/ObjectModelTestClasses.h"
+#include "Runtime/Objects/TypeRegistry.h"
+#include "Runtime/Textures/Cubemap.h"
+#include "Runtime/Textures/Image/SharedTextureData.h"
+#include "Runtime/Textures/Texture2D.h"
+#include "Runtime/Textures/TextureObjectMap.h"
+
+class TextureRecordingDevice : public SpyGfxDevice
+{
+public:
+    struct Upload
+    {
+        TextureID texture;
+        int32_t format, width, height, mipCount;
+        uint32_t flags;
+        std::vector<uint8_t> bytes;
+    };
+    struct CubeUpload
+    {
+        TextureID texture;
+        int32_t format, faceSize, mipCount;
+        std::vector<uint8_t> bytes;
+    };
+    struct Params
+    {
+        TextureID texture;
+        int32_t dimension;
+        GfxTextureSettings settings;
+    };
+    void UploadTexture2D(TextureID texture, const uint8_t* data, size_t size, int32_t format, int32_t width,
+                         int32_t height, int32_t mipCount, uint32_t uploadFlags) override
+    {
+        uploads.push_back({texture, format, width, height, mipCount, uploadFlags, std::vector<uint8_t>(data, data + size)});
+    }
+    void UploadTextureCube(TextureID texture, const uint8_t* data, size_t size, int32_t format, int32_t faceSize,
+                           int32_t mipCount, uint32_t) override
+    {
+        cubeUploads.push_back({texture, format, faceSize, mipCount, std::vector<uint8_t>(data, data + size)});
+    }
+    void SetTextureParams(TextureID texture, int32_t dimension, const GfxTextureSettings& settings) override
+    {
+        params.push_back({texture, dimension, settings});
+    }
+    void SetTextureName(TextureID texture, const char* name) override { names.emplace_back(texture, name); }
+    void DeleteTexture(TextureID texture) override { deleted.push_back(texture); }
+
+    std::vector<Upload> uploads;
+    std::vector<CubeUpload> cubeUploads;
+    std::vector<Params> params;
+    std::vector<std::pair<TextureID, std::string>> names;
+    std::vector<TextureID> deleted;
+};
+
+class TextureTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        m_SavedCaps = GetGraphicsCaps();
+        GetGraphicsCaps().npotSupport = 2;
+        GetGraphicsCaps().maxTextureSize = 16384;
+        TypeRegistryStartup();
+        RegisterClassList(*GetTypeRegistry(), GetObjectModelTestClassList());
+        RegisterClass(*GetTypeRegistry(), Texture::MakeRegistration(27, true));
+        RegisterClass(*GetTypeRegistry(), Texture2D::MakeRegistration(28));
+        RegisterClass(*GetTypeRegistry(), Cubemap::MakeRegistration(89));
+        InitializeTypes(*GetTypeRegistry());
+        Object::InitializeObjectModel();
+        SetGfxDevice(&device);
+        CreateTextureLookupMap();
+    }
+    void TearDown() override
+    {
+        for (Texture2D* texture : m_Textures)
+        {
+            texture->MainThreadCleanup();
+            Object::Delete(texture);
+        }
+        DestroyTextureLookupMap();
+        SetGfxDevice(nullptr);
+        TypeRegistryCleanup();
+        Texture::ResetGlobalState();
+        ResetTextureIDCounter();
+        GetGraphicsCaps() = m_SavedCaps;
+    }
+    template <class T = Texture2D>
+    T* Make()
+    {
+        T* texture = Object::Produce<T>();
+        texture->Reset();
+        m_Textures.push_back(texture);
+        return texture;
+    }
+    // An RGBA32 texture whose texel (x, y) of level l holds (x, y, l, 255).
+    Texture2D* MakeRGBA(int32_t width, int32_t height, bool mips)
+    {
+        Texture2D* texture = Make();
+        EXPECT_TRUE(texture->InitTexture(width, height, kTexFormatRGBA32, mips ? Texture2D::kMipmapMask : 0, 1, -1, 0));
+        for (int32_t level = 0; level < texture->CountMipmaps(); ++level)
+        {
+            const PixelBufferView view = texture->GetCPUData()->GetImage(0, level);
+            for (int32_t y = 0; y < view.height; ++y)
+                for (int32_t x = 0; x < view.width; ++x)
+                {
+                    uint8_t* texel = view.GetRow(y) + x * 4;
+                    texel[0] = static_cast<uint8_t>(x);
+                    texel[1] = static_cast<uint8_t>(y);
+                    texel[2] = static_cast<uint8_t>(level);
+                    texel[3] = 255;
+                }
+        }
+        return texture;
+    }
+
+    TextureRecordingDevice device;
+    GraphicsCaps m_SavedCaps;
+    std::vector<Texture2D*> m_Textures;
+};

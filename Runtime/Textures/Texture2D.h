@@ -1,0 +1,126 @@
+#pragma once
+// Texture2D (class 28): a two-dimensional texture whose texels live on the CPU side in a
+// reference-counted SharedTextureData (all images back to back, each with its mip chain) and on
+// the device under its texture id. The upload copes with devices that cannot sample every size
+// or format: it scales sizes the device cannot take up to the size it can (GetGLSize), keeps a
+// second, padded device texture under the unscaled id when the sizes differ, decodes formats the
+// device lacks, drops top mip levels by the master texture limit and uploads a 1x1 placeholder
+// when even the smallest allowed level is too large. A texture that is not readable frees its CPU
+// copy after each upload and can then only be reloaded from disk.
+//
+//     Texture2D* texture = Object::Produce<Texture2D>();
+//     texture->InitTexture(100, 60, kTexFormatRGBA32, Texture2D::kMipmapMask, 1, -1, 0);
+//     ... write texture->GetCPUData() ...
+//     texture->Apply(false, true);      // uploaded, CPU copy gone
+//
+// Main thread only; the CPU data may be shared with the device's thread (writers unshare first).
+//
+// Stored form (version 2): "m_Name", "m_Width", "m_Height", "m_CompleteImageSize",
+// "m_TextureFormat", "m_MipCount", "m_IsReadable" (align), "m_ImageCount", "m_TextureDimension",
+// "m_TextureSettings", "m_LightmapFormat", "m_ColorSpace", "image data", "m_StreamData".
+#include "Runtime/Textures/Texture.h"
+
+class SharedTextureData;
+struct ImageReference;
+
+// Uploads one image of a 2D texture with the master texture limit: drops up to limit top levels
+// (never below 8 texels a side), then more while a side exceeds the device's maximum, and uploads
+// a 1x1 placeholder (255, 128, 128, 255 in ARGB32) when even the last level is too large. Formats
+// the device cannot sample are decoded to RGBA32 first.
+void UploadTexture2DData(TextureID texture, const uint8_t* data, size_t size, int32_t width, int32_t height,
+                         int32_t mipCount, int32_t format, uint32_t uploadFlags, int32_t limit);
+
+class Texture2D : public Texture
+{
+    VEXRA_DECLARE_OBJECT_CLASS(Texture2D, Texture)
+public:
+    enum CreationFlags : int32_t
+    {
+        kMipmapMask = 1 << 0,
+        kNoFillMask = 1 << 2,
+        kKeepDeviceTexturesMask = 1 << 3,
+        kNativeTextureMask = 1 << 4,
+    };
+    static constexpr int32_t kMaxTextureSide = 16384;
+
+    Texture2D(MemoryLabel label, ObjectCreationMode mode);
+    ~Texture2D() override;
+
+    void AwakeFromLoad(AwakeFromLoadMode mode) override;
+    void MainThreadCleanup() override;
+
+    void ApplySettings() override;
+    TextureID GetUnscaledTextureID() const override { return m_UnscaledCopy ? m_UnscaledTexID : m_TexID; }
+    int32_t GetGLWidth() const override { return m_GLWidth; }
+    int32_t GetGLHeight() const override { return m_GLHeight; }
+    void GetTexelSize(float& x, float& y) const override;
+    bool IsNPOTUsable() const override;
+    bool CanReload() const override;
+    int32_t GetDataWidth() const override { return m_Width; }
+    int32_t GetDataHeight() const override { return m_Height; }
+    int32_t GetDimension() const override { return m_TextureDimension; }
+    bool GetIsReadable() const override { return m_IsReadable; }
+    void UnloadFromGfxDevice(bool forceUnloadAll) override;
+    void UploadToGfxDevice() override;
+    // Level mip of image imageIndex into the destination (scaled with the blit mode when the sizes
+    // differ; compressed levels decoded); false without CPU data ("Texture is not accessible.").
+    virtual bool ExtractImage(const ImageReference& destination, int32_t blitMode, int32_t imageIndex) const;
+
+    virtual void UploadTexture();
+    virtual int32_t GetTextureFormat() const { return m_TextureFormat; }
+    // False, with the error against the texture, for sides above 16384 and invalid or unsupported
+    // formats, and (silently) when the storage size overflows 32 bits.
+    virtual bool InitTexture(int32_t width, int32_t height, int32_t format, int32_t flags, int32_t imageCount,
+                             int32_t mipCount, uintptr_t nativeTexture);
+    virtual void RebuildMipMapAndUpload()
+    {
+        RebuildMipMap();
+        UploadTexture();
+    }
+    virtual void UploadOnly() { UploadTexture(); }
+    virtual void RebuildMipMap();
+
+    // makeNoLongerReadable: the CPU copy goes after this upload and the texture is no longer
+    // reloaded or unloaded by the global reloads.
+    void Apply(bool updateMipmaps, bool makeNoLongerReadable);
+    void SetIsReadable(bool readable) { m_IsReadable = readable; }
+    bool IsUploaded() const { return m_Uploaded; }
+    bool HasUnscaledCopy() const { return m_UnscaledCopy; }
+    int32_t CountDataMipmaps() const;
+    int32_t GetCompleteImageSize() const { return m_CompleteImageSize; }
+
+    // The CPU data; null after a non-readable texture's upload. Writers call UnshareTextureData
+    // first.
+    SharedTextureData* GetCPUData() const { return m_TexData; }
+    void UnshareTextureData();
+
+    template <class TransferFunction>
+    void Transfer(TransferFunction& transfer);
+
+protected:
+    void ReleaseTextureData();
+    MemoryLabel GetCPUDataLabel() const;
+    void UpdateTexelSizeAndPowerOfTwo();
+    void DestroyDeviceTextures();
+    SharedTextureData* CreateUploadImage(int32_t format) const;
+    void UploadImage(const SharedTextureData& image, TextureID id, int32_t mipCount, uint32_t uploadFlags);
+    // Checks the stored sizes of a read texture before they drive an allocation.
+    bool StoredSizesAreValid(uint32_t byteCount) const;
+
+    int32_t m_TextureDimension = 0;
+    int32_t m_Width = 0;
+    int32_t m_Height = 0;
+    int32_t m_TextureFormat = -1;
+    int32_t m_CompleteImageSize = 0;
+    int32_t m_ImageCount = 0;
+    int32_t m_GLWidth = 0;
+    int32_t m_GLHeight = 0;
+    int32_t m_InitFlags = 0;
+    bool m_PowerOfTwo = true;
+    bool m_Uploaded = false;
+    bool m_UnscaledCopy = false;
+    bool m_IsReadable = true;
+    bool m_IsUnreloadable = false;
+    TextureID m_UnscaledTexID = 0;
+    SharedTextureData* m_TexData = nullptr;
+};
