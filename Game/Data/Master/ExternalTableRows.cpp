@@ -102,13 +102,6 @@ bool StageTable::AddRow(int32_t id, int32_t no, cv::Str nameKey, cv::Str objectP
 // The tables whose rows arrive with their own data sets.
 #define GAME_DETAIL_NO_ROWS_YET(Table) \
     void Table::Init() {}
-GAME_DETAIL_NO_ROWS_YET(CharacterTable)
-GAME_DETAIL_NO_ROWS_YET(CharacterClassTable)
-GAME_DETAIL_NO_ROWS_YET(CharacterParameterTable)
-GAME_DETAIL_NO_ROWS_YET(ValueSetTable)
-GAME_DETAIL_NO_ROWS_YET(LevelExpTable)
-GAME_DETAIL_NO_ROWS_YET(CharacterRarityTable)
-GAME_DETAIL_NO_ROWS_YET(LevelBandTable)
 GAME_DETAIL_NO_ROWS_YET(CharacterLinkTable)
 GAME_DETAIL_NO_ROWS_YET(SceneObjectTable)
 GAME_DETAIL_NO_ROWS_YET(ObjectPlacementTable)
@@ -152,7 +145,6 @@ GAME_DETAIL_NO_ROWS_YET(PresetValueTable)
 GAME_DETAIL_NO_ROWS_YET(BattleThresholdTable)
 GAME_DETAIL_NO_ROWS_YET(StageTierTable)
 GAME_DETAIL_NO_ROWS_YET(StageTextTable)
-GAME_DETAIL_NO_ROWS_YET(LevelFormulaTable)
 GAME_DETAIL_NO_ROWS_YET(AreaTable)
 GAME_DETAIL_NO_ROWS_YET(StageExtraPoolTable)
 GAME_DETAIL_NO_ROWS_YET(StageExtraTableA)
@@ -160,4 +152,5 @@ GAME_DETAIL_NO_ROWS_YET(ItemParameterTable)
 GAME_DETAIL_NO_ROWS_YET(GrowthProfileTable)
 GAME_DETAIL_NO_ROWS_YET(EquipmentSlotTable)
 #undef GAME_DETAIL_NO_ROWS_YET
+
 }  // namespace Game

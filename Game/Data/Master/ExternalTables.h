@@ -25,19 +25,31 @@ class CharacterRecord final : public System::Object, public IMasterRecord
 {
 public:
     int32_t id = 0, no = 0;
+    // The character's key: the link under which profiles, presets and worn skins name it.
     GAME_TEXT_FIELDS(nameKey)
-    int32_t kind = 0, classId = 0, rarityId = 0, skillId = 0, price = 0;
-    GAME_TEXT_FIELDS(iconName)
-    GAME_MASTER_RECORD(CharacterRecord, no, id, no, nameKey, kind, classId, rarityId, skillId, price, iconName)
+    int32_t kind = 0, classId = 0, category = 0, initialLevel = 0, baseValueA = 0, baseValueB = 0, baseValueC = 0;
+    int32_t rarityId = 0, skillIdA = 0, skillIdB = 0, skillIdC = 0, variant = 0;
+    GAME_TEXT_FIELDS(assetKey)
+    int32_t price = 0;
+    // The character's value set key and growth board key (empty: no board).
+    GAME_TEXT_FIELDS(valueSetKey, groupKey)
+    int32_t flag2 = 0;
+    GAME_MASTER_RECORD(CharacterRecord, no, id, no, nameKey, kind, classId, category, initialLevel, baseValueA,
+                       baseValueB, baseValueC, rarityId, skillIdA, skillIdB, skillIdC, variant, assetKey, price,
+                       valueSetKey, groupKey, flag2)
 };
 class CharacterClassRecord final : public System::Object, public IMasterRecord
 {
 public:
-    int32_t id = 0, no = 0;
+    int32_t id = 0, no = 0, requiredLevel = 0;
     // The equipment category keys allowed in slots 0 to 3.
-    GAME_TEXT_FIELDS(key1, key2, key3, key4)
-    int32_t value1 = 0, value2 = 0, skillId = 0, value3 = 0, flag = 0;
-    GAME_MASTER_RECORD(CharacterClassRecord, no, id, no, key1, key2, key3, key4, value1, value2, skillId, value3, flag)
+    GAME_TEXT_FIELDS(equipmentKey1, equipmentKey2, equipmentKey3, equipmentKey4)
+    int32_t baseStatA = 0, baseStatB = 0, skillId = 0, one = 0, baseStatC = 0;
+    // 1: left out of the class-change list.
+    int32_t flag = 0;
+    GAME_TEXT_FIELDS(familyKey)
+    GAME_MASTER_RECORD(CharacterClassRecord, no, id, no, requiredLevel, equipmentKey1, equipmentKey2, equipmentKey3,
+                       equipmentKey4, baseStatA, baseStatB, skillId, one, baseStatC, flag, familyKey)
 };
 class CharacterParameterRecord final : public System::Object, public IMasterRecord
 {
@@ -52,29 +64,35 @@ class ValueSetRecord final : public System::Object, public IMasterRecord
 {
 public:
     int32_t id = 0, no = 0;
-    GAME_TEXT_FIELDS(groupKey)
+    // The set's key: the valueSetKey of the characters the set belongs to.
+    GAME_TEXT_FIELDS(setKey)
     int32_t value1 = 0, value2 = 0, value3 = 0, value4 = 0, value5 = 0, value6 = 0;
-    GAME_MASTER_RECORD(ValueSetRecord, no, id, no, groupKey, value1, value2, value3, value4, value5, value6)
+    GAME_MASTER_RECORD(ValueSetRecord, no, id, no, setKey, value1, value2, value3, value4, value5, value6)
 };
 class LevelExpRecord final : public System::Object, public IMasterRecord
 {
 public:
-    int32_t id = 0, no = 0, total1 = 0, total2 = 0;
-    GAME_MASTER_RECORD(LevelExpRecord, no, id, no, total1, total2)
+    // The cumulative experience of the level: expA for ordinary units, expB for units whose fourth
+    // data property is positive. The number is the level.
+    int32_t id = 0, level = 0, expA = 0, expB = 0;
+    GAME_MASTER_RECORD(LevelExpRecord, level, id, level, expA, expB)
 };
 class CharacterRarityRecord final : public System::Object, public IMasterRecord
 {
 public:
-    int32_t id = 0, no = 0, value1 = 0, value2 = 0, value3 = 0, flag = 0;
-    GAME_MASTER_RECORD(CharacterRarityRecord, no, id, no, value1, value2, value3, flag)
+    // Attributes gained per level above 1, and the growth bonus step per level (16-bit signed).
+    int32_t id = 0, no = 0, growthA = 0, growthB = 0, growthC = 0;
+    int16_t bonusStep = 0;
+    GAME_MASTER_RECORD(CharacterRarityRecord, no, id, no, growthA, growthB, growthC, bonusStep)
 };
 class LevelBandRecord final : public System::Object, public IMasterRecord
 {
 public:
     int32_t id = 0, no = 0;
     GAME_TEXT_FIELDS(key1)
-    int32_t fromLevel = 0, toLevel = 0, kind = 0, value1 = 0;
-    GAME_MASTER_RECORD(LevelBandRecord, no, id, no, key1, fromLevel, toLevel, kind, value1)
+    // The range of a drawn level cap, the character skill slots open and the flat attribute bonus.
+    int32_t capMin = 0, capMax = 0, skillSlots = 0, attributeBonus = 0;
+    GAME_MASTER_RECORD(LevelBandRecord, no, id, no, key1, capMin, capMax, skillSlots, attributeBonus)
 };
 class CharacterLinkRecord final : public System::Object, public IMasterRecord
 {
@@ -226,8 +244,9 @@ public:
 class LevelFormulaRecord final : public System::Object, public IMasterRecord
 {
 public:
-    int32_t id = 0, no = 0, value1 = 0, value2 = 0, value3 = 0, value4 = 0, value5 = 0, value6 = 0;
-    GAME_MASTER_RECORD(LevelFormulaRecord, no, id, no, value1, value2, value3, value4, value5, value6)
+    // The feed value of a unit of the level, one column per level band 1 to 5.
+    int32_t id = 0, no = 0, level = 0, value1 = 0, value2 = 0, value3 = 0, value4 = 0, value5 = 0;
+    GAME_MASTER_RECORD(LevelFormulaRecord, no, id, no, level, value1, value2, value3, value4, value5)
 };
 class CharacterPresetRecord final : public System::Object, public IMasterRecord
 {
@@ -550,13 +569,39 @@ public:
 
 // --- the tables ---------------------------------------------------------------------------------
 
-GAME_JSON_TABLE(CharacterTable, CharacterRecord);
-GAME_JSON_TABLE(CharacterClassTable, CharacterClassRecord);
-GAME_JSON_TABLE(CharacterParameterTable, CharacterParameterRecord);
-GAME_JSON_TABLE(ValueSetTable, ValueSetRecord);
-GAME_JSON_TABLE(LevelExpTable, LevelExpRecord);
-GAME_JSON_TABLE(CharacterRarityTable, CharacterRarityRecord);
-GAME_JSON_TABLE(LevelBandTable, LevelBandRecord);
+GAME_JSON_TABLE(CharacterTable, CharacterRecord,
+                bool AddRow(int32_t id, int32_t no, cv::Str nameKey, int32_t kind, int32_t classId, int32_t category,
+                            int32_t initialLevel, int32_t baseValueA, int32_t baseValueB, int32_t baseValueC,
+                            int32_t rarityId, int32_t skillIdA, int32_t skillIdB, int32_t skillIdC, int32_t variant,
+                            cv::Str assetKey, int32_t price, cv::Str valueSetKey, cv::Str groupKey, int32_t flag2););
+GAME_JSON_TABLE(CharacterClassTable, CharacterClassRecord,
+                bool AddRow(int32_t id, int32_t no, int32_t requiredLevel, cv::Str equipmentKey1, cv::Str equipmentKey2,
+                            cv::Str equipmentKey3, cv::Str equipmentKey4, int32_t baseStatA, int32_t baseStatB,
+                            int32_t skillId, int32_t one, int32_t baseStatC, int32_t flag, cv::Str familyKey););
+GAME_JSON_TABLE(CharacterParameterTable, CharacterParameterRecord,
+                bool AddRow(int32_t id, cv::Str nameKey, int32_t no, float value););
+GAME_JSON_TABLE(ValueSetTable, ValueSetRecord,
+                bool AddRow(int32_t id, int32_t no, cv::Str setKey, int32_t value1, int32_t value2, int32_t value3,
+                            int32_t value4, int32_t value5, int32_t value6););
+GAME_JSON_TABLE(LevelExpTable, LevelExpRecord, bool AddRow(int32_t id, int32_t level, int32_t expA, int32_t expB););
+GAME_JSON_TABLE(CharacterRarityTable, CharacterRarityRecord,
+                bool AddRow(int32_t id, int32_t no, int32_t growthA, int32_t growthB, int32_t growthC, int16_t bonusStep););
+class LevelBandTable final : public MasterTable<LevelBandRecord>, public IMasterTableJson
+{
+public:
+    void Init() override;
+    bool AddRow(int32_t id, int32_t no, cv::Str key1, int32_t capMin, int32_t capMax, int32_t skillSlots,
+                int32_t attributeBonus);
+    // The level cap of a new unit of the band: the given cap when not 0; else capMin plus a draw
+    // of draw(0, capMax - capMin) (upper bound excluded) when capMax - capMin is at least 1, else
+    // capMin. 0 for null band.
+    static int32_t DrawCap(LevelBandRecord* band, int32_t givenCap, int32_t (*draw)(int32_t min, int32_t max));
+    // The number of the first band in row order whose skillSlots reaches the slot (1-3); 0 when no
+    // band does, which counts the slot as open.
+    int32_t SlotBand(int32_t slot);
+    GAME_MASTER_TABLE_JSON()
+    CV_CLASS(LevelBandTable, MasterTable<LevelBandRecord>, CV_INTERFACES(IMasterTableJson));
+};
 GAME_JSON_TABLE(CharacterLinkTable, CharacterLinkRecord);
 GAME_JSON_TABLE(SceneObjectTable, SceneObjectRecord);
 GAME_JSON_TABLE(ObjectPlacementTable, ObjectPlacementRecord);
@@ -609,7 +654,18 @@ GAME_PLAIN_TABLE(PresetValueTable, PresetValueRecord);
 GAME_PLAIN_TABLE(BattleThresholdTable, BattleThresholdRecord);
 GAME_JSON_TABLE(StageTierTable, StageTierRecord);
 GAME_JSON_TABLE(StageTextTable, StageTextRecord);
-GAME_JSON_TABLE(LevelFormulaTable, LevelFormulaRecord);
+class LevelFormulaTable final : public MasterTable<LevelFormulaRecord>, public IMasterTableJson
+{
+public:
+    void Init() override;
+    bool AddRow(int32_t id, int32_t no, int32_t level, int32_t value1, int32_t value2, int32_t value3, int32_t value4,
+                int32_t value5);
+    // The feed value of a unit of the level and band: of the first row in row order whose level
+    // matches, the band's column; 0 for a band outside 1-5 and for a level no row serves.
+    int32_t ValueOf(int32_t level, int32_t band);
+    GAME_MASTER_TABLE_JSON()
+    CV_CLASS(LevelFormulaTable, MasterTable<LevelFormulaRecord>, CV_INTERFACES(IMasterTableJson));
+};
 GAME_JSON_TABLE(AreaTable, AreaRecord);
 GAME_JSON_TABLE(StageExtraPoolTable, StageExtraPoolRecord);
 GAME_JSON_TABLE(StageExtraTableA, StageRecordA);

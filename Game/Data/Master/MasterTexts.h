@@ -198,4 +198,10 @@ GAME_ROW_TEXT(kBoxRight, u"box_right");
 GAME_ROW_TEXT(kBoxWide, u"box_wide");
 GAME_ROW_TEXT(kPlayerActor, u"player_avatar");
 GAME_ROW_TEXT(kAvatarSecond, u"avatar_second");
+
+// The three class family texts (CharacterClassTable familyKey): the family code of a unit's class
+// is 1, 2 or 3 by which of them the class carries.
+GAME_ROW_TEXT(kFamily1, u"family_blade");
+GAME_ROW_TEXT(kFamily2, u"family_arcane");
+GAME_ROW_TEXT(kFamily3, u"family_wild");
 }  // namespace Game::MasterTexts

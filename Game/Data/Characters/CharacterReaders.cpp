@@ -1,0 +1,36 @@
+// The lookups that the unit models and screens make of the character tables, beyond the family's
+// own Get, GetByNumber and Find.
+#include "Game/Data/Master/ExternalTables.h"
+
+namespace Game
+{
+int32_t LevelFormulaTable::ValueOf(int32_t level, int32_t band)
+{
+    if (band < 1 || band > 5)
+        return 0;
+    LevelFormulaRecord* row = Find([level](LevelFormulaRecord* r) { return r->level == level; });
+    if (row == nullptr)
+        return 0;
+    const int32_t values[] = {row->value1, row->value2, row->value3, row->value4, row->value5};
+    return values[band - 1];
+}
+
+int32_t LevelBandTable::DrawCap(LevelBandRecord* band, int32_t givenCap, int32_t (*draw)(int32_t min, int32_t max))
+{
+    if (givenCap != 0)
+        return givenCap;
+    if (band == nullptr)
+        return 0;
+    // A patched band may hold any two numbers: their difference is taken in 64 bits.
+    const int64_t span = int64_t(band->capMax) - band->capMin;
+    if (span < 1 || span > INT32_MAX)
+        return band->capMin;
+    return band->capMin + draw(0, static_cast<int32_t>(span));
+}
+
+int32_t LevelBandTable::SlotBand(int32_t slot)
+{
+    LevelBandRecord* band = Find([slot](LevelBandRecord* r) { return r->skillSlots >= slot; });
+    return band == nullptr ? 0 : band->no;
+}
+}  // namespace Game
