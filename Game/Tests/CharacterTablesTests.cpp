@@ -8,23 +8,14 @@
 #include "Game/Data/Master/MasterDataRegistry.h"
 #include "Game/Data/Master/MasterTexts.h"
 #include "Game/Tests/GameTestClasses.h"
+#include "Game/Tests/MasterDataFixture.h"
 
 namespace
 {
 using namespace Game;
 using GameTests::Utf8;
 
-class CharacterTablesTest : public ::testing::Test
-{
-protected:
-    void SetUp() override
-    {
-        GameTests::EnsureRuntime();
-        ResetSingletonsForTests();
-        data = MasterDataRegistry::get_Instance();
-    }
-    MasterDataRegistry* data = nullptr;
-};
+using CharacterTablesTest = GameTests::MasterDataTest;
 
 // Ids non-zero, unique and ascending, id = base + number with numbers 1..N in row order.
 TEST_F(CharacterTablesTest, IdsFollowTheirBases)

@@ -7,6 +7,7 @@
 #include "Game/Data/Master/MasterTexts.h"
 #include "Game/Data/Model/StatBlock.h"
 #include "Game/Tests/GameTestClasses.h"
+#include "Game/Tests/MasterDataFixture.h"
 #include "Game/UI/UiNameCode.h"
 
 namespace
@@ -14,17 +15,7 @@ namespace
 using namespace Game;
 using GameTests::Utf8;
 
-class SystemTablesTest : public ::testing::Test
-{
-protected:
-    void SetUp() override
-    {
-        GameTests::EnsureRuntime();
-        ResetSingletonsForTests();
-        data = MasterDataRegistry::get_Instance();
-    }
-    MasterDataRegistry* data = nullptr;
-};
+using SystemTablesTest = GameTests::MasterDataTest;
 
 TEST_F(SystemTablesTest, RewardKindNames)
 {
