@@ -202,15 +202,28 @@ public:
     GAME_TEXT_FIELDS(key1, key2, key3, key4)
     GAME_MASTER_RECORD(CharacterTextRecord, no, id, no, key1, key2, key3, key4)
 };
+// A skill: its icon, behaviour key and kind, whom it targets over which area, an active skill's
+// cost and recharge, and two level-dependent amounts, each a constant part plus a base stat's
+// value times a rate. The number is 16-bit signed.
 class SkillRecord final : public System::Object, public IMasterRecord
 {
 public:
-    int32_t id = 0, no = 0;
-    GAME_TEXT_FIELDS(key1, key2, key3, key4, key5, key6, key7, key8)
-    int32_t value1 = 0, value2 = 0, value3 = 0, value4 = 0, value5 = 0;
-    float rate1 = 0, rate2 = 0, rate3 = 0, rate4 = 0, rate5 = 0, rate6 = 0;
-    GAME_MASTER_RECORD(SkillRecord, no, id, no, key1, key2, key3, key4, key5, key6, key7, key8, value1, value2, value3,
-                       value4, value5, rate1, rate2, rate3, rate4, rate5, rate6)
+    int32_t id = 0;
+    int16_t no = 0;
+    GAME_TEXT_FIELDS(assetName, logicKey, kindKey)
+    int32_t activeFlag = 0;
+    GAME_TEXT_FIELDS(targetRule)
+    int32_t areaCode = 0, recharge = 0, costBase = 0, costGrowth = 0;
+    float mainBase = 0, mainGrowth = 0;
+    GAME_TEXT_FIELDS(mainStat)
+    float mainRate = 0, mainRateGrowth = 0, subBase = 0, subGrowth = 0;
+    GAME_TEXT_FIELDS(subStat)
+    float subRate = 0, subRateGrowth = 0;
+    int32_t grade = 0;
+    GAME_TEXT_FIELDS(effectKey, triggerKind)
+    GAME_MASTER_RECORD(SkillRecord, no, id, no, assetName, logicKey, kindKey, activeFlag, targetRule, areaCode, recharge,
+                       costBase, costGrowth, mainBase, mainGrowth, mainStat, mainRate, mainRateGrowth, subBase,
+                       subGrowth, subStat, subRate, subRateGrowth, grade, effectKey, triggerKind)
 };
 class SkillLinkRecord final : public System::Object, public IMasterRecord
 {
@@ -623,7 +636,13 @@ GAME_JSON_TABLE(EquipmentDropPoolTable, EquipmentDropPoolRecord);
 GAME_JSON_TABLE(MaterialPoolTable, MaterialPoolRecord);
 GAME_JSON_TABLE(MaterialExchangeTable, MaterialExchangeRecord);
 GAME_JSON_TABLE(RarityRateTable, RarityRateRecord);
-GAME_JSON_TABLE(SkillTable, SkillRecord);
+GAME_JSON_TABLE(SkillTable, SkillRecord,
+                bool AddRow(int32_t id, int16_t no, cv::Str assetName, cv::Str logicKey, cv::Str kindKey,
+                            int32_t activeFlag, cv::Str targetRule, int32_t areaCode, int32_t recharge,
+                            int32_t costBase, int32_t costGrowth, float mainBase, float mainGrowth, cv::Str mainStat,
+                            float mainRate, float mainRateGrowth, float subBase, float subGrowth, cv::Str subStat,
+                            float subRate, float subRateGrowth, int32_t grade, cv::Str effectKey,
+                            cv::Str triggerKind););
 GAME_JSON_TABLE(SkillLinkTable, SkillLinkRecord);
 GAME_JSON_TABLE(SkillLevelCostTable, SkillLevelCostRecord);
 GAME_JSON_TABLE(StageParameterTable, StageParameterRecord);

@@ -1,0 +1,149 @@
+// The skill tables' compiled-in rows and the patches they refuse.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "Game/Common/Json/JsonUtil.h"
+#include "Game/Data/Master/MasterDataRegistry.h"
+#include "Game/Tests/MasterDataFixture.h"
+
+namespace
+{
+using namespace Game;
+using GameTests::Utf8;
+using SkillTablesTest = GameTests::MasterDataTest;
+
+TEST_F(SkillTablesTest, SkillBlocksAndTheirGaps)
+{
+    SkillTable* skills = data->get_SkillTable();
+    ASSERT_EQ(skills->Count(), 495);
+    for (int32_t i = 0; i < skills->Count(); ++i)
+    {
+        EXPECT_EQ(skills->GetAt(i)->GetNumber(), i + 1);
+        if (i > 0)
+        {
+            EXPECT_GT(skills->GetAt(i)->id, skills->GetAt(i - 1)->id);
+        }
+    }
+    // Ids between the families and blocks hold no row.
+    for (int32_t gap : {310500, 310507, 310510, 310837, 310848, 310877, 311002, 311039, 311145, 311148, 311302, 311339,
+                        312000, 312019, 312100, 312275})
+        EXPECT_EQ(skills->Get(gap), nullptr) << gap;
+    int32_t active = 0;
+    for (SkillRecord* skill : *skills->GetAll())
+    {
+        active += skill->activeFlag;
+        if (skill->activeFlag == 0)
+        {
+            EXPECT_EQ(skill->recharge, 0) << skill->id;
+            EXPECT_EQ(skill->costBase, 0) << skill->id;
+        }
+        else
+        {
+            EXPECT_GE(skill->recharge, 2) << skill->id;
+            EXPECT_LE(skill->recharge, 7) << skill->id;
+        }
+    }
+    EXPECT_EQ(active, 78);
+    // Enemy pairs: 3113nn repeats every text and int of 3110nn.
+    for (int32_t n = 3; n <= 38; ++n)
+    {
+        SkillRecord* first = skills->Get(311000 + n);
+        SkillRecord* twin = skills->Get(311300 + n);
+        EXPECT_EQ(Utf8(first->logicKey), Utf8(twin->logicKey)) << n;
+        EXPECT_EQ(first->targetRule, twin->targetRule) << n;
+        EXPECT_EQ(first->areaCode, twin->areaCode) << n;
+        EXPECT_EQ(first->activeFlag, twin->activeFlag) << n;
+        EXPECT_EQ(first->costBase, twin->costBase) << n;
+        EXPECT_EQ(Utf8(first->triggerKind), Utf8(twin->triggerKind)) << n;
+    }
+}
+
+TEST_F(SkillTablesTest, TellingRows)
+{
+    struct Case
+    {
+        int32_t id, activeFlag, areaCode, recharge, costBase, costGrowth;
+        float mainBase, mainGrowth, mainRate, mainRateGrowth, subBase, subGrowth;
+        int32_t grade;
+    };
+    const Case cases[] = {
+        {310501, 0, 1, 0, 0, 0, 2, 1, 0, 0, 0, 0, 1},
+        {310506, 0, 1, 0, 0, 0, 32, 6, 0, 0, 0, 0, 5},
+        {310785, 0, 1, 0, 0, 0, 10, -1, 0, 0, 0, 0, 5},
+        {310847, 1, 2, 3, 5, 1, 50, 25, 0.5f, 0.1f, 25, 0, 1},
+        {311013, 1, 1, 3, 5, 1, 25, -999, 0, 0, 110, 0, 1},
+        {311313, 1, 1, 3, 5, 1, 25, -999, 0, 0, 110, 10, 1},
+        {311333, 0, 6, 0, 0, 0, 1200, 200, 0, 0, 0, 0, 1},
+        {312001, 0, 3, 0, 0, 0, 50, 25, 0.1f, 0, 50, 25, 1},
+        {312101, 1, 1, 3, 100, 15, 50, 10, 1.0f, 0.1f, 0, 0, 1},
+        {312141, 1, -1, 6, 100, 15, 100, 10, 1.0f, 0.1f, 5, -999, 1},
+        {312170, 1, -1, 7, 200, 30, -999, -999, -1, -1, -999, -999, 1},
+        {312248, 1, -1, 6, 225, 33, -999, -999, -1, -1, -999, -999, 1},
+        {312203, -1, -1, -1, -1, -1, -999, -2, -1, -1, 112, 2, 1},
+        {312274, 0, -1, 0, 0, 0, 8, 8, -1, -1, -999, -999, 1},
+    };
+    // -1 (-999 for amounts) marks a column the row leaves free.
+    for (const Case& c : cases)
+    {
+        SkillRecord* s = data->get_SkillTable()->Get(c.id);
+        ASSERT_NE(s, nullptr) << c.id;
+        const std::pair<int32_t, int32_t> ints[] = {{c.activeFlag, s->activeFlag}, {c.areaCode, s->areaCode},
+                                                    {c.recharge, s->recharge},     {c.costBase, s->costBase},
+                                                    {c.costGrowth, s->costGrowth}, {c.grade, s->grade}};
+        for (const auto& [want, got] : ints)
+        {
+            if (want != -1)
+            {
+                EXPECT_EQ(got, want) << c.id;
+            }
+        }
+        const std::pair<float, float> floats[] = {{c.mainBase, s->mainBase},     {c.mainGrowth, s->mainGrowth},
+                                                  {c.mainRate, s->mainRate},     {c.mainRateGrowth, s->mainRateGrowth},
+                                                  {c.subBase, s->subBase},       {c.subGrowth, s->subGrowth}};
+        for (const auto& [want, got] : floats)
+        {
+            if (want != -999 && want != -1)
+            {
+                EXPECT_EQ(got, want) << c.id;
+            }
+        }
+    }
+    EXPECT_EQ(data->get_SkillTable()->GetAt(494)->GetNumber(), 495);
+}
+
+TEST_F(SkillTablesTest, SixteenBitNumbersKeepTheirSign)
+{
+    SkillTable* skills = data->get_SkillTable();
+    EXPECT_TRUE(skills->MergeRecordJson(cv::Str(R"({"id":310501,"no":-32768})")));
+    EXPECT_EQ(skills->Get(310501)->GetNumber(), -32768);
+    EXPECT_EQ(skills->GetByNumber(-32768), skills->Get(310501));
+    EXPECT_EQ(skills->GetAt(0)->id, 310501) << "the replaced row keeps its place";
+    const std::string before = Utf8(skills->GetAllJson());
+    for (const char* json : {R"({"id":310502,"no":70000})", R"({"id":310502,"no":32768})", R"({"id":310502,"no":-32769})"})
+    {
+        EXPECT_THROW(skills->MergeRecordJson(cv::Str(json)), JsonException*) << json;
+        EXPECT_EQ(Utf8(skills->GetAllJson()), before) << json;
+    }
+}
+
+// Every skill id the character and class tables name resolves.
+TEST_F(SkillTablesTest, SkillReferencesResolve)
+{
+    SkillTable* skills = data->get_SkillTable();
+    std::vector<std::string> broken;
+    auto check = [&](const char* column, int32_t from, int32_t skill) {
+        if (skill != 0 && !skills->Exists(skill))
+            broken.push_back(std::string(column) + " of " + std::to_string(from) + " names " + std::to_string(skill));
+    };
+    for (CharacterRecord* c : *data->get_CharacterTable()->GetAll())
+    {
+        check("CharacterRecord.skillIdA", c->id, c->skillIdA);
+        check("CharacterRecord.skillIdB", c->id, c->skillIdB);
+        check("CharacterRecord.skillIdC", c->id, c->skillIdC);
+    }
+    for (CharacterClassRecord* c : *data->get_CharacterClassTable()->GetAll())
+        check("CharacterClassRecord.skillId", c->id, c->skillId);
+    EXPECT_TRUE(broken.empty()) << broken.front();
+}
+}  // namespace
