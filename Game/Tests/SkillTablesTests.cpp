@@ -147,3 +147,58 @@ TEST_F(SkillTablesTest, SkillReferencesResolve)
     EXPECT_TRUE(broken.empty()) << broken.front();
 }
 }  // namespace
+
+namespace
+{
+TEST_F(SkillTablesTest, SkillLevelCostsAndRaises)
+{
+    SkillLevelCostTable* costs = data->get_SkillLevelCostTable();
+    struct Row
+    {
+        int32_t level, requiredLevelUps, currencyCost, shownRate;
+    };
+    const Row rows[] = {{1, 3, 1000, 100}, {9, 20, 100000, 10}, {10, 25, 150000, 5}};
+    for (const Row& r : rows)
+    {
+        SkillLevelCostRecord* row = costs->FindLevel(r.level);
+        ASSERT_NE(row, nullptr) << r.level;
+        EXPECT_EQ(row, costs->Get(302000 + r.level));
+        EXPECT_EQ(row->requiredLevelUps, r.requiredLevelUps);
+        EXPECT_EQ(row->currencyCost, r.currencyCost);
+        EXPECT_EQ(row->shownRate, r.shownRate);
+    }
+    using Raise = SkillLevelCostTable::Raise;
+    struct Case
+    {
+        int32_t level, cap, counter;
+        Raise result;
+    };
+    const Case cases[] = {
+        {1, 10, 3, Raise::Allowed},        // exactly the requirement suffices
+        {1, 10, 2, Raise::NeedsLevelUps},
+        {9, 10, 20, Raise::Allowed},
+        {10, 10, 99, Raise::AtCap},        // the default cap
+        {11, 12, 99, Raise::AtCap},        // a server cap past the rows: a level without its row stops
+        {0, 10, 99, Raise::AtCap},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(costs->CheckRaise(c.level, c.cap, c.counter), c.result) << c.level << " under cap " << c.cap;
+    EXPECT_EQ(costs->CheckRaise(10, 12, 25), Raise::Allowed) << "level 10 has its row: it may rise under a cap of 12";
+}
+
+TEST_F(SkillTablesTest, SkillLevelTableIsBuiltOnlyByHand)
+{
+    EXPECT_EQ(data->GetTableByName(cv::Str("SkillLevelRecord")), nullptr);
+    for (int32_t i = 0; i < MasterDataRegistry::kTableCount; ++i)
+        EXPECT_EQ(cv::As<SkillLevelTable>(data->GetTableAt(i)), nullptr) << i;
+    SkillLevelTable* levels = MasterTableCore::Build<SkillLevelTable>();
+    ASSERT_EQ(levels->Count(), 200);
+    const std::pair<int32_t, int32_t> amounts[] = {{1, 50}, {49, 50}, {50, 150}, {149, 250}, {199, 350}, {200, 450}};
+    for (const auto& [level, amount] : amounts)
+    {
+        EXPECT_EQ(levels->Get(303000 + level)->level, level);
+        EXPECT_EQ(levels->Get(303000 + level)->amount, amount) << level;
+    }
+    EXPECT_EQ(Utf8(levels->Get(303001)->currencyKey), "gem");
+}
+}  // namespace

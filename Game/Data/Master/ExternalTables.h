@@ -237,8 +237,19 @@ public:
 class SkillLevelCostRecord final : public System::Object, public IMasterRecord
 {
 public:
-    int32_t id = 0, no = 0, value1 = 0, cost = 0, value2 = 0;
-    GAME_MASTER_RECORD(SkillLevelCostRecord, no, id, no, value1, cost, value2)
+    // Raising a skill from the level: the level-up counter it needs, the first currency it costs
+    // and the rate the level-up panel shows.
+    int32_t id = 0, no = 0, level = 0, requiredLevelUps = 0, currencyCost = 0, shownRate = 0;
+    GAME_MASTER_RECORD(SkillLevelCostRecord, no, id, no, level, requiredLevelUps, currencyCost, shownRate)
+};
+// A skill level with its amount of the second reward kind. No registry property holds the table.
+class SkillLevelRecord final : public System::Object, public IMasterRecord
+{
+public:
+    int32_t id = 0, no = 0, level = 0;
+    GAME_TEXT_FIELDS(currencyKey, note)
+    int32_t amount = 0;
+    GAME_MASTER_RECORD(SkillLevelRecord, no, id, no, level, currencyKey, note, amount)
 };
 class PresetValueRecord final : public System::Object
 {
@@ -644,7 +655,30 @@ GAME_JSON_TABLE(SkillTable, SkillRecord,
                             float subRate, float subRateGrowth, int32_t grade, cv::Str effectKey,
                             cv::Str triggerKind););
 GAME_JSON_TABLE(SkillLinkTable, SkillLinkRecord);
-GAME_JSON_TABLE(SkillLevelCostTable, SkillLevelCostRecord);
+class SkillLevelCostTable final : public MasterTable<SkillLevelCostRecord>, public IMasterTableJson
+{
+public:
+    void Init() override;
+    bool AddRow(int32_t id, int32_t no, int32_t level, int32_t requiredLevelUps, int32_t currencyCost,
+                int32_t shownRate);
+    // The first row in row order whose level is the given one; null when none.
+    SkillLevelCostRecord* FindLevel(int32_t level);
+    enum class Raise
+    {
+        Allowed,
+        // At or above the cap, or at a level without a cost row (a server-set cap past the rows):
+        // refused with the level-cap message.
+        AtCap,
+        // The unit's level-up counter is below the row's requirement.
+        NeedsLevelUps,
+    };
+    // Whether a slot at the level may be raised under the cap by a unit with the counter.
+    Raise CheckRaise(int32_t level, int32_t cap, int32_t levelUpCounter);
+    GAME_MASTER_TABLE_JSON()
+    CV_CLASS(SkillLevelCostTable, MasterTable<SkillLevelCostRecord>, CV_INTERFACES(IMasterTableJson));
+};
+GAME_JSON_TABLE(SkillLevelTable, SkillLevelRecord,
+                bool AddRow(int32_t id, int32_t no, int32_t level, cv::Str currencyKey, cv::Str note, int32_t amount););
 GAME_JSON_TABLE(StageParameterTable, StageParameterRecord);
 // StageTable.AddRow is how the registry appends the extra stage rows (the 26 fields in order).
 GAME_JSON_TABLE(StageTable, StageRecord,
