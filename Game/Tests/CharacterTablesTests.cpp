@@ -268,6 +268,32 @@ TEST_F(CharacterTablesTest, ParameterRowsByName)
     }
 }
 
+TEST_F(CharacterTablesTest, CapStepsConditionPenaltyAndPresets)
+{
+    UpgradeCostRecord* step = data->get_UpgradeCostTable()->FindGrade(3);
+    ASSERT_NE(step, nullptr);
+    EXPECT_EQ(step->price, 5000);
+    EXPECT_EQ(step->materialCount, 10);
+    EXPECT_EQ(data->get_UpgradeCostTable()->FindGrade(6), nullptr);
+    for (UpgradeCostRecord* row : *data->get_UpgradeCostTable()->GetAll())
+    {
+        EXPECT_EQ(Utf8(row->materialKind), "material");
+        EXPECT_NE(data->get_MaterialTable()->Find([&](MaterialRecord* m) { return m->key == row->materialKey; }), nullptr)
+            << row->id;
+    }
+    BattleThresholdTable* thresholds = data->get_BattleThresholdTable();
+    const std::pair<int32_t, float> penalties[] = {{1000, 0.f}, {201, 0.f},   {200, 0.5f}, {101, 0.5f},
+                                                   {100, 0.99f}, {0, 0.99f}, {1001, 0.f}, {-1, 0.f}};
+    for (const auto& [condition, factor] : penalties)
+        EXPECT_EQ(thresholds->PenaltyFactor(condition), factor) << condition;
+    EXPECT_TRUE(data->get_PresetValueTable()->HoldsPresetKeys());
+    EXPECT_EQ(data->get_PresetValueTable()->Get(120004)->value, 10000);
+    // Neither table takes patches.
+    EXPECT_EQ(cv::As<IMasterTableJson>(thresholds), nullptr);
+    EXPECT_EQ(cv::As<IMasterTableJson>(data->get_PresetValueTable()), nullptr);
+    EXPECT_EQ(cv::As<IMasterRecord>(thresholds->GetAt(0)), nullptr);
+}
+
 // Hostile patches of these tables leave them as they were.
 TEST_F(CharacterTablesTest, HostilePatchesAreRefused)
 {

@@ -1,6 +1,7 @@
 // The lookups that the unit models and screens make of the character tables, beyond the family's
 // own Get, GetByNumber and Find.
 #include "Game/Data/Master/ExternalTables.h"
+#include "Game/Data/Master/MasterTexts.h"
 
 namespace Game
 {
@@ -32,5 +33,25 @@ int32_t LevelBandTable::SlotBand(int32_t slot)
 {
     LevelBandRecord* band = Find([slot](LevelBandRecord* r) { return r->skillSlots >= slot; });
     return band == nullptr ? 0 : band->no;
+}
+
+UpgradeCostRecord* UpgradeCostTable::FindGrade(int32_t band)
+{
+    return Find([band](UpgradeCostRecord* r) { return r->grade == band; });
+}
+
+float BattleThresholdTable::PenaltyFactor(int32_t condition)
+{
+    BattleThresholdRecord* band =
+        Find([condition](BattleThresholdRecord* r) { return r->conditionMin <= condition && condition <= r->conditionMax; });
+    return band == nullptr ? 0.0f : static_cast<float>(band->penaltyPercent) / 100.0f;
+}
+
+bool PresetValueTable::HoldsPresetKeys()
+{
+    auto holds = [this](const System::String* key) {
+        return Find([key](PresetValueRecord* r) { return r->valueKey == RowText(key); }) != nullptr;
+    };
+    return holds(&MasterTexts::kPresetValueFirst) && holds(&MasterTexts::kPresetValueLast);
 }
 }  // namespace Game

@@ -137,10 +137,11 @@ class UpgradeCostRecord final : public System::Object, public IMasterRecord
 public:
     int32_t id = 0, no = 0;
     GAME_TEXT_FIELDS(key1)
-    int32_t step = 0, cost = 0;
-    GAME_TEXT_FIELDS(currencyKey, materialKey)
-    int32_t value1 = 0;
-    GAME_MASTER_RECORD(UpgradeCostRecord, no, id, no, key1, step, cost, currencyKey, materialKey, value1)
+    // The band whose cap steps the row prices, the first currency it costs and the material taken.
+    int32_t grade = 0, price = 0;
+    GAME_TEXT_FIELDS(materialKind, materialKey)
+    int32_t materialCount = 0;
+    GAME_MASTER_RECORD(UpgradeCostRecord, no, id, no, key1, grade, price, materialKind, materialKey, materialCount)
 };
 class CharacterSettingRecord final : public System::Object, public IMasterRecord
 {
@@ -254,16 +255,17 @@ public:
 class PresetValueRecord final : public System::Object
 {
 public:
-    int32_t id = 0;
-    GAME_TEXT_FIELDS(key1)
-    int32_t value1 = 0;
-    CV_CLASS(PresetValueRecord, System::Object, CV_SERIALIZED(id, key1, value1));
+    int32_t id = 0, no = 0;
+    GAME_TEXT_FIELDS(valueKey)
+    int32_t value = 0;
+    CV_CLASS(PresetValueRecord, System::Object, CV_SERIALIZED(id, no, valueKey, value));
 };
 class BattleThresholdRecord final : public System::Object
 {
 public:
-    int32_t id = 0, value1 = 0, value2 = 0, value3 = 0;
-    CV_CLASS(BattleThresholdRecord, System::Object, CV_SERIALIZED(id, value1, value2, value3));
+    // A condition band and the share of the three attributes a unit in it loses.
+    int32_t id = 0, no = 0, conditionMin = 0, conditionMax = 0, penaltyPercent = 0;
+    CV_CLASS(BattleThresholdRecord, System::Object, CV_SERIALIZED(id, no, conditionMin, conditionMax, penaltyPercent));
 };
 class LevelFormulaRecord final : public System::Object, public IMasterRecord
 {
@@ -630,7 +632,11 @@ GAME_JSON_TABLE(CharacterLinkTable, CharacterLinkRecord);
 GAME_JSON_TABLE(SceneObjectTable, SceneObjectRecord);
 GAME_JSON_TABLE(ObjectPlacementTable, ObjectPlacementRecord);
 GAME_JSON_TABLE(CharacterRankTable, CharacterRankRecord);
-GAME_JSON_TABLE(UpgradeCostTable, UpgradeCostRecord);
+GAME_JSON_TABLE(UpgradeCostTable, UpgradeCostRecord,
+                bool AddRow(int32_t id, int32_t no, cv::Str key1, int32_t grade, int32_t price, cv::Str materialKind,
+                            cv::Str materialKey, int32_t materialCount);
+                // The row that prices the cap steps of the band; null when none.
+                UpgradeCostRecord* FindGrade(int32_t band););
 GAME_JSON_TABLE(CharacterSettingTable, CharacterSettingRecord);
 GAME_JSON_TABLE(CharacterProfileTable, CharacterProfileRecord);
 GAME_JSON_TABLE(ThresholdTableA, ThresholdRecordA);
@@ -703,8 +709,15 @@ GAME_JSON_TABLE(StageGoalTable, StageGoalRecord);
 GAME_JSON_TABLE(StageCostTable, StageCostRecord);
 GAME_JSON_TABLE(StageRewardPoolTable, StageRewardPoolRecord);
 GAME_JSON_TABLE(StageExtraTableB, StageRecordB);
-GAME_PLAIN_TABLE(PresetValueTable, PresetValueRecord);
-GAME_PLAIN_TABLE(BattleThresholdTable, BattleThresholdRecord);
+GAME_PLAIN_TABLE(PresetValueTable, PresetValueRecord,
+                 bool AddRow(int32_t id, int32_t no, cv::Str valueKey, int32_t value);
+                 // Whether the rows of both keys the game flow's preset check needs are present.
+                 bool HoldsPresetKeys(););
+GAME_PLAIN_TABLE(BattleThresholdTable, BattleThresholdRecord,
+                 bool AddRow(int32_t id, int32_t no, int32_t conditionMin, int32_t conditionMax, int32_t penaltyPercent);
+                 // The attribute share lost at the condition: penaltyPercent / 100 of the first band
+                 // in row order that holds it; 0 (no loss) when no band does.
+                 float PenaltyFactor(int32_t condition););
 GAME_JSON_TABLE(StageTierTable, StageTierRecord);
 GAME_JSON_TABLE(StageTextTable, StageTextRecord);
 class LevelFormulaTable final : public MasterTable<LevelFormulaRecord>, public IMasterTableJson

@@ -204,4 +204,8 @@ GAME_ROW_TEXT(kAvatarSecond, u"avatar_second");
 GAME_ROW_TEXT(kFamily1, u"family_blade");
 GAME_ROW_TEXT(kFamily2, u"family_arcane");
 GAME_ROW_TEXT(kFamily3, u"family_wild");
+
+// The two preset value keys whose rows the game flow's preset check needs (PresetValueTable).
+GAME_ROW_TEXT(kPresetValueFirst, u"preset_value_1");
+GAME_ROW_TEXT(kPresetValueLast, u"preset_value_6");
 }  // namespace Game::MasterTexts
