@@ -275,12 +275,7 @@ TEST_F(CharacterTablesTest, CapStepsConditionPenaltyAndPresets)
     EXPECT_EQ(step->price, 5000);
     EXPECT_EQ(step->materialCount, 10);
     EXPECT_EQ(data->get_UpgradeCostTable()->FindGrade(6), nullptr);
-    for (UpgradeCostRecord* row : *data->get_UpgradeCostTable()->GetAll())
-    {
-        EXPECT_EQ(Utf8(row->materialKind), "material");
-        EXPECT_NE(data->get_MaterialTable()->Find([&](MaterialRecord* m) { return m->key == row->materialKey; }), nullptr)
-            << row->id;
-    }
+    EXPECT_EQ(Utf8(step->materialKind), "material");
     BattleThresholdTable* thresholds = data->get_BattleThresholdTable();
     const std::pair<int32_t, float> penalties[] = {{1000, 0.f}, {201, 0.f},   {200, 0.5f}, {101, 0.5f},
                                                    {100, 0.99f}, {0, 0.99f}, {1001, 0.f}, {-1, 0.f}};
@@ -292,6 +287,46 @@ TEST_F(CharacterTablesTest, CapStepsConditionPenaltyAndPresets)
     EXPECT_EQ(cv::As<IMasterTableJson>(thresholds), nullptr);
     EXPECT_EQ(cv::As<IMasterTableJson>(data->get_PresetValueTable()), nullptr);
     EXPECT_EQ(cv::As<IMasterRecord>(thresholds->GetAt(0)), nullptr);
+}
+
+TEST_F(CharacterTablesTest, PromotionsPoolsAndBandMaterials)
+{
+    CharacterRankRecord* promotion = data->get_CharacterRankTable()->FindPromotion(RowText(&MasterTexts::kFamily2), 3);
+    ASSERT_NE(promotion, nullptr);
+    EXPECT_EQ(promotion->price, 25000);
+    EXPECT_EQ(promotion->materialCount, 20);
+    EXPECT_EQ(promotion->materialKey, data->get_CharacterRankTable()->FindPromotion(RowText(&MasterTexts::kFamily2), 1)->materialKey);
+    EXPECT_EQ(data->get_CharacterRankTable()->FindPromotion(RowText(&MasterTexts::kFamily1), 6), nullptr);
+    // Band materials are those of the cap steps, not those of promotions.
+    for (int32_t band = 1; band <= 5; ++band)
+    {
+        CharacterSettingRecord* material = data->get_CharacterSettingTable()->FindBand(band);
+        ASSERT_NE(material, nullptr);
+        EXPECT_EQ(material->materialCount, 2);
+        EXPECT_EQ(material->materialKey, data->get_UpgradeCostTable()->FindGrade(band)->materialKey);
+        for (CharacterRankRecord* rank : *data->get_CharacterRankTable()->GetAll())
+            EXPECT_NE(rank->materialKey, material->materialKey);
+    }
+    CharacterLinkTable* pools = data->get_CharacterLinkTable();
+    CharacterTable* characters = data->get_CharacterTable();
+    cv::Str p1 = RowText(&MasterTexts::kCharacterPool1), p2 = RowText(&MasterTexts::kCharacterPool2);
+    EXPECT_EQ(CharacterLinkTable::PoolWeight(pools->PoolRows(p1)), 10000);
+    EXPECT_EQ(CharacterLinkTable::PoolWeight(pools->PoolRows(p2)), 9994);
+    struct Draw
+    {
+        cv::Str pool;
+        int64_t r;
+        int32_t character;
+    };
+    const Draw draws[] = {{p1, 0, 100002}, {p1, 165, 100002}, {p1, 166, 100003}, {p1, 9999, 100059},
+                          {p1, 10000, 0},  {p1, -1, 0},       {p2, 9993, 100027}, {cv::Str("no_pool"), 0, 0}};
+    for (const Draw& d : draws)
+        EXPECT_EQ(pools->CharacterAt(d.pool, d.r, characters), d.character) << Utf8(d.pool) << " r " << d.r;
+    // Rows of weight 0 leave the pool; a character the table lacks yields none.
+    EXPECT_TRUE(pools->MergeRecordJson(cv::Str(R"({"id":107001,"no":1,"poolKey":"chara_pool_all","weight":0,"characterId":100002})")));
+    EXPECT_EQ(pools->CharacterAt(p1, 0, characters), 100003);
+    EXPECT_TRUE(pools->MergeRecordJson(cv::Str(R"({"id":107002,"no":2,"poolKey":"chara_pool_all","weight":166,"characterId":999})")));
+    EXPECT_EQ(pools->CharacterAt(p1, 0, characters), 0);
 }
 
 // Hostile patches of these tables leave them as they were.
@@ -344,6 +379,17 @@ TEST_F(CharacterTablesTest, ReferencesResolve)
         check("CharacterRecord.valueSetKey", c->id,
               data->get_ValueSetTable()->Find([&](ValueSetRecord* r) { return r->setKey == c->valueSetKey; }) != nullptr);
     }
+    for (CharacterLinkRecord* link : *data->get_CharacterLinkTable()->GetAll())
+        check("CharacterLinkRecord.characterId", link->id, data->get_CharacterTable()->Exists(link->characterId));
+    auto material = [&](cv::Str key) {
+        return data->get_MaterialTable()->Find([&](MaterialRecord* m) { return m->key == key; }) != nullptr;
+    };
+    for (CharacterRankRecord* rank : *data->get_CharacterRankTable()->GetAll())
+        check("CharacterRankRecord.materialKey", rank->id, material(rank->materialKey));
+    for (CharacterSettingRecord* setting : *data->get_CharacterSettingTable()->GetAll())
+        check("CharacterSettingRecord.materialKey", setting->id, material(setting->materialKey));
+    for (UpgradeCostRecord* step : *data->get_UpgradeCostTable()->GetAll())
+        check("UpgradeCostRecord.materialKey", step->id, material(step->materialKey));
     EXPECT_TRUE(broken.empty()) << broken.front();
 }
 }  // namespace

@@ -35,6 +35,43 @@ int32_t LevelBandTable::SlotBand(int32_t slot)
     return band == nullptr ? 0 : band->no;
 }
 
+CharacterRankRecord* CharacterRankTable::FindPromotion(cv::Str familyKey, int32_t band)
+{
+    return Find([&](CharacterRankRecord* r) { return r->familyKey == familyKey && r->band == band; });
+}
+
+CharacterSettingRecord* CharacterSettingTable::FindBand(int32_t band)
+{
+    return Find([band](CharacterSettingRecord* r) { return r->band == band; });
+}
+
+cv::List<CharacterLinkRecord*>* CharacterLinkTable::PoolRows(cv::Str poolKey)
+{
+    return FindAll([&](CharacterLinkRecord* r) { return r->weight > 0 && r->poolKey == poolKey; });
+}
+
+int64_t CharacterLinkTable::PoolWeight(cv::List<CharacterLinkRecord*>* rows)
+{
+    int64_t sum = 0;
+    for (CharacterLinkRecord* row : *rows)
+        sum += row->weight;
+    return sum;
+}
+
+int32_t CharacterLinkTable::CharacterAt(cv::Str poolKey, int64_t r, CharacterTable* characters)
+{
+    if (r < 0)
+        return 0;
+    int64_t running = 0;
+    for (CharacterLinkRecord* row : *PoolRows(poolKey))
+    {
+        running += row->weight;
+        if (r < running)
+            return characters->Exists(row->characterId) ? row->characterId : 0;
+    }
+    return 0;
+}
+
 UpgradeCostRecord* UpgradeCostTable::FindGrade(int32_t band)
 {
     return Find([band](UpgradeCostRecord* r) { return r->grade == band; });

@@ -98,9 +98,10 @@ class CharacterLinkRecord final : public System::Object, public IMasterRecord
 {
 public:
     int32_t id = 0, no = 0;
-    GAME_TEXT_FIELDS(kindKey)
-    int32_t value1 = 0, characterId = 0;
-    GAME_MASTER_RECORD(CharacterLinkRecord, no, id, no, kindKey, value1, characterId)
+    // A row of the weighted character pool named poolKey; rows of weight 0 or less take no part.
+    GAME_TEXT_FIELDS(poolKey)
+    int32_t weight = 0, characterId = 0;
+    GAME_MASTER_RECORD(CharacterLinkRecord, no, id, no, poolKey, weight, characterId)
 };
 class SceneObjectRecord final : public System::Object, public IMasterRecord
 {
@@ -120,17 +121,19 @@ public:
     int32_t x = 0, y = 0, slot = 0, objectId = 0;
     GAME_MASTER_RECORD(ObjectPlacementRecord, no, id, no, groupKey, x, y, slot, objectId)
 };
+// The price of promoting a unit of the class family out of the band.
 class CharacterRankRecord final : public System::Object, public IMasterRecord
 {
 public:
     int32_t id = 0, no = 0;
-    GAME_TEXT_FIELDS(key1)
-    int32_t value1 = 0;
-    GAME_TEXT_FIELDS(key2)
-    int32_t amount = 0;
-    GAME_TEXT_FIELDS(key3, key4)
-    int32_t value2 = 0;
-    GAME_MASTER_RECORD(CharacterRankRecord, no, id, no, key1, value1, key2, amount, key3, key4, value2)
+    GAME_TEXT_FIELDS(nameKey)
+    int32_t band = 0;
+    GAME_TEXT_FIELDS(familyKey)
+    int32_t price = 0;
+    GAME_TEXT_FIELDS(materialKind, materialKey)
+    int32_t materialCount = 0;
+    GAME_MASTER_RECORD(CharacterRankRecord, no, id, no, nameKey, band, familyKey, price, materialKind, materialKey,
+                       materialCount)
 };
 class UpgradeCostRecord final : public System::Object, public IMasterRecord
 {
@@ -147,9 +150,12 @@ class CharacterSettingRecord final : public System::Object, public IMasterRecord
 {
 public:
     int32_t id = 0, no = 0;
-    GAME_TEXT_FIELDS(key1, key2)
-    int32_t value1 = 0;
-    GAME_MASTER_RECORD(CharacterSettingRecord, no, id, no, key1, key2, value1)
+    // The material a unit of the band yields.
+    GAME_TEXT_FIELDS(nameKey)
+    int32_t band = 0;
+    GAME_TEXT_FIELDS(materialKind, materialKey)
+    int32_t materialCount = 0;
+    GAME_MASTER_RECORD(CharacterSettingRecord, no, id, no, nameKey, band, materialKind, materialKey, materialCount)
 };
 class CharacterProfileRecord final : public System::Object, public IMasterRecord
 {
@@ -628,16 +634,31 @@ public:
     GAME_MASTER_TABLE_JSON()
     CV_CLASS(LevelBandTable, MasterTable<LevelBandRecord>, CV_INTERFACES(IMasterTableJson));
 };
-GAME_JSON_TABLE(CharacterLinkTable, CharacterLinkRecord);
+GAME_JSON_TABLE(CharacterLinkTable, CharacterLinkRecord,
+                bool AddRow(int32_t id, int32_t no, cv::Str poolKey, int32_t weight, int32_t characterId);
+                // The pool's rows of positive weight in row order, and their weight sum.
+                cv::List<CharacterLinkRecord*>* PoolRows(cv::Str poolKey);
+                static int64_t PoolWeight(cv::List<CharacterLinkRecord*>* rows);
+                // The character of the first pool row whose running weight total exceeds r (drawn in
+                // [0, weight sum)); 0 for r outside that range or a character CharacterTable lacks.
+                int32_t CharacterAt(cv::Str poolKey, int64_t r, CharacterTable* characters););
 GAME_JSON_TABLE(SceneObjectTable, SceneObjectRecord);
 GAME_JSON_TABLE(ObjectPlacementTable, ObjectPlacementRecord);
-GAME_JSON_TABLE(CharacterRankTable, CharacterRankRecord);
+GAME_JSON_TABLE(CharacterRankTable, CharacterRankRecord,
+                bool AddRow(int32_t id, int32_t no, cv::Str nameKey, int32_t band, cv::Str familyKey, int32_t price,
+                            cv::Str materialKind, cv::Str materialKey, int32_t materialCount);
+                // The promotion row of the family text and band; null when none.
+                CharacterRankRecord* FindPromotion(cv::Str familyKey, int32_t band););
 GAME_JSON_TABLE(UpgradeCostTable, UpgradeCostRecord,
                 bool AddRow(int32_t id, int32_t no, cv::Str key1, int32_t grade, int32_t price, cv::Str materialKind,
                             cv::Str materialKey, int32_t materialCount);
                 // The row that prices the cap steps of the band; null when none.
                 UpgradeCostRecord* FindGrade(int32_t band););
-GAME_JSON_TABLE(CharacterSettingTable, CharacterSettingRecord);
+GAME_JSON_TABLE(CharacterSettingTable, CharacterSettingRecord,
+                bool AddRow(int32_t id, int32_t no, cv::Str nameKey, int32_t band, cv::Str materialKind,
+                            cv::Str materialKey, int32_t materialCount);
+                // The material row of the band; null when none.
+                CharacterSettingRecord* FindBand(int32_t band););
 GAME_JSON_TABLE(CharacterProfileTable, CharacterProfileRecord);
 GAME_JSON_TABLE(ThresholdTableA, ThresholdRecordA);
 GAME_JSON_TABLE(ThresholdTableB, ThresholdRecordB);

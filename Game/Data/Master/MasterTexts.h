@@ -205,6 +205,13 @@ GAME_ROW_TEXT(kFamily1, u"family_blade");
 GAME_ROW_TEXT(kFamily2, u"family_arcane");
 GAME_ROW_TEXT(kFamily3, u"family_wild");
 
+// The keys of the four weighted character pools (CharacterLinkTable poolKey): pool 1 is named by
+// activity rewards, pools 2-4 by stage events.
+GAME_ROW_TEXT(kCharacterPool1, u"chara_pool_all");
+GAME_ROW_TEXT(kCharacterPool2, u"chara_pool_blade");
+GAME_ROW_TEXT(kCharacterPool3, u"chara_pool_arcane");
+GAME_ROW_TEXT(kCharacterPool4, u"chara_pool_wild");
+
 // The two preset value keys whose rows the game flow's preset check needs (PresetValueTable).
 GAME_ROW_TEXT(kPresetValueFirst, u"preset_value_1");
 GAME_ROW_TEXT(kPresetValueLast, u"preset_value_6");
