@@ -329,6 +329,67 @@ TEST_F(CharacterTablesTest, PromotionsPoolsAndBandMaterials)
     EXPECT_EQ(pools->CharacterAt(p1, 0, characters), 0);
 }
 
+TEST_F(CharacterTablesTest, BoardNodesAndCells)
+{
+    SceneObjectTable* nodes = data->get_SceneObjectTable();
+    struct Value
+    {
+        int32_t node, level, value;
+    };
+    const Value values[] = {{113000, 30, 300}, {113000, 1, 10}, {113055, 30, 900}, {113001, 2, 4}, {113053, 1, 15}};
+    for (const Value& v : values)
+        EXPECT_EQ(SceneObjectTable::ValueAt(nodes->Get(v.node), v.level), v.value) << v.node << " at " << v.level;
+    struct Cost
+    {
+        int32_t level, cost;
+    };
+    const Cost costs[] = {{-1, 1}, {0, 1}, {1, 2}, {29, 30}, {30, 0}, {31, 0}};
+    for (const Cost& c : costs)
+        EXPECT_EQ(SceneObjectTable::RaiseCost(nodes->Get(113000), c.level), c.cost) << c.level;
+    EXPECT_EQ(SceneObjectTable::RaiseCost(nullptr, 0), 0);
+    EXPECT_EQ(SceneObjectTable::StatCode(cv::Str("nothing")), 0);
+    EXPECT_EQ(SceneObjectTable::StatCode(cv::Str()), 0);
+    EXPECT_EQ(SceneObjectTable::StatCode(nodes->Get(113081)->statKey), 2);
+    // A patched node with an unknown stat gives 0; one with huge numbers saturates instead of wrapping.
+    EXPECT_TRUE(nodes->MergeRecordJson(cv::Str(R"({"id":113001,"no":2,"statKey":"x","baseValue":5,"valuePerLevel":5})")));
+    EXPECT_EQ(SceneObjectTable::ValueAt(nodes->Get(113001), 3), 0);
+    EXPECT_TRUE(nodes->MergeRecordJson(
+        cv::Str(R"({"id":113002,"no":3,"statKey":"node_def","maxLevel":2147483647,"baseValue":2147483647,"valuePerLevel":2147483647,"costBase":2147483647,"costPerLevel":2147483647})")));
+    EXPECT_EQ(SceneObjectTable::ValueAt(nodes->Get(113002), 3), INT32_MAX);
+    EXPECT_EQ(SceneObjectTable::RaiseCost(nodes->Get(113002), 5), 0) << "a cost past 32 bits is no cost";
+
+    ObjectPlacementTable* cells = data->get_ObjectPlacementTable();
+    EXPECT_EQ(cells->Get(115000)->objectId, 113053);
+    EXPECT_EQ(cells->Get(116637)->objectId, 113058);
+    for (int32_t absent : {0, 114999, 116638})
+        EXPECT_EQ(cells->Get(absent), nullptr);
+    // Every character with a board key gets 126 cells in page and slot order; 100504 none.
+    for (CharacterRecord* character : *data->get_CharacterTable()->GetAll())
+    {
+        cv::List<ObjectPlacementRecord*>* board = cells->Board(character->groupKey);
+        if (character->id == 100504)
+        {
+            EXPECT_EQ(board->get_Count(), 0);
+            continue;
+        }
+        ASSERT_EQ(board->get_Count(), 126) << character->id;
+        for (int32_t k = 0; k < 126; ++k)
+        {
+            ObjectPlacementRecord* cell = (*board)[k];
+            EXPECT_EQ(cell->page, k / 21 + 1);
+            EXPECT_EQ(cell->slot, k % 21 + 1);
+            EXPECT_EQ(cell->slot > (cell->row - 1) * cell->row / 2 && cell->slot <= cell->row * (cell->row + 1) / 2, true)
+                << cell->id;
+            if (cell->objectId != 0)
+            {
+                EXPECT_NE(nodes->Get(cell->objectId), nullptr) << cell->id;
+            }
+        }
+        for (int32_t page = 0; page < 6; ++page)
+            EXPECT_NE((*board)[page * 21]->objectId, 0) << "slot 1 of every page holds a node";
+    }
+}
+
 // Hostile patches of these tables leave them as they were.
 TEST_F(CharacterTablesTest, HostilePatchesAreRefused)
 {

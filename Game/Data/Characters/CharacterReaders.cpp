@@ -1,5 +1,7 @@
 // The lookups that the unit models and screens make of the character tables, beyond the family's
 // own Get, GetByNumber and Find.
+#include <algorithm>
+
 #include "Game/Data/Master/ExternalTables.h"
 #include "Game/Data/Master/MasterTexts.h"
 
@@ -70,6 +72,39 @@ int32_t CharacterLinkTable::CharacterAt(cv::Str poolKey, int64_t r, CharacterTab
             return characters->Exists(row->characterId) ? row->characterId : 0;
     }
     return 0;
+}
+
+int32_t SceneObjectTable::StatCode(cv::Str statKey)
+{
+    if (statKey.IsNull())
+        return 0;
+    for (int32_t code = 1; code <= 8; ++code)
+        if (statKey == RowText(MasterTexts::kNodeStats[code - 1]))
+            return code;
+    return 0;
+}
+
+int32_t SceneObjectTable::ValueAt(SceneObjectRecord* node, int32_t level)
+{
+    if (node == nullptr || StatCode(node->statKey) == 0)
+        return 0;
+    const int64_t value = int64_t(node->baseValue) + int64_t(node->valuePerLevel) * (int64_t(level) - 1);
+    return static_cast<int32_t>(std::clamp<int64_t>(value, INT32_MIN, INT32_MAX));
+}
+
+int32_t SceneObjectTable::RaiseCost(SceneObjectRecord* node, int32_t level)
+{
+    if (node == nullptr || level >= node->maxLevel)
+        return 0;
+    const int64_t cost = level <= 0 ? node->costBase : int64_t(node->costBase) + int64_t(level) * node->costPerLevel;
+    return cost > 0 && cost <= INT32_MAX ? static_cast<int32_t>(cost) : 0;
+}
+
+cv::List<ObjectPlacementRecord*>* ObjectPlacementTable::Board(cv::Str groupKey)
+{
+    if (cv::Str::IsNullOrEmpty(groupKey))
+        return cv::New<cv::List<ObjectPlacementRecord*>>();
+    return FindAll([&](ObjectPlacementRecord* r) { return r->groupKey == groupKey; });
 }
 
 UpgradeCostRecord* UpgradeCostTable::FindGrade(int32_t band)

@@ -102,8 +102,6 @@ bool StageTable::AddRow(int32_t id, int32_t no, cv::Str nameKey, cv::Str objectP
 // The tables whose rows arrive with their own data sets.
 #define GAME_DETAIL_NO_ROWS_YET(Table) \
     void Table::Init() {}
-GAME_DETAIL_NO_ROWS_YET(SceneObjectTable)
-GAME_DETAIL_NO_ROWS_YET(ObjectPlacementTable)
 GAME_DETAIL_NO_ROWS_YET(CharacterProfileTable)
 GAME_DETAIL_NO_ROWS_YET(ThresholdTableA)
 GAME_DETAIL_NO_ROWS_YET(ThresholdTableB)

@@ -103,23 +103,29 @@ public:
     int32_t weight = 0, characterId = 0;
     GAME_MASTER_RECORD(CharacterLinkRecord, no, id, no, poolKey, weight, characterId)
 };
+// A growth-board node: the stat it raises by valuePerLevel per level up to maxLevel, and the cost
+// of each level in the node's own material.
 class SceneObjectRecord final : public System::Object, public IMasterRecord
 {
 public:
     int32_t id = 0, no = 0;
-    GAME_TEXT_FIELDS(key1, key2, key3, key4, key5)
-    int32_t size = 0, width = 0, height = 0;
-    GAME_TEXT_FIELDS(key6, key7)
-    int32_t flags = 0;
-    GAME_MASTER_RECORD(SceneObjectRecord, no, id, no, key1, key2, key3, key4, key5, size, width, height, key6, key7, flags)
+    GAME_TEXT_FIELDS(key1, statKey, key3, key4, key5)
+    int32_t maxLevel = 0, baseValue = 0, valuePerLevel = 0;
+    GAME_TEXT_FIELDS(materialKind, materialKey)
+    int32_t costBase = 0, costPerLevel = 0;
+    GAME_TEXT_FIELDS(iconKey)
+    int32_t special = 0;
+    GAME_MASTER_RECORD(SceneObjectRecord, no, id, no, key1, statKey, key3, key4, key5, maxLevel, baseValue,
+                       valuePerLevel, materialKind, materialKey, costBase, costPerLevel, iconKey, special)
 };
+// A cell of a growth board: the board's key, its page, pyramid row and slot, and its node (0: empty).
 class ObjectPlacementRecord final : public System::Object, public IMasterRecord
 {
 public:
     int32_t id = 0, no = 0;
     GAME_TEXT_FIELDS(groupKey)
-    int32_t x = 0, y = 0, slot = 0, objectId = 0;
-    GAME_MASTER_RECORD(ObjectPlacementRecord, no, id, no, groupKey, x, y, slot, objectId)
+    int32_t page = 0, row = 0, slot = 0, objectId = 0;
+    GAME_MASTER_RECORD(ObjectPlacementRecord, no, id, no, groupKey, page, row, slot, objectId)
 };
 // The price of promoting a unit of the class family out of the band.
 class CharacterRankRecord final : public System::Object, public IMasterRecord
@@ -642,8 +648,31 @@ GAME_JSON_TABLE(CharacterLinkTable, CharacterLinkRecord,
                 // The character of the first pool row whose running weight total exceeds r (drawn in
                 // [0, weight sum)); 0 for r outside that range or a character CharacterTable lacks.
                 int32_t CharacterAt(cv::Str poolKey, int64_t r, CharacterTable* characters););
-GAME_JSON_TABLE(SceneObjectTable, SceneObjectRecord);
-GAME_JSON_TABLE(ObjectPlacementTable, ObjectPlacementRecord);
+class SceneObjectTable final : public MasterTable<SceneObjectRecord>, public IMasterTableJson
+{
+public:
+    void Init() override;
+    bool AddRow(int32_t id, int32_t no, cv::Str key1, cv::Str statKey, cv::Str key3, cv::Str key4, cv::Str key5,
+                int32_t maxLevel, int32_t baseValue, int32_t valuePerLevel, cv::Str materialKind, cv::Str materialKey,
+                int32_t costBase, int32_t costPerLevel, cv::Str iconKey, int32_t special);
+    // The stat code of a node stat text: 1-8 for the eight texts in order, 0 for any other or null.
+    static int32_t StatCode(cv::Str statKey);
+    // The node's stat value at the level: 0 for stat code 0 or no node, else
+    // baseValue + valuePerLevel * (level - 1), saturated to 32 bits.
+    static int32_t ValueAt(SceneObjectRecord* node, int32_t level);
+    // The material cost of raising a cell standing at the level: costBase at level 0 or below, else
+    // costBase + level * costPerLevel; 0 (cannot be raised) at maxLevel or above, for no node and
+    // for a cost that is not positive.
+    static int32_t RaiseCost(SceneObjectRecord* node, int32_t level);
+    GAME_MASTER_TABLE_JSON()
+    CV_CLASS(SceneObjectTable, MasterTable<SceneObjectRecord>, CV_INTERFACES(IMasterTableJson));
+};
+GAME_JSON_TABLE(ObjectPlacementTable, ObjectPlacementRecord,
+                bool AddRow(int32_t id, int32_t no, cv::Str groupKey, int32_t page, int32_t row, int32_t slot,
+                            int32_t objectId);
+                // A character's board: the cells whose key is the board key, in table order; empty for
+                // the empty key.
+                cv::List<ObjectPlacementRecord*>* Board(cv::Str groupKey););
 GAME_JSON_TABLE(CharacterRankTable, CharacterRankRecord,
                 bool AddRow(int32_t id, int32_t no, cv::Str nameKey, int32_t band, cv::Str familyKey, int32_t price,
                             cv::Str materialKind, cv::Str materialKey, int32_t materialCount);

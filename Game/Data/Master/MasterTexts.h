@@ -212,6 +212,18 @@ GAME_ROW_TEXT(kCharacterPool2, u"chara_pool_blade");
 GAME_ROW_TEXT(kCharacterPool3, u"chara_pool_arcane");
 GAME_ROW_TEXT(kCharacterPool4, u"chara_pool_wild");
 
+// The eight stat texts of the board nodes (SceneObjectTable statKey), stat codes 1 to 8 in order.
+GAME_ROW_TEXT(kNodeStat1, u"node_hp");
+GAME_ROW_TEXT(kNodeStat2, u"node_atk");
+GAME_ROW_TEXT(kNodeStat3, u"node_def");
+GAME_ROW_TEXT(kNodeStat4, u"node_spd");
+GAME_ROW_TEXT(kNodeStat5, u"node_mag");
+GAME_ROW_TEXT(kNodeStat6, u"node_res");
+GAME_ROW_TEXT(kNodeStat7, u"node_hit");
+GAME_ROW_TEXT(kNodeStat8, u"node_eva");
+inline constexpr const System::String* kNodeStats[] = {&kNodeStat1, &kNodeStat2, &kNodeStat3, &kNodeStat4,
+                                                       &kNodeStat5, &kNodeStat6, &kNodeStat7, &kNodeStat8};
+
 // The two preset value keys whose rows the game flow's preset check needs (PresetValueTable).
 GAME_ROW_TEXT(kPresetValueFirst, u"preset_value_1");
 GAME_ROW_TEXT(kPresetValueLast, u"preset_value_6");
