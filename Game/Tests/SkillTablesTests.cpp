@@ -5,6 +5,7 @@
 
 #include "Game/Common/Json/JsonUtil.h"
 #include "Game/Data/Master/MasterDataRegistry.h"
+#include "Game/Data/Master/MasterTexts.h"
 #include "Game/Tests/MasterDataFixture.h"
 
 namespace
@@ -144,12 +145,34 @@ TEST_F(SkillTablesTest, SkillReferencesResolve)
     }
     for (CharacterClassRecord* c : *data->get_CharacterClassTable()->GetAll())
         check("CharacterClassRecord.skillId", c->id, c->skillId);
+    for (SkillLinkRecord* link : *data->get_SkillLinkTable()->GetAll())
+        if (link->linkKind == RowText(&MasterTexts::kLinkSkill))
+            check("SkillLinkRecord.linkedId", link->id, link->linkedId);
     EXPECT_TRUE(broken.empty()) << broken.front();
 }
 }  // namespace
 
 namespace
 {
+TEST_F(SkillTablesTest, SkillLinks)
+{
+    SkillLinkTable* links = data->get_SkillLinkTable();
+    SkillLinkRecord* last = links->Get(300224);
+    ASSERT_NE(last, nullptr);
+    EXPECT_EQ(last->linkedId, 207627);
+    EXPECT_EQ(last->linkKind, RowText(&MasterTexts::kLinkPool));
+    EXPECT_EQ(last->bonusName, data->get_SkillTable()->Get(310851)->logicKey);
+    SkillLinkRecord* eleventh = links->GetByNumber(11);
+    EXPECT_EQ(eleventh->linkedId, 312003);
+    EXPECT_EQ(Utf8(eleventh->bonusName), "");
+    EXPECT_EQ(eleventh->bonusName2, data->get_SkillTable()->Get(310761)->logicKey);
+    // Linked skills of the graded families carry the link's bonus as their own key.
+    for (int32_t id = 300001; id <= 300010; ++id)
+        EXPECT_EQ(links->Get(id)->bonusName, data->get_SkillTable()->Get(links->Get(id)->linkedId)->logicKey) << id;
+    EXPECT_TRUE(links->MergeRecordJson(cv::Str(R"({"id":300005,"no":5,"linkedId":1})")));
+    EXPECT_EQ(links->GetAt(4)->linkedId, 1) << "the replaced row keeps its place";
+}
+
 TEST_F(SkillTablesTest, SkillLevelCostsAndRaises)
 {
     SkillLevelCostTable* costs = data->get_SkillLevelCostTable();

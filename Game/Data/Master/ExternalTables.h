@@ -242,10 +242,12 @@ class SkillLinkRecord final : public System::Object, public IMasterRecord
 {
 public:
     int32_t id = 0, no = 0;
-    GAME_TEXT_FIELDS(key1)
+    // A skill id or a skill-pool entry id by the link kind, and up to two bonus and target pairs.
+    GAME_TEXT_FIELDS(linkKind)
     int32_t linkedId = 0;
-    GAME_TEXT_FIELDS(key2, key3)
-    GAME_MASTER_RECORD(SkillLinkRecord, no, id, no, key1, linkedId, key2, key3)
+    GAME_TEXT_FIELDS(bonusName, targetKind, spare, bonusName2, targetKind2, spare2)
+    GAME_MASTER_RECORD(SkillLinkRecord, no, id, no, linkKind, linkedId, bonusName, targetKind, spare, bonusName2,
+                       targetKind2, spare2)
 };
 class SkillLevelCostRecord final : public System::Object, public IMasterRecord
 {
@@ -710,7 +712,10 @@ GAME_JSON_TABLE(SkillTable, SkillRecord,
                             float mainRate, float mainRateGrowth, float subBase, float subGrowth, cv::Str subStat,
                             float subRate, float subRateGrowth, int32_t grade, cv::Str effectKey,
                             cv::Str triggerKind););
-GAME_JSON_TABLE(SkillLinkTable, SkillLinkRecord);
+GAME_JSON_TABLE(SkillLinkTable, SkillLinkRecord,
+                bool AddRow(int32_t id, int32_t no, cv::Str linkKind, int32_t linkedId, cv::Str bonusName,
+                            cv::Str targetKind, cv::Str spare, cv::Str bonusName2, cv::Str targetKind2,
+                            cv::Str spare2););
 class SkillLevelCostTable final : public MasterTable<SkillLevelCostRecord>, public IMasterTableJson
 {
 public:

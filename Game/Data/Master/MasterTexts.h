@@ -224,6 +224,13 @@ GAME_ROW_TEXT(kNodeStat8, u"node_eva");
 inline constexpr const System::String* kNodeStats[] = {&kNodeStat1, &kNodeStat2, &kNodeStat3, &kNodeStat4,
                                                        &kNodeStat5, &kNodeStat6, &kNodeStat7, &kNodeStat8};
 
+// The two target kinds of the unit data model, and the two link kinds of SkillLinkTable (a skill
+// id or a skill-pool entry id).
+GAME_ROW_TEXT(kTargetKind1, u"self");
+GAME_ROW_TEXT(kTargetKind2, u"party");
+GAME_ROW_TEXT(kLinkSkill, u"skill");
+GAME_ROW_TEXT(kLinkPool, u"skill_pool");
+
 // The two preset value keys whose rows the game flow's preset check needs (PresetValueTable).
 GAME_ROW_TEXT(kPresetValueFirst, u"preset_value_1");
 GAME_ROW_TEXT(kPresetValueLast, u"preset_value_6");
