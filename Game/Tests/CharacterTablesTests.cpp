@@ -390,6 +390,29 @@ TEST_F(CharacterTablesTest, BoardNodesAndCells)
     }
 }
 
+TEST_F(CharacterTablesTest, SkinsNameTheirCharacters)
+{
+    CharacterPresetTable* skins = data->get_CharacterPresetTable();
+    struct Skin
+    {
+        int32_t id, character, variant;
+    };
+    const Skin cases[] = {{140001, 100002, 2}, {140003, 100017, 3}, {140004, 100046, 4}, {140006, 100050, 3}};
+    for (const Skin& c : cases)
+    {
+        CharacterPresetRecord* skin = skins->Get(c.id);
+        ASSERT_NE(skin, nullptr) << c.id;
+        EXPECT_EQ(skin->characterKey, data->get_CharacterTable()->Get(c.character)->nameKey) << c.id;
+        EXPECT_EQ(skin->assetKey, skin->skinKey);
+        EXPECT_EQ(skin->category, 1);
+        EXPECT_EQ(skin->variant, c.variant);
+    }
+    for (CharacterPresetRecord* skin : *skins->GetAll())
+        EXPECT_NE(data->get_CharacterTable()->Find([&](CharacterRecord* c) { return c->nameKey == skin->characterKey; }),
+                  nullptr)
+            << skin->id;
+}
+
 // Hostile patches of these tables leave them as they were.
 TEST_F(CharacterTablesTest, HostilePatchesAreRefused)
 {

@@ -73,7 +73,7 @@ TEST_F(SystemTablesTest, CrossTableKeysResolve)
         expectReward(r->rewardKind, r->rewardId, r->rewardAmount, "product " + std::to_string(r->id));
         if (UiNameCode::FromName(r->rewardKind) == 9)
         {
-            EXPECT_NE(data->get_CharacterPresetTable()->Find([&](CharacterPresetRecord* p) { return p->key1 == r->rewardId; }),
+            EXPECT_NE(data->get_CharacterPresetTable()->Find([&](CharacterPresetRecord* p) { return p->skinKey == r->rewardId; }),
                       nullptr)
                 << r->id;
         }

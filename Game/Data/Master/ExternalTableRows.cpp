@@ -1,5 +1,5 @@
 // The rows of the character, stage, enemy, item and equipment tables that exist so far: the least
-// item, material and character preset rows that the system tables name by key. Every other table of these data sets
+// item and material rows that the system tables name by key. Every other table of these data sets
 // starts empty until its own rows arrive.
 #include "Game/Data/Master/ExternalTables.h"
 #include "Game/Data/Master/MasterTexts.h"
@@ -37,10 +37,6 @@ constexpr KeyRow kMaterialRows[] = {
     {220100, &kMat220100}, {220101, &kMat220101}, {220102, &kMat220102}, {220107, &kMat220107},
     {220109, &kMat220109}, {220110, &kMat220110}, {220112, &kMat220112}, {220113, &kMat220113},
 };
-constexpr KeyRow kPresetRows[] = {
-    {140001, &kPreset140001}, {140002, &kPreset140002}, {140003, &kPreset140003},
-    {140004, &kPreset140004}, {140005, &kPreset140005}, {140006, &kPreset140006},
-};
 // Most of one material a player holds; the count limit of a stack of one item.
 constexpr int32_t kItemCountLimit = 999;
 }  // namespace
@@ -67,17 +63,6 @@ bool MaterialTable::AddRow(int32_t id, int32_t no, cv::Str key, cv::Str iconName
     auto* r = cv::New<MaterialRecord>();
     r->id = id, r->no = no, r->key = key, r->iconName = iconName;
     return Add(id, 0, no, r);
-}
-
-// Character presets: the keys that purchase products name.
-void CharacterPresetTable::Init()
-{
-    for (const KeyRow& row : kPresetRows)
-    {
-        auto* r = cv::New<CharacterPresetRecord>();
-        r->id = row.id, r->no = row.id - 140000, r->key1 = RowText(row.key);
-        Add(r->id, 0, r->no, r);
-    }
 }
 
 bool StageTable::AddRow(int32_t id, int32_t no, cv::Str nameKey, cv::Str objectPoolKey, int32_t objectCountMin,

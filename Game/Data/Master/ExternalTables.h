@@ -292,9 +292,16 @@ class CharacterPresetRecord final : public System::Object, public IMasterRecord
 {
 public:
     int32_t id = 0, no = 0;
-    GAME_TEXT_FIELDS(key1, key2, profileKey)
-    int32_t value1 = 0, value2 = 0, value3 = 0;
-    GAME_MASTER_RECORD(CharacterPresetRecord, no, id, no, key1, key2, profileKey, value1, value2, value3)
+    // A skin: its key, the skill text value and asset it gives the character named by characterKey,
+    // its bonus, and the category and variant it replaces.
+    GAME_TEXT_FIELDS(skinKey, key2)
+    int32_t skillValue = 0;
+    GAME_TEXT_FIELDS(assetKey, characterKey)
+    int32_t value2 = 0;
+    GAME_TEXT_FIELDS(bonusKind, scope, familyKey)
+    int32_t bonusAmount = 0, category = 0, variant = 0;
+    GAME_MASTER_RECORD(CharacterPresetRecord, no, id, no, skinKey, key2, skillValue, assetKey, characterKey, value2,
+                       bonusKind, scope, familyKey, bonusAmount, category, variant)
 };
 
 // --- items and materials ------------------------------------------------------------------------
@@ -790,7 +797,10 @@ public:
 GAME_JSON_TABLE(AreaTable, AreaRecord);
 GAME_JSON_TABLE(StageExtraPoolTable, StageExtraPoolRecord);
 GAME_JSON_TABLE(StageExtraTableA, StageRecordA);
-GAME_JSON_TABLE(CharacterPresetTable, CharacterPresetRecord);
+GAME_JSON_TABLE(CharacterPresetTable, CharacterPresetRecord,
+                bool AddRow(int32_t id, int32_t no, cv::Str skinKey, cv::Str key2, int32_t skillValue, cv::Str assetKey,
+                            cv::Str characterKey, int32_t value2, cv::Str bonusKind, cv::Str scope, cv::Str familyKey,
+                            int32_t bonusAmount, int32_t category, int32_t variant););
 GAME_JSON_TABLE(ItemParameterTable, ItemParameterRecord);
 GAME_JSON_TABLE(GrowthProfileTable, GrowthProfileRecord);
 GAME_JSON_TABLE(EquipmentSlotTable, EquipmentSlotRecord);

@@ -231,6 +231,12 @@ GAME_ROW_TEXT(kTargetKind2, u"party");
 GAME_ROW_TEXT(kLinkSkill, u"skill");
 GAME_ROW_TEXT(kLinkPool, u"skill_pool");
 
+// The skins' bonus kind (counted into the player-wide maximum), the global bonus scope and the
+// family text of a bonus that belongs to no class family.
+GAME_ROW_TEXT(kSkinBonusKind, u"skin_max_points");
+GAME_ROW_TEXT(kScopeGlobal, u"global");
+GAME_ROW_TEXT(kFamilyNone, u"none");
+
 // The two preset value keys whose rows the game flow's preset check needs (PresetValueTable).
 GAME_ROW_TEXT(kPresetValueFirst, u"preset_value_1");
 GAME_ROW_TEXT(kPresetValueLast, u"preset_value_6");
