@@ -413,6 +413,57 @@ TEST_F(CharacterTablesTest, SkinsNameTheirCharacters)
             << skin->id;
 }
 
+TEST_F(CharacterTablesTest, BondLevelsStagesAndRewards)
+{
+    ThresholdTableB* levels = data->get_ThresholdTableB();
+    struct Crossing
+    {
+        int32_t from, to;
+        std::vector<int32_t> levels;
+    };
+    const Crossing crossings[] = {{0, 1, {1}},     {0, 2500, {1, 2, 3}}, {999, 1000, {2}}, {1000, 1200, {}},
+                                  {0, 12000, {1, 2, 3, 4, 5}}, {2500, 2500, {}}, {5000, 10, {}}};
+    for (const Crossing& c : crossings)
+    {
+        std::vector<int32_t> got;
+        for (int32_t level : *levels->LevelsCrossed(c.from, c.to))
+            got.push_back(level);
+        EXPECT_EQ(got, c.levels) << c.from << " to " << c.to;
+    }
+    EXPECT_EQ(data->get_ThresholdTableA()->GetByNumber(4)->points, 300);
+    CharacterStageTable* stages = data->get_CharacterStageTable();
+    const std::pair<int32_t, int32_t> counts[] = {{1, 25}, {3, 20}, {5, 15}, {10, 10}, {30, 5}, {31, 5}, {0, 5}};
+    for (const auto& [count, amount] : counts)
+        EXPECT_EQ(stages->StageOf(count)->bonusAmount, amount) << count;
+    // Rewards: the telling row of 100002, and every reward key names a definition; a family reward
+    // names the character's own family.
+    CharacterTextTable* texts = data->get_CharacterTextTable();
+    CharacterProfileRecord* first = data->get_CharacterProfileTable()->Find([](CharacterProfileRecord* r) {
+        return r->characterId == 100002;
+    });
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(first->rewardKey3, texts->Get(130067)->bonusKey);
+    EXPECT_EQ(first->rewardAmount5, 600);
+    EXPECT_EQ(stages->GetAt(0)->bonusKind, texts->Get(130018)->bonusKey);
+    for (CharacterProfileRecord* profile : *data->get_CharacterProfileTable()->GetAll())
+    {
+        CharacterRecord* character = data->get_CharacterTable()->Get(profile->characterId);
+        ASSERT_NE(character, nullptr) << profile->id;
+        EXPECT_EQ(profile->nameKey, character->nameKey);
+        cv::Str family = data->get_CharacterClassTable()->Get(character->classId)->familyKey;
+        for (cv::Str key : {profile->rewardKey1, profile->rewardKey2, profile->rewardKey3, profile->rewardKey4,
+                            profile->rewardKey5})
+        {
+            CharacterTextRecord* definition = texts->Find([&](CharacterTextRecord* t) { return t->bonusKey == key; });
+            ASSERT_NE(definition, nullptr) << profile->id;
+            if (definition->id >= 130038)
+            {
+                EXPECT_EQ(definition->familyKey, family) << profile->id;
+            }
+        }
+    }
+}
+
 // Hostile patches of these tables leave them as they were.
 TEST_F(CharacterTablesTest, HostilePatchesAreRefused)
 {

@@ -107,6 +107,29 @@ cv::List<ObjectPlacementRecord*>* ObjectPlacementTable::Board(cv::Str groupKey)
     return FindAll([&](ObjectPlacementRecord* r) { return r->groupKey == groupKey; });
 }
 
+cv::List<int32_t>* ThresholdTableB::LevelsCrossed(int32_t from, int32_t to)
+{
+    auto* levels = cv::New<cv::List<int32_t>>();
+    for (int32_t level = 1; level <= 5; ++level)
+    {
+        ThresholdRecordB* row = GetByNumber(level);
+        if (row != nullptr && from < row->points && row->points <= to)
+            levels->Add(level);
+    }
+    return levels;
+}
+
+CharacterStageRecord* CharacterStageTable::StageOf(int32_t count)
+{
+    for (int32_t stage = 1; stage <= 5; ++stage)
+    {
+        CharacterStageRecord* row = GetByNumber(stage);
+        if (row != nullptr && row->countMin <= count && count <= row->countMax)
+            return row;
+    }
+    return GetByNumber(5);
+}
+
 UpgradeCostRecord* UpgradeCostTable::FindGrade(int32_t band)
 {
     return Find([band](UpgradeCostRecord* r) { return r->grade == band; });

@@ -87,11 +87,6 @@ bool StageTable::AddRow(int32_t id, int32_t no, cv::Str nameKey, cv::Str objectP
 // The tables whose rows arrive with their own data sets.
 #define GAME_DETAIL_NO_ROWS_YET(Table) \
     void Table::Init() {}
-GAME_DETAIL_NO_ROWS_YET(CharacterProfileTable)
-GAME_DETAIL_NO_ROWS_YET(ThresholdTableA)
-GAME_DETAIL_NO_ROWS_YET(ThresholdTableB)
-GAME_DETAIL_NO_ROWS_YET(CharacterStageTable)
-GAME_DETAIL_NO_ROWS_YET(CharacterTextTable)
 GAME_DETAIL_NO_ROWS_YET(EquipmentTable)
 GAME_DETAIL_NO_ROWS_YET(EquipmentCategoryTable)
 GAME_DETAIL_NO_ROWS_YET(SkillPoolTable)

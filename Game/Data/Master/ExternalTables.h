@@ -163,57 +163,64 @@ public:
     int32_t materialCount = 0;
     GAME_MASTER_RECORD(CharacterSettingRecord, no, id, no, nameKey, band, materialKind, materialKey, materialCount)
 };
+// A regular character's five bond rewards: the bonus definition (CharacterTextTable bonusKey) and
+// amount granted when the bond reaches each level.
 class CharacterProfileRecord final : public System::Object, public IMasterRecord
 {
 public:
     int32_t id = 0, no = 0, characterId = 0;
-    GAME_TEXT_FIELDS(key1)
+    GAME_TEXT_FIELDS(nameKey)
     int32_t classId = 0;
-    GAME_TEXT_FIELDS(pairKey1)
-    int32_t pairValue1 = 0;
-    GAME_TEXT_FIELDS(pairKey2)
-    int32_t pairValue2 = 0;
-    GAME_TEXT_FIELDS(pairKey3)
-    int32_t pairValue3 = 0;
-    GAME_TEXT_FIELDS(pairKey4)
-    int32_t pairValue4 = 0;
-    GAME_TEXT_FIELDS(pairKey5)
-    int32_t pairValue5 = 0;
-    GAME_MASTER_RECORD(CharacterProfileRecord, no, id, no, characterId, key1, classId, pairKey1, pairValue1, pairKey2,
-                       pairValue2, pairKey3, pairValue3, pairKey4, pairValue4, pairKey5, pairValue5)
+    GAME_TEXT_FIELDS(rewardKey1)
+    int32_t rewardAmount1 = 0;
+    GAME_TEXT_FIELDS(rewardKey2)
+    int32_t rewardAmount2 = 0;
+    GAME_TEXT_FIELDS(rewardKey3)
+    int32_t rewardAmount3 = 0;
+    GAME_TEXT_FIELDS(rewardKey4)
+    int32_t rewardAmount4 = 0;
+    GAME_TEXT_FIELDS(rewardKey5)
+    int32_t rewardAmount5 = 0;
+    GAME_MASTER_RECORD(CharacterProfileRecord, no, id, no, characterId, nameKey, classId, rewardKey1, rewardAmount1,
+                       rewardKey2, rewardAmount2, rewardKey3, rewardAmount3, rewardKey4, rewardAmount4, rewardKey5,
+                       rewardAmount5)
 };
+// The bond points a promotion into the band (the number) grants.
 class ThresholdRecordA final : public System::Object, public IMasterRecord
 {
 public:
     int32_t id = 0, no = 0;
     GAME_TEXT_FIELDS(key1)
-    int32_t threshold = 0;
-    GAME_MASTER_RECORD(ThresholdRecordA, no, id, no, key1, threshold)
+    int32_t points = 0;
+    GAME_MASTER_RECORD(ThresholdRecordA, no, id, no, key1, points)
 };
+// A bond level and the point total that reaches it; the last total caps the points.
 class ThresholdRecordB final : public System::Object, public IMasterRecord
 {
 public:
-    int32_t id = 0, step = 0;
+    int32_t id = 0, no = 0, level = 0;
     GAME_TEXT_FIELDS(key1)
-    int32_t threshold = 0;
-    GAME_MASTER_RECORD(ThresholdRecordB, step, id, step, key1, threshold)
+    int32_t points = 0;
+    GAME_MASTER_RECORD(ThresholdRecordB, no, id, no, level, key1, points)
 };
+// A count stage and the bonus it adds to the character's own bonus record.
 class CharacterStageRecord final : public System::Object, public IMasterRecord
 {
 public:
     int32_t id = 0, no = 0;
     GAME_TEXT_FIELDS(key1)
-    int32_t value1 = 0, value2 = 0;
-    GAME_TEXT_FIELDS(key2)
-    int32_t value3 = 0;
-    GAME_MASTER_RECORD(CharacterStageRecord, no, id, no, key1, value1, value2, key2, value3)
+    int32_t countMin = 0, countMax = 0;
+    GAME_TEXT_FIELDS(bonusKind)
+    int32_t bonusAmount = 0;
+    GAME_MASTER_RECORD(CharacterStageRecord, no, id, no, key1, countMin, countMax, bonusKind, bonusAmount)
 };
+// A bond bonus definition: the bonus kind it raises in the bonus record of its scope (and family).
 class CharacterTextRecord final : public System::Object, public IMasterRecord
 {
 public:
     int32_t id = 0, no = 0;
-    GAME_TEXT_FIELDS(key1, key2, key3, key4)
-    GAME_MASTER_RECORD(CharacterTextRecord, no, id, no, key1, key2, key3, key4)
+    GAME_TEXT_FIELDS(bonusKey, bonusKind, scope, familyKey)
+    GAME_MASTER_RECORD(CharacterTextRecord, no, id, no, bonusKey, bonusKind, scope, familyKey)
 };
 // A skill: its icon, behaviour key and kind, whom it targets over which area, an active skill's
 // cost and recharge, and two level-dependent amounts, each a constant part plus a base stat's
@@ -697,11 +704,26 @@ GAME_JSON_TABLE(CharacterSettingTable, CharacterSettingRecord,
                             cv::Str materialKey, int32_t materialCount);
                 // The material row of the band; null when none.
                 CharacterSettingRecord* FindBand(int32_t band););
-GAME_JSON_TABLE(CharacterProfileTable, CharacterProfileRecord);
-GAME_JSON_TABLE(ThresholdTableA, ThresholdRecordA);
-GAME_JSON_TABLE(ThresholdTableB, ThresholdRecordB);
-GAME_JSON_TABLE(CharacterStageTable, CharacterStageRecord);
-GAME_JSON_TABLE(CharacterTextTable, CharacterTextRecord);
+GAME_JSON_TABLE(CharacterProfileTable, CharacterProfileRecord,
+                bool AddRow(int32_t id, int32_t no, int32_t characterId, cv::Str nameKey, int32_t classId,
+                            cv::Str rewardKey1, int32_t rewardAmount1, cv::Str rewardKey2, int32_t rewardAmount2,
+                            cv::Str rewardKey3, int32_t rewardAmount3, cv::Str rewardKey4, int32_t rewardAmount4,
+                            cv::Str rewardKey5, int32_t rewardAmount5););
+GAME_JSON_TABLE(ThresholdTableA, ThresholdRecordA,
+                bool AddRow(int32_t id, int32_t no, cv::Str key1, int32_t points););
+GAME_JSON_TABLE(ThresholdTableB, ThresholdRecordB,
+                bool AddRow(int32_t id, int32_t no, int32_t level, cv::Str key1, int32_t points);
+                // The bond levels (1-5) whose totals a rise of the points from one total to another
+                // crosses (from < total <= to), lowest first; none when the points do not rise.
+                cv::List<int32_t>* LevelsCrossed(int32_t from, int32_t to););
+GAME_JSON_TABLE(CharacterStageTable, CharacterStageRecord,
+                bool AddRow(int32_t id, int32_t no, cv::Str key1, int32_t countMin, int32_t countMax, cv::Str bonusKind,
+                            int32_t bonusAmount);
+                // The stage of a count: the first of stages 1-5 whose range holds it, else stage 5
+                // (null when the table lacks it).
+                CharacterStageRecord* StageOf(int32_t count););
+GAME_JSON_TABLE(CharacterTextTable, CharacterTextRecord,
+                bool AddRow(int32_t id, int32_t no, cv::Str bonusKey, cv::Str bonusKind, cv::Str scope, cv::Str familyKey););
 GAME_JSON_TABLE(ItemTable, ItemRecord, bool AddRow(int32_t id, int32_t no, cv::Str key, cv::Str iconName, int32_t countLimit););
 GAME_JSON_TABLE(MaterialTable, MaterialRecord, bool AddRow(int32_t id, int32_t no, cv::Str key, cv::Str iconName););
 GAME_JSON_TABLE(EquipmentTable, EquipmentRecord);
