@@ -207,6 +207,10 @@ TEST_F(SkillTablesTest, SkillLevelCostsAndRaises)
     for (const Case& c : cases)
         EXPECT_EQ(costs->CheckRaise(c.level, c.cap, c.counter), c.result) << c.level << " under cap " << c.cap;
     EXPECT_EQ(costs->CheckRaise(10, 12, 25), Raise::Allowed) << "level 10 has its row: it may rise under a cap of 12";
+    // A patch that moves the level-10 row away leaves level 10 without a row: capped, not a crash.
+    EXPECT_TRUE(costs->MergeRecordJson(cv::Str(R"({"id":302010,"no":10,"level":11,"requiredLevelUps":1})")));
+    EXPECT_EQ(costs->CheckRaise(10, 12, 99), Raise::AtCap);
+    EXPECT_EQ(costs->CheckRaise(11, 12, 1), Raise::Allowed);
 }
 
 TEST_F(SkillTablesTest, SkillLevelTableIsBuiltOnlyByHand)
