@@ -4,11 +4,15 @@
 //   most 2x;
 // - Get(id) on the largest table against std::unordered_map::find over the same ids; goal: at most
 //   1.5x;
+// - FindAll of one character's growth board (126 of the 1,638 cells) against std::copy_if over a
+//   std::vector of the same rows; goal: at most 2x;
 // - a full collection with the registry live; goal: at most 3 ms (ScriptingBenchmark measures
 //   the collector's baseline over 20,000 small objects).
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstdint>
+#include <iterator>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -141,6 +145,44 @@ void BM_PeerUnorderedMapFind(benchmark::State& state)
     }
 }
 BENCHMARK(BM_PeerUnorderedMapFind);
+
+void BM_BoardFindAll(benchmark::State& state)
+{
+    Game::ObjectPlacementTable* cells = Registry()->get_ObjectPlacementTable();
+    cv::Str key = Registry()->get_CharacterTable()->Get(100002)->groupKey;
+    for (auto _ : state)
+        benchmark::DoNotOptimize(cells->FindAll([&](Game::ObjectPlacementRecord* r) { return r->groupKey == key; }));
+    state.SetLabel(std::to_string(cells->Board(key)->get_Count()) + " of " + std::to_string(cells->Count()) + " rows");
+}
+BENCHMARK(BM_BoardFindAll);
+
+struct PeerCell
+{
+    int32_t id, no;
+    std::u16string groupKey;
+    int32_t page, row, slot, objectId;
+};
+
+void BM_PeerBoardCopyIf(benchmark::State& state)
+{
+    Game::ObjectPlacementTable* cells = Registry()->get_ObjectPlacementTable();
+    std::vector<PeerCell> rows;
+    for (Game::ObjectPlacementRecord* r : *cells->GetAll())
+        rows.push_back(PeerCell{r->id, r->no, std::u16string(r->groupKey.Chars(), r->groupKey.Length()), r->page,
+                                r->row, r->slot, r->objectId});
+    std::vector<const PeerCell*> all;
+    for (const PeerCell& cell : rows)
+        all.push_back(&cell);
+    const std::u16string key = rows[126].groupKey;
+    for (auto _ : state)
+    {
+        std::vector<const PeerCell*> board;
+        std::copy_if(all.begin(), all.end(), std::back_inserter(board),
+                     [&](const PeerCell* cell) { return cell->groupKey == key; });
+        benchmark::DoNotOptimize(board.data());
+    }
+}
+BENCHMARK(BM_PeerBoardCopyIf);
 
 }  // namespace
 

@@ -35,6 +35,8 @@ void RegisterDataClasses(cv::Image* image)
 #define GAME_DETAIL_REGISTER_TABLE(index, Table) RegisterTable<Table>(image);
     GAME_MASTER_TABLES(GAME_DETAIL_REGISTER_TABLE)
 #undef GAME_DETAIL_REGISTER_TABLE
+    // Registered for construction by hand; the registry holds no instance of it.
+    RegisterTable<SkillLevelTable>(image);
     cv::RegisterClass<Singleton<MasterDataRegistry>>(image);
     cv::RegisterClass<MasterDataRegistry>(image);
     cv::RegisterClass<StatBlock>(image);

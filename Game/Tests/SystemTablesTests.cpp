@@ -7,6 +7,7 @@
 #include "Game/Data/Master/MasterTexts.h"
 #include "Game/Data/Model/StatBlock.h"
 #include "Game/Tests/GameTestClasses.h"
+#include "Game/Tests/MasterDataFixture.h"
 #include "Game/UI/UiNameCode.h"
 
 namespace
@@ -14,17 +15,7 @@ namespace
 using namespace Game;
 using GameTests::Utf8;
 
-class SystemTablesTest : public ::testing::Test
-{
-protected:
-    void SetUp() override
-    {
-        GameTests::EnsureRuntime();
-        ResetSingletonsForTests();
-        data = MasterDataRegistry::get_Instance();
-    }
-    MasterDataRegistry* data = nullptr;
-};
+using SystemTablesTest = GameTests::MasterDataTest;
 
 TEST_F(SystemTablesTest, RewardKindNames)
 {
@@ -82,7 +73,7 @@ TEST_F(SystemTablesTest, CrossTableKeysResolve)
         expectReward(r->rewardKind, r->rewardId, r->rewardAmount, "product " + std::to_string(r->id));
         if (UiNameCode::FromName(r->rewardKind) == 9)
         {
-            EXPECT_NE(data->get_CharacterPresetTable()->Find([&](CharacterPresetRecord* p) { return p->key1 == r->rewardId; }),
+            EXPECT_NE(data->get_CharacterPresetTable()->Find([&](CharacterPresetRecord* p) { return p->skinKey == r->rewardId; }),
                       nullptr)
                 << r->id;
         }

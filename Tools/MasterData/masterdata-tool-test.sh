@@ -8,8 +8,9 @@ trap 'rm -rf "$work"' EXIT
 
 "$tool" count > "$work/count.txt"
 test "$(wc -l < "$work/count.txt")" -eq 96
-grep -qx "CharacterRecord 0" "$work/count.txt"
+grep -qx "CharacterRecord 65" "$work/count.txt"
 grep -qx "EntryCatalogRecord 342" "$work/count.txt"
+"$tool" get SkillRecord 310847 | grep -q '"activeFlag":1,'
 test "$(tail -n 1 "$work/count.txt")" = "StepRewardRecord 15"
 "$tool" get DurationTierRecord 602000 | grep -qx '{"id":602000,"no":1,"tier":1,"durationSeconds":14400,"itemKey":"item_clock_s","value3":3600}'
 

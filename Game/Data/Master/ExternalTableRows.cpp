@@ -1,5 +1,5 @@
 // The rows of the character, stage, enemy, item and equipment tables that exist so far: the least
-// item, material and character preset rows that the system tables name by key. Every other table of these data sets
+// item and material rows that the system tables name by key. Every other table of these data sets
 // starts empty until its own rows arrive.
 #include "Game/Data/Master/ExternalTables.h"
 #include "Game/Data/Master/MasterTexts.h"
@@ -37,10 +37,6 @@ constexpr KeyRow kMaterialRows[] = {
     {220100, &kMat220100}, {220101, &kMat220101}, {220102, &kMat220102}, {220107, &kMat220107},
     {220109, &kMat220109}, {220110, &kMat220110}, {220112, &kMat220112}, {220113, &kMat220113},
 };
-constexpr KeyRow kPresetRows[] = {
-    {140001, &kPreset140001}, {140002, &kPreset140002}, {140003, &kPreset140003},
-    {140004, &kPreset140004}, {140005, &kPreset140005}, {140006, &kPreset140006},
-};
 // Most of one material a player holds; the count limit of a stack of one item.
 constexpr int32_t kItemCountLimit = 999;
 }  // namespace
@@ -69,17 +65,6 @@ bool MaterialTable::AddRow(int32_t id, int32_t no, cv::Str key, cv::Str iconName
     return Add(id, 0, no, r);
 }
 
-// Character presets: the keys that purchase products name.
-void CharacterPresetTable::Init()
-{
-    for (const KeyRow& row : kPresetRows)
-    {
-        auto* r = cv::New<CharacterPresetRecord>();
-        r->id = row.id, r->no = row.id - 140000, r->key1 = RowText(row.key);
-        Add(r->id, 0, r->no, r);
-    }
-}
-
 bool StageTable::AddRow(int32_t id, int32_t no, cv::Str nameKey, cv::Str objectPoolKey, int32_t objectCountMin,
                         int32_t objectCountMax, cv::Str spawnPoolKey, cv::Str kindKey, int32_t value1,
                         int32_t enemyCountMin, int32_t enemyCountMax, int32_t value2, cv::Str key1, int32_t value3,
@@ -102,24 +87,6 @@ bool StageTable::AddRow(int32_t id, int32_t no, cv::Str nameKey, cv::Str objectP
 // The tables whose rows arrive with their own data sets.
 #define GAME_DETAIL_NO_ROWS_YET(Table) \
     void Table::Init() {}
-GAME_DETAIL_NO_ROWS_YET(CharacterTable)
-GAME_DETAIL_NO_ROWS_YET(CharacterClassTable)
-GAME_DETAIL_NO_ROWS_YET(CharacterParameterTable)
-GAME_DETAIL_NO_ROWS_YET(ValueSetTable)
-GAME_DETAIL_NO_ROWS_YET(LevelExpTable)
-GAME_DETAIL_NO_ROWS_YET(CharacterRarityTable)
-GAME_DETAIL_NO_ROWS_YET(LevelBandTable)
-GAME_DETAIL_NO_ROWS_YET(CharacterLinkTable)
-GAME_DETAIL_NO_ROWS_YET(SceneObjectTable)
-GAME_DETAIL_NO_ROWS_YET(ObjectPlacementTable)
-GAME_DETAIL_NO_ROWS_YET(CharacterRankTable)
-GAME_DETAIL_NO_ROWS_YET(UpgradeCostTable)
-GAME_DETAIL_NO_ROWS_YET(CharacterSettingTable)
-GAME_DETAIL_NO_ROWS_YET(CharacterProfileTable)
-GAME_DETAIL_NO_ROWS_YET(ThresholdTableA)
-GAME_DETAIL_NO_ROWS_YET(ThresholdTableB)
-GAME_DETAIL_NO_ROWS_YET(CharacterStageTable)
-GAME_DETAIL_NO_ROWS_YET(CharacterTextTable)
 GAME_DETAIL_NO_ROWS_YET(EquipmentTable)
 GAME_DETAIL_NO_ROWS_YET(EquipmentCategoryTable)
 GAME_DETAIL_NO_ROWS_YET(SkillPoolTable)
@@ -128,9 +95,6 @@ GAME_DETAIL_NO_ROWS_YET(EquipmentDropPoolTable)
 GAME_DETAIL_NO_ROWS_YET(MaterialPoolTable)
 GAME_DETAIL_NO_ROWS_YET(MaterialExchangeTable)
 GAME_DETAIL_NO_ROWS_YET(RarityRateTable)
-GAME_DETAIL_NO_ROWS_YET(SkillTable)
-GAME_DETAIL_NO_ROWS_YET(SkillLinkTable)
-GAME_DETAIL_NO_ROWS_YET(SkillLevelCostTable)
 GAME_DETAIL_NO_ROWS_YET(StageParameterTable)
 GAME_DETAIL_NO_ROWS_YET(StageTable)
 GAME_DETAIL_NO_ROWS_YET(StageObjectTable)
@@ -148,11 +112,8 @@ GAME_DETAIL_NO_ROWS_YET(StageGoalTable)
 GAME_DETAIL_NO_ROWS_YET(StageCostTable)
 GAME_DETAIL_NO_ROWS_YET(StageRewardPoolTable)
 GAME_DETAIL_NO_ROWS_YET(StageExtraTableB)
-GAME_DETAIL_NO_ROWS_YET(PresetValueTable)
-GAME_DETAIL_NO_ROWS_YET(BattleThresholdTable)
 GAME_DETAIL_NO_ROWS_YET(StageTierTable)
 GAME_DETAIL_NO_ROWS_YET(StageTextTable)
-GAME_DETAIL_NO_ROWS_YET(LevelFormulaTable)
 GAME_DETAIL_NO_ROWS_YET(AreaTable)
 GAME_DETAIL_NO_ROWS_YET(StageExtraPoolTable)
 GAME_DETAIL_NO_ROWS_YET(StageExtraTableA)
@@ -160,4 +121,5 @@ GAME_DETAIL_NO_ROWS_YET(ItemParameterTable)
 GAME_DETAIL_NO_ROWS_YET(GrowthProfileTable)
 GAME_DETAIL_NO_ROWS_YET(EquipmentSlotTable)
 #undef GAME_DETAIL_NO_ROWS_YET
+
 }  // namespace Game

@@ -25,19 +25,31 @@ class CharacterRecord final : public System::Object, public IMasterRecord
 {
 public:
     int32_t id = 0, no = 0;
+    // The character's key: the link under which profiles, presets and worn skins name it.
     GAME_TEXT_FIELDS(nameKey)
-    int32_t kind = 0, classId = 0, rarityId = 0, skillId = 0, price = 0;
-    GAME_TEXT_FIELDS(iconName)
-    GAME_MASTER_RECORD(CharacterRecord, no, id, no, nameKey, kind, classId, rarityId, skillId, price, iconName)
+    int32_t kind = 0, classId = 0, category = 0, initialLevel = 0, baseValueA = 0, baseValueB = 0, baseValueC = 0;
+    int32_t rarityId = 0, skillIdA = 0, skillIdB = 0, skillIdC = 0, variant = 0;
+    GAME_TEXT_FIELDS(assetKey)
+    int32_t price = 0;
+    // The character's value set key and growth board key (empty: no board).
+    GAME_TEXT_FIELDS(valueSetKey, groupKey)
+    int32_t flag2 = 0;
+    GAME_MASTER_RECORD(CharacterRecord, no, id, no, nameKey, kind, classId, category, initialLevel, baseValueA,
+                       baseValueB, baseValueC, rarityId, skillIdA, skillIdB, skillIdC, variant, assetKey, price,
+                       valueSetKey, groupKey, flag2)
 };
 class CharacterClassRecord final : public System::Object, public IMasterRecord
 {
 public:
-    int32_t id = 0, no = 0;
+    int32_t id = 0, no = 0, requiredLevel = 0;
     // The equipment category keys allowed in slots 0 to 3.
-    GAME_TEXT_FIELDS(key1, key2, key3, key4)
-    int32_t value1 = 0, value2 = 0, skillId = 0, value3 = 0, flag = 0;
-    GAME_MASTER_RECORD(CharacterClassRecord, no, id, no, key1, key2, key3, key4, value1, value2, skillId, value3, flag)
+    GAME_TEXT_FIELDS(equipmentKey1, equipmentKey2, equipmentKey3, equipmentKey4)
+    int32_t baseStatA = 0, baseStatB = 0, skillId = 0, one = 0, baseStatC = 0;
+    // 1: left out of the class-change list.
+    int32_t flag = 0;
+    GAME_TEXT_FIELDS(familyKey)
+    GAME_MASTER_RECORD(CharacterClassRecord, no, id, no, requiredLevel, equipmentKey1, equipmentKey2, equipmentKey3,
+                       equipmentKey4, baseStatA, baseStatB, skillId, one, baseStatC, flag, familyKey)
 };
 class CharacterParameterRecord final : public System::Object, public IMasterRecord
 {
@@ -52,190 +64,251 @@ class ValueSetRecord final : public System::Object, public IMasterRecord
 {
 public:
     int32_t id = 0, no = 0;
-    GAME_TEXT_FIELDS(groupKey)
+    // The set's key: the valueSetKey of the characters the set belongs to.
+    GAME_TEXT_FIELDS(setKey)
     int32_t value1 = 0, value2 = 0, value3 = 0, value4 = 0, value5 = 0, value6 = 0;
-    GAME_MASTER_RECORD(ValueSetRecord, no, id, no, groupKey, value1, value2, value3, value4, value5, value6)
+    GAME_MASTER_RECORD(ValueSetRecord, no, id, no, setKey, value1, value2, value3, value4, value5, value6)
 };
 class LevelExpRecord final : public System::Object, public IMasterRecord
 {
 public:
-    int32_t id = 0, no = 0, total1 = 0, total2 = 0;
-    GAME_MASTER_RECORD(LevelExpRecord, no, id, no, total1, total2)
+    // The cumulative experience of the level: expA for ordinary units, expB for units whose fourth
+    // data property is positive. The number is the level.
+    int32_t id = 0, level = 0, expA = 0, expB = 0;
+    GAME_MASTER_RECORD(LevelExpRecord, level, id, level, expA, expB)
 };
 class CharacterRarityRecord final : public System::Object, public IMasterRecord
 {
 public:
-    int32_t id = 0, no = 0, value1 = 0, value2 = 0, value3 = 0, flag = 0;
-    GAME_MASTER_RECORD(CharacterRarityRecord, no, id, no, value1, value2, value3, flag)
+    // Attributes gained per level above 1, and the growth bonus step per level (16-bit signed).
+    int32_t id = 0, no = 0, growthA = 0, growthB = 0, growthC = 0;
+    int16_t bonusStep = 0;
+    GAME_MASTER_RECORD(CharacterRarityRecord, no, id, no, growthA, growthB, growthC, bonusStep)
 };
 class LevelBandRecord final : public System::Object, public IMasterRecord
 {
 public:
     int32_t id = 0, no = 0;
     GAME_TEXT_FIELDS(key1)
-    int32_t fromLevel = 0, toLevel = 0, kind = 0, value1 = 0;
-    GAME_MASTER_RECORD(LevelBandRecord, no, id, no, key1, fromLevel, toLevel, kind, value1)
+    // The range of a drawn level cap, the character skill slots open and the flat attribute bonus.
+    int32_t capMin = 0, capMax = 0, skillSlots = 0, attributeBonus = 0;
+    GAME_MASTER_RECORD(LevelBandRecord, no, id, no, key1, capMin, capMax, skillSlots, attributeBonus)
 };
 class CharacterLinkRecord final : public System::Object, public IMasterRecord
 {
 public:
     int32_t id = 0, no = 0;
-    GAME_TEXT_FIELDS(kindKey)
-    int32_t value1 = 0, characterId = 0;
-    GAME_MASTER_RECORD(CharacterLinkRecord, no, id, no, kindKey, value1, characterId)
+    // A row of the weighted character pool named poolKey; rows of weight 0 or less take no part.
+    GAME_TEXT_FIELDS(poolKey)
+    int32_t weight = 0, characterId = 0;
+    GAME_MASTER_RECORD(CharacterLinkRecord, no, id, no, poolKey, weight, characterId)
 };
+// A growth-board node: the stat it raises by valuePerLevel per level up to maxLevel, and the cost
+// of each level in the node's own material.
 class SceneObjectRecord final : public System::Object, public IMasterRecord
 {
 public:
     int32_t id = 0, no = 0;
-    GAME_TEXT_FIELDS(key1, key2, key3, key4, key5)
-    int32_t size = 0, width = 0, height = 0;
-    GAME_TEXT_FIELDS(key6, key7)
-    int32_t flags = 0;
-    GAME_MASTER_RECORD(SceneObjectRecord, no, id, no, key1, key2, key3, key4, key5, size, width, height, key6, key7, flags)
+    GAME_TEXT_FIELDS(key1, statKey, key3, key4, key5)
+    int32_t maxLevel = 0, baseValue = 0, valuePerLevel = 0;
+    GAME_TEXT_FIELDS(materialKind, materialKey)
+    int32_t costBase = 0, costPerLevel = 0;
+    GAME_TEXT_FIELDS(iconKey)
+    int32_t special = 0;
+    GAME_MASTER_RECORD(SceneObjectRecord, no, id, no, key1, statKey, key3, key4, key5, maxLevel, baseValue,
+                       valuePerLevel, materialKind, materialKey, costBase, costPerLevel, iconKey, special)
 };
+// A cell of a growth board: the board's key, its page, pyramid row and slot, and its node (0: empty).
 class ObjectPlacementRecord final : public System::Object, public IMasterRecord
 {
 public:
     int32_t id = 0, no = 0;
     GAME_TEXT_FIELDS(groupKey)
-    int32_t x = 0, y = 0, slot = 0, objectId = 0;
-    GAME_MASTER_RECORD(ObjectPlacementRecord, no, id, no, groupKey, x, y, slot, objectId)
+    int32_t page = 0, row = 0, slot = 0, objectId = 0;
+    GAME_MASTER_RECORD(ObjectPlacementRecord, no, id, no, groupKey, page, row, slot, objectId)
 };
+// The price of promoting a unit of the class family out of the band.
 class CharacterRankRecord final : public System::Object, public IMasterRecord
 {
 public:
     int32_t id = 0, no = 0;
-    GAME_TEXT_FIELDS(key1)
-    int32_t value1 = 0;
-    GAME_TEXT_FIELDS(key2)
-    int32_t amount = 0;
-    GAME_TEXT_FIELDS(key3, key4)
-    int32_t value2 = 0;
-    GAME_MASTER_RECORD(CharacterRankRecord, no, id, no, key1, value1, key2, amount, key3, key4, value2)
+    GAME_TEXT_FIELDS(nameKey)
+    int32_t band = 0;
+    GAME_TEXT_FIELDS(familyKey)
+    int32_t price = 0;
+    GAME_TEXT_FIELDS(materialKind, materialKey)
+    int32_t materialCount = 0;
+    GAME_MASTER_RECORD(CharacterRankRecord, no, id, no, nameKey, band, familyKey, price, materialKind, materialKey,
+                       materialCount)
 };
 class UpgradeCostRecord final : public System::Object, public IMasterRecord
 {
 public:
     int32_t id = 0, no = 0;
     GAME_TEXT_FIELDS(key1)
-    int32_t step = 0, cost = 0;
-    GAME_TEXT_FIELDS(currencyKey, materialKey)
-    int32_t value1 = 0;
-    GAME_MASTER_RECORD(UpgradeCostRecord, no, id, no, key1, step, cost, currencyKey, materialKey, value1)
+    // The band whose cap steps the row prices, the first currency it costs and the material taken.
+    int32_t grade = 0, price = 0;
+    GAME_TEXT_FIELDS(materialKind, materialKey)
+    int32_t materialCount = 0;
+    GAME_MASTER_RECORD(UpgradeCostRecord, no, id, no, key1, grade, price, materialKind, materialKey, materialCount)
 };
 class CharacterSettingRecord final : public System::Object, public IMasterRecord
 {
 public:
     int32_t id = 0, no = 0;
-    GAME_TEXT_FIELDS(key1, key2)
-    int32_t value1 = 0;
-    GAME_MASTER_RECORD(CharacterSettingRecord, no, id, no, key1, key2, value1)
+    // The material a unit of the band yields.
+    GAME_TEXT_FIELDS(nameKey)
+    int32_t band = 0;
+    GAME_TEXT_FIELDS(materialKind, materialKey)
+    int32_t materialCount = 0;
+    GAME_MASTER_RECORD(CharacterSettingRecord, no, id, no, nameKey, band, materialKind, materialKey, materialCount)
 };
+// A regular character's five bond rewards: the bonus definition (CharacterTextTable bonusKey) and
+// amount granted when the bond reaches each level.
 class CharacterProfileRecord final : public System::Object, public IMasterRecord
 {
 public:
     int32_t id = 0, no = 0, characterId = 0;
-    GAME_TEXT_FIELDS(key1)
+    GAME_TEXT_FIELDS(nameKey)
     int32_t classId = 0;
-    GAME_TEXT_FIELDS(pairKey1)
-    int32_t pairValue1 = 0;
-    GAME_TEXT_FIELDS(pairKey2)
-    int32_t pairValue2 = 0;
-    GAME_TEXT_FIELDS(pairKey3)
-    int32_t pairValue3 = 0;
-    GAME_TEXT_FIELDS(pairKey4)
-    int32_t pairValue4 = 0;
-    GAME_TEXT_FIELDS(pairKey5)
-    int32_t pairValue5 = 0;
-    GAME_MASTER_RECORD(CharacterProfileRecord, no, id, no, characterId, key1, classId, pairKey1, pairValue1, pairKey2,
-                       pairValue2, pairKey3, pairValue3, pairKey4, pairValue4, pairKey5, pairValue5)
+    GAME_TEXT_FIELDS(rewardKey1)
+    int32_t rewardAmount1 = 0;
+    GAME_TEXT_FIELDS(rewardKey2)
+    int32_t rewardAmount2 = 0;
+    GAME_TEXT_FIELDS(rewardKey3)
+    int32_t rewardAmount3 = 0;
+    GAME_TEXT_FIELDS(rewardKey4)
+    int32_t rewardAmount4 = 0;
+    GAME_TEXT_FIELDS(rewardKey5)
+    int32_t rewardAmount5 = 0;
+    GAME_MASTER_RECORD(CharacterProfileRecord, no, id, no, characterId, nameKey, classId, rewardKey1, rewardAmount1,
+                       rewardKey2, rewardAmount2, rewardKey3, rewardAmount3, rewardKey4, rewardAmount4, rewardKey5,
+                       rewardAmount5)
 };
+// The bond points a promotion into the band (the number) grants.
 class ThresholdRecordA final : public System::Object, public IMasterRecord
 {
 public:
     int32_t id = 0, no = 0;
     GAME_TEXT_FIELDS(key1)
-    int32_t threshold = 0;
-    GAME_MASTER_RECORD(ThresholdRecordA, no, id, no, key1, threshold)
+    int32_t points = 0;
+    GAME_MASTER_RECORD(ThresholdRecordA, no, id, no, key1, points)
 };
+// A bond level and the point total that reaches it; the last total caps the points.
 class ThresholdRecordB final : public System::Object, public IMasterRecord
 {
 public:
-    int32_t id = 0, step = 0;
+    int32_t id = 0, no = 0, level = 0;
     GAME_TEXT_FIELDS(key1)
-    int32_t threshold = 0;
-    GAME_MASTER_RECORD(ThresholdRecordB, step, id, step, key1, threshold)
+    int32_t points = 0;
+    GAME_MASTER_RECORD(ThresholdRecordB, no, id, no, level, key1, points)
 };
+// A count stage and the bonus it adds to the character's own bonus record.
 class CharacterStageRecord final : public System::Object, public IMasterRecord
 {
 public:
     int32_t id = 0, no = 0;
     GAME_TEXT_FIELDS(key1)
-    int32_t value1 = 0, value2 = 0;
-    GAME_TEXT_FIELDS(key2)
-    int32_t value3 = 0;
-    GAME_MASTER_RECORD(CharacterStageRecord, no, id, no, key1, value1, value2, key2, value3)
+    int32_t countMin = 0, countMax = 0;
+    GAME_TEXT_FIELDS(bonusKind)
+    int32_t bonusAmount = 0;
+    GAME_MASTER_RECORD(CharacterStageRecord, no, id, no, key1, countMin, countMax, bonusKind, bonusAmount)
 };
+// A bond bonus definition: the bonus kind it raises in the bonus record of its scope (and family).
 class CharacterTextRecord final : public System::Object, public IMasterRecord
 {
 public:
     int32_t id = 0, no = 0;
-    GAME_TEXT_FIELDS(key1, key2, key3, key4)
-    GAME_MASTER_RECORD(CharacterTextRecord, no, id, no, key1, key2, key3, key4)
+    GAME_TEXT_FIELDS(bonusKey, bonusKind, scope, familyKey)
+    GAME_MASTER_RECORD(CharacterTextRecord, no, id, no, bonusKey, bonusKind, scope, familyKey)
 };
+// A skill: its icon, behaviour key and kind, whom it targets over which area, an active skill's
+// cost and recharge, and two level-dependent amounts, each a constant part plus a base stat's
+// value times a rate. The number is 16-bit signed.
 class SkillRecord final : public System::Object, public IMasterRecord
 {
 public:
-    int32_t id = 0, no = 0;
-    GAME_TEXT_FIELDS(key1, key2, key3, key4, key5, key6, key7, key8)
-    int32_t value1 = 0, value2 = 0, value3 = 0, value4 = 0, value5 = 0;
-    float rate1 = 0, rate2 = 0, rate3 = 0, rate4 = 0, rate5 = 0, rate6 = 0;
-    GAME_MASTER_RECORD(SkillRecord, no, id, no, key1, key2, key3, key4, key5, key6, key7, key8, value1, value2, value3,
-                       value4, value5, rate1, rate2, rate3, rate4, rate5, rate6)
+    int32_t id = 0;
+    int16_t no = 0;
+    GAME_TEXT_FIELDS(assetName, logicKey, kindKey)
+    int32_t activeFlag = 0;
+    GAME_TEXT_FIELDS(targetRule)
+    int32_t areaCode = 0, recharge = 0, costBase = 0, costGrowth = 0;
+    float mainBase = 0, mainGrowth = 0;
+    GAME_TEXT_FIELDS(mainStat)
+    float mainRate = 0, mainRateGrowth = 0, subBase = 0, subGrowth = 0;
+    GAME_TEXT_FIELDS(subStat)
+    float subRate = 0, subRateGrowth = 0;
+    int32_t grade = 0;
+    GAME_TEXT_FIELDS(effectKey, triggerKind)
+    GAME_MASTER_RECORD(SkillRecord, no, id, no, assetName, logicKey, kindKey, activeFlag, targetRule, areaCode, recharge,
+                       costBase, costGrowth, mainBase, mainGrowth, mainStat, mainRate, mainRateGrowth, subBase,
+                       subGrowth, subStat, subRate, subRateGrowth, grade, effectKey, triggerKind)
 };
 class SkillLinkRecord final : public System::Object, public IMasterRecord
 {
 public:
     int32_t id = 0, no = 0;
-    GAME_TEXT_FIELDS(key1)
+    // A skill id or a skill-pool entry id by the link kind, and up to two bonus and target pairs.
+    GAME_TEXT_FIELDS(linkKind)
     int32_t linkedId = 0;
-    GAME_TEXT_FIELDS(key2, key3)
-    GAME_MASTER_RECORD(SkillLinkRecord, no, id, no, key1, linkedId, key2, key3)
+    GAME_TEXT_FIELDS(bonusName, targetKind, spare, bonusName2, targetKind2, spare2)
+    GAME_MASTER_RECORD(SkillLinkRecord, no, id, no, linkKind, linkedId, bonusName, targetKind, spare, bonusName2,
+                       targetKind2, spare2)
 };
 class SkillLevelCostRecord final : public System::Object, public IMasterRecord
 {
 public:
-    int32_t id = 0, no = 0, value1 = 0, cost = 0, value2 = 0;
-    GAME_MASTER_RECORD(SkillLevelCostRecord, no, id, no, value1, cost, value2)
+    // Raising a skill from the level: the level-up counter it needs, the first currency it costs
+    // and the rate the level-up panel shows.
+    int32_t id = 0, no = 0, level = 0, requiredLevelUps = 0, currencyCost = 0, shownRate = 0;
+    GAME_MASTER_RECORD(SkillLevelCostRecord, no, id, no, level, requiredLevelUps, currencyCost, shownRate)
+};
+// A skill level with its amount of the second reward kind. No registry property holds the table.
+class SkillLevelRecord final : public System::Object, public IMasterRecord
+{
+public:
+    int32_t id = 0, no = 0, level = 0;
+    GAME_TEXT_FIELDS(currencyKey, note)
+    int32_t amount = 0;
+    GAME_MASTER_RECORD(SkillLevelRecord, no, id, no, level, currencyKey, note, amount)
 };
 class PresetValueRecord final : public System::Object
 {
 public:
-    int32_t id = 0;
-    GAME_TEXT_FIELDS(key1)
-    int32_t value1 = 0;
-    CV_CLASS(PresetValueRecord, System::Object, CV_SERIALIZED(id, key1, value1));
+    int32_t id = 0, no = 0;
+    GAME_TEXT_FIELDS(valueKey)
+    int32_t value = 0;
+    CV_CLASS(PresetValueRecord, System::Object, CV_SERIALIZED(id, no, valueKey, value));
 };
 class BattleThresholdRecord final : public System::Object
 {
 public:
-    int32_t id = 0, value1 = 0, value2 = 0, value3 = 0;
-    CV_CLASS(BattleThresholdRecord, System::Object, CV_SERIALIZED(id, value1, value2, value3));
+    // A condition band and the share of the three attributes a unit in it loses.
+    int32_t id = 0, no = 0, conditionMin = 0, conditionMax = 0, penaltyPercent = 0;
+    CV_CLASS(BattleThresholdRecord, System::Object, CV_SERIALIZED(id, no, conditionMin, conditionMax, penaltyPercent));
 };
 class LevelFormulaRecord final : public System::Object, public IMasterRecord
 {
 public:
-    int32_t id = 0, no = 0, value1 = 0, value2 = 0, value3 = 0, value4 = 0, value5 = 0, value6 = 0;
-    GAME_MASTER_RECORD(LevelFormulaRecord, no, id, no, value1, value2, value3, value4, value5, value6)
+    // The feed value of a unit of the level, one column per level band 1 to 5.
+    int32_t id = 0, no = 0, level = 0, value1 = 0, value2 = 0, value3 = 0, value4 = 0, value5 = 0;
+    GAME_MASTER_RECORD(LevelFormulaRecord, no, id, no, level, value1, value2, value3, value4, value5)
 };
 class CharacterPresetRecord final : public System::Object, public IMasterRecord
 {
 public:
     int32_t id = 0, no = 0;
-    GAME_TEXT_FIELDS(key1, key2, profileKey)
-    int32_t value1 = 0, value2 = 0, value3 = 0;
-    GAME_MASTER_RECORD(CharacterPresetRecord, no, id, no, key1, key2, profileKey, value1, value2, value3)
+    // A skin: its key, the skill text value and asset it gives the character named by characterKey,
+    // its bonus, and the category and variant it replaces.
+    GAME_TEXT_FIELDS(skinKey, key2)
+    int32_t skillValue = 0;
+    GAME_TEXT_FIELDS(assetKey, characterKey)
+    int32_t value2 = 0;
+    GAME_TEXT_FIELDS(bonusKind, scope, familyKey)
+    int32_t bonusAmount = 0, category = 0, variant = 0;
+    GAME_MASTER_RECORD(CharacterPresetRecord, no, id, no, skinKey, key2, skillValue, assetKey, characterKey, value2,
+                       bonusKind, scope, familyKey, bonusAmount, category, variant)
 };
 
 // --- items and materials ------------------------------------------------------------------------
@@ -550,24 +623,107 @@ public:
 
 // --- the tables ---------------------------------------------------------------------------------
 
-GAME_JSON_TABLE(CharacterTable, CharacterRecord);
-GAME_JSON_TABLE(CharacterClassTable, CharacterClassRecord);
-GAME_JSON_TABLE(CharacterParameterTable, CharacterParameterRecord);
-GAME_JSON_TABLE(ValueSetTable, ValueSetRecord);
-GAME_JSON_TABLE(LevelExpTable, LevelExpRecord);
-GAME_JSON_TABLE(CharacterRarityTable, CharacterRarityRecord);
-GAME_JSON_TABLE(LevelBandTable, LevelBandRecord);
-GAME_JSON_TABLE(CharacterLinkTable, CharacterLinkRecord);
-GAME_JSON_TABLE(SceneObjectTable, SceneObjectRecord);
-GAME_JSON_TABLE(ObjectPlacementTable, ObjectPlacementRecord);
-GAME_JSON_TABLE(CharacterRankTable, CharacterRankRecord);
-GAME_JSON_TABLE(UpgradeCostTable, UpgradeCostRecord);
-GAME_JSON_TABLE(CharacterSettingTable, CharacterSettingRecord);
-GAME_JSON_TABLE(CharacterProfileTable, CharacterProfileRecord);
-GAME_JSON_TABLE(ThresholdTableA, ThresholdRecordA);
-GAME_JSON_TABLE(ThresholdTableB, ThresholdRecordB);
-GAME_JSON_TABLE(CharacterStageTable, CharacterStageRecord);
-GAME_JSON_TABLE(CharacterTextTable, CharacterTextRecord);
+GAME_JSON_TABLE(CharacterTable, CharacterRecord,
+                bool AddRow(int32_t id, int32_t no, cv::Str nameKey, int32_t kind, int32_t classId, int32_t category,
+                            int32_t initialLevel, int32_t baseValueA, int32_t baseValueB, int32_t baseValueC,
+                            int32_t rarityId, int32_t skillIdA, int32_t skillIdB, int32_t skillIdC, int32_t variant,
+                            cv::Str assetKey, int32_t price, cv::Str valueSetKey, cv::Str groupKey, int32_t flag2););
+GAME_JSON_TABLE(CharacterClassTable, CharacterClassRecord,
+                bool AddRow(int32_t id, int32_t no, int32_t requiredLevel, cv::Str equipmentKey1, cv::Str equipmentKey2,
+                            cv::Str equipmentKey3, cv::Str equipmentKey4, int32_t baseStatA, int32_t baseStatB,
+                            int32_t skillId, int32_t one, int32_t baseStatC, int32_t flag, cv::Str familyKey););
+GAME_JSON_TABLE(CharacterParameterTable, CharacterParameterRecord,
+                bool AddRow(int32_t id, cv::Str nameKey, int32_t no, float value););
+GAME_JSON_TABLE(ValueSetTable, ValueSetRecord,
+                bool AddRow(int32_t id, int32_t no, cv::Str setKey, int32_t value1, int32_t value2, int32_t value3,
+                            int32_t value4, int32_t value5, int32_t value6););
+GAME_JSON_TABLE(LevelExpTable, LevelExpRecord, bool AddRow(int32_t id, int32_t level, int32_t expA, int32_t expB););
+GAME_JSON_TABLE(CharacterRarityTable, CharacterRarityRecord,
+                bool AddRow(int32_t id, int32_t no, int32_t growthA, int32_t growthB, int32_t growthC, int16_t bonusStep););
+class LevelBandTable final : public MasterTable<LevelBandRecord>, public IMasterTableJson
+{
+public:
+    void Init() override;
+    bool AddRow(int32_t id, int32_t no, cv::Str key1, int32_t capMin, int32_t capMax, int32_t skillSlots,
+                int32_t attributeBonus);
+    // The level cap of a new unit of the band: the given cap when not 0; else capMin plus a draw
+    // of draw(0, capMax - capMin) (upper bound excluded) when capMax - capMin is at least 1, else
+    // capMin. 0 for null band.
+    static int32_t DrawCap(LevelBandRecord* band, int32_t givenCap, int32_t (*draw)(int32_t min, int32_t max));
+    // The number of the first band in row order whose skillSlots reaches the slot (1-3); 0 when no
+    // band does, which counts the slot as open.
+    int32_t SlotBand(int32_t slot);
+    GAME_MASTER_TABLE_JSON()
+    CV_CLASS(LevelBandTable, MasterTable<LevelBandRecord>, CV_INTERFACES(IMasterTableJson));
+};
+GAME_JSON_TABLE(CharacterLinkTable, CharacterLinkRecord,
+                bool AddRow(int32_t id, int32_t no, cv::Str poolKey, int32_t weight, int32_t characterId);
+                // The pool's rows of positive weight in row order, and their weight sum.
+                cv::List<CharacterLinkRecord*>* PoolRows(cv::Str poolKey);
+                static int64_t PoolWeight(cv::List<CharacterLinkRecord*>* rows);
+                // The character of the first pool row whose running weight total exceeds r (drawn in
+                // [0, weight sum)); 0 for r outside that range or a character CharacterTable lacks.
+                int32_t CharacterAt(cv::Str poolKey, int64_t r, CharacterTable* characters););
+class SceneObjectTable final : public MasterTable<SceneObjectRecord>, public IMasterTableJson
+{
+public:
+    void Init() override;
+    bool AddRow(int32_t id, int32_t no, cv::Str key1, cv::Str statKey, cv::Str key3, cv::Str key4, cv::Str key5,
+                int32_t maxLevel, int32_t baseValue, int32_t valuePerLevel, cv::Str materialKind, cv::Str materialKey,
+                int32_t costBase, int32_t costPerLevel, cv::Str iconKey, int32_t special);
+    // The stat code of a node stat text: 1-8 for the eight texts in order, 0 for any other or null.
+    static int32_t StatCode(cv::Str statKey);
+    // The node's stat value at the level: 0 for stat code 0 or no node, else
+    // baseValue + valuePerLevel * (level - 1), saturated to 32 bits.
+    static int32_t ValueAt(SceneObjectRecord* node, int32_t level);
+    // The material cost of raising a cell standing at the level: costBase at level 0 or below, else
+    // costBase + level * costPerLevel; 0 (cannot be raised) at maxLevel or above, for no node and
+    // for a cost that is not positive.
+    static int32_t RaiseCost(SceneObjectRecord* node, int32_t level);
+    GAME_MASTER_TABLE_JSON()
+    CV_CLASS(SceneObjectTable, MasterTable<SceneObjectRecord>, CV_INTERFACES(IMasterTableJson));
+};
+GAME_JSON_TABLE(ObjectPlacementTable, ObjectPlacementRecord,
+                bool AddRow(int32_t id, int32_t no, cv::Str groupKey, int32_t page, int32_t row, int32_t slot,
+                            int32_t objectId);
+                // A character's board: the cells whose key is the board key, in table order; empty for
+                // the empty key.
+                cv::List<ObjectPlacementRecord*>* Board(cv::Str groupKey););
+GAME_JSON_TABLE(CharacterRankTable, CharacterRankRecord,
+                bool AddRow(int32_t id, int32_t no, cv::Str nameKey, int32_t band, cv::Str familyKey, int32_t price,
+                            cv::Str materialKind, cv::Str materialKey, int32_t materialCount);
+                // The promotion row of the family text and band; null when none.
+                CharacterRankRecord* FindPromotion(cv::Str familyKey, int32_t band););
+GAME_JSON_TABLE(UpgradeCostTable, UpgradeCostRecord,
+                bool AddRow(int32_t id, int32_t no, cv::Str key1, int32_t grade, int32_t price, cv::Str materialKind,
+                            cv::Str materialKey, int32_t materialCount);
+                // The row that prices the cap steps of the band; null when none.
+                UpgradeCostRecord* FindGrade(int32_t band););
+GAME_JSON_TABLE(CharacterSettingTable, CharacterSettingRecord,
+                bool AddRow(int32_t id, int32_t no, cv::Str nameKey, int32_t band, cv::Str materialKind,
+                            cv::Str materialKey, int32_t materialCount);
+                // The material row of the band; null when none.
+                CharacterSettingRecord* FindBand(int32_t band););
+GAME_JSON_TABLE(CharacterProfileTable, CharacterProfileRecord,
+                bool AddRow(int32_t id, int32_t no, int32_t characterId, cv::Str nameKey, int32_t classId,
+                            cv::Str rewardKey1, int32_t rewardAmount1, cv::Str rewardKey2, int32_t rewardAmount2,
+                            cv::Str rewardKey3, int32_t rewardAmount3, cv::Str rewardKey4, int32_t rewardAmount4,
+                            cv::Str rewardKey5, int32_t rewardAmount5););
+GAME_JSON_TABLE(ThresholdTableA, ThresholdRecordA,
+                bool AddRow(int32_t id, int32_t no, cv::Str key1, int32_t points););
+GAME_JSON_TABLE(ThresholdTableB, ThresholdRecordB,
+                bool AddRow(int32_t id, int32_t no, int32_t level, cv::Str key1, int32_t points);
+                // The bond levels (1-5) whose totals a rise of the points from one total to another
+                // crosses (from < total <= to), lowest first; none when the points do not rise.
+                cv::List<int32_t>* LevelsCrossed(int32_t from, int32_t to););
+GAME_JSON_TABLE(CharacterStageTable, CharacterStageRecord,
+                bool AddRow(int32_t id, int32_t no, cv::Str key1, int32_t countMin, int32_t countMax, cv::Str bonusKind,
+                            int32_t bonusAmount);
+                // The stage of a count: the first of stages 1-5 whose range holds it, else stage 5
+                // (null when the table lacks it).
+                CharacterStageRecord* StageOf(int32_t count););
+GAME_JSON_TABLE(CharacterTextTable, CharacterTextRecord,
+                bool AddRow(int32_t id, int32_t no, cv::Str bonusKey, cv::Str bonusKind, cv::Str scope, cv::Str familyKey););
 GAME_JSON_TABLE(ItemTable, ItemRecord, bool AddRow(int32_t id, int32_t no, cv::Str key, cv::Str iconName, int32_t countLimit););
 GAME_JSON_TABLE(MaterialTable, MaterialRecord, bool AddRow(int32_t id, int32_t no, cv::Str key, cv::Str iconName););
 GAME_JSON_TABLE(EquipmentTable, EquipmentRecord);
@@ -578,9 +734,41 @@ GAME_JSON_TABLE(EquipmentDropPoolTable, EquipmentDropPoolRecord);
 GAME_JSON_TABLE(MaterialPoolTable, MaterialPoolRecord);
 GAME_JSON_TABLE(MaterialExchangeTable, MaterialExchangeRecord);
 GAME_JSON_TABLE(RarityRateTable, RarityRateRecord);
-GAME_JSON_TABLE(SkillTable, SkillRecord);
-GAME_JSON_TABLE(SkillLinkTable, SkillLinkRecord);
-GAME_JSON_TABLE(SkillLevelCostTable, SkillLevelCostRecord);
+GAME_JSON_TABLE(SkillTable, SkillRecord,
+                bool AddRow(int32_t id, int16_t no, cv::Str assetName, cv::Str logicKey, cv::Str kindKey,
+                            int32_t activeFlag, cv::Str targetRule, int32_t areaCode, int32_t recharge,
+                            int32_t costBase, int32_t costGrowth, float mainBase, float mainGrowth, cv::Str mainStat,
+                            float mainRate, float mainRateGrowth, float subBase, float subGrowth, cv::Str subStat,
+                            float subRate, float subRateGrowth, int32_t grade, cv::Str effectKey,
+                            cv::Str triggerKind););
+GAME_JSON_TABLE(SkillLinkTable, SkillLinkRecord,
+                bool AddRow(int32_t id, int32_t no, cv::Str linkKind, int32_t linkedId, cv::Str bonusName,
+                            cv::Str targetKind, cv::Str spare, cv::Str bonusName2, cv::Str targetKind2,
+                            cv::Str spare2););
+class SkillLevelCostTable final : public MasterTable<SkillLevelCostRecord>, public IMasterTableJson
+{
+public:
+    void Init() override;
+    bool AddRow(int32_t id, int32_t no, int32_t level, int32_t requiredLevelUps, int32_t currencyCost,
+                int32_t shownRate);
+    // The first row in row order whose level is the given one; null when none.
+    SkillLevelCostRecord* FindLevel(int32_t level);
+    enum class Raise
+    {
+        Allowed,
+        // At or above the cap, or at a level without a cost row (a server-set cap past the rows):
+        // refused with the level-cap message.
+        AtCap,
+        // The unit's level-up counter is below the row's requirement.
+        NeedsLevelUps,
+    };
+    // Whether a slot at the level may be raised under the cap by a unit with the counter.
+    Raise CheckRaise(int32_t level, int32_t cap, int32_t levelUpCounter);
+    GAME_MASTER_TABLE_JSON()
+    CV_CLASS(SkillLevelCostTable, MasterTable<SkillLevelCostRecord>, CV_INTERFACES(IMasterTableJson));
+};
+GAME_JSON_TABLE(SkillLevelTable, SkillLevelRecord,
+                bool AddRow(int32_t id, int32_t no, int32_t level, cv::Str currencyKey, cv::Str note, int32_t amount););
 GAME_JSON_TABLE(StageParameterTable, StageParameterRecord);
 // StageTable.AddRow is how the registry appends the extra stage rows (the 26 fields in order).
 GAME_JSON_TABLE(StageTable, StageRecord,
@@ -605,15 +793,36 @@ GAME_JSON_TABLE(StageGoalTable, StageGoalRecord);
 GAME_JSON_TABLE(StageCostTable, StageCostRecord);
 GAME_JSON_TABLE(StageRewardPoolTable, StageRewardPoolRecord);
 GAME_JSON_TABLE(StageExtraTableB, StageRecordB);
-GAME_PLAIN_TABLE(PresetValueTable, PresetValueRecord);
-GAME_PLAIN_TABLE(BattleThresholdTable, BattleThresholdRecord);
+GAME_PLAIN_TABLE(PresetValueTable, PresetValueRecord,
+                 bool AddRow(int32_t id, int32_t no, cv::Str valueKey, int32_t value);
+                 // Whether the rows of both keys the game flow's preset check needs are present.
+                 bool HoldsPresetKeys(););
+GAME_PLAIN_TABLE(BattleThresholdTable, BattleThresholdRecord,
+                 bool AddRow(int32_t id, int32_t no, int32_t conditionMin, int32_t conditionMax, int32_t penaltyPercent);
+                 // The attribute share lost at the condition: penaltyPercent / 100 of the first band
+                 // in row order that holds it; 0 (no loss) when no band does.
+                 float PenaltyFactor(int32_t condition););
 GAME_JSON_TABLE(StageTierTable, StageTierRecord);
 GAME_JSON_TABLE(StageTextTable, StageTextRecord);
-GAME_JSON_TABLE(LevelFormulaTable, LevelFormulaRecord);
+class LevelFormulaTable final : public MasterTable<LevelFormulaRecord>, public IMasterTableJson
+{
+public:
+    void Init() override;
+    bool AddRow(int32_t id, int32_t no, int32_t level, int32_t value1, int32_t value2, int32_t value3, int32_t value4,
+                int32_t value5);
+    // The feed value of a unit of the level and band: of the first row in row order whose level
+    // matches, the band's column; 0 for a band outside 1-5 and for a level no row serves.
+    int32_t ValueOf(int32_t level, int32_t band);
+    GAME_MASTER_TABLE_JSON()
+    CV_CLASS(LevelFormulaTable, MasterTable<LevelFormulaRecord>, CV_INTERFACES(IMasterTableJson));
+};
 GAME_JSON_TABLE(AreaTable, AreaRecord);
 GAME_JSON_TABLE(StageExtraPoolTable, StageExtraPoolRecord);
 GAME_JSON_TABLE(StageExtraTableA, StageRecordA);
-GAME_JSON_TABLE(CharacterPresetTable, CharacterPresetRecord);
+GAME_JSON_TABLE(CharacterPresetTable, CharacterPresetRecord,
+                bool AddRow(int32_t id, int32_t no, cv::Str skinKey, cv::Str key2, int32_t skillValue, cv::Str assetKey,
+                            cv::Str characterKey, int32_t value2, cv::Str bonusKind, cv::Str scope, cv::Str familyKey,
+                            int32_t bonusAmount, int32_t category, int32_t variant););
 GAME_JSON_TABLE(ItemParameterTable, ItemParameterRecord);
 GAME_JSON_TABLE(GrowthProfileTable, GrowthProfileRecord);
 GAME_JSON_TABLE(EquipmentSlotTable, EquipmentSlotRecord);

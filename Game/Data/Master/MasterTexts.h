@@ -198,4 +198,46 @@ GAME_ROW_TEXT(kBoxRight, u"box_right");
 GAME_ROW_TEXT(kBoxWide, u"box_wide");
 GAME_ROW_TEXT(kPlayerActor, u"player_avatar");
 GAME_ROW_TEXT(kAvatarSecond, u"avatar_second");
+
+// The three class family texts (CharacterClassTable familyKey): the family code of a unit's class
+// is 1, 2 or 3 by which of them the class carries.
+GAME_ROW_TEXT(kFamily1, u"family_blade");
+GAME_ROW_TEXT(kFamily2, u"family_arcane");
+GAME_ROW_TEXT(kFamily3, u"family_wild");
+
+// The keys of the four weighted character pools (CharacterLinkTable poolKey): pool 1 is named by
+// activity rewards, pools 2-4 by stage events.
+GAME_ROW_TEXT(kCharacterPool1, u"chara_pool_all");
+GAME_ROW_TEXT(kCharacterPool2, u"chara_pool_blade");
+GAME_ROW_TEXT(kCharacterPool3, u"chara_pool_arcane");
+GAME_ROW_TEXT(kCharacterPool4, u"chara_pool_wild");
+
+// The eight stat texts of the board nodes (SceneObjectTable statKey), stat codes 1 to 8 in order.
+GAME_ROW_TEXT(kNodeStat1, u"node_hp");
+GAME_ROW_TEXT(kNodeStat2, u"node_atk");
+GAME_ROW_TEXT(kNodeStat3, u"node_def");
+GAME_ROW_TEXT(kNodeStat4, u"node_spd");
+GAME_ROW_TEXT(kNodeStat5, u"node_mag");
+GAME_ROW_TEXT(kNodeStat6, u"node_res");
+GAME_ROW_TEXT(kNodeStat7, u"node_hit");
+GAME_ROW_TEXT(kNodeStat8, u"node_eva");
+inline constexpr const System::String* kNodeStats[] = {&kNodeStat1, &kNodeStat2, &kNodeStat3, &kNodeStat4,
+                                                       &kNodeStat5, &kNodeStat6, &kNodeStat7, &kNodeStat8};
+
+// The two target kinds of the unit data model, and the two link kinds of SkillLinkTable (a skill
+// id or a skill-pool entry id).
+GAME_ROW_TEXT(kTargetKind1, u"self");
+GAME_ROW_TEXT(kTargetKind2, u"party");
+GAME_ROW_TEXT(kLinkSkill, u"skill");
+GAME_ROW_TEXT(kLinkPool, u"skill_pool");
+
+// The skins' bonus kind (counted into the player-wide maximum), the global bonus scope and the
+// family text of a bonus that belongs to no class family.
+GAME_ROW_TEXT(kSkinBonusKind, u"skin_max_points");
+GAME_ROW_TEXT(kScopeGlobal, u"global");
+GAME_ROW_TEXT(kFamilyNone, u"none");
+
+// The two preset value keys whose rows the game flow's preset check needs (PresetValueTable).
+GAME_ROW_TEXT(kPresetValueFirst, u"preset_value_1");
+GAME_ROW_TEXT(kPresetValueLast, u"preset_value_6");
 }  // namespace Game::MasterTexts
