@@ -669,8 +669,10 @@ TEST_F(KitTest, RealTimeOutputPacesOnTheWallClock)
     }
     uint64_t underruns = 0, frames = 0;
     system->getOutputStatistics(&underruns, &frames);
-    // About 0.3 s of frames; a loaded machine may fall behind but never runs ahead.
-    EXPECT_LE(frames, uint64_t(kRate * 0.45));
+    const double elapsed = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    // About the elapsed time's frames (0.3 s or more on a loaded machine): the output may fall
+    // behind but never runs ahead of the wall clock by more than its buffers.
+    EXPECT_LE(frames, uint64_t(kRate * (elapsed + 0.15)));
     EXPECT_GE(frames, uint64_t(kRate * 0.1));
     Recording r = RunAndRecord(0);
     EXPECT_GE(r.Frames(), size_t(kRate * 0.1));

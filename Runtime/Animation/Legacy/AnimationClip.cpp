@@ -353,16 +353,18 @@ void AnimationClip::CompressRotationCurves(dynamic_array<CompressedAnimationCurv
 
 void AnimationClip::DecompressRotationCurves(const dynamic_array<CompressedAnimationCurve>& in)
 {
-    if (m_StoredRotationCurvesPending.load(std::memory_order_relaxed))
-    {
-        m_StoredRotationCurves.clear_dealloc();
-        m_StoredRotationCurvesPending.store(false, std::memory_order_release);
-    }
     m_RotationCurves.clear();
     m_RotationCurves.resize_initialized(in.size(), QuaternionCurve());
     bool damaged = false;
     for (size_t i = 0; i < in.size(); ++i)
         damaged = !in[i].DecompressQuatCurve(m_RotationCurves[i]) || damaged;
+    // The kept bytes go, and readers that skip the expansion lock see the curves, only once the
+    // curves are whole.
+    if (m_StoredRotationCurvesPending.load(std::memory_order_relaxed))
+    {
+        m_StoredRotationCurves.clear_dealloc();
+        m_StoredRotationCurvesPending.store(false, std::memory_order_release);
+    }
     if (damaged)
     {
         const core::string message =
