@@ -342,7 +342,10 @@ TEST_F(ServerRequestLoopbackTest, JsonAnswersReachCompletedWithTheirTypedBag)
             const int32_t counter = Game::ServerUrlConfig::RequestCounter();
             ASSERT_TRUE(Send(s_Server->Url(path), useGet));
             EXPECT_EQ(Game::ServerUrlConfig::RequestCounter(), counter + 1) << "the send resets the request text once";
-            EXPECT_EQ(Game::ServerClient::get_Instance()->loadingHolds, 1) << "a blocking send holds the indicator";
+            // A blocking send holds the indicator while the answer is out (a loopback answer can
+            // already be in when the send returns, the hold then given back).
+            EXPECT_EQ(Game::ServerClient::get_Instance()->loadingHolds, Finished() ? 0 : 1)
+                << "a blocking send holds the indicator";
             FramesUntil(&Finished);
             EXPECT_EQ(gOutcome.completed, std::vector<int32_t>{0}) << path << (useGet ? " GET" : " POST");
             EXPECT_TRUE(gOutcome.failed.empty()) << path;
