@@ -171,7 +171,7 @@ struct FMOD_GUID
 static_assert(sizeof(FMOD_GUID) == 16);
 
 // A channel's reverb send as a plain level: Direct attenuates the dry path, Room is the send to
-// the system's built-in reverb unit; both in millibels (0 = unity, -10000 = silent).
+// the system's built-in reverb unit; both in millibels (0 = full level, -10000 = silent).
 struct FMOD_REVERB_CHANNELPROPERTIES
 {
     int Direct;
