@@ -11,6 +11,7 @@
 #include <memory>
 #include <vector>
 
+#include "Benchmarks/ManagedBenchmarkStartup.h"
 #include "Kits/Corvic/Coroutine.h"
 #include "Runtime/Core/Allocator/MemoryManager.h"
 #include "Runtime/Core/Startup/LogCapture.h"
@@ -169,29 +170,10 @@ BENCHMARK(BM_Frame10000BehavioursWithCoroutines)->Unit(benchmark::kMicrosecond);
 
 int main(int argc, char** argv)
 {
-    Thread::SetMainThreadID(Thread::CurrentThreadID());
-    GetMemoryManager().AttachMainThread();
-    {
-        LogCapture quiet;
-        TypeRegistryStartup();
-        RegisterPlayerClasses(*GetTypeRegistry());
-        InitializeTypes(*GetTypeRegistry());
-        Object::InitializeObjectModel();
-        RegisterBuiltinMessages();
-        MessageHandler::Get().InitializeMessages(GetTypeRegistry(), GetObjectClassType());
-        SetScriptingModules(kModules, 2);
-        const char* runtimeArgs[] = {"BehaviourBenchmark"};
-        if (!InitializeScriptingRuntime("Data/Managed", "Data/Managed", 1, runtimeArgs))
-            return 1;
-        MonoManager* manager = Object::Produce<MonoManager>();
-        const char* names[] = {"VexraEngine.dll", "Game.dll"};
-        manager->SetAssemblyNames(names, 2);
-        manager->AwakeFromLoad(kDidLoadFromDisk);
-        CallInitializeClassCallbacks(*GetTypeRegistry());
-        CallPostInitializeClassCallbacks(*GetTypeRegistry());
-        SetGameManager(kDelayedCallManager, Object::Produce<DelayedCallManager>());
-        SetDelayedCallClockSource(&ReadClock);
-    }
+    static const char* const kAssemblies[] = {"VexraEngine.dll", "Game.dll"};
+    ManagedBenchmarkSetup setup{"BehaviourBenchmark", kModules, 2, kAssemblies, 2, &ReadClock};
+    if (!StartManagedBenchmark(setup))
+        return 1;
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 1;

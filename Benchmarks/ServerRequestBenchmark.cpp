@@ -14,6 +14,7 @@
 #include <string>
 #include <thread>
 
+#include "Benchmarks/ManagedBenchmarkStartup.h"
 #include "Bindings/BindingsCalls.h"
 #include "Game/Common/CommonUtil.h"
 #include "Game/Common/GzipStream.h"
@@ -230,33 +231,15 @@ BENCHMARK(BM_ProtocParseFromArray1M)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {
-    Thread::SetMainThreadID(Thread::CurrentThreadID());
-    GetMemoryManager().AttachMainThread();
-    {
-        LogCapture quiet;
-        TypeRegistryStartup();
-        RegisterPlayerClasses(*GetTypeRegistry());
-        InitializeTypes(*GetTypeRegistry());
-        Object::InitializeObjectModel();
-        RegisterBuiltinMessages();
-        MessageHandler::Get().InitializeMessages(GetTypeRegistry(), GetObjectClassType());
-        SetScriptingModules(kModules, 2);
-        static constexpr InternalCallInstaller kInstallers[] = {&InstallBindingsInternalCalls};
-        SetInternalCallInstallers(kInstallers, 1);
-        const char* runtimeArgs[] = {"ServerRequestBenchmark"};
-        if (!InitializeScriptingRuntime("Data/Managed", "Data/Managed", 1, runtimeArgs))
-            return 1;
-        MonoManager* manager = Object::Produce<MonoManager>();
-        const char* names[] = {"VexraEngine.dll", "Game.dll"};
-        manager->SetAssemblyNames(names, 2);
-        manager->AwakeFromLoad(kDidLoadFromDisk);
-        CallInitializeClassCallbacks(*GetTypeRegistry());
-        CallPostInitializeClassCallbacks(*GetTypeRegistry());
-        SetGameManager(kDelayedCallManager, Object::Produce<DelayedCallManager>());
-        SetDelayedCallClockSource(&ReadClock);
-        CreateJobQueue(2);
-        InitializeWebRequestModule();
-    }
+    static constexpr InternalCallInstaller kInstallers[] = {&InstallBindingsInternalCalls};
+    static const char* const kAssemblies[] = {"VexraEngine.dll", "Game.dll"};
+    ManagedBenchmarkSetup setup{"ServerRequestBenchmark", kModules, 2, kAssemblies, 2, &ReadClock};
+    setup.installers = kInstallers;
+    setup.installerCount = 1;
+    if (!StartManagedBenchmark(setup))
+        return 1;
+    CreateJobQueue(2);
+    InitializeWebRequestModule();
     gAnswer = Deflated(JsonAnswer());
     gServer = new LoopbackServer();
     gServer->server().Post("/answer", [](const httplib::Request&, httplib::Response& response) {
