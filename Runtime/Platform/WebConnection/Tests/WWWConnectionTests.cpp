@@ -654,7 +654,10 @@ TEST_F(WWWConnectionTest, HostilePeersEndWithAnErrorAndHoldNoMemory)
         nullptr, nullptr,
         [](void* udata, const void*, int32_t length, uint64_t) {
             SlowRecord& record = *static_cast<SlowRecord*>(udata);
-            const uint64_t ahead = sent.load() - record.received;
+            // The peer counts a block once its send returns, so the record may already hold part
+            // of a block the peer has not counted yet: that is no lead.
+            const uint64_t peer = sent.load();
+            const uint64_t ahead = peer > record.received ? peer - record.received : 0;
             record.mostAhead = ahead > record.mostAhead ? ahead : record.mostAhead;
             record.received += static_cast<uint64_t>(length);
             std::this_thread::sleep_for(std::chrono::milliseconds(2));
