@@ -477,12 +477,11 @@ FMOD_RESULT System::update()
     Impl* s = m_Impl;
     if (!s->initialised)
         return FMOD_ERR_UNINITIALIZED;
+    // The 3D values and the voice choice go into the channels' mixing records: no wait for a
+    // block in progress.
     fmodkit::Vector<Channel::Impl*> virtualChanged;
-    {
-        std::lock_guard<std::recursive_mutex> guard(s->lock);
-        s->Update3D();
-        s->UpdateVirtual(virtualChanged);
-    }
+    s->Update3D();
+    s->UpdateVirtual(virtualChanged);
     if (!s->RealTime())
     {
         // Streams decode ahead of the block, then the mixer thread mixes one block.
@@ -526,15 +525,9 @@ FMOD_RESULT System::update()
     else
         s->streamWake.notify_all();
     // Channels that ended by themselves are reported here, on the caller's thread.
-    fmodkit::Vector<Channel::Impl*> ended;
-    {
-        std::lock_guard<std::recursive_mutex> guard(s->lock);
-        for (Channel::Impl* ch : s->channels)
-            if (ch->inUse && !ch->ending && ch->endedByMixer)
-                ended.push_back(ch);
-    }
-    for (Channel::Impl* ch : ended)
-        if (ch->inUse && !ch->ending)
+    // (The end flag is the mixer's; the channel list and the rest are the caller's.)
+    for (size_t i = 0; i < s->channels.size(); ++i)
+        if (Channel::Impl* ch = s->channels[i]; ch->inUse && !ch->ending && ch->endedByMixer)
             s->EndChannel(ch);
     for (Channel::Impl* ch : virtualChanged)
         if (ch->inUse && ch->callback != nullptr)
@@ -605,32 +598,34 @@ void System::Impl::Update3D()
 
 void System::Impl::UpdateVirtual(fmodkit::Vector<Channel::Impl*>& changed)
 {
-    fmodkit::Vector<Channel::Impl*> live;
+    audible.clear();
     for (Channel::Impl* ch : channels)
         if (ch->inUse && ch->mixing)
-            live.push_back(ch);
-    auto audibility = [](const Channel::Impl* ch) {
-        float a = ch->mute ? 0.0f : ch->volume;
-        if ((ch->mode & FMOD_3D) != 0)
-            a *= ch->panLevel * ch->gain3D + (1.0f - ch->panLevel);
-        if (ch->group != nullptr)
+        {
+            float a = ch->mute ? 0.0f : ch->volume.Get();
+            if ((ch->mode & FMOD_3D) != 0)
+                a *= ch->panLevel * ch->gain3D + (1.0f - ch->panLevel);
             for (const ChannelGroup::Impl* g = ch->group; g != nullptr; g = g->parent)
                 a *= g->volume * g->audibilityFactor;
-        return a;
-    };
-    std::stable_sort(live.begin(), live.end(), [&](const Channel::Impl* a, const Channel::Impl* b) {
-        if (a->priority != b->priority)
-            return a->priority < b->priority;
-        return audibility(a) > audibility(b);
-    });
-    for (size_t i = 0; i < live.size(); ++i)
+            audible.push_back({ch, a});
+        }
+    // The real voices go to the most important channels (lowest priority value first, then the
+    // loudest); when every channel has a real voice the order does not matter.
+    if (audible.size() > size_t(std::max(softwareChannels, 0)))
+        std::stable_sort(audible.begin(), audible.end(), [](const Audible& a, const Audible& b) {
+            if (a.channel->priority != b.channel->priority)
+                return a.channel->priority < b.channel->priority;
+            return a.audibility > b.audibility;
+        });
+    for (size_t i = 0; i < audible.size(); ++i)
     {
+        Channel::Impl* ch = audible[i].channel;
         const bool v = int(i) >= softwareChannels;
-        live[i]->isVirtual = v;
-        if (v != live[i]->reportedVirtual)
+        ch->isVirtual = v;
+        if (v != ch->reportedVirtual)
         {
-            live[i]->reportedVirtual = v;
-            changed.push_back(live[i]);
+            ch->reportedVirtual = v;
+            changed.push_back(ch);
         }
     }
 }
@@ -853,7 +848,7 @@ FMOD_RESULT System::set3DListenerAttributes(int listener, const FMOD_VECTOR* pos
 {
     if (listener != 0)
         return FMOD_ERR_INVALID_PARAM;
-    std::lock_guard<std::recursive_mutex> guard(m_Impl->lock);
+    // Read only by update, on this thread: no lock.
     if (pos)
         m_Impl->listenerPos = *pos;
     if (vel)

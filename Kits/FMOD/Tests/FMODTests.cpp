@@ -6,6 +6,7 @@
 #include <atomic>
 #include <chrono>
 #include <cmath>
+#include <condition_variable>
 #include <mutex>
 #include <thread>
 
@@ -531,6 +532,87 @@ TEST_F(KitTest, RolloffCallbackRunsFromUpdateOnTheCallersThread)
     // Pan level 0 plays the sound as 2D again; a source to the right is louder on the right.
     Recording r = RunAndRecord(0.2);
     EXPECT_GT(RmsDb(r, 1, kBlock, 4 * kBlock), RmsDb(r, 0, kBlock, 4 * kBlock) + 3.0);
+}
+
+// Once armed, holds the mixer inside its next block until the caller's thread lets it go (or ten
+// seconds pass).
+struct HeldUnit
+{
+    static inline std::mutex lock;
+    static inline std::condition_variable changed;
+    static inline bool armed = false, inside = false, released = false, timedOut = false;
+    static FMOD_RESULT Read(FMOD_DSP_STATE*, float* in, float* out, unsigned int length, int, int outch)
+    {
+        std::copy(in, in + size_t(length) * size_t(outch), out);
+        std::unique_lock<std::mutex> guard(lock);
+        if (!armed)
+            return FMOD_OK;
+        armed = false;
+        inside = true;
+        changed.notify_all();
+        timedOut = !changed.wait_for(guard, std::chrono::seconds(10), [] { return released; });
+        return FMOD_OK;
+    }
+};
+
+TEST_F(KitTest, AFrameOfParameterCallsAndUpdateGoOnWhileTheMixerIsInsideABlock)
+{
+    Start(FMOD_OUTPUTTYPE_NOSOUND);
+    ASSERT_EQ(system->set3DRolloffCallback(&Rolloff::Callback), FMOD_OK);
+    FMOD_DSP_DESCRIPTION desc{};
+    std::strcpy(desc.name, "Held");
+    desc.read = &HeldUnit::Read;
+    FMOD::DSP* dsp = nullptr;
+    ASSERT_EQ(system->createDSP(&desc, &dsp), FMOD_OK);
+    FMOD::ChannelGroup* master = nullptr;
+    system->getMasterChannelGroup(&master);
+    ASSERT_EQ(master->addDSP(dsp, nullptr), FMOD_OK);
+    FMOD::Sound* sound = FromMemory(Encode(Sine(440, kRate, 1, 0.5, 0.5f), kRate, 1, SF_FORMAT_WAV | SF_FORMAT_FLOAT),
+                                    FMOD_SOFTWARE | FMOD_CREATESAMPLE | FMOD_3D | FMOD_LOOP_NORMAL);
+    FMOD::Channel* c = nullptr;
+    ASSERT_EQ(system->playSound(FMOD_CHANNEL_FREE, sound, false, &c), FMOD_OK);
+    {
+        std::unique_lock<std::mutex> guard(HeldUnit::lock);
+        HeldUnit::armed = true;
+        ASSERT_TRUE(HeldUnit::changed.wait_for(guard, std::chrono::seconds(10), [] { return HeldUnit::inside; }));
+    }
+    // The mixer holds the system lock for its block; none of a frame's calls may wait for it.
+    FMOD_VECTOR origin{0, 0, 0}, forward{0, 0, 1}, up{0, 1, 0}, at{3, 0, 4}, vel{1, 0, 0};
+    FMOD_REVERB_CHANNELPROPERTIES reverb{-600, -602, 0, nullptr};
+    for (int frame = 0; frame < 3; ++frame)
+    {
+        EXPECT_EQ(system->set3DListenerAttributes(0, &origin, &origin, &forward, &up), FMOD_OK);
+        EXPECT_EQ(c->set3DAttributes(&at, &vel), FMOD_OK);
+        EXPECT_EQ(c->set3DPanLevel(0.5f), FMOD_OK);
+        EXPECT_EQ(c->set3DSpread(90.0f), FMOD_OK);
+        EXPECT_EQ(c->set3DMinMaxDistance(1.0f, 100.0f), FMOD_OK);
+        EXPECT_EQ(c->setPan(0.25f), FMOD_OK);
+        EXPECT_EQ(c->setReverbProperties(&reverb), FMOD_OK);
+        EXPECT_EQ(c->setVolume(0.5f), FMOD_OK);
+        EXPECT_EQ(c->setFrequency(44100.0f), FMOD_OK);
+        EXPECT_EQ(c->setMute(false), FMOD_OK);
+        EXPECT_EQ(c->setPaused(false), FMOD_OK);
+        EXPECT_EQ(master->setAudibilityFactor(0.5f), FMOD_OK);
+        bool playing = false, isVirtual = true;
+        EXPECT_EQ(c->isPlaying(&playing), FMOD_OK);
+        EXPECT_TRUE(playing);
+        EXPECT_EQ(system->update(), FMOD_OK);
+        EXPECT_EQ(c->isVirtual(&isVirtual), FMOD_OK);
+        EXPECT_FALSE(isVirtual);
+    }
+    EXPECT_EQ(Rolloff::thread, std::this_thread::get_id());
+    EXPECT_FLOAT_EQ(Rolloff::distance, 5.0f);
+    float volume = 0, audibility = 0;
+    c->getVolume(&volume);
+    c->get3DAudibility(&audibility);
+    EXPECT_FLOAT_EQ(volume, 0.5f);
+    EXPECT_FLOAT_EQ(audibility, 0.5f);
+    {
+        std::lock_guard<std::mutex> guard(HeldUnit::lock);
+        EXPECT_FALSE(HeldUnit::timedOut) << "the frame waited for the mixer's block";
+        HeldUnit::released = true;
+    }
+    HeldUnit::changed.notify_all();
 }
 
 struct Counting
