@@ -104,8 +104,11 @@ void BM_FrameAudioStage(benchmark::State& state)
     int frame = 0;
     for (auto _ : state)
     {
+        // Moving the objects is the scene's work, not the stage's.
+        state.PauseTiming();
         for (int i = 0; i < kSources; ++i)
             s.transforms[size_t(i)]->SetPosition(PositionOf(i, frame));
+        state.ResumeTiming();
         AudioUpdateStage();
         ++frame;
     }

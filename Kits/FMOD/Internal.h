@@ -346,6 +346,7 @@ struct System::Impl
     // whose streams are already far enough ahead need not wait for a decode in progress; a
     // stream's release waits while it is the one being filled (streamIdle).
     std::mutex streamLock;
+    std::atomic<size_t> streamCount{0};  // the stream list's length, for update to read without the lock
     Sound::Impl* streamBusy = nullptr;
     std::condition_variable mixerWake, mixerDone, streamWake, streamFilled, streamIdle, fileWake;
     std::atomic<bool> quit{false};

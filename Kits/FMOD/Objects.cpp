@@ -99,6 +99,7 @@ static FMOD_RESULT OpenPlayable(Sound::Impl* s, fmodkit::ByteSource* source, FMO
         s->ring->data.assign(capacity * size_t(s->channels), 0.0f);
         std::lock_guard<std::mutex> guard(s->system->streamLock);
         s->system->streams.push_back(s);
+        s->system->streamCount = s->system->streams.size();
     }
     else
     {
@@ -233,6 +234,7 @@ void Sound::Impl::FreeData()
             system->streamIdle.wait(guard, [this] { return system->streamBusy != this; });
             auto& list = system->streams;
             list.erase(std::remove(list.begin(), list.end(), this), list.end());
+            system->streamCount = list.size();
         }
         fmodkit::Delete(ring);
         ring = nullptr;

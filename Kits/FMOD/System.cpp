@@ -138,6 +138,7 @@ void System::Impl::Shutdown()
         fmodkit::Delete(s);
     }
     streams.clear();
+    streamCount = 0;
     fileQueue.clear();
     for (DSP::Impl* d : dsps)
     {
@@ -522,7 +523,7 @@ FMOD_RESULT System::update()
         std::unique_lock<std::mutex> guard(s->threadLock);
         s->mixerDone.wait(guard, mixed);
     }
-    else
+    else if (s->streamCount.load(std::memory_order_relaxed) != 0)
         s->streamWake.notify_all();
     // Channels that ended by themselves are reported here, on the caller's thread.
     // (The end flag is the mixer's; the channel list and the rest are the caller's.)
@@ -610,17 +611,21 @@ void System::Impl::UpdateVirtual(fmodkit::Vector<Channel::Impl*>& changed)
             audible.push_back({ch, a});
         }
     // The real voices go to the most important channels (lowest priority value first, then the
-    // loudest); when every channel has a real voice the order does not matter.
-    if (audible.size() > size_t(std::max(softwareChannels, 0)))
-        std::stable_sort(audible.begin(), audible.end(), [](const Audible& a, const Audible& b) {
-            if (a.channel->priority != b.channel->priority)
-                return a.channel->priority < b.channel->priority;
-            return a.audibility > b.audibility;
-        });
+    // loudest, ties in channel order): only which side of the cut a channel falls on matters.
+    const size_t real = size_t(std::max(softwareChannels, 0));
+    if (audible.size() > real)
+        std::nth_element(audible.begin(), audible.begin() + std::ptrdiff_t(real), audible.end(),
+                         [](const Audible& a, const Audible& b) {
+                             if (a.channel->priority != b.channel->priority)
+                                 return a.channel->priority < b.channel->priority;
+                             if (a.audibility != b.audibility)
+                                 return a.audibility > b.audibility;
+                             return a.channel->index < b.channel->index;
+                         });
     for (size_t i = 0; i < audible.size(); ++i)
     {
         Channel::Impl* ch = audible[i].channel;
-        const bool v = int(i) >= softwareChannels;
+        const bool v = i >= real;
         ch->isVirtual = v;
         if (v != ch->reportedVirtual)
         {

@@ -6,7 +6,6 @@
 #include <atomic>
 #include <chrono>
 #include <cmath>
-#include <condition_variable>
 #include <mutex>
 #include <thread>
 
@@ -534,27 +533,6 @@ TEST_F(KitTest, RolloffCallbackRunsFromUpdateOnTheCallersThread)
     EXPECT_GT(RmsDb(r, 1, kBlock, 4 * kBlock), RmsDb(r, 0, kBlock, 4 * kBlock) + 3.0);
 }
 
-// Once armed, holds the mixer inside its next block until the caller's thread lets it go (or ten
-// seconds pass).
-struct HeldUnit
-{
-    static inline std::mutex lock;
-    static inline std::condition_variable changed;
-    static inline bool armed = false, inside = false, released = false, timedOut = false;
-    static FMOD_RESULT Read(FMOD_DSP_STATE*, float* in, float* out, unsigned int length, int, int outch)
-    {
-        std::copy(in, in + size_t(length) * size_t(outch), out);
-        std::unique_lock<std::mutex> guard(lock);
-        if (!armed)
-            return FMOD_OK;
-        armed = false;
-        inside = true;
-        changed.notify_all();
-        timedOut = !changed.wait_for(guard, std::chrono::seconds(10), [] { return released; });
-        return FMOD_OK;
-    }
-};
-
 TEST_F(KitTest, AFrameOfParameterCallsAndUpdateGoOnWhileTheMixerIsInsideABlock)
 {
     Start(FMOD_OUTPUTTYPE_NOSOUND);
@@ -571,11 +549,7 @@ TEST_F(KitTest, AFrameOfParameterCallsAndUpdateGoOnWhileTheMixerIsInsideABlock)
                                     FMOD_SOFTWARE | FMOD_CREATESAMPLE | FMOD_3D | FMOD_LOOP_NORMAL);
     FMOD::Channel* c = nullptr;
     ASSERT_EQ(system->playSound(FMOD_CHANNEL_FREE, sound, false, &c), FMOD_OK);
-    {
-        std::unique_lock<std::mutex> guard(HeldUnit::lock);
-        HeldUnit::armed = true;
-        ASSERT_TRUE(HeldUnit::changed.wait_for(guard, std::chrono::seconds(10), [] { return HeldUnit::inside; }));
-    }
+    ASSERT_TRUE(HeldUnit::ArmAndWaitUntilInside());
     // The mixer holds the system lock for its block; none of a frame's calls may wait for it.
     FMOD_VECTOR origin{0, 0, 0}, forward{0, 0, 1}, up{0, 1, 0}, at{3, 0, 4}, vel{1, 0, 0};
     FMOD_REVERB_CHANNELPROPERTIES reverb{-600, -602, 0, nullptr};
@@ -607,12 +581,7 @@ TEST_F(KitTest, AFrameOfParameterCallsAndUpdateGoOnWhileTheMixerIsInsideABlock)
     c->get3DAudibility(&audibility);
     EXPECT_FLOAT_EQ(volume, 0.5f);
     EXPECT_FLOAT_EQ(audibility, 0.5f);
-    {
-        std::lock_guard<std::mutex> guard(HeldUnit::lock);
-        EXPECT_FALSE(HeldUnit::timedOut) << "the frame waited for the mixer's block";
-        HeldUnit::released = true;
-    }
-    HeldUnit::changed.notify_all();
+    EXPECT_TRUE(HeldUnit::Release()) << "the frame waited for the mixer's block";
 }
 
 struct Counting
