@@ -204,6 +204,44 @@ TEST_F(KitTest, StopDeliversTheEndCallbackBeforeItReturnsAndNaturalEndsComeFromU
     EXPECT_EQ(EndLog::calls[1].first, reinterpret_cast<FMOD_CHANNEL*>(b));
 }
 
+// An end callback that plays a new sound on another channel that ended in the same block.
+struct Replay
+{
+    static inline FMOD::System* system = nullptr;
+    static inline FMOD::Sound* sound = nullptr;
+    static inline FMOD::Channel* target = nullptr;
+    static FMOD_RESULT Callback(FMOD_CHANNEL*, FMOD_CHANNEL_CALLBACKTYPE type, void*, void*)
+    {
+        if (type == FMOD_CHANNEL_CALLBACKTYPE_END)
+            system->playSound(FMOD_CHANNEL_REUSE, sound, false, &target);
+        return FMOD_OK;
+    }
+};
+
+TEST_F(KitTest, AChannelRestartedByAnotherChannelsEndCallbackKeepsPlaying)
+{
+    Start();
+    FMOD::Sound* blip = FromMemory(Encode(Sine(1000, kRate, 1, 0.005, 0.3f), kRate, 1, SF_FORMAT_WAV | SF_FORMAT_PCM_16),
+                                   FMOD_SOFTWARE | FMOD_CREATESAMPLE | FMOD_LOOP_OFF);
+    Replay::system = system;
+    Replay::sound = FromMemory(Encode(Sine(440, kRate, 1, 1.0, 0.3f), kRate, 1, SF_FORMAT_WAV | SF_FORMAT_PCM_16),
+                               FMOD_SOFTWARE | FMOD_CREATESAMPLE | FMOD_LOOP_NORMAL);
+    FMOD::Channel* first = nullptr;
+    ASSERT_EQ(system->playSound(FMOD_CHANNEL_FREE, blip, false, &first), FMOD_OK);
+    ASSERT_EQ(system->playSound(FMOD_CHANNEL_FREE, blip, false, &Replay::target), FMOD_OK);
+    FMOD::Channel* second = Replay::target;
+    first->setCallback(&Replay::Callback);
+    // Both end in the first block; the first one's end restarts the second channel.
+    system->update();
+    EXPECT_EQ(Replay::target, second);
+    bool playing = false;
+    EXPECT_EQ(second->isPlaying(&playing), FMOD_OK);
+    EXPECT_TRUE(playing);
+    FMOD::Sound* current = nullptr;
+    second->getCurrentSound(&current);
+    EXPECT_EQ(current, Replay::sound);
+}
+
 TEST_F(KitTest, NoFreeChannelIsChannelAlloc)
 {
     Start(FMOD_OUTPUTTYPE_NOSOUND_NRT, 2);
@@ -707,12 +745,13 @@ TEST_F(KitTest, DriversSoftwareFormatAndSpeakerModeFollowTheDevice)
 
 TEST_F(KitTest, RealTimeOutputPacesOnTheWallClock)
 {
+    // The output counts from the start of the system (the tone's encoding included).
+    const auto start = std::chrono::steady_clock::now();
     Start(FMOD_OUTPUTTYPE_WAVWRITER);
     FMOD::Sound* sound = FromMemory(Encode(Sine(440, kRate, 1, 0.5, 0.5f), kRate, 1, SF_FORMAT_WAV | SF_FORMAT_PCM_16),
                                     FMOD_SOFTWARE | FMOD_CREATESAMPLE | FMOD_LOOP_NORMAL);
     FMOD::Channel* c = nullptr;
     system->playSound(FMOD_CHANNEL_FREE, sound, false, &c);
-    const auto start = std::chrono::steady_clock::now();
     while (std::chrono::steady_clock::now() - start < std::chrono::milliseconds(300))
     {
         system->update();
