@@ -608,7 +608,7 @@ void System::Impl::UpdateVirtual(fmodkit::Vector<Channel::Impl*>& changed)
                 a *= ch->panLevel * ch->gain3D + (1.0f - ch->panLevel);
             for (const ChannelGroup::Impl* g = ch->group; g != nullptr; g = g->parent)
                 a *= g->volume * g->audibilityFactor;
-            audible.push_back({ch, a});
+            audible.push_back({ch, a >= 0.0f ? a : 0.0f});  // the partition needs a strict order
         }
     // The real voices go to the most important channels (lowest priority value first, then the
     // loudest, ties in channel order): only which side of the cut a channel falls on matters.
