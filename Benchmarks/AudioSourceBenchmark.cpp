@@ -1,8 +1,9 @@
 // The frame audio stage with 256 playing 3D sources and one listener (the source updates: 3D
 // attributes, spatial blend, spread, pan, reverb send, Doppler pitch, volume; the kit's update
 // with its rolloff callback into every source; the sound manager's update), against a plain loop
-// computing the same attenuation, pan and Doppler values for the same positions. The kit mixes on
-// the WAV writer in non-real-time mode, one block per update, into a file of its own.
+// computing the same attenuation, pan and Doppler values for the same positions. The kit mixes in
+// real time on its own thread, as in the player (nothing is written), so the stage's figure is
+// the main thread's work: what the sources compute and the kit calls they make.
 #include <benchmark/benchmark.h>
 #include <sndfile.h>
 
@@ -52,8 +53,7 @@ Scene& GetScene()
         s.root = (std::filesystem::temp_directory_path() / "vexra-audio-source-bench").string();
         std::filesystem::create_directories(s.root);
         AudioOutputSettings output;
-        output.wavPath = (s.root + "/out.wav").c_str();
-        output.realTime = false;
+        output.realTime = true;
         AudioManager::SetOutputSettings(output);
         InitializeAudioModule();
         s.manager = Object::Produce<AudioManager>();
@@ -104,8 +104,11 @@ void BM_FrameAudioStage(benchmark::State& state)
     int frame = 0;
     for (auto _ : state)
     {
+        // Moving the objects is the scene's work, not the stage's.
+        state.PauseTiming();
         for (int i = 0; i < kSources; ++i)
             s.transforms[size_t(i)]->SetPosition(PositionOf(i, frame));
+        state.ResumeTiming();
         AudioUpdateStage();
         ++frame;
     }

@@ -19,8 +19,13 @@
 // - Threads: the caller's (all API calls, `update`, the 3D rolloff callback, channel callbacks and
 //   the system callback run there); the mixer thread "FMOD mixer" (custom DSP read callbacks, the
 //   output); the stream thread "FMOD stream" (decoding of streams); the file thread "FMOD file"
-//   (non-blocking opens). One lock guards the mixer's state; it is held by API calls only for
-//   their own work and by the mixer for one block.
+//   (non-blocking opens). One lock guards the graph and the mixer's state: the mixer holds it for
+//   one block, and the calls that change the graph, a channel's sound position, delays or mode
+//   hold it for their own work. The channel parameter calls (pause, volume, frequency, pan, mute,
+//   priority, reverb levels, the 3D settings, user data, their queries, isPlaying, isVirtual),
+//   the listener's attributes, group audibility and `update`'s 3D and voice work go without it:
+//   they write each channel's mixing record, which the mixer reads at its next block, so a
+//   frame's updates never wait for a block in progress, however slow a custom unit is.
 // - Channel::stop delivers the channel's end callback before it returns. A channel that ends by
 //   itself is reported from the next `update`. A channel pointer stays valid for the system's
 //   life; once its playback has ended it answers FMOD_ERR_INVALID_HANDLE until it is reused.

@@ -3,6 +3,11 @@
 
 #include "Kits/FMOD/Internal.h"
 
+float fmodkit::MillibelsToGain(int millibels)
+{
+    return millibels <= -10000 ? 0.0f : std::pow(10.0f, float(millibels) / 2000.0f);
+}
+
 namespace FMOD
 {
 DSP::Impl* NewUnit(System::Impl* system, DSP::Impl::Kind kind, const char* name)
@@ -76,7 +81,6 @@ void DSPDisconnect(DSPConnection::Impl* c)
 
 namespace
 {
-float Db(int millibels) { return millibels <= -10000 ? 0.0f : std::pow(10.0f, float(millibels) / 2000.0f); }
 
 // Plays the channel's sound (or DSP) into `out` (frames × outChannels, already zeroed).
 void RenderChannel(System::Impl* sys, Channel::Impl* ch, float* out, unsigned int frames, uint64_t tick, float mix)
@@ -129,7 +133,7 @@ void RenderChannel(System::Impl* sys, Channel::Impl* ch, float* out, unsigned in
         gain *= level * ch->gain3D + (1.0f - level);
         pan = level * ch->pan3D + (1.0f - level) * pan;
     }
-    gain *= Db(ch->reverb.Direct);
+    gain *= ch->directGain;
     const bool audible = !ch->isVirtual;
     const float left = std::min(1.0f, 1.0f - pan), right = std::min(1.0f, 1.0f + pan);
 

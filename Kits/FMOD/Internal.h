@@ -15,6 +15,29 @@
 namespace fmodkit
 {
 void* Alloc(size_t size, FMOD_MEMORY_TYPE type);
+
+// A value of a channel's mixing record: written on the caller's thread without the system lock
+// and read by the mixer once a block. Each value is whole on its own; the mixer may see one
+// frame's changes spread over two blocks, which is inaudible.
+template <class T>
+class MixValue
+{
+public:
+    MixValue(T value = T()) : m_Value(value) {}
+    MixValue& operator=(T value)
+    {
+        m_Value.store(value, std::memory_order_relaxed);
+        return *this;
+    }
+    operator T() const { return m_Value.load(std::memory_order_relaxed); }
+    T Get() const { return m_Value.load(std::memory_order_relaxed); }
+
+private:
+    std::atomic<T> m_Value;
+};
+
+// A level in millibels as a linear gain (-10000 and below is silence).
+float MillibelsToGain(int millibels);
 void Free(void* p, FMOD_MEMORY_TYPE type);
 
 template <class T, class... Args>
@@ -195,8 +218,6 @@ struct Channel::Impl : Channel
     int index = 0;
     bool inUse = false;       // between play and the end callback's return
     bool ending = false;      // inside its end callback
-    bool mixing = false;      // the mixer plays it (cleared when it ends or is stopped)
-    bool endedByMixer = false;
     Sound::Impl* sound = nullptr;
     DSP::Impl* playDsp = nullptr;
     DSP::Impl* unit = nullptr;
@@ -204,8 +225,17 @@ struct Channel::Impl : Channel
     FMOD_CHANNEL_CALLBACK callback = nullptr;
     void* userData = nullptr;
     FMOD_MODE mode = 0;
-    float volume = 1.0f, frequency = 0.0f, pan = 0.0f;
-    bool mute = false, paused = false;
+    // The mixing record: what the mixer reads of the channel each block. The parameter setters
+    // write it without the system lock, so that a frame's updates never wait for a block in
+    // progress (a slow custom unit included). `paused`, `mixing` and `endedByMixer` the mixer
+    // also writes (a pause delay, the end of the sound).
+    fmodkit::MixValue<float> volume = 1.0f, frequency = 0.0f, pan = 0.0f, panLevel = 1.0f;
+    fmodkit::MixValue<float> directGain = 1.0f;  // the reverb properties' direct level
+    fmodkit::MixValue<bool> mute = false, paused = false, isVirtual = false;
+    fmodkit::MixValue<bool> mixing = false;  // the mixer plays it (cleared when it ends or is stopped)
+    fmodkit::MixValue<bool> endedByMixer = false;
+    // Written by update, read by the mixer.
+    fmodkit::MixValue<float> gain3D = 1.0f, pan3D = 0.0f, doppler = 1.0f;
     int priority = 128;
     uint64_t delay[FMOD_DELAYTYPE_MAX] = {};
     bool delaySet[FMOD_DELAYTYPE_MAX] = {};
@@ -217,11 +247,8 @@ struct Channel::Impl : Channel
     FMOD_VECTOR pos{}, vel{}, coneOrientation{0, 0, 1};
     float minDistance = 1.0f, maxDistance = 10000.0f;
     float coneInside = 360.0f, coneOutside = 360.0f, coneOutsideVolume = 1.0f;
-    float spread = 0.0f, panLevel = 1.0f, dopplerLevel = 1.0f;
+    float spread = 0.0f, dopplerLevel = 1.0f;
     FMOD_REVERB_CHANNELPROPERTIES reverb{0, 0, 0, nullptr};
-    // Written by update, read by the mixer.
-    float gain3D = 1.0f, pan3D = 0.0f, doppler = 1.0f;
-    bool isVirtual = false;
     bool reportedVirtual = false;
 };
 
@@ -319,6 +346,7 @@ struct System::Impl
     // whose streams are already far enough ahead need not wait for a decode in progress; a
     // stream's release waits while it is the one being filled (streamIdle).
     std::mutex streamLock;
+    std::atomic<size_t> streamCount{0};  // the stream list's length, for update to read without the lock
     Sound::Impl* streamBusy = nullptr;
     std::condition_variable mixerWake, mixerDone, streamWake, streamFilled, streamIdle, fileWake;
     std::atomic<bool> quit{false};
@@ -335,8 +363,16 @@ struct System::Impl
     void StreamThread();
     void FileThread();
     bool FillStream(Sound::Impl* sound);
+    // The caller's side of update: 3D values and the voice choice, written into the channels'
+    // mixing records without the system lock.
     void Update3D();
     void UpdateVirtual(fmodkit::Vector<Channel::Impl*>& changed);
+    struct Audible
+    {
+        Channel::Impl* channel;
+        float audibility;
+    };
+    fmodkit::Vector<Audible> audible;  // UpdateVirtual's list, kept between updates
     void OpenOutput();
     void CloseOutput();
     void WriteBlock(const float* data, unsigned int frames);

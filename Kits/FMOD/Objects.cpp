@@ -99,6 +99,7 @@ static FMOD_RESULT OpenPlayable(Sound::Impl* s, fmodkit::ByteSource* source, FMO
         s->ring->data.assign(capacity * size_t(s->channels), 0.0f);
         std::lock_guard<std::mutex> guard(s->system->streamLock);
         s->system->streams.push_back(s);
+        s->system->streamCount = s->system->streams.size();
     }
     else
     {
@@ -233,6 +234,7 @@ void Sound::Impl::FreeData()
             system->streamIdle.wait(guard, [this] { return system->streamBusy != this; });
             auto& list = system->streams;
             list.erase(std::remove(list.begin(), list.end(), this), list.end());
+            system->streamCount = list.size();
         }
         fmodkit::Delete(ring);
         ring = nullptr;
@@ -430,10 +432,15 @@ FMOD_RESULT Sound::getMode(FMOD_MODE* mode)
 
 // --- Channel -------------------------------------------------------------------------------------
 
-#define CHANNEL_BEGIN                                          \
+// Calls that change the sound's place in the graph, its position, delays or mode take the system
+// lock. The parameter calls (CHANNEL_PARAMETER) touch only the channel's mixing record and what
+// the caller's thread alone reads, so they never wait for a block in progress.
+#define CHANNEL_PARAMETER                                      \
     Channel::Impl* ch = static_cast<Channel::Impl*>(this);     \
     if (!ch->inUse)                                            \
-        return FMOD_ERR_INVALID_HANDLE;                        \
+        return FMOD_ERR_INVALID_HANDLE
+#define CHANNEL_BEGIN  \
+    CHANNEL_PARAMETER; \
     std::lock_guard<std::recursive_mutex> guard(ch->system->lock)
 
 FMOD_RESULT Channel::stop()
@@ -449,14 +456,14 @@ FMOD_RESULT Channel::stop()
 
 FMOD_RESULT Channel::setPaused(bool paused)
 {
-    CHANNEL_BEGIN;
+    CHANNEL_PARAMETER;
     ch->paused = paused;
     return FMOD_OK;
 }
 
 FMOD_RESULT Channel::getPaused(bool* paused)
 {
-    CHANNEL_BEGIN;
+    CHANNEL_PARAMETER;
     if (paused == nullptr)
         return FMOD_ERR_INVALID_PARAM;
     *paused = ch->paused;
@@ -465,7 +472,7 @@ FMOD_RESULT Channel::getPaused(bool* paused)
 
 FMOD_RESULT Channel::setVolume(float volume)
 {
-    CHANNEL_BEGIN;
+    CHANNEL_PARAMETER;
     if (!ValidFloat(volume))
         return FMOD_ERR_INVALID_FLOAT;
     ch->volume = std::max(0.0f, std::min(volume, 1.0f));
@@ -474,7 +481,7 @@ FMOD_RESULT Channel::setVolume(float volume)
 
 FMOD_RESULT Channel::getVolume(float* volume)
 {
-    CHANNEL_BEGIN;
+    CHANNEL_PARAMETER;
     if (volume == nullptr)
         return FMOD_ERR_INVALID_PARAM;
     *volume = ch->volume;
@@ -483,7 +490,7 @@ FMOD_RESULT Channel::getVolume(float* volume)
 
 FMOD_RESULT Channel::setFrequency(float frequency)
 {
-    CHANNEL_BEGIN;
+    CHANNEL_PARAMETER;
     if (!ValidFloat(frequency))
         return FMOD_ERR_INVALID_FLOAT;
     // Playback runs forward only; the rate is kept to a sane range.
@@ -493,7 +500,7 @@ FMOD_RESULT Channel::setFrequency(float frequency)
 
 FMOD_RESULT Channel::getFrequency(float* frequency)
 {
-    CHANNEL_BEGIN;
+    CHANNEL_PARAMETER;
     if (frequency == nullptr)
         return FMOD_ERR_INVALID_PARAM;
     *frequency = ch->frequency;
@@ -502,7 +509,7 @@ FMOD_RESULT Channel::getFrequency(float* frequency)
 
 FMOD_RESULT Channel::setPan(float pan)
 {
-    CHANNEL_BEGIN;
+    CHANNEL_PARAMETER;
     if (!ValidFloat(pan))
         return FMOD_ERR_INVALID_FLOAT;
     ch->pan = std::max(-1.0f, std::min(pan, 1.0f));
@@ -539,14 +546,14 @@ FMOD_RESULT Channel::getDelay(FMOD_DELAYTYPE delaytype, unsigned int* delayhi, u
 
 FMOD_RESULT Channel::setMute(bool mute)
 {
-    CHANNEL_BEGIN;
+    CHANNEL_PARAMETER;
     ch->mute = mute;
     return FMOD_OK;
 }
 
 FMOD_RESULT Channel::setPriority(int priority)
 {
-    CHANNEL_BEGIN;
+    CHANNEL_PARAMETER;
     if (priority < 0 || priority > 256)
         return FMOD_ERR_INVALID_PARAM;
     ch->priority = priority;
@@ -605,16 +612,18 @@ FMOD_RESULT Channel::getPosition(unsigned int* position, FMOD_TIMEUNIT postype)
 
 FMOD_RESULT Channel::setReverbProperties(const FMOD_REVERB_CHANNELPROPERTIES* prop)
 {
-    CHANNEL_BEGIN;
+    CHANNEL_PARAMETER;
     if (prop == nullptr)
         return FMOD_ERR_INVALID_PARAM;
+    if (prop->Direct != ch->reverb.Direct)
+        ch->directGain = fmodkit::MillibelsToGain(prop->Direct);
     ch->reverb = *prop;
     return FMOD_OK;
 }
 
 FMOD_RESULT Channel::getReverbProperties(FMOD_REVERB_CHANNELPROPERTIES* prop)
 {
-    CHANNEL_BEGIN;
+    CHANNEL_PARAMETER;
     if (prop == nullptr)
         return FMOD_ERR_INVALID_PARAM;
     *prop = ch->reverb;
@@ -649,7 +658,7 @@ FMOD_RESULT Channel::setCallback(FMOD_CHANNEL_CALLBACK callback)
 
 FMOD_RESULT Channel::set3DAttributes(const FMOD_VECTOR* pos, const FMOD_VECTOR* vel)
 {
-    CHANNEL_BEGIN;
+    CHANNEL_PARAMETER;
     if ((ch->mode & FMOD_3D) == 0)
         return FMOD_ERR_NEEDS3D;
     if (pos)
@@ -661,7 +670,7 @@ FMOD_RESULT Channel::set3DAttributes(const FMOD_VECTOR* pos, const FMOD_VECTOR* 
 
 FMOD_RESULT Channel::set3DMinMaxDistance(float mindistance, float maxdistance)
 {
-    CHANNEL_BEGIN;
+    CHANNEL_PARAMETER;
     if ((ch->mode & FMOD_3D) == 0)
         return FMOD_ERR_NEEDS3D;
     if (!(mindistance >= 0) || !(maxdistance >= mindistance) || !ValidFloat(maxdistance))
@@ -673,7 +682,7 @@ FMOD_RESULT Channel::set3DMinMaxDistance(float mindistance, float maxdistance)
 
 FMOD_RESULT Channel::get3DMinMaxDistance(float* mindistance, float* maxdistance)
 {
-    CHANNEL_BEGIN;
+    CHANNEL_PARAMETER;
     if (mindistance)
         *mindistance = ch->minDistance;
     if (maxdistance)
@@ -683,7 +692,7 @@ FMOD_RESULT Channel::get3DMinMaxDistance(float* mindistance, float* maxdistance)
 
 FMOD_RESULT Channel::set3DConeSettings(float insideconeangle, float outsideconeangle, float outsidevolume)
 {
-    CHANNEL_BEGIN;
+    CHANNEL_PARAMETER;
     if (!(insideconeangle >= 0) || !(outsideconeangle >= insideconeangle) || outsideconeangle > 360.0f ||
         !(outsidevolume >= 0) || outsidevolume > 1.0f)
         return FMOD_ERR_INVALID_PARAM;
@@ -695,7 +704,7 @@ FMOD_RESULT Channel::set3DConeSettings(float insideconeangle, float outsideconea
 
 FMOD_RESULT Channel::set3DConeOrientation(FMOD_VECTOR* orientation)
 {
-    CHANNEL_BEGIN;
+    CHANNEL_PARAMETER;
     if (orientation == nullptr)
         return FMOD_ERR_INVALID_PARAM;
     ch->coneOrientation = *orientation;
@@ -704,7 +713,7 @@ FMOD_RESULT Channel::set3DConeOrientation(FMOD_VECTOR* orientation)
 
 FMOD_RESULT Channel::get3DConeOrientation(FMOD_VECTOR* orientation)
 {
-    CHANNEL_BEGIN;
+    CHANNEL_PARAMETER;
     if (orientation == nullptr)
         return FMOD_ERR_INVALID_PARAM;
     *orientation = ch->coneOrientation;
@@ -713,7 +722,7 @@ FMOD_RESULT Channel::get3DConeOrientation(FMOD_VECTOR* orientation)
 
 FMOD_RESULT Channel::set3DSpread(float angle)
 {
-    CHANNEL_BEGIN;
+    CHANNEL_PARAMETER;
     if (!(angle >= 0) || angle > 360.0f)
         return FMOD_ERR_INVALID_PARAM;
     ch->spread = angle;
@@ -722,7 +731,7 @@ FMOD_RESULT Channel::set3DSpread(float angle)
 
 FMOD_RESULT Channel::set3DPanLevel(float level)
 {
-    CHANNEL_BEGIN;
+    CHANNEL_PARAMETER;
     if (!(level >= 0) || level > 1.0f)
         return FMOD_ERR_INVALID_PARAM;
     ch->panLevel = level;
@@ -731,7 +740,7 @@ FMOD_RESULT Channel::set3DPanLevel(float level)
 
 FMOD_RESULT Channel::set3DDopplerLevel(float level)
 {
-    CHANNEL_BEGIN;
+    CHANNEL_PARAMETER;
     if (!(level >= 0) || level > 5.0f)
         return FMOD_ERR_INVALID_PARAM;
     ch->dopplerLevel = level;
@@ -748,14 +757,13 @@ FMOD_RESULT Channel::isPlaying(bool* isplaying)
         *isplaying = false;
         return FMOD_ERR_INVALID_HANDLE;
     }
-    std::lock_guard<std::recursive_mutex> guard(ch->system->lock);
     *isplaying = ch->mixing;
     return FMOD_OK;
 }
 
 FMOD_RESULT Channel::isVirtual(bool* isvirtual)
 {
-    CHANNEL_BEGIN;
+    CHANNEL_PARAMETER;
     if (isvirtual == nullptr)
         return FMOD_ERR_INVALID_PARAM;
     *isvirtual = ch->isVirtual;
@@ -791,14 +799,14 @@ FMOD_RESULT Channel::getMode(FMOD_MODE* mode)
 
 FMOD_RESULT Channel::setUserData(void* userdata)
 {
-    CHANNEL_BEGIN;
+    CHANNEL_PARAMETER;
     ch->userData = userdata;
     return FMOD_OK;
 }
 
 FMOD_RESULT Channel::getUserData(void** userdata)
 {
-    CHANNEL_BEGIN;
+    CHANNEL_PARAMETER;
     if (userdata == nullptr)
         return FMOD_ERR_INVALID_PARAM;
     *userdata = ch->userData;
@@ -825,7 +833,7 @@ FMOD_RESULT Channel::getDSPHead(DSP** dsp)
 
 FMOD_RESULT Channel::get3DAudibility(float* audibility)
 {
-    CHANNEL_BEGIN;
+    CHANNEL_PARAMETER;
     if (audibility == nullptr)
         return FMOD_ERR_INVALID_PARAM;
     *audibility = ch->gain3D;
@@ -977,8 +985,7 @@ FMOD_RESULT ChannelGroup::setAudibilityFactor(float factor)
 {
     if (!ValidFloat(factor) || factor < 0)
         return FMOD_ERR_INVALID_PARAM;
-    std::lock_guard<std::recursive_mutex> guard(G(this)->system->lock);
-    G(this)->audibilityFactor = factor;
+    G(this)->audibilityFactor = factor;  // read only by update's voice choice
     return FMOD_OK;
 }
 

@@ -138,6 +138,7 @@ void System::Impl::Shutdown()
         fmodkit::Delete(s);
     }
     streams.clear();
+    streamCount = 0;
     fileQueue.clear();
     for (DSP::Impl* d : dsps)
     {
@@ -477,12 +478,11 @@ FMOD_RESULT System::update()
     Impl* s = m_Impl;
     if (!s->initialised)
         return FMOD_ERR_UNINITIALIZED;
+    // The 3D values and the voice choice go into the channels' mixing records: no wait for a
+    // block in progress.
     fmodkit::Vector<Channel::Impl*> virtualChanged;
-    {
-        std::lock_guard<std::recursive_mutex> guard(s->lock);
-        s->Update3D();
-        s->UpdateVirtual(virtualChanged);
-    }
+    s->Update3D();
+    s->UpdateVirtual(virtualChanged);
     if (!s->RealTime())
     {
         // Streams decode ahead of the block, then the mixer thread mixes one block.
@@ -523,18 +523,12 @@ FMOD_RESULT System::update()
         std::unique_lock<std::mutex> guard(s->threadLock);
         s->mixerDone.wait(guard, mixed);
     }
-    else
+    else if (s->streamCount.load(std::memory_order_relaxed) != 0)
         s->streamWake.notify_all();
     // Channels that ended by themselves are reported here, on the caller's thread.
-    fmodkit::Vector<Channel::Impl*> ended;
-    {
-        std::lock_guard<std::recursive_mutex> guard(s->lock);
-        for (Channel::Impl* ch : s->channels)
-            if (ch->inUse && !ch->ending && ch->endedByMixer)
-                ended.push_back(ch);
-    }
-    for (Channel::Impl* ch : ended)
-        if (ch->inUse && !ch->ending)
+    // (The end flag is the mixer's; the channel list and the rest are the caller's.)
+    for (size_t i = 0; i < s->channels.size(); ++i)
+        if (Channel::Impl* ch = s->channels[i]; ch->inUse && !ch->ending && ch->endedByMixer)
             s->EndChannel(ch);
     for (Channel::Impl* ch : virtualChanged)
         if (ch->inUse && ch->callback != nullptr)
@@ -605,32 +599,38 @@ void System::Impl::Update3D()
 
 void System::Impl::UpdateVirtual(fmodkit::Vector<Channel::Impl*>& changed)
 {
-    fmodkit::Vector<Channel::Impl*> live;
+    audible.clear();
     for (Channel::Impl* ch : channels)
         if (ch->inUse && ch->mixing)
-            live.push_back(ch);
-    auto audibility = [](const Channel::Impl* ch) {
-        float a = ch->mute ? 0.0f : ch->volume;
-        if ((ch->mode & FMOD_3D) != 0)
-            a *= ch->panLevel * ch->gain3D + (1.0f - ch->panLevel);
-        if (ch->group != nullptr)
+        {
+            float a = ch->mute ? 0.0f : ch->volume.Get();
+            if ((ch->mode & FMOD_3D) != 0)
+                a *= ch->panLevel * ch->gain3D + (1.0f - ch->panLevel);
             for (const ChannelGroup::Impl* g = ch->group; g != nullptr; g = g->parent)
                 a *= g->volume * g->audibilityFactor;
-        return a;
-    };
-    std::stable_sort(live.begin(), live.end(), [&](const Channel::Impl* a, const Channel::Impl* b) {
-        if (a->priority != b->priority)
-            return a->priority < b->priority;
-        return audibility(a) > audibility(b);
-    });
-    for (size_t i = 0; i < live.size(); ++i)
+            audible.push_back({ch, a >= 0.0f ? a : 0.0f});  // the partition needs a strict order
+        }
+    // The real voices go to the most important channels (lowest priority value first, then the
+    // loudest, ties in channel order): only which side of the cut a channel falls on matters.
+    const size_t real = size_t(std::max(softwareChannels, 0));
+    if (audible.size() > real)
+        std::nth_element(audible.begin(), audible.begin() + std::ptrdiff_t(real), audible.end(),
+                         [](const Audible& a, const Audible& b) {
+                             if (a.channel->priority != b.channel->priority)
+                                 return a.channel->priority < b.channel->priority;
+                             if (a.audibility != b.audibility)
+                                 return a.audibility > b.audibility;
+                             return a.channel->index < b.channel->index;
+                         });
+    for (size_t i = 0; i < audible.size(); ++i)
     {
-        const bool v = int(i) >= softwareChannels;
-        live[i]->isVirtual = v;
-        if (v != live[i]->reportedVirtual)
+        Channel::Impl* ch = audible[i].channel;
+        const bool v = i >= real;
+        ch->isVirtual = v;
+        if (v != ch->reportedVirtual)
         {
-            live[i]->reportedVirtual = v;
-            changed.push_back(live[i]);
+            ch->reportedVirtual = v;
+            changed.push_back(ch);
         }
     }
 }
@@ -853,7 +853,7 @@ FMOD_RESULT System::set3DListenerAttributes(int listener, const FMOD_VECTOR* pos
 {
     if (listener != 0)
         return FMOD_ERR_INVALID_PARAM;
-    std::lock_guard<std::recursive_mutex> guard(m_Impl->lock);
+    // Read only by update, on this thread: no lock.
     if (pos)
         m_Impl->listenerPos = *pos;
     if (vel)

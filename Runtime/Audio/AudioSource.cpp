@@ -1074,15 +1074,15 @@ void AudioSource::UpdateChannel(SoundChannelInstance& channel)
     FMOD_CHECK_RESULT(channel.set3DAttributes(&pos, &vel), "channel->set3DAttributes(&pos, &vel)");
     const AudioListener* listener = CurrentListener();
     const float distance = listener != nullptr ? Magnitude(position - listener->GetLastPosition()) : 0.0f;
-    ApplySpatialBlend(channel, distance);
+    const float blend = ApplySpatialBlend(channel, distance);
     ApplyReverbZoneMix(channel, distance);
-    ApplyDoppler(channel, position, velocity);
+    ApplyDoppler(channel, listener, blend, position, velocity);
     UpdateSpatializerMatrices();
     m_LastPosition = position;
     SetVolume(m_Volume);
 }
 
-void AudioSource::ApplySpatialBlend(SoundChannelInstance& channel, float distance)
+float AudioSource::ApplySpatialBlend(SoundChannelInstance& channel, float distance)
 {
     const float blend = Clamp01(SampleCurve(m_PanLevelCustomCurve, distance));
     const float spread = Clamp01(SampleCurve(m_SpreadCustomCurve, distance));
@@ -1106,6 +1106,7 @@ void AudioSource::ApplySpatialBlend(SoundChannelInstance& channel, float distanc
         m_SpatializerData->spread = spread * 360.0f;
         m_SpatializerData->stereoPan = stereoPan;
     }
+    return blend;
 }
 
 int32_t AudioSource::ReverbRoomLevel(float c)
@@ -1125,15 +1126,21 @@ void AudioSource::ApplyReverbZoneMix(SoundChannelInstance& channel, float distan
     FMOD_CHECK_RESULT(channel.getReverbProperties(&props), "channel->getReverbProperties(&props)");
     props.Room = -10000;
     if (m_SpatializerData == nullptr && !m_BypassReverbZones)
-        props.Room = ReverbRoomLevel(SampleCurve(m_ReverbZoneMixCustomCurve, distance));
+    {
+        const float mix = SampleCurve(m_ReverbZoneMixCustomCurve, distance);
+        if (mix != m_LastReverbMix)
+        {
+            m_LastReverbMix = mix;
+            m_LastReverbRoom = ReverbRoomLevel(mix);
+        }
+        props.Room = m_LastReverbRoom;
+    }
     FMOD_CHECK_RESULT(channel.setReverbProperties(&props), "channel->setReverbProperties(&props)");
 }
 
-void AudioSource::ApplyDoppler(SoundChannelInstance& channel, const Vector3f& position, const Vector3f& velocity)
+void AudioSource::ApplyDoppler(SoundChannelInstance& channel, const AudioListener* listener, float blend,
+                               const Vector3f& position, const Vector3f& velocity)
 {
-    const AudioListener* listener = CurrentListener();
-    const float distance = listener != nullptr ? Magnitude(position - listener->GetLastPosition()) : 0.0f;
-    const float blend = Clamp01(SampleCurve(m_PanLevelCustomCurve, distance));
     float factor = 1.0f;
     AudioManager* manager = GetAudioManagerIfExists();
     if (listener != nullptr && blend > 0.0f && m_DopplerLevel > 0.0f)
@@ -1201,7 +1208,6 @@ float AudioSource::RolloffCallback(FMOD_CHANNEL* channel, float)
     if (reinterpret_cast<FMOD::Channel*>(channel)->getUserData((void**)&userData) != FMOD_OK || userData == nullptr ||
         userData->typeTag != SoundChannelInstance::GetTypeTag() || userData->object == nullptr)
         return 1.0f;
-    SoundChannelInstance* instance = static_cast<SoundChannelInstance*>(userData->object);
-    AudioSource* source = dynamic_cast<AudioSource*>(instance->GetOwner());
-    return source != nullptr && source->m_SpatializerDSP == nullptr ? source->GetAttenuation() : 1.0f;
+    SoundChannelOwner* owner = static_cast<SoundChannelInstance*>(userData->object)->GetOwner();
+    return owner != nullptr ? owner->GetRolloffGain() : 1.0f;
 }

@@ -227,6 +227,7 @@ private:
     // SoundChannelOwner.
     void OnChannelEnded(SoundChannel::SharedData* channel) override;
     void UpdateSpatializerActivity() override { SetEffectsActive(false); }
+    float GetRolloffGain() override { return m_SpatializerDSP == nullptr ? GetAttenuation() : 1.0f; }
 
     // The checks every playback starts with (audio on, source added) and the groups; the
     // manager, or null when nothing is to be played.
@@ -237,9 +238,11 @@ private:
     void ShiftSchedule(uint64_t delta);
     void DecideVelocityUpdateMode();
     Vector3f WorldPosition() const;
-    void ApplySpatialBlend(SoundChannelInstance& channel, float distance);
+    // Each answers what it sent for the channel: the spatial blend, the reverb level.
+    float ApplySpatialBlend(SoundChannelInstance& channel, float distance);
     void ApplyReverbZoneMix(SoundChannelInstance& channel, float distance);
-    void ApplyDoppler(SoundChannelInstance& channel, const Vector3f& position, const Vector3f& velocity);
+    void ApplyDoppler(SoundChannelInstance& channel, const AudioListener* listener, float blend,
+                      const Vector3f& position, const Vector3f& velocity);
     void ClearOneShots();
 
     AudioList<OneShot> m_OneShots;
@@ -255,6 +258,9 @@ private:
     bool m_HasScheduledEnd = false;
     int32_t m_VelocityUpdateMode = 0;
     Vector3f m_LastPosition = Vector3f(0, 0, 0);
+    // The last reverb mix and its room level (the level is a logarithm; the mix rarely changes).
+    float m_LastReverbMix = -1.0f;
+    int32_t m_LastReverbRoom = -10000;
     uint64_t m_PauseStartClock = 0;
     uint32_t m_StartSamplePosition = 0;
     bool m_Paused = true;

@@ -5,10 +5,8 @@
 
 const char* FMODErrorText(FMOD_RESULT result) { return FMOD_ErrorString(result); }
 
-bool CheckFMODCall(FMOD_RESULT result, const char* file, int line, const char* call)
+bool ReportFMODFailure(FMOD_RESULT result, const char* file, int line, const char* call)
 {
-    if (result == FMOD_OK)
-        return true;
     core::string text = Format("%s(%d) : Error executing %s (%s)", file, line, call, FMODErrorText(result));
     ReportMessage(text.c_str(), 0, "", 0, kLogModeError, 0);
     return false;

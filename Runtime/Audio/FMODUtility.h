@@ -4,8 +4,13 @@
 // caller goes on or stops as its operation says.
 #include "Kits/FMOD/FMOD.h"
 
+// Logs the error line of a failed call; answers false.
+bool ReportFMODFailure(FMOD_RESULT result, const char* file, int line, const char* call);
 // True for FMOD_OK; otherwise logs the error line and answers false.
-bool CheckFMODCall(FMOD_RESULT result, const char* file, int line, const char* call);
+inline bool CheckFMODCall(FMOD_RESULT result, const char* file, int line, const char* call)
+{
+    return result == FMOD_OK || ReportFMODFailure(result, file, line, call);
+}
 // The kit's text of a result ("Unknown error." past the last code).
 const char* FMODErrorText(FMOD_RESULT result);
 

@@ -1,17 +1,23 @@
 #pragma once
 // Test fixtures of the audio kit, made at test time: tones and clicks encoded by libsndfile, a
-// two-channel tracker module, banks, and the analysis of what the WAV writer recorded.
+// two-channel tracker module, banks, the analysis of what the WAV writer recorded, and a custom
+// unit that holds the mixer inside a block.
 #include <sndfile.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
+#include <condition_variable>
 #include <cstdint>
 #include <cstdio>
+#include <mutex>
 #include <string>
 #include <vector>
 
 #include <cstring>
 #include <unistd.h>
+
+#include "Kits/FMOD/FMOD.h"
 
 namespace audiotest
 {
@@ -174,4 +180,44 @@ inline std::vector<uint8_t> TrackerModule()
         m.push_back(i < 32 ? 0x60 : 0xA0);
     return m;
 }
+// A custom unit's read callback that, once armed, holds the mixer inside its next block until the
+// test lets it go (or ten seconds pass), as a slow script filter does. Arm, WaitUntilInside, ...,
+// then Release, which answers whether the unit was still held (it had not timed out).
+struct HeldUnit
+{
+    static inline std::mutex lock;
+    static inline std::condition_variable changed;
+    static inline bool armed = false, inside = false, released = false, timedOut = false;
+
+    static FMOD_RESULT Read(FMOD_DSP_STATE*, float* in, float* out, unsigned int length, int, int outch)
+    {
+        std::copy(in, in + size_t(length) * size_t(outch), out);
+        std::unique_lock<std::mutex> guard(lock);
+        if (!armed)
+            return FMOD_OK;
+        armed = false;
+        inside = true;
+        changed.notify_all();
+        timedOut = !changed.wait_for(guard, std::chrono::seconds(10), [] { return released; });
+        return FMOD_OK;
+    }
+    static bool ArmAndWaitUntilInside()
+    {
+        std::unique_lock<std::mutex> guard(lock);
+        armed = true;
+        inside = released = timedOut = false;
+        return changed.wait_for(guard, std::chrono::seconds(10), [] { return inside; });
+    }
+    static bool Release()
+    {
+        bool held;
+        {
+            std::lock_guard<std::mutex> guard(lock);
+            held = !timedOut;
+            released = true;
+        }
+        changed.notify_all();
+        return held;
+    }
+};
 }  // namespace audiotest

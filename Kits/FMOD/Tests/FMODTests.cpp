@@ -204,6 +204,44 @@ TEST_F(KitTest, StopDeliversTheEndCallbackBeforeItReturnsAndNaturalEndsComeFromU
     EXPECT_EQ(EndLog::calls[1].first, reinterpret_cast<FMOD_CHANNEL*>(b));
 }
 
+// An end callback that plays a new sound on another channel that ended in the same block.
+struct Replay
+{
+    static inline FMOD::System* system = nullptr;
+    static inline FMOD::Sound* sound = nullptr;
+    static inline FMOD::Channel* target = nullptr;
+    static FMOD_RESULT Callback(FMOD_CHANNEL*, FMOD_CHANNEL_CALLBACKTYPE type, void*, void*)
+    {
+        if (type == FMOD_CHANNEL_CALLBACKTYPE_END)
+            system->playSound(FMOD_CHANNEL_REUSE, sound, false, &target);
+        return FMOD_OK;
+    }
+};
+
+TEST_F(KitTest, AChannelRestartedByAnotherChannelsEndCallbackKeepsPlaying)
+{
+    Start();
+    FMOD::Sound* blip = FromMemory(Encode(Sine(1000, kRate, 1, 0.005, 0.3f), kRate, 1, SF_FORMAT_WAV | SF_FORMAT_PCM_16),
+                                   FMOD_SOFTWARE | FMOD_CREATESAMPLE | FMOD_LOOP_OFF);
+    Replay::system = system;
+    Replay::sound = FromMemory(Encode(Sine(440, kRate, 1, 1.0, 0.3f), kRate, 1, SF_FORMAT_WAV | SF_FORMAT_PCM_16),
+                               FMOD_SOFTWARE | FMOD_CREATESAMPLE | FMOD_LOOP_NORMAL);
+    FMOD::Channel* first = nullptr;
+    ASSERT_EQ(system->playSound(FMOD_CHANNEL_FREE, blip, false, &first), FMOD_OK);
+    ASSERT_EQ(system->playSound(FMOD_CHANNEL_FREE, blip, false, &Replay::target), FMOD_OK);
+    FMOD::Channel* second = Replay::target;
+    first->setCallback(&Replay::Callback);
+    // Both end in the first block; the first one's end restarts the second channel.
+    system->update();
+    EXPECT_EQ(Replay::target, second);
+    bool playing = false;
+    EXPECT_EQ(second->isPlaying(&playing), FMOD_OK);
+    EXPECT_TRUE(playing);
+    FMOD::Sound* current = nullptr;
+    second->getCurrentSound(&current);
+    EXPECT_EQ(current, Replay::sound);
+}
+
 TEST_F(KitTest, NoFreeChannelIsChannelAlloc)
 {
     Start(FMOD_OUTPUTTYPE_NOSOUND_NRT, 2);
@@ -533,6 +571,57 @@ TEST_F(KitTest, RolloffCallbackRunsFromUpdateOnTheCallersThread)
     EXPECT_GT(RmsDb(r, 1, kBlock, 4 * kBlock), RmsDb(r, 0, kBlock, 4 * kBlock) + 3.0);
 }
 
+TEST_F(KitTest, AFrameOfParameterCallsAndUpdateGoOnWhileTheMixerIsInsideABlock)
+{
+    Start(FMOD_OUTPUTTYPE_NOSOUND);
+    ASSERT_EQ(system->set3DRolloffCallback(&Rolloff::Callback), FMOD_OK);
+    FMOD_DSP_DESCRIPTION desc{};
+    std::strcpy(desc.name, "Held");
+    desc.read = &HeldUnit::Read;
+    FMOD::DSP* dsp = nullptr;
+    ASSERT_EQ(system->createDSP(&desc, &dsp), FMOD_OK);
+    FMOD::ChannelGroup* master = nullptr;
+    system->getMasterChannelGroup(&master);
+    ASSERT_EQ(master->addDSP(dsp, nullptr), FMOD_OK);
+    FMOD::Sound* sound = FromMemory(Encode(Sine(440, kRate, 1, 0.5, 0.5f), kRate, 1, SF_FORMAT_WAV | SF_FORMAT_FLOAT),
+                                    FMOD_SOFTWARE | FMOD_CREATESAMPLE | FMOD_3D | FMOD_LOOP_NORMAL);
+    FMOD::Channel* c = nullptr;
+    ASSERT_EQ(system->playSound(FMOD_CHANNEL_FREE, sound, false, &c), FMOD_OK);
+    ASSERT_TRUE(HeldUnit::ArmAndWaitUntilInside());
+    // The mixer holds the system lock for its block; none of a frame's calls may wait for it.
+    FMOD_VECTOR origin{0, 0, 0}, forward{0, 0, 1}, up{0, 1, 0}, at{3, 0, 4}, vel{1, 0, 0};
+    FMOD_REVERB_CHANNELPROPERTIES reverb{-600, -602, 0, nullptr};
+    for (int frame = 0; frame < 3; ++frame)
+    {
+        EXPECT_EQ(system->set3DListenerAttributes(0, &origin, &origin, &forward, &up), FMOD_OK);
+        EXPECT_EQ(c->set3DAttributes(&at, &vel), FMOD_OK);
+        EXPECT_EQ(c->set3DPanLevel(0.5f), FMOD_OK);
+        EXPECT_EQ(c->set3DSpread(90.0f), FMOD_OK);
+        EXPECT_EQ(c->set3DMinMaxDistance(1.0f, 100.0f), FMOD_OK);
+        EXPECT_EQ(c->setPan(0.25f), FMOD_OK);
+        EXPECT_EQ(c->setReverbProperties(&reverb), FMOD_OK);
+        EXPECT_EQ(c->setVolume(0.5f), FMOD_OK);
+        EXPECT_EQ(c->setFrequency(44100.0f), FMOD_OK);
+        EXPECT_EQ(c->setMute(false), FMOD_OK);
+        EXPECT_EQ(c->setPaused(false), FMOD_OK);
+        EXPECT_EQ(master->setAudibilityFactor(0.5f), FMOD_OK);
+        bool playing = false, isVirtual = true;
+        EXPECT_EQ(c->isPlaying(&playing), FMOD_OK);
+        EXPECT_TRUE(playing);
+        EXPECT_EQ(system->update(), FMOD_OK);
+        EXPECT_EQ(c->isVirtual(&isVirtual), FMOD_OK);
+        EXPECT_FALSE(isVirtual);
+    }
+    EXPECT_EQ(Rolloff::thread, std::this_thread::get_id());
+    EXPECT_FLOAT_EQ(Rolloff::distance, 5.0f);
+    float volume = 0, audibility = 0;
+    c->getVolume(&volume);
+    c->get3DAudibility(&audibility);
+    EXPECT_FLOAT_EQ(volume, 0.5f);
+    EXPECT_FLOAT_EQ(audibility, 0.5f);
+    EXPECT_TRUE(HeldUnit::Release()) << "the frame waited for the mixer's block";
+}
+
 struct Counting
 {
     static inline std::atomic<int> allocs{0}, frees{0}, sampleAllocs{0};
@@ -656,12 +745,13 @@ TEST_F(KitTest, DriversSoftwareFormatAndSpeakerModeFollowTheDevice)
 
 TEST_F(KitTest, RealTimeOutputPacesOnTheWallClock)
 {
+    // The output counts from the start of the system (the tone's encoding included).
+    const auto start = std::chrono::steady_clock::now();
     Start(FMOD_OUTPUTTYPE_WAVWRITER);
     FMOD::Sound* sound = FromMemory(Encode(Sine(440, kRate, 1, 0.5, 0.5f), kRate, 1, SF_FORMAT_WAV | SF_FORMAT_PCM_16),
                                     FMOD_SOFTWARE | FMOD_CREATESAMPLE | FMOD_LOOP_NORMAL);
     FMOD::Channel* c = nullptr;
     system->playSound(FMOD_CHANNEL_FREE, sound, false, &c);
-    const auto start = std::chrono::steady_clock::now();
     while (std::chrono::steady_clock::now() - start < std::chrono::milliseconds(300))
     {
         system->update();

@@ -239,6 +239,37 @@ TEST_F(AudioSourceTest, SpatialValues)
     EXPECT_NEAR(source.GetAttenuation(), 0.01f, 1e-6);   // 1 / 100 under the inverse rolloff
 }
 
+TEST_F(AudioSourceTest, FramesGoOnWhileASlowFilterHoldsTheMixerInsideItsBlock)
+{
+    AudioOutputSettings output;
+    output.realTime = true;
+    AudioManager::SetOutputSettings(output);
+    Start();
+    Add<AudioListener>("L", "AudioListener");
+    AudioSource& source = Add<AudioSource>("S", "AudioSource", Vector3f(3, 0, 4));
+    source.SetClip(ToneClip());
+    source.SetLoop(true);
+    source.Play();
+    Frame();
+    FMOD_DSP_DESCRIPTION desc{};
+    std::strcpy(desc.name, "Slow");
+    desc.read = &HeldUnit::Read;
+    FMOD::DSP* dsp = nullptr;
+    ASSERT_EQ(manager->GetFMODSystem()->createDSP(&desc, &dsp), FMOD_OK);
+    ASSERT_EQ(manager->GetChannelGroup_FX_IgnoreVolume()->addDSP(dsp, nullptr), FMOD_OK);
+    // A filter slower than its block holds the mixer (and the kit's lock) while the source moves
+    // and its channel's spatial values, volume and pitch go to the kit each frame.
+    ASSERT_TRUE(HeldUnit::ArmAndWaitUntilInside());
+    Transform* transform = static_cast<Transform*>(source.GetGameObject().GetTransform());
+    for (int frame = 0; frame < 3; ++frame)
+    {
+        transform->SetPosition(Vector3f(3.0f + float(frame), 0, 4));
+        Frame();
+    }
+    EXPECT_TRUE(source.IsPlaying());
+    EXPECT_TRUE(HeldUnit::Release()) << "a frame waited for the mixer's block";
+}
+
 TEST_F(AudioSourceTest, ListenerVelocityOfAZeroFrameIsZero)
 {
     AudioListener& listener = Add<AudioListener>("L", "AudioListener");

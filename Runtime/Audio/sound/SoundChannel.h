@@ -21,6 +21,8 @@ class SoundChannelOwner
 public:
     virtual void OnChannelEnded(SoundChannel::SharedData* channel) = 0;
     virtual void UpdateSpatializerActivity() = 0;
+    // The gain the kit's 3D rolloff callback answers for the owner's channels.
+    virtual float GetRolloffGain() { return 1.0f; }
 
 protected:
     ~SoundChannelOwner() = default;

@@ -18,6 +18,7 @@
 
 #include "Kits/FMOD/FMOD.h"
 #include "Runtime/Audio/AudioList.h"
+#include "Runtime/Core/Threads/Thread.h"
 #include "Runtime/Core/Utilities/WeakPtr.h"
 #include "Runtime/Serialize/StreamedResource.h"
 
@@ -34,9 +35,14 @@ struct SoundUserDataGeneric
     const char* typeText = nullptr;
 };
 
-// Reports "Function %s may only be called from main thread!" with the signature text and halts
-// when the caller is not the main thread.
-void AssertIsMainThread(const char* signature);
+// Reports "Function %s may only be called from main thread!" with the signature text and halts.
+[[noreturn]] void FailMainThreadAssertion(const char* signature);
+// Halts with that report when the caller is not the main thread.
+inline void AssertIsMainThread(const char* signature)
+{
+    if (!CurrentThreadIsMainThread())
+        FailMainThreadAssertion(signature);
+}
 
 class SoundChannel
 {

@@ -31,10 +31,8 @@ void Warn(const char* text, int32_t instanceID) { ReportMessage(text, 0, "", 0, 
 void Error(const char* text, int32_t instanceID) { ReportMessage(text, 0, "", 0, kLogModeError, instanceID); }
 }  // namespace
 
-void AssertIsMainThread(const char* signature)
+void FailMainThreadAssertion(const char* signature)
 {
-    if (CurrentThreadIsMainThread())
-        return;
     core::string text = Format("Function %s may only be called from main thread!", signature);
     ReportMessage(text.c_str(), 0, "", 0, kLogModeError, 0);
     std::fprintf(stderr, "%s\n", text.c_str());
