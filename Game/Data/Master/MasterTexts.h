@@ -236,6 +236,19 @@ GAME_ROW_TEXT(kLinkPool, u"skill_pool");
 GAME_ROW_TEXT(kSkinBonusKind, u"skin_max_points");
 GAME_ROW_TEXT(kScopeGlobal, u"global");
 GAME_ROW_TEXT(kFamilyNone, u"none");
+// The other two bonus scopes of the bond rewards (a character's own bonus record, a class
+// family's) and the bonus kind that adds to the player-wide bond total instead of a record.
+GAME_ROW_TEXT(kScopeOwn, u"bond_own");
+GAME_ROW_TEXT(kScopeFamily, u"bond_family");
+GAME_ROW_TEXT(kBondTotal, u"bond_total");
+
+// The character parameters (CharacterParameterTable nameKey) that unit creation and the skill slots
+// read through the parameter store: the divisor of a new unit's level-up count, and the levels at
+// which the leader's skill slots 1-3 open.
+GAME_ROW_TEXT(kParamLevelShareDivisor, u"start_level_divisor");
+GAME_ROW_TEXT(kParamLeaderSlot1Level, u"skill_slot1_level");
+GAME_ROW_TEXT(kParamLeaderSlot2Level, u"skill_slot2_level");
+GAME_ROW_TEXT(kParamLeaderSlot3Level, u"skill_slot3_level");
 
 // The two preset value keys whose rows the game flow's preset check needs (PresetValueTable).
 GAME_ROW_TEXT(kPresetValueFirst, u"preset_value_1");
