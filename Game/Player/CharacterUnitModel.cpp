@@ -5,10 +5,12 @@
 #include "Game/Common/RandomUtil.h"
 #include "Game/Data/Master/MasterDataRegistry.h"
 #include "Game/Data/Master/MasterTexts.h"
+#include "Game/Data/Model/StatTexts.h"
 #include "Game/Player/CharacterSkinRegistry.h"
 #include "Game/Player/PlayerProfile.h"
 #include "Game/Player/UnitRosterManager.h"
 #include "Game/Player/UserValueRecord.h"
+#include "Game/Server/CharacterBondTracker.h"
 #include "Game/Server/ModelTable.h"
 #include "Game/UI/MessageBoxManager.h"
 #include "Kits/Corvic/Convert.h"
@@ -133,6 +135,29 @@ float CharacterUnitModel::LevelProgress()
     if (span <= 0)
         return 1;
     return (static_cast<float>(data->experience) - static_cast<float>(here)) / span;
+}
+
+cv::Str CharacterUnitModel::AttributePercentKind() { return RowText(&StatTexts::kStat21); }
+
+int32_t CharacterUnitModel::GetAttribute(int32_t index)
+{
+    if (data == nullptr || character == nullptr || growth == nullptr || index < 0 || index > 2)
+        return 0;
+    const int32_t base[] = {character->baseValueA, character->baseValueB, character->baseValueC};
+    const int32_t perLevel[] = {growth->growthA, growth->growthB, growth->growthC};
+    const int32_t extra[] = {data->extraA, data->extraB, data->extraC};
+    int64_t sum = int64_t(base[index]) + extra[index];
+    if (!IsLeader() && band != nullptr)
+        sum += band->attributeBonus;
+    if (data->level > 1)
+        sum += int64_t(perLevel[index]) * (data->level - 1);
+    CharacterBondTracker* bonds = CharacterBondTracker::get_Instance();
+    const cv::Str kind = AttributePercentKind();
+    float percent = bonds->OwnBonus(data->characterId)->GetByName(kind) + bonds->GlobalBonus()->GetByName(kind);
+    if (StatBlock* family = bonds->FamilyBonus(CharacterBondTracker::FamilyCode(classRow == nullptr ? cv::Str() : classRow->familyKey)))
+        percent += family->GetByName(kind);
+    const float value = static_cast<float>(sum) * (1.0f + percent / 100.0f);
+    return value >= 2147483648.0f ? INT32_MAX : value <= -2147483648.0f ? INT32_MIN : static_cast<int32_t>(value);
 }
 
 cv::List<int32_t>* CharacterUnitModel::SkillIdList()

@@ -69,6 +69,15 @@ public:
     // (experience - required(L)) / (required(L + 1) - required(L)), 1 when that span is not positive.
     float LevelProgress();
 
+    // Attribute A, B or C (index 0-2; 0 for any other): (the character's base value + the band's
+    // attributeBonus unless the unit is the leader + growth * (level - 1) above level 1 + the
+    // unit's extra value) * (1 + the attribute percentage bonus / 100), cut toward zero, in single
+    // precision. The percentage bonus is the sum of the unit's bond records (its own, the global
+    // one and its class family's) under the attribute percentage kind name.
+    int32_t GetAttribute(int32_t index);
+    // The text of the attribute percentage bonus kind.
+    static cv::Str AttributePercentKind();
+
     // The skill list: class skillId, then the character's skillIdA-C (the leader's from the profile).
     cv::List<int32_t>* SkillIdList();
     // Keeps the ids and fills the four slots with their SkillTable rows (empty for 0 or an unknown id).

@@ -4,6 +4,7 @@
 #include "Game/Player/CharacterSkinRegistry.h"
 #include "Game/Player/CharacterUnitModel.h"
 #include "Game/Player/PlayerProfile.h"
+#include "Game/Player/SkillCalculator.h"
 #include "Game/Player/UnitRosterManager.h"
 #include "Game/Player/UserValueRecord.h"
 #include "Game/Server/CharacterBondTracker.h"
@@ -32,6 +33,8 @@ void RegisterPlayerClasses(cv::Image* image)
     cv::RegisterClass<LazySingleton<CharacterSkinRegistry>>(image);
     cv::RegisterClass<CharacterSkinRegistry>(image);
     cv::RegisterClass<CharacterUnitModel>(image);
+    cv::RegisterClass<Singleton<SkillCalculator>>(image);
+    cv::RegisterClass<SkillCalculator>(image);
     cv::RegisterClass<MessageBoxManager>(image);
 }
 }  // namespace Game

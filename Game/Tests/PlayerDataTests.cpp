@@ -12,6 +12,7 @@
 #include "Game/Player/CharacterSkinRegistry.h"
 #include "Game/Player/CharacterUnitModel.h"
 #include "Game/Player/PlayerProfile.h"
+#include "Game/Player/SkillCalculator.h"
 #include "Game/Player/UnitRosterManager.h"
 #include "Game/Player/UserValueRecord.h"
 #include "Game/Server/CharacterBondTracker.h"
@@ -478,5 +479,60 @@ TEST_F(PlayerDataTest, BondTotalKindsAndCountStages)
     EXPECT_FLOAT_EQ(bonds->OwnBonus(100003)->GetByName(Text(&StatTexts::kStat04)), 0);
     EXPECT_EQ(CharacterBondTracker::FamilyCode(Text(&MasterTexts::kFamily3)), 3);
     EXPECT_EQ(CharacterBondTracker::FamilyCode(cv::Str()), 0);
+}
+TEST_F(PlayerDataTest, AttributesAndSkillAmounts)
+{
+    // Character 100002: base 29, 63, 22; growth 3, 4, 2 a level; band 2 adds 25 to each.
+    CharacterUnitModel* unit = CharacterUnitModel::Create(cv::Str("u"), 100002, 0, 0, 2, 0);
+    unit->data->level = 5;
+    struct Case
+    {
+        float percent;
+        int32_t a, b, c;
+    };
+    const Case cases[] = {{0, 66, 104, 55}, {10, 72, 114, 60}, {50, 99, 156, 82}};
+    StatBlock* own = CharacterBondTracker::get_Instance()->OwnBonus(100002);
+    for (const Case& c : cases)
+    {
+        own->SetByName(CharacterUnitModel::AttributePercentKind(), c.percent);
+        EXPECT_EQ(unit->GetAttribute(0), c.a) << c.percent;
+        EXPECT_EQ(unit->GetAttribute(1), c.b) << c.percent;
+        EXPECT_EQ(unit->GetAttribute(2), c.c) << c.percent;
+    }
+    EXPECT_EQ(unit->GetAttribute(3), 0);
+    own->Clear();
+    unit->data->extraB = 6;  // the unit's own value counts too
+    EXPECT_EQ(unit->GetAttribute(1), 110);
+    // The leader gets no band bonus.
+    CharacterUnitModel* leader = CharacterUnitModel::Create(cv::Str("me"), 100000, 0, 2, 5, 0);
+    EXPECT_EQ(leader->GetAttribute(0), 50);
+
+    // 312101: main 50 + 10 a level plus vit (attribute B) times 1.0 + 0.1 a level; no second amount.
+    unit->data->extraB = 0;
+    SkillCalculator* calculator = SkillCalculator::get_Instance();
+    SkillRecord* skill = data->get_SkillTable()->Get(312101);
+    EXPECT_FLOAT_EQ(calculator->ComputeAmount(unit, skill, 3, 1), 70.0f + 104.0f * 1.2f);
+    EXPECT_EQ(calculator->ComputeAmountInt(unit, skill, 3, 1), 194);
+    EXPECT_EQ(calculator->ComputeAmountInt(nullptr, skill, 3, 1), 70) << "no unit: no stat part";
+    EXPECT_EQ(calculator->ComputeAmountInt(unit, skill, 3, 2), 0);
+    EXPECT_EQ(SkillCalculator::GetBaseAmount(skill, 3, 1), 70);
+    EXPECT_EQ(SkillCalculator::GetBaseAmount(skill, 1, 2), 0);
+    EXPECT_EQ(SkillCalculator::GetBaseAmount(skill, 3, 3), 0);
+    EXPECT_EQ(SkillCalculator::GetBaseAmount(nullptr, 3, 1), 0);
+
+    // Kind codes: the three kind texts 2, 3, 4; any other text (and no skill) 3.
+    SkillTable* skills = data->get_SkillTable();
+    auto withKind = [&](const char* kind) {
+        return skills->Find([&](SkillRecord* r) { return Utf8(r->kindKey) == kind; });
+    };
+    EXPECT_EQ(SkillCalculator::GetKindCode(skill), 2);
+    ASSERT_NE(withKind("kind_aura"), nullptr);
+    EXPECT_EQ(SkillCalculator::GetKindCode(withKind("kind_aura")), 4);
+    ASSERT_NE(withKind("kind_misc"), nullptr);
+    EXPECT_EQ(SkillCalculator::GetKindCode(withKind("kind_misc")), 3);
+    EXPECT_EQ(SkillCalculator::GetKindCode(withKind("")), 3);
+    EXPECT_EQ(SkillCalculator::GetKindCode(nullptr), 3);
+    ASSERT_TRUE(skills->MergeRecordJson(cv::Str(R"({"id":312101,"no":322,"kindKey":"kind_guard"})")));
+    EXPECT_EQ(SkillCalculator::GetKindCode(skills->Get(312101)), 3);
 }
 }  // namespace

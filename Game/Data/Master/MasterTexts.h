@@ -250,6 +250,11 @@ GAME_ROW_TEXT(kParamLeaderSlot1Level, u"skill_slot1_level");
 GAME_ROW_TEXT(kParamLeaderSlot2Level, u"skill_slot2_level");
 GAME_ROW_TEXT(kParamLeaderSlot3Level, u"skill_slot3_level");
 
+// The three skill kind texts (SkillTable kindKey) whose kind codes are 2, 3 and 4.
+GAME_ROW_TEXT(kSkillKindA, u"kind_strike");
+GAME_ROW_TEXT(kSkillKindB, u"kind_guard");
+GAME_ROW_TEXT(kSkillKindC, u"kind_aura");
+
 // The two preset value keys whose rows the game flow's preset check needs (PresetValueTable).
 GAME_ROW_TEXT(kPresetValueFirst, u"preset_value_1");
 GAME_ROW_TEXT(kPresetValueLast, u"preset_value_6");
