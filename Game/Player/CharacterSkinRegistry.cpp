@@ -1,5 +1,6 @@
 #include "Game/Player/CharacterSkinRegistry.h"
 
+#include "Game/Common/Conversions.h"
 #include "Game/Data/Master/MasterDataRegistry.h"
 #include "Game/Data/Master/MasterTexts.h"
 #include "Game/Player/UserValueRecord.h"
@@ -141,6 +142,6 @@ int32_t CharacterSkinRegistry::PointsMaximum()
     for (SkinBonusEntry* bonus : *(*bonuses)[0])
         sum += static_cast<float>(bonus->amount);
     const float maximum = static_cast<float>(ModelTable::get_Instance()->GetInt(CV_LIT(u"skin_points_base"), 5)) + sum;
-    return maximum >= 2147483648.0f ? INT32_MAX : maximum <= -2147483648.0f ? INT32_MIN : static_cast<int32_t>(maximum);
+    return ClampToInt32(maximum);
 }
 }  // namespace Game

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "Game/Common/Conversions.h"
 #include "Game/Common/RandomUtil.h"
 #include "Game/Data/Master/MasterDataRegistry.h"
 #include "Game/Data/Master/MasterTexts.h"
@@ -12,6 +13,7 @@
 #include "Game/Player/UserValueRecord.h"
 #include "Game/Server/CharacterBondTracker.h"
 #include "Game/Server/ModelTable.h"
+#include "Game/Server/StatFormula.h"
 #include "Game/UI/MessageBoxManager.h"
 #include "Kits/Corvic/Convert.h"
 #include "Kits/Corvic/Corlib.h"
@@ -77,8 +79,7 @@ CharacterUnitModel* CharacterUnitModel::Create(cv::Str owner, int32_t characterI
     ModelTable* parameters = ModelTable::get_Instance();
     if (unit->level > 1)
     {
-        unit->growthBonus = static_cast<int32_t>(std::clamp<int64_t>(int64_t(growth->bonusStep) * (unit->level - 1),
-                                                                    INT32_MIN, INT32_MAX));
+        unit->growthBonus = SaturateToInt32(int64_t(growth->bonusStep) * (unit->level - 1));
         const int32_t divisor = parameters->GetInt(RowText(&MasterTexts::kParamLevelShareDivisor), 10);
         unit->levelUpCount = divisor == 0 ? 0 : unit->level / divisor;
     }
@@ -157,7 +158,21 @@ int32_t CharacterUnitModel::GetAttribute(int32_t index)
     if (StatBlock* family = bonds->FamilyBonus(CharacterBondTracker::FamilyCode(classRow == nullptr ? cv::Str() : classRow->familyKey)))
         percent += family->GetByName(kind);
     const float value = static_cast<float>(sum) * (1.0f + percent / 100.0f);
-    return value >= 2147483648.0f ? INT32_MAX : value <= -2147483648.0f ? INT32_MIN : static_cast<int32_t>(value);
+    return ClampToInt32(value);
+}
+
+int32_t CharacterUnitModel::ComputeStatA()
+{
+    if (data == nullptr || classRow == nullptr || character == nullptr || growth == nullptr)
+        return 0;
+    return StatFormula::GrowStat(classRow->baseStatA, data->level, GetAttribute(0));
+}
+
+int32_t CharacterUnitModel::ComputeStatB()
+{
+    if (data == nullptr || classRow == nullptr || character == nullptr || growth == nullptr)
+        return 0;
+    return StatFormula::GrowStatB(classRow->baseStatB, data->level, GetAttribute(2));
 }
 
 cv::List<int32_t>* CharacterUnitModel::SkillIdList()
@@ -212,7 +227,7 @@ int32_t CharacterUnitModel::GetSkillCost(int32_t slot)
     if (skill == nullptr)
         return 0;
     const int64_t cost = skill->costBase + int64_t(skill->costGrowth) * std::max(0, GetSkillLevel(slot) - 1);
-    return static_cast<int32_t>(std::clamp<int64_t>(cost, INT32_MIN, INT32_MAX));
+    return SaturateToInt32(cost);
 }
 
 int32_t CharacterUnitModel::GetActiveSlot()

@@ -75,6 +75,10 @@ public:
     // precision. The percentage bonus is the sum of the unit's bond records (its own, the global
     // one and its class family's) under the attribute percentage kind name.
     int32_t GetAttribute(int32_t index);
+    // The two class stats before bonuses: StatFormula::GrowStat (class baseStatA, level, attribute A)
+    // and StatFormula::GrowStatB (baseStatB, level, attribute C); 0 while the model is incomplete.
+    int32_t ComputeStatA();
+    int32_t ComputeStatB();
     // The text of the attribute percentage bonus kind.
     static cv::Str AttributePercentKind();
 

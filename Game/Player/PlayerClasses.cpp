@@ -9,6 +9,7 @@
 #include "Game/Player/UserValueRecord.h"
 #include "Game/Server/CharacterBondTracker.h"
 #include "Game/Server/ModelTable.h"
+#include "Game/Server/StatFormula.h"
 #include "Game/UI/MessageBoxManager.h"
 
 namespace Game
@@ -16,6 +17,7 @@ namespace Game
 void RegisterPlayerClasses(cv::Image* image)
 {
     cv::RegisterClass<UserUnitData>(image);
+    cv::RegisterClass<StatFormula>(image);
     cv::RegisterClass<Singleton<ModelTable>>(image);
     cv::RegisterClass<ModelTable>(image);
     cv::RegisterClass<BondEntry>(image);

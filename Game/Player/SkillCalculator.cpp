@@ -1,5 +1,6 @@
 #include "Game/Player/SkillCalculator.h"
 
+#include "Game/Common/Conversions.h"
 #include "Game/Data/Master/MasterDataRegistry.h"
 #include "Game/Data/Master/MasterTexts.h"
 #include "Game/Data/Model/StatTexts.h"
@@ -7,15 +8,6 @@
 
 namespace Game
 {
-namespace
-{
-// A float cut toward zero into 32 bits (saturating at the ends).
-int32_t Truncate(float value)
-{
-    return value >= 2147483648.0f ? INT32_MAX : value <= -2147483648.0f ? INT32_MIN : static_cast<int32_t>(value);
-}
-}  // namespace
-
 int32_t SkillCalculator::BaseStatIndex(cv::Str name)
 {
     const System::String* names[] = {&StatTexts::kStat01, &StatTexts::kStat02, &StatTexts::kStat03};
@@ -40,7 +32,7 @@ float SkillCalculator::ComputeAmount(CharacterUnitModel* unit, SkillRecord* skil
 
 int32_t SkillCalculator::ComputeAmountInt(CharacterUnitModel* unit, SkillRecord* skill, int32_t level, int32_t mode)
 {
-    return Truncate(ComputeAmount(unit, skill, level, mode));
+    return ClampToInt32(ComputeAmount(unit, skill, level, mode));
 }
 
 int32_t SkillCalculator::GetBaseAmount(SkillRecord* skill, int32_t level, int32_t mode)
@@ -48,7 +40,7 @@ int32_t SkillCalculator::GetBaseAmount(SkillRecord* skill, int32_t level, int32_
     if (skill == nullptr || (mode != 1 && mode != 2))
         return 0;
     const float n = static_cast<float>(level - 1);
-    return Truncate(mode == 1 ? skill->mainBase + skill->mainGrowth * n : skill->subBase + skill->subGrowth * n);
+    return ClampToInt32(mode == 1 ? skill->mainBase + skill->mainGrowth * n : skill->subBase + skill->subGrowth * n);
 }
 
 int32_t SkillCalculator::GetKindCode(SkillRecord* skill)

@@ -17,6 +17,7 @@
 #include "Game/Player/UserValueRecord.h"
 #include "Game/Server/CharacterBondTracker.h"
 #include "Game/Server/ModelTable.h"
+#include "Game/Server/StatFormula.h"
 #include "Game/Tests/GameTestClasses.h"
 #include "Game/Tests/MasterDataFixture.h"
 #include "Game/UI/MessageBoxManager.h"
@@ -503,6 +504,25 @@ TEST_F(PlayerDataTest, AttributesAndSkillAmounts)
     own->Clear();
     unit->data->extraB = 6;  // the unit's own value counts too
     EXPECT_EQ(unit->GetAttribute(1), 110);
+    // Class 101014: baseStatA 300, baseStatB 600; the shipped rates 0 and factors 2 and 0.5 give
+    // base + 2 * attribute A and base + 0.5 * attribute C.
+    EXPECT_EQ(unit->ComputeStatA(), 300 + 2 * 66);
+    EXPECT_EQ(unit->ComputeStatB(), 600 + 55 / 2);
+    struct Grow
+    {
+        const char *rate, *factor;
+        int32_t base, level, extra, expected;
+    };
+    const Grow grows[] = {{"1", "1", 10, 3, 5, 35},     {"0.5", "0.25", 10, 4, 7, 26},
+                          {"-1", "1", 10, 3, 0, -10},   {"1", "1", 2000000000, 3, 0, 2147483647},
+                          {"abc", "1", 10, 2, 1, 21}};
+    ModelTable* store = ModelTable::get_Instance();
+    for (const Grow& g : grows)
+    {
+        store->Set(Text(&MasterTexts::kParamClassStat1Growth), cv::Str(g.rate));
+        store->Set(Text(&MasterTexts::kParamClassStat1Factor), cv::Str(g.factor));
+        EXPECT_EQ(StatFormula::GrowStat(g.base, g.level, g.extra), g.expected) << g.rate << " " << g.factor;
+    }
     // The leader gets no band bonus.
     CharacterUnitModel* leader = CharacterUnitModel::Create(cv::Str("me"), 100000, 0, 2, 5, 0);
     EXPECT_EQ(leader->GetAttribute(0), 50);

@@ -242,9 +242,13 @@ GAME_ROW_TEXT(kScopeOwn, u"bond_own");
 GAME_ROW_TEXT(kScopeFamily, u"bond_family");
 GAME_ROW_TEXT(kBondTotal, u"bond_total");
 
-// The character parameters (CharacterParameterTable nameKey) that unit creation and the skill slots
-// read through the parameter store: the divisor of a new unit's level-up count, and the levels at
-// which the leader's skill slots 1-3 open.
+// The character parameters (CharacterParameterTable nameKey) that the unit models read through the
+// parameter store: the growth rate and extra factor of the two class stats, the divisor of a new
+// unit's level-up count, and the levels at which the leader's skill slots 1-3 open.
+GAME_ROW_TEXT(kParamClassStat1Growth, u"class_stat1_growth");
+GAME_ROW_TEXT(kParamClassStat1Factor, u"class_stat1_factor");
+GAME_ROW_TEXT(kParamClassStat2Growth, u"class_stat2_growth");
+GAME_ROW_TEXT(kParamClassStat2Factor, u"class_stat2_factor");
 GAME_ROW_TEXT(kParamLevelShareDivisor, u"start_level_divisor");
 GAME_ROW_TEXT(kParamLeaderSlot1Level, u"skill_slot1_level");
 GAME_ROW_TEXT(kParamLeaderSlot2Level, u"skill_slot2_level");

@@ -3,7 +3,8 @@ rows 30, 36, 37 and 38 directly by name."""
 from rows import write
 
 PARAMETERS = [
-    ("class_stat1_growth", 0), ("class_stat1_factor", 2), ("class_stat2_growth", 0), ("class_stat2_factor", 0.5),
+    ("$kParamClassStat1Growth", 0), ("$kParamClassStat1Factor", 2), ("$kParamClassStat2Growth", 0),
+    ("$kParamClassStat2Factor", 0.5),
     ("derived_stat1_coef", 0.5), ("derived_stat2_coef", 0.1), ("character_param_07", 0),
     ("derived_stat3_coef", 0.5), ("derived_stat4_rate", 2), ("derived_stat5_coef", 2), ("derived_stat6_coef", 1),
     ("start_coin", 100000), ("start_gem", 0), ("character_param_14", 1), ("character_param_15", 2),
