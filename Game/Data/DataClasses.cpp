@@ -7,6 +7,7 @@
 #include "Game/Data/Model/GrowthBonusTotals.h"
 #include "Game/Data/Model/PackedRows.h"
 #include "Game/Data/Model/StatBlock.h"
+#include "Game/Player/PlayerClasses.h"
 #include "Game/Player/ServerResultHandlers.h"
 #include "Game/UI/UiNameCode.h"
 
@@ -56,6 +57,7 @@ void RegisterDataClasses(cv::Image* image)
     cv::RegisterClass<PackedRecordA>(image);
     cv::RegisterClass<PackedRecordB>(image);
     cv::RegisterClass<UiNameCode>(image);
+    RegisterPlayerClasses(image);
     SetTableConstructedHook(&RecordConstructedTable);
 }
 }  // namespace Game

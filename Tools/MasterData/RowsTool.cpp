@@ -1,7 +1,7 @@
-// vexra-masterdata-rows: turns one master table's row source into the translation unit that
-// holds its compiled-in rows. The build runs it once per source; it links nothing of the engine.
+// vexra-masterdata-rows: turns one master table's row source into the code of its compiled-in
+// rows. The build runs it once per source; it links nothing of the engine.
 //
-//     vexra-masterdata-rows SOURCE.tsv OUT.cpp TABLES_HEADER [VOCABULARY_HEADER=NAMESPACE ...]
+//     vexra-masterdata-rows SOURCE.tsv OUT_DIR [VOCABULARY_HEADER=NAMESPACE ...]
 //
 // A source is UTF-8 text, one line a row, cells separated by tabs:
 //
@@ -13,13 +13,21 @@
 // Types: i32 (32-bit signed), i16 (16-bit signed, -32768..32767), f32 (a finite float) and text.
 // A text cell is the text itself (no tabs; backslashes and quotes are kept as written), or
 // $kName, a text of a vocabulary header (GAME_ROW_TEXT(kName, ...) lines), shared with other
-// tables. Lines that start with # are comments. The output defines the table's Init, one loop
-// over a constexpr array of plain rows, and its AddRow, which fills a record field by field and
-// adds it under (id, 0, number). Every distinct literal text becomes one constinit literal.
+// tables. Lines that start with # are comments.
+//
+// For the table T (the source's file name) it writes three files into OUT_DIR:
+//   TRows.h      the plain row struct Game::Rows::TRow (a text is an index into T's text list)
+//                and the declaration of the array Game::Rows::kTRows; it includes only <cstdint>;
+//   TRows.cpp    the constexpr array of rows in table order: the table's one translation unit,
+//                which compiles in milliseconds since it includes nothing of the engine;
+//   TMembers.inc T::Init (one loop over the array) and T::AddRow (a record filled field by field,
+//                added under (id, 0, number)), with T's texts as constinit literals, one per
+//                distinct text. The build includes every table's file into one unit that declares
+//                the tables, so the table declarations are compiled once, not once per table.
 //
 // A source that does not parse (a wrong cell count, a number that is not one or does not fit its
 // field, an unknown vocabulary name, a missing header) stops with "FILE:LINE: field NAME: ..."
-// on stderr and exit status 1, and writes no output.
+// on stderr and exit status 1, and leaves none of the three files.
 #include <cctype>
 #include <cerrno>
 #include <cmath>
@@ -135,7 +143,7 @@ public:
                 m_Vocabulary.emplace(name, space);
     }
 
-    std::string Run(const std::string& tablesHeader, const std::string& sourceName)
+    void Run()
     {
         std::ifstream file(m_Source, std::ios::binary);
         if (!file)
@@ -159,7 +167,6 @@ public:
             Fail("", "no #record line names the record class");
         if (m_Fields.empty())
             Fail("", "no header line");
-        return Emit(tablesHeader, sourceName);
     }
 
 private:
@@ -248,18 +255,28 @@ private:
         return out + "f";
     }
 
+    // A text cell becomes an index into the table's text list: a literal of its own (one per
+    // distinct text) or a vocabulary text, each listed once in order of first use.
     std::string Text(const Field& field, const std::string& cell)
     {
+        std::string entry;
         if (!cell.empty() && cell[0] == '$')
         {
             const auto found = m_Vocabulary.find(cell.substr(1));
             if (found == m_Vocabulary.end())
                 Fail(field.name, "unknown vocabulary name " + cell);
-            return "&" + found->second + "::" + found->first;
+            entry = "&" + found->second + "::" + found->first;
         }
-        auto [at, added] = m_Literals.emplace(cell, m_Literals.size());
-        (void)added;
-        return "&kText" + std::to_string(at->second);
+        else
+        {
+            auto [at, added] = m_Literals.emplace(cell, m_Literals.size());
+            (void)added;
+            entry = "&kText" + std::to_string(at->second);
+        }
+        auto [at, added] = m_TextIndex.emplace(entry, m_Texts.size());
+        if (added)
+            m_Texts.push_back(entry);
+        return std::to_string(at->second);
     }
 
     void Row(const std::string& line)
@@ -285,43 +302,73 @@ private:
         m_Rows.push_back(row + "},");
     }
 
-    std::string Emit(const std::string& tablesHeader, const std::string& sourceName) const
+public:
+    // The row header: the plain row struct (a text is an index into the table's text list) and
+    // the array's declaration. It includes nothing of the engine.
+    std::string RowHeader(const std::string& table, const std::string& sourceName) const
     {
         std::ostringstream out;
         out << "// Generated from " << sourceName << " by vexra-masterdata-rows: edit the source, not this file.\n";
-        out << "#include \"" << tablesHeader << "\"\n";
-        std::set<std::string> headers;
-        for (const std::string& header : m_VocabularyHeaders)
-            headers.insert(header);
-        for (const std::string& header : headers)
-            out << "#include \"" << header << "\"\n";
-        out << "\nnamespace Game\n{\nnamespace\n{\n";
-        std::vector<const std::string*> literals(m_Literals.size());
-        for (const auto& [text, index] : m_Literals)
-            literals[index] = &text;
-        for (size_t i = 0; i < literals.size(); ++i)
-            out << "GAME_ROW_TEXT(kText" << i << ", u\"" << Escape(*literals[i]) << "\");\n";
-        out << "struct Row\n{\n";
+        out << "#pragma once\n#include <cstdint>\n\nnamespace Game::Rows\n{\nstruct " << table << "Row\n{\n";
         for (const Field& field : m_Fields)
-            out << "    " << (field.type == Type::Text ? "const System::String*" : CType(field.type)) << ' '
-                << field.name << ";\n";
-        out << "};\nconstexpr Row kRows[] = {\n";
-        for (const std::string& row : m_Rows)
-            out << row << '\n';
-        out << "};\n}  // namespace\n\n";
+            out << "    " << (field.type == Type::Text ? "int32_t" : CType(field.type)) << ' ' << field.name << ";\n";
+        out << "};\n";
+        if (!m_Rows.empty())
+            out << "extern const " << table << "Row k" << table << "Rows[" << m_Rows.size() << "];\n";
+        out << "}  // namespace Game::Rows\n";
         return out.str();
     }
 
-public:
-    // The table class's Init and AddRow; the table's name is the source's file name.
-    std::string Members(const std::string& table) const
+    // The row unit: the constexpr array of plain rows, in table order.
+    std::string Rows(const std::string& table, const std::string& sourceName) const
     {
         std::ostringstream out;
-        out << "void " << table << "::Init()\n{\n    for (const Row& row : kRows)\n        AddRow(";
-        for (size_t i = 0; i < m_Fields.size(); ++i)
-            out << (i ? ", " : "") << (m_Fields[i].type == Type::Text ? "RowText(row." + m_Fields[i].name + ")"
-                                                                       : "row." + m_Fields[i].name);
-        out << ");\n}\n\nbool " << table << "::AddRow(";
+        out << "// Generated from " << sourceName << " by vexra-masterdata-rows: edit the source, not this file.\n";
+        out << "#include \"" << table << "Rows.h\"\n\nnamespace Game::Rows\n{\n";
+        if (!m_Rows.empty())
+        {
+            out << "extern constexpr " << table << "Row k" << table << "Rows[" << m_Rows.size() << "] = {\n";
+            for (const std::string& row : m_Rows)
+                out << row << '\n';
+            out << "};\n";
+        }
+        out << "}  // namespace Game::Rows\n";
+        return out.str();
+    }
+
+    // The table's members, included by the one unit that declares every table: the constinit
+    // literals of its texts, Init (one loop over the rows) and AddRow, which fills a record field
+    // by field and adds it under (id, 0, number).
+    std::string Members(const std::string& table, const std::string& sourceName) const
+    {
+        std::ostringstream out;
+        out << "// Generated from " << sourceName << " by vexra-masterdata-rows: edit the source, not this file.\n";
+        out << "#include \"" << table << "Rows.h\"\n\nnamespace Game\n{\n";
+        const std::string texts = "Rows::" + table + "Texts";
+        if (!m_Texts.empty())
+        {
+            out << "namespace " << texts << "\n{\n";
+            std::vector<const std::string*> literals(m_Literals.size());
+            for (const auto& [text, index] : m_Literals)
+                literals[index] = &text;
+            for (size_t i = 0; i < literals.size(); ++i)
+                out << "GAME_ROW_TEXT(kText" << i << ", u\"" << Escape(*literals[i]) << "\");\n";
+            out << "inline constexpr const System::String* kAll[] = {\n";
+            for (const std::string& entry : m_Texts)
+                out << "    " << entry << ",\n";
+            out << "};\n}  // namespace " << texts << "\n\n";
+        }
+        out << "void " << table << "::Init()\n{\n";
+        if (!m_Rows.empty())
+        {
+            out << "    for (const Rows::" << table << "Row& row : Rows::k" << table << "Rows)\n        AddRow(";
+            for (size_t i = 0; i < m_Fields.size(); ++i)
+                out << (i ? ", " : "")
+                    << (m_Fields[i].type == Type::Text ? "RowText(" + texts + "::kAll[row." + m_Fields[i].name + "])"
+                                                       : "row." + m_Fields[i].name);
+            out << ");\n";
+        }
+        out << "}\n\nbool " << table << "::AddRow(";
         for (size_t i = 0; i < m_Fields.size(); ++i)
             out << (i ? ", " : "") << CType(m_Fields[i].type) << ' ' << m_Fields[i].name;
         out << ")\n{\n    auto* r = cv::New<" << m_Record << ">();\n";
@@ -330,8 +377,6 @@ public:
         out << "    return Add(id, 0, " << m_Fields[m_Number].name << ", r);\n}\n}  // namespace Game\n";
         return out.str();
     }
-
-    std::vector<std::string> m_VocabularyHeaders;
 
 private:
     std::string m_Source;
@@ -342,21 +387,38 @@ private:
     std::vector<Field> m_Fields;
     std::vector<std::string> m_Rows;
     std::map<std::string, size_t> m_Literals;
+    std::map<std::string, size_t> m_TextIndex;
+    std::vector<std::string> m_Texts;
     std::map<std::string, std::string> m_Vocabulary;
 };
+
+// Writes every output beside itself first, then renames them all: a failure leaves none.
+void WriteAll(const std::vector<std::pair<std::string, std::string>>& files)
+{
+    for (const auto& [path, text] : files)
+    {
+        std::ofstream out(path + ".tmp", std::ios::binary | std::ios::trunc);
+        out << text;
+        if (!out)
+            throw Failure{path + ": cannot write"};
+    }
+    for (const auto& [path, text] : files)
+        if (std::rename((path + ".tmp").c_str(), path.c_str()) != 0)
+            throw Failure{path + ": cannot write"};
+}
 }  // namespace
 
 int main(int argc, char** argv)
 {
-    if (argc < 4)
+    if (argc < 3)
     {
-        std::fprintf(stderr, "usage: vexra-masterdata-rows SOURCE.tsv OUT.cpp TABLES_HEADER [HEADER=NAMESPACE ...]\n");
+        std::fprintf(stderr, "usage: vexra-masterdata-rows SOURCE.tsv OUT_DIR [HEADER=NAMESPACE ...]\n");
         return 2;
     }
     const std::string source = argv[1];
-    const std::string output = argv[2];
+    const std::string outDir = argv[2];
     std::vector<std::pair<std::string, std::string>> vocabularies;
-    for (int i = 4; i < argc; ++i)
+    for (int i = 3; i < argc; ++i)
     {
         const std::string arg = argv[i];
         const size_t equals = arg.find('=');
@@ -367,37 +429,29 @@ int main(int argc, char** argv)
         }
         vocabularies.emplace_back(arg.substr(0, equals), arg.substr(equals + 1));
     }
-    // The table is the source's file name without its extension; includes are root-relative.
+    // The table is the source's file name without its extension.
     const size_t slash = source.find_last_of('/');
     std::string table = source.substr(slash == std::string::npos ? 0 : slash + 1);
     table = table.substr(0, table.find('.'));
+    const std::string base = outDir + "/" + table;
     try
     {
         Generator generator(source, vocabularies);
-        for (const auto& [header, space] : vocabularies)
-        {
-            (void)space;
-            const size_t root = header.rfind("/Game/");
-            generator.m_VocabularyHeaders.push_back(root == std::string::npos ? header : header.substr(root + 1));
-        }
         const size_t root = source.rfind("/Game/");
         const std::string sourceName = root == std::string::npos ? source : source.substr(root + 1);
-        std::string text = generator.Run(argv[3], sourceName);
-        text += generator.Members(table);
-        const std::string temporary = output + ".tmp";
-        {
-            std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
-            out << text;
-            if (!out)
-                throw Failure{output + ": cannot write"};
-        }
-        if (std::rename(temporary.c_str(), output.c_str()) != 0)
-            throw Failure{output + ": cannot write"};
+        generator.Run();
+        WriteAll({{base + "Rows.h", generator.RowHeader(table, sourceName)},
+                  {base + "Rows.cpp", generator.Rows(table, sourceName)},
+                  {base + "Members.inc", generator.Members(table, sourceName)}});
     }
     catch (const Failure& failure)
     {
         std::fprintf(stderr, "%s\n", failure.message.c_str());
-        std::remove(output.c_str());
+        for (const char* suffix : {"Rows.h", "Rows.cpp", "Members.inc"})
+        {
+            std::remove((base + suffix).c_str());
+            std::remove((base + suffix + ".tmp").c_str());
+        }
         return 1;
     }
     return 0;

@@ -9,22 +9,31 @@ trap 'rm -rf "$work"' EXIT
 
 header=$'#record SampleRecord\n#number no\nid:i32\tno:i16\tname:text\trate:f32'
 printf '%s\n1\t-5\tplain "quoted" \\\\ text\t0.5\n2\t2\t$kAbsent\t3\n' "$header" > "$work/SampleTable.tsv"
-"$tool" "$work/SampleTable.tsv" "$work/good.cpp" Game/Data/Master/ExternalTables.h "$vocabulary=Game::MasterTexts"
-grep -qF '{1, -5, &kText0, 0.5f},' "$work/good.cpp"
-grep -qF '{2, 2, &Game::MasterTexts::kAbsent, 3.0f},' "$work/good.cpp"
-grep -qF 'GAME_ROW_TEXT(kText0, u"plain \"quoted\" \\\\ text");' "$work/good.cpp"
-grep -qF 'return Add(id, 0, no, r);' "$work/good.cpp"
+mkdir "$work/good" "$work/bad"
+"$tool" "$work/SampleTable.tsv" "$work/good" "$vocabulary=Game::MasterTexts"
+# The row unit holds plain numbers (a text is an index into the table's text list) and includes
+# only the row header, which includes only <cstdint>.
+grep -qF 'extern const SampleTableRow kSampleTableRows[2];' "$work/good/SampleTableRows.h"
+grep -qF '    int16_t no;' "$work/good/SampleTableRows.h"
+grep -qF '    int32_t name;' "$work/good/SampleTableRows.h"
+[ "$(grep -c '#include' "$work/good/SampleTableRows.h")" -eq 1 ] && grep -qF '#include <cstdint>' "$work/good/SampleTableRows.h"
+grep -qF '{1, -5, 0, 0.5f},' "$work/good/SampleTableRows.cpp"
+grep -qF '{2, 2, 1, 3.0f},' "$work/good/SampleTableRows.cpp"
+[ "$(grep -c '#include' "$work/good/SampleTableRows.cpp")" -eq 1 ]
+grep -qF 'GAME_ROW_TEXT(kText0, u"plain \"quoted\" \\\\ text");' "$work/good/SampleTableMembers.inc"
+grep -qF '    &Game::MasterTexts::kAbsent,' "$work/good/SampleTableMembers.inc"
+grep -qF 'AddRow(row.id, row.no, RowText(Rows::SampleTableTexts::kAll[row.name]), row.rate);' "$work/good/SampleTableMembers.inc"
+grep -qF 'return Add(id, 0, no, r);' "$work/good/SampleTableMembers.inc"
 
 # Each case: what, the row (after the header), the message expected.
 refuse() {
   local what="$1" row="$2" message="$3"
   printf '%s\n%s\n' "$header" "$row" > "$work/SampleTable.tsv"
   set +e
-  "$tool" "$work/SampleTable.tsv" "$work/bad.cpp" Game/Data/Master/ExternalTables.h "$vocabulary=Game::MasterTexts" \
-    2> "$work/err.txt"
+  "$tool" "$work/SampleTable.tsv" "$work/bad" "$vocabulary=Game::MasterTexts" 2> "$work/err.txt"
   local status=$?
   set -e
-  if [ "$status" -ne 1 ] || [ -e "$work/bad.cpp" ]; then
+  if [ "$status" -ne 1 ] || [ -n "$(ls -A "$work/bad")" ]; then
     echo "$what: status $status"; cat "$work/err.txt"; exit 1
   fi
   grep -qF "SampleTable.tsv:4: $message" "$work/err.txt" || { echo "$what:"; cat "$work/err.txt"; exit 1; }

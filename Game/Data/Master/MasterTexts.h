@@ -236,6 +236,28 @@ GAME_ROW_TEXT(kLinkPool, u"skill_pool");
 GAME_ROW_TEXT(kSkinBonusKind, u"skin_max_points");
 GAME_ROW_TEXT(kScopeGlobal, u"global");
 GAME_ROW_TEXT(kFamilyNone, u"none");
+// The other two bonus scopes of the bond rewards (a character's own bonus record, a class
+// family's) and the bonus kind that adds to the player-wide bond total instead of a record.
+GAME_ROW_TEXT(kScopeOwn, u"bond_own");
+GAME_ROW_TEXT(kScopeFamily, u"bond_family");
+GAME_ROW_TEXT(kBondTotal, u"bond_total");
+
+// The character parameters (CharacterParameterTable nameKey) that the unit models read through the
+// parameter store: the growth rate and extra factor of the two class stats, the divisor of a new
+// unit's level-up count, and the levels at which the leader's skill slots 1-3 open.
+GAME_ROW_TEXT(kParamClassStat1Growth, u"class_stat1_growth");
+GAME_ROW_TEXT(kParamClassStat1Factor, u"class_stat1_factor");
+GAME_ROW_TEXT(kParamClassStat2Growth, u"class_stat2_growth");
+GAME_ROW_TEXT(kParamClassStat2Factor, u"class_stat2_factor");
+GAME_ROW_TEXT(kParamLevelShareDivisor, u"start_level_divisor");
+GAME_ROW_TEXT(kParamLeaderSlot1Level, u"skill_slot1_level");
+GAME_ROW_TEXT(kParamLeaderSlot2Level, u"skill_slot2_level");
+GAME_ROW_TEXT(kParamLeaderSlot3Level, u"skill_slot3_level");
+
+// The three skill kind texts (SkillTable kindKey) whose kind codes are 2, 3 and 4.
+GAME_ROW_TEXT(kSkillKindA, u"kind_strike");
+GAME_ROW_TEXT(kSkillKindB, u"kind_guard");
+GAME_ROW_TEXT(kSkillKindC, u"kind_aura");
 
 // The two preset value keys whose rows the game flow's preset check needs (PresetValueTable).
 GAME_ROW_TEXT(kPresetValueFirst, u"preset_value_1");

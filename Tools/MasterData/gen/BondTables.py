@@ -12,8 +12,8 @@ from rows import write
 import CharacterTables as chars  # noqa: E402  (writes the character sources again, unchanged)
 
 KINDS = ["$kStat%02d" % k for k in range(4, 22)]  # K1-K18
-TOTAL, NOTHING = "bond_total", "bond_nothing"
-OWN, GLOBAL, FAMILY = "bond_own", "$kScopeGlobal", "bond_family"
+TOTAL, NOTHING = "$kBondTotal", "bond_nothing"
+OWN, GLOBAL, FAMILY = "$kScopeOwn", "$kScopeGlobal", "$kScopeFamily"
 W = "$kFamilyNone"
 FAMILIES = ["$kFamily1", "$kFamily2", "$kFamily3"]
 

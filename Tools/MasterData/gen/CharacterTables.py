@@ -63,15 +63,24 @@ draw.shuffle(categories)
 draw.shuffle(variants)
 
 
-def put_first(values, index, value):
-    other = values.index(value, 1) if values[index] != value else index
-    values[index], values[other] = values[other], values[index]
+# The rows whose category and variant other tables' rules name (the telling rows, and the characters
+# of the six skins, whose own values the skin rules compare with), by index from 100002; each pin
+# swaps with an unpinned row, so the counts above stay.
+PINNED = {100002: (0, 2), 100007: (0, 2), 100008: (0, 5), 100017: (0, 3), 100046: (0, 4), 100050: (1, 4),
+          100052: (0, 4)}
 
 
-put_first(categories, 0, 0)
-put_first(categories, 6, 0)
-put_first(variants, 0, 2)
-put_first(variants, 6, 5)
+def pin(values, place, pinned):
+    for character, wanted in PINNED.items():
+        i = character - 100002
+        if values[i] != wanted[place]:
+            j = next(j for j, v in enumerate(values) if v == wanted[place] and j + 100002 not in pinned)
+            values[i], values[j] = values[j], values[i]
+        pinned.add(character)
+
+
+pin(categories, 0, set())
+pin(variants, 1, set())
 
 rows = []
 set_of = {}

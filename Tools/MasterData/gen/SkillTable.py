@@ -7,7 +7,7 @@ from rows import write
 
 draw = random.Random(40130)
 STAT = ["$kStat01", "$kStat02", "$kStat03"]  # the three base-stat names
-KIND_A, KIND_B, KIND_C, KIND_OTHER = "kind_strike", "kind_guard", "kind_aura", "kind_misc"
+KIND_A, KIND_B, KIND_C, KIND_OTHER = "$kSkillKindA", "$kSkillKindB", "$kSkillKindC", "kind_misc"
 RULES = {0: "target_self", 1: "target_foe_high", 2: "target_foe_low", 3: "target_foe_near", 4: "target_foe_far",
          5: "target_ally_high", 6: "target_ally_weak", 7: "target_ally_near", 8: "target_ally_far", None: ""}
 EFFECTS = ["fx_code_%d" % i for i in range(9)]  # E0-E8

@@ -1,0 +1,27 @@
+#pragma once
+// The roster of the player's unit models, as far as the skill slots ask it: the value at which a
+// slot opens, and the refresh after a skill level-up was requested.
+//
+// GetSlotBand(slot): 0 for slot 0, else the number of the first LevelBandTable row in row order
+// whose skillSlots reaches the slot (0 when none: the slot counts as open). GetLeaderSlotLevel
+// (slot): 0 for slot 0; for slots 1-3 the parameter-store value of the three leader-slot
+// character parameters (default 999); 999 for any other slot.
+#include "Game/Common/GameNamespace.h"
+#include <cstdint>
+
+#include "Game/Common/Singleton.h"
+
+namespace Game
+{
+class UnitRosterManager final : public LazySingleton<UnitRosterManager>
+{
+public:
+    int32_t refreshCount = 0;
+
+    int32_t GetSlotBand(int32_t slot);
+    int32_t GetLeaderSlotLevel(int32_t slot);
+    // Marks the roster for recomputation (counted; the roster's models recompute on next use).
+    void Refresh() { ++refreshCount; }
+    CV_CLASS(UnitRosterManager, LazySingleton<UnitRosterManager>, CV_NONSERIALIZED(refreshCount));
+};
+}  // namespace Game

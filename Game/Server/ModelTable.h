@@ -1,0 +1,48 @@
+#pragma once
+// The parameter store: one dictionary from a parameter's name text to its value text, filled from
+// the master parameter tables when the store is first reached, then read by name with a default
+// of the reader's own.
+//
+//     int32_t cap = Game::ModelTable::get_Instance()->GetInt(CV_LIT(u"skill_level_max"), 10);
+//
+// LoadParameters (run by the constructor, under the singleton's lock) clears the store and
+// inserts, in this order and each inserting or replacing: CharacterParameterTable (floats),
+// StageParameterTable (ints), SystemParameterTable (floats), SystemIntParameterTable (ints),
+// SettingTableA (texts), EventParameterTable, ActivityParameterTable and ItemParameterTable (ints),
+// each row's value under its name text, so a later table's row wins over an earlier one of the
+// same name. Floats are written in the base library's general form ("0.8", "100000"). Later
+// patches of those tables do not reach the store. A row whose name is null or empty is skipped.
+//
+// GetOrCreate stores the default's text when the name is absent, so a later reader with another
+// default sees the first reader's. GetInt and GetFloat read the text as a number; a stored text
+// that is not one (a server-set value) gives the caller's default, with one logged error. Main
+// thread only after construction.
+#include "Game/Common/GameNamespace.h"
+#include <cstdint>
+
+#include "Game/Common/Singleton.h"
+#include "Kits/Corvic/Collections.h"
+
+namespace Game
+{
+class ModelTable final : public Singleton<ModelTable>
+{
+public:
+    cv::Dictionary<cv::Str, cv::Str>* values = nullptr;
+    bool loaded = false;
+
+    ModelTable();
+    void LoadParameters();
+    bool IsLoaded() const { return loaded; }
+
+    // The stored text; when absent, the default's text (the empty text for null) is stored first.
+    cv::Str GetOrCreate(cv::Str key, System::Object* defaultValue);
+    int32_t GetInt(cv::Str key, int32_t defaultValue);
+    float GetFloat(cv::Str key, float defaultValue);
+    // Stores a value text under the name (server-set parameters); a null name does nothing.
+    void Set(cv::Str key, cv::Str value);
+    bool Contains(cv::Str key);
+
+    CV_CLASS(ModelTable, Singleton<ModelTable>, CV_NONSERIALIZED(values, loaded));
+};
+}  // namespace Game
