@@ -1,38 +1,44 @@
-// The encrypted preference store's cost per value: SetString and GetString of a 4 KB text
-// through SecurePrefs, against the plain preference store's own set and get of the same text and
+// The device services' costs: SetString and GetString of a 4 KB text through the encrypted
+// preference store, against the plain preference store's own set and get of the same text and
 // libcrypto's AES-256-CBC encryption and decryption of the same bytes, in the same run (the aim:
-// at most 1.5 times the sum of the two peers).
+// at most 1.5 times the sum of the two peers); and one per-frame poll of the notification manager
+// with 64 notifications scheduled, its duplicate scan included (the aim: under 50 µs).
+//
+// The benchmarks run inside the platform's application loop (the notifications are the running
+// application's), with the preference store in memory (nothing reaches the disk in the loop).
 #include <benchmark/benchmark.h>
 #include <openssl/evp.h>
 
 #include <string>
 
-#include "Benchmarks/BenchmarkMain.h"
+#include "Benchmarks/ManagedBenchmarkStartup.h"
 #include "Bindings/BindingsCalls.h"
+#include "Game/Common/CommonUtil.h"
+#include "Game/Device/DeviceClasses.h"
+#include "Game/Device/NotificationManager.h"
 #include "Game/Device/SecurePrefs.h"
+#include "Game/Server/RequestCallbacks.h"
 #include "Kits/Corvic/Runtime.h"
+#include "Kits/UIKit/Application.h"
 #include "Kits/UIKit/UserDefaults.h"
+#include "Runtime/IMGUI/TimeManager.h"
 #include "ScriptingAPI/EngineClasses.h"
 
 namespace
 {
 constexpr int kBytes = 4096;
+constexpr int kScheduled = 64;
 
-constexpr cv::ModuleEntry kModules[] = {{"VexraEngine.dll", "VexraEngine", &RegisterEngineScriptingClasses}};
-
-// The managed runtime with the engine assembly and its internal calls, and a preference store in
-// memory (no file: nothing reaches the disk in the loop).
-void StartOnce()
+void RegisterGameAssembly(cv::Image* image)
 {
-    static const bool started = [] {
-        cv::SetModules(kModules, 1);
-        cv::Initialize("SecurePrefs Benchmark");
-        InstallBindingsInternalCalls();
-        uikit::UserDefaults::ConfigureStandard("", "", 0, nullptr, nullptr);
-        return true;
-    }();
-    benchmark::DoNotOptimize(started);
+    Game::RegisterCommonClasses(image);
+    Game::RegisterServerClasses(image);
+    Game::RegisterDeviceClasses(image);
 }
+constexpr cv::ModuleEntry kModules[] = {{"VexraEngine.dll", "VexraEngine", &RegisterEngineScriptingClasses},
+                                        {"Game.dll", "Game", &RegisterGameAssembly}};
+DelayedCallClock ReadClock() { return DelayedCallClock{0.0, 0.0, 0.0, 0}; }
+
 
 cv::Str Value()
 {
@@ -45,7 +51,6 @@ cv::Str Value()
 
 void BM_SecurePrefsSetGet4K(benchmark::State& state)
 {
-    StartOnce();
     const cv::Str key = CV_LIT(u"bench.secure");
     const cv::Str value = Value();
     for (auto _ : state)
@@ -58,7 +63,6 @@ BENCHMARK(BM_SecurePrefsSetGet4K)->Unit(benchmark::kMicrosecond);
 
 void BM_PlainPrefsSetGet4K(benchmark::State& state)
 {
-    StartOnce();
     const cv::Str key = CV_LIT(u"bench.plain");
     const cv::Str value = Value();
     for (auto _ : state)
@@ -92,9 +96,66 @@ void BM_LibcryptoAes256Cbc4K(benchmark::State& state)
     EVP_CIPHER_CTX_free(context);
 }
 BENCHMARK(BM_LibcryptoAes256Cbc4K)->Unit(benchmark::kMicrosecond);
+
+// One poll with 64 notifications scheduled an hour and more ahead, followed by the frame's
+// finalizer point as in the player loop (so the notification handles a scan lets go are
+// released). The argument says whether the poll runs the duplicate scan (at most once in 1.1 s
+// in the game: 1, the scan's frame) or not (0, every other frame).
+void BM_NotificationPoll64Scheduled(benchmark::State& state)
+{
+    const bool scan = state.range(0) != 0;
+    auto* manager = static_cast<Game::LocalNotificationScheduler*>(Game::NotificationManager::get_Instance());
+    manager->Setup(true, 0, false);
+    manager->add_NotificationsArrived(Game::NotificationsArrivedHandler::FromLambda([](Game::IncomingList*) {}));
+    for (int i = 1; i <= kScheduled; ++i)
+        manager->ScheduleIn(3600 + i, CV_LIT(u"Stamina"), CV_LIT(u"Full again"), i, nullptr, cv::Str(), -1);
+    if (VexraEngine::iOS::NotificationServices::get_scheduledLocalNotifications()->Length() != kScheduled)
+        state.SkipWithError("the notifications were not scheduled");
+    const float now = VexraEngine::Time::get_unscaledTime();
+    for (auto _ : state)
+    {
+        manager->lastDuplicateCheck = scan ? now - 2.0f : now;
+        manager->Update();
+        cv::RunPendingFinalizers();
+    }
+    manager->CancelAll();
+}
+BENCHMARK(BM_NotificationPoll64Scheduled)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+
+struct BenchmarkLoop final : uikit::ApplicationDelegate
+{
+    bool DidFinishLaunching() override
+    {
+        {
+            LogCapture quiet;
+            benchmark::RunSpecifiedBenchmarks();
+        }
+        uikit::PlatformApplication::Get().Stop();
+        return true;
+    }
+};
+uikit::ApplicationDelegate* MakeLoop() { return new BenchmarkLoop(); }
 }  // namespace
 
 int main(int argc, char** argv)
 {
-    return RunEngineBenchmarks(argc, argv);
+    static constexpr InternalCallInstaller kInstallers[] = {&InstallBindingsInternalCalls};
+    static const char* const kAssemblies[] = {"VexraEngine.dll", "Game.dll"};
+    ManagedBenchmarkSetup setup{"SecurePrefsBenchmark", kModules, 2, kAssemblies, 2, &ReadClock};
+    setup.installers = kInstallers;
+    setup.installerCount = 1;
+    if (!StartManagedBenchmark(setup))
+        return 1;
+    uikit::UserDefaults::ConfigureStandard("", "", 0, nullptr, nullptr);
+    SetGameManager(kTimeManager, Object::Produce<TimeManager>());
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    uikit::RegisterDelegateClass("SecurePrefsBenchmarkLoop", &MakeLoop);
+    uikit::ApplicationOptions options;
+    options.mode = uikit::DisplayLinkMode::Manual;
+    const int code = uikit::PlatformApplication::Run(std::move(options), "SecurePrefsBenchmarkLoop");
+    benchmark::Shutdown();
+    // The process ends here: the objects and the runtime go with it.
+    return code;
 }

@@ -1,14 +1,17 @@
 // The native side of VexraEngine.Application's package and device members and of
 // VexraEngine.SystemInfo: each forwards to the platform's application and system information
 // (Runtime/Platform/ApplicationInformation.h, SystemInformation.h) or to OpenURL
-// (Runtime/Platform/OpenURL.h; a null URL is refused like an empty one).
+// (Runtime/Platform/OpenURL.h; a null URL is refused like an empty one), and of VexraEngine.Screen
+// (the screen manager's current size).
 #include "Bindings/BindingsCalls.h"
 
 #include "Runtime/Mono/ScriptingAPI.h"
 #include "Runtime/Platform/ApplicationInformation.h"
 #include "Runtime/Platform/OpenURL.h"
 #include "Runtime/Platform/PlatformFolders.h"
+#include "Runtime/Platform/PlatformIdentity.h"
 #include "Runtime/Platform/SystemInformation.h"
+#include "Runtime/Textures/ScreenManager.h"
 
 ScriptingStringPtr Application_get_identifier() { return Scripting::NewString(GetBundleIdentifier().c_str()); }
 ScriptingStringPtr Application_get_version() { return Scripting::NewString(GetApplicationVersion().c_str()); }
@@ -20,3 +23,7 @@ int32_t Application_get_internetReachability() { return GetInternetReachability(
 ScriptingStringPtr Application_get_persistentDataPath() { return Scripting::NewString(IOSGetDocumentsPath()); }
 void Application_OpenURL(ScriptingStringPtr url) { OpenURL(ScriptingStringToCoreString(&url).c_str()); }
 ScriptingStringPtr SystemInfo_get_operatingSystem() { return Scripting::NewString(GetOperatingSystemName().c_str()); }
+int32_t Application_get_platform() { return GetRuntimePlatform(); }
+ScriptingStringPtr SystemInfo_get_deviceModel() { return Scripting::NewString(GetDeviceModelName().c_str()); }
+int32_t Screen_get_width() { return GetScreenManager().GetWidth(); }
+int32_t Screen_get_height() { return GetScreenManager().GetHeight(); }

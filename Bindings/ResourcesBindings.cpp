@@ -1,7 +1,8 @@
 // The native side of VexraEngine.Resources: assets by resource path and built-in resources by
-// class and name.
+// class and name; and of VexraEngine.TextAsset's text.
 #include "Bindings/BindingsCalls.h"
 #include "Runtime/Mono/ScriptingManager.h"
+#include "Runtime/Mono/TextAsset.h"
 #include "Runtime/Objects/GameObject.h"
 #include "Runtime/Player/ResourceManager.h"
 
@@ -63,4 +64,10 @@ ScriptingObject* Resources_GetBuiltinResource(ScriptingTypePtr type, ScriptingSt
         return nullptr;
     ScriptingObject* wrapper = Scripting::WrapperForObject(GetBuiltinResourceManager().GetResource(engineType, name.c_str()));
     return WrapperIs(wrapper, klass) ? wrapper : nullptr;
+}
+
+ScriptingStringPtr TextAsset_get_text(ScriptingObject* self)
+{
+    const core::string& script = ScriptingObjectToNative<TextAsset>(&self)->GetScript();
+    return Scripting::NewStringWithLength(script.c_str(), script.size());
 }

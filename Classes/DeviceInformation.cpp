@@ -3,12 +3,11 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
-#include <sys/utsname.h>
 #include <unistd.h>
 
 #include "Kits/UIKit/Application.h"
 #include "Kits/UIKit/UserDefaults.h"
-#include "Runtime/Core/Utilities/CommandLine.h"
+#include "Runtime/Platform/SystemInformation.h"
 
 namespace
 {
@@ -124,15 +123,7 @@ float ScreenDPIForGeneration(int32_t generation)
 const char* IOSGetDeviceModel()
 {
     if (s_Model == nullptr)
-    {
-        const char* configured = GetFirstValueForARGV("device-model");
-        if (configured == nullptr || configured[0] == '\0')
-            configured = std::getenv("VEXRA_DEVICE_MODEL");
-        utsname name{};
-        if ((configured == nullptr || configured[0] == '\0') && uname(&name) == 0)
-            configured = name.machine;
-        s_Model = new std::string(configured != nullptr ? configured : "");
-    }
+        s_Model = new std::string(GetDeviceModelName().c_str());
     return s_Model->c_str();
 }
 

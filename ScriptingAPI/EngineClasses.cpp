@@ -29,8 +29,13 @@ void RegisterEngineScriptingClasses(cv::Image* image)
     cv::RegisterClass<TouchScreenKeyboard>(image);
     cv::RegisterClass<Keyframe>(image);
     cv::RegisterClass<AnimationCurve>(image);
+    static constexpr const char* kPlatformNames[] = {"OSXEditor",     "OSXPlayer", "WindowsPlayer", "WindowsEditor",
+                                                     "IPhonePlayer", "Android",   "LinuxPlayer"};
+    static constexpr int64_t kPlatformValues[] = {0, 1, 2, 7, 8, 11, 13};
+    cv::RegisterEnum<RuntimePlatform>(image, "RuntimePlatform", "VexraEngine", kPlatformNames, kPlatformValues, 7);
     cv::RegisterClass<Application>(image);
     cv::RegisterClass<SystemInfo>(image);
+    cv::RegisterClass<Screen>(image);
     cv::RegisterClass<Time>(image);
     cv::RegisterClass<VexraException>(image);
     SceneManagement::RegisterSceneManagementClasses(image);

@@ -129,9 +129,11 @@ struct LayerMask
     CV_STRUCT(LayerMask, CV_FIELD(m_Mask, {cv::kFieldAttrPrivate}));
 };
 
+// A text loaded with the game's data (get_text: its text, decoded as UTF-8).
 class TextAsset final : public Object
 {
 public:
+#include "ScriptingAPI/Members/TextAssetMembers.h"
     CV_CLASS(TextAsset, Object);
 };
 
@@ -358,9 +360,22 @@ public:
 };
 CV_ASSERT_OFFSET(TouchScreenKeyboard, m_Ptr, 16)
 
+// The platforms a player reports through Application.platform (this player is the phone one).
+enum class RuntimePlatform : int32_t
+{
+    OSXEditor = 0,
+    OSXPlayer = 1,
+    WindowsPlayer = 2,
+    WindowsEditor = 7,
+    IPhonePlayer = 8,
+    Android = 11,
+    LinuxPlayer = 13,
+};
+CV_ENUM(RuntimePlatform)
+
 // The application package and the device: the bundle's identifier and version, the install mode
 // (1 store, 2 development, 3 ad hoc, 4 enterprise), the system language, the internet
-// reachability (0 none, 1 carrier, 2 local network) and handing a URL to the system.
+// reachability (0 none, 1 carrier, 2 local network), the platform and handing a URL to the system.
 class Application final : public System::Object
 {
 public:
@@ -368,12 +383,21 @@ public:
     CV_CLASS(Application, System::Object);
 };
 
-// The device's system: the operating system's name and version ("Linux 6.1.0-18-amd64").
+// The device's system: the operating system's name and version ("Linux 6.1.0-18-amd64") and the
+// device model (the configured model, else the machine's hardware name).
 class SystemInfo final : public System::Object
 {
 public:
 #include "ScriptingAPI/Members/SystemInfoMembers.h"
     CV_CLASS(SystemInfo, System::Object);
+};
+
+// The screen's current resolution in pixels.
+class Screen final : public System::Object
+{
+public:
+#include "ScriptingAPI/Members/ScreenMembers.h"
+    CV_CLASS(Screen, System::Object);
 };
 
 // The game clock: inside a fixed step the fixed-step values, anywhere else the frame's.

@@ -14,6 +14,7 @@
 
 #include "Bindings/Tests/BindingsTestFixture.h"
 #include "Game/Device/NotificationManager.h"
+#include "Game/Device/NotificationSettings.h"
 #include "Game/Device/PushMessageHandler.h"
 #include "Game/Plugins/iOS/DevicePlugin.h"
 #include "Kits/Analytics/Analytics.h"
@@ -165,6 +166,9 @@ protected:
         g_Managers.clear();
         analytics::RemoveAllHandlers();
         Game::NotificationManager::ResetForTests();
+        if (Object* settings = Native(Game::NotificationSettingsAsset::get_Instance()))
+            DestroyObject(settings);
+        Game::NotificationSettingsAsset::ResetForTests();
         m_Managers.Destroy();
         cv::SetClockSource(nullptr);
         uikit::UserDefaults::ConfigureStandard("", "", 0, nullptr, nullptr);
@@ -291,6 +295,24 @@ struct PollDelegate final : uikit::ApplicationDelegate
         g_Polled.push_back("remote " + std::to_string(manager->SetRemoteEnabled(true)) + " " +
                            std::to_string(manager->IsRemoteEnabled()) + " allowed " +
                            std::to_string(manager->IsAllowedBySystem()));
+        // Once the settings asset allows them (a change-only write), switching them on registers.
+        Game::NotificationSettingsAsset* settings = Game::NotificationSettingsAsset::get_Instance();
+        const bool changed = settings->set_remoteNotificationsAllowed(true);
+        const bool again = settings->set_remoteNotificationsAllowed(true);
+        manager->SetRemoteEnabled(false);
+        const bool remote = manager->SetRemoteEnabled(true);
+        g_Polled.push_back("allowed " + std::to_string(changed) + std::to_string(again) + " remote " +
+                           std::to_string(remote) + " pending " + std::to_string(manager->remoteRegistrationPending) +
+                           " profiles " + Utf8Of(settings->get_profiles()->get_Item(0)->name) + " " +
+                           std::to_string(settings->get_profiles()->get_Count()));
+        settings->set_remoteNotificationsAllowed(false);
+        // A repeating schedule by date: the whole seconds to the date, the unit of the interval.
+        manager->ScheduleRepeatingAt(System::DateTime(g_Ticks, System::DateTimeKind::Utc).AddSeconds(600.9), 86400,
+                                     cv::Str("R"), cv::Str("daily"), 40, nullptr, cv::Str(), -1);
+        for (LocalNotification* note : *NotificationServices::get_scheduledLocalNotifications())
+            if (Utf8Of(note->get_alertAction()) == "R")
+                g_Polled.push_back("at " + std::to_string((note->get_fireDate().get_Ticks() - g_Ticks) / 10000000) +
+                                   " unit " + std::to_string(static_cast<int32_t>(note->get_repeatInterval())));
         uikit::PlatformApplication::Get().Stop();
         return true;
     }
@@ -315,6 +337,8 @@ TEST_F(NotificationManagerTest, ThePollHandsReceivedAndOpenedNotificationsToTheH
         "scheduled 30",
         "dismissed 30@600 daily@86400",
         "remote 0 0 allowed 1",
+        "allowed 10 remote 1 pending 1 profiles default 1",
+        "at 600 unit 16",
     };
     EXPECT_EQ(g_Polled, expected);
     EXPECT_TRUE(log.Contains("NotificationManager: notifications scheduled twice under id 9; the newest is kept."));

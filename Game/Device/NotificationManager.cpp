@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "Game/Device/NotificationSettings.h"
 #include "Game/Plugins/iOS/DevicePlugin.h"
 #include "Kits/Corvic/Convert.h"
 #include "Kits/Corvic/Runtime.h"
@@ -51,6 +52,12 @@ System::DateTime UtcNow() { return System::DateTime(System::DateTime::get_UtcNow
 
 // A fire date read back from a notification is a UTC value of kind unspecified.
 System::DateTime AsUtc(System::DateTime date) { return System::DateTime(date.get_Ticks(), System::DateTimeKind::Utc); }
+
+bool RemoteAllowed()
+{
+    NotificationSettingsAsset* settings = NotificationSettingsAsset::get_Instance();
+    return settings != nullptr && settings->get_remoteNotificationsAllowed();
+}
 
 cv::Str IdText(int32_t id) { return cv::ToText(cv::BoxValue<int32_t>(id)); }
 
@@ -171,8 +178,23 @@ bool NotificationManager::CheckInitialized()
 void NotificationManager::ScheduleAt(System::DateTime date, cv::Str title, cv::Str text, int32_t id,
                                      NotificationTextMap* userData, cv::Str profile, int32_t badge)
 {
+    ScheduleIn(NotificationTime::SecondsFromNow(date), title, text, id, userData, profile, badge);
+}
+
+void NotificationManager::ScheduleRepeatingAt(System::DateTime date, int32_t intervalSeconds, cv::Str title, cv::Str text,
+                                              int32_t id, NotificationTextMap* userData, cv::Str profile, int32_t badge)
+{
+    ScheduleRepeatingIn(NotificationTime::SecondsFromNow(date), intervalSeconds, title, text, id, userData, profile, badge);
+}
+
+int32_t NotificationTime::SecondsFromNow(System::DateTime date)
+{
     const double seconds = (date.ToUniversalTime() - System::DateTime::get_UtcNow().ToUniversalTime()).get_TotalSeconds();
-    ScheduleIn(static_cast<int32_t>(seconds), title, text, id, userData, profile, badge);
+    if (!(seconds > INT32_MIN))
+        return INT32_MIN;
+    if (!(seconds < INT32_MAX))
+        return INT32_MAX;
+    return static_cast<int32_t>(seconds);
 }
 
 // --- LocalNotificationScheduler ------------------------------------------------------------------
@@ -294,7 +316,7 @@ bool LocalNotificationScheduler::IsEnabled()
 
 void LocalNotificationScheduler::Register()
 {
-    const bool remote = kRemoteNotificationsAllowed && remoteEnabled;
+    const bool remote = RemoteAllowed() && remoteEnabled;
     remoteRegistrationPending = remote;
     if (RegisterForNotifications(remote ? 1 : 0) == 0)
         NotificationServices::RegisterForNotifications(VexraEngine::iOS::NotificationType(7), remote);
@@ -404,18 +426,18 @@ bool LocalNotificationScheduler::IsAllowedBySystem() { return AreNotificationsEn
 bool LocalNotificationScheduler::IsRemoteEnabled()
 {
     const bool remote = initialized ? remoteEnabled : PlayerPrefs::GetInt(CV_LIT(kRemoteKey), 1) != 0;
-    return remote && kRemoteNotificationsAllowed && IsEnabled();
+    return remote && RemoteAllowed() && IsEnabled();
 }
 
 bool LocalNotificationScheduler::SetRemoteEnabled(bool on)
 {
     PlayerPrefs::SetInt(CV_LIT(kRemoteKey), on ? 1 : 0);
-    if (on && !kRemoteNotificationsAllowed)
+    if (on && !RemoteAllowed())
         Debug::LogWarning(CV_LIT(u"NotificationManager: remote notifications are not allowed by the notification settings."));
     if (initialized && on != remoteEnabled)
     {
         remoteEnabled = on;
-        if (enabled && kRemoteNotificationsAllowed)
+        if (enabled && RemoteAllowed())
         {
             if (on)
                 Register();

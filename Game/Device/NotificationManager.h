@@ -12,6 +12,8 @@
 // Every notification carries the id ("id") and the moment it was built ("timestamp", 100-ns
 // intervals since 1601-01-01 UTC) in its user info; at most one exists per id. The fire dates
 // are the current UTC time (the managed clock, which tests can fix) moved by the seconds given.
+// Remote notifications are registered for only while the notification settings asset
+// (NotificationSettings.h) allows them.
 // Before Setup the operations that need it log "NotificationManager: Setup has not been called."
 // and do nothing. Main thread only.
 #include "Game/Device/ParkedNotifications.h"
@@ -36,6 +38,20 @@ using InitializedHandler = cv::Delegate<void()>;
 using RegistrationIdHandler = cv::Delegate<void(cv::Str, cv::Str)>;
 using NotificationOpenedHandler = cv::Delegate<void(IncomingNotification*)>;
 using NotificationsArrivedHandler = cv::Delegate<void(IncomingList*)>;
+
+// Seconds for the scheduling operations: from now to a date (truncated toward zero and held to
+// the int32 range) and from minutes, hours, days and weeks (int32 products, wrapping as the base
+// library's unchecked arithmetic does).
+class NotificationTime final : public System::Object
+{
+public:
+    static int32_t SecondsFromNow(System::DateTime date);
+    static int32_t MinutesToSeconds(int32_t n) { return static_cast<int32_t>(static_cast<int64_t>(n) * 60); }
+    static int32_t HoursToSeconds(int32_t n) { return static_cast<int32_t>(static_cast<int64_t>(n) * 3600); }
+    static int32_t DaysToSeconds(int32_t n) { return static_cast<int32_t>(static_cast<int64_t>(n) * 86400); }
+    static int32_t WeeksToSeconds(int32_t n) { return static_cast<int32_t>(static_cast<int64_t>(n) * 604800); }
+    CV_CLASS(NotificationTime, System::Object);
+};
 
 class NotificationManager : public VexraEngine::MonoBehaviour
 {
@@ -62,8 +78,11 @@ public:
     static NotificationManager* get_Instance();
     bool initialized = false;
     bool CheckInitialized();
+    // ScheduleIn and ScheduleRepeatingIn with the seconds from now to the date.
     void ScheduleAt(System::DateTime date, cv::Str title, cv::Str text, int32_t id, NotificationTextMap* userData,
                     cv::Str profile, int32_t badge);
+    void ScheduleRepeatingAt(System::DateTime date, int32_t intervalSeconds, cv::Str title, cv::Str text, int32_t id,
+                             NotificationTextMap* userData, cv::Str profile, int32_t badge);
 
     // The platform implementation overrides these; the base does nothing.
     virtual bool Setup(bool, int32_t, bool) { return false; }
@@ -91,8 +110,6 @@ public:
     // User-info keys (the push messages' id key is the same).
     static constexpr const char16_t kIdKey[] = u"id";
     static constexpr const char16_t kTimestampKey[] = u"timestamp";
-    // Remote notifications are not offered by this game's settings.
-    static constexpr bool kRemoteNotificationsAllowed = false;
 
     bool handleReceived = false;
     bool remoteRegistrationPending = false;

@@ -99,20 +99,32 @@ cv::Str VectorText() { return cv::Str(GetSettings().vector.c_str()); }
 
 constexpr char kAlphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
 
-// The Base64 text of the bytes, made straight as a managed (UTF-16) text.
+// The Base64 text of the bytes, written straight into a managed (UTF-16) text: whole groups of
+// three bytes first, then the padded tail.
 cv::Str ToBase64Text(const std::string& bytes)
 {
-    std::u16string text((bytes.size() + 2) / 3 * 4, u'=');
-    char16_t* out = text.data();
+    const size_t size = bytes.size(), whole = size / 3 * 3;
+    System::String* text = cv::NewStringToFill(static_cast<int32_t>((size + 2) / 3 * 4));
+    char16_t* out = text->Chars();
     const auto* in = reinterpret_cast<const uint8_t*>(bytes.data());
-    for (size_t i = 0; i < bytes.size(); i += 3, out += 4)
+    for (size_t i = 0; i < whole; i += 3, out += 4)
     {
-        const size_t n = bytes.size() - i < 3 ? bytes.size() - i : 3;
-        const uint32_t group = (uint32_t(in[i]) << 16) | (n > 1 ? uint32_t(in[i + 1]) << 8 : 0u) | (n > 2 ? in[i + 2] : 0u);
-        for (size_t k = 0; k <= n; ++k)
-            out[k] = static_cast<char16_t>(kAlphabet[(group >> (18 - 6 * k)) & 63]);
+        const uint32_t group = (uint32_t(in[i]) << 16) | (uint32_t(in[i + 1]) << 8) | in[i + 2];
+        out[0] = static_cast<char16_t>(kAlphabet[group >> 18]);
+        out[1] = static_cast<char16_t>(kAlphabet[(group >> 12) & 63]);
+        out[2] = static_cast<char16_t>(kAlphabet[(group >> 6) & 63]);
+        out[3] = static_cast<char16_t>(kAlphabet[group & 63]);
     }
-    return cv::Str(cv::NewString(text.data(), static_cast<int32_t>(text.size())));
+    if (whole < size)
+    {
+        const bool two = size - whole == 2;
+        const uint32_t group = (uint32_t(in[whole]) << 16) | (two ? uint32_t(in[whole + 1]) << 8 : 0u);
+        out[0] = static_cast<char16_t>(kAlphabet[group >> 18]);
+        out[1] = static_cast<char16_t>(kAlphabet[(group >> 12) & 63]);
+        out[2] = two ? static_cast<char16_t>(kAlphabet[(group >> 6) & 63]) : u'=';
+        out[3] = u'=';
+    }
+    return cv::Str(text);
 }
 
 // The value of each Base64 digit; -1 for other characters.
@@ -142,7 +154,23 @@ std::optional<std::string> DecodeBase64(const cv::Str& text)
     char* out = bytes.data();
     uint32_t group = 0;
     int32_t count = 0, padding = 0;
-    for (int32_t i = 0; i < length; ++i)
+    int32_t i = 0;
+    // Whole groups of four digits without white space or padding, the stored texts' usual form.
+    for (; i + 4 <= length; i += 4)
+    {
+        const char16_t c0 = units[i], c1 = units[i + 1], c2 = units[i + 2], c3 = units[i + 3];
+        if ((c0 | c1 | c2 | c3) >= 256)
+            break;
+        const int32_t d0 = kDigits.value[c0], d1 = kDigits.value[c1], d2 = kDigits.value[c2], d3 = kDigits.value[c3];
+        if ((d0 | d1 | d2 | d3) < 0)
+            break;
+        const uint32_t quad = (uint32_t(d0) << 18) | (uint32_t(d1) << 12) | (uint32_t(d2) << 6) | uint32_t(d3);
+        out[0] = static_cast<char>(quad >> 16);
+        out[1] = static_cast<char>((quad >> 8) & 255);
+        out[2] = static_cast<char>(quad & 255);
+        out += 3;
+    }
+    for (; i < length; ++i)
     {
         const char16_t c = units[i];
         if (c == u' ' || c == u'\t' || c == u'\r' || c == u'\n')

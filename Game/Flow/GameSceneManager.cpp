@@ -1,6 +1,8 @@
 #include "Game/Flow/GameSceneManager.h"
 
+#include "Game/Device/DevicePluginBinding.h"
 #include "Kits/Corvic/Runtime.h"
+#include "ScriptingAPI/EngineClasses.h"
 
 namespace Game
 {
@@ -20,5 +22,29 @@ void GameSceneManager::SetLoadingVisible(bool visible)
     if (visible && !loadingVisible)
         ++loadingShows;
     loadingVisible = visible;
+}
+
+cv::Str GameSceneManager::GetCountryCode()
+{
+    cv::Str country;
+    try
+    {
+        country = DevicePluginBinding::GetCountryCode();
+    }
+    catch (System::Exception* e)
+    {
+        VexraEngine::Debug::LogError(cv::Str("GameSceneManager: the country code is not available: ") + e->message);
+    }
+    return cv::Str::IsNullOrEmpty(country) ? cv::Str(CV_LIT(kDefaultCountry)) : country;
+}
+
+cv::Str GameSceneManager::LoadTextResource(cv::Str name)
+{
+    auto* asset = cv::As<VexraEngine::TextAsset>(
+        VexraEngine::Resources::Load(name, cv::TypeObjectForClass(VexraEngine::TextAsset::StaticClass())));
+    if (asset == nullptr)
+        return cv::EmptyString();
+    const cv::Str text = asset->get_text();
+    return text.IsNull() ? cv::Str(cv::EmptyString()) : text;
 }
 }  // namespace Game

@@ -1,11 +1,13 @@
 #pragma once
-// The game flow's central manager, as far as the request layer calls it: the loading indicator's
-// visibility. The flow's own work (scenes, the grid, overlays) comes with it later; until then the
-// indicator is the recorded flag, and GetInstance is whatever SetInstance last stored (null when
-// none: the request layer then keeps its count and shows nothing). Main thread only.
+// The game flow's central manager, as far as the request layer and the device services call it:
+// the loading indicator's visibility, the device's country code and the game's text resources.
+// The flow's own work (scenes, the grid, overlays) comes with it later; until then the indicator
+// is the recorded flag, and GetInstance is whatever SetInstance last stored (null when none: the
+// request layer then keeps its count and shows nothing). Main thread only.
 #include "Game/Common/GameNamespace.h"
 
 #include "Kits/Corvic/Class.h"
+#include "Kits/Corvic/String.h"
 
 namespace Game
 {
@@ -21,6 +23,11 @@ public:
     // Records the flag; hiding while keepLoadingVisible is set records the flag only.
     void SetLoadingVisible(bool visible);
     bool IsLoadingVisible() const { return loadingVisible; }
+    // The native plug-in's country code; kDefaultCountry when it fails or gives none.
+    static constexpr const char16_t kDefaultCountry[] = u"US";
+    static cv::Str GetCountryCode();
+    // The text of the text resource at that resource path; the empty text when it is missing.
+    static cv::Str LoadTextResource(cv::Str name);
     CV_CLASS(GameSceneManager, System::Object, CV_NONSERIALIZED(loadingVisible, keepLoadingVisible, loadingShows));
 };
 }  // namespace Game

@@ -9,8 +9,11 @@
 #include "Game/Common/GzipStream.h"
 #include "Game/Common/ProtobufHelper.h"
 #include "Game/Flow/GameSceneManager.h"
+#include "Game/Server/ParameterStore.h"
 #include "Game/Server/ServerClient.h"
+#include "Game/Server/ServerConnectionSettings.h"
 #include "Game/Server/ServerRequestManager.h"
+#include "Game/Server/ServerSession.h"
 #include "Game/Server/TextCiphers.h"
 #include "Game/Server/ServerUrlConfig.h"
 #include "Kits/Corvic/Format.h"
@@ -258,6 +261,13 @@ void RegisterServerClasses(cv::Image* image)
     cv::RegisterClass<ServerUrlConfig>(image);
     cv::RegisterClass<ServerEndpoint>(image);
     cv::RegisterClass<ServerRequestManager>(image);
+    cv::RegisterClass<ServerConnectionSettings>(image);
+    cv::RegisterClass<Singleton<ParameterStore>>(image);
+    cv::RegisterClass<ParameterEntry>(image);
+    cv::RegisterClass<ParameterStore>(image);
+    cv::RegisterClass<ServerSessionRecord>(image);
+    cv::RegisterClass<Singleton<ServerSession>>(image);
+    cv::RegisterClass<ServerSession>(image);
     cv::RegisterClass<GameSceneManager>(image);
     cv::RegisterClass<BehaviourSingleton<ServerClient>>(image);
     cv::RegisterClass<ServerClient>(image);

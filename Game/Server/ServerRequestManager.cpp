@@ -48,6 +48,27 @@ bool ServerRequestManager::IsRetainedCode(int32_t resultCode)
     }
 }
 
+void ServerRequestManager::CheckSession(int32_t) { ++sessionChecksRun; }
+
+void ServerRequestManager::SetConnectionLost(bool value)
+{
+    connectionLost = value;
+    if (!value)
+        recoveryTime = System::DateTime::get_Now();
+}
+
+bool ServerRequestManager::SelectEnvironment(cv::Str name)
+{
+    const cv::Str names[] = {CV_LIT(u"production"), CV_LIT(u"staging"), CV_LIT(u"development")};
+    for (int32_t i = 0; i < 3; ++i)
+        if (name == names[i])
+        {
+            environment = i;
+            return true;
+        }
+    return false;
+}
+
 bool ServerRequestManager::SendHttpRequest(int32_t requestCode, System::Object* params, bool blocking,
                                            ResultHandler* handler, RequestListener* completed,
                                            RequestListener* failed, System::Object* userData)

@@ -1,8 +1,11 @@
 #pragma once
-// The server call layer, as far as the request pipeline calls it: the two endpoints the client
-// reads its addresses from, the codes a socket request stays pending on, and the HTTP send. The
-// call layer's own rules (admission, sessions, environments, the account handlers) come with it
-// later, in place. GetInstance makes the manager on first use. Main thread only.
+// The server call layer, as far as the request pipeline and the device record call it: the two
+// endpoints the client reads its addresses from, the codes a socket request stays pending on, the
+// HTTP send, the session-check flag and the count of checks run, the connection-lost flag with the
+// time of recovery, and the server environment chosen by name ("production" 0, "staging" 1,
+// "development" 2). The call layer's own rules (admission, what a session check sends,
+// the addresses of each environment, the account handlers) come with it later, in place.
+// GetInstance makes the manager on first use. Main thread only.
 //
 //     ServerRequestManager::GetInstance()->HttpEndpoint()->defaultAddress = CV_LIT(u"https://host/api");
 //     ServerRequestManager::GetInstance()->SendHttpRequest(1203, params, true, handler, nullptr, nullptr, nullptr);
@@ -29,6 +32,11 @@ class ServerRequestManager final : public System::Object
 public:
     ServerEndpoint* socketEndpoint = nullptr;
     ServerEndpoint* httpEndpoint = nullptr;
+    bool sessionCheckFlag = false;
+    int32_t sessionChecksRun = 0;
+    bool connectionLost = false;
+    System::DateTime recoveryTime;  // local time of the last SetConnectionLost(false)
+    int32_t environment = 0;
 
     ServerRequestManager();
     static ServerRequestManager* GetInstance();
@@ -38,8 +46,17 @@ public:
     static bool IsRetainedCode(int32_t resultCode);
     bool SendHttpRequest(int32_t requestCode, System::Object* params, bool blocking, ResultHandler* handler,
                          RequestListener* completed, RequestListener* failed, System::Object* userData);
+    void SetSessionCheckFlag(bool value) { sessionCheckFlag = value; }
+    bool NeedsSessionCheck() const { return sessionCheckFlag; }
+    // Runs the periodic session check (counted in sessionChecksRun).
+    void CheckSession(int32_t reason);
+    // Stores the flag; clearing it stamps the local time as the time of recovery.
+    void SetConnectionLost(bool value);
+    // A known environment name selects its number; any other text changes nothing (false).
+    bool SelectEnvironment(cv::Str name);
     // Forgets the manager (a new one on the next GetInstance), for tests.
     static void ResetForTests();
-    CV_CLASS(ServerRequestManager, System::Object, CV_NONSERIALIZED(socketEndpoint, httpEndpoint));
+    CV_CLASS(ServerRequestManager, System::Object, CV_NONSERIALIZED(socketEndpoint, httpEndpoint, sessionCheckFlag, sessionChecksRun,
+                                                                connectionLost, recoveryTime, environment));
 };
 }  // namespace Game

@@ -1,5 +1,6 @@
 #include "Runtime/Platform/SystemInformation.h"
 
+#include <cstdlib>
 #include <cstring>
 #include <fontconfig/fontconfig.h>
 #include <mutex>
@@ -8,6 +9,7 @@
 #include <unistd.h>
 
 #include "Kits/UIKit/UserDefaults.h"
+#include "Runtime/Core/Utilities/CommandLine.h"
 
 namespace
 {
@@ -99,6 +101,17 @@ core::string GetOperatingSystemName()
     text.append(" ");
     text.append(name.release);
     return text;
+}
+
+core::string GetDeviceModelName()
+{
+    const char* configured = GetFirstValueForARGV("device-model");
+    if (configured == nullptr || configured[0] == '\0')
+        configured = std::getenv("VEXRA_DEVICE_MODEL");
+    struct utsname name;
+    if ((configured == nullptr || configured[0] == '\0') && ::uname(&name) == 0)
+        configured = name.machine;
+    return core::string(configured != nullptr ? configured : "");
 }
 
 core::string GetProcessorTypeName()

@@ -34,6 +34,9 @@ FoundFont FindSystemFont(const char* familyName, bool bold, bool italic);
 
 // "<system name> <system version>" of the kernel.
 core::string GetOperatingSystemName();
+// The device model: `-device-model <model>` on the command line, else the VEXRA_DEVICE_MODEL
+// environment variable, else the machine's hardware name (uname, "x86_64"). Read on each call.
+core::string GetDeviceModelName();
 // The machine's architecture name, or "UNKNOWN".
 core::string GetProcessorTypeName();
 // Physical memory in megabytes, read once.

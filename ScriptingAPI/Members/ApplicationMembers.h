@@ -9,6 +9,7 @@ VEXRA_STATIC_GETTER(Application, int32_t, installMode)
 VEXRA_STATIC_GETTER(Application, int32_t, systemLanguage)
 VEXRA_STATIC_GETTER(Application, int32_t, internetReachability)
 VEXRA_STATIC_GETTER(Application, cv::Str, persistentDataPath)
+VEXRA_STATIC_GETTER(Application, VexraEngine::RuntimePlatform, platform)
 VEXRA_STATIC_METHOD(Application, void, OpenURL, (cv::Str), "(System.String)")
 #undef VEXRA_ROWS_NAMESPACE
 #undef VEXRA_ROWS_SCOPE

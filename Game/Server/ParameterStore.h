@@ -1,0 +1,56 @@
+#pragma once
+// The user parameters that live on the game server, kept as texts by name. Reads of a missing name
+// store the caller's default; a synchronised write sends the name and text to the server (request
+// 1319), whose answer is stored back with Put(entry). An entry the server marked not writable is
+// changed only by unsynchronised writes.
+//
+//     cv::Str level = Game::ParameterStore::Get(CV_LIT(u"tutorialStep"), cv::BoxValue<int32_t>(0));
+//     Game::ParameterStore::Set(CV_LIT(u"tutorialStep"), cv::BoxValue<int32_t>(3));
+//
+// Values are stored as their text forms (CommonUtil.ToText). A null key raises ArgumentNullException.
+// Main thread only.
+#include "Game/Common/Singleton.h"
+#include "Kits/Corvic/Collections.h"
+#include "Kits/Corvic/String.h"
+
+namespace Game
+{
+class ParameterEntry final : public System::Object
+{
+public:
+    cv::Str key = cv::EmptyString();
+    cv::Str value = cv::EmptyString();
+    int32_t writable = 0;
+    CV_CLASS(ParameterEntry, System::Object, CV_SERIALIZED(key, value, writable));
+};
+
+class ParameterStore final : public Singleton<ParameterStore>
+{
+public:
+    static constexpr int32_t kSyncRequestCode = 1319;
+
+    bool built = false;
+    cv::Dictionary<cv::Str, ParameterEntry*>* entries = nullptr;
+
+    ParameterStore();
+    // Forgets every entry and the built flag.
+    void Clear();
+    // Puts every entry of the list (after a Clear when asked and the store was built); built after.
+    void Load(cv::List<ParameterEntry*>* list, bool clearFirst);
+    // Stores the entry itself under its key; false for an empty key.
+    bool Put(ParameterEntry* entry);
+    // The stored text, else the default's text after writing it (sent to the server with sync).
+    cv::Str GetOrAdd(cv::Str key, System::Object* defaultValue, bool sync);
+    // Stores the value's text (a new entry is writable); false when sync meets a read-only entry.
+    bool Write(cv::Str key, System::Object* value, bool sync);
+
+    static bool Has(cv::Str key);
+    static cv::Str Get(cv::Str key, System::Object* defaultValue) { return get_Instance()->GetOrAdd(key, defaultValue, false); }
+    static bool Set(cv::Str key, System::Object* value) { return get_Instance()->Write(key, value, false); }
+    // The device record's forms: get-or-add and a replacing write.
+    static cv::Str GetOrAddValue(cv::Str key, System::Object* defaultValue, bool sync) { return get_Instance()->GetOrAdd(key, defaultValue, sync); }
+    static void PutValue(cv::Str key, System::Object* value, bool sync) { get_Instance()->Write(key, value, sync); }
+
+    CV_CLASS(ParameterStore, Singleton<ParameterStore>, CV_NONSERIALIZED(built, entries));
+};
+}  // namespace Game

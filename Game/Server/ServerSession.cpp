@@ -1,0 +1,61 @@
+#include "Game/Server/ServerSession.h"
+
+#include "Game/Common/Json/JsonUtil.h"
+#include "Game/Device/PlatformIdentity.h"
+#include "Kits/Corvic/Runtime.h"
+#include "ScriptingAPI/EngineClasses.h"
+
+namespace Game
+{
+ServerSession::ServerSession()
+{
+    const cv::Str stored = VexraEngine::PlayerPrefs::GetString(CV_LIT(kPrefsKey), cv::EmptyString());
+    if (!cv::Str::IsNullOrEmpty(stored))
+    {
+        try
+        {
+            record = JsonUtil::Deserialize<ServerSessionRecord>(stored);
+        }
+        catch (System::Exception*)
+        {
+            VexraEngine::Debug::LogError(CV_LIT(u"ServerSession: the stored session record is not readable; it starts empty."));
+        }
+    }
+    if (record == nullptr)
+        record = cv::New<ServerSessionRecord>();
+}
+
+ServerSessionRecord* ServerSession::Record() const
+{
+    if (record == nullptr)
+        cv::Throw(cv::NewException(System::NullReferenceException::StaticClass(),
+                                   "Object reference not set to an instance of an object"));
+    return record;
+}
+
+void ServerSession::SetLogin(int32_t loginType, cv::Str loginId, bool save)
+{
+    ServerSessionRecord* r = Record();
+    r->loginType = loginType;
+    r->loginId = loginType == 1 && cv::Str::IsNullOrEmpty(loginId) ? PlatformIdentity::GetDeviceId()
+                 : loginId.IsNull()                                 ? cv::Str(cv::EmptyString())
+                                                                    : loginId;
+    if (save)
+        Save();
+}
+
+void ServerSession::Save()
+{
+    VexraEngine::PlayerPrefs::SetString(CV_LIT(kPrefsKey), JsonUtil::Serialize(Record()));
+}
+
+void ServerSession::Reset()
+{
+    ServerSessionRecord* r = Record();
+    r->loginType = 0;
+    r->loginId = cv::EmptyString();
+    r->accountState = 0;
+    r->recordText = cv::EmptyString();
+    r->recordTimeMillis = 0;
+}
+}  // namespace Game

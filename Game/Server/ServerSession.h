@@ -1,0 +1,54 @@
+#pragma once
+// The server session record: how the player logs in (the login type and id, the account state)
+// and the session text and time the server gave, kept as JSON text in the player preferences
+// under kPrefsKey. The singleton reads the stored record when it is made; a stored text that is
+// not a record is logged and an empty record is used.
+//
+//     Game::ServerSession::get_Instance()->SetLogin(1, CV_LIT(u""), true);   // the device id
+//     int32_t type = Game::ServerSession::get_Instance()->GetLoginType();
+//
+// Main thread only.
+#include "Game/Common/Singleton.h"
+#include "Kits/Corvic/String.h"
+
+namespace Game
+{
+class ServerSessionRecord final : public System::Object
+{
+public:
+    int32_t loginType = 0;
+    cv::Str loginId = cv::EmptyString();
+    int32_t accountState = 0;
+    cv::Str recordText = cv::EmptyString();
+    int64_t recordTimeMillis = 0;  // Unix milliseconds
+    CV_CLASS(ServerSessionRecord, System::Object,
+             CV_SERIALIZED(loginType, loginId, accountState, recordText, recordTimeMillis));
+};
+
+class ServerSession final : public Singleton<ServerSession>
+{
+public:
+    static constexpr const char16_t kPrefsKey[] = u"vexra.server.session";
+
+    ServerSessionRecord* record = nullptr;
+
+    ServerSession();
+    cv::Str GetLoginId() const { return Record()->loginId; }
+    int32_t GetLoginType() const { return Record()->loginType; }
+    int32_t GetAccountState() const { return Record()->accountState; }
+    cv::Str GetRecordText() const { return Record()->recordText; }
+    int64_t GetRecordTimeMillis() const { return Record()->recordTimeMillis; }
+    // Login type 1 with an empty id takes the device id; saved when asked.
+    void SetLogin(int32_t loginType, cv::Str loginId, bool save);
+    // Writes the record as JSON text under kPrefsKey (the preference store saves it to disk).
+    void Save();
+    // Clears the login fields and the time.
+    void Reset();
+
+    CV_CLASS(ServerSession, Singleton<ServerSession>, CV_NONSERIALIZED(record));
+
+private:
+    // NullReferenceException when the record is missing.
+    ServerSessionRecord* Record() const;
+};
+}  // namespace Game

@@ -1,0 +1,7 @@
+// The internal-call members of VexraEngine.TextAsset: its text.
+// (row kinds: ScriptingAPI/MemberRows.h; native bodies: Bindings/ResourcesBindings.cpp)
+#define VEXRA_ROWS_SCOPE VexraEngine
+#define VEXRA_ROWS_NAMESPACE "VexraEngine."
+VEXRA_GETTER(TextAsset, cv::Str, text)
+#undef VEXRA_ROWS_NAMESPACE
+#undef VEXRA_ROWS_SCOPE
