@@ -75,11 +75,10 @@ bool CubemapArray::InitializeTexture(int32_t width, int32_t height, int32_t cube
                           id);
         return false;
     }
-    m_Width = width;
-    m_CubemapCount = cubemapCount;
-    m_Format = format;
-    m_MipCount = mipmaps ? FullChain(width) : 1;
-    const int64_t face = ComputeMipChainSize(width, width, format, m_MipCount);
+    // Nothing changes on a refusal: sizes stored without their block would have the upload read
+    // past the old one.
+    const int32_t mipCount = mipmaps ? FullChain(width) : 1;
+    const int64_t face = ComputeMipChainSize(width, width, format, mipCount);
     const int64_t total = face * 6 * cubemapCount;
     if (total > kMaxBlockSize)
     {
@@ -91,6 +90,10 @@ bool CubemapArray::InitializeTexture(int32_t width, int32_t height, int32_t cube
         return false;
     RemoveFromDevice();
     m_Data.Swap(fresh);
+    m_Width = width;
+    m_CubemapCount = cubemapCount;
+    m_Format = format;
+    m_MipCount = mipCount;
     m_FaceSize = static_cast<uint32_t>(face);
     m_TexelSizeX = m_TexelSizeY = 1.0f / static_cast<float>(width);
     return true;

@@ -111,6 +111,8 @@ TEST_F(BlockTextureTest, SizeLimitsAreTwoGigabytes)
     GetGraphicsCaps().maxTextureArraySlices = 2048;
     LogCapture log;
     CubemapArray* cubes = Make<CubemapArray>();
+    ASSERT_TRUE(cubes->InitializeTexture(1, 1, 1, 4, false));
+    log.Clear();
     EXPECT_FALSE(cubes->InitializeTexture(8192, 8192, 2, 4, false));
     EXPECT_FALSE(Make<Texture2DArray>()->InitTexture(16384, 16384, 4, 4, false));
     EXPECT_FALSE(Make<Texture3D>()->InitTexture(2048, 2048, 2048, 4, false));
@@ -119,7 +121,9 @@ TEST_F(BlockTextureTest, SizeLimitsAreTwoGigabytes)
     EXPECT_EQ("Texture2DArray is too large; only support up to 2GB sizes", std::string(log.Messages()[1].message.c_str()));
     EXPECT_EQ("Texture3D (2048x2048x2048) is too large, currently up to 2GB is allowed",
               std::string(log.Messages()[2].message.c_str()));
-    EXPECT_EQ(nullptr, cubes->GetImageData());
+    // The refused sizes were not taken: the old block still matches the texture.
+    EXPECT_EQ(std::vector<int32_t>({1, 1}), std::vector<int32_t>({cubes->GetDataWidth(), cubes->GetCubemapCount()}));
+    EXPECT_EQ(24u, cubes->GetDataSize());
 }
 
 TEST_F(BlockTextureTest, NewTexturesHoldTheirFillBytesAndUploadOnce)
