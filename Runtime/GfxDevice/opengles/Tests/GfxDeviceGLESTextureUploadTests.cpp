@@ -1,6 +1,7 @@
-// Sparse textures on the device: Mesa offers none (the capability reads 0 and creation answers a
-// 1 x 1 tile); page commitment and tile uploads run on the real context with the sparse entry
-// points and queries answered by fakes, the storage and the tile texels by Mesa.
+// Texture updates on the device: a rectangle of a level, and sparse textures. Mesa offers no
+// sparse textures (the capability reads 0 and creation answers a 1 x 1 tile); page commitment and
+// tile uploads run on the real context with the sparse entry points and queries answered by fakes,
+// the storage and the tile texels by Mesa.
 #include <gtest/gtest.h>
 
 #include <array>
@@ -53,7 +54,7 @@ struct FakeSparseGl
     }
 };
 
-class GlesSparseTextures : public GlesDevice
+class GlesTextureUpdates : public GlesDevice
 {
 protected:
     // A rectangle of level 0 of the texture's GL name as RGBA8.
@@ -73,7 +74,7 @@ protected:
     }
 };
 
-TEST_F(GlesSparseTextures, MesaHasNoneAndCreationAnswersOneByOne)
+TEST_F(GlesTextureUpdates, MesaHasNoneAndCreationAnswersOneByOne)
 {
     GfxDeviceGLES& device = MakeDevice();
     EXPECT_FALSE(GetGraphicsCaps().hasSparseTextures);
@@ -85,7 +86,7 @@ TEST_F(GlesSparseTextures, MesaHasNoneAndCreationAnswersOneByOne)
     device.UploadSparseTextureTile(texture, 0, 0, 0, nullptr, 0);   // nothing to do, nothing called
 }
 
-TEST_F(GlesSparseTextures, SizesThatAreNotWholeTilesAreRefused)
+TEST_F(GlesTextureUpdates, SizesThatAreNotWholeTilesAreRefused)
 {
     GfxDeviceGLES& device = MakeDevice();
     GetGraphicsCaps().hasSparseTextures = true;
@@ -104,7 +105,7 @@ TEST_F(GlesSparseTextures, SizesThatAreNotWholeTilesAreRefused)
     EXPECT_FALSE(device.ForgetSparseTexture(texture));
 }
 
-TEST_F(GlesSparseTextures, TilesAreCommittedFilledAndDecommitted)
+TEST_F(GlesTextureUpdates, TilesAreCommittedFilledAndDecommitted)
 {
     GfxDeviceGLES& device = MakeDevice();
     GetGraphicsCaps().hasSparseTextures = true;
@@ -138,5 +139,30 @@ TEST_F(GlesSparseTextures, TilesAreCommittedFilledAndDecommitted)
     EXPECT_EQ(3u, FakeSparseGl::commits.size());
     device.DeleteTexture(texture);
     EXPECT_FALSE(device.ForgetSparseTexture(texture));
+}
+TEST_F(GlesTextureUpdates, ARectangleUpdatesOnlyItsTexelsOfItsLevel)
+{
+    GfxDeviceGLES& device = MakeDevice();
+    const TextureID texture = device.CreateTextureID();
+    const std::vector<uint8_t> zeros((8 * 8 + 4 * 4) * 4, 0);
+    device.UploadTexture2D(texture, zeros.data(), zeros.size(), kTexFormatRGBA32, 8, 8, 2, 0);
+    std::vector<uint8_t> patch(4 * 2 * 4);
+    for (size_t i = 0; i < patch.size(); ++i)
+        patch[i] = static_cast<uint8_t>(100 + i);
+    device.UploadTextureSubData2D(texture, patch.data(), 0, RectInt{2, 3, 4, 2}, kTexFormatRGBA32);
+    device.UploadTextureSubData2D(texture, patch.data(), 1, RectInt{0, 0, 2, 1}, kTexFormatRGBA32);
+    const std::vector<uint8_t> level0 = ReadRect(texture, 0, 0, 0, 8, 8);
+    for (int32_t y = 0; y < 8; ++y)
+        for (int32_t x = 0; x < 8; ++x)
+        {
+            const bool inside = x >= 2 && x < 6 && y >= 3 && y < 5;
+            const uint8_t* texel = level0.data() + (y * 8 + x) * 4;
+            const uint8_t expected = inside ? patch[((y - 3) * 4 + (x - 2)) * 4] : 0;
+            EXPECT_EQ(expected, texel[0]) << x << "," << y;
+        }
+    const std::vector<uint8_t> level1 = ReadRect(texture, 1, 0, 0, 4, 4);
+    EXPECT_TRUE(std::equal(patch.begin(), patch.begin() + 8, level1.begin()));
+    EXPECT_EQ(0, level1[2 * 4]);
+    device.DeleteTexture(texture);
 }
 }  // namespace
