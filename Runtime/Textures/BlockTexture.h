@@ -16,7 +16,7 @@ public:
     BlockTexture(MemoryLabel label, ObjectCreationMode mode) : Texture(label, mode) {}
     ~BlockTexture() override { DeleteDeviceTexture(); }
 
-    // Texture part, then filter 1, anisotropy 1, mip bias 0, wrap 0.
+    // The base reset, then filter 1, anisotropy 1, mip bias 0, wrap 0.
     void Reset() override;
     // Uploads the data it holds (streamed data arrives through the asynchronous upload).
     void AwakeFromLoad(AwakeFromLoadMode mode) override;
