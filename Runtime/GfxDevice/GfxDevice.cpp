@@ -836,12 +836,12 @@ void GfxDevice::CopyTextureRegionEx(TextureID, int32_t, int32_t, const RectInt&,
 {
 }
 
-GfxTextureDescResult GfxDevice::CreateTextureDesc(int32_t, int32_t, int32_t, int32_t)
+GfxTextureDescResult GfxDevice::CreateSparseTexture(TextureID, int32_t, int32_t, int32_t, int32_t)
 {
     return GfxTextureDescResult{};
 }
 
-void GfxDevice::UpdateTextureData(TextureID, const uint8_t*, size_t, int32_t) {}
+void GfxDevice::UploadSparseTextureTile(TextureID, int32_t, int32_t, int32_t, const uint8_t*, size_t) {}
 
 // ---------------------------------------------------------------------------------------------
 // Frame, present and threads

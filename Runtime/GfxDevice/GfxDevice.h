@@ -52,6 +52,7 @@ struct ComputeProgramHandle
 {
     void* object = nullptr;
 };
+// A sparse texture's tile size (1 x 1 when it could not be made).
 struct GfxTextureDescResult
 {
     int32_t first = 1;

@@ -100,6 +100,7 @@ struct GraphicsCaps
     bool hasMultiSampleRenderTextures = false;
     bool hasAutoResolveMultiSample = false;
     bool hasHalfVertexAttributes = false;
+    bool hasSparseTextures = false;
     bool usesOpenGLTextureOrigin = false;
     bool supportsRandomWriteFormat[kRenderTextureFormatCount] = {};   // by render-texture format code
 

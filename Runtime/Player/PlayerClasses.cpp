@@ -32,10 +32,13 @@
 #include "Runtime/Shaders/Lumaform/Shader.h"
 #include "Runtime/Textures/Cubemap.h"
 #include "Runtime/Textures/GraphicsSettings.h"
+#include "Runtime/Textures/LowerResBlitTexture.h"
 #include "Runtime/Textures/LightmapSettings.h"
 #include "Runtime/Textures/QualitySettings.h"
 #include "Runtime/Textures/Texture.h"
 #include "Runtime/Textures/Texture2D.h"
+#include "Runtime/Textures/Texture2DArray.h"
+#include "Runtime/Textures/Texture3D.h"
 
 namespace
 {
@@ -103,7 +106,8 @@ constexpr PlayerClassEntry kPlayerClasses[kPlayerClassCount] = {
      &Texture::MakeRegistration},  // base NamedObject
     {28, "Texture2D", "", 27, kClassFlagNone, 0, nullptr, nullptr, nullptr, nullptr,
      &Texture2D::MakeRegistration},  // base Texture
-    {117, "Texture3D", "", 27, kClassFlagNone},  // base Texture
+    {117, "Texture3D", "", 27, kClassFlagNone, 0, nullptr, nullptr, nullptr, nullptr,
+     &Texture3D::MakeRegistration},  // base Texture
     {84, "RenderTexture", "", 27, kClassFlagNone},  // base Texture
     {4, "Transform", "", 2, kClassFlagNone, 0, nullptr, nullptr, nullptr, nullptr,
      &Transform::MakeRegistration},  // base Component
@@ -152,8 +156,10 @@ constexpr PlayerClassEntry kPlayerClasses[kPlayerClassCount] = {
      &PreloadData::CleanupClass, &PreloadData::MakeRegistration},  // base NamedObject
     {89, "Cubemap", "", 28, kClassFlagNone, 0, nullptr, nullptr, nullptr, nullptr,
      &Cubemap::MakeRegistration},  // base Texture2D
-    {187, "Texture2DArray", "", 27, kClassFlagNone},  // base Texture
-    {1480428607, "LowerResBlitTexture", "", 27, kClassFlagNone},  // base Texture
+    {187, "Texture2DArray", "", 27, kClassFlagNone, 0, nullptr, nullptr, nullptr, nullptr,
+     &Texture2DArray::MakeRegistration},  // base Texture
+    {1480428607, "LowerResBlitTexture", "", 27, kClassFlagNone, 0, nullptr, nullptr, nullptr, nullptr,
+     &LowerResBlitTexture::MakeRegistration},  // base Texture
     {5, "TimeManager", "", 6, kClassFlagNone, 0, nullptr, &TimeManager::InitializeClass, nullptr,
      &TimeManager::CleanupClass,
      &TimeManager::MakeRegistration},  // base GlobalGameManager

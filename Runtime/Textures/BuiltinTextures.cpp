@@ -3,11 +3,20 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <iterator>
+#include <type_traits>
 #include <vector>
 
+#include "Runtime/Core/Containers/Format.h"
+#include "Runtime/Core/Startup/Log.h"
+#include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
+#include "Runtime/Shaders/Properties/BuiltinShaderParams.h"
 #include "Runtime/Textures/Cubemap.h"
+#include "Runtime/Textures/CubemapArray.h"
 #include "Runtime/Textures/Image/SharedTextureData.h"
+#include "Runtime/Textures/Texture2DArray.h"
+#include "Runtime/Textures/Texture3D.h"
 
 namespace
 {
@@ -18,7 +27,10 @@ constexpr int32_t kDimensionCount = 7;
 struct BuiltinState
 {
     bool initialized = false;
-    std::vector<Texture2D*> textures;   // every built-in texture, in creation order
+    std::vector<Texture2D*> textures;   // every built-in 2D texture and cube map, in creation order
+    std::vector<Texture*> others;       // the volumes and arrays
+    Texture3D* ditherMask3D = nullptr;
+    ShaderTextureValue defaultTexEnvs[kDimensionCount];
     Texture2D* white = nullptr;
     Texture2D* black = nullptr;
     Texture2D* halo = nullptr;
@@ -124,13 +136,48 @@ template <class T>
 T* MakeTexture(const char* name, uint32_t hideFlags)
 {
     T* texture = Object::Produce<T>();
+    if (texture == nullptr)
+        return nullptr;
     texture->Reset();
     texture->AwakeFromLoad(kInstantiateOrCreateFromCodeAwakeFromLoad);
     texture->SetHideFlags(hideFlags);
     texture->SetName(name);
-    State().textures.push_back(texture);
+    if constexpr (std::is_base_of_v<Texture2D, T>)
+        State().textures.push_back(texture);
+    else
+        State().others.push_back(texture);
     return texture;
 }
+
+// The grey default of a block texture kind, one texel (per face) of 128s, applied without mips.
+template <class T, class Init>
+T* CreateBuiltinBlockTexture(const char* name, Init&& init)
+{
+    T* texture = MakeTexture<T>(name, kBuiltinVolumeHideFlags);
+    if (texture == nullptr)
+        return nullptr;
+    if (!init(*texture))
+        return nullptr;
+    texture->SetStoredColorSpaceNoApply(1);
+    std::memset(texture->GetImageData(), 128, static_cast<size_t>(texture->GetDataSize()));
+    texture->Apply(false);
+    return texture;
+}
+
+// Stores a binding into a record as a texture property assignment does.
+void AssignTexture(uint32_t& textureID, int32_t* values, const Texture* texture)
+{
+    textureID = texture != nullptr ? texture->GetTextureID() : 0;
+    values[0] = texture != nullptr ? texture->GetDimension() : 0;
+    values[2] = 0;
+}
+
+const char* const kBuiltinShaderTextures[] = {
+    "VexraWhite", "VexraBlack", "VexraRed", "VexraGrey", "VexraGrey", "VexraGrayscaleRamp", "VexraGrayscaleRamp",
+    "VexraNormalMap", "VexraBlackCube", "VexraBlack", "VexraBlack", "VexraBlack", "VexraWhite", "VexraBlack",
+    "VexraBlack", "VexraBlack", "VexraDitherMask3D", "VexraDitherMask2D", "VexraRandomRotation", "VexraNHxRoughness",
+    "VexraBlackCube",
+};
 
 Texture2D* CreateBuiltinTexture(const char* name, int32_t width, int32_t height, int32_t format, PixelRoutine routine,
                                 const void* context, int32_t colorSpace, bool mipmaps, bool clamp = false,
@@ -215,17 +262,78 @@ void InitializeBuiltinTextures()
     Texture2D* default2D =
         CreateBuiltinTexture("VexraDefault2D", 16, 16, kTexFormatRGBA32, SolidColor, middle, 1, false);
     state.defaults[kTexDim2D] = default2D->GetTextureID();
+    const GraphicsCaps& caps = GetGraphicsCaps();
+    if (caps.supports3DTextures)
+        if (Texture3D* volume = CreateBuiltinBlockTexture<Texture3D>("VexraDefault3D", [](Texture3D& t) {
+                return t.InitTexture(1, 1, 1, kTexFormatRGBA32, false);
+            }))
+            state.defaults[kTexDim3D] = volume->GetTextureID();
+    if (caps.supports2DArrayTextures)
+        if (Texture2DArray* array = CreateBuiltinBlockTexture<Texture2DArray>("VexraDefault2DArray", [](Texture2DArray& t) {
+                return t.InitTexture(1, 1, 1, kTexFormatRGBA32, false);
+            }))
+            state.defaults[kTexDim2DArray] = array->GetTextureID();
+    // The cube-map array class has no stored class id: without a registration it cannot be made.
+    if (caps.hasCubeArrayTextures)
+        if (CubemapArray* cubes = CreateBuiltinBlockTexture<CubemapArray>("VexraDefaultCubeArray", [](CubemapArray& t) {
+                return t.InitializeTexture(1, 1, 1, kTexFormatRGBA32, false);
+            }))
+            state.defaults[kTexDimCubeArray] = cubes->GetTextureID();
     state.defaults[kTexDimCube] = CreateBuiltinCubemap("VexraDefaultCube", 0x80808080u)->GetTextureID();
+    // The default records are taken now, while dimension 1 has no default yet.
+    for (int32_t dimension = 0; dimension < kDimensionCount; ++dimension)
+    {
+        ShaderTextureValue& record = state.defaultTexEnvs[dimension];
+        record = ShaderTextureValue();
+        record.textureID = state.defaults[dimension];
+        record.dimension = dimension;
+    }
     const std::vector<uint8_t> dither = MakeDitherLayers();
+    if (caps.supports3DTextures)
+    {
+        state.ditherMask3D = MakeTexture<Texture3D>("VexraDitherMask3D", kBuiltinVolumeHideFlags);
+        if (state.ditherMask3D != nullptr && state.ditherMask3D->InitTexture(4, 4, 16, kTexFormatAlpha8, false))
+        {
+            state.ditherMask3D->GetSettings().m_FilterMode = 0;
+            state.ditherMask3D->GetSettings().m_Aniso = 0;
+            std::memcpy(state.ditherMask3D->GetImageData(), dither.data(), dither.size());
+            state.ditherMask3D->Apply(false);
+        }
+    }
     CreateBuiltinTexture("VexraDitherMask2D", 4, 64, kTexFormatAlpha8, CopyByte, dither.data(), 0, false, false, true);
     CreateBuiltinTexture("VexraNHxRoughness", 256, 64, lookupFormat, NHxRoughness, nullptr, 0, false, true);
     state.defaults[1] = state.defaults[kTexDim2D];
+    SetBuiltinShaderTextureDefaults();
+}
+
+void SetBuiltinShaderTextureDefaults()
+{
+    if (!IsGfxDevice())
+        return;
+    BuiltinShaderParamValues& values = GetGfxDevice().GetBuiltinParamValues();
+    for (int32_t k = 0; k < static_cast<int32_t>(std::size(kBuiltinShaderTextures)); ++k)
+    {
+        BuiltinTextureSlot& slot = values.textures[k];
+        AssignTexture(slot.textureID, slot.values, FindBuiltinTextureOfAnyKind(kBuiltinShaderTextures[k]));
+    }
 }
 
 void CleanupBuiltinTextures()
 {
     BuiltinState& state = State();
+    if (state.initialized && IsGfxDevice())
+    {
+        // The device's built-in values must not name the ids freed below.
+        BuiltinShaderParamValues& values = GetGfxDevice().GetBuiltinParamValues();
+        for (int32_t k = 0; k < static_cast<int32_t>(std::size(kBuiltinShaderTextures)); ++k)
+            AssignTexture(values.textures[k].textureID, values.textures[k].values, nullptr);
+    }
     for (Texture2D* texture : state.textures)
+    {
+        texture->MainThreadCleanup();
+        Object::Delete(texture);
+    }
+    for (Texture* texture : state.others)
     {
         texture->MainThreadCleanup();
         Object::Delete(texture);
@@ -245,6 +353,22 @@ Texture2D* FindBuiltinTexture(const char* name)
         if (std::strcmp(texture->GetName(), name) == 0)
             return texture;
     return nullptr;
+}
+
+Texture* FindBuiltinTextureOfAnyKind(const char* name)
+{
+    if (Texture2D* texture = FindBuiltinTexture(name))
+        return texture;
+    for (Texture* texture : State().others)
+        if (std::strcmp(texture->GetName(), name) == 0)
+            return texture;
+    return nullptr;
+}
+
+const ShaderTextureValue& GetDefaultTexEnv(int32_t dimension)
+{
+    static const ShaderTextureValue kNone;
+    return dimension >= 0 && dimension < kDimensionCount ? State().defaultTexEnvs[dimension] : kNone;
 }
 
 TextureID GetBlackTextureID() { return State().black != nullptr ? State().black->GetTextureID() : 0; }

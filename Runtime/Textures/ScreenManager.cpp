@@ -1,5 +1,7 @@
 #include "Runtime/Textures/ScreenManager.h"
 
+#include "Runtime/Textures/LowerResBlitTexture.h"
+
 namespace
 {
 constinit ScreenManager gScreenManager;
@@ -31,6 +33,27 @@ void ScreenManager::SetAllowedOrientation(uint32_t maskBit, bool enabled)
         m_EnabledOrientations |= maskBit;
     else
         m_EnabledOrientations &= ~maskBit;
+}
+
+LowerResBlitTexture& ScreenManager::GetLowerResBlitTexture()
+{
+    if (m_LowerResBlitTexture == nullptr)
+    {
+        m_LowerResBlitTexture = Object::Produce<LowerResBlitTexture>();
+        m_LowerResBlitTexture->Reset();
+        m_LowerResBlitTexture->AwakeFromLoad(kInstantiateOrCreateFromCodeAwakeFromLoad);
+        m_LowerResBlitTexture->SetHideFlags(LowerResBlitTexture::kHideFlags);
+    }
+    return *m_LowerResBlitTexture;
+}
+
+void ScreenManager::ReleaseLowerResBlitTexture()
+{
+    if (m_LowerResBlitTexture == nullptr)
+        return;
+    m_LowerResBlitTexture->MainThreadCleanup();
+    Object::Delete(m_LowerResBlitTexture);
+    m_LowerResBlitTexture = nullptr;
 }
 
 ScreenManager& GetScreenManager()

@@ -8,6 +8,8 @@
 // Main thread only; no locks.
 #include <cstdint>
 
+class LowerResBlitTexture;
+
 struct ScreenResolution
 {
     int32_t width = 0;
@@ -55,7 +57,14 @@ public:
     bool GetFocus() const { return m_Focus; }
     void SetFocus(bool focus) { m_Focus = focus; }
 
+    // The texture standing for the display surface: made on the first request (reset, woken as
+    // made in code, hide flags 61; its class must be registered), the same one afterwards.
+    LowerResBlitTexture& GetLowerResBlitTexture();
+    // Cleans it up and deletes it (shut-down and tests); the next request makes a new one.
+    void ReleaseLowerResBlitTexture();
+
 private:
+    LowerResBlitTexture* m_LowerResBlitTexture = nullptr;
     int32_t m_Width = 0;
     int32_t m_Height = 0;
     bool m_ResolutionRequested = false;

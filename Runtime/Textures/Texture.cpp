@@ -9,6 +9,7 @@
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/Serialize/TransferKinds.h"
+#include "Runtime/Shaders/Properties/ShaderPropertySheet.h"
 #include "Runtime/Textures/TextureObjectMap.h"
 
 VEXRA_IMPLEMENT_OBJECT_CLASS_BELOW(Texture, NamedObject::GetClassTypeStatic())
@@ -86,6 +87,9 @@ void Texture::MainThreadCleanup()
         return;
     if (TextureObjectMap::Find(m_TexID) == this)
         TextureObjectMap::Remove(m_TexID);
+    // Global shader values must not keep naming an id the device may hand out again.
+    if (ShaderPropertySheet* global = GetGlobalShaderProperties())
+        global->ClearTextureReferences(m_TexID);
     if (IsGfxDevice())
         GetGfxDevice().FreeTextureID(m_TexID);
     m_TexID = 0;

@@ -210,7 +210,7 @@ TEST_F(GfxDeviceDefaultsTest, StoringDefaultsKeepTheirArgumentAndQueriesAnswerTh
     const ComputeBufferID buffer = device.CreateComputeBufferID();
     EXPECT_GT(device.CreateComputeBufferID(), buffer);
 
-    const GfxTextureDescResult tile = device.CreateTextureDesc(256, 256, 4, 0);
+    const GfxTextureDescResult tile = device.CreateSparseTexture(texture, 256, 256, 4, 1);
     EXPECT_EQ(1, tile.first);
     EXPECT_EQ(1, tile.second);
     EXPECT_TRUE(device.HandleInvalidState());

@@ -4,6 +4,7 @@
 #include <new>
 
 #include "Runtime/Core/Allocator/MemoryManager.h"
+#include "Runtime/Core/Containers/Format.h"
 #include "Runtime/Core/Startup/Log.h"
 #include "Runtime/GfxDevice/GfxDeviceHooks.h"
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
@@ -848,6 +849,8 @@ void GfxDeviceGLES::UploadTextureLevels(TextureID texture, uint32_t target, int3
         ErrorString("GLES: texture upload refused: unsupported format or negative size");
         return;
     }
+    // Layered targets take one layer per face (slice) and keep depth layers of storage.
+    const bool layered = target == GL_TEXTURE_2D_ARRAY || target == GL_TEXTURE_CUBE_MAP_ARRAY;
     TextureRecordGLES* record = FindOrCreateTexture(texture, target);
     if (record->name != 0 && record->ownsName)
         m_Api.DeleteGlTexture(record->name);
@@ -860,14 +863,15 @@ void GfxDeviceGLES::UploadTextureLevels(TextureID texture, uint32_t target, int3
     for (int32_t face = 0; face < faces; ++face)
         for (int32_t level = 0; level < levels; ++level)
         {
-            const int32_t w = std::max(width >> level, 1), h = std::max(height >> level, 1), d = std::max(depth >> level, 1);
+            const int32_t w = std::max(width >> level, 1), h = std::max(height >> level, 1);
+            const int32_t d = layered ? 1 : std::max(depth >> level, 1);
             const size_t bytes = LevelBytes(m_Api, row, w, h, d);
             if (data != nullptr && offset + bytes > size)
             {
                 ErrorString("GLES: texture upload refused: the data is shorter than its levels");
                 return;
             }
-            m_Api.UploadTextureLevel(record->name, target, faces > 1 ? face : -1, row, level, w, h, d, bytes,
+            m_Api.UploadTextureLevel(record->name, target, faces > 1 || layered ? face : -1, row, level, w, h, d, bytes,
                                      data != nullptr ? data + offset : nullptr);
             offset += bytes;
         }
@@ -908,8 +912,93 @@ void GfxDeviceGLES::UploadTexture3D(TextureID texture, const uint8_t* data, size
                         depth, mipCount, uploadFlags);
 }
 
+void GfxDeviceGLES::UploadTexture2DArray(TextureID texture, const uint8_t* data, size_t size, int32_t format,
+                                         int32_t width, int32_t height, int32_t slices, int32_t mipCount,
+                                         uint32_t uploadFlags)
+{
+    if (!GetGraphicsCaps().gles.has2DArrayTextures || slices <= 0)
+        return;
+    UploadTextureLevels(texture, m_Api.Translation().TextureTarget(kGlTexDim2DArray), slices, data, size, format, width,
+                        height, slices, mipCount, uploadFlags);
+}
+
+void GfxDeviceGLES::UploadTextureCubeArray(TextureID texture, const uint8_t* data, size_t size, int32_t format,
+                                           int32_t faceSize, int32_t cubes, int32_t mipCount, uint32_t uploadFlags)
+{
+    if (!GetGraphicsCaps().gles.hasCubeArrayTextures || cubes <= 0 || cubes > INT32_MAX / 6)
+        return;
+    UploadTextureLevels(texture, m_Api.Translation().TextureTarget(kGlTexDimCubeArray), 6 * cubes, data, size, format,
+                        faceSize, faceSize, 6 * cubes, mipCount, uploadFlags);
+}
+
+GfxTextureDescResult GfxDeviceGLES::CreateSparseTexture(TextureID texture, int32_t width, int32_t height,
+                                                        int32_t format, int32_t mipCount)
+{
+    ForgetSparseTexture(texture);
+    const int32_t row = m_Api.Translation().RowOfTextureFormat(format, false);
+    if (!GetGraphicsCaps().hasSparseTextures || m_Api.gl.glTexPageCommitmentARB == nullptr ||
+        row == kGlFormatUnsupported || width <= 0 || height <= 0)
+        return GfxTextureDescResult{};
+    TextureRecordGLES* record = FindOrCreateTexture(texture, GL_TEXTURE_2D);
+    if (record->name == 0)
+    {
+        record->name = m_Api.GenTexture();
+        record->ownsName = true;
+    }
+    record->target = GL_TEXTURE_2D;
+    record->internalFormat = m_Api.Translation().FormatRow(row).internalFormat;
+    m_Api.SetActiveTextureUnit(0);
+    m_Api.BindTexture(record->name, GL_TEXTURE_2D);
+    m_State.units[0] = GlTextureUnitRecord{};
+    const int32_t levels = std::max(mipCount, 1);
+    SparseTextureInfo info{width, height, 1, 1, 0, format};
+    if (!m_Api.AllocateSparseTexture(GL_TEXTURE_2D, row, levels, width, height, &info.tileWidth, &info.tileHeight,
+                                     &info.sparseLevels))
+        return GfxTextureDescResult{};
+    m_SparseTextures[texture] = info;
+    return GfxTextureDescResult{info.tileWidth, info.tileHeight};
+}
+
+void GfxDeviceGLES::UploadSparseTextureTile(TextureID texture, int32_t tileX, int32_t tileY, int32_t mipLevel,
+                                            const uint8_t* data, size_t size)
+{
+    const auto found = m_SparseTextures.find(texture);
+    TextureRecordGLES* record = FindTexture(texture);
+    if (found == m_SparseTextures.end() || record == nullptr)
+        return;
+    const SparseTextureInfo& info = found->second;
+    const int32_t levelWidth = std::max(info.width >> mipLevel, 1), levelHeight = std::max(info.height >> mipLevel, 1);
+    const int64_t x = static_cast<int64_t>(tileX) * info.tileWidth, y = static_cast<int64_t>(tileY) * info.tileHeight;
+    if (mipLevel < 0 || mipLevel > 30 || tileX < 0 || tileY < 0 || x >= levelWidth || y >= levelHeight)
+    {
+        ErrorString(Format("GLES: sparse tile (%d, %d) of level %d lies outside the %dx%d level", tileX, tileY, mipLevel,
+                           levelWidth, levelHeight)
+                        .c_str());
+        return;
+    }
+    m_Api.SetActiveTextureUnit(0);
+    m_Api.BindTexture(record->name, GL_TEXTURE_2D);
+    m_State.units[0] = GlTextureUnitRecord{};
+    if (mipLevel < info.sparseLevels)
+        m_Api.CommitSparsePages(GL_TEXTURE_2D, mipLevel, static_cast<int32_t>(x), static_cast<int32_t>(y), 0,
+                                info.tileWidth, info.tileHeight, 1, data != nullptr);
+    if (data == nullptr)
+        return;
+    const int32_t row = m_Api.Translation().RowOfTextureFormat(info.format, false);
+    const int32_t w = std::max(std::min(info.tileWidth, info.width >> mipLevel), 1);
+    const int32_t h = std::max(std::min(info.tileHeight, info.height >> mipLevel), 1);
+    m_Api.UploadTextureRect(record->name, GL_TEXTURE_2D, row, mipLevel, static_cast<int32_t>(x), static_cast<int32_t>(y),
+                            0, w, h, 1, size, data);
+}
+
+bool GfxDeviceGLES::ForgetSparseTexture(TextureID texture)
+{
+    return m_SparseTextures.erase(texture) > 0;
+}
+
 void GfxDeviceGLES::DeleteTexture(TextureID texture)
 {
+    ForgetSparseTexture(texture);
     if (TextureRecordGLES* record = FindTexture(texture))
     {
         TextureHandleMap::Remove(texture);

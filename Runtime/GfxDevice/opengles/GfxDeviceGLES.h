@@ -105,6 +105,24 @@ public:
     void SetBackBufferColorDepthSurface(RenderSurfaceBase* color, RenderSurfaceBase* depth) override;
     // The GL texture name of a texture id (null for one the device does not know).
     void* GetNativeTexturePointer(TextureID texture) override;
+    // Layered textures: every slice (cube array: every face of every cube, cube by cube) with its
+    // mip chain, back to back in data.
+    void UploadTexture2DArray(TextureID texture, const uint8_t* data, size_t size, int32_t format, int32_t width,
+                              int32_t height, int32_t slices, int32_t mipCount, uint32_t uploadFlags) override;
+    void UploadTextureCubeArray(TextureID texture, const uint8_t* data, size_t size, int32_t format, int32_t faceSize,
+                                int32_t cubes, int32_t mipCount, uint32_t uploadFlags) override;
+    // Sparse (paged) 2D textures where the context has them (capability hasSparseTextures): the
+    // tile size of the format, or 1 x 1 with no sparse record when the size is not a whole number
+    // of tiles or the context has none. Levels past the sparse ones are committed whole.
+    GfxTextureDescResult CreateSparseTexture(TextureID texture, int32_t width, int32_t height, int32_t format,
+                                             int32_t mipCount) override;
+    // Commits (with data: and fills) or decommits (without) one tile of a sparse level; fills one
+    // tile of a later level. Nothing for a texture without a sparse record or a tile outside the
+    // level (reported).
+    void UploadSparseTextureTile(TextureID texture, int32_t tileX, int32_t tileY, int32_t mipLevel,
+                                 const uint8_t* data, size_t size) override;
+    // Drops the texture's sparse record (DeleteTexture does); whether it had one.
+    bool ForgetSparseTexture(TextureID texture);
     // GL buffer names (0 for none; the name may change at the buffer's next write).
     void* GetNativeVertexBufferPointer(GfxBuffer* buffer) override;
     void* GetNativeIndexBufferPointer(GfxBuffer* buffer) override;
@@ -335,6 +353,11 @@ private:
     core::string m_RendererText;   // GL_RENDERER and GL_VERSION of the context
     core::string m_VersionText;
     dynamic_array<TextureRecordGLES*> m_OwnedRecords{MemLabel::DynamicArray};
+    struct SparseTextureInfo
+    {
+        int32_t width, height, tileWidth, tileHeight, sparseLevels, format;
+    };
+    std::map<TextureID, SparseTextureInfo> m_SparseTextures;
     GlUniformBufferSet m_UniformBuffers;
     GlesDrawState m_DrawState;
     GlMemoryBarriers m_Barriers;

@@ -215,6 +215,7 @@ void DetectGeneralCaps(const GlEntryPoints& gl, GraphicsCaps& caps, const Extens
                                  x.Has("GL_ARB_depth_texture");
     caps.hasNativeShadowMap = x.Has("GL_EXT_shadow_samplers");
     caps.hasHalfVertexAttributes = !es2 || x.Ext("GL_OES_vertex_half_float");
+    caps.hasSparseTextures = x.Ext("GL_ARB_sparse_texture", "GL_EXT_sparse_texture");
 
     // Multisampling.
     caps.hasAutoResolveMultiSample =

@@ -12,6 +12,10 @@
 namespace
 {
 constexpr uint32_t kNameHashSeed = 0x8F37154Bu;
+const Vector4f kDefaultScaleOffset(1, 1, 0, 0);
+const Vector4f kDefaultTexelSize(1, 1, 1, 1);
+const Vector4f kDefaultDecode(1, 1, 0, 0);
+constinit ShaderPropertySheet* gGlobalShaderProperties = nullptr;
 
 bool LinearSpace()
 {
@@ -46,6 +50,22 @@ bool RefuseStream(size_t length, const char* why)
     return false;
 }
 }  // namespace
+
+const char* GetTextureDimensionName(int32_t dimension)
+{
+    static const char* const kNames[] = {"NONE", "any", "2D", "3D", "cubemap", "texarray", "cubearray"};
+    return dimension >= 0 && dimension < 7 ? kNames[dimension] : "NONE";
+}
+
+ShaderPropertySheet* GetGlobalShaderProperties()
+{
+    return gGlobalShaderProperties;
+}
+
+void SetGlobalShaderProperties(ShaderPropertySheet* sheet)
+{
+    gGlobalShaderProperties = sheet;
+}
 
 float GammaToLinearSpace(float value)
 {
@@ -288,7 +308,8 @@ void ShaderPropertySheet::EnsureArrayProperty(int32_t id, int32_t type, int32_t 
     AddNewProperty(id, type, count);
 }
 
-int32_t ShaderPropertySheet::AddTextureProperty(int32_t id, int32_t defaultTexture, int32_t expectedDimension)
+int32_t ShaderPropertySheet::AddTexturePropertyWithoutVectors(int32_t id, int32_t defaultTexture,
+                                                              int32_t expectedDimension)
 {
     const int32_t index = AddNewProperty(id, kShaderPropertyTexture, 1);
     if (index < 0)
@@ -301,22 +322,200 @@ int32_t ShaderPropertySheet::AddTextureProperty(int32_t id, int32_t defaultTextu
     return offset;
 }
 
+int32_t ShaderPropertySheet::AddTextureProperty(int32_t id, int32_t defaultTexture, int32_t expectedDimension)
+{
+    const int32_t offset = AddTexturePropertyWithoutVectors(id, defaultTexture, expectedDimension);
+    if (offset < 0)
+        return -1;
+    SetScaleOffsetAt(offset, id, kDefaultScaleOffset);
+    SetTexelSizeAt(offset, id, kDefaultTexelSize);
+    SetTextureDecodeAt(offset, id, kDefaultDecode);
+    return offset;
+}
+
 int32_t ShaderPropertySheet::GetOrAddTextureProperty(int32_t id)
 {
     const int32_t offset = FindProperty(id);
     return offset >= 0 ? offset : AddTextureProperty(id);
 }
 
-void ShaderPropertySheet::SetTextureBinding(int32_t id, uint32_t textureID, int32_t dimension, int32_t extraValue)
+void ShaderPropertySheet::CheckTextureDimension(int32_t offset, int32_t id, uint32_t textureID, int32_t dimension,
+                                                int32_t extraValue)
 {
-    const int32_t offset = GetOrAddTextureProperty(id);
-    if (offset < 0)
-        return;
     ShaderTextureValue value = GetTextureValue(offset);
+    if ((textureID != 0 || dimension != 0) && value.expectedDimension != 1 && value.expectedDimension != dimension)
+        ErrorString(Format("Error assigning %s texture to %s texture property '%s': Dimensions must match",
+                           GetTextureDimensionName(dimension), GetTextureDimensionName(value.expectedDimension),
+                           ShaderPropertyName::GetName(id))
+                        .c_str());
     value.textureID = textureID;
     value.dimension = dimension;
     value.extraValue = extraValue;
     std::memcpy(m_Buffer.data() + offset, &value, sizeof(value));
+}
+
+void ShaderPropertySheet::SetTextureBinding(int32_t id, uint32_t textureID, int32_t dimension, int32_t extraValue)
+{
+    int32_t offset = FindProperty(id);
+    if (offset < 0)
+        offset = AddTexturePropertyWithoutVectors(id, -1, 1);
+    if (offset >= 0)
+        CheckTextureDimension(offset, id, textureID, dimension, extraValue);
+}
+
+int32_t ShaderPropertySheet::AddDerivedVectorProperty(int32_t id, const char* suffix)
+{
+    const core::string name = core::string(ShaderPropertyName::GetName(id)) + suffix;
+    const int32_t vectorID = ShaderPropertyName::Find(name.c_str());
+    const int32_t index = GetOrAddProperty(vectorID, kShaderPropertyVector, 1, 0);
+    if (index < 0)
+        return -1;
+    m_Descriptors[index] |= kShaderPropDerivedFlag;
+    return index - m_TypeStarts[kShaderPropertyVector];
+}
+
+void ShaderPropertySheet::SetDerivedVectorAt(int32_t offset, int32_t id, int32_t ShaderTextureValue::*index,
+                                             const char* suffix, const Vector4f& value)
+{
+    ShaderTextureValue record = GetTextureValue(offset);
+    if (record.*index == -1)
+    {
+        const int32_t made = AddDerivedVectorProperty(id, suffix);
+        if (made < 0)
+            return;
+        // The buffer may have moved; the offset has not.
+        record = GetTextureValue(offset);
+        record.*index = made;
+        std::memcpy(m_Buffer.data() + offset, &record, sizeof(record));
+    }
+    const int32_t at = m_TypeStarts[kShaderPropertyVector] + record.*index;
+    if (at < m_TypeStarts[kShaderPropertyVector + 1])
+        std::memcpy(m_Buffer.data() + GetValueOffset(at), &value, sizeof(value));
+}
+
+void ShaderPropertySheet::SetScaleOffsetAt(int32_t offset, int32_t id, const Vector4f& value)
+{
+    SetDerivedVectorAt(offset, id, &ShaderTextureValue::scaleOffsetIndex, "_ST", value);
+}
+
+void ShaderPropertySheet::SetTexelSizeAt(int32_t offset, int32_t id, const Vector4f& value)
+{
+    SetDerivedVectorAt(offset, id, &ShaderTextureValue::texelSizeIndex, "_TexelSize", value);
+}
+
+void ShaderPropertySheet::SetTextureDecodeAt(int32_t offset, int32_t id, const Vector4f& value)
+{
+    SetDerivedVectorAt(offset, id, &ShaderTextureValue::decodeIndex, "_HDR", value);
+}
+
+void ShaderPropertySheet::SetTextureDescriptionAt(int32_t offset, int32_t id, const ShaderTextureDescription* description)
+{
+    const ShaderTextureDescription none;
+    const ShaderTextureDescription& d = description != nullptr && description->textureID != 0 ? *description : none;
+    CheckTextureDimension(offset, id, d.textureID, d.dimension, d.extraValue);
+    SetTexelSizeAt(offset, id, d.texelSize);
+    SetTextureDecodeAt(offset, id, d.decode);
+}
+
+void ShaderPropertySheet::SetTextureFromDescription(int32_t id, const ShaderTextureDescription* description)
+{
+    const int32_t offset = GetOrAddTextureProperty(id);
+    if (offset >= 0)
+        SetTextureDescriptionAt(offset, id, description);
+}
+
+void ShaderPropertySheet::SetTextureFromId(int32_t id, uint32_t textureID, int32_t width, int32_t height,
+                                           float texelWidth, float texelHeight)
+{
+    ShaderTextureDescription description;
+    description.textureID = textureID;
+    description.dimension = 2;
+    description.texelSize = Vector4f(texelWidth, texelHeight, static_cast<float>(width), static_cast<float>(height));
+    SetTextureFromDescription(id, &description);
+}
+
+void ShaderPropertySheet::SetTextureScaleOffsetAt(int32_t offset, int32_t id, float scaleX, float scaleY, float offsetX,
+                                                  float offsetY)
+{
+    constexpr float kSnap = 1e-6f;
+    if (std::fabs(scaleX - 1.0f) <= kSnap && std::fabs(scaleY - 1.0f) <= kSnap)
+        scaleX = scaleY = 1.0f;
+    if (std::fabs(offsetX) <= kSnap && std::fabs(offsetY) <= kSnap)
+        offsetX = offsetY = 0.0f;
+    SetScaleOffsetAt(offset, id, Vector4f(scaleX, scaleY, offsetX, offsetY));
+}
+
+void ShaderPropertySheet::SetTextureScaleOffset(int32_t id, float scaleX, float scaleY, float offsetX, float offsetY)
+{
+    const int32_t offset = GetOrAddTextureProperty(id);
+    if (offset >= 0)
+        SetTextureScaleOffsetAt(offset, id, scaleX, scaleY, offsetX, offsetY);
+}
+
+void ShaderPropertySheet::SetTextureScaleOffsetComponent(int32_t id, int32_t component, float value)
+{
+    const int32_t offset = GetOrAddTextureProperty(id);
+    if (offset < 0 || component < 0 || component > 3)
+        return;
+    Vector4f current = kDefaultScaleOffset;
+    const ShaderTextureValue record = GetTextureValue(offset);
+    const int32_t at = m_TypeStarts[kShaderPropertyVector] + record.scaleOffsetIndex;
+    if (record.scaleOffsetIndex != -1 && at < m_TypeStarts[kShaderPropertyVector + 1])
+        std::memcpy(&current, m_Buffer.data() + GetValueOffset(at), sizeof(current));
+    float c[4] = {current.x, current.y, current.z, current.w};
+    c[component] = value;
+    SetTextureScaleOffsetAt(offset, id, c[0], c[1], c[2], c[3]);
+}
+
+void ShaderPropertySheet::CopyVectorPropertyFrom(const ShaderPropertySheet& source, int32_t sourceIndex)
+{
+    Vector4f value;
+    std::memcpy(&value, source.m_Buffer.data() + source.GetValueOffset(sourceIndex), sizeof(value));
+    const int32_t vectorID = source.m_Names[sourceIndex];
+    // Stored as the source holds it (no colour conversion), flags copied.
+    const int32_t index = GetOrAddProperty(vectorID, kShaderPropertyVector, 1, 0);
+    if (index < 0)
+        return;
+    std::memcpy(m_Buffer.data() + GetValueOffset(index), &value, sizeof(value));
+    m_Descriptors[index] |= source.m_Descriptors[sourceIndex] & (kShaderPropGammaFlag | kShaderPropDerivedFlag);
+}
+
+void ShaderPropertySheet::CopyTexturePropertyFrom(int32_t id, const ShaderPropertySheet& source)
+{
+    const int32_t sourceOffset = source.FindProperty(id);
+    if (sourceOffset < 0)
+        return;
+    const ShaderTextureValue from = source.GetTextureValue(sourceOffset);
+    ShaderTextureValue copy = from;
+    copy.scaleOffsetIndex = copy.texelSizeIndex = copy.decodeIndex = -1;
+    int32_t offset = FindProperty(id);
+    if (offset < 0)
+        offset = AddTexturePropertyWithoutVectors(id, -1, 1);
+    if (offset < 0)
+        return;
+    // A record already here keeps the vectors it found.
+    const ShaderTextureValue here = GetTextureValue(offset);
+    copy.scaleOffsetIndex = here.scaleOffsetIndex;
+    copy.texelSizeIndex = here.texelSizeIndex;
+    copy.decodeIndex = here.decodeIndex;
+    std::memcpy(m_Buffer.data() + offset, &copy, sizeof(copy));
+    const int32_t vectors = source.m_TypeStarts[kShaderPropertyVector];
+    const int32_t vectorEnd = source.m_TypeStarts[kShaderPropertyVector + 1];
+    for (const int32_t index : {from.scaleOffsetIndex, from.texelSizeIndex, from.decodeIndex})
+        if (index != -1 && vectors + index < vectorEnd)
+            CopyVectorPropertyFrom(source, vectors + index);
+}
+
+void ShaderPropertySheet::ClearTextureReferences(uint32_t textureID)
+{
+    for (int32_t i = m_TypeStarts[kShaderPropertyTexture]; i < m_TypeStarts[kShaderPropertyTexture + 1]; ++i)
+    {
+        ShaderTextureValue value = GetTextureValue(GetValueOffset(i));
+        if (value.textureID != textureID)
+            continue;
+        value.textureID = 0;
+        std::memcpy(m_Buffer.data() + GetValueOffset(i), &value, sizeof(value));
+    }
 }
 
 void ShaderPropertySheet::SetTextureValue(int32_t id, const ShaderTextureValue& value)

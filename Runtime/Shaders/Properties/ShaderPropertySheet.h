@@ -79,6 +79,19 @@ struct ShaderTextureValue
 };
 static_assert(sizeof(ShaderTextureValue) == 32, "the texture value record is 32 bytes");
 
+// What a texture property is set from: the binding and the "_TexelSize" and "_HDR" vectors.
+struct ShaderTextureDescription
+{
+    uint32_t textureID = 0;
+    int32_t dimension = 0;
+    int32_t extraValue = 0;
+    Vector4f texelSize = Vector4f(1, 1, 1, 1);
+    Vector4f decode = Vector4f(1, 1, 0, 0);
+};
+
+// The dimension's text in messages: "NONE", "any", "2D", "3D", "cubemap", "texarray", "cubearray".
+const char* GetTextureDimensionName(int32_t dimension);
+
 // The colour-space conversions of one channel (not exact inverses: negatives come back as 0).
 float GammaToLinearSpace(float value);
 float LinearToGammaSpace(float value);
@@ -129,14 +142,52 @@ public:
     int32_t SetArray(int32_t id, int32_t type, const void* source, int32_t count);
     void EnsureArrayProperty(int32_t id, int32_t type, int32_t count);
 
-    // Texture properties: the value offset of the record (added with the default when absent).
+    // Texture properties. A texture property's record names the texture by device id; beside it
+    // live three derived vectors named by the property's name and "_ST" (scale, offset), by
+    // "_TexelSize" (texel size, size) and by "_HDR" (decode values), whose positions in the
+    // vector range the record caches (they stay valid when other types are added).
+    //
+    // The value offset of the record, added with the default (a default texture's name id and the
+    // declared dimension) when absent; adding also makes the three vectors (1, 1, 0, 0),
+    // (1, 1, 1, 1) and (1, 1, 0, 0).
     int32_t AddTextureProperty(int32_t id, int32_t defaultTexture = -1, int32_t expectedDimension = 1);
     int32_t GetOrAddTextureProperty(int32_t id);
-    // Binding only: texture id, dimension and extra value.
+    // Binding only (no derived vector made or written): a missing property is added without its
+    // vectors.
     void SetTextureBinding(int32_t id, uint32_t textureID, int32_t dimension, int32_t extraValue = 0);
     void SetTexture(int32_t id, uint32_t textureID, int32_t dimension) { SetTextureBinding(id, textureID, dimension); }
+    // Binding and the "_TexelSize" and "_HDR" vectors from the description; none (or texture id
+    // 0) binds nothing and writes the defaults.
+    void SetTextureFromDescription(int32_t id, const ShaderTextureDescription* description);
+    // The record at the offset set from a description (null: none); the "_ST" vector untouched.
+    void SetTextureDescriptionAt(int32_t offset, int32_t id, const ShaderTextureDescription* description);
+    // A raw 2D texture id with its size and texel size; 0 binds nothing.
+    void SetTextureFromId(int32_t id, uint32_t textureID, int32_t width, int32_t height, float texelWidth,
+                          float texelHeight);
+    // Scale and offset as the "_ST" vector; values within 1e-6 of (1, 1) and (0, 0) become exact.
+    void SetTextureScaleOffset(int32_t id, float scaleX, float scaleY, float offsetX, float offsetY);
+    void SetTextureScaleOffsetAt(int32_t offset, int32_t id, float scaleX, float scaleY, float offsetX, float offsetY);
+    // One component (0-3) of the "_ST" vector, from (1, 1, 0, 0) when it has none yet.
+    void SetTextureScaleOffsetComponent(int32_t id, int32_t component, float value);
     void SetTextureValue(int32_t id, const ShaderTextureValue& value);
     ShaderTextureValue GetTextureValue(int32_t offset) const;
+    // Stores the binding; reports "Error assigning %s texture to %s texture property '%s':
+    // Dimensions must match" when a texture or dimension is given and the declared dimension
+    // (other than any) differs.
+    void CheckTextureDimension(int32_t offset, int32_t id, uint32_t textureID, int32_t dimension, int32_t extraValue);
+    // The derived vectors of the record at the offset (made on first use).
+    void SetScaleOffsetAt(int32_t offset, int32_t id, const Vector4f& value);
+    void SetTexelSizeAt(int32_t offset, int32_t id, const Vector4f& value);
+    void SetTextureDecodeAt(int32_t offset, int32_t id, const Vector4f& value);
+    // The vector named by the texture property's name and the suffix (found or added), marked
+    // derived; its position in the vector range.
+    int32_t AddDerivedVectorProperty(int32_t id, const char* suffix);
+    // The source's texture property and its derived vectors (the caller knows the source has it).
+    void CopyTexturePropertyFrom(int32_t id, const ShaderPropertySheet& source);
+    // The source's vector at that index, with its gamma and derived flags.
+    void CopyVectorPropertyFrom(const ShaderPropertySheet& source, int32_t sourceIndex);
+    // Every texture property bound to the texture id binds none afterwards.
+    void ClearTextureReferences(uint32_t textureID);
 
     // Values by index, as the user gave them (gamma space for gamma-flagged properties).
     float GetFloat(int32_t index) const;
@@ -185,6 +236,11 @@ public:
 
 protected:
     int32_t FindOffset(int32_t id, int32_t type) const;
+    // The texture record at the offset made as added, without derived vectors.
+    int32_t AddTexturePropertyWithoutVectors(int32_t id, int32_t defaultTexture, int32_t expectedDimension);
+    // Writes a derived vector whose cached index sits at that field of the record.
+    void SetDerivedVectorAt(int32_t offset, int32_t id, int32_t ShaderTextureValue::*index, const char* suffix,
+                            const Vector4f& value);
     // Reserves room for one more value of bytes: its offset, or -1 with the error for id.
     int32_t AppendValueBytes(int32_t id, uint32_t bytes);
 
@@ -218,3 +274,8 @@ private:
     };
     dynamic_array<Pending> m_Pending;
 };
+
+// The global shader values every pass sees; null until the shader runtime installs its sheet (the
+// caller keeps it alive). Texture clean-up drops its references from it.
+ShaderPropertySheet* GetGlobalShaderProperties();
+void SetGlobalShaderProperties(ShaderPropertySheet* sheet);

@@ -81,3 +81,65 @@ TEST_F(BuiltinTexturesTest, PixelsAndDefaults)
     EXPECT_EQ((std::vector<uint8_t>(6 * 4, 128)), device.cubeUploads.back().bytes);
 }
 }  // namespace
+
+namespace
+{
+TEST_F(BuiltinTexturesTest, VolumeAndArrayDefaultsAndTheShaderValues)
+{
+    GraphicsCaps& caps = GetGraphicsCaps();
+    caps.supports3DTextures = caps.supports2DArrayTextures = caps.hasCubeArrayTextures = true;
+    caps.maxTextureArraySlices = 64;
+    InitializeBuiltinTextures();
+    const std::vector<int32_t> dimensions = {3, 5, 6};
+    for (const int32_t dimension : dimensions)
+    {
+        EXPECT_NE(0u, GetDefaultTextureID(dimension)) << dimension;
+        EXPECT_EQ(GetDefaultTextureID(dimension), GetDefaultTexEnv(dimension).textureID) << dimension;
+        EXPECT_EQ(dimension, GetDefaultTexEnv(dimension).dimension);
+    }
+    // The record of dimension 1 was taken before dimension 1 got the 2D default.
+    EXPECT_EQ(0u, GetDefaultTexEnv(1).textureID);
+    EXPECT_NE(0u, GetDefaultTextureID(1));
+    // One grey texel per slice or face, uploaded as its kind.
+    ASSERT_EQ(4u, device.blockUploads.size());
+    EXPECT_EQ(std::vector<uint8_t>(4, 128), device.blockUploads[0].upload.bytes);    // VexraDefault3D
+    EXPECT_EQ(std::vector<uint8_t>(4, 128), device.blockUploads[1].upload.bytes);    // VexraDefault2DArray
+    EXPECT_EQ(std::vector<uint8_t>(24, 128), device.blockUploads[2].upload.bytes);   // VexraDefaultCubeArray
+    const Texture3D* mask = static_cast<Texture3D*>(FindBuiltinTextureOfAnyKind("VexraDitherMask3D"));
+    ASSERT_NE(nullptr, mask);
+    EXPECT_EQ(0, std::memcmp(mask->GetImageData(), FindBuiltinTexture("VexraDitherMask2D")->GetCPUData()->GetData(), 256));
+    EXPECT_EQ(61u, mask->GetHideFlags());
+
+    // The built-in shader textures name the textures by id and dimension.
+    const BuiltinShaderParamValues& values = device.GetBuiltinParamValues();
+    struct Case
+    {
+        int32_t slot;
+        const char* texture;
+    };
+    const Case cases[] = {{0, "VexraWhite"},         {4, "VexraGrey"},          {7, "VexraNormalMap"},
+                          {8, "VexraBlackCube"},     {12, "VexraWhite"},        {16, "VexraDitherMask3D"},
+                          {17, "VexraDitherMask2D"}, {19, "VexraNHxRoughness"}, {20, "VexraBlackCube"}};
+    for (const Case& c : cases)
+    {
+        const Texture* texture = FindBuiltinTextureOfAnyKind(c.texture);
+        ASSERT_NE(nullptr, texture) << c.texture;
+        EXPECT_EQ(texture->GetTextureID(), values.textures[c.slot].textureID) << c.slot;
+        EXPECT_EQ(texture->GetDimension(), values.textures[c.slot].values[0]) << c.slot;
+    }
+    EXPECT_EQ(0u, values.textures[21].textureID);
+    CleanupBuiltinTextures();
+    EXPECT_EQ(0u, values.textures[0].textureID);
+    EXPECT_EQ(0u, GetDefaultTextureID(3));
+}
+
+TEST_F(BuiltinTexturesTest, WithoutVolumesTheVolumeValuesStayEmpty)
+{
+    GetGraphicsCaps().supports3DTextures = false;
+    InitializeBuiltinTextures();
+    EXPECT_EQ(0u, GetDefaultTextureID(3));
+    EXPECT_EQ(nullptr, FindBuiltinTextureOfAnyKind("VexraDitherMask3D"));
+    EXPECT_EQ(0u, device.GetBuiltinParamValues().textures[16].textureID);
+    EXPECT_NE(nullptr, FindBuiltinTexture("VexraDitherMask2D"));
+}
+}  // namespace

@@ -1,5 +1,5 @@
 #pragma once
-// The texture classes registered over a device that records what textures ask of it: every 2D
+// The texture classes registered over a device that records what textures ask of it: every
 // upload with its sizes and bytes, every sampler setting and name, and every deletion. The
 // capabilities, the texture policies and the texture-id counter are restored after each test.
 #include <gtest/gtest.h>
@@ -14,8 +14,12 @@
 #include "Runtime/Objects/Tests/ObjectModelTestClasses.h"
 #include "Runtime/Objects/TypeRegistry.h"
 #include "Runtime/Textures/Cubemap.h"
+#include "Runtime/Textures/CubemapArray.h"
+#include "Runtime/Textures/LowerResBlitTexture.h"
 #include "Runtime/Textures/Image/SharedTextureData.h"
 #include "Runtime/Textures/Texture2D.h"
+#include "Runtime/Textures/Texture2DArray.h"
+#include "Runtime/Textures/Texture3D.h"
 #include "Runtime/Textures/TextureObjectMap.h"
 
 class TextureRecordingDevice : public SpyGfxDevice
@@ -50,6 +54,23 @@ public:
     {
         cubeUploads.push_back({texture, format, faceSize, mipCount, std::vector<uint8_t>(data, data + size)});
     }
+    // Arrays and volumes: width, height and depth (slices, 6 x cubes) in one record.
+    void UploadTexture3D(TextureID texture, const uint8_t* data, size_t size, int32_t format, int32_t width,
+                         int32_t height, int32_t depth, int32_t mipCount, uint32_t) override
+    {
+        blockUploads.push_back({kTexDim3D, {texture, format, width, height, mipCount, 0, {data, data + size}}, depth});
+    }
+    void UploadTexture2DArray(TextureID texture, const uint8_t* data, size_t size, int32_t format, int32_t width,
+                              int32_t height, int32_t slices, int32_t mipCount, uint32_t) override
+    {
+        blockUploads.push_back({kTexDim2DArray, {texture, format, width, height, mipCount, 0, {data, data + size}}, slices});
+    }
+    void UploadTextureCubeArray(TextureID texture, const uint8_t* data, size_t size, int32_t format, int32_t faceSize,
+                                int32_t cubes, int32_t mipCount, uint32_t) override
+    {
+        blockUploads.push_back(
+            {kTexDimCubeArray, {texture, format, faceSize, faceSize, mipCount, 0, {data, data + size}}, 6 * cubes});
+    }
     void SetTextureParams(TextureID texture, int32_t dimension, const GfxTextureSettings& settings) override
     {
         params.push_back({texture, dimension, settings});
@@ -59,6 +80,13 @@ public:
 
     std::vector<Upload> uploads;
     std::vector<CubeUpload> cubeUploads;
+    struct BlockUpload
+    {
+        int32_t dimension;
+        Upload upload;
+        int32_t depth;
+    };
+    std::vector<BlockUpload> blockUploads;
     std::vector<Params> params;
     std::vector<std::pair<TextureID, std::string>> names;
     std::vector<TextureID> deleted;
@@ -77,6 +105,11 @@ protected:
         RegisterClass(*GetTypeRegistry(), Texture::MakeRegistration(27, true));
         RegisterClass(*GetTypeRegistry(), Texture2D::MakeRegistration(28));
         RegisterClass(*GetTypeRegistry(), Cubemap::MakeRegistration(89));
+        RegisterClass(*GetTypeRegistry(), Texture3D::MakeRegistration(117));
+        RegisterClass(*GetTypeRegistry(), Texture2DArray::MakeRegistration(187));
+        RegisterClass(*GetTypeRegistry(), LowerResBlitTexture::MakeRegistration(1480428607));
+        // The cube-map array has no stored class id; the tests give it one of their own.
+        RegisterClass(*GetTypeRegistry(), CubemapArray::MakeRegistration(kCubemapArrayTestClassID));
         InitializeTypes(*GetTypeRegistry());
         Object::InitializeObjectModel();
         SetGfxDevice(&device);
@@ -84,7 +117,7 @@ protected:
     }
     void TearDown() override
     {
-        for (Texture2D* texture : m_Textures)
+        for (Texture* texture : m_Textures)
         {
             texture->MainThreadCleanup();
             Object::Delete(texture);
@@ -96,6 +129,7 @@ protected:
         ResetTextureIDCounter();
         GetGraphicsCaps() = m_SavedCaps;
     }
+    static constexpr int32_t kCubemapArrayTestClassID = 0x7E570001;
     template <class T = Texture2D>
     T* Make()
     {
@@ -127,5 +161,5 @@ protected:
 
     TextureRecordingDevice device;
     GraphicsCaps m_SavedCaps;
-    std::vector<Texture2D*> m_Textures;
+    std::vector<Texture*> m_Textures;
 };

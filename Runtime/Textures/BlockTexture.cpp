@@ -1,0 +1,78 @@
+#include "Runtime/Textures/BlockTexture.h"
+
+#include "Runtime/Core/Containers/Format.h"
+#include "Runtime/Core/Startup/Log.h"
+#include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/Textures/Image/ImageBlit.h"
+#include "Runtime/Textures/Image/PixelBuffer.h"
+
+void BlockTexture::Reset()
+{
+    Texture::Reset();
+    m_TextureSettings.Reset();
+}
+
+void BlockTexture::AwakeFromLoad(AwakeFromLoadMode mode)
+{
+    Texture::AwakeFromLoad(mode);
+    if (!m_Data.IsEmpty())
+        UploadTexture();
+}
+
+void BlockTexture::MainThreadCleanup()
+{
+    DeleteDeviceTexture();
+    Texture::MainThreadCleanup();
+}
+
+void BlockTexture::DeleteDeviceTexture()
+{
+    if (m_Uploaded && IsGfxDevice())
+        GetGfxDevice().DeleteTexture(m_TexID);
+    m_Uploaded = false;
+}
+
+bool BlockTexture::CanReload() const
+{
+    return !m_Data.IsEmpty() || (IsPersistent() && GetInstanceID() != 0);
+}
+
+void BlockTexture::UnloadFromGfxDevice(bool forceUnloadAll)
+{
+    if (m_IsUnreloadable && !forceUnloadAll)
+        return;
+    DeleteDeviceTexture();
+}
+
+void BlockTexture::UploadToGfxDevice()
+{
+    if (!m_IsUnreloadable)
+        UploadTexture();
+}
+
+bool BlockTexture::ExtractImage(const ImageReference& destination, int32_t blitMode) const
+{
+    if (m_Data.IsEmpty())
+        return false;
+    const int32_t format = GetBlockFormat();
+    const PixelBufferView source(GetSliceWidth(), GetSliceHeight(), GetSliceWidth() * GetBytesPerPixel(format), format,
+                                 m_Data.GetData());
+    if (source.IsEmpty())
+        return false;
+    BlitImage(source, destination, blitMode);
+    return true;
+}
+
+void BlockTexture::FinishUpload()
+{
+    m_Uploaded = true;
+    FinishBlockTextureUpload(*this, m_Data, m_IsReadable);
+}
+
+void BlockTexture::ReportStoredSizes(const char* kind, const char* details) const
+{
+    ErrorStringObject(Format("%s '%s' has stored sizes that do not match its data (%s, %u bytes stored)", kind,
+                             GetName(), details, m_StoredByteCount)
+                          .c_str(),
+                      GetInstanceID());
+}
