@@ -100,12 +100,7 @@ protected:
         if (m_EnteredData)
             GetFileSystem()->SetCurrentDirectory(m_PreviousDirectory);
         if (m_Loaded)
-        {
-            ReleasePreloadManager();
-            GetRuntimeSceneManager().UnloadAllScenes();
-            scenetest::DestroyAllObjectsForTest();
-            m_Bundle.Remove();
-        }
+            scenetest::UnloadWrittenBundle(m_Bundle);
         DeleteFileOrDirectory(core::string(m_Sources.c_str()));
         DestroyFileSystem();
         PlayerClassesTest::TearDown();
@@ -132,12 +127,7 @@ protected:
                                                              &m_PreviousDirectory));
             m_EnteredData = true;
         }
-        LoadSceneOperation* load = GetRuntimeSceneManager().LoadSceneAsync(
-            core::string("level0"), m_Bundle.Data("level0"), m_Bundle.Data("sharedassets0.assets"), 0, kSceneLoadSingle,
-            false);
-        scenetest::RunUntilDone(*load);
-        ASSERT_TRUE(load->IsDone());
-        load->Release();
+        ASSERT_TRUE(scenetest::LoadFirstScene(m_Bundle));
     }
     std::string WriteError(const std::string& level0)
     {
@@ -689,9 +679,6 @@ TEST_F(AnimatedSceneTest, DamagedClipListsAndEventsAreReportedAndTheSceneRunsOn)
         animation->Play("Wave", kPlayStopSameLayer);
         for (int i = 0; i < 5; ++i)
             Frame();
-        ReleasePreloadManager();
-        GetRuntimeSceneManager().UnloadAllScenes();
-        scenetest::DestroyAllObjectsForTest();
-        m_Bundle.Remove();
+        scenetest::UnloadWrittenBundle(m_Bundle);
     }
 }
