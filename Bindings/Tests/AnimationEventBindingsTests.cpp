@@ -192,6 +192,14 @@ TEST_F(AnimationEventBindingsTest, FloatCurvesWriteTheStoredFloatAndBoolFieldsOf
     const uint32_t kinds[] = {kBoundFloat, kBoundBool, kBoundNone, kBoundNone, kBoundNone};
     for (size_t i = 0; i < 5; ++i)
         EXPECT_EQ(bound[i].kind, kinds[i]) << curves[i].first;
+
+    // A behaviour that runs another script since the bind is not written through the old field.
+    MonoBehaviour& behaviour = static_cast<MonoBehaviour&>(*bound[0].target);
+    behaviour.SetScriptClass(Probe::OtherReceiver::StaticClass());
+    ASSERT_NE(behaviour.GetInstance(), static_cast<ScriptingObject*>(dial));
+    dial->level = -1.0f;
+    m_Animation->Sample();
+    EXPECT_EQ(dial->level, -1.0f);
     SetAnimationGenericCurveBinder(nullptr);
     // The states let go of the clip with the component.
     DestroyObject(m_Animation);

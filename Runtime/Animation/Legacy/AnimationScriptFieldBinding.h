@@ -8,9 +8,10 @@
 //
 //     SetAnimationGenericCurveBinder(&BindScriptFieldCurve);   // the animation module does this
 //
-// The bound address lies inside the managed instance, which the behaviour's handle keeps alive
-// and in place (the collector does not move objects); the bound curve's target is the behaviour,
-// so its destruction makes the component bind again before the next write.
+// The bound curve holds the field and writes through a custom binding that asks the behaviour
+// for its instance and class at each write (an instance replaced since the bind, or a class
+// without the field, is skipped); its target is the behaviour, so the behaviour's destruction
+// makes the component bind again before the next write.
 #include "Runtime/Core/Containers/String.h"
 
 class MonoScript;
