@@ -605,11 +605,6 @@ TEST_F(AnimatedSceneTest, CurvesOnDestroyedTargetsAreSkippedAndTheRestPlays)
 
 namespace
 {
-// The offset of the first run of bytes in the file, or npos.
-size_t FindBytes(const std::string& file, const std::string& bytes)
-{
-    return file.find(bytes);
-}
 std::string LittleEndian32(uint32_t value)
 {
     std::string bytes(4, '\0');
@@ -637,17 +632,15 @@ TEST_F(AnimatedSceneTest, DamagedClipListsAndEventsAreReportedAndTheSceneRunsOn)
     {
         const char* what;
         const char* file;
-        std::string (*find)();            // the bytes to look for
-        std::string (*replacement)();     // what their first four bytes become
-        const char* mismatch;             // the size mismatch the read reports
+        std::string found;         // the bytes to look for
+        std::string replacement;   // what their first four bytes become
+        const char* mismatch;      // the size mismatch the read reports
     };
     const Case cases[] = {
         {"a clip list of 2^31 entries", "level0",
-         [] { return LittleEndian32(3) + LittleEndian32(1) + std::string("\x02\0\0\0\0\0\0\0", 8); },
-         [] { return LittleEndian32(0x80000000u); },
+         LittleEndian32(3) + LittleEndian32(1) + std::string("\x02\0\0\0\0\0\0\0", 8), LittleEndian32(0x80000000u),
          "Mismatched serialization in the builtin class 'Animation'. (Read 32 bytes but expected 80 bytes)"},
-        {"an unterminated event name", "sharedassets0.assets", [] { return LittleEndian32(5) + "Bowed"; },
-         [] { return LittleEndian32(0x7FFFFFF0u); },
+        {"an unterminated event name", "sharedassets0.assets", LittleEndian32(5) + "Bowed", LittleEndian32(0x7FFFFFF0u),
          "Mismatched serialization in the builtin class 'AnimationClip'. (Read 2036 bytes but expected 2076 bytes)"},
     };
     for (const Case& c : cases)
@@ -657,10 +650,10 @@ TEST_F(AnimatedSceneTest, DamagedClipListsAndEventsAreReportedAndTheSceneRunsOn)
         WriteBundle(kAnimatedScene);
         const core::string path = m_Bundle.Data(c.file);
         std::string bytes = ReadWholeFile(path);
-        const size_t at = FindBytes(bytes, c.find());
+        const size_t at = bytes.find(c.found);
         ASSERT_NE(at, std::string::npos);
-        ASSERT_EQ(FindBytes(bytes.substr(at + 1), c.find()), std::string::npos) << "one place only";
-        bytes.replace(at, 4, c.replacement());
+        ASSERT_EQ(bytes.find(c.found, at + 1), std::string::npos) << "one place only";
+        bytes.replace(at, 4, c.replacement);
         WriteWholeFile(path, bytes);
         LogCapture log;
         LoadLevel0();
