@@ -60,6 +60,14 @@ run_bundle(unknown-class 0 "Assertion failed"
            "Transform component could not be found on game object. Adding one!"
            "-> first scene loaded; " "-> ran 20 frames")
 
+# An animation component whose clip list claims 2^31 entries is reported as a damaged file; the
+# component loads without clips and the player runs on.
+make_bundle(animation-clip-count)
+write_scene(animation-clip-count animation-clip-count.txt level0)
+run_bundle(animation-clip-count 0 "AddressSanitizer"
+           "The file '${WORK}/animation-clip-count/Data/level0' is corrupted! Remove it and launch vexra again!\n[Position out of bounds!]"
+           "-> first scene loaded; " "-> ran 20 frames")
+
 # The data folder packed into the player data archive runs as the unpacked one does.
 make_bundle(archive-only)
 file(RENAME ${WORK}/archive-only/Data ${WORK}/archive-only/Unpacked)

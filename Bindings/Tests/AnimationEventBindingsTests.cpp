@@ -1,11 +1,16 @@
 // Animation events reach script behaviours: the argument each parameter type gets, the
-// signature error, and the behaviours that still run after one fails.
+// signature error, and the behaviours that still run after one fails; and float curves write the
+// float and bool fields of script behaviours.
 #include "Bindings/Tests/BindingsTestFixture.h"
 #include "Runtime/Animation/Legacy/Animation.h"
+#include "Runtime/Animation/Legacy/AnimationClip.h"
+#include "Runtime/Animation/Legacy/AnimationCurveBinding.h"
 #include "Runtime/Animation/Legacy/AnimationCurveRecords.h"
+#include "Runtime/Animation/Legacy/AnimationScriptFieldBinding.h"
 #include "Runtime/Animation/Legacy/AnimationEvents.h"
 #include "Runtime/Core/Containers/Format.h"
 #include "Runtime/Mono/MonoBehaviour.h"
+#include "Runtime/Objects/ObjectDestruction.h"
 
 #include <string>
 
@@ -34,12 +39,22 @@ public:
     void Pair() { gEventCalls.push_back("Other Pair"); }
     CV_CLASS(OtherReceiver, VexraEngine::MonoBehaviour, CV_METHODS(Pair));
 };
+class Dial final : public VexraEngine::MonoBehaviour
+{
+public:
+    float level = 0.0f;
+    bool lit = false;
+    int32_t count = 0;
+    float shadow = 0.0f;
+    CV_CLASS(Dial, VexraEngine::MonoBehaviour, CV_SERIALIZED(level, lit, count), CV_NONSERIALIZED(shadow));
+};
 }  // namespace Probe
 
 void RegisterAnimationEventTestScripts(cv::Image* image)
 {
     cv::RegisterClass<Probe::EventReceiver>(image);
     cv::RegisterClass<Probe::OtherReceiver>(image);
+    cv::RegisterClass<Probe::Dial>(image);
 }
 
 namespace
@@ -133,5 +148,62 @@ TEST_F(AnimationEventBindingsTest, AWrongSignatureIsReportedAndTheOtherBehaviour
         else
             EXPECT_TRUE(Probe::gEventCalls.empty());
     }
+}
+
+// Script-field curves find the first behaviour with a stored float or bool field of the name;
+// int fields, fields serialization skips and unknown names bind nothing.
+TEST_F(AnimationEventBindingsTest, FloatCurvesWriteTheStoredFloatAndBoolFieldsOfScriptBehaviours)
+{
+    SetAnimationGenericCurveBinder(&BindScriptFieldCurve);
+    AddScript(*m_Object, Probe::Dial::StaticClass());
+    AnimationClip* clip = Object::Produce<AnimationClip>();
+    clip->SetName("Dial");
+    clip->SetLegacy(true);
+    clip->SetWrapMode(2);
+    const std::pair<const char*, float> curves[] = {{"level", 2.5f}, {"lit", 0.5f}, {"count", 7.0f},
+                                                     {"shadow", 3.0f}, {"missing", 1.0f}};
+    for (auto [attribute, value] : curves)
+    {
+        FloatCurve curve;
+        curve.attribute = attribute;
+        curve.classID = ResolveStoredClassID(114);
+        curve.curve.AddKey(Keyframe(0.0f, value));
+        curve.curve.AddKey(Keyframe(1.0f, value));
+        clip->GetFloatCurves().push_back(curve);
+    }
+    clip->AwakeFromLoad(kDefaultAwakeFromLoad);
+    m_Animation->AddClip(*clip);
+    m_Animation->Play("Dial", kPlayStopSameLayer);
+    m_Animation->Sample();
+
+    Probe::Dial* dial = nullptr;
+    for (size_t i = 0; i < m_Object->GetComponentCount(); ++i)
+        if (m_Object->GetComponentAtIndex(i).Is<MonoBehaviour>())
+            if (auto* d = dynamic_cast<Probe::Dial*>(
+                    static_cast<MonoBehaviour&>(m_Object->GetComponentAtIndex(i)).GetInstance()))
+                dial = d;
+    ASSERT_NE(dial, nullptr);
+    EXPECT_EQ(dial->level, 2.5f);
+    EXPECT_TRUE(dial->lit);
+    EXPECT_EQ(dial->count, 0);
+    EXPECT_EQ(dial->shadow, 0.0f);
+    const auto& bound = m_Animation->GetBoundCurves();
+    ASSERT_EQ(bound.size(), 5u);
+    const uint32_t kinds[] = {kBoundFloat, kBoundBool, kBoundNone, kBoundNone, kBoundNone};
+    for (size_t i = 0; i < 5; ++i)
+        EXPECT_EQ(bound[i].kind, kinds[i]) << curves[i].first;
+
+    // A behaviour that runs another script since the bind is not written through the old field.
+    MonoBehaviour& behaviour = static_cast<MonoBehaviour&>(*bound[0].target);
+    behaviour.SetScriptClass(Probe::OtherReceiver::StaticClass());
+    ASSERT_NE(behaviour.GetInstance(), static_cast<ScriptingObject*>(dial));
+    dial->level = -1.0f;
+    m_Animation->Sample();
+    EXPECT_EQ(dial->level, -1.0f);
+    SetAnimationGenericCurveBinder(nullptr);
+    // The states let go of the clip with the component.
+    DestroyObject(m_Animation);
+    m_Animation = nullptr;
+    Object::Delete(clip);
 }
 }  // namespace

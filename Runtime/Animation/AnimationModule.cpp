@@ -4,6 +4,7 @@
 
 #include "Runtime/Animation/Legacy/Animation.h"
 #include "Runtime/Animation/Legacy/AnimationClip.h"
+#include "Runtime/Animation/Legacy/AnimationScriptFieldBinding.h"
 #include "Runtime/Animation/Legacy/AnimationState.h"
 #include "Runtime/Animation/Legacy/AnimationStateNetworkProvider.h"
 #include "Runtime/Core/Allocator/MemoryManager.h"
@@ -119,6 +120,7 @@ void InitializeAnimationModule()
     AnimationClip::SetClipChangedHook(&AnimationState::OnClipChanged);
     gLists = VEXRA_NEW(AnimationUpdateLists, MemLabel::Animation)();
     SetAnimationModuleHooks(&kHooks);
+    SetAnimationGenericCurveBinder(&BindScriptFieldCurve);
     gProvider = VEXRA_NEW(AnimationStateNetworkProvider, MemLabel::Animation)();
     SetIAnimationStateNetworkProvider(gProvider);
     RegisterAnimationFieldRenames();
@@ -135,6 +137,7 @@ void CleanupAnimationModule()
         while (head->next != head)
             Unlink(*head->next);
     SetAnimationModuleHooks(nullptr);
+    SetAnimationGenericCurveBinder(nullptr);
     VEXRA_DELETE(gLists, MemLabel::Animation);
     gLists = nullptr;
     SetIAnimationStateNetworkProvider(nullptr);

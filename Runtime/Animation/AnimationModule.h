@@ -1,7 +1,8 @@
 #pragma once
 // The animation module: the update lists of the legacy Animation components and their two
-// player-loop stages, the network state provider, the clip-change hook, the stored-field renames,
-// and the module's table of managed classes.
+// player-loop stages, the network state provider, the clip-change hook, the binder of script-field
+// curves (Legacy/AnimationScriptFieldBinding.h), the stored-field renames, and the module's table
+// of managed classes.
 //
 //     InitializeAnimationModule();                         // module start-up
 //     SetAnimationStageQueries(&GetFramePlayingFlag);      // by the player (above this area)

@@ -266,6 +266,16 @@ void AnimationClip::InvalidateRange()
 {
     m_RangeStart = kInfinity;
     m_RangeEnd = -kInfinity;
+    // The cached binding keys go with it: paths or attributes may have been edited. Rotation
+    // curves still held as stored bytes get their keys when they are expanded.
+    if (!m_StoredRotationCurvesPending.load(std::memory_order_acquire))
+        for (QuaternionCurve& c : m_RotationCurves)
+            c.curveIDHash = 0;
+    for (Vector3Curves* curves : {&m_EulerCurves, &m_PositionCurves, &m_ScaleCurves})
+        for (Vector3Curve& c : *curves)
+            c.curveIDHash = 0;
+    for (FloatCurve& c : m_FloatCurves)
+        c.curveIDHash = 0;
 }
 
 void AnimationClip::GetRange(float& start, float& end)
@@ -534,11 +544,14 @@ void AnimationClip::Transfer(TransferFunction& transfer)
     }
     bool sizeRefused = false;
     orvane::animation::TransferMuscleClip(transfer, m_MuscleClip, m_MuscleClipSize, m_BlobAllocator, sizeRefused);
+    // Whether the muscle clip's own data ended early: data damaged after it (bindings, events)
+    // says nothing about the muscle clip.
+    const bool muscleClipCut = transfer.IsReading() && TransferHasFailed(transfer);
     transfer.Transfer(m_ClipBindingConstant, "m_ClipBindingConstant");
     transfer.Transfer(m_Events, "m_Events", kHideInEditorMask);
     if (transfer.IsReading())
     {
-        CheckMuscleClipAfterRead(sizeRefused, TransferHasFailed(transfer));
+        CheckMuscleClipAfterRead(sizeRefused, muscleClipCut);
         InvalidateRange();
     }
 }

@@ -1,5 +1,6 @@
 #include "Runtime/Animation/Legacy/AnimationClipSource.h"
 
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <sstream>
@@ -267,6 +268,15 @@ bool ReadAnimationClipSource(const std::vector<std::pair<int, std::string>>& lin
             event.functionName = w[2].c_str();
             event.data = Rest(line, 3).c_str();
             clip.GetEvents().push_back(event);
+        }
+        else if (op == "parameters" && n.size() == 2 && allNumbers)
+        {
+            if (clip.GetEvents().empty())
+                return fail("parameters before any event");
+            if (!(n[1] >= -2147483648.0 && n[1] <= 2147483647.0) || n[1] != std::floor(n[1]))
+                return fail("parameters take a float and an int");
+            clip.GetEvents().back().floatParameter = static_cast<float>(n[0]);
+            clip.GetEvents().back().intParameter = static_cast<int32_t>(n[1]);
         }
         else if (op == "muscle" && n.size() == 2 && allNumbers)
         {

@@ -12,6 +12,7 @@
 //     float 23 m_Color.r Hips        # class id, attribute, path (may be empty)
 //     pptr 212 m_Sprite Body         # object-reference curve; "pkey <time>" keys (null objects)
 //     event 0.5 Step left            # time, function, data (the rest)
+//       parameters 0.75 3            #   the float and int parameters of the event above
 //     muscle 0.2 1.2                 # a muscle clip of that range, then its data:
 //     loop 1                         #   loop time
 //     streamed 2                     #   streamed curve count; "frame <time> (<curve> c0 c1 c2 c3)..."

@@ -99,9 +99,13 @@ const ClassType* TransformClassType()
     return Transform::GetClassTypeStatic();
 }
 
-CurveID MakeCurveID(const core::string& path, const ClassType* type, const char* attribute, int32_t script)
+// The record's id, its hash taken once and kept in the record (0 is never a hash).
+CurveID MakeCurveID(const core::string& path, const ClassType* type, const char* attribute, int32_t script,
+                    uint32_t& cachedHash)
 {
-    return CurveID{&path, type, attribute, script, ComputeCurveIDHash(path, attribute)};
+    if (cachedHash == 0)
+        cachedHash = ComputeCurveIDHash(path, attribute);
+    return CurveID{&path, type, attribute, script, cachedHash};
 }
 
 template <class Curve>
@@ -118,16 +122,17 @@ bool HasUsableRange(const Curve& curve)
 template <class Visit>
 void ForEachClipCurve(AnimationClip& clip, Visit&& visit)
 {
-    for (const QuaternionCurve& c : clip.GetRotationCurves())
-        visit(MakeCurveID(c.path, TransformClassType(), "m_LocalRotation", 0), &c.curve, HasUsableRange(c.curve));
-    for (const Vector3Curve& c : clip.GetEulerCurves())
-        visit(MakeCurveID(c.path, TransformClassType(), "m_LocalEuler", 0), &c.curve, HasUsableRange(c.curve));
-    for (const Vector3Curve& c : clip.GetPositionCurves())
-        visit(MakeCurveID(c.path, TransformClassType(), "m_LocalPosition", 0), &c.curve, HasUsableRange(c.curve));
-    for (const Vector3Curve& c : clip.GetScaleCurves())
-        visit(MakeCurveID(c.path, TransformClassType(), "m_LocalScale", 0), &c.curve, HasUsableRange(c.curve));
-    for (const FloatCurve& c : clip.GetFloatCurves())
-        visit(MakeCurveID(c.path, c.classID, c.attribute.c_str(), c.script.GetInstanceID()), &c.curve,
+    auto transformCurves = [&](auto& curves, const char* attribute) {
+        for (auto& c : curves)
+            visit(MakeCurveID(c.path, TransformClassType(), attribute, 0, c.curveIDHash), &c.curve,
+                  HasUsableRange(c.curve));
+    };
+    transformCurves(clip.GetRotationCurves(), "m_LocalRotation");
+    transformCurves(clip.GetEulerCurves(), "m_LocalEuler");
+    transformCurves(clip.GetPositionCurves(), "m_LocalPosition");
+    transformCurves(clip.GetScaleCurves(), "m_LocalScale");
+    for (FloatCurve& c : clip.GetFloatCurves())
+        visit(MakeCurveID(c.path, c.classID, c.attribute.c_str(), c.script.GetInstanceID(), c.curveIDHash), &c.curve,
               HasUsableRange(c.curve));
 }
 

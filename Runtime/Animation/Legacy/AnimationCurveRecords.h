@@ -28,6 +28,8 @@ struct QuaternionCurve
 {
     AnimationCurveQuat curve{MemLabel::Animation};
     core::string path{MemLabel::Animation};
+    // Not stored: see FloatCurve::curveIDHash.
+    uint32_t curveIDHash = 0;
 
     static constexpr bool kMightContainPPtr = false;
     static const char* GetTypeString() { return "QuaternionCurve"; }
@@ -39,6 +41,8 @@ struct Vector3Curve
 {
     AnimationCurveVec3 curve{MemLabel::Animation};
     core::string path{MemLabel::Animation};
+    // Not stored: see FloatCurve::curveIDHash.
+    uint32_t curveIDHash = 0;
 
     static constexpr bool kMightContainPPtr = false;
     static const char* GetTypeString() { return "Vector3Curve"; }
@@ -53,6 +57,9 @@ struct FloatCurve
     core::string path{MemLabel::Animation};
     const ClassType* classID = nullptr;
     PPtr<MonoScript> script;
+    // Not stored: the binding key of path and attribute, taken by the first rebind that meets the
+    // record and kept until the clip's range is invalidated (a load, or code that edited curves).
+    uint32_t curveIDHash = 0;
 
     static const char* GetTypeString() { return "FloatCurve"; }
     template <class TransferFunction>

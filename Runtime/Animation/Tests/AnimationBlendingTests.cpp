@@ -158,6 +158,26 @@ TEST_F(AnimationBlendingTest, LayerWeightsTakeFromTheTopLayerDownAndSumToOne)
     }
 }
 
+// Each record keeps its binding key; a path edited after a bind takes effect at the clip's next
+// load, which lets the keys go with the range.
+TEST_F(AnimationBlendingTest, ACurveWhosePathWasEditedBindsItsNewPathAfterTheClipReloads)
+{
+    Animation& a = MakeCube();
+    AnimationClip& clip = ConstantClip("Move", "Bone1", "position", Vector3f(1, 2, 3));
+    a.AddClip(clip);
+    a.Play("Move", kPlayStopSameLayer);
+    Advance(a, 0.1);
+    ExpectNear(Bone("Bone1").GetLocalPosition(), Vector3f(1, 2, 3));
+    EXPECT_EQ(clip.GetPositionCurves()[0].curveIDHash, ComputeCurveIDHash(core::string("Bone1"), "m_LocalPosition"));
+
+    clip.GetPositionCurves()[0].path = "Bone1/Bone2";
+    Loaded(clip);
+    Advance(a, 0.1);
+    ExpectNear(Bone("Bone1/Bone2").GetLocalPosition(), Vector3f(1, 2, 3));
+    EXPECT_EQ(clip.GetPositionCurves()[0].curveIDHash,
+              ComputeCurveIDHash(core::string("Bone1/Bone2"), "m_LocalPosition"));
+}
+
 TEST_F(AnimationBlendingTest, PositionsRotationsAndScalesBlendByWeight)
 {
     Animation& a = MakeCube();

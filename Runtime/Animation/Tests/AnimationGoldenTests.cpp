@@ -5,12 +5,7 @@
 // VEXRA_WRITE_GOLDEN=1 writes the golden text from the run instead.
 #include <gtest/gtest.h>
 
-#include <cmath>
-#include <cstdio>
-#include <cstdlib>
-#include <fstream>
-#include <sstream>
-
+#include "Runtime/Animation/Tests/GoldenText.h"
 #include "Runtime/Animation/Tests/LegacyAnimationTestSupport.h"
 #include "Runtime/Core/Containers/Format.h"
 #include "Runtime/Core/Math/Rotations.h"
@@ -99,39 +94,6 @@ protected:
                       frame, p.x, p.y, p.z, q.x, q.y, q.z, q.w, r.x, r.y, r.z, r.w, s.x, s.y, s.z)
                    .c_str();
     }
-
-    // Same words; numbers within 1e-5.
-    static void ExpectSameText(const std::string& actual, const std::string& golden)
-    {
-        std::istringstream a(actual);
-        std::istringstream g(golden);
-        std::string la, lg;
-        int line = 0;
-        while (true)
-        {
-            const bool moreA = static_cast<bool>(std::getline(a, la));
-            const bool moreG = static_cast<bool>(std::getline(g, lg));
-            ++line;
-            ASSERT_EQ(moreA, moreG) << "line " << line;
-            if (!moreA)
-                return;
-            std::istringstream wa(la), wg(lg);
-            std::string x, y;
-            while (wa >> x)
-            {
-                ASSERT_TRUE(static_cast<bool>(wg >> y)) << "line " << line << ": " << la;
-                char* endX = nullptr;
-                char* endY = nullptr;
-                const double dx = std::strtod(x.c_str(), &endX);
-                const double dy = std::strtod(y.c_str(), &endY);
-                if (*endX == '\0' && *endY == '\0' && endX != x.c_str() && endY != y.c_str())
-                    ASSERT_NEAR(dx, dy, 1e-5) << "line " << line << ": " << la << " / " << lg;
-                else
-                    ASSERT_EQ(x, y) << "line " << line;
-            }
-            ASSERT_FALSE(static_cast<bool>(wg >> y)) << "line " << line;
-        }
-    }
 };
 
 TEST_F(AnimationGoldenTest, ACrossFadeAndAQueuedClipPlayAsTheGoldenTextSays)
@@ -154,15 +116,6 @@ TEST_F(AnimationGoldenTest, ACrossFadeAndAQueuedClipPlayAsTheGoldenTextSays)
     }
     s_OnEvent = nullptr;
 
-    if (const char* write = std::getenv("VEXRA_WRITE_GOLDEN"); write != nullptr && std::string(write) == "1")
-    {
-        std::ofstream(kGoldenPath) << log;
-        GTEST_SKIP() << "golden written";
-    }
-    std::ifstream file(kGoldenPath);
-    ASSERT_TRUE(file.good()) << kGoldenPath;
-    std::stringstream golden;
-    golden << file.rdbuf();
-    ExpectSameText(log, golden.str());
+    goldentext::ExpectMatchesFile(log, kGoldenPath);
 }
 }  // namespace

@@ -1,6 +1,7 @@
 // The bundle writer's native components: a scene source with a listener, a placed audio source
 // playing a WAV clip and an animation with text-sourced clips, written, loaded back and compared;
-// and the errors of bad component lines.
+// the errors of bad component lines; an animated scene played by the player loop against its
+// golden text; and damaged animation data in written scenes.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -11,24 +12,35 @@
 
 #include "Kits/FMOD/SoundBank.h"
 #include "Kits/FMOD/Tests/AudioFixtures.h"
+#include "Runtime/Animation/AnimationModule.h"
 #include "Runtime/Animation/Legacy/Animation.h"
 #include "Runtime/Animation/Legacy/AnimationClip.h"
+#include "Runtime/Animation/Legacy/AnimationCurveRecords.h"
+#include "Runtime/Animation/Legacy/AnimationEvents.h"
+#include "Runtime/Animation/Legacy/AnimationState.h"
+#include "Runtime/Animation/Tests/GoldenText.h"
 #include "Runtime/Audio/AudioClip.h"
 #include "Runtime/Audio/AudioListener.h"
 #include "Runtime/Audio/AudioManager.h"
 #include "Runtime/Audio/AudioModule.h"
 #include "Runtime/Audio/AudioSource.h"
 #include "Runtime/Audio/sound/SoundManager.h"
+#include "Runtime/Core/Containers/Format.h"
+#include "Runtime/Core/Startup/LogCapture.h"
 #include "Runtime/Core/Threads/Thread.h"
 #include "Runtime/Files/DirectoryUtility.h"
 #include "Runtime/Files/FileSystem.h"
 #include "Runtime/Files/FileUtilities.h"
+#include "Runtime/IMGUI/TimeManager.h"
 #include "Runtime/Core/Utilities/PathNameUtility.h"
 #include "Runtime/Objects/GameObject.h"
 #include "Runtime/Objects/ManagerContext.h"
 #include "Runtime/Objects/ObjectDestruction.h"
 #include "Runtime/Objects/Transform/Transform.h"
 #include "Runtime/Player/LoadSceneOperation.h"
+#include "Runtime/Player/ModuleCallbacks.h"
+#include "Runtime/Player/PlayerLoop.h"
+#include "Runtime/Player/PlayerModules.h"
 #include "Runtime/Player/PlayerDataFixture.h"
 #include "Runtime/Player/PreloadManager.h"
 #include "Runtime/Player/RuntimeSceneManager.h"
@@ -88,12 +100,7 @@ protected:
         if (m_EnteredData)
             GetFileSystem()->SetCurrentDirectory(m_PreviousDirectory);
         if (m_Loaded)
-        {
-            ReleasePreloadManager();
-            GetRuntimeSceneManager().UnloadAllScenes();
-            scenetest::DestroyAllObjectsForTest();
-            m_Bundle.Remove();
-        }
+            scenetest::UnloadWrittenBundle(m_Bundle);
         DeleteFileOrDirectory(core::string(m_Sources.c_str()));
         DestroyFileSystem();
         PlayerClassesTest::TearDown();
@@ -102,22 +109,25 @@ protected:
     // data folder, as the player runs (clips open their resource files relative to it).
     void WriteAndLoad(const std::string& level0, bool enterData = false)
     {
+        WriteBundle(level0);
+        LoadLevel0(enterData);
+    }
+    void WriteBundle(const std::string& level0)
+    {
         ASSERT_TRUE(WriteText(level0, m_Sources + "/level0.scene"));
         core::string error;
         m_Loaded = true;
         ASSERT_TRUE(m_Bundle.Create(core::string(m_Sources.c_str()), error)) << error.c_str();
+    }
+    void LoadLevel0(bool enterData = false)
+    {
         if (enterData)
         {
             ASSERT_TRUE(GetFileSystem()->SetCurrentDirectory(AppendPathName(m_Bundle.folder, core::string("Data")),
                                                              &m_PreviousDirectory));
             m_EnteredData = true;
         }
-        LoadSceneOperation* load = GetRuntimeSceneManager().LoadSceneAsync(
-            core::string("level0"), m_Bundle.Data("level0"), m_Bundle.Data("sharedassets0.assets"), 0, kSceneLoadSingle,
-            false);
-        scenetest::RunUntilDone(*load);
-        ASSERT_TRUE(load->IsDone());
-        load->Release();
+        ASSERT_TRUE(scenetest::LoadFirstScene(m_Bundle));
     }
     std::string WriteError(const std::string& level0)
     {
@@ -234,6 +244,8 @@ TEST_F(SceneComponentsTest, BadComponentLinesNameTheFileAndLine)
 {
     ASSERT_TRUE(WriteText("not a sound at all", m_Sources + "/noise.wav"));
     ASSERT_TRUE(WriteText("legacy 1\nposition\n  key zero 0 0 0\n", m_Sources + "/broken.clip"));
+    ASSERT_TRUE(WriteText("legacy 1\nparameters 0.5 1\n", m_Sources + "/early.clip"));
+    ASSERT_TRUE(WriteText("event 0 Hit\nparameters 0.5 1.5\n", m_Sources + "/fraction.clip"));
     struct Case
     {
         const char* level0;
@@ -261,6 +273,9 @@ TEST_F(SceneComponentsTest, BadComponentLinesNameTheFileAndLine)
         {"A\n+ Animation clip=\"broken.clip\"\n", "level0.scene line 2: broken.clip line 3: unknown or malformed clip statement"},
         {"A\n+ Animation clips=\"spin.clip,\"\n", "level0.scene line 2: cannot read the animation clip ''"},
         {"A\n+ Animation clip=\"tone.wav\"\n", "level0.scene line 2: tone.wav line 1: unknown or malformed clip statement"},
+        {"A\n+ Animation clip=\"early.clip\"\n", "level0.scene line 2: early.clip line 2: parameters before any event"},
+        {"A\n+ Animation clip=\"fraction.clip\"\n",
+         "level0.scene line 2: fraction.clip line 2: parameters take a float and an int"},
     };
     for (const Case& c : cases)
         EXPECT_EQ(WriteError(c.level0), c.error) << c.level0;
@@ -373,4 +388,290 @@ TEST_F(SceneComponentsTest, AWrittenSceneIsHeardWithRolloffDopplerAndAScheduledC
     SetGameManager(kAudioManager, nullptr);
     Object::Delete(audio);
     CleanupAudioModule();
+}
+
+namespace
+{
+// The animated scene: a cube with a three-bone chain and a flag child; its default clip "Idle"
+// loops (a position, a rotation, the flag's active flag, a script field and a material colour
+// that nothing here binds, two events), "Wave" plays once (scale and Euler rotation of the tip, a
+// position, an event) and "Bow" once (a position, an event).
+constexpr const char* kAnimatedScene = "Cube\n"
+                                       "+ Animation clip=\"idle.clip\" clips=\"wave.clip,bow.clip\"\n"
+                                       "Bone1 Cube @0,1,0\n"
+                                       "Bone2 Bone1\n"
+                                       "Bone3 Bone2\n"
+                                       "Flag Cube\n";
+constexpr const char* kIdleClip = "name Idle\n"
+                                  "legacy 1\n"
+                                  "wrapmode 2\n"
+                                  "position Bone1\n"
+                                  "  key 0    0 1 0      1 0 0   1 0 0\n"
+                                  "  key 0.5  0.5 1.2 0  0 0 0   0 0 0\n"
+                                  "  key 1    0 1 0      -1 0 0  -1 0 0\n"
+                                  "rotation Bone1/Bone2\n"
+                                  "  key 0    0 0 0 1\n"
+                                  "  key 0.5  0 0 0.29552 0.955336\n"
+                                  "  key 1    0 0 0.564642 0.825336\n"
+                                  "float 1 m_IsActive Flag\n"
+                                  "  key 0    1\n"
+                                  "  key 0.6  0\n"
+                                  "  key 1    0\n"
+                                  "float 114 speed\n"
+                                  "  key 0  45\n"
+                                  "  key 1  90\n"
+                                  "float 23 _Color.r\n"
+                                  "  key 0  1\n"
+                                  "  key 1  0\n"
+                                  "event 0 Land left\n"
+                                  "event 0.5 Step\n"
+                                  "  parameters 0.25 1\n";
+constexpr const char* kWaveClip = "name Wave\n"
+                                  "legacy 1\n"
+                                  "wrapmode 1\n"
+                                  "scale Bone1/Bone2/Bone3\n"
+                                  "  key 0  1 1 1  0.5 0.5 0.5  0.5 0.5 0.5\n"
+                                  "  key 2  2 2 2  0.5 0.5 0.5  0.5 0.5 0.5\n"
+                                  "euler Bone1/Bone2/Bone3\n"
+                                  "  key 0  0 0 30   0 45 0  0 45 0\n"
+                                  "  key 2  0 90 30  0 45 0  0 45 0\n"
+                                  "position Bone1\n"
+                                  "  key 0  0 1 0  0 0.5 0  0 0.5 0\n"
+                                  "  key 2  0 2 0  0 0.5 0  0 0.5 0\n"
+                                  "event 1 Wave\n"
+                                  "  parameters 0.75 0\n";
+constexpr const char* kBowClip = "legacy 1\n"
+                                 "wrapmode 1\n"
+                                 "position Bone1\n"
+                                 "  key 0  0 2 0    0 -1.5 1  0 -1.5 1\n"
+                                 "  key 1  0 0.5 1  0 -1.5 1  0 -1.5 1\n"
+                                 "event 1 Bowed deep\n"
+                                 "  parameters 2.5 3\n";
+
+double s_Clock = 0.0;
+double FakeClock()
+{
+    return s_Clock;
+}
+void TimeStage()
+{
+    TimeManagerServices::Update();
+}
+
+std::string* s_EventLog = nullptr;
+int s_EventFrame = 0;
+void LogEvent(const AnimationEvent& event, GameObject& gameObject, AnimationState* state)
+{
+    *s_EventLog += Format("frame %d event %s on %s state '%s' data '%s' float %.6f int %d\n", s_EventFrame,
+                          event.functionName.c_str(), gameObject.GetName(), state != nullptr ? state->GetName().c_str() : "",
+                          event.data.c_str(), event.floatParameter, event.intParameter)
+                       .c_str();
+}
+
+// The player loop with its time stage and the player's animation module only (slots 0, 39, 61),
+// on a clock that advances 1/30 s a frame.
+class AnimatedSceneTest : public SceneComponentsTest
+{
+protected:
+    void SetUp() override
+    {
+        SceneComponentsTest::SetUp();
+        ASSERT_TRUE(WriteText(kIdleClip, m_Sources + "/idle.clip"));
+        ASSERT_TRUE(WriteText(kWaveClip, m_Sources + "/wave.clip"));
+        ASSERT_TRUE(WriteText(kBowClip, m_Sources + "/bow.clip"));
+        PlayerLoopStages::ClearAllSlots();
+        const PlayerModuleEntry* entries = GetPlayerModuleEntries();
+        for (int32_t i = 0; i < kPlayerModuleCount; ++i)
+            if (std::strcmp(entries[i].name, "Animation") == 0)
+                entries[i].registration(m_Modules);
+        m_Modules.moduleInitialize.Invoke();
+        PlayerLoopSlots[0] = &TimeStage;
+        s_Clock = 0.0;
+        TimeManager::SetClock(&FakeClock);
+        m_Time = Object::Produce<TimeManager>();
+        m_Time->Reset();
+        SetGameManager(kTimeManager, m_Time);
+        m_Time->ResetTime(true);
+        s_EventLog = &m_Events;
+        SetAnimationEventDispatcher(&LogEvent);
+    }
+    void TearDown() override
+    {
+        SetAnimationEventDispatcher(nullptr);
+        s_EventLog = nullptr;
+        SceneComponentsTest::TearDown();
+        m_Modules.moduleCleanup.Invoke();
+        PlayerLoopStages::ClearAllSlots();
+        SetGameManager(kTimeManager, nullptr);
+        Object::Delete(m_Time);
+        TimeManager::SetClock(nullptr);
+    }
+    void Frame()
+    {
+        s_Clock += 1.0 / 30.0;
+        PlayerLoop();
+    }
+    Transform& Find(const char* name) { return *static_cast<Transform*>(FindByName(name)->GetTransform()); }
+    std::string IdlePose()
+    {
+        const Vector3f p = Find("Bone1").GetLocalPosition();
+        const Quaternionf q = Find("Bone2").GetLocalRotation();
+        return Format("pos %.6f %.6f %.6f rot %.6f %.6f %.6f %.6f", p.x, p.y, p.z, q.x, q.y, q.z, q.w).c_str();
+    }
+    std::string Pose()
+    {
+        const Quaternionf r = Find("Bone3").GetLocalRotation();
+        const Vector3f s = Find("Bone3").GetLocalScale();
+        return IdlePose() + Format(" tip %.6f %.6f %.6f %.6f scale %.6f %.6f %.6f flag %d", r.x, r.y, r.z, r.w, s.x,
+                                   s.y, s.z, FindByName("Flag")->IsActive() ? 1 : 0)
+                                .c_str();
+    }
+
+    ModuleCallbacks m_Modules;
+    TimeManager* m_Time = nullptr;
+    std::string m_Events;
+};
+}  // namespace
+
+// The cube plays its default loop clip from the scene, cross-fades to "Wave" at frame 30 and
+// queues "Bow"; poses and events of every frame match the golden text, and sampling "Idle" at the
+// times frames passed gives those frames' poses.
+TEST_F(AnimatedSceneTest, AWrittenSceneCrossFadesAndQueuesAsTheGoldenTextSays)
+{
+    // The first frame runs before the load, as in the player: the component starts its default
+    // clip while the frame plays.
+    Frame();
+    WriteAndLoad(kAnimatedScene);
+    Animation* animation = FindByName("Cube")->QueryComponent<Animation>();
+    ASSERT_NE(animation, nullptr);
+    ASSERT_EQ(CountLinkedAnimations(false), 1);
+    ASSERT_TRUE(animation->IsPlaying("Idle"));
+    ASSERT_EQ(animation->GetClipCount(), 3u);
+    ASSERT_NE(animation->GetState("bow"), nullptr) << "a clip source without a name is named after its file";
+
+    std::string log;
+    std::vector<std::pair<double, std::string>> idleFrames;
+    for (s_EventFrame = 1; s_EventFrame <= 120; ++s_EventFrame)
+    {
+        if (s_EventFrame == 30)
+        {
+            animation->CrossFade("Wave", 0.3f, kPlayStopSameLayer);
+            animation->PlayQueued("bow", kQueueCompleteOthers, kPlayStopSameLayer);
+        }
+        Frame();
+        if (s_EventFrame == 10 || s_EventFrame == 20)
+            idleFrames.emplace_back(animation->GetState("Idle")->GetTime(), IdlePose());
+        log += m_Events + Format("frame %d %s\n", s_EventFrame, Pose().c_str()).c_str();
+        m_Events.clear();
+    }
+    goldentext::ExpectMatchesFile(log, VEXRA_SOURCE_DIR "/Runtime/Player/Tests/Golden/AnimatedScene.txt");
+
+    // Sample writes the pose of a time without advancing.
+    animation->Stop();
+    AnimationState& idle = *animation->GetState("Idle");
+    for (const auto& [time, pose] : idleFrames)
+    {
+        idle.SetEnabled(true, m_Time->GetCurTime());
+        idle.SetWeight(1.0f);
+        idle.SetTime(time);
+        animation->Sample();
+        goldentext::ExpectSameText(IdlePose(), pose);
+        idle.SetEnabled(false, m_Time->GetCurTime());
+    }
+}
+
+// Curves whose targets were destroyed bind again and skip them; the others still play.
+TEST_F(AnimatedSceneTest, CurvesOnDestroyedTargetsAreSkippedAndTheRestPlays)
+{
+    Frame();
+    WriteAndLoad(kAnimatedScene);
+    Animation* animation = FindByName("Cube")->QueryComponent<Animation>();
+    ASSERT_NE(animation, nullptr);
+    animation->Play("Wave", kPlayStopSameLayer);
+    Frame();
+    LogCapture log;
+    DestroyObject(FindByName("Bone3"));
+    DestroyObject(FindByName("Flag"));
+    const Vector3f before = Find("Bone1").GetLocalPosition();
+    for (int i = 0; i < 5; ++i)
+        Frame();
+    EXPECT_GT(Find("Bone1").GetLocalPosition().y, before.y + 0.05f);
+    animation->CrossFade("Idle", 0.2f, kPlayStopSameLayer);
+    for (int i = 0; i < 10; ++i)
+        Frame();
+    EXPECT_EQ(log.Count(), 0u);
+    EXPECT_TRUE(animation->IsPlaying("Idle"));
+}
+
+namespace
+{
+std::string LittleEndian32(uint32_t value)
+{
+    std::string bytes(4, '\0');
+    for (int i = 0; i < 4; ++i)
+        bytes[i] = static_cast<char>(value >> (8 * i));
+    return bytes;
+}
+std::string ReadWholeFile(const core::string& path)
+{
+    core::string bytes;
+    EXPECT_TRUE(ReadStringFromFile(&bytes, path));
+    return std::string(bytes.c_str(), bytes.size());
+}
+void WriteWholeFile(const core::string& path, const std::string& bytes)
+{
+    ASSERT_TRUE(WriteBytesToFile(bytes.data(), bytes.size(), path));
+}
+}  // namespace
+
+// Damaged animation data in written scenes: a clip list claiming 2^31 entries and an event whose
+// function name runs past the end of its clip. Each load reports the damage and the player runs on.
+TEST_F(AnimatedSceneTest, DamagedClipListsAndEventsAreReportedAndTheSceneRunsOn)
+{
+    struct Case
+    {
+        const char* what;
+        const char* file;
+        std::string found;         // the bytes to look for
+        std::string replacement;   // what their first four bytes become
+        const char* mismatch;      // the size mismatch the read reports
+    };
+    const Case cases[] = {
+        {"a clip list of 2^31 entries", "level0",
+         LittleEndian32(3) + LittleEndian32(1) + std::string("\x02\0\0\0\0\0\0\0", 8), LittleEndian32(0x80000000u),
+         "Mismatched serialization in the builtin class 'Animation'. (Read 32 bytes but expected 80 bytes)"},
+        {"an unterminated event name", "sharedassets0.assets", LittleEndian32(5) + "Bowed", LittleEndian32(0x7FFFFFF0u),
+         "Mismatched serialization in the builtin class 'AnimationClip'. (Read 2036 bytes but expected 2076 bytes)"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        Frame();
+        WriteBundle(kAnimatedScene);
+        const core::string path = m_Bundle.Data(c.file);
+        std::string bytes = ReadWholeFile(path);
+        const size_t at = bytes.find(c.found);
+        ASSERT_NE(at, std::string::npos);
+        ASSERT_EQ(bytes.find(c.found, at + 1), std::string::npos) << "one place only";
+        bytes.replace(at, 4, c.replacement);
+        WriteWholeFile(path, bytes);
+        LogCapture log;
+        LoadLevel0();
+        EXPECT_TRUE(log.Contains(Format("The file '%s' is corrupted! Remove it and launch vexra again!\n"
+                                        "[Position out of bounds!]",
+                                        path.c_str())
+                                     .c_str()));
+        EXPECT_TRUE(log.Contains(c.mismatch)) << log.Console();
+        for (const CapturedMessage& m : log.Messages())
+            EXPECT_EQ(m.message.find("damaged muscle clip"), std::string::npos) << m.message;
+        GameObject* cube = FindByName("Cube");
+        ASSERT_NE(cube, nullptr);
+        Animation* animation = cube->QueryComponent<Animation>();
+        ASSERT_NE(animation, nullptr);
+        EXPECT_LE(animation->GetClipCount(), 3u);
+        animation->Play("Wave", kPlayStopSameLayer);
+        for (int i = 0; i < 5; ++i)
+            Frame();
+        scenetest::UnloadWrittenBundle(m_Bundle);
+    }
 }

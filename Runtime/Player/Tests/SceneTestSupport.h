@@ -1,6 +1,7 @@
 #pragma once
-// Scene tests' helpers: finding a loaded game object by name, running a load to its end, and
-// destroying what the loads gave so that the next test's persistent manager starts clean.
+// Scene tests' helpers: finding a loaded game object by name, running a load to its end,
+// destroying what the loads gave so that the next test's persistent manager starts clean, and
+// loading the first scene of a written bundle and letting go of it again.
 #include <cstring>
 
 #include "Runtime/Core/Threads/Thread.h"
@@ -9,7 +10,9 @@
 #include "Runtime/Objects/ManagerContext.h"
 #include "Runtime/Objects/ObjectDestruction.h"
 #include "Runtime/Player/LoadSceneOperation.h"
+#include "Runtime/Player/PlayerDataFixture.h"
 #include "Runtime/Player/PreloadManager.h"
+#include "Runtime/Player/RuntimeSceneManager.h"
 
 namespace scenetest
 {
@@ -52,5 +55,26 @@ inline void DestroyAllObjectsForTest()
     for (Object* object : objects)
         if (object->IsPersistent() || object->Is<LevelGameManager>())
             Object::Delete(object);
+}
+
+// Loads "level0" of a written bundle (with "sharedassets0.assets") as the only scene, to its end;
+// false when the load did not finish.
+inline bool LoadFirstScene(const SampleBundleFolder& bundle)
+{
+    LoadSceneOperation* load = GetRuntimeSceneManager().LoadSceneAsync(
+        core::string("level0"), bundle.Data("level0"), bundle.Data("sharedassets0.assets"), 0, kSceneLoadSingle, false);
+    RunUntilDone(*load);
+    const bool done = load->IsDone();
+    load->Release();
+    return done;
+}
+
+// Everything the loads from a written bundle made goes, then the bundle.
+inline void UnloadWrittenBundle(SampleBundleFolder& bundle)
+{
+    ReleasePreloadManager();
+    GetRuntimeSceneManager().UnloadAllScenes();
+    DestroyAllObjectsForTest();
+    bundle.Remove();
 }
 }  // namespace scenetest
