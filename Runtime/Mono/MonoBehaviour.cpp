@@ -78,8 +78,19 @@ bool CanHandleScriptMessage(Object* receiver, int32_t messageIndex, MessageData&
 }
 }  // namespace
 
+namespace
+{
+// The update lists' report of an exception raised by a direct update call, logged as the
+// behaviour's own call logs it.
+void LogDirectUpdateFailure(Behaviour* behaviour, System::Exception* exception)
+{
+    Scripting::LogException(exception, behaviour->GetInstanceID(), nullptr);
+}
+}  // namespace
+
 void MonoBehaviour::InitializeClass()
 {
+    SetBehaviourDirectCallFailure(&LogDirectUpdateFailure);
     MessageHandler::Get().SetScriptMessageHandler(GetClassTypeStatic(), &HandleScriptMessage, &CanHandleScriptMessage);
 }
 
@@ -328,6 +339,7 @@ void MonoBehaviour::Rebuild(ScriptingClassPtr klass, ScriptingObject* instance)
 
 void MonoBehaviour::ReleaseInstanceState()
 {
+    ClearDirectUpdateCalls();
     if (GetInstance() != nullptr)
     {
         Scripting::SetNativePointerOfWrapper(GetInstance(), nullptr);
@@ -469,6 +481,8 @@ __attribute__((always_inline)) inline void MonoBehaviour::CallUpdateMethod(int32
         const cv::Invoker direct = cache->directUpdateInvokers[index];
         if (!IsGameObjectActive())
             return;
+        // The update list calls the entry itself from now on, while nothing it depends on changes.
+        UpdateNode(index).SetDirectCall(static_cast<ScriptingObject*>(handle.object), direct, GetGameObjectPtr());
         ScriptingExceptionPtr exception = nullptr;
         void* none[1] = {nullptr};
         direct(static_cast<ScriptingObject*>(handle.object), none, &exception);
@@ -477,6 +491,24 @@ __attribute__((always_inline)) inline void MonoBehaviour::CallUpdateMethod(int32
         return;
     }
     CallUpdateMethodGeneral(index);
+}
+
+BehaviourListNode& MonoBehaviour::UpdateNode(int32_t index)
+{
+    return index == kUpdate ? m_UpdateNode : index == kFixedUpdate ? m_FixedUpdateNode : m_LateUpdateNode;
+}
+
+void MonoBehaviour::ClearDirectUpdateCalls()
+{
+    m_UpdateNode.ClearDirectCall();
+    m_FixedUpdateNode.ClearDirectCall();
+    m_LateUpdateNode.ClearDirectCall();
+}
+
+void MonoBehaviour::SetCachedScriptingObject(ScriptingObjectPtr wrapper)
+{
+    ClearDirectUpdateCalls();
+    Super::SetCachedScriptingObject(wrapper);
 }
 
 // The update call in every other state: Start still to run, an instance held otherwise, an entry

@@ -51,6 +51,7 @@ public:
     void LateUpdate() override;
     void AddToManager() override;
     void RemoveFromManager() override;
+    void SetCachedScriptingObject(ScriptingObjectPtr wrapper) override;
 
     // --- Binding ---
     void SetScript(int32_t scriptInstanceID, ScriptingObject* instance = nullptr);
@@ -145,6 +146,10 @@ private:
     void CallAwake();
     void CallUpdateMethod(int32_t index);
     void CallUpdateMethodGeneral(int32_t index);
+    // The list node of kUpdate, kFixedUpdate or kLateUpdate.
+    BehaviourListNode& UpdateNode(int32_t index);
+    // Called whenever the instance, the script or the method entries change.
+    void ClearDirectUpdateCalls();
     bool IsGameObjectActive() const;
     bool IsStateMachine() const { return m_ScriptCache != nullptr && m_ScriptCache->isStateMachineBehaviour != 0; }
 

@@ -49,7 +49,10 @@ void Append(BehaviourList& list, BehaviourListNode& node)
 {
     node.list = &list;
     node.index = static_cast<uint32_t>(list.items.size());
-    list.items.push_back(BehaviourList::Item{node.behaviour, &node});
+    BehaviourList::Item item;
+    item.behaviour = node.behaviour;
+    item.node = &node;
+    list.items.push_back(item);
 }
 
 void DeleteList(BehaviourList* list)
@@ -112,6 +115,8 @@ void Integrate(BehaviourList& main, BehaviourList& pending)
 // reads through it (its game object's active state and its script instance).
 constexpr uint32_t kFetchAhead = 8;
 constexpr uint32_t kFetchThroughAhead = 4;
+
+constinit BehaviourDirectCallFailure gDirectCallFailure = nullptr;
 }  // namespace
 
 void BehaviourListNode::RemoveFromList()
@@ -119,11 +124,33 @@ void BehaviourListNode::RemoveFromList()
     BehaviourList* owner = list;
     if (owner == nullptr)
         return;
-    owner->items[index] = BehaviourList::Item{nullptr, nullptr};
+    owner->items[index] = BehaviourList::Item{};
     ++owner->holes;
     list = nullptr;
     if (owner->innermost == nullptr && owner->holes > 32 && owner->holes * 2 > owner->items.size())
         Squeeze(*owner);
+}
+
+void BehaviourListNode::SetDirectCall(System::Object* target, BehaviourDirectEntry entry, const GameObject* gameObject)
+{
+    if (list == nullptr)
+        return;
+    BehaviourList::Item& item = list->items[index];
+    item.entry = entry;
+    item.target = target;
+    item.gameObject = gameObject;
+    item.gameObjectStamp = Component::GetGameObjectChangeCount();
+}
+
+void BehaviourListNode::ClearDirectCall()
+{
+    if (list != nullptr)
+        list->items[index].entry = nullptr;
+}
+
+void SetBehaviourDirectCallFailure(BehaviourDirectCallFailure failure)
+{
+    gDirectCallFailure = failure;
 }
 
 BaseBehaviourManager::BaseBehaviourManager() : m_Lists(stl_allocator<std::pair<const int32_t, Bucket>>(MemLabel::Manager))
@@ -171,24 +198,54 @@ void BaseBehaviourManager::CommonUpdate(Call call)
         while (walk.next < walk.end)
         {
             const uint32_t i = walk.next++;
+            // Read again for every place: a call may integrate nodes and so move the items.
             const BehaviourList::Item* items = list.items.data();
-            if (i + kFetchAhead < walk.end && items[i + kFetchAhead].behaviour != nullptr)
+            if (i + kFetchAhead < walk.end)
             {
-                const char* ahead = reinterpret_cast<const char*>(items[i + kFetchAhead].behaviour);
-                __builtin_prefetch(ahead);
-                __builtin_prefetch(ahead + 64);
+                const BehaviourList::Item& ahead = items[i + kFetchAhead];
+                if (ahead.entry != nullptr)
+                {
+                    // What the direct call reads: the game object's active state and the instance.
+                    ahead.gameObject->PrefetchActiveState();
+                    __builtin_prefetch(ahead.target);
+                }
+                else if (ahead.behaviour != nullptr)
+                {
+                    const char* memory = reinterpret_cast<const char*>(ahead.behaviour);
+                    __builtin_prefetch(memory);
+                    __builtin_prefetch(memory + 64);
+                }
             }
             if (i + kFetchThroughAhead < walk.end)
-                if (const Behaviour* near = items[i + kFetchThroughAhead].behaviour)
+            {
+                const BehaviourList::Item& near = items[i + kFetchThroughAhead];
+                if (near.entry == nullptr && near.behaviour != nullptr)
                 {
-                    if (const GameObject* gameObject = near->GetGameObjectPtr())
+                    if (const GameObject* gameObject = near.behaviour->GetGameObjectPtr())
                         gameObject->PrefetchActiveState();
-                    const ScriptingObjectHandle& handle = near->GetScriptingHandle();
+                    const ScriptingObjectHandle& handle = near.behaviour->GetScriptingHandle();
                     if (handle.kind == kScriptingHandleStrongCached && handle.object != nullptr)
                         __builtin_prefetch(handle.object);
                 }
-            if (Behaviour* behaviour = items[i].behaviour)
-                call(behaviour);
+            }
+            const BehaviourList::Item& item = items[i];
+            Behaviour* behaviour = item.behaviour;
+            if (behaviour == nullptr)
+                continue;
+            if (item.entry != nullptr && item.gameObjectStamp != Component::GetGameObjectChangeCount() &&
+                behaviour->GetGameObjectPtr() == item.gameObject)
+                item.node->SetDirectCall(item.target, item.entry, item.gameObject);
+            if (item.entry != nullptr && item.gameObjectStamp == Component::GetGameObjectChangeCount() &&
+                item.gameObject->IsActiveInHierarchy())
+            {
+                System::Exception* exception = nullptr;
+                void* none[1] = {nullptr};
+                item.entry(item.target, none, &exception);
+                if (exception != nullptr && gDirectCallFailure != nullptr)
+                    gDirectCallFailure(behaviour, exception);
+                continue;
+            }
+            call(behaviour);
         }
     }
 }

@@ -14,16 +14,40 @@
 // A list is an array of the behaviours in order: a removed node leaves a hole, squeezed out when
 // no walk of the list is under way, so a walk reads the behaviours one after another and asks for
 // the memory of those a few places ahead while it calls the current one. Main thread only.
+//
+// A node may carry a direct call: the managed instance and the method entry its behaviour's
+// update resolves to, with the game object it was resolved on. While the behaviour still sits on
+// that game object and the game object is active in the hierarchy, the walk calls the entry
+// itself instead of the behaviour's virtual update (the behaviour's own path makes every other
+// decision, and it sets the call again); an exception it raises goes to the handler installed with
+// SetBehaviourDirectCallFailure. The behaviour clears the call whenever its instance, script or
+// method entries change. Whether the behaviour still sits on that game object is known from the
+// components' game-object change count without reading the behaviour; only when the count moved
+// is the behaviour's game object compared.
 #include <cstdint>
 #include <map>
 
 #include "Runtime/Core/Containers/DynamicArray.h"
 #include "Runtime/Core/Containers/StlAllocator.h"
 
+namespace System
+{
+class Object;
+class Exception;
+}  // namespace System
+
+class GameObject;
+
 namespace Vexra
 {
 class Behaviour;
 struct BehaviourList;
+
+// A managed method entry: the instance, the argument pointers and the exception out-parameter.
+using BehaviourDirectEntry = System::Object* (*)(System::Object* self, void** args, System::Exception** exception);
+// Reports the exception a direct call raised, for the behaviour it was made for.
+using BehaviourDirectCallFailure = void (*)(Behaviour* behaviour, System::Exception* exception);
+void SetBehaviourDirectCallFailure(BehaviourDirectCallFailure failure);
 
 // The links of a circular doubly linked list; both null while the element is in no list.
 struct ListElement
@@ -54,6 +78,9 @@ struct BehaviourListNode
     bool IsInList() const { return list != nullptr; }
     // Leaves whatever list holds the node; nothing when it is in none.
     void RemoveFromList();
+    // Sets or clears the direct call of the node's place in its list (nothing when in none).
+    void SetDirectCall(System::Object* target, BehaviourDirectEntry entry, const GameObject* gameObject);
+    void ClearDirectCall();
 
     Behaviour* behaviour;
     BehaviourList* list = nullptr;
@@ -65,8 +92,13 @@ struct BehaviourList
 {
     struct Item
     {
-        Behaviour* behaviour;
-        BehaviourListNode* node;
+        Behaviour* behaviour = nullptr;
+        BehaviourListNode* node = nullptr;
+        // The direct call (entry null: none).
+        BehaviourDirectEntry entry = nullptr;
+        System::Object* target = nullptr;
+        const GameObject* gameObject = nullptr;
+        uint32_t gameObjectStamp = 0;   // the components' game-object change count it was checked at
     };
     // A walk under way: the next place it calls and where it stops. A walk started inside the
     // call of another walk of the same list sees only what that one has called so far (and what

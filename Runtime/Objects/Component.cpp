@@ -36,6 +36,8 @@ ClassRegistration Component::MakeRegistration(ClassID classID, bool isAbstract, 
 
 VEXRA_IMPLEMENT_OBJECT_VIRTUAL_TRANSFER(Component)
 
+std::atomic<uint32_t> Component::s_GameObjectChanges{0};
+
 Component::Component(MemoryLabel label, ObjectCreationMode mode) : Super(label, mode), m_GameObject(nullptr)
 {
 }

@@ -7,6 +7,7 @@
 // that exclude object links (kSkipObjectLinks). Component::Transfer is defined in GameObject.h
 // (it needs the complete GameObject): a derived class's .cpp includes GameObject.h before calling
 // Super::Transfer.
+#include <atomic>
 #include <cstdint>
 
 #include "Runtime/Objects/BaseObject.h"
@@ -53,7 +54,19 @@ public:
     GameObject& GetGameObject() const { return *m_GameObject; }
     bool IsAttached() const { return m_GameObject != nullptr; }
     // Only the game object's list operations set it.
-    void SetGameObjectInternal(GameObject* gameObject) { m_GameObject = gameObject; }
+    void SetGameObjectInternal(GameObject* gameObject)
+    {
+        if (m_GameObject != gameObject)
+        {
+            m_GameObject = gameObject;
+            NoteGameObjectChange();
+        }
+    }
+    // Counts the changes of any component's game object (set by the list operations or read by a
+    // transfer): while the count stays, every component keeps the game object it had, so a cache
+    // of a component's game object holds without reading the component.
+    static uint32_t GetGameObjectChangeCount() { return s_GameObjectChanges.load(std::memory_order_relaxed); }
+    static void NoteGameObjectChange() { s_GameObjectChanges.fetch_add(1, std::memory_order_relaxed); }
     int32_t GetGameObjectInstanceID() const;
 
     // Forwards to the game object (nothing when detached).
@@ -68,6 +81,7 @@ public:
 
 private:
     GameObject* m_GameObject;
+    static std::atomic<uint32_t> s_GameObjectChanges;
 };
 }  // namespace Vexra
 

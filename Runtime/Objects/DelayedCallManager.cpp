@@ -50,7 +50,8 @@ DelayedCallManager::DelayedCallManager(MemoryLabel label, ObjectCreationMode mod
       m_WalkEpoch(0),
       m_RunningID(0),
       m_RunningObject(nullptr),
-      m_RunningStamp(0)
+      m_RunningStamp(0),
+      m_RunningSlot(kNone)
 {
 }
 
@@ -87,6 +88,11 @@ uint32_t DelayedCallManager::AllocateSlot()
         index = static_cast<uint32_t>(m_Slots.size());
         m_Slots.push_back(Slot{});
     }
+    return ClaimSlot(index);
+}
+
+uint32_t DelayedCallManager::ClaimSlot(uint32_t index)
+{
     Slot& slot = m_Slots[index];
     slot.where = kDetached;
     slot.checked = 0;
@@ -94,6 +100,18 @@ uint32_t DelayedCallManager::AllocateSlot()
     slot.unmapStamp = 0;
     ++m_LiveCount;
     return index;
+}
+
+void DelayedCallManager::ReleaseRunningSlot()
+{
+    const uint32_t index = m_RunningSlot;
+    if (index == kNone)
+        return;
+    m_RunningSlot = kNone;
+    Slot& slot = m_Slots[index];
+    slot.where = kFree;
+    slot.nextFree = m_FreeHead;
+    m_FreeHead = index;
 }
 
 void DelayedCallManager::FreeSlot(uint32_t index)
@@ -316,7 +334,15 @@ void DelayedCallManager::CallDelayed(DelayedCallFunction call, int32_t objectIns
         base = clock.frameTime;
     else
         base = clock.currentTime;
-    const uint32_t index = AllocateSlot();
+    uint32_t index;
+    if (m_RunningSlot != kNone && objectInstanceID != 0 && objectInstanceID == m_RunningID)
+    {
+        // The running entry's slot, still allocated: taken as AllocateSlot would take it.
+        index = ClaimSlot(m_RunningSlot);
+        m_RunningSlot = kNone;
+    }
+    else
+        index = AllocateSlot();
     Slot& slot = m_Slots[index];
     DelayedCall& entry = slot.entry;
     entry.time = static_cast<double>(delay) + base;
@@ -557,16 +583,24 @@ void DelayedCallManager::Update(uint32_t modeMask)
         int32_t runningID;
         Object* runningObject;
         uint64_t runningStamp;
+        uint32_t runningSlot;
         explicit WalkScope(DelayedCallManager& m)
-            : manager(m), runningID(m.m_RunningID), runningObject(m.m_RunningObject), runningStamp(m.m_RunningStamp)
+            : manager(m),
+              runningID(m.m_RunningID),
+              runningObject(m.m_RunningObject),
+              runningStamp(m.m_RunningStamp),
+              runningSlot(m.m_RunningSlot)
         {
             ++manager.m_WalkDepth;
+            manager.m_RunningSlot = kNone;
         }
         ~WalkScope()
         {
+            manager.ReleaseRunningSlot();
             manager.m_RunningID = runningID;
             manager.m_RunningObject = runningObject;
             manager.m_RunningStamp = runningStamp;
+            manager.m_RunningSlot = runningSlot;
             manager.ReturnSetAside();
             if (--manager.m_WalkDepth == 0)
                 manager.SqueezeRuns();
@@ -672,13 +706,22 @@ void DelayedCallManager::Update(uint32_t modeMask)
                     Insert(copy, std::numeric_limits<float>::quiet_NaN());
                 }
                 Detach(index);
-                FreeSlot(index);
+                if (entry.repeat)
+                    FreeSlot(index);
+                else
+                {
+                    // Out of the pool's count as if freed, but kept for the call's next entry.
+                    m_Slots[index].where = kDetached;
+                    --m_LiveCount;
+                    m_RunningSlot = index;
+                }
                 m_RunningID = object != nullptr ? entry.objectInstanceID : 0;
                 m_RunningObject = object;
                 m_RunningStamp = stamp;
                 const int32_t result = entry.call(object, entry.userData);
                 m_RunningID = 0;
                 m_RunningObject = nullptr;
+                ReleaseRunningSlot();
                 if (!entry.repeat && entry.cleanup != nullptr && result == 1)
                     entry.cleanup(entry.userData);
             }

@@ -156,7 +156,11 @@ private:
     bool Before(uint32_t a, uint32_t b) const;
     bool BeforeKey(uint32_t a, double time, uint64_t sequence) const;
     uint32_t AllocateSlot();
+    // Marks the slot taken (detached, its object unchecked) and counts it.
+    uint32_t ClaimSlot(uint32_t index);
     void FreeSlot(uint32_t index);
+    // Frees the running entry's slot unless the call took it for its next entry.
+    void ReleaseRunningSlot();
     // Puts a scheduled entry in its place; delay names its kind (NaN: none, to the heap).
     void Insert(uint32_t index, float delay);
     // Takes the entry out of wherever it is; the slot stays allocated.
@@ -194,6 +198,10 @@ private:
     int32_t m_RunningID;
     Object* m_RunningObject;
     uint64_t m_RunningStamp;
+    // The slot of the one-shot entry being called, kept out of the free list during its call: the
+    // first entry the call schedules for the same object takes it (a coroutine's next step), and
+    // it is freed after the call otherwise.
+    uint32_t m_RunningSlot;
 };
 
 // The manager of slot 8, or null.

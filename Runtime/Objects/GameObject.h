@@ -260,6 +260,9 @@ void Vexra::Component::Transfer(TransferFunction& transfer)
     Super::Transfer(transfer);
     if (transfer.SkipsObjectLinks())
         return;
+    GameObject* const before = m_GameObject;
     ImmediatePointerField<GameObject> field{m_GameObject};
     transfer.Transfer(field, "m_GameObject", kObjectLinkMetaFlags);
+    if (m_GameObject != before)
+        NoteGameObjectChange();
 }

@@ -958,3 +958,53 @@ TEST_F(BehaviourTest, DirectlyCalledUpdatesKeepTheStartActiveAndBindingRules)
     EXPECT_EQ(counter->updates, 2);
 }
 }  // namespace
+
+namespace
+{
+// Once the update lists call a behaviour's entry themselves, the call still follows the
+// behaviour: an exception is logged with its id frame after frame, a behaviour put on an inactive
+// game object is not called, and one whose instance was released is not called either.
+TEST_F(BehaviourTest, UpdatesCalledStraightFromTheListsFollowTheirBehaviour)
+{
+    GameObject* throwing = MakeObject("Throwing");
+    MonoBehaviour* thrower = Object::Produce<MonoBehaviour>();
+    thrower->Reset();
+    throwing->AddComponentInternal(thrower);
+    thrower->SetScriptClass(Game::ThrowingUpdate::StaticClass());
+    GameObject* counting = MakeObject("Counting");
+    Game::Counter* counter = AddScript<Game::Counter>(*counting);
+    ASSERT_NE(counter, nullptr);
+    MonoBehaviour* behaviour = counting->QueryComponent<MonoBehaviour>();
+    ASSERT_NE(behaviour, nullptr);
+    {
+        LogCapture capture;
+        for (int frame = 0; frame < 4; ++frame)
+            Frame();
+        const auto messages = capture.Messages();
+        ASSERT_EQ(messages.size(), 4u);
+        for (const auto& message : messages)
+        {
+            EXPECT_EQ(message.message, "InvalidOperationException: no update");
+            EXPECT_EQ(message.instanceID, thrower->GetInstanceID());
+        }
+    }
+    EXPECT_EQ(counter->updates, 4);
+
+    GameObject* inactive = MakeObject("Inactive");
+    inactive->Deactivate();
+    behaviour->SetGameObjectInternal(inactive);
+    Frame();
+    EXPECT_EQ(counter->updates, 4) << "called on the game object it sits on now";
+    behaviour->SetGameObjectInternal(counting);
+    Frame();
+    Frame();
+    EXPECT_EQ(counter->updates, 6);
+
+    behaviour->SetCachedScriptingObject(nullptr);
+    Frame();
+    EXPECT_EQ(counter->updates, 6) << "the released instance is not called";
+    DestroyObject(throwing);
+    DestroyObject(counting);
+    DestroyObject(inactive);
+}
+}  // namespace
