@@ -10,71 +10,14 @@
 #include "Runtime/GfxDevice/opengles/GfxDeviceGLES.h"
 #include "Runtime/Objects/Tests/TransferTestHelpers.h"
 #include "Runtime/Textures/Image/TextureDecompression.h"
+#include "Runtime/Textures/Tests/TextureOnMesa.h"
 #include "Runtime/Textures/Tests/TextureTestFixture.h"
 #include "Runtime/Textures/TextureFormat.h"
 
 namespace
 {
-class Texture2DOnMesa : public TextureTest
+class Texture2DOnMesa : public TextureOnMesaTest
 {
-protected:
-    void SetUp() override
-    {
-        TextureTest::SetUp();
-        SetGfxDevice(nullptr);
-        if (!m_Context.Create())
-            GTEST_SKIP() << "no surfaceless OpenGL ES context: " << m_Context.GetError();
-        if (!TextureHandleMap::Exists())
-        {
-            TextureHandleMap::Create();
-            m_OwnsMap = true;
-        }
-        m_Device = static_cast<GfxDeviceGLES*>(CreateGfxDeviceGLES(kGfxRendererOpenGLES3x));
-        ASSERT_NE(nullptr, m_Device);
-        SetGfxDevice(m_Device);
-    }
-    void TearDown() override
-    {
-        for (Texture2D* texture : m_Textures)
-        {
-            texture->MainThreadCleanup();
-            Object::Delete(texture);
-        }
-        m_Textures.clear();
-        if (m_Device != nullptr)
-            VEXRA_DELETE(m_Device, MemLabel::GfxDevice);
-        SetGfxDevice(nullptr);
-        m_Context.Destroy();
-        if (m_OwnsMap)
-            TextureHandleMap::Destroy();
-        TextureTest::TearDown();
-    }
-
-    // Level of the device texture as RGBA8 texels, rows bottom first.
-    std::vector<uint8_t> ReadLevel(TextureID texture, int32_t level, int32_t width, int32_t height,
-                                   GLenum target = GL_TEXTURE_2D)
-    {
-        const TextureRecordGLES* record = m_Device->FindTextureRecord(texture);
-        EXPECT_NE(nullptr, record);
-        if (record == nullptr)
-            return {};
-        const GlEntryPoints& gl = m_Device->GetApi().gl;
-        GLuint framebuffer = 0;
-        gl.glGenFramebuffers(1, &framebuffer);
-        gl.glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
-        gl.glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, target, record->name, level);
-        EXPECT_EQ(static_cast<GLenum>(GL_FRAMEBUFFER_COMPLETE), gl.glCheckFramebufferStatus(GL_FRAMEBUFFER));
-        std::vector<uint8_t> pixels(static_cast<size_t>(width) * height * 4);
-        gl.glPixelStorei(GL_PACK_ALIGNMENT, 1);
-        gl.glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
-        gl.glBindFramebuffer(GL_FRAMEBUFFER, 0);
-        gl.glDeleteFramebuffers(1, &framebuffer);
-        return pixels;
-    }
-
-    EglSurfacelessContext m_Context;
-    bool m_OwnsMap = false;
-    GfxDeviceGLES* m_Device = nullptr;
 };
 
 TEST_F(Texture2DOnMesa, StoredMipmappedTextureReadsBackLevelByLevel)
