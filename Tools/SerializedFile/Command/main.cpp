@@ -7,7 +7,7 @@
 //     vexra-serialized-file player-data <folder>     (a small player data folder)
 //     vexra-serialized-file bundle <sources> <folder> (the sample bundle from its text sources)
 //     vexra-serialized-file asset-bundle <source> <archive> (an asset bundle: AssetBundleSource.h)
-//     vexra-serialized-file texture <out.assets> <a.texture>... [--big] [--version N]
+//     vexra-serialized-file texture <out.assets> <a.texture>... [--big|--little] [--version N]
 //                                 (texture objects from ".texture" sources: TextureSource.h)
 #include <cstdio>
 #include <cstdlib>
@@ -45,7 +45,7 @@ int Usage()
                  "       vexra-serialized-file player-data <folder>\n"
                  "       vexra-serialized-file bundle <sources> <folder>\n"
                  "       vexra-serialized-file asset-bundle <source> <archive>\n"
-                 "       vexra-serialized-file texture <out> <source.texture>... [--big] [--version N]\n");
+                 "       vexra-serialized-file texture <out> <source.texture>... [--big|--little] [--version N]\n");
     return 2;
 }
 
@@ -103,8 +103,8 @@ int WriteTextures(int argc, char** argv)
     uint32_t version = kSerializedFileNewestVersion;
     for (int i = 3; i < argc; ++i)
     {
-        if (std::strcmp(argv[i], "--big") == 0)
-            big = true;
+        if (std::strcmp(argv[i], "--big") == 0 || std::strcmp(argv[i], "--little") == 0)
+            big = argv[i][2] == 'b';
         else if (std::strcmp(argv[i], "--version") == 0 && i + 1 < argc)
             version = static_cast<uint32_t>(std::atoi(argv[++i]));
         else
