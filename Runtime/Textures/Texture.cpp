@@ -8,6 +8,7 @@
 #include "Runtime/Core/Containers/Format.h"
 #include "Runtime/Core/Startup/Log.h"
 #include "Runtime/Files/FileSystem.h"
+#include "Runtime/Files/FileUtilities.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/Serialize/TransferKinds.h"
@@ -180,6 +181,14 @@ bool Texture::QueueStreamedUpload()
                                  static_cast<unsigned long long>(command->BytesToRead()))
                               .c_str(),
                           GetInstanceID());
+        manager->ReturnCommand(command);
+        return false;
+    }
+    // A file that cannot hold the region fails now, before its bytes get staging memory: a damaged
+    // file could otherwise claim gigabytes of staging for a read that must fail.
+    if (fileSystem != nullptr && command->fileOffset + command->BytesToRead() > GetFileLength(command->path))
+    {
+        PrintConsole("async texture load: failed to load %s from %s\n", command->name.c_str(), command->path.c_str());
         manager->ReturnCommand(command);
         return false;
     }
