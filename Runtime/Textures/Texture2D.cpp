@@ -200,6 +200,8 @@ void Texture2D::ReleaseTextureData()
 
 void Texture2D::DestroyDeviceTextures()
 {
+    // An upload in flight would bring the device texture back afterwards.
+    CompleteStreamedUpload();
     if (!IsGfxDevice())
     {
         m_Uploaded = m_UnscaledCopy = false;
@@ -268,7 +270,11 @@ void Texture2D::UploadToGfxDevice()
 {
     if (m_IsUnreloadable)
         return;
-    UploadTexture();
+    // Streamed pixels come from their resource file again.
+    if (!m_StreamData.path.empty() && m_TexData == nullptr)
+        m_Uploaded = QueueStreamedUpload();
+    else
+        UploadTexture();
 }
 
 int32_t Texture2D::CountDataMipmaps() const

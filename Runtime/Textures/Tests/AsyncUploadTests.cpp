@@ -172,6 +172,23 @@ TEST_F(AsyncUpload, TimeSliceZeroStartsReadsButUploadsNothing)
     EXPECT_EQ(texels, device.uploads[0].bytes);
 }
 
+TEST_F(AsyncUpload, AReloadReadsTheResourceAgainAtTheNewMasterLimit)
+{
+    std::vector<uint8_t> texels;
+    Texture2D* texture = LoadStreamed(64, 32, "reload.resource", 0, texels);
+    ASSERT_GT(StepUntilDone({texture}, 2, 1), 0);
+    ASSERT_EQ(1u, device.uploads.size());
+    Texture::SetMasterTextureLimit(1, true);
+    EXPECT_TRUE(texture->IsStreamedUploadPending());
+    ASSERT_GT(StepUntilDone({texture}, 2, 1), 0);
+    const TextureRecordingDevice::Upload& again = device.uploads.back();
+    ASSERT_EQ(texture->GetTextureID(), again.texture);
+    EXPECT_EQ(32, again.width);
+    EXPECT_EQ(texture->CountMipmaps() - 1, again.mipCount);
+    // The first level dropped: the upload starts at level 1 of the stored chain.
+    EXPECT_EQ(std::vector<uint8_t>(texels.begin() + 64 * 32 * 4, texels.end()), again.bytes);
+}
+
 TEST_F(AsyncUpload, TextureLargerThanTheStagingSizeIsHeldBackAndTheRingGrows)
 {
     std::vector<uint8_t> texels;
