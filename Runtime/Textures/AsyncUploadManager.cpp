@@ -18,6 +18,7 @@ using namespace AsyncUploadFlags;
 
 constexpr int kPreallocated = 32;
 constinit AsyncUploadManager* gManager = nullptr;
+constinit uint32_t gGeneration = 0;
 
 bool IsPowerOfTwo(int32_t value) { return value > 0 && (value & (value - 1)) == 0; }
 
@@ -164,10 +165,12 @@ AsyncUploadManager::AsyncUploadManager()
 
 AsyncUploadManager::~AsyncUploadManager()
 {
-    // Reads in flight write into the ring: they finish first.
+    // Reads in flight write into the ring: they finish first (a reader already gone completed
+    // them as failed).
+    AsyncReadManager* reader = GetAsyncReadManager();
     for (ReadSlot& slot : m_Slots)
-        if (!slot.free)
-            GetAsyncReadManager()->WaitForCompletion(&slot.read);
+        if (!slot.free && reader != nullptr)
+            reader->WaitForCompletion(&slot.read);
     if (m_OwnReader != nullptr && GetAsyncReadManager() == m_OwnReader)
         DestroyAsyncReadManager();
     auto drainQueue = [this](AtomicQueue& queue) {
@@ -452,7 +455,10 @@ AsyncUploadManager::Counters AsyncUploadManager::GetCounters() const
 void CreateAsyncUploadManager()
 {
     if (gManager == nullptr)
+    {
         gManager = VEXRA_NEW(AsyncUploadManager, MemLabel::GfxDevice)();
+        ++gGeneration;
+    }
 }
 
 void DestroyAsyncUploadManager()
@@ -465,6 +471,11 @@ void DestroyAsyncUploadManager()
 AsyncUploadManager* GetAsyncUploadManager()
 {
     return gManager;
+}
+
+uint32_t GetAsyncUploadManagerGeneration()
+{
+    return gManager != nullptr ? gGeneration : 0;
 }
 
 void RegisterAsyncUploadInitCleanup()

@@ -174,6 +174,9 @@ private:
 void CreateAsyncUploadManager();
 void DestroyAsyncUploadManager();
 AsyncUploadManager* GetAsyncUploadManager();
+// Changes with every manager made (0 while none exists): a command remembered from an earlier
+// manager is gone with it.
+uint32_t GetAsyncUploadManagerGeneration();
 // Enters the manager's creation and destruction into the start-up and clean-up list.
 void RegisterAsyncUploadInitCleanup();
 

@@ -194,6 +194,7 @@ bool Texture::QueueStreamedUpload()
     }
     m_UploadSequence = manager->QueueCommand(command);
     m_UploadCommand = command;
+    m_UploadManagerGeneration = GetAsyncUploadManagerGeneration();
     TextureObjectMap::Set(m_TexID, this);
     return true;
 }
@@ -202,6 +203,12 @@ void Texture::CompleteStreamedUpload()
 {
     if (m_UploadCommand == nullptr)
         return;
+    // The command went with the manager that made it.
+    if (m_UploadManagerGeneration != GetAsyncUploadManagerGeneration())
+    {
+        m_UploadCommand = nullptr;
+        return;
+    }
     if (!AsyncUploadManager::IsCommandDone(m_UploadCommand, m_UploadSequence) && IsGfxDevice())
         GetGfxDevice().SyncAsyncResourceUpload(m_TexID, m_UploadCommand, m_UploadSequence, kAsyncUploadBufferSizeMB);
     m_UploadCommand = nullptr;
@@ -209,7 +216,8 @@ void Texture::CompleteStreamedUpload()
 
 bool Texture::IsStreamedUploadPending() const
 {
-    return m_UploadCommand != nullptr && !AsyncUploadManager::IsCommandDone(m_UploadCommand, m_UploadSequence);
+    return m_UploadCommand != nullptr && m_UploadManagerGeneration == GetAsyncUploadManagerGeneration() &&
+           !AsyncUploadManager::IsCommandDone(m_UploadCommand, m_UploadSequence);
 }
 
 Texture* Texture::FindTextureByID(TextureID texture)

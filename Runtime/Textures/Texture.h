@@ -158,4 +158,5 @@ protected:
     StreamingInfo m_StreamData;
     AsyncUploadCommand* m_UploadCommand = nullptr;
     uint32_t m_UploadSequence = 0;
+    uint32_t m_UploadManagerGeneration = 0;
 };

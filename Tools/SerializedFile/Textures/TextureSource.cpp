@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdlib>
+#include <cctype>
 #include <cstring>
 #include <fstream>
 #include <sstream>
@@ -122,6 +123,7 @@ public:
     {
         m_Variables = {};
         m_At = 0;
+        m_Depth = 0;
         m_Error.clear();
         Parse(0);
         if (m_Error.empty() && m_At != m_Text.size())
@@ -133,6 +135,7 @@ public:
     {
         m_Variables = variables;
         m_At = 0;
+        m_Depth = 0;
         m_Error.clear();
         return Parse(0);
     }
@@ -206,6 +209,18 @@ private:
             return 0;
         }
         const char c = m_Text[m_At];
+        // Nesting is bounded so that no formula can exhaust the stack.
+        if ((c == '(' || c == '-') && ++m_Depth > kMaxDepth)
+        {
+            m_Error = "the expression nests too deep";
+            return 0;
+        }
+        struct Leave
+        {
+            int& depth;
+            bool nested;
+            ~Leave() { depth -= nested ? 1 : 0; }
+        } leave{m_Depth, c == '(' || c == '-'};
         if (c == '(')
         {
             ++m_At;
@@ -255,8 +270,10 @@ private:
         return 0;
     }
 
+    static constexpr int kMaxDepth = 64;
     std::string m_Text;
     size_t m_At = 0;
+    int m_Depth = 0;
     Variables m_Variables{};
     std::string m_Error;
 };
@@ -443,15 +460,10 @@ bool ParseHexTexel(const std::string& word, uint8_t out[4])
 {
     if (word.size() != 8)
         return false;
+    if (!std::all_of(word.begin(), word.end(), [](char c) { return std::isxdigit(static_cast<unsigned char>(c)) != 0; }))
+        return false;
     for (int i = 0; i < 4; ++i)
-    {
-        char* end = nullptr;
-        const std::string part = word.substr(static_cast<size_t>(i) * 2, 2);
-        const long value = std::strtol(part.c_str(), &end, 16);
-        if (end != part.c_str() + 2)
-            return false;
-        out[i] = static_cast<uint8_t>(value);
-    }
+        out[i] = static_cast<uint8_t>(std::strtol(word.substr(static_cast<size_t>(i) * 2, 2).c_str(), nullptr, 16));
     return true;
 }
 

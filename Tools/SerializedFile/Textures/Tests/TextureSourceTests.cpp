@@ -270,7 +270,7 @@ TEST_F(TextureSourceOnMesa, BadStoredStreamDataGivesClearErrorsAndEndsTheWait)
 
 TEST_F(TextureTest, BadTextureSourceLinesNameTheFileAndLine)
 {
-    const std::pair<const char*, const char*> cases[] = {
+    const std::pair<std::string, std::string> cases[] = {
         {"", "wall.texture line 1: the source names no texture class"},
         {"Texture3D size=4x4\nformula 0 0 0 0\n", "wall.texture line 1: 'Texture3D' is not a texture class this tool writes (Texture2D, Cubemap)"},
         {"Texture2D\nformula 0 0 0 0\n", "wall.texture line 1: the size is missing (size=WxH)"},
@@ -286,8 +286,11 @@ TEST_F(TextureTest, BadTextureSourceLinesNameTheFileAndLine)
         {"Texture2D size=4x4\nformula x+ y 0 0\n", "wall.texture line 2: 'x+': an expression ends early"},
         {"Texture2D size=4x4\nformula (x y 0 0\n", "wall.texture line 2: '(x': a '(' is not closed"},
         {"Texture2D size=4x4\nformula z y 0 0\n", "wall.texture line 2: 'z': unknown name 'z'"},
+        {"Texture2D size=4x4\nformula " + std::string(100, '(') + " 0 0 0\n",
+         "wall.texture line 2: '" + std::string(100, '(') + "': the expression nests too deep"},
         {"Texture2D size=2x1\nff0000ff\n", "wall.texture line 2: a row holds 2 texels, not 1"},
         {"Texture2D size=1x1\nff0000f\n", "wall.texture line 2: 'ff0000f' is not a texel RRGGBBAA in hex"},
+        {"Texture2D size=1x1\n+f0000ff\n", "wall.texture line 2: '+f0000ff' is not a texel RRGGBBAA in hex"},
         {"Texture2D size=1x1\nff0000ff\nff0000ff\n", "wall.texture line 3: image 0 has more than 1 rows"},
         {"Texture2D size=1x2\nff0000ff\n", "wall.texture line 2: image 0 has fewer than 2 rows"},
         {"Cubemap size=1x1\nff0000ff\n", "wall.texture line 2: the rows of each image follow its 'image N' line"},
@@ -299,8 +302,8 @@ TEST_F(TextureTest, BadTextureSourceLinesNameTheFileAndLine)
     {
         TextureSourceSet set(core::string("/tmp"));
         core::string error;
-        EXPECT_EQ(nullptr, set.Make(core::string(source), "wall.texture", error)) << source;
-        EXPECT_STREQ(message, error.c_str()) << source;
+        EXPECT_EQ(nullptr, set.Make(core::string(source.c_str()), "wall.texture", error)) << source.substr(0, 80);
+        EXPECT_EQ(message, std::string(error.c_str())) << source.substr(0, 80);
     }
     // The hex rows of a cube's six images make a whole texture.
     {
