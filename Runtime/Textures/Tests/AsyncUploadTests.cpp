@@ -235,6 +235,19 @@ TEST_F(AsyncUpload, MissingOrShortResourceEndsTheWaitWithTheConsoleLine)
     }
 }
 
+TEST_F(AsyncUpload, AManagerShutDownWithReadsInFlightLeavesNoWaitBehind)
+{
+    std::vector<uint8_t> texels;
+    Texture2D* texture = LoadStreamed(256, 256, "late.resource", 0, texels);
+    GetGfxDevice().AsyncResourceUpload(0, 1, 0);   // the read starts
+    DestroyAsyncUploadManager();
+    CreateAsyncUploadManager();
+    // The command went with the old manager: nothing pending, nothing to wait for.
+    EXPECT_FALSE(texture->IsStreamedUploadPending());
+    texture->CompleteStreamedUpload();
+    EXPECT_TRUE(device.uploads.empty());
+}
+
 TEST_F(AsyncUpload, StoredRegionThatCannotHoldTheImageIsRefused)
 {
     Texture2D* source = MakeRGBA(32, 32, false);
