@@ -1132,18 +1132,17 @@ int32_t GfxDevice::SetDisplayTarget(int32_t)
     return 0;
 }
 
-void GfxDevice::ProcessTextureUploads(int32_t kind, int32_t budget, uint32_t flags)
+void GfxDevice::AsyncResourceUpload(int32_t timeSliceMs, int32_t stagingSizeMB, TextureID stopAfter)
 {
-    if (s_Hooks.textureUploadStep != nullptr)
-        s_Hooks.textureUploadStep(*this, kind, budget, flags);
+    if (s_Hooks.asyncResourceUpload != nullptr)
+        s_Hooks.asyncResourceUpload(*this, timeSliceMs, stagingSizeMB, stopAfter);
 }
 
-void GfxDevice::WaitTextureUploads(uint32_t flags, uint32_t upload, uint32_t frame, int32_t budget)
+void GfxDevice::SyncAsyncResourceUpload(TextureID texture, AsyncUploadCommand* command, uint32_t sequence,
+                                        int32_t stagingSizeMB)
 {
-    if (s_Hooks.textureUploadStep == nullptr || s_Hooks.isTextureUploadDone == nullptr)
-        return;
-    while (!s_Hooks.isTextureUploadDone(upload, frame))
-        s_Hooks.textureUploadStep(*this, 2, budget, flags);
+    if (s_Hooks.syncAsyncResourceUpload != nullptr)
+        s_Hooks.syncAsyncResourceUpload(*this, texture, command, sequence, stagingSizeMB);
 }
 
 bool GfxDevice::IsThreadedRenderingActive() const

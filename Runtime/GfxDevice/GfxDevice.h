@@ -45,6 +45,7 @@ class GPUSkinPoseBuffer;
 struct GPUSkinJob;
 class ImageReference;
 struct VertexChannelLayout;
+struct AsyncUploadCommand;
 struct VertexTransformInput;
 struct ImmediateModeRecord;
 

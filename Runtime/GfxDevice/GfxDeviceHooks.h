@@ -11,6 +11,7 @@
 #include <cstdint>
 
 class GfxDevice;
+struct AsyncUploadCommand;
 class Matrix4x4f;
 
 struct GfxDeviceHooks
@@ -26,8 +27,11 @@ struct GfxDeviceHooks
     void (*finishGraphicsCapsSetup)() = nullptr;
     void (*reloadAllTextures)() = nullptr;
     void (*reloadAllRenderTextures)() = nullptr;
-    void (*textureUploadStep)(GfxDevice& device, int32_t kind, int32_t budget, uint32_t flags) = nullptr;
-    bool (*isTextureUploadDone)(uint32_t upload, uint32_t frame) = nullptr;
+    // The asynchronous upload's step and its wait for one command (the device's AsyncResourceUpload
+    // and SyncAsyncResourceUpload run them where the device executes).
+    void (*asyncResourceUpload)(GfxDevice& device, int32_t timeSliceMs, int32_t stagingSizeMB, uint32_t stopAfter) = nullptr;
+    void (*syncAsyncResourceUpload)(GfxDevice& device, uint32_t texture, AsyncUploadCommand* command, uint32_t sequence,
+                                    int32_t stagingSizeMB) = nullptr;
     uint32_t (*dynamicVBOFrameValue)() = nullptr;
     // The built-in default texture of a dimension (0 while unset).
     uint32_t (*defaultTextureForDimension)(int32_t dimension) = nullptr;

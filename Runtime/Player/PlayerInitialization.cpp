@@ -23,6 +23,7 @@
 #include "Runtime/Player/NativePluginCallbacks.h"
 #include "Runtime/Player/PlayerSettings.h"
 #include "Runtime/Shaders/ShaderStartup.h"
+#include "Runtime/Textures/AsyncUploadManager.h"
 #include "Runtime/Textures/TextureObjectMap.h"
 #include "Runtime/IMGUI/GUIEventManager.h"
 #include "Runtime/IMGUI/JoystickNames.h"
@@ -80,6 +81,7 @@ constexpr StartupRegistrationFunction kEngineStartupRegistrations[] = {
     &RegisterPlayerStartupRecords,
     &RegisterGUIEventManagerInitCleanup,
     &RegisterJoystickNameListInitCleanup,
+    &RegisterAsyncUploadInitCleanup,
 };
 
 constexpr int32_t kHideFlagDontSaveInEditor = 4;
@@ -105,6 +107,7 @@ void InstallGfxDeviceHooks()
     hooks.deviceEvent = &InvokeGfxDeviceEventCallbacks;
     hooks.createTextureLookupMap = &CreateTextureLookupMap;
     hooks.destroyTextureLookupMap = &DestroyTextureLookupMap;
+    SetAsyncUploadDeviceHooks(hooks);
     SetGfxDeviceHooks(&hooks);
 }
 

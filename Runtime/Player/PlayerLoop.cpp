@@ -14,6 +14,7 @@
 #include "Runtime/Objects/GameManager.h"
 #include "Runtime/Platform/GameCenter/GameCenterResults.h"
 #include "Runtime/Player/PreloadManager.h"
+#include "Runtime/Textures/AsyncUploadManager.h"
 
 constinit PlayerLoopFunction PlayerLoopSlots[kPlayerLoopSlotCount] = {};
 
@@ -203,7 +204,12 @@ void UpdateHostRequests()
     if (s_HostRequests != nullptr)
         s_HostRequests();
 }
-void UpdatePreloading() { GetPreloadManager().UpdatePreloading(); }
+// Streamed textures upload within the frame's slice before the loads integrate.
+void UpdatePreloading()
+{
+    UpdateAsyncUploads();
+    GetPreloadManager().UpdatePreloading();
+}
 void UpdateRenderNodeQueue() {}
 void ReleaseTemporaryTextures() { CallHook(kPlayerLoopHookTextRendering); }
 void UpdateInputAxes()

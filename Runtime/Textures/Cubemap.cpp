@@ -4,6 +4,7 @@
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/Serialize/TransferKinds.h"
+#include "Runtime/Textures/AsyncUploadManager.h"
 #include "Runtime/Textures/Image/PixelBuffer.h"
 #include "Runtime/Textures/Image/SharedTextureData.h"
 #include "Runtime/Textures/TextureObjectMap.h"
@@ -71,6 +72,17 @@ void Cubemap::UploadTexture()
     device.SetTextureName(m_TexID, GetName());
     if (!m_IsReadable)
         ReleaseTextureData();
+}
+
+bool Cubemap::FillAsyncUploadCommand(AsyncUploadCommand& command) const
+{
+    using namespace AsyncUploadFlags;
+    if (m_ImageCount != kFaceCount || m_Width != m_Height || !Super::FillAsyncUploadCommand(command))
+        return false;
+    command.faceSize = command.imageSize;
+    command.flags = (command.flags & ~Pack(~0u, kDimensionShift, kDimensionBits) & ~Pack(~0u, kWrapShift, kWrapBits)) |
+                    Pack(kTexDimCube, kDimensionShift, kDimensionBits) | Pack(1, kWrapShift, kWrapBits);
+    return true;
 }
 
 void Cubemap::RebuildMipMap()

@@ -29,6 +29,8 @@ public:
     // Data without six faces is reported and not uploaded.
     void UploadTexture() override;
     void RebuildMipMap() override;
+    // Six faces of the stored size, always clamped.
+    bool FillAsyncUploadCommand(AsyncUploadCommand& command) const override;
 
     const dynamic_array<PPtr<Texture2D>>& GetSourceTextures() const { return m_SourceTextures; }
 

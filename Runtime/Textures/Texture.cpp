@@ -5,11 +5,15 @@
 
 #include "Runtime/Core/Containers/DynamicArray.h"
 #include "Runtime/Core/Math/ColorUtility.h"
+#include "Runtime/Core/Containers/Format.h"
 #include "Runtime/Core/Startup/Log.h"
+#include "Runtime/Files/FileSystem.h"
+#include "Runtime/Files/FileUtilities.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/Serialize/TransferKinds.h"
 #include "Runtime/Shaders/Properties/ShaderPropertySheet.h"
+#include "Runtime/Textures/AsyncUploadManager.h"
 #include "Runtime/Textures/TextureObjectMap.h"
 
 VEXRA_IMPLEMENT_OBJECT_CLASS_BELOW(Texture, NamedObject::GetClassTypeStatic())
@@ -83,6 +87,8 @@ Texture::~Texture() = default;
 
 void Texture::MainThreadCleanup()
 {
+    // An upload still in flight would create a device texture under a freed id.
+    CompleteStreamedUpload();
     if (m_TexID == 0)
         return;
     if (TextureObjectMap::Find(m_TexID) == this)
@@ -141,6 +147,82 @@ VEXRA_TEXTURE_SETTER(SetAnisoLevel, m_TextureSettings.m_Aniso)
 VEXRA_TEXTURE_SETTER(SetLightmapFormat, m_LightmapFormat)
 VEXRA_TEXTURE_SETTER(SetStoredColorSpace, m_ColorSpace)
 #undef VEXRA_TEXTURE_SETTER
+
+bool Texture::QueueStreamedUpload()
+{
+    AsyncUploadManager* manager = GetAsyncUploadManager();
+    if (m_StreamData.path.empty() || m_TexID == 0)
+        return false;
+    if (manager == nullptr)
+    {
+        ErrorStringObject(Format("Texture '%s' has streamed data but no upload manager runs", GetName()).c_str(),
+                          GetInstanceID());
+        return false;
+    }
+    CompleteStreamedUpload();
+    using namespace AsyncUploadFlags;
+    AsyncUploadCommand* command = manager->AcquireCommand();
+    command->textureID = m_TexID;
+    command->name = GetName();
+    command->dataWidth = GetDataWidth();
+    command->dataHeight = GetDataHeight();
+    command->mipBias = m_TextureSettings.m_MipBias;
+    command->flags = Pack(static_cast<uint32_t>(std::clamp(m_TextureSettings.m_Aniso, 0, 63)), kAnisoShift, kAnisoBits) |
+                     Pack(static_cast<uint32_t>(std::clamp(m_TextureSettings.m_FilterMode, 0, 2)), kFilterShift, kFilterBits) |
+                     Pack(static_cast<uint32_t>(std::clamp(m_TextureSettings.m_WrapMode, 0, 1)), kWrapShift, kWrapBits) |
+                     Pack(static_cast<uint32_t>(GetActiveTextureColorSpace() & 3), kColorSpaceShift, kColorSpaceBits);
+    command->texture = this;
+    command->fileOffset = m_StreamData.offset;
+    FileSystem* fileSystem = GetFileSystem();
+    command->path = fileSystem != nullptr ? fileSystem->ResolvePath(m_StreamData.path) : m_StreamData.path;
+    // The region must hold every image: a shorter one would upload bytes past what was read.
+    if (!FillAsyncUploadCommand(*command) || command->BytesToRead() == 0 ||
+        command->BytesToRead() > static_cast<uint64_t>(m_StreamData.size))
+    {
+        ErrorStringObject(Format("Texture '%s' has streamed data (%u bytes at %u in '%s') that does not hold its "
+                                 "image data (%llu bytes)",
+                                 GetName(), m_StreamData.size, m_StreamData.offset, m_StreamData.path.c_str(),
+                                 static_cast<unsigned long long>(command->BytesToRead()))
+                              .c_str(),
+                          GetInstanceID());
+        manager->ReturnCommand(command);
+        return false;
+    }
+    // A file that cannot hold the region fails now, before its bytes get staging memory: a damaged
+    // file could otherwise claim gigabytes of staging for a read that must fail.
+    if (fileSystem != nullptr && command->fileOffset + command->BytesToRead() > GetFileLength(command->path))
+    {
+        PrintConsole("async texture load: failed to load %s from %s\n", command->name.c_str(), command->path.c_str());
+        manager->ReturnCommand(command);
+        return false;
+    }
+    m_UploadSequence = manager->QueueCommand(command);
+    m_UploadCommand = command;
+    m_UploadManagerGeneration = GetAsyncUploadManagerGeneration();
+    TextureObjectMap::Set(m_TexID, this);
+    return true;
+}
+
+void Texture::CompleteStreamedUpload()
+{
+    if (m_UploadCommand == nullptr)
+        return;
+    // The command went with the manager that made it.
+    if (m_UploadManagerGeneration != GetAsyncUploadManagerGeneration())
+    {
+        m_UploadCommand = nullptr;
+        return;
+    }
+    if (!AsyncUploadManager::IsCommandDone(m_UploadCommand, m_UploadSequence) && IsGfxDevice())
+        GetGfxDevice().SyncAsyncResourceUpload(m_TexID, m_UploadCommand, m_UploadSequence, kAsyncUploadBufferSizeMB);
+    m_UploadCommand = nullptr;
+}
+
+bool Texture::IsStreamedUploadPending() const
+{
+    return m_UploadCommand != nullptr && m_UploadManagerGeneration == GetAsyncUploadManagerGeneration() &&
+           !AsyncUploadManager::IsCommandDone(m_UploadCommand, m_UploadSequence);
+}
 
 Texture* Texture::FindTextureByID(TextureID texture)
 {

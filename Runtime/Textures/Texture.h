@@ -21,6 +21,7 @@
 #include "Runtime/Serialize/StreamingInfo.h"
 #include "Runtime/Textures/GLTextureSettings.h"
 
+struct AsyncUploadCommand;
 
 // Texture dimensions: a stored 1 uploads as 2.
 enum TextureDimension : int32_t
@@ -87,6 +88,13 @@ public:
     virtual bool GetIsReadable() const { return true; }
     virtual void UnloadFromGfxDevice(bool forceUnloadAll) = 0;
     virtual void UploadToGfxDevice() = 0;
+    // The class part of a streamed upload's command (sizes, format, dimension, mip chain); false
+    // for classes without streamed uploads.
+    virtual bool FillAsyncUploadCommand(AsyncUploadCommand& command) const
+    {
+        (void)command;
+        return false;
+    }
 
     TextureID GetTextureID() const { return m_TexID; }
     const GLTextureSettings& GetSettings() const { return m_TextureSettings; }
@@ -109,6 +117,13 @@ public:
     // The colour space handed to the device: the stored one when the project renders in linear
     // space, else 0.
     int32_t GetActiveTextureColorSpace() const;
+
+    // Streamed image data ("m_StreamData") is uploaded asynchronously (AsyncUploadManager.h):
+    // queued here (false, with the error against the texture, when the stored region cannot
+    // hold the image data or no upload manager runs), waited for by CompleteStreamedUpload.
+    bool QueueStreamedUpload();
+    void CompleteStreamedUpload();
+    bool IsStreamedUploadPending() const;
 
     // The texture registered under a device texture id; null when none is.
     static Texture* FindTextureByID(TextureID texture);
@@ -141,4 +156,7 @@ protected:
     float m_TexelSizeY = 1.0f;
     int32_t m_MipCount = 1;
     StreamingInfo m_StreamData;
+    AsyncUploadCommand* m_UploadCommand = nullptr;
+    uint32_t m_UploadSequence = 0;
+    uint32_t m_UploadManagerGeneration = 0;
 };

@@ -13,6 +13,7 @@
 #include "Runtime/Textures/Image/PixelBuffer.h"
 #include "Runtime/Textures/Image/SharedTextureData.h"
 #include "Runtime/Textures/Image/TextureDecompression.h"
+#include "Runtime/Textures/AsyncUploadManager.h"
 #include "Runtime/Textures/TextureFormat.h"
 #include "Runtime/Textures/TextureObjectMap.h"
 
@@ -149,8 +150,27 @@ void Texture2D::AwakeFromLoad(AwakeFromLoadMode mode)
     Super::AwakeFromLoad(mode);
     // Streamed data arrives through the asynchronous upload; a texture made in code uploads once
     // it has texels.
-    if (m_StreamData.path.empty() && m_TexData != nullptr)
+    if (!m_StreamData.path.empty())
+        m_Uploaded = QueueStreamedUpload();
+    else if (m_TexData != nullptr)
         UploadTexture();
+}
+
+bool Texture2D::FillAsyncUploadCommand(AsyncUploadCommand& command) const
+{
+    using namespace AsyncUploadFlags;
+    if (m_Width <= 0 || m_Height <= 0 || m_ImageCount < 1 || m_CompleteImageSize <= 0 ||
+        !IsValidTextureFormat(m_TextureFormat))
+        return false;
+    command.width = m_Width;
+    command.height = m_Height;
+    command.format = m_TextureFormat;
+    command.totalDataSize = static_cast<uint64_t>(m_CompleteImageSize);
+    command.imageSize = static_cast<uint64_t>(m_CompleteImageSize);
+    command.imageCount = m_ImageCount;
+    command.flags |= Pack(static_cast<uint32_t>(m_MipCount), kMipCountShift, kMipCountBits) |
+                     Pack(kTexDim2D, kDimensionShift, kDimensionBits) | (m_MipCount > 1 ? kHasMipChain : 0u);
+    return true;
 }
 
 void Texture2D::MainThreadCleanup()
@@ -180,6 +200,8 @@ void Texture2D::ReleaseTextureData()
 
 void Texture2D::DestroyDeviceTextures()
 {
+    // An upload in flight would bring the device texture back afterwards.
+    CompleteStreamedUpload();
     if (!IsGfxDevice())
     {
         m_Uploaded = m_UnscaledCopy = false;
@@ -248,7 +270,11 @@ void Texture2D::UploadToGfxDevice()
 {
     if (m_IsUnreloadable)
         return;
-    UploadTexture();
+    // Streamed pixels come from their resource file again.
+    if (!m_StreamData.path.empty() && m_TexData == nullptr)
+        m_Uploaded = QueueStreamedUpload();
+    else
+        UploadTexture();
 }
 
 int32_t Texture2D::CountDataMipmaps() const
@@ -582,10 +608,12 @@ void Texture2D::Transfer(TransferFunction& transfer)
     transfer.Transfer(m_LightmapFormat, "m_LightmapFormat");
     transfer.Transfer(m_ColorSpace, "m_ColorSpace");
 
-    uint32_t byteCount = m_TexData != nullptr && transfer.IsWriting()
+    // Streamed textures keep their image data in the resource file, not inline.
+    uint32_t byteCount = m_TexData != nullptr && transfer.IsWriting() && m_StreamData.path.empty()
                              ? static_cast<uint32_t>(static_cast<int64_t>(completeImageSize) * imageCount)
                              : 0;
     transfer.TransferTypeless(&byteCount, "image data", kHideInEditorMask);
+    const uint32_t byteCountRead = byteCount;
     if (transfer.IsReading())
     {
         m_Width = width;
@@ -630,6 +658,10 @@ void Texture2D::Transfer(TransferFunction& transfer)
     else
         transfer.TransferTypelessData(byteCount, m_TexData != nullptr ? m_TexData->GetData() : nullptr);
     transfer.Transfer(m_StreamData, "m_StreamData");
+    // The pixels of a streamed texture go to the device only: no CPU copy that was never filled.
+    if (transfer.IsReading() && !m_StreamData.path.empty() && m_TexData != nullptr &&
+        m_TexData->GetDataSize() > 0 && byteCountRead == 0)
+        ReleaseTextureData();
 }
 
 // The kinds the classes below Texture2D transfer through it.

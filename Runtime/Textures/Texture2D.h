@@ -62,6 +62,7 @@ public:
     bool GetIsReadable() const override { return m_IsReadable; }
     void UnloadFromGfxDevice(bool forceUnloadAll) override;
     void UploadToGfxDevice() override;
+    bool FillAsyncUploadCommand(AsyncUploadCommand& command) const override;
     // Level mip of image imageIndex into the destination (scaled with the blit mode when the sizes
     // differ; compressed levels decoded); false without CPU data ("Texture is not accessible.").
     virtual bool ExtractImage(const ImageReference& destination, int32_t blitMode, int32_t imageIndex) const;

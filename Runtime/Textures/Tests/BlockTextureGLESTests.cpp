@@ -2,11 +2,11 @@
 // forms loaded and uploaded, every slice read back through a framebuffer, and the cubes sampled by
 // direction from a GLSL ES program.
 #include "Runtime/Objects/Tests/TransferTestHelpers.h"
-#include "Runtime/Textures/Tests/TextureGLESFixture.h"
+#include "Runtime/Textures/Tests/TextureOnMesa.h"
 
 namespace
 {
-using BlockTexturesOnMesa = Texture2DOnMesa;
+using BlockTexturesOnMesa = TextureOnMesaTest;
 
 // A texel that names its slice, position and level.
 void FillTexel(uint8_t* texel, int32_t slice, int32_t x, int32_t y, int32_t level)

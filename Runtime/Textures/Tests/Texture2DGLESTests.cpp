@@ -4,11 +4,16 @@
 
 #include "Runtime/Objects/Tests/TransferTestHelpers.h"
 #include "Runtime/Textures/Image/TextureDecompression.h"
-#include "Runtime/Textures/Tests/TextureGLESFixture.h"
+#include "Runtime/Textures/Tests/TextureOnMesa.h"
+#include "Runtime/Textures/Tests/TextureTestFixture.h"
 #include "Runtime/Textures/TextureFormat.h"
 
 namespace
 {
+class Texture2DOnMesa : public TextureOnMesaTest
+{
+};
+
 TEST_F(Texture2DOnMesa, StoredMipmappedTextureReadsBackLevelByLevel)
 {
     for (const bool readable : {true, false})

@@ -27,6 +27,8 @@ public:
         bool ok = true;
         if (first.IsNull())
             ok = Basic(node, depth, print);
+        else if ((node.GetNode().m_IsArray & 1) != 0)
+            ok = Array(node, node, depth, print);   // typeless data: the node is its own array
         else if ((first.GetNode().m_IsArray & 1) != 0)
             ok = Array(node, first, depth, print);
         else

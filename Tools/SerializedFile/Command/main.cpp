@@ -7,9 +7,12 @@
 //     vexra-serialized-file player-data <folder>     (a small player data folder)
 //     vexra-serialized-file bundle <sources> <folder> (the sample bundle from its text sources)
 //     vexra-serialized-file asset-bundle <source> <archive> (an asset bundle: AssetBundleSource.h)
+//     vexra-serialized-file texture <out.assets> <a.texture>... [--big|--little] [--version N]
+//                                 (texture objects from ".texture" sources: TextureSource.h)
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <vector>
 
 #include "Runtime/Core/Allocator/MemoryManager.h"
 #include "Runtime/Core/Containers/String.h"
@@ -29,6 +32,7 @@
 #include "Runtime/Animation/Legacy/AnimationClipSource.h"
 #include "Tools/SerializedFile/SerializedFileWriter.h"
 #include "Tools/SerializedFile/Command/FieldDump.h"
+#include "Tools/SerializedFile/Textures/TextureSource.h"
 
 namespace
 {
@@ -40,7 +44,8 @@ int Usage()
                  "       vexra-serialized-file dump <file> [--trees] [--fields]\n"
                  "       vexra-serialized-file player-data <folder>\n"
                  "       vexra-serialized-file bundle <sources> <folder>\n"
-                 "       vexra-serialized-file asset-bundle <source> <archive>\n");
+                 "       vexra-serialized-file asset-bundle <source> <archive>\n"
+                 "       vexra-serialized-file texture <out> <source.texture>... [--big|--little] [--version N]\n");
     return 2;
 }
 
@@ -86,6 +91,31 @@ int Write(int argc, char** argv)
     if (!writer.WriteToFile(core::string(argv[3])))
     {
         std::fprintf(stderr, "cannot write %s\n", argv[3]);
+        return 1;
+    }
+    return 0;
+}
+
+int WriteTextures(int argc, char** argv)
+{
+    std::vector<core::string> sources;
+    bool big = false;
+    uint32_t version = kSerializedFileNewestVersion;
+    for (int i = 3; i < argc; ++i)
+    {
+        if (std::strcmp(argv[i], "--big") == 0 || std::strcmp(argv[i], "--little") == 0)
+            big = argv[i][2] == 'b';
+        else if (std::strcmp(argv[i], "--version") == 0 && i + 1 < argc)
+            version = static_cast<uint32_t>(std::atoi(argv[++i]));
+        else
+            sources.emplace_back(argv[i]);
+    }
+    if (argc < 4 || sources.empty() || version < 5 || version > kSerializedFileNewestVersion)
+        return Usage();
+    core::string error;
+    if (!WriteTextureSources(sources, core::string(argv[2]), big, version, error))
+    {
+        std::fprintf(stderr, "%s\n", error.c_str());
         return 1;
     }
     return 0;
@@ -144,6 +174,14 @@ int main(int argc, char** argv)
         result = Write(argc, argv);
         ReleaseSourceClips();
         SetSerializedFileSourceObjectMaker(nullptr);
+        CallCleanupClassCallbacks(*GetTypeRegistry());
+        Object::CleanupObjectModel();
+    }
+    else if (argc >= 2 && std::strcmp(argv[1], "texture") == 0)
+    {
+        Object::InitializeObjectModel();
+        CallInitializeClassCallbacks(*GetTypeRegistry());
+        result = WriteTextures(argc, argv);
         CallCleanupClassCallbacks(*GetTypeRegistry());
         Object::CleanupObjectModel();
     }
