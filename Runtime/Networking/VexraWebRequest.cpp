@@ -101,25 +101,27 @@ void TransportiPhone::SetError(int32_t code)
     m_ErrorCode.compare_exchange_strong(expected, code, std::memory_order_acq_rel);
 }
 
-void TransportiPhone::DestroyConnectionLocked()
+void TransportiPhone::DestroyConnection()
 {
-    if (m_Connection != nullptr)
+    // Taken under the mutex (an abort then no longer sees it), freed outside it: the free waits
+    // for a report still running, whose thread may want this mutex or the request's.
+    WWWConnection* connection = nullptr;
     {
-        WWWDestroyConnection(m_Connection);
+        Mutex::AutoLock lock(m_Mutex);
+        connection = m_Connection;
         m_Connection = nullptr;
     }
+    if (connection != nullptr)
+        WWWDestroyConnection(connection);
 }
 
 bool TransportiPhone::Send(uint64_t timeoutMilliseconds, const char* url, int32_t method, const char* customMethod,
                            const HeaderMap& headers, UploadHandler* upload, DownloadHandler* download,
                            WebResponse* response, EndFunc ended, void* userData)
 {
-    {
-        Mutex::AutoLock lock(m_Mutex);
-        DestroyConnectionLocked();
-        if (IsAborted())
-            return FailBeforeSending(kWebErrorAborted);
-    }
+    DestroyConnection();
+    if (IsAborted())
+        return FailBeforeSending(kWebErrorAborted);
     m_Status.store(-1, std::memory_order_release);
     m_ErrorCode.store(0, std::memory_order_release);
     m_Ended.store(false, std::memory_order_release);
@@ -203,8 +205,7 @@ int32_t TransportiPhone::GetFinalStatus()
 
 void TransportiPhone::Cleanup()
 {
-    Mutex::AutoLock lock(m_Mutex);
-    DestroyConnectionLocked();
+    DestroyConnection();
 }
 
 void TransportiPhone::Abort()
@@ -493,6 +494,9 @@ struct WebRequestSteps
         VexraWebRequest& request = *static_cast<VexraWebRequest*>(userData);
         const core::string* location = HeaderHelper::GetHeader(request.m_Responses.back().headers, "Location");
         request.m_Url = ResolveRedirectLocation(request.m_Url, location != nullptr ? *location : core::string());
+        // The hop's connection goes here, outside the request's locks (its last report may still
+        // be returning on the web pool; the next send would free it under the steps' mutex).
+        request.m_Transport.Cleanup();
         ScheduleRunner(request);
     }
 

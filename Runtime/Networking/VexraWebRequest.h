@@ -83,7 +83,7 @@ private:
     bool TimedOut();
     void SetError(int32_t code);
     bool FailBeforeSending(int32_t code);
-    void DestroyConnectionLocked();
+    void DestroyConnection();
 
     Mutex m_Mutex;   // guards m_Connection against an Abort from another thread
     WWWConnection* m_Connection = nullptr;
