@@ -1,13 +1,18 @@
 // Web requests over the loopback: 1 KB GETs one after another through VexraWebRequest against
 // libcurl's easy interface fetching the same URL directly (a new handle per request, as the
 // connection makes one per send), and a 64 MB download into a DownloadHandlerBuffer against the
-// curl tool writing the same URL to /dev/null (the shell's connection alone beside both).
+// curl tool writing the same URL to /dev/null (the shell's connection alone beside both). The 1 KB
+// requests are waited for as libcurl's caller waits, asleep until the body is in; the polled form
+// (yielding between looks, as a busy caller would) is measured beside them: on a loaded machine a
+// yielding thread waits for a processor long after the request is done.
 #include <benchmark/benchmark.h>
 #include <curl/curl.h>
 #include <spawn.h>
 #include <sys/wait.h>
 
 #include <chrono>
+#include <condition_variable>
+#include <mutex>
 #include <string>
 #include <thread>
 
@@ -26,20 +31,62 @@ LoopbackServer* gServer = nullptr;
 const std::string kKilobyte(1024, 'k');
 const std::string kLarge(64u << 20, 'L');
 
-// Sends and waits (the steps need no main-thread hop without redirects); the body's size. A long
-// download is polled at a millisecond, as a frame would, so that the waiting thread does not take
-// a processor from the transfer; short ones yield between polls.
-uint64_t FetchWithRequest(const std::string& url, bool pollSlowly = false)
+// A buffer that wakes a waiting thread once its content is complete (the request's last step
+// follows at once on the thread that completed it).
+class SignallingBuffer final : public DownloadHandlerBuffer
+{
+public:
+    void CompleteContent() override
+    {
+        DownloadHandlerBuffer::CompleteContent();
+        Signal();
+    }
+    void OnAbort() override
+    {
+        DownloadHandlerBuffer::OnAbort();
+        Signal();
+    }
+    void Wait()
+    {
+        std::unique_lock<std::mutex> lock(m_Mutex);
+        m_Wake.wait(lock, [&] { return m_Signalled; });
+    }
+
+private:
+    void Signal()
+    {
+        {
+            std::lock_guard<std::mutex> lock(m_Mutex);
+            m_Signalled = true;
+        }
+        m_Wake.notify_one();
+    }
+    std::mutex m_Mutex;
+    std::condition_variable m_Wake;
+    bool m_Signalled = false;
+};
+
+enum class Waiting
+{
+    kAsleep,    // until the buffer is complete, then for the last step
+    kYielding,  // looks again after each yield
+    kPolling,   // looks every millisecond, as a frame would (a long download)
+};
+
+// Sends and waits (the steps need no main-thread hop without redirects); the body's size.
+uint64_t FetchWithRequest(const std::string& url, Waiting waiting)
 {
     VexraWebRequest* request = CreateWebRequest();
     request->SetUrl(url.c_str());
-    DownloadHandlerBuffer* download = VEXRA_NEW(DownloadHandlerBuffer, MemLabel::WebRequest)();
+    SignallingBuffer* download = VEXRA_NEW(SignallingBuffer, MemLabel::WebRequest)();
     request->SetDownloadHandler(download);
     download->Release();
     BeginWebRequest(*request, nullptr);
+    if (waiting == Waiting::kAsleep)
+        download->Wait();
     while (!request->IsDone())
     {
-        if (pollSlowly)
+        if (waiting == Waiting::kPolling)
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
         else
             std::this_thread::yield();
@@ -59,10 +106,19 @@ void BM_VexraWebRequestGet1K(benchmark::State& state)
 {
     const std::string url = gServer->Url("/1k");
     for (auto _ : state)
-        benchmark::DoNotOptimize(FetchWithRequest(url));
+        benchmark::DoNotOptimize(FetchWithRequest(url, Waiting::kAsleep));
     state.SetItemsProcessed(state.iterations());
 }
 BENCHMARK(BM_VexraWebRequestGet1K)->Iterations(1000)->Unit(benchmark::kMicrosecond)->UseRealTime();
+
+void BM_VexraWebRequestGet1KPolled(benchmark::State& state)
+{
+    const std::string url = gServer->Url("/1k");
+    for (auto _ : state)
+        benchmark::DoNotOptimize(FetchWithRequest(url, Waiting::kYielding));
+    state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_VexraWebRequestGet1KPolled)->Iterations(1000)->Unit(benchmark::kMicrosecond)->UseRealTime();
 
 // The shell's connection alone, off the main thread (where a blocking start belongs): what the
 // request adds to it is the steps and the buffer.
@@ -115,7 +171,7 @@ void BM_DownloadHandlerBuffer64M(benchmark::State& state)
 {
     const std::string url = gServer->Url("/64m");
     for (auto _ : state)
-        benchmark::DoNotOptimize(FetchWithRequest(url, true));
+        benchmark::DoNotOptimize(FetchWithRequest(url, Waiting::kPolling));
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(kLarge.size()));
 }
 BENCHMARK(BM_DownloadHandlerBuffer64M)->Iterations(5)->Unit(benchmark::kMillisecond)->UseRealTime();

@@ -1,5 +1,6 @@
 #include "Bindings/NotificationConversions.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <string>
 
@@ -44,7 +45,10 @@ StringDictionary* ToManagedDictionaryAt(const uikit::PropertyValue& dictionary, 
 {
     CheckDepth(depth);
     auto* result = cv::New<StringDictionary>();
-    for (const auto& [key, item] : dictionary.GetDictionary())
+    const auto& entries = dictionary.GetDictionary();
+    // Sized once: growing by doubling would copy and rehash the entries a dozen times.
+    result->EnsureCapacity(static_cast<int32_t>(std::min<size_t>(entries.size(), 0x7FFFFFF)));
+    for (const auto& [key, item] : entries)
         if (Object* converted = ToManaged(item, depth + 1))
             result->Add(cv::NewStringUTF8(key.data(), key.size()), converted);
     return result;

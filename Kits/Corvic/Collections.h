@@ -268,6 +268,24 @@ public:
     }
     void set_Item(K key, V value) { Insert(key, value, false); }
     void Add(K key, V value) { Insert(key, value, true); }
+    // Room for at least capacity entries without growing (a negative one raises); the current
+    // capacity, as the base library answers.
+    int32_t EnsureCapacity(int32_t capacity)
+    {
+        if (capacity < 0)
+            cv::ThrowArgumentOutOfRange("capacity");
+        const int32_t current = entries != nullptr ? entries->Length() : 0;
+        if (current >= capacity)
+            return current;
+        if (buckets == nullptr)
+        {
+            Initialize(capacity);
+            return entries->Length();
+        }
+        const int32_t size = cv::HashPrime(capacity);
+        Resize(size);
+        return size;
+    }
     bool Remove(K key)
     {
         if (buckets == nullptr)

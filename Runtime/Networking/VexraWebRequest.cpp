@@ -101,33 +101,33 @@ void TransportiPhone::SetError(int32_t code)
     m_ErrorCode.compare_exchange_strong(expected, code, std::memory_order_acq_rel);
 }
 
-void TransportiPhone::DestroyConnectionLocked()
+void TransportiPhone::DestroyConnection()
 {
-    if (m_Connection != nullptr)
-    {
-        WWWDestroyConnection(m_Connection);
-        m_Connection = nullptr;
-    }
-}
-
-int32_t TransportiPhone::Send(uint64_t timeoutMilliseconds, const char* url, int32_t method, const char* customMethod,
-                              const HeaderMap& headers, UploadHandler* upload, DownloadHandler* download,
-                              WebResponse* response)
-{
+    // Taken under the mutex (an abort then no longer sees it), freed outside it: the free waits
+    // for a report still running, whose thread may want this mutex or the request's.
+    WWWConnection* connection = nullptr;
     {
         Mutex::AutoLock lock(m_Mutex);
-        DestroyConnectionLocked();
-        if (IsAborted())
-            return kWebErrorAborted;
+        connection = m_Connection;
+        m_Connection = nullptr;
     }
+    if (connection != nullptr)
+        WWWDestroyConnection(connection);
+}
+
+bool TransportiPhone::Send(uint64_t timeoutMilliseconds, const char* url, int32_t method, const char* customMethod,
+                           const HeaderMap& headers, UploadHandler* upload, DownloadHandler* download,
+                           WebResponse* response, EndFunc ended, void* userData)
+{
+    DestroyConnection();
+    if (IsAborted())
+        return FailBeforeSending(kWebErrorAborted);
     m_Status.store(-1, std::memory_order_release);
     m_ErrorCode.store(0, std::memory_order_release);
+    m_Ended.store(false, std::memory_order_release);
     const int32_t urlCheck = CheckURL(url);
     if (urlCheck != 0)
-    {
-        m_ErrorCode.store(urlCheck, std::memory_order_release);
-        return urlCheck;
-    }
+        return FailBeforeSending(urlCheck);
     m_StartTime = GetTimeSinceStartup();
     m_Timeout = static_cast<double>(timeoutMilliseconds) / 1000.0;
     m_Upload = upload;
@@ -151,20 +151,14 @@ int32_t TransportiPhone::Send(uint64_t timeoutMilliseconds, const char* url, int
     {
         const uint64_t remaining = upload->GetRemaining();
         if (remaining > 0xFFFFFFFFull)
-        {
-            m_ErrorCode.store(kWebErrorOutOfMemory, std::memory_order_release);
-            return kWebErrorOutOfMemory;
-        }
+            return FailBeforeSending(kWebErrorOutOfMemory);
         body.resize(static_cast<size_t>(remaining));
         size_t filled = 0;
         while (filled < body.size())
         {
             const size_t read = upload->Read(body.data() + filled, 1, body.size() - filled);
             if (read == UploadHandler::kNoData)
-            {
-                m_ErrorCode.store(kWebErrorAborted, std::memory_order_release);
-                return kWebErrorAborted;
-            }
+                return FailBeforeSending(kWebErrorAborted);
             if (read == 0)
                 break;
             filled += read;
@@ -174,41 +168,44 @@ int32_t TransportiPhone::Send(uint64_t timeoutMilliseconds, const char* url, int
 
     WWWConnection* connection =
         WWWCreateConnection(url, methodText, fields.data(), static_cast<int32_t>(fields.size()), &kTransportCallbacks, this);
+    m_EndFunc = ended;
+    m_EndData = userData;
+    m_EndParties.store(2, std::memory_order_release);
+    // The start happens under the mutex, so that an abort either comes first (nothing starts and
+    // no report will come) or cancels a started connection (which then ends with its reports).
+    Mutex::AutoLock lock(m_Mutex);
+    m_Connection = connection;
+    if (IsAborted())
     {
-        Mutex::AutoLock lock(m_Mutex);
-        m_Connection = connection;
-        if (IsAborted())
-            WWWCancelConnection(connection);
+        WWWCancelConnection(connection);   // never started: done at once
+        return FailBeforeSending(kWebErrorAborted);
     }
     const uint64_t seconds = timeoutMilliseconds == 0 ? ~0ull : (timeoutMilliseconds + 999) / 1000;
-    WWWStartConnection(connection, body.empty() ? nullptr : body.data(), static_cast<uint32_t>(body.size()), 1, seconds);
-    if (IsAborted())
-        SetError(kWebErrorAborted);
-    return GetErrorCode();
+    WWWStartConnection(connection, body.empty() ? nullptr : body.data(), static_cast<uint32_t>(body.size()),
+                       kWWWManualRedirectReturning, seconds);
+    return true;
+}
+
+bool TransportiPhone::FailBeforeSending(int32_t code)
+{
+    SetError(code);
+    m_Ended.store(true, std::memory_order_release);
+    return false;
 }
 
 int32_t TransportiPhone::GetFinalStatus()
 {
+    if (m_Ended.load(std::memory_order_acquire))
+        return GetErrorCode();
     Mutex::AutoLock lock(m_Mutex);
     if (m_Connection != nullptr)
         WWWWaitForConnection(m_Connection);
     return GetErrorCode();
 }
 
-void TransportiPhone::ReleaseConnection()
-{
-    Mutex::AutoLock lock(m_Mutex);
-    if (m_Connection != nullptr)
-    {
-        WWWWaitForConnection(m_Connection);
-        WWWCancelConnection(m_Connection);
-    }
-}
-
 void TransportiPhone::Cleanup()
 {
-    Mutex::AutoLock lock(m_Mutex);
-    DestroyConnectionLocked();
+    DestroyConnection();
 }
 
 void TransportiPhone::Abort()
@@ -301,6 +298,14 @@ void TransportiPhone::Finish()
         m_Download->CompleteContent();
     }
     m_Download = nullptr;
+    if (IsAborted())
+        SetError(kWebErrorAborted);
+    m_Ended.store(true, std::memory_order_release);
+    const EndFunc ended = m_EndFunc;
+    void* const userData = m_EndData;
+    // Last: the end function may free this record (a destroy from inside a callback is allowed).
+    if (m_EndParties.fetch_sub(1, std::memory_order_acq_rel) == 1 && ended != nullptr)
+        ended(userData);
 }
 
 // --- The module and the live-request registry ---------------------------------------------------
@@ -308,6 +313,8 @@ void TransportiPhone::Finish()
 namespace
 {
 std::atomic<bool> g_ModuleInitialized{false};
+// Bodies up to this size are copied for the connection on the thread that begins the request.
+constexpr uint64_t kCallerThreadBodyBytes = 64 * 1024;
 
 struct LiveRequests
 {
@@ -441,10 +448,23 @@ struct WebRequestSteps
             request.m_Upload != nullptr && (first || RedirectHelper::KeepsBody(request.m_Responses.back().status.GetResponseCode()));
         request.m_Responses.emplace_back();
         request.m_State.store(kWebRequestInFlight, std::memory_order_release);
-        int32_t result = request.m_Transport.Send(request.m_TimeoutMilliseconds, request.m_Url.c_str(), request.m_Method,
-                                                  request.m_CustomMethod.c_str(), request.m_Headers,
-                                                  withBody ? request.m_Upload : nullptr, request.m_Download,
-                                                  &request.m_Responses.back());
+        // Runs once the exchange has ended: here at once when it failed before going out or ended
+        // already, else on the thread of its last report, which resumes the runner.
+        Push(request, &AfterSend);
+        if (request.m_Transport.Send(request.m_TimeoutMilliseconds, request.m_Url.c_str(), request.m_Method,
+                                     request.m_CustomMethod.c_str(), request.m_Headers,
+                                     withBody ? request.m_Upload : nullptr, request.m_Download,
+                                     &request.m_Responses.back(), &ResumeAfterSend, &request) &&
+            !request.m_Transport.ClaimEnd())
+            Push(request, nullptr);
+    }
+
+    // The exchange's end, on the thread of its last report: the runner goes on there.
+    static void ResumeAfterSend(void* userData) { RunSteps(userData); }
+
+    static void AfterSend(VexraWebRequest& request)
+    {
+        int32_t result = request.m_Transport.GetFinalStatus();
         if (result == 0 || result == 1)
             result = AfterResponse(request);
         SetResult(request, result);
@@ -474,6 +494,9 @@ struct WebRequestSteps
         VexraWebRequest& request = *static_cast<VexraWebRequest*>(userData);
         const core::string* location = HeaderHelper::GetHeader(request.m_Responses.back().headers, "Location");
         request.m_Url = ResolveRedirectLocation(request.m_Url, location != nullptr ? *location : core::string());
+        // The hop's connection goes here, outside the request's locks (its last report may still
+        // be returning on the web pool; the next send would free it under the steps' mutex).
+        request.m_Transport.Cleanup();
         ScheduleRunner(request);
     }
 
@@ -496,9 +519,8 @@ struct WebRequestSteps
 
     static void Finish(VexraWebRequest& request)
     {
-        if (ResultIsSuccess(request))
-            request.m_Transport.ReleaseConnection();
-        request.m_Transport.Cleanup();
+        // The exchange has ended; its connection goes with the next send or the request (freeing
+        // it here, inside its last report, would only wake the I/O thread for nothing).
         if (DownloadHandler* download = request.m_Download)
         {
             while (download->IsBusy())
@@ -601,13 +623,23 @@ int32_t BeginWebRequest(VexraWebRequest& request, VexraWebRequestAsyncOperation*
         ErrorString("VexraWebRequest cannot be sent without the job system's background worker");
         return kWebErrorSDKError;
     }
-    Mutex::AutoLock lock(request.m_StepsMutex);
-    request.m_Operation = operation;
-    WebRequestSteps::Push(request, &WebRequestSteps::Finish);
-    WebRequestSteps::Push(request, &WebRequestSteps::Send);
-    WebRequestSteps::Push(request, &WebRequestSteps::Prepare);
-    request.AddRef();   // the runner's
-    WebRequestSteps::ScheduleRunner(request);
+    {
+        Mutex::AutoLock lock(request.m_StepsMutex);
+        request.m_Operation = operation;
+        WebRequestSteps::Push(request, &WebRequestSteps::Finish);
+        WebRequestSteps::Push(request, &WebRequestSteps::Send);
+        WebRequestSteps::Push(request, &WebRequestSteps::Prepare);
+        request.AddRef();   // the runner's
+        // The steps up to the transfer's start take microseconds and never wait for the network,
+        // so they run here instead of waking a background thread that would then wake the I/O
+        // thread; only a large body, copied for the connection, is read on the background worker.
+        if (request.m_Upload != nullptr && request.m_Upload->GetRemaining() > kCallerThreadBodyBytes)
+        {
+            WebRequestSteps::ScheduleRunner(request);
+            return 0;
+        }
+    }
+    WebRequestSteps::RunSteps(&request);
     return 0;
 }
 

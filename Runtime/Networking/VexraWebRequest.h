@@ -2,9 +2,12 @@
 // The engine's HTTP request: a URL, a method, request headers, an optional upload handler for the
 // body and an optional download handler for the response body, one response record per hop, the
 // redirect rules, a result code and a state. Scripts create and drive requests through the
-// managed interface; BeginWebRequest runs its steps (prepare, send, redirect, finish) on the
-// background worker, hopping to the main thread (the player loop's job stage drains that queue)
-// for the redirect resolution, a main-thread completion and the operation's completion.
+// managed interface; BeginWebRequest runs its steps (prepare, send, redirect, finish): the first
+// ones on the calling thread up to the moment the transfer goes out (on the background worker
+// instead when the body to send is large), the rest on the thread that delivers the transfer's
+// last report, hopping to the main thread (the player loop's job stage drains that queue) for the
+// redirect resolution, a main-thread completion and the operation's completion, and back to the
+// background worker after those. No step waits for the network.
 //
 //     VexraWebRequest* request = CreateWebRequest();       // null before the module starts
 //     request->SetUrl("http://127.0.0.1:8080/x");
@@ -30,7 +33,9 @@
 struct WWWConnection;
 
 // The record of one request's platform transfer, over the shell's connection (WWWConnection.h).
-// The connection's callbacks arrive on the sending thread; Abort may come from any thread.
+// A send starts the exchange and returns; the connection's callbacks arrive on the web pool and,
+// once its last report is in, the send's end function runs there (or the starter sees the end
+// first, see ClaimEnd). Abort may come from any thread.
 class TransportiPhone
 {
 public:
@@ -42,17 +47,22 @@ public:
     // 0, or 5 for a URL that does not parse, 4 for a scheme other than "http" and "https".
     static int32_t CheckURL(const char* url);
     int32_t Prepare(const char* url) const { return CheckURL(url); }
-    // One exchange (redirects are left to the caller); returns when it is done, with its code.
-    // timeoutMilliseconds 0: none.
-    int32_t Send(uint64_t timeoutMilliseconds, const char* url, int32_t method, const char* customMethod,
-                 const HeaderMap& headers, UploadHandler* upload, DownloadHandler* download, WebResponse* response);
+    using EndFunc = void (*)(void* userData);
+    // Starts one exchange (redirects are left to the caller); timeoutMilliseconds 0: none. False
+    // when it failed before anything went out (its code is GetErrorCode(); ended is not called).
+    // True: the exchange is under way and ends exactly once, seen either by ClaimEnd or by ended
+    // (userData) on the web pool after the last report; ended may free this record.
+    bool Send(uint64_t timeoutMilliseconds, const char* url, int32_t method, const char* customMethod,
+              const HeaderMap& headers, UploadHandler* upload, DownloadHandler* download, WebResponse* response,
+              EndFunc ended, void* userData);
+    // The starter's half of the end: true when the exchange has already ended (ended will not be
+    // called and the starter goes on itself), false when ended will come.
+    bool ClaimEnd() { return m_EndParties.fetch_sub(1, std::memory_order_acq_rel) == 1; }
     // The last response's code; -1 before a response.
     int64_t GetResponseCode() const { return m_Status.load(std::memory_order_acquire); }
-    // Waits for the transfer, then answers its code.
+    // The exchange's code once it ended (waits for a connection that has not).
     int32_t GetFinalStatus();
-    // Waits for the transfer, then cancels the connection.
-    void ReleaseConnection();
-    // Frees the connection.
+    // Frees the connection (also done by the next send and the destructor).
     void Cleanup();
     // Cancels the transfer (when there is one) and records 17.
     void Abort();
@@ -72,7 +82,8 @@ public:
 private:
     bool TimedOut();
     void SetError(int32_t code);
-    void DestroyConnectionLocked();
+    bool FailBeforeSending(int32_t code);
+    void DestroyConnection();
 
     Mutex m_Mutex;   // guards m_Connection against an Abort from another thread
     WWWConnection* m_Connection = nullptr;
@@ -82,6 +93,11 @@ private:
     std::atomic<int64_t> m_Status{-1};
     std::atomic<int32_t> m_ErrorCode{0};
     std::atomic<bool> m_Aborted{false};
+    std::atomic<bool> m_Ended{false};
+    // The two parties to an exchange's end (the starter and the last report): the second runs on.
+    std::atomic<int32_t> m_EndParties{0};
+    EndFunc m_EndFunc = nullptr;
+    void* m_EndData = nullptr;
     bool m_CompleteOnFinish = false;
     double m_StartTime = 0.0;
     double m_Timeout = 0.0;
@@ -175,7 +191,7 @@ public:
     // Cancels a transfer in flight (result 17) and tells the download handler.
     void Abort();
     TransportiPhone& GetTransport() { return m_Transport; }
-    // The fence of the last scheduled step runner (tests wait on it).
+    // The fence of the last step runner scheduled on the background worker (empty while none was).
     const JobFence& GetRunnerFence() const { return m_RunnerFence; }
 
 private:
@@ -238,7 +254,8 @@ int32_t GetLiveWebRequestCount();
 
 // Begins execution: 35 unless the request is in state 1 and not begun yet. The operation (may be null) gets the
 // request's reference and is completed on the main thread when the request is done. Needs the
-// background worker of the job queue.
+// background worker of the job queue. A request that fails before sending (a refused URL, say) may
+// be done when this returns; one that sends never waits here for the network.
 int32_t BeginWebRequest(VexraWebRequest& request, VexraWebRequestAsyncOperation* operation);
 
 // The managed methods the request core calls: "RedirectTo" of VexraEngineInternal.WebRequestUtils

@@ -86,6 +86,9 @@ TEST_F(CoreLibraryTest, DictionaryEnumeratesInEntryOrderAndReusesFreedSlots)
     EXPECT_TRUE(map->Remove(cv::Str(CV_LIT(u"three"))));
     EXPECT_TRUE(map->Remove(cv::Str(CV_LIT(u"six"))));
     EXPECT_FALSE(map->Remove(cv::Str(CV_LIT(u"six"))));
+    EXPECT_EQ(map->EnsureCapacity(40), 47) << "grown to the prime above; the freed slots stay free";
+    EXPECT_EQ(map->EnsureCapacity(10), 47);
+    EXPECT_THROW(map->EnsureCapacity(-1), System::ArgumentOutOfRangeException*);
     map->Add(cv::Str(CV_LIT(u"nine")), 9);  // takes the slot freed last ("six")
     map->Add(cv::Str(CV_LIT(u"ten")), 10);  // then "three"'s
     map->set_Item(cv::Str(CV_LIT(u"one")), 100);
@@ -108,6 +111,9 @@ TEST_F(CoreLibraryTest, DictionaryEnumeratesInEntryOrderAndReusesFreedSlots)
                  System::InvalidOperationException*);
     map->Clear();
     EXPECT_EQ(map->get_Count(), 0);
+    auto* sized = cv::New<Dictionary<cv::Str, int32_t>>();
+    EXPECT_EQ(sized->EnsureCapacity(1000), 1103) << "an empty dictionary is sized up front";
+    EXPECT_EQ(sized->buckets->Length(), 1103);
     EXPECT_STREQ(map->GetClass()->name, "Dictionary`2");
     EXPECT_EQ(map->GetClass()->genericArguments[1], cv::corlib::Int32());
 }

@@ -74,6 +74,7 @@ struct WWWConnection
     bool done = false;
     bool finished = false;   // the transfer's last report (finish) was delivered
     bool started = false;
+    bool transferEnded = false;   // the I/O thread let go of the transfer: a cancel need not wake it
     std::atomic<bool> cancelled{false};
     // The record refused data: the I/O thread ends the transfer without a further error.
     std::atomic<bool> stoppedByRecord{false};
@@ -596,6 +597,10 @@ void IOThread::Complete(WWWConnection* connection, CURLcode result)
     curl_easy_cleanup(connection->easy);
     connection->easy = nullptr;
     m_Active.erase(std::find(m_Active.begin(), m_Active.end(), connection));
+    {
+        std::lock_guard<std::mutex> lock(connection->mutex);
+        connection->transferEnded = true;
+    }
     if (result != CURLE_OK && !connection->stoppedByRecord.load(std::memory_order_acquire))
     {
         const PlatformError error = PlatformErrorFor(connection, result);
@@ -1115,7 +1120,8 @@ void WWWStartConnection(WWWConnectionHandle connection, const void* body, uint32
     connection->manualRedirect = manualRedirect;
     connection->timeoutSeconds = timeoutSeconds;
     // The blocking start would stall the frame.
-    VEXRA_ASSERT_MSG(manualRedirect == 0 || !CurrentThreadIsMainThread(), "a blocking web transfer on the main thread");
+    const bool blocking = manualRedirect == kWWWManualRedirectBlocking;
+    VEXRA_ASSERT_MSG(!blocking || !CurrentThreadIsMainThread(), "a blocking web transfer on the main thread");
     {
         std::lock_guard<std::mutex> lock(connection->mutex);
         connection->started = true;
@@ -1136,7 +1142,7 @@ void WWWStartConnection(WWWConnectionHandle connection, const void* body, uint32
     else
     {
         ConfigureTransfer(connection);
-        connection->starterDrains = manualRedirect != 0;
+        connection->starterDrains = blocking;
         if (connection->starterDrains)
             Retain(connection);   // held while this thread delivers the reports
         GetIOThread().Add(connection);
@@ -1147,7 +1153,7 @@ void WWWStartConnection(WWWConnectionHandle connection, const void* body, uint32
             return;
         }
     }
-    if (manualRedirect != 0)
+    if (blocking)
     {
         // Until the transfer's own end, also after a cancel: its reports (the cancel's error
         // among them) have all reached the record when the start returns.
@@ -1174,7 +1180,7 @@ void WWWCancelConnection(WWWConnectionHandle connection)
     {
         std::lock_guard<std::mutex> lock(connection->mutex);
         connection->cancelled.store(true, std::memory_order_release);
-        running = connection->started && !connection->done && !connection->fileURL;
+        running = connection->started && !connection->done && !connection->transferEnded && !connection->fileURL;
         connection->done = true;
     }
     connection->condition.notify_all();

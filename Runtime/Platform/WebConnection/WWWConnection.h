@@ -22,9 +22,12 @@
 //   the order the transfer produced them and one at a time. "file:" URLs never
 //   reach curl: our own reader on the file pool (up to processors threads) reports status 200, no
 //   header text and no estimate, then the file's bytes.
-// - With the manual-redirect flag WWWStartConnection returns once the transfer has ended and its
-//   last report (finish) reached the record, also after a cancel; the start must then not run on
-//   the main thread. Without it WWWStartConnection returns at once.
+// - With the manual-redirect flag kWWWManualRedirectBlocking (1) WWWStartConnection returns once
+//   the transfer has ended and its last report (finish) reached the record, also after a cancel;
+//   the start must then not run on the main thread. With kWWWManualRedirectReturning (2) redirects
+//   are left to the caller as with 1, but the start returns at once and the reports come on the
+//   web pool; without the flag (0) it returns at once too. A started connection always ends with
+//   finish, unless it was cancelled before its start.
 // - Received bytes are copied once into blocks queued for the record; while more than a few MB wait
 //   the transfer is paused (a record slower than the peer holds no more).
 // - After WWWDestroyConnection no callback runs any more (a destroy from inside a callback is
@@ -94,6 +97,10 @@ struct WWWHeaderField
 // A connection for one transfer; the header fields and texts are copied.
 WWWConnectionHandle WWWCreateConnection(const char* url, const char* method, const WWWHeaderField* fields,
                                         int32_t fieldCount, const WWWConnectionCallbacks* callbacks, void* udata);
+// The manual-redirect flags of WWWStartConnection (0: the connection follows redirects itself).
+inline constexpr uint8_t kWWWManualRedirectBlocking = 1;
+inline constexpr uint8_t kWWWManualRedirectReturning = 2;
+
 // Attaches a copy of the body (none when body is null or length 0) and starts the transfer.
 // timeoutSeconds: all bits set for none.
 void WWWStartConnection(WWWConnectionHandle connection, const void* body, uint32_t length, uint8_t manualRedirect,

@@ -29,6 +29,7 @@ struct Record
     int64_t errorCode = 0;
     uint64_t estimate = 0;
     bool refuseData = false;
+    std::thread::id finishThread;
 };
 
 constexpr WWWConnectionCallbacks kCallbacks = {
@@ -52,7 +53,11 @@ constexpr WWWConnectionCallbacks kCallbacks = {
         return true;
     },
     [](void*, uint64_t) {},
-    [](void* udata) { static_cast<Record*>(udata)->events.push_back("finish"); },
+    [](void* udata) {
+        Record& record = *static_cast<Record*>(udata);
+        record.events.push_back("finish");
+        record.finishThread = std::this_thread::get_id();
+    },
 };
 
 // The blocking start, from a thread of its own (the main thread never blocks on a transfer).
@@ -278,6 +283,18 @@ TEST_F(WWWConnectionTest, WithoutTheManualFlagTheStartReturnsAtOnceAndTheConnect
     DestroyJobQueue();
     EXPECT_EQ((std::vector<std::string>{"response 200", "finish"}), record.events);
     EXPECT_EQ("hello", record.body);
+}
+
+TEST_F(WWWConnectionTest, TheReturningManualStartLeavesRedirectsToTheCallerAndReportsOnThePool)
+{
+    Record record;
+    WWWConnectionHandle connection = WWWCreateConnection(s_Server->Url("/moved").c_str(), "GET", nullptr, 0, &kCallbacks, &record);
+    WWWStartConnection(connection, nullptr, 0, kWWWManualRedirectReturning, ~0ull);   // also on the main thread
+    WWWWaitForConnection(connection);
+    WWWDestroyConnection(connection);
+    EXPECT_EQ((std::vector<std::string>{"response 301", "finish"}), record.events);
+    EXPECT_NE(std::string::npos, record.headerText.find("Location: " + s_Server->Url("/text") + "\r\n")) << record.headerText;
+    EXPECT_NE(std::this_thread::get_id(), record.finishThread);
 }
 
 TEST(WWWConnectionURL, CheckAndLogForm)
