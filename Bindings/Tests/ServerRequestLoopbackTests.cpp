@@ -200,6 +200,17 @@ struct Outcome
 };
 Outcome gOutcome;
 
+std::string Describe(const Outcome& outcome)
+{
+    std::string text = "completed:";
+    for (const int32_t code : outcome.completed)
+        text += " " + std::to_string(code);
+    text += " failed:";
+    for (const int32_t code : outcome.failed)
+        text += " " + std::to_string(code);
+    return text;
+}
+
 class ServerRequestLoopbackTest : public BindingsTest
 {
 protected:
@@ -415,7 +426,7 @@ TEST_F(ServerRequestLoopbackTest, AStallIsAbortedAfterTheTimeout)
     ASSERT_TRUE(Send(s_Server->Url("/stall")));
     for (int i = 0; i < 20; ++i)
         Frame();
-    EXPECT_FALSE(Finished());
+    EXPECT_FALSE(Finished()) << Describe(gOutcome);
     gNow = gNow.load() + 30.9;
     for (int i = 0; i < 5; ++i)
         Frame();

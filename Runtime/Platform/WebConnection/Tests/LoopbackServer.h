@@ -52,11 +52,11 @@ public:
     }
     int Port() const { return m_Port; }
     std::string Url(const std::string& path) const { return "http://127.0.0.1:" + std::to_string(m_Port) + path; }
-    // A route that sends one byte of a chunked body, then stalls (for at most 3 s, or until the
-    // server stops or the client goes away).
+    // A route that answers GET and POST with one byte of a chunked body, then stalls (for at most
+    // 3 s, or until the server stops or the client goes away).
     void AddStallRoute(const char* path)
     {
-        m_Server.Get(path, [this](const httplib::Request& request, httplib::Response& response) {
+        const auto stall = [this](const httplib::Request& request, httplib::Response& response) {
             Record(request);
             response.set_chunked_content_provider("text/plain", [this](size_t, httplib::DataSink& sink) {
                 sink.write("x", 1);
@@ -64,7 +64,9 @@ public:
                     std::this_thread::sleep_for(std::chrono::milliseconds(10));
                 return false;
             });
-        });
+        };
+        m_Server.Get(path, stall);
+        m_Server.Post(path, stall);
     }
     void Record(const httplib::Request& request)
     {
