@@ -11,38 +11,51 @@
 #include "Runtime/Core/Containers/Format.h"
 #include "Runtime/Core/Utilities/PathNameUtility.h"
 #include "Runtime/Files/FileUtilities.h"
+#include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/Textures/Cubemap.h"
+#include "Runtime/Textures/CubemapArray.h"
 #include "Runtime/Textures/Image/ImageBlit.h"
 #include "Runtime/Textures/Image/ImageFormat.h"
 #include "Runtime/Textures/Image/PixelBuffer.h"
 #include "Runtime/Textures/Image/SharedTextureData.h"
 #include "Runtime/Textures/Texture2D.h"
+#include "Runtime/Textures/Texture2DArray.h"
+#include "Runtime/Textures/Texture3D.h"
+#include "Runtime/Textures/TextureFormat.h"
 #include "Tools/SerializedFile/SerializedFileWriter.h"
 #include "Tools/SerializedFile/TextureBlockEncoder.h"
 #include "Tools/SerializedFile/Textures/TextureImageEncoder.h"
 
 namespace
 {
-// The classes a source may name: a new texture class adds its row (its image count, and whether
-// its images must be square).
+// How a class lays out its images: a Texture2D-style copy with one image after another, or a block
+// of slices, volume levels or cube faces.
+enum class Layout
+{
+    kImages,
+    kArray,
+    kVolume,
+    kCubeArray,
+};
+
+// The classes a source may name: a new texture class adds its row (its images per depth unit,
+// whether its images must be square, the setting that gives its depth).
 struct TextureClassRow
 {
     const char* name;
     int32_t images;
     bool square;
-    Texture2D* (*produce)();
+    Layout layout;
+    const char* depthKey;   // null where the class has no depth
 };
-template <class T>
-Texture2D* ProduceTexture()
-{
-    T* texture = Object::Produce<T>();
-    texture->Reset();
-    return texture;
-}
 constexpr TextureClassRow kClasses[] = {
-    {"Texture2D", 1, false, &ProduceTexture<Texture2D>},
-    {"Cubemap", 6, true, &ProduceTexture<Cubemap>},
+    {"Texture2D", 1, false, Layout::kImages, nullptr},
+    {"Cubemap", 6, true, Layout::kImages, nullptr},
+    {"Texture2DArray", 1, false, Layout::kArray, "slices"},
+    {"Texture3D", 1, false, Layout::kVolume, "depth"},
+    {"CubemapArray", 6, true, Layout::kCubeArray, "cubes"},
 };
+constexpr const char* kClassList = "Texture2D, Cubemap, Texture2DArray, Texture3D, CubemapArray";
 
 // Formats the tool writes: uncompressed ones through the image blits, compressed ones through an
 // encoder.
@@ -342,12 +355,14 @@ bool ToInt(const std::string& text, int64_t minimum, int64_t maximum, int32_t& v
 struct Settings
 {
     const TextureClassRow* klass = nullptr;
-    int32_t width = 0, height = 0;
+    int32_t width = 0, height = 0, depth = 1;
     const FormatRow* format = nullptr;
     int32_t mips = 0, readable = 1, filter = 1, aniso = 1, wrap = 0, colorSpace = 0;
     float mipBias = 0.0f;
     std::string name, stream;
 };
+
+constexpr int32_t kMaxSourceDepth = 2048;
 
 bool ParseHeader(const SourceLine& line, Settings& settings, std::string& error)
 {
@@ -356,7 +371,7 @@ bool ParseHeader(const SourceLine& line, Settings& settings, std::string& error)
             settings.klass = &row;
     if (settings.klass == nullptr)
     {
-        error = "'" + line.words[0] + "' is not a texture class this tool writes (Texture2D, Cubemap)";
+        error = "'" + line.words[0] + "' is not a texture class this tool writes (" + kClassList + ")";
         return false;
     }
     settings.format = FindFormat("RGBA32");
@@ -420,6 +435,14 @@ bool ParseHeader(const SourceLine& line, Settings& settings, std::string& error)
                 return false;
             }
         }
+        else if (settings.klass->depthKey != nullptr && key == settings.klass->depthKey)
+        {
+            if (!ToInt(value, 1, kMaxSourceDepth, settings.depth))
+            {
+                error = Format("setting '%s' takes 1 to %d", key.c_str(), kMaxSourceDepth).c_str();
+                return false;
+            }
+        }
         else if (key == "name")
             settings.name = value;
         else if (key == "stream")
@@ -427,6 +450,11 @@ bool ParseHeader(const SourceLine& line, Settings& settings, std::string& error)
             if (value.empty())
             {
                 error = "setting 'stream' takes a file name";
+                return false;
+            }
+            if (settings.klass->layout != Layout::kImages)
+            {
+                error = std::string(settings.klass->name) + " is not streamed by this tool (stream= is for Texture2D and Cubemap)";
                 return false;
             }
             settings.stream = value;
@@ -526,6 +554,103 @@ void SwapUnits(uint8_t* data, size_t size, size_t unit)
     for (size_t at = 0; unit > 1 && at + unit <= size; at += unit)
         std::reverse(data + at, data + at + unit);
 }
+
+// Where a texture's images go: image after image (stride), or a volume's levels one after another.
+struct Target
+{
+    uint8_t* data = nullptr;
+    uint64_t size = 0;
+    uint64_t imageStride = 0;
+};
+
+// The tool writes textures for any device (the reader checks what its own device takes), so
+// creation sees a device with every texture class while a source is made.
+class WriterCaps
+{
+public:
+    WriterCaps() : m_Caps(GetGraphicsCaps()), m_Saved(m_Caps)
+    {
+        m_Caps.supports2DArrayTextures = m_Caps.supports3DTextures = m_Caps.hasCubeArrayTextures = true;
+        m_Caps.npotSupport = 2;
+        m_Caps.maxTextureSize = std::max(m_Caps.maxTextureSize, Texture2D::kMaxTextureSide);
+        m_Caps.maxCubeMapSize = std::max(m_Caps.maxCubeMapSize, Texture2D::kMaxTextureSide);
+        m_Caps.maxTextureArraySlices = std::max(m_Caps.maxTextureArraySlices, kMaxSourceDepth * 6);
+    }
+    ~WriterCaps() { m_Caps = m_Saved; }
+    WriterCaps(const WriterCaps&) = delete;
+    WriterCaps& operator=(const WriterCaps&) = delete;
+
+private:
+    GraphicsCaps& m_Caps;
+    GraphicsCaps m_Saved;
+};
+
+template <class T>
+T* ProduceTexture()
+{
+    T* texture = Object::Produce<T>();
+    if (texture != nullptr)
+        texture->Reset();
+    return texture;
+}
+
+// The texture of the settings with room for its images; target.data stays null when the engine
+// refuses it.
+Texture* CreateTexture(const Settings& settings, int32_t images, Target& target)
+{
+    const bool mips = settings.mips != 0;
+    const int32_t w = settings.width, h = settings.height, format = settings.format->format;
+    WriterCaps caps;
+    switch (settings.klass->layout)
+    {
+        case Layout::kImages:
+        {
+            Texture2D* texture =
+                settings.klass->images == 6 ? ProduceTexture<Cubemap>() : ProduceTexture<Texture2D>();
+            // The chain of the data's own size, whatever sizes a device would round it to.
+            const int32_t chain = mips ? CalculateMipMapCount(static_cast<uint32_t>(w), static_cast<uint32_t>(h), 1) : 1;
+            if (texture != nullptr &&
+                texture->InitTexture(w, h, format, mips ? Texture2D::kMipmapMask : 0, images, chain, 0) &&
+                texture->GetCPUData() != nullptr)
+            {
+                SharedTextureData& data = *texture->GetCPUData();
+                target = {data.GetData(), static_cast<uint64_t>(data.GetDataSize()), static_cast<uint64_t>(data.GetImageSize())};
+            }
+            return texture;
+        }
+        case Layout::kArray:
+        {
+            Texture2DArray* texture = ProduceTexture<Texture2DArray>();
+            if (texture != nullptr && texture->InitTexture(w, h, settings.depth, format, mips))
+                target = {texture->GetImageData(), texture->GetDataSize(), texture->GetSliceSize()};
+            return texture;
+        }
+        case Layout::kVolume:
+        {
+            Texture3D* texture = ProduceTexture<Texture3D>();
+            if (texture != nullptr && texture->InitTexture(w, h, settings.depth, format, mips))
+                target = {texture->GetImageData(), texture->GetDataSize(), 0};
+            return texture;
+        }
+        case Layout::kCubeArray:
+        {
+            CubemapArray* texture = ProduceTexture<CubemapArray>();
+            if (texture != nullptr && texture->InitializeTexture(w, h, settings.depth, format, mips))
+                target = {texture->GetImageData(), texture->GetDataSize(), texture->GetFaceSize()};
+            return texture;
+        }
+    }
+    return nullptr;
+}
+
+// 2x2x2 average of two slices of the level above (a volume's odd last slice repeats).
+std::vector<uint8_t> AverageSlices(const std::vector<uint8_t>& a, const std::vector<uint8_t>& b)
+{
+    std::vector<uint8_t> out(a.size());
+    for (size_t i = 0; i < a.size(); ++i)
+        out[i] = static_cast<uint8_t>((a[i] + b[i] + 1) / 2);
+    return out;
+}
 }  // namespace
 
 TextureSourceSet::TextureSourceSet(const core::string& resourceFolder, bool swapTexels)
@@ -535,14 +660,14 @@ TextureSourceSet::TextureSourceSet(const core::string& resourceFolder, bool swap
 
 TextureSourceSet::~TextureSourceSet()
 {
-    for (Texture2D* texture : m_Textures)
+    for (Texture* texture : m_Textures)
     {
         texture->MainThreadCleanup();
         Object::Delete(texture);
     }
 }
 
-Texture2D* TextureSourceSet::Make(const core::string& text, const core::string& fileName, core::string& outError)
+Texture* TextureSourceSet::Make(const core::string& text, const core::string& fileName, core::string& outError)
 {
     std::vector<SourceLine> lines;
     {
@@ -562,7 +687,7 @@ Texture2D* TextureSourceSet::Make(const core::string& text, const core::string& 
                 lines.push_back(std::move(parsed));
         }
     }
-    auto fail = [&](int number, const std::string& what) -> Texture2D* {
+    auto fail = [&](int number, const std::string& what) -> Texture* {
         outError = Format("%s line %d: %s", fileName.c_str(), number, what.c_str()).c_str();
         return nullptr;
     };
@@ -575,8 +700,8 @@ Texture2D* TextureSourceSet::Make(const core::string& text, const core::string& 
     if (lines.size() < 2)
         return fail(lines[0].number, "no pixels follow (formula or hex rows)");
 
-    const int32_t images = settings.klass->images;
-    const bool mips = settings.mips != 0;
+    const int32_t images = settings.klass->images * settings.depth;
+    const bool volume = settings.klass->layout == Layout::kVolume;
     // Level 0 of every image in RGBA8, or the formula for every level.
     std::vector<std::vector<uint8_t>> levelZero(static_cast<size_t>(images));
     std::vector<Expression> formula;
@@ -639,24 +764,30 @@ Texture2D* TextureSourceSet::Make(const core::string& text, const core::string& 
                 return fail(lastNumber, Format("image %d has fewer than %d rows", i, settings.height).c_str());
     }
 
-    Texture2D* texture = settings.klass->produce();
+    Target target;
+    Texture* texture = CreateTexture(settings, images, target);
+    if (texture == nullptr)
+        return fail(lines[0].number, std::string(settings.klass->name) + " is not a class of this build");
     m_Textures.push_back(texture);
-    // The chain of the data's own size, whatever sizes a device would round it to.
-    const int32_t chain = mips ? CalculateMipMapCount(static_cast<uint32_t>(settings.width),
-                                                      static_cast<uint32_t>(settings.height), 1)
-                               : 1;
-    if (!texture->InitTexture(settings.width, settings.height, settings.format->format, mips ? Texture2D::kMipmapMask : 0,
-                              images, chain, 0) ||
-        texture->GetCPUData() == nullptr)
+    if (target.data == nullptr)
         return fail(lines[0].number, "the engine refuses a texture of that size and format");
-    SharedTextureData& data = *texture->GetCPUData();
+    const int32_t format = settings.format->format;
     const int32_t levels = texture->CountMipmaps();
-    for (int32_t image = 0; image < images; ++image)
+    std::vector<std::vector<uint8_t>> previous;
+    for (int32_t level = 0; level < levels; ++level)
     {
-        std::vector<uint8_t> rgba;
-        for (int32_t level = 0; level < levels; ++level)
+        const int32_t w = std::max(settings.width >> level, 1), h = std::max(settings.height >> level, 1);
+        const int32_t pw = std::max(settings.width >> std::max(level - 1, 0), 1),
+                      ph = std::max(settings.height >> std::max(level - 1, 0), 1);
+        // A volume's levels shrink in depth too; its images are the level's slices.
+        const int32_t count = volume ? std::max(settings.depth >> level, 1) : images;
+        const int64_t levelOffset = volume ? ComputeTexture3DSize(settings.width, settings.height, settings.depth, format, level)
+                                           : ComputeMipChainSize(settings.width, settings.height, format, level);
+        const int64_t bytes = ComputeImageSize(w, h, format);
+        std::vector<std::vector<uint8_t>> current(static_cast<size_t>(count));
+        for (int32_t image = 0; image < count; ++image)
         {
-            const int32_t w = std::max(settings.width >> level, 1), h = std::max(settings.height >> level, 1);
+            std::vector<uint8_t>& rgba = current[static_cast<size_t>(image)];
             if (!formula.empty())
             {
                 rgba.resize(static_cast<size_t>(w) * h * 4);
@@ -666,26 +797,32 @@ Texture2D* TextureSourceSet::Make(const core::string& text, const core::string& 
                             rgba[(static_cast<size_t>(y) * w + x) * 4 + c] = static_cast<uint8_t>(
                                 formula[static_cast<size_t>(c)].Evaluate({x, y, level, image, w, h}) & 255);
             }
+            else if (level == 0)
+                rgba = levelZero[static_cast<size_t>(image)];
+            else if (volume)
+            {
+                const size_t last = previous.size() - 1;
+                rgba = AverageSlices(HalveLevel(previous[std::min<size_t>(image * 2, last)], pw, ph),
+                                     HalveLevel(previous[std::min<size_t>(image * 2 + 1, last)], pw, ph));
+            }
             else
-                rgba = level == 0 ? levelZero[static_cast<size_t>(image)]
-                                  : HalveLevel(rgba, std::max(settings.width >> (level - 1), 1),
-                                               std::max(settings.height >> (level - 1), 1));
-            const int64_t offset = image * data.GetImageSize() +
-                                   ComputeMipChainSize(settings.width, settings.height, settings.format->format, level);
-            const int64_t bytes = ComputeImageSize(w, h, settings.format->format);
+                rgba = HalveLevel(previous[static_cast<size_t>(image)], pw, ph);
+            const int64_t offset = volume ? levelOffset + image * bytes
+                                          : static_cast<int64_t>(image * target.imageStride) + levelOffset;
+            if (offset < 0 || bytes < 0 || static_cast<uint64_t>(offset + bytes) > target.size)
+                return fail(lines[0].number, "the level does not fit the texture's data");
             if (settings.format->encoding == Encoding::kBlit)
             {
                 const ImageReference source{kTexFormatRGBA32, w, h, w * 4, rgba.data()};
-                const PixelBufferView target = data.GetImage(image, level);
-                if (target.IsEmpty())
+                const PixelBufferView view(w, h, w * GetBytesPerPixel(format), format, target.data + offset);
+                if (view.IsEmpty())
                     return fail(lines[0].number, "the level does not fit the texture's data");
-                BlitImage(source, target, kBlitCopy);
-                continue;
+                BlitImage(source, view, kBlitCopy);
             }
-            if (offset + bytes > static_cast<int64_t>(data.GetDataSize()) ||
-                !EncodeLevel(*settings.format, rgba, w, h, data.GetData() + offset, bytes, error))
+            else if (!EncodeLevel(*settings.format, rgba, w, h, target.data + offset, bytes, error))
                 return fail(lines[0].number, error.empty() ? "the level does not fit the texture's data" : error);
         }
+        previous = std::move(current);
     }
 
     texture->SetName(settings.name.empty() ? GetLastPathNameComponent(DeletePathNameExtension(fileName)).c_str()
@@ -695,13 +832,17 @@ Texture2D* TextureSourceSet::Make(const core::string& text, const core::string& 
     sampler.m_Aniso = settings.aniso;
     sampler.m_WrapMode = settings.wrap;
     sampler.m_MipBias = settings.mipBias;
-    texture->SetIsReadable(settings.readable != 0);
+    if (settings.klass->layout == Layout::kImages)
+        static_cast<Texture2D*>(texture)->SetIsReadable(settings.readable != 0);
+    else
+        static_cast<BlockTexture*>(texture)->SetIsReadable(settings.readable != 0);
     texture->SetStoredColorSpaceNoApply(settings.colorSpace);
     if (!settings.stream.empty())
     {
         const std::string file = settings.stream[0] == '/' || m_ResourceFolder.empty()
                                      ? settings.stream
                                      : std::string(m_ResourceFolder.c_str()) + "/" + settings.stream;
+        const SharedTextureData& data = *static_cast<Texture2D*>(texture)->GetCPUData();
         std::vector<uint8_t>& resource = m_Resources[file];
         resource.resize((resource.size() + 15) & ~size_t(15));
         const size_t bytes = static_cast<size_t>(data.GetImageSize()) * static_cast<size_t>(data.GetImageCount());
@@ -716,8 +857,7 @@ Texture2D* TextureSourceSet::Make(const core::string& text, const core::string& 
     }
     else if (m_SwapTexels)
     {
-        const int32_t format = settings.format->format;
-        SwapUnits(data.GetData(), data.GetDataSize(), IsByteSwapped16Format(format) ? 2 : IsByteSwapped32Format(format) ? 4 : 0);
+        SwapUnits(target.data, static_cast<size_t>(target.size), IsByteSwapped16Format(format) ? 2 : IsByteSwapped32Format(format) ? 4 : 0);
     }
     return texture;
 }
@@ -760,7 +900,7 @@ bool WriteTextureSources(const std::vector<core::string>& sources, const core::s
             error = Format("cannot read %s", source.c_str());
             return false;
         }
-        Texture2D* texture = set.Make(text, GetLastPathNameComponent(source), error);
+        Texture* texture = set.Make(text, GetLastPathNameComponent(source), error);
         if (texture == nullptr)
             return false;
         writer.AddObject(pathID++, *texture);

@@ -16,7 +16,11 @@
 // RGBA32 when left out), mips=0|1 (the full mip chain), readable=0|1 (1), filter=0..2 (1),
 // aniso=0..16 (1), wrap=0|1 (0), mipbias (0), colorspace=0|1 (0), name="..." (the file's stem),
 // stream="file" (the image data goes to that resource file, written beside the output unless
-// absolute, and the texture uploads asynchronously when loaded).
+// absolute, and the texture uploads asynchronously when loaded; Texture2D and Cubemap only).
+// Texture2DArray takes slices=N, Texture3D depth=N and CubemapArray cubes=N (1 to 2048, 1 when
+// left out): their images are the slices, the volume's slices (image is z; a volume's levels
+// halve its depth too, and it takes no compressed format) or the six faces of each cube in turn
+// (image 6c+f is face f of cube c).
 // Pixels: a formula of four integer expressions without spaces (x, y, level, image, w and h of
 // the level; + - * / % & | ^ << >> and parentheses; each value taken modulo 256), evaluated for
 // every level of every image; or hex rows for level 0 of every image (image N before each image,
@@ -32,7 +36,7 @@
 #include "Runtime/Core/Containers/String.h"
 
 class SerializedFileWriter;
-class Texture2D;
+class Texture;
 
 // The textures made from sources and the resource files their streamed data goes to; the objects
 // live until the set is destroyed (after the writer has written).
@@ -48,7 +52,7 @@ public:
     TextureSourceSet& operator=(const TextureSourceSet&) = delete;
 
     // The texture of one source; null with "<fileName> line N: ..." in error.
-    Texture2D* Make(const core::string& text, const core::string& fileName, core::string& error);
+    Texture* Make(const core::string& text, const core::string& fileName, core::string& error);
     // Writes every resource file the streamed textures named; false with the reason.
     bool WriteResources(core::string& error) const;
     const std::vector<uint8_t>* GetResource(const std::string& path) const;
@@ -56,7 +60,7 @@ public:
 private:
     core::string m_ResourceFolder;
     bool m_SwapTexels;
-    std::vector<Texture2D*> m_Textures;
+    std::vector<Texture*> m_Textures;
     std::map<std::string, std::vector<uint8_t>> m_Resources;   // file path -> bytes
 };
 

@@ -14,6 +14,9 @@
 #include "Runtime/Serialize/Persistence/SerializedFile.h"
 #include "Runtime/Textures/AsyncUploadManager.h"
 #include "Runtime/Textures/Cubemap.h"
+#include "Runtime/Textures/CubemapArray.h"
+#include "Runtime/Textures/Texture2DArray.h"
+#include "Runtime/Textures/Texture3D.h"
 #include "Runtime/Textures/Image/SharedTextureData.h"
 #include "Runtime/Textures/Image/TextureDecompression.h"
 #include "Runtime/Textures/Tests/TextureOnMesa.h"
@@ -55,7 +58,7 @@ protected:
 
     // The sources written into one file (path ids 1, 2, ...) as the tool writes them, then read
     // back into new textures and woken as a load wakes them.
-    std::vector<Texture2D*> WriteAndLoad(const std::vector<std::string>& sources, bool bigEndian = false,
+    std::vector<Texture*> WriteAndLoadTextures(const std::vector<std::string>& sources, bool bigEndian = false,
                                          void (*tamper)(Texture2D&) = nullptr)
     {
         const std::string path = m_Folder + (bigEndian ? "/big.assets" : "/little.assets");
@@ -67,12 +70,12 @@ protected:
             for (size_t i = 0; i < sources.size(); ++i)
             {
                 core::string error;
-                Texture2D* texture = set.Make(core::string(sources[i].c_str()), "fixture.texture", error);
+                Texture* texture = set.Make(core::string(sources[i].c_str()), "fixture.texture", error);
                 EXPECT_NE(nullptr, texture) << error.c_str();
                 if (texture == nullptr)
                     return {};
                 if (tamper != nullptr)
-                    tamper(*texture);
+                    tamper(static_cast<Texture2D&>(*texture));
                 writer.AddObject(static_cast<int64_t>(i + 1), *texture);
             }
             core::string error;
@@ -81,16 +84,30 @@ protected:
         }
         SerializedFile* file = CreateSerializedFile();
         EXPECT_EQ(0, file->InitializeRead(core::string(path.c_str()), nullptr, 7168, false, 0, 0, 0xFFFFFFFFu));
-        std::vector<Texture2D*> loaded;
+        std::vector<Texture*> loaded;
         for (size_t i = 0; i < sources.size(); ++i)
         {
-            const bool cube = sources[i].rfind("Cubemap", 0) == 0;
-            Texture2D* texture = cube ? Object::Produce<Cubemap>() : Object::Produce<Texture2D>();
+            const std::string klass = sources[i].substr(0, sources[i].find(' '));
+            Texture* texture = klass == "Cubemap"          ? static_cast<Texture*>(Object::Produce<Cubemap>())
+                               : klass == "Texture2DArray" ? static_cast<Texture*>(Object::Produce<Texture2DArray>())
+                               : klass == "Texture3D"      ? static_cast<Texture*>(Object::Produce<Texture3D>())
+                               : klass == "CubemapArray"   ? static_cast<Texture*>(Object::Produce<CubemapArray>())
+                                                           : static_cast<Texture*>(Object::Produce<Texture2D>());
             m_Textures.push_back(texture);
             file->ReadObject(static_cast<int64_t>(i + 1), 1, false, *texture);
             loaded.push_back(texture);
         }
         file->Release();
+        return loaded;
+    }
+
+    // The same for sources of the Texture2D classes (Texture2D, Cubemap).
+    std::vector<Texture2D*> WriteAndLoad(const std::vector<std::string>& sources, bool bigEndian = false,
+                                         void (*tamper)(Texture2D&) = nullptr)
+    {
+        std::vector<Texture2D*> loaded;
+        for (Texture* texture : WriteAndLoadTextures(sources, bigEndian, tamper))
+            loaded.push_back(static_cast<Texture2D*>(texture));
         return loaded;
     }
 
@@ -197,6 +214,59 @@ TEST_F(TextureSourceOnMesa, CompressedFixturesSampleAsTheirDecodePredicts)
     }
 }
 
+TEST_F(TextureSourceOnMesa, ArraysVolumesAndCubeArraysReadBackAsWritten)
+{
+    // Every slice of every level of the array and the volume (whose levels halve its depth) reads
+    // back as the formula gives it; each face of both cubes samples its colour by direction.
+    const bool cubeArrays = GetGraphicsCaps().gles.hasCubeArrayTextures;
+    GetGraphicsCaps().hasCubeArrayTextures = cubeArrays;
+    std::vector<std::string> sources = {
+        "Texture2DArray size=8x4 slices=3 mips=1 readable=0\nformula x*30 y*60 level*40+image*7 255\n",
+        "Texture3D size=4x8 depth=4 mips=1\nformula x*60 y*30 level*40+image*50 255\n",
+    };
+    if (cubeArrays)
+        sources.push_back("CubemapArray size=4x4 cubes=2 readable=0\nformula image*40 10 0 255\n");
+    const std::vector<Texture*> loaded = WriteAndLoadTextures(sources);
+    ASSERT_EQ(sources.size(), loaded.size());
+    for (size_t i = 0; i < 2; ++i)
+    {
+        BlockTexture& texture = static_cast<BlockTexture&>(*loaded[i]);
+        texture.AwakeFromLoad(kDidLoadFromDisk);
+        ASSERT_TRUE(texture.IsUploaded()) << i;
+        EXPECT_EQ(i == 1, texture.GetImageData() != nullptr) << "only the readable volume keeps its block";
+        const bool volume = i == 1;
+        const int32_t width = texture.GetDataWidth(), height = texture.GetDataHeight(), depth = texture.GetDataDepth();
+        EXPECT_EQ(4, texture.CountMipmaps()) << i;
+        for (int32_t level = 0; level < texture.CountMipmaps(); ++level)
+        {
+            const int32_t w = std::max(width >> level, 1), h = std::max(height >> level, 1);
+            const int32_t slices = volume ? std::max(depth >> level, 1) : depth;
+            for (int32_t z = 0; z < slices; ++z)
+            {
+                std::vector<uint8_t> expected;
+                for (int32_t y = 0; y < h; ++y)
+                    for (int32_t x = 0; x < w; ++x)
+                        expected.insert(expected.end(), {uint8_t(volume ? x * 60 : x * 30), uint8_t(volume ? y * 30 : y * 60),
+                                                         uint8_t(level * 40 + z * (volume ? 50 : 7)), 255});
+                EXPECT_EQ(expected, ReadLevel(texture.GetTextureID(), level, w, h, GL_TEXTURE_2D, z))
+                    << sources[i].substr(0, 14) << " level " << level << " slice " << z;
+            }
+        }
+    }
+    if (!cubeArrays)
+        GTEST_SKIP() << "the context has no cube-map arrays";
+    BlockTexture& cubes = static_cast<BlockTexture&>(*loaded[2]);
+    cubes.AwakeFromLoad(kDidLoadFromDisk);
+    ASSERT_TRUE(cubes.IsUploaded());
+    for (int32_t cube = 0; cube < 2; ++cube)
+    {
+        std::vector<uint8_t> expected;
+        for (int32_t face = 0; face < 6; ++face)
+            expected.insert(expected.end(), {uint8_t((cube * 6 + face) * 40), 10, 0, 255});
+        EXPECT_EQ(expected, SampleAxes(cubes.GetTextureID(), true, cube)) << "cube " << cube;
+    }
+}
+
 TEST_F(TextureSourceOnMesa, StreamedTexturesUploadOverSeveralFramesAfterTheLoad)
 {
     std::vector<std::string> sources;
@@ -272,7 +342,20 @@ TEST_F(TextureTest, BadTextureSourceLinesNameTheFileAndLine)
 {
     const std::pair<std::string, std::string> cases[] = {
         {"", "wall.texture line 1: the source names no texture class"},
-        {"Texture3D size=4x4\nformula 0 0 0 0\n", "wall.texture line 1: 'Texture3D' is not a texture class this tool writes (Texture2D, Cubemap)"},
+        {"Texture1D size=4x4\nformula 0 0 0 0\n",
+         "wall.texture line 1: 'Texture1D' is not a texture class this tool writes (Texture2D, Cubemap, Texture2DArray, "
+         "Texture3D, CubemapArray)"},
+        {"Texture2DArray size=4x4 slices=0\nformula 0 0 0 0\n", "wall.texture line 1: setting 'slices' takes 1 to 2048"},
+        {"Texture3D size=4x4 depth=x\nformula 0 0 0 0\n", "wall.texture line 1: setting 'depth' takes 1 to 2048"},
+        {"Texture2D size=4x4 depth=2\nformula 0 0 0 0\n", "wall.texture line 1: Texture2D has no setting 'depth'"},
+        {"Texture3D size=4x4 slices=2\nformula 0 0 0 0\n", "wall.texture line 1: Texture3D has no setting 'slices'"},
+        {"CubemapArray size=4x2 cubes=2\nformula 0 0 0 0\n", "wall.texture line 1: CubemapArray images must be square"},
+        {"Texture3D size=4x4 stream=v.resource\nformula 0 0 0 0\n",
+         "wall.texture line 1: Texture3D is not streamed by this tool (stream= is for Texture2D and Cubemap)"},
+        {"Texture3D size=4x4 depth=2 format=DXT1\nformula 0 0 0 0\n",
+         "wall.texture line 1: the engine refuses a texture of that size and format"},
+        {"Texture2DArray size=1x1 slices=2\nimage 0\nff0000ff\n", "wall.texture line 3: image 1 has fewer than 1 rows"},
+        {"CubemapArray size=1x1 cubes=2\nimage 12\n", "wall.texture line 2: image takes an index of 0 to 11"},
         {"Texture2D\nformula 0 0 0 0\n", "wall.texture line 1: the size is missing (size=WxH)"},
         {"Texture2D size=0x4\nformula 0 0 0 0\n", "wall.texture line 1: 'size=0x4' is not size=WxH with sides of 1 to 16384"},
         {"Texture2D size=4x4 format=BC7\nformula 0 0 0 0\n", "wall.texture line 1: 'BC7' is not a format this tool writes"},
@@ -312,11 +395,23 @@ TEST_F(TextureTest, BadTextureSourceLinesNameTheFileAndLine)
     std::string cube = "Cubemap size=1x1 format=RGB24\n";
     for (int face = 0; face < 6; ++face)
         cube += "image " + std::to_string(face) + "\n0" + std::to_string(face) + "0000ff\n";
-    Texture2D* made = set.Make(core::string(cube.c_str()), "sky.texture", error);
+    Texture2D* made = static_cast<Texture2D*>(set.Make(core::string(cube.c_str()), "sky.texture", error));
     ASSERT_NE(nullptr, made) << error.c_str();
     EXPECT_STREQ("sky", made->GetName());
     for (int face = 0; face < 6; ++face)
         EXPECT_EQ(face, made->GetCPUData()->GetData()[face * made->GetCPUData()->GetImageSize()]);
+    }
+    // A volume's next level averages 2x2 texels of two slices.
+    {
+    TextureSourceSet set(core::string("/tmp"));
+    core::string error;
+    Texture* made = set.Make(core::string("Texture3D size=2x2 depth=2 mips=1\nimage 0\n00000000 08000000\n10000000 18000000\n"
+                                          "image 1\n20000000 28000000\n30000000 3c000000\n"),
+                             "fog.texture", error);
+    ASSERT_NE(nullptr, made) << error.c_str();
+    ASSERT_EQ(2, made->CountMipmaps());
+    EXPECT_EQ((0x0 + 0x8 + 0x10 + 0x18 + 0x20 + 0x28 + 0x30 + 0x3c + 4) / 8,
+              static_cast<BlockTexture*>(made)->GetImageData()[2 * 2 * 2 * 4]);
     }
 }
 }  // namespace
