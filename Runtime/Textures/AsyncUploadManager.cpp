@@ -299,7 +299,7 @@ bool AsyncUploadManager::UploadCommand(GfxDevice& device, AsyncUploadCommand& co
             if (caps.gles.has3DTextures)
             {
                 device.UploadTexture3D(command.textureID, data, static_cast<size_t>(command.BytesToRead()),
-                                       command.format, command.width, command.height, command.imageCount, mipCount,
+                                       command.format, command.width, command.height, command.elementCount, mipCount,
                                        command.uploadFlags);
                 ApplyTextureSettings(settings, command.textureID, dimension, hasMips, colorSpace, 2, false);
             }

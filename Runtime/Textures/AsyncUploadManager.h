@@ -60,9 +60,9 @@ struct AsyncUploadCommand : AtomicListNode
     uint64_t totalDataSize = 0;   // bytes of one image with its mip chain
     uint64_t imageSize = 0;
     uint64_t faceSize = 0;
-    int32_t imageCount = 1;       // or the depth
+    int32_t imageCount = 1;       // images of totalDataSize bytes (a volume is one)
     int32_t cubemapCount = 0;
-    int32_t width = 0, height = 0, elementCount = 0, dataWidth = 0, dataHeight = 0;
+    int32_t width = 0, height = 0, elementCount = 0, dataWidth = 0, dataHeight = 0;   // elements: slices or depth
     uint32_t uploadFlags = 0;
     float mipBias = 0.0f;
     int32_t format = 0;

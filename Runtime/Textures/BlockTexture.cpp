@@ -15,8 +15,11 @@ void BlockTexture::Reset()
 void BlockTexture::AwakeFromLoad(AwakeFromLoadMode mode)
 {
     Texture::AwakeFromLoad(mode);
+    // Streamed data arrives through the asynchronous upload.
     if (!m_Data.IsEmpty())
         UploadTexture();
+    else if (!m_StreamData.path.empty())
+        m_Uploaded = QueueStreamedUpload();
 }
 
 void BlockTexture::MainThreadCleanup()
@@ -27,6 +30,8 @@ void BlockTexture::MainThreadCleanup()
 
 void BlockTexture::DeleteDeviceTexture()
 {
+    // An upload in flight would bring the device texture back afterwards.
+    CompleteStreamedUpload();
     if (m_Uploaded && IsGfxDevice())
         GetGfxDevice().DeleteTexture(m_TexID);
     m_Uploaded = false;
@@ -34,7 +39,7 @@ void BlockTexture::DeleteDeviceTexture()
 
 bool BlockTexture::CanReload() const
 {
-    return !m_Data.IsEmpty() || (IsPersistent() && GetInstanceID() != 0);
+    return !m_Data.IsEmpty() || !m_StreamData.path.empty() || (IsPersistent() && GetInstanceID() != 0);
 }
 
 void BlockTexture::UnloadFromGfxDevice(bool forceUnloadAll)
@@ -46,7 +51,11 @@ void BlockTexture::UnloadFromGfxDevice(bool forceUnloadAll)
 
 void BlockTexture::UploadToGfxDevice()
 {
-    if (!m_IsUnreloadable)
+    if (m_IsUnreloadable)
+        return;
+    if (m_Data.IsEmpty() && !m_StreamData.path.empty())
+        m_Uploaded = QueueStreamedUpload();
+    else
         UploadTexture();
 }
 

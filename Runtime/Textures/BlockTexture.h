@@ -22,7 +22,8 @@ public:
     void AwakeFromLoad(AwakeFromLoadMode mode) override;
     void MainThreadCleanup() override;
     bool GetIsReadable() const override { return m_IsReadable; }
-    // While the block is held, else when the texture can be read again from its file.
+    // While the block is held or the data is streamed, else when the texture can be read again
+    // from its file.
     bool CanReload() const override;
     void UnloadFromGfxDevice(bool forceUnloadAll) override;
     void UploadToGfxDevice() override;

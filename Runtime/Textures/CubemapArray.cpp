@@ -1,6 +1,7 @@
 #include "Runtime/Textures/CubemapArray.h"
 
 #include "Runtime/Core/Containers/Format.h"
+#include "Runtime/Textures/AsyncUploadManager.h"
 #include "Runtime/Core/Startup/Log.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
@@ -36,6 +37,21 @@ void CubemapArray::UploadToGfxDevice()
     if (m_Data.IsEmpty() && !m_IsReadable)
         return;
     UploadTexture();
+}
+
+bool CubemapArray::FillAsyncUploadCommand(AsyncUploadCommand& command) const
+{
+    using namespace AsyncUploadFlags;
+    if (m_Width <= 0 || m_CubemapCount <= 0 || m_FaceSize == 0)
+        return false;
+    command.width = command.height = m_Width;
+    command.format = m_Format;
+    command.totalDataSize = command.imageSize = command.faceSize = m_FaceSize;
+    command.imageCount = 6 * m_CubemapCount;
+    command.cubemapCount = m_CubemapCount;
+    command.flags |= Pack(static_cast<uint32_t>(m_MipCount), kMipCountShift, kMipCountBits) |
+                     Pack(kTexDimCubeArray, kDimensionShift, kDimensionBits) | (m_MipCount > 1 ? kHasMipChain : 0u);
+    return true;
 }
 
 bool CubemapArray::InitializeTexture(int32_t width, int32_t height, int32_t cubemapCount, int32_t format, bool mipmaps)
@@ -136,7 +152,7 @@ void CubemapArray::Transfer(TransferFunction& transfer)
     transfer.Transfer(m_IsReadable, "m_IsReadable");
     transfer.Align();
     if (!transfer.IsReading())
-        WriteImageData(transfer, m_Data);
+        WriteImageData(transfer, m_Data, !m_StreamData.path.empty());
     else
     {
         // "m_DataSize" must be what the sizes give (0 for an array without data), and the image

@@ -41,6 +41,7 @@ public:
     void UploadTexture() override;
     void RemoveFromDevice() { DeleteDeviceTexture(); }
     void RebuildMipMap() override;
+    bool FillAsyncUploadCommand(AsyncUploadCommand& command) const override;
 
     int32_t GetCubemapCount() const { return m_CubemapCount; }
     int32_t GetTextureFormat() const { return m_Format; }

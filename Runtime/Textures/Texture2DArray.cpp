@@ -1,6 +1,7 @@
 #include "Runtime/Textures/Texture2DArray.h"
 
 #include "Runtime/Core/Containers/Format.h"
+#include "Runtime/Textures/AsyncUploadManager.h"
 #include "Runtime/Core/Startup/Log.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
@@ -28,6 +29,21 @@ int64_t StoredSliceSize(int32_t width, int32_t height, int32_t format, int32_t m
 Texture2DArray::Texture2DArray(MemoryLabel label, ObjectCreationMode mode) : Super(label, mode) {}
 
 Texture2DArray::~Texture2DArray() = default;
+
+bool Texture2DArray::FillAsyncUploadCommand(AsyncUploadCommand& command) const
+{
+    using namespace AsyncUploadFlags;
+    if (m_Width <= 0 || m_Height <= 0 || m_Depth <= 0 || m_SliceSize == 0)
+        return false;
+    command.width = m_Width;
+    command.height = m_Height;
+    command.format = m_Format;
+    command.totalDataSize = command.imageSize = m_SliceSize;
+    command.imageCount = command.elementCount = m_Depth;
+    command.flags |= Pack(static_cast<uint32_t>(m_MipCount), kMipCountShift, kMipCountBits) |
+                     Pack(kTexDim2DArray, kDimensionShift, kDimensionBits) | (m_MipCount > 1 ? kHasMipChain : 0u);
+    return true;
+}
 
 bool Texture2DArray::InitTexture(int32_t width, int32_t height, int32_t depth, int32_t format, bool mipmap)
 {
@@ -127,7 +143,7 @@ void Texture2DArray::Transfer(TransferFunction& transfer)
     transfer.Transfer(m_IsReadable, "m_IsReadable");
     transfer.Align();
     if (!transfer.IsReading())
-        WriteImageData(transfer, m_Data);
+        WriteImageData(transfer, m_Data, !m_StreamData.path.empty());
     else
     {
         // The sizes must give the stored data size (0 for a texture without data), and the

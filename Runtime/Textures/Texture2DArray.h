@@ -37,6 +37,7 @@ public:
     // Nothing without device support, data or slice size.
     void UploadTexture() override;
     void RebuildMipMap() override;
+    bool FillAsyncUploadCommand(AsyncUploadCommand& command) const override;
 
     int32_t GetTextureFormat() const { return m_Format; }
     uint64_t GetDataSize() const { return m_Data.GetSize(); }

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "Runtime/Core/Containers/Format.h"
+#include "Runtime/Textures/AsyncUploadManager.h"
 #include "Runtime/Core/Startup/Log.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
@@ -46,6 +47,24 @@ int64_t ComputeTexture3DSize(int32_t width, int32_t height, int32_t depth, int32
 Texture3D::Texture3D(MemoryLabel label, ObjectCreationMode mode) : Super(label, mode) {}
 
 Texture3D::~Texture3D() = default;
+
+bool Texture3D::FillAsyncUploadCommand(AsyncUploadCommand& command) const
+{
+    using namespace AsyncUploadFlags;
+    // The volume is one image of all its levels; the depth travels as the element count.
+    const int64_t size = ComputeTexture3DSize(m_Width, m_Height, m_Depth, m_Format, m_MipCount);
+    if (m_Width <= 0 || m_Height <= 0 || m_Depth <= 0 || size <= 0)
+        return false;
+    command.width = m_Width;
+    command.height = m_Height;
+    command.format = m_Format;
+    command.totalDataSize = command.imageSize = static_cast<uint64_t>(size);
+    command.imageCount = 1;
+    command.elementCount = m_Depth;
+    command.flags |= Pack(static_cast<uint32_t>(m_MipCount), kMipCountShift, kMipCountBits) |
+                     Pack(kTexDim3D, kDimensionShift, kDimensionBits) | (m_MipCount > 1 ? kHasMipChain : 0u);
+    return true;
+}
 
 bool Texture3D::InitTexture(int32_t width, int32_t height, int32_t depth, int32_t format, bool mipmap)
 {
@@ -172,7 +191,7 @@ void Texture3D::Transfer(TransferFunction& transfer)
     transfer.Transfer(m_IsReadable, "m_IsReadable");
     transfer.Align();
     if (!transfer.IsReading())
-        WriteImageData(transfer, m_Data);
+        WriteImageData(transfer, m_Data, !m_StreamData.path.empty());
     else
     {
         const bool sides = m_Width >= 1 && m_Height >= 1 && m_Depth >= 1 && m_Width <= kMaxSide &&

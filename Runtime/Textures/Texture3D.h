@@ -45,6 +45,7 @@ public:
     // The script form: makeNoLongerReadable first marks the texture unreadable and unreloadable.
     void Apply(bool updateMipmaps, bool makeNoLongerReadable);
     void RebuildMipMap() override;
+    bool FillAsyncUploadCommand(AsyncUploadCommand& command) const override;
     // Writes count colours into level mip seen as a level width x (level height x depth) image;
     // false silently for no colours, with "Texture has no data" or "Invalid mip level" otherwise.
     bool SetPixels(const ColorRGBAf* colors, int32_t count, int32_t mip);

@@ -48,11 +48,12 @@ private:
 // the device name; a texture that is not readable frees its block.
 void FinishBlockTextureUpload(Texture& texture, TexturePixelBlock& block, bool readable);
 
-// "image data" written from the block (count, bytes, align).
+// "image data" written from the block (count, bytes, align); a streamed texture's count is 0, its
+// bytes being in its resource file.
 template <class TransferFunction>
-void WriteImageData(TransferFunction& transfer, const TexturePixelBlock& block)
+void WriteImageData(TransferFunction& transfer, const TexturePixelBlock& block, bool streamed)
 {
-    uint32_t byteCount = static_cast<uint32_t>(block.GetSize());
+    uint32_t byteCount = streamed ? 0u : static_cast<uint32_t>(block.GetSize());
     transfer.TransferTypeless(&byteCount, "image data", kHideInEditorMask);
     transfer.TransferTypelessData(byteCount, block.GetData());
 }

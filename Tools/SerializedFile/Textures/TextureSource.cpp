@@ -452,11 +452,6 @@ bool ParseHeader(const SourceLine& line, Settings& settings, std::string& error)
                 error = "setting 'stream' takes a file name";
                 return false;
             }
-            if (settings.klass->layout != Layout::kImages)
-            {
-                error = std::string(settings.klass->name) + " is not streamed by this tool (stream= is for Texture2D and Cubemap)";
-                return false;
-            }
             settings.stream = value;
         }
         else
@@ -614,7 +609,8 @@ Texture* CreateTexture(const Settings& settings, int32_t images, Target& target)
                 texture->GetCPUData() != nullptr)
             {
                 SharedTextureData& data = *texture->GetCPUData();
-                target = {data.GetData(), static_cast<uint64_t>(data.GetDataSize()), static_cast<uint64_t>(data.GetImageSize())};
+                const uint64_t image = static_cast<uint64_t>(data.GetImageSize());
+                target = {data.GetData(), image * static_cast<uint64_t>(data.GetImageCount()), image};
             }
             return texture;
         }
@@ -842,17 +838,16 @@ Texture* TextureSourceSet::Make(const core::string& text, const core::string& fi
         const std::string file = settings.stream[0] == '/' || m_ResourceFolder.empty()
                                      ? settings.stream
                                      : std::string(m_ResourceFolder.c_str()) + "/" + settings.stream;
-        const SharedTextureData& data = *static_cast<Texture2D*>(texture)->GetCPUData();
         std::vector<uint8_t>& resource = m_Resources[file];
         resource.resize((resource.size() + 15) & ~size_t(15));
-        const size_t bytes = static_cast<size_t>(data.GetImageSize()) * static_cast<size_t>(data.GetImageCount());
+        const size_t bytes = static_cast<size_t>(target.size);
         if (resource.size() + bytes > UINT32_MAX)
             return fail(lines[0].number, "the resource file would pass 4 GB");
         StreamingInfo info;
         info.path = settings.stream.c_str();
         info.offset = static_cast<uint32_t>(resource.size());
         info.size = static_cast<uint32_t>(bytes);
-        resource.insert(resource.end(), data.GetData(), data.GetData() + bytes);
+        resource.insert(resource.end(), target.data, target.data + bytes);
         texture->SetStreamData(info);
     }
     else if (m_SwapTexels)

@@ -16,7 +16,7 @@
 // RGBA32 when left out), mips=0|1 (the full mip chain), readable=0|1 (1), filter=0..2 (1),
 // aniso=0..16 (1), wrap=0|1 (0), mipbias (0), colorspace=0|1 (0), name="..." (the file's stem),
 // stream="file" (the image data goes to that resource file, written beside the output unless
-// absolute, and the texture uploads asynchronously when loaded; Texture2D and Cubemap only).
+// absolute, and the texture uploads asynchronously when loaded).
 // Texture2DArray takes slices=N, Texture3D depth=N and CubemapArray cubes=N (1 to 2048, 1 when
 // left out): their images are the slices, the volume's slices (image is z; a volume's levels
 // halve its depth too, and it takes no compressed format) or the six faces of each cube in turn

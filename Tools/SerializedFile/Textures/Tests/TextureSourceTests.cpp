@@ -111,6 +111,23 @@ protected:
         return loaded;
     }
 
+    // Frames of the upload step until no texture waits for its pixels (at most 1000).
+    template <class T>
+    static int UploadOverFrames(const std::vector<T*>& textures)
+    {
+        int frames = 0;
+        for (bool pending = true; pending && frames < 1000; ++frames)
+        {
+            UpdateAsyncUploads();
+            pending = false;
+            for (const T* texture : textures)
+                pending |= texture->IsStreamedUploadPending();
+            if (pending)
+                GetAsyncUploadManager()->WaitForCurrentRead();
+        }
+        return frames;
+    }
+
     std::string m_Folder;
     core::string m_SavedDirectory;
 };
@@ -218,53 +235,63 @@ TEST_F(TextureSourceOnMesa, ArraysVolumesAndCubeArraysReadBackAsWritten)
 {
     // Every slice of every level of the array and the volume (whose levels halve its depth) reads
     // back as the formula gives it; each face of both cubes samples its colour by direction.
+    // Streamed, the pixels are still on their way after the load and arrive over frames.
     const bool cubeArrays = GetGraphicsCaps().gles.hasCubeArrayTextures;
     GetGraphicsCaps().hasCubeArrayTextures = cubeArrays;
-    std::vector<std::string> sources = {
-        "Texture2DArray size=8x4 slices=3 mips=1 readable=0\nformula x*30 y*60 level*40+image*7 255\n",
-        "Texture3D size=4x8 depth=4 mips=1\nformula x*60 y*30 level*40+image*50 255\n",
-    };
-    if (cubeArrays)
-        sources.push_back("CubemapArray size=4x4 cubes=2 readable=0\nformula image*40 10 0 255\n");
-    const std::vector<Texture*> loaded = WriteAndLoadTextures(sources);
-    ASSERT_EQ(sources.size(), loaded.size());
-    for (size_t i = 0; i < 2; ++i)
+    for (const bool streamed : {false, true})
     {
-        BlockTexture& texture = static_cast<BlockTexture&>(*loaded[i]);
-        texture.AwakeFromLoad(kDidLoadFromDisk);
-        ASSERT_TRUE(texture.IsUploaded()) << i;
-        EXPECT_EQ(i == 1, texture.GetImageData() != nullptr) << "only the readable volume keeps its block";
-        const bool volume = i == 1;
-        const int32_t width = texture.GetDataWidth(), height = texture.GetDataHeight(), depth = texture.GetDataDepth();
-        EXPECT_EQ(4, texture.CountMipmaps()) << i;
-        for (int32_t level = 0; level < texture.CountMipmaps(); ++level)
+        const std::string stream = streamed ? " stream=\"blocks.resource\"" : "";
+        std::vector<std::string> sources = {
+            "Texture2DArray size=256x128 slices=6 mips=1 readable=0" + stream + "\nformula x*30 y*60 level*40+image*7 255\n",
+            "Texture3D size=4x8 depth=4 mips=1" + stream + "\nformula x*60 y*30 level*40+image*50 255\n",
+        };
+        if (cubeArrays)
+            sources.push_back("CubemapArray size=4x4 cubes=2 readable=0" + stream + "\nformula image*40 10 0 255\n");
+        const std::vector<Texture*> loaded = WriteAndLoadTextures(sources);
+        ASSERT_EQ(sources.size(), loaded.size());
+        for (Texture* texture : loaded)
         {
-            const int32_t w = std::max(width >> level, 1), h = std::max(height >> level, 1);
-            const int32_t slices = volume ? std::max(depth >> level, 1) : depth;
-            for (int32_t z = 0; z < slices; ++z)
+            texture->AwakeFromLoad(kDidLoadFromDisk);
+            ASSERT_TRUE(static_cast<BlockTexture*>(texture)->IsUploaded()) << streamed;
+            EXPECT_EQ(streamed, texture->IsStreamedUploadPending());
+            EXPECT_EQ(streamed, m_Device->FindTextureRecord(texture->GetTextureID()) == nullptr);
+        }
+        const int frames = streamed ? UploadOverFrames(loaded) : 0;
+        EXPECT_TRUE(streamed ? frames > 1 && frames < 1000 : frames == 0) << frames;
+        for (size_t i = 0; i < 2; ++i)
+        {
+            const BlockTexture& texture = static_cast<const BlockTexture&>(*loaded[i]);
+            const bool volume = i == 1;
+            EXPECT_EQ(volume && !streamed, texture.GetImageData() != nullptr) << "only the readable volume keeps its block";
+            const int32_t width = texture.GetDataWidth(), height = texture.GetDataHeight(), depth = texture.GetDataDepth();
+            EXPECT_EQ(volume ? 4 : 9, texture.CountMipmaps()) << i;
+            for (int32_t level = 0; level < texture.CountMipmaps(); ++level)
             {
-                std::vector<uint8_t> expected;
-                for (int32_t y = 0; y < h; ++y)
-                    for (int32_t x = 0; x < w; ++x)
-                        expected.insert(expected.end(), {uint8_t(volume ? x * 60 : x * 30), uint8_t(volume ? y * 30 : y * 60),
-                                                         uint8_t(level * 40 + z * (volume ? 50 : 7)), 255});
-                EXPECT_EQ(expected, ReadLevel(texture.GetTextureID(), level, w, h, GL_TEXTURE_2D, z))
-                    << sources[i].substr(0, 14) << " level " << level << " slice " << z;
+                const int32_t w = std::max(width >> level, 1), h = std::max(height >> level, 1);
+                const int32_t slices = volume ? std::max(depth >> level, 1) : depth;
+                for (int32_t z = 0; z < slices; ++z)
+                {
+                    std::vector<uint8_t> expected;
+                    for (int32_t y = 0; y < h; ++y)
+                        for (int32_t x = 0; x < w; ++x)
+                            expected.insert(expected.end(), {uint8_t(volume ? x * 60 : x * 30), uint8_t(volume ? y * 30 : y * 60),
+                                                             uint8_t(level * 40 + z * (volume ? 50 : 7)), 255});
+                    EXPECT_EQ(expected, ReadLevel(texture.GetTextureID(), level, w, h, GL_TEXTURE_2D, z))
+                        << sources[i].substr(0, 14) << " level " << level << " slice " << z << " streamed " << streamed;
+                }
             }
         }
+        for (int32_t cube = 0; cubeArrays && cube < 2; ++cube)
+        {
+            std::vector<uint8_t> expected;
+            for (int32_t face = 0; face < 6; ++face)
+                expected.insert(expected.end(), {uint8_t((cube * 6 + face) * 40), 10, 0, 255});
+            EXPECT_EQ(expected, SampleAxes(loaded[2]->GetTextureID(), true, cube)) << "cube " << cube << " streamed " << streamed;
+        }
+        DeleteTextures();
     }
     if (!cubeArrays)
         GTEST_SKIP() << "the context has no cube-map arrays";
-    BlockTexture& cubes = static_cast<BlockTexture&>(*loaded[2]);
-    cubes.AwakeFromLoad(kDidLoadFromDisk);
-    ASSERT_TRUE(cubes.IsUploaded());
-    for (int32_t cube = 0; cube < 2; ++cube)
-    {
-        std::vector<uint8_t> expected;
-        for (int32_t face = 0; face < 6; ++face)
-            expected.insert(expected.end(), {uint8_t((cube * 6 + face) * 40), 10, 0, 255});
-        EXPECT_EQ(expected, SampleAxes(cubes.GetTextureID(), true, cube)) << "cube " << cube;
-    }
 }
 
 TEST_F(TextureSourceOnMesa, StreamedTexturesUploadOverSeveralFramesAfterTheLoad)
@@ -283,16 +310,7 @@ TEST_F(TextureSourceOnMesa, StreamedTexturesUploadOverSeveralFramesAfterTheLoad)
         EXPECT_TRUE(texture->IsStreamedUploadPending());
         EXPECT_EQ(nullptr, m_Device->FindTextureRecord(texture->GetTextureID()));
     }
-    int frames = 0;
-    for (bool pending = true; pending && frames < 1000; ++frames)
-    {
-        UpdateAsyncUploads();
-        pending = false;
-        for (Texture2D* texture : loaded)
-            pending |= texture->IsStreamedUploadPending();
-        if (pending)
-            GetAsyncUploadManager()->WaitForCurrentRead();
-    }
+    const int frames = UploadOverFrames(loaded);
     EXPECT_GT(frames, 1);
     EXPECT_LT(frames, 1000);
     for (int i = 0; i < 4; ++i)
@@ -350,8 +368,6 @@ TEST_F(TextureTest, BadTextureSourceLinesNameTheFileAndLine)
         {"Texture2D size=4x4 depth=2\nformula 0 0 0 0\n", "wall.texture line 1: Texture2D has no setting 'depth'"},
         {"Texture3D size=4x4 slices=2\nformula 0 0 0 0\n", "wall.texture line 1: Texture3D has no setting 'slices'"},
         {"CubemapArray size=4x2 cubes=2\nformula 0 0 0 0\n", "wall.texture line 1: CubemapArray images must be square"},
-        {"Texture3D size=4x4 stream=v.resource\nformula 0 0 0 0\n",
-         "wall.texture line 1: Texture3D is not streamed by this tool (stream= is for Texture2D and Cubemap)"},
         {"Texture3D size=4x4 depth=2 format=DXT1\nformula 0 0 0 0\n",
          "wall.texture line 1: the engine refuses a texture of that size and format"},
         {"Texture2DArray size=1x1 slices=2\nimage 0\nff0000ff\n", "wall.texture line 3: image 1 has fewer than 1 rows"},
