@@ -232,7 +232,7 @@ void Texture2D::AwakeFromLoad(AwakeFromLoadMode mode)
     // Streamed data arrives through the asynchronous upload; a texture made in code uploads once
     // it has texels.
     if (!m_StreamData.path.empty())
-        m_Uploaded = QueueStreamedUpload();
+        QueueStreamedTextureUpload();
     else if (m_TexData != nullptr)
         UploadTexture();
 }
@@ -250,8 +250,60 @@ bool Texture2D::FillAsyncUploadCommand(AsyncUploadCommand& command) const
     command.imageSize = static_cast<uint64_t>(m_CompleteImageSize);
     command.imageCount = m_ImageCount;
     command.flags |= Pack(static_cast<uint32_t>(m_MipCount), kMipCountShift, kMipCountBits) |
-                     Pack(kTexDim2D, kDimensionShift, kDimensionBits) | (m_MipCount > 1 ? kHasMipChain : 0u);
+                     Pack(kTexDim2D, kDimensionShift, kDimensionBits) | (m_MipCount > 1 ? kHasMipChain : 0u) |
+                     Pack(static_cast<uint32_t>(std::clamp(m_LightmapFormat, 0, 15)), kUsageShift, kUsageBits);
+    // A size the device cannot take is scaled and padded once the bytes are read.
+    if (NeedsUploadImages())
+    {
+        const bool mips = m_MipCount > 1;
+        auto describe = [&](AsyncUploadImage& image, int32_t format) {
+            const TextureImageChain chain = DescribeUploadImage(m_Width, m_Height, format, mips, m_ImageCount);
+            image.imageStride = static_cast<uint64_t>(chain.imageSize);
+            image.width = chain.width;
+            image.height = chain.height;
+            image.imageCount = chain.imageCount;
+            image.format = format;
+            image.mipCount = chain.mipCount;
+        };
+        describe(command.convertedB, IsCompressedTextureFormat(m_TextureFormat) ? kTexFormatRGBA32 : m_TextureFormat);
+        describe(command.convertedA, m_TextureFormat);
+        command.flags |= kConvert;
+    }
+    if (HasStreamedUnscaledCopy())
+    {
+        command.flags |= kUnscaledCopy;
+        command.secondTextureID = m_UnscaledTexID;
+    }
     return true;
+}
+
+bool Texture2D::HasStreamedUnscaledCopy() const
+{
+    const bool mips = m_MipCount > 1;
+    return m_LightmapFormat != 6 && (m_Width != GetGLSize(m_Width, mips, m_TextureFormat) ||
+                                     m_Height != GetGLSize(m_Height, mips, m_TextureFormat));
+}
+
+void Texture2D::QueueStreamedTextureUpload()
+{
+    m_UnscaledCopy = false;
+    m_Uploaded = QueueStreamedUpload();
+    if (!m_Uploaded)
+        return;
+    const bool mips = m_MipCount > 1;
+    if (m_LightmapFormat == 6 && NeedsUploadImages())
+    {
+        m_GLWidth = GetGLSize(m_Width, mips, m_TextureFormat);
+        m_GLHeight = GetGLSize(m_Height, mips, m_TextureFormat);
+    }
+    const bool own = m_LightmapFormat != 6 && (!NeedsUploadImages() || HasStreamedUnscaledCopy());
+    m_TexelSizeX = 1.0f / static_cast<float>(own ? m_Width : m_GLWidth);
+    m_TexelSizeY = 1.0f / static_cast<float>(own ? m_Height : m_GLHeight);
+    if (HasStreamedUnscaledCopy())
+    {
+        m_UnscaledCopy = true;
+        TextureObjectMap::Set(m_UnscaledTexID, this);
+    }
 }
 
 void Texture2D::MainThreadCleanup()
@@ -353,7 +405,7 @@ void Texture2D::UploadToGfxDevice()
         return;
     // Streamed pixels come from their resource file again.
     if (!m_StreamData.path.empty() && m_TexData == nullptr)
-        m_Uploaded = QueueStreamedUpload();
+        QueueStreamedTextureUpload();
     else
         UploadTexture();
 }

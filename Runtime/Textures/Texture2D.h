@@ -135,6 +135,8 @@ protected:
     bool NeedsUploadImages() const;
     // Queues the streamed upload; the unscaled copy and texel size follow the images it makes.
     void QueueStreamedTextureUpload();
+    // A streamed texture whose device size differs from its own also gets the padded copy.
+    bool HasStreamedUnscaledCopy() const;
     void UploadImage(const SharedTextureData& image, TextureID id, int32_t mipCount, uint32_t uploadFlags);
     // Checks the stored sizes of a read texture before they drive an allocation.
     bool StoredSizesAreValid(uint32_t byteCount) const;

@@ -153,6 +153,42 @@ TEST_F(AsyncUpload, StreamedTexturesUploadOverFramesAndTheRingIsFreedAfterwards)
     EXPECT_EQ(0u, counters.commandsQueued);
 }
 
+TEST_F(AsyncUpload, SizesTheDeviceCannotTakeAreScaledAndPaddedAsTheDirectUploadDoes)
+{
+    // Restricted non-power-of-two support: a mipmapped 100 x 60 texture needs 128 x 64 images.
+    GetGraphicsCaps().npotSupport = 1;
+    Texture2D* direct = MakeRGBA(100, 60, true);
+    direct->UploadTexture();
+    ASSERT_EQ(2u, device.uploads.size());
+    const std::vector<TextureRecordingDevice::Upload> expected = device.uploads;
+    device.uploads.clear();
+
+    std::vector<uint8_t> texels;
+    Texture2D* texture = LoadStreamed(100, 60, "npot.resource", 0, texels);
+    EXPECT_TRUE(texture->HasUnscaledCopy());
+    EXPECT_GT(StepUntilDone({texture}, 2, 1), 0);
+    ASSERT_EQ(2u, device.uploads.size());
+    const TextureID ids[2] = {texture->GetTextureID(), texture->GetUnscaledTextureID()};
+    EXPECT_NE(ids[0], ids[1]);
+    for (int i = 0; i < 2; ++i)
+    {
+        const auto& upload = device.uploads[i];
+        EXPECT_EQ(ids[i], upload.texture) << i;
+        EXPECT_EQ(128, upload.width) << i;
+        EXPECT_EQ(64, upload.height) << i;
+        EXPECT_EQ(expected[i].mipCount, upload.mipCount) << i;
+        EXPECT_EQ(expected[i].bytes, upload.bytes) << "upload " << i << " differs from the direct one";
+        EXPECT_EQ(texture, Texture::FindTextureByID(ids[i]));
+    }
+    float x = 0, y = 0;
+    texture->GetTexelSize(x, y);
+    EXPECT_FLOAT_EQ(1.0f / 100.0f, x);
+    EXPECT_FLOAT_EQ(1.0f / 60.0f, y);
+    device.deleted.clear();
+    texture->UnloadFromGfxDevice(false);
+    EXPECT_EQ(std::vector<TextureID>(ids, ids + 2), device.deleted);
+}
+
 TEST_F(AsyncUpload, TimeSliceZeroStartsReadsButUploadsNothing)
 {
     std::vector<uint8_t> texels;
