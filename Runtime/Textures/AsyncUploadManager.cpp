@@ -22,6 +22,41 @@ constinit uint32_t gGeneration = 0;
 
 bool IsPowerOfTwo(int32_t value) { return value > 0 && (value & (value - 1)) == 0; }
 
+TextureImageChain ChainOf(const AsyncUploadImage& image)
+{
+    return TextureImageChain{image.data, static_cast<int64_t>(image.imageStride), image.width, image.height,
+                             image.format, image.mipCount, image.imageCount};
+}
+
+// The scaled (B) and padded (A) images of a texture the device cannot take at its size, made
+// from the read bytes with the upload's own scaling; levels the source lacks stay zero.
+void ConvertStreamedImages(const AsyncUploadCommand& command)
+{
+    const int32_t mipCount =
+        std::max<int32_t>(static_cast<int32_t>(Unpack(command.flags, kMipCountShift, kMipCountBits)), 1);
+    const TextureImageChain source{command.staging, static_cast<int64_t>(command.totalDataSize), command.width,
+                                   command.height, command.format, mipCount, command.imageCount};
+    const TextureImageChain scaled = ChainOf(command.convertedB), padded = ChainOf(command.convertedA);
+    std::fill_n(command.convertedB.data, command.convertedB.Bytes() + command.convertedA.Bytes(), uint8_t(0));
+    const bool padOnly = Unpack(command.flags, kUsageShift, kUsageBits) == 6;
+    ConvertUploadImages(source, padOnly ? nullptr : &scaled, padded,
+                        std::min({source.mipCount, scaled.mipCount, padded.mipCount}));
+}
+
+void UploadConvertedImage(const AsyncUploadImage& image, const AsyncUploadCommand& command, TextureID id,
+                          const GLTextureSettings& settings, int32_t colorSpace)
+{
+    // The mip count as the direct upload of such images gives it.
+    const bool hasMips = (command.flags & kHasMipChain) != 0;
+    const int32_t packed = std::max<int32_t>(static_cast<int32_t>(Unpack(command.flags, kMipCountShift, kMipCountBits)), 1);
+    const int32_t mipCount = hasMips && !GetGraphicsCaps().gles.hasMaxMipLevel ? image.mipCount
+                                                                               : std::min(packed, image.mipCount);
+    UploadTexture2DData(id, image.data, static_cast<size_t>(image.imageStride), image.width, image.height, mipCount,
+                        image.format, command.uploadFlags, Texture::GetMasterTextureLimit());
+    ApplyTextureSettings(settings, id, kTexDim2D, mipCount > 1, colorSpace, 2,
+                         !IsPowerOfTwo(image.width) || !IsPowerOfTwo(image.height));
+}
+
 uint64_t NextPowerOfTwo(uint64_t value)
 {
     uint64_t result = 1;
@@ -51,6 +86,7 @@ void ClearCommand(AsyncUploadCommand& command)
     command.dataWidth = command.dataHeight = command.format = command.mipLevelsToSkip = 0;
     command.uploadFlags = command.flags = 0;
     command.mipBias = 0.0f;
+    command.convertedA = command.convertedB = AsyncUploadImage();
     command.sequence.store(sequence == 0 ? 1u : sequence, std::memory_order_relaxed);
 }
 }  // namespace
@@ -239,6 +275,8 @@ void AsyncUploadManager::HandleFinishedReads()
         AsyncUploadCommand* command = slot.command;
         if (status == kAsyncReadComplete)
         {
+            if ((command->flags & kConvert) != 0)
+                ConvertStreamedImages(*command);
             AtomicListNode* free = m_FreeNodes.Pop();
             AtomicNode* node = free != nullptr ? static_cast<AtomicNode*>(free) : AtomicNode::Create();
             node->SetData(0, command);
@@ -279,14 +317,29 @@ bool AsyncUploadManager::UploadCommand(GfxDevice& device, AsyncUploadCommand& co
     {
         case kTexDim2D:
         {
-            if ((flags & kConvert) != 0)
-                return false;
-            const bool npot = !IsPowerOfTwo(command.width) || !IsPowerOfTwo(command.height);
             device.DeleteTexture(command.textureID);
-            UploadTexture2DData(command.textureID, data, static_cast<size_t>(command.totalDataSize), command.width,
-                                command.height, mipCount, command.format, command.uploadFlags,
-                                Texture::GetMasterTextureLimit());
-            ApplyTextureSettings(settings, command.textureID, dimension, hasMips, colorSpace, 2, npot);
+            if ((flags & kConvert) != 0)
+            {
+                const bool padOnly = Unpack(flags, kUsageShift, kUsageBits) == 6;
+                UploadConvertedImage(padOnly ? command.convertedA : command.convertedB, command, command.textureID,
+                                     settings, colorSpace);
+                if (!padOnly && (flags & kUnscaledCopy) != 0)
+                {
+                    device.DeleteTexture(command.secondTextureID);
+                    UploadConvertedImage(command.convertedA, command, command.secondTextureID, settings, colorSpace);
+                }
+                return true;
+            }
+            const bool npot = !IsPowerOfTwo(command.width) || !IsPowerOfTwo(command.height);
+            for (TextureID id : {command.textureID, (flags & kUnscaledCopy) != 0 ? command.secondTextureID : 0})
+            {
+                if (id == 0)
+                    continue;
+                UploadTexture2DData(id, data, static_cast<size_t>(command.totalDataSize), command.width,
+                                    command.height, mipCount, command.format, command.uploadFlags,
+                                    Texture::GetMasterTextureLimit());
+                ApplyTextureSettings(settings, id, dimension, hasMips, colorSpace, 2, npot);
+            }
             return true;
         }
         case kTexDimCube:
@@ -372,7 +425,7 @@ void AsyncUploadManager::StartReads()
             return;
         }
         const uint64_t bytes = command->BytesToRead();
-        const uint64_t request = (bytes + 3) & ~uint64_t(3);
+        const uint64_t request = (command->StagingBytes() + 3) & ~uint64_t(3);
         if (request >= m_Ring.GetCapacity())
             m_LargestRequest = std::max(m_LargestRequest, request);
         uint8_t* staging = m_Ring.Allocate(request);
@@ -383,6 +436,11 @@ void AsyncUploadManager::StartReads()
         }
         command->staging = staging;
         command->stagingReserved = request;
+        if ((command->flags & kConvert) != 0)
+        {
+            command->convertedB.data = staging + bytes;
+            command->convertedA.data = command->convertedB.data + command->convertedB.Bytes();
+        }
         slot.free = false;
         slot.command = command;
         slot.read.path = command->path;

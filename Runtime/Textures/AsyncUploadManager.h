@@ -17,7 +17,10 @@
 // <texture> from <path>" to the console and finishes the command without a device texture, so no
 // waiter hangs. At most 32 reads are in flight; the staging ring is sized by the quality
 // setting's buffer size (or the largest single texture, to the next power of two) and freed when
-// nothing is in flight. Every staging position, counter and size product is 64-bit.
+// nothing is in flight. Every staging position, counter and size product is 64-bit. A 2D texture
+// whose size the device cannot take (no non-power-of-two support) reserves staging for its scaled
+// and padded images too; they are made from the read bytes by the direct upload's own scaling
+// when the read completes, inside the step.
 //
 // Threads: commands are acquired, filled and queued on any thread; the step runs on the device's
 // thread only (the main thread here, since the device is not threaded). The producer and the step
@@ -53,6 +56,16 @@ inline constexpr uint32_t kUnscaledCopy = 1u << 30;
 inline constexpr uint32_t kHasMipChain = 1u << 31;
 }  // namespace AsyncUploadFlags
 
+// An image made from the read bytes before upload, in the staging memory behind them.
+struct AsyncUploadImage
+{
+    uint8_t* data = nullptr;
+    uint64_t imageStride = 0;   // bytes of one image with its levels
+    int32_t width = 0, height = 0, imageCount = 0, format = 0, mipCount = 0;
+
+    uint64_t Bytes() const { return imageStride * static_cast<uint64_t>(imageCount > 0 ? imageCount : 0); }
+};
+
 struct AsyncUploadCommand : AtomicListNode
 {
     TextureID textureID = 0;
@@ -75,9 +88,17 @@ struct AsyncUploadCommand : AtomicListNode
     int32_t mipLevelsToSkip = 0;
     core::string path;   // resolved
     core::string name;
+    // With kConvert: B the scaled image uploaded to the texture id, A the padded one uploaded to
+    // the second id (or, for usage mode 6, the only one, to the texture id).
+    AsyncUploadImage convertedA, convertedB;
 
     // The bytes the read must deliver: the image data of every image (64-bit).
     uint64_t BytesToRead() const { return totalDataSize * static_cast<uint64_t>(imageCount > 0 ? imageCount : 0); }
+    // The staging the command needs: the read bytes, then the converted images B and A.
+    uint64_t StagingBytes() const
+    {
+        return BytesToRead() + ((flags & AsyncUploadFlags::kConvert) != 0 ? convertedB.Bytes() + convertedA.Bytes() : 0);
+    }
 };
 
 // The staging ring: allocations are released in the order they were made.

@@ -57,32 +57,113 @@ void SwapTexelBytes(uint8_t* data, size_t size, int32_t format)
         std::reverse(data + at, data + at + unit);
 }
 
-// Level of image of the source copied at the origin of the same level of the larger destination:
-// compressed blocks unchanged, texels with the columns and rows beyond repeating the last ones.
-void CopyLevelPadded(const SharedTextureData& source, SharedTextureData& destination, int32_t image, int32_t level)
+// Level of image of an uncompressed chain as a view; empty outside the chain. Unlike the
+// checked views of the image code it also names levels of formats those views do not address
+// (16-bit single channel), which the callers copy bytewise or widen first.
+ImageReference ChainLevel(const TextureImageChain& chain, int32_t image, int32_t level)
 {
-    const int32_t format = source.GetFormat();
-    const int32_t w = std::max(source.GetWidth() >> level, 1), h = std::max(source.GetHeight() >> level, 1);
-    if (IsCompressedTextureFormat(format))
+    const int32_t bytesPerPixel = GetImageBytesPerPixel(chain.format);
+    if (chain.data == nullptr || IsCompressedTextureFormat(chain.format) || bytesPerPixel <= 0 || image < 0 ||
+        image >= chain.imageCount || level < 0 || level >= chain.mipCount || level >= 32 ||
+        ComputeMipChainByteSize(chain.width, chain.height, chain.format, level + 1) >
+            static_cast<uint64_t>(chain.imageSize))
+        return ImageReference();
+    const int32_t w = std::max(chain.width >> level, 1), h = std::max(chain.height >> level, 1);
+    const int64_t offset = static_cast<int64_t>(image) * chain.imageSize +
+                           static_cast<int64_t>(ComputeMipChainByteSize(chain.width, chain.height, chain.format, level));
+    return ImageReference{chain.format, w, h, w * bytesPerPixel, chain.data + offset};
+}
+
+// 16-bit single-channel texels to and from 32-bit floats (0..1), which the blitter scales.
+void WidenR16(const ImageReference& source, PixelBuffer& wide)
+{
+    wide.Allocate(source.width, source.height, kTexFormatRFloat);
+    for (int32_t y = 0; y < source.height; ++y)
     {
-        const int64_t from = image * source.GetImageSize() +
-                             ComputeMipChainSize(source.GetWidth(), source.GetHeight(), format, level);
-        const int64_t to = image * destination.GetImageSize() +
-                           ComputeMipChainSize(destination.GetWidth(), destination.GetHeight(), format, level);
-        const int32_t dw = std::max(destination.GetWidth() >> level, 1), dh = std::max(destination.GetHeight() >> level, 1);
-        if (from + ComputeImageSize(w, h, format) > static_cast<int64_t>(source.GetDataSize()) ||
-            to + ComputeImageSize(dw, dh, format) > static_cast<int64_t>(destination.GetDataSize()))
-            return;
-        CopyCompressedImageWithPadding(format, source.GetData() + from, w, h, destination.GetData() + to, dw, dh,
-                                       false);
+        const uint8_t* from = source.GetRow(y);
+        float* to = reinterpret_cast<float*>(wide.GetRow(y));
+        for (int32_t x = 0; x < source.width; ++x)
+        {
+            uint16_t value;
+            std::memcpy(&value, from + x * 2, 2);
+            to[x] = static_cast<float>(value) / 65535.0f;
+        }
+    }
+}
+
+void NarrowToR16(const ImageReference& wide, const ImageReference& destination)
+{
+    for (int32_t y = 0; y < destination.height && y < wide.height; ++y)
+    {
+        const float* from = reinterpret_cast<const float*>(wide.GetRow(y));
+        uint8_t* to = destination.GetRow(y);
+        for (int32_t x = 0; x < destination.width && x < wide.width; ++x)
+        {
+            const uint16_t value = static_cast<uint16_t>(std::clamp(from[x], 0.0f, 1.0f) * 65535.0f + 0.5f);
+            std::memcpy(to + x * 2, &value, 2);
+        }
+    }
+}
+
+void BlitLevel(const ImageReference& source, const ImageReference& destination, int32_t blitMode)
+{
+    if (source.format != kTexFormatR16 && destination.format != kTexFormatR16)
+    {
+        BlitImage(source, destination, blitMode);
         return;
     }
-    const PixelBufferView from = source.GetImage(image, level);
-    const PixelBufferView to = destination.GetImage(image, level);
-    if (from.IsEmpty() || to.IsEmpty())
+    PixelBuffer wideSource;
+    if (source.format == kTexFormatR16)
+        WidenR16(source, wideSource);
+    else
+    {
+        wideSource.Allocate(source.width, source.height, kTexFormatRFloat);
+        BlitImage(source, wideSource, kBlitCopy);
+    }
+    if (destination.format != kTexFormatR16)
+    {
+        BlitImage(wideSource, destination, blitMode);
         return;
-    CopyPixelsAt(to, 0, 0, from);
-    PadImageBorder(to, w, h);
+    }
+    PixelBuffer wide;
+    wide.Allocate(destination.width, destination.height, kTexFormatRFloat);
+    BlitImage(wideSource, wide, blitMode);
+    NarrowToR16(wide, destination);
+}
+
+// Level of image of the source copied at the origin of the same level of the larger destination:
+// compressed blocks unchanged, texels with the columns and rows beyond repeating the last ones.
+void CopyLevelPadded(const TextureImageChain& source, const TextureImageChain& destination, int32_t image,
+                     int32_t level)
+{
+    const int32_t format = source.format;
+    const int32_t w = std::max(source.width >> level, 1), h = std::max(source.height >> level, 1);
+    if (IsCompressedTextureFormat(format))
+    {
+        if (source.data == nullptr || destination.data == nullptr || level >= source.mipCount ||
+            level >= destination.mipCount || image >= source.imageCount || image >= destination.imageCount)
+            return;
+        const int64_t from = image * source.imageSize + ComputeMipChainSize(source.width, source.height, format, level);
+        const int64_t to = image * destination.imageSize +
+                           ComputeMipChainSize(destination.width, destination.height, format, level);
+        const int32_t dw = std::max(destination.width >> level, 1), dh = std::max(destination.height >> level, 1);
+        if (from + ComputeImageSize(w, h, format) > (image + 1) * source.imageSize ||
+            to + ComputeImageSize(dw, dh, format) > (image + 1) * destination.imageSize)
+            return;
+        CopyCompressedImageWithPadding(format, source.data + from, w, h, destination.data + to, dw, dh, false);
+        return;
+    }
+    const ImageReference from = ChainLevel(source, image, level);
+    const ImageReference to = ChainLevel(destination, image, level);
+    if (from.IsEmpty() || to.IsEmpty() || from.format != to.format)
+        return;
+    const size_t rowBytes = static_cast<size_t>(std::min(from.width, to.width)) * GetImageBytesPerPixel(format);
+    for (int32_t y = 0; y < std::min(from.height, to.height); ++y)
+        std::memcpy(to.GetRow(y), from.GetRow(y), rowBytes);
+    // The border repeat works on bytes per texel, so it takes any uncompressed format.
+    PixelBufferView padded;
+    static_cast<ImageReference&>(padded) = to;
+    PadImageBorder(padded, w, h);
 }
 
 // The levels of a compressed chain the device cannot sample, decoded to RGBA32.
@@ -151,7 +232,7 @@ void Texture2D::AwakeFromLoad(AwakeFromLoadMode mode)
     // Streamed data arrives through the asynchronous upload; a texture made in code uploads once
     // it has texels.
     if (!m_StreamData.path.empty())
-        m_Uploaded = QueueStreamedUpload();
+        QueueStreamedTextureUpload();
     else if (m_TexData != nullptr)
         UploadTexture();
 }
@@ -169,8 +250,60 @@ bool Texture2D::FillAsyncUploadCommand(AsyncUploadCommand& command) const
     command.imageSize = static_cast<uint64_t>(m_CompleteImageSize);
     command.imageCount = m_ImageCount;
     command.flags |= Pack(static_cast<uint32_t>(m_MipCount), kMipCountShift, kMipCountBits) |
-                     Pack(kTexDim2D, kDimensionShift, kDimensionBits) | (m_MipCount > 1 ? kHasMipChain : 0u);
+                     Pack(kTexDim2D, kDimensionShift, kDimensionBits) | (m_MipCount > 1 ? kHasMipChain : 0u) |
+                     Pack(static_cast<uint32_t>(std::clamp(m_LightmapFormat, 0, 15)), kUsageShift, kUsageBits);
+    // A size the device cannot take is scaled and padded once the bytes are read.
+    if (NeedsUploadImages())
+    {
+        const bool mips = m_MipCount > 1;
+        auto describe = [&](AsyncUploadImage& image, int32_t format) {
+            const TextureImageChain chain = DescribeUploadImage(m_Width, m_Height, format, mips, m_ImageCount);
+            image.imageStride = static_cast<uint64_t>(chain.imageSize);
+            image.width = chain.width;
+            image.height = chain.height;
+            image.imageCount = chain.imageCount;
+            image.format = format;
+            image.mipCount = chain.mipCount;
+        };
+        describe(command.convertedB, IsCompressedTextureFormat(m_TextureFormat) ? kTexFormatRGBA32 : m_TextureFormat);
+        describe(command.convertedA, m_TextureFormat);
+        command.flags |= kConvert;
+    }
+    if (HasStreamedUnscaledCopy())
+    {
+        command.flags |= kUnscaledCopy;
+        command.secondTextureID = m_UnscaledTexID;
+    }
     return true;
+}
+
+bool Texture2D::HasStreamedUnscaledCopy() const
+{
+    const bool mips = m_MipCount > 1;
+    return m_LightmapFormat != 6 && (m_Width != GetGLSize(m_Width, mips, m_TextureFormat) ||
+                                     m_Height != GetGLSize(m_Height, mips, m_TextureFormat));
+}
+
+void Texture2D::QueueStreamedTextureUpload()
+{
+    m_UnscaledCopy = false;
+    m_Uploaded = QueueStreamedUpload();
+    if (!m_Uploaded)
+        return;
+    const bool mips = m_MipCount > 1;
+    if (m_LightmapFormat == 6 && NeedsUploadImages())
+    {
+        m_GLWidth = GetGLSize(m_Width, mips, m_TextureFormat);
+        m_GLHeight = GetGLSize(m_Height, mips, m_TextureFormat);
+    }
+    const bool own = m_LightmapFormat != 6 && (!NeedsUploadImages() || HasStreamedUnscaledCopy());
+    m_TexelSizeX = 1.0f / static_cast<float>(own ? m_Width : m_GLWidth);
+    m_TexelSizeY = 1.0f / static_cast<float>(own ? m_Height : m_GLHeight);
+    if (HasStreamedUnscaledCopy())
+    {
+        m_UnscaledCopy = true;
+        TextureObjectMap::Set(m_UnscaledTexID, this);
+    }
 }
 
 void Texture2D::MainThreadCleanup()
@@ -272,7 +405,7 @@ void Texture2D::UploadToGfxDevice()
         return;
     // Streamed pixels come from their resource file again.
     if (!m_StreamData.path.empty() && m_TexData == nullptr)
-        m_Uploaded = QueueStreamedUpload();
+        QueueStreamedTextureUpload();
     else
         UploadTexture();
 }
@@ -372,16 +505,104 @@ void Texture2D::UnshareTextureData()
         m_TexData = SharedTextureData::Unshare(m_TexData);
 }
 
+TextureImageChain DescribeUploadImage(int32_t width, int32_t height, int32_t format, bool mipmapped,
+                                      int32_t imageCount)
+{
+    TextureImageChain chain;
+    chain.width = GetGLSize(width, mipmapped, format);
+    chain.height = GetGLSize(height, mipmapped, format);
+    chain.format = format;
+    chain.mipCount = mipmapped ? CalculateMipMapCount(static_cast<uint32_t>(chain.width),
+                                                      static_cast<uint32_t>(chain.height), 1)
+                               : 1;
+    chain.imageSize = ComputeMipChainSize(chain.width, chain.height, format, chain.mipCount);
+    chain.imageCount = imageCount;
+    return chain;
+}
+
+bool ExtractTextureLevel(const TextureImageChain& source, const ImageReference& destination, int32_t blitMode,
+                         int32_t image)
+{
+    if (source.data == nullptr || image < 0 || image >= source.imageCount || destination.IsEmpty())
+        return false;
+    int32_t level = 0;
+    if (destination.width != source.width || destination.height != source.height)
+        level = std::clamp(GetMipLevelDistance(source.width, source.height, destination.width, destination.height), 0,
+                           std::max(source.mipCount, 1) - 1);
+    if (!IsCompressedTextureFormat(source.format))
+    {
+        const ImageReference from = ChainLevel(source, image, level);
+        if (from.IsEmpty())
+            return false;
+        BlitLevel(from, destination, blitMode);
+        return true;
+    }
+    // A compressed level: decoded into a block-aligned RGBA32 image, then blitted.
+    const int32_t w = std::max(source.width >> level, 1), h = std::max(source.height >> level, 1);
+    const int64_t offset = static_cast<int64_t>(image) * source.imageSize +
+                           ComputeMipChainSize(source.width, source.height, source.format, level);
+    const int64_t levelBytes = ComputeImageSize(w, h, source.format);
+    if (offset + levelBytes > static_cast<int64_t>(image + 1) * source.imageSize)
+        return false;
+    PixelBuffer decoded;
+    const int32_t alignedW = (w + 3) & ~3, alignedH = (h + 3) & ~3;
+    decoded.Allocate(alignedW, alignedH, kTexFormatRGBA32);
+    if (!DecompressNativeTextureFormat(source.format, w, h, source.data + offset, static_cast<size_t>(levelBytes),
+                                       alignedW, alignedH, decoded.data))
+        return false;
+    const PixelBufferView part(w, h, decoded.rowBytes, kTexFormatRGBA32, decoded.data);
+    BlitLevel(part, destination, blitMode);
+    return true;
+}
+
+void ConvertUploadImages(const TextureImageChain& source, const TextureImageChain* scaled,
+                         const TextureImageChain& padded, int32_t levels)
+{
+    for (int32_t image = 0; image < source.imageCount; ++image)
+        for (int32_t level = 0; level < levels; ++level)
+        {
+            if (scaled != nullptr)
+            {
+                const ImageReference target = ChainLevel(*scaled, image, level);
+                if (!target.IsEmpty())
+                    ExtractTextureLevel(source, target, kBlitBilinear, image);
+            }
+            CopyLevelPadded(source, padded, image, level);
+        }
+}
+
+namespace
+{
+TextureImageChain ChainOf(const SharedTextureData& data)
+{
+    TextureImageChain chain;
+    chain.data = const_cast<uint8_t*>(data.GetData());
+    chain.imageSize = data.GetImageSize();
+    chain.width = data.GetWidth();
+    chain.height = data.GetHeight();
+    chain.format = data.GetFormat();
+    chain.mipCount = std::max(data.GetExtraValue(), 1);
+    // Only images the data really holds.
+    chain.imageCount = chain.imageSize > 0 ? static_cast<int32_t>(std::min<int64_t>(
+                                                 data.GetImageCount(), static_cast<int64_t>(data.GetDataSize()) / chain.imageSize))
+                                           : 0;
+    return chain;
+}
+}  // namespace
+
 SharedTextureData* Texture2D::CreateUploadImage(int32_t format) const
 {
-    const bool mips = HasMipMap();
-    const int32_t width = GetGLSize(m_Width, mips, format), height = GetGLSize(m_Height, mips, format);
-    const int32_t levels =
-        mips ? CalculateMipMapCount(static_cast<uint32_t>(width), static_cast<uint32_t>(height), 1) : 1;
-    const int64_t size = ComputeMipChainSize(width, height, format, levels);
-    const int32_t images = m_TexData != nullptr ? m_TexData->GetImageCount() : 0;
-    return VEXRA_NEW(SharedTextureData, MemLabel::Texture)(MemLabel::Texture, width, height, format, size, images,
-                                                           levels, true, true);
+    const TextureImageChain chain =
+        DescribeUploadImage(m_Width, m_Height, format, HasMipMap(), m_TexData != nullptr ? m_TexData->GetImageCount() : 0);
+    return VEXRA_NEW(SharedTextureData, MemLabel::Texture)(MemLabel::Texture, chain.width, chain.height, format,
+                                                           chain.imageSize, chain.imageCount, chain.mipCount, true,
+                                                           true);
+}
+
+bool Texture2D::NeedsUploadImages() const
+{
+    const int32_t align = GetTextureSizeAlignment(m_TextureFormat) == 4 ? 3 : 0;
+    return (m_Width & align) != 0 || (m_Height & align) != 0 || !(m_PowerOfTwo || IsNPOTUsable());
 }
 
 bool Texture2D::ExtractImage(const ImageReference& destination, int32_t blitMode, int32_t imageIndex) const
@@ -391,35 +612,7 @@ bool Texture2D::ExtractImage(const ImageReference& destination, int32_t blitMode
         ErrorStringObject("Texture is not accessible.", GetInstanceID());
         return false;
     }
-    const int32_t levels = std::max(m_TexData->GetExtraValue(), 1);
-    int32_t level = 0;
-    if (destination.width != m_Width || destination.height != m_Height)
-        level = std::clamp(GetMipLevelDistance(m_Width, m_Height, destination.width, destination.height), 0,
-                           levels - 1);
-    const int32_t w = std::max(m_Width >> level, 1), h = std::max(m_Height >> level, 1);
-    if (!IsCompressedTextureFormat(m_TextureFormat))
-    {
-        const PixelBufferView source = m_TexData->GetImage(imageIndex, level);
-        if (source.IsEmpty())
-            return false;
-        BlitImage(source, destination, blitMode);
-        return true;
-    }
-    // A compressed level: decoded into a block-aligned RGBA32 image, then blitted.
-    int64_t offset = static_cast<int64_t>(imageIndex) * m_TexData->GetImageSize() +
-                     ComputeMipChainSize(m_Width, m_Height, m_TextureFormat, level);
-    const int64_t levelBytes = ComputeImageSize(w, h, m_TextureFormat);
-    if (offset + levelBytes > static_cast<int64_t>(m_TexData->GetDataSize()))
-        return false;
-    PixelBuffer decoded;
-    const int32_t alignedW = (w + 3) & ~3, alignedH = (h + 3) & ~3;
-    decoded.Allocate(alignedW, alignedH, kTexFormatRGBA32);
-    if (!DecompressNativeTextureFormat(m_TextureFormat, w, h, m_TexData->GetData() + offset,
-                                       static_cast<size_t>(levelBytes), alignedW, alignedH, decoded.data))
-        return false;
-    const PixelBufferView part(w, h, decoded.rowBytes, kTexFormatRGBA32, decoded.data);
-    BlitImage(part, destination, blitMode);
-    return true;
+    return ExtractTextureLevel(ChainOf(*m_TexData), destination, blitMode, imageIndex);
 }
 
 void Texture2D::UploadImage(const SharedTextureData& image, TextureID id, int32_t mipCount, uint32_t uploadFlags)
@@ -448,11 +641,10 @@ void Texture2D::UploadTexture()
     if (m_TextureDimension == 1)
         m_TextureDimension = kTexDim2D;
 
-    const int32_t align = GetTextureSizeAlignment(m_TextureFormat) == 4 ? 3 : 0;
     const bool padded = m_LightmapFormat == 6;
     SharedTextureData* main = nullptr;
     SharedTextureData* second = nullptr;
-    if ((m_Width & align) == 0 && (m_Height & align) == 0 && (m_PowerOfTwo || IsNPOTUsable()))
+    if (!NeedsUploadImages())
     {
         m_TexData->Retain();
         main = m_TexData;
@@ -467,18 +659,9 @@ void Texture2D::UploadTexture()
         main = CreateUploadImage(compressed && !padded ? kTexFormatRGBA32 : m_TextureFormat);
         second = padded ? nullptr : CreateUploadImage(m_TextureFormat);
         SharedTextureData* copy = padded ? main : second;
-        const int32_t mainLevels = std::max(main->GetExtraValue(), 1);
-        for (int32_t image = 0; image < m_TexData->GetImageCount(); ++image)
-            for (int32_t level = 0; level < std::min(m_MipCount, mainLevels); ++level)
-            {
-                if (!padded)
-                {
-                    const PixelBufferView target = main->GetImage(image, level);
-                    if (!target.IsEmpty())
-                        ExtractImage(target, kBlitBilinear, image);
-                }
-                CopyLevelPadded(*m_TexData, *copy, image, level);
-            }
+        const TextureImageChain mainChain = ChainOf(*main);
+        ConvertUploadImages(ChainOf(*m_TexData), padded ? nullptr : &mainChain, ChainOf(*copy),
+                            std::min(m_MipCount, mainChain.mipCount));
         if (padded)
         {
             m_TexData->Retain();

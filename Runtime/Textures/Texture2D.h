@@ -30,6 +30,33 @@ struct ImageReference;
 void UploadTexture2DData(TextureID texture, const uint8_t* data, size_t size, int32_t width, int32_t height,
                          int32_t mipCount, int32_t format, uint32_t uploadFlags, int32_t limit);
 
+// Images of one format in memory, back to back, each with its mip chain: the CPU copy of a
+// texture, streamed bytes in staging memory, or the images made from them for upload.
+struct TextureImageChain
+{
+    uint8_t* data = nullptr;
+    int64_t imageSize = 0;   // bytes of one image with its levels
+    int32_t width = 0, height = 0, format = 0, mipCount = 1, imageCount = 0;
+};
+
+// The images a device without the needed non-power-of-two support gets: the scaled image (sides
+// GetGLSize, its whole chain when mipmapped; RGBA32 for compressed data) and the padded one of
+// the source's own format. Sizes only; the caller provides the memory.
+TextureImageChain DescribeUploadImage(int32_t width, int32_t height, int32_t format, bool mipmapped,
+                                      int32_t imageCount);
+
+// Scales the level of the image that best matches the destination's size into it (blit mode;
+// compressed levels decoded first, 16-bit single-channel ones scaled through 32-bit floats).
+// False when the level lies outside the data or cannot be decoded.
+bool ExtractTextureLevel(const TextureImageChain& source, const ImageReference& destination, int32_t blitMode,
+                         int32_t image);
+
+// For every image and the first levels levels: scales the source into scaled (when not null) and
+// copies it at the origin of padded (compressed blocks unchanged, texels with the last column and
+// row repeated beyond). Levels outside any of the chains are left alone.
+void ConvertUploadImages(const TextureImageChain& source, const TextureImageChain* scaled,
+                         const TextureImageChain& padded, int32_t levels);
+
 class Texture2D : public Texture
 {
     VEXRA_DECLARE_OBJECT_CLASS(Texture2D, Texture)
@@ -104,6 +131,12 @@ protected:
     void UpdateTexelSizeAndPowerOfTwo();
     void DestroyDeviceTextures();
     SharedTextureData* CreateUploadImage(int32_t format) const;
+    // True when the device cannot take the CPU data's size as it is (scaled and padded images).
+    bool NeedsUploadImages() const;
+    // Queues the streamed upload; the unscaled copy and texel size follow the images it makes.
+    void QueueStreamedTextureUpload();
+    // A streamed texture whose device size differs from its own also gets the padded copy.
+    bool HasStreamedUnscaledCopy() const;
     void UploadImage(const SharedTextureData& image, TextureID id, int32_t mipCount, uint32_t uploadFlags);
     // Checks the stored sizes of a read texture before they drive an allocation.
     bool StoredSizesAreValid(uint32_t byteCount) const;

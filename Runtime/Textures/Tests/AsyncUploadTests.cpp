@@ -79,10 +79,12 @@ protected:
     // A stored RGBA32 texture whose image data lies in the resource file at offset; the file
     // receives the texels (cut to keepBytes when given). Returns the loaded texture, woken.
     Texture2D* LoadStreamed(int32_t width, int32_t height, const std::string& resource, uint32_t offset,
-                            std::vector<uint8_t>& texels, int64_t keepBytes = -1, const char* name = "streamed")
+                            std::vector<uint8_t>& texels, int64_t keepBytes = -1, const char* name = "streamed",
+                            int32_t lightmapFormat = 0)
     {
         Texture2D* source = MakeRGBA(width, height, true);
         source->SetName(name);
+        source->SetLightmapFormat(lightmapFormat);
         const SharedTextureData& data = *source->GetCPUData();
         texels.assign(data.GetData(), data.GetData() + data.GetImageSize());
         StreamingInfo info;
@@ -151,6 +153,50 @@ TEST_F(AsyncUpload, StreamedTexturesUploadOverFramesAndTheRingIsFreedAfterwards)
     EXPECT_EQ(0u, counters.stagingCapacity);
     EXPECT_EQ(1u << 20, counters.peakCapacity);
     EXPECT_EQ(0u, counters.commandsQueued);
+}
+
+TEST_F(AsyncUpload, SizesTheDeviceCannotTakeAreScaledAndPaddedAsTheDirectUploadDoes)
+{
+    // Restricted non-power-of-two support: a mipmapped 100 x 60 texture needs 128 x 64 images,
+    // scaled under the texture id and padded under the unscaled id; usage mode 6 takes the padded
+    // image alone.
+    GetGraphicsCaps().npotSupport = 1;
+    for (const int32_t usage : {0, 6})
+    {
+        device.uploads.clear();
+        Texture2D* direct = MakeRGBA(100, 60, true);
+        direct->SetLightmapFormat(usage);
+        direct->UploadTexture();
+        const std::vector<TextureRecordingDevice::Upload> expected = device.uploads;
+        ASSERT_EQ(usage == 6 ? 1u : 2u, expected.size());
+        device.uploads.clear();
+
+        std::vector<uint8_t> texels;
+        Texture2D* texture = LoadStreamed(100, 60, "npot.resource", 0, texels, -1, "streamed", usage);
+        EXPECT_EQ(usage != 6, texture->HasUnscaledCopy());
+        EXPECT_GT(StepUntilDone({texture}, 2, 1), 0);
+        ASSERT_EQ(expected.size(), device.uploads.size()) << usage;
+        const TextureID ids[2] = {texture->GetTextureID(), texture->GetUnscaledTextureID()};
+        for (size_t i = 0; i < expected.size(); ++i)
+        {
+            const auto& upload = device.uploads[i];
+            EXPECT_EQ(ids[i], upload.texture) << i;
+            EXPECT_EQ(128, upload.width) << i;
+            EXPECT_EQ(64, upload.height) << i;
+            EXPECT_EQ(expected[i].mipCount, upload.mipCount) << i;
+            EXPECT_EQ(expected[i].bytes, upload.bytes) << "usage " << usage << " upload " << i;
+            EXPECT_EQ(texture, Texture::FindTextureByID(ids[i]));
+        }
+        float x = 0, y = 0;
+        texture->GetTexelSize(x, y);
+        float directX = 0, directY = 0;
+        direct->GetTexelSize(directX, directY);
+        EXPECT_FLOAT_EQ(directX, x) << usage;
+        EXPECT_FLOAT_EQ(directY, y) << usage;
+        device.deleted.clear();
+        texture->UnloadFromGfxDevice(false);
+        EXPECT_EQ(std::vector<TextureID>(ids, ids + expected.size()), device.deleted) << usage;
+    }
 }
 
 TEST_F(AsyncUpload, TimeSliceZeroStartsReadsButUploadsNothing)

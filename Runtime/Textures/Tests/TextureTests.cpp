@@ -204,6 +204,55 @@ TEST_F(TextureTest, RestrictedDevicesGetAScaledImageAndAPaddedCopy)
     EXPECT_FALSE(texture->HasUnscaledCopy());
 }
 
+TEST_F(TextureTest, SingleChannelFormatsAreScaledAndPaddedWithoutNPOTSupport)
+{
+    // A horizontal ramp of 6 x 3 texels with mips: scaled to 8 x 4 and padded to 8 x 4.
+    struct Case
+    {
+        int32_t format, bytes;
+        uint32_t step;
+    };
+    for (const Case c : {Case{kTexFormatAlpha8, 1, 40}, Case{kTexFormatR16, 2, 10000}})
+    {
+        GetGraphicsCaps().npotSupport = 0;
+        device.uploads.clear();
+        Texture2D* texture = Make();
+        ASSERT_TRUE(texture->InitTexture(6, 3, c.format, Texture2D::kMipmapMask, 1, -1, 0));
+        SharedTextureData& data = *texture->GetCPUData();
+        auto write = [&](uint8_t* at, uint32_t value) { std::memcpy(at, &value, c.bytes); };   // little-endian host
+        auto read = [&](const uint8_t* at) { uint32_t value = 0; std::memcpy(&value, at, c.bytes); return value; };
+        int64_t offset = 0;
+        for (int32_t level = 0; level < texture->CountMipmaps(); ++level)
+        {
+            const int32_t w = std::max(6 >> level, 1), h = std::max(3 >> level, 1);
+            for (int32_t y = 0; y < h; ++y)
+                for (int32_t x = 0; x < w; ++x)
+                    write(data.GetData() + offset + (y * w + x) * c.bytes, x * c.step + y);
+            offset += static_cast<int64_t>(w) * h * c.bytes;
+        }
+        texture->UploadTexture();
+        ASSERT_EQ(2u, device.uploads.size()) << c.format;
+        const auto& scaled = device.uploads[0];
+        const auto& padded = device.uploads[1];
+        EXPECT_EQ(c.format, scaled.format);
+        EXPECT_EQ(8, scaled.width);
+        EXPECT_EQ(4, scaled.height);
+        EXPECT_EQ(4, scaled.mipCount);
+        EXPECT_EQ(texture->GetUnscaledTextureID(), padded.texture);
+        auto at = [&](const auto& upload, int32_t x, int32_t y) { return read(upload.bytes.data() + (y * 8 + x) * c.bytes); };
+        // The scaled ramp runs from the first texel's value to the last one's, rising across the row.
+        EXPECT_NEAR(0.0, at(scaled, 0, 0), c.step / 2.0) << c.format;
+        EXPECT_NEAR(5.0 * c.step, at(scaled, 7, 0), c.step / 2.0) << c.format;
+        for (int32_t x = 1; x < 8; ++x)
+            EXPECT_GT(at(scaled, x, 0), at(scaled, x - 1, 0)) << c.format << " x " << x;
+        // The padded copy keeps the texels at the origin and repeats the last column and row.
+        EXPECT_EQ(4 * c.step + 1, at(padded, 4, 1)) << c.format;
+        EXPECT_EQ(5 * c.step + 1, at(padded, 7, 1)) << c.format;
+        EXPECT_EQ(3 * c.step + 2, at(padded, 3, 3)) << c.format;
+        EXPECT_EQ(5 * c.step + 2, at(padded, 6, 3)) << c.format;
+    }
+}
+
 TEST_F(TextureTest, MasterLimitDropsTopLevelsButNoSideBelowEight)
 {
     struct Case
