@@ -133,8 +133,9 @@ run_player("damaged preferences" -frames 3 -display-mode fast)
 expect_once("${out}" "Preferences file '${preferences}' cannot be read (not a property list); starting with empty preferences")
 expect_once("${out}" "Survivor on 'Survivor': 0 pauses kept from earlier runs")
 
-# SIGTERM one second into a run without a frame limit.
-execute_process(COMMAND timeout --preserve-status -s TERM 1 ${PLAYER} -bundle ${BUNDLE}
+# SIGTERM three seconds into a run without a frame limit (the first scene is loaded by then even
+# on a loaded machine or under the sanitizers).
+execute_process(COMMAND timeout --preserve-status -s TERM 3 ${PLAYER} -bundle ${BUNDLE}
                 RESULT_VARIABLE code OUTPUT_VARIABLE out ERROR_VARIABLE err)
 if(NOT code EQUAL 0)
   message(FATAL_ERROR "SIGTERM: exit code ${code}\n${out}\n${err}")
