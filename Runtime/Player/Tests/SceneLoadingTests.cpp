@@ -133,7 +133,9 @@ TEST_F(SceneLoadingTest, TheSceneActivatesOneFrameAfterItsLastObjectAndWaitsWhil
         GetPreloadManager().UpdatePreloading();
         Thread::Sleep(0.001);
     }
-    for (int frame = 0; frame < 20; ++frame)
+    // Integration is time-sliced per frame: 200 frames integrate the scene even on a loaded
+    // machine or under the sanitizers.
+    for (int frame = 0; frame < 200; ++frame)
         GetPreloadManager().UpdatePreloading();
     EXPECT_FALSE(operation->IsDone());
     EXPECT_FLOAT_EQ(operation->GetProgress(), 0.9f);
