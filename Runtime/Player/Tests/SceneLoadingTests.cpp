@@ -133,10 +133,13 @@ TEST_F(SceneLoadingTest, TheSceneActivatesOneFrameAfterItsLastObjectAndWaitsWhil
         GetPreloadManager().UpdatePreloading();
         Thread::Sleep(0.001);
     }
-    // Integration is time-sliced per frame: 200 frames integrate the scene even on a loaded
-    // machine or under the sanitizers.
+    // Frames of a millisecond each: the loading thread winds down and the scene integrates even
+    // on a loaded machine or under the sanitizers.
     for (int frame = 0; frame < 200; ++frame)
+    {
         GetPreloadManager().UpdatePreloading();
+        Thread::Sleep(0.001);
+    }
     EXPECT_FALSE(operation->IsDone());
     EXPECT_FLOAT_EQ(operation->GetProgress(), 0.9f);
     EXPECT_EQ(operation->GetScene()->GetLoadState(), kSceneLoading);
