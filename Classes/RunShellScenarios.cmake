@@ -133,12 +133,24 @@ run_player("damaged preferences" -frames 3 -display-mode fast)
 expect_once("${out}" "Preferences file '${preferences}' cannot be read (not a property list); starting with empty preferences")
 expect_once("${out}" "Survivor on 'Survivor': 0 pauses kept from earlier runs")
 
-# SIGTERM three seconds into a run without a frame limit (the first scene is loaded by then even
-# on a loaded machine or under the sanitizers).
-execute_process(COMMAND timeout --preserve-status -s TERM 3 ${PLAYER} -bundle ${BUNDLE}
-                RESULT_VARIABLE code OUTPUT_VARIABLE out ERROR_VARIABLE err)
+# SIGTERM while running without a frame limit: the signal goes once the log shows the first scene
+# loaded (each console line is flushed), so a loaded machine or a sanitizer build cannot make it
+# arrive before the scene; after a minute without that line it is sent anyway and the check fails.
+set(sigterm_log ${WORK}/sigterm.log)
+execute_process(COMMAND sh -c [=[
+"$0" -bundle "$1" > "$2" 2>&1 &
+pid=$!
+tries=0
+until grep -q -- '-> first scene loaded; ' "$2" || [ "$tries" -ge 600 ]; do
+  tries=$((tries + 1))
+  sleep 0.1
+done
+kill -TERM "$pid"
+wait "$pid"
+]=] ${PLAYER} ${BUNDLE} ${sigterm_log} RESULT_VARIABLE code)
+file(READ ${sigterm_log} out)
 if(NOT code EQUAL 0)
-  message(FATAL_ERROR "SIGTERM: exit code ${code}\n${out}\n${err}")
+  message(FATAL_ERROR "SIGTERM: exit code ${code}\n${out}")
 endif()
 expect_in_order("${out}" "-> applicationDidBecomeActive()" "-> first scene loaded; " "-> applicationWillResignActive()"
                 "-> applicationDidEnterBackground()" "-> applicationWillTerminate()")
