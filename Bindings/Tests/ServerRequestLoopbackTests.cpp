@@ -247,7 +247,9 @@ protected:
         server.Post("/bomb", [](const httplib::Request& request, httplib::Response& response) {
             s_Server->Record(request);
             response.set_header("Content-Encoding", "gzip");
-            response.set_content(GzipOf(std::string((size_t{64} << 20) + 1, ' ')), "application/json");
+            // Compressed once: 64 MiB through zlib on every request is seconds under the sanitizers.
+            static const std::string bomb = GzipOf(std::string((size_t{64} << 20) + 1, ' '));
+            response.set_content(bomb, "application/json");
         });
         server.Post("/badjson", [](const httplib::Request& request, httplib::Response& response) {
             s_Server->Record(request);
@@ -304,7 +306,9 @@ protected:
     template <class Done>
     static void FramesUntil(Done done)
     {
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        // Only a guard against a hang: inflating the 64 MiB bomb under TSan on a loaded machine
+        // has taken more than 20 s.
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(120);
         while (!done() && std::chrono::steady_clock::now() < deadline)
         {
             Frame();
