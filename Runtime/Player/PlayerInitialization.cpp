@@ -27,6 +27,7 @@
 #include "Runtime/Textures/AsyncUploadManager.h"
 #include "Runtime/Textures/BuiltinTextures.h"
 #include "Runtime/Textures/LowerResBlitTexture.h"
+#include "Runtime/Textures/QualitySettings.h"
 #include "Runtime/Textures/ScreenManager.h"
 #include "Runtime/Textures/TextureObjectMap.h"
 #include "Runtime/IMGUI/GUIEventManager.h"
@@ -499,4 +500,6 @@ void OnSingleSceneLoaded()
     ClearReportMessageOnce();
     if (DelayedCallManager* delayed = GetDelayedCallManager())
         delayed->Update(kAfterLoadingCompleted);
+    if (QualitySettings* quality = GetQualitySettingsIfExists())
+        quality->ApplySettings();
 }

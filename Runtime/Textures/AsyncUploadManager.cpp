@@ -9,6 +9,7 @@
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GfxDeviceHooks.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
+#include "Runtime/Textures/QualitySettings.h"
 #include "Runtime/Textures/Texture.h"
 #include "Runtime/Textures/Texture2D.h"
 
@@ -557,5 +558,5 @@ void SetAsyncUploadDeviceHooks(GfxDeviceHooks& hooks)
 void UpdateAsyncUploads()
 {
     if (gManager != nullptr && IsGfxDevice())
-        GetGfxDevice().AsyncResourceUpload(kAsyncUploadTimeSliceMs, kAsyncUploadBufferSizeMB, 0);
+        GetGfxDevice().AsyncResourceUpload(GetAsyncUploadTimeSlice(), GetAsyncUploadBufferSize(), 0);
 }

@@ -205,7 +205,5 @@ void RegisterAsyncUploadInitCleanup();
 void SetAsyncUploadDeviceHooks(GfxDeviceHooks& hooks);
 
 // Once a frame on the main thread: the device's upload step with the current quality level's
-// time slice (2 ms) and buffer size (4 MB).
+// time slice and buffer size (GetAsyncUploadTimeSlice, GetAsyncUploadBufferSize).
 void UpdateAsyncUploads();
-inline constexpr int32_t kAsyncUploadTimeSliceMs = 2;
-inline constexpr int32_t kAsyncUploadBufferSizeMB = 4;
