@@ -138,7 +138,7 @@ void DestroyGlobalShaderProperties()
     s_GlobalShaderProperties = nullptr;
 }
 
-// The graphics part's own objects, before the object sweep: the built-in textures and the
+// The graphics start-up's own objects, before the object sweep: the built-in textures and the
 // display-surface texture are cleaned up by their owners (device ids, the texture-object map),
 // which a plain deletion would skip.
 void CleanupEngineGraphicsObjects()
