@@ -10,11 +10,7 @@
 #include <cstdio>
 #include <vector>
 
-#include "Runtime/Core/Allocator/MemoryManager.h"
-#include "Runtime/Core/Threads/Thread.h"
-#include "Runtime/GfxDevice/TextureHandleMap.h"
-#include "Runtime/GfxDevice/opengles/EglSurfacelessContext.h"
-#include "Runtime/GfxDevice/opengles/GfxDeviceGLES.h"
+#include "Benchmarks/GlDeviceBenchmarkMain.h"
 #include "Runtime/GfxDevice/opengles/GlslGpuProgramGLES.h"
 #include "Runtime/Meshes/VertexData/VertexChannelLayout.h"
 #include "Runtime/Shaders/Properties/FastPropertyName.h"
@@ -358,37 +354,11 @@ BENCHMARK(BM_DeviceQuadFrame)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 int main(int argc, char** argv)
 {
-    Thread::SetMainThreadID(Thread::CurrentThreadID());
-    GetMemoryManager().AttachMainThread();
-    EglSurfacelessContext context;
-    if (!context.Create())
-    {
-        fprintf(stderr, "GfxDeviceGLESBenchmark: no surfaceless OpenGL ES context: %s\n", context.GetError());
-        GetMemoryManager().DetachThread();
-        return 1;
-    }
     for (int i = 0; i < 16; ++i)
     {
         const uint8_t v = ((i ^ (i >> 2)) & 1) != 0 ? 255 : 64;
         s_Texels[i * 4 + 0] = s_Texels[i * 4 + 1] = s_Texels[i * 4 + 2] = v;
         s_Texels[i * 4 + 3] = 255;
     }
-    TextureHandleMap::Create();
-    s_Device = static_cast<GfxDeviceGLES*>(CreateGfxDeviceGLES(kGfxRendererOpenGLES3x));
-    int result = 1;
-    if (s_Device != nullptr)
-    {
-        benchmark::Initialize(&argc, argv);
-        if (!benchmark::ReportUnrecognizedArguments(argc, argv))
-        {
-            benchmark::RunSpecifiedBenchmarks();
-            result = 0;
-        }
-        benchmark::Shutdown();
-        VEXRA_DELETE(s_Device, MemLabel::GfxDevice);
-    }
-    TextureHandleMap::Destroy();
-    context.Destroy();
-    GetMemoryManager().DetachThread();
-    return result;
+    return RunGlDeviceBenchmarks("GfxDeviceGLESBenchmark", argc, argv, s_Device);
 }

@@ -13,17 +13,24 @@
 #include "Runtime/GfxDevice/opengles/EglSurfacelessContext.h"
 #include "Runtime/GfxDevice/opengles/GlApi.h"
 
-inline int RunGlBenchmarks(const char* program, int argc, char** argv, GlApi*& api)
+// The main thread attached to the memory manager and the context made current; false, with the
+// reason printed and the thread detached again, when there is none.
+inline bool OpenGlBenchmarkContext(const char* program, EglSurfacelessContext& context)
 {
     Thread::SetMainThreadID(Thread::CurrentThreadID());
     GetMemoryManager().AttachMainThread();
+    if (context.Create())
+        return true;
+    fprintf(stderr, "%s: no surfaceless OpenGL ES context: %s\n", program, context.GetError());
+    GetMemoryManager().DetachThread();
+    return false;
+}
+
+inline int RunGlBenchmarks(const char* program, int argc, char** argv, GlApi*& api)
+{
     EglSurfacelessContext context;
-    if (!context.Create())
-    {
-        fprintf(stderr, "%s: no surfaceless OpenGL ES context: %s\n", program, context.GetError());
-        GetMemoryManager().DetachThread();
+    if (!OpenGlBenchmarkContext(program, context))
         return 1;
-    }
     TextureHandleMap::Create();
     api = VEXRA_NEW(GlApi, MemLabel::GfxDevice)();
     int32_t level = kGlLevelES31AEP;

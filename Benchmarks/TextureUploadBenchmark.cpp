@@ -19,13 +19,9 @@
 #include <string>
 #include <vector>
 
-#include "Runtime/Core/Allocator/MemoryManager.h"
-#include "Runtime/Core/Threads/Thread.h"
+#include "Benchmarks/GlDeviceBenchmarkMain.h"
 #include "Runtime/Files/FileSystem.h"
 #include "Runtime/GfxDevice/GfxDeviceHooks.h"
-#include "Runtime/GfxDevice/TextureHandleMap.h"
-#include "Runtime/GfxDevice/opengles/EglSurfacelessContext.h"
-#include "Runtime/GfxDevice/opengles/GfxDeviceGLES.h"
 #include "Runtime/Objects/TypeRegistry.h"
 #include "Runtime/Player/PlayerClasses.h"
 #include "Runtime/Textures/AsyncUploadManager.h"
@@ -169,62 +165,47 @@ bool MakeStreamedTextures()
 
 int main(int argc, char** argv)
 {
-    Thread::SetMainThreadID(Thread::CurrentThreadID());
-    GetMemoryManager().AttachMainThread();
-    EglSurfacelessContext context;
-    if (!context.Create())
-    {
-        fprintf(stderr, "TextureUploadBenchmark: no surfaceless OpenGL ES context: %s\n", context.GetError());
-        GetMemoryManager().DetachThread();
-        return 1;
-    }
-    TypeRegistryStartup();
-    RegisterPlayerClasses(*GetTypeRegistry());
-    InitializeTypes(*GetTypeRegistry());
-    Object::InitializeObjectModel();
-    TextureHandleMap::Create();
-    CreateTextureLookupMap();
-    CreateFileSystem();
-    GfxDeviceHooks hooks;
-    SetAsyncUploadDeviceHooks(hooks);
-    SetGfxDeviceHooks(&hooks);
-    CreateAsyncUploadManager();
-    s_Device = static_cast<GfxDeviceGLES*>(CreateGfxDeviceGLES(kGfxRendererOpenGLES3x));
-    int result = 1;
-    if (s_Device != nullptr)
-    {
-        SetGfxDevice(s_Device);
+    GlDeviceBenchmarkSteps steps;
+    steps.startUp = [] {
+        TypeRegistryStartup();
+        RegisterPlayerClasses(*GetTypeRegistry());
+        InitializeTypes(*GetTypeRegistry());
+        Object::InitializeObjectModel();
+        CreateTextureLookupMap();
+        CreateFileSystem();
+        static GfxDeviceHooks hooks;
+        SetAsyncUploadDeviceHooks(hooks);
+        SetGfxDeviceHooks(&hooks);
+        CreateAsyncUploadManager();
+    };
+    steps.prepare = [] {
         s_Texture = Object::Produce<Texture2D>();
         s_Texture->Reset();
         s_Texture->InitTexture(kSide, kSide, kTexFormatRGBA32, Texture2D::kMipmapMask, 1, -1, 0);
         SharedTextureData& data = *s_Texture->GetCPUData();
         for (size_t i = 0; i < data.GetDataSize(); ++i)
             data.GetData()[i] = static_cast<uint8_t>(i * 31);
-        benchmark::Initialize(&argc, argv);
-        if (MakeStreamedTextures() && !benchmark::ReportUnrecognizedArguments(argc, argv))
+        return MakeStreamedTextures();
+    };
+    steps.release = [] {
+        if (s_Texture != nullptr)
         {
-            benchmark::RunSpecifiedBenchmarks();
-            result = 0;
+            s_Texture->MainThreadCleanup();
+            Object::Delete(s_Texture);
         }
-        benchmark::Shutdown();
-        s_Texture->MainThreadCleanup();
-        Object::Delete(s_Texture);
         for (Texture2D* texture : s_Streamed)
         {
             texture->MainThreadCleanup();
             Object::Delete(texture);
         }
         std::remove(s_ResourcePath.c_str());
-        SetGfxDevice(nullptr);
-        VEXRA_DELETE(s_Device, MemLabel::GfxDevice);
-    }
-    DestroyAsyncUploadManager();
-    SetGfxDeviceHooks(nullptr);
-    DestroyFileSystem();
-    DestroyTextureLookupMap();
-    TextureHandleMap::Destroy();
-    TypeRegistryCleanup();
-    context.Destroy();
-    GetMemoryManager().DetachThread();
-    return result;
+    };
+    steps.shutDown = [] {
+        DestroyAsyncUploadManager();
+        SetGfxDeviceHooks(nullptr);
+        DestroyFileSystem();
+        DestroyTextureLookupMap();
+        TypeRegistryCleanup();
+    };
+    return RunGlDeviceBenchmarks("TextureUploadBenchmark", argc, argv, s_Device, steps);
 }

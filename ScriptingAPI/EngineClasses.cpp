@@ -37,6 +37,7 @@ void RegisterEngineScriptingClasses(cv::Image* image)
     cv::RegisterClass<SystemInfo>(image);
     cv::RegisterClass<Screen>(image);
     cv::RegisterClass<Time>(image);
+    cv::RegisterClass<QualitySettings>(image);
     cv::RegisterClass<VexraException>(image);
     SceneManagement::RegisterSceneManagementClasses(image);
     Networking::RegisterNetworkingClasses(image);

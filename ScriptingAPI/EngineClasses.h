@@ -408,6 +408,14 @@ public:
     CV_CLASS(Time, System::Object);
 };
 
+// The current quality level: its vertical-sync interval and shadow distance.
+class QualitySettings final : public System::Object
+{
+public:
+#include "ScriptingAPI/Members/QualitySettingsMembers.h"
+    CV_CLASS(QualitySettings, System::Object);
+};
+
 // The player preferences: integers, floats and strings kept between runs. The set calls store at
 // once (they cannot fail on this platform); Save writes the store to disk.
 class PlayerPrefs final : public System::Object

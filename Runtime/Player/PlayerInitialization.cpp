@@ -22,8 +22,13 @@
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/Player/NativePluginCallbacks.h"
 #include "Runtime/Player/PlayerSettings.h"
+#include "Runtime/Shaders/Properties/ShaderPropertySheet.h"
 #include "Runtime/Shaders/ShaderStartup.h"
 #include "Runtime/Textures/AsyncUploadManager.h"
+#include "Runtime/Textures/BuiltinTextures.h"
+#include "Runtime/Textures/LowerResBlitTexture.h"
+#include "Runtime/Textures/QualitySettings.h"
+#include "Runtime/Textures/ScreenManager.h"
 #include "Runtime/Textures/TextureObjectMap.h"
 #include "Runtime/IMGUI/GUIEventManager.h"
 #include "Runtime/IMGUI/JoystickNames.h"
@@ -109,6 +114,37 @@ void InstallGfxDeviceHooks()
     hooks.destroyTextureLookupMap = &DestroyTextureLookupMap;
     SetAsyncUploadDeviceHooks(hooks);
     SetGfxDeviceHooks(&hooks);
+}
+
+// The global shader property sheet: made by the graphics start-up (unless one is installed
+// already), released by its clean-up.
+constinit ShaderPropertySheet* s_GlobalShaderProperties = nullptr;
+
+void CreateGlobalShaderProperties()
+{
+    if (GetGlobalShaderProperties() != nullptr)
+        return;
+    s_GlobalShaderProperties = VEXRA_NEW(ShaderPropertySheet, MemLabel::Material)(MemLabel::Material);
+    SetGlobalShaderProperties(s_GlobalShaderProperties);
+}
+
+void DestroyGlobalShaderProperties()
+{
+    if (s_GlobalShaderProperties == nullptr)
+        return;
+    if (GetGlobalShaderProperties() == s_GlobalShaderProperties)
+        SetGlobalShaderProperties(nullptr);
+    s_GlobalShaderProperties->Release();
+    s_GlobalShaderProperties = nullptr;
+}
+
+// The graphics start-up's own objects, before the object sweep: the built-in textures and the
+// display-surface texture are cleaned up by their owners (device ids, the texture-object map),
+// which a plain deletion would skip.
+void CleanupEngineGraphicsObjects()
+{
+    CleanupBuiltinTextures();
+    GetScreenManager().ReleaseLowerResBlitTexture();
 }
 
 bool IsRootGameObject(GameObject& gameObject)
@@ -278,9 +314,15 @@ bool InitializeEngineGraphics()
         return true;
     PrintConsole("Initialize engine version: %s\n", GetEngineVersionString());
     CreateJobQueue();
+    CreateGlobalShaderProperties();
     CallPostInitializeClassCallbacks(*GetTypeRegistry());
     if (!MessageHandler::Get().AreClassesInitialized())
         MessageHandler::Get().InitializeClasses();
+    // The display surface's texture exists before the platform binds any surface to it.
+    GetScreenManager().GetLowerResBlitTexture();
+    // The built-in textures need the device (its capabilities decide which kinds are made).
+    if (IsGfxDevice())
+        InitializeBuiltinTextures();
     s_EngineGraphicsInitialized = true;
     GetGlobalCallbackArrays().engineGraphicsInitialized.Invoke();
     return true;
@@ -358,11 +400,15 @@ void CleanupEngine()
 {
     if (IsGfxDevice())
         CurrentGraphicsDevice().FinishRendering();
+    if (s_EngineGraphicsInitialized)
+        CleanupEngineGraphicsObjects();
     DestroyAllObjects();
     DestroyManagedAttributeManager();
     MessageHandler::Get().Cleanup();
     CallCleanupClassCallbacks(*GetTypeRegistry());
     CleanupModules();
+    if (s_EngineGraphicsInitialized)
+        DestroyGlobalShaderProperties();
     s_EngineGraphicsInitialized = false;
     StopBatchDeleteThread();
 }
@@ -454,4 +500,6 @@ void OnSingleSceneLoaded()
     ClearReportMessageOnce();
     if (DelayedCallManager* delayed = GetDelayedCallManager())
         delayed->Update(kAfterLoadingCompleted);
+    if (QualitySettings* quality = GetQualitySettingsIfExists())
+        quality->ApplySettings();
 }

@@ -6,9 +6,11 @@
 #include "Runtime/Core/Allocator/MemoryManager.h"
 #include "Runtime/Core/Startup/InitCleanup.h"
 #include "Runtime/Core/Startup/Log.h"
+#include "Runtime/Core/Threads/JobQueue.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GfxDeviceHooks.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
+#include "Runtime/Textures/QualitySettings.h"
 #include "Runtime/Textures/Texture.h"
 #include "Runtime/Textures/Texture2D.h"
 
@@ -41,6 +43,11 @@ void ConvertStreamedImages(const AsyncUploadCommand& command)
     const bool padOnly = Unpack(command.flags, kUsageShift, kUsageBits) == 6;
     ConvertUploadImages(source, padOnly ? nullptr : &scaled, padded,
                         std::min({source.mipCount, scaled.mipCount, padded.mipCount}));
+}
+
+void ConvertStreamedImagesJob(void* command)
+{
+    ConvertStreamedImages(*static_cast<const AsyncUploadCommand*>(command));
 }
 
 void UploadConvertedImage(const AsyncUploadImage& image, const AsyncUploadCommand& command, TextureID id,
@@ -87,6 +94,8 @@ void ClearCommand(AsyncUploadCommand& command)
     command.uploadFlags = command.flags = 0;
     command.mipBias = 0.0f;
     command.convertedA = command.convertedB = AsyncUploadImage();
+    command.conversionFence.Clear();
+    command.conversionScheduled = false;
     command.sequence.store(sequence == 0 ? 1u : sequence, std::memory_order_relaxed);
 }
 }  // namespace
@@ -205,8 +214,13 @@ AsyncUploadManager::~AsyncUploadManager()
     // them as failed).
     AsyncReadManager* reader = GetAsyncReadManager();
     for (ReadSlot& slot : m_Slots)
+    {
         if (!slot.free && reader != nullptr)
             reader->WaitForCompletion(&slot.read);
+        // So do conversion jobs.
+        if (!slot.free && slot.command != nullptr && slot.command->conversionScheduled)
+            WaitForJobFence(slot.command->conversionFence);
+    }
     if (m_OwnReader != nullptr && GetAsyncReadManager() == m_OwnReader)
         DestroyAsyncReadManager();
     auto drainQueue = [this](AtomicQueue& queue) {
@@ -275,8 +289,20 @@ void AsyncUploadManager::HandleFinishedReads()
         AsyncUploadCommand* command = slot.command;
         if (status == kAsyncReadComplete)
         {
+            // The conversion runs as a job (inline when the job queue has no workers); the slots
+            // complete in order, so this one holds the later ones until its fence is done.
             if ((command->flags & kConvert) != 0)
-                ConvertStreamedImages(*command);
+            {
+                if (!command->conversionScheduled)
+                {
+                    command->conversionScheduled = true;
+                    ScheduleJob(command->conversionFence, &ConvertStreamedImagesJob, command);
+                }
+                if (!IsJobFenceDone(command->conversionFence))
+                    return;
+                WaitForJobFence(command->conversionFence);
+                command->conversionFence.Clear();
+            }
             AtomicListNode* free = m_FreeNodes.Pop();
             AtomicNode* node = free != nullptr ? static_cast<AtomicNode*>(free) : AtomicNode::Create();
             node->SetData(0, command);
@@ -498,8 +524,11 @@ void AsyncUploadManager::WaitForCurrentRead()
     if (m_CommandsQueued.load(std::memory_order_acquire) == 0)
         return;
     ReadSlot& slot = m_Slots[m_CompletionIndex];
-    if (!slot.free)
-        GetAsyncReadManager()->WaitForCompletion(&slot.read);
+    if (slot.free)
+        return;
+    GetAsyncReadManager()->WaitForCompletion(&slot.read);
+    if (slot.command != nullptr && slot.command->conversionScheduled)
+        WaitForJobFence(slot.command->conversionFence);
 }
 
 AsyncUploadManager::Counters AsyncUploadManager::GetCounters() const
@@ -557,5 +586,5 @@ void SetAsyncUploadDeviceHooks(GfxDeviceHooks& hooks)
 void UpdateAsyncUploads()
 {
     if (gManager != nullptr && IsGfxDevice())
-        GetGfxDevice().AsyncResourceUpload(kAsyncUploadTimeSliceMs, kAsyncUploadBufferSizeMB, 0);
+        GetGfxDevice().AsyncResourceUpload(GetAsyncUploadTimeSlice(), GetAsyncUploadBufferSize(), 0);
 }

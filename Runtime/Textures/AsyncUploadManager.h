@@ -20,16 +20,19 @@
 // nothing is in flight. Every staging position, counter and size product is 64-bit. A 2D texture
 // whose size the device cannot take (no non-power-of-two support) reserves staging for its scaled
 // and padded images too; they are made from the read bytes by the direct upload's own scaling
-// when the read completes, inside the step.
+// in a job on the job queue, scheduled when the read completes (run at once when there is no
+// queue); the step moves the command on once the job's fence is done.
 //
 // Threads: commands are acquired, filled and queued on any thread; the step runs on the device's
 // thread only (the main thread here, since the device is not threaded). The producer and the step
-// meet only in the lock-free queues, the atomic queued counter and a command's sequence word.
+// meet only in the lock-free queues, the atomic queued counter and a command's sequence word; a
+// conversion job owns its command until its fence is done.
 #include <atomic>
 #include <cstdint>
 
 #include "Runtime/Core/Containers/String.h"
 #include "Runtime/Core/Threads/AtomicContainers.h"
+#include "Runtime/Core/Threads/JobTypes.h"
 #include "Runtime/Files/AsyncReadManager.h"
 #include "Runtime/GfxDevice/GfxDeviceTypes.h"
 
@@ -91,6 +94,10 @@ struct AsyncUploadCommand : AtomicListNode
     // With kConvert: B the scaled image uploaded to the texture id, A the padded one uploaded to
     // the second id (or, for usage mode 6, the only one, to the texture id).
     AsyncUploadImage convertedA, convertedB;
+    // The conversion job of a read command (kConvert): scheduled once when its read completes;
+    // the job owns the command until the fence reports completion.
+    JobFence conversionFence;
+    bool conversionScheduled = false;
 
     // The bytes the read must deliver: the image data of every image (64-bit).
     uint64_t BytesToRead() const { return totalDataSize * static_cast<uint64_t>(imageCount > 0 ? imageCount : 0); }
@@ -205,7 +212,5 @@ void RegisterAsyncUploadInitCleanup();
 void SetAsyncUploadDeviceHooks(GfxDeviceHooks& hooks);
 
 // Once a frame on the main thread: the device's upload step with the current quality level's
-// time slice (2 ms) and buffer size (4 MB).
+// time slice and buffer size (GetAsyncUploadTimeSlice, GetAsyncUploadBufferSize).
 void UpdateAsyncUploads();
-inline constexpr int32_t kAsyncUploadTimeSliceMs = 2;
-inline constexpr int32_t kAsyncUploadBufferSizeMB = 4;

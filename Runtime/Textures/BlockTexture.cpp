@@ -3,8 +3,23 @@
 #include "Runtime/Core/Containers/Format.h"
 #include "Runtime/Core/Startup/Log.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/Textures/AsyncUploadManager.h"
 #include "Runtime/Textures/Image/ImageBlit.h"
 #include "Runtime/Textures/Image/PixelBuffer.h"
+
+void BlockTexture::DescribeBlockUpload(AsyncUploadCommand& command, int32_t dimension, int32_t width, int32_t height,
+                                       int32_t format, int32_t mipCount, uint64_t imageSize, int32_t imageCount)
+{
+    using namespace AsyncUploadFlags;
+    command.width = width;
+    command.height = height;
+    command.format = format;
+    command.totalDataSize = command.imageSize = imageSize;
+    command.imageCount = imageCount;
+    command.flags |= Pack(static_cast<uint32_t>(mipCount), kMipCountShift, kMipCountBits) |
+                     Pack(static_cast<uint32_t>(dimension), kDimensionShift, kDimensionBits) |
+                     (mipCount > 1 ? kHasMipChain : 0u);
+}
 
 void BlockTexture::Reset()
 {

@@ -72,6 +72,44 @@ protected:
     // The refusal of a read: "<kind> '<name>' has stored sizes that do not match its data (...)".
     void ReportStoredSizes(const char* kind, const char* details) const;
 
+    // The stored fields every kind has after its sizes, format and mip count: "m_DataSize",
+    // "m_TextureSettings", "m_ColorSpace" (kinds that store it), "m_IsReadable", then alignment.
+    template <class TransferFunction>
+    void TransferBlockFields(TransferFunction& transfer, uint32_t& dataSize, bool withColorSpace)
+    {
+        transfer.Transfer(dataSize, "m_DataSize", kNotEditableMask);
+        transfer.Transfer(m_TextureSettings, "m_TextureSettings");
+        if (withColorSpace)
+            transfer.Transfer(m_ColorSpace, "m_ColorSpace");
+        transfer.Transfer(m_IsReadable, "m_IsReadable");
+        transfer.Align();
+    }
+    // The stored image data: written (no inline bytes when streamed), or read with ReadImageData's
+    // checks. A refused read is reported with the kind and describe()'s account of the sizes, and
+    // the mip count becomes 1 (as for a read without sizes); false then, for the kind to clear its
+    // sizes.
+    template <class TransferFunction, class Describe>
+    bool TransferBlockData(TransferFunction& transfer, uint32_t dataSize, int64_t expected, bool empty,
+                           uint64_t spare, const char* kind, Describe describe)
+    {
+        if (!transfer.IsReading())
+        {
+            WriteImageData(transfer, m_Data, !m_StreamData.path.empty());
+            return true;
+        }
+        const bool valid = ReadImageData(transfer, dataSize, expected, empty, spare);
+        if (!valid)
+            ReportStoredSizes(kind, describe().c_str());
+        if (!valid || expected <= 0)
+            m_MipCount = 1;
+        return valid;
+    }
+    // The upload command's sizes and flags: level 0's width and height, the format, imageCount
+    // images of imageSize bytes each (with their levels), and the packed mip count, dimension and
+    // mip-chain bit.
+    static void DescribeBlockUpload(AsyncUploadCommand& command, int32_t dimension, int32_t width, int32_t height,
+                                    int32_t format, int32_t mipCount, uint64_t imageSize, int32_t imageCount);
+
     // The width and height of level 0 of one slice or face (ExtractImage's image).
     virtual int32_t GetSliceWidth() const { return GetDataWidth(); }
     virtual int32_t GetSliceHeight() const { return GetDataHeight(); }

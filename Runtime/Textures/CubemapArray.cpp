@@ -41,16 +41,12 @@ void CubemapArray::UploadToGfxDevice()
 
 bool CubemapArray::FillAsyncUploadCommand(AsyncUploadCommand& command) const
 {
-    using namespace AsyncUploadFlags;
     if (m_Width <= 0 || m_CubemapCount <= 0 || m_FaceSize == 0)
         return false;
-    command.width = command.height = m_Width;
-    command.format = m_Format;
-    command.totalDataSize = command.imageSize = command.faceSize = m_FaceSize;
-    command.imageCount = 6 * m_CubemapCount;
+    DescribeBlockUpload(command, kTexDimCubeArray, m_Width, m_Width, m_Format, m_MipCount, m_FaceSize,
+                        6 * m_CubemapCount);
+    command.faceSize = m_FaceSize;
     command.cubemapCount = m_CubemapCount;
-    command.flags |= Pack(static_cast<uint32_t>(m_MipCount), kMipCountShift, kMipCountBits) |
-                     Pack(kTexDimCubeArray, kDimensionShift, kDimensionBits) | (m_MipCount > 1 ? kHasMipChain : 0u);
     return true;
 }
 
@@ -146,34 +142,23 @@ void CubemapArray::Transfer(TransferFunction& transfer)
     transfer.Transfer(m_CubemapCount, "m_CubemapCount", kNotEditableMask);
     transfer.Transfer(m_Format, "m_Format");
     transfer.Transfer(m_MipCount, "m_MipCount", kNotEditableMask);
-    transfer.Transfer(dataSize, "m_DataSize", kNotEditableMask);
-    transfer.Transfer(m_TextureSettings, "m_TextureSettings");
-    transfer.Transfer(m_ColorSpace, "m_ColorSpace");
-    transfer.Transfer(m_IsReadable, "m_IsReadable");
-    transfer.Align();
-    if (!transfer.IsReading())
-        WriteImageData(transfer, m_Data, !m_StreamData.path.empty());
-    else
+    TransferBlockFields(transfer, dataSize, true);
+    // "m_DataSize" must be what the sizes give (0 for an array without data), and the image data
+    // empty (streamed) or exactly that long: a face size taken from a larger data size would have
+    // the upload read past the data.
+    const bool sizes = m_Width >= 1 && m_Width <= kMaxStoredSide && m_CubemapCount >= 1 &&
+                       m_CubemapCount <= INT32_MAX / 6 && IsValidTextureFormat(m_Format) && m_MipCount >= 1 &&
+                       m_MipCount <= FullChain(m_Width);
+    const int64_t face = sizes ? ComputeMipChainSize(m_Width, m_Width, m_Format, m_MipCount) : -1;
+    const int64_t expected = face > 0 ? face * 6 * m_CubemapCount : -1;
+    const bool empty = m_Width == 0 && m_CubemapCount == 0;
+    if (!TransferBlockData(transfer, dataSize, expected, empty, 0, "CubemapArray", [&] {
+            return Format("%d wide, %d cubes, format %d, %d mips, %u bytes declared", m_Width, m_CubemapCount,
+                          m_Format, m_MipCount, dataSize);
+        }))
+        m_Width = m_CubemapCount = 0;
+    if (transfer.IsReading())
     {
-        // "m_DataSize" must be what the sizes give (0 for an array without data), and the image
-        // data empty (streamed) or exactly that long: a face size taken from a larger data size
-        // would have the upload read past the data.
-        const bool sizes = m_Width >= 1 && m_Width <= kMaxStoredSide && m_CubemapCount >= 1 &&
-                           m_CubemapCount <= INT32_MAX / 6 && IsValidTextureFormat(m_Format) && m_MipCount >= 1 &&
-                           m_MipCount <= FullChain(m_Width);
-        const int64_t face = sizes ? ComputeMipChainSize(m_Width, m_Width, m_Format, m_MipCount) : -1;
-        const int64_t expected = face > 0 ? face * 6 * m_CubemapCount : -1;
-        const bool empty = m_Width == 0 && m_CubemapCount == 0;
-        if (!ReadImageData(transfer, dataSize, expected, empty, 0))
-        {
-            ReportStoredSizes("CubemapArray", Format("%d wide, %d cubes, format %d, %d mips, %u bytes declared", m_Width,
-                                                     m_CubemapCount, m_Format, m_MipCount, dataSize)
-                                                  .c_str());
-            m_Width = m_CubemapCount = 0;
-            m_MipCount = 1;
-        }
-        else if (expected <= 0)
-            m_MipCount = 1;
         m_FaceSize = m_Width > 0 && dataSize != 0 ? static_cast<uint32_t>(face) : 0;
         m_TexelSizeX = m_TexelSizeY = m_Width > 0 ? 1.0f / static_cast<float>(m_Width) : 1.0f;
     }

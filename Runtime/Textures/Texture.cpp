@@ -14,6 +14,7 @@
 #include "Runtime/Serialize/TransferKinds.h"
 #include "Runtime/Shaders/Properties/ShaderPropertySheet.h"
 #include "Runtime/Textures/AsyncUploadManager.h"
+#include "Runtime/Textures/QualitySettings.h"
 #include "Runtime/Textures/TextureObjectMap.h"
 
 VEXRA_IMPLEMENT_OBJECT_CLASS_BELOW(Texture, NamedObject::GetClassTypeStatic())
@@ -214,7 +215,7 @@ void Texture::CompleteStreamedUpload()
         return;
     }
     if (!AsyncUploadManager::IsCommandDone(m_UploadCommand, m_UploadSequence) && IsGfxDevice())
-        GetGfxDevice().SyncAsyncResourceUpload(m_TexID, m_UploadCommand, m_UploadSequence, kAsyncUploadBufferSizeMB);
+        GetGfxDevice().SyncAsyncResourceUpload(m_TexID, m_UploadCommand, m_UploadSequence, GetAsyncUploadBufferSize());
     m_UploadCommand = nullptr;
 }
 

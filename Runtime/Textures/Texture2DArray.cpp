@@ -32,16 +32,10 @@ Texture2DArray::~Texture2DArray() = default;
 
 bool Texture2DArray::FillAsyncUploadCommand(AsyncUploadCommand& command) const
 {
-    using namespace AsyncUploadFlags;
     if (m_Width <= 0 || m_Height <= 0 || m_Depth <= 0 || m_SliceSize == 0)
         return false;
-    command.width = m_Width;
-    command.height = m_Height;
-    command.format = m_Format;
-    command.totalDataSize = command.imageSize = m_SliceSize;
-    command.imageCount = command.elementCount = m_Depth;
-    command.flags |= Pack(static_cast<uint32_t>(m_MipCount), kMipCountShift, kMipCountBits) |
-                     Pack(kTexDim2DArray, kDimensionShift, kDimensionBits) | (m_MipCount > 1 ? kHasMipChain : 0u);
+    DescribeBlockUpload(command, kTexDim2DArray, m_Width, m_Height, m_Format, m_MipCount, m_SliceSize, m_Depth);
+    command.elementCount = m_Depth;
     return true;
 }
 
@@ -137,30 +131,19 @@ void Texture2DArray::Transfer(TransferFunction& transfer)
     transfer.Transfer(m_Depth, "m_Depth", kNotEditableMask);
     transfer.Transfer(m_Format, "m_Format");
     transfer.Transfer(m_MipCount, "m_MipCount", kNotEditableMask);
-    transfer.Transfer(dataSize, "m_DataSize", kNotEditableMask);
-    transfer.Transfer(m_TextureSettings, "m_TextureSettings");
-    transfer.Transfer(m_ColorSpace, "m_ColorSpace");
-    transfer.Transfer(m_IsReadable, "m_IsReadable");
-    transfer.Align();
-    if (!transfer.IsReading())
-        WriteImageData(transfer, m_Data, !m_StreamData.path.empty());
-    else
+    TransferBlockFields(transfer, dataSize, true);
+    // The sizes must give the stored data size (0 for a texture without data), and the image data
+    // must be empty (streamed) or hold exactly that many bytes.
+    const int64_t slice = StoredSliceSize(m_Width, m_Height, m_Format, m_MipCount);
+    const int64_t expected = slice > 0 && m_Depth > 0 ? slice * m_Depth : -1;
+    const bool empty = m_Width == 0 && m_Height == 0 && m_Depth == 0;
+    if (!TransferBlockData(transfer, dataSize, expected, empty, 0, "Texture2DArray", [&] {
+            return Format("%dx%d, %d slices, format %d, %d mips, %u bytes declared", m_Width, m_Height, m_Depth,
+                          m_Format, m_MipCount, dataSize);
+        }))
+        m_Width = m_Height = m_Depth = 0;
+    if (transfer.IsReading())
     {
-        // The sizes must give the stored data size (0 for a texture without data), and the
-        // image data must be empty (streamed) or hold exactly that many bytes.
-        const int64_t slice = StoredSliceSize(m_Width, m_Height, m_Format, m_MipCount);
-        const int64_t expected = slice > 0 && m_Depth > 0 ? slice * m_Depth : -1;
-        const bool empty = m_Width == 0 && m_Height == 0 && m_Depth == 0;
-        if (!ReadImageData(transfer, dataSize, expected, empty, 0))
-        {
-            ReportStoredSizes("Texture2DArray", Format("%dx%d, %d slices, format %d, %d mips, %u bytes declared", m_Width,
-                                                       m_Height, m_Depth, m_Format, m_MipCount, dataSize)
-                                                    .c_str());
-            m_Width = m_Height = m_Depth = 0;
-            m_MipCount = 1;
-        }
-        else if (expected <= 0)
-            m_MipCount = 1;
         m_SliceSize = m_Width > 0 && dataSize != 0 ? static_cast<uint64_t>(slice) : 0;
         m_TexelSizeX = m_Width > 0 ? 1.0f / static_cast<float>(m_Width) : 1.0f;
         m_TexelSizeY = m_Height > 0 ? 1.0f / static_cast<float>(m_Height) : 1.0f;

@@ -50,19 +50,12 @@ Texture3D::~Texture3D() = default;
 
 bool Texture3D::FillAsyncUploadCommand(AsyncUploadCommand& command) const
 {
-    using namespace AsyncUploadFlags;
     // The volume is one image of all its levels; the depth travels as the element count.
     const int64_t size = ComputeTexture3DSize(m_Width, m_Height, m_Depth, m_Format, m_MipCount);
     if (m_Width <= 0 || m_Height <= 0 || m_Depth <= 0 || size <= 0)
         return false;
-    command.width = m_Width;
-    command.height = m_Height;
-    command.format = m_Format;
-    command.totalDataSize = command.imageSize = static_cast<uint64_t>(size);
-    command.imageCount = 1;
+    DescribeBlockUpload(command, kTexDim3D, m_Width, m_Height, m_Format, m_MipCount, static_cast<uint64_t>(size), 1);
     command.elementCount = m_Depth;
-    command.flags |= Pack(static_cast<uint32_t>(m_MipCount), kMipCountShift, kMipCountBits) |
-                     Pack(kTexDim3D, kDimensionShift, kDimensionBits) | (m_MipCount > 1 ? kHasMipChain : 0u);
     return true;
 }
 
@@ -186,31 +179,21 @@ void Texture3D::Transfer(TransferFunction& transfer)
     else
         transfer.Transfer(m_MipCount, "m_MipCount", kNotEditableMask);
     transfer.Align();
-    transfer.Transfer(dataSize, "m_DataSize", kNotEditableMask);
-    transfer.Transfer(m_TextureSettings, "m_TextureSettings");
-    transfer.Transfer(m_IsReadable, "m_IsReadable");
-    transfer.Align();
-    if (!transfer.IsReading())
-        WriteImageData(transfer, m_Data, !m_StreamData.path.empty());
-    else
+    TransferBlockFields(transfer, dataSize, false);
+    const bool sides = m_Width >= 1 && m_Height >= 1 && m_Depth >= 1 && m_Width <= kMaxSide && m_Height <= kMaxSide &&
+                       m_Depth <= kMaxSide;
+    const int64_t expected = sides && m_MipCount >= 1 && m_MipCount <= FullChain(m_Width, m_Height, m_Depth)
+                                 ? ComputeTexture3DSize(m_Width, m_Height, m_Depth, m_Format, m_MipCount)
+                                 : -1;
+    const bool empty = m_Width == 0 && m_Height == 0 && m_Depth == 0;
+    const uint64_t spare = expected > 0 ? static_cast<uint64_t>(GetBytesPerPixel(m_Format)) : 0;
+    if (!TransferBlockData(transfer, dataSize, expected, empty, spare, "Texture3D", [&] {
+            return Format("%dx%dx%d, format %d, %d mips, %u bytes declared", m_Width, m_Height, m_Depth, m_Format,
+                          m_MipCount, dataSize);
+        }))
+        m_Width = m_Height = m_Depth = 0;
+    if (transfer.IsReading())
     {
-        const bool sides = m_Width >= 1 && m_Height >= 1 && m_Depth >= 1 && m_Width <= kMaxSide &&
-                           m_Height <= kMaxSide && m_Depth <= kMaxSide;
-        const int64_t expected = sides && m_MipCount >= 1 && m_MipCount <= FullChain(m_Width, m_Height, m_Depth)
-                                     ? ComputeTexture3DSize(m_Width, m_Height, m_Depth, m_Format, m_MipCount)
-                                     : -1;
-        const bool empty = m_Width == 0 && m_Height == 0 && m_Depth == 0;
-        const uint64_t spare = expected > 0 ? static_cast<uint64_t>(GetBytesPerPixel(m_Format)) : 0;
-        if (!ReadImageData(transfer, dataSize, expected, empty, spare))
-        {
-            ReportStoredSizes("Texture3D", Format("%dx%dx%d, format %d, %d mips, %u bytes declared", m_Width, m_Height,
-                                                  m_Depth, m_Format, m_MipCount, dataSize)
-                                               .c_str());
-            m_Width = m_Height = m_Depth = 0;
-            m_MipCount = 1;
-        }
-        else if (expected <= 0)
-            m_MipCount = 1;
         m_TexelSizeX = m_Width > 0 ? 1.0f / static_cast<float>(m_Width) : 1.0f;
         m_TexelSizeY = m_Height > 0 ? 1.0f / static_cast<float>(m_Height) : 1.0f;
     }

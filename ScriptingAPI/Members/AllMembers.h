@@ -30,6 +30,7 @@
 #include "ScriptingAPI/Members/SystemInfoMembers.h"
 #include "ScriptingAPI/Members/ScreenMembers.h"
 #include "ScriptingAPI/Members/TimeMembers.h"
+#include "ScriptingAPI/Members/QualitySettingsMembers.h"
 #include "ScriptingAPI/Members/SceneMembers.h"
 #include "ScriptingAPI/Members/SceneManagerMembers.h"
 #include "ScriptingAPI/Members/DownloadHandlerMembers.h"

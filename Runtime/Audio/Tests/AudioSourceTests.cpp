@@ -13,6 +13,7 @@
 #include "Runtime/Objects/MessageHandler.h"
 #include "Runtime/Objects/ObjectDestruction.h"
 #include "Runtime/Objects/ObjectTransfer.h"
+#include "Runtime/Objects/Tests/OlderLayoutReading.h"
 #include "Runtime/Objects/Tests/TransferTestHelpers.h"
 #include "Runtime/Serialize/MemoryCacher.h"
 #include "Runtime/Serialize/StreamedBinaryWrite.h"
@@ -470,26 +471,9 @@ struct OldSourceV1
 };
 
 template <class Layout>
-void ReadOld(Layout& layout, Object& target, int version)
+void ReadOld(Layout& layout, Object& target, int /*version*/)
 {
-    TypeTree tree;
-    GenerateTypeTreeOfValue(layout, "Base", tree);
-    dynamic_array<uint8_t> bytes(MemLabel::Serialization);
-    {
-        MemoryCacheWriter cacher(bytes);
-        StreamedBinaryWrite writer;
-        writer.Init(kNoTransferOptions);
-        writer.SetCacheWriter(cacher);
-        layout.Transfer(writer);
-        writer.CompleteWriting();
-    }
-    (void)version;
-    MemoryCacheReader cacher(bytes);
-    CheckedBinaryReader reader;
-    CachedReader& cache = reader.Init(tree.Root(), 0, bytes.size(), kNoTransferOptions, MemLabel::BaseObject);
-    cache.InitRead(cacher, 0, bytes.size());
-    ReadObjectChecked(target, reader);
-    reader.EndReading();
+    ReadOlderLayout(layout, target);
 }
 
 // Version 2 and 3: the current fields under a version of their own.

@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "Runtime/Core/Threads/JobQueue.h"
 #include "Runtime/Files/FileSystem.h"
 #include "Runtime/GfxDevice/GfxDeviceHooks.h"
 #include "Runtime/Objects/Tests/TransferTestHelpers.h"
@@ -159,10 +160,17 @@ TEST_F(AsyncUpload, SizesTheDeviceCannotTakeAreScaledAndPaddedAsTheDirectUploadD
 {
     // Restricted non-power-of-two support: a mipmapped 100 x 60 texture needs 128 x 64 images,
     // scaled under the texture id and padded under the unscaled id; usage mode 6 takes the padded
-    // image alone.
+    // image alone. The conversion runs at once without a job queue and as a job with one.
     GetGraphicsCaps().npotSupport = 1;
-    for (const int32_t usage : {0, 6})
+    struct Case
     {
+        int32_t usage, workers;
+    };
+    for (const Case c : {Case{0, 0}, Case{6, 0}, Case{0, 2}, Case{6, 2}})
+    {
+        const int32_t usage = c.usage;
+        if (c.workers > 0)
+            CreateJobQueue(c.workers);
         device.uploads.clear();
         Texture2D* direct = MakeRGBA(100, 60, true);
         direct->SetLightmapFormat(usage);
@@ -196,7 +204,57 @@ TEST_F(AsyncUpload, SizesTheDeviceCannotTakeAreScaledAndPaddedAsTheDirectUploadD
         device.deleted.clear();
         texture->UnloadFromGfxDevice(false);
         EXPECT_EQ(std::vector<TextureID>(ids, ids + expected.size()), device.deleted) << usage;
+        if (c.workers > 0)
+        {
+            EXPECT_GT(GetJobQueue()->GetStartedWorkerCount(), 0);   // the conversion was scheduled
+            DestroyJobQueue();
+        }
     }
+}
+
+TEST_F(AsyncUpload, AReloadedStreamedBlockTextureQueuesAgain)
+{
+    // A streamed 8 x 4 x 3 mip-mapped array: uploaded once at wake, read and uploaded again when
+    // a new master limit reloads the textures.
+    GetGraphicsCaps().supports2DArrayTextures = GetGraphicsCaps().gles.has2DArrayTextures = true;
+    GetGraphicsCaps().maxTextureArraySlices = 256;
+    Texture2DArray* source = Make<Texture2DArray>();
+    ASSERT_TRUE(source->InitTexture(8, 4, 3, kTexFormatRGBA32, true));
+    const size_t size = static_cast<size_t>(source->GetDataSize());
+    for (size_t i = 0; i < size; ++i)
+        source->GetImageData()[i] = static_cast<uint8_t>(i * 7);
+    const std::vector<uint8_t> texels(source->GetImageData(), source->GetImageData() + size);
+    const std::string path = m_Folder + "/array.resource";
+    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(texels.data()), size);
+    StreamingInfo info;
+    info.path = path.c_str();
+    info.size = static_cast<uint32_t>(size);
+    source->SetStreamData(info);
+    Texture2DArray* texture = Make<Texture2DArray>();
+    ASSERT_TRUE(ReadObjectBytes(*texture, WriteObjectBytes(*source)));
+    texture->AwakeFromLoad(kDidLoadFromDisk);
+
+    for (int pass = 0; pass < 2; ++pass)
+    {
+        if (pass == 1)
+            Texture::SetMasterTextureLimit(1, true);
+        EXPECT_TRUE(texture->IsStreamedUploadPending()) << pass;
+        for (int frame = 0; frame < 100 && texture->IsStreamedUploadPending(); ++frame)
+        {
+            GetGfxDevice().AsyncResourceUpload(2, 1, 0);
+            GetAsyncUploadManager()->WaitForCurrentRead();
+        }
+        EXPECT_FALSE(texture->IsStreamedUploadPending()) << pass;
+        // The source, which holds its block, reloads from it as well: only the streamed one counts.
+        std::vector<const TextureRecordingDevice::BlockUpload*> uploads;
+        for (const TextureRecordingDevice::BlockUpload& upload : device.blockUploads)
+            if (upload.upload.texture == texture->GetTextureID())
+                uploads.push_back(&upload);
+        ASSERT_EQ(static_cast<size_t>(pass + 1), uploads.size());
+        EXPECT_EQ(3, uploads.back()->depth);
+        EXPECT_EQ(texels, uploads.back()->upload.bytes) << pass;
+    }
+    EXPECT_EQ(nullptr, texture->GetImageData());   // both uploads came from the resource file
 }
 
 TEST_F(AsyncUpload, TimeSliceZeroStartsReadsButUploadsNothing)

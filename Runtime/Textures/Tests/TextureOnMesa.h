@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -87,104 +88,63 @@ protected:
     // Level 0 as the device samples it; the device's state cache is invalidated afterwards.
     std::vector<uint8_t> SampleLevel(TextureID texture, int32_t width, int32_t height)
     {
-        const TextureRecordGLES* record = m_Device->FindTextureRecord(texture);
-        EXPECT_NE(nullptr, record);
-        if (record == nullptr)
-            return {};
-        const GlEntryPoints& gl = m_Device->GetApi().gl;
-        const char* sources[2] = {
-            "#version 300 es\n"
-            "void main() {\n"
-            "  vec2 p = vec2(float((gl_VertexID & 1) << 2) - 1.0, float((gl_VertexID & 2) << 1) - 1.0);\n"
-            "  gl_Position = vec4(p, 0.0, 1.0);\n"
-            "}\n",
-            "#version 300 es\n"
-            "precision highp float;\n"
-            "uniform highp sampler2D image;\n"
-            "out vec4 color;\n"
-            "void main() { color = texelFetch(image, ivec2(gl_FragCoord.xy), 0); }\n"};
-        const GLuint program = gl.glCreateProgram();
-        const GLenum stages[2] = {GL_VERTEX_SHADER, GL_FRAGMENT_SHADER};
-        for (int i = 0; i < 2; ++i)
-        {
-            const GLuint shader = gl.glCreateShader(stages[i]);
-            gl.glShaderSource(shader, 1, &sources[i], nullptr);
-            gl.glCompileShader(shader);
-            gl.glAttachShader(program, shader);
-            gl.glDeleteShader(shader);
-        }
-        gl.glLinkProgram(program);
-        GLuint target = 0, framebuffer = 0, vertexArray = 0;
-        gl.glGenTextures(1, &target);
-        gl.glBindTexture(GL_TEXTURE_2D, target);
-        gl.glTexStorage2D(GL_TEXTURE_2D, 1, GL_RGBA8, width, height);
-        gl.glGenFramebuffers(1, &framebuffer);
-        gl.glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
-        gl.glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, target, 0);
-        gl.glViewport(0, 0, width, height);
-        for (const GLenum state : {GL_BLEND, GL_DEPTH_TEST, GL_SCISSOR_TEST, GL_STENCIL_TEST, GL_CULL_FACE})
-            gl.glDisable(state);
-        gl.glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
-        gl.glBindSampler(0, 0);
-        gl.glUseProgram(program);
-        gl.glActiveTexture(GL_TEXTURE0);
-        gl.glBindTexture(GL_TEXTURE_2D, record->name);
-        gl.glUniform1i(gl.glGetUniformLocation(program, "image"), 0);
-        gl.glGenVertexArrays(1, &vertexArray);
-        gl.glBindVertexArray(vertexArray);
-        gl.glDrawArrays(GL_TRIANGLES, 0, 3);
-        std::vector<uint8_t> pixels(static_cast<size_t>(width) * height * 4);
-        gl.glPixelStorei(GL_PACK_ALIGNMENT, 1);
-        gl.glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
-        EXPECT_EQ(static_cast<GLenum>(GL_NO_ERROR), gl.glGetError());
-        gl.glBindVertexArray(0);
-        gl.glDeleteVertexArrays(1, &vertexArray);
-        gl.glBindFramebuffer(GL_FRAMEBUFFER, 0);
-        gl.glDeleteFramebuffers(1, &framebuffer);
-        gl.glDeleteTextures(1, &target);
-        gl.glUseProgram(0);
-        gl.glDeleteProgram(program);
-        m_Device->InvalidateState();
-        return pixels;
+        return DrawFullScreen(texture, "#version 300 es\n",
+                              "uniform highp sampler2D u_Image;\n"
+                              "void main() { o_Color = texelFetch(u_Image, ivec2(gl_FragCoord.xy), 0); }\n",
+                              width, height, nullptr);
     }
 
     // What a GLSL ES program reads from the cube map (or layer of the cube-map array) in the six
     // axis directions +X, -X, +Y, -Y, +Z, -Z: one pixel each of a 6 x 1 draw, RGBA8.
     std::vector<uint8_t> SampleAxes(TextureID texture, bool cubeArray, int32_t layer)
     {
+        const std::string fragment =
+            std::string(cubeArray ? "uniform highp samplerCubeArray u_Image;\n" : "uniform highp samplerCube u_Image;\n") +
+            "uniform float u_Layer;\n"
+            "const vec3 kAxes[6] = vec3[6](vec3(1, 0, 0), vec3(-1, 0, 0), vec3(0, 1, 0), vec3(0, -1, 0),\n"
+            "                              vec3(0, 0, 1), vec3(0, 0, -1));\n"
+            "void main() {\n"
+            "  vec3 axis = kAxes[int(gl_FragCoord.x)];\n" +
+            (cubeArray ? "  o_Color = textureLod(u_Image, vec4(axis, u_Layer), 0.0);\n"
+                       : "  o_Color = textureLod(u_Image, axis, 0.0);\n") +
+            "}\n";
+        const GLfloat layerValue = static_cast<GLfloat>(layer);
+        return DrawFullScreen(texture, "#version 320 es\n", fragment, 6, 1, [&](const GlEntryPoints& gl, GLuint program) {
+            gl.glUniform1fv(gl.glGetUniformLocation(program, "u_Layer"), 1, &layerValue);
+        });
+    }
+
+    // One full-screen triangle into a width x height RGBA8 target, read back. The fragment source
+    // (after the version line and "precision highp float; out vec4 o_Color;") samples the device
+    // texture bound to unit 0 as "u_Image"; uniforms (may be null) sets the program's others. The
+    // device's state cache no longer knows what is bound afterwards, so it is invalidated.
+    std::vector<uint8_t> DrawFullScreen(TextureID texture, const char* version, const std::string& fragmentBody,
+                                        int32_t width, int32_t height,
+                                        const std::function<void(const GlEntryPoints&, GLuint)>& uniforms)
+    {
         const TextureRecordGLES* record = m_Device->FindTextureRecord(texture);
         EXPECT_NE(nullptr, record);
         if (record == nullptr)
             return {};
         const GlEntryPoints& gl = m_Device->GetApi().gl;
-        const char* vertex = "#version 320 es\n"
-                             "void main() {\n"
-                             "  gl_Position = vec4(gl_VertexID == 1 ? 3.0 : -1.0, gl_VertexID == 2 ? 3.0 : -1.0, 0.0, 1.0);\n"
-                             "}\n";
-        const std::string fragment =
-            std::string("#version 320 es\nprecision highp float;\n") +
-            (cubeArray ? "uniform highp samplerCubeArray u_Cube;\n" : "uniform highp samplerCube u_Cube;\n") +
-            "uniform float u_Layer;\nout vec4 o_Color;\n"
-            "const vec3 kAxes[6] = vec3[6](vec3(1, 0, 0), vec3(-1, 0, 0), vec3(0, 1, 0), vec3(0, -1, 0),\n"
-            "                              vec3(0, 0, 1), vec3(0, 0, -1));\n"
-            "void main() {\n"
-            "  vec3 axis = kAxes[int(gl_FragCoord.x)];\n" +
-            (cubeArray ? "  o_Color = textureLod(u_Cube, vec4(axis, u_Layer), 0.0);\n"
-                       : "  o_Color = textureLod(u_Cube, axis, 0.0);\n") +
-            "}\n";
-        auto compile = [&](GLenum kind, const char* text) {
+        const std::string vertex = std::string(version) +
+                                   "void main() {\n"
+                                   "  gl_Position = vec4(gl_VertexID == 1 ? 3.0 : -1.0, gl_VertexID == 2 ? 3.0 : -1.0, 0.0, 1.0);\n"
+                                   "}\n";
+        const std::string fragment = std::string(version) + "precision highp float;\nout vec4 o_Color;\n" + fragmentBody;
+        const GLuint program = gl.glCreateProgram();
+        for (const auto& [kind, text] : {std::pair{GL_VERTEX_SHADER, &vertex}, std::pair{GL_FRAGMENT_SHADER, &fragment}})
+        {
             const GLuint shader = gl.glCreateShader(kind);
-            gl.glShaderSource(shader, 1, &text, nullptr);
+            const char* source = text->c_str();
+            gl.glShaderSource(shader, 1, &source, nullptr);
             gl.glCompileShader(shader);
             char info[1024] = {};
             gl.glGetShaderInfoLog(shader, sizeof(info), nullptr, info);
             EXPECT_STREQ("", info);
-            return shader;
-        };
-        const GLuint vs = compile(GL_VERTEX_SHADER, vertex), fs = compile(GL_FRAGMENT_SHADER, fragment.c_str());
-        const GLuint program = gl.glCreateProgram();
-        gl.glAttachShader(program, vs);
-        gl.glAttachShader(program, fs);
+            gl.glAttachShader(program, shader);
+            gl.glDeleteShader(shader);
+        }
         gl.glLinkProgram(program);
         GLint linked = 0;
         gl.glGetProgramiv(program, GL_LINK_STATUS, &linked);
@@ -193,15 +153,15 @@ protected:
         GLuint target = 0, framebuffer = 0, vertexArray = 0;
         gl.glGenRenderbuffers(1, &target);
         gl.glBindRenderbuffer(GL_RENDERBUFFER, target);
-        gl.glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, 6, 1);
+        gl.glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, width, height);
         gl.glGenFramebuffers(1, &framebuffer);
         gl.glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
         gl.glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, target);
         EXPECT_EQ(static_cast<GLenum>(GL_FRAMEBUFFER_COMPLETE), gl.glCheckFramebufferStatus(GL_FRAMEBUFFER));
         gl.glGenVertexArrays(1, &vertexArray);
         gl.glBindVertexArray(vertexArray);
-        gl.glViewport(0, 0, 6, 1);
-        // Whatever the device left set: nothing may stop the six pixels being written.
+        gl.glViewport(0, 0, width, height);
+        // Whatever the device left set: nothing may stop the pixels being written.
         for (const GLenum capability : {GL_BLEND, GL_DEPTH_TEST, GL_SCISSOR_TEST, GL_STENCIL_TEST, GL_CULL_FACE,
                                         GL_RASTERIZER_DISCARD})
             gl.glDisable(capability);
@@ -211,13 +171,13 @@ protected:
         gl.glUseProgram(program);
         gl.glActiveTexture(GL_TEXTURE0);
         gl.glBindTexture(record->target, record->name);
-        gl.glUniform1i(gl.glGetUniformLocation(program, "u_Cube"), 0);
-        const GLfloat layerValue = static_cast<GLfloat>(layer);
-        gl.glUniform1fv(gl.glGetUniformLocation(program, "u_Layer"), 1, &layerValue);
+        gl.glUniform1i(gl.glGetUniformLocation(program, "u_Image"), 0);
+        if (uniforms)
+            uniforms(gl, program);
         gl.glDrawArrays(GL_TRIANGLES, 0, 3);
-        std::vector<uint8_t> pixels(6 * 4);
+        std::vector<uint8_t> pixels(static_cast<size_t>(width) * height * 4);
         gl.glPixelStorei(GL_PACK_ALIGNMENT, 1);
-        gl.glReadPixels(0, 0, 6, 1, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
+        gl.glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
         EXPECT_EQ(static_cast<GLenum>(GL_NO_ERROR), gl.glGetError());
 
         gl.glBindVertexArray(0);
@@ -227,9 +187,6 @@ protected:
         gl.glDeleteRenderbuffers(1, &target);
         gl.glUseProgram(0);
         gl.glDeleteProgram(program);
-        gl.glDeleteShader(vs);
-        gl.glDeleteShader(fs);
-        // The device's state cache no longer knows what is bound.
         m_Device->InvalidateState();
         return pixels;
     }

@@ -16,6 +16,7 @@
 #include "Runtime/Textures/Cubemap.h"
 #include "Runtime/Textures/CubemapArray.h"
 #include "Runtime/Textures/LowerResBlitTexture.h"
+#include "Runtime/Textures/QualitySettings.h"
 #include "Runtime/Textures/Image/SharedTextureData.h"
 #include "Runtime/Textures/Texture2D.h"
 #include "Runtime/Textures/Texture2DArray.h"
@@ -108,6 +109,7 @@ protected:
         RegisterClass(*GetTypeRegistry(), Texture3D::MakeRegistration(117));
         RegisterClass(*GetTypeRegistry(), Texture2DArray::MakeRegistration(187));
         RegisterClass(*GetTypeRegistry(), LowerResBlitTexture::MakeRegistration(1480428607));
+        RegisterClass(*GetTypeRegistry(), QualitySettings::MakeRegistration(47));
         // The cube-map array has no stored class id; the tests give it one of their own.
         RegisterClass(*GetTypeRegistry(), CubemapArray::MakeRegistration(kCubemapArrayTestClassID));
         InitializeTypes(*GetTypeRegistry());
