@@ -14,6 +14,7 @@
 #include "Game/Server/ServerConnectionSettings.h"
 #include "Game/Server/ServerRequestManager.h"
 #include "Game/Server/ServerSession.h"
+#include "Game/Server/SocketConnection.h"
 #include "Game/Server/TextCiphers.h"
 #include "Game/Server/ServerUrlConfig.h"
 #include "Kits/Corvic/Format.h"
@@ -271,6 +272,7 @@ void RegisterServerClasses(cv::Image* image)
     cv::RegisterClass<GameSceneManager>(image);
     cv::RegisterClass<BehaviourSingleton<ServerClient>>(image);
     cv::RegisterClass<ServerClient>(image);
+    RegisterSocketClasses(image);
     cv::RegisterClass<DesTextCipher>(image);
     cv::RegisterClass<BitBlockCipher>(image);
     cv::RegisterClass<ProtobufHelper>(image);

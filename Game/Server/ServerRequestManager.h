@@ -37,6 +37,11 @@ public:
     bool connectionLost = false;
     System::DateTime recoveryTime;  // local time of the last SetConnectionLost(false)
     int32_t environment = 0;
+    bool busy = false;              // a request of the manager's own is under way
+    bool playerStateReady = false;  // the player data's session state is set
+    bool holdFlag = false;          // sends are held back (a reconnect is due)
+    bool mustReconnect = false;
+    int32_t pendingLimit = 10;
 
     ServerRequestManager();
     static ServerRequestManager* GetInstance();
@@ -44,6 +49,8 @@ public:
     ServerEndpoint* HttpEndpoint() const { return httpEndpoint; }
     // 1000-1006, 10011-10015, 10018, 10019, 10021, 10023, 10024, 10065, 10066 and 10093.
     static bool IsRetainedCode(int32_t resultCode);
+    bool SendSocketRequest(int32_t requestCode, System::Object* params, bool blocking, ResultHandler* handler,
+                           RequestListener* completed, RequestListener* failed, System::Object* userData);
     bool SendHttpRequest(int32_t requestCode, System::Object* params, bool blocking, ResultHandler* handler,
                          RequestListener* completed, RequestListener* failed, System::Object* userData);
     void SetSessionCheckFlag(bool value) { sessionCheckFlag = value; }
@@ -57,6 +64,7 @@ public:
     // Forgets the manager (a new one on the next GetInstance), for tests.
     static void ResetForTests();
     CV_CLASS(ServerRequestManager, System::Object, CV_NONSERIALIZED(socketEndpoint, httpEndpoint, sessionCheckFlag, sessionChecksRun,
-                                                                connectionLost, recoveryTime, environment));
+                                                                connectionLost, recoveryTime, environment, busy,
+                                                                playerStateReady, holdFlag, mustReconnect, pendingLimit));
 };
 }  // namespace Game
