@@ -9,6 +9,7 @@
 #include "Game/Common/GzipStream.h"
 #include "Game/Common/ProtobufHelper.h"
 #include "Game/Flow/GameSceneManager.h"
+#include "Game/Server/MessageTable.h"
 #include "Game/Server/ParameterStore.h"
 #include "Game/Server/ServerClient.h"
 #include "Game/Server/ServerConnectionSettings.h"
@@ -273,6 +274,7 @@ void RegisterServerClasses(cv::Image* image)
     cv::RegisterClass<BehaviourSingleton<ServerClient>>(image);
     cv::RegisterClass<ServerClient>(image);
     RegisterSocketClasses(image);
+    RegisterServerMessages(image);
     cv::RegisterClass<DesTextCipher>(image);
     cv::RegisterClass<BitBlockCipher>(image);
     cv::RegisterClass<ProtobufHelper>(image);

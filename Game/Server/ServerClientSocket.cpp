@@ -171,7 +171,7 @@ bool ServerClient::Reconnect()
 {
     if (connection == nullptr)
         return true;
-    connection->Close();
+    connection->Release();
     connection = nullptr;
     if (EnsureConnection())
         connection->Connect();
@@ -182,7 +182,7 @@ void ServerClient::Disconnect()
 {
     if (connection == nullptr)
         return;
-    connection->Close();
+    connection->Release();
     connection = nullptr;
 }
 

@@ -586,7 +586,7 @@ void SocketConnection::StopReceiver()
 
 void SocketConnection::Connect()
 {
-    if (!Reachable())
+    if (core == nullptr || !Reachable())
         return;
     StopReceiver();
     const SocketEndPoint endPoint = ParseEndPoint(host, port);
@@ -616,7 +616,9 @@ void SocketConnection::Close()
     }
 }
 
-void SocketConnection::Finalize()
+void SocketConnection::Finalize() { Release(); }
+
+void SocketConnection::Release()
 {
     StopReceiver();
     if (core != nullptr)
@@ -644,7 +646,7 @@ bool SocketConnection::SendBytes(cv::Array<uint8_t>* body)
 
 bool SocketConnection::Send(SocketRequest* request)
 {
-    if (request == nullptr || request->message == nullptr || request->message->Body == nullptr)
+    if (core == nullptr || request == nullptr || request->message == nullptr || request->message->Body == nullptr)
         return false;
     {
         std::lock_guard<std::mutex> guard(core->inFlightLock);
@@ -720,11 +722,15 @@ void SocketConnection::SendHeartbeat()
 
 SocketRequest* SocketConnection::DequeueCompleted()
 {
+    if (core == nullptr)
+        return nullptr;
     return TakeFirstLocked(core->completedLock, queues->completed);
 }
 
 SocketRequest* SocketConnection::DequeuePush()
 {
+    if (core == nullptr)
+        return nullptr;
     SocketRequest* push = TakeFirstLocked(core->pushesLock, queues->pushes);
     if (push != nullptr)
         core->pushesDrained.notify_one();
@@ -733,12 +739,16 @@ SocketRequest* SocketConnection::DequeuePush()
 
 int32_t SocketConnection::InFlightCount() const
 {
+    if (core == nullptr)
+        return 0;
     std::lock_guard<std::mutex> guard(core->inFlightLock);
     return queues->inFlight->get_Count();
 }
 
 void SocketConnection::SweepTimeouts()
 {
+    if (core == nullptr)
+        return;
     SocketRequest* expired = nullptr;
     const double now = NowSeconds();
     {

@@ -33,7 +33,8 @@
 // its own thread, attached to the collector (blocking calls retry on EINTR). inFlight, completed
 // and pushes each have their own lock, and no path holds two of them. The descriptor and the
 // thread live in a native core; Close stops the loop (an atomic flag and shutdown), joins the
-// thread and only then closes the descriptor; the finalizer is the backstop. Nothing of a request
+// thread and only then closes the descriptor; Release frees the core, and the finalizer does it
+// for a connection nobody released. Nothing of a request
 // body, session key, user id or token is ever logged: lines carry codes and sequence numbers.
 #include "Game/Common/GameNamespace.h"
 
@@ -116,6 +117,9 @@ public:
     void EnsureConnected();
     void Reconnect() { Connect(); }
     void Close();
+    // Close, then frees the native core: the connection sends and receives nothing afterwards.
+    // The owner calls it when it drops the connection; the finalizer is the backstop.
+    void Release();
     void Dispose() { disposed = true; }
 
     // Tracked send: in flight from now, sentAt and attempts updated; false when not written.
