@@ -4,6 +4,7 @@
 
 #include "Game/Server/MessageTable.h"
 #include "Game/Server/ServerClient.h"
+#include "Game/Server/ServerRequestManager.h"
 #include "Game/Server/ServerUrlConfig.h"
 #include "Game/Server/WireKeys.h"
 #include "Kits/Corvic/Runtime.h"
@@ -84,6 +85,8 @@ constexpr RecordShape kServerEntry1231{u"ServerEntry1231", Holder::TypedRecord, 
 constexpr AnswerField kMasterTablePatchFields[] = {{nullptr, WireType::Text}, {nullptr, WireType::Int}, {nullptr, WireType::Text}};
 constexpr RecordShape kMasterTablePatch{u"MasterTablePatch", Holder::TypedRecord, kMasterTablePatchFields, std::size(kMasterTablePatchFields)};
 
+constexpr RequestField k101Request[] = {{WireKeys::operation, WireType::Text, Rule::Constant, 0, u"login"}, {WireKeys::loginType, WireType::Int, Rule::BagOr, 0, nullptr, Source::LoginType}, {WireKeys::loginId, WireType::Text, Rule::BagOr, 0, nullptr, Source::LoginId}, {WireKeys::deviceId, WireType::Text, Rule::BagOr, 0, nullptr, Source::DeviceId}, {WireKeys::accountState, WireType::Int, Rule::BagOr, 0, nullptr, Source::AccountState}, {WireKeys::platformCode, WireType::Int, Rule::BagOr, 0, nullptr, Source::PlatformCode}, {WireKeys::clientCode, WireType::Int, Rule::Constant, 2}, {WireKeys::configText, WireType::Text, Rule::Constant, 0, nullptr, Source::ConfigText}, {WireKeys::buildText, WireType::Text, Rule::BagOr, 0, nullptr, Source::BuildText}, {WireKeys::countryCode, WireType::Text, Rule::BagOr, 0, nullptr, Source::CountryCode}, {WireKeys::languageCode, WireType::Text, Rule::BagOr, 0, nullptr, Source::LanguageCode}, {u"f101h", WireType::Text, Rule::Constant, 0, nullptr, Source::OsText}, {u"f101i", WireType::Text, Rule::Constant, 0, nullptr, Source::PlatformText}, {u"f101j", WireType::Int, Rule::BagOr, 1}, {u"f101k", WireType::Int, Rule::BagOr, 1}};
+constexpr RequestField k102Request[] = {{WireKeys::operation, WireType::Text, Rule::Constant, 0, u"check"}, {WireKeys::mainArg, WireType::Int}, {WireKeys::loginType, WireType::Int, Rule::BagOr, 0, nullptr, Source::LoginType}, {WireKeys::platformCode, WireType::Int, Rule::BagOr, 0, nullptr, Source::PlatformCode}, {WireKeys::deviceId, WireType::Text, Rule::BagOr, 0, nullptr, Source::DeviceId}, {WireKeys::configText, WireType::Text, Rule::Constant, 0, nullptr, Source::ConfigText}, {WireKeys::buildText, WireType::Text, Rule::BagOr, 0, nullptr, Source::BuildText}, {WireKeys::countryCode, WireType::Text, Rule::BagOr, 0, nullptr, Source::CountryCode}, {WireKeys::languageCode, WireType::Text, Rule::BagOr, 0, nullptr, Source::LanguageCode}};
 constexpr RequestField k1001Request[] = {{WireKeys::sessionText, WireType::Text, Rule::BagOr, 0, nullptr, Source::SessionText}, {WireKeys::sessionTime, WireType::Long, Rule::BagOr, 0, nullptr, Source::SessionTime}, {WireKeys::loginType, WireType::Int, Rule::BagOr, 0, nullptr, Source::LoginType}, {WireKeys::accountState, WireType::Int, Rule::BagOr, 0, nullptr, Source::AccountState}, {WireKeys::loginId, WireType::Text, Rule::BagOr, 0, nullptr, Source::LoginId}, {WireKeys::deviceId, WireType::Text, Rule::BagOr, 0, nullptr, Source::DeviceId}, {WireKeys::platformCode, WireType::Int, Rule::BagOr, 0, nullptr, Source::PlatformCode}, {WireKeys::clientCode, WireType::Int, Rule::Constant, 2}, {WireKeys::configText, WireType::Text, Rule::Constant, 0, nullptr, Source::ConfigText}, {WireKeys::buildText, WireType::Text, Rule::BagOr, 0, nullptr, Source::BuildText}, {WireKeys::languageCode, WireType::Text, Rule::BagOr, 0, nullptr, Source::LanguageCode}, {u"f1001a", WireType::Text, Rule::Constant}};
 constexpr AnswerField k1001Answer[] = {{WireKeys::grantedUserId, WireType::Int}, {WireKeys::grantedSessionKey, WireType::Text}, {WireKeys::loginType, WireType::Int}, {WireKeys::accountState, WireType::Int}, {WireKeys::sessionText, WireType::Text}, {WireKeys::sessionTime, WireType::Long}, {WireKeys::sessionNumber, WireType::Int}, {u"f1001b", WireType::Text}, {WireKeys::stampValue, WireType::Long}, {u"f1001c", WireType::Int}, {u"f1001d", WireType::Text}};
 constexpr RequestField k1002Request[] = {{WireKeys::optionNumber, WireType::Int}, {WireKeys::optionText, WireType::Text, Rule::BagOrEmpty}, {WireKeys::deviceId, WireType::Text, Rule::BagOr, 0, nullptr, Source::DeviceId}};
@@ -203,6 +206,8 @@ constexpr RequestField k5003Request[] = {{u"f5003a", WireType::Byte, Rule::BagOr
 constexpr AnswerField k5003Answer[] = {{u"f5003a", WireType::Byte}};
 
 constexpr MessageDescriptor kDescriptors[] = {
+    {101, k101Request, std::size(k101Request), nullptr, 0, DefaultHandlerKind::Account101},
+    {102, k102Request, std::size(k102Request), nullptr, 0, DefaultHandlerKind::Account102},
     {1001, k1001Request, std::size(k1001Request), k1001Answer, std::size(k1001Answer), DefaultHandlerKind::Session1001},
     {1002, k1002Request, std::size(k1002Request), k1002Answer, std::size(k1002Answer), DefaultHandlerKind::SessionOptions},
     {1101, k1101Request, std::size(k1101Request), k1101Answer, std::size(k1101Answer), DefaultHandlerKind::Results},
@@ -308,8 +313,75 @@ public:
     CV_CLASS(ServerMessage1001, TableMessage);
 };
 
+namespace
+{
+cv::Str Unescaped(cv::Str text) { return VexraEngine::WWW::UnEscapeURL(text); }
+}  // namespace
+
+// Account login, answered in JSON: the request carries no previous identity, and the answer goes
+// to the request manager's account handler (which sets the server clock) and into the bag.
+class ServerMessage101 final : public TableMessage
+{
+public:
+    ServerMessage101() : TableMessage(*FindMessageDescriptor(101)) {}
+    void WriteRequest(ServerUrlConfig* writer, ParamBag* params) override
+    {
+        ServerUrlConfig::SetUserId(0);
+        ServerUrlConfig::SetSessionKey(cv::EmptyString());
+        TableMessage::WriteRequest(writer, params);
+    }
+    void ReadResponse(ResponseReader* reader) override
+    {
+        resultBag = cv::New<ResponseBag>();
+        AccountAnswer* answer = reader->ReadJson<AccountAnswer>();
+        if (answer == nullptr)
+            cv::ThrowNullReference();
+        for (cv::Str* text : {&answer->sessionText, &answer->f101b, &answer->accountText, &answer->f101c, &answer->f101e,
+                              &answer->f101g})
+            *text = Unescaped(*text);
+        ServerRequestManager::GetInstance()->accountHandler->TakeAccountAnswer(answer);
+        resultBag->Set(CV_LIT(WireKeys::loginType), cv::BoxValue<int32_t>(answer->loginType));
+        resultBag->Set(CV_LIT(WireKeys::accountState), cv::BoxValue<int32_t>(answer->accountState));
+        resultBag->Set(CV_LIT(WireKeys::sessionText), answer->sessionText.Get());
+        resultBag->Set(CV_LIT(WireKeys::sessionTime), cv::BoxValue<int64_t>(answer->sessionTime));
+        resultBag->Set(CV_LIT(WireKeys::sessionNumber), cv::BoxValue<int32_t>(answer->sessionNumber));
+        resultBag->Set(CV_LIT(u"f101a"), cv::BoxValue<int32_t>(answer->f101a));
+        resultBag->Set(CV_LIT(u"f101b"), answer->f101b.Get());
+        resultBag->Set(CV_LIT(WireKeys::accountText), answer->accountText.Get());
+        resultBag->Set(CV_LIT(u"f101c"), answer->f101c.Get());
+        resultBag->Set(CV_LIT(u"serverTime"), cv::BoxValue<int64_t>(answer->serverTime));
+        resultBag->Set(CV_LIT(u"f101d"), cv::BoxValue<int32_t>(answer->f101d));
+        resultBag->Set(CV_LIT(u"f101e"), answer->f101e.Get());
+        resultBag->Set(CV_LIT(u"f101f"), cv::BoxValue<int32_t>(answer->f101f));
+        resultBag->Set(CV_LIT(u"f101g"), answer->f101g.Get());
+    }
+    CV_CLASS(ServerMessage101, TableMessage);
+};
+
+// Account check, answered in JSON.
+class ServerMessage102 final : public TableMessage
+{
+public:
+    ServerMessage102() : TableMessage(*FindMessageDescriptor(102)) {}
+    void ReadResponse(ResponseReader* reader) override
+    {
+        resultBag = cv::New<ResponseBag>();
+        AccountCheckAnswer* answer = reader->ReadJson<AccountCheckAnswer>();
+        if (answer == nullptr)
+            cv::ThrowNullReference();
+        resultBag->Set(CV_LIT(WireKeys::mainArg), cv::BoxValue<int32_t>(answer->mainArg));
+        resultBag->Set(CV_LIT(WireKeys::accountText), Unescaped(answer->accountText).Get());
+    }
+    CV_CLASS(ServerMessage102, TableMessage);
+};
+
 void RegisterServerMessages(cv::Image* image)
 {
+    cv::RegisterClass<AccountAnswer>(image);
+    cv::RegisterClass<AccountCheckAnswer>(image);
+    cv::RegisterClass<AccountHandler>(image);
+    cv::RegisterClass<ServerMessage101>(image);
+    cv::RegisterClass<ServerMessage102>(image);
     cv::RegisterClass<ServerRecord>(image);
     cv::RegisterClass<TableMessage>(image);
     cv::RegisterClass<ServerMessage1001>(image);

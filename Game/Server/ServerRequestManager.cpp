@@ -21,7 +21,8 @@ cv::Str ServerEndpoint::Address() const
 }
 
 ServerRequestManager::ServerRequestManager()
-    : socketEndpoint(cv::New<ServerEndpoint>()), httpEndpoint(cv::New<ServerEndpoint>())
+    : socketEndpoint(cv::New<ServerEndpoint>()), httpEndpoint(cv::New<ServerEndpoint>()),
+      accountHandler(cv::New<AccountHandler>())
 {
 }
 

@@ -11,6 +11,7 @@
 //     ServerRequestManager::GetInstance()->SendHttpRequest(1203, params, true, handler, nullptr, nullptr, nullptr);
 #include "Game/Common/GameNamespace.h"
 
+#include "Game/Server/AccountAnswers.h"
 #include "Game/Server/RequestCallbacks.h"
 #include "Kits/Corvic/Class.h"
 #include "Kits/Corvic/String.h"
@@ -42,6 +43,7 @@ public:
     bool holdFlag = false;          // sends are held back (a reconnect is due)
     bool mustReconnect = false;
     int32_t pendingLimit = 10;
+    AccountHandler* accountHandler = nullptr;
 
     ServerRequestManager();
     static ServerRequestManager* GetInstance();
@@ -65,6 +67,7 @@ public:
     static void ResetForTests();
     CV_CLASS(ServerRequestManager, System::Object, CV_NONSERIALIZED(socketEndpoint, httpEndpoint, sessionCheckFlag, sessionChecksRun,
                                                                 connectionLost, recoveryTime, environment, busy,
-                                                                playerStateReady, holdFlag, mustReconnect, pendingLimit));
+                                                                playerStateReady, holdFlag, mustReconnect, pendingLimit,
+                                                                accountHandler));
 };
 }  // namespace Game

@@ -4,12 +4,16 @@
 // request identity and the keep-alive.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <map>
 #include <mutex>
 #include <string>
 #include <vector>
 
 #include "Game/Common/GameLog.h"
+#include "Game/Common/ServerClock.h"
+#include "Game/Server/ServerRequestManager.h"
+#include "Game/Tests/ServerTestMessages.h"
 #include "Game/Server/MessageTable.h"
 #include "Game/Server/ServerClient.h"
 #include "Game/Server/ServerUrlConfig.h"
@@ -266,6 +270,77 @@ TEST_F(ServerMessageTest, TheSessionStartSetsTheIdentityAndTheKeepAlive)
     EXPECT_NE(GameTests::Unescape(sent).find("&code=1&"), std::string::npos);
     ServerClient::SetInstance(nullptr);
     client->Disconnect();
+    cv::FreeHandle(handle);
+}
+}  // namespace
+
+namespace
+{
+TEST_F(ServerMessageTest, TheLoginAnswersInJsonAndSetsTheServerClock)
+{
+    ServerClock::ResetForTests();
+    ServerRequestManager::ResetForTests();
+    // After a session the login still goes out without an identity.
+    ServerUrlConfig::SetUserId(42);
+    ServerUrlConfig::SetSessionKey(CV_LIT(u"key"));
+    MessageFactory::Create(101)->WriteRequest(ServerUrlConfig::GetRequestWriter(), nullptr);
+    const std::string text = Utf8(ServerUrlConfig::RequestText());
+    EXPECT_EQ(text.substr(text.find('&', text.find("&stoken=") + 1)), "&operation=login&loginType=103&loginId=svc5&deviceId=svc6&accountState=104&platformCode=107"
+                      "&clientCode=2&configText=svc8&buildText=svc9&countryCode=svc10&languageCode=svc11&f101h=svc12"
+                      "&f101i=svc13&f101j=1&f101k=1");
+    EXPECT_NE(text.find("&skey=&uid=0&"), std::string::npos) << text;
+
+    const int64_t serverMillis = ServerClockState::ToUnixMillis(System::DateTime::get_UtcNow()) + 3600000;
+    const std::string json = R"({"code":0,"message":"","data":{"loginType":1,"accountState":2,"sessionText":"a%20b",)"
+                             R"("sessionTime":4,"sessionNumber":5,"f101a":6,"f101b":"seven","accountText":"e+ight",)"
+                             R"("f101c":"nine","serverTime":)" + std::to_string(serverMillis) +
+                             R"(,"f101d":11,"f101e":"twelve","f101f":13,"f101g":"four%26teen"}})";
+    ServerUrlConfig::Configure(CV_LIT(u"http://127.0.0.1/api"), 1, false);
+    auto* client = cv::New<ServerClient>();
+    const uint32_t handle = cv::NewStrongHandle(cv::ObjectOf(client));
+    client->Init();
+    GameTests::Seen() = GameTests::Delivered();
+    auto* request = cv::New<WwwResponse>();
+    request->requestCode = 101;
+    request->message = ServerClient::CreateMessage(101, GameTests::RecordingHandler(), GameTests::RecordingCompleted(),
+                                                   GameTests::RecordingFailed(), nullptr);
+    request->reader = cv::New<ResponseReader>(client->httpParser);
+    request->downloadBytes = GameTests::ToArray(json);
+    client->HandleHttpResult(request);
+    EXPECT_EQ(GameTests::Seen().completed, std::vector<int32_t>{0});
+    ResponseBag* bag = GameTests::LastBag();
+    ASSERT_NE(bag, nullptr);
+    EXPECT_EQ(bag->get_Count(), 14);
+    EXPECT_EQ(Utf8(bag->GetString(CV_LIT(WireKeys::sessionText))), "a b");
+    EXPECT_EQ(Utf8(bag->GetString(CV_LIT(WireKeys::accountText))), "e ight");
+    EXPECT_EQ(Utf8(bag->GetString(CV_LIT(u"f101g"))), "four&teen");
+    EXPECT_EQ(bag->GetLong(CV_LIT(u"serverTime")), serverMillis);
+    EXPECT_EQ(bag->GetInt(CV_LIT(u"f101f")), 13);
+    EXPECT_TRUE(ServerClock::IsSet());
+    EXPECT_LT(std::llabs(ServerClock::NowUnixMillis() - serverMillis), 1000);
+    EXPECT_EQ(ServerRequestManager::GetInstance()->accountHandler->answerCount, 1);
+
+    // 102's JSON answer: two members, the text unescaped; a reply without data fails with 104.
+    for (const bool withData : {true, false})
+    {
+        GameTests::Seen() = GameTests::Delivered();
+        auto* check = cv::New<WwwResponse>();
+        check->requestCode = 102;
+        check->message = ServerClient::CreateMessage(102, GameTests::RecordingHandler(), GameTests::RecordingCompleted(),
+                                                     GameTests::RecordingFailed(), nullptr);
+        check->reader = cv::New<ResponseReader>(client->httpParser);
+        check->downloadBytes = GameTests::ToArray(withData ? R"({"code":0,"data":{"mainArg":3,"accountText":"x%21"}})"
+                                                           : R"({"code":0})");
+        client->HandleHttpResult(check);
+        if (withData)
+        {
+            ASSERT_EQ(GameTests::Seen().completed, std::vector<int32_t>{0});
+            EXPECT_EQ(GameTests::LastBag()->GetInt(CV_LIT(WireKeys::mainArg)), 3);
+            EXPECT_EQ(Utf8(GameTests::LastBag()->GetString(CV_LIT(WireKeys::accountText))), "x!");
+        }
+        else
+            EXPECT_EQ(GameTests::Seen().failed, std::vector<int32_t>{104});
+    }
     cv::FreeHandle(handle);
 }
 }  // namespace
