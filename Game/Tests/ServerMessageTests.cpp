@@ -299,14 +299,18 @@ TEST_F(ServerMessageTest, TheLoginAnswersInJsonAndSetsTheServerClock)
     auto* client = cv::New<ServerClient>();
     const uint32_t handle = cv::NewStrongHandle(cv::ObjectOf(client));
     client->Init();
-    GameTests::Seen() = GameTests::Delivered();
-    auto* request = cv::New<WwwResponse>();
-    request->requestCode = 101;
-    request->message = ServerClient::CreateMessage(101, GameTests::RecordingHandler(), GameTests::RecordingCompleted(),
-                                                   GameTests::RecordingFailed(), nullptr);
-    request->reader = cv::New<ResponseReader>(client->httpParser);
-    request->downloadBytes = GameTests::ToArray(json);
-    client->HandleHttpResult(request);
+    // A finished HTTP download of the code's JSON envelope, handed to the result handling.
+    const auto deliver = [client](int32_t code, const std::string& body) {
+        GameTests::Seen() = GameTests::Delivered();
+        auto* request = cv::New<WwwResponse>();
+        request->requestCode = code;
+        request->message = ServerClient::CreateMessage(code, GameTests::RecordingHandler(), GameTests::RecordingCompleted(),
+                                                       GameTests::RecordingFailed(), nullptr);
+        request->reader = cv::New<ResponseReader>(client->httpParser);
+        request->downloadBytes = GameTests::ToArray(body);
+        client->HandleHttpResult(request);
+    };
+    deliver(101, json);
     EXPECT_EQ(GameTests::Seen().completed, std::vector<int32_t>{0});
     ResponseBag* bag = GameTests::LastBag();
     ASSERT_NE(bag, nullptr);
@@ -323,15 +327,7 @@ TEST_F(ServerMessageTest, TheLoginAnswersInJsonAndSetsTheServerClock)
     // 102's JSON answer: two members, the text unescaped; a reply without data fails with 104.
     for (const bool withData : {true, false})
     {
-        GameTests::Seen() = GameTests::Delivered();
-        auto* check = cv::New<WwwResponse>();
-        check->requestCode = 102;
-        check->message = ServerClient::CreateMessage(102, GameTests::RecordingHandler(), GameTests::RecordingCompleted(),
-                                                     GameTests::RecordingFailed(), nullptr);
-        check->reader = cv::New<ResponseReader>(client->httpParser);
-        check->downloadBytes = GameTests::ToArray(withData ? R"({"code":0,"data":{"mainArg":3,"accountText":"x%21"}})"
-                                                           : R"({"code":0})");
-        client->HandleHttpResult(check);
+        deliver(102, withData ? R"({"code":0,"data":{"mainArg":3,"accountText":"x%21"}})" : R"({"code":0})");
         if (withData)
         {
             ASSERT_EQ(GameTests::Seen().completed, std::vector<int32_t>{0});
