@@ -14,6 +14,7 @@
 #include <cstring>
 #include <mutex>
 #include <string>
+#include <thread>
 
 #include "Game/Server/ServerClient.h"
 #include "Game/Server/ServerRequestManager.h"
@@ -92,9 +93,14 @@ void BM_ClientRoundTrips(benchmark::State& state)
                 state.SkipWithError("the request was not sent");
                 break;
             }
-            // Frames back to back: the pump handles the reply as soon as the receiver queued it.
+            // Frames back to back, each giving the processor up as a frame's wait would: the pump
+            // handles the reply once the receiver queued it.
             while (g_Completed == before)
+            {
                 client->Update();
+                if (g_Completed == before)
+                    std::this_thread::yield();
+            }
         }
     }
     state.SetItemsProcessed(state.iterations() * kRoundTrips);
