@@ -24,4 +24,20 @@ int64_t AccountHandler::TakeAccountAnswer(AccountAnswer* answer)
     }
     return answer->serverTime;
 }
+
+namespace
+{
+template <class H>
+void Keep(H* handler, RequestCallbacks* message)
+{
+    handler->lastMessage = message;
+    ++handler->handled;
+}
+}  // namespace
+
+void AccountHandler::OnLogin(int32_t, RequestCallbacks* message) { Keep(this, message); }
+void AccountHandler::OnCheck(int32_t, RequestCallbacks* message) { Keep(this, message); }
+void SessionHandler::OnSessionStarted(int32_t, RequestCallbacks* message) { Keep(this, message); }
+void SessionHandler::OnOptions(int32_t, RequestCallbacks* message) { Keep(this, message); }
+void SessionHandler::OnProfileTexts(int32_t, RequestCallbacks* message) { Keep(this, message); }
 }  // namespace Game

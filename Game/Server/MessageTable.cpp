@@ -4,6 +4,7 @@
 
 #include "Game/Common/GameLog.h"
 #include "Game/Device/DeviceInfo.h"
+#include "Game/Server/ServerRequestManager.h"
 #include "Game/Server/ServerSession.h"
 #include "Game/Server/ServerUrlConfig.h"
 #include "Kits/Corvic/Format.h"
@@ -232,8 +233,29 @@ System::Object* ServerRecord::ValueAt(int32_t index) const
     return index >= 0 && index < values->get_Count() ? values->get_Item(index) : nullptr;
 }
 
+namespace
+{
+// The request manager's handler for the kind, fetched when the message is made; none for the
+// result handlers, which the player data supplies.
+ResultHandler* DefaultHandlerOf(DefaultHandlerKind kind)
+{
+    if (kind == DefaultHandlerKind::None || kind == DefaultHandlerKind::Results)
+        return nullptr;
+    ServerRequestManager* manager = ServerRequestManager::GetInstance();
+    switch (kind)
+    {
+    case DefaultHandlerKind::Account101: return cv::Bind<&AccountHandler::OnLogin>(manager->accountHandler);
+    case DefaultHandlerKind::Account102: return cv::Bind<&AccountHandler::OnCheck>(manager->accountHandler);
+    case DefaultHandlerKind::Session1001: return cv::Bind<&SessionHandler::OnSessionStarted>(manager->sessionHandler);
+    case DefaultHandlerKind::SessionOptions: return cv::Bind<&SessionHandler::OnOptions>(manager->sessionHandler);
+    case DefaultHandlerKind::Session1105: return cv::Bind<&SessionHandler::OnProfileTexts>(manager->sessionHandler);
+    default: return nullptr;
+    }
+}
+}  // namespace
+
 TableMessage::TableMessage(const MessageDescriptor& descriptor)
-    : ServerMessage(descriptor.code, nullptr), m_Descriptor(&descriptor)
+    : ServerMessage(descriptor.code, DefaultHandlerOf(descriptor.handler)), m_Descriptor(&descriptor)
 {
 }
 

@@ -380,6 +380,7 @@ void RegisterServerMessages(cv::Image* image)
     cv::RegisterClass<AccountAnswer>(image);
     cv::RegisterClass<AccountCheckAnswer>(image);
     cv::RegisterClass<AccountHandler>(image);
+    cv::RegisterClass<SessionHandler>(image);
     cv::RegisterClass<ServerMessage101>(image);
     cv::RegisterClass<ServerMessage102>(image);
     cv::RegisterClass<ServerRecord>(image);

@@ -22,7 +22,7 @@ cv::Str ServerEndpoint::Address() const
 
 ServerRequestManager::ServerRequestManager()
     : socketEndpoint(cv::New<ServerEndpoint>()), httpEndpoint(cv::New<ServerEndpoint>()),
-      accountHandler(cv::New<AccountHandler>())
+      accountHandler(cv::New<AccountHandler>()), sessionHandler(cv::New<SessionHandler>())
 {
 }
 

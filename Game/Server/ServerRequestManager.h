@@ -44,6 +44,7 @@ public:
     bool mustReconnect = false;
     int32_t pendingLimit = 10;
     AccountHandler* accountHandler = nullptr;
+    SessionHandler* sessionHandler = nullptr;
 
     ServerRequestManager();
     static ServerRequestManager* GetInstance();
@@ -68,6 +69,6 @@ public:
     CV_CLASS(ServerRequestManager, System::Object, CV_NONSERIALIZED(socketEndpoint, httpEndpoint, sessionCheckFlag, sessionChecksRun,
                                                                 connectionLost, recoveryTime, environment, busy,
                                                                 playerStateReady, holdFlag, mustReconnect, pendingLimit,
-                                                                accountHandler));
+                                                                accountHandler, sessionHandler));
 };
 }  // namespace Game

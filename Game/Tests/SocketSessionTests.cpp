@@ -14,6 +14,7 @@
 
 #include "Game/Common/GameLog.h"
 #include "Game/Flow/GameSceneManager.h"
+#include "Game/Server/MessageTable.h"
 #include "Game/Server/ServerCallGate.h"
 #include "Game/Server/ServerClient.h"
 #include "Game/Server/ServerRequestManager.h"
@@ -484,5 +485,40 @@ TEST_F(SocketSessionTest, AServerThatIsNotThereGetsNothingSent)
     m_Client->Disconnect();
     ServerUrlConfig::ConfigureSocket(CV_LIT(u"a:b:c"));
     EXPECT_FALSE(m_Client->EnsureConnection());
+}
+}  // namespace
+
+namespace
+{
+cv::Str NoText(Game::Source) { return cv::EmptyString(); }
+int64_t NoNumber(Game::Source) { return 0; }
+
+TEST_F(SocketSessionTest, TheSessionStartGrantsTheIdentityThatTheKeepAliveCarries)
+{
+    SetMessageServices({&NoText, &NoNumber});
+    ReplyWriter answer;
+    answer.Int32(42).Text("granted-key").Int32(1).Int32(0).Text("s").Int64(5).Int32(6).Text("h").Int64(9).Int32(10).Text("k");
+    m_Server->SetPayload(1001, answer.Get());
+    SessionHandler* session = ServerRequestManager::GetInstance()->sessionHandler;
+    ASSERT_TRUE(m_Client->SendSocket(1001, nullptr, true, nullptr, nullptr, nullptr, nullptr));
+    ASSERT_TRUE(PumpUntil([&] { return session->handled == 1; })) << LogText();
+    EXPECT_EQ(session->lastMessage->get_RequestCode(), 1001) << "the session handler is 1001's default";
+    EXPECT_EQ(m_Client->loadingHolds, 0);
+    EXPECT_EQ(m_Server->Seen().back().Int("uid"), 0) << "the session start itself carries no identity";
+    const size_t seen = m_Server->SeenCount();
+    m_Client->connection->SendHeartbeat();
+    ASSERT_TRUE(WaitFor([&] { return m_Server->SeenCount() > seen; }));
+    const GameTests::SeenFrame keepAlive = m_Server->Seen().back();
+    EXPECT_EQ(keepAlive.Int("code"), 1);
+    EXPECT_EQ(keepAlive.Int("uid"), 42);
+    EXPECT_EQ(keepAlive.fields.at("skey"), "granted-key");
+    EXPECT_EQ(LogText().find("granted-key"), std::string::npos) << "the session key is never logged";
+
+    // A push of 1002 reaches the session handler's options method.
+    ASSERT_TRUE(m_Server->Write(LoopbackGameServer::ReplyFrame(0, 0, 1002, ReplyWriter().Int32(3).Text("o").Text("s").Int64(1).Get())));
+    ASSERT_TRUE(PumpUntil([&] { return session->handled == 2; }));
+    EXPECT_EQ(session->lastMessage->get_RequestCode(), 1002);
+    EXPECT_EQ(cv::Cast<ResponseBag>(session->lastMessage->Result())->GetInt(CV_LIT(u"optionNumber")), 3);
+    SetMessageServices({});
 }
 }  // namespace
