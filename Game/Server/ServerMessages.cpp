@@ -2,6 +2,7 @@
 // and answer fields (MessageTable.h), one thin class per code under the factory's name.
 #include <iterator>
 
+#include "Game/Server/DirectRequestSender.h"
 #include "Game/Server/MessageTable.h"
 #include "Game/Server/ServerClient.h"
 #include "Game/Server/ServerRequestManager.h"
@@ -202,8 +203,8 @@ constexpr AnswerField k1402Answer[] = {{WireKeys::leadNumber, WireType::Int}, {W
 constexpr RequestField k5001Request[] = {{WireKeys::kindCode, WireType::Int}, {WireKeys::kindText, WireType::Text, Rule::BagOrEmpty}};
 constexpr AnswerField k5001Answer[] = {{u"f5001a", WireType::Int}};
 constexpr AnswerField k5002Answer[] = {{WireKeys::nameText, WireType::Text}, {WireKeys::kindCode, WireType::Int}, {WireKeys::kindText, WireType::Text}};
-constexpr RequestField k5003Request[] = {{u"f5003a", WireType::Byte, Rule::BagOr, 1}};
-constexpr AnswerField k5003Answer[] = {{u"f5003a", WireType::Byte}};
+constexpr RequestField k5003Request[] = {{WireKeys::confirmByte, WireType::Byte, Rule::BagOr, 1}};
+constexpr AnswerField k5003Answer[] = {{WireKeys::confirmByte, WireType::Byte}};
 
 constexpr MessageDescriptor kDescriptors[] = {
     {101, k101Request, std::size(k101Request), nullptr, 0, DefaultHandlerKind::Account101},
@@ -381,6 +382,8 @@ void RegisterServerMessages(cv::Image* image)
     cv::RegisterClass<AccountCheckAnswer>(image);
     cv::RegisterClass<AccountHandler>(image);
     cv::RegisterClass<SessionHandler>(image);
+    cv::RegisterClass<BehaviourSingleton<DirectRequestSender>>(image);
+    cv::RegisterClass<DirectRequestSender>(image);
     cv::RegisterClass<ServerMessage101>(image);
     cv::RegisterClass<ServerMessage102>(image);
     cv::RegisterClass<ServerRecord>(image);

@@ -129,8 +129,8 @@ TEST_F(ServerMessageTest, RequestsWriteTheirFieldsInOrder)
         {1223, bag({{"listArgB", cv::BoxValue<int32_t>(3)}}), "&listArgA=0&listArgB=3"},
         {1309, nullptr, "&leadNumber=0&firstText=&secondText=&thirdText=&f1309a=&f1309b="},
         {5002, bag({{"nameText", cv::Str("x").Get()}, {"kindCode", cv::BoxValue<int32_t>(1)}}), ""},
-        {5003, nullptr, "&f5003a=1"},
-        {5003, bag({{"f5003a", cv::BoxValue<uint8_t>(0)}}), "&f5003a=0"},
+        {5003, nullptr, "&confirmByte=1"},
+        {5003, bag({{"confirmByte", cv::BoxValue<uint8_t>(0)}}), "&confirmByte=0"},
     };
     for (const auto& c : cases)
         EXPECT_EQ(Fields(c.code, c.bag), c.fields) << c.code;
@@ -138,7 +138,7 @@ TEST_F(ServerMessageTest, RequestsWriteTheirFieldsInOrder)
     // Required fields: a missing one raises, one of another type too.
     EXPECT_THROW(Fields(1102, nullptr), System::NullReferenceException*);
     EXPECT_THROW(Fields(1102, bag({{"mainArg", cv::BoxValue<int64_t>(1)}})), System::InvalidCastException*);
-    EXPECT_THROW(Fields(5003, bag({{"f5003a", cv::BoxValue<int32_t>(1)}})), System::InvalidCastException*);
+    EXPECT_THROW(Fields(5003, bag({{"confirmByte", cv::BoxValue<int32_t>(1)}})), System::InvalidCastException*);
     EXPECT_THROW(Fields(1203, bag({{"mainLongArg", nullptr}})), System::NullReferenceException*);
 }
 

@@ -14,6 +14,7 @@
 
 #include "Game/Common/GameLog.h"
 #include "Game/Flow/GameSceneManager.h"
+#include "Game/Server/DirectRequestSender.h"
 #include "Game/Server/MessageTable.h"
 #include "Game/Server/ServerCallGate.h"
 #include "Game/Server/ServerClient.h"
@@ -427,6 +428,14 @@ TEST_F(SocketSessionTest, TheCallGateAppliesTheAdmissionRules)
     manager->pendingLimit = 1;
     EXPECT_FALSE(ServerCallGate::Send(9001, nullptr, true, GameTests::RecordingHandler(), nullptr));
     EXPECT_EQ(m_Client->PendingCount(), 1);
+    // The direct sender's 5003 goes through the gate with its byte.
+    manager->pendingLimit = 10;
+    m_Client->ClearPending();
+    auto* direct = cv::New<DirectRequestSender>();
+    ASSERT_TRUE(direct->Send5003(0));
+    ASSERT_TRUE(PumpUntil([&] { return LogCount("Direct request 5003 answered (Reply)") == 1; })) << LogText();
+    EXPECT_EQ(m_Server->Seen().back().Int("code"), 5003);
+    EXPECT_EQ(m_Server->Seen().back().fields.at("confirmByte"), "0");
     // HTTP sends are refused in socket mode.
     EXPECT_FALSE(ServerCallGate::SendHttp(9001, nullptr, false, GameTests::RecordingHandler(), nullptr));
 }
