@@ -5,6 +5,7 @@
 #include <openssl/evp.h>
 
 #include <atomic>
+#include <cstdlib>
 #include <chrono>
 #include <cstdio>
 #include <string>
@@ -17,6 +18,7 @@
 
 #include "Bindings/Tests/BindingsTestFixture.h"
 #include "Game/Common/CommonUtil.h"
+#include "Game/Common/ServerClock.h"
 #include "Game/Common/GzipStream.h"
 #include "Game/Flow/GameSceneManager.h"
 #include "Game/Server/ServerClient.h"
@@ -264,6 +266,19 @@ protected:
             response.status = 500;
             response.set_content(R"({"code":0,"data":{"echoed":1}})", "application/json");
         });
+        server.Post("/login", [](const httplib::Request& request, httplib::Response& response) {
+            s_Server->Record(request);
+            const CheckedRequest checked = Check(request.body);
+            const long long now = std::chrono::duration_cast<std::chrono::milliseconds>(
+                                      std::chrono::system_clock::now().time_since_epoch()).count();
+            // The server's clock runs an hour ahead of this machine's.
+            response.set_content(
+                std::string(R"({"code":0,"message":"","data":{"loginType":)") + checked.Field("loginType") +
+                    R"(,"accountState":2,"sessionText":"s%20t","sessionTime":4,"sessionNumber":5,"f101a":6,)"
+                    R"("f101b":"b","accountText":"acc","f101c":"c","serverTime":)" + std::to_string(now + 3600000) +
+                    R"(,"f101d":11,"f101e":"e","f101f":13,"f101g":"g"}})",
+                "application/json");
+        });
         s_Server->AddStallRoute("/stall");
         s_Server->Start();
     }
@@ -440,4 +455,37 @@ TEST_F(ServerRequestLoopbackTest, AStallIsAbortedAfterTheTimeout)
     EXPECT_EQ(gOutcome.failed, std::vector<int32_t>{102});
     EXPECT_EQ(Game::ServerClient::get_Instance()->loadingHolds, 0);
     EXPECT_EQ(log.CountOf("Server request 9101 failed with result 102"), 1u);
+}
+
+TEST_F(ServerRequestLoopbackTest, TheLoginAnswersInJsonAndSetsTheServerClock)
+{
+    LogCapture quiet;
+    Game::ServerClock::ResetForTests();
+    const std::string url = s_Server->Url("/login");
+    Game::ServerUrlConfig::Configure(cv::Str(url.c_str()), 1, false);
+    Game::ServerRequestManager::GetInstance()->HttpEndpoint()->defaultAddress = cv::Str(url.c_str());
+    auto* params = cv::New<Game::ParamBag>();
+    params->Set(CV_LIT(u"loginType"), cv::BoxValue<int32_t>(1));
+    params->Set(CV_LIT(u"loginId"), cv::Str("player").Get());
+    params->Set(CV_LIT(u"accountState"), cv::BoxValue<int32_t>(0));
+    // The answer is held through a handle: the test's statics are not the collector's roots.
+    static uint32_t answeredHandle;
+    answeredHandle = 0;
+    auto* handler = Game::ResultHandler::FromLambda([](int32_t, Game::RequestCallbacks* message) {
+        answeredHandle = cv::NewStrongHandle(message->Result());
+    });
+    auto* completed = Game::RequestListener::FromLambda([](Game::ServerRequest* r) { gOutcome.completed.push_back(r->resultCode); });
+    auto* failed = Game::RequestListener::FromLambda([](Game::ServerRequest* r) { gOutcome.failed.push_back(r->resultCode); });
+    ASSERT_TRUE(Game::ServerRequestManager::GetInstance()->SendHttpRequest(101, params, true, handler, completed, failed, nullptr));
+    FramesUntil(&Finished);
+    ASSERT_EQ(gOutcome.completed, std::vector<int32_t>{0}) << Describe(gOutcome);
+    ASSERT_NE(answeredHandle, 0u);
+    auto* answered = cv::Cast<Game::ResponseBag>(cv::HandleTarget(answeredHandle));
+    EXPECT_EQ(answered->get_Count(), 14);
+    EXPECT_EQ(answered->GetInt(CV_LIT(u"loginType")), 1) << "the server saw the bag's login type";
+    EXPECT_EQ(Scripting::StringToCoreString(answered->GetString(CV_LIT(u"sessionText")).Get()), "s t");
+    const long long now = std::chrono::duration_cast<std::chrono::milliseconds>(
+                              std::chrono::system_clock::now().time_since_epoch()).count();
+    EXPECT_LT(std::llabs(Game::ServerClock::NowUnixMillis() - (now + 3600000)), 1000);
+    cv::FreeHandle(answeredHandle);
 }

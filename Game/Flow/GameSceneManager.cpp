@@ -24,6 +24,18 @@ void GameSceneManager::SetLoadingVisible(bool visible)
     loadingVisible = visible;
 }
 
+bool GameSceneManager::IsFirstSceneActive() const
+{
+    try
+    {
+        return VexraEngine::SceneManagement::SceneManager::GetActiveScene().get_buildIndex() == 0;
+    }
+    catch (System::Exception*)
+    {
+        return false;
+    }
+}
+
 cv::Str GameSceneManager::GetCountryCode()
 {
     cv::Str country;

@@ -23,6 +23,9 @@ public:
     // Records the flag; hiding while keepLoadingVisible is set records the flag only.
     void SetLoadingVisible(bool visible);
     bool IsLoadingVisible() const { return loadingVisible; }
+    // True when the active scene is the build's first (build index 0); false when the engine does
+    // not answer.
+    bool IsFirstSceneActive() const;
     // The native plug-in's country code; kDefaultCountry when it fails or gives none.
     static constexpr const char16_t kDefaultCountry[] = u"US";
     static cv::Str GetCountryCode();

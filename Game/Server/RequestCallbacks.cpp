@@ -9,11 +9,13 @@
 #include "Game/Common/GzipStream.h"
 #include "Game/Common/ProtobufHelper.h"
 #include "Game/Flow/GameSceneManager.h"
+#include "Game/Server/MessageTable.h"
 #include "Game/Server/ParameterStore.h"
 #include "Game/Server/ServerClient.h"
 #include "Game/Server/ServerConnectionSettings.h"
 #include "Game/Server/ServerRequestManager.h"
 #include "Game/Server/ServerSession.h"
+#include "Game/Server/SocketConnection.h"
 #include "Game/Server/TextCiphers.h"
 #include "Game/Server/ServerUrlConfig.h"
 #include "Kits/Corvic/Format.h"
@@ -271,6 +273,8 @@ void RegisterServerClasses(cv::Image* image)
     cv::RegisterClass<GameSceneManager>(image);
     cv::RegisterClass<BehaviourSingleton<ServerClient>>(image);
     cv::RegisterClass<ServerClient>(image);
+    RegisterSocketClasses(image);
+    RegisterServerMessages(image);
     cv::RegisterClass<DesTextCipher>(image);
     cv::RegisterClass<BitBlockCipher>(image);
     cv::RegisterClass<ProtobufHelper>(image);

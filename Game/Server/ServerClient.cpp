@@ -54,6 +54,22 @@ double ServerClient::Now()
 
 void ServerClient::SetLogSink(LogSink sink) { gLogSink.store(sink); }
 
+namespace
+{
+struct InstanceState
+{
+    ServerClient* instance = nullptr;
+};
+}  // namespace
+
+ServerClient* ServerClient::Instance()
+{
+    ServerClient* set = cv::Statics<InstanceState>().instance;
+    return set != nullptr ? set : get_Instance();
+}
+
+void ServerClient::SetInstance(ServerClient* client) { cv::Statics<InstanceState>().instance = client; }
+
 void ServerClient::Init()
 {
     if (initialised)
@@ -62,6 +78,8 @@ void ServerClient::Init()
     socketParser = cv::New<ResponseParser>();
     httpParser = cv::New<ResponseParser>();
     errorListener = cv::BindStatic<&IgnoreError>();
+    pending = cv::New<cv::Dictionary<int64_t, ServerRequest*>>();
+    pending->EnsureCapacity(10);
 }
 
 void ServerClient::Start()

@@ -1,6 +1,7 @@
 #pragma once
-// The game's link to its server over HTTP: one behaviour for the whole run that sends numbered
-// messages through the engine's WWW object and hands each outcome to the message's handlers.
+// The game's link to its server: one behaviour for the whole run that sends numbered messages over
+// HTTP through the engine's WWW object or over the persistent socket connection, and hands each
+// outcome to the message's handlers.
 //
 //     ServerUrlConfig::Configure(CV_LIT(u"https://host/api"), 1, false);   // HTTP mode, JSON replies
 //     ServerRequestManager::GetInstance()->HttpEndpoint()->defaultAddress = CV_LIT(u"https://host/api");
@@ -17,6 +18,20 @@
 // the message's Failed listeners and to the log as one line of codes only (no body, URL, key or
 // token). Every path releases the hold it took, so loadingHolds returns to 0.
 //
+// Socket mode (an address without "http"): PrepareSocketRequest builds the body of a message
+// whose header carries the request counter as sequence, Send hands it to the SocketConnection
+// (made from the configured "host:port"), and Update, once a frame, sweeps its time-outs and
+// handles one completed reply and one push. Results 0 and 1 are success; pushes reach a fresh
+// message's default handler (code 1, the keep-alive, is ignored). Blocking requests of code 1100
+// and above stay in the pending table until a final result and are resent on time-outs, at most
+// maxAttempts sends; then the request manager's connection-lost flag is set. A blocking request
+// that is not pending (below 1100) gives back its hold on a time-out.
+//
+//     ServerClient* client = ServerClient::get_Instance();
+//     SocketRequest* request = client->PrepareSocketRequest(1203, params, true, handler, nullptr, nullptr, nullptr);
+//     client->RegisterPending(request);
+//     client->Send(request);
+//
 // Main thread only: sends, the coroutines and the handlers run in the player loop. Several sends
 // may be in flight; nothing queues them.
 #include "Game/Common/BehaviourSingleton.h"
@@ -24,6 +39,7 @@
 
 #include "Game/Server/RequestCallbacks.h"
 #include "Game/Server/ResponseParser.h"
+#include "Game/Server/SocketConnection.h"
 #include "Kits/Corvic/Coroutine.h"
 #include "ScriptingAPI/EngineClasses.h"
 
@@ -47,6 +63,13 @@ public:
     ResponseParser* socketParser = nullptr;
     ResponseParser* httpParser = nullptr;
     bool initialised = false;
+    SocketConnection* connection = nullptr;
+    cv::Dictionary<int64_t, ServerRequest*>* pending = nullptr;
+
+    // The client the request layer uses: the one SetInstance stored (a player's or a test's own),
+    // else the behaviour singleton.
+    static ServerClient* Instance();
+    static void SetInstance(ServerClient* client);
 
     void Awake() { Init(); }
     void Start();
@@ -58,6 +81,39 @@ public:
     // made (an empty HTTP address then sends nothing).
     bool SendHttp(int32_t requestCode, ParamBag* params, bool blocking, ResultHandler* handler,
                   RequestListener* completed, RequestListener* failed, System::Object* userData);
+    // The socket path (see above). Null or false when there is no message class for the code, the
+    // socket endpoint is empty or the client is in HTTP mode.
+    SocketRequest* PrepareSocketRequest(int32_t requestCode, ParamBag* params, bool blocking, ResultHandler* handler,
+                                        RequestListener* completed, RequestListener* failed, System::Object* userData);
+    static SocketRequest* CreateSocketRequest(RequestCallbacks* message, ParamBag* params, bool blocking);
+    bool Send(SocketRequest* request);
+    bool SendSocket(int32_t requestCode, ParamBag* params, bool blocking, ResultHandler* handler,
+                    RequestListener* completed, RequestListener* failed, System::Object* userData);
+    SocketRequest* SendSocketNow(RequestCallbacks* message, ParamBag* params, bool blocking);
+    // Makes the connection from the configured "host:port" (false for any other shape; a port
+    // that is not a number raises FormatException).
+    bool EnsureConnection();
+    bool Reconnect();
+    void Disconnect();
+    void CloseConnection() { Disconnect(); }
+    bool IsConnected() const;
+    void PrepareHeartbeat();
+    void Update();
+    void HandleSocketReply(SocketRequest* request);
+    void HandleSocketPush(SocketRequest* request);
+
+    // The pending table of blocking socket requests (code 1100 and above).
+    bool RegisterPending(ServerRequest* request);
+    bool RemovePending(int64_t key);
+    ServerRequest* TryGetPending(int64_t key) const;
+    bool HasPending(int64_t key) const;
+    cv::List<ServerRequest*>* FindPendingByCode(int32_t requestCode) const;
+    void ClearPending();
+    int32_t PendingCount() const;
+    void RetryPending(int64_t key);
+    // skipKey 0 skips nothing.
+    bool CheckPendingTimeouts(int64_t skipKey);
+
     // 0 shows (or adds a hold), 1 releases a hold; other modes do nothing.
     void ShowLoading(int32_t mode);
 
@@ -77,9 +133,10 @@ public:
 
     CV_CLASS(ServerClient, BehaviourSingleton<ServerClient>,
              CV_NONSERIALIZED(loadingHolds, sentCount, completedCount, loadingShownAt, errorListener, responseFilter,
-                              socketParser, httpParser, initialised));
+                              socketParser, httpParser, initialised, connection, pending));
 
 private:
+    void FollowUp(SocketRequest* request);
     cv::Coroutine HttpRoutine(WwwResponse* handle, cv::Str url, cv::Array<uint8_t>* postBody, bool blocking);
 };
 }  // namespace Game

@@ -1,6 +1,8 @@
 #include "Game/Server/ServerRequestManager.h"
 
 #include "Game/Server/ServerClient.h"
+#include "Game/Server/SocketConnection.h"
+#include "Game/UI/MessageBoxManager.h"
 #include "Kits/Corvic/Runtime.h"
 
 namespace Game
@@ -19,7 +21,8 @@ cv::Str ServerEndpoint::Address() const
 }
 
 ServerRequestManager::ServerRequestManager()
-    : socketEndpoint(cv::New<ServerEndpoint>()), httpEndpoint(cv::New<ServerEndpoint>())
+    : socketEndpoint(cv::New<ServerEndpoint>()), httpEndpoint(cv::New<ServerEndpoint>()),
+      accountHandler(cv::New<AccountHandler>()), sessionHandler(cv::New<SessionHandler>())
 {
 }
 
@@ -73,7 +76,39 @@ bool ServerRequestManager::SendHttpRequest(int32_t requestCode, System::Object* 
                                            ResultHandler* handler, RequestListener* completed,
                                            RequestListener* failed, System::Object* userData)
 {
-    return ServerClient::get_Instance()->SendHttp(requestCode, cv::As<ParamBag>(params), blocking, handler, completed,
+    return ServerClient::Instance()->SendHttp(requestCode, cv::As<ParamBag>(params), blocking, handler, completed,
                                                   failed, userData);
+}
+}  // namespace Game
+
+namespace Game
+{
+bool ServerRequestManager::SendSocketRequest(int32_t requestCode, System::Object* params, bool blocking,
+                                             ResultHandler* handler, RequestListener* completed,
+                                             RequestListener* failed, System::Object* userData)
+{
+    ServerClient* client = ServerClient::Instance();
+    SocketRequest* request =
+        client->PrepareSocketRequest(requestCode, cv::As<ParamBag>(params), blocking, handler, completed, failed, userData);
+    if (request == nullptr)
+        return false;
+    if (requestCode < 1100)
+        return client->Send(request);
+    // Registered before the checks: a refused blocking request is still resent by the sweep.
+    if (blocking)
+        client->RegisterPending(request);
+    if (busy)
+        return false;
+    if (!playerStateReady && requestCode != 1101 && requestCode != 1105)
+        return false;
+    if (!holdFlag && client->IsConnected())
+    {
+        if (client->PendingCount() < pendingLimit)
+            return client->Send(request);
+        MessageBoxManager::ShowMessageKey(CV_LIT(u"server.too_many_pending"));
+        return false;
+    }
+    mustReconnect = true;
+    return false;
 }
 }  // namespace Game

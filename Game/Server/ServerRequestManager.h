@@ -11,6 +11,7 @@
 //     ServerRequestManager::GetInstance()->SendHttpRequest(1203, params, true, handler, nullptr, nullptr, nullptr);
 #include "Game/Common/GameNamespace.h"
 
+#include "Game/Server/AccountAnswers.h"
 #include "Game/Server/RequestCallbacks.h"
 #include "Kits/Corvic/Class.h"
 #include "Kits/Corvic/String.h"
@@ -37,6 +38,13 @@ public:
     bool connectionLost = false;
     System::DateTime recoveryTime;  // local time of the last SetConnectionLost(false)
     int32_t environment = 0;
+    bool busy = false;              // a request of the manager's own is under way
+    bool playerStateReady = false;  // the player data's session state is set
+    bool holdFlag = false;          // sends are held back (a reconnect is due)
+    bool mustReconnect = false;
+    int32_t pendingLimit = 10;
+    AccountHandler* accountHandler = nullptr;
+    SessionHandler* sessionHandler = nullptr;
 
     ServerRequestManager();
     static ServerRequestManager* GetInstance();
@@ -44,6 +52,8 @@ public:
     ServerEndpoint* HttpEndpoint() const { return httpEndpoint; }
     // 1000-1006, 10011-10015, 10018, 10019, 10021, 10023, 10024, 10065, 10066 and 10093.
     static bool IsRetainedCode(int32_t resultCode);
+    bool SendSocketRequest(int32_t requestCode, System::Object* params, bool blocking, ResultHandler* handler,
+                           RequestListener* completed, RequestListener* failed, System::Object* userData);
     bool SendHttpRequest(int32_t requestCode, System::Object* params, bool blocking, ResultHandler* handler,
                          RequestListener* completed, RequestListener* failed, System::Object* userData);
     void SetSessionCheckFlag(bool value) { sessionCheckFlag = value; }
@@ -57,6 +67,8 @@ public:
     // Forgets the manager (a new one on the next GetInstance), for tests.
     static void ResetForTests();
     CV_CLASS(ServerRequestManager, System::Object, CV_NONSERIALIZED(socketEndpoint, httpEndpoint, sessionCheckFlag, sessionChecksRun,
-                                                                connectionLost, recoveryTime, environment));
+                                                                connectionLost, recoveryTime, environment, busy,
+                                                                playerStateReady, holdFlag, mustReconnect, pendingLimit,
+                                                                accountHandler, sessionHandler));
 };
 }  // namespace Game

@@ -50,6 +50,14 @@ void ServerMessage9002::ReadResponse(ResponseReader* reader)
     resultBag->Set(CV_LIT(u"name"), VexraEngine::WWW::UnEscapeURL(answer->name).Get());
 }
 
+ServerMessage9005::ServerMessage9005() : ServerMessage(9005, GameTests::RecordingHandler()) {}
+
+void ServerMessage9005::ReadResponse(ResponseReader* reader)
+{
+    resultBag = cv::New<ResponseBag>();
+    resultBag->Set(CV_LIT(u"count"), cv::BoxValue<int32_t>(reader->ReadInt32()));
+}
+
 void ServerMessage9003::ReadResponse(ResponseReader*)
 {
     cv::Throw(cv::NewException(System::InvalidOperationException::StaticClass(), "cannot read"));
@@ -98,5 +106,7 @@ void RegisterServerTestClasses(cv::Image* image)
     cv::RegisterClass<Game::ServerMessage9002>(image);
     cv::RegisterClass<Game::ServerMessage9003>(image);
     cv::RegisterClass<Game::ServerMessage9004>(image);
+    cv::RegisterClass<Game::ServerMessage9005>(image);
+    cv::RegisterClass<Game::ServerMessage1099>(image);
 }
 }  // namespace GameTests

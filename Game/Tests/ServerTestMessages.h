@@ -49,6 +49,23 @@ public:
     CV_CLASS(ServerMessage9003, ServerMessage);
 };
 
+// A message whose default handler records what it gets (pushes reach it), reading 9001's answer.
+class ServerMessage9005 final : public ServerMessage
+{
+public:
+    ServerMessage9005();
+    void ReadResponse(ResponseReader* reader) override;
+    CV_CLASS(ServerMessage9005, ServerMessage);
+};
+
+// A code below the pending range, with no fields.
+class ServerMessage1099 final : public ServerMessage
+{
+public:
+    ServerMessage1099() : ServerMessage(1099, nullptr) {}
+    CV_CLASS(ServerMessage1099, ServerMessage);
+};
+
 // Named like a message but not one.
 class ServerMessage9004 final : public System::Object
 {

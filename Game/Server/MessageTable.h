@@ -1,0 +1,179 @@
+#pragma once
+// The numbered server messages as data: each code has one descriptor (its request fields with
+// their rule, type, key and default source; its answer fields in read order) that drives the one
+// generic WriteRequest and ReadResponse of TableMessage. A message class is a thin class under the
+// factory's name that hands its code's descriptor to the base:
+//
+//     constexpr Game::RequestField k1102Request[] = {{WireKeys::mainArg, WireType::Int, Rule::Required}};
+//     constexpr Game::AnswerField k1102Answer[] = {{WireKeys::mainArg, WireType::Int}};
+//     GAME_TABLE_MESSAGE(1102, k1102Request, k1102Answer, Game::DefaultHandlerKind::Results);
+//
+// Request rules: BagOr (the bag's value, else the constant or the service value), Required (the
+// bag's value; a missing one raises NullReferenceException, another type InvalidCastException),
+// BagOrAbsent (texts: the bag's value or nothing written), Constant (never the bag's), BagOrEmpty
+// (texts: the bag's value or the empty text). The writes happen in the descriptor's order.
+//
+// Answer fields are read in order: numbers and texts boxed at their width under their key; a
+// list is a 4-byte count and that many elements, each one length-prefixed part whose fields are
+// read inside it (bytes beyond them are skipped by EndPart); a record is read inline. Elements
+// and records are kept as ServerRecord (keyed records under their fields' keys, typed records in
+// wire order) or as ResponseBags. A count past what the payload can hold is cut to the bytes
+// that remain (each element takes at least its 4-byte length). An answer that ends early gives
+// zeros and empty texts for what is missing and one log line with the request code.
+#include "Game/Common/GameNamespace.h"
+
+#include "Game/Server/RequestCallbacks.h"
+#include "ScriptingAPI/EngineClasses.h"
+
+namespace Game
+{
+enum class WireType : uint8_t
+{
+    Int,
+    Long,
+    Text,
+    Byte,
+    Float,
+    List,
+    Record,
+};
+
+enum class Rule : uint8_t
+{
+    BagOr,
+    Required,
+    BagOrAbsent,
+    Constant,
+    BagOrEmpty,
+};
+
+// Where a default comes from when it is not a constant.
+enum class Source : uint8_t
+{
+    Constant,
+    SessionText,
+    SessionTime,
+    LoginType,
+    AccountState,
+    LoginId,
+    DeviceId,
+    PlatformCode,
+    ConfigText,
+    BuildText,
+    CountryCode,
+    LanguageCode,
+    OsText,
+    PlatformText,
+};
+
+struct RequestField
+{
+    const char16_t* key;
+    WireType type;
+    Rule rule = Rule::BagOr;
+    int64_t number = 0;               // the constant default of a number
+    const char16_t* text = nullptr;   // the constant default of a text (null: the empty text)
+    Source source = Source::Constant;
+};
+
+// How the elements of a list (or an inline record) are kept.
+enum class Holder : uint8_t
+{
+    Bags,         // ResponseBag per element, fields under their keys
+    KeyedRecord,  // ServerRecord, fields under their keys
+    TypedRecord,  // ServerRecord, fields in wire order
+};
+
+struct RecordShape;
+
+struct AnswerField
+{
+    const char16_t* key;
+    WireType type;
+    const RecordShape* shape = nullptr;  // lists and records
+    // A value the client sets itself instead of reading one: an Int kept as constantValue, or
+    // (echo) the answer's own value under this key read back as an int (null gives 0).
+    bool constant = false;
+    int32_t constantValue = 0;
+    bool echo = false;
+};
+
+struct RecordShape
+{
+    const char16_t* kind;  // the record kind's class name
+    Holder holder;
+    const AnswerField* fields;
+    int32_t count;
+};
+
+// Whose handler a message gets when the caller sets none.
+enum class DefaultHandlerKind : uint8_t
+{
+    None,
+    Account101,
+    Account102,
+    Session1001,
+    SessionOptions,  // 1002 and 1104
+    Session1105,
+    Results,         // the player data's result handlers
+};
+
+struct MessageDescriptor
+{
+    int32_t code;
+    const RequestField* request;
+    int32_t requestCount;
+    const AnswerField* answer;
+    int32_t answerCount;
+    DefaultHandlerKind handler;
+};
+
+// A record of an answer (keyed or typed), as the server layer's record classes will take it.
+class ServerRecord : public System::Object
+{
+public:
+    cv::Str kind;
+    ResponseBag* fields = nullptr;
+    cv::List<System::Object*>* values = nullptr;
+
+    ServerRecord();
+    // The keyed setter: stores the value under the key (and in wire order).
+    virtual void SetValue(cv::Str key, System::Object* value);
+    System::Object* ValueAt(int32_t index) const;
+    CV_CLASS(ServerRecord, System::Object, CV_NONSERIALIZED(kind, fields, values));
+};
+
+// The base of every table-driven message.
+class TableMessage : public ServerMessage
+{
+public:
+    TableMessage() = default;
+    explicit TableMessage(const MessageDescriptor& descriptor);
+    void WriteRequest(ServerUrlConfig* writer, ParamBag* params) override;
+    void ReadResponse(ResponseReader* reader) override;
+    const MessageDescriptor* Descriptor() const { return m_Descriptor; }
+    CV_CLASS(TableMessage, ServerMessage, CV_NATIVE(m_Descriptor));
+
+protected:
+    const MessageDescriptor* m_Descriptor = nullptr;
+};
+
+// The values that request defaults read from the game's services (the session record, the device
+// record). Null fields read the real services; tests install their own.
+struct MessageServices
+{
+    cv::Str (*text)(Source source) = nullptr;
+    int64_t (*number)(Source source) = nullptr;
+};
+void SetMessageServices(const MessageServices& services);
+cv::Str ServiceText(Source source);
+int64_t ServiceNumber(Source source);
+
+// The descriptor of a code, null for none; every described code in ascending order.
+const MessageDescriptor* FindMessageDescriptor(int32_t code);
+int32_t MessageDescriptorCount();
+const MessageDescriptor& MessageDescriptorAt(int32_t index);
+
+// Registers every message class and the record class.
+void RegisterServerMessages(cv::Image* image);
+}  // namespace Game

@@ -1,0 +1,873 @@
+#include "Game/Server/SocketConnection.h"
+
+#include <arpa/inet.h>
+#include <fcntl.h>
+#include <netdb.h>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <poll.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cerrno>
+#include <chrono>
+#include <condition_variable>
+#include <cstring>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "Game/Common/GameLog.h"
+#include "Game/Common/GzipStream.h"
+#include "Game/Common/Utf8Text.h"
+#include "Game/Server/ServerClient.h"
+#include "Game/Server/ServerUrlConfig.h"
+#include "Kits/Corvic/Format.h"
+#include "Kits/Corvic/Guid.h"
+#include "Kits/Corvic/Runtime.h"
+#include "ScriptingAPI/EngineClasses.h"
+
+namespace Game
+{
+// The native side of a connection: the descriptor, the receiver and the locks.
+struct SocketCore
+{
+    std::atomic<int> fd{-1};
+    std::atomic<bool> stopping{false};
+    std::atomic<bool> broken{false};
+    std::atomic<int32_t> formatMode{0};
+    std::thread thread;
+    std::mutex inFlightLock;
+    std::mutex completedLock;
+    std::mutex pushesLock;
+    std::condition_variable pushesDrained;
+    uint32_t queuesHandle = 0;
+    // Sequences of requests that timed out (guarded by inFlightLock), newest last.
+    static constexpr size_t kRememberedTimeouts = 64;
+    std::vector<int32_t> timedOut;
+};
+
+namespace
+{
+constexpr uint8_t kGzipMagic[4] = {0x1F, 0x8B, 0x08, 0x00};
+
+std::atomic<int32_t> gConnectTimeoutMs{SocketConnection::kConnectTimeoutMs};
+std::atomic<SocketConnection::ReachabilityProbe> gReachability{nullptr};
+
+struct ListenerState
+{
+    cv::List<SocketRequest*>* listeners = nullptr;
+};
+std::mutex& ListenerLock()
+{
+    static std::mutex* lock = new std::mutex();
+    return *lock;
+}
+cv::List<SocketRequest*>* Listeners()
+{
+    ListenerState& state = cv::Statics<ListenerState>();
+    if (state.listeners == nullptr)
+        state.listeners = cv::New<cv::List<SocketRequest*>>();
+    return state.listeners;
+}
+
+// The first listener of the code, under the listener lock.
+void RemoveFirstListener(int32_t requestCode)
+{
+    cv::List<SocketRequest*>* listeners = Listeners();
+    for (int32_t i = 0; i < listeners->get_Count(); ++i)
+        if (listeners->get_Item(i)->requestCode == requestCode)
+        {
+            listeners->RemoveAt(i);
+            return;
+        }
+}
+
+std::string ErrorText(int error)
+{
+    char buffer[128];
+    return std::string(strerror_r(error, buffer, sizeof buffer));
+}
+
+void Log(cv::Str line)
+{
+    try
+    {
+        GameLog::Error(line);
+    }
+    catch (System::Exception*)
+    {
+    }
+}
+
+bool Reachable()
+{
+    if (SocketConnection::ReachabilityProbe probe = gReachability.load())
+        return probe() != 0;
+    try
+    {
+        return VexraEngine::Application::get_internetReachability() != 0;
+    }
+    catch (System::Exception*)
+    {
+        // No engine to ask (the game's own tools and tests): take the network as there.
+        return true;
+    }
+}
+
+double NowSeconds() { return ServerClient::Now(); }
+
+enum class IoResult
+{
+    Done,
+    Closed,  // the peer closed (or Close shut the socket down)
+    Failed,  // errno says why
+    Stopped,
+};
+
+// Reads exactly n bytes, waiting in poll; EINTR (the collector's suspend signal) is retried.
+IoResult ReadExact(SocketCore* core, int fd, uint8_t* out, size_t n, int& error)
+{
+    size_t got = 0;
+    while (got < n)
+    {
+        if (core->stopping.load())
+            return IoResult::Stopped;
+        const ssize_t r = ::recv(fd, out + got, n - got, MSG_DONTWAIT);
+        if (r > 0)
+        {
+            got += static_cast<size_t>(r);
+            continue;
+        }
+        if (r == 0)
+            return IoResult::Closed;
+        if (errno == EINTR)
+            continue;
+        if (errno != EAGAIN && errno != EWOULDBLOCK)
+        {
+            error = errno;
+            return IoResult::Failed;
+        }
+        pollfd wait{fd, POLLIN, 0};
+        if (::poll(&wait, 1, 250) < 0 && errno != EINTR)
+        {
+            error = errno;
+            return IoResult::Failed;
+        }
+    }
+    return IoResult::Done;
+}
+
+int32_t LittleInt32(const uint8_t* p)
+{
+    return static_cast<int32_t>(static_cast<uint32_t>(p[0]) | static_cast<uint32_t>(p[1]) << 8 |
+                                static_cast<uint32_t>(p[2]) << 16 | static_cast<uint32_t>(p[3]) << 24);
+}
+
+cv::Array<uint8_t>* ToManaged(const uint8_t* data, size_t size)
+{
+    auto* array = cv::Array<uint8_t>::New(static_cast<int32_t>(size));
+    if (size > 0)
+        std::memcpy(array->Elements(), data, size);
+    return array;
+}
+
+// The frame's body as the reply bytes: a gzip member inflated, anything else as it came. Null
+// when the member does not inflate.
+cv::Array<uint8_t>* ReplyBytes(const std::vector<uint8_t>& body)
+{
+    if (body.size() >= 4 && std::memcmp(body.data(), kGzipMagic, 4) == 0)
+    {
+        std::string plain;
+        if (!Gzip::Inflate(body.data(), body.size(), plain, Gzip::kMaxInflatedBytes) || plain.size() > INT32_MAX)
+            return nullptr;
+        return ToManaged(reinterpret_cast<const uint8_t*>(plain.data()), plain.size());
+    }
+    return ToManaged(body.data(), body.size());
+}
+
+template <class T>
+void PutLocked(std::mutex& lock, cv::List<T>* list, T item)
+{
+    std::lock_guard<std::mutex> guard(lock);
+    list->Add(item);
+}
+
+template <class T>
+T TakeFirstLocked(std::mutex& lock, cv::List<T>* list)
+{
+    std::lock_guard<std::mutex> guard(lock);
+    if (list->get_Count() == 0)
+        return nullptr;
+    T first = list->get_Item(0);
+    list->RemoveAt(0);
+    return first;
+}
+
+// One decoded frame: matched to a request in flight, to a listener, dropped as the late answer of
+// a timed-out request, or queued as a push.
+void Deliver(SocketCore* core, SocketQueues* queues, const std::vector<uint8_t>& body)
+{
+    cv::Array<uint8_t>* bytes = ReplyBytes(body);
+    auto* reader = cv::New<ResponseReader>(queues->parser);
+    if (bytes == nullptr || !reader->Decode(bytes, core->formatMode.load()))
+    {
+        Log(cv::Format(CV_LIT(u"Socket frame of {0} bytes could not be decoded and was dropped"),
+                       static_cast<int32_t>(body.size())));
+        return;
+    }
+    const int32_t sequence = reader->Sequence();
+    const int32_t requestCode = reader->RequestCode();
+    SocketRequest* matched = nullptr;
+    bool late = false;
+    {
+        std::lock_guard<std::mutex> guard(core->inFlightLock);
+        cv::List<SocketRequest*>* inFlight = queues->inFlight;
+        for (int32_t i = 0; i < inFlight->get_Count(); ++i)
+        {
+            SocketRequest* request = inFlight->get_Item(i);
+            if (request->sequence != sequence)
+                continue;
+            // Taken out under the lock: the sweep can no longer time it out as well.
+            inFlight->RemoveAt(i);
+            request->reader = reader;
+            request->resultCode = reader->ResultCode();
+            request->errorMessage = reader->Message();
+            matched = request;
+            break;
+        }
+        if (matched == nullptr && sequence != 0)
+            for (const int32_t seen : core->timedOut)
+                late = late || seen == sequence;
+    }
+    if (matched == nullptr && !late)
+    {
+        std::lock_guard<std::mutex> guard(ListenerLock());
+        cv::List<SocketRequest*>* listeners = Listeners();
+        for (int32_t i = 0; i < listeners->get_Count(); ++i)
+        {
+            SocketRequest* listener = listeners->get_Item(i);
+            if (listener->requestCode != requestCode)
+                continue;
+            // Every reply gets a request of its own, so two quick replies are two results.
+            auto* request = cv::New<SocketRequest>();
+            request->requestCode = requestCode;
+            request->message = listener->message;
+            request->sequence = sequence;
+            request->reader = reader;
+            request->resultCode = reader->ResultCode();
+            request->errorMessage = reader->Message();
+            matched = request;
+            break;
+        }
+    }
+    if (matched != nullptr)
+    {
+        PutLocked(core->completedLock, queues->completed, matched);
+        return;
+    }
+    if (late)
+    {
+        Log(cv::Format(CV_LIT(u"Socket reply {0} to request {1} came after its time-out and was dropped"), sequence,
+                       requestCode));
+        return;
+    }
+    auto* push = cv::New<SocketRequest>();
+    push->pendingKey = 0;
+    push->sequence = sequence;
+    push->requestCode = requestCode;
+    push->resultCode = reader->ResultCode();
+    push->errorMessage = reader->Message();
+    push->reader = reader;
+    std::unique_lock<std::mutex> guard(core->pushesLock);
+    // A full queue holds the receiver (and through TCP the server) until the main thread drains it.
+    while (queues->pushes->get_Count() >= SocketConnection::kMaxQueuedPushes && !core->stopping.load())
+        core->pushesDrained.wait_for(guard, std::chrono::milliseconds(100));
+    if (!core->stopping.load())
+        queues->pushes->Add(push);
+}
+
+void ReceiveLoop(SocketCore* core, int fd)
+{
+    cv::Thread* attached = cv::AttachThread();
+    {
+        auto* queues = static_cast<SocketQueues*>(cv::HandleTarget(core->queuesHandle));
+        std::vector<uint8_t> body;
+        while (!core->stopping.load())
+        {
+            pollfd wait{fd, POLLIN, 0};
+            const int ready = ::poll(&wait, 1, 250);
+            if (ready < 0)
+            {
+                if (errno == EINTR)
+                    continue;
+                Log(cv::Str(("Socket receive failed: " + ErrorText(errno)).c_str()));
+                break;
+            }
+            if (ready == 0)
+                continue;
+            if ((wait.revents & (POLLERR | POLLNVAL)) != 0 && (wait.revents & POLLIN) == 0)
+            {
+                Log(CV_LIT(u"Socket error; the connection is closed"));
+                break;
+            }
+            uint8_t prefix[4];
+            int error = 0;
+            IoResult result = ReadExact(core, fd, prefix, 4, error);
+            if (result == IoResult::Stopped)
+                break;
+            if (result == IoResult::Closed)
+            {
+                if (!core->stopping.load())
+                    Log(CV_LIT(u"Socket connection closed by the server"));
+                break;
+            }
+            if (result == IoResult::Failed)
+            {
+                Log(cv::Str(("Socket receive failed: " + ErrorText(error)).c_str()));
+                break;
+            }
+            const int32_t length = LittleInt32(prefix);
+            if (length <= 0 || length > SocketConnection::kMaxFrameBytes)
+            {
+                // Nothing after a bad length can be trusted to start a frame.
+                Log(cv::Format(CV_LIT(u"Socket frame length {0} is out of bounds; the connection is closed"), length));
+                break;
+            }
+            body.resize(static_cast<size_t>(length));
+            result = ReadExact(core, fd, body.data(), body.size(), error);
+            if (result != IoResult::Done)
+            {
+                if (!core->stopping.load())
+                    Log(cv::Format(CV_LIT(u"Socket frame of {0} bytes was cut short; the connection is closed"), length));
+                break;
+            }
+            try
+            {
+                Deliver(core, queues, body);
+            }
+            catch (System::Exception*)
+            {
+                Log(CV_LIT(u"Socket frame could not be handled and was dropped"));
+            }
+            if (body.capacity() > (size_t{1} << 20))
+                std::vector<uint8_t>().swap(body);
+        }
+    }
+    core->broken.store(true);
+    core->pushesDrained.notify_all();
+    cv::DetachThread(attached);
+}
+
+bool ParsePort(const std::string& text, int32_t& port)
+{
+    if (text.empty() || text.size() > 10)
+        return false;
+    int64_t value = 0;
+    size_t i = 0;
+    if (text[0] == '+')
+        i = 1;
+    if (i == text.size())
+        return false;
+    for (; i < text.size(); ++i)
+    {
+        if (text[i] < '0' || text[i] > '9')
+            return false;
+        value = value * 10 + (text[i] - '0');
+    }
+    if (value > 65535)
+        return false;
+    port = static_cast<int32_t>(value);
+    return true;
+}
+
+[[noreturn]] void ThrowArgument(const std::string& message)
+{
+    cv::Throw(cv::NewException(System::ArgumentException::StaticClass(), message.c_str()));
+}
+
+int32_t PortOf(const std::string& text)
+{
+    int32_t port = 0;
+    if (!ParsePort(text, port))
+        cv::Throw(cv::NewException(System::FormatException::StaticClass(), ("Invalid port: " + text).c_str()));
+    return port;
+}
+
+// An IP literal (IPv6 with or without brackets); false when the text is none.
+bool ParseLiteral(std::string text, SocketEndPoint& out)
+{
+    if (text.size() >= 2 && text.front() == '[' && text.back() == ']')
+        text = text.substr(1, text.size() - 2);
+    auto* v4 = reinterpret_cast<sockaddr_in*>(&out.address);
+    if (inet_pton(AF_INET, text.c_str(), &v4->sin_addr) == 1)
+    {
+        v4->sin_family = AF_INET;
+        out.length = sizeof(sockaddr_in);
+        return true;
+    }
+    out.address = {};
+    auto* v6 = reinterpret_cast<sockaddr_in6*>(&out.address);
+    if (inet_pton(AF_INET6, text.c_str(), &v6->sin6_addr) == 1)
+    {
+        v6->sin6_family = AF_INET6;
+        out.length = sizeof(sockaddr_in6);
+        return true;
+    }
+    out.address = {};
+    return false;
+}
+
+void SetPort(SocketEndPoint& endPoint, int32_t port)
+{
+    endPoint.port = port;
+    if (endPoint.address.ss_family == AF_INET)
+        reinterpret_cast<sockaddr_in*>(&endPoint.address)->sin_port = htons(static_cast<uint16_t>(port));
+    else
+        reinterpret_cast<sockaddr_in6*>(&endPoint.address)->sin6_port = htons(static_cast<uint16_t>(port));
+}
+
+// Connects within the time-out; -1 on any failure. The descriptor stays non-blocking.
+int ConnectWithin(const SocketEndPoint& endPoint, int32_t timeoutMs)
+{
+    const int fd = ::socket(endPoint.address.ss_family, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, IPPROTO_TCP);
+    if (fd < 0)
+        return -1;
+    int r;
+    do
+        r = ::connect(fd, reinterpret_cast<const sockaddr*>(&endPoint.address), endPoint.length);
+    while (r < 0 && errno == EINTR);
+    if (r < 0 && errno != EINPROGRESS)
+    {
+        ::close(fd);
+        return -1;
+    }
+    if (r < 0)
+    {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+        while (true)
+        {
+            const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+            if (left.count() <= 0)
+            {
+                ::close(fd);
+                return -1;
+            }
+            pollfd wait{fd, POLLOUT, 0};
+            const int ready = ::poll(&wait, 1, static_cast<int>(left.count()));
+            if (ready < 0 && errno == EINTR)
+                continue;
+            if (ready <= 0)
+            {
+                ::close(fd);
+                return -1;
+            }
+            break;
+        }
+        int error = 0;
+        socklen_t size = sizeof error;
+        if (::getsockopt(fd, SOL_SOCKET, SO_ERROR, &error, &size) < 0 || error != 0)
+        {
+            ::close(fd);
+            return -1;
+        }
+    }
+    const int one = 1;
+    ::setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
+    return fd;
+}
+
+enum class SendResult
+{
+    Written,
+    TimedOut,
+    Failed,
+};
+
+SendResult WriteAll(int fd, const uint8_t* data, size_t size, int& error)
+{
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(SocketConnection::kSendWaitMs);
+    size_t sent = 0;
+    while (sent < size)
+    {
+        const ssize_t r = ::send(fd, data + sent, size - sent, MSG_NOSIGNAL | MSG_DONTWAIT);
+        if (r > 0)
+        {
+            sent += static_cast<size_t>(r);
+            continue;
+        }
+        if (r < 0 && errno == EINTR)
+            continue;
+        if (r < 0 && errno != EAGAIN && errno != EWOULDBLOCK)
+        {
+            error = errno;
+            return SendResult::Failed;
+        }
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+        if (left.count() <= 0)
+            return SendResult::TimedOut;
+        pollfd wait{fd, POLLOUT, 0};
+        if (::poll(&wait, 1, static_cast<int>(left.count())) < 0 && errno != EINTR)
+        {
+            error = errno;
+            return SendResult::Failed;
+        }
+    }
+    return SendResult::Written;
+}
+}  // namespace
+
+SocketRequest::SocketRequest() : pendingKey(NewPendingKey())
+{
+    sentAt = System::DateTime::get_MinValue();
+    attempts = 0;
+}
+
+int64_t SocketRequest::NewPendingKey()
+{
+    cv::Array<uint8_t>* bytes = System::Guid::NewGuid().ToByteArray();
+    uint64_t key = 0;
+    for (int i = 0; i < 8; ++i)
+        key |= static_cast<uint64_t>(bytes->Elements()[i]) << (8 * i);
+    return static_cast<int64_t>(key);
+}
+
+std::string SocketEndPoint::AddressText() const
+{
+    char text[INET6_ADDRSTRLEN] = {};
+    if (address.ss_family == AF_INET)
+        inet_ntop(AF_INET, &reinterpret_cast<const sockaddr_in*>(&address)->sin_addr, text, sizeof text);
+    else if (address.ss_family == AF_INET6)
+        inet_ntop(AF_INET6, &reinterpret_cast<const sockaddr_in6*>(&address)->sin6_addr, text, sizeof text);
+    return text;
+}
+
+SocketQueues::SocketQueues()
+    : inFlight(cv::New<cv::List<SocketRequest*>>()), completed(cv::New<cv::List<SocketRequest*>>()),
+      pushes(cv::New<cv::List<SocketRequest*>>())
+{
+}
+
+SocketConnection::SocketConnection(cv::Str host_, int32_t port_, ResponseParser* parser_)
+    : host(host_), port(port_), parser(parser_ != nullptr ? parser_ : cv::New<ResponseParser>()),
+      queues(cv::New<SocketQueues>()), core(new SocketCore())
+{
+    queues->parser = parser;
+    core->queuesHandle = cv::NewStrongHandle(queues);
+}
+
+bool SocketConnection::IsConnected() const
+{
+    return core != nullptr && core->fd.load() >= 0 && !core->broken.load();
+}
+
+void SocketConnection::StopReceiver()
+{
+    if (core == nullptr)
+        return;
+    core->stopping.store(true);
+    const int fd = core->fd.load();
+    // Wakes the receiver out of poll and recv; the descriptor stays open until it has ended.
+    if (fd >= 0)
+        ::shutdown(fd, SHUT_RDWR);
+    {
+        std::lock_guard<std::mutex> guard(core->pushesLock);
+        core->pushesDrained.notify_all();
+    }
+    if (core->thread.joinable())
+        core->thread.join();
+    if (fd >= 0)
+        ::close(fd);
+    core->fd.store(-1);
+    core->broken.store(false);
+    core->stopping.store(false);
+}
+
+void SocketConnection::Connect()
+{
+    if (core == nullptr || !Reachable())
+        return;
+    StopReceiver();
+    const SocketEndPoint endPoint = ParseEndPoint(host, port);
+    const int fd = ConnectWithin(endPoint, gConnectTimeoutMs.load());
+    if (fd < 0)
+        return;
+    core->formatMode.store(ServerUrlConfig::FormatMode());
+    cv::EnableThreadAttach();
+    core->fd.store(fd);
+    core->thread = std::thread(&ReceiveLoop, core, fd);
+}
+
+void SocketConnection::EnsureConnected()
+{
+    if (!IsConnected())
+        Connect();
+}
+
+void SocketConnection::Close()
+{
+    try
+    {
+        StopReceiver();
+    }
+    catch (...)
+    {
+    }
+}
+
+void SocketConnection::Finalize() { Release(); }
+
+void SocketConnection::Release()
+{
+    StopReceiver();
+    if (core != nullptr)
+    {
+        cv::FreeHandle(core->queuesHandle);
+        delete core;
+        core = nullptr;
+    }
+}
+
+bool SocketConnection::SendBytes(cv::Array<uint8_t>* body)
+{
+    if (body == nullptr)
+        return false;
+    if (!IsConnected())
+        Connect();
+    if (!IsConnected())
+        return false;
+    int error = 0;
+    if (WriteAll(core->fd.load(), body->Elements(), static_cast<size_t>(body->Length()), error) == SendResult::Written)
+        return true;
+    Close();
+    return false;
+}
+
+bool SocketConnection::Send(SocketRequest* request)
+{
+    if (core == nullptr || request == nullptr || request->message == nullptr || request->message->Body == nullptr)
+        return false;
+    {
+        std::lock_guard<std::mutex> guard(core->inFlightLock);
+        if (!queues->inFlight->Contains(request))
+            queues->inFlight->Add(request);
+        request->sentAt = System::DateTime::get_Now();
+        request->sentClock = NowSeconds();
+        request->attempts += 1;
+    }
+    cv::Array<uint8_t>* body = request->message->Body;
+    cv::Str failure;
+    try
+    {
+        if (!IsConnected())
+            Connect();
+        if (!IsConnected())
+            return false;
+        int error = 0;
+        const SendResult result = WriteAll(core->fd.load(), body->Elements(), static_cast<size_t>(body->Length()), error);
+        if (result == SendResult::Written)
+            return true;
+        if (result == SendResult::TimedOut)
+        {
+            // Left in flight: the sweep completes it with 102.
+            Close();
+            return false;
+        }
+        failure = cv::Str(("System.Net.Sockets.SocketException: " + ErrorText(error)).c_str());
+        Close();
+    }
+    catch (System::Exception* e)
+    {
+        failure = e->ToString();
+    }
+    // The hand-over failed: the request is answered at once with 101.
+    Log(cv::Format(CV_LIT(u"Socket send of request {0} failed"), request->requestCode));
+    bool owned = false;
+    {
+        std::lock_guard<std::mutex> guard(core->inFlightLock);
+        owned = queues->inFlight->Remove(request);
+        if (owned)
+        {
+            request->resultCode = 101;
+            request->errorMessage = failure;
+        }
+    }
+    if (owned)
+        PutLocked(core->completedLock, queues->completed, request);
+    return false;
+}
+
+bool SocketConnection::SendUntracked(SocketRequest* request)
+{
+    if (request == nullptr || request->message == nullptr || request->message->Body == nullptr)
+        return false;
+    return SendBytes(request->message->Body);
+}
+
+void SocketConnection::PrepareHeartbeat() { heartbeatBody = parser->BuildHeartbeatBody(); }
+
+void SocketConnection::SendHeartbeat()
+{
+    if (heartbeatBody == nullptr)
+        return;
+    try
+    {
+        SendBytes(heartbeatBody);
+    }
+    catch (...)
+    {
+    }
+}
+
+SocketRequest* SocketConnection::DequeueCompleted()
+{
+    if (core == nullptr)
+        return nullptr;
+    return TakeFirstLocked(core->completedLock, queues->completed);
+}
+
+SocketRequest* SocketConnection::DequeuePush()
+{
+    if (core == nullptr)
+        return nullptr;
+    SocketRequest* push = TakeFirstLocked(core->pushesLock, queues->pushes);
+    if (push != nullptr)
+        core->pushesDrained.notify_one();
+    return push;
+}
+
+int32_t SocketConnection::InFlightCount() const
+{
+    if (core == nullptr)
+        return 0;
+    std::lock_guard<std::mutex> guard(core->inFlightLock);
+    return queues->inFlight->get_Count();
+}
+
+void SocketConnection::SweepTimeouts()
+{
+    if (core == nullptr)
+        return;
+    SocketRequest* expired = nullptr;
+    const double now = NowSeconds();
+    {
+        std::lock_guard<std::mutex> guard(core->inFlightLock);
+        cv::List<SocketRequest*>* inFlight = queues->inFlight;
+        for (int32_t i = 0; i < inFlight->get_Count(); ++i)
+        {
+            SocketRequest* request = inFlight->get_Item(i);
+            if (now - request->sentClock <= kTimeoutSeconds)
+                continue;
+            inFlight->RemoveAt(i);
+            request->timedOut = true;
+            request->resultCode = 102;
+            request->errorMessage = CV_LIT(u"Socket request timed out");
+            if (request->sequence != 0)
+            {
+                if (core->timedOut.size() == SocketCore::kRememberedTimeouts)
+                    core->timedOut.erase(core->timedOut.begin());
+                core->timedOut.push_back(request->sequence);
+            }
+            expired = request;
+            break;
+        }
+    }
+    if (expired != nullptr)
+        PutLocked(core->completedLock, queues->completed, expired);
+}
+
+void SocketConnection::RegisterListener(int32_t requestCode, RequestCallbacks* message)
+{
+    auto* listener = cv::New<SocketRequest>();
+    listener->requestCode = requestCode;
+    listener->message = message;
+    std::lock_guard<std::mutex> guard(ListenerLock());
+    RemoveFirstListener(requestCode);
+    Listeners()->Add(listener);
+}
+
+void SocketConnection::RemoveListener(int32_t requestCode)
+{
+    std::lock_guard<std::mutex> guard(ListenerLock());
+    RemoveFirstListener(requestCode);
+}
+
+int32_t SocketConnection::ListenerCount()
+{
+    std::lock_guard<std::mutex> guard(ListenerLock());
+    return Listeners()->get_Count();
+}
+
+SocketEndPoint SocketConnection::ParseEndPoint(cv::Str textIn, int32_t defaultPort)
+{
+    std::string text;
+    if (!textIn.IsNull())
+        AppendUTF8(text, textIn.Chars(), textIn.Length());
+    if (text.find_first_not_of(" \t\r\n") == std::string::npos)
+        ThrowArgument("The endpoint text is empty.");
+    if (defaultPort != -1 && (defaultPort < 0 || defaultPort > 65535))
+        ThrowArgument("Invalid default port " + std::to_string(defaultPort));
+    std::vector<std::string> parts;
+    for (size_t start = 0;;)
+    {
+        const size_t colon = text.find(':', start);
+        parts.push_back(text.substr(start, colon == std::string::npos ? std::string::npos : colon - start));
+        if (colon == std::string::npos)
+            break;
+        start = colon + 1;
+    }
+    SocketEndPoint endPoint;
+    int32_t port = defaultPort;
+    if (parts.size() <= 2)
+    {
+        if (parts.size() == 2)
+            port = PortOf(parts[1]);
+        if (!ParseLiteral(parts[0], endPoint))
+        {
+            addrinfo hints{};
+            hints.ai_socktype = SOCK_STREAM;
+            addrinfo* found = nullptr;
+            const int status = ::getaddrinfo(parts[0].c_str(), nullptr, &hints, &found);
+            if (status != 0 || found == nullptr)
+                ThrowArgument("No address for host " + parts[0]);
+            std::memcpy(&endPoint.address, found->ai_addr, found->ai_addrlen);
+            endPoint.length = found->ai_addrlen;
+            ::freeaddrinfo(found);
+        }
+    }
+    else
+    {
+        const std::string& secondLast = parts[parts.size() - 2];
+        if (!parts[0].empty() && parts[0][0] == '[' && !secondLast.empty() && secondLast.back() == ']')
+        {
+            std::string address = parts[0];
+            for (size_t i = 1; i + 1 < parts.size(); ++i)
+                address += ":" + parts[i];
+            if (!ParseLiteral(address, endPoint) || endPoint.address.ss_family != AF_INET6)
+                cv::Throw(cv::NewException(System::FormatException::StaticClass(), "An invalid IP address was specified."));
+            port = PortOf(parts.back());
+        }
+        else if (!ParseLiteral(text, endPoint))
+            cv::Throw(cv::NewException(System::FormatException::StaticClass(), "An invalid IP address was specified."));
+    }
+    if (port == -1)
+        ThrowArgument("No port in endpoint " + text);
+    SetPort(endPoint, port);
+    return endPoint;
+}
+
+void SocketConnection::SetConnectTimeout(int32_t milliseconds)
+{
+    gConnectTimeoutMs.store(milliseconds > 0 ? milliseconds : kConnectTimeoutMs);
+}
+
+void SocketConnection::SetReachabilityProbe(ReachabilityProbe probe) { gReachability.store(probe); }
+
+void RegisterSocketClasses(cv::Image* image)
+{
+    cv::RegisterClass<SocketRequest>(image);
+    cv::RegisterClass<SocketQueues>(image);
+    cv::RegisterClass<SocketConnection>(image);
+}
+}  // namespace Game

@@ -1,0 +1,266 @@
+#pragma once
+// A game server of the tests' own on 127.0.0.1 (an ephemeral port), speaking the socket
+// transport: 4-byte little-endian length frames both ways. It reads each request body ("s=" and
+// the URL-escaped signed text), notes its fields, and answers with the binary reply header whose
+// sequence echoes the request's counter ("rid") and whose request code is the request's "code";
+// the payload is what the test set for that code (empty otherwise), gzip-wrapped when asked. It
+// can drop or hold replies, and write any bytes (pushes, hostile frames) to the open connection.
+#include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cstdint>
+#include <cstring>
+#include <map>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "Game/Common/GzipStream.h"
+#include "Game/Tests/ServerReplyWriter.h"
+
+namespace GameTests
+{
+// One request as the server read it.
+struct SeenFrame
+{
+    std::string text;  // the signed text, unescaped
+    std::map<std::string, std::string> fields;
+    int32_t Int(const std::string& key) const
+    {
+        auto it = fields.find(key);
+        return it == fields.end() ? 0 : std::atoi(it->second.c_str());
+    }
+};
+
+inline std::string Frame(const std::string& body)
+{
+    const int32_t length = static_cast<int32_t>(body.size());
+    std::string framed(reinterpret_cast<const char*>(&length), 4);
+    return framed + body;
+}
+
+inline std::string GzipBytes(const std::string& bytes)
+{
+    std::string out;
+    Game::Gzip::Deflate(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), out);
+    return out;
+}
+
+// %XX and '+' decoded.
+inline std::string Unescape(const std::string& text)
+{
+    std::string out;
+    for (size_t i = 0; i < text.size(); ++i)
+    {
+        if (text[i] == '+')
+            out += ' ';
+        else if (text[i] == '%' && i + 2 < text.size())
+        {
+            out += static_cast<char>(std::stoi(text.substr(i + 1, 2), nullptr, 16));
+            i += 2;
+        }
+        else
+            out += text[i];
+    }
+    return out;
+}
+
+class LoopbackGameServer
+{
+public:
+    enum class Mode
+    {
+        Answer,
+        Drop,  // reads and counts, answers nothing
+        Hold,  // keeps the replies until ReleaseHeld
+    };
+
+    LoopbackGameServer()
+    {
+        m_Listener = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        const int one = 1;
+        ::setsockopt(m_Listener, SOL_SOCKET, SO_REUSEADDR, &one, sizeof one);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        ::bind(m_Listener, reinterpret_cast<sockaddr*>(&address), sizeof address);
+        socklen_t length = sizeof address;
+        ::getsockname(m_Listener, reinterpret_cast<sockaddr*>(&address), &length);
+        m_Port = ntohs(address.sin_port);
+        ::listen(m_Listener, 8);
+        m_Thread = std::thread([this] { Run(); });
+    }
+    ~LoopbackGameServer()
+    {
+        m_Stop = true;
+        ::shutdown(m_Listener, SHUT_RDWR);
+        DropClient();
+        m_Thread.join();
+        ::close(m_Listener);
+    }
+
+    int Port() const { return m_Port; }
+    std::string Address() const { return "127.0.0.1:" + std::to_string(m_Port); }
+    void SetMode(Mode mode) { m_Mode = mode; }
+    void SetGzip(bool on) { m_Gzip = on; }
+    void SetPayload(int32_t requestCode, const std::string& payload)
+    {
+        std::lock_guard<std::mutex> guard(m_Lock);
+        m_Payloads[requestCode] = payload;
+    }
+    std::vector<SeenFrame> Seen()
+    {
+        std::lock_guard<std::mutex> guard(m_Lock);
+        return m_Seen;
+    }
+    size_t SeenCount()
+    {
+        std::lock_guard<std::mutex> guard(m_Lock);
+        return m_Seen.size();
+    }
+    int Connections() const { return m_Connections.load(); }
+    // Writes raw bytes to the connection in use; false without one.
+    bool Write(const std::string& bytes)
+    {
+        std::lock_guard<std::mutex> guard(m_WriteLock);
+        const int fd = m_Client.load();
+        if (fd < 0)
+            return false;
+        size_t sent = 0;
+        while (sent < bytes.size())
+        {
+            const ssize_t r = ::send(fd, bytes.data() + sent, bytes.size() - sent, MSG_NOSIGNAL);
+            if (r <= 0)
+                return false;
+            sent += static_cast<size_t>(r);
+        }
+        return true;
+    }
+    void ReleaseHeld()
+    {
+        std::vector<std::string> held;
+        {
+            std::lock_guard<std::mutex> guard(m_Lock);
+            held.swap(m_Held);
+        }
+        for (const std::string& frame : held)
+            Write(frame);
+    }
+    // Closes the connection in use (the client sees the peer close).
+    void DropClient()
+    {
+        std::lock_guard<std::mutex> guard(m_WriteLock);
+        const int fd = m_Client.exchange(-1);
+        if (fd >= 0)
+            ::shutdown(fd, SHUT_RDWR);
+    }
+    // The reply to one request (result, sequence, request code, payload), framed.
+    static std::string ReplyFrame(int32_t result, int32_t sequence, int32_t requestCode, const std::string& payload,
+                                  bool gzip = false)
+    {
+        const std::string reply = ReplyWriter::Reply(result, sequence, "", requestCode, "", payload);
+        return Frame(gzip ? GzipBytes(reply) : reply);
+    }
+
+private:
+    void Run()
+    {
+        while (!m_Stop)
+        {
+            const int fd = ::accept4(m_Listener, nullptr, nullptr, SOCK_CLOEXEC);
+            if (fd < 0)
+            {
+                if (m_Stop)
+                    return;
+                continue;
+            }
+            const int one = 1;
+            ::setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
+            m_Client = fd;
+            m_Connections += 1;
+            Serve(fd);
+            // The serving thread alone closes its descriptor, once nothing writes to it.
+            std::lock_guard<std::mutex> guard(m_WriteLock);
+            int expected = fd;
+            m_Client.compare_exchange_strong(expected, -1);
+            ::close(fd);
+        }
+    }
+    bool ReadExact(int fd, char* out, size_t n)
+    {
+        size_t got = 0;
+        while (got < n)
+        {
+            const ssize_t r = ::recv(fd, out + got, n - got, 0);
+            if (r <= 0)
+                return false;
+            got += static_cast<size_t>(r);
+        }
+        return true;
+    }
+    void Serve(int fd)
+    {
+        while (!m_Stop && m_Client.load() == fd)
+        {
+            pollfd wait{fd, POLLIN, 0};
+            if (::poll(&wait, 1, 100) <= 0)
+                continue;
+            int32_t length = 0;
+            if (!ReadExact(fd, reinterpret_cast<char*>(&length), 4) || length <= 0 || length > (1 << 24))
+                return;
+            std::string body(static_cast<size_t>(length), '\0');
+            if (!ReadExact(fd, body.data(), body.size()))
+                return;
+            SeenFrame seen;
+            seen.text = Unescape(body.rfind("s=", 0) == 0 ? body.substr(2) : body);
+            for (size_t start = 0; start < seen.text.size();)
+            {
+                size_t end = seen.text.find('&', start);
+                if (end == std::string::npos)
+                    end = seen.text.size();
+                const std::string pair = seen.text.substr(start, end - start);
+                const size_t eq = pair.find('=');
+                seen.fields[pair.substr(0, eq)] = eq == std::string::npos ? "" : pair.substr(eq + 1);
+                start = end + 1;
+            }
+            std::string payload;
+            {
+                std::lock_guard<std::mutex> guard(m_Lock);
+                m_Seen.push_back(seen);
+                auto it = m_Payloads.find(seen.Int("code"));
+                if (it != m_Payloads.end())
+                    payload = it->second;
+            }
+            const int32_t code = seen.Int("code");
+            // The keep-alive is answered with code 1 as its request code.
+            const std::string frame = ReplyFrame(code == 1 ? 1 : 0, seen.Int("rid"), code, payload, m_Gzip.load());
+            if (m_Mode == Mode::Answer)
+                Write(frame);
+            else if (m_Mode == Mode::Hold)
+            {
+                std::lock_guard<std::mutex> guard(m_Lock);
+                m_Held.push_back(frame);
+            }
+        }
+    }
+
+    int m_Listener = -1;
+    int m_Port = 0;
+    std::atomic<int> m_Client{-1};
+    std::atomic<bool> m_Stop{false};
+    std::atomic<Mode> m_Mode{Mode::Answer};
+    std::atomic<bool> m_Gzip{false};
+    std::atomic<int> m_Connections{0};
+    std::mutex m_Lock;
+    std::mutex m_WriteLock;
+    std::map<int32_t, std::string> m_Payloads;
+    std::vector<SeenFrame> m_Seen;
+    std::vector<std::string> m_Held;
+    std::thread m_Thread;
+};
+}  // namespace GameTests
