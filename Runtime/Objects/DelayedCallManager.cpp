@@ -616,6 +616,33 @@ void DelayedCallManager::Update(uint32_t modeMask)
     Key key{-std::numeric_limits<double>::infinity(), 0};
     for (;;)
     {
+        if (m_Heap.empty() && m_UsedRuns != 0 && (m_UsedRuns & (m_UsedRuns - 1)) == 0)
+        {
+            // One run and nothing else (every coroutine waiting for the next frame, say): the run
+            // is in due order, so its entries are taken one after the other without the merge.
+            // Entries made during this walk are at its end; the first of them ends the walk.
+            const uint32_t r = static_cast<uint32_t>(__builtin_ctz(m_UsedRuns));
+            const Run& run = m_Runs[r];
+            const RunItem* items = run.slots.data();
+            const uint32_t size = run.count;
+            uint32_t c = cursor.run[r] < run.head ? run.head : cursor.run[r];
+            while (c < size && (items[c].index == kNone || items[c].time < key.time ||
+                                (items[c].time == key.time && items[c].sequence < key.sequence)))
+                ++c;
+            cursor.run[r] = c;
+            if (c >= size || items[c].time > now || items[c].timeStamp == m_UpdateCount)
+                break;
+            uint32_t following = c + 1;
+            while (following < size && items[following].index == kNone)
+                ++following;
+            const bool last = following >= size;
+            const Key next = last ? Key{} : Key{items[following].time, items[following].sequence};
+            FetchAhead(run, c);
+            if (!Visit(items[c].index, modeMask, frame, epoch, cursor) || last)
+                break;   // the walk was ended, or nothing followed the visited entry
+            key = next;
+            continue;
+        }
         Candidate candidate;
         Key next;
         if (!NextCandidate(cursor, key, &candidate, &next) || candidate.key.time > now)
@@ -647,91 +674,93 @@ void DelayedCallManager::Update(uint32_t modeMask)
             continue;
         }
         if (candidate.source != kInHeap)
-        {
-            // Asks for the entries a few places ahead in the run, and for what their calls read
-            // first (their user data and object), while this one is handled.
-            const Run& run = m_Runs[candidate.source];
-            const uint32_t c = cursor.run[candidate.source];
-            const uint32_t size = run.count;
-            if (c + kFetchAhead < size && run.slots[c + kFetchAhead].index != kNone)
-                __builtin_prefetch(&m_Slots[run.slots[c + kFetchAhead].index]);
-            if (c + kFetchThroughAhead < size && run.slots[c + kFetchThroughAhead].index != kNone)
-            {
-                const Slot& ahead = m_Slots[run.slots[c + kFetchThroughAhead].index];
-                if (ahead.entry.userData != nullptr)
-                    __builtin_prefetch(ahead.entry.userData);
-                if (ahead.checked != 0)
-                    __builtin_prefetch(ahead.object);
-            }
-        }
-        Slot& slot = m_Slots[index];
-        const DelayedCall& visited = slot.entry;
-        if ((visited.mode & modeMask) == 0 || visited.timeStamp == m_UpdateCount || frame < visited.frame)
-        {
-            if (slot.where == kInHeap)
-            {
-                HeapRemoveAt(slot.position);
-                slot.where = kSetAside;
-                slot.position = static_cast<uint32_t>(m_SetAside.size());
-                m_SetAside.push_back(index);
-            }
-            else
-                cursor.run[slot.where] = slot.position - m_Runs[slot.where].base + 1;
-        }
-        else
-        {
-            const DelayedCall entry = visited;
-            Object* object = entry.objectInstanceID != 0 ? ResolveObject(slot) : nullptr;
-            const uint64_t stamp = slot.unmapStamp;
-            if (entry.objectInstanceID != 0 && object == nullptr)
-            {
-                Detach(index);
-                FreeSlot(index);
-                if (entry.cleanup != nullptr)
-                    entry.cleanup(entry.userData);
-            }
-            else
-            {
-                if (entry.repeat)
-                {
-                    const uint32_t copy = AllocateSlot();
-                    Slot& updated = m_Slots[copy];   // the pool may have moved: no reference held across
-                    updated.entry = entry;
-                    updated.entry.time += entry.repeatRate;
-                    if (entry.mode & kWaitForNextFrame)
-                        updated.entry.frame = frame + 1;
-                    updated.object = object;
-                    updated.unmapStamp = stamp;
-                    updated.checked = object != nullptr ? 1 : 0;
-                    Insert(copy, std::numeric_limits<float>::quiet_NaN());
-                }
-                Detach(index);
-                if (entry.repeat)
-                    FreeSlot(index);
-                else
-                {
-                    // Out of the pool's count as if freed, but kept for the call's next entry.
-                    m_Slots[index].where = kDetached;
-                    --m_LiveCount;
-                    m_RunningSlot = index;
-                }
-                m_RunningID = object != nullptr ? entry.objectInstanceID : 0;
-                m_RunningObject = object;
-                m_RunningStamp = stamp;
-                const int32_t result = entry.call(object, entry.userData);
-                m_RunningID = 0;
-                m_RunningObject = nullptr;
-                ReleaseRunningSlot();
-                if (!entry.repeat && entry.cleanup != nullptr && result == 1)
-                    entry.cleanup(entry.userData);
-            }
-            if (m_WalkEpoch != epoch)
-                break;   // a nested walk or ClearAll ended this walk
-        }
+            FetchAhead(m_Runs[candidate.source], cursor.run[candidate.source]);
+        if (!Visit(index, modeMask, frame, epoch, cursor))
+            break;   // a nested walk or ClearAll ended this walk
         if (std::isnan(next.time))
             break;   // nothing followed the visited entry
         key = next;
     }
+}
+
+void DelayedCallManager::FetchAhead(const Run& run, uint32_t c)
+{
+    // Asks for the entries a few places ahead in the run, and for what their calls read first
+    // (their user data and object), while this one is handled.
+    const uint32_t size = run.count;
+    if (c + kFetchAhead < size && run.slots[c + kFetchAhead].index != kNone)
+        __builtin_prefetch(&m_Slots[run.slots[c + kFetchAhead].index]);
+    if (c + kFetchThroughAhead < size && run.slots[c + kFetchThroughAhead].index != kNone)
+    {
+        const Slot& ahead = m_Slots[run.slots[c + kFetchThroughAhead].index];
+        if (ahead.entry.userData != nullptr)
+            __builtin_prefetch(ahead.entry.userData);
+        if (ahead.checked != 0)
+            __builtin_prefetch(ahead.object);
+    }
+}
+
+bool DelayedCallManager::Visit(uint32_t index, uint32_t modeMask, int32_t frame, uint32_t epoch, Cursor& cursor)
+{
+    Slot& slot = m_Slots[index];
+    const DelayedCall& visited = slot.entry;
+    if ((visited.mode & modeMask) == 0 || visited.timeStamp == m_UpdateCount || frame < visited.frame)
+    {
+        if (slot.where == kInHeap)
+        {
+            HeapRemoveAt(slot.position);
+            slot.where = kSetAside;
+            slot.position = static_cast<uint32_t>(m_SetAside.size());
+            m_SetAside.push_back(index);
+        }
+        else
+            cursor.run[slot.where] = slot.position - m_Runs[slot.where].base + 1;
+        return true;
+    }
+    const DelayedCall entry = visited;
+    Object* object = entry.objectInstanceID != 0 ? ResolveObject(slot) : nullptr;
+    const uint64_t stamp = slot.unmapStamp;
+    if (entry.objectInstanceID != 0 && object == nullptr)
+    {
+        Detach(index);
+        FreeSlot(index);
+        if (entry.cleanup != nullptr)
+            entry.cleanup(entry.userData);
+        return m_WalkEpoch == epoch;
+    }
+    if (entry.repeat)
+    {
+        const uint32_t copy = AllocateSlot();
+        Slot& updated = m_Slots[copy];   // the pool may have moved: no reference held across
+        updated.entry = entry;
+        updated.entry.time += entry.repeatRate;
+        if (entry.mode & kWaitForNextFrame)
+            updated.entry.frame = frame + 1;
+        updated.object = object;
+        updated.unmapStamp = stamp;
+        updated.checked = object != nullptr ? 1 : 0;
+        Insert(copy, std::numeric_limits<float>::quiet_NaN());
+    }
+    Detach(index);
+    if (entry.repeat)
+        FreeSlot(index);
+    else
+    {
+        // Out of the pool's count as if freed, but kept for the call's next entry.
+        m_Slots[index].where = kDetached;
+        --m_LiveCount;
+        m_RunningSlot = index;
+    }
+    m_RunningID = object != nullptr ? entry.objectInstanceID : 0;
+    m_RunningObject = object;
+    m_RunningStamp = stamp;
+    const int32_t result = entry.call(object, entry.userData);
+    m_RunningID = 0;
+    m_RunningObject = nullptr;
+    ReleaseRunningSlot();
+    if (!entry.repeat && entry.cleanup != nullptr && result == 1)
+        entry.cleanup(entry.userData);
+    return m_WalkEpoch == epoch;
 }
 
 void DelayedCallManager::ClearAll()

@@ -56,18 +56,20 @@ class DelayedCallManager : public GlobalGameManager
 {
     VEXRA_DECLARE_OBJECT_CLASS(DelayedCallManager, GlobalGameManager)
 public:
+    // Pointers first, then the 4-byte fields: no padding, so that a slot with its object fills
+    // whole cache lines (what a call reads sits in its first line).
     struct DelayedCall
     {
         double time;
-        int32_t frame;
-        float repeatRate;
-        bool repeat;
         void* userData;
         DelayedCallFunction call;
         DelayedCallCleanup cleanup;
+        int32_t frame;
+        float repeatRate;
         int32_t objectInstanceID;
         uint32_t mode;
         int32_t timeStamp;
+        bool repeat;
     };
 
     DelayedCallManager(MemoryLabel label, ObjectCreationMode mode);
@@ -102,9 +104,9 @@ private:
     struct Slot
     {
         DelayedCall entry;
-        uint64_t sequence;        // scheduling order: ties of equal time
         Object* object;           // the object its id named when last checked (with unmapStamp)
         uint64_t unmapStamp;
+        uint64_t sequence;        // scheduling order: ties of equal time
         uint32_t position;        // index in its run, the heap or the set-aside list
         uint32_t nextFree;
         uint8_t where;
@@ -177,6 +179,11 @@ private:
     // The entry to visit next (the first not before the key); false when there is none. next
     // gets the key of the entry that follows it (time NaN: none).
     bool NextCandidate(Cursor& cursor, const Key& key, Candidate* out, Key* next);
+    // Prefetches for the entries a few places after position c of the run.
+    void FetchAhead(const Run& run, uint32_t c);
+    // Visits a due entry: passes it when its mode, stamp or frame says it waits, else calls it
+    // (or drops it when its object is gone). False when a nested walk or ClearAll ended the walk.
+    bool Visit(uint32_t index, uint32_t modeMask, int32_t frame, uint32_t epoch, Cursor& cursor);
     // Cancels every entry that match accepts, in due order, each one's clean-up after its removal.
     template <class Match>
     void CancelMatching(Match&& match);

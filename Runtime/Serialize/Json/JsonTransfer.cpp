@@ -129,8 +129,8 @@ struct JsonReadTransfer::Document
 {
     static constexpr size_t kMaxFrames = kMaxJsonNestingDepth + 2;
 
-    Document(void* buffer, size_t size, size_t chunkSize)
-        : pool(buffer, size, chunkSize, &blocks), document(&pool, 1024, &blocks)
+    Document(void* buffer, size_t size, size_t chunkSize, size_t stackCapacity)
+        : pool(buffer, size, chunkSize, &blocks), document(&pool, stackCapacity, &blocks)
     {
     }
 
@@ -147,6 +147,7 @@ namespace
 constexpr size_t kPoolBytesPerTextByte = 3;
 constexpr size_t kMinPoolBytes = 1024;
 constexpr size_t kStateAlignment = 16;
+constexpr size_t kMaxInitialStackBytes = 1024 * 1024;
 }  // namespace
 
 JsonReadTransfer::JsonReadTransfer(char* text, TransferOptions options, MemoryLabel arrayLabel, bool inPlace)
@@ -169,7 +170,11 @@ void JsonReadTransfer::Parse(char* text, bool inPlace)
     const size_t poolBytes = std::max(kMinPoolBytes, textLength * kPoolBytesPerTextByte);
     const size_t headerBytes = (sizeof(Document) + kStateAlignment - 1) & ~(kStateAlignment - 1);
     char* block = static_cast<char*>(VEXRA_MALLOC_ALIGNED(MemLabel::TempJobAlloc, headerBytes + poolBytes, kStateAlignment));
-    m_Document = new (block) Document(block + headerBytes, poolBytes, std::max<size_t>(64 * 1024, textLength));
+    // The document's value stack holds the values of the containers still open: sized from the
+    // text (a quarter of it covers one array of short values) so that it does not regrow while a
+    // long array is parsed.
+    const size_t stackCapacity = std::clamp<size_t>(textLength / 4, 1024, kMaxInitialStackBytes);
+    m_Document = new (block) Document(block + headerBytes, poolBytes, std::max<size_t>(64 * 1024, textLength), stackCapacity);
     m_Top = m_Document->frames;
     *m_Top = Frame{-1, kNoTransferFlags, nullptr, "", nullptr};
     JsonDocument& document = m_Document->document;
@@ -214,32 +219,30 @@ bool JsonReadTransfer::RootIsObject() const
     return !m_Document->result.IsError() && m_Document->document.IsObject();
 }
 
-namespace
-{
-// Whether a member name of keyLength bytes is the NUL-terminated name: the bytes agree and the
-// name ends there. Field names are short, so the loop rejects most members at their first
-// byte; it never reads the name past its terminator.
-inline bool KeyIsName(const char* key, size_t keyLength, const char* name)
-{
-    for (size_t i = 0; i < keyLength; ++i)
-    {
-        const char c = name[i];
-        if (c == '\0' || c != key[i])
-            return false;
-    }
-    return name[keyLength] == '\0';
-}
-}  // namespace
-
 const void* JsonReadTransfer::FindChild(const void* node, const char* name) const
 {
     const JsonValue* value = AsValue(node);
     if (value == nullptr || name == nullptr || !value->IsObject())
         return nullptr;
+    // A member is the field when its name has the field name's bytes and length (a member name
+    // with a NUL in it names no field). The stored lengths reject most members without reading
+    // their names from the text.
+    // Field names are short: the loops below beat the library calls.
     auto find = [&](const char* key) -> const JsonValue* {
+        size_t length = 0;
+        while (key[length] != '\0')
+            ++length;
         for (auto it = value->MemberBegin(); it != value->MemberEnd(); ++it)
-            if (KeyIsName(it->name.GetString(), it->name.GetStringLength(), key))
+        {
+            if (it->name.GetStringLength() != length)
+                continue;
+            const char* text = it->name.GetString();
+            size_t i = 0;
+            while (i < length && text[i] == key[i])
+                ++i;
+            if (i == length)
                 return &it->value;
+        }
         return nullptr;
     };
     if (const JsonValue* found = find(name))
@@ -308,6 +311,22 @@ void JsonReadTransfer::LeaveElement()
 }
 
 void JsonReadTransfer::EndArrayElements() {}
+
+template <class T>
+void JsonReadTransfer::ReadScalarElements(T* out, int32_t count)
+{
+    // Entering a scalar element only makes it the current node (its frame would carry the array's
+    // flags, which the conversions read from the top frame as they are): the elements are read
+    // one after the other without a frame each.
+    const void* array = m_CurrentNode;
+    const JsonValue* elements = &(*AsValue(array))[0];
+    for (int32_t i = 0; i < count; ++i)
+    {
+        m_CurrentNode = elements + i;
+        TransferBasicData(out[i]);
+    }
+    m_CurrentNode = array;
+}
 
 bool JsonReadTransfer::CurrentIsObject() const
 {
@@ -748,3 +767,15 @@ void JsonWriteTransfer::OutputToString(core::string& out, bool pretty) const
     }
     out.assign(buffer.GetString(), buffer.GetSize());
 }
+
+template void JsonReadTransfer::ReadScalarElements<int8_t>(int8_t*, int32_t);
+template void JsonReadTransfer::ReadScalarElements<uint8_t>(uint8_t*, int32_t);
+template void JsonReadTransfer::ReadScalarElements<char>(char*, int32_t);
+template void JsonReadTransfer::ReadScalarElements<int16_t>(int16_t*, int32_t);
+template void JsonReadTransfer::ReadScalarElements<uint16_t>(uint16_t*, int32_t);
+template void JsonReadTransfer::ReadScalarElements<int32_t>(int32_t*, int32_t);
+template void JsonReadTransfer::ReadScalarElements<uint32_t>(uint32_t*, int32_t);
+template void JsonReadTransfer::ReadScalarElements<int64_t>(int64_t*, int32_t);
+template void JsonReadTransfer::ReadScalarElements<uint64_t>(uint64_t*, int32_t);
+template void JsonReadTransfer::ReadScalarElements<float>(float*, int32_t);
+template void JsonReadTransfer::ReadScalarElements<double>(double*, int32_t);

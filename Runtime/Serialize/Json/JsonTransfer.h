@@ -26,6 +26,13 @@
 #include "Runtime/Serialize/SerializeTraits.h"
 #include "Runtime/Serialize/TransferBase.h"
 
+// The element types whose arrays the reader reads without entering each element.
+template <class T>
+inline constexpr bool kIsJsonScalarElement =
+    std::is_same_v<T, int8_t> || std::is_same_v<T, uint8_t> || std::is_same_v<T, char> || std::is_same_v<T, int16_t> ||
+    std::is_same_v<T, uint16_t> || std::is_same_v<T, int32_t> || std::is_same_v<T, uint32_t> ||
+    std::is_same_v<T, int64_t> || std::is_same_v<T, uint64_t> || std::is_same_v<T, float> || std::is_same_v<T, double>;
+
 class JsonReadTransfer : public TransferBase
 {
 public:
@@ -107,6 +114,10 @@ public:
     void EnterElement(int32_t index);
     void LeaveElement();
     void EndArrayElements();
+    // Reads the count (> 0) elements of the array found by BeginArrayElements into out, each as
+    // TransferBasicData reads it when entered alone (numbers, int8 to uint64, float, double).
+    template <class T>
+    void ReadScalarElements(T* out, int32_t count);
     // Whether the current node is an object (struct readers leave their members otherwise).
     bool CurrentIsObject() const;
     bool CurrentIsNull() const;
@@ -161,12 +172,18 @@ void JsonReadTransfer::TransferSTLStyleArray(Container& data, TransferMetaFlags)
         data.resize_initialized(static_cast<size_t>(count), Element());
     else
         data.resize(static_cast<size_t>(count));
-    for (int32_t i = 0; i < count; ++i)
+    if constexpr (kIsJsonScalarElement<Element>)
     {
-        EnterElement(i);
-        SerializeTraits<Element>::Transfer(data[i], *this);
-        LeaveElement();
+        if (count > 0)
+            ReadScalarElements(data.data(), count);
     }
+    else
+        for (int32_t i = 0; i < count; ++i)
+        {
+            EnterElement(i);
+            SerializeTraits<Element>::Transfer(data[i], *this);
+            LeaveElement();
+        }
     EndArrayElements();
 }
 

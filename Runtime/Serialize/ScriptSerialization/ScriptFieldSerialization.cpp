@@ -1,5 +1,6 @@
 #include "Runtime/Serialize/ScriptSerialization/ScriptFieldSerialization.h"
 
+#include <algorithm>
 #include <cstring>
 #include <mutex>
 #include <set>
@@ -227,6 +228,23 @@ template <class TF, class Native, class Elements, int kSmall>
 void RowArrayElements(const ScriptFieldCommand& command, ScriptTransferRunState& state)
 {
     TF& transfer = TransferOf<TF>(state);
+    if constexpr (std::is_same_v<TF, JsonReadTransfer> && std::is_same_v<Elements, InPlaceElements<Native> > &&
+                  kIsJsonScalarElement<Native>)
+    {
+        // Numbers from JSON go straight into the managed array (of the member's length; a member
+        // that is not an array gives an empty one), with no native array between.
+        if (!transfer.BeginField(command.name, "vector", command.metaFlags))
+            return;
+        const int32_t count = std::max(transfer.BeginArrayElements(), 0);
+        if (state.array.array == nullptr || state.array.count != count)
+            state.array.array = ScriptingArray::New(command.valueClass, 0, count);
+        state.array.count = count;
+        if (count > 0 && state.array.array != nullptr)
+            transfer.ReadScalarElements(static_cast<Native*>(state.array.array->Data()), count);
+        transfer.EndArrayElements();
+        transfer.EndField();
+        return;
+    }
     // The thread's stack allocator: the temporary is freed before anything else it allocated.
     dynamic_array<Native> temp(MemLabel::TempAlloc);
     if (kTakesFromFields<TF> && state.array.array != nullptr && state.array.count > 0)

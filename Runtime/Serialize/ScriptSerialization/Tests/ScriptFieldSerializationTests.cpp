@@ -779,6 +779,45 @@ TEST_F(ScriptFields, JsonRoundTripAndFromJson)
     EXPECT_EQ(other->bytes, nullptr);    // a null array field without its member stays null
 }
 
+// A number array field takes each element through the scalar conversions, keeps its array when
+// the length is unchanged, empties on null and on members that are not arrays, and keeps its
+// value when the member is absent.
+TEST_F(ScriptFields, JsonMembersIntoNumberArrays)
+{
+    struct Case
+    {
+        const char* json;
+        std::vector<uint16_t> expected;
+        bool sameArray;
+    };
+    const Case cases[] = {
+        {"{\"u16s\":[1,2]}", {1, 2}, true},
+        {"{\"u16s\":[70000,-1,2.9,\"7\",true,null]}", {4464, 0, 2, 7, 0, 0}, false},
+        {"{\"u16s\":[]}", {}, false},
+        {"{\"u16s\":null}", {}, false},
+        {"{\"u16s\":{\"a\":1}}", {}, false},
+        {"{\"u16s\":5}", {}, false},
+        {"{}", {9, 8}, true},
+    };
+    for (const Case& c : cases)
+    {
+        Game::AllKinds* object = New<Game::AllKinds>();
+        object->u16s = cv::Array<uint16_t>::New(2);
+        (*object->u16s)[0] = 9;
+        (*object->u16s)[1] = 8;
+        cv::Array<uint16_t>* before = object->u16s;
+        std::string text = c.json;
+        core::string error;
+        LogCapture quiet;
+        ASSERT_TRUE(DeserializeScriptObjectOverwrite(text.data(), object, error, 0)) << c.json;
+        ASSERT_NE(object->u16s, nullptr) << c.json;
+        EXPECT_EQ(object->u16s == before, c.sameArray) << c.json;
+        ASSERT_EQ(static_cast<size_t>(object->u16s->Length()), c.expected.size()) << c.json;
+        for (size_t i = 0; i < c.expected.size(); ++i)
+            EXPECT_EQ((*object->u16s)[static_cast<int32_t>(i)], c.expected[i]) << c.json << " element " << i;
+    }
+}
+
 // A string field takes a JSON string as it is (up to a NUL), converts other scalars to their text,
 // empties on null, objects and arrays, and keeps its value when the member is absent.
 TEST_F(ScriptFields, JsonMembersIntoStringFields)
