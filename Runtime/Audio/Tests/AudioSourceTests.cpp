@@ -53,6 +53,17 @@ protected:
         return clip;
     }
 
+    // A listener at the origin and a fully 3D source of the tone at `position`.
+    AudioSource& AddEarAndFully3DSource(const Vector3f& position)
+    {
+        Add<AudioListener>("Ear", "AudioListener");
+        AudioSource& source = Add<AudioSource>("S", "AudioSource", position);
+        source.m_PanLevelCustomCurve.GetKey(0).value = 1.0f;
+        source.m_PanLevelCustomCurve.InvalidateCache();
+        source.SetClip(ToneClip());
+        return source;
+    }
+
     std::vector<GameObject*> m_Objects;
 };
 
@@ -275,11 +286,7 @@ TEST_F(AudioSourceTest, FramesGoOnWhileASlowFilterHoldsTheMixerInsideItsBlock)
 TEST_F(AudioSourceTest, TheRolloffCallbackUsesTheSourcesCurrentDistance)
 {
     Start();
-    Add<AudioListener>("Ear", "AudioListener");
-    AudioSource& source = Add<AudioSource>("S", "AudioSource", Vector3f(4, 0, 0));
-    source.m_PanLevelCustomCurve.GetKey(0).value = 1.0f;   // fully 3D
-    source.m_PanLevelCustomCurve.InvalidateCache();
-    source.SetClip(ToneClip());
+    AudioSource& source = AddEarAndFully3DSource(Vector3f(4, 0, 0));
     source.SetLoop(true);
     source.Play();
     Frame();
@@ -398,11 +405,7 @@ TEST_F(AudioSourceTest, ASpatializedSourcePansThroughThePluginAndCarriesItsAtten
     AudioManager::SetPluginEffectDefinitionsHook(&Spatial::Offer);
     manager->m_SpatializerPlugin = "Spatial";
     Start();
-    Add<AudioListener>("Ear", "AudioListener");
-    AudioSource& source = Add<AudioSource>("S", "AudioSource", Vector3f(4, 0, 0));
-    source.m_PanLevelCustomCurve.GetKey(0).value = 1.0f;   // fully 3D
-    source.m_PanLevelCustomCurve.InvalidateCache();
-    source.SetClip(ToneClip());
+    AudioSource& source = AddEarAndFully3DSource(Vector3f(4, 0, 0));
     Spatial::creates = 0;
     source.SetSpatialize(true);
     source.Play();
