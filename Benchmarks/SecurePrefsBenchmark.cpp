@@ -1,7 +1,8 @@
 // The device services' costs: SetString and GetString of a 4 KB text through the encrypted
 // preference store, against the plain preference store's own set and get of the same text and
 // libcrypto's AES-256-CBC encryption and decryption of the same bytes, in the same run (the aim:
-// at most 1.5 times the sum of the two peers); and one per-frame poll of the notification manager
+// at most 1.5 times the sum of the two peers; the store's own cipher on the same bytes is measured
+// beside them); and one per-frame poll of the notification manager
 // with 64 notifications scheduled, its duplicate scan included (the aim: under 50 µs).
 //
 // The benchmarks run inside the platform's application loop (the notifications are the running
@@ -16,6 +17,7 @@
 #include "Game/Common/CommonUtil.h"
 #include "Game/Device/DeviceClasses.h"
 #include "Game/Device/NotificationManager.h"
+#include "Game/Device/Rijndael.h"
 #include "Game/Device/SecurePrefs.h"
 #include "Game/Server/RequestCallbacks.h"
 #include "Kits/Corvic/Runtime.h"
@@ -96,6 +98,21 @@ void BM_LibcryptoAes256Cbc4K(benchmark::State& state)
     EVP_CIPHER_CTX_free(context);
 }
 BENCHMARK(BM_LibcryptoAes256Cbc4K)->Unit(benchmark::kMicrosecond);
+
+// The encrypted store's own cipher (Rijndael with a 256-bit block, CBC) on the same bytes, for the
+// share of the store's time that is the cipher.
+void BM_Rijndael256Cbc4K(benchmark::State& state)
+{
+    const std::string plain(kBytes, 'x');
+    const uint8_t key[16] = {1, 2, 3}, iv[Game::Rijndael256Cbc::kBlockSize] = {4, 5, 6};
+    const Game::Rijndael256Cbc cipher(key, sizeof key, iv);
+    for (auto _ : state)
+    {
+        const std::string sealed = cipher.Encrypt(plain);
+        benchmark::DoNotOptimize(cipher.Decrypt(sealed)->size());
+    }
+}
+BENCHMARK(BM_Rijndael256Cbc4K)->Unit(benchmark::kMicrosecond);
 
 // One poll with 64 notifications scheduled an hour and more ahead, followed by the frame's
 // finalizer point as in the player loop (so the notification handles a scan lets go are

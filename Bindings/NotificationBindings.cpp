@@ -23,10 +23,17 @@ void*& HolderField(ScriptingObject* self)
     return static_cast<Managed::LocalNotification*>(self)->notificationWrapper;
 }
 
-uikit::LocalNotification* NotificationOf(ScriptingObject* self)
+const uikit::LocalNotification* NotificationOf(ScriptingObject* self)
 {
     auto* handle = self != nullptr ? static_cast<LocalNotificationHandle*>(HolderField(self)) : nullptr;
     return handle != nullptr ? handle->Get() : nullptr;
+}
+
+// The wrapper's own notification, for a setter.
+uikit::LocalNotification* MutableNotificationOf(ScriptingObject* self)
+{
+    auto* handle = self != nullptr ? static_cast<LocalNotificationHandle*>(HolderField(self)) : nullptr;
+    return handle != nullptr ? handle->Mutable() : nullptr;
 }
 
 LocalNotificationHandle* HandleOf(ScriptingObject* self)
@@ -62,7 +69,7 @@ ScriptingStringPtr GetText(ScriptingObject* self)
 template <std::optional<std::string> uikit::LocalNotification::*Field>
 void SetText(ScriptingObject* self, ScriptingStringPtr text)
 {
-    if (uikit::LocalNotification* notification = NotificationOf(self))
+    if (uikit::LocalNotification* notification = MutableNotificationOf(self))
         notification->*Field = OptionalText(text);
 }
 
@@ -115,7 +122,7 @@ double LocalNotification_GetFireDate(ScriptingObject* self)
 
 void LocalNotification_SetFireDate(ScriptingObject* self, double seconds)
 {
-    if (uikit::LocalNotification* notification = NotificationOf(self))
+    if (uikit::LocalNotification* notification = MutableNotificationOf(self))
         notification->fireDate = seconds;
 }
 
@@ -168,7 +175,7 @@ int32_t LocalNotification_get_repeatInterval(ScriptingObject* self)
 
 void LocalNotification_set_repeatInterval(ScriptingObject* self, int32_t unit)
 {
-    if (uikit::LocalNotification* notification = NotificationOf(self))
+    if (uikit::LocalNotification* notification = MutableNotificationOf(self))
         notification->repeatInterval = unit;
 }
 
@@ -192,7 +199,7 @@ int32_t LocalNotification_get_hasAction(ScriptingObject* self)
 
 void LocalNotification_set_hasAction(ScriptingObject* self, int32_t hasAction)
 {
-    if (uikit::LocalNotification* notification = NotificationOf(self))
+    if (uikit::LocalNotification* notification = MutableNotificationOf(self))
         notification->hasAction = hasAction != 0;
 }
 
@@ -220,7 +227,7 @@ ScriptingObject* LocalNotification_get_userInfo(ScriptingObject* self)
 
 void LocalNotification_set_userInfo(ScriptingObject* self, ScriptingObject* dictionary)
 {
-    uikit::LocalNotification* notification = NotificationOf(self);
+    uikit::LocalNotification* notification = MutableNotificationOf(self);
     if (notification == nullptr)
         return;
     if (dictionary == nullptr)

@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <string>
 
+#include "Kits/Corvic/AsciiText.h"
+
 
 namespace Game
 {
@@ -42,21 +44,15 @@ inline char* PutNonAscii(const char16_t* units, int32_t& i, int32_t length, char
 inline void AppendUTF8(std::string& out, const char16_t* units, int32_t length)
 {
     const size_t start = out.size();
-    // ASCII texts (the common case) take one byte a unit: room for exactly that.
-    int32_t ascii = 0;
-    while (ascii < length && units[ascii] < 0x80)
-        ++ascii;
+    // ASCII texts (the common case) take one byte a unit: room for exactly that, copied 16 units
+    // at a time; the rest of a text with other units takes at most three bytes a unit.
+    out.resize(start + static_cast<size_t>(length));
+    const int32_t ascii = static_cast<int32_t>(cv::NarrowAscii(units, static_cast<size_t>(length), out.data() + start));
     if (ascii == length)
-    {
-        out.resize(start + static_cast<size_t>(length));
-        char* p = out.data() + start;
-        for (int32_t i = 0; i < length; ++i)
-            p[i] = static_cast<char>(units[i]);
         return;
-    }
-    out.resize(start + static_cast<size_t>(length) * 3);
-    char* p = out.data() + start;
-    for (int32_t i = 0; i < length; ++i)
+    out.resize(start + static_cast<size_t>(ascii) + static_cast<size_t>(length - ascii) * 3);
+    char* p = out.data() + start + ascii;
+    for (int32_t i = ascii; i < length; ++i)
     {
         uint32_t c = units[i];
         if (c < 0x80)

@@ -136,40 +136,66 @@ const Shuffles& GetShuffles()
     return shuffles;
 }
 
+// `Blocks` consecutive 32-byte blocks in lockstep: the rounds of independent blocks overlap in
+// the processor (CBC decryption's blocks are independent; encryption's chain runs one at a time).
+template <bool Inverse, int32_t Blocks>
 __attribute__((target("aes,sse4.1"))) void AesRounds(const uint8_t (*keys)[Rijndael256Cbc::kBlockSize], int32_t rounds,
-                                                      const HalfShuffle (&shuffle)[2], bool inverse, const uint8_t* in,
-                                                      uint8_t* out)
+                                                      const HalfShuffle (&shuffle)[2], const uint8_t* in, uint8_t* out)
 {
     const __m128i blend0 = _mm_load_si128(reinterpret_cast<const __m128i*>(shuffle[0].blend));
     const __m128i blend1 = _mm_load_si128(reinterpret_cast<const __m128i*>(shuffle[1].blend));
     const __m128i shuffle0 = _mm_load_si128(reinterpret_cast<const __m128i*>(shuffle[0].shuffle));
     const __m128i shuffle1 = _mm_load_si128(reinterpret_cast<const __m128i*>(shuffle[1].shuffle));
-    const auto key = [&](int32_t round, int32_t half) {
-        return _mm_load_si128(reinterpret_cast<const __m128i*>(keys[round] + 16 * half));
-    };
-    const int32_t first = inverse ? rounds : 0;
-    const int32_t step = inverse ? -1 : 1;
-    __m128i a = _mm_xor_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(in)), key(first, 0));
-    __m128i b = _mm_xor_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(in + 16)), key(first, 1));
+    const uint8_t(*key)[Rijndael256Cbc::kBlockSize] = Inverse ? keys + rounds : keys;
+    constexpr int32_t step = Inverse ? -1 : 1;
+    __m128i a[Blocks], b[Blocks];
+#pragma GCC unroll 4
+    for (int32_t k = 0; k < Blocks; ++k)
+    {
+        a[k] = _mm_xor_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(in + 32 * k)),
+                             _mm_load_si128(reinterpret_cast<const __m128i*>(*key)));
+        b[k] = _mm_xor_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(in + 32 * k + 16)),
+                             _mm_load_si128(reinterpret_cast<const __m128i*>(*key + 16)));
+    }
     for (int32_t i = 1; i <= rounds; ++i)
     {
-        const int32_t round = first + step * i;
-        // Half 0 takes from b where its blend byte says so; half 1 from a.
-        const __m128i t0 = _mm_shuffle_epi8(_mm_blendv_epi8(a, b, blend0), shuffle0);
-        const __m128i t1 = _mm_shuffle_epi8(_mm_blendv_epi8(b, a, blend1), shuffle1);
-        if (i < rounds)
+        key += step;
+        const __m128i key0 = _mm_load_si128(reinterpret_cast<const __m128i*>(*key));
+        const __m128i key1 = _mm_load_si128(reinterpret_cast<const __m128i*>(*key + 16));
+        const bool last = i == rounds;
+#pragma GCC unroll 4
+        for (int32_t k = 0; k < Blocks; ++k)
         {
-            a = inverse ? _mm_aesdec_si128(t0, key(round, 0)) : _mm_aesenc_si128(t0, key(round, 0));
-            b = inverse ? _mm_aesdec_si128(t1, key(round, 1)) : _mm_aesenc_si128(t1, key(round, 1));
-        }
-        else
-        {
-            a = inverse ? _mm_aesdeclast_si128(t0, key(round, 0)) : _mm_aesenclast_si128(t0, key(round, 0));
-            b = inverse ? _mm_aesdeclast_si128(t1, key(round, 1)) : _mm_aesenclast_si128(t1, key(round, 1));
+            // Half 0 takes from b where its blend byte says so; half 1 from a.
+            const __m128i t0 = _mm_shuffle_epi8(_mm_blendv_epi8(a[k], b[k], blend0), shuffle0);
+            const __m128i t1 = _mm_shuffle_epi8(_mm_blendv_epi8(b[k], a[k], blend1), shuffle1);
+            if constexpr (Inverse)
+            {
+                a[k] = last ? _mm_aesdeclast_si128(t0, key0) : _mm_aesdec_si128(t0, key0);
+                b[k] = last ? _mm_aesdeclast_si128(t1, key1) : _mm_aesdec_si128(t1, key1);
+            }
+            else
+            {
+                a[k] = last ? _mm_aesenclast_si128(t0, key0) : _mm_aesenc_si128(t0, key0);
+                b[k] = last ? _mm_aesenclast_si128(t1, key1) : _mm_aesenc_si128(t1, key1);
+            }
         }
     }
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(out), a);
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 16), b);
+#pragma GCC unroll 4
+    for (int32_t k = 0; k < Blocks; ++k)
+    {
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 32 * k), a[k]);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 32 * k + 16), b[k]);
+    }
+}
+constexpr int32_t kParallelBlocks = 4;
+
+// `Blocks` blocks with the processor's AES instructions (HasAesInstructions true).
+template <bool Inverse, int32_t Blocks>
+void FastRounds(const uint8_t (*keys)[Rijndael256Cbc::kBlockSize], int32_t rounds, const uint8_t* in, uint8_t* out)
+{
+    const Shuffles& shuffles = GetShuffles();
+    AesRounds<Inverse, Blocks>(keys, rounds, Inverse ? shuffles.decrypt : shuffles.encrypt, in, out);
 }
 // InvMixColumns of a round key (both halves) with the processor's instruction.
 __attribute__((target("aes"))) void InverseMixKey(uint8_t* key)
@@ -236,7 +262,7 @@ Rijndael256Cbc::Rijndael256Cbc(const uint8_t* key, size_t keySize, const uint8_t
 void Rijndael256Cbc::EncryptBlock(const uint8_t* in, uint8_t* out, bool portable) const
 {
     if (!portable && HasAesInstructions())
-        return AesRounds(m_Keys, m_Rounds, GetShuffles().encrypt, false, in, out);
+        return FastRounds<false, 1>(m_Keys, m_Rounds, in, out);
     uint8_t s[kBlockSize];
     std::memcpy(s, in, kBlockSize);
     AddKey(s, m_Keys[0]);
@@ -254,7 +280,7 @@ void Rijndael256Cbc::EncryptBlock(const uint8_t* in, uint8_t* out, bool portable
 void Rijndael256Cbc::DecryptBlock(const uint8_t* in, uint8_t* out, bool portable) const
 {
     if (!portable && HasAesInstructions())
-        return AesRounds(m_InverseKeys, m_Rounds, GetShuffles().decrypt, true, in, out);
+        return FastRounds<true, 1>(m_InverseKeys, m_Rounds, in, out);
     uint8_t s[kBlockSize];
     std::memcpy(s, in, kBlockSize);
     AddKey(s, m_Keys[m_Rounds]);
@@ -297,7 +323,18 @@ std::optional<std::string> Rijndael256Cbc::Decrypt(const std::string& sealed) co
     const auto* in = reinterpret_cast<const uint8_t*>(sealed.data());
     auto* out = reinterpret_cast<uint8_t*>(plain.data());
     const uint8_t* previous = m_Iv;
-    for (size_t at = 0; at < sealed.size(); at += kBlockSize)
+    size_t at = 0;
+    if (HasAesInstructions())
+        for (const size_t group = kParallelBlocks * kBlockSize; at + group <= sealed.size(); at += group)
+        {
+            FastRounds<true, kParallelBlocks>(m_InverseKeys, m_Rounds, in + at, out + at);
+            for (size_t i = 0; i < kBlockSize; ++i)
+                out[at + i] ^= previous[i];
+            for (size_t i = kBlockSize; i < group; ++i)
+                out[at + i] ^= in[at + i - kBlockSize];
+            previous = in + at + group - kBlockSize;
+        }
+    for (; at < sealed.size(); at += kBlockSize)
     {
         DecryptBlock(in + at, out + at);
         for (size_t i = 0; i < kBlockSize; ++i)

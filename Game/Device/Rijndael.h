@@ -10,7 +10,7 @@
 //
 // Uses the processor's AES instructions where it has them (the 256-bit state run as two AES
 // states with the rows' shifts done by byte shuffles), the portable form elsewhere; both give the
-// same bytes. A cipher object is immutable after construction: any thread.
+// same bytes; decryption runs four blocks at a time through them. A cipher object is immutable after construction: any thread.
 #include <cstddef>
 #include <cstdint>
 #include <optional>

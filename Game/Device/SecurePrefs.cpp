@@ -1,5 +1,6 @@
 #include "Game/Device/SecurePrefs.h"
 
+#include <bit>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -86,18 +87,21 @@ std::string Utf8(const cv::Str& text)
 
 cv::Str FromUtf8(const std::string& bytes) { return cv::Str(cv::NewStringUTF8(bytes.data(), bytes.size())); }
 
-// The first 16 characters of key + suffix.
-cv::Str CipherKeyText(const cv::Str& key)
-{
-    std::u16string text(key.Chars(), static_cast<size_t>(key.Length()));
-    text += GetSettings().keySuffix;
-    text.resize(text.size() < 16 ? text.size() : 16);
-    return cv::Str(cv::NewString(text.data(), static_cast<int32_t>(text.size())));
-}
-
-cv::Str VectorText() { return cv::Str(GetSettings().vector.c_str()); }
-
 constexpr char kAlphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+
+// Two Base64 digits for each 12-bit value, as the two UTF-16 units of a 32-bit word in memory
+// order: a group of three bytes is two look-ups.
+struct DigitPairTable
+{
+    uint32_t units[4096];
+    constexpr DigitPairTable() : units()
+    {
+        for (uint32_t v = 0; v < 4096; ++v)
+            units[v] = uint32_t(uint8_t(kAlphabet[v >> 6])) | (uint32_t(uint8_t(kAlphabet[v & 63])) << 16);
+    }
+};
+constexpr DigitPairTable kDigitPairs;
+static_assert(std::endian::native == std::endian::little, "the digit pairs are laid out for little-endian words");
 
 // The Base64 text of the bytes, written straight into a managed (UTF-16) text: whole groups of
 // three bytes first, then the padded tail.
@@ -110,10 +114,8 @@ cv::Str ToBase64Text(const std::string& bytes)
     for (size_t i = 0; i < whole; i += 3, out += 4)
     {
         const uint32_t group = (uint32_t(in[i]) << 16) | (uint32_t(in[i + 1]) << 8) | in[i + 2];
-        out[0] = static_cast<char16_t>(kAlphabet[group >> 18]);
-        out[1] = static_cast<char16_t>(kAlphabet[(group >> 12) & 63]);
-        out[2] = static_cast<char16_t>(kAlphabet[(group >> 6) & 63]);
-        out[3] = static_cast<char16_t>(kAlphabet[group & 63]);
+        const uint64_t four = uint64_t(kDigitPairs.units[group >> 12]) | (uint64_t(kDigitPairs.units[group & 4095]) << 32);
+        std::memcpy(out, &four, sizeof four);
     }
     if (whole < size)
     {
@@ -213,11 +215,48 @@ std::optional<Rijndael256Cbc> MakeCipher(const cv::Str& keyText, const cv::Str& 
     return cipher;
 }
 
+void ReportIllegalKey()
+{
+    std::printf("SecurePrefs: cryptographic failure: %s\n", "the key or the vector has an illegal length");
+}
+
+// The cipher of a store key's values (none when the key gives no legal cipher key), kept for the
+// last key used on this thread: a value's set and get, and a game's run of reads of one key,
+// expand the key once.
+const Rijndael256Cbc* CipherFor(const cv::Str& key)
+{
+    struct Cached
+    {
+        std::u16string keyText;
+        std::optional<Rijndael256Cbc> cipher;
+        bool filled = false;
+    };
+    thread_local Cached cached;
+    // The first 16 characters of key + suffix.
+    std::u16string text(key.Chars(), static_cast<size_t>(key.Length()));
+    text += GetSettings().keySuffix;
+    text.resize(text.size() < 16 ? text.size() : 16);
+    if (!cached.filled || cached.keyText != text)
+    {
+        std::string bytes;
+        AppendUTF8(bytes, text.data(), static_cast<int32_t>(text.size()));
+        const std::string& vector = GetSettings().vector;
+        uint8_t iv[Rijndael256Cbc::kBlockSize];
+        std::memcpy(iv, vector.data(), sizeof iv);
+        cached.cipher.reset();
+        if (Rijndael256Cbc cipher(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), iv); cipher.IsValid())
+            cached.cipher = cipher;
+        cached.keyText = std::move(text);
+        cached.filled = true;
+    }
+    return cached.cipher ? &*cached.cipher : nullptr;
+}
+
 // The plain text of a stored text, or none (logged once, without the value).
 std::optional<cv::Str> ReadStored(const cv::Str& key, const cv::Str& stored)
 {
     const std::optional<std::string> sealed = DecodeBase64(stored);
-    std::optional<Rijndael256Cbc> cipher = MakeCipher(CipherKeyText(key), VectorText());
+    const Rijndael256Cbc* cipher = CipherFor(key);
     std::optional<std::string> plain;
     if (sealed && cipher)
         plain = cipher->Decrypt(*sealed);
@@ -308,9 +347,12 @@ void SecurePrefs::SetString(cv::Str key, cv::Str value)
     cv::Str stored = CV_LIT(u"");
     if (!cv::Str::IsNullOrEmpty(value))
     {
-        stored = Encrypt(value, CipherKeyText(key), VectorText());
-        if (stored.IsNull())
+        const Rijndael256Cbc* cipher = CipherFor(key);
+        if (cipher != nullptr)
+            stored = ToBase64Text(cipher->Encrypt(Utf8(value)));
+        else
         {
+            ReportIllegalKey();
             VexraEngine::Debug::LogError(cv::Str("SecurePrefs: the value of '") + key +
                                          cv::Str("' cannot be encrypted; the stored value is kept."));
             return;
@@ -359,7 +401,7 @@ cv::Str SecurePrefs::Encrypt(cv::Str plain, cv::Str keyText, cv::Str vectorText)
     std::optional<Rijndael256Cbc> cipher = MakeCipher(keyText, vectorText);
     if (!cipher)
     {
-        std::printf("SecurePrefs: cryptographic failure: %s\n", "the key or the vector has an illegal length");
+        ReportIllegalKey();
         return cv::Str();
     }
     return ToBase64Text(cipher->Encrypt(Utf8(plain)));

@@ -3,7 +3,11 @@
 #include <cstdlib>
 #include <cstring>
 #include <mutex>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
+#include "Kits/Corvic/AsciiText.h"
 #include "Kits/Corvic/Convert.h"
 #include "Kits/Corvic/GcInternal.h"
 #include "Kits/Corvic/Guid.h"
@@ -326,15 +330,10 @@ System::String* NewStringUTF8(const char* bytes, size_t length)
     if (length > 0x3fffffff)
         ThrowOutOfMemory();
     // ASCII text (most names and keys) widens straight into the new string.
-    size_t ascii = 0;
-    while (ascii < length && static_cast<unsigned char>(bytes[ascii]) < 0x80)
-        ++ascii;
-    if (ascii == length)
+    if (AsciiLength(bytes, length) == length)
     {
         System::String* string = NewStringToFill(static_cast<int32_t>(length));
-        char16_t* chars = string->Chars();
-        for (size_t i = 0; i < length; ++i)
-            chars[i] = static_cast<char16_t>(static_cast<unsigned char>(bytes[i]));
+        WidenAscii(bytes, length, string->Chars());
         return string;
     }
     char16_t stackUnits[256];
@@ -356,6 +355,58 @@ System::String* NewStringUTF8(const char* bytes, size_t length)
     if (units != stackUnits)
         std::free(units);
     return string;
+}
+
+size_t AsciiLength(const char* bytes, size_t count)
+{
+    const auto* in = reinterpret_cast<const unsigned char*>(bytes);
+    size_t i = 0;
+#if defined(__SSE2__)
+    for (; i + 16 <= count; i += 16)
+        if (_mm_movemask_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(in + i))) != 0)
+            break;
+#endif
+    while (i < count && in[i] < 0x80)
+        ++i;
+    return i;
+}
+
+void WidenAscii(const char* bytes, size_t count, char16_t* out)
+{
+    const auto* in = reinterpret_cast<const unsigned char*>(bytes);
+    size_t i = 0;
+#if defined(__SSE2__)
+    const __m128i zero = _mm_setzero_si128();
+    for (; i + 16 <= count; i += 16)
+    {
+        const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + i));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i), _mm_unpacklo_epi8(block, zero));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i + 8), _mm_unpackhi_epi8(block, zero));
+    }
+#endif
+    for (; i < count; ++i)
+        out[i] = static_cast<char16_t>(in[i]);
+}
+
+size_t NarrowAscii(const char16_t* units, size_t count, char* out)
+{
+    size_t i = 0;
+#if defined(__SSE2__)
+    const __m128i high = _mm_set1_epi16(static_cast<short>(0xFF80));
+    const __m128i zero = _mm_setzero_si128();
+    for (; i + 16 <= count; i += 16)
+    {
+        const __m128i first = _mm_loadu_si128(reinterpret_cast<const __m128i*>(units + i));
+        const __m128i second = _mm_loadu_si128(reinterpret_cast<const __m128i*>(units + i + 8));
+        const __m128i above = _mm_and_si128(_mm_or_si128(first, second), high);
+        if (_mm_movemask_epi8(_mm_cmpeq_epi16(above, zero)) != 0xFFFF)
+            break;
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i), _mm_packus_epi16(first, second));
+    }
+#endif
+    for (; i < count && units[i] < 0x80; ++i)
+        out[i] = static_cast<char>(units[i]);
+    return i;
 }
 
 System::String* NewStringUTF8(const char* text)

@@ -754,10 +754,21 @@ void AudioManager::ProcessScheduledSources()
     }
 }
 
+namespace
+{
+// Frame numbers unique across managers (a source outliving a manager never matches the next).
+uint32_t NextFrameSerial()
+{
+    static uint32_t serial = 0;
+    return ++serial;
+}
+}  // namespace
+
 void AudioManager::Update()
 {
     if (m_FMODSystem == nullptr)
         return;
+    m_FrameSerial = NextFrameSerial();
     ProcessScheduledSources();
     for (AudioListNode<AudioListenerHooks>* node = m_Listeners.First(); node != nullptr; node = m_Listeners.After(node))
         node->GetOwner()->FrameUpdate();
@@ -774,7 +785,9 @@ void AudioManager::Update()
     uint32_t flags = clock.flags.load() | 1u;
     flags = m_IsAudioPaused ? flags | 2u : flags & ~2u;
     clock.flags = flags;
+    m_InFrameKitUpdate = true;
     m_FMODSystem->update();
+    m_InFrameKitUpdate = false;
     if (m_ResetRequested)
     {
         m_ResetRequested = false;

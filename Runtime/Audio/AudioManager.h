@@ -173,12 +173,19 @@ public:
     AudioEffectDefinitionRef* GetSpatializerDefinition();
     AudioScriptBuffers& GetScriptBuffers();
     float GetRolloffScale() const { return m_RolloffScale; }
+    // The frame's kit update: the number of the current Update, and whether its kit update (the
+    // rolloff callbacks into the sources) is running. A source updated earlier in that Update has
+    // not moved since, so the callback can use the distance the source worked out.
+    uint32_t GetFrameSerial() const { return m_FrameSerial; }
+    bool InFrameKitUpdate() const { return m_InFrameKitUpdate; }
     uint64_t GetPausedTicks() const { return m_PausedTicks; }
     uint64_t GetPauseStart() const { return m_PauseStart; }
 
     // The settings.
     float m_Volume = 1.0f;
     float m_RolloffScale = 1.0f;
+    uint32_t m_FrameSerial = 0;
+    bool m_InFrameKitUpdate = false;
     float m_DopplerFactor = 1.0f;
     int32_t m_DefaultSpeakerMode = FMOD_SPEAKERMODE_STEREO;
     int32_t m_SampleRate = 0;

@@ -1074,6 +1074,11 @@ void AudioSource::UpdateChannel(SoundChannelInstance& channel)
     FMOD_CHECK_RESULT(channel.set3DAttributes(&pos, &vel), "channel->set3DAttributes(&pos, &vel)");
     const AudioListener* listener = CurrentListener();
     const float distance = listener != nullptr ? Magnitude(position - listener->GetLastPosition()) : 0.0f;
+    if (AudioManager* manager = GetAudioManagerIfExists())
+    {
+        m_FrameDistance = distance;
+        m_FrameDistanceSerial = manager->GetFrameSerial();
+    }
     const float blend = ApplySpatialBlend(channel, distance);
     ApplyReverbZoneMix(channel, distance);
     ApplyDoppler(channel, listener, blend, position, velocity);
@@ -1162,10 +1167,26 @@ float AudioSource::DopplerPitch(float blend, float dopplerLevel, float dopplerFa
     return 1.0f - blend + blend * k;
 }
 
+float AudioSource::GetRolloffGain()
+{
+    if (m_SpatializerDSP != nullptr)
+        return 1.0f;
+    // In the frame's kit update, a source updated in the same frame is where it was then (the
+    // listeners were updated before it, nothing moves in between).
+    const AudioManager* manager = GetAudioManagerIfExists();
+    if (manager != nullptr && manager->InFrameKitUpdate() && m_FrameDistanceSerial == manager->GetFrameSerial())
+        return GetAttenuationAt(m_FrameDistance);
+    return GetAttenuation();
+}
+
 float AudioSource::GetAttenuation() const
 {
     const AudioListener* listener = CurrentListener();
-    const float distance = listener != nullptr ? Magnitude(WorldPosition() - listener->GetLastPosition()) : 0.0f;
+    return GetAttenuationAt(listener != nullptr ? Magnitude(WorldPosition() - listener->GetLastPosition()) : 0.0f);
+}
+
+float AudioSource::GetAttenuationAt(float distance) const
+{
     AudioManager* manager = GetAudioManagerIfExists();
     const float scale = manager != nullptr ? manager->GetRolloffScale() : 1.0f;
     auto curve = [](const void* self, float t) {

@@ -165,6 +165,7 @@ public:
     void UpdateAllChannels();
     void UpdateChannel(SoundChannelInstance& channel);
     float GetAttenuation() const;
+    float GetAttenuationAt(float distance) const;
     // A curve's value at a distance: evaluated at distance / "MaxDistance" when "MaxDistance" is
     // positive and the curve has other than one key; else its first key's value.
     float SampleCurve(const AnimationCurve& curve, float distance) const;
@@ -227,7 +228,7 @@ private:
     // SoundChannelOwner.
     void OnChannelEnded(SoundChannel::SharedData* channel) override;
     void UpdateSpatializerActivity() override { SetEffectsActive(false); }
-    float GetRolloffGain() override { return m_SpatializerDSP == nullptr ? GetAttenuation() : 1.0f; }
+    float GetRolloffGain() override;
 
     // The checks every playback starts with (audio on, source added) and the groups; the
     // manager, or null when nothing is to be played.
@@ -258,6 +259,9 @@ private:
     bool m_HasScheduledEnd = false;
     int32_t m_VelocityUpdateMode = 0;
     Vector3f m_LastPosition = Vector3f(0, 0, 0);
+    // The listener distance of the last channel update and the manager's frame it was made in.
+    float m_FrameDistance = 0.0f;
+    uint32_t m_FrameDistanceSerial = 0;
     // The last reverb mix and its room level (the level is a logarithm; the mix rarely changes).
     float m_LastReverbMix = -1.0f;
     int32_t m_LastReverbRoom = -10000;

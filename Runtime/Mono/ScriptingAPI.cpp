@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "Kits/Corvic/AsciiText.h"
 #include "Runtime/Core/Allocator/MemoryManager.h"
 #include "Runtime/Core/Containers/ConvertUTF.h"
 #include "Runtime/Core/Containers/Format.h"
@@ -245,10 +246,12 @@ core::string StringToCoreString(ScriptingStringPtr string)
     char* buffer = units <= kStackUnits
                        ? stackBuffer
                        : static_cast<char*>(VEXRA_MALLOC(MemLabel::TempAlloc, units * 4));
+    // The ASCII head (usually the whole text) is copied 16 units at a time; the rest converted.
+    const size_t ascii = cv::NarrowAscii(string->Chars(), units, buffer);
     size_t bytes = 0;
     const bool converted =
-        ConvertUTF16ToUTF8(reinterpret_cast<const uint16_t*>(string->Chars()), units, buffer, &bytes);
-    core::string result = converted ? core::string(buffer, bytes) : core::string();
+        ConvertUTF16ToUTF8(reinterpret_cast<const uint16_t*>(string->Chars()) + ascii, units - ascii, buffer + ascii, &bytes);
+    core::string result = converted ? core::string(buffer, ascii + bytes) : core::string();
     if (buffer != stackBuffer)
         VEXRA_FREE(MemLabel::TempAlloc, buffer);
     return result;

@@ -1,5 +1,8 @@
 #include "Runtime/Networking/WebRequestHandlers.h"
 
+#include <sys/mman.h>
+
+#include <cstdint>
 #include <cstring>
 
 #include "Runtime/Core/Allocator/MemoryManager.h"
@@ -21,6 +24,25 @@ DownloadHandlerBuffer::~DownloadHandlerBuffer()
         VEXRA_FREE(MemLabel::WebRequest, m_Data);
 }
 
+namespace
+{
+// A large body is written once, front to back, by the transport thread: backed by huge pages
+// where the system offers them, its first writes take one fault per 2 MB instead of one per page.
+void PreferHugePages(void* block, uint64_t size)
+{
+#if defined(MADV_HUGEPAGE)
+    constexpr uintptr_t kHuge = uintptr_t(2) << 20;
+    const uintptr_t begin = (reinterpret_cast<uintptr_t>(block) + kHuge - 1) & ~(kHuge - 1);
+    const uintptr_t end = (reinterpret_cast<uintptr_t>(block) + size) & ~(kHuge - 1);
+    if (end > begin)
+        madvise(reinterpret_cast<void*>(begin), end - begin, MADV_HUGEPAGE);
+#else
+    (void)block;
+    (void)size;
+#endif
+}
+}  // namespace
+
 bool DownloadHandlerBuffer::Grow(uint64_t capacity)
 {
     if (capacity <= m_Capacity)
@@ -33,6 +55,7 @@ bool DownloadHandlerBuffer::Grow(uint64_t capacity)
     if (block == nullptr)
         return false;
     m_Data = static_cast<uint8_t*>(block);
+    PreferHugePages(m_Data + m_Size, capacity - m_Size);
     m_Capacity = capacity;
     m_PublishedCapacity.store(capacity, std::memory_order_release);
     return true;

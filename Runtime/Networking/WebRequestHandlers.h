@@ -77,7 +77,9 @@ private:
 // reserves at most kMaxReservation bytes up front (a hostile "Content-Length" gets no more, and
 // pages not yet written hold no memory; a body up to that size lands without a copy); the
 // block grows with the data (to the larger of twice its capacity and the new size), and a block
-// that cannot be had makes ReceiveData accept nothing (the request then fails with 13). Progress
+// that cannot be had makes ReceiveData accept nothing (the request then fails with 13). The
+// block's whole 2 MB spans are backed by huge pages where the system offers them (a 64 MB body
+// then faults 32 times, not 16,384; an unwritten span still holds no memory). Progress
 // is the size over the larger of the announced length and the capacity.
 class DownloadHandlerBuffer : public DownloadHandler
 {

@@ -1,5 +1,7 @@
 #include "Runtime/Platform/Notifications.h"
 
+#include <mutex>
+
 #include <utility>
 
 #include "Kits/UIKit/Application.h"
@@ -136,8 +138,15 @@ LocalNotificationHandle* NewLocalNotificationHandle()
 LocalNotificationHandle* NewLocalNotificationHandle(const uikit::LocalNotification& copy)
 {
     auto* handle = new LocalNotificationHandle();
-    handle->notification = std::make_unique<uikit::LocalNotification>(copy);
+    handle->notification = std::make_shared<uikit::LocalNotification>(copy);
     return handle;
+}
+
+uikit::LocalNotification* LocalNotificationHandle::Mutable()
+{
+    if (notification != nullptr && notification.use_count() > 1)
+        notification = std::make_shared<uikit::LocalNotification>(*notification);
+    return notification.get();
 }
 
 void DestroyLocalNotificationHandle(LocalNotificationHandle* handle) { delete handle; }
@@ -181,13 +190,13 @@ int32_t GetRepeatCalendarNumber(const LocalNotificationHandle& handle)
 void SetRepeatCalendarNumber(LocalNotificationHandle& handle, int32_t number)
 {
     if (handle.Get() != nullptr && number >= 0 && number < kCalendarCount)
-        handle.Get()->repeatCalendar = kCalendarIdentifiers[number];
+        handle.Mutable()->repeatCalendar = kCalendarIdentifiers[number];
 }
 
 void SetApplicationIconBadgeNumber(LocalNotificationHandle& handle, int32_t number)
 {
     if (handle.Get() != nullptr)
-        handle.Get()->applicationIconBadgeNumber = number < 0 ? 0 : number;
+        handle.Mutable()->applicationIconBadgeNumber = number < 0 ? 0 : number;
 }
 
 const char* GetDefaultSoundName() { return uikit::kLocalNotificationDefaultSoundName; }
@@ -224,10 +233,26 @@ void CancelAllLocalNotifications()
 
 std::vector<LocalNotificationHandle*> GetScheduledLocalNotifications()
 {
+    // The last read's records, one per scheduled notification: an entry still equal to the
+    // schedule's is shared again instead of copied (a game reads the whole schedule often).
+    static std::mutex snapshotMutex;
+    static std::vector<std::shared_ptr<uikit::LocalNotification>> snapshot;
     std::vector<LocalNotificationHandle*> handles;
-    if (uikit::PlatformApplication* app = RunningApplication())
-        for (const uikit::LocalNotification& notification : app->GetScheduledLocalNotifications())
-            handles.push_back(NewLocalNotificationHandle(notification));
+    uikit::PlatformApplication* app = RunningApplication();
+    if (app == nullptr)
+        return handles;
+    const std::vector<uikit::LocalNotification>& scheduled = app->GetScheduledLocalNotifications();
+    std::lock_guard<std::mutex> lock(snapshotMutex);
+    snapshot.resize(scheduled.size());
+    handles.reserve(scheduled.size());
+    for (size_t i = 0; i < scheduled.size(); ++i)
+    {
+        if (snapshot[i] == nullptr || !(*snapshot[i] == scheduled[i]))
+            snapshot[i] = std::make_shared<uikit::LocalNotification>(scheduled[i]);
+        auto* handle = new LocalNotificationHandle();
+        handle->notification = snapshot[i];
+        handles.push_back(handle);
+    }
     return handles;
 }
 

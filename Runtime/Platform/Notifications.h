@@ -55,11 +55,14 @@ void ClearRegistrationState();
 // --- Local notifications -----------------------------------------------------------------------
 
 // One heap cell holding one local notification, or nothing (every operation on an empty cell
-// does nothing or answers null, 0 or false).
+// does nothing or answers null, 0 or false). Handles of the schedule share its records until
+// they are written: Get reads, Mutable gives the cell's own copy (made on the first write of a
+// shared record), so each handle still behaves as a copy of its own.
 struct LocalNotificationHandle
 {
-    std::unique_ptr<uikit::LocalNotification> notification;
-    uikit::LocalNotification* Get() const { return notification.get(); }
+    std::shared_ptr<uikit::LocalNotification> notification;
+    const uikit::LocalNotification* Get() const { return notification.get(); }
+    uikit::LocalNotification* Mutable();
 };
 
 // A handle with a new notification / one holding a copy.

@@ -6,6 +6,7 @@
 #include <string>
 #include <thread>
 
+#include "Kits/Corvic/AsciiText.h"
 #include "Kits/Corvic/Runtime.h"
 #include "Kits/Corvic/Tests/CorvicTestClasses.h"
 
@@ -503,4 +504,29 @@ TEST_F(CorvicTest, Utf8TextsBecomeTheirUtf16Units)
         EXPECT_EQ(std::u16string(text->Chars(), static_cast<size_t>(text->Length())), c.units) << c.utf8;
         EXPECT_EQ(text->Chars()[text->Length()], 0) << c.utf8;
     }
+}
+
+// The ASCII fast paths stop exactly at the first unit (byte) at or above 0x80, wherever it falls
+// in or after a 16-unit block, and copy every unit before it.
+TEST_F(CorvicTest, AsciiFastPathsStopAtTheFirstOtherUnit)
+{
+    const char16_t others[] = {0x80, 0xFF, 0x100, 0x7FFF, 0x8000, 0xD800, 0xFFFF};
+    for (const size_t length : {size_t{0}, size_t{1}, size_t{15}, size_t{16}, size_t{17}, size_t{33}, size_t{64}})
+        for (size_t at = 0; at <= length; ++at)
+            for (const char16_t other : others)
+            {
+                std::u16string units(length, u'a');
+                std::string bytes(length, 'a');
+                for (size_t i = 0; i < length; ++i)
+                    units[i] = bytes[i] = static_cast<char>('!' + i % 90);
+                if (at < length)
+                    units[at] = other, bytes[at] = static_cast<char>(0x80 | (other & 0x7F));
+                std::string narrowed(length, '\0');
+                ASSERT_EQ(cv::NarrowAscii(units.data(), length, narrowed.data()), at) << length << " " << at;
+                EXPECT_EQ(narrowed.substr(0, at), bytes.substr(0, at));
+                ASSERT_EQ(cv::AsciiLength(bytes.data(), length), at) << length << " " << at;
+                std::u16string widened(at, u'\0');
+                cv::WidenAscii(bytes.data(), at, widened.data());
+                EXPECT_EQ(widened, units.substr(0, at));
+            }
 }

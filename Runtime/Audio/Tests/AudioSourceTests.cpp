@@ -54,6 +54,17 @@ protected:
         return clip;
     }
 
+    // A listener at the origin and a fully 3D source of the tone at `position`.
+    AudioSource& AddEarAndFully3DSource(const Vector3f& position)
+    {
+        Add<AudioListener>("Ear", "AudioListener");
+        AudioSource& source = Add<AudioSource>("S", "AudioSource", position);
+        source.m_PanLevelCustomCurve.GetKey(0).value = 1.0f;
+        source.m_PanLevelCustomCurve.InvalidateCache();
+        source.SetClip(ToneClip());
+        return source;
+    }
+
     std::vector<GameObject*> m_Objects;
 };
 
@@ -271,6 +282,23 @@ TEST_F(AudioSourceTest, FramesGoOnWhileASlowFilterHoldsTheMixerInsideItsBlock)
     EXPECT_TRUE(HeldUnit::Release()) << "a frame waited for the mixer's block";
 }
 
+// The kit's rolloff callback gives the gain at the source's distance when it is asked: a source
+// moved after its frame's update is heard from where it is now.
+TEST_F(AudioSourceTest, TheRolloffCallbackUsesTheSourcesCurrentDistance)
+{
+    Start();
+    AudioSource& source = AddEarAndFully3DSource(Vector3f(4, 0, 0));
+    source.SetLoop(true);
+    source.Play();
+    Frame();
+    auto* channel = reinterpret_cast<FMOD_CHANNEL*>(source.GetMainChannel()->GetFMODChannel());
+    EXPECT_NEAR(AudioSource::RolloffCallback(channel, 0.0f), 0.25f, 1e-5);   // inverse rolloff at 4
+    static_cast<Transform*>(source.GetGameObject().GetTransform())->SetPosition(Vector3f(8, 0, 0));
+    EXPECT_NEAR(AudioSource::RolloffCallback(channel, 0.0f), 0.125f, 1e-5);
+    Frame();
+    EXPECT_NEAR(AudioSource::RolloffCallback(channel, 0.0f), 0.125f, 1e-5);
+}
+
 TEST_F(AudioSourceTest, ListenerVelocityOfAZeroFrameIsZero)
 {
     AudioListener& listener = Add<AudioListener>("L", "AudioListener");
@@ -378,11 +406,7 @@ TEST_F(AudioSourceTest, ASpatializedSourcePansThroughThePluginAndCarriesItsAtten
     AudioManager::SetPluginEffectDefinitionsHook(&Spatial::Offer);
     manager->m_SpatializerPlugin = "Spatial";
     Start();
-    Add<AudioListener>("Ear", "AudioListener");
-    AudioSource& source = Add<AudioSource>("S", "AudioSource", Vector3f(4, 0, 0));
-    source.m_PanLevelCustomCurve.GetKey(0).value = 1.0f;   // fully 3D
-    source.m_PanLevelCustomCurve.InvalidateCache();
-    source.SetClip(ToneClip());
+    AudioSource& source = AddEarAndFully3DSource(Vector3f(4, 0, 0));
     Spatial::creates = 0;
     source.SetSpatialize(true);
     source.Play();

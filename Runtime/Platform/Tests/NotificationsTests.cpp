@@ -162,7 +162,7 @@ TEST(LocalNotifications, HandleAccessorsFollowTheCalendarTableAndTheBadgeRule)
         EXPECT_EQ(GetRepeatCalendarNumber(*note), c.read) << c.set;
     }
     EXPECT_STREQ(note->Get()->repeatCalendar->c_str(), "hebrew");
-    note->Get()->repeatCalendar = "coptic";  // not in the table
+    note->Mutable()->repeatCalendar = "coptic";  // not in the table
     EXPECT_EQ(GetRepeatCalendarNumber(*note), 0);
     for (int32_t number = 0; number < 11; ++number)
         EXPECT_EQ(CalendarNumberForIdentifier(CalendarIdentifierForNumber(number)), number);
@@ -201,12 +201,13 @@ struct Delegate final : uikit::ApplicationDelegate
     {
         uikit::PlatformApplication& app = uikit::PlatformApplication::Get();
         LocalNotificationHandle* note = NewLocalNotificationHandle();
-        note->Get()->alertBody = "wake up";
-        note->Get()->fireDate = CurrentNotificationDate() + 0.03;
-        note->Get()->userInfo = PropertyValue::Dictionary({{"level", PropertyValue::Integer(3)}});
+        note->Mutable()->alertBody = "wake up";
+        note->Mutable()->fireDate = CurrentNotificationDate() + 0.03;
+        note->Mutable()->userInfo = PropertyValue::Dictionary({{"level", PropertyValue::Integer(3)}});
         ScheduleLocalNotification(*note);
         // The handle is the scripts': the schedule keeps its own copy.
         DestroyLocalNotificationHandle(note);
+        LogSharedReads(app);
         RegisterForNotifications(7, true);
         app.SetApplicationIconBadgeNumber(5);
         link = std::make_unique<uikit::DisplayLink>(&Frame, this, app.GetDisplayLinkMode(), app.GetClock());
@@ -216,6 +217,26 @@ struct Delegate final : uikit::ApplicationDelegate
     void DidReceiveLocalNotification(const uikit::LocalNotification& notification) override
     {
         QueueReceivedLocalNotification(notification);
+    }
+    // Handles read from the schedule share its records until one is written: each write is the
+    // handle's own; another handle, the next read and the schedule keep what was scheduled.
+    static void LogSharedReads(uikit::PlatformApplication& app)
+    {
+        std::vector<LocalNotificationHandle*> first = GetScheduledLocalNotifications();
+        std::vector<LocalNotificationHandle*> second = GetScheduledLocalNotifications();
+        if (first.size() != 1 || second.size() != 1)
+            return g_Log.push_back("not shared");
+        first[0]->Mutable()->alertBody = "changed";
+        SetApplicationIconBadgeNumber(*second[0], 9);
+        std::vector<LocalNotificationHandle*> third = GetScheduledLocalNotifications();
+        const auto text = [](const LocalNotificationHandle* handle) {
+            return handle->Get()->alertBody.value_or("") + "/" + std::to_string(handle->Get()->applicationIconBadgeNumber);
+        };
+        g_Log.push_back("read " + text(first[0]) + " " + text(second[0]) + " " + text(third[0]) + " " +
+                        app.GetScheduledLocalNotifications()[0].alertBody.value_or(""));
+        for (const auto* handles : {&first, &second, &third})
+            for (LocalNotificationHandle* handle : *handles)
+                DestroyLocalNotificationHandle(handle);
     }
     void DidRegisterForRemoteNotifications(const std::string& token) override { SetDeviceToken(token); }
 
@@ -256,6 +277,7 @@ TEST(LocalNotifications, AScheduledNotificationIsReceivedAtItsDateReadAndCleared
     ASSERT_EQ(uikit::PlatformApplication::Run(std::move(options), "LocalNotificationLoop"), 0);
     // Frame n runs at (n - 1) / 60 s: the date of 0.03 s has passed at frame 3.
     const std::vector<std::string> expected = {
+        "read changed/0 wake up/9 wake up/0 wake up",
         "frame 1 scheduled 1 received 0",
         "frame 2 scheduled 1 received 0",
         "frame 3 scheduled 0 received 1 wake up level 3 badge 0",
