@@ -69,6 +69,8 @@ TEST_F(LODGroupManagerTest, SelectsLevelsByMetric)
     percentage.fadeWords[1] = kLODFadePercentage;
     LODGroupRecord forced = ThreeLevels();
     forced.forcedMask = 0b10;
+    LODGroupRecord tooMany = ThreeLevels();
+    tooMany.levelCount = 200;   // only the eight stored levels are walked
     struct Case
     {
         LODGroupRecord record;
@@ -88,6 +90,8 @@ TEST_F(LODGroupManagerTest, SelectsLevelsByMetric)
         {fadeBand, 9.5f, 0, 0b110, 0.5f},       // metric 19: one below the threshold of a band of 2
         {fadeBand, 8.0f, 0, 0b10, 0.0f},        // metric 16: outside the band
         {percentage, 7.5f, 0, 0b10, 0.5f},      // metric 15: halfway from 10 to 20
+        {tooMany, 4.0f, 0, 0b1, 0.0f},
+        {tooMany, 25.0f, 7, 0, 0.0f},
     };
     for (const Case& c : cases)
     {
