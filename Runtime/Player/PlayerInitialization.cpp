@@ -26,6 +26,7 @@
 #include "Runtime/Shaders/ShaderStartup.h"
 #include "Runtime/Textures/AsyncUploadManager.h"
 #include "Runtime/Textures/BuiltinTextures.h"
+#include "Runtime/Textures/LODGroupManager.h"
 #include "Runtime/Textures/LowerResBlitTexture.h"
 #include "Runtime/Textures/QualitySettings.h"
 #include "Runtime/Textures/ScreenManager.h"
@@ -87,6 +88,7 @@ constexpr StartupRegistrationFunction kEngineStartupRegistrations[] = {
     &RegisterGUIEventManagerInitCleanup,
     &RegisterJoystickNameListInitCleanup,
     &RegisterAsyncUploadInitCleanup,
+    &RegisterLODGroupManagerInitCleanup,
 };
 
 constexpr int32_t kHideFlagDontSaveInEditor = 4;

@@ -6,6 +6,7 @@
 #include "Runtime/Objects/ObjectDestruction.h"
 #include "Runtime/Platform/PlayerPrefs.h"
 #include "Runtime/Serialize/TransferKinds.h"
+#include "Runtime/Textures/LODGroupManager.h"
 #include "Runtime/Textures/Texture.h"
 
 VEXRA_IMPLEMENT_OBJECT_CLASS(QualitySettings)
@@ -239,7 +240,11 @@ void QualitySettings::ApplySettings()
     const QualitySetting& level = GetCurrent();
     Texture::SetAnisotropicMode(level.anisotropicTextures);
     Texture::SetMasterTextureLimit(level.textureQuality, true);
-    // The level-of-detail manager, when one exists, takes level.lodBias and GetMaximumLODLevel().
+    if (LODGroupManager* lods = GetLODGroupManager())
+    {
+        lods->SetLODBias(level.lodBias);
+        lods->SetMaximumLODLevel(GetMaximumLODLevel());
+    }
 }
 
 int32_t QualitySettings::GetMaximumLODLevel() const

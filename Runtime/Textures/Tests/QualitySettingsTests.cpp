@@ -9,6 +9,7 @@
 #include "Runtime/Objects/Tests/OlderLayoutReading.h"
 #include "Runtime/Objects/Tests/TransferTestHelpers.h"
 #include "Runtime/Platform/PlayerPrefs.h"
+#include "Runtime/Textures/LODGroupManager.h"
 #include "Runtime/Textures/QualitySettings.h"
 #include "Runtime/Textures/Tests/TextureTestFixture.h"
 
@@ -248,6 +249,15 @@ TEST_F(QualitySettingsTest, ApplyingALevelSetsTheTexturePoliciesAndReloadsOnlyFo
     EXPECT_EQ(m_Quality->GetMaximumLODLevel(), 1);
     SetIsWorldPlaying(true);
     EXPECT_EQ(m_Quality->GetMaximumLODLevel(), 3);
+
+    // The LOD manager takes the level's bias and maximum LOD level, once it exists.
+    m_Quality->GetLevels()[0].lodBias = 0.7f;
+    m_Quality->ApplySettings();
+    CreateLODGroupManager();
+    m_Quality->ApplySettings();
+    EXPECT_EQ(GetLODGroupManager()->GetLODBias(), 0.7f);
+    EXPECT_EQ(GetLODGroupManager()->GetMaximumLODLevel(), 3);
+    DestroyLODGroupManager();
 }
 
 // Version 1 of one level: no asynchronous upload budget yet, "syncToVBL" instead of vSyncCount.
