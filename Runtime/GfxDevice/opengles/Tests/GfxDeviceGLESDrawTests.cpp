@@ -57,7 +57,7 @@ VertexChannelLayout ColorLayout(uint8_t colourStream = 0)
     VertexChannelLayout layout{};
     layout.channels[kVertexChannelPosition] = ChannelInfo{0, 0, kChannelFormatFloat, 3};
     layout.channels[kVertexChannelColor] =
-        ChannelInfo{colourStream, static_cast<uint8_t>(colourStream == 0 ? 12 : 0), kChannelFormatColor, 4};
+        ChannelInfo{colourStream, static_cast<uint8_t>(colourStream == 0 ? 12 : 0), kChannelFormatUNorm8, 4};
     return layout;
 }
 
