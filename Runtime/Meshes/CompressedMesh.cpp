@@ -17,11 +17,9 @@ constexpr BitSizes kBitSizes[3] = {{20, 8, 16, 8}, {16, 8, 10, 6}, {10, 6, 8, 4}
 // A channel as dimension floats per vertex, whatever its stored format.
 void ChannelAsFloats(const VertexData& vertices, int32_t channel, uint8_t dimension, dynamic_array<float>& out)
 {
-    const uint32_t count = vertices.GetVertexCount();
-    out.resize_initialized(static_cast<size_t>(count) * dimension, 0.0f);
-    VertexData view(MemLabel::TempAlloc);
-    view.InitSingleChannelView(out.data(), count, channel, kChannelFormatFloat, dimension);
-    CopyVertexChannels(count, 1u << channel, vertices, view);
+    out.clear();
+    out.resize_initialized(static_cast<size_t>(vertices.GetVertexCount()) * dimension, 0.0f);
+    CopyChannelAsFloats(vertices, channel, dimension, out.data());
 }
 
 dynamic_array<uint32_t> UnpackToInts(const PackedIntVector& vector)

@@ -12,10 +12,7 @@
 #include "Runtime/Core/Allocator/MemoryManager.h"
 #include "Runtime/Core/Startup/LogCapture.h"
 #include "Runtime/Core/Threads/Thread.h"
-#include "Runtime/GfxDevice/SpyGfxDevice.h"
-#include "Runtime/Meshes/Mesh.h"
-#include "Runtime/Objects/Tests/ObjectModelTestClasses.h"
-#include "Runtime/Objects/TypeRegistry.h"
+#include "Runtime/Meshes/Tests/MeshObjectModel.h"
 #include "Runtime/Serialize/MemoryCacher.h"
 #include "Runtime/Serialize/StreamedBinaryRead.h"
 #include "Runtime/Serialize/StreamedBinaryWrite.h"
@@ -31,13 +28,8 @@ void Start()
         return;
     Thread::SetMainThreadID(Thread::CurrentThreadID());
     GetMemoryManager().AttachMainThread();
-    TypeRegistryStartup();
-    RegisterClassList(*GetTypeRegistry(), GetObjectModelTestClassList());
-    RegisterClass(*GetTypeRegistry(), Mesh::MakeRegistration(43));
-    InitializeTypes(*GetTypeRegistry());
-    Object::InitializeObjectModel();
     s_Device = new SpyGfxDevice;
-    SetGfxDevice(s_Device);
+    StartMeshObjectModel(*s_Device);
 }
 
 std::string Write(Mesh& mesh)

@@ -7,10 +7,8 @@
 #include <vector>
 
 #include "Runtime/Core/Startup/LogCapture.h"
-#include "Runtime/GfxDevice/SpyGfxDevice.h"
-#include "Runtime/Meshes/Mesh.h"
-#include "Runtime/Objects/Tests/ObjectModelTestClasses.h"
-#include "Runtime/Objects/TypeRegistry.h"
+#include "Runtime/Meshes/MeshCombine.h"
+#include "Runtime/Meshes/Tests/MeshObjectModel.h"
 #include "Runtime/Serialize/MemoryCacher.h"
 #include "Runtime/Serialize/StreamedBinaryRead.h"
 #include "Runtime/Serialize/StreamedBinaryWrite.h"
@@ -20,15 +18,7 @@ namespace
 class MeshTest : public ::testing::Test
 {
 protected:
-    void SetUp() override
-    {
-        TypeRegistryStartup();
-        RegisterClassList(*GetTypeRegistry(), GetObjectModelTestClassList());
-        RegisterClass(*GetTypeRegistry(), Mesh::MakeRegistration(43));
-        InitializeTypes(*GetTypeRegistry());
-        Object::InitializeObjectModel();
-        SetGfxDevice(&device);
-    }
+    void SetUp() override { StartMeshObjectModel(device); }
     void TearDown() override
     {
         for (Mesh* mesh : m_Meshes)
@@ -36,8 +26,7 @@ protected:
             mesh->MainThreadCleanup();
             Object::Delete(mesh);
         }
-        SetGfxDevice(nullptr);
-        TypeRegistryCleanup();
+        StopMeshObjectModel();
     }
     Mesh* Make(const char* name = "Test")
     {
@@ -420,4 +409,59 @@ TEST_F(MeshTest, CorruptCompressedGeometryIsRefused)
     EXPECT_TRUE(compressed.IsConsistent());
     EXPECT_TRUE(compressed.Decompress(*mesh));
     EXPECT_EQ((std::vector<uint16_t>{0, 1, 2, 2, 1, 3}), Indices(*mesh));
+}
+
+TEST_F(MeshTest, CombiningPlacesEachInstanceAfterThePreviousOnes)
+{
+    Mesh* plain = Make("Plain");
+    const Vector3f triangle[3] = {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}};
+    const float uvs[6] = {0, 0, 1, 0, 0, 1};
+    const uint32_t indices[3] = {0, 1, 2};
+    plain->SetVertices(triangle, 3);
+    plain->SetUVs(0, uvs, 2, 3);
+    plain->SetIndices(indices, 3, 0, kPrimitiveTriangles);
+    Mesh* lit = Make("Lit");
+    const Vector3f up[3] = {{0, 0, 1}, {0, 0, 1}, {0, 0, 1}};
+    lit->SetVertices(triangle, 3);
+    lit->SetNormals(up, 3);
+    lit->SetIndices(indices, 3, 0, kPrimitiveTriangles);
+
+    CombineInstance parts[2];
+    parts[0].mesh = plain;
+    parts[0].lightmapScaleOffset = Vector4f(0.5f, 0.5f, 0.25f, 0);
+    parts[1].mesh = lit;
+    parts[1].transform.SetScale(Vector3f(-2, 2, 2));   // mirrored
+    parts[1].transform.Get(0, 3) = 10;
+    Mesh* combined = Make("Combined");
+    CombineMeshes(parts, 2, *combined, false, true);
+    ASSERT_EQ(6u, combined->GetVertexCount());
+    ASSERT_EQ(2, combined->GetSubMeshCount());
+    EXPECT_EQ((std::vector<uint16_t>{0, 1, 2, 5, 4, 3}), Indices(*combined));
+    const std::vector<float> positions = Channel(*combined, kVertexChannelPosition, 3);
+    EXPECT_EQ(8.0f, positions[3 * 4]);   // 10 - 2 * 1
+    const std::vector<float> normals = Channel(*combined, kVertexChannelNormal, 3);
+    EXPECT_EQ(1.0f, normals[1]);         // the plain mesh's vertices get (0, 1, 0)
+    EXPECT_FLOAT_EQ(1.0f, normals[3 * 3 + 2]);
+    const std::vector<float> lightmap = Channel(*combined, kVertexChannelTexCoord1, 2);
+    EXPECT_FLOAT_EQ(0.75f, lightmap[2]);   // 0.25 + 0.5 * 1
+    EXPECT_FLOAT_EQ(0.5f, lightmap[5]);
+
+    LogCapture log;
+    parts[1].mesh = combined;
+    CombineMeshes(parts, 2, *combined, true, true);
+    EXPECT_TRUE(log.Contains("Cannot combine into a mesh that is also in the CombineInstances input: Combined"));
+    EXPECT_EQ(6u, combined->GetVertexCount());
+
+    // More vertices than 16-bit indices reach are refused, not wrapped.
+    Mesh* big = Make("Big");
+    std::vector<Vector3f> many(40000, Vector3f(0, 0, 0));
+    big->SetVertices(many.data(), 40000);
+    CombineInstance twice[2];
+    twice[0].mesh = twice[1].mesh = big;
+    CombineMeshes(twice, 2, *combined, true, false);
+    EXPECT_TRUE(log.Contains("Cannot combine meshes into Combined: 80000 vertices are more than the 65535 that 16-bit indices reach"));
+    EXPECT_EQ(6u, combined->GetVertexCount());
+
+    CombineMeshes(nullptr, 0, *combined, false, false);
+    EXPECT_EQ(0, combined->GetSubMeshCount());
 }

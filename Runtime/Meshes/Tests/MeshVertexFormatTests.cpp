@@ -155,7 +155,8 @@ TEST_F(SharedMeshRenderingDataTest, BuffersAreUpdatedInPlaceOnlyWhenDynamicAndUn
     }
     GfxBufferDesc vertexDesc;
     vertexDesc.size = 24;
-    data.UpdateVertexStream(device, 1, vertexDesc, 12, indices, 0);
+    const float vertices[6] = {};
+    data.UpdateVertexStream(device, 1, vertexDesc, 12, vertices, 0);
     EXPECT_EQ(12u, data.GetVertexStride(1));
     data.ReleaseVertexStream(device, 0);   // empty: nothing
     EXPECT_EQ(0u, data.GetVertexStride(0));

@@ -513,6 +513,13 @@ void CopyVertexChannels(uint32_t vertexCount, uint32_t channels, const VertexDat
                           destination.GetStreams(), destination.GetChannels(), destination.GetDataPtr());
 }
 
+void CopyChannelAsFloats(const VertexData& vertexData, int32_t channel, uint8_t dimension, float* out)
+{
+    VertexData view(MemLabel::TempAlloc);
+    view.InitSingleChannelView(out, vertexData.GetVertexCount(), channel, kChannelFormatFloat, dimension);
+    CopyVertexChannels(vertexData.GetVertexCount(), 1u << channel, vertexData, view);
+}
+
 void FillChannelDefaults(uint32_t firstVertex, uint32_t count, uint32_t channels, VertexData& vertexData)
 {
     if (vertexData.GetDataPtr() == nullptr || firstVertex >= vertexData.GetVertexCount())

@@ -149,6 +149,9 @@ void ConvertVertexChannels(uint32_t vertexCount, uint32_t channels, const Stream
                            const ChannelInfo* srcChannels, const uint8_t* srcData, const StreamInfo* dstStreams,
                            const ChannelInfo* dstChannels, uint8_t* dstData);
 void CopyVertexChannels(uint32_t vertexCount, uint32_t channels, const VertexData& source, VertexData& destination);
+// The channel as dimension floats per vertex, tightly packed into out (vertex count x dimension),
+// whatever its stored format; an absent channel or an unsupported format leaves out as it was.
+void CopyChannelAsFloats(const VertexData& vertexData, int32_t channel, uint8_t dimension, float* out);
 // Color bytes 0xFF (opaque white), every other channel 0, for vertices first .. first + count - 1.
 void FillChannelDefaults(uint32_t firstVertex, uint32_t count, uint32_t channels, VertexData& vertexData);
 // Reverses every component of the Float and Float16 channels in place.
