@@ -6,7 +6,7 @@
 #include "Runtime/Objects/Tests/ObjectModelTestClasses.h"
 #include "Runtime/Objects/TypeRegistry.h"
 
-inline void StartMeshObjectModel(SpyGfxDevice& device)
+inline void StartMeshObjectModel(GfxDevice& device)
 {
     TypeRegistryStartup();
     RegisterClassList(*GetTypeRegistry(), GetObjectModelTestClassList());

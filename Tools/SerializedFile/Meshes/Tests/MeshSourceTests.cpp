@@ -12,6 +12,7 @@
 #include "Runtime/Meshes/Tests/MeshObjectModel.h"
 #include "Runtime/Serialize/Persistence/SerializedFile.h"
 #include "Tools/SerializedFile/Meshes/MeshSource.h"
+#include "Tools/SerializedFile/Meshes/Tests/MeshFiles.h"
 #include "Tools/SerializedFile/SerializedFileWriter.h"
 
 namespace
@@ -105,39 +106,9 @@ protected:
         DestroyFileSystem();
         std::filesystem::remove_all(m_Folder);
     }
-    // Writes the sources into one file, reads each back into a new mesh and wakes it.
     std::vector<Mesh*> WriteAndLoad(const std::vector<std::string>& sources, bool bigEndian)
     {
-        const std::string path = m_Folder + (bigEndian ? "/big.assets" : "/little.assets");
-        {
-            SerializedFileWriterOptions options;
-            options.bigEndian = bigEndian;
-            SerializedFileWriter writer(options);
-            MeshSourceSet set(bigEndian);
-            for (size_t i = 0; i < sources.size(); ++i)
-            {
-                core::string error;
-                Mesh* mesh = set.Make(core::string(sources[i].c_str()), "fixture.mesh", error);
-                EXPECT_NE(nullptr, mesh) << error.c_str();
-                if (mesh == nullptr)
-                    return {};
-                writer.AddObject(static_cast<int64_t>(i + 1), *mesh);
-            }
-            EXPECT_TRUE(writer.WriteToFile(core::string(path.c_str())));
-        }
-        SerializedFile* file = CreateSerializedFile();
-        EXPECT_EQ(0, file->InitializeRead(core::string(path.c_str()), nullptr, 7168, false, 0, 0, 0xFFFFFFFFu));
-        std::vector<Mesh*> loaded;
-        for (size_t i = 0; i < sources.size(); ++i)
-        {
-            Mesh* mesh = Object::Produce<Mesh>();
-            m_Loaded.push_back(mesh);
-            file->ReadObject(static_cast<int64_t>(i + 1), 1, false, *mesh);
-            mesh->AwakeFromLoad(kDefaultAwakeFromLoad);
-            loaded.push_back(mesh);
-        }
-        file->Release();
-        return loaded;
+        return WriteAndLoadMeshes(sources, m_Folder + (bigEndian ? "/big.assets" : "/little.assets"), bigEndian, m_Loaded);
     }
     static std::string WithCompression(int level)
     {
