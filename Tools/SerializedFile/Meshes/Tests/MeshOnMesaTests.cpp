@@ -3,6 +3,7 @@
 // (plain PPM text) within 2 per channel. VEXRA_WRITE_GOLDEN=1 writes the golden image anew.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -171,11 +172,13 @@ TEST_F(MeshOnMesa, TextSourcedMeshesDrawAsTheGoldenImage)
     EXPECT_LT(at(56, 8)[0], 0x20);
     EXPECT_EQ(64, at(32, 8)[0]);
 
-    // A copy a person can open, beside the test's output (its working folder).
+    // A copy a person can open, in the temporary folder (its path is printed).
     Image image;
     image.Create(kSize, kSize, kTexFormatRGBA32);
     std::memcpy(image.GetData(), pixels.data(), pixels.size());
-    EXPECT_TRUE(SaveImageAsPNG(image, "MeshOnMesa-CubeAndStrips.png"));
+    const std::string pngPath = (std::filesystem::temp_directory_path() / "MeshOnMesa-CubeAndStrips.png").string();
+    EXPECT_TRUE(SaveImageAsPNG(image, pngPath.c_str()));
+    std::printf("The drawn image: %s\n", pngPath.c_str());
 
     ExpectGoldenImage(pixels, kSize, kGolden, 2);
 }
