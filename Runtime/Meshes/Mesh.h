@@ -248,6 +248,11 @@ public:
     void RecalculateNormals();
     void SwapIndexBytes();
     void SetSkin(const BoneInfluence* influences, uint32_t count);
+    // This mesh becomes a copy of source (same channels, streams and formats) with positions moved
+    // by matrix, normals by its inverse transpose and tangents by its 3x3 part, both normalised
+    // (zero when shorter than 1e-5, tangent w kept). The bounds are source's: the caller sets ones
+    // that fit the transform.
+    void CopyTransformed(const Mesh& source, const Matrix4x4f& matrix);
     void SetBindPoses(const Matrix4x4f* poses, uint32_t count);
     // Resizes the vertex data: keep lists the channels kept or added, force those re-created in the
     // given formats; streamMasks the stream layout.

@@ -1,5 +1,6 @@
 #include "Runtime/Meshes/MeshCombine.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <vector>
@@ -61,6 +62,32 @@ struct DirectionTransform
     }
 };
 
+// The 3x3 replaced by its inverse transpose: the cofactor matrix over the determinant (zero when
+// the determinant is).
+void InvertTranspose(DirectionTransform& t)
+{
+    const float* a = t.m;
+    const float cof[9] = {a[4] * a[8] - a[5] * a[7], a[5] * a[6] - a[3] * a[8], a[3] * a[7] - a[4] * a[6],
+                          a[2] * a[7] - a[1] * a[8], a[0] * a[8] - a[2] * a[6], a[1] * a[6] - a[0] * a[7],
+                          a[1] * a[5] - a[2] * a[4], a[2] * a[3] - a[0] * a[5], a[0] * a[4] - a[1] * a[3]};
+    const float det = a[0] * cof[0] + a[1] * cof[1] + a[2] * cof[2];
+    for (int i = 0; i < 9; ++i)
+        t.m[i] = det != 0.0f ? cof[i] / det : 0.0f;
+}
+
+// The matrix's 3x3 part, always normalising.
+DirectionTransform NormalisingTransform(const Matrix4x4f& matrix, bool normals)
+{
+    DirectionTransform t{};
+    for (int r = 0; r < 3; ++r)
+        for (int c = 0; c < 3; ++c)
+            t.m[r * 3 + c] = matrix.Get(r, c);
+    t.normalise = true;
+    if (normals)
+        InvertTranspose(t);
+    return t;
+}
+
 DirectionTransform Classify(const Matrix4x4f& matrix, bool normals)
 {
     DirectionTransform t{};
@@ -87,16 +114,7 @@ DirectionTransform Classify(const Matrix4x4f& matrix, bool normals)
     }
     t.normalise = true;
     if (normals)
-    {
-        // Inverse transpose of the 3x3: the cofactor matrix over the determinant.
-        const float* a = t.m;
-        const float cof[9] = {a[4] * a[8] - a[5] * a[7], a[5] * a[6] - a[3] * a[8], a[3] * a[7] - a[4] * a[6],
-                              a[2] * a[7] - a[1] * a[8], a[0] * a[8] - a[2] * a[6], a[1] * a[6] - a[0] * a[7],
-                              a[1] * a[5] - a[2] * a[4], a[2] * a[3] - a[0] * a[5], a[0] * a[4] - a[1] * a[3]};
-        const float det = a[0] * cof[0] + a[1] * cof[1] + a[2] * cof[2];
-        for (int i = 0; i < 9; ++i)
-            t.m[i] = det != 0.0f ? cof[i] / det : 0.0f;
-    }
+        InvertTranspose(t);
     return t;
 }
 
@@ -113,7 +131,61 @@ void Write(VertexData& data, int32_t channel, uint32_t vertex, const float* valu
     if (p.data != nullptr)
         std::memcpy(p.data, values, count * sizeof(float));
 }
+// Writes vertex count x dimension packed floats into the channel, converted to its format.
+void WriteChannelFloats(VertexData& data, int32_t channel, const float* values, uint8_t dimension)
+{
+    StreamInfo streams[kMaxVertexStreams] = {};
+    streams[0] = StreamInfo{1u << channel, 0, static_cast<uint8_t>(dimension * sizeof(float))};
+    ChannelInfo channels[kVertexChannelCount] = {};
+    channels[channel] = ChannelInfo{0, 0, kChannelFormatFloat, dimension};
+    ConvertVertexChannels(data.GetVertexCount(), 1u << channel, streams, channels, reinterpret_cast<const uint8_t*>(values),
+                          data.GetStreams(), data.GetChannels(), data.GetDataPtr());
+}
 }  // namespace
+
+void Mesh::CopyTransformed(const Mesh& source, const Matrix4x4f& matrix)
+{
+    if (&source == this)
+        return;
+    UnshareMeshData();
+    SharedMeshData& data = *m_MeshData;
+    const SharedMeshData& from = *source.m_MeshData;
+    VertexData copy(from.m_VertexData, from.m_VertexData.GetChannelMask(), data.m_VertexData.GetOwnerLabel());
+    data.m_VertexData.Swap(copy);
+    VertexData& out = data.m_VertexData;
+    const uint32_t n = out.GetVertexCount();
+    struct Geometry
+    {
+        int32_t channel;
+        bool normal;
+    };
+    for (const Geometry geometry : {Geometry{kVertexChannelPosition, false}, Geometry{kVertexChannelNormal, true},
+                                    Geometry{kVertexChannelTangent, false}})
+    {
+        const uint8_t dimension = out.GetChannel(geometry.channel).dimension;
+        if (dimension == 0)
+            continue;
+        std::vector<float> values(static_cast<size_t>(n) * dimension, 0.0f);
+        CopyChannelAsFloats(out, geometry.channel, dimension, values.data());
+        const DirectionTransform direction = NormalisingTransform(matrix, geometry.normal);
+        for (uint32_t v = 0; v < n; ++v)
+        {
+            float* value = &values[static_cast<size_t>(v) * dimension];
+            Vector3f xyz(value[0], dimension > 1 ? value[1] : 0.0f, dimension > 2 ? value[2] : 0.0f);
+            xyz = geometry.channel == kVertexChannelPosition ? matrix.MultiplyPoint3(xyz) : direction.Apply(xyz);
+            const float moved[3] = {xyz.x, xyz.y, xyz.z};
+            std::memcpy(value, moved, std::min<size_t>(dimension, 3) * sizeof(float));
+        }
+        WriteChannelFloats(out, geometry.channel, values.data(), dimension);
+    }
+    data.m_IndexBuffer = from.m_IndexBuffer;
+    data.m_SubMeshes = from.m_SubMeshes;
+    data.m_Skin = from.m_Skin;
+    m_State = static_cast<uint8_t>((m_State & ~kColorsInDeviceOrder) | (source.m_State & kColorsInDeviceOrder));
+    m_LocalAABB = source.m_LocalAABB;
+    SetChannelsDirty(out.GetChannelMask(), true);
+    ClearSkinCache();
+}
 
 void CombineMeshes(const CombineInstance* instances, size_t count, Mesh& destination, bool mergeSubMeshes,
                    bool useMatrices)

@@ -465,3 +465,65 @@ TEST_F(MeshTest, CombiningPlacesEachInstanceAfterThePreviousOnes)
     CombineMeshes(nullptr, 0, *combined, false, false);
     EXPECT_EQ(0, combined->GetSubMeshCount());
 }
+
+TEST_F(MeshTest, TransformedCopiesMovePositionsAndTurnNormalisedDirections)
+{
+    Mesh* source = MakeQuad("Source");
+    const Vector4f tangents[4] = {{1, 0, 0, 1}, {1, 0, 0, 1}, {0.6f, 0.8f, 0, -1}, {0, 1, 0, 1}};
+    ASSERT_TRUE(source->SetTangents(tangents, 4));
+    const BoneInfluence skin[4] = {{{1, 0, 0, 0}, {0, 0, 0, 0}}, {{1, 0, 0, 0}, {1, 0, 0, 0}},
+                                   {{0.5f, 0.5f, 0, 0}, {0, 1, 0, 0}}, {{1, 0, 0, 0}, {1, 0, 0, 0}}};
+    const Matrix4x4f poses[2] = {Matrix4x4f::identity, Matrix4x4f::identity};
+    source->SetBindPoses(poses, 2);
+    source->SetSkin(skin, 4);
+    const AABB sourceBounds = source->GetBounds();
+
+    struct Case
+    {
+        const char* name;
+        Vector3f translation, scale;
+        Vector3f position, normal;   // of vertex 2: position (0, 1, 0), normal (0, 0.6, 0.8)
+        Vector4f tangent;            // of vertex 2: (0.6, 0.8, 0, -1)
+    };
+    const Case cases[] = {
+        {"identity", {0, 0, 0}, {1, 1, 1}, {0, 1, 0}, {0, 0.6f, 0.8f}, {0.6f, 0.8f, 0, -1}},
+        {"moved", {10, -2, 3}, {1, 1, 1}, {10, -1, 3}, {0, 0.6f, 0.8f}, {0.6f, 0.8f, 0, -1}},
+        {"uniformly scaled", {0, 0, 0}, {3, 3, 3}, {0, 3, 0}, {0, 0.6f, 0.8f}, {0.6f, 0.8f, 0, -1}},
+        // Normals by the inverse transpose: (0, 0.3, 0.8) normalised; tangents by the 3x3: (0.6, 1.6, 0).
+        {"stretched in y", {0, 0, 0}, {1, 2, 1}, {0, 2, 0}, {0, 0.351123f, 0.936329f}, {0.351123f, 0.936329f, 0, -1}},
+        {"mirrored in x", {0, 0, 0}, {-1, 1, 1}, {0, 1, 0}, {0, 0.6f, 0.8f}, {-0.6f, 0.8f, 0, -1}},
+        {"flattened", {1, 2, 3}, {0, 0, 0}, {1, 2, 3}, {0, 0, 0}, {0, 0, 0, -1}},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        Matrix4x4f matrix;
+        matrix.SetScale(c.scale);
+        matrix.Get(0, 3) = c.translation.x, matrix.Get(1, 3) = c.translation.y, matrix.Get(2, 3) = c.translation.z;
+        Mesh* copy = Make("Copy");
+        copy->CopyTransformed(*source, matrix);
+        ASSERT_EQ(4u, copy->GetVertexCount());
+        EXPECT_EQ(source->GetChannelMask(), copy->GetChannelMask());
+        EXPECT_EQ(source->GetVertexData().GetLayout(), copy->GetVertexData().GetLayout());
+        const std::vector<float> positions = Channel(*copy, kVertexChannelPosition, 3);
+        const std::vector<float> normals = Channel(*copy, kVertexChannelNormal, 3);
+        const std::vector<float> tangent = Channel(*copy, kVertexChannelTangent, 4);
+        for (int i = 0; i < 3; ++i)
+        {
+            EXPECT_NEAR((&c.position.x)[i], positions[6 + i], 1e-5f) << i;
+            EXPECT_NEAR((&c.normal.x)[i], normals[6 + i], 1e-5f) << i;
+        }
+        for (int i = 0; i < 4; ++i)
+            EXPECT_NEAR((&c.tangent.x)[i], tangent[8 + i], 1e-5f) << i;
+        // Everything else is the source's, the bounds included.
+        EXPECT_EQ(Channel(*source, kVertexChannelTexCoord0, 2), Channel(*copy, kVertexChannelTexCoord0, 2));
+        EXPECT_EQ(0, std::memcmp(source->GetVertexData().GetChannelPointer(kVertexChannelColor).data,
+                                 copy->GetVertexData().GetChannelPointer(kVertexChannelColor).data, 4));
+        EXPECT_EQ(Indices(*source), Indices(*copy));
+        EXPECT_EQ(source->GetSubMeshCount(), copy->GetSubMeshCount());
+        ASSERT_EQ(4u, copy->GetSkin().size());
+        EXPECT_EQ(0.5f, copy->GetSkin()[2].weight[1]);
+        EXPECT_EQ(1, copy->GetSkin()[2].boneIndex[1]);
+        EXPECT_TRUE(sourceBounds == copy->GetBounds());
+    }
+}
