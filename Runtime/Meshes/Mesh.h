@@ -28,6 +28,7 @@
 
 #include "Runtime/Core/Containers/String.h"
 #include "Runtime/Core/Math/Color.h"
+#include "Runtime/Core/Math/Vector2.h"
 #include "Runtime/Core/Math/Vector4.h"
 #include "Runtime/GfxDevice/GfxDeviceTypes.h"
 #include "Runtime/Meshes/CompressedMesh.h"
@@ -141,6 +142,30 @@ struct BlendShapeData
         transfer.Transfer(channels, "channels");
         transfer.Transfer(fullWeights, "fullWeights");
     }
+};
+
+// Meshes stored with version 5 or lower hold six vertex arrays where later ones hold "m_VertexData".
+// Their colours are "ColorRGBA" records of version 2: one unsigned int "rgba" whose four bytes are
+// r, g, b, a in stream order.
+struct OldStoredColor
+{
+    uint32_t rgba = 0;
+    static const char* GetTypeString() { return "ColorRGBA"; }
+    static constexpr bool kMightContainPPtr = false;
+    template <class TransferFunction>
+    void Transfer(TransferFunction& transfer)
+    {
+        transfer.SetVersion(2);
+        transfer.Transfer(rgba, "rgba");
+    }
+};
+
+struct OldVertexArrays
+{
+    dynamic_array<Vector3f> positions{MemLabel::TempAlloc}, normals{MemLabel::TempAlloc};
+    dynamic_array<Vector2f> uv{MemLabel::TempAlloc}, uv1{MemLabel::TempAlloc};
+    dynamic_array<Vector4f> tangents{MemLabel::TempAlloc};
+    dynamic_array<OldStoredColor> colors{MemLabel::TempAlloc};
 };
 
 // A component that uses a mesh links one of these into the mesh's user list; it receives the
@@ -274,6 +299,9 @@ private:
     void BuildTriangulatedIndices(dynamic_array<uint16_t>& out);
     void ClearSkinCache();
     void ReportLoadFault(const char* fault);
+    template <class TransferFunction>
+    void TransferOldVertexArrays(TransferFunction& transfer);
+    void ApplyOldVertexArrays(const OldVertexArrays& old);
     void AfterTransferRead(bool swapped, const dynamic_array<uint8_t>& bakedConvex,
                            const dynamic_array<uint8_t>& bakedTriangles);
     GfxDevice* GetDevice() const;
@@ -299,6 +327,23 @@ void AppendStripTriangles(const uint16_t* indices, uint32_t count, dynamic_array
 void AppendQuadTriangles(const uint16_t* indices, uint32_t count, dynamic_array<uint32_t>& out);
 
 template <class TransferFunction>
+void Mesh::TransferOldVertexArrays(TransferFunction& transfer)
+{
+    OldVertexArrays old;
+    transfer.Transfer(old.positions, "m_Vertices");
+    transfer.Transfer(old.uv, "m_UV");
+    transfer.Transfer(old.uv1, "m_UV1");
+    transfer.Transfer(old.tangents, "m_Tangents");
+    transfer.Transfer(old.normals, "m_Normals");
+    transfer.Transfer(old.colors, "m_Colors");
+    // The four colour bytes keep their stream order in swapped streams too.
+    if (transfer.ConvertEndianess())
+        for (OldStoredColor& color : old.colors)
+            color.rgba = (color.rgba >> 24) | ((color.rgba >> 8) & 0xFF00u) | ((color.rgba << 8) & 0xFF0000u) | (color.rgba << 24);
+    ApplyOldVertexArrays(old);
+}
+
+template <class TransferFunction>
 void Mesh::Transfer(TransferFunction& transfer)
 {
     Super::Transfer(transfer);
@@ -322,7 +367,10 @@ void Mesh::Transfer(TransferFunction& transfer)
         transfer.Transfer(data.m_IndexBuffer, "m_IndexBuffer");
         transfer.Align();
         transfer.Transfer(data.m_Skin, "m_Skin");
-        transfer.Transfer(data.m_VertexData, "m_VertexData");
+        if (transfer.IsStoredVersionAtMost(5))
+            TransferOldVertexArrays(transfer);
+        else
+            transfer.Transfer(data.m_VertexData, "m_VertexData");
     }
     else
     {

@@ -1,5 +1,6 @@
 // Mesh editing: vertices, channels, indices and sub-meshes, Clear and normals; the checks of
 // stored geometry after a read.
+#include <algorithm>
 #include <cstring>
 
 #include "Runtime/Core/Containers/Format.h"
@@ -42,6 +43,52 @@ void Mesh::ResizeVertices(uint32_t vertexCount, uint32_t keep, uint32_t force, c
     data.Reshape(vertexCount, force | (keep & ~current), current & ~keep, streamMasks, formats);
     if (!m_MeshData->m_Skin.empty())
         m_MeshData->m_Skin.resize_initialized(vertexCount, BoneInfluence{});
+    m_State |= kVerticesDirty;
+}
+
+void Mesh::ApplyOldVertexArrays(const OldVertexArrays& old)
+{
+    const uint32_t n = static_cast<uint32_t>(old.positions.size());
+    struct Source
+    {
+        int32_t channel;
+        const void* values;
+        size_t count;
+        uint8_t format, dimension;
+        size_t elementSize;
+    };
+    const Source sources[] = {
+        {kVertexChannelPosition, old.positions.data(), old.positions.size(), kChannelFormatFloat, 3, sizeof(Vector3f)},
+        {kVertexChannelNormal, old.normals.data(), old.normals.size(), kChannelFormatFloat, 3, sizeof(Vector3f)},
+        {kVertexChannelColor, old.colors.data(), old.colors.size(), kChannelFormatUNorm8, 4, sizeof(OldStoredColor)},
+        {kVertexChannelTexCoord0, old.uv.data(), old.uv.size(), kChannelFormatFloat, 2, sizeof(Vector2f)},
+        {kVertexChannelTexCoord1, old.uv1.data(), old.uv1.size(), kChannelFormatFloat, 2, sizeof(Vector2f)},
+        {kVertexChannelTangent, old.tangents.data(), old.tangents.size(), kChannelFormatFloat, 4, sizeof(Vector4f)},
+    };
+    uint32_t mask = 0;
+    for (const Source& source : sources)
+        if (source.count != 0)
+            mask |= 1u << source.channel;
+    const VertexData& current = m_MeshData->m_VertexData;
+    if (current.GetVertexCount() != n || current.GetChannelMask() != mask)
+    {
+        uint32_t streams[kMaxVertexStreams];
+        GetStreamsLayout(streams);
+        ResizeVertices(n, mask, mask, GetDefaultChannelFormats(), streams);
+    }
+    UnshareMeshData();
+    const VertexData& data = m_MeshData->m_VertexData;
+    for (const Source& source : sources)
+    {
+        // Only into a channel of the expected format: another format has no place for the values.
+        const ChannelInfo& channel = data.GetChannel(source.channel);
+        if (source.count == 0 || channel.format != source.format || channel.dimension != source.dimension)
+            continue;
+        const uint32_t copied = static_cast<uint32_t>(std::min<size_t>(n, source.count));
+        for (uint32_t v = 0; v < copied; ++v)
+            std::memcpy(data.GetChannelPointer(source.channel, v).data,
+                        static_cast<const uint8_t*>(source.values) + v * source.elementSize, channel.GetSize());
+    }
     m_State |= kVerticesDirty;
 }
 

@@ -31,6 +31,9 @@ struct SubMesh
     static constexpr uint32_t kMinimumStreamedSize = 44;
     template <class TransferFunction>
     void Transfer(TransferFunction& transfer);
+    // The fields without the version (a version-1 record adds "isTriStrip" after them).
+    template <class TransferFunction>
+    void TransferFields(TransferFunction& transfer);
 };
 
 // The first two influences of a vertex normalised to their sum (a cache of the skin).
@@ -62,6 +65,12 @@ template <class TransferFunction>
 void SubMesh::Transfer(TransferFunction& transfer)
 {
     transfer.SetVersion(2);
+    TransferFields(transfer);
+}
+
+template <class TransferFunction>
+void SubMesh::TransferFields(TransferFunction& transfer)
+{
     transfer.Transfer(firstByte, "firstByte");
     transfer.Transfer(indexCount, "indexCount");
     transfer.Transfer(topology, "topology");
