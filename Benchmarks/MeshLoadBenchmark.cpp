@@ -1,7 +1,7 @@
 // Loading a 65,000-vertex mesh (positions, normals, colours, one UV set, 16-bit triangles) from a
 // serialized file our writer made, against memcpy of the same stored bytes in the same run. The
 // load is the persistent read of the object (the type-checked transfer into a new mesh, the checks
-// of its geometry included); the upload to a device is not part of it.
+// of its geometry included); the upload to a device is not included.
 #include <benchmark/benchmark.h>
 
 #include <cstdio>

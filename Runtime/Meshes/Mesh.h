@@ -274,7 +274,7 @@ public:
     void SwapIndexBytes();
     void SetSkin(const BoneInfluence* influences, uint32_t count);
     // This mesh becomes a copy of source (same channels, streams and formats) with positions moved
-    // by matrix, normals by its inverse transpose and tangents by its 3x3 part, both normalised
+    // by matrix, normals by its inverse transpose and tangents by its upper-left 3x3, both normalised
     // (zero when shorter than 1e-5, tangent w kept). The bounds are source's: the caller sets ones
     // that fit the transform.
     void CopyTransformed(const Mesh& source, const Matrix4x4f& matrix);

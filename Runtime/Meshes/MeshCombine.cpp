@@ -75,7 +75,7 @@ void InvertTranspose(DirectionTransform& t)
         t.m[i] = det != 0.0f ? cof[i] / det : 0.0f;
 }
 
-// The matrix's 3x3 part, always normalising.
+// The matrix's upper-left 3x3, always normalising.
 DirectionTransform NormalisingTransform(const Matrix4x4f& matrix, bool normals)
 {
     DirectionTransform t{};
@@ -428,8 +428,8 @@ void CombineMeshes(const CombineInstance* instances, size_t count, Mesh& destina
     if (mergeSubMeshes)
     {
         std::vector<uint32_t> all;
-        for (const std::vector<uint32_t>& part : perInstance)
-            all.insert(all.end(), part.begin(), part.end());
+        for (const std::vector<uint32_t>& instanceIndices : perInstance)
+            all.insert(all.end(), instanceIndices.begin(), instanceIndices.end());
         destination.SetSubMeshCount(1, false);
         destination.SetIndices(all.data(), static_cast<uint32_t>(all.size()), 0, kPrimitiveTriangles);
     }

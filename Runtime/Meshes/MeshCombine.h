@@ -2,14 +2,14 @@
 // Combining meshes: a destination mesh filled with one sub-mesh of each source mesh, each
 // optionally transformed, either merged into one sub-mesh or one sub-mesh per source.
 //
-//     CombineInstance parts[2];
-//     parts[0].mesh = wheel; parts[0].transform = leftWheel;
-//     parts[1].mesh = wheel; parts[1].transform = rightWheel;
-//     CombineMeshes(parts, 2, *car, true, true);
+//     CombineInstance wheels[2];
+//     wheels[0].mesh = wheel; wheels[0].transform = leftWheel;
+//     wheels[1].mesh = wheel; wheels[1].transform = rightWheel;
+//     CombineMeshes(wheels, 2, *car, true, true);
 //
 // Lightmap texture coordinates (uv2, from uv when a source lacks them) are mapped by each
 // instance's lightmap scale-offset, uv3 by its realtime one, so lightmapped objects can share one
-// mesh. Instances that cannot take part are dropped with a warning; a destination that is not
+// mesh. Instances that cannot be combined are dropped with a warning; a destination that is not
 // readable, that is among the sources, or that would hold more than 65,535 vertices (the 16-bit
 // index limit) is left unchanged with an error.
 #include <cstddef>

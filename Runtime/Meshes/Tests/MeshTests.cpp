@@ -426,14 +426,14 @@ TEST_F(MeshTest, CombiningPlacesEachInstanceAfterThePreviousOnes)
     lit->SetNormals(up, 3);
     lit->SetIndices(indices, 3, 0, kPrimitiveTriangles);
 
-    CombineInstance parts[2];
-    parts[0].mesh = plain;
-    parts[0].lightmapScaleOffset = Vector4f(0.5f, 0.5f, 0.25f, 0);
-    parts[1].mesh = lit;
-    parts[1].transform.SetScale(Vector3f(-2, 2, 2));   // mirrored
-    parts[1].transform.Get(0, 3) = 10;
+    CombineInstance instances[2];
+    instances[0].mesh = plain;
+    instances[0].lightmapScaleOffset = Vector4f(0.5f, 0.5f, 0.25f, 0);
+    instances[1].mesh = lit;
+    instances[1].transform.SetScale(Vector3f(-2, 2, 2));   // mirrored
+    instances[1].transform.Get(0, 3) = 10;
     Mesh* combined = Make("Combined");
-    CombineMeshes(parts, 2, *combined, false, true);
+    CombineMeshes(instances, 2, *combined, false, true);
     ASSERT_EQ(6u, combined->GetVertexCount());
     ASSERT_EQ(2, combined->GetSubMeshCount());
     EXPECT_EQ((std::vector<uint16_t>{0, 1, 2, 5, 4, 3}), Indices(*combined));
@@ -447,8 +447,8 @@ TEST_F(MeshTest, CombiningPlacesEachInstanceAfterThePreviousOnes)
     EXPECT_FLOAT_EQ(0.5f, lightmap[5]);
 
     LogCapture log;
-    parts[1].mesh = combined;
-    CombineMeshes(parts, 2, *combined, true, true);
+    instances[1].mesh = combined;
+    CombineMeshes(instances, 2, *combined, true, true);
     EXPECT_TRUE(log.Contains("Cannot combine into a mesh that is also in the CombineInstances input: Combined"));
     EXPECT_EQ(6u, combined->GetVertexCount());
 

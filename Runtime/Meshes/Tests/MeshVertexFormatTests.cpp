@@ -126,13 +126,13 @@ TEST_F(SharedMeshRenderingDataTest, BuffersAreUpdatedInPlaceOnlyWhenDynamicAndUn
     SharedMeshRenderingData data(MemLabel::Test);
     const int32_t liveBefore = device.GetLiveBufferCount();
     const uint16_t indices[6] = {0, 1, 2, 2, 1, 3};
-    struct Step
+    struct Update
     {
         uint32_t size;
         int32_t mode;
         bool recreated;
     };
-    const Step steps[] = {
+    const Update updates[] = {
         {12, kGfxBufferModeDynamic, true},
         {12, kGfxBufferModeDynamic, false},
         {6, kGfxBufferModeDynamic, true},
@@ -142,16 +142,16 @@ TEST_F(SharedMeshRenderingDataTest, BuffersAreUpdatedInPlaceOnlyWhenDynamicAndUn
         {6, kGfxBufferModeStream, false},
     };
     device.SetRecording(true);
-    for (const Step& step : steps)
+    for (const Update& update : updates)
     {
         device.ClearCalls();
         GfxBufferDesc desc;
-        desc.size = step.size;
+        desc.size = update.size;
         desc.target = kGfxBufferTargetIndex;
-        desc.mode = step.mode;
+        desc.mode = update.mode;
         data.UpdateIndexBuffer(device, desc, indices, 0);
-        EXPECT_EQ(step.recreated ? 1u : 0u, device.CountCalls("CreateBuffer")) << step.size << " " << step.mode;
-        EXPECT_EQ(step.recreated ? 0u : 1u, device.CountCalls("UpdateBuffer"));
+        EXPECT_EQ(update.recreated ? 1u : 0u, device.CountCalls("CreateBuffer")) << update.size << " " << update.mode;
+        EXPECT_EQ(update.recreated ? 0u : 1u, device.CountCalls("UpdateBuffer"));
     }
     GfxBufferDesc vertexDesc;
     vertexDesc.size = 24;
