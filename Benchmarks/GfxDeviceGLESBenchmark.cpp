@@ -5,12 +5,20 @@
 // GL calls (one program, one vertex array, glUniform and glDrawElements per draw) in the same run.
 // Both frames clear first and end with glFinish, and the device's frame must equal the raw one
 // (within 1 per channel). The goal: the device within 1.3x of raw GL.
+//
+// A second pair draws 10,000 one-pixel quads a frame, written anew every frame: through the
+// device's dynamic vertex buffer (one quad chunk, turned into triangles, one draw; in its dynamic
+// mode and in stream mode) against raw GL that re-specifies a vertex buffer's storage with the same
+// vertices and draws them with a fixed triangle index buffer. Both write the vertices in the timed
+// loop, and the frames must match.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <vector>
 
 #include "Benchmarks/GlDeviceBenchmarkMain.h"
+#include "Runtime/GfxDevice/GenericDynamicVBO.h"
 #include "Runtime/GfxDevice/opengles/GlslGpuProgramGLES.h"
 #include "Runtime/Meshes/VertexData/VertexChannelLayout.h"
 #include "Runtime/Shaders/Properties/FastPropertyName.h"
@@ -188,32 +196,48 @@ void DestroyRawScene(RawScene& scene)
     gl.glDeleteProgram(scene.program);
 }
 
-void BM_RawGlQuadFrame(benchmark::State& state)
+// The scene made and the raw side's own state set, whatever the device left: no culling, depth,
+// stencil, blending or scissor, every channel written, no sampler object on unit 0. False (the
+// benchmark skipped) when the scene cannot be made.
+bool OpenRawScene(RawScene& scene, benchmark::State& state)
 {
-    RawScene scene;
     if (!MakeRawScene(scene))
     {
         state.SkipWithError("the raw GL scene could not be made");
         DestroyRawScene(scene);
-        return;
+        return false;
     }
     const GlEntryPoints& gl = s_Device->GetApi().gl;
-    // The raw side's own state, whatever the device left: no culling, depth, stencil, blending or
-    // scissor, every channel written, no sampler object on unit 0.
     for (GLenum cap : {GL_CULL_FACE, GL_DEPTH_TEST, GL_STENCIL_TEST, GL_BLEND, GL_SCISSOR_TEST})
         gl.glDisable(cap);
     gl.glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
     gl.glBindSampler(0, 0);
+    return true;
+}
+
+// A raw frame's start: the target cleared, the program, vertex array and texture bound.
+void BeginRawFrame(const RawScene& scene)
+{
+    const GlEntryPoints& gl = s_Device->GetApi().gl;
+    gl.glBindFramebuffer(GL_FRAMEBUFFER, scene.framebuffer);
+    gl.glViewport(0, 0, kSize, kSize);
+    gl.glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
+    gl.glClear(GL_COLOR_BUFFER_BIT);
+    gl.glUseProgram(scene.program);
+    gl.glBindVertexArray(scene.vertexArray);
+    gl.glActiveTexture(GL_TEXTURE0);
+    gl.glBindTexture(GL_TEXTURE_2D, scene.texture);
+}
+
+void BM_RawGlQuadFrame(benchmark::State& state)
+{
+    RawScene scene;
+    if (!OpenRawScene(scene, state))
+        return;
+    const GlEntryPoints& gl = s_Device->GetApi().gl;
     for (auto _ : state)
     {
-        gl.glBindFramebuffer(GL_FRAMEBUFFER, scene.framebuffer);
-        gl.glViewport(0, 0, kSize, kSize);
-        gl.glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
-        gl.glClear(GL_COLOR_BUFFER_BIT);
-        gl.glUseProgram(scene.program);
-        gl.glBindVertexArray(scene.vertexArray);
-        gl.glActiveTexture(GL_TEXTURE0);
-        gl.glBindTexture(GL_TEXTURE_2D, scene.texture);
+        BeginRawFrame(scene);
         for (int i = 0; i < kDrawsPerFrame; ++i)
         {
             float colour[4], offset[4];
@@ -295,40 +319,71 @@ void DestroyDeviceScene(DeviceScene& scene)
     d.GetApi().DeleteRenderbuffer(scene.colorRenderbuffer);
 }
 
+// MakeDeviceScene; false (the benchmark skipped) when the scene cannot be made.
+bool OpenDeviceScene(DeviceScene& scene, benchmark::State& state)
+{
+    if (MakeDeviceScene(scene))
+        return true;
+    state.SkipWithError("the device scene could not be made");
+    DestroyDeviceScene(scene);
+    return false;
+}
+
+// What every device frame sets: opaque, no depth, no culling, the quad program.
+struct DeviceFrameStates
+{
+    GpuProgram* programs[kGfxShaderStageCount] = {};
+    const GpuProgramParameters* parameters[kGfxShaderStageCount] = {};
+    const DeviceBlendState* opaque = nullptr;
+    const DeviceDepthState* noDepth = nullptr;
+    const DeviceRasterState* noCull = nullptr;
+};
+
+DeviceFrameStates MakeDeviceFrameStates(const DeviceScene& scene)
+{
+    GfxDeviceGLES& d = *s_Device;
+    DeviceFrameStates states;
+    states.programs[0] = scene.program;
+    states.parameters[0] = &scene.program->GetParameters();
+    states.opaque = d.CreateBlendState(OpaqueBlendDescription());
+    states.noDepth = d.CreateDepthState(GfxDepthState{0, 0});
+    states.noCull = d.CreateRasterState(GfxRasterState{0, 0, 0.0f});
+    return states;
+}
+
+// A device frame's start: the back buffer cleared, the states and the program set.
+void BeginDeviceFrame(const DeviceFrameStates& states)
+{
+    GfxDeviceGLES& d = *s_Device;
+    d.BeginFrame();
+    d.SetRenderTargets(InitRenderTargetSetup(d.GetBackBufferColorSurface(), d.GetBackBufferDepthSurface()));
+    d.SetViewport(RectInt{0, 0, kSize, kSize});
+    d.Clear(1, ColorRGBAf(0.0f, 0.0f, 0.0f, 1.0f), 1.0f, 0);
+    d.SetBlendState(states.opaque);
+    d.SetDepthState(states.noDepth);
+    d.SetRasterState(states.noCull);
+    d.SetShadersThreadable(states.programs, states.parameters, nullptr);
+}
+
 void BM_DeviceQuadFrame(benchmark::State& state)
 {
     DeviceScene scene;
-    if (!MakeDeviceScene(scene))
-    {
-        state.SkipWithError("the device scene could not be made");
-        DestroyDeviceScene(scene);
+    if (!OpenDeviceScene(scene, state))
         return;
-    }
     GfxDeviceGLES& d = *s_Device;
     const int32_t colorID = ShaderPropertyName::Find("_Color");
     const int32_t offsetID = ShaderPropertyName::Find("_Offset");
     const int32_t textureID = ShaderPropertyName::Find("_MainTex");
     ShaderPropertySheet sheet(MemLabel::GfxDevice);
     sheet.SetTexture(textureID, scene.texture, 2);
-    GpuProgram* programs[kGfxShaderStageCount] = {scene.program};
-    const GpuProgramParameters* parameters[kGfxShaderStageCount] = {&scene.program->GetParameters()};
-    const DeviceBlendState* opaque = d.CreateBlendState(OpaqueBlendDescription());
-    const DeviceDepthState* noDepth = d.CreateDepthState(GfxDepthState{0, 0});
-    const DeviceRasterState* noCull = d.CreateRasterState(GfxRasterState{0, 0, 0.0f});
+    const DeviceFrameStates states = MakeDeviceFrameStates(scene);
     const VertexStreamSource stream{scene.vertices, sizeof(QuadVertex)};
     DrawBuffersRange range;
     range.indexCount = 6;
     range.vertexCount = 4;
     for (auto _ : state)
     {
-        d.BeginFrame();
-        d.SetRenderTargets(InitRenderTargetSetup(d.GetBackBufferColorSurface(), d.GetBackBufferDepthSurface()));
-        d.SetViewport(RectInt{0, 0, kSize, kSize});
-        d.Clear(1, ColorRGBAf(0.0f, 0.0f, 0.0f, 1.0f), 1.0f, 0);
-        d.SetBlendState(opaque);
-        d.SetDepthState(noDepth);
-        d.SetRasterState(noCull);
-        d.SetShadersThreadable(programs, parameters, nullptr);
+        BeginDeviceFrame(states);
         for (int i = 0; i < kDrawsPerFrame; ++i)
         {
             float colour[4], offset[4];
@@ -350,6 +405,112 @@ void BM_DeviceQuadFrame(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * kDrawsPerFrame);
 }
 BENCHMARK(BM_DeviceQuadFrame)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// --- 10,000 quads a frame through the dynamic vertex buffer against raw GL ----------------------
+
+constexpr uint32_t kDynamicQuads = 10000;
+constexpr uint32_t kQuadsPerRow = 100;
+std::vector<uint8_t> s_RawQuadsFrame;
+
+// The four corners of each one-pixel quad of a 100 x 100 grid, in quad order (around the quad).
+void WriteQuadVertices(QuadVertex* out)
+{
+    constexpr float kPixel = 2.0f / kSize;
+    for (uint32_t q = 0; q < kDynamicQuads; ++q)
+    {
+        const float x = -1.0f + static_cast<float>(q % kQuadsPerRow) * kPixel;
+        const float y = -1.0f + static_cast<float>(q / kQuadsPerRow) * kPixel;
+        const float u = static_cast<float>(q % 4) * 0.25f + 0.125f;
+        QuadVertex* v = out + q * 4;
+        v[0] = {{x, y, 0.0f, 1.0f}, {u, u}};
+        v[1] = {{x + kPixel, y, 0.0f, 1.0f}, {u, u}};
+        v[2] = {{x + kPixel, y + kPixel, 0.0f, 1.0f}, {u, u}};
+        v[3] = {{x, y + kPixel, 0.0f, 1.0f}, {u, u}};
+    }
+}
+
+void BM_RawGlDynamicQuads(benchmark::State& state)
+{
+    RawScene scene;
+    if (!OpenRawScene(scene, state))
+        return;
+    const GlEntryPoints& gl = s_Device->GetApi().gl;
+    // The triangles of every quad, (a, b, c) and (a, c, d), as the dynamic vertex buffer makes them.
+    std::vector<uint16_t> indices(kDynamicQuads * 6);
+    for (uint32_t q = 0; q < kDynamicQuads; ++q)
+    {
+        const uint16_t a = static_cast<uint16_t>(q * 4);
+        const uint16_t triangles[6] = {a, static_cast<uint16_t>(a + 1), static_cast<uint16_t>(a + 2),
+                                       a, static_cast<uint16_t>(a + 2), static_cast<uint16_t>(a + 3)};
+        std::copy(triangles, triangles + 6, indices.begin() + q * 6);
+    }
+    gl.glBindVertexArray(scene.vertexArray);
+    gl.glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indices.size() * 2), indices.data(),
+                    GL_STATIC_DRAW);
+    std::vector<QuadVertex> vertices(kDynamicQuads * 4);
+    const float white[4] = {1.0f, 1.0f, 1.0f, 1.0f}, noOffset[4] = {0.0f, 0.0f, 0.0f, 0.0f};
+    for (auto _ : state)
+    {
+        BeginRawFrame(scene);
+        gl.glUniform4fv(scene.colorLocation, 1, white);
+        gl.glUniform4fv(scene.offsetLocation, 1, noOffset);
+        WriteQuadVertices(vertices.data());
+        gl.glBindBuffer(GL_ARRAY_BUFFER, scene.vertexBuffer);
+        gl.glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices.size() * sizeof(QuadVertex)),
+                        vertices.data(), GL_STREAM_DRAW);
+        gl.glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(indices.size()), GL_UNSIGNED_SHORT, nullptr);
+        gl.glFinish();
+    }
+    s_RawQuadsFrame = ReadFrame();
+    DestroyRawScene(scene);
+    s_Device->InvalidateState();
+    state.SetItemsProcessed(state.iterations() * kDynamicQuads);
+}
+BENCHMARK(BM_RawGlDynamicQuads)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_DeviceDynamicQuads(benchmark::State& state)
+{
+    DeviceScene scene;
+    if (!OpenDeviceScene(scene, state))
+        return;
+    GfxDeviceGLES& d = *s_Device;
+    ShaderPropertySheet sheet(MemLabel::GfxDevice);
+    sheet.SetTexture(ShaderPropertyName::Find("_MainTex"), scene.texture, 2);
+    sheet.SetVector(ShaderPropertyName::Find("_Color"), Vector4f(1.0f, 1.0f, 1.0f, 1.0f));
+    sheet.SetVector(ShaderPropertyName::Find("_Offset"), Vector4f(0.0f, 0.0f, 0.0f, 0.0f));
+    const DeviceFrameStates states = MakeDeviceFrameStates(scene);
+    // Argument 1: the device's own dynamic vertex buffer (its dynamic mode); 2: one in stream mode.
+    GenericDynamicVBO stream(d, kGfxBufferModeStream, 0, 0);
+    DynamicVBO& vbo = state.range(0) == 2 ? static_cast<DynamicVBO&>(stream) : d.GetDynamicVBO();
+    uint32_t frame = 0;
+    bool served = true;
+    for (auto _ : state)
+    {
+        BeginDeviceFrame(states);
+        d.SetShaderPropertiesCopied(sheet);
+        DynamicVBOChunkHandle chunk;
+        if (vbo.GetChunk(sizeof(QuadVertex), kDynamicQuads * 4, 0, kPrimitiveQuads, &chunk))
+        {
+            WriteQuadVertices(static_cast<QuadVertex*>(chunk.vertexData));
+            vbo.ReleaseChunk(chunk, kDynamicQuads * 4, 0);
+            vbo.DrawChunk(chunk, scene.program->GetChannelMask(), sizeof(QuadVertex), scene.declaration, nullptr, 0);
+        }
+        else
+            served = false;
+        d.EndFrame();
+        d.FinishRendering();
+        vbo.ResetFrame(++frame);
+    }
+    std::vector<uint8_t> image(s_RawQuadsFrame.size());
+    d.CaptureScreenshot(0, 0, kSize, kSize, image.data());
+    if (!served)
+        state.SkipWithError("the dynamic vertex buffer refused the quad chunk");
+    else if (!s_RawQuadsFrame.empty() && FrameDiffers(image, s_RawQuadsFrame))
+        state.SkipWithError("the device's quad frame differs from the raw GL frame");
+    DestroyDeviceScene(scene);
+    state.SetItemsProcessed(state.iterations() * kDynamicQuads);
+}
+BENCHMARK(BM_DeviceDynamicQuads)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->UseRealTime();
 }  // namespace
 
 int main(int argc, char** argv)

@@ -100,6 +100,9 @@ struct GraphicsCaps
     bool hasMultiSampleRenderTextures = false;
     bool hasAutoResolveMultiSample = false;
     bool hasHalfVertexAttributes = false;
+    // Channels every draw must feed (Normal, Color and Tangent on both back ends): a mesh without
+    // them gets the device's default vertex buffers for them.
+    uint32_t requiredVertexChannels = 0x86;
     bool hasSparseTextures = false;
     bool usesOpenGLTextureOrigin = false;
     bool supportsRandomWriteFormat[kRenderTextureFormatCount] = {};   // by render-texture format code

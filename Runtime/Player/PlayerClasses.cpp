@@ -6,6 +6,7 @@
 #include "Runtime/Audio/AudioListener.h"
 #include "Runtime/Audio/AudioManager.h"
 #include "Runtime/Audio/AudioSource.h"
+#include "Runtime/Meshes/Mesh.h"
 #include "Runtime/Mono/MonoBehaviour.h"
 #include "Runtime/Mono/MonoScript.h"
 #include "Runtime/Mono/ScriptingManager.h"
@@ -89,7 +90,8 @@ constexpr PlayerClassEntry kPlayerClasses[kPlayerClassCount] = {
     {120, "LineRenderer", "", 25, kClassFlagNone},  // base Renderer
     {92, "GUILayer", "", 8, kClassFlagNone},  // base Behaviour
     {108, "Light", "", 8, kClassFlagSealed},  // base Behaviour
-    {43, "Mesh", "", 130, kClassFlagNone},  // base NamedObject
+    {43, "Mesh", "", 130, kClassFlagNone, 0, nullptr, nullptr, nullptr, nullptr,
+     &Mesh::MakeRegistration},  // base NamedObject
     {130, "NamedObject", "", 18, kClassFlagAbstract, 0, nullptr, nullptr, nullptr, nullptr,
      &NamedObject::MakeRegistration},  // base EditorExtension
     {114, "MonoBehaviour", "", 8, kClassFlagSealed, 0, nullptr, &MonoBehaviour::InitializeClass, nullptr, nullptr,

@@ -5,6 +5,7 @@
 // object with its memory label. Objects are made with VEXRA_NEW(T, label)(...).
 #include <cstdint>
 #include "Runtime/Core/Allocator/MemoryLabel.h"
+#include "Runtime/Core/Allocator/MemoryManager.h"
 
 class ThreadSharedObject
 {
@@ -28,3 +29,17 @@ private:
     int32_t m_RefCount;   // accessed atomically
     MemoryLabel m_MemLabel;
 };
+
+// Copy-on-write for records shared this way: when others hold *record too (its count is not 1),
+// replaces it with a private copy made with label (T's copy constructor) and releases the shared
+// one; a record held once is left as it is. Answers the record to write to.
+template <class T>
+T* UnshareThreadSharedObject(T*& record, MemoryLabel label)
+{
+    if (record->GetRefCount() == 1)
+        return record;
+    T* copy = VEXRA_NEW(T, label)(*record);
+    record->Release();
+    record = copy;
+    return copy;
+}

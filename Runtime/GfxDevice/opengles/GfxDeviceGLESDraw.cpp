@@ -211,8 +211,8 @@ void GfxDeviceGLES::SetVertexAttributes(uint32_t channelMask, const VertexDeclar
         // A declaration names formats 0-4 and up to four components; anything else is not drawn.
         if (info.format > 4 || info.dimension > 4)
             continue;
-        const int32_t kind = info.format == 4 ? 2 : info.format == kChannelFormatColor ? 1 : 0;
-        const int32_t components = info.format == kChannelFormatColor ? 4 : info.dimension;
+        const int32_t kind = info.format == 4 ? 2 : info.format == kChannelFormatUNorm8 ? 1 : 0;
+        const int32_t components = info.format == kChannelFormatUNorm8 ? 4 : info.dimension;
         const uintptr_t offset = info.offset + static_cast<uintptr_t>(static_cast<int64_t>(baseVertex) * stride);
         m_Api.SetVertexAttribute(index, name, kind, components, info.format, static_cast<int32_t>(stride),
                                  reinterpret_cast<const void*>(offset));

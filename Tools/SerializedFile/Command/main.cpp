@@ -9,6 +9,8 @@
 //     vexra-serialized-file asset-bundle <source> <archive> (an asset bundle: AssetBundleSource.h)
 //     vexra-serialized-file texture <out.assets> <a.texture>... [--big|--little] [--version N]
 //                                 (texture objects from ".texture" sources: TextureSource.h)
+//     vexra-serialized-file mesh <out.assets> <a.mesh>... [--big|--little] [--version N]
+//                                 (mesh objects from ".mesh" sources: MeshSource.h)
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -32,6 +34,7 @@
 #include "Runtime/Animation/Legacy/AnimationClipSource.h"
 #include "Tools/SerializedFile/SerializedFileWriter.h"
 #include "Tools/SerializedFile/Command/FieldDump.h"
+#include "Tools/SerializedFile/Meshes/MeshSource.h"
 #include "Tools/SerializedFile/Textures/TextureSource.h"
 
 namespace
@@ -45,7 +48,8 @@ int Usage()
                  "       vexra-serialized-file player-data <folder>\n"
                  "       vexra-serialized-file bundle <sources> <folder>\n"
                  "       vexra-serialized-file asset-bundle <source> <archive>\n"
-                 "       vexra-serialized-file texture <out> <source.texture>... [--big|--little] [--version N]\n");
+                 "       vexra-serialized-file texture <out> <source.texture>... [--big|--little] [--version N]\n"
+                 "       vexra-serialized-file mesh <out> <source.mesh>... [--big|--little] [--version N]\n");
     return 2;
 }
 
@@ -96,7 +100,11 @@ int Write(int argc, char** argv)
     return 0;
 }
 
-int WriteTextures(int argc, char** argv)
+using WriteSourcesFunction = bool (*)(const std::vector<core::string>& sources, const core::string& out, bool bigEndian,
+                                      uint32_t version, core::string& error);
+
+// The "texture" and "mesh" commands: <out> <sources>... [--big|--little] [--version N].
+int WriteObjectSources(int argc, char** argv, WriteSourcesFunction write)
 {
     std::vector<core::string> sources;
     bool big = false;
@@ -113,7 +121,7 @@ int WriteTextures(int argc, char** argv)
     if (argc < 4 || sources.empty() || version < 5 || version > kSerializedFileNewestVersion)
         return Usage();
     core::string error;
-    if (!WriteTextureSources(sources, core::string(argv[2]), big, version, error))
+    if (!write(sources, core::string(argv[2]), big, version, error))
     {
         std::fprintf(stderr, "%s\n", error.c_str());
         return 1;
@@ -177,11 +185,11 @@ int main(int argc, char** argv)
         CallCleanupClassCallbacks(*GetTypeRegistry());
         Object::CleanupObjectModel();
     }
-    else if (argc >= 2 && std::strcmp(argv[1], "texture") == 0)
+    else if (argc >= 2 && (std::strcmp(argv[1], "texture") == 0 || std::strcmp(argv[1], "mesh") == 0))
     {
         Object::InitializeObjectModel();
         CallInitializeClassCallbacks(*GetTypeRegistry());
-        result = WriteTextures(argc, argv);
+        result = WriteObjectSources(argc, argv, argv[1][0] == 't' ? &WriteTextureSources : &WriteMeshSources);
         CallCleanupClassCallbacks(*GetTypeRegistry());
         Object::CleanupObjectModel();
     }

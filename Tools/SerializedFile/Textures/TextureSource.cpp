@@ -20,6 +20,7 @@
 #include "Runtime/Textures/Image/SharedTextureData.h"
 #include "Runtime/Textures/Texture2D.h"
 #include "Runtime/Textures/Texture2DArray.h"
+#include "Tools/SerializedFile/SourceLines.h"
 #include "Runtime/Textures/Texture3D.h"
 #include "Runtime/Textures/TextureFormat.h"
 #include "Tools/SerializedFile/SerializedFileWriter.h"
@@ -290,56 +291,6 @@ private:
     Variables m_Variables{};
     std::string m_Error;
 };
-
-struct SourceLine
-{
-    int number;
-    std::vector<std::string> words;
-};
-
-// Words of a line outside '#'; a quoted value keeps its spaces (the quotes are removed).
-bool SplitLine(const std::string& line, std::vector<std::string>& words, std::string& error)
-{
-    words.clear();
-    std::string word;
-    bool inQuotes = false, any = false;
-    for (char c : line)
-    {
-        if (inQuotes)
-        {
-            if (c == '"')
-                inQuotes = false;
-            else
-                word += c;
-            continue;
-        }
-        if (c == '#')
-            break;
-        if (c == '"')
-        {
-            inQuotes = any = true;
-            continue;
-        }
-        if (c == ' ' || c == '\t' || c == '\r')
-        {
-            if (any)
-                words.push_back(word);
-            word.clear();
-            any = false;
-            continue;
-        }
-        word += c;
-        any = true;
-    }
-    if (inQuotes)
-    {
-        error = "a quote is not closed";
-        return false;
-    }
-    if (any)
-        words.push_back(word);
-    return true;
-}
 
 bool ToInt(const std::string& text, int64_t minimum, int64_t maximum, int32_t& value)
 {
@@ -666,23 +617,8 @@ TextureSourceSet::~TextureSourceSet()
 Texture* TextureSourceSet::Make(const core::string& text, const core::string& fileName, core::string& outError)
 {
     std::vector<SourceLine> lines;
-    {
-        std::istringstream stream(std::string(text.c_str(), text.size()));
-        std::string line, error;
-        int number = 0;
-        while (std::getline(stream, line))
-        {
-            ++number;
-            SourceLine parsed{number, {}};
-            if (!SplitLine(line, parsed.words, error))
-            {
-                outError = Format("%s line %d: %s", fileName.c_str(), number, error.c_str()).c_str();
-                return nullptr;
-            }
-            if (!parsed.words.empty())
-                lines.push_back(std::move(parsed));
-        }
-    }
+    if (!SplitSourceLines(text, fileName, lines, outError))
+        return nullptr;
     auto fail = [&](int number, const std::string& what) -> Texture* {
         outError = Format("%s line %d: %s", fileName.c_str(), number, what.c_str()).c_str();
         return nullptr;
@@ -886,20 +822,11 @@ bool WriteTextureSources(const std::vector<core::string>& sources, const core::s
     options.version = version;
     SerializedFileWriter writer(options);
     TextureSourceSet set(DeleteLastPathNameComponent(out), bigEndian);
-    int64_t pathID = 1;
-    for (const core::string& source : sources)
-    {
-        core::string text;
-        if (!ReadStringFromFile(&text, source))
-        {
-            error = Format("cannot read %s", source.c_str());
-            return false;
-        }
-        Texture* texture = set.Make(text, GetLastPathNameComponent(source), error);
-        if (texture == nullptr)
-            return false;
-        writer.AddObject(pathID++, *texture);
-    }
+    auto make = [](const core::string& text, const core::string& fileName, core::string& error, void* userData) -> Object* {
+        return static_cast<TextureSourceSet*>(userData)->Make(text, fileName, error);
+    };
+    if (!AddSourceObjects(sources, writer, make, &set, error))
+        return false;
     if (!set.WriteResources(error))
         return false;
     if (!writer.WriteToFile(out))

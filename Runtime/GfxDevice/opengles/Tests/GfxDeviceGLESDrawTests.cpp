@@ -25,6 +25,7 @@
 #include "Runtime/GfxDevice/opengles/GfxDeviceGLES.h"
 #include "Runtime/GfxDevice/opengles/GlslGpuProgramGLES.h"
 #include "Runtime/GfxDevice/opengles/Tests/GlTestSupport.h"
+#include "Runtime/GfxDevice/opengles/Tests/GoldenImage.h"
 #include "Runtime/GfxDevice/opengles/Tests/GlesDeviceTest.h"
 #include "Runtime/Shaders/Properties/ShaderPropertySheet.h"
 
@@ -57,60 +58,13 @@ VertexChannelLayout ColorLayout(uint8_t colourStream = 0)
     VertexChannelLayout layout{};
     layout.channels[kVertexChannelPosition] = ChannelInfo{0, 0, kChannelFormatFloat, 3};
     layout.channels[kVertexChannelColor] =
-        ChannelInfo{colourStream, static_cast<uint8_t>(colourStream == 0 ? 12 : 0), kChannelFormatColor, 4};
+        ChannelInfo{colourStream, static_cast<uint8_t>(colourStream == 0 ? 12 : 0), kChannelFormatUNorm8, 4};
     return layout;
 }
 
 // The clear and triangle of the golden image: red, green and blue corners on dark grey.
 const Vertex kTriangle[3] = {
     {-0.75f, -0.75f, 0, 255, 0, 0, 255}, {0.75f, -0.75f, 0, 0, 255, 0, 255}, {0.0f, 0.75f, 0, 0, 0, 255, 255}};
-
-// Plain PPM (the text form) of RGBA pixels, rows bottom first as GL reads them.
-std::string ToPlainPPM(const std::vector<uint8_t>& rgba, int32_t width, int32_t height)
-{
-    std::string out = "P3\n" + std::to_string(width) + " " + std::to_string(height) + "\n255\n";
-    for (int32_t y = height - 1; y >= 0; --y)
-    {
-        for (int32_t x = 0; x < width; ++x)
-        {
-            const uint8_t* p = &rgba[(static_cast<size_t>(y) * width + x) * 4];
-            out += std::to_string(p[0]) + " " + std::to_string(p[1]) + " " + std::to_string(p[2]) + (x + 1 < width ? " " : "");
-        }
-        out += "\n";
-    }
-    return out;
-}
-
-// The RGB pixels of a plain PPM, rows bottom first; empty when the text is no such image.
-std::vector<uint8_t> ReadPlainPPM(const char* path, int32_t& width, int32_t& height)
-{
-    std::ifstream in(path);
-    std::string magic;
-    int32_t maximum = 0;
-    if (!(in >> magic >> width >> height >> maximum) || magic != "P3" || width <= 0 || height <= 0 || width > 128 ||
-        height > 128 || maximum != 255)
-        return {};
-    std::vector<uint8_t> rgb(static_cast<size_t>(width) * height * 3);
-    for (int32_t y = height - 1; y >= 0; --y)
-        for (int32_t x = 0; x < width * 3; ++x)
-        {
-            int value = -1;
-            if (!(in >> value) || value < 0 || value > 255)
-                return {};
-            rgb[static_cast<size_t>(y) * width * 3 + x] = static_cast<uint8_t>(value);
-        }
-    return rgb;
-}
-
-// How far the frame is from the golden image: the largest difference of one channel.
-int32_t LargestDifference(const std::vector<uint8_t>& rgba, const std::vector<uint8_t>& rgb)
-{
-    int32_t largest = 0;
-    for (size_t i = 0; i * 3 < rgb.size(); ++i)
-        for (size_t c = 0; c < 3; ++c)
-            largest = std::max(largest, std::abs(static_cast<int32_t>(rgba[i * 4 + c]) - rgb[i * 3 + c]));
-    return largest;
-}
 
 // The back buffer as the target of the next draws, all of it, both windings drawn.
 void DrawToWholeBackBuffer(GfxDeviceGLES& d)
@@ -160,15 +114,7 @@ void DrawTriangleFrame(GfxDeviceGLES& device)
 // The golden image is the project's own frame: VEXRA_WRITE_GOLDEN=1 writes it anew.
 void ExpectGoldenTriangle(const std::vector<uint8_t>& pixels)
 {
-    if (const char* write = std::getenv("VEXRA_WRITE_GOLDEN"); write != nullptr && write[0] == '1')
-    {
-        std::ofstream(kGoldenTriangle) << ToPlainPPM(pixels, kSize, kSize);
-    }
-    int32_t width = 0, height = 0;
-    const std::vector<uint8_t> golden = ReadPlainPPM(kGoldenTriangle, width, height);
-    ASSERT_EQ(width, kSize);
-    ASSERT_EQ(height, kSize);
-    EXPECT_LE(LargestDifference(pixels, golden), 1) << ToPlainPPM(pixels, kSize, kSize);
+    ExpectGoldenImage(pixels, kSize, kGoldenTriangle, 1);
 }
 }  // namespace
 

@@ -1,0 +1,60 @@
+#pragma once
+// The GPU side of one mesh (or one generated sprite mesh): an index buffer, up to four vertex
+// buffers (one per vertex stream) with their strides, and the vertex format of the streams.
+// Renderers that draw the mesh keep a reference for the render thread, so the record outlives a
+// change of its owner: an owner that uploads new buffers while others hold the record first makes
+// a private copy (Unshare).
+//
+//     SharedMeshRenderingData* data = VEXRA_NEW(SharedMeshRenderingData, label)(label);
+//     data->UpdateIndexBuffer(device, desc, indices, flags);   // update in place or recreate
+//     ...
+//     data->ReleaseAll(device);   // the buffers; the record stays and can be filled again
+//     data->Release();            // the owner's reference
+//
+// A buffer is updated in place only when its description is unchanged and its usage is dynamic or
+// streamed; a static buffer is always recreated.
+#include <cstdint>
+
+#include "Runtime/Core/Threads/ThreadSharedObject.h"
+#include "Runtime/GfxDevice/GfxDeviceTypes.h"
+
+class GfxDevice;
+class MeshVertexFormat;
+
+class SharedMeshRenderingData : public ThreadSharedObject
+{
+public:
+    explicit SharedMeshRenderingData(MemoryLabel label) : ThreadSharedObject(label) {}
+    // A copy holding the same device buffers (the device buffers are not duplicated).
+    SharedMeshRenderingData(const SharedMeshRenderingData& source);
+
+    GfxBuffer* GetIndexBuffer() const { return m_IndexBuffer; }
+    GfxBuffer* GetVertexBuffer(int32_t stream) const { return m_Streams[stream].buffer; }
+    uint32_t GetVertexStride(int32_t stream) const { return m_Streams[stream].stride; }
+    MeshVertexFormat* GetVertexFormat() const { return m_VertexFormat; }
+    void SetVertexFormat(MeshVertexFormat* format) { m_VertexFormat = format; }
+
+    void ReleaseAll(GfxDevice& device);
+    void ReleaseIndexBuffer(GfxDevice& device);
+    void ReleaseVertexStream(GfxDevice& device, int32_t stream);
+    void UpdateIndexBuffer(GfxDevice& device, const GfxBufferDesc& desc, const void* indices, uint32_t flags);
+    void UpdateVertexStream(GfxDevice& device, int32_t stream, const GfxBufferDesc& desc, uint32_t stride,
+                            const void* vertices, uint32_t flags);
+    // Forgets the buffers without deleting them (the copy that took them over deletes them).
+    void ForgetBuffers();
+
+private:
+    struct Stream
+    {
+        GfxBuffer* buffer = nullptr;
+        uint32_t stride = 0;
+    };
+    GfxBuffer* m_IndexBuffer = nullptr;
+    Stream m_Streams[4];
+    MeshVertexFormat* m_VertexFormat = nullptr;
+};
+
+// Writes data into buffer when its description equals desc and it is dynamic or streamed, else
+// deletes it and creates one with the data; answers the buffer to keep.
+GfxBuffer* CreateOrUpdateBuffer(GfxDevice& device, GfxBuffer* buffer, const GfxBufferDesc& desc, const void* data,
+                                uint32_t flags);

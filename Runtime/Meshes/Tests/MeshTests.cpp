@@ -1,0 +1,529 @@
+// The mesh: editing, copy-on-write, upload over the spy device, the stored form (raw, compressed,
+// cloned) and the refusal of stored geometry that does not hold together.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <vector>
+
+#include "Runtime/Core/Startup/LogCapture.h"
+#include "Runtime/Meshes/MeshCombine.h"
+#include "Runtime/Meshes/Tests/MeshObjectModel.h"
+#include "Runtime/Serialize/MemoryCacher.h"
+#include "Runtime/Serialize/StreamedBinaryRead.h"
+#include "Runtime/Serialize/StreamedBinaryWrite.h"
+
+namespace
+{
+class MeshTest : public ::testing::Test
+{
+protected:
+    void SetUp() override { StartMeshObjectModel(device); }
+    void TearDown() override
+    {
+        for (Mesh* mesh : m_Meshes)
+        {
+            mesh->MainThreadCleanup();
+            Object::Delete(mesh);
+        }
+        StopMeshObjectModel();
+    }
+    Mesh* Make(const char* name = "Test")
+    {
+        Mesh* mesh = Object::Produce<Mesh>();
+        mesh->Reset();
+        mesh->SetName(name);
+        m_Meshes.push_back(mesh);
+        return mesh;
+    }
+    // A quad of four vertices with normals, colours and texture coordinates, two triangles.
+    Mesh* MakeQuad(const char* name = "Quad")
+    {
+        Mesh* mesh = Make(name);
+        const Vector3f positions[4] = {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {1, 1, 0}};
+        const Vector3f normals[4] = {{0, 0, 1}, {0, 0, 1}, {0, 0.6f, 0.8f}, {0, 0, -1}};
+        const uint32_t colors[4] = {0xFF0000FFu, 0xFF00FF00u, 0x80FF0000u, 0xFFFFFFFFu};
+        const float uvs[8] = {0, 0, 1, 0, 0, 1, 1, 1};
+        const uint32_t indices[6] = {0, 1, 2, 2, 1, 3};
+        EXPECT_TRUE(mesh->SetVertices(positions, 4));
+        EXPECT_TRUE(mesh->SetNormals(normals, 4));
+        EXPECT_TRUE(mesh->SetColors32(colors, 4));
+        EXPECT_TRUE(mesh->SetUVs(0, uvs, 2, 4));
+        EXPECT_TRUE(mesh->SetIndices(indices, 6, 0, kPrimitiveTriangles));
+        return mesh;
+    }
+    std::vector<uint8_t> Write(Mesh& mesh, TransferOptions options = kReadWriteFromSerializedFile)
+    {
+        dynamic_array<uint8_t> bytes(MemLabel::Test);
+        MemoryCacheWriter cacher(bytes);
+        StreamedBinaryWrite writer;
+        writer.Init(options);
+        writer.SetCacheWriter(cacher);
+        mesh.VirtualTransfer(writer);
+        EXPECT_TRUE(writer.CompleteWriting());
+        return std::vector<uint8_t>(bytes.begin(), bytes.end());
+    }
+    void Read(const std::vector<uint8_t>& bytes, Mesh& mesh, TransferOptions options = kReadWriteFromSerializedFile)
+    {
+        dynamic_array<uint8_t> stored(MemLabel::Test);
+        stored.assign(bytes.data(), bytes.data() + bytes.size());
+        MemoryCacheReader cacher(stored);
+        StreamedBinaryRead reader;
+        reader.Init(options, MemLabel::Test);
+        reader.InitRead(cacher, 0, stored.size());
+        mesh.VirtualTransfer(reader);
+        reader.EndReading();
+    }
+    static std::vector<float> Channel(const Mesh& mesh, int32_t channel, int32_t dimension)
+    {
+        std::vector<float> out;
+        for (uint32_t v = 0; v < mesh.GetVertexCount(); ++v)
+        {
+            const VertexChannelPointer p = mesh.GetVertexData().GetChannelPointer(channel, v);
+            const float* values = reinterpret_cast<const float*>(p.data);
+            out.insert(out.end(), values, values + dimension);
+        }
+        return out;
+    }
+    static std::vector<uint16_t> Indices(const Mesh& mesh)
+    {
+        const uint16_t* first = reinterpret_cast<const uint16_t*>(mesh.GetIndexBuffer().data());
+        return std::vector<uint16_t>(first, first + mesh.GetIndexBuffer().size() / 2);
+    }
+
+    SpyGfxDevice device;
+    std::vector<Mesh*> m_Meshes;
+};
+}  // namespace
+
+TEST_F(MeshTest, AFreshMeshHasOneEmptySubMeshAndNoBuffers)
+{
+    Mesh* mesh = Make();
+    EXPECT_EQ(1, mesh->GetSubMeshCount());
+    EXPECT_EQ(0u, mesh->GetSubMesh(0).indexCount);
+    EXPECT_TRUE(mesh->IsReadable());
+    EXPECT_EQ(0.0f, mesh->GetBounds().m_Extent.x);
+    MeshBuffers buffers;
+    EXPECT_FALSE(mesh->GetMeshBuffers(buffers, 1));
+    EXPECT_EQ(nullptr, buffers.declaration);
+}
+
+TEST_F(MeshTest, EditsAreCheckedAndLeaveTheMeshUnchangedWhenRefused)
+{
+    Mesh* mesh = MakeQuad();
+    LogCapture log;
+    std::vector<Vector3f> many(65536, Vector3f(0, 0, 0));
+    EXPECT_FALSE(mesh->SetVertices(many.data(), 65536));
+    EXPECT_TRUE(log.Contains("Mesh.vertices is too large. A mesh may not have more than 65000 vertices."));
+    EXPECT_FALSE(mesh->SetVertices(many.data(), 3));
+    EXPECT_TRUE(log.Contains("Mesh.vertices is too small. The supplied vertex array has less vertices than are "
+                             "referenced by the triangles array."));
+    EXPECT_EQ(4u, mesh->GetVertexCount());
+
+    const uint32_t four[4] = {0, 1, 2, 3};
+    EXPECT_FALSE(mesh->SetIndices(four, 4, 0, kPrimitiveTriangles));
+    EXPECT_TRUE(log.Contains("Failed setting triangles. The number of supplied triangle indices must be a multiple of 3."));
+    const uint32_t past[3] = {0, 1, 4};
+    EXPECT_FALSE(mesh->SetIndices(past, 3, 0, kPrimitiveTriangles));
+    EXPECT_TRUE(log.Contains("Failed setting triangles. Some indices are referencing out of bounds vertices. IndexCount: 3, VertexCount: 4"));
+    EXPECT_FALSE(mesh->SetIndices(four, 3, 2, kPrimitiveTriangles));
+    EXPECT_TRUE(log.Contains("Failed setting triangles. Submesh index is out of bounds."));
+    const Vector3f normals[2] = {};
+    EXPECT_FALSE(mesh->SetNormals(normals, 2));
+    EXPECT_TRUE(log.Contains("Mesh.normals is out of bounds. The supplied array needs to be the same size as the Mesh.vertices array."));
+    EXPECT_EQ(6u, mesh->GetSubMesh(0).indexCount);
+
+    // 65,535 vertices are the limit, not 65,000.
+    log.Clear();
+    EXPECT_TRUE(mesh->SetVertices(many.data(), 65535));
+    EXPECT_EQ(0u, log.Count());
+    // The vertices added keep white colours.
+    const VertexChannelPointer colour = mesh->GetVertexData().GetChannelPointer(kVertexChannelColor, 70);
+    EXPECT_EQ(0, std::memcmp(colour.data, "\xFF\xFF\xFF\xFF", 4));
+}
+
+TEST_F(MeshTest, IndicesOfSubMeshesMoveTogetherAndConvertToTriangles)
+{
+    Mesh* mesh = MakeQuad();
+    mesh->SetSubMeshCount(2);
+    const uint32_t quad[4] = {0, 1, 3, 2};
+    EXPECT_TRUE(mesh->SetIndices(quad, 4, 1, kPrimitiveQuads));
+    EXPECT_EQ(12u, mesh->GetSubMesh(1).firstByte);
+    const uint32_t three[3] = {0, 1, 2};
+    EXPECT_TRUE(mesh->SetIndices(three, 3, 0, kPrimitiveTriangles));
+    EXPECT_EQ(6u, mesh->GetSubMesh(1).firstByte);
+    EXPECT_EQ((std::vector<uint16_t>{0, 1, 2, 0, 1, 3, 2}), Indices(*mesh));
+
+    dynamic_array<uint32_t> triangles(MemLabel::Test);
+    EXPECT_TRUE(mesh->GetTriangles(triangles, -1));
+    EXPECT_EQ((std::vector<uint32_t>{0, 1, 2, 0, 1, 3, 0, 3, 2}), std::vector<uint32_t>(triangles.begin(), triangles.end()));
+    const uint32_t strip[6] = {0, 1, 2, 2, 3, 1};
+    EXPECT_TRUE(mesh->SetIndices(strip, 6, 1, kPrimitiveTriangleStrip));
+    EXPECT_TRUE(mesh->GetTriangles(triangles, 1));
+    // (0,1,2); (1,2,2) and (2,2,3) are degenerate; (2,3,1) at an odd place is swapped to (3,2,1).
+    EXPECT_EQ((std::vector<uint32_t>{0, 1, 2, 3, 2, 1}), std::vector<uint32_t>(triangles.begin(), triangles.end()));
+    EXPECT_EQ(0u, mesh->GetSubMesh(1).firstVertex);
+    EXPECT_EQ(4u, mesh->GetSubMesh(1).vertexCount);
+
+    mesh->Clear(false);
+    EXPECT_EQ(1, mesh->GetSubMeshCount());
+    EXPECT_EQ(0u, mesh->GetVertexCount());
+    EXPECT_TRUE(mesh->GetIndexBuffer().empty());
+}
+
+TEST_F(MeshTest, WritesGoToAPrivateCopyWhileOthersHoldTheData)
+{
+    Mesh* mesh = MakeQuad();
+    SharedMeshData* held = mesh->AcquireSharedMeshData();
+    EXPECT_EQ(2, held->GetRefCount());
+    const Vector3f moved[4] = {{5, 5, 5}, {1, 0, 0}, {0, 1, 0}, {1, 1, 0}};
+    EXPECT_TRUE(mesh->SetVertices(moved, 4));
+    EXPECT_NE(held, &mesh->GetSharedMeshData());
+    EXPECT_EQ(1, held->GetRefCount());
+    float first[3];
+    std::memcpy(first, held->m_VertexData.GetChannelPointer(kVertexChannelPosition).data, 12);
+    EXPECT_EQ(0.0f, first[0]);
+    EXPECT_EQ(5.0f, Channel(*mesh, kVertexChannelPosition, 3)[0]);
+    // Held once, the record is written in place.
+    const SharedMeshData* own = &mesh->GetSharedMeshData();
+    EXPECT_TRUE(mesh->SetVertices(moved, 4));
+    EXPECT_EQ(own, &mesh->GetSharedMeshData());
+    held->Release();
+}
+
+TEST_F(MeshTest, UploadsCreateBuffersOnceForDynamicMeshesAndTriangulateStrips)
+{
+    Mesh* mesh = MakeQuad();
+    mesh->MarkDynamic();
+    const uint32_t strip[4] = {0, 1, 2, 3};
+    EXPECT_TRUE(mesh->SetIndices(strip, 4, 0, kPrimitiveTriangleStrip));
+    device.SetRecording(true);
+    MeshBuffers buffers;
+    ASSERT_TRUE(mesh->GetMeshBuffers(buffers, (1u << kVertexChannelPosition) | (1u << kVertexChannelTangent)));
+    EXPECT_EQ(3u, device.CountCalls("CreateBuffer"));   // one vertex stream, the indices, the default tangents
+    EXPECT_EQ(2, buffers.streamCount);                   // the vertices and the default tangents
+    EXPECT_NE(nullptr, buffers.declaration);
+    const uint16_t* uploaded = reinterpret_cast<const uint16_t*>(device.GetBufferData(buffers.indexBuffer));
+    EXPECT_EQ((std::vector<uint16_t>{0, 1, 2, 3, 0, 1, 2, 2, 1, 3}), std::vector<uint16_t>(uploaded, uploaded + 10));
+    const MeshDrawRange range = mesh->GetSubMeshDrawRange(0, true);
+    EXPECT_EQ(kPrimitiveTriangles, range.topology);
+    EXPECT_EQ(8u, range.firstIndexByte);
+    EXPECT_EQ(6u, range.indexCount);
+
+    device.ClearCalls();
+    const Vector3f moved[4] = {{0, 0, 1}, {1, 0, 1}, {0, 1, 1}, {1, 1, 1}};
+    EXPECT_TRUE(mesh->SetVertices(moved, 4));
+    EXPECT_TRUE(mesh->GetMeshBuffers(buffers, 1));
+    EXPECT_EQ(0u, device.CountCalls("CreateBuffer"));
+    EXPECT_EQ(1u, device.CountCalls("UpdateBuffer"));
+    EXPECT_EQ(0u, mesh->GetStateFlags() & (Mesh::kVerticesDirty | Mesh::kIndicesDirty));
+
+    // A static mesh gets new buffers on every upload.
+    Mesh* fixed = MakeQuad("Static");
+    fixed->GetMeshBuffers(buffers, 1);
+    device.ClearCalls();
+    fixed->SetVertices(moved, 4);
+    fixed->GetMeshBuffers(buffers, 1);
+    EXPECT_EQ(1u, device.CountCalls("CreateBuffer"));
+}
+
+TEST_F(MeshTest, BoundsFollowPositionsAndAbnormalBoundsClearTheMesh)
+{
+    Mesh* mesh = MakeQuad();
+    EXPECT_FLOAT_EQ(0.5f, mesh->GetBounds().m_Center.x);
+    EXPECT_FLOAT_EQ(0.5f, mesh->GetBounds().m_Extent.y);
+    mesh->GetWritableBlendShapes().vertices.push_back(BlendShapeVertex{{0, 0, 9}, {}, {}, 3});
+    mesh->RecalculateBounds();
+    EXPECT_FLOAT_EQ(4.5f, mesh->GetBounds().m_Extent.z);
+
+    const float nan = std::nanf("");
+    mesh->SetBounds(AABB(Vector3f(nan, 0, 0), Vector3f(1, 1, 1)));
+    LogCapture log;
+    MeshBuffers buffers;
+    EXPECT_FALSE(mesh->GetMeshBuffers(buffers, 1));
+    ASSERT_EQ(1u, log.Count());
+    EXPECT_EQ(0u, log.Messages()[0].message.find("Mesh 'Quad': abnormal mesh bounds - most likely it has some invalid "
+                                                 "vertices (+/-inifinity or NANs) due to errors exporting.\nMesh bounds min=(nan"));
+    EXPECT_EQ(0u, mesh->GetVertexCount());
+}
+
+TEST_F(MeshTest, RecalculatedNormalsAreUnitFaceNormals)
+{
+    Mesh* mesh = MakeQuad();
+    mesh->RecalculateNormals();
+    const std::vector<float> normals = Channel(*mesh, kVertexChannelNormal, 3);
+    for (uint32_t v = 0; v < 4; ++v)
+        EXPECT_FLOAT_EQ(1.0f, normals[3 * v + 2]) << v;
+}
+
+TEST_F(MeshTest, StoredFormRoundTripsRawCompressedAndCloned)
+{
+    Mesh* mesh = MakeQuad();
+    const BoneInfluence skin[4] = {{{1, 0, 0, 0}, {2, 0, 0, 0}},
+                                   {{0.5f, 0.5f, 0, 0}, {1, 3, 0, 0}},
+                                   {{0.2f, 0.2f, 0.2f, 0.4f}, {0, 1, 2, 3}},
+                                   {{0, 0, 0, 0}, {1, 0, 0, 0}}};
+    const Matrix4x4f poses[4] = {Matrix4x4f::identity, Matrix4x4f::identity, Matrix4x4f::identity, Matrix4x4f::identity};
+    mesh->SetBindPoses(poses, 4);
+    mesh->SetSkin(skin, 4);
+
+    Mesh* raw = Make("Raw");
+    Read(Write(*mesh), *raw);
+    EXPECT_EQ(Channel(*mesh, kVertexChannelPosition, 3), Channel(*raw, kVertexChannelPosition, 3));
+    EXPECT_EQ(Indices(*mesh), Indices(*raw));
+    EXPECT_EQ(0, std::memcmp(mesh->GetSkin().data(), raw->GetSkin().data(), sizeof(skin)));
+    EXPECT_EQ(mesh->GetVertexData().GetLayout(), raw->GetVertexData().GetLayout());
+
+    mesh->SetMeshCompression(2);
+    const std::vector<uint8_t> compressed = Write(*mesh);
+    Mesh* unpacked = Make("Unpacked");
+    Read(compressed, *unpacked);
+    ASSERT_EQ(4u, unpacked->GetVertexCount());
+    EXPECT_EQ(Indices(*mesh), Indices(*unpacked));
+    const std::vector<float> a = Channel(*mesh, kVertexChannelPosition, 3), b = Channel(*unpacked, kVertexChannelPosition, 3);
+    for (size_t i = 0; i < a.size(); ++i)
+        EXPECT_NEAR(a[i], b[i], 1.0f / 65535 + 1e-6f) << i;
+    const std::vector<float> normals = Channel(*unpacked, kVertexChannelNormal, 3);
+    EXPECT_NEAR(0.8f, normals[8], 0.02f);
+    EXPECT_NEAR(-1.0f, normals[11], 1e-6f);
+    const BoneInfluence* weights = unpacked->GetSkin().data();
+    EXPECT_EQ(1.0f, weights[0].weight[0]);
+    EXPECT_EQ(2, weights[0].boneIndex[0]);
+    EXPECT_FLOAT_EQ(15.0f / 31, weights[1].weight[0]);
+    EXPECT_FLOAT_EQ(16.0f / 31, weights[1].weight[1]);
+    EXPECT_EQ(3, weights[1].boneIndex[1]);
+    EXPECT_FLOAT_EQ(13.0f / 31, weights[2].weight[3]);
+    EXPECT_EQ(3, weights[2].boneIndex[3]);
+    EXPECT_EQ(1.0f, weights[3].weight[0]);
+    EXPECT_EQ(0, std::memcmp(mesh->GetVertexData().GetChannelPointer(kVertexChannelColor, 2).data,
+                             unpacked->GetVertexData().GetChannelPointer(kVertexChannelColor, 2).data, 3));
+
+    // An object clone keeps the raw fields although the mesh is compressed.
+    const std::vector<uint8_t> cloned = Write(*mesh, kSkipObjectLinks);
+    EXPECT_GT(cloned.size(), compressed.size());
+    Mesh* copy = Make("Copy");
+    Read(cloned, *copy, kCloneObjectRead | kSkipObjectLinks);
+    EXPECT_EQ(Channel(*mesh, kVertexChannelPosition, 3), Channel(*copy, kVertexChannelPosition, 3));
+    EXPECT_EQ(0, std::memcmp(mesh->GetSkin().data(), copy->GetSkin().data(), sizeof(skin)));
+}
+
+TEST_F(MeshTest, StoredGeometryThatDoesNotHoldTogetherLeavesAnEmptyMesh)
+{
+    struct Case
+    {
+        const char* name;
+        void (*spoil)(Mesh& mesh);
+        const char* error;
+    };
+    const Case cases[] = {
+        {"an index past the vertices",
+         [](Mesh& mesh) { reinterpret_cast<uint16_t*>(mesh.GetWritableMeshData().m_IndexBuffer.data())[4] = 7; },
+         "Mesh 'Hostile': index 7 refers past its 4 vertices; the mesh is left empty"},
+        {"a sub-mesh past the indices", [](Mesh& mesh) { mesh.GetWritableMeshData().m_SubMeshes[0].indexCount = 9; },
+         "Mesh 'Hostile': sub-mesh 0 lies outside its index data; the mesh is left empty"},
+        {"an unknown topology", [](Mesh& mesh) { mesh.GetWritableMeshData().m_SubMeshes[0].topology = 9; },
+         "Mesh 'Hostile': sub-mesh 0 has the unknown topology 9; the mesh is left empty"},
+        {"a short skin", [](Mesh& mesh) { mesh.GetWritableMeshData().m_Skin.resize_initialized(3, BoneInfluence{}); },
+         "Mesh 'Hostile': its skin holds 3 influences for 4 vertices; the mesh is left empty"},
+        {"a bone past the bind poses", [](Mesh& mesh) { mesh.GetWritableMeshData().m_Skin[1].boneIndex[2] = 4; },
+         "Mesh 'Hostile': bone index 4 is outside its 4 bind poses; the mesh is left empty"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        Mesh* mesh = MakeQuad("Hostile");
+        const BoneInfluence skin[4] = {};
+        const Matrix4x4f poses[4] = {Matrix4x4f::identity, Matrix4x4f::identity, Matrix4x4f::identity, Matrix4x4f::identity};
+        mesh->SetBindPoses(poses, 4);
+        mesh->SetSkin(skin, 4);
+        c.spoil(*mesh);
+        const std::vector<uint8_t> bytes = Write(*mesh);
+        Mesh* loaded = Make("Hostile");
+        LogCapture log;
+        Read(bytes, *loaded);
+        EXPECT_EQ(1u, log.CountOf(c.error)) << (log.Count() ? log.Messages()[0].message : "");
+        EXPECT_EQ(0u, loaded->GetVertexCount());
+        EXPECT_TRUE(loaded->GetIndexBuffer().empty());
+        EXPECT_TRUE(loaded->GetSkin().empty());
+        loaded->AwakeFromLoad(kDefaultAwakeFromLoad);
+        MeshBuffers buffers;
+        EXPECT_FALSE(loaded->GetMeshBuffers(buffers, 1));
+    }
+}
+
+TEST_F(MeshTest, CorruptCompressedGeometryIsRefused)
+{
+    // Packed vectors as stored: count, bytes, bit size (with the float form's range and start).
+    struct Packed
+    {
+        uint32_t items;
+        std::vector<uint8_t> data;
+        uint8_t bits;
+    };
+    auto makeInts = [](const Packed& p, PackedIntVector& out) {
+        dynamic_array<uint8_t> bytes(MemLabel::Test);
+        auto word = [&](uint32_t v) { for (int i = 0; i < 4; ++i) bytes.push_back(static_cast<uint8_t>(v >> (8 * i))); };
+        word(p.items);
+        word(static_cast<uint32_t>(p.data.size()));
+        for (uint8_t b : p.data) bytes.push_back(b);
+        while (bytes.size() % 4) bytes.push_back(0);
+        bytes.push_back(p.bits);
+        while (bytes.size() % 4) bytes.push_back(0);
+        MemoryCacheReader cacher(bytes);
+        StreamedBinaryRead reader;
+        reader.Init(kNoTransferOptions, MemLabel::Test);
+        reader.InitRead(cacher, 0, bytes.size());
+        reader.Transfer(out, "v");
+        reader.EndReading();
+    };
+    struct Case
+    {
+        const char* name;
+        Packed triangles;
+        Packed weights;
+    };
+    const Case cases[] = {
+        {"index 70000 in 17 bits", {3, {0x70, 0x11, 0x01, 0, 0, 0, 0}, 17}, {0, {}, 0}},
+        {"a billion indices of no bits", {1000000000u, {}, 0}, {0, {}, 0}},
+        {"bit size 200", {3, {1, 2, 3, 4}, 200}, {0, {}, 0}},
+        {"a weight stream of a billion items", {0, {}, 0}, {1000000000u, {}, 0}},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        Mesh* mesh = MakeQuad("Corrupt");
+        CompressedMesh compressed;
+        compressed.Compress(*mesh, 2);
+        makeInts(c.triangles, compressed.m_Triangles);
+        if (c.weights.items != 0)
+            makeInts(c.weights, compressed.m_Weights);
+        LogCapture log;
+        EXPECT_FALSE(compressed.Decompress(*mesh));
+        EXPECT_EQ(1u, log.CountOf("Corrupt compressed mesh"));
+        EXPECT_EQ(4u, mesh->GetVertexCount());   // left as it was
+    }
+    // The unchanged record decompresses.
+    Mesh* mesh = MakeQuad("Fine");
+    CompressedMesh compressed;
+    compressed.Compress(*mesh, 1);
+    EXPECT_TRUE(compressed.IsConsistent());
+    EXPECT_TRUE(compressed.Decompress(*mesh));
+    EXPECT_EQ((std::vector<uint16_t>{0, 1, 2, 2, 1, 3}), Indices(*mesh));
+}
+
+TEST_F(MeshTest, CombiningPlacesEachInstanceAfterThePreviousOnes)
+{
+    Mesh* plain = Make("Plain");
+    const Vector3f triangle[3] = {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}};
+    const float uvs[6] = {0, 0, 1, 0, 0, 1};
+    const uint32_t indices[3] = {0, 1, 2};
+    plain->SetVertices(triangle, 3);
+    plain->SetUVs(0, uvs, 2, 3);
+    plain->SetIndices(indices, 3, 0, kPrimitiveTriangles);
+    Mesh* lit = Make("Lit");
+    const Vector3f up[3] = {{0, 0, 1}, {0, 0, 1}, {0, 0, 1}};
+    lit->SetVertices(triangle, 3);
+    lit->SetNormals(up, 3);
+    lit->SetIndices(indices, 3, 0, kPrimitiveTriangles);
+
+    CombineInstance instances[2];
+    instances[0].mesh = plain;
+    instances[0].lightmapScaleOffset = Vector4f(0.5f, 0.5f, 0.25f, 0);
+    instances[1].mesh = lit;
+    instances[1].transform.SetScale(Vector3f(-2, 2, 2));   // mirrored
+    instances[1].transform.Get(0, 3) = 10;
+    Mesh* combined = Make("Combined");
+    CombineMeshes(instances, 2, *combined, false, true);
+    ASSERT_EQ(6u, combined->GetVertexCount());
+    ASSERT_EQ(2, combined->GetSubMeshCount());
+    EXPECT_EQ((std::vector<uint16_t>{0, 1, 2, 5, 4, 3}), Indices(*combined));
+    const std::vector<float> positions = Channel(*combined, kVertexChannelPosition, 3);
+    EXPECT_EQ(8.0f, positions[3 * 4]);   // 10 - 2 * 1
+    const std::vector<float> normals = Channel(*combined, kVertexChannelNormal, 3);
+    EXPECT_EQ(1.0f, normals[1]);         // the plain mesh's vertices get (0, 1, 0)
+    EXPECT_FLOAT_EQ(1.0f, normals[3 * 3 + 2]);
+    const std::vector<float> lightmap = Channel(*combined, kVertexChannelTexCoord1, 2);
+    EXPECT_FLOAT_EQ(0.75f, lightmap[2]);   // 0.25 + 0.5 * 1
+    EXPECT_FLOAT_EQ(0.5f, lightmap[5]);
+
+    LogCapture log;
+    instances[1].mesh = combined;
+    CombineMeshes(instances, 2, *combined, true, true);
+    EXPECT_TRUE(log.Contains("Cannot combine into a mesh that is also in the CombineInstances input: Combined"));
+    EXPECT_EQ(6u, combined->GetVertexCount());
+
+    // More vertices than 16-bit indices reach are refused, not wrapped.
+    Mesh* big = Make("Big");
+    std::vector<Vector3f> many(40000, Vector3f(0, 0, 0));
+    big->SetVertices(many.data(), 40000);
+    CombineInstance twice[2];
+    twice[0].mesh = twice[1].mesh = big;
+    CombineMeshes(twice, 2, *combined, true, false);
+    EXPECT_TRUE(log.Contains("Cannot combine meshes into Combined: 80000 vertices are more than the 65535 that 16-bit indices reach"));
+    EXPECT_EQ(6u, combined->GetVertexCount());
+
+    CombineMeshes(nullptr, 0, *combined, false, false);
+    EXPECT_EQ(0, combined->GetSubMeshCount());
+}
+
+TEST_F(MeshTest, TransformedCopiesMovePositionsAndTurnNormalisedDirections)
+{
+    Mesh* source = MakeQuad("Source");
+    const Vector4f tangents[4] = {{1, 0, 0, 1}, {1, 0, 0, 1}, {0.6f, 0.8f, 0, -1}, {0, 1, 0, 1}};
+    ASSERT_TRUE(source->SetTangents(tangents, 4));
+    const BoneInfluence skin[4] = {{{1, 0, 0, 0}, {0, 0, 0, 0}}, {{1, 0, 0, 0}, {1, 0, 0, 0}},
+                                   {{0.5f, 0.5f, 0, 0}, {0, 1, 0, 0}}, {{1, 0, 0, 0}, {1, 0, 0, 0}}};
+    const Matrix4x4f poses[2] = {Matrix4x4f::identity, Matrix4x4f::identity};
+    source->SetBindPoses(poses, 2);
+    source->SetSkin(skin, 4);
+    const AABB sourceBounds = source->GetBounds();
+
+    struct Case
+    {
+        const char* name;
+        Vector3f translation, scale;
+        Vector3f position, normal;   // of vertex 2: position (0, 1, 0), normal (0, 0.6, 0.8)
+        Vector4f tangent;            // of vertex 2: (0.6, 0.8, 0, -1)
+    };
+    const Case cases[] = {
+        {"identity", {0, 0, 0}, {1, 1, 1}, {0, 1, 0}, {0, 0.6f, 0.8f}, {0.6f, 0.8f, 0, -1}},
+        {"moved", {10, -2, 3}, {1, 1, 1}, {10, -1, 3}, {0, 0.6f, 0.8f}, {0.6f, 0.8f, 0, -1}},
+        {"uniformly scaled", {0, 0, 0}, {3, 3, 3}, {0, 3, 0}, {0, 0.6f, 0.8f}, {0.6f, 0.8f, 0, -1}},
+        // Normals by the inverse transpose: (0, 0.3, 0.8) normalised; tangents by the 3x3: (0.6, 1.6, 0).
+        {"stretched in y", {0, 0, 0}, {1, 2, 1}, {0, 2, 0}, {0, 0.351123f, 0.936329f}, {0.351123f, 0.936329f, 0, -1}},
+        {"mirrored in x", {0, 0, 0}, {-1, 1, 1}, {0, 1, 0}, {0, 0.6f, 0.8f}, {-0.6f, 0.8f, 0, -1}},
+        {"flattened", {1, 2, 3}, {0, 0, 0}, {1, 2, 3}, {0, 0, 0}, {0, 0, 0, -1}},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        Matrix4x4f matrix;
+        matrix.SetScale(c.scale);
+        matrix.Get(0, 3) = c.translation.x, matrix.Get(1, 3) = c.translation.y, matrix.Get(2, 3) = c.translation.z;
+        Mesh* copy = Make("Copy");
+        copy->CopyTransformed(*source, matrix);
+        ASSERT_EQ(4u, copy->GetVertexCount());
+        EXPECT_EQ(source->GetChannelMask(), copy->GetChannelMask());
+        EXPECT_EQ(source->GetVertexData().GetLayout(), copy->GetVertexData().GetLayout());
+        const std::vector<float> positions = Channel(*copy, kVertexChannelPosition, 3);
+        const std::vector<float> normals = Channel(*copy, kVertexChannelNormal, 3);
+        const std::vector<float> tangent = Channel(*copy, kVertexChannelTangent, 4);
+        for (int i = 0; i < 3; ++i)
+        {
+            EXPECT_NEAR((&c.position.x)[i], positions[6 + i], 1e-5f) << i;
+            EXPECT_NEAR((&c.normal.x)[i], normals[6 + i], 1e-5f) << i;
+        }
+        for (int i = 0; i < 4; ++i)
+            EXPECT_NEAR((&c.tangent.x)[i], tangent[8 + i], 1e-5f) << i;
+        // Everything else is the source's, the bounds included.
+        EXPECT_EQ(Channel(*source, kVertexChannelTexCoord0, 2), Channel(*copy, kVertexChannelTexCoord0, 2));
+        EXPECT_EQ(0, std::memcmp(source->GetVertexData().GetChannelPointer(kVertexChannelColor).data,
+                                 copy->GetVertexData().GetChannelPointer(kVertexChannelColor).data, 4));
+        EXPECT_EQ(Indices(*source), Indices(*copy));
+        EXPECT_EQ(source->GetSubMeshCount(), copy->GetSubMeshCount());
+        ASSERT_EQ(4u, copy->GetSkin().size());
+        EXPECT_EQ(0.5f, copy->GetSkin()[2].weight[1]);
+        EXPECT_EQ(1, copy->GetSkin()[2].boneIndex[1]);
+        EXPECT_TRUE(sourceBounds == copy->GetBounds());
+    }
+}
