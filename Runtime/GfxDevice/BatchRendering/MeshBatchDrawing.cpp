@@ -13,8 +13,6 @@
 
 namespace
 {
-constexpr uint32_t kTexCoordChannelMask = ((1u << kVertexChannelTexCoord3) << 1) - (1u << kVertexChannelTexCoord0);
-
 const SubMeshEntry& SubMeshOf(const RenderNode& node)
 {
     const int32_t index = std::min(std::max(node.subMeshIndex, 0), node.mesh->subMeshCount - 1);
