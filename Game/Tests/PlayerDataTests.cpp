@@ -117,6 +117,13 @@ TEST_F(PlayerDataTest, ParameterStoreLoadsTablesInOrderAndKeepsFirstDefaults)
         cv::Str(R"({"id":105002,"nameKey":"class_stat2_factor","no":2,"value":9})")));
     EXPECT_EQ(Utf8(store->GetOrCreate(cv::Str("class_stat2_factor"), nullptr)), "0.5");
 
+    // The client's fixed values win over table rows of the same name.
+    const std::pair<const char*, const char*> fixed[] = {{"reset_hour", "12"}, {"arena_reset_weekday", "1"},
+                                                         {"coin_max", "999999999"}, {"profile_stamina_share", "0.34"},
+                                                         {"unit_condition_initial", "1000"}, {"roster_max", "200"}};
+    for (const auto& [name, text] : fixed)
+        EXPECT_EQ(Utf8(store->GetOrCreate(cv::Str(name), nullptr)), text) << name;
+
     // The first reader's default is stored; asking without one gives the empty text, read as 0.
     EXPECT_EQ(store->GetInt(cv::Str("absent_parameter"), 5), 5);
     EXPECT_EQ(store->GetInt(cv::Str("absent_parameter"), 9), 5);
