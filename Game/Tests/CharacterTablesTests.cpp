@@ -525,6 +525,12 @@ TEST_F(CharacterTablesTest, ReferencesResolve)
         check("CharacterSettingRecord.materialKey", setting->id, material(setting->materialKey));
     for (UpgradeCostRecord* step : *data->get_UpgradeCostTable()->GetAll())
         check("UpgradeCostRecord.materialKey", step->id, material(step->materialKey));
+    for (SkillLinkRecord* link : *data->get_SkillLinkTable()->GetAll())
+        check("SkillLinkRecord.linkedId", link->id,
+              link->linkKind == RowText(&MasterTexts::kLinkPool) ? data->get_SkillPoolTable()->Exists(link->linkedId)
+                                                                 : data->get_SkillTable()->Exists(link->linkedId));
+    for (SkillPoolRecord* entry : *data->get_SkillPoolTable()->GetAll())
+        check("SkillPoolRecord.skillId", entry->id, entry->skillId == 0 || data->get_SkillTable()->Exists(entry->skillId));
     EXPECT_TRUE(broken.empty()) << broken.front();
 }
 }  // namespace

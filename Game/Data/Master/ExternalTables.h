@@ -728,7 +728,21 @@ GAME_JSON_TABLE(ItemTable, ItemRecord, bool AddRow(int32_t id, int32_t no, cv::S
 GAME_JSON_TABLE(MaterialTable, MaterialRecord, bool AddRow(int32_t id, int32_t no, cv::Str key, cv::Str iconName););
 GAME_JSON_TABLE(EquipmentTable, EquipmentRecord);
 GAME_JSON_TABLE(EquipmentCategoryTable, EquipmentCategoryRecord);
-GAME_JSON_TABLE(SkillPoolTable, SkillPoolRecord);
+// Skill pools: the weighted rows a piece of equipment's three skill slots are rolled from, by
+// pool key; a slot keeps the drawn row's id (0 for the no-skill row).
+GAME_JSON_TABLE(SkillPoolTable, SkillPoolRecord,
+                bool AddRow(int32_t id, int32_t no, cv::Str poolKey, int32_t skillId, int32_t skillLevel,
+                            int32_t weight);
+                // Rolls slots 1-3 from their pool keys in order: the rows of the key, less (for slots
+                // 2 and 3) the skills the earlier slots drew, by weight (PickWeightedIndex). A slot
+                // whose key is the no-pool key, or has no eligible row, or whose pick fails, keeps its
+                // value; the no-skill row stores 0 and excludes nothing.
+                void RollSlots(const cv::Str (&keys)[3], int32_t (&slots)[3]);
+                // The skill a stored slot id resolves to, with its level; null for 0, an id without a
+                // row, or a row whose skill SkillTable lacks.
+                SkillRecord* ResolveSlot(int32_t slotId, int32_t* level);
+                // The text that marks a slot without a pool; none of the pool keys.
+                static cv::Str NoPoolKey(););
 GAME_JSON_TABLE(ItemBundleTable, ItemBundleRecord);
 GAME_JSON_TABLE(EquipmentDropPoolTable, EquipmentDropPoolRecord);
 GAME_JSON_TABLE(MaterialPoolTable, MaterialPoolRecord);

@@ -1,0 +1,55 @@
+// The lookups and draws that the equipment and item readers make of the item and pool tables,
+// beyond the family's own Get, GetByNumber and Find.
+#include "Game/Data/Master/ExternalTables.h"
+#include "Game/Data/Master/MasterDataRegistry.h"
+#include "Game/Server/UserUnitData.h"
+
+namespace Game
+{
+namespace
+{
+GAME_ROW_TEXT(kNoSkillPool, u"skill_pool_none");
+}  // namespace
+
+cv::Str SkillPoolTable::NoPoolKey() { return RowText(&kNoSkillPool); }
+
+void SkillPoolTable::RollSlots(const cv::Str (&keys)[3], int32_t (&slots)[3])
+{
+    int32_t drawn[2] = {0, 0};
+    for (int32_t slot = 0; slot < 3; ++slot)
+    {
+        const cv::Str key = keys[slot];
+        if (key.IsNull() || key == NoPoolKey())
+            continue;
+        cv::List<SkillPoolRecord*>* eligible = FindAll([&](SkillPoolRecord* r) {
+            if (!(r->poolKey == key))
+                return false;
+            for (int32_t earlier = 0; earlier < slot && earlier < 2; ++earlier)
+                if (drawn[earlier] != 0 && r->skillId == drawn[earlier])
+                    return false;
+            return true;
+        });
+        if (eligible->get_Count() == 0)
+            continue;
+        auto* weights = cv::New<cv::List<int32_t>>();
+        for (SkillPoolRecord* r : *eligible)
+            weights->Add(r->weight);
+        const int32_t picked = PickWeightedIndex(weights);
+        if (picked < 0)
+            continue;
+        SkillPoolRecord* row = (*eligible)[picked];
+        if (slot < 2)
+            drawn[slot] = row->skillId;
+        slots[slot] = row->skillId == 0 ? 0 : row->id;
+    }
+}
+
+SkillRecord* SkillPoolTable::ResolveSlot(int32_t slotId, int32_t* level)
+{
+    SkillPoolRecord* row = slotId == 0 ? nullptr : Get(slotId);
+    SkillRecord* skill = row == nullptr ? nullptr : MasterDataRegistry::get_Instance()->get_SkillTable()->Get(row->skillId);
+    if (level != nullptr)
+        *level = skill == nullptr ? 0 : row->skillLevel;
+    return skill;
+}
+}  // namespace Game

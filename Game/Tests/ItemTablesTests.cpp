@@ -1,0 +1,190 @@
+// The compiled-in rows of the item and pool tables and their draws.
+#include <gtest/gtest.h>
+
+#include <map>
+#include <random>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "Game/Common/RandomUtil.h"
+#include "Game/Data/Master/ExternalTables.h"
+#include "Game/Tests/GameTestClasses.h"
+#include "Game/Tests/MasterDataFixture.h"
+
+namespace
+{
+using namespace Game;
+using GameTests::Utf8;
+
+// Draws from a seeded engine, or gives a fixed value when one is set.
+class TestSource final : public RandomSource
+{
+public:
+    std::mt19937 engine{20240607};
+    int32_t fixed = -1;
+    double NextDouble() override { return std::uniform_real_distribution<double>(0, 1)(engine); }
+    int32_t Next(int32_t low, int32_t high) override
+    {
+        if (fixed >= 0)
+            return fixed;
+        return high <= low ? low : std::uniform_int_distribution<int32_t>(low, high - 1)(engine);
+    }
+};
+
+class ItemTablesTest : public GameTests::MasterDataTest
+{
+protected:
+    void SetUp() override
+    {
+        MasterDataTest::SetUp();
+        RandomUtil::SetSource(&source);
+    }
+    void TearDown() override { RandomUtil::SetSource(nullptr); }
+    static cv::Str Key(int32_t n)
+    {
+        return cv::Str((std::string(n < 10 ? "skill_pool_0" : "skill_pool_") + std::to_string(n)).c_str());
+    }
+    cv::List<SkillPoolRecord*>* Pool(int32_t n)
+    {
+        const cv::Str key = Key(n);
+        return data->get_SkillPoolTable()->FindAll([&](SkillPoolRecord* r) { return r->poolKey == key; });
+    }
+    TestSource source;
+};
+
+TEST_F(ItemTablesTest, SkillPoolRowsStandInTheirPools)
+{
+    SkillPoolTable* pools = data->get_SkillPoolTable();
+    EXPECT_EQ(pools->Count(), 1728);
+    EXPECT_EQ(pools->GetByNumber(1728)->id, 207728);
+    EXPECT_EQ(pools->Get(207729), nullptr);
+    struct Row
+    {
+        int32_t id, no, key, skillId, level, weight;
+    };
+    const Row rows[] = {
+        {206001, 1, 1, 0, 0, 3800},          {206002, 2, 1, 310501, 1, 350},     {206003, 3, 1, 310501, 2, 125},
+        {206004, 4, 1, 310501, 3, 21},       {206038, 38, 2, 0, 0, 2600},        {206039, 39, 2, 310502, 1, 450},
+        {206556, 556, 16, 310791, 4, 3000},  {206605, 605, 16, 310791, 5, 1000}, {206654, 654, 16, 310791, 3, 6000},
+        {206604, 604, 64, 310734, 4, 3000},  {206653, 653, 64, 310734, 5, 1000}, {206702, 702, 65, 0, 0, 1400},
+        {207460, 1460, 11, 310851, 1, 550},  {207728, 1728, 66, 310651, 2, 50},
+    };
+    for (const Row& r : rows)
+    {
+        SkillPoolRecord* row = pools->Get(r.id);
+        ASSERT_NE(row, nullptr) << r.id;
+        EXPECT_EQ(row->no, r.no) << r.id;
+        EXPECT_EQ(row->poolKey, Key(r.key)) << r.id;
+        EXPECT_EQ(row->skillId, r.skillId) << r.id;
+        EXPECT_EQ(row->skillLevel, r.level) << r.id;
+        EXPECT_EQ(row->weight, r.weight) << r.id;
+    }
+    // Pool sizes and total weights; every skill resolves, and the no-pool key names no pool.
+    const std::pair<int32_t, std::pair<int32_t, int32_t>> sizes[] = {
+        {1, {42, 10817}}, {6, {37, 9752}}, {11, {49, 14812}}, {16, {3, 10000}}, {44, {3, 10000}},
+        {64, {2, 4000}},  {65, {42, 10445}}, {67, {46, 11375}}, {82, {49, 12412}}};
+    for (auto [key, size] : sizes)
+    {
+        int32_t total = 0;
+        for (SkillPoolRecord* r : *Pool(key))
+            total += r->weight;
+        EXPECT_EQ(Pool(key)->get_Count(), size.first) << key;
+        EXPECT_EQ(total, size.second) << key;
+    }
+    std::set<std::string> keys;
+    for (SkillPoolRecord* r : *pools->GetAll())
+    {
+        keys.insert(Utf8(r->poolKey));
+        EXPECT_GT(r->weight, 0) << r->id;
+        EXPECT_EQ(r->skillId == 0, r->skillLevel == 0) << r->id;
+    }
+    EXPECT_EQ(keys.size(), 84u);
+    EXPECT_EQ(keys.count(Utf8(SkillPoolTable::NoPoolKey())), 0u);
+}
+
+TEST_F(ItemTablesTest, SkillSlotsRollByWeightAndResolve)
+{
+    SkillPoolTable* pools = data->get_SkillPoolTable();
+    // Key 64: r below 3000 draws level 4, from 3000 level 5.
+    const std::pair<int32_t, int32_t> draws[] = {{0, 206604}, {2999, 206604}, {3000, 206653}, {3999, 206653}};
+    for (auto [r, id] : draws)
+    {
+        source.fixed = r;
+        const cv::Str keys[3] = {Key(64), SkillPoolTable::NoPoolKey(), SkillPoolTable::NoPoolKey()};
+        int32_t slots[3] = {0, 7, 8};
+        pools->RollSlots(keys, slots);
+        EXPECT_EQ(slots[0], id) << r;
+        EXPECT_EQ(slots[1], 7) << "the no-pool key keeps the slot";
+        EXPECT_EQ(slots[2], 8);
+    }
+    // On key 1, r = 3800 passes the no-skill row: slot 1 draws 310501, and the later slots skip it.
+    source.fixed = 3800;
+    const cv::Str same[3] = {Key(1), Key(1), Key(1)};
+    int32_t slots[3] = {0, 0, 0};
+    pools->RollSlots(same, slots);
+    std::set<int32_t> skills;
+    for (int32_t slot : slots)
+    {
+        int32_t level = -1;
+        SkillRecord* skill = pools->ResolveSlot(slot, &level);
+        ASSERT_NE(skill, nullptr) << slot;
+        EXPECT_EQ(level, 1);
+        skills.insert(skill->id);
+    }
+    EXPECT_EQ(skills, (std::set<int32_t>{310501, 310511, 310521}));
+    // The no-skill row stores 0 and excludes nothing; an unknown key leaves the slot alone.
+    source.fixed = 0;
+    const cv::Str mixed[3] = {Key(1), cv::Str("skill_pool_missing"), Key(64)};
+    int32_t rolled[3] = {5, 6, 0};
+    pools->RollSlots(mixed, rolled);
+    EXPECT_EQ(rolled[0], 0);
+    EXPECT_EQ(rolled[1], 6);
+    EXPECT_EQ(rolled[2], 206604);
+    // Resolving 0, an unknown id, or a row whose skill is gone gives no skill.
+    int32_t level = 9;
+    EXPECT_EQ(pools->ResolveSlot(0, &level), nullptr);
+    EXPECT_EQ(level, 0);
+    EXPECT_EQ(pools->ResolveSlot(207729, nullptr), nullptr);
+    ASSERT_TRUE(pools->MergeRecordJson(
+        cv::Str(R"({"id":206002,"no":2,"poolKey":"skill_pool_01","skillId":999,"skillLevel":1,"weight":350})")));
+    EXPECT_EQ(pools->ResolveSlot(206002, &level), nullptr);
+    // A pool whose weights are all 0 draws nothing.
+    ASSERT_EQ(pools->MergeAllJson(cv::Str(R"([{"id":208001,"no":1729,"poolKey":"zero","skillId":310501,"skillLevel":1,"weight":0},{"id":208002,"no":1730,"poolKey":"zero","skillId":310502,"skillLevel":1,"weight":0}])")), 2);
+    const cv::Str zero[3] = {cv::Str("zero"), cv::Str(), cv::Str()};
+    int32_t none[3] = {4, 0, 0};
+    pools->RollSlots(zero, none);
+    EXPECT_EQ(none[0], 4);
+}
+
+// 100,000 seeded draws of three pools match the rows' weights (chi-square, p > 0.001).
+TEST_F(ItemTablesTest, SkillPoolDrawsFollowTheWeights)
+{
+    // The 0.999 quantiles of chi-square for the pools' degrees of freedom (41, 48 and 2).
+    const std::pair<int32_t, double> pools[] = {{1, 74.74}, {11, 85.35}, {16, 13.82}};
+    for (auto [key, critical] : pools)
+    {
+        cv::List<SkillPoolRecord*>* rows = Pool(key);
+        std::map<int32_t, int32_t> counts;
+        constexpr int32_t kDraws = 100000;
+        for (int32_t i = 0; i < kDraws; ++i)
+        {
+            const cv::Str keys[3] = {Key(key), cv::Str(), cv::Str()};
+            int32_t slots[3] = {-1, 0, 0};
+            data->get_SkillPoolTable()->RollSlots(keys, slots);
+            ++counts[slots[0]];
+        }
+        double total = 0;
+        for (SkillPoolRecord* r : *rows)
+            total += r->weight;
+        double chi = 0;
+        for (SkillPoolRecord* r : *rows)
+        {
+            const double expected = kDraws * r->weight / total;
+            const double seen = counts[r->skillId == 0 ? 0 : r->id];
+            chi += (seen - expected) * (seen - expected) / expected;
+        }
+        EXPECT_LT(chi, critical) << "key " << key;
+    }
+}
+}  // namespace
