@@ -24,10 +24,6 @@ namespace Game
 {
 namespace
 {
-// The keys of the two RarityRateTable rows that band inputs 100 and 101 draw from.
-GAME_ROW_TEXT(kBandRateKey100, u"band_rate_100");
-GAME_ROW_TEXT(kBandRateKey101, u"band_rate_101");
-
 MasterDataRegistry* Data() { return MasterDataRegistry::get_Instance(); }
 int32_t DrawRange(int32_t low, int32_t high) { return RandomUtil::Range(low, high); }
 }  // namespace
@@ -38,8 +34,8 @@ int32_t CharacterUnitModel::RollBandNumber(int32_t input)
         return input;
     if (input != 100 && input != 101)
         return 1;
-    const cv::Str key = RowText(input == 100 ? &kBandRateKey100 : &kBandRateKey101);
-    RarityRateRecord* rates = Data()->get_RarityRateTable()->Find([&](RarityRateRecord* r) { return r->key1 == key; });
+    const cv::Str key = RowText(input == 100 ? &MasterTexts::kRarityRoll100 : &MasterTexts::kRarityRoll101);
+    RarityRateRecord* rates = Data()->get_RarityRateTable()->Find([&](RarityRateRecord* r) { return r->key == key; });
     if (rates == nullptr)
         return 1;
     auto* weights = cv::New<cv::List<int32_t>>();

@@ -13,6 +13,8 @@ UnitRosterManager::UnitRosterManager()
 {
 }
 
+int32_t UnitRosterManager::RollRarity(int32_t code) { return CharacterUnitModel::RollBandNumber(code); }
+
 int32_t UnitRosterManager::HireDiscount(int32_t index)
 {
     return index >= 0 && index < hireDiscounts->get_Count() ? (*hireDiscounts)[index] : 0;

@@ -26,6 +26,9 @@ public:
     cv::List<int32_t>* hireDiscounts = nullptr;
 
     UnitRosterManager();
+    // A rolled rarity: codes 1-5 kept, 100 and 101 drawn from their rarity rate sets, else 1
+    // (CharacterUnitModel::RollBandNumber).
+    static int32_t RollRarity(int32_t code);
     // The discount of an offer index in percent; 0 outside the list.
     int32_t HireDiscount(int32_t index);
 

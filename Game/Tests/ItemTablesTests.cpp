@@ -9,6 +9,9 @@
 
 #include "Game/Common/RandomUtil.h"
 #include "Game/Data/Master/ExternalTables.h"
+#include "Game/Data/Model/StatBlock.h"
+#include "Game/Player/CharacterUnitModel.h"
+#include "Game/Player/UnitRosterManager.h"
 #include "Game/Tests/GameTestClasses.h"
 #include "Game/Tests/MasterDataFixture.h"
 
@@ -185,6 +188,42 @@ TEST_F(ItemTablesTest, SkillPoolDrawsFollowTheWeights)
             chi += (seen - expected) * (seen - expected) / expected;
         }
         EXPECT_LT(chi, critical) << "key " << key;
+    }
+}
+TEST_F(ItemTablesTest, RarityRateSetsDrawRarities)
+{
+    RarityRateTable* rates = data->get_RarityRateTable();
+    EXPECT_EQ(rates->Count(), 9);
+    const int32_t weights[9][5] = {{7150, 2000, 800, 50, 0}, {0, 0, 8200, 1500, 300}, {0, 0, 0, 8000, 2000},
+                                   {10000, 0, 0, 0, 0},      {0, 10000, 0, 0, 0},     {0, 0, 10000, 0, 0},
+                                   {0, 0, 0, 10000, 0},      {0, 0, 0, 0, 10000},     {4000, 3000, 2000, 800, 200}};
+    std::set<std::string> keys;
+    for (int32_t i = 0; i < 9; ++i)
+    {
+        RarityRateRecord* row = rates->Get(208001 + i);
+        ASSERT_NE(row, nullptr) << i;
+        EXPECT_EQ(row->no, i + 1);
+        const int32_t got[5] = {row->weight1, row->weight2, row->weight3, row->weight4, row->weight5};
+        for (int32_t r = 0; r < 5; ++r)
+            EXPECT_EQ(got[r], weights[i][r]) << row->id << " rarity " << r + 1;
+        keys.insert(Utf8(row->key));
+    }
+    EXPECT_EQ(keys.size(), 9u);
+    EXPECT_EQ(rates->Get(208010), nullptr);
+    // Codes 1-5 draw nothing; 100 never gives rarity 5, 101 never 1 or 2; other codes give 1.
+    source.fixed = 12345;
+    EXPECT_EQ(UnitRosterManager::RollRarity(3), 3);
+    struct Case
+    {
+        int32_t code, r, rarity;
+    };
+    const Case cases[] = {{100, 0, 1},    {100, 7149, 1}, {100, 7150, 2}, {100, 9949, 3}, {100, 9999, 4},
+                          {101, 0, 3},    {101, 8199, 3}, {101, 8200, 4}, {101, 9999, 5}, {0, 0, 1},
+                          {6, 9999, 1},   {102, 9999, 1}};
+    for (const Case& c : cases)
+    {
+        source.fixed = c.r;
+        EXPECT_EQ(UnitRosterManager::RollRarity(c.code), c.rarity) << c.code << " r " << c.r;
     }
 }
 }  // namespace

@@ -358,9 +358,10 @@ class RarityRateRecord final : public System::Object, public IMasterRecord
 {
 public:
     int32_t id = 0, no = 0;
-    GAME_TEXT_FIELDS(key1)
+    // The set's name, then the weights of rarities 1-5 (out of 10000 in the compiled-in rows).
+    GAME_TEXT_FIELDS(key)
     int32_t weight1 = 0, weight2 = 0, weight3 = 0, weight4 = 0, weight5 = 0;
-    GAME_MASTER_RECORD(RarityRateRecord, no, id, no, key1, weight1, weight2, weight3, weight4, weight5)
+    GAME_MASTER_RECORD(RarityRateRecord, no, id, no, key, weight1, weight2, weight3, weight4, weight5)
 };
 class ItemParameterRecord final : public System::Object, public IMasterRecord
 {
@@ -747,7 +748,9 @@ GAME_JSON_TABLE(ItemBundleTable, ItemBundleRecord);
 GAME_JSON_TABLE(EquipmentDropPoolTable, EquipmentDropPoolRecord);
 GAME_JSON_TABLE(MaterialPoolTable, MaterialPoolRecord);
 GAME_JSON_TABLE(MaterialExchangeTable, MaterialExchangeRecord);
-GAME_JSON_TABLE(RarityRateTable, RarityRateRecord);
+GAME_JSON_TABLE(RarityRateTable, RarityRateRecord,
+                bool AddRow(int32_t id, int32_t no, cv::Str key, int32_t weight1, int32_t weight2, int32_t weight3,
+                            int32_t weight4, int32_t weight5););
 GAME_JSON_TABLE(SkillTable, SkillRecord,
                 bool AddRow(int32_t id, int16_t no, cv::Str assetName, cv::Str logicKey, cv::Str kindKey,
                             int32_t activeFlag, cv::Str targetRule, int32_t areaCode, int32_t recharge,

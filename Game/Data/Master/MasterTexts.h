@@ -286,6 +286,10 @@ GAME_ROW_TEXT(kEffectCode6, u"fx_code_6");
 GAME_ROW_TEXT(kEffectCode7, u"fx_code_7");
 GAME_ROW_TEXT(kEffectCode8, u"fx_code_8");
 
+// The rarity rate sets that the roll codes 100 and 101 draw from (RarityRateTable key).
+GAME_ROW_TEXT(kRarityRoll100, u"band_rate_100");
+GAME_ROW_TEXT(kRarityRoll101, u"band_rate_101");
+
 // The two preset value keys whose rows the game flow's preset check needs (PresetValueTable).
 GAME_ROW_TEXT(kPresetValueFirst, u"preset_value_1");
 GAME_ROW_TEXT(kPresetValueLast, u"preset_value_6");
