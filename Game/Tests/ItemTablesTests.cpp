@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "Game/Common/Json/JsonUtil.h"
 #include "Game/Common/RandomUtil.h"
 #include "Game/Data/Master/ExternalTables.h"
 #include "Game/Data/Model/StatBlock.h"
@@ -225,5 +226,44 @@ TEST_F(ItemTablesTest, RarityRateSetsDrawRarities)
         source.fixed = c.r;
         EXPECT_EQ(UnitRosterManager::RollRarity(c.code), c.rarity) << c.code << " r " << c.r;
     }
+}
+// Hostile patches of the pool tables are refused and leave them as they were, still drawable.
+TEST_F(ItemTablesTest, HostilePoolPatchesAreRefused)
+{
+    struct Case
+    {
+        const char* what;
+        IMasterTableJson* table;
+        const char* json;
+    };
+    const Case refused[] = {
+        {"truncated text", data->get_SkillPoolTable(), R"([{"id":206001,"no":)"},
+        {"weight -5", data->get_SkillPoolTable(), R"({"id":206002,"no":2,"poolKey":"skill_pool_01","weight":-5})"},
+        {"weights past INT_MAX", data->get_SkillPoolTable(),
+         R"([{"id":206002,"no":2,"poolKey":"skill_pool_01","weight":2147483000}])"},
+        {"an empty list entry", data->get_SkillPoolTable(), R"([{"id":206002,"weight":1},,])"},
+        {"a rarity weight of -1", data->get_RarityRateTable(), R"({"id":208001,"no":1,"weight2":-1})"},
+        {"an id past 32 bits", data->get_RarityRateTable(), R"([{"id":3000000000}])"},
+    };
+    for (const Case& c : refused)
+    {
+        const std::string before = Utf8(c.table->GetAllJson());
+        if (c.json[0] == '[')
+            EXPECT_THROW(c.table->MergeAllJson(cv::Str(c.json)), JsonException*) << c.what;
+        else
+            EXPECT_THROW(c.table->MergeRecordJson(cv::Str(c.json)), JsonException*) << c.what;
+        EXPECT_EQ(Utf8(c.table->GetAllJson()), before) << c.what;
+    }
+    source.fixed = 3999;
+    const cv::Str keys[3] = {Key(64), cv::Str(), cv::Str()};
+    int32_t slots[3] = {0, 0, 0};
+    data->get_SkillPoolTable()->RollSlots(keys, slots);
+    EXPECT_EQ(slots[0], 206653);
+    // A replacing patch keeps the row's place; GetRecordJson gives one record.
+    ASSERT_TRUE(data->get_SkillPoolTable()->MergeRecordJson(
+        cv::Str(R"({"id":206002,"no":2,"poolKey":"skill_pool_01","skillId":310501,"skillLevel":1,"weight":351})")));
+    EXPECT_EQ(data->get_SkillPoolTable()->GetAt(1)->weight, 351);
+    EXPECT_EQ(Utf8(data->get_RarityRateTable()->GetRecordJson(208004)),
+              R"({"id":208004,"no":4,"key":"rarity_rate_fixed_1","weight1":10000,"weight2":0,"weight3":0,"weight4":0,"weight5":0})");
 }
 }  // namespace
