@@ -10,6 +10,7 @@
 #include "Game/Common/Json/JsonUtil.h"
 #include "Game/Common/RandomUtil.h"
 #include "Game/Data/Master/ExternalTables.h"
+#include "Game/Data/Master/MasterTexts.h"
 #include "Game/Data/Model/StatBlock.h"
 #include "Game/Player/CharacterUnitModel.h"
 #include "Game/Player/UnitRosterManager.h"
@@ -265,5 +266,69 @@ TEST_F(ItemTablesTest, HostilePoolPatchesAreRefused)
     EXPECT_EQ(data->get_SkillPoolTable()->GetAt(1)->weight, 351);
     EXPECT_EQ(Utf8(data->get_RarityRateTable()->GetRecordJson(208004)),
               R"({"id":208004,"no":4,"key":"rarity_rate_fixed_1","weight1":10000,"weight2":0,"weight3":0,"weight4":0,"weight5":0})");
+}
+TEST_F(ItemTablesTest, MaterialsByIdKeyAndCategory)
+{
+    MaterialTable* materials = data->get_MaterialTable();
+    EXPECT_EQ(materials->Count(), 116);
+    EXPECT_EQ(materials->Get(220000), nullptr);
+    EXPECT_EQ(materials->Get(220117), nullptr);
+    struct Row
+    {
+        int32_t id, value, count, seconds;
+    };
+    const Row rows[] = {{220001, 400, 8, 0},     {220005, 6400, 128, 0},  {220006, 15000, 300, 0},
+                        {220009, 10000, 200, 0}, {220010, 999999, 1, 1},  {220076, 999999, 1, 4},
+                        {220096, 1, 1, 1},       {220097, 200, 4, 30},    {220098, 400, 8, 3600},
+                        {220102, 6400, 128, 3600}, {220103, 999999, 1, 3}, {220110, 999999, 1, 10},
+                        {220116, 999999, 1, 1}};
+    for (const Row& r : rows)
+    {
+        MaterialRecord* row = materials->Get(r.id);
+        ASSERT_NE(row, nullptr) << r.id;
+        EXPECT_EQ(row->no, r.id - 220000);
+        EXPECT_EQ(row->value, r.value) << r.id;
+        EXPECT_EQ(row->count, r.count) << r.id;
+        EXPECT_EQ(row->seconds, r.seconds) << r.id;
+    }
+    // The rules over every row; categories are consecutive but for M4, which M5 interrupts.
+    std::set<std::string> keys, icons;
+    std::vector<std::string> categories;
+    for (MaterialRecord* row : *materials->GetAll())
+    {
+        keys.insert(Utf8(row->nameKey));
+        icons.insert(Utf8(row->displayKey));
+        EXPECT_EQ(row->flag, 0);
+        EXPECT_EQ(row->flag2, 0);
+        EXPECT_EQ(row->maxStack, 999999);
+        EXPECT_EQ(row->key2, RowText(&MasterTexts::kBlankKey));
+        EXPECT_EQ(row->key3, RowText(&MasterTexts::kKindMaterial));
+        EXPECT_EQ(row->count, row->value == 1 || row->value == 999999 ? 1 : row->value / 50) << row->id;
+        if (categories.empty() || categories.back() != Utf8(row->categoryKey))
+            categories.push_back(Utf8(row->categoryKey));
+    }
+    EXPECT_EQ(keys.size(), 116u);
+    EXPECT_EQ(icons.size(), 116u);
+    EXPECT_EQ(categories.size(), 20u) << "19 categories, M4 in two runs around M5";
+    cv::Str m4 = materials->Get(220010)->categoryKey;
+    cv::List<MaterialRecord*>* nodes = materials->FindAll([&](MaterialRecord* r) { return r->categoryKey == m4; });
+    ASSERT_EQ(nodes->get_Count(), 82);
+    EXPECT_EQ((*nodes)[62]->id, 220072);
+    EXPECT_EQ((*nodes)[63]->id, 220077);
+    // By key; the slot keys show their own key as icon.
+    MaterialRecord* slotKey = materials->Get(220073);
+    EXPECT_EQ(materials->FindByKey(slotKey->nameKey), slotKey);
+    EXPECT_EQ(slotKey->displayKey, slotKey->nameKey);
+    EXPECT_EQ(materials->FindByKey(cv::Str("no_such_material")), nullptr);
+    EXPECT_EQ(materials->FindByKey(cv::Str()), nullptr);
+    // Stock: capped at maxStack, an unknown material adds nothing.
+    const std::pair<std::pair<int32_t, int32_t>, int32_t> stock[] = {
+        {{999990, 20}, 999999}, {{5, 10}, 15}, {{999999, 1}, 999999}, {{0, 2147483647}, 999999}};
+    for (auto [in, out] : stock)
+        EXPECT_EQ(materials->AddToStock(220001, in.first, in.second), out) << in.first << "+" << in.second;
+    EXPECT_EQ(materials->AddToStock(220117, 7, 5), 7);
+    ASSERT_TRUE(materials->MergeRecordJson(cv::Str(R"({"id":220001,"no":1,"nameKey":"mat_ore_1","maxStack":10})")));
+    EXPECT_EQ(materials->AddToStock(220001, 50, 5), 50) << "a lowered cap takes nothing away";
+    EXPECT_EQ(materials->AddToStock(220001, 5, 10), 10);
 }
 }  // namespace

@@ -2,16 +2,12 @@
 // beyond the family's own Get, GetByNumber and Find.
 #include "Game/Data/Master/ExternalTables.h"
 #include "Game/Data/Master/MasterDataRegistry.h"
+#include "Game/Data/Master/MasterTexts.h"
 #include "Game/Server/UserUnitData.h"
 
 namespace Game
 {
-namespace
-{
-GAME_ROW_TEXT(kNoSkillPool, u"skill_pool_none");
-}  // namespace
-
-cv::Str SkillPoolTable::NoPoolKey() { return RowText(&kNoSkillPool); }
+cv::Str SkillPoolTable::NoPoolKey() { return RowText(&MasterTexts::kBlankKey); }
 
 void SkillPoolTable::RollSlots(const cv::Str (&keys)[3], int32_t (&slots)[3])
 {
@@ -51,5 +47,25 @@ SkillRecord* SkillPoolTable::ResolveSlot(int32_t slotId, int32_t* level)
     if (level != nullptr)
         *level = skill == nullptr ? 0 : row->skillLevel;
     return skill;
+}
+}  // namespace Game
+
+namespace Game
+{
+MaterialRecord* MaterialTable::FindByKey(cv::Str key)
+{
+    return key.IsNull() ? nullptr : Find([&](MaterialRecord* r) { return r->nameKey == key; });
+}
+
+int32_t MaterialTable::AddToStock(int32_t materialId, int32_t held, int32_t n)
+{
+    MaterialRecord* row = Get(materialId);
+    if (row == nullptr)
+        return held;
+    // In 64 bits: a patched cap or a large grant cannot wrap the count.
+    const int64_t sum = int64_t(held) + n;
+    const int64_t capped = sum < row->maxStack ? sum : row->maxStack;
+    // A cap patched below what the player holds does not take away what is held.
+    return int32_t(n > 0 && capped < held ? held : capped < INT32_MIN ? INT32_MIN : capped);
 }
 }  // namespace Game

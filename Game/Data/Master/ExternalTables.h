@@ -324,9 +324,16 @@ public:
 class MaterialRecord final : public System::Object, public IMasterRecord
 {
 public:
+    // A material held in stock: its key, two amounts, the cap of the held count, its category, the
+    // value its description shows and its icon.
     int32_t id = 0, no = 0;
-    GAME_TEXT_FIELDS(key, iconName)
-    GAME_MASTER_RECORD(MaterialRecord, no, id, no, key, iconName)
+    GAME_TEXT_FIELDS(nameKey)
+    int32_t value = 0, count = 0, flag = 0, maxStack = 0, flag2 = 0;
+    GAME_TEXT_FIELDS(categoryKey, key2)
+    int32_t seconds = 0;
+    GAME_TEXT_FIELDS(displayKey, key3)
+    GAME_MASTER_RECORD(MaterialRecord, no, id, no, nameKey, value, count, flag, maxStack, flag2, categoryKey, key2,
+                       seconds, displayKey, key3)
 };
 class SkillPoolRecord final : public System::Object, public IMasterRecord
 {
@@ -726,7 +733,15 @@ GAME_JSON_TABLE(CharacterStageTable, CharacterStageRecord,
 GAME_JSON_TABLE(CharacterTextTable, CharacterTextRecord,
                 bool AddRow(int32_t id, int32_t no, cv::Str bonusKey, cv::Str bonusKind, cv::Str scope, cv::Str familyKey););
 GAME_JSON_TABLE(ItemTable, ItemRecord, bool AddRow(int32_t id, int32_t no, cv::Str key, cv::Str iconName, int32_t countLimit););
-GAME_JSON_TABLE(MaterialTable, MaterialRecord, bool AddRow(int32_t id, int32_t no, cv::Str key, cv::Str iconName););
+GAME_JSON_TABLE(MaterialTable, MaterialRecord,
+                bool AddRow(int32_t id, int32_t no, cv::Str nameKey, int32_t value, int32_t count, int32_t flag,
+                            int32_t maxStack, int32_t flag2, cv::Str categoryKey, cv::Str key2, int32_t seconds,
+                            cv::Str displayKey, cv::Str key3);
+                // The first row whose nameKey is the key; null when none.
+                MaterialRecord* FindByKey(cv::Str key);
+                // The held count after adding n to `held`: at most the material's maxStack, never
+                // below `held` for a positive n; `held` unchanged for an unknown material.
+                int32_t AddToStock(int32_t materialId, int32_t held, int32_t n););
 GAME_JSON_TABLE(EquipmentTable, EquipmentRecord);
 GAME_JSON_TABLE(EquipmentCategoryTable, EquipmentCategoryRecord);
 // Skill pools: the weighted rows a piece of equipment's three skill slots are rolled from, by

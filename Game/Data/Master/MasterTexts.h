@@ -286,6 +286,10 @@ GAME_ROW_TEXT(kEffectCode6, u"fx_code_6");
 GAME_ROW_TEXT(kEffectCode7, u"fx_code_7");
 GAME_ROW_TEXT(kEffectCode8, u"fx_code_8");
 
+// The blank key: an empty key column of the item and material rows, and the equipment's skill-pool
+// key of a slot without a pool (no pool has it).
+GAME_ROW_TEXT(kBlankKey, u"blank");
+
 // The rarity rate sets that the roll codes 100 and 101 draw from (RarityRateTable key).
 GAME_ROW_TEXT(kRarityRoll100, u"band_rate_100");
 GAME_ROW_TEXT(kRarityRoll101, u"band_rate_101");
