@@ -14,6 +14,7 @@
 #include "Game/Data/Model/StatBlock.h"
 #include "Game/Player/CharacterUnitModel.h"
 #include "Game/Player/UnitRosterManager.h"
+#include "Game/Server/ModelTable.h"
 #include "Game/Tests/GameTestClasses.h"
 #include "Game/Tests/MasterDataFixture.h"
 
@@ -330,5 +331,30 @@ TEST_F(ItemTablesTest, MaterialsByIdKeyAndCategory)
     ASSERT_TRUE(materials->MergeRecordJson(cv::Str(R"({"id":220001,"no":1,"nameKey":"mat_ore_1","maxStack":10})")));
     EXPECT_EQ(materials->AddToStock(220001, 50, 5), 50) << "a lowered cap takes nothing away";
     EXPECT_EQ(materials->AddToStock(220001, 5, 10), 10);
+}
+TEST_F(ItemTablesTest, ItemParametersReachTheParameterStore)
+{
+    ItemParameterTable* parameters = data->get_ItemParameterTable();
+    EXPECT_EQ(parameters->Count(), 26);
+    const int32_t values[] = {100, 100, 80, 60, 50, 40, 30, 20, 10, 5, 4, 4, 3, 3, 3, 2, 2, 2, 1, 1, 250, 1, 1, 1, 1, -1};
+    std::set<std::string> keys;
+    for (int32_t n = 1; n <= 26; ++n)
+    {
+        ItemParameterRecord* row = parameters->GetByNumber(n);
+        ASSERT_NE(row, nullptr) << n;
+        EXPECT_EQ(row->id, 245000 + n);
+        EXPECT_EQ(row->value, values[n - 1]) << n;
+        keys.insert(Utf8(row->nameKey));
+    }
+    EXPECT_EQ(keys.size(), 26u);
+    EXPECT_EQ(parameters->Get(245021)->nameKey, RowText(&MasterTexts::kParamEquipmentLevelCost));
+    // No key of another parameter table, or of the store's fixed values, is an item parameter's.
+    ModelTable* store = ModelTable::get_Instance();
+    for (const std::string& key : keys)
+        EXPECT_EQ(Utf8(store->GetOrCreate(cv::Str(key.c_str()), nullptr)),
+                  std::to_string(parameters->Find([&](ItemParameterRecord* r) { return Utf8(r->nameKey) == key; })->value))
+            << key;
+    EXPECT_EQ(store->GetInt(RowText(&MasterTexts::kParamEquipmentLevelCost), 0), 250);
+    EXPECT_EQ(Utf8(store->GetOrCreate(parameters->GetAt(25)->nameKey, nullptr)), "-1");
 }
 }  // namespace

@@ -855,7 +855,10 @@ GAME_JSON_TABLE(CharacterPresetTable, CharacterPresetRecord,
                 bool AddRow(int32_t id, int32_t no, cv::Str skinKey, cv::Str key2, int32_t skillValue, cv::Str assetKey,
                             cv::Str characterKey, int32_t value2, cv::Str bonusKind, cv::Str scope, cv::Str familyKey,
                             int32_t bonusAmount, int32_t category, int32_t variant););
-GAME_JSON_TABLE(ItemParameterTable, ItemParameterRecord);
+// The item parameters, merged into the parameter store by name; row 21 ("equipment_level_cost") is
+// the first-currency cost per equipment level of the equipment detail screen's operation.
+GAME_JSON_TABLE(ItemParameterTable, ItemParameterRecord,
+                bool AddRow(int32_t id, int32_t no, cv::Str nameKey, int32_t value););
 GAME_JSON_TABLE(GrowthProfileTable, GrowthProfileRecord);
 GAME_JSON_TABLE(EquipmentSlotTable, EquipmentSlotRecord);
 }  // namespace Game

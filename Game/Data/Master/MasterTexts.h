@@ -290,6 +290,9 @@ GAME_ROW_TEXT(kEffectCode8, u"fx_code_8");
 // key of a slot without a pool (no pool has it).
 GAME_ROW_TEXT(kBlankKey, u"blank");
 
+// The item parameter that prices the equipment operation per equipment level (ItemParameterTable).
+GAME_ROW_TEXT(kParamEquipmentLevelCost, u"equipment_level_cost");
+
 // The rarity rate sets that the roll codes 100 and 101 draw from (RarityRateTable key).
 GAME_ROW_TEXT(kRarityRoll100, u"band_rate_100");
 GAME_ROW_TEXT(kRarityRoll101, u"band_rate_101");
