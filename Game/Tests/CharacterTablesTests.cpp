@@ -529,6 +529,8 @@ TEST_F(CharacterTablesTest, ReferencesResolve)
         check("SkillLinkRecord.linkedId", link->id,
               link->linkKind == RowText(&MasterTexts::kLinkPool) ? data->get_SkillPoolTable()->Exists(link->linkedId)
                                                                  : data->get_SkillTable()->Exists(link->linkedId));
+    for (MaterialExchangeRecord* exchange : *data->get_MaterialExchangeTable()->GetAll())
+        check("MaterialExchangeRecord.value3", exchange->id, data->get_MaterialTable()->Exists(exchange->value3));
     for (SceneObjectRecord* node : *data->get_SceneObjectTable()->GetAll())
         check("SceneObjectRecord.materialKey", node->id, material(node->materialKey));
     for (SkillPoolRecord* entry : *data->get_SkillPoolTable()->GetAll())

@@ -357,4 +357,38 @@ TEST_F(ItemTablesTest, ItemParametersReachTheParameterStore)
     EXPECT_EQ(store->GetInt(RowText(&MasterTexts::kParamEquipmentLevelCost), 0), 250);
     EXPECT_EQ(Utf8(store->GetOrCreate(parameters->GetAt(25)->nameKey, nullptr)), "-1");
 }
+TEST_F(ItemTablesTest, MaterialExchangeGroups)
+{
+    MaterialExchangeTable* exchanges = data->get_MaterialExchangeTable();
+    EXPECT_EQ(exchanges->Count(), 10);
+    EXPECT_EQ(exchanges->Get(255000), nullptr);
+    EXPECT_EQ(exchanges->Get(255011), nullptr);
+    const int32_t shares[] = {5000, 3000, 1500, 400, 100}, amounts[] = {5, 10, 20, 30, 50};
+    for (int32_t group = 0; group < 2; ++group)
+    {
+        cv::Str key = exchanges->Get(255001 + 5 * group)->key1;
+        cv::List<MaterialExchangeRecord*>* rows =
+            exchanges->FindAll([&](MaterialExchangeRecord* r) { return r->key1 == key; });
+        ASSERT_EQ(rows->get_Count(), 5);
+        int32_t total = 0;
+        for (int32_t i = 0; i < 5; ++i)
+        {
+            MaterialExchangeRecord* row = (*rows)[i];
+            EXPECT_EQ(row->id, 255001 + 5 * group + i);
+            EXPECT_EQ(row->value1, shares[i]);
+            EXPECT_EQ(row->value2, amounts[i]);
+            EXPECT_EQ(row->value3, group == 0 ? 220114 : 220111);
+            total += row->value1;
+            // The granted material is the one of its category.
+            MaterialRecord* material = data->get_MaterialTable()->Get(row->value3);
+            ASSERT_NE(material, nullptr);
+            EXPECT_EQ(data->get_MaterialTable()
+                          ->FindAll([&](MaterialRecord* m) { return m->categoryKey == material->categoryKey; })
+                          ->get_Count(),
+                      1);
+        }
+        EXPECT_EQ(total, 10000);
+    }
+    EXPECT_NE(exchanges->Get(255001)->key1, exchanges->Get(255006)->key1);
+}
 }  // namespace

@@ -357,9 +357,10 @@ class MaterialExchangeRecord final : public System::Object, public IMasterRecord
 {
 public:
     int32_t id = 0, no = 0;
+    // The group's key, the row's share out of 10000, its amount and the group's material id.
     GAME_TEXT_FIELDS(key1)
-    int32_t value1 = 0, value2 = 0, materialId = 0;
-    GAME_MASTER_RECORD(MaterialExchangeRecord, no, id, no, key1, value1, value2, materialId)
+    int32_t value1 = 0, value2 = 0, value3 = 0;
+    GAME_MASTER_RECORD(MaterialExchangeRecord, no, id, no, key1, value1, value2, value3)
 };
 class RarityRateRecord final : public System::Object, public IMasterRecord
 {
@@ -762,7 +763,8 @@ GAME_JSON_TABLE(SkillPoolTable, SkillPoolRecord,
 GAME_JSON_TABLE(ItemBundleTable, ItemBundleRecord);
 GAME_JSON_TABLE(EquipmentDropPoolTable, EquipmentDropPoolRecord);
 GAME_JSON_TABLE(MaterialPoolTable, MaterialPoolRecord);
-GAME_JSON_TABLE(MaterialExchangeTable, MaterialExchangeRecord);
+GAME_JSON_TABLE(MaterialExchangeTable, MaterialExchangeRecord,
+                bool AddRow(int32_t id, int32_t no, cv::Str key1, int32_t value1, int32_t value2, int32_t value3););
 GAME_JSON_TABLE(RarityRateTable, RarityRateRecord,
                 bool AddRow(int32_t id, int32_t no, cv::Str key, int32_t weight1, int32_t weight2, int32_t weight3,
                             int32_t weight4, int32_t weight5););
