@@ -529,6 +529,9 @@ TEST_F(CharacterTablesTest, ReferencesResolve)
         check("SkillLinkRecord.linkedId", link->id,
               link->linkKind == RowText(&MasterTexts::kLinkPool) ? data->get_SkillPoolTable()->Exists(link->linkedId)
                                                                  : data->get_SkillTable()->Exists(link->linkedId));
+    for (MaterialPoolRecord* entry : *data->get_MaterialPoolTable()->GetAll())
+        if (entry->id != 225021)  // names material 220122, which the compiled-in rows do not hold
+            check("MaterialPoolRecord.materialId", entry->id, data->get_MaterialTable()->Exists(entry->materialId));
     for (MaterialExchangeRecord* exchange : *data->get_MaterialExchangeTable()->GetAll())
         check("MaterialExchangeRecord.value3", exchange->id, data->get_MaterialTable()->Exists(exchange->value3));
     for (SceneObjectRecord* node : *data->get_SceneObjectTable()->GetAll())

@@ -391,4 +391,47 @@ TEST_F(ItemTablesTest, MaterialExchangeGroups)
     }
     EXPECT_NE(exchanges->Get(255001)->key1, exchanges->Get(255006)->key1);
 }
+TEST_F(ItemTablesTest, MaterialPoolsDrawMaterials)
+{
+    MaterialPoolTable* pools = data->get_MaterialPoolTable();
+    EXPECT_EQ(pools->Count(), 506);
+    auto key = [](int32_t pool) { return cv::Str(("material_pool_" + std::to_string(pool)).c_str()); };
+    // Pool sizes: 1 (one), 4 (52), 7 (5), 9 (20) and 82 (one).
+    std::map<std::string, int32_t> sizes;
+    for (MaterialPoolRecord* r : *pools->GetAll())
+        ++sizes[Utf8(r->poolKey)];
+    std::map<int32_t, int32_t> bySize;
+    for (auto& [name, size] : sizes)
+        ++bySize[size];
+    EXPECT_EQ(bySize, (std::map<int32_t, int32_t>{{1, 1}, {4, 52}, {7, 5}, {9, 20}, {82, 1}}));
+    // Pool 225001: seven rows weighing 20003, drawn by running total.
+    struct Draw
+    {
+        int32_t pool, r, material;
+    };
+    const Draw draws[] = {{225001, 0, 220009},      {225001, 2999, 220009}, {225001, 3000, 220001},
+                          {225001, 9000, 220097},   {225001, 17999, 220097}, {225001, 20000, 220006},
+                          {225001, 20002, 220008},  {225022, 0, 220010},    {225022, 161 * 63, 220077},
+                          {225022, 13201, 220095},  {225287, 6070, 220006}, {225021, 0, 0}};
+    for (const Draw& d : draws)
+    {
+        source.fixed = d.r;
+        EXPECT_EQ(pools->PickMaterial(key(d.pool)), d.material) << d.pool << " r " << d.r;
+    }
+    int32_t total = 0;
+    for (MaterialPoolRecord* r : *pools->GetPool(key(225001)))
+        total += r->weight;
+    EXPECT_EQ(total, 20003);
+    EXPECT_EQ(pools->GetPool(key(225022))->get_Count(), 82);
+    EXPECT_EQ(pools->PickMaterial(cv::Str("material_pool_missing")), 0);
+    EXPECT_EQ(pools->PickMaterial(cv::Str()), 0);
+    // Validity: every row's material exists; pool 225021 names 220122 until a merge adds it.
+    EXPECT_TRUE(pools->IsValidPool(key(225001)));
+    EXPECT_FALSE(pools->IsValidPool(key(225021)));
+    EXPECT_FALSE(pools->IsValidPool(cv::Str("material_pool_missing")));
+    ASSERT_TRUE(data->get_MaterialTable()->MergeRecordJson(cv::Str(R"({"id":220122,"no":122,"nameKey":"mat_added"})")));
+    EXPECT_TRUE(pools->IsValidPool(key(225021)));
+    source.fixed = 0;
+    EXPECT_EQ(pools->PickMaterial(key(225021)), 220122);
+}
 }  // namespace

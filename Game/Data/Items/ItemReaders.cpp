@@ -68,4 +68,33 @@ int32_t MaterialTable::AddToStock(int32_t materialId, int32_t held, int32_t n)
     // A cap patched below what the player holds does not take away what is held.
     return int32_t(n > 0 && capped < held ? held : capped < INT32_MIN ? INT32_MIN : capped);
 }
+cv::List<MaterialPoolRecord*>* MaterialPoolTable::GetPool(cv::Str poolKey)
+{
+    return FindAll([&](MaterialPoolRecord* r) { return !poolKey.IsNull() && r->poolKey == poolKey; });
+}
+
+int32_t MaterialPoolTable::PickMaterial(cv::Str poolKey)
+{
+    cv::List<MaterialPoolRecord*>* pool = GetPool(poolKey);
+    if (pool->get_Count() == 0)
+        return 0;
+    auto* weights = cv::New<cv::List<int32_t>>();
+    for (MaterialPoolRecord* r : *pool)
+        weights->Add(r->weight);
+    const int32_t picked = PickWeightedIndex(weights);
+    if (picked < 0)
+        return 0;
+    const int32_t material = (*pool)[picked]->materialId;
+    return MasterDataRegistry::get_Instance()->get_MaterialTable()->Exists(material) ? material : 0;
+}
+
+bool MaterialPoolTable::IsValidPool(cv::Str poolKey)
+{
+    cv::List<MaterialPoolRecord*>* pool = GetPool(poolKey);
+    MaterialTable* materials = MasterDataRegistry::get_Instance()->get_MaterialTable();
+    for (MaterialPoolRecord* r : *pool)
+        if (!materials->Exists(r->materialId))
+            return false;
+    return pool->get_Count() > 0;
+}
 }  // namespace Game

@@ -762,7 +762,15 @@ GAME_JSON_TABLE(SkillPoolTable, SkillPoolRecord,
                 static cv::Str NoPoolKey(););
 GAME_JSON_TABLE(ItemBundleTable, ItemBundleRecord);
 GAME_JSON_TABLE(EquipmentDropPoolTable, EquipmentDropPoolRecord);
-GAME_JSON_TABLE(MaterialPoolTable, MaterialPoolRecord);
+GAME_JSON_TABLE(MaterialPoolTable, MaterialPoolRecord,
+                bool AddRow(int32_t id, int32_t no, cv::Str poolKey, int32_t weight, int32_t materialId);
+                // The rows of a pool in row order; empty for a key no row holds.
+                cv::List<MaterialPoolRecord*>* GetPool(cv::Str poolKey);
+                // A material drawn by weight (PickWeightedIndex); 0 for an empty pool, a failed pick
+                // or a material id the material table lacks.
+                int32_t PickMaterial(cv::Str poolKey);
+                // Whether a reward may name the pool: it has rows and every row's material exists.
+                bool IsValidPool(cv::Str poolKey););
 GAME_JSON_TABLE(MaterialExchangeTable, MaterialExchangeRecord,
                 bool AddRow(int32_t id, int32_t no, cv::Str key1, int32_t value1, int32_t value2, int32_t value3););
 GAME_JSON_TABLE(RarityRateTable, RarityRateRecord,
