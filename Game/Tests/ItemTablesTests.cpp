@@ -434,4 +434,30 @@ TEST_F(ItemTablesTest, MaterialPoolsDrawMaterials)
     source.fixed = 0;
     EXPECT_EQ(pools->PickMaterial(key(225021)), 220122);
 }
+// 100,000 seeded draws of three material pools match the rows' weights (chi-square, p > 0.001).
+TEST_F(ItemTablesTest, MaterialPoolDrawsFollowTheWeights)
+{
+    // The 0.999 quantiles of chi-square for 6, 81 and 8 degrees of freedom.
+    const std::pair<int32_t, double> pools[] = {{225001, 22.46}, {225022, 126.1}, {225287, 26.12}};
+    MaterialPoolTable* table = data->get_MaterialPoolTable();
+    for (auto [pool, critical] : pools)
+    {
+        const cv::Str key(("material_pool_" + std::to_string(pool)).c_str());
+        std::map<int32_t, int32_t> counts;
+        constexpr int32_t kDraws = 100000;
+        for (int32_t i = 0; i < kDraws; ++i)
+            ++counts[table->PickMaterial(key)];
+        double total = 0;
+        for (MaterialPoolRecord* r : *table->GetPool(key))
+            total += r->weight;
+        double chi = 0;
+        for (MaterialPoolRecord* r : *table->GetPool(key))
+        {
+            const double expected = kDraws * r->weight / total;
+            const double seen = counts[r->materialId];
+            chi += (seen - expected) * (seen - expected) / expected;
+        }
+        EXPECT_LT(chi, critical) << "pool " << pool;
+    }
+}
 }  // namespace
