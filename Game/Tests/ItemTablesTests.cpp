@@ -348,6 +348,8 @@ TEST_F(ItemTablesTest, ItemParametersReachTheParameterStore)
     }
     EXPECT_EQ(keys.size(), 26u);
     EXPECT_EQ(parameters->Get(245021)->nameKey, RowText(&MasterTexts::kParamEquipmentLevelCost));
+    EXPECT_EQ(Utf8(parameters->GetRecordJson(245001)), R"({"id":245001,"no":1,"nameKey":"item_drop_rate_01","value":100})");
+    EXPECT_EQ(Utf8(parameters->GetRecordJson(245027)), "");
     // No key of another parameter table, or of the store's fixed values, is an item parameter's.
     ModelTable* store = ModelTable::get_Instance();
     for (const std::string& key : keys)
