@@ -2,6 +2,7 @@
 
 #include <type_traits>
 
+#include "Game/Battle/BattleClasses.h"
 #include "Game/Data/Master/MasterDataRegistry.h"
 #include "Game/Data/Model/CodeNameTables.h"
 #include "Game/Data/Model/GrowthBonusTotals.h"
@@ -58,6 +59,7 @@ void RegisterDataClasses(cv::Image* image)
     cv::RegisterClass<PackedRecordB>(image);
     cv::RegisterClass<UiNameCode>(image);
     RegisterPlayerClasses(image);
+    RegisterBattleClasses(image);
     SetTableConstructedHook(&RecordConstructedTable);
 }
 }  // namespace Game

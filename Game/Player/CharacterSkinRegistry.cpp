@@ -18,7 +18,8 @@ CharacterPresetTable* Skins() { return MasterDataRegistry::get_Instance()->get_C
 CharacterSkinRegistry::CharacterSkinRegistry()
     : owned(cv::New<cv::List<SkinEntry*>>()),
       worn(cv::New<cv::List<CharacterPresetRecord*>>()),
-      bonuses(cv::Array<cv::List<SkinBonusEntry*>*>::New(2))
+      bonuses(cv::Array<cv::List<SkinBonusEntry*>*>::New(2)),
+      flaggedSkins(cv::New<cv::Dictionary<int32_t, int32_t>>())
 {
     for (auto*& list : *bonuses)
         list = cv::New<cv::List<SkinBonusEntry*>>();
@@ -143,5 +144,12 @@ int32_t CharacterSkinRegistry::PointsMaximum()
         sum += static_cast<float>(bonus->amount);
     const float maximum = static_cast<float>(ModelTable::get_Instance()->GetInt(CV_LIT(u"skin_points_base"), 5)) + sum;
     return ClampToInt32(maximum);
+}
+CharacterPresetRecord* CharacterSkinRegistry::FlaggedSkin(int32_t characterId)
+{
+    int32_t skinId = 0;
+    if (!flaggedSkins->TryGetValue(characterId, skinId))
+        return nullptr;
+    return MasterDataRegistry::get_Instance()->get_CharacterPresetTable()->Get(skinId);
 }
 }  // namespace Game

@@ -46,6 +46,9 @@ public:
     cv::List<SkinEntry*>* owned = nullptr;
     cv::List<CharacterPresetRecord*>* worn = nullptr;
     cv::Array<cv::List<SkinBonusEntry*>*>* bonuses = nullptr;
+    // The second skin list: character id -> skin id, for the flagged unit models (units shown with a
+    // skin that is not the player's own choice).
+    cv::Dictionary<int32_t, int32_t>* flaggedSkins = nullptr;
 
     CharacterSkinRegistry();
     // Replaces the owned entries by the server's list: an entry whose skin id has no row is skipped.
@@ -66,12 +69,14 @@ public:
     // The regenerating points' maximum: the tunable "skin_points_base" (default 5) plus the
     // code-0 bonus amounts, cut toward zero.
     int32_t PointsMaximum();
+    // The skin row of the second list for a character id; null when it has none or the row is gone.
+    CharacterPresetRecord* FlaggedSkin(int32_t characterId);
 
 private:
     void Own(SkinEntry* entry, CharacterPresetRecord* row);
     bool Report(cv::Str ownerReference, SkinEntry* entry, int32_t wornFlag);
 
 public:
-    CV_CLASS(CharacterSkinRegistry, LazySingleton<CharacterSkinRegistry>, CV_NONSERIALIZED(owned, worn, bonuses));
+    CV_CLASS(CharacterSkinRegistry, LazySingleton<CharacterSkinRegistry>, CV_NONSERIALIZED(owned, worn, bonuses, flaggedSkins));
 };
 }  // namespace Game

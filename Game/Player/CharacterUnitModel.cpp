@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "Game/Battle/BattleUnit.h"
+#include "Game/Battle/SkillRegistry.h"
 #include "Game/Common/Conversions.h"
 #include "Game/Common/RandomUtil.h"
 #include "Game/Data/Master/MasterDataRegistry.h"
@@ -22,10 +24,6 @@ namespace Game
 {
 namespace
 {
-// The keys of the two RarityRateTable rows that band inputs 100 and 101 draw from.
-GAME_ROW_TEXT(kBandRateKey100, u"band_rate_100");
-GAME_ROW_TEXT(kBandRateKey101, u"band_rate_101");
-
 MasterDataRegistry* Data() { return MasterDataRegistry::get_Instance(); }
 int32_t DrawRange(int32_t low, int32_t high) { return RandomUtil::Range(low, high); }
 }  // namespace
@@ -36,8 +34,8 @@ int32_t CharacterUnitModel::RollBandNumber(int32_t input)
         return input;
     if (input != 100 && input != 101)
         return 1;
-    const cv::Str key = RowText(input == 100 ? &kBandRateKey100 : &kBandRateKey101);
-    RarityRateRecord* rates = Data()->get_RarityRateTable()->Find([&](RarityRateRecord* r) { return r->key1 == key; });
+    const cv::Str key = RowText(input == 100 ? &MasterTexts::kRarityRoll100 : &MasterTexts::kRarityRoll101);
+    RarityRateRecord* rates = Data()->get_RarityRateTable()->Find([&](RarityRateRecord* r) { return r->key == key; });
     if (rates == nullptr)
         return 1;
     auto* weights = cv::New<cv::List<int32_t>>();
@@ -161,18 +159,89 @@ int32_t CharacterUnitModel::GetAttribute(int32_t index)
     return ClampToInt32(value);
 }
 
+namespace
+{
+// (stat + the own and side records' bonus element) * (1 + their percentage element / 100).
+int32_t WithClassBonus(CharacterUnitModel* unit, int32_t stat, int32_t element)
+{
+    StatBlock* own = unit->GetBonuses();
+    StatBlock* side = BattleUnitList::get_Instance()->GetSideBonus(unit);
+    const float bonus = own->GetAt(element) + side->GetAt(element);
+    const float percent = own->GetAt(element + 1) + side->GetAt(element + 1);
+    return ClampToInt32((static_cast<float>(stat) + bonus) * (1.0f + percent / 100.0f));
+}
+}  // namespace
+
 int32_t CharacterUnitModel::ComputeStatA()
 {
     if (data == nullptr || classRow == nullptr || character == nullptr || growth == nullptr)
         return 0;
-    return StatFormula::GrowStat(classRow->baseStatA, data->level, GetAttribute(0));
+    return WithClassBonus(this, StatFormula::GrowStat(classRow->baseStatA, data->level, GetAttribute(0)), 17);
 }
 
 int32_t CharacterUnitModel::ComputeStatB()
 {
     if (data == nullptr || classRow == nullptr || character == nullptr || growth == nullptr)
         return 0;
-    return StatFormula::GrowStatB(classRow->baseStatB, data->level, GetAttribute(2));
+    return WithClassBonus(this, StatFormula::GrowStatB(classRow->baseStatB, data->level, GetAttribute(2)), 19);
+}
+
+StatBlock* CharacterUnitModel::GetBonuses()
+{
+    if (bonuses == nullptr)
+        bonuses = cv::New<StatBlock>();
+    return bonuses;
+}
+
+void CharacterUnitModel::TriggerPassives(SkillRecord* skill, int32_t level)
+{
+    if (recomputing && skill != nullptr && skill->triggerKind == RowText(&MasterTexts::kTriggerPassive))
+        SkillRegistry::get_Instance()->ApplyPassive(skill, this, level);
+}
+
+void CharacterUnitModel::ApplyPartyPassives(CharacterUnitModel* target)
+{
+    SkillRegistry* registry = SkillRegistry::get_Instance();
+    for (int32_t slot = 0; skills != nullptr && slot < kSlotCount; ++slot)
+    {
+        SkillRecord* skill = (*skills)[slot];
+        if (skill != nullptr && skill->triggerKind == RowText(&MasterTexts::kTriggerParty) && IsSlotEnabled(slot))
+            registry->ApplyPassiveSecondary(skill, target != nullptr ? target : this, GetSkillLevel(slot));
+    }
+}
+
+void CharacterUnitModel::RefreshEffects()
+{
+    GetBonuses()->Clear();
+    recomputing = true;
+    for (int32_t slot = 0; skills != nullptr && slot < kSlotCount; ++slot)
+        if (IsSlotEnabled(slot))
+            TriggerPassives((*skills)[slot], GetSkillLevel(slot));
+    for (CharacterUnitModel* member : *UnitRosterManager::get_Instance()->party)
+        if (member != nullptr)
+            member->ApplyPartyPassives(this);
+    recomputing = false;
+    recomputed = true;
+}
+
+int32_t CharacterUnitModel::GetElementCode(CharacterClassRecord* classRow)
+{
+    return classRow == nullptr ? 0 : CharacterBondTracker::FamilyCode(classRow->familyKey);
+}
+
+int32_t CharacterUnitModel::GetPrice(CharacterUnitModel* unit, int32_t listIndex)
+{
+    if (unit == nullptr || unit->character == nullptr)
+        return 0;
+    const int32_t price = unit->character->price;
+    if (unit->data == nullptr || unit->data->offerKind != kHireOffer)
+        return price;
+    const int32_t d = UnitRosterManager::get_Instance()->HireDiscount(listIndex);
+    const int32_t discounted = ClampToInt32((1.0f + static_cast<float>(d) * -0.01f) * static_cast<float>(price));
+    // A discount past 100 percent (a server-set list) would make the price negative.
+    if (discounted < 0)
+        return 0;
+    return discounted <= 100 ? discounted : discounted - discounted % 100;
 }
 
 cv::List<int32_t>* CharacterUnitModel::SkillIdList()
@@ -274,25 +343,42 @@ CharacterPresetRecord* OwnedWornSkin(CharacterRecord* row)
 }
 }  // namespace
 
-int32_t CharacterUnitModel::GetCategoryOf(int32_t characterId)
+namespace
+{
+// The skin that replaces the character's looks: the second list's for a flagged model, else the
+// player's owned and worn one.
+CharacterPresetRecord* SkinOf(CharacterRecord* row, bool flagged)
+{
+    if (row == nullptr)
+        return nullptr;
+    return flagged ? CharacterSkinRegistry::get_Instance()->FlaggedSkin(row->id) : OwnedWornSkin(row);
+}
+}  // namespace
+
+int32_t CharacterUnitModel::GetCategoryOf(int32_t characterId, bool flagged)
 {
     CharacterRecord* row = Data()->get_CharacterTable()->Get(characterId);
-    CharacterPresetRecord* skin = row == nullptr ? nullptr : OwnedWornSkin(row);
+    CharacterPresetRecord* skin = SkinOf(row, flagged);
     return skin != nullptr ? skin->category : row != nullptr ? row->category : 0;
 }
 
-int32_t CharacterUnitModel::GetVariantOf(int32_t characterId)
+int32_t CharacterUnitModel::GetVariantOf(int32_t characterId, bool flagged)
 {
     CharacterRecord* row = Data()->get_CharacterTable()->Get(characterId);
-    CharacterPresetRecord* skin = row == nullptr ? nullptr : OwnedWornSkin(row);
+    CharacterPresetRecord* skin = SkinOf(row, flagged);
     return skin != nullptr ? skin->variant : row != nullptr ? row->variant : 0;
 }
 
-cv::Str CharacterUnitModel::GetAssetNameOf(int32_t characterId)
+cv::Str CharacterUnitModel::GetAssetNameOf(int32_t characterId, bool flagged)
 {
     CharacterRecord* row = Data()->get_CharacterTable()->Get(characterId);
     if (row == nullptr)
         return cv::EmptyString();
+    if (flagged)
+    {
+        CharacterPresetRecord* skin = CharacterSkinRegistry::get_Instance()->FlaggedSkin(characterId);
+        return skin != nullptr && !cv::Str::IsNullOrEmpty(skin->assetKey) ? skin->assetKey : row->assetKey;
+    }
     const cv::Str skinAsset = CharacterSkinRegistry::get_Instance()->GetSkinAssetName(row->nameKey);
     return cv::Str::IsNullOrEmpty(skinAsset) ? row->assetKey : skinAsset;
 }

@@ -38,6 +38,7 @@ class CharacterClassRecord;
 class CharacterRarityRecord;
 class LevelBandRecord;
 class SkillRecord;
+class StatBlock;
 
 class CharacterUnitModel final : public System::Object
 {
@@ -45,6 +46,7 @@ public:
     static constexpr int32_t kSlotCount = 4;
     static constexpr int32_t kLeaderRole = 2;
     static constexpr int32_t kSkillLevelUpRequest = 32;
+    static constexpr int32_t kHireOffer = 11;
 
     UserUnitData* data = nullptr;
     CharacterRecord* character = nullptr;
@@ -53,6 +55,9 @@ public:
     LevelBandRecord* band = nullptr;
     cv::List<int32_t>* skillIds = nullptr;
     cv::Array<SkillRecord*>* skills = nullptr;
+    // The derived state: the unit's own stat bonus record, which its skills write.
+    StatBlock* bonuses = nullptr;
+    bool recomputing = false, recomputed = false;
 
     static CharacterUnitModel* Create(cv::Str owner, int32_t characterId, int32_t offerKind, int32_t role,
                                       int32_t bandInput, int32_t givenCap);
@@ -75,8 +80,10 @@ public:
     // precision. The percentage bonus is the sum of the unit's bond records (its own, the global
     // one and its class family's) under the attribute percentage kind name.
     int32_t GetAttribute(int32_t index);
-    // The two class stats before bonuses: StatFormula::GrowStat (class baseStatA, level, attribute A)
-    // and StatFormula::GrowStatB (baseStatB, level, attribute C); 0 while the model is incomplete.
+    // The two class stats: StatFormula::GrowStat (class baseStatA, level, attribute A) and
+    // StatFormula::GrowStatB (baseStatB, level, attribute C), each plus the class-stat bonus of the
+    // unit's own record and its side's, times 1 + their percentage bonus / 100, cut toward zero; 0
+    // while the model is incomplete.
     int32_t ComputeStatA();
     int32_t ComputeStatB();
     // The text of the attribute percentage bonus kind.
@@ -92,16 +99,37 @@ public:
     int32_t GetActiveSlot();
     bool LevelUpSkill(int32_t slot, RequestDone* callback);
 
+    // The own stat bonus record (made on first use).
+    StatBlock* GetBonuses();
+    // A passive-kind skill goes to SkillRegistry::ApplyPassive while the model recomputes; any other
+    // skill, or a call outside the recompute, does nothing.
+    void TriggerPassives(SkillRecord* skill, int32_t level);
+    // Every enabled party-kind slot's skill to SkillRegistry::ApplyPassiveSecondary for the target
+    // (this model when null), with the slot's level.
+    void ApplyPartyPassives(CharacterUnitModel* target = nullptr);
+    // Clears the own record, applies each enabled slot's passive with its level, then has every
+    // member of the roster's current party apply its party skills to this model, and marks the
+    // state recomputed.
+    void RefreshEffects();
+    // 1, 2 or 3 for the class's first, second or third family text; 0 for any other, or no row.
+    static int32_t GetElementCode(CharacterClassRecord* classRow);
+    // The character's price; for a hire offer (offer kind 11) less the roster's hire discount of
+    // that index in percent, in single precision, cut toward zero, then down to a multiple of 100
+    // unless at most 100; 0 when that is negative (a discount past 100
+    // percent), for no unit or no character row.
+    static int32_t GetPrice(CharacterUnitModel* unit, int32_t listIndex);
+
     // The message keys LevelUpSkill shows.
     static cv::Str SkillAtCapKey();
     static cv::Str SkillNeedsLevelUpsKey();
 
-    // A character's category, variant and asset name with a worn skin's in their place.
-    static int32_t GetCategoryOf(int32_t characterId);
-    static int32_t GetVariantOf(int32_t characterId);
-    static cv::Str GetAssetNameOf(int32_t characterId);
+    // A character's category, variant and asset name with a worn skin's in their place; for a
+    // flagged unit model, the skin of the registry's second list instead.
+    static int32_t GetCategoryOf(int32_t characterId, bool flagged = false);
+    static int32_t GetVariantOf(int32_t characterId, bool flagged = false);
+    static cv::Str GetAssetNameOf(int32_t characterId, bool flagged = false);
 
     CV_CLASS(CharacterUnitModel, System::Object,
-             CV_NONSERIALIZED(data, character, classRow, growth, band, skillIds, skills));
+             CV_NONSERIALIZED(data, character, classRow, growth, band, skillIds, skills, bonuses, recomputing, recomputed));
 };
 }  // namespace Game

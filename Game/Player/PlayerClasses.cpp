@@ -28,13 +28,14 @@ void RegisterPlayerClasses(cv::Image* image)
     cv::RegisterClass<RewardKinds>(image);
     cv::RegisterClass<UserValueRecord>(image);
     cv::RegisterClass<RequestParams>(image);
-    cv::RegisterClass<LazySingleton<UnitRosterManager>>(image);
-    cv::RegisterClass<UnitRosterManager>(image);
     cv::RegisterClass<SkinEntry>(image);
     cv::RegisterClass<SkinBonusEntry>(image);
     cv::RegisterClass<LazySingleton<CharacterSkinRegistry>>(image);
     cv::RegisterClass<CharacterSkinRegistry>(image);
     cv::RegisterClass<CharacterUnitModel>(image);
+    // After the unit models: the roster holds a list of them.
+    cv::RegisterClass<LazySingleton<UnitRosterManager>>(image);
+    cv::RegisterClass<UnitRosterManager>(image);
     cv::RegisterClass<Singleton<SkillCalculator>>(image);
     cv::RegisterClass<SkillCalculator>(image);
     cv::RegisterClass<MessageBoxManager>(image);

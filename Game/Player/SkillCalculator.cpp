@@ -1,8 +1,13 @@
 #include "Game/Player/SkillCalculator.h"
 
+#include <algorithm>
+#include <cstdlib>
+
+#include "Game/Battle/SkillRegistry.h"
 #include "Game/Common/Conversions.h"
 #include "Game/Data/Master/MasterDataRegistry.h"
 #include "Game/Data/Master/MasterTexts.h"
+#include "Game/Data/Model/StatBlock.h"
 #include "Game/Data/Model/StatTexts.h"
 #include "Game/Player/CharacterUnitModel.h"
 
@@ -55,5 +60,53 @@ int32_t SkillCalculator::GetKindCode(SkillRecord* skill)
             return 4;
     }
     return 3;
+}
+bool SkillCalculator::InPattern(int32_t pattern, int32_t dx, int32_t dy)
+{
+    const int32_t ax = std::abs(dx), ay = std::abs(dy), sum = ax + ay;
+    if (sum == 0)
+        return false;
+    const bool onAxis = ax == 0 || ay == 0, onDiagonal = ax == ay;
+    if (pattern == 2)
+        return sum == 1;
+    if (pattern >= 3 && pattern <= 12)
+        return pattern % 2 == 1 ? std::max(ax, ay) <= (pattern - 1) / 2 : sum <= pattern / 2;
+    if (pattern >= 13 && pattern <= 17)
+        return onAxis && sum <= pattern - 11;
+    if (pattern == 18 || pattern == 33)
+        return onDiagonal && ax == 1;
+    if (pattern >= 19 && pattern <= 22)
+        return onDiagonal && ax <= pattern - 17;
+    if (pattern == 31)
+        return sum == 2;
+    if (pattern == 32)
+        return sum == 2 || sum == 3;
+    if (pattern == 35 || pattern == 36)
+        return onAxis && sum >= 2 && sum <= pattern - 32;
+    return false;
+}
+
+cv::List<GridCell>* SkillCalculator::CollectArea(int32_t areaCode, GridCell target, BattleUnit* acting)
+{
+    auto* cells = cv::New<cv::List<GridCell>>();
+    if (areaCode == 99 || areaCode == 100 || areaCode == 1000)
+    {
+        BattleUnitList* list = BattleUnitList::get_Instance();
+        for (BattleUnit* unit : *(areaCode == 99 ? list->GetOpponents(acting) : list->GetAllies(acting)))
+            if (areaCode != 1000 || !(unit->cell == target))
+                cells->Add(unit->cell);
+        return cells;
+    }
+    const bool withTarget = areaCode < 1000;
+    const int32_t pattern = withTarget ? areaCode : areaCode - 1000;
+    if (withTarget)
+        cells->Add(target);
+    // Every pattern lies within 6 cells of the target.
+    constexpr int32_t reach = 6;
+    for (int32_t dy = -reach; dy <= reach; ++dy)
+        for (int32_t dx = -reach; dx <= reach; ++dx)
+            if (InPattern(pattern, dx, dy))
+                cells->Add(GridCell{target.x + dx, target.y + dy});
+    return cells;
 }
 }  // namespace Game

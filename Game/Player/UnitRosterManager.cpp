@@ -2,10 +2,24 @@
 
 #include "Game/Data/Master/MasterDataRegistry.h"
 #include "Game/Data/Master/MasterTexts.h"
+#include "Game/Data/Model/StatBlock.h"
+#include "Game/Player/CharacterUnitModel.h"
 #include "Game/Server/ModelTable.h"
 
 namespace Game
 {
+UnitRosterManager::UnitRosterManager()
+    : party(cv::New<cv::List<CharacterUnitModel*>>()), hireDiscounts(cv::New<cv::List<int32_t>>())
+{
+}
+
+int32_t UnitRosterManager::RollRarity(int32_t code) { return CharacterUnitModel::RollBandNumber(code); }
+
+int32_t UnitRosterManager::HireDiscount(int32_t index)
+{
+    return index >= 0 && index < hireDiscounts->get_Count() ? (*hireDiscounts)[index] : 0;
+}
+
 int32_t UnitRosterManager::GetSlotBand(int32_t slot)
 {
     return slot == 0 ? 0 : MasterDataRegistry::get_Instance()->get_LevelBandTable()->SlotBand(slot);

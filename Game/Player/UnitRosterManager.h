@@ -5,23 +5,37 @@
 // GetSlotBand(slot): 0 for slot 0, else the number of the first LevelBandTable row in row order
 // whose skillSlots reaches the slot (0 when none: the slot counts as open). GetLeaderSlotLevel
 // (slot): 0 for slot 0; for slots 1-3 the parameter-store value of the three leader-slot
-// character parameters (default 999); 999 for any other slot.
+// character parameters (default 999); 999 for any other slot. The current party's unit models
+// (their party skills reach every unit's recompute) and the discounts of the active hire offers
+// (percent, by offer index) are held here.
 #include "Game/Common/GameNamespace.h"
 #include <cstdint>
 
 #include "Game/Common/Singleton.h"
+#include "Kits/Corvic/Collections.h"
 
 namespace Game
 {
+class CharacterUnitModel;
+
 class UnitRosterManager final : public LazySingleton<UnitRosterManager>
 {
 public:
     int32_t refreshCount = 0;
+    cv::List<CharacterUnitModel*>* party = nullptr;
+    cv::List<int32_t>* hireDiscounts = nullptr;
+
+    UnitRosterManager();
+    // A rolled rarity: codes 1-5 kept, 100 and 101 drawn from their rarity rate sets, else 1
+    // (CharacterUnitModel::RollBandNumber).
+    static int32_t RollRarity(int32_t code);
+    // The discount of an offer index in percent; 0 outside the list.
+    int32_t HireDiscount(int32_t index);
 
     int32_t GetSlotBand(int32_t slot);
     int32_t GetLeaderSlotLevel(int32_t slot);
     // Marks the roster for recomputation (counted; the roster's models recompute on next use).
     void Refresh() { ++refreshCount; }
-    CV_CLASS(UnitRosterManager, LazySingleton<UnitRosterManager>, CV_NONSERIALIZED(refreshCount));
+    CV_CLASS(UnitRosterManager, LazySingleton<UnitRosterManager>, CV_NONSERIALIZED(refreshCount, party, hireDiscounts));
 };
 }  // namespace Game

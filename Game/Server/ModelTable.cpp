@@ -24,6 +24,63 @@ void InsertRows(cv::Dictionary<cv::Str, cv::Str>* values, Table* table, Text tex
 }
 
 cv::Str FloatText(float value) { return cv::ToText(cv::BoxValue(value)); }
+
+// The client's fixed values, laid over the tables in this order; each replaces a table row of the
+// same name ("reset_hour" of SettingTableA, "arena_reset_weekday" of ActivityParameterTable). A
+// value is an int unless `isFloat`.
+struct FixedValue
+{
+    const char* name;
+    bool isFloat;
+    double value;
+};
+constexpr FixedValue kFixedValues[] = {
+    {"reset_hour", false, 12},
+    {"coin_max", false, 999999999},
+    {"gem_max", false, 999999},
+    {"stamina_max", false, 99999},
+    {"partiesPerKind", false, 1},
+    {"party_active_max", false, 4},
+    {"unit_condition_initial", false, 1000},
+    {"friend_request_max", false, 10},
+    {"reconnectIntervalSeconds", false, 3},
+    {"requestTimeoutSeconds", false, 10},
+    {"pendingRequestLimit", false, 100},
+    {"reconnectLimit", false, 10},
+    {"requestRetryLimit", false, 5},
+    {"friend_max", false, 500},
+    {"mail_max", false, 50},
+    {"banner_rotate_seconds", false, 3},
+    {"playLogIntervalMinutes", false, 1},
+    {"heartbeatIntervalSeconds", false, 30},
+    {"heartbeatIntervalReadySeconds", false, 60},
+    {"arena_reset_weekday", false, 1},
+    {"history_page_size", false, 10},
+    {"history_max", false, 150},
+    {"player_data_version", false, 1},
+    {"battle_speed_1", true, 1.0},
+    {"battle_speed_2", true, 1.0},
+    {"battle_speed_3", true, 1.0},
+    {"battle_speed_4", true, 1.0},
+    {"battle_speed_5", true, 1.0},
+    {"profile_stamina_share", true, 0.34},
+    {"profile_stamina_seconds", false, 600},
+    {"roster_condition_rate", true, 0.8},
+    {"condition_rate_b", true, 0.8},
+    {"profile_condition_step", false, 1},
+    {"condition_rate_c", true, 0.8},
+    {"profile_condition_low", true, 0.5},
+    {"profile_condition_high", true, 0.5},
+    {"profile_condition_days", false, 30},
+    {"notice_max", false, 5},
+    {"screen_flag_a", false, 0},
+    {"screen_flag_b", false, 1},
+    {"scene_preload", false, 1},
+    {"effect_scale_1", true, 1.0},
+    {"effect_scale_2", true, 1.0},
+    {"effect_scale_3", true, 1.0},
+    {"roster_max", false, 200},
+};
 cv::Str IntText(int32_t value) { return cv::ToText(cv::BoxValue(value)); }
 
 // The stored text as a number, or nothing (and one logged error) when it is not a finite one.
@@ -62,7 +119,15 @@ void ModelTable::LoadParameters()
     InsertRows(values, data->get_EventParameterTable(), ints);
     InsertRows(values, data->get_ActivityParameterTable(), ints);
     InsertRows(values, data->get_ItemParameterTable(), ints);
+    SetFixedValues();
     loaded = true;
+}
+
+void ModelTable::SetFixedValues()
+{
+    for (const FixedValue& fixed : kFixedValues)
+        Set(cv::Str(fixed.name), fixed.isFloat ? FloatText(static_cast<float>(fixed.value))
+                                               : IntText(static_cast<int32_t>(fixed.value)));
 }
 
 cv::Str ModelTable::GetOrCreate(cv::Str key, System::Object* defaultValue)

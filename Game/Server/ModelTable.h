@@ -10,7 +10,7 @@
 // StageParameterTable (ints), SystemParameterTable (floats), SystemIntParameterTable (ints),
 // SettingTableA (texts), EventParameterTable, ActivityParameterTable and ItemParameterTable (ints),
 // each row's value under its name text, so a later table's row wins over an earlier one of the
-// same name. Floats are written in the base library's general form ("0.8", "100000"). Later
+// same name; then the client's 45 fixed values (SetFixedValues), which win over the tables. Floats are written in the base library's general form ("0.8", "100000"). Later
 // patches of those tables do not reach the store. A row whose name is null or empty is skipped.
 //
 // GetOrCreate stores the default's text when the name is absent, so a later reader with another
@@ -33,6 +33,8 @@ public:
 
     ModelTable();
     void LoadParameters();
+    // The client's fixed values, in their order, each replacing a stored value of its name.
+    void SetFixedValues();
     bool IsLoaded() const { return loaded; }
 
     // The stored text; when absent, the default's text (the empty text for null) is stored first.

@@ -517,7 +517,7 @@ TEST_F(CharacterTablesTest, ReferencesResolve)
     for (CharacterLinkRecord* link : *data->get_CharacterLinkTable()->GetAll())
         check("CharacterLinkRecord.characterId", link->id, data->get_CharacterTable()->Exists(link->characterId));
     auto material = [&](cv::Str key) {
-        return data->get_MaterialTable()->Find([&](MaterialRecord* m) { return m->key == key; }) != nullptr;
+        return data->get_MaterialTable()->FindByKey(key) != nullptr;
     };
     for (CharacterRankRecord* rank : *data->get_CharacterRankTable()->GetAll())
         check("CharacterRankRecord.materialKey", rank->id, material(rank->materialKey));
@@ -525,6 +525,19 @@ TEST_F(CharacterTablesTest, ReferencesResolve)
         check("CharacterSettingRecord.materialKey", setting->id, material(setting->materialKey));
     for (UpgradeCostRecord* step : *data->get_UpgradeCostTable()->GetAll())
         check("UpgradeCostRecord.materialKey", step->id, material(step->materialKey));
+    for (SkillLinkRecord* link : *data->get_SkillLinkTable()->GetAll())
+        check("SkillLinkRecord.linkedId", link->id,
+              link->linkKind == RowText(&MasterTexts::kLinkPool) ? data->get_SkillPoolTable()->Exists(link->linkedId)
+                                                                 : data->get_SkillTable()->Exists(link->linkedId));
+    for (MaterialPoolRecord* entry : *data->get_MaterialPoolTable()->GetAll())
+        if (entry->id != 225021)  // names material 220122, which the compiled-in rows do not hold
+            check("MaterialPoolRecord.materialId", entry->id, data->get_MaterialTable()->Exists(entry->materialId));
+    for (MaterialExchangeRecord* exchange : *data->get_MaterialExchangeTable()->GetAll())
+        check("MaterialExchangeRecord.value3", exchange->id, data->get_MaterialTable()->Exists(exchange->value3));
+    for (SceneObjectRecord* node : *data->get_SceneObjectTable()->GetAll())
+        check("SceneObjectRecord.materialKey", node->id, material(node->materialKey));
+    for (SkillPoolRecord* entry : *data->get_SkillPoolTable()->GetAll())
+        check("SkillPoolRecord.skillId", entry->id, entry->skillId == 0 || data->get_SkillTable()->Exists(entry->skillId));
     EXPECT_TRUE(broken.empty()) << broken.front();
 }
 }  // namespace

@@ -117,6 +117,13 @@ TEST_F(PlayerDataTest, ParameterStoreLoadsTablesInOrderAndKeepsFirstDefaults)
         cv::Str(R"({"id":105002,"nameKey":"class_stat2_factor","no":2,"value":9})")));
     EXPECT_EQ(Utf8(store->GetOrCreate(cv::Str("class_stat2_factor"), nullptr)), "0.5");
 
+    // The client's fixed values win over table rows of the same name.
+    const std::pair<const char*, const char*> fixed[] = {{"reset_hour", "12"}, {"arena_reset_weekday", "1"},
+                                                         {"coin_max", "999999999"}, {"profile_stamina_share", "0.34"},
+                                                         {"unit_condition_initial", "1000"}, {"roster_max", "200"}};
+    for (const auto& [name, text] : fixed)
+        EXPECT_EQ(Utf8(store->GetOrCreate(cv::Str(name), nullptr)), text) << name;
+
     // The first reader's default is stored; asking without one gives the empty text, read as 0.
     EXPECT_EQ(store->GetInt(cv::Str("absent_parameter"), 5), 5);
     EXPECT_EQ(store->GetInt(cv::Str("absent_parameter"), 9), 5);
@@ -162,14 +169,20 @@ TEST_F(PlayerDataTest, WeightedPickByRunningTotal)
 
 TEST_F(PlayerDataTest, UnitCreationRollsBandsCapsAndCharacters)
 {
-    // Band inputs: 1-5 kept, the two rate rows drawn by weight, anything else band 1.
-    const std::pair<int32_t, int32_t> rolls[] = {{3, 3}, {5, 5}, {0, 1}, {6, 1}, {-1, 1}, {100, 1}, {101, 1}};
+    // Band inputs: 1-5 kept, the two rate rows drawn by weight (r = 0: the first weighted band, 1 of
+    // 7150/2000/800/50/0 and 3 of 0/0/8200/1500/300), anything else band 1.
+    const std::pair<int32_t, int32_t> rolls[] = {{3, 3}, {5, 5}, {0, 1}, {6, 1}, {-1, 1}, {100, 1}, {101, 3}};
     for (const auto& [input, band] : rolls)
         EXPECT_EQ(CharacterUnitModel::RollBandNumber(input), band) << input;
     ASSERT_TRUE(data->get_RarityRateTable()->MergeRecordJson(cv::Str(
-        R"({"id":208001,"no":1,"key1":"band_rate_100","weight1":0,"weight2":0,"weight3":0,"weight4":0,"weight5":10000})")));
+        R"({"id":208001,"no":1,"key":"band_rate_100","weight1":0,"weight2":0,"weight3":0,"weight4":0,"weight5":10000})")));
     EXPECT_EQ(CharacterUnitModel::RollBandNumber(100), 5);
+    EXPECT_EQ(CharacterUnitModel::RollBandNumber(101), 3);
+    // A set renamed away, or weighing nothing, gives band 1.
+    ASSERT_TRUE(data->get_RarityRateTable()->MergeRecordJson(cv::Str(R"({"id":208002,"no":2,"key":"renamed","weight3":8200})")));
     EXPECT_EQ(CharacterUnitModel::RollBandNumber(101), 1);
+    ASSERT_TRUE(data->get_RarityRateTable()->MergeRecordJson(cv::Str(R"({"id":208001,"no":1,"key":"band_rate_100"})")));
+    EXPECT_EQ(CharacterUnitModel::RollBandNumber(100), 1);
 
     // Character 0: an index from [2, count), so neither leader row, but the rows 100501-100505.
     for (bool high : {false, true})

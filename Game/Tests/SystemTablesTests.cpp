@@ -41,7 +41,7 @@ TEST_F(SystemTablesTest, CrossTableKeysResolve)
 {
     auto item = [&](cv::Str key) { return data->get_ItemTable()->Find([&](ItemRecord* r) { return r->key == key; }); };
     auto material = [&](cv::Str key) {
-        return data->get_MaterialTable()->Find([&](MaterialRecord* r) { return r->key == key; });
+        return data->get_MaterialTable()->FindByKey(key);
     };
     auto expectReward = [&](cv::Str kind, cv::Str id, int32_t amount, const std::string& where) {
         if (amount == 0)

@@ -26,22 +26,11 @@ constexpr KeyRow kItemRows[] = {
     {203029, &kItem203029}, {203030, &kItem203030}, {203031, &kItem203031}, {203034, &kItem203034},
     {203081, &kItem203081}, {203082, &kItem203082}, {203083, &kItem203083},
 };
-constexpr KeyRow kMaterialRows[] = {
-    {220001, &kMat220001}, {220002, &kMat220002}, {220003, &kMat220003}, {220004, &kMat220004},
-    {220005, &kMat220005}, {220006, &kMat220006}, {220007, &kMat220007}, {220008, &kMat220008},
-    {220009, &kMat220009}, {220020, &kMat220020}, {220021, &kMat220021}, {220022, &kMat220022},
-    {220030, &kMat220030}, {220040, &kMat220040}, {220041, &kMat220041}, {220042, &kMat220042},
-    {220043, &kMat220043}, {220044, &kMat220044}, {220045, &kMat220045}, {220050, &kMat220050},
-    {220051, &kMat220051}, {220052, &kMat220052}, {220073, &kMat220073}, {220074, &kMat220074},
-    {220075, &kMat220075}, {220076, &kMat220076}, {220097, &kMat220097}, {220098, &kMat220098}, {220099, &kMat220099},
-    {220100, &kMat220100}, {220101, &kMat220101}, {220102, &kMat220102}, {220107, &kMat220107},
-    {220109, &kMat220109}, {220110, &kMat220110}, {220112, &kMat220112}, {220113, &kMat220113},
-};
-// Most of one material a player holds; the count limit of a stack of one item.
+// The count limit of a stack of one item.
 constexpr int32_t kItemCountLimit = 999;
 }  // namespace
 
-// Items and materials: the key doubles as the picture name until the item data brings its own.
+// Items: the key doubles as the picture name until the item data brings its own.
 void ItemTable::Init()
 {
     for (const KeyRow& row : kItemRows)
@@ -53,18 +42,6 @@ bool ItemTable::AddRow(int32_t id, int32_t no, cv::Str key, cv::Str iconName, in
     r->id = id, r->no = no, r->key = key, r->iconName = iconName, r->countLimit = countLimit;
     return Add(id, 0, no, r);
 }
-void MaterialTable::Init()
-{
-    for (const KeyRow& row : kMaterialRows)
-        AddRow(row.id, row.id - 220000, RowText(row.key), RowText(row.key));
-}
-bool MaterialTable::AddRow(int32_t id, int32_t no, cv::Str key, cv::Str iconName)
-{
-    auto* r = cv::New<MaterialRecord>();
-    r->id = id, r->no = no, r->key = key, r->iconName = iconName;
-    return Add(id, 0, no, r);
-}
-
 bool StageTable::AddRow(int32_t id, int32_t no, cv::Str nameKey, cv::Str objectPoolKey, int32_t objectCountMin,
                         int32_t objectCountMax, cv::Str spawnPoolKey, cv::Str kindKey, int32_t value1,
                         int32_t enemyCountMin, int32_t enemyCountMax, int32_t value2, cv::Str key1, int32_t value3,
@@ -89,12 +66,8 @@ bool StageTable::AddRow(int32_t id, int32_t no, cv::Str nameKey, cv::Str objectP
     void Table::Init() {}
 GAME_DETAIL_NO_ROWS_YET(EquipmentTable)
 GAME_DETAIL_NO_ROWS_YET(EquipmentCategoryTable)
-GAME_DETAIL_NO_ROWS_YET(SkillPoolTable)
 GAME_DETAIL_NO_ROWS_YET(ItemBundleTable)
 GAME_DETAIL_NO_ROWS_YET(EquipmentDropPoolTable)
-GAME_DETAIL_NO_ROWS_YET(MaterialPoolTable)
-GAME_DETAIL_NO_ROWS_YET(MaterialExchangeTable)
-GAME_DETAIL_NO_ROWS_YET(RarityRateTable)
 GAME_DETAIL_NO_ROWS_YET(StageParameterTable)
 GAME_DETAIL_NO_ROWS_YET(StageTable)
 GAME_DETAIL_NO_ROWS_YET(StageObjectTable)
@@ -117,7 +90,6 @@ GAME_DETAIL_NO_ROWS_YET(StageTextTable)
 GAME_DETAIL_NO_ROWS_YET(AreaTable)
 GAME_DETAIL_NO_ROWS_YET(StageExtraPoolTable)
 GAME_DETAIL_NO_ROWS_YET(StageExtraTableA)
-GAME_DETAIL_NO_ROWS_YET(ItemParameterTable)
 GAME_DETAIL_NO_ROWS_YET(GrowthProfileTable)
 GAME_DETAIL_NO_ROWS_YET(EquipmentSlotTable)
 #undef GAME_DETAIL_NO_ROWS_YET

@@ -324,9 +324,16 @@ public:
 class MaterialRecord final : public System::Object, public IMasterRecord
 {
 public:
+    // A material held in stock: its key, two amounts, the cap of the held count, its category, the
+    // value its description shows and its icon.
     int32_t id = 0, no = 0;
-    GAME_TEXT_FIELDS(key, iconName)
-    GAME_MASTER_RECORD(MaterialRecord, no, id, no, key, iconName)
+    GAME_TEXT_FIELDS(nameKey)
+    int32_t value = 0, count = 0, flag = 0, maxStack = 0, flag2 = 0;
+    GAME_TEXT_FIELDS(categoryKey, key2)
+    int32_t seconds = 0;
+    GAME_TEXT_FIELDS(displayKey, key3)
+    GAME_MASTER_RECORD(MaterialRecord, no, id, no, nameKey, value, count, flag, maxStack, flag2, categoryKey, key2,
+                       seconds, displayKey, key3)
 };
 class SkillPoolRecord final : public System::Object, public IMasterRecord
 {
@@ -350,17 +357,19 @@ class MaterialExchangeRecord final : public System::Object, public IMasterRecord
 {
 public:
     int32_t id = 0, no = 0;
+    // The group's key, the row's share out of 10000, its amount and the group's material id.
     GAME_TEXT_FIELDS(key1)
-    int32_t value1 = 0, value2 = 0, materialId = 0;
-    GAME_MASTER_RECORD(MaterialExchangeRecord, no, id, no, key1, value1, value2, materialId)
+    int32_t value1 = 0, value2 = 0, value3 = 0;
+    GAME_MASTER_RECORD(MaterialExchangeRecord, no, id, no, key1, value1, value2, value3)
 };
 class RarityRateRecord final : public System::Object, public IMasterRecord
 {
 public:
     int32_t id = 0, no = 0;
-    GAME_TEXT_FIELDS(key1)
+    // The set's name, then the weights of rarities 1-5 (out of 10000 in the compiled-in rows).
+    GAME_TEXT_FIELDS(key)
     int32_t weight1 = 0, weight2 = 0, weight3 = 0, weight4 = 0, weight5 = 0;
-    GAME_MASTER_RECORD(RarityRateRecord, no, id, no, key1, weight1, weight2, weight3, weight4, weight5)
+    GAME_MASTER_RECORD(RarityRateRecord, no, id, no, key, weight1, weight2, weight3, weight4, weight5)
 };
 class ItemParameterRecord final : public System::Object, public IMasterRecord
 {
@@ -725,15 +734,48 @@ GAME_JSON_TABLE(CharacterStageTable, CharacterStageRecord,
 GAME_JSON_TABLE(CharacterTextTable, CharacterTextRecord,
                 bool AddRow(int32_t id, int32_t no, cv::Str bonusKey, cv::Str bonusKind, cv::Str scope, cv::Str familyKey););
 GAME_JSON_TABLE(ItemTable, ItemRecord, bool AddRow(int32_t id, int32_t no, cv::Str key, cv::Str iconName, int32_t countLimit););
-GAME_JSON_TABLE(MaterialTable, MaterialRecord, bool AddRow(int32_t id, int32_t no, cv::Str key, cv::Str iconName););
+GAME_JSON_TABLE(MaterialTable, MaterialRecord,
+                bool AddRow(int32_t id, int32_t no, cv::Str nameKey, int32_t value, int32_t count, int32_t flag,
+                            int32_t maxStack, int32_t flag2, cv::Str categoryKey, cv::Str key2, int32_t seconds,
+                            cv::Str displayKey, cv::Str key3);
+                // The first row whose nameKey is the key; null when none.
+                MaterialRecord* FindByKey(cv::Str key);
+                // The held count after adding n to `held`: at most the material's maxStack, never
+                // below `held` for a positive n; `held` unchanged for an unknown material.
+                int32_t AddToStock(int32_t materialId, int32_t held, int32_t n););
 GAME_JSON_TABLE(EquipmentTable, EquipmentRecord);
 GAME_JSON_TABLE(EquipmentCategoryTable, EquipmentCategoryRecord);
-GAME_JSON_TABLE(SkillPoolTable, SkillPoolRecord);
+// Skill pools: the weighted rows a piece of equipment's three skill slots are rolled from, by
+// pool key; a slot keeps the drawn row's id (0 for the no-skill row).
+GAME_JSON_TABLE(SkillPoolTable, SkillPoolRecord,
+                bool AddRow(int32_t id, int32_t no, cv::Str poolKey, int32_t skillId, int32_t skillLevel,
+                            int32_t weight);
+                // Rolls slots 1-3 from their pool keys in order: the rows of the key, less (for slots
+                // 2 and 3) the skills the earlier slots drew, by weight (PickWeightedIndex). A slot
+                // whose key is the no-pool key, or has no eligible row, or whose pick fails, keeps its
+                // value; the no-skill row stores 0 and excludes nothing.
+                void RollSlots(const cv::Str (&keys)[3], int32_t (&slots)[3]);
+                // The skill a stored slot id resolves to, with its level; null for 0, an id without a
+                // row, or a row whose skill SkillTable lacks.
+                SkillRecord* ResolveSlot(int32_t slotId, int32_t* level);
+                // The text that marks a slot without a pool; none of the pool keys.
+                static cv::Str NoPoolKey(););
 GAME_JSON_TABLE(ItemBundleTable, ItemBundleRecord);
 GAME_JSON_TABLE(EquipmentDropPoolTable, EquipmentDropPoolRecord);
-GAME_JSON_TABLE(MaterialPoolTable, MaterialPoolRecord);
-GAME_JSON_TABLE(MaterialExchangeTable, MaterialExchangeRecord);
-GAME_JSON_TABLE(RarityRateTable, RarityRateRecord);
+GAME_JSON_TABLE(MaterialPoolTable, MaterialPoolRecord,
+                bool AddRow(int32_t id, int32_t no, cv::Str poolKey, int32_t weight, int32_t materialId);
+                // The rows of a pool in row order; empty for a key no row holds.
+                cv::List<MaterialPoolRecord*>* GetPool(cv::Str poolKey);
+                // A material drawn by weight (PickWeightedIndex); 0 for an empty pool, a failed pick
+                // or a material id the material table lacks.
+                int32_t PickMaterial(cv::Str poolKey);
+                // Whether a reward may name the pool: it has rows and every row's material exists.
+                bool IsValidPool(cv::Str poolKey););
+GAME_JSON_TABLE(MaterialExchangeTable, MaterialExchangeRecord,
+                bool AddRow(int32_t id, int32_t no, cv::Str key1, int32_t value1, int32_t value2, int32_t value3););
+GAME_JSON_TABLE(RarityRateTable, RarityRateRecord,
+                bool AddRow(int32_t id, int32_t no, cv::Str key, int32_t weight1, int32_t weight2, int32_t weight3,
+                            int32_t weight4, int32_t weight5););
 GAME_JSON_TABLE(SkillTable, SkillRecord,
                 bool AddRow(int32_t id, int16_t no, cv::Str assetName, cv::Str logicKey, cv::Str kindKey,
                             int32_t activeFlag, cv::Str targetRule, int32_t areaCode, int32_t recharge,
@@ -823,7 +865,10 @@ GAME_JSON_TABLE(CharacterPresetTable, CharacterPresetRecord,
                 bool AddRow(int32_t id, int32_t no, cv::Str skinKey, cv::Str key2, int32_t skillValue, cv::Str assetKey,
                             cv::Str characterKey, int32_t value2, cv::Str bonusKind, cv::Str scope, cv::Str familyKey,
                             int32_t bonusAmount, int32_t category, int32_t variant););
-GAME_JSON_TABLE(ItemParameterTable, ItemParameterRecord);
+// The item parameters, merged into the parameter store by name; row 21 ("equipment_level_cost") is
+// the first-currency cost per equipment level of the equipment detail screen's operation.
+GAME_JSON_TABLE(ItemParameterTable, ItemParameterRecord,
+                bool AddRow(int32_t id, int32_t no, cv::Str nameKey, int32_t value););
 GAME_JSON_TABLE(GrowthProfileTable, GrowthProfileRecord);
 GAME_JSON_TABLE(EquipmentSlotTable, EquipmentSlotRecord);
 }  // namespace Game

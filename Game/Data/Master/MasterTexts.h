@@ -259,6 +259,44 @@ GAME_ROW_TEXT(kSkillKindA, u"kind_strike");
 GAME_ROW_TEXT(kSkillKindB, u"kind_guard");
 GAME_ROW_TEXT(kSkillKindC, u"kind_aura");
 
+// The skill trigger kinds that the unit models tell apart (SkillTable triggerKind): passive
+// skills apply to their own unit at every recompute, party skills to every unit of the party.
+GAME_ROW_TEXT(kTriggerPassive, u"passive");
+GAME_ROW_TEXT(kTriggerParty, u"party");
+
+// The nine target rules of the skill rows (SkillTable targetRule), rules 0-8 in order.
+GAME_ROW_TEXT(kRuleSelf, u"target_self");
+GAME_ROW_TEXT(kRuleFoeHigh, u"target_foe_high");
+GAME_ROW_TEXT(kRuleFoeLow, u"target_foe_low");
+GAME_ROW_TEXT(kRuleFoeNear, u"target_foe_near");
+GAME_ROW_TEXT(kRuleFoeFar, u"target_foe_far");
+GAME_ROW_TEXT(kRuleAllyHigh, u"target_ally_high");
+GAME_ROW_TEXT(kRuleAllyWeak, u"target_ally_weak");
+GAME_ROW_TEXT(kRuleAllyNear, u"target_ally_near");
+GAME_ROW_TEXT(kRuleAllyFar, u"target_ally_far");
+
+// The nine effect texts (SkillTable effectKey) that hand an action its effect code.
+GAME_ROW_TEXT(kEffectCode0, u"fx_code_0");
+GAME_ROW_TEXT(kEffectCode1, u"fx_code_1");
+GAME_ROW_TEXT(kEffectCode2, u"fx_code_2");
+GAME_ROW_TEXT(kEffectCode3, u"fx_code_3");
+GAME_ROW_TEXT(kEffectCode4, u"fx_code_4");
+GAME_ROW_TEXT(kEffectCode5, u"fx_code_5");
+GAME_ROW_TEXT(kEffectCode6, u"fx_code_6");
+GAME_ROW_TEXT(kEffectCode7, u"fx_code_7");
+GAME_ROW_TEXT(kEffectCode8, u"fx_code_8");
+
+// The blank key: an empty key column of the item and material rows, and the equipment's skill-pool
+// key of a slot without a pool (no pool has it).
+GAME_ROW_TEXT(kBlankKey, u"blank");
+
+// The item parameter that prices the equipment operation per equipment level (ItemParameterTable).
+GAME_ROW_TEXT(kParamEquipmentLevelCost, u"equipment_level_cost");
+
+// The rarity rate sets that the roll codes 100 and 101 draw from (RarityRateTable key).
+GAME_ROW_TEXT(kRarityRoll100, u"band_rate_100");
+GAME_ROW_TEXT(kRarityRoll101, u"band_rate_101");
+
 // The two preset value keys whose rows the game flow's preset check needs (PresetValueTable).
 GAME_ROW_TEXT(kPresetValueFirst, u"preset_value_1");
 GAME_ROW_TEXT(kPresetValueLast, u"preset_value_6");

@@ -5,6 +5,7 @@ boards vary their pattern from page to page with a fixed seed, every page holdin
 slot 1 and every row filled. Boards 1-12 place all 82 nodes, some twice."""
 import random
 
+from MaterialKeys import node_material_key
 from rows import write
 
 KINDS = {1: ([0, 10, 11, 13, 22, 40, 48, 49, 55, 59], 10), 2: ([1, 21, 23, 25, 37, 78, 79, 80, 81], 2),
@@ -18,7 +19,7 @@ for n in range(82):
     special = 1 if 53 <= n <= 62 else 0
     value = KINDS[k][1] * (3 if special else 1)
     nodes.append([113000 + n, n + 1, "node_kind_%d" % k, "$kNodeStat%d" % k, "node_effect_%d" % k, "node_board",
-                  "material_stock", 30, value, value, "$kKindMaterial", "mat_node_%02d" % n, 1, 1,
+                  "material_stock", 30, value, value, "$kKindMaterial", node_material_key(n), 1, 1,
                   "icon_mat_node_%02d" % n, special])
 write("Characters", "SceneObjectTable", "SceneObjectRecord",
       ["id:i32", "no:i32", "key1:text", "statKey:text", "key3:text", "key4:text", "key5:text", "maxLevel:i32",

@@ -8,10 +8,10 @@ from rows import write
 draw = random.Random(40130)
 STAT = ["$kStat01", "$kStat02", "$kStat03"]  # the three base-stat names
 KIND_A, KIND_B, KIND_C, KIND_OTHER = "$kSkillKindA", "$kSkillKindB", "$kSkillKindC", "kind_misc"
-RULES = {0: "target_self", 1: "target_foe_high", 2: "target_foe_low", 3: "target_foe_near", 4: "target_foe_far",
-         5: "target_ally_high", 6: "target_ally_weak", 7: "target_ally_near", 8: "target_ally_far", None: ""}
-EFFECTS = ["fx_code_%d" % i for i in range(9)]  # E0-E8
-PASSIVE, PARTY, ACTIVE, SINGLED = "passive", "party", "active", "trigger_use"
+RULES = {0: "$kRuleSelf", 1: "$kRuleFoeHigh", 2: "$kRuleFoeLow", 3: "$kRuleFoeNear", 4: "$kRuleFoeFar",
+         5: "$kRuleAllyHigh", 6: "$kRuleAllyWeak", 7: "$kRuleAllyNear", 8: "$kRuleAllyFar", None: ""}
+EFFECTS = ["$kEffectCode%d" % i for i in range(9)]  # E0-E8
+PASSIVE, PARTY, ACTIVE, SINGLED = "$kTriggerPassive", "$kTriggerParty", "active", "trigger_use"
 OTHER_TRIGGERS = [("trigger_%02d" % i, n) for i, n in enumerate([82, 25, 20, 16, 6, 5, 5, 3, 2, 2, 1, 1], 1)]
 
 
@@ -185,6 +185,9 @@ HEADER = ["id:i32", "no:i16", "assetName:text", "logicKey:text", "kindKey:text",
           "areaCode:i32", "recharge:i32", "costBase:i32", "costGrowth:i32", "mainBase:f32", "mainGrowth:f32",
           "mainStat:text", "mainRate:f32", "mainRateGrowth:f32", "subBase:f32", "subGrowth:f32", "subStat:text",
           "subRate:f32", "subRateGrowth:f32", "grade:i32", "effectKey:text", "triggerKind:text"]
+# Party skills name the registry's party appliers: twelve keys in turn.
+for i, r in enumerate(r for r in rows if r["triggerKind"] == PARTY):
+    r["logicKey"] = "party_logic_%02d" % (i % 12 + 1)
 out = []
 for no, r in enumerate(rows, 1):
     r["no"] = no

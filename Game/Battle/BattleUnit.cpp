@@ -1,0 +1,146 @@
+#include "Game/Battle/BattleUnit.h"
+
+#include "Game/Battle/SkillRegistry.h"
+#include "Game/Common/Conversions.h"
+#include "Game/Data/Master/ExternalTables.h"
+#include "Game/Data/Master/MasterTexts.h"
+#include "Game/Data/Model/StatBlock.h"
+#include "Game/Player/CharacterUnitModel.h"
+#include "Game/Server/ModelTable.h"
+
+namespace Game
+{
+BattleUnit::BattleUnit()
+    : triggers(cv::New<cv::List<SkillEffect*>>()), skillAssets(cv::Array<cv::Str>::New(CharacterUnitModel::kSlotCount))
+{
+}
+
+SkillRecord* BattleUnit::SlotSkill(int32_t slot)
+{
+    if (model == nullptr || model->skills == nullptr || slot < 0 || slot >= CharacterUnitModel::kSlotCount)
+        return nullptr;
+    return (*model->skills)[slot];
+}
+
+bool BattleUnit::IsSlotEnabled(int32_t slot) { return model != nullptr && model->IsSlotEnabled(slot); }
+int32_t BattleUnit::SlotLevel(int32_t slot) { return model == nullptr ? 0 : model->GetSkillLevel(slot); }
+
+int32_t BattleUnit::SelectActiveSkill()
+{
+    activeSlot = model == nullptr ? -1 : model->GetActiveSlot();
+    if (activeSlot >= 0 && IsSlotEnabled(activeSlot))
+        SkillActionFactory::CreateAction(SlotSkill(activeSlot), this);
+    return activeSlot;
+}
+
+void BattleUnit::ApplySlotSkill(int32_t slot)
+{
+    SkillRecord* skill = SlotSkill(slot);
+    if (skill == nullptr || skill->activeFlag > 0 || !IsSlotEnabled(slot))
+        return;
+    if (skill->triggerKind == RowText(&MasterTexts::kTriggerPassive))
+    {
+        if (!passivesBlocked)
+            SkillRegistry::get_Instance()->ApplyPassive(skill, model, SlotLevel(slot));
+        return;
+    }
+    if (SkillEffect* trigger = SkillRegistry::get_Instance()->CreateEffect(skill, this, SlotLevel(slot), slot))
+        triggers->Add(trigger);
+}
+
+int32_t BattleUnit::GetRechargeTurns()
+{
+    const int32_t slot = model == nullptr ? -1 : model->GetActiveSlot();
+    SkillRecord* skill = SlotSkill(slot);
+    if (skill == nullptr)
+        return 1;
+    // The bonus is cut toward zero first; a bonus beyond 32 bits saturates.
+    const int64_t turns = int64_t(skill->recharge) - int64_t(ClampToInt32(rechargeBonus));
+    return turns < 1 ? 1 : turns > INT32_MAX ? INT32_MAX : int32_t(turns);
+}
+
+cv::Str BattleUnit::LoadSkillAssets(int32_t slot)
+{
+    SkillRecord* skill = SlotSkill(slot);
+    if (skill == nullptr || cv::Str::IsNullOrEmpty(skill->assetName))
+        return cv::EmptyString();
+    if ((*skillAssets)[slot].IsNull())
+        (*skillAssets)[slot] = cv::Str(kSkillAssetPrefix) + skill->assetName;
+    return (*skillAssets)[slot];
+}
+
+int32_t BattleUnit::GetReserveValue()
+{
+    if (kind == kCharacterKind && model != nullptr && model->data != nullptr)
+        return model->data->get_Property17();
+    return ModelTable::get_Instance()->GetInt(CV_LIT(u"unit_condition_initial"), 1000);
+}
+
+BattleUnitList::BattleUnitList()
+    : first(cv::New<cv::List<BattleUnit*>>()), second(cv::New<cv::List<BattleUnit*>>()),
+      PartyBonus(cv::New<StatBlock>()), EnemyBonus(cv::New<StatBlock>())
+{
+}
+
+BattleUnit* BattleUnitList::Add(CharacterUnitModel* model, int32_t side, GridCell cell)
+{
+    auto* unit = cv::New<BattleUnit>();
+    unit->model = model;
+    unit->side = side;
+    unit->cell = cell;
+    unit->key = get_Count() + 1;
+    if (model != nullptr)
+        unit->hitPoints = unit->maxHitPoints = model->GetAttribute(1);
+    (side == BattleUnit::kOpposingSide ? second : first)->Add(unit);
+    return unit;
+}
+
+int32_t BattleUnitList::get_Count() { return first->get_Count() + second->get_Count(); }
+
+BattleUnit* BattleUnitList::GetAt(int32_t index)
+{
+    if (index < 0 || index >= get_Count())
+        return nullptr;
+    return index < first->get_Count() ? (*first)[index] : (*second)[index - first->get_Count()];
+}
+
+cv::List<BattleUnit*>* BattleUnitList::GetAllies(BattleUnit* unit)
+{
+    return unit != nullptr && unit->IsOpposing() ? second : first;
+}
+
+cv::List<BattleUnit*>* BattleUnitList::GetOpponents(BattleUnit* unit)
+{
+    return unit != nullptr && unit->IsOpposing() ? first : second;
+}
+
+BattleUnit* BattleUnitList::FindAt(GridCell cell)
+{
+    for (int32_t i = 0; i < get_Count(); ++i)
+        if (GetAt(i)->cell == cell)
+            return GetAt(i);
+    return nullptr;
+}
+
+BattleUnit* BattleUnitList::FindByModel(CharacterUnitModel* model)
+{
+    for (int32_t i = 0; model != nullptr && i < get_Count(); ++i)
+        if (GetAt(i)->model == model)
+            return GetAt(i);
+    return nullptr;
+}
+
+StatBlock* BattleUnitList::GetSideBonus(CharacterUnitModel* model)
+{
+    BattleUnit* unit = FindByModel(model);
+    return unit != nullptr && unit->IsOpposing() ? EnemyBonus : PartyBonus;
+}
+
+void BattleUnitList::Clear()
+{
+    first->Clear();
+    second->Clear();
+    PartyBonus->Clear();
+    EnemyBonus->Clear();
+}
+}  // namespace Game

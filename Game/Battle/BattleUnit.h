@@ -1,0 +1,123 @@
+#pragma once
+// The battle's units as far as the skill rows drive them: a unit on a grid cell with its side, hit
+// points, character model and recharge bonus; its active skill and action, its slot skills made
+// into passives or triggers, its recharge turns after a use, the names of its skill assets and its
+// reserve value. BattleUnitList holds the two sides' units and the two side bonus records.
+//
+//     auto* list = Game::BattleUnitList::get_Instance();
+//     Game::BattleUnit* unit = list->Add(model, 0, {2, 3});
+//     unit->SelectActiveSkill();                       // the first active slot's action, when enabled
+//     for (int32_t slot = 0; slot < 4; ++slot) unit->ApplySlotSkill(slot);
+//     int32_t turns = unit->GetRechargeTurns();        // max(1, recharge - bonus)
+//
+// Side 2 is the opposing side; every other side value is the player's. A unit's skills are its
+// character model's four slots; a unit without a model has none. ApplySlotSkill takes a slot whose
+// skill is not active and that the model enables: a passive-kind skill goes to
+// SkillRegistry::ApplyPassive with the slot's level (unless the unit's passives are blocked), any
+// other kind to SkillRegistry::CreateEffect, whose effect joins the unit's trigger list. Main
+// thread only.
+#include "Game/Common/GameNamespace.h"
+#include <cstdint>
+
+#include "Game/Common/Singleton.h"
+#include "Kits/Corvic/Collections.h"
+
+namespace Game
+{
+class CharacterUnitModel;
+class SkillAction;
+class SkillEffect;
+class SkillRecord;
+class StatBlock;
+
+// A cell of the battle grid.
+struct GridCell
+{
+    int32_t x = 0, y = 0;
+    friend constexpr bool operator==(GridCell a, GridCell b) { return a.x == b.x && a.y == b.y; }
+    CV_STRUCT(GridCell, CV_SERIALIZED(x, y));
+};
+
+class BattleUnit final : public System::Object
+{
+public:
+    static constexpr int32_t kOpposingSide = 2;
+    static constexpr int32_t kCharacterKind = 1;
+    // The element codes of the class families (CharacterUnitModel::GetElementCode).
+    static constexpr int32_t kElement1 = 1, kElement2 = 2, kElement3 = 3;
+    // The prefix of a skill's asset path; the skill row's assetName follows it.
+    static constexpr const char* kSkillAssetPrefix = "Battle/Skills/";
+
+    int64_t key = 0;
+    int32_t side = 0;
+    int32_t kind = kCharacterKind;
+    CharacterUnitModel* model = nullptr;
+    GridCell cell;
+    int32_t hitPoints = 0, maxHitPoints = 0;
+    // Left out of the distance rules' searches (a unit leaving play, one already chosen).
+    bool excluded = false;
+    // A controller's block on the unit's passives.
+    bool passivesBlocked = false;
+    float rechargeBonus = 0;
+    int32_t activeSlot = -1;
+    SkillAction* action = nullptr;
+    cv::List<SkillEffect*>* triggers = nullptr;
+    // The loaded skill asset of each slot (null until loaded).
+    cv::Array<cv::Str>* skillAssets = nullptr;
+
+    BattleUnit();
+
+    // The skill record of a slot 0-3; null for an empty slot or a unit without a model.
+    SkillRecord* SlotSkill(int32_t slot);
+    bool IsSlotEnabled(int32_t slot);
+    int32_t SlotLevel(int32_t slot);
+    bool IsOpposing() const { return side == kOpposingSide; }
+
+    // The first slot whose skill is active (-1 when none); when it is enabled, its action.
+    int32_t SelectActiveSkill();
+    void ApplySlotSkill(int32_t slot);
+    // max(1, recharge of the active slot's skill - the recharge bonus cut toward zero); 1 without one.
+    int32_t GetRechargeTurns();
+    // The slot skill's asset path (prefix + assetName), made once per slot; the empty text for a
+    // slot without a skill or a skill without an asset.
+    cv::Str LoadSkillAssets(int32_t slot);
+    // A character unit's condition value (property 17); any other unit the parameter
+    // "unit_condition_initial" (default 1000).
+    int32_t GetReserveValue();
+
+    CV_CLASS(BattleUnit, System::Object,
+             CV_NONSERIALIZED(key, side, kind, model, cell, hitPoints, maxHitPoints, excluded, passivesBlocked,
+                              rechargeBonus, activeSlot, action, triggers, skillAssets));
+};
+
+class BattleUnitList final : public LazySingleton<BattleUnitList>
+{
+public:
+    // The player's side and the opposing side, in list order.
+    cv::List<BattleUnit*>* first = nullptr;
+    cv::List<BattleUnit*>* second = nullptr;
+    // The bonus records of the two sides that party skills write.
+    StatBlock* PartyBonus = nullptr;
+    StatBlock* EnemyBonus = nullptr;
+
+    BattleUnitList();
+    // A unit of the model on the side (2 opposing) at the cell; hit points from the model's
+    // attribute B when it has one.
+    BattleUnit* Add(CharacterUnitModel* model, int32_t side, GridCell cell);
+    int32_t get_Count();
+    // The units of both sides in order (first, then second); null out of range.
+    BattleUnit* GetAt(int32_t index);
+    cv::List<BattleUnit*>* GetAllies(BattleUnit* unit);
+    cv::List<BattleUnit*>* GetOpponents(BattleUnit* unit);
+    // The unit standing on a cell; null when none.
+    BattleUnit* FindAt(GridCell cell);
+    // The battle unit of a model; null when none.
+    BattleUnit* FindByModel(CharacterUnitModel* model);
+    // The side record a model's party skills write: EnemyBonus for a unit of the opposing side,
+    // else PartyBonus.
+    StatBlock* GetSideBonus(CharacterUnitModel* model);
+    void Clear();
+
+    CV_CLASS(BattleUnitList, LazySingleton<BattleUnitList>, CV_NONSERIALIZED(first, second, PartyBonus, EnemyBonus));
+};
+}  // namespace Game

@@ -1,0 +1,393 @@
+#include "Game/Battle/SkillRegistry.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <iterator>
+#include <string>
+
+#include "Game/Common/Conversions.h"
+#include "Game/Data/Master/ExternalTables.h"
+#include "Game/Data/Master/MasterTexts.h"
+#include "Game/Data/Model/StatBlock.h"
+#include "Game/Data/Model/StatTexts.h"
+#include "Game/Player/CharacterUnitModel.h"
+#include "Game/Player/SkillCalculator.h"
+
+namespace Game
+{
+namespace
+{
+// A registry key: a shared vocabulary text, or a literal of its own.
+struct KeyRow
+{
+    const System::String* vocabulary;
+    const char* text;
+};
+// A numbered key: the prefix and the number in at least `digits` digits.
+cv::Str NumberedKey(const char* prefix, int32_t number, int32_t digits)
+{
+    std::string digitsText = std::to_string(number);
+    if (int32_t(digitsText.size()) < digits)
+        digitsText.insert(0, size_t(digits) - digitsText.size(), '0');
+    return cv::Str((prefix + digitsText).c_str());
+}
+cv::Str KeyText(const KeyRow& row) { return row.vocabulary != nullptr ? RowText(row.vocabulary) : cv::Str(row.text); }
+struct ApplierRow
+{
+    KeyRow key;
+    int32_t entry;
+};
+
+// Effect keys in registration order: the battle-trigger rows' keys, then (in RegisterAll) "effect_logic_077" ... "effect_logic_108",
+// which no row names yet.
+constexpr KeyRow kEffectKeys[] = {
+    {&StatTexts::kStat16, nullptr}, {&StatTexts::kStat17, nullptr}, {&StatTexts::kStat18, nullptr},
+    {&StatTexts::kStat19, nullptr}, {&StatTexts::kStat23, nullptr}, {&StatTexts::kStat24, nullptr},
+    {&StatTexts::kStat32, nullptr}, {nullptr, "enemy_logic_03"}, {nullptr, "enemy_logic_04"},
+    {nullptr, "enemy_logic_06"}, {nullptr, "enemy_logic_07"}, {nullptr, "enemy_logic_09"},
+    {nullptr, "enemy_logic_11"}, {nullptr, "enemy_logic_12"}, {nullptr, "enemy_logic_14"},
+    {nullptr, "enemy_logic_15"}, {nullptr, "enemy_logic_17"}, {nullptr, "enemy_logic_18"},
+    {nullptr, "enemy_logic_19"}, {nullptr, "enemy_logic_21"}, {nullptr, "enemy_logic_22"},
+    {nullptr, "enemy_logic_00"}, {nullptr, "enemy_logic_02"}, {nullptr, "enemy_logic_05"},
+    {nullptr, "enemy_logic_08"}, {nullptr, "enemy_logic_10"}, {nullptr, "enemy_logic_13"},
+    {nullptr, "class_logic_01"}, {nullptr, "class_logic_02"}, {nullptr, "class_logic_03"},
+    {nullptr, "chara_logic_26"}, {nullptr, "chara_logic_28"}, {nullptr, "chara_logic_29"},
+    {nullptr, "chara_logic_30"}, {nullptr, "chara_logic_32"}, {nullptr, "chara_logic_34"},
+    {nullptr, "chara_logic_35"}, {nullptr, "chara_logic_37"}, {nullptr, "chara_logic_38"},
+    {nullptr, "chara_logic_40"}, {nullptr, "chara_logic_41"}, {nullptr, "chara_logic_43"},
+    {nullptr, "chara_logic_44"}, {nullptr, "chara_logic_00"}, {nullptr, "chara_logic_01"},
+    {nullptr, "chara_logic_03"}, {nullptr, "chara_logic_04"}, {nullptr, "chara_logic_05"},
+    {nullptr, "chara_logic_06"}, {nullptr, "chara_logic_07"}, {nullptr, "chara_logic_09"},
+    {nullptr, "chara_logic_10"}, {nullptr, "chara_logic_12"}, {nullptr, "chara_logic_13"},
+    {nullptr, "chara_logic_15"}, {nullptr, "chara_logic_16"}, {nullptr, "chara_logic_18"},
+    {nullptr, "chara_logic_19"}, {nullptr, "chara_logic_21"}, {nullptr, "chara_logic_22"},
+    {nullptr, "chara_logic_24"}, {nullptr, "chara_logic_25"}, {nullptr, "chara_logic_27"},
+    {nullptr, "chara_logic_31"}, {nullptr, "chara_logic_33"}, {nullptr, "chara_logic_36"},
+    {nullptr, "chara_logic_39"}, {nullptr, "chara_logic_42"}, {nullptr, "chara_logic_45"},
+    {nullptr, "chara_logic_02"}, {nullptr, "chara_logic_08"}, {nullptr, "chara_logic_11"},
+    {nullptr, "chara_logic_14"}, {nullptr, "chara_logic_17"}, {nullptr, "chara_logic_20"},
+    {nullptr, "chara_logic_23"},
+   
+   
+   
+   
+   
+   
+   
+   
+   
+   
+};
+// Bonus keys (stat names) and the applier each selects.
+constexpr ApplierRow kBonusKeys[] = {
+    {{&StatTexts::kStat04, nullptr}, 5}, {{&StatTexts::kStat05, nullptr}, 7}, {{&StatTexts::kStat06, nullptr}, 26},
+    {{&StatTexts::kStat07, nullptr}, 15}, {{&StatTexts::kStat08, nullptr}, 8}, {{&StatTexts::kStat09, nullptr}, 17},
+    {{&StatTexts::kStat10, nullptr}, 13}, {{&StatTexts::kStat11, nullptr}, 9}, {{&StatTexts::kStat12, nullptr}, 43},
+    {{&StatTexts::kStat13, nullptr}, 42}, {{&StatTexts::kStat14, nullptr}, 12}, {{&StatTexts::kStat15, nullptr}, 10},
+    {{&StatTexts::kStat19, nullptr}, 53}, {{&StatTexts::kStat20, nullptr}, 21}, {{&StatTexts::kStat21, nullptr}, 18},
+    {{&StatTexts::kStat22, nullptr}, 23}, {{&StatTexts::kStat25, nullptr}, 30}, {{&StatTexts::kStat26, nullptr}, 19},
+    {{&StatTexts::kStat27, nullptr}, 49}, {{&StatTexts::kStat28, nullptr}, 38}, {{&StatTexts::kStat29, nullptr}, 40},
+    {{&StatTexts::kStat30, nullptr}, 39}, {{&StatTexts::kStat31, nullptr}, 48}, {{&StatTexts::kStat33, nullptr}, 55},
+    {{&StatTexts::kStat34, nullptr}, 56}, {{&StatTexts::kStat35, nullptr}, 57}, {{&StatTexts::kStat36, nullptr}, 58},
+    {{&StatTexts::kStat37, nullptr}, 20}, {{&StatTexts::kStat38, nullptr}, 22}, {{&StatTexts::kStat40, nullptr}, 60},
+    {{&StatTexts::kStat39, nullptr}, 59}, {{&StatTexts::kStat41, nullptr}, 1}, {{&StatTexts::kStat01, nullptr}, 2},
+    {{&StatTexts::kStat02, nullptr}, 3}, {{&StatTexts::kStat03, nullptr}, 4}, {{&StatTexts::kStat16, nullptr}, 11},
+    {{&StatTexts::kStat17, nullptr}, 14}, {{&StatTexts::kStat18, nullptr}, 16}, {{&StatTexts::kStat23, nullptr}, 31},
+    {{&StatTexts::kStat24, nullptr}, 27}, {{&StatTexts::kStat32, nullptr}, 51}, {{&StatTexts::kStat42, nullptr}, 24},
+    {{&StatTexts::kStat43, nullptr}, 41}, {{&StatTexts::kStat44, nullptr}, 25},
+};
+
+// Party keys and their appliers: the 5th and 13th keys share one, so do the 11th and 12th.
+constexpr int32_t kSecondaryEntries[SkillRegistry::kSecondaryKeyCount] = {28, 29, 44, 50, 61, 35, 32,
+                                                                          33, 36, 37, 45, 45, 61, 46};
+static_assert(std::size(kEffectKeys) <= SkillRegistry::kEffectKeyCount);
+static_assert(std::size(kBonusKeys) == SkillRegistry::kBonusKeyCount);
+
+// The applier steps. Own: the model's bonus record; Side: its side's. An amount is the channel's
+// exact value, its truncation, or the channel's value / 100 times base stat A (Scale) or C (Speed),
+// truncated or not.
+enum class Target : uint8_t { Own, Side };
+enum class Op : uint8_t { Add, Set, Sub };
+enum class Amount : uint8_t { Exact1, Exact2, Int1, Int2, ScaleTrunc2, SpeedTrunc2, Speed2 };
+struct Step
+{
+    Target target;
+    uint8_t slot;
+    Op op;
+    Amount amount;
+};
+struct Applier
+{
+    uint8_t count;
+    Step steps[4];
+};
+constexpr Step Own(uint8_t slot, Amount a = Amount::Exact1, Op op = Op::Add) { return {Target::Own, slot, op, a}; }
+constexpr Step Side(uint8_t slot, Amount a = Amount::Exact1, Op op = Op::Add) { return {Target::Side, slot, op, a}; }
+constexpr Amount E1 = Amount::Exact1, E2 = Amount::Exact2, I1 = Amount::Int1, I2 = Amount::Int2;
+constexpr Op Set = Op::Set, Sub = Op::Sub;
+// B1 ... B61; B6 writes slot 48 from the battle unit's refresh and B34 reads the unit's linked set,
+// so neither has steps here (and neither is registered).
+constexpr Applier kAppliers[] = {
+    {2, {Own(44), Own(45, E2)}},                                        // B1
+    {1, {Own(0)}}, {1, {Own(1)}}, {1, {Own(2)}},                        // B2-B4
+    {3, {Own(0), Own(1), Own(2)}},                                      // B5
+    {0, {}},                                                            // B6
+    {1, {Own(4)}}, {1, {Own(7)}}, {1, {Own(10)}}, {1, {Own(15)}},       // B7-B10
+    {1, {Own(16)}}, {1, {Own(13)}}, {1, {Own(9)}},                      // B11-B13
+    {1, {Own(17, E1, Set)}}, {1, {Side(18)}}, {1, {Own(19, E1, Set)}},  // B14-B16
+    {2, {Own(17, E1, Set), Own(22, I2)}},                               // B17
+    {2, {Side(17, E1, Set), Side(22, E2)}},                             // B18
+    {2, {Own(13), Own(10)}}, {2, {Side(13), Side(10, E2)}},             // B19, B20
+    {1, {Own(22)}}, {1, {Side(22)}}, {1, {Own(24)}}, {1, {Side(24)}},   // B21-B24
+    {1, {Side(5)}}, {1, {Own(5)}}, {1, {Side(26)}}, {1, {Side(9)}},     // B25-B28
+    {1, {Side(4)}}, {1, {Side(27)}}, {1, {Own(25)}},                    // B29-B31
+    {2, {Own(0), Own(6, Amount::ScaleTrunc2)}},                         // B32
+    {4, {Own(0), Own(1), Own(2), Own(3, Amount::Speed2)}},              // B33
+    {0, {}},                                                            // B34
+    {2, {Own(7, E1, Sub), Side(3, E2)}},                                // B35
+    {2, {Own(0, I1), Own(15, Amount::ScaleTrunc2)}},                    // B36
+    {2, {Own(17, I1, Set), Own(22, E2)}},                               // B37
+    {1, {Own(30)}}, {1, {Own(32)}}, {1, {Own(31)}},                     // B38-B40
+    {2, {Own(2, I1), Own(3, Amount::SpeedTrunc2)}},                     // B41
+    {1, {Own(12)}}, {2, {Own(11), Own(16)}},                            // B42, B43
+    {2, {Side(17), Side(23, I2)}},                                      // B44
+    {4, {Own(0), Own(1), Own(2), Own(23, E2)}},                         // B45
+    {2, {Own(2), Own(6, Amount::SpeedTrunc2)}},                         // B46
+    {2, {Own(17, E1, Set), Own(19, E2, Set)}},                          // B47
+    {1, {Own(33)}}, {1, {Own(29)}}, {2, {Side(11), Side(12)}},          // B48-B50
+    {1, {Own(34)}}, {1, {Own(33)}}, {1, {Own(21)}}, {1, {Own(21)}},     // B51-B54
+    {1, {Own(35)}}, {1, {Own(36)}}, {1, {Own(37)}}, {1, {Own(38)}},     // B55-B58
+    {1, {Own(41)}}, {1, {Own(42)}}, {1, {Side(4)}},                     // B59-B61
+};
+static_assert(std::size(kAppliers) == 61);
+
+// The action keys (SkillActionFactory): action class n is "chara_logic_" followed by n - 1 in two digits.
+constexpr char kActionKeyPrefix[] = "chara_logic_";
+// The nine effect texts and their codes.
+constexpr const System::String* kEffectTexts[] = {
+    &MasterTexts::kEffectCode0, &MasterTexts::kEffectCode1, &MasterTexts::kEffectCode2,
+    &MasterTexts::kEffectCode3, &MasterTexts::kEffectCode4, &MasterTexts::kEffectCode5,
+    &MasterTexts::kEffectCode6, &MasterTexts::kEffectCode7, &MasterTexts::kEffectCode8};
+constexpr int32_t kEffectCodes[] = {13, 5, 6, 12, 9, 4, 10, 1, 14};
+constexpr const System::String* kRuleTexts[] = {
+    &MasterTexts::kRuleSelf,     &MasterTexts::kRuleFoeHigh,  &MasterTexts::kRuleFoeLow,
+    &MasterTexts::kRuleFoeNear,  &MasterTexts::kRuleFoeFar,   &MasterTexts::kRuleAllyHigh,
+    &MasterTexts::kRuleAllyWeak, &MasterTexts::kRuleAllyNear, &MasterTexts::kRuleAllyFar};
+
+float AmountOf(Amount amount, CharacterUnitModel* model, SkillRecord* skill, int32_t level)
+{
+    SkillCalculator* calculator = SkillCalculator::get_Instance();
+    const int32_t channel = amount == Amount::Exact1 || amount == Amount::Int1 ? 1 : 2;
+    const float value = calculator->ComputeAmount(model, skill, level, channel);
+    switch (amount)
+    {
+    case Amount::Exact1:
+    case Amount::Exact2: return value;
+    case Amount::Int1:
+    case Amount::Int2: return static_cast<float>(calculator->ComputeAmountInt(model, skill, level, channel));
+    case Amount::ScaleTrunc2:
+        return static_cast<float>(ClampToInt32(value / 100.0f * static_cast<float>(model->GetAttribute(0))));
+    case Amount::SpeedTrunc2:
+        return static_cast<float>(ClampToInt32(value / 100.0f * static_cast<float>(model->GetAttribute(2))));
+    case Amount::Speed2: return value / 100.0f * static_cast<float>(model->GetAttribute(2));
+    }
+    return 0;
+}
+}  // namespace
+
+SkillEffect* SkillEffect::Make(SkillRecord* skill, BattleUnit* holder, int32_t level, int32_t slot, int32_t factory)
+{
+    auto* effect = cv::New<SkillEffect>();
+    effect->id = skill->id;
+    effect->areaCode = skill->areaCode;
+    effect->targetRule = skill->targetRule;
+    effect->logicKey = skill->logicKey;
+    effect->effectKey = skill->effectKey;
+    effect->level = level;
+    effect->slot = slot;
+    effect->factory = factory;
+    effect->holder = holder;
+    return effect;
+}
+
+SkillRegistry::SkillRegistry()
+    : EffectFactories(cv::New<cv::Dictionary<cv::Str, int32_t>>()),
+      BonusFactories(cv::New<cv::Dictionary<cv::Str, int32_t>>()),
+      SecondaryBonusFactories(cv::New<cv::Dictionary<cv::Str, int32_t>>())
+{
+    RegisterAll();
+}
+
+void SkillRegistry::RegisterAll()
+{
+    // The 25th and 26th keys share one factory, so the 108 keys name 107 factories.
+    int32_t factory = 0;
+    for (int32_t i = 1; i <= kEffectKeyCount; ++i)
+    {
+        if (i != 26)
+            ++factory;
+        const cv::Str key = i <= int32_t(std::size(kEffectKeys))
+                                ? KeyText(kEffectKeys[i - 1])
+                                : NumberedKey("effect_logic_", i, 3);
+        EffectFactories->set_Item(key, factory);
+    }
+    for (const ApplierRow& row : kBonusKeys)
+        BonusFactories->set_Item(KeyText(row.key), row.entry);
+    for (int32_t i = 0; i < kSecondaryKeyCount; ++i)
+        SecondaryBonusFactories->set_Item(NumberedKey("party_logic_", i + 1, 2),
+                                          kSecondaryEntries[i]);
+}
+
+SkillEffect* SkillRegistry::CreateEffect(SkillRecord* skill, BattleUnit* holder, int32_t level, int32_t slot)
+{
+    int32_t factory = 0;
+    if (skill == nullptr || skill->logicKey.IsNull() || !EffectFactories->TryGetValue(skill->logicKey, factory))
+        return nullptr;
+    return SkillEffect::Make(skill, holder, level, slot, factory);
+}
+
+void SkillRegistry::ApplyPassive(SkillRecord* skill, CharacterUnitModel* model, int32_t level)
+{
+    int32_t entry = 0;
+    if (skill != nullptr && !skill->logicKey.IsNull() && BonusFactories->TryGetValue(skill->logicKey, entry))
+        RunApplier(entry, model, skill, level);
+}
+
+void SkillRegistry::ApplyPassiveSecondary(SkillRecord* skill, CharacterUnitModel* model, int32_t level)
+{
+    int32_t entry = 0;
+    if (skill != nullptr && !skill->logicKey.IsNull() && SecondaryBonusFactories->TryGetValue(skill->logicKey, entry))
+        RunApplier(entry, model, skill, level);
+}
+
+void SkillRegistry::RunApplier(int32_t entry, CharacterUnitModel* model, SkillRecord* skill, int32_t level)
+{
+    if (entry < 1 || entry > int32_t(std::size(kAppliers)) || model == nullptr || skill == nullptr)
+        return;
+    const Applier& applier = kAppliers[entry - 1];
+    for (int32_t i = 0; i < applier.count; ++i)
+    {
+        const Step& step = applier.steps[i];
+        StatBlock* record = step.target == Target::Own ? model->GetBonuses()
+                                                       : BattleUnitList::get_Instance()->GetSideBonus(model);
+        const float x = AmountOf(step.amount, model, skill, level);
+        float& slot = (*record->values)[step.slot];
+        slot = step.op == Op::Set ? x : step.op == Op::Add ? slot + x : slot - x;
+    }
+}
+
+int32_t SkillActionFactory::ActionClassOf(cv::Str logicKey)
+{
+    constexpr int32_t prefixLength = sizeof(kActionKeyPrefix) - 1;
+    if (logicKey.IsNull() || logicKey.Length() != prefixLength + 2)
+        return 0;
+    const char16_t* key = logicKey.Chars();
+    for (int32_t i = 0; i < prefixLength; ++i)
+        if (key[i] != char16_t(kActionKeyPrefix[i]))
+            return 0;
+    const char16_t a = key[prefixLength], b = key[prefixLength + 1];
+    if (a < u'0' || a > u'9' || b < u'0' || b > u'9')
+        return 0;
+    const int32_t n = (a - u'0') * 10 + (b - u'0');
+    return n < SkillAction::kActionKeyCount ? n + 1 : 0;
+}
+
+int32_t SkillActionFactory::EffectCodeOf(cv::Str effectKey)
+{
+    for (size_t i = 0; i < std::size(kEffectTexts); ++i)
+        if (effectKey == RowText(kEffectTexts[i]))
+            return kEffectCodes[i];
+    return -1;
+}
+
+SkillAction* SkillActionFactory::CreateAction(SkillRecord* skill, BattleUnit* unit)
+{
+    if (skill == nullptr || unit == nullptr)
+        return nullptr;
+    if (unit->action == nullptr)
+    {
+        auto* action = cv::New<SkillAction>();
+        action->actionClass = ActionClassOf(skill->logicKey);
+        action->skill = skill;
+        unit->action = action;
+    }
+    const int32_t code = EffectCodeOf(skill->effectKey);
+    if (code >= 0)
+        unit->action->code = code;
+    return unit->action;
+}
+
+int32_t SkillBase::RuleOf(cv::Str targetRule)
+{
+    for (size_t i = 0; i < std::size(kRuleTexts); ++i)
+        if (targetRule == RowText(kRuleTexts[i]))
+            return int32_t(i);
+    return -1;
+}
+
+namespace
+{
+int32_t Chebyshev(GridCell a, GridCell b) { return std::max(std::abs(a.x - b.x), std::abs(a.y - b.y)); }
+int32_t Manhattan(GridCell a, GridCell b) { return std::abs(a.x - b.x) + std::abs(a.y - b.y); }
+
+// The first unit of the list with the best score that passes `accept`; the first unit of the list
+// when none does (null for an empty list) unless `orNothing`.
+template <class Score, class Accept, class Better>
+BattleUnit* Best(cv::List<BattleUnit*>* units, Score score, Accept accept, Better better, bool orNothing)
+{
+    BattleUnit* best = nullptr;
+    double bestScore = 0;
+    for (BattleUnit* unit : *units)
+    {
+        const double s = score(unit);
+        if (!accept(unit, s) || (best != nullptr && !better(s, bestScore)))
+            continue;
+        best = unit;
+        bestScore = s;
+    }
+    if (best == nullptr && !orNothing && units->get_Count() > 0)
+        return (*units)[0];
+    return best;
+}
+}  // namespace
+
+BattleUnit* SkillBase::PickTarget(SkillRecord* skill, BattleUnit* acting)
+{
+    if (skill == nullptr || acting == nullptr)
+        return nullptr;
+    BattleUnitList* list = BattleUnitList::get_Instance();
+    cv::List<BattleUnit*>* allies = list->GetAllies(acting);
+    cv::List<BattleUnit*>* opponents = list->GetOpponents(acting);
+    auto value = [](BattleUnit* u) { return double(u->hitPoints); };
+    auto ratio = [](BattleUnit* u) { return u->maxHitPoints > 0 ? double(u->hitPoints) / u->maxHitPoints : 1.0; };
+    auto far = [acting](BattleUnit* u) { return double(Chebyshev(u->cell, acting->cell)); };
+    auto sum = [acting](BattleUnit* u) { return double(Manhattan(u->cell, acting->cell)); };
+    auto higher = [](double a, double b) { return a > b; };
+    auto lower = [](double a, double b) { return a < b; };
+    auto included = [](BattleUnit* u) { return !u->excluded; };
+    switch (RuleOf(skill->targetRule))
+    {
+    case 0: return acting;
+    case 1: return Best(opponents, value, [](BattleUnit*, double s) { return s > 0; }, higher, false);
+    case 2: return Best(opponents, value, [](BattleUnit*, double s) { return s < 99999; }, lower, false);
+    case 3: return Best(opponents, far, [&](BattleUnit* u, double s) { return included(u) && s < 100; }, lower, false);
+    case 4: return Best(opponents, far, [&](BattleUnit* u, double s) { return included(u) && s > 0; }, higher, false);
+    case 5: return Best(allies, value, [](BattleUnit*, double s) { return s > 0; }, higher, false);
+    case 6: return Best(allies, ratio, [](BattleUnit*, double s) { return s < 1; }, lower, false);
+    case 7: return Best(allies, sum, [&](BattleUnit* u, double s) { return included(u) && s < 100; }, lower, false);
+    case 8: return Best(allies, sum, [&](BattleUnit* u, double s) { return included(u) && s > 0; }, higher, false);
+    default:
+        return Best(opponents, far, [&](BattleUnit* u, double s) { return included(u) && s < 100; }, lower, true);
+    }
+}
+
+cv::List<GridCell>* SkillBase::Resolve(SkillRecord* skill, BattleUnit* acting, BattleUnit** target)
+{
+    BattleUnit* picked = PickTarget(skill, acting);
+    if (target != nullptr)
+        *target = picked;
+    if (picked == nullptr)
+        return cv::New<cv::List<GridCell>>();
+    return SkillCalculator::get_Instance()->CollectArea(skill->areaCode, picked->cell, acting);
+}
+}  // namespace Game

@@ -1,0 +1,100 @@
+// The lookups and draws that the equipment and item readers make of the item and pool tables,
+// beyond the family's own Get, GetByNumber and Find.
+#include "Game/Data/Master/ExternalTables.h"
+#include "Game/Data/Master/MasterDataRegistry.h"
+#include "Game/Data/Master/MasterTexts.h"
+#include "Game/Server/UserUnitData.h"
+
+namespace Game
+{
+cv::Str SkillPoolTable::NoPoolKey() { return RowText(&MasterTexts::kBlankKey); }
+
+void SkillPoolTable::RollSlots(const cv::Str (&keys)[3], int32_t (&slots)[3])
+{
+    int32_t drawn[2] = {0, 0};
+    for (int32_t slot = 0; slot < 3; ++slot)
+    {
+        const cv::Str key = keys[slot];
+        if (key.IsNull() || key == NoPoolKey())
+            continue;
+        cv::List<SkillPoolRecord*>* eligible = FindAll([&](SkillPoolRecord* r) {
+            if (!(r->poolKey == key))
+                return false;
+            for (int32_t earlier = 0; earlier < slot && earlier < 2; ++earlier)
+                if (drawn[earlier] != 0 && r->skillId == drawn[earlier])
+                    return false;
+            return true;
+        });
+        if (eligible->get_Count() == 0)
+            continue;
+        auto* weights = cv::New<cv::List<int32_t>>();
+        for (SkillPoolRecord* r : *eligible)
+            weights->Add(r->weight);
+        const int32_t picked = PickWeightedIndex(weights);
+        if (picked < 0)
+            continue;
+        SkillPoolRecord* row = (*eligible)[picked];
+        if (slot < 2)
+            drawn[slot] = row->skillId;
+        slots[slot] = row->skillId == 0 ? 0 : row->id;
+    }
+}
+
+SkillRecord* SkillPoolTable::ResolveSlot(int32_t slotId, int32_t* level)
+{
+    SkillPoolRecord* row = slotId == 0 ? nullptr : Get(slotId);
+    SkillRecord* skill = row == nullptr ? nullptr : MasterDataRegistry::get_Instance()->get_SkillTable()->Get(row->skillId);
+    if (level != nullptr)
+        *level = skill == nullptr ? 0 : row->skillLevel;
+    return skill;
+}
+}  // namespace Game
+
+namespace Game
+{
+MaterialRecord* MaterialTable::FindByKey(cv::Str key)
+{
+    return key.IsNull() ? nullptr : Find([&](MaterialRecord* r) { return r->nameKey == key; });
+}
+
+int32_t MaterialTable::AddToStock(int32_t materialId, int32_t held, int32_t n)
+{
+    MaterialRecord* row = Get(materialId);
+    if (row == nullptr)
+        return held;
+    // In 64 bits: a patched cap or a large grant cannot wrap the count.
+    const int64_t sum = int64_t(held) + n;
+    const int64_t capped = sum < row->maxStack ? sum : row->maxStack;
+    // A cap patched below what the player holds does not take away what is held.
+    return int32_t(n > 0 && capped < held ? held : capped < INT32_MIN ? INT32_MIN : capped);
+}
+cv::List<MaterialPoolRecord*>* MaterialPoolTable::GetPool(cv::Str poolKey)
+{
+    return FindAll([&](MaterialPoolRecord* r) { return !poolKey.IsNull() && r->poolKey == poolKey; });
+}
+
+int32_t MaterialPoolTable::PickMaterial(cv::Str poolKey)
+{
+    cv::List<MaterialPoolRecord*>* pool = GetPool(poolKey);
+    if (pool->get_Count() == 0)
+        return 0;
+    auto* weights = cv::New<cv::List<int32_t>>();
+    for (MaterialPoolRecord* r : *pool)
+        weights->Add(r->weight);
+    const int32_t picked = PickWeightedIndex(weights);
+    if (picked < 0)
+        return 0;
+    const int32_t material = (*pool)[picked]->materialId;
+    return MasterDataRegistry::get_Instance()->get_MaterialTable()->Exists(material) ? material : 0;
+}
+
+bool MaterialPoolTable::IsValidPool(cv::Str poolKey)
+{
+    cv::List<MaterialPoolRecord*>* pool = GetPool(poolKey);
+    MaterialTable* materials = MasterDataRegistry::get_Instance()->get_MaterialTable();
+    for (MaterialPoolRecord* r : *pool)
+        if (!materials->Exists(r->materialId))
+            return false;
+    return pool->get_Count() > 0;
+}
+}  // namespace Game

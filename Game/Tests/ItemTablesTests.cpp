@@ -1,0 +1,465 @@
+// The compiled-in rows of the item and pool tables and their draws.
+#include <gtest/gtest.h>
+
+#include <map>
+#include <random>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "Game/Common/Json/JsonUtil.h"
+#include "Game/Common/RandomUtil.h"
+#include "Game/Data/Master/ExternalTables.h"
+#include "Game/Data/Master/MasterTexts.h"
+#include "Game/Data/Model/StatBlock.h"
+#include "Game/Player/CharacterUnitModel.h"
+#include "Game/Player/UnitRosterManager.h"
+#include "Game/Server/ModelTable.h"
+#include "Game/Tests/GameTestClasses.h"
+#include "Game/Tests/MasterDataFixture.h"
+
+namespace
+{
+using namespace Game;
+using GameTests::Utf8;
+
+// Draws from a seeded engine, or gives a fixed value when one is set.
+class TestSource final : public RandomSource
+{
+public:
+    std::mt19937 engine{20240607};
+    int32_t fixed = -1;
+    double NextDouble() override { return std::uniform_real_distribution<double>(0, 1)(engine); }
+    int32_t Next(int32_t low, int32_t high) override
+    {
+        if (fixed >= 0)
+            return fixed;
+        return high <= low ? low : std::uniform_int_distribution<int32_t>(low, high - 1)(engine);
+    }
+};
+
+class ItemTablesTest : public GameTests::MasterDataTest
+{
+protected:
+    void SetUp() override
+    {
+        MasterDataTest::SetUp();
+        RandomUtil::SetSource(&source);
+    }
+    void TearDown() override { RandomUtil::SetSource(nullptr); }
+    static cv::Str Key(int32_t n)
+    {
+        return cv::Str((std::string(n < 10 ? "skill_pool_0" : "skill_pool_") + std::to_string(n)).c_str());
+    }
+    cv::List<SkillPoolRecord*>* Pool(int32_t n)
+    {
+        const cv::Str key = Key(n);
+        return data->get_SkillPoolTable()->FindAll([&](SkillPoolRecord* r) { return r->poolKey == key; });
+    }
+    TestSource source;
+};
+
+TEST_F(ItemTablesTest, SkillPoolRowsStandInTheirPools)
+{
+    SkillPoolTable* pools = data->get_SkillPoolTable();
+    EXPECT_EQ(pools->Count(), 1728);
+    EXPECT_EQ(pools->GetByNumber(1728)->id, 207728);
+    EXPECT_EQ(pools->Get(207729), nullptr);
+    struct Row
+    {
+        int32_t id, no, key, skillId, level, weight;
+    };
+    const Row rows[] = {
+        {206001, 1, 1, 0, 0, 3800},          {206002, 2, 1, 310501, 1, 350},     {206003, 3, 1, 310501, 2, 125},
+        {206004, 4, 1, 310501, 3, 21},       {206038, 38, 2, 0, 0, 2600},        {206039, 39, 2, 310502, 1, 450},
+        {206556, 556, 16, 310791, 4, 3000},  {206605, 605, 16, 310791, 5, 1000}, {206654, 654, 16, 310791, 3, 6000},
+        {206604, 604, 64, 310734, 4, 3000},  {206653, 653, 64, 310734, 5, 1000}, {206702, 702, 65, 0, 0, 1400},
+        {207460, 1460, 11, 310851, 1, 550},  {207728, 1728, 66, 310651, 2, 50},
+    };
+    for (const Row& r : rows)
+    {
+        SkillPoolRecord* row = pools->Get(r.id);
+        ASSERT_NE(row, nullptr) << r.id;
+        EXPECT_EQ(row->no, r.no) << r.id;
+        EXPECT_EQ(row->poolKey, Key(r.key)) << r.id;
+        EXPECT_EQ(row->skillId, r.skillId) << r.id;
+        EXPECT_EQ(row->skillLevel, r.level) << r.id;
+        EXPECT_EQ(row->weight, r.weight) << r.id;
+    }
+    // Pool sizes and total weights; every skill resolves, and the no-pool key names no pool.
+    const std::pair<int32_t, std::pair<int32_t, int32_t>> sizes[] = {
+        {1, {42, 10817}}, {6, {37, 9752}}, {11, {49, 14812}}, {16, {3, 10000}}, {44, {3, 10000}},
+        {64, {2, 4000}},  {65, {42, 10445}}, {67, {46, 11375}}, {82, {49, 12412}}};
+    for (auto [key, size] : sizes)
+    {
+        int32_t total = 0;
+        for (SkillPoolRecord* r : *Pool(key))
+            total += r->weight;
+        EXPECT_EQ(Pool(key)->get_Count(), size.first) << key;
+        EXPECT_EQ(total, size.second) << key;
+    }
+    std::set<std::string> keys;
+    for (SkillPoolRecord* r : *pools->GetAll())
+    {
+        keys.insert(Utf8(r->poolKey));
+        EXPECT_GT(r->weight, 0) << r->id;
+        EXPECT_EQ(r->skillId == 0, r->skillLevel == 0) << r->id;
+    }
+    EXPECT_EQ(keys.size(), 84u);
+    EXPECT_EQ(keys.count(Utf8(SkillPoolTable::NoPoolKey())), 0u);
+}
+
+TEST_F(ItemTablesTest, SkillSlotsRollByWeightAndResolve)
+{
+    SkillPoolTable* pools = data->get_SkillPoolTable();
+    // Key 64: r below 3000 draws level 4, from 3000 level 5.
+    const std::pair<int32_t, int32_t> draws[] = {{0, 206604}, {2999, 206604}, {3000, 206653}, {3999, 206653}};
+    for (auto [r, id] : draws)
+    {
+        source.fixed = r;
+        const cv::Str keys[3] = {Key(64), SkillPoolTable::NoPoolKey(), SkillPoolTable::NoPoolKey()};
+        int32_t slots[3] = {0, 7, 8};
+        pools->RollSlots(keys, slots);
+        EXPECT_EQ(slots[0], id) << r;
+        EXPECT_EQ(slots[1], 7) << "the no-pool key keeps the slot";
+        EXPECT_EQ(slots[2], 8);
+    }
+    // On key 1, r = 3800 passes the no-skill row: slot 1 draws 310501, and the later slots skip it.
+    source.fixed = 3800;
+    const cv::Str same[3] = {Key(1), Key(1), Key(1)};
+    int32_t slots[3] = {0, 0, 0};
+    pools->RollSlots(same, slots);
+    std::set<int32_t> skills;
+    for (int32_t slot : slots)
+    {
+        int32_t level = -1;
+        SkillRecord* skill = pools->ResolveSlot(slot, &level);
+        ASSERT_NE(skill, nullptr) << slot;
+        EXPECT_EQ(level, 1);
+        skills.insert(skill->id);
+    }
+    EXPECT_EQ(skills, (std::set<int32_t>{310501, 310511, 310521}));
+    // The no-skill row stores 0 and excludes nothing; an unknown key leaves the slot alone.
+    source.fixed = 0;
+    const cv::Str mixed[3] = {Key(1), cv::Str("skill_pool_missing"), Key(64)};
+    int32_t rolled[3] = {5, 6, 0};
+    pools->RollSlots(mixed, rolled);
+    EXPECT_EQ(rolled[0], 0);
+    EXPECT_EQ(rolled[1], 6);
+    EXPECT_EQ(rolled[2], 206604);
+    // Resolving 0, an unknown id, or a row whose skill is gone gives no skill.
+    int32_t level = 9;
+    EXPECT_EQ(pools->ResolveSlot(0, &level), nullptr);
+    EXPECT_EQ(level, 0);
+    EXPECT_EQ(pools->ResolveSlot(207729, nullptr), nullptr);
+    ASSERT_TRUE(pools->MergeRecordJson(
+        cv::Str(R"({"id":206002,"no":2,"poolKey":"skill_pool_01","skillId":999,"skillLevel":1,"weight":350})")));
+    EXPECT_EQ(pools->ResolveSlot(206002, &level), nullptr);
+    // A pool whose weights are all 0 draws nothing.
+    ASSERT_EQ(pools->MergeAllJson(cv::Str(R"([{"id":208001,"no":1729,"poolKey":"zero","skillId":310501,"skillLevel":1,"weight":0},{"id":208002,"no":1730,"poolKey":"zero","skillId":310502,"skillLevel":1,"weight":0}])")), 2);
+    const cv::Str zero[3] = {cv::Str("zero"), cv::Str(), cv::Str()};
+    int32_t none[3] = {4, 0, 0};
+    pools->RollSlots(zero, none);
+    EXPECT_EQ(none[0], 4);
+}
+
+// 100,000 seeded draws of three pools match the rows' weights (chi-square, p > 0.001).
+TEST_F(ItemTablesTest, SkillPoolDrawsFollowTheWeights)
+{
+    // The 0.999 quantiles of chi-square for the pools' degrees of freedom (41, 48 and 2).
+    const std::pair<int32_t, double> pools[] = {{1, 74.74}, {11, 85.35}, {16, 13.82}};
+    for (auto [key, critical] : pools)
+    {
+        cv::List<SkillPoolRecord*>* rows = Pool(key);
+        std::map<int32_t, int32_t> counts;
+        constexpr int32_t kDraws = 100000;
+        for (int32_t i = 0; i < kDraws; ++i)
+        {
+            const cv::Str keys[3] = {Key(key), cv::Str(), cv::Str()};
+            int32_t slots[3] = {-1, 0, 0};
+            data->get_SkillPoolTable()->RollSlots(keys, slots);
+            ++counts[slots[0]];
+        }
+        double total = 0;
+        for (SkillPoolRecord* r : *rows)
+            total += r->weight;
+        double chi = 0;
+        for (SkillPoolRecord* r : *rows)
+        {
+            const double expected = kDraws * r->weight / total;
+            const double seen = counts[r->skillId == 0 ? 0 : r->id];
+            chi += (seen - expected) * (seen - expected) / expected;
+        }
+        EXPECT_LT(chi, critical) << "key " << key;
+    }
+}
+TEST_F(ItemTablesTest, RarityRateSetsDrawRarities)
+{
+    RarityRateTable* rates = data->get_RarityRateTable();
+    EXPECT_EQ(rates->Count(), 9);
+    const int32_t weights[9][5] = {{7150, 2000, 800, 50, 0}, {0, 0, 8200, 1500, 300}, {0, 0, 0, 8000, 2000},
+                                   {10000, 0, 0, 0, 0},      {0, 10000, 0, 0, 0},     {0, 0, 10000, 0, 0},
+                                   {0, 0, 0, 10000, 0},      {0, 0, 0, 0, 10000},     {4000, 3000, 2000, 800, 200}};
+    std::set<std::string> keys;
+    for (int32_t i = 0; i < 9; ++i)
+    {
+        RarityRateRecord* row = rates->Get(208001 + i);
+        ASSERT_NE(row, nullptr) << i;
+        EXPECT_EQ(row->no, i + 1);
+        const int32_t got[5] = {row->weight1, row->weight2, row->weight3, row->weight4, row->weight5};
+        for (int32_t r = 0; r < 5; ++r)
+            EXPECT_EQ(got[r], weights[i][r]) << row->id << " rarity " << r + 1;
+        keys.insert(Utf8(row->key));
+    }
+    EXPECT_EQ(keys.size(), 9u);
+    EXPECT_EQ(rates->Get(208010), nullptr);
+    // Codes 1-5 draw nothing; 100 never gives rarity 5, 101 never 1 or 2; other codes give 1.
+    source.fixed = 12345;
+    EXPECT_EQ(UnitRosterManager::RollRarity(3), 3);
+    struct Case
+    {
+        int32_t code, r, rarity;
+    };
+    const Case cases[] = {{100, 0, 1},    {100, 7149, 1}, {100, 7150, 2}, {100, 9949, 3}, {100, 9999, 4},
+                          {101, 0, 3},    {101, 8199, 3}, {101, 8200, 4}, {101, 9999, 5}, {0, 0, 1},
+                          {6, 9999, 1},   {102, 9999, 1}};
+    for (const Case& c : cases)
+    {
+        source.fixed = c.r;
+        EXPECT_EQ(UnitRosterManager::RollRarity(c.code), c.rarity) << c.code << " r " << c.r;
+    }
+}
+// Hostile patches of the pool tables are refused and leave them as they were, still drawable.
+TEST_F(ItemTablesTest, HostilePoolPatchesAreRefused)
+{
+    struct Case
+    {
+        const char* what;
+        IMasterTableJson* table;
+        const char* json;
+    };
+    const Case refused[] = {
+        {"truncated text", data->get_SkillPoolTable(), R"([{"id":206001,"no":)"},
+        {"weight -5", data->get_SkillPoolTable(), R"({"id":206002,"no":2,"poolKey":"skill_pool_01","weight":-5})"},
+        {"weights past INT_MAX", data->get_SkillPoolTable(),
+         R"([{"id":206002,"no":2,"poolKey":"skill_pool_01","weight":2147483000}])"},
+        {"an empty list entry", data->get_SkillPoolTable(), R"([{"id":206002,"weight":1},,])"},
+        {"a rarity weight of -1", data->get_RarityRateTable(), R"({"id":208001,"no":1,"weight2":-1})"},
+        {"an id past 32 bits", data->get_RarityRateTable(), R"([{"id":3000000000}])"},
+    };
+    for (const Case& c : refused)
+    {
+        const std::string before = Utf8(c.table->GetAllJson());
+        if (c.json[0] == '[')
+            EXPECT_THROW(c.table->MergeAllJson(cv::Str(c.json)), JsonException*) << c.what;
+        else
+            EXPECT_THROW(c.table->MergeRecordJson(cv::Str(c.json)), JsonException*) << c.what;
+        EXPECT_EQ(Utf8(c.table->GetAllJson()), before) << c.what;
+    }
+    source.fixed = 3999;
+    const cv::Str keys[3] = {Key(64), cv::Str(), cv::Str()};
+    int32_t slots[3] = {0, 0, 0};
+    data->get_SkillPoolTable()->RollSlots(keys, slots);
+    EXPECT_EQ(slots[0], 206653);
+    // A replacing patch keeps the row's place; GetRecordJson gives one record.
+    ASSERT_TRUE(data->get_SkillPoolTable()->MergeRecordJson(
+        cv::Str(R"({"id":206002,"no":2,"poolKey":"skill_pool_01","skillId":310501,"skillLevel":1,"weight":351})")));
+    EXPECT_EQ(data->get_SkillPoolTable()->GetAt(1)->weight, 351);
+    EXPECT_EQ(Utf8(data->get_RarityRateTable()->GetRecordJson(208004)),
+              R"({"id":208004,"no":4,"key":"rarity_rate_fixed_1","weight1":10000,"weight2":0,"weight3":0,"weight4":0,"weight5":0})");
+}
+TEST_F(ItemTablesTest, MaterialsByIdKeyAndCategory)
+{
+    MaterialTable* materials = data->get_MaterialTable();
+    EXPECT_EQ(materials->Count(), 116);
+    EXPECT_EQ(materials->Get(220000), nullptr);
+    EXPECT_EQ(materials->Get(220117), nullptr);
+    struct Row
+    {
+        int32_t id, value, count, seconds;
+    };
+    const Row rows[] = {{220001, 400, 8, 0},     {220005, 6400, 128, 0},  {220006, 15000, 300, 0},
+                        {220009, 10000, 200, 0}, {220010, 999999, 1, 1},  {220076, 999999, 1, 4},
+                        {220096, 1, 1, 1},       {220097, 200, 4, 30},    {220098, 400, 8, 3600},
+                        {220102, 6400, 128, 3600}, {220103, 999999, 1, 3}, {220110, 999999, 1, 10},
+                        {220116, 999999, 1, 1}};
+    for (const Row& r : rows)
+    {
+        MaterialRecord* row = materials->Get(r.id);
+        ASSERT_NE(row, nullptr) << r.id;
+        EXPECT_EQ(row->no, r.id - 220000);
+        EXPECT_EQ(row->value, r.value) << r.id;
+        EXPECT_EQ(row->count, r.count) << r.id;
+        EXPECT_EQ(row->seconds, r.seconds) << r.id;
+    }
+    // The rules over every row; categories are consecutive but for M4, which M5 interrupts.
+    std::set<std::string> keys, icons;
+    std::vector<std::string> categories;
+    for (MaterialRecord* row : *materials->GetAll())
+    {
+        keys.insert(Utf8(row->nameKey));
+        icons.insert(Utf8(row->displayKey));
+        EXPECT_EQ(row->flag, 0);
+        EXPECT_EQ(row->flag2, 0);
+        EXPECT_EQ(row->maxStack, 999999);
+        EXPECT_EQ(row->key2, RowText(&MasterTexts::kBlankKey));
+        EXPECT_EQ(row->key3, RowText(&MasterTexts::kKindMaterial));
+        EXPECT_EQ(row->count, row->value == 1 || row->value == 999999 ? 1 : row->value / 50) << row->id;
+        if (categories.empty() || categories.back() != Utf8(row->categoryKey))
+            categories.push_back(Utf8(row->categoryKey));
+    }
+    EXPECT_EQ(keys.size(), 116u);
+    EXPECT_EQ(icons.size(), 116u);
+    EXPECT_EQ(categories.size(), 20u) << "19 categories, M4 in two runs around M5";
+    cv::Str m4 = materials->Get(220010)->categoryKey;
+    cv::List<MaterialRecord*>* nodes = materials->FindAll([&](MaterialRecord* r) { return r->categoryKey == m4; });
+    ASSERT_EQ(nodes->get_Count(), 82);
+    EXPECT_EQ((*nodes)[62]->id, 220072);
+    EXPECT_EQ((*nodes)[63]->id, 220077);
+    // By key; the slot keys show their own key as icon.
+    MaterialRecord* slotKey = materials->Get(220073);
+    EXPECT_EQ(materials->FindByKey(slotKey->nameKey), slotKey);
+    EXPECT_EQ(slotKey->displayKey, slotKey->nameKey);
+    EXPECT_EQ(materials->FindByKey(cv::Str("no_such_material")), nullptr);
+    EXPECT_EQ(materials->FindByKey(cv::Str()), nullptr);
+    // Stock: capped at maxStack, an unknown material adds nothing.
+    const std::pair<std::pair<int32_t, int32_t>, int32_t> stock[] = {
+        {{999990, 20}, 999999}, {{5, 10}, 15}, {{999999, 1}, 999999}, {{0, 2147483647}, 999999}};
+    for (auto [in, out] : stock)
+        EXPECT_EQ(materials->AddToStock(220001, in.first, in.second), out) << in.first << "+" << in.second;
+    EXPECT_EQ(materials->AddToStock(220117, 7, 5), 7);
+    ASSERT_TRUE(materials->MergeRecordJson(cv::Str(R"({"id":220001,"no":1,"nameKey":"mat_ore_1","maxStack":10})")));
+    EXPECT_EQ(materials->AddToStock(220001, 50, 5), 50) << "a lowered cap takes nothing away";
+    EXPECT_EQ(materials->AddToStock(220001, 5, 10), 10);
+}
+TEST_F(ItemTablesTest, ItemParametersReachTheParameterStore)
+{
+    ItemParameterTable* parameters = data->get_ItemParameterTable();
+    EXPECT_EQ(parameters->Count(), 26);
+    const int32_t values[] = {100, 100, 80, 60, 50, 40, 30, 20, 10, 5, 4, 4, 3, 3, 3, 2, 2, 2, 1, 1, 250, 1, 1, 1, 1, -1};
+    std::set<std::string> keys;
+    for (int32_t n = 1; n <= 26; ++n)
+    {
+        ItemParameterRecord* row = parameters->GetByNumber(n);
+        ASSERT_NE(row, nullptr) << n;
+        EXPECT_EQ(row->id, 245000 + n);
+        EXPECT_EQ(row->value, values[n - 1]) << n;
+        keys.insert(Utf8(row->nameKey));
+    }
+    EXPECT_EQ(keys.size(), 26u);
+    EXPECT_EQ(parameters->Get(245021)->nameKey, RowText(&MasterTexts::kParamEquipmentLevelCost));
+    EXPECT_EQ(Utf8(parameters->GetRecordJson(245001)), R"({"id":245001,"no":1,"nameKey":"item_drop_rate_01","value":100})");
+    EXPECT_EQ(Utf8(parameters->GetRecordJson(245027)), "");
+    // No key of another parameter table, or of the store's fixed values, is an item parameter's.
+    ModelTable* store = ModelTable::get_Instance();
+    for (const std::string& key : keys)
+        EXPECT_EQ(Utf8(store->GetOrCreate(cv::Str(key.c_str()), nullptr)),
+                  std::to_string(parameters->Find([&](ItemParameterRecord* r) { return Utf8(r->nameKey) == key; })->value))
+            << key;
+    EXPECT_EQ(store->GetInt(RowText(&MasterTexts::kParamEquipmentLevelCost), 0), 250);
+    EXPECT_EQ(Utf8(store->GetOrCreate(parameters->GetAt(25)->nameKey, nullptr)), "-1");
+}
+TEST_F(ItemTablesTest, MaterialExchangeGroups)
+{
+    MaterialExchangeTable* exchanges = data->get_MaterialExchangeTable();
+    EXPECT_EQ(exchanges->Count(), 10);
+    EXPECT_EQ(exchanges->Get(255000), nullptr);
+    EXPECT_EQ(exchanges->Get(255011), nullptr);
+    const int32_t shares[] = {5000, 3000, 1500, 400, 100}, amounts[] = {5, 10, 20, 30, 50};
+    for (int32_t group = 0; group < 2; ++group)
+    {
+        cv::Str key = exchanges->Get(255001 + 5 * group)->key1;
+        cv::List<MaterialExchangeRecord*>* rows =
+            exchanges->FindAll([&](MaterialExchangeRecord* r) { return r->key1 == key; });
+        ASSERT_EQ(rows->get_Count(), 5);
+        int32_t total = 0;
+        for (int32_t i = 0; i < 5; ++i)
+        {
+            MaterialExchangeRecord* row = (*rows)[i];
+            EXPECT_EQ(row->id, 255001 + 5 * group + i);
+            EXPECT_EQ(row->value1, shares[i]);
+            EXPECT_EQ(row->value2, amounts[i]);
+            EXPECT_EQ(row->value3, group == 0 ? 220114 : 220111);
+            total += row->value1;
+            // The granted material is the one of its category.
+            MaterialRecord* material = data->get_MaterialTable()->Get(row->value3);
+            ASSERT_NE(material, nullptr);
+            EXPECT_EQ(data->get_MaterialTable()
+                          ->FindAll([&](MaterialRecord* m) { return m->categoryKey == material->categoryKey; })
+                          ->get_Count(),
+                      1);
+        }
+        EXPECT_EQ(total, 10000);
+    }
+    EXPECT_NE(exchanges->Get(255001)->key1, exchanges->Get(255006)->key1);
+}
+TEST_F(ItemTablesTest, MaterialPoolsDrawMaterials)
+{
+    MaterialPoolTable* pools = data->get_MaterialPoolTable();
+    EXPECT_EQ(pools->Count(), 506);
+    auto key = [](int32_t pool) { return cv::Str(("material_pool_" + std::to_string(pool)).c_str()); };
+    // Pool sizes: 1 (one), 4 (52), 7 (5), 9 (20) and 82 (one).
+    std::map<std::string, int32_t> sizes;
+    for (MaterialPoolRecord* r : *pools->GetAll())
+        ++sizes[Utf8(r->poolKey)];
+    std::map<int32_t, int32_t> bySize;
+    for (auto& [name, size] : sizes)
+        ++bySize[size];
+    EXPECT_EQ(bySize, (std::map<int32_t, int32_t>{{1, 1}, {4, 52}, {7, 5}, {9, 20}, {82, 1}}));
+    // Pool 225001: seven rows weighing 20003, drawn by running total.
+    struct Draw
+    {
+        int32_t pool, r, material;
+    };
+    const Draw draws[] = {{225001, 0, 220009},      {225001, 2999, 220009}, {225001, 3000, 220001},
+                          {225001, 9000, 220097},   {225001, 17999, 220097}, {225001, 20000, 220006},
+                          {225001, 20002, 220008},  {225022, 0, 220010},    {225022, 161 * 63, 220077},
+                          {225022, 13201, 220095},  {225287, 6070, 220006}, {225021, 0, 0}};
+    for (const Draw& d : draws)
+    {
+        source.fixed = d.r;
+        EXPECT_EQ(pools->PickMaterial(key(d.pool)), d.material) << d.pool << " r " << d.r;
+    }
+    int32_t total = 0;
+    for (MaterialPoolRecord* r : *pools->GetPool(key(225001)))
+        total += r->weight;
+    EXPECT_EQ(total, 20003);
+    EXPECT_EQ(pools->GetPool(key(225022))->get_Count(), 82);
+    EXPECT_EQ(pools->PickMaterial(cv::Str("material_pool_missing")), 0);
+    EXPECT_EQ(pools->PickMaterial(cv::Str()), 0);
+    // Validity: every row's material exists; pool 225021 names 220122 until a merge adds it.
+    EXPECT_TRUE(pools->IsValidPool(key(225001)));
+    EXPECT_FALSE(pools->IsValidPool(key(225021)));
+    EXPECT_FALSE(pools->IsValidPool(cv::Str("material_pool_missing")));
+    ASSERT_TRUE(data->get_MaterialTable()->MergeRecordJson(cv::Str(R"({"id":220122,"no":122,"nameKey":"mat_added"})")));
+    EXPECT_TRUE(pools->IsValidPool(key(225021)));
+    source.fixed = 0;
+    EXPECT_EQ(pools->PickMaterial(key(225021)), 220122);
+}
+// 100,000 seeded draws of three material pools match the rows' weights (chi-square, p > 0.001).
+TEST_F(ItemTablesTest, MaterialPoolDrawsFollowTheWeights)
+{
+    // The 0.999 quantiles of chi-square for 6, 81 and 8 degrees of freedom.
+    const std::pair<int32_t, double> pools[] = {{225001, 22.46}, {225022, 126.1}, {225287, 26.12}};
+    MaterialPoolTable* table = data->get_MaterialPoolTable();
+    for (auto [pool, critical] : pools)
+    {
+        const cv::Str key(("material_pool_" + std::to_string(pool)).c_str());
+        std::map<int32_t, int32_t> counts;
+        constexpr int32_t kDraws = 100000;
+        for (int32_t i = 0; i < kDraws; ++i)
+            ++counts[table->PickMaterial(key)];
+        double total = 0;
+        for (MaterialPoolRecord* r : *table->GetPool(key))
+            total += r->weight;
+        double chi = 0;
+        for (MaterialPoolRecord* r : *table->GetPool(key))
+        {
+            const double expected = kDraws * r->weight / total;
+            const double seen = counts[r->materialId];
+            chi += (seen - expected) * (seen - expected) / expected;
+        }
+        EXPECT_LT(chi, critical) << "pool " << pool;
+    }
+}
+}  // namespace
