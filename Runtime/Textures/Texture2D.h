@@ -116,6 +116,8 @@ public:
     bool HasUnscaledCopy() const { return m_UnscaledCopy; }
     int32_t CountDataMipmaps() const;
     int32_t GetCompleteImageSize() const { return m_CompleteImageSize; }
+    // The flags of the last InitTexture (CreationFlags).
+    int32_t GetInitFlags() const { return m_InitFlags; }
 
     // The CPU data; null after a non-readable texture's upload. Writers call UnshareTextureData
     // first.
