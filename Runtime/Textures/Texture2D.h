@@ -18,10 +18,13 @@
 // Stored form (version 2): "m_Name", "m_Width", "m_Height", "m_CompleteImageSize",
 // "m_TextureFormat", "m_MipCount", "m_IsReadable" (align), "m_ImageCount", "m_TextureDimension",
 // "m_TextureSettings", "m_LightmapFormat", "m_ColorSpace", "image data", "m_StreamData".
+#include "Runtime/Core/Containers/DynamicArray.h"
 #include "Runtime/Textures/Texture.h"
 
 class SharedTextureData;
 struct ImageReference;
+struct ColorRGBAf;
+struct ColorRGBA32;
 
 // Uploads one image of a 2D texture with the master texture limit: drops up to limit top levels
 // (never below 8 texels a side), then more while a side exceeds the device's maximum, and uploads
@@ -124,10 +127,55 @@ public:
     SharedTextureData* GetCPUData() const { return m_TexData; }
     void UnshareTextureData();
 
+    // Pixel access for scripts and engine code. Each call first checks that the CPU data exists
+    // and is not degenerate (ValidatePixelAccess reports why not, once per texture and text), then
+    // works on level mip of image image. Rectangles are row-major from (x, y), bounds checked in 64
+    // bits; block-compressed levels are decoded for reading and refused for writing. Writers make
+    // the CPU data private first, so the render thread never sees a half-written level; nothing
+    // is uploaded (Apply does that).
+    bool ValidatePixelAccess() const;
+    void SetPixel(int32_t image, int32_t x, int32_t y, const ColorRGBAf& color);
+    void SetPixels(int32_t x, int32_t y, int32_t width, int32_t height, int64_t colorCount, const ColorRGBAf* colors,
+                   int32_t mip, int32_t image);
+    // The whole of level mip of image 0 from RGBA32 colours; nothing unless count is its size.
+    bool SetPixels32(int32_t mip, const ColorRGBA32* colors, int64_t count);
+    bool GetPixels(int32_t x, int32_t y, int32_t width, int32_t height, int32_t mip, ColorRGBAf* out,
+                   int32_t image) const;
+    bool GetPixels32Rect(int32_t x, int32_t y, int32_t width, int32_t height, int32_t mip, ColorRGBA32* out,
+                         int32_t image) const;
+    // Level 0 of the image sampled bilinearly with the wrap mode; opaque white when refused.
+    ColorRGBAf GetPixelBilinear(int32_t image, float u, float v) const;
+
+    // PNG or JPEG bytes into the texture (LoadImageIntoTexture of ImageDecoder.h); a texture of
+    // format 10 to 12 receives RGBA32 pixels. True also when the placeholder was installed.
+    bool LoadImage(const uint8_t* data, size_t size, bool markNonReadable);
+
+    enum EncodeKind : int32_t
+    {
+        kEncodePNG = 0,
+        kEncodeJPG = 1,
+        kEncodeEXR = 2,
+    };
+    // Level 0 of image 0 encoded; false (reported) for compressed formats, an unavailable level,
+    // a kind without an encoder here (JPG, EXR) or an encoder failure.
+    bool EncodeTo(dynamic_array<uint8_t>& out, int32_t kind, int32_t flags);
+    bool EncodeToPNG(dynamic_array<uint8_t>& out) { return EncodeTo(out, kEncodePNG, 0); }
+
     template <class TransferFunction>
     void Transfer(TransferFunction& transfer);
 
 protected:
+    // The level's bytes when image and mip lie inside the CPU data, else null.
+    uint8_t* GetLevelData(int32_t image, int32_t mip, int32_t& width, int32_t& height) const;
+    // The checks SetPixels and the getters share: a valid mip and image. name is the caller's
+    // name in the message.
+    bool CheckLevelAccess(int32_t mip, int32_t image, const char* name) const;
+    // The getters' common path over the image routine that reads the colour type.
+    template <class Color>
+    bool ReadPixelRect(int32_t x, int32_t y, int32_t width, int32_t height, int32_t mip, Color* out, int32_t image,
+                       bool (*read)(const uint8_t*, int32_t, int32_t, int32_t, int32_t, int32_t, int32_t, int32_t,
+                                    Color*)) const;
+
     void ReleaseTextureData();
     MemoryLabel GetCPUDataLabel() const;
     void UpdateTexelSizeAndPowerOfTwo();
