@@ -60,6 +60,10 @@ bool ExtractTextureLevel(const TextureImageChain& source, const ImageReference& 
 void ConvertUploadImages(const TextureImageChain& source, const TextureImageChain* scaled,
                          const TextureImageChain& padded, int32_t levels);
 
+// The smallest side a decoded level of the format has: 16 for 30 and 31; 8 for 32, 33, 60 and
+// 61; 4 for 10 to 12, 24 to 27, 34 to 36 and 41 to 47; 1 otherwise.
+int32_t GetTextureFormatMinimumSize(int32_t format);
+
 class Texture2D : public Texture
 {
     VEXRA_DECLARE_OBJECT_CLASS(Texture2D, Texture)
@@ -141,6 +145,10 @@ public:
     bool SetPixels32(int32_t mip, const ColorRGBA32* colors, int64_t count);
     bool GetPixels(int32_t x, int32_t y, int32_t width, int32_t height, int32_t mip, ColorRGBAf* out,
                    int32_t image) const;
+    // The whole of level mip of image 0 as RGBA32 into buffer (length texels). A compressed level
+    // is decoded at no less than its format's minimum side per axis (GetTextureFormatMinimumSize),
+    // so the buffer needs max(side, minimum) texels per axis.
+    bool GetPixels32(int32_t mip, ColorRGBA32* buffer, int64_t length) const;
     bool GetPixels32Rect(int32_t x, int32_t y, int32_t width, int32_t height, int32_t mip, ColorRGBA32* out,
                          int32_t image) const;
     // Level 0 of the image sampled bilinearly with the wrap mode; opaque white when refused.

@@ -8,6 +8,7 @@
 #include "Runtime/Textures/Image/ImageBlit.h"
 #include "Runtime/Textures/Image/PixelAccess.h"
 #include "Runtime/Textures/Image/SharedTextureData.h"
+#include "Runtime/Textures/Image/TextureDecompression.h"
 #include "Runtime/Textures/ImageDecoder.h"
 #include "Runtime/Textures/Texture2D.h"
 
@@ -145,6 +146,62 @@ bool Texture2D::GetPixels32Rect(int32_t x, int32_t y, int32_t width, int32_t hei
                                 int32_t image) const
 {
     return ReadPixelRect(x, y, width, height, mip, out, image, &GetImagePixels32);
+}
+
+int32_t GetTextureFormatMinimumSize(int32_t format)
+{
+    const auto in = [format](int32_t low, int32_t high) { return format >= low && format <= high; };
+    if (in(30, 31))
+        return 16;
+    if (in(32, 33) || in(60, 61))
+        return 8;
+    if (in(10, 12) || in(24, 27) || in(34, 36) || in(41, 47))
+        return 4;
+    return 1;
+}
+
+bool Texture2D::GetPixels32(int32_t mip, ColorRGBA32* buffer, int64_t length) const
+{
+    if (m_TexData == nullptr || buffer == nullptr)
+        return false;
+    if (m_TexData->GetWidth() == 0 || m_TexData->GetHeight() == 0)
+    {
+        ErrorStringObject(Format("GetPixels32 called on a degenerate image (dimensions %dx%d)", m_TexData->GetWidth(),
+                                 m_TexData->GetHeight())
+                              .c_str(),
+                          GetInstanceID());
+        return false;
+    }
+    int32_t width = 0, height = 0;
+    const uint8_t* level = GetLevelData(0, mip, width, height);
+    if (level == nullptr)
+        return false;
+    const int32_t format = m_TexData->GetFormat();
+    const bool compressed = IsCompressedTextureFormat(format);
+    const int32_t minimum = compressed ? GetTextureFormatMinimumSize(format) : 1;
+    const int32_t outWidth = std::max(width, minimum), outHeight = std::max(height, minimum);
+    if (length < static_cast<int64_t>(outWidth) * outHeight)
+    {
+        ErrorStringObject(Format("GetPixels32 failed: insufficent pixel buffer size (%lld), must be at least %d x %d",
+                                 static_cast<long long>(length), outWidth, outHeight)
+                              .c_str(),
+                          GetInstanceID());
+        return false;
+    }
+    uint8_t* out = reinterpret_cast<uint8_t*>(buffer);
+    if (!compressed)
+        return GetImagePixels32(level, width, height, format, 0, 0, width, height, buffer);
+    // The level is decoded at its own size into rows of the output's width; texels beyond the
+    // level (a level smaller than the minimum side) are left transparent black.
+    memset(out, 0, static_cast<size_t>(outWidth) * outHeight * 4);
+    const size_t levelBytes = static_cast<size_t>(ComputeImageSize(width, height, format));
+    if (!DecompressNativeTextureFormat(format, width, height, level, levelBytes, outWidth, outHeight, out))
+    {
+        ErrorStringObject(Format("GetPixels32 failed: texture format %d can not be decoded", format).c_str(),
+                          GetInstanceID());
+        return false;
+    }
+    return true;
 }
 
 ColorRGBAf Texture2D::GetPixelBilinear(int32_t image, float u, float v) const

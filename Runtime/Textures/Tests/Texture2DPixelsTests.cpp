@@ -100,6 +100,33 @@ TEST_F(Texture2DPixelsTest, WritersLeaveASharedCopyAlone)
     held->Release();
 }
 
+TEST_F(Texture2DPixelsTest, WholeLevelsAs32BitColours)
+{
+    Texture2D* texture = MakeRGBA(8, 4, true);
+    std::vector<ColorRGBA32> level(4 * 2);
+    ASSERT_TRUE(texture->GetPixels32(1, level.data(), 8));
+    EXPECT_EQ(level[5].r, 1);
+    EXPECT_EQ(level[5].g, 1);
+    EXPECT_EQ(level[5].b, 1);
+    LogCapture log;
+    EXPECT_FALSE(texture->GetPixels32(0, level.data(), 8));
+    EXPECT_TRUE(log.Contains("GetPixels32 failed: insufficent pixel buffer size (8), must be at least 8 x 4"));
+
+    // Compressed levels come out at no less than the format's minimum side.
+    Texture2D* pvrtc = Make();
+    ASSERT_TRUE(pvrtc->InitTexture(64, 64, 30, Texture2D::kMipmapMask, 1, -1, 0));
+    for (const int32_t mip : {3, 5})
+    {
+        SCOPED_TRACE(mip);
+        std::vector<ColorRGBA32> out(16 * 16);
+        EXPECT_FALSE(pvrtc->GetPixels32(mip, out.data(), 16 * 16 - 1));
+        EXPECT_TRUE(pvrtc->GetPixels32(mip, out.data(), 16 * 16)) << log.Console();
+    }
+    EXPECT_EQ(GetTextureFormatMinimumSize(kTexFormatDXT5), 4);
+    EXPECT_EQ(GetTextureFormatMinimumSize(61), 8);
+    EXPECT_EQ(GetTextureFormatMinimumSize(kTexFormatRGBA32), 1);
+}
+
 TEST_F(Texture2DPixelsTest, EncodeToPNGDecodesBackToTheTexels)
 {
     Texture2D* texture = MakeRGBA(5, 3, false);
