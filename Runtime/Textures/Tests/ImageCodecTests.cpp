@@ -9,6 +9,7 @@
 #include <cstdio>
 
 #include "Runtime/Textures/ImageDecoder.h"
+#include "Runtime/Textures/Tests/LibraryJpegWriter.h"
 #include "Runtime/Textures/Tests/TextureTestFixture.h"
 
 namespace
@@ -47,33 +48,9 @@ Bytes WritePng(int32_t width, int32_t height, int colorType, int bitDepth, const
     return out;
 }
 
-// A JPEG written by libjpeg-turbo's compressor from RGB rows, top first.
 Bytes WriteJpeg(int32_t width, int32_t height, const Bytes& rgb)
 {
-    jpeg_compress_struct info{};
-    jpeg_error_mgr error{};
-    info.err = jpeg_std_error(&error);
-    jpeg_create_compress(&info);
-    unsigned char* buffer = nullptr;
-    unsigned long size = 0;
-    jpeg_mem_dest(&info, &buffer, &size);
-    info.image_width = width;
-    info.image_height = height;
-    info.input_components = 3;
-    info.in_color_space = JCS_RGB;
-    jpeg_set_defaults(&info);
-    jpeg_set_quality(&info, 85, TRUE);
-    jpeg_start_compress(&info, TRUE);
-    while (info.next_scanline < info.image_height)
-    {
-        JSAMPROW row = const_cast<uint8_t*>(rgb.data()) + info.next_scanline * width * 3;
-        jpeg_write_scanlines(&info, &row, 1);
-    }
-    jpeg_finish_compress(&info);
-    jpeg_destroy_compress(&info);
-    Bytes out(buffer, buffer + size);
-    free(buffer);
-    return out;
+    return WriteJpegWithLibrary(width, height, 3, JCS_RGB, rgb.data(), 85);
 }
 
 // libjpeg-turbo's own decode of the file as RGB, rows top first.
