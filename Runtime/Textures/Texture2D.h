@@ -63,6 +63,8 @@ void ConvertUploadImages(const TextureImageChain& source, const TextureImageChai
 // The smallest side a decoded level of the format has: 16 for 30 and 31; 8 for 32, 33, 60 and
 // 61; 4 for 10 to 12, 24 to 27, 34 to 36 and 41 to 47; 1 otherwise.
 int32_t GetTextureFormatMinimumSize(int32_t format);
+// The formats ReadPixels writes: 3, 4, 5, 6, 17 and 20, and Alpha8 on renderer kinds 8, 11 and 16.
+bool IsValidReadPixelsFormat(int32_t format, int32_t rendererKind);
 
 class Texture2D : public Texture
 {
@@ -157,6 +159,13 @@ public:
     // PNG or JPEG bytes into the texture (LoadImageIntoTexture of ImageDecoder.h); a texture of
     // format 10 to 12 receives RGBA32 pixels. True also when the placeholder was installed.
     bool LoadImage(const uint8_t* data, size_t size, bool markNonReadable);
+
+    // Copies the width x height rectangle at (x, y) of the current render target into level 0 of
+    // the image at (destinationX, destinationY) through the device's read-back; the rectangle is
+    // clipped to the target's origin and the texture. flipRows turns the written rows over (for a
+    // device whose read-back is upside down); recalculateMips rebuilds the chain. Not uploaded.
+    void ReadPixels(int32_t image, int32_t x, int32_t y, int32_t width, int32_t height, int32_t destinationX,
+                    int32_t destinationY, bool flipRows, bool recalculateMips);
 
     enum EncodeKind : int32_t
     {

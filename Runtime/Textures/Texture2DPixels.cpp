@@ -5,6 +5,7 @@
 #include "Runtime/Core/Math/Color.h"
 #include "Runtime/Core/Startup/Log.h"
 #include "Runtime/Core/Utilities/ReportOnce.h"
+#include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/Textures/Image/ImageBlit.h"
 #include "Runtime/Textures/Image/PixelAccess.h"
 #include "Runtime/Textures/Image/SharedTextureData.h"
@@ -220,6 +221,78 @@ ColorRGBAf Texture2D::GetPixelBilinear(int32_t image, float u, float v) const
         return white;
     }
     return GetImagePixelBilinear(level, width, height, m_TexData->GetFormat(), GetWrapMode() != 0, u, v);
+}
+
+bool IsValidReadPixelsFormat(int32_t format, int32_t rendererKind)
+{
+    switch (format)
+    {
+        case kTexFormatRGB24: case kTexFormatRGBA32: case kTexFormatARGB32: case kTexFormatARGBFloat:
+        case kTexFormatRGBAHalf: case kTexFormatRGBAFloat:
+            return true;
+        case kTexFormatAlpha8: return rendererKind == 8 || rendererKind == 11 || rendererKind == 16;
+        default: return false;
+    }
+}
+
+void Texture2D::ReadPixels(int32_t image, int32_t x, int32_t y, int32_t width, int32_t height, int32_t destinationX,
+                           int32_t destinationY, bool flipRows, bool recalculateMips)
+{
+    if (destinationX < 0 || destinationY < 0 || destinationX >= m_Width || destinationY >= m_Height)
+    {
+        ErrorStringObject("Trying to read pixels out of bounds", GetInstanceID());
+        return;
+    }
+    if (width < 0 || height < 0)
+    {
+        ErrorStringObject("Negative read pixels rectangle width|height", GetInstanceID());
+        return;
+    }
+    const int32_t imageCount = m_TexData != nullptr ? m_TexData->GetImageCount() : 0;
+    if (image < 0 || image >= imageCount)
+    {
+        ErrorStringObject(
+            Format("ReadPixels called on undefined image %d (valid values are 0 - %d", image, imageCount - 1).c_str(),
+            GetInstanceID());
+        return;
+    }
+    if (!IsGfxDevice() || !IsValidReadPixelsFormat(m_TextureFormat, GetGfxDevice().GetRendererType()))
+    {
+        ErrorStringObject(
+            "Unsupported texture format for ReadPixels - needs to be RGBA32, ARGB32, RGB24, RGBAFloat or RGBAHalf",
+            GetInstanceID());
+        return;
+    }
+    UnshareTextureData();
+    PixelBufferView view = m_TexData->GetImage(image, 0);
+    if (view.IsEmpty())
+    {
+        ErrorStringObject("Unable to retrieve image reference", GetInstanceID());
+        return;
+    }
+    if (x < 0)
+    {
+        width += x;
+        x = 0;
+    }
+    if (y < 0)
+    {
+        height += y;
+        y = 0;
+    }
+    width = std::min(width, m_Width - destinationX);
+    height = std::min(height, m_Height - destinationY);
+    if (width <= 0 || height <= 0)
+        return;
+    GetGfxDevice().ReadbackImage(view, x, y, width, height, destinationX, destinationY);
+    if (flipRows)
+    {
+        const int64_t offset = static_cast<int64_t>(destinationY) * view.rowBytes +
+                               static_cast<int64_t>(destinationX) * GetBytesPerPixel(view.format);
+        FlipImageVertically(ImageReference{view.format, width, height, view.rowBytes, view.data + offset});
+    }
+    if (recalculateMips && ((m_InitFlags & kMipmapMask) != 0 || HasMipMap()))
+        RebuildMipMap();
 }
 
 bool Texture2D::LoadImage(const uint8_t* data, size_t size, bool markNonReadable)

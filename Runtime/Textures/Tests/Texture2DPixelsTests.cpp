@@ -158,3 +158,75 @@ TEST_F(Texture2DPixelsTest, EncodeToPNGDecodesBackToTheTexels)
         "Unsupported texture format - Texture2D::EncodeTo functions do not support compressed texture formats."));
 }
 }  // namespace
+
+namespace
+{
+// A device whose read-back records the request and writes texel (i, j) of the rectangle as
+// (x + i, y + j, 7, 255).
+class ReadbackDevice : public TextureRecordingDevice
+{
+public:
+    bool ReadbackImage(ImageReference& image, int32_t x, int32_t y, int32_t width, int32_t height,
+                       int32_t destinationX, int32_t destinationY) override
+    {
+        requests.push_back({x, y, width, height, destinationX, destinationY});
+        for (int32_t j = 0; j < height; ++j)
+            for (int32_t i = 0; i < width; ++i)
+            {
+                uint8_t* texel = image.GetRow(destinationY + j) + (destinationX + i) * 4;
+                texel[0] = static_cast<uint8_t>(x + i);
+                texel[1] = static_cast<uint8_t>(y + j);
+                texel[2] = 7;
+                texel[3] = 255;
+            }
+        return true;
+    }
+    std::vector<std::vector<int32_t>> requests;
+};
+
+TEST_F(Texture2DPixelsTest, ReadPixelsClipsChecksAndFlips)
+{
+    ReadbackDevice readback;
+    SetGfxDevice(&readback);
+    Texture2D* texture = MakeRGBA(120, 8, false);
+    SharedTextureData* held = texture->GetCPUData();
+    held->Retain();
+    // x = -10 with width 100 reads 90 columns from screen column 0.
+    texture->ReadPixels(0, -10, 0, 100, 4, 5, 2, true, false);
+    ASSERT_EQ(readback.requests.size(), 1u);
+    EXPECT_EQ(readback.requests[0], (std::vector<int32_t>{0, 0, 90, 4, 5, 2}));
+    EXPECT_NE(texture->GetCPUData(), held);
+    held->Release();
+    // Flipped: the rectangle's first row holds what the device wrote last.
+    std::vector<ColorRGBA32> texel(1);
+    ASSERT_TRUE(texture->GetPixels32Rect(5, 2, 1, 1, 0, texel.data(), 0));
+    EXPECT_EQ(texel[0].g, 3);
+    EXPECT_EQ(texel[0].b, 7);
+
+    struct Case
+    {
+        const char* name;
+        int32_t image, width, destinationX;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"outside the texture", 0, 4, 120, "Trying to read pixels out of bounds"},
+        {"negative width", 0, -1, 0, "Negative read pixels rectangle width|height"},
+        {"undefined image", 2, 4, 0, "ReadPixels called on undefined image 2 (valid values are 0 - 0"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        LogCapture log;
+        texture->ReadPixels(c.image, 0, 0, c.width, 4, c.destinationX, 0, false, false);
+        EXPECT_TRUE(log.Contains(c.message)) << log.Console();
+    }
+    EXPECT_EQ(readback.requests.size(), 1u);
+    SetGfxDevice(&device);
+
+    EXPECT_TRUE(IsValidReadPixelsFormat(kTexFormatAlpha8, 16));
+    EXPECT_FALSE(IsValidReadPixelsFormat(kTexFormatAlpha8, 17));
+    EXPECT_FALSE(IsValidReadPixelsFormat(kTexFormatDXT1, 8));
+    EXPECT_TRUE(IsValidReadPixelsFormat(kTexFormatRGBAHalf, 17));
+}
+}  // namespace
