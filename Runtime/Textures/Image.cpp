@@ -1,12 +1,12 @@
 #include "Runtime/Textures/Image.h"
 
-#include <png.h>
-
 #include <cstring>
 
 #include "Runtime/Core/Allocator/MemoryManager.h"
 #include "Runtime/Core/Containers/DynamicArray.h"
 #include "Runtime/Files/FileUtilities.h"
+#include "Runtime/Textures/Image/ImageBlit.h"
+#include "Runtime/Textures/ImageDecoder.h"
 
 int32_t GetImageCPUBytesPerPixel(int32_t format)
 {
@@ -81,62 +81,15 @@ void Image::ConvertTo(int32_t width, int32_t height, int32_t format)
     converted.m_Data = nullptr;
 }
 
-namespace
-{
-void AppendPNGBytes(png_structp png, png_bytep data, png_size_t length)
-{
-    auto* out = static_cast<dynamic_array<uint8_t>*>(png_get_io_ptr(png));
-    const size_t size = out->size();
-    if (out->capacity() < size + length)
-    {
-        size_t capacity = out->capacity() < 4096 ? 4096 : out->capacity();
-        while (capacity < size + length)
-            capacity *= 2;
-        out->reserve(capacity);
-    }
-    out->resize_uninitialized(size + length);
-    memcpy(out->data() + size, data, length);
-}
-
-void FlushNothing(png_structp)
-{
-}
-}  // namespace
-
 bool EncodeImageAsPNG(const Image& image, dynamic_array<uint8_t>& out)
 {
-    if (image.GetData() == nullptr || image.GetWidth() <= 0 || image.GetHeight() <= 0)
-        return false;
-    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-    if (png == nullptr)
-        return false;
-    png_infop info = png_create_info_struct(png);
-    if (info == nullptr)
-    {
-        png_destroy_write_struct(&png, nullptr);
-        return false;
-    }
-    out.clear();
-    out.reserve(4096);
-    // libpng reports its errors by jumping back here; nothing with a destructor is live between
-    // this point and the end of the encoding.
-    if (setjmp(png_jmpbuf(png)))
-    {
-        png_destroy_write_struct(&png, &info);
-        return false;
-    }
-    png_set_write_fn(png, &out, &AppendPNGBytes, &FlushNothing);
-    png_set_compression_level(png, 1);
-    const bool alpha = image.GetFormat() == kTexFormatRGBA32;
-    png_set_IHDR(png, info, static_cast<png_uint_32>(image.GetWidth()), static_cast<png_uint_32>(image.GetHeight()), 8,
-                 alpha ? PNG_COLOR_TYPE_RGB_ALPHA : PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
-                 PNG_FILTER_TYPE_DEFAULT);
-    png_write_info(png, info);
-    for (int32_t y = image.GetHeight() - 1; y >= 0; --y)
-        png_write_row(png, const_cast<png_bytep>(image.GetRow(y)));
-    png_write_end(png, info);
-    png_destroy_write_struct(&png, &info);
-    return true;
+    ImageReference view;
+    view.format = image.GetFormat();
+    view.width = image.GetWidth();
+    view.height = image.GetHeight();
+    view.rowBytes = image.GetRowBytes();
+    view.data = const_cast<uint8_t*>(image.GetData());
+    return EncodeImageToPNG(view, out);
 }
 
 bool SaveImageAsPNG(const Image& image, const core::string& path)

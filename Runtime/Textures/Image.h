@@ -46,7 +46,7 @@ private:
     uint8_t* m_Data = nullptr;
 };
 
-// PNG encoding: 8 bits per channel, RGB for a format without alpha and RGBA otherwise, no
+// PNG encoding (EncodeImageToPNG of ImageDecoder.h): 8 bits per channel, RGB for a format without alpha and RGBA otherwise, no
 // interlace, zlib level 1 (the fastest level that compresses); rows are written from the image's
 // last row to its first, so a bottom-first image comes out upright. False on failure.
 bool EncodeImageAsPNG(const Image& image, dynamic_array<uint8_t>& out);

@@ -18,10 +18,13 @@
 // Stored form (version 2): "m_Name", "m_Width", "m_Height", "m_CompleteImageSize",
 // "m_TextureFormat", "m_MipCount", "m_IsReadable" (align), "m_ImageCount", "m_TextureDimension",
 // "m_TextureSettings", "m_LightmapFormat", "m_ColorSpace", "image data", "m_StreamData".
+#include "Runtime/Core/Containers/DynamicArray.h"
 #include "Runtime/Textures/Texture.h"
 
 class SharedTextureData;
 struct ImageReference;
+struct ColorRGBAf;
+struct ColorRGBA32;
 
 // Uploads one image of a 2D texture with the master texture limit: drops up to limit top levels
 // (never below 8 texels a side), then more while a side exceeds the device's maximum, and uploads
@@ -56,6 +59,12 @@ bool ExtractTextureLevel(const TextureImageChain& source, const ImageReference& 
 // row repeated beyond). Levels outside any of the chains are left alone.
 void ConvertUploadImages(const TextureImageChain& source, const TextureImageChain* scaled,
                          const TextureImageChain& padded, int32_t levels);
+
+// The smallest side a decoded level of the format has: 16 for 30 and 31; 8 for 32, 33, 60 and
+// 61; 4 for 10 to 12, 24 to 27, 34 to 36 and 41 to 47; 1 otherwise.
+int32_t GetTextureFormatMinimumSize(int32_t format);
+// The formats ReadPixels writes: 3, 4, 5, 6, 17 and 20, and Alpha8 on renderer kinds 8, 11 and 16.
+bool IsValidReadPixelsFormat(int32_t format, int32_t rendererKind);
 
 class Texture2D : public Texture
 {
@@ -116,16 +125,74 @@ public:
     bool HasUnscaledCopy() const { return m_UnscaledCopy; }
     int32_t CountDataMipmaps() const;
     int32_t GetCompleteImageSize() const { return m_CompleteImageSize; }
+    // The flags of the last InitTexture (CreationFlags).
+    int32_t GetInitFlags() const { return m_InitFlags; }
 
     // The CPU data; null after a non-readable texture's upload. Writers call UnshareTextureData
     // first.
     SharedTextureData* GetCPUData() const { return m_TexData; }
     void UnshareTextureData();
 
+    // Pixel access for scripts and engine code. Each call first checks that the CPU data exists
+    // and is not degenerate (ValidatePixelAccess reports why not, once per texture and text), then
+    // works on level mip of image image. Rectangles are row-major from (x, y), bounds checked in 64
+    // bits; block-compressed levels are decoded for reading and refused for writing. Writers make
+    // the CPU data private first, so the render thread never sees a half-written level; nothing
+    // is uploaded (Apply does that).
+    bool ValidatePixelAccess() const;
+    void SetPixel(int32_t image, int32_t x, int32_t y, const ColorRGBAf& color);
+    void SetPixels(int32_t x, int32_t y, int32_t width, int32_t height, int64_t colorCount, const ColorRGBAf* colors,
+                   int32_t mip, int32_t image);
+    // The whole of level mip of image 0 from RGBA32 colours; nothing unless count is its size.
+    bool SetPixels32(int32_t mip, const ColorRGBA32* colors, int64_t count);
+    bool GetPixels(int32_t x, int32_t y, int32_t width, int32_t height, int32_t mip, ColorRGBAf* out,
+                   int32_t image) const;
+    // The whole of level mip of image 0 as RGBA32 into buffer (length texels). A compressed level
+    // is decoded at no less than its format's minimum side per axis (GetTextureFormatMinimumSize),
+    // so the buffer needs max(side, minimum) texels per axis.
+    bool GetPixels32(int32_t mip, ColorRGBA32* buffer, int64_t length) const;
+    bool GetPixels32Rect(int32_t x, int32_t y, int32_t width, int32_t height, int32_t mip, ColorRGBA32* out,
+                         int32_t image) const;
+    // Level 0 of the image sampled bilinearly with the wrap mode; opaque white when refused.
+    ColorRGBAf GetPixelBilinear(int32_t image, float u, float v) const;
+
+    // PNG or JPEG bytes into the texture (LoadImageIntoTexture of ImageDecoder.h); a texture of
+    // format 10 to 12 receives RGBA32 pixels. True also when the placeholder was installed.
+    bool LoadImage(const uint8_t* data, size_t size, bool markNonReadable);
+
+    // Copies the width x height rectangle at (x, y) of the current render target into level 0 of
+    // the image at (destinationX, destinationY) through the device's read-back; the rectangle is
+    // clipped to the target's origin and the texture. flipRows turns the written rows over (for a
+    // device whose read-back is upside down); recalculateMips rebuilds the chain. Not uploaded.
+    void ReadPixels(int32_t image, int32_t x, int32_t y, int32_t width, int32_t height, int32_t destinationX,
+                    int32_t destinationY, bool flipRows, bool recalculateMips);
+
+    enum EncodeKind : int32_t
+    {
+        kEncodePNG = 0,
+        kEncodeJPG = 1,
+        kEncodeEXR = 2,
+    };
+    // Level 0 of image 0 encoded; false (reported) for compressed formats, an unavailable level,
+    // a kind without an encoder here (JPG, EXR) or an encoder failure.
+    bool EncodeTo(dynamic_array<uint8_t>& out, int32_t kind, int32_t flags);
+    bool EncodeToPNG(dynamic_array<uint8_t>& out) { return EncodeTo(out, kEncodePNG, 0); }
+
     template <class TransferFunction>
     void Transfer(TransferFunction& transfer);
 
 protected:
+    // The level's bytes when image and mip lie inside the CPU data, else null.
+    uint8_t* GetLevelData(int32_t image, int32_t mip, int32_t& width, int32_t& height) const;
+    // The checks SetPixels and the getters share: a valid mip and image. name is the caller's
+    // name in the message.
+    bool CheckLevelAccess(int32_t mip, int32_t image, const char* name) const;
+    // The getters' common path over the image routine that reads the colour type.
+    template <class Color>
+    bool ReadPixelRect(int32_t x, int32_t y, int32_t width, int32_t height, int32_t mip, Color* out, int32_t image,
+                       bool (*read)(const uint8_t*, int32_t, int32_t, int32_t, int32_t, int32_t, int32_t, int32_t,
+                                    Color*)) const;
+
     void ReleaseTextureData();
     MemoryLabel GetCPUDataLabel() const;
     void UpdateTexelSizeAndPowerOfTwo();
