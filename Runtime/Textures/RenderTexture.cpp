@@ -4,6 +4,7 @@
 #include <unordered_map>
 
 #include "Runtime/Core/Containers/Format.h"
+#include "Runtime/Core/Math/ColorUtility.h"
 #include "Runtime/Core/Startup/Log.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
@@ -174,7 +175,7 @@ void RenderTexture::ApplySettings()
     if (IsDepthRTFormat(m_ColorFormat) || m_BindDepthAsTexture || (m_Flags & kRTFlagEyeTexture) != 0)
         m_TextureSettings.m_Aniso = 0;
     const bool isNPOT = !IsPowerOfTwo(m_Width) || !IsPowerOfTwo(m_Height);
-    const int32_t colorSpace = GetActiveTextureColorSpace() == 1 ? m_ColorSpace : 0;
+    const int32_t colorSpace = GetActiveTextureColorSpace();
     ApplyTextureSettings(m_TextureSettings, m_TexID, m_Dimension, HasMipMap(), colorSpace, m_ShadowSamplingMode,
                          isNPOT);
     if (m_BindDepthAsTexture)
@@ -539,7 +540,7 @@ void RenderTexture::SetGenerateMips(bool generate)
 void RenderTexture::SetSRGBReadWrite(bool srgb)
 {
     const int32_t hdr = IsGfxDevice() ? GetGfxDevice().GetDefaultHDRRenderTextureFormat() : -1;
-    const bool effective = srgb && GetActiveTextureColorSpace() == 1 && m_ColorFormat != hdr;
+    const bool effective = srgb && GetActiveColorSpace() == kLinearColorSpace && m_ColorFormat != hdr;
     if (effective == GetSRGBReadWrite() || RefuseWhenCreated("sRGB mode"))
         return;
     SetFlag(kRTFlagSRGB, effective);

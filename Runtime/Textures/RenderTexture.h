@@ -136,6 +136,8 @@ public:
     void SetIsEyeTexture(bool eye);
     void SetAllocateWithVRDevice(bool vr);
     void SetShadowSamplingMode(int32_t mode);
+    // The temporary pool's deferred-creation mark; allowed while created.
+    void SetCreatedOnDemand(bool onDemand) { SetFlag(kRTFlagCreatedOnDemand, onDemand); }
     // Copies the fields, then runs the setters so their validation messages are logged; a value
     // outside the tables' ranges is kept out of creation (Create refuses it).
     void SetRenderTextureDesc(const RenderTextureDesc& desc);

@@ -1,6 +1,7 @@
 // Render textures over a recording device: creation's size reduction and refusals, which surface
 // carries the texture id, the frozen description, release, the memory estimate and the clipped
 // grab.
+#include "Runtime/Core/Math/ColorUtility.h"
 #include "Runtime/Textures/RenderTexture.h"
 #include "Runtime/Textures/Tests/TextureTestFixture.h"
 
@@ -275,6 +276,11 @@ TEST_F(RenderTextureTest, SettersNormaliseTheirValues)
     texture->SetFormat(0);
     texture->SetSRGBReadWrite(true);   // gamma colour space
     EXPECT_FALSE(texture->GetSRGBReadWrite());
+    SetActiveColorSpaceQuery([] { return int32_t(kLinearColorSpace); });
+    texture->SetSRGBReadWrite(true);
+    EXPECT_TRUE(texture->GetSRGBReadWrite());
+    texture->SetSRGBReadWrite(false);
+    SetActiveColorSpaceQuery(nullptr);
     const RenderTextureDesc desc = texture->GetRenderTextureDesc();
     EXPECT_EQ(desc.width, 64);
     EXPECT_EQ(desc.flags, 0x82u);
