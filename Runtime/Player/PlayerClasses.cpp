@@ -36,6 +36,7 @@
 #include "Runtime/Textures/LowerResBlitTexture.h"
 #include "Runtime/Textures/LightmapSettings.h"
 #include "Runtime/Textures/QualitySettings.h"
+#include "Runtime/Textures/RenderTexture.h"
 #include "Runtime/Textures/Texture.h"
 #include "Runtime/Textures/Texture2D.h"
 #include "Runtime/Textures/Texture2DArray.h"
@@ -110,7 +111,8 @@ constexpr PlayerClassEntry kPlayerClasses[kPlayerClassCount] = {
      &Texture2D::MakeRegistration},  // base Texture
     {117, "Texture3D", "", 27, kClassFlagNone, 0, nullptr, nullptr, nullptr, nullptr,
      &Texture3D::MakeRegistration},  // base Texture
-    {84, "RenderTexture", "", 27, kClassFlagNone},  // base Texture
+    {84, "RenderTexture", "", 27, kClassFlagNone, 0, nullptr, nullptr, nullptr, nullptr,
+     &RenderTexture::MakeRegistration},  // base Texture
     {4, "Transform", "", 2, kClassFlagNone, 0, nullptr, nullptr, nullptr, nullptr,
      &Transform::MakeRegistration},  // base Component
     {224, "RectTransform", "UI", 4, kClassFlagSealed, 0, nullptr, nullptr, nullptr, nullptr,

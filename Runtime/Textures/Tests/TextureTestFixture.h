@@ -17,6 +17,7 @@
 #include "Runtime/Textures/CubemapArray.h"
 #include "Runtime/Textures/LowerResBlitTexture.h"
 #include "Runtime/Textures/QualitySettings.h"
+#include "Runtime/Textures/RenderTexture.h"
 #include "Runtime/Textures/Image/SharedTextureData.h"
 #include "Runtime/Textures/Texture2D.h"
 #include "Runtime/Textures/Texture2DArray.h"
@@ -109,6 +110,7 @@ protected:
         RegisterClass(*GetTypeRegistry(), Texture3D::MakeRegistration(117));
         RegisterClass(*GetTypeRegistry(), Texture2DArray::MakeRegistration(187));
         RegisterClass(*GetTypeRegistry(), LowerResBlitTexture::MakeRegistration(1480428607));
+        RegisterClass(*GetTypeRegistry(), RenderTexture::MakeRegistration(84));
         RegisterClass(*GetTypeRegistry(), QualitySettings::MakeRegistration(47));
         // The cube-map array has no stored class id; the tests give it one of their own.
         RegisterClass(*GetTypeRegistry(), CubemapArray::MakeRegistration(kCubemapArrayTestClassID));
