@@ -5,6 +5,7 @@
 #include <random>
 #include <set>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "Game/Common/Json/JsonUtil.h"
@@ -457,6 +458,123 @@ TEST_F(ItemTablesTest, MaterialPoolDrawsFollowTheWeights)
         {
             const double expected = kDraws * r->weight / total;
             const double seen = counts[r->materialId];
+            chi += (seen - expected) * (seen - expected) / expected;
+        }
+        EXPECT_LT(chi, critical) << "pool " << pool;
+    }
+}
+cv::Str ItemPoolKey(int32_t n) { return cv::Str(((n < 10 ? "item_pool_0" : "item_pool_") + std::to_string(n)).c_str()); }
+std::vector<int32_t> RowIds(cv::List<ItemPoolRecord*>* pool)
+{
+    std::vector<int32_t> ids;
+    for (ItemPoolRecord* r : *pool)
+        ids.push_back(r->id);
+    return ids;
+}
+
+TEST_F(ItemTablesTest, ItemPoolsSelectTheirWeightedRows)
+{
+    ItemPoolTable* pools = data->get_ItemPoolTable();
+    EXPECT_EQ(pools->Count(), 1048);
+    struct Row
+    {
+        int32_t id, no, pool, weight, itemId;
+    };
+    const Row rows[] = {{215001, 1, 1, 100, 203001},     {215021, 21, 2, 2500, 203001},  {215679, 679, 22, 0, 203016},
+                        {215769, 769, 24, 2800, 203011}, {215969, 969, 2, 600, 203012}, {216048, 1048, 14, 50, 203015}};
+    for (const Row& r : rows)
+    {
+        ItemPoolRecord* got = pools->Get(r.id);
+        ASSERT_NE(got, nullptr) << r.id;
+        EXPECT_EQ(got->no, r.no);
+        EXPECT_EQ(Utf8(got->poolKey), Utf8(ItemPoolKey(r.pool))) << r.id;
+        EXPECT_EQ(got->weight, r.weight) << r.id;
+        EXPECT_EQ(got->itemId, r.itemId) << r.id;
+    }
+    // Selected rows and weight sums; zero-weight rows stay out of pool 22.
+    const std::tuple<int32_t, int32_t, int32_t> sizes[] = {{1, 20, 2000},  {2, 36, 10000},  {14, 36, 10000},
+                                                           {22, 48, 7761}, {23, 47, 10000}, {24, 10, 10000},
+                                                           {43, 10, 10000}};
+    for (auto [pool, count, sum] : sizes)
+    {
+        int32_t total = 0;
+        for (ItemPoolRecord* r : *pools->GetPool(ItemPoolKey(pool)))
+            total += r->weight;
+        EXPECT_EQ(pools->GetPool(ItemPoolKey(pool))->get_Count(), count) << pool;
+        EXPECT_EQ(total, sum) << pool;
+    }
+    // Pool 2: its 32-row block, then its tail after every other pool's rows.
+    std::vector<int32_t> expected;
+    for (int32_t id = 215021; id <= 215052; ++id)
+        expected.push_back(id);
+    for (int32_t id = 215969; id <= 215972; ++id)
+        expected.push_back(id);
+    EXPECT_EQ(RowIds(pools->GetPool(ItemPoolKey(2))), expected);
+    EXPECT_EQ(pools->GetPool(cv::Str("item_pool_missing"))->get_Count(), 0);
+    EXPECT_EQ(pools->GetPool(cv::Str())->get_Count(), 0);
+}
+
+TEST_F(ItemTablesTest, ItemPoolsDrawByRunningTotal)
+{
+    ItemPoolTable* pools = data->get_ItemPoolTable();
+    ASSERT_TRUE(data->get_ItemTable()->MergeRecordJson(cv::Str(R"({"id":203060,"no":60,"key":"item_60"})")));
+    struct Draw
+    {
+        int32_t pool, r, itemId;
+    };
+    const Draw draws[] = {{2, 0, 203001},     {2, 2499, 203001},  {2, 2500, 203006},  {2, 8899, 203060},
+                          {2, 8900, 203012},  {2, 9999, 203015},  {24, 0, 203011},    {24, 9999, 203024},
+                          {28, 0, 203011},    {28, 9999, 203024}, {22, 7760, 203060}, {1, 1999, 203024}};
+    for (const Draw& d : draws)
+    {
+        source.fixed = d.r;
+        EXPECT_EQ(pools->PickItem(ItemPoolKey(d.pool)), d.itemId) << d.pool << " r " << d.r;
+    }
+    source.fixed = 0;
+    EXPECT_EQ(pools->PickItem(cv::Str("item_pool_missing")), 0);
+    EXPECT_FALSE(pools->IsValidPool(cv::Str("item_pool_missing")));
+    EXPECT_TRUE(pools->IsValidPool(ItemPoolKey(1)));
+    // A drawn row whose item is missing gives 0 and makes the pool invalid; the draw is not repeated.
+    ASSERT_TRUE(pools->MergeRecordJson(
+        cv::Str(R"({"id":215001,"no":1,"poolKey":"item_pool_01","weight":100,"itemId":299999})")));
+    EXPECT_EQ(pools->PickItem(ItemPoolKey(1)), 0);
+    EXPECT_FALSE(pools->IsValidPool(ItemPoolKey(1)));
+    // A merged row with a new id joins pool 2 after its tail; at weight 0 it changes no draw.
+    ASSERT_TRUE(pools->MergeRecordJson(
+        cv::Str(R"({"id":216049,"no":1049,"poolKey":"item_pool_02","weight":100,"itemId":203002})")));
+    EXPECT_EQ(RowIds(pools->GetPool(ItemPoolKey(2))).back(), 216049);
+    source.fixed = 10000;
+    EXPECT_EQ(pools->PickItem(ItemPoolKey(2)), 203002);
+    ASSERT_TRUE(pools->MergeRecordJson(
+        cv::Str(R"({"id":216049,"no":1049,"poolKey":"item_pool_02","weight":0,"itemId":203002})")));
+    EXPECT_EQ(pools->GetPool(ItemPoolKey(2))->get_Count(), 36);
+    source.fixed = 9999;
+    EXPECT_EQ(pools->PickItem(ItemPoolKey(2)), 203015);
+    // A pool left with one row draws it without a random number.
+    ASSERT_TRUE(pools->MergeRecordJson(
+        cv::Str(R"({"id":216050,"no":1050,"poolKey":"item_pool_single","weight":5,"itemId":203003})")));
+    source.fixed = 7;  // a number the draw would fail on if it took one
+    EXPECT_EQ(pools->PickItem(cv::Str("item_pool_single")), 203003);
+}
+
+// 100,000 seeded draws of three item pools match the rows' weights (chi-square, p > 0.001).
+TEST_F(ItemTablesTest, ItemPoolDrawsFollowTheWeights)
+{
+    // The 0.999 quantile of chi-square for 19 and 9 degrees of freedom.
+    const std::pair<int32_t, double> cases[] = {{1, 43.82}, {24, 27.88}, {34, 27.88}};
+    ItemPoolTable* table = data->get_ItemPoolTable();
+    for (auto [pool, critical] : cases)
+    {
+        std::map<int32_t, int32_t> counts;
+        constexpr int32_t kDraws = 100000;
+        for (int32_t i = 0; i < kDraws; ++i)
+            ++counts[table->PickItem(ItemPoolKey(pool))];
+        double chi = 0;
+        const double total = pool == 1 ? 2000 : 10000;
+        for (ItemPoolRecord* r : *table->GetPool(ItemPoolKey(pool)))
+        {
+            const double expected = kDraws * r->weight / total;
+            const double seen = counts[r->itemId];
             chi += (seen - expected) * (seen - expected) / expected;
         }
         EXPECT_LT(chi, critical) << "pool " << pool;

@@ -343,14 +343,7 @@ public:
     int32_t skillId = 0, skillLevel = 0, weight = 0;
     GAME_MASTER_RECORD(SkillPoolRecord, no, id, no, poolKey, skillId, skillLevel, weight)
 };
-class ItemBundleRecord final : public System::Object, public IMasterRecord
-{
-public:
-    int32_t id = 0, no = 0;
-    GAME_TEXT_FIELDS(key1)
-    int32_t value1 = 0, value2 = 0;
-    GAME_MASTER_RECORD(ItemBundleRecord, no, id, no, key1, value1, value2)
-};
+GAME_DETAIL_POOL_RECORD(ItemPoolRecord, itemId);
 GAME_DETAIL_POOL_RECORD(EquipmentDropPoolRecord, equipmentId);
 GAME_DETAIL_POOL_RECORD(MaterialPoolRecord, materialId);
 class MaterialExchangeRecord final : public System::Object, public IMasterRecord
@@ -760,7 +753,16 @@ GAME_JSON_TABLE(SkillPoolTable, SkillPoolRecord,
                 SkillRecord* ResolveSlot(int32_t slotId, int32_t* level);
                 // The text that marks a slot without a pool; none of the pool keys.
                 static cv::Str NoPoolKey(););
-GAME_JSON_TABLE(ItemBundleTable, ItemBundleRecord);
+GAME_JSON_TABLE(ItemPoolTable, ItemPoolRecord,
+                bool AddRow(int32_t id, int32_t no, cv::Str poolKey, int32_t weight, int32_t itemId);
+                // The rows of a pool in row order that take part in its draws (weight above 0);
+                // empty for a key no such row holds.
+                cv::List<ItemPoolRecord*>* GetPool(cv::Str poolKey);
+                // An item drawn by weight (PickWeightedIndex; a one-row pool takes no random number);
+                // 0 for an empty pool, a failed pick or an item id the item table lacks.
+                int32_t PickItem(cv::Str poolKey);
+                // Whether a reward may name the pool: it has rows and every row's item exists.
+                bool IsValidPool(cv::Str poolKey););
 GAME_JSON_TABLE(EquipmentDropPoolTable, EquipmentDropPoolRecord);
 GAME_JSON_TABLE(MaterialPoolTable, MaterialPoolRecord,
                 bool AddRow(int32_t id, int32_t no, cv::Str poolKey, int32_t weight, int32_t materialId);
