@@ -580,4 +580,84 @@ TEST_F(ItemTablesTest, ItemPoolDrawsFollowTheWeights)
         EXPECT_LT(chi, critical) << "pool " << pool;
     }
 }
+
+cv::Str DropPoolKey(int32_t n)
+{
+    return cv::Str(((n < 10 ? "drop_pool_0" : "drop_pool_") + std::to_string(n)).c_str());
+}
+
+TEST_F(ItemTablesTest, EquipmentDropPoolsHoldTheirRows)
+{
+    EquipmentDropPoolTable* pools = data->get_EquipmentDropPoolTable();
+    EXPECT_EQ(pools->Count(), 3761);
+    struct Row
+    {
+        int32_t id, no, pool, weight, equipmentId;
+    };
+    const Row rows[] = {{230001, 1, 1, 300, 210001},        {230046, 46, 1, 0, 210046},
+                        {232332, 2332, 29, 10000, 210031},  {232672, 2672, 34, 2100, 210046},
+                        {233005, 3005, 29, 10000, 210031},  {233761, 3761, 62, 50, 212310}};
+    for (const Row& r : rows)
+    {
+        EquipmentDropPoolRecord* got = pools->Get(r.id);
+        ASSERT_NE(got, nullptr) << r.id;
+        EXPECT_EQ(got->no, r.no);
+        EXPECT_EQ(Utf8(got->poolKey), Utf8(DropPoolKey(r.pool))) << r.id;
+        EXPECT_EQ(got->weight, r.weight) << r.id;
+        EXPECT_EQ(got->equipmentId, r.equipmentId) << r.id;
+    }
+    // Drawable rows and their weight sums: zero-weight rows stay out of the tier pools.
+    const std::tuple<int32_t, int32_t, int32_t> sizes[] = {{1, 72, 8532},   {4, 90, 8532},    {22, 90, 8532},
+                                                           {23, 10, 10000}, {29, 2, 20000},   {32, 1, 10000},
+                                                           {33, 336, 33600}, {34, 15, 9891}, {61, 252, 40530},
+                                                           {62, 357, 77280}};
+    for (auto [pool, count, sum] : sizes)
+    {
+        int32_t total = 0;
+        for (EquipmentDropPoolRecord* r : *pools->GetPool(DropPoolKey(pool)))
+            total += r->weight;
+        EXPECT_EQ(pools->GetPool(DropPoolKey(pool))->get_Count(), count) << pool;
+        EXPECT_EQ(total, sum) << pool;
+    }
+    int32_t zero = 0;
+    for (EquipmentDropPoolRecord* r : *pools->GetAll())
+        zero += r->weight == 0;
+    EXPECT_EQ(zero, 384);
+    EXPECT_EQ(pools->GetPool(cv::Str("drop_pool_missing"))->get_Count(), 0);
+    EXPECT_EQ(pools->GetPool(cv::Str(""))->get_Count(), 0);
+    EXPECT_EQ(pools->GetPool(cv::Str())->get_Count(), 0);
+}
+
+TEST_F(ItemTablesTest, EquipmentDropPoolsDrawByRunningTotal)
+{
+    EquipmentDropPoolTable* pools = data->get_EquipmentDropPoolTable();
+    // The pieces the draws below land on; the equipment rows arrive with their own data.
+    for (int32_t id : {210031, 210046, 210047, 210060, 210066, 210104})
+        ASSERT_TRUE(data->get_EquipmentTable()->MergeRecordJson(
+            cv::Str(("{\"id\":" + std::to_string(id) + ",\"no\":" + std::to_string(id - 210000) + "}").c_str())));
+    struct Draw
+    {
+        int32_t pool, r, equipmentId;
+    };
+    const Draw draws[] = {{34, 0, 210046},    {34, 2099, 210046},  {34, 2100, 210047}, {34, 2939, 210047},
+                          {34, 9884, 210060}, {34, 9890, 210060},  {1, 8531, 210104},  {29, 0, 210031},
+                          {29, 19999, 210031}, {32, 123456, 210066}, {1, 0, 0}};  // 210001 is not in the table
+    for (const Draw& d : draws)
+    {
+        source.fixed = d.r;
+        EXPECT_EQ(pools->PickEquipment(DropPoolKey(d.pool)), d.equipmentId) << d.pool << " r " << d.r;
+    }
+    EXPECT_EQ(pools->PickEquipment(cv::Str("drop_pool_missing")), 0);
+    EXPECT_TRUE(pools->IsValidPool(DropPoolKey(29)));
+    EXPECT_FALSE(pools->IsValidPool(DropPoolKey(1)));
+    EXPECT_FALSE(pools->IsValidPool(cv::Str("drop_pool_missing")));
+    // A merged row with a new id becomes the last entry of its pool; at weight 0 it leaves the pool.
+    ASSERT_TRUE(pools->MergeRecordJson(
+        cv::Str(R"({"id":233762,"no":3762,"poolKey":"drop_pool_32","weight":10000,"equipmentId":210031})")));
+    source.fixed = 10000;
+    EXPECT_EQ(pools->PickEquipment(DropPoolKey(32)), 210031);
+    ASSERT_TRUE(pools->MergeRecordJson(
+        cv::Str(R"({"id":233762,"no":3762,"poolKey":"drop_pool_32","weight":0,"equipmentId":210031})")));
+    EXPECT_EQ(pools->GetPool(DropPoolKey(32))->get_Count(), 1);
+}
 }  // namespace

@@ -101,6 +101,23 @@ bool MaterialExists(int32_t id) { return MasterDataRegistry::get_Instance()->get
 bool ItemExists(int32_t id) { return MasterDataRegistry::get_Instance()->get_ItemTable()->Exists(id); }
 int32_t MaterialOf(MaterialPoolRecord* r) { return r->materialId; }
 int32_t ItemOf(ItemPoolRecord* r) { return r->itemId; }
+
+// Rows of weight 0 or less take no part in an item or drop pool: they are neither drawn nor looked
+// up. A pool of one row draws it without taking a random number.
+template <class TRecord, class TTable>
+cv::List<TRecord*>* PositivePool(TTable* table, cv::Str poolKey)
+{
+    return table->FindAll([&](TRecord* r) { return !poolKey.IsNull() && r->poolKey == poolKey && r->weight > 0; });
+}
+template <class TRecord, class TTarget, class TExists>
+int32_t DrawFromPositivePool(cv::List<TRecord*>* pool, TTarget target, TExists exists)
+{
+    if (pool->get_Count() == 1)
+        return exists(target((*pool)[0])) ? target((*pool)[0]) : 0;
+    return DrawFromPool(pool, target, exists);
+}
+bool EquipmentExists(int32_t id) { return MasterDataRegistry::get_Instance()->get_EquipmentTable()->Exists(id); }
+int32_t EquipmentOf(EquipmentDropPoolRecord* r) { return r->equipmentId; }
 }  // namespace
 
 cv::List<MaterialPoolRecord*>* MaterialPoolTable::GetPool(cv::Str poolKey)
@@ -116,17 +133,20 @@ bool MaterialPoolTable::IsValidPool(cv::Str poolKey)
     return PoolTargetsExist(GetPool(poolKey), MaterialOf, MaterialExists);
 }
 
-// Rows of weight 0 or less take no part in an item pool: they are neither drawn nor looked up.
-cv::List<ItemPoolRecord*>* ItemPoolTable::GetPool(cv::Str poolKey)
-{
-    return FindAll([&](ItemPoolRecord* r) { return !poolKey.IsNull() && r->poolKey == poolKey && r->weight > 0; });
-}
-int32_t ItemPoolTable::PickItem(cv::Str poolKey)
-{
-    cv::List<ItemPoolRecord*>* pool = GetPool(poolKey);
-    if (pool->get_Count() == 1)  // the only row is drawn without taking a random number
-        return ItemExists((*pool)[0]->itemId) ? (*pool)[0]->itemId : 0;
-    return DrawFromPool(pool, ItemOf, ItemExists);
-}
+cv::List<ItemPoolRecord*>* ItemPoolTable::GetPool(cv::Str poolKey) { return PositivePool<ItemPoolRecord>(this, poolKey); }
+int32_t ItemPoolTable::PickItem(cv::Str poolKey) { return DrawFromPositivePool(GetPool(poolKey), ItemOf, ItemExists); }
 bool ItemPoolTable::IsValidPool(cv::Str poolKey) { return PoolTargetsExist(GetPool(poolKey), ItemOf, ItemExists); }
+
+cv::List<EquipmentDropPoolRecord*>* EquipmentDropPoolTable::GetPool(cv::Str poolKey)
+{
+    return PositivePool<EquipmentDropPoolRecord>(this, poolKey);
+}
+int32_t EquipmentDropPoolTable::PickEquipment(cv::Str poolKey)
+{
+    return DrawFromPositivePool(GetPool(poolKey), EquipmentOf, EquipmentExists);
+}
+bool EquipmentDropPoolTable::IsValidPool(cv::Str poolKey)
+{
+    return PoolTargetsExist(GetPool(poolKey), EquipmentOf, EquipmentExists);
+}
 }  // namespace Game

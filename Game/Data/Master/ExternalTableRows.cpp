@@ -66,7 +66,6 @@ bool StageTable::AddRow(int32_t id, int32_t no, cv::Str nameKey, cv::Str objectP
     void Table::Init() {}
 GAME_DETAIL_NO_ROWS_YET(EquipmentTable)
 GAME_DETAIL_NO_ROWS_YET(EquipmentCategoryTable)
-GAME_DETAIL_NO_ROWS_YET(EquipmentDropPoolTable)
 GAME_DETAIL_NO_ROWS_YET(StageParameterTable)
 GAME_DETAIL_NO_ROWS_YET(StageTable)
 GAME_DETAIL_NO_ROWS_YET(StageObjectTable)

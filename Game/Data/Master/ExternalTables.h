@@ -763,7 +763,15 @@ GAME_JSON_TABLE(ItemPoolTable, ItemPoolRecord,
                 int32_t PickItem(cv::Str poolKey);
                 // Whether a reward may name the pool: it has rows and every row's item exists.
                 bool IsValidPool(cv::Str poolKey););
-GAME_JSON_TABLE(EquipmentDropPoolTable, EquipmentDropPoolRecord);
+GAME_JSON_TABLE(EquipmentDropPoolTable, EquipmentDropPoolRecord,
+                bool AddRow(int32_t id, int32_t no, cv::Str poolKey, int32_t weight, int32_t equipmentId);
+                // The rows of a pool in row order that take part in its draws (weight above 0).
+                cv::List<EquipmentDropPoolRecord*>* GetPool(cv::Str poolKey);
+                // A piece drawn by weight (a one-row pool takes no random number); 0 for an empty
+                // pool, a failed pick or an equipment id the equipment table lacks.
+                int32_t PickEquipment(cv::Str poolKey);
+                // Whether a reward may name the pool: it has rows and every row's piece exists.
+                bool IsValidPool(cv::Str poolKey););
 GAME_JSON_TABLE(MaterialPoolTable, MaterialPoolRecord,
                 bool AddRow(int32_t id, int32_t no, cv::Str poolKey, int32_t weight, int32_t materialId);
                 // The rows of a pool in row order; empty for a key no row holds.

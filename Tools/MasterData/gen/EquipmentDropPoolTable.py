@@ -2,7 +2,7 @@
 the order of their first row. Equipment ids 210001-212310 are 22 level tiers of 105 pieces whose
 rarity runs 1 to 5 and repeats; a tier pool offers its whole tier, an enemy pool the tier's rows 46
 to 60, which weigh 0 in the tier pool. Pools 23 to 31 are not contiguous."""
-from rows import write
+from rows import write_pool
 
 
 def rarity(equipment):
@@ -60,7 +60,4 @@ assert sum(1 for pool, w, _ in rows if pool == 4 and w > 0) == 90
 assert all(0 <= w <= 10000 for _, w, _ in rows)
 TELLING = {230001: (1, 300, 210001), 230046: (1, 0, 210046), 232332: (29, 10000, 210031),
            232672: (34, 2100, 210046), 233005: (29, 10000, 210031), 233761: (62, 50, 212310)}
-assert all(rows[i - 230001] == row for i, row in TELLING.items())
-write("Items", "EquipmentDropPoolTable", "EquipmentDropPoolRecord",
-      ["id:i32", "no:i32", "poolKey:text", "weight:i32", "equipmentId:i32"],
-      [[230000 + no, no, "drop_pool_%02d" % pool, w, e] for no, (pool, w, e) in enumerate(rows, 1)])
+write_pool("EquipmentDropPoolTable", "equipmentId", 230000, "drop_pool_%02d", rows, TELLING)

@@ -1,7 +1,7 @@
 """The 43 item pools (1,048 rows 215001-216048), keyed item_pool_01 to item_pool_43 in the order
 of their first row. Pools 2 to 21 are a 32-row block each plus a 4-row tail that stands after
 pool 43; pool 22 holds zero-weight rows, which take no part in its draws."""
-from rows import write
+from rows import write_pool
 
 rows = []  # (pool number, weight, item)
 rows += [(1, 100, item) for item in list(range(203001, 203016)) + list(range(203020, 203025))]
@@ -40,7 +40,4 @@ assert sum(1 for pool, w, _ in rows if pool == 22 and w > 0) == 48
 assert all(203001 <= item <= 203060 and 0 <= w <= 2800 for _, w, item in rows)
 TELLING = {215001: (1, 100, 203001), 215021: (2, 2500, 203001), 215679: (22, 0, 203016),
            215769: (24, 2800, 203011), 215969: (2, 600, 203012), 216048: (14, 50, 203015)}
-assert all(rows[i - 215001] == row for i, row in TELLING.items())
-write("Items", "ItemPoolTable", "ItemPoolRecord",
-      ["id:i32", "no:i32", "poolKey:text", "weight:i32", "itemId:i32"],
-      [[215000 + no, no, "item_pool_%02d" % pool, w, item] for no, (pool, w, item) in enumerate(rows, 1)])
+write_pool("ItemPoolTable", "itemId", 215000, "item_pool_%02d", rows, TELLING)
