@@ -1,6 +1,8 @@
 // The compiled-in rows of the item and pool tables and their draws.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <iterator>
 #include <map>
 #include <random>
 #include <set>
@@ -659,5 +661,49 @@ TEST_F(ItemTablesTest, EquipmentDropPoolsDrawByRunningTotal)
     ASSERT_TRUE(pools->MergeRecordJson(
         cv::Str(R"({"id":233762,"no":3762,"poolKey":"drop_pool_32","weight":0,"equipmentId":210031})")));
     EXPECT_EQ(pools->GetPool(DropPoolKey(32))->get_Count(), 1);
+}
+
+TEST_F(ItemTablesTest, GrowthProfilesFollowLevelKindAndTier)
+{
+    GrowthProfileTable* profiles = data->get_GrowthProfileTable();
+    EXPECT_EQ(profiles->Count(), 154);
+    EXPECT_EQ(profiles->Get(240000), nullptr);
+    EXPECT_EQ(profiles->Get(240155), nullptr);
+    struct Profile
+    {
+        int32_t id, level;
+        int32_t marks[5];
+        int32_t points[10];
+    };
+    const Profile cases[] = {
+        {240001, 1, {1, 0, 1, 0, 0}, {1, 5, 9, 16, 23, 33, 43, 56, 69, 85}},
+        {240036, 40, {1, 0, 1, 0, 0}, {1, 5, 9, 16, 23, 33, 43, 56, 69, 85}},
+        {240043, 50, {1, 0, 1, 0, 0}, {4, 14, 24, 40, 56, 78, 100, 128, 156, 190}},
+        {240047, 50, {0, 1, 0, 0, 1}, {1, 6, 11, 20, 29, 42, 55, 72, 89, 110}},
+        {240080, 100, {0, 0, 0, 1, 0}, {5, 16, 27, 44, 61, 84, 107, 136, 165, 200}},
+        {240118, 150, {0, 1, 1, 1, 1}, {1, 10, 19, 36, 53, 78, 103, 136, 169, 210}},
+        {240148, 200, {1, 0, 1, 0, 0}, {13, 41, 69, 112, 155, 213, 271, 344, 417, 505}},
+        {240154, 200, {0, 1, 0, 1, 0}, {1, 12, 23, 44, 65, 96, 127, 168, 209, 260}},
+    };
+    for (const Profile& c : cases)
+    {
+        GrowthProfileRecord* p = profiles->Get(c.id);
+        ASSERT_NE(p, nullptr) << c.id;
+        EXPECT_EQ(p->value1, c.level) << c.id;
+        const int32_t marks[] = {p->value2, p->value3, p->value4, p->value5, p->value6};
+        const int32_t points[] = {p->value7,  p->value8,  p->value9,  p->value10, p->value11,
+                                  p->value12, p->value13, p->value14, p->value15, int32_t(p->rate1)};
+        EXPECT_TRUE(std::equal(std::begin(marks), std::end(marks), c.marks)) << c.id;
+        EXPECT_TRUE(std::equal(std::begin(points), std::end(points), c.points)) << c.id;
+        EXPECT_EQ(p->rate1, float(c.points[9])) << c.id;
+    }
+    EXPECT_EQ(profiles->GetByNumber(43)->id, 240043);
+    std::set<std::string> keys;
+    for (GrowthProfileRecord* p : *profiles->GetAll())
+        keys.insert(Utf8(p->key1));
+    EXPECT_EQ(keys.size(), 154u);
+    // Readers find a profile by its key.
+    const cv::Str key = profiles->Get(240047)->key1;
+    EXPECT_EQ(profiles->Find([&](GrowthProfileRecord* p) { return p->key1 == key; })->id, 240047);
 }
 }  // namespace

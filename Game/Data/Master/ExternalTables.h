@@ -375,12 +375,14 @@ public:
 class GrowthProfileRecord final : public System::Object, public IMasterRecord
 {
 public:
-    int32_t id = 0, no = 0;
+    // The profile's equipment level and key, the marks of stats A to E (above 0: the stat takes the
+    // growth bonus) and the bonus at growth levels 2 to 10, then 11 in rate1.
+    int32_t id = 0, no = 0, value1 = 0;
     GAME_TEXT_FIELDS(key1)
-    int32_t value1 = 0, value2 = 0, value3 = 0, value4 = 0, value5 = 0, value6 = 0, value7 = 0, value8 = 0;
+    int32_t value2 = 0, value3 = 0, value4 = 0, value5 = 0, value6 = 0, value7 = 0, value8 = 0;
     int32_t value9 = 0, value10 = 0, value11 = 0, value12 = 0, value13 = 0, value14 = 0, value15 = 0;
     float rate1 = 0;
-    GAME_MASTER_RECORD(GrowthProfileRecord, no, id, no, key1, value1, value2, value3, value4, value5, value6, value7,
+    GAME_MASTER_RECORD(GrowthProfileRecord, no, id, no, value1, key1, value2, value3, value4, value5, value6, value7,
                        value8, value9, value10, value11, value12, value13, value14, value15, rate1)
 };
 class EquipmentSlotRecord final : public System::Object, public IMasterRecord
@@ -879,6 +881,10 @@ GAME_JSON_TABLE(CharacterPresetTable, CharacterPresetRecord,
 // the first-currency cost per equipment level of the equipment detail screen's operation.
 GAME_JSON_TABLE(ItemParameterTable, ItemParameterRecord,
                 bool AddRow(int32_t id, int32_t no, cv::Str nameKey, int32_t value););
-GAME_JSON_TABLE(GrowthProfileTable, GrowthProfileRecord);
+GAME_JSON_TABLE(GrowthProfileTable, GrowthProfileRecord,
+                bool AddRow(int32_t id, int32_t no, int32_t value1, cv::Str key1, int32_t value2, int32_t value3,
+                            int32_t value4, int32_t value5, int32_t value6, int32_t value7, int32_t value8,
+                            int32_t value9, int32_t value10, int32_t value11, int32_t value12, int32_t value13,
+                            int32_t value14, int32_t value15, float rate1););
 GAME_JSON_TABLE(EquipmentSlotTable, EquipmentSlotRecord);
 }  // namespace Game
