@@ -519,7 +519,7 @@ TEST_F(ItemTablesTest, ItemPoolsSelectTheirWeightedRows)
 TEST_F(ItemTablesTest, ItemPoolsDrawByRunningTotal)
 {
     ItemPoolTable* pools = data->get_ItemPoolTable();
-    ASSERT_TRUE(data->get_ItemTable()->MergeRecordJson(cv::Str(R"({"id":203060,"no":60,"key":"item_60"})")));
+    ASSERT_TRUE(data->get_ItemTable()->MergeRecordJson(cv::Str(R"({"id":203060,"no":60,"nameKey":"item_60"})")));
     struct Draw
     {
         int32_t pool, r, itemId;
@@ -705,5 +705,62 @@ TEST_F(ItemTablesTest, GrowthProfilesFollowLevelKindAndTier)
     // Readers find a profile by its key.
     const cv::Str key = profiles->Get(240047)->key1;
     EXPECT_EQ(profiles->Find([&](GrowthProfileRecord* p) { return p->key1 == key; })->id, 240047);
+}
+
+TEST_F(ItemTablesTest, ItemsHoldTheirAmountsCategoriesAndReferences)
+{
+    ItemTable* items = data->get_ItemTable();
+    EXPECT_EQ(items->Count(), 87);
+    EXPECT_EQ(items->Get(203000), nullptr);
+    EXPECT_EQ(items->Get(203088), nullptr);
+    EXPECT_EQ(items->GetByNumber(87)->id, 203087);
+    struct Item
+    {
+        int32_t id, value, valueB, flag, labelNo, amount;
+    };
+    const Item cases[] = {{203001, 200, 24, 1, 9, 100},     {203011, 200, 24, 0, 9, 250},
+                          {203020, 400, 28, 0, 9, 500},     {203024, 6400, 148, 0, 9, 10000},
+                          {203018, 999999, 10000, 0, 0, 10000}, {203019, 1000, 40, 0, 1, 0},
+                          {203038, 50000, 1000, 0, 9, 8},   {203061, 999999, 0, 0, 9, 1000},
+                          {203083, 999999, 100000, 0, 0, 100000}, {203084, 999999, 1, 0, 9, 10},
+                          {203087, 999999, 0, 0, 9, 1}};
+    for (const Item& c : cases)
+    {
+        ItemRecord* r = items->Get(c.id);
+        ASSERT_NE(r, nullptr) << c.id;
+        EXPECT_EQ(r->value, c.value) << c.id;
+        EXPECT_EQ(r->valueB, c.valueB) << c.id;
+        EXPECT_EQ(r->flag, c.flag) << c.id;
+        EXPECT_EQ(r->one, 1) << c.id;
+        EXPECT_EQ(r->labelNo, c.labelNo) << c.id;
+        EXPECT_EQ(r->amount, c.amount) << c.id;
+    }
+    // Rows 203011 and 203020 read the same level key; 203012 and 203020 share their amounts.
+    EXPECT_EQ(items->Get(203011)->key2, items->Get(203020)->key2);
+    EXPECT_FALSE(items->Get(203012)->key2 == items->Get(203020)->key2);
+    std::set<std::string> keys, icons, categories;
+    for (ItemRecord* r : *items->GetAll())
+        keys.insert(Utf8(r->nameKey)), icons.insert(Utf8(r->displayKey)), categories.insert(Utf8(r->categoryKey));
+    EXPECT_EQ(keys.size(), 87u);
+    EXPECT_EQ(icons.size(), 66u);
+    EXPECT_EQ(categories.size(), 12u);
+    EXPECT_EQ(items->Get(203061)->displayKey, items->Get(203085)->displayKey);
+    EXPECT_EQ(items->Get(203016)->displayKey, data->get_MaterialTable()->Get(220103)->displayKey);
+    // References by category: rarity sets, the material pool 225022 and the exchange groups.
+    RarityRateTable* rarities = data->get_RarityRateTable();
+    for (auto [item, rarity] : {std::pair{203025, 208002}, {203026, 208001}, {203029, 208004}, {203033, 208008},
+                                {203034, 208003}})
+        EXPECT_EQ(items->Get(item)->key2, rarities->Get(rarity)->key) << item;
+    for (int32_t item : {203028, 203084})
+    {
+        EXPECT_EQ(Utf8(items->Get(item)->key2), "material_pool_225022");
+        EXPECT_EQ(items->Get(item)->key3, items->Get(203025)->key3);
+        EXPECT_EQ(data->get_MaterialPoolTable()->GetPool(items->Get(item)->key2)->get_Count(), 82);
+    }
+    EXPECT_FALSE(items->Get(203001)->key3 == items->Get(203025)->key3);
+    EXPECT_EQ(items->Get(203086)->key2, data->get_MaterialExchangeTable()->Get(255001)->key1);
+    EXPECT_EQ(items->Get(203087)->key2, data->get_MaterialExchangeTable()->Get(255006)->key1);
+    const cv::Str key = items->Get(203028)->nameKey;
+    EXPECT_EQ(items->Find([&](ItemRecord* r) { return r->nameKey == key; })->id, 203028);
 }
 }  // namespace

@@ -316,10 +316,17 @@ public:
 class ItemRecord final : public System::Object, public IMasterRecord
 {
 public:
+    // An item: the key rewards name it by, its two amounts (valueB 0: it cannot be offered in a
+    // selection), its flags and label number, its category, the key its category reads, the number
+    // its description shows, its icon and its use kind.
     int32_t id = 0, no = 0;
-    GAME_TEXT_FIELDS(key, iconName)
-    int32_t countLimit = 0;
-    GAME_MASTER_RECORD(ItemRecord, no, id, no, key, iconName, countLimit)
+    GAME_TEXT_FIELDS(nameKey)
+    int32_t value = 0, valueB = 0, flag = 0, one = 0, labelNo = 0;
+    GAME_TEXT_FIELDS(categoryKey, key2)
+    int32_t amount = 0;
+    GAME_TEXT_FIELDS(displayKey, key3)
+    GAME_MASTER_RECORD(ItemRecord, no, id, no, nameKey, value, valueB, flag, one, labelNo, categoryKey, key2, amount,
+                       displayKey, key3)
 };
 class MaterialRecord final : public System::Object, public IMasterRecord
 {
@@ -728,7 +735,10 @@ GAME_JSON_TABLE(CharacterStageTable, CharacterStageRecord,
                 CharacterStageRecord* StageOf(int32_t count););
 GAME_JSON_TABLE(CharacterTextTable, CharacterTextRecord,
                 bool AddRow(int32_t id, int32_t no, cv::Str bonusKey, cv::Str bonusKind, cv::Str scope, cv::Str familyKey););
-GAME_JSON_TABLE(ItemTable, ItemRecord, bool AddRow(int32_t id, int32_t no, cv::Str key, cv::Str iconName, int32_t countLimit););
+GAME_JSON_TABLE(ItemTable, ItemRecord,
+                bool AddRow(int32_t id, int32_t no, cv::Str nameKey, int32_t value, int32_t valueB, int32_t flag,
+                            int32_t one, int32_t labelNo, cv::Str categoryKey, cv::Str key2, int32_t amount,
+                            cv::Str displayKey, cv::Str key3););
 GAME_JSON_TABLE(MaterialTable, MaterialRecord,
                 bool AddRow(int32_t id, int32_t no, cv::Str nameKey, int32_t value, int32_t count, int32_t flag,
                             int32_t maxStack, int32_t flag2, cv::Str categoryKey, cv::Str key2, int32_t seconds,
