@@ -532,6 +532,8 @@ TEST_F(CharacterTablesTest, ReferencesResolve)
     for (MaterialPoolRecord* entry : *data->get_MaterialPoolTable()->GetAll())
         if (entry->id != 225021)  // names material 220122, which the compiled-in rows do not hold
             check("MaterialPoolRecord.materialId", entry->id, data->get_MaterialTable()->Exists(entry->materialId));
+    for (ItemPoolRecord* entry : *data->get_ItemPoolTable()->GetAll())
+        check("ItemPoolRecord.itemId", entry->id, data->get_ItemTable()->Exists(entry->itemId));
     for (MaterialExchangeRecord* exchange : *data->get_MaterialExchangeTable()->GetAll())
         check("MaterialExchangeRecord.value3", exchange->id, data->get_MaterialTable()->Exists(exchange->value3));
     for (SceneObjectRecord* node : *data->get_SceneObjectTable()->GetAll())

@@ -1,10 +1,13 @@
 // The compiled-in rows of the item and pool tables and their draws.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <iterator>
 #include <map>
 #include <random>
 #include <set>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "Game/Common/Json/JsonUtil.h"
@@ -461,5 +464,303 @@ TEST_F(ItemTablesTest, MaterialPoolDrawsFollowTheWeights)
         }
         EXPECT_LT(chi, critical) << "pool " << pool;
     }
+}
+cv::Str ItemPoolKey(int32_t n) { return cv::Str(((n < 10 ? "item_pool_0" : "item_pool_") + std::to_string(n)).c_str()); }
+std::vector<int32_t> RowIds(cv::List<ItemPoolRecord*>* pool)
+{
+    std::vector<int32_t> ids;
+    for (ItemPoolRecord* r : *pool)
+        ids.push_back(r->id);
+    return ids;
+}
+
+TEST_F(ItemTablesTest, ItemPoolsSelectTheirWeightedRows)
+{
+    ItemPoolTable* pools = data->get_ItemPoolTable();
+    EXPECT_EQ(pools->Count(), 1048);
+    struct Row
+    {
+        int32_t id, no, pool, weight, itemId;
+    };
+    const Row rows[] = {{215001, 1, 1, 100, 203001},     {215021, 21, 2, 2500, 203001},  {215679, 679, 22, 0, 203016},
+                        {215769, 769, 24, 2800, 203011}, {215969, 969, 2, 600, 203012}, {216048, 1048, 14, 50, 203015}};
+    for (const Row& r : rows)
+    {
+        ItemPoolRecord* got = pools->Get(r.id);
+        ASSERT_NE(got, nullptr) << r.id;
+        EXPECT_EQ(got->no, r.no);
+        EXPECT_EQ(Utf8(got->poolKey), Utf8(ItemPoolKey(r.pool))) << r.id;
+        EXPECT_EQ(got->weight, r.weight) << r.id;
+        EXPECT_EQ(got->itemId, r.itemId) << r.id;
+    }
+    // Selected rows and weight sums; zero-weight rows stay out of pool 22.
+    const std::tuple<int32_t, int32_t, int32_t> sizes[] = {{1, 20, 2000},  {2, 36, 10000},  {14, 36, 10000},
+                                                           {22, 48, 7761}, {23, 47, 10000}, {24, 10, 10000},
+                                                           {43, 10, 10000}};
+    for (auto [pool, count, sum] : sizes)
+    {
+        int32_t total = 0;
+        for (ItemPoolRecord* r : *pools->GetPool(ItemPoolKey(pool)))
+            total += r->weight;
+        EXPECT_EQ(pools->GetPool(ItemPoolKey(pool))->get_Count(), count) << pool;
+        EXPECT_EQ(total, sum) << pool;
+    }
+    // Pool 2: its 32-row block, then its tail after every other pool's rows.
+    std::vector<int32_t> expected;
+    for (int32_t id = 215021; id <= 215052; ++id)
+        expected.push_back(id);
+    for (int32_t id = 215969; id <= 215972; ++id)
+        expected.push_back(id);
+    EXPECT_EQ(RowIds(pools->GetPool(ItemPoolKey(2))), expected);
+    EXPECT_EQ(pools->GetPool(cv::Str("item_pool_missing"))->get_Count(), 0);
+    EXPECT_EQ(pools->GetPool(cv::Str())->get_Count(), 0);
+}
+
+TEST_F(ItemTablesTest, ItemPoolsDrawByRunningTotal)
+{
+    ItemPoolTable* pools = data->get_ItemPoolTable();
+    ASSERT_TRUE(data->get_ItemTable()->MergeRecordJson(cv::Str(R"({"id":203060,"no":60,"nameKey":"item_60"})")));
+    struct Draw
+    {
+        int32_t pool, r, itemId;
+    };
+    const Draw draws[] = {{2, 0, 203001},     {2, 2499, 203001},  {2, 2500, 203006},  {2, 8899, 203060},
+                          {2, 8900, 203012},  {2, 9999, 203015},  {24, 0, 203011},    {24, 9999, 203024},
+                          {28, 0, 203011},    {28, 9999, 203024}, {22, 7760, 203060}, {1, 1999, 203024}};
+    for (const Draw& d : draws)
+    {
+        source.fixed = d.r;
+        EXPECT_EQ(pools->PickItem(ItemPoolKey(d.pool)), d.itemId) << d.pool << " r " << d.r;
+    }
+    source.fixed = 0;
+    EXPECT_EQ(pools->PickItem(cv::Str("item_pool_missing")), 0);
+    EXPECT_FALSE(pools->IsValidPool(cv::Str("item_pool_missing")));
+    EXPECT_TRUE(pools->IsValidPool(ItemPoolKey(1)));
+    // A drawn row whose item is missing gives 0 and makes the pool invalid; the draw is not repeated.
+    ASSERT_TRUE(pools->MergeRecordJson(
+        cv::Str(R"({"id":215001,"no":1,"poolKey":"item_pool_01","weight":100,"itemId":299999})")));
+    EXPECT_EQ(pools->PickItem(ItemPoolKey(1)), 0);
+    EXPECT_FALSE(pools->IsValidPool(ItemPoolKey(1)));
+    // A merged row with a new id joins pool 2 after its tail; at weight 0 it changes no draw.
+    ASSERT_TRUE(pools->MergeRecordJson(
+        cv::Str(R"({"id":216049,"no":1049,"poolKey":"item_pool_02","weight":100,"itemId":203002})")));
+    EXPECT_EQ(RowIds(pools->GetPool(ItemPoolKey(2))).back(), 216049);
+    source.fixed = 10000;
+    EXPECT_EQ(pools->PickItem(ItemPoolKey(2)), 203002);
+    ASSERT_TRUE(pools->MergeRecordJson(
+        cv::Str(R"({"id":216049,"no":1049,"poolKey":"item_pool_02","weight":0,"itemId":203002})")));
+    EXPECT_EQ(pools->GetPool(ItemPoolKey(2))->get_Count(), 36);
+    source.fixed = 9999;
+    EXPECT_EQ(pools->PickItem(ItemPoolKey(2)), 203015);
+    // A pool left with one row draws it without a random number.
+    ASSERT_TRUE(pools->MergeRecordJson(
+        cv::Str(R"({"id":216050,"no":1050,"poolKey":"item_pool_single","weight":5,"itemId":203003})")));
+    source.fixed = 7;  // a number the draw would fail on if it took one
+    EXPECT_EQ(pools->PickItem(cv::Str("item_pool_single")), 203003);
+}
+
+// 100,000 seeded draws of three item pools match the rows' weights (chi-square, p > 0.001).
+TEST_F(ItemTablesTest, ItemPoolDrawsFollowTheWeights)
+{
+    // The 0.999 quantile of chi-square for 19 and 9 degrees of freedom.
+    const std::pair<int32_t, double> cases[] = {{1, 43.82}, {24, 27.88}, {34, 27.88}};
+    ItemPoolTable* table = data->get_ItemPoolTable();
+    for (auto [pool, critical] : cases)
+    {
+        std::map<int32_t, int32_t> counts;
+        constexpr int32_t kDraws = 100000;
+        for (int32_t i = 0; i < kDraws; ++i)
+            ++counts[table->PickItem(ItemPoolKey(pool))];
+        double chi = 0;
+        const double total = pool == 1 ? 2000 : 10000;
+        for (ItemPoolRecord* r : *table->GetPool(ItemPoolKey(pool)))
+        {
+            const double expected = kDraws * r->weight / total;
+            const double seen = counts[r->itemId];
+            chi += (seen - expected) * (seen - expected) / expected;
+        }
+        EXPECT_LT(chi, critical) << "pool " << pool;
+    }
+}
+
+cv::Str DropPoolKey(int32_t n)
+{
+    return cv::Str(((n < 10 ? "drop_pool_0" : "drop_pool_") + std::to_string(n)).c_str());
+}
+
+TEST_F(ItemTablesTest, EquipmentDropPoolsHoldTheirRows)
+{
+    EquipmentDropPoolTable* pools = data->get_EquipmentDropPoolTable();
+    EXPECT_EQ(pools->Count(), 3761);
+    struct Row
+    {
+        int32_t id, no, pool, weight, equipmentId;
+    };
+    const Row rows[] = {{230001, 1, 1, 300, 210001},        {230046, 46, 1, 0, 210046},
+                        {232332, 2332, 29, 10000, 210031},  {232672, 2672, 34, 2100, 210046},
+                        {233005, 3005, 29, 10000, 210031},  {233761, 3761, 62, 50, 212310}};
+    for (const Row& r : rows)
+    {
+        EquipmentDropPoolRecord* got = pools->Get(r.id);
+        ASSERT_NE(got, nullptr) << r.id;
+        EXPECT_EQ(got->no, r.no);
+        EXPECT_EQ(Utf8(got->poolKey), Utf8(DropPoolKey(r.pool))) << r.id;
+        EXPECT_EQ(got->weight, r.weight) << r.id;
+        EXPECT_EQ(got->equipmentId, r.equipmentId) << r.id;
+    }
+    // Drawable rows and their weight sums: zero-weight rows stay out of the tier pools.
+    const std::tuple<int32_t, int32_t, int32_t> sizes[] = {{1, 72, 8532},   {4, 90, 8532},    {22, 90, 8532},
+                                                           {23, 10, 10000}, {29, 2, 20000},   {32, 1, 10000},
+                                                           {33, 336, 33600}, {34, 15, 9891}, {61, 252, 40530},
+                                                           {62, 357, 77280}};
+    for (auto [pool, count, sum] : sizes)
+    {
+        int32_t total = 0;
+        for (EquipmentDropPoolRecord* r : *pools->GetPool(DropPoolKey(pool)))
+            total += r->weight;
+        EXPECT_EQ(pools->GetPool(DropPoolKey(pool))->get_Count(), count) << pool;
+        EXPECT_EQ(total, sum) << pool;
+    }
+    int32_t zero = 0;
+    for (EquipmentDropPoolRecord* r : *pools->GetAll())
+        zero += r->weight == 0;
+    EXPECT_EQ(zero, 384);
+    EXPECT_EQ(pools->GetPool(cv::Str("drop_pool_missing"))->get_Count(), 0);
+    EXPECT_EQ(pools->GetPool(cv::Str(""))->get_Count(), 0);
+    EXPECT_EQ(pools->GetPool(cv::Str())->get_Count(), 0);
+}
+
+TEST_F(ItemTablesTest, EquipmentDropPoolsDrawByRunningTotal)
+{
+    EquipmentDropPoolTable* pools = data->get_EquipmentDropPoolTable();
+    // The pieces the draws below land on; the equipment rows arrive with their own data.
+    for (int32_t id : {210031, 210046, 210047, 210060, 210066, 210104})
+        ASSERT_TRUE(data->get_EquipmentTable()->MergeRecordJson(
+            cv::Str(("{\"id\":" + std::to_string(id) + ",\"no\":" + std::to_string(id - 210000) + "}").c_str())));
+    struct Draw
+    {
+        int32_t pool, r, equipmentId;
+    };
+    const Draw draws[] = {{34, 0, 210046},    {34, 2099, 210046},  {34, 2100, 210047}, {34, 2939, 210047},
+                          {34, 9884, 210060}, {34, 9890, 210060},  {1, 8531, 210104},  {29, 0, 210031},
+                          {29, 19999, 210031}, {32, 123456, 210066}, {1, 0, 0}};  // 210001 is not in the table
+    for (const Draw& d : draws)
+    {
+        source.fixed = d.r;
+        EXPECT_EQ(pools->PickEquipment(DropPoolKey(d.pool)), d.equipmentId) << d.pool << " r " << d.r;
+    }
+    EXPECT_EQ(pools->PickEquipment(cv::Str("drop_pool_missing")), 0);
+    EXPECT_TRUE(pools->IsValidPool(DropPoolKey(29)));
+    EXPECT_FALSE(pools->IsValidPool(DropPoolKey(1)));
+    EXPECT_FALSE(pools->IsValidPool(cv::Str("drop_pool_missing")));
+    // A merged row with a new id becomes the last entry of its pool; at weight 0 it leaves the pool.
+    ASSERT_TRUE(pools->MergeRecordJson(
+        cv::Str(R"({"id":233762,"no":3762,"poolKey":"drop_pool_32","weight":10000,"equipmentId":210031})")));
+    source.fixed = 10000;
+    EXPECT_EQ(pools->PickEquipment(DropPoolKey(32)), 210031);
+    ASSERT_TRUE(pools->MergeRecordJson(
+        cv::Str(R"({"id":233762,"no":3762,"poolKey":"drop_pool_32","weight":0,"equipmentId":210031})")));
+    EXPECT_EQ(pools->GetPool(DropPoolKey(32))->get_Count(), 1);
+}
+
+TEST_F(ItemTablesTest, GrowthProfilesFollowLevelKindAndTier)
+{
+    GrowthProfileTable* profiles = data->get_GrowthProfileTable();
+    EXPECT_EQ(profiles->Count(), 154);
+    EXPECT_EQ(profiles->Get(240000), nullptr);
+    EXPECT_EQ(profiles->Get(240155), nullptr);
+    struct Profile
+    {
+        int32_t id, level;
+        int32_t marks[5];
+        int32_t points[10];
+    };
+    const Profile cases[] = {
+        {240001, 1, {1, 0, 1, 0, 0}, {1, 5, 9, 16, 23, 33, 43, 56, 69, 85}},
+        {240036, 40, {1, 0, 1, 0, 0}, {1, 5, 9, 16, 23, 33, 43, 56, 69, 85}},
+        {240043, 50, {1, 0, 1, 0, 0}, {4, 14, 24, 40, 56, 78, 100, 128, 156, 190}},
+        {240047, 50, {0, 1, 0, 0, 1}, {1, 6, 11, 20, 29, 42, 55, 72, 89, 110}},
+        {240080, 100, {0, 0, 0, 1, 0}, {5, 16, 27, 44, 61, 84, 107, 136, 165, 200}},
+        {240118, 150, {0, 1, 1, 1, 1}, {1, 10, 19, 36, 53, 78, 103, 136, 169, 210}},
+        {240148, 200, {1, 0, 1, 0, 0}, {13, 41, 69, 112, 155, 213, 271, 344, 417, 505}},
+        {240154, 200, {0, 1, 0, 1, 0}, {1, 12, 23, 44, 65, 96, 127, 168, 209, 260}},
+    };
+    for (const Profile& c : cases)
+    {
+        GrowthProfileRecord* p = profiles->Get(c.id);
+        ASSERT_NE(p, nullptr) << c.id;
+        EXPECT_EQ(p->value1, c.level) << c.id;
+        const int32_t marks[] = {p->value2, p->value3, p->value4, p->value5, p->value6};
+        const int32_t points[] = {p->value7,  p->value8,  p->value9,  p->value10, p->value11,
+                                  p->value12, p->value13, p->value14, p->value15, int32_t(p->rate1)};
+        EXPECT_TRUE(std::equal(std::begin(marks), std::end(marks), c.marks)) << c.id;
+        EXPECT_TRUE(std::equal(std::begin(points), std::end(points), c.points)) << c.id;
+        EXPECT_EQ(p->rate1, float(c.points[9])) << c.id;
+    }
+    EXPECT_EQ(profiles->GetByNumber(43)->id, 240043);
+    std::set<std::string> keys;
+    for (GrowthProfileRecord* p : *profiles->GetAll())
+        keys.insert(Utf8(p->key1));
+    EXPECT_EQ(keys.size(), 154u);
+    // Readers find a profile by its key.
+    const cv::Str key = profiles->Get(240047)->key1;
+    EXPECT_EQ(profiles->Find([&](GrowthProfileRecord* p) { return p->key1 == key; })->id, 240047);
+}
+
+TEST_F(ItemTablesTest, ItemsHoldTheirAmountsCategoriesAndReferences)
+{
+    ItemTable* items = data->get_ItemTable();
+    EXPECT_EQ(items->Count(), 87);
+    EXPECT_EQ(items->Get(203000), nullptr);
+    EXPECT_EQ(items->Get(203088), nullptr);
+    EXPECT_EQ(items->GetByNumber(87)->id, 203087);
+    struct Item
+    {
+        int32_t id, value, valueB, flag, labelNo, amount;
+    };
+    const Item cases[] = {{203001, 200, 24, 1, 9, 100},     {203011, 200, 24, 0, 9, 250},
+                          {203020, 400, 28, 0, 9, 500},     {203024, 6400, 148, 0, 9, 10000},
+                          {203018, 999999, 10000, 0, 0, 10000}, {203019, 1000, 40, 0, 1, 0},
+                          {203038, 50000, 1000, 0, 9, 8},   {203061, 999999, 0, 0, 9, 1000},
+                          {203083, 999999, 100000, 0, 0, 100000}, {203084, 999999, 1, 0, 9, 10},
+                          {203087, 999999, 0, 0, 9, 1}};
+    for (const Item& c : cases)
+    {
+        ItemRecord* r = items->Get(c.id);
+        ASSERT_NE(r, nullptr) << c.id;
+        EXPECT_EQ(r->value, c.value) << c.id;
+        EXPECT_EQ(r->valueB, c.valueB) << c.id;
+        EXPECT_EQ(r->flag, c.flag) << c.id;
+        EXPECT_EQ(r->one, 1) << c.id;
+        EXPECT_EQ(r->labelNo, c.labelNo) << c.id;
+        EXPECT_EQ(r->amount, c.amount) << c.id;
+    }
+    // Rows 203011 and 203020 read the same level key; 203012 and 203020 share their amounts.
+    EXPECT_EQ(items->Get(203011)->key2, items->Get(203020)->key2);
+    EXPECT_FALSE(items->Get(203012)->key2 == items->Get(203020)->key2);
+    std::set<std::string> keys, icons, categories;
+    for (ItemRecord* r : *items->GetAll())
+        keys.insert(Utf8(r->nameKey)), icons.insert(Utf8(r->displayKey)), categories.insert(Utf8(r->categoryKey));
+    EXPECT_EQ(keys.size(), 87u);
+    EXPECT_EQ(icons.size(), 66u);
+    EXPECT_EQ(categories.size(), 12u);
+    EXPECT_EQ(items->Get(203061)->displayKey, items->Get(203085)->displayKey);
+    EXPECT_EQ(items->Get(203016)->displayKey, data->get_MaterialTable()->Get(220103)->displayKey);
+    // References by category: rarity sets, the material pool 225022 and the exchange groups.
+    RarityRateTable* rarities = data->get_RarityRateTable();
+    for (auto [item, rarity] : {std::pair{203025, 208002}, {203026, 208001}, {203029, 208004}, {203033, 208008},
+                                {203034, 208003}})
+        EXPECT_EQ(items->Get(item)->key2, rarities->Get(rarity)->key) << item;
+    for (int32_t item : {203028, 203084})
+    {
+        EXPECT_EQ(Utf8(items->Get(item)->key2), "material_pool_225022");
+        EXPECT_EQ(items->Get(item)->key3, items->Get(203025)->key3);
+        EXPECT_EQ(data->get_MaterialPoolTable()->GetPool(items->Get(item)->key2)->get_Count(), 82);
+    }
+    EXPECT_FALSE(items->Get(203001)->key3 == items->Get(203025)->key3);
+    EXPECT_EQ(items->Get(203086)->key2, data->get_MaterialExchangeTable()->Get(255001)->key1);
+    EXPECT_EQ(items->Get(203087)->key2, data->get_MaterialExchangeTable()->Get(255006)->key1);
+    const cv::Str key = items->Get(203028)->nameKey;
+    EXPECT_EQ(items->Find([&](ItemRecord* r) { return r->nameKey == key; })->id, 203028);
 }
 }  // namespace

@@ -39,7 +39,7 @@ TEST_F(SystemTablesTest, RewardKindNames)
 // Every reward triple and every key that names another table's row resolves.
 TEST_F(SystemTablesTest, CrossTableKeysResolve)
 {
-    auto item = [&](cv::Str key) { return data->get_ItemTable()->Find([&](ItemRecord* r) { return r->key == key; }); };
+    auto item = [&](cv::Str key) { return data->get_ItemTable()->Find([&](ItemRecord* r) { return r->nameKey == key; }); };
     auto material = [&](cv::Str key) {
         return data->get_MaterialTable()->FindByKey(key);
     };

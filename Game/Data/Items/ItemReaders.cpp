@@ -68,33 +68,85 @@ int32_t MaterialTable::AddToStock(int32_t materialId, int32_t held, int32_t n)
     // A cap patched below what the player holds does not take away what is held.
     return int32_t(n > 0 && capped < held ? held : capped < INT32_MIN ? INT32_MIN : capped);
 }
-cv::List<MaterialPoolRecord*>* MaterialPoolTable::GetPool(cv::Str poolKey)
+namespace
 {
-    return FindAll([&](MaterialPoolRecord* r) { return !poolKey.IsNull() && r->poolKey == poolKey; });
-}
-
-int32_t MaterialPoolTable::PickMaterial(cv::Str poolKey)
+// The id a pool's draw names: a row picked by weight (PickWeightedIndex), whose id counts when
+// `exists` holds for it; 0 for an empty pool, a failed pick or a missing target.
+template <class TRecord, class TTarget, class TExists>
+int32_t DrawFromPool(cv::List<TRecord*>* pool, TTarget target, TExists exists)
 {
-    cv::List<MaterialPoolRecord*>* pool = GetPool(poolKey);
     if (pool->get_Count() == 0)
         return 0;
     auto* weights = cv::New<cv::List<int32_t>>();
-    for (MaterialPoolRecord* r : *pool)
+    for (TRecord* r : *pool)
         weights->Add(r->weight);
     const int32_t picked = PickWeightedIndex(weights);
     if (picked < 0)
         return 0;
-    const int32_t material = (*pool)[picked]->materialId;
-    return MasterDataRegistry::get_Instance()->get_MaterialTable()->Exists(material) ? material : 0;
+    const int32_t id = target((*pool)[picked]);
+    return exists(id) ? id : 0;
 }
 
-bool MaterialPoolTable::IsValidPool(cv::Str poolKey)
+// Whether every row of a non-empty pool names an existing target.
+template <class TRecord, class TTarget, class TExists>
+bool PoolTargetsExist(cv::List<TRecord*>* pool, TTarget target, TExists exists)
 {
-    cv::List<MaterialPoolRecord*>* pool = GetPool(poolKey);
-    MaterialTable* materials = MasterDataRegistry::get_Instance()->get_MaterialTable();
-    for (MaterialPoolRecord* r : *pool)
-        if (!materials->Exists(r->materialId))
+    for (TRecord* r : *pool)
+        if (!exists(target(r)))
             return false;
     return pool->get_Count() > 0;
+}
+
+bool MaterialExists(int32_t id) { return MasterDataRegistry::get_Instance()->get_MaterialTable()->Exists(id); }
+bool ItemExists(int32_t id) { return MasterDataRegistry::get_Instance()->get_ItemTable()->Exists(id); }
+int32_t MaterialOf(MaterialPoolRecord* r) { return r->materialId; }
+int32_t ItemOf(ItemPoolRecord* r) { return r->itemId; }
+
+// Rows of weight 0 or less take no part in an item or drop pool: they are neither drawn nor looked
+// up. A pool of one row draws it without taking a random number.
+template <class TRecord, class TTable>
+cv::List<TRecord*>* PositivePool(TTable* table, cv::Str poolKey)
+{
+    return table->FindAll([&](TRecord* r) { return !poolKey.IsNull() && r->poolKey == poolKey && r->weight > 0; });
+}
+template <class TRecord, class TTarget, class TExists>
+int32_t DrawFromPositivePool(cv::List<TRecord*>* pool, TTarget target, TExists exists)
+{
+    if (pool->get_Count() == 1)
+        return exists(target((*pool)[0])) ? target((*pool)[0]) : 0;
+    return DrawFromPool(pool, target, exists);
+}
+bool EquipmentExists(int32_t id) { return MasterDataRegistry::get_Instance()->get_EquipmentTable()->Exists(id); }
+int32_t EquipmentOf(EquipmentDropPoolRecord* r) { return r->equipmentId; }
+}  // namespace
+
+cv::List<MaterialPoolRecord*>* MaterialPoolTable::GetPool(cv::Str poolKey)
+{
+    return FindAll([&](MaterialPoolRecord* r) { return !poolKey.IsNull() && r->poolKey == poolKey; });
+}
+int32_t MaterialPoolTable::PickMaterial(cv::Str poolKey)
+{
+    return DrawFromPool(GetPool(poolKey), MaterialOf, MaterialExists);
+}
+bool MaterialPoolTable::IsValidPool(cv::Str poolKey)
+{
+    return PoolTargetsExist(GetPool(poolKey), MaterialOf, MaterialExists);
+}
+
+cv::List<ItemPoolRecord*>* ItemPoolTable::GetPool(cv::Str poolKey) { return PositivePool<ItemPoolRecord>(this, poolKey); }
+int32_t ItemPoolTable::PickItem(cv::Str poolKey) { return DrawFromPositivePool(GetPool(poolKey), ItemOf, ItemExists); }
+bool ItemPoolTable::IsValidPool(cv::Str poolKey) { return PoolTargetsExist(GetPool(poolKey), ItemOf, ItemExists); }
+
+cv::List<EquipmentDropPoolRecord*>* EquipmentDropPoolTable::GetPool(cv::Str poolKey)
+{
+    return PositivePool<EquipmentDropPoolRecord>(this, poolKey);
+}
+int32_t EquipmentDropPoolTable::PickEquipment(cv::Str poolKey)
+{
+    return DrawFromPositivePool(GetPool(poolKey), EquipmentOf, EquipmentExists);
+}
+bool EquipmentDropPoolTable::IsValidPool(cv::Str poolKey)
+{
+    return PoolTargetsExist(GetPool(poolKey), EquipmentOf, EquipmentExists);
 }
 }  // namespace Game

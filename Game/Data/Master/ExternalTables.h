@@ -316,10 +316,17 @@ public:
 class ItemRecord final : public System::Object, public IMasterRecord
 {
 public:
+    // An item: the key rewards name it by, its two amounts (valueB 0: it cannot be offered in a
+    // selection), its flags and label number, its category, the key its category reads, the number
+    // its description shows, its icon and its use kind.
     int32_t id = 0, no = 0;
-    GAME_TEXT_FIELDS(key, iconName)
-    int32_t countLimit = 0;
-    GAME_MASTER_RECORD(ItemRecord, no, id, no, key, iconName, countLimit)
+    GAME_TEXT_FIELDS(nameKey)
+    int32_t value = 0, valueB = 0, flag = 0, one = 0, labelNo = 0;
+    GAME_TEXT_FIELDS(categoryKey, key2)
+    int32_t amount = 0;
+    GAME_TEXT_FIELDS(displayKey, key3)
+    GAME_MASTER_RECORD(ItemRecord, no, id, no, nameKey, value, valueB, flag, one, labelNo, categoryKey, key2, amount,
+                       displayKey, key3)
 };
 class MaterialRecord final : public System::Object, public IMasterRecord
 {
@@ -343,14 +350,7 @@ public:
     int32_t skillId = 0, skillLevel = 0, weight = 0;
     GAME_MASTER_RECORD(SkillPoolRecord, no, id, no, poolKey, skillId, skillLevel, weight)
 };
-class ItemBundleRecord final : public System::Object, public IMasterRecord
-{
-public:
-    int32_t id = 0, no = 0;
-    GAME_TEXT_FIELDS(key1)
-    int32_t value1 = 0, value2 = 0;
-    GAME_MASTER_RECORD(ItemBundleRecord, no, id, no, key1, value1, value2)
-};
+GAME_DETAIL_POOL_RECORD(ItemPoolRecord, itemId);
 GAME_DETAIL_POOL_RECORD(EquipmentDropPoolRecord, equipmentId);
 GAME_DETAIL_POOL_RECORD(MaterialPoolRecord, materialId);
 class MaterialExchangeRecord final : public System::Object, public IMasterRecord
@@ -382,12 +382,14 @@ public:
 class GrowthProfileRecord final : public System::Object, public IMasterRecord
 {
 public:
-    int32_t id = 0, no = 0;
+    // The profile's equipment level and key, the marks of stats A to E (above 0: the stat takes the
+    // growth bonus) and the bonus at growth levels 2 to 10, then 11 in rate1.
+    int32_t id = 0, no = 0, value1 = 0;
     GAME_TEXT_FIELDS(key1)
-    int32_t value1 = 0, value2 = 0, value3 = 0, value4 = 0, value5 = 0, value6 = 0, value7 = 0, value8 = 0;
+    int32_t value2 = 0, value3 = 0, value4 = 0, value5 = 0, value6 = 0, value7 = 0, value8 = 0;
     int32_t value9 = 0, value10 = 0, value11 = 0, value12 = 0, value13 = 0, value14 = 0, value15 = 0;
     float rate1 = 0;
-    GAME_MASTER_RECORD(GrowthProfileRecord, no, id, no, key1, value1, value2, value3, value4, value5, value6, value7,
+    GAME_MASTER_RECORD(GrowthProfileRecord, no, id, no, value1, key1, value2, value3, value4, value5, value6, value7,
                        value8, value9, value10, value11, value12, value13, value14, value15, rate1)
 };
 class EquipmentSlotRecord final : public System::Object, public IMasterRecord
@@ -733,7 +735,10 @@ GAME_JSON_TABLE(CharacterStageTable, CharacterStageRecord,
                 CharacterStageRecord* StageOf(int32_t count););
 GAME_JSON_TABLE(CharacterTextTable, CharacterTextRecord,
                 bool AddRow(int32_t id, int32_t no, cv::Str bonusKey, cv::Str bonusKind, cv::Str scope, cv::Str familyKey););
-GAME_JSON_TABLE(ItemTable, ItemRecord, bool AddRow(int32_t id, int32_t no, cv::Str key, cv::Str iconName, int32_t countLimit););
+GAME_JSON_TABLE(ItemTable, ItemRecord,
+                bool AddRow(int32_t id, int32_t no, cv::Str nameKey, int32_t value, int32_t valueB, int32_t flag,
+                            int32_t one, int32_t labelNo, cv::Str categoryKey, cv::Str key2, int32_t amount,
+                            cv::Str displayKey, cv::Str key3););
 GAME_JSON_TABLE(MaterialTable, MaterialRecord,
                 bool AddRow(int32_t id, int32_t no, cv::Str nameKey, int32_t value, int32_t count, int32_t flag,
                             int32_t maxStack, int32_t flag2, cv::Str categoryKey, cv::Str key2, int32_t seconds,
@@ -760,8 +765,25 @@ GAME_JSON_TABLE(SkillPoolTable, SkillPoolRecord,
                 SkillRecord* ResolveSlot(int32_t slotId, int32_t* level);
                 // The text that marks a slot without a pool; none of the pool keys.
                 static cv::Str NoPoolKey(););
-GAME_JSON_TABLE(ItemBundleTable, ItemBundleRecord);
-GAME_JSON_TABLE(EquipmentDropPoolTable, EquipmentDropPoolRecord);
+GAME_JSON_TABLE(ItemPoolTable, ItemPoolRecord,
+                bool AddRow(int32_t id, int32_t no, cv::Str poolKey, int32_t weight, int32_t itemId);
+                // The rows of a pool in row order that take part in its draws (weight above 0);
+                // empty for a key no such row holds.
+                cv::List<ItemPoolRecord*>* GetPool(cv::Str poolKey);
+                // An item drawn by weight (PickWeightedIndex; a one-row pool takes no random number);
+                // 0 for an empty pool, a failed pick or an item id the item table lacks.
+                int32_t PickItem(cv::Str poolKey);
+                // Whether a reward may name the pool: it has rows and every row's item exists.
+                bool IsValidPool(cv::Str poolKey););
+GAME_JSON_TABLE(EquipmentDropPoolTable, EquipmentDropPoolRecord,
+                bool AddRow(int32_t id, int32_t no, cv::Str poolKey, int32_t weight, int32_t equipmentId);
+                // The rows of a pool in row order that take part in its draws (weight above 0).
+                cv::List<EquipmentDropPoolRecord*>* GetPool(cv::Str poolKey);
+                // A piece drawn by weight (a one-row pool takes no random number); 0 for an empty
+                // pool, a failed pick or an equipment id the equipment table lacks.
+                int32_t PickEquipment(cv::Str poolKey);
+                // Whether a reward may name the pool: it has rows and every row's piece exists.
+                bool IsValidPool(cv::Str poolKey););
 GAME_JSON_TABLE(MaterialPoolTable, MaterialPoolRecord,
                 bool AddRow(int32_t id, int32_t no, cv::Str poolKey, int32_t weight, int32_t materialId);
                 // The rows of a pool in row order; empty for a key no row holds.
@@ -869,6 +891,10 @@ GAME_JSON_TABLE(CharacterPresetTable, CharacterPresetRecord,
 // the first-currency cost per equipment level of the equipment detail screen's operation.
 GAME_JSON_TABLE(ItemParameterTable, ItemParameterRecord,
                 bool AddRow(int32_t id, int32_t no, cv::Str nameKey, int32_t value););
-GAME_JSON_TABLE(GrowthProfileTable, GrowthProfileRecord);
+GAME_JSON_TABLE(GrowthProfileTable, GrowthProfileRecord,
+                bool AddRow(int32_t id, int32_t no, int32_t value1, cv::Str key1, int32_t value2, int32_t value3,
+                            int32_t value4, int32_t value5, int32_t value6, int32_t value7, int32_t value8,
+                            int32_t value9, int32_t value10, int32_t value11, int32_t value12, int32_t value13,
+                            int32_t value14, int32_t value15, float rate1););
 GAME_JSON_TABLE(EquipmentSlotTable, EquipmentSlotRecord);
 }  // namespace Game

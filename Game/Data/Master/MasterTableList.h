@@ -9,7 +9,7 @@
     X(11, UpgradeCostTable) X(12, CharacterSettingTable) X(13, CharacterProfileTable)                 \
     X(14, ThresholdTableA) X(15, ThresholdTableB) X(16, CharacterStageTable)                          \
     X(17, CharacterTextTable) X(18, ItemTable) X(19, MaterialTable) X(20, EquipmentTable)             \
-    X(21, EquipmentCategoryTable) X(22, SkillPoolTable) X(23, ItemBundleTable)                        \
+    X(21, EquipmentCategoryTable) X(22, SkillPoolTable) X(23, ItemPoolTable)                          \
     X(24, EquipmentDropPoolTable) X(25, MaterialPoolTable) X(26, MaterialExchangeTable)               \
     X(27, RarityRateTable) X(28, SkillTable) X(29, SkillLinkTable) X(30, SkillLevelCostTable)         \
     X(31, StageParameterTable) X(32, StageTable) X(33, StageObjectTable)                              \

@@ -22,3 +22,14 @@ def write(area, table, record, header, rows, number="no", comment=None):
             if len(row) != len(header):
                 raise SystemExit("%s: a row of %d cells for %d fields" % (table, len(row), len(header)))
             out.write("\t".join(str(cell) for cell in row) + "\n")
+
+
+def write_pool(table, target, base, key, rows, telling):
+    """Writes an item-area pool table of (pool number, weight, target id) rows, ids base + 1 on,
+    after checking the rows given whole (id: (pool, weight, target))."""
+    for row_id, row in telling.items():
+        if rows[row_id - base - 1] != row:
+            raise SystemExit("%s: row %d is %r, not %r" % (table, row_id, rows[row_id - base - 1], row))
+    write("Items", table, table.replace("Table", "Record"),
+          ["id:i32", "no:i32", "poolKey:text", "weight:i32", target + ":i32"],
+          [[base + no, no, key % pool, w, t] for no, (pool, w, t) in enumerate(rows, 1)])
