@@ -1,7 +1,7 @@
 // The native side of VexraEngine.Mesh: every entry unwraps `this` (System.NullReferenceException
 // with an empty message for a null or destroyed mesh) and forwards to the mesh's editing
 // operations, which report their own errors. Vertex arrays cross as the managed arrays of the
-// channel's element (Vector2, Vector3, Vector4; 32-bit colours as 4 bytes): their element size and
+// channel's element (Vector2, Vector3, Vector4, Color, Color32): their element size and
 // length are checked against what the call says before any byte is read. A mesh whose isReadable
 // is false has no CPU data to give or change: channel and index access reports "Not allowed to
 // access ..." and reads or writes nothing.
@@ -163,11 +163,13 @@ ScriptingArrayPtr Mesh_GetAllocArrayFromChannelImpl(ScriptingObject* self, int32
     Mesh& mesh = Self(&self);
     if (channel < 0 || channel >= kVertexChannelCount)
         return nullptr;
-    // Colours have no managed element type here yet: their arrays are not handed out.
+    // Colours: Color32 (4 bytes) when elementType is non-zero, else Color (4 floats).
+    const bool bytes = channel == kVertexChannelColor && elementType != 0;
     if (channel == kVertexChannelColor)
-        return nullptr;
-    (void)elementType;
-    cv::Class* elementClass = FloatElementClass(dimension);
+        dimension = 4;
+    cv::Class* elementClass = channel != kVertexChannelColor ? FloatElementClass(dimension)
+                              : bytes                        ? VexraEngine::Color32Class()
+                                                             : VexraEngine::ColorClass();
     if (elementClass == nullptr)
         return nullptr;
     if (!CanAccess(mesh, kChannelNames[channel]) || !mesh.HasChannel(channel))
@@ -176,7 +178,8 @@ ScriptingArrayPtr Mesh_GetAllocArrayFromChannelImpl(ScriptingObject* self, int32
     const uint32_t count = source.GetVertexCount();
     System::Array* array = cv::NewArray(elementClass, static_cast<int32_t>(count));
     VertexData view(MemLabel::TempAlloc);
-    view.InitSingleChannelView(array->Data(), count, channel, kChannelFormatFloat, static_cast<uint8_t>(dimension));
+    view.InitSingleChannelView(array->Data(), count, channel, bytes ? kChannelFormatUNorm8 : kChannelFormatFloat,
+                               static_cast<uint8_t>(dimension));
     ConvertVertexChannels(count, 1u << channel, source.GetStreams(), source.GetChannels(), source.GetDataPtr(),
                           view.GetStreams(), view.GetChannels(), view.GetDataPtr());
     return array;

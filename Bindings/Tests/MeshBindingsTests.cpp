@@ -92,10 +92,21 @@ TEST_F(MeshBindingsTest, ChannelsWrittenAsArraysReadBackElementForElement)
         ASSERT_EQ(back->Length(), 4);
         EXPECT_EQ(Floats(back, c.dimension), c.values);
     }
-    // 32-bit colours are stored as bytes; a null array removes the channel again.
-    mesh->SetArrayForChannelImpl(2, 1, 4, ArrayOf(std::vector<uint32_t>{1, 2, 3, 4}), 4);
-    EXPECT_TRUE(native->HasChannel(2));
+    // Colours as Color32 bytes read back as bytes and as floats; Color floats become bytes.
+    const std::vector<ColorRGBA32> bytes = {{255, 0, 0, 255}, {0, 255, 0, 255}, {0, 0, 255, 128}, {51, 102, 153, 0}};
+    mesh->SetArrayForChannelImpl(2, 1, 4, ArrayOf(bytes), 4);
     EXPECT_EQ(native->GetVertexData().GetChannel(2).format, kChannelFormatUNorm8);
+    ScriptingArrayPtr back32 = mesh->GetAllocArrayFromChannelImpl(2, 1, 4);
+    ASSERT_EQ(back32->Length(), 4);
+    EXPECT_EQ(std::memcmp(back32->Data(), bytes.data(), sizeof(ColorRGBA32) * 4), 0);
+    const std::vector<float> floats = Floats(mesh->GetAllocArrayFromChannelImpl(2, 0, 4), 4);
+    ASSERT_EQ(floats.size(), 16u);
+    EXPECT_FLOAT_EQ(floats[10], 1.0f);
+    EXPECT_FLOAT_EQ(floats[11], 128 / 255.0f);
+    EXPECT_FLOAT_EQ(floats[13], 0.4f);
+    mesh->SetArrayForChannelImpl(2, 0, 4, ArrayOf(std::vector<ColorRGBAf>(4, ColorRGBAf(0.25f, 0.5f, 1, 0))), 4);
+    EXPECT_EQ(Floats(mesh->GetAllocArrayFromChannelImpl(2, 0, 4), 4)[1], 0.5f);
+    // A null array removes the channel again.
     mesh->SetArrayForChannelImpl(2, 1, 4, nullptr, 0);
     EXPECT_FALSE(native->HasChannel(2));
     // Absent channels read as empty arrays, other dimensions as null.
