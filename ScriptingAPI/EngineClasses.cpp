@@ -16,6 +16,7 @@ void RegisterEngineScriptingClasses(cv::Image* image)
     RegisterVectorClasses(image);
     cv::RegisterClass<TextAsset>(image);
     cv::RegisterClass<Shader>(image);
+    cv::RegisterClass<Mesh>(image);
     cv::RegisterClass<Mathf>(image);
     cv::RegisterClass<AsyncOperation>(image);
     cv::RegisterClass<AssetBundle>(image);

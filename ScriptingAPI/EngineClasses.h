@@ -145,6 +145,18 @@ public:
     CV_CLASS(Shader, Object);
 };
 
+// A mesh a script reads and edits: its vertex channels as arrays (channel 0 positions, 1 normals,
+// 2 colours, 3..6 texture coordinates, 7 tangents), the indices of its sub-meshes, its counts. The
+// constructor makes a new empty native mesh for the wrapper. A mesh whose isReadable is false keeps
+// no CPU data: every channel or index access reports an error and reads nothing.
+class Mesh final : public Object
+{
+public:
+#include "ScriptingAPI/Members/MeshMembers.h"
+    void Construct() { Internal_Create(this); }
+    CV_CLASS(Mesh, Object, CV_METHOD_AS(Construct, ".ctor"));
+};
+
 // Engine maths that needs the engine: noise.
 class Mathf final : public System::Object
 {

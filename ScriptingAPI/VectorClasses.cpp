@@ -44,6 +44,26 @@ struct Vector4Description
         cvb.End();
     }
 };
+struct ColorDescription
+{
+    static cv::Class* StaticClass() noexcept { return ColorClass(); }
+    static void CvDescribe(cv::ClassBuilder& cvb)
+    {
+        cvb.BeginValue<VectorValue<ColorRGBAf, &ColorClass>>("Color", kCvNamespace);
+        cvb.Field("r", &ColorRGBAf::r).Field("g", &ColorRGBAf::g).Field("b", &ColorRGBAf::b).Field("a", &ColorRGBAf::a);
+        cvb.End();
+    }
+};
+struct Color32Description
+{
+    static cv::Class* StaticClass() noexcept { return Color32Class(); }
+    static void CvDescribe(cv::ClassBuilder& cvb)
+    {
+        cvb.BeginValue<VectorValue<ColorRGBA32, &Color32Class>>("Color32", kCvNamespace);
+        cvb.Field("r", &ColorRGBA32::r).Field("g", &ColorRGBA32::g).Field("b", &ColorRGBA32::b).Field("a", &ColorRGBA32::a);
+        cvb.End();
+    }
+};
 }  // namespace
 
 cv::Class* Vector2Class() noexcept
@@ -62,6 +82,17 @@ cv::Class* Vector4Class() noexcept
     return &record;
 }
 
+cv::Class* ColorClass() noexcept
+{
+    static constinit cv::Class record;
+    return &record;
+}
+cv::Class* Color32Class() noexcept
+{
+    static constinit cv::Class record;
+    return &record;
+}
+
 static_assert(sizeof(VectorValue<Vector4f, &Vector4Class>) == sizeof(Vector4f));
 
 void RegisterVectorClasses(cv::Image* image)
@@ -69,5 +100,7 @@ void RegisterVectorClasses(cv::Image* image)
     cv::RegisterClass<Vector2Description>(image);
     cv::RegisterClass<Vector3Description>(image);
     cv::RegisterClass<Vector4Description>(image);
+    cv::RegisterClass<ColorDescription>(image);
+    cv::RegisterClass<Color32Description>(image);
 }
 }  // namespace VexraEngine

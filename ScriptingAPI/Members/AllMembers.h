@@ -25,6 +25,7 @@
 #include "ScriptingAPI/Members/TouchScreenKeyboardMembers.h"
 #include "ScriptingAPI/Members/AnimationCurveMembers.h"
 #include "ScriptingAPI/Members/ShaderMembers.h"
+#include "ScriptingAPI/Members/MeshMembers.h"
 #include "ScriptingAPI/Members/MathfMembers.h"
 #include "ScriptingAPI/Members/ApplicationMembers.h"
 #include "ScriptingAPI/Members/SystemInfoMembers.h"

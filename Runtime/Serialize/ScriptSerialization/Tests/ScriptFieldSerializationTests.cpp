@@ -57,13 +57,13 @@ public:
         TEST_UNPAREN Members;                                                                               \
         CV_STRUCT(Name, cvb.SetTypeAttributes(cv::kTypeAttrPublic | cv::kTypeAttrSerializable), CV_NATIVE(__VA_ARGS__)); \
     }
-// The vectors are the engine assembly's own value types.
+// The vectors and colours are the engine assembly's own value types.
 using Vector2 = Vector2f;
 using Vector3 = Vector3f;
 using Vector4 = Vector4f;
+using Color = ColorRGBAf;
+using Color32 = ColorRGBA32;
 TEST_STRUCT(Quaternion, (float x = 0; float y = 0; float z = 0; float w = 0), x, y, z, w);
-TEST_STRUCT(Color, (float r = 0; float g = 0; float b = 0; float a = 0), r, g, b, a);
-TEST_STRUCT(Color32, (uint8_t r = 0; uint8_t g = 0; uint8_t b = 0; uint8_t a = 0), r, g, b, a);
 TEST_STRUCT(Bounds, (float c[3] = {}; float e[3] = {}), c, e);
 TEST_STRUCT(Rect, (float x = 0; float y = 0; float width = 0; float height = 0), x, y, width, height);
 TEST_STRUCT(Matrix4x4, (float m[16] = {}), m);
@@ -127,8 +127,6 @@ void RegisterEngineAssembly(cv::Image* image)
     cv::RegisterClass<SerializePrivateVariables>(image);
     cv::RegisterClass<ISerializationCallbackReceiver>(image);
     cv::RegisterClass<Quaternion>(image);
-    cv::RegisterClass<Color>(image);
-    cv::RegisterClass<Color32>(image);
     cv::RegisterClass<Bounds>(image);
     cv::RegisterClass<Rect>(image);
     cv::RegisterClass<Matrix4x4>(image);

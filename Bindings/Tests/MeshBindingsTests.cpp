@@ -1,0 +1,205 @@
+// VexraEngine.Mesh through its internal calls: vertex channels written and read back as managed
+// arrays, triangles and indices per sub-mesh, the counts, Clear and the recalculations, the
+// refusals of a mesh that is not readable, and the errors of bad sub-mesh indices and arrays.
+#include <cstring>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "Bindings/Tests/BindingsTestFixture.h"
+#include "Runtime/Meshes/Mesh.h"
+#include "ScriptingAPI/VectorClasses.h"
+
+namespace
+{
+class MeshBindingsTest : public BindingsTest
+{
+protected:
+    // A new mesh through the managed constructor, named, with its native object.
+    VexraEngine::Mesh* MakeMesh(const char* name, ::Mesh** native = nullptr)
+    {
+        VexraEngine::Mesh* mesh = cv::New<VexraEngine::Mesh>();
+        mesh->Construct();
+        ::Mesh* object = static_cast<::Mesh*>(Native(mesh));
+        EXPECT_NE(object, nullptr);
+        object->SetName(name);
+        m_Made.push_back(object->GetInstanceID());
+        if (native != nullptr)
+            *native = object;
+        return mesh;
+    }
+    template <class T>
+    static cv::Array<T>* ArrayOf(const std::vector<T>& values)
+    {
+        cv::Array<T>* array = cv::Array<T>::New(static_cast<int32_t>(values.size()));
+        for (size_t i = 0; i < values.size(); ++i)
+            (*array)[static_cast<int32_t>(i)] = values[i];
+        return array;
+    }
+    static std::vector<int32_t> Ints(ScriptingArrayPtr array)
+    {
+        auto* ints = static_cast<cv::Array<int32_t>*>(array);
+        return std::vector<int32_t>(ints->Elements(), ints->Elements() + ints->Length());
+    }
+    static std::vector<float> Floats(ScriptingArrayPtr array, int32_t dimension)
+    {
+        const float* first = static_cast<const float*>(array->Data());
+        return std::vector<float>(first, first + array->Length() * dimension);
+    }
+    // A quad: four positions and the two triangles (0,1,2), (2,1,3).
+    VexraEngine::Mesh* MakeQuad(const char* name, ::Mesh** native = nullptr)
+    {
+        VexraEngine::Mesh* mesh = MakeMesh(name, native);
+        const std::vector<Vector3f> positions = {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {1, 1, 0}};
+        mesh->SetArrayForChannelImpl(0, 0, 3, ArrayOf(positions), 4);
+        mesh->SetTrianglesImpl(-1, ArrayOf(std::vector<int32_t>{0, 1, 2, 2, 1, 3}), 6, true);
+        return mesh;
+    }
+};
+}  // namespace
+
+TEST_F(MeshBindingsTest, ChannelsWrittenAsArraysReadBackElementForElement)
+{
+    ::Mesh* native = nullptr;
+    VexraEngine::Mesh* mesh = MakeQuad("Channels", &native);
+    EXPECT_TRUE(mesh->get_isReadable());
+    EXPECT_EQ(mesh->get_vertexCount(), 4);
+    struct Case
+    {
+        int32_t channel, dimension;
+        std::vector<float> values;  // 4 elements of dimension floats
+    };
+    const Case cases[] = {
+        {0, 3, {0, 0, 0, 1, 0, 0, 0, 1, 0, 1, 1, 0}},
+        {1, 3, {0, 0, 1, 0, 0, 1, 0, 0.6f, 0.8f, 0, 0, -1}},
+        {7, 4, {1, 0, 0, 1, 1, 0, 0, -1, 0, 1, 0, 1, 0, 0, 1, 1}},
+        {3, 2, {0, 0, 1, 0, 0, 1, 1, 1}},
+        {4, 3, {0.5f, 0, 1, 0.25f, 0, 2, 0, 0.5f, 3, 1, 1, 4}},
+        {6, 4, {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16}},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.channel);
+        System::Array* array = cv::NewArray(c.dimension == 2   ? VexraEngine::Vector2Class()
+                                            : c.dimension == 3 ? VexraEngine::Vector3Class()
+                                                               : VexraEngine::Vector4Class(),
+                                            4);
+        std::memcpy(array->Data(), c.values.data(), c.values.size() * sizeof(float));
+        mesh->SetArrayForChannelImpl(c.channel, 0, c.dimension, array, 4);
+        EXPECT_TRUE(native->HasChannel(c.channel));
+        ScriptingArrayPtr back = mesh->GetAllocArrayFromChannelImpl(c.channel, 0, c.dimension);
+        ASSERT_NE(back, nullptr);
+        ASSERT_EQ(back->Length(), 4);
+        EXPECT_EQ(Floats(back, c.dimension), c.values);
+    }
+    // Colours as Color32 bytes read back as bytes and as floats; Color floats become bytes.
+    const std::vector<ColorRGBA32> bytes = {{255, 0, 0, 255}, {0, 255, 0, 255}, {0, 0, 255, 128}, {51, 102, 153, 0}};
+    mesh->SetArrayForChannelImpl(2, 1, 4, ArrayOf(bytes), 4);
+    EXPECT_EQ(native->GetVertexData().GetChannel(2).format, kChannelFormatUNorm8);
+    ScriptingArrayPtr back32 = mesh->GetAllocArrayFromChannelImpl(2, 1, 4);
+    ASSERT_EQ(back32->Length(), 4);
+    EXPECT_EQ(std::memcmp(back32->Data(), bytes.data(), sizeof(ColorRGBA32) * 4), 0);
+    const std::vector<float> floats = Floats(mesh->GetAllocArrayFromChannelImpl(2, 0, 4), 4);
+    ASSERT_EQ(floats.size(), 16u);
+    EXPECT_FLOAT_EQ(floats[10], 1.0f);
+    EXPECT_FLOAT_EQ(floats[11], 128 / 255.0f);
+    EXPECT_FLOAT_EQ(floats[13], 0.4f);
+    mesh->SetArrayForChannelImpl(2, 0, 4, ArrayOf(std::vector<ColorRGBAf>(4, ColorRGBAf(0.25f, 0.5f, 1, 0))), 4);
+    EXPECT_EQ(Floats(mesh->GetAllocArrayFromChannelImpl(2, 0, 4), 4)[1], 0.5f);
+    // A null array removes the channel again.
+    mesh->SetArrayForChannelImpl(2, 1, 4, nullptr, 0);
+    EXPECT_FALSE(native->HasChannel(2));
+    // Absent channels read as empty arrays, other dimensions as null.
+    mesh->SetArrayForChannelImpl(1, 0, 3, nullptr, 0);
+    EXPECT_EQ(mesh->GetAllocArrayFromChannelImpl(1, 0, 3)->Length(), 0);
+    EXPECT_EQ(mesh->GetAllocArrayFromChannelImpl(3, 0, 5), nullptr);
+}
+
+TEST_F(MeshBindingsTest, TrianglesAndIndicesPerSubMesh)
+{
+    VexraEngine::Mesh* mesh = MakeQuad("SubMeshes");
+    EXPECT_EQ(mesh->get_subMeshCount(), 1);
+    EXPECT_EQ(Ints(mesh->GetTrianglesImpl(-1)), (std::vector<int32_t>{0, 1, 2, 2, 1, 3}));
+    mesh->set_subMeshCount(2);
+    mesh->SetIndicesImpl(1, kPrimitiveQuads, ArrayOf(std::vector<int32_t>{0, 1, 3, 2}), 4, true);
+    EXPECT_EQ(Ints(mesh->GetIndicesImpl(1)), (std::vector<int32_t>{0, 1, 3, 2}));
+    EXPECT_EQ(Ints(mesh->GetTrianglesImpl(1)), (std::vector<int32_t>{0, 1, 3, 0, 3, 2}));
+    EXPECT_EQ(Ints(mesh->GetTrianglesImpl(-1)), (std::vector<int32_t>{0, 1, 2, 2, 1, 3, 0, 1, 3, 0, 3, 2}));
+
+    mesh->RecalculateNormals();
+    const std::vector<float> normals = Floats(mesh->GetAllocArrayFromChannelImpl(1, 0, 3), 3);
+    for (size_t i = 0; i < normals.size(); i += 3)
+        EXPECT_EQ((std::vector<float>(normals.begin() + i, normals.begin() + i + 3)), (std::vector<float>{0, 0, 1}));
+
+    mesh->Clear(false);
+    EXPECT_EQ(mesh->get_vertexCount(), 0);
+    EXPECT_EQ(mesh->get_subMeshCount(), 1);
+    EXPECT_TRUE(Ints(mesh->GetTrianglesImpl(-1)).empty());
+}
+
+TEST_F(MeshBindingsTest, BadSubMeshIndicesAndTriangleCountsReportTheirErrors)
+{
+    VexraEngine::Mesh* mesh = MakeQuad("Errors");
+    struct Case
+    {
+        const char* what;
+        std::function<void()> call;
+        const char* error;
+    };
+    const Case cases[] = {
+        {"triangles past the count", [&] { EXPECT_TRUE(Ints(mesh->GetTrianglesImpl(1)).empty()); },
+         "Failed getting triangles. Submesh index is out of bounds."},
+        {"triangles below -1", [&] { EXPECT_TRUE(Ints(mesh->GetTrianglesImpl(-2)).empty()); },
+         "Failed getting triangles. Submesh index is out of bounds."},
+        {"indices of -1", [&] { EXPECT_TRUE(Ints(mesh->GetIndicesImpl(-1)).empty()); },
+         "Failed getting indices. Submesh index is out of bounds."},
+        {"set past the count", [&] { mesh->SetTrianglesImpl(3, ArrayOf(std::vector<int32_t>{0, 1, 2}), 3, true); },
+         "Failed setting triangles. Submesh index is out of bounds."},
+        {"four triangle indices", [&] { mesh->SetTrianglesImpl(0, ArrayOf(std::vector<int32_t>{0, 1, 2, 3}), 4, true); },
+         "Failed setting triangles. The number of supplied triangle indices must be a multiple of 3."},
+        {"null with a count", [&] { mesh->SetTrianglesImpl(0, nullptr, 3, true); },
+         "failed setting triangles. triangles is NULL"},
+    };
+    for (const Case& c : cases)
+    {
+        LogCapture capture;
+        c.call();
+        EXPECT_EQ(capture.CountOf(c.error), 1u) << c.what << "\n" << capture.Console();
+    }
+    EXPECT_EQ(Ints(mesh->GetTrianglesImpl(-1)), (std::vector<int32_t>{0, 1, 2, 2, 1, 3}));
+}
+
+TEST_F(MeshBindingsTest, ArraysThatDoNotHoldTheCountOrTheElementAreRefused)
+{
+    ::Mesh* native = nullptr;
+    VexraEngine::Mesh* mesh = MakeQuad("Arrays", &native);
+    cv::Array<Vector3f>* normals = ArrayOf(std::vector<Vector3f>(4, Vector3f(0, 0, 1)));
+    EXPECT_MANAGED_THROW(mesh->SetArrayForChannelImpl(1, 0, 3, normals, 9), System::ArgumentException,
+                         "The element count 9 is outside the array of 4 elements");
+    EXPECT_MANAGED_THROW(mesh->SetArrayForChannelImpl(7, 0, 4, normals, 4), System::ArgumentException,
+                         "The array's elements take 12 bytes; this channel needs 16");
+    EXPECT_MANAGED_THROW(mesh->SetTrianglesImpl(0, ArrayOf(std::vector<int32_t>{0, 1, 2}), 6, true),
+                         System::ArgumentException, "The element count 6 is outside the array of 3 elements");
+    EXPECT_FALSE(native->HasChannel(1));
+    EXPECT_FALSE(native->HasChannel(7));
+    EXPECT_EQ(Ints(mesh->GetTrianglesImpl(0)).size(), 6u);
+}
+
+TEST_F(MeshBindingsTest, AMeshThatIsNotReadableRefusesChannelAndIndexAccess)
+{
+    ::Mesh* native = nullptr;
+    VexraEngine::Mesh* mesh = MakeQuad("Locked", &native);
+    native->SetIsReadable(false);
+    EXPECT_FALSE(mesh->get_isReadable());
+    const std::string tail = " on mesh 'Locked' (isReadable is false; Read/Write must be enabled in import settings)";
+    LogCapture capture;
+    EXPECT_EQ(mesh->GetAllocArrayFromChannelImpl(0, 0, 3)->Length(), 0);
+    mesh->SetArrayForChannelImpl(1, 0, 3, ArrayOf(std::vector<Vector3f>(4, Vector3f(0, 0, 1))), 4);
+    EXPECT_TRUE(Ints(mesh->GetTrianglesImpl(-1)).empty());
+    mesh->SetTrianglesImpl(0, ArrayOf(std::vector<int32_t>{0, 1, 2}), 3, true);
+    EXPECT_EQ(capture.CountOf("Not allowed to access vertices" + tail), 1u) << capture.Console();
+    EXPECT_EQ(capture.CountOf("Not allowed to access normals" + tail), 1u);
+    EXPECT_EQ(capture.CountOf("Not allowed to access triangles/indices" + tail), 2u);
+    EXPECT_FALSE(native->HasChannel(1));
+    EXPECT_EQ(native->GetSubMesh(0).indexCount, 6u);
+}
