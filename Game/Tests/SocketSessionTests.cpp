@@ -390,7 +390,7 @@ TEST_F(SocketSessionTest, ABurstOfFramesDrainsInOrder)
             ++next;
         }
         return next == kFrames;
-    }, 60);
+    }, 300);   // only a hang guard: under TSan with a collection every 7 allocations 5,000 frames took over a minute
     writer.join();
     EXPECT_EQ(next, kFrames);
     EXPECT_TRUE(ordered);
