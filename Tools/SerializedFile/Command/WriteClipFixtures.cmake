@@ -1,21 +1,11 @@
 # Writes the clip fixtures in both byte orders and checks that each dump lists the three clips
 # (class 74) with their stored layout.
+include(${CMAKE_CURRENT_LIST_DIR}/FixtureSteps.cmake)
 file(MAKE_DIRECTORY ${WORK})
 foreach(order little big)
   set(out ${WORK}/clips-${order}.assets)
-  execute_process(COMMAND ${TOOL} write ${SOURCE} ${out} --${order} RESULT_VARIABLE result ERROR_VARIABLE error)
-  if(NOT result EQUAL 0)
-    message(FATAL_ERROR "write ${out}: ${error}")
-  endif()
-  execute_process(COMMAND ${TOOL} dump ${out} --trees RESULT_VARIABLE result OUTPUT_VARIABLE dump ERROR_VARIABLE error)
-  if(NOT result EQUAL 0)
-    message(FATAL_ERROR "dump ${out}: ${error}")
-  endif()
-  foreach(expected "endian ${order}\n" "objects 3\n" "AnimationClip" "m_MuscleClip" "m_CompressedRotationCurves"
-                   "m_ClipBindingConstant")
-    string(FIND "${dump}" "${expected}" at)
-    if(at EQUAL -1)
-      message(FATAL_ERROR "dump of ${out} lacks '${expected}':\n${dump}")
-    endif()
-  endforeach()
+  fixture_run(ignored "write ${out}" ${TOOL} write ${SOURCE} ${out} --${order})
+  fixture_run(dump "dump ${out}" ${TOOL} dump ${out} --trees)
+  fixture_expect("${dump}" "dump of ${out}" "endian ${order}\n" "objects 3\n" "AnimationClip" "m_MuscleClip"
+                 "m_CompressedRotationCurves" "m_ClipBindingConstant")
 endforeach()
