@@ -5,6 +5,7 @@
 #include <cstring>
 #include <limits>
 
+#include "Runtime/Core/Containers/HashMap.h"
 #include "Runtime/Objects/ObjectDestruction.h"
 #include "Runtime/Serialize/TransferKinds.h"
 
@@ -35,9 +36,20 @@ void SetDelayedCallClockSource(DelayedCallClockSource source)
     gClockSource = source != nullptr ? source : &ZeroClock;
 }
 
+// The two keys the map reserves are never chained: entries naming them are found by a walk of
+// the whole pool (no object has either id).
+struct DelayedCallManager::ObjectIndex
+{
+    static constexpr int32_t kEmptyKey = std::numeric_limits<int32_t>::min();
+    static constexpr int32_t kDeletedKey = kEmptyKey + 1;
+    static bool Chained(int32_t id) { return id != kEmptyKey && id != kDeletedKey; }
+    core::IntHashMap<uint32_t> heads{kEmptyKey, kDeletedKey, MemLabel::Manager};
+};
+
 DelayedCallManager::DelayedCallManager(MemoryLabel label, ObjectCreationMode mode)
     : Super(label, mode),
       m_Slots(MemLabel::Manager),
+      m_ByObject(VEXRA_NEW(ObjectIndex, MemLabel::Manager)()),
       m_Heap(MemLabel::Manager),
       m_SetAside(MemLabel::Manager),
       m_LastRun(nullptr),
@@ -55,7 +67,10 @@ DelayedCallManager::DelayedCallManager(MemoryLabel label, ObjectCreationMode mod
 {
 }
 
-DelayedCallManager::~DelayedCallManager() = default;
+DelayedCallManager::~DelayedCallManager()
+{
+    VEXRA_DELETE(m_ByObject, MemLabel::Manager);
+}
 
 void DelayedCallManager::MainThreadCleanup()
 {
@@ -64,6 +79,56 @@ void DelayedCallManager::MainThreadCleanup()
 }
 
 // --- Slots and the structures that order them ------------------------------------------------------
+
+void DelayedCallManager::LinkToObject(uint32_t index)
+{
+    Slot& slot = m_Slots[index];
+    slot.objectPrev = kNone;
+    slot.objectNext = kNone;
+    const int32_t id = slot.entry.objectInstanceID;
+    if (!ObjectIndex::Chained(id))
+        return;
+    const auto inserted = m_ByObject->heads.insert(std::make_pair(id, index));
+    if (!inserted.second)
+    {
+        slot.objectNext = inserted.first->second;
+        m_Slots[inserted.first->second].objectPrev = index;
+        inserted.first->second = index;
+    }
+}
+
+void DelayedCallManager::UnlinkFromObject(uint32_t index)
+{
+    const Slot& slot = m_Slots[index];
+    const int32_t id = slot.entry.objectInstanceID;
+    if (!ObjectIndex::Chained(id))
+        return;
+    if (slot.objectNext != kNone)
+        m_Slots[slot.objectNext].objectPrev = slot.objectPrev;
+    if (slot.objectPrev != kNone)
+        m_Slots[slot.objectPrev].objectNext = slot.objectNext;
+    else if (slot.objectNext != kNone)
+        m_ByObject->heads[id] = slot.objectNext;
+    else
+        m_ByObject->heads.erase(id);
+}
+
+template <class Fn>
+void DelayedCallManager::ForEachSlotOf(int32_t objectInstanceID, Fn&& visit) const
+{
+    if (!ObjectIndex::Chained(objectInstanceID))
+    {
+        for (uint32_t i = 0; i < m_Slots.size(); ++i)
+            if (m_Slots[i].where != kFree)
+                visit(i);
+        return;
+    }
+    const auto found = m_ByObject->heads.find(objectInstanceID);
+    if (found == m_ByObject->heads.end())
+        return;
+    for (uint32_t i = found->second; i != kNone; i = m_Slots[i].objectNext)
+        visit(i);
+}
 
 bool DelayedCallManager::Before(uint32_t a, uint32_t b) const
 {
@@ -108,6 +173,7 @@ void DelayedCallManager::ReleaseRunningSlot()
     if (index == kNone)
         return;
     m_RunningSlot = kNone;
+    UnlinkFromObject(index);
     Slot& slot = m_Slots[index];
     slot.where = kFree;
     slot.nextFree = m_FreeHead;
@@ -116,6 +182,7 @@ void DelayedCallManager::ReleaseRunningSlot()
 
 void DelayedCallManager::FreeSlot(uint32_t index)
 {
+    UnlinkFromObject(index);
     Slot& slot = m_Slots[index];
     slot.where = kFree;
     slot.nextFree = m_FreeHead;
@@ -335,11 +402,14 @@ void DelayedCallManager::CallDelayed(DelayedCallFunction call, int32_t objectIns
     else
         base = clock.currentTime;
     uint32_t index;
+    bool chained = false;
     if (m_RunningSlot != kNone && objectInstanceID != 0 && objectInstanceID == m_RunningID)
     {
-        // The running entry's slot, still allocated: taken as AllocateSlot would take it.
+        // The running entry's slot, still allocated (and chained to the same id): taken as
+        // AllocateSlot would take it.
         index = ClaimSlot(m_RunningSlot);
         m_RunningSlot = kNone;
+        chained = true;
     }
     else
         index = AllocateSlot();
@@ -359,6 +429,8 @@ void DelayedCallManager::CallDelayed(DelayedCallFunction call, int32_t objectIns
     entry.objectInstanceID = objectInstanceID;
     entry.mode = mode;
     entry.timeStamp = m_UpdateCount;
+    if (!chained)
+        LinkToObject(index);
     // Scheduled by the call of an entry of the same object (a coroutine's next step): that
     // entry's check holds for this one too.
     if (objectInstanceID != 0 && objectInstanceID == m_RunningID)
@@ -371,7 +443,7 @@ void DelayedCallManager::CallDelayed(DelayedCallFunction call, int32_t objectIns
 }
 
 template <class Match>
-void DelayedCallManager::CancelMatching(Match&& match)
+void DelayedCallManager::CancelMatching(int32_t objectInstanceID, Match&& match)
 {
     struct Found
     {
@@ -381,9 +453,10 @@ void DelayedCallManager::CancelMatching(Match&& match)
     };
     auto listed = [this](const Slot& slot) { return slot.where < kRunCount || slot.where == kInHeap || slot.where == kSetAside; };
     dynamic_array<Found> found(MemLabel::TempAlloc);
-    for (uint32_t i = 0; i < m_Slots.size(); ++i)
+    ForEachSlotOf(objectInstanceID, [&](uint32_t i) {
         if (listed(m_Slots[i]) && match(m_Slots[i].entry))
             found.push_back(Found{m_Slots[i].entry.time, m_Slots[i].sequence, i});
+    });
     if (found.empty())
         return;
     std::sort(found.begin(), found.end(), [](const Found& a, const Found& b) {
@@ -410,15 +483,14 @@ void DelayedCallManager::CancelMatching(Match&& match)
         else
         {
             // A clean-up scheduled entries: the next match is looked for again, after the last one.
-            for (uint32_t i = 0; i < m_Slots.size(); ++i)
-            {
+            ForEachSlotOf(objectInstanceID, [&](uint32_t i) {
                 const Slot& slot = m_Slots[i];
                 if (!listed(slot) || !match(slot.entry) || BeforeKey(i, lastTime, lastSequence) ||
                     (slot.entry.time == lastTime && slot.sequence == lastSequence))
-                    continue;
+                    return;
                 if (index == kNone || Before(i, index))
                     index = i;
-            }
+            });
         }
         if (index == kNone)
             return;
@@ -435,7 +507,7 @@ void DelayedCallManager::CancelMatching(Match&& match)
 void DelayedCallManager::CancelCallDelayed(int32_t objectInstanceID, DelayedCallFunction call,
                                            DelayedCallPredicate predicate, void* userData)
 {
-    CancelMatching([=](const DelayedCall& entry) {
+    CancelMatching(objectInstanceID, [=](const DelayedCall& entry) {
         return entry.objectInstanceID == objectInstanceID && entry.call == call &&
                (predicate == nullptr || predicate(entry.userData, userData));
     });
@@ -443,7 +515,7 @@ void DelayedCallManager::CancelCallDelayed(int32_t objectInstanceID, DelayedCall
 
 void DelayedCallManager::CancelCallDelayedEither(int32_t objectInstanceID, DelayedCallFunction a, DelayedCallFunction b)
 {
-    CancelMatching([=](const DelayedCall& entry) {
+    CancelMatching(objectInstanceID, [=](const DelayedCall& entry) {
         return entry.objectInstanceID == objectInstanceID && (entry.call == a || entry.call == b);
     });
 }
@@ -451,12 +523,15 @@ void DelayedCallManager::CancelCallDelayedEither(int32_t objectInstanceID, Delay
 bool DelayedCallManager::HasDelayedCall(int32_t objectInstanceID, DelayedCallFunction call,
                                         DelayedCallPredicate predicate, void* userData) const
 {
-    for (const Slot& slot : m_Slots)
-        if ((slot.where < kRunCount || slot.where == kInHeap || slot.where == kSetAside) &&
+    bool found = false;
+    ForEachSlotOf(objectInstanceID, [&](uint32_t i) {
+        const Slot& slot = m_Slots[i];
+        if (!found && (slot.where < kRunCount || slot.where == kInHeap || slot.where == kSetAside) &&
             slot.entry.objectInstanceID == objectInstanceID && slot.entry.call == call &&
             (predicate == nullptr || predicate(slot.entry.userData, userData)))
-            return true;
-    return false;
+            found = true;
+    });
+    return found;
 }
 
 // --- The walk -----------------------------------------------------------------------------------
@@ -739,6 +814,7 @@ bool DelayedCallManager::Visit(uint32_t index, uint32_t modeMask, int32_t frame,
         updated.object = object;
         updated.unmapStamp = stamp;
         updated.checked = object != nullptr ? 1 : 0;
+        LinkToObject(copy);
         Insert(copy, std::numeric_limits<float>::quiet_NaN());
     }
     Detach(index);

@@ -13,6 +13,8 @@
 // last found to name, with the object model's unmap count of that moment: while the count is
 // unchanged no instance id has stopped naming its object, so the stored pointer is used without
 // a lookup; otherwise the id is looked up again (the pointer itself is never read to check it).
+// The slots of each instance id are chained, so that cancelling and asking for an object's entries
+// visit only that object's slots, not the whole pool.
 //
 // Mode bits: 1 fixed step (delay from the fixed time), 2 after the script updates (delay from the
 // frame time), 4 the early stage, 8 not before the next frame, 16 after a single-mode scene load,
@@ -108,7 +110,12 @@ private:
         uint64_t unmapStamp;
         uint64_t sequence;        // scheduling order: ties of equal time
         uint32_t position;        // index in its run, the heap or the set-aside list
-        uint32_t nextFree;
+        union
+        {
+            uint32_t nextFree;    // while free
+            uint32_t objectNext;  // while taken: the next slot of the same instance id
+        };
+        uint32_t objectPrev;      // while taken: the previous slot of the same instance id
         uint8_t where;
         uint8_t checked;          // object and unmapStamp are set
     };
@@ -158,6 +165,14 @@ private:
     bool Before(uint32_t a, uint32_t b) const;
     bool BeforeKey(uint32_t a, double time, uint64_t sequence) const;
     uint32_t AllocateSlot();
+    // Chains a taken slot to the other slots of its entry's instance id, and takes it out again;
+    // every taken slot is chained from when its entry names its id until it is freed.
+    void LinkToObject(uint32_t index);
+    void UnlinkFromObject(uint32_t index);
+    // Calls visit(index) for every taken slot whose entry names objectInstanceID (and may call it
+    // for others); visit must not change the pool.
+    template <class Fn>
+    void ForEachSlotOf(int32_t objectInstanceID, Fn&& visit) const;
     // Marks the slot taken (detached, its object unchecked) and counts it.
     uint32_t ClaimSlot(uint32_t index);
     void FreeSlot(uint32_t index);
@@ -184,11 +199,14 @@ private:
     // Visits a due entry: passes it when its mode, stamp or frame says it waits, else calls it
     // (or drops it when its object is gone). False when a nested walk or ClearAll ended the walk.
     bool Visit(uint32_t index, uint32_t modeMask, int32_t frame, uint32_t epoch, Cursor& cursor);
-    // Cancels every entry that match accepts, in due order, each one's clean-up after its removal.
+    // Cancels every entry of the id that match accepts, in due order, each one's clean-up after its
+    // removal.
     template <class Match>
-    void CancelMatching(Match&& match);
+    void CancelMatching(int32_t objectInstanceID, Match&& match);
 
+    struct ObjectIndex;
     dynamic_array<Slot> m_Slots;
+    ObjectIndex* m_ByObject;   // instance id -> the first slot of its chain
     dynamic_array<uint32_t> m_Heap;
     dynamic_array<uint32_t> m_SetAside;
     Run m_Runs[kRunCount];

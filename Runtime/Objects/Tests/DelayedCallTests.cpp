@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <deque>
+#include <iterator>
+#include <limits>
 #include <map>
 #include <random>
 #include <string>
@@ -109,6 +111,27 @@ TEST_F(DelayedCallTest, EntriesMadeDuringAnUpdateWaitAndCancellationRunsCleanup)
     gResult = 1;
     m_Manager->Update(2);
     EXPECT_EQ(gCalls, (Calls{"cleanup later", "cleanup inner", "again", "cleanup again"}));
+}
+
+// Cancelling and asking by id finds exactly that id's entries, whatever the id (ids no object has,
+// the extreme values among them, as well as live owners), and leaves every other id's alone.
+TEST_F(DelayedCallTest, EntriesAreFoundAndCancelledByTheirIdAlone)
+{
+    const int32_t ids[] = {m_Owner->GetInstanceID(), 0, -1, std::numeric_limits<int32_t>::min(),
+                           std::numeric_limits<int32_t>::min() + 1, std::numeric_limits<int32_t>::max()};
+    const char* names[] = {"owner", "zero", "minus one", "min", "min + 1", "max"};
+    for (int round = 0; round < 2; ++round)
+        for (size_t i = 0; i < std::size(ids); ++i)
+            m_Manager->CallDelayed(&Record, ids[i], const_cast<char*>(names[i]), &CleanupRecord, 2, 5.0f, 0.0f);
+    for (size_t i = std::size(ids); i-- > 0;)
+    {
+        EXPECT_TRUE(m_Manager->HasDelayedCall(ids[i], &Record)) << names[i];
+        m_Manager->CancelCallDelayed(ids[i], &Record);
+        EXPECT_FALSE(m_Manager->HasDelayedCall(ids[i], &Record)) << names[i];
+        EXPECT_EQ(gCalls, (Calls{std::string("cleanup ") + names[i], std::string("cleanup ") + names[i]}));
+        EXPECT_EQ(m_Manager->GetEntryCount(), 2 * i);
+        gCalls.clear();
+    }
 }
 
 TEST_F(DelayedCallTest, RepeatingEntriesAndDestroyedOwners)
@@ -220,6 +243,14 @@ public:
                 ++it;
         }
     }
+    template <class Match>
+    bool Has(Match match) const
+    {
+        for (const auto& entry : m_Entries)
+            if (match(entry.second))
+                return true;
+        return false;
+    }
     void Update(uint32_t mask, int32_t (*call)(Object*, void*), void (*cleanup)(void*))
     {
         ++m_Count;
@@ -330,11 +361,13 @@ struct Script
             if (owner == nullptr)
                 continue;
             const int32_t id = owner->GetInstanceID();
+            auto match = [&](const ModelEntry& e) { return e.owner == id && predicate(e.userData, &name); };
+            const bool has = manager != nullptr ? manager->HasDelayedCall(id, &Call, predicate, &name) : model->Has(match);
+            log.push_back(has ? "has" : "has not");
             if (manager != nullptr)
                 manager->CancelCallDelayed(id, &Call, predicate, &name);
             else
-                model->Cancel([&](const ModelEntry& e) { return e.owner == id && predicate(e.userData, &name); },
-                              &Cleanup);
+                model->Cancel(match, &Cleanup);
         }
     }
     void Run(uint32_t seed, int32_t steps)
