@@ -395,6 +395,9 @@ void BM_DeviceQuadFrame(benchmark::State& state)
         }
         d.EndFrame();
         d.FinishRendering();
+        // A player frame ends with a present, which also hands the frame's finished buffers back to
+        // the device's pool for the next frames.
+        d.PresentFrame(-1);
     }
     // Both sides draw the same frame.
     std::vector<uint8_t> frame(s_RawFrame.size());
@@ -499,6 +502,9 @@ void BM_DeviceDynamicQuads(benchmark::State& state)
             served = false;
         d.EndFrame();
         d.FinishRendering();
+        // A player frame ends with a present, which also hands the frame's finished buffers back to
+        // the device's pool for the next frames.
+        d.PresentFrame(-1);
         vbo.ResetFrame(++frame);
     }
     std::vector<uint8_t> image(s_RawQuadsFrame.size());
