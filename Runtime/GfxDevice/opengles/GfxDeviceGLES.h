@@ -109,6 +109,11 @@ public:
     // its texture (the record of its texture id) or renderbuffers; an alias made over it shares
     // them, under its own texture id, and the last of them to be destroyed deletes them.
     void AliasRenderSurfacePlatform(RenderSurfaceBase* surface, TextureID previousTexture) override;
+    // A GL texture made outside the device under a texture id (the device never deletes it), the
+    // id dropped again (1 when it was known), and a texture's mip chain generated from level 0.
+    void RegisterNativeTexture(TextureID texture, uintptr_t nativeHandle, int32_t dimension) override;
+    int32_t UnregisterNativeTexture(TextureID texture) override;
+    void GenerateMips(TextureID texture) override;
     // The depth of source blitted into destination's depth (where framebuffers blit).
     void ResolveDepthIntoTexture(RenderSurfaceHandle source, RenderSurfaceHandle destination) override;
     // GPU copies between textures of the same texel or block size (where GL copies images):

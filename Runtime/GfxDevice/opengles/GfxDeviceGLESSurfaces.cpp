@@ -6,7 +6,6 @@
 // map is shared and takes its own lock.
 #include <algorithm>
 #include <cstring>
-#include <vector>
 
 #include "Runtime/Core/Allocator/MemoryManager.h"
 #include "Runtime/Core/Containers/Format.h"
@@ -449,12 +448,22 @@ void GfxDeviceGLES::GrabIntoRenderTexture(RenderSurfaceHandle color, RenderSurfa
                               NullGlContextObject(), GlRect{x, y, width, height}, GlRect{0, 0, width, height}, 0);
     else if (destinationRow == kRGBA8Row)
     {
+        // GL reads floating-point buffers only as floats: those are converted to 8-bit here.
         m_Barriers.IssueNow(m_Api, kGlBarrierPixelBuffer, record->writeTime);
-        std::vector<uint8_t> pixels(static_cast<size_t>(width) * static_cast<size_t>(height) * 4);
+        PixelBuffer pixels;
+        pixels.Allocate(width, height, kTexFormatRGBA32);
         m_Api.gl.glPixelStorei(GL_PACK_ALIGNMENT, 1);
-        m_Api.gl.glReadPixels(x, y, width, height, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
-        m_Api.UploadTextureRect(record->name, GL_TEXTURE_2D, kRGBA8Row, 0, 0, 0, 0, width, height, 1, pixels.size(),
-                                pixels.data());
+        if (RowIsFloatOrHalf(translation, readRow))
+        {
+            PixelBuffer floats;
+            floats.Allocate(width, height, kTexFormatRGBAFloat);
+            m_Api.gl.glReadPixels(x, y, width, height, GL_RGBA, GL_FLOAT, floats.data);
+            CopyPixels(pixels, floats, kCopyPixelsCopy);
+        }
+        else
+            m_Api.gl.glReadPixels(x, y, width, height, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data);
+        m_Api.UploadTextureRect(record->name, GL_TEXTURE_2D, kRGBA8Row, 0, 0, 0, 0, width, height, 1,
+                                static_cast<size_t>(width) * static_cast<size_t>(height) * 4, pixels.data);
     }
     else
         ErrorString(Format("Unsupported render texture format :%d", destinationRow).c_str());
@@ -524,7 +533,39 @@ bool GfxDeviceGLES::ReadbackImage(ImageReference& image, int32_t x, int32_t y, i
     return VEXRA_CHECK_GL_ERRORS(m_Api, "ReadbackImage");
 }
 
-// --- Texture copies -----------------------------------------------------------------------------
+// --- Texture objects and copies -----------------------------------------------------------------
+
+void GfxDeviceGLES::RegisterNativeTexture(TextureID texture, uintptr_t nativeHandle, int32_t dimension)
+{
+    if (texture == 0)
+        return;
+    if (dimension < kGlTexDim2D || dimension > kGlTexDimBuffer)
+    {
+        ErrorString(Format("RegisterNativeTexture: texture dimension %d is not one GL has", dimension).c_str());
+        return;
+    }
+    const uint32_t name = static_cast<uint32_t>(nativeHandle);
+    const uint32_t target = name != 0 ? m_Api.QueryTextureTarget(dimension, name) : m_Api.Translation().TextureTarget(dimension);
+    TextureRecordGLES* record = FindOrCreateTexture(texture, target);
+    if (record->name != 0 && record->name != kGlInvalidName && record->ownsName && record->name != name)
+        m_Api.DeleteGlTexture(record->name);
+    *record = TextureRecordGLES{name, target, false};
+}
+
+int32_t GfxDeviceGLES::UnregisterNativeTexture(TextureID texture)
+{
+    if (FindTexture(texture) == nullptr)
+        return 0;
+    ForgetTextureRecord(texture);
+    return 1;
+}
+
+void GfxDeviceGLES::GenerateMips(TextureID texture)
+{
+    if (const TextureRecordGLES* record = FindTexture(texture); record != nullptr && record->name != 0)
+        m_Api.GenerateMipmaps(record->name, record->target);
+}
+
 
 void GfxDeviceGLES::CopyTextureElements(TextureID source, int32_t sourceElement, int32_t sourceMip,
                                         const RectInt* sourceRect, TextureID destination, int32_t destinationElement,

@@ -360,3 +360,64 @@ TEST_F(GlesSurfaces, DepthStencilWithoutPackedStorageGetsASeparateStencilRenderb
         EXPECT_EQ(depth->stencilRenderbuffer != 0, !packed) << packed;
     }
 }
+
+TEST_F(GlesSurfaces, GrabFromAFloatTargetWithoutBlitsReadsBackOrRefuses)
+{
+    GfxDeviceGLES& d = *m_Device;
+    GetGraphicsCaps().gles.hasBlitFramebuffer = false;
+    RenderSurfaceHandle source = Color(8, 8, kRTFormatARGBHalf, 1);
+    Target(source, nullptr);
+    d.Clear(1, ColorRGBAf(0.0f, 1.0f, 0.0f, 1.0f), 1.0f, 0);
+    struct Case
+    {
+        int32_t rtFormat;
+        const char* error;   // null: copied through an 8-bit read-back
+    };
+    constexpr int32_t kRTFormatRGB565 = 4;   // 16-bit colour: neither copied nor read back
+    for (const Case& c : {Case{kRTFormatARGB32, nullptr}, Case{kRTFormatRGB565, "Unsupported render texture format :17"}})
+    {
+        RenderSurfaceHandle grabbed = Color(8, 8, c.rtFormat, 1);
+        Target(source, nullptr);
+        LogCapture log;
+        d.GrabIntoRenderTexture(grabbed, nullptr, 0, 0, 8, 8);
+        if (c.error != nullptr)
+        {
+            EXPECT_NE(log.Console().find(c.error), std::string::npos) << log.Console();
+            continue;
+        }
+        EXPECT_EQ(ErrorCount(log), 0u) << log.Console();
+        EXPECT_EQ(TexturePixels(grabbed->textureID, 8, 8)[(7 * 8 + 7) * 4 + 1], 255);
+    }
+}
+
+TEST_F(GlesSurfaces, NativeTexturesAndDepthTexturesAreRecordedWithTheirTargets)
+{
+    GfxDeviceGLES& d = *m_Device;
+    GLuint name = 0;
+    glGenTextures(1, &name);
+    glBindTexture(GL_TEXTURE_2D, name);
+    glTexStorage2D(GL_TEXTURE_2D, 1, GL_RGBA8, 4, 4);
+    const TextureID id = d.CreateTextureID();
+    {
+        LogCapture log;
+        d.RegisterNativeTexture(id, name, 99);
+        EXPECT_EQ(ErrorCount(log), 1u);
+        EXPECT_EQ(d.FindTextureRecord(id), nullptr);
+    }
+    d.RegisterNativeTexture(id, name, kGlTexDim2D);
+    EXPECT_EQ(d.GetNativeTexturePointer(id), reinterpret_cast<void*>(static_cast<uintptr_t>(name)));
+    EXPECT_EQ(d.UnregisterNativeTexture(id), 1);
+    EXPECT_EQ(d.UnregisterNativeTexture(id), 0);
+    EXPECT_TRUE(glIsTexture(name));   // the maker's, not deleted
+    glDeleteTextures(1, &name);
+
+    // A shadow-map depth texture compares against the reference.
+    m_Surfaces.push_back(d.CreateRenderDepthSurface(d.CreateTextureID(), 8, 8, 1, 1, 2, kDepth24, 0x08, 0));
+    const TextureRecordGLES* depth = d.FindTextureRecord(m_Surfaces.back()->textureID);
+    ASSERT_NE(depth, nullptr);
+    GLint mode = 0;
+    glBindTexture(GL_TEXTURE_2D, depth->name);
+    glGetTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, &mode);
+    EXPECT_EQ(mode, GL_COMPARE_REF_TO_TEXTURE);
+    EXPECT_EQ(depth->internalFormat, static_cast<uint32_t>(GL_DEPTH24_STENCIL8));
+}
