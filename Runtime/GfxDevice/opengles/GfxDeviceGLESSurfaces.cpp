@@ -162,12 +162,16 @@ bool GfxDeviceGLES::CreateColorRenderSurfacePlatform(RenderSurfaceBase* surface,
     RenderSurfaceGLES& s = *Gles(surface);
     s.formatRow = m_Api.Translation().RowOfRenderTextureFormat(s.format, (s.flags & kSurfaceSRGB) != 0);
     s.arraySize = 1;
+    // A colour surface without storage (a depth-only target's, whose format may be a depth format)
+    // has nothing to create.
+    if ((createFlags & kNoStorage) != 0)
+    {
+        SetupRenderSurface(s);
+        return true;
+    }
     if (s.formatRow == kGlFormatUnsupported)
         return false;
     SetupRenderSurface(s);
-    // A colour surface without storage (a depth-only target's) has nothing to create.
-    if ((createFlags & kNoStorage) != 0)
-        return true;
     return CreateSurfaceObjects(s);
 }
 

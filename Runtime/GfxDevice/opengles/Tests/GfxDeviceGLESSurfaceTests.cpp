@@ -420,4 +420,13 @@ TEST_F(GlesSurfaces, NativeTexturesAndDepthTexturesAreRecordedWithTheirTargets)
     glGetTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, &mode);
     EXPECT_EQ(mode, GL_COMPARE_REF_TO_TEXTURE);
     EXPECT_EQ(depth->internalFormat, static_cast<uint32_t>(GL_DEPTH24_STENCIL8));
+
+    // A depth-only target: its colour surface (of the depth render-texture format) has no storage.
+    constexpr int32_t kRTFormatDepth = 1;
+    m_Surfaces.push_back(d.CreateRenderColorSurface(0, 8, 8, 1, 1, 2, kRTFormatDepth, 0x40, 0));
+    EXPECT_EQ(m_Surfaces.back()->flags & kSurfaceCreationFailed, 0u);
+    Target(m_Surfaces.back(), m_Surfaces[m_Surfaces.size() - 2]);
+    d.Clear(2, ColorRGBAf(0, 0, 0, 0), 0.5f, 0);
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+    EXPECT_EQ(glCheckFramebufferStatus(GL_DRAW_FRAMEBUFFER), static_cast<GLenum>(GL_FRAMEBUFFER_COMPLETE));
 }
