@@ -1,6 +1,7 @@
 // Render surfaces on Mesa: render textures cleared, drawn into and read back, multisampled
 // targets resolved, grabs of the bound target, GPU copies between textures, shared surface
 // textures, and the refusals of bad rectangles.
+#include <algorithm>
 #include <climits>
 #include <cstring>
 #include <string>
@@ -80,8 +81,8 @@ protected:
         EXPECT_TRUE(m_Device->ReadbackImage(image, 0, 0, width, height, 0, 0));
         return pixels;
     }
-    // Level 0 of a texture through a framebuffer of its own.
-    std::vector<uint8_t> TexturePixels(TextureID texture, int32_t width, int32_t height)
+    // A level of a texture through a framebuffer of its own.
+    std::vector<uint8_t> TexturePixels(TextureID texture, int32_t width, int32_t height, int32_t level = 0)
     {
         const auto* record = m_Device->FindTextureRecord(texture);
         std::vector<uint8_t> pixels(static_cast<size_t>(width) * height * 4);
@@ -89,7 +90,7 @@ protected:
         glGetIntegerv(GL_READ_FRAMEBUFFER_BINDING, reinterpret_cast<GLint*>(&previous));
         glGenFramebuffers(1, &framebuffer);
         glBindFramebuffer(GL_READ_FRAMEBUFFER, framebuffer);
-        glFramebufferTexture2D(GL_READ_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, record->name, 0);
+        glFramebufferTexture2D(GL_READ_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, record->name, level);
         glPixelStorei(GL_PACK_ALIGNMENT, 1);
         glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
         glBindFramebuffer(GL_READ_FRAMEBUFFER, previous);
@@ -429,4 +430,41 @@ TEST_F(GlesSurfaces, NativeTexturesAndDepthTexturesAreRecordedWithTheirTargets)
     d.Clear(2, ColorRGBAf(0, 0, 0, 0), 0.5f, 0);
     EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
     EXPECT_EQ(glCheckFramebufferStatus(GL_DRAW_FRAMEBUFFER), static_cast<GLenum>(GL_FRAMEBUFFER_COMPLETE));
+}
+
+TEST_F(GlesSurfaces, ElementCopiesTakeTheMipsSizeAndRenderTexturesGetMipsAtTheNextSwitch)
+{
+    GfxDeviceGLES& d = *m_Device;
+    if (!GetGraphicsCaps().gles.hasCopyImage)
+        GTEST_SKIP() << "no image copies";
+    // 16 x 4 with five levels; level 3 is 2 x 1.
+    std::vector<uint8_t> chain;
+    for (int32_t level = 0; level < 5; ++level)
+    {
+        const int32_t texels = std::max(16 >> level, 1) * std::max(4 >> level, 1);
+        for (int32_t i = 0; i < texels; ++i)
+            chain.insert(chain.end(), {static_cast<uint8_t>(level * 40 + i), 7, 9, 255});
+    }
+    const std::vector<uint8_t> zeros(chain.size(), 0);
+    TextureID source = d.CreateTextureID(), destination = d.CreateTextureID();
+    m_Textures.insert(m_Textures.end(), {source, destination});
+    d.UploadTexture2D(source, chain.data(), chain.size(), kTexFormatRGBA32, 16, 4, 5, 0);
+    d.UploadTexture2D(destination, zeros.data(), zeros.size(), kTexFormatRGBA32, 16, 4, 5, 0);
+    d.CopyTextureRegion(source, 0, 3, destination, 0, 3);
+    const std::vector<uint8_t> level3 = TexturePixels(destination, 2, 1, 3);
+    EXPECT_EQ(level3[0], 120);
+    EXPECT_EQ(level3[4], 121);
+    EXPECT_EQ(TexturePixels(destination, 1, 1, 2)[0], 0);   // other levels untouched
+
+    // Mips (0x02) generated automatically (0x80): level 3 of an 8 x 8 target follows its clear once
+    // the target is switched away from.
+    m_Surfaces.push_back(d.CreateRenderColorSurface(d.CreateTextureID(), 8, 8, 1, 1, 2, kRTFormatARGB32, 0, 0x82));
+    RenderSurfaceHandle mipped = m_Surfaces.back();
+    EXPECT_EQ(d.FindTextureRecord(mipped->textureID)->mipCount, 4);
+    Target(mipped, nullptr);
+    d.Clear(1, ColorRGBAf(1.0f, 0.0f, 0.0f, 1.0f), 1.0f, 0);
+    EXPECT_NE(TexturePixels(mipped->textureID, 1, 1, 3)[0], 255);
+    BackBuffer();
+    d.Clear(1, ColorRGBAf(0.0f, 0.0f, 0.0f, 1.0f), 1.0f, 0);
+    EXPECT_EQ(TexturePixels(mipped->textureID, 1, 1, 3)[0], 255);
 }
