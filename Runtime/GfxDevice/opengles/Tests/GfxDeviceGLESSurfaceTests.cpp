@@ -468,3 +468,44 @@ TEST_F(GlesSurfaces, ElementCopiesTakeTheMipsSizeAndRenderTexturesGetMipsAtTheNe
     d.Clear(1, ColorRGBAf(0.0f, 0.0f, 0.0f, 1.0f), 1.0f, 0);
     EXPECT_EQ(TexturePixels(mipped->textureID, 1, 1, 3)[0], 255);
 }
+
+TEST_F(GlesSurfaces, GrabsFromAMultisampledBackBufferResolveFirst)
+{
+    GfxDeviceGLES& d = *m_Device;
+    if (!GetGraphicsCaps().hasMultiSampleRenderTextures || GetGraphicsCaps().gles.maxAASamples < 4)
+        GTEST_SKIP() << "no 4x multisampled renderbuffers";
+    GlApi& api = d.GetApi();
+    uint32_t colorRB = api.CreateRenderbuffer(4, GlTranslation::RowOfGlFormat(GL_RGBA8), 16, 16);
+    uint32_t depthRB = api.CreateRenderbuffer(4, GlTranslation::RowOfGlFormat(GL_DEPTH24_STENCIL8), 16, 16);
+    RenderSurfaceGLES* color = d.CreateRenderSurfaceGLES(nullptr, true, 0, colorRB, GL_RGBA8, 16, 16, 4, true);
+    RenderSurfaceGLES* depth = d.CreateRenderSurfaceGLES(nullptr, false, 0, depthRB, GL_DEPTH24_STENCIL8, 16, 16, 4, true);
+    d.SetBackBufferSurfaces(color, depth);
+    BackBuffer();
+    d.Clear(1 | 2, ColorRGBAf(0.0f, 1.0f, 0.0f, 1.0f), 1.0f, 0);
+    const uint8_t red[4] = {255, 0, 0, 255};
+    const TextureID texture = Texture(1, 1, kTexFormatRGBA32, red, sizeof(red));
+    DrawBlitRect(*d.GetCopyProgram(false), d.GetBoundState(), d, 1, 1, texture, 0, 0, 1, 1, RectInt{0, 0, 4, 16});
+
+    // The whole back buffer resolves straight into the texture; a part goes through a temporary.
+    RenderSurfaceHandle whole = Color(16, 16, kRTFormatARGB32, 1);
+    RenderSurfaceHandle part = Color(8, 8, kRTFormatARGB32, 1);
+    d.GrabIntoRenderTexture(whole, nullptr, 0, 0, 16, 16);
+    d.GrabIntoRenderTexture(part, nullptr, 2, 2, 8, 8);
+    const std::vector<uint8_t> all = TexturePixels(whole->textureID, 16, 16);
+    EXPECT_EQ(all[0], 255);
+    EXPECT_EQ(all[(15 * 16 + 15) * 4 + 1], 255);
+    const std::vector<uint8_t> some = TexturePixels(part->textureID, 8, 8);
+    EXPECT_EQ(some[0], 255);        // source x 2: red
+    EXPECT_EQ(some[2 * 4 + 1], 255);   // source x 4: green
+    EXPECT_EQ(some[2 * 4], 0);
+
+    d.SetBackBufferSurfaces(m_Color, m_Depth);
+    for (RenderSurfaceGLES* surface : {color, depth})
+    {
+        d.DestroyRenderSurfacePlatform(surface);
+        d.DeleteTexture(surface->textureID);
+        d.DeallocRenderSurface(surface);
+    }
+    api.DeleteRenderbuffer(colorRB);
+    api.DeleteRenderbuffer(depthRB);
+}
