@@ -281,8 +281,10 @@ void GfxDeviceGLES::SetCurrentContext(GlPlatformContext context)
     GlContextRecord& record = m_ContextMap->MakeCurrent(m_Api, context);
     if (previous == &record)
         return;
-    // GL state is per context: what the device believes is bound starts again.
+    // GL state is per context: what the device believes is bound starts again. Textures are shared
+    // between the contexts, so the surfaces waiting for their mips get them now.
     ResetBoundState(m_State);
+    GenerateWaitingMips();
     const BlendStateGLES* blend = m_CurrentBlend;
     const DeviceDepthState* depth = m_CurrentDepth;
     const StencilStateGLES* stencil = m_CurrentStencil;
