@@ -281,8 +281,10 @@ void GfxDeviceGLES::SetCurrentContext(GlPlatformContext context)
     GlContextRecord& record = m_ContextMap->MakeCurrent(m_Api, context);
     if (previous == &record)
         return;
-    // GL state is per context: what the device believes is bound starts again.
+    // GL state is per context: what the device believes is bound starts again. Textures are shared
+    // between the contexts, so the surfaces waiting for their mips get them now.
     ResetBoundState(m_State);
+    GenerateWaitingMips();
     const BlendStateGLES* blend = m_CurrentBlend;
     const DeviceDepthState* depth = m_CurrentDepth;
     const StencilStateGLES* stencil = m_CurrentStencil;
@@ -693,80 +695,13 @@ void GfxDeviceGLES::RegisterSurfaceFramebuffer(RenderSurfaceBase* color, RenderS
     GetCurrentFramebufferCache().RegisterFramebuffer(setup, GlContextObject{framebuffer, m_Api.GetCurrentContext()});
 }
 
-void GfxDeviceGLES::ResolveColorSurface(RenderSurfaceHandle source, RenderSurfaceHandle destination)
-{
-    if (source == nullptr || destination == nullptr)
-        return;
-    GlFramebufferCache& cache = GetCurrentFramebufferCache();
-    const GlContextObject from = cache.GetFramebufferForColorSurface(Gles(source));
-    const GlContextObject to = cache.GetFramebufferForColorSurface(Gles(destination));
-    m_Api.BlitFramebuffer(from, 1, to, NullGlContextObject(), GlRect{0, 0, source->width, source->height},
-                          GlRect{0, 0, destination->width, destination->height}, 0);
-}
-
-void GfxDeviceGLES::DiscardContents(RenderSurfaceHandle surface)
-{
-    if (surface != nullptr)
-        surface->loadAction = 2;
-}
-
 void GfxDeviceGLES::OnRenderTargetChanged()
 {
     // The bound program and textures stay; what the next draw needs of the target (its size for
-    // the projection flip) is read from the cache when it draws.
+    // the projection flip) is read from the cache when it draws. The surfaces rendered into since
+    // the last switch get their mip chains now.
     m_State.dirty = true;
-}
-
-void GfxDeviceGLES::PrepareColorSurface(RenderSurfaceGLES&)
-{
-    // Every surface this device makes has its storage from its creation: there is nothing to
-    // prepare before first use until render textures make surfaces whose storage comes later.
-}
-
-// --- Render surfaces ----------------------------------------------------------------------------
-
-size_t GfxDeviceGLES::RenderSurfaceStructMemorySize(bool) const { return sizeof(RenderSurfaceGLES); }
-
-bool GfxDeviceGLES::CreateColorRenderSurfacePlatform(RenderSurfaceBase* surface, uint32_t)
-{
-    RenderSurfaceGLES& s = *Gles(surface);
-    s.formatRow = m_Api.Translation().RowOfRenderTextureFormat(s.format, false);
-    s.arraySize = 1;
-    if (s.formatRow == kGlFormatUnsupported)
-        return false;
-    if (s.samples > 1 || s.textureID == 0)
-    {
-        s.renderbuffer = m_Api.CreateRenderbuffer(s.samples, s.formatRow, s.width, s.height);
-        return s.renderbuffer != 0;
-    }
-    const uint32_t target = m_Api.Translation().TextureTarget(s.dimension > 0 ? s.dimension : kGlTexDim2D);
-    TextureRecordGLES* record = FindOrCreateTexture(s.textureID, target);
-    if (record->name == 0)
-        record->name = m_Api.CreateTexture(target, s.formatRow, 1, s.width, s.height, std::max(s.depth, 1));
-    return record->name != 0;
-}
-
-bool GfxDeviceGLES::CreateDepthRenderSurfacePlatform(RenderSurfaceBase* surface, uint32_t)
-{
-    RenderSurfaceGLES& s = *Gles(surface);
-    s.arraySize = 1;
-    s.formatRow = s.format > 0 ? m_Api.Translation().RowOfDepthFormat(s.format) : kGlFormatUnsupported;
-    if (s.formatRow == kGlFormatUnsupported)
-        return true;   // no depth wanted: a surface without storage
-    s.renderbuffer = m_Api.CreateRenderbuffer(s.samples, s.formatRow, s.width, s.height);
-    return s.renderbuffer != 0;
-}
-
-void GfxDeviceGLES::DestroyRenderSurfacePlatform(RenderSurfaceBase* surface)
-{
-    RenderSurfaceGLES& s = *Gles(surface);
-    if (m_ContextMap != nullptr)
-        m_ContextMap->NotifySurfaceDestroyed(s);
-    // Surfaces over the shell's GL objects are left to the shell (it deletes its own).
-    if (s.backBuffer != 0)
-        return;
-    m_Api.DeleteRenderbuffer(s.renderbuffer);
-    m_Api.DeleteRenderbuffer(s.stencilRenderbuffer);
+    GenerateWaitingMips();
 }
 
 RenderSurfaceGLES* GfxDeviceGLES::CreateRenderSurfaceGLES(RenderSurfaceGLES* existing, bool color, uint32_t textureName,
@@ -802,11 +737,7 @@ RenderSurfaceGLES* GfxDeviceGLES::CreateRenderSurfaceGLES(RenderSurfaceGLES* exi
         record->ownsName = false;
     }
     else if (record != nullptr)
-    {
-        TextureHandleMap::Remove(s->textureID);
-        m_OwnedRecords.erase(std::find(m_OwnedRecords.begin(), m_OwnedRecords.end(), record));
-        VEXRA_DELETE(record, MemLabel::GfxDevice);
-    }
+        ForgetTextureRecord(s->textureID);
     return s;
 }
 
@@ -859,6 +790,11 @@ void GfxDeviceGLES::UploadTextureLevels(TextureID texture, uint32_t target, int3
     const int32_t levels = std::max(mipCount, 1);
     record->name = m_Api.CreateTexture(target, row, levels, width, height, depth);
     record->internalFormat = m_Api.Translation().FormatRow(row).internalFormat;
+    record->width = width;
+    record->height = height;
+    record->depth = target == GL_TEXTURE_CUBE_MAP ? 6 : depth;
+    record->mipCount = levels;
+    record->formatRow = row;
     size_t offset = 0;
     for (int32_t face = 0; face < faces; ++face)
         for (int32_t level = 0; level < levels; ++level)
@@ -1212,23 +1148,6 @@ bool GfxDeviceGLES::CaptureScreenshot(int32_t x, int32_t y, int32_t width, int32
     m_Api.gl.glReadPixels(x, y, width, height, GL_RGBA, GL_UNSIGNED_BYTE, rgba32);
     m_Api.BindFramebuffer(1, read);
     return VEXRA_CHECK_GL_ERRORS(m_Api, "CaptureScreenshot");
-}
-
-bool GfxDeviceGLES::ReadbackImage(ImageReference&, int32_t, int32_t, int32_t, int32_t, int32_t, int32_t)
-{
-    return false;
-}
-
-void GfxDeviceGLES::GrabIntoRenderTexture(RenderSurfaceHandle color, RenderSurfaceHandle, int32_t x, int32_t y,
-                                          int32_t width, int32_t height)
-{
-    if (color == nullptr)
-        return;
-    GlFramebufferCache& cache = GetCurrentFramebufferCache();
-    cache.ApplyPending();
-    const GlContextObject destination = cache.GetFramebufferForColorSurface(Gles(color));
-    m_Api.BlitFramebuffer(cache.CurrentFramebuffer(), 1, destination, NullGlContextObject(), GlRect{x, y, width, height},
-                          GlRect{0, 0, width, height}, 0);
 }
 
 void GfxDeviceGLES::ReloadResources() {}

@@ -105,6 +105,26 @@ public:
     void SetBackBufferColorDepthSurface(RenderSurfaceBase* color, RenderSurfaceBase* depth) override;
     // The GL texture name of a texture id (null for one the device does not know).
     void* GetNativeTexturePointer(TextureID texture) override;
+    // Render surfaces and copies (GfxDeviceGLESSurfaces.cpp). A surface the device creates owns
+    // its texture (the record of its texture id) or renderbuffers; an alias made over it shares
+    // them, under its own texture id, and the last of them to be destroyed deletes them.
+    void AliasRenderSurfacePlatform(RenderSurfaceBase* surface, TextureID previousTexture) override;
+    // A GL texture made outside the device under a texture id (the device never deletes it), the
+    // id dropped again (1 when it was known), and a texture's mip chain generated from level 0.
+    void RegisterNativeTexture(TextureID texture, uintptr_t nativeHandle, int32_t dimension) override;
+    int32_t UnregisterNativeTexture(TextureID texture) override;
+    void GenerateMips(TextureID texture) override;
+    // The depth of source blitted into destination's depth (where framebuffers blit).
+    void ResolveDepthIntoTexture(RenderSurfaceHandle source, RenderSurfaceHandle destination) override;
+    // GPU copies between textures of the same texel or block size (where GL copies images):
+    // every level of every element, one element's level, or a rectangle of it. Missing textures,
+    // different block sizes and regions outside either texture are reported and copy nothing.
+    void CopyTexture(TextureID source, TextureID destination) override;
+    void CopyTextureRegion(TextureID source, int32_t sourceElement, int32_t sourceMip, TextureID destination,
+                           int32_t destinationElement, int32_t destinationMip) override;
+    void CopyTextureRegionEx(TextureID source, int32_t sourceElement, int32_t sourceMip, const RectInt& sourceRect,
+                             TextureID destination, int32_t destinationElement, int32_t destinationMip,
+                             int32_t destinationX, int32_t destinationY) override;
     // Layered textures: every slice (cube array: every face of every cube, cube by cube) with its
     // mip chain, back to back in data.
     void UploadTexture2DArray(TextureID texture, const uint8_t* data, size_t size, int32_t format, int32_t width,
@@ -267,6 +287,25 @@ private:
     struct BufferGLES;
 
     void InitDeviceStates();
+    // Render surfaces (GfxDeviceGLESSurfaces.cpp).
+    void SetupRenderSurface(RenderSurfaceGLES& surface);
+    bool CreateSurfaceObjects(RenderSurfaceGLES& surface);
+    void ReleaseSurfaceObjects(RenderSurfaceGLES& surface);
+    // Removes a texture id and frees its record; the GL texture stays (another id names it).
+    void ForgetTextureRecord(TextureID texture);
+    void GenerateWaitingMips();
+    // The format row a surface's pixels have (the back buffer's when it is one).
+    int32_t SurfaceFormatRow(const RenderSurfaceGLES& surface) const;
+    bool NeedsResolveBeforeCopy(const RenderSurfaceGLES& source, const RenderSurfaceGLES* destination);
+    // A single-sampled texture surface of the row and size, with the bound colour surface resolved
+    // into it and its framebuffer returned in framebuffer; null when no resolve is needed.
+    RenderSurfaceGLES* ResolveIntoTemporary(const RenderSurfaceGLES& source, const RenderSurfaceGLES* destination,
+                                            GlContextObject& framebuffer);
+    void RestoreAfterCopy(const GlContextObject& draw, const GlContextObject& read, RenderSurfaceGLES* temporary);
+    // Copies a region of one element and level of a texture into another (bounds checked, reported).
+    void CopyTextureElements(TextureID source, int32_t sourceElement, int32_t sourceMip, const RectInt* sourceRect,
+                             TextureID destination, int32_t destinationElement, int32_t destinationMip,
+                             int32_t destinationX, int32_t destinationY, bool wholeTexture);
     TextureRecordGLES* FindTexture(TextureID texture) const;
     TextureRecordGLES* FindOrCreateTexture(TextureID texture, uint32_t target);
     void UploadTextureLevels(TextureID texture, uint32_t target, int32_t faces, const uint8_t* data, size_t size,
@@ -362,4 +401,6 @@ private:
     GlesDrawState m_DrawState;
     GlMemoryBarriers m_Barriers;
     ComputeStateGLES* m_Compute = nullptr;
+    // Surfaces rendered into that generate their mip chains at the next render-target switch.
+    dynamic_array<RenderSurfaceGLES*> m_WaitingMips{MemLabel::DynamicArray};
 };

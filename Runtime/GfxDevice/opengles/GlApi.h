@@ -18,6 +18,7 @@
 // drains them at chosen points. The table (gl) is public so that tests can put counting or fake
 // functions into single slots.
 #include <cstddef>
+#include <atomic>
 #include <cstdint>
 #include <thread>
 #include "Runtime/GfxDevice/GfxDeviceTypes.h"
@@ -67,6 +68,9 @@ struct RenderSurfaceGLES : RenderSurfaceBase
     uint32_t stencilRenderbuffer;   // a separate stencil renderbuffer, 0 when none
     int32_t formatRow;              // row of the format table, kGlFormatUnsupported for none
     int32_t arraySize;              // layers (views of a multiview surface)
+    // The owners of the surface's GL objects (the surface and its aliases share one counter); null
+    // for surfaces over GL objects made outside the device, which their maker deletes.
+    std::atomic<int32_t>* owners;
 };
 enum : uint32_t { kSurfaceMultiview = 0x200 };
 

@@ -27,6 +27,10 @@ struct TextureRecordGLES
     bool ownsName = true;
     uint32_t internalFormat = 0;   // GL internal format, 0 when the device did not make the storage
     int64_t writeTime = 0;         // barrier time of the last shader write (GlMemoryBarriers)
+    // What the device made: level 0's size (depth: slices, or 6 faces of a cube), the levels and the
+    // format row (kGlFormatUnsupported, -1, when the GL object came from outside).
+    int32_t width = 1, height = 1, depth = 1, mipCount = 1;
+    int32_t formatRow = -1;
 };
 
 struct GlBlitProgram
