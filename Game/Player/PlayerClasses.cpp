@@ -5,6 +5,7 @@
 #include "Game/Player/CharacterUnitModel.h"
 #include "Game/Player/PlayerProfile.h"
 #include "Game/Player/SkillCalculator.h"
+#include "Game/Player/StartupRecords.h"
 #include "Game/Player/UnitRosterManager.h"
 #include "Game/Player/UserValueRecord.h"
 #include "Game/Server/CharacterBondTracker.h"
@@ -26,7 +27,9 @@ void RegisterPlayerClasses(cv::Image* image)
     cv::RegisterClass<LazySingleton<PlayerProfile>>(image);
     cv::RegisterClass<PlayerProfile>(image);
     cv::RegisterClass<RewardKinds>(image);
+    cv::RegisterClass<UserValueEntry>(image);
     cv::RegisterClass<UserValueRecord>(image);
+    cv::RegisterClass<UserValueFormatter>(image);
     cv::RegisterClass<RequestParams>(image);
     cv::RegisterClass<SkinEntry>(image);
     cv::RegisterClass<SkinBonusEntry>(image);
@@ -39,5 +42,8 @@ void RegisterPlayerClasses(cv::Image* image)
     cv::RegisterClass<Singleton<SkillCalculator>>(image);
     cv::RegisterClass<SkillCalculator>(image);
     cv::RegisterClass<MessageBoxManager>(image);
+    cv::RegisterClass<StartupTexts>(image);
+    cv::RegisterClass<StartupStateRecord>(image);
+    cv::RegisterClass<GroupEntryMatch>(image);
 }
 }  // namespace Game

@@ -1,26 +1,328 @@
 #include "Game/Player/ServerResultHandlers.h"
 
+#include <string>
+
+#include "Game/Common/GameLog.h"
 #include "Game/Data/Master/MasterDataRegistry.h"
+#include "Game/Server/MessageTable.h"
+#include "Game/Server/ServerCallGate.h"
+#include "Kits/Corvic/Format.h"
+#include "Kits/Corvic/Runtime.h"
 
 namespace Game
 {
+namespace
+{
+cv::Str Key(const char16_t* key)
+{
+    return cv::Str(cv::NewString(key, static_cast<int32_t>(std::char_traits<char16_t>::length(key))));
+}
+
+// The cached callbacks: each made on first use and kept for the program.
+struct HandlerStatics
+{
+#define GAME_RESULT_HANDLER_SLOT(code) ResultHandler* handler##code = nullptr;
+    GAME_RESULT_HANDLERS(GAME_RESULT_HANDLER_SLOT)
+#undef GAME_RESULT_HANDLER_SLOT
+    ResultHandler* ignored = nullptr;
+    RequestListener* checkFailed = nullptr;
+};
+HandlerStatics& S() { return cv::Statics<HandlerStatics>(); }
+
+// Runs a handler's body; a failure is logged with the request code and passed on to the request
+// layer, which then skips the completion callback.
+template <class Body>
+void Guarded(int32_t code, Body body)
+{
+    try
+    {
+        body();
+    }
+    catch (System::Exception* e)
+    {
+        GameLog::Error(cv::Format(CV_LIT(u"The answer to request {0} was not applied: {1}"), code, e->get_Message()));
+        throw;
+    }
+}
+
+cv::Str Decimal(int64_t value) { return cv::Format(CV_LIT(u"{0}"), value); }
+
+bool SendWithHandler(int32_t code, ParamBag* params, ResultHandler* handler, RequestListener* done,
+                     RequestListener* failed)
+{
+    return ServerCallGate::Send(code, params, true, handler, done, failed, nullptr);
+}
+}  // namespace
+
+ResponseBag* ResultReader::Answer(RequestCallbacks* request)
+{
+    if (request == nullptr)
+        cv::ThrowNullReference();
+    System::Object* result = request->Result();
+    if (result == nullptr)
+        cv::ThrowNullReference();
+    return cv::Cast<ResponseBag>(result);
+}
+
+ParamBag* ResultReader::Params(RequestCallbacks* request)
+{
+    if (request == nullptr || request->Params == nullptr)
+        cv::ThrowNullReference();
+    return request->Params;
+}
+
+int32_t ResultReader::Int(ParamBag* bag, cv::Str key) { return bag->GetInt(key); }
+
+int64_t ResultReader::Long(ParamBag* bag, cv::Str key)
+{
+    System::Object* value = bag->Get(key);
+    if (value != nullptr && value->GetClass() == cv::TypeOf<int32_t>())
+        return cv::UnboxAs<int32_t>(value);
+    return cv::UnboxAs<int64_t>(value);
+}
+
+cv::Str ResultReader::Text(ParamBag* bag, cv::Str key) { return bag->GetText(key); }
+
+cv::List<System::Object*>* ResultReader::List(ParamBag* bag, cv::Str key)
+{
+    return bag->GetObject<cv::List<System::Object*>>(key);
+}
+
+// --- Handlers ---------------------------------------------------------------------------------
+
+// The handlers whose stores are not here yet read their answer and stop.
+#define GAME_READING_HANDLER(code)                                                                  \
+    void ServerResultHandlers::OnResult##code(int32_t, RequestCallbacks* request)                   \
+    {                                                                                               \
+        Guarded(code, [&] { ResultReader::Answer(request); });                                      \
+    }
+#define GAME_READING_HANDLERS(X)                                                                      \
+    X(1102) X(1103) X(1105) X(1201) X(1202) X(1203) X(1204) X(1205) X(1206) X(1207) X(1208) X(1209) \
+    X(1210) X(1211) X(1212) X(1213) X(1214) X(1215) X(1216) X(1217) X(1218) X(1219) X(1220) X(1221) \
+    X(1222) X(1223) X(1224) X(1225) X(1226) X(1227) X(1228) X(1229) X(1230) X(1231) X(1232) X(1302) \
+    X(1310) X(1316) X(1319) X(1323) X(1326) X(1329) X(1400) X(1401) X(5001) X(5002) X(5003)
+GAME_READING_HANDLERS(GAME_READING_HANDLER)
+#undef GAME_READING_HANDLER
+
+void ServerResultHandlers::OnResultIgnored(int32_t requestCode, RequestCallbacks* request)
+{
+    Guarded(requestCode, [&] { ResultReader::Answer(request); });
+}
+
+// The login answer; a login asked with mode 1 goes on with the check request (mode 2).
+void ServerResultHandlers::OnResult1101(int32_t, RequestCallbacks* request)
+{
+    Guarded(1101, [&] {
+        ResultReader::Answer(request);
+        ParamBag* params = ResultReader::Params(request);
+        const cv::Str mode = Key(ResultKeys::mode);
+        if (!params->Contains(mode) || ResultReader::Int(params, mode) != ResultCodes::kLoginRequestMode)
+            return;
+        auto* check = cv::New<ParamBag>();
+        check->Set(mode, cv::BoxValue<int32_t>(ResultCodes::kLoginCheckMode));
+        if (S().checkFailed == nullptr)
+            S().checkFailed = cv::BindStatic<&ServerResultHandlers::IgnoreRequest>();
+        SendWithHandler(1102, check, DefaultHandler(1102), nullptr, S().checkFailed);
+    });
+}
+
+// The master-data patches: every patch is read and checked, then merged in list order.
+void ServerResultHandlers::OnResult1402(int32_t, RequestCallbacks* request)
+{
+    Guarded(1402, [&] {
+        ResponseBag* answer = ResultReader::Answer(request);
+        ResultReader::Int(answer, Key(ResultKeys::kind));
+        ResultReader::Text(answer, Key(ResultKeys::argA));
+        ResultReader::Text(answer, Key(ResultKeys::argB));
+        cv::List<System::Object*>* list = ResultReader::List(answer, Key(ResultKeys::patchList));
+        if (list == nullptr)
+            return;
+        ApplyMasterPatches(ReadPatches(list));
+    });
+}
+
+cv::List<MasterTablePatch*>* ServerResultHandlers::ReadPatches(cv::List<System::Object*>* list)
+{
+    auto* patches = cv::New<cv::List<MasterTablePatch*>>();
+    for (int32_t i = 0; i < list->get_Count(); ++i)
+    {
+        System::Object* element = (*list)[i];
+        if (auto* patch = cv::As<MasterTablePatch>(element))
+        {
+            patches->Add(patch);
+            continue;
+        }
+        auto* record = cv::Cast<ServerRecord>(element);
+        if (record == nullptr || !(record->kind == "MasterTablePatch"))
+            cv::Throw(cv::NewException(System::InvalidCastException::StaticClass(),
+                                       "A master-data patch list holds an element of another kind."));
+        auto* patch = cv::New<MasterTablePatch>();
+        patch->tableName = cv::Str(cv::Cast<System::String>(record->ValueAt(0)));
+        patch->mode = cv::UnboxAs<int32_t>(record->ValueAt(1));
+        patch->json = cv::Str(cv::Cast<System::String>(record->ValueAt(2)));
+        patches->Add(patch);
+    }
+    return patches;
+}
+
 void ServerResultHandlers::ApplyMasterPatches(cv::List<MasterTablePatch*>* patches)
 {
+    MasterDataRegistry* registry = MasterDataRegistry::get_Instance();
     for (MasterTablePatch* patch : *patches)
     {
-        MasterDataRegistry* registry = MasterDataRegistry::get_Instance();
         MasterTableCore* table = registry->GetTableByName(patch->tableName);
         if (table == nullptr || cv::Str::IsNullOrEmpty(patch->json))
             continue;
-        IMasterTableJson* json = cv::As<IMasterTableJson>(table);
         if (patch->mode != MasterTablePatch::kWholeTable && patch->mode != MasterTablePatch::kOneRecord)
             continue;
+        IMasterTableJson* json = cv::As<IMasterTableJson>(table);
         if (json == nullptr)
-            cv::ThrowNullReference();
+        {
+            GameLog::Error(cv::Format(CV_LIT(u"Master-data patch of table \"{0}\" skipped: the table takes no patches"),
+                                      patch->tableName));
+            continue;
+        }
         if (patch->mode == MasterTablePatch::kWholeTable)
             json->MergeAllJson(patch->json);
         else
             json->MergeRecordJson(patch->json);
     }
+}
+
+ResultHandler* ServerResultHandlers::DefaultHandler(int32_t code)
+{
+    HandlerStatics& s = S();
+    switch (code)
+    {
+#define GAME_RESULT_HANDLER_CASE(c)                                                                  \
+    case c:                                                                                         \
+        if (s.handler##c == nullptr)                                                                \
+            s.handler##c = cv::BindStatic<&ServerResultHandlers::OnResult##c>();                    \
+        return s.handler##c;
+        GAME_RESULT_HANDLERS(GAME_RESULT_HANDLER_CASE)
+#undef GAME_RESULT_HANDLER_CASE
+#define GAME_IGNORED_RESULT_CASE(c) case c:
+        GAME_IGNORED_RESULTS(GAME_IGNORED_RESULT_CASE)
+#undef GAME_IGNORED_RESULT_CASE
+        if (s.ignored == nullptr)
+            s.ignored = cv::BindStatic<&ServerResultHandlers::OnResultIgnored>();
+        return s.ignored;
+    default: return nullptr;
+    }
+}
+
+// --- Senders ----------------------------------------------------------------------------------
+
+namespace
+{
+ParamBag* ModeBag(int32_t mode)
+{
+    auto* bag = cv::New<ParamBag>();
+    bag->Set(Key(ResultKeys::mode), cv::BoxValue<int32_t>(mode));
+    return bag;
+}
+
+// A mode bag with one more int32 value, sent with the code's handler.
+bool SendModeAnd(int32_t code, int32_t mode, const char16_t* key, int32_t value, RequestListener* done,
+                 RequestListener* failed)
+{
+    ParamBag* bag = ModeBag(mode);
+    bag->Set(Key(key), cv::BoxValue<int32_t>(value));
+    return SendWithHandler(code, bag, ServerResultHandlers::DefaultHandler(code), done, failed);
+}
+
+ParamBag* RecordBag(int32_t kind, int32_t recordId, cv::Str text)
+{
+    auto* bag = cv::New<ParamBag>();
+    bag->Set(Key(ResultKeys::kind), cv::BoxValue<int32_t>(kind));
+    bag->Set(Key(ResultKeys::recordId), cv::BoxValue<int32_t>(recordId));
+    bag->Set(Key(ResultKeys::argA), text.Get());
+    return bag;
+}
+}  // namespace
+
+bool ServerResultHandlers::Send1213(int32_t mode, int32_t subjectId, Done* done, Failed* failed)
+{
+    return SendModeAnd(1213, mode, ResultKeys::subjectId, subjectId, done, failed);
+}
+
+bool ServerResultHandlers::Send1214(int32_t mode, Done* done, Failed* failed)
+{
+    return SendWithHandler(1214, ModeBag(mode), DefaultHandler(1214), done, failed);
+}
+
+bool ServerResultHandlers::Send1215(int32_t mode, Done* done, Failed* failed)
+{
+    return SendWithHandler(1215, ModeBag(mode), DefaultHandler(1215), done, failed);
+}
+
+bool ServerResultHandlers::Send1216(int32_t mode, int32_t recordId, Done* done, Failed* failed)
+{
+    return SendModeAnd(1216, mode, ResultKeys::recordId, recordId, done, failed);
+}
+
+bool ServerResultHandlers::Send1225(int32_t mode, Done* done, Failed* failed)
+{
+    return SendWithHandler(1225, ModeBag(mode), DefaultHandler(1225), done, failed);
+}
+
+bool ServerResultHandlers::Send1316Json(int32_t recordId, cv::Str text, Done* done, Failed* failed)
+{
+    return SendWithHandler(1316, RecordBag(ResultCodes::kJsonText, recordId, text), DefaultHandler(1316), done, failed);
+}
+
+bool ServerResultHandlers::Send1316Int(int32_t recordId, int32_t value, Done* done, Failed* failed)
+{
+    return SendWithHandler(1316, RecordBag(ResultCodes::kIntText, recordId, Decimal(value)), DefaultHandler(1316), done,
+                           failed);
+}
+
+bool ServerResultHandlers::Send1316Long(int32_t recordId, int64_t value, Done* done, Failed* failed)
+{
+    return SendWithHandler(1316, RecordBag(ResultCodes::kLongText, recordId, Decimal(value)), DefaultHandler(1316), done,
+                           failed);
+}
+
+bool ServerResultHandlers::Send1318(int32_t kind, System::Object* text)
+{
+    auto* bag = cv::New<ParamBag>();
+    bag->Set(Key(ResultKeys::kind), cv::BoxValue<int32_t>(kind));
+    bag->Set(Key(ResultKeys::argA), text);
+    return SendWithHandler(1318, bag, nullptr, nullptr, nullptr);
+}
+
+bool ServerResultHandlers::Send1319(System::Object* key, System::Object* value)
+{
+    auto* bag = cv::New<ParamBag>();
+    bag->Set(Key(ResultKeys::kind), cv::BoxValue<int32_t>(0));
+    bag->Set(Key(ResultKeys::paramKey), key);
+    bag->Set(Key(ResultKeys::paramValue), value);
+    return SendWithHandler(1319, bag, nullptr, nullptr, nullptr);
+}
+
+bool ServerResultHandlers::Send1402(System::Object* text, int32_t number)
+{
+    auto* bag = cv::New<ParamBag>();
+    bag->Set(Key(ResultKeys::kind), cv::BoxValue<int32_t>(1));
+    bag->Set(Key(ResultKeys::argA), text);
+    bag->Set(Key(ResultKeys::argB), Decimal(number).Get());
+    return SendWithHandler(1402, bag, nullptr, nullptr, nullptr);
+}
+
+// --- Empty callbacks --------------------------------------------------------------------------
+
+void ServerResultHandlers::IgnoreResult(int32_t, RequestCallbacks*) {}
+void ServerResultHandlers::IgnoreRequest(ServerRequest*) {}
+
+void ServerResultHandlers::ReadErrorCode(ServerRequest* request)
+{
+    if (request != nullptr)
+        (void)request->resultCode;
+}
+
+void ServerResultHandlers::ReadResponse(ServerRequest* request)
+{
+    if (request != nullptr)
+        (void)request->get_Result();
 }
 }  // namespace Game

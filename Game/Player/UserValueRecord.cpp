@@ -9,16 +9,45 @@ namespace Game
 namespace
 {
 RequestParams::Sender gSender = nullptr;
+
+// The codes with a display text of their own, as inclusive ranges.
+constexpr int32_t kNamedCodes[][2] = {{1, 13}, {15, 19}, {21, 21}, {23, 23}, {32, 90}, {7777, 7777}, {9999, 9999}};
+}  // namespace
+
+UserValueRecord::UserValueRecord(int32_t code_, int32_t int1, cv::Str entryText1, int32_t int2) : UserValueRecord(code_)
+{
+    AddEntry(int1, entryText1, int2, cv::Str(), cv::EmptyString());
 }
 
-UserValueRecord* UserValueRecord::Make(int32_t kind, std::initializer_list<cv::Str> values)
+UserValueRecord::UserValueRecord(int32_t int1, cv::Str entryText1, int32_t int2, cv::Str entryText2, cv::Str entryText3)
+    : UserValueRecord()
 {
-    auto* record = cv::New<UserValueRecord>();
-    record->kind = kind;
-    record->values = cv::New<cv::List<cv::Str>>();
-    for (cv::Str value : values)
-        record->values->Add(value);
+    AddEntry(int1, entryText1, int2, entryText2, entryText3);
+}
+
+UserValueRecord* UserValueRecord::Make(int32_t code, std::initializer_list<cv::Str> texts)
+{
+    if (texts.size() > 4)
+        cv::Throw(cv::NewException(System::ArgumentOutOfRangeException::StaticClass(), "A record carries at most four texts."));
+    auto* record = cv::New<UserValueRecord>(code);
+    cv::Str* slots[] = {&record->text1, &record->text2, &record->text3, &record->text4};
+    int32_t i = 0;
+    for (cv::Str text : texts)
+        *slots[i++] = text;
     return record;
+}
+
+void UserValueRecord::AddEntry(int32_t int1, cv::Str entryText1, int32_t int2, cv::Str entryText2, cv::Str entryText3)
+{
+    entries->Add(cv::New<UserValueEntry>(int1, entryText1, int2, entryText2, entryText3));
+}
+
+cv::Str UserValueFormatter::CodeText(int32_t code)
+{
+    for (const auto& range : kNamedCodes)
+        if (code >= range[0] && code <= range[1])
+            return cv::Format(CV_LIT(u"Action {0}"), code);
+    return cv::Format(CV_LIT(u"{0}"), code);
 }
 
 void RequestParams::SetSender(Sender sender) { gSender = sender; }
@@ -30,7 +59,7 @@ bool RequestParams::Build(UserValueRecord* record, RequestDone* callback)
     if (gSender == nullptr)
     {
         GameLog::Error(
-            cv::Format(CV_LIT(u"No server request sender is installed; request {0} is not sent."), record->kind));
+            cv::Format(CV_LIT(u"No server request sender is installed; request {0} is not sent."), record->code));
         return false;
     }
     return gSender(record, callback);

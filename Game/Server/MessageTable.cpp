@@ -4,6 +4,7 @@
 
 #include "Game/Common/GameLog.h"
 #include "Game/Device/DeviceInfo.h"
+#include "Game/Player/ServerResultHandlers.h"
 #include "Game/Server/ServerRequestManager.h"
 #include "Game/Server/ServerSession.h"
 #include "Game/Server/ServerUrlConfig.h"
@@ -235,12 +236,14 @@ System::Object* ServerRecord::ValueAt(int32_t index) const
 
 namespace
 {
-// The request manager's handler for the kind, fetched when the message is made; none for the
-// result handlers, which the player data supplies.
-ResultHandler* DefaultHandlerOf(DefaultHandlerKind kind)
+// The handler for the kind, fetched when the message is made: the request manager's, or the
+// player data's result handler of the code.
+ResultHandler* DefaultHandlerOf(DefaultHandlerKind kind, int32_t code)
 {
-    if (kind == DefaultHandlerKind::None || kind == DefaultHandlerKind::Results)
+    if (kind == DefaultHandlerKind::None)
         return nullptr;
+    if (kind == DefaultHandlerKind::Results)
+        return ServerResultHandlers::DefaultHandler(code);
     ServerRequestManager* manager = ServerRequestManager::GetInstance();
     switch (kind)
     {
@@ -255,7 +258,7 @@ ResultHandler* DefaultHandlerOf(DefaultHandlerKind kind)
 }  // namespace
 
 TableMessage::TableMessage(const MessageDescriptor& descriptor)
-    : ServerMessage(descriptor.code, DefaultHandlerOf(descriptor.handler)), m_Descriptor(&descriptor)
+    : ServerMessage(descriptor.code, DefaultHandlerOf(descriptor.handler, descriptor.code)), m_Descriptor(&descriptor)
 {
 }
 

@@ -289,10 +289,13 @@ TEST_F(MasterDataRegistryTest, ServerPatchesApplyInOrderAndSkipWhatTheyCannotUse
     EXPECT_EQ(tiers->Get(602001)->durationSeconds, 57600) << "mode 3 is skipped";
     EXPECT_EQ(tiers->Count(), 6);
 
+    // A table without JSON entry points is skipped like an unknown one; a refused text stops the list.
     auto* stopping = cv::New<cv::List<Game::MasterTablePatch*>>();
     stopping->Add(Patch("SettingRecordA", 1, "[]"));
     stopping->Add(Patch("DurationTierRecord", 2, R"({"id":602000,"no":1,"durationSeconds":62})"));
-    EXPECT_THROW(Game::ServerResultHandlers::ApplyMasterPatches(stopping), System::NullReferenceException*);
-    EXPECT_EQ(tiers->Get(602000)->durationSeconds, 61) << "the patches after the failing one are not applied";
+    stopping->Add(Patch("DurationTierRecord", 2, R"({"id":"7"})"));
+    stopping->Add(Patch("DurationTierRecord", 2, R"({"id":602000,"no":1,"durationSeconds":63})"));
+    EXPECT_THROW(Game::ServerResultHandlers::ApplyMasterPatches(stopping), Game::JsonException*);
+    EXPECT_EQ(tiers->Get(602000)->durationSeconds, 62) << "the patches after the failing one are not applied";
 }
 }  // namespace

@@ -49,9 +49,14 @@ std::vector<std::string>& Sent()
 }
 bool RecordRequest(UserValueRecord* record, RequestDone*)
 {
-    std::string line = std::to_string(record->kind) + ":";
-    for (int32_t i = 0; i < record->values->get_Count(); ++i)
-        line += (i ? "," : "") + Utf8((*record->values)[i]);
+    // The code and the texts up to the last one that is not empty.
+    const std::string texts[] = {Utf8(record->text1), Utf8(record->text2), Utf8(record->text3), Utf8(record->text4)};
+    int32_t used = 4;
+    while (used > 0 && texts[used - 1].empty())
+        --used;
+    std::string line = std::to_string(record->code) + ":";
+    for (int32_t i = 0; i < used; ++i)
+        line += (i ? "," : "") + texts[i];
     Sent().push_back(line);
     return true;
 }

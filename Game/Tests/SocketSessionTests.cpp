@@ -23,6 +23,7 @@
 #include "Game/Server/SocketConnection.h"
 #include "Game/Tests/GameTestClasses.h"
 #include "Game/Tests/LoopbackGameServer.h"
+#include "Game/Tests/SocketSessionFixture.h"
 #include "Game/Tests/ServerTestMessages.h"
 #include "Kits/Corvic/Runtime.h"
 
@@ -31,48 +32,13 @@ namespace
 using namespace Game;
 using GameTests::LoopbackGameServer;
 using GameTests::ReplyWriter;
+using GameTests::gLog;
+using GameTests::gLogLock;
+using GameTests::gNow;
+using GameTests::LogCount;
+using GameTests::LogText;
 using GameTests::Seen;
-
-std::atomic<double> gNow{5000.0};
-double ReadNow() { return gNow.load(); }
-int32_t Reachable() { return 1; }
-
-std::mutex gLogLock;
-std::vector<std::string> gLog;
-void RecordLine(bool, cv::Str line)
-{
-    std::lock_guard<std::mutex> guard(gLogLock);
-    gLog.push_back(GameTests::Utf8(line));
-}
-size_t LogCount(const std::string& line)
-{
-    std::lock_guard<std::mutex> guard(gLogLock);
-    size_t n = 0;
-    for (const std::string& seen : gLog)
-        n += seen == line ? 1 : 0;
-    return n;
-}
-std::string LogText()
-{
-    std::lock_guard<std::mutex> guard(gLogLock);
-    std::string text;
-    for (const std::string& seen : gLog)
-        text += seen + "\n";
-    return text;
-}
-
-template <class Done>
-bool WaitFor(Done done, int seconds = 10)
-{
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
-    while (!done())
-    {
-        if (std::chrono::steady_clock::now() > deadline)
-            return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    return true;
-}
+using GameTests::WaitFor;
 
 std::string Payload9001(int32_t count)
 {
@@ -84,69 +50,8 @@ std::string Payload9001(int32_t count)
     return payload.Get();
 }
 
-class SocketSessionTest : public ::testing::Test
+class SocketSessionTest : public GameTests::SocketSessionFixture
 {
-protected:
-    void SetUp() override
-    {
-        GameTests::EnsureRuntime();
-        MessageFactory::SetScriptAssembly("GameTests.dll");
-        ServerUrlConfig::ResetForTests();
-        ServerRequestManager::ResetForTests();
-        ServerClient::SetClock(&ReadNow);
-        ServerClient::SetLogSink(&GameTests::RecordingLog);
-        GameLog::SetSink(&RecordLine);
-        SocketConnection::SetReachabilityProbe(&Reachable);
-        {
-            std::lock_guard<std::mutex> guard(gLogLock);
-            gLog.clear();
-        }
-        Seen() = GameTests::Delivered();
-        m_Server = std::make_unique<LoopbackGameServer>();
-        UseAddress(m_Server->Address());
-        m_Client = cv::New<ServerClient>();
-        m_ClientHandle = cv::NewStrongHandle(cv::ObjectOf(m_Client));
-        m_Client->Init();
-        ServerClient::SetInstance(m_Client);
-    }
-    void TearDown() override
-    {
-        m_Client->Disconnect();
-        ServerClient::SetInstance(nullptr);
-        cv::FreeHandle(m_ClientHandle);
-        m_Server.reset();
-        ServerClient::SetClock(nullptr);
-        ServerClient::SetLogSink(nullptr);
-        GameLog::SetSink(nullptr);
-        SocketConnection::SetReachabilityProbe(nullptr);
-        GameSceneManager::SetInstance(nullptr);
-    }
-
-    static void UseAddress(const std::string& address)
-    {
-        ServerRequestManager::GetInstance()->SocketEndpoint()->defaultAddress = cv::Str(address.c_str());
-        ServerUrlConfig::ConfigureSocket(cv::Str(address.c_str()));
-    }
-
-    SocketRequest* Prepare(int32_t code, bool blocking, bool withHandler = true)
-    {
-        return m_Client->PrepareSocketRequest(code, nullptr, blocking, withHandler ? GameTests::RecordingHandler() : nullptr,
-                                              GameTests::RecordingCompleted(), GameTests::RecordingFailed(), nullptr);
-    }
-    // Runs frames until the condition holds (false after 10 s).
-    template <class Done>
-    bool PumpUntil(Done done)
-    {
-        return WaitFor([&] {
-            m_Client->Update();
-            return done();
-        });
-    }
-    bool Outcomes(size_t n) { return Seen().completed.size() + Seen().failed.size() >= n; }
-
-    std::unique_ptr<LoopbackGameServer> m_Server;
-    ServerClient* m_Client = nullptr;
-    uint32_t m_ClientHandle = 0;
 };
 
 TEST_F(SocketSessionTest, EndPointTexts)
