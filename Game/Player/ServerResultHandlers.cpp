@@ -114,9 +114,10 @@ void ServerResultHandlers::OnResult1101(int32_t, RequestCallbacks* request)
 {
     Guarded(1101, [&] {
         ResultReader::Answer(request);
-        ParamBag* params = ResultReader::Params(request);
+        ParamBag* params = request->Params;
         const cv::Str mode = Key(ResultKeys::mode);
-        if (!params->Contains(mode) || ResultReader::Int(params, mode) != ResultCodes::kLoginRequestMode)
+        if (params == nullptr || !params->Contains(mode) ||
+            ResultReader::Int(params, mode) != ResultCodes::kLoginRequestMode)
             return;
         auto* check = cv::New<ParamBag>();
         check->Set(mode, cv::BoxValue<int32_t>(ResultCodes::kLoginCheckMode));

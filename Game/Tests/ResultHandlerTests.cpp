@@ -174,7 +174,7 @@ std::string Answer1402(const std::vector<PatchRow>& patches)
     return payload.Get();
 }
 
-class MasterPatchLoopbackTest : public GameTests::SocketSessionFixture
+class ResultLoopbackTest : public GameTests::SocketSessionFixture
 {
 protected:
     void SetUp() override
@@ -214,7 +214,7 @@ protected:
 
 constexpr char kTiers[] = "DurationTierRecord";
 
-TEST_F(MasterPatchLoopbackTest, PatchesMergeByTableNameAndSkipWhatTheyCannotUse)
+TEST_F(ResultLoopbackTest, PatchesMergeByTableNameAndSkipWhatTheyCannotUse)
 {
     const std::string before = All(kTiers);
     const std::string first = One(kTiers, 602000);
@@ -244,7 +244,7 @@ TEST_F(MasterPatchLoopbackTest, PatchesMergeByTableNameAndSkipWhatTheyCannotUse)
     EXPECT_EQ(m_Server->Seen().back().Int("leadNumber"), 1);
 }
 
-TEST_F(MasterPatchLoopbackTest, ARefusedPatchEndsTheHandlerKeepingEarlierPatchesAndSkippingCompletion)
+TEST_F(ResultLoopbackTest, ARefusedPatchEndsTheHandlerKeepingEarlierPatchesAndSkippingCompletion)
 {
     const std::string deep(100000, '[');
     struct Case
@@ -280,7 +280,7 @@ TEST_F(MasterPatchLoopbackTest, ARefusedPatchEndsTheHandlerKeepingEarlierPatches
     }
 }
 
-TEST_F(MasterPatchLoopbackTest, SendersPutTheirValuesOnTheWire)
+TEST_F(ResultLoopbackTest, SendersPutTheirValuesOnTheWire)
 {
     struct Case
     {
@@ -308,6 +308,47 @@ TEST_F(MasterPatchLoopbackTest, SendersPutTheirValuesOnTheWire)
         EXPECT_EQ(frame.Int("code"), c.code) << c.what;
         for (const auto& [key, value] : c.fields)
             EXPECT_EQ(frame.fields.count(key) ? frame.fields.at(key) : "<absent>", value) << c.what << " " << key;
+    }
+}
+}  // namespace
+
+namespace
+{
+TEST_F(ResultLoopbackTest, ALoginAskedWithMode1GoesOnWithOneCheckRequest)
+{
+    m_Server->SetPayload(1101, ReplyWriter().Int64(5).Text("name").Int32(3).Get());
+    m_Server->SetPayload(1102, ReplyWriter().Int32(2).Get());
+    struct Case
+    {
+        const char* what;
+        bool withMode;
+        int32_t mode;
+        size_t checks;
+    };
+    const Case cases[] = {{"mode 1", true, 1, 1}, {"mode 2", true, 2, 0}, {"no mode", false, 0, 0}};
+    for (const Case& c : cases)
+    {
+        auto* params = cv::New<ParamBag>();
+        params->Set(cv::Str("nameNumber"), cv::BoxValue<int32_t>(3));
+        if (c.withMode)
+            params->Set(cv::Str("mainArg"), cv::BoxValue<int32_t>(c.mode));
+        const size_t before = m_Server->SeenCount();
+        ASSERT_TRUE(ServerCallGate::Send(1101, params, true, GameTests::RecordingCompleted(), GameTests::RecordingFailed(),
+                                         nullptr));
+        ASSERT_TRUE(PumpUntil([&] { return m_Server->SeenCount() >= before + 1 + c.checks && m_Client->PendingCount() == 0; }))
+            << c.what << "\n" << LogText();
+        // Let a second request, had one been sent, reach the server.
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        m_Client->Update();
+        const std::vector<GameTests::SeenFrame> seen = m_Server->Seen();
+        size_t checks = 0;
+        for (size_t i = before; i < seen.size(); ++i)
+            if (seen[i].Int("code") == 1102)
+            {
+                ++checks;
+                EXPECT_EQ(seen[i].Int("mainArg"), 2) << c.what;
+            }
+        EXPECT_EQ(checks, c.checks) << c.what;
     }
 }
 }  // namespace
