@@ -44,7 +44,10 @@ grep -q "weight -5 of id 402001 is negative" "$work/out.txt"
 printf '[{"tableName":"StageRecord","mode":2,"json":"{\\"id\\":400001,\\"enemyCountMax\\":2147483647}"}]' > "$work/max.json"
 refuse "a count maximum of INT_MAX" "$work/max.json"
 grep -q "enemyCountMax of id 400001 is 2147483647" "$work/out.txt"
-printf '[{"tableName":"SettingRecordA","mode":1,"json":"[]"}]' > "$work/plain.json"
-refuse "a table without JSON entry points" "$work/plain.json"
+# A table without JSON entry points is skipped like an unknown one, with a line, and the rest applies.
+printf '[{"tableName":"SettingRecordA","mode":1,"json":"[]"},{"tableName":"DurationTierRecord","mode":2,"json":"{\\"id\\":602000,\\"no\\":1,\\"durationSeconds\\":6}"}]' > "$work/plain.json"
+"$tool" patch "$work/plain.json" > "$work/out.txt" 2>&1
+grep -qx 'error: Master-data patch of table "SettingRecordA" skipped: the table takes no patches' "$work/out.txt"
+grep -qx "applied 2 patches" "$work/out.txt"
 "$tool" get DurationTierRecord 0 > /dev/null 2>&1 && { echo "record 0 was found"; exit 1; }
 echo "master-data tool: count, get and patch agree; bad patches are refused"
