@@ -4,6 +4,7 @@
 #include <climits>
 #include <cstring>
 #include <string>
+#include <unordered_map>
 #include <unordered_set>
 
 #include "Game/Common/Json/JsonUtil.h"
@@ -236,13 +237,34 @@ int32_t MasterTableCore::MergeAllJsonCore(cv::Str json)
     int32_t count = 0;
     System::Object* const* records = static_cast<System::Object* const*>(list->Data());
     CheckPatch(records, list->Length());
+    // The rows' positions by id, made once when the first stored id is replaced, so that a patch
+    // replacing many rows does not search the key list once per row.
+    std::unordered_map<int32_t, int32_t> positions;
+    bool indexed = false;
     for (int32_t i = 0; i < list->Length(); ++i)
     {
         int32_t id = 0, subKey = 0, number = 0;
         if (records[i] == nullptr || !ReadKeys(records[i], id, subKey, number) || id == 0)
             continue;
-        AddOrReplaceRecord(id, subKey, number, records[i]);
         ++count;
+        if (!byId->ContainsKey(id))
+        {
+            if (AddRecord(id, subKey, number, records[i]) && indexed)
+                positions[id] = keys->get_Count() - 1;
+            continue;
+        }
+        if (!indexed)
+        {
+            for (int32_t k = 0; k < keys->get_Count(); ++k)
+                positions.emplace((*keys)[k]->id, k);
+            indexed = true;
+        }
+        const int32_t at = positions.at(id);
+        MasterKeyEntry* entry = (*keys)[at];
+        entry->subKey = subKey;
+        entry->number = number;
+        rows->set_Item(at, records[i]);
+        byId->set_Item(id, records[i]);
     }
     return count;
 }
