@@ -110,12 +110,11 @@ cv::List<TRecord*>* PositivePool(TTable* table, cv::Str poolKey)
     return table->FindAll([&](TRecord* r) { return !poolKey.IsNull() && r->poolKey == poolKey && r->weight > 0; });
 }
 template <class TRecord>
-bool PoolRowKey(System::Object* row, cv::Str& key, int32_t& weight)
+void PoolRowKey(System::Object* row, cv::Str& key, int32_t& weight)
 {
     auto* record = static_cast<TRecord*>(row);
     key = record->poolKey;
     weight = record->weight;
-    return true;
 }
 // The target of a row drawn through the table's cache of its pools' running totals.
 template <class TRecord, class TTable, class TTarget, class TExists>

@@ -37,7 +37,8 @@ void PoolDrawCache::Rebuild(MasterTableCore* table, RowKey rowKey)
     {
         cv::Str key;
         int32_t weight = 0;
-        if (!rowKey(row, key, weight) || key.IsNull() || weight <= 0)
+        rowKey(row, key, weight);
+        if (key.IsNull() || weight <= 0)
             continue;
         PoolDraw* pool = nullptr;
         if (!m_Pools->TryGetValue(key, pool))

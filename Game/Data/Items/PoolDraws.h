@@ -34,8 +34,8 @@ public:
 class PoolDrawCache final : public System::Object
 {
 public:
-    // The key and weight of a row; the row is left out of every pool when it returns false.
-    using RowKey = bool (*)(System::Object* row, cv::Str& key, int32_t& weight);
+    // Reads the pool key and weight of a row.
+    using RowKey = void (*)(System::Object* row, cv::Str& key, int32_t& weight);
 
     // The pool of the key (null for a null key or one that no row of positive weight holds),
     // after rebuilding the pools when the table's rows changed since the last call.
