@@ -7,7 +7,12 @@
 // - FindAll of one character's growth board (126 of the 1,638 cells) against std::copy_if over a
 //   std::vector of the same rows; goal: at most 2x;
 // - a full collection with the registry live; goal: at most 3 ms (ScriptingBenchmark measures
-//   the collector's baseline over 20,000 small objects).
+//   the collector's baseline over 20,000 small objects);
+// - a weighted draw from the 105-row drop pool 1 (72 rows of positive weight) through the table
+//   against std::upper_bound over a precomputed prefix-sum array of the same weights, both taking
+//   their random number from the game's generator; goal: at most 4x. The walk that collects the
+//   pool's rows from the whole table and picks among them (what the draw's cache saves) is
+//   measured beside them.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -18,8 +23,10 @@
 #include <vector>
 
 #include "Game/Common/CommonUtil.h"
+#include "Game/Common/RandomUtil.h"
 #include "Game/Data/DataClasses.h"
 #include "Game/Data/Master/MasterDataRegistry.h"
+#include "Game/Server/UserUnitData.h"
 #include "Kits/Corvic/Runtime.h"
 
 namespace
@@ -183,6 +190,75 @@ void BM_PeerBoardCopyIf(benchmark::State& state)
     }
 }
 BENCHMARK(BM_PeerBoardCopyIf);
+
+cv::Str DropPoolKey() { return cv::Str("drop_pool_01"); }
+
+// The registry now live (the first-build benchmark replaces it).
+Game::MasterDataRegistry* LiveRegistry()
+{
+    Registry();
+    return Game::MasterDataRegistry::get_Instance();
+}
+
+// The drop pool's rows in row order, with every piece they name present in the equipment table.
+cv::List<Game::EquipmentDropPoolRecord*>* DropPoolRows()
+{
+    Game::MasterDataRegistry* registry = LiveRegistry();
+    const cv::Str key = DropPoolKey();
+    cv::List<Game::EquipmentDropPoolRecord*>* rows = registry->get_EquipmentDropPoolTable()->FindAll(
+        [&](Game::EquipmentDropPoolRecord* r) { return r->poolKey == key; });
+    for (Game::EquipmentDropPoolRecord* r : *rows)
+        if (!registry->get_EquipmentTable()->Exists(r->equipmentId))
+            registry->get_EquipmentTable()->MergeRecordJson(
+                cv::Str(("{\"id\":" + std::to_string(r->equipmentId) + "}").c_str()));
+    return rows;
+}
+
+void BM_DropPoolDraw(benchmark::State& state)
+{
+    cv::List<Game::EquipmentDropPoolRecord*>* rows = DropPoolRows();
+    Game::EquipmentDropPoolTable* table = LiveRegistry()->get_EquipmentDropPoolTable();
+    const cv::Str key = DropPoolKey();
+    for (auto _ : state)
+        benchmark::DoNotOptimize(table->PickEquipment(key));
+    state.SetLabel(std::to_string(rows->get_Count()) + " rows, " +
+                   std::to_string(table->GetPool(key)->get_Count()) + " of positive weight");
+}
+BENCHMARK(BM_DropPoolDraw);
+
+void BM_PeerPrefixSumDraw(benchmark::State& state)
+{
+    std::vector<int32_t> totals, pieces;
+    int32_t sum = 0;
+    for (Game::EquipmentDropPoolRecord* r : *DropPoolRows())
+    {
+        sum += r->weight > 0 ? r->weight : 0;
+        totals.push_back(sum);
+        pieces.push_back(r->equipmentId);
+    }
+    for (auto _ : state)
+    {
+        const int32_t r = Game::RandomUtil::Range(0, sum);
+        benchmark::DoNotOptimize(pieces[std::upper_bound(totals.begin(), totals.end(), r) - totals.begin()]);
+    }
+}
+BENCHMARK(BM_PeerPrefixSumDraw);
+
+void BM_DropPoolWalkDraw(benchmark::State& state)
+{
+    DropPoolRows();
+    Game::EquipmentDropPoolTable* table = LiveRegistry()->get_EquipmentDropPoolTable();
+    const cv::Str key = DropPoolKey();
+    for (auto _ : state)
+    {
+        cv::List<Game::EquipmentDropPoolRecord*>* pool = table->GetPool(key);
+        auto* weights = cv::New<cv::List<int32_t>>();
+        for (Game::EquipmentDropPoolRecord* r : *pool)
+            weights->Add(r->weight);
+        benchmark::DoNotOptimize((*pool)[Game::PickWeightedIndex(weights)]);
+    }
+}
+BENCHMARK(BM_DropPoolWalkDraw)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

@@ -34,6 +34,8 @@ void RegisterDataClasses(cv::Image* image)
 {
     cv::RegisterClass<MasterTablePatch>(image);
     cv::RegisterClass<ServerResultHandlers>(image);
+    cv::RegisterClass<PoolDraw>(image);
+    cv::RegisterClass<PoolDrawCache>(image);
 #define GAME_DETAIL_REGISTER_TABLE(index, Table) RegisterTable<Table>(image);
     GAME_MASTER_TABLES(GAME_DETAIL_REGISTER_TABLE)
 #undef GAME_DETAIL_REGISTER_TABLE

@@ -538,6 +538,24 @@ TEST_F(CharacterTablesTest, ReferencesResolve)
         check("MaterialExchangeRecord.value3", exchange->id, data->get_MaterialTable()->Exists(exchange->value3));
     for (SceneObjectRecord* node : *data->get_SceneObjectTable()->GetAll())
         check("SceneObjectRecord.materialKey", node->id, material(node->materialKey));
+    // An item's reference key names what its category reads: a rarity set, a material pool or an
+    // exchange group (categories of rows 203025, 203028 and 203086).
+    ItemTable* items = data->get_ItemTable();
+    const cv::Str raritySet = items->Get(203025)->categoryKey, materialPool = items->Get(203028)->categoryKey,
+                  exchange = items->Get(203086)->categoryKey;
+    for (ItemRecord* item : *items->GetAll())
+    {
+        const cv::Str key = item->key2;
+        if (item->categoryKey == raritySet)
+            check("ItemRecord.key2 (rarity set)", item->id,
+                  data->get_RarityRateTable()->Find([&](RarityRateRecord* r) { return r->key == key; }) != nullptr);
+        else if (item->categoryKey == materialPool)
+            check("ItemRecord.key2 (material pool)", item->id, data->get_MaterialPoolTable()->IsValidPool(key));
+        else if (item->categoryKey == exchange)
+            check("ItemRecord.key2 (exchange group)", item->id,
+                  data->get_MaterialExchangeTable()->Find([&](MaterialExchangeRecord* r) { return r->key1 == key; }) !=
+                      nullptr);
+    }
     for (SkillPoolRecord* entry : *data->get_SkillPoolTable()->GetAll())
         check("SkillPoolRecord.skillId", entry->id, entry->skillId == 0 || data->get_SkillTable()->Exists(entry->skillId));
     EXPECT_TRUE(broken.empty()) << broken.front();

@@ -2,6 +2,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <climits>
+#include <cmath>
 #include <iterator>
 #include <map>
 #include <random>
@@ -40,6 +42,59 @@ public:
         return high <= low ? low : std::uniform_int_distribution<int32_t>(low, high - 1)(engine);
     }
 };
+
+// Q(a, x), the regularized upper incomplete gamma function: by its series below a + 1, by its
+// continued fraction above.
+double UpperGammaRatio(double a, double x)
+{
+    if (x <= 0)
+        return 1;
+    const double lead = std::exp(a * std::log(x) - x - std::lgamma(a));
+    if (x < a + 1)
+    {
+        double term = 1 / a, sum = term;
+        for (int32_t n = 1; n < 1000 && std::abs(term) > sum * 1e-15; ++n)
+            sum += term *= x / (a + n);
+        return 1 - sum * lead;
+    }
+    double b = x + 1 - a, c = 1e300, d = 1 / b, h = d;
+    for (int32_t i = 1; i < 1000; ++i)
+    {
+        const double an = -i * (i - a);
+        b += 2;
+        d = an * d + b;
+        c = b + an / c;
+        d = 1 / (std::abs(d) < 1e-300 ? 1e-300 : d);
+        c = std::abs(c) < 1e-300 ? 1e-300 : c;
+        h *= d * c;
+        if (std::abs(d * c - 1) < 1e-15)
+            break;
+    }
+    return lead * h;
+}
+
+// The p-value of Pearson's chi-square for 100,000 draws against the weights of their outcomes
+// (rows naming one outcome added up); a drawn outcome without weight gives 0.
+template <class Draw>
+double DrawsMatchWeights(const std::map<int32_t, double>& weights, Draw draw)
+{
+    constexpr int32_t kDraws = 100000;
+    std::map<int32_t, int32_t> counts;
+    for (int32_t i = 0; i < kDraws; ++i)
+        ++counts[draw()];
+    double total = 0, chi = 0;
+    for (auto [outcome, weight] : weights)
+        total += weight;
+    for (auto [outcome, seen] : counts)
+        if (weights.count(outcome) == 0)
+            return 0;
+    for (auto [outcome, weight] : weights)
+    {
+        const double expected = kDraws * weight / total, seen = counts[outcome];
+        chi += (seen - expected) * (seen - expected) / expected;
+    }
+    return UpperGammaRatio((double(weights.size()) - 1) / 2, chi / 2);
+}
 
 class ItemTablesTest : public GameTests::MasterDataTest
 {
@@ -169,31 +224,18 @@ TEST_F(ItemTablesTest, SkillSlotsRollByWeightAndResolve)
 // 100,000 seeded draws of three pools match the rows' weights (chi-square, p > 0.001).
 TEST_F(ItemTablesTest, SkillPoolDrawsFollowTheWeights)
 {
-    // The 0.999 quantiles of chi-square for the pools' degrees of freedom (41, 48 and 2).
-    const std::pair<int32_t, double> pools[] = {{1, 74.74}, {11, 85.35}, {16, 13.82}};
-    for (auto [key, critical] : pools)
+    for (int32_t key : {1, 11, 16})
     {
-        cv::List<SkillPoolRecord*>* rows = Pool(key);
-        std::map<int32_t, int32_t> counts;
-        constexpr int32_t kDraws = 100000;
-        for (int32_t i = 0; i < kDraws; ++i)
-        {
+        std::map<int32_t, double> weights;
+        for (SkillPoolRecord* r : *Pool(key))
+            weights[r->skillId == 0 ? 0 : r->id] += r->weight;
+        const double p = DrawsMatchWeights(weights, [&] {
             const cv::Str keys[3] = {Key(key), cv::Str(), cv::Str()};
             int32_t slots[3] = {-1, 0, 0};
             data->get_SkillPoolTable()->RollSlots(keys, slots);
-            ++counts[slots[0]];
-        }
-        double total = 0;
-        for (SkillPoolRecord* r : *rows)
-            total += r->weight;
-        double chi = 0;
-        for (SkillPoolRecord* r : *rows)
-        {
-            const double expected = kDraws * r->weight / total;
-            const double seen = counts[r->skillId == 0 ? 0 : r->id];
-            chi += (seen - expected) * (seen - expected) / expected;
-        }
-        EXPECT_LT(chi, critical) << "key " << key;
+            return slots[0];
+        });
+        EXPECT_GT(p, 0.001) << "key " << key;
     }
 }
 TEST_F(ItemTablesTest, RarityRateSetsDrawRarities)
@@ -249,6 +291,19 @@ TEST_F(ItemTablesTest, HostilePoolPatchesAreRefused)
         {"an empty list entry", data->get_SkillPoolTable(), R"([{"id":206002,"weight":1},,])"},
         {"a rarity weight of -1", data->get_RarityRateTable(), R"({"id":208001,"no":1,"weight2":-1})"},
         {"an id past 32 bits", data->get_RarityRateTable(), R"([{"id":3000000000}])"},
+        {"truncated text", data->get_EquipmentDropPoolTable(), R"([{"id":230001,"no":1,"poolKey":"drop_pool_01")"},
+        {"weight -5", data->get_EquipmentDropPoolTable(), R"([{"id":230002,"no":2,"weight":-5}])"},
+        {"weights past INT_MAX", data->get_EquipmentDropPoolTable(),
+         R"([{"id":233762,"weight":2147483647},{"id":233763,"weight":1}])"},
+        {"an empty list entry", data->get_EquipmentDropPoolTable(), R"([{"id":233762},,{"id":233763}])"},
+        {"truncated text", data->get_ItemPoolTable(), R"({"id":215001,"no":1,"weight":10)"},
+        {"weight -5", data->get_ItemPoolTable(), R"({"id":215021,"no":21,"poolKey":"item_pool_02","weight":-5})"},
+        {"weights past INT_MAX", data->get_ItemPoolTable(), R"({"id":216049,"weight":2147480000})"},
+        {"an empty list entry", data->get_ItemPoolTable(), R"([,{"id":216049,"weight":1}])"},
+        {"truncated text", data->get_ItemParameterTable(), R"([{"id":245001,"no":1,"nameKey":"item_dr)"},
+        {"an empty list entry", data->get_ItemParameterTable(), R"([{"id":245001,"value":1},])"},
+        {"truncated text", data->get_EquipmentLevelCostTable(), R"({"id":250001,"currencyCost":5)"},
+        {"an empty list entry", data->get_EquipmentLevelCostTable(), R"([{"id":250001},,])"},
     };
     for (const Case& c : refused)
     {
@@ -259,6 +314,13 @@ TEST_F(ItemTablesTest, HostilePoolPatchesAreRefused)
             EXPECT_THROW(c.table->MergeRecordJson(cv::Str(c.json)), JsonException*) << c.what;
         EXPECT_EQ(Utf8(c.table->GetAllJson()), before) << c.what;
     }
+    // The pools still draw as they did.
+    for (int32_t id : {210046, 210047})
+        ASSERT_TRUE(data->get_EquipmentTable()->MergeRecordJson(cv::Str(("{\"id\":" + std::to_string(id) + "}").c_str())));
+    source.fixed = 2100;
+    EXPECT_EQ(data->get_EquipmentDropPoolTable()->PickEquipment(cv::Str("drop_pool_34")), 210047);
+    source.fixed = 2500;
+    EXPECT_EQ(data->get_ItemPoolTable()->PickItem(cv::Str("item_pool_02")), 203006);
     source.fixed = 3999;
     const cv::Str keys[3] = {Key(64), cv::Str(), cv::Str()};
     int32_t slots[3] = {0, 0, 0};
@@ -442,27 +504,14 @@ TEST_F(ItemTablesTest, MaterialPoolsDrawMaterials)
 // 100,000 seeded draws of three material pools match the rows' weights (chi-square, p > 0.001).
 TEST_F(ItemTablesTest, MaterialPoolDrawsFollowTheWeights)
 {
-    // The 0.999 quantiles of chi-square for 6, 81 and 8 degrees of freedom.
-    const std::pair<int32_t, double> pools[] = {{225001, 22.46}, {225022, 126.1}, {225287, 26.12}};
     MaterialPoolTable* table = data->get_MaterialPoolTable();
-    for (auto [pool, critical] : pools)
+    for (int32_t pool : {225001, 225022, 225287})
     {
         const cv::Str key(("material_pool_" + std::to_string(pool)).c_str());
-        std::map<int32_t, int32_t> counts;
-        constexpr int32_t kDraws = 100000;
-        for (int32_t i = 0; i < kDraws; ++i)
-            ++counts[table->PickMaterial(key)];
-        double total = 0;
+        std::map<int32_t, double> weights;
         for (MaterialPoolRecord* r : *table->GetPool(key))
-            total += r->weight;
-        double chi = 0;
-        for (MaterialPoolRecord* r : *table->GetPool(key))
-        {
-            const double expected = kDraws * r->weight / total;
-            const double seen = counts[r->materialId];
-            chi += (seen - expected) * (seen - expected) / expected;
-        }
-        EXPECT_LT(chi, critical) << "pool " << pool;
+            weights[r->materialId] += r->weight;
+        EXPECT_GT(DrawsMatchWeights(weights, [&] { return table->PickMaterial(key); }), 0.001) << "pool " << pool;
     }
 }
 cv::Str ItemPoolKey(int32_t n) { return cv::Str(((n < 10 ? "item_pool_0" : "item_pool_") + std::to_string(n)).c_str()); }
@@ -562,24 +611,14 @@ TEST_F(ItemTablesTest, ItemPoolsDrawByRunningTotal)
 // 100,000 seeded draws of three item pools match the rows' weights (chi-square, p > 0.001).
 TEST_F(ItemTablesTest, ItemPoolDrawsFollowTheWeights)
 {
-    // The 0.999 quantile of chi-square for 19 and 9 degrees of freedom.
-    const std::pair<int32_t, double> cases[] = {{1, 43.82}, {24, 27.88}, {34, 27.88}};
     ItemPoolTable* table = data->get_ItemPoolTable();
-    for (auto [pool, critical] : cases)
+    for (int32_t pool : {1, 24, 34})
     {
-        std::map<int32_t, int32_t> counts;
-        constexpr int32_t kDraws = 100000;
-        for (int32_t i = 0; i < kDraws; ++i)
-            ++counts[table->PickItem(ItemPoolKey(pool))];
-        double chi = 0;
-        const double total = pool == 1 ? 2000 : 10000;
+        std::map<int32_t, double> weights;
         for (ItemPoolRecord* r : *table->GetPool(ItemPoolKey(pool)))
-        {
-            const double expected = kDraws * r->weight / total;
-            const double seen = counts[r->itemId];
-            chi += (seen - expected) * (seen - expected) / expected;
-        }
-        EXPECT_LT(chi, critical) << "pool " << pool;
+            weights[r->itemId] += r->weight;
+        EXPECT_GT(DrawsMatchWeights(weights, [&] { return table->PickItem(ItemPoolKey(pool)); }), 0.001)
+            << "pool " << pool;
     }
 }
 
@@ -661,6 +700,112 @@ TEST_F(ItemTablesTest, EquipmentDropPoolsDrawByRunningTotal)
     ASSERT_TRUE(pools->MergeRecordJson(
         cv::Str(R"({"id":233762,"no":3762,"poolKey":"drop_pool_32","weight":0,"equipmentId":210031})")));
     EXPECT_EQ(pools->GetPool(DropPoolKey(32))->get_Count(), 1);
+    pools->Clear();
+    EXPECT_EQ(pools->PickEquipment(DropPoolKey(29)), 0) << "an emptied table draws nothing";
+}
+
+// 100,000 seeded draws of three drop pools match the rows' weights (chi-square, p > 0.001).
+TEST_F(ItemTablesTest, EquipmentDropPoolDrawsFollowTheWeights)
+{
+    EquipmentDropPoolTable* table = data->get_EquipmentDropPoolTable();
+    for (int32_t pool : {1, 23, 34})
+    {
+        std::map<int32_t, double> weights;
+        for (EquipmentDropPoolRecord* r : *table->GetPool(DropPoolKey(pool)))
+        {
+            weights[r->equipmentId] += r->weight;
+            const std::string piece = std::to_string(r->equipmentId);
+            ASSERT_TRUE(data->get_EquipmentTable()->MergeRecordJson(cv::Str(("{\"id\":" + piece + "}").c_str())));
+        }
+        EXPECT_GT(DrawsMatchWeights(weights, [&] { return table->PickEquipment(DropPoolKey(pool)); }), 0.001)
+            << "pool " << pool;
+    }
+}
+
+// The equipment operation's price by level and rarity, and the checks that may refuse it.
+TEST_F(ItemTablesTest, EquipmentLevelCostsPriceTheOperation)
+{
+    EquipmentLevelCostTable* costs = data->get_EquipmentLevelCostTable();
+    ASSERT_EQ(costs->Count(), 22);
+    struct Row
+    {
+        int32_t id, level, counts[5], cost;
+    };
+    const Row rows[] = {{250001, 1, {0, 0, 0, 0, 0}, 0},          {250002, 5, {0, 0, 0, 0, 0}, 0},
+                        {250003, 10, {1, 1, 2, 2, 2}, 1000},      {250004, 20, {2, 2, 2, 2, 2}, 2000},
+                        {250006, 40, {2, 3, 3, 3, 3}, 4000},      {250012, 100, {5, 5, 5, 5, 6}, 10000},
+                        {250019, 170, {8, 8, 8, 8, 8}, 17000},    {250022, 200, {9, 9, 9, 9, 10}, 20000}};
+    for (const Row& r : rows)
+    {
+        EquipmentLevelCostRecord* row = costs->FindLevel(r.level);
+        ASSERT_NE(row, nullptr) << r.level;
+        EXPECT_EQ(row->id, r.id);
+        EXPECT_EQ(row->currencyCost, r.cost) << r.level;
+        for (int32_t rarity = 1; rarity <= 5; ++rarity)
+            EXPECT_EQ(EquipmentLevelCostTable::MaterialCount(row, rarity), r.counts[rarity - 1]) << r.level << "/" << rarity;
+        EXPECT_EQ(EquipmentLevelCostTable::MaterialCount(row, 0), 0);
+        EXPECT_EQ(EquipmentLevelCostTable::MaterialCount(row, 6), 0);
+    }
+    EXPECT_EQ(costs->GetByNumber(22)->id, 250022);
+    EXPECT_EQ(costs->FindLevel(15), nullptr);
+    EXPECT_EQ(EquipmentLevelCostTable::MaterialCount(nullptr, 1), 0);
+    // The rows' rules: levels 10k cost 1000k, counts that add up to 2k + 6 and never fall.
+    std::set<std::string> keys;
+    std::vector<int32_t> before(5, 0);
+    for (int32_t n = 1; n <= 22; ++n)
+    {
+        EquipmentLevelCostRecord* row = costs->GetAt(n - 1);
+        keys.insert(Utf8(row->key));
+        std::vector<int32_t> counts;
+        for (int32_t rarity = 1; rarity <= 5; ++rarity)
+            counts.push_back(EquipmentLevelCostTable::MaterialCount(row, rarity));
+        EXPECT_TRUE(std::is_sorted(counts.begin(), counts.end())) << n;
+        for (int32_t r = 0; r < 5; ++r)
+            EXPECT_GE(counts[r], before[r]) << n << "/" << r + 1;
+        before = counts;
+        if (n < 3)
+            continue;
+        const int32_t k = n - 2;
+        EXPECT_EQ(row->equipmentLevel, 10 * k);
+        EXPECT_EQ(row->currencyCost, 1000 * k);
+        EXPECT_EQ(counts[0] + counts[1] + counts[2] + counts[3] + counts[4], 2 * k + 6) << n;
+        EXPECT_LE(counts[4] - counts[0], 1) << n;
+    }
+    EXPECT_EQ(keys.size(), 22u);
+
+    // Levels 1 and 5 carry a cost of 0: refused whatever the player holds. Exactly enough passes.
+    using Op = EquipmentLevelCostTable::Operation;
+    const int32_t none = -1, plenty = INT_MAX, one = 1, two = 2, nine = 9, ten = 10, zero = 0;
+    struct Case
+    {
+        int64_t piece;
+        int32_t level, rarity;
+        const int32_t* held;
+        int64_t balance;
+        Op result;
+    };
+    const Case cases[] = {
+        {0, 10, 3, &plenty, INT64_MAX, Op::NoPiece},         {-5, 10, 3, &plenty, INT64_MAX, Op::NoPiece},
+        {7, 1, 5, &plenty, INT64_MAX, Op::NotOffered},       {7, 5, 1, &plenty, INT64_MAX, Op::NotOffered},
+        {7, 5, 1, &none, 0, Op::NotOffered},                 {7, 15, 1, &plenty, INT64_MAX, Op::NotOffered},
+        {7, 10, 3, nullptr, INT64_MAX, Op::ShortOfMaterial}, {7, 10, 3, &one, INT64_MAX, Op::ShortOfMaterial},
+        {7, 10, 3, &two, 999, Op::ShortOfCurrency},          {7, 10, 3, &two, 1000, Op::Allowed},
+        {7, 10, 1, &one, 1000, Op::Allowed},                 {7, 200, 5, &nine, INT64_MAX, Op::ShortOfMaterial},
+        {7, 200, 5, &ten, 19999, Op::ShortOfCurrency},       {7, 200, 5, &ten, 20000, Op::Allowed},
+        {7, 200, 4, &nine, 20000, Op::Allowed},              {7, 10, 7, &zero, 1000, Op::Allowed},
+        {7, 10, 7, nullptr, 1000, Op::ShortOfMaterial},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(costs->CheckOperation(c.piece, c.level, c.rarity, c.held, c.balance), c.result)
+            << "piece " << c.piece << " level " << c.level << " rarity " << c.rarity;
+
+    // Two rows of one level after a merge: the first in row order prices it.
+    ASSERT_TRUE(costs->MergeRecordJson(cv::Str(
+        R"({"id":250023,"no":23,"key":"k","equipmentLevel":10,"materialCountRarity1":50,"currencyCost":1})")));
+    EXPECT_EQ(costs->FindLevel(10)->id, 250003);
+    ASSERT_TRUE(costs->MergeRecordJson(cv::Str(R"({"id":250003,"no":3,"key":"k3","equipmentLevel":11})")));
+    EXPECT_EQ(costs->FindLevel(10)->id, 250023);
+    EXPECT_EQ(costs->CheckOperation(7, 11, 1, &plenty, INT64_MAX), Op::NotOffered) << "a merged cost of 0";
 }
 
 TEST_F(ItemTablesTest, GrowthProfilesFollowLevelKindAndTier)

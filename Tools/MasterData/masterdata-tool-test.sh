@@ -12,6 +12,12 @@ grep -qx "CharacterRecord 65" "$work/count.txt"
 grep -qx "EntryCatalogRecord 342" "$work/count.txt"
 "$tool" get SkillRecord 310847 | grep -q '"activeFlag":1,'
 test "$(tail -n 1 "$work/count.txt")" = "StepRewardRecord 15"
+for row in "EquipmentDropPoolRecord 3761" "SkillPoolRecord 1728" "ItemPoolRecord 1048" "ItemParameterRecord 26" \
+           "EquipmentLevelCostRecord 22" "GrowthProfileRecord 154" "ItemRecord 87" "MaterialRecord 116" \
+           "MaterialPoolRecord 506" "MaterialExchangeRecord 10" "RarityRateRecord 9"; do
+  grep -qx "$row" "$work/count.txt" || { echo "count: no line \"$row\""; exit 1; }
+done
+"$tool" get EquipmentDropPoolRecord 230001 | grep -qx '{"id":230001,"no":1,"poolKey":"drop_pool_01","weight":300,"equipmentId":210001}'
 "$tool" get DurationTierRecord 602000 | grep -qx '{"id":602000,"no":1,"tier":1,"durationSeconds":14400,"itemKey":"item_clock_s","value3":3600}'
 
 # A patch that is taken.
@@ -44,6 +50,16 @@ grep -q "weight -5 of id 402001 is negative" "$work/out.txt"
 printf '[{"tableName":"StageRecord","mode":2,"json":"{\\"id\\":400001,\\"enemyCountMax\\":2147483647}"}]' > "$work/max.json"
 refuse "a count maximum of INT_MAX" "$work/max.json"
 grep -q "enemyCountMax of id 400001 is 2147483647" "$work/out.txt"
+# The item and pool tables refuse the same way.
+printf '[{"tableName":"EquipmentDropPoolRecord","mode":1,"json":"[{\\"id\\":230001,\\"no\\":"}]' > "$work/drop.json"
+refuse "a truncated drop pool" "$work/drop.json"
+printf '[{"tableName":"ItemPoolRecord","mode":2,"json":"{\\"id\\":215001,\\"weight\\":-5}"}]' > "$work/pool.json"
+refuse "a negative item pool weight" "$work/pool.json"
+grep -q "weight -5 of id 215001 is negative" "$work/out.txt"
+printf '[{"tableName":"EquipmentDropPoolRecord","mode":1,"json":"[{\\"id\\":233762,\\"weight\\":2147483000}]"}]' > "$work/sum.json"
+refuse "drop pool weights past INT_MAX" "$work/sum.json"
+printf '[{"tableName":"EquipmentLevelCostRecord","mode":1,"json":"[{\\"id\\":250001},,]"}]' > "$work/entry.json"
+refuse "an empty list entry" "$work/entry.json"
 # A table without JSON entry points is skipped like an unknown one, with a line, and the rest applies.
 printf '[{"tableName":"SettingRecordA","mode":1,"json":"[]"},{"tableName":"DurationTierRecord","mode":2,"json":"{\\"id\\":602000,\\"no\\":1,\\"durationSeconds\\":6}"}]' > "$work/plain.json"
 "$tool" patch "$work/plain.json" > "$work/out.txt" 2>&1

@@ -103,18 +103,31 @@ int32_t MaterialOf(MaterialPoolRecord* r) { return r->materialId; }
 int32_t ItemOf(ItemPoolRecord* r) { return r->itemId; }
 
 // Rows of weight 0 or less take no part in an item or drop pool: they are neither drawn nor looked
-// up. A pool of one row draws it without taking a random number.
+// up.
 template <class TRecord, class TTable>
 cv::List<TRecord*>* PositivePool(TTable* table, cv::Str poolKey)
 {
     return table->FindAll([&](TRecord* r) { return !poolKey.IsNull() && r->poolKey == poolKey && r->weight > 0; });
 }
-template <class TRecord, class TTarget, class TExists>
-int32_t DrawFromPositivePool(cv::List<TRecord*>* pool, TTarget target, TExists exists)
+template <class TRecord>
+void PoolRowKey(System::Object* row, cv::Str& key, int32_t& weight)
 {
-    if (pool->get_Count() == 1)
-        return exists(target((*pool)[0])) ? target((*pool)[0]) : 0;
-    return DrawFromPool(pool, target, exists);
+    auto* record = static_cast<TRecord*>(row);
+    key = record->poolKey;
+    weight = record->weight;
+}
+// The target of a row drawn through the table's cache of its pools' running totals.
+template <class TRecord, class TTable, class TTarget, class TExists>
+int32_t DrawFromCachedPool(TTable* table, cv::Str poolKey, TTarget target, TExists exists)
+{
+    if (table->drawCache == nullptr)
+        table->drawCache = cv::New<PoolDrawCache>();
+    PoolDraw* pool = table->drawCache->Find(table, poolKey, &PoolRowKey<TRecord>);
+    const int32_t picked = pool == nullptr ? -1 : pool->PickIndex();
+    if (picked < 0)
+        return 0;
+    const int32_t id = target(static_cast<TRecord*>((*pool->rows)[picked]));
+    return exists(id) ? id : 0;
 }
 bool EquipmentExists(int32_t id) { return MasterDataRegistry::get_Instance()->get_EquipmentTable()->Exists(id); }
 int32_t EquipmentOf(EquipmentDropPoolRecord* r) { return r->equipmentId; }
@@ -134,7 +147,10 @@ bool MaterialPoolTable::IsValidPool(cv::Str poolKey)
 }
 
 cv::List<ItemPoolRecord*>* ItemPoolTable::GetPool(cv::Str poolKey) { return PositivePool<ItemPoolRecord>(this, poolKey); }
-int32_t ItemPoolTable::PickItem(cv::Str poolKey) { return DrawFromPositivePool(GetPool(poolKey), ItemOf, ItemExists); }
+int32_t ItemPoolTable::PickItem(cv::Str poolKey)
+{
+    return DrawFromCachedPool<ItemPoolRecord>(this, poolKey, ItemOf, ItemExists);
+}
 bool ItemPoolTable::IsValidPool(cv::Str poolKey) { return PoolTargetsExist(GetPool(poolKey), ItemOf, ItemExists); }
 
 cv::List<EquipmentDropPoolRecord*>* EquipmentDropPoolTable::GetPool(cv::Str poolKey)
@@ -143,10 +159,48 @@ cv::List<EquipmentDropPoolRecord*>* EquipmentDropPoolTable::GetPool(cv::Str pool
 }
 int32_t EquipmentDropPoolTable::PickEquipment(cv::Str poolKey)
 {
-    return DrawFromPositivePool(GetPool(poolKey), EquipmentOf, EquipmentExists);
+    return DrawFromCachedPool<EquipmentDropPoolRecord>(this, poolKey, EquipmentOf, EquipmentExists);
 }
 bool EquipmentDropPoolTable::IsValidPool(cv::Str poolKey)
 {
     return PoolTargetsExist(GetPool(poolKey), EquipmentOf, EquipmentExists);
+}
+}  // namespace Game
+
+namespace Game
+{
+EquipmentLevelCostRecord* EquipmentLevelCostTable::FindLevel(int32_t level)
+{
+    return Find([level](EquipmentLevelCostRecord* r) { return r->equipmentLevel == level; });
+}
+
+int32_t EquipmentLevelCostTable::MaterialCount(EquipmentLevelCostRecord* row, int32_t rarity)
+{
+    if (row == nullptr)
+        return 0;
+    switch (rarity)
+    {
+    case 1: return row->materialCountRarity1;
+    case 2: return row->materialCountRarity2;
+    case 3: return row->materialCountRarity3;
+    case 4: return row->materialCountRarity4;
+    case 5: return row->materialCountRarity5;
+    default: return 0;
+    }
+}
+
+EquipmentLevelCostTable::Operation EquipmentLevelCostTable::CheckOperation(int64_t pieceId, int32_t level,
+                                                                           int32_t rarity, const int32_t* held,
+                                                                           int64_t balance)
+{
+    if (pieceId <= 0)
+        return Operation::NoPiece;
+    // Levels 1 and 5 carry a cost of 0: the operation is refused there whatever the player holds.
+    EquipmentLevelCostRecord* row = FindLevel(level);
+    if (row == nullptr || row->currencyCost <= 0)
+        return Operation::NotOffered;
+    if (held == nullptr || *held < MaterialCount(row, rarity))
+        return Operation::ShortOfMaterial;
+    return balance < row->currencyCost ? Operation::ShortOfCurrency : Operation::Allowed;
 }
 }  // namespace Game

@@ -51,7 +51,6 @@ GAME_DETAIL_NO_ROWS_YET(StageTextTable)
 GAME_DETAIL_NO_ROWS_YET(AreaTable)
 GAME_DETAIL_NO_ROWS_YET(StageExtraPoolTable)
 GAME_DETAIL_NO_ROWS_YET(StageExtraTableA)
-GAME_DETAIL_NO_ROWS_YET(EquipmentSlotTable)
 #undef GAME_DETAIL_NO_ROWS_YET
 
 }  // namespace Game

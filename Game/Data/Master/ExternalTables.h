@@ -5,6 +5,7 @@
 // data sets, in place. Until then a table holds no rows, except the item, material and character
 // preset tables, which hold the least rows that the system tables' keys name (MasterTexts), and
 // StageTable, which receives the extra stage rows at the registry's start (MasterDataRegistry).
+#include "Game/Data/Items/PoolDraws.h"
 #include "Game/Data/Master/MasterRecordMacros.h"
 
 namespace Game
@@ -392,13 +393,19 @@ public:
     GAME_MASTER_RECORD(GrowthProfileRecord, no, id, no, value1, key1, value2, value3, value4, value5, value6, value7,
                        value8, value9, value10, value11, value12, value13, value14, value15, rate1)
 };
-class EquipmentSlotRecord final : public System::Object, public IMasterRecord
+class EquipmentLevelCostRecord final : public System::Object, public IMasterRecord
 {
 public:
+    // The price, at one equipment level, of the equipment detail screen's operation on a piece:
+    // units of its one material by the piece's rarity (1-5) and the first currency's amount
+    // (0 or less: the operation is not offered at the level).
     int32_t id = 0, no = 0;
-    GAME_TEXT_FIELDS(key1)
-    int32_t value1 = 0, value2 = 0, value3 = 0, value4 = 0, value5 = 0, value6 = 0, value7 = 0;
-    GAME_MASTER_RECORD(EquipmentSlotRecord, no, id, no, key1, value1, value2, value3, value4, value5, value6, value7)
+    GAME_TEXT_FIELDS(key)
+    int32_t equipmentLevel = 0, materialCountRarity1 = 0, materialCountRarity2 = 0, materialCountRarity3 = 0;
+    int32_t materialCountRarity4 = 0, materialCountRarity5 = 0, currencyCost = 0;
+    GAME_MASTER_RECORD(EquipmentLevelCostRecord, no, id, no, key, equipmentLevel, materialCountRarity1,
+                       materialCountRarity2, materialCountRarity3, materialCountRarity4, materialCountRarity5,
+                       currencyCost)
 };
 
 // --- equipment ----------------------------------------------------------------------------------
@@ -765,25 +772,31 @@ GAME_JSON_TABLE(SkillPoolTable, SkillPoolRecord,
                 SkillRecord* ResolveSlot(int32_t slotId, int32_t* level);
                 // The text that marks a slot without a pool; none of the pool keys.
                 static cv::Str NoPoolKey(););
-GAME_JSON_TABLE(ItemPoolTable, ItemPoolRecord,
-                bool AddRow(int32_t id, int32_t no, cv::Str poolKey, int32_t weight, int32_t itemId);
-                // The rows of a pool in row order that take part in its draws (weight above 0);
-                // empty for a key no such row holds.
-                cv::List<ItemPoolRecord*>* GetPool(cv::Str poolKey);
-                // An item drawn by weight (PickWeightedIndex; a one-row pool takes no random number);
-                // 0 for an empty pool, a failed pick or an item id the item table lacks.
-                int32_t PickItem(cv::Str poolKey);
-                // Whether a reward may name the pool: it has rows and every row's item exists.
-                bool IsValidPool(cv::Str poolKey););
-GAME_JSON_TABLE(EquipmentDropPoolTable, EquipmentDropPoolRecord,
-                bool AddRow(int32_t id, int32_t no, cv::Str poolKey, int32_t weight, int32_t equipmentId);
-                // The rows of a pool in row order that take part in its draws (weight above 0).
-                cv::List<EquipmentDropPoolRecord*>* GetPool(cv::Str poolKey);
-                // A piece drawn by weight (a one-row pool takes no random number); 0 for an empty
-                // pool, a failed pick or an equipment id the equipment table lacks.
-                int32_t PickEquipment(cv::Str poolKey);
-                // Whether a reward may name the pool: it has rows and every row's piece exists.
-                bool IsValidPool(cv::Str poolKey););
+// The item pools and the equipment drop pools: weighted pools that rewards name by key, whose rows
+// of weight 0 or less take no part (neither drawn nor looked up). Each has:
+// - GetPool: the rows of a pool in row order that take part in its draws; empty for a key no such
+//   row holds;
+// - the draw (PickItem, PickEquipment): a row by running total over those rows, exactly as
+//   PickWeightedIndex walks them (a one-row pool takes no random number), through the table's
+//   cache of each pool's running totals (PoolDraws.h); 0 for an empty pool, a failed pick or a
+//   target id its table lacks;
+// - IsValidPool: whether a reward may name the pool: it has rows and every row's target exists.
+#define GAME_DETAIL_DRAWN_POOL_TABLE(Table, Record, target, Pick)                                   \
+    class Table final : public MasterTable<Record>, public IMasterTableJson                          \
+    {                                                                                                \
+    public:                                                                                          \
+        void Init() override;                                                                        \
+        bool AddRow(int32_t id, int32_t no, cv::Str poolKey, int32_t weight, int32_t target);        \
+        cv::List<Record*>* GetPool(cv::Str poolKey);                                                 \
+        int32_t Pick(cv::Str poolKey);                                                               \
+        bool IsValidPool(cv::Str poolKey);                                                           \
+        GAME_MASTER_TABLE_JSON()                                                                     \
+        PoolDrawCache* drawCache = nullptr;                                                          \
+        CV_CLASS(Table, MasterTable<Record>, CV_INTERFACES(IMasterTableJson), CV_PRIVATE(drawCache)); \
+    }
+GAME_DETAIL_DRAWN_POOL_TABLE(ItemPoolTable, ItemPoolRecord, itemId, PickItem);
+GAME_DETAIL_DRAWN_POOL_TABLE(EquipmentDropPoolTable, EquipmentDropPoolRecord, equipmentId, PickEquipment);
+#undef GAME_DETAIL_DRAWN_POOL_TABLE
 GAME_JSON_TABLE(MaterialPoolTable, MaterialPoolRecord,
                 bool AddRow(int32_t id, int32_t no, cv::Str poolKey, int32_t weight, int32_t materialId);
                 // The rows of a pool in row order; empty for a key no row holds.
@@ -896,5 +909,33 @@ GAME_JSON_TABLE(GrowthProfileTable, GrowthProfileRecord,
                             int32_t value4, int32_t value5, int32_t value6, int32_t value7, int32_t value8,
                             int32_t value9, int32_t value10, int32_t value11, int32_t value12, int32_t value13,
                             int32_t value14, int32_t value15, float rate1););
-GAME_JSON_TABLE(EquipmentSlotTable, EquipmentSlotRecord);
+// The equipment operation's price per equipment level. The screen finds a piece's row by its
+// level, takes the material count of the piece's rarity and checks, in this order, that a piece
+// is selected, that the level offers the operation, that the player holds enough of the material
+// and enough of the first currency; a failed check changes nothing.
+GAME_JSON_TABLE(EquipmentLevelCostTable, EquipmentLevelCostRecord,
+                bool AddRow(int32_t id, int32_t no, cv::Str key, int32_t equipmentLevel, int32_t materialCountRarity1,
+                            int32_t materialCountRarity2, int32_t materialCountRarity3, int32_t materialCountRarity4,
+                            int32_t materialCountRarity5, int32_t currencyCost);
+                // The first row in row order whose equipmentLevel is the level; null when none.
+                EquipmentLevelCostRecord* FindLevel(int32_t level);
+                // The material units a piece of the rarity needs at the row; 0 for a rarity
+                // outside 1-5 and for no row.
+                static int32_t MaterialCount(EquipmentLevelCostRecord* row, int32_t rarity);
+                enum class Operation {
+                    Allowed,
+                    // No piece is selected (its id is 0 or less).
+                    NoPiece,
+                    // The level has no row, or its currencyCost is 0 or less (levels 1 and 5).
+                    NotOffered,
+                    // No stock entry of the material, or fewer units than the count.
+                    ShortOfMaterial,
+                    // A first-currency balance below currencyCost.
+                    ShortOfCurrency,
+                };
+                // Whether the operation may start on the piece of the level and rarity, for a
+                // player holding `held` units of the material (null: no stock entry) and the
+                // balance of the first currency.
+                Operation CheckOperation(int64_t pieceId, int32_t level, int32_t rarity, const int32_t* held,
+                                         int64_t balance););
 }  // namespace Game

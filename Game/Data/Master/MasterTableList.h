@@ -29,5 +29,5 @@
     X(80, ActivityTierTableB) X(81, ActivityTextTable) X(82, ActivityLevelTableA)                     \
     X(83, CostTierTableB) X(84, CombineLevelTable) X(85, PriceListTable) X(86, ItemCombineTable)      \
     X(87, CharacterPresetTable) X(88, CharacterGroupTable) X(89, ItemParameterTable)                  \
-    X(90, GrowthProfileTable) X(91, EquipmentSlotTable) X(92, EventEntryTable)                        \
+    X(90, GrowthProfileTable) X(91, EquipmentLevelCostTable) X(92, EventEntryTable)                   \
     X(93, LevelCurveTableA) X(94, LevelCurveTableB) X(95, StepRewardTable)

@@ -1,0 +1,60 @@
+#include "Game/Data/Items/PoolDraws.h"
+
+#include <algorithm>
+#include <climits>
+
+#include "Game/Common/RandomUtil.h"
+
+namespace Game
+{
+int32_t PoolDraw::PickIndex()
+{
+    const int32_t count = rows->get_Count();
+    if (count == 0 || sum > INT32_MAX)
+        return -1;
+    if (count == 1)
+        return 0;
+    // The first row whose running total exceeds r, as the walk over the weights finds it.
+    const int32_t r = RandomUtil::Range(0, static_cast<int32_t>(sum));
+    const int32_t* first = totals->_items->Elements();
+    return static_cast<int32_t>(std::upper_bound(first, first + count, r) - first);
+}
+
+PoolDraw* PoolDrawCache::Find(MasterTableCore* table, cv::Str key, RowKey rowKey)
+{
+    if (key.IsNull())
+        return nullptr;
+    if (m_Pools == nullptr || m_Rows != table->rows || m_Version != table->rows->_version)
+        Rebuild(table, rowKey);
+    PoolDraw* pool = nullptr;
+    return m_Pools->TryGetValue(key, pool) ? pool : nullptr;
+}
+
+void PoolDrawCache::Rebuild(MasterTableCore* table, RowKey rowKey)
+{
+    m_Pools = cv::New<cv::Dictionary<cv::Str, PoolDraw*>>();
+    for (System::Object* row : *table->rows)
+    {
+        cv::Str key;
+        int32_t weight = 0;
+        rowKey(row, key, weight);
+        if (key.IsNull() || weight <= 0)
+            continue;
+        PoolDraw* pool = nullptr;
+        if (!m_Pools->TryGetValue(key, pool))
+        {
+            pool = cv::New<PoolDraw>();
+            pool->rows = cv::New<cv::List<System::Object*>>();
+            pool->totals = cv::New<cv::List<int32_t>>();
+            m_Pools->Add(key, pool);
+        }
+        pool->sum += weight;
+        pool->rows->Add(row);
+        // Past 32 bits the pool is not drawn at all; the totals stop growing so they stay exact
+        // up to there.
+        pool->totals->Add(static_cast<int32_t>(std::min<int64_t>(pool->sum, INT32_MAX)));
+    }
+    m_Rows = table->rows;
+    m_Version = table->rows->_version;
+}
+}  // namespace Game

@@ -1,0 +1,54 @@
+#pragma once
+// The drawable rows of every pool of a weighted pool table, with their running totals, so that a
+// draw costs one lookup by key and one binary search instead of a walk over the whole table.
+//
+//     PoolDraw* pool = drawCache->Find(this, poolKey, &PoolRowsOf<ItemPoolRecord>);
+//     int32_t index = pool == nullptr ? -1 : pool->PickIndex();   // same r, same row as the walk
+//
+// A pool's rows stand in row order and leave out weights of 0 or less, the rows a running-total
+// draw skips, so PickIndex takes the random number PickWeightedIndex would take (none for a pool
+// of one row) and gives the row the walk over the same rows gives. The cache is rebuilt, in one
+// pass over the rows, the first time it is asked after the table's row list changed (every add,
+// replace and clear moves the list's version); records are never changed in place, a merge
+// brings new ones. Main thread only, as the tables are.
+#include "Game/Common/MasterTableCore.h"
+#include "Kits/Corvic/Corlib.h"
+
+namespace Game
+{
+class PoolDraw final : public System::Object
+{
+public:
+    // The pool's rows of positive weight in row order, and the sum of the weights up to each.
+    cv::List<System::Object*>* rows = nullptr;
+    cv::List<int32_t>* totals = nullptr;
+    // The sum of all; above INT32_MAX the pool cannot be drawn (a patch never lets it get there).
+    int64_t sum = 0;
+
+    // The position of a row drawn by weight; -1 for an empty pool or a sum past 32 bits.
+    int32_t PickIndex();
+
+    CV_CLASS(PoolDraw, System::Object, CV_PRIVATE(rows, totals, sum));
+};
+
+class PoolDrawCache final : public System::Object
+{
+public:
+    // Reads the pool key and weight of a row.
+    using RowKey = void (*)(System::Object* row, cv::Str& key, int32_t& weight);
+
+    // The pool of the key (null for a null key or one that no row of positive weight holds),
+    // after rebuilding the pools when the table's rows changed since the last call.
+    PoolDraw* Find(MasterTableCore* table, cv::Str key, RowKey rowKey);
+
+private:
+    void Rebuild(MasterTableCore* table, RowKey rowKey);
+
+    cv::Dictionary<cv::Str, PoolDraw*>* m_Pools = nullptr;
+    cv::List<System::Object*>* m_Rows = nullptr;
+    int32_t m_Version = 0;
+
+public:
+    CV_CLASS(PoolDrawCache, System::Object, CV_PRIVATE(m_Pools, m_Rows, m_Version));
+};
+}  // namespace Game
