@@ -9,6 +9,7 @@
 #include "Game/Player/UnitRosterManager.h"
 #include "Game/Player/UserValueRecord.h"
 #include "Game/Server/CharacterBondTracker.h"
+#include "Game/Server/ListEntry.h"
 #include "Game/Server/ModelTable.h"
 #include "Game/Server/StatFormula.h"
 #include "Game/UI/MessageBoxManager.h"
@@ -30,6 +31,7 @@ void RegisterPlayerClasses(cv::Image* image)
     cv::RegisterClass<UserValueEntry>(image);
     cv::RegisterClass<UserValueRecord>(image);
     cv::RegisterClass<UserValueFormatter>(image);
+    cv::RegisterClass<ListEntry>(image);
     cv::RegisterClass<RequestParams>(image);
     cv::RegisterClass<SkinEntry>(image);
     cv::RegisterClass<SkinBonusEntry>(image);

@@ -19,6 +19,7 @@
 #include "Game/Data/Model/StatBlock.h"
 #include "Game/Player/CharacterUnitModel.h"
 #include "Game/Player/UnitRosterManager.h"
+#include "Game/Server/ListEntry.h"
 #include "Game/Server/ModelTable.h"
 #include "Game/Tests/GameTestClasses.h"
 #include "Game/Tests/MasterDataFixture.h"
@@ -907,5 +908,55 @@ TEST_F(ItemTablesTest, ItemsHoldTheirAmountsCategoriesAndReferences)
     EXPECT_EQ(items->Get(203087)->key2, data->get_MaterialExchangeTable()->Get(255006)->key1);
     const cv::Str key = items->Get(203028)->nameKey;
     EXPECT_EQ(items->Find([&](ItemRecord* r) { return r->nameKey == key; })->id, 203028);
+}
+
+TEST_F(ItemTablesTest, ItemsSortByCategoryRankThenId)
+{
+    ItemTable* items = data->get_ItemTable();
+    // The ranks belong to the categories of these rows; 203028 and 203086 carry unranked ones.
+    const std::pair<int32_t, int32_t> ranks[] = {{203011, 100}, {203001, 99}, {203006, 98}, {203019, 97},
+                                                 {203027, 96},  {203025, 90}, {203061, 51}, {203018, 50},
+                                                 {203035, 11},  {203016, 0},  {203028, 10}, {203086, 10}};
+    for (auto [id, rank] : ranks)
+        EXPECT_EQ(ListEntry::CategoryRank(items->Get(id)), rank) << id;
+    auto* other = cv::New<ItemRecord>();
+    other->id = 203099;
+    EXPECT_EQ(ListEntry::CategoryRank(other), 10);  // an empty category
+    other->categoryKey = cv::Str("item_category_99");
+    EXPECT_EQ(ListEntry::CategoryRank(other), 10);
+    EXPECT_EQ(ListEntry::CategoryRank(nullptr), 10);
+
+    auto entry = [&](int32_t id) {
+        auto* e = cv::New<ListEntry>();
+        e->set_Value(items->Get(id));
+        return e;
+    };
+    // Same category by id, else the higher rank first, equal ranks of different categories by id.
+    struct Case
+    {
+        int32_t a, b, sign;
+    };
+    const Case cases[] = {{203011, 203001, -1}, {203001, 203006, -1}, {203016, 203001, 1}, {203011, 203012, -1},
+                          {203012, 203011, 1},  {203011, 203011, 0},  {203086, 203028, 1}, {203028, 203086, -1}};
+    for (const Case& c : cases)
+    {
+        const int32_t order = ListEntry::CompareForList(entry(c.a), entry(c.b));
+        EXPECT_EQ((order > 0) - (order < 0), c.sign) << c.a << " against " << c.b;
+    }
+    // The whole table sorted: ranks never rise along the list, ids rise within a category.
+    auto* list = cv::New<cv::List<ListEntry*>>();
+    for (ItemRecord* r : *items->GetAll())
+        list->Add(entry(r->id));
+    list->Sort([](ListEntry* a, ListEntry* b) { return ListEntry::CompareForList(a, b) < 0; });
+    EXPECT_EQ((*list)[0]->get_Value()->id, 203011);
+    EXPECT_EQ(ListEntry::CategoryRank((*list)[list->get_Count() - 1]->get_Value()), 0);
+    for (int32_t i = 1; i < list->get_Count(); ++i)
+    {
+        ItemRecord* before = (*list)[i - 1]->get_Value();
+        ItemRecord* after = (*list)[i]->get_Value();
+        EXPECT_GE(ListEntry::CategoryRank(before), ListEntry::CategoryRank(after)) << after->id;
+        if (before->categoryKey == after->categoryKey)
+            EXPECT_LT(before->id, after->id);
+    }
 }
 }  // namespace
