@@ -1,10 +1,12 @@
 // The native side of VexraEngine.WWW: the managed object holds one reference of its download in
 // its first field; DestroyWWW (Dispose, or the finalizer without cancelling) gives it up once.
-// The body and its text are there once the download is done (empty before).
+// The body and its text are there once the download is done (empty before); GetTexture makes a
+// new texture of the body through the image decoders.
 #include <cstring>
 
 #include "Bindings/BindingsCalls.h"
 #include "Runtime/Networking/WWW.h"
+#include "Runtime/Textures/Texture2D.h"
 #include "ScriptingAPI/EngineClasses.h"
 
 namespace
@@ -87,3 +89,8 @@ int32_t WWW_get_bytesDownloaded(ScriptingObject* self)
 }
 
 System::String* WWW_get_url(ScriptingObject* self) { return Scripting::NewString(GetWWW(self).GetUrl()); }
+
+ScriptingObject* WWW_GetTexture(ScriptingObject* self, int32_t markNonReadable)
+{
+    return Scripting::WrapperForObject(GetWWW(self).GetTexture(markNonReadable != 0));
+}

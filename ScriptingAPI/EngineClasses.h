@@ -157,6 +157,48 @@ public:
     CV_CLASS(Mesh, Object, CV_METHOD_AS(Construct, ".ctor"));
 };
 
+// Textures as scripts see them; the base carries what every texture has.
+class Texture : public Object
+{
+public:
+    CV_CLASS(Texture, Object);
+};
+
+class Texture2D : public Texture
+{
+public:
+    CV_CLASS(Texture2D, Texture);
+};
+
+// Rendering operations that work on whole textures. CopyTexture copies on the device and keeps
+// the CPU copies of readable textures in step: the whole texture, one element (cube face, array
+// slice) with all its mips, one element at one mip, or a rectangle of one element and mip. A
+// refused copy is logged and copies nothing.
+class Graphics final : public System::Object
+{
+public:
+#include "ScriptingAPI/Members/GraphicsMembers.h"
+    static void CopyTexture(Texture* source, Texture* destination) { CopyTexture_Whole(source, destination); }
+    static void CopyTexture(Texture* source, int32_t sourceElement, Texture* destination, int32_t destinationElement)
+    {
+        CopyTexture_Element(source, sourceElement, destination, destinationElement);
+    }
+    static void CopyTexture(Texture* source, int32_t sourceElement, int32_t sourceMip, Texture* destination,
+                            int32_t destinationElement, int32_t destinationMip)
+    {
+        CopyTexture_Mip(source, sourceElement, sourceMip, destination, destinationElement, destinationMip);
+    }
+    static void CopyTexture(Texture* source, int32_t sourceElement, int32_t sourceMip, int32_t sourceX,
+                            int32_t sourceY, int32_t width, int32_t height, Texture* destination,
+                            int32_t destinationElement, int32_t destinationMip, int32_t destinationX,
+                            int32_t destinationY)
+    {
+        CopyTexture_Region(source, sourceElement, sourceMip, sourceX, sourceY, width, height, destination,
+                           destinationElement, destinationMip, destinationX, destinationY);
+    }
+    CV_CLASS(Graphics, System::Object);
+};
+
 // Engine maths that needs the engine: noise.
 class Mathf final : public System::Object
 {

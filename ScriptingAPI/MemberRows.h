@@ -31,8 +31,9 @@
 // Parameter lists: the count, the named form "A1 p1, A2 p2" and the names ", p1, p2".
 #define VEXRA_ROW_CAT(a, b) VEXRA_ROW_CAT_I(a, b)
 #define VEXRA_ROW_CAT_I(a, b) a##b
-#define VEXRA_ROW_COUNT(...) VEXRA_ROW_COUNT_I(__VA_OPT__(__VA_ARGS__, ) 8, 7, 6, 5, 4, 3, 2, 1, 0)
-#define VEXRA_ROW_COUNT_I(a1, a2, a3, a4, a5, a6, a7, a8, n, ...) n
+#define VEXRA_ROW_COUNT(...) \
+    VEXRA_ROW_COUNT_I(__VA_OPT__(__VA_ARGS__, ) 12, 11, 10, 9, 8, 7, 6, 5, 4, 3, 2, 1, 0)
+#define VEXRA_ROW_COUNT_I(a1, a2, a3, a4, a5, a6, a7, a8, a9, a10, a11, a12, n, ...) n
 #define VEXRA_ROW_NAMED(...) VEXRA_ROW_CAT(VEXRA_ROW_NAMED_, VEXRA_ROW_COUNT(__VA_ARGS__))(__VA_ARGS__)
 #define VEXRA_ROW_NAMED_0()
 #define VEXRA_ROW_NAMED_1(a) a p1
@@ -42,6 +43,12 @@
 #define VEXRA_ROW_NAMED_5(a, b, c, d, e) a p1, b p2, c p3, d p4, e p5
 #define VEXRA_ROW_NAMED_6(a, b, c, d, e, f) a p1, b p2, c p3, d p4, e p5, f p6
 #define VEXRA_ROW_NAMED_7(a, b, c, d, e, f, g) a p1, b p2, c p3, d p4, e p5, f p6, g p7
+#define VEXRA_ROW_NAMED_8(a, b, c, d, e, f, g, h) VEXRA_ROW_NAMED_7(a, b, c, d, e, f, g), h p8
+#define VEXRA_ROW_NAMED_9(a, b, c, d, e, f, g, h, i) VEXRA_ROW_NAMED_8(a, b, c, d, e, f, g, h), i p9
+#define VEXRA_ROW_NAMED_10(a, b, c, d, e, f, g, h, i, j) VEXRA_ROW_NAMED_9(a, b, c, d, e, f, g, h, i), j p10
+#define VEXRA_ROW_NAMED_11(a, b, c, d, e, f, g, h, i, j, k) VEXRA_ROW_NAMED_10(a, b, c, d, e, f, g, h, i, j), k p11
+#define VEXRA_ROW_NAMED_12(a, b, c, d, e, f, g, h, i, j, k, l) \
+    VEXRA_ROW_NAMED_11(a, b, c, d, e, f, g, h, i, j, k), l p12
 #define VEXRA_ROW_NAMES(...) VEXRA_ROW_CAT(VEXRA_ROW_NAMES_, VEXRA_ROW_COUNT(__VA_ARGS__))
 #define VEXRA_ROW_NAMES_0
 #define VEXRA_ROW_NAMES_1 , p1
@@ -51,6 +58,11 @@
 #define VEXRA_ROW_NAMES_5 , p1, p2, p3, p4, p5
 #define VEXRA_ROW_NAMES_6 , p1, p2, p3, p4, p5, p6
 #define VEXRA_ROW_NAMES_7 , p1, p2, p3, p4, p5, p6, p7
+#define VEXRA_ROW_NAMES_8 VEXRA_ROW_NAMES_7, p8
+#define VEXRA_ROW_NAMES_9 VEXRA_ROW_NAMES_8, p9
+#define VEXRA_ROW_NAMES_10 VEXRA_ROW_NAMES_9, p10
+#define VEXRA_ROW_NAMES_11 VEXRA_ROW_NAMES_10, p11
+#define VEXRA_ROW_NAMES_12 VEXRA_ROW_NAMES_11, p12
 // ", A1, A2" for a template argument list after the return type.
 #define VEXRA_ROW_TAIL(...) __VA_OPT__(, ) __VA_ARGS__
 #define VEXRA_ROW_STATIC_0

@@ -108,6 +108,8 @@ public:
     // The response headers as a dictionary, names upper-cased; InvalidOperationException while the
     // download is still running.
     cv::Dictionary<cv::Str, cv::Str>* get_responseHeaders();
+    // A new texture made from the body (PNG or JPEG; the placeholder picture otherwise).
+    Texture2D* get_texture() { return GetTexture(false); }
     // Cancels a download still running.
     void Dispose() { DestroyWWW(true); }
     void Finalize();

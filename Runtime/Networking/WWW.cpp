@@ -19,6 +19,9 @@
 #include "Runtime/Objects/DelayedCallManager.h"
 #include "Runtime/Objects/PPtr.h"
 #include "Runtime/Platform/WebConnection/WWWConnection.h"
+#include "Runtime/Textures/Image/ImageFormat.h"
+#include "Runtime/Textures/ImageDecoder.h"
+#include "Runtime/Textures/Texture2D.h"
 
 namespace
 {
@@ -468,4 +471,14 @@ const core::string* VexraEngine::CloudWebService::FindHeaderValue(const WWWRestH
 {
     const auto found = headers.find(name);
     return found != headers.end() ? &found->second : nullptr;
+}
+
+Texture2D* WWW::GetTexture(bool markNonReadable)
+{
+    Texture2D* texture = Object::Produce<Texture2D>();
+    texture->Reset();
+    texture->InitTexture(2, 2, kTexFormatRGBA32, 0, 1, -1, 0);
+    const uint8_t* data = GetData();
+    LoadImageIntoTexture(*texture, data, data != nullptr ? GetSize() : 0, 0, markNonReadable);
+    return texture;
 }

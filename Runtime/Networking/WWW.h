@@ -19,6 +19,7 @@
 #include "Runtime/Networking/WebRequestHelpers.h"
 
 class Object;
+class Texture2D;
 
 // The streamed asset-bundle load that a download recognised as an archive feeds while it
 // arrives. The streamed-download record comes with the asset-bundle streaming; until it is
@@ -116,6 +117,10 @@ public:
     // The coroutine wait: a delayed call that resumes the waiter once the download is done; when
     // the owner goes first the download is cancelled and the waiter is not resumed.
     static void WaitUntilDone(WWW* www, ResumeFunction resume, Object* owner, void* waiter, CleanupFunction cleanup);
+    // A new RGBA32 texture (2 x 2, no mips, before the load) holding the body decoded as PNG or
+    // JPEG; without a body, or with one that does not decode, it holds the placeholder picture
+    // (a warning says so). markNonReadable drops its CPU copy after the upload. Main thread.
+    Texture2D* GetTexture(bool markNonReadable);
     static double EstimateTimeLeft(int32_t received, int32_t expected, double startTime);
 
 private:

@@ -1,6 +1,6 @@
 #pragma once
-// PNG and JPEG bytes into texture pixels, and pixels into PNG bytes, over libpng and
-// libjpeg-turbo. The decoders read only through a source callback (MemorySource over a caller's
+// PNG and JPEG bytes into texture pixels, and pixels into PNG, JPEG or EXR bytes, over libpng,
+// libjpeg-turbo and tinyexr. The decoders read only through a source callback (MemorySource over a caller's
 // buffer), so a truncated or hostile file can never make them read past it; every library error
 // lands on the decoder's jump point and leaves it failed, never thrown and never fatal.
 //
@@ -132,3 +132,20 @@ bool PrepareTextureForDecode(Texture2D& texture, int32_t format, int32_t width, 
 // empty or not convertible.
 bool EncodeImageToPNG(const ImageReference& view, dynamic_array<uint8_t>& out);
 bool SaveImageAsPNGFile(const ImageReference& view, const core::string& path);
+
+// JPEG encoding of a view over libjpeg-turbo: RGB (other formats converted first, alpha
+// dropped), quality clamped to 1..100, rows written from the view's last to its first. False when
+// the library fails or the view is empty or not convertible.
+bool EncodeImageToJPG(const ImageReference& view, int32_t quality, dynamic_array<uint8_t>& out);
+
+// EXR encoding flags.
+enum EncodeEXRFlags : int32_t
+{
+    kEncodeEXRFloat32 = 1 << 0,   // 32-bit float channels (else 16-bit half)
+    kEncodeEXRZip = 1 << 1,       // the first compression flag set wins; none: uncompressed
+    kEncodeEXRRle = 1 << 2,
+    kEncodeEXRPiz = 1 << 3,
+};
+// EXR encoding of a view over tinyexr: channels R, G, B, and A for a format with alpha, read as
+// float colours, one scan-line part, rows written from the view's last to its first.
+bool EncodeImageToEXR(const ImageReference& view, int32_t flags, dynamic_array<uint8_t>& out);

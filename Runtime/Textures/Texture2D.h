@@ -173,8 +173,9 @@ public:
         kEncodeJPG = 1,
         kEncodeEXR = 2,
     };
-    // Level 0 of image 0 encoded; false (reported) for compressed formats, an unavailable level,
-    // a kind without an encoder here (JPG, EXR) or an encoder failure.
+    // Level 0 of image 0 encoded as PNG, JPG (flags: the quality) or EXR (flags: EncodeEXRFlags
+    // of ImageDecoder.h; HDR formats only); false (reported) for compressed formats, an
+    // unavailable level, an unknown kind or an encoder failure.
     bool EncodeTo(dynamic_array<uint8_t>& out, int32_t kind, int32_t flags);
     bool EncodeToPNG(dynamic_array<uint8_t>& out) { return EncodeTo(out, kEncodePNG, 0); }
 

@@ -28,6 +28,8 @@ public:
     int32_t GetDataWidth() const override { return m_Width; }
     int32_t GetDataHeight() const override { return m_Height; }
     int32_t GetDataDepth() const override { return m_Depth; }
+    // One element per slice.
+    int32_t GetImageCount() const override { return m_Depth; }
     int32_t GetDimension() const override { return kTexDim2DArray; }
 
     // Checks in order: device support, format, width and height within the device's maximum,

@@ -303,7 +303,6 @@ bool Texture2D::LoadImage(const uint8_t* data, size_t size, bool markNonReadable
 
 bool Texture2D::EncodeTo(dynamic_array<uint8_t>& out, int32_t kind, int32_t flags)
 {
-    (void)flags;
     if (IsCompressedTextureFormat(m_TextureFormat))
     {
         ErrorStringObject(
@@ -325,8 +324,13 @@ bool Texture2D::EncodeTo(dynamic_array<uint8_t>& out, int32_t kind, int32_t flag
                           GetInstanceID());
         return false;
     }
-    // Only the PNG encoder exists in this engine; the other kinds fail as an encoder failure.
-    if (kind != kEncodePNG || !EncodeImageToPNG(view, out))
+    // flags is the JPEG quality, or the EXR flags (EncodeEXRFlags); an unknown kind fails as an
+    // encoder failure.
+    const bool encoded = kind == kEncodePNG   ? EncodeImageToPNG(view, out)
+                         : kind == kEncodeJPG ? EncodeImageToJPG(view, flags, out)
+                         : kind == kEncodeEXR ? EncodeImageToEXR(view, flags, out)
+                                              : false;
+    if (!encoded)
     {
         ErrorString(Format("Failed to encode to %s", kind == kEncodePNG ? "PNG" : "JPG").c_str());
         return false;

@@ -26,6 +26,7 @@
 #include "ScriptingAPI/Members/AnimationCurveMembers.h"
 #include "ScriptingAPI/Members/ShaderMembers.h"
 #include "ScriptingAPI/Members/MeshMembers.h"
+#include "ScriptingAPI/Members/GraphicsMembers.h"
 #include "ScriptingAPI/Members/MathfMembers.h"
 #include "ScriptingAPI/Members/ApplicationMembers.h"
 #include "ScriptingAPI/Members/SystemInfoMembers.h"

@@ -13,5 +13,6 @@ VEXRA_GETTER(WWW, float, progress)
 VEXRA_GETTER(WWW, float, uploadProgress)
 VEXRA_GETTER(WWW, int32_t, bytesDownloaded)
 VEXRA_GETTER(WWW, cv::Str, url)
+VEXRA_METHOD(WWW, VexraEngine::Texture2D*, GetTexture, (bool), "(System.Boolean)")
 #undef VEXRA_ROWS_NAMESPACE
 #undef VEXRA_ROWS_SCOPE

@@ -41,11 +41,6 @@ public:
 };
 
 // The classes the message checks name.
-class Texture : public Object
-{
-public:
-    CV_CLASS(Texture, Object);
-};
 class RenderTexture final : public Texture
 {
 public:

@@ -1,0 +1,105 @@
+// VexraEngine.Graphics through its managed overloads: each form reaches its copy, a null or
+// destroyed texture is reported by the copy in its own words (nothing raised), and a region copy
+// changes the destination's CPU copy.
+#include <cstring>
+#include <functional>
+
+#include "Bindings/Tests/BindingsTestFixture.h"
+#include "Runtime/GfxDevice/SpyGfxDevice.h"
+#include "Runtime/Textures/Image/SharedTextureData.h"
+#include "Runtime/Textures/Texture2D.h"
+#include "Runtime/Textures/TextureObjectMap.h"
+
+namespace
+{
+class GraphicsBindingsTest : public BindingsTest
+{
+protected:
+    void SetUp() override
+    {
+        BindingsTest::SetUp();
+        SetGfxDevice(&m_Device);
+        CreateTextureLookupMap();
+        m_Device.SetRecording(true);
+    }
+    void TearDown() override
+    {
+        BindingsTest::TearDown();
+        DestroyTextureLookupMap();
+        SetGfxDevice(nullptr);
+    }
+    // An RGBA32 texture (mips when asked) whose every byte is fill, and its wrapper.
+    VexraEngine::Texture* MakeTexture(uint8_t fill, bool mips, Texture2D** native = nullptr)
+    {
+        Texture2D* texture = Object::Produce<Texture2D>();
+        texture->Reset();
+        EXPECT_TRUE(texture->InitTexture(8, 8, kTexFormatRGBA32, mips ? Texture2D::kMipmapMask : 0, 1, -1, 0));
+        std::memset(texture->GetCPUData()->GetData(), fill, texture->GetCompleteImageSize());
+        m_Made.push_back(texture->GetInstanceID());
+        if (native != nullptr)
+            *native = texture;
+        return static_cast<VexraEngine::Texture*>(Wrap(texture));
+    }
+    SpyGfxDevice m_Device;
+};
+}  // namespace
+
+TEST_F(GraphicsBindingsTest, EveryFormReachesItsCopy)
+{
+    VexraEngine::Texture* a = MakeTexture(1, true);
+    VexraEngine::Texture* b = MakeTexture(2, true);
+    struct Case
+    {
+        const char* what;
+        std::function<void()> call;
+        const char* operation;
+        size_t count;
+    };
+    const Case cases[] = {
+        {"whole", [&] { VexraEngine::Graphics::CopyTexture(a, b); }, "CopyTexture", 1},
+        {"element, all four mips", [&] { VexraEngine::Graphics::CopyTexture(a, 0, b, 0); }, "CopyTextureRegion", 4},
+        {"one mip", [&] { VexraEngine::Graphics::CopyTexture(a, 0, 1, b, 0, 1); }, "CopyTextureRegion", 1},
+        {"region", [&] { VexraEngine::Graphics::CopyTexture(a, 0, 0, 1, 2, 3, 4, b, 0, 0, 4, 3); },
+         "CopyTextureRegionEx", 1},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        m_Device.ClearCalls();
+        LogCapture log;
+        c.call();
+        EXPECT_EQ(0u, log.Count());
+        EXPECT_EQ(c.count, m_Device.CountCalls(c.operation));
+    }
+}
+
+TEST_F(GraphicsBindingsTest, NullAndDestroyedTexturesAreReportedNotRaised)
+{
+    Texture2D* gone = nullptr;
+    VexraEngine::Texture* destroyed = MakeTexture(3, false, &gone);
+    VexraEngine::Texture* kept = MakeTexture(4, false);
+    DestroyObject(gone);
+    LogCapture log;
+    VexraEngine::Graphics::CopyTexture(nullptr, kept);
+    VexraEngine::Graphics::CopyTexture(kept, 0, destroyed, 0);
+    VexraEngine::Graphics::CopyTexture(destroyed, 0, 0, 0, 0, 1, 1, kept, 0, 0, 0, 0);
+    ASSERT_EQ(3u, log.Count());
+    EXPECT_EQ("Graphics.CopyTexture called with null source texture", log.Messages()[0].message);
+    EXPECT_EQ("Graphics.CopyTexture called with null destination texture", log.Messages()[1].message);
+    EXPECT_EQ("Graphics.CopyTexture called with null source texture", log.Messages()[2].message);
+    EXPECT_EQ(0u, m_Device.CountCalls("CopyTexture") + m_Device.CountCalls("CopyTextureRegion") +
+                      m_Device.CountCalls("CopyTextureRegionEx"));
+}
+
+TEST_F(GraphicsBindingsTest, ARegionCopyChangesTheCpuCopy)
+{
+    Texture2D* source = nullptr;
+    Texture2D* destination = nullptr;
+    VexraEngine::Texture* from = MakeTexture(0x11, false, &source);
+    VexraEngine::Texture* to = MakeTexture(0x22, false, &destination);
+    VexraEngine::Graphics::CopyTexture(from, 0, 0, 0, 0, 2, 1, to, 0, 0, 6, 7);
+    const uint8_t* row = destination->GetCPUData()->GetData() + 7 * 8 * 4;
+    EXPECT_EQ(0x22, row[5 * 4]);
+    EXPECT_EQ(0x11, row[6 * 4]);
+    EXPECT_EQ(0x11, row[7 * 4 + 3]);
+}

@@ -1,0 +1,10 @@
+// The internal-call members of VexraEngine.Graphics: the four texture copies.
+// (row kinds: ScriptingAPI/MemberRows.h; native bodies: Bindings/GraphicsBindings.cpp)
+#define VEXRA_ROWS_SCOPE VexraEngine
+#define VEXRA_ROWS_NAMESPACE "VexraEngine."
+VEXRA_STATIC_METHOD(Graphics, void, CopyTexture_Whole, (VexraEngine::Texture*, VexraEngine::Texture*), "(VexraEngine.Texture,VexraEngine.Texture)")
+VEXRA_STATIC_METHOD(Graphics, void, CopyTexture_Element, (VexraEngine::Texture*, int32_t, VexraEngine::Texture*, int32_t), "(VexraEngine.Texture,System.Int32,VexraEngine.Texture,System.Int32)")
+VEXRA_STATIC_METHOD(Graphics, void, CopyTexture_Mip, (VexraEngine::Texture*, int32_t, int32_t, VexraEngine::Texture*, int32_t, int32_t), "(VexraEngine.Texture,System.Int32,System.Int32,VexraEngine.Texture,System.Int32,System.Int32)")
+VEXRA_STATIC_METHOD(Graphics, void, CopyTexture_Region, (VexraEngine::Texture*, int32_t, int32_t, int32_t, int32_t, int32_t, int32_t, VexraEngine::Texture*, int32_t, int32_t, int32_t, int32_t), "(VexraEngine.Texture,System.Int32,System.Int32,System.Int32,System.Int32,System.Int32,System.Int32,VexraEngine.Texture,System.Int32,System.Int32,System.Int32,System.Int32)")
+#undef VEXRA_ROWS_NAMESPACE
+#undef VEXRA_ROWS_SCOPE
