@@ -17,6 +17,10 @@ void RegisterEngineScriptingClasses(cv::Image* image)
     cv::RegisterClass<TextAsset>(image);
     cv::RegisterClass<Shader>(image);
     cv::RegisterClass<Mesh>(image);
+    cv::RegisterClass<Texture>(image);
+    cv::RegisterClass<Texture2D>(image);
+    cv::RegisterClass<RenderBuffer>(image);
+    cv::RegisterClass<RenderTexture>(image);
     cv::RegisterClass<Mathf>(image);
     cv::RegisterClass<AsyncOperation>(image);
     cv::RegisterClass<AssetBundle>(image);

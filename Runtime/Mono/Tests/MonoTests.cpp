@@ -33,8 +33,6 @@ namespace VexraEngine
 void RegisterEngineAssembly(cv::Image* image)
 {
     RegisterEngineScriptingClasses(image);
-    cv::RegisterClass<Texture>(image);
-    cv::RegisterClass<RenderTexture>(image);
     cv::RegisterClass<ParticleSystem>(image);
     {
         cv::ClassBuilder builder(image);

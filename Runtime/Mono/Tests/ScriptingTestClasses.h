@@ -40,18 +40,6 @@ public:
     CV_CLASS(Script, System::Object, CV_METHODS(Throw, Yes, Seven, RaiseLong));
 };
 
-// The classes the message checks name.
-class Texture : public Object
-{
-public:
-    CV_CLASS(Texture, Object);
-};
-class RenderTexture final : public Texture
-{
-public:
-    CV_CLASS(RenderTexture, Texture);
-};
-
 }  // namespace VexraEngine
 
 namespace Game
