@@ -20,6 +20,8 @@ void RegisterEngineScriptingClasses(cv::Image* image)
     cv::RegisterClass<Texture>(image);
     cv::RegisterClass<Texture2D>(image);
     cv::RegisterClass<Graphics>(image);
+    cv::RegisterClass<RenderBuffer>(image);
+    cv::RegisterClass<RenderTexture>(image);
     cv::RegisterClass<Mathf>(image);
     cv::RegisterClass<AsyncOperation>(image);
     cv::RegisterClass<AssetBundle>(image);

@@ -18,6 +18,7 @@
 #include "Runtime/Core/Math/Vector3.h"
 #include "ScriptingAPI/EngineMessages.h"
 #include "ScriptingAPI/MemberRows.h"
+#include "ScriptingAPI/VectorClasses.h"
 #include "ScriptingAPI/YieldInstructions.h"
 
 #define VEXRA_ROW VEXRA_ROW_DECLARE
@@ -157,17 +158,61 @@ public:
     CV_CLASS(Mesh, Object, CV_METHOD_AS(Construct, ".ctor"));
 };
 
-// Textures as scripts see them; the base carries what every texture has.
+// The base of the textures scripts use.
 class Texture : public Object
 {
 public:
     CV_CLASS(Texture, Object);
 };
 
-class Texture2D : public Texture
+// A 2D texture whose CPU pixels scripts read and write (image 0). Every pixel access raises
+// VexraException on a texture that is not readable; nothing reaches the GPU before Apply.
+// Arrays of colours are checked against the rectangle before a texel is read or written.
+class Texture2D final : public Texture
 {
 public:
-    CV_CLASS(Texture2D, Texture);
+#include "ScriptingAPI/Members/Texture2DMembers.h"
+    // new Texture2D(width, height[, format, mipmap, linear]): RGBA32 (format 4) with mips by default.
+    void Construct(int32_t width, int32_t height, int32_t format = 4, bool mipmap = true, bool linear = false)
+    {
+        Internal_Create(this, width, height, format, mipmap, linear, nullptr);
+    }
+    cv::Array<ColorRGBA32>* GetPixels32() { return GetPixels32(0); }
+    void Apply() { Apply(true, false); }
+    void ReadPixels(Rectf source, int32_t destX, int32_t destY) { ReadPixels(source, destX, destY, true); }
+    CV_CLASS(Texture2D, Texture, CV_METHOD_AS(Construct, ".ctor"));
+};
+
+// The colour or depth buffer of a render texture: the texture's instance id and the device
+// surface (null for none).
+struct RenderBuffer
+{
+    int32_t m_RenderTextureInstanceID = 0;
+    void* m_BufferPtr = nullptr;
+    CV_STRUCT(RenderBuffer, CV_FIELD(m_RenderTextureInstanceID, {cv::kFieldAttrPrivate}),
+              CV_FIELD(m_BufferPtr, {cv::kFieldAttrPrivate}));
+};
+
+// A texture the GPU draws into. A script's own is made by the constructor with its surfaces
+// created on first use (or Create); temporary ones come from the pool (GetTemporary) and go back
+// to it (ReleaseTemporary). The description is frozen while the surfaces exist. depth is in
+// bits (0, 16 or 24); readWrite 0 follows the colour space, 1 is linear, 2 sRGB.
+class RenderTexture final : public Texture
+{
+public:
+#include "ScriptingAPI/Members/RenderTextureMembers.h"
+    void Construct(int32_t width, int32_t height, int32_t depth, int32_t format = 7, int32_t readWrite = 0);
+    int32_t get_width() { return Internal_GetWidth(); }
+    void set_width(int32_t width) { Internal_SetWidth(width); }
+    int32_t get_height() { return Internal_GetHeight(); }
+    void set_height(int32_t height) { Internal_SetHeight(height); }
+    RenderBuffer get_colorBuffer() { return GetColorBuffer(); }
+    RenderBuffer get_depthBuffer() { return GetDepthBuffer(); }
+    static RenderTexture* GetTemporary(int32_t width, int32_t height, int32_t depthBuffer = 0, int32_t format = 7)
+    {
+        return GetTemporary(width, height, depthBuffer, format, 0, 1, 0);
+    }
+    CV_CLASS(RenderTexture, Texture, CV_METHOD_AS(Construct, ".ctor"));
 };
 
 // Rendering operations that work on whole textures. CopyTexture copies on the device and keeps

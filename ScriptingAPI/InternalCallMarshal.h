@@ -70,6 +70,14 @@ struct StructOf<VexraEngine::Touch> : SameStruct<VexraEngine::Touch>
 {
 };
 template <>
+struct StructOf<ColorRGBAf> : SameStruct<ColorRGBAf>
+{
+};
+template <>
+struct StructOf<VexraEngine::RenderBuffer> : SameStruct<VexraEngine::RenderBuffer>
+{
+};
+template <>
 struct StructOf<VexraEngine::Keyframe> : SameStruct<VexraEngine::Keyframe>
 {
 };

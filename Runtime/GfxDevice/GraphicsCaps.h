@@ -107,6 +107,23 @@ struct GraphicsCaps
     bool usesOpenGLTextureOrigin = false;
     bool supportsRandomWriteFormat[kRenderTextureFormatCount] = {};   // by render-texture format code
 
+    // Render-texture creation. The sample counts a colour format renders with (by render-texture
+    // format code; the sRGB table for sRGB targets) and a depth buffer (by depth format 0 none,
+    // 1 16-bit, 2 24-bit with stencil): bit n set means n samples (the single-sample bit is not
+    // used, one sample is always possible), so 0x114 is 2, 4 and 8.
+    enum { kDepthFormatCount = 3 };
+    uint32_t renderTextureSampleCounts[kRenderTextureFormatCount] = {};
+    uint32_t renderTextureSampleCountsSRGB[kRenderTextureFormatCount] = {};
+    uint32_t depthSampleCounts[kDepthFormatCount] = {};
+    bool hasRenderToCubemap = true;           // cube maps can be render targets
+    bool hasRenderTo3DTexture = false;        // slices of volume textures can be render targets
+    bool hasMipMappedRenderTextures = false;  // render textures may have a mip chain
+    bool noMipsOn3DRenderTextures = false;    // ... except volume ones
+    bool hasMultiSample2DArray = false;       // multisampled 2D-array targets, resolved automatically
+    // The depth buffer of a 2D render texture can be sampled as a texture of its own (with its
+    // stencil), so creation gives it the texture's second id.
+    bool hasStencilInDepthTexture = false;
+
     // The OpenGL ES back end's part: the device level (GlDeviceLevel: 0 unspecified, 1 ES 2.0,
     // 2 ES 3.0, 3 ES 3.1, 4 ES 3.1 AEP, 5-12 desktop 3.2 to 4.5; the start-up check reads it), its
     // limits and the features the GL layer tests before it calls an entry point. Filled from the
@@ -141,6 +158,7 @@ struct GraphicsCaps
         bool hasSRGB = false;
         bool hasSRGBDecode = false;
         bool hasPackedDepthStencil = false;
+        bool noDepthCubeMap = false;             // ES 2.0 Adreno without depth cube maps
         bool hasDepth24 = false;
         bool hasNonlinearDepth16 = false;
         bool compressedWithoutStorage = false;

@@ -76,6 +76,17 @@ RenderTexture* RenderBufferManager::GetTempBufferWithFlags(int32_t width, int32_
 
 RenderTexture* RenderBufferManager::GetTempBufferWithDesc(RenderTextureDesc& desc)
 {
+    // Formats outside their tables never reach a texture (scripts pass any number).
+    if (desc.colorFormat < 0 || desc.colorFormat >= kRTFormatCount)
+    {
+        ErrorString("Invalid RenderTextureFormat!");
+        return nullptr;
+    }
+    if (desc.depthFormat < 0 || desc.depthFormat > 2)
+    {
+        ErrorString("Invalid DepthBufferFormat!");
+        return nullptr;
+    }
     int32_t format = desc.colorFormat;
     const int32_t hdr = IsGfxDevice() ? GetGfxDevice().GetDefaultHDRRenderTextureFormat() : -1;
     if (format == kRTFormatDefaultHDR)

@@ -41,13 +41,24 @@ std::unordered_map<const RenderSurfaceBase*, RenderTexture*>& SurfaceMap()
     return map;
 }
 
-// The sample counts the device can render: every power of two up to its maximum.
-uint32_t SampleCountMask()
+// The samples to create with: the requested count (1..8), halved while above 3 and not in both
+// masks (bit n: n samples); the last count when both masks have it, else one sample.
+int32_t PickSampleCount(int32_t requested, uint32_t colorMask, uint32_t depthMask)
 {
-    uint32_t mask = 0;
-    for (int32_t n = 1; n <= 8 && n <= GetGraphicsCaps().maxAntiAliasing; n *= 2)
-        mask |= 1u << n;
-    return mask | 0x2u;   // one sample is always possible
+    if (requested < 2)
+        return 1;
+    const auto both = [&](int32_t n) { return (colorMask & depthMask & (1u << n)) != 0; };
+    int32_t n = requested;
+    while (n > 3 && !both(n))
+        n /= 2;
+    return both(n) ? n : std::max(n / 2, 1);
+}
+
+// Mips as the device allows them on render textures of the dimension.
+bool DeviceAllowsMips(int32_t dimension)
+{
+    const GraphicsCaps& caps = GetGraphicsCaps();
+    return caps.hasMipMappedRenderTextures && !(dimension == kTexDim3D && caps.noMipsOn3DRenderTextures);
 }
 
 bool SurfaceMade(RenderSurfaceHandle surface)
@@ -146,7 +157,7 @@ int64_t RenderTexture::ComputeMemorySize(int32_t width, int32_t height, int32_t 
         color *= std::max(volumeDepth, 1);
     else if (dimension == kTexDimCube)
         color *= 6;
-    if (mips)
+    if (mips && caps.hasMipMappedRenderTextures)
         color += color / 3;
     const int64_t depthBytes = depthFormat >= 0 && depthFormat <= kMaxDepthFormat ? kDepthBytes[depthFormat] : 0;
     return color + pixels * depthBytes;
@@ -228,9 +239,9 @@ bool RenderTexture::CreateWithSurfaces(RenderSurfaceHandle existingColor, Render
         return fail(Format("RenderTexture.Create failed: format unsupported for random writes - %d.", m_ColorFormat));
     if (npot() && caps.npotRenderTextureSupport == 0)
         return fail("RenderTexture.Create failed: non-power-of-two sizes not supported.");
-    if (m_Dimension == kTexDimCube && IsDepthRTFormat(m_ColorFormat))
+    if (m_Dimension == kTexDimCube && (!caps.hasRenderToCubemap || IsDepthRTFormat(m_ColorFormat)))
         return fail("RenderTexture.Create failed: cubemap not supported.");
-    if (m_Dimension == kTexDim3D && !caps.supports3DTextures)
+    if (m_Dimension == kTexDim3D && (!caps.supports3DTextures || (!caps.hasRenderTo3DTexture && !randomWrite)))
         return fail("RenderTexture.Create failed: volume texture not supported.");
     if (m_Dimension == kTexDim2DArray && !caps.supports2DArrayTextures)
         return fail("RenderTexture.Create failed: 2DArray textures are not supported.");
@@ -246,26 +257,27 @@ bool RenderTexture::CreateWithSurfaces(RenderSurfaceHandle existingColor, Render
                             context);
         m_DepthFormat = 1;
     }
-    bool mips = GetMipMap() && (!npot() || caps.npotRenderTextureSupport == 2);
+    bool mips = GetMipMap() && DeviceAllowsMips(m_Dimension) && (!npot() || caps.npotRenderTextureSupport == 2);
     int32_t format = m_ColorFormat;
     if (format == kRTFormatDefaultHDR)
         format = device.GetDefaultHDRRenderTextureFormat();
     else if (format == kRTFormatDefault)
         format = device.GetDefaultRenderTextureFormat();
 
+    // Samples both the format to create and the depth buffer support (format and depth format
+    // are in their tables' ranges: checked above).
     int32_t samples = 1;
-    if (caps.hasMultiSampleRenderTextures && m_Dimension == kTexDim2D)
+    if (caps.hasMultiSampleRenderTextures &&
+        (m_Dimension == kTexDim2D || (m_Dimension == kTexDim2DArray && caps.hasMultiSample2DArray)))
     {
-        const int32_t requested = std::clamp(m_AntiAliasing, 1, 8);
-        const uint32_t mask = SampleCountMask();
-        int32_t n = requested;
-        while (n > 3 && (mask & (1u << n)) == 0)
-            n /= 2;
-        samples = (mask & (1u << n)) != 0 ? n : n / 2;
-        samples = std::max(samples, 1);
+        const uint32_t* colorMasks =
+            GetSRGBReadWrite() ? caps.renderTextureSampleCountsSRGB : caps.renderTextureSampleCounts;
+        const uint32_t colorMask = format >= 0 && format < kRTFormatCount ? colorMasks[format] : 0;
+        samples = PickSampleCount(std::clamp(m_AntiAliasing, 1, 8), colorMask, caps.depthSampleCounts[m_DepthFormat]);
     }
     const bool antiAliased = samples >= 2;
-    const bool autoResolve = antiAliased && caps.hasAutoResolveMultiSample;
+    const bool autoResolve =
+        antiAliased && (m_Dimension == kTexDim2DArray ? caps.hasMultiSample2DArray : caps.hasAutoResolveMultiSample);
     if (antiAliased)
         mips = false;
 
@@ -282,8 +294,13 @@ bool RenderTexture::CreateWithSurfaces(RenderSurfaceHandle existingColor, Render
             colorID = id;
         else
             resolveID = id;
-        m_BindDepthAsTexture = false;   // the device cannot yet bind a depth surface as a texture of its own
-        depthID = 0;
+        // The depth buffer becomes a texture of its own where the device can sample depth with its
+        // stencil: single-sampled 2D targets, and 2D arrays also when resolved automatically for VR.
+        m_BindDepthAsTexture =
+            m_DepthFormat != 0 && caps.hasStencilInDepthTexture &&
+            ((m_Dimension == kTexDim2D && !antiAliased) ||
+             (m_Dimension == kTexDim2DArray && (!antiAliased || (autoResolve && m_VRUsage != 0))));
+        depthID = m_BindDepthAsTexture ? m_SecondaryTexID : 0;
     }
     uint32_t colorFlags = 0;
     if (mips) colorFlags |= kColorMips;
@@ -330,6 +347,8 @@ bool RenderTexture::CreateWithSurfaces(RenderSurfaceHandle existingColor, Render
     m_MemorySize = GetRuntimeMemorySize();
     gRenderTextureMemory += m_MemorySize;
     TextureObjectMap::Set(id, this);
+    if (m_BindDepthAsTexture)
+        TextureObjectMap::Set(m_SecondaryTexID, this);
     device.SetRenderSurfaceName(m_ColorSurface, GetName());
     device.SetRenderSurfaceName(m_DepthSurface, GetName());
     SurfaceMap()[m_ColorSurface] = this;
@@ -526,7 +545,7 @@ void RenderTexture::SetMipMap(bool mipMap)
 {
     if (RefuseWhenCreated("mipmap mode"))
         return;
-    SetFlag(kRTFlagMipMap, mipMap);
+    SetFlag(kRTFlagMipMap, mipMap && DeviceAllowsMips(m_Dimension));
     UpdateTexelSizeAndMipCount(GetMipMap());
 }
 

@@ -27,6 +27,8 @@
 #include "ScriptingAPI/Members/ShaderMembers.h"
 #include "ScriptingAPI/Members/MeshMembers.h"
 #include "ScriptingAPI/Members/GraphicsMembers.h"
+#include "ScriptingAPI/Members/Texture2DMembers.h"
+#include "ScriptingAPI/Members/RenderTextureMembers.h"
 #include "ScriptingAPI/Members/MathfMembers.h"
 #include "ScriptingAPI/Members/ApplicationMembers.h"
 #include "ScriptingAPI/Members/SystemInfoMembers.h"

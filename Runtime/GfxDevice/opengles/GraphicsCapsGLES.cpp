@@ -242,6 +242,9 @@ void DetectGeneralCaps(const GlEntryPoints& gl, GraphicsCaps& caps, const Extens
         }
     }
     caps.maxAntiAliasing = g.maxAASamples;
+    caps.hasMultiSample2DArray = es3Levels && x.Ext("GL_OVR_multiview_multisampled_render_to_texture");
+    caps.hasMipMappedRenderTextures = true;
+    caps.hasRenderTo3DTexture = caps.supports3DTextures && caps.supports2DArrayTextures;
 
     // Texture formats, by texture format code.
     bool* t = caps.supportsTextureFormat;
@@ -342,6 +345,8 @@ void InitGraphicsCapsGLES(const GlEntryPoints& gl, GraphicsCaps& caps, int32_t* 
     g.hasSRGB = es3;
     g.swizzleSupport = es3 ? 2 : (has("GL_EXT_texture_format_BGRA8888") ? 1 : 0);
     g.hasPackedDepthStencil = es3 || has("GL_OES_packed_depth_stencil");
+    g.noDepthCubeMap = lv == kGlLevelES20 && g.isAdreno && !has("GL_OES_depth_texture_cube_map");
+    caps.hasStencilInDepthTexture = caps.hasNativeDepthTexture && g.hasPackedDepthStencil && !g.noDepthCubeMap;
     g.hasDepth24 = es3 || has("GL_OES_depth24");
     g.hasShadowCompare = es3;
     g.hasSamplerObjects = es3 && gl.glGenSamplers != nullptr;
@@ -410,6 +415,36 @@ void InitGraphicsCapsGLES(const GlEntryPoints& gl, GraphicsCaps& caps, int32_t* 
 
 namespace
 {
+constexpr int32_t kRenderTextureFormatsGLES = 26;   // render-texture format codes 0..25
+
+// The sample counts (bit n: n samples, 2 to 8) the driver renders an internal format with: the
+// counts GL_SAMPLES lists when the context can say (ES 3 and desktop levels), else every power of
+// two up to the device's maximum. Nothing for a format without a row or without multisampling.
+uint32_t SampleCountsOf(const GlEntryPoints& gl, const GlTranslation& translation, int32_t row, bool query,
+                        int32_t maxSamples)
+{
+    if (row == kGlFormatUnsupported || maxSamples < 2)
+        return 0;
+    uint32_t mask = 0;
+    if (!query)
+    {
+        for (int32_t n = 2; n <= 8 && n <= maxSamples; n *= 2)
+            mask |= 1u << n;
+        return mask;
+    }
+    const uint32_t internalFormat = translation.FormatRow(row).internalFormat;
+    GLint count = 0;
+    gl.glGetInternalformativ(GL_RENDERBUFFER, internalFormat, GL_NUM_SAMPLE_COUNTS, 1, &count);
+    GLint samples[16] = {};
+    count = std::clamp(count, static_cast<GLint>(0), static_cast<GLint>(16));
+    if (count > 0)
+        gl.glGetInternalformativ(GL_RENDERBUFFER, internalFormat, GL_SAMPLES, count, samples);
+    for (GLint i = 0; i < count; ++i)
+        if (samples[i] == 2 || samples[i] == 4 || samples[i] == 8)
+            mask |= 1u << samples[i];
+    return mask;
+}
+
 // Whether a 16x16 texture of the format is a complete colour attachment of a new framebuffer.
 bool TestRenderTextureFormat(const GlEntryPoints& gl, const GlTranslation& translation, int32_t format)
 {
@@ -489,4 +524,29 @@ void InitRenderTextureFormatsGLES(const GlEntryPoints& gl, const GlTranslation& 
     r[24] = !es2;
     r[25] = rg && test(19);
     r[22] = packedFloat && test(22);
+
+    // Sample counts of the formats the device renders, and of its depth buffers.
+    const bool multisample = caps.hasMultiSampleRenderTextures || caps.hasAutoResolveMultiSample;
+    const int32_t maxSamples = multisample ? caps.gles.maxAASamples : 1;
+    const bool query = !es2 && gl.glGetInternalformativ != nullptr;
+    for (int32_t format = 0; format < kRenderTextureFormatsGLES; ++format)
+    {
+        const bool usable = r[format];
+        caps.renderTextureSampleCounts[format] =
+            usable ? SampleCountsOf(gl, translation, translation.RowOfRenderTextureFormat(format, false), query, maxSamples)
+                   : 0;
+        caps.renderTextureSampleCountsSRGB[format] =
+            usable && caps.hasSRGBReadWrite
+                ? SampleCountsOf(gl, translation, translation.RowOfRenderTextureFormat(format, true), query, maxSamples)
+                : 0;
+    }
+    // No depth buffer takes any count the colour buffer takes.
+    caps.depthSampleCounts[0] = 0x114;
+    for (int32_t depth = 1; depth < GraphicsCaps::kDepthFormatCount; ++depth)
+        caps.depthSampleCounts[depth] =
+            SampleCountsOf(gl, translation, translation.RowOfDepthFormat(depth), query, maxSamples);
+    if (gl.glGetError != nullptr)
+        while (gl.glGetError() != GL_NO_ERROR)
+        {
+        }
 }

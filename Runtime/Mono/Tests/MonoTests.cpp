@@ -33,7 +33,6 @@ namespace VexraEngine
 void RegisterEngineAssembly(cv::Image* image)
 {
     RegisterEngineScriptingClasses(image);
-    cv::RegisterClass<RenderTexture>(image);
     cv::RegisterClass<ParticleSystem>(image);
     {
         cv::ClassBuilder builder(image);

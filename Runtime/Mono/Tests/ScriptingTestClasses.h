@@ -40,13 +40,6 @@ public:
     CV_CLASS(Script, System::Object, CV_METHODS(Throw, Yes, Seven, RaiseLong));
 };
 
-// The classes the message checks name.
-class RenderTexture final : public Texture
-{
-public:
-    CV_CLASS(RenderTexture, Texture);
-};
-
 }  // namespace VexraEngine
 
 namespace Game

@@ -2,6 +2,7 @@
 // carries the texture id, the frozen description, release, the memory estimate and the clipped
 // grab.
 #include "Runtime/Core/Math/ColorUtility.h"
+#include "Runtime/GfxDevice/SpyCapsProfiles.h"
 #include "Runtime/Textures/RenderTexture.h"
 #include "Runtime/Textures/Tests/TextureTestFixture.h"
 
@@ -33,6 +34,7 @@ protected:
         TextureTest::SetUp();
         SetGfxDevice(&grab);
         GraphicsCaps& caps = GetGraphicsCaps();
+        ApplySpyCapsProfile(caps, kGfxRendererOpenGLES3x);
         caps.maxRenderTextureSize = 2048;
         caps.npotRenderTextureSupport = 2;
         for (bool& supported : caps.supportsRenderTextureFormat)
@@ -105,6 +107,10 @@ TEST_F(RenderTextureTest, CreationRefusesWhatTheDeviceCannotMake)
          "RenderTexture.Create failed: non-power-of-two sizes not supported."},
         {"volume", 64, 64, kTexDim3D, [](GraphicsCaps& caps) { caps.supports3DTextures = false; },
          "RenderTexture.Create failed: volume texture not supported."},
+        {"volume target", 64, 64, kTexDim3D, [](GraphicsCaps& caps) { caps.hasRenderTo3DTexture = false; },
+         "RenderTexture.Create failed: volume texture not supported."},
+        {"cube target", 64, 64, kTexDimCube, [](GraphicsCaps& caps) { caps.hasRenderToCubemap = false; },
+         "RenderTexture.Create failed: cubemap not supported."},
         {"array", 64, 64, kTexDim2DArray, [](GraphicsCaps& caps) { caps.supports2DArrayTextures = false; },
          "RenderTexture.Create failed: 2DArray textures are not supported."},
         {"cube array", 64, 64, kTexDimCubeArray, [](GraphicsCaps& caps) { caps.hasCubeArrayTextures = false; },
@@ -180,10 +186,7 @@ TEST_F(RenderTextureTest, DepthTexturesGiveTheirIdToTheDepthSurface)
 
 TEST_F(RenderTextureTest, AntiAliasingPicksASupportedCountAndDropsMips)
 {
-    GraphicsCaps& caps = GetGraphicsCaps();
-    caps.hasMultiSampleRenderTextures = true;
-    caps.maxAntiAliasing = 4;
-    RenderTexture* texture = MakeTarget(64, 64);
+    RenderTexture* texture = MakeTarget(64, 64);   // the profile's masks: 2 and 4 samples
     texture->SetAntiAliasing(8);
     texture->SetMipMap(true);
     ASSERT_TRUE(texture->Create());
@@ -193,6 +196,133 @@ TEST_F(RenderTextureTest, AntiAliasingPicksASupportedCountAndDropsMips)
     EXPECT_EQ(texture->GetResolvedSurface()->samples, 1);
     EXPECT_EQ(texture->GetResolvedSurface()->textureID, texture->GetTextureID());
     EXPECT_EQ(texture->GetColorSurface()->textureID, 0u);
+}
+
+TEST_F(RenderTextureTest, SampleCountsFollowTheFormatAndDepthMasks)
+{
+    struct Case
+    {
+        const char* name;
+        int32_t requested, dimension;
+        uint32_t colorMask, srgbMask, depthMask;
+        bool srgb, arrays;
+        int32_t samples;
+    };
+    const Case cases[] = {
+        {"depth allows only 2", 8, kTexDim2D, 0x14, 0, 0x04, false, false, 2},
+        {"all counts", 8, kTexDim2D, 0x114, 0, 0x114, false, false, 8},
+        {"halved to 4", 8, kTexDim2D, 0x10, 0, 0x114, false, false, 4},
+        {"no 2 in the mask", 2, kTexDim2D, 0x10, 0, 0x10, false, false, 1},
+        {"nothing at all", 4, kTexDim2D, 0, 0, 0x114, false, false, 1},
+        {"sRGB table", 8, kTexDim2D, 0x114, 0x04, 0x114, true, false, 2},
+        {"2D array without multisampled arrays", 4, kTexDim2DArray, 0x114, 0, 0x114, false, false, 1},
+        {"2D array with them", 4, kTexDim2DArray, 0x114, 0, 0x114, false, true, 4},
+    };
+    SetActiveColorSpaceQuery([] { return int32_t(kLinearColorSpace); });
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        GraphicsCaps& caps = GetGraphicsCaps();
+        caps.renderTextureSampleCounts[0] = c.colorMask;
+        caps.renderTextureSampleCountsSRGB[0] = c.srgbMask;
+        caps.depthSampleCounts[2] = c.depthMask;
+        caps.hasMultiSample2DArray = c.arrays;
+        RenderTexture* texture = MakeTarget(64, 64, c.dimension);
+        texture->SetAntiAliasing(c.requested);
+        texture->SetMipMap(true);
+        texture->SetSRGBReadWrite(c.srgb);
+        ASSERT_TRUE(texture->Create());
+        EXPECT_EQ(texture->GetColorSurface()->samples, c.samples);
+        // A single-sampled texture keeps its mips; an anti-aliased one loses them, and is resolved
+        // automatically only as a 2D array on a device that resolves those.
+        EXPECT_EQ(texture->CountMipmaps() > 1, c.samples == 1);
+        EXPECT_EQ(texture->GetResolvedSurface() != nullptr, c.samples > 1 && !c.arrays);
+        texture->Release();
+    }
+    SetActiveColorSpaceQuery(nullptr);
+}
+
+TEST_F(RenderTextureTest, MipsAndRandomWriteVolumesFollowTheCaps)
+{
+    GraphicsCaps& caps = GetGraphicsCaps();
+    caps.hasMipMappedRenderTextures = false;
+    RenderTexture* flat = MakeTarget(64, 64);
+    flat->SetMipMap(true);
+    EXPECT_FALSE(flat->GetMipMap());
+    caps.hasMipMappedRenderTextures = true;
+    caps.noMipsOn3DRenderTextures = true;
+    RenderTexture* volume = MakeTarget(64, 64, kTexDim3D);
+    volume->SetMipMap(true);
+    EXPECT_FALSE(volume->GetMipMap());
+    flat->SetMipMap(true);
+    EXPECT_TRUE(flat->GetMipMap());
+    // A volume the device cannot render into is still made for random writes.
+    caps.hasRenderTo3DTexture = false;
+    RenderTextureDesc desc = volume->GetRenderTextureDesc();
+    desc.flags |= kRTFlagRandomWrite;
+    volume->SetRenderTextureDesc(desc);
+    caps.supportsRandomWriteFormat[0] = true;
+    EXPECT_TRUE(volume->Create());
+}
+
+TEST_F(RenderTextureTest, DepthBuffersBecomeTexturesWhereTheDeviceSamplesThem)
+{
+    struct Case
+    {
+        const char* name;
+        bool stencilInDepth;
+        int32_t antiAliasing, depthFormat;
+        bool bound;
+    };
+    const Case cases[] = {
+        {"2D", true, 1, 2, true},
+        {"16-bit", true, 1, 1, true},
+        {"anti-aliased", true, 4, 2, false},
+        {"no depth buffer", true, 1, 0, false},
+        {"device without", false, 1, 2, false},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        GetGraphicsCaps().hasStencilInDepthTexture = c.stencilInDepth;
+        RenderTexture* texture = MakeTarget(64, 64);
+        texture->SetAntiAliasing(c.antiAliasing);
+        texture->SetDepth(c.depthFormat);
+        ASSERT_TRUE(texture->Create());
+        EXPECT_EQ(texture->GetBindDepthAsTexture(), c.bound);
+        EXPECT_EQ(texture->GetDepthSurface()->textureID, c.bound ? texture->GetSecondaryTextureID() : 0u);
+        EXPECT_EQ(TextureObjectMap::Find(texture->GetSecondaryTextureID()), c.bound ? texture : nullptr);
+        texture->Release();
+    }
+}
+
+// The two back ends' values: OpenGL ES renders up to 4 samples with its texture origin at the
+// bottom; Metal up to 8 with its origin at the top, so render textures flip the projection.
+TEST_F(RenderTextureTest, TheBackEndProfilesCreateTheirOwnTargets)
+{
+    struct Case
+    {
+        int32_t renderer;
+        int32_t samples;
+        bool flips;
+    };
+    for (const Case& c : {Case{kGfxRendererOpenGLES3x, 4, false}, Case{kGfxRendererMetal, 8, true}})
+    {
+        SCOPED_TRACE(c.renderer);
+        ApplySpyCapsProfile(GetGraphicsCaps(), c.renderer);
+        RenderTexture* texture = MakeTarget(256, 256);
+        texture->SetAntiAliasing(8);
+        ASSERT_TRUE(texture->Create());
+        EXPECT_EQ(texture->GetColorSurface()->samples, c.samples);
+        ASSERT_NE(texture->GetResolvedSurface(), nullptr);
+        EXPECT_EQ(texture->GetResolvedSurface()->textureID, texture->GetTextureID());
+        EXPECT_EQ(texture->FlipsProjection(), c.flips);
+        texture->SetTexelHeightSign(false);
+        float x = 0, y = 0;
+        texture->GetTexelSize(x, y);
+        EXPECT_EQ(y < 0, c.flips);
+        texture->Release();
+    }
 }
 
 TEST_F(RenderTextureTest, TheDescriptionIsFrozenWhileCreated)

@@ -264,6 +264,18 @@ TEST(GraphicsCapsGLES, MesaAnswersArePinned)
         EXPECT_EQ(caps.supportsTextureFormat[24], c.bptc);
         EXPECT_EQ(caps.supportedShaderTypeCount, c.programTypeCount);
         EXPECT_NE(caps.rendererString.find("llvmpipe"), core::string::npos) << caps.rendererString.c_str();
+        // Render textures: mips, and from ES 3 on volume targets, sampled depth with stencil and
+        // the driver's own sample counts (4 for RGBA8 and both depth buffers; bit 1 never set).
+        EXPECT_TRUE(caps.hasMipMappedRenderTextures);
+        if (c.level != kGlLevelES20)
+        {
+            EXPECT_TRUE(caps.hasRenderTo3DTexture);
+            EXPECT_TRUE(caps.hasStencilInDepthTexture);
+            EXPECT_NE(caps.renderTextureSampleCounts[0] & 0x10u, 0u);
+            EXPECT_NE(caps.renderTextureSampleCountsSRGB[0] & 0x10u, 0u);
+            EXPECT_NE(caps.depthSampleCounts[1] & caps.depthSampleCounts[2] & 0x10u, 0u);
+            EXPECT_EQ(caps.renderTextureSampleCounts[0] & 0x2u, 0u);
+        }
     }
     GetGraphicsCaps() = saved;
 }
