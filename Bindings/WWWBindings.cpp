@@ -20,7 +20,7 @@ WWW& GetWWW(ScriptingObject* self)
 {
     WWW* www = self != nullptr ? static_cast<WWW*>(WWWField(self)) : nullptr;
     if (www == nullptr)
-        Scripting::RaiseNullReferenceException("WWW has already been disposed");
+        Scripting::RaiseNullReferenceException("WWW class has already been disposed.");
     return *www;
 }
 }  // namespace

@@ -139,3 +139,16 @@ TEST_F(WWWBindingsTest, ATextBodyGivesThePlaceholderAndTheNonReadableFormKeepsNo
     www->Dispose();
     picture->Dispose();
 }
+
+namespace
+{
+TEST_F(WWWBindingsTest, CallsAfterDisposalRaiseTheDisposedText)
+{
+    VexraEngine::WWW* www = Download("/text");
+    www->DestroyWWW(false);
+    EXPECT_MANAGED_THROW(www->get_isDone(), System::NullReferenceException, "WWW class has already been disposed.");
+    EXPECT_MANAGED_THROW(www->get_text(), System::NullReferenceException, "WWW class has already been disposed.");
+    EXPECT_MANAGED_THROW(www->GetTexture(false), System::NullReferenceException,
+                         "WWW class has already been disposed.");
+}
+}  // namespace
