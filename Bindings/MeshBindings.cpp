@@ -4,7 +4,8 @@
 // channel's element (Vector2, Vector3, Vector4, Color, Color32): their element size and
 // length are checked against what the call says before any byte is read. A mesh whose isReadable
 // is false has no CPU data to give or change: channel and index access reports "Not allowed to
-// access ..." and reads or writes nothing.
+// access ..." and reads or writes nothing, and the recalculations report "Not allowed to call ...".
+// The bounds cross as VexraEngine.Bounds (centre, extents): setting them tells the mesh's users.
 #include "Bindings/BindingsCalls.h"
 #include "Kits/Corvic/Metadata.h"
 #include "Runtime/Core/Containers/Format.h"
@@ -32,6 +33,16 @@ bool CanAccess(const Mesh& mesh, const char* what)
                              "enabled in import settings)",
                              what, mesh.GetName())
                           .c_str(),
+                      mesh.GetInstanceID());
+    return false;
+}
+
+// False, after the error naming the call, when the mesh keeps no CPU data to recalculate from.
+bool CanCall(const Mesh& mesh, const char* call)
+{
+    if (mesh.IsReadable())
+        return true;
+    ErrorStringObject(Format("Not allowed to call %s() on mesh '%s'", call, mesh.GetName()).c_str(),
                       mesh.GetInstanceID());
     return false;
 }
@@ -219,6 +230,20 @@ void Mesh_SetIndicesImpl(ScriptingObject* self, int32_t subMesh, int32_t topolog
     SetIndicesFrom(Self(&self), subMesh, topology, indices, count, calculateBounds);
 }
 
-void Mesh_RecalculateBounds(ScriptingObject* self) { Self(&self).RecalculateBounds(); }
+void Mesh_INTERNAL_get_bounds(ScriptingObject* self, AABB* value) { *value = Self(&self).GetBounds(); }
 
-void Mesh_RecalculateNormals(ScriptingObject* self) { Self(&self).RecalculateNormals(); }
+void Mesh_INTERNAL_set_bounds(ScriptingObject* self, const AABB* value) { Self(&self).SetBounds(*value); }
+
+void Mesh_RecalculateBounds(ScriptingObject* self)
+{
+    Mesh& mesh = Self(&self);
+    if (CanCall(mesh, "RecalculateBounds"))
+        mesh.RecalculateBounds();
+}
+
+void Mesh_RecalculateNormals(ScriptingObject* self)
+{
+    Mesh& mesh = Self(&self);
+    if (CanCall(mesh, "RecalculateNormals"))
+        mesh.RecalculateNormals();
+}

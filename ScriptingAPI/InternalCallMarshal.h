@@ -7,6 +7,7 @@
 #include <type_traits>
 
 #include "Kits/Corvic/Runtime.h"
+#include "Runtime/Core/Math/AABB.h"
 #include "Runtime/Core/Math/Matrix4x4.h"
 #include "Runtime/Core/Math/Quaternion.h"
 #include "Runtime/Core/Math/Rect.h"
@@ -63,6 +64,10 @@ struct StructOf<Matrix4x4f> : SameStruct<Matrix4x4f>
 };
 template <>
 struct StructOf<Rectf> : SameStruct<Rectf>
+{
+};
+template <>
+struct StructOf<AABB> : SameStruct<AABB>
 {
 };
 template <>

@@ -64,6 +64,16 @@ struct Color32Description
         cvb.End();
     }
 };
+struct BoundsDescription
+{
+    static cv::Class* StaticClass() noexcept { return BoundsClass(); }
+    static void CvDescribe(cv::ClassBuilder& cvb)
+    {
+        cvb.BeginValue<VectorValue<AABB, &BoundsClass>>("Bounds", kCvNamespace);
+        cvb.Field("center", &AABB::m_Center).Field("extents", &AABB::m_Extent);
+        cvb.End();
+    }
+};
 }  // namespace
 
 cv::Class* Vector2Class() noexcept
@@ -93,7 +103,14 @@ cv::Class* Color32Class() noexcept
     return &record;
 }
 
+cv::Class* BoundsClass() noexcept
+{
+    static constinit cv::Class record;
+    return &record;
+}
+
 static_assert(sizeof(VectorValue<Vector4f, &Vector4Class>) == sizeof(Vector4f));
+static_assert(sizeof(VectorValue<AABB, &BoundsClass>) == sizeof(AABB));
 
 void RegisterVectorClasses(cv::Image* image)
 {
@@ -102,5 +119,6 @@ void RegisterVectorClasses(cv::Image* image)
     cv::RegisterClass<Vector4Description>(image);
     cv::RegisterClass<ColorDescription>(image);
     cv::RegisterClass<Color32Description>(image);
+    cv::RegisterClass<BoundsDescription>(image);
 }
 }  // namespace VexraEngine

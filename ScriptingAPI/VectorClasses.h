@@ -1,13 +1,15 @@
 #pragma once
 // The engine's vector values as managed value types of the engine assembly: "VexraEngine.Vector2",
 // "VexraEngine.Vector3" and "VexraEngine.Vector4", public fields x, y, z, w in that order, and the
-// colours "VexraEngine.Color" (floats) and "VexraEngine.Color32" (bytes), fields r, g, b, a. Their
-// C++ types are the math library's own (Vector2f, Vector3f, Vector4f, ColorRGBAf, ColorRGBA32),
+// colours "VexraEngine.Color" (floats) and "VexraEngine.Color32" (bytes), fields r, g, b, a, and the
+// box "VexraEngine.Bounds", fields center and extents (Vector3 each, extents half the size). Their
+// C++ types are the math library's own (Vector2f, Vector3f, Vector4f, ColorRGBAf, ColorRGBA32, AABB),
 // which know nothing of the runtime, so their class records are declared here: include this
 // header wherever a vector or colour is a field, parameter, box or element of managed code.
 //
 //     cv::Box<Vector3f>* boxed = cv::BoxValue(Vector3f(1, 2, 3));   // class VexraEngine.Vector3
 #include "Kits/Corvic/Class.h"
+#include "Runtime/Core/Math/AABB.h"
 #include "Runtime/Core/Math/Color.h"
 #include "Runtime/Core/Math/Vector2.h"
 #include "Runtime/Core/Math/Vector3.h"
@@ -20,7 +22,8 @@ cv::Class* Vector3Class() noexcept;
 cv::Class* Vector4Class() noexcept;
 cv::Class* ColorClass() noexcept;
 cv::Class* Color32Class() noexcept;
-// Registers the five value types into the engine's image (from RegisterEngineScriptingClasses).
+cv::Class* BoundsClass() noexcept;
+// Registers the six value types into the engine's image (from RegisterEngineScriptingClasses).
 void RegisterVectorClasses(cv::Image* image);
 }  // namespace VexraEngine
 
@@ -50,5 +53,10 @@ template <>
 struct TypeOfImpl<ColorRGBA32>
 {
     static Class* Get() { return VexraEngine::Color32Class(); }
+};
+template <>
+struct TypeOfImpl<AABB>
+{
+    static Class* Get() { return VexraEngine::BoundsClass(); }
 };
 }  // namespace cv

@@ -1,6 +1,7 @@
 // VexraEngine.Mesh through its internal calls: vertex channels written and read back as managed
 // arrays, triangles and indices per sub-mesh, the counts, Clear and the recalculations, the
-// refusals of a mesh that is not readable, and the errors of bad sub-mesh indices and arrays.
+// bounds, the refusals of a mesh that is not readable, and the errors of bad sub-mesh indices and
+// arrays.
 #include <cstring>
 #include <functional>
 #include <string>
@@ -202,4 +203,40 @@ TEST_F(MeshBindingsTest, AMeshThatIsNotReadableRefusesChannelAndIndexAccess)
     EXPECT_EQ(capture.CountOf("Not allowed to access triangles/indices" + tail), 2u);
     EXPECT_FALSE(native->HasChannel(1));
     EXPECT_EQ(native->GetSubMesh(0).indexCount, 6u);
+}
+
+TEST_F(MeshBindingsTest, BoundsCrossAsCentreAndExtentsAndRecalculateOnlyWhenReadable)
+{
+    ::Mesh* native = nullptr;
+    VexraEngine::Mesh* mesh = MakeQuad("Bounds", &native);
+    // Setting the vertices computed them: the unit square.
+    const AABB computed = mesh->get_bounds();
+    EXPECT_EQ(AABB(Vector3f(0.5f, 0.5f, 0), Vector3f(0.5f, 0.5f, 0)), computed);
+    const AABB set(Vector3f(1, 2, 3), Vector3f(4, 5, 6));
+    mesh->set_bounds(set);
+    EXPECT_EQ(set, native->GetBounds());
+    EXPECT_EQ(set, mesh->get_bounds());
+
+    // The managed value type: fields center then extents, three floats each.
+    cv::Class* bounds = VexraEngine::BoundsClass();
+    EXPECT_EQ(cv::ClassFromName(bounds->image, "VexraEngine", "Bounds"), bounds);
+    EXPECT_EQ(cv::ArrayElementSize(bounds), 24);
+    const cv::Field* center = cv::FindField(bounds, "center");
+    const cv::Field* extents = cv::FindField(bounds, "extents");
+    ASSERT_NE(center, nullptr);
+    ASSERT_NE(extents, nullptr);
+    EXPECT_EQ(center->type, VexraEngine::Vector3Class());
+    EXPECT_EQ(extents->offset - center->offset, 12);
+
+    native->SetIsReadable(false);
+    LogCapture capture;
+    mesh->RecalculateBounds();
+    mesh->RecalculateNormals();
+    EXPECT_EQ(capture.CountOf("Not allowed to call RecalculateBounds() on mesh 'Bounds'"), 1u) << capture.Console();
+    EXPECT_EQ(capture.CountOf("Not allowed to call RecalculateNormals() on mesh 'Bounds'"), 1u);
+    EXPECT_EQ(set, native->GetBounds());
+    EXPECT_FALSE(native->HasChannel(kVertexChannelNormal));
+    native->SetIsReadable(true);
+    mesh->RecalculateBounds();
+    EXPECT_EQ(computed, native->GetBounds());
 }

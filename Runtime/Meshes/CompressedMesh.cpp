@@ -76,7 +76,9 @@ void CompressedMesh::Compress(const Mesh& mesh, int32_t level)
         if (dimension == 0)
             continue;
         m_UVInfo |= ((dimension - 1u) | 4u) << (4 * k);
-        ChannelAsFloats(vertices, kVertexChannelTexCoord0 + k, dimension, floats);
+        floats.clear();
+        floats.resize_initialized(static_cast<size_t>(n) * dimension, 0.0f);
+        mesh.GetTexCoordsAsFloats(k, floats.data(), dimension);
         for (const float value : floats)
             uvs.push_back(value);
     }
@@ -107,7 +109,9 @@ void CompressedMesh::Compress(const Mesh& mesh, int32_t level)
 
     if (vertices.HasChannel(kVertexChannelColor))
     {
-        ChannelAsFloats(vertices, kVertexChannelColor, 4, floats);
+        floats.clear();
+        floats.resize_initialized(static_cast<size_t>(n) * 4, 0.0f);
+        mesh.GetColorsAsFloats(floats.data());
         m_FloatColors.PackFloats(floats.data(), floats.size(), bits.colors, false);
     }
 

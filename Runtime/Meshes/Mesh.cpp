@@ -6,7 +6,9 @@
 
 #include "Runtime/Core/Allocator/MemoryManager.h"
 #include "Runtime/Core/Containers/Format.h"
+#include "Runtime/Core/Startup/Assert.h"
 #include "Runtime/Core/Startup/Log.h"
+#include "Runtime/Core/Utilities/UniqueIDGenerator.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/Objects/BuiltinMessages.h"
@@ -20,7 +22,18 @@ VEXRA_IMPLEMENT_OBJECT_VIRTUAL_TRANSFER(Mesh)
 namespace
 {
 constexpr uint32_t kPositionBit = 1u << kVertexChannelPosition;
+constinit const MeshCollisionHooks* s_CollisionHooks = nullptr;
 }  // namespace
+
+void SetMeshCollisionHooks(const MeshCollisionHooks* hooks)
+{
+    s_CollisionHooks = hooks;
+}
+
+const MeshCollisionHooks* GetMeshCollisionHooks()
+{
+    return s_CollisionHooks;
+}
 
 // --- Shared data --------------------------------------------------------------------------------
 
@@ -79,14 +92,14 @@ Mesh::Mesh(MemoryLabel label, ObjectCreationMode mode)
 
 Mesh::~Mesh()
 {
+    ReleaseCollisionData();
+    ReleaseSkinningBuffers();
+    if (m_UniqueID != 0)
+        GetUniqueIDGenerator().Release(m_UniqueID);
     if (m_MeshData != nullptr)
         m_MeshData->Release();
     if (m_RenderingData != nullptr)
-    {
-        if (m_RenderingData->GetRefCount() == 1 && IsGfxDevice())
-            m_RenderingData->ReleaseAll(CurrentGraphicsDevice());
-        m_RenderingData->Release();
-    }
+        m_RenderingData->Release();   // the last holder deletes the buffers
 }
 
 void Mesh::MainThreadCleanup()
@@ -94,10 +107,15 @@ void Mesh::MainThreadCleanup()
     NotifyUsers(kOnDidModifyMeshDelete);
     while (m_Users.next != &m_Users)
         RemoveUser(*m_Users.next);
+    ReleaseCollisionData();
     UnshareRenderingData();
     if (GfxDevice* device = GetDevice())
         m_RenderingData->ReleaseAll(*device);
+    ReleaseSkinningBuffers();
     m_State |= kVerticesDirty | kIndicesDirty;
+    if (m_UniqueID != 0)
+        GetUniqueIDGenerator().Release(m_UniqueID);
+    m_UniqueID = 0;
     Super::MainThreadCleanup();
 }
 
@@ -105,6 +123,90 @@ void Mesh::AwakeFromLoad(AwakeFromLoadMode mode)
 {
     Super::AwakeFromLoad(mode);
     PrepareForRendering(!m_IsReadable);
+    if (m_UniqueID == 0)
+        m_UniqueID = GetUniqueIDGenerator().Create();
+}
+
+void Mesh::PostLoad()
+{
+    Super::PostLoad();
+    BakeCollisionData();
+}
+
+// --- Collision data -----------------------------------------------------------------------------
+
+void Mesh::BakeCollisionData()
+{
+    const MeshCollisionHooks* hooks = s_CollisionHooks;
+    if (hooks == nullptr)
+        return;
+    if ((m_MeshUsageFlags & kUsageTriangleCollision) && m_CollisionData.triangleMesh == nullptr)
+        m_CollisionData.triangleMesh = hooks->createFromMesh(*this, false);
+    if ((m_MeshUsageFlags & kUsageConvexCollision) && m_CollisionData.convexMesh == nullptr)
+        m_CollisionData.convexMesh = hooks->createFromMesh(*this, true);
+}
+
+void Mesh::MarkCollisionDataStale()
+{
+    if (m_CollisionData.triangleMesh != nullptr || m_CollisionData.convexMesh != nullptr)
+        m_CollisionData.stale = true;
+}
+
+void Mesh::ReleaseCollisionData()
+{
+    const MeshCollisionHooks* hooks = s_CollisionHooks;
+    VEXRA_ASSERT_MSG(hooks != nullptr || (m_CollisionData.triangleMesh == nullptr && m_CollisionData.convexMesh == nullptr),
+                     "the physics module stopped while a mesh held its collision data");
+    if (hooks != nullptr && m_CollisionData.triangleMesh != nullptr)
+        hooks->releaseTriangleMesh(m_CollisionData.triangleMesh);
+    if (hooks != nullptr && m_CollisionData.convexMesh != nullptr)
+        hooks->releaseConvexMesh(m_CollisionData.convexMesh);
+    m_CollisionData = MeshCollisionData();
+}
+
+// --- Skinning data ------------------------------------------------------------------------------
+
+void Mesh::SetCachedBonesBounds(const MinMaxAABB* boxes, size_t count)
+{
+    m_CachedBonesAABB.assign(boxes, boxes + count);
+}
+
+int32_t Mesh::GetMaxBoneIndex()
+{
+    if (m_MaxBoneIndex != -1)
+        return m_MaxBoneIndex;
+    int32_t highest = -1;
+    for (const BoneInfluence& influence : m_MeshData->m_Skin)
+        for (const int32_t bone : influence.boneIndex)
+        {
+            if (bone < 0)
+                return m_MaxBoneIndex = -2;
+            highest = bone > highest ? bone : highest;
+        }
+    return m_MaxBoneIndex = highest;
+}
+
+void Mesh::SetSkinningBuffer(SkinningBuffer which, GfxBuffer* buffer)
+{
+    if (m_SkinningBuffers[which] == buffer)
+        return;
+    if (m_SkinningBuffers[which] != nullptr)
+        if (GfxDevice* device = GetDevice())
+            device->DeleteBuffer(m_SkinningBuffers[which]);
+    m_SkinningBuffers[which] = buffer;
+}
+
+void Mesh::ReleaseSkinningBuffers()
+{
+    for (GfxBuffer*& buffer : m_SkinningBuffers)
+    {
+        if (buffer == nullptr)
+            continue;
+        // Without a device the buffers went with it.
+        if (GfxDevice* device = GetDevice())
+            device->DeleteBuffer(buffer);
+        buffer = nullptr;
+    }
 }
 
 GfxDevice* Mesh::GetDevice() const
@@ -137,7 +239,13 @@ SharedMeshData& Mesh::GetWritableMeshData()
 
 void Mesh::UnshareRenderingData()
 {
+    if (m_RenderingData->GetRefCount() == 1)
+        return;
+    // The holders keep the old record and its buffers (deleted with it); the mesh starts a record
+    // without buffers and uploads everything into it next time.
     UnshareThreadSharedObject(m_RenderingData, GetMemoryLabel());
+    m_RenderingData->ForgetBuffers();
+    m_State |= kVerticesDirty | kIndicesDirty;
 }
 
 BlendShapeData& Mesh::GetWritableBlendShapes()
@@ -210,14 +318,30 @@ void Mesh::SetChannelsDirty(uint32_t channelMask, bool indicesChanged)
     if (indicesChanged)
         m_State |= kIndicesDirty;
     if (indicesChanged || (channelMask & kPositionBit))
-        ClearSkinCache();
+    {
+        MarkCollisionDataStale();
+        m_CachedBonesAABB.clear_dealloc();
+    }
     NotifyUsers(kOnDidModifyMesh);
 }
 
 void Mesh::ClearSkinCache()
 {
+    m_CachedBonesAABB.clear_dealloc();
+    m_MaxBoneIndex = -1;
+    ReleaseSkinningBuffers();
+    // The caches sit in the shared record: a record others hold is copied before they go.
+    if (m_MeshData->m_TwoBoneWeights.empty() && m_MeshData->m_OneBoneIndices.empty())
+        return;
+    UnshareMeshData();
     m_MeshData->m_TwoBoneWeights.clear_dealloc();
     m_MeshData->m_OneBoneIndices.clear_dealloc();
+}
+
+void Mesh::SetBounds(const AABB& bounds)
+{
+    m_LocalAABB = bounds;
+    NotifyUsers(kOnDidModifyMeshBounds);
 }
 
 void Mesh::MarkDynamic()
@@ -275,6 +399,8 @@ void Mesh::CreateGpuBuffers()
         return;
     }
 
+    // A record that render nodes share is left to them before anything is read of the state.
+    UnshareRenderingData();
     dynamic_array<uint16_t> triangulated(MemLabel::TempAlloc);
     bool madeTriangulated = false;
     if ((m_State & kIndicesDirty) && !m_MeshData->m_IndexBuffer.empty())
@@ -289,10 +415,10 @@ void Mesh::CreateGpuBuffers()
     }
 
     SharedMeshData* const held = AcquireSharedMeshData();
-    UnshareRenderingData();
     const int32_t mode = (m_State & kDynamic) ? kGfxBufferModeDynamic : kGfxBufferModeImmutable;
     if (m_State & kVerticesDirty)
     {
+        ReleaseSkinningBuffers();
         const VertexData& vertices = held->m_VertexData;
         for (int32_t s = 0; s < kMaxVertexStreams; ++s)
         {
@@ -310,6 +436,7 @@ void Mesh::CreateGpuBuffers()
             device->SetBufferName(m_RenderingData->GetVertexBuffer(s), GetName());
         }
         m_RenderingData->SetVertexFormat(GetMeshVertexFormatManager().GetMeshVertexFormat(vertices.GetLayout()));
+        m_RenderingData->SetVertexCount(vertices.GetDataPtr() != nullptr ? vertices.GetVertexCount() : 0);
     }
     if (m_State & kIndicesDirty)
     {
@@ -329,6 +456,7 @@ void Mesh::CreateGpuBuffers()
     // A threaded device lets go of the data once its queued uploads have read it.
     device->ReleaseSharedObjectGfx(held);
     m_State &= static_cast<uint8_t>(~(kVerticesDirty | kIndicesDirty));
+    ReleaseSkinningBuffers();
 }
 
 void Mesh::PrepareForRendering(bool markNoLongerReadable)
@@ -374,12 +502,35 @@ void Mesh::PrepareForRendering(bool markNoLongerReadable)
         m_MeshData->m_IndexBuffer.clear_dealloc();
 }
 
-bool Mesh::GetMeshBuffers(MeshBuffers& out, uint32_t wantedChannels, const Mesh* additionalStreams, bool append)
+namespace
 {
-    if ((m_IsReadable || m_KeepVertices) && (m_State & (kVerticesDirty | kIndicesDirty)))
-        CreateGpuBuffers();
-    const SharedMeshRenderingData& rendering = *m_RenderingData;
-    if (rendering.GetVertexFormat() == nullptr || GetVertexCount() == 0)
+// Appends the non-empty streams of a GPU record (up to the draw's limit); whether any was added.
+bool AppendStreams(MeshBuffers& out, const SharedMeshRenderingData& rendering, bool stopAtFirstEmpty)
+{
+    bool any = false;
+    for (int32_t s = 0; s < kMaxVertexStreams && out.streamCount < kMaxDrawVertexStreams; ++s)
+    {
+        if (rendering.GetVertexBuffer(s) == nullptr)
+        {
+            if (stopAtFirstEmpty)
+                break;
+            continue;
+        }
+        out.streams[out.streamCount++] = VertexStreamSource{rendering.GetVertexBuffer(s), rendering.GetVertexStride(s)};
+        any = true;
+    }
+    return any;
+}
+
+// The buffers of a mesh's GPU record (and of an additional-streams record) for the wanted
+// channels; once the streams are in, adjust may change them, the channels and the second format
+// of the declaration lookup.
+template <class Adjust>
+bool BuildMeshBuffers(MeshBuffers& out, uint32_t wantedChannels, const SharedMeshRenderingData& rendering,
+                      uint32_t channelMask, const SharedMeshRenderingData* additional, uint32_t additionalMask,
+                      bool append, Adjust&& adjust)
+{
+    if (rendering.GetVertexFormat() == nullptr || rendering.GetVertexCount() == 0)
     {
         out = MeshBuffers();
         return false;
@@ -389,38 +540,38 @@ bool Mesh::GetMeshBuffers(MeshBuffers& out, uint32_t wantedChannels, const Mesh*
         out.indexBuffer = rendering.GetIndexBuffer();
         out.streamCount = 0;
     }
-    for (int32_t s = 0; s < kMaxVertexStreams && rendering.GetVertexBuffer(s) != nullptr && out.streamCount < kMaxDrawVertexStreams; ++s)
-        out.streams[out.streamCount++] = VertexStreamSource{rendering.GetVertexBuffer(s), rendering.GetVertexStride(s)};
-    uint32_t available = GetChannelMask();
+    AppendStreams(out, rendering, true);
+    uint32_t available = channelMask;
     const MeshVertexFormat* second = nullptr;
-    if (additionalStreams != nullptr)
+    if (additional != nullptr && AppendStreams(out, *additional, false))
     {
-        const SharedMeshRenderingData& extra = *additionalStreams->m_RenderingData;
-        bool any = false;
-        for (int32_t s = 0; s < kMaxVertexStreams && out.streamCount < kMaxDrawVertexStreams; ++s)
-            if (extra.GetVertexBuffer(s) != nullptr)
-            {
-                out.streams[out.streamCount++] = VertexStreamSource{extra.GetVertexBuffer(s), extra.GetVertexStride(s)};
-                any = true;
-            }
-        if (any)
-        {
-            available |= additionalStreams->GetChannelMask();
-            second = extra.GetVertexFormat();
-        }
+        available |= additionalMask;
+        second = additional->GetVertexFormat();
     }
+    adjust(out, wantedChannels, available, second);
     if (!append)
     {
-        if (GfxDevice* device = GetDevice())
-            AddDefaultVertexStreams(*device, out.streams, out.streamCount, GetVertexCount(), wantedChannels, available);
+        if (IsGfxDevice())
+            AddDefaultVertexStreams(CurrentGraphicsDevice(), out.streams, out.streamCount, rendering.GetVertexCount(),
+                                    wantedChannels, available);
         out.declaration = rendering.GetVertexFormat()->GetVertexDeclaration(wantedChannels, second, false);
     }
     return out.indexBuffer != nullptr || out.streamCount > 0;
 }
+}  // namespace
 
-MeshDrawRange Mesh::GetSubMeshDrawRange(int32_t subMesh, bool tessellationActive) const
+bool Mesh::GetMeshBuffers(MeshBuffers& out, uint32_t wantedChannels, const Mesh* additionalStreams, bool append)
 {
-    const SubMesh& sub = m_MeshData->m_SubMeshes[subMesh];
+    if ((m_IsReadable || m_KeepVertices) && (m_State & (kVerticesDirty | kIndicesDirty)))
+        CreateGpuBuffers();
+    return BuildMeshBuffers(out, wantedChannels, *m_RenderingData, GetChannelMask(),
+                            additionalStreams != nullptr ? additionalStreams->m_RenderingData : nullptr,
+                            additionalStreams != nullptr ? additionalStreams->GetChannelMask() : 0u, append,
+                            [](MeshBuffers&, uint32_t&, uint32_t&, const MeshVertexFormat*&) {});
+}
+
+MeshDrawRange GetSubMeshDrawRange(const SubMesh& sub, bool tessellationActive)
+{
     MeshDrawRange range{sub.topology, sub.firstByte, sub.indexCount, sub.firstVertex, sub.vertexCount};
     if ((sub.topology == kPrimitiveQuads && !tessellationActive) || (sub.topology == kPrimitiveTriangleStrip && tessellationActive))
     {
@@ -429,6 +580,110 @@ MeshDrawRange Mesh::GetSubMeshDrawRange(int32_t subMesh, bool tessellationActive
         range.indexCount = sub.triangulatedIndexCount;
     }
     return range;
+}
+
+// --- Render nodes -------------------------------------------------------------------------------
+
+MeshVertexFormat* GetNormalStreamVertexFormat()
+{
+    // Entered into the static formats and resolved on first use (main thread, like every format
+    // lookup).
+    static StaticVertexFormat s_NormalStream;
+    if (s_NormalStream.format == nullptr)
+    {
+        if (s_NormalStream.channelMask == 0)
+            StaticRegistrationList::Add(s_NormalStream, 1u << kVertexChannelNormal);
+        VertexChannelLayout layout{};
+        BuildPackedChannelLayout(s_NormalStream.channelMask, GetDefaultChannelFormats(), layout.channels);
+        s_NormalStream.format = GetMeshVertexFormatManager().GetMeshVertexFormat(layout);
+    }
+    return s_NormalStream.format;
+}
+
+namespace
+{
+template <class T>
+T* Retained(T* record)
+{
+    if (record != nullptr)
+        record->Retain();
+    return record;
+}
+template <class T>
+void ReleaseAndClear(T*& record)
+{
+    if (record != nullptr)
+        record->Release();
+    record = nullptr;
+}
+}  // namespace
+
+void MeshNodeData::Fill(const Mesh& mesh, const Mesh* additionalStreams, int32_t rendererID,
+                        SharedMeshRenderingData* replacement, SharedMeshRenderingData* normals)
+{
+    Release();
+    meshData = mesh.AcquireSharedMeshData();
+    renderingData = mesh.AcquireSharedRenderingData();
+    if (additionalStreams != nullptr)
+    {
+        additionalMeshData = additionalStreams->AcquireSharedMeshData();
+        additionalRenderingData = additionalStreams->AcquireSharedRenderingData();
+    }
+    rendererInstanceID = rendererID;
+    replacementStream = Retained(replacement);
+    normalStream = Retained(normals);
+}
+
+void MeshNodeData::Release()
+{
+    ReleaseAndClear(meshData);
+    ReleaseAndClear(additionalMeshData);
+    ReleaseAndClear(renderingData);
+    ReleaseAndClear(additionalRenderingData);
+    ReleaseAndClear(replacementStream);
+    ReleaseAndClear(normalStream);
+    rendererInstanceID = 0;
+}
+
+bool MeshNodeData::GetMeshBuffers(uint32_t wantedChannels, MeshBuffers& out, bool append, bool addNormalStream) const
+{
+    if (renderingData == nullptr || meshData == nullptr)
+    {
+        out = MeshBuffers();
+        return false;
+    }
+    const SharedMeshRenderingData* replacement = replacementStream;
+    const SharedMeshRenderingData* normals = normalStream;
+    return BuildMeshBuffers(
+        out, wantedChannels, *renderingData, meshData->m_VertexData.GetChannelMask(), additionalRenderingData,
+        additionalMeshData != nullptr ? additionalMeshData->m_VertexData.GetChannelMask() : 0u, append,
+        [&](MeshBuffers& buffers, uint32_t& wanted, uint32_t& available, const MeshVertexFormat*& second) {
+            if (replacement != nullptr && replacement->GetVertexBuffer(0) != nullptr)
+            {
+                buffers.streams[0].buffer = replacement->GetVertexBuffer(0);
+                if (buffers.streamCount < 1)
+                    buffers.streamCount = 1;
+            }
+            if (addNormalStream && normals != nullptr && normals->GetVertexBuffer(0) != nullptr &&
+                buffers.streamCount < kMaxDrawVertexStreams)
+            {
+                buffers.streams[buffers.streamCount++] = VertexStreamSource{normals->GetVertexBuffer(0), buffers.streams[0].stride};
+                wanted |= 1u << kVertexChannelNormal;
+                available |= 1u << kVertexChannelNormal;
+                second = GetNormalStreamVertexFormat();
+            }
+        });
+}
+
+bool MeshNodeData::GetDrawRange(uint32_t wantedChannels, int32_t subMesh, MeshBuffers& out, MeshDrawRange& range,
+                                bool append) const
+{
+    if (!GetMeshBuffers(wantedChannels, out, append) || meshData->m_SubMeshes.empty())
+        return false;
+    const int32_t last = static_cast<int32_t>(meshData->m_SubMeshes.size()) - 1;
+    // Nothing here knows the program's stages: tessellated draws ask Mesh::GetSubMeshDrawRange.
+    range = ::GetSubMeshDrawRange(meshData->m_SubMeshes[subMesh < 0 ? 0 : subMesh > last ? last : subMesh], false);
+    return true;
 }
 
 // --- Bounds -------------------------------------------------------------------------------------

@@ -23,7 +23,12 @@
 // 3) stores its geometry in "m_CompressedMesh" and the raw fields empty, except in an object clone.
 // Stored data comes from files and bundles: after a read the geometry is checked (vertex records,
 // vertex count, index range, sub-mesh ranges, bone indices, skin length); a mesh that fails logs
-// "Mesh '<name>': ..." and is left empty. Baked collision data is skipped with a warning.
+// "Mesh '<name>': ..." and is left empty. Baked collision data is skipped with a warning; after load
+// the mesh asks the physics module (MeshCollisionHooks.h) for the collision data its usage flags
+// name.
+//
+// Render nodes draw from a MeshNodeData: references on the mesh's records taken when the node is
+// made, so the draw works after the mesh changed or died.
 #include <cstdint>
 
 #include "Runtime/Core/Containers/String.h"
@@ -32,6 +37,7 @@
 #include "Runtime/Core/Math/Vector4.h"
 #include "Runtime/GfxDevice/GfxDeviceTypes.h"
 #include "Runtime/Meshes/CompressedMesh.h"
+#include "Runtime/Meshes/MeshCollisionHooks.h"
 #include "Runtime/Meshes/SharedMeshData.h"
 #include "Runtime/Meshes/SharedMeshRenderingData.h"
 #include "Runtime/Meshes/MeshVertexFormat.h"
@@ -60,6 +66,41 @@ struct MeshDrawRange
     uint32_t firstVertex = 0;
     uint32_t vertexCount = 0;
 };
+
+// The draw range of a sub-mesh: strips (when tessellating) and quads (when not) become their
+// triangle-list copy.
+MeshDrawRange GetSubMeshDrawRange(const SubMesh& subMesh, bool tessellationActive);
+
+class Mesh;
+
+// What a render node keeps of a mesh for drawing on the render thread; every pointer holds a
+// reference (Fill takes them, Release gives them back). The two optional holders are GPU records
+// of other producers: the first one's stream 0 buffer replaces the mesh's stream 0 (a skinned
+// copy of the vertices), the second one's stream 0 buffer is added as a stream of normals.
+struct MeshNodeData
+{
+    SharedMeshData* meshData = nullptr;
+    SharedMeshData* additionalMeshData = nullptr;
+    SharedMeshRenderingData* renderingData = nullptr;
+    SharedMeshRenderingData* additionalRenderingData = nullptr;
+    int32_t rendererInstanceID = 0;
+    SharedMeshRenderingData* replacementStream = nullptr;
+    SharedMeshRenderingData* normalStream = nullptr;
+
+    void Fill(const Mesh& mesh, const Mesh* additionalStreams, int32_t rendererID,
+              SharedMeshRenderingData* replacement = nullptr, SharedMeshRenderingData* normals = nullptr);
+    void Release();
+    // Mesh::GetMeshBuffers from the references, without uploading; addNormalStream appends the
+    // second holder's buffer (when fewer than four streams are present).
+    bool GetMeshBuffers(uint32_t wantedChannels, MeshBuffers& out, bool append = false, bool addNormalStream = false) const;
+    // The buffers and the range of a sub-mesh (clamped to the last one); false without buffers or
+    // sub-meshes.
+    bool GetDrawRange(uint32_t wantedChannels, int32_t subMesh, MeshBuffers& out, MeshDrawRange& range,
+                      bool append = false) const;
+};
+
+// The vertex format of a single stream holding Normal alone (the normals added by MeshNodeData).
+MeshVertexFormat* GetNormalStreamVertexFormat();
 
 // Blend shapes as stored (evaluation comes with skinning).
 struct BlendShapeVertex
@@ -193,10 +234,17 @@ public:
     };
     enum : uint32_t { kMaxVertexCount = 65535 };
 
+    // Skinning weight buffers by bones per vertex.
+    enum SkinningBuffer : int32_t { kFourBoneWeights = 0, kTwoBoneWeights, kOneBoneWeights, kSkinningBufferCount };
+    // Bits of the usage flags: collision data baked after load.
+    enum : int32_t { kUsageConvexCollision = 2, kUsageTriangleCollision = 4 };
+
     Mesh(MemoryLabel label, ObjectCreationMode mode);
     ~Mesh() override;
     void MainThreadCleanup() override;
     void AwakeFromLoad(AwakeFromLoadMode mode) override;
+    // After load: the collision bake.
+    void PostLoad() override;
 
     template <class TransferFunction>
     void Transfer(TransferFunction& transfer);
@@ -216,8 +264,15 @@ public:
     const dynamic_array<Matrix4x4f, 16>& GetBindPoses() const { return m_MeshData->m_BindPose; }
     // The sub-mesh's first index, or null when the index buffer is empty or firstByte lies beyond it.
     const uint16_t* GetSubMeshIndices(int32_t subMesh) const;
+    // Four floats per vertex, tightly packed: 8-bit colours as byte / 255 in memory order, other
+    // formats converted; nothing without colours.
+    void GetColorsAsFloats(float* out) const;
+    // Texture-coordinate set uvIndex (0 to 3) as dimension (1 to 4) floats per vertex, tightly
+    // packed; nothing for other sets or dimensions.
+    void GetTexCoordsAsFloats(int32_t uvIndex, float* out, int32_t dimension) const;
     const AABB& GetBounds() const { return m_LocalAABB; }
-    void SetBounds(const AABB& bounds) { m_LocalAABB = bounds; }
+    // Sets the bounds as they are and sends "OnDidModifyMeshBounds".
+    void SetBounds(const AABB& bounds);
     uint8_t GetStateFlags() const { return m_State; }
     bool IsReadable() const { return m_IsReadable; }
     void SetIsReadable(bool readable) { m_IsReadable = readable; }
@@ -229,6 +284,31 @@ public:
     BlendShapeData& GetWritableBlendShapes();
     const dynamic_array<uint32_t>& GetBoneNameHashes() const { return m_BoneNameHashes; }
     int32_t GetMeshUsageFlags() const { return m_MeshUsageFlags; }
+    void SetMeshUsageFlags(int32_t flags) { m_MeshUsageFlags = flags; }
+
+    // The 24-bit id taken after load (0 until then), released with the mesh.
+    uint32_t GetUniqueID() const { return m_UniqueID; }
+    // The instance id of the mesh filter whose mesh getter made this mesh; 0 otherwise.
+    int32_t GetInstantiatingFilter() const { return m_InstantiatingFilter; }
+    void SetInstantiatingFilter(int32_t filterInstanceID) { m_InstantiatingFilter = filterInstanceID; }
+
+    // Skinning data derived from the skin and kept until the geometry changes. Per-bone bounds:
+    // one box per bind pose in bind-pose space, empty while not computed.
+    const dynamic_array<MinMaxAABB>& GetCachedBonesBounds() const { return m_CachedBonesAABB; }
+    void SetCachedBonesBounds(const MinMaxAABB* boxes, size_t count);
+    // The highest bone index of the skin (computed once): -1 without a skin, -2 when some index is
+    // negative.
+    int32_t GetMaxBoneIndex();
+    // The weight buffers are made by the skinning code; the mesh owns them from then on and
+    // deletes them whenever its geometry or skin changes.
+    GfxBuffer* GetSkinningBuffer(SkinningBuffer which) const { return m_SkinningBuffers[which]; }
+    void SetSkinningBuffer(SkinningBuffer which, GfxBuffer* buffer);
+    void ReleaseSkinningBuffers();
+
+    // Collision data: asks the physics module for the kinds the usage flags name and the mesh does
+    // not hold yet (nothing while no physics module is installed).
+    void BakeCollisionData();
+    const MeshCollisionData& GetCollisionData() const { return m_CollisionData; }
 
     // Copy-on-write of the CPU data and of the GPU record.
     void UnshareMeshData();
@@ -247,7 +327,10 @@ public:
     void PrepareForRendering(bool markNoLongerReadable);
     bool GetMeshBuffers(MeshBuffers& out, uint32_t wantedChannels, const Mesh* additionalStreams = nullptr,
                         bool append = false);
-    MeshDrawRange GetSubMeshDrawRange(int32_t subMesh, bool tessellationActive) const;
+    MeshDrawRange GetSubMeshDrawRange(int32_t subMesh, bool tessellationActive) const
+    {
+        return ::GetSubMeshDrawRange(m_MeshData->m_SubMeshes[subMesh], tessellationActive);
+    }
     const SharedMeshRenderingData& GetRenderingData() const { return *m_RenderingData; }
 
     void RecalculateBounds();
@@ -298,11 +381,15 @@ private:
                             bool calculateBounds);
     void BuildTriangulatedIndices(dynamic_array<uint16_t>& out);
     void ClearSkinCache();
+    void MarkCollisionDataStale();
+    void ReleaseCollisionData();
     void ReportLoadFault(const char* fault);
     template <class TransferFunction>
     void TransferOldVertexArrays(TransferFunction& transfer);
     void ApplyOldVertexArrays(const OldVertexArrays& old);
-    void AfterTransferRead(bool swapped, const dynamic_array<uint8_t>& bakedConvex,
+    // swapIndices / swapVertices: raw bytes of the other byte order (the six old vertex arrays are
+    // read value by value and need no swap).
+    void AfterTransferRead(bool swapIndices, bool swapVertices, const dynamic_array<uint8_t>& bakedConvex,
                            const dynamic_array<uint8_t>& bakedTriangles);
     GfxDevice* GetDevice() const;
 
@@ -318,6 +405,12 @@ private:
     dynamic_array<uint32_t> m_BoneNameHashes;
     uint32_t m_RootBoneNameHash = 0;
     int32_t m_MeshUsageFlags = 0;
+    dynamic_array<MinMaxAABB> m_CachedBonesAABB;
+    int32_t m_MaxBoneIndex = -1;
+    GfxBuffer* m_SkinningBuffers[kSkinningBufferCount] = {};
+    MeshCollisionData m_CollisionData;
+    uint32_t m_UniqueID = 0;
+    int32_t m_InstantiatingFilter = 0;
     MeshUserNode m_Users;   // the list head
 };
 
@@ -362,12 +455,13 @@ void Mesh::Transfer(TransferFunction& transfer)
     transfer.Align();
 
     const bool raw = m_MeshCompression == 0 || (transfer.GetFlags() & kSkipObjectLinks) != 0;
+    const bool oldVertexArrays = transfer.IsStoredVersionAtMost(5);
     if (raw)
     {
         transfer.Transfer(data.m_IndexBuffer, "m_IndexBuffer");
         transfer.Align();
         transfer.Transfer(data.m_Skin, "m_Skin");
-        if (transfer.IsStoredVersionAtMost(5))
+        if (oldVertexArrays)
             TransferOldVertexArrays(transfer);
         else
             transfer.Transfer(data.m_VertexData, "m_VertexData");
@@ -399,5 +493,6 @@ void Mesh::Transfer(TransferFunction& transfer)
     transfer.Transfer(bakedTriangles, "m_BakedTriangleCollisionMesh");
     transfer.Align();
     if (transfer.IsReading())
-        AfterTransferRead(raw && transfer.ConvertEndianess(), bakedConvex, bakedTriangles);
+        AfterTransferRead(raw && transfer.ConvertEndianess(), raw && transfer.ConvertEndianess() && !oldVertexArrays,
+                          bakedConvex, bakedTriangles);
 }

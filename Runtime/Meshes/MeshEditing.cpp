@@ -494,14 +494,13 @@ bool Mesh::ValidateLoadedGeometry()
     return true;
 }
 
-void Mesh::AfterTransferRead(bool swapped, const dynamic_array<uint8_t>& bakedConvex,
+void Mesh::AfterTransferRead(bool swapIndices, bool swapVertices, const dynamic_array<uint8_t>& bakedConvex,
                              const dynamic_array<uint8_t>& bakedTriangles)
 {
-    if (swapped)
-    {
+    if (swapIndices)
         SwapIndexBytes();
+    if (swapVertices)
         SwapVertexDataEndianness(m_MeshData->m_VertexData);
-    }
     if (!bakedConvex.empty() || !bakedTriangles.empty())
         WarningStringObject(Format("Mesh '%s': its baked collision data cannot be read here and is skipped; collision is "
                                    "built from the mesh itself",

@@ -4,10 +4,16 @@
 
 SharedMeshRenderingData::SharedMeshRenderingData(const SharedMeshRenderingData& source)
     : ThreadSharedObject(source.GetMemoryLabel()), m_IndexBuffer(source.m_IndexBuffer),
-      m_VertexFormat(source.m_VertexFormat)
+      m_VertexFormat(source.m_VertexFormat), m_VertexCount(source.m_VertexCount)
 {
     for (int32_t s = 0; s < 4; ++s)
         m_Streams[s] = source.m_Streams[s];
+}
+
+SharedMeshRenderingData::~SharedMeshRenderingData()
+{
+    if (IsGfxDevice())
+        ReleaseAll(CurrentGraphicsDevice());
 }
 
 void SharedMeshRenderingData::ReleaseAll(GfxDevice& device)
@@ -16,6 +22,7 @@ void SharedMeshRenderingData::ReleaseAll(GfxDevice& device)
     for (int32_t s = 0; s < 4; ++s)
         ReleaseVertexStream(device, s);
     m_VertexFormat = nullptr;
+    m_VertexCount = 0;
 }
 
 void SharedMeshRenderingData::ReleaseIndexBuffer(GfxDevice& device)
@@ -53,6 +60,7 @@ void SharedMeshRenderingData::ForgetBuffers()
     for (Stream& stream : m_Streams)
         stream = Stream();
     m_VertexFormat = nullptr;
+    m_VertexCount = 0;
 }
 
 GfxBuffer* CreateOrUpdateBuffer(GfxDevice& device, GfxBuffer* buffer, const GfxBufferDesc& desc, const void* data,

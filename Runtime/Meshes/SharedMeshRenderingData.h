@@ -3,7 +3,9 @@
 // buffers (one per vertex stream) with their strides, and the vertex format of the streams.
 // Renderers that draw the mesh keep a reference for the render thread, so the record outlives a
 // change of its owner: an owner that uploads new buffers while others hold the record first makes
-// a private copy (Unshare).
+// a private copy (Unshare) and lets it forget the buffers (ForgetBuffers), which stay with the old
+// record. The record owns its buffers: the release that destroys it deletes them through the
+// current device (none left without a device: the buffers went with it).
 //
 //     SharedMeshRenderingData* data = VEXRA_NEW(SharedMeshRenderingData, label)(label);
 //     data->UpdateIndexBuffer(device, desc, indices, flags);   // update in place or recreate
@@ -25,14 +27,19 @@ class SharedMeshRenderingData : public ThreadSharedObject
 {
 public:
     explicit SharedMeshRenderingData(MemoryLabel label) : ThreadSharedObject(label) {}
-    // A copy holding the same device buffers (the device buffers are not duplicated).
+    // A copy holding the same device buffers (the device buffers are not duplicated): one of the
+    // two forgets them before either is released.
     SharedMeshRenderingData(const SharedMeshRenderingData& source);
+    ~SharedMeshRenderingData() override;
 
     GfxBuffer* GetIndexBuffer() const { return m_IndexBuffer; }
     GfxBuffer* GetVertexBuffer(int32_t stream) const { return m_Streams[stream].buffer; }
     uint32_t GetVertexStride(int32_t stream) const { return m_Streams[stream].stride; }
     MeshVertexFormat* GetVertexFormat() const { return m_VertexFormat; }
     void SetVertexFormat(MeshVertexFormat* format) { m_VertexFormat = format; }
+    // The vertices the streams hold (the CPU copy of a mesh that is not readable is gone).
+    uint32_t GetVertexCount() const { return m_VertexCount; }
+    void SetVertexCount(uint32_t count) { m_VertexCount = count; }
 
     void ReleaseAll(GfxDevice& device);
     void ReleaseIndexBuffer(GfxDevice& device);
@@ -52,6 +59,7 @@ private:
     GfxBuffer* m_IndexBuffer = nullptr;
     Stream m_Streams[4];
     MeshVertexFormat* m_VertexFormat = nullptr;
+    uint32_t m_VertexCount = 0;
 };
 
 // Writes data into buffer when its description equals desc and it is dynamic or streamed, else

@@ -4,20 +4,20 @@ void StreamedBinaryWrite::Init(TransferOptions options, int buildTarget)
 {
     m_Flags = options;
     m_BuildTarget = buildTarget;
+    m_Swap = (options & kSwapEndianess) != 0;
 }
 
 void StreamedBinaryWrite::TransferStringData(core::string& data)
 {
     const int32_t length = static_cast<int32_t>(data.size());
-    m_Cache.Write(length);
+    Put(length);
     if (length > 0)
         m_Cache.Write(data.data(), static_cast<size_t>(length));
 }
 
 void StreamedBinaryWrite::TransferTypeless(uint32_t* byteCount, const char*, TransferMetaFlags)
 {
-    const int32_t count = static_cast<int32_t>(*byteCount);
-    m_Cache.Write(count);
+    Put(static_cast<int32_t>(*byteCount));
 }
 
 void StreamedBinaryWrite::TransferTypelessData(uint32_t byteCount, void* data, TransferMetaFlags)
@@ -48,6 +48,6 @@ void StreamedBinaryWrite::TransferPPtr(int32_t& instanceID)
         identifier = m_IdentifierConverter->InstanceIDToSerializedObjectIdentifier(instanceID);
     else
         identifier.fileID = instanceID;
-    m_Cache.Write(identifier.fileID);
-    m_Cache.Write(identifier.pathID);
+    Put(identifier.fileID);
+    Put(identifier.pathID);
 }

@@ -2,7 +2,9 @@
 // StreamedBinaryWrite: writes an object's fields as a packed stream in native byte order, through
 // a CachedWriter. No names or types go into the stream: basic values as their bytes, strings as
 // an int32 length and the bytes, arrays as an int32 count and the elements, padding to 4 where
-// the layout aligns, persistent pointers as m_FileID (int32) + m_PathID (int64).
+// the layout aligns, persistent pointers as m_FileID (int32) + m_PathID (int64). With kSwapEndianess
+// in its options every value, count and length goes out in the other byte order (what a
+// big-endian player wrote); raw byte blocks (typeless data, byte arrays) go out as they are.
 //
 //     dynamic_array<uint8_t> bytes(MemLabel::Serialization);
 //     MemoryCacheWriter cacher(bytes);
@@ -15,6 +17,7 @@
 
 #include "Runtime/Serialize/CachedWriter.h"
 #include "Runtime/Serialize/SerializeTraits.h"
+#include "Runtime/Serialize/SwapEndianBytes.h"
 #include "Runtime/Serialize/TransferBase.h"
 
 class StreamedBinaryWrite : public TransferBase
@@ -38,6 +41,7 @@ public:
     TransferKind GetTransferKind() const { return kKind; }
     bool IsWriting() const { return true; }
     bool IsWritingPPtr() const { return true; }
+    bool ConvertEndianess() const { return m_Swap; }
 
     // The protocol.
     template <class T>
@@ -53,8 +57,7 @@ public:
     template <class T>
     void TransferBasicData(T& data)
     {
-        static_assert(sizeof(T) == 1 || sizeof(T) == 2 || sizeof(T) == 4 || sizeof(T) == 8);
-        m_Cache.Write(data);
+        Put(data);
     }
     template <class Container>
     void TransferSTLStyleArray(Container& data, TransferMetaFlags metaFlags = kNoTransferFlags);
@@ -70,8 +73,18 @@ public:
     void Align() { m_Cache.Align(); }
 
 private:
+    template <class T>
+    void Put(T value)
+    {
+        static_assert(sizeof(T) == 1 || sizeof(T) == 2 || sizeof(T) == 4 || sizeof(T) == 8);
+        if (m_Swap)
+            SwapEndianBytes(value);
+        m_Cache.Write(value);
+    }
+
     CachedWriter m_Cache;
     int m_BuildTarget = kNoBuildTarget;
+    bool m_Swap = false;
 };
 
 template <class T>
@@ -93,9 +106,12 @@ template <class Container>
 inline void StreamedBinaryWrite::TransferSTLStyleArray(Container& data, TransferMetaFlags metaFlags)
 {
     using Element = typename Container::value_type;
-    int32_t count = static_cast<int32_t>(data.size());
-    m_Cache.Write(count);
+    Put(static_cast<int32_t>(data.size()));
+    const int32_t count = static_cast<int32_t>(data.size());
+    bool writeAsBlock = false;
     if constexpr (SerializeTraits<Element>::kAllowTransferOptimization)
+        writeAsBlock = !m_Swap || sizeof(Element) == 1;
+    if (writeAsBlock)
     {
         if (count > 0)
             m_Cache.Write(data.data(), sizeof(Element) * static_cast<size_t>(count));

@@ -1,5 +1,5 @@
 // The internal-call members of VexraEngine.Mesh: the native mesh's creation, its per-channel vertex
-// arrays, the indices of its sub-meshes, its counts, and the recalculations.
+// arrays, the indices of its sub-meshes, its counts, its bounds, and the recalculations.
 // (row kinds: ScriptingAPI/MemberRows.h; native bodies: Bindings/MeshBindings.cpp)
 #define VEXRA_ROWS_SCOPE VexraEngine
 #define VEXRA_ROWS_NAMESPACE "VexraEngine."
@@ -14,6 +14,7 @@ VEXRA_METHOD(Mesh, cv::Array<int32_t>*, GetTrianglesImpl, (int32_t), "(System.In
 VEXRA_METHOD(Mesh, cv::Array<int32_t>*, GetIndicesImpl, (int32_t), "(System.Int32)")
 VEXRA_METHOD(Mesh, void, SetTrianglesImpl, (int32_t, cv::Array<int32_t>*, int32_t, bool), "(System.Int32,System.Int32[],System.Int32,System.Boolean)")
 VEXRA_METHOD(Mesh, void, SetIndicesImpl, (int32_t, int32_t, cv::Array<int32_t>*, int32_t, bool), "(System.Int32,System.Int32,System.Int32[],System.Int32,System.Boolean)")
+VEXRA_STRUCT_PROPERTY(Mesh, AABB, bounds, "VexraEngine.Bounds")
 VEXRA_METHOD(Mesh, void, RecalculateBounds, (), "()")
 VEXRA_METHOD(Mesh, void, RecalculateNormals, (), "()")
 #undef VEXRA_ROWS_NAMESPACE

@@ -1,5 +1,5 @@
 // Version numbers, the compression front end, index pools and handle tables, video audio
-// buffers, the particle collision cache, SHA-1 digest strings and the copy buffer.
+// buffers, the particle collision cache, SHA-1 digest strings, the copy buffer and unique ids.
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -15,6 +15,7 @@
 #include "Runtime/Core/Utilities/CopyBuffer.h"
 #include "Runtime/Core/Utilities/ParticleCollisionCache.h"
 #include "Runtime/Core/Utilities/SHA1Digest.h"
+#include "Runtime/Core/Utilities/UniqueIDGenerator.h"
 #include "Runtime/Core/Utilities/VersionNumber.h"
 #include "Runtime/Core/Utilities/VideoAudioTracks.h"
 
@@ -336,6 +337,24 @@ TEST(IndexPool, AllocateFreeAndGrow)
     uint32_t table[3];
     FillWithMinusOne(table, 3);
     EXPECT_EQ(table[2], 0xFFFFFFFFu);
+}
+
+TEST(UniqueIDGenerator, IdsStartAtOneAndReleasedOnesComeBackLastFirst)
+{
+    UniqueIDGenerator ids;
+    EXPECT_EQ(ids.Create(), 1u);
+    EXPECT_EQ(ids.Create(), 2u);
+    EXPECT_EQ(ids.Create(), 3u);
+    ids.Release(0);   // "none": ignored
+    ids.Release(1);
+    ids.Release(3);
+    EXPECT_EQ(ids.Create(), 3u);
+    EXPECT_EQ(ids.Create(), 1u);
+    EXPECT_EQ(ids.Create(), 4u);
+    const uint32_t shared = GetUniqueIDGenerator().Create();
+    EXPECT_NE(shared, 0u);
+    EXPECT_LE(shared, UniqueIDGenerator::kMaxID);
+    GetUniqueIDGenerator().Release(shared);
 }
 
 TEST(VersionedHandleTable, GenerationsRejectStaleHandles)

@@ -1,5 +1,6 @@
 // The mesh: editing, copy-on-write, upload over the spy device, the stored form (raw, compressed,
-// cloned) and the refusal of stored geometry that does not hold together.
+// cloned), the refusal of stored geometry that does not hold together, typed channel access,
+// render-node references, the collision bake and the skinning caches.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -7,6 +8,7 @@
 #include <vector>
 
 #include "Runtime/Core/Startup/LogCapture.h"
+#include "Runtime/Meshes/MeshChannelAccess.h"
 #include "Runtime/Meshes/MeshCombine.h"
 #include "Runtime/Meshes/Tests/MeshObjectModel.h"
 #include "Runtime/Serialize/MemoryCacher.h"
@@ -526,4 +528,255 @@ TEST_F(MeshTest, TransformedCopiesMovePositionsAndTurnNormalisedDirections)
         EXPECT_EQ(1, copy->GetSkin()[2].boneIndex[1]);
         EXPECT_TRUE(sourceBounds == copy->GetBounds());
     }
+}
+
+TEST_F(MeshTest, TypedChannelRangesOnlyForTheFormatTheyNeed)
+{
+    Mesh* mesh = MakeQuad();
+    const float tangents[16] = {1, 0, 0, 1, 1, 0, 0, 1, 1, 0, 0, -1, 0, 1, 0, 1};
+    EXPECT_TRUE(mesh->SetTangents(reinterpret_cast<const Vector4f*>(tangents), 4));
+    auto range = [&](int32_t channel, uint8_t format, uint8_t dimension) {
+        return std::make_pair(GetTypedChannelBegin(*mesh, channel, format, dimension),
+                              GetTypedChannelEnd(*mesh, channel, format, dimension));
+    };
+    const std::pair<VertexChannelPointer, VertexChannelPointer> ranges[] = {
+        range(kVertexChannelPosition, kChannelFormatFloat, 3), range(kVertexChannelTangent, kChannelFormatFloat, 4),
+        range(kVertexChannelColor, kChannelFormatUNorm8, 4),   range(kVertexChannelTexCoord0, kChannelFormatFloat, 1),
+        range(kVertexChannelTexCoord0, kChannelFormatFloat, 3), range(kVertexChannelColor, kChannelFormatFloat, 4),
+        range(kVertexChannelTexCoord1, kChannelFormatFloat, 2), range(-1, kChannelFormatFloat, 1),
+    };
+    const bool handedOut[] = {true, true, true, true, false, false, false, false};
+    for (size_t i = 0; i < std::size(ranges); ++i)
+    {
+        SCOPED_TRACE(i);
+        const auto& [begin, end] = ranges[i];
+        if (!handedOut[i])
+        {
+            EXPECT_EQ(nullptr, begin.data);
+            EXPECT_EQ(0u, begin.stride);
+            EXPECT_EQ(nullptr, end.data);
+            continue;
+        }
+        EXPECT_NE(nullptr, begin.data);
+        EXPECT_EQ(begin.data + 4 * begin.stride, end.data);
+    }
+    // The named ranges step through the vertices of their stream.
+    std::vector<float> ys;
+    for (StrideIterator<Vector3f> p = GetVertexBegin(*mesh), e = GetVertexEnd(*mesh); p != e; ++p)
+        ys.push_back(p->y);
+    EXPECT_EQ((std::vector<float>{0, 0, 1, 1}), ys);
+    EXPECT_EQ(4, GetTangentEnd(*mesh) - GetTangentBegin(*mesh));
+    EXPECT_EQ(-1.0f, GetTangentBegin(*mesh)[2].w);
+    EXPECT_EQ(1.0f, GetUVBegin(*mesh, 0)[3].x);
+    EXPECT_EQ(0x80, GetColor32Begin(*mesh)[2].a);
+
+    // Normals stored as 16-bit floats are no Float x 3 range.
+    uint32_t masks[kMaxVertexStreams];
+    ChannelFormat formats[kVertexChannelCount];
+    mesh->GetVertexData().GetStreamMasks(masks);
+    mesh->GetVertexData().GetChannelFormats(formats);
+    formats[kVertexChannelNormal] = ChannelFormat{kChannelFormatFloat16, 4};
+    mesh->ResizeVertices(4, mesh->GetChannelMask(), 1u << kVertexChannelNormal, formats, masks);
+    EXPECT_EQ(GetNormalBegin(*mesh), GetNormalEnd(*mesh));
+    EXPECT_EQ(nullptr, GetNormalBegin(*mesh).GetPointer());
+}
+
+TEST_F(MeshTest, ColoursAndTextureCoordinatesAsFloats)
+{
+    Mesh* mesh = MakeQuad();
+    const uint32_t colors[4] = {0x400080FFu, 0, 0, 0};   // bytes 255, 128, 0, 64
+    EXPECT_TRUE(mesh->SetColors32(colors, 4));
+    std::vector<float> floats(16, -1.0f);
+    mesh->GetColorsAsFloats(floats.data());
+    EXPECT_FLOAT_EQ(1.0f, floats[0]);
+    EXPECT_FLOAT_EQ(0.5019608f, floats[1]);
+    EXPECT_FLOAT_EQ(0.0f, floats[2]);
+    EXPECT_FLOAT_EQ(0.2509804f, floats[3]);
+    const ColorRGBAf floatColors[4] = {{2, -1, 0.5f, 1}, {}, {}, {}};
+    EXPECT_TRUE(mesh->SetColors(floatColors, 4));
+    mesh->GetColorsAsFloats(floats.data());
+    EXPECT_EQ((std::vector<float>{2, -1, 0.5f, 1}), std::vector<float>(floats.begin(), floats.begin() + 4));
+
+    // Two stored components read as three: the third is 0; a set past 3 writes nothing.
+    std::vector<float> uvs(12, -1.0f);
+    mesh->GetTexCoordsAsFloats(0, uvs.data(), 3);
+    EXPECT_EQ((std::vector<float>{0, 0, 0, 1, 0, 0, 0, 1, 0, 1, 1, 0}), uvs);
+    std::vector<float> untouched(8, -1.0f);
+    mesh->GetTexCoordsAsFloats(4, untouched.data(), 2);
+    EXPECT_EQ(std::vector<float>(8, -1.0f), untouched);
+}
+
+TEST_F(MeshTest, RenderNodesDrawWhatTheyTookAfterTheMeshChanged)
+{
+    Mesh* mesh = MakeQuad();
+    MeshBuffers buffers;
+    ASSERT_TRUE(mesh->GetMeshBuffers(buffers, 1));
+    GfxBuffer* const oldStream = buffers.streams[0].buffer;
+    MeshNodeData node;
+    node.Fill(*mesh, nullptr, 77);
+    EXPECT_EQ(2, mesh->GetSharedMeshData().GetRefCount());
+    EXPECT_EQ(2, mesh->GetRenderingData().GetRefCount());
+
+    // The mesh uploads into a record of its own; the node keeps the old buffers.
+    const Vector3f moved[4] = {{0, 0, 1}, {1, 0, 1}, {0, 1, 1}, {1, 1, 1}};
+    EXPECT_TRUE(mesh->SetVertices(moved, 4));
+    ASSERT_TRUE(mesh->GetMeshBuffers(buffers, 1));
+    EXPECT_NE(oldStream, buffers.streams[0].buffer);
+    MeshBuffers drawn;
+    MeshDrawRange range;
+    ASSERT_TRUE(node.GetDrawRange(1, 5, drawn, range));   // clamped to the only sub-mesh
+    EXPECT_EQ(oldStream, drawn.streams[0].buffer);
+    EXPECT_NE(nullptr, device.GetBufferData(oldStream));
+    EXPECT_EQ(6u, range.indexCount);
+    EXPECT_EQ(77, node.rendererInstanceID);
+
+    // A skinned copy replaces stream 0; a normal stream comes last with stream 0's stride.
+    // (Filling again lets go of the old record, the last holder: its two buffers go with it.)
+    SharedMeshRenderingData* skinned = mesh->AcquireSharedRenderingData();
+    SharedMeshRenderingData* normals = mesh->AcquireSharedRenderingData();
+    const int32_t live = device.GetLiveBufferCount();
+    node.Fill(*mesh, nullptr, 77, skinned, normals);
+    EXPECT_EQ(live - 2, device.GetLiveBufferCount());
+    skinned->Release();
+    normals->Release();
+    ASSERT_TRUE(node.GetMeshBuffers(1, drawn, false, true));
+    EXPECT_EQ(buffers.streamCount + 1, drawn.streamCount);
+    EXPECT_EQ(buffers.streams[0].buffer, drawn.streams[drawn.streamCount - 1].buffer);
+    EXPECT_EQ(drawn.streams[0].stride, drawn.streams[drawn.streamCount - 1].stride);
+    EXPECT_NE(nullptr, GetNormalStreamVertexFormat());
+    EXPECT_EQ(4, mesh->GetRenderingData().GetRefCount());   // the mesh, the node and its two holders
+
+    node.Release();
+    EXPECT_EQ(1, mesh->GetRenderingData().GetRefCount());
+    EXPECT_EQ(1, mesh->GetSharedMeshData().GetRefCount());
+    EXPECT_FALSE(node.GetMeshBuffers(1, drawn));
+}
+
+TEST_F(MeshTest, AfterLoadAMeshThatIsNotReadableStillDrawsAndHasAnId)
+{
+    Mesh* mesh = MakeQuad();
+    mesh->SetIsReadable(false);
+    EXPECT_EQ(0u, mesh->GetUniqueID());
+    mesh->AwakeFromLoad(kDidLoadFromDisk);
+    EXPECT_EQ(0u, mesh->GetVertexCount());   // the CPU copy is gone
+    EXPECT_TRUE(mesh->GetIndexBuffer().empty());
+    MeshBuffers buffers;
+    EXPECT_TRUE(mesh->GetMeshBuffers(buffers, 1));
+    EXPECT_NE(nullptr, buffers.declaration);
+    const uint32_t id = mesh->GetUniqueID();
+    EXPECT_NE(0u, id);
+    mesh->AwakeFromLoad(kDidLoadFromDisk);
+    EXPECT_EQ(id, mesh->GetUniqueID());
+    Mesh* other = MakeQuad("Other");
+    other->AwakeFromLoad(kDidLoadFromDisk);
+    EXPECT_NE(id, other->GetUniqueID());
+    mesh->MainThreadCleanup();
+    EXPECT_EQ(0u, mesh->GetUniqueID());
+}
+
+namespace
+{
+struct CollisionCalls
+{
+    std::vector<std::pair<Mesh*, bool>> made;
+    std::vector<void*> releasedTriangles, releasedConvex;
+};
+CollisionCalls g_Collision;
+int g_Handles[2];
+const MeshCollisionHooks kCollisionHooks = {
+    [](Mesh& mesh, bool convex) -> void* {
+        g_Collision.made.push_back({&mesh, convex});
+        return &g_Handles[convex ? 1 : 0];
+    },
+    [](void* handle) { g_Collision.releasedTriangles.push_back(handle); },
+    [](void* handle) { g_Collision.releasedConvex.push_back(handle); },
+};
+}  // namespace
+
+TEST_F(MeshTest, CollisionDataIsBakedOnceAfterLoadMarkedStaleByEditsAndReleasedWithTheMesh)
+{
+    g_Collision = CollisionCalls();
+    Mesh* mesh = MakeQuad();
+    mesh->SetMeshUsageFlags(Mesh::kUsageConvexCollision | Mesh::kUsageTriangleCollision);
+    mesh->PostLoad();   // no physics module: nothing
+    EXPECT_EQ(nullptr, mesh->GetCollisionData().triangleMesh);
+
+    SetMeshCollisionHooks(&kCollisionHooks);
+    mesh->PostLoad();
+    mesh->BakeCollisionData();
+    ASSERT_EQ(2u, g_Collision.made.size());
+    EXPECT_EQ((std::pair<Mesh*, bool>(mesh, false)), g_Collision.made[0]);
+    EXPECT_EQ((std::pair<Mesh*, bool>(mesh, true)), g_Collision.made[1]);
+    EXPECT_FALSE(mesh->GetCollisionData().stale);
+    const ColorRGBAf white[4] = {};
+    EXPECT_TRUE(mesh->SetColors(white, 4));   // not the geometry
+    EXPECT_FALSE(mesh->GetCollisionData().stale);
+    const Vector3f moved[4] = {{0, 0, 1}, {1, 0, 1}, {0, 1, 1}, {1, 1, 1}};
+    EXPECT_TRUE(mesh->SetVertices(moved, 4));
+    EXPECT_TRUE(mesh->GetCollisionData().stale);
+
+    Mesh* convexOnly = MakeQuad("Convex");
+    convexOnly->SetMeshUsageFlags(Mesh::kUsageConvexCollision);
+    convexOnly->PostLoad();
+    EXPECT_EQ(3u, g_Collision.made.size());
+    EXPECT_EQ(nullptr, convexOnly->GetCollisionData().triangleMesh);
+
+    mesh->MainThreadCleanup();
+    EXPECT_EQ(std::vector<void*>{&g_Handles[0]}, g_Collision.releasedTriangles);
+    EXPECT_EQ(std::vector<void*>{&g_Handles[1]}, g_Collision.releasedConvex);
+    EXPECT_EQ(nullptr, mesh->GetCollisionData().convexMesh);
+    convexOnly->MainThreadCleanup();
+    EXPECT_EQ(2u, g_Collision.releasedConvex.size());
+    SetMeshCollisionHooks(nullptr);
+}
+
+TEST_F(MeshTest, SkinningCachesFollowTheSkinAndTheGeometry)
+{
+    Mesh* mesh = MakeQuad();
+    struct Case
+    {
+        std::vector<int32_t> bones;   // four per vertex
+        int32_t highest;
+    };
+    const Case cases[] = {
+        {{}, -1},
+        {{0, 0, 0, 0, 3, 1, 0, 0, 2, 0, 0, 0, 1, 1, 1, 1}, 3},
+        {{0, 0, 0, 0, 3, -1, 0, 0, 2, 0, 0, 0, 1, 1, 1, 1}, -2},
+    };
+    for (const Case& c : cases)
+    {
+        std::vector<BoneInfluence> skin(c.bones.size() / 4);
+        for (size_t v = 0; v < skin.size(); ++v)
+            for (int32_t k = 0; k < 4; ++k)
+            {
+                skin[v].weight[k] = k == 0 ? 1.0f : 0.0f;
+                skin[v].boneIndex[k] = c.bones[4 * v + k];
+            }
+        mesh->SetSkin(skin.data(), static_cast<uint32_t>(skin.size()));
+        EXPECT_EQ(c.highest, mesh->GetMaxBoneIndex());
+    }
+
+    // Per-bone bounds go with the positions or the indices, not with other channels; the weight
+    // buffers go with every upload of the vertices.
+    const MinMaxAABB box(Vector3f(0, 0, 0), Vector3f(1, 1, 1));
+    mesh->SetCachedBonesBounds(&box, 1);
+    const ColorRGBAf white[4] = {};
+    EXPECT_TRUE(mesh->SetColors(white, 4));
+    EXPECT_EQ(1u, mesh->GetCachedBonesBounds().size());
+    const uint32_t triangle[3] = {0, 1, 2};
+    EXPECT_TRUE(mesh->SetIndices(triangle, 3, 0, kPrimitiveTriangles));
+    EXPECT_TRUE(mesh->GetCachedBonesBounds().empty());
+
+    GfxBufferDesc desc;
+    desc.size = 64;
+    desc.target = kGfxBufferTargetVertex;
+    const int32_t live = device.GetLiveBufferCount();
+    mesh->SetSkinningBuffer(Mesh::kTwoBoneWeights, device.CreateBuffer(desc, nullptr, 0));
+    EXPECT_EQ(live + 1, device.GetLiveBufferCount());
+    mesh->CreateGpuBuffers();
+    EXPECT_EQ(nullptr, mesh->GetSkinningBuffer(Mesh::kTwoBoneWeights));
+    mesh->SetSkinningBuffer(Mesh::kFourBoneWeights, device.CreateBuffer(desc, nullptr, 0));
+    mesh->MainThreadCleanup();
+    EXPECT_EQ(nullptr, mesh->GetSkinningBuffer(Mesh::kFourBoneWeights));
+    EXPECT_EQ(0, device.GetLiveBufferCount());
 }

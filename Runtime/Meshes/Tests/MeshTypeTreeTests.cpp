@@ -83,10 +83,9 @@ struct OldMesh
     }
 };
 
-// The old mesh written and read into mesh through its own type tree.
-void ReadOldMesh(OldMesh& old, Mesh& mesh)
+// The old mesh written and read into mesh through its own type tree, in either byte order.
+void ReadOldMesh(OldMesh& old, Mesh& mesh, TransferOptions options)
 {
-    const TransferOptions options = kNoTransferOptions;
     TypeTree tree;
     GenerateTypeTreeOfValue(old, "Base", tree, options);
     dynamic_array<uint8_t> bytes(MemLabel::Test);
@@ -134,9 +133,14 @@ TEST(MeshTypeTree, OldMeshesWithSixVertexArraysAreReadIntoVertexData)
         {"positions and a short uv", false, false, false, false, 2, 0x09},
         {"positions only", false, false, false, false, 0, 0x01},
     };
-    for (const Case& c : cases)
+    // Each case in both byte orders.
+    for (size_t round = 0; round < 2 * std::size(cases); ++round)
     {
+        const Case& c = cases[round / 2];
+        const bool swapped = round % 2 != 0;
+        const TransferOptions options = swapped ? kSwapEndianess : kNoTransferOptions;
         SCOPED_TRACE(c.name);
+        SCOPED_TRACE(swapped ? "swapped" : "native");
         OldMesh old;
         old.name = "Old";
         OldSubMesh strip;
@@ -144,7 +148,8 @@ TEST(MeshTypeTree, OldMeshesWithSixVertexArraysAreReadIntoVertexData)
         strip.record.vertexCount = 3;
         strip.isTriStrip = 1;
         old.subMeshes.push_back(strip);
-        const uint16_t indices[3] = {0, 1, 2};
+        // A big-endian file holds the index bytes swapped; the writer swaps every value it writes.
+        const uint16_t indices[3] = {0, static_cast<uint16_t>(swapped ? 0x100 : 1), static_cast<uint16_t>(swapped ? 0x200 : 2)};
         old.indexBuffer.resize_initialized(sizeof(indices), 0);
         std::memcpy(old.indexBuffer.data(), indices, sizeof(indices));
         old.arrays.positions = {Vector3f(0, 0, 0), Vector3f(1, 0, 0), Vector3f(0, 1, 0)};
@@ -163,17 +168,22 @@ TEST(MeshTypeTree, OldMeshesWithSixVertexArraysAreReadIntoVertexData)
             {
                 OldStoredColor color;
                 std::memcpy(&color.rgba, bytes, 4);
+                if (swapped)   // the bytes keep their stream order in both byte orders
+                    SwapEndianBytes(color.rgba);
                 old.arrays.colors.push_back(color);
             }
         }
         Mesh* mesh = Object::Produce<Mesh>();
         mesh->Reset();
-        ReadOldMesh(old, *mesh);
+        ReadOldMesh(old, *mesh, options);
         EXPECT_EQ(3u, mesh->GetVertexCount());
         EXPECT_EQ(c.mask, mesh->GetChannelMask());
         EXPECT_EQ((std::vector<float>{0, 0, 0, 1, 0, 0, 0, 1, 0}), FloatsOf(*mesh, kVertexChannelPosition, 3));
         ASSERT_EQ(1, mesh->GetSubMeshCount());
         EXPECT_EQ(1, mesh->GetSubMesh(0).topology);   // the strip flag
+        const uint16_t* read = reinterpret_cast<const uint16_t*>(mesh->GetIndexBuffer().data());
+        ASSERT_EQ(6u, mesh->GetIndexBuffer().size());
+        EXPECT_EQ((std::vector<uint16_t>{0, 1, 2}), std::vector<uint16_t>(read, read + 3));
         if (c.uvCount != 0)
         {
             std::vector<float> uv{0, 0.5f, 0.25f, 0.5f, 0.5f, 0.5f};
@@ -182,11 +192,17 @@ TEST(MeshTypeTree, OldMeshesWithSixVertexArraysAreReadIntoVertexData)
             EXPECT_EQ(uv, FloatsOf(*mesh, kVertexChannelTexCoord0, 2));
         }
         if (c.normals)
+        {
             EXPECT_EQ((std::vector<float>{0, 0, 1, 0, 0, 1, 0, 0, -1}), FloatsOf(*mesh, kVertexChannelNormal, 3));
+        }
         if (c.tangents)
+        {
             EXPECT_EQ((std::vector<float>{1, 0, 0, -1, 1, 0, 0, 1, 0, 1, 0, 1}), FloatsOf(*mesh, kVertexChannelTangent, 4));
+        }
         if (c.uv1)
+        {
             EXPECT_EQ((std::vector<float>{1, 1, 2, 2, 3, 3}), FloatsOf(*mesh, kVertexChannelTexCoord1, 2));
+        }
         if (c.colors)
         {
             // r, g, b, a in stream order.

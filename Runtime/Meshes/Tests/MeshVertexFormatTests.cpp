@@ -54,7 +54,7 @@ TEST_F(MeshVertexFormatTest, IdenticalLayoutsShareOneFormatAndEveryOtherGetsTheN
     EXPECT_EQ(2, other->GetStreamCount());
 
     // Static records of the same mask resolve to the same format.
-    StaticVertexFormat first, second;
+    static StaticVertexFormat first, second;   // the list keeps their addresses
     StaticRegistrationList::Add(first, kV | kC | kUV0);
     StaticRegistrationList::Add(second, kV | kC | kUV0);
     EXPECT_EQ(nullptr, first.format);

@@ -475,6 +475,8 @@ TEST(TransferStreamTests, BigEndianStreamReadSwappedGivesTheNativeValues)
     const dynamic_array<uint8_t> bigEndian = WriteBigEndian(original);
     ASSERT_EQ(native.size(), bigEndian.size());
     EXPECT_NE(ToVector(native), ToVector(bigEndian));
+    // The engine's writer in its swapped mode writes the same stream.
+    EXPECT_EQ(ToVector(bigEndian), ToVector(WriteNative(original, kSwapEndianess)));
 
     Record copy;
     bool failed = true;

@@ -57,14 +57,14 @@ public:
         TEST_UNPAREN Members;                                                                               \
         CV_STRUCT(Name, cvb.SetTypeAttributes(cv::kTypeAttrPublic | cv::kTypeAttrSerializable), CV_NATIVE(__VA_ARGS__)); \
     }
-// The vectors and colours are the engine assembly's own value types.
+// The vectors, colours and bounds are the engine assembly's own value types.
 using Vector2 = Vector2f;
 using Vector3 = Vector3f;
 using Vector4 = Vector4f;
 using Color = ColorRGBAf;
 using Color32 = ColorRGBA32;
+using Bounds = AABB;
 TEST_STRUCT(Quaternion, (float x = 0; float y = 0; float z = 0; float w = 0), x, y, z, w);
-TEST_STRUCT(Bounds, (float c[3] = {}; float e[3] = {}), c, e);
 TEST_STRUCT(Rect, (float x = 0; float y = 0; float width = 0; float height = 0), x, y, width, height);
 TEST_STRUCT(Matrix4x4, (float m[16] = {}), m);
 TEST_STRUCT(PropertyName, (int32_t id = 0), id);
@@ -127,7 +127,6 @@ void RegisterEngineAssembly(cv::Image* image)
     cv::RegisterClass<SerializePrivateVariables>(image);
     cv::RegisterClass<ISerializationCallbackReceiver>(image);
     cv::RegisterClass<Quaternion>(image);
-    cv::RegisterClass<Bounds>(image);
     cv::RegisterClass<Rect>(image);
     cv::RegisterClass<Matrix4x4>(image);
     cv::RegisterClass<PropertyName>(image);
@@ -417,7 +416,7 @@ Game::AllKinds* MakeFilled()
     o->v2 = {4, 5};
     o->q = {0, 0, 0, 1};
     o->color = {0.5f, 0.25f, 1, 1};
-    o->bounds = {{1, 2, 3}, {4, 5, 6}};
+    o->bounds = AABB(Vector3f(1, 2, 3), Vector3f(4, 5, 6));
     o->byte = 200;
     o->i16 = -300;
     o->i64 = -9007199254740993LL;
