@@ -68,13 +68,14 @@ protected:
         caps.usesReversedZBuffer = GetParam().reversedZ;
         for (bool& supported : caps.supportsRenderTextureFormat)
             supported = true;
-        RenderSurfaceBase color = {}, depth = {};
-        color.width = 320;
-        color.height = 200;
-        color.colorSurface = 1;
-        depth.width = 320;
-        depth.height = 200;
-        target.SetBackBufferColorDepthSurface(&color, &depth);
+        // Records of the device's own size: the back buffer copies the whole record.
+        RenderSurfaceBase* color = target.AllocRenderSurface(true);
+        RenderSurfaceBase* depth = target.AllocRenderSurface(false);
+        color->width = depth->width = 320;
+        color->height = depth->height = 200;
+        target.SetBackBufferColorDepthSurface(color, depth);
+        target.DeallocRenderSurface(color);
+        target.DeallocRenderSurface(depth);
         GetFixedSizeScreenManager().SetSize(320, 200);
         SetRenderingCameraQuery(CurrentCamera);
     }
