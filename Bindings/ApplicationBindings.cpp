@@ -2,7 +2,7 @@
 // VexraEngine.SystemInfo: each forwards to the platform's application and system information
 // (Runtime/Platform/ApplicationInformation.h, SystemInformation.h) or to OpenURL
 // (Runtime/Platform/OpenURL.h; a null URL is refused like an empty one), and of VexraEngine.Screen
-// (the screen manager's current size).
+// (forwards to the screen manager; a resolution asked for waits for its ApplyPendingResolution).
 #include "Bindings/BindingsCalls.h"
 
 #include "Runtime/Mono/ScriptingAPI.h"
@@ -27,3 +27,10 @@ int32_t Application_get_platform() { return GetRuntimePlatform(); }
 ScriptingStringPtr SystemInfo_get_deviceModel() { return Scripting::NewString(GetDeviceModelName().c_str()); }
 int32_t Screen_get_width() { return GetScreenManager().GetWidth(); }
 int32_t Screen_get_height() { return GetScreenManager().GetHeight(); }
+float Screen_get_dpi() { return GetScreenManager().GetDPI(); }
+int32_t Screen_get_orientation() { return GetScreenManager().GetScreenOrientation(); }
+void Screen_set_sleepTimeout(int32_t timeout) { GetScreenManager().SetScreenTimeout(timeout); }
+void Screen_SetResolution(int32_t width, int32_t height, int32_t fullScreen, int32_t refreshRate)
+{
+    GetScreenManager().RequestResolution(width, height, fullScreen != 0 ? 1 : 0, refreshRate);
+}

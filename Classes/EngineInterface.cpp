@@ -98,10 +98,9 @@ void SetUpScreenOrientation()
     const PlayerSettings* settings = GetPlayerSettingsIfExists();
     if (settings == nullptr)
         return;
-    screen.SetAllowedOrientation(1, settings->allowedAutorotateToPortrait);
-    screen.SetAllowedOrientation(2, settings->allowedAutorotateToPortraitUpsideDown);
-    screen.SetAllowedOrientation(8, settings->allowedAutorotateToLandscapeRight);
-    screen.SetAllowedOrientation(4, settings->allowedAutorotateToLandscapeLeft);
+    screen.InitAutorotationFromPlayerSettings(
+        settings->allowedAutorotateToPortrait, settings->allowedAutorotateToPortraitUpsideDown,
+        settings->allowedAutorotateToLandscapeRight, settings->allowedAutorotateToLandscapeLeft);
     static constexpr int32_t kRequested[5] = {1, 2, 4, 3, 5};
     const int32_t orientation = settings->defaultScreenOrientation;
     if (orientation >= 0 && orientation <= 4)

@@ -7,6 +7,7 @@
 #include "Runtime/GfxDevice/opengles/GfxDeviceGLES.h"
 #include "Runtime/Player/PlayerSettings.h"
 #include "Runtime/Player/Screenshot.h"
+#include "Runtime/Textures/ActiveRenderTarget.h"
 
 namespace
 {
@@ -110,7 +111,7 @@ void SetDisplayRenderTargets(RenderSurfaceBase* color, RenderSurfaceBase* depth)
 {
     if (!IsGfxDevice())
         return;
-    GetRealGfxDevice().SetRenderTargetsImpl(InitRenderTargetSetup(color, depth));
+    SetRenderTargetsFromSurfaces(GetRealGfxDevice(), color != nullptr ? 1 : 0, &color, depth, 0, -1, 0, 0);
 }
 
 void IOSRegisterSurfaceFramebuffer(RenderSurfaceBase* color, RenderSurfaceBase* depth, uint32_t framebuffer)

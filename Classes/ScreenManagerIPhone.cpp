@@ -26,9 +26,9 @@ ScreenResolution ScreenManagerIPhone::GetCurrentResolution() const
     return {s_State.screenWidth, s_State.screenHeight, 60};
 }
 
-void ScreenManagerIPhone::RequestResolution(int32_t width, int32_t height, bool fullScreen, int32_t preferredRefreshRate)
+void ScreenManagerIPhone::RequestResolution(int32_t width, int32_t height, int32_t fullScreen, int32_t refreshRate)
 {
-    ScreenManager::RequestResolution(width, height, fullScreen, preferredRefreshRate);
+    ScreenManager::RequestResolution(width, height, fullScreen, refreshRate);
     s_State.requestedWidth = width;
     s_State.requestedHeight = height;
     FitRequestedResolution(s_State.orientationRequestPending ? s_State.requestedOrientation : s_State.currentOrientation);
@@ -48,7 +48,7 @@ void ScreenManagerIPhone::SetScreenOrientation(int32_t)
     PrintConsole("DO NOT CALL ScreenManagerIPhone::SetScreenOrientation\n");
 }
 
-int32_t ScreenManagerIPhone::GetSleepTimeout() const
+int32_t ScreenManagerIPhone::GetScreenTimeout() const
 {
     const bool disabled = uikit::PlatformApplication::IsRunning()
                               ? uikit::PlatformApplication::Get().IsIdleTimerDisabled()
@@ -56,7 +56,7 @@ int32_t ScreenManagerIPhone::GetSleepTimeout() const
     return disabled ? -1 : 15;
 }
 
-void ScreenManagerIPhone::SetSleepTimeout(int32_t timeout)
+void ScreenManagerIPhone::SetScreenTimeout(int32_t timeout)
 {
     s_IdleTimerDisabled = timeout == -1;
     if (uikit::PlatformApplication::IsRunning())
@@ -114,7 +114,7 @@ void IOSGetRenderSurfaceSize(int32_t* width, int32_t* height)
 
 bool IOSIsOrientationEnabled(int32_t o)
 {
-    return o >= 1 && o <= 4 && (GetScreenManager().GetEnabledOrientationMask() & (1u << (o - 1))) != 0;
+    return o >= 1 && o <= 4 && (GetScreenManager().GetAutorotationMask() & (1u << (o - 1))) != 0;
 }
 
 bool IOSOrientationRequestPending() { return s_State.orientationRequestPending; }

@@ -31,15 +31,15 @@ public:
     int32_t GetHeight() const override { return GetIOSScreenState().screenHeight; }
     float GetDPI() const override;
     ScreenResolution GetCurrentResolution() const override;
-    void RequestResolution(int32_t width, int32_t height, bool fullScreen, int32_t preferredRefreshRate) override;
+    void RequestResolution(int32_t width, int32_t height, int32_t fullScreen, int32_t refreshRate) override;
     bool SetResolutionImmediate(int32_t, int32_t, bool, int32_t) override { return true; }
     void RequestOrientation(int32_t orientation) override;
     int32_t GetScreenOrientation() const override { return GetIOSScreenState().currentOrientation; }
     // Refused: prints "DO NOT CALL ScreenManagerIPhone::SetScreenOrientation".
     void SetScreenOrientation(int32_t orientation) override;
     // 15 while the idle timer runs, -1 while it is disabled.
-    int32_t GetSleepTimeout() const override;
-    void SetSleepTimeout(int32_t timeout) override;
+    int32_t GetScreenTimeout() const override;
+    void SetScreenTimeout(int32_t timeout) override;
 };
 
 // The engine's screen manager on this platform (installed by IOSInitEngineNoGraphics).

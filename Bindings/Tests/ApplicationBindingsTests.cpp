@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <string>
 #include <unistd.h>
+#include <vector>
 
 #include "Bindings/Tests/BindingsTestFixture.h"
 #include "Kits/UIKit/Bundle.h"
@@ -13,6 +14,7 @@
 #include "Runtime/Core/Startup/LogCapture.h"
 #include "Runtime/Platform/ApplicationInformation.h"
 #include "Runtime/Platform/OpenURL.h"
+#include "Runtime/Textures/ScreenManager.h"
 
 namespace
 {
@@ -82,5 +84,37 @@ TEST_F(ApplicationBindings, OpenURLRecordsWebPagesAndRefusesLocalFiles)
         EXPECT_EQ(log.Messages().size(), 2u);
     }
     EXPECT_EQ(GetOpenedURLs(), std::vector<std::string>{"https://example.org/news"});
+}
+// A screen that keeps what the scripts asked of it.
+class ScriptedScreen final : public ScreenManager
+{
+public:
+    int32_t GetWidth() const override { return 640; }
+    int32_t GetHeight() const override { return 480; }
+    float GetDPI() const override { return 326.0f; }
+    void SetScreenTimeout(int32_t value) override { timeout = value; }
+    bool SetResolutionImmediate(int32_t w, int32_t h, bool full, int32_t rate) override
+    {
+        applied = {w, h, full ? 1 : 0, rate};
+        return true;
+    }
+    std::vector<int32_t> applied;
+    int32_t timeout = 0;
+};
+
+TEST_F(ApplicationBindings, ScreenMembersReachTheScreenManager)
+{
+    ScriptedScreen screen;
+    SetScreenManager(&screen);
+    screen.SetScreenOrientation(3);
+    EXPECT_EQ(VexraEngine::Screen::get_dpi(), 326.0f);
+    EXPECT_EQ(VexraEngine::Screen::get_orientation(), 3);
+    VexraEngine::Screen::set_sleepTimeout(-1);
+    EXPECT_EQ(screen.timeout, -1);
+    VexraEngine::Screen::SetResolution(-1, 720, false, -1);
+    EXPECT_TRUE(screen.applied.empty());   // only a request until it is applied
+    EXPECT_TRUE(screen.ApplyPendingResolution());
+    EXPECT_EQ(screen.applied, (std::vector<int32_t>{640, 720, 0, 0}));
+    SetScreenManager(nullptr);
 }
 }  // namespace

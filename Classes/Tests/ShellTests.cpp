@@ -347,14 +347,14 @@ TEST(ScreenState, SurfaceShapesCorrectOrientationsAndRequestsFitThem)
     EXPECT_EQ(log.Console(), "DO NOT CALL ScreenManagerIPhone::SetScreenOrientation\n");
     EXPECT_EQ(screen.GetScreenOrientation(), 1);
 
-    screen.SetSleepTimeout(-1);
-    EXPECT_EQ(screen.GetSleepTimeout(), -1);
-    screen.SetSleepTimeout(30);
-    EXPECT_EQ(screen.GetSleepTimeout(), 15);
+    screen.SetScreenTimeout(-1);
+    EXPECT_EQ(screen.GetScreenTimeout(), -1);
+    screen.SetScreenTimeout(30);
+    EXPECT_EQ(screen.GetScreenTimeout(), 15);
 
-    screen.SetAllowedOrientation(1, true);
-    screen.SetAllowedOrientation(8, true);
-    screen.SetAllowedOrientation(8, false);
+    screen.SetAllowedAutorotation(1, true);
+    screen.SetAllowedAutorotation(8, true);
+    screen.SetAllowedAutorotation(8, false);
     EXPECT_TRUE(IOSIsOrientationEnabled(1));
     EXPECT_FALSE(IOSIsOrientationEnabled(4));
     EXPECT_FALSE(IOSIsOrientationEnabled(7));

@@ -668,6 +668,7 @@ void GfxDevice::DestroyRenderSurface(RenderSurfaceHandle& surface)
 }
 
 void GfxDevice::ResolveDepthIntoTexture(RenderSurfaceHandle, RenderSurfaceHandle) {}
+void GfxDevice::SetSurfaceLoadActionBase(RenderSurfaceHandle) {}
 void GfxDevice::IgnoreNextUnresolveOnActiveTargets() {}
 void GfxDevice::IgnoreNextUnresolveOnSurface(RenderSurfaceHandle) {}
 

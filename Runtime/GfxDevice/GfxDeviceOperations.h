@@ -99,6 +99,7 @@ VEXRA_GFX_OPERATION(BASE, void, DestroyRenderSurface, (RenderSurfaceHandle& surf
 VEXRA_GFX_OPERATION(PURE, void, ResolveColorSurface, (RenderSurfaceHandle source, RenderSurfaceHandle destination), (source, destination), )
 VEXRA_GFX_OPERATION(BASE, void, ResolveDepthIntoTexture, (RenderSurfaceHandle source, RenderSurfaceHandle destination), (source, destination), )
 VEXRA_GFX_OPERATION(PURE, void, DiscardContents, (RenderSurfaceHandle surface), (surface), )
+VEXRA_GFX_OPERATION(BASE, void, SetSurfaceLoadActionBase, (RenderSurfaceHandle surface), (surface), )
 VEXRA_GFX_OPERATION(BASE, void, IgnoreNextUnresolveOnActiveTargets, (), (), )
 VEXRA_GFX_OPERATION(BASE, void, IgnoreNextUnresolveOnSurface, (RenderSurfaceHandle surface), (surface), )
 VEXRA_GFX_OPERATION(PURE, RenderSurfaceHandle, GetActiveRenderColorSurface, (int32_t index), (index), const)

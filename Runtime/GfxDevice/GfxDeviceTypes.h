@@ -159,8 +159,23 @@ struct RenderSurfaceBase
 };
 using RenderSurfaceHandle = RenderSurfaceBase*;
 
+// What a target's previous contents and its rendered contents are worth to the next pass.
+enum RenderBufferLoadAction : uint8_t { kLoadActionLoad = 0, kLoadActionClear = 1, kLoadActionDontCare = 2 };
+enum RenderBufferStoreAction : uint8_t { kStoreActionStore = 0, kStoreActionDontCare = 1 };
+
+// Bits of GfxRenderTargetSetup::flags.
+enum : uint32_t
+{
+    kRTSetupColorDontCare = 0x1,     // the colour contents are not needed
+    kRTSetupDepthDontCare = 0x2,     // the depth contents are not needed
+    kRTSetupForceResolve = 0x8,      // resolve anti-aliased colour targets even when they stay bound
+    kRTSetupBackEndHint = 0x10,      // handed through to the back end untouched
+    kRTSetupSkipResolve = 0x20,      // leave the outgoing targets unresolved
+};
+
 // Up to eight colour surfaces and a depth surface; the three values after the colour count are
-// kept by the device (the render-texture code fills them).
+// kept by the device (the render-texture code fills them). The load and store actions are the
+// ones taken out of the surfaces' pending actions by whoever built the setup.
 struct GfxRenderTargetSetup
 {
     RenderSurfaceHandle color[8] = {};
@@ -170,6 +185,10 @@ struct GfxRenderTargetSetup
     int32_t cubemapFace = 0;
     int32_t depthSlice = 0;
     uint32_t flags = 0;
+    uint8_t colorLoadAction[8] = {};
+    uint8_t colorStoreAction[8] = {};
+    uint8_t depthLoadAction = 0;
+    uint8_t depthStoreAction = 0;
 };
 
 // A texture binding of the texture section of a parameter value buffer.

@@ -385,7 +385,22 @@ void RenderTexture::Release()
 {
     if (!IsCreated())
         return;
+    if (GetActive(0) == this)
+    {
+        ErrorStringObject("Releasing render texture that is set to be RenderTexture.active!", GetInstanceID());
+        SetActive(nullptr, 0, -1, 0, 0);
+    }
     ReleaseSurfaces();
+}
+
+void RenderTexture::MarkRestoreExpected()
+{
+    if (!IsGfxDevice())
+        return;
+    GfxDevice& device = GetGfxDevice();
+    for (RenderSurfaceHandle surface : {m_ColorSurface, m_DepthSurface, m_ResolvedSurface})
+        if (surface != nullptr)
+            device.SetSurfaceLoadActionBase(surface);
 }
 
 void RenderTexture::DiscardContents()
@@ -434,18 +449,7 @@ void RenderTexture::ResolveInto(RenderTexture* destination)
 
 void RenderTexture::ClipRectToSize(int32_t& x, int32_t& y, int32_t& width, int32_t& height) const
 {
-    if (x < 0)
-    {
-        width += x;
-        x = 0;
-    }
-    if (y < 0)
-    {
-        height += y;
-        y = 0;
-    }
-    width = std::min(width, m_Width);
-    height = std::min(height, m_Height);
+    ClipRectOrigin(x, y, width, height, m_Width, m_Height);
 }
 
 void RenderTexture::GrabFromActive(int32_t x, int32_t y, int32_t width, int32_t height)
@@ -473,6 +477,8 @@ bool RenderTexture::FlipsProjection() const
 
 void RenderTexture::ReleaseAll()
 {
+    if (IsGfxDevice())
+        SetActive(nullptr, 0, -1, 0, 0);
     for (RenderTexture* texture = gFirst; texture != nullptr; texture = texture->m_Next)
         texture->Release();
 }

@@ -112,7 +112,24 @@ public:
     void UpdateTexelSizeAndMipCount(bool mips);
     void SetTexelHeightSign(bool upright);
     bool FlipsProjection() const;
+    // Makes the back buffer active (when a device exists), then releases every render texture.
     static void ReleaseAll();
+    // Hands the colour, depth and resolve surface to the device's restore-expected hook.
+    void MarkRestoreExpected();
+
+    // The active target (ActiveRenderTarget.h). SetActive binds the texture (created when needed;
+    // null, or one that cannot be created, binds the back buffer) with the mip level kept only for
+    // a texture with mips; flags are the kActive... bits. Always true.
+    static bool SetActive(RenderTexture* texture, int32_t mipLevel, int32_t cubeFace, int32_t depthSlice,
+                          uint32_t flags);
+    // Null colour or depth surfaces stand for the back buffer's; the mip level is limited to the
+    // first colour surface's mip chain.
+    static bool SetActiveSurfaces(int32_t colorCount, RenderSurfaceHandle const* colors, RenderSurfaceHandle depth,
+                                  RenderTexture* const* textures, int32_t mipLevel, int32_t cubeFace,
+                                  int32_t depthSlice, uint32_t flags);
+    // The render texture whose colour surface is bound at index (else whose depth surface is
+    // bound); null for the back buffer or a surface of no render texture.
+    static RenderTexture* GetActive(uint32_t index);
     static RenderTexture* FindBySurface(const RenderSurfaceBase* surface);
     static int64_t GetRenderTextureMemory();
     // Byte estimate of a description: colour (0 for native depth formats) times slices or faces,

@@ -49,6 +49,24 @@ void ApplyTextureSettings(const GLTextureSettings& settings, TextureID texture, 
                           int32_t colorSpace, int32_t shadowSamplingMode, bool isNPOT);
 // The anisotropy level the limits give a texture's settings.
 int32_t GetAnisoLevel(const GLTextureSettings& settings);
+// A rectangle of a read or copy clipped to what exists: a negative origin moves to 0 and shortens
+// the side by as much; then each side is cut to its limit.
+inline void ClipRectOrigin(int32_t& x, int32_t& y, int32_t& width, int32_t& height, int32_t maxWidth,
+                           int32_t maxHeight)
+{
+    if (x < 0)
+    {
+        width += x;
+        x = 0;
+    }
+    if (y < 0)
+    {
+        height += y;
+        y = 0;
+    }
+    width = width < maxWidth ? width : maxWidth;
+    height = height < maxHeight ? height : maxHeight;
+}
 
 class Texture : public NamedObject
 {

@@ -248,6 +248,10 @@ void Texture2D::ReadPixels(int32_t image, int32_t x, int32_t y, int32_t width, i
         ErrorStringObject("Negative read pixels rectangle width|height", GetInstanceID());
         return;
     }
+    if (IsGfxDevice() && !GetGfxDevice().IsInsideFrame() && GetGfxDevice().IsRenderingToBackBuffer())
+        ErrorStringObject("ReadPixels was called to read pixels from system frame buffer, while not inside drawing "
+                          "frame.",
+                          GetInstanceID());
     const int32_t imageCount = m_TexData != nullptr ? m_TexData->GetImageCount() : 0;
     if (image < 0 || image >= imageCount)
     {
@@ -270,18 +274,7 @@ void Texture2D::ReadPixels(int32_t image, int32_t x, int32_t y, int32_t width, i
         ErrorStringObject("Unable to retrieve image reference", GetInstanceID());
         return;
     }
-    if (x < 0)
-    {
-        width += x;
-        x = 0;
-    }
-    if (y < 0)
-    {
-        height += y;
-        y = 0;
-    }
-    width = std::min(width, m_Width - destinationX);
-    height = std::min(height, m_Height - destinationY);
+    ClipRectOrigin(x, y, width, height, m_Width - destinationX, m_Height - destinationY);
     if (width <= 0 || height <= 0)
         return;
     GetGfxDevice().ReadbackImage(view, x, y, width, height, destinationX, destinationY);

@@ -637,16 +637,32 @@ void GfxDeviceGLES::SetRenderTargetsImpl(const GfxRenderTargetSetup& setup)
 {
     GlFramebufferCache& cache = GetCurrentFramebufferCache();
     // The device's back-buffer records stand for the current context's back buffer.
+    GfxRenderTargetSetup target = setup;
     const bool backBuffer = setup.colorCount == 1 && setup.color[0] != nullptr && setup.color[0] == m_BackBufferColor;
     if (backBuffer)
     {
-        GfxRenderTargetSetup back = setup;
-        back.color[0] = &cache.BackBufferColor();
-        back.depth = setup.depth == m_BackBufferDepth ? &cache.BackBufferDepth() : setup.depth;
-        cache.SetPendingRenderTargets(back);
+        target.color[0] = &cache.BackBufferColor();
+        target.depth = setup.depth == m_BackBufferDepth ? &cache.BackBufferDepth() : setup.depth;
     }
-    else
-        cache.SetPendingRenderTargets(setup);
+    cache.SetPendingRenderTargets(target);
+    // The framebuffer cache reads load actions from the surfaces when it applies the target and
+    // store actions when it leaves it: the ones the caller took out of the surfaces go back there
+    // (a zero leaves what is pending).
+    for (int32_t i = 0; i < target.colorCount && i < 8; ++i)
+        if (RenderSurfaceBase* surface = target.color[i])
+        {
+            if (setup.colorLoadAction[i] != 0)
+                surface->loadAction = setup.colorLoadAction[i];
+            if (setup.colorStoreAction[i] != 0)
+                surface->storeAction = setup.colorStoreAction[i];
+        }
+    if (target.depth != nullptr)
+    {
+        if (setup.depthLoadAction != 0)
+            target.depth->loadAction = setup.depthLoadAction;
+        if (setup.depthStoreAction != 0)
+            target.depth->storeAction = setup.depthStoreAction;
+    }
     m_Viewport = RectInt{0, 0, setup.color[0] != nullptr ? setup.color[0]->width : 0,
                          setup.color[0] != nullptr ? setup.color[0]->height : 0};
 }

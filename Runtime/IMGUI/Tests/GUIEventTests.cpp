@@ -62,7 +62,7 @@ protected:
     void SetUp() override
     {
         ManagersTest::SetUp();
-        GetScreenManager().SetSize(800, 600);
+        GetFixedSizeScreenManager().SetSize(800, 600);
         SetMouseSimulationTouchSource({&Count, &Count, &Get});
         // The simulation's state lives for the process: start each test with every finger up.
         // A finger at a place no test uses, then lifted, so that the first move of a test is seen.

@@ -80,7 +80,7 @@ protected:
     {
         TempFolderTest::SetUp();
         SetGfxDevice(&device);
-        GetScreenManager().SetSize(3, 2);
+        GetFixedSizeScreenManager().SetSize(3, 2);
     }
     void TearDown() override
     {
@@ -88,7 +88,7 @@ protected:
         SetScreenshotTileRenderer(nullptr, nullptr);
         RequestScreenshot(nullptr, 0);
         SetGfxDevice(nullptr);
-        GetScreenManager().SetSize(0, 0);
+        GetFixedSizeScreenManager().SetSize(0, 0);
         TempFolderTest::TearDown();
     }
     std::string Path(const char* name) const { return P(name); }

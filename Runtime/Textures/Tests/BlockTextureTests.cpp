@@ -402,7 +402,7 @@ TEST_F(BlockTextureHostileTest, EveryTruncationReadsWithoutCrashing)
 
 TEST_F(BlockTextureTest, LowerResBlitTextureStandsForTheSurface)
 {
-    ScreenManager screen;
+    FixedSizeScreenManager screen;
     LowerResBlitTexture& blit = screen.GetLowerResBlitTexture();
     EXPECT_EQ(&blit, &screen.GetLowerResBlitTexture());
     EXPECT_EQ(61u, blit.GetHideFlags());
