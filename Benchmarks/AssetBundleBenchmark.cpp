@@ -45,7 +45,7 @@ dynamic_array<uint8_t> WriteAssetsFile()
         writer.AddObject(i + 2, *text);
         made.push_back(text);
     }
-    dynamic_array<uint8_t> bytes(MemLabel::TempAlloc);
+    dynamic_array<uint8_t> bytes = dynamic_array<uint8_t>(MemLabel::TempAlloc);
     writer.WriteToMemory(bytes);
     for (Object* object : made)
         Object::DestroySingleObject(object->GetInstanceID());
@@ -71,7 +71,7 @@ struct Fixtures
     core::string folderFile;
     core::string bundle;
     core::string bigBundle;
-    dynamic_array<uint8_t> bigBytes{MemLabel::TempAlloc};
+    dynamic_array<uint8_t> bigBytes = dynamic_array<uint8_t>(MemLabel::TempAlloc);
     uint32_t bigCrc = 0;
 };
 

@@ -92,10 +92,10 @@ public:
 
 private:
     std::mutex m_FilterLock, m_PCMReadLock;
-    dynamic_array<float> m_PCMRead{MemLabel::Audio};
-    dynamic_array<float> m_Filter{MemLabel::Audio};
-    dynamic_array<float> m_ScratchPCM{MemLabel::Audio};
-    dynamic_array<float> m_ScratchFilter{MemLabel::Audio};
+    dynamic_array<float> m_PCMRead = dynamic_array<float>(MemLabel::Audio);
+    dynamic_array<float> m_Filter = dynamic_array<float>(MemLabel::Audio);
+    dynamic_array<float> m_ScratchPCM = dynamic_array<float>(MemLabel::Audio);
+    dynamic_array<float> m_ScratchFilter = dynamic_array<float>(MemLabel::Audio);
 };
 
 class AudioManager : public GlobalGameManager

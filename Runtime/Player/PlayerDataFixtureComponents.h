@@ -72,7 +72,7 @@ private:
     {
         core::string file;
         Object* object;
-        dynamic_array<uint8_t> bank{MemLabel::TempAlloc};   // audio clips: the kit's bank of the file
+        dynamic_array<uint8_t> bank = dynamic_array<uint8_t>(MemLabel::TempAlloc);   // audio clips: the kit's bank of the file
     };
     Asset* Find(const core::string& file);
     static Object* Reuse(Asset& asset, const ClassType* type, const char* otherKind, core::string& error);

@@ -246,7 +246,7 @@ struct SerializedFileWriter::PendingObject
     int16_t scriptTypeIndex;
     uint8_t stripped;
     TypeTree tree{MemLabel::TypeTree};
-    dynamic_array<uint8_t> bytes{MemLabel::Serialization};
+    dynamic_array<uint8_t> bytes = dynamic_array<uint8_t>(MemLabel::Serialization);
     Object* object = nullptr;
 };
 
@@ -518,6 +518,6 @@ bool SerializedFileWriter::WriteToMemory(dynamic_array<uint8_t>& out)
 
 bool SerializedFileWriter::WriteToFile(const core::string& path)
 {
-    dynamic_array<uint8_t> bytes(MemLabel::Serialization);
+    dynamic_array<uint8_t> bytes = dynamic_array<uint8_t>(MemLabel::Serialization);
     return WriteToMemory(bytes) && WriteBytesToFile(bytes.data(), bytes.size(), path);
 }

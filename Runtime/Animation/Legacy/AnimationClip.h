@@ -162,7 +162,7 @@ private:
     QuaternionCurves m_RotationCurves{MemLabel::Animation};
     // The kept stored form: the list starts at m_StoredRotationCurvesStart (its stream position
     // modulo 4, for the alignment), in the byte order m_StoredRotationCurvesSwapped says.
-    dynamic_array<uint8_t> m_StoredRotationCurves{MemLabel::Animation};
+    dynamic_array<uint8_t> m_StoredRotationCurves = dynamic_array<uint8_t>(MemLabel::Animation);
     uint32_t m_StoredRotationCurvesStart = 0;
     bool m_StoredRotationCurvesSwapped = false;
     std::atomic<bool> m_StoredRotationCurvesPending{false};

@@ -40,6 +40,9 @@ public:
 
     dynamic_array() noexcept : m_data(nullptr), m_label(MemLabel::DynamicArray), m_size(0), m_capacity(0) {}
     // Note: the single integer argument is a memory label, not an element count (use resize).
+    // Not in braces: dynamic_array<uint8_t> a{MemLabel::X} takes the initializer-list constructor
+    // and makes one element holding the label's number; write a(MemLabel::X) or
+    // a = dynamic_array<uint8_t>(MemLabel::X).
     explicit dynamic_array(MemoryLabel label) noexcept : m_data(nullptr), m_label(label), m_size(0), m_capacity(0) {}
     dynamic_array(size_t count, const T& value, MemoryLabel label = MemLabel::DynamicArray)
         : m_data(nullptr), m_label(label), m_size(0), m_capacity(0)

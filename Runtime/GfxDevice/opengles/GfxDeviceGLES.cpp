@@ -108,7 +108,7 @@ void VertexDeclarationCacheGLES::DestroyVertexDeclaration(VertexDeclaration* dec
 struct GfxDeviceGLES::BufferGLES : GfxBuffer
 {
     DataBufferGLES* data = nullptr;
-    dynamic_array<uint8_t> cpuCopy{MemLabel::DynamicArray};
+    dynamic_array<uint8_t> cpuCopy = dynamic_array<uint8_t>(MemLabel::DynamicArray);
     int32_t usage = kGlBufferUsageStaticVertex;
     size_t writeOffset = 0;
     size_t writeSize = 0;

@@ -60,7 +60,7 @@ struct OldMesh
 {
     core::string name;
     dynamic_array<OldSubMesh> subMeshes{MemLabel::Test};
-    dynamic_array<uint8_t> indexBuffer{MemLabel::Test};
+    dynamic_array<uint8_t> indexBuffer = dynamic_array<uint8_t>(MemLabel::Test);
     dynamic_array<BoneInfluence> skin{MemLabel::Test};
     OldVertexArrays arrays;
     static const char* GetTypeString() { return "Mesh"; }
@@ -88,7 +88,7 @@ void ReadOldMesh(OldMesh& old, Mesh& mesh, TransferOptions options)
 {
     TypeTree tree;
     GenerateTypeTreeOfValue(old, "Base", tree, options);
-    dynamic_array<uint8_t> bytes(MemLabel::Test);
+    dynamic_array<uint8_t> bytes = dynamic_array<uint8_t>(MemLabel::Test);
     {
         MemoryCacheWriter cacher(bytes);
         StreamedBinaryWrite writer;

@@ -264,8 +264,8 @@ struct WeldCase
 {
     dynamic_array<Vector3f> positions{MemLabel::Test};
     dynamic_array<BoneInfluence> skin{MemLabel::Test};
-    dynamic_array<uint16_t> indices{MemLabel::Test};
-    dynamic_array<int32_t> remap{MemLabel::Test};
+    dynamic_array<uint16_t> indices = dynamic_array<uint16_t>(MemLabel::Test);
+    dynamic_array<int32_t> remap = dynamic_array<int32_t>(MemLabel::Test);
 };
 
 BoneInfluence Skin(float weight, int32_t bone)
