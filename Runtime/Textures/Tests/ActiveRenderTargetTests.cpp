@@ -3,6 +3,7 @@
 // flip the projection): the setup built from a request (mip limits, pending load and store
 // actions, flags), the resolves of outgoing anti-aliased textures, the viewport rules, the
 // projection flip, releasing the active texture, and the scripts' render-buffer checks.
+#include "Runtime/GfxDevice/SpyCapsProfiles.h"
 #include "Runtime/Textures/ActiveRenderTarget.h"
 #include "Runtime/Textures/RenderBufferManager.h"
 #include "Runtime/Textures/ScreenManager.h"
@@ -59,6 +60,7 @@ protected:
         TextureTest::SetUp();
         SetGfxDevice(&target);
         GraphicsCaps& caps = GetGraphicsCaps();
+        ApplySpyCapsProfile(caps, GetParam().renderer);
         caps.maxRenderTextureSize = 2048;
         caps.npotRenderTextureSupport = 2;
         caps.hasMultiSampleRenderTextures = true;
