@@ -1,7 +1,10 @@
-// The native side of VexraEngine.Graphics: the texture copies. A null or destroyed texture is
-// passed on as null, so that the copy reports it in its own words instead of raising.
+// The native side of VexraEngine.Graphics: the texture copies, and binding render targets. A null
+// or destroyed texture is passed on as null, so that the copy reports it in its own words instead
+// of raising; render buffers that cannot be bound together raise System.ArgumentException.
 #include "Bindings/BindingsCalls.h"
+#include "Runtime/Textures/ActiveRenderTarget.h"
 #include "Runtime/Textures/CopyTexture.h"
+#include "Runtime/Textures/RenderTexture.h"
 #include "Runtime/Textures/Texture.h"
 
 namespace
@@ -38,4 +41,16 @@ void Graphics_CopyTexture_Region(ScriptingObject* source, int32_t sourceElement,
 {
     Graphics::CopyTexture(TextureOf(source), sourceElement, sourceMip, sourceX, sourceY, width, height,
                           TextureOf(destination), destinationElement, destinationMip, destinationX, destinationY);
+}
+
+void Graphics_Internal_SetNullRT() { RenderTexture::SetActive(nullptr, 0, -1, 0, 0); }
+
+void Graphics_Internal_SetRTSimple(const VexraEngine::RenderBuffer* color, const VexraEngine::RenderBuffer* depth,
+                                   int32_t mipLevel, int32_t cubeFace, int32_t depthSlice)
+{
+    const RenderBuffer colorBuffer{color->m_RenderTextureInstanceID, static_cast<RenderSurfaceBase*>(color->m_BufferPtr)};
+    const RenderBuffer depthBuffer{depth->m_RenderTextureInstanceID, static_cast<RenderSurfaceBase*>(depth->m_BufferPtr)};
+    if (const char* problem = Graphics::ValidateRenderTargetBuffers(1, &colorBuffer, &depthBuffer))
+        Scripting::RaiseArgumentException("%s", problem);
+    Graphics::SetRenderTargetSimple(1, &colorBuffer, depthBuffer, mipLevel, cubeFace, depthSlice);
 }

@@ -99,3 +99,10 @@ void RenderTexture_GetDepthBuffer(ScriptingObject* self, VexraEngine::RenderBuff
 {
     WriteBuffer(self, false, out);
 }
+
+void RenderTexture_INTERNAL_CALL_MarkRestoreExpected(ScriptingObject* self) { Self(&self).MarkRestoreExpected(); }
+
+// The render texture bound at colour slot 0 (null on the back buffer); setting binds it (created
+// when needed) at mip 0, or the back buffer for null.
+ScriptingObject* RenderTexture_get_active() { return Scripting::WrapperForObject(RenderTexture::GetActive(0)); }
+void RenderTexture_set_active(ScriptingObject* texture) { RenderTexture::SetActive(Optional(texture), 0, -1, 0, 0); }

@@ -131,3 +131,29 @@ TEST_F(RenderTextureBindingsTest, TemporaryTexturesComeFromThePoolAndGoBack)
     EXPECT_EQ(log.CountOf("Invalid RenderTextureFormat!"), 1u);
     EXPECT_EQ(pool.GetTakenCount(), 2u);
 }
+
+namespace
+{
+TEST_F(RenderTextureBindingsTest, TheActiveTargetFollowsTheScripts)
+{
+    ::RenderTexture* native = nullptr;
+    VexraEngine::RenderTexture* texture = MakeTarget(32, 32, 24, &native);
+    EXPECT_EQ(VexraEngine::RenderTexture::get_active(), nullptr);
+    VexraEngine::RenderTexture::set_active(texture);
+    EXPECT_TRUE(native->IsCreated());
+    EXPECT_EQ(VexraEngine::RenderTexture::get_active(), texture);
+    texture->MarkRestoreExpected();
+    VexraEngine::Graphics::Internal_SetNullRT();
+    EXPECT_EQ(VexraEngine::RenderTexture::get_active(), nullptr);
+
+    // One colour and depth buffer of the texture bind it; a buffer without a surface is refused
+    // with the check's text and binds nothing.
+    VexraEngine::Graphics::Internal_SetRTSimple(texture->get_colorBuffer(), texture->get_depthBuffer(), 0, -1, 0);
+    EXPECT_EQ(VexraEngine::RenderTexture::get_active(), texture);
+    VexraEngine::RenderTexture::set_active(nullptr);
+    EXPECT_MANAGED_THROW(VexraEngine::Graphics::Internal_SetRTSimple(texture->get_colorBuffer(),
+                                                                     VexraEngine::RenderBuffer{}, 0, -1, 0),
+                         System::ArgumentException, "Graphics.SetRenderTarget called with bad depth RenderBuffer.");
+    EXPECT_EQ(VexraEngine::RenderTexture::get_active(), nullptr);
+}
+}  // namespace

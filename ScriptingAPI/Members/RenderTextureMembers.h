@@ -1,6 +1,7 @@
 // The internal-call members of VexraEngine.RenderTexture: creation of a script's own texture, the
 // temporary pool, the description's size, depth buffer, format and sRGB mode, the device surfaces
-// (created, released, discarded) and the colour and depth buffers.
+// (created, released, discarded, their contents expected to be restored), the colour and depth
+// buffers, and the active target.
 // (row kinds: ScriptingAPI/MemberRows.h; native bodies: Bindings/RenderTextureBindings.cpp)
 #define VEXRA_ROWS_SCOPE VexraEngine
 #define VEXRA_ROWS_NAMESPACE "VexraEngine."
@@ -19,5 +20,8 @@ VEXRA_INTERNAL_CALL(RenderTexture, void, Release, (), "(VexraEngine.RenderTextur
 VEXRA_INTERNAL_CALL(RenderTexture, void, DiscardContents, (), "(VexraEngine.RenderTexture)")
 VEXRA_METHOD(RenderTexture, VexraEngine::RenderBuffer, GetColorBuffer, (), "(VexraEngine.RenderBuffer&)")
 VEXRA_METHOD(RenderTexture, VexraEngine::RenderBuffer, GetDepthBuffer, (), "(VexraEngine.RenderBuffer&)")
+VEXRA_INTERNAL_CALL(RenderTexture, void, MarkRestoreExpected, (), "(VexraEngine.RenderTexture)")
+VEXRA_STATIC_GETTER(RenderTexture, VexraEngine::RenderTexture*, active)
+VEXRA_STATIC_METHOD(RenderTexture, void, set_active, (VexraEngine::RenderTexture*), "(VexraEngine.RenderTexture)")
 #undef VEXRA_ROWS_NAMESPACE
 #undef VEXRA_ROWS_SCOPE
