@@ -11,6 +11,7 @@
 #include <rapidjson/stringbuffer.h>
 #include <rapidjson/writer.h>
 
+#include "Benchmarks/RapidJsonPeer.h"
 #include "Game/Common/Json/JsonUtil.h"
 #include "Kits/Corvic/Runtime.h"
 
@@ -76,17 +77,7 @@ void BM_GameJsonDeserialize(benchmark::State& state)
 }
 BENCHMARK(BM_GameJsonDeserialize)->Unit(benchmark::kMillisecond);
 
-void BM_RapidJsonDomParse(benchmark::State& state)
-{
-    const std::string& text = ListText();
-    for (auto _ : state)
-    {
-        rapidjson::Document document;
-        document.Parse(text.c_str(), text.size());
-        benchmark::DoNotOptimize(document.IsArray());
-    }
-    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(text.size()));
-}
+void BM_RapidJsonDomParse(benchmark::State& state) { RunRapidJsonDomParse(state, ListText()); }
 BENCHMARK(BM_RapidJsonDomParse)->Unit(benchmark::kMillisecond);
 
 void BM_GameJsonSerialize(benchmark::State& state)

@@ -6,8 +6,8 @@
 
 #include <string>
 
-#include <rapidjson/document.h>
 
+#include "Benchmarks/RapidJsonPeer.h"
 #include "Game/Common/CommonUtil.h"
 #include "Game/Data/DataClasses.h"
 #include "Game/Data/Master/MasterDataRegistry.h"
@@ -61,17 +61,7 @@ void BM_Apply1402Patch(benchmark::State& state)
 }
 BENCHMARK(BM_Apply1402Patch)->Unit(benchmark::kMillisecond);
 
-void BM_RapidJsonDomParse(benchmark::State& state)
-{
-    const std::string& text = PatchText();
-    for (auto _ : state)
-    {
-        rapidjson::Document document;
-        document.Parse(text.c_str(), text.size());
-        benchmark::DoNotOptimize(document.IsArray());
-    }
-    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(text.size()));
-}
+void BM_RapidJsonDomParse(benchmark::State& state) { RunRapidJsonDomParse(state, PatchText()); }
 BENCHMARK(BM_RapidJsonDomParse)->Unit(benchmark::kMillisecond);
 }  // namespace
 
