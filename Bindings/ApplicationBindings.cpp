@@ -2,7 +2,8 @@
 // VexraEngine.SystemInfo: each forwards to the platform's application and system information
 // (Runtime/Platform/ApplicationInformation.h, SystemInformation.h) or to OpenURL
 // (Runtime/Platform/OpenURL.h; a null URL is refused like an empty one), and of VexraEngine.Screen
-// (forwards to the screen manager; a resolution asked for waits for its ApplyPendingResolution).
+// and VexraEngine.Cursor (forward to the screen manager; a resolution asked for waits for the
+// player loop's ApplyPendingResolution).
 #include "Bindings/BindingsCalls.h"
 
 #include "Runtime/Mono/ScriptingAPI.h"
@@ -27,6 +28,14 @@ int32_t Application_get_platform() { return GetRuntimePlatform(); }
 ScriptingStringPtr SystemInfo_get_deviceModel() { return Scripting::NewString(GetDeviceModelName().c_str()); }
 int32_t Screen_get_width() { return GetScreenManager().GetWidth(); }
 int32_t Screen_get_height() { return GetScreenManager().GetHeight(); }
+void Screen_get_currentResolution(VexraEngine::Resolution* out)
+{
+    const ScreenResolution current = GetScreenManager().GetCurrentResolution();
+    *out = VexraEngine::Resolution{current.width, current.height, current.refreshRate};
+}
+void Cursor_set_visible(int32_t visible) { GetScreenManager().SetShowCursor(visible != 0); }
+int32_t Cursor_get_lockState() { return GetScreenManager().GetLockCursorState(); }
+void Cursor_set_lockState(int32_t mode) { GetScreenManager().SetLockCursorState(mode); }
 float Screen_get_dpi() { return GetScreenManager().GetDPI(); }
 int32_t Screen_get_orientation() { return GetScreenManager().GetScreenOrientation(); }
 void Screen_set_sleepTimeout(int32_t timeout) { GetScreenManager().SetScreenTimeout(timeout); }

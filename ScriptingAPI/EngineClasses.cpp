@@ -41,7 +41,12 @@ void RegisterEngineScriptingClasses(cv::Image* image)
     cv::RegisterEnum<RuntimePlatform>(image, "RuntimePlatform", "VexraEngine", kPlatformNames, kPlatformValues, 7);
     cv::RegisterClass<Application>(image);
     cv::RegisterClass<SystemInfo>(image);
+    cv::RegisterClass<Resolution>(image);
     cv::RegisterClass<Screen>(image);
+    static constexpr const char* kLockModeNames[] = {"None", "Locked", "Confined"};
+    static constexpr int64_t kLockModeValues[] = {0, 1, 2};
+    cv::RegisterEnum<CursorLockMode>(image, "CursorLockMode", "VexraEngine", kLockModeNames, kLockModeValues, 3);
+    cv::RegisterClass<Cursor>(image);
     cv::RegisterClass<Time>(image);
     cv::RegisterClass<QualitySettings>(image);
     cv::RegisterClass<VexraException>(image);

@@ -492,12 +492,44 @@ public:
     CV_CLASS(SystemInfo, System::Object);
 };
 
+// A screen resolution: width and height in pixels, refresh rate in hertz (0: not known).
+struct Resolution
+{
+    int32_t m_Width = 0;
+    int32_t m_Height = 0;
+    int32_t m_RefreshRate = 0;
+
+    int32_t get_width() const { return m_Width; }
+    int32_t get_height() const { return m_Height; }
+    int32_t get_refreshRate() const { return m_RefreshRate; }
+    CV_STRUCT(Resolution, CV_FIELD(m_Width, {cv::kFieldAttrPrivate}), CV_FIELD(m_Height, {cv::kFieldAttrPrivate}),
+              CV_FIELD(m_RefreshRate, {cv::kFieldAttrPrivate}), CV_METHODS(get_width, get_height, get_refreshRate));
+};
+
 // The screen's current resolution in pixels.
 class Screen final : public System::Object
 {
 public:
 #include "ScriptingAPI/Members/ScreenMembers.h"
     CV_CLASS(Screen, System::Object);
+};
+
+// How the cursor is held: free, locked to the centre of the view, or kept inside it.
+enum class CursorLockMode : int32_t
+{
+    None = 0,
+    Locked = 1,
+    Confined = 2,
+};
+CV_ENUM(CursorLockMode)
+
+// The cursor as scripts see it: whether it shows and how it is held (the screen manager's; on a
+// touch screen neither has a visible effect).
+class Cursor final : public System::Object
+{
+public:
+#include "ScriptingAPI/Members/CursorMembers.h"
+    CV_CLASS(Cursor, System::Object);
 };
 
 // The game clock: inside a fixed step the fixed-step values, anywhere else the frame's.

@@ -86,6 +86,10 @@ template <>
 struct StructOf<VexraEngine::Keyframe> : SameStruct<VexraEngine::Keyframe>
 {
 };
+template <>
+struct StructOf<VexraEngine::Resolution> : SameStruct<VexraEngine::Resolution>
+{
+};
 // A scene crosses as its handle.
 template <>
 struct StructOf<VexraEngine::SceneManagement::Scene>

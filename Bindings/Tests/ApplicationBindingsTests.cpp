@@ -92,7 +92,10 @@ public:
     int32_t GetWidth() const override { return 640; }
     int32_t GetHeight() const override { return 480; }
     float GetDPI() const override { return 326.0f; }
+    ScreenResolution GetCurrentResolution() const override { return {640, 480, 60}; }
     void SetScreenTimeout(int32_t value) override { timeout = value; }
+    int32_t GetLockCursorState() const override { return lock; }
+    void SetLockCursorState(int32_t state) override { lock = state; }
     bool SetResolutionImmediate(int32_t w, int32_t h, bool full, int32_t rate) override
     {
         applied = {w, h, full ? 1 : 0, rate};
@@ -100,6 +103,7 @@ public:
     }
     std::vector<int32_t> applied;
     int32_t timeout = 0;
+    int32_t lock = 0;
 };
 
 TEST_F(ApplicationBindings, ScreenMembersReachTheScreenManager)
@@ -114,7 +118,28 @@ TEST_F(ApplicationBindings, ScreenMembersReachTheScreenManager)
     VexraEngine::Screen::SetResolution(-1, 720, false, -1);
     EXPECT_TRUE(screen.applied.empty());   // only a request until it is applied
     EXPECT_TRUE(screen.ApplyPendingResolution());
-    EXPECT_EQ(screen.applied, (std::vector<int32_t>{640, 720, 0, 0}));
+    EXPECT_EQ(screen.applied, (std::vector<int32_t>{640, 720, 0, 60}));
+    const VexraEngine::Resolution current = VexraEngine::Screen::get_currentResolution();
+    EXPECT_EQ(current.get_width(), 640);
+    EXPECT_EQ(current.get_height(), 480);
+    EXPECT_EQ(current.get_refreshRate(), 60);
+    SetScreenManager(nullptr);
+}
+
+TEST_F(ApplicationBindings, CursorMembersReachTheScreenManager)
+{
+    ScriptedScreen screen;
+    SetScreenManager(&screen);
+    VexraEngine::Cursor::set_visible(false);
+    EXPECT_FALSE(screen.GetShowCursor());
+    VexraEngine::Cursor::set_lockState(VexraEngine::CursorLockMode::Locked);
+    EXPECT_EQ(VexraEngine::Cursor::get_lockState(), VexraEngine::CursorLockMode::Locked);
+    // Focus keeps the scripts' visibility setting; a paused player unlocks the cursor.
+    VexraEngine::Cursor::set_visible(true);
+    screen.SetFocus(true);
+    EXPECT_TRUE(screen.GetShowCursor());
+    screen.SetAllowCursorLock(false);
+    EXPECT_EQ(VexraEngine::Cursor::get_lockState(), VexraEngine::CursorLockMode::None);
     SetScreenManager(nullptr);
 }
 }  // namespace

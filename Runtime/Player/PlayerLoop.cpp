@@ -15,6 +15,7 @@
 #include "Runtime/Platform/GameCenter/GameCenterResults.h"
 #include "Runtime/Player/PreloadManager.h"
 #include "Runtime/Textures/AsyncUploadManager.h"
+#include "Runtime/Textures/ScreenManager.h"
 
 constinit PlayerLoopFunction PlayerLoopSlots[kPlayerLoopSlotCount] = {};
 
@@ -165,8 +166,8 @@ void SetPlayerLoopDisplayGUIHook(PlayerLoopDisplayGUIHook hook)
 }
 
 // ---------------------------------------------------------------------------------------------
-// The player's stages. Stages whose owner does not exist yet (render manager, input and screen
-// managers, quality settings, procedural materials, ...) do nothing until it lands.
+// The player's stages. Stages whose owner does not exist yet (render manager, quality settings,
+// procedural materials, ...) do nothing until it lands.
 
 namespace PlayerLoopStages
 {
@@ -186,7 +187,19 @@ void JobQueueTick()
     if (BackgroundWorker* worker = GetBackgroundWorker())
         worker->ExecuteMainThreadJobs();
 }
-void UpdateCursorInsideScreen() {}
+void UpdateCursorInsideScreen()
+{
+    if (IsBatchMode())
+        return;
+    InputManager* input = GetInputManagerIfExists();
+    if (input == nullptr)
+        return;
+    ScreenManager& screen = GetScreenManager();
+    const Vector2f& position = input->GetMousePosition();
+    screen.SetCursorInsideScreen(position.x >= 0.0f && position.y >= 0.0f &&
+                                 position.x <= static_cast<float>(screen.GetWidth()) &&
+                                 position.y <= static_cast<float>(screen.GetHeight()));
+}
 void PresentPreviousFrame()
 {
     if (IsBatchMode() || !HasDevice())
@@ -317,7 +330,15 @@ void VRPostPresent()
     if (GetFrameRenderingEnabled())
         CallHook(kPlayerLoopSlotVRPostPresent);
 }
-void ApplyScreenChanges() {}
+// A resolution a script asked for is applied here; the frame drawn at the old size is not
+// presented, the next one is.
+void ApplyScreenChanges()
+{
+    if (!GetScreenManager().ApplyPendingResolution())
+        return;
+    SetFrameAwaitingPresent(false);
+    SetFramePresentRequested(true);
+}
 void ResetInputFrame()
 {
     if (InputManager* input = GetInputManagerIfExists())

@@ -14,6 +14,7 @@
 #include "Runtime/Player/PlayerSettings.h"
 #include "Runtime/Player/PreloadManager.h"
 #include "Runtime/Player/RuntimeSceneManager.h"
+#include "Runtime/Textures/ScreenManager.h"
 
 namespace
 {
@@ -43,6 +44,16 @@ void SetPlayerPause(int32_t newState, bool notify)
         return;
     // The VR device (when one exists) may refuse the change; audio pauses with its module.
     TimeManagerServices::NotifyPause();
+    // A platform pause loses the cursor's focus and releases any lock; locking is allowed again
+    // once the player runs.
+    ScreenManager& screen = GetScreenManager();
+    if (newState == 2)
+    {
+        screen.SetFocus(false);
+        screen.SetAllowCursorLock(false);
+    }
+    else if (newState == 0)
+        screen.SetAllowCursorLock(true);
     SetPlayerPauseState(newState);
     if (newState == 1 || !notify)
         return;
@@ -80,6 +91,11 @@ bool RequestPlayerQuit(bool forced)
     for (int32_t slot : {int32_t(kNetworkManager), int32_t(kMasterServerInterface)})
         if (Object* manager = GetGameManagerIfExists(slot))
             static_cast<GameManager*>(manager)->ManagerOnQuit();
+    ScreenManager& screen = GetScreenManager();
+    screen.SetShowCursor(true);
+    screen.SetFocus(false);
+    screen.SetLockCursorState(0);
+    screen.SetAllowCursorLock(false);
     StopPreloadManager();
     // Unloading every scene: the run-time scenes' own unloading comes with scene loading; their
     // objects are destroyed by the engine's clean-up.

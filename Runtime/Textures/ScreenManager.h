@@ -8,7 +8,8 @@
 //     ScreenManager& screen = GetScreenManager();
 //     screen.RequestResolution(-1, 720, -1, -1);   // scripts: keep the width, ask for 720 lines
 //     ...
-//     screen.ApplyPendingResolution();             // once per frame: SetResolutionImmediate
+//     screen.ApplyPendingResolution();             // the player loop, once per frame: true when
+//                                                  // the screen changed (a present follows)
 //
 // A request value of -1 means "keep the current one". Orientations as scripts see them: 1
 // portrait, 2 portrait upside down, 3 landscape left, 4 landscape right, 5 automatic rotation.
@@ -70,6 +71,9 @@ public:
     // False while the application is paused: the cursor is unlocked too.
     void SetAllowCursorLock(bool allow);
     bool GetAllowCursorLock() const { return m_AllowCursorLock; }
+    // Whether the pointer lies inside the screen, as the player loop finds it each frame.
+    void SetCursorInsideScreen(bool inside) { m_CursorInsideScreen = inside; }
+    bool GetCursorInsideScreen() const { return m_CursorInsideScreen; }
 
     virtual int32_t GetWidth() const = 0;
     virtual int32_t GetHeight() const = 0;
@@ -108,6 +112,7 @@ private:
     bool m_CursorVisible = true;
     bool m_AllowCursorLock = true;
     bool m_Focused = false;
+    bool m_CursorInsideScreen = false;
     uint32_t m_AutorotationMask = 0;
     int32_t m_ScreenOrientation = 1;
     int32_t m_RequestedOrientation = 0;

@@ -285,12 +285,10 @@ Quaternionf NormalizeRotation(const Quaternionf& q)
     sq = _mm_add_ps(sq, VEXRA_SHUFFLE(sq, 2, 3, 0, 1));
     if (!(_mm_cvtss_f32(sq) > 1e-30f))
         return Quaternionf::identity;
-    // Reciprocal square root estimate and two Newton-Raphson steps: r = r (3 - x r^2) / 2.
-    __m128 r = _mm_rsqrt_ps(sq);
-    const __m128 half = _mm_set1_ps(0.5f), three = _mm_set1_ps(3.0f);
-    r = _mm_mul_ps(_mm_mul_ps(half, r), _mm_sub_ps(three, _mm_mul_ps(sq, _mm_mul_ps(r, r))));
-    r = _mm_mul_ps(_mm_mul_ps(half, r), _mm_sub_ps(three, _mm_mul_ps(sq, _mm_mul_ps(r, r))));
-    return StoreQ(_mm_mul_ps(v, r));
+    // A correctly rounded square root and division, as the scalar form: the reciprocal square
+    // root estimate differs between processor makers, so its refined result did too (a
+    // quaternion of length 2 normalised to w = 0.99999994 on some machines, 1 on others).
+    return StoreQ(_mm_div_ps(v, _mm_sqrt_ps(sq)));
 }
 
 Vector3f Rotate(const Quaternionf& q, const Vector3f& v)

@@ -12,6 +12,7 @@
 #include "Runtime/Objects/DelayedCallManager.h"
 #include "Runtime/Player/PlayerLoop.h"
 #include "Runtime/Player/PreloadManager.h"
+#include "Runtime/Textures/ScreenManager.h"
 
 namespace
 {
@@ -214,6 +215,43 @@ TEST_F(PlayerLoopTest, BatchModeSkipsRenderingAndPresentation)
     EXPECT_EQ(device.calls, (std::vector<std::string>{"stats"}));
     EXPECT_TRUE(s_Calls.empty());
     SetGfxDevice(nullptr);
+}
+
+// A screen that records the resolutions applied to it.
+class ResizableScreen final : public ScreenManager
+{
+public:
+    int32_t GetWidth() const override { return 640; }
+    int32_t GetHeight() const override { return 480; }
+    bool SetResolutionImmediate(int32_t width, int32_t height, bool, int32_t) override
+    {
+        applied.push_back(width * 10000 + height);
+        return true;
+    }
+    std::vector<int32_t> applied;
+};
+
+TEST_F(PlayerLoopTest, AResolutionRequestIsAppliedAtTheFramesEndAndThenPresented)
+{
+    ResizableScreen screen;
+    SetScreenManager(&screen);
+    PlayerLoopStages::InstallPlayerStages();
+    SetBatchMode(true);  // no device: the frame's present flags are what is checked
+    SetFramePresentRequested(false);
+    PlayerLoop();
+    EXPECT_TRUE(screen.applied.empty());
+    EXPECT_FALSE(GetFramePresentRequested());
+
+    screen.RequestResolution(-1, 720, -1, -1);
+    SetFrameAwaitingPresent(true);
+    PlayerLoop();
+    EXPECT_EQ(screen.applied, (std::vector<int32_t>{640 * 10000 + 720}));
+    EXPECT_FALSE(GetFrameAwaitingPresent());  // the frame drawn at the old size is dropped
+    EXPECT_TRUE(GetFramePresentRequested());
+    SetFramePresentRequested(false);
+    PlayerLoop();
+    EXPECT_EQ(screen.applied.size(), 1u);
+    SetScreenManager(nullptr);
 }
 
 TEST_F(PlayerLoopTest, ThePlayerFillsItsFortyEightSlotsOnly)

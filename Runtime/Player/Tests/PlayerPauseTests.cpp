@@ -19,6 +19,7 @@
 #include "Runtime/Player/PlayerPause.h"
 #include "Runtime/Player/PlayerSettings.h"
 #include "Runtime/Player/Tests/PlayerTestSupport.h"
+#include "Runtime/Textures/ScreenManager.h"
 
 namespace
 {
@@ -35,6 +36,17 @@ void OnQuitMessage(Object*, int32_t, MessageData&)
     if (s_CancelQuit)
         InputManagerServices::CancelQuit();
 }
+
+// A screen whose cursor lock holds what it is given.
+class CursorScreen final : public ScreenManager
+{
+public:
+    int32_t GetWidth() const override { return 320; }
+    int32_t GetHeight() const override { return 240; }
+    int32_t GetLockCursorState() const override { return lock; }
+    void SetLockCursorState(int32_t state) override { lock = state; }
+    int32_t lock = 0;
+};
 
 class PlayerPauseTest : public PlayerClassesTest
 {
@@ -94,6 +106,33 @@ TEST_F(PlayerPauseTest, PauseStatesAndTheirNotifications)
     SetPlayerPause(0, false);  // nor does notify false
     EXPECT_EQ(GetPlayerPauseState(), 0);
     EXPECT_EQ(s_Paused, (std::vector<bool>{true, false}));
+}
+
+TEST_F(PlayerPauseTest, APlatformPauseReleasesTheCursorUntilThePlayerRuns)
+{
+    AddManagers();
+    CursorScreen screen;
+    SetScreenManager(&screen);
+    screen.SetFocus(true);
+    screen.SetLockCursorState(1);
+    SetPlayerPause(2, true);
+    EXPECT_FALSE(screen.GetFocus());
+    EXPECT_FALSE(screen.GetAllowCursorLock());
+    EXPECT_EQ(screen.lock, 0);
+    SetPlayerPause(0, true);
+    EXPECT_TRUE(screen.GetAllowCursorLock());
+    EXPECT_EQ(screen.lock, 0);  // the lock itself stays released until a script asks again
+
+    // A quit shows the cursor, unlocks it and allows no lock.
+    screen.SetShowCursor(false);
+    screen.SetLockCursorState(2);
+    screen.SetFocus(true);
+    EXPECT_TRUE(RequestPlayerQuit(true));
+    EXPECT_TRUE(screen.GetShowCursor());
+    EXPECT_FALSE(screen.GetFocus());
+    EXPECT_EQ(screen.lock, 0);
+    EXPECT_FALSE(screen.GetAllowCursorLock());
+    SetScreenManager(nullptr);
 }
 
 TEST_F(PlayerPauseTest, AQuitWithoutPlayerSettingsGoesAheadAtOnce)
