@@ -1,5 +1,6 @@
 // The lookups and draws that the equipment and item readers make of the item and pool tables,
 // beyond the family's own Get, GetByNumber and Find.
+#include "Game/Common/RandomUtil.h"
 #include "Game/Data/Master/ExternalTables.h"
 #include "Game/Data/Master/MasterDataRegistry.h"
 #include "Game/Data/Master/MasterTexts.h"
@@ -9,6 +10,13 @@ namespace Game
 {
 cv::Str SkillPoolTable::NoPoolKey() { return RowText(&MasterTexts::kBlankKey); }
 
+cv::List<System::Object*>* SkillPoolTable::PoolRows(cv::Str poolKey)
+{
+    if (poolRows == nullptr)
+        poolRows = cv::New<PoolRowsCache>();
+    return poolRows->Find(this, poolKey, [](System::Object* row) { return static_cast<SkillPoolRecord*>(row)->poolKey; });
+}
+
 void SkillPoolTable::RollSlots(const cv::Str (&keys)[3], int32_t (&slots)[3])
 {
     int32_t drawn[2] = {0, 0};
@@ -17,26 +25,55 @@ void SkillPoolTable::RollSlots(const cv::Str (&keys)[3], int32_t (&slots)[3])
         const cv::Str key = keys[slot];
         if (key.IsNull() || key == NoPoolKey())
             continue;
-        cv::List<SkillPoolRecord*>* eligible = FindAll([&](SkillPoolRecord* r) {
-            if (!(r->poolKey == key))
-                return false;
+        cv::List<System::Object*>* pool = PoolRows(key);
+        if (pool == nullptr)
+            continue;
+        const auto eligible = [&](SkillPoolRecord* r) {
             for (int32_t earlier = 0; earlier < slot && earlier < 2; ++earlier)
                 if (drawn[earlier] != 0 && r->skillId == drawn[earlier])
                     return false;
             return true;
-        });
-        if (eligible->get_Count() == 0)
+        };
+        // PickWeightedIndex over the eligible rows, walked in place: one eligible row is taken
+        // without a draw when its weight is positive; otherwise r in [0, sum of the positive
+        // weights) and the first row whose running sum exceeds it.
+        int32_t count = 0;
+        int64_t sum = 0;
+        SkillPoolRecord* only = nullptr;
+        for (System::Object* row : *pool)
+        {
+            auto* r = static_cast<SkillPoolRecord*>(row);
+            if (!eligible(r))
+                continue;
+            ++count;
+            only = r;
+            sum += r->weight > 0 ? r->weight : 0;
+        }
+        SkillPoolRecord* picked = nullptr;
+        if (count == 1)
+            picked = only->weight > 0 ? only : nullptr;
+        else if (count > 1 && sum > 0 && sum <= INT32_MAX)
+        {
+            const int32_t r = RandomUtil::Range(0, static_cast<int32_t>(sum));
+            int64_t running = 0;
+            for (System::Object* row : *pool)
+            {
+                auto* candidate = static_cast<SkillPoolRecord*>(row);
+                if (candidate->weight <= 0 || !eligible(candidate))
+                    continue;
+                running += candidate->weight;
+                if (running > r)
+                {
+                    picked = candidate;
+                    break;
+                }
+            }
+        }
+        if (picked == nullptr)
             continue;
-        auto* weights = cv::New<cv::List<int32_t>>();
-        for (SkillPoolRecord* r : *eligible)
-            weights->Add(r->weight);
-        const int32_t picked = PickWeightedIndex(weights);
-        if (picked < 0)
-            continue;
-        SkillPoolRecord* row = (*eligible)[picked];
         if (slot < 2)
-            drawn[slot] = row->skillId;
-        slots[slot] = row->skillId == 0 ? 0 : row->id;
+            drawn[slot] = picked->skillId;
+        slots[slot] = picked->skillId == 0 ? 0 : picked->id;
     }
 }
 

@@ -57,4 +57,31 @@ void PoolDrawCache::Rebuild(MasterTableCore* table, RowKey rowKey)
     m_Rows = table->rows;
     m_Version = table->rows->_version;
 }
+
+cv::List<System::Object*>* PoolRowsCache::Find(MasterTableCore* table, cv::Str key, RowKey rowKey)
+{
+    if (key.IsNull())
+        return nullptr;
+    if (m_Pools == nullptr || m_Rows != table->rows || m_Version != table->rows->_version)
+    {
+        m_Pools = cv::New<cv::Dictionary<cv::Str, cv::List<System::Object*>*>>();
+        for (System::Object* row : *table->rows)
+        {
+            const cv::Str rowKeyText = rowKey(row);
+            if (rowKeyText.IsNull())
+                continue;
+            cv::List<System::Object*>* pool = nullptr;
+            if (!m_Pools->TryGetValue(rowKeyText, pool))
+            {
+                pool = cv::New<cv::List<System::Object*>>();
+                m_Pools->Add(rowKeyText, pool);
+            }
+            pool->Add(row);
+        }
+        m_Rows = table->rows;
+        m_Version = table->rows->_version;
+    }
+    cv::List<System::Object*>* pool = nullptr;
+    return m_Pools->TryGetValue(key, pool) ? pool : nullptr;
+}
 }  // namespace Game

@@ -51,4 +51,24 @@ private:
 public:
     CV_CLASS(PoolDrawCache, System::Object, CV_PRIVATE(m_Pools, m_Rows, m_Version));
 };
+// Every row of every pool of a pool table, in row order, weights of 0 or less included, for draws
+// that choose among a pool's rows themselves (the skill pools leave out the skills earlier slots
+// drew). Rebuilt like PoolDrawCache, the first time it is asked after the row list changed.
+class PoolRowsCache final : public System::Object
+{
+public:
+    // Reads the pool key of a row.
+    using RowKey = cv::Str (*)(System::Object* row);
+
+    // The rows of the key; null for a null key or one that no row holds.
+    cv::List<System::Object*>* Find(MasterTableCore* table, cv::Str key, RowKey rowKey);
+
+private:
+    cv::Dictionary<cv::Str, cv::List<System::Object*>*>* m_Pools = nullptr;
+    cv::List<System::Object*>* m_Rows = nullptr;
+    int32_t m_Version = 0;
+
+public:
+    CV_CLASS(PoolRowsCache, System::Object, CV_PRIVATE(m_Pools, m_Rows, m_Version));
+};
 }  // namespace Game

@@ -1,4 +1,4 @@
-// The rows of the character, stage, enemy and equipment tables that exist so far. Every other table
+// The rows of the character, stage and enemy tables that exist so far. Every other table
 // of these data sets starts empty until its own rows arrive.
 #include "Game/Data/Master/ExternalTables.h"
 #include "Game/Data/Master/MasterTexts.h"
@@ -27,8 +27,6 @@ bool StageTable::AddRow(int32_t id, int32_t no, cv::Str nameKey, cv::Str objectP
 // The tables whose rows arrive with their own data sets.
 #define GAME_DETAIL_NO_ROWS_YET(Table) \
     void Table::Init() {}
-GAME_DETAIL_NO_ROWS_YET(EquipmentTable)
-GAME_DETAIL_NO_ROWS_YET(EquipmentCategoryTable)
 GAME_DETAIL_NO_ROWS_YET(StageParameterTable)
 GAME_DETAIL_NO_ROWS_YET(StageTable)
 GAME_DETAIL_NO_ROWS_YET(StageObjectTable)

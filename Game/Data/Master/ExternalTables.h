@@ -410,25 +410,52 @@ public:
 
 // --- equipment ----------------------------------------------------------------------------------
 
+// A kind of equipment piece: its name key, its category (the categoryKey of a category row, which
+// gives its slot), rarity 1-5, flag (1: a special piece, worn by condition instead of level), the
+// level it needs, the inclusive bounds its five stats are rolled in, the amount giving it up
+// yields, the skill-pool keys of its three options (the blank key: no option), its icon sprite and
+// the key1 of the growth profile its stat totals add.
 class EquipmentRecord final : public System::Object, public IMasterRecord
 {
 public:
     int32_t id = 0, no = 0;
     GAME_TEXT_FIELDS(nameKey, categoryKey)
-    int32_t level = 0;
+    int32_t rarity = 0, flag = 0, level = 0;
     int32_t statAMin = 0, statAMax = 0, statBMin = 0, statBMax = 0, statCMin = 0, statCMax = 0;
     int32_t statDMin = 0, statDMax = 0, statEMin = 0, statEMax = 0;
-    // Skill-pool keys of options 1 to 3, then the growth-profile key.
-    GAME_TEXT_FIELDS(key1, key2, key3, key4, key5, iconName)
-    GAME_MASTER_RECORD(EquipmentRecord, no, id, no, nameKey, categoryKey, level, statAMin, statAMax, statBMin, statBMax,
-                       statCMin, statCMax, statDMin, statDMax, statEMin, statEMax, key1, key2, key3, key4, key5, iconName)
+    int32_t value = 0;
+    GAME_TEXT_FIELDS(key1, key2, key3, key4, key5)
+
+    EquipmentRecord() = default;
+    // Stores every field as given (null texts stay null).
+    EquipmentRecord(int32_t id, int32_t no, cv::Str nameKey, cv::Str categoryKey, int32_t rarity, int32_t flag,
+                    int32_t level, int32_t statAMin, int32_t statAMax, int32_t statBMin, int32_t statBMax,
+                    int32_t statCMin, int32_t statCMax, int32_t statDMin, int32_t statDMax, int32_t statEMin,
+                    int32_t statEMax, int32_t value, cv::Str key1, cv::Str key2, cv::Str key3, cv::Str key4,
+                    cv::Str key5);
+
+    GAME_MASTER_RECORD(EquipmentRecord, no, id, no, nameKey, categoryKey, rarity, flag, level, statAMin, statAMax,
+                       statBMin, statBMax, statCMin, statCMax, statDMin, statDMax, statEMin, statEMax, value, key1,
+                       key2, key3, key4, key5)
 };
+// An equipment category: its key, the number of its area pattern (0: none) and the key of its
+// group, which is the equipment slot its pieces go into (LinkedSet::SlotOfKey).
 class EquipmentCategoryRecord final : public System::Object, public IMasterRecord
 {
 public:
     int32_t id = 0, no = 0;
-    GAME_TEXT_FIELDS(categoryKey, key)
-    GAME_MASTER_RECORD(EquipmentCategoryRecord, no, id, no, categoryKey, key)
+    GAME_TEXT_FIELDS(categoryKey)
+    int32_t value = 0;
+    GAME_TEXT_FIELDS(key)
+
+    EquipmentCategoryRecord() = default;
+    // Stores every field as given (null texts stay null).
+    EquipmentCategoryRecord(int32_t id, int32_t no, cv::Str categoryKey, int32_t value, cv::Str key)
+        : id(id), no(no), categoryKey(categoryKey), value(value), key(key)
+    {
+    }
+
+    GAME_MASTER_RECORD(EquipmentCategoryRecord, no, id, no, categoryKey, value, key)
 };
 
 // --- enemies ------------------------------------------------------------------------------------
@@ -755,23 +782,48 @@ GAME_JSON_TABLE(MaterialTable, MaterialRecord,
                 // The held count after adding n to `held`: at most the material's maxStack, never
                 // below `held` for a positive n; `held` unchanged for an unknown material.
                 int32_t AddToStock(int32_t materialId, int32_t held, int32_t n););
-GAME_JSON_TABLE(EquipmentTable, EquipmentRecord);
-GAME_JSON_TABLE(EquipmentCategoryTable, EquipmentCategoryRecord);
+// The equipment catalogue (Game/Data/Equipment/Rows): 2,625 kinds of piece, looked up by id, by
+// name key (FindByNameKey) and by level, rarity and slot (FindForList).
+GAME_JSON_TABLE(EquipmentTable, EquipmentRecord,
+                bool AddRow(int32_t id, int32_t no, cv::Str nameKey, cv::Str categoryKey, int32_t rarity,
+                            int32_t flag, int32_t level, int32_t statAMin, int32_t statAMax, int32_t statBMin,
+                            int32_t statBMax, int32_t statCMin, int32_t statCMax, int32_t statDMin,
+                            int32_t statDMax, int32_t statEMin, int32_t statEMax, int32_t value, cv::Str key1,
+                            cv::Str key2, cv::Str key3, cv::Str key4, cv::Str key5);
+                // The first row whose nameKey is the text; null when none.
+                EquipmentRecord* FindByNameKey(cv::Str nameKey);
+                // The rows of the level and rarity whose category goes into the slot, in row order.
+                cv::List<EquipmentRecord*>* FindForList(int32_t level, int32_t rarity, int32_t slot););
+// The 20 equipment categories: the first row whose categoryKey is a piece's or a class's key is its
+// category; the rows of one group key share a slot.
+GAME_JSON_TABLE(EquipmentCategoryTable, EquipmentCategoryRecord,
+                bool AddRow(int32_t id, int32_t no, cv::Str categoryKey, int32_t value, cv::Str key);
+                // The first row whose categoryKey is the text; null when none.
+                EquipmentCategoryRecord* FindByKey(cv::Str categoryKey););
 // Skill pools: the weighted rows a piece of equipment's three skill slots are rolled from, by
 // pool key; a slot keeps the drawn row's id (0 for the no-skill row).
-GAME_JSON_TABLE(SkillPoolTable, SkillPoolRecord,
-                bool AddRow(int32_t id, int32_t no, cv::Str poolKey, int32_t skillId, int32_t skillLevel,
-                            int32_t weight);
-                // Rolls slots 1-3 from their pool keys in order: the rows of the key, less (for slots
-                // 2 and 3) the skills the earlier slots drew, by weight (PickWeightedIndex). A slot
-                // whose key is the no-pool key, or has no eligible row, or whose pick fails, keeps its
-                // value; the no-skill row stores 0 and excludes nothing.
-                void RollSlots(const cv::Str (&keys)[3], int32_t (&slots)[3]);
-                // The skill a stored slot id resolves to, with its level; null for 0, an id without a
-                // row, or a row whose skill SkillTable lacks.
-                SkillRecord* ResolveSlot(int32_t slotId, int32_t* level);
-                // The text that marks a slot without a pool; none of the pool keys.
-                static cv::Str NoPoolKey(););
+class SkillPoolTable final : public MasterTable<SkillPoolRecord>, public IMasterTableJson
+{
+public:
+    void Init() override;
+    bool AddRow(int32_t id, int32_t no, cv::Str poolKey, int32_t skillId, int32_t skillLevel, int32_t weight);
+    // Rolls slots 1-3 from their pool keys in order: the rows of the key, less (for slots 2 and 3)
+    // the skills the earlier slots drew, by weight (PickWeightedIndex). A slot whose key is the
+    // no-pool key, or has no eligible row, or whose pick fails, keeps its value; the no-skill row
+    // stores 0 and excludes nothing. A pool's rows come from the table's cache of rows by key.
+    void RollSlots(const cv::Str (&keys)[3], int32_t (&slots)[3]);
+    // The rows of a pool in row order (the table's cached list: read it only); null for a key no
+    // row holds.
+    cv::List<System::Object*>* PoolRows(cv::Str poolKey);
+    // The skill a stored slot id resolves to, with its level; null for 0, an id without a row, or
+    // a row whose skill SkillTable lacks.
+    SkillRecord* ResolveSlot(int32_t slotId, int32_t* level);
+    // The text that marks a slot without a pool; none of the pool keys.
+    static cv::Str NoPoolKey();
+    GAME_MASTER_TABLE_JSON()
+    PoolRowsCache* poolRows = nullptr;
+    CV_CLASS(SkillPoolTable, MasterTable<SkillPoolRecord>, CV_INTERFACES(IMasterTableJson), CV_PRIVATE(poolRows));
+};
 // The item pools and the equipment drop pools: weighted pools that rewards name by key, whose rows
 // of weight 0 or less take no part (neither drawn nor looked up). Each has:
 // - GetPool: the rows of a pool in row order that take part in its draws; empty for a key no such

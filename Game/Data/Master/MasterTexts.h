@@ -290,6 +290,14 @@ GAME_ROW_TEXT(kEffectCode8, u"fx_code_8");
 // key of a slot without a pool (no pool has it).
 GAME_ROW_TEXT(kBlankKey, u"blank");
 
+// The group keys of the equipment categories, one per equipment slot 0-3; slot 4's group key is
+// its one category's own key (LinkedSet::SlotOfKey, EquipmentCategoryTable).
+GAME_ROW_TEXT(kEquipSlot0, u"equip_slot_0");
+GAME_ROW_TEXT(kEquipSlot1, u"equip_slot_1");
+GAME_ROW_TEXT(kEquipSlot2, u"equip_slot_2");
+GAME_ROW_TEXT(kEquipSlot3, u"equip_slot_3");
+GAME_ROW_TEXT(kEquipSlot4, u"equip_cat_11");
+
 // The item parameter that prices the equipment operation per equipment level (ItemParameterTable).
 GAME_ROW_TEXT(kParamEquipmentLevelCost, u"equipment_level_cost");
 

@@ -150,8 +150,12 @@ class_rows = []
 for no, (level, equipment, skill, flag) in enumerate(CLASSES, 1):
     family = (no - 1) // 9 + 1
     a, b, c = FAMILY_STATS[family]
-    class_rows.append([101000 + no, no, level, "equip_cat_%02d" % equipment] +
-                      ["equip_f%d_%d" % (family, k) for k in (2, 3, 4)] + [a, b, skill, 1, c, flag, FAMILY_KEYS[family]])
+    # Slot 0 names one of equipment categories 1-10 (label 2 is category 1, which one class alone
+    # names; label 1 is category 2), slots 1-3 the family's trio of categories 12-20.
+    slot0 = {1: 2, 2: 1}.get(equipment, equipment)
+    class_rows.append([101000 + no, no, level, "equip_cat_%02d" % slot0] +
+                      ["equip_cat_%02d" % (12 + 3 * (family - 1) + k) for k in range(3)]
+                      + [a, b, skill, 1, c, flag, FAMILY_KEYS[family]])
 write("Characters", "CharacterClassTable", "CharacterClassRecord",
       ["id:i32", "no:i32", "requiredLevel:i32", "equipmentKey1:text", "equipmentKey2:text", "equipmentKey3:text",
        "equipmentKey4:text", "baseStatA:i32", "baseStatB:i32", "skillId:i32", "one:i32", "baseStatC:i32", "flag:i32",
