@@ -12,8 +12,17 @@
 //   against std::upper_bound over a precomputed prefix-sum array of the same weights, both taking
 //   their random number from the game's generator; goal: at most 4x. The walk that collects the
 //   pool's rows from the whole table and picks among them (what the draw's cache saves) is
-//   measured beside them.
+//   measured beside them;
+// - rolling the stats and options of 10,000 new pieces of equipment (DataEntry::Bind with a roll,
+//   over the catalogue's rows in turn, the pieces made before the measured time) with a seeded
+//   generator against a plain loop over a std::vector of the same stat ranges and option pools
+//   drawing the same numbers from the same generator into a std::vector of results; goal: at
+//   most 2x;
+// - GetAllJson of the 2,625-row equipment table against RapidJSON's writer emitting the same
+//   objects from a std::vector; goal: at most 3x.
 #include <benchmark/benchmark.h>
+#include <rapidjson/stringbuffer.h>
+#include <rapidjson/writer.h>
 
 #include <algorithm>
 #include <cstdint>
@@ -25,7 +34,9 @@
 #include "Game/Common/CommonUtil.h"
 #include "Game/Common/RandomUtil.h"
 #include "Game/Data/DataClasses.h"
+#include "Game/Data/Master/ExternalTables.h"
 #include "Game/Data/Master/MasterDataRegistry.h"
+#include "Game/Data/Model/DataEntry.h"
 #include "Game/Server/UserUnitData.h"
 #include "Kits/Corvic/Runtime.h"
 
@@ -200,18 +211,12 @@ Game::MasterDataRegistry* LiveRegistry()
     return Game::MasterDataRegistry::get_Instance();
 }
 
-// The drop pool's rows in row order, with every piece they name present in the equipment table.
+// The drop pool's rows in row order (every piece they name is in the equipment table).
 cv::List<Game::EquipmentDropPoolRecord*>* DropPoolRows()
 {
-    Game::MasterDataRegistry* registry = LiveRegistry();
     const cv::Str key = DropPoolKey();
-    cv::List<Game::EquipmentDropPoolRecord*>* rows = registry->get_EquipmentDropPoolTable()->FindAll(
+    return LiveRegistry()->get_EquipmentDropPoolTable()->FindAll(
         [&](Game::EquipmentDropPoolRecord* r) { return r->poolKey == key; });
-    for (Game::EquipmentDropPoolRecord* r : *rows)
-        if (!registry->get_EquipmentTable()->Exists(r->equipmentId))
-            registry->get_EquipmentTable()->MergeRecordJson(
-                cv::Str(("{\"id\":" + std::to_string(r->equipmentId) + "}").c_str()));
-    return rows;
 }
 
 void BM_DropPoolDraw(benchmark::State& state)
@@ -259,6 +264,224 @@ void BM_DropPoolWalkDraw(benchmark::State& state)
     }
 }
 BENCHMARK(BM_DropPoolWalkDraw)->Unit(benchmark::kMicrosecond);
+
+// A seeded generator (splitmix64) for the rolls: both sides of a pair start each run from the same
+// seed and so draw the same numbers.
+class SeededSource final : public Game::RandomSource
+{
+public:
+    uint64_t state = 0;
+    uint64_t Next64()
+    {
+        uint64_t z = (state += 0x9E3779B97F4A7C15ull);
+        z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
+        z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
+        return z ^ (z >> 31);
+    }
+    double NextDouble() override { return double(Next64() >> 11) * (1.0 / 9007199254740992.0); }
+    int32_t Next(int32_t low, int32_t high) override
+    {
+        return low + static_cast<int32_t>(Next64() % static_cast<uint64_t>(int64_t(high) - low));
+    }
+};
+
+constexpr int32_t kPieces = 10000;
+
+void BM_EquipmentRoll(benchmark::State& state)
+{
+    Game::EquipmentTable* table = LiveRegistry()->get_EquipmentTable();
+    const int32_t rows = table->Count();
+    SeededSource source;
+    Game::RandomUtil::SetSource(&source);
+    int64_t options = 0;
+    for (auto _ : state)
+    {
+        // The pieces are made outside the measured time, as the peer's output rows are.
+        state.PauseTiming();
+        auto* pieces = cv::New<cv::List<Game::DataEntry*>>();
+        for (int32_t i = 0; i < kPieces; ++i)
+        {
+            auto* piece = cv::New<Game::DataEntry>();
+            piece->value = cv::New<Game::DataEntryValue>();
+            piece->value->equipmentId = table->GetAt(i % rows)->id;
+            pieces->Add(piece);
+        }
+        source.state = 12345;
+        state.ResumeTiming();
+        for (Game::DataEntry* piece : *pieces)
+        {
+            piece->Bind(true);
+            options += piece->options->get_Count();
+        }
+    }
+    Game::RandomUtil::SetSource(nullptr);
+    benchmark::DoNotOptimize(options);
+    state.SetItemsProcessed(state.iterations() * kPieces);
+}
+BENCHMARK(BM_EquipmentRoll)->Unit(benchmark::kMillisecond);
+
+// The peer's rows: the stat bounds and, per option slot, the index of the pool in a vector of
+// pools (-1: no option); a pool row is its id, skill id and weight.
+struct PeerPoolRow
+{
+    int32_t id, skillId, weight;
+};
+struct PeerPiece
+{
+    int32_t bounds[5][2];
+    int32_t pools[3];
+};
+struct PeerRolled
+{
+    int32_t stats[5];
+    int32_t options[3];
+};
+
+void BM_PeerEquipmentRoll(benchmark::State& state)
+{
+    Game::MasterDataRegistry* registry = LiveRegistry();
+    std::vector<std::vector<PeerPoolRow>> pools;
+    std::unordered_map<std::u16string, int32_t> poolOf;
+    for (Game::SkillPoolRecord* r : *registry->get_SkillPoolTable()->GetAll())
+    {
+        const std::u16string key(r->poolKey.Chars(), r->poolKey.Length());
+        auto [at, added] = poolOf.emplace(key, static_cast<int32_t>(pools.size()));
+        if (added)
+            pools.emplace_back();
+        pools[at->second].push_back(PeerPoolRow{r->id, r->skillId, r->weight});
+    }
+    std::vector<PeerPiece> pieces;
+    for (Game::EquipmentRecord* r : *registry->get_EquipmentTable()->GetAll())
+    {
+        PeerPiece piece{{{r->statAMin, r->statAMax}, {r->statBMin, r->statBMax}, {r->statCMin, r->statCMax},
+                         {r->statDMin, r->statDMax}, {r->statEMin, r->statEMax}},
+                        {-1, -1, -1}};
+        const cv::Str keys[3] = {r->key1, r->key2, r->key3};
+        for (int32_t k = 0; k < 3; ++k)
+        {
+            auto found = poolOf.find(std::u16string(keys[k].Chars(), keys[k].Length()));
+            piece.pools[k] = found == poolOf.end() ? -1 : found->second;
+        }
+        pieces.push_back(piece);
+    }
+    SeededSource source;
+    Game::RandomUtil::SetSource(&source);
+    std::vector<PeerRolled> rolled(kPieces);
+    for (auto _ : state)
+    {
+        source.state = 12345;
+        for (int32_t i = 0; i < kPieces; ++i)
+        {
+            const PeerPiece& piece = pieces[i % pieces.size()];
+            PeerRolled& out = rolled[i];
+            for (int32_t stat = 0; stat < 5; ++stat)
+            {
+                const int32_t low = piece.bounds[stat][0], high = piece.bounds[stat][1];
+                out.stats[stat] = high > low ? low + Game::RandomUtil::Range(0, high - low + 1) : low;
+            }
+            int32_t drawn[2] = {0, 0};
+            for (int32_t slot = 0; slot < 3; ++slot)
+            {
+                out.options[slot] = 0;
+                if (piece.pools[slot] < 0)
+                    continue;
+                const std::vector<PeerPoolRow>& pool = pools[piece.pools[slot]];
+                auto eligible = [&](const PeerPoolRow& row) {
+                    return !(slot > 0 && drawn[0] != 0 && row.skillId == drawn[0]) &&
+                           !(slot > 1 && drawn[1] != 0 && row.skillId == drawn[1]);
+                };
+                int32_t count = 0, sum = 0;
+                const PeerPoolRow* picked = nullptr;
+                for (const PeerPoolRow& row : pool)
+                    if (eligible(row))
+                        ++count, sum += row.weight > 0 ? row.weight : 0, picked = &row;
+                if (count > 1)
+                {
+                    const int32_t r = Game::RandomUtil::Range(0, sum);
+                    int32_t running = 0;
+                    for (const PeerPoolRow& row : pool)
+                        if (row.weight > 0 && eligible(row) && (running += row.weight) > r)
+                        {
+                            picked = &row;
+                            break;
+                        }
+                }
+                if (picked == nullptr || picked->weight <= 0)
+                    continue;
+                if (slot < 2)
+                    drawn[slot] = picked->skillId;
+                out.options[slot] = picked->skillId == 0 ? 0 : picked->id;
+            }
+        }
+        benchmark::DoNotOptimize(rolled.data());
+    }
+    Game::RandomUtil::SetSource(nullptr);
+    state.SetItemsProcessed(state.iterations() * kPieces);
+}
+BENCHMARK(BM_PeerEquipmentRoll)->Unit(benchmark::kMillisecond);
+
+void BM_EquipmentGetAllJson(benchmark::State& state)
+{
+    Game::EquipmentTable* table = LiveRegistry()->get_EquipmentTable();
+    int64_t units = 0;
+    for (auto _ : state)
+    {
+        cv::Str json = table->GetAllJson();
+        units += json.Length();
+        benchmark::DoNotOptimize(json.Chars());
+    }
+    state.SetLabel(std::to_string(table->Count()) + " rows");
+    benchmark::DoNotOptimize(units);
+}
+BENCHMARK(BM_EquipmentGetAllJson)->Unit(benchmark::kMillisecond);
+
+struct PeerEquipment
+{
+    int32_t ints[21];
+    std::string texts[7];
+};
+
+void BM_PeerRapidJsonWriter(benchmark::State& state)
+{
+    static const char* const kInts[] = {"id", "no", "rarity", "flag", "level", "statAMin", "statAMax", "statBMin",
+                                        "statBMax", "statCMin", "statCMax", "statDMin", "statDMax", "statEMin",
+                                        "statEMax", "value"};
+    static const char* const kTexts[] = {"nameKey", "categoryKey", "key1", "key2", "key3", "key4", "key5"};
+    auto utf8 = [](cv::Str text) { return std::string(text.Chars(), text.Chars() + text.Length()); };
+    std::vector<PeerEquipment> rows;
+    for (Game::EquipmentRecord* r : *LiveRegistry()->get_EquipmentTable()->GetAll())
+        rows.push_back(PeerEquipment{{r->id, r->no, r->rarity, r->flag, r->level, r->statAMin, r->statAMax,
+                                      r->statBMin, r->statBMax, r->statCMin, r->statCMax, r->statDMin, r->statDMax,
+                                      r->statEMin, r->statEMax, r->value},
+                                     {utf8(r->nameKey), utf8(r->categoryKey), utf8(r->key1), utf8(r->key2),
+                                      utf8(r->key3), utf8(r->key4), utf8(r->key5)}});
+    for (auto _ : state)
+    {
+        rapidjson::StringBuffer buffer;
+        rapidjson::Writer<rapidjson::StringBuffer> writer(buffer);
+        writer.StartArray();
+        for (const PeerEquipment& row : rows)
+        {
+            // The record's member order: id, no, the two texts, five ints, the ten bounds and the
+            // value, then the five keys.
+            writer.StartObject();
+            int32_t i = 0, t = 0;
+            for (int32_t member = 0; member < 23; ++member)
+            {
+                const bool text = member == 2 || member == 3 || member >= 18;
+                writer.Key(text ? kTexts[t] : kInts[i]);
+                if (text)
+                    writer.String(row.texts[t].c_str(), static_cast<rapidjson::SizeType>(row.texts[t].size())), ++t;
+                else
+                    writer.Int(row.ints[i++]);
+            }
+            writer.EndObject();
+        }
+        writer.EndArray();
+        benchmark::DoNotOptimize(buffer.GetString());
+    }
+}
+BENCHMARK(BM_PeerRapidJsonWriter)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -37,6 +37,7 @@ void RegisterDataClasses(cv::Image* image)
     cv::RegisterClass<ServerResultHandlers>(image);
     cv::RegisterClass<PoolDraw>(image);
     cv::RegisterClass<PoolDrawCache>(image);
+    cv::RegisterClass<PoolRows>(image);
     cv::RegisterClass<PoolRowsCache>(image);
     cv::RegisterClass<DataEntryValue>(image);
     cv::RegisterClass<DataEntryOption>(image);

@@ -316,8 +316,6 @@ TEST_F(ItemTablesTest, HostilePoolPatchesAreRefused)
         EXPECT_EQ(Utf8(c.table->GetAllJson()), before) << c.what;
     }
     // The pools still draw as they did.
-    for (int32_t id : {210046, 210047})
-        ASSERT_TRUE(data->get_EquipmentTable()->MergeRecordJson(cv::Str(("{\"id\":" + std::to_string(id) + "}").c_str())));
     source.fixed = 2100;
     EXPECT_EQ(data->get_EquipmentDropPoolTable()->PickEquipment(cv::Str("drop_pool_34")), 210047);
     source.fixed = 2500;
@@ -673,17 +671,13 @@ TEST_F(ItemTablesTest, EquipmentDropPoolsHoldTheirRows)
 TEST_F(ItemTablesTest, EquipmentDropPoolsDrawByRunningTotal)
 {
     EquipmentDropPoolTable* pools = data->get_EquipmentDropPoolTable();
-    // The pieces the draws below land on; the equipment rows arrive with their own data.
-    for (int32_t id : {210031, 210046, 210047, 210060, 210066, 210104})
-        ASSERT_TRUE(data->get_EquipmentTable()->MergeRecordJson(
-            cv::Str(("{\"id\":" + std::to_string(id) + ",\"no\":" + std::to_string(id - 210000) + "}").c_str())));
     struct Draw
     {
         int32_t pool, r, equipmentId;
     };
     const Draw draws[] = {{34, 0, 210046},    {34, 2099, 210046},  {34, 2100, 210047}, {34, 2939, 210047},
                           {34, 9884, 210060}, {34, 9890, 210060},  {1, 8531, 210104},  {29, 0, 210031},
-                          {29, 19999, 210031}, {32, 123456, 210066}, {1, 0, 0}};  // 210001 is not in the table
+                          {29, 19999, 210031}, {32, 123456, 210066}, {1, 0, 210001}};
     for (const Draw& d : draws)
     {
         source.fixed = d.r;
@@ -691,7 +685,7 @@ TEST_F(ItemTablesTest, EquipmentDropPoolsDrawByRunningTotal)
     }
     EXPECT_EQ(pools->PickEquipment(cv::Str("drop_pool_missing")), 0);
     EXPECT_TRUE(pools->IsValidPool(DropPoolKey(29)));
-    EXPECT_FALSE(pools->IsValidPool(DropPoolKey(1)));
+    EXPECT_TRUE(pools->IsValidPool(DropPoolKey(1)));
     EXPECT_FALSE(pools->IsValidPool(cv::Str("drop_pool_missing")));
     // A merged row with a new id becomes the last entry of its pool; at weight 0 it leaves the pool.
     ASSERT_TRUE(pools->MergeRecordJson(
@@ -701,6 +695,11 @@ TEST_F(ItemTablesTest, EquipmentDropPoolsDrawByRunningTotal)
     ASSERT_TRUE(pools->MergeRecordJson(
         cv::Str(R"({"id":233762,"no":3762,"poolKey":"drop_pool_32","weight":0,"equipmentId":210031})")));
     EXPECT_EQ(pools->GetPool(DropPoolKey(32))->get_Count(), 1);
+    // A piece the equipment table lacks yields nothing, and its pool cannot be named.
+    data->get_EquipmentTable()->Clear();
+    source.fixed = 0;
+    EXPECT_EQ(pools->PickEquipment(DropPoolKey(1)), 0);
+    EXPECT_FALSE(pools->IsValidPool(DropPoolKey(1)));
     pools->Clear();
     EXPECT_EQ(pools->PickEquipment(DropPoolKey(29)), 0) << "an emptied table draws nothing";
 }
@@ -713,11 +712,7 @@ TEST_F(ItemTablesTest, EquipmentDropPoolDrawsFollowTheWeights)
     {
         std::map<int32_t, double> weights;
         for (EquipmentDropPoolRecord* r : *table->GetPool(DropPoolKey(pool)))
-        {
             weights[r->equipmentId] += r->weight;
-            const std::string piece = std::to_string(r->equipmentId);
-            ASSERT_TRUE(data->get_EquipmentTable()->MergeRecordJson(cv::Str(("{\"id\":" + piece + "}").c_str())));
-        }
         EXPECT_GT(DrawsMatchWeights(weights, [&] { return table->PickEquipment(DropPoolKey(pool)); }), 0.001)
             << "pool " << pool;
     }

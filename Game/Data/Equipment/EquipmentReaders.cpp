@@ -32,7 +32,10 @@ cv::List<EquipmentRecord*>* EquipmentTable::FindForList(int32_t level, int32_t r
 
 EquipmentCategoryRecord* EquipmentCategoryTable::FindByKey(cv::Str categoryKey)
 {
-    return categoryKey.IsNull() ? nullptr
-                                : Find([&](EquipmentCategoryRecord* r) { return r->categoryKey == categoryKey; });
+    if (byKey == nullptr)
+        byKey = cv::New<PoolRowsCache>();
+    PoolRows* rows =
+        byKey->Find(this, categoryKey, [](System::Object* row) { return static_cast<EquipmentCategoryRecord*>(row)->categoryKey; });
+    return rows == nullptr ? nullptr : static_cast<EquipmentCategoryRecord*>((*rows->rows)[0]);
 }
 }  // namespace Game

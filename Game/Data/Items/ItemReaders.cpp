@@ -1,5 +1,7 @@
 // The lookups and draws that the equipment and item readers make of the item and pool tables,
 // beyond the family's own Get, GetByNumber and Find.
+#include <algorithm>
+
 #include "Game/Common/RandomUtil.h"
 #include "Game/Data/Master/ExternalTables.h"
 #include "Game/Data/Master/MasterDataRegistry.h"
@@ -10,11 +12,16 @@ namespace Game
 {
 cv::Str SkillPoolTable::NoPoolKey() { return RowText(&MasterTexts::kBlankKey); }
 
-cv::List<System::Object*>* SkillPoolTable::PoolRows(cv::Str poolKey)
+PoolRows* SkillPoolTable::GetPoolRows(cv::Str poolKey)
 {
     if (poolRows == nullptr)
         poolRows = cv::New<PoolRowsCache>();
-    return poolRows->Find(this, poolKey, [](System::Object* row) { return static_cast<SkillPoolRecord*>(row)->poolKey; });
+    return poolRows->Find(
+        this, poolKey, [](System::Object* row) { return static_cast<SkillPoolRecord*>(row)->poolKey; },
+        [](System::Object* row, int32_t& skillId, int32_t& weight) {
+            skillId = static_cast<SkillPoolRecord*>(row)->skillId;
+            weight = static_cast<SkillPoolRecord*>(row)->weight;
+        });
 }
 
 void SkillPoolTable::RollSlots(const cv::Str (&keys)[3], int32_t (&slots)[3])
@@ -25,55 +32,62 @@ void SkillPoolTable::RollSlots(const cv::Str (&keys)[3], int32_t (&slots)[3])
         const cv::Str key = keys[slot];
         if (key.IsNull() || key == NoPoolKey())
             continue;
-        cv::List<System::Object*>* pool = PoolRows(key);
+        PoolRows* pool = GetPoolRows(key);
         if (pool == nullptr)
             continue;
-        const auto eligible = [&](SkillPoolRecord* r) {
-            for (int32_t earlier = 0; earlier < slot && earlier < 2; ++earlier)
-                if (drawn[earlier] != 0 && r->skillId == drawn[earlier])
-                    return false;
-            return true;
+        // PickWeightedIndex over the eligible rows: one eligible row is taken without a draw when
+        // its weight is positive; otherwise r in [0, sum of the positive weights) and the first
+        // row whose running sum exceeds it. The eligible rows of positive weight and their running
+        // sums are gathered in one pass, on the stack for up to 64 of them.
+        constexpr int32_t kInline = 64;
+        int32_t positions[kInline];
+        int64_t totals[kInline];
+        const int32_t size = pool->rows->get_Count();
+        const int32_t* pairs = pool->pairs->_items->Elements();
+        const auto eligible = [&](int32_t i) {
+            const int32_t skillId = pairs[2 * i];
+            return !(slot > 0 && drawn[0] != 0 && skillId == drawn[0]) &&
+                   !(slot > 1 && drawn[1] != 0 && skillId == drawn[1]);
         };
-        // PickWeightedIndex over the eligible rows, walked in place: one eligible row is taken
-        // without a draw when its weight is positive; otherwise r in [0, sum of the positive
-        // weights) and the first row whose running sum exceeds it.
-        int32_t count = 0;
+        int32_t count = 0, positive = 0, only = -1;
         int64_t sum = 0;
-        SkillPoolRecord* only = nullptr;
-        for (System::Object* row : *pool)
+        for (int32_t i = 0; i < size; ++i)
         {
-            auto* r = static_cast<SkillPoolRecord*>(row);
-            if (!eligible(r))
+            if (!eligible(i))
                 continue;
             ++count;
-            only = r;
-            sum += r->weight > 0 ? r->weight : 0;
+            only = i;
+            const int32_t weight = pairs[2 * i + 1];
+            if (weight <= 0)
+                continue;
+            sum += weight;
+            if (positive < kInline)
+                positions[positive] = i, totals[positive] = sum;
+            ++positive;
         }
-        SkillPoolRecord* picked = nullptr;
+        int32_t picked = -1;
         if (count == 1)
-            picked = only->weight > 0 ? only : nullptr;
+            picked = pairs[2 * only + 1] > 0 ? only : -1;
         else if (count > 1 && sum > 0 && sum <= INT32_MAX)
         {
-            const int32_t r = RandomUtil::Range(0, static_cast<int32_t>(sum));
-            int64_t running = 0;
-            for (System::Object* row : *pool)
+            const int64_t r = RandomUtil::Range(0, static_cast<int32_t>(sum));
+            if (positive <= kInline)
+                picked = positions[std::upper_bound(totals, totals + positive, r) - totals];
+            else
             {
-                auto* candidate = static_cast<SkillPoolRecord*>(row);
-                if (candidate->weight <= 0 || !eligible(candidate))
-                    continue;
-                running += candidate->weight;
-                if (running > r)
-                {
-                    picked = candidate;
-                    break;
-                }
+                // A pool larger than the buffer: walk it again.
+                int64_t running = 0;
+                for (int32_t i = 0; i < size && picked < 0; ++i)
+                    if (pairs[2 * i + 1] > 0 && eligible(i) && (running += pairs[2 * i + 1]) > r)
+                        picked = i;
             }
         }
-        if (picked == nullptr)
+        if (picked < 0)
             continue;
+        auto* row = static_cast<SkillPoolRecord*>((*pool->rows)[picked]);
         if (slot < 2)
-            drawn[slot] = picked->skillId;
-        slots[slot] = picked->skillId == 0 ? 0 : picked->id;
+            drawn[slot] = row->skillId;
+        slots[slot] = row->skillId == 0 ? 0 : row->id;
     }
 }
 

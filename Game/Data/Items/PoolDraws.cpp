@@ -58,30 +58,46 @@ void PoolDrawCache::Rebuild(MasterTableCore* table, RowKey rowKey)
     m_Version = table->rows->_version;
 }
 
-cv::List<System::Object*>* PoolRowsCache::Find(MasterTableCore* table, cv::Str key, RowKey rowKey)
+PoolRows* PoolRowsCache::Find(MasterTableCore* table, cv::Str key, RowKey rowKey, RowPair rowPair)
 {
     if (key.IsNull())
         return nullptr;
     if (m_Pools == nullptr || m_Rows != table->rows || m_Version != table->rows->_version)
     {
-        m_Pools = cv::New<cv::Dictionary<cv::Str, cv::List<System::Object*>*>>();
+        m_Pools = cv::New<cv::Dictionary<cv::Str, PoolRows*>>();
         for (System::Object* row : *table->rows)
         {
             const cv::Str rowKeyText = rowKey(row);
             if (rowKeyText.IsNull())
                 continue;
-            cv::List<System::Object*>* pool = nullptr;
+            PoolRows* pool = nullptr;
             if (!m_Pools->TryGetValue(rowKeyText, pool))
             {
-                pool = cv::New<cv::List<System::Object*>>();
+                pool = cv::New<PoolRows>();
+                pool->rows = cv::New<cv::List<System::Object*>>();
+                pool->pairs = cv::New<cv::List<int32_t>>();
                 m_Pools->Add(rowKeyText, pool);
             }
-            pool->Add(row);
+            pool->rows->Add(row);
+            if (rowPair != nullptr)
+            {
+                int32_t first = 0, second = 0;
+                rowPair(row, first, second);
+                pool->pairs->Add(first);
+                pool->pairs->Add(second);
+            }
         }
         m_Rows = table->rows;
         m_Version = table->rows->_version;
+        m_LastKey = nullptr;
     }
-    cv::List<System::Object*>* pool = nullptr;
-    return m_Pools->TryGetValue(key, pool) ? pool : nullptr;
+    else if (key.Get() == m_LastKey)
+        return m_LastRows;
+    PoolRows* pool = nullptr;
+    if (!m_Pools->TryGetValue(key, pool))
+        pool = nullptr;
+    m_LastKey = key.Get();
+    m_LastRows = pool;
+    return pool;
 }
 }  // namespace Game

@@ -53,22 +53,39 @@ public:
 };
 // Every row of every pool of a pool table, in row order, weights of 0 or less included, for draws
 // that choose among a pool's rows themselves (the skill pools leave out the skills earlier slots
-// drew). Rebuilt like PoolDrawCache, the first time it is asked after the row list changed.
+// drew), with two numbers of each row side by side (the skill pools' skill id and weight) so that
+// a draw reads them without visiting the records. Rebuilt like PoolDrawCache, the first time it is
+// asked after the row list changed.
+class PoolRows final : public System::Object
+{
+public:
+    cv::List<System::Object*>* rows = nullptr;
+    // Two numbers a row, in row order, when the cache reads them; else empty.
+    cv::List<int32_t>* pairs = nullptr;
+
+    CV_CLASS(PoolRows, System::Object, CV_PRIVATE(rows, pairs));
+};
+
 class PoolRowsCache final : public System::Object
 {
 public:
-    // Reads the pool key of a row.
+    // Reads the pool key of a row, and (when given) the row's two numbers.
     using RowKey = cv::Str (*)(System::Object* row);
+    using RowPair = void (*)(System::Object* row, int32_t& first, int32_t& second);
 
     // The rows of the key; null for a null key or one that no row holds.
-    cv::List<System::Object*>* Find(MasterTableCore* table, cv::Str key, RowKey rowKey);
+    PoolRows* Find(MasterTableCore* table, cv::Str key, RowKey rowKey, RowPair rowPair = nullptr);
 
 private:
-    cv::Dictionary<cv::Str, cv::List<System::Object*>*>* m_Pools = nullptr;
+    cv::Dictionary<cv::Str, PoolRows*>* m_Pools = nullptr;
     cv::List<System::Object*>* m_Rows = nullptr;
     int32_t m_Version = 0;
+    // The last text asked for (the same text object is asked for again and again: the rows of one
+    // catalogue line share their key literals) and its rows, valid while the pools are.
+    System::String* m_LastKey = nullptr;
+    PoolRows* m_LastRows = nullptr;
 
 public:
-    CV_CLASS(PoolRowsCache, System::Object, CV_PRIVATE(m_Pools, m_Rows, m_Version));
+    CV_CLASS(PoolRowsCache, System::Object, CV_PRIVATE(m_Pools, m_Rows, m_Version, m_LastKey, m_LastRows));
 };
 }  // namespace Game

@@ -796,12 +796,19 @@ GAME_JSON_TABLE(EquipmentTable, EquipmentRecord,
                 cv::List<EquipmentRecord*>* FindForList(int32_t level, int32_t rarity, int32_t slot););
 // The 20 equipment categories: the first row whose categoryKey is a piece's or a class's key is its
 // category; the rows of one group key share a slot.
-GAME_JSON_TABLE(EquipmentCategoryTable, EquipmentCategoryRecord,
-                bool AddRow(int32_t id, int32_t no, cv::Str categoryKey, int32_t value, cv::Str key);
-                // The first row whose categoryKey is the text; null when none.
-                EquipmentCategoryRecord* FindByKey(cv::Str categoryKey););
-// Skill pools: the weighted rows a piece of equipment's three skill slots are rolled from, by
-// pool key; a slot keeps the drawn row's id (0 for the no-skill row).
+class EquipmentCategoryTable final : public MasterTable<EquipmentCategoryRecord>, public IMasterTableJson
+{
+public:
+    void Init() override;
+    bool AddRow(int32_t id, int32_t no, cv::Str categoryKey, int32_t value, cv::Str key);
+    // The first row whose categoryKey is the text (through the table's cache of rows by key); null
+    // when none.
+    EquipmentCategoryRecord* FindByKey(cv::Str categoryKey);
+    GAME_MASTER_TABLE_JSON()
+    PoolRowsCache* byKey = nullptr;
+    CV_CLASS(EquipmentCategoryTable, MasterTable<EquipmentCategoryRecord>, CV_INTERFACES(IMasterTableJson),
+             CV_PRIVATE(byKey));
+};
 class SkillPoolTable final : public MasterTable<SkillPoolRecord>, public IMasterTableJson
 {
 public:
@@ -812,9 +819,9 @@ public:
     // no-pool key, or has no eligible row, or whose pick fails, keeps its value; the no-skill row
     // stores 0 and excludes nothing. A pool's rows come from the table's cache of rows by key.
     void RollSlots(const cv::Str (&keys)[3], int32_t (&slots)[3]);
-    // The rows of a pool in row order (the table's cached list: read it only); null for a key no
-    // row holds.
-    cv::List<System::Object*>* PoolRows(cv::Str poolKey);
+    // The rows of a pool in row order with their skill ids and weights (the table's cache: read it
+    // only); null for a key no row holds.
+    PoolRows* GetPoolRows(cv::Str poolKey);
     // The skill a stored slot id resolves to, with its level; null for 0, an id without a row, or
     // a row whose skill SkillTable lacks.
     SkillRecord* ResolveSlot(int32_t slotId, int32_t* level);

@@ -43,8 +43,13 @@ int32_t Mark(GrowthProfileRecord* profile, int32_t stat)
 bool DataEntryOption::Resolve(int32_t rowId)
 {
     MasterDataRegistry* data = MasterDataRegistry::get_Instance();
-    SkillPoolRecord* poolRow = data->get_SkillPoolTable()->Get(rowId);
-    SkillRecord* found = poolRow == nullptr ? nullptr : data->get_SkillTable()->Get(poolRow->skillId);
+    return Resolve(rowId, data->get_SkillPoolTable(), data->get_SkillTable());
+}
+
+bool DataEntryOption::Resolve(int32_t rowId, SkillPoolTable* pools, SkillTable* skills)
+{
+    SkillPoolRecord* poolRow = pools->Get(rowId);
+    SkillRecord* found = poolRow == nullptr ? nullptr : skills->Get(poolRow->skillId);
     if (found == nullptr)
         return false;
     row = poolRow;
@@ -91,14 +96,17 @@ bool DataEntry::Bind(bool roll)
 void DataEntry::RebuildOptions()
 {
     options = cv::New<cv::List<DataEntryOption*>>();
-    if (value == nullptr)
+    if (value == nullptr || (value->option1 == 0 && value->option2 == 0 && value->option3 == 0))
         return;
+    MasterDataRegistry* data = MasterDataRegistry::get_Instance();
+    SkillPoolTable* pools = data->get_SkillPoolTable();
+    SkillTable* skills = data->get_SkillTable();
     for (int32_t id : {value->option1, value->option2, value->option3})
     {
         if (id == 0)
             continue;
         auto* option = cv::New<DataEntryOption>();
-        if (option->Resolve(id))
+        if (option->Resolve(id, pools, skills))
             options->Add(option);
     }
 }

@@ -24,7 +24,9 @@ class EquipmentRecord;
 class EquipmentCategoryRecord;
 class GrowthProfileRecord;
 class SkillPoolRecord;
+class SkillPoolTable;
 class SkillRecord;
+class SkillTable;
 
 class DataEntryValue final : public System::Object
 {
@@ -52,6 +54,7 @@ public:
     // Keeps the pool row of the id and its skill, with the row's skill id and level; false (and
     // nothing kept) when the row or its skill is missing.
     bool Resolve(int32_t rowId);
+    bool Resolve(int32_t rowId, SkillPoolTable* pools, SkillTable* skills);
 
     CV_CLASS(DataEntryOption, System::Object, CV_PRIVATE(row, skill, skillId, skillLevel));
 };
