@@ -14,10 +14,13 @@ grep -qx "EntryCatalogRecord 342" "$work/count.txt"
 test "$(tail -n 1 "$work/count.txt")" = "StepRewardRecord 15"
 for row in "EquipmentDropPoolRecord 3761" "SkillPoolRecord 1728" "ItemPoolRecord 1048" "ItemParameterRecord 26" \
            "EquipmentLevelCostRecord 22" "GrowthProfileRecord 154" "ItemRecord 87" "MaterialRecord 116" \
-           "MaterialPoolRecord 506" "MaterialExchangeRecord 10" "RarityRateRecord 9"; do
+           "MaterialPoolRecord 506" "MaterialExchangeRecord 10" "RarityRateRecord 9" "EquipmentRecord 2625" \
+           "EquipmentCategoryRecord 20"; do
   grep -qx "$row" "$work/count.txt" || { echo "count: no line \"$row\""; exit 1; }
 done
 "$tool" get EquipmentDropPoolRecord 230001 | grep -qx '{"id":230001,"no":1,"poolKey":"drop_pool_01","weight":300,"equipmentId":210001}'
+"$tool" get EquipmentRecord 212625 | grep -q '"categoryKey":"equip_cat_20","rarity":5,"flag":0,"level":200,'
+"$tool" get EquipmentCategoryRecord 200020 | grep -qx '{"id":200020,"no":20,"categoryKey":"equip_cat_20","value":0,"key":"equip_slot_3"}'
 "$tool" get DurationTierRecord 602000 | grep -qx '{"id":602000,"no":1,"tier":1,"durationSeconds":14400,"itemKey":"item_clock_s","value3":3600}'
 
 # A patch that is taken.
@@ -60,6 +63,12 @@ printf '[{"tableName":"EquipmentDropPoolRecord","mode":1,"json":"[{\\"id\\":2337
 refuse "drop pool weights past INT_MAX" "$work/sum.json"
 printf '[{"tableName":"EquipmentLevelCostRecord","mode":1,"json":"[{\\"id\\":250001},,]"}]' > "$work/entry.json"
 refuse "an empty list entry" "$work/entry.json"
+# The equipment tables refuse the same way.
+printf '[{"tableName":"EquipmentRecord","mode":1,"json":"[{\\"id\\":3000000000}]"}]' > "$work/equipment-id.json"
+refuse "an equipment id past 32 bits" "$work/equipment-id.json"
+printf '[{"tableName":"EquipmentCategoryRecord","mode":2,"json":"{\\"id\\":200001,\\"key"}]' > "$work/category.json"
+refuse "a truncated category" "$work/category.json"
+"$tool" get EquipmentRecord 0 > /dev/null 2>&1 && { echo "equipment record 0 was found"; exit 1; }
 # A table without JSON entry points is skipped like an unknown one, with a line, and the rest applies.
 printf '[{"tableName":"SettingRecordA","mode":1,"json":"[]"},{"tableName":"DurationTierRecord","mode":2,"json":"{\\"id\\":602000,\\"no\\":1,\\"durationSeconds\\":6}"}]' > "$work/plain.json"
 "$tool" patch "$work/plain.json" > "$work/out.txt" 2>&1
