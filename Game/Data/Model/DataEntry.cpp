@@ -85,7 +85,7 @@ bool DataEntry::Bind(bool roll)
         data->get_SkillPoolTable()->RollSlots(keys, slots);
         value->option1 = slots[0], value->option2 = slots[1], value->option3 = slots[2];
     }
-    RebuildOptions();
+    RebuildOptions(data->get_SkillPoolTable(), data->get_SkillTable());
     if (value->values == nullptr)
         value->values = cv::New<cv::List<int32_t>>();
     if (value->values->get_Count() == 0)
@@ -95,12 +95,15 @@ bool DataEntry::Bind(bool roll)
 
 void DataEntry::RebuildOptions()
 {
+    MasterDataRegistry* data = MasterDataRegistry::get_Instance();
+    RebuildOptions(data->get_SkillPoolTable(), data->get_SkillTable());
+}
+
+void DataEntry::RebuildOptions(SkillPoolTable* pools, SkillTable* skills)
+{
     options = cv::New<cv::List<DataEntryOption*>>();
     if (value == nullptr || (value->option1 == 0 && value->option2 == 0 && value->option3 == 0))
         return;
-    MasterDataRegistry* data = MasterDataRegistry::get_Instance();
-    SkillPoolTable* pools = data->get_SkillPoolTable();
-    SkillTable* skills = data->get_SkillTable();
     for (int32_t id : {value->option1, value->option2, value->option3})
     {
         if (id == 0)

@@ -94,6 +94,7 @@ public:
     static int32_t GrowthPoint(GrowthProfileRecord* profile, int32_t growthLevel);
 
 private:
+    void RebuildOptions(SkillPoolTable* pools, SkillTable* skills);
     bool m_GrowthKeyReported = false;
 
 public:
