@@ -122,9 +122,9 @@ int32_t TextMeshGeneratorCacheEntry::GetCursorIndex(const TextMeshGeneratorCache
         }
         else if (p.y < c.y)
         {
+            hi = mid - 1;
             if (lo >= mid)
                 break;
-            hi = mid - 1;
         }
         else
         {
@@ -142,9 +142,9 @@ int32_t TextMeshGeneratorCacheEntry::GetCursorIndex(const TextMeshGeneratorCache
                 return mid;
             else
             {
+                hi = mid - 1;
                 if (lo >= mid)
                     break;
-                hi = mid - 1;
             }
         }
     }

@@ -126,6 +126,7 @@ protected:
         font->m_FontSize = size;
         TextRendering::FontImpl& impl = font->GetImpl();
         impl.m_ConvertCase = -2;
+        impl.m_FontNames.assign(1, core::string("DejaVu Sans"));
         if (file != nullptr)
             impl.m_FontData = ReadFontBytes(file);
         Texture2D* texture = Object::Produce<Texture2D>();
