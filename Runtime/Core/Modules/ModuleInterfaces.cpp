@@ -11,6 +11,7 @@ constinit IParticleSystem* gParticleSystem = nullptr;
 constinit IPhysics* gPhysics = nullptr;
 constinit IPhysics2D* gPhysics2D = nullptr;
 constinit IRaycast* gRaycast = nullptr;
+constinit TextRendering::ITextRendering* gTextRendering = nullptr;
 }  // namespace
 
 #define VEXRA_MODULE_SLOT(Type, Getter, Setter, Slot) \
@@ -27,5 +28,6 @@ VEXRA_MODULE_SLOT(IParticleSystem, GetIParticleSystem, SetIParticleSystem, gPart
 VEXRA_MODULE_SLOT(IPhysics, GetIPhysics, SetIPhysics, gPhysics)
 VEXRA_MODULE_SLOT(IPhysics2D, GetIPhysics2D, SetIPhysics2D, gPhysics2D)
 VEXRA_MODULE_SLOT(IRaycast, GetRaycastInterface, SetRaycastInterface, gRaycast)
+VEXRA_MODULE_SLOT(TextRendering::ITextRendering, GetITextRendering, SetITextRendering, gTextRendering)
 
 #undef VEXRA_MODULE_SLOT

@@ -1,6 +1,6 @@
 #pragma once
 // The module interface registry: one process-wide slot per optional engine module (animation,
-// audio, physics, particles, immediate-mode GUI, global illumination). The module that provides a
+// audio, physics, particles, immediate-mode GUI, text rendering, global illumination). The module that provides a
 // service creates its implementing object when it initialises and publishes it here; every user
 // asks for the interface and skips its work while the slot is empty. The module clears the slot
 // in its clean-up before it destroys the object; the registry never creates or frees one.
@@ -16,6 +16,10 @@ class IParticleSystem;
 class IPhysics;
 class IPhysics2D;
 class IRaycast;
+namespace TextRendering
+{
+class ITextRendering;
+}
 
 IAnimation* GetIAnimation();
 void SetIAnimation(IAnimation* module);
@@ -35,3 +39,6 @@ IPhysics2D* GetIPhysics2D();
 void SetIPhysics2D(IPhysics2D* module);
 IRaycast* GetRaycastInterface();
 void SetRaycastInterface(IRaycast* module);
+// The text rendering module (null until it has started and after it stopped).
+TextRendering::ITextRendering* GetITextRendering();
+void SetITextRendering(TextRendering::ITextRendering* module);

@@ -1,0 +1,98 @@
+#include <string>
+#include <vector>
+
+#include "Runtime/TextRendering/Tests/TextTestFixture.h"
+#include "Runtime/TextRendering/TextMeshGeneratorCache.h"
+
+using namespace TextRendering;
+
+namespace
+{
+class TextCacheTest : public TextTest
+{
+protected:
+    void SetUp() override
+    {
+        TextTest::SetUp();
+        m_Font = MakeDynamicFont("DejaVuSans.ttf", 16);
+    }
+    TextMeshGeneratorCacheEntry& Get(const std::string& text, ColorRGBA32 color = {255, 255, 255, 255}, int32_t anchor = 0,
+                                     int32_t alignment = 0, Font* font = nullptr, int32_t fontSize = 0)
+    {
+        const std::vector<uint16_t> chars(text.begin(), text.end());
+        return TextMeshGeneratorCache::Get(chars.data(), int32_t(chars.size()), &(font ? font : m_Font)->GetImpl(), anchor,
+                                           alignment, false, true, color, fontSize, 0.0f, 16.0f, 1.0f, 1.0f, 0);
+    }
+    Font* m_Font = nullptr;
+};
+}  // namespace
+
+TEST_F(TextCacheTest, EntriesAreFoundByTheirSettingsAndCollectedAfterFiveUnusedFrames)
+{
+    TextMeshGeneratorCacheEntry* first = &Get("Vexra 1.0");
+    ASSERT_NE(first->mesh, nullptr);
+    EXPECT_EQ(first->mesh->GetVertexCount(), 4u * 10);
+    EXPECT_EQ(first->cursorPositions.size(), 10u);
+    NextFrame();
+    EXPECT_EQ(&Get("Vexra 1.0"), first);
+    EXPECT_EQ(TextMeshGeneratorCache::GetEntryCount(), 1u);
+    Get("Vexra 1.0", ColorRGBA32(255, 0, 0, 255));
+    EXPECT_EQ(TextMeshGeneratorCache::GetEntryCount(), 2u);
+    // Anchor 9 matches any anchor; alignment 3 takes the anchor's column.
+    EXPECT_EQ(&Get("Vexra 1.0", {255, 255, 255, 255}, 9, 2), first);
+    EXPECT_EQ(Get("x", {255, 255, 255, 255}, 5, 3).alignment, 2);
+    EXPECT_EQ(TextMeshGeneratorCache::GetEntryCount(), 3u);
+
+    const int32_t used = GetTextFrameCount();
+    for (int i = 0; i < 5; ++i)
+        NextFrame();
+    ASSERT_EQ(GetTextFrameCount(), used + 5);
+    TextMeshGeneratorCache::GarbageCollect();
+    EXPECT_EQ(TextMeshGeneratorCache::GetEntryCount(), 3u);   // exactly five unused frames stay
+    NextFrame();
+    TextMeshGeneratorCache::GarbageCollect();
+    EXPECT_EQ(TextMeshGeneratorCache::GetEntryCount(), 0u);
+}
+
+TEST_F(TextCacheTest, AStaticFontWarnsOncePerMissAboutOverrides)
+{
+    Font* font = Object::Produce<Font>(MemLabel::Font);
+    font->Reset();
+    font->m_FontSize = 10;
+    m_Fonts.push_back(font);
+    font->AwakeFromLoad(kDidLoadFromDisk);
+    LogCapture log;
+    TextMeshGeneratorCacheEntry& entry = Get("ab", {255, 255, 255, 255}, 0, 0, font, 20);
+    EXPECT_EQ(entry.fontSize, 0);
+    Get("ab", {255, 255, 255, 255}, 0, 0, font, 20);
+    EXPECT_EQ(log.CountOf("Font size and style overrides are only supported for dynamic fonts."), 1u);
+    EXPECT_EQ(TextMeshGeneratorCache::GetEntryCount(), 1u);
+}
+
+TEST_F(TextCacheTest, CaretsAndCursorIndexes)
+{
+    TextMeshGeneratorCacheEntry& entry = Get("ab\ncd");
+    const Rectf rect{10.0f, 20.0f, 200.0f, 100.0f};
+    const Vector2f first = TextMeshGeneratorCacheEntry::GetCursorPosition(entry, rect, -1);
+    EXPECT_EQ(first.x, 10.0f);
+    EXPECT_EQ(first.y, 20.0f);
+    const Vector2f last = TextMeshGeneratorCacheEntry::GetCursorPosition(entry, rect, 99);
+    const Vector2f six = TextMeshGeneratorCacheEntry::GetCursorPosition(entry, rect, 5);
+    EXPECT_EQ(last.x, six.x);
+    EXPECT_GT(last.y, first.y);
+    // Above the first line: 0; on the second line's end: its last caret.
+    EXPECT_EQ(TextMeshGeneratorCacheEntry::GetCursorIndex(entry, rect, Vector2f(12.0f, 0.0f)), 0);
+    const Vector2f d = TextMeshGeneratorCacheEntry::GetCursorPosition(entry, rect, 4);
+    EXPECT_EQ(TextMeshGeneratorCacheEntry::GetCursorIndex(entry, rect, Vector2f(d.x + 1.0f, d.y + 2.0f)), 4);
+}
+
+TEST_F(TextCacheTest, ATextureRebuildFlushesTheCache)
+{
+    Get("abc");
+    ASSERT_EQ(TextMeshGeneratorCache::GetEntryCount(), 1u);
+    std::vector<uint16_t> many;
+    for (uint16_t c = 0x21; c < 0x7f; ++c)
+        many.push_back(c);
+    ASSERT_TRUE(m_Font->GetImpl().RequestCharactersInTexture(many.data(), int32_t(many.size()), 90, 0, nullptr, 1.0f));
+    EXPECT_EQ(TextMeshGeneratorCache::GetEntryCount(), 0u);
+}
