@@ -36,7 +36,12 @@
 #include "Runtime/Meshes/VertexData/DynamicVBO.h"
 
 class ShaderPropertySheet;
+// One compiled variant of a pass stage, as the shader runtime hands it to the device.
+namespace Lumaform
+{
 class SubProgram;
+}
+using SubProgram = Lumaform::SubProgram;
 class GpuProgram;
 struct GpuProgramCreationOutput;
 class VertexDeclaration;

@@ -8,7 +8,11 @@
 #include <cstddef>
 #include <cstdint>
 
+#include <vector>
+
 #include "Runtime/Core/Containers/String.h"
+
+class GpuProgramParameters;
 
 class GpuProgram
 {
@@ -19,6 +23,10 @@ public:
     GpuProgram& operator=(const GpuProgram&) = delete;
 
     virtual bool IsSupported() const { return !m_NotSupported; }
+    // What the program reads, as the back end reflected it (null when the back end keeps none),
+    // and the ids of the property names among it.
+    virtual const GpuProgramParameters* GetProgramParameters() const { return nullptr; }
+    virtual const std::vector<int32_t>* GetReadPropertyIds() const { return nullptr; }
 
     int32_t m_ImplType = -1;
     bool m_NotSupported = false;

@@ -10,6 +10,7 @@
 #include "Runtime/Objects/ObjectDestruction.h"
 #include "Runtime/Objects/TypeRegistry.h"
 #include "Runtime/Serialize/PersistentManager.h"
+#include "Runtime/Shaders/Lumaform/Shader.h"
 #include "Runtime/Serialize/TransferKinds.h"
 
 VEXRA_IMPLEMENT_OBJECT_CLASS(ResourceManager)
@@ -276,14 +277,28 @@ BuiltinResourceManager& GetBuiltinResourceManager()
     return *gBuiltinResourceManager;
 }
 
+namespace
+{
+// The built-in shaders the shader runtime asks for (the error and clear shaders).
+Shader* LoadBuiltinShader(const char* resourceName)
+{
+    if (gBuiltinResourceManager == nullptr)
+        return nullptr;
+    Object* object = gBuiltinResourceManager->GetResource(Shader::GetClassTypeStatic(), resourceName);
+    return object != nullptr && object->Is<Shader>() ? static_cast<Shader*>(object) : nullptr;
+}
+}  // namespace
+
 void CreateBuiltinResourceManager()
 {
     if (gBuiltinResourceManager == nullptr)
         gBuiltinResourceManager = VEXRA_NEW(BuiltinResourceManager, MemLabel::Resource)();
+    SetBuiltinShaderLoader(&LoadBuiltinShader);
 }
 
 void DestroyBuiltinResourceManager()
 {
+    SetBuiltinShaderLoader(nullptr);
     VEXRA_DELETE(gBuiltinResourceManager, MemLabel::Resource);
     gBuiltinResourceManager = nullptr;
 }

@@ -107,6 +107,11 @@ void SetRenderingCameraQuery(RenderingCameraQuery query)
     gRenderingCamera = query;
 }
 
+bool QueryRenderingCamera(RenderingCameraViewport& out)
+{
+    return gRenderingCamera != nullptr && gRenderingCamera(out);
+}
+
 bool ApplyRenderTargetSetup(const GfxRenderTargetSetup& setup, RenderTexture* const* textures, uint32_t flags)
 {
     if (!IsGfxDevice())

@@ -48,6 +48,8 @@ struct RenderingCameraViewport
 using RenderingCameraQuery = bool (*)(RenderingCameraViewport& out);
 // Installed by the camera code (null: no camera ever renders).
 void SetRenderingCameraQuery(RenderingCameraQuery query);
+// Asks the installed query: false when no camera is rendering (or none is installed).
+bool QueryRenderingCamera(RenderingCameraViewport& out);
 
 // Binds the setup: resolves the outgoing anti-aliased render textures (unless the setup says
 // kRTSetupSkipResolve), hands the setup to the device, sets the viewport (unless

@@ -257,9 +257,24 @@ bool GlslCompiler::Open(std::string& error)
     return true;
 }
 
-std::string GlslCompiler::StoredSource(const std::string& fileText, GlslLevel level)
+std::string GlslCompiler::StoredSource(const std::string& fileText, const ShaderVariantSource& variant)
 {
-    return VersionLine(level) + fileText;
+    std::string source = VersionLine(variant.level);
+    for (const std::string& keyword : variant.keywords)
+        source += "#define " + keyword + " 1\n";
+    return source + fileText;
+}
+
+void GlslCompiler::Unchecked(const std::string& fileText, const ShaderVariantSource& variant,
+                             SerializedSubProgram& program)
+{
+    program = SerializedSubProgram();
+    program.m_GpuProgramType = variant.level == GlslLevel::ES2 ? kShaderGpuProgramGLES31AEP : kShaderGpuProgramGLES;
+    for (const std::string& keyword : variant.keywords)
+        program.AddKeyword(ShaderKeywords::GetIndex(keyword.c_str()));
+    const std::string stored = StoredSource(fileText, variant);
+    program.m_Code.assign(stored.begin(), stored.end());
+    program.AddChannel(0, 12);
 }
 
 bool GlslCompiler::Build(const std::string& file, const std::string& fileText, const ShaderVariantSource& variant,
@@ -300,7 +315,7 @@ bool GlslCompiler::Build(const std::string& file, const std::string& fileText, c
     program.m_GpuProgramType = variant.level == GlslLevel::ES2 ? kShaderGpuProgramGLES31AEP : kShaderGpuProgramGLES;
     for (const std::string& keyword : variant.keywords)
         program.AddKeyword(ShaderKeywords::GetIndex(keyword.c_str()));
-    const std::string stored = StoredSource(fileText, variant.level);
+    const std::string stored = StoredSource(fileText, variant);
     program.m_Code.assign(stored.begin(), stored.end());
     Reflect(linked, vertexSource, program);
     gl.deleteProgram(linked);

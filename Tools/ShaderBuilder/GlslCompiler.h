@@ -16,8 +16,12 @@ public:
     // False with the EGL step that failed.
     bool Open(std::string& error);
 
-    // The text stored for the variant: the level's #version line, then the file.
-    static std::string StoredSource(const std::string& fileText, GlslLevel level);
+    // The text stored for the variant: the level's #version line, a define for each keyword, then
+    // the file.
+    static std::string StoredSource(const std::string& fileText, const ShaderVariantSource& variant);
+    // The sub-program of a variant stored without the check: code, type and keywords, the
+    // position at input slot 0.
+    static void Unchecked(const std::string& fileText, const ShaderVariantSource& variant, SerializedSubProgram& program);
 
     // Compiles both stages of the file with the keywords defined, links them and reflects the
     // program into program (code, program type, keywords, channels, parameters, bindings). False

@@ -80,7 +80,9 @@ bool BuildShaderObject(ShaderDescription& description, const std::string& descri
                 return false;
             }
             SerializedSubProgram reflected;
-            if (!compiler.Build(path, text, variant, reflected, error))
+            if (variant.unchecked)
+                GlslCompiler::Unchecked(text, variant, reflected);
+            else if (!compiler.Build(path, text, variant, reflected, error))
                 return false;
             // Every platform's data holds an entry at every index a sub-program names; the other
             // platforms' places stay empty.

@@ -189,6 +189,11 @@ bool ParseShaderDescription(const std::string& text, ShaderDescription& descript
                     variant.level = w[2] == "es2" ? GlslLevel::ES2 : GlslLevel::ES3;
                     first = 3;
                 }
+                if (w.size() > first && w[first] == "unchecked")
+                {
+                    variant.unchecked = true;
+                    ++first;
+                }
                 variant.keywords.assign(w.begin() + static_cast<std::ptrdiff_t>(first), w.end());
                 description.variants.back().variants.push_back(variant);
             }

@@ -21,13 +21,16 @@
 //         separateblend | lighting | instancing  # flags of the state and the pass
 //         variant Standard.glsl                  # OpenGL ES 3 (platform 9, program type 4)
 //         variant Standard.glsl es2 FOG_LINEAR   # #version 100 (platform 5, type 5), keywords
+//         variant Broken.glsl unchecked RED_ON   # stored without the Mesa check (fixtures of
+//                                                # variants that fail on the device)
 //       end
 //       grabpass _GrabTexture                    # texture property (optional)
 //       usepass Standard/FORWARD
 //     end
 //
 // A variant's GLSL file (relative to the description) holds both stages in "#ifdef VERTEX" and
-// "#ifdef FRAGMENT" blocks, without a #version line: the builder puts the level's in front.
+// "#ifdef FRAGMENT" blocks, without a #version line: the builder puts the level's in front, and a
+// "#define <keyword> 1" line for each of the variant's keywords after it.
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -45,6 +48,7 @@ struct ShaderVariantSource
     std::string file;   // as written in the description
     GlslLevel level = GlslLevel::ES3;
     std::vector<std::string> keywords;
+    bool unchecked = false;   // stored as written: not compiled, linked or reflected here
     int line = 0;   // the description's line, for messages
 };
 

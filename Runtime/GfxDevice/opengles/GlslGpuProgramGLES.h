@@ -77,6 +77,8 @@ public:
 
     uint32_t GetProgram() const { return m_Program; }
     const GpuProgramParameters& GetParameters() const { return m_Parameters; }
+    const GpuProgramParameters* GetProgramParameters() const override { return &m_Parameters; }
+    const std::vector<int32_t>* GetReadPropertyIds() const override { return &m_UsedNames; }
     // The ids of the property names the program reads.
     const std::vector<int32_t>& GetUsedNames() const { return m_UsedNames; }
     // Bit n: ShaderChannel n is an input of the vertex stage.

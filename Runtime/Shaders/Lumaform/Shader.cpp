@@ -76,10 +76,6 @@ Shader::Shader(MemoryLabel label, ObjectCreationMode mode)
 {
 }
 
-Shader::~Shader()
-{
-    VEXRA_DELETE(m_ParsedForm, MemLabel::Shader);
-}
 
 const char* Shader::GetName() const
 {

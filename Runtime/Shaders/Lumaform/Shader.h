@@ -24,6 +24,12 @@
 
 struct SerializedShader;
 class IDecompressor;
+class Shader;
+namespace Lumaform
+{
+class RuntimeShader;
+class Pass;
+}
 
 // The stored per-platform blob table.
 struct ShaderBlobTables
@@ -55,6 +61,16 @@ bool DecompressPlatformBlob(IDecompressor& decompressor, const std::vector<uint8
                             dynamic_array<uint8_t>& destination, uint32_t decompressedLength, uint32_t compressedLength,
                             uint32_t offset, int32_t instanceID = 0);
 
+// Finds a built-in shader resource by file name ("Internal-ErrorShader.shader"); installed by the
+// built-in resource manager (null: no built-in shaders).
+using BuiltinShaderLoader = Shader* (*)(const char* resourceName);
+void SetBuiltinShaderLoader(BuiltinShaderLoader loader);
+
+// Shader (awakening): the parsed form becomes a Lumaform::RuntimeShader, after which the parsed
+// form and program data are dropped. A shader the device cannot run shares the error shader's
+// runtime form (the default runtime shader) and reports itself unsupported. Passes whose variants
+// fail at draw time queue their shader; ProcessQueuedShaders (once a frame) re-checks it and, with
+// nothing left, moves it to the default runtime shader.
 class Shader : public NamedObject
 {
     VEXRA_DECLARE_OBJECT_CLASS(Shader, NamedObject)
@@ -72,10 +88,37 @@ public:
     // The decompressed program data of the running platform (empty when none was loaded).
     const dynamic_array<uint8_t>& GetDecompressedBlob() const { return m_DecompressedBlob; }
     const std::vector<PPtr<Shader>>& GetDependencies() const { return m_Dependencies; }
+    std::vector<PPtr<Shader>>& GetDependencies() { return m_Dependencies; }
     bool IsBaked() const { return m_ShaderIsBaked; }
 
     template <class TransferFunction>
     void Transfer(TransferFunction& transfer);
+
+    void AwakeFromLoad(AwakeFromLoadMode mode) override;
+    void PostReadHook() override;
+    void MainThreadCleanup() override;
+
+    Lumaform::RuntimeShader* GetRuntimeShader() const { return m_RuntimeShader; }
+    // Not on the default runtime shader (so the error shader itself is not supported).
+    bool GetIsSupported() const;
+    int32_t GetActiveSubShaderIndex() const;
+    Lumaform::Pass* GetShadowCasterPassForSubShader(int32_t subShader, int32_t& passIndex) const;
+    int32_t GetSubShaderWithTagValue(int32_t tagName, int32_t tagValue) const;
+    bool NeedsParsing() const { return m_NeedsParsing; }
+    void SetNeedsParsing() { m_NeedsParsing = true; }
+    // Parses now when the shader still needs it (used shaders found while building another).
+    void ParseIfNeeded();
+
+    static Shader* GetErrorShader();
+    static Shader* GetClearShader();
+    static Lumaform::RuntimeShader* GetDefaultRuntimeShader();
+    static void QueueForFallback(Shader* shader);
+    static void QueueForRecheck(Shader* shader);
+    static void ProcessQueuedShaders();
+    static void DestroyDefaultRuntimeShader();
+    static int32_t GetGlobalMaximumLOD();
+    // The queued instance ids (tests).
+    static size_t GetQueuedShaderCount();
 
     // The fields after "m_Name", in stored order (the builder writes its table through it).
     template <class TransferFunction>
@@ -84,6 +127,15 @@ public:
 
 private:
     void LoadPlatformBlob(const ShaderBlobTables& tables);
+    void Parse();
+    void PostLoad();
+    void FindShadowCasterPass();
+    void DestroyRuntimeShader();
+    Lumaform::RuntimeShader* CreateRuntimeShader(const SerializedShader& parsed);
+
+    Lumaform::RuntimeShader* m_RuntimeShader = nullptr;
+    Lumaform::Pass* m_ShadowCasterPass = nullptr;
+    int32_t m_ShadowCasterPassIndex = 0;
 
     core::string m_ShaderName;
     dynamic_array<uint8_t> m_DecompressedBlob = dynamic_array<uint8_t>(MemLabel::Shader);
