@@ -107,6 +107,7 @@ void Mesh::MainThreadCleanup()
     NotifyUsers(kOnDidModifyMeshDelete);
     while (m_Users.next != &m_Users)
         RemoveUser(*m_Users.next);
+    m_Listeners.NotifyAndClear(*this);
     ReleaseCollisionData();
     UnshareRenderingData();
     if (GfxDevice* device = GetDevice())
@@ -342,6 +343,7 @@ void Mesh::SetBounds(const AABB& bounds)
 {
     m_LocalAABB = bounds;
     NotifyUsers(kOnDidModifyMeshBounds);
+    m_Listeners.NotifyBoundsChanged(*this);
 }
 
 void Mesh::MarkDynamic()
@@ -765,4 +767,5 @@ void Mesh::RecalculateBounds()
         sub.localAABB = any ? BoundsOf(min, max) : AABB(Vector3f(0, 0, 0), Vector3f(0, 0, 0));
     }
     NotifyUsers(kOnDidModifyMeshBounds);
+    m_Listeners.NotifyBoundsChanged(*this);
 }

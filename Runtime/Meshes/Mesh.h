@@ -14,6 +14,7 @@
 // records: copies of a mesh and render nodes share them, and every write first makes the mesh's
 // record private, so holders keep what they took. Edits only mark what changed (state bits 0 and 1)
 // and tell the users ("OnDidModifyMesh"); the upload happens at the next draw request or after load.
+// Listeners (MeshListener.h) hear of new bounds after the users and of the mesh's destruction.
 // A static mesh gets new buffers on every upload; a dynamic one (MarkDynamic) updates them in place.
 //
 // Stored form (version 8): "m_Name", "m_SubMeshes", "m_Shapes", "m_BindPose", "m_BoneNameHashes",
@@ -39,6 +40,7 @@
 #include "Runtime/GfxDevice/GfxDeviceTypes.h"
 #include "Runtime/Meshes/CompressedMesh.h"
 #include "Runtime/Meshes/MeshCollisionHooks.h"
+#include "Runtime/Meshes/MeshListener.h"
 #include "Runtime/Meshes/SharedMeshData.h"
 #include "Runtime/Meshes/SharedMeshRenderingData.h"
 #include "Runtime/Meshes/MeshVertexFormat.h"
@@ -322,6 +324,10 @@ public:
     void AddUser(MeshUserNode& node);
     static void RemoveUser(MeshUserNode& node);
     size_t GetUserCount() const;
+    // Listeners hear of bounds changes and of the mesh's destruction (MeshListener.h); they unlink
+    // with MeshListener::StopListening.
+    void AddListener(MeshListener& listener) { m_Listeners.Add(listener); }
+    size_t GetListenerCount() const { return m_Listeners.Count(); }
 
     // The GPU side.
     void CreateGpuBuffers();
@@ -413,6 +419,7 @@ private:
     uint32_t m_UniqueID = 0;
     int32_t m_InstantiatingFilter = 0;
     MeshUserNode m_Users;   // the list head
+    MeshListenerList m_Listeners;
 };
 
 // The triangle list of a strip (degenerate triangles dropped, odd ones with their first two

@@ -1,11 +1,12 @@
 // The mesh: editing, copy-on-write, upload over the spy device, the stored form (raw, compressed,
 // cloned), the refusal of stored geometry that does not hold together, typed channel access,
-// render-node references, the collision bake and the skinning caches.
+// render-node references, the collision bake, the skinning caches and the listeners.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "Runtime/Core/Startup/LogCapture.h"
@@ -862,4 +863,79 @@ TEST_F(MeshTest, SkinningCachesFollowTheSkinAndTheGeometry)
     mesh->MainThreadCleanup();
     EXPECT_EQ(nullptr, mesh->GetSkinningBuffer(Mesh::kFourBoneWeights));
     EXPECT_EQ(0, device.GetLiveBufferCount());
+}
+
+namespace
+{
+// Records what it heard; optionally stops listening at its first bounds call.
+struct RecordingListener : MeshListener
+{
+    std::vector<std::string>* heard = nullptr;
+    const char* name = "";
+    bool leaveOnBounds = false;
+    void OnMeshBoundsChanged(Mesh& mesh) override
+    {
+        heard->push_back(std::string(name) + " bounds " + mesh.GetName());
+        if (leaveOnBounds)
+            StopListening();
+    }
+    void OnMeshDestroyed(Mesh& mesh) override
+    {
+        heard->push_back(std::string(name) + " destroyed " + mesh.GetName() + (IsListening() ? " linked" : ""));
+    }
+};
+}  // namespace
+
+TEST_F(MeshTest, ListenersHearOfBoundsAndDestructionAndUnlinkWhenTheyGoFirst)
+{
+    std::vector<std::string> heard;
+    RecordingListener first, leaving, last;
+    first.heard = leaving.heard = last.heard = &heard;
+    first.name = "first";
+    leaving.name = "leaving";
+    leaving.leaveOnBounds = true;
+    last.name = "last";
+    Mesh* mesh = MakeQuad("Followed");
+    mesh->AddListener(first);
+    mesh->AddListener(leaving);
+    mesh->AddListener(last);
+    mesh->AddListener(first);   // added again: moved to the end, still once
+    EXPECT_EQ(3u, mesh->GetListenerCount());
+
+    mesh->RecalculateBounds();
+    EXPECT_EQ((std::vector<std::string>{"leaving bounds Followed", "last bounds Followed", "first bounds Followed"}), heard);
+    EXPECT_FALSE(leaving.IsListening());
+    heard.clear();
+    mesh->SetBounds(AABB(Vector3f(1, 1, 1), Vector3f(2, 2, 2)));
+    EXPECT_EQ((std::vector<std::string>{"last bounds Followed", "first bounds Followed"}), heard);
+    heard.clear();
+
+    {
+        // A listener that goes before the mesh unlinks itself.
+        RecordingListener shortLived;
+        shortLived.heard = &heard;
+        shortLived.name = "short";
+        mesh->AddListener(shortLived);
+        EXPECT_EQ(3u, mesh->GetListenerCount());
+    }
+    EXPECT_EQ(2u, mesh->GetListenerCount());
+
+    // Destruction: each told once, already unlinked; nothing is heard afterwards.
+    mesh->MainThreadCleanup();
+    EXPECT_EQ((std::vector<std::string>{"last destroyed Followed", "first destroyed Followed"}), heard);
+    EXPECT_FALSE(first.IsListening());
+    EXPECT_FALSE(last.IsListening());
+    EXPECT_EQ(0u, mesh->GetListenerCount());
+    heard.clear();
+    m_Meshes.erase(std::find(m_Meshes.begin(), m_Meshes.end(), mesh));
+    Object::Delete(mesh);
+    EXPECT_TRUE(heard.empty());
+
+    // Deleting a mesh tells its listeners too.
+    Mesh* other = Make("Other");
+    other->AddListener(first);
+    m_Meshes.pop_back();
+    Object::Delete(other);
+    EXPECT_FALSE(first.IsListening());
+    EXPECT_EQ((std::vector<std::string>{"first destroyed Other"}), heard);
 }
