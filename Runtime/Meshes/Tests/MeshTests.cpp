@@ -939,3 +939,63 @@ TEST_F(MeshTest, ListenersHearOfBoundsAndDestructionAndUnlinkWhenTheyGoFirst)
     EXPECT_FALSE(first.IsListening());
     EXPECT_EQ((std::vector<std::string>{"first destroyed Other"}), heard);
 }
+
+namespace
+{
+// A device that, like a threaded one, lets go of handed-over references only when the work queued
+// before them has run (here: at Flush).
+class QueuedReleaseDevice : public SpyGfxDevice
+{
+public:
+    void ReleaseSharedObjectNow(ThreadSharedObject* object) override { m_Queued.push_back(object); }
+    size_t QueuedCount() const { return m_Queued.size(); }
+    void Flush()
+    {
+        for (ThreadSharedObject* object : m_Queued)
+            object->Release();
+        m_Queued.clear();
+    }
+
+private:
+    std::vector<ThreadSharedObject*> m_Queued;
+};
+}  // namespace
+
+TEST_F(MeshTest, ReferencesTheMeshLetsGoOfWaitForTheDeviceQueue)
+{
+    QueuedReleaseDevice queued;
+    SetGfxDevice(&queued);
+    Mesh* mesh = Object::Produce<Mesh>();
+    mesh->Reset();
+    const Vector3f positions[3] = {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}};
+    const uint32_t indices[3] = {0, 1, 2};
+    ASSERT_TRUE(mesh->SetVertices(positions, 3));
+    ASSERT_TRUE(mesh->SetIndices(indices, 3, 0, kPrimitiveTriangles));
+    MeshBuffers buffers;
+    ASSERT_TRUE(mesh->GetMeshBuffers(buffers, 1));
+    EXPECT_EQ(2, queued.GetLiveBufferCount());
+    EXPECT_EQ(1u, queued.QueuedCount());   // the CPU data the upload read
+    queued.Flush();
+
+    // A render node holds the record while the static mesh uploads new buffers: the mesh's
+    // reference on the old record waits in the queue, so the old buffers outlive the node's release.
+    MeshNodeData node;
+    node.Fill(*mesh, nullptr, 7);
+    const Vector3f moved[3] = {{0, 0, 1}, {1, 0, 1}, {0, 1, 1}};
+    ASSERT_TRUE(mesh->SetVertices(moved, 3));
+    ASSERT_TRUE(mesh->GetMeshBuffers(buffers, 1));
+    EXPECT_EQ(4, queued.GetLiveBufferCount());
+    EXPECT_EQ(2u, queued.QueuedCount());   // the old GPU record and the CPU data
+    node.Release();
+    EXPECT_EQ(4, queued.GetLiveBufferCount());
+    queued.Flush();
+    EXPECT_EQ(2, queued.GetLiveBufferCount());
+
+    // The mesh's own record goes the same way when the mesh goes.
+    mesh->MainThreadCleanup();
+    Object::Delete(mesh);
+    EXPECT_EQ(1u, queued.QueuedCount());
+    queued.Flush();
+    EXPECT_EQ(0, queued.GetLiveBufferCount());
+    SetGfxDevice(&device);
+}
