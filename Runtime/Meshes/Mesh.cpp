@@ -23,6 +23,20 @@ namespace
 {
 constexpr uint32_t kPositionBit = 1u << kVertexChannelPosition;
 constinit const MeshCollisionHooks* s_CollisionHooks = nullptr;
+
+// Lets go of one of the mesh's references through the current device, which releases it once the
+// work it queued before no longer reads the record (a direct device at once, with the record's own
+// label); without a device at once. The last release of a GPU record deletes its buffers, so a
+// threaded device keeps them alive until the draws already queued with them have run.
+void ReleaseThroughDevice(ThreadSharedObject* record)
+{
+    if (record == nullptr)
+        return;
+    if (IsGfxDevice())
+        CurrentGraphicsDevice().ReleaseSharedObjectNow(record);
+    else
+        record->Release();
+}
 }  // namespace
 
 void SetMeshCollisionHooks(const MeshCollisionHooks* hooks)
@@ -98,8 +112,8 @@ Mesh::~Mesh()
         GetUniqueIDGenerator().Release(m_UniqueID);
     if (m_MeshData != nullptr)
         m_MeshData->Release();
-    if (m_RenderingData != nullptr)
-        m_RenderingData->Release();   // the last holder deletes the buffers
+    ReleaseThroughDevice(m_RenderingData);   // the last holder deletes the buffers
+    m_RenderingData = nullptr;
 }
 
 void Mesh::MainThreadCleanup()
@@ -107,6 +121,7 @@ void Mesh::MainThreadCleanup()
     NotifyUsers(kOnDidModifyMeshDelete);
     while (m_Users.next != &m_Users)
         RemoveUser(*m_Users.next);
+    m_Listeners.NotifyAndClear(*this);
     ReleaseCollisionData();
     UnshareRenderingData();
     if (GfxDevice* device = GetDevice())
@@ -242,9 +257,12 @@ void Mesh::UnshareRenderingData()
     if (m_RenderingData->GetRefCount() == 1)
         return;
     // The holders keep the old record and its buffers (deleted with it); the mesh starts a record
-    // without buffers and uploads everything into it next time.
-    UnshareThreadSharedObject(m_RenderingData, GetMemoryLabel());
+    // without buffers and uploads everything into it next time. Its reference on the old record
+    // goes through the device, after the draws queued with it.
+    SharedMeshRenderingData* const shared = m_RenderingData;
+    m_RenderingData = VEXRA_NEW(SharedMeshRenderingData, GetMemoryLabel())(*shared);
     m_RenderingData->ForgetBuffers();
+    ReleaseThroughDevice(shared);
     m_State |= kVerticesDirty | kIndicesDirty;
 }
 
@@ -342,6 +360,7 @@ void Mesh::SetBounds(const AABB& bounds)
 {
     m_LocalAABB = bounds;
     NotifyUsers(kOnDidModifyMeshBounds);
+    m_Listeners.NotifyBoundsChanged(*this);
 }
 
 void Mesh::MarkDynamic()
@@ -453,8 +472,9 @@ void Mesh::CreateGpuBuffers()
             device->SetBufferName(m_RenderingData->GetIndexBuffer(), GetName());
         }
     }
-    // A threaded device lets go of the data once its queued uploads have read it.
-    device->ReleaseSharedObjectGfx(held);
+    // A threaded device lets go of the data once its queued uploads have read it; the record goes
+    // with its own label.
+    device->ReleaseSharedObjectNow(held);
     m_State &= static_cast<uint8_t>(~(kVerticesDirty | kIndicesDirty));
     ReleaseSkinningBuffers();
 }
@@ -765,4 +785,5 @@ void Mesh::RecalculateBounds()
         sub.localAABB = any ? BoundsOf(min, max) : AABB(Vector3f(0, 0, 0), Vector3f(0, 0, 0));
     }
     NotifyUsers(kOnDidModifyMeshBounds);
+    m_Listeners.NotifyBoundsChanged(*this);
 }

@@ -14,6 +14,7 @@
 // records: copies of a mesh and render nodes share them, and every write first makes the mesh's
 // record private, so holders keep what they took. Edits only mark what changed (state bits 0 and 1)
 // and tell the users ("OnDidModifyMesh"); the upload happens at the next draw request or after load.
+// Listeners (MeshListener.h) hear of new bounds after the users and of the mesh's destruction.
 // A static mesh gets new buffers on every upload; a dynamic one (MarkDynamic) updates them in place.
 //
 // Stored form (version 8): "m_Name", "m_SubMeshes", "m_Shapes", "m_BindPose", "m_BoneNameHashes",
@@ -25,7 +26,8 @@
 // vertex count, index range, sub-mesh ranges, bone indices, skin length); a mesh that fails logs
 // "Mesh '<name>': ..." and is left empty. Baked collision data is skipped with a warning; after load
 // the mesh asks the physics module (MeshCollisionHooks.h) for the collision data its usage flags
-// name.
+// name. In the other byte order (a big-endian player's files) every value is swapped, the 16-bit
+// indices and the float vertex components included, in both directions.
 //
 // Render nodes draw from a MeshNodeData: references on the mesh's records taken when the node is
 // made, so the draw works after the mesh changed or died.
@@ -38,6 +40,7 @@
 #include "Runtime/GfxDevice/GfxDeviceTypes.h"
 #include "Runtime/Meshes/CompressedMesh.h"
 #include "Runtime/Meshes/MeshCollisionHooks.h"
+#include "Runtime/Meshes/MeshListener.h"
 #include "Runtime/Meshes/SharedMeshData.h"
 #include "Runtime/Meshes/SharedMeshRenderingData.h"
 #include "Runtime/Meshes/MeshVertexFormat.h"
@@ -321,6 +324,10 @@ public:
     void AddUser(MeshUserNode& node);
     static void RemoveUser(MeshUserNode& node);
     size_t GetUserCount() const;
+    // Listeners hear of bounds changes and of the mesh's destruction (MeshListener.h); they unlink
+    // with MeshListener::StopListening.
+    void AddListener(MeshListener& listener) { m_Listeners.Add(listener); }
+    size_t GetListenerCount() const { return m_Listeners.Count(); }
 
     // The GPU side.
     void CreateGpuBuffers();
@@ -412,11 +419,14 @@ private:
     uint32_t m_UniqueID = 0;
     int32_t m_InstantiatingFilter = 0;
     MeshUserNode m_Users;   // the list head
+    MeshListenerList m_Listeners;
 };
 
 // The triangle list of a strip (degenerate triangles dropped, odd ones with their first two
 // indices swapped) or of quads, appended to out.
 void AppendStripTriangles(const uint16_t* indices, uint32_t count, dynamic_array<uint32_t>& out);
+// Swaps the two bytes of every 16-bit index in place (an odd last byte stays).
+void SwapIndexByteOrder(dynamic_array<uint8_t>& indexBytes);
 void AppendQuadTriangles(const uint16_t* indices, uint32_t count, dynamic_array<uint32_t>& out);
 
 template <class TransferFunction>
@@ -456,7 +466,20 @@ void Mesh::Transfer(TransferFunction& transfer)
 
     const bool raw = m_MeshCompression == 0 || (transfer.GetFlags() & kSkipObjectLinks) != 0;
     const bool oldVertexArrays = transfer.IsStoredVersionAtMost(5);
-    if (raw)
+    if (raw && transfer.IsWriting() && transfer.ConvertEndianess())
+    {
+        // Written for the other byte order: the index and vertex blocks go out in that order too,
+        // as the readers take them; the mesh itself is left as it is.
+        dynamic_array<uint8_t> indices(data.m_IndexBuffer, MemLabel::TempAlloc);
+        SwapIndexByteOrder(indices);
+        VertexData vertices(data.m_VertexData);
+        SwapVertexDataEndianness(vertices);
+        transfer.Transfer(indices, "m_IndexBuffer");
+        transfer.Align();
+        transfer.Transfer(data.m_Skin, "m_Skin");
+        transfer.Transfer(vertices, "m_VertexData");
+    }
+    else if (raw)
     {
         transfer.Transfer(data.m_IndexBuffer, "m_IndexBuffer");
         transfer.Align();

@@ -2,6 +2,9 @@
 // stored geometry after a read.
 #include <algorithm>
 #include <cstring>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "Runtime/Core/Containers/Format.h"
 #include "Runtime/Core/Startup/Log.h"
@@ -15,6 +18,31 @@ constexpr uint32_t kSkinnedStreams[kMaxVertexStreams] = {0x83, 0x7C, 0, 0};
 void ReportObjectError(const core::string& text, int32_t instanceID)
 {
     ErrorStringObject(text.c_str(), instanceID);
+}
+
+// The highest of count 16-bit indices (0 for none). Loaded meshes are checked with it, so it runs
+// over every index of every mesh read: eight indices at a time where the processor has SSE2.
+uint32_t HighestIndex(const uint16_t* indices, uint32_t count)
+{
+    uint32_t i = 0;
+    uint32_t highest = 0;
+#if defined(__SSE2__)
+    // SSE2 compares signed 16-bit lanes only: the indices are biased by 0x8000 on the way in and out.
+    const __m128i bias = _mm_set1_epi16(static_cast<short>(0x8000));
+    __m128i a = bias, b = bias;
+    for (; i + 16 <= count; i += 16)
+    {
+        a = _mm_max_epi16(a, _mm_xor_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(indices + i)), bias));
+        b = _mm_max_epi16(b, _mm_xor_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(indices + i + 8)), bias));
+    }
+    uint16_t lanes[8];
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(lanes), _mm_xor_si128(_mm_max_epi16(a, b), bias));
+    for (const uint16_t lane : lanes)
+        highest = lane > highest ? lane : highest;
+#endif
+    for (; i < count; ++i)
+        highest = indices[i] > highest ? indices[i] : highest;
+    return highest;
 }
 }  // namespace
 
@@ -423,12 +451,16 @@ void Mesh::RecalculateNormals()
     SetChannelsDirty(1u << kVertexChannelNormal, false);
 }
 
+void SwapIndexByteOrder(dynamic_array<uint8_t>& bytes)
+{
+    for (size_t i = 0; i + 1 < bytes.size(); i += 2)
+        std::swap(bytes[i], bytes[i + 1]);
+}
+
 void Mesh::SwapIndexBytes()
 {
     UnshareMeshData();
-    dynamic_array<uint8_t>& bytes = m_MeshData->m_IndexBuffer;
-    for (size_t i = 0; i + 1 < bytes.size(); i += 2)
-        std::swap(bytes[i], bytes[i + 1]);
+    SwapIndexByteOrder(m_MeshData->m_IndexBuffer);
 }
 
 void Mesh::SetSkin(const BoneInfluence* influences, uint32_t count)
@@ -467,10 +499,14 @@ bool Mesh::ValidateLoadedGeometry()
         return ReportLoadFault(Format("%u vertices are more than 16-bit indices reach", vertexCount).c_str()), false;
     if (data.m_IndexBuffer.size() % 2 != 0)
         return ReportLoadFault("its index data has an odd byte count"), false;
-    for (uint32_t i = 0; i < data.GetIndexCount(); ++i)
-        if (data.GetIndices()[i] >= vertexCount)
-            return ReportLoadFault(Format("index %u refers past its %u vertices", data.GetIndices()[i], vertexCount).c_str()),
-                   false;
+    // The highest index first; the first index past the vertices is looked for only when there is
+    // one.
+    const uint16_t* const indices = data.GetIndices();
+    const uint32_t indexCount = data.GetIndexCount();
+    if (indexCount != 0 && HighestIndex(indices, indexCount) >= vertexCount)
+        for (uint32_t i = 0; i < indexCount; ++i)
+            if (indices[i] >= vertexCount)
+                return ReportLoadFault(Format("index %u refers past its %u vertices", indices[i], vertexCount).c_str()), false;
     for (size_t s = 0; s < data.m_SubMeshes.size(); ++s)
     {
         const SubMesh& sub = data.m_SubMeshes[s];

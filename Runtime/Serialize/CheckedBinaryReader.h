@@ -184,10 +184,6 @@ inline void CheckedBinaryReader::TransferSTLStyleArray(Container& data, Transfer
         if (data.data() == nullptr && count > 0 && data.get_memory_label() != m_MemoryLabel)
             data = Container(m_MemoryLabel);
     }
-    if constexpr (requires { data.resize_initialized(size_t(0), Element()); })
-        data.resize_initialized(static_cast<size_t>(count), Element());
-    else
-        data.resize(static_cast<size_t>(count));
     bool readAsBlock = false;
     if constexpr (SerializeTraits<Element>::kAllowTransferOptimization)
     {
@@ -197,6 +193,19 @@ inline void CheckedBinaryReader::TransferSTLStyleArray(Container& data, Transfer
                       (n.m_MetaFlag & (kAlignBytesFlag | kAnyChildUsesAlignBytesFlag)) == 0 &&
                       std::strcmp(element.Type(), SerializeTraits<Element>::GetTypeString(&probe)) == 0;
     }
+    // A block read writes every byte itself (zeros past the end of the stream), so its elements
+    // are not cleared first.
+    if constexpr (requires { data.resize_initialized(size_t(0), Element()); data.resize_uninitialized(size_t(0)); })
+    {
+        if (readAsBlock)
+            data.resize_uninitialized(static_cast<size_t>(count));
+        else
+            data.resize_initialized(static_cast<size_t>(count), Element());
+    }
+    else if constexpr (requires { data.resize_initialized(size_t(0), Element()); })
+        data.resize_initialized(static_cast<size_t>(count), Element());
+    else
+        data.resize(static_cast<size_t>(count));
     if (readAsBlock)
     {
         if (count > 0)

@@ -122,15 +122,23 @@ inline void StreamedBinaryRead::TransferSTLStyleArray(Container& data, TransferM
         if (data.data() == nullptr && count > 0 && data.get_memory_label() != m_MemoryLabel)
             data = Container(m_MemoryLabel);
     }
-    // New elements start value-initialised, so that fields the element's transfer does not read
-    // (or reads as zeros after a failure) are defined.
-    if constexpr (requires { data.resize_initialized(size_t(0), Element()); })
-        data.resize_initialized(static_cast<size_t>(count), Element());
-    else
-        data.resize(static_cast<size_t>(count));
     bool readAsBlock = false;
     if constexpr (SerializeTraits<Element>::kAllowTransferOptimization)
         readAsBlock = !m_Swap;
+    // New elements start value-initialised, so that fields the element's transfer does not read
+    // (or reads as zeros after a failure) are defined. A block read writes every byte itself
+    // (zeros past the end of the stream), so its elements are not cleared first.
+    if constexpr (requires { data.resize_initialized(size_t(0), Element()); data.resize_uninitialized(size_t(0)); })
+    {
+        if (readAsBlock)
+            data.resize_uninitialized(static_cast<size_t>(count));
+        else
+            data.resize_initialized(static_cast<size_t>(count), Element());
+    }
+    else if constexpr (requires { data.resize_initialized(size_t(0), Element()); })
+        data.resize_initialized(static_cast<size_t>(count), Element());
+    else
+        data.resize(static_cast<size_t>(count));
     if (readAsBlock)
     {
         if (count > 0)

@@ -1,19 +1,24 @@
 // The mesh: editing, copy-on-write, upload over the spy device, the stored form (raw, compressed,
 // cloned), the refusal of stored geometry that does not hold together, typed channel access,
-// render-node references, the collision bake and the skinning caches.
+// render-node references, the collision bake, the skinning caches and the listeners.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "Runtime/Core/Startup/LogCapture.h"
 #include "Runtime/Meshes/MeshChannelAccess.h"
 #include "Runtime/Meshes/MeshCombine.h"
 #include "Runtime/Meshes/Tests/MeshObjectModel.h"
+#include "Runtime/Objects/ObjectTransfer.h"
+#include "Runtime/Serialize/CheckedBinaryReader.h"
 #include "Runtime/Serialize/MemoryCacher.h"
 #include "Runtime/Serialize/StreamedBinaryRead.h"
 #include "Runtime/Serialize/StreamedBinaryWrite.h"
+#include "Runtime/Serialize/TypeTree.h"
 
 namespace
 {
@@ -74,6 +79,20 @@ protected:
         reader.Init(options, MemLabel::Test);
         reader.InitRead(cacher, 0, stored.size());
         mesh.VirtualTransfer(reader);
+        reader.EndReading();
+    }
+    // The same through the reader that follows the stored type tree (here the mesh's own).
+    void ReadChecked(const std::vector<uint8_t>& bytes, Mesh& mesh, TransferOptions options)
+    {
+        TypeTree tree;
+        GenerateTypeTree(mesh, tree, options);
+        dynamic_array<uint8_t> stored(MemLabel::Test);
+        stored.assign(bytes.data(), bytes.data() + bytes.size());
+        MemoryCacheReader cacher(stored);
+        CheckedBinaryReader reader;
+        CachedReader& cache = reader.Init(tree.Root(), 0, stored.size(), options, MemLabel::Test);
+        cache.InitRead(cacher, 0, stored.size());
+        ReadObjectChecked(mesh, reader);
         reader.EndReading();
     }
     static std::vector<float> Channel(const Mesh& mesh, int32_t channel, int32_t dimension)
@@ -307,6 +326,71 @@ TEST_F(MeshTest, StoredFormRoundTripsRawCompressedAndCloned)
     Read(cloned, *copy, kCloneObjectRead | kSkipObjectLinks);
     EXPECT_EQ(Channel(*mesh, kVertexChannelPosition, 3), Channel(*copy, kVertexChannelPosition, 3));
     EXPECT_EQ(0, std::memcmp(mesh->GetSkin().data(), copy->GetSkin().data(), sizeof(skin)));
+}
+
+TEST_F(MeshTest, StoredFormRoundTripsInTheOtherByteOrder)
+{
+    Mesh* mesh = MakeQuad();
+    const Vector4f tangents[4] = {{1, 0, 0, -1}, {1, 0, 0, 1}, {0, 1, 0, 1}, {0, 0, 1, -1}};
+    ASSERT_TRUE(mesh->SetTangents(tangents, 4));
+    const BoneInfluence skin[4] = {{{1, 0, 0, 0}, {2, 0, 0, 0}},
+                                   {{0.5f, 0.5f, 0, 0}, {1, 3, 0, 0}},
+                                   {{0.25f, 0.25f, 0.25f, 0.25f}, {0, 1, 2, 3}},
+                                   {{1, 0, 0, 0}, {1, 0, 0, 0}}};
+    Matrix4x4f poses[4] = {Matrix4x4f::identity, Matrix4x4f::identity, Matrix4x4f::identity, Matrix4x4f::identity};
+    poses[2].m_Data[12] = 5.0f;
+    mesh->SetBindPoses(poses, 4);
+    mesh->SetSkin(skin, 4);
+    mesh->RecalculateBounds();
+    const TransferOptions other = kReadWriteFromSerializedFile | kSwapEndianess;
+
+    // Raw and compressed, each through the plain and the checked reader: the mesh read from the
+    // other byte order equals the one read from native bytes.
+    for (const uint8_t compression : {uint8_t(0), uint8_t(2)})
+    {
+        SCOPED_TRACE(compression == 0 ? "raw" : "compressed");
+        mesh->SetMeshCompression(compression);
+        const std::vector<uint8_t> native = Write(*mesh), swapped = Write(*mesh, other);
+        ASSERT_EQ(native.size(), swapped.size());
+        EXPECT_NE(native, swapped);
+        if (compression == 0)
+        {
+            // The index block as a big-endian writer stores it: each index's two bytes reversed.
+            const uint8_t little[12] = {0, 0, 1, 0, 2, 0, 2, 0, 1, 0, 3, 0};
+            const uint8_t big[12] = {0, 0, 0, 1, 0, 2, 0, 2, 0, 1, 0, 3};
+            const auto at = std::search(native.begin(), native.end(), std::begin(little), std::end(little));
+            ASSERT_NE(native.end(), at);
+            EXPECT_TRUE(std::equal(std::begin(big), std::end(big), swapped.begin() + (at - native.begin())));
+        }
+        Mesh* reference = Make("Reference");
+        Read(native, *reference);
+        for (const bool checked : {false, true})
+        {
+            SCOPED_TRACE(checked ? "checked reader" : "plain reader");
+            Mesh* copy = Make("Copy");
+            LogCapture log;
+            if (checked)
+                ReadChecked(swapped, *copy, other);
+            else
+                Read(swapped, *copy, other);
+            EXPECT_EQ(0u, log.Count()) << (log.Count() ? log.Messages()[0].message : "");
+            ASSERT_EQ(4u, copy->GetVertexCount());
+            EXPECT_EQ(reference->GetVertexData().GetLayout(), copy->GetVertexData().GetLayout());
+            EXPECT_EQ(0, std::memcmp(reference->GetVertexData().GetDataPtr(), copy->GetVertexData().GetDataPtr(),
+                                     reference->GetVertexData().GetDataSize()));
+            EXPECT_EQ(Indices(*reference), Indices(*copy));
+            EXPECT_EQ(0, std::memcmp(reference->GetSkin().data(), copy->GetSkin().data(), sizeof(skin)));
+            ASSERT_EQ(4u, copy->GetBindPoses().size());
+            EXPECT_EQ(5.0f, copy->GetBindPoses()[2].m_Data[12]);
+            EXPECT_EQ(0, std::memcmp(&reference->GetBounds(), &copy->GetBounds(), sizeof(AABB)));
+            ASSERT_EQ(1, copy->GetSubMeshCount());
+            EXPECT_EQ(6u, copy->GetSubMesh(0).indexCount);
+            EXPECT_EQ(0, std::memcmp(&reference->GetSubMesh(0).localAABB, &copy->GetSubMesh(0).localAABB, sizeof(AABB)));
+        }
+    }
+    // The writer left the mesh in native order.
+    EXPECT_EQ((std::vector<uint16_t>{0, 1, 2, 2, 1, 3}), Indices(*mesh));
+    EXPECT_EQ(1.0f, Channel(*mesh, kVertexChannelPosition, 3)[3]);
 }
 
 TEST_F(MeshTest, StoredGeometryThatDoesNotHoldTogetherLeavesAnEmptyMesh)
@@ -779,4 +863,139 @@ TEST_F(MeshTest, SkinningCachesFollowTheSkinAndTheGeometry)
     mesh->MainThreadCleanup();
     EXPECT_EQ(nullptr, mesh->GetSkinningBuffer(Mesh::kFourBoneWeights));
     EXPECT_EQ(0, device.GetLiveBufferCount());
+}
+
+namespace
+{
+// Records what it heard; optionally stops listening at its first bounds call.
+struct RecordingListener : MeshListener
+{
+    std::vector<std::string>* heard = nullptr;
+    const char* name = "";
+    bool leaveOnBounds = false;
+    void OnMeshBoundsChanged(Mesh& mesh) override
+    {
+        heard->push_back(std::string(name) + " bounds " + mesh.GetName());
+        if (leaveOnBounds)
+            StopListening();
+    }
+    void OnMeshDestroyed(Mesh& mesh) override
+    {
+        heard->push_back(std::string(name) + " destroyed " + mesh.GetName() + (IsListening() ? " linked" : ""));
+    }
+};
+}  // namespace
+
+TEST_F(MeshTest, ListenersHearOfBoundsAndDestructionAndUnlinkWhenTheyGoFirst)
+{
+    std::vector<std::string> heard;
+    RecordingListener first, leaving, last;
+    first.heard = leaving.heard = last.heard = &heard;
+    first.name = "first";
+    leaving.name = "leaving";
+    leaving.leaveOnBounds = true;
+    last.name = "last";
+    Mesh* mesh = MakeQuad("Followed");
+    mesh->AddListener(first);
+    mesh->AddListener(leaving);
+    mesh->AddListener(last);
+    mesh->AddListener(first);   // added again: moved to the end, still once
+    EXPECT_EQ(3u, mesh->GetListenerCount());
+
+    mesh->RecalculateBounds();
+    EXPECT_EQ((std::vector<std::string>{"leaving bounds Followed", "last bounds Followed", "first bounds Followed"}), heard);
+    EXPECT_FALSE(leaving.IsListening());
+    heard.clear();
+    mesh->SetBounds(AABB(Vector3f(1, 1, 1), Vector3f(2, 2, 2)));
+    EXPECT_EQ((std::vector<std::string>{"last bounds Followed", "first bounds Followed"}), heard);
+    heard.clear();
+
+    {
+        // A listener that goes before the mesh unlinks itself.
+        RecordingListener shortLived;
+        shortLived.heard = &heard;
+        shortLived.name = "short";
+        mesh->AddListener(shortLived);
+        EXPECT_EQ(3u, mesh->GetListenerCount());
+    }
+    EXPECT_EQ(2u, mesh->GetListenerCount());
+
+    // Destruction: each told once, already unlinked; nothing is heard afterwards.
+    mesh->MainThreadCleanup();
+    EXPECT_EQ((std::vector<std::string>{"last destroyed Followed", "first destroyed Followed"}), heard);
+    EXPECT_FALSE(first.IsListening());
+    EXPECT_FALSE(last.IsListening());
+    EXPECT_EQ(0u, mesh->GetListenerCount());
+    heard.clear();
+    m_Meshes.erase(std::find(m_Meshes.begin(), m_Meshes.end(), mesh));
+    Object::Delete(mesh);
+    EXPECT_TRUE(heard.empty());
+
+    // Deleting a mesh tells its listeners too.
+    Mesh* other = Make("Other");
+    other->AddListener(first);
+    m_Meshes.pop_back();
+    Object::Delete(other);
+    EXPECT_FALSE(first.IsListening());
+    EXPECT_EQ((std::vector<std::string>{"first destroyed Other"}), heard);
+}
+
+namespace
+{
+// A device that, like a threaded one, lets go of handed-over references only when the work queued
+// before them has run (here: at Flush).
+class QueuedReleaseDevice : public SpyGfxDevice
+{
+public:
+    void ReleaseSharedObjectNow(ThreadSharedObject* object) override { m_Queued.push_back(object); }
+    size_t QueuedCount() const { return m_Queued.size(); }
+    void Flush()
+    {
+        for (ThreadSharedObject* object : m_Queued)
+            object->Release();
+        m_Queued.clear();
+    }
+
+private:
+    std::vector<ThreadSharedObject*> m_Queued;
+};
+}  // namespace
+
+TEST_F(MeshTest, ReferencesTheMeshLetsGoOfWaitForTheDeviceQueue)
+{
+    QueuedReleaseDevice queued;
+    SetGfxDevice(&queued);
+    Mesh* mesh = Object::Produce<Mesh>();
+    mesh->Reset();
+    const Vector3f positions[3] = {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}};
+    const uint32_t indices[3] = {0, 1, 2};
+    ASSERT_TRUE(mesh->SetVertices(positions, 3));
+    ASSERT_TRUE(mesh->SetIndices(indices, 3, 0, kPrimitiveTriangles));
+    MeshBuffers buffers;
+    ASSERT_TRUE(mesh->GetMeshBuffers(buffers, 1));
+    EXPECT_EQ(2, queued.GetLiveBufferCount());
+    EXPECT_EQ(1u, queued.QueuedCount());   // the CPU data the upload read
+    queued.Flush();
+
+    // A render node holds the record while the static mesh uploads new buffers: the mesh's
+    // reference on the old record waits in the queue, so the old buffers outlive the node's release.
+    MeshNodeData node;
+    node.Fill(*mesh, nullptr, 7);
+    const Vector3f moved[3] = {{0, 0, 1}, {1, 0, 1}, {0, 1, 1}};
+    ASSERT_TRUE(mesh->SetVertices(moved, 3));
+    ASSERT_TRUE(mesh->GetMeshBuffers(buffers, 1));
+    EXPECT_EQ(4, queued.GetLiveBufferCount());
+    EXPECT_EQ(2u, queued.QueuedCount());   // the old GPU record and the CPU data
+    node.Release();
+    EXPECT_EQ(4, queued.GetLiveBufferCount());
+    queued.Flush();
+    EXPECT_EQ(2, queued.GetLiveBufferCount());
+
+    // The mesh's own record goes the same way when the mesh goes.
+    mesh->MainThreadCleanup();
+    Object::Delete(mesh);
+    EXPECT_EQ(1u, queued.QueuedCount());
+    queued.Flush();
+    EXPECT_EQ(0, queued.GetLiveBufferCount());
+    SetGfxDevice(&device);
 }

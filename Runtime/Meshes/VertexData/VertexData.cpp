@@ -441,10 +441,19 @@ void VertexData::ApplyStoredChannels(uint32_t storedMask, uint32_t vertexCount, 
         ComputeLayout(vertexCount, mask & kAllVertexChannelsMask, ~mask, kSingleStreamMasks, kDefaultFormats);
 }
 
-uint8_t* VertexData::AllocateStoredBlock(uint32_t byteCount)
+uint8_t* VertexData::AllocateStoredBlock(uint32_t byteCount, bool readerFillsData)
 {
     ReleaseData();
-    m_Data = AllocateBlock(byteCount);
+    if (!readerFillsData)
+    {
+        m_Data = AllocateBlock(byteCount);
+        return m_Data;
+    }
+    // Only the padding is zeroed here: the reader writes the data bytes.
+    const size_t bytes = static_cast<size_t>(byteCount) + kBlockPadding;
+    m_Data = static_cast<uint8_t*>(VEXRA_MALLOC_NULL(MemLabel::VertexData, bytes, kBlockAlignment));
+    if (m_Data != nullptr)
+        std::memset(m_Data + byteCount, 0, kBlockPadding);
     return m_Data;
 }
 

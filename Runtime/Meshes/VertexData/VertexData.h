@@ -20,14 +20,19 @@
 // layout from the records (6-record and record-less old forms included) and refuses records that
 // no layout can hold (stream above 3, format or dimension above 4) and a data block shorter than
 // the layout: the error is logged, GetReadFault names it, and the record ends empty. The data
-// bytes are read as stored; a byte-swapped stream's owner calls SwapVertexDataEndianness.
+// bytes are read and written as they are; the owner of a byte-swapped stream calls
+// SwapVertexDataEndianness after reading and writes a swapped copy.
 #include <cstddef>
 #include <cstdint>
+#include <type_traits>
 
 #include "Runtime/Core/Allocator/MemoryLabel.h"
 #include "Runtime/Core/Containers/DynamicArray.h"
 #include "Runtime/Meshes/VertexData/VertexChannelLayout.h"
 #include "Runtime/Serialize/TransferTypes.h"
+
+class StreamedBinaryRead;
+class CheckedBinaryReader;
 
 enum : int32_t { kMaxVertexStreams = 4 };
 
@@ -120,8 +125,10 @@ private:
     // Reading: the layout from the stored mask, count and records; false (and a fault) when the
     // records cannot describe a layout.
     void ApplyStoredChannels(uint32_t storedMask, uint32_t vertexCount, const ChannelInfo* records, size_t recordCount);
-    // Reading: a fresh block of byteCount (+ 16) bytes; null when it could not be had.
-    uint8_t* AllocateStoredBlock(uint32_t byteCount);
+    // Reading: a fresh block of byteCount (+ 16 zero) bytes; null when it could not be had. With
+    // readerFillsData the data bytes are left for the reader, which writes every one of them
+    // (zeros for what the stream does not hold); otherwise they start zero.
+    uint8_t* AllocateStoredBlock(uint32_t byteCount, bool readerFillsData);
     // Reading: the block's bytes arrived; a block shorter than the layout is refused.
     void FinishStoredBlock(uint32_t byteCount);
     void Refuse(const char* fault);
@@ -199,7 +206,10 @@ void VertexData::Transfer(TransferFunction& transfer)
     transfer.TransferTypeless(&byteCount, "m_DataSize", kHideInEditorMask);
     if (transfer.IsReading())
     {
-        uint8_t* block = AllocateStoredBlock(byteCount);
+        // The binary readers write every byte asked for, zeros past the end of the stream.
+        constexpr bool readerFillsData =
+            std::is_same_v<TransferFunction, StreamedBinaryRead> || std::is_same_v<TransferFunction, CheckedBinaryReader>;
+        uint8_t* block = AllocateStoredBlock(byteCount, readerFillsData);
         transfer.TransferTypelessData(byteCount, block);
         FinishStoredBlock(byteCount);
     }
