@@ -42,6 +42,10 @@ struct SocketCore
     std::mutex completedLock;
     std::mutex pushesLock;
     std::condition_variable pushesDrained;
+    // Wakes a main thread asleep in WaitForDelivery; taken with nothing else held, or before
+    // completedLock / pushesLock, never after them.
+    std::mutex deliveryLock;
+    std::condition_variable delivered;
     uint32_t queuesHandle = 0;
     // Sequences of requests that timed out (guarded by inFlightLock), newest last.
     static constexpr size_t kRememberedTimeouts = 64;
@@ -194,6 +198,16 @@ void PutLocked(std::mutex& lock, cv::List<T>* list, T item)
     list->Add(item);
 }
 
+// After a reply or push was queued, or the receiver ended: a waiter either saw it in its check
+// (made under deliveryLock) or is asleep already and wakes now.
+void NotifyDelivered(SocketCore* core)
+{
+    {
+        std::lock_guard<std::mutex> guard(core->deliveryLock);
+    }
+    core->delivered.notify_all();
+}
+
 template <class T>
 T TakeFirstLocked(std::mutex& lock, cv::List<T>* list)
 {
@@ -265,6 +279,7 @@ void Deliver(SocketCore* core, SocketQueues* queues, const std::vector<uint8_t>&
     if (matched != nullptr)
     {
         PutLocked(core->completedLock, queues->completed, matched);
+        NotifyDelivered(core);
         return;
     }
     if (late)
@@ -284,8 +299,11 @@ void Deliver(SocketCore* core, SocketQueues* queues, const std::vector<uint8_t>&
     // A full queue holds the receiver (and through TCP the server) until the main thread drains it.
     while (queues->pushes->get_Count() >= SocketConnection::kMaxQueuedPushes && !core->stopping.load())
         core->pushesDrained.wait_for(guard, std::chrono::milliseconds(100));
-    if (!core->stopping.load())
-        queues->pushes->Add(push);
+    if (core->stopping.load())
+        return;
+    queues->pushes->Add(push);
+    guard.unlock();
+    NotifyDelivered(core);
 }
 
 void ReceiveLoop(SocketCore* core, int fd)
@@ -357,6 +375,7 @@ void ReceiveLoop(SocketCore* core, int fd)
     }
     core->broken.store(true);
     core->pushesDrained.notify_all();
+    NotifyDelivered(core);
     cv::DetachThread(attached);
 }
 
@@ -735,6 +754,26 @@ SocketRequest* SocketConnection::DequeuePush()
     if (push != nullptr)
         core->pushesDrained.notify_one();
     return push;
+}
+
+bool SocketConnection::WaitForDelivery(int32_t timeoutMs)
+{
+    if (core == nullptr)
+        return false;
+    auto waiting = [&] {
+        {
+            std::lock_guard<std::mutex> guard(core->completedLock);
+            if (queues->completed->get_Count() > 0)
+                return true;
+        }
+        std::lock_guard<std::mutex> guard(core->pushesLock);
+        return queues->pushes->get_Count() > 0;
+    };
+    std::unique_lock<std::mutex> guard(core->deliveryLock);
+    core->delivered.wait_for(guard, std::chrono::milliseconds(timeoutMs > 0 ? timeoutMs : 0),
+                             [&] { return waiting() || core->broken.load() || core->fd.load() < 0; });
+    guard.unlock();
+    return waiting();
 }
 
 int32_t SocketConnection::InFlightCount() const
