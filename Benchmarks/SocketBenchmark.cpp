@@ -1,7 +1,9 @@
 // The game's socket transport: 1,000 request and reply round trips through the request client
 // (request text, signed body, the connection's receive thread, sequence matching, the per-frame
 // pump and the message's read) against a bare blocking POSIX client exchanging the same frames
-// with the same loopback server in the same run.
+// with the same loopback server in the same run. The client's pump sleeps until the receiver has
+// queued the reply, as the bare client sleeps in recv; the yielding pump is measured beside it
+// (on a loaded machine a yielding thread waits for a processor long after the reply is in).
 #include <benchmark/benchmark.h>
 #include <poll.h>
 #include <sys/socket.h>
@@ -71,7 +73,13 @@ GameTests::LoopbackGameServer& Server()
 
 int g_Completed = 0;
 
-void BM_ClientRoundTrips(benchmark::State& state)
+enum class Waiting
+{
+    kAsleep,    // until the receiver queued the reply, as the bare client sleeps in recv
+    kYielding,  // frames back to back, each giving the processor up as a frame's wait would
+};
+
+void ClientRoundTrips(benchmark::State& state, Waiting waiting)
 {
     GameTests::LoopbackGameServer& server = Server();
     const std::string address = server.Address();
@@ -93,12 +101,15 @@ void BM_ClientRoundTrips(benchmark::State& state)
                 state.SkipWithError("the request was not sent");
                 break;
             }
-            // Frames back to back, each giving the processor up as a frame's wait would: the pump
-            // handles the reply once the receiver queued it.
+            // The pump handles the reply once the receiver queued it.
             while (g_Completed == before)
             {
                 client->Update();
-                if (g_Completed == before)
+                if (g_Completed != before)
+                    break;
+                if (waiting == Waiting::kAsleep)
+                    client->connection->WaitForDelivery(100);
+                else
                     std::this_thread::yield();
             }
         }
@@ -107,7 +118,12 @@ void BM_ClientRoundTrips(benchmark::State& state)
     client->Disconnect();
     cv::FreeHandle(handle);
 }
+
+void BM_ClientRoundTrips(benchmark::State& state) { ClientRoundTrips(state, Waiting::kAsleep); }
 BENCHMARK(BM_ClientRoundTrips)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_ClientRoundTripsYielding(benchmark::State& state) { ClientRoundTrips(state, Waiting::kYielding); }
+BENCHMARK(BM_ClientRoundTripsYielding)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // The same frames (one request body, sent as it is every time) through a blocking socket.
 void BM_BareBlockingClient(benchmark::State& state)

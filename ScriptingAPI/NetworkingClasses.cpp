@@ -3,6 +3,7 @@
 // interface.
 #include <curl/curl.h>
 
+#include <cstdint>
 #include <cstdlib>
 #include <string>
 
@@ -95,14 +96,23 @@ WWW* WWW::Create(cv::Str url, cv::Array<uint8_t>* postData, cv::Array<System::St
 
 namespace
 {
-bool IsReservedUrlByte(uint8_t b)
+// How each byte is written: 0 as it is, 1 as "+" (the space), 2 as "%XX" (controls, bytes of
+// non-ASCII characters, DEL and the reserved characters).
+struct UrlByteTable
 {
-    static constexpr char kReserved[] = "@&;:<>=?\"'/\\!#%+$,{}|^[]`";
-    for (const char* p = kReserved; *p != 0; ++p)
-        if (static_cast<uint8_t>(*p) == b)
-            return true;
-    return false;
-}
+    uint8_t kind[256] = {};
+    constexpr UrlByteTable()
+    {
+        for (int b = 0; b < 256; ++b)
+            kind[b] = (b < 32 || b > 126) ? 2 : 0;
+        for (const char* p = "@&;:<>=?\"'/\\!#%+$,{}|^[]`"; *p != 0; ++p)
+            kind[static_cast<uint8_t>(*p)] = 2;
+        kind[static_cast<uint8_t>(' ')] = 1;
+    }
+};
+constexpr UrlByteTable kUrlBytes;
+constexpr char kHexDigits[] = "0123456789ABCDEF";
+
 int HexValue(char16_t c)
 {
     if (c >= u'0' && c <= u'9')
@@ -113,31 +123,91 @@ int HexValue(char16_t c)
         return c - u'A' + 10;
     return -1;
 }
+
+// Writes byte b escaped at out; the number of units written (at most 3).
+int32_t EscapeByte(uint8_t b, char16_t* out)
+{
+    switch (kUrlBytes.kind[b])
+    {
+        case 0: out[0] = b; return 1;
+        case 1: out[0] = u'+'; return 1;
+        default:
+            out[0] = u'%';
+            out[1] = static_cast<char16_t>(kHexDigits[b >> 4]);
+            out[2] = static_cast<char16_t>(kHexDigits[b & 15]);
+            return 3;
+    }
+}
+
+// The UTF-8 bytes of the code point at units[i] (a surrogate pair read as one; a lone surrogate
+// as its own three bytes); i moves past it. The number of bytes (at most 4).
+int32_t Utf8Of(const char16_t* units, int32_t length, int32_t& i, uint8_t* out)
+{
+    uint32_t c = units[i];
+    if (c >= 0xD800 && c <= 0xDBFF && i + 1 < length && units[i + 1] >= 0xDC00 && units[i + 1] <= 0xDFFF)
+    {
+        c = 0x10000 + ((c - 0xD800) << 10) + (units[i + 1] - 0xDC00u);
+        ++i;
+    }
+    ++i;
+    if (c < 0x80)
+    {
+        out[0] = static_cast<uint8_t>(c);
+        return 1;
+    }
+    if (c < 0x800)
+    {
+        out[0] = static_cast<uint8_t>(0xC0 | (c >> 6));
+        out[1] = static_cast<uint8_t>(0x80 | (c & 0x3F));
+        return 2;
+    }
+    if (c < 0x10000)
+    {
+        out[0] = static_cast<uint8_t>(0xE0 | (c >> 12));
+        out[1] = static_cast<uint8_t>(0x80 | ((c >> 6) & 0x3F));
+        out[2] = static_cast<uint8_t>(0x80 | (c & 0x3F));
+        return 3;
+    }
+    out[0] = static_cast<uint8_t>(0xF0 | (c >> 18));
+    out[1] = static_cast<uint8_t>(0x80 | ((c >> 12) & 0x3F));
+    out[2] = static_cast<uint8_t>(0x80 | ((c >> 6) & 0x3F));
+    out[3] = static_cast<uint8_t>(0x80 | (c & 0x3F));
+    return 4;
+}
 }  // namespace
 
+// Every unit's UTF-8 bytes escaped byte by byte: the length is counted first, so the text is
+// written once, straight into a string of its final length (no intermediate copies).
 cv::Str WWW::EscapeURL(cv::Str text)
 {
     if (cv::Str::IsNullOrEmpty(text))
         return text;
-    char* utf8 = cv::StringToUTF8Malloc(text.Get());
-    static constexpr char kHex[] = "0123456789ABCDEF";
-    std::string out;
-    for (const char* p = utf8; *p != 0; ++p)
+    const int32_t length = text.Length();
+    const char16_t* units = text.Chars();
+    int64_t escapedLength = 0;
+    int32_t ascii = 0;   // the leading ASCII units: each is its own byte
+    for (; ascii < length && units[ascii] < 0x80; ++ascii)
+        escapedLength += kUrlBytes.kind[units[ascii]] == 2 ? 3 : 1;
+    uint8_t bytes[4];
+    for (int32_t i = ascii; i < length;)
     {
-        const uint8_t b = static_cast<uint8_t>(*p);
-        if (b == ' ')
-            out.push_back('+');
-        else if (b < 32 || b > 126 || IsReservedUrlByte(b))
-        {
-            out.push_back('%');
-            out.push_back(kHex[b >> 4]);
-            out.push_back(kHex[b & 15]);
-        }
-        else
-            out.push_back(static_cast<char>(b));
+        const int32_t count = Utf8Of(units, length, i, bytes);
+        for (int32_t k = 0; k < count; ++k)
+            escapedLength += kUrlBytes.kind[bytes[k]] == 2 ? 3 : 1;
     }
-    std::free(utf8);
-    return cv::Str(cv::NewStringUTF8(out.data(), out.size()));
+    if (escapedLength > INT32_MAX)
+        cv::Throw(cv::NewException(System::OutOfMemoryException::StaticClass(), "The text is too long to escape."));
+    System::String* escaped = cv::NewStringToFill(static_cast<int32_t>(escapedLength));
+    char16_t* out = escaped->Chars();
+    for (int32_t i = 0; i < ascii; ++i)
+        out += EscapeByte(static_cast<uint8_t>(units[i]), out);
+    for (int32_t i = ascii; i < length;)
+    {
+        const int32_t count = Utf8Of(units, length, i, bytes);
+        for (int32_t k = 0; k < count; ++k)
+            out += EscapeByte(bytes[k], out);
+    }
+    return cv::Str(escaped);
 }
 
 cv::Str WWW::UnEscapeURL(cv::Str text)

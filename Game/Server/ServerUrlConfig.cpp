@@ -1,5 +1,6 @@
 #include "Game/Server/ServerUrlConfig.h"
 
+#include <charconv>
 #include <cstring>
 #include <string>
 
@@ -47,19 +48,6 @@ std::string Utf8Of(cv::Str text)
     return out;
 }
 
-// Characters above 127 become "?", as the ASCII encoding writes them.
-std::string AsciiOf(cv::Str text)
-{
-    std::string out;
-    if (text.IsNull())
-        return out;
-    out.resize(static_cast<size_t>(text.Length()));
-    const char16_t* units = text.Chars();
-    for (int32_t i = 0; i < text.Length(); ++i)
-        out[static_cast<size_t>(i)] = units[i] < 0x80 ? static_cast<char>(units[i]) : '?';
-    return out;
-}
-
 void StartState(State& s)
 {
     s.separatorBytes = BytesOf("\r\n--\r\n");
@@ -78,13 +66,41 @@ void StartState(State& s)
     s.writer = cv::New<ServerUrlConfig>();
 }
 
+// An integer's decimal text, as "{0}" formats it.
+cv::Str DecimalText(int64_t value)
+{
+    char digits[24];
+    const char* end = std::to_chars(digits, digits + sizeof digits, value).ptr;
+    const int32_t length = static_cast<int32_t>(end - digits);
+    System::String* text = cv::NewStringToFill(length);
+    for (int32_t i = 0; i < length; ++i)
+        text->Chars()[i] = static_cast<char16_t>(digits[i]);
+    return cv::Str(text);
+}
+
+// The text's units as bytes (above 127 "?", as the ASCII encoding writes them), after the 4-byte
+// little-endian length when framed.
+cv::Array<uint8_t>* AsciiBytes(cv::Str text, bool framed)
+{
+    const int32_t length = text.IsNull() ? 0 : text.Length();
+    const int32_t head = framed ? 4 : 0;
+    auto* bytes = cv::Array<uint8_t>::New(length + head);
+    uint8_t* out = bytes->Elements();
+    for (int i = 0; i < head; ++i)
+        out[i] = static_cast<uint8_t>(static_cast<uint32_t>(length) >> (8 * i));
+    const char16_t* units = length > 0 ? text.Chars() : nullptr;
+    for (int32_t i = 0; i < length; ++i)
+        out[head + i] = units[i] < 0x80 ? static_cast<uint8_t>(units[i]) : static_cast<uint8_t>('?');
+    return bytes;
+}
+
 void ResetState(State& s)
 {
     s.attachment = nullptr;
     s.attachmentText = nullptr;
     s.finishedText = cv::EmptyString();
-    s.requestText = cv::Format(CV_LIT(u"rid={0}&skey={1}&uid={2}&stoken={3}"), s.requestCounter,
-                               s.sessionKey.Get(), s.userId, s.sessionToken.Get());
+    s.requestText = cv::Concat({CV_LIT(u"rid="), DecimalText(s.requestCounter), CV_LIT(u"&skey="), s.sessionKey,
+                                CV_LIT(u"&uid="), DecimalText(s.userId), CV_LIT(u"&stoken="), s.sessionToken});
     s.requestCounter += 1;
 }
 
@@ -206,7 +222,7 @@ cv::Array<uint8_t>* ServerUrlConfig::FinishRequestBody()
     else
     {
         s.finishedText = BodyPrefix() + EscapeText(SignedText(s));
-        body = BytesOf(AsciiOf(s.finishedText));
+        return AsciiBytes(s.finishedText, ServerUrlConfig::IsSocketMode());
     }
     return Framed(body);
 }
@@ -217,7 +233,7 @@ cv::Array<uint8_t>* ServerUrlConfig::BuildAttachmentBody()
     if (s.attachment == nullptr)
         return cv::Array<uint8_t>::New(0);
     s.finishedText = BodyPrefix() + EscapeText(SignedText(s));
-    s.attachmentText = BytesOf(AsciiOf(s.finishedText));
+    s.attachmentText = AsciiBytes(s.finishedText, false);
     const int32_t a = s.attachmentText->Length(), b = s.separatorBytes->Length(), c = s.attachment->Length();
     auto* body = cv::Array<uint8_t>::New(a + b + c);
     uint8_t* out = body->Elements();
@@ -233,13 +249,13 @@ cv::Str ServerUrlConfig::HashBytes(cv::Array<uint8_t>* bytes) { return CryptoUti
 void ServerUrlConfig::AppendPair(cv::Str key, cv::Str valueText)
 {
     State& s = S();
-    s.requestText = s.requestText + cv::Format(CV_LIT(u"&{0}={1}"), key.Get(), valueText.Get());
+    s.requestText = cv::Concat({s.requestText, CV_LIT(u"&"), key, CV_LIT(u"="), valueText});
 }
 
-void ServerUrlConfig::WriteInt(cv::Str key, int32_t value) { AppendPair(key, cv::Format(CV_LIT(u"{0}"), value)); }
-void ServerUrlConfig::WriteLong(cv::Str key, int64_t value) { AppendPair(key, cv::Format(CV_LIT(u"{0}"), value)); }
-void ServerUrlConfig::WriteUShort(cv::Str key, uint16_t value) { AppendPair(key, cv::Format(CV_LIT(u"{0}"), static_cast<int32_t>(value))); }
-void ServerUrlConfig::WriteByte(cv::Str key, uint8_t value) { AppendPair(key, cv::Format(CV_LIT(u"{0}"), static_cast<int32_t>(value))); }
+void ServerUrlConfig::WriteInt(cv::Str key, int32_t value) { AppendPair(key, DecimalText(value)); }
+void ServerUrlConfig::WriteLong(cv::Str key, int64_t value) { AppendPair(key, DecimalText(value)); }
+void ServerUrlConfig::WriteUShort(cv::Str key, uint16_t value) { AppendPair(key, DecimalText(value)); }
+void ServerUrlConfig::WriteByte(cv::Str key, uint8_t value) { AppendPair(key, DecimalText(value)); }
 void ServerUrlConfig::WriteBool(cv::Str key, bool value) { AppendPair(key, value ? cv::Str(CV_LIT(u"True")) : cv::Str(CV_LIT(u"False"))); }
 void ServerUrlConfig::WriteFloat(cv::Str key, float value) { AppendPair(key, cv::Format(CV_LIT(u"{0}"), value)); }
 
@@ -248,7 +264,7 @@ void ServerUrlConfig::WriteString(cv::Str key, cv::Str value)
     if (value.IsNull())
         return;
     State& s = S();
-    s.requestText = s.requestText + cv::Format(CV_LIT(u"&{0}="), key.Get()) + EscapeText(value);
+    s.requestText = cv::Concat({s.requestText, CV_LIT(u"&"), key, CV_LIT(u"="), EscapeText(value)});
 }
 
 void ServerUrlConfig::ResetForTests()

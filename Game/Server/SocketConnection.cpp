@@ -8,6 +8,7 @@
 #include <poll.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <chrono>
@@ -42,6 +43,10 @@ struct SocketCore
     std::mutex completedLock;
     std::mutex pushesLock;
     std::condition_variable pushesDrained;
+    // Wakes a main thread asleep in WaitForDelivery; taken with nothing else held, or before
+    // completedLock / pushesLock, never after them.
+    std::mutex deliveryLock;
+    std::condition_variable delivered;
     uint32_t queuesHandle = 0;
     // Sequences of requests that timed out (guarded by inFlightLock), newest last.
     static constexpr size_t kRememberedTimeouts = 64;
@@ -118,47 +123,6 @@ bool Reachable()
 
 double NowSeconds() { return ServerClient::Now(); }
 
-enum class IoResult
-{
-    Done,
-    Closed,  // the peer closed (or Close shut the socket down)
-    Failed,  // errno says why
-    Stopped,
-};
-
-// Reads exactly n bytes, waiting in poll; EINTR (the collector's suspend signal) is retried.
-IoResult ReadExact(SocketCore* core, int fd, uint8_t* out, size_t n, int& error)
-{
-    size_t got = 0;
-    while (got < n)
-    {
-        if (core->stopping.load())
-            return IoResult::Stopped;
-        const ssize_t r = ::recv(fd, out + got, n - got, MSG_DONTWAIT);
-        if (r > 0)
-        {
-            got += static_cast<size_t>(r);
-            continue;
-        }
-        if (r == 0)
-            return IoResult::Closed;
-        if (errno == EINTR)
-            continue;
-        if (errno != EAGAIN && errno != EWOULDBLOCK)
-        {
-            error = errno;
-            return IoResult::Failed;
-        }
-        pollfd wait{fd, POLLIN, 0};
-        if (::poll(&wait, 1, 250) < 0 && errno != EINTR)
-        {
-            error = errno;
-            return IoResult::Failed;
-        }
-    }
-    return IoResult::Done;
-}
-
 int32_t LittleInt32(const uint8_t* p)
 {
     return static_cast<int32_t>(static_cast<uint32_t>(p[0]) | static_cast<uint32_t>(p[1]) << 8 |
@@ -175,16 +139,16 @@ cv::Array<uint8_t>* ToManaged(const uint8_t* data, size_t size)
 
 // The frame's body as the reply bytes: a gzip member inflated, anything else as it came. Null
 // when the member does not inflate.
-cv::Array<uint8_t>* ReplyBytes(const std::vector<uint8_t>& body)
+cv::Array<uint8_t>* ReplyBytes(const uint8_t* body, size_t size)
 {
-    if (body.size() >= 4 && std::memcmp(body.data(), kGzipMagic, 4) == 0)
+    if (size >= 4 && std::memcmp(body, kGzipMagic, 4) == 0)
     {
         std::string plain;
-        if (!Gzip::Inflate(body.data(), body.size(), plain, Gzip::kMaxInflatedBytes) || plain.size() > INT32_MAX)
+        if (!Gzip::Inflate(body, size, plain, Gzip::kMaxInflatedBytes) || plain.size() > INT32_MAX)
             return nullptr;
         return ToManaged(reinterpret_cast<const uint8_t*>(plain.data()), plain.size());
     }
-    return ToManaged(body.data(), body.size());
+    return ToManaged(body, size);
 }
 
 template <class T>
@@ -192,6 +156,16 @@ void PutLocked(std::mutex& lock, cv::List<T>* list, T item)
 {
     std::lock_guard<std::mutex> guard(lock);
     list->Add(item);
+}
+
+// After a reply or push was queued, or the receiver ended: a waiter either saw it in its check
+// (made under deliveryLock) or is asleep already and wakes now.
+void NotifyDelivered(SocketCore* core)
+{
+    {
+        std::lock_guard<std::mutex> guard(core->deliveryLock);
+    }
+    core->delivered.notify_all();
 }
 
 template <class T>
@@ -207,14 +181,14 @@ T TakeFirstLocked(std::mutex& lock, cv::List<T>* list)
 
 // One decoded frame: matched to a request in flight, to a listener, dropped as the late answer of
 // a timed-out request, or queued as a push.
-void Deliver(SocketCore* core, SocketQueues* queues, const std::vector<uint8_t>& body)
+void Deliver(SocketCore* core, SocketQueues* queues, const uint8_t* body, size_t size)
 {
-    cv::Array<uint8_t>* bytes = ReplyBytes(body);
+    cv::Array<uint8_t>* bytes = ReplyBytes(body, size);
     auto* reader = cv::New<ResponseReader>(queues->parser);
     if (bytes == nullptr || !reader->Decode(bytes, core->formatMode.load()))
     {
         Log(cv::Format(CV_LIT(u"Socket frame of {0} bytes could not be decoded and was dropped"),
-                       static_cast<int32_t>(body.size())));
+                       static_cast<int32_t>(size)));
         return;
     }
     const int32_t sequence = reader->Sequence();
@@ -265,6 +239,7 @@ void Deliver(SocketCore* core, SocketQueues* queues, const std::vector<uint8_t>&
     if (matched != nullptr)
     {
         PutLocked(core->completedLock, queues->completed, matched);
+        NotifyDelivered(core);
         return;
     }
     if (late)
@@ -284,79 +259,142 @@ void Deliver(SocketCore* core, SocketQueues* queues, const std::vector<uint8_t>&
     // A full queue holds the receiver (and through TCP the server) until the main thread drains it.
     while (queues->pushes->get_Count() >= SocketConnection::kMaxQueuedPushes && !core->stopping.load())
         core->pushesDrained.wait_for(guard, std::chrono::milliseconds(100));
-    if (!core->stopping.load())
-        queues->pushes->Add(push);
+    if (core->stopping.load())
+        return;
+    queues->pushes->Add(push);
+    guard.unlock();
+    NotifyDelivered(core);
 }
+
+// The bytes received and not yet taken as frames: the receiver reads whatever the socket holds
+// in one call and takes every whole frame from it, so a frame costs no call of its own when
+// several came together, and a small one costs one read instead of a wait, a prefix read and a
+// body read.
+class FrameBuffer
+{
+public:
+    static constexpr size_t kReadBytes = 64 * 1024;
+    uint8_t* Begin() { return m_Bytes.data() + m_Start; }
+    size_t Size() const { return m_End - m_Start; }
+    void Consume(size_t n) { m_Start += n; }
+    // Room for at least `more` bytes past the data (and at least a read's worth).
+    uint8_t* Room(size_t more, size_t& room)
+    {
+        if (m_Start == m_End)
+            m_Start = m_End = 0;
+        const size_t wanted = std::max(more, kReadBytes);
+        if (m_Bytes.size() - m_End < wanted)
+        {
+            // Moves the data to the front, and grows only for a frame larger than the buffer.
+            std::memmove(m_Bytes.data(), Begin(), Size());
+            m_End -= m_Start;
+            m_Start = 0;
+            if (m_Bytes.size() - m_End < wanted)
+                m_Bytes.resize(m_End + wanted);
+        }
+        room = m_Bytes.size() - m_End;
+        return m_Bytes.data() + m_End;
+    }
+    void Received(size_t n) { m_End += n; }
+    // A large frame's room is given back once it has gone.
+    void Trim()
+    {
+        if (m_Start == m_End && m_Bytes.size() > (size_t{1} << 20))
+        {
+            std::vector<uint8_t>(kReadBytes).swap(m_Bytes);
+            m_Start = m_End = 0;
+        }
+    }
+
+private:
+    std::vector<uint8_t> m_Bytes = std::vector<uint8_t>(kReadBytes);
+    size_t m_Start = 0;
+    size_t m_End = 0;
+};
 
 void ReceiveLoop(SocketCore* core, int fd)
 {
     cv::Thread* attached = cv::AttachThread();
     {
         auto* queues = static_cast<SocketQueues*>(cv::HandleTarget(core->queuesHandle));
-        std::vector<uint8_t> body;
+        FrameBuffer buffer;
+        size_t needed = 4;   // bytes the next frame needs in the buffer: its prefix, then all of it
         while (!core->stopping.load())
         {
-            pollfd wait{fd, POLLIN, 0};
-            const int ready = ::poll(&wait, 1, 250);
-            if (ready < 0)
+            // Every whole frame received so far.
+            bool outOfStep = false;
+            while (buffer.Size() >= 4)
             {
-                if (errno == EINTR)
-                    continue;
-                Log(cv::Str(("Socket receive failed: " + ErrorText(errno)).c_str()));
-                break;
+                const int32_t length = LittleInt32(buffer.Begin());
+                if (length <= 0 || length > SocketConnection::kMaxFrameBytes)
+                {
+                    // Nothing after a bad length can be trusted to start a frame.
+                    Log(cv::Format(CV_LIT(u"Socket frame length {0} is out of bounds; the connection is closed"), length));
+                    outOfStep = true;
+                    break;
+                }
+                needed = 4 + static_cast<size_t>(length);
+                if (buffer.Size() < needed)
+                    break;
+                try
+                {
+                    Deliver(core, queues, buffer.Begin() + 4, static_cast<size_t>(length));
+                }
+                catch (System::Exception*)
+                {
+                    Log(CV_LIT(u"Socket frame could not be handled and was dropped"));
+                }
+                buffer.Consume(needed);
+                needed = 4;
+                if (core->stopping.load())
+                    break;
             }
-            if (ready == 0)
+            if (outOfStep || core->stopping.load())
+                break;
+            buffer.Trim();
+            size_t room = 0;
+            uint8_t* into = buffer.Room(needed - std::min(needed, buffer.Size()), room);
+            const ssize_t r = ::recv(fd, into, room, MSG_DONTWAIT);
+            if (r > 0)
+            {
+                buffer.Received(static_cast<size_t>(r));
                 continue;
-            if ((wait.revents & (POLLERR | POLLNVAL)) != 0 && (wait.revents & POLLIN) == 0)
-            {
-                Log(CV_LIT(u"Socket error; the connection is closed"));
-                break;
             }
-            uint8_t prefix[4];
-            int error = 0;
-            IoResult result = ReadExact(core, fd, prefix, 4, error);
-            if (result == IoResult::Stopped)
-                break;
-            if (result == IoResult::Closed)
+            const int error = errno;
+            if (r < 0 && error == EINTR)
+                continue;
+            if (r < 0 && (error == EAGAIN || error == EWOULDBLOCK))
             {
-                if (!core->stopping.load())
-                    Log(CV_LIT(u"Socket connection closed by the server"));
-                break;
+                pollfd wait{fd, POLLIN, 0};
+                const int ready = ::poll(&wait, 1, 250);
+                if (ready < 0 && errno != EINTR)
+                {
+                    Log(cv::Str(("Socket receive failed: " + ErrorText(errno)).c_str()));
+                    break;
+                }
+                if (ready > 0 && (wait.revents & (POLLERR | POLLNVAL)) != 0 && (wait.revents & POLLIN) == 0)
+                {
+                    Log(CV_LIT(u"Socket error; the connection is closed"));
+                    break;
+                }
+                continue;
             }
-            if (result == IoResult::Failed)
-            {
+            // The peer closed, or the socket failed (Close shuts it down too).
+            if (core->stopping.load())
+                break;
+            if (buffer.Size() >= 4)
+                Log(cv::Format(CV_LIT(u"Socket frame of {0} bytes was cut short; the connection is closed"),
+                               LittleInt32(buffer.Begin())));
+            else if (r == 0)
+                Log(CV_LIT(u"Socket connection closed by the server"));
+            else
                 Log(cv::Str(("Socket receive failed: " + ErrorText(error)).c_str()));
-                break;
-            }
-            const int32_t length = LittleInt32(prefix);
-            if (length <= 0 || length > SocketConnection::kMaxFrameBytes)
-            {
-                // Nothing after a bad length can be trusted to start a frame.
-                Log(cv::Format(CV_LIT(u"Socket frame length {0} is out of bounds; the connection is closed"), length));
-                break;
-            }
-            body.resize(static_cast<size_t>(length));
-            result = ReadExact(core, fd, body.data(), body.size(), error);
-            if (result != IoResult::Done)
-            {
-                if (!core->stopping.load())
-                    Log(cv::Format(CV_LIT(u"Socket frame of {0} bytes was cut short; the connection is closed"), length));
-                break;
-            }
-            try
-            {
-                Deliver(core, queues, body);
-            }
-            catch (System::Exception*)
-            {
-                Log(CV_LIT(u"Socket frame could not be handled and was dropped"));
-            }
-            if (body.capacity() > (size_t{1} << 20))
-                std::vector<uint8_t>().swap(body);
+            break;
         }
     }
     core->broken.store(true);
     core->pushesDrained.notify_all();
+    NotifyDelivered(core);
     cv::DetachThread(attached);
 }
 
@@ -735,6 +773,26 @@ SocketRequest* SocketConnection::DequeuePush()
     if (push != nullptr)
         core->pushesDrained.notify_one();
     return push;
+}
+
+bool SocketConnection::WaitForDelivery(int32_t timeoutMs)
+{
+    if (core == nullptr)
+        return false;
+    auto waiting = [&] {
+        {
+            std::lock_guard<std::mutex> guard(core->completedLock);
+            if (queues->completed->get_Count() > 0)
+                return true;
+        }
+        std::lock_guard<std::mutex> guard(core->pushesLock);
+        return queues->pushes->get_Count() > 0;
+    };
+    std::unique_lock<std::mutex> guard(core->deliveryLock);
+    core->delivered.wait_for(guard, std::chrono::milliseconds(timeoutMs > 0 ? timeoutMs : 0),
+                             [&] { return waiting() || core->broken.load() || core->fd.load() < 0; });
+    guard.unlock();
+    return waiting();
 }
 
 int32_t SocketConnection::InFlightCount() const

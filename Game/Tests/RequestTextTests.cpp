@@ -135,6 +135,7 @@ TEST_F(RequestTextTest, UrlEscaping)
         {"a b+c", "a+b%2Bc"},
         {"@&;:<>=?\"'/\\!#%$,{}|^[]`", "%40%26%3B%3A%3C%3E%3D%3F%22%27%2F%5C%21%23%25%24%2C%7B%7D%7C%5E%5B%5D%60"},
         {"\xC3\xA9\t", "%C3%A9%09"},
+        {"\xF0\x9F\x98\x80~\x7F", "%F0%9F%98%80~%7F"},
         {"", ""},
     };
     for (const auto& c : cases)
@@ -143,6 +144,10 @@ TEST_F(RequestTextTest, UrlEscaping)
         EXPECT_EQ(GameTests::Utf8(escaped), c.escaped) << c.text;
         EXPECT_EQ(GameTests::Utf8(VexraEngine::WWW::UnEscapeURL(escaped)), c.text) << c.text;
     }
+    // Units that no UTF-8 text gives: an embedded NUL is escaped rather than ending the text, a
+    // lone surrogate goes as its own three bytes.
+    const char16_t unusual[] = {u'a', 0, u'b', 0xD800, u'c'};
+    EXPECT_EQ(GameTests::Utf8(VexraEngine::WWW::EscapeURL(cv::Str(cv::NewString(unusual, 5)))), "a%00b%ED%A0%80c");
     EXPECT_TRUE(VexraEngine::WWW::EscapeURL(cv::Str()).IsNull());
     EXPECT_EQ(GameTests::Utf8(VexraEngine::WWW::UnEscapeURL(CV_LIT(u"100%"))), "100%") << "a lone percent stays";
 }

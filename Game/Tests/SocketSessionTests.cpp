@@ -302,6 +302,45 @@ TEST_F(SocketSessionTest, ABurstOfFramesDrainsInOrder)
     EXPECT_TRUE(m_Client->IsConnected());
 }
 
+// Frames arrive however TCP cuts them: inside the prefix, right after it, mid-body, or two in one
+// piece with the second cut short; each is taken whole, in order, once its last byte is in. A
+// main thread asleep in WaitForDelivery wakes for each, and not for nothing.
+TEST_F(SocketSessionTest, FramesCutAnywhereArriveWholeAndWakeAWaiter)
+{
+    ASSERT_TRUE(m_Client->EnsureConnection());
+    m_Client->connection->Connect();
+    ASSERT_TRUE(WaitFor([&] { return m_Server->Connections() > 0; }));
+    EXPECT_FALSE(m_Client->connection->WaitForDelivery(20)) << "nothing came";
+    const std::string first = LoopbackGameServer::ReplyFrame(0, 200001, 9005, ReplyWriter().Int32(1).Get());
+    const std::string second = LoopbackGameServer::ReplyFrame(0, 200002, 9005, ReplyWriter().Int32(2).Get());
+    const std::string both = first + second;
+    const size_t cuts[] = {2, 4, first.size() - 1, first.size() + 3};
+    for (const size_t cut : cuts)
+    {
+        std::thread writer([&] {
+            m_Server->Write(both.substr(0, cut));
+            std::this_thread::sleep_for(std::chrono::milliseconds(30));
+            m_Server->Write(both.substr(cut));
+        });
+        std::vector<int32_t> sequences;
+        for (int wait = 0; wait < 200 && sequences.size() < 2; ++wait)
+        {
+            m_Client->connection->WaitForDelivery(100);
+            while (SocketRequest* push = m_Client->connection->DequeuePush())
+                sequences.push_back(push->sequence);
+        }
+        writer.join();
+        EXPECT_EQ(sequences, (std::vector<int32_t>{200001, 200002})) << "cut after " << cut << " bytes";
+    }
+    EXPECT_TRUE(m_Client->IsConnected());
+    // The receiver's end wakes a waiter too.
+    m_Server->DropClient();
+    EXPECT_TRUE(WaitFor([&] {
+        m_Client->connection->WaitForDelivery(100);
+        return !m_Client->IsConnected();
+    }));
+}
+
 TEST_F(SocketSessionTest, TheCallGateAppliesTheAdmissionRules)
 {
     ServerRequestManager* manager = ServerRequestManager::GetInstance();

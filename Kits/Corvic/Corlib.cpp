@@ -513,6 +513,24 @@ Str operator+(const Str& a, const Str& b)
     return out;
 }
 
+Str Concat(std::initializer_list<Str> parts)
+{
+    int64_t length = 0;
+    for (const Str& part : parts)
+        length += part.IsNull() ? 0 : part.Get()->Length();
+    if (length > 0x3fffffff)
+        ThrowOutOfMemory();
+    System::String* out = NewStringToFill(static_cast<int32_t>(length));
+    char16_t* at = out->Chars();
+    for (const Str& part : parts)
+        if (!part.IsNull() && part.Get()->Length() > 0)
+        {
+            std::memcpy(at, part.Get()->Chars(), sizeof(char16_t) * static_cast<size_t>(part.Get()->Length()));
+            at += part.Get()->Length();
+        }
+    return out;
+}
+
 // --- Arrays -------------------------------------------------------------------------------------
 
 Class* GetArrayClass(Class* elementClass, int32_t rank)

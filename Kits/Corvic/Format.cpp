@@ -1,5 +1,6 @@
 #include "Kits/Corvic/Format.h"
 
+#include <charconv>
 #include <cinttypes>
 #include <cstdio>
 #include <string>
@@ -17,18 +18,21 @@ void AppendAscii(std::u16string& out, const char* text)
         out.push_back(static_cast<char16_t>(static_cast<unsigned char>(*text)));
 }
 
+void AppendDigits(std::u16string& out, const char* begin, const char* end)
+{
+    out.append(begin, end);   // ASCII digits and sign: each byte is its unit
+}
+
 void AppendArgument(std::u16string& out, const FormatArgument& argument)
 {
     char text[64];
     switch (argument.GetKind())
     {
     case FormatArgument::Kind::Integer:
-        std::snprintf(text, sizeof(text), "%" PRId64, argument.Integer());
-        AppendAscii(out, text);
+        AppendDigits(out, text, std::to_chars(text, text + sizeof(text), argument.Integer()).ptr);
         return;
     case FormatArgument::Kind::Unsigned:
-        std::snprintf(text, sizeof(text), "%" PRIu64, argument.Unsigned());
-        AppendAscii(out, text);
+        AppendDigits(out, text, std::to_chars(text, text + sizeof(text), argument.Unsigned()).ptr);
         return;
     case FormatArgument::Kind::Real:
         std::snprintf(text, sizeof(text), "%g", argument.Real());

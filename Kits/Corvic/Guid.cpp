@@ -1,5 +1,8 @@
 #include "Kits/Corvic/Guid.h"
 
+#include <sys/random.h>
+
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 
@@ -7,10 +10,36 @@
 
 namespace System
 {
+namespace
+{
+// 16 bytes from the kernel's generator; false when it cannot give them.
+bool KernelRandom(uint8_t (&out)[16])
+{
+    size_t got = 0;
+    while (got < sizeof out)
+    {
+        const ssize_t r = ::getrandom(out + got, sizeof out - got, 0);
+        if (r > 0)
+            got += static_cast<size_t>(r);
+        else if (r < 0 && errno != EINTR)
+            return false;
+    }
+    return true;
+}
+}  // namespace
+
 Guid Guid::NewGuid()
 {
-    uuid_t id;
-    uuid_generate_random(id);
+    // Straight from the kernel's generator (one call, no seeding of a library generator per
+    // identifier), as version 4 of the identifier layout asks; uuid's own generator otherwise.
+    uint8_t id[16];
+    if (KernelRandom(id))
+    {
+        id[6] = static_cast<uint8_t>((id[6] & 0x0F) | 0x40);
+        id[8] = static_cast<uint8_t>((id[8] & 0x3F) | 0x80);
+    }
+    else
+        uuid_generate_random(id);
     // The generator gives the identifier in network order (the groups big-endian).
     Guid g;
     g._a = static_cast<int32_t>((uint32_t{id[0]} << 24) | (uint32_t{id[1]} << 16) | (uint32_t{id[2]} << 8) | id[3]);

@@ -1,7 +1,7 @@
 #pragma once
 // The core library's 128-bit identifier, in the base library's layout: a 32-bit, two 16-bit
-// groups and eight bytes. NewGuid draws a random (version 4) one from the system's generator
-// (uuid-dev); ToByteArray gives the 16-byte form, whose first three groups are little-endian.
+// groups and eight bytes. NewGuid draws a random (version 4) one from the kernel's generator
+// (getrandom; uuid-dev's when that fails); ToByteArray gives the 16-byte form, whose first three groups are little-endian.
 //
 //     System::Guid id = System::Guid::NewGuid();
 //     cv::Str text = id.ToString();                    // "0f8fad5b-d9cb-469f-a165-70867728950e"

@@ -3,6 +3,7 @@
 // followed by a terminating 0 unit. cv::Str is the nullable handle managed code uses.
 #include <cstddef>
 #include <cstdint>
+#include <initializer_list>
 
 #include "Kits/Corvic/Object.h"
 
@@ -114,6 +115,10 @@ private:
     System::String* m_String = nullptr;
 };
 static_assert(sizeof(Str) == sizeof(void*), "a string handle is one reference");
+
+// The texts one after another in one new string (null counts as empty), as String.Concat over
+// several: one allocation of the final length instead of one per pair.
+Str Concat(std::initializer_list<Str> parts);
 }  // namespace cv
 
 // A constinit literal: CV_LIT(u"text") gives its System::String*.

@@ -180,6 +180,9 @@ bool TransportiPhone::Send(uint64_t timeoutMilliseconds, const char* url, int32_
         WWWCancelConnection(connection);   // never started: done at once
         return FailBeforeSending(kWebErrorAborted);
     }
+    // The reports and the steps after the end (see WebRequestSteps) never wait, so a small
+    // response is finished on the connection's I/O thread without waking another thread.
+    WWWAllowReportsOnIOThread(connection);
     const uint64_t seconds = timeoutMilliseconds == 0 ? ~0ull : (timeoutMilliseconds + 999) / 1000;
     WWWStartConnection(connection, body.empty() ? nullptr : body.data(), static_cast<uint32_t>(body.size()),
                        kWWWManualRedirectReturning, seconds);
@@ -315,6 +318,8 @@ namespace
 std::atomic<bool> g_ModuleInitialized{false};
 // Bodies up to this size are copied for the connection on the thread that begins the request.
 constexpr uint64_t kCallerThreadBodyBytes = 64 * 1024;
+// Set while the background worker runs a request's steps (the one thread where they may wait).
+thread_local bool t_RunningOnWorker = false;
 
 struct LiveRequests
 {
@@ -375,7 +380,13 @@ struct WebRequestSteps
     {
         BackgroundWorker* worker = GetBackgroundWorker();
         VEXRA_ASSERT_MSG(worker != nullptr, "web requests run on the background worker");
-        request.m_RunnerFence = worker->ScheduleJob(&RunSteps, &request);
+        request.m_RunnerFence = worker->ScheduleJob(&RunStepsOnWorker, &request);
+    }
+    static void RunStepsOnWorker(void* userData)
+    {
+        t_RunningOnWorker = true;
+        RunSteps(userData);
+        t_RunningOnWorker = false;
     }
     static void QueueOnMainThread(JobFunc function, void* userData)
     {
@@ -523,6 +534,15 @@ struct WebRequestSteps
         // it here, inside its last report, would only wake the I/O thread for nothing).
         if (DownloadHandler* download = request.m_Download)
         {
+            if (download->IsBusy() && !t_RunningOnWorker)
+            {
+                // Waited for on the background worker: this thread may be the connection's I/O
+                // thread, which must not stall.
+                Push(request, &Finish);
+                Push(request, nullptr);
+                ScheduleRunner(request);
+                return;
+            }
             while (download->IsBusy())
                 Thread::Sleep(0.01);
             if (ResultIsSuccess(request))

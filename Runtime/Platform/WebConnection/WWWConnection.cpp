@@ -91,6 +91,8 @@ struct WWWConnection
     std::deque<PendingEvent> events;
     bool draining = false;
     bool starterDrains = false;   // set before the transfer starts
+    // The record lets the I/O thread deliver a small transfer's last reports (set before the start).
+    bool reportsOnIOThread = false;
     bool drainReady = false;
     std::condition_variable drainWake;
     uint64_t queuedBytes = 0;
@@ -348,11 +350,27 @@ std::vector<WWWConnection*>& PendingDrains()
     return pending;
 }
 
+// A record that allows it has the transfer's last reports delivered by the I/O thread itself when
+// they are few: the round holds the finish and little body. A pool thread woken for them would
+// cost more than the reports.
+constexpr uint64_t kMaxIOThreadReportBytes = 64u * 1024u;
+
+bool DeliversOnIOThread(WWWConnection* connection)
+{
+    if (!connection->reportsOnIOThread || connection->starterDrains)
+        return false;
+    std::lock_guard<std::mutex> lock(connection->eventMutex);
+    return !connection->events.empty() && connection->events.back().kind == PendingEvent::kFinish &&
+           connection->queuedBytes <= kMaxIOThreadReportBytes;
+}
+
 void StartPendingDrains()
 {
     for (WWWConnection* connection : PendingDrains())
     {
-        if (connection->starterDrains)
+        if (DeliversOnIOThread(connection))
+            Drain(connection);   // with the reference taken when it was queued
+        else if (connection->starterDrains)
         {
             {
                 std::lock_guard<std::mutex> lock(connection->eventMutex);
@@ -1160,6 +1178,11 @@ void WWWStartConnection(WWWConnectionHandle connection, const void* body, uint32
         std::unique_lock<std::mutex> lock(connection->mutex);
         connection->condition.wait(lock, [&] { return connection->finished; });
     }
+}
+
+void WWWAllowReportsOnIOThread(WWWConnectionHandle connection)
+{
+    connection->reportsOnIOThread = true;
 }
 
 void WWWWaitForConnection(WWWConnectionHandle connection)

@@ -19,7 +19,8 @@
 // - Network transfers run on one I/O thread that drives every transfer of the process through one
 //   curl multi handle; the record's callbacks run on the web pool (up to processors x 5 threads),
 //   or, for a blocking start (below), on the starting thread while it waits; one connection's in
-//   the order the transfer produced them and one at a time. "file:" URLs never
+//   the order the transfer produced them and one at a time; a record that allows it
+//   (WWWAllowReportsOnIOThread) has a small transfer's last reports on the I/O thread. "file:" URLs never
 //   reach curl: our own reader on the file pool (up to processors threads) reports status 200, no
 //   header text and no estimate, then the file's bytes.
 // - With the manual-redirect flag kWWWManualRedirectBlocking (1) WWWStartConnection returns once
@@ -105,6 +106,12 @@ inline constexpr uint8_t kWWWManualRedirectReturning = 2;
 // timeoutSeconds: all bits set for none.
 void WWWStartConnection(WWWConnectionHandle connection, const void* body, uint32_t length, uint8_t manualRedirect,
                         uint64_t timeoutSeconds);
+// Before the start: the record's callbacks are short and never wait (no blocking start, no wait for
+// another connection, no lock that a thread waiting for a connection holds), so the I/O thread may
+// deliver a transfer's last reports itself when one I/O round holds its finish and at most a few
+// tens of KB of body (a small response, a failure): no web-pool thread is woken for them. Other
+// reports still come on the web pool (or the blocking starter), in order and one at a time.
+void WWWAllowReportsOnIOThread(WWWConnectionHandle connection);
 // Blocks until the connection is done; returns at once when it already is.
 void WWWWaitForConnection(WWWConnectionHandle connection);
 bool WWWIsConnectionDone(WWWConnectionHandle connection);

@@ -1,9 +1,12 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
+#include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
@@ -151,6 +154,9 @@ protected:
                 return true;
             });
         });
+        server.Get("/big", [](const httplib::Request&, httplib::Response& response) {
+            response.set_content(std::string(1u << 20, 'b'), "application/octet-stream");
+        });
         server.Get("/unchanged", [](const httplib::Request&, httplib::Response& response) { response.status = 304; });
         s_Server->AddStallRoute("/stall");
         server.Post("/echo", [](const httplib::Request& request, httplib::Response& response) {
@@ -295,6 +301,75 @@ TEST_F(WWWConnectionTest, TheReturningManualStartLeavesRedirectsToTheCallerAndRe
     EXPECT_EQ((std::vector<std::string>{"response 301", "finish"}), record.events);
     EXPECT_NE(std::string::npos, record.headerText.find("Location: " + s_Server->Url("/text") + "\r\n")) << record.headerText;
     EXPECT_NE(std::this_thread::get_id(), record.finishThread);
+}
+
+// A record that lets the I/O thread deliver a small transfer's last reports gets them whole and in
+// order, as from the pool; a larger body still arrives complete.
+TEST_F(WWWConnectionTest, ReportsAllowedOnTheIOThreadKeepTheirOrderAndBytes)
+{
+    const struct
+    {
+        const char* path;
+        std::vector<std::string> events;
+        size_t bodyBytes;
+    } cases[] = {
+        {"/text", {"response 200", "finish"}, 5},
+        {"/missing", {"error 404", "response 404", "finish"}, 12},
+        {"/moved", {"response 301", "finish"}, 0},
+        {"/big", {"response 200", "finish"}, 1u << 20},
+    };
+    for (const auto& c : cases)
+    {
+        Record record;
+        WWWConnectionHandle connection = WWWCreateConnection(s_Server->Url(c.path).c_str(), "GET", nullptr, 0, &kCallbacks, &record);
+        WWWAllowReportsOnIOThread(connection);
+        WWWStartConnection(connection, nullptr, 0, kWWWManualRedirectReturning, ~0ull);
+        WWWWaitForConnection(connection);
+        WWWDestroyConnection(connection);
+        EXPECT_EQ(c.events, record.events) << c.path;
+        EXPECT_EQ(c.bodyBytes, record.body.size()) << c.path;
+        EXPECT_NE(std::this_thread::get_id(), record.finishThread) << c.path;
+    }
+}
+
+// A finish delivered on the I/O thread may destroy its connection and start the next one: the
+// I/O thread picks that up in its next round instead of waiting for itself.
+TEST_F(WWWConnectionTest, AFinishOnTheIOThreadMayStartTheNextTransfer)
+{
+    struct Chain
+    {
+        std::string url;
+        WWWConnectionHandle current = nullptr;
+        std::mutex mutex;
+        std::condition_variable wake;
+        int finished = 0;
+    };
+    static constexpr int kLength = 3;
+    static WWWConnectionCallbacks callbacks = {nullptr, nullptr, nullptr, nullptr, nullptr};
+    callbacks.finish = [](void* udata) {
+        Chain& chain = *static_cast<Chain*>(udata);
+        std::lock_guard<std::mutex> lock(chain.mutex);
+        WWWDestroyConnection(chain.current);   // its own, from inside its callback
+        chain.current = nullptr;
+        if (++chain.finished < kLength)
+        {
+            chain.current = WWWCreateConnection(chain.url.c_str(), "GET", nullptr, 0, &callbacks, &chain);
+            WWWAllowReportsOnIOThread(chain.current);
+            WWWStartConnection(chain.current, nullptr, 0, kWWWManualRedirectReturning, ~0ull);
+        }
+        chain.wake.notify_all();
+    };
+    Chain chain;
+    chain.url = s_Server->Url("/text");
+    {
+        std::lock_guard<std::mutex> lock(chain.mutex);
+        chain.current = WWWCreateConnection(chain.url.c_str(), "GET", nullptr, 0, &callbacks, &chain);
+        WWWAllowReportsOnIOThread(chain.current);
+        WWWStartConnection(chain.current, nullptr, 0, kWWWManualRedirectReturning, ~0ull);
+    }
+    std::unique_lock<std::mutex> lock(chain.mutex);
+    EXPECT_TRUE(chain.wake.wait_for(lock, std::chrono::seconds(60), [&] { return chain.finished == kLength; }))
+        << chain.finished << " of " << kLength << " transfers finished";
 }
 
 TEST(WWWConnectionURL, CheckAndLogForm)
