@@ -13,6 +13,7 @@
 #include "Runtime/Mono/MonoBehaviour.h"
 #include "Runtime/Mono/ScriptingInvocation.h"
 #include "Runtime/Mono/ScriptingManager.h"
+#include "Kits/Corvic/Coroutine.h"
 #include "Runtime/Objects/DelayedCallManager.h"
 #include "ScriptingAPI/YieldInstructions.h"
 
@@ -40,6 +41,24 @@ void Schedule(Coroutine* record, uint32_t mode, float delay)
     calls->CallDelayed(&Coroutine::Continue, target, record, &Coroutine::ReleaseCallback, mode, delay, 0.0f);
 }
 
+// The next step of a coroutine that yielded null, for the next frame: when this step is the
+// resumption the delayed calls are calling now, that entry is scheduled again and passes on its
+// reference; otherwise a new entry with a reference of its own.
+void ScheduleNextFrame(Coroutine* record)
+{
+    constexpr uint32_t kMode = kRunDynamicFrameRate | kWaitForNextFrame;
+    DelayedCallManager* calls = GetDelayedCallManager();
+    if (calls != nullptr && record->behaviour != nullptr && calls->CallDelayedAgain(&Coroutine::Continue, record, kMode, 0.0f))
+        return;
+    ++record->refCount;
+    Schedule(record, kMode, 0.0f);
+}
+
+cv::CoroutineEnumerator* OwnEnumerator(const Coroutine& record)
+{
+    return static_cast<cv::CoroutineEnumerator*>(record.routine);
+}
+
 // One step through SetupCoroutine.InvokeMoveNext without its invocation record: the enumerator's
 // MoveNext through the interface, its exceptions caught as the helper's invoker catches them and
 // logged as the invocation logs them. False when the helper's own call is needed.
@@ -52,7 +71,9 @@ bool MoveNextDirectly(const Coroutine& record, ScriptingObject* enumerator, Scri
         return false;
     try
     {
-        *continues = record.routine->MoveNext();
+        // The runtime's own class is final: its MoveNext is called without the interface.
+        *continues = record.ownEnumerator != 0 ? OwnEnumerator(record)->cv::CoroutineEnumerator::MoveNext()
+                                               : record.routine->MoveNext();
     }
     catch (System::Exception* managed)
     {
@@ -113,15 +134,22 @@ int32_t Coroutine::Run(Coroutine* record, bool* raisedException)
     if (raisedException != nullptr)
         *raisedException = exception != nullptr;
 
-    const int32_t noted = record->refCount;
-    Release(record);
-    if (noted == 1)
+    // The step's reference: the last one frees the record.
+    if (record->refCount == 1)
+    {
+        Release(record);
         return 0;
+    }
+    --record->refCount;
     if (exception != nullptr)
         return 1;
     if (continues)
     {
-        if (record->behaviour != nullptr)
+        if (record->behaviour == nullptr)
+            return 1;
+        if (record->ownEnumerator != 0 && record->routine != nullptr && OwnEnumerator(*record)->m_Current == nullptr)
+            ScheduleNextFrame(record);   // yield null, the common case
+        else
             ProcessYield(record, enumerator);   // the record's handle still holds it
         return 1;
     }
@@ -144,7 +172,9 @@ void Coroutine::ProcessYield(Coroutine* record, ScriptingObject* enumerator)
     MonoBehaviour* behaviour = record->behaviour;
     ScriptingExceptionPtr exception = nullptr;
     ScriptingObject* value = nullptr;
-    if (enumerator != nullptr && CanInvokeDirectly(record->current))
+    if (record->ownEnumerator != 0 && record->routine != nullptr)
+        value = OwnEnumerator(*record)->m_Current;   // what its get_Current returns
+    else if (enumerator != nullptr && CanInvokeDirectly(record->current))
     {
         void* none[1] = {nullptr};
         value = record->current->invoker(enumerator, none, &exception);
@@ -162,8 +192,7 @@ void Coroutine::ProcessYield(Coroutine* record, ScriptingObject* enumerator)
         return;
     if (value == nullptr)
     {
-        ++record->refCount;
-        Schedule(record, kRunDynamicFrameRate | kWaitForNextFrame, 0.0f);
+        ScheduleNextFrame(record);
         return;
     }
     const CoreScriptingClasses& core = GetCoreScriptingClasses();
@@ -502,6 +531,10 @@ bool MonoBehaviour::StartCoroutine(ScriptingObject* enumerator, ScriptingMethodP
     record->moveNext = moveNext;
     record->current = current;
     record->routine = dynamic_cast<System::Collections::IEnumerator*>(enumerator);
+    record->ownEnumerator = klass == cv::CoroutineEnumerator::StaticClass() && record->routine != nullptr &&
+                                    current->klass == klass && !NeedsStaticInitialization(klass)
+                                ? 1
+                                : 0;
     record->behaviour = this;
     record->InsertBefore(*m_Coroutines.next);
 

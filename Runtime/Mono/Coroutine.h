@@ -36,6 +36,9 @@ public:
     uint8_t awaitingOperation = 0;
     uint8_t resumedByOperation = 0;   // between an operation's callback and its clean-up
     uint8_t nested = 0;
+    // The enumerator is the runtime's own coroutine class (whose MoveNext and Current need no
+    // invocation): a step resumes it and reads what it yielded directly.
+    uint8_t ownEnumerator = 0;
 
     ScriptingObject* GetEnumerator() const { return ScriptingGCHandle::Resolve(enumerator); }
 

@@ -24,6 +24,17 @@ constinit DelayedCallClockSource gClockSource = &ZeroClock;
 constexpr uint32_t kFetchAhead = 8;
 constexpr uint32_t kFetchThroughAhead = 4;
 
+// The clock an entry's delay counts from.
+inline double BaseTime(uint32_t mode, const DelayedCallClock& clock)
+{
+    if (mode & kRunFixedFrameRate)
+        return (mode & kRunDynamicFrameRate) ? (clock.fixedTime < clock.frameTime ? clock.fixedTime : clock.frameTime)
+                                             : clock.fixedTime;
+    if (mode & kRunDynamicFrameRate)
+        return clock.frameTime;
+    return clock.currentTime;
+}
+
 int32_t DestroyDelayedCallback(Object* object, void*)
 {
     DestroyObject(object, false);
@@ -63,7 +74,8 @@ DelayedCallManager::DelayedCallManager(MemoryLabel label, ObjectCreationMode mod
       m_RunningID(0),
       m_RunningObject(nullptr),
       m_RunningStamp(0),
-      m_RunningSlot(kNone)
+      m_RunningSlot(kNone),
+      m_RunningPassedOn(false)
 {
 }
 
@@ -307,7 +319,7 @@ void DelayedCallManager::Detach(uint32_t index)
             ++run.head;
         slot.where = kDetached;
         // Holes left by cancellations between walks are squeezed out before they outgrow the run.
-        if (m_WalkDepth == 0 && run.count - run.live > run.live + 64)
+        if (m_WalkDepth == 0 && (run.count - run.head) - run.live > run.live + 64)
             SqueezeRuns();
         return;
     }
@@ -351,19 +363,21 @@ void DelayedCallManager::SqueezeRuns()
             m_UsedRuns &= ~(1u << (&run - m_Runs));
             continue;
         }
-        if (run.head > 0)
+        // The walked front of a run is all holes: dropping it moves no entry's position. It is
+        // dropped once it is three times what follows it, so that a run whose entries all move
+        // to its end every frame (coroutines yielding null) is copied every third frame only.
+        if (run.head > 0 && run.head >= 3 * (run.count - run.head))
         {
-            // The walked front of a run is all holes: dropping it moves no entry's position.
             const uint32_t remaining = run.count - run.head;
             std::memmove(run.slots.data(), run.slots.data() + run.head, remaining * sizeof(RunItem));
             run.count = remaining;
             run.base += run.head;
             run.head = 0;
         }
-        if (run.count - run.live <= run.live + 64)
+        if ((run.count - run.head) - run.live <= run.live + 64)
             continue;
-        uint32_t kept = 0;
-        for (uint32_t i = 0; i < run.count; ++i)
+        uint32_t kept = run.head;
+        for (uint32_t i = run.head; i < run.count; ++i)
         {
             const RunItem item = run.slots[i];
             if (item.index == kNone)
@@ -393,14 +407,7 @@ void DelayedCallManager::CallDelayed(DelayedCallFunction call, int32_t objectIns
                                      DelayedCallCleanup cleanup, uint32_t mode, float delay, float repeatRate)
 {
     const DelayedCallClock clock = gClockSource();
-    double base;
-    if (mode & kRunFixedFrameRate)
-        base = (mode & kRunDynamicFrameRate) ? (clock.fixedTime < clock.frameTime ? clock.fixedTime : clock.frameTime)
-                                             : clock.fixedTime;
-    else if (mode & kRunDynamicFrameRate)
-        base = clock.frameTime;
-    else
-        base = clock.currentTime;
+    const double base = BaseTime(mode, clock);
     uint32_t index;
     bool chained = false;
     if (m_RunningSlot != kNone && objectInstanceID != 0 && objectInstanceID == m_RunningID)
@@ -440,6 +447,52 @@ void DelayedCallManager::CallDelayed(DelayedCallFunction call, int32_t objectIns
         slot.checked = 1;
     }
     Insert(index, std::isnan(delay) ? std::numeric_limits<float>::infinity() : delay);
+}
+
+bool DelayedCallManager::CallDelayedAgain(DelayedCallFunction call, void* userData, uint32_t mode, float delay)
+{
+    if (m_RunningSlot == kNone || m_RunningID == 0)
+        return false;
+    const DelayedCall& running = m_Slots[m_RunningSlot].entry;
+    if (running.call != call || running.userData != userData)
+        return false;
+    const DelayedCallCleanup cleanup = running.cleanup;
+    m_RunningPassedOn = true;
+    // The common case, the entry joining the run it came from (a coroutine yielding null each
+    // frame): what CallDelayed does, writing only the fields that change. The slot is still
+    // chained to the id and its call, user data and clean-up stay.
+    Run* run = m_LastRun;
+    if (run != nullptr && run->used && run->mode == mode && running.mode == mode &&
+        std::memcmp(&run->delay, &delay, sizeof delay) == 0)
+    {
+        const DelayedCallClock clock = gClockSource();
+        const double time = static_cast<double>(delay) + BaseTime(mode, clock);
+        if (time >= run->lastTime)   // false for NaN too
+        {
+            const uint32_t index = m_RunningSlot;
+            m_RunningSlot = kNone;
+            ++m_LiveCount;
+            Slot& slot = m_Slots[index];
+            DelayedCall& entry = slot.entry;
+            entry.time = time;
+            entry.frame = (mode & kWaitForNextFrame) ? clock.frameCount + 1 : -1;
+            entry.timeStamp = m_UpdateCount;
+            slot.object = m_RunningObject;
+            slot.unmapStamp = m_RunningStamp;
+            slot.checked = 1;
+            slot.sequence = m_NextSequence++;
+            slot.where = static_cast<uint8_t>(run - m_Runs);
+            slot.position = run->base + run->count;
+            if (run->count == run->slots.size())
+                run->slots.resize(run->count < 16 ? 16 : 2 * run->count);
+            run->slots[run->count++] = RunItem{time, slot.sequence, index, entry.timeStamp};
+            run->lastTime = time;
+            ++run->live;
+            return true;
+        }
+    }
+    CallDelayed(call, m_RunningID, userData, cleanup, mode, delay, 0.0f);
+    return true;
 }
 
 template <class Match>
@@ -659,12 +712,14 @@ void DelayedCallManager::Update(uint32_t modeMask)
         Object* runningObject;
         uint64_t runningStamp;
         uint32_t runningSlot;
+        bool runningPassedOn;
         explicit WalkScope(DelayedCallManager& m)
             : manager(m),
               runningID(m.m_RunningID),
               runningObject(m.m_RunningObject),
               runningStamp(m.m_RunningStamp),
-              runningSlot(m.m_RunningSlot)
+              runningSlot(m.m_RunningSlot),
+              runningPassedOn(m.m_RunningPassedOn)
         {
             ++manager.m_WalkDepth;
             manager.m_RunningSlot = kNone;
@@ -676,6 +731,7 @@ void DelayedCallManager::Update(uint32_t modeMask)
             manager.m_RunningObject = runningObject;
             manager.m_RunningStamp = runningStamp;
             manager.m_RunningSlot = runningSlot;
+            manager.m_RunningPassedOn = runningPassedOn;
             manager.ReturnSetAside();
             if (--manager.m_WalkDepth == 0)
                 manager.SqueezeRuns();
@@ -792,6 +848,53 @@ bool DelayedCallManager::Visit(uint32_t index, uint32_t modeMask, int32_t frame,
             cursor.run[slot.where] = slot.position - m_Runs[slot.where].base + 1;
         return true;
     }
+    if (!visited.repeat)
+    {
+        // A one-shot entry: only what its call needs is kept, as the call may reuse the slot.
+        const int32_t id = visited.objectInstanceID;
+        const DelayedCallFunction call = visited.call;
+        void* const userData = visited.userData;
+        const DelayedCallCleanup cleanup = visited.cleanup;
+        Object* object = id != 0 ? ResolveObject(slot) : nullptr;
+        if (id != 0 && object == nullptr)
+        {
+            Detach(index);
+            FreeSlot(index);
+            if (cleanup != nullptr)
+                cleanup(userData);
+            return m_WalkEpoch == epoch;
+        }
+        const uint64_t stamp = slot.unmapStamp;
+        if (slot.where < kRunCount)
+        {
+            // Detach from its run: a hole, the run's head moved past the holes it starts with.
+            Run& run = m_Runs[slot.where];
+            RunItem* items = run.slots.data();
+            items[slot.position - run.base].index = kNone;
+            --run.live;
+            while (run.head < run.count && items[run.head].index == kNone)
+                ++run.head;
+            slot.where = kDetached;
+        }
+        else
+            Detach(index);
+        // Out of the pool's count as if freed, but kept for the call's next entry.
+        --m_LiveCount;
+        m_RunningSlot = index;
+        m_RunningID = object != nullptr ? id : 0;
+        m_RunningObject = object;
+        m_RunningStamp = stamp;
+        m_RunningPassedOn = false;
+        const int32_t result = call(object, userData);
+        const bool passedOn = m_RunningPassedOn;
+        m_RunningPassedOn = false;
+        m_RunningID = 0;
+        m_RunningObject = nullptr;
+        ReleaseRunningSlot();
+        if (cleanup != nullptr && result == 1 && !passedOn)
+            cleanup(userData);
+        return m_WalkEpoch == epoch;
+    }
     const DelayedCall entry = visited;
     Object* object = entry.objectInstanceID != 0 ? ResolveObject(slot) : nullptr;
     const uint64_t stamp = slot.unmapStamp;
@@ -803,39 +906,27 @@ bool DelayedCallManager::Visit(uint32_t index, uint32_t modeMask, int32_t frame,
             entry.cleanup(entry.userData);
         return m_WalkEpoch == epoch;
     }
-    if (entry.repeat)
-    {
-        const uint32_t copy = AllocateSlot();
-        Slot& updated = m_Slots[copy];   // the pool may have moved: no reference held across
-        updated.entry = entry;
-        updated.entry.time += entry.repeatRate;
-        if (entry.mode & kWaitForNextFrame)
-            updated.entry.frame = frame + 1;
-        updated.object = object;
-        updated.unmapStamp = stamp;
-        updated.checked = object != nullptr ? 1 : 0;
-        LinkToObject(copy);
-        Insert(copy, std::numeric_limits<float>::quiet_NaN());
-    }
+    // A repeating entry: its next time is a new entry, scheduled before this one's call.
+    const uint32_t copy = AllocateSlot();
+    Slot& updated = m_Slots[copy];   // the pool may have moved: no reference held across
+    updated.entry = entry;
+    updated.entry.time += entry.repeatRate;
+    if (entry.mode & kWaitForNextFrame)
+        updated.entry.frame = frame + 1;
+    updated.object = object;
+    updated.unmapStamp = stamp;
+    updated.checked = object != nullptr ? 1 : 0;
+    LinkToObject(copy);
+    Insert(copy, std::numeric_limits<float>::quiet_NaN());
     Detach(index);
-    if (entry.repeat)
-        FreeSlot(index);
-    else
-    {
-        // Out of the pool's count as if freed, but kept for the call's next entry.
-        m_Slots[index].where = kDetached;
-        --m_LiveCount;
-        m_RunningSlot = index;
-    }
+    FreeSlot(index);
     m_RunningID = object != nullptr ? entry.objectInstanceID : 0;
     m_RunningObject = object;
     m_RunningStamp = stamp;
-    const int32_t result = entry.call(object, entry.userData);
+    entry.call(object, entry.userData);
     m_RunningID = 0;
     m_RunningObject = nullptr;
     ReleaseRunningSlot();
-    if (!entry.repeat && entry.cleanup != nullptr && result == 1)
-        entry.cleanup(entry.userData);
     return m_WalkEpoch == epoch;
 }
 

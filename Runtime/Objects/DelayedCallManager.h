@@ -82,6 +82,12 @@ public:
 
     void CallDelayed(DelayedCallFunction call, int32_t objectInstanceID, void* userData, DelayedCallCleanup cleanup,
                      uint32_t mode, float delay, float repeatRate);
+    // Called from the call of a one-shot entry: schedules that entry once more, for the same object
+    // with the same call, user data and clean-up, as CallDelayed would, and hands the new entry what
+    // the running one holds: the running entry's clean-up is not run after its call (the new
+    // entry's runs when that one ends). False, with nothing done, when the entry being called is
+    // not a one-shot entry of this call and user data naming a live object, or was taken already.
+    bool CallDelayedAgain(DelayedCallFunction call, void* userData, uint32_t mode, float delay);
     void CancelCallDelayed(int32_t objectInstanceID, DelayedCallFunction call, DelayedCallPredicate predicate = nullptr,
                            void* userData = nullptr);
     void CancelCallDelayedEither(int32_t objectInstanceID, DelayedCallFunction a, DelayedCallFunction b);
@@ -227,6 +233,8 @@ private:
     // first entry the call schedules for the same object takes it (a coroutine's next step), and
     // it is freed after the call otherwise.
     uint32_t m_RunningSlot;
+    // Set by CallDelayedAgain: the entry being called passed its clean-up on to its next entry.
+    bool m_RunningPassedOn;
 };
 
 // The manager of slot 8, or null.

@@ -134,6 +134,96 @@ TEST_F(DelayedCallTest, EntriesAreFoundAndCancelledByTheirIdAlone)
     }
 }
 
+// An entry whose call schedules it again (a coroutine yielding null) comes due as a new entry
+// made at that moment would: once a frame, in scheduling order with every other entry, and its
+// clean-up runs once, when the last of its entries ends (by its call, a cancel or ClearAll).
+namespace
+{
+struct Again
+{
+    const char* name;
+    int32_t times;            // how many more times the call schedules itself again
+    bool scheduleFirst;       // the call first makes another entry for its object
+    bool expectTaken = true;  // what CallDelayedAgain is expected to answer
+};
+DelayedCallManager* gAgainManager = nullptr;
+int32_t gAgainOwner = 0;
+void CleanupAgain(void* userData);
+int32_t CallAgain(Object*, void* userData)
+{
+    Again& again = *static_cast<Again*>(userData);
+    gCalls.push_back(again.name);
+    if (again.times-- <= 0)
+        return 1;
+    if (again.scheduleFirst)
+        gAgainManager->CallDelayed(&Record, gAgainOwner, const_cast<char*>("made"), &CleanupRecord, 10, 0.0f, 0.0f);
+    // Another call or user data than the running entry's is refused.
+    EXPECT_FALSE(gAgainManager->CallDelayedAgain(&Record, userData, 10, 0.0f));
+    EXPECT_FALSE(gAgainManager->CallDelayedAgain(&CallAgain, &gAgainOwner, 10, 0.0f));
+    const bool taken = gAgainManager->CallDelayedAgain(&CallAgain, userData, 10, 0.0f);
+    EXPECT_EQ(taken, again.expectTaken) << again.name;
+    if (!taken)
+        gAgainManager->CallDelayed(&CallAgain, 0, userData, &CleanupAgain, 10, 0.0f, 0.0f);
+    return 1;
+}
+void CleanupAgain(void* userData)
+{
+    gCalls.push_back(std::string("cleanup ") + static_cast<Again*>(userData)->name);
+}
+}  // namespace
+
+TEST_F(DelayedCallTest, AnEntryCalledAgainKeepsTheOrderAndPassesOnItsCleanup)
+{
+    gAgainManager = m_Manager;
+    const int32_t owner = m_Owner->GetInstanceID();
+    gAgainOwner = owner;
+    gResult = 1;
+    Again a{"a", 2, false};
+    Again b{"b", 5, false};
+    m_Manager->CallDelayed(&CallAgain, owner, &a, &CleanupAgain, 10, 0.0f, 0.0f);
+    Call("x", 10, 0.0f);
+    m_Manager->CallDelayed(&CallAgain, owner, &b, &CleanupAgain, 10, 0.0f, 0.0f);
+    Call("timed", 2, 1.5f);
+    EXPECT_FALSE(m_Manager->CallDelayedAgain(&CallAgain, &a, 10, 0.0f));   // nothing is being called
+    m_Manager->Update(2);
+    EXPECT_TRUE(gCalls.empty());   // not before the next frame
+    for (int frame = 1; frame <= 4; ++frame)
+    {
+        Advance(0.5);
+        if (frame == 2)
+            Call("y", 10, 0.0f);   // after both in scheduling order
+        m_Manager->Update(1);      // another stage's walk passes them
+        m_Manager->Update(2);
+        m_Manager->Update(2);      // once a frame
+    }
+    EXPECT_EQ(gCalls, (Calls{"a", "x", "cleanup x", "b",                      // frame 1
+                             "a", "b", "y", "cleanup y",                      // frame 2
+                             "a", "cleanup a", "b", "timed", "cleanup timed", // frame 3: a ends
+                             "b"}));                                          // frame 4
+    gCalls.clear();
+    EXPECT_TRUE(m_Manager->HasDelayedCall(owner, &CallAgain));
+    m_Manager->CancelCallDelayed(owner, &CallAgain);
+    EXPECT_EQ(gCalls, (Calls{"cleanup b"}));   // the clean-up passed on runs once
+    EXPECT_EQ(m_Manager->GetEntryCount(), 0u);
+
+    // A call that made another entry for its object first gave that entry its slot: refused.
+    gCalls.clear();
+    Again c{"c", 1, true, false};
+    m_Manager->CallDelayed(&CallAgain, owner, &c, &CleanupAgain, 10, 0.0f, 0.0f);
+    Advance(0.5);
+    m_Manager->Update(2);
+    EXPECT_EQ(gCalls, (Calls{"c", "cleanup c"}));
+    EXPECT_EQ(m_Manager->GetEntryCount(), 2u);   // "made" and the entry CallDelayed made instead
+    Again d{"d", 3, false};
+    m_Manager->CallDelayed(&CallAgain, owner, &d, &CleanupAgain, 10, 0.0f, 0.0f);
+    Advance(0.5);
+    m_Manager->Update(2);
+    gCalls.clear();
+    m_Manager->ClearAll();
+    EXPECT_EQ(std::count(gCalls.begin(), gCalls.end(), std::string("cleanup d")), 1);
+    EXPECT_EQ(m_Manager->GetEntryCount(), 0u);
+}
+
 TEST_F(DelayedCallTest, RepeatingEntriesAndDestroyedOwners)
 {
     Call("tick", 2, 0.0f, 1.0f);
