@@ -181,7 +181,9 @@ __attribute__((target("aes,sse4.1"))) void CbcEncryptAes(const uint8_t (*keys)[R
 }
 
 // CBC decryption in place, `Blocks` blocks at a time (they are independent: each needs only its
-// own cipher block and the one before, both read before anything is written).
+// own cipher block and the one before). The cipher blocks are read again from memory for the
+// final exclusive-or, last block first, so that no block is overwritten before the next one has
+// used it and only the running states take registers.
 template <int32_t Blocks>
 __attribute__((target("aes,sse4.1"))) inline void CbcDecryptRun(const uint8_t (*keys)[Rijndael256Cbc::kBlockSize],
                                                                  int32_t rounds, const HalfShuffle (&shuffle)[2],
@@ -192,18 +194,16 @@ __attribute__((target("aes,sse4.1"))) inline void CbcDecryptRun(const uint8_t (*
     const __m128i shuffle0 = _mm_load_si128(reinterpret_cast<const __m128i*>(shuffle[0].shuffle));
     const __m128i shuffle1 = _mm_load_si128(reinterpret_cast<const __m128i*>(shuffle[1].shuffle));
     auto* blocks = reinterpret_cast<__m128i*>(data);
-    __m128i sealedA[Blocks], sealedB[Blocks], a[Blocks], b[Blocks];
+    __m128i a[Blocks], b[Blocks];
     const __m128i first0 = _mm_load_si128(reinterpret_cast<const __m128i*>(keys[rounds]));
     const __m128i first1 = _mm_load_si128(reinterpret_cast<const __m128i*>(keys[rounds] + 16));
 #pragma GCC unroll 4
     for (int32_t k = 0; k < Blocks; ++k)
     {
-        sealedA[k] = _mm_loadu_si128(blocks + 2 * k);
-        sealedB[k] = _mm_loadu_si128(blocks + 2 * k + 1);
-        a[k] = _mm_xor_si128(sealedA[k], first0);
-        b[k] = _mm_xor_si128(sealedB[k], first1);
+        a[k] = _mm_xor_si128(_mm_loadu_si128(blocks + 2 * k), first0);
+        b[k] = _mm_xor_si128(_mm_loadu_si128(blocks + 2 * k + 1), first1);
     }
-    for (int32_t i = rounds - 1; i >= 0; --i)
+    for (int32_t i = rounds - 1; i > 0; --i)
     {
         const __m128i key0 = _mm_load_si128(reinterpret_cast<const __m128i*>(keys[i]));
         const __m128i key1 = _mm_load_si128(reinterpret_cast<const __m128i*>(keys[i] + 16));
@@ -211,18 +211,25 @@ __attribute__((target("aes,sse4.1"))) inline void CbcDecryptRun(const uint8_t (*
         for (int32_t k = 0; k < Blocks; ++k)
         {
             VEXRA_RIJNDAEL_SHIFT(t0, t1, a[k], b[k]);
-            a[k] = i == 0 ? _mm_aesdeclast_si128(t0, key0) : _mm_aesdec_si128(t0, key0);
-            b[k] = i == 0 ? _mm_aesdeclast_si128(t1, key1) : _mm_aesdec_si128(t1, key1);
+            a[k] = _mm_aesdec_si128(t0, key0);
+            b[k] = _mm_aesdec_si128(t1, key1);
         }
     }
+    const __m128i last0 = _mm_load_si128(reinterpret_cast<const __m128i*>(keys[0]));
+    const __m128i last1 = _mm_load_si128(reinterpret_cast<const __m128i*>(keys[0] + 16));
+    const __m128i next0 = _mm_loadu_si128(blocks + 2 * (Blocks - 1));
+    const __m128i next1 = _mm_loadu_si128(blocks + 2 * (Blocks - 1) + 1);
 #pragma GCC unroll 4
-    for (int32_t k = 0; k < Blocks; ++k)
+    for (int32_t k = Blocks - 1; k >= 0; --k)
     {
-        _mm_storeu_si128(blocks + 2 * k, _mm_xor_si128(a[k], k == 0 ? previous[0] : sealedA[k - 1]));
-        _mm_storeu_si128(blocks + 2 * k + 1, _mm_xor_si128(b[k], k == 0 ? previous[1] : sealedB[k - 1]));
+        VEXRA_RIJNDAEL_SHIFT(t0, t1, a[k], b[k]);
+        const __m128i before0 = k == 0 ? previous[0] : _mm_loadu_si128(blocks + 2 * (k - 1));
+        const __m128i before1 = k == 0 ? previous[1] : _mm_loadu_si128(blocks + 2 * (k - 1) + 1);
+        _mm_storeu_si128(blocks + 2 * k, _mm_xor_si128(_mm_aesdeclast_si128(t0, last0), before0));
+        _mm_storeu_si128(blocks + 2 * k + 1, _mm_xor_si128(_mm_aesdeclast_si128(t1, last1), before1));
     }
-    previous[0] = sealedA[Blocks - 1];
-    previous[1] = sealedB[Blocks - 1];
+    previous[0] = next0;
+    previous[1] = next1;
 }
 #undef VEXRA_RIJNDAEL_SHIFT
 
