@@ -40,7 +40,10 @@ constexpr DigitTable kDigits;
 
 bool HasVectorInstructions()
 {
-    static const bool has = __builtin_cpu_supports("ssse3") && __builtin_cpu_supports("sse4.1");
+    static const bool has = [] {
+        __builtin_cpu_init();  // in case this runs before the start-up constructors
+        return __builtin_cpu_supports("ssse3") && __builtin_cpu_supports("sse4.1");
+    }();
     return has;
 }
 

@@ -138,10 +138,26 @@ const Shuffles& GetShuffles()
 
 constexpr int32_t kParallelBlocks = 4;
 
-// The 256-bit shift before an AES round of one state (a, b): see HalfShuffle.
-#define VEXRA_RIJNDAEL_SHIFT(t0, t1, a, b)                                 \
-    const __m128i t0 = _mm_shuffle_epi8(_mm_blendv_epi8(a, b, blend0), shuffle0); \
-    const __m128i t1 = _mm_shuffle_epi8(_mm_blendv_epi8(b, a, blend1), shuffle1)
+// The shuffles of one direction in registers, and the 256-bit shift before an AES round of one
+// state (a, b): half 0 takes from b where its blend byte says so, half 1 from a.
+struct ShiftMasks
+{
+    __m128i blend0, blend1, shuffle0, shuffle1;
+};
+
+__attribute__((target("aes,sse4.1"))) inline ShiftMasks LoadMasks(const HalfShuffle (&shuffle)[2])
+{
+    return {_mm_load_si128(reinterpret_cast<const __m128i*>(shuffle[0].blend)),
+            _mm_load_si128(reinterpret_cast<const __m128i*>(shuffle[1].blend)),
+            _mm_load_si128(reinterpret_cast<const __m128i*>(shuffle[0].shuffle)),
+            _mm_load_si128(reinterpret_cast<const __m128i*>(shuffle[1].shuffle))};
+}
+
+__attribute__((target("aes,sse4.1"))) inline void Shift(const ShiftMasks& m, __m128i a, __m128i b, __m128i& t0, __m128i& t1)
+{
+    t0 = _mm_shuffle_epi8(_mm_blendv_epi8(a, b, m.blend0), m.shuffle0);
+    t1 = _mm_shuffle_epi8(_mm_blendv_epi8(b, a, m.blend1), m.shuffle1);
+}
 
 // CBC encryption in place with the chain held in two registers from block to block: each block
 // depends on the one before, so the time is the chain's latency, and nothing of it goes through
@@ -149,11 +165,7 @@ constexpr int32_t kParallelBlocks = 4;
 __attribute__((target("aes,sse4.1"))) void CbcEncryptAes(const uint8_t (*keys)[Rijndael256Cbc::kBlockSize], int32_t rounds,
                                                           const uint8_t* iv, uint8_t* data, size_t size)
 {
-    const HalfShuffle(&shuffle)[2] = GetShuffles().encrypt;
-    const __m128i blend0 = _mm_load_si128(reinterpret_cast<const __m128i*>(shuffle[0].blend));
-    const __m128i blend1 = _mm_load_si128(reinterpret_cast<const __m128i*>(shuffle[1].blend));
-    const __m128i shuffle0 = _mm_load_si128(reinterpret_cast<const __m128i*>(shuffle[0].shuffle));
-    const __m128i shuffle1 = _mm_load_si128(reinterpret_cast<const __m128i*>(shuffle[1].shuffle));
+    const ShiftMasks masks = LoadMasks(GetShuffles().encrypt);
     const __m128i first0 = _mm_load_si128(reinterpret_cast<const __m128i*>(keys[0]));
     const __m128i first1 = _mm_load_si128(reinterpret_cast<const __m128i*>(keys[0] + 16));
     const __m128i last0 = _mm_load_si128(reinterpret_cast<const __m128i*>(keys[rounds]));
@@ -168,11 +180,13 @@ __attribute__((target("aes,sse4.1"))) void CbcEncryptAes(const uint8_t (*keys)[R
         b = _mm_xor_si128(b, _mm_xor_si128(_mm_loadu_si128(block + 1), first1));
         for (int32_t i = 1; i < rounds; ++i)
         {
-            VEXRA_RIJNDAEL_SHIFT(t0, t1, a, b);
+            __m128i t0, t1;
+            Shift(masks, a, b, t0, t1);
             a = _mm_aesenc_si128(t0, _mm_load_si128(reinterpret_cast<const __m128i*>(keys[i])));
             b = _mm_aesenc_si128(t1, _mm_load_si128(reinterpret_cast<const __m128i*>(keys[i] + 16)));
         }
-        VEXRA_RIJNDAEL_SHIFT(t0, t1, a, b);
+        __m128i t0, t1;
+        Shift(masks, a, b, t0, t1);
         a = _mm_aesenclast_si128(t0, last0);
         b = _mm_aesenclast_si128(t1, last1);
         _mm_storeu_si128(block, a);
@@ -189,10 +203,7 @@ __attribute__((target("aes,sse4.1"))) inline void CbcDecryptRun(const uint8_t (*
                                                                  int32_t rounds, const HalfShuffle (&shuffle)[2],
                                                                  __m128i (&previous)[2], uint8_t* data)
 {
-    const __m128i blend0 = _mm_load_si128(reinterpret_cast<const __m128i*>(shuffle[0].blend));
-    const __m128i blend1 = _mm_load_si128(reinterpret_cast<const __m128i*>(shuffle[1].blend));
-    const __m128i shuffle0 = _mm_load_si128(reinterpret_cast<const __m128i*>(shuffle[0].shuffle));
-    const __m128i shuffle1 = _mm_load_si128(reinterpret_cast<const __m128i*>(shuffle[1].shuffle));
+    const ShiftMasks masks = LoadMasks(shuffle);
     auto* blocks = reinterpret_cast<__m128i*>(data);
     __m128i a[Blocks], b[Blocks];
     const __m128i first0 = _mm_load_si128(reinterpret_cast<const __m128i*>(keys[rounds]));
@@ -210,7 +221,8 @@ __attribute__((target("aes,sse4.1"))) inline void CbcDecryptRun(const uint8_t (*
 #pragma GCC unroll 4
         for (int32_t k = 0; k < Blocks; ++k)
         {
-            VEXRA_RIJNDAEL_SHIFT(t0, t1, a[k], b[k]);
+            __m128i t0, t1;
+            Shift(masks, a[k], b[k], t0, t1);
             a[k] = _mm_aesdec_si128(t0, key0);
             b[k] = _mm_aesdec_si128(t1, key1);
         }
@@ -222,7 +234,8 @@ __attribute__((target("aes,sse4.1"))) inline void CbcDecryptRun(const uint8_t (*
 #pragma GCC unroll 4
     for (int32_t k = Blocks - 1; k >= 0; --k)
     {
-        VEXRA_RIJNDAEL_SHIFT(t0, t1, a[k], b[k]);
+        __m128i t0, t1;
+        Shift(masks, a[k], b[k], t0, t1);
         const __m128i before0 = k == 0 ? previous[0] : _mm_loadu_si128(blocks + 2 * (k - 1));
         const __m128i before1 = k == 0 ? previous[1] : _mm_loadu_si128(blocks + 2 * (k - 1) + 1);
         _mm_storeu_si128(blocks + 2 * k, _mm_xor_si128(_mm_aesdeclast_si128(t0, last0), before0));
@@ -231,7 +244,6 @@ __attribute__((target("aes,sse4.1"))) inline void CbcDecryptRun(const uint8_t (*
     previous[0] = next0;
     previous[1] = next1;
 }
-#undef VEXRA_RIJNDAEL_SHIFT
 
 __attribute__((target("aes,sse4.1"))) void CbcDecryptAes(const uint8_t (*keys)[Rijndael256Cbc::kBlockSize], int32_t rounds,
                                                           const uint8_t* iv, uint8_t* data, size_t size)
