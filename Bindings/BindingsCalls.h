@@ -26,3 +26,6 @@ T* ScriptingObjectToNative(ScriptingObject* const* wrapper)
 // Registers every member row of the engine assembly's classes, list by list; the installer the
 // player hands the scripting core (SetInternalCallInstallers).
 void InstallBindingsInternalCalls();
+// The player preferences' byte form for native callers (ScriptingAPI/PlayerPrefsBytes.h); part of
+// InstallBindingsInternalCalls.
+void InstallPlayerPrefsByteStore();

@@ -4,11 +4,20 @@
 
 #include "Runtime/Mono/ScriptingAPI.h"
 #include "Runtime/Platform/PlayerPrefs.h"
+#include "ScriptingAPI/PlayerPrefsBytes.h"
 
 namespace
 {
 core::string Text(ScriptingStringPtr value) { return ScriptingStringToCoreString(&value); }
+
+// The byte form of the string members (ScriptingAPI/PlayerPrefsBytes.h), the key converted as
+// the members convert it.
+void SetStringBytes(ScriptingStringPtr key, std::string&& value) { ::PlayerPrefs::SetStringBytes(Text(key), std::move(value)); }
+void GetStringBytes(ScriptingStringPtr key, std::string& value) { ::PlayerPrefs::GetStringBytes(Text(key), value); }
+constexpr VexraEngine::PlayerPrefsBytes::Store kByteStore{&SetStringBytes, &GetStringBytes};
 }  // namespace
+
+void InstallPlayerPrefsByteStore() { VexraEngine::PlayerPrefsBytes::Install(&kByteStore); }
 
 int32_t PlayerPrefs_TrySetInt(ScriptingStringPtr key, int32_t value) { return ::PlayerPrefs::SetInt(Text(key), value) ? 1 : 0; }
 int32_t PlayerPrefs_TrySetFloat(ScriptingStringPtr key, float value) { return ::PlayerPrefs::SetFloat(Text(key), value) ? 1 : 0; }

@@ -17,9 +17,11 @@
 #include "Game/Device/DevicePluginBinding.h"
 #include "Game/Device/PlatformIdentity.h"
 #include "Game/Device/SecurePrefs.h"
+#include "Game/Server/CryptoUtil.h"
 #include "Kits/Security/KeychainItemStore.h"
 #include "Kits/UIKit/Bundle.h"
 #include "Kits/UIKit/UserDefaults.h"
+#include "ScriptingAPI/PlayerPrefsBytes.h"
 
 namespace
 {
@@ -142,6 +144,55 @@ TEST_F(DeviceServices, SecurePrefsDefaultsPrefixesAndCountersFollowTheStoresRule
         EXPECT_EQ(SecurePrefs::AddToCounter(c.amount, c.selector), c.result) << c.amount;
         EXPECT_EQ(SecurePrefs::GetInt(c.selector ? CV_LIT(u"counter.first") : CV_LIT(u"counter.second")), c.after);
     }
+}
+
+namespace
+{
+// About 4 KB of text ("entry 0;entry 1;..."), cut at 4096 bytes.
+cv::Str LongValue()
+{
+    std::string text;
+    for (int32_t i = 0; text.size() < 4096; ++i)
+        text += "entry " + std::to_string(i) + ";";
+    text.resize(4096);
+    return cv::Str(text.c_str());
+}
+}  // namespace
+
+// The stored texts are those of the stored form worked out elsewhere (libmcrypt's rijndael-256
+// in CBC with the default vector and key suffix, the padded UTF-8, then Base64), whether the store
+// reaches the preferences through their byte form or through the managed members; each reads
+// what the other wrote.
+TEST_F(DeviceServices, TheStoredFormIsTheSameThroughTheByteFormAndTheManagedMembers)
+{
+    const struct
+    {
+        cv::Str key, value;
+        const char* stored;  // the Base64 text, or the MD5 of a long one
+    } cases[] = {{CV_LIT(u"player.name"), CV_LIT(u"h\u00e9llo w\u00f6rld"), "ay2w2VEvQl1Cre1WMp31MnszvygG5Z8sf8liCDoQdTg="},
+                 {CV_LIT(u"stamina"), CV_LIT(u"12"), "DPaLVdLlF2VreGuIiVm6/bxxloUN7fPGO4wv1XO9TUQ="},
+                 {CV_LIT(u"bench.secure"), LongValue(), "a3acef165bd5a7def4b1711febcbc1f3"}};
+    struct Reinstall
+    {
+        ~Reinstall() { InstallPlayerPrefsByteStore(); }
+    } reinstall;
+    for (const bool bytes : {true, false})
+    {
+        if (!bytes)
+            VexraEngine::PlayerPrefsBytes::Install(nullptr);
+        for (const auto& c : cases)
+        {
+            SecurePrefs::SetString(c.key, c.value);
+            const cv::Str stored = PlayerPrefs::GetString(SecurePrefs::MakeStoreKey(c.key), CV_LIT(u""));
+            const std::string text = Utf8Of(stored);
+            EXPECT_EQ(text.size() > 100 ? Utf8Of(Game::CryptoUtil::Md5HexOfText(stored)) : text, c.stored) << bytes;
+            EXPECT_TRUE(SecurePrefs::GetString(c.key) == c.value) << Utf8Of(c.key) << " " << bytes;
+        }
+    }
+    // Written through the managed members, read through the byte form.
+    InstallPlayerPrefsByteStore();
+    for (const auto& c : cases)
+        EXPECT_TRUE(SecurePrefs::GetString(c.key) == c.value) << Utf8Of(c.key);
 }
 
 TEST_F(DeviceServices, ADamagedStoredTextReadsAsTheDefaultAndAFailedEncryptionKeepsTheValue)

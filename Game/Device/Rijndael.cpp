@@ -136,67 +136,128 @@ const Shuffles& GetShuffles()
     return shuffles;
 }
 
-// `Blocks` consecutive 32-byte blocks in lockstep: the rounds of independent blocks overlap in
-// the processor (CBC decryption's blocks are independent; encryption's chain runs one at a time).
-template <bool Inverse, int32_t Blocks>
-__attribute__((target("aes,sse4.1"))) void AesRounds(const uint8_t (*keys)[Rijndael256Cbc::kBlockSize], int32_t rounds,
-                                                      const HalfShuffle (&shuffle)[2], const uint8_t* in, uint8_t* out)
+constexpr int32_t kParallelBlocks = 4;
+
+// The shuffles of one direction in registers, and the 256-bit shift before an AES round of one
+// state (a, b): half 0 takes from b where its blend byte says so, half 1 from a.
+struct ShiftMasks
 {
-    const __m128i blend0 = _mm_load_si128(reinterpret_cast<const __m128i*>(shuffle[0].blend));
-    const __m128i blend1 = _mm_load_si128(reinterpret_cast<const __m128i*>(shuffle[1].blend));
-    const __m128i shuffle0 = _mm_load_si128(reinterpret_cast<const __m128i*>(shuffle[0].shuffle));
-    const __m128i shuffle1 = _mm_load_si128(reinterpret_cast<const __m128i*>(shuffle[1].shuffle));
-    const uint8_t(*key)[Rijndael256Cbc::kBlockSize] = Inverse ? keys + rounds : keys;
-    constexpr int32_t step = Inverse ? -1 : 1;
+    __m128i blend0, blend1, shuffle0, shuffle1;
+};
+
+__attribute__((target("aes,sse4.1"))) inline ShiftMasks LoadMasks(const HalfShuffle (&shuffle)[2])
+{
+    return {_mm_load_si128(reinterpret_cast<const __m128i*>(shuffle[0].blend)),
+            _mm_load_si128(reinterpret_cast<const __m128i*>(shuffle[1].blend)),
+            _mm_load_si128(reinterpret_cast<const __m128i*>(shuffle[0].shuffle)),
+            _mm_load_si128(reinterpret_cast<const __m128i*>(shuffle[1].shuffle))};
+}
+
+__attribute__((target("aes,sse4.1"))) inline void Shift(const ShiftMasks& m, __m128i a, __m128i b, __m128i& t0, __m128i& t1)
+{
+    t0 = _mm_shuffle_epi8(_mm_blendv_epi8(a, b, m.blend0), m.shuffle0);
+    t1 = _mm_shuffle_epi8(_mm_blendv_epi8(b, a, m.blend1), m.shuffle1);
+}
+
+// CBC encryption in place with the chain held in two registers from block to block: each block
+// depends on the one before, so the time is the chain's latency, and nothing of it goes through
+// memory. The round keys are read from memory (off the chain).
+__attribute__((target("aes,sse4.1"))) void CbcEncryptAes(const uint8_t (*keys)[Rijndael256Cbc::kBlockSize], int32_t rounds,
+                                                          const uint8_t* iv, uint8_t* data, size_t size)
+{
+    const ShiftMasks masks = LoadMasks(GetShuffles().encrypt);
+    const __m128i first0 = _mm_load_si128(reinterpret_cast<const __m128i*>(keys[0]));
+    const __m128i first1 = _mm_load_si128(reinterpret_cast<const __m128i*>(keys[0] + 16));
+    const __m128i last0 = _mm_load_si128(reinterpret_cast<const __m128i*>(keys[rounds]));
+    const __m128i last1 = _mm_load_si128(reinterpret_cast<const __m128i*>(keys[rounds] + 16));
+    __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(iv));
+    __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(iv + 16));
+    for (size_t at = 0; at < size; at += Rijndael256Cbc::kBlockSize)
+    {
+        auto* block = reinterpret_cast<__m128i*>(data + at);
+        // The plain block and the first round key, combined before the chain reaches them.
+        a = _mm_xor_si128(a, _mm_xor_si128(_mm_loadu_si128(block), first0));
+        b = _mm_xor_si128(b, _mm_xor_si128(_mm_loadu_si128(block + 1), first1));
+        for (int32_t i = 1; i < rounds; ++i)
+        {
+            __m128i t0, t1;
+            Shift(masks, a, b, t0, t1);
+            a = _mm_aesenc_si128(t0, _mm_load_si128(reinterpret_cast<const __m128i*>(keys[i])));
+            b = _mm_aesenc_si128(t1, _mm_load_si128(reinterpret_cast<const __m128i*>(keys[i] + 16)));
+        }
+        __m128i t0, t1;
+        Shift(masks, a, b, t0, t1);
+        a = _mm_aesenclast_si128(t0, last0);
+        b = _mm_aesenclast_si128(t1, last1);
+        _mm_storeu_si128(block, a);
+        _mm_storeu_si128(block + 1, b);
+    }
+}
+
+// CBC decryption in place, `Blocks` blocks at a time (they are independent: each needs only its
+// own cipher block and the one before). The cipher blocks are read again from memory for the
+// final exclusive-or, last block first, so that no block is overwritten before the next one has
+// used it and only the running states take registers.
+template <int32_t Blocks>
+__attribute__((target("aes,sse4.1"))) inline void CbcDecryptRun(const uint8_t (*keys)[Rijndael256Cbc::kBlockSize],
+                                                                 int32_t rounds, const HalfShuffle (&shuffle)[2],
+                                                                 __m128i (&previous)[2], uint8_t* data)
+{
+    const ShiftMasks masks = LoadMasks(shuffle);
+    auto* blocks = reinterpret_cast<__m128i*>(data);
     __m128i a[Blocks], b[Blocks];
+    const __m128i first0 = _mm_load_si128(reinterpret_cast<const __m128i*>(keys[rounds]));
+    const __m128i first1 = _mm_load_si128(reinterpret_cast<const __m128i*>(keys[rounds] + 16));
 #pragma GCC unroll 4
     for (int32_t k = 0; k < Blocks; ++k)
     {
-        a[k] = _mm_xor_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(in + 32 * k)),
-                             _mm_load_si128(reinterpret_cast<const __m128i*>(*key)));
-        b[k] = _mm_xor_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(in + 32 * k + 16)),
-                             _mm_load_si128(reinterpret_cast<const __m128i*>(*key + 16)));
+        a[k] = _mm_xor_si128(_mm_loadu_si128(blocks + 2 * k), first0);
+        b[k] = _mm_xor_si128(_mm_loadu_si128(blocks + 2 * k + 1), first1);
     }
-    for (int32_t i = 1; i <= rounds; ++i)
+    for (int32_t i = rounds - 1; i > 0; --i)
     {
-        key += step;
-        const __m128i key0 = _mm_load_si128(reinterpret_cast<const __m128i*>(*key));
-        const __m128i key1 = _mm_load_si128(reinterpret_cast<const __m128i*>(*key + 16));
-        const bool last = i == rounds;
+        const __m128i key0 = _mm_load_si128(reinterpret_cast<const __m128i*>(keys[i]));
+        const __m128i key1 = _mm_load_si128(reinterpret_cast<const __m128i*>(keys[i] + 16));
 #pragma GCC unroll 4
         for (int32_t k = 0; k < Blocks; ++k)
         {
-            // Half 0 takes from b where its blend byte says so; half 1 from a.
-            const __m128i t0 = _mm_shuffle_epi8(_mm_blendv_epi8(a[k], b[k], blend0), shuffle0);
-            const __m128i t1 = _mm_shuffle_epi8(_mm_blendv_epi8(b[k], a[k], blend1), shuffle1);
-            if constexpr (Inverse)
-            {
-                a[k] = last ? _mm_aesdeclast_si128(t0, key0) : _mm_aesdec_si128(t0, key0);
-                b[k] = last ? _mm_aesdeclast_si128(t1, key1) : _mm_aesdec_si128(t1, key1);
-            }
-            else
-            {
-                a[k] = last ? _mm_aesenclast_si128(t0, key0) : _mm_aesenc_si128(t0, key0);
-                b[k] = last ? _mm_aesenclast_si128(t1, key1) : _mm_aesenc_si128(t1, key1);
-            }
+            __m128i t0, t1;
+            Shift(masks, a[k], b[k], t0, t1);
+            a[k] = _mm_aesdec_si128(t0, key0);
+            b[k] = _mm_aesdec_si128(t1, key1);
         }
     }
+    const __m128i last0 = _mm_load_si128(reinterpret_cast<const __m128i*>(keys[0]));
+    const __m128i last1 = _mm_load_si128(reinterpret_cast<const __m128i*>(keys[0] + 16));
+    const __m128i next0 = _mm_loadu_si128(blocks + 2 * (Blocks - 1));
+    const __m128i next1 = _mm_loadu_si128(blocks + 2 * (Blocks - 1) + 1);
 #pragma GCC unroll 4
-    for (int32_t k = 0; k < Blocks; ++k)
+    for (int32_t k = Blocks - 1; k >= 0; --k)
     {
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 32 * k), a[k]);
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 32 * k + 16), b[k]);
+        __m128i t0, t1;
+        Shift(masks, a[k], b[k], t0, t1);
+        const __m128i before0 = k == 0 ? previous[0] : _mm_loadu_si128(blocks + 2 * (k - 1));
+        const __m128i before1 = k == 0 ? previous[1] : _mm_loadu_si128(blocks + 2 * (k - 1) + 1);
+        _mm_storeu_si128(blocks + 2 * k, _mm_xor_si128(_mm_aesdeclast_si128(t0, last0), before0));
+        _mm_storeu_si128(blocks + 2 * k + 1, _mm_xor_si128(_mm_aesdeclast_si128(t1, last1), before1));
     }
+    previous[0] = next0;
+    previous[1] = next1;
 }
-constexpr int32_t kParallelBlocks = 4;
 
-// `Blocks` blocks with the processor's AES instructions (HasAesInstructions true).
-template <bool Inverse, int32_t Blocks>
-void FastRounds(const uint8_t (*keys)[Rijndael256Cbc::kBlockSize], int32_t rounds, const uint8_t* in, uint8_t* out)
+__attribute__((target("aes,sse4.1"))) void CbcDecryptAes(const uint8_t (*keys)[Rijndael256Cbc::kBlockSize], int32_t rounds,
+                                                          const uint8_t* iv, uint8_t* data, size_t size)
 {
-    const Shuffles& shuffles = GetShuffles();
-    AesRounds<Inverse, Blocks>(keys, rounds, Inverse ? shuffles.decrypt : shuffles.encrypt, in, out);
+    const HalfShuffle(&shuffle)[2] = GetShuffles().decrypt;
+    __m128i previous[2] = {_mm_loadu_si128(reinterpret_cast<const __m128i*>(iv)),
+                           _mm_loadu_si128(reinterpret_cast<const __m128i*>(iv + 16))};
+    size_t at = 0;
+    for (const size_t group = kParallelBlocks * Rijndael256Cbc::kBlockSize; at + group <= size; at += group)
+        CbcDecryptRun<kParallelBlocks>(keys, rounds, shuffle, previous, data + at);
+    for (; at < size; at += Rijndael256Cbc::kBlockSize)
+        CbcDecryptRun<1>(keys, rounds, shuffle, previous, data + at);
 }
+
 // InvMixColumns of a round key (both halves) with the processor's instruction.
 __attribute__((target("aes"))) void InverseMixKey(uint8_t* key)
 {
@@ -261,8 +322,13 @@ Rijndael256Cbc::Rijndael256Cbc(const uint8_t* key, size_t keySize, const uint8_t
 
 void Rijndael256Cbc::EncryptBlock(const uint8_t* in, uint8_t* out, bool portable) const
 {
+    // One block is CBC from a zero vector.
+    static constexpr uint8_t kZero[kBlockSize] = {};
     if (!portable && HasAesInstructions())
-        return FastRounds<false, 1>(m_Keys, m_Rounds, in, out);
+    {
+        std::memmove(out, in, kBlockSize);
+        return CbcEncryptAes(m_Keys, m_Rounds, kZero, out, kBlockSize);
+    }
     uint8_t s[kBlockSize];
     std::memcpy(s, in, kBlockSize);
     AddKey(s, m_Keys[0]);
@@ -279,8 +345,12 @@ void Rijndael256Cbc::EncryptBlock(const uint8_t* in, uint8_t* out, bool portable
 
 void Rijndael256Cbc::DecryptBlock(const uint8_t* in, uint8_t* out, bool portable) const
 {
+    static constexpr uint8_t kZero[kBlockSize] = {};
     if (!portable && HasAesInstructions())
-        return FastRounds<true, 1>(m_InverseKeys, m_Rounds, in, out);
+    {
+        std::memmove(out, in, kBlockSize);
+        return CbcDecryptAes(m_InverseKeys, m_Rounds, kZero, out, kBlockSize);
+    }
     uint8_t s[kBlockSize];
     std::memcpy(s, in, kBlockSize);
     AddKey(s, m_Keys[m_Rounds]);
@@ -295,59 +365,76 @@ void Rijndael256Cbc::DecryptBlock(const uint8_t* in, uint8_t* out, bool portable
     std::memcpy(out, s, kBlockSize);
 }
 
-std::string Rijndael256Cbc::Encrypt(const std::string& plain) const
+void Rijndael256Cbc::EncryptBlocks(uint8_t* data, size_t size) const
 {
-    if (!IsValid())
-        return std::string();
-    const size_t padding = kBlockSize - plain.size() % kBlockSize;
-    std::string sealed = plain;
-    sealed.append(padding, static_cast<char>(padding));
+    if (HasAesInstructions())
+        return CbcEncryptAes(m_Keys, m_Rounds, m_Iv, data, size);
     uint8_t chain[kBlockSize];
     std::memcpy(chain, m_Iv, kBlockSize);
-    auto* bytes = reinterpret_cast<uint8_t*>(sealed.data());
-    for (size_t at = 0; at < sealed.size(); at += kBlockSize)
+    for (size_t at = 0; at < size; at += kBlockSize)
     {
         for (size_t i = 0; i < kBlockSize; ++i)
-            chain[i] ^= bytes[at + i];
-        EncryptBlock(chain, chain);
-        std::memcpy(bytes + at, chain, kBlockSize);
+            chain[i] ^= data[at + i];
+        EncryptBlock(chain, chain, true);
+        std::memcpy(data + at, chain, kBlockSize);
     }
+}
+
+void Rijndael256Cbc::DecryptBlocks(uint8_t* data, size_t size) const
+{
+    if (HasAesInstructions())
+        return CbcDecryptAes(m_InverseKeys, m_Rounds, m_Iv, data, size);
+    uint8_t previous[kBlockSize], sealed[kBlockSize];
+    std::memcpy(previous, m_Iv, kBlockSize);
+    for (size_t at = 0; at < size; at += kBlockSize)
+    {
+        std::memcpy(sealed, data + at, kBlockSize);
+        DecryptBlock(sealed, data + at, true);
+        for (size_t i = 0; i < kBlockSize; ++i)
+            data[at + i] ^= previous[i];
+        std::memcpy(previous, sealed, kBlockSize);
+    }
+}
+
+void Rijndael256Cbc::Seal(std::string& text) const
+{
+    if (!IsValid())
+        return text.clear();
+    const size_t padding = kBlockSize - text.size() % kBlockSize;
+    text.append(padding, static_cast<char>(padding));
+    EncryptBlocks(reinterpret_cast<uint8_t*>(text.data()), text.size());
+}
+
+bool Rijndael256Cbc::Open(std::string& text) const
+{
+    if (!IsValid() || text.empty() || text.size() % kBlockSize != 0)
+        return false;
+    auto* bytes = reinterpret_cast<uint8_t*>(text.data());
+    DecryptBlocks(bytes, text.size());
+    const uint8_t padding = bytes[text.size() - 1];
+    if (padding == 0 || padding > kBlockSize)
+        return false;
+    for (size_t i = text.size() - padding; i < text.size(); ++i)
+        if (bytes[i] != padding)
+            return false;
+    text.resize(text.size() - padding);
+    return true;
+}
+
+std::string Rijndael256Cbc::Encrypt(const std::string& plain) const
+{
+    std::string sealed;
+    sealed.reserve(plain.size() + kBlockSize);
+    sealed = plain;
+    Seal(sealed);
     return sealed;
 }
 
 std::optional<std::string> Rijndael256Cbc::Decrypt(const std::string& sealed) const
 {
-    if (!IsValid() || sealed.empty() || sealed.size() % kBlockSize != 0)
+    std::string plain = sealed;
+    if (!Open(plain))
         return std::nullopt;
-    std::string plain(sealed.size(), '\0');
-    const auto* in = reinterpret_cast<const uint8_t*>(sealed.data());
-    auto* out = reinterpret_cast<uint8_t*>(plain.data());
-    const uint8_t* previous = m_Iv;
-    size_t at = 0;
-    if (HasAesInstructions())
-        for (const size_t group = kParallelBlocks * kBlockSize; at + group <= sealed.size(); at += group)
-        {
-            FastRounds<true, kParallelBlocks>(m_InverseKeys, m_Rounds, in + at, out + at);
-            for (size_t i = 0; i < kBlockSize; ++i)
-                out[at + i] ^= previous[i];
-            for (size_t i = kBlockSize; i < group; ++i)
-                out[at + i] ^= in[at + i - kBlockSize];
-            previous = in + at + group - kBlockSize;
-        }
-    for (; at < sealed.size(); at += kBlockSize)
-    {
-        DecryptBlock(in + at, out + at);
-        for (size_t i = 0; i < kBlockSize; ++i)
-            out[at + i] ^= previous[i];
-        previous = in + at;
-    }
-    const uint8_t padding = out[plain.size() - 1];
-    if (padding == 0 || padding > kBlockSize)
-        return std::nullopt;
-    for (size_t i = plain.size() - padding; i < plain.size(); ++i)
-        if (out[i] != padding)
-            return std::nullopt;
-    plain.resize(plain.size() - padding);
     return plain;
 }
 }  // namespace Game

@@ -10,7 +10,9 @@
 //
 // Uses the processor's AES instructions where it has them (the 256-bit state run as two AES
 // states with the rows' shifts done by byte shuffles), the portable form elsewhere; both give the
-// same bytes; decryption runs four blocks at a time through them. A cipher object is immutable after construction: any thread.
+// same bytes. With them, encryption keeps the CBC chain in registers from block to block and
+// decryption runs four blocks at a time. A cipher object is immutable after construction: any
+// thread.
 #include <cstddef>
 #include <cstdint>
 #include <optional>
@@ -29,6 +31,14 @@ public:
 
     std::string Encrypt(const std::string& plain) const;
     std::optional<std::string> Decrypt(const std::string& sealed) const;
+    // The same in place: Seal pads `text` and encrypts it (an invalid cipher empties it); Open
+    // decrypts it and removes the padding, false (the text then unspecified) where Decrypt gives
+    // none.
+    void Seal(std::string& text) const;
+    bool Open(std::string& text) const;
+    // CBC over whole blocks in place (`size` a multiple of kBlockSize), from the vector.
+    void EncryptBlocks(uint8_t* data, size_t size) const;
+    void DecryptBlocks(uint8_t* data, size_t size) const;
 
     // One block, for the test vectors (ECB). `portable` forces the portable form.
     void EncryptBlock(const uint8_t* in, uint8_t* out, bool portable = false) const;

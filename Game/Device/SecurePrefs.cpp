@@ -1,6 +1,5 @@
 #include "Game/Device/SecurePrefs.h"
 
-#include <bit>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -9,10 +8,12 @@
 #include <string>
 
 #include "Game/Common/Utf8Text.h"
+#include "Game/Device/Base64.h"
 #include "Game/Device/Rijndael.h"
 #include "Kits/Corvic/Convert.h"
 #include "Kits/Corvic/Runtime.h"
 #include "ScriptingAPI/EngineClasses.h"
+#include "ScriptingAPI/PlayerPrefsBytes.h"
 
 namespace Game
 {
@@ -87,118 +88,31 @@ std::string Utf8(const cv::Str& text)
 
 cv::Str FromUtf8(const std::string& bytes) { return cv::Str(cv::NewStringUTF8(bytes.data(), bytes.size())); }
 
-constexpr char kAlphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
-
-// Two Base64 digits for each 12-bit value, as the two UTF-16 units of a 32-bit word in memory
-// order: a group of three bytes is two look-ups.
-struct DigitPairTable
+// The Base64 text of sealed bytes.
+std::string ToBase64(const std::string& bytes)
 {
-    uint32_t units[4096];
-    constexpr DigitPairTable() : units()
-    {
-        for (uint32_t v = 0; v < 4096; ++v)
-            units[v] = uint32_t(uint8_t(kAlphabet[v >> 6])) | (uint32_t(uint8_t(kAlphabet[v & 63])) << 16);
-    }
-};
-constexpr DigitPairTable kDigitPairs;
-static_assert(std::endian::native == std::endian::little, "the digit pairs are laid out for little-endian words");
-
-// The Base64 text of the bytes, written straight into a managed (UTF-16) text: whole groups of
-// three bytes first, then the padded tail.
-cv::Str ToBase64Text(const std::string& bytes)
-{
-    const size_t size = bytes.size(), whole = size / 3 * 3;
-    System::String* text = cv::NewStringToFill(static_cast<int32_t>((size + 2) / 3 * 4));
-    char16_t* out = text->Chars();
-    const auto* in = reinterpret_cast<const uint8_t*>(bytes.data());
-    for (size_t i = 0; i < whole; i += 3, out += 4)
-    {
-        const uint32_t group = (uint32_t(in[i]) << 16) | (uint32_t(in[i + 1]) << 8) | in[i + 2];
-        const uint64_t four = uint64_t(kDigitPairs.units[group >> 12]) | (uint64_t(kDigitPairs.units[group & 4095]) << 32);
-        std::memcpy(out, &four, sizeof four);
-    }
-    if (whole < size)
-    {
-        const bool two = size - whole == 2;
-        const uint32_t group = (uint32_t(in[whole]) << 16) | (two ? uint32_t(in[whole + 1]) << 8 : 0u);
-        out[0] = static_cast<char16_t>(kAlphabet[group >> 18]);
-        out[1] = static_cast<char16_t>(kAlphabet[(group >> 12) & 63]);
-        out[2] = two ? static_cast<char16_t>(kAlphabet[(group >> 6) & 63]) : u'=';
-        out[3] = u'=';
-    }
-    return cv::Str(text);
+    std::string text(Base64::EncodedSize(bytes.size()), '\0');
+    Base64::Encode(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), text.data());
+    return text;
 }
 
-// The value of each Base64 digit; -1 for other characters.
-struct DigitTable
-{
-    int8_t value[256];
-    constexpr DigitTable() : value()
-    {
-        for (int32_t c = 0; c < 256; ++c)
-            value[c] = -1;
-        for (int32_t d = 0; d < 64; ++d)
-            value[static_cast<uint8_t>(kAlphabet[d])] = static_cast<int8_t>(d);
-    }
-};
-constexpr DigitTable kDigits;
-
-// Standard Base64 with padding, from a managed text; white space is skipped as the base library
-// does.
+// The bytes of a managed Base64 text; none when it is not Base64 (no character past ASCII is a
+// digit or white space).
 std::optional<std::string> DecodeBase64(const cv::Str& text)
 {
-    std::string bytes;
+    std::string narrow, bytes;
     if (text.IsNull())
         return bytes;
+    narrow.resize(static_cast<size_t>(text.Length()));
     const char16_t* units = text.Chars();
-    const int32_t length = text.Length();
-    bytes.resize(static_cast<size_t>(length) / 4 * 3 + 3);
-    char* out = bytes.data();
-    uint32_t group = 0;
-    int32_t count = 0, padding = 0;
-    int32_t i = 0;
-    // Whole groups of four digits without white space or padding, the stored texts' usual form.
-    for (; i + 4 <= length; i += 4)
+    for (size_t i = 0; i < narrow.size(); ++i)
     {
-        const char16_t c0 = units[i], c1 = units[i + 1], c2 = units[i + 2], c3 = units[i + 3];
-        if ((c0 | c1 | c2 | c3) >= 256)
-            break;
-        const int32_t d0 = kDigits.value[c0], d1 = kDigits.value[c1], d2 = kDigits.value[c2], d3 = kDigits.value[c3];
-        if ((d0 | d1 | d2 | d3) < 0)
-            break;
-        const uint32_t quad = (uint32_t(d0) << 18) | (uint32_t(d1) << 12) | (uint32_t(d2) << 6) | uint32_t(d3);
-        out[0] = static_cast<char>(quad >> 16);
-        out[1] = static_cast<char>((quad >> 8) & 255);
-        out[2] = static_cast<char>(quad & 255);
-        out += 3;
-    }
-    for (; i < length; ++i)
-    {
-        const char16_t c = units[i];
-        if (c == u' ' || c == u'\t' || c == u'\r' || c == u'\n')
-            continue;
-        const int8_t digit = c < 256 ? kDigits.value[c] : -1;
-        if (c == u'=' && count >= 2)
-            ++padding, group <<= 6;
-        else if (digit < 0 || padding != 0)
+        if (units[i] >= 0x80)
             return std::nullopt;
-        else
-            group = (group << 6) | static_cast<uint32_t>(digit);
-        if (++count == 4)
-        {
-            for (int32_t k = 0; k < 3 - padding; ++k)
-                *out++ = static_cast<char>((group >> (16 - 8 * k)) & 255);
-            if (padding != 0)
-                count = 5;  // nothing may follow the padding
-            else
-                count = 0, group = 0;
-        }
-        else if (count > 4)
-            return std::nullopt;
+        narrow[i] = static_cast<char>(units[i]);
     }
-    if (count != 0 && count != 5)
+    if (!Base64::Decode(narrow.data(), narrow.size(), bytes))
         return std::nullopt;
-    bytes.resize(static_cast<size_t>(out - bytes.data()));
     return bytes;
 }
 
@@ -252,24 +166,20 @@ const Rijndael256Cbc* CipherFor(const cv::Str& key)
     return cached.cipher ? &*cached.cipher : nullptr;
 }
 
-// The plain text of a stored text, or none (logged once, without the value).
-std::optional<cv::Str> ReadStored(const cv::Str& key, const cv::Str& stored)
+// The plain text of a stored (Base64) text, or none (logged once, without the value).
+std::optional<cv::Str> ReadStored(const cv::Str& key, const std::string& stored)
 {
-    const std::optional<std::string> sealed = DecodeBase64(stored);
+    thread_local std::string plain;
     const Rijndael256Cbc* cipher = CipherFor(key);
-    std::optional<std::string> plain;
-    if (sealed && cipher)
-        plain = cipher->Decrypt(*sealed);
-    if (!plain)
+    if (!Base64::Decode(stored.data(), stored.size(), plain) || cipher == nullptr || !cipher->Open(plain))
     {
         VexraEngine::Debug::LogError(
             cv::Str("SecurePrefs: the stored value of '") + key + cv::Str("' cannot be read; the default is used."));
         return std::nullopt;
     }
     // A leading byte-order mark is honoured.
-    if (plain->compare(0, 3, "\xEF\xBB\xBF") == 0)
-        plain->erase(0, 3);
-    return FromUtf8(*plain);
+    const size_t skip = plain.compare(0, 3, "\xEF\xBB\xBF") == 0 ? 3 : 0;
+    return cv::Str(cv::NewStringUTF8(plain.data() + skip, plain.size() - skip));
 }
 
 std::optional<int64_t> ParseLong(const cv::Str& text)
@@ -326,8 +236,10 @@ cv::Str SecurePrefs::GetString(cv::Str key, cv::Str defaultValue)
 {
     if (cv::Str::IsNullOrEmpty(key))
         return CV_LIT(u"");
-    const cv::Str stored = VexraEngine::PlayerPrefs::GetString(MakeStoreKey(key), CV_LIT(u""));
-    if (!cv::Str::IsNullOrEmpty(stored))
+    // The stored text's bytes straight from the preference store (no managed text of it).
+    thread_local std::string stored;
+    VexraEngine::PlayerPrefsBytes::GetString(MakeStoreKey(key), stored);
+    if (!stored.empty())
     {
         const std::optional<cv::Str> plain = ReadStored(key, stored);
         return plain ? *plain : (defaultValue.IsNull() ? cv::Str(CV_LIT(u"")) : defaultValue);
@@ -344,12 +256,18 @@ void SecurePrefs::SetString(cv::Str key, cv::Str value)
 {
     if (cv::Str::IsNullOrEmpty(key))
         return;
-    cv::Str stored = CV_LIT(u"");
+    std::string stored;
     if (!cv::Str::IsNullOrEmpty(value))
     {
         const Rijndael256Cbc* cipher = CipherFor(key);
         if (cipher != nullptr)
-            stored = ToBase64Text(cipher->Encrypt(Utf8(value)));
+        {
+            thread_local std::string sealed;
+            sealed.clear();
+            AppendUTF8(sealed, value.Chars(), value.Length());
+            cipher->Seal(sealed);
+            stored = ToBase64(sealed);
+        }
         else
         {
             ReportIllegalKey();
@@ -358,7 +276,7 @@ void SecurePrefs::SetString(cv::Str key, cv::Str value)
             return;
         }
     }
-    VexraEngine::PlayerPrefs::SetString(MakeStoreKey(key), stored);
+    VexraEngine::PlayerPrefsBytes::SetString(MakeStoreKey(key), std::move(stored));
 }
 
 namespace
@@ -404,7 +322,8 @@ cv::Str SecurePrefs::Encrypt(cv::Str plain, cv::Str keyText, cv::Str vectorText)
         ReportIllegalKey();
         return cv::Str();
     }
-    return ToBase64Text(cipher->Encrypt(Utf8(plain)));
+    const std::string text = ToBase64(cipher->Encrypt(Utf8(plain)));
+    return FromUtf8(text);
 }
 
 cv::Str SecurePrefs::Decrypt(cv::Array<uint8_t>* sealed, cv::Str keyText, cv::Str vectorText)

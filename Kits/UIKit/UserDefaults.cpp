@@ -159,6 +159,20 @@ PropertyValue UserDefaults::ValueForKey(const std::string& key) const
     return PropertyValue();
 }
 
+bool UserDefaults::CopyString(const std::string& key, std::string& value) const
+{
+    std::lock_guard<std::mutex> lock(m_Mutex);
+    for (const PropertyValue* domain : {&m_Arguments, &m_Application, &m_Global})
+        if (const PropertyValue* found = domain->Find(key))
+        {
+            if (found->GetKind() != PropertyValue::Kind::String)
+                return false;
+            value.assign(found->GetString());
+            return true;
+        }
+    return false;
+}
+
 void UserDefaults::SetValue(const std::string& key, PropertyValue value)
 {
     std::lock_guard<std::mutex> lock(m_Mutex);

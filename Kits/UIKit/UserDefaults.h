@@ -44,6 +44,10 @@ public:
 
     // None when no domain holds the key.
     PropertyValue ValueForKey(const std::string& key) const;
+    // The string of the first domain holding the key, copied into `value` (whose buffer is
+    // reused); false, and `value` untouched, when that value is not a string or no domain holds
+    // the key. For large strings read often: ValueForKey copies the whole value.
+    bool CopyString(const std::string& key, std::string& value) const;
     void SetValue(const std::string& key, PropertyValue value);
     void SetInteger(const std::string& key, int64_t value) { SetValue(key, PropertyValue::Integer(value)); }
     void SetReal(const std::string& key, double value) { SetValue(key, PropertyValue::Real(value)); }

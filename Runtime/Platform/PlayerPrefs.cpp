@@ -46,6 +46,18 @@ bool SetString(const core::string& key, const core::string& value)
     return true;
 }
 
+bool SetStringBytes(const core::string& key, std::string&& value)
+{
+    Store().SetString(StoreKey(key), std::move(value));
+    return true;
+}
+
+void GetStringBytes(const core::string& key, std::string& value)
+{
+    if (!Store().CopyString(StoreKey(key), value))
+        value.clear();
+}
+
 int32_t GetInt(const core::string& key, int32_t defaultValue)
 {
     const uikit::PropertyValue value = Store().ValueForKey(StoreKey(key));

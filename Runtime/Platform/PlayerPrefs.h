@@ -12,6 +12,7 @@
 // int read as a float). A stored integer wider than 32 bits reads truncated. Any thread: the
 // store locks itself; the operations keep no state of their own.
 #include <cstdint>
+#include <string>
 
 #include "Runtime/Core/Containers/String.h"
 #include "Runtime/Core/Startup/CallbackArray.h"
@@ -24,6 +25,11 @@ bool SetString(const core::string& key, const core::string& value);
 int32_t GetInt(const core::string& key, int32_t defaultValue);
 float GetFloat(const core::string& key, float defaultValue);
 core::string GetString(const core::string& key, const core::string& defaultValue);
+// The string forms on the stored bytes themselves, for large values (no copy through
+// core::string): the set takes the bytes over; the get copies the stored string into `value`
+// (its buffer reused) and empties it when the key holds no string, as GetString with "" does.
+bool SetStringBytes(const core::string& key, std::string&& value);
+void GetStringBytes(const core::string& key, std::string& value);
 bool HasKey(const core::string& key);
 void DeleteKey(const core::string& key);
 // The delete-all callbacks with 0, every key of the application's domain removed, the callbacks

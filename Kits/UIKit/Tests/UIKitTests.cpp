@@ -738,6 +738,23 @@ TEST_F(DefaultsTest, ArgumentsOverrideTheApplicationDomainWhichOverridesTheGloba
     EXPECT_EQ(defaults.ValueForKey("Ratio").GetKind(), PropertyValue::Kind::Real);
     EXPECT_TRUE(defaults.ValueForKey("flag").IsNone());
     EXPECT_EQ(defaults.ValueForKey("Other").GetInteger(), 1);
+    // The string copy follows the same domain order and refuses a value of another kind (the
+    // buffer is left as it was).
+    defaults.SetString("Name", "hidden");
+    defaults.SetString("Text", "kept");
+    std::string copied = "before";
+    EXPECT_TRUE(defaults.CopyString("Name", copied));
+    EXPECT_EQ(copied, "given");
+    EXPECT_TRUE(defaults.CopyString("Text", copied));
+    EXPECT_EQ(copied, "kept");
+    for (const char* other : {"Volume", "Other", "flag", "AppleLanguages", "missing"})
+    {
+        copied = "before";
+        EXPECT_FALSE(defaults.CopyString(other, copied)) << other;
+        EXPECT_EQ(copied, "before") << other;
+    }
+    defaults.RemoveObject("Text");
+    defaults.RemoveObject("Name");
     const PropertyValue merged = defaults.DictionaryRepresentation();
     EXPECT_EQ(merged.Find("Volume")->GetInteger(), 3);
     // The argument and global domains are not the application's.
