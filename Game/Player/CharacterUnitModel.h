@@ -29,6 +29,8 @@
 
 #include "Game/Player/UserValueRecord.h"
 #include "Game/Server/UserUnitData.h"
+#include "Game/Data/UserEquipment/EquipmentSet.h"
+#include "Game/Player/UnitExtraState.h"
 #include "Kits/Corvic/Collections.h"
 
 namespace Game
@@ -58,6 +60,10 @@ public:
     // The derived state: the unit's own stat bonus record, which its skills write.
     StatBlock* bonuses = nullptr;
     bool recomputing = false, recomputed = false;
+    // The pieces the unit wears (made for its uid when the roster adds it) and its field-scene
+    // record.
+    EquipmentSet* linkedSet = nullptr;
+    UnitExtraState* extraState = nullptr;
 
     static CharacterUnitModel* Create(cv::Str owner, int32_t characterId, int32_t offerKind, int32_t role,
                                       int32_t bandInput, int32_t givenCap);
@@ -65,6 +71,9 @@ public:
     // when the draw fails or the row is missing); anything else gives 1.
     static int32_t RollBandNumber(int32_t input);
     UserUnitData* get_UnitData() { return data; }
+    EquipmentSet* get_LinkedSet() const { return linkedSet; }
+    CharacterClassRecord* get_ClassRecord() const { return classRow; }
+    UnitExtraState* get_ExtraState() const { return extraState; }
     bool IsLeader() const { return data != nullptr && data->role == kLeaderRole; }
 
     // The cumulative experience of a level for the role's curve; 0 when no row has the level.
@@ -130,6 +139,7 @@ public:
     static cv::Str GetAssetNameOf(int32_t characterId, bool flagged = false);
 
     CV_CLASS(CharacterUnitModel, System::Object,
-             CV_NONSERIALIZED(data, character, classRow, growth, band, skillIds, skills, bonuses, recomputing, recomputed));
+             CV_NONSERIALIZED(data, character, classRow, growth, band, skillIds, skills, bonuses, recomputing, recomputed,
+                              linkedSet, extraState));
 };
 }  // namespace Game

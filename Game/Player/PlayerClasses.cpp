@@ -1,6 +1,30 @@
 #include "Game/Player/PlayerClasses.h"
 
 #include "Game/Data/Master/MasterDataRegistry.h"
+#include "Game/Data/Model/DataRecordSet.h"
+#include "Game/Data/Model/FeatureLevelManager.h"
+#include "Game/Data/Model/PlayerBonusStore.h"
+#include "Game/Data/UserEquipment/DataEntry.h"
+#include "Game/Data/UserEquipment/EquipmentSet.h"
+#include "Game/Data/UserEquipment/UserStorage.h"
+#include "Game/Player/CharacterPresetStore.h"
+#include "Game/Player/GiftBox.h"
+#include "Game/Player/MissionBoard.h"
+#include "Game/Player/PlacedObjectManager.h"
+#include "Game/Player/PlayerStateManager.h"
+#include "Game/Player/ProfileRecords.h"
+#include "Game/Player/UnitDispatchManager.h"
+#include "Game/Player/UnitExtraState.h"
+#include "Game/Player/UserCollectionModel.h"
+#include "Game/Player/UserListModel.h"
+#include "Game/Player/UserProfile.h"
+#include "Game/Player/UserProfileData.h"
+#include "Game/Server/KeyTextStore.h"
+#include "Game/Server/ServerCacheA.h"
+#include "Game/Server/ServerCacheB.h"
+#include "Game/Server/ServerSessionData.h"
+#include "Game/Server/ServerStorage.h"
+#include "Game/Server/ServerStorageB.h"
 #include "Game/Player/CharacterSkinRegistry.h"
 #include "Game/Player/CharacterUnitModel.h"
 #include "Game/Player/PlayerProfile.h"
@@ -37,6 +61,13 @@ void RegisterPlayerClasses(cv::Image* image)
     cv::RegisterClass<SkinBonusEntry>(image);
     cv::RegisterClass<LazySingleton<CharacterSkinRegistry>>(image);
     cv::RegisterClass<CharacterSkinRegistry>(image);
+    // The equipment pieces, before the unit models that hold their sets.
+    cv::RegisterClass<DataEntryValue>(image);
+    cv::RegisterClass<EquipmentSkillOption>(image);
+    cv::RegisterClass<DataEntry>(image);
+    cv::RegisterClass<EquipmentSet>(image);
+    cv::RegisterClass<EquipmentRoll>(image);
+    cv::RegisterClass<UnitExtraState>(image);
     cv::RegisterClass<CharacterUnitModel>(image);
     // After the unit models: the roster holds a list of them.
     cv::RegisterClass<LazySingleton<UnitRosterManager>>(image);
@@ -47,5 +78,51 @@ void RegisterPlayerClasses(cv::Image* image)
     cv::RegisterClass<StartupTexts>(image);
     cv::RegisterClass<StartupStateRecord>(image);
     cv::RegisterClass<GroupEntryMatch>(image);
+    cv::RegisterClass<Singleton<UserStorage>>(image);
+    cv::RegisterClass<GenericRegistry<UserStorage>>(image);
+    cv::RegisterClass<UserStorage>(image);
+    cv::RegisterClass<FeatureLevelRecord>(image);
+    cv::RegisterClass<FeatureLevelEntry>(image);
+    cv::RegisterClass<LazySingleton<FeatureLevelManager>>(image);
+    cv::RegisterClass<FeatureLevelManager>(image);
+    // The user profile, its records and the managers its sequences run.
+    cv::RegisterClass<UserProfileData>(image);
+    cv::RegisterClass<PlayerLevelInfo>(image);
+    cv::RegisterClass<SlotEntryRecord>(image);
+    cv::RegisterClass<SlotUpdateRecord>(image);
+    cv::RegisterClass<GroupEntryRecord>(image);
+    cv::RegisterClass<ListEntryRecord>(image);
+    cv::RegisterClass<KeyedValueRecord>(image);
+    cv::RegisterClass<EventProgressRecord>(image);
+    cv::RegisterClass<StaminaStatusRecord>(image);
+    cv::RegisterClass<UpdatePairRecord>(image);
+    cv::RegisterClass<UserStateHelperB>(image);
+    cv::RegisterClass<Singleton<UserProfile>>(image);
+    cv::RegisterClass<UserProfile>(image);
+    cv::RegisterClass<GiftItem>(image);
+    cv::RegisterClass<Singleton<GiftBox>>(image);
+    cv::RegisterClass<GiftBox>(image);
+    cv::RegisterClass<KeyTextEntry>(image);
+    cv::RegisterClass<KeyTextStore>(image);
+    cv::RegisterClass<DataRecord>(image);
+    cv::RegisterClass<PresetBonus>(image);
+#define GAME_REGISTER_MANAGER(T)                       \
+    cv::RegisterClass<LazySingleton<T>>(image); \
+    cv::RegisterClass<T>(image);
+    GAME_REGISTER_MANAGER(DataRecordSet)
+    GAME_REGISTER_MANAGER(PlayerBonusStore)
+    GAME_REGISTER_MANAGER(CharacterPresetStore)
+    GAME_REGISTER_MANAGER(PlacedObjectManager)
+    GAME_REGISTER_MANAGER(UnitDispatchManager)
+    GAME_REGISTER_MANAGER(PlayerStateManager)
+    GAME_REGISTER_MANAGER(MissionBoard)
+    GAME_REGISTER_MANAGER(UserCollectionModel)
+    GAME_REGISTER_MANAGER(UserListModel)
+    GAME_REGISTER_MANAGER(ServerStorage)
+    GAME_REGISTER_MANAGER(ServerStorageB)
+    GAME_REGISTER_MANAGER(ServerSessionData)
+    GAME_REGISTER_MANAGER(ServerCacheA)
+    GAME_REGISTER_MANAGER(ServerCacheB)
+#undef GAME_REGISTER_MANAGER
 }
 }  // namespace Game

@@ -13,7 +13,7 @@ PlayerProfile::PlayerProfile() : leaderSkillIds(cv::New<cv::List<int32_t>>())
         leaderSkillIds->Add(0);
 }
 
-cv::Str RewardKinds::InsufficientCoinKey() { return CV_LIT(u"msg_coin_insufficient"); }
+cv::Str RewardKinds::InsufficientCoinKey() { return MessageBoxManager::CurrencyAShortageKey(); }
 
 bool RewardKinds::Apply(int32_t kind, System::Object* target, int32_t amount, bool flag)
 {

@@ -310,6 +310,17 @@ bool ServerResultHandlers::Send1402(System::Object* text, int32_t number)
     return SendWithHandler(1402, bag, nullptr, nullptr, nullptr);
 }
 
+bool ServerResultHandlers::SendShared(int32_t code, System::Object* kind, cv::Str a, cv::Str b, cv::Str c,
+                                      bool blocking)
+{
+    auto* bag = cv::New<ParamBag>();
+    bag->Set(Key(ResultKeys::kind), kind);
+    bag->Set(Key(ResultKeys::argA), a.Get());
+    bag->Set(Key(ResultKeys::argB), b.Get());
+    bag->Set(Key(ResultKeys::argC), c.Get());
+    return ServerCallGate::Send(code, bag, blocking, nullptr, nullptr, nullptr, nullptr);
+}
+
 // --- Empty callbacks --------------------------------------------------------------------------
 
 void ServerResultHandlers::IgnoreResult(int32_t, RequestCallbacks*) {}

@@ -3,14 +3,56 @@
 #include "Game/Data/Master/MasterDataRegistry.h"
 #include "Game/Data/Master/MasterTexts.h"
 #include "Game/Data/Model/StatBlock.h"
+#include "Game/Data/UserEquipment/EquipmentSet.h"
+#include "Game/Player/UnitExtraState.h"
 #include "Game/Player/CharacterUnitModel.h"
 #include "Game/Server/ModelTable.h"
 
 namespace Game
 {
 UnitRosterManager::UnitRosterManager()
-    : party(cv::New<cv::List<CharacterUnitModel*>>()), hireDiscounts(cv::New<cv::List<int32_t>>())
+    : party(cv::New<cv::List<CharacterUnitModel*>>()),
+      hireDiscounts(cv::New<cv::List<int32_t>>()),
+      units(cv::New<cv::Dictionary<int64_t, CharacterUnitModel*>>())
 {
+}
+
+void UnitRosterManager::AddUnit(int64_t uid, CharacterUnitModel* unit)
+{
+    if (unit == nullptr)
+        cv::ThrowNullReference();
+    unit->linkedSet = cv::New<EquipmentSet>(uid);
+    unit->extraState = cv::New<UnitExtraState>();
+    units->set_Item(uid, unit);
+}
+
+CharacterUnitModel* UnitRosterManager::TryGet(int64_t uid)
+{
+    CharacterUnitModel* unit = nullptr;
+    return units->TryGetValue(uid, unit) ? unit : nullptr;
+}
+
+EquipmentSet* UnitRosterManager::GetEquipmentSet(int64_t uid)
+{
+    CharacterUnitModel* unit = TryGet(uid);
+    return unit != nullptr ? unit->get_LinkedSet() : nullptr;
+}
+
+int32_t UnitRosterManager::GetLeaderLevel()
+{
+    int32_t level = 0;
+    units->ForEach([&](int64_t, CharacterUnitModel* unit) {
+        if (unit != nullptr && unit->IsLeader() && unit->get_UnitData()->level > level)
+            level = unit->get_UnitData()->level;
+    });
+    return level;
+}
+
+void UnitRosterManager::ResetUnitExtras()
+{
+    for (CharacterUnitModel* unit : *party)
+        if (unit != nullptr && unit->extraState != nullptr)
+            unit->extraState->Reset();
 }
 
 int32_t UnitRosterManager::RollRarity(int32_t code) { return CharacterUnitModel::RollBandNumber(code); }

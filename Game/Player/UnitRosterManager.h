@@ -17,6 +17,7 @@
 namespace Game
 {
 class CharacterUnitModel;
+class EquipmentSet;
 
 class UnitRosterManager final : public LazySingleton<UnitRosterManager>
 {
@@ -24,6 +25,9 @@ public:
     int32_t refreshCount = 0;
     cv::List<CharacterUnitModel*>* party = nullptr;
     cv::List<int32_t>* hireDiscounts = nullptr;
+    // The player's units by uid. The roster's own issue fills in their storage and loading; until
+    // then units are added in memory.
+    cv::Dictionary<int64_t, CharacterUnitModel*>* units = nullptr;
 
     UnitRosterManager();
     // A rolled rarity: codes 1-5 kept, 100 and 101 drawn from their rarity rate sets, else 1
@@ -34,8 +38,23 @@ public:
 
     int32_t GetSlotBand(int32_t slot);
     int32_t GetLeaderSlotLevel(int32_t slot);
+    // Adds the unit under the uid, with an empty equipment set for that uid and a fresh extra state
+    // (a unit already there is replaced).
+    void AddUnit(int64_t uid, CharacterUnitModel* unit);
+    // Null when no unit has the uid.
+    CharacterUnitModel* TryGet(int64_t uid);
+    EquipmentSet* GetEquipmentSet(int64_t uid);
+    // The leader's level: the highest level among the units in the leader role (0 without one).
+    int32_t GetLeaderLevel();
+    // The profile's sequences: a new player's first data, the stored list, the reset, and the pass
+    // that resets the units' extra state and its save.
+    void SetUp() { units->Clear(); }
+    void Load() {}
+    void Reset() { units->Clear(); }
+    void ResetUnitExtras();
+    void SaveUnitExtras() {}
     // Marks the roster for recomputation (counted; the roster's models recompute on next use).
     void Refresh() { ++refreshCount; }
-    CV_CLASS(UnitRosterManager, LazySingleton<UnitRosterManager>, CV_NONSERIALIZED(refreshCount, party, hireDiscounts));
+    CV_CLASS(UnitRosterManager, LazySingleton<UnitRosterManager>, CV_NONSERIALIZED(refreshCount, party, hireDiscounts, units));
 };
 }  // namespace Game

@@ -1,5 +1,6 @@
 #include "Game/Server/ServerRequestManager.h"
 
+#include "Game/Server/ParameterStore.h"
 #include "Game/Server/ServerClient.h"
 #include "Game/Server/SocketConnection.h"
 #include "Game/UI/MessageBoxManager.h"
@@ -35,6 +36,11 @@ ServerRequestManager* ServerRequestManager::GetInstance()
 }
 
 void ServerRequestManager::ResetForTests() { cv::Statics<State>().instance = nullptr; }
+
+void ServerRequestManager::RollDailyParameter()
+{
+    ParameterStore::Set(PreviousDailyStateKey(), ParameterStore::Get(DailyStateKey(), cv::BoxValue<int32_t>(0)).Get());
+}
 
 bool ServerRequestManager::IsRetainedCode(int32_t resultCode)
 {

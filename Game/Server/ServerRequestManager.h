@@ -43,6 +43,9 @@ public:
     bool holdFlag = false;          // sends are held back (a reconnect is due)
     bool mustReconnect = false;
     int32_t pendingLimit = 10;
+    // The server mode the game's parameter getters tell apart (1: fixed values instead of the
+    // named parameters).
+    int32_t mode = 0;
     AccountHandler* accountHandler = nullptr;
     SessionHandler* sessionHandler = nullptr;
 
@@ -64,11 +67,18 @@ public:
     void SetConnectionLost(bool value);
     // A known environment name selects its number; any other text changes nothing (false).
     bool SelectEnvironment(cv::Str name);
+    int32_t get_Mode() const { return mode; }
+    void set_Mode(int32_t value) { mode = value; }
+    // The daily roll of the login state: the parameter-store value of DailyStateKey is copied
+    // under PreviousDailyStateKey.
+    static cv::Str DailyStateKey() { return CV_LIT(u"daily_login_state"); }
+    static cv::Str PreviousDailyStateKey() { return CV_LIT(u"daily_login_state_previous"); }
+    static void RollDailyParameter();
     // Forgets the manager (a new one on the next GetInstance), for tests.
     static void ResetForTests();
     CV_CLASS(ServerRequestManager, System::Object, CV_NONSERIALIZED(socketEndpoint, httpEndpoint, sessionCheckFlag, sessionChecksRun,
                                                                 connectionLost, recoveryTime, environment, busy,
-                                                                playerStateReady, holdFlag, mustReconnect, pendingLimit,
+                                                                playerStateReady, holdFlag, mustReconnect, pendingLimit, mode,
                                                                 accountHandler, sessionHandler));
 };
 }  // namespace Game

@@ -31,6 +31,8 @@ public:
     static constexpr const char16_t kPrefsKey[] = u"vexra.server.session";
 
     ServerSessionRecord* record = nullptr;
+    // The player id the server gave this session (0 before the login answer); not stored.
+    int64_t playerId = 0;
 
     ServerSession();
     cv::Str GetLoginId() const { return Record()->loginId; }
@@ -38,6 +40,8 @@ public:
     int32_t GetAccountState() const { return Record()->accountState; }
     cv::Str GetRecordText() const { return Record()->recordText; }
     int64_t GetRecordTimeMillis() const { return Record()->recordTimeMillis; }
+    int64_t GetPlayerId() const { return playerId; }
+    void SetPlayerId(int64_t id) { playerId = id; }
     // Login type 1 with an empty id takes the device id; saved when asked.
     void SetLogin(int32_t loginType, cv::Str loginId, bool save);
     // Writes the record as JSON text under kPrefsKey (the preference store saves it to disk).
@@ -45,7 +49,7 @@ public:
     // Clears the login fields and the time.
     void Reset();
 
-    CV_CLASS(ServerSession, Singleton<ServerSession>, CV_NONSERIALIZED(record));
+    CV_CLASS(ServerSession, Singleton<ServerSession>, CV_NONSERIALIZED(record, playerId));
 
 private:
     // NullReferenceException when the record is missing.

@@ -1,0 +1,43 @@
+#pragma once
+// The player's set of progress records as the profile reads it: a progress value (100 or more:
+// complete), the current record with its kind text, and the state code the profile passes on.
+// Its own issue fills in the records and their storage; until then they are set in memory.
+#include "Game/Common/GameNamespace.h"
+#include <cstdint>
+
+#include "Game/Common/Singleton.h"
+#include "Kits/Corvic/Collections.h"
+
+namespace Game
+{
+class DataRecord final : public System::Object
+{
+public:
+    cv::Str kindText;
+    int32_t amount = 0;
+    CV_CLASS(DataRecord, System::Object, CV_SERIALIZED(kindText, amount));
+};
+
+class DataRecordSet final : public LazySingleton<DataRecordSet>
+{
+public:
+    int32_t progress = 0;
+    DataRecord* current = nullptr;
+    int32_t stateCode = 0;
+
+    int32_t GetProgress() const { return progress; }
+    DataRecord* GetCurrent() const { return current; }
+    void SetStateCode(int32_t code) { stateCode = code; }
+    void SetUp() { Reset(true); }
+    void Load() {}
+    // Forgets the records; the flag also forgets the state code.
+    void Reset(bool all)
+    {
+        progress = 0;
+        current = nullptr;
+        if (all)
+            stateCode = 0;
+    }
+    CV_CLASS(DataRecordSet, LazySingleton<DataRecordSet>, CV_NONSERIALIZED(progress, current, stateCode));
+};
+}  // namespace Game

@@ -1,0 +1,275 @@
+#pragma once
+// The player's own state on the device: the profile record (UserProfileData inside its
+// PlayerLevelInfo) kept as JSON in the encrypted preference store, the state and mode codes, the
+// currencies, capacities and stamina, the progress steps and the in-memory collections the server
+// answers fill; and the fixed orders in which the other player managers are cleared, loaded and
+// set up.
+//
+//     Game::UserProfile* profile = Game::UserProfile::get_Instance();
+//     if (!profile->Refresh(false))                     // the stored profile and the managers' lists
+//         profile->CreateNew(CV_LIT(u""), 0, false);    // a new player
+//     if (profile->AddStamina(-1, true)) ...            // spend a point (saved)
+//
+// Persistence: Save writes the record's JSON, encrypted, under ProfileJsonKey; Load reads it back.
+// A stored text that does not parse as a profile (a damaged preference file) is logged, counts as
+// no profile (Load and Refresh give false, the record stays fresh) and is left for the server's
+// data to replace, so a damaged file never stops the start-up.
+//
+// Server values (ApplyServerData) are applied by member name, and every value of the answer is
+// checked against its member (name and exact boxed type; an int64 member takes an int32) before
+// the first is written: a mistyped value raises InvalidCastException and leaves the profile as it
+// was.
+//
+// Times: every time the profile reads is the server-corrected clock (ServerClock::Now), never the
+// device's. Main thread only; no lock.
+#include "Game/Common/GameNamespace.h"
+#include <cstdint>
+
+#include "Game/Common/Singleton.h"
+#include "Game/Player/ProfileRecords.h"
+#include "Game/Player/UserProfileData.h"
+#include "Game/Server/RequestCallbacks.h"
+#include "ScriptingAPI/EngineClasses.h"
+#include "Kits/Corvic/Collections.h"
+#include "Kits/Corvic/Delegate.h"
+
+namespace Game
+{
+class ParamBag;
+class DataRecord;
+
+// Called by the stamina countdown when a point was recovered while it counted.
+using StaminaRecoveredCallback = cv::Delegate<bool()>;
+
+class UserProfile final : public Singleton<UserProfile>
+{
+public:
+    // Stored keys and fixed texts (the stored keys never change between versions).
+    static cv::Str ProfileJsonKey() { return CV_LIT(u"user_profile"); }
+    static cv::Str StoredStepKey() { return CV_LIT(u"user_profile_step"); }
+    static cv::Str CreatedAtKey() { return CV_LIT(u"user_profile_created_at"); }
+    static cv::Str CreationResetKey() { return CV_LIT(u"user_profile_creation_reset"); }
+    static cv::Str ProfileNumberKey() { return CV_LIT(u"user_profile_number"); }
+    // Kept across the local data wipe (the device's first kept number).
+    static cv::Str PreservedValueKey();
+    static cv::Str ServerValueKey() { return CV_LIT(u"serverValue"); }
+    static cv::Str DefaultNameFormat() { return CV_LIT(u"Player{0}"); }
+    static cv::Str DailyCounterKeyA() { return CV_LIT(u"daily_counter_a"); }
+    static cv::Str DailyCounterKeyB() { return CV_LIT(u"daily_counter_b"); }
+    static cv::Str TierKeyC() { return CV_LIT(u"storage_tier_c"); }
+    static cv::Str TierKeyB() { return CV_LIT(u"storage_tier_b"); }
+    // The state texts 1-5 (the game-scene manager's mode names) and the labels of states 1-3.
+    static cv::Str StateText(int32_t code);
+    static cv::Str StateLabel(int32_t code);
+
+    // Fields in declaration order.
+    bool loaded = false;
+    bool serverSynced = false;
+    bool flagC = false;
+    bool readyFlag = false;
+    bool flagA = false;
+    PlayerLevelInfo* levelInfo = nullptr;
+    int32_t cachedStateCode = 0;
+    int32_t serverValue = 0;
+    bool flagB = false;
+    UserStateHelperB* slotHolder = nullptr;
+    cv::Dictionary<int32_t, cv::List<GroupEntryRecord*>*>* groupLists = nullptr;
+    int32_t groupEntryCount = 0;
+    cv::Dictionary<int32_t, cv::List<ListEntryRecord*>*>* recordLists = nullptr;
+    cv::List<KeyedValueRecord*>* keyedValues = nullptr;
+    cv::Dictionary<int32_t, System::Object*>* spareMap = nullptr;
+    System::Object* spareRecord = nullptr;
+    cv::List<System::Object*>* spareListA = nullptr;
+    cv::List<System::Object*>* spareListB = nullptr;
+    cv::List<EventProgressRecord*>* eventProgress = nullptr;
+    int32_t preservedValue = 0;
+
+    UserProfile();
+
+    // --- Lifecycle and persistence ---------------------------------------------------------------
+    void Reset();
+    // True when a stored profile was read (false for none and for a damaged one, which is logged).
+    bool Load();
+    void Save();
+    static bool HasSavedProfile();
+    // A new player's profile: wipes the local data (keeping the device's texts), resets every
+    // manager, fills and saves the record, and unless deferred sets up the managers' first data.
+    void CreateNew(cv::Str name, int32_t number, bool deferred);
+    // Raises InvalidCastException, before any write, when a value does not fit its member.
+    bool ApplyServerData(ParamBag* bag);
+    bool Refresh(bool force);
+    void ResetAll();
+    void ResetManagers();
+    bool get_IsLoaded() const { return loaded; }
+    bool get_IsServerSynced() const { return serverSynced; }
+    bool get_ReadyFlag() const { return readyFlag; }
+    void set_ReadyFlag(bool value) { readyFlag = value; }
+    int32_t get_ServerValue() const { return serverValue; }
+    void set_ServerValue(int32_t value) { serverValue = value; }
+    int32_t get_PreservedValue() const { return preservedValue; }
+    void SetSlotHelper(System::Object* source);
+
+    // The manager steps of Refresh, CreateNew, ResetAll and ResetManagers report their names here
+    // in the order they run (tests; null: not reported).
+    using StepTrace = void (*)(const char* step);
+    static void SetStepTrace(StepTrace trace);
+
+    // --- State code -----------------------------------------------------------------------------
+    int32_t GetStateCode();
+    bool SetStateCode(int32_t code, bool notify);
+    int32_t GetRecordStateCode();
+    bool IsState1() { return GetStateCode() == 1; }
+    bool IsState2() { return GetStateCode() == 2; }
+    bool IsState3() { return GetStateCode() == 3; }
+    bool IsState4() { return GetStateCode() == 4; }
+    bool IsState9() { return GetStateCode() == 9; }
+    bool SetStateFromText(cv::Str text);
+    cv::Str GetStateText();
+
+    // --- Server update requests (request 1302); false when nothing was sent --------------------
+    bool SendFieldUpdate(int32_t kind, cv::Array<cv::Str>* fieldNames);
+    bool SendProfileUpdate(int32_t kind, cv::Str a, cv::Str b, cv::Str c, bool flag);
+
+    // --- Record accessors -----------------------------------------------------------------------
+    int64_t GetPlayerId();
+    cv::Str GetProfileText();
+    int32_t GetProfileNumber();
+    int32_t GetModeCode();
+    int32_t get_ModeCode() { return GetModeCode(); }
+    bool SetModeCode(int32_t value);
+    void set_ModeCode(int32_t value) { SetModeCode(value); }
+    cv::Str GetTagText();
+
+    // --- Currencies, capacities, tiers ----------------------------------------------------------
+    int32_t GetCurrencyA();
+    int32_t GetCurrencyB();
+    bool CanChangeCurrencyA(int32_t amount);
+    bool CanChangeCurrencyB(int32_t amount);
+    bool CheckCurrencyB(int32_t amount);
+    void SetCurrencyA(int32_t value);
+    void SetCurrencyB(int32_t value);
+    int32_t GetLevelC();
+    int32_t GetLevelA();
+    int32_t GetLevelB();
+    bool SetLevelC(int32_t value, bool save);
+    bool SetLevelB(int32_t value, bool save);
+    bool SetLevelA(int32_t value, bool save);
+    int32_t GetCapacityC();
+    int32_t GetCapacityB();
+    int32_t GetCapacityA();
+    static int32_t GetMaxLevelC();
+    static int32_t GetMaxLevelB();
+    static int32_t GetMaxLevelA();
+    void SetBonusesFirst(int32_t c1, int32_t b1);
+    void SetBonusesSecond(int32_t c2, int32_t b2, int32_t a);
+    bool get_Flag1() { return levelInfo->flag1; }
+    bool get_Flag2() { return levelInfo->flag2; }
+    bool get_Flag3() { return levelInfo->flag3; }
+    bool get_Flag4() { return levelInfo->flag4; }
+    void set_Flag1(bool value) { levelInfo->flag1 = value; }
+    void set_Flag2(bool value) { levelInfo->flag2 = value; }
+    void set_Flag3(bool value) { levelInfo->flag3 = value; }
+    void set_Flag4(bool value) { levelInfo->flag4 = value; }
+    static int32_t GetTierC();
+    static int32_t GetTierB();
+    static int32_t GetMaxTierC();
+    static int32_t GetMaxTierB();
+    static int32_t GetTierCapacityC();
+    static int32_t GetTierCapacityB();
+    static bool SetTierC(int32_t value);
+    static bool SetTierB(int32_t value);
+    // The storage limits the equipment storage compares its kind-1 and kind-2 counts with.
+    int32_t GetStorageLimit1() { return GetCapacityC(); }
+    static int32_t GetStorageLimit2() { return GetTierCapacityC(); }
+
+    // --- Parameters by server mode -----------------------------------------------------------------
+    int32_t ComputeRatePercent(bool noReduction);
+    static int32_t GetTimedDuration();
+    static int32_t GetStageObjectValue();
+    static int32_t GetEventLimit();
+    static int32_t GetRecordAmount(DataRecord* record);
+    // The record's amount, scaled by its kind's factor in modes other than 1 (at least 1).
+    static int32_t GetScaledAmount(DataRecord* record);
+    static int32_t GetLimitValue();
+    static cv::Str KindText(int32_t index);
+
+    // --- Stamina and daily time -------------------------------------------------------------------
+    static int32_t GetRecoveryInterval();
+    int32_t GetStaminaMax();
+    bool UpdateStaminaRecovery(bool save);
+    int32_t GetStamina();
+    bool HasStamina(int32_t amount) { return int64_t{GetStamina()} + amount >= 0; }
+    bool AddStamina(int32_t amount, bool save);
+    void FillStamina(bool save);
+    bool ApplyStaminaFromServer(System::Object* source, bool save);
+    void SetStaminaFromServer(System::Object* source);
+    System::TimeSpan GetTimeUntilNextStamina(StaminaRecoveredCallback* callback);
+    static int32_t GetDailyResetHour();
+    static bool IsInCurrentDay(System::DateTime time);
+    static System::TimeSpan GetTimeUntilDailyReset();
+    bool SetDateStamp(System::DateTime stamp);
+    static void ResetDailyState();
+
+    // --- Progress steps -----------------------------------------------------------------------------
+    int32_t GetStoredStep();
+    static void SetStoredIndex(int32_t value);
+    static int32_t FindStepIdByValue(int32_t value);
+    static int32_t FindStepIdByKey(cv::Str text);
+    int32_t GetProgressStep() { return levelInfo->record->ProgressStep; }
+    void SetProgressStep(int32_t value) { levelInfo->record->ProgressStep = value; }
+    bool IsPastStep3() { return GetProgressStep() > 3; }
+
+    // --- Slots ----------------------------------------------------------------------------------------
+    bool IsSlotIndexValid(int32_t index);
+    SlotEntryRecord* GetSlot(int32_t index);
+    int32_t GetSlotKind(int32_t index);
+    int32_t GetSlotValue(int32_t index);
+    int32_t GetSlotFourth(int32_t index);
+    int32_t GetSlotCount(int32_t index);
+    int32_t GetSlotSixth(int32_t index);
+    int32_t GetSlotTierValue(int32_t index);
+    bool IsSlotActive(int32_t index);
+    void SetSlotValue(int32_t index, int32_t value);
+    void UpdateSlot(SlotUpdateRecord* update);
+    int32_t CountFilledSlots();
+    int32_t FindSlotIndex(int32_t value);
+    bool HasSlotId(int64_t id);
+    bool AddSlotId(int64_t id);
+
+    // --- Collections ------------------------------------------------------------------------------------
+    cv::List<GroupEntryRecord*>* GetGroupList(int32_t key);
+    int32_t GetGroupCount(int32_t key);
+    void SetGroupList(int32_t key, cv::List<GroupEntryRecord*>* list);
+    GroupEntryRecord* FindInGroup(int32_t key, int32_t id);
+    static int32_t CompareGroupEntries(GroupEntryRecord* x, GroupEntryRecord* y);
+    cv::List<ListEntryRecord*>* GetRecordList(int32_t key);
+    void SetRecordList(int32_t key, cv::List<ListEntryRecord*>* list);
+    ListEntryRecord* FindInRecordList(int32_t key, int32_t id);
+    void set_KeyedValues(cv::List<KeyedValueRecord*>* list) { keyedValues = list; }
+    void SetKeyedValue(int32_t key, int32_t value);
+    KeyedValueRecord* FindKeyedValue(int32_t key);
+    int32_t GetKeyedValue(int32_t key);
+    bool IsKeyedValueSet(int32_t key);
+    void set_EventProgress(cv::List<EventProgressRecord*>* list) { eventProgress = list; }
+    void MergeEventProgress(int32_t eventId, cv::List<EventProgressRecord*>* list);
+    bool IsEventOpen(int32_t eventId);
+    int32_t GetEventInfo(int32_t eventId, int32_t& a, int32_t& b, int32_t& c, int32_t& d, bool& limited);
+
+    // --- Profile-number texts -------------------------------------------------------------------------
+    static cv::Str GetNumberText(bool flag);
+    static cv::Str GetStoredNumberText();
+
+    CV_CLASS(UserProfile, Singleton<UserProfile>,
+             CV_NONSERIALIZED(loaded, serverSynced, flagC, readyFlag, flagA, levelInfo, cachedStateCode, serverValue,
+                              flagB, slotHolder, groupLists, groupEntryCount, recordLists, keyedValues, spareMap,
+                              spareRecord, spareListA, spareListB, eventProgress, preservedValue));
+
+private:
+    UserProfileData* Record() const;
+    void EnsureLoaded()
+    {
+        if (!loaded)
+            Load();
+    }
+};
+}  // namespace Game
