@@ -193,19 +193,7 @@ inline void CheckedBinaryReader::TransferSTLStyleArray(Container& data, Transfer
                       (n.m_MetaFlag & (kAlignBytesFlag | kAnyChildUsesAlignBytesFlag)) == 0 &&
                       std::strcmp(element.Type(), SerializeTraits<Element>::GetTypeString(&probe)) == 0;
     }
-    // A block read writes every byte itself (zeros past the end of the stream), so its elements
-    // are not cleared first.
-    if constexpr (requires { data.resize_initialized(size_t(0), Element()); data.resize_uninitialized(size_t(0)); })
-    {
-        if (readAsBlock)
-            data.resize_uninitialized(static_cast<size_t>(count));
-        else
-            data.resize_initialized(static_cast<size_t>(count), Element());
-    }
-    else if constexpr (requires { data.resize_initialized(size_t(0), Element()); })
-        data.resize_initialized(static_cast<size_t>(count), Element());
-    else
-        data.resize(static_cast<size_t>(count));
+    ResizeArrayForRead(data, static_cast<size_t>(count), readAsBlock);
     if (readAsBlock)
     {
         if (count > 0)

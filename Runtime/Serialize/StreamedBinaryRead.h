@@ -91,6 +91,27 @@ private:
     bool m_Swap = false;
 };
 
+// Sizes an array about to be read to count elements. New elements start value-initialised, so
+// that fields the element's transfer does not read (or reads as zeros after a failure) are
+// defined; for a block read, which writes every byte itself (zeros past the end of the stream),
+// they are not cleared first. Shared by the binary readers.
+template <class Container>
+void ResizeArrayForRead(Container& data, size_t count, bool readAsBlock)
+{
+    using Element = typename Container::value_type;
+    if constexpr (requires { data.resize_initialized(size_t(0), Element()); data.resize_uninitialized(size_t(0)); })
+    {
+        if (readAsBlock)
+            data.resize_uninitialized(count);
+        else
+            data.resize_initialized(count, Element());
+    }
+    else if constexpr (requires { data.resize_initialized(size_t(0), Element()); })
+        data.resize_initialized(count, Element());
+    else
+        data.resize(count);
+}
+
 template <class T>
 inline void StreamedBinaryRead::Transfer(T& data, const char*, TransferMetaFlags metaFlags)
 {
@@ -125,20 +146,7 @@ inline void StreamedBinaryRead::TransferSTLStyleArray(Container& data, TransferM
     bool readAsBlock = false;
     if constexpr (SerializeTraits<Element>::kAllowTransferOptimization)
         readAsBlock = !m_Swap;
-    // New elements start value-initialised, so that fields the element's transfer does not read
-    // (or reads as zeros after a failure) are defined. A block read writes every byte itself
-    // (zeros past the end of the stream), so its elements are not cleared first.
-    if constexpr (requires { data.resize_initialized(size_t(0), Element()); data.resize_uninitialized(size_t(0)); })
-    {
-        if (readAsBlock)
-            data.resize_uninitialized(static_cast<size_t>(count));
-        else
-            data.resize_initialized(static_cast<size_t>(count), Element());
-    }
-    else if constexpr (requires { data.resize_initialized(size_t(0), Element()); })
-        data.resize_initialized(static_cast<size_t>(count), Element());
-    else
-        data.resize(static_cast<size_t>(count));
+    ResizeArrayForRead(data, static_cast<size_t>(count), readAsBlock);
     if (readAsBlock)
     {
         if (count > 0)

@@ -4,7 +4,11 @@
 #include "Runtime/GfxDevice/SpyGfxDevice.h"
 #include "Runtime/Meshes/Mesh.h"
 #include "Runtime/Objects/Tests/ObjectModelTestClasses.h"
+#include "Runtime/Objects/ObjectTransfer.h"
 #include "Runtime/Objects/TypeRegistry.h"
+#include "Runtime/Serialize/CheckedBinaryReader.h"
+#include "Runtime/Serialize/MemoryCacher.h"
+#include "Runtime/Serialize/TypeTree.h"
 
 inline void StartMeshObjectModel(GfxDevice& device)
 {
@@ -20,4 +24,16 @@ inline void StopMeshObjectModel()
 {
     SetGfxDevice(nullptr);
     TypeRegistryCleanup();
+}
+
+// Reads stored bytes into object through the reader that follows the stored type tree.
+inline void ReadObjectBytesChecked(Object& object, const TypeTree& tree, const dynamic_array<uint8_t>& bytes,
+                                   TransferOptions options)
+{
+    MemoryCacheReader cacher(bytes);
+    CheckedBinaryReader reader;
+    CachedReader& cache = reader.Init(tree.Root(), 0, bytes.size(), options, MemLabel::Test);
+    cache.InitRead(cacher, 0, bytes.size());
+    ReadObjectChecked(object, reader);
+    reader.EndReading();
 }

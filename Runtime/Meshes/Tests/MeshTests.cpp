@@ -13,12 +13,9 @@
 #include "Runtime/Meshes/MeshChannelAccess.h"
 #include "Runtime/Meshes/MeshCombine.h"
 #include "Runtime/Meshes/Tests/MeshObjectModel.h"
-#include "Runtime/Objects/ObjectTransfer.h"
-#include "Runtime/Serialize/CheckedBinaryReader.h"
 #include "Runtime/Serialize/MemoryCacher.h"
 #include "Runtime/Serialize/StreamedBinaryRead.h"
 #include "Runtime/Serialize/StreamedBinaryWrite.h"
-#include "Runtime/Serialize/TypeTree.h"
 
 namespace
 {
@@ -88,12 +85,7 @@ protected:
         GenerateTypeTree(mesh, tree, options);
         dynamic_array<uint8_t> stored(MemLabel::Test);
         stored.assign(bytes.data(), bytes.data() + bytes.size());
-        MemoryCacheReader cacher(stored);
-        CheckedBinaryReader reader;
-        CachedReader& cache = reader.Init(tree.Root(), 0, stored.size(), options, MemLabel::Test);
-        cache.InitRead(cacher, 0, stored.size());
-        ReadObjectChecked(mesh, reader);
-        reader.EndReading();
+        ReadObjectBytesChecked(mesh, tree, stored, options);
     }
     static std::vector<float> Channel(const Mesh& mesh, int32_t channel, int32_t dimension)
     {

@@ -97,12 +97,7 @@ void ReadOldMesh(OldMesh& old, Mesh& mesh, TransferOptions options)
         writer.Transfer(old, "Base");
         ASSERT_TRUE(writer.CompleteWriting());
     }
-    MemoryCacheReader cacher(bytes);
-    CheckedBinaryReader reader;
-    CachedReader& cache = reader.Init(tree.Root(), 0, bytes.size(), options, MemLabel::Test);
-    cache.InitRead(cacher, 0, bytes.size());
-    ReadObjectChecked(mesh, reader);
-    reader.EndReading();
+    ReadObjectBytesChecked(mesh, tree, bytes, options);
 }
 
 std::vector<float> FloatsOf(const Mesh& mesh, int32_t channel, int32_t dimension)
