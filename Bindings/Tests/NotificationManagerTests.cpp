@@ -259,15 +259,22 @@ struct PollDelegate final : uikit::ApplicationDelegate
         manager->Update();
         g_Polled.push_back("after poll " + std::to_string(GetLocalNotificationCount()) + " " +
                            std::to_string(GetRemoteNotifications().size()));
-        // Two scheduled under one id: the next duplicate scan keeps the newest.
-        for (const char* stamp : {"10", "30", "20"})
+        // Three scheduled under id 9 and two under id 4, interleaved: the next duplicate scan
+        // keeps the newest of each (id 9 first, as it was scheduled first).
+        const struct
+        {
+            const char* id;
+            const char* stamp;
+            const char* body;
+        } duplicates[] = {{"9", "10", "10"}, {"4", "5", "4:5"}, {"9", "30", "30"}, {"4", "7", "4:7"}, {"9", "20", "20"}};
+        for (const auto& d : duplicates)
         {
             LocalNotification* note = LocalNotification::Create();
-            note->set_alertBody(cv::Str(stamp));
+            note->set_alertBody(cv::Str(d.body));
             note->set_fireDate(System::DateTime(g_Ticks, System::DateTimeKind::Utc).AddSeconds(600));
             auto* info = cv::New<VexraEngine::iOS::NotificationUserInfo>();
-            info->set_Item(cv::Str("id"), cv::Str("9").Get());
-            info->set_Item(cv::Str("timestamp"), cv::Str(stamp).Get());
+            info->set_Item(cv::Str("id"), cv::Str(d.id).Get());
+            info->set_Item(cv::Str("timestamp"), cv::Str(d.stamp).Get());
             note->set_userInfo(info);
             NotificationServices::ScheduleLocalNotification(note);
         }
@@ -334,13 +341,20 @@ TEST_F(NotificationManagerTest, ThePollHandsReceivedAndOpenedNotificationsToTheH
         // Remote notifications without an id take 100 and 101; a body without a line feed has no title.
         "arrived T|X|5|bell|1 |no line feed|100||0 R|second|101||0",
         "after poll 0 0",
-        "scheduled 30",
-        "dismissed 30@600 daily@86400",
+        "scheduled 30 4:7",
+        "dismissed 30@600 4:7@600 daily@86400",
         "remote 0 0 allowed 1",
         "allowed 10 remote 1 pending 1 profiles default 1",
         "at 600 unit 16",
     };
     EXPECT_EQ(g_Polled, expected);
-    EXPECT_TRUE(log.Contains("NotificationManager: notifications scheduled twice under id 9; the newest is kept."));
+    std::vector<std::string> twice;
+    for (const CapturedMessage& message : log.Messages())
+        if (message.message.find("scheduled twice") != std::string::npos)
+            twice.push_back(message.message);
+    const std::vector<std::string> expectedTwice = {
+        "NotificationManager: notifications scheduled twice under id 9; the newest is kept.",
+        "NotificationManager: notifications scheduled twice under id 4; the newest is kept."};
+    EXPECT_EQ(twice, expectedTwice);
     EXPECT_TRUE(log.Contains("NotificationManager: remote notifications are not allowed by the notification settings."));
 }

@@ -7,7 +7,6 @@
 #include <cstdlib>
 #include <fstream>
 #include <atomic>
-#include <map>
 #include <sstream>
 #include <algorithm>
 #include <limits>
@@ -643,29 +642,43 @@ IncomingNotification* LocalNotificationScheduler::FromUserInfo(VexraEngine::iOS:
 
 void LocalNotificationScheduler::RemoveDuplicates()
 {
-    std::map<int32_t, std::vector<LocalNotification*>> groups;
-    std::vector<int32_t> order;
-    for (LocalNotification* scheduled : *NotificationServices::get_scheduledLocalNotifications())
+    // The scheduled notifications sorted by id and then by place in the schedule (one list, no
+    // allocation per id; the array stays in a local, so its notifications stay reachable); the
+    // ids found more than once are handled in the order of their first notification.
+    struct Entry
     {
-        const int32_t id = ParseId(scheduled->get_userInfo());
-        auto& group = groups[id];
-        if (group.empty())
-            order.push_back(id);
-        group.push_back(scheduled);
+        int32_t id;
+        int32_t place;
+        LocalNotification* notification;
+    };
+    cv::Array<LocalNotification*>* const scheduled = NotificationServices::get_scheduledLocalNotifications();
+    std::vector<Entry> entries;
+    entries.reserve(static_cast<size_t>(scheduled->Length()));
+    for (LocalNotification* notification : *scheduled)
+        entries.push_back({ParseId(notification->get_userInfo()), static_cast<int32_t>(entries.size()), notification});
+    std::sort(entries.begin(), entries.end(),
+              [](const Entry& a, const Entry& b) { return a.id != b.id ? a.id < b.id : a.place < b.place; });
+    std::vector<std::pair<size_t, size_t>> groups;  // [first, end) of each id found twice or more
+    for (size_t first = 0, end = 0; first < entries.size(); first = end)
+    {
+        for (end = first + 1; end < entries.size() && entries[end].id == entries[first].id;)
+            ++end;
+        if (end - first > 1)
+            groups.emplace_back(first, end);
     }
-    for (const int32_t id : order)
+    std::sort(groups.begin(), groups.end(), [&entries](const auto& a, const auto& b) {
+        return entries[a.first].place < entries[b.first].place;
+    });
+    for (const auto& [first, end] : groups)
     {
-        std::vector<LocalNotification*>& group = groups[id];
-        if (group.size() < 2)
-            continue;
-        Debug::Log(cv::Str("NotificationManager: notifications scheduled twice under id ") + IdText(id) +
+        Debug::Log(cv::Str("NotificationManager: notifications scheduled twice under id ") + IdText(entries[first].id) +
                    CV_LIT(u"; the newest is kept."));
-        std::stable_sort(group.begin(), group.end(), [](LocalNotification* a, LocalNotification* b) {
-            return DecimalEntry<int64_t>(a->get_userInfo(), kTimestampKey).value_or(0) >
-                   DecimalEntry<int64_t>(b->get_userInfo(), kTimestampKey).value_or(0);
+        std::stable_sort(entries.begin() + first, entries.begin() + end, [](const Entry& a, const Entry& b) {
+            return DecimalEntry<int64_t>(a.notification->get_userInfo(), kTimestampKey).value_or(0) >
+                   DecimalEntry<int64_t>(b.notification->get_userInfo(), kTimestampKey).value_or(0);
         });
-        for (size_t i = 1; i < group.size(); ++i)
-            NotificationServices::CancelLocalNotification(group[i]);
+        for (size_t i = first + 1; i < end; ++i)
+            NotificationServices::CancelLocalNotification(entries[i].notification);
     }
 }
 
