@@ -4,6 +4,9 @@
 // property references that make a pass rebuild its states.
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <sstream>
+
 #include "Runtime/Core/Allocator/MemoryManager.h"
 #include "Runtime/Core/Startup/LogCapture.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
@@ -11,6 +14,7 @@
 #include "Runtime/Shaders/Lumaform/PassApplication.h"
 #include "Runtime/Shaders/Lumaform/RuntimeShader.h"
 #include "Runtime/Shaders/Lumaform/ShaderProgram.h"
+#include "Runtime/Shaders/Lumaform/Tests/LumaformTestSupport.h"
 #include "Runtime/Shaders/Properties/FastPropertyName.h"
 #include "Runtime/Shaders/Properties/ShaderPropertySheet.h"
 #include "Runtime/Shaders/ShaderTags.h"
@@ -246,4 +250,46 @@ TEST_F(RuntimeShaderTest, UnsupportedPassesTakeThePassesOfTheirRenderPathWithThe
     EXPECT_EQ(quiet.Console().find("All passes removed"), std::string::npos);
     EXPECT_TRUE(quiet.Console().find("WARNING: Shader Unsupported: 'Test/Vertex' - Pass '' has no vertex shader\n") != std::string::npos);
     VEXRA_DELETE(vertex, MemLabel::Shader);
+}
+
+namespace
+{
+std::vector<uint8_t> ReadFixture(const char* name)
+{
+    std::string path(VEXRA_LUMAFORM_SHADERS);
+    path.append("/").append(name).append(".bin");
+    std::ifstream file(path, std::ios::binary);
+    std::ostringstream content;
+    content << file.rdbuf();
+    const std::string text = content.str();
+    return std::vector<uint8_t>(text.begin(), text.end());
+}
+}  // namespace
+
+// A shader whose blob lacks the running platform has no program data: every vertex variant would be
+// left without code, so none is kept, and the shader ends unsupported with the usual line.
+TEST_F(LumaformTest, AShaderWithoutTheRunningPlatformsProgramsEndsUnsupported)
+{
+    if (kShaderTagLightMode.id == 0)
+        InitializeShaderTags();
+    SpyGfxDevice* device = VEXRA_NEW(SpyGfxDevice, MemLabel::GfxDevice)(kGfxRendererOpenGLES20);
+    SetGfxDevice(device);
+    const std::vector<uint8_t> bytes = ReadFixture("Keywords");
+    ASSERT_FALSE(bytes.empty());
+    LogCapture log;
+    Shader* shader = Object::Produce<Shader>(MemLabel::Shader);
+    MemoryCacheReader cacher(bytes.data(), bytes.size());
+    StreamedBinaryRead reader;
+    reader.Init(kNoTransferOptions, MemLabel::Shader);
+    reader.InitRead(cacher, 0, bytes.size());
+    shader->VirtualTransfer(reader);
+    shader->AwakeFromLoad(kDidLoadFromDisk);
+    EXPECT_TRUE(log.Contains("Desired shader compiler platform 5 is not available in shader blob"));
+    EXPECT_NE(log.Console().find("WARNING: Shader Unsupported: 'Test/Keywords' - Setting to default shader.\n"),
+              std::string::npos);
+    EXPECT_FALSE(shader->GetIsSupported());
+    EXPECT_EQ(shader->GetRuntimeShader(), Shader::GetDefaultRuntimeShader());
+    Object::Delete(shader);
+    SetGfxDevice(nullptr);
+    VEXRA_DELETE(device, MemLabel::GfxDevice);
 }
