@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <fstream>
 #include <sstream>
 #include <thread>
@@ -430,12 +431,20 @@ TEST_F(RuntimeShaderDraw, RenderJobsApplyPassesWhileTheMainThreadChangesKeywords
             }
         });
     }
+    // The main thread's changes overlap the jobs' selections: they start once the jobs run and the
+    // jobs stop only after they kept choosing meanwhile (bounded, should a job never choose).
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (chosen.load() == 0 && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::yield();
     for (int i = 0; i < 20; ++i)
     {
         ShaderScripting::EnableKeyword(i % 2 == 0 ? "BLUE_ON" : "RED_ON");
         shader->GetRuntimeShader()->PrepareStates(static_cast<uint32_t>(i + 1), m_Material, m_Global);
     }
     Load("ChainC");
+    const int before = chosen.load();
+    while (chosen.load() < before + 100 && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::yield();
     stop.store(true);
     for (std::thread& job : jobs)
         job.join();
