@@ -14,6 +14,7 @@
 #include "Runtime/Objects/GameManager.h"
 #include "Runtime/Platform/GameCenter/GameCenterResults.h"
 #include "Runtime/Player/PreloadManager.h"
+#include "Runtime/Shaders/Lumaform/Shader.h"
 #include "Runtime/Textures/AsyncUploadManager.h"
 #include "Runtime/Textures/ScreenManager.h"
 
@@ -467,6 +468,8 @@ void RenderFrame(bool present)
     }
     if (!device.IsInsideFrame())
         device.BeginFrame();
+    // Shaders whose variants failed while the last frame drew are re-checked or replaced now.
+    Shader::ProcessQueuedShaders();
     // Only display 0 renders on this platform.
     device.SetDisplayTarget(0);
     if (PlayerLoopSlots[kPlayerLoopHookDisplayCanvases] != nullptr)

@@ -214,9 +214,11 @@ void PassState::SelectSubPrograms(Shader* shader, SubProgram* out[kStageCount], 
     {
         if (out[kStageVertex] != nullptr)
             return;
+        // A vertex stage left without a variant by failures cannot draw the pass either.
         const SubProgram* fragment = out[kStageFragment];
         const GpuProgram* fragmentProgram = fragment != nullptr ? fragment->GetGpuProgram() : nullptr;
-        if (fragmentProgram == nullptr || fragmentProgram->m_ImplType != kGlslGpuProgramKind)
+        const bool failedVertex = retries > 0 && m_Programs[kStageVertex] != nullptr;
+        if (!failedVertex && (fragmentProgram == nullptr || fragmentProgram->m_ImplType != kGlslGpuProgramKind))
             return;
     }
     // The built-in error shader's first pass stands in; the shader is repaired later.

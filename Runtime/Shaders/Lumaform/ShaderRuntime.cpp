@@ -288,7 +288,16 @@ void Shader::ProcessQueuedShaders()
         Shader* shader = ResolveShader(id);
         if (shader == nullptr || shader->m_RuntimeShader == nullptr || shader->m_RuntimeShader == s_DefaultRuntimeShader)
             continue;
+        // Variants that failed on render jobs could not be removed there; they go now.
+        for (Lumaform::SubShader* subShader : shader->m_RuntimeShader->m_SubShaders)
+            for (Lumaform::Pass* pass : subShader->m_Passes)
+                if (pass->m_Kind == Lumaform::kPassNormal)
+                {
+                    pass->m_State.MergeProgramFailedSets();
+                    pass->m_State.RemoveFailedVariants();
+                }
         shader->m_RuntimeShader->RemoveUnsupportedSubShaders();
+        shader->m_RuntimeShader->DeleteRemovedSubShaders();
         if (shader->m_ShadowCasterPass != nullptr)
             shader->FindShadowCasterPass();
         if (shader->m_RuntimeShader->GetSubShaderCount() == 0)
