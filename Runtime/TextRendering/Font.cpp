@@ -38,11 +38,6 @@ uint32_t NextPowerOfTwo(uint32_t v)
     return p;
 }
 
-// The format stack of a request's walk: size and style of the innermost open tag.
-struct RequestFormat
-{
-    int32_t size, style;
-};
 }  // namespace
 
 void SetBuiltinFontLookup(BuiltinFontLookup lookup) { s_BuiltinFont = lookup; }
@@ -145,21 +140,15 @@ bool FontImpl::HasCharacter(uint32_t character) const
 
 bool FontImpl::HasCharacterInTexture(uint32_t character, int32_t size, int32_t style, uint32_t& flags, float scale)
 {
-    NormaliseSizeAndStyle(size, style, flags);
-    CharacterInfo key;
-    key.index = static_cast<uint32_t>(CharacterToIndex(character));
-    key.size = size;
-    key.style = style;
-    key.scale = scale;
-    CharacterInfo* glyph = const_cast<CharacterInfo*>(FindGlyph(key));
+    CharacterInfo* glyph = const_cast<CharacterInfo*>(FindNormalised(character, size, style, flags, scale));
     if (glyph == nullptr)
         return false;
     glyph->lastUsedFrame = GetTextFrameCount();
     return true;
 }
 
-void FontImpl::GetCharacterRenderInfo(uint32_t character, int32_t size, int32_t style, Rectf& vert, Rectf& uv,
-                                      bool& flipped, uint32_t& flags, float scale) const
+const CharacterInfo* FontImpl::FindNormalised(uint32_t character, int32_t size, int32_t style, uint32_t& flags,
+                                              float scale) const
 {
     NormaliseSizeAndStyle(size, style, flags);
     CharacterInfo key;
@@ -167,7 +156,13 @@ void FontImpl::GetCharacterRenderInfo(uint32_t character, int32_t size, int32_t 
     key.size = size;
     key.style = style;
     key.scale = scale;
-    const CharacterInfo* glyph = FindGlyph(key);
+    return FindGlyph(key);
+}
+
+void FontImpl::GetCharacterRenderInfo(uint32_t character, int32_t size, int32_t style, Rectf& vert, Rectf& uv,
+                                      bool& flipped, uint32_t& flags, float scale) const
+{
+    const CharacterInfo* glyph = FindNormalised(character, size, style, flags, scale);
     vert = glyph != nullptr ? glyph->vert : Rectf();
     uv = glyph != nullptr ? glyph->uv : Rectf();
     flipped = glyph != nullptr && glyph->flipped;
@@ -175,13 +170,7 @@ void FontImpl::GetCharacterRenderInfo(uint32_t character, int32_t size, int32_t 
 
 float FontImpl::GetCharacterAdvance(uint32_t character, int32_t size, int32_t style, uint32_t& flags, float scale) const
 {
-    NormaliseSizeAndStyle(size, style, flags);
-    CharacterInfo key;
-    key.index = static_cast<uint32_t>(CharacterToIndex(character));
-    key.size = size;
-    key.style = style;
-    key.scale = scale;
-    const CharacterInfo* glyph = FindGlyph(key);
+    const CharacterInfo* glyph = FindNormalised(character, size, style, flags, scale);
     return glyph != nullptr ? glyph->advance * m_Tracking : 0.0f;
 }
 
@@ -480,8 +469,8 @@ bool FontImpl::RequestCharactersInTexture(const uint16_t* characters, int32_t co
         sumSquares += double(key.size) * key.size;
     };
 
-    dynamic_array<RequestFormat> stack(MemLabel::TempAlloc);
-    stack.push_back(RequestFormat{size, style});
+    dynamic_array<TextFormat> stack(MemLabel::TempAlloc);
+    stack.push_back(TextFormat{style, ColorRGBA32(255, 255, 255, 255), size, 0});
     size_t nextFormat = 0;
     for (int32_t position = 0; position < count;)
     {
@@ -489,22 +478,7 @@ bool FontImpl::RequestCharactersInTexture(const uint16_t* characters, int32_t co
         while (formats != nullptr && nextFormat < formats->size() && (*formats)[nextFormat].startPosition <= position)
         {
             const FormatChange& change = (*formats)[nextFormat++];
-            if (change.flags & kFormatPop)
-            {
-                if (stack.size() > 1)
-                    stack.pop_back();
-            }
-            else
-            {
-                RequestFormat top = stack.back();
-                if (change.flags & kFormatBold)
-                    top.style |= kStyleBold;
-                if (change.flags & kFormatItalic)
-                    top.style |= kStyleItalic;
-                if (change.flags & kFormatSize)
-                    top.size = change.size;
-                stack.push_back(top);
-            }
+            ApplyFormatChange(stack, change);
             if (change.skipCharacters > 0)
             {
                 position += change.skipCharacters;

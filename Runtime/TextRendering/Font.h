@@ -199,6 +199,7 @@ private:
     void InsertCorner(const Corner& corner);
     void Grow(int32_t argument);
     void NormaliseSizeAndStyle(int32_t& size, int32_t& style, uint32_t& flags) const;
+    const CharacterInfo* FindNormalised(uint32_t character, int32_t size, int32_t style, uint32_t& flags, float scale) const;
     void AddGlyph(const CharacterInfo& glyph);
     void MergeAddedGlyphs();
     void UploadGlyph(Texture2D& texture, const uint8_t* pixels, int32_t x, int32_t y, int32_t width, int32_t rows);
