@@ -5,6 +5,7 @@
 #include "Runtime/Objects/Tests/OlderLayoutReading.h"
 #include "Runtime/Objects/Tests/TransferTestHelpers.h"
 #include "Runtime/Serialize/CheckedBinaryReader.h"
+#include "Runtime/Serialize/RemapPPtrTransfer.h"
 #include "Runtime/Serialize/TypeTree.h"
 #include "Runtime/TextRendering/FontTransfer.h"
 #include "Runtime/TextRendering/Tests/TextTestFixture.h"
@@ -180,6 +181,28 @@ TEST_F(StoredFontTest, AFontRoundTripsThroughTheStreamSwappedAndCheckedReaders)
     reader.EndReading();
     EXPECT_FALSE(reader.HasFailed());
     ExpectSame(*source, *copy);
+}
+
+TEST_F(StoredFontTest, TheRemapperVisitsTheMaterialTheTextureAndTheFallbackFonts)
+{
+    struct Add1000 : GenerateIDFunctor
+    {
+        std::vector<int32_t> seen;
+        int32_t GenerateInstanceID(int32_t id, TransferMetaFlags) override
+        {
+            seen.push_back(id);
+            return id + 1000;
+        }
+    } functor;
+    Font* font = MakeStatic();
+    font->m_Texture = PPtr<Texture>::FromInstanceID(55);
+    RemapPPtrTransfer remap(kNoTransferOptions, true);
+    remap.SetGenerateIDFunctor(&functor);
+    font->VirtualTransfer(remap);
+    EXPECT_EQ(functor.seen, (std::vector<int32_t>{77, 55, 91}));
+    EXPECT_EQ(font->m_DefaultMaterial.GetInstanceID(), 1077);
+    EXPECT_EQ(font->GetImpl().m_FallbackFonts[0].GetInstanceID(), 1091);
+    EXPECT_EQ(font->GetImpl().m_CharacterRects.size(), 3u);
 }
 
 TEST_F(StoredFontTest, TheLayoutNamesItsFieldsAndTypes)
