@@ -38,6 +38,7 @@
 #include "Runtime/Textures/QualitySettings.h"
 #include "Runtime/Textures/RenderTexture.h"
 #include "Runtime/Textures/Texture.h"
+#include "Runtime/TextRendering/Font.h"
 #include "Runtime/Textures/Texture2D.h"
 #include "Runtime/Textures/Texture2DArray.h"
 #include "Runtime/Textures/Texture3D.h"
@@ -143,7 +144,8 @@ constexpr PlayerClassEntry kPlayerClasses[kPlayerClassCount] = {
     {132, "GUIText", "TextRenderingPrivate", 133, kClassFlagNone},  // base GUIElement
     {133, "GUIElement", "", 8, kClassFlagAbstract},  // base Behaviour
     {102, "TextMesh", "TextRenderingPrivate", 2, kClassFlagNone},  // base Component
-    {128, "Font", "TextRendering", 130, kClassFlagNone},  // base NamedObject
+    {128, "Font", "TextRendering", 130, kClassFlagNone, 0, nullptr, nullptr, nullptr, nullptr,
+     &TextRendering::Font::MakeRegistration},  // base NamedObject
     {223, "Canvas", "UI", 8, kClassFlagSealed},  // base Behaviour
     {225, "CanvasGroup", "UI", 8, kClassFlagSealed},  // base Behaviour
     {222, "CanvasRenderer", "UI", 2, kClassFlagSealed},  // base Component

@@ -5,6 +5,9 @@
 #include "Runtime/Networking/VexraWebRequest.h"
 #include "Runtime/Player/ModuleCallbacks.h"
 #include "Runtime/Player/PlayerLoop.h"
+#include "Runtime/Player/ResourceManager.h"
+#include "Runtime/TextRendering/Font.h"
+#include "Runtime/TextRendering/TextRenderingModule.h"
 
 namespace
 {
@@ -64,6 +67,47 @@ void RegisterAudioModule(ModuleCallbacks& block)
     block.moduleCleanup.Register(&CleanupAudio);
 }
 
+// The built-in font "Arial.ttf", looked up in the built-in resources once; later calls answer the
+// loaded object only (null once it is gone).
+int32_t s_BuiltinFontID = 0;
+bool s_BuiltinFontLookedUp = false;
+
+TextRendering::Font* BuiltinFont()
+{
+    if (!s_BuiltinFontLookedUp)
+    {
+        s_BuiltinFontLookedUp = true;
+        Object* font = GetBuiltinResourceManager().GetResource(TextRendering::Font::GetClassTypeStatic(), "Arial.ttf");
+        s_BuiltinFontID = font != nullptr ? font->GetInstanceID() : 0;
+    }
+    Object* font = Object::IDToPointer(s_BuiltinFontID);
+    return font != nullptr && font->Is<TextRendering::Font>() ? static_cast<TextRendering::Font*>(font) : nullptr;
+}
+
+// The text module publishes its interface, gets the built-in font and collects the laid-out text
+// cache once a frame (the text hook of stage 21).
+void InitializeTextRendering()
+{
+    TextRendering::TextRenderingModuleInitialize();
+    s_BuiltinFontLookedUp = false;
+    s_BuiltinFontID = 0;
+    TextRendering::SetBuiltinFontLookup(&BuiltinFont);
+    PlayerLoopSlots[kPlayerLoopHookTextRendering] = &TextRendering::TextRenderingFrameCleanup;
+}
+
+void CleanupTextRendering()
+{
+    PlayerLoopSlots[kPlayerLoopHookTextRendering] = nullptr;
+    TextRendering::SetBuiltinFontLookup(nullptr);
+    TextRendering::TextRenderingModuleCleanup();
+}
+
+void RegisterTextRenderingModule(ModuleCallbacks& block)
+{
+    block.moduleInitialize.Register(&InitializeTextRendering);
+    block.moduleCleanup.Register(&CleanupTextRendering);
+}
+
 constexpr PlayerModuleEntry kPlayerModules[kPlayerModuleCount] = {
     {"Animation", &RegisterAnimationModule},
     {"Audio", &RegisterAudioModule},
@@ -73,7 +117,7 @@ constexpr PlayerModuleEntry kPlayerModules[kPlayerModuleCount] = {
     {"PerformanceReporting", nullptr},
     {"Physics", nullptr},
     {"Physics2D", nullptr},
-    {"TextRendering", nullptr},
+    {"TextRendering", &RegisterTextRenderingModule},
     {"UI", nullptr},
     {"VexraAds", nullptr},
     {"VexraAnalytics", nullptr},

@@ -38,11 +38,6 @@ uint32_t NextPowerOfTwo(uint32_t v)
     return p;
 }
 
-// The format stack of a request's walk: size and style of the innermost open tag.
-struct RequestFormat
-{
-    int32_t size, style;
-};
 }  // namespace
 
 void SetBuiltinFontLookup(BuiltinFontLookup lookup) { s_BuiltinFont = lookup; }
@@ -82,7 +77,7 @@ void ResetAllFontTextures()
 // --- FontImpl ------------------------------------------------------------------------------------
 
 FontImpl::FontImpl(Font& owner, MemoryLabel label)
-    : m_CharacterRects(label), m_FontData(label), m_Owner(owner), m_Label(label), m_GlyphCache(label), m_Scratch(label)
+    : m_CharacterRects(label), m_FontData(label), m_Owner(owner), m_Label(label), m_GlyphCache(label), m_FreeCorners(label), m_Scratch(label)
 {
     ResetPacker();
 }
@@ -128,8 +123,9 @@ void FontImpl::NormaliseSizeAndStyle(int32_t& size, int32_t& style, uint32_t& fl
 
 const CharacterInfo* FontImpl::FindGlyph(const CharacterInfo& key) const
 {
-    const CharacterInfo* it = std::lower_bound(m_GlyphCache.begin(), m_GlyphCache.end(), key, GlyphKeyLess);
-    return it != m_GlyphCache.end() && SameGlyphKey(*it, key) ? it : nullptr;
+    const CharacterInfo* end = m_GlyphCache.begin() + std::min(m_SortedGlyphs, m_GlyphCache.size());
+    const CharacterInfo* it = std::lower_bound(m_GlyphCache.begin(), end, key, GlyphKeyLess);
+    return it != end && SameGlyphKey(*it, key) ? it : nullptr;
 }
 
 bool FontImpl::HasCharacter(uint32_t character) const
@@ -144,21 +140,15 @@ bool FontImpl::HasCharacter(uint32_t character) const
 
 bool FontImpl::HasCharacterInTexture(uint32_t character, int32_t size, int32_t style, uint32_t& flags, float scale)
 {
-    NormaliseSizeAndStyle(size, style, flags);
-    CharacterInfo key;
-    key.index = static_cast<uint32_t>(CharacterToIndex(character));
-    key.size = size;
-    key.style = style;
-    key.scale = scale;
-    CharacterInfo* glyph = const_cast<CharacterInfo*>(FindGlyph(key));
+    CharacterInfo* glyph = const_cast<CharacterInfo*>(FindNormalised(character, size, style, flags, scale));
     if (glyph == nullptr)
         return false;
     glyph->lastUsedFrame = GetTextFrameCount();
     return true;
 }
 
-void FontImpl::GetCharacterRenderInfo(uint32_t character, int32_t size, int32_t style, Rectf& vert, Rectf& uv,
-                                      bool& flipped, uint32_t& flags, float scale) const
+const CharacterInfo* FontImpl::FindNormalised(uint32_t character, int32_t size, int32_t style, uint32_t& flags,
+                                              float scale) const
 {
     NormaliseSizeAndStyle(size, style, flags);
     CharacterInfo key;
@@ -166,7 +156,13 @@ void FontImpl::GetCharacterRenderInfo(uint32_t character, int32_t size, int32_t 
     key.size = size;
     key.style = style;
     key.scale = scale;
-    const CharacterInfo* glyph = FindGlyph(key);
+    return FindGlyph(key);
+}
+
+void FontImpl::GetCharacterRenderInfo(uint32_t character, int32_t size, int32_t style, Rectf& vert, Rectf& uv,
+                                      bool& flipped, uint32_t& flags, float scale) const
+{
+    const CharacterInfo* glyph = FindNormalised(character, size, style, flags, scale);
     vert = glyph != nullptr ? glyph->vert : Rectf();
     uv = glyph != nullptr ? glyph->uv : Rectf();
     flipped = glyph != nullptr && glyph->flipped;
@@ -174,13 +170,7 @@ void FontImpl::GetCharacterRenderInfo(uint32_t character, int32_t size, int32_t 
 
 float FontImpl::GetCharacterAdvance(uint32_t character, int32_t size, int32_t style, uint32_t& flags, float scale) const
 {
-    NormaliseSizeAndStyle(size, style, flags);
-    CharacterInfo key;
-    key.index = static_cast<uint32_t>(CharacterToIndex(character));
-    key.size = size;
-    key.style = style;
-    key.scale = scale;
-    const CharacterInfo* glyph = FindGlyph(key);
+    const CharacterInfo* glyph = FindNormalised(character, size, style, flags, scale);
     return glyph != nullptr ? glyph->advance * m_Tracking : 0.0f;
 }
 
@@ -211,10 +201,17 @@ Texture* FontImpl::GetTexturePointer() const
 void FontImpl::ResetPacker()
 {
     m_FreeCorners.clear();
-    m_FreeCorners.insert(Corner{0, 0});
-    m_UsedRects.clear();
-    m_CornerCursor = m_FreeCorners.begin();
+    m_FreeCorners.push_back(Corner{0, 0});
+    ClearUsedRects();
+    m_CornerCursor = 0;
     m_CellIndex = 0;
+}
+
+void FontImpl::ClearUsedRects()
+{
+    m_UsedRects.clear();
+    for (std::vector<int32_t>& band : m_Bands)
+        band.clear();
 }
 
 void FontImpl::Grow(int32_t argument)
@@ -244,6 +241,7 @@ bool FontImpl::ResetCachedTexture()
     m_CharacterRects.clear();
     m_CharacterRects.shrink_to_fit();
     m_GlyphCache.clear();
+    m_SortedGlyphs = 0;
     Texture* base = GetTexturePointer();
     if (base == nullptr || !base->IsDerivedFrom(Texture2D::GetClassTypeStatic()))
         return false;
@@ -269,27 +267,40 @@ bool FontImpl::PlaceRect(int32_t width, int32_t height, int32_t& outX, int32_t& 
     const int32_t cell = static_cast<int32_t>(m_CellSize);
     for (;;)
     {
-        const bool fromFirst = m_CornerCursor == m_FreeCorners.begin();
-        for (auto it = m_CornerCursor; it != m_FreeCorners.end(); ++it)
+        const bool fromFirst = m_CornerCursor == 0;
+        for (size_t at = m_CornerCursor; at < m_FreeCorners.size(); ++at)
         {
-            const int32_t x = it->x, y = it->y;
+            const int32_t x = m_FreeCorners[at].x, y = m_FreeCorners[at].y;
             if (x < 0 || y < 0 || int64_t(x) + width > cell || int64_t(y) + height > cell)
                 continue;
+            // Only the rectangles of the column bands the candidate spans can overlap it; the
+            // latest lie nearest the free corners and are tested first.
             bool overlaps = false;
-            for (const IntRect& r : m_UsedRects)
-                if (x < r.x + r.width && r.x < x + width && y < r.y + r.height && r.y < y + height)
+            const int32_t firstBand = x >> kBandShift, lastBand = (x + width - 1) >> kBandShift;
+            for (int32_t band = firstBand; band <= lastBand && !overlaps && band < int32_t(m_Bands.size()); ++band)
+                for (auto index = m_Bands[band].rbegin(); index != m_Bands[band].rend(); ++index)
                 {
-                    overlaps = true;
-                    break;
+                    const IntRect& r = m_UsedRects[*index];
+                    if (x < r.x + r.width && r.x < x + width && y < r.y + r.height && r.y < y + height)
+                    {
+                        overlaps = true;
+                        break;
+                    }
                 }
             if (overlaps)
                 continue;
+            const int32_t rectIndex = static_cast<int32_t>(m_UsedRects.size());
             m_UsedRects.push_back(IntRect{x, y, width, height});
-            m_CornerCursor = m_FreeCorners.erase(it);
+            if (int32_t(m_Bands.size()) <= lastBand)
+                m_Bands.resize(size_t(lastBand) + 1);
+            for (int32_t band = firstBand; band <= lastBand; ++band)
+                m_Bands[band].push_back(rectIndex);
+            m_FreeCorners.erase(m_FreeCorners.begin() + at);
+            m_CornerCursor = at;
             if (x + width < cell)
-                m_FreeCorners.insert(Corner{x + width, y});
+                InsertCorner(Corner{x + width, y});
             if (y + height < cell)
-                m_FreeCorners.insert(Corner{x, y + height});
+                InsertCorner(Corner{x, y + height});
             outX = x;
             outY = y;
             return true;
@@ -301,11 +312,23 @@ bool FontImpl::PlaceRect(int32_t width, int32_t height, int32_t& outX, int32_t& 
                 return false;
             ++m_CellIndex;
             m_FreeCorners.clear();
-            m_FreeCorners.insert(Corner{0, 0});
-            m_UsedRects.clear();
+            m_FreeCorners.push_back(Corner{0, 0});
+            ClearUsedRects();
         }
-        m_CornerCursor = m_FreeCorners.begin();
+        m_CornerCursor = 0;
     }
+}
+
+// The free corners stay sorted and unique; the cursor keeps pointing at the same corner.
+void FontImpl::InsertCorner(const Corner& corner)
+{
+    Corner* at = std::lower_bound(m_FreeCorners.begin(), m_FreeCorners.end(), corner);
+    if (at != m_FreeCorners.end() && !(corner < *at))
+        return;
+    const size_t index = static_cast<size_t>(at - m_FreeCorners.begin());
+    m_FreeCorners.insert(at, corner);
+    if (index <= m_CornerCursor)
+        ++m_CornerCursor;
 }
 
 void FontImpl::UploadGlyph(Texture2D& texture, const uint8_t* pixels, int32_t x, int32_t y, int32_t width, int32_t rows)
@@ -388,9 +411,23 @@ bool FontImpl::AddCharacterToTexture(uint32_t character, int32_t size, int32_t s
 void FontImpl::AddGlyph(const CharacterInfo& glyph)
 {
     m_CharacterRects.push_back(glyph);
-    CharacterInfo* at = std::lower_bound(m_GlyphCache.begin(), m_GlyphCache.end(), glyph, GlyphKeyLess);
-    if (at == m_GlyphCache.end() || !SameGlyphKey(*at, glyph))
-        m_GlyphCache.insert(at, glyph);
+    // A request adds only keys that are neither cached nor added before in it, so the new glyphs
+    // wait unsorted at the end and are merged in once (MergeAddedGlyphs) instead of one by one.
+    m_GlyphCache.push_back(glyph);
+}
+
+void FontImpl::MergeAddedGlyphs()
+{
+    if (m_SortedGlyphs >= m_GlyphCache.size())
+    {
+        m_SortedGlyphs = m_GlyphCache.size();
+        return;
+    }
+    CharacterInfo* middle = m_GlyphCache.begin() + m_SortedGlyphs;
+    std::sort(middle, m_GlyphCache.end(), GlyphKeyLess);
+    std::inplace_merge(m_GlyphCache.begin(), middle, m_GlyphCache.end(), GlyphKeyLess);
+    m_GlyphCache.erase(std::unique(m_GlyphCache.begin(), m_GlyphCache.end(), SameGlyphKey), m_GlyphCache.end());
+    m_SortedGlyphs = m_GlyphCache.size();
 }
 
 void FontImpl::RebuildGlyphCache()
@@ -407,6 +444,7 @@ void FontImpl::RebuildGlyphCache()
         if (at == m_GlyphCache.end() || !SameGlyphKey(*at, entry))
             m_GlyphCache.insert(at, entry);
     }
+    m_SortedGlyphs = m_GlyphCache.size();
 }
 
 bool FontImpl::RequestCharactersInTexture(const uint16_t* characters, int32_t count, int32_t size, int32_t style,
@@ -431,8 +469,8 @@ bool FontImpl::RequestCharactersInTexture(const uint16_t* characters, int32_t co
         sumSquares += double(key.size) * key.size;
     };
 
-    dynamic_array<RequestFormat> stack(MemLabel::TempAlloc);
-    stack.push_back(RequestFormat{size, style});
+    dynamic_array<TextFormat> stack(MemLabel::TempAlloc);
+    stack.push_back(TextFormat{style, ColorRGBA32(255, 255, 255, 255), size, 0});
     size_t nextFormat = 0;
     for (int32_t position = 0; position < count;)
     {
@@ -440,22 +478,7 @@ bool FontImpl::RequestCharactersInTexture(const uint16_t* characters, int32_t co
         while (formats != nullptr && nextFormat < formats->size() && (*formats)[nextFormat].startPosition <= position)
         {
             const FormatChange& change = (*formats)[nextFormat++];
-            if (change.flags & kFormatPop)
-            {
-                if (stack.size() > 1)
-                    stack.pop_back();
-            }
-            else
-            {
-                RequestFormat top = stack.back();
-                if (change.flags & kFormatBold)
-                    top.style |= kStyleBold;
-                if (change.flags & kFormatItalic)
-                    top.style |= kStyleItalic;
-                if (change.flags & kFormatSize)
-                    top.size = change.size;
-                stack.push_back(top);
-            }
+            ApplyFormatChange(stack, change);
             if (change.skipCharacters > 0)
             {
                 position += change.skipCharacters;
@@ -493,6 +516,7 @@ bool FontImpl::RequestCharactersInTexture(const uint16_t* characters, int32_t co
         }
         // The texture is full: grow by the estimated area of what is needed now, then re-add it all.
         const int32_t argument = static_cast<int32_t>(std::floor(largest * scale + 0.5f));
+        MergeAddedGlyphs();
         if (!grewOnce)
         {
             grewOnce = true;
@@ -520,6 +544,7 @@ bool FontImpl::RequestCharactersInTexture(const uint16_t* characters, int32_t co
         i = static_cast<size_t>(-1);
     }
     (void)changed;   // uploads go straight to the device; nothing is left to apply
+    MergeAddedGlyphs();
     if (anyReset)
     {
         ++s_RebuildDepth;

@@ -195,17 +195,25 @@ private:
     bool AddCharacterToTexture(uint32_t character, int32_t size, int32_t style, float scale);
     bool PlaceRect(int32_t width, int32_t height, int32_t& x, int32_t& y);
     void ResetPacker();
+    void ClearUsedRects();
+    void InsertCorner(const Corner& corner);
     void Grow(int32_t argument);
     void NormaliseSizeAndStyle(int32_t& size, int32_t& style, uint32_t& flags) const;
+    const CharacterInfo* FindNormalised(uint32_t character, int32_t size, int32_t style, uint32_t& flags, float scale) const;
     void AddGlyph(const CharacterInfo& glyph);
+    void MergeAddedGlyphs();
     void UploadGlyph(Texture2D& texture, const uint8_t* pixels, int32_t x, int32_t y, int32_t width, int32_t rows);
 
     Font& m_Owner;
     MemoryLabel m_Label;
     dynamic_array<CharacterInfo> m_GlyphCache;
+    size_t m_SortedGlyphs = 0;   // the sorted prefix of the glyph cache; glyphs added since follow it
     std::vector<IntRect> m_UsedRects;
-    std::set<Corner> m_FreeCorners;
-    std::set<Corner>::iterator m_CornerCursor;
+    // The used rectangles by column bands of 1 << kBandShift pixels of the cell.
+    static constexpr int32_t kBandShift = 5;
+    std::vector<std::vector<int32_t>> m_Bands;
+    dynamic_array<Corner> m_FreeCorners;   // sorted by Corner's order, unique
+    size_t m_CornerCursor = 0;
     uint32_t m_TexWidth = 256;
     uint32_t m_TexHeight = 256;
     int32_t m_CellIndex = 0;

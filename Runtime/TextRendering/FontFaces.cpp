@@ -32,6 +32,10 @@ bool s_ConvertBitmapInitialised = false;
 std::map<FontRef, OSFontFile>* s_OSFonts = nullptr;
 std::set<core::string>* s_ScannedFiles = nullptr;
 std::vector<core::string>* s_FallbackNames = nullptr;
+// The face whose character size was set last and that size: consecutive glyphs of one size skip
+// FreeType's size request. Forgotten whenever a face is closed or sized another way.
+FT_Face s_SizedFace = nullptr;
+FT_F26Dot6 s_SizedHeight = 0;
 
 void* FontAlloc(FT_Memory, long size)
 {
@@ -128,9 +132,26 @@ FT_Face FindOSFace(const FontRef& key, std::map<FontRef, FT_FaceRec_*>& faces)
     return face;
 }
 
+// The last character looked up and its glyph index in that face: the face search tests the
+// character and rasterising then needs its index, one lookup for both.
+FT_Face s_IndexFace = nullptr;
+uint32_t s_IndexCharacter = 0;
+FT_UInt s_GlyphIndex = 0;
+
+FT_UInt GlyphIndex(FT_Face face, uint32_t character)
+{
+    if (face != s_IndexFace || character != s_IndexCharacter)
+    {
+        s_GlyphIndex = FT_Get_Char_Index(face, character);
+        s_IndexFace = face;
+        s_IndexCharacter = character;
+    }
+    return s_GlyphIndex;
+}
+
 bool FaceHasCharacter(FT_Face face, uint32_t character)
 {
-    return face != nullptr && FT_Get_Char_Index(face, character) != 0;
+    return face != nullptr && GlyphIndex(face, character) != 0;
 }
 }  // namespace
 
@@ -169,6 +190,8 @@ void CleanupFontSystem()
         FT_Bitmap_Done(s_Library, &s_ConvertBitmap);
         s_ConvertBitmapInitialised = false;
     }
+    s_SizedFace = nullptr;
+    s_IndexFace = nullptr;
     if (s_LibraryCreated)
     {
         FT_Done_Library(s_Library);
@@ -201,6 +224,8 @@ const std::vector<core::string>& GetOSFallbackFontNames()
 
 void FontImpl::CloseFaces()
 {
+    s_SizedFace = nullptr;
+    s_IndexFace = nullptr;
     for (auto& entry : m_Faces)
         if (entry.second != nullptr && s_Library != nullptr)
             FT_Done_Face(entry.second);
@@ -238,6 +263,7 @@ void FontImpl::LoadFontFromMemory()
             FT_Face face = FindFace(FontRef{name, 0});
             if (face == nullptr)
                 continue;
+            s_SizedFace = nullptr;
             FT_Set_Pixel_Sizes(face, static_cast<FT_UInt>(std::max(owner.m_FontSize, 0)), 0);
             if (face->units_per_EM == 0)
                 return false;
@@ -367,9 +393,16 @@ bool FontImpl::GetCharacterBitmap(uint32_t character, int32_t size, float scale,
     matrix.yx = 0;
     matrix.yy = 0x10000;
     FT_Set_Transform(face, &matrix, nullptr);
-    if (FT_Set_Char_Size(face, 0, static_cast<FT_F26Dot6>(size * scale * 64.0f), 72, 72) != 0)
-        return false;
-    const FT_UInt glyph = FT_Get_Char_Index(face, character);
+    const FT_F26Dot6 height = static_cast<FT_F26Dot6>(size * scale * 64.0f);
+    if (face != s_SizedFace || height != s_SizedHeight)
+    {
+        s_SizedFace = nullptr;
+        if (FT_Set_Char_Size(face, 0, height, 72, 72) != 0)
+            return false;
+        s_SizedFace = face;
+        s_SizedHeight = height;
+    }
+    const FT_UInt glyph = GlyphIndex(face, character);
     if (glyph == 0)
         return false;
     FT_Int32 flags;

@@ -158,6 +158,9 @@ void Font::Transfer(TransferFunction& transfer)
     }
     transfer.Transfer(impl.m_PixelScale, "m_PixelScale", kHideInEditorMask);
     transfer.Align();
+    // Faces read the font bytes in place: they go before the bytes are replaced.
+    if (transfer.IsReading())
+        impl.CloseFaces();
     transfer.Transfer(impl.m_FontData, "m_FontData", kHideInEditorMask);
     transfer.Align();
     transfer.Transfer(impl.m_Ascent, "m_Ascent", kHideInEditorMask);

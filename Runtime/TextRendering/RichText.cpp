@@ -168,6 +168,28 @@ bool ReadTag(const uint16_t* text, int32_t count, int32_t& p, FormatChange& chan
 }
 }  // namespace
 
+void ApplyFormatChange(dynamic_array<TextFormat>& stack, const FormatChange& change)
+{
+    if (change.flags & kFormatPop)
+    {
+        if (stack.size() > 1)
+            stack.pop_back();
+        return;
+    }
+    TextFormat top = stack.back();
+    if (change.flags & kFormatBold)
+        top.style |= 1;
+    if (change.flags & kFormatItalic)
+        top.style |= 2;
+    if (change.flags & kFormatColor)
+        top.color = change.color;
+    if (change.flags & kFormatSize)
+        top.size = change.size;
+    if (change.flags & kFormatMaterial)
+        top.material = change.material;
+    stack.push_back(top);
+}
+
 void ParseFormatChanges(const uint16_t* text, int32_t count, dynamic_array<FormatChange>& out)
 {
     out.clear();

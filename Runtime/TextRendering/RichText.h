@@ -34,6 +34,19 @@ struct FormatChange
     int32_t flags = 0;
 };
 
+// One entry of the format stack a walk over formatted text keeps: the innermost open tags' values.
+struct TextFormat
+{
+    int32_t style = 0;
+    ColorRGBA32 color{255, 255, 255, 255};
+    int32_t size = 0;
+    int32_t material = 0;
+};
+
+// A closing change pops the top (the bottom entry stays); an opening one pushes a copy of the top
+// with the change's bold, italic, colour, size and material applied.
+void ApplyFormatChange(dynamic_array<TextFormat>& stack, const FormatChange& change);
+
 // The format changes of text[0, count); empty when the markup is invalid. Works in one pass with no
 // recursion, so any nesting depth is fine.
 void ParseFormatChanges(const uint16_t* text, int32_t count, dynamic_array<FormatChange>& out);

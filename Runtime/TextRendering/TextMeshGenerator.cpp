@@ -126,26 +126,7 @@ void TextMeshGenerator::ApplyFormats(int32_t& k)
            m_Formats[m_NextFormat].startPosition < m_CharLimit)
     {
         const FormatChange& change = m_Formats[m_NextFormat++];
-        if (change.flags & kFormatPop)
-        {
-            if (m_Stack.size() > 1)
-                m_Stack.pop_back();
-        }
-        else
-        {
-            TextFormat top = m_Stack.back();
-            if (change.flags & kFormatBold)
-                top.style |= kStyleBold;
-            if (change.flags & kFormatItalic)
-                top.style |= kStyleItalic;
-            if (change.flags & kFormatColor)
-                top.color = change.color;
-            if (change.flags & kFormatSize)
-                top.size = change.size;
-            if (change.flags & kFormatMaterial)
-                top.material = change.material;
-            m_Stack.push_back(top);
-        }
+        ApplyFormatChange(m_Stack, change);
         const int32_t end = change.startPosition + change.skipCharacters;
         if ((change.flags & kFormatImage) && !(change.flags & kFormatPop) && k < m_CharLimit)
         {

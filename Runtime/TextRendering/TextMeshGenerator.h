@@ -49,14 +49,6 @@ struct UILineInfo
     float leading = 0.0f;
 };
 
-struct TextFormat
-{
-    int32_t style = 0;
-    ColorRGBA32 color{255, 255, 255, 255};
-    int32_t size = 0;
-    int32_t material = 0;
-};
-
 // The inputs of one layout besides the text, the font and the output vertices.
 struct TextLayoutSettings
 {

@@ -255,3 +255,51 @@ TEST_F(TextTest, GlyphPixelsReachTheTextureAndTheDevice)
     EXPECT_FLOAT_EQ(o->uv.width * texture->GetDataWidth(), float(up.rect.width + 2));
     EXPECT_FLOAT_EQ(o->uv.x * texture->GetDataWidth(), float(up.rect.x - 1));
 }
+
+TEST_F(TextTest, ADynamicFontWithoutNamesReportsAndSearchesArial)
+{
+    Font* font = Object::Produce<Font>(MemLabel::Font);
+    font->Reset();
+    font->m_FontSize = 16;
+    font->GetImpl().m_ConvertCase = -2;
+    m_Fonts.push_back(font);
+    LogCapture log;
+    font->AwakeFromLoad(kDidLoadFromDisk);
+    EXPECT_EQ(log.CountOf("Font does not contain font names!"), 1u);
+    ASSERT_EQ(font->GetImpl().m_FontNames.size(), 1u);
+    EXPECT_EQ(font->GetImpl().m_FontNames[0], "Arial");
+    // No texture: the request fails and nothing is cached.
+    EXPECT_FALSE(Request(font, "A", 16));
+}
+
+TEST_F(TextTest, GlyphsNoFaceHoldsComeFromTheBuiltinFont)
+{
+    static Font* s_Builtin = nullptr;
+    s_Builtin = MakeDynamicFont("DejaVuSans.ttf", 16, "Arial.ttf");
+    SetBuiltinFontLookup([] { return s_Builtin; });
+    // A font whose only face is the bold one: plain requests find it too; a glyph that face lacks
+    // (none here) would come from the built-in font. A font with no faces at all draws from it.
+    Font* empty = MakeDynamicFont(nullptr, 16, "NoFaces");
+    empty->GetImpl().m_FontNames.assign(1, core::string("Nothing Installed"));
+    ASSERT_TRUE(Request(empty, "Q", 16));
+    const CharacterInfo* q = Glyph(empty, 'Q', 16);
+    ASSERT_NE(q, nullptr);
+    EXPECT_GT(q->advance, 0.0f);
+    // Its metrics were taken from the built-in font when none of its names resolved.
+    EXPECT_EQ(empty->GetImpl().m_Ascent, s_Builtin->GetImpl().m_Ascent);
+}
+
+TEST_F(TextTest, TheCharacterIndexAtAWidth)
+{
+    Font* font = MakeDynamicFont("DejaVuSans.ttf", 16);
+    const std::vector<uint16_t> text = U16("iiii");
+    uint32_t flags = 0;
+    ASSERT_TRUE(Request(font, "i", 16));
+    const float i = font->GetImpl().GetCharacterAdvance('i', 16, 0, flags, 1.0f);
+    ASSERT_GT(i, 0.0f);
+    FontImpl& impl = font->GetImpl();
+    EXPECT_EQ(impl.GetCharacterIndexAtWidth(text.data(), 4, 16, 0, 2.5f * i), 2);
+    EXPECT_EQ(impl.GetCharacterIndexAtWidth(text.data(), 4, 16, 0, 100.0f * i), 4);
+    const std::vector<uint16_t> tab = U16("i\ti");
+    EXPECT_EQ(impl.GetCharacterIndexAtWidth(tab.data(), 3, 16, 0, 100.0f), -1);
+}

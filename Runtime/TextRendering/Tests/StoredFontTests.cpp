@@ -5,7 +5,9 @@
 #include "Runtime/Objects/Tests/OlderLayoutReading.h"
 #include "Runtime/Objects/Tests/TransferTestHelpers.h"
 #include "Runtime/Serialize/CheckedBinaryReader.h"
+#include "Runtime/Serialize/RemapPPtrTransfer.h"
 #include "Runtime/Serialize/TypeTree.h"
+#include "Runtime/TextRendering/FontSource.h"
 #include "Runtime/TextRendering/FontTransfer.h"
 #include "Runtime/TextRendering/Tests/TextTestFixture.h"
 
@@ -182,6 +184,28 @@ TEST_F(StoredFontTest, AFontRoundTripsThroughTheStreamSwappedAndCheckedReaders)
     ExpectSame(*source, *copy);
 }
 
+TEST_F(StoredFontTest, TheRemapperVisitsTheMaterialTheTextureAndTheFallbackFonts)
+{
+    struct Add1000 : GenerateIDFunctor
+    {
+        std::vector<int32_t> seen;
+        int32_t GenerateInstanceID(int32_t id, TransferMetaFlags) override
+        {
+            seen.push_back(id);
+            return id + 1000;
+        }
+    } functor;
+    Font* font = MakeStatic();
+    font->m_Texture = PPtr<Texture>::FromInstanceID(55);
+    RemapPPtrTransfer remap(kNoTransferOptions, true);
+    remap.SetGenerateIDFunctor(&functor);
+    font->VirtualTransfer(remap);
+    EXPECT_EQ(functor.seen, (std::vector<int32_t>{77, 55, 91}));
+    EXPECT_EQ(font->m_DefaultMaterial.GetInstanceID(), 1077);
+    EXPECT_EQ(font->GetImpl().m_FallbackFonts[0].GetInstanceID(), 1091);
+    EXPECT_EQ(font->GetImpl().m_CharacterRects.size(), 3u);
+}
+
 TEST_F(StoredFontTest, TheLayoutNamesItsFieldsAndTypes)
 {
     Font* font = MakeStatic();
@@ -289,5 +313,35 @@ TEST_F(StoredFontTest, EveryPrefixAndHugeCountsReadCleanly)
         EXPECT_FALSE(ReadObjectBytes(*copy, s.Get())) << field;
         EXPECT_TRUE(copy->GetImpl().m_CharacterRects.empty());
         EXPECT_TRUE(copy->GetImpl().m_FontData.empty());
+    }
+}
+
+TEST_F(StoredFontTest, FontSourcesFillTheFontOrNameTheBadLine)
+{
+    Font* font = MakeEmpty();
+    core::string error;
+    const std::string data = std::string(kDejaVuFolder) + "/DejaVuSans.ttf";
+    ASSERT_TRUE(ReadFontSource({{1, "name Arial"}, {2, "size 16"}, {3, "dynamic"}, {4, "family Arial"}, {5, "data " + data},
+                                {6, "rendering 1"}},
+                               *font, error))
+        << error.c_str();
+    EXPECT_STREQ(font->GetName(), "Arial");
+    EXPECT_EQ(font->m_FontSize, 16);
+    EXPECT_TRUE(font->IsDynamic());
+    EXPECT_EQ(font->GetImpl().m_FontNames.size(), 1u);
+    EXPECT_GT(font->GetImpl().m_FontData.size(), 100000u);
+    EXPECT_EQ(font->GetImpl().m_FontRenderingMode, 1);
+    struct Case
+    {
+        const char* line;
+        const char* error;
+    };
+    for (const Case& c : {Case{"size 0", "line 7: unknown or malformed font statement"},
+                          Case{"data /nonexistent/font.ttf", "line 7: the font data file cannot be read"},
+                          Case{"rendering 4", "line 7: unknown or malformed font statement"},
+                          Case{"dynamic please", "line 7: unknown or malformed font statement"}})
+    {
+        EXPECT_FALSE(ReadFontSource({{7, c.line}}, *font, error)) << c.line;
+        EXPECT_EQ(error, c.error);
     }
 }

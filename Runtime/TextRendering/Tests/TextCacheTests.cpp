@@ -2,7 +2,9 @@
 #include <vector>
 
 #include "Runtime/TextRendering/Tests/TextTestFixture.h"
+#include "Runtime/Core/Modules/ModuleInterfaces.h"
 #include "Runtime/TextRendering/TextMeshGeneratorCache.h"
+#include "Runtime/TextRendering/TextRenderingModule.h"
 
 using namespace TextRendering;
 
@@ -94,5 +96,26 @@ TEST_F(TextCacheTest, ATextureRebuildFlushesTheCache)
     for (uint16_t c = 0x21; c < 0x7f; ++c)
         many.push_back(c);
     ASSERT_TRUE(m_Font->GetImpl().RequestCharactersInTexture(many.data(), int32_t(many.size()), 90, 0, nullptr, 1.0f));
+    EXPECT_EQ(TextMeshGeneratorCache::GetEntryCount(), 0u);
+}
+
+TEST_F(TextCacheTest, TheModulePublishesItsInterfaceWhileItRuns)
+{
+    EXPECT_EQ(GetITextRendering(), nullptr);
+    TextRenderingFrameCleanup();   // stopped: nothing
+    TextRenderingModuleInitialize();
+    ITextRendering* module = GetITextRendering();
+    ASSERT_NE(module, nullptr);
+    const std::vector<uint16_t> text = {'h', 'i'};
+    TextMeshGeneratorCacheEntry& entry = module->GetGenerator(text.data(), 2, *m_Font, 0, 0, false, true,
+                                                              ColorRGBA32(255, 255, 255, 255), 0, 0.0f, 16.0f, 1.0f, 1.0f, 0);
+    EXPECT_EQ(&entry, &Get("hi"));
+    for (int i = 0; i < 6; ++i)
+        NextFrame();
+    TextRenderingFrameCleanup();
+    EXPECT_EQ(TextMeshGeneratorCache::GetEntryCount(), 0u);
+    Get("hi");
+    TextRenderingModuleCleanup();
+    EXPECT_EQ(GetITextRendering(), nullptr);
     EXPECT_EQ(TextMeshGeneratorCache::GetEntryCount(), 0u);
 }

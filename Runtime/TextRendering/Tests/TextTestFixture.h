@@ -27,7 +27,7 @@ inline constexpr const char* kDejaVuFolder = "/usr/share/fonts/truetype/dejavu";
 inline dynamic_array<uint8_t> ReadFontBytes(const char* file)
 {
     dynamic_array<uint8_t> bytes(MemLabel::Font);
-    const std::string path = std::string(kDejaVuFolder) + "/" + file;
+    const std::filesystem::path path = std::filesystem::path(kDejaVuFolder) / file;
     if (FILE* f = std::fopen(path.c_str(), "rb"))
     {
         uint8_t buffer[65536];

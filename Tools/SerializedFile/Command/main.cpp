@@ -32,6 +32,7 @@
 #include "Tools/SerializedFile/Command/AssetBundleSource.h"
 #include "Tools/SerializedFile/SerializedFileSource.h"
 #include "Runtime/Animation/Legacy/AnimationClipSource.h"
+#include "Runtime/TextRendering/FontSource.h"
 #include "Tools/SerializedFile/SerializedFileWriter.h"
 #include "Tools/SerializedFile/Command/FieldDump.h"
 #include "Tools/SerializedFile/Meshes/MeshSource.h"
@@ -161,6 +162,18 @@ int Dump(int argc, char** argv)
 }
 }  // namespace
 
+namespace
+{
+// "engine" blocks: fonts by the text area's maker, clips by the animation's.
+bool MakeEngineObjectFromSource(const char* className, int64_t pathID, const std::vector<std::pair<int, std::string>>& lines,
+                                SerializedFileWriter& writer, core::string& error)
+{
+    if (std::strcmp(className, "Font") == 0)
+        return TextRendering::MakeFontFromSource(className, pathID, lines, writer, error);
+    return MakeAnimationClipFromSource(className, pathID, lines, writer, error);
+}
+}  // namespace
+
 int main(int argc, char** argv)
 {
     Thread::SetMainThreadID(Thread::CurrentThreadID());
@@ -178,9 +191,10 @@ int main(int argc, char** argv)
         // their areas' makers.
         Object::InitializeObjectModel();
         CallInitializeClassCallbacks(*GetTypeRegistry());
-        SetSerializedFileSourceObjectMaker(&MakeAnimationClipFromSource);
+        SetSerializedFileSourceObjectMaker(&MakeEngineObjectFromSource);
         result = Write(argc, argv);
         ReleaseSourceClips();
+        TextRendering::ReleaseSourceFonts();
         SetSerializedFileSourceObjectMaker(nullptr);
         CallCleanupClassCallbacks(*GetTypeRegistry());
         Object::CleanupObjectModel();

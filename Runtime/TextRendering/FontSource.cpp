@@ -1,0 +1,118 @@
+#include "Runtime/TextRendering/FontSource.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <sstream>
+
+#include "Runtime/Core/Containers/Format.h"
+#include "Runtime/TextRendering/Font.h"
+#include "Tools/SerializedFile/SerializedFileWriter.h"
+
+namespace TextRendering
+{
+namespace
+{
+std::vector<Font*> s_SourceFonts;
+
+// The bytes of a file up to 64 MB; false when it cannot be read or is larger.
+bool ReadFileBytes(const std::string& path, dynamic_array<uint8_t>& out)
+{
+    FILE* file = std::fopen(path.c_str(), "rb");
+    if (file == nullptr)
+        return false;
+    out.clear();
+    uint8_t buffer[65536];
+    size_t n;
+    bool ok = true;
+    while ((n = std::fread(buffer, 1, sizeof(buffer), file)) > 0)
+    {
+        if (out.size() + n > (64u << 20))
+        {
+            ok = false;
+            break;
+        }
+        out.insert(out.end(), buffer, buffer + n);
+    }
+    ok = ok && !std::ferror(file);
+    std::fclose(file);
+    return ok;
+}
+
+bool ParseNumber(const std::string& text, float& out)
+{
+    char* end = nullptr;
+    out = std::strtof(text.c_str(), &end);
+    return end != text.c_str() && *end == 0;
+}
+}  // namespace
+
+bool ReadFontSource(const std::vector<std::pair<int, std::string>>& lines, Font& font, core::string& error)
+{
+    FontImpl& impl = font.GetImpl();
+    for (const auto& [number, line] : lines)
+    {
+        std::istringstream in(line);
+        std::string word;
+        in >> word;
+        std::string rest;
+        std::getline(in >> std::ws, rest);
+        auto fail = [&](const char* why) {
+            error = Format("line %d: %s", number, why);
+            return false;
+        };
+        float value = 0.0f;
+        if (word == "name")
+            font.SetName(rest.c_str());
+        else if (word == "size" && ParseNumber(rest, value) && value > 0 && value <= 500)
+            font.m_FontSize = static_cast<int32_t>(value);
+        else if (word == "dynamic" && rest.empty())
+            impl.m_ConvertCase = -2;
+        else if (word == "family" && !rest.empty())
+            impl.m_FontNames.emplace_back(rest.c_str());
+        else if (word == "data")
+        {
+            if (!ReadFileBytes(rest, impl.m_FontData))
+                return fail("the font data file cannot be read");
+        }
+        else if (word == "ascent" && ParseNumber(rest, value))
+            impl.m_Ascent = value;
+        else if (word == "descent" && ParseNumber(rest, value))
+            impl.m_Descent = value;
+        else if (word == "linespacing" && ParseNumber(rest, value))
+            font.m_LineSpacing = value;
+        else if (word == "rendering" && ParseNumber(rest, value) && value >= 0 && value <= 3)
+            impl.m_FontRenderingMode = static_cast<int32_t>(value);
+        else
+            return fail("unknown or malformed font statement");
+    }
+    return true;
+}
+
+bool MakeFontFromSource(const char* className, int64_t pathID, const std::vector<std::pair<int, std::string>>& lines,
+                        SerializedFileWriter& writer, core::string& error)
+{
+    if (std::strcmp(className, "Font") != 0)
+    {
+        error = Format("no maker for engine objects of class %s", className);
+        return false;
+    }
+    Font* font = Object::Produce<Font>(MemLabel::Font);
+    font->Reset();
+    if (!ReadFontSource(lines, *font, error))
+    {
+        Object::Delete(font);
+        return false;
+    }
+    s_SourceFonts.push_back(font);
+    writer.AddObject(pathID, *font);
+    return true;
+}
+
+void ReleaseSourceFonts()
+{
+    for (Font* font : s_SourceFonts)
+        Object::Delete(font);
+    s_SourceFonts.clear();
+}
+}  // namespace TextRendering
