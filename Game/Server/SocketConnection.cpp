@@ -5,12 +5,15 @@
 #include <netdb.h>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
+#include <linux/futex.h>
 #include <poll.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
+#include <climits>
 #include <chrono>
 #include <condition_variable>
 #include <cstring>
@@ -43,10 +46,10 @@ struct SocketCore
     std::mutex completedLock;
     std::mutex pushesLock;
     std::condition_variable pushesDrained;
-    // Wakes a main thread asleep in WaitForDelivery; taken with nothing else held, or before
-    // completedLock / pushesLock, never after them.
-    std::mutex deliveryLock;
-    std::condition_variable delivered;
+    // Counts the receiver's deliveries (and its end); a main thread asleep in WaitForDelivery
+    // waits on the count's change, and the receiver wakes it only when one sleeps.
+    std::atomic<uint32_t> deliveries{0};
+    std::atomic<int32_t> sleepers{0};
     uint32_t queuesHandle = 0;
     // Sequences of requests that timed out (guarded by inFlightLock), newest last.
     static constexpr size_t kRememberedTimeouts = 64;
@@ -158,14 +161,19 @@ void PutLocked(std::mutex& lock, cv::List<T>* list, T item)
     list->Add(item);
 }
 
-// After a reply or push was queued, or the receiver ended: a waiter either saw it in its check
-// (made under deliveryLock) or is asleep already and wakes now.
+// After a reply or push was queued, or the receiver ended. A waiter read the count before it
+// looked at the queues and sleeps only while the count is unchanged, so it either saw the entry,
+// or finds the count moved, or is asleep and counted and is woken here. (A futex rather than a
+// condition variable: no lock to take on either side, and no system call while nobody sleeps.)
+static_assert(sizeof(std::atomic<uint32_t>) == sizeof(uint32_t) && std::atomic<uint32_t>::is_always_lock_free,
+              "the delivery count is waited on as a plain 32-bit futex word");
+
 void NotifyDelivered(SocketCore* core)
 {
-    {
-        std::lock_guard<std::mutex> guard(core->deliveryLock);
-    }
-    core->delivered.notify_all();
+    core->deliveries.fetch_add(1);
+    if (core->sleepers.load() > 0)
+        ::syscall(SYS_futex, reinterpret_cast<uint32_t*>(&core->deliveries), FUTEX_WAKE_PRIVATE, INT32_MAX, nullptr,
+                  nullptr, 0);
 }
 
 template <class T>
@@ -319,6 +327,9 @@ void ReceiveLoop(SocketCore* core, int fd)
         auto* queues = static_cast<SocketQueues*>(cv::HandleTarget(core->queuesHandle));
         FrameBuffer buffer;
         size_t needed = 4;   // bytes the next frame needs in the buffer: its prefix, then all of it
+        // The last read took all the socket held (it filled less than its room): wait before the
+        // next, rather than make a read that finds nothing.
+        bool drained = true;
         while (!core->stopping.load())
         {
             // Every whole frame received so far.
@@ -354,10 +365,14 @@ void ReceiveLoop(SocketCore* core, int fd)
             buffer.Trim();
             size_t room = 0;
             uint8_t* into = buffer.Room(needed - std::min(needed, buffer.Size()), room);
-            const ssize_t r = ::recv(fd, into, room, MSG_DONTWAIT);
+            ssize_t r = -1;
+            errno = EAGAIN;
+            if (!drained)
+                r = ::recv(fd, into, room, MSG_DONTWAIT);
             if (r > 0)
             {
                 buffer.Received(static_cast<size_t>(r));
+                drained = static_cast<size_t>(r) < room;
                 continue;
             }
             const int error = errno;
@@ -365,6 +380,7 @@ void ReceiveLoop(SocketCore* core, int fd)
                 continue;
             if (r < 0 && (error == EAGAIN || error == EWOULDBLOCK))
             {
+                drained = true;
                 pollfd wait{fd, POLLIN, 0};
                 const int ready = ::poll(&wait, 1, 250);
                 if (ready < 0 && errno != EINTR)
@@ -377,6 +393,8 @@ void ReceiveLoop(SocketCore* core, int fd)
                     Log(CV_LIT(u"Socket error; the connection is closed"));
                     break;
                 }
+                // Readable (data, or the peer's close or a hang-up, which the read reports).
+                drained = ready <= 0;
                 continue;
             }
             // The peer closed, or the socket failed (Close shuts it down too).
@@ -788,11 +806,25 @@ bool SocketConnection::WaitForDelivery(int32_t timeoutMs)
         std::lock_guard<std::mutex> guard(core->pushesLock);
         return queues->pushes->get_Count() > 0;
     };
-    std::unique_lock<std::mutex> guard(core->deliveryLock);
-    core->delivered.wait_for(guard, std::chrono::milliseconds(timeoutMs > 0 ? timeoutMs : 0),
-                             [&] { return waiting() || core->broken.load() || core->fd.load() < 0; });
-    guard.unlock();
-    return waiting();
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs > 0 ? timeoutMs : 0);
+    for (;;)
+    {
+        const uint32_t seen = core->deliveries.load();
+        if (waiting())
+            return true;
+        if (core->broken.load() || core->fd.load() < 0)
+            return false;
+        const auto left = deadline - std::chrono::steady_clock::now();
+        if (left <= std::chrono::steady_clock::duration::zero())
+            return false;
+        const auto nanoseconds = std::chrono::duration_cast<std::chrono::nanoseconds>(left).count();
+        timespec wait{static_cast<time_t>(nanoseconds / 1000000000), static_cast<long>(nanoseconds % 1000000000)};
+        core->sleepers.fetch_add(1);
+        // Returns at once when the count moved since it was read (EAGAIN); EINTR and time-outs
+        // loop to look again.
+        ::syscall(SYS_futex, reinterpret_cast<uint32_t*>(&core->deliveries), FUTEX_WAIT_PRIVATE, seen, &wait, nullptr, 0);
+        core->sleepers.fetch_sub(1);
+    }
 }
 
 int32_t SocketConnection::InFlightCount() const

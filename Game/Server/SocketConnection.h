@@ -31,8 +31,7 @@
 //
 // Threads: sends, the sweep, the dequeues and Close run on the main thread; the receiver runs on
 // its own thread, attached to the collector (blocking calls retry on EINTR). inFlight, completed
-// and pushes each have their own lock, and no path holds two of them (WaitForDelivery holds its
-// own wake lock around a look at the other two). The descriptor and the
+// and pushes each have their own lock, and no path holds two of them. The descriptor and the
 // thread live in a native core; Close stops the loop (an atomic flag and shutdown), joins the
 // thread and only then closes the descriptor; Release frees the core, and the finalizer does it
 // for a connection nobody released. Nothing of a request

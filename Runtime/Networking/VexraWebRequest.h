@@ -33,9 +33,10 @@
 struct WWWConnection;
 
 // The record of one request's platform transfer, over the shell's connection (WWWConnection.h).
-// A send starts the exchange and returns; the connection's callbacks arrive on the web pool and,
-// once its last report is in, the send's end function runs there (or the starter sees the end
-// first, see ClaimEnd). Abort may come from any thread.
+// A send starts the exchange and returns; the connection's callbacks arrive on the web pool (a
+// small response's on the connection's I/O thread, which the record allows since none of them
+// waits) and, once its last report is in, the send's end function runs there (or the starter
+// sees the end first, see ClaimEnd). Abort may come from any thread.
 class TransportiPhone
 {
 public:
@@ -51,7 +52,7 @@ public:
     // Starts one exchange (redirects are left to the caller); timeoutMilliseconds 0: none. False
     // when it failed before anything went out (its code is GetErrorCode(); ended is not called).
     // True: the exchange is under way and ends exactly once, seen either by ClaimEnd or by ended
-    // (userData) on the web pool after the last report; ended may free this record.
+    // (userData) on the thread of the last report; ended may free this record and must not wait.
     bool Send(uint64_t timeoutMilliseconds, const char* url, int32_t method, const char* customMethod,
               const HeaderMap& headers, UploadHandler* upload, DownloadHandler* download, WebResponse* response,
               EndFunc ended, void* userData);
