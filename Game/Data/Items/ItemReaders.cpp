@@ -1,7 +1,5 @@
 // The lookups and draws that the equipment and item readers make of the item and pool tables,
 // beyond the family's own Get, GetByNumber and Find.
-#include <algorithm>
-
 #include "Game/Common/RandomUtil.h"
 #include "Game/Data/Master/ExternalTables.h"
 #include "Game/Data/Master/MasterDataRegistry.h"
@@ -37,33 +35,24 @@ void SkillPoolTable::RollSlots(const cv::Str (&keys)[3], int32_t (&slots)[3])
             continue;
         // PickWeightedIndex over the eligible rows: one eligible row is taken without a draw when
         // its weight is positive; otherwise r in [0, sum of the positive weights) and the first
-        // row whose running sum exceeds it. The eligible rows of positive weight and their running
-        // sums are gathered in one pass, on the stack for up to 64 of them.
-        constexpr int32_t kInline = 64;
-        int32_t positions[kInline];
-        int64_t totals[kInline];
+        // row whose running sum exceeds it. Both walks read the pool's skill ids and weights side
+        // by side, not the records.
         const int32_t size = pool->rows->get_Count();
         const int32_t* pairs = pool->pairs->_items->Elements();
+        const int32_t first = slot > 0 ? drawn[0] : 0, second = slot > 1 ? drawn[1] : 0;
         const auto eligible = [&](int32_t i) {
             const int32_t skillId = pairs[2 * i];
-            return !(slot > 0 && drawn[0] != 0 && skillId == drawn[0]) &&
-                   !(slot > 1 && drawn[1] != 0 && skillId == drawn[1]);
+            return (first == 0 || skillId != first) && (second == 0 || skillId != second);
         };
-        int32_t count = 0, positive = 0, only = -1;
+        int32_t count = 0, only = -1;
         int64_t sum = 0;
         for (int32_t i = 0; i < size; ++i)
         {
-            if (!eligible(i))
-                continue;
-            ++count;
-            only = i;
+            const bool in = eligible(i);
             const int32_t weight = pairs[2 * i + 1];
-            if (weight <= 0)
-                continue;
-            sum += weight;
-            if (positive < kInline)
-                positions[positive] = i, totals[positive] = sum;
-            ++positive;
+            count += in;
+            only = in ? i : only;
+            sum += in && weight > 0 ? weight : 0;
         }
         int32_t picked = -1;
         if (count == 1)
@@ -71,15 +60,15 @@ void SkillPoolTable::RollSlots(const cv::Str (&keys)[3], int32_t (&slots)[3])
         else if (count > 1 && sum > 0 && sum <= INT32_MAX)
         {
             const int64_t r = RandomUtil::Range(0, static_cast<int32_t>(sum));
-            if (positive <= kInline)
-                picked = positions[std::upper_bound(totals, totals + positive, r) - totals];
-            else
+            int64_t running = 0;
+            for (int32_t i = 0; i < size; ++i)
             {
-                // A pool larger than the buffer: walk it again.
-                int64_t running = 0;
-                for (int32_t i = 0; i < size && picked < 0; ++i)
-                    if (pairs[2 * i + 1] > 0 && eligible(i) && (running += pairs[2 * i + 1]) > r)
-                        picked = i;
+                const int32_t weight = pairs[2 * i + 1];
+                if (weight > 0 && eligible(i) && (running += weight) > r)
+                {
+                    picked = i;
+                    break;
+                }
             }
         }
         if (picked < 0)
