@@ -1,5 +1,7 @@
 // The lookups and draws that the equipment and item readers make of the item and pool tables,
 // beyond the family's own Get, GetByNumber and Find.
+#include <algorithm>
+
 #include "Game/Common/RandomUtil.h"
 #include "Game/Data/Master/ExternalTables.h"
 #include "Game/Data/Master/MasterDataRegistry.h"
@@ -44,6 +46,26 @@ void SkillPoolTable::RollSlots(const cv::Str (&keys)[3], int32_t (&slots)[3])
             const int32_t skillId = pairs[2 * i];
             return (first == 0 || skillId != first) && (second == 0 || skillId != second);
         };
+        int32_t picked = -1;
+        if (first == 0 && second == 0)
+        {
+            // Nothing excluded: every row is a candidate, drawn by the pool's running sums.
+            if (size == 1)
+                picked = pairs[1] > 0 ? 0 : -1;
+            else if (pool->sum > 0 && pool->sum <= INT32_MAX)
+            {
+                const int32_t r = RandomUtil::Range(0, static_cast<int32_t>(pool->sum));
+                const int32_t* totals = pool->totals->_items->Elements();
+                picked = static_cast<int32_t>(std::upper_bound(totals, totals + size, r) - totals);
+            }
+            if (picked < 0)
+                continue;
+            auto* row = static_cast<SkillPoolRecord*>((*pool->rows)[picked]);
+            if (slot < 2)
+                drawn[slot] = row->skillId;
+            slots[slot] = row->skillId == 0 ? 0 : row->id;
+            continue;
+        }
         int32_t count = 0, only = -1;
         int64_t sum = 0;
         for (int32_t i = 0; i < size; ++i)
@@ -54,7 +76,6 @@ void SkillPoolTable::RollSlots(const cv::Str (&keys)[3], int32_t (&slots)[3])
             only = in ? i : only;
             sum += in && weight > 0 ? weight : 0;
         }
-        int32_t picked = -1;
         if (count == 1)
             picked = pairs[2 * only + 1] > 0 ? only : -1;
         else if (count > 1 && sum > 0 && sum <= INT32_MAX)
