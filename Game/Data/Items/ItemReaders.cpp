@@ -58,37 +58,33 @@ void SkillPoolTable::RollSlots(const cv::Str (&keys)[3], int32_t (&slots)[3])
                 const int32_t* totals = pool->totals->_items->Elements();
                 picked = static_cast<int32_t>(std::upper_bound(totals, totals + size, r) - totals);
             }
-            if (picked < 0)
-                continue;
-            auto* row = static_cast<SkillPoolRecord*>((*pool->rows)[picked]);
-            if (slot < 2)
-                drawn[slot] = row->skillId;
-            slots[slot] = row->skillId == 0 ? 0 : row->id;
-            continue;
         }
-        int32_t count = 0, only = -1;
-        int64_t sum = 0;
-        for (int32_t i = 0; i < size; ++i)
+        else
         {
-            const bool in = eligible(i);
-            const int32_t weight = pairs[2 * i + 1];
-            count += in;
-            only = in ? i : only;
-            sum += in && weight > 0 ? weight : 0;
-        }
-        if (count == 1)
-            picked = pairs[2 * only + 1] > 0 ? only : -1;
-        else if (count > 1 && sum > 0 && sum <= INT32_MAX)
-        {
-            const int64_t r = RandomUtil::Range(0, static_cast<int32_t>(sum));
-            int64_t running = 0;
+            int32_t count = 0, only = -1;
+            int64_t sum = 0;
             for (int32_t i = 0; i < size; ++i)
             {
+                const bool in = eligible(i);
                 const int32_t weight = pairs[2 * i + 1];
-                if (weight > 0 && eligible(i) && (running += weight) > r)
+                count += in;
+                only = in ? i : only;
+                sum += in && weight > 0 ? weight : 0;
+            }
+            if (count == 1)
+                picked = pairs[2 * only + 1] > 0 ? only : -1;
+            else if (count > 1 && sum > 0 && sum <= INT32_MAX)
+            {
+                const int64_t r = RandomUtil::Range(0, static_cast<int32_t>(sum));
+                int64_t running = 0;
+                for (int32_t i = 0; i < size; ++i)
                 {
-                    picked = i;
-                    break;
+                    const int32_t weight = pairs[2 * i + 1];
+                    if (weight > 0 && eligible(i) && (running += weight) > r)
+                    {
+                        picked = i;
+                        break;
+                    }
                 }
             }
         }
