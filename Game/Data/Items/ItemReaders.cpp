@@ -37,49 +37,55 @@ void SkillPoolTable::RollSlots(const cv::Str (&keys)[3], int32_t (&slots)[3])
             continue;
         // PickWeightedIndex over the eligible rows: one eligible row is taken without a draw when
         // its weight is positive; otherwise r in [0, sum of the positive weights) and the first
-        // row whose running sum exceeds it. The eligible rows of positive weight and their running
-        // sums are gathered in one pass, on the stack for up to 64 of them.
-        constexpr int32_t kInline = 64;
-        int32_t positions[kInline];
-        int64_t totals[kInline];
+        // row whose running sum exceeds it. Both walks read the pool's skill ids and weights side
+        // by side, not the records.
         const int32_t size = pool->rows->get_Count();
         const int32_t* pairs = pool->pairs->_items->Elements();
+        const int32_t first = slot > 0 ? drawn[0] : 0, second = slot > 1 ? drawn[1] : 0;
         const auto eligible = [&](int32_t i) {
             const int32_t skillId = pairs[2 * i];
-            return !(slot > 0 && drawn[0] != 0 && skillId == drawn[0]) &&
-                   !(slot > 1 && drawn[1] != 0 && skillId == drawn[1]);
+            return (first == 0 || skillId != first) && (second == 0 || skillId != second);
         };
-        int32_t count = 0, positive = 0, only = -1;
-        int64_t sum = 0;
-        for (int32_t i = 0; i < size; ++i)
-        {
-            if (!eligible(i))
-                continue;
-            ++count;
-            only = i;
-            const int32_t weight = pairs[2 * i + 1];
-            if (weight <= 0)
-                continue;
-            sum += weight;
-            if (positive < kInline)
-                positions[positive] = i, totals[positive] = sum;
-            ++positive;
-        }
         int32_t picked = -1;
-        if (count == 1)
-            picked = pairs[2 * only + 1] > 0 ? only : -1;
-        else if (count > 1 && sum > 0 && sum <= INT32_MAX)
+        if (first == 0 && second == 0)
         {
-            const int64_t r = RandomUtil::Range(0, static_cast<int32_t>(sum));
-            if (positive <= kInline)
-                picked = positions[std::upper_bound(totals, totals + positive, r) - totals];
-            else
+            // Nothing excluded: every row is a candidate, drawn by the pool's running sums.
+            if (size == 1)
+                picked = pairs[1] > 0 ? 0 : -1;
+            else if (pool->sum > 0 && pool->sum <= INT32_MAX)
             {
-                // A pool larger than the buffer: walk it again.
+                const int32_t r = RandomUtil::Range(0, static_cast<int32_t>(pool->sum));
+                const int32_t* totals = pool->totals->_items->Elements();
+                picked = static_cast<int32_t>(std::upper_bound(totals, totals + size, r) - totals);
+            }
+        }
+        else
+        {
+            int32_t count = 0, only = -1;
+            int64_t sum = 0;
+            for (int32_t i = 0; i < size; ++i)
+            {
+                const bool in = eligible(i);
+                const int32_t weight = pairs[2 * i + 1];
+                count += in;
+                only = in ? i : only;
+                sum += in && weight > 0 ? weight : 0;
+            }
+            if (count == 1)
+                picked = pairs[2 * only + 1] > 0 ? only : -1;
+            else if (count > 1 && sum > 0 && sum <= INT32_MAX)
+            {
+                const int64_t r = RandomUtil::Range(0, static_cast<int32_t>(sum));
                 int64_t running = 0;
-                for (int32_t i = 0; i < size && picked < 0; ++i)
-                    if (pairs[2 * i + 1] > 0 && eligible(i) && (running += pairs[2 * i + 1]) > r)
+                for (int32_t i = 0; i < size; ++i)
+                {
+                    const int32_t weight = pairs[2 * i + 1];
+                    if (weight > 0 && eligible(i) && (running += weight) > r)
+                    {
                         picked = i;
+                        break;
+                    }
+                }
             }
         }
         if (picked < 0)

@@ -76,6 +76,7 @@ PoolRows* PoolRowsCache::Find(MasterTableCore* table, cv::Str key, RowKey rowKey
                 pool = cv::New<PoolRows>();
                 pool->rows = cv::New<cv::List<System::Object*>>();
                 pool->pairs = cv::New<cv::List<int32_t>>();
+                pool->totals = cv::New<cv::List<int32_t>>();
                 m_Pools->Add(rowKeyText, pool);
             }
             pool->rows->Add(row);
@@ -85,6 +86,8 @@ PoolRows* PoolRowsCache::Find(MasterTableCore* table, cv::Str key, RowKey rowKey
                 rowPair(row, first, second);
                 pool->pairs->Add(first);
                 pool->pairs->Add(second);
+                pool->sum += second > 0 ? second : 0;
+                pool->totals->Add(static_cast<int32_t>(std::min<int64_t>(pool->sum, INT32_MAX)));
             }
         }
         m_Rows = table->rows;

@@ -60,10 +60,13 @@ class PoolRows final : public System::Object
 {
 public:
     cv::List<System::Object*>* rows = nullptr;
-    // Two numbers a row, in row order, when the cache reads them; else empty.
+    // Two numbers a row, in row order, when the cache reads them; else empty. With them, the
+    // running sums of the positive second numbers (capped at INT32_MAX) and their whole sum.
     cv::List<int32_t>* pairs = nullptr;
+    cv::List<int32_t>* totals = nullptr;
+    int64_t sum = 0;
 
-    CV_CLASS(PoolRows, System::Object, CV_PRIVATE(rows, pairs));
+    CV_CLASS(PoolRows, System::Object, CV_PRIVATE(rows, pairs, totals, sum));
 };
 
 class PoolRowsCache final : public System::Object
