@@ -1,11 +1,21 @@
-// The player data's master-data patches, against their peer measured in the same run: applying a
-// 1402 answer whose patch carries about 1 MB of JSON (one whole-table merge of DurationTierRecord
-// rows through the result handlers) against RapidJSON's DOM parse of the same text. Goal: at most
-// 3x the peer.
+// The player data against their peers measured in the same run:
+// - the master-data patches: applying a 1402 answer whose patch carries about 1 MB of JSON (one
+//   whole-table merge of DurationTierRecord rows through the result handlers) against RapidJSON's
+//   DOM parse of the same text. Goal: at most 3x the peer.
+// - the profile's save (the record's JSON, its encryption and the preference write, in memory)
+//   against the JSON serialisation alone plus the plain preference store's set of the same text.
+//   Goal: at most 2x the peer.
 #include <benchmark/benchmark.h>
 
 #include <string>
 
+#include "Benchmarks/ManagedBenchmarkStartup.h"
+#include "Bindings/BindingsCalls.h"
+#include "Game/Common/Json/JsonUtil.h"
+#include "Game/Player/UserProfile.h"
+#include "Game/Server/RequestCallbacks.h"
+#include "Kits/UIKit/UserDefaults.h"
+#include "ScriptingAPI/EngineClasses.h"
 
 #include "Benchmarks/RapidJsonPeer.h"
 #include "Game/Common/CommonUtil.h"
@@ -19,17 +29,17 @@ namespace
 void RegisterGameAssembly(cv::Image* image)
 {
     Game::RegisterCommonClasses(image);
+    Game::RegisterServerClasses(image);
     Game::RegisterDataClasses(image);
 }
-constexpr cv::ModuleEntry kModules[] = {{"Game.dll", "Game", &RegisterGameAssembly}};
+constexpr cv::ModuleEntry kModules[] = {{"VexraEngine.dll", "VexraEngine", &RegisterEngineScriptingClasses},
+                                        {"Game.dll", "Game", &RegisterGameAssembly}};
+DelayedCallClock ReadClock() { return DelayedCallClock{0.0, 0.0, 0.0, 0}; }
 
 // About 1 MB of rows, in the table's own JSON form.
 const std::string& PatchText()
 {
     static std::string text = [] {
-        cv::SetModules(kModules, 1);
-        cv::Initialize("Player Data Benchmark");
-        cv::OpenAssembly("Game.dll");
         Game::MasterDataRegistry::get_Instance();
         std::string json = "[";
         for (int i = 0; json.size() < 1000000; ++i)
@@ -63,6 +73,65 @@ BENCHMARK(BM_Apply1402Patch)->Unit(benchmark::kMillisecond);
 
 void BM_RapidJsonDomParse(benchmark::State& state) { RunRapidJsonDomParse(state, PatchText()); }
 BENCHMARK(BM_RapidJsonDomParse)->Unit(benchmark::kMillisecond);
+
+// A profile as a player's looks after some play: every member set.
+Game::UserProfile* FilledProfile()
+{
+    Game::UserProfile* profile = Game::UserProfile::get_Instance();
+    profile->Reset();
+    Game::UserProfileData* record = profile->levelInfo->record;
+    record->PlayerId = 1734480000123;
+    record->Name = CV_LIT(u"Player1734480000123");
+    record->CurrencyA = 123456;
+    record->CurrencyB = 789;
+    record->LevelA = record->LevelB = record->LevelC = 4;
+    record->ModeCode = 1;
+    record->StateCode = 2;
+    record->ProgressStep = 12;
+    record->Stamina = 3;
+    record->CreatedAt = record->StaminaTime = record->DateStamp = System::DateTime(2024, 3, 31, 1, 30, 0);
+    record->TagText = CV_LIT(u"Guild");
+    return profile;
+}
+
+void BM_ProfileSave(benchmark::State& state)
+{
+    Game::UserProfile* profile = FilledProfile();
+    for (auto _ : state)
+        profile->Save();
+}
+BENCHMARK(BM_ProfileSave)->Unit(benchmark::kMicrosecond);
+
+// The peer: the same record's JSON and the plain store's set of that text.
+void BM_ProfileJsonAndPlainSet(benchmark::State& state)
+{
+    Game::UserProfileData* record = FilledProfile()->levelInfo->record;
+    const cv::Str key = CV_LIT(u"bench.profile.plain");
+    for (auto _ : state)
+        VexraEngine::PlayerPrefs::SetString(key, Game::JsonUtil::Serialize(record));
+}
+BENCHMARK(BM_ProfileJsonAndPlainSet)->Unit(benchmark::kMicrosecond);
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv)
+{
+    static constexpr InternalCallInstaller kInstallers[] = {&InstallBindingsInternalCalls};
+    static const char* const kAssemblies[] = {"VexraEngine.dll", "Game.dll"};
+    ManagedBenchmarkSetup setup{"PlayerDataBenchmark", kModules, 2, kAssemblies, 2, &ReadClock};
+    setup.installers = kInstallers;
+    setup.installerCount = 1;
+    if (!StartManagedBenchmark(setup))
+        return 1;
+    // The preference store in memory: nothing reaches the disk in the loops.
+    uikit::UserDefaults::ConfigureStandard("", "", 0, nullptr, nullptr);
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    {
+        LogCapture quiet;
+        benchmark::RunSpecifiedBenchmarks();
+    }
+    benchmark::Shutdown();
+    // The process ends here: the objects and the runtime go with it.
+    return 0;
+}

@@ -16,10 +16,12 @@
 #include "Game/Data/Master/MasterDataRegistry.h"
 #include "Game/Device/SecurePrefs.h"
 #include "Game/Player/CharacterPresetStore.h"
+#include "Game/Player/ExpansionOffers.h"
 #include "Game/Player/UserProfile.h"
 #include "Game/Server/KeyTextStore.h"
 #include "Game/Server/ParamBag.h"
 #include "Game/Server/ServerRequestManager.h"
+#include "Game/UI/MessageBoxManager.h"
 #include "Kits/UIKit/UserDefaults.h"
 
 namespace
@@ -33,6 +35,15 @@ std::vector<std::string> gLines;
 void Record(bool, cv::Str line) { gLines.push_back(Utf8Of(line)); }
 std::vector<std::string> gSteps;
 void Step(const char* name) { gSteps.emplace_back(name); }
+
+Game::UserValueRecord* g_SentAction = nullptr;
+Game::RequestDone* g_SentDone = nullptr;
+bool CaptureAction(Game::UserValueRecord* record, Game::RequestDone* done)
+{
+    g_SentAction = record;
+    g_SentDone = done;
+    return true;
+}
 
 int64_t g_DeviceUtcTicks = 0;
 int64_t FakeClock() { return g_DeviceUtcTicks; }
@@ -454,5 +465,58 @@ TEST_F(UserProfileTest, TheCollectionsKeepTheServersListsInTheirOrders)
     EXPECT_EQ(profile->FindSlotIndex(16), 1);
     EXPECT_EQ(profile->FindSlotIndex(99), 0) << "no match answers slot 0";
     EXPECT_EQ(profile->CountFilledSlots(), 0) << "source id 0";
+}
+}  // namespace
+
+namespace
+{
+TEST_F(UserProfileTest, AnExpansionOfferShowsTheNextStepsPriceAndTheAnswerSetsTheLevel)
+{
+    UserProfile* profile = UserProfile::get_Instance();
+    profile->CreateNew(CV_LIT(u"Ann"), 0, true);
+    Game::LevelCostTableC* levels = Game::MasterDataRegistry::get_Instance()->get_LevelCostTableC();
+    ASSERT_GE(UserProfile::GetMaxLevelC(), 2);
+    Game::LevelCostRecordC* next = levels->GetByNumber(2);
+    ASSERT_NE(next, nullptr);
+    profile->SetCurrencyA(0);
+    profile->SetCurrencyB(0);
+
+    Game::MessageDialog* box = profile->OfferCapacityExpansion(0);
+    ASSERT_NE(box, nullptr);
+    EXPECT_EQ(box->type, 2);
+    EXPECT_EQ(Utf8Of(box->valueText), std::to_string(next->price));
+    EXPECT_EQ(Utf8Of(box->text),
+              "msg_expansion_capacity " + std::to_string(next->capacity - levels->GetByNumber(1)->capacity));
+
+    Game::RequestParams::SetSender(&CaptureAction);
+    g_SentAction = nullptr;
+    box->Confirm();
+    EXPECT_EQ(g_SentAction, nullptr) << "the currency falls short: nothing is sent";
+    profile->SetCurrencyA(next->price);
+    profile->SetCurrencyB(next->price);
+    box->Confirm();
+    ASSERT_NE(g_SentAction, nullptr);
+    EXPECT_EQ(g_SentAction->GetA(), 6);
+    EXPECT_EQ(Utf8Of(g_SentAction->GetB()), "0");
+    auto* answer = cv::New<Game::UserValueRecord>(6);
+    answer->SetC(CV_LIT(u"0"));
+    answer->SetD(CV_LIT(u"2"));
+    g_SentDone->Invoke(answer);
+    Game::RequestParams::SetSender(nullptr);
+    EXPECT_EQ(profile->GetLevelC(), 2);
+    EXPECT_EQ(profile->GetCapacityC(), next->capacity);
+    Restart();
+    ASSERT_TRUE(UserProfile::get_Instance()->Load());
+    EXPECT_EQ(UserProfile::get_Instance()->GetLevelC(), 2) << "saved";
+
+    // At the last level the maximum message is shown instead.
+    profile = UserProfile::get_Instance();
+    profile->SetLevelC(UserProfile::GetMaxLevelC(), false);
+    EXPECT_EQ(profile->OfferCapacityExpansion(0), nullptr);
+    EXPECT_EQ(Utf8Of(Game::MessageBoxManager::LastKey()), "msg_expansion_max");
+    EXPECT_EQ(profile->OfferCapacityExpansion(2), nullptr);
+    Game::MessageDialog* other = profile->OfferCapacityExpansion(7);
+    ASSERT_NE(other, nullptr);
+    EXPECT_EQ(Utf8Of(other->valueText), "9999");
 }
 }  // namespace

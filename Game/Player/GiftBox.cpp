@@ -2,6 +2,7 @@
 
 #include "Game/Common/GameLog.h"
 #include "Game/Common/ServerClock.h"
+#include "Game/Player/ProfileRecords.h"
 #include "Game/Player/ServerResultHandlers.h"
 #include "Game/Server/MessageTable.h"
 #include "Game/Server/ParamBag.h"
@@ -34,13 +35,7 @@ T ValueAt(ServerRecord* record, int32_t index)
     return cv::UnboxAs<T>(record->ValueAt(index));
 }
 
-int64_t LongAt(ServerRecord* record, int32_t index)
-{
-    System::Object* value = record->ValueAt(index);
-    if (value != nullptr && cv::CanUnboxAs(value->GetClass(), cv::TypeOf<int32_t>()))
-        return cv::UnboxAs<int32_t>(value);
-    return cv::UnboxAs<int64_t>(value);
-}
+int64_t LongAt(ServerRecord* record, int32_t index) { return ExactLong(record->ValueAt(index)); }
 }  // namespace
 
 int64_t GiftItem::RemainingSeconds() const

@@ -8,6 +8,7 @@
 #include "Game/Data/UserEquipment/EquipmentSet.h"
 #include "Game/Data/UserEquipment/UserStorage.h"
 #include "Game/Player/CharacterPresetStore.h"
+#include "Game/Player/ExpansionOffers.h"
 #include "Game/Player/GiftBox.h"
 #include "Game/Player/MissionBoard.h"
 #include "Game/Player/PlacedObjectManager.h"
@@ -74,6 +75,7 @@ void RegisterPlayerClasses(cv::Image* image)
     cv::RegisterClass<UnitRosterManager>(image);
     cv::RegisterClass<Singleton<SkillCalculator>>(image);
     cv::RegisterClass<SkillCalculator>(image);
+    cv::RegisterClass<MessageDialog>(image);
     cv::RegisterClass<MessageBoxManager>(image);
     cv::RegisterClass<StartupTexts>(image);
     cv::RegisterClass<StartupStateRecord>(image);
@@ -99,6 +101,8 @@ void RegisterPlayerClasses(cv::Image* image)
     cv::RegisterClass<UserStateHelperB>(image);
     cv::RegisterClass<Singleton<UserProfile>>(image);
     cv::RegisterClass<UserProfile>(image);
+    cv::RegisterClass<CapacityExpansionOffer>(image);
+    cv::RegisterClass<TierExpansionOffer>(image);
     cv::RegisterClass<GiftItem>(image);
     cv::RegisterClass<Singleton<GiftBox>>(image);
     cv::RegisterClass<GiftBox>(image);

@@ -19,13 +19,7 @@ ServerRecord* ServerRecordOf(System::Object* source)
 
 int32_t IntAt(ServerRecord* record, int32_t index) { return cv::UnboxAs<int32_t>(record->ValueAt(index)); }
 
-int64_t LongAt(ServerRecord* record, int32_t index)
-{
-    System::Object* value = record->ValueAt(index);
-    if (value != nullptr && cv::CanUnboxAs(value->GetClass(), cv::TypeOf<int32_t>()))
-        return cv::UnboxAs<int32_t>(value);
-    return cv::UnboxAs<int64_t>(value);
-}
+int64_t LongAt(ServerRecord* record, int32_t index) { return ExactLong(record->ValueAt(index)); }
 
 // The record as it is, or a new one filled from the server record by `fill`.
 template <class T, class Fill>
@@ -41,6 +35,13 @@ T* Convert(System::Object* source, Fill fill)
     return made;
 }
 }  // namespace
+
+int64_t ExactLong(System::Object* value)
+{
+    if (value != nullptr && cv::CanUnboxAs(value->GetClass(), cv::TypeOf<int32_t>()))
+        return cv::UnboxAs<int32_t>(value);
+    return cv::UnboxAs<int64_t>(value);
+}
 
 SlotEntryRecord* SlotEntryRecord::From(System::Object* source)
 {
@@ -119,12 +120,7 @@ UserStateHelperB::UserStateHelperB(System::Object* source) : UserStateHelperB()
     sourceId = LongAt(record, 0);
     if (auto* ids = cv::As<cv::List<System::Object*>>(record->ValueAt(3)))
         for (System::Object* id : *ids)
-        {
-            if (id != nullptr && cv::CanUnboxAs(id->GetClass(), cv::TypeOf<int32_t>()))
-                idList->Add(cv::UnboxAs<int32_t>(id));
-            else
-                idList->Add(cv::UnboxAs<int64_t>(id));
-        }
+            idList->Add(ExactLong(id));
     else if (record->ValueAt(3) != nullptr)
         cv::Throw(cv::NewException(System::InvalidCastException::StaticClass(),
                                    "The slot holder's id list is not a list."));

@@ -4,6 +4,7 @@
 
 #include "Game/Common/GameLog.h"
 #include "Game/Data/Master/MasterDataRegistry.h"
+#include "Game/Player/GiftBox.h"
 #include "Game/Server/MessageTable.h"
 #include "Game/Server/ServerCallGate.h"
 #include "Kits/Corvic/Format.h"
@@ -98,9 +99,9 @@ cv::List<System::Object*>* ResultReader::List(ParamBag* bag, cv::Str key)
     }
 #define GAME_READING_HANDLERS(X)                                                                      \
     X(1102) X(1103) X(1105) X(1201) X(1202) X(1203) X(1204) X(1205) X(1206) X(1207) X(1208) X(1209) \
-    X(1210) X(1211) X(1212) X(1213) X(1214) X(1215) X(1216) X(1217) X(1218) X(1219) X(1220) X(1221) \
+    X(1211) X(1212) X(1213) X(1214) X(1215) X(1216) X(1217) X(1218) X(1219) X(1220) X(1221) \
     X(1222) X(1223) X(1224) X(1225) X(1226) X(1227) X(1228) X(1229) X(1230) X(1231) X(1232) X(1302) \
-    X(1310) X(1316) X(1319) X(1323) X(1326) X(1329) X(1400) X(1401) X(5001) X(5002) X(5003)
+    X(1316) X(1319) X(1323) X(1326) X(1329) X(1400) X(1401) X(5001) X(5002) X(5003)
 GAME_READING_HANDLERS(GAME_READING_HANDLER)
 #undef GAME_READING_HANDLER
 
@@ -124,6 +125,36 @@ void ServerResultHandlers::OnResult1101(int32_t, RequestCallbacks* request)
         if (S().checkFailed == nullptr)
             S().checkFailed = cv::BindStatic<&ServerResultHandlers::IgnoreRequest>();
         SendWithHandler(1102, check, DefaultHandler(1102), nullptr, S().checkFailed);
+    });
+}
+
+// The gift list: mode 0 a complete list (the box replaced), mode 1 the gifts newer than the
+// highest id held (merged); every gift is read before the box changes.
+void ServerResultHandlers::OnResult1210(int32_t, RequestCallbacks* request)
+{
+    Guarded(1210, [&] {
+        ResponseBag* answer = ResultReader::Answer(request);
+        const int32_t mode = ResultReader::Int(answer, Key(ResultKeys::mode));
+        cv::List<System::Object*>* list = ResultReader::List(answer, Key(ResultKeys::giftList));
+        auto* gifts = cv::New<cv::List<GiftItem*>>();
+        if (list != nullptr)
+            for (System::Object* element : *list)
+                if (GiftItem* gift = GiftItem::From(element))
+                    gifts->Add(gift);
+        if (mode == 0)
+            GiftBox::get_Instance()->SetAll(gifts);
+        else if (mode == 1)
+            GiftBox::get_Instance()->Merge(gifts);
+    });
+}
+
+// A gift handed out: it leaves the box (its rewards are granted by the reward operations).
+void ServerResultHandlers::OnResult1310(int32_t, RequestCallbacks* request)
+{
+    Guarded(1310, [&] {
+        ResponseBag* answer = ResultReader::Answer(request);
+        const int64_t id = ResultReader::Long(answer, Key(ResultKeys::giftId));
+        GiftBox::get_Instance()->Remove(id);
     });
 }
 

@@ -17,7 +17,8 @@
 // its branch allows (the patch applier reads every patch before it merges the first).
 //
 // The codes listed in GAME_RESULT_HANDLERS below get a handler each; 1303-1309 and 1318 get the
-// one that reads the answer and changes nothing. A code's own effects are filled in beside its
+// one that reads the answer and changes nothing. 1210 fills the gift box (mode 0 replaces it,
+// mode 1 merges) and 1310 removes the handed-out gift. A code's own effects are filled in beside its
 // handler as the stores they write land; until then a handler reads its answer bag and stops.
 #include "Game/Common/GameNamespace.h"
 #include <cstdint>
@@ -53,6 +54,8 @@ inline constexpr char16_t paramKey[] = u"pickA";
 inline constexpr char16_t paramValue[] = u"pickB";
 inline constexpr char16_t paramFlag[] = u"pickC";
 inline constexpr char16_t patchList[] = u"f1402a";
+inline constexpr char16_t giftList[] = u"f1210b";
+inline constexpr char16_t giftId[] = u"f1310a";
 }  // namespace ResultKeys
 
 // The values the handlers tell apart.

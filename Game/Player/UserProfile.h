@@ -37,6 +37,7 @@ namespace Game
 {
 class ParamBag;
 class DataRecord;
+class MessageDialog;
 
 // Called by the stamina countdown when a point was recovered while it counted.
 using StaminaRecoveredCallback = cv::Delegate<bool()>;
@@ -178,6 +179,9 @@ public:
     static int32_t GetTierCapacityB();
     static bool SetTierC(int32_t value);
     static bool SetTierB(int32_t value);
+    // The expansion offers (ExpansionOffers.h): the box, or null when none is shown.
+    MessageDialog* OfferCapacityExpansion(int32_t kind);
+    MessageDialog* OfferTierExpansion(int32_t kind);
     // The storage limits the equipment storage compares its kind-1 and kind-2 counts with.
     int32_t GetStorageLimit1() { return GetCapacityC(); }
     static int32_t GetStorageLimit2() { return GetTierCapacityC(); }

@@ -20,6 +20,9 @@ cv::Str StepKey(ScenarioStepRecord* row) { return row->command; }
 int32_t EventDurationDays(StageEventRecord* row) { return row->value3; }
 int32_t EventKeepsOpen(StageEventRecord* row) { return row->value4; }
 
+// A slot's int member; 0 when there is no slot.
+int32_t SlotField(SlotEntryRecord* slot, int32_t SlotEntryRecord::*field) { return slot != nullptr ? slot->*field : 0; }
+
 template <class T>
 T* FirstWithId(cv::List<T*>* list, int32_t id)
 {
@@ -98,29 +101,10 @@ int32_t UserProfile::GetSlotKind(int32_t index)
     return slot != nullptr && slot->kindCode >= 11 && slot->kindCode <= 15 ? slot->kindCode - 10 : 0;
 }
 
-int32_t UserProfile::GetSlotValue(int32_t index)
-{
-    SlotEntryRecord* slot = GetSlot(index);
-    return slot != nullptr ? slot->value : 0;
-}
-
-int32_t UserProfile::GetSlotFourth(int32_t index)
-{
-    SlotEntryRecord* slot = GetSlot(index);
-    return slot != nullptr ? slot->fourth : 0;
-}
-
-int32_t UserProfile::GetSlotCount(int32_t index)
-{
-    SlotEntryRecord* slot = GetSlot(index);
-    return slot != nullptr ? slot->count : 0;
-}
-
-int32_t UserProfile::GetSlotSixth(int32_t index)
-{
-    SlotEntryRecord* slot = GetSlot(index);
-    return slot != nullptr ? slot->sixth : 0;
-}
+int32_t UserProfile::GetSlotValue(int32_t index) { return SlotField(GetSlot(index), &SlotEntryRecord::value); }
+int32_t UserProfile::GetSlotFourth(int32_t index) { return SlotField(GetSlot(index), &SlotEntryRecord::fourth); }
+int32_t UserProfile::GetSlotCount(int32_t index) { return SlotField(GetSlot(index), &SlotEntryRecord::count); }
+int32_t UserProfile::GetSlotSixth(int32_t index) { return SlotField(GetSlot(index), &SlotEntryRecord::sixth); }
 
 int32_t UserProfile::GetSlotTierValue(int32_t index)
 {

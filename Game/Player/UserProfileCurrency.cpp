@@ -4,6 +4,7 @@
 #include "Game/Data/Model/DataRecordSet.h"
 #include <algorithm>
 #include "Game/Data/Model/PlayerBonusStore.h"
+#include "Game/Player/ExpansionOffers.h"
 #include "Game/Player/ProfileParameters.h"
 #include "Game/Player/UserProfile.h"
 #include "Game/Server/ParameterStore.h"
@@ -181,6 +182,9 @@ int32_t UserProfile::GetTierCapacityB()
 
 bool UserProfile::SetTierC(int32_t value) { return ParameterStore::Set(TierKeyC(), cv::BoxValue<int32_t>(value)), true; }
 bool UserProfile::SetTierB(int32_t value) { return ParameterStore::Set(TierKeyB(), cv::BoxValue<int32_t>(value)), true; }
+
+MessageDialog* UserProfile::OfferCapacityExpansion(int32_t kind) { return CapacityExpansionOffer::Offer(kind); }
+MessageDialog* UserProfile::OfferTierExpansion(int32_t kind) { return TierExpansionOffer::Offer(kind); }
 
 // --- Parameters by server mode -----------------------------------------------------------------------
 

@@ -1,6 +1,7 @@
 #include "Game/Player/UserProfileData.h"
 
 #include "Game/Data/Master/MasterDataRegistry.h"
+#include "Game/Player/ProfileRecords.h"
 #include "Kits/Corvic/Runtime.h"
 
 namespace Game
@@ -73,10 +74,6 @@ bool KindAccepts(MemberKind kind, System::Object* value)
     return false;
 }
 
-int64_t LongOf(System::Object* value)
-{
-    return IsBoxOf<int64_t>(value) ? cv::UnboxAs<int64_t>(value) : cv::UnboxAs<int32_t>(value);
-}
 
 // The three capacity tables share one layout; a level's capacity, or the fallbacks.
 template <class Table>
@@ -137,7 +134,7 @@ bool UserProfileData::SetMember(cv::Str name, System::Object* value)
         return false;
     switch (IndexOf(name))
     {
-#define GAME_PROFILE_SET_Long(field) field = LongOf(value);
+#define GAME_PROFILE_SET_Long(field) field = ExactLong(value);
 #define GAME_PROFILE_SET_Int(field) field = cv::UnboxAs<int32_t>(value);
 #define GAME_PROFILE_SET_Text(field) field = cv::Str(cv::As<System::String>(value));
 #define GAME_PROFILE_SET_Date(field) field = cv::UnboxAs<System::DateTime>(value);

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "Game/Data/Master/MasterDataRegistry.h"
+#include "Game/Player/GiftBox.h"
 #include "Game/Player/ServerResultHandlers.h"
 #include "Game/Server/MessageTable.h"
 #include "Game/Server/ServerCallGate.h"
@@ -314,6 +315,48 @@ TEST_F(ResultLoopbackTest, SendersPutTheirValuesOnTheWire)
 
 namespace
 {
+// A 1210 answer: the mode, the since-id and the gifts (id and end; the other values fixed).
+std::string Answer1210(int32_t mode, const std::vector<std::pair<int64_t, int64_t>>& gifts)
+{
+    ReplyWriter payload;
+    payload.Int32(mode).Int64(0).Int32(static_cast<int32_t>(gifts.size()));
+    for (const auto& gift : gifts)
+        payload.BeginPart()
+            .Int64(gift.first).Int32(1).Text("coin").Int32(100).Int32(0).Text("a gift").Text("")
+            .Int64(gift.second).Int32(0).Text("").Text("").Int32(0).Text("")
+            .EndPart();
+    return payload.Get();
+}
+
+TEST_F(ResultLoopbackTest, TheGiftAnswersFillTheBoxIncrementallyAndRemoveAHandedOutGift)
+{
+    GiftBox* box = GiftBox::get_Instance();
+    auto exchange = [&](int32_t code, const std::string& answer, auto send) {
+        m_Server->SetPayload(code, answer);
+        const size_t before = m_Server->SeenCount();
+        EXPECT_TRUE(send());
+        EXPECT_TRUE(PumpUntil([&] { return m_Server->SeenCount() > before && m_Client->PendingCount() == 0; }))
+            << LogText();
+    };
+    exchange(1210, Answer1210(0, {{5, 0}, {8, 0}, {6, 1}}), [&] { return box->RequestGifts(0); });
+    EXPECT_EQ(m_Server->Seen().back().Int("mainArg"), 0);
+    EXPECT_EQ(box->Count(), 2) << "the expired gift 6 is dropped" << LogText();
+    EXPECT_EQ(box->highestId, 8);
+    EXPECT_EQ(box->get_Fetched(), 1);
+
+    exchange(1210, Answer1210(1, {{8, 0}, {9, 0}}), [&] { return box->RequestGifts(1); });
+    EXPECT_EQ(m_Server->Seen().back().Int("mainArg"), 1);
+    EXPECT_EQ(box->Count(), 3) << "gift 8 replaced, gift 9 added";
+    EXPECT_EQ(box->highestId, 9);
+
+    ReplyWriter received;
+    received.Int32(1).Int64(9).Text("").Text("").Text("");
+    exchange(1310, received.Get(), [&] { return box->RequestReceive(9); });
+    EXPECT_FALSE(box->Exists(9));
+    EXPECT_EQ(box->highestId, 8);
+    EXPECT_EQ(LogText().find("was not applied"), std::string::npos) << LogText();
+}
+
 TEST_F(ResultLoopbackTest, ALoginAskedWithMode1GoesOnWithOneCheckRequest)
 {
     m_Server->SetPayload(1101, ReplyWriter().Int64(5).Text("name").Int32(3).Get());

@@ -11,6 +11,7 @@ struct MessageBoxStatics
 {
     cv::Str lastKey;
     int32_t shown = 0;
+    MessageDialog* lastDialog = nullptr;
 };
 MessageBoxStatics& S() { return cv::Statics<MessageBoxStatics>(); }
 }  // namespace
@@ -21,6 +22,27 @@ void MessageBoxManager::ShowMessageKey(cv::Str key)
     ++S().shown;
     GameLog::Info(cv::Str("Message box: ") + (key.IsNull() ? cv::Str("<null>") : key));
 }
+
+MessageDialog* MessageBoxManager::Show(int32_t type, cv::Str text, cv::Delegate<void()>* onConfirm,
+                                       cv::Delegate<void()>* onSecond, cv::Str iconName, cv::Str valueText,
+                                       cv::Str text3, cv::Str text4)
+{
+    auto* dialog = cv::New<MessageDialog>();
+    dialog->type = type;
+    dialog->text = text;
+    dialog->onConfirm = onConfirm;
+    dialog->onSecond = onSecond;
+    dialog->iconName = iconName;
+    dialog->valueText = valueText;
+    dialog->text3 = text3;
+    dialog->text4 = text4;
+    S().lastDialog = dialog;
+    ++S().shown;
+    GameLog::Info(cv::Str("Message box: ") + (text.IsNull() ? cv::Str("<null>") : text));
+    return dialog;
+}
+
+MessageDialog* MessageBoxManager::LastDialog() { return S().lastDialog; }
 
 cv::Str MessageBoxManager::LastKey() { return S().lastKey; }
 int32_t MessageBoxManager::ShownCount() { return S().shown; }

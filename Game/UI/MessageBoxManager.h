@@ -5,12 +5,39 @@
 #include <cstdint>
 
 #include "Kits/Corvic/Class.h"
+#include "Kits/Corvic/Delegate.h"
+#include "Kits/Corvic/String.h"
 
 namespace Game
 {
+// A confirmation box: its type, text, the callback of its confirm button, the icon and value
+// texts it shows.
+class MessageDialog final : public System::Object
+{
+public:
+    int32_t type = 0;
+    cv::Str text, iconName, valueText, text3, text4;
+    cv::Delegate<void()>* onConfirm = nullptr;
+    cv::Delegate<void()>* onSecond = nullptr;
+    // Runs the confirm callback (the player pressed the button).
+    void Confirm()
+    {
+        if (onConfirm != nullptr)
+            onConfirm->Invoke();
+    }
+    CV_CLASS(MessageDialog, System::Object,
+             CV_NONSERIALIZED(type, text, iconName, valueText, text3, text4, onConfirm, onSecond));
+};
+
 class MessageBoxManager final : public System::Object
 {
 public:
+    // Shows a box with callbacks; until the popup layer exists it is recorded as the last dialog
+    // and its text logged.
+    static MessageDialog* Show(int32_t type, cv::Str text, cv::Delegate<void()>* onConfirm,
+                               cv::Delegate<void()>* onSecond, cv::Str iconName, cv::Str valueText, cv::Str text3,
+                               cv::Str text4);
+    static MessageDialog* LastDialog();
     static void ShowMessageKey(cv::Str key);
     // The shortage messages of the two currencies.
     static cv::Str CurrencyAShortageKey() { return CV_LIT(u"msg_coin_insufficient"); }

@@ -190,12 +190,7 @@ bool FeatureLevelManager::Load()
                                   e->get_Message()));
         return StartEmpty();
     }
-    if (records != nullptr)
-        for (FeatureLevelRecord* record : *records)
-            if (record != nullptr)
-                AddRecord(record);
-    isReady = true;
-    Rebuild();
+    AdoptRecords(records);
     return true;
 }
 
@@ -204,12 +199,18 @@ bool FeatureLevelManager::LoadFromList(cv::List<FeatureLevelRecord*>* records)
     if (records == nullptr || records->get_Count() == 0)
         return false;
     Clear();
-    for (FeatureLevelRecord* record : *records)
-        if (record != nullptr)
-            AddRecord(record);
+    AdoptRecords(records);
+    return true;
+}
+
+void FeatureLevelManager::AdoptRecords(cv::List<FeatureLevelRecord*>* records)
+{
+    if (records != nullptr)
+        for (FeatureLevelRecord* record : *records)
+            if (record != nullptr)
+                AddRecord(record);
     isReady = true;
     Rebuild();
-    return true;
 }
 
 bool FeatureLevelManager::MergeList(cv::List<FeatureLevelRecord*>* records)

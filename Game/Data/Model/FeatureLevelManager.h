@@ -117,5 +117,9 @@ public:
     int32_t GetBonus23() { return Value(32); }
 
     CV_CLASS(FeatureLevelManager, LazySingleton<FeatureLevelManager>, CV_NONSERIALIZED(isReady, entries, bonuses));
+
+private:
+    // Appends the records (nulls skipped), marks the manager ready and rebuilds the bonuses.
+    void AdoptRecords(cv::List<FeatureLevelRecord*>* records);
 };
 }  // namespace Game
