@@ -775,9 +775,22 @@ void RunDefaultConstructor(System::Object* object, System::Exception** exception
     *exception = nullptr;
     if (object == nullptr)
         return;
+    // The look-up by name is made once per class (objects made in bulk, a JSON array's elements
+    // say, would repeat it for each).
+    const Class* own = object->GetClass();
     const Method* constructor = nullptr;
-    for (const Class* klass = object->GetClass(); klass != nullptr && constructor == nullptr; klass = klass->parent)
-        constructor = ClassOwnMethod(klass, ".ctor", 0);
+    if (own != nullptr && own->defaultConstructorFound.load(std::memory_order_acquire))
+        constructor = own->defaultConstructor.load(std::memory_order_relaxed);
+    else
+    {
+        for (const Class* klass = own; klass != nullptr && constructor == nullptr; klass = klass->parent)
+            constructor = ClassOwnMethod(klass, ".ctor", 0);
+        if (own != nullptr)
+        {
+            own->defaultConstructor.store(constructor, std::memory_order_relaxed);
+            own->defaultConstructorFound.store(true, std::memory_order_release);
+        }
+    }
     if (constructor != nullptr)
         Invoke(constructor, object, nullptr, exception);
 }

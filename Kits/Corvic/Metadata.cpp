@@ -314,6 +314,7 @@ void ClassBuilder::End()
     klass->fieldCount = static_cast<uint32_t>(pending.fields.size());
     klass->methods = CopyOut(pending.methods);
     klass->methodCount = static_cast<uint32_t>(pending.methods.size());
+    klass->defaultConstructorFound.store(false, std::memory_order_release);   // looked up again
     klass->interfaces = CopyOut(pending.interfaces);
     klass->interfaceCount = static_cast<uint32_t>(pending.interfaces.size());
     klass->attributes = CopyOut(pending.classAttributes);

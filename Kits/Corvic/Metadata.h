@@ -207,6 +207,10 @@ public:
     ClassFactory boxFactory = nullptr;
     // The virtual table of the class's objects, recorded with its first object (liveness walk).
     mutable std::atomic<const void*> vtableSeen{nullptr};
+    // The parameterless constructor RunDefaultConstructor runs on the class's objects (its own or
+    // the nearest base's, null for none), found on first use: valid once the flag is set.
+    mutable std::atomic<const Method*> defaultConstructor{nullptr};
+    mutable std::atomic<bool> defaultConstructorFound{false};
 };
 
 }  // namespace cv

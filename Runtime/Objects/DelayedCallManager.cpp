@@ -472,22 +472,26 @@ bool DelayedCallManager::CallDelayedAgain(DelayedCallFunction call, void* userDa
             const uint32_t index = m_RunningSlot;
             m_RunningSlot = kNone;
             ++m_LiveCount;
+            const uint64_t sequence = m_NextSequence++;
+            const int32_t timeStamp = m_UpdateCount;
+            const uint32_t count = run->count;
+            if (count == run->slots.size())
+                run->slots.resize(count < 16 ? 16 : 2 * count);
+            run->slots[count] = RunItem{time, sequence, index, timeStamp};
+            run->count = count + 1;
+            run->lastTime = time;
+            ++run->live;
             Slot& slot = m_Slots[index];
             DelayedCall& entry = slot.entry;
             entry.time = time;
             entry.frame = (mode & kWaitForNextFrame) ? clock.frameCount + 1 : -1;
-            entry.timeStamp = m_UpdateCount;
+            entry.timeStamp = timeStamp;
             slot.object = m_RunningObject;
             slot.unmapStamp = m_RunningStamp;
+            slot.sequence = sequence;
+            slot.position = run->base + count;
             slot.checked = 1;
-            slot.sequence = m_NextSequence++;
             slot.where = static_cast<uint8_t>(run - m_Runs);
-            slot.position = run->base + run->count;
-            if (run->count == run->slots.size())
-                run->slots.resize(run->count < 16 ? 16 : 2 * run->count);
-            run->slots[run->count++] = RunItem{time, slot.sequence, index, entry.timeStamp};
-            run->lastTime = time;
-            ++run->live;
             return true;
         }
     }
@@ -754,24 +758,47 @@ void DelayedCallManager::Update(uint32_t modeMask)
             // Entries made during this walk are at its end; the first of them ends the walk.
             const uint32_t r = static_cast<uint32_t>(__builtin_ctz(m_UsedRuns));
             const Run& run = m_Runs[r];
-            const RunItem* items = run.slots.data();
-            const uint32_t size = run.count;
             uint32_t c = cursor.run[r] < run.head ? run.head : cursor.run[r];
-            while (c < size && (items[c].index == kNone || items[c].time < key.time ||
-                                (items[c].time == key.time && items[c].sequence < key.sequence)))
+            {
+                const RunItem* items = run.slots.data();
+                while (c < run.count && (items[c].index == kNone || items[c].time < key.time ||
+                                         (items[c].time == key.time && items[c].sequence < key.sequence)))
+                    ++c;
+            }
+            bool ended = false;
+            for (;;)
+            {
+                // Read again for every entry: a call may grow the run.
+                const RunItem* items = run.slots.data();
+                while (c < run.count && items[c].index == kNone)
+                    ++c;
+                cursor.run[r] = c;
+                if (c >= run.count || items[c].time > now || items[c].timeStamp == m_UpdateCount)
+                {
+                    ended = true;
+                    break;
+                }
+                // The key of the entry that follows (noted before the call, see above).
+                uint32_t following = c + 1;
+                while (following < run.count && items[following].index == kNone)
+                    ++following;
+                const bool last = following >= run.count;
+                const Key next = last ? Key{} : Key{items[following].time, items[following].sequence};
+                FetchAhead(run, c);
+                if (!Visit(items[c].index, modeMask, frame, epoch, cursor) || last)
+                {
+                    ended = true;   // the walk was ended, or nothing followed the visited entry
+                    break;
+                }
                 ++c;
-            cursor.run[r] = c;
-            if (c >= size || items[c].time > now || items[c].timeStamp == m_UpdateCount)
+                if (!(m_Heap.empty() && m_UsedRuns == (1u << r)))
+                {
+                    key = next;   // the visit made entries elsewhere: the merge goes on
+                    break;
+                }
+            }
+            if (ended)
                 break;
-            uint32_t following = c + 1;
-            while (following < size && items[following].index == kNone)
-                ++following;
-            const bool last = following >= size;
-            const Key next = last ? Key{} : Key{items[following].time, items[following].sequence};
-            FetchAhead(run, c);
-            if (!Visit(items[c].index, modeMask, frame, epoch, cursor) || last)
-                break;   // the walk was ended, or nothing followed the visited entry
-            key = next;
             continue;
         }
         Candidate candidate;

@@ -274,6 +274,26 @@ bool JsonReadTransfer::BeginField(const char* name, const char* typeName, Transf
     return true;
 }
 
+int32_t JsonReadTransfer::ReadStringMember(const char* name, TransferMetaFlags metaFlags, const char*& text,
+                                           size_t& length)
+{
+    m_DidRead = false;
+    if (HasOption(kTransferMetaDataOnly) && (metaFlags & kIgnoreInMetaFiles))
+        return 0;
+    const JsonValue* current = AsValue(m_CurrentNode);
+    if (current == nullptr || !current->IsObject())
+        return 0;
+    const JsonValue* member = AsValue(FindChild(m_CurrentNode, name));
+    if (member == nullptr)
+        return 0;
+    if (!member->IsString())
+        return 2;
+    text = member->GetString();
+    length = strnlen(text, member->GetStringLength());
+    m_DidRead = true;
+    return 1;
+}
+
 void JsonReadTransfer::EndField()
 {
     const Frame& frame = *m_Top--;

@@ -124,6 +124,11 @@ public:
     // The current node's text when it is a JSON string (up to its first NUL, as TransferStringData
     // reads it); false for any other kind, which TransferStringData converts.
     bool CurrentString(const char*& text, size_t& length) const;
+    // A string member of the current object read without entering it: 1 when it is a JSON string
+    // (text as CurrentString gives it; the did-read flag set as EndField sets it), 0 when it is
+    // absent or skipped (as BeginField), 2 when it is another kind of value (nothing done: the
+    // caller enters it with BeginField to convert it).
+    int32_t ReadStringMember(const char* name, TransferMetaFlags metaFlags, const char*& text, size_t& length);
     TransferMetaFlags GetCurrentMetaFlags() const { return m_Top->metaFlags; }
     const char* GetCurrentTypeName() const { return m_CurrentTypeName; }
 

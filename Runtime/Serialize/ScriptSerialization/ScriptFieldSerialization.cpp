@@ -276,12 +276,19 @@ void StringValue(const ScriptFieldCommand& command, ScriptTransferRunState& stat
     ScriptingStringPtr* slot = static_cast<ScriptingStringPtr*>(state.holder.FieldAddress(command.offset));
     if constexpr (std::is_same_v<TF, JsonReadTransfer>)
     {
-        // A JSON string member becomes the managed string straight from the tree; other kinds of
-        // member take the reader's conversions through a native string.
-        if (!transfer.BeginField(command.name, "string", command.metaFlags))
-            return;
+        // A JSON string member becomes the managed string straight from the tree, without entering
+        // the member; other kinds of member take the reader's conversions through a native string.
         const char* chars = nullptr;
         size_t length = 0;
+        const int32_t found = transfer.ReadStringMember(command.name, command.metaFlags, chars, length);
+        if (found != 2)
+        {
+            if (found == 1 && slot != nullptr)
+                *slot = Scripting::NewStringWithLength(chars, length);
+            return;
+        }
+        if (!transfer.BeginField(command.name, "string", command.metaFlags))
+            return;
         core::string converted(MemLabel::TempJobAlloc);
         if (slot != nullptr && !transfer.CurrentString(chars, length))
         {
