@@ -663,8 +663,8 @@ void AudioSource::PushVolume(bool onlyIfChanged)
             audibilityFactor = a;
         }
     }
-    if (m_dryGroup != nullptr && m_GroupSystem == GetFMODSystem() &&
-        (!onlyIfChanged || m_AudibilityGroup != m_dryGroup || m_SentAudibility != audibilityFactor))
+    if ((!onlyIfChanged || m_AudibilityGroup != m_dryGroup || m_SentAudibility != audibilityFactor) && m_dryGroup != nullptr &&
+        m_GroupSystem == GetFMODSystem())
     {
         const FMOD_RESULT result = m_dryGroup->setAudibilityFactor(audibilityFactor);
         FMOD_CHECK_RESULT(result, "m_dryGroup->setAudibilityFactor(audibilityFactor)");
@@ -1095,16 +1095,17 @@ void AudioSource::UpdateChannel(SoundChannelInstance& channel)
     using Buffer = SoundChannelInstance::ParameterBuffer;
     if (!channel.KitHolds(Buffer::kPos | Buffer::kVel) || !SameVector(sent.pos, pos) || !SameVector(sent.vel, vel))
         FMOD_CHECK_RESULT(channel.set3DAttributes(&pos, &vel), "channel->set3DAttributes(&pos, &vel)");
-    const AudioListener* listener = CurrentListener();
+    AudioManager* manager = GetAudioManagerIfExists();
+    const AudioListener* listener = manager != nullptr ? static_cast<const AudioListener*>(manager->GetAudioListener()) : nullptr;
     const float distance = listener != nullptr ? Magnitude(position - listener->GetLastPosition()) : 0.0f;
-    if (AudioManager* manager = GetAudioManagerIfExists())
+    if (manager != nullptr)
     {
         m_FrameDistance = distance;
         m_FrameDistanceSerial = manager->GetFrameSerial();
     }
     const float blend = ApplySpatialBlend(channel, distance);
     ApplyReverbZoneMix(channel, distance);
-    ApplyDoppler(channel, listener, blend, position, velocity);
+    ApplyDoppler(channel, listener, manager != nullptr ? manager->m_DopplerFactor : 1.0f, blend, position, velocity);
     UpdateSpatializerMatrices();
     m_LastPosition = position;
     PushVolume(true);
@@ -1170,14 +1171,13 @@ void AudioSource::ApplyReverbZoneMix(SoundChannelInstance& channel, float distan
     FMOD_CHECK_RESULT(channel.setReverbProperties(&props), "channel->setReverbProperties(&props)");
 }
 
-void AudioSource::ApplyDoppler(SoundChannelInstance& channel, const AudioListener* listener, float blend,
+void AudioSource::ApplyDoppler(SoundChannelInstance& channel, const AudioListener* listener, float dopplerFactor, float blend,
                                const Vector3f& position, const Vector3f& velocity)
 {
     float factor = 1.0f;
-    AudioManager* manager = GetAudioManagerIfExists();
     if (listener != nullptr && blend > 0.0f && m_DopplerLevel > 0.0f)
-        factor = DopplerPitch(blend, m_DopplerLevel, manager != nullptr ? manager->m_DopplerFactor : 1.0f, position, velocity,
-                              listener->GetLastPosition(), listener->GetVelocity());
+        factor = DopplerPitch(blend, m_DopplerLevel, dopplerFactor, position, velocity, listener->GetLastPosition(),
+                              listener->GetVelocity());
     channel.m_DopplerPitch = factor;
     channel.UpdatePitchIfChanged();
 }
@@ -1202,7 +1202,7 @@ float AudioSource::GetRolloffGain()
     // listeners were updated before it, nothing moves in between).
     const AudioManager* manager = GetAudioManagerIfExists();
     if (manager != nullptr && manager->InFrameKitUpdate() && m_FrameDistanceSerial == manager->GetFrameSerial())
-        return GetAttenuationAt(m_FrameDistance);
+        return AttenuationAt(m_FrameDistance, manager->GetRolloffScale());
     return GetAttenuation();
 }
 
@@ -1215,7 +1215,11 @@ float AudioSource::GetAttenuation() const
 float AudioSource::GetAttenuationAt(float distance) const
 {
     AudioManager* manager = GetAudioManagerIfExists();
-    const float scale = manager != nullptr ? manager->GetRolloffScale() : 1.0f;
+    return AttenuationAt(distance, manager != nullptr ? manager->GetRolloffScale() : 1.0f);
+}
+
+float AudioSource::AttenuationAt(float distance, float scale) const
+{
     auto curve = [](const void* self, float t) {
         const AudioSource& source = *static_cast<const AudioSource*>(self);
         return source.m_RolloffCustomCurve.GetKeyCount() == 1 ? source.m_RolloffCustomCurve.GetKey(0).value

@@ -166,6 +166,8 @@ public:
     void UpdateChannel(SoundChannelInstance& channel);
     float GetAttenuation() const;
     float GetAttenuationAt(float distance) const;
+    // The same under the given rolloff scale.
+    float AttenuationAt(float distance, float scale) const;
     // A curve's value at a distance: evaluated at distance / "MaxDistance" when "MaxDistance" is
     // positive and the curve has other than one key; else its first key's value.
     float SampleCurve(const AnimationCurve& curve, float distance) const;
@@ -245,7 +247,7 @@ private:
     // Each answers what it sent for the channel: the spatial blend, the reverb level.
     float ApplySpatialBlend(SoundChannelInstance& channel, float distance);
     void ApplyReverbZoneMix(SoundChannelInstance& channel, float distance);
-    void ApplyDoppler(SoundChannelInstance& channel, const AudioListener* listener, float blend,
+    void ApplyDoppler(SoundChannelInstance& channel, const AudioListener* listener, float dopplerFactor, float blend,
                       const Vector3f& position, const Vector3f& velocity);
     void ClearOneShots();
 
