@@ -640,6 +640,11 @@ void AudioSource::ApplyParameters()
 void AudioSource::SetVolume(float volume)
 {
     m_Volume = volume < 0.0f ? 0.0f : std::min(volume, 1.0f);
+    PushVolume(false);
+}
+
+void AudioSource::PushVolume(bool onlyIfChanged)
+{
     float v = m_Volume;
     float audibilityFactor = 1.0f;
     if (m_SpatializerData != nullptr && m_SpatializerDSP != nullptr)
@@ -658,12 +663,20 @@ void AudioSource::SetVolume(float volume)
             audibilityFactor = a;
         }
     }
-    if (m_dryGroup != nullptr && m_GroupSystem == GetFMODSystem())
-        FMOD_CHECK_RESULT(m_dryGroup->setAudibilityFactor(audibilityFactor),
-                          "m_dryGroup->setAudibilityFactor(audibilityFactor)");
-    ForAllChannels([v](SoundChannelInstance& channel) {
+    if ((!onlyIfChanged || m_AudibilityGroup != m_dryGroup || m_SentAudibility != audibilityFactor) && m_dryGroup != nullptr &&
+        m_GroupSystem == GetFMODSystem())
+    {
+        const FMOD_RESULT result = m_dryGroup->setAudibilityFactor(audibilityFactor);
+        FMOD_CHECK_RESULT(result, "m_dryGroup->setAudibilityFactor(audibilityFactor)");
+        m_AudibilityGroup = result == FMOD_OK ? m_dryGroup : nullptr;
+        m_SentAudibility = audibilityFactor;
+    }
+    ForAllChannels([v, onlyIfChanged](SoundChannelInstance& channel) {
         channel.SetChannelVolume(v);
-        channel.UpdateVolume();
+        if (onlyIfChanged)
+            channel.UpdateVolumeIfChanged();
+        else
+            channel.UpdateVolume();
     });
 }
 
@@ -843,8 +856,11 @@ void AudioSource::SetupGroups()
     }
     m_GroupSystem = system;
     if (m_dryGroup == nullptr)
+    {
+        m_AudibilityGroup = nullptr;   // a new group holds no factor sent to an earlier one
         FMOD_CHECK_RESULT(system->createChannelGroup("ASrcDryGroup", &m_dryGroup),
                           "GetAudioManager().GetFMODSystem()->createChannelGroup(\"ASrcDryGroup\", &m_dryGroup)");
+    }
     if (m_wetGroup == nullptr)
         FMOD_CHECK_RESULT(system->createChannelGroup("ASrcWetGroup", &m_wetGroup),
                           "GetAudioManager().GetFMODSystem()->createChannelGroup(\"ASrcWetGroup\", &m_wetGroup)");
@@ -1053,6 +1069,8 @@ float AudioSource::SampleCurve(const AnimationCurve& curve, float distance) cons
     return curve.GetKey(0).value;
 }
 
+static bool SameVector(const FMOD_VECTOR& a, const FMOD_VECTOR& b) { return a.x == b.x && a.y == b.y && a.z == b.z; }
+
 static const AudioListener* CurrentListener()
 {
     AudioManager* manager = GetAudioManagerIfExists();
@@ -1071,20 +1089,26 @@ void AudioSource::UpdateChannel(SoundChannelInstance& channel)
         velocity = (position - m_LastPosition) * InverseDeltaTime();
     const FMOD_VECTOR pos = {position.x, position.y, position.z};
     const FMOD_VECTOR vel = {velocity.x, velocity.y, velocity.z};
-    FMOD_CHECK_RESULT(channel.set3DAttributes(&pos, &vel), "channel->set3DAttributes(&pos, &vel)");
-    const AudioListener* listener = CurrentListener();
+    // The frame's sends leave out what the kit channel already holds (a source at rest, a blend
+    // curve read at the same value); everything else is sent as the setters send it.
+    const SoundChannelInstance::ParameterBuffer& sent = channel.GetBuffer();
+    using Buffer = SoundChannelInstance::ParameterBuffer;
+    if (!channel.KitHolds(Buffer::kPos | Buffer::kVel) || !SameVector(sent.pos, pos) || !SameVector(sent.vel, vel))
+        FMOD_CHECK_RESULT(channel.set3DAttributes(&pos, &vel), "channel->set3DAttributes(&pos, &vel)");
+    AudioManager* manager = GetAudioManagerIfExists();
+    const AudioListener* listener = manager != nullptr ? static_cast<const AudioListener*>(manager->GetAudioListener()) : nullptr;
     const float distance = listener != nullptr ? Magnitude(position - listener->GetLastPosition()) : 0.0f;
-    if (AudioManager* manager = GetAudioManagerIfExists())
+    if (manager != nullptr)
     {
         m_FrameDistance = distance;
         m_FrameDistanceSerial = manager->GetFrameSerial();
     }
     const float blend = ApplySpatialBlend(channel, distance);
     ApplyReverbZoneMix(channel, distance);
-    ApplyDoppler(channel, listener, blend, position, velocity);
+    ApplyDoppler(channel, listener, manager != nullptr ? manager->m_DopplerFactor : 1.0f, blend, position, velocity);
     UpdateSpatializerMatrices();
     m_LastPosition = position;
-    SetVolume(m_Volume);
+    PushVolume(true);
 }
 
 float AudioSource::ApplySpatialBlend(SoundChannelInstance& channel, float distance)
@@ -1092,19 +1116,18 @@ float AudioSource::ApplySpatialBlend(SoundChannelInstance& channel, float distan
     const float blend = Clamp01(SampleCurve(m_PanLevelCustomCurve, distance));
     const float spread = Clamp01(SampleCurve(m_SpreadCustomCurve, distance));
     const float stereoPan = std::clamp(m_Pan2D, -1.0f, 1.0f);
-    if (m_SpatializerDSP != nullptr)
-    {
-        // The plug-in does the panning.
-        FMOD_CHECK_RESULT(channel.set3DPanLevel(0.0f), "channel->set3DPanLevel(0.0f)");
+    using Buffer = SoundChannelInstance::ParameterBuffer;
+    const Buffer& sent = channel.GetBuffer();
+    const auto changed = [&channel](uint32_t mark, float held, float value) { return !channel.KitHolds(mark) || held != value; };
+    // With a spatializer the plug-in does the panning.
+    const float panLevel = m_SpatializerDSP != nullptr ? 0.0f : blend;
+    const float pan = m_SpatializerDSP != nullptr ? 0.0f : stereoPan;
+    if (changed(Buffer::kPanLevel, sent.panlevel, panLevel))
+        FMOD_CHECK_RESULT(channel.set3DPanLevel(panLevel), "channel->set3DPanLevel(spatialBlendLevel)");
+    if (changed(Buffer::kSpread, sent.spread, spread * 360.0f))
         FMOD_CHECK_RESULT(channel.set3DSpread(spread * 360.0f), "channel->set3DSpread(spread * 360.0f)");
-        FMOD_CHECK_RESULT(channel.setPan(0.0f), "channel->setPan(0.0f)");
-    }
-    else
-    {
-        FMOD_CHECK_RESULT(channel.set3DPanLevel(blend), "channel->set3DPanLevel(spatialBlendLevel)");
-        FMOD_CHECK_RESULT(channel.set3DSpread(spread * 360.0f), "channel->set3DSpread(spread * 360.0f)");
-        FMOD_CHECK_RESULT(channel.setPan(stereoPan), "channel->setPan(stereoPan)");
-    }
+    if (changed(Buffer::kPan, sent.pan, pan))
+        FMOD_CHECK_RESULT(channel.setPan(pan), "channel->setPan(stereoPan)");
     if (m_SpatializerData != nullptr)
     {
         m_SpatializerData->spatialBlend = blend;
@@ -1127,9 +1150,7 @@ int32_t AudioSource::ReverbRoomLevel(float c)
 
 void AudioSource::ApplyReverbZoneMix(SoundChannelInstance& channel, float distance)
 {
-    FMOD_REVERB_CHANNELPROPERTIES props{};
-    FMOD_CHECK_RESULT(channel.getReverbProperties(&props), "channel->getReverbProperties(&props)");
-    props.Room = -10000;
+    int32_t room = -10000;
     if (m_SpatializerData == nullptr && !m_BypassReverbZones)
     {
         const float mix = SampleCurve(m_ReverbZoneMixCustomCurve, distance);
@@ -1138,21 +1159,27 @@ void AudioSource::ApplyReverbZoneMix(SoundChannelInstance& channel, float distan
             m_LastReverbMix = mix;
             m_LastReverbRoom = ReverbRoomLevel(mix);
         }
-        props.Room = m_LastReverbRoom;
+        room = m_LastReverbRoom;
     }
+    // The kit channel's other reverb properties are kept: read, change the room level, write back
+    // (only when the kit does not already hold that level).
+    if (channel.KitHolds(SoundChannelInstance::ParameterBuffer::kReverb) && channel.GetBuffer().reverbproperties.Room == room)
+        return;
+    FMOD_REVERB_CHANNELPROPERTIES props{};
+    FMOD_CHECK_RESULT(channel.getReverbProperties(&props), "channel->getReverbProperties(&props)");
+    props.Room = room;
     FMOD_CHECK_RESULT(channel.setReverbProperties(&props), "channel->setReverbProperties(&props)");
 }
 
-void AudioSource::ApplyDoppler(SoundChannelInstance& channel, const AudioListener* listener, float blend,
+void AudioSource::ApplyDoppler(SoundChannelInstance& channel, const AudioListener* listener, float dopplerFactor, float blend,
                                const Vector3f& position, const Vector3f& velocity)
 {
     float factor = 1.0f;
-    AudioManager* manager = GetAudioManagerIfExists();
     if (listener != nullptr && blend > 0.0f && m_DopplerLevel > 0.0f)
-        factor = DopplerPitch(blend, m_DopplerLevel, manager != nullptr ? manager->m_DopplerFactor : 1.0f, position, velocity,
-                              listener->GetLastPosition(), listener->GetVelocity());
+        factor = DopplerPitch(blend, m_DopplerLevel, dopplerFactor, position, velocity, listener->GetLastPosition(),
+                              listener->GetVelocity());
     channel.m_DopplerPitch = factor;
-    channel.UpdatePitch();
+    channel.UpdatePitchIfChanged();
 }
 
 float AudioSource::DopplerPitch(float blend, float dopplerLevel, float dopplerFactor, const Vector3f& p, const Vector3f& v,
@@ -1175,7 +1202,7 @@ float AudioSource::GetRolloffGain()
     // listeners were updated before it, nothing moves in between).
     const AudioManager* manager = GetAudioManagerIfExists();
     if (manager != nullptr && manager->InFrameKitUpdate() && m_FrameDistanceSerial == manager->GetFrameSerial())
-        return GetAttenuationAt(m_FrameDistance);
+        return AttenuationAt(m_FrameDistance, manager->GetRolloffScale());
     return GetAttenuation();
 }
 
@@ -1188,7 +1215,11 @@ float AudioSource::GetAttenuation() const
 float AudioSource::GetAttenuationAt(float distance) const
 {
     AudioManager* manager = GetAudioManagerIfExists();
-    const float scale = manager != nullptr ? manager->GetRolloffScale() : 1.0f;
+    return AttenuationAt(distance, manager != nullptr ? manager->GetRolloffScale() : 1.0f);
+}
+
+float AudioSource::AttenuationAt(float distance, float scale) const
+{
     auto curve = [](const void* self, float t) {
         const AudioSource& source = *static_cast<const AudioSource*>(self);
         return source.m_RolloffCustomCurve.GetKeyCount() == 1 ? source.m_RolloffCustomCurve.GetKey(0).value

@@ -166,6 +166,8 @@ public:
     void UpdateChannel(SoundChannelInstance& channel);
     float GetAttenuation() const;
     float GetAttenuationAt(float distance) const;
+    // The same under the given rolloff scale.
+    float AttenuationAt(float distance, float scale) const;
     // A curve's value at a distance: evaluated at distance / "MaxDistance" when "MaxDistance" is
     // positive and the curve has other than one key; else its first key's value.
     float SampleCurve(const AnimationCurve& curve, float distance) const;
@@ -239,10 +241,13 @@ private:
     void ShiftSchedule(uint64_t delta);
     void DecideVelocityUpdateMode();
     Vector3f WorldPosition() const;
+    // Sends the volume (and the spatializer's attenuation) to the dry group and every channel;
+    // the frame's update leaves out what the kit already holds.
+    void PushVolume(bool onlyIfChanged);
     // Each answers what it sent for the channel: the spatial blend, the reverb level.
     float ApplySpatialBlend(SoundChannelInstance& channel, float distance);
     void ApplyReverbZoneMix(SoundChannelInstance& channel, float distance);
-    void ApplyDoppler(SoundChannelInstance& channel, const AudioListener* listener, float blend,
+    void ApplyDoppler(SoundChannelInstance& channel, const AudioListener* listener, float dopplerFactor, float blend,
                       const Vector3f& position, const Vector3f& velocity);
     void ClearOneShots();
 
@@ -265,6 +270,9 @@ private:
     // The last reverb mix and its room level (the level is a logarithm; the mix rarely changes).
     float m_LastReverbMix = -1.0f;
     int32_t m_LastReverbRoom = -10000;
+    // The audibility factor last sent to the dry group, and the group it went to (null: none).
+    FMOD::ChannelGroup* m_AudibilityGroup = nullptr;
+    float m_SentAudibility = 1.0f;
     uint64_t m_PauseStartClock = 0;
     uint32_t m_StartSamplePosition = 0;
     bool m_Paused = true;

@@ -251,6 +251,74 @@ TEST_F(AudioSourceTest, SpatialValues)
     EXPECT_NEAR(source.GetAttenuation(), 0.01f, 1e-6);   // 1 / 100 under the inverse rolloff
 }
 
+// The frame's update leaves out sends the kit channel already holds; a value changed since, on
+// the channel itself or through the source, still reaches the kit at the next update.
+TEST_F(AudioSourceTest, TheFrameUpdateStillSendsWhatChangedSinceTheLastOne)
+{
+    Start();
+    AudioSource& source = AddEarAndFully3DSource(Vector3f(10, 0, 0));
+    source.SetLoop(true);
+    source.Play();
+    Frame();
+    source.UpdateAllChannels();
+    source.UpdateAllChannels();
+    SoundChannelInstance* channel = source.GetMainChannel().Get();
+    ASSERT_NE(channel, nullptr);
+    FMOD::Channel* kit = channel->GetFMODChannel();
+    ASSERT_NE(kit, nullptr);
+    float baseFrequency = 0.0f, volume = 0.0f, frequency = 0.0f;
+    ASSERT_EQ(kit->getFrequency(&baseFrequency), FMOD_OK);
+    FMOD_REVERB_CHANNELPROPERTIES props{};
+    const auto room = [&] {
+        FMOD_REVERB_CHANNELPROPERTIES held{};
+        EXPECT_EQ(kit->getReverbProperties(&held), FMOD_OK);
+        return held.Room;
+    };
+    EXPECT_EQ(room(), 0);   // reverb mix 1
+
+    // Changed on the channel behind the source's back: the update puts the source's values back.
+    props.Room = 123;
+    channel->setReverbProperties(&props);
+    channel->SetChannelVolume(0.25f);
+    channel->UpdateVolume();
+    channel->set3DPanLevel(0.0f);
+    channel->set3DSpread(90.0f);
+    channel->setPan(0.5f);
+    channel->m_DopplerPitch = 2.0f;
+    channel->UpdatePitch();
+    const FMOD_VECTOR elsewhere = {1, 2, 3};
+    channel->set3DAttributes(&elsewhere, &elsewhere);
+    source.UpdateAllChannels();
+    EXPECT_EQ(room(), 0);
+    ASSERT_EQ(kit->getVolume(&volume), FMOD_OK);
+    EXPECT_EQ(volume, 1.0f);
+    ASSERT_EQ(kit->getFrequency(&frequency), FMOD_OK);
+    EXPECT_EQ(frequency, baseFrequency);
+    EXPECT_EQ(channel->GetBuffer().panlevel, 1.0f);
+    EXPECT_EQ(channel->GetBuffer().spread, 0.0f);
+    EXPECT_EQ(channel->GetBuffer().pan, 0.0f);
+    EXPECT_EQ(channel->GetBuffer().pos.x, 10.0f);
+    EXPECT_EQ(channel->GetBuffer().vel.x, 0.0f);
+
+    // Changed through the source: the setters send at once, the curves and flags at the update.
+    source.SetVolume(0.5f);
+    source.SetPitch(2.0f);
+    source.m_ReverbZoneMixCustomCurve.GetKey(0).value = 0.5f;
+    source.m_ReverbZoneMixCustomCurve.InvalidateCache();
+    source.m_SpreadCustomCurve.GetKey(0).value = 0.5f;
+    source.m_SpreadCustomCurve.InvalidateCache();
+    source.UpdateAllChannels();
+    ASSERT_EQ(kit->getVolume(&volume), FMOD_OK);
+    EXPECT_EQ(volume, 0.5f);
+    ASSERT_EQ(kit->getFrequency(&frequency), FMOD_OK);
+    EXPECT_FLOAT_EQ(frequency, 2.0f * baseFrequency);
+    EXPECT_EQ(room(), -602);
+    EXPECT_EQ(channel->GetBuffer().spread, 180.0f);
+    source.SetBypassReverbZones(true);
+    source.UpdateAllChannels();
+    EXPECT_EQ(room(), -10000);
+}
+
 TEST_F(AudioSourceTest, FramesGoOnWhileASlowFilterHoldsTheMixerInsideItsBlock)
 {
     AudioOutputSettings output;

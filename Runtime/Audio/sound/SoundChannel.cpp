@@ -92,6 +92,7 @@ void SoundChannelInstance::SetFMODChannel(FMOD::Channel* channel)
 {
     AssertIsMainThread("void SoundChannelInstance::SetFMODChannel(FMOD::Channel *)");
     m_FMODChannel = channel;
+    m_HeldMarks = 0;
     if (channel == nullptr)
         return;
     FMOD::Channel* fmodchannel = channel;
@@ -171,21 +172,53 @@ void SoundChannelInstance::ParameterBuffer::Apply(FMOD::Channel* channel)
 void SoundChannelInstance::UpdateVolume()
 {
     AssertIsMainThread("void SoundChannelInstance::UpdateVolume()");
+    SendVolume(false);
+}
+
+void SoundChannelInstance::UpdateVolumeIfChanged()
+{
+    AssertIsMainThread("void SoundChannelInstance::UpdateVolumeIfChanged()");
+    SendVolume(true);
+}
+
+void SoundChannelInstance::SendVolume(bool onlyIfChanged)
+{
     if (m_FMODChannel == nullptr)
         return;
     float mixVolume = m_ChannelVolume;
     if ((m_OneShotFlags & 1) != 0)
         mixVolume *= m_OneShotVolume;
-    FMOD_CHECK_RESULT(m_FMODChannel->setVolume(mixVolume), "m_FMODChannel->setVolume(mixVolume)");
+    if (onlyIfChanged && KitHolds(kHeldVolume) && m_SentVolume == mixVolume)
+        return;
+    const FMOD_RESULT result = m_FMODChannel->setVolume(mixVolume);
+    FMOD_CHECK_RESULT(result, "m_FMODChannel->setVolume(mixVolume)");
+    m_SentVolume = mixVolume;
+    Hold(kHeldVolume, result == FMOD_OK);
 }
 
 void SoundChannelInstance::UpdatePitch()
 {
     AssertIsMainThread("void SoundChannelInstance::UpdatePitch()");
+    SendPitch(false);
+}
+
+void SoundChannelInstance::UpdatePitchIfChanged()
+{
+    AssertIsMainThread("void SoundChannelInstance::UpdatePitchIfChanged()");
+    SendPitch(true);
+}
+
+void SoundChannelInstance::SendPitch(bool onlyIfChanged)
+{
     if (m_FMODChannel == nullptr)
         return;
-    FMOD_CHECK_RESULT(m_FMODChannel->setFrequency(m_Pitch * m_DopplerPitch * m_BaseFrequency),
-                      "m_FMODChannel->setFrequency(m_Pitch * m_DopplerPitch * m_BaseFrequency)");
+    const float frequency = m_Pitch * m_DopplerPitch * m_BaseFrequency;
+    if (onlyIfChanged && KitHolds(kHeldFrequency) && m_SentFrequency == frequency)
+        return;
+    const FMOD_RESULT result = m_FMODChannel->setFrequency(frequency);
+    FMOD_CHECK_RESULT(result, "m_FMODChannel->setFrequency(m_Pitch * m_DopplerPitch * m_BaseFrequency)");
+    m_SentFrequency = frequency;
+    Hold(kHeldFrequency, result == FMOD_OK);
 }
 
 void SoundChannelInstance::UpdatePauseState()
@@ -286,6 +319,15 @@ FMOD_RESULT SoundChannelInstance::isPlaying(bool* playing)
     FMOD_CHECK_RESULT(result, text);             \
     return result
 
+// The same for a value the kit channel then holds when the call succeeds.
+#define SEND_HELD(marks, call, text)             \
+    if (m_FMODChannel == nullptr)                \
+        return FMOD_OK;                          \
+    FMOD_RESULT result = m_FMODChannel->call;    \
+    FMOD_CHECK_RESULT(result, text);             \
+    Hold(marks, result == FMOD_OK);              \
+    return result
+
 FMOD_RESULT SoundChannelInstance::set3DAttributes(const FMOD_VECTOR* pos, const FMOD_VECTOR* vel)
 {
     AssertIsMainThread("FMOD_RESULT SoundChannelInstance::set3DAttributes(const FMOD_VECTOR *, const FMOD_VECTOR *)");
@@ -299,7 +341,8 @@ FMOD_RESULT SoundChannelInstance::set3DAttributes(const FMOD_VECTOR* pos, const 
         m_Buffer.vel = *vel;
         Mark(ParameterBuffer::kVel);
     }
-    SEND(set3DAttributes(pos, vel), "m_FMODChannel->set3DAttributes(pos, vel)");
+    SEND_HELD((pos ? uint32_t(ParameterBuffer::kPos) : 0u) | (vel ? uint32_t(ParameterBuffer::kVel) : 0u), set3DAttributes(pos, vel),
+              "m_FMODChannel->set3DAttributes(pos, vel)");
 }
 
 FMOD_RESULT SoundChannelInstance::set3DConeOrientation(FMOD_VECTOR* orientation)
@@ -345,7 +388,7 @@ FMOD_RESULT SoundChannelInstance::set3DPanLevel(float panlevel)
     AssertIsMainThread("FMOD_RESULT SoundChannelInstance::set3DPanLevel(float)");
     m_Buffer.panlevel = panlevel;
     Mark(ParameterBuffer::kPanLevel);
-    SEND(set3DPanLevel(std::max(0.0f, std::min(panlevel, 1.0f))), "m_FMODChannel->set3DPanLevel(panlevel)");
+    SEND_HELD(ParameterBuffer::kPanLevel, set3DPanLevel(std::max(0.0f, std::min(panlevel, 1.0f))), "m_FMODChannel->set3DPanLevel(panlevel)");
 }
 
 FMOD_RESULT SoundChannelInstance::set3DSpread(float spread)
@@ -353,7 +396,7 @@ FMOD_RESULT SoundChannelInstance::set3DSpread(float spread)
     AssertIsMainThread("FMOD_RESULT SoundChannelInstance::set3DSpread(float)");
     m_Buffer.spread = spread;
     Mark(ParameterBuffer::kSpread);
-    SEND(set3DSpread(std::max(0.0f, std::min(spread, 360.0f))), "m_FMODChannel->set3DSpread(spread)");
+    SEND_HELD(ParameterBuffer::kSpread, set3DSpread(std::max(0.0f, std::min(spread, 360.0f))), "m_FMODChannel->set3DSpread(spread)");
 }
 
 FMOD_RESULT SoundChannelInstance::setChannelGroup(FMOD::ChannelGroup* group)
@@ -394,7 +437,7 @@ FMOD_RESULT SoundChannelInstance::setPan(float pan)
     AssertIsMainThread("FMOD_RESULT SoundChannelInstance::setPan(float)");
     m_Buffer.pan = pan;
     Mark(ParameterBuffer::kPan);
-    SEND(setPan(pan), "m_FMODChannel->setPan(pan)");
+    SEND_HELD(ParameterBuffer::kPan, setPan(pan), "m_FMODChannel->setPan(pan)");
 }
 
 FMOD_RESULT SoundChannelInstance::setPriority(int priority)
@@ -413,7 +456,7 @@ FMOD_RESULT SoundChannelInstance::setReverbProperties(const FMOD_REVERB_CHANNELP
         m_Buffer.reverbproperties = *reverbproperties;
         Mark(ParameterBuffer::kReverb);
     }
-    SEND(setReverbProperties(reverbproperties), "m_FMODChannel->setReverbProperties(reverbproperties)");
+    SEND_HELD(reverbproperties ? uint32_t(ParameterBuffer::kReverb) : 0u, setReverbProperties(reverbproperties), "m_FMODChannel->setReverbProperties(reverbproperties)");
 }
 
 FMOD_RESULT SoundChannelInstance::getReverbProperties(FMOD_REVERB_CHANNELPROPERTIES* reverbproperties)

@@ -7,7 +7,9 @@
 //
 // Parameter operations answer FMOD_OK and make no kit call while no kit channel is attached; with
 // one they store the value and make the kit call (min/max distance, pan level and spread are
-// corrected only when sent straight to the kit). Instances are destroyed by the kit's end callback
+// corrected only when sent straight to the kit). The instance also knows which stored values the
+// attached kit channel holds (their last send succeeded), so that a per-frame update can leave out
+// calls that would send the kit what it already has (`KitHolds`, the `...IfChanged` updates). Instances are destroyed by the kit's end callback
 // (a natural end, or `Stop` of a playing channel, which delivers it before it returns), by their
 // sound instance when they never started, or at once when their immediate start fails. Main
 // thread only (asserted).
@@ -68,6 +70,9 @@ public:
     void ApplyBufferedParameters();
     void UpdateVolume();
     void UpdatePitch();
+    // The same, with no kit call when the kit channel already holds the value.
+    void UpdateVolumeIfChanged();
+    void UpdatePitchIfChanged();
     void UpdatePauseState();
     void Stop();
     void Update();
@@ -105,6 +110,10 @@ public:
     bool IsPending() const { return m_PendingLink.IsInList(); }
     const SoundHandle& GetHandle() const { return m_Handle; }
     const ParameterBuffer& GetBuffer() const { return m_Buffer; }
+    // True when a kit channel is attached and holds the buffer's values for all the given marks
+    // (their last send to it succeeded); the volume and frequency use kHeldVolume/kHeldFrequency.
+    bool KitHolds(uint32_t marks) const { return m_FMODChannel != nullptr && (m_HeldMarks & marks) == marks; }
+    enum : uint32_t { kHeldVolume = 1u << 14, kHeldFrequency = 1u << 15 };
     SoundChannel::SharedData* GetWeakData() const { return m_WeakData; }
 
     static uint32_t GetTypeTag();
@@ -128,8 +137,15 @@ public:
     SoundChannelOwner* m_Owner = nullptr;
     uint32_t m_OneShotFlags = 0;
     SoundChannel::SharedData* m_WeakData = nullptr;
+    uint32_t m_HeldMarks = 0;   // values the attached kit channel holds (see KitHolds)
+    float m_SentVolume = 0.0f;
+    float m_SentFrequency = 0.0f;
 
 private:
     // The marking rule: marks set while no kit channel exists, cleared once one does.
     void Mark(uint32_t mark);
+    // Records whether the kit channel holds the values of the marks after a send.
+    void Hold(uint32_t marks, bool held) { m_HeldMarks = held ? (m_HeldMarks | marks) : (m_HeldMarks & ~marks); }
+    void SendVolume(bool onlyIfChanged);
+    void SendPitch(bool onlyIfChanged);
 };

@@ -103,6 +103,50 @@ TEST(Thread, RunsEntryWithUserDataAndJoins)
     EXPECT_FALSE(thread.HasHandle());
 }
 
+// The main-thread answer each thread keeps is asked again after the main thread changes: a
+// thread that was main answers false at once, the new one true, on both sides of the change.
+struct MainThreadSwap
+{
+    ThreadID mainID{};
+    Semaphore swapped, checked;
+    bool workerBefore = true, workerAsMain = false, workerAfter = true;
+};
+
+void* SwapMainThread(void* data)
+{
+    MainThreadSwap& swap = *static_cast<MainThreadSwap*>(data);
+    swap.workerBefore = CurrentThreadIsMainThread();
+    Thread::SetMainThreadID(Thread::CurrentThreadID());
+    swap.workerAsMain = CurrentThreadIsMainThread();
+    swap.swapped.Signal();
+    swap.checked.WaitForSignal();
+    Thread::SetMainThreadID(swap.mainID);
+    swap.workerAfter = CurrentThreadIsMainThread();
+    return nullptr;
+}
+
+TEST(Thread, MainThreadAnswerFollowsAChangeOfMainThread)
+{
+    ASSERT_TRUE(CurrentThreadIsMainThread());
+    MainThreadSwap swap;
+    swap.mainID = Thread::GetMainThreadID();
+    swap.swapped.Create();
+    swap.checked.Create();
+    Thread thread;
+    thread.Run(&SwapMainThread, &swap);
+    swap.swapped.WaitForSignal();
+    const bool mainWhileSwapped = CurrentThreadIsMainThread();
+    swap.checked.Signal();
+    thread.WaitForExit();
+    EXPECT_FALSE(mainWhileSwapped);
+    EXPECT_TRUE(CurrentThreadIsMainThread());
+    EXPECT_FALSE(swap.workerBefore);
+    EXPECT_TRUE(swap.workerAsMain);
+    EXPECT_FALSE(swap.workerAfter);
+    swap.swapped.Destroy();
+    swap.checked.Destroy();
+}
+
 // The thread body attaches to the memory manager with the thread's temporary-allocator size
 // before the entry function runs, and detaches after it returns.
 TEST(Thread, BodyAttachesTemporaryAllocatorOfConfiguredSize)

@@ -16,6 +16,12 @@ namespace
 constinit ThreadID s_MainThreadID{};
 constinit bool s_MainThreadIDSet = false;
 constinit thread_local Thread* t_CurrentThread = nullptr;
+// Each thread keeps its answer to "am I the main thread?" with the generation of the main-thread
+// record it was worked out against; recording a main thread starts a new generation, so every
+// thread asks again once (the check is on hot paths, pthread_self through the PLT is not free).
+constinit std::atomic<uint32_t> s_MainThreadGeneration{1};
+constinit thread_local uint32_t t_MainThreadGeneration = 0;
+constinit thread_local bool t_IsMainThread = false;
 
 // A thread that nobody will join any more (it tried to join itself, or destroyed its own Thread)
 // is detached and counted here until its wrapper has given back everything it took from the
@@ -52,6 +58,7 @@ void Thread::SetMainThreadID(ThreadID id)
 {
     s_MainThreadID = id;
     s_MainThreadIDSet = true;
+    s_MainThreadGeneration.fetch_add(1, std::memory_order_release);
 }
 
 ThreadID Thread::GetMainThreadID() { return s_MainThreadID; }
@@ -59,7 +66,13 @@ bool Thread::mainThreadIdSet() { return s_MainThreadIDSet; }
 
 bool CurrentThreadIsMainThread()
 {
-    return s_MainThreadIDSet && pthread_equal(s_MainThreadID, pthread_self()) != 0;
+    const uint32_t generation = s_MainThreadGeneration.load(std::memory_order_acquire);
+    if (t_MainThreadGeneration != generation)
+    {
+        t_IsMainThread = s_MainThreadIDSet && pthread_equal(s_MainThreadID, pthread_self()) != 0;
+        t_MainThreadGeneration = generation;
+    }
+    return t_IsMainThread;
 }
 
 Thread* Thread::GetCurrentThread() { return t_CurrentThread; }

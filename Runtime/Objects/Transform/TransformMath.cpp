@@ -441,6 +441,10 @@ void SetGatherRunning(bool running)
 
 Vector3f CalculateWorldPosition(const TransformHierarchy& h, uint32_t entry)
 {
+    // A root without children is where its local position says; composing its world values
+    // would give the same position and store a record no child reads.
+    if (h.parentIndices[entry] < 0 && h.deepChildCounts[entry] == 1)
+        return h.localTransforms[entry].GetPosition();
     if (!MayUseStoredWorld(h))
         return ChainWorldPosition(h, entry);
     // A leaf under a current parent: only its position is composed (as ComposeWorld would),
