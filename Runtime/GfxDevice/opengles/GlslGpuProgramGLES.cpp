@@ -224,12 +224,39 @@ GlslGpuProgramGLES::GlslGpuProgramGLES(GlApi& api, const core::string& source, c
             device->GetUniformBufferSet().CreateConstantBuffer(static_cast<uint32_t>(cb.nameID),
                                                                static_cast<uint32_t>(cb.size), nullptr);
     BuildUniformValueCacheLayout(m_Cache, m_Parameters);
+    m_ValuesShareBuiltinMatrices = FindValuesSharingBuiltinMatrices();
     if (static_cast<int64_t>(m_Parameters.GetTextures().size()) > GetGraphicsCaps().gles.maxTextureUnits)
     {
         PrintConsole("Warning: Shader '%s' exceeds the number of texture image units, marking as unsupported.\n", shown);
         return;
     }
     m_NotSupported = false;
+}
+
+bool GlslGpuProgramGLES::FindValuesSharingBuiltinMatrices() const
+{
+    for (int32_t slot = 0; slot < kShaderInstanceMatCount; ++slot)
+    {
+        const BuiltinMatrixParameter& builtin = m_Parameters.GetBuiltinMatrix(slot);
+        if (builtin.index < 0)
+            continue;
+        if (builtin.constantBuffer == 0)
+        {
+            for (const ValueParameter& p : m_Parameters.GetValues())
+                if (p.index == builtin.index)
+                    return true;
+            continue;
+        }
+        for (const ConstantBufferParameter& cb : m_Parameters.GetConstantBuffers())
+        {
+            if (ConstantBufferKey(cb.nameID, cb.size) != builtin.constantBuffer)
+                continue;
+            for (const ValueParameter& p : cb.values)
+                if (p.index == builtin.index)
+                    return true;
+        }
+    }
+    return false;
 }
 
 GlslGpuProgramGLES::~GlslGpuProgramGLES()
