@@ -179,6 +179,20 @@ constexpr uint32_t kCompareLimitWords = 64;
 // slot takes the new words.
 bool UnchangedInCache(uint32_t* slot, const void* words, uint32_t count)
 {
+    // One vector, the usual material value: compared and copied as four words in place (the
+    // stream's words need not be aligned).
+    if (count == 4)
+    {
+        uint32_t in[4];
+        std::memcpy(in, words, sizeof(in));
+        if (((slot[0] ^ in[0]) | (slot[1] ^ in[1]) | (slot[2] ^ in[2]) | (slot[3] ^ in[3])) == 0)
+            return true;
+        slot[0] = in[0];
+        slot[1] = in[1];
+        slot[2] = in[2];
+        slot[3] = in[3];
+        return false;
+    }
     const size_t bytes = static_cast<size_t>(count) * 4;
     if (count <= kCompareLimitWords && std::memcmp(slot, words, bytes) == 0)
         return true;
