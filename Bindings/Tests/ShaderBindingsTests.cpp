@@ -1,4 +1,9 @@
 #include "Bindings/Tests/BindingsTestFixture.h"
+#include "Runtime/Objects/ManagerContext.h"
+#include "Runtime/Shaders/Lumaform/PassApplication.h"
+#include "Runtime/Shaders/Lumaform/ScriptMapper.h"
+#include "Runtime/Shaders/Lumaform/Shader.h"
+#include "Runtime/Shaders/Lumaform/ShaderScripting.h"
 #include "Runtime/Shaders/PerlinNoise.h"
 #include "Runtime/Shaders/Properties/FastPropertyName.h"
 
@@ -20,4 +25,41 @@ TEST_F(ShaderBindingsTest, PerlinNoiseIsMappedForScripts)
     for (const auto& p : points)
         EXPECT_FLOAT_EQ((Mathf::PerlinNoise(p[0], p[1]) + 0.69f) / 1.483f, ICall_Mathf_PerlinNoise(p[0], p[1]));
     EXPECT_FLOAT_EQ(0.69f / 1.483f, ICall_Mathf_PerlinNoise(2.0f, 3.0f));
+}
+
+TEST_F(ShaderBindingsTest, FindLooksTheNameUpInTheShaderNameMap)
+{
+    EXPECT_EQ(cv::ResolveInternalCall("VexraEngine.Shader::Find(System.String)"),
+              reinterpret_cast<cv::InternalFunction>(&Shader_Find));
+    // Without a name map nothing is found.
+    EXPECT_EQ(ICall_Shader_Find(cv::Str("Test/Found").Get()), nullptr);
+
+    Shader* shader = Object::Produce<Shader>(MemLabel::Shader);
+    ScriptMapper* mapper = Object::Produce<ScriptMapper>(MemLabel::BaseObject);
+    m_Made.push_back(shader->GetInstanceID());
+    m_Made.push_back(mapper->GetInstanceID());
+    mapper->Insert(PPtr<Shader>(shader), core::string("Test/Found"));
+    SetGameManager(kScriptMapper, mapper);
+    ScriptingObject* found = ICall_Shader_Find(cv::Str("Test/Found").Get());
+    EXPECT_EQ(Native(found), shader);
+    EXPECT_EQ(found, Wrap(shader));
+    EXPECT_EQ(ICall_Shader_Find(cv::Str("Test/Missing").Get()), nullptr);
+    EXPECT_EQ(ICall_Shader_Find(static_cast<ScriptingStringPtr>(nullptr)), nullptr);
+    // A shader that never got a runtime form runs on the error shader's: not supported.
+    EXPECT_EQ(ICall_Shader_get_isSupported(found), shader->GetIsSupported() ? 1 : 0);
+    SetGameManager(kScriptMapper, nullptr);
+    EXPECT_MANAGED_THROW(ICall_Shader_get_isSupported(static_cast<ScriptingObject*>(nullptr)),
+                         System::NullReferenceException, "");
+}
+
+TEST_F(ShaderBindingsTest, KeywordCallsChangeTheGlobalKeywordSet)
+{
+    ICall_Shader_EnableKeyword(cv::Str("SCRIPT_KEYWORD_ON").Get());
+    EXPECT_TRUE(ShaderScripting::IsKeywordEnabled("SCRIPT_KEYWORD_ON"));
+    EXPECT_TRUE(GetDefaultPassContext().m_EnabledKeywords.IsEnabled(ShaderKeywords::GetIndex("SCRIPT_KEYWORD_ON")));
+    ICall_Shader_EnableKeyword(static_cast<ScriptingStringPtr>(nullptr));   // ignored
+    ICall_Shader_DisableKeyword(static_cast<ScriptingStringPtr>(nullptr));
+    EXPECT_TRUE(ShaderScripting::IsKeywordEnabled("SCRIPT_KEYWORD_ON"));
+    ICall_Shader_DisableKeyword(cv::Str("SCRIPT_KEYWORD_ON").Get());
+    EXPECT_FALSE(ShaderScripting::IsKeywordEnabled("SCRIPT_KEYWORD_ON"));
 }

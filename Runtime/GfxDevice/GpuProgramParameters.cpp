@@ -76,7 +76,11 @@ public:
         m_Buffer.resize_uninitialized(at + size);
         std::memcpy(m_Buffer.data() + at, data, size);
     }
-    void Zeros(size_t size) { m_Buffer.resize_initialized(m_Buffer.size() + size, 0); }
+    void Zeros(size_t size)
+    {
+        if (size != 0)
+            m_Buffer.resize_initialized(m_Buffer.size() + size, 0);
+    }
     uint32_t Position() const { return static_cast<uint32_t>(m_Buffer.size()); }
     void Patch(uint32_t position, uint32_t word) { std::memcpy(m_Buffer.data() + position, &word, 4); }
 

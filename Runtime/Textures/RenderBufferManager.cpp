@@ -122,8 +122,15 @@ RenderTexture* RenderBufferManager::GetTempBufferWithDesc(RenderTextureDesc& des
         return texture;
     }
 
-    ++m_CreatedCount;
+    // Producing fails when the RenderTexture class is not registered (a player built without it):
+    // no temporary texture, said once per request, and the pool is left as it was.
     RenderTexture* texture = Object::Produce<RenderTexture>();
+    if (texture == nullptr)
+    {
+        ErrorString("RenderBufferManager: could not create a temporary RenderTexture (the RenderTexture class is not registered)");
+        return nullptr;
+    }
+    ++m_CreatedCount;
     texture->Reset();
     texture->SetHideFlags(kTempBufferHideFlags);
     texture->SetName(Format("TempBuffer %d %ix%i", m_CreatedCount, desc.width, desc.height).c_str());

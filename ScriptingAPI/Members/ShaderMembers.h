@@ -2,6 +2,10 @@
 // (row kinds: ScriptingAPI/MemberRows.h; native bodies: Bindings/ShaderBindings.cpp)
 #define VEXRA_ROWS_SCOPE VexraEngine
 #define VEXRA_ROWS_NAMESPACE "VexraEngine."
+VEXRA_STATIC_METHOD(Shader, VexraEngine::Shader*, Find, (cv::Str), "(System.String)")
+VEXRA_STATIC_METHOD(Shader, void, EnableKeyword, (cv::Str), "(System.String)")
+VEXRA_STATIC_METHOD(Shader, void, DisableKeyword, (cv::Str), "(System.String)")
 VEXRA_STATIC_METHOD(Shader, int32_t, PropertyToID, (cv::Str), "(System.String)")
+VEXRA_GETTER(Shader, bool, isSupported)
 #undef VEXRA_ROWS_NAMESPACE
 #undef VEXRA_ROWS_SCOPE

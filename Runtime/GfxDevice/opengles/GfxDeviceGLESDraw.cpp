@@ -78,7 +78,13 @@ void GfxDeviceGLES::ApplyBoundProgram(const uint8_t* values, size_t size)
         return;
     // The program made current, and the values that changed since it last sent them.
     if (values != nullptr && size != 0)
+    {
         program->ApplyGpuProgramParameters(*this, values, values + size);
+        // The stream wrote the sheets' values (zeros where no sheet has one) over built-in matrices
+        // the device had sent: they all go again before the draw, as to a program new to them.
+        if (program->ValuesShareBuiltinMatrices() && m_MatrixProgram == program)
+            m_MatrixProgram = nullptr;
+    }
     else
         ApplyProgram(m_State, program->GetProgram(), program->HasTessellation(), program->GetPatchVertices(),
                      program->GetClipDistanceMask());

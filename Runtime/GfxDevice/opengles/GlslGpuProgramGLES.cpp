@@ -179,6 +179,20 @@ constexpr uint32_t kCompareLimitWords = 64;
 // slot takes the new words.
 bool UnchangedInCache(uint32_t* slot, const void* words, uint32_t count)
 {
+    // One vector, the usual material value: compared and copied as four words in place (the
+    // stream's words need not be aligned).
+    if (count == 4)
+    {
+        uint32_t in[4];
+        std::memcpy(in, words, sizeof(in));
+        if (((slot[0] ^ in[0]) | (slot[1] ^ in[1]) | (slot[2] ^ in[2]) | (slot[3] ^ in[3])) == 0)
+            return true;
+        slot[0] = in[0];
+        slot[1] = in[1];
+        slot[2] = in[2];
+        slot[3] = in[3];
+        return false;
+    }
     const size_t bytes = static_cast<size_t>(count) * 4;
     if (count <= kCompareLimitWords && std::memcmp(slot, words, bytes) == 0)
         return true;
@@ -224,12 +238,39 @@ GlslGpuProgramGLES::GlslGpuProgramGLES(GlApi& api, const core::string& source, c
             device->GetUniformBufferSet().CreateConstantBuffer(static_cast<uint32_t>(cb.nameID),
                                                                static_cast<uint32_t>(cb.size), nullptr);
     BuildUniformValueCacheLayout(m_Cache, m_Parameters);
+    m_ValuesShareBuiltinMatrices = FindValuesSharingBuiltinMatrices();
     if (static_cast<int64_t>(m_Parameters.GetTextures().size()) > GetGraphicsCaps().gles.maxTextureUnits)
     {
         PrintConsole("Warning: Shader '%s' exceeds the number of texture image units, marking as unsupported.\n", shown);
         return;
     }
     m_NotSupported = false;
+}
+
+bool GlslGpuProgramGLES::FindValuesSharingBuiltinMatrices() const
+{
+    for (int32_t slot = 0; slot < kShaderInstanceMatCount; ++slot)
+    {
+        const BuiltinMatrixParameter& builtin = m_Parameters.GetBuiltinMatrix(slot);
+        if (builtin.index < 0)
+            continue;
+        if (builtin.constantBuffer == 0)
+        {
+            for (const ValueParameter& p : m_Parameters.GetValues())
+                if (p.index == builtin.index)
+                    return true;
+            continue;
+        }
+        for (const ConstantBufferParameter& cb : m_Parameters.GetConstantBuffers())
+        {
+            if (ConstantBufferKey(cb.nameID, cb.size) != builtin.constantBuffer)
+                continue;
+            for (const ValueParameter& p : cb.values)
+                if (p.index == builtin.index)
+                    return true;
+        }
+    }
+    return false;
 }
 
 GlslGpuProgramGLES::~GlslGpuProgramGLES()

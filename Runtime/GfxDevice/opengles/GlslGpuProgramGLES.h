@@ -91,11 +91,16 @@ public:
     // The geometry stage's input as a device primitive: 0 triangles, 1 triangle strip, 3 lines,
     // 4 line strip, 5 points (-1 without a geometry stage).
     int32_t GetGeometryInputPrimitive() const { return m_GeometryInput; }
+    // True when the value stream has entries of its own for uniforms that are also the device's
+    // built-in matrices (a view-projection matrix looked up in the sheets): applying values then
+    // overwrites what the device sent, so the device sends its matrices again before the draw.
+    bool ValuesShareBuiltinMatrices() const { return m_ValuesShareBuiltinMatrices; }
 
 private:
     bool Build(const core::string& source);
     bool BindVertexAttributes(const core::string& vertexSource);
     bool ReadStageQueries();
+    bool FindValuesSharingBuiltinMatrices() const;
     void MakeCurrent(GfxDeviceGLES* device);
     // One list of the stream (the global values when buffer < 0, else constant buffer `buffer`,
     // whose device record is record); answers the position after its end marker, null when the
@@ -115,6 +120,7 @@ private:
     bool m_HasGeometry = false;
     bool m_HasHull = false;
     bool m_HasDomain = false;
+    bool m_ValuesShareBuiltinMatrices = false;
     int32_t m_PatchVertices = 0;
     int32_t m_GeometryInput = -1;
     GpuProgramParameters m_Parameters;

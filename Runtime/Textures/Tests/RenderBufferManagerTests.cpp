@@ -1,6 +1,10 @@
 // The temporary render-texture pool over a recording device: reuse by description, the
 // collection of textures unused for too many frames, the refusals and the stereo pair.
 #include "Runtime/Textures/RenderBufferManager.h"
+
+#include <cstdlib>
+#include <cstring>
+#include <string>
 #include "Runtime/Textures/Tests/TextureTestFixture.h"
 
 namespace
@@ -142,3 +146,27 @@ TEST_F(RenderBufferManagerTest, StereoPairsShareOrSplitByVRUsage)
     EXPECT_EQ(pool.GetTakenCount(), 0u);
 }
 }  // namespace
+
+// Without RenderTexture's factory (a registry that lacks the class) producing gives null: the pool
+// says why it has nothing and stays empty.
+TEST_F(RenderBufferManagerTest, WithoutTheRenderTextureClassARequestFailsWithALogLine)
+{
+    RenderTexture* before = Get(32, 32);
+    ASSERT_NE(before, nullptr);
+    const int number = std::atoi(before->GetName() + std::strlen("TempBuffer "));
+    ClassType& type = const_cast<ClassType&>(*RenderTexture::GetClassTypeStatic());
+    const auto factory = type.factory;
+    type.factory = nullptr;
+    for (const int32_t flags : {0, static_cast<int32_t>(RenderBufferManager::kTempCreateOnDemand)})
+    {
+        LogCapture log;
+        EXPECT_EQ(Get(64, 64, 1, flags), nullptr);
+        EXPECT_TRUE(log.Contains("RenderBufferManager: could not create a temporary RenderTexture (the RenderTexture "
+                                 "class is not registered)"));
+    }
+    type.factory = factory;
+    EXPECT_EQ(pool.GetTakenCount(), 1u);
+    RenderTexture* made = Get(64, 64);
+    ASSERT_NE(made, nullptr);
+    EXPECT_EQ(std::string(made->GetName()), "TempBuffer " + std::to_string(number + 1) + " 64x64");   // failures uncounted
+}

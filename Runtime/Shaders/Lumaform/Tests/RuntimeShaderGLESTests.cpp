@@ -305,6 +305,10 @@ TEST_F(RuntimeShaderDraw, WithJobifiedRenderingAFailedVariantIsReportedDrawnMage
     EXPECT_EQ(Shader::GetQueuedShaderCount(), 0u);
     EXPECT_FALSE(shader->GetIsSupported());
     EXPECT_EQ(shader->GetRuntimeShader(), Shader::GetDefaultRuntimeShader());
+    // The error shader's own pass reuses the GL program the job-time selection bound, whose
+    // view-projection matrix the sheets' values (none has one) had overwritten: it reads magenta.
+    EXPECT_EQ(Draw(*shader, jobs), kMagenta);
+    EXPECT_EQ(Draw(*Shader::GetErrorShader(), m_Context), kMagenta);
 }
 
 TEST_F(RuntimeShaderDraw, AShaderThatCannotRunUsesItsFallbackOrTheErrorShader)
