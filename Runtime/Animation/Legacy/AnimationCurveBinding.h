@@ -65,10 +65,17 @@ struct MaterialAttribute
 };
 bool ParseMaterialAttribute(const char* attribute, MaterialAttribute& out);
 
-// Binds an attribute of a Transform, a GameObject or a renderer (type-tree fields of those
-// classes are not bound). Fills value, kind and target; false when nothing bound.
+// Binds an attribute of a Transform, a GameObject or a renderer. Besides the built-in names
+// ("m_LocalPosition", "m_IsActive", material properties), a Transform or GameObject attribute
+// may name a stored field by its path ("m_LocalPosition.x"); such a field binds by its stored
+// type (float, bool, material or sprite reference), and a Transform's position and scale
+// components are written through the transform's setters. Fills value, kind and target; false
+// when nothing bound.
 bool BindBuiltinProperty(const ClassType* type, Object& target, const core::string& attribute,
                          AnimationBoundCurve& bound);
+
+// Frees the stored layouts kept for stored-field bindings (the animation module's clean-up).
+void ClearAnimationTypeTreeCache();
 
 // Writes a blended float through the bound curve (fields, active flag, custom bindings,
 // materials); true when something was written.
