@@ -13,6 +13,8 @@
 #include "Runtime/Objects/ObjectDestruction.h"
 
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace Probe
 {
@@ -124,6 +126,41 @@ protected:
         return event;
     }
 
+    // A legacy clip of one constant float curve of class 114 per (attribute, value), played and
+    // sampled once.
+    AnimationClip* PlayConstantFloatClip(const char* name, const std::vector<std::pair<const char*, float>>& curves)
+    {
+        AnimationClip* clip = Object::Produce<AnimationClip>();
+        clip->SetName(name);
+        clip->SetLegacy(true);
+        clip->SetWrapMode(2);
+        for (auto [attribute, value] : curves)
+        {
+            FloatCurve curve;
+            curve.attribute = attribute;
+            curve.classID = ResolveStoredClassID(114);
+            curve.curve.AddKey(Keyframe(0.0f, value));
+            curve.curve.AddKey(Keyframe(1.0f, value));
+            clip->GetFloatCurves().push_back(curve);
+        }
+        clip->AwakeFromLoad(kDefaultAwakeFromLoad);
+        m_Animation->AddClip(*clip);
+        m_Animation->Play(name, kPlayStopSameLayer);
+        m_Animation->Sample();
+        return clip;
+    }
+    // The script instance of class T on the test's game object, or null.
+    template <class T>
+    T* ScriptOf() const
+    {
+        for (size_t i = 0; i < m_Object->GetComponentCount(); ++i)
+            if (m_Object->GetComponentAtIndex(i).Is<MonoBehaviour>())
+                if (auto* script =
+                        dynamic_cast<T*>(static_cast<MonoBehaviour&>(m_Object->GetComponentAtIndex(i)).GetInstance()))
+                    return script;
+        return nullptr;
+    }
+
     GameObject* m_Object = nullptr;
     Animation* m_Animation = nullptr;
 };
@@ -192,32 +229,10 @@ TEST_F(AnimationEventBindingsTest, FloatCurvesWriteTheStoredFloatAndBoolFieldsOf
 {
     SetAnimationGenericCurveBinder(&BindScriptFieldCurve);
     AddScript(*m_Object, Probe::Dial::StaticClass());
-    AnimationClip* clip = Object::Produce<AnimationClip>();
-    clip->SetName("Dial");
-    clip->SetLegacy(true);
-    clip->SetWrapMode(2);
-    const std::pair<const char*, float> curves[] = {{"level", 2.5f}, {"lit", 0.5f}, {"count", 7.0f},
-                                                     {"shadow", 3.0f}, {"missing", 1.0f}};
-    for (auto [attribute, value] : curves)
-    {
-        FloatCurve curve;
-        curve.attribute = attribute;
-        curve.classID = ResolveStoredClassID(114);
-        curve.curve.AddKey(Keyframe(0.0f, value));
-        curve.curve.AddKey(Keyframe(1.0f, value));
-        clip->GetFloatCurves().push_back(curve);
-    }
-    clip->AwakeFromLoad(kDefaultAwakeFromLoad);
-    m_Animation->AddClip(*clip);
-    m_Animation->Play("Dial", kPlayStopSameLayer);
-    m_Animation->Sample();
-
-    Probe::Dial* dial = nullptr;
-    for (size_t i = 0; i < m_Object->GetComponentCount(); ++i)
-        if (m_Object->GetComponentAtIndex(i).Is<MonoBehaviour>())
-            if (auto* d = dynamic_cast<Probe::Dial*>(
-                    static_cast<MonoBehaviour&>(m_Object->GetComponentAtIndex(i)).GetInstance()))
-                dial = d;
+    const std::vector<std::pair<const char*, float>> curves = {
+        {"level", 2.5f}, {"lit", 0.5f}, {"count", 7.0f}, {"shadow", 3.0f}, {"missing", 1.0f}};
+    AnimationClip* clip = PlayConstantFloatClip("Dial", curves);
+    Probe::Dial* dial = ScriptOf<Probe::Dial>();
     ASSERT_NE(dial, nullptr);
     EXPECT_EQ(dial->level, 2.5f);
     EXPECT_TRUE(dial->lit);
@@ -250,10 +265,6 @@ TEST_F(AnimationEventBindingsTest, DottedAttributesWriteTheFieldsOfStoredStructs
 {
     SetAnimationGenericCurveBinder(&BindScriptFieldCurve);
     AddScript(*m_Object, Probe::Meter::StaticClass());
-    AnimationClip* clip = Object::Produce<AnimationClip>();
-    clip->SetName("Meter");
-    clip->SetLegacy(true);
-    clip->SetWrapMode(2);
     struct Case
     {
         const char* attribute;
@@ -269,26 +280,11 @@ TEST_F(AnimationEventBindingsTest, DottedAttributesWriteTheFieldsOfStoredStructs
         {"gauge.", 1.0f, kBoundNone},            {".x", 1.0f, kBoundNone},
         {"gauge..x", 1.0f, kBoundNone},
     };
+    std::vector<std::pair<const char*, float>> curves;
     for (const Case& c : cases)
-    {
-        FloatCurve curve;
-        curve.attribute = c.attribute;
-        curve.classID = ResolveStoredClassID(114);
-        curve.curve.AddKey(Keyframe(0.0f, c.value));
-        curve.curve.AddKey(Keyframe(1.0f, c.value));
-        clip->GetFloatCurves().push_back(curve);
-    }
-    clip->AwakeFromLoad(kDefaultAwakeFromLoad);
-    m_Animation->AddClip(*clip);
-    m_Animation->Play("Meter", kPlayStopSameLayer);
-    m_Animation->Sample();
-
-    Probe::Meter* meter = nullptr;
-    for (size_t i = 0; i < m_Object->GetComponentCount(); ++i)
-        if (m_Object->GetComponentAtIndex(i).Is<MonoBehaviour>())
-            if (auto* m = dynamic_cast<Probe::Meter*>(
-                    static_cast<MonoBehaviour&>(m_Object->GetComponentAtIndex(i)).GetInstance()))
-                meter = m;
+        curves.emplace_back(c.attribute, c.value);
+    AnimationClip* clip = PlayConstantFloatClip("Meter", curves);
+    Probe::Meter* meter = ScriptOf<Probe::Meter>();
     ASSERT_NE(meter, nullptr);
     EXPECT_EQ(meter->gauge.x, 2.5f);
     EXPECT_TRUE(meter->gauge.on);

@@ -203,7 +203,7 @@ const TypeTree& CachedTypeTree(Object& target)
 // names, so a component is written through the transform's setter. The bound curve's word is
 // the channel (0 position, 1 scale) times 4 plus the component. The write leaves the change
 // pending; the component announces it once for the top-most animated transform after the blend.
-class TransformComponentBinding final : public IAnimationBinding
+class TransformComponentBinding final : public AnimationFloatBinding
 {
 public:
     float GetFloatValue(const BoundCurve& bound) const override
@@ -228,12 +228,6 @@ public:
         else
             t->SetLocalScaleWithoutNotification(v);
     }
-    void SetPPtrValue(const BoundCurve&, int32_t) const override {}
-    int32_t GetPPtrValue(const BoundCurve&) const override { return 0; }
-    bool GenerateBinding(const core::string&, bool, GenericBinding&) const override { return false; }
-    const ClassType* BindValue(Object&, const GenericBinding&, BoundCurve&) const override { return nullptr; }
-    core::string SerializedPropertyPathToCurveAttribute(Object&, const char*) const override { return core::string(); }
-    core::string CurveAttributeToSerializedPath(const GenericBinding&) const override { return core::string(); }
 
 private:
     static Transform* TransformOf(const BoundCurve& bound)

@@ -9,6 +9,7 @@
 #include <cstdint>
 
 #include "Runtime/Core/Containers/String.h"
+#include "Runtime/Objects/AnimationBinding.h"
 
 class Object;
 class AnimationState;
@@ -49,6 +50,22 @@ inline int32_t MaterialComponentOf(uint32_t kindWord)
 {
     return static_cast<int32_t>(kindWord >> 28);
 }
+
+// The custom bindings through which the legacy component writes floats it cannot write at an
+// address (a transform's component, a script field): only the float operations do something.
+class AnimationFloatBinding : public IAnimationBinding
+{
+public:
+    void SetPPtrValue(const BoundCurve&, int32_t) const override {}
+    int32_t GetPPtrValue(const BoundCurve&) const override { return 0; }
+    bool GenerateBinding(const core::string&, bool, GenericBinding&) const override { return false; }
+    const ClassType* BindValue(Object&, const GenericBinding&, BoundCurve&) const override { return nullptr; }
+    core::string SerializedPropertyPathToCurveAttribute(Object&, const char*) const override { return core::string(); }
+    core::string CurveAttributeToSerializedPath(const GenericBinding&) const override { return core::string(); }
+
+protected:
+    ~AnimationFloatBinding() = default;
+};
 
 // hash = xxHash32(path) ^ xxHash32(attribute) ^ Transform's class id (seed 0x8F37154B); 0 and 1
 // become 2.

@@ -17,7 +17,7 @@ namespace
 // behaviour whose script instance was replaced, or whose class no longer has the field, is
 // skipped rather than written through a stale address. The bound curve's word is the field
 // the path starts with; its kind word holds the offset of a nested field inside it.
-class ScriptFieldBinding final : public IAnimationBinding
+class ScriptFieldBinding final : public AnimationFloatBinding
 {
 public:
     float GetFloatValue(const BoundCurve& bound) const override
@@ -38,12 +38,6 @@ public:
         else
             *static_cast<uint8_t*>(address) = (value < -0.001f || value > 0.001f) ? 1 : 0;
     }
-    void SetPPtrValue(const BoundCurve&, int32_t) const override {}
-    int32_t GetPPtrValue(const BoundCurve&) const override { return 0; }
-    bool GenerateBinding(const core::string&, bool, GenericBinding&) const override { return false; }
-    const ClassType* BindValue(Object&, const GenericBinding&, BoundCurve&) const override { return nullptr; }
-    core::string SerializedPropertyPathToCurveAttribute(Object&, const char*) const override { return core::string(); }
-    core::string CurveAttributeToSerializedPath(const GenericBinding&) const override { return core::string(); }
 
 private:
     static void* Address(const BoundCurve& bound)
