@@ -13,6 +13,8 @@
 #include "Runtime/Objects/ObjectDestruction.h"
 
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace Probe
 {
@@ -48,6 +50,38 @@ public:
     float shadow = 0.0f;
     CV_CLASS(Dial, VexraEngine::MonoBehaviour, CV_SERIALIZED(level, lit, count), CV_NONSERIALIZED(shadow));
 };
+struct Needle
+{
+    int32_t ticks = 0;
+    float angle = 0.0f;
+    CV_STRUCT(Needle, cvb.SetTypeAttributes(cv::kTypeAttrPublic | cv::kTypeAttrSerializable), CV_SERIALIZED(ticks, angle));
+};
+struct Gauge
+{
+    int32_t pad = 0;
+    float x = 0.0f;
+    bool on = false;
+    Needle needle;
+    CV_STRUCT(Gauge, cvb.SetTypeAttributes(cv::kTypeAttrPublic | cv::kTypeAttrSerializable),
+              CV_SERIALIZED(pad, x, on, needle));
+};
+class Reading final : public System::Object
+{
+public:
+    float x = 0.0f;
+    CV_CLASS(Reading, System::Object, cvb.SetTypeAttributes(cv::kTypeAttrPublic | cv::kTypeAttrSerializable),
+             CV_SERIALIZED(x));
+};
+class Meter final : public VexraEngine::MonoBehaviour
+{
+public:
+    float level = 0.0f;
+    Gauge gauge;
+    Gauge spare;
+    Reading* reading = nullptr;
+    Gauge hidden;
+    CV_CLASS(Meter, VexraEngine::MonoBehaviour, CV_SERIALIZED(level, gauge, spare, reading), CV_NONSERIALIZED(hidden));
+};
 }  // namespace Probe
 
 void RegisterAnimationEventTestScripts(cv::Image* image)
@@ -55,6 +89,10 @@ void RegisterAnimationEventTestScripts(cv::Image* image)
     cv::RegisterClass<Probe::EventReceiver>(image);
     cv::RegisterClass<Probe::OtherReceiver>(image);
     cv::RegisterClass<Probe::Dial>(image);
+    cv::RegisterClass<Probe::Needle>(image);
+    cv::RegisterClass<Probe::Gauge>(image);
+    cv::RegisterClass<Probe::Reading>(image);
+    cv::RegisterClass<Probe::Meter>(image);
 }
 
 namespace
@@ -86,6 +124,41 @@ protected:
         event.floatParameter = 1.5f;
         event.intParameter = 2;
         return event;
+    }
+
+    // A legacy clip of one constant float curve of class 114 per (attribute, value), played and
+    // sampled once.
+    AnimationClip* PlayConstantFloatClip(const char* name, const std::vector<std::pair<const char*, float>>& curves)
+    {
+        AnimationClip* clip = Object::Produce<AnimationClip>();
+        clip->SetName(name);
+        clip->SetLegacy(true);
+        clip->SetWrapMode(2);
+        for (auto [attribute, value] : curves)
+        {
+            FloatCurve curve;
+            curve.attribute = attribute;
+            curve.classID = ResolveStoredClassID(114);
+            curve.curve.AddKey(Keyframe(0.0f, value));
+            curve.curve.AddKey(Keyframe(1.0f, value));
+            clip->GetFloatCurves().push_back(curve);
+        }
+        clip->AwakeFromLoad(kDefaultAwakeFromLoad);
+        m_Animation->AddClip(*clip);
+        m_Animation->Play(name, kPlayStopSameLayer);
+        m_Animation->Sample();
+        return clip;
+    }
+    // The script instance of class T on the test's game object, or null.
+    template <class T>
+    T* ScriptOf() const
+    {
+        for (size_t i = 0; i < m_Object->GetComponentCount(); ++i)
+            if (m_Object->GetComponentAtIndex(i).Is<MonoBehaviour>())
+                if (auto* script =
+                        dynamic_cast<T*>(static_cast<MonoBehaviour&>(m_Object->GetComponentAtIndex(i)).GetInstance()))
+                    return script;
+        return nullptr;
     }
 
     GameObject* m_Object = nullptr;
@@ -156,32 +229,10 @@ TEST_F(AnimationEventBindingsTest, FloatCurvesWriteTheStoredFloatAndBoolFieldsOf
 {
     SetAnimationGenericCurveBinder(&BindScriptFieldCurve);
     AddScript(*m_Object, Probe::Dial::StaticClass());
-    AnimationClip* clip = Object::Produce<AnimationClip>();
-    clip->SetName("Dial");
-    clip->SetLegacy(true);
-    clip->SetWrapMode(2);
-    const std::pair<const char*, float> curves[] = {{"level", 2.5f}, {"lit", 0.5f}, {"count", 7.0f},
-                                                     {"shadow", 3.0f}, {"missing", 1.0f}};
-    for (auto [attribute, value] : curves)
-    {
-        FloatCurve curve;
-        curve.attribute = attribute;
-        curve.classID = ResolveStoredClassID(114);
-        curve.curve.AddKey(Keyframe(0.0f, value));
-        curve.curve.AddKey(Keyframe(1.0f, value));
-        clip->GetFloatCurves().push_back(curve);
-    }
-    clip->AwakeFromLoad(kDefaultAwakeFromLoad);
-    m_Animation->AddClip(*clip);
-    m_Animation->Play("Dial", kPlayStopSameLayer);
-    m_Animation->Sample();
-
-    Probe::Dial* dial = nullptr;
-    for (size_t i = 0; i < m_Object->GetComponentCount(); ++i)
-        if (m_Object->GetComponentAtIndex(i).Is<MonoBehaviour>())
-            if (auto* d = dynamic_cast<Probe::Dial*>(
-                    static_cast<MonoBehaviour&>(m_Object->GetComponentAtIndex(i)).GetInstance()))
-                dial = d;
+    const std::vector<std::pair<const char*, float>> curves = {
+        {"level", 2.5f}, {"lit", 0.5f}, {"count", 7.0f}, {"shadow", 3.0f}, {"missing", 1.0f}};
+    AnimationClip* clip = PlayConstantFloatClip("Dial", curves);
+    Probe::Dial* dial = ScriptOf<Probe::Dial>();
     ASSERT_NE(dial, nullptr);
     EXPECT_EQ(dial->level, 2.5f);
     EXPECT_TRUE(dial->lit);
@@ -202,6 +253,52 @@ TEST_F(AnimationEventBindingsTest, FloatCurvesWriteTheStoredFloatAndBoolFieldsOf
     EXPECT_EQ(dial->level, -1.0f);
     SetAnimationGenericCurveBinder(nullptr);
     // The states let go of the clip with the component.
+    DestroyObject(m_Animation);
+    m_Animation = nullptr;
+    Object::Delete(clip);
+}
+
+// Dotted attributes follow stored struct fields down to a float or bool field ("gauge.needle.
+// angle"); a path through a reference field, a field serialization skips, a name the struct
+// lacks, a path ending at a struct or a float followed by more names binds nothing.
+TEST_F(AnimationEventBindingsTest, DottedAttributesWriteTheFieldsOfStoredStructs)
+{
+    SetAnimationGenericCurveBinder(&BindScriptFieldCurve);
+    AddScript(*m_Object, Probe::Meter::StaticClass());
+    struct Case
+    {
+        const char* attribute;
+        float value;
+        uint32_t kind;
+    };
+    const Case cases[] = {
+        {"gauge.x", 2.5f, kBoundFloat},          {"gauge.on", 1.0f, kBoundBool},
+        {"gauge.needle.angle", 30.0f, kBoundFloat}, {"spare.x", -4.0f, kBoundFloat},
+        {"reading.x", 1.0f, kBoundNone},         {"hidden.x", 1.0f, kBoundNone},
+        {"gauge.missing", 1.0f, kBoundNone},     {"gauge.needle", 1.0f, kBoundNone},
+        {"gauge.needle.ticks", 1.0f, kBoundNone}, {"level.x", 1.0f, kBoundNone},
+        {"gauge.", 1.0f, kBoundNone},            {".x", 1.0f, kBoundNone},
+        {"gauge..x", 1.0f, kBoundNone},
+    };
+    std::vector<std::pair<const char*, float>> curves;
+    for (const Case& c : cases)
+        curves.emplace_back(c.attribute, c.value);
+    AnimationClip* clip = PlayConstantFloatClip("Meter", curves);
+    Probe::Meter* meter = ScriptOf<Probe::Meter>();
+    ASSERT_NE(meter, nullptr);
+    EXPECT_EQ(meter->gauge.x, 2.5f);
+    EXPECT_TRUE(meter->gauge.on);
+    EXPECT_EQ(meter->gauge.needle.angle, 30.0f);
+    EXPECT_EQ(meter->gauge.pad, 0);
+    EXPECT_EQ(meter->gauge.needle.ticks, 0);
+    EXPECT_EQ(meter->spare.x, -4.0f);
+    EXPECT_EQ(meter->level, 0.0f);
+    EXPECT_EQ(meter->hidden.x, 0.0f);
+    const auto& bound = m_Animation->GetBoundCurves();
+    ASSERT_EQ(bound.size(), std::size(cases));
+    for (size_t i = 0; i < std::size(cases); ++i)
+        EXPECT_EQ(BoundKindOf(bound[i].kind), cases[i].kind) << cases[i].attribute;
+    SetAnimationGenericCurveBinder(nullptr);
     DestroyObject(m_Animation);
     m_Animation = nullptr;
     Object::Delete(clip);

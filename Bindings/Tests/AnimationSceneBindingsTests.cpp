@@ -1,5 +1,6 @@
-// A written scene whose clip animates a script behaviour's stored float field: the behaviour
-// loaded from the scene gets the curve's values through the animation module's binder.
+// Written scenes whose clips animate a script behaviour's stored float field (the behaviour
+// loaded from the scene gets the curve's values through the animation module's binder) and one
+// component of a transform's position.
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -83,5 +84,52 @@ TEST_F(AnimationSceneBindingsTest, AClipOfAWrittenSceneDrivesAScriptBehavioursFl
         state->SetTime(time);
         animation->Sample();
         EXPECT_NEAR(script->speed, 10.0f + 20.0f * static_cast<float>(time), 1e-4f) << time;
+    }
+}
+
+TEST_F(AnimationSceneBindingsTest, AClipOfAWrittenSceneMovesOneComponentOfAPosition)
+{
+    ASSERT_TRUE(WriteText("Sled @5,6,7\n"
+                          "+ Animation clip=\"slide.clip\" playAutomatically=0\n"
+                          "Runner Sled @1,2,3\n",
+                          m_Sources + "/level0.scene"));
+    ASSERT_TRUE(WriteText("Ground\n", m_Sources + "/level1.scene"));
+    ASSERT_TRUE(WriteText("legacy 1\n"
+                          "float 4 m_LocalPosition.x\n"
+                          "  key 0  10  20 20\n"
+                          "  key 1  30  20 20\n"
+                          "float 4 m_LocalScale.z Runner\n"
+                          "  key 0  2\n"
+                          "  key 1  2\n",
+                          m_Sources + "/slide.clip"));
+    core::string error;
+    m_Loaded = true;
+    ASSERT_TRUE(m_Bundle.Create(core::string(m_Sources.c_str()), error)) << error.c_str();
+    ASSERT_TRUE(scenetest::LoadFirstScene(m_Bundle));
+
+    GameObject* sled = scenetest::FindByName("Sled");
+    GameObject* runner = scenetest::FindByName("Runner");
+    ASSERT_NE(sled, nullptr);
+    ASSERT_NE(runner, nullptr);
+    Animation* animation = sled->QueryComponent<Animation>();
+    ASSERT_NE(animation, nullptr);
+    AnimationState* state = animation->GetState("slide");
+    ASSERT_NE(state, nullptr);
+    Transform& sledTransform = *sled->QueryComponent<Transform>();
+    Transform& runnerTransform = *runner->QueryComponent<Transform>();
+    for (double time : {0.0, 0.25, 1.0})
+    {
+        state->SetEnabled(true, 0.0);
+        state->SetWeight(1.0f);
+        state->SetTime(time);
+        animation->Sample();
+        const Vector3f position = sledTransform.GetLocalPosition();
+        EXPECT_NEAR(position.x, 10.0f + 20.0f * static_cast<float>(time), 1e-4f) << time;
+        EXPECT_FLOAT_EQ(position.y, 6.0f);
+        EXPECT_FLOAT_EQ(position.z, 7.0f);
+        // The child's world position follows the moved parent.
+        EXPECT_NEAR(runnerTransform.GetPosition().x, position.x + 1.0f, 1e-4f) << time;
+        EXPECT_FLOAT_EQ(runnerTransform.GetLocalScale().z, 2.0f);
+        EXPECT_FLOAT_EQ(runnerTransform.GetLocalScale().x, 1.0f);
     }
 }

@@ -4,6 +4,7 @@
 
 #include "Runtime/Animation/Legacy/Animation.h"
 #include "Runtime/Animation/Legacy/AnimationClip.h"
+#include "Runtime/Animation/Legacy/AnimationCurveBinding.h"
 #include "Runtime/Animation/Legacy/AnimationScriptFieldBinding.h"
 #include "Runtime/Animation/Legacy/AnimationState.h"
 #include "Runtime/Animation/Legacy/AnimationStateNetworkProvider.h"
@@ -138,6 +139,7 @@ void CleanupAnimationModule()
             Unlink(*head->next);
     SetAnimationModuleHooks(nullptr);
     SetAnimationGenericCurveBinder(nullptr);
+    ClearAnimationTypeTreeCache();
     VEXRA_DELETE(gLists, MemLabel::Animation);
     gLists = nullptr;
     SetIAnimationStateNetworkProvider(nullptr);

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <map>
 #include <unordered_map>
 
 #include "Runtime/Animation/Legacy/Animation.h"
@@ -15,7 +16,10 @@
 #include "Runtime/Core/Math/Rotations.h"
 #include "Runtime/Objects/AnimationBinding.h"
 #include "Runtime/Objects/GameObject.h"
+#include "Runtime/Objects/ObjectTransfer.h"
 #include "Runtime/Objects/Transform/Transform.h"
+#include "Runtime/Serialize/TransferTypes.h"
+#include "Runtime/Serialize/TypeTree.h"
 #include "Runtime/Shaders/Properties/FastPropertyName.h"
 
 namespace
@@ -118,14 +122,15 @@ bool HasUsableRange(const Curve& curve)
     return std::isfinite(first) && std::isfinite(last);
 }
 
-// Visits the clip's curves in binding order: rotation, Euler, position, scale, floats.
+// Visits the clip's curves in binding order: rotation, Euler, position, scale, floats. The last
+// argument tells the transform channels' curves (quaternion and 3-vector) from float curves.
 template <class Visit>
 void ForEachClipCurve(AnimationClip& clip, Visit&& visit)
 {
     auto transformCurves = [&](auto& curves, const char* attribute) {
         for (auto& c : curves)
             visit(MakeCurveID(c.path, TransformClassType(), attribute, 0, c.curveIDHash), &c.curve,
-                  HasUsableRange(c.curve));
+                  HasUsableRange(c.curve), true);
     };
     transformCurves(clip.GetRotationCurves(), "m_LocalRotation");
     transformCurves(clip.GetEulerCurves(), "m_LocalEuler");
@@ -133,7 +138,7 @@ void ForEachClipCurve(AnimationClip& clip, Visit&& visit)
     transformCurves(clip.GetScaleCurves(), "m_LocalScale");
     for (FloatCurve& c : clip.GetFloatCurves())
         visit(MakeCurveID(c.path, c.classID, c.attribute.c_str(), c.script.GetInstanceID(), c.curveIDHash), &c.curve,
-              HasUsableRange(c.curve));
+              HasUsableRange(c.curve), false);
 }
 
 bool IsTransformKind(uint32_t kind)
@@ -174,7 +179,134 @@ void Notify(Object* target)
     if (target != nullptr)
         target->AwakeFromLoad(static_cast<AwakeFromLoadMode>(16));
 }
+
+// The stored layout of each class whose fields a curve names, built once from the first object
+// of the class and kept until the animation module's clean-up.
+using TypeTreeCache = std::map<const ClassType*, TypeTree*>;
+constinit TypeTreeCache* gTypeTrees = nullptr;
+
+const TypeTree& CachedTypeTree(Object& target)
+{
+    if (gTypeTrees == nullptr)
+        gTypeTrees = VEXRA_NEW(TypeTreeCache, MemLabel::Animation)();
+    TypeTree*& tree = (*gTypeTrees)[target.GetType()];
+    if (tree == nullptr)
+    {
+        tree = VEXRA_NEW(TypeTree, MemLabel::Animation)(MemLabel::Animation);
+        GenerateTypeTree(target, *tree, kNoTransferOptions);
+    }
+    return *tree;
+}
+
+// The transform's position and scale components ("m_LocalPosition.x", "m_LocalScale.z"): the
+// transform's values live in its hierarchy's records, not in the members the stored layout
+// names, so a component is written through the transform's setter. The bound curve's word is
+// the channel (0 position, 1 scale) times 4 plus the component. The write leaves the change
+// pending; the component announces it once for the top-most animated transform after the blend.
+class TransformComponentBinding final : public AnimationFloatBinding
+{
+public:
+    float GetFloatValue(const BoundCurve& bound) const override
+    {
+        const Transform* t = TransformOf(bound);
+        if (t == nullptr)
+            return 0.0f;
+        const uintptr_t word = reinterpret_cast<uintptr_t>(bound.targetPtr);
+        const Vector3f v = word / 4 == 0 ? t->GetLocalPosition() : t->GetLocalScale();
+        return v[static_cast<int>(word % 4)];
+    }
+    void SetFloatValue(const BoundCurve& bound, float value) const override
+    {
+        Transform* t = TransformOf(bound);
+        if (t == nullptr)
+            return;
+        const uintptr_t word = reinterpret_cast<uintptr_t>(bound.targetPtr);
+        Vector3f v = word / 4 == 0 ? t->GetLocalPosition() : t->GetLocalScale();
+        v[static_cast<int>(word % 4)] = value;
+        if (word / 4 == 0)
+            t->SetLocalPositionWithoutNotification(v);
+        else
+            t->SetLocalScaleWithoutNotification(v);
+    }
+
+private:
+    static Transform* TransformOf(const BoundCurve& bound)
+    {
+        if (bound.targetObject == nullptr || !bound.targetObject->Is<Transform>())
+            return nullptr;
+        return static_cast<Transform*>(bound.targetObject);
+    }
+};
+
+TransformComponentBinding gTransformComponentBinding;
+
+// A field of a Transform or GameObject named by its stored path, bound by the field's type:
+// float 5, bool (or a byte stored as a bool) 6, a material reference 8, a sprite reference 9.
+// Transform fields bind only as position and scale components (see above): the rotation's
+// components are left unbound, because the rotation setter normalises every write, so four
+// component curves written one after the other would not give the animated rotation.
+bool BindStoredField(Object& target, const core::string& attribute, AnimationBoundCurve& bound)
+{
+    if (attribute.empty())
+        return false;
+    const TypeTree& tree = CachedTypeTree(target);
+    const TypeTreeIterator field = tree.Root().FindChild(attribute.c_str());
+    if (field.IsNull() || field == tree.Root())
+        return false;
+    const char* typeName = field.Type();
+    uint32_t kind = kBoundNone;
+    if (std::strcmp(typeName, "float") == 0)
+        kind = kBoundFloat;
+    else if (std::strcmp(typeName, "bool") == 0 ||
+             (std::strcmp(typeName, "UInt8") == 0 && (field.GetNode().m_MetaFlag & kTreatIntegerValueAsBoolean) != 0))
+        kind = kBoundBool;
+    else if (std::strcmp(typeName, "PPtr<Material>") == 0)
+        kind = kBoundMaterialReference;
+    else if (std::strcmp(typeName, "PPtr<Sprite>") == 0)
+        kind = kBoundSpriteReference;
+    if (kind == kBoundNone)
+        return false;
+    if (target.Is<Transform>())
+    {
+        const TypeTreeIterator channel = field.Parent();
+        if (kind != kBoundFloat || channel.IsNull() || !(channel.Parent() == tree.Root()))
+            return false;
+        uintptr_t word = 0;
+        if (std::strcmp(channel.Name(), "m_LocalPosition") == 0)
+            word = 0;
+        else if (std::strcmp(channel.Name(), "m_LocalScale") == 0)
+            word = 4;
+        else
+            return false;
+        uintptr_t component = 0;
+        for (TypeTreeIterator c = channel.FirstChild(); !c.IsNull() && !(c == field); c = c.NextSibling())
+            ++component;
+        if (component > 2)
+            return false;
+        bound.kind = kBoundFloat;
+        bound.value = reinterpret_cast<void*>(word + component);
+        bound.customBinding = &gTransformComponentBinding;
+        return true;
+    }
+    // Offsets with the top bit set lie in script instance data, which these classes do not have.
+    const int32_t offset = field.GetByteOffset();
+    if (offset < 0)
+        return false;
+    bound.kind = kind;
+    bound.value = reinterpret_cast<char*>(&target) + offset;
+    return true;
+}
 }  // namespace
+
+void ClearAnimationTypeTreeCache()
+{
+    if (gTypeTrees == nullptr)
+        return;
+    for (auto& [type, tree] : *gTypeTrees)
+        VEXRA_DELETE(tree, MemLabel::Animation);
+    VEXRA_DELETE(gTypeTrees, MemLabel::Animation);
+    gTypeTrees = nullptr;
+}
 
 void SetAnimationGenericCurveBinder(AnimationGenericCurveBinder binder)
 {
@@ -254,16 +386,28 @@ bool BindBuiltinProperty(const ClassType* type, Object& target, const core::stri
         else if (attribute == "m_LocalEuler")
             kind = kBoundEuler;
         if (kind == kBoundNone)
-            return false;
-        bound.kind = kind;
-        bound.value = &target;
+        {
+            if (!BindStoredField(target, attribute, bound))
+                return false;
+        }
+        else
+        {
+            bound.kind = kind;
+            bound.value = &target;
+        }
     }
     else if (type == GameObject::GetClassTypeStatic())
     {
         if (attribute != "m_IsActive")
-            return false;
-        bound.kind = kBoundActive;
-        bound.value = &target;
+        {
+            if (!BindStoredField(target, attribute, bound))
+                return false;
+        }
+        else
+        {
+            bound.kind = kBoundActive;
+            bound.value = &target;
+        }
     }
     else if (type->classID == kRendererClassID)
     {
@@ -401,7 +545,7 @@ void Animation::Rebind()
     CurveIDSet set;
     for (AnimationState* state : m_States)
         if (AnimationClip* clip = state->GetClip())
-            ForEachClipCurve(*clip, [&](const CurveID& id, const void*, bool) { set.Insert(id); });
+            ForEachClipCurve(*clip, [&](const CurveID& id, const void*, bool, bool) { set.Insert(id); });
 
     BindCurveIDs(&set);
 
@@ -412,7 +556,7 @@ void Animation::Rebind()
         AnimationClip* clip = state->GetClip();
         if (clip == nullptr)
             continue;
-        ForEachClipCurve(*clip, [&](const CurveID& id, const void* curve, bool usable) {
+        ForEachClipCurve(*clip, [&](const CurveID& id, const void* curve, bool usable, bool channelCurve) {
             if (!usable)
                 return;
             const int32_t index = set.Find(id);
@@ -420,6 +564,11 @@ void Animation::Rebind()
                 return;
             const AnimationBoundCurve& bound = m_BoundCurves[static_cast<size_t>(index)];
             if (bound.kind == kBoundNone)
+                return;
+            // A float curve named like a whole channel ("m_LocalPosition" of Transform) shares
+            // the channel's id but is no 3-vector or quaternion curve: it gets no slot, and a
+            // channel curve never feeds a float binding.
+            if (IsTransformKind(bound.kind) != channelCurve)
                 return;
             if (IsTransformKind(bound.kind) && !state->IsMixingTransform(*static_cast<Transform*>(bound.target)))
                 return;
@@ -476,11 +625,17 @@ void Animation::BindCurveIDs(void* curveSet)
         m_BoundCurves[e] = bound;
         if (bound.target != nullptr && bound.target->Is<Transform>())
         {
-            if (std::strcmp(id.attribute, "m_LocalRotation") == 0 || std::strcmp(id.attribute, "m_LocalEuler") == 0)
+            // A whole channel ("m_LocalPosition") or one of its components ("m_LocalPosition.x").
+            const auto names = [&](const char* channel) {
+                const size_t length = std::strlen(channel);
+                return std::strncmp(id.attribute, channel, length) == 0 &&
+                       (id.attribute[length] == '\0' || id.attribute[length] == '.');
+            };
+            if (names("m_LocalRotation") || names("m_LocalEuler"))
                 m_AnimatedChannels |= kRotationChanged;
-            else if (std::strcmp(id.attribute, "m_LocalPosition") == 0)
+            else if (names("m_LocalPosition"))
                 m_AnimatedChannels |= kPositionChanged;
-            else if (std::strcmp(id.attribute, "m_LocalScale") == 0)
+            else if (names("m_LocalScale"))
                 m_AnimatedChannels |= kScaleChanged;
             if (m_AnimatedChannels != 0)
                 marked.push_back(static_cast<Transform*>(bound.target));

@@ -9,6 +9,7 @@
 #include <cstdint>
 
 #include "Runtime/Core/Containers/String.h"
+#include "Runtime/Objects/AnimationBinding.h"
 
 class Object;
 class AnimationState;
@@ -50,6 +51,22 @@ inline int32_t MaterialComponentOf(uint32_t kindWord)
     return static_cast<int32_t>(kindWord >> 28);
 }
 
+// The custom bindings through which the legacy component writes floats it cannot write at an
+// address (a transform's component, a script field): only the float operations do something.
+class AnimationFloatBinding : public IAnimationBinding
+{
+public:
+    void SetPPtrValue(const BoundCurve&, int32_t) const override {}
+    int32_t GetPPtrValue(const BoundCurve&) const override { return 0; }
+    bool GenerateBinding(const core::string&, bool, GenericBinding&) const override { return false; }
+    const ClassType* BindValue(Object&, const GenericBinding&, BoundCurve&) const override { return nullptr; }
+    core::string SerializedPropertyPathToCurveAttribute(Object&, const char*) const override { return core::string(); }
+    core::string CurveAttributeToSerializedPath(const GenericBinding&) const override { return core::string(); }
+
+protected:
+    ~AnimationFloatBinding() = default;
+};
+
 // hash = xxHash32(path) ^ xxHash32(attribute) ^ Transform's class id (seed 0x8F37154B); 0 and 1
 // become 2.
 uint32_t ComputeCurveIDHash(const core::string& path, const char* attribute);
@@ -65,10 +82,17 @@ struct MaterialAttribute
 };
 bool ParseMaterialAttribute(const char* attribute, MaterialAttribute& out);
 
-// Binds an attribute of a Transform, a GameObject or a renderer (type-tree fields of those
-// classes are not bound). Fills value, kind and target; false when nothing bound.
+// Binds an attribute of a Transform, a GameObject or a renderer. Besides the built-in names
+// ("m_LocalPosition", "m_IsActive", material properties), a Transform or GameObject attribute
+// may name a stored field by its path ("m_LocalPosition.x"); such a field binds by its stored
+// type (float, bool, material or sprite reference), and a Transform's position and scale
+// components are written through the transform's setters. Fills value, kind and target; false
+// when nothing bound.
 bool BindBuiltinProperty(const ClassType* type, Object& target, const core::string& attribute,
                          AnimationBoundCurve& bound);
+
+// Frees the stored layouts kept for stored-field bindings (the animation module's clean-up).
+void ClearAnimationTypeTreeCache();
 
 // Writes a blended float through the bound curve (fields, active flag, custom bindings,
 // materials); true when something was written.

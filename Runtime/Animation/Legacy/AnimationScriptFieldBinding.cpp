@@ -1,5 +1,7 @@
 #include "Runtime/Animation/Legacy/AnimationScriptFieldBinding.h"
 
+#include <cstring>
+
 #include "Kits/Corvic/Metadata.h"
 #include "Runtime/Animation/Legacy/Animation.h"
 #include "Runtime/Animation/Legacy/AnimationCurveBinding.h"
@@ -13,8 +15,9 @@ namespace
 {
 // Writes through the behaviour at each write: its instance and class are looked up again, so a
 // behaviour whose script instance was replaced, or whose class no longer has the field, is
-// skipped rather than written through a stale address. The bound curve's word is the field.
-class ScriptFieldBinding final : public IAnimationBinding
+// skipped rather than written through a stale address. The bound curve's word is the field
+// the path starts with; its kind word holds the offset of a nested field inside it.
+class ScriptFieldBinding final : public AnimationFloatBinding
 {
 public:
     float GetFloatValue(const BoundCurve& bound) const override
@@ -22,7 +25,7 @@ public:
         const void* address = Address(bound);
         if (address == nullptr)
             return 0.0f;
-        return bound.bindType == kBoundFloat ? *static_cast<const float*>(address)
+        return BoundKindOf(static_cast<uint32_t>(bound.bindType)) == kBoundFloat ? *static_cast<const float*>(address)
                                              : (*static_cast<const uint8_t*>(address) != 0 ? 1.0f : 0.0f);
     }
     void SetFloatValue(const BoundCurve& bound, float value) const override
@@ -30,17 +33,11 @@ public:
         void* address = Address(bound);
         if (address == nullptr)
             return;
-        if (bound.bindType == kBoundFloat)
+        if (BoundKindOf(static_cast<uint32_t>(bound.bindType)) == kBoundFloat)
             *static_cast<float*>(address) = value;
         else
             *static_cast<uint8_t*>(address) = (value < -0.001f || value > 0.001f) ? 1 : 0;
     }
-    void SetPPtrValue(const BoundCurve&, int32_t) const override {}
-    int32_t GetPPtrValue(const BoundCurve&) const override { return 0; }
-    bool GenerateBinding(const core::string&, bool, GenericBinding&) const override { return false; }
-    const ClassType* BindValue(Object&, const GenericBinding&, BoundCurve&) const override { return nullptr; }
-    core::string SerializedPropertyPathToCurveAttribute(Object&, const char*) const override { return core::string(); }
-    core::string CurveAttributeToSerializedPath(const GenericBinding&) const override { return core::string(); }
 
 private:
     static void* Address(const BoundCurve& bound)
@@ -54,11 +51,57 @@ private:
         ScriptingClassPtr owner = ScriptingField::GetParent(field);
         if (instance == nullptr || klass == nullptr || (klass != owner && !ScriptingClass::IsSubclassOf(klass, owner)))
             return nullptr;
-        return reinterpret_cast<char*>(instance) + ScriptingField::GetOffset(field);
+        const uint32_t extraOffset = static_cast<uint32_t>(bound.bindType) >> 4;
+        return reinterpret_cast<char*>(instance) + ScriptingField::GetOffset(field) + extraOffset;
     }
 };
 
 ScriptFieldBinding gScriptFieldBinding;
+}  // namespace
+
+namespace
+{
+constexpr uint32_t kNotStored =
+    cv::kFieldAttrStatic | cv::kFieldAttrInitOnly | cv::kFieldAttrNotSerialized | cv::kFieldAttrLiteral;
+// A boxed value's fields are placed after the object header; inside an enclosing object they
+// start at the value's own offset.
+constexpr int32_t kValueHeaderSize = 16;
+
+// The stored field of klass named by name, or null.
+ScriptingFieldPtr FindStoredField(ScriptingClassPtr klass, const char* name)
+{
+    ScriptingFieldPtr field = ScriptingClass::GetField(klass, name);
+    if (field == nullptr || (ScriptingField::GetFlags(field) & kNotStored) != 0)
+        return nullptr;
+    return field;
+}
+
+// Follows the path's further names ("x" of "m_Value.x") through struct fields from the first
+// field: the last field and its offset past the first field's offset. Null when a name is
+// missing or not stored, or a field on the way is not a struct.
+ScriptingFieldPtr FollowNestedPath(ScriptingFieldPtr field, const char* rest, int32_t& extraOffset)
+{
+    extraOffset = 0;
+    while (*rest != '\0')
+    {
+        ScriptingClassPtr type = ScriptingField::GetType(field);
+        if (type == nullptr || !ScriptingClass::IsValueType(type) || ScriptingClass::IsEnum(type) ||
+            ScriptingClass::GetElementKind(type) != cv::ElementKind::ValueType)
+            return nullptr;
+        const char* dot = std::strchr(rest, '.');
+        const core::string name = dot != nullptr ? core::string(rest, static_cast<size_t>(dot - rest)) : core::string(rest);
+        if (name.empty())
+            return nullptr;
+        field = FindStoredField(type, name.c_str());
+        if (field == nullptr)
+            return nullptr;
+        extraOffset += ScriptingField::GetOffset(field) - kValueHeaderSize;
+        if (extraOffset < 0)
+            return nullptr;
+        rest = dot != nullptr ? dot + 1 : rest + name.size();
+    }
+    return field;
+}
 }  // namespace
 
 bool BindScriptFieldCurve(Transform& transform, const ClassType* type, const core::string& attribute,
@@ -66,6 +109,11 @@ bool BindScriptFieldCurve(Transform& transform, const ClassType* type, const cor
 {
     bound = AnimationBoundCurve{};
     if (type == nullptr || !type->IsDerivedFrom(MonoBehaviour::GetClassTypeStatic()) || attribute.empty())
+        return false;
+    const size_t dot = attribute.find('.');
+    const core::string first = dot == core::string::npos ? attribute : attribute.substr(0, dot);
+    const char* rest = dot == core::string::npos ? "" : attribute.c_str() + dot + 1;
+    if (first.empty() || (dot != core::string::npos && *rest == '\0'))
         return false;
     GameObject& gameObject = transform.GetGameObject();
     for (size_t i = 0; i < gameObject.GetComponentCount(); ++i)
@@ -80,17 +128,18 @@ bool BindScriptFieldCurve(Transform& transform, const ClassType* type, const cor
         ScriptingClassPtr klass = behaviour.GetScriptClass();
         if (instance == nullptr || klass == nullptr)
             continue;
-        ScriptingFieldPtr field = ScriptingClass::GetField(klass, attribute.c_str());
+        ScriptingFieldPtr field = FindStoredField(klass, first.c_str());
         if (field == nullptr)
             continue;
-        constexpr uint32_t kNotStored =
-            cv::kFieldAttrStatic | cv::kFieldAttrInitOnly | cv::kFieldAttrNotSerialized | cv::kFieldAttrLiteral;
-        if ((ScriptingField::GetFlags(field) & kNotStored) != 0)
+        int32_t extraOffset = 0;
+        ScriptingFieldPtr last = FollowNestedPath(field, rest, extraOffset);
+        if (last == nullptr)
             continue;
-        const cv::ElementKind kind = ScriptingClass::GetElementKind(ScriptingField::GetType(field));
+        const cv::ElementKind kind = ScriptingClass::GetElementKind(ScriptingField::GetType(last));
         if (kind != cv::ElementKind::R4 && kind != cv::ElementKind::Boolean)
             continue;
-        bound.kind = kind == cv::ElementKind::R4 ? kBoundFloat : kBoundBool;
+        // The kind word carries the offset inside the first field above the kind's four bits.
+        bound.kind = (static_cast<uint32_t>(extraOffset) << 4) | (kind == cv::ElementKind::R4 ? kBoundFloat : kBoundBool);
         bound.value = field;
         bound.customBinding = &gScriptFieldBinding;
         bound.target = &behaviour;

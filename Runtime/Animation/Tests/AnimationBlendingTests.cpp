@@ -4,6 +4,7 @@
 
 #include <cmath>
 
+#include "Runtime/Animation/Legacy/AnimationClipSource.h"
 #include "Runtime/Animation/Legacy/AnimationCurveBinding.h"
 #include "Runtime/Animation/Tests/LegacyAnimationTestSupport.h"
 #include "Runtime/Core/Math/Rotations.h"
@@ -334,6 +335,54 @@ TEST_F(AnimationBlendingTest, OtherClassesBindThroughTheGenericBinder)
     ASSERT_EQ(a.GetBoundCurves().size(), 3u);
     EXPECT_EQ(a.GetBoundCurves()[2].kind, kBoundNone);
     SetAnimationGenericCurveBinder(nullptr);
+}
+
+// Stored fields of Transform and GameObject named by their paths: position and scale components
+// go through the transform's setters (the written value is what the transform reports) and only
+// the top-most animated transform is notified; rotation components, non-float fields and names
+// the stored layout lacks bind nothing.
+TEST_F(AnimationBlendingTest, StoredTransformFieldsBindByPathAndWriteThroughTheSetters)
+{
+    Animation& a = MakeCube();
+    Bone("Bone1").SetLocalPosition(Vector3f(5, 6, 7));
+    Bone("Bone1/Bone2").SetLocalScale(Vector3f(1, 1, 1));
+    std::vector<std::pair<int, std::string>> lines;
+    int number = 0;
+    for (const char* line : {"name Fields", "legacy 1", "wrapmode 2",
+                             "float 4 m_LocalPosition.x Bone1", "  key 0 1.5", "  key 1 2.5",
+                             "float 4 m_LocalPosition.z Bone1", "  key 0 -3", "  key 1 -3",
+                             "float 4 m_LocalScale.y Bone1/Bone2", "  key 0 2", "  key 1 4",
+                             "float 4 m_LocalRotation.x Bone1/Bone2/Bone3", "  key 0 0.5", "  key 1 0.5",
+                             "float 4 m_LocalPosition.q Bone1", "  key 0 1", "  key 1 1",
+                             "float 4 m_LocalPosition Bone1", "  key 0 1", "  key 1 1",
+                             "float 4 m_Father Bone1", "  key 0 1", "  key 1 1",
+                             "float 1 m_Layer Bone1", "  key 0 3", "  key 1 3"})
+        lines.emplace_back(++number, line);
+    AnimationClip& clip = NewLegacyClip("Fields");
+    core::string error;
+    ASSERT_TRUE(ReadAnimationClipSource(lines, clip, error)) << error.c_str();
+    Loaded(clip);
+    a.AddClip(clip);
+    a.Play("Fields", kPlayStopSameLayer);
+    a.GetState("Fields")->SetTime(0.5);
+    a.Sample();
+    EXPECT_EQ(a.GetState("Fields")->GetCurve(5), nullptr);
+
+    ExpectNear(Bone("Bone1").GetLocalPosition(), Vector3f(2.0f, 6.0f, -3.0f));
+    ExpectNear(Bone("Bone1/Bone2").GetLocalScale(), Vector3f(1.0f, 3.0f, 1.0f));
+    ExpectSameRotation(Bone("Bone1/Bone2/Bone3").GetLocalRotation(), Quaternionf(0.0f, 0.0f, 0.0f, 1.0f));
+    EXPECT_EQ(Bone("Bone1").GetGameObject().GetLayer(), 0u);
+    const auto& bound = a.GetBoundCurves();
+    ASSERT_EQ(bound.size(), 8u);
+    // A float curve named like the whole channel shares the channel's binding but is no 3-vector
+    // curve: it gets no slot and writes nothing (the position above keeps the components).
+    const uint32_t kinds[] = {kBoundFloat, kBoundFloat, kBoundFloat,    kBoundNone,
+                              kBoundNone,  kBoundPosition, kBoundNone,  kBoundNone};
+    for (size_t i = 0; i < bound.size(); ++i)
+        EXPECT_EQ(bound[i].kind, kinds[i]) << clip.GetFloatCurves()[i].attribute.c_str();
+    ASSERT_EQ(a.GetAnimatedTransforms().size(), 1u);
+    EXPECT_EQ(a.GetAnimatedTransforms()[0], &Bone("Bone1"));
+    EXPECT_EQ(a.GetAnimatedChannels(), uint32_t(kPositionChanged | kScaleChanged));
 }
 
 TEST_F(AnimationBlendingTest, UnresolvedPathsBindNothingAndADestroyedTargetRebinds)
