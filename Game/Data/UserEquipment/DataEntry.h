@@ -139,10 +139,13 @@ public:
     // The skill effect key whose options lower the effective level.
     static cv::Str LevelLoweringEffectKey() { return CV_LIT(u"equipment_level_down"); }
 
-    CV_CLASS(DataEntry, System::Object, CV_NONSERIALIZED(value, equipment, category, slot, options, fits));
+    CV_CLASS(DataEntry, System::Object,
+             CV_NONSERIALIZED(value, equipment, category, slot, options, fits), CV_PRIVATE(m_GrowthKeyReported));
 
 private:
     float TotalStat(int32_t stat);
     void Roll();
+    // Whether the piece has reported its growth key naming no growth profile.
+    bool m_GrowthKeyReported = false;
 };
 }  // namespace Game
