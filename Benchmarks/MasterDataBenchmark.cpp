@@ -13,7 +13,7 @@
 //   their random number from the game's generator; goal: at most 4x. The walk that collects the
 //   pool's rows from the whole table and picks among them (what the draw's cache saves) is
 //   measured beside them;
-// - rolling the stats and options of 10,000 new pieces of equipment (DataEntry::Bind with a roll,
+// - rolling the stats and options of 10,000 new pieces of equipment (DataEntry::Refresh with a roll,
 //   over the catalogue's rows in turn, the pieces made before the measured time) with a seeded
 //   generator against a plain loop over a std::vector of the same stat ranges and option pools
 //   drawing the same numbers from the same generator into a std::vector of results; goal: at
@@ -36,7 +36,7 @@
 #include "Game/Data/DataClasses.h"
 #include "Game/Data/Master/ExternalTables.h"
 #include "Game/Data/Master/MasterDataRegistry.h"
-#include "Game/Data/Model/DataEntry.h"
+#include "Game/Data/UserEquipment/DataEntry.h"
 #include "Game/Server/UserUnitData.h"
 #include "Kits/Corvic/Runtime.h"
 
@@ -302,7 +302,6 @@ void BM_EquipmentRoll(benchmark::State& state)
         for (int32_t i = 0; i < kPieces; ++i)
         {
             auto* piece = cv::New<Game::DataEntry>();
-            piece->value = cv::New<Game::DataEntryValue>();
             piece->value->equipmentId = table->GetAt(i % rows)->id;
             pieces->Add(piece);
         }
@@ -310,7 +309,7 @@ void BM_EquipmentRoll(benchmark::State& state)
         state.ResumeTiming();
         for (Game::DataEntry* piece : *pieces)
         {
-            piece->Bind(true);
+            piece->Refresh(true);
             options += piece->options->get_Count();
         }
     }

@@ -117,8 +117,8 @@ protected:
         m_SkillB = data->get_SkillTable()->GetAt(1)->id;
         const std::string a = std::to_string(m_SkillA), b = std::to_string(m_SkillB);
         Merge(data->get_EquipmentCategoryTable(),
-              R"([{"id":1,"no":1,"categoryKey":"cat_sword","key":"weapon"},)"
-              R"({"id":2,"no":2,"categoryKey":"cat_helm","key":"head"},)"
+              R"([{"id":1,"no":1,"categoryKey":"cat_sword","key":"equip_slot_0"},)"
+              R"({"id":2,"no":2,"categoryKey":"cat_helm","key":"equip_slot_2"},)"
               R"({"id":3,"no":3,"categoryKey":"cat_odd","key":"nowhere"}])");
         Merge(data->get_EquipmentTable(),
               R"([{"id":10,"no":1,"nameKey":"sword","categoryKey":"cat_sword","level":7,"statAMin":3,"statAMax":3,)"

@@ -5,7 +5,6 @@
 #include "Game/Battle/BattleClasses.h"
 #include "Game/Data/Master/MasterDataRegistry.h"
 #include "Game/Data/Model/CodeNameTables.h"
-#include "Game/Data/Model/DataEntry.h"
 #include "Game/Data/Model/GrowthBonusTotals.h"
 #include "Game/Data/Model/PackedRows.h"
 #include "Game/Data/Model/StatBlock.h"
@@ -39,10 +38,6 @@ void RegisterDataClasses(cv::Image* image)
     cv::RegisterClass<PoolDrawCache>(image);
     cv::RegisterClass<PoolRows>(image);
     cv::RegisterClass<PoolRowsCache>(image);
-    cv::RegisterClass<DataEntryValue>(image);
-    cv::RegisterClass<DataEntryOption>(image);
-    cv::RegisterClass<DataEntry>(image);
-    cv::RegisterClass<LinkedSet>(image);
 #define GAME_DETAIL_REGISTER_TABLE(index, Table) RegisterTable<Table>(image);
     GAME_MASTER_TABLES(GAME_DETAIL_REGISTER_TABLE)
 #undef GAME_DETAIL_REGISTER_TABLE

@@ -14,7 +14,7 @@
 #include "Game/Common/RandomUtil.h"
 #include "Game/Data/Master/ExternalTables.h"
 #include "Game/Data/Master/MasterTexts.h"
-#include "Game/Data/Model/DataEntry.h"
+#include "Game/Data/UserEquipment/EquipmentSet.h"
 #include "Game/Tests/GameTestClasses.h"
 #include "Game/Tests/MasterDataFixture.h"
 
@@ -162,12 +162,20 @@ protected:
     EquipmentCategoryTable* Categories() { return data->get_EquipmentCategoryTable(); }
     cv::Str PoolKey(int32_t firstRow) { return data->get_SkillPoolTable()->Get(firstRow)->poolKey; }
     cv::Str GrowthKey(int32_t profileRow) { return data->get_GrowthProfileTable()->Get(profileRow)->key1; }
+    // A new piece of storage kind 1 at plus level 0 (a fresh uid), rolled when asked.
     DataEntry* NewPiece(int32_t equipmentId, bool roll = true)
     {
-        auto* piece = cv::New<DataEntry>();
-        piece->value = cv::New<DataEntryValue>();
-        piece->value->equipmentId = equipmentId;
-        EXPECT_TRUE(piece->Bind(roll)) << equipmentId;
+        auto* piece = cv::New<DataEntry>(1, equipmentId, 0, roll);
+        EXPECT_TRUE(piece->IsValid()) << equipmentId;
+        return piece;
+    }
+    // A piece worn by the unit, made from its saved record (so it counts as fitting) and rolled.
+    DataEntry* WornPiece(int32_t equipmentId, int64_t owner)
+    {
+        auto* saved = cv::New<DataEntryValue>(DataEntryValue::kWornCode, equipmentId, 0);
+        saved->ownerUid = owner;
+        auto* piece = cv::New<DataEntry>(saved, true);
+        EXPECT_TRUE(piece->IsValid()) << equipmentId;
         return piece;
     }
     CountingSource source;
@@ -192,7 +200,7 @@ TEST_F(EquipmentTablesTest, EveryRowFollowsTheCatalogueRules)
         EXPECT_EQ(r->flag, at.group == Place::Special ? 1 : 0);
         EquipmentCategoryRecord* category = Categories()->Get(CategoryRowOf(at.line));
         EXPECT_EQ(Utf8(r->categoryKey), Utf8(category->categoryKey));
-        EXPECT_EQ(LinkedSet::SlotOfRecord(r), SlotOfLine(at.line));
+        EXPECT_EQ(EquipmentSet::SlotOfEquipment(r), SlotOfLine(at.line));
         EXPECT_EQ(Carried(r), PatternOf(at));
         const int32_t bounds[5][2] = {{r->statAMin, r->statAMax}, {r->statBMin, r->statBMax}, {r->statCMin, r->statCMax},
                                       {r->statDMin, r->statDMax}, {r->statEMin, r->statEMax}};
@@ -338,7 +346,7 @@ TEST_F(EquipmentTablesTest, TellingRows)
         EXPECT_EQ(r->level, row.level) << row.id;
         EXPECT_EQ(r->rarity, row.rarity) << row.id;
         EXPECT_EQ(Utf8(r->categoryKey), Utf8(Categories()->Get(row.category)->categoryKey)) << row.id;
-        EXPECT_EQ(LinkedSet::SlotOfRecord(r), row.slot) << row.id;
+        EXPECT_EQ(EquipmentSet::SlotOfEquipment(r), row.slot) << row.id;
         EXPECT_EQ(r->value, row.value) << row.id;
     }
 
@@ -397,9 +405,9 @@ TEST_F(EquipmentTablesTest, NewPiecesRollTheirStatsAndOptions)
     }
     // A level-1 piece has no option slots: nothing is drawn for them and none is held.
     DataEntry* plain = NewPiece(210003);
-    EXPECT_EQ(plain->value->option1 + plain->value->option2 + plain->value->option3, 0);
+    EXPECT_EQ(plain->value->option1Id + plain->value->option2Id + plain->value->option3Id, 0);
     EXPECT_EQ(plain->options->get_Count(), 0);
-    EXPECT_EQ(plain->value->values->get_Count(), 1);
+    EXPECT_EQ(plain->value->marks->get_Count(), 1);
 
     // Over many rolls every drawn stat stays within its range and reaches both ends; a seeded
     // roll gives the same piece again.
@@ -422,15 +430,15 @@ TEST_F(EquipmentTablesTest, NewPiecesRollTheirStatsAndOptions)
     DataEntry* a = NewPiece(212310);
     source.engine.seed(7);
     DataEntry* b = NewPiece(212310);
-    EXPECT_EQ(std::vector<int32_t>({a->value->statB, a->value->statD, a->value->option1, a->value->option2, a->value->option3}),
-              std::vector<int32_t>({b->value->statB, b->value->statD, b->value->option1, b->value->option2, b->value->option3}));
+    EXPECT_EQ(std::vector<int32_t>({a->value->statB, a->value->statD, a->value->option1Id, a->value->option2Id, a->value->option3Id}),
+              std::vector<int32_t>({b->value->statB, b->value->statD, b->value->option1Id, b->value->option2Id, b->value->option3Id}));
 
     // A rarity-5 piece never holds one skill in two slots; its options resolve to skills.
     for (int32_t i = 0; i < 300; ++i)
     {
         DataEntry* piece = NewPiece(i % 2 == 0 ? 210110 : 212625);
         std::set<int32_t> skills;
-        for (DataEntryOption* option : *piece->options)
+        for (EquipmentSkillOption* option : *piece->options)
             EXPECT_TRUE(skills.insert(option->skillId).second) << piece->value->equipmentId;
     }
     // Special pieces draw their listed skills, only the level varies.
@@ -439,25 +447,25 @@ TEST_F(EquipmentTablesTest, NewPiecesRollTheirStatsAndOptions)
     EXPECT_EQ((*special->options)[0]->skillId, data->get_SkillPoolTable()->Get(206556)->skillId);
     EXPECT_EQ((*special->options)[1]->skillId, data->get_SkillPoolTable()->Get(206557)->skillId);
 
-    // Bound without a roll, a piece keeps its stored values; an unknown id or category binds nothing.
-    auto* stored = cv::New<DataEntry>();
-    stored->value = cv::New<DataEntryValue>();
-    stored->value->equipmentId = 212311;
-    stored->value->statA = 3;
-    stored->value->option1 = 206556;
+    // Refreshed without a roll, a piece keeps its saved values; an unknown id or category resolves
+    // nothing and draws nothing.
+    auto* saved = cv::New<DataEntryValue>(1, 212311, 0);
+    saved->statA = 3;
+    saved->option1Id = 206556;
     source.draws = 0;
-    EXPECT_TRUE(stored->Bind(false));
+    auto* stored = cv::New<DataEntry>(saved, false);
+    EXPECT_TRUE(stored->IsValid());
     EXPECT_EQ(source.draws, 0);
     EXPECT_EQ(stored->value->statA, 3);
     EXPECT_EQ(stored->options->get_Count(), 1);
     stored->value->equipmentId = 212626;
-    EXPECT_FALSE(stored->Bind(true));
+    EXPECT_FALSE(stored->Refresh(true));
     ASSERT_TRUE(Equipment()->MergeRecordJson(cv::Str(R"({"id":212626,"categoryKey":"no_such_category"})")));
-    EXPECT_FALSE(stored->Bind(true));
+    EXPECT_FALSE(stored->Refresh(true));
     EXPECT_EQ(source.draws, 0);
 }
 
-// Stat totals add the growth profile's points by growth level to the stats the profile marks.
+// Stat totals add the growth profile's points by plus level to the stats the profile marks.
 TEST_F(EquipmentTablesTest, StatTotalsAddTheGrowthBonus)
 {
     DataEntry* piece = NewPiece(210001);  // profile 240001: marks A and C
@@ -467,32 +475,34 @@ TEST_F(EquipmentTablesTest, StatTotalsAddTheGrowthBonus)
                               profile->value15, static_cast<int32_t>(profile->rate1), 0};
     for (int32_t g = 0; g <= 12; ++g)
     {
-        piece->value->growthLevel = g;
-        EXPECT_EQ(piece->GetStatATotal(), float(piece->value->statA + points[g])) << g;
-        EXPECT_EQ(piece->GetStatCTotal(), float(piece->value->statC + points[g])) << g;
-        EXPECT_EQ(piece->GetStatBTotal(), 0.0f) << "unmarked, " << g;
+        piece->value->plusLevel = g;
+        EXPECT_EQ(piece->GetTotalStatA(), float(piece->value->statA + points[g])) << g;
+        EXPECT_EQ(piece->GetTotalStatC(), float(piece->value->statC + points[g])) << g;
+        EXPECT_EQ(piece->GetTotalStatB(), 0.0f) << "unmarked, " << g;
     }
     // Kind 6 marks C and E, which its lines do not carry: those totals are the points alone.
     DataEntry* kindSix = NewPiece(210066);
-    kindSix->value->growthLevel = 2;
-    EXPECT_EQ(kindSix->GetStatETotal(), float(data->get_GrowthProfileTable()->Get(240006)->value7));
+    kindSix->value->plusLevel = 2;
+    EXPECT_EQ(kindSix->GetTotalStatE(), float(data->get_GrowthProfileTable()->Get(240006)->value7));
 
-    // The set sums each slot's total, truncated.
-    auto* set = cv::New<LinkedSet>();
-    EXPECT_TRUE(set->Put(piece));
-    EXPECT_TRUE(set->Put(NewPiece(210046)));  // slot 4
-    EXPECT_FALSE(set->Put(cv::New<DataEntry>()));
-    piece->value->growthLevel = 3;
-    EXPECT_EQ(set->SumStatA(), piece->value->statA + profile->value8);
-    EXPECT_EQ(set->GetAt(4)->value->equipmentId, 210046);
+    // A unit's set sums each worn piece's total, truncated.
+    auto* set = cv::New<EquipmentSet>(int64_t{9});
+    DataEntry* worn = WornPiece(210001, 9);
+    EXPECT_TRUE(set->Place(worn));
+    EXPECT_TRUE(set->Place(WornPiece(210046, 9)));  // slot 4
+    EXPECT_FALSE(set->Place(cv::New<DataEntry>()));
+    worn->value->plusLevel = 3;
+    EXPECT_EQ(set->SumStatA(), worn->value->statA + profile->value8);
+    EXPECT_EQ(set->SumStatC(), worn->value->statC + profile->value8 + set->GetSlot(4)->value->statC);
+    EXPECT_EQ(set->GetSlot(4)->value->equipmentId, 210046);
 
     // A merge that leaves the growth key naming no profile: bonus 0, reported once, no failure.
     ASSERT_TRUE(Equipment()->MergeRecordJson(cv::Str(
         R"({"id":210001,"no":1,"categoryKey":"equip_cat_02","rarity":1,"level":1,"statAMin":2,"statAMax":6,"key5":"lost"})")));
     DataEntry* orphan = NewPiece(210001);
-    orphan->value->growthLevel = 5;
-    EXPECT_EQ(orphan->GetStatATotal(), float(orphan->value->statA));
-    EXPECT_EQ(orphan->GetStatCTotal(), 0.0f);
+    orphan->value->plusLevel = 5;
+    EXPECT_EQ(orphan->GetTotalStatA(), float(orphan->value->statA));
+    EXPECT_EQ(orphan->GetTotalStatC(), 0.0f);
     ASSERT_EQ(gLog.size(), 1u);
     EXPECT_NE(gLog[0].find("\"lost\" names no growth profile"), std::string::npos) << gLog[0];
 }
@@ -534,10 +544,10 @@ TEST_F(EquipmentTablesTest, CategoriesGroupsAndSlots)
         for (EquipmentCategoryRecord* r : *Categories()->FindAll([&](EquipmentCategoryRecord* r) { return r->key == key; }))
             found.push_back(r->id);
         EXPECT_EQ(found, g.rows) << g.slot;
-        EXPECT_EQ(LinkedSet::SlotOfKey(key), g.slot);
+        EXPECT_EQ(EquipmentSet::SlotOf(key), g.slot);
     }
-    EXPECT_EQ(LinkedSet::SlotOfKey(Categories()->Get(200002)->categoryKey), -1);
-    EXPECT_EQ(LinkedSet::SlotOfKey(cv::Str()), -1);
+    EXPECT_EQ(EquipmentSet::SlotOf(Categories()->Get(200002)->categoryKey), -1);
+    EXPECT_THROW(EquipmentSet::SlotOf(cv::Str()), System::NullReferenceException*);
 
     // The row builder: refusals, numbers that repeat, texts stored as given.
     EXPECT_FALSE(Categories()->AddRow(0, 21, cv::Str("k"), 0, cv::Str("g")));
@@ -620,7 +630,7 @@ TEST_F(EquipmentTablesTest, CrossTableReferencesResolve)
         const cv::Str keys[4] = {c->equipmentKey1, c->equipmentKey2, c->equipmentKey3, c->equipmentKey4};
         EquipmentCategoryRecord* first = Categories()->FindByKey(keys[0]);
         ASSERT_NE(first, nullptr) << c->id;
-        EXPECT_EQ(LinkedSet::SlotOfKey(first->key), 0);
+        EXPECT_EQ(EquipmentSet::SlotOf(first->key), 0);
         ++firstCategoryUse[first->id];
         const int32_t trio = 200012 + 3 * ((c->id - 101001) / 9);
         for (int32_t k = 1; k < 4; ++k)
@@ -628,7 +638,7 @@ TEST_F(EquipmentTablesTest, CrossTableReferencesResolve)
             EquipmentCategoryRecord* category = Categories()->FindByKey(keys[k]);
             ASSERT_NE(category, nullptr) << c->id;
             EXPECT_EQ(category->id, trio + k - 1) << c->id;
-            EXPECT_EQ(LinkedSet::SlotOfKey(category->key), k);
+            EXPECT_EQ(EquipmentSet::SlotOf(category->key), k);
         }
         if (first->id == 200001)
         {
@@ -715,7 +725,7 @@ TEST_F(EquipmentTablesTest, JsonFormsRoundTripAndRefuseHostilePatches)
     EXPECT_TRUE(!Categories()->Get(200002)->categoryKey.IsNull() && Categories()->Get(200002)->categoryKey.Length() == 0);
     EXPECT_TRUE(Equipment()->MergeRecordJson(cv::Str(R"({"id":210002,"categoryKey":null})")));
     EXPECT_TRUE(!Equipment()->Get(210002)->categoryKey.IsNull() && Equipment()->Get(210002)->categoryKey.Length() == 0);
-    EXPECT_EQ(LinkedSet::SlotOfRecord(Equipment()->Get(210002)), -1);
+    EXPECT_EQ(EquipmentSet::SlotOfEquipment(Equipment()->Get(210002)), -1);
 
     // Hostile patches: the JSON library's error, the table as it was.
     struct Hostile

@@ -439,7 +439,7 @@ public:
                        key2, key3, key4, key5)
 };
 // An equipment category: its key, the number of its area pattern (0: none) and the key of its
-// group, which is the equipment slot its pieces go into (LinkedSet::SlotOfKey).
+// group, which is the equipment slot its pieces go into (EquipmentSet::SlotOf).
 class EquipmentCategoryRecord final : public System::Object, public IMasterRecord
 {
 public:

@@ -291,7 +291,7 @@ GAME_ROW_TEXT(kEffectCode8, u"fx_code_8");
 GAME_ROW_TEXT(kBlankKey, u"blank");
 
 // The group keys of the equipment categories, one per equipment slot 0-3; slot 4's group key is
-// its one category's own key (LinkedSet::SlotOfKey, EquipmentCategoryTable).
+// its one category's own key (EquipmentSet::SlotOf, EquipmentCategoryTable).
 GAME_ROW_TEXT(kEquipSlot0, u"equip_slot_0");
 GAME_ROW_TEXT(kEquipSlot1, u"equip_slot_1");
 GAME_ROW_TEXT(kEquipSlot2, u"equip_slot_2");

@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string>
 
+#include "Game/Common/GameLog.h"
 #include "Game/Common/RandomUtil.h"
 #include "Game/Common/ServerClock.h"
 #include "Game/Common/UidGenerator.h"
@@ -123,12 +125,11 @@ bool DataEntry::Refresh(bool roll)
         equipment = changed;
         category = nullptr;
         resolve = true;
+        m_GrowthKeyReported = false;
     }
     if (resolve)
     {
-        const cv::Str key = equipment->categoryKey;
-        category = Data()->get_EquipmentCategoryTable()->Find(
-            [&](EquipmentCategoryRecord* row) { return row->categoryKey == key; });
+        category = Data()->get_EquipmentCategoryTable()->FindByKey(equipment->categoryKey);
         if (category == nullptr)
             return false;
         slot = EquipmentSet::SlotOf(category->key);
@@ -335,9 +336,16 @@ float DataEntry::TotalStat(int32_t stat)
     if (plusLevel >= 1)
     {
         const cv::Str key = equipment->key5;
-        GrowthProfileRecord* row =
-            Data()->get_GrowthProfileTable()->Find([&](GrowthProfileRecord* r) { return r->key1 == key; });
-        // The master data gives every growth key a row; a piece without one takes no bonus.
+        GrowthProfileRecord* row = key.IsNull() ? nullptr
+            : Data()->get_GrowthProfileTable()->Find([&](GrowthProfileRecord* r) { return r->key1 == key; });
+        // The master data gives every growth key a row; only a merge can leave one without. Such a
+        // piece takes no bonus, and says so once.
+        if (row == nullptr && !m_GrowthKeyReported)
+        {
+            m_GrowthKeyReported = true;
+            GameLog::Error(cv::Str(("Equipment " + std::to_string(equipment->id) + ": growth key \"").c_str()) +
+                           key + cv::Str("\" names no growth profile; its stats take no growth bonus"));
+        }
         if (row != nullptr)
         {
             const int32_t switches[5] = {row->value2, row->value3, row->value4, row->value5, row->value6};

@@ -8,9 +8,12 @@
 //     float attack = piece->GetTotalStatA();                              // with its growth bonus
 //
 // A new piece takes a fresh uid from the game's id generator (kind 4), so uids never repeat. A
-// roll draws each stat uniformly in [min, max] and the three skill options from the equipment's
-// pool keys (an option never repeats an earlier option's skill; the no-pool key keeps the option
-// as it was). Nothing here saves but SaveKind. Main thread only.
+// roll draws each stat uniformly in [min, max], in the order A to E (a range with max = min draws
+// no random number), then the three skill options from the equipment's pool keys (an option never
+// repeats an earlier option's skill; the no-pool key keeps the option as it was). A stat total adds
+// the growth profile's bonus for the plus level; a growth key that names no profile (only a merge
+// can make one) adds nothing and is logged once per piece. Nothing here saves but SaveKind. Main
+// thread only.
 #include "Game/Common/GameNamespace.h"
 #include <cstdint>
 
@@ -139,10 +142,13 @@ public:
     // The skill effect key whose options lower the effective level.
     static cv::Str LevelLoweringEffectKey() { return CV_LIT(u"equipment_level_down"); }
 
-    CV_CLASS(DataEntry, System::Object, CV_NONSERIALIZED(value, equipment, category, slot, options, fits));
+    CV_CLASS(DataEntry, System::Object,
+             CV_NONSERIALIZED(value, equipment, category, slot, options, fits), CV_PRIVATE(m_GrowthKeyReported));
 
 private:
     float TotalStat(int32_t stat);
     void Roll();
+    // Whether the piece has reported its growth key naming no growth profile.
+    bool m_GrowthKeyReported = false;
 };
 }  // namespace Game

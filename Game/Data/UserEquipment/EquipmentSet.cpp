@@ -4,26 +4,17 @@
 #include <cmath>
 
 #include "Game/Data/Master/MasterDataRegistry.h"
+#include "Game/Data/Master/MasterTexts.h"
 
 namespace Game
 {
 cv::Str EquipmentSet::SlotText(int32_t kind)
 {
-    switch (kind)
-    {
-    case 0:
-        return CV_LIT(u"weapon");
-    case 1:
-        return CV_LIT(u"armor");
-    case 2:
-        return CV_LIT(u"head");
-    case 3:
-        return CV_LIT(u"accessory");
-    case 4:
-        return CV_LIT(u"charm");
-    default:
-        return cv::Str();
-    }
+    // The group keys that the category rows carry in their key column.
+    static const System::String* const kTexts[kSlotCount] = {&MasterTexts::kEquipSlot0, &MasterTexts::kEquipSlot1,
+                                                             &MasterTexts::kEquipSlot2, &MasterTexts::kEquipSlot3,
+                                                             &MasterTexts::kEquipSlot4};
+    return kind >= 0 && kind < kSlotCount ? RowText(kTexts[kind]) : cv::Str();
 }
 
 int32_t EquipmentSet::SlotOf(cv::Str key)
@@ -47,9 +38,8 @@ int32_t EquipmentSet::SlotOfEquipment(EquipmentRecord* equipment)
 {
     if (equipment == nullptr)
         return -1;
-    const cv::Str key = equipment->categoryKey;
-    EquipmentCategoryRecord* row = MasterDataRegistry::get_Instance()->get_EquipmentCategoryTable()->Find(
-        [&](EquipmentCategoryRecord* r) { return r->categoryKey == key; });
+    EquipmentCategoryRecord* row =
+        MasterDataRegistry::get_Instance()->get_EquipmentCategoryTable()->FindByKey(equipment->categoryKey);
     return row != nullptr ? SlotOf(row->key) : -1;
 }
 
