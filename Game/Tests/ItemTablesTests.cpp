@@ -951,7 +951,9 @@ TEST_F(ItemTablesTest, ItemsSortByCategoryRankThenId)
         ItemRecord* after = (*list)[i]->get_Value();
         EXPECT_GE(ListEntry::CategoryRank(before), ListEntry::CategoryRank(after)) << after->id;
         if (before->categoryKey == after->categoryKey)
+        {
             EXPECT_LT(before->id, after->id);
+        }
     }
 }
 }  // namespace
