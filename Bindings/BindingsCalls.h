@@ -26,3 +26,5 @@ T* ScriptingObjectToNative(ScriptingObject* const* wrapper)
 // Registers every member row of the engine assembly's classes, list by list; the installer the
 // player hands the scripting core (SetInternalCallInstallers).
 void InstallBindingsInternalCalls();
+// Points the font's texture-rebuilt notification at the managed Font (from the installer above).
+void InstallTextRenderingScriptingHooks();

@@ -39,4 +39,5 @@ void InstallBindingsInternalCalls()
 {
     for (const InternalCallRow& row : kBindingCalls)
         RegisterRow(row);
+    InstallTextRenderingScriptingHooks();
 }
