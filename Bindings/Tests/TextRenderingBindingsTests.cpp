@@ -2,7 +2,6 @@
 // queries and glyph records, one layout copied into managed lists, the list and null errors, a
 // generator used after Dispose (every call raises "GetRef"), and the managed rebuild event.
 #include <cstdio>
-#include <filesystem>
 #include <functional>
 
 #include "Bindings/Tests/BindingsTestFixture.h"
@@ -58,6 +57,7 @@ protected:
         impl.m_ConvertCase = -2;
         impl.m_FontNames.assign(1, core::string("DejaVu Sans"));
         impl.m_FontData = ReadDejaVuSans();
+        EXPECT_FALSE(impl.m_FontData.empty());
         Texture2D* texture = Object::Produce<Texture2D>();
         texture->Reset();
         m_Made.push_back(texture->GetInstanceID());
