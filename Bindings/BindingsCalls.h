@@ -29,3 +29,5 @@ void InstallBindingsInternalCalls();
 // The player preferences' byte form for native callers (ScriptingAPI/PlayerPrefsBytes.h); part of
 // InstallBindingsInternalCalls.
 void InstallPlayerPrefsByteStore();
+// Points the font's texture-rebuilt notification at the managed Font (from the installer above).
+void InstallTextRenderingScriptingHooks();

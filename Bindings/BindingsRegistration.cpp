@@ -40,4 +40,5 @@ void InstallBindingsInternalCalls()
     for (const InternalCallRow& row : kBindingCalls)
         RegisterRow(row);
     InstallPlayerPrefsByteStore();
+    InstallTextRenderingScriptingHooks();
 }

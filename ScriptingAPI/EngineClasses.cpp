@@ -35,6 +35,12 @@ void RegisterEngineScriptingClasses(cv::Image* image)
     cv::RegisterClass<TouchScreenKeyboard>(image);
     cv::RegisterClass<Keyframe>(image);
     cv::RegisterClass<AnimationCurve>(image);
+    cv::RegisterClass<CharacterInfo>(image);
+    cv::RegisterClass<UIVertex>(image);
+    cv::RegisterClass<UICharInfo>(image);
+    cv::RegisterClass<UILineInfo>(image);
+    cv::RegisterClass<Font>(image);
+    cv::RegisterClass<TextGenerator>(image);
     static constexpr const char* kPlatformNames[] = {"OSXEditor",     "OSXPlayer", "WindowsPlayer", "WindowsEditor",
                                                      "IPhonePlayer", "Android",   "LinuxPlayer"};
     static constexpr int64_t kPlatformValues[] = {0, 1, 2, 7, 8, 11, 13};

@@ -438,6 +438,81 @@ public:
 };
 CV_ASSERT_OFFSET(AnimationCurve, m_Ptr, 16)
 
+// --- Text -----------------------------------------------------------------------------------------
+
+// A glyph of a font's texture as GetCharacterInfo fills it: the character, its rectangle in the
+// texture (uv) and in layout space, its advance, the size and style it was made for, and whether it
+// is stored rotated.
+struct CharacterInfo
+{
+    int32_t charCode = 0;
+    Rectf uvRect{0.0f, 0.0f, 0.0f, 0.0f};
+    Rectf glyphRect{0.0f, 0.0f, 0.0f, 0.0f};
+    float advanceWidth = 0.0f;
+    int32_t size = 0;
+    int32_t style = 0;
+    bool flipped = false;
+    CV_STRUCT(CharacterInfo, CV_SERIALIZED(charCode), CV_NATIVE(uvRect, glyphRect),
+              CV_SERIALIZED(advanceWidth, size, style, flipped));
+};
+
+// One vertex, character and line of a text generator's layout (the native records' layouts).
+struct UIVertex
+{
+    Vector3f position{0.0f, 0.0f, 0.0f};
+    Vector3f normal{0.0f, 0.0f, -1.0f};
+    ColorRGBA32 color{255, 255, 255, 255};
+    Vector2f uv0{0.0f, 0.0f};
+    Vector2f uv1{0.0f, 0.0f};
+    Vector2f uv2{0.0f, 0.0f};
+    Vector2f uv3{0.0f, 0.0f};
+    Vector4f tangent{1.0f, 0.0f, 0.0f, -1.0f};
+    CV_STRUCT(UIVertex, CV_SERIALIZED(position, normal, color, uv0, uv1, uv2, uv3, tangent));
+};
+struct UICharInfo
+{
+    Vector2f cursorPos{0.0f, 0.0f};
+    float charWidth = 0.0f;
+    CV_STRUCT(UICharInfo, CV_SERIALIZED(cursorPos, charWidth));
+};
+struct UILineInfo
+{
+    int32_t startCharIdx = 0;
+    int32_t height = 0;
+    float topY = 0.0f;
+    float leading = 0.0f;
+    CV_STRUCT(UILineInfo, CV_SERIALIZED(startCharIdx, height, topY, leading));
+};
+
+// A font asset. The engine calls InvokeTextureRebuilt_Internal when it rebuilt the font's glyph
+// texture: the handlers of the static event textureRebuilt run with the font.
+class Font final : public Object
+{
+public:
+    using TextureRebuiltHandler = cv::Delegate<void(Font*)>;
+#include "ScriptingAPI/Members/FontMembers.h"
+    static void add_textureRebuilt(TextureRebuiltHandler* handler);
+    static void remove_textureRebuilt(TextureRebuiltHandler* handler);
+    static void InvokeTextureRebuilt_Internal(Font* font);
+    CV_CLASS(Font, Object, CV_METHODS(add_textureRebuilt, remove_textureRebuilt, InvokeTextureRebuilt_Internal));
+};
+
+// A layout engine a script owns: its one field is the native generator (created by Init from the
+// constructor, destroyed by Dispose or the finalizer, which also clear the field). A generator
+// whose native generator is gone raises a null-reference exception ("GetRef") on every call.
+class TextGenerator final : public System::Object
+{
+public:
+    void* m_Ptr = nullptr;
+#include "ScriptingAPI/Members/TextGeneratorMembers.h"
+    void Construct() { Init(); }
+    void Dispose() { Dispose_cpp(); }
+    void Finalize();
+    CV_CLASS(TextGenerator, System::Object, CV_NATIVE(m_Ptr), CV_FINALIZER(), CV_METHOD_AS(Construct, ".ctor"),
+             CV_METHODS(Dispose));
+};
+CV_ASSERT_OFFSET(TextGenerator, m_Ptr, 16)
+
 // The on-screen keyboard a script opens: shown at the next repaint; its text, state and selection
 // are the platform keyboard's. Keyboard types 0..7 (default, ASCII-capable, numbers and
 // punctuation, URL, number pad, phone pad, name phone pad, e-mail address).

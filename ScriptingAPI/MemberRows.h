@@ -31,9 +31,12 @@
 // Parameter lists: the count, the named form "A1 p1, A2 p2" and the names ", p1, p2".
 #define VEXRA_ROW_CAT(a, b) VEXRA_ROW_CAT_I(a, b)
 #define VEXRA_ROW_CAT_I(a, b) a##b
-#define VEXRA_ROW_COUNT(...) \
-    VEXRA_ROW_COUNT_I(__VA_OPT__(__VA_ARGS__, ) 12, 11, 10, 9, 8, 7, 6, 5, 4, 3, 2, 1, 0)
-#define VEXRA_ROW_COUNT_I(a1, a2, a3, a4, a5, a6, a7, a8, a9, a10, a11, a12, n, ...) n
+#define VEXRA_ROW_COUNT(...)                                                                               \
+    VEXRA_ROW_COUNT_I(__VA_OPT__(__VA_ARGS__, ) 24, 23, 22, 21, 20, 19, 18, 17, 16, 15, 14, 13, 12, 11, 10, 9, 8, \
+                      7, 6, 5, 4, 3, 2, 1, 0)
+#define VEXRA_ROW_COUNT_I(a1, a2, a3, a4, a5, a6, a7, a8, a9, a10, a11, a12, a13, a14, a15, a16, a17, a18, a19, \
+                          a20, a21, a22, a23, a24, n, ...)                                                     \
+    n
 #define VEXRA_ROW_NAMED(...) VEXRA_ROW_CAT(VEXRA_ROW_NAMED_, VEXRA_ROW_COUNT(__VA_ARGS__))(__VA_ARGS__)
 #define VEXRA_ROW_NAMED_0()
 #define VEXRA_ROW_NAMED_1(a) a p1
@@ -49,6 +52,30 @@
 #define VEXRA_ROW_NAMED_11(a, b, c, d, e, f, g, h, i, j, k) VEXRA_ROW_NAMED_10(a, b, c, d, e, f, g, h, i, j), k p11
 #define VEXRA_ROW_NAMED_12(a, b, c, d, e, f, g, h, i, j, k, l) \
     VEXRA_ROW_NAMED_11(a, b, c, d, e, f, g, h, i, j, k), l p12
+#define VEXRA_ROW_NAMED_13(a, b, c, d, e, f, g, h, i, j, k, l, m) \
+    VEXRA_ROW_NAMED_12(a, b, c, d, e, f, g, h, i, j, k, l), m p13
+#define VEXRA_ROW_NAMED_14(a, b, c, d, e, f, g, h, i, j, k, l, m, n) \
+    VEXRA_ROW_NAMED_13(a, b, c, d, e, f, g, h, i, j, k, l, m), n p14
+#define VEXRA_ROW_NAMED_15(a, b, c, d, e, f, g, h, i, j, k, l, m, n, o) \
+    VEXRA_ROW_NAMED_14(a, b, c, d, e, f, g, h, i, j, k, l, m, n), o p15
+#define VEXRA_ROW_NAMED_16(a, b, c, d, e, f, g, h, i, j, k, l, m, n, o, q) \
+    VEXRA_ROW_NAMED_15(a, b, c, d, e, f, g, h, i, j, k, l, m, n, o), q p16
+#define VEXRA_ROW_NAMED_17(a, b, c, d, e, f, g, h, i, j, k, l, m, n, o, q, r) \
+    VEXRA_ROW_NAMED_16(a, b, c, d, e, f, g, h, i, j, k, l, m, n, o, q), r p17
+#define VEXRA_ROW_NAMED_18(a, b, c, d, e, f, g, h, i, j, k, l, m, n, o, q, r, s) \
+    VEXRA_ROW_NAMED_17(a, b, c, d, e, f, g, h, i, j, k, l, m, n, o, q, r), s p18
+#define VEXRA_ROW_NAMED_19(a, b, c, d, e, f, g, h, i, j, k, l, m, n, o, q, r, s, t) \
+    VEXRA_ROW_NAMED_18(a, b, c, d, e, f, g, h, i, j, k, l, m, n, o, q, r, s), t p19
+#define VEXRA_ROW_NAMED_20(a, b, c, d, e, f, g, h, i, j, k, l, m, n, o, q, r, s, t, u) \
+    VEXRA_ROW_NAMED_19(a, b, c, d, e, f, g, h, i, j, k, l, m, n, o, q, r, s, t), u p20
+#define VEXRA_ROW_NAMED_21(a, b, c, d, e, f, g, h, i, j, k, l, m, n, o, q, r, s, t, u, v) \
+    VEXRA_ROW_NAMED_20(a, b, c, d, e, f, g, h, i, j, k, l, m, n, o, q, r, s, t, u), v p21
+#define VEXRA_ROW_NAMED_22(a, b, c, d, e, f, g, h, i, j, k, l, m, n, o, q, r, s, t, u, v, w) \
+    VEXRA_ROW_NAMED_21(a, b, c, d, e, f, g, h, i, j, k, l, m, n, o, q, r, s, t, u, v), w p22
+#define VEXRA_ROW_NAMED_23(a, b, c, d, e, f, g, h, i, j, k, l, m, n, o, q, r, s, t, u, v, w, x) \
+    VEXRA_ROW_NAMED_22(a, b, c, d, e, f, g, h, i, j, k, l, m, n, o, q, r, s, t, u, v, w), x p23
+#define VEXRA_ROW_NAMED_24(a, b, c, d, e, f, g, h, i, j, k, l, m, n, o, q, r, s, t, u, v, w, x, y) \
+    VEXRA_ROW_NAMED_23(a, b, c, d, e, f, g, h, i, j, k, l, m, n, o, q, r, s, t, u, v, w, x), y p24
 #define VEXRA_ROW_NAMES(...) VEXRA_ROW_CAT(VEXRA_ROW_NAMES_, VEXRA_ROW_COUNT(__VA_ARGS__))
 #define VEXRA_ROW_NAMES_0
 #define VEXRA_ROW_NAMES_1 , p1
@@ -63,6 +90,18 @@
 #define VEXRA_ROW_NAMES_10 VEXRA_ROW_NAMES_9, p10
 #define VEXRA_ROW_NAMES_11 VEXRA_ROW_NAMES_10, p11
 #define VEXRA_ROW_NAMES_12 VEXRA_ROW_NAMES_11, p12
+#define VEXRA_ROW_NAMES_13 VEXRA_ROW_NAMES_12, p13
+#define VEXRA_ROW_NAMES_14 VEXRA_ROW_NAMES_13, p14
+#define VEXRA_ROW_NAMES_15 VEXRA_ROW_NAMES_14, p15
+#define VEXRA_ROW_NAMES_16 VEXRA_ROW_NAMES_15, p16
+#define VEXRA_ROW_NAMES_17 VEXRA_ROW_NAMES_16, p17
+#define VEXRA_ROW_NAMES_18 VEXRA_ROW_NAMES_17, p18
+#define VEXRA_ROW_NAMES_19 VEXRA_ROW_NAMES_18, p19
+#define VEXRA_ROW_NAMES_20 VEXRA_ROW_NAMES_19, p20
+#define VEXRA_ROW_NAMES_21 VEXRA_ROW_NAMES_20, p21
+#define VEXRA_ROW_NAMES_22 VEXRA_ROW_NAMES_21, p22
+#define VEXRA_ROW_NAMES_23 VEXRA_ROW_NAMES_22, p23
+#define VEXRA_ROW_NAMES_24 VEXRA_ROW_NAMES_23, p24
 // ", A1, A2" for a template argument list after the return type.
 #define VEXRA_ROW_TAIL(...) __VA_OPT__(, ) __VA_ARGS__
 #define VEXRA_ROW_STATIC_0

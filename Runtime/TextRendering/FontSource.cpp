@@ -7,6 +7,8 @@
 
 #include "Runtime/Core/Containers/Format.h"
 #include "Runtime/TextRendering/Font.h"
+#include "Runtime/Textures/Image/SharedTextureData.h"
+#include "Runtime/Textures/Texture2D.h"
 #include "Tools/SerializedFile/SerializedFileWriter.h"
 
 namespace TextRendering
@@ -14,6 +16,7 @@ namespace TextRendering
 namespace
 {
 std::vector<Font*> s_SourceFonts;
+std::vector<Texture2D*> s_SourceTextures;
 
 // The bytes of a file up to 64 MB; false when it cannot be read or is larger.
 bool ReadFileBytes(const std::string& path, dynamic_array<uint8_t>& out)
@@ -97,12 +100,57 @@ bool MakeFontFromSource(const char* className, int64_t pathID, const std::vector
         error = Format("no maker for engine objects of class %s", className);
         return false;
     }
+    // "texture <path id> <width>x<height>": the font's glyph texture, an empty Alpha8 texture
+    // written beside the font under that path id.
+    std::vector<std::pair<int, std::string>> fontLines;
+    int64_t texturePathID = 0;
+    int width = 0, height = 0;
+    for (const auto& entry : lines)
+    {
+        std::istringstream in(entry.second);
+        std::string word;
+        in >> word;
+        if (word != "texture")
+        {
+            fontLines.push_back(entry);
+            continue;
+        }
+        long long id = 0;
+        char times = 0;
+        std::string extra;
+        if (!(in >> id >> width >> times >> height) || times != 'x' || (in >> extra) || id == 0 || id == pathID ||
+            width < 1 || height < 1 || width > 4096 || height > 4096)
+        {
+            error = Format("line %d: malformed texture statement (texture <path id> <width>x<height>, sides 1..4096)",
+                           entry.first);
+            return false;
+        }
+        texturePathID = id;
+    }
     Font* font = Object::Produce<Font>(MemLabel::Font);
     font->Reset();
-    if (!ReadFontSource(lines, *font, error))
+    if (!ReadFontSource(fontLines, *font, error))
     {
         Object::Delete(font);
         return false;
+    }
+    if (texturePathID != 0)
+    {
+        Texture2D* texture = Object::Produce<Texture2D>();
+        texture->Reset();
+        if (!texture->InitTexture(width, height, kTexFormatAlpha8, 0, 1, -1, 0))
+        {
+            Object::Delete(texture);
+            Object::Delete(font);
+            error = "the font texture cannot be made";
+            return false;
+        }
+        texture->SetName("Font Texture");
+        if (SharedTextureData* data = texture->GetCPUData())
+            std::memset(data->GetData(), 0, data->GetDataSize());
+        s_SourceTextures.push_back(texture);
+        writer.AddObject(texturePathID, *texture);
+        font->m_Texture = PPtr<Texture>::FromInstanceID(texture->GetInstanceID());
     }
     s_SourceFonts.push_back(font);
     writer.AddObject(pathID, *font);
@@ -114,5 +162,11 @@ void ReleaseSourceFonts()
     for (Font* font : s_SourceFonts)
         Object::Delete(font);
     s_SourceFonts.clear();
+    for (Texture2D* texture : s_SourceTextures)
+    {
+        texture->MainThreadCleanup();
+        Object::Delete(texture);
+    }
+    s_SourceTextures.clear();
 }
 }  // namespace TextRendering

@@ -12,6 +12,7 @@
 //       descent -3.8
 //       linespacing 18.6
 //       rendering 1                  # FreeType rendering mode 0..3
+//       texture 10103 256x256        # an empty Alpha8 glyph texture written under that path id
 //     end
 #include <string>
 #include <utility>

@@ -47,3 +47,5 @@
 #include "ScriptingAPI/Members/LocalNotificationMembers.h"
 #include "ScriptingAPI/Members/RemoteNotificationMembers.h"
 #include "ScriptingAPI/Members/NotificationServicesMembers.h"
+#include "ScriptingAPI/Members/FontMembers.h"
+#include "ScriptingAPI/Members/TextGeneratorMembers.h"

@@ -1,4 +1,6 @@
 #include <cfloat>
+#include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -78,43 +80,109 @@ TextLayoutSettings Settings(int32_t alignment = 0, float wrap = 0.0f, float maxH
 }
 }  // namespace
 
-// Each case: the text, the settings, the all-fit flag, the caret (x, top y) of every character
-// and the virtual newline, and the number of lines.
+namespace
+{
+// One case of the text source of layout cases (Tests/LayoutCases.txt, its format in its head).
+struct LayoutCase
+{
+    std::string name;
+    std::string text;
+    TextLayoutSettings settings = Settings();
+    bool allFit = true;
+    size_t lines = 0;
+    std::vector<std::pair<float, float>> carets;
+};
+
+std::string Unescape(const std::string& text)
+{
+    std::string out;
+    for (size_t i = 0; i < text.size(); ++i)
+    {
+        if (text[i] != '\\' || i + 1 == text.size())
+        {
+            out += text[i];
+            continue;
+        }
+        const char next = text[++i];
+        out += next == 'n' ? '\n' : next == 't' ? '\t' : next;
+    }
+    return out;
+}
+
+// The cases of the file; a line it does not understand fails the test with its number.
+std::vector<LayoutCase> ReadLayoutCases(const std::string& path)
+{
+    std::vector<LayoutCase> cases;
+    std::ifstream in(path);
+    EXPECT_TRUE(in.good()) << path;
+    std::string line;
+    for (int number = 1; std::getline(in, line); ++number)
+    {
+        if (line.empty() || line[0] == '#')
+            continue;
+        const size_t space = line.find(' ');
+        const std::string key = line.substr(0, space);
+        const std::string rest = space == std::string::npos ? std::string() : line.substr(space + 1);
+        if (key == "case")
+        {
+            cases.push_back(LayoutCase{});
+            cases.back().name = rest;
+            continue;
+        }
+        if (cases.empty())
+        {
+            ADD_FAILURE() << path << ":" << number << ": a case must start with \"case\"";
+            continue;
+        }
+        LayoutCase& c = cases.back();
+        std::istringstream words(rest);
+        std::string word;
+        if (key == "text")
+            c.text = Unescape(rest);
+        else if (key == "fit")
+            c.allFit = rest == "yes";
+        else if (key == "lines")
+            c.lines = std::stoul(rest);
+        else if (key == "carets")
+            while (words >> word)
+            {
+                const size_t comma = word.find(',');
+                c.carets.emplace_back(std::stof(word.substr(0, comma)), std::stof(word.substr(comma + 1)));
+            }
+        else if (key == "settings")
+            while (words >> word)
+            {
+                const size_t equals = word.find('=');
+                const std::string name = word.substr(0, equals);
+                const float value = equals == std::string::npos ? 0.0f : std::stof(word.substr(equals + 1));
+                if (name == "align")
+                    c.settings.alignment = static_cast<int32_t>(value);
+                else if (name == "wrap")
+                    c.settings.extents.x = value;
+                else if (name == "height")
+                    c.settings.extents.y = value;
+                else if (name == "keep")
+                    c.settings.keepOverflow = true;
+                else if (name == "rich")
+                    c.settings.richText = true;
+                else
+                    ADD_FAILURE() << path << ":" << number << ": unknown setting " << word;
+            }
+        else
+            ADD_FAILURE() << path << ":" << number << ": unknown line " << line;
+    }
+    return cases;
+}
+}  // namespace
+
+// Each case of the text source: the text, the settings, the all-fit flag, the caret (x, top y) of
+// every character and the virtual newline, and the number of lines.
 TEST_F(LayoutTest, LinesTabsAlignmentAndWrappingPlaceTheCarets)
 {
-    struct Case
-    {
-        const char* name;
-        std::string text;
-        TextLayoutSettings settings;
-        bool allFit;
-        std::vector<std::pair<float, float>> carets;
-        size_t lines;
-    };
-    TextLayoutSettings keep = Settings(0, 0.0f, 15.0f);
-    keep.keepOverflow = true;
-    TextLayoutSettings rich = Settings();
-    rich.richText = true;
-    const Case cases[] = {
-        {"empty", "", Settings(), true, {{0, 0}}, 1},
-        {"newline", "a\nb", Settings(), true, {{0, 0}, {10, 0}, {0, 12}, {10, 12}}, 2},
-        {"tab", "a\tb", Settings(), true, {{0, 0}, {10, 0}, {40, 0}, {50, 0}}, 1},
-        {"tab on a stop", "aaaa\tb", Settings(), true, {{0, 0}, {10, 0}, {20, 0}, {30, 0}, {40, 0}, {80, 0}, {90, 0}}, 1},
-        {"right", "ab", Settings(2), true, {{-20, 0}, {-10, 0}, {0, 0}}, 1},
-        {"centre", "ab", Settings(1), true, {{-10, 0}, {0, 0}, {10, 0}}, 1},
-        {"no alignment", "ab", Settings(5), true, {{0, 0}, {10, 0}, {20, 0}}, 1},
-        {"word broken", "aaaaa", Settings(0, 25.0f), false, {{0, 0}, {10, 0}, {0, 12}, {10, 12}, {0, 24}, {10, 24}}, 3},
-        {"wrap at space", "ab cd", Settings(0, 45.0f), true, {{0, 0}, {10, 0}, {20, 0}, {0, 12}, {10, 12}, {20, 12}}, 2},
-        // Trailing spaces of a wrapped line do not count in its width; before a newline they do.
-        {"wrapped right", "ab cd", Settings(2, 45.0f), true, {{-20, 0}, {-10, 0}, {0, 0}, {-20, 12}, {-10, 12}, {0, 12}}, 2},
-        {"newline right", "ab \ncd", Settings(2), true, {{-30, 0}, {-20, 0}, {-10, 0}, {0, 0}, {-20, 12}, {-10, 12}, {0, 12}}, 2},
-        {"overflow dropped", "a\nb", Settings(0, 0.0f, 15.0f), false, {{0, 0}, {10, 0}}, 1},
-        {"overflow kept", "a\nb", keep, false, {{0, 0}, {10, 0}, {0, 12}, {10, 12}}, 2},
-        // Markup characters keep the pen on the baseline (8) as their caret.
-        {"valid markup", "<b>x</b>", rich, true, {{0, 8}, {0, 8}, {0, 8}, {0, 0}, {10, 8}, {10, 8}, {10, 8}, {10, 8}, {10, 0}}, 1},
-        {"invalid markup", "<b>x", rich, true, {{0, 0}, {10, 0}, {20, 0}, {30, 0}, {40, 0}}, 1},
-    };
-    for (const Case& c : cases)
+    const std::vector<LayoutCase> cases =
+        ReadLayoutCases(VEXRA_SOURCE_DIR "/Runtime/TextRendering/Tests/LayoutCases.txt");
+    EXPECT_GE(cases.size(), 15u);
+    for (const LayoutCase& c : cases)
     {
         const Result r = Layout(c.text, c.settings);
         EXPECT_EQ(r.allFit, c.allFit) << c.name;

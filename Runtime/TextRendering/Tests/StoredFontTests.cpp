@@ -10,6 +10,8 @@
 #include "Runtime/TextRendering/FontSource.h"
 #include "Runtime/TextRendering/FontTransfer.h"
 #include "Runtime/TextRendering/Tests/TextTestFixture.h"
+#include "Runtime/Textures/Image/ImageFormat.h"
+#include "Tools/SerializedFile/SerializedFileWriter.h"
 
 using namespace TextRendering;
 
@@ -343,5 +345,38 @@ TEST_F(StoredFontTest, FontSourcesFillTheFontOrNameTheBadLine)
     {
         EXPECT_FALSE(ReadFontSource({{7, c.line}}, *font, error)) << c.line;
         EXPECT_EQ(error, c.error);
+    }
+}
+
+TEST_F(StoredFontTest, AFontSourcesTextureStatementWritesItsEmptyGlyphTextureBesideIt)
+{
+    SerializedFileWriter writer{SerializedFileWriterOptions()};
+    core::string error;
+    const std::string data = std::string(kDejaVuFolder) + "/DejaVuSans.ttf";
+    ASSERT_TRUE(MakeFontFromSource("Font", 2, {{1, "name Arial"}, {2, "dynamic"}, {3, "data " + data}, {4, "texture 3 64x32"}},
+                                   writer, error))
+        << error.c_str();
+    dynamic_array<Object*, alignof(Object*)> fonts(MemLabel::TempAlloc);
+    Object::FindAllObjectsOfType(Font::GetClassTypeStatic(), fonts);
+    ASSERT_EQ(fonts.size(), 1u);
+    Texture* texture = static_cast<Font*>(fonts[0])->GetImpl().GetTexturePointer();
+    ASSERT_NE(texture, nullptr);
+    ASSERT_TRUE(texture->IsDerivedFrom(Texture2D::GetClassTypeStatic()));
+    EXPECT_EQ(static_cast<Texture2D*>(texture)->GetDataWidth(), 64);
+    EXPECT_EQ(static_cast<Texture2D*>(texture)->GetDataHeight(), 32);
+    EXPECT_EQ(static_cast<Texture2D*>(texture)->GetTextureFormat(), kTexFormatAlpha8);
+    int32_t fileIndex = -1;
+    int64_t pathID = 0;
+    EXPECT_TRUE(writer.LookupInstanceID(texture->GetInstanceID(), fileIndex, pathID));
+    EXPECT_EQ(fileIndex, 0);
+    EXPECT_EQ(pathID, 3);
+    dynamic_array<uint8_t> bytes(MemLabel::TempAlloc);
+    EXPECT_TRUE(writer.WriteToMemory(bytes));
+    ReleaseSourceFonts();
+
+    for (const char* line : {"texture 3", "texture 3 0x32", "texture 3 64x5000", "texture 2 8x8", "texture 3 8x8 more"})
+    {
+        EXPECT_FALSE(MakeFontFromSource("Font", 2, {{9, line}}, writer, error)) << line;
+        EXPECT_EQ(error, "line 9: malformed texture statement (texture <path id> <width>x<height>, sides 1..4096)") << line;
     }
 }

@@ -1,0 +1,234 @@
+// VexraEngine.Font and VexraEngine.TextGenerator through their internal calls: a dynamic font's
+// queries and glyph records, one layout copied into managed lists, the list and null errors, a
+// generator used after Dispose (every call raises "GetRef"), and the managed rebuild event.
+#include <cstdio>
+#include <functional>
+
+#include "Bindings/Tests/BindingsTestFixture.h"
+#include "Runtime/GfxDevice/SpyGfxDevice.h"
+#include "Runtime/TextRendering/Font.h"
+#include "Runtime/TextRendering/UITextGenerator.h"
+#include "Runtime/Textures/Texture2D.h"
+#include "Runtime/Textures/TextureObjectMap.h"
+
+namespace
+{
+using VexraEngine::TextGenerator;
+
+std::vector<TextRendering::Font*> s_RebuiltFonts;
+
+dynamic_array<uint8_t> ReadDejaVuSans()
+{
+    dynamic_array<uint8_t> bytes(MemLabel::Font);
+    if (FILE* f = std::fopen("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf", "rb"))
+    {
+        uint8_t buffer[65536];
+        size_t n;
+        while ((n = std::fread(buffer, 1, sizeof(buffer), f)) > 0)
+            bytes.insert(bytes.end(), buffer, buffer + n);
+        std::fclose(f);
+    }
+    return bytes;
+}
+
+class TextRenderingBindingsTest : public BindingsTest
+{
+protected:
+    void SetUp() override
+    {
+        BindingsTest::SetUp();
+        SetGfxDevice(&m_Device);
+        CreateTextureLookupMap();
+    }
+    void TearDown() override
+    {
+        BindingsTest::TearDown();
+        DestroyTextureLookupMap();
+        SetGfxDevice(nullptr);
+    }
+    // A dynamic font of DejaVu Sans at size 16 with a texture of its own, awakened as loaded.
+    TextRendering::Font* MakeFont()
+    {
+        TextRendering::Font* font = Object::Produce<TextRendering::Font>(MemLabel::Font);
+        font->Reset();
+        font->SetName("TestFont");
+        font->m_FontSize = 16;
+        TextRendering::FontImpl& impl = font->GetImpl();
+        impl.m_ConvertCase = -2;
+        impl.m_FontNames.assign(1, core::string("DejaVu Sans"));
+        impl.m_FontData = ReadDejaVuSans();
+        EXPECT_FALSE(impl.m_FontData.empty());
+        Texture2D* texture = Object::Produce<Texture2D>();
+        texture->Reset();
+        m_Made.push_back(texture->GetInstanceID());
+        font->m_Texture = PPtr<Texture>::FromInstanceID(texture->GetInstanceID());
+        m_Made.push_back(font->GetInstanceID());
+        font->AwakeFromLoad(kDidLoadFromDisk);
+        return font;
+    }
+    static TextGenerator* NewGenerator()
+    {
+        TextGenerator* generator = cv::New<TextGenerator>();
+        generator->Construct();
+        return generator;
+    }
+    // One layout in a 200×50 box, top left, no best fit; returns the valid flag.
+    static bool Populate(TextGenerator* generator, const char* text, VexraEngine::Font* font, uint32_t& error)
+    {
+        return TextGenerator::Populate_Internal_cpp(generator, cv::Str(Scripting::NewString(text)), font,
+                                                    ColorRGBAf(1, 1, 1, 1), 16, 1.0f, 1.0f, 0, false, false, 10,
+                                                    40, 0, 0, false, 0, 200.0f, 50.0f, 0.5f, 0.5f, false, false,
+                                                    &error);
+    }
+    static TextRendering::UITextGeneratorRecord& RecordOf(TextGenerator* generator)
+    {
+        return *static_cast<TextRendering::UITextGeneratorRecord*>(generator->m_Ptr);
+    }
+    SpyGfxDevice m_Device;
+};
+}  // namespace
+
+TEST_F(TextRenderingBindingsTest, NamesResolveThroughTheTable)
+{
+    EXPECT_EQ(cv::ResolveInternalCall("VexraEngine.TextGenerator::INTERNAL_CALL_Populate_Internal_cpp"),
+              reinterpret_cast<cv::InternalFunction>(&TextGenerator_INTERNAL_CALL_Populate_Internal_cpp));
+    EXPECT_EQ(cv::ResolveInternalCall("VexraEngine.Font::GetCharacterInfo(System.Char,VexraEngine.CharacterInfo&,"
+                                      "System.Int32,VexraEngine.FontStyle)"),
+              reinterpret_cast<cv::InternalFunction>(&Font_GetCharacterInfo));
+    EXPECT_EQ(cv::ResolveInternalCall("VexraEngine.TextGenerator::Dispose_cpp"),
+              reinterpret_cast<cv::InternalFunction>(&TextGenerator_Dispose_cpp));
+}
+
+TEST_F(TextRenderingBindingsTest, FontQueriesAndGlyphRecords)
+{
+    TextRendering::Font* native = MakeFont();
+    auto* font = static_cast<VexraEngine::Font*>(Wrap(native));
+    ASSERT_NE(font, nullptr);
+    EXPECT_TRUE(font->get_dynamic());
+    EXPECT_EQ(font->get_fontSize(), 16);
+    cv::Array<System::String*>* names = font->get_fontNames();
+    ASSERT_EQ(names->Length(), 1);
+    EXPECT_EQ(Utf8Of(cv::Str((*names)[0])), "DejaVu Sans");
+    EXPECT_TRUE(font->HasCharacter(u'A'));
+
+    // Not in the texture until requested; then the record is the font's own glyph.
+    VexraEngine::CharacterInfo info;
+    EXPECT_FALSE(font->GetCharacterInfo(u'A', &info, 20, 1));
+    font->RequestCharactersInTexture(cv::Str(Scripting::NewString("AB")), 20, 1);
+    ASSERT_TRUE(font->GetCharacterInfo(u'A', &info, 20, 1));
+    EXPECT_EQ(info.charCode, 'A');
+    EXPECT_EQ(info.size, 20);
+    EXPECT_EQ(info.style, 1);
+    Rectf vert, uv;
+    bool flipped = false;
+    uint32_t flags = 0;
+    native->GetImpl().GetCharacterRenderInfo('A', 20, 1, vert, uv, flipped, flags, 1.0f);
+    EXPECT_EQ(info.glyphRect, vert);
+    EXPECT_EQ(info.uvRect, uv);
+    EXPECT_EQ(info.flipped, flipped);
+    EXPECT_GT(info.advanceWidth, 0.0f);
+    EXPECT_EQ(info.advanceWidth, native->GetImpl().GetCharacterAdvance('A', 20, 1, flags, 1.0f));
+    // Another size is another glyph, not yet requested.
+    EXPECT_FALSE(font->GetCharacterInfo(u'A', &info, 21, 1));
+
+    DestroyObject(native);
+    EXPECT_MANAGED_THROW(font->get_fontSize(), System::NullReferenceException, "");
+}
+
+TEST_F(TextRenderingBindingsTest, PopulateFillsManagedLists)
+{
+    auto* font = static_cast<VexraEngine::Font*>(Wrap(MakeFont()));
+    TextGenerator* generator = NewGenerator();
+    EXPECT_EQ(generator->get_characterCount(), 0);
+    EXPECT_EQ(generator->get_lineCount(), 0);
+
+    uint32_t error = 99;
+    ASSERT_TRUE(Populate(generator, "Hi\nyo", font, error));
+    EXPECT_EQ(error, 0u);
+    EXPECT_EQ(generator->get_characterCount(), 6);
+    EXPECT_EQ(generator->get_lineCount(), 2);
+    const Rectf extents = generator->get_rectExtents();
+    EXPECT_EQ(extents.x, 0.0f);
+    EXPECT_EQ(extents.y, 0.0f);
+    EXPECT_NEAR(extents.width, 200.0f, 0.01f);
+    EXPECT_NEAR(extents.height, 50.0f, 0.01f);
+
+    const TextRendering::UITextGeneratorRecord& record = RecordOf(generator);
+    auto* vertices = cv::New<cv::List<VexraEngine::UIVertex>>();
+    generator->GetVerticesInternal(cv::ObjectOf(vertices));
+    ASSERT_EQ(vertices->get_Count(), static_cast<int32_t>(record.vertices.size()));
+    ASSERT_GT(vertices->get_Count(), 0);
+    EXPECT_EQ(vertices->get_Capacity(), vertices->get_Count());
+    EXPECT_EQ(vertices->_version, 1);
+    for (int32_t i = 0; i < vertices->get_Count(); ++i)
+    {
+        EXPECT_EQ((*vertices)[i].position, record.vertices[i].position) << i;
+        EXPECT_EQ((*vertices)[i].uv0, record.vertices[i].uv0) << i;
+    }
+
+    // A longer backing array is kept; the size and version follow the copy.
+    auto* characters = cv::New<cv::List<VexraEngine::UICharInfo>>();
+    characters->_items = cv::Array<VexraEngine::UICharInfo>::New(32);
+    cv::Array<VexraEngine::UICharInfo>* backing = characters->_items;
+    generator->GetCharactersInternal(cv::ObjectOf(characters));
+    EXPECT_EQ(characters->_items, backing);
+    ASSERT_EQ(characters->get_Count(), 6);
+    for (int32_t i = 0; i < 6; ++i)
+    {
+        EXPECT_EQ((*characters)[i].cursorPos, record.characters[i].cursorPos) << i;
+        EXPECT_EQ((*characters)[i].charWidth, record.characters[i].charWidth) << i;
+    }
+    auto* lines = cv::New<cv::List<VexraEngine::UILineInfo>>();
+    generator->GetLinesInternal(cv::ObjectOf(lines));
+    ASSERT_EQ(lines->get_Count(), 2);
+    EXPECT_EQ((*lines)[1].startCharIdx, 3);
+    EXPECT_EQ((*lines)[1].topY, record.lines[1].topY);
+    EXPECT_LT((*lines)[1].topY, (*lines)[0].topY);
+
+    EXPECT_MANAGED_THROW(generator->GetLinesInternal(nullptr), System::ArgumentException,
+                         "The results list cannot be null");
+    EXPECT_MANAGED_THROW(Populate(generator, "x", nullptr, error), System::NullReferenceException, "");
+    generator->Dispose();
+}
+
+TEST_F(TextRenderingBindingsTest, GeneratorAfterDisposeRaisesGetRef)
+{
+    auto* font = static_cast<VexraEngine::Font*>(Wrap(MakeFont()));
+    TextGenerator* generator = NewGenerator();
+    uint32_t error = 0;
+    ASSERT_TRUE(Populate(generator, "Hello", font, error));
+    generator->Dispose();
+    EXPECT_EQ(generator->m_Ptr, nullptr);
+    auto* vertices = cv::New<cv::List<VexraEngine::UIVertex>>();
+    const std::function<void()> calls[] = {
+        [&] { Populate(generator, "Hello", font, error); },
+        [&] { generator->get_rectExtents(); },
+        [&] { generator->get_characterCount(); },
+        [&] { generator->get_lineCount(); },
+        [&] { generator->GetVerticesInternal(cv::ObjectOf(vertices)); },
+        [&] { generator->GetCharactersInternal(cv::ObjectOf(vertices)); },
+        [&] { generator->GetLinesInternal(cv::ObjectOf(vertices)); },
+    };
+    for (const auto& call : calls)
+        EXPECT_MANAGED_THROW(call(), System::NullReferenceException, "GetRef");
+    EXPECT_EQ(vertices->get_Count(), 0);
+    // A second dispose and the finalizer after it do nothing.
+    generator->Dispose();
+    generator->Finalize();
+    EXPECT_EQ(generator->m_Ptr, nullptr);
+}
+
+TEST_F(TextRenderingBindingsTest, RebuiltTextureRaisesTheManagedEvent)
+{
+    TextRendering::Font* native = MakeFont();
+    s_RebuiltFonts.clear();
+    auto* handler = VexraEngine::Font::TextureRebuiltHandler::FromLambda([](VexraEngine::Font* font) {
+        s_RebuiltFonts.push_back(static_cast<TextRendering::Font*>(Scripting::NativePointerOfWrapper(cv::ObjectOf(font))));
+    });
+    VexraEngine::Font::add_textureRebuilt(handler);
+    TextRendering::NotifyFontTextureRebuilt(*native);
+    VexraEngine::Font::remove_textureRebuilt(handler);
+    TextRendering::NotifyFontTextureRebuilt(*native);
+    ASSERT_EQ(s_RebuiltFonts.size(), 1u);
+    EXPECT_EQ(s_RebuiltFonts[0], native);
+}
