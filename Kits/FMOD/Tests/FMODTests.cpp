@@ -275,6 +275,53 @@ TEST_F(KitTest, VoicesPastTheSoftwareCountTurnVirtualWithACallback)
     EXPECT_EQ(EndLog::calls[0].second, FMOD_CHANNEL_CALLBACKTYPE_VIRTUALVOICE);
 }
 
+// An update whose audible order leaves last update's sides valid keeps them without a new
+// choice; a change of volume, priority or a newly started channel must still move the cut.
+TEST_F(KitTest, TheVoiceChoiceFollowsChangesAfterAnUnchangedUpdate)
+{
+    Start(FMOD_OUTPUTTYPE_NOSOUND_NRT, 8, 2);
+    FMOD::Sound* sound = FromMemory(Encode(Sine(500, kRate, 1, 0.5, 0.3f), kRate, 1, SF_FORMAT_WAV | SF_FORMAT_PCM_16),
+                                    FMOD_SOFTWARE | FMOD_CREATESAMPLE | FMOD_LOOP_NORMAL);
+    FMOD::Channel* c[4] = {};
+    const float volumes[3] = {0.9f, 0.5f, 0.1f};
+    for (int i = 0; i < 3; ++i)
+    {
+        ASSERT_EQ(system->playSound(FMOD_CHANNEL_FREE, sound, false, &c[i]), FMOD_OK);
+        c[i]->setVolume(volumes[i]);
+    }
+    const auto virtuals = [&](int n) {
+        std::string out;
+        for (int i = 0; i < n; ++i)
+        {
+            bool v = false;
+            EXPECT_EQ(c[i]->isVirtual(&v), FMOD_OK);
+            out += v ? 'v' : 'r';
+        }
+        return out;
+    };
+    system->update();
+    EXPECT_EQ(virtuals(3), "rrv");
+    system->update();
+    EXPECT_EQ(virtuals(3), "rrv");
+    c[2]->setVolume(0.7f);  // now louder than the second
+    system->update();
+    EXPECT_EQ(virtuals(3), "rvr");
+    c[0]->setPriority(200);  // the loudest, but now the least important
+    system->update();
+    EXPECT_EQ(virtuals(3), "vrr");
+    ASSERT_EQ(system->playSound(FMOD_CHANNEL_FREE, sound, false, &c[3]), FMOD_OK);
+    c[3]->setVolume(1.0f);  // a new channel louder than all: the quietest real one gives way
+    system->update();
+    EXPECT_EQ(virtuals(4), "vvrr");
+    c[3]->stop();  // a real voice freed: the best virtual channel takes it
+    system->update();
+    EXPECT_EQ(virtuals(3), "vrr");
+    c[1]->stop();  // two channels left for two voices: both real again
+    system->update();
+    std::swap(c[1], c[2]);
+    EXPECT_EQ(virtuals(2), "rr");
+}
+
 TEST_F(KitTest, GroupVolumesMultiplyDownTheTree)
 {
     Start();
