@@ -612,40 +612,20 @@ void System::Impl::UpdateVirtual(fmodkit::Vector<Channel::Impl*>& changed)
         }
     // The real voices go to the most important channels (lowest priority value first, then the
     // loudest, ties in channel order): only which side of the cut a channel falls on matters.
-    const auto before = [](const Audible& a, const Audible& b) {
-        if (a.channel->priority != b.channel->priority)
-            return a.channel->priority < b.channel->priority;
-        if (a.audibility != b.audibility)
-            return a.audibility > b.audibility;
-        return a.channel->index < b.channel->index;
-    };
     const size_t real = size_t(std::max(softwareChannels, 0));
-    bool keep = audible.size() <= real;
-    if (!keep)
-    {
-        // The order is total, so the real set is the only one of its size whose every member comes
-        // before every other channel. When last update's sides (a new channel counts as real)
-        // still pass that test, they are the choice, found without the partition.
-        size_t priorReal = 0;
-        const Audible* lastReal = nullptr;
-        const Audible* firstVirtual = nullptr;
-        for (const Audible& a : audible)
-            if (!a.channel->reportedVirtual)
-            {
-                ++priorReal;
-                if (lastReal == nullptr || before(*lastReal, a))
-                    lastReal = &a;
-            }
-            else if (firstVirtual == nullptr || before(a, *firstVirtual))
-                firstVirtual = &a;
-        keep = priorReal == real && lastReal != nullptr && firstVirtual != nullptr && before(*lastReal, *firstVirtual);
-        if (!keep)
-            std::nth_element(audible.begin(), audible.begin() + std::ptrdiff_t(real), audible.end(), before);
-    }
+    if (audible.size() > real)
+        std::nth_element(audible.begin(), audible.begin() + std::ptrdiff_t(real), audible.end(),
+                         [](const Audible& a, const Audible& b) {
+                             if (a.channel->priority != b.channel->priority)
+                                 return a.channel->priority < b.channel->priority;
+                             if (a.audibility != b.audibility)
+                                 return a.audibility > b.audibility;
+                             return a.channel->index < b.channel->index;
+                         });
     for (size_t i = 0; i < audible.size(); ++i)
     {
         Channel::Impl* ch = audible[i].channel;
-        const bool v = keep ? ch->reportedVirtual && audible.size() > real : i >= real;
+        const bool v = i >= real;
         ch->isVirtual = v;
         if (v != ch->reportedVirtual)
         {
