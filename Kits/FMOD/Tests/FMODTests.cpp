@@ -275,6 +275,53 @@ TEST_F(KitTest, VoicesPastTheSoftwareCountTurnVirtualWithACallback)
     EXPECT_EQ(EndLog::calls[0].second, FMOD_CHANNEL_CALLBACKTYPE_VIRTUALVOICE);
 }
 
+// The voice choice is made again on every update: a change of volume or priority, a newly
+// started louder channel and a freed real voice each move the cut at the next update.
+TEST_F(KitTest, TheVoiceChoiceFollowsChangesAfterAnUnchangedUpdate)
+{
+    Start(FMOD_OUTPUTTYPE_NOSOUND_NRT, 8, 2);
+    FMOD::Sound* sound = FromMemory(Encode(Sine(500, kRate, 1, 0.5, 0.3f), kRate, 1, SF_FORMAT_WAV | SF_FORMAT_PCM_16),
+                                    FMOD_SOFTWARE | FMOD_CREATESAMPLE | FMOD_LOOP_NORMAL);
+    FMOD::Channel* c[4] = {};
+    const float volumes[3] = {0.9f, 0.5f, 0.1f};
+    for (int i = 0; i < 3; ++i)
+    {
+        ASSERT_EQ(system->playSound(FMOD_CHANNEL_FREE, sound, false, &c[i]), FMOD_OK);
+        c[i]->setVolume(volumes[i]);
+    }
+    const auto virtuals = [&](int n) {
+        std::string out;
+        for (int i = 0; i < n; ++i)
+        {
+            bool v = false;
+            EXPECT_EQ(c[i]->isVirtual(&v), FMOD_OK);
+            out += v ? 'v' : 'r';
+        }
+        return out;
+    };
+    system->update();
+    EXPECT_EQ(virtuals(3), "rrv");
+    system->update();
+    EXPECT_EQ(virtuals(3), "rrv");
+    c[2]->setVolume(0.7f);  // now louder than the second
+    system->update();
+    EXPECT_EQ(virtuals(3), "rvr");
+    c[0]->setPriority(200);  // the loudest, but now the least important
+    system->update();
+    EXPECT_EQ(virtuals(3), "vrr");
+    ASSERT_EQ(system->playSound(FMOD_CHANNEL_FREE, sound, false, &c[3]), FMOD_OK);
+    c[3]->setVolume(1.0f);  // a new channel louder than all: the quietest real one gives way
+    system->update();
+    EXPECT_EQ(virtuals(4), "vvrr");
+    c[3]->stop();  // a real voice freed: the best virtual channel takes it
+    system->update();
+    EXPECT_EQ(virtuals(3), "vrr");
+    c[1]->stop();  // two channels left for two voices: both real again
+    system->update();
+    std::swap(c[1], c[2]);
+    EXPECT_EQ(virtuals(2), "rr");
+}
+
 TEST_F(KitTest, GroupVolumesMultiplyDownTheTree)
 {
     Start();
@@ -299,6 +346,46 @@ TEST_F(KitTest, GroupVolumesMultiplyDownTheTree)
     ASSERT_EQ(c->setChannelGroup(b), FMOD_OK);
     Recording r = RunAndRecord(0.5);
     EXPECT_NEAR(RmsDb(r, 0, 0, kRate / 2 - kBlock), 20 * std::log10(0.2 / std::sqrt(2.0)), 0.1);
+}
+
+// The voice choice weighs a channel by the volumes and audibility factors of its group and every
+// group above it, as they are at the update: changes and a group's move between updates count.
+TEST_F(KitTest, TheVoiceChoiceSeesGroupChangesBetweenUpdates)
+{
+    Start(FMOD_OUTPUTTYPE_NOSOUND_NRT, 8, 1);
+    FMOD::ChannelGroup* a = nullptr;
+    FMOD::ChannelGroup* b = nullptr;
+    FMOD::ChannelGroup* inner = nullptr;
+    ASSERT_EQ(system->createChannelGroup("A", &a), FMOD_OK);
+    ASSERT_EQ(system->createChannelGroup("B", &b), FMOD_OK);
+    ASSERT_EQ(system->createChannelGroup("Inner", &inner), FMOD_OK);
+    ASSERT_EQ(b->addGroup(inner), FMOD_OK);
+    FMOD::Sound* sound = FromMemory(Encode(Sine(500, kRate, 1, 0.5, 0.3f), kRate, 1, SF_FORMAT_WAV | SF_FORMAT_PCM_16),
+                                    FMOD_SOFTWARE | FMOD_CREATESAMPLE | FMOD_LOOP_NORMAL);
+    FMOD::Channel* inA = nullptr;
+    FMOD::Channel* inInner = nullptr;
+    ASSERT_EQ(system->playSound(FMOD_CHANNEL_FREE, sound, false, &inA), FMOD_OK);
+    ASSERT_EQ(system->playSound(FMOD_CHANNEL_FREE, sound, false, &inInner), FMOD_OK);
+    ASSERT_EQ(inA->setChannelGroup(a), FMOD_OK);
+    ASSERT_EQ(inInner->setChannelGroup(inner), FMOD_OK);
+    const auto virtualOne = [&] {
+        system->update();
+        bool va = false, vi = false;
+        EXPECT_EQ(inA->isVirtual(&va), FMOD_OK);
+        EXPECT_EQ(inInner->isVirtual(&vi), FMOD_OK);
+        EXPECT_NE(va, vi);
+        return va ? "A" : "Inner";
+    };
+    b->setVolume(0.5f);
+    EXPECT_STREQ(virtualOne(), "Inner");
+    a->setVolume(0.25f);  // the channel's own group
+    EXPECT_STREQ(virtualOne(), "A");
+    b->setAudibilityFactor(0.1f);  // the parent of the other channel's group
+    EXPECT_STREQ(virtualOne(), "Inner");
+    ASSERT_EQ(a->addGroup(inner), FMOD_OK);  // moved under A: 0.25 against 0.25 x 1, the older channel wins
+    EXPECT_STREQ(virtualOne(), "Inner");
+    inner->setVolume(2.0f);
+    EXPECT_STREQ(virtualOne(), "A");
 }
 
 struct DspProbe
