@@ -6,6 +6,7 @@
 #include <limits>
 
 #include "Runtime/Animation/Legacy/AnimationClip.h"
+#include "Runtime/Animation/Legacy/AnimationCurveBinding.h"
 #include "Runtime/Animation/Legacy/AnimationState.h"
 #include "Runtime/Core/Allocator/MemoryManager.h"
 #include "Runtime/Core/Containers/Format.h"
@@ -592,6 +593,7 @@ void Animation::SampleAndApply()
     }
     else
         BlendPerCurve();
+    FlushAnimatedRotationComponents();
     BlendAdditive();
     NotifyAnimatedTransforms();
 }

@@ -198,11 +198,37 @@ const TypeTree& CachedTypeTree(Object& target)
     return *tree;
 }
 
-// The transform's position and scale components ("m_LocalPosition.x", "m_LocalScale.z"): the
-// transform's values live in its hierarchy's records, not in the members the stored layout
-// names, so a component is written through the transform's setter. The bound curve's word is
-// the channel (0 position, 1 scale) times 4 plus the component. The write leaves the change
-// pending; the component announces it once for the top-most animated transform after the blend.
+// The rotation components a blend wrote, one record per transform: the components not written
+// keep the rotation the transform had before. The blend sets each rotation once afterwards
+// (`FlushAnimatedRotationComponents`), so the quaternion is normalised once, from all four
+// components, and not after each of them.
+struct PendingRotation
+{
+    Transform* transform;
+    int32_t instanceID;
+    Quaternionf rotation;
+};
+using PendingRotations = std::vector<PendingRotation, stl_allocator<PendingRotation>>;
+constinit PendingRotations* gPendingRotations = nullptr;
+
+PendingRotation* FindPendingRotation(const Transform& t)
+{
+    if (gPendingRotations == nullptr)
+        return nullptr;
+    // The curves of one transform usually follow each other: look from the latest record.
+    for (size_t i = gPendingRotations->size(); i-- > 0;)
+        if ((*gPendingRotations)[i].transform == &t)
+            return &(*gPendingRotations)[i];
+    return nullptr;
+}
+
+// The transform's position, rotation and scale components ("m_LocalPosition.x",
+// "m_LocalRotation.w", "m_LocalScale.z"): the transform's values live in its hierarchy's
+// records, not in the members the stored layout names, so a component is written through the
+// transform's setter. The bound curve's word is the channel (0 position, 1 scale, 2 rotation)
+// times 4 plus the component. Position and scale are written at once; rotation components are
+// collected and set after the blend. The write leaves the change pending; the component
+// announces it once for the top-most animated transform after the blend.
 class TransformComponentBinding final : public AnimationFloatBinding
 {
 public:
@@ -212,8 +238,14 @@ public:
         if (t == nullptr)
             return 0.0f;
         const uintptr_t word = reinterpret_cast<uintptr_t>(bound.targetPtr);
+        const int component = static_cast<int>(word % 4);
+        if (word / 4 == 2)
+        {
+            const PendingRotation* pending = FindPendingRotation(*t);
+            return pending != nullptr ? pending->rotation[component] : t->GetLocalRotation()[component];
+        }
         const Vector3f v = word / 4 == 0 ? t->GetLocalPosition() : t->GetLocalScale();
-        return v[static_cast<int>(word % 4)];
+        return v[component];
     }
     void SetFloatValue(const BoundCurve& bound, float value) const override
     {
@@ -221,8 +253,23 @@ public:
         if (t == nullptr)
             return;
         const uintptr_t word = reinterpret_cast<uintptr_t>(bound.targetPtr);
+        const int component = static_cast<int>(word % 4);
+        if (word / 4 == 2)
+        {
+            PendingRotation* pending = FindPendingRotation(*t);
+            if (pending == nullptr)
+            {
+                if (gPendingRotations == nullptr)
+                    gPendingRotations = VEXRA_NEW(PendingRotations, MemLabel::Animation)(
+                        stl_allocator<PendingRotation>(MemLabel::Animation));
+                gPendingRotations->push_back(PendingRotation{t, t->GetInstanceID(), t->GetLocalRotation()});
+                pending = &gPendingRotations->back();
+            }
+            pending->rotation[component] = value;
+            return;
+        }
         Vector3f v = word / 4 == 0 ? t->GetLocalPosition() : t->GetLocalScale();
-        v[static_cast<int>(word % 4)] = value;
+        v[component] = value;
         if (word / 4 == 0)
             t->SetLocalPositionWithoutNotification(v);
         else
@@ -242,9 +289,7 @@ TransformComponentBinding gTransformComponentBinding;
 
 // A field of a Transform or GameObject named by its stored path, bound by the field's type:
 // float 5, bool (or a byte stored as a bool) 6, a material reference 8, a sprite reference 9.
-// Transform fields bind only as position and scale components (see above): the rotation's
-// components are left unbound, because the rotation setter normalises every write, so four
-// component curves written one after the other would not give the animated rotation.
+// Transform fields bind only as position, scale and rotation components (see above).
 bool BindStoredField(Object& target, const core::string& attribute, AnimationBoundCurve& bound)
 {
     if (attribute.empty())
@@ -272,16 +317,22 @@ bool BindStoredField(Object& target, const core::string& attribute, AnimationBou
         if (kind != kBoundFloat || channel.IsNull() || !(channel.Parent() == tree.Root()))
             return false;
         uintptr_t word = 0;
+        uintptr_t components = 3;
         if (std::strcmp(channel.Name(), "m_LocalPosition") == 0)
             word = 0;
         else if (std::strcmp(channel.Name(), "m_LocalScale") == 0)
             word = 4;
+        else if (std::strcmp(channel.Name(), "m_LocalRotation") == 0)
+        {
+            word = 8;
+            components = 4;
+        }
         else
             return false;
         uintptr_t component = 0;
         for (TypeTreeIterator c = channel.FirstChild(); !c.IsNull() && !(c == field); c = c.NextSibling())
             ++component;
-        if (component > 2)
+        if (component >= components)
             return false;
         bound.kind = kBoundFloat;
         bound.value = reinterpret_cast<void*>(word + component);
@@ -298,8 +349,28 @@ bool BindStoredField(Object& target, const core::string& attribute, AnimationBou
 }
 }  // namespace
 
+void FlushAnimatedRotationComponents()
+{
+    if (gPendingRotations == nullptr)
+        return;
+    for (const PendingRotation& pending : *gPendingRotations)
+    {
+        // A write during the blend (a script woken by its field's curve, an object switched
+        // off) may have destroyed the transform since its components were collected.
+        if (Object::IDToPointer(pending.instanceID) != pending.transform)
+            continue;
+        pending.transform->SetLocalRotationWithoutNotification(NormalizeOrIdentity(pending.rotation));
+    }
+    gPendingRotations->clear();
+}
+
 void ClearAnimationTypeTreeCache()
 {
+    if (gPendingRotations != nullptr)
+    {
+        VEXRA_DELETE(gPendingRotations, MemLabel::Animation);
+        gPendingRotations = nullptr;
+    }
     if (gTypeTrees == nullptr)
         return;
     for (auto& [type, tree] : *gTypeTrees)

@@ -86,12 +86,19 @@ bool ParseMaterialAttribute(const char* attribute, MaterialAttribute& out);
 // ("m_LocalPosition", "m_IsActive", material properties), a Transform or GameObject attribute
 // may name a stored field by its path ("m_LocalPosition.x"); such a field binds by its stored
 // type (float, bool, material or sprite reference), and a Transform's position and scale
-// components are written through the transform's setters. Fills value, kind and target; false
+// components are written through the transform's setters; its rotation components are
+// collected and set by `FlushAnimatedRotationComponents`. Fills value, kind and target; false
 // when nothing bound.
 bool BindBuiltinProperty(const ClassType* type, Object& target, const core::string& attribute,
                          AnimationBoundCurve& bound);
 
-// Frees the stored layouts kept for stored-field bindings (the animation module's clean-up).
+// Sets the rotation of each transform whose rotation components ("m_LocalRotation.x") were
+// written since the last call: the written components over the rotation it had, normalised once.
+// The change stays pending, like the other writes of a blend. Called after each blend.
+void FlushAnimatedRotationComponents();
+
+// Frees the stored layouts kept for stored-field bindings and the collected rotation writes
+// (the animation module's clean-up).
 void ClearAnimationTypeTreeCache();
 
 // Writes a blended float through the bound curve (fields, active flag, custom bindings,

@@ -103,6 +103,27 @@ protected:
         Loaded(clip);
         return clip;
     }
+    // Reads a legacy clip from its text lines, plays it alone on a and samples it at time: the
+    // clip, or nullptr (with a test failure) when the text does not read.
+    AnimationClip* PlaySourceAt(Animation& a, const char* name, const std::vector<std::string>& source, double time)
+    {
+        std::vector<std::pair<int, std::string>> lines;
+        for (const std::string& line : source)
+            lines.emplace_back(static_cast<int>(lines.size()) + 1, line);
+        AnimationClip& clip = NewLegacyClip(name);
+        core::string error;
+        if (!ReadAnimationClipSource(lines, clip, error))
+        {
+            ADD_FAILURE() << error.c_str();
+            return nullptr;
+        }
+        Loaded(clip);
+        a.AddClip(clip);
+        a.Play(name, kPlayStopSameLayer);
+        a.GetState(name)->SetTime(time);
+        a.Sample();
+        return &clip;
+    }
     static void ExpectNear(const Vector3f& a, const Vector3f& b)
     {
         EXPECT_NEAR(a.x, b.x, 1e-5f);
@@ -339,50 +360,88 @@ TEST_F(AnimationBlendingTest, OtherClassesBindThroughTheGenericBinder)
 
 // Stored fields of Transform and GameObject named by their paths: position and scale components
 // go through the transform's setters (the written value is what the transform reports) and only
-// the top-most animated transform is notified; rotation components, non-float fields and names
-// the stored layout lacks bind nothing.
+// the top-most animated transform is notified; non-float fields and names the stored layout
+// lacks bind nothing. A lone rotation component keeps the other components of the rotation.
 TEST_F(AnimationBlendingTest, StoredTransformFieldsBindByPathAndWriteThroughTheSetters)
 {
     Animation& a = MakeCube();
     Bone("Bone1").SetLocalPosition(Vector3f(5, 6, 7));
     Bone("Bone1/Bone2").SetLocalScale(Vector3f(1, 1, 1));
-    std::vector<std::pair<int, std::string>> lines;
-    int number = 0;
-    for (const char* line : {"name Fields", "legacy 1", "wrapmode 2",
-                             "float 4 m_LocalPosition.x Bone1", "  key 0 1.5", "  key 1 2.5",
-                             "float 4 m_LocalPosition.z Bone1", "  key 0 -3", "  key 1 -3",
-                             "float 4 m_LocalScale.y Bone1/Bone2", "  key 0 2", "  key 1 4",
-                             "float 4 m_LocalRotation.x Bone1/Bone2/Bone3", "  key 0 0.5", "  key 1 0.5",
-                             "float 4 m_LocalPosition.q Bone1", "  key 0 1", "  key 1 1",
-                             "float 4 m_LocalPosition Bone1", "  key 0 1", "  key 1 1",
-                             "float 4 m_Father Bone1", "  key 0 1", "  key 1 1",
-                             "float 1 m_Layer Bone1", "  key 0 3", "  key 1 3"})
-        lines.emplace_back(++number, line);
-    AnimationClip& clip = NewLegacyClip("Fields");
-    core::string error;
-    ASSERT_TRUE(ReadAnimationClipSource(lines, clip, error)) << error.c_str();
-    Loaded(clip);
-    a.AddClip(clip);
-    a.Play("Fields", kPlayStopSameLayer);
-    a.GetState("Fields")->SetTime(0.5);
-    a.Sample();
+    AnimationClip* played = PlaySourceAt(a, "Fields",
+                                         {"name Fields", "legacy 1", "wrapmode 2",
+                                          "float 4 m_LocalPosition.x Bone1", "  key 0 1.5", "  key 1 2.5",
+                                          "float 4 m_LocalPosition.z Bone1", "  key 0 -3", "  key 1 -3",
+                                          "float 4 m_LocalScale.y Bone1/Bone2", "  key 0 2", "  key 1 4",
+                                          "float 4 m_LocalRotation.x Bone1/Bone2/Bone3", "  key 0 0.5", "  key 1 0.5",
+                                          "float 4 m_LocalPosition.q Bone1", "  key 0 1", "  key 1 1",
+                                          "float 4 m_LocalPosition Bone1", "  key 0 1", "  key 1 1",
+                                          "float 4 m_Father Bone1", "  key 0 1", "  key 1 1",
+                                          "float 1 m_Layer Bone1", "  key 0 3", "  key 1 3"},
+                                         0.5);
+    ASSERT_NE(played, nullptr);
+    AnimationClip& clip = *played;
     EXPECT_EQ(a.GetState("Fields")->GetCurve(5), nullptr);
 
     ExpectNear(Bone("Bone1").GetLocalPosition(), Vector3f(2.0f, 6.0f, -3.0f));
     ExpectNear(Bone("Bone1/Bone2").GetLocalScale(), Vector3f(1.0f, 3.0f, 1.0f));
-    ExpectSameRotation(Bone("Bone1/Bone2/Bone3").GetLocalRotation(), Quaternionf(0.0f, 0.0f, 0.0f, 1.0f));
+    ExpectSameRotation(Bone("Bone1/Bone2/Bone3").GetLocalRotation(), Normalize(Quaternionf(0.5f, 0.0f, 0.0f, 1.0f)));
     EXPECT_EQ(Bone("Bone1").GetGameObject().GetLayer(), 0u);
     const auto& bound = a.GetBoundCurves();
     ASSERT_EQ(bound.size(), 8u);
     // A float curve named like the whole channel shares the channel's binding but is no 3-vector
     // curve: it gets no slot and writes nothing (the position above keeps the components).
-    const uint32_t kinds[] = {kBoundFloat, kBoundFloat, kBoundFloat,    kBoundNone,
+    const uint32_t kinds[] = {kBoundFloat, kBoundFloat, kBoundFloat,    kBoundFloat,
                               kBoundNone,  kBoundPosition, kBoundNone,  kBoundNone};
     for (size_t i = 0; i < bound.size(); ++i)
         EXPECT_EQ(bound[i].kind, kinds[i]) << clip.GetFloatCurves()[i].attribute.c_str();
     ASSERT_EQ(a.GetAnimatedTransforms().size(), 1u);
     EXPECT_EQ(a.GetAnimatedTransforms()[0], &Bone("Bone1"));
-    EXPECT_EQ(a.GetAnimatedChannels(), uint32_t(kPositionChanged | kScaleChanged));
+    EXPECT_EQ(a.GetAnimatedChannels(), uint32_t(kPositionChanged | kRotationChanged | kScaleChanged));
+}
+
+// Rotation components are collected per transform and set once after the blend: four component
+// curves give their quaternion (not one renormalised after each component), a partial set keeps
+// the transform's other components, and the result is normalised once.
+TEST_F(AnimationBlendingTest, RotationComponentCurvesSetTheWholeRotationOnceAfterTheBlend)
+{
+    Animation& a = MakeCube();
+    const Quaternionf full = Normalize(Quaternionf(1.0f, 2.0f, 3.0f, 4.0f));
+    const Quaternionf before(0.2f, 0.4f, 0.4f, 0.8f);
+    Bone("Bone1/Bone2").SetLocalRotation(before);
+    std::vector<std::string> source = {"name Turn", "legacy 1", "wrapmode 2"};
+    const char* components[] = {"x", "y", "z", "w"};
+    for (int c = 0; c < 4; ++c)
+    {
+        // Keys around the target value: at the middle of the clip the curve gives it.
+        source.push_back(std::string("float 4 m_LocalRotation.") + components[c] + " Bone1");
+        source.push_back("  key 0 " + std::to_string(full[c] - 0.1f));
+        source.push_back("  key 1 " + std::to_string(full[c] + 0.1f));
+    }
+    for (const char* line : {"float 4 m_LocalRotation.x Bone1/Bone2", "  key 0 0.6", "  key 1 0.6",
+                             "float 4 m_LocalRotation.w Bone1/Bone2", "  key 0 0.5", "  key 1 0.5"})
+        source.push_back(line);
+    ASSERT_NE(PlaySourceAt(a, "Turn", source, 0.5), nullptr);
+
+    const Quaternionf partial = Normalize(Quaternionf(0.6f, before.y, before.z, 0.5f));
+    const std::pair<const char*, Quaternionf> expected[] = {{"Bone1", full}, {"Bone1/Bone2", partial}};
+    for (const auto& [path, q] : expected)
+    {
+        const Quaternionf r = Bone(path).GetLocalRotation();
+        for (int c = 0; c < 4; ++c)
+            EXPECT_NEAR(r[c], q[c], 1e-5f) << path << " component " << c;
+    }
+    // Both transforms change; the parent alone is announced, with the rotation channel.
+    ASSERT_EQ(a.GetAnimatedTransforms().size(), 1u);
+    EXPECT_EQ(a.GetAnimatedTransforms()[0], &Bone("Bone1"));
+    EXPECT_EQ(a.GetAnimatedChannels(), uint32_t(kRotationChanged));
+
+    // The next frame starts from the pose just written, not from the collected values.
+    a.GetState("Turn")->SetTime(0.0);
+    a.Sample();
+    const Quaternionf start = Bone("Bone1/Bone2").GetLocalRotation();
+    const Quaternionf expectedStart = Normalize(Quaternionf(0.6f, partial.y, partial.z, 0.5f));
+    for (int c = 0; c < 4; ++c)
+        EXPECT_NEAR(start[c], expectedStart[c], 1e-5f) << "component " << c;
 }
 
 TEST_F(AnimationBlendingTest, UnresolvedPathsBindNothingAndADestroyedTargetRebinds)
