@@ -25,9 +25,16 @@ int32_t KindOf(const ValueParameter& p)
     return p.rows == 1 && p.columns == 1 ? kShaderPropertyFloat : kShaderPropertyVector;
 }
 
+// The sheet's element size of the value's kind (float 4, vector 16, matrix 64 bytes), without the
+// call into the sheet: the writer asks it for every value before every draw.
+uint32_t ElementBytesOfKind(int32_t kind)
+{
+    return kind == kShaderPropertyFloat ? 4u : kind == kShaderPropertyVector ? 16u : 64u;
+}
+
 uint32_t ElementBytes(const ValueParameter& p)
 {
-    return ShaderPropertySheet::ElementSize(KindOf(p));
+    return ElementBytesOfKind(KindOf(p));
 }
 
 uint32_t ArrayLength(const ValueParameter& p)
@@ -59,34 +66,57 @@ uint32_t ReservedBytes(const dynamic_array<ValueParameter>& values)
     return bytes;
 }
 
-// Appends to a buffer that may not pass its reserved size.
+// Appends to a buffer that may not pass its reserved size. The buffer is sized to the reservation
+// once and written through a cursor (this runs before every draw); Finish trims it to the bytes
+// written. A write past the reservation still grows the buffer rather than overrun it.
 class ValueWriter
 {
 public:
     ValueWriter(GpuProgramParamValues& buffer, uint32_t reserved) : m_Buffer(buffer), m_Reserved(reserved)
     {
-        m_Buffer.clear();
-        m_Buffer.reserve(reserved);
+        m_Buffer.resize_uninitialized(reserved);
     }
-    bool Fits(size_t bytes) const { return m_Buffer.size() + bytes <= m_Reserved; }
-    void Word(uint32_t word) { Bytes(&word, 4); }
+    bool Fits(size_t bytes) const { return m_At + bytes <= m_Reserved; }
+    void Word(uint32_t word)
+    {
+        Room(4);
+        std::memcpy(m_Buffer.data() + m_At, &word, 4);
+        m_At += 4;
+    }
     void Bytes(const void* data, size_t size)
     {
-        const size_t at = m_Buffer.size();
-        m_Buffer.resize_uninitialized(at + size);
-        std::memcpy(m_Buffer.data() + at, data, size);
+        Room(size);
+        std::memcpy(m_Buffer.data() + m_At, data, size);
+        m_At += size;
+    }
+    void Vector(const void* data)
+    {
+        Room(16);
+        std::memcpy(m_Buffer.data() + m_At, data, 16);
+        m_At += 16;
     }
     void Zeros(size_t size)
     {
-        if (size != 0)
-            m_Buffer.resize_initialized(m_Buffer.size() + size, 0);
+        if (size == 0)
+            return;
+        Room(size);
+        std::memset(m_Buffer.data() + m_At, 0, size);
+        m_At += size;
     }
-    uint32_t Position() const { return static_cast<uint32_t>(m_Buffer.size()); }
+    uint32_t Position() const { return static_cast<uint32_t>(m_At); }
     void Patch(uint32_t position, uint32_t word) { std::memcpy(m_Buffer.data() + position, &word, 4); }
+    void Finish() { m_Buffer.resize_uninitialized(m_At); }
 
 private:
+    void Room(size_t size)
+    {
+        if (m_At + size > m_Buffer.size())
+            m_Buffer.resize_uninitialized(m_At + size);
+    }
+
     GpuProgramParamValues& m_Buffer;
-    uint32_t m_Reserved;
+    size_t m_Reserved;
+    size_t m_At = 0;
 };
 
 void ReportRefused(const ValueParameter& p, const char* what)
@@ -126,11 +156,12 @@ void WriteValueSection(ValueWriter& writer, const dynamic_array<ValueParameter>&
     {
         const ValueParameter& p = values[i];
         ShaderPropertySheet::Value value;
-        const bool found = lookup.Find(p.nameID, KindOf(p), value);
+        const int32_t kind = KindOf(p);
+        const bool found = lookup.Find(p.nameID, kind, value);
         if (!found && lookup.onlyLocal)
             continue;
         const uint32_t length = ArrayLength(p);
-        const uint32_t element = ElementBytes(p);
+        const uint32_t element = ElementBytesOfKind(kind);
         const uint64_t bytes = static_cast<uint64_t>(element) * length;
         if (bufferSize >= 0 && (p.index < 0 || static_cast<uint64_t>(p.index) + bytes > static_cast<uint64_t>(bufferSize)))
         {
@@ -147,7 +178,9 @@ void WriteValueSection(ValueWriter& writer, const dynamic_array<ValueParameter>&
         if (value.source != kShaderPropertySourceMaterial && value.source != kShaderPropertySourceNoProperty &&
             patches != nullptr)
             patches->push_back(ValuePatch{writer.Position(), p.nameID, element, have});
-        if (have > 0)
+        if (have == 1 && element == 16)
+            writer.Vector(value.data);   // the usual single vector: a fixed-size copy
+        else if (have > 0)
             writer.Bytes(value.data, static_cast<size_t>(element) * have);
         writer.Zeros(static_cast<size_t>(element) * (length - have));
     }
@@ -216,6 +249,7 @@ void WriteValues(const GpuProgramParameters& params, const Lookup& lookup, GpuPr
         writer.Word(handle);
     }
     writer.Word(kValueBufferEnd);
+    writer.Finish();
 }
 }  // namespace
 
