@@ -10,6 +10,7 @@
 #include "Game/Server/ParameterStore.h"
 #include "Game/Server/ServerCacheA.h"
 #include "Game/UI/MessageBoxManager.h"
+#include "Game/UI/PopupManager.h"
 
 namespace Game
 {
@@ -85,11 +86,21 @@ bool UserProfile::CanChangeCurrencyA(int32_t amount)
     EnsureLoaded();
     if (int64_t{Record()->CurrencyA} + amount >= 0)
         return true;
+    // The popups settle their pending state before the shortage box opens; its answer is not needed.
+    PopupManager::CheckManagerStates();
     MessageBoxManager::ShowCurrencyAShortage();
     return false;
 }
 
-bool UserProfile::CanChangeCurrencyB(int32_t amount) { return CheckCurrencyB(amount); }
+bool UserProfile::CanChangeCurrencyB(int32_t amount)
+{
+    EnsureLoaded();
+    if (int64_t{Record()->CurrencyB} + amount >= 0)
+        return true;
+    PopupManager::CheckManagerStates();
+    MessageBoxManager::ShowCurrencyBShortage();
+    return false;
+}
 
 bool UserProfile::CheckCurrencyB(int32_t amount)
 {
@@ -133,6 +144,10 @@ bool UserProfile::SetLevelA(int32_t value, bool save)
     levelInfo->Recompute();
     if (save)
         Save();
+    // The character detail popup shows the unit capacity: it redraws when open.
+    if (PopupManager::IsPopupOpen(kCharacterDetailPopup))
+        if (PopupScreen* screen = PopupManager::GetPopupLink(kCharacterDetailPopup))
+            screen->Refresh();
     return true;
 }
 
