@@ -44,6 +44,8 @@ void RegisterAudioFilterTestScripts(cv::Image* image);
 void RegisterAnimationEventTestScripts(cv::Image* image);
 // The game's request layer and its test message (ServerRequestLoopbackTests.cpp).
 void RegisterServerRequestTestScripts(cv::Image* image);
+// Its popup screens (UserProfileTests.cpp).
+void RegisterUserProfileTestScripts(cv::Image* image);
 
 class BindingsTest : public ::testing::Test
 {

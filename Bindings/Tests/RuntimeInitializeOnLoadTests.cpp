@@ -53,6 +53,7 @@ void RegisterBindingsTestScripts(cv::Image* image)
     RegisterAudioFilterTestScripts(image);
     RegisterAnimationEventTestScripts(image);
     RegisterServerRequestTestScripts(image);
+    RegisterUserProfileTestScripts(image);
     Game::RegisterDeviceClasses(image);
 }
 

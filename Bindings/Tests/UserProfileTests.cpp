@@ -1,7 +1,8 @@
 // The user profile over the encrypted preference store: a new player's profile read back by a
 // second start, the managers' fixed orders, a damaged stored profile, server values checked before
 // they are written, stamina and the daily period on the server's clock under a fake device clock,
-// the state code, and the collections the server answers fill.
+// the state code, the collections the server answers fill, the localised labels and offer texts,
+// and the popups the profile's changes reach.
 #include <unistd.h>
 
 #include <cstdlib>
@@ -21,7 +22,10 @@
 #include "Game/Server/KeyTextStore.h"
 #include "Game/Server/ParamBag.h"
 #include "Game/Server/ServerRequestManager.h"
+#include "Game/Flow/GameSceneManager.h"
+#include "Game/UI/Localization.h"
 #include "Game/UI/MessageBoxManager.h"
+#include "Game/UI/PopupManager.h"
 #include "Kits/UIKit/UserDefaults.h"
 
 namespace
@@ -45,6 +49,17 @@ bool CaptureAction(Game::UserValueRecord* record, Game::RequestDone* done)
     return true;
 }
 
+// A popup's screen that counts its redraws and records the messages sent to popups.
+std::vector<std::string> gPopupMessages;
+class RecordingScreen final : public Game::PopupScreen
+{
+public:
+    int32_t refreshes = 0;
+    void Refresh() override { ++refreshes; }
+    void ReceiveMessage(cv::Str message) override { gPopupMessages.push_back(Utf8Of(message)); }
+    CV_CLASS(RecordingScreen, Game::PopupScreen);
+};
+
 int64_t g_DeviceUtcTicks = 0;
 int64_t FakeClock() { return g_DeviceUtcTicks; }
 
@@ -65,11 +80,16 @@ protected:
         Restart();
         gLines.clear();
         gSteps.clear();
+        gPopupMessages.clear();
         Game::GameLog::SetSink(&Record);
     }
     void TearDown() override
     {
         UserProfile::SetStepTrace(nullptr);
+        Game::Localization::ClearOverrides();
+        for (int32_t popup : {1, 11})
+            Game::PopupManager::Close(popup);
+        Game::GameSceneManager::SetInstance(nullptr);
         Game::GameLog::SetSink(nullptr);
         Game::ResetSingletonsForTests();
         Game::KeyTextStore::ResetForTests();
@@ -480,13 +500,16 @@ TEST_F(UserProfileTest, AnExpansionOfferShowsTheNextStepsPriceAndTheAnswerSetsTh
     ASSERT_NE(next, nullptr);
     profile->SetCurrencyA(0);
     profile->SetCurrencyB(0);
+    Game::Localization::SetOverride(CV_LIT(u"msg_expansion_capacity"), CV_LIT(u"Add {0} places?"));
+    auto* list = cv::New<RecordingScreen>();
+    Game::PopupManager::Open(11, list);
 
     Game::MessageDialog* box = profile->OfferCapacityExpansion(0);
     ASSERT_NE(box, nullptr);
     EXPECT_EQ(box->type, 2);
     EXPECT_EQ(Utf8Of(box->valueText), std::to_string(next->price));
     EXPECT_EQ(Utf8Of(box->text),
-              "msg_expansion_capacity " + std::to_string(next->capacity - levels->GetByNumber(1)->capacity));
+              "Add " + std::to_string(next->capacity - levels->GetByNumber(1)->capacity) + " places?");
 
     Game::RequestParams::SetSender(&CaptureAction);
     g_SentAction = nullptr;
@@ -503,6 +526,7 @@ TEST_F(UserProfileTest, AnExpansionOfferShowsTheNextStepsPriceAndTheAnswerSetsTh
     answer->SetD(CV_LIT(u"2"));
     g_SentDone->Invoke(answer);
     Game::RequestParams::SetSender(nullptr);
+    EXPECT_EQ(gPopupMessages, std::vector<std::string>{"RefreshCapacity"}) << "the list popup refreshes";
     EXPECT_EQ(profile->GetLevelC(), 2);
     EXPECT_EQ(profile->GetCapacityC(), next->capacity);
     Restart();
@@ -519,4 +543,141 @@ TEST_F(UserProfileTest, AnExpansionOfferShowsTheNextStepsPriceAndTheAnswerSetsTh
     ASSERT_NE(other, nullptr);
     EXPECT_EQ(Utf8Of(other->valueText), "9999");
 }
+
+TEST_F(UserProfileTest, TheNumberLabelsAreTheLocalisedTextsOfTheirKeys)
+{
+    using Game::Localization;
+    // Keys without a text come back unchanged; a null or empty key has no text.
+    EXPECT_EQ(Utf8Of(UserProfile::GetFixedNumberLabel()), "label_number_fixed");
+    EXPECT_TRUE(Localization::Get(cv::Str(), true).IsNull());
+    EXPECT_TRUE(Localization::Get(cv::EmptyString(), true).IsNull());
+
+    Localization::SetOverride(CV_LIT(u"label_number_a"), CV_LIT(u"Guest"));
+    Localization::SetOverride(CV_LIT(u"label_number_b"), CV_LIT(u"Member"));
+    Localization::SetOverride(CV_LIT(u"label_number_fixed"), CV_LIT(u"No."));
+    struct Case
+    {
+        int32_t stored;
+        const char* label;
+    };
+    for (const Case& c : {Case{1, "Member"}, Case{0, "Guest"}, Case{7, "Member"}})
+    {
+        VexraEngine::PlayerPrefs::SetInt(UserProfile::ProfileNumberKey(), c.stored);
+        EXPECT_EQ(Utf8Of(UserProfile::GetNumberLabel()), c.label) << "stored " << c.stored;
+    }
+    EXPECT_EQ(Utf8Of(UserProfile::GetFixedNumberLabel()), "No.");
+
+    // An empty text removes the override; clearing removes them all.
+    Localization::SetOverride(CV_LIT(u"label_number_a"), cv::EmptyString());
+    VexraEngine::PlayerPrefs::SetInt(UserProfile::ProfileNumberKey(), 0);
+    EXPECT_EQ(Utf8Of(UserProfile::GetNumberLabel()), "label_number_a");
+    Localization::ClearOverrides();
+    EXPECT_EQ(Utf8Of(UserProfile::GetFixedNumberLabel()), "label_number_fixed");
+}
+
+TEST_F(UserProfileTest, AnOfferTextThatIsNoValidFormatIsLoggedAndShownAsItIs)
+{
+    UserProfile* profile = UserProfile::get_Instance();
+    profile->CreateNew(CV_LIT(u"Ann"), 0, true);
+    ASSERT_GE(UserProfile::GetMaxLevelC(), 2);
+    Game::Localization::SetOverride(CV_LIT(u"msg_expansion_capacity"), CV_LIT(u"Add {1} places?"));
+    gLines.clear();
+    Game::MessageDialog* box = profile->OfferCapacityExpansion(0);
+    ASSERT_NE(box, nullptr);
+    EXPECT_EQ(Utf8Of(box->text), "Add {1} places?");
+    bool logged = false;
+    for (const std::string& line : gLines)
+        logged = logged || line.find("\"msg_expansion_capacity\" is not a valid format") != std::string::npos;
+    EXPECT_TRUE(logged);
+}
+
+TEST_F(UserProfileTest, TheProfilesChangesReachTheOpenPopups)
+{
+    UserProfile* profile = UserProfile::get_Instance();
+    profile->CreateNew(CV_LIT(u"Ann"), 0, true);
+
+    // The character detail popup redraws on a level-A change only while it is open and active.
+    auto* detail = cv::New<RecordingScreen>();
+    profile->SetLevelA(2, false);
+    Game::PopupManager::Open(1, detail);
+    profile->SetLevelA(3, false);
+    EXPECT_EQ(detail->refreshes, 1);
+    Game::PopupManager::SetActive(1, false);
+    profile->SetLevelA(4, false);
+    EXPECT_EQ(detail->refreshes, 1) << "hidden behind another popup";
+    Game::PopupManager::SetActive(1, true);
+    profile->SetLevelA(5, true);
+    EXPECT_EQ(detail->refreshes, 2);
+    Game::PopupManager::Close(1);
+    profile->SetLevelA(6, false);
+    EXPECT_EQ(detail->refreshes, 2);
+    EXPECT_FALSE(Game::PopupManager::IsPopupOpen(1));
+    EXPECT_EQ(Game::PopupManager::GetPopupLink(1), nullptr);
+
+    // A tier answer refreshes the list popup, even one of a kind it does not know; without the
+    // popup the answer is applied all the same.
+    auto* list = cv::New<RecordingScreen>();
+    Game::PopupManager::Open(11, list);
+    auto* answer = cv::New<Game::UserValueRecord>(70);
+    answer->SetB(CV_LIT(u"9"));
+    answer->SetC(CV_LIT(u"3"));
+    Game::TierExpansionOffer::OnResponse(answer);
+    EXPECT_EQ(gPopupMessages, std::vector<std::string>{"RefreshTier"});
+    Game::PopupManager::Close(11);
+    answer->SetB(CV_LIT(u"2"));
+    Game::TierExpansionOffer::OnResponse(answer);
+    EXPECT_EQ(UserProfile::GetTierB(), 4) << "the stored tier counts from 0";
+    EXPECT_EQ(gPopupMessages.size(), 1u);
+}
+
+TEST_F(UserProfileTest, ACurrencyShortageLetsThePopupsSettleTheFlowsPendingStateFirst)
+{
+    UserProfile* profile = UserProfile::get_Instance();
+    profile->CreateNew(CV_LIT(u"Ann"), 0, true);
+    profile->SetCurrencyA(5);
+    profile->SetCurrencyB(5);
+    auto* flow = cv::New<Game::GameSceneManager>();
+    Game::GameSceneManager::SetInstance(flow);
+    if (Game::MessageDialog* earlier = Game::MessageBoxManager::LastDialog())
+        earlier->open = false;  // a box another test left unanswered
+
+    struct Case
+    {
+        const char* name;
+        bool (*check)(UserProfile*, int32_t);
+        bool settles;
+        const char* shortageKey;
+    };
+    const Case cases[] = {
+        {"CanChangeCurrencyA", [](UserProfile* p, int32_t a) { return p->CanChangeCurrencyA(a); }, true,
+         "msg_coin_insufficient"},
+        {"CanChangeCurrencyB", [](UserProfile* p, int32_t a) { return p->CanChangeCurrencyB(a); }, true,
+         "msg_gem_insufficient"},
+        {"CheckCurrencyB", [](UserProfile* p, int32_t a) { return p->CheckCurrencyB(a); }, false,
+         "msg_gem_insufficient"},
+    };
+    for (const Case& c : cases)
+    {
+        flow->pendingState = true;
+        const int32_t shown = Game::MessageBoxManager::ShownCount();
+        EXPECT_TRUE(c.check(profile, -5)) << c.name;
+        EXPECT_TRUE(flow->pendingState) << c.name << ": enough currency touches nothing";
+        EXPECT_EQ(Game::MessageBoxManager::ShownCount(), shown) << c.name;
+        EXPECT_FALSE(c.check(profile, -6)) << c.name;
+        EXPECT_EQ(flow->pendingState, !c.settles) << c.name;
+        EXPECT_EQ(Utf8Of(Game::MessageBoxManager::LastKey()), c.shortageKey) << c.name;
+    }
+
+    // The popups report busy while a confirmation box waits for its answer.
+    flow->pendingState = false;
+    EXPECT_FALSE(Game::PopupManager::CheckManagerStates());
+    Game::MessageDialog* box =
+        Game::MessageBoxManager::Show(2, CV_LIT(u"Sure?"), nullptr, nullptr, cv::EmptyString(), cv::EmptyString(),
+                                      cv::EmptyString(), cv::EmptyString());
+    EXPECT_TRUE(Game::PopupManager::CheckManagerStates());
+    box->Confirm();
+    EXPECT_FALSE(Game::PopupManager::CheckManagerStates());
+}
 }  // namespace
+
+void RegisterUserProfileTestScripts(cv::Image* image) { cv::RegisterClass<RecordingScreen>(image); }

@@ -17,12 +17,21 @@ public:
     bool loadingVisible = false;
     bool keepLoadingVisible = false;
     int32_t loadingShows = 0;  // times the indicator went from hidden to shown
+    // A state change the flow holds back until the popups let it through (a box about to open).
+    bool pendingState = false;
 
     static GameSceneManager* GetInstance();
     static void SetInstance(GameSceneManager* manager);
     // Records the flag; hiding while keepLoadingVisible is set records the flag only.
     void SetLoadingVisible(bool visible);
     bool IsLoadingVisible() const { return loadingVisible; }
+    // True once when a state was pending, which it clears.
+    bool ConsumePendingState()
+    {
+        const bool pending = pendingState;
+        pendingState = false;
+        return pending;
+    }
     // True when the active scene is the build's first (build index 0); false when the engine does
     // not answer.
     bool IsFirstSceneActive() const;
@@ -31,6 +40,6 @@ public:
     static cv::Str GetCountryCode();
     // The text of the text resource at that resource path; the empty text when it is missing.
     static cv::Str LoadTextResource(cv::Str name);
-    CV_CLASS(GameSceneManager, System::Object, CV_NONSERIALIZED(loadingVisible, keepLoadingVisible, loadingShows));
+    CV_CLASS(GameSceneManager, System::Object, CV_NONSERIALIZED(loadingVisible, keepLoadingVisible, loadingShows, pendingState));
 };
 }  // namespace Game

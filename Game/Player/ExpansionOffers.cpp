@@ -4,7 +4,9 @@
 #include "Game/Data/Master/MasterDataRegistry.h"
 #include "Game/Player/PlayerProfile.h"
 #include "Game/Player/UserProfile.h"
+#include "Game/UI/Localization.h"
 #include "Game/UI/MessageBoxManager.h"
+#include "Game/UI/PopupManager.h"
 #include "Game/UI/UiNameCode.h"
 #include "Kits/Corvic/Format.h"
 #include "Kits/Corvic/Runtime.h"
@@ -42,7 +44,7 @@ template <class TOffer>
 MessageDialog* ShowOffer(TOffer* offer, cv::Str textKey, int32_t increase)
 {
     const int32_t code = UiNameCode::FromName(offer->currencyKey);
-    return MessageBoxManager::Show(2, cv::Format(textKey, increase), cv::Bind<&TOffer::ConfirmPressed>(offer), nullptr,
+    return MessageBoxManager::Show(2, Localization::Format(textKey, increase), cv::Bind<&TOffer::ConfirmPressed>(offer), nullptr,
                                    UiNameCode::NameOf(code), Decimal(offer->cost), cv::EmptyString(),
                                    cv::EmptyString());
 }
@@ -120,6 +122,7 @@ void CapacityExpansionOffer::OnResponse(UserValueRecord* response)
         UserProfile::get_Instance()->SetLevelB(level, true);
     else if (kind == 0)
         UserProfile::get_Instance()->SetLevelC(level, true);
+    PopupManager::SendToPopup11(RefreshMessage());
 }
 
 MessageDialog* TierExpansionOffer::Offer(int32_t kind)
@@ -162,5 +165,6 @@ void TierExpansionOffer::OnResponse(UserValueRecord* response)
         UserProfile::SetTierB(value);
     else if (kind == 1)
         UserProfile::SetTierC(value);
+    PopupManager::SendToPopup11(RefreshMessage());
 }
 }  // namespace Game

@@ -3,7 +3,9 @@
 // kind 0 the first storage's level C, kind 1 the second's level B) or one storage tier
 // (TierExpansionOffer: kind 0 tier C, kind 1 tier B), each shown as a confirmation box with the
 // next step's price; confirming checks the currency and sends the purchase as a user action
-// (code 6 for a level, 70 for a tier); the server's answer sets the new level or tier.
+// (code 6 for a level, 70 for a tier); the server's answer sets the new level or tier and tells the
+// list popup (11) to refresh. The box's text is the localised text of the offer's key with the
+// increase in its one placeholder.
 //
 //     Game::MessageDialog* box = Game::UserProfile::get_Instance()->OfferCapacityExpansion(0);
 //     if (box != nullptr) box->Confirm();     // the player pressed confirm
@@ -31,14 +33,16 @@ public:
     int32_t kind = 0;
 
     static cv::Str ExpansionMaxKey() { return CV_LIT(u"msg_expansion_max"); }
-    static cv::Str ExpansionTextKey() { return CV_LIT(u"msg_expansion_capacity {0}"); }
+    static cv::Str ExpansionTextKey() { return CV_LIT(u"msg_expansion_capacity"); }
+    static cv::Str RefreshMessage() { return CV_LIT(u"RefreshCapacity"); }
     // Kind 0 or 1: the box (null when there is none); any other kind offers nothing.
     static MessageDialog* Offer(int32_t kind);
     // The currency check, then the purchase request; false when the currency falls short or the
     // request was not sent.
     bool Confirm();
     void ConfirmPressed() { Confirm(); }
-    // The answer's third value is the kind, its fourth the new level (saved).
+    // The answer's third value is the kind, its fourth the new level (saved); any answer refreshes
+    // popup 11.
     static void OnResponse(UserValueRecord* response);
     CV_CLASS(CapacityExpansionOffer, System::Object, CV_NONSERIALIZED(currencyKey, cost, kind));
 };
@@ -52,11 +56,13 @@ public:
     int32_t cost = 9999;
     int32_t kind = 0;
 
-    static cv::Str ExpansionTextKey() { return CV_LIT(u"msg_expansion_tier {0}"); }
+    static cv::Str ExpansionTextKey() { return CV_LIT(u"msg_expansion_tier"); }
+    static cv::Str RefreshMessage() { return CV_LIT(u"RefreshTier"); }
     static MessageDialog* Offer(int32_t kind);
     bool Confirm();
     void ConfirmPressed() { Confirm(); }
-    // The answer's second value is the kind (2: tier B, 1: tier C), its third the stored tier.
+    // The answer's second value is the kind (2: tier B, 1: tier C), its third the stored tier;
+    // any answer refreshes popup 11.
     static void OnResponse(UserValueRecord* response);
     CV_CLASS(TierExpansionOffer, System::Object, CV_NONSERIALIZED(currencyKey, cost, kind));
 };

@@ -37,7 +37,9 @@
 #include "Game/Server/ListEntry.h"
 #include "Game/Server/ModelTable.h"
 #include "Game/Server/StatFormula.h"
+#include "Game/UI/Localization.h"
 #include "Game/UI/MessageBoxManager.h"
+#include "Game/UI/PopupManager.h"
 
 namespace Game
 {
@@ -77,6 +79,10 @@ void RegisterPlayerClasses(cv::Image* image)
     cv::RegisterClass<SkillCalculator>(image);
     cv::RegisterClass<MessageDialog>(image);
     cv::RegisterClass<MessageBoxManager>(image);
+    cv::RegisterClass<Localization>(image);
+    cv::RegisterClass<PopupScreen>(image);
+    cv::RegisterClass<PopupRecord>(image);
+    cv::RegisterClass<PopupManager>(image);
     cv::RegisterClass<StartupTexts>(image);
     cv::RegisterClass<StartupStateRecord>(image);
     cv::RegisterClass<GroupEntryMatch>(image);

@@ -154,6 +154,8 @@ public:
     int32_t GetLevelB();
     bool SetLevelC(int32_t value, bool save);
     bool SetLevelB(int32_t value, bool save);
+    // Also redraws the character detail popup when it is open.
+    static constexpr int32_t kCharacterDetailPopup = 1;
     bool SetLevelA(int32_t value, bool save);
     int32_t GetCapacityC();
     int32_t GetCapacityB();
@@ -262,6 +264,13 @@ public:
     // --- Profile-number texts -------------------------------------------------------------------------
     static cv::Str GetNumberText(bool flag);
     static cv::Str GetStoredNumberText();
+    // The localised labels of the profile number: B when the stored number is not 0, else A; and
+    // the fixed label C.
+    static cv::Str NumberLabelKeyA() { return CV_LIT(u"label_number_a"); }
+    static cv::Str NumberLabelKeyB() { return CV_LIT(u"label_number_b"); }
+    static cv::Str NumberLabelKeyC() { return CV_LIT(u"label_number_fixed"); }
+    static cv::Str GetNumberLabel();
+    static cv::Str GetFixedNumberLabel();
 
     CV_CLASS(UserProfile, Singleton<UserProfile>,
              CV_NONSERIALIZED(loaded, serverSynced, flagC, readyFlag, flagA, levelInfo, cachedStateCode, serverValue,

@@ -5,6 +5,7 @@
 #include "Game/Data/Master/MasterDataRegistry.h"
 #include "Game/Device/SecurePrefs.h"
 #include "Game/Player/UserProfile.h"
+#include "Game/UI/Localization.h"
 #include "ScriptingAPI/EngineClasses.h"
 
 namespace Game
@@ -336,4 +337,12 @@ cv::Str UserProfile::GetStoredNumberText()
 {
     return GetNumberText(VexraEngine::PlayerPrefs::GetInt(ProfileNumberKey(), 1) != 0);
 }
+
+cv::Str UserProfile::GetNumberLabel()
+{
+    const bool stored = VexraEngine::PlayerPrefs::GetInt(ProfileNumberKey(), 1) != 0;
+    return Localization::Get(stored ? NumberLabelKeyB() : NumberLabelKeyA(), true);
+}
+
+cv::Str UserProfile::GetFixedNumberLabel() { return Localization::Get(NumberLabelKeyC(), true); }
 }  // namespace Game

@@ -10,6 +10,7 @@
 #include "Game/Server/ParameterStore.h"
 #include "Game/Server/ServerCacheA.h"
 #include "Game/UI/MessageBoxManager.h"
+#include "Game/UI/PopupManager.h"
 
 namespace Game
 {
@@ -54,6 +55,18 @@ cv::Str ScaleFactorKeyA() { return CV_LIT(u"scale_factor_a"); }
 cv::Str ScaleFactorKeyB() { return CV_LIT(u"scale_factor_b"); }
 cv::Str TimedCategoryText() { return CV_LIT(u"timed"); }
 cv::Str StageObjectText() { return CV_LIT(u"stage_object_value"); }
+
+// Whether the currency may change by the amount; a shortage shows its message, after the popups
+// settled their pending state when asked (their answer is not needed).
+bool CanChange(int32_t current, int32_t amount, void (*showShortage)(), bool settlePopups)
+{
+    if (int64_t{current} + amount >= 0)
+        return true;
+    if (settlePopups)
+        PopupManager::CheckManagerStates();
+    showShortage();
+    return false;
+}
 }  // namespace
 
 cv::Str UserProfile::KindText(int32_t index)
@@ -83,21 +96,19 @@ int32_t UserProfile::GetCurrencyB() { return Record()->CurrencyB; }
 bool UserProfile::CanChangeCurrencyA(int32_t amount)
 {
     EnsureLoaded();
-    if (int64_t{Record()->CurrencyA} + amount >= 0)
-        return true;
-    MessageBoxManager::ShowCurrencyAShortage();
-    return false;
+    return CanChange(Record()->CurrencyA, amount, &MessageBoxManager::ShowCurrencyAShortage, true);
 }
 
-bool UserProfile::CanChangeCurrencyB(int32_t amount) { return CheckCurrencyB(amount); }
+bool UserProfile::CanChangeCurrencyB(int32_t amount)
+{
+    EnsureLoaded();
+    return CanChange(Record()->CurrencyB, amount, &MessageBoxManager::ShowCurrencyBShortage, true);
+}
 
 bool UserProfile::CheckCurrencyB(int32_t amount)
 {
     EnsureLoaded();
-    if (int64_t{Record()->CurrencyB} + amount >= 0)
-        return true;
-    MessageBoxManager::ShowCurrencyBShortage();
-    return false;
+    return CanChange(Record()->CurrencyB, amount, &MessageBoxManager::ShowCurrencyBShortage, false);
 }
 
 void UserProfile::SetCurrencyA(int32_t value) { Record()->CurrencyA = value; }
@@ -133,6 +144,10 @@ bool UserProfile::SetLevelA(int32_t value, bool save)
     levelInfo->Recompute();
     if (save)
         Save();
+    // The character detail popup shows the unit capacity: it redraws when open.
+    if (PopupManager::IsPopupOpen(kCharacterDetailPopup))
+        if (PopupScreen* screen = PopupManager::GetPopupLink(kCharacterDetailPopup))
+            screen->Refresh();
     return true;
 }
 

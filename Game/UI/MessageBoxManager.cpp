@@ -43,6 +43,7 @@ MessageDialog* MessageBoxManager::Show(int32_t type, cv::Str text, cv::Delegate<
 }
 
 MessageDialog* MessageBoxManager::LastDialog() { return S().lastDialog; }
+bool MessageBoxManager::IsBusy() { return S().lastDialog != nullptr && S().lastDialog->open; }
 
 cv::Str MessageBoxManager::LastKey() { return S().lastKey; }
 int32_t MessageBoxManager::ShownCount() { return S().shown; }

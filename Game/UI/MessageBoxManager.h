@@ -19,14 +19,16 @@ public:
     cv::Str text, iconName, valueText, text3, text4;
     cv::Delegate<void()>* onConfirm = nullptr;
     cv::Delegate<void()>* onSecond = nullptr;
+    bool open = true;  // shown and not yet answered
     // Runs the confirm callback (the player pressed the button).
     void Confirm()
     {
+        open = false;
         if (onConfirm != nullptr)
             onConfirm->Invoke();
     }
     CV_CLASS(MessageDialog, System::Object,
-             CV_NONSERIALIZED(type, text, iconName, valueText, text3, text4, onConfirm, onSecond));
+             CV_NONSERIALIZED(type, text, iconName, valueText, text3, text4, onConfirm, onSecond, open));
 };
 
 class MessageBoxManager final : public System::Object
@@ -38,6 +40,8 @@ public:
                                cv::Delegate<void()>* onSecond, cv::Str iconName, cv::Str valueText, cv::Str text3,
                                cv::Str text4);
     static MessageDialog* LastDialog();
+    // True while the last box shown with callbacks waits for its answer.
+    static bool IsBusy();
     static void ShowMessageKey(cv::Str key);
     // The shortage messages of the two currencies.
     static cv::Str CurrencyAShortageKey() { return CV_LIT(u"msg_coin_insufficient"); }

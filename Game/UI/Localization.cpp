@@ -1,0 +1,62 @@
+#include "Game/UI/Localization.h"
+
+#include "Game/Common/GameLog.h"
+#include "Kits/Corvic/Collections.h"
+#include "Kits/Corvic/Corlib.h"
+#include "Kits/Corvic/Format.h"
+#include "Kits/Corvic/Runtime.h"
+
+namespace Game
+{
+namespace
+{
+struct LocalizationStatics
+{
+    cv::Dictionary<cv::Str, cv::Str>* overrides = nullptr;
+};
+LocalizationStatics& S() { return cv::Statics<LocalizationStatics>(); }
+}  // namespace
+
+cv::Str Localization::Get(cv::Str key, bool)
+{
+    if (cv::Str::IsNullOrEmpty(key))
+        return cv::Str();
+    cv::Str text;
+    if (S().overrides != nullptr && S().overrides->TryGetValue(key, text))
+        return text;
+    return key;
+}
+
+void Localization::SetOverride(cv::Str key, cv::Str text)
+{
+    if (cv::Str::IsNullOrEmpty(key))
+        return;
+    if (cv::Str::IsNullOrEmpty(text))
+    {
+        if (S().overrides != nullptr)
+            S().overrides->Remove(key);
+        return;
+    }
+    if (S().overrides == nullptr)
+        S().overrides = cv::New<cv::Dictionary<cv::Str, cv::Str>>();
+    S().overrides->set_Item(key, text);
+}
+
+void Localization::ClearOverrides() { S().overrides = nullptr; }
+
+cv::Str Localization::Format(cv::Str key, int64_t value)
+{
+    cv::Str text = Get(key, true);
+    if (text.IsNull())
+        return text;
+    try
+    {
+        return cv::Format(text, value);
+    }
+    catch (System::FormatException*)
+    {
+        GameLog::Error(cv::Str("The text of \"") + key + cv::Str("\" is not a valid format: ") + text);
+        return text;
+    }
+}
+}  // namespace Game

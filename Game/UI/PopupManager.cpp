@@ -1,0 +1,73 @@
+#include "Game/UI/PopupManager.h"
+
+#include "Game/Flow/GameSceneManager.h"
+#include "Game/UI/MessageBoxManager.h"
+#include "Kits/Corvic/Collections.h"
+#include "Kits/Corvic/Runtime.h"
+
+namespace Game
+{
+namespace
+{
+struct PopupStatics
+{
+    cv::Dictionary<int32_t, PopupRecord*>* popups = nullptr;
+};
+PopupStatics& S() { return cv::Statics<PopupStatics>(); }
+
+PopupRecord* Find(int32_t id)
+{
+    PopupRecord* record = nullptr;
+    if (S().popups != nullptr)
+        S().popups->TryGetValue(id, record);
+    return record;
+}
+}  // namespace
+
+void PopupManager::Open(int32_t id, PopupScreen* screen)
+{
+    if (S().popups == nullptr)
+        S().popups = cv::New<cv::Dictionary<int32_t, PopupRecord*>>();
+    auto* record = cv::New<PopupRecord>();
+    record->screen = screen;
+    S().popups->set_Item(id, record);
+}
+
+void PopupManager::Close(int32_t id)
+{
+    if (S().popups != nullptr)
+        S().popups->Remove(id);
+}
+
+void PopupManager::SetActive(int32_t id, bool active)
+{
+    if (PopupRecord* record = Find(id))
+        record->active = active;
+}
+
+bool PopupManager::IsPopupOpen(int32_t id)
+{
+    PopupRecord* record = Find(id);
+    return record != nullptr && record->active;
+}
+
+PopupScreen* PopupManager::GetPopupLink(int32_t id)
+{
+    PopupRecord* record = Find(id);
+    return record != nullptr ? record->screen : nullptr;
+}
+
+void PopupManager::SendToPopup11(cv::Str message)
+{
+    if (PopupScreen* screen = GetPopupLink(kListPopup))
+        screen->ReceiveMessage(message);
+}
+
+bool PopupManager::CheckManagerStates()
+{
+    if (MessageBoxManager::IsBusy())
+        return true;
+    GameSceneManager* flow = GameSceneManager::GetInstance();
+    return flow != nullptr && flow->ConsumePendingState();
+}
+}  // namespace Game

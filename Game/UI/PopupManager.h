@@ -1,0 +1,53 @@
+#pragma once
+// The open popups by id, as far as the player's data reaches them: whether a popup is open, its
+// screen, and the messages sent to the list popup (11). A popup's screen registers itself with
+// Open when it is shown and leaves with Close. Main thread only.
+#include "Game/Common/GameNamespace.h"
+#include <cstdint>
+
+#include "Kits/Corvic/Class.h"
+#include "Kits/Corvic/String.h"
+
+namespace Game
+{
+// The screen object of an open popup: it redraws itself on Refresh and reacts to the messages the
+// popup is sent. Both do nothing by default.
+class PopupScreen : public System::Object
+{
+public:
+    virtual void Refresh() {}
+    virtual void ReceiveMessage(cv::Str) {}
+    CV_CLASS(PopupScreen, System::Object);
+};
+
+// The record of an open popup.
+class PopupRecord final : public System::Object
+{
+public:
+    PopupScreen* screen = nullptr;
+    bool active = true;
+    CV_CLASS(PopupRecord, System::Object, CV_NONSERIALIZED(screen, active));
+};
+
+class PopupManager final : public System::Object
+{
+public:
+    static constexpr int32_t kListPopup = 11;
+    // Records the popup as open (active) with its screen, replacing an earlier record of the id.
+    static void Open(int32_t id, PopupScreen* screen);
+    // Removes the popup's record; nothing when it is not open.
+    static void Close(int32_t id);
+    // Marks an open popup's record active or inactive (a popup hidden behind another).
+    static void SetActive(int32_t id, bool active);
+    // True when a record with the id exists and is active.
+    static bool IsPopupOpen(int32_t id);
+    // The popup's screen; null when the popup has no record.
+    static PopupScreen* GetPopupLink(int32_t id);
+    // Sends the message to the screen of popup 11 when it exists.
+    static void SendToPopup11(cv::Str message);
+    // Lets the managers settle before a new box: true when a message box is waiting to be
+    // answered, or after it consumed the game flow's pending state.
+    static bool CheckManagerStates();
+    CV_CLASS(PopupManager, System::Object);
+};
+}  // namespace Game
