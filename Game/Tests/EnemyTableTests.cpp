@@ -599,4 +599,58 @@ TEST_F(EnemyTableTest, JsonFormRoundTripsAndRefusesHostilePatches)
     EXPECT_EQ(Enemies()->GetAt(0)->level, 2);
     EXPECT_EQ(Enemies()->Count(), 3041);
 }
+// The pick pools: 221 rows in 202 pools, every target a boss, the exchanged pairs and the second
+// rows of the pools of rows 10, 20, ... 200.
+TEST_F(EnemyTableTest, PickPoolsNameBosses)
+{
+    EnemyPickPoolTable* picks = data->get_EnemyPickPoolTable();
+    ASSERT_EQ(picks->Count(), 221);
+    std::map<std::string, std::vector<EnemyPickPoolRecord*>> pools;
+    std::set<int32_t> targets;
+    for (int32_t i = 0; i < picks->Count(); ++i)
+    {
+        EnemyPickPoolRecord* row = picks->GetAt(i);
+        EXPECT_EQ(row->id, 425001 + i);
+        EXPECT_EQ(row->GetNumber(), i + 1);
+        pools[S(row->poolKey)].push_back(row);
+        targets.insert(row->enemyId);
+        EnemyRecord* enemy = Enemies()->Get(row->enemyId);
+        ASSERT_NE(enemy, nullptr) << row->id;
+        EXPECT_EQ(enemy->bossFlag, 1) << row->id;
+    }
+    EXPECT_EQ(pools.size(), 202u);
+    EXPECT_EQ(targets.size(), 201u);
+    int32_t twoRow = 0, full = 0;
+    for (auto& [key, rows] : pools)
+    {
+        int32_t total = 0;
+        for (EnemyPickPoolRecord* row : rows)
+            total += row->weight;
+        twoRow += rows.size() == 2;
+        full += total == 10000;
+    }
+    EXPECT_EQ(twoRow, 19);
+    EXPECT_EQ(full, 201);
+    // Row n opens the pool of the level-n boss, except in the exchanged pairs.
+    const std::pair<int32_t, int32_t> kExchanged[] = {{8, 9},   {13, 14}, {18, 19}, {24, 25}, {28, 29},
+                                                      {31, 32}, {35, 36}, {39, 40}, {41, 42}, {46, 47},
+                                                      {49, 50}, {51, 52}, {56, 57}};
+    std::map<int32_t, int32_t> expected;
+    for (int32_t n = 1; n <= 200; ++n)
+        expected[n] = 420500 + n;
+    for (auto [a, b] : kExchanged)
+        std::swap(expected[a], expected[b]);
+    for (auto [n, enemy] : expected)
+        EXPECT_EQ(picks->GetByNumber(n)->enemyId, enemy) << n;
+    const std::vector<EnemyPickPoolRecord*>& forty = pools.at(S(picks->GetByNumber(40)->poolKey));
+    ASSERT_EQ(forty.size(), 2u);
+    EXPECT_EQ(forty[0]->enemyId, 420539);
+    EXPECT_EQ(forty[1]->enemyId, 420539);
+    EXPECT_EQ(pools.at(S(picks->GetByNumber(50)->poolKey))[1]->enemyId, 420550);
+    EXPECT_EQ(pools.at(S(picks->GetByNumber(150)->poolKey)).size(), 1u);
+    EXPECT_EQ(picks->GetByNumber(150)->weight, 5000);
+    EXPECT_EQ(picks->GetByNumber(201)->enemyId, 422117);
+    EXPECT_EQ(picks->GetByNumber(202)->enemyId, 422117);
+}
+
 }  // namespace
