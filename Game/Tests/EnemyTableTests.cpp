@@ -653,4 +653,70 @@ TEST_F(EnemyTableTest, PickPoolsNameBosses)
     EXPECT_EQ(picks->GetByNumber(202)->enemyId, 422117);
 }
 
+// The spawn pools: 3,119 rows in 594 pools, no target a boss, the main block over the regular
+// enemies in number order, the 82-row pools of the high stages and the entry catalogue's keys.
+TEST_F(EnemyTableTest, SpawnPoolsNameNoBossAndCoverTheCatalogue)
+{
+    EnemySpawnPoolTable* spawns = data->get_EnemySpawnPoolTable();
+    ASSERT_EQ(spawns->Count(), 3119);
+    std::map<std::string, std::vector<EnemySpawnPoolRecord*>> pools;
+    std::set<int32_t> targets;
+    for (int32_t i = 0; i < spawns->Count(); ++i)
+    {
+        EnemySpawnPoolRecord* row = spawns->GetAt(i);
+        EXPECT_EQ(row->id, 405001 + i);
+        EXPECT_EQ(row->GetNumber(), i + 1);
+        EXPECT_GT(row->poolKey.Length(), 0);
+        pools[S(row->poolKey)].push_back(row);
+        targets.insert(row->enemyId);
+        EnemyRecord* enemy = Enemies()->Get(row->enemyId);
+        ASSERT_NE(enemy, nullptr) << row->id;
+        EXPECT_EQ(enemy->bossFlag, 0) << row->id;
+        if (i < 1808)
+        {
+            EXPECT_EQ(row->enemyId, 414001 + i);
+        }
+    }
+    EXPECT_EQ(pools.size(), 594u);
+    EXPECT_EQ(targets.size(), 2817u);
+    std::map<int32_t, int32_t> bySize, byTotal;
+    for (auto& [key, rows] : pools)
+    {
+        int32_t total = 0;
+        for (EnemySpawnPoolRecord* row : rows)
+            total += row->weight;
+        ++bySize[int32_t(rows.size())];
+        ++byTotal[total];
+    }
+    EXPECT_EQ(bySize, (std::map<int32_t, int32_t>{{1, 361}, {2, 2}, {5, 24}, {6, 53}, {7, 40}, {8, 28}, {10, 40},
+                                                  {13, 8}, {14, 12}, {20, 16}, {82, 10}}));
+    EXPECT_EQ(byTotal, (std::map<int32_t, int32_t>{{10000, 453}, {10400, 8}, {9960, 32}, {9900, 16}, {9800, 52},
+                                                   {9600, 28}, {9000, 5}}));
+    // An 82-row pool: the 72 regular and the 10 rare enemies of one high level, 90 % and 10 %.
+    const std::vector<EnemySpawnPoolRecord*>& high = pools.at(S(spawns->GetByNumber(2178)->poolKey));
+    ASSERT_EQ(high.size(), 82u);
+    for (size_t k = 0; k < high.size(); ++k)
+    {
+        EXPECT_EQ(Enemies()->Get(high[k]->enemyId)->level, 210);
+        EXPECT_EQ(high[k]->weight, k < 72 ? 125 : 100);
+        EXPECT_EQ(BlockOf(high[k]->enemyId), k < 72 ? Block::High : Block::Rare);
+    }
+    EXPECT_EQ(spawns->GetByNumber(1910)->enemyId, 414077);
+    EXPECT_EQ(spawns->GetByNumber(2177)->enemyId, 415808);
+    // Every pool the entry catalogue names holds rows: its counted and its single-draw pools.
+    for (EntryCatalogRecord* entry : *data->get_EntryCatalogTable()->GetAll())
+    {
+        EXPECT_TRUE(pools.count(S(entry->enemyPoolKey))) << entry->id << " " << S(entry->enemyPoolKey);
+        EXPECT_TRUE(pools.count(S(entry->bossPoolKey))) << entry->id << " " << S(entry->bossPoolKey);
+    }
+    // No enemy is a target of both pool tables; 23 enemies are named by neither.
+    std::set<int32_t> named = targets;
+    for (EnemyPickPoolRecord* row : *data->get_EnemyPickPoolTable()->GetAll())
+    {
+        EXPECT_EQ(targets.count(row->enemyId), 0u) << row->id;
+        named.insert(row->enemyId);
+    }
+    EXPECT_EQ(Enemies()->Count() - int32_t(named.size()), 23);
+}
+
 }  // namespace

@@ -955,7 +955,9 @@ GAME_JSON_TABLE(EnemyTable, EnemyRecord,
                             cv::Str rewardKey2, int32_t rewardAmount2, int32_t rewardChance3, cv::Str rewardKind3,
                             cv::Str rewardKey3, int32_t rewardAmount3, int32_t rewardChance4, cv::Str rewardKind4,
                             cv::Str rewardKey4, int32_t rewardAmount4, cv::Str modelKey););
-GAME_JSON_TABLE(EnemySpawnPoolTable, EnemySpawnPoolRecord);
+// The spawn pools a stage draws its enemies from (no target a boss).
+GAME_JSON_TABLE(EnemySpawnPoolTable, EnemySpawnPoolRecord,
+                bool AddRow(int32_t id, int32_t no, cv::Str poolKey, int32_t weight, int32_t enemyId););
 // The pick pools a stage draws its one extra enemy from (every target a boss).
 GAME_JSON_TABLE(EnemyPickPoolTable, EnemyPickPoolRecord,
                 bool AddRow(int32_t id, int32_t no, cv::Str poolKey, int32_t weight, int32_t enemyId););
