@@ -19,7 +19,11 @@
 //   drawing the same numbers from the same generator into a std::vector of results; goal: at
 //   most 2x;
 // - GetAllJson of the 2,625-row equipment table against RapidJSON's writer emitting the same
-//   objects from a std::vector; goal: at most 3x.
+//   objects from a std::vector; goal: at most 3x;
+// - building the 3,041-row enemy table from its compiled-in rows against filling a std::vector and
+//   a std::unordered_map by id with the same rows (35 ints and 9 texts each); goal: at most 2x;
+// - FindAll of the enemies of one model key (36 of 3,041 rows) against std::copy_if over a
+//   std::vector of the same rows; goal: at most 2x.
 #include <benchmark/benchmark.h>
 #include <rapidjson/stringbuffer.h>
 #include <rapidjson/writer.h>
@@ -481,6 +485,94 @@ void BM_PeerRapidJsonWriter(benchmark::State& state)
     }
 }
 BENCHMARK(BM_PeerRapidJsonWriter)->Unit(benchmark::kMillisecond);
+
+// --- the enemy table ---------------------------------------------------------------------------
+
+void BM_EnemyTableBuild(benchmark::State& state)
+{
+    Registry();
+    for (auto _ : state)
+        benchmark::DoNotOptimize(Game::MasterTableCore::Build<Game::EnemyTable>());
+    state.counters["rows"] = Registry()->get_EnemyTable()->Count();
+}
+BENCHMARK(BM_EnemyTableBuild)->Unit(benchmark::kMicrosecond);
+
+struct PeerEnemy
+{
+    int32_t values[35];
+    std::u16string texts[9];
+};
+
+std::u16string Text(cv::Str text) { return std::u16string(text.Chars(), text.Length()); }
+
+std::vector<PeerEnemy> PeerEnemies()
+{
+    std::vector<PeerEnemy> rows;
+    for (Game::EnemyRecord* r : *Registry()->get_EnemyTable()->GetAll())
+    {
+        rows.push_back(PeerEnemy{{r->id, r->number, r->bossFlag, r->reachPattern, r->alertPattern, r->callPattern,
+                                  r->level, r->maxHitPoints, r->maxGauge, r->baseValueA, r->baseValueB, r->baseValueC,
+                                  r->attack, r->defence, r->accuracy, r->evasion, r->criticalRate, r->resistance,
+                                  r->criticalDamage, r->behaviourType, r->skillId1, r->skillLevel1, r->skillId2,
+                                  r->skillLevel2, r->skillId3, r->skillLevel3, r->rewardPoints, r->rewardChance1,
+                                  r->rewardAmount1, r->rewardChance2, r->rewardAmount2, r->rewardChance3,
+                                  r->rewardAmount3, r->rewardChance4, r->rewardAmount4},
+                                 {Text(r->rewardKind1), Text(r->rewardKey1), Text(r->rewardKind2), Text(r->rewardKey2),
+                                  Text(r->rewardKind3), Text(r->rewardKey3), Text(r->rewardKind4), Text(r->rewardKey4),
+                                  Text(r->modelKey)}});
+    }
+    return rows;
+}
+
+void BM_PeerEnemyVectorAndMapFill(benchmark::State& state)
+{
+    const std::vector<PeerEnemy> source = PeerEnemies();
+    for (auto _ : state)
+    {
+        std::vector<PeerEnemy> list;
+        std::unordered_map<int32_t, size_t> byId;
+        for (const PeerEnemy& row : source)
+        {
+            list.push_back(row);
+            byId.emplace(row.values[0], list.size() - 1);
+        }
+        benchmark::DoNotOptimize(list.data());
+        benchmark::DoNotOptimize(byId.size());
+    }
+}
+BENCHMARK(BM_PeerEnemyVectorAndMapFill)->Unit(benchmark::kMicrosecond);
+
+void BM_EnemyFindAllByModel(benchmark::State& state)
+{
+    Game::EnemyTable* enemies = Registry()->get_EnemyTable();
+    cv::Str key = enemies->Get(414001)->modelKey;
+    int32_t found = 0;
+    for (auto _ : state)
+    {
+        cv::List<Game::EnemyRecord*>* rows = enemies->FindAll([&](Game::EnemyRecord* r) { return r->modelKey == key; });
+        found = rows->get_Count();
+        benchmark::DoNotOptimize(rows);
+    }
+    state.SetLabel(std::to_string(found) + " of " + std::to_string(enemies->Count()) + " rows");
+}
+BENCHMARK(BM_EnemyFindAllByModel);
+
+void BM_PeerEnemyCopyIf(benchmark::State& state)
+{
+    const std::vector<PeerEnemy> rows = PeerEnemies();
+    std::vector<const PeerEnemy*> all;
+    for (const PeerEnemy& row : rows)
+        all.push_back(&row);
+    const std::u16string key = rows[0].texts[8];
+    for (auto _ : state)
+    {
+        std::vector<const PeerEnemy*> found;
+        std::copy_if(all.begin(), all.end(), std::back_inserter(found),
+                     [&](const PeerEnemy* row) { return row->texts[8] == key; });
+        benchmark::DoNotOptimize(found.data());
+    }
+}
+BENCHMARK(BM_PeerEnemyCopyIf);
 
 }  // namespace
 

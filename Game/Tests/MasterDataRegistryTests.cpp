@@ -190,7 +190,7 @@ TEST_F(MasterDataRegistryTest, ExportTable)
     Game::MasterTablePatch* one = registry->ExportTable(cv::Str("DurationTierRecord"), 0);
     EXPECT_EQ(one->mode, 2);
     EXPECT_EQ(Utf8(one->json), R"({"id":602000,"no":1,"tier":1,"durationSeconds":14400,"itemKey":"item_clock_s","value3":3600})");
-    EXPECT_EQ(Utf8(registry->ExportTable(cv::Str("EnemyRecord"), 0)->json), "") << "an empty table";
+    EXPECT_EQ(Utf8(registry->ExportTable(cv::Str("StageParameterRecord"), 0)->json), "") << "an empty table";
 }
 
 // Every table with JSON entry points gives its own text back after a clear and a merge.

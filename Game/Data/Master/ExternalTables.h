@@ -460,18 +460,43 @@ public:
 
 // --- enemies ------------------------------------------------------------------------------------
 
+// An enemy: its level, the area patterns of its reach, alert and call, its combat values, three
+// skill entries (one is in use only when both its id and level are non-zero), the points of its
+// reward, four rewards (a chance in thousandths in front of a kind name, an item key and an amount)
+// and the key of its model resource.
 class EnemyRecord final : public System::Object, public IMasterRecord
 {
 public:
-    int32_t id = 0, no = 0;
-    GAME_TEXT_FIELDS(nameKey)
-    int32_t value1 = 0, level = 0, value2 = 0, value3 = 0, value4 = 0, value5 = 0, value6 = 0, value7 = 0;
-    int32_t value8 = 0, value9 = 0, value10 = 0, value11 = 0, value12 = 0, value13 = 0, value14 = 0;
-    int32_t value15 = 0, value16 = 0, value17 = 0, skillId = 0, value18 = 0, value19 = 0, value20 = 0;
-    int32_t value21 = 0, value22 = 0;
-    GAME_MASTER_RECORD(EnemyRecord, no, id, no, nameKey, value1, level, value2, value3, value4, value5, value6, value7,
-                       value8, value9, value10, value11, value12, value13, value14, value15, value16, value17, skillId,
-                       value18, value19, value20, value21, value22)
+    int32_t id = 0, number = 0, bossFlag = 0, reachPattern = 0, alertPattern = 0, callPattern = 0, level = 0;
+    int32_t maxHitPoints = 0, maxGauge = 0, baseValueA = 0, baseValueB = 0, baseValueC = 0;
+    int32_t attack = 0, defence = 0, accuracy = 0, evasion = 0, criticalRate = 0, resistance = 0;
+    int32_t criticalDamage = 0, behaviourType = 0;
+    int32_t skillId1 = 0, skillLevel1 = 0, skillId2 = 0, skillLevel2 = 0, skillId3 = 0, skillLevel3 = 0;
+    int32_t rewardPoints = 0, rewardChance1 = 0;
+    GAME_TEXT_FIELDS(rewardKind1, rewardKey1)
+    int32_t rewardAmount1 = 0, rewardChance2 = 0;
+    GAME_TEXT_FIELDS(rewardKind2, rewardKey2)
+    int32_t rewardAmount2 = 0, rewardChance3 = 0;
+    GAME_TEXT_FIELDS(rewardKind3, rewardKey3)
+    int32_t rewardAmount3 = 0, rewardChance4 = 0;
+    GAME_TEXT_FIELDS(rewardKind4, rewardKey4)
+    int32_t rewardAmount4 = 0;
+    GAME_TEXT_FIELDS(modelKey)
+
+    // The number of skill entries in use (0-3).
+    int32_t UsableSkillCount() const
+    {
+        return (skillId1 != 0 && skillLevel1 != 0) + (skillId2 != 0 && skillLevel2 != 0) +
+               (skillId3 != 0 && skillLevel3 != 0);
+    }
+
+    GAME_MASTER_RECORD(EnemyRecord, number, id, number, bossFlag, reachPattern, alertPattern, callPattern, level,
+                       maxHitPoints, maxGauge, baseValueA, baseValueB, baseValueC, attack, defence, accuracy, evasion,
+                       criticalRate, resistance, criticalDamage, behaviourType, skillId1, skillLevel1, skillId2,
+                       skillLevel2, skillId3, skillLevel3, rewardPoints, rewardChance1, rewardKind1, rewardKey1,
+                       rewardAmount1, rewardChance2, rewardKind2, rewardKey2, rewardAmount2, rewardChance3,
+                       rewardKind3, rewardKey3, rewardAmount3, rewardChance4, rewardKind4, rewardKey4, rewardAmount4,
+                       modelKey)
 };
 
 // --- stages and maps ----------------------------------------------------------------------------
@@ -918,9 +943,24 @@ GAME_JSON_TABLE(StageObjectTable, StageObjectRecord);
 GAME_JSON_TABLE(StageObjectPoolTable, StageObjectPoolRecord);
 GAME_JSON_TABLE(StageMapTable, StageMapRecord);
 GAME_JSON_TABLE(StageMapPoolTable, StageMapPoolRecord);
-GAME_JSON_TABLE(EnemyTable, EnemyRecord);
-GAME_JSON_TABLE(EnemySpawnPoolTable, EnemySpawnPoolRecord);
-GAME_JSON_TABLE(EnemyPickPoolTable, EnemyPickPoolRecord);
+GAME_JSON_TABLE(EnemyTable, EnemyRecord,
+                bool AddRow(int32_t id, int32_t number, int32_t bossFlag, int32_t reachPattern, int32_t alertPattern,
+                            int32_t callPattern, int32_t level, int32_t maxHitPoints, int32_t maxGauge,
+                            int32_t baseValueA, int32_t baseValueB, int32_t baseValueC, int32_t attack,
+                            int32_t defence, int32_t accuracy, int32_t evasion, int32_t criticalRate,
+                            int32_t resistance, int32_t criticalDamage, int32_t behaviourType, int32_t skillId1,
+                            int32_t skillLevel1, int32_t skillId2, int32_t skillLevel2, int32_t skillId3,
+                            int32_t skillLevel3, int32_t rewardPoints, int32_t rewardChance1, cv::Str rewardKind1,
+                            cv::Str rewardKey1, int32_t rewardAmount1, int32_t rewardChance2, cv::Str rewardKind2,
+                            cv::Str rewardKey2, int32_t rewardAmount2, int32_t rewardChance3, cv::Str rewardKind3,
+                            cv::Str rewardKey3, int32_t rewardAmount3, int32_t rewardChance4, cv::Str rewardKind4,
+                            cv::Str rewardKey4, int32_t rewardAmount4, cv::Str modelKey););
+// The spawn pools a stage draws its enemies from (no target a boss).
+GAME_JSON_TABLE(EnemySpawnPoolTable, EnemySpawnPoolRecord,
+                bool AddRow(int32_t id, int32_t no, cv::Str poolKey, int32_t weight, int32_t enemyId););
+// The pick pools a stage draws its one extra enemy from (every target a boss).
+GAME_JSON_TABLE(EnemyPickPoolTable, EnemyPickPoolRecord,
+                bool AddRow(int32_t id, int32_t no, cv::Str poolKey, int32_t weight, int32_t enemyId););
 GAME_JSON_TABLE(StageRuleTable, StageRuleRecord);
 GAME_JSON_TABLE(StageLevelTable, StageLevelRecord);
 GAME_JSON_TABLE(StageBonusTable, StageBonusRecord);
