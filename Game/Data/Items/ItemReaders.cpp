@@ -26,6 +26,13 @@ PoolRows* SkillPoolTable::GetPoolRows(cv::Str poolKey)
 
 void SkillPoolTable::RollSlots(const cv::Str (&keys)[3], int32_t (&slots)[3])
 {
+    SkillPoolRecord* drawnRows[3];
+    RollSlots(keys, slots, drawnRows);
+}
+
+void SkillPoolTable::RollSlots(const cv::Str (&keys)[3], int32_t (&slots)[3], SkillPoolRecord* (&drawnRows)[3])
+{
+    drawnRows[0] = drawnRows[1] = drawnRows[2] = nullptr;
     int32_t drawn[2] = {0, 0};
     for (int32_t slot = 0; slot < 3; ++slot)
     {
@@ -94,6 +101,7 @@ void SkillPoolTable::RollSlots(const cv::Str (&keys)[3], int32_t (&slots)[3])
         if (slot < 2)
             drawn[slot] = row->skillId;
         slots[slot] = row->skillId == 0 ? 0 : row->id;
+        drawnRows[slot] = row->skillId == 0 ? nullptr : row;
     }
 }
 

@@ -844,6 +844,9 @@ public:
     // no-pool key, or has no eligible row, or whose pick fails, keeps its value; the no-skill row
     // stores 0 and excludes nothing. A pool's rows come from the table's cache of rows by key.
     void RollSlots(const cv::Str (&keys)[3], int32_t (&slots)[3]);
+    // The same roll, also giving the pool row each slot drew (null where the slot kept its value or
+    // drew the no-skill row), so that a caller resolving the slots need not look the rows up again.
+    void RollSlots(const cv::Str (&keys)[3], int32_t (&slots)[3], SkillPoolRecord* (&drawnRows)[3]);
     // The rows of a pool in row order with their skill ids and weights (the table's cache: read it
     // only); null for a key no row holds.
     PoolRows* GetPoolRows(cv::Str poolKey);

@@ -76,9 +76,10 @@ void EquipmentSkillOption::Reset()
     skill = nullptr;
 }
 
-bool EquipmentSkillOption::Set(int32_t poolRowId)
+bool EquipmentSkillOption::Set(int32_t poolRowId) { return Set(Data()->get_SkillPoolTable()->Get(poolRowId)); }
+
+bool EquipmentSkillOption::Set(SkillPoolRecord* row)
 {
-    SkillPoolRecord* row = Data()->get_SkillPoolTable()->Get(poolRowId);
     if (row == nullptr)
         return false;
     poolRow = row;
@@ -134,14 +135,15 @@ bool DataEntry::Refresh(bool roll)
             return false;
         slot = EquipmentSet::SlotOf(category->key);
     }
+    SkillPoolRecord* drawnRows[3] = {nullptr, nullptr, nullptr};
     if (roll)
-        Roll();
-    RebuildOptions();
+        Roll(drawnRows);
+    RebuildOptions(drawnRows);
     EnsureMarks();
     return true;
 }
 
-void DataEntry::Roll()
+void DataEntry::Roll(SkillPoolRecord* (&drawnRows)[3])
 {
     value->statA = RollStat(equipment->statAMin, equipment->statAMax);
     value->statB = RollStat(equipment->statBMin, equipment->statBMax);
@@ -150,7 +152,7 @@ void DataEntry::Roll()
     value->statE = RollStat(equipment->statEMin, equipment->statEMax);
     const cv::Str keys[3] = {equipment->key1, equipment->key2, equipment->key3};
     int32_t ids[3] = {value->option1Id, value->option2Id, value->option3Id};
-    Data()->get_SkillPoolTable()->RollSlots(keys, ids);
+    Data()->get_SkillPoolTable()->RollSlots(keys, ids, drawnRows);
     value->option1Id = ids[0];
     value->option2Id = ids[1];
     value->option3Id = ids[2];
@@ -158,13 +160,25 @@ void DataEntry::Roll()
 
 void DataEntry::RebuildOptions()
 {
+    SkillPoolRecord* const none[3] = {nullptr, nullptr, nullptr};
+    RebuildOptions(none);
+}
+
+void DataEntry::RebuildOptions(SkillPoolRecord* const (&drawnRows)[3])
+{
     options = cv::New<cv::List<EquipmentSkillOption*>>();
-    for (int32_t id : {value->option1Id, value->option2Id, value->option3Id})
+    const int32_t ids[3] = {value->option1Id, value->option2Id, value->option3Id};
+    for (int32_t slot = 0; slot < 3; ++slot)
     {
+        const int32_t id = ids[slot];
         if (id == 0)
             continue;
+        // A row the roll just drew for this id is the table's row of that id (the pool cache is
+        // rebuilt from the current rows before a draw): no second lookup.
+        SkillPoolRecord* row = drawnRows[slot] != nullptr && drawnRows[slot]->id == id
+            ? drawnRows[slot] : Data()->get_SkillPoolTable()->Get(id);
         auto* option = cv::New<EquipmentSkillOption>();
-        if (option->Set(id))
+        if (option->Set(row))
             options->Add(option);
     }
 }

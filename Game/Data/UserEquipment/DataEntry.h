@@ -70,6 +70,8 @@ public:
     void Reset();
     // Resolves the pool row and its skill; false (and the other fields kept) when either is missing.
     bool Set(int32_t poolRowId);
+    // The same from the pool row itself.
+    bool Set(SkillPoolRecord* row);
     bool IsValid() const { return skillId != 0 && poolRow != nullptr && skill != nullptr; }
     CV_CLASS(EquipmentSkillOption, System::Object, CV_NONSERIALIZED(skillId, skillLevel, poolRow, skill));
 };
@@ -102,6 +104,8 @@ public:
     // rebuilds the options and ensures the mark list.
     bool Refresh(bool roll);
     void RebuildOptions();
+    // The same, taking the pool rows a roll just drew (null: look the slot's id up) in slot order.
+    void RebuildOptions(SkillPoolRecord* const (&drawnRows)[3]);
     void EnsureMarks();
     void Reset();
     bool IsValid() const;
@@ -147,7 +151,7 @@ public:
 
 private:
     float TotalStat(int32_t stat);
-    void Roll();
+    void Roll(SkillPoolRecord* (&drawnRows)[3]);
     // Whether the piece has reported its growth key naming no growth profile.
     bool m_GrowthKeyReported = false;
 };
