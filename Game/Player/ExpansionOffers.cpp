@@ -22,7 +22,6 @@ struct OfferStatics
 };
 OfferStatics& S() { return cv::Statics<OfferStatics>(); }
 
-cv::Str Decimal(int64_t value) { return cv::Format(CV_LIT(u"{0}"), value); }
 
 // Whether the currency of the key may fall by the cost (the checks show the shortage message).
 bool CanPay(cv::Str currencyKey, int32_t cost)
@@ -45,7 +44,7 @@ MessageDialog* ShowOffer(TOffer* offer, cv::Str textKey, int32_t increase)
 {
     const int32_t code = UiNameCode::FromName(offer->currencyKey);
     return MessageBoxManager::Show(2, Localization::Format(textKey, increase), cv::Bind<&TOffer::ConfirmPressed>(offer), nullptr,
-                                   UiNameCode::NameOf(code), Decimal(offer->cost), cv::EmptyString(),
+                                   UiNameCode::NameOf(code), cv::DecimalText(offer->cost), cv::EmptyString(),
                                    cv::EmptyString());
 }
 
@@ -109,7 +108,7 @@ MessageDialog* CapacityExpansionOffer::Offer(int32_t kind)
 
 bool CapacityExpansionOffer::Confirm()
 {
-    return SendPurchase(this, kActionCode, Decimal(kind), S().capacityDone);
+    return SendPurchase(this, kActionCode, cv::DecimalText(kind), S().capacityDone);
 }
 
 void CapacityExpansionOffer::OnResponse(UserValueRecord* response)
@@ -153,7 +152,7 @@ MessageDialog* TierExpansionOffer::Offer(int32_t kind)
     return ShowOffer(offer, ExpansionTextKey(), increase);
 }
 
-bool TierExpansionOffer::Confirm() { return SendPurchase(this, kActionCode, Decimal(kind + 1), S().tierDone); }
+bool TierExpansionOffer::Confirm() { return SendPurchase(this, kActionCode, cv::DecimalText(kind + 1), S().tierDone); }
 
 void TierExpansionOffer::OnResponse(UserValueRecord* response)
 {

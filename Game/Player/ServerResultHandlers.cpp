@@ -46,7 +46,6 @@ void Guarded(int32_t code, Body body)
     }
 }
 
-cv::Str Decimal(int64_t value) { return cv::Format(CV_LIT(u"{0}"), value); }
 
 bool SendWithHandler(int32_t code, ParamBag* params, ResultHandler* handler, RequestListener* done,
                      RequestListener* failed)
@@ -305,13 +304,13 @@ bool ServerResultHandlers::Send1316Json(int32_t recordId, cv::Str text, Done* do
 
 bool ServerResultHandlers::Send1316Int(int32_t recordId, int32_t value, Done* done, Failed* failed)
 {
-    return SendWithHandler(1316, RecordBag(ResultCodes::kIntText, recordId, Decimal(value)), DefaultHandler(1316), done,
+    return SendWithHandler(1316, RecordBag(ResultCodes::kIntText, recordId, cv::DecimalText(value)), DefaultHandler(1316), done,
                            failed);
 }
 
 bool ServerResultHandlers::Send1316Long(int32_t recordId, int64_t value, Done* done, Failed* failed)
 {
-    return SendWithHandler(1316, RecordBag(ResultCodes::kLongText, recordId, Decimal(value)), DefaultHandler(1316), done,
+    return SendWithHandler(1316, RecordBag(ResultCodes::kLongText, recordId, cv::DecimalText(value)), DefaultHandler(1316), done,
                            failed);
 }
 
@@ -337,7 +336,7 @@ bool ServerResultHandlers::Send1402(System::Object* text, int32_t number)
     auto* bag = cv::New<ParamBag>();
     bag->Set(Key(ResultKeys::kind), cv::BoxValue<int32_t>(1));
     bag->Set(Key(ResultKeys::argA), text);
-    bag->Set(Key(ResultKeys::argB), Decimal(number).Get());
+    bag->Set(Key(ResultKeys::argB), cv::DecimalText(number).Get());
     return SendWithHandler(1402, bag, nullptr, nullptr, nullptr);
 }
 

@@ -125,7 +125,6 @@ constexpr ManagerStep kResetManagerSteps[] = {
 constexpr int32_t kStartCurrencyARow = 105012;
 constexpr int32_t kStartCurrencyBRow = 105013;
 
-cv::Str Decimal(int64_t value) { return cv::Format(CV_LIT(u"{0}"), value); }
 }  // namespace
 
 cv::Str UserProfile::PreservedValueKey() { return CV_LIT(DeviceInfo::kKeptNumberKeyA); }
@@ -410,7 +409,7 @@ bool UserProfile::SendFieldUpdate(int32_t kind, cv::Array<cv::Str>* fieldNames)
     }
     if (pairs->get_Count() == 0)
         return false;
-    return ServerResultHandlers::SendShared(1302, cv::BoxValue<int32_t>(1), Decimal(kind), JsonUtil::Serialize(pairs),
+    return ServerResultHandlers::SendShared(1302, cv::BoxValue<int32_t>(1), cv::DecimalText(kind), JsonUtil::Serialize(pairs),
                                            cv::EmptyString(), true);
 }
 

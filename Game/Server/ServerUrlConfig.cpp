@@ -1,6 +1,5 @@
 #include "Game/Server/ServerUrlConfig.h"
 
-#include <charconv>
 #include <cstring>
 #include <string>
 
@@ -66,18 +65,6 @@ void StartState(State& s)
     s.writer = cv::New<ServerUrlConfig>();
 }
 
-// An integer's decimal text, as "{0}" formats it.
-cv::Str DecimalText(int64_t value)
-{
-    char digits[24];
-    const char* end = std::to_chars(digits, digits + sizeof digits, value).ptr;
-    const int32_t length = static_cast<int32_t>(end - digits);
-    System::String* text = cv::NewStringToFill(length);
-    for (int32_t i = 0; i < length; ++i)
-        text->Chars()[i] = static_cast<char16_t>(digits[i]);
-    return cv::Str(text);
-}
-
 // The text's units as bytes (above 127 "?", as the ASCII encoding writes them), after the 4-byte
 // little-endian length when framed.
 cv::Array<uint8_t>* AsciiBytes(cv::Str text, bool framed)
@@ -99,8 +86,8 @@ void ResetState(State& s)
     s.attachment = nullptr;
     s.attachmentText = nullptr;
     s.finishedText = cv::EmptyString();
-    s.requestText = cv::Concat({CV_LIT(u"rid="), DecimalText(s.requestCounter), CV_LIT(u"&skey="), s.sessionKey,
-                                CV_LIT(u"&uid="), DecimalText(s.userId), CV_LIT(u"&stoken="), s.sessionToken});
+    s.requestText = cv::Concat({CV_LIT(u"rid="), cv::DecimalText(s.requestCounter), CV_LIT(u"&skey="), s.sessionKey,
+                                CV_LIT(u"&uid="), cv::DecimalText(s.userId), CV_LIT(u"&stoken="), s.sessionToken});
     s.requestCounter += 1;
 }
 
@@ -252,10 +239,10 @@ void ServerUrlConfig::AppendPair(cv::Str key, cv::Str valueText)
     s.requestText = cv::Concat({s.requestText, CV_LIT(u"&"), key, CV_LIT(u"="), valueText});
 }
 
-void ServerUrlConfig::WriteInt(cv::Str key, int32_t value) { AppendPair(key, DecimalText(value)); }
-void ServerUrlConfig::WriteLong(cv::Str key, int64_t value) { AppendPair(key, DecimalText(value)); }
-void ServerUrlConfig::WriteUShort(cv::Str key, uint16_t value) { AppendPair(key, DecimalText(value)); }
-void ServerUrlConfig::WriteByte(cv::Str key, uint8_t value) { AppendPair(key, DecimalText(value)); }
+void ServerUrlConfig::WriteInt(cv::Str key, int32_t value) { AppendPair(key, cv::DecimalText(value)); }
+void ServerUrlConfig::WriteLong(cv::Str key, int64_t value) { AppendPair(key, cv::DecimalText(value)); }
+void ServerUrlConfig::WriteUShort(cv::Str key, uint16_t value) { AppendPair(key, cv::DecimalText(value)); }
+void ServerUrlConfig::WriteByte(cv::Str key, uint8_t value) { AppendPair(key, cv::DecimalText(value)); }
 void ServerUrlConfig::WriteBool(cv::Str key, bool value) { AppendPair(key, value ? cv::Str(CV_LIT(u"True")) : cv::Str(CV_LIT(u"False"))); }
 void ServerUrlConfig::WriteFloat(cv::Str key, float value) { AppendPair(key, cv::Format(CV_LIT(u"{0}"), value)); }
 

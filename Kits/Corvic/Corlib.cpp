@@ -1,4 +1,5 @@
 // The core library: primitive classes, strings, arrays, boxes, exceptions and reflection types.
+#include <charconv>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -511,6 +512,17 @@ Str operator+(const Str& a, const Str& b)
         std::memcpy(out->Chars() + la, b.m_String->Chars(), sizeof(char16_t) * static_cast<size_t>(lb));
     NoteObjectCreated(out, System::String::StaticClass());
     return out;
+}
+
+Str DecimalText(int64_t value)
+{
+    char digits[24];
+    const char* end = std::to_chars(digits, digits + sizeof digits, value).ptr;
+    const int32_t length = static_cast<int32_t>(end - digits);
+    System::String* text = NewStringToFill(length);
+    for (int32_t i = 0; i < length; ++i)
+        text->Chars()[i] = static_cast<char16_t>(digits[i]);
+    return text;
 }
 
 Str Concat(std::initializer_list<Str> parts)

@@ -119,6 +119,8 @@ static_assert(sizeof(Str) == sizeof(void*), "a string handle is one reference");
 // The texts one after another in one new string (null counts as empty), as String.Concat over
 // several: one allocation of the final length instead of one per pair.
 Str Concat(std::initializer_list<Str> parts);
+// An integer's decimal text, as "{0}" formats it (Int64.ToString).
+Str DecimalText(int64_t value);
 }  // namespace cv
 
 // A constinit literal: CV_LIT(u"text") gives its System::String*.

@@ -23,7 +23,6 @@ namespace
 {
 constexpr int32_t kKinds[] = {1, 2, 4, 200, 201, DataEntryValue::kWornCode};
 
-cv::Str Decimal(int64_t value) { return cv::Format(CV_LIT(u"{0}"), value); }
 
 // The stored JSON array of records under the key; null for nothing stored and for a damaged text
 // (logged).
@@ -380,7 +379,7 @@ int64_t UserStorage::CreateFromRecord(EquipmentRoll* roll, int32_t code, int32_t
     if (!entry->IsValid() || GetOrNull(entry->get_First()->uid) != nullptr)
         return 0;
     const int64_t uid = AddEntry(entry, save, addPending);
-    Register(Decimal(uid));
+    Register(cv::DecimalText(uid));
     return uid;
 }
 
@@ -524,7 +523,7 @@ bool UserStorage::SendRequest(int32_t mode, DataEntry* entry, cv::Str value, Req
 {
     auto* bag = cv::New<ParamBag>();
     bag->Set(CV_LIT(ResultKeys::kind), cv::BoxValue<int32_t>(mode));
-    bag->Set(CV_LIT(ResultKeys::argA), Decimal(entry->get_First()->uid).Get());
+    bag->Set(CV_LIT(ResultKeys::argA), cv::DecimalText(entry->get_First()->uid).Get());
     bag->Set(CV_LIT(ResultKeys::argB), value.Get());
     bag->Set(CV_LIT(ResultKeys::argC), cv::EmptyString());
     return ServerCallGate::Send(kRequestCode, bag, true, onSuccess, onError, nullptr);
@@ -534,7 +533,7 @@ bool UserStorage::RequestMove(DataEntry* entry, int32_t kind, RequestListener* o
 {
     if (entry == nullptr || !entry->IsValid() || kind == entry->get_First()->code || kind == DataEntryValue::kWornCode)
         return false;
-    return SendRequest(1, entry, Decimal(kind), onSuccess, onError);
+    return SendRequest(1, entry, cv::DecimalText(kind), onSuccess, onError);
 }
 
 bool UserStorage::RequestEquip(DataEntry* entry, int64_t unitUid, RequestListener* onSuccess, RequestListener* onError)
@@ -542,13 +541,13 @@ bool UserStorage::RequestEquip(DataEntry* entry, int64_t unitUid, RequestListene
     if (entry == nullptr || !entry->IsValid() || entry->IsEquipped() ||
         UnitRosterManager::get_Instance()->TryGet(unitUid) == nullptr)
         return false;
-    return SendRequest(2, entry, Decimal(unitUid), onSuccess, onError);
+    return SendRequest(2, entry, cv::DecimalText(unitUid), onSuccess, onError);
 }
 
 bool UserStorage::RequestSetMark(DataEntry* entry, int32_t mark, RequestListener* onSuccess, RequestListener* onError)
 {
     if (entry == nullptr || !entry->IsValid())
         return false;
-    return SendRequest(3, entry, Decimal(mark), onSuccess, onError);
+    return SendRequest(3, entry, cv::DecimalText(mark), onSuccess, onError);
 }
 }  // namespace Game
