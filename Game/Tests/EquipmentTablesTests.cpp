@@ -458,6 +458,30 @@ TEST_F(EquipmentTablesTest, NewPiecesRollTheirStatsAndOptions)
     EXPECT_EQ(source.draws, 0);
     EXPECT_EQ(stored->value->statA, 3);
     EXPECT_EQ(stored->options->get_Count(), 1);
+
+    // A rebuild refills the piece's one list with new options; an option taken before keeps the
+    // skill it had.
+    cv::List<EquipmentSkillOption*>* list = stored->get_Options();
+    EquipmentSkillOption* held = stored->GetOption(0);
+    ASSERT_NE(held, nullptr);
+    const struct
+    {
+        int32_t option1, option3, count;
+    } rebuilds[] = {{206557, 0, 1}, {0, 206556, 1}, {206557, 206556, 2}, {0, 0, 0}};
+    for (const auto& r : rebuilds)
+    {
+        stored->value->option1Id = r.option1;
+        stored->value->option3Id = r.option3;
+        stored->RebuildOptions();
+        EXPECT_EQ(stored->get_Options(), list);
+        ASSERT_EQ(list->get_Count(), r.count) << r.option1 << " " << r.option3;
+        if (r.option1 != 0)
+            EXPECT_EQ(stored->GetOptionSkillId(0), data->get_SkillPoolTable()->Get(r.option1)->skillId);
+        if (r.option3 != 0)
+            EXPECT_EQ(stored->GetOptionSkillId(r.count - 1), data->get_SkillPoolTable()->Get(r.option3)->skillId);
+        EXPECT_EQ(held->skillId, data->get_SkillPoolTable()->Get(206556)->skillId);
+        EXPECT_EQ(held->poolRow, data->get_SkillPoolTable()->Get(206556));
+    }
     stored->value->equipmentId = 212626;
     EXPECT_FALSE(stored->Refresh(true));
     ASSERT_TRUE(Equipment()->MergeRecordJson(cv::Str(R"({"id":212626,"categoryKey":"no_such_category"})")));

@@ -27,6 +27,21 @@ int32_t RollStat(int32_t min, int32_t max)
         return span < 1 ? min : min + RandomUtil::Range(0, INT32_MAX);
     return min + RandomUtil::Range(0, static_cast<int32_t>(span + 1));
 }
+
+// Set with the skill table at hand (a rebuild resolves up to three options against one table).
+bool SetOption(EquipmentSkillOption* option, SkillPoolRecord* row, SkillTable* skills)
+{
+    if (row == nullptr)
+        return false;
+    option->poolRow = row;
+    SkillRecord* found = skills->Get(row->skillId);
+    if (found == nullptr)
+        return false;
+    option->skill = found;
+    option->skillId = row->skillId;
+    option->skillLevel = row->skillLevel;
+    return true;
+}
 }  // namespace
 
 // --- DataEntryValue -----------------------------------------------------------------------------
@@ -78,39 +93,36 @@ void EquipmentSkillOption::Reset()
 
 bool EquipmentSkillOption::Set(int32_t poolRowId) { return Set(Data()->get_SkillPoolTable()->Get(poolRowId)); }
 
-bool EquipmentSkillOption::Set(SkillPoolRecord* row)
-{
-    if (row == nullptr)
-        return false;
-    poolRow = row;
-    SkillRecord* found = Data()->get_SkillTable()->Get(row->skillId);
-    if (found == nullptr)
-        return false;
-    skill = found;
-    skillId = row->skillId;
-    skillLevel = row->skillLevel;
-    return true;
-}
+bool EquipmentSkillOption::Set(SkillPoolRecord* row) { return SetOption(this, row, Data()->get_SkillTable()); }
 
 // --- DataEntry ------------------------------------------------------------------------------------
 
-DataEntry::DataEntry() : value(cv::New<DataEntryValue>()), options(cv::New<cv::List<EquipmentSkillOption*>>()) {}
+cv::List<EquipmentSkillOption*>* DataEntry::NewOptionList()
+{
+    // Room for the three slots from the start: a rebuild then never grows the list.
+    auto* list = cv::New<cv::List<EquipmentSkillOption*>>();
+    list->EnsureCapacity(3);
+    return list;
+}
+
+DataEntry::DataEntry() : value(cv::New<DataEntryValue>()), options(NewOptionList()) {}
 
 DataEntry::DataEntry(DataEntryValue* source, bool roll)
-    : value(DataEntryValue::Copy(source)), options(cv::New<cv::List<EquipmentSkillOption*>>()), fits(true)
+    : value(DataEntryValue::Copy(source)), options(NewOptionList()), fits(true)
 {
     Refresh(roll);
 }
 
 DataEntry::DataEntry(int32_t code, int32_t equipmentId, int32_t plusLevel, bool roll)
-    : value(cv::New<DataEntryValue>(code, equipmentId, plusLevel)), options(cv::New<cv::List<EquipmentSkillOption*>>())
+    : value(cv::New<DataEntryValue>(code, equipmentId, plusLevel)), options(NewOptionList())
 {
     Refresh(roll);
 }
 
 bool DataEntry::Refresh(bool roll)
 {
-    EquipmentTable* table = Data()->get_EquipmentTable();
+    MasterDataRegistry* data = Data();
+    EquipmentTable* table = data->get_EquipmentTable();
     if (equipment == nullptr)
     {
         equipment = table->Get(value->equipmentId);
@@ -130,20 +142,20 @@ bool DataEntry::Refresh(bool roll)
     }
     if (resolve)
     {
-        category = Data()->get_EquipmentCategoryTable()->FindByKey(equipment->categoryKey);
+        category = data->get_EquipmentCategoryTable()->FindByKey(equipment->categoryKey);
         if (category == nullptr)
             return false;
         slot = EquipmentSet::SlotOf(category->key);
     }
     SkillPoolRecord* drawnRows[3] = {nullptr, nullptr, nullptr};
     if (roll)
-        Roll(drawnRows);
-    RebuildOptions(drawnRows);
+        Roll(data, drawnRows);
+    RebuildOptions(data, drawnRows);
     EnsureMarks();
     return true;
 }
 
-void DataEntry::Roll(SkillPoolRecord* (&drawnRows)[3])
+void DataEntry::Roll(MasterDataRegistry* data, SkillPoolRecord* (&drawnRows)[3])
 {
     value->statA = RollStat(equipment->statAMin, equipment->statAMax);
     value->statB = RollStat(equipment->statBMin, equipment->statBMax);
@@ -152,7 +164,7 @@ void DataEntry::Roll(SkillPoolRecord* (&drawnRows)[3])
     value->statE = RollStat(equipment->statEMin, equipment->statEMax);
     const cv::Str keys[3] = {equipment->key1, equipment->key2, equipment->key3};
     int32_t ids[3] = {value->option1Id, value->option2Id, value->option3Id};
-    Data()->get_SkillPoolTable()->RollSlots(keys, ids, drawnRows);
+    data->get_SkillPoolTable()->RollSlots(keys, ids, drawnRows);
     value->option1Id = ids[0];
     value->option2Id = ids[1];
     value->option3Id = ids[2];
@@ -164,9 +176,18 @@ void DataEntry::RebuildOptions()
     RebuildOptions(none);
 }
 
-void DataEntry::RebuildOptions(SkillPoolRecord* const (&drawnRows)[3])
+void DataEntry::RebuildOptions(SkillPoolRecord* const (&drawnRows)[3]) { RebuildOptions(Data(), drawnRows); }
+
+void DataEntry::RebuildOptions(MasterDataRegistry* data, SkillPoolRecord* const (&drawnRows)[3])
 {
-    options = cv::New<cv::List<EquipmentSkillOption*>>();
+    // The piece keeps one option list and refills it (nothing reads an earlier list's contents
+    // after a rebuild); the option objects are new, so an option taken from the list keeps its
+    // values.
+    if (options == nullptr)
+        options = NewOptionList();
+    else
+        options->Clear();
+    SkillTable* skills = data->get_SkillTable();
     const int32_t ids[3] = {value->option1Id, value->option2Id, value->option3Id};
     for (int32_t slot = 0; slot < 3; ++slot)
     {
@@ -176,9 +197,9 @@ void DataEntry::RebuildOptions(SkillPoolRecord* const (&drawnRows)[3])
         // A row the roll just drew for this id is the table's row of that id (the pool cache is
         // rebuilt from the current rows before a draw): no second lookup.
         SkillPoolRecord* row = drawnRows[slot] != nullptr && drawnRows[slot]->id == id
-            ? drawnRows[slot] : Data()->get_SkillPoolTable()->Get(id);
+            ? drawnRows[slot] : data->get_SkillPoolTable()->Get(id);
         auto* option = cv::New<EquipmentSkillOption>();
-        if (option->Set(row))
+        if (SetOption(option, row, skills))
             options->Add(option);
     }
 }

@@ -28,6 +28,7 @@ class SkillPoolRecord;
 class SkillRecord;
 class GrowthProfileRecord;
 class CharacterClassRecord;
+class MasterDataRegistry;
 
 // The saved record of a piece.
 class DataEntryValue final : public System::Object
@@ -97,6 +98,8 @@ public:
     EquipmentRecord* get_Second() const { return equipment; }
     EquipmentCategoryRecord* get_Category() const { return category; }
     int32_t get_Type() const { return slot; }
+    // The piece's option list: the same list for the piece's life, refilled by every refresh and
+    // rebuild (copy it to keep the options as they were).
     cv::List<EquipmentSkillOption*>* get_Options() const { return options; }
     bool get_Fits() const { return fits; }
 
@@ -151,7 +154,10 @@ public:
 
 private:
     float TotalStat(int32_t stat);
-    void Roll(SkillPoolRecord* (&drawnRows)[3]);
+    static cv::List<EquipmentSkillOption*>* NewOptionList();
+    // Both with the registry the refresh took once.
+    void Roll(MasterDataRegistry* data, SkillPoolRecord* (&drawnRows)[3]);
+    void RebuildOptions(MasterDataRegistry* data, SkillPoolRecord* const (&drawnRows)[3]);
     // Whether the piece has reported its growth key naming no growth profile.
     bool m_GrowthKeyReported = false;
 };

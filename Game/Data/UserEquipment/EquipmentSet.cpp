@@ -21,6 +21,11 @@ int32_t EquipmentSet::SlotOf(cv::Str key)
 {
     if (key.IsNull())
         cv::ThrowNullReference();
+    // The category rows hold the group texts themselves: the same text object first, then by
+    // content (a merged row's text is its own copy).
+    for (int32_t kind = 0; kind < kSlotCount; ++kind)
+        if (key.Get() == SlotText(kind).Get())
+            return kind;
     for (int32_t kind = 0; kind < kSlotCount; ++kind)
         if (key == SlotText(kind))
             return kind;
