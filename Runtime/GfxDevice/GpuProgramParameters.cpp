@@ -1,6 +1,7 @@
 #include "Runtime/GfxDevice/GpuProgramParameters.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstring>
 
 #include "Runtime/Core/Containers/Format.h"
@@ -145,19 +146,121 @@ struct Lookup
         value.source = kShaderPropertySourceNotFound;
         return false;
     }
+    // Where Find would find the value: an index in the local sheet (>= 0), in the global sheet
+    // (-2 - index) or nowhere (-1).
+    int32_t SlotOf(int32_t nameID, int32_t kind) const
+    {
+        const int32_t inLocal = local != nullptr ? local->FindPropertyIndex(nameID, kind) : -1;
+        if (inLocal >= 0)
+            return inLocal;
+        const int32_t inGlobal = !onlyLocal && global != nullptr ? global->FindPropertyIndex(nameID, kind) : -1;
+        return inGlobal >= 0 ? -2 - inGlobal : -1;
+    }
+    // Find's answer from a slot SlotOf gave for the same layouts.
+    bool FromSlot(int32_t slot, ShaderPropertySheet::Value& value) const
+    {
+        const ShaderPropertySheet* sheet = slot >= 0 ? local : slot <= -2 ? global : nullptr;
+        const int32_t index = slot >= 0 ? slot : -2 - slot;
+        if (sheet == nullptr || index >= sheet->GetPropertyCount())
+        {
+            value.source = kShaderPropertySourceNotFound;
+            return false;
+        }
+        value.index = sheet->GetValueOffset(index);
+        value.data = sheet->GetValueData(value.index);
+        value.count = sheet->GetPropertyCount(index);
+        value.source = slot >= 0 ? kShaderPropertySourceMaterial : kShaderPropertySourceGlobal;
+        return true;
+    }
+};
+
+// One step of a recorded value section: a word, then copy bytes of the local (0) or global (1)
+// sheet's values from that offset, then zeros.
+struct PlanOp
+{
+    uint32_t word;
+    int32_t sheet;
+    uint32_t from;
+    uint32_t copy;
+    uint32_t zeros;
+};
+
+// The value sections as the writer wrote them for one set of layouts, to be written again from
+// the same offsets; a refused value leaves the sections to the writer every time (so that the
+// refusal is reported every time).
+struct Plan
+{
+    dynamic_array<PlanOp> ops;
+    int32_t state = 0;   // 0: not recorded, 1: recorded, 2: not to be recorded
+    Plan() : ops(MemLabel::DynamicArray) {}
+    void Word(uint32_t word) { ops.push_back(PlanOp{word, -1, 0, 0, 0}); }
+};
+
+// The slots of a program's value parameters (the plain list, then each constant buffer's) in a
+// pair of sheets with the recorded sections, kept per thread for the last few (program, local,
+// global) layout versions and each writer: the same material applied to the same program again
+// writes its values without a search. A version is never given twice, so an entry can only match
+// the layouts it was made from.
+class SlotCache
+{
+public:
+    struct Entry
+    {
+        uint64_t program = 0, local = 0, global = 0;
+        bool onlyLocal = false;   // the sheet-only writer's sections differ
+        dynamic_array<int32_t> slots;
+        Plan plan;
+        Entry() : slots(MemLabel::DynamicArray) {}
+    };
+
+    Entry& EntryFor(const GpuProgramParameters& params, const Lookup& lookup)
+    {
+        const uint64_t program = params.GetLayoutVersion();
+        const uint64_t local = lookup.local != nullptr ? lookup.local->GetLayoutVersion() : 0;
+        const uint64_t global = !lookup.onlyLocal && lookup.global != nullptr ? lookup.global->GetLayoutVersion() : 0;
+        for (Entry& entry : m_Entries)
+        {
+            if (entry.program == program && entry.local == local && entry.global == global &&
+                entry.onlyLocal == lookup.onlyLocal)
+                return entry;
+        }
+        Entry& entry = m_Entries[m_Next];
+        m_Next = (m_Next + 1) % kEntries;
+        entry.slots.clear();
+        entry.plan.ops.clear();
+        entry.plan.state = 0;
+        auto place = [&](const dynamic_array<ValueParameter>& values) {
+            for (const ValueParameter& p : values)
+                entry.slots.push_back(lookup.SlotOf(p.nameID, KindOf(p)));
+        };
+        place(params.GetValues());
+        for (const ConstantBufferParameter& cb : params.GetConstantBuffers())
+            place(cb.values);
+        entry.program = program;
+        entry.local = local;
+        entry.global = global;
+        entry.onlyLocal = lookup.onlyLocal;
+        return entry;
+    }
+
+private:
+    static constexpr uint32_t kEntries = 8;
+    Entry m_Entries[kEntries];
+    uint32_t m_Next = 0;
 };
 
 // One list's section: the values found (zeros for the elements missing), then the end marker.
 // bufferSize >= 0 checks each value's place inside its constant buffer.
+// slots: the section's slots from the slot cache; plan (when given) records what is written.
 void WriteValueSection(ValueWriter& writer, const dynamic_array<ValueParameter>& values, const Lookup& lookup,
-                       int32_t bufferSize, std::vector<ValuePatch>* patches)
+                       const int32_t* slots, int32_t bufferSize, std::vector<ValuePatch>* patches, Plan* plan)
 {
     for (size_t i = 0; i < values.size(); ++i)
     {
         const ValueParameter& p = values[i];
         ShaderPropertySheet::Value value;
         const int32_t kind = KindOf(p);
-        const bool found = lookup.Find(p.nameID, kind, value);
+        const bool found = lookup.FromSlot(slots[i], value);
         if (!found && lookup.onlyLocal)
             continue;
         const uint32_t length = ArrayLength(p);
@@ -166,11 +269,15 @@ void WriteValueSection(ValueWriter& writer, const dynamic_array<ValueParameter>&
         if (bufferSize >= 0 && (p.index < 0 || static_cast<uint64_t>(p.index) + bytes > static_cast<uint64_t>(bufferSize)))
         {
             ReportRefused(p, "its constant buffer");
+            if (plan != nullptr)
+                plan->state = 2;
             continue;
         }
         if (!writer.Fits(4 + bytes + 4))
         {
             ReportRefused(p, "the parameter value buffer");
+            if (plan != nullptr)
+                plan->state = 2;
             continue;
         }
         writer.Word((length << 16) | (static_cast<uint32_t>(i) & 0xFFFFu));
@@ -183,8 +290,32 @@ void WriteValueSection(ValueWriter& writer, const dynamic_array<ValueParameter>&
         else if (have > 0)
             writer.Bytes(value.data, static_cast<size_t>(element) * have);
         writer.Zeros(static_cast<size_t>(element) * (length - have));
+        if (plan != nullptr)
+            plan->ops.push_back(PlanOp{(length << 16) | (static_cast<uint32_t>(i) & 0xFFFFu),
+                                       have > 0 ? (value.source == kShaderPropertySourceMaterial ? 0 : 1) : -1,
+                                       have > 0 ? static_cast<uint32_t>(value.index) : 0u, element * have,
+                                       element * (length - have)});
     }
     writer.Word(kValueSectionEnd);
+    if (plan != nullptr)
+        plan->Word(kValueSectionEnd);
+}
+
+void WritePlan(ValueWriter& writer, const Plan& plan, const Lookup& lookup)
+{
+    for (const PlanOp& op : plan.ops)
+    {
+        writer.Word(op.word);
+        if (op.copy != 0)
+        {
+            const uint8_t* from = (op.sheet == 0 ? lookup.local : lookup.global)->GetValueData(static_cast<int32_t>(op.from));
+            if (op.copy == 16)
+                writer.Vector(from);
+            else
+                writer.Bytes(from, op.copy);
+        }
+        writer.Zeros(op.zeros);
+    }
 }
 
 uint32_t DefaultTexture(int32_t dimension)
@@ -199,14 +330,32 @@ void WriteValues(const GpuProgramParameters& params, const Lookup& lookup, GpuPr
     ValueWriter writer(buffer, params.GetValueBufferSize());
     if (missingTexture != nullptr)
         *missingTexture = false;
-    WriteValueSection(writer, params.GetValues(), lookup, -1, patches);
-    for (const ConstantBufferParameter& cb : params.GetConstantBuffers())
+    thread_local SlotCache slotCache;
+    SlotCache::Entry& entry = slotCache.EntryFor(params, lookup);
+    // Patches need each value's source as it is written: those writes go through the writer.
+    if (entry.plan.state == 1 && patches == nullptr)
+        WritePlan(writer, entry.plan, lookup);
+    else
     {
-        const bool excluded = lookup.onlyLocal ? cb.bindingKind == 2 : cb.bindingKind != 0;
-        if (excluded)
-            writer.Word(kValueSectionEnd);
-        else
-            WriteValueSection(writer, cb.values, lookup, cb.size, patches);
+        Plan* plan = entry.plan.state == 0 && patches == nullptr ? &entry.plan : nullptr;
+        const int32_t* slots = entry.slots.data();
+        WriteValueSection(writer, params.GetValues(), lookup, slots, -1, patches, plan);
+        size_t section = params.GetValues().size();
+        for (const ConstantBufferParameter& cb : params.GetConstantBuffers())
+        {
+            const bool excluded = lookup.onlyLocal ? cb.bindingKind == 2 : cb.bindingKind != 0;
+            if (excluded)
+            {
+                writer.Word(kValueSectionEnd);
+                if (plan != nullptr)
+                    plan->Word(kValueSectionEnd);
+            }
+            else
+                WriteValueSection(writer, cb.values, lookup, slots + section, cb.size, patches, plan);
+            section += cb.values.size();
+        }
+        if (plan != nullptr && plan->state == 0)
+            plan->state = 1;
     }
     const uint32_t countPosition = writer.Position();
     writer.Word(0);
@@ -261,10 +410,18 @@ GpuProgramParameters::GpuProgramParameters()
       m_Buffers(MemLabel::DynamicArray),
       m_Images(MemLabel::DynamicArray)
 {
+    RenewLayoutVersion();
+}
+
+void GpuProgramParameters::RenewLayoutVersion()
+{
+    static std::atomic<uint64_t> s_LastVersion{0};
+    m_LayoutVersion = s_LastVersion.fetch_add(1, std::memory_order_relaxed) + 1;
 }
 
 int32_t GpuProgramParameters::AddConstantBuffer(int32_t nameID, int32_t size, int32_t bindingKind)
 {
+    RenewLayoutVersion();
     m_ConstantBuffers.push_back(ConstantBufferParameter{nameID, dynamic_array<ValueParameter>(MemLabel::DynamicArray),
                                                         size, bindingKind, {0, 0, 0}});
     return static_cast<int32_t>(m_ConstantBuffers.size() - 1);
@@ -273,6 +430,7 @@ int32_t GpuProgramParameters::AddConstantBuffer(int32_t nameID, int32_t size, in
 void GpuProgramParameters::AddValueParameter(int32_t nameID, int32_t index, int32_t arraySize, int32_t baseType,
                                              int32_t columns, int32_t constantBuffer, std::vector<int32_t>* used)
 {
+    RenewLayoutVersion();
     const ValueParameter p{nameID, index, arraySize, baseType, 1, static_cast<uint8_t>(columns), 0};
     if (constantBuffer >= 0 && static_cast<size_t>(constantBuffer) < m_ConstantBuffers.size())
         m_ConstantBuffers[constantBuffer].values.push_back(p);
@@ -285,6 +443,7 @@ void GpuProgramParameters::AddMatrixParameter(int32_t nameID, int32_t index, int
                                               int32_t rows, int32_t columns, int32_t constantBuffer,
                                               std::vector<int32_t>* used, uint8_t matrixFlags)
 {
+    RenewLayoutVersion();
     int32_t slot = -1;
     if (GetBuiltinInstanceMatrixParamIndex(ShaderPropertyName::GetName(nameID), slot))
     {
@@ -313,6 +472,7 @@ void GpuProgramParameters::AddMatrixParameter(int32_t nameID, int32_t index, int
 void GpuProgramParameters::AddTextureParameter(int32_t nameID, int32_t bindIndex, int32_t samplerIndex,
                                                int32_t dimension, std::vector<int32_t>* used)
 {
+    RenewLayoutVersion();
     m_Textures.push_back(TextureParameter{nameID, bindIndex, samplerIndex, dimension});
     NoteUsed(nameID, used);
 }
@@ -320,6 +480,7 @@ void GpuProgramParameters::AddTextureParameter(int32_t nameID, int32_t bindIndex
 void GpuProgramParameters::AddSamplerParameter(int32_t nameID, int32_t bindIndex, int32_t value,
                                                std::vector<int32_t>* used)
 {
+    RenewLayoutVersion();
     m_Samplers.push_back(SamplerParameter{nameID, bindIndex, value});
     NoteUsed(nameID, used);
 }
@@ -327,18 +488,21 @@ void GpuProgramParameters::AddSamplerParameter(int32_t nameID, int32_t bindIndex
 void GpuProgramParameters::AddBufferParameter(int32_t nameID, int32_t bindIndex, int32_t first, int32_t second,
                                               std::vector<int32_t>* used)
 {
+    RenewLayoutVersion();
     m_Buffers.push_back(BufferParameter{nameID, bindIndex, first, second});
     NoteUsed(nameID, used);
 }
 
 void GpuProgramParameters::AddImageParameter(int32_t nameID, int32_t unit, std::vector<int32_t>* used)
 {
+    RenewLayoutVersion();
     m_Images.push_back(ImageParameter{nameID, unit});
     NoteUsed(nameID, used);
 }
 
 void GpuProgramParameters::FinalizeParameters()
 {
+    RenewLayoutVersion();
     std::stable_sort(m_Values.begin(), m_Values.end(), ValueOrder);
     CountGroups(m_Values, m_Counts);
     uint32_t bytes = ReservedBytes(m_Values);

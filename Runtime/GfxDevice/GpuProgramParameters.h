@@ -127,8 +127,15 @@ public:
     const dynamic_array<ImageParameter>& GetImages() const { return m_Images; }
     const BuiltinMatrixParameter& GetBuiltinMatrix(int32_t slot) const { return m_BuiltinMatrices[slot]; }
     const int32_t* GetCounts() const { return m_Counts; }
+    // A number given anew by every change of the lists, never the same for two lists (a copy
+    // shares its source's until either changes): a value writer keeps where it found each value
+    // in the sheets against it and the sheets' layout versions.
+    uint64_t GetLayoutVersion() const { return m_LayoutVersion; }
 
 private:
+    void RenewLayoutVersion();
+
+    uint64_t m_LayoutVersion = 0;
     int32_t m_Counts[3] = {};
     uint32_t m_ValueBufferSize = 0;
     dynamic_array<ValueParameter> m_Values;

@@ -158,6 +158,80 @@ TEST(GpuProgramParameters, SheetValuesHoldOnlyWhatTheSheetDefines)
     EXPECT_EQ(kValueBufferEnd, read.Word());
 }
 
+// The writer keeps where it found each value and what it wrote for the sheets' layouts: every
+// write, repeated or after a change of values, layout or sheets, must equal the write of a program
+// with the same lists that has never seen the sheets.
+TEST(GpuProgramParameters, RepeatedWritesFollowTheSheetsValuesAndLayouts)
+{
+    auto build = [](GpuProgramParameters& params) {
+        const int32_t block = params.AddConstantBuffer(Name("_Block"), 64, 0);
+        params.AddValueParameter(Name("_A"), 0, 0, 0, 4, -1, nullptr);
+        params.AddValueParameter(Name("_B"), 1, 2, 0, 4, -1, nullptr);   // an array of 2
+        params.AddValueParameter(Name("_S"), 2, 0, 0, 1, -1, nullptr);
+        params.AddValueParameter(Name("_C"), 16, 0, 0, 4, block, nullptr);
+        params.FinalizeParameters();
+    };
+    GpuProgramParameters kept;
+    build(kept);
+    ShaderPropertySheet first, second, globalA, globalB;
+    globalA.SetVector(Name("_B"), Vector4f(9, 9, 9, 9));
+    globalB.SetFloat(Name("_S"), 7.0f);
+    globalB.SetVector(Name("_C"), Vector4f(8, 0, 0, 1));
+    second.SetVector(Name("_C"), Vector4f(4, 4, 0, 0));
+    ShaderPropertySheet* local = &first;
+    ShaderPropertySheet* global = &globalA;
+    const struct
+    {
+        const char* step;
+        void (*change)(ShaderPropertySheet*& local, ShaderPropertySheet*& global, ShaderPropertySheet& first,
+                       ShaderPropertySheet& second, ShaderPropertySheet& globalB);
+    } steps[] = {
+        {"an empty local sheet", [](auto&, auto&, auto&, auto&, auto&) {}},
+        {"the same again", [](auto&, auto&, auto&, auto&, auto&) {}},
+        {"a property added", [](auto&, auto&, auto& f, auto&, auto&) { f.SetVector(Name("_A"), Vector4f(1, 2, 3, 4)); }},
+        {"a value changed in place", [](auto&, auto&, auto& f, auto&, auto&) { f.SetVector(Name("_A"), Vector4f(5, 6, 7, 8)); }},
+        {"the local sheet takes over from the global", [](auto&, auto&, auto& f, auto&, auto&) {
+             const Vector4f b[1] = {Vector4f(2, 2, 2, 2)};
+             f.SetArray(Name("_B"), kShaderPropertyVector, b, 1);
+         }},
+        {"another global sheet", [](auto&, auto*& g, auto&, auto&, auto& gb) { g = &gb; }},
+        {"another local sheet", [](auto*& l, auto&, auto&, auto& s, auto&) { l = &s; }},
+        {"back to the first", [](auto*& l, auto&, auto& f, auto&, auto&) { l = &f; }},
+        {"cleared and filled anew", [](auto&, auto&, auto& f, auto&, auto&) {
+             f.Clear();
+             f.SetFloat(Name("_S"), 3.0f);
+             f.SetVector(Name("_C"), Vector4f(6, 0, 0, 0));
+         }},
+        {"no global sheet", [](auto&, auto*& g, auto&, auto&, auto&) { g = nullptr; }},
+    };
+    for (const auto& step : steps)
+    {
+        step.change(local, global, first, second, globalB);
+        GpuProgramParameters fresh;
+        build(fresh);
+        GpuProgramParamValues expected, written, expectedSheet, writtenSheet;
+        PrepareValues(fresh, local, global, expected, nullptr, nullptr);
+        WriteSheetValues(fresh, *local, expectedSheet);
+        for (int repeat = 0; repeat < 2; ++repeat)
+        {
+            PrepareValues(kept, local, global, written, nullptr, nullptr);
+            EXPECT_EQ(std::vector<uint8_t>(expected.begin(), expected.end()),
+                      std::vector<uint8_t>(written.begin(), written.end()))
+                << step.step;
+            WriteSheetValues(kept, *local, writtenSheet);
+            EXPECT_EQ(std::vector<uint8_t>(expectedSheet.begin(), expectedSheet.end()),
+                      std::vector<uint8_t>(writtenSheet.begin(), writtenSheet.end()))
+                << step.step;
+        }
+    }
+    // The last write: _S from the local sheet, the rest zeros.
+    GpuProgramParamValues buffer;
+    PrepareValues(kept, local, global, buffer, nullptr, nullptr);
+    Reader read{buffer};
+    EXPECT_EQ((1u << 16) | 0u, read.Word());
+    EXPECT_EQ(3.0f, read.Float());
+}
+
 TEST(GpuProgramParameters, UniformValueCacheOffsetsRunOverEveryListAndStartAsNaN)
 {
     GpuProgramParameters params;

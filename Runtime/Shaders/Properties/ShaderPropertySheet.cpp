@@ -1,6 +1,7 @@
 #include "Runtime/Shaders/Properties/ShaderPropertySheet.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstring>
 #include <xxhash.h>
@@ -94,12 +95,20 @@ float LinearToGammaSpace(float value)
 ShaderPropertySheet::ShaderPropertySheet(MemoryLabel label)
     : ThreadSharedObject(label), m_TypeStarts{}, m_Names(label), m_Descriptors(label), m_Buffer(label)
 {
+    RenewLayoutVersion();
 }
 
 ShaderPropertySheet::ShaderPropertySheet(const ShaderPropertySheet& source, MemoryLabel label)
     : ThreadSharedObject(label), m_TypeStarts{}, m_Names(label), m_Descriptors(label), m_Buffer(label)
 {
+    RenewLayoutVersion();
     CopyFrom(source);
+}
+
+void ShaderPropertySheet::RenewLayoutVersion()
+{
+    static std::atomic<uint64_t> s_LastVersion{0};
+    m_LayoutVersion = s_LastVersion.fetch_add(1, std::memory_order_relaxed) + 1;
 }
 
 ShaderPropertySheet::~ShaderPropertySheet() = default;
@@ -153,6 +162,7 @@ int32_t ShaderPropertySheet::AddNewProperty(int32_t id, int32_t type, int32_t co
     const uint32_t descriptor = static_cast<uint32_t>(offset) | (static_cast<uint32_t>(count) << kShaderPropArraySizeShift);
     m_Names.insert(m_Names.begin() + index, id);
     m_Descriptors.insert(m_Descriptors.begin() + index, descriptor);
+    RenewLayoutVersion();
     return index;
 }
 
@@ -575,6 +585,7 @@ void ShaderPropertySheet::CopyFrom(const ShaderPropertySheet& source)
     m_Buffer.assign(source.m_Buffer.begin(), source.m_Buffer.end());
     m_Hash = source.m_Hash;
     m_LayoutHash = source.m_LayoutHash;
+    RenewLayoutVersion();
 }
 
 void ShaderPropertySheet::Clear(bool keepMemory)
@@ -594,6 +605,7 @@ void ShaderPropertySheet::Clear(bool keepMemory)
     }
     m_Hash = 0;
     m_LayoutHash = 0;
+    RenewLayoutVersion();
 }
 
 void ShaderPropertySheet::Reserve(int32_t propertyCount)
@@ -681,6 +693,7 @@ bool ShaderPropertySheet::Deserialize(void* bytes, size_t length)
     m_Buffer.assign_external(in + 24 + 8 * count, bufferSize);
     std::memcpy(&m_Hash, in + length - 8, 4);
     std::memcpy(&m_LayoutHash, in + length - 4, 4);
+    RenewLayoutVersion();
     return true;
 }
 
@@ -743,4 +756,5 @@ void DynamicPropertySheet::MergePending()
         ++next[p.type];
     }
     m_Pending.clear();
+    RenewLayoutVersion();
 }

@@ -224,6 +224,11 @@ public:
     void ComputeHash();
     uint32_t GetHash() const { return m_Hash; }
     uint32_t GetLayoutHash() const { return m_LayoutHash; }
+    // A number given anew whenever the layout changes (a property added, the sheet cleared, copied,
+    // received or its pending values merged), never the same for two sheets or two layouts (0 for
+    // none): readers that keep property indices keep them against it. Flags and values may change
+    // under one number.
+    uint64_t GetLayoutVersion() const { return m_LayoutVersion; }
 
     // The command-stream form, little-endian: six starts, names, descriptors, values, content hash,
     // layout hash (32 + 8 * properties + value bytes).
@@ -243,6 +248,7 @@ protected:
                             const Vector4f& value);
     // Reserves room for one more value of bytes: its offset, or -1 with the error for id.
     int32_t AppendValueBytes(int32_t id, uint32_t bytes);
+    void RenewLayoutVersion();
 
     int32_t m_TypeStarts[kShaderPropertyTypeCount + 1];
     dynamic_array<int32_t> m_Names;
@@ -250,6 +256,7 @@ protected:
     dynamic_array<uint8_t> m_Buffer;
     uint32_t m_Hash = 0;
     uint32_t m_LayoutHash = 0;
+    uint64_t m_LayoutVersion = 0;
 };
 
 // A sheet the render loop fills quickly: floats, vectors and matrices appended while lights are set
