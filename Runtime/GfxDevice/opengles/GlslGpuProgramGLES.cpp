@@ -175,24 +175,27 @@ private:
 
 constexpr uint32_t kCompareLimitWords = 64;
 
+// One vector, the usual material value: compared and copied as four words in place (the stream's
+// words need not be aligned); a changed slot takes the new words.
+[[gnu::always_inline]] inline bool UnchangedVectorInCache(uint32_t* slot, const void* words)
+{
+    uint32_t in[4];
+    std::memcpy(in, words, sizeof(in));
+    if (((slot[0] ^ in[0]) | (slot[1] ^ in[1]) | (slot[2] ^ in[2]) | (slot[3] ^ in[3])) == 0)
+        return true;
+    slot[0] = in[0];
+    slot[1] = in[1];
+    slot[2] = in[2];
+    slot[3] = in[3];
+    return false;
+}
+
 // Whether the words equal the cache slot (never for uploads above the compare limit); a changed
 // slot takes the new words.
 bool UnchangedInCache(uint32_t* slot, const void* words, uint32_t count)
 {
-    // One vector, the usual material value: compared and copied as four words in place (the
-    // stream's words need not be aligned).
     if (count == 4)
-    {
-        uint32_t in[4];
-        std::memcpy(in, words, sizeof(in));
-        if (((slot[0] ^ in[0]) | (slot[1] ^ in[1]) | (slot[2] ^ in[2]) | (slot[3] ^ in[3])) == 0)
-            return true;
-        slot[0] = in[0];
-        slot[1] = in[1];
-        slot[2] = in[2];
-        slot[3] = in[3];
-        return false;
-    }
+        return UnchangedVectorInCache(slot, words);
     const size_t bytes = static_cast<size_t>(count) * 4;
     if (count <= kCompareLimitWords && std::memcmp(slot, words, bytes) == 0)
         return true;
@@ -494,7 +497,13 @@ const uint8_t* GlslGpuProgramGLES::ApplyValueList(GfxDeviceGLES& device, const u
         const uint64_t bytes = static_cast<uint64_t>(ElementBytes(p)) * count;
         if (bytes > static_cast<uint64_t>(end - at))
             return nullptr;
-        if (buffer < 0)
+        if (buffer < 0 && count == 1 && (p.flags & 1u) == 0 && p.columns == 4 && p.baseType == kGlslParamFloat)
+        {
+            // One float vector, the usual material value: UploadUniform's vector case in place.
+            if (!UnchangedVectorInCache(m_Cache.values.data() + m_Cache.offsets[cacheBase + index], at))
+                m_Api.gl.glUniform4fv(p.index, 1, reinterpret_cast<const GLfloat*>(at));
+        }
+        else if (buffer < 0)
             UploadUniform(p, m_Cache.offsets[cacheBase + index], at, count);
         else if (record >= 0)
             WriteConstants(device, record, p, at, count);
