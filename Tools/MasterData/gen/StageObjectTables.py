@@ -20,7 +20,11 @@ KIND = {1: "$kKindCoin", 2: "$kKindGem", 4: "$kKindStamina", 20: "$kKindItem", 4
         103: "$kKindEventC", 104: "$kKindEventD", 0: BLANK}
 
 DROP = distinct(column("Items", "EquipmentDropPoolTable", "poolKey"))
-MATERIAL_POOLS = distinct(column("Items", "MaterialPoolTable", "poolKey"))
+# The material pools a reward may name: those whose every material is in the material table.
+_MATERIAL_IDS = set(column("Items", "MaterialTable", "id"))
+_UNKNOWN = {key for key, m in zip(column("Items", "MaterialPoolTable", "poolKey"),
+                                  column("Items", "MaterialPoolTable", "materialId")) if m not in _MATERIAL_IDS}
+MATERIAL_POOLS = [key for key in distinct(column("Items", "MaterialPoolTable", "poolKey")) if key not in _UNKNOWN]
 ITEMS = column("Items", "ItemTable", "nameKey")
 MATERIALS = column("Items", "MaterialTable", "nameKey")
 assert len(DROP) >= 27 and len(MATERIAL_POOLS) >= 6

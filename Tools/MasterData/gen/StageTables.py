@@ -14,7 +14,7 @@ ABSENT = "$kAbsent"
 COST_KEY = "stage_cost_common"
 ITEM_POOLS = distinct(column("Items", "ItemPoolTable", "poolKey"))
 DROP = distinct(column("Items", "EquipmentDropPoolTable", "poolKey"))
-MATERIAL_POOLS = distinct(column("Items", "MaterialPoolTable", "poolKey"))
+MATERIAL_POOLS = objects.MATERIAL_POOLS
 SPAWN_KEYS = set(column("Enemies", "EnemySpawnPoolTable", "poolKey"))
 PICK_KEYS = set(column("Enemies", "EnemyPickPoolTable", "poolKey"))
 
