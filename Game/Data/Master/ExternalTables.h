@@ -982,15 +982,18 @@ GAME_JSON_TABLE(StageEventTable, StageEventRecord);
 GAME_JSON_TABLE(StageGoalTable, StageGoalRecord);
 GAME_JSON_TABLE(StageCostTable, StageCostRecord);
 GAME_JSON_TABLE(StageRewardPoolTable, StageRewardPoolRecord);
+// The AddRow of both extra stage tables: the 26 fields in order, the amounts as texts.
+#define GAME_DETAIL_EXTRA_STAGE_ADD_ROW                                                              \
+    bool AddRow(int32_t id, int32_t no, cv::Str mapPoolKey, cv::Str objectPoolKey, int32_t objectCountMin,        \
+                int32_t objectCountMax, cv::Str spawnPoolKey, cv::Str pickPoolKey, int32_t pickChance,            \
+                int32_t enemyCountMin, int32_t enemyCountMax, int32_t stageChance, cv::Str ruleKey,               \
+                int32_t areaNumber, int32_t positionInArea, cv::Str costGroupKey, int32_t scenePieceCount,        \
+                cv::Str rewardKind1, cv::Str rewardKey1, cv::Str rewardAmountText1, cv::Str rewardKind2,          \
+                cv::Str rewardKey2, cv::Str rewardAmountText2, cv::Str rewardKind3, cv::Str rewardKey3,           \
+                cv::Str rewardAmountText3);
 // The 8 stages of the special areas, 610001-610008.
 GAME_JSON_TABLE(StageExtraTableB, StageRecordB,
-                bool AddRow(int32_t id, int32_t no, cv::Str mapPoolKey, cv::Str objectPoolKey, int32_t objectCountMin,
-                            int32_t objectCountMax, cv::Str spawnPoolKey, cv::Str pickPoolKey, int32_t pickChance,
-                            int32_t enemyCountMin, int32_t enemyCountMax, int32_t stageChance, cv::Str ruleKey,
-                            int32_t areaNumber, int32_t positionInArea, cv::Str costGroupKey, int32_t scenePieceCount,
-                            cv::Str rewardKind1, cv::Str rewardKey1, cv::Str rewardAmountText1, cv::Str rewardKind2,
-                            cv::Str rewardKey2, cv::Str rewardAmountText2, cv::Str rewardKind3, cv::Str rewardKey3,
-                            cv::Str rewardAmountText3););
+                GAME_DETAIL_EXTRA_STAGE_ADD_ROW);
 GAME_PLAIN_TABLE(PresetValueTable, PresetValueRecord,
                  bool AddRow(int32_t id, int32_t no, cv::Str valueKey, int32_t value);
                  // Whether the rows of both keys the game flow's preset check needs are present.
@@ -1020,13 +1023,8 @@ GAME_JSON_TABLE(StageExtraPoolTable, StageExtraPoolRecord,
                 bool AddRow(int32_t id, int32_t no, cv::Str poolKey, int32_t weight, int32_t stageId););
 // The 268 extra stages, 430001-430268.
 GAME_JSON_TABLE(StageExtraTableA, StageRecordA,
-                bool AddRow(int32_t id, int32_t no, cv::Str mapPoolKey, cv::Str objectPoolKey, int32_t objectCountMin,
-                            int32_t objectCountMax, cv::Str spawnPoolKey, cv::Str pickPoolKey, int32_t pickChance,
-                            int32_t enemyCountMin, int32_t enemyCountMax, int32_t stageChance, cv::Str ruleKey,
-                            int32_t areaNumber, int32_t positionInArea, cv::Str costGroupKey, int32_t scenePieceCount,
-                            cv::Str rewardKind1, cv::Str rewardKey1, cv::Str rewardAmountText1, cv::Str rewardKind2,
-                            cv::Str rewardKey2, cv::Str rewardAmountText2, cv::Str rewardKind3, cv::Str rewardKey3,
-                            cv::Str rewardAmountText3););
+                GAME_DETAIL_EXTRA_STAGE_ADD_ROW);
+#undef GAME_DETAIL_EXTRA_STAGE_ADD_ROW
 GAME_JSON_TABLE(CharacterPresetTable, CharacterPresetRecord,
                 bool AddRow(int32_t id, int32_t no, cv::Str skinKey, cv::Str key2, int32_t skillValue, cv::Str assetKey,
                             cv::Str characterKey, int32_t value2, cv::Str bonusKind, cv::Str scope, cv::Str familyKey,
