@@ -214,6 +214,21 @@ assert [extra_a[k - 1][9:11] for k in (1, 14, 15, 68, 268)] == [[3, 6], [3, 6], 
 # No spawn key is named from two columns of different tables.
 assert not ({s[6] for s in stages} & {r[6] for r in extra_a + extra_b})
 
+# The pools no stage names: 54 map pools (214 rows), 2 object pools, 53 pick pools, and 69 spawn
+# pools besides the entry catalogue's (its rows 2998-3117).
+everything = stages + extra_a + extra_b
+map_rows = {}
+for key, _, _ in maps.rows:
+    map_rows[key] = map_rows.get(key, 0) + 1
+unnamed_maps = set(map_rows) - {s[2] for s in everything}
+assert len(unnamed_maps) == 54 and sum(map_rows[k] for k in unnamed_maps) == 214
+assert {k for k, _, _ in objects.rows} - {s[3] for s in everything} == {objects.graded_key(20), "object_pool_618"}
+assert len(PICK_KEYS - {s[7] for s in everything}) == 53
+spawn_column = column("Enemies", "EnemySpawnPoolTable", "poolKey")
+catalogue = set(spawn_column[2997:3117])
+unnamed_spawn = SPAWN_KEYS - catalogue - {s[6] for s in everything}
+assert len(unnamed_spawn) == 69 and sum(1 for k in spawn_column if k in unnamed_spawn) == 551
+
 if __name__ == "__main__":
     fields = ["id:i32", "no:i32", "mapPoolKey:text", "objectPoolKey:text", "objectCountMin:i32", "objectCountMax:i32",
               "spawnPoolKey:text", "pickPoolKey:text", "pickChance:i32", "enemyCountMin:i32", "enemyCountMax:i32",
