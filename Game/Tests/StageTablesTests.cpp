@@ -145,7 +145,9 @@ TEST_F(StageTablesTest, OwnStagesFollowTheRulesOfTheirAreas)
         small += isSmall;
         smallAt35 += isSmall && r->pickChance == 35;
         if (!isSmall && r->pickChance == 0)
+        {
             EXPECT_EQ(r->id, 400001);
+        }
     }
     EXPECT_EQ(small, 27);
     EXPECT_EQ(smallAt35, 2) << "400002 and 400005";
@@ -164,7 +166,9 @@ TEST_F(StageTablesTest, OwnStagesFollowTheRulesOfTheirAreas)
             EXPECT_EQ(S(rows[i]->ruleKey), S(rows.back()->ruleKey)) << rows[i]->id;
             EXPECT_EQ(S(rows[i]->costGroupKey), S(rows[0]->costGroupKey));
             if (i > 0 && (area < 6 || area > 10))
+            {
                 EXPECT_EQ(rows[i]->id, rows[i - 1]->id + 1) << "the stages of an area are consecutive";
+            }
         }
         StageRecord* last = rows.back();
         EXPECT_EQ(last->stageChance, 0) << area;
@@ -234,7 +238,9 @@ TEST_F(StageTablesTest, TellingStagesFieldByField)
         for (int32_t i = 0; i < 9; ++i)
             EXPECT_EQ(got[i], want[i]) << c.id << " field " << i;
         if (*c.json)
+        {
             EXPECT_EQ(S(Stages()->GetRecordJson(c.id)), c.json);
+        }
     }
     StageRecord* first = Stages()->Get(400001);
     EXPECT_EQ(S(Stages()->Get(400002)->rewardKey1), S(first->rewardKey1)) << "one reward key an area";
@@ -339,7 +345,9 @@ TEST_F(StageTablesTest, ObjectsFollowTheirBlocksAndPoolsTheirGrades)
             EXPECT_EQ(S(n->key1), S(objects->Get(403000 + 40 * (b - 1) + 1)->key1)) << n->id;
             EXPECT_NE(S(n->key2), S(r->key2)) << n->id;
             if (b == 3 && g <= 15)
+            {
                 EXPECT_EQ(S(r->key4), S(objects->Get(n->id + 10)->key4)) << "a rich object pays the next band";
+            }
         }
     EXPECT_EQ(objects->Get(403202)->value1, 400);
     EXPECT_EQ(objects->Get(403280)->value1, 840);
@@ -424,7 +432,9 @@ TEST_F(StageTablesTest, MapsAndTheLayoutOfTheirPools)
     EXPECT_EQ(targets[401043], 14);
     for (auto& [map, count] : targets)
         if (map != 401043)
+        {
             EXPECT_LT(count, 14) << map;
+        }
     // Sections 2-4 repeat section 1 position by position, but for the first.
     for (int32_t s = 1; s < 4; ++s)
         for (int32_t p = 1; p < 50; ++p)
