@@ -71,10 +71,23 @@ void FillNullTexts(System::Object* record, const cv::Class* recordType)
 }
 
 // The sum of a record's weights (its int fields named weight...), refusing a negative one; and a
-// count maximum of INT_MAX refused (its users draw from [min, max + 1)).
+// count maximum of INT_MAX refused (its users draw from [min, max + 1)), as is a count minimum
+// (...CountMin) above the maximum of the same name.
 int64_t CheckRecord(System::Object* record, const cv::Class* recordType, int32_t id)
 {
     int64_t weights = 0;
+    // The count ranges by name (the text before "CountMin" / "CountMax"): a record has few.
+    std::unordered_map<std::string, std::pair<int32_t, int32_t>> counts;
+    ForEachField(recordType, [&](const cv::Field& field) {
+        if (IsInt32(field) && EndsWith(field.name, "CountMin"))
+            counts[std::string(field.name, std::strlen(field.name) - 3)].first = IntAt(record, field);
+        else if (IsInt32(field) && EndsWith(field.name, "CountMax"))
+            counts[std::string(field.name, std::strlen(field.name) - 3)].second = IntAt(record, field);
+    });
+    for (const auto& [name, range] : counts)
+        if (range.first > range.second)
+            Refuse(recordType, name + "Min " + std::to_string(range.first) + " of id " + std::to_string(id) +
+                                   " is above " + name + "Max " + std::to_string(range.second));
     ForEachField(recordType, [&](const cv::Field& field) {
         if (!IsInt32(field))
             return;

@@ -57,7 +57,8 @@ public:
     // the records give. A text that is not valid raises JsonException before anything is stored;
     // so does a patch whose rows carry a negative weight (an int field named weight...), whose
     // weights together with the remaining rows' pass 32 bits, or a count maximum (a field named
-    // ...CountMax) of INT_MAX. A text member given as JSON null is stored as the empty text.
+    // ...CountMax) of INT_MAX or below its ...CountMin. A text member given as JSON null is stored
+    // as the empty text.
     cv::Str GetRecordJsonCore(int32_t id);
     cv::Str GetAllJsonCore();
     bool MergeRecordJsonCore(cv::Str json);

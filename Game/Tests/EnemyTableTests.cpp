@@ -527,6 +527,16 @@ TEST_F(EnemyTableTest, ReferencesResolveInTheTablesOfTheirKinds)
     for (const std::string& model : keysOf[5])
         alsoMaterials += data->get_MaterialTable()->FindByKey(cv::Str(model.c_str())) != nullptr;
     EXPECT_EQ(alsoMaterials, 82);
+    // The same 82 keys are the materials of growth-board nodes (SceneObjectTable).
+    int32_t alsoNodes = 0;
+    for (const std::string& model : keysOf[5])
+    {
+        const cv::Str key(model.c_str());
+        const bool node = data->get_SceneObjectTable()->Find([&](SceneObjectRecord* n) { return n->materialKey == key; });
+        EXPECT_EQ(node, data->get_MaterialTable()->FindByKey(key) != nullptr) << model;
+        alsoNodes += node;
+    }
+    EXPECT_EQ(alsoNodes, 82);
 
     // FindAll by a regular model key: rows of both regular blocks in row order, one material.
     const cv::Str model = Enemies()->Get(414001)->modelKey;

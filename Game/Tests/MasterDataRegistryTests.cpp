@@ -141,12 +141,17 @@ TEST_F(MasterDataRegistryTest, ExtraStageRowsAreAppendedWithTheirAmountsAsNumber
     auto* stages = Game::MasterTableCore::Build<Game::StageTable>();
     auto* extraB = Game::MasterTableCore::Build<Game::StageExtraTableB>();
     auto* extraA = Game::MasterTableCore::Build<Game::StageExtraTableA>();
-    ASSERT_EQ(stages->MergeRecordJson(cv::Str(R"({"id":400001,"no":1,"nameKey":"own"})")), true);
-    ASSERT_EQ(extraB->MergeAllJson(cv::Str(R"([{"id":610001,"no":10001,"key1":"b1","key9":"","key12":"25",)"
-                                           R"("key15":"7","key7":"coin"},{"id":610002,"no":10002,"key9":"3"}])")),
+    // Small tables of the test's own rows, in place of the compiled-in ones.
+    stages->Clear();
+    extraB->Clear();
+    extraA->Clear();
+    ASSERT_EQ(stages->MergeRecordJson(cv::Str(R"({"id":400001,"no":1,"mapPoolKey":"own"})")), true);
+    ASSERT_EQ(extraB->MergeAllJson(cv::Str(R"([{"id":610001,"no":10001,"mapPoolKey":"b1","rewardAmountText1":"",)"
+                                           R"("rewardAmountText2":"25","rewardAmountText3":"7","rewardKind1":"coin"},)"
+                                           R"({"id":610002,"no":10002,"rewardAmountText1":"3"}])")),
               2);
-    ASSERT_EQ(extraA->MergeAllJson(cv::Str(R"([{"id":430001,"no":1,"key1":"a1","value9":4},)"
-                                           R"({"id":400001,"no":9,"key1":"clash"}])")),
+    ASSERT_EQ(extraA->MergeAllJson(cv::Str(R"([{"id":430001,"no":1,"mapPoolKey":"a1","scenePieceCount":4},)"
+                                           R"({"id":400001,"no":9,"mapPoolKey":"clash"}])")),
               2);
     MasterDataRegistry::MergeStageTables(stages, extraB, extraA);
 
@@ -155,15 +160,15 @@ TEST_F(MasterDataRegistryTest, ExtraStageRowsAreAppendedWithTheirAmountsAsNumber
     for (int32_t i = 0; i < 4; ++i)
         EXPECT_EQ(stages->GetAt(i)->id, order[i]);
     Game::StageRecord* first = stages->Get(610001);
-    EXPECT_EQ(Utf8(first->nameKey), "b1");
+    EXPECT_EQ(Utf8(first->mapPoolKey), "b1");
     EXPECT_EQ(Utf8(first->rewardKind1), "coin");
     EXPECT_EQ(first->rewardAmount1, 0) << "an empty amount text";
     EXPECT_EQ(first->rewardAmount2, 25);
     EXPECT_EQ(first->rewardAmount3, 7);
     EXPECT_EQ(stages->Get(610002)->rewardAmount1, 3);
-    EXPECT_EQ(stages->Get(430001)->value5, 4) << "the 17th field lands on the 17th field";
+    EXPECT_EQ(stages->Get(430001)->scenePieceCount, 4) << "the 17th field lands on the 17th field";
     EXPECT_EQ(stages->GetByNumber(1)->id, 400001) << "the own row comes first for a shared number";
-    EXPECT_EQ(Utf8(stages->Get(400001)->nameKey), "own");
+    EXPECT_EQ(Utf8(stages->Get(400001)->mapPoolKey), "own");
     EXPECT_EQ(extraB->Count(), 2) << "the extra tables keep their rows";
     EXPECT_EQ(extraA->Count(), 2);
 }

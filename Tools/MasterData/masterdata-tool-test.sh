@@ -25,6 +25,14 @@ grep -qx "EnemyRecord 3041" "$work/count.txt"
 grep -qx "EnemyPickPoolRecord 221" "$work/count.txt"
 grep -qx "EnemySpawnPoolRecord 3119" "$work/count.txt"
 "$tool" get EnemyRecord 423033 | grep -q '^{"id":423033,"number":3041,"bossFlag":0,"reachPattern":3,"alertPattern":6,'
+for row in "StageRecord 524" "StageRecordA 268" "StageRecordB 8" "StageExtraPoolRecord 120" "StageObjectRecord 580" \
+           "StageObjectPoolRecord 641" "StageMapRecord 98" "StageMapPoolRecord 764"; do
+  grep -qx "$row" "$work/count.txt" || { echo "count: no line \"$row\""; exit 1; }
+done
+"$tool" get StageRecord 430268 | grep -q '^{"id":430268,"no":268,"mapPoolKey":"map_pool_207",'
+"$tool" get StageMapRecord 401083 | grep -qx '{"id":401083,"no":83,"mapKey":"scene_forest","fogEndDistance":34}'
+"$tool" get StageMapPoolRecord 402001 | grep -qx '{"id":402001,"no":1,"poolKey":"map_pool_001","weight":5000,"mapId":401001}'
+"$tool" get StageRecord 400025 > /dev/null 2>&1 && { echo "stage 400025 was found"; exit 1; }
 "$tool" get DurationTierRecord 602000 | grep -qx '{"id":602000,"no":1,"tier":1,"durationSeconds":14400,"itemKey":"item_clock_s","value3":3600}'
 
 # A patch that is taken.
@@ -57,6 +65,11 @@ grep -q "weight -5 of id 402001 is negative" "$work/out.txt"
 printf '[{"tableName":"StageRecord","mode":2,"json":"{\\"id\\":400001,\\"enemyCountMax\\":2147483647}"}]' > "$work/max.json"
 refuse "a count maximum of INT_MAX" "$work/max.json"
 grep -q "enemyCountMax of id 400001 is 2147483647" "$work/out.txt"
+printf '[{"tableName":"StageRecord","mode":2,"json":"{\\"id\\":400001,\\"enemyCountMin\\":19,\\"enemyCountMax\\":18}"}]' > "$work/min.json"
+refuse "a count minimum above its maximum" "$work/min.json"
+grep -q "enemyCountMin 19 of id 400001 is above enemyCountMax 18" "$work/out.txt"
+printf '[{"tableName":"StageMapPoolRecord","mode":1,"json":"[{\\"id\\":402001,\\"weight\\":2147483000},{\\"id\\":402002,\\"weight\\":2000}]"}]' > "$work/maps.json"
+refuse "map pool weights past INT_MAX" "$work/maps.json"
 # The item and pool tables refuse the same way.
 printf '[{"tableName":"EquipmentDropPoolRecord","mode":1,"json":"[{\\"id\\":230001,\\"no\\":"}]' > "$work/drop.json"
 refuse "a truncated drop pool" "$work/drop.json"

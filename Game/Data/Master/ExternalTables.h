@@ -3,8 +3,8 @@
 // holds. Each is declared under its final class name with the record fields that the game's data
 // model reads of it; the tables' own rows (and the fields nobody reads yet) arrive with those
 // data sets, in place. Until then a table holds no rows, except the item, material and character
-// preset tables, which hold the least rows that the system tables' keys name (MasterTexts), and
-// StageTable, which receives the extra stage rows at the registry's start (MasterDataRegistry).
+// preset tables, which hold the least rows that the system tables' keys name (MasterTexts). The
+// stage table receives the extra stage rows at the registry's start (MasterDataRegistry).
 #include "Game/Data/Items/PoolDraws.h"
 #include "Game/Data/Master/MasterRecordMacros.h"
 
@@ -509,55 +509,58 @@ public:
     int32_t no = 0, value = 0;
     GAME_MASTER_RECORD(StageParameterRecord, no, id, nameKey, no, value)
 };
-// The stage row: its object and enemy pools with their count ranges, the special-enemy pick,
-// the area it belongs to and three reward triples.
+// The stage row (Game/Data/Stages/Rows): the pools its map, objects, enemies and extra enemy are
+// drawn from with the count ranges (both ends included) and the extra enemy's percent chance, the
+// rule and cost groups, the area and position, the scene pieces, and three reward triples. The
+// extra stage tables share its first 17 fields (GAME_STAGE_FIELDS).
+#define GAME_STAGE_FIELDS                                                                            \
+    int32_t id = 0, no = 0;                                                                          \
+    GAME_TEXT_FIELDS(mapPoolKey, objectPoolKey)                                                      \
+    int32_t objectCountMin = 0, objectCountMax = 0;                                                  \
+    GAME_TEXT_FIELDS(spawnPoolKey, pickPoolKey)                                                      \
+    int32_t pickChance = 0, enemyCountMin = 0, enemyCountMax = 0, stageChance = 0;                   \
+    GAME_TEXT_FIELDS(ruleKey)                                                                        \
+    int32_t areaNumber = 0, positionInArea = 0;                                                      \
+    GAME_TEXT_FIELDS(costGroupKey)                                                                   \
+    int32_t scenePieceCount = 0;
+#define GAME_STAGE_FIELD_NAMES                                                                       \
+    id, no, mapPoolKey, objectPoolKey, objectCountMin, objectCountMax, spawnPoolKey, pickPoolKey, pickChance, \
+        enemyCountMin, enemyCountMax, stageChance, ruleKey, areaNumber, positionInArea, costGroupKey,          \
+        scenePieceCount
 class StageRecord final : public System::Object, public IMasterRecord
 {
 public:
-    int32_t id = 0, no = 0;
-    GAME_TEXT_FIELDS(nameKey, objectPoolKey)
-    int32_t objectCountMin = 0, objectCountMax = 0;
-    GAME_TEXT_FIELDS(spawnPoolKey, kindKey)
-    int32_t value1 = 0, enemyCountMin = 0, enemyCountMax = 0, value2 = 0;
-    GAME_TEXT_FIELDS(key1)
-    int32_t value3 = 0, value4 = 0;
-    GAME_TEXT_FIELDS(key2)
-    int32_t value5 = 0;
+    GAME_STAGE_FIELDS
     GAME_TEXT_FIELDS(rewardKind1, rewardKey1)
     int32_t rewardAmount1 = 0;
     GAME_TEXT_FIELDS(rewardKind2, rewardKey2)
     int32_t rewardAmount2 = 0;
     GAME_TEXT_FIELDS(rewardKind3, rewardKey3)
     int32_t rewardAmount3 = 0;
-    GAME_MASTER_RECORD(StageRecord, no, id, no, nameKey, objectPoolKey, objectCountMin, objectCountMax, spawnPoolKey,
-                       kindKey, value1, enemyCountMin, enemyCountMax, value2, key1, value3, value4, key2, value5,
-                       rewardKind1, rewardKey1, rewardAmount1, rewardKind2, rewardKey2, rewardAmount2, rewardKind3,
-                       rewardKey3, rewardAmount3)
+    GAME_MASTER_RECORD(StageRecord, no, GAME_STAGE_FIELD_NAMES, rewardKind1, rewardKey1, rewardAmount1, rewardKind2,
+                       rewardKey2, rewardAmount2, rewardKind3, rewardKey3, rewardAmount3)
 };
-// The extra stage rows: the stage layout with the three reward amounts as texts (key9, key12,
-// key15).
+// The extra stage rows: the stage layout with the three reward amounts as decimal texts.
 #define GAME_DETAIL_EXTRA_STAGE_RECORD(Name)                                                         \
     class Name final : public System::Object, public IMasterRecord                                   \
     {                                                                                                \
     public:                                                                                          \
-        int32_t id = 0, no = 0;                                                                      \
-        GAME_TEXT_FIELDS(key1, key2)                                                                 \
-        int32_t value1 = 0, value2 = 0;                                                              \
-        GAME_TEXT_FIELDS(key3, key4)                                                                 \
-        int32_t value3 = 0, value4 = 0, value5 = 0, value6 = 0;                                      \
-        GAME_TEXT_FIELDS(key5)                                                                       \
-        int32_t value7 = 0, value8 = 0;                                                              \
-        GAME_TEXT_FIELDS(key6)                                                                       \
-        int32_t value9 = 0;                                                                          \
-        GAME_TEXT_FIELDS(key7, key8, key9, key10, key11, key12, key13, key14, key15)                 \
-        GAME_MASTER_RECORD(Name, no, id, no, key1, key2, value1, value2, key3, key4, value3, value4, value5, value6, \
-                           key5, value7, value8, key6, value9, key7, key8, key9, key10, key11, key12, key13,       \
-                           key14, key15)                                                              \
+        GAME_STAGE_FIELDS                                                                            \
+        GAME_TEXT_FIELDS(rewardKind1, rewardKey1, rewardAmountText1, rewardKind2, rewardKey2,        \
+                         rewardAmountText2, rewardKind3, rewardKey3, rewardAmountText3)              \
+        GAME_MASTER_RECORD(Name, no, GAME_STAGE_FIELD_NAMES, rewardKind1, rewardKey1, rewardAmountText1, \
+                           rewardKind2, rewardKey2, rewardAmountText2, rewardKind3, rewardKey3,       \
+                           rewardAmountText3)                                                         \
     }
 GAME_DETAIL_EXTRA_STAGE_RECORD(StageRecordA);
 GAME_DETAIL_EXTRA_STAGE_RECORD(StageRecordB);
 #undef GAME_DETAIL_EXTRA_STAGE_RECORD
+#undef GAME_STAGE_FIELD_NAMES
+#undef GAME_STAGE_FIELDS
 
+// A stage object: its type (key1), special flag (flag1, set on one scenario object), rich flag
+// (flag2: the rich variant of a pair), prefab name (key2) and the reward triple its pick-up brings:
+// kind key (key3), key of the rewarded thing (key4) and amount (value1).
 class StageObjectRecord final : public System::Object, public IMasterRecord
 {
 public:
@@ -574,13 +577,14 @@ GAME_DETAIL_POOL_RECORD(EnemySpawnPoolRecord, enemyId);
 GAME_DETAIL_POOL_RECORD(EnemyPickPoolRecord, enemyId);
 GAME_DETAIL_POOL_RECORD(StageExtraPoolRecord, stageId);
 
+// A map: the key the scene builder finds it by, and the distance at which the scene's fog is full.
 class StageMapRecord final : public System::Object, public IMasterRecord
 {
 public:
     int32_t id = 0, no = 0;
-    GAME_TEXT_FIELDS(key1)
-    int32_t value1 = 0;
-    GAME_MASTER_RECORD(StageMapRecord, no, id, no, key1, value1)
+    GAME_TEXT_FIELDS(mapKey)
+    int32_t fogEndDistance = 0;
+    GAME_MASTER_RECORD(StageMapRecord, no, id, no, mapKey, fogEndDistance)
 };
 class StageRuleRecord final : public System::Object, public IMasterRecord
 {
@@ -934,18 +938,25 @@ public:
 GAME_JSON_TABLE(SkillLevelTable, SkillLevelRecord,
                 bool AddRow(int32_t id, int32_t no, int32_t level, cv::Str currencyKey, cv::Str note, int32_t amount););
 GAME_JSON_TABLE(StageParameterTable, StageParameterRecord);
-// StageTable.AddRow is how the registry appends the extra stage rows (the 26 fields in order).
+// The stages: 248 of their own, then (MasterDataRegistry::MergeStageTables) the rows of the two
+// extra stage tables, appended through AddRow (the 26 fields in order).
 GAME_JSON_TABLE(StageTable, StageRecord,
-                bool AddRow(int32_t id, int32_t no, cv::Str nameKey, cv::Str objectPoolKey, int32_t objectCountMin,
-                            int32_t objectCountMax, cv::Str spawnPoolKey, cv::Str kindKey, int32_t value1,
-                            int32_t enemyCountMin, int32_t enemyCountMax, int32_t value2, cv::Str key1, int32_t value3,
-                            int32_t value4, cv::Str key2, int32_t value5, cv::Str rewardKind1, cv::Str rewardKey1,
-                            int32_t rewardAmount1, cv::Str rewardKind2, cv::Str rewardKey2, int32_t rewardAmount2,
-                            cv::Str rewardKind3, cv::Str rewardKey3, int32_t rewardAmount3););
-GAME_JSON_TABLE(StageObjectTable, StageObjectRecord);
-GAME_JSON_TABLE(StageObjectPoolTable, StageObjectPoolRecord);
-GAME_JSON_TABLE(StageMapTable, StageMapRecord);
-GAME_JSON_TABLE(StageMapPoolTable, StageMapPoolRecord);
+                bool AddRow(int32_t id, int32_t no, cv::Str mapPoolKey, cv::Str objectPoolKey, int32_t objectCountMin,
+                            int32_t objectCountMax, cv::Str spawnPoolKey, cv::Str pickPoolKey, int32_t pickChance,
+                            int32_t enemyCountMin, int32_t enemyCountMax, int32_t stageChance, cv::Str ruleKey,
+                            int32_t areaNumber, int32_t positionInArea, cv::Str costGroupKey, int32_t scenePieceCount,
+                            cv::Str rewardKind1, cv::Str rewardKey1, int32_t rewardAmount1, cv::Str rewardKind2,
+                            cv::Str rewardKey2, int32_t rewardAmount2, cv::Str rewardKind3, cv::Str rewardKey3,
+                            int32_t rewardAmount3););
+GAME_JSON_TABLE(StageObjectTable, StageObjectRecord,
+                bool AddRow(int32_t id, int32_t no, cv::Str key1, int32_t flag1, int32_t flag2, cv::Str key2,
+                            cv::Str key3, cv::Str key4, int32_t value1););
+GAME_JSON_TABLE(StageObjectPoolTable, StageObjectPoolRecord,
+                bool AddRow(int32_t id, int32_t no, cv::Str poolKey, int32_t weight, int32_t objectId););
+GAME_JSON_TABLE(StageMapTable, StageMapRecord,
+                bool AddRow(int32_t id, int32_t no, cv::Str mapKey, int32_t fogEndDistance););
+GAME_JSON_TABLE(StageMapPoolTable, StageMapPoolRecord,
+                bool AddRow(int32_t id, int32_t no, cv::Str poolKey, int32_t weight, int32_t mapId););
 GAME_JSON_TABLE(EnemyTable, EnemyRecord,
                 bool AddRow(int32_t id, int32_t number, int32_t bossFlag, int32_t reachPattern, int32_t alertPattern,
                             int32_t callPattern, int32_t level, int32_t maxHitPoints, int32_t maxGauge,
@@ -971,7 +982,18 @@ GAME_JSON_TABLE(StageEventTable, StageEventRecord);
 GAME_JSON_TABLE(StageGoalTable, StageGoalRecord);
 GAME_JSON_TABLE(StageCostTable, StageCostRecord);
 GAME_JSON_TABLE(StageRewardPoolTable, StageRewardPoolRecord);
-GAME_JSON_TABLE(StageExtraTableB, StageRecordB);
+// The AddRow of both extra stage tables: the 26 fields in order, the amounts as texts.
+#define GAME_DETAIL_EXTRA_STAGE_ADD_ROW                                                              \
+    bool AddRow(int32_t id, int32_t no, cv::Str mapPoolKey, cv::Str objectPoolKey, int32_t objectCountMin,        \
+                int32_t objectCountMax, cv::Str spawnPoolKey, cv::Str pickPoolKey, int32_t pickChance,            \
+                int32_t enemyCountMin, int32_t enemyCountMax, int32_t stageChance, cv::Str ruleKey,               \
+                int32_t areaNumber, int32_t positionInArea, cv::Str costGroupKey, int32_t scenePieceCount,        \
+                cv::Str rewardKind1, cv::Str rewardKey1, cv::Str rewardAmountText1, cv::Str rewardKind2,          \
+                cv::Str rewardKey2, cv::Str rewardAmountText2, cv::Str rewardKind3, cv::Str rewardKey3,           \
+                cv::Str rewardAmountText3);
+// The 8 stages of the special areas, 610001-610008.
+GAME_JSON_TABLE(StageExtraTableB, StageRecordB,
+                GAME_DETAIL_EXTRA_STAGE_ADD_ROW);
 GAME_PLAIN_TABLE(PresetValueTable, PresetValueRecord,
                  bool AddRow(int32_t id, int32_t no, cv::Str valueKey, int32_t value);
                  // Whether the rows of both keys the game flow's preset check needs are present.
@@ -996,8 +1018,13 @@ public:
     CV_CLASS(LevelFormulaTable, MasterTable<LevelFormulaRecord>, CV_INTERFACES(IMasterTableJson));
 };
 GAME_JSON_TABLE(AreaTable, AreaRecord);
-GAME_JSON_TABLE(StageExtraPoolTable, StageExtraPoolRecord);
-GAME_JSON_TABLE(StageExtraTableA, StageRecordA);
+// The extra-stage pools of the main areas, six stages of StageExtraTableA each.
+GAME_JSON_TABLE(StageExtraPoolTable, StageExtraPoolRecord,
+                bool AddRow(int32_t id, int32_t no, cv::Str poolKey, int32_t weight, int32_t stageId););
+// The 268 extra stages, 430001-430268.
+GAME_JSON_TABLE(StageExtraTableA, StageRecordA,
+                GAME_DETAIL_EXTRA_STAGE_ADD_ROW);
+#undef GAME_DETAIL_EXTRA_STAGE_ADD_ROW
 GAME_JSON_TABLE(CharacterPresetTable, CharacterPresetRecord,
                 bool AddRow(int32_t id, int32_t no, cv::Str skinKey, cv::Str key2, int32_t skillValue, cv::Str assetKey,
                             cv::Str characterKey, int32_t value2, cv::Str bonusKind, cv::Str scope, cv::Str familyKey,

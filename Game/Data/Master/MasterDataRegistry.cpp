@@ -41,10 +41,12 @@ template <class TExtra>
 void AppendExtraStages(StageTable* stages, cv::List<TExtra*>* rows)
 {
     for (TExtra* r : *rows)
-        stages->AddRow(r->id, r->no, r->key1, r->key2, r->value1, r->value2, r->key3, r->key4, r->value3, r->value4,
-                       r->value5, r->value6, r->key5, r->value7, r->value8, r->key6, r->value9, r->key7, r->key8,
-                       AmountOf(r->key9), r->key10, r->key11, AmountOf(r->key12), r->key13, r->key14,
-                       AmountOf(r->key15));
+        stages->AddRow(r->id, r->no, r->mapPoolKey, r->objectPoolKey, r->objectCountMin, r->objectCountMax,
+                       r->spawnPoolKey, r->pickPoolKey, r->pickChance, r->enemyCountMin, r->enemyCountMax,
+                       r->stageChance, r->ruleKey, r->areaNumber, r->positionInArea, r->costGroupKey,
+                       r->scenePieceCount, r->rewardKind1, r->rewardKey1, AmountOf(r->rewardAmountText1),
+                       r->rewardKind2, r->rewardKey2, AmountOf(r->rewardAmountText2), r->rewardKind3, r->rewardKey3,
+                       AmountOf(r->rewardAmountText3));
 }
 }  // namespace
 

@@ -3,6 +3,7 @@
 The generators beside this file give a table's rows by its rules; run one by hand
 (python3 Tools/MasterData/gen/<Table>.py) and commit its output with it."""
 import os
+import sys
 
 ROOT = os.path.abspath(os.path.join(os.path.dirname(__file__), "..", "..", ".."))
 
@@ -10,7 +11,8 @@ ROOT = os.path.abspath(os.path.join(os.path.dirname(__file__), "..", "..", "..")
 def write(area, table, record, header, rows, number="no", comment=None):
     path = os.path.join(ROOT, "Game", "Data", area, "Rows", table + ".tsv")
     with open(path, "w", encoding="utf-8", newline="\n") as out:
-        out.write("# Written by Tools/MasterData/gen/%s.py: change the generator, then run it.\n" % table)
+        out.write("# Written by Tools/MasterData/gen/%s: change the generator, then run it.\n"
+                  % os.path.basename(sys.argv[0]))
         if comment:
             for line in comment.strip().splitlines():
                 out.write("# " + line + "\n")
