@@ -36,7 +36,7 @@ int32_t UserProfile::GetStaminaMax()
 {
     return ProfileParameters::RowInt(MasterDataRegistry::get_Instance()->get_SystemIntParameterTable(), kStaminaMaxRow,
                                      5) +
-           CharacterPresetStore::get_Instance()->GetStaminaBonus();
+           static_cast<int32_t>(CharacterPresetStore::get_Instance()->SumCategoryZeroBonus());
 }
 
 bool UserProfile::UpdateStaminaRecovery(bool save)
