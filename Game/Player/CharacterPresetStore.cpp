@@ -214,6 +214,8 @@ cv::Str CharacterPresetStore::GetModelName(CharacterUnitModel* unit, int32_t slo
 VexraEngine::GameObject* CharacterPresetStore::FindPresetModelObject(CharacterUnitModel* unit, int32_t slot) const
 {
     cv::Str name = GetModelName(unit, slot);
+    if (cv::Str::IsNullOrEmpty(name))
+        return nullptr;
     VexraEngine::GameObject* found = GameSceneManager::Find(cv::Concat({CV_LIT(kModelPathPrefix), name}));
     if (found == nullptr)
     {
@@ -244,16 +246,20 @@ bool CharacterPresetStore::UsePreset(int64_t unitKey, cv::Str key, int32_t prese
 
 bool CharacterPresetStore::StopUsingPresets(int64_t unitKey, cv::Str key)
 {
+    // Rows of the character the player does not own are passed over: a character with several
+    // presets of which only a later one is owned must still be able to stop using it.
+    bool any = false;
     for (CharacterPresetRecord* row : *Presets()->FindAll([&](CharacterPresetRecord* r) { return r->characterKey == key; }))
     {
         OwnedPresetRecord* owned = FindOwned(row->id);
         if (owned == nullptr)
-            return false;
+            continue;
+        any = true;
         owned->inUse = 0;
         inUsePresets->Remove(row);
         SendPresetUse(unitKey, owned->serial, 0);
     }
-    return true;
+    return any;
 }
 
 bool CharacterPresetStore::SendPresetUse(int64_t unitKey, int64_t serial, int32_t flag)

@@ -86,11 +86,14 @@ public:
     // The model name of the unit's slot 0 to 3: its base name, or base + separator + the in-use
     // preset's model suffix. The empty text for a slot or unit without a model.
     cv::Str GetModelName(CharacterUnitModel* unit, int32_t slot) const;
-    // The scene object of the preset's model, else of the base model, renamed to the name found.
+    // The scene object of the preset's model, else of the base model, renamed to the name found;
+    // null for a slot without a model or when neither object exists.
     VexraEngine::GameObject* FindPresetModelObject(CharacterUnitModel* unit, int32_t slot) const;
 
     // Use and stop using.
     bool UsePreset(int64_t unitKey, cv::Str key, int32_t presetId);
+    // Every owned preset of the character stops being in use, each change sent; false when the
+    // player owns none of the character's presets.
     bool StopUsingPresets(int64_t unitKey, cv::Str key);
     static bool SendPresetUse(int64_t unitKey, int64_t serial, int32_t flag);
 
