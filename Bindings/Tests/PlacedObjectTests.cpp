@@ -2,32 +2,22 @@
 // totals, the manager's store over the encrypted preference store and its server lists) and the
 // character preset store (owned presets, in-use overrides, bonuses, use requests), with master rows
 // given by each test.
-#include <unistd.h>
-
 #include <algorithm>
 #include <array>
-#include <filesystem>
 #include <string>
 #include <vector>
 
-#include "Bindings/Tests/BindingsTestFixture.h"
+#include "Bindings/Tests/StoredStateFixture.h"
 #include "Game/Common/CommonUtil.h"
 #include "Game/Common/GameLog.h"
-#include "Game/Common/Singleton.h"
 #include "Game/Data/Master/MasterDataRegistry.h"
 #include "Game/Data/Model/StatBlock.h"
-#include "Game/Device/SecurePrefs.h"
 #include "Game/Player/CharacterPresetStore.h"
 #include "Game/Player/CharacterUnitModel.h"
 #include "Game/Player/PlacedObjectManager.h"
 #include "Game/Player/UnitRosterManager.h"
-#include "Game/Player/UserProfile.h"
-#include "Game/Server/KeyTextStore.h"
-#include "Game/Server/ServerClient.h"
 #include "Game/Server/ServerDataList.h"
-#include "Game/Server/ServerRequestManager.h"
 #include "Game/Server/ServerSession.h"
-#include "Kits/UIKit/UserDefaults.h"
 
 namespace
 {
@@ -49,14 +39,12 @@ constexpr int32_t kHp = 119001, kAtk = 119002, kNone = 119003, kFree = 119004;
 // Their placements, and one that shows no object.
 constexpr int32_t kAtHp = 119101, kAtAtk = 119102, kAtNone = 119103, kAtFree = 119104, kAtEmpty = 119105;
 
-class PlacedObjectTest : public BindingsTest
+class PlacedObjectTest : public StoredStateTest
 {
 protected:
     void SetUp() override
     {
-        BindingsTest::SetUp();
-        char pattern[] = "/tmp/placed-objects-XXXXXX";
-        m_Folder = mkdtemp(pattern);
+        StoredStateTest::SetUp();
         gLines.clear();
         Game::GameLog::SetSink(&Record);
         Restart();
@@ -64,33 +52,9 @@ protected:
     void TearDown() override
     {
         Game::GameLog::SetSink(nullptr);
-        Game::ResetSingletonsForTests();
-        Game::KeyTextStore::ResetForTests();
-        Game::ServerRequestManager::ResetForTests();
-        Game::ServerClient::SetInstance(nullptr);
-        uikit::UserDefaults::ConfigureStandard("", "", 0, nullptr, nullptr);
-        std::filesystem::remove_all(m_Folder);
-        BindingsTest::TearDown();
+        StoredStateTest::TearDown();
     }
-    // A new start: preferences read again from disk, every manager new, the master rows again.
-    void Restart()
-    {
-        VexraEngine::PlayerPrefs::Save();
-        uikit::UserDefaults::ConfigureStandard(m_Folder, "com.example.game", 0, nullptr, nullptr);
-        Game::SecurePrefs::ResetKeyPrefix();
-        Game::ResetSingletonsForTests();
-        Game::KeyTextStore::ResetForTests();
-        Game::ServerRequestManager::ResetForTests();
-        Game::ServerClient::SetInstance(nullptr);
-        AddRows();
-        Game::UserProfile::get_Instance()->Reset();
-    }
-    template <class Table>
-    static void Merge(Table* table, const std::string& json)
-    {
-        ASSERT_GT(table->MergeAllJson(cv::Str(json.c_str())), 0) << json;
-    }
-    void AddRows()
+    void AddRows() override
     {
         data = Game::MasterDataRegistry::get_Instance();
         const auto object = [](int32_t id, const char* kind, int32_t max, int32_t base, int32_t per, int32_t cost,
@@ -177,7 +141,6 @@ protected:
     }
 
     Game::MasterDataRegistry* data = nullptr;
-    std::string m_Folder;
 };
 
 TEST_F(PlacedObjectTest, AModelDerivesKindValueMaximumAndCostFromItsRows)
