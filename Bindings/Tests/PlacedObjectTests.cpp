@@ -360,7 +360,9 @@ TEST_F(PlacedObjectTest, ADamagedOrForeignStoreIsLoggedAndReplacedAndUnknownReco
                   "[" + good + "]", "character 424242 at placement 119101"},
              Case{"an unknown placement", "1", "[" + good + R"(,{"characterId":100002,"placementId":77,"level":2}])",
                   "[" + good + "]", "character 100002 at placement 77"},
-             Case{"a null record", "1", "[null," + good + "]", "[" + good + "]", "is null"},
+             Case{"a null record", "1", "[null," + good + "]", "[" + good + "]", "A stored placed object is null"},
+             Case{"the same object twice, lower the second time", "1", "[" + good + R"(,{"characterId":100002,"placementId":119101,"level":2}])",
+                  "[" + good + "]", nullptr},
          })
     {
         Restart();
@@ -400,7 +402,9 @@ TEST_F(PlacedObjectTest, ServerListsReplaceOrExtendTheSetsAndEveryRosterUnitGets
 
     EXPECT_FALSE(manager->LoadFromServer(List({})));
     EXPECT_FALSE(manager->LoadFromServer(nullptr));
+    gLines.clear();
     EXPECT_TRUE(manager->LoadFromServer(List({{kHero, kAtHp, 3}, {kOther, kAtAtk, 1}, {kHero, kAtEmpty, 1}})));
+    EXPECT_EQ(Logged("The server's placed object of character 100002 at placement 119105"), 1u);
     EXPECT_EQ(StoredList(), emptyStore) << "a server list is not written to the store";
     ASSERT_NE(hero->get_CharacterRecord(), nullptr);
     EXPECT_EQ(hero->get_CharacterRecord(), manager->TryGetCharacterObjects(kHero));

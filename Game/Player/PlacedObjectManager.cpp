@@ -243,14 +243,7 @@ void PlacedObjectManager::Load()
         ResetStorage();
         return;
     }
-    if (records != nullptr)
-        for (PlacedObjectData* record : *records)
-            if (!AddFromData(record, false, false))
-                GameLog::Error(record == nullptr
-                                   ? cv::Str(CV_LIT(u"A stored placed object is null and was skipped."))
-                                   : cv::Format(CV_LIT(u"The stored placed object of character {0} at placement {1} "
-                                                       u"names no known character or placement and was skipped."),
-                                                record->characterId, record->placementId));
+    AddAll(records, CV_LIT(u"stored"));
     RecomputeAll();
     loaded = true;
 }
@@ -261,8 +254,7 @@ bool PlacedObjectManager::LoadFromServer(cv::List<PlacedObjectData*>* list)
         return false;
     Clear();
     sets->Clear();
-    for (PlacedObjectData* record : *list)
-        AddFromData(record, false, false);
+    AddAll(list, CV_LIT(u"server's"));
     RecomputeAll();
     loaded = true;
     return true;
@@ -272,11 +264,27 @@ bool PlacedObjectManager::MergeFromServer(cv::List<PlacedObjectData*>* list)
 {
     if (list == nullptr || list->get_Count() == 0)
         return false;
-    for (PlacedObjectData* record : *list)
-        AddFromData(record, false, false);
+    AddAll(list, CV_LIT(u"server's"));
     RecomputeAll();
     Save();
     return true;
+}
+
+void PlacedObjectManager::AddAll(cv::List<PlacedObjectData*>* records, cv::Str origin)
+{
+    if (records == nullptr)
+        return;
+    for (PlacedObjectData* record : *records)
+    {
+        if (record == nullptr)
+            GameLog::Error(cv::Format(CV_LIT(u"A {0} placed object is null and was skipped."), origin));
+        else if (!cv::New<PlacedObjectModel>(record)->IsValid() || CharacterRow(record->characterId) == nullptr)
+            GameLog::Error(cv::Format(CV_LIT(u"The {0} placed object of character {1} at placement {2} names no known "
+                                             u"character or placement and was skipped."),
+                                      origin, record->characterId, record->placementId));
+        else
+            AddFromData(record, false, false);
+    }
 }
 
 void PlacedObjectManager::RecomputeAll()

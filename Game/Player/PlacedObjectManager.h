@@ -10,9 +10,9 @@
 //     manager->SetObjectLevel(100002, 115000, 3, true, true);   // stored; request 1306 when ready
 //     int32_t hp = manager->TryGetCharacterObjects(100002)->get_BonusTotals()->Get(1);
 //
-// The stored list is outside input: a text that does not parse is logged and replaced by an empty
-// store; a record whose placement, object row or owner character the tables lack is skipped with
-// a log line. Sets exist only for characters of the character table. Main thread only.
+// The stored and the server's lists are outside input: a stored text that does not parse is
+// logged and replaced by an empty store; a record whose placement, object row or owner character
+// the tables lack is skipped with a log line. Sets exist only for characters of the character table. Main thread only.
 #include "Game/Common/GameNamespace.h"
 #include <cstdint>
 
@@ -105,5 +105,10 @@ public:
     static int32_t GetServerValueForPlacement(ObjectPlacementRecord* placementRow);
     static int32_t GetServerValueForObjectRow(SceneObjectRecord* objectRow);
     CV_CLASS(PlacedObjectManager, LazySingleton<PlacedObjectManager>, CV_NONSERIALIZED(loaded, sets));
+
+private:
+    // Each record through AddFromData without recomputing or sending; a null record or one whose
+    // character or placement the tables lack is logged (naming the list's origin) and skipped.
+    void AddAll(cv::List<PlacedObjectData*>* records, cv::Str origin);
 };
 }  // namespace Game
