@@ -98,7 +98,8 @@ public:
     bool MergeFromServer(cv::List<PlacedObjectData*>* list);
     // Recomputes every set, then hands each unit of the roster's main list its character's set.
     void RecomputeAll();
-    void OnObjectLevelUp(int32_t characterId, int32_t placementId, int32_t level) {}
+    // A model's level-up tells the manager, which has nothing to do: the caller stores and sends it.
+    void OnObjectLevelUp(int32_t /*characterId*/, int32_t /*placementId*/, int32_t /*level*/) {}
 
     // The server setting list's value under the setting key of the object the placement shows
     // (0 when there is none).
