@@ -7,7 +7,7 @@
 #include <filesystem>
 #include <string>
 
-#include "Bindings/Tests/BindingsTestFixture.h"
+#include "Bindings/Tests/StoredStateFixture.h"
 #include "Game/Common/CommonUtil.h"
 #include "Game/Common/GameLog.h"
 #include "Game/Common/RandomUtil.h"
@@ -66,14 +66,12 @@ public:
     }
 };
 
-class UserEquipmentTest : public BindingsTest
+class UserEquipmentTest : public StoredStateTest
 {
 protected:
     void SetUp() override
     {
-        BindingsTest::SetUp();
-        char pattern[] = "/tmp/user-equipment-XXXXXX";
-        m_Folder = mkdtemp(pattern);
+        StoredStateTest::SetUp();
         gLines.clear();
         Game::GameLog::SetSink(&Record);
         Game::RandomUtil::SetSource(&m_Random);
@@ -83,33 +81,10 @@ protected:
     {
         Game::RandomUtil::SetSource(nullptr);
         Game::GameLog::SetSink(nullptr);
-        Game::ResetSingletonsForTests();
-        Game::KeyTextStore::ResetForTests();
-        Game::ServerRequestManager::ResetForTests();
-        Game::ServerClient::SetInstance(nullptr);
-        uikit::UserDefaults::ConfigureStandard("", "", 0, nullptr, nullptr);
-        std::filesystem::remove_all(m_Folder);
-        BindingsTest::TearDown();
-    }
-    template <class Table>
-    static void Merge(Table* table, const std::string& json)
-    {
-        ASSERT_GT(table->MergeAllJson(cv::Str(json.c_str())), 0) << json;
-    }
-    // A new start: preferences read again, every manager new, the master rows given again.
-    void Restart()
-    {
-        VexraEngine::PlayerPrefs::Save();
-        uikit::UserDefaults::ConfigureStandard(m_Folder, "com.example.game", 0, nullptr, nullptr);
-        Game::SecurePrefs::ResetKeyPrefix();
-        Game::ResetSingletonsForTests();
-        Game::KeyTextStore::ResetForTests();
-        Game::ServerRequestManager::ResetForTests();
-        AddRows();
-        Game::UserProfile::get_Instance()->Reset();
+        StoredStateTest::TearDown();
     }
     // The master rows of the tests (the registry is made anew with every start).
-    void AddRows()
+    void AddRows() override
     {
         data = Game::MasterDataRegistry::get_Instance();
         // Skills 1 and 2 of the options: the first two skill rows.
@@ -151,7 +126,6 @@ protected:
     ScriptedSource m_Random;
     Game::MasterDataRegistry* data = nullptr;
     int32_t m_SkillA = 0, m_SkillB = 0;
-    std::string m_Folder;
 };
 
 TEST_F(UserEquipmentTest, ARollDrawsEachStatInItsRangeAndNeverRepeatsAnOptionsSkill)

@@ -59,4 +59,8 @@ cv::Str GameSceneManager::LoadTextResource(cv::Str name)
     const cv::Str text = asset->get_text();
     return text.IsNull() ? cv::Str(cv::EmptyString()) : text;
 }
+VexraEngine::GameObject* GameSceneManager::Find(cv::Str path)
+{
+    return cv::Str::IsNullOrEmpty(path) ? nullptr : VexraEngine::GameObject::Find(path);
+}
 }  // namespace Game

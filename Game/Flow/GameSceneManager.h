@@ -9,6 +9,11 @@
 #include "Kits/Corvic/Class.h"
 #include "Kits/Corvic/String.h"
 
+namespace VexraEngine
+{
+class GameObject;
+}
+
 namespace Game
 {
 class GameSceneManager : public System::Object
@@ -40,6 +45,8 @@ public:
     static cv::Str GetCountryCode();
     // The text of the text resource at that resource path; the empty text when it is missing.
     static cv::Str LoadTextResource(cv::Str name);
+    // The scene object at the path (a name, or names joined by '/'); null when there is none.
+    static VexraEngine::GameObject* Find(cv::Str path);
     CV_CLASS(GameSceneManager, System::Object, CV_NONSERIALIZED(loadingVisible, keepLoadingVisible, loadingShows, pendingState));
 };
 }  // namespace Game

@@ -31,6 +31,7 @@
 #include "Game/Server/UserUnitData.h"
 #include "Game/Data/UserEquipment/EquipmentSet.h"
 #include "Game/Player/UnitExtraState.h"
+#include "Game/Player/PlacedObjectManager.h"
 #include "Kits/Corvic/Collections.h"
 
 namespace Game
@@ -64,6 +65,10 @@ public:
     // record.
     EquipmentSet* linkedSet = nullptr;
     UnitExtraState* extraState = nullptr;
+    // The placed objects of the unit's character, whose totals add to its statistics.
+    CharacterPlacedObjects* characterRecord = nullptr;
+    // After a character id, the character's name key.
+    static constexpr const char16_t nameKeySuffix[] = u"_name";
 
     static CharacterUnitModel* Create(cv::Str owner, int32_t characterId, int32_t offerKind, int32_t role,
                                       int32_t bandInput, int32_t givenCap);
@@ -74,6 +79,8 @@ public:
     EquipmentSet* get_LinkedSet() const { return linkedSet; }
     CharacterClassRecord* get_ClassRecord() const { return classRow; }
     UnitExtraState* get_ExtraState() const { return extraState; }
+    CharacterPlacedObjects* get_CharacterRecord() const { return characterRecord; }
+    void SetCharacterRecord(CharacterPlacedObjects* record) { characterRecord = record; }
     bool IsLeader() const { return data != nullptr && data->role == kLeaderRole; }
 
     // The cumulative experience of a level for the role's curve; 0 when no row has the level.
@@ -140,6 +147,6 @@ public:
 
     CV_CLASS(CharacterUnitModel, System::Object,
              CV_NONSERIALIZED(data, character, classRow, growth, band, skillIds, skills, bonuses, recomputing, recomputed,
-                              linkedSet, extraState));
+                              linkedSet, extraState, characterRecord));
 };
 }  // namespace Game

@@ -23,6 +23,7 @@
 #include "Game/Server/KeyTextStore.h"
 #include "Game/Server/ServerCacheA.h"
 #include "Game/Server/ServerCacheB.h"
+#include "Game/Server/ServerDataList.h"
 #include "Game/Server/ServerSessionData.h"
 #include "Game/Server/ServerStorage.h"
 #include "Game/Server/ServerStorageB.h"
@@ -71,6 +72,12 @@ void RegisterPlayerClasses(cv::Image* image)
     cv::RegisterClass<EquipmentSet>(image);
     cv::RegisterClass<EquipmentRoll>(image);
     cv::RegisterClass<UnitExtraState>(image);
+    // The placed objects, before the unit models that hold their character's set.
+    cv::RegisterClass<PlacedObjectData>(image);
+    cv::RegisterClass<StatBonusTotals>(image);
+    cv::RegisterClass<PlacedObjectModel>(image);
+    cv::RegisterClass<FourValueRecord>(image);
+    cv::RegisterClass<CharacterPlacedObjects>(image);
     cv::RegisterClass<CharacterUnitModel>(image);
     // After the unit models: the roster holds a list of them.
     cv::RegisterClass<LazySingleton<UnitRosterManager>>(image);
@@ -116,6 +123,9 @@ void RegisterPlayerClasses(cv::Image* image)
     cv::RegisterClass<KeyTextStore>(image);
     cv::RegisterClass<DataRecord>(image);
     cv::RegisterClass<PresetBonus>(image);
+    cv::RegisterClass<OwnedPresetRecord>(image);
+    cv::RegisterClass<LazySingleton<ServerDataList>>(image);
+    cv::RegisterClass<ServerDataList>(image);
 #define GAME_REGISTER_MANAGER(T)                       \
     cv::RegisterClass<LazySingleton<T>>(image); \
     cv::RegisterClass<T>(image);

@@ -32,6 +32,14 @@ CharacterUnitModel* UnitRosterManager::TryGet(int64_t uid)
     return units->TryGetValue(uid, unit) ? unit : nullptr;
 }
 
+cv::List<CharacterUnitModel*>* UnitRosterManager::GetList(int32_t category)
+{
+    auto* list = cv::New<cv::List<CharacterUnitModel*>>();
+    if (category == 0)
+        units->ForEach([&](int64_t, CharacterUnitModel* unit) { list->Add(unit); });
+    return list;
+}
+
 EquipmentSet* UnitRosterManager::GetEquipmentSet(int64_t uid)
 {
     CharacterUnitModel* unit = TryGet(uid);

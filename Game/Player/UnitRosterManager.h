@@ -43,6 +43,9 @@ public:
     void AddUnit(int64_t uid, CharacterUnitModel* unit);
     // Null when no unit has the uid.
     CharacterUnitModel* TryGet(int64_t uid);
+    // The units of a category: category 0 gives every held unit in dictionary order, any other
+    // category a new empty list.
+    cv::List<CharacterUnitModel*>* GetList(int32_t category);
     EquipmentSet* GetEquipmentSet(int64_t uid);
     // The leader's level: the highest level among the units in the leader role (0 without one).
     int32_t GetLeaderLevel();

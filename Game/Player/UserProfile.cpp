@@ -106,7 +106,7 @@ constexpr ManagerStep kClearSteps[] = {
     {"ServerCacheA.Clear", [] { ServerCacheA::get_Instance()->Clear(); }},
     {"BattleUnitList.Clear", [] { BattleUnitList::get_Instance()->Clear(); }},
     {"MissionBoard.Clear", [] { MissionBoard::get_Instance()->Clear(); }},
-    {"CharacterPresetStore.Clear", [] { CharacterPresetStore::get_Instance()->Clear(); }},
+    {"CharacterPresetStore.Clear", [] { CharacterPresetStore::get_Instance()->ClearBonuses(); }},
     {"UserCollectionModel.Clear", [] { UserCollectionModel::get_Instance()->Clear(); }},
     {"ServerCacheB.Clear", [] { ServerCacheB::get_Instance()->Clear(); }},
     {"UserListModel.SetReference", [] { UserListModel::get_Instance()->SetReference(nullptr); }},

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "Game/Common/Conversions.h"
 #include "Game/Common/GameLog.h"
 #include "Game/Common/ServerClock.h"
 #include "Game/Data/Master/MasterDataRegistry.h"
@@ -34,9 +35,10 @@ int32_t UserProfile::GetRecoveryInterval()
 
 int32_t UserProfile::GetStaminaMax()
 {
-    return ProfileParameters::RowInt(MasterDataRegistry::get_Instance()->get_SystemIntParameterTable(), kStaminaMaxRow,
-                                     5) +
-           CharacterPresetStore::get_Instance()->GetStaminaBonus();
+    // The presets' bonus is cut toward zero; a bonus sum from the rows never overflows the maximum.
+    return SaturateToInt32(
+        int64_t{ProfileParameters::RowInt(MasterDataRegistry::get_Instance()->get_SystemIntParameterTable(), kStaminaMaxRow, 5)} +
+        ClampToInt32(CharacterPresetStore::get_Instance()->SumCategoryZeroBonus()));
 }
 
 bool UserProfile::UpdateStaminaRecovery(bool save)

@@ -42,6 +42,9 @@ public:
     int64_t GetRecordTimeMillis() const { return Record()->recordTimeMillis; }
     int64_t GetPlayerId() const { return playerId; }
     void SetPlayerId(int64_t id) { playerId = id; }
+    // Whether the session is logged in (the server gave a player id): requests that report the
+    // player's changes are only sent then.
+    bool IsReady() const { return playerId != 0; }
     // Login type 1 with an empty id takes the device id; saved when asked.
     void SetLogin(int32_t loginType, cv::Str loginId, bool save);
     // Writes the record as JSON text under kPrefsKey (the preference store saves it to disk).
