@@ -681,3 +681,13 @@ TEST_F(UserProfileTest, ACurrencyShortageLetsThePopupsSettleTheFlowsPendingState
 }  // namespace
 
 void RegisterUserProfileTestScripts(cv::Image* image) { cv::RegisterClass<RecordingScreen>(image); }
+
+// In server mode 1 the stage-object value is the reward amount of the stage objects' single
+// second-currency object (5 in the master rows); other modes read the named parameter.
+TEST_F(UserProfileTest, TheStageObjectValueIsTheSecondCurrencyObjectsAmount)
+{
+    Game::ServerRequestManager::GetInstance()->set_Mode(1);
+    EXPECT_EQ(UserProfile::GetStageObjectValue(), 5);
+    Game::ServerRequestManager::GetInstance()->set_Mode(0);
+    EXPECT_EQ(UserProfile::GetStageObjectValue(), 1);
+}

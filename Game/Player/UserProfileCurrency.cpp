@@ -1,6 +1,7 @@
 // The profile's currencies, capacity levels, storage tiers and the parameters that depend on the
 // server mode.
 #include "Game/Data/Master/MasterDataRegistry.h"
+#include "Game/Data/Master/MasterTexts.h"
 #include "Game/Data/Model/DataRecordSet.h"
 #include <algorithm>
 #include "Game/Data/Model/PlayerBonusStore.h"
@@ -54,7 +55,9 @@ cv::Str StageObjectValueKey() { return CV_LIT(u"stage_object_value"); }
 cv::Str ScaleFactorKeyA() { return CV_LIT(u"scale_factor_a"); }
 cv::Str ScaleFactorKeyB() { return CV_LIT(u"scale_factor_b"); }
 cv::Str TimedCategoryText() { return CV_LIT(u"timed"); }
-cv::Str StageObjectText() { return CV_LIT(u"stage_object_value"); }
+// The stage object that holds the value is the single second-currency object of the stage
+// objects (its kind text is the second currency's).
+cv::Str StageObjectText() { return RowText(&MasterTexts::kKindGem); }
 
 // Whether the currency may change by the amount; a shortage shows its message, after the popups
 // settled their pending state when asked (their answer is not needed).
