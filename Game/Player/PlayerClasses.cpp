@@ -28,6 +28,7 @@
 #include "Game/Server/ServerStorageB.h"
 #include "Game/Player/CharacterSkinRegistry.h"
 #include "Game/Player/CharacterUnitModel.h"
+#include "Game/Player/PlacedObjectManager.h"
 #include "Game/Player/PlayerProfile.h"
 #include "Game/Player/SkillCalculator.h"
 #include "Game/Player/StartupRecords.h"
@@ -71,6 +72,8 @@ void RegisterPlayerClasses(cv::Image* image)
     cv::RegisterClass<EquipmentSet>(image);
     cv::RegisterClass<EquipmentRoll>(image);
     cv::RegisterClass<UnitExtraState>(image);
+    cv::RegisterClass<CharacterPlacedObjects>(image);
+    cv::RegisterClass<UnitModel>(image);
     cv::RegisterClass<CharacterUnitModel>(image);
     // After the unit models: the roster holds a list of them.
     cv::RegisterClass<LazySingleton<UnitRosterManager>>(image);
