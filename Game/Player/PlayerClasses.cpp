@@ -41,6 +41,7 @@
 #include "Game/UI/Localization.h"
 #include "Game/UI/MessageBoxManager.h"
 #include "Game/UI/PopupManager.h"
+#include "Game/UI/UIManager.h"
 
 namespace Game
 {
@@ -86,6 +87,9 @@ void RegisterPlayerClasses(cv::Image* image)
     cv::RegisterClass<PopupScreen>(image);
     cv::RegisterClass<PopupRecord>(image);
     cv::RegisterClass<PopupManager>(image);
+    cv::RegisterClass<XpGainRecord>(image);
+    cv::RegisterClass<LazySingleton<UIManager>>(image);
+    cv::RegisterClass<UIManager>(image);
     cv::RegisterClass<StartupTexts>(image);
     cv::RegisterClass<StartupStateRecord>(image);
     cv::RegisterClass<GroupEntryMatch>(image);
