@@ -260,32 +260,37 @@ cv::Str CharacterUnitModel::GetCharacterName(int32_t characterId, bool remote)
                                                     : OrEmpty(row->assetKey);
 }
 
-int32_t CharacterUnitModel::GetCharacterFlagValue(int32_t characterId, bool remote)
+namespace
+{
+// A character's flag value (A) or grade (B), a preset's value in its place.
+int32_t CharacterValue(int32_t characterId, bool remote, bool grade)
 {
     CharacterRecord* row = Data()->get_CharacterTable()->Get(characterId);
     if (row == nullptr)
         return 0;
+    const int32_t own = grade ? row->variant : row->category;
     if (remote)
     {
         PlayerStateManager* state = PlayerStateManager::get_Instance();
-        return state->OwnsPreset(characterId) ? state->GetPresetValueA(characterId) : row->category;
+        if (!state->OwnsPreset(characterId))
+            return own;
+        return grade ? state->GetPresetValueB(characterId) : state->GetPresetValueA(characterId);
     }
     CharacterPresetStore* presets = CharacterPresetStore::get_Instance();
-    return presets->HasInUsePresetFor(row->nameKey) ? presets->GetInUseValueA(row->nameKey) : row->category;
+    if (!presets->HasInUsePresetFor(row->nameKey))
+        return own;
+    return grade ? presets->GetInUseValueB(row->nameKey) : presets->GetInUseValueA(row->nameKey);
+}
+}  // namespace
+
+int32_t CharacterUnitModel::GetCharacterFlagValue(int32_t characterId, bool remote)
+{
+    return CharacterValue(characterId, remote, false);
 }
 
 int32_t CharacterUnitModel::GetCharacterGrade(int32_t characterId, bool remote)
 {
-    CharacterRecord* row = Data()->get_CharacterTable()->Get(characterId);
-    if (row == nullptr)
-        return 0;
-    if (remote)
-    {
-        PlayerStateManager* state = PlayerStateManager::get_Instance();
-        return state->OwnsPreset(characterId) ? state->GetPresetValueB(characterId) : row->variant;
-    }
-    CharacterPresetStore* presets = CharacterPresetStore::get_Instance();
-    return presets->HasInUsePresetFor(row->nameKey) ? presets->GetInUseValueB(row->nameKey) : row->variant;
+    return CharacterValue(characterId, remote, true);
 }
 
 int32_t CharacterUnitModel::GetMasterId() const { return character == nullptr ? 0 : character->id; }

@@ -26,21 +26,9 @@
 namespace
 {
 using namespace Game;
+using GameTests::EdgeSource;
+using GameTests::Errors;
 using GameTests::Utf8;
-
-// Every draw gives its lower bound, or its upper bound less one; the bounds are recorded.
-class EdgeSource final : public RandomSource
-{
-public:
-    bool high = false;
-    std::vector<std::pair<int32_t, int32_t>> bounds;
-    double NextDouble() override { return high ? 0.999 : 0.0; }
-    int32_t Next(int32_t low, int32_t upper) override
-    {
-        bounds.emplace_back(low, upper);
-        return high ? upper - 1 : low;
-    }
-};
 
 // The requests sent, as "kind:value,value,...".
 std::vector<std::string>& Sent()
@@ -62,18 +50,6 @@ bool RecordRequest(UserValueRecord* record, RequestDone*)
     return true;
 }
 
-// The error lines logged.
-std::vector<std::string>& Errors()
-{
-    static std::vector<std::string> errors;
-    return errors;
-}
-void RecordLog(bool error, cv::Str line)
-{
-    if (error)
-        Errors().push_back(Utf8(line));
-}
-
 class PlayerDataTest : public GameTests::MasterDataTest
 {
 protected:
@@ -82,7 +58,7 @@ protected:
         MasterDataTest::SetUp();
         RandomUtil::SetSource(&source);
         RequestParams::SetSender(&RecordRequest);
-        GameLog::SetSink(&RecordLog);
+        GameLog::SetSink(&GameTests::RecordErrors);
         Sent().clear();
         Errors().clear();
     }
@@ -91,16 +67,6 @@ protected:
         GameLog::SetSink(nullptr);
         RandomUtil::SetSource(nullptr);
         RequestParams::SetSender(nullptr);
-    }
-    // Replaces one field of a stored record through a JSON merge of the record's own text.
-    template <class Table>
-    void Patch(Table* table, int32_t id, const std::string& from, const std::string& to)
-    {
-        std::string json = Utf8(table->GetRecordJson(id));
-        const size_t at = json.find(from);
-        ASSERT_NE(at, std::string::npos) << json;
-        json.replace(at, from.size(), to);
-        ASSERT_TRUE(table->MergeRecordJson(cv::Str(json.c_str())));
     }
     static cv::Str Text(const System::String* text) { return RowText(text); }
     EdgeSource source;

@@ -28,32 +28,9 @@
 namespace
 {
 using namespace Game;
+using GameTests::EdgeSource;
+using GameTests::Errors;
 using GameTests::Utf8;
-
-// Every draw gives its lower bound, or its upper bound less one; the bounds are recorded.
-class EdgeSource final : public RandomSource
-{
-public:
-    bool high = false;
-    std::vector<std::pair<int32_t, int32_t>> bounds;
-    double NextDouble() override { return high ? 0.999 : 0.0; }
-    int32_t Next(int32_t low, int32_t upper) override
-    {
-        bounds.emplace_back(low, upper);
-        return high ? upper - 1 : low;
-    }
-};
-
-std::vector<std::string>& Errors()
-{
-    static std::vector<std::string> errors;
-    return errors;
-}
-void RecordLog(bool error, cv::Str line)
-{
-    if (error)
-        Errors().push_back(Utf8(line));
-}
 
 std::vector<int32_t> Values(cv::List<int32_t>* list)
 {
@@ -83,22 +60,13 @@ protected:
     {
         MasterDataTest::SetUp();
         RandomUtil::SetSource(&source);
-        GameLog::SetSink(&RecordLog);
+        GameLog::SetSink(&GameTests::RecordErrors);
         Errors().clear();
     }
     void TearDown() override
     {
         GameLog::SetSink(nullptr);
         RandomUtil::SetSource(nullptr);
-    }
-    template <class Table>
-    void Patch(Table* table, int32_t id, const std::string& from, const std::string& to)
-    {
-        std::string json = Utf8(table->GetRecordJson(id));
-        const size_t at = json.find(from);
-        ASSERT_NE(at, std::string::npos) << json;
-        json.replace(at, from.size(), to);
-        ASSERT_TRUE(table->MergeRecordJson(cv::Str(json.c_str())));
     }
     CharacterUnitModel* Unit(int32_t state = 0, int32_t cap = 50, int64_t key = kKeyA)
     {
