@@ -46,7 +46,7 @@ float CharacterUnitModel::GetLevelProgress() const
     if (data == nullptr)
         return 0;
     const int32_t low = GetExpForLevel(data->level);
-    const int32_t high = GetExpForLevel(data->level + 1);
+    const int32_t high = data->level == INT32_MAX ? 0 : GetExpForLevel(data->level + 1);
     const int64_t span = int64_t(high) - low;
     if (span <= 0)
         return 1.0f;
@@ -108,7 +108,7 @@ void CharacterUnitModel::SetProgress(int32_t level, int32_t xp, int32_t skillPoi
     data->growthPoints = growthPoints;
     const float after = GetLevelProgress();
     if (int64_t(xp) - oldXp >= 1)
-        UIManager::GetInstance()->ShowXpGain(GetUnitKey(), level - oldLevel, 0, before, after);
+        UIManager::GetInstance()->ShowXpGain(GetUnitKey(), SaturateToInt32(int64_t(level) - oldLevel), 0, before, after);
 }
 
 void CharacterUnitModel::ApplyServerUpdate(UserUnitData* update)

@@ -372,6 +372,10 @@ TEST_F(UnitModelTest, LevelUpIsBoundedByTheXpTable)
     bare->ApplyLevelsFrom(2);
     EXPECT_EQ(bare->data->level, 2) << "the entered level only";
     EXPECT_EQ(bare->data->skillPoints, 1);
+    // Out-of-range stored levels read as the end of the curve.
+    bare->data->level = INT32_MAX;
+    EXPECT_FLOAT_EQ(bare->GetLevelProgress(), 1.0f);
+    EXPECT_EQ(bare->TryLevelUp(), 0);
 }
 
 TEST_F(UnitModelTest, ProgressSettersAndServerValues)
