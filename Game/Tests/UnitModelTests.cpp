@@ -155,7 +155,9 @@ TEST_F(UnitModelTest, CreationCapsAndGrowthFollowTheBandAndTheLevel)
         EXPECT_EQ(unit->data->skillPoints, c.skillPoints) << c.what;
         EXPECT_EQ(unit->data->unitKey, 5) << "a given key is kept";
         if (c.capPreset != 0 || c.bandMax == 21)
+        {
             EXPECT_TRUE(source.bounds.empty()) << c.what << ": no draw for the cap";
+        }
     }
 }
 
