@@ -111,6 +111,7 @@ void RegisterCommonClasses(cv::Image* image)
     cv::RegisterClass<ServerClockStateData>(image);
     cv::RegisterClass<ServerClockState>(image);
     cv::RegisterClass<IdGenerator>(image);
+    cv::RegisterClass<GameIds>(image);
     cv::RegisterClass<RandomUtil>(image);
     cv::RegisterClass<ValueConvert>(image);
     cv::RegisterClass<PayloadEntry>(image);

@@ -207,3 +207,17 @@ int64_t IdGenerator::Generate(int32_t kind)
     return int64_t{kind} * kKindScale + low;
 }
 }  // namespace Game
+
+namespace Game
+{
+int64_t GameIds::NewId(int32_t kind)
+{
+    // The shared generator lives in a scanned slot, made on first use (thread-safe static init).
+    static IdGenerator** const slot = [] {
+        auto** made = static_cast<IdGenerator**>(cv::AllocateUncollectable(sizeof(IdGenerator*)));
+        *made = cv::New<IdGenerator>();
+        return made;
+    }();
+    return (*slot)->Generate(kind);
+}
+}  // namespace Game

@@ -99,4 +99,13 @@ private:
 public:
     CV_CLASS(IdGenerator, System::Object, CV_NATIVE(m_Lock, m_LastLow));
 };
+
+// The holder of the game's one shared id generator.
+class GameIds final : public System::Object
+{
+public:
+    // A new id of the kind from the shared generator.
+    static int64_t NewId(int32_t kind);
+    CV_CLASS(GameIds, System::Object);
+};
 }  // namespace Game

@@ -5,12 +5,18 @@
 #include "Game/Battle/BattleUnit.h"
 #include "Game/Battle/SkillRegistry.h"
 #include "Game/Common/Conversions.h"
+#include "Game/Common/GameLog.h"
+#include "Game/Common/Json/JsonUtil.h"
 #include "Game/Common/RandomUtil.h"
+#include "Game/Common/ServerClock.h"
 #include "Game/Data/Master/MasterDataRegistry.h"
 #include "Game/Data/Master/MasterTexts.h"
+#include "Game/Data/Model/StatBlock.h"
 #include "Game/Data/Model/StatTexts.h"
 #include "Game/Player/CharacterSkinRegistry.h"
+#include "Game/Player/PlacedObjectManager.h"
 #include "Game/Player/PlayerProfile.h"
+#include "Game/Player/PlayerStateManager.h"
 #include "Game/Player/UnitRosterManager.h"
 #include "Game/Player/UserValueRecord.h"
 #include "Game/Server/CharacterBondTracker.h"
@@ -26,7 +32,47 @@ namespace
 {
 MasterDataRegistry* Data() { return MasterDataRegistry::get_Instance(); }
 int32_t DrawRange(int32_t low, int32_t high) { return RandomUtil::Range(low, high); }
+
+// Raises ArgumentException with "<what> <value>" as its message.
+[[noreturn]] void ThrowMissing(const char* what, int64_t value)
+{
+    char line[96];
+    std::snprintf(line, sizeof line, "%s %lld", what, static_cast<long long>(value));
+    cv::Throw(cv::NewException(System::ArgumentException::StaticClass(), line));
+}
+
+constexpr const char* kNoCharacter = "no character row of id";
+constexpr const char* kNoRarity = "no rarity row of id";
+constexpr const char* kNoClass = "no class row of id";
+constexpr const char* kNoBand = "no band row of number";
+
+cv::List<int32_t>* FourOnes()
+{
+    auto* levels = cv::New<cv::List<int32_t>>();
+    for (int32_t slot = 0; slot < UnitModel::kSlotCount; ++slot)
+        levels->Add(1);
+    return levels;
+}
 }  // namespace
+
+CharacterUnitModel::CharacterUnitModel() : UnitModel(kCharacterKind, 0)
+{
+    data = cv::New<UserUnitData>();
+    extraState = cv::New<UnitExtraState>();
+    elementCode = 0;
+    linkedSet = cv::New<EquipmentSet>(int64_t(0));
+    characterRecord = cv::New<CharacterPlacedObjects>();
+    BuildSkillSlots();
+    elementCode = 0;
+}
+
+int64_t CharacterUnitModel::GetUnitKey() const { return data == nullptr ? 0 : data->unitKey; }
+
+bool CharacterUnitModel::IsComplete() const
+{
+    return data != nullptr && extraState != nullptr && character != nullptr && growth != nullptr &&
+           classRow != nullptr && data->unitKey != 0 && data->characterId != 0 && linkedSet != nullptr;
+}
 
 int32_t CharacterUnitModel::RollBandNumber(int32_t input)
 {
@@ -45,95 +91,310 @@ int32_t CharacterUnitModel::RollBandNumber(int32_t input)
     return index < 0 ? 1 : index + 1;
 }
 
-CharacterUnitModel* CharacterUnitModel::Create(cv::Str owner, int32_t characterId, int32_t offerKind, int32_t role,
-                                               int32_t bandInput, int32_t givenCap)
+CharacterUnitModel* CharacterUnitModel::FromStored(UserUnitData* record, UnitExtraState* extra)
 {
-    MasterDataRegistry* data = Data();
-    CharacterTable* characters = data->get_CharacterTable();
+    if (record == nullptr)
+        cv::Throw(cv::NewException(System::ArgumentException::StaticClass(), "no unit data record"));
+    auto* unit = cv::New<CharacterUnitModel>();
+    unit->Init(record->unitKey);
+    unit->data = record;
+    unit->extraState = extra;
+    MasterDataRegistry* tables = Data();
+    unit->character = tables->get_CharacterTable()->Get(record->characterId);
+    if (unit->character == nullptr)
+        ThrowMissing(kNoCharacter, record->characterId);
+    unit->growth = tables->get_CharacterRarityTable()->Get(unit->character->rarityId);
+    unit->band = tables->get_LevelBandTable()->GetByNumber(record->band);
+    int32_t classId = unit->character->classId;
+    if (record->state == kLeaderRole)
+    {
+        PlayerProfile* profile = PlayerProfile::get_Instance();
+        if (profile->classId == 0)
+            profile->classId = unit->character->classId;
+        classId = profile->classId;
+    }
+    unit->SetClassRecord(tables->get_CharacterClassTable()->Get(classId));
+    unit->linkedSet = cv::New<EquipmentSet>(record->unitKey);
+    unit->linkedSet->Refresh(unit->classRow);
+    unit->SetCharacterRecord(nullptr);
+    unit->customData = unit->GetCustomData();
+    unit->BuildSkillSlots();
+    return unit;
+}
+
+CharacterUnitModel* CharacterUnitModel::FromArguments(int64_t key, int32_t characterId, int32_t category, int32_t state,
+                                                      int32_t bandInput, int32_t capPreset)
+{
+    CharacterUnitModel* made = Create(key, characterId, category, state, bandInput, capPreset);
+    if (made == nullptr)
+        cv::Throw(cv::NewException(System::ArgumentException::StaticClass(), "the unit could not be created"));
+    auto* unit = cv::New<CharacterUnitModel>();
+    unit->Init(key);
+    unit->data = made->data;
+    unit->extraState = made->extraState;
+    unit->character = made->character;
+    unit->growth = made->growth;
+    unit->classRow = made->classRow;
+    unit->elementCode = made->elementCode;
+    unit->band = made->band;
+    unit->characterRecord = made->characterRecord;
+    unit->customData = made->customData;
+    unit->linkedSet = cv::New<EquipmentSet>(key);
+    unit->linkedSet->Refresh(unit->classRow);
+    unit->BuildSkillSlots();
+    return unit;
+}
+
+CharacterUnitModel* CharacterUnitModel::Create(int64_t key, int32_t characterId, int32_t category, int32_t state,
+                                               int32_t bandInput, int32_t capPreset)
+{
+    auto* unit = cv::New<CharacterUnitModel>();
+    try
+    {
+        MasterDataRegistry* tables = Data();
+        CharacterTable* characters = tables->get_CharacterTable();
+        if (characterId == 0)
+        {
+            // Any row but the two rows of the player's own unit at the table's start; a table of
+            // two rows or fewer has none to draw (the draw's bounds would be empty or reversed).
+            if (characters->Count() <= 2)
+                ThrowMissing(kNoCharacter, 0);
+            characterId = characters->GetAt(RandomUtil::Range(2, characters->Count()))->id;
+        }
+        CharacterRecord* row = characters->Get(characterId);
+        if (row == nullptr)
+            ThrowMissing(kNoCharacter, characterId);
+        CharacterRarityRecord* rarity = tables->get_CharacterRarityTable()->Get(row->rarityId);
+        if (rarity == nullptr)
+            ThrowMissing(kNoRarity, row->rarityId);
+        CharacterClassRecord* classRow = tables->get_CharacterClassTable()->Get(row->classId);
+        if (classRow == nullptr)
+            ThrowMissing(kNoClass, row->classId);
+        const int32_t bandNumber = UnitRosterManager::RollBand(bandInput);
+        LevelBandRecord* band = tables->get_LevelBandTable()->GetByNumber(bandNumber);
+        if (band == nullptr)
+            ThrowMissing(kNoBand, bandNumber);
+        if (key == 0)
+            key = GameIds::NewId(kCharacterKind);
+
+        unit->growth = rarity;
+        unit->character = row;
+        unit->SetClassRecord(classRow);
+        unit->band = band;
+        unit->characterRecord = CharacterPlacedObjects::ForCharacter(characterId);
+
+        auto* record = cv::New<UserUnitData>();
+        record->unitKey = key;
+        record->characterId = characterId;
+        record->state = state;
+        record->category = category;
+        record->level = row->initialLevel;
+        record->statA = record->statB = 0;
+        record->xp = 0;
+        record->band = band->no;
+        record->levelCap = LevelBandTable::DrawCap(band, capPreset, &DrawRange);
+        record->allocated1 = record->allocated2 = record->allocated3 = 0;
+        record->growthPoints = record->skillPoints = 0;
+        ModelTable* tunables = ModelTable::get_Instance();
+        if (record->level >= 2)
+        {
+            record->growthPoints = SaturateToInt32(int64_t(rarity->bonusStep) * (record->level - 1));
+            const int32_t divisor = tunables->GetInt(RowText(&MasterTexts::kParamLevelShareDivisor), 10);
+            record->skillPoints = divisor == 0 ? 0 : record->level / divisor;
+        }
+        record->skillLevels = FourOnes();
+        record->condition = tunables->GetInt(CV_LIT(u"unit_condition_initial"), 1000);
+        record->property18 = 0;
+        record->createdAt = ServerClock::Now();
+        record->customFlag = 0;
+        record->customText = cv::EmptyString();
+        record->flagList = cv::New<cv::List<int32_t>>();
+        unit->data = record;
+        unit->EnsureFlagList();
+
+        unit->BuildSkillSlots();
+        unit->extraState = cv::New<UnitExtraState>();
+        unit->linkedSet = cv::New<EquipmentSet>(key);
+        record->statA = unit->ComputeStatA();
+        record->statB = unit->ComputeStatB();
+        return unit;
+    }
+    catch (System::Exception*)
+    {
+        return nullptr;
+    }
+}
+
+CharacterUnitModel* CharacterUnitModel::CreateCustom(int64_t key, int32_t characterId, int32_t band, int32_t classId,
+                                                     int32_t state, int32_t level, cv::List<int32_t>* skillLevels,
+                                                     cv::List<int32_t>* skillIds, StatBlock* extraBonuses)
+{
     if (characterId == 0)
-    {
-        // Any row but the two leader rows at the table's start.
-        if (characters->Count() <= 2)
-            return nullptr;
-        characterId = characters->GetAt(RandomUtil::Range(2, characters->Count()))->id;
-    }
-    CharacterRecord* character = characters->Get(characterId);
-    if (character == nullptr)
         return nullptr;
-    CharacterRarityRecord* growth = data->get_CharacterRarityTable()->Get(character->rarityId);
-    CharacterClassRecord* classRow = data->get_CharacterClassTable()->Get(character->classId);
-    LevelBandRecord* band = data->get_LevelBandTable()->GetByNumber(RollBandNumber(bandInput));
-    if (growth == nullptr || classRow == nullptr || band == nullptr)
-        return nullptr;
-
-    auto* unit = cv::New<UserUnitData>();
-    unit->ownerReference = owner.IsNull() ? cv::Str(cv::EmptyString()) : owner;
-    unit->characterId = characterId;
-    unit->offerKind = offerKind;
-    unit->role = role;
-    unit->level = character->initialLevel;
-    unit->bandNumber = band->no;
-    unit->levelCap = LevelBandTable::DrawCap(band, givenCap, &DrawRange);
-    ModelTable* parameters = ModelTable::get_Instance();
-    if (unit->level > 1)
+    auto* unit = cv::New<CharacterUnitModel>();
+    try
     {
-        unit->growthBonus = SaturateToInt32(int64_t(growth->bonusStep) * (unit->level - 1));
-        const int32_t divisor = parameters->GetInt(RowText(&MasterTexts::kParamLevelShareDivisor), 10);
-        unit->levelUpCount = divisor == 0 ? 0 : unit->level / divisor;
-    }
-    unit->condition = parameters->GetInt(CV_LIT(u"unit_condition_initial"), 1000);
-    if (role == kLeaderRole)
-        PlayerProfile::get_Instance()->classId = character->classId;
+        MasterDataRegistry* tables = Data();
+        CharacterRecord* row = tables->get_CharacterTable()->Get(characterId);
+        if (row == nullptr)
+            ThrowMissing(kNoCharacter, characterId);
+        CharacterClassRecord* classRow = tables->get_CharacterClassTable()->Get(classId);
+        if (classRow == nullptr)
+            cv::Throw(cv::NewException(System::ArgumentException::StaticClass(), "no class row"));
+        LevelBandRecord* bandRow = tables->get_LevelBandTable()->GetByNumber(band);
+        if (bandRow == nullptr)
+            ThrowMissing(kNoBand, band);
+        if (skillLevels != nullptr && skillLevels->get_Count() > kSlotCount)
+            cv::Throw(cv::NewException(System::ArgumentException::StaticClass(), "more than four skill levels"));
 
-    auto* model = cv::New<CharacterUnitModel>();
-    model->data = unit;
-    model->character = character;
-    model->classRow = classRow;
-    model->growth = growth;
-    model->band = band;
-    model->SetSkills(model->SkillIdList());
-    return model;
+        auto* record = cv::New<UserUnitData>();
+        record->unitKey = key;
+        record->characterId = characterId;
+        record->state = state;
+        record->category = 0;
+        record->level = level;
+        record->xp = 0;
+        record->band = band;
+        record->statA = record->statB = 0;
+        record->property18 = 0;
+        record->createdAt = ServerClock::Now();
+        record->customText = cv::EmptyString();
+        auto* levels = cv::New<cv::List<int32_t>>();
+        if (skillLevels != nullptr)
+            for (int32_t value : *skillLevels)
+                levels->Add(value);
+        record->skillLevels = levels;
+        unit->data = record;
+        unit->character = row;
+        unit->band = bandRow;
+        unit->SetClassRecord(classRow);
+        unit->growth = tables->get_CharacterRarityTable()->Get(row->rarityId);
+        unit->extraState = cv::New<UnitExtraState>();
+        unit->linkedSet = cv::New<EquipmentSet>(key, PlayerStateManager::get_Instance()->GetUnitItems(key));
+        unit->SetSkills(skillIds);
+        unit->RefreshEffects();
+        unit->bonuses = StatBlock::Sum(unit->bonuses, extraBonuses);
+        record->statA = unit->ComputeStatA();
+        record->statB = unit->ComputeStatB();
+        return unit;
+    }
+    catch (System::Exception*)
+    {
+        return nullptr;
+    }
 }
 
-int32_t CharacterUnitModel::RequiredExperience(int32_t level, int32_t role)
+cv::List<int32_t>* CharacterUnitModel::SkillIdList()
 {
-    LevelExpRecord* row = Data()->get_LevelExpTable()->GetByNumber(level);
-    return row == nullptr ? 0 : role <= 0 ? row->expA : row->expB;
+    auto* ids = cv::New<cv::List<int32_t>>();
+    ids->Add(classRow == nullptr ? 0 : classRow->skillId);
+    if (IsLeader())
+    {
+        cv::List<int32_t>* chosen = PlayerProfile::get_Instance()->leaderSkillIds;
+        for (int32_t i = 0; i < 3; ++i)
+            ids->Add(chosen != nullptr && i < chosen->get_Count() ? (*chosen)[i] : 0);
+    }
+    else if (character != nullptr)
+    {
+        ids->Add(character->skillIdA);
+        ids->Add(character->skillIdB);
+        ids->Add(character->skillIdC);
+    }
+    return ids;
 }
 
-int32_t CharacterUnitModel::GainExperience(int32_t amount)
+void CharacterUnitModel::BuildSkillSlots()
+{
+    if (character != nullptr)
+        SetSkills(SkillIdList());
+}
+
+int32_t CharacterUnitModel::SetSkills(cv::List<int32_t>* ids)
+{
+    skillIds = cv::New<cv::List<int32_t>>();
+    if (ids != nullptr)
+        for (int32_t id : *ids)
+            skillIds->Add(id);
+    skills = cv::Array<SkillRecord*>::New(kSlotCount);
+    SkillTable* table = Data()->get_SkillTable();
+    for (int32_t slot = 0; slot < skillIds->get_Count(); ++slot)
+    {
+        const int32_t id = (*skillIds)[slot];
+        if (id != 0)
+            (*skills)[slot] = table->Get(id);
+    }
+    return skillIds->get_Count();
+}
+
+void CharacterUnitModel::EnsureFlagList()
 {
     if (data == nullptr)
-        return 0;
-    data->experience = static_cast<int32_t>(std::clamp<int64_t>(int64_t(data->experience) + amount, 0, INT32_MAX));
-    if (data->role == 1)
-        return 0;
-    int32_t gained = 0;
-    while (data->level < data->levelCap)
-    {
-        // A level the table does not list cannot be reached.
-        if (Data()->get_LevelExpTable()->GetByNumber(data->level + 1) == nullptr ||
-            data->experience < RequiredExperience(data->level + 1, data->role))
-            break;
-        ++data->level;
-        ++gained;
-        if (growth != nullptr)
-            data->growthBonus += growth->bonusStep;
-        ++data->levelUpCount;
-    }
-    return gained;
+        return;
+    cv::List<int32_t>* flags = data->FlagList();
+    while (flags->get_Count() < 2)
+        flags->Add(0);
 }
 
-float CharacterUnitModel::LevelProgress()
+void CharacterUnitModel::SetCharacterRecord(CharacterPlacedObjects* record)
 {
-    if (data == nullptr)
-        return 0;
-    const int32_t here = RequiredExperience(data->level, data->role);
-    const int32_t next = RequiredExperience(data->level + 1, data->role);
-    const float span = static_cast<float>(next) - static_cast<float>(here);
-    if (span <= 0)
-        return 1;
-    return (static_cast<float>(data->experience) - static_cast<float>(here)) / span;
+    if (record != nullptr)
+        characterRecord = record;
+    else if (data == nullptr || data->characterId == 0)
+        characterRecord = cv::New<CharacterPlacedObjects>();
+    else
+        characterRecord = CharacterPlacedObjects::ForCharacter(data->characterId);
+}
+
+System::Object* CharacterUnitModel::GetCustomData()
+{
+    if (data == nullptr || data->customFlag != 1 || cv::Str::IsNullOrEmpty(data->customText))
+        return nullptr;
+    if (customData != nullptr)
+        return customData;
+    try
+    {
+        customData = JsonUtil::DeserializeAs(data->customText, cv::corlib::Object());
+    }
+    catch (System::Exception*)
+    {
+        // Stored text the reader refuses: the unit keeps no custom data rather than failing.
+        GameLog::Error(cv::Concat({CV_LIT(u"unit "), cv::DecimalText(data->unitKey), CV_LIT(u": custom data is not JSON")}));
+        customData = nullptr;
+    }
+    return customData;
+}
+
+void CharacterUnitModel::ChangeClass(CharacterClassRecord* row)
+{
+    SetClassRecord(row);
+    if (linkedSet != nullptr)
+        linkedSet->Refresh(row);
+    PlayerProfile* profile = PlayerProfile::get_Instance();
+    if (profile->leaderSkillIds == nullptr)
+        profile->leaderSkillIds = cv::New<cv::List<int32_t>>();
+    while (profile->leaderSkillIds->get_Count() < 3)
+        profile->leaderSkillIds->Add(0);
+    for (int32_t i = 0; i < 3; ++i)
+        (*profile->leaderSkillIds)[i] = 0;
+    if (data != nullptr)
+        data->skillLevels = FourOnes();
+    BuildSkillSlots();
+}
+
+void CharacterUnitModel::SetClassRecord(CharacterClassRecord* row)
+{
+    classRow = row;
+    elementCode = GetElementCode(row);
+}
+
+int32_t CharacterUnitModel::GetElementCode(CharacterClassRecord* row)
+{
+    return row == nullptr ? 0 : CharacterBondTracker::FamilyCode(row->familyKey);
+}
+
+int32_t CharacterUnitModel::GetElementCodeOfCharacter(CharacterRecord* row)
+{
+    return row == nullptr ? 0 : GetElementCode(Data()->get_CharacterClassTable()->Get(row->classId));
 }
 
 cv::Str CharacterUnitModel::AttributePercentKind() { return RowText(&StatTexts::kStat21); }
@@ -144,7 +405,7 @@ int32_t CharacterUnitModel::GetAttribute(int32_t index)
         return 0;
     const int32_t base[] = {character->baseValueA, character->baseValueB, character->baseValueC};
     const int32_t perLevel[] = {growth->growthA, growth->growthB, growth->growthC};
-    const int32_t extra[] = {data->extraA, data->extraB, data->extraC};
+    const int32_t extra[] = {data->allocated1, data->allocated2, data->allocated3};
     int64_t sum = int64_t(base[index]) + extra[index];
     if (!IsLeader() && band != nullptr)
         sum += band->attributeBonus;
@@ -224,53 +485,6 @@ void CharacterUnitModel::RefreshEffects()
     recomputed = true;
 }
 
-int32_t CharacterUnitModel::GetElementCode(CharacterClassRecord* classRow)
-{
-    return classRow == nullptr ? 0 : CharacterBondTracker::FamilyCode(classRow->familyKey);
-}
-
-int32_t CharacterUnitModel::GetPrice(CharacterUnitModel* unit, int32_t listIndex)
-{
-    if (unit == nullptr || unit->character == nullptr)
-        return 0;
-    const int32_t price = unit->character->price;
-    if (unit->data == nullptr || unit->data->offerKind != kHireOffer)
-        return price;
-    const int32_t d = UnitRosterManager::get_Instance()->HireDiscount(listIndex);
-    const int32_t discounted = ClampToInt32((1.0f + static_cast<float>(d) * -0.01f) * static_cast<float>(price));
-    // A discount past 100 percent (a server-set list) would make the price negative.
-    if (discounted < 0)
-        return 0;
-    return discounted <= 100 ? discounted : discounted - discounted % 100;
-}
-
-cv::List<int32_t>* CharacterUnitModel::SkillIdList()
-{
-    auto* ids = cv::New<cv::List<int32_t>>();
-    ids->Add(classRow == nullptr ? 0 : classRow->skillId);
-    if (IsLeader())
-    {
-        cv::List<int32_t>* chosen = PlayerProfile::get_Instance()->leaderSkillIds;
-        for (int32_t i = 0; i < 3; ++i)
-            ids->Add(chosen != nullptr && i < chosen->get_Count() ? (*chosen)[i] : 0);
-    }
-    else if (character != nullptr)
-    {
-        ids->Add(character->skillIdA);
-        ids->Add(character->skillIdB);
-        ids->Add(character->skillIdC);
-    }
-    return ids;
-}
-
-void CharacterUnitModel::SetSkills(cv::List<int32_t>* ids)
-{
-    skillIds = ids != nullptr ? ids : cv::New<cv::List<int32_t>>();
-    skills = cv::Array<SkillRecord*>::New(kSlotCount);
-    SkillTable* table = Data()->get_SkillTable();
-    for (int32_t slot = 0; slot < kSlotCount && slot < skillIds->get_Count(); ++slot)
-        (*skills)[slot] = (*skillIds)[slot] == 0 ? nullptr : table->Get((*skillIds)[slot]);
-}
 
 bool CharacterUnitModel::IsSlotEnabled(int32_t slot)
 {
@@ -279,7 +493,7 @@ bool CharacterUnitModel::IsSlotEnabled(int32_t slot)
     UnitRosterManager* roster = UnitRosterManager::get_Instance();
     if (IsLeader())
         return data->level >= roster->GetLeaderSlotLevel(slot);
-    return data->bandNumber >= roster->GetSlotBand(slot);
+    return data->band >= roster->GetSlotBand(slot);
 }
 
 int32_t CharacterUnitModel::GetSkillLevel(int32_t slot)
@@ -317,7 +531,7 @@ bool CharacterUnitModel::LevelUpSkill(int32_t slot, RequestDone* callback)
     const int32_t level = GetSkillLevel(slot);
     const int32_t cap = ModelTable::get_Instance()->GetInt(CV_LIT(u"skill_level_max"), 10);
     SkillLevelCostTable* costs = Data()->get_SkillLevelCostTable();
-    switch (costs->CheckRaise(level, cap, data->levelUpCount))
+    switch (costs->CheckRaise(level, cap, data->skillPoints))
     {
     case SkillLevelCostTable::Raise::AtCap: MessageBoxManager::ShowMessageKey(SkillAtCapKey()); return false;
     case SkillLevelCostTable::Raise::NeedsLevelUps: MessageBoxManager::ShowMessageKey(SkillNeedsLevelUpsKey()); return false;
@@ -327,10 +541,11 @@ bool CharacterUnitModel::LevelUpSkill(int32_t slot, RequestDone* callback)
     if (!RewardKinds::Apply(RewardKinds::kCoin, nullptr, cost == INT32_MIN ? INT32_MAX : -cost, false))
         return false;
     RequestParams::Build(
-        UserValueRecord::Make(kSkillLevelUpRequest, {data->ownerReference, cv::ToText(cv::BoxValue(slot))}), callback);
+        UserValueRecord::Make(kSkillLevelUpRequest, {cv::DecimalText(data->unitKey), cv::ToText(cv::BoxValue(slot))}), callback);
     UnitRosterManager::get_Instance()->Refresh();
     return true;
 }
+
 
 namespace
 {

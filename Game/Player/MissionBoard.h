@@ -11,7 +11,10 @@ namespace Game
 class MissionBoard final : public LazySingleton<MissionBoard>
 {
 public:
+    // Whether a mission is under way (set by the board's own operations).
+    bool activeMission = false;
     void Clear() {}
-    CV_CLASS(MissionBoard, LazySingleton<MissionBoard>);
+    bool HasActiveMission() const { return activeMission; }
+    CV_CLASS(MissionBoard, LazySingleton<MissionBoard>, CV_NONSERIALIZED(activeMission));
 };
 }  // namespace Game

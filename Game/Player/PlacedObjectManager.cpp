@@ -43,6 +43,16 @@ CharacterPlacedObjects::CharacterPlacedObjects(int32_t id) : CharacterPlacedObje
     characterId = id;
 }
 
+CharacterPlacedObjects* CharacterPlacedObjects::ForCharacter(int32_t id)
+{
+    if (CharacterRow(id) == nullptr)
+    {
+        const std::string message = "No character " + std::to_string(id) + " for placed objects.";
+        cv::Throw(cv::NewException(System::ArgumentException::StaticClass(), message.c_str()));
+    }
+    return cv::New<CharacterPlacedObjects>(id);
+}
+
 void CharacterPlacedObjects::Clear()
 {
     objects->Clear();

@@ -36,6 +36,9 @@ public:
     CharacterPlacedObjects();
     // ArgumentException naming the id when the character table lacks it.
     explicit CharacterPlacedObjects(int32_t characterId);
+    // The set of a character, checked before it is made: ArgumentException when the character
+    // table does not hold the id.
+    static CharacterPlacedObjects* ForCharacter(int32_t characterId);
 
     CharacterRecord* get_CharacterRow() const { return characterRow; }
     void set_CharacterRow(CharacterRecord* row) { characterRow = row; }

@@ -29,6 +29,7 @@
 #include "Game/Server/ServerStorageB.h"
 #include "Game/Player/CharacterSkinRegistry.h"
 #include "Game/Player/CharacterUnitModel.h"
+#include "Game/Player/PlacedObjectManager.h"
 #include "Game/Player/PlayerProfile.h"
 #include "Game/Player/SkillCalculator.h"
 #include "Game/Player/StartupRecords.h"
@@ -41,6 +42,7 @@
 #include "Game/UI/Localization.h"
 #include "Game/UI/MessageBoxManager.h"
 #include "Game/UI/PopupManager.h"
+#include "Game/UI/UIManager.h"
 
 namespace Game
 {
@@ -78,6 +80,7 @@ void RegisterPlayerClasses(cv::Image* image)
     cv::RegisterClass<PlacedObjectModel>(image);
     cv::RegisterClass<FourValueRecord>(image);
     cv::RegisterClass<CharacterPlacedObjects>(image);
+    cv::RegisterClass<UnitModel>(image);
     cv::RegisterClass<CharacterUnitModel>(image);
     // After the unit models: the roster holds a list of them.
     cv::RegisterClass<LazySingleton<UnitRosterManager>>(image);
@@ -90,6 +93,9 @@ void RegisterPlayerClasses(cv::Image* image)
     cv::RegisterClass<PopupScreen>(image);
     cv::RegisterClass<PopupRecord>(image);
     cv::RegisterClass<PopupManager>(image);
+    cv::RegisterClass<XpGainRecord>(image);
+    cv::RegisterClass<LazySingleton<UIManager>>(image);
+    cv::RegisterClass<UIManager>(image);
     cv::RegisterClass<StartupTexts>(image);
     cv::RegisterClass<StartupStateRecord>(image);
     cv::RegisterClass<GroupEntryMatch>(image);

@@ -65,6 +65,38 @@ void UnitRosterManager::ResetUnitExtras()
 
 int32_t UnitRosterManager::RollRarity(int32_t code) { return CharacterUnitModel::RollBandNumber(code); }
 
+bool UnitRosterManager::IsInPartyUnitList(int64_t key) const
+{
+    for (CharacterUnitModel* unit : *party)
+        if (unit != nullptr && unit->GetUnitKey() == key)
+            return true;
+    return false;
+}
+
+bool UnitRosterManager::SendUnitAction(int32_t actionKind, cv::Str textA, cv::Str textB, cv::Str textC, int32_t flag,
+                                       cv::Delegate<void(ParamBag*)>* onSuccess, cv::Delegate<void()>* onError)
+{
+    UnitRosterManager* roster = get_Instance();
+    if (roster->sentActions == nullptr)
+        roster->sentActions = cv::New<cv::List<System::String*>>();
+    roster->sentActions->Add(cv::Concat({cv::DecimalText(actionKind), CV_LIT(u":"), textA, CV_LIT(u"|"), textB,
+                                         CV_LIT(u"|"), textC, CV_LIT(u"|"), cv::DecimalText(flag)}));
+    roster->lastActionSuccess = onSuccess;
+    roster->lastActionError = onError;
+    return true;
+}
+
+bool UnitRosterManager::SendUnitItemsRequest(int64_t key, int32_t value, cv::List<System::String*>* entryNames)
+{
+    if (sentItems == nullptr)
+        sentItems = cv::New<cv::List<System::String*>>();
+    cv::Str line = cv::Concat({cv::DecimalText(key), CV_LIT(u":"), cv::DecimalText(value), CV_LIT(u":")});
+    for (int32_t i = 0; entryNames != nullptr && i < entryNames->get_Count(); ++i)
+        line = cv::Concat({line, i == 0 ? cv::Str(cv::EmptyString()) : cv::Str(CV_LIT(u",")), (*entryNames)[i]});
+    sentItems->Add(line);
+    return true;
+}
+
 int32_t UnitRosterManager::HireDiscount(int32_t index)
 {
     return index >= 0 && index < hireDiscounts->get_Count() ? (*hireDiscounts)[index] : 0;

@@ -13,16 +13,24 @@
 
 #include "Game/Common/Singleton.h"
 #include "Kits/Corvic/Collections.h"
+#include "Kits/Corvic/Delegate.h"
 
 namespace Game
 {
 class CharacterUnitModel;
 class EquipmentSet;
+class ParamBag;
 
 class UnitRosterManager final : public LazySingleton<UnitRosterManager>
 {
 public:
-    int32_t refreshCount = 0;
+    int32_t refreshCount = 0, saveCount = 0, extrasSaveCount = 0;
+    // The unit actions and unit-item requests sent, as "kind:a|b|c" and "key:value:name,...".
+    cv::List<System::String*>* sentActions = nullptr;
+    cv::List<System::String*>* sentItems = nullptr;
+    // The handlers of the last unit action sent.
+    cv::Delegate<void(ParamBag*)>* lastActionSuccess = nullptr;
+    cv::Delegate<void()>* lastActionError = nullptr;
     cv::List<CharacterUnitModel*>* party = nullptr;
     cv::List<int32_t>* hireDiscounts = nullptr;
     // The player's units by uid. The roster's own issue fills in their storage and loading; until
@@ -33,6 +41,19 @@ public:
     // A rolled rarity: codes 1-5 kept, 100 and 101 drawn from their rarity rate sets, else 1
     // (CharacterUnitModel::RollBandNumber).
     static int32_t RollRarity(int32_t code);
+    // The band number of an input: 1-5 itself, 100 and 101 rolled by weight, else 1.
+    static int32_t RollBand(int32_t input) { return RollRarity(input); }
+    // Whether a member of the party unit list has the key.
+    bool IsInPartyUnitList(int64_t key) const;
+    // Stores the roster's units (counted until the roster keeps its store).
+    void SaveUnits() { ++saveCount; }
+    // Unit action request: the kind and texts A-C; the answer's bag goes to onSuccess, a failure
+    // to onError. The sent actions are kept in sentActions until the request layer takes them.
+    static bool SendUnitAction(int32_t actionKind, cv::Str textA, cv::Str textB, cv::Str textC, int32_t flag,
+                               cv::Delegate<void(ParamBag*)>* onSuccess, cv::Delegate<void()>* onError);
+    // Sends the named members of a unit's record with a value (kept in sentItems until the request
+    // layer takes them).
+    bool SendUnitItemsRequest(int64_t key, int32_t value, cv::List<System::String*>* entryNames);
     // The discount of an offer index in percent; 0 outside the list.
     int32_t HireDiscount(int32_t index);
 
@@ -55,9 +76,10 @@ public:
     void Load() {}
     void Reset() { units->Clear(); }
     void ResetUnitExtras();
-    void SaveUnitExtras() {}
+    void SaveUnitExtras() { ++extrasSaveCount; }
     // Marks the roster for recomputation (counted; the roster's models recompute on next use).
     void Refresh() { ++refreshCount; }
-    CV_CLASS(UnitRosterManager, LazySingleton<UnitRosterManager>, CV_NONSERIALIZED(refreshCount, party, hireDiscounts, units));
+    CV_CLASS(UnitRosterManager, LazySingleton<UnitRosterManager>, CV_NONSERIALIZED(refreshCount, saveCount, extrasSaveCount, sentActions, sentItems, lastActionSuccess,
+                              lastActionError, party, hireDiscounts, units));
 };
 }  // namespace Game

@@ -32,7 +32,7 @@ protected:
     // A band-5 unit (every slot open) holding the given skills.
     CharacterUnitModel* Unit(std::initializer_list<int32_t> skillIds)
     {
-        CharacterUnitModel* unit = CharacterUnitModel::Create(cv::Str("u"), 100002, 0, 0, 5, 0);
+        CharacterUnitModel* unit = CharacterUnitModel::Create(0, 100002, 0, 0, 5, 0);
         auto* ids = cv::New<cv::List<int32_t>>();
         for (int32_t id : skillIds)
             ids->Add(id);
@@ -450,7 +450,7 @@ TEST_F(BattleSkillTest, UnitModelsRecomputeTheirSkillBonuses)
     }
     EXPECT_FLOAT_EQ(member->GetBonuses()->GetAt(0), 0);
     // A closed slot's skills are passed over.
-    member->data->bandNumber = 1;
+    member->data->band = 1;
     unit->RefreshEffects();
     EXPECT_FLOAT_EQ(unit->GetBonuses()->GetAt(0), 2);
 
@@ -468,7 +468,7 @@ TEST_F(BattleSkillTest, PricesElementsAndFlaggedSkins)
 {
     CharacterUnitModel* unit = Unit({});
     EXPECT_EQ(CharacterUnitModel::GetPrice(unit, 0), unit->character->price) << "not an offer";
-    unit->data->offerKind = CharacterUnitModel::kHireOffer;
+    unit->data->category = CharacterUnitModel::kHireOffer;
     UnitRosterManager* roster = UnitRosterManager::get_Instance();
     for (int32_t d : {0, 25, 100, 110})
         roster->hireDiscounts->Add(d);

@@ -2,6 +2,7 @@
 // creation and levels, skill slots and the skill level-up, the skin registry and the bond tracker.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -25,21 +26,9 @@
 namespace
 {
 using namespace Game;
+using GameTests::EdgeSource;
+using GameTests::Errors;
 using GameTests::Utf8;
-
-// Every draw gives its lower bound, or its upper bound less one; the bounds are recorded.
-class EdgeSource final : public RandomSource
-{
-public:
-    bool high = false;
-    std::vector<std::pair<int32_t, int32_t>> bounds;
-    double NextDouble() override { return high ? 0.999 : 0.0; }
-    int32_t Next(int32_t low, int32_t upper) override
-    {
-        bounds.emplace_back(low, upper);
-        return high ? upper - 1 : low;
-    }
-};
 
 // The requests sent, as "kind:value,value,...".
 std::vector<std::string>& Sent()
@@ -61,18 +50,6 @@ bool RecordRequest(UserValueRecord* record, RequestDone*)
     return true;
 }
 
-// The error lines logged.
-std::vector<std::string>& Errors()
-{
-    static std::vector<std::string> errors;
-    return errors;
-}
-void RecordLog(bool error, cv::Str line)
-{
-    if (error)
-        Errors().push_back(Utf8(line));
-}
-
 class PlayerDataTest : public GameTests::MasterDataTest
 {
 protected:
@@ -81,7 +58,7 @@ protected:
         MasterDataTest::SetUp();
         RandomUtil::SetSource(&source);
         RequestParams::SetSender(&RecordRequest);
-        GameLog::SetSink(&RecordLog);
+        GameLog::SetSink(&GameTests::RecordErrors);
         Sent().clear();
         Errors().clear();
     }
@@ -90,16 +67,6 @@ protected:
         GameLog::SetSink(nullptr);
         RandomUtil::SetSource(nullptr);
         RequestParams::SetSender(nullptr);
-    }
-    // Replaces one field of a stored record through a JSON merge of the record's own text.
-    template <class Table>
-    void Patch(Table* table, int32_t id, const std::string& from, const std::string& to)
-    {
-        std::string json = Utf8(table->GetRecordJson(id));
-        const size_t at = json.find(from);
-        ASSERT_NE(at, std::string::npos) << json;
-        json.replace(at, from.size(), to);
-        ASSERT_TRUE(table->MergeRecordJson(cv::Str(json.c_str())));
     }
     static cv::Str Text(const System::String* text) { return RowText(text); }
     EdgeSource source;
@@ -194,7 +161,7 @@ TEST_F(PlayerDataTest, UnitCreationRollsBandsCapsAndCharacters)
     {
         source.high = high;
         source.bounds.clear();
-        CharacterUnitModel* unit = CharacterUnitModel::Create(cv::Str("u1"), 0, 0, 0, 1, 0);
+        CharacterUnitModel* unit = CharacterUnitModel::Create(0, 0, 0, 0, 1, 0);
         ASSERT_NE(unit, nullptr);
         EXPECT_EQ(source.bounds[0], std::make_pair(2, 65));
         EXPECT_EQ(unit->data->characterId, high ? 100505 : 100002);
@@ -202,16 +169,16 @@ TEST_F(PlayerDataTest, UnitCreationRollsBandsCapsAndCharacters)
         EXPECT_EQ(source.bounds[1], std::make_pair(0, 19));
         EXPECT_EQ(unit->data->levelCap, high ? 39 : 21);
         EXPECT_EQ(unit->data->level, 1);
-        EXPECT_EQ(unit->data->bandNumber, 1);
-        EXPECT_EQ(unit->data->growthBonus, 0);
+        EXPECT_EQ(unit->data->band, 1);
+        EXPECT_EQ(unit->data->growthPoints, 0);
         EXPECT_EQ(unit->data->condition, 1000);
     }
-    EXPECT_EQ(CharacterUnitModel::Create(cv::Str("u"), 100003, 0, 0, 2, 55)->data->levelCap, 55);
-    EXPECT_EQ(CharacterUnitModel::Create(cv::Str("u"), 123, 0, 0, 1, 0), nullptr) << "no such character";
+    EXPECT_EQ(CharacterUnitModel::Create(0, 100003, 0, 0, 2, 55)->data->levelCap, 55);
+    EXPECT_EQ(CharacterUnitModel::Create(0, 123, 0, 0, 1, 0), nullptr) << "no such character";
     Patch(data->get_CharacterTable(), 100003, "\"rarityId\":103002", "\"rarityId\":103999");
-    EXPECT_EQ(CharacterUnitModel::Create(cv::Str("u"), 100003, 0, 0, 1, 0), nullptr) << "no growth row";
+    EXPECT_EQ(CharacterUnitModel::Create(0, 100003, 0, 0, 1, 0), nullptr) << "no growth row";
     Patch(data->get_LevelBandTable(), 109001, "\"no\":1", "\"no\":9");
-    EXPECT_EQ(CharacterUnitModel::Create(cv::Str("u"), 100002, 0, 0, 1, 0), nullptr) << "no band row";
+    EXPECT_EQ(CharacterUnitModel::Create(0, 100002, 0, 0, 1, 0), nullptr) << "no band row";
 }
 
 TEST_F(PlayerDataTest, UnitsAboveLevelOneStartWithTheirGrowthAndLevelUps)
@@ -222,40 +189,47 @@ TEST_F(PlayerDataTest, UnitsAboveLevelOneStartWithTheirGrowthAndLevelUps)
     for (const auto& [divisor, levelUps] : divisors)
     {
         store->Set(Text(&MasterTexts::kParamLevelShareDivisor), cv::Str(divisor));
-        UserUnitData* unit = CharacterUnitModel::Create(cv::Str("u"), 100002, 0, 0, 1, 30)->data;
+        UserUnitData* unit = CharacterUnitModel::Create(0, 100002, 0, 0, 1, 30)->data;
         EXPECT_EQ(unit->level, 25);
-        EXPECT_EQ(unit->growthBonus, 24) << "bonusStep 1 per level above 1";
-        EXPECT_EQ(unit->levelUpCount, levelUps) << divisor;
+        EXPECT_EQ(unit->growthPoints, 24) << "bonusStep 1 per level above 1";
+        EXPECT_EQ(unit->skillPoints, levelUps) << divisor;
     }
-    // The leader sets the player's class.
+    // The player's own unit, rebuilt from its record, sets a class of 0 in the profile to its
+    // character's class.
     PlayerProfile::get_Instance()->classId = 0;
-    CharacterUnitModel* leader = CharacterUnitModel::Create(cv::Str("me"), 100000, 0, 2, 1, 0);
+    CharacterUnitModel* leader = CharacterUnitModel::Create(0, 100000, 0, 2, 1, 0);
     ASSERT_NE(leader, nullptr);
+    CharacterUnitModel::FromStored(leader->data, leader->extraState);
     EXPECT_EQ(PlayerProfile::get_Instance()->classId, 101001);
 }
 
 TEST_F(PlayerDataTest, ExperienceRaisesLevelsUpToTheCap)
 {
-    CharacterUnitModel* unit = CharacterUnitModel::Create(cv::Str("u"), 100002, 0, 0, 1, 3);
+    // XP added to the record, then the level-up from it.
+    const auto GainExperience = [](CharacterUnitModel* unit, int32_t amount) {
+        unit->data->xp = static_cast<int32_t>(std::min<int64_t>(int64_t(unit->data->xp) + amount, INT32_MAX));
+        return unit->TryLevelUp();
+    };
+    CharacterUnitModel* unit = CharacterUnitModel::Create(0, 100002, 0, 0, 1, 3);
     // expA: level 2 at 150, 3 at 350, 4 at 650.
-    EXPECT_EQ(unit->GainExperience(149), 0);
-    EXPECT_FLOAT_EQ(unit->LevelProgress(), 149.0f / 150.0f);
-    EXPECT_EQ(unit->GainExperience(1), 1);
-    EXPECT_EQ(unit->GainExperience(10000), 1) << "stops at the cap of 3";
+    EXPECT_EQ(GainExperience(unit, 149), 0);
+    EXPECT_FLOAT_EQ(unit->GetLevelProgress(), 149.0f / 150.0f);
+    EXPECT_EQ(GainExperience(unit, 1), 1);
+    EXPECT_EQ(GainExperience(unit, 10000), 1) << "stops at the cap of 3";
     EXPECT_EQ(unit->data->level, 3);
-    EXPECT_EQ(unit->data->growthBonus, 2);
-    EXPECT_EQ(unit->data->levelUpCount, 2);
+    EXPECT_EQ(unit->data->growthPoints, 2);
+    EXPECT_EQ(unit->data->skillPoints, 2);
     // A positive role reads expB (level 2 at 180); role 1 never gains.
-    CharacterUnitModel* second = CharacterUnitModel::Create(cv::Str("u"), 100002, 0, 2, 1, 10);
-    EXPECT_EQ(second->GainExperience(179), 0);
-    EXPECT_EQ(second->GainExperience(1), 1);
-    CharacterUnitModel* fixed = CharacterUnitModel::Create(cv::Str("u"), 100002, 0, 1, 1, 10);
-    EXPECT_EQ(fixed->GainExperience(100000), 0);
+    CharacterUnitModel* second = CharacterUnitModel::Create(0, 100002, 0, 2, 1, 10);
+    EXPECT_EQ(GainExperience(second, 179), 0);
+    EXPECT_EQ(GainExperience(second, 1), 1);
+    CharacterUnitModel* fixed = CharacterUnitModel::Create(0, 100002, 0, 1, 1, 10);
+    EXPECT_EQ(GainExperience(fixed, 100000), 0);
     // A level the table does not list is not reached, whatever the cap.
-    CharacterUnitModel* high = CharacterUnitModel::Create(cv::Str("u"), 100002, 0, 0, 5, 250);
-    high->GainExperience(2147483647);
+    CharacterUnitModel* high = CharacterUnitModel::Create(0, 100002, 0, 0, 5, 250);
+    GainExperience(high, 2147483647);
     EXPECT_EQ(high->data->level, data->get_LevelExpTable()->GetAt(data->get_LevelExpTable()->Count() - 1)->level);
-    EXPECT_FLOAT_EQ(high->LevelProgress(), 1.0f);
+    EXPECT_FLOAT_EQ(high->GetLevelProgress(), 1.0f);
 }
 
 TEST_F(PlayerDataTest, SkillSlotsOpenByBandOrLeaderLevel)
@@ -269,14 +243,14 @@ TEST_F(PlayerDataTest, SkillSlotsOpenByBandOrLeaderLevel)
                           {4, {true, true, true, false}},  {5, {true, true, true, true}}};
     for (const Case& c : cases)
     {
-        CharacterUnitModel* unit = CharacterUnitModel::Create(cv::Str("u"), 100002, 0, 0, c.band, 0);
+        CharacterUnitModel* unit = CharacterUnitModel::Create(0, 100002, 0, 0, c.band, 0);
         for (int32_t slot = 0; slot < 4; ++slot)
             EXPECT_EQ(unit->IsSlotEnabled(slot), c.open[slot]) << "band " << c.band << " slot " << slot;
         EXPECT_FALSE(unit->IsSlotEnabled(4));
         EXPECT_FALSE(unit->IsSlotEnabled(-1));
     }
     // The slots hold the class skill, then the character's three.
-    CharacterUnitModel* unit = CharacterUnitModel::Create(cv::Str("u"), 100002, 0, 0, 5, 0);
+    CharacterUnitModel* unit = CharacterUnitModel::Create(0, 100002, 0, 0, 5, 0);
     const int32_t ids[] = {312010, 312101, 312102, 312103};
     for (int32_t slot = 0; slot < 4; ++slot)
     {
@@ -289,7 +263,7 @@ TEST_F(PlayerDataTest, SkillSlotsOpenByBandOrLeaderLevel)
     PlayerProfile* profile = PlayerProfile::get_Instance();
     for (int32_t i = 0; i < 3; ++i)
         (*profile->leaderSkillIds)[i] = 312101 + i;
-    CharacterUnitModel* leader = CharacterUnitModel::Create(cv::Str("me"), 100000, 0, 2, 1, 0);
+    CharacterUnitModel* leader = CharacterUnitModel::Create(0, 100000, 0, 2, 1, 0);
     leader->data->level = 50;
     EXPECT_TRUE(leader->IsSlotEnabled(1));
     EXPECT_TRUE(leader->IsSlotEnabled(2));
@@ -300,7 +274,7 @@ TEST_F(PlayerDataTest, SkillSlotsOpenByBandOrLeaderLevel)
 
 TEST_F(PlayerDataTest, SkillLevelUpChecksCapCounterAndCurrency)
 {
-    CharacterUnitModel* unit = CharacterUnitModel::Create(cv::Str("unit-7"), 100002, 0, 0, 5, 0);
+    CharacterUnitModel* unit = CharacterUnitModel::Create(7, 100002, 0, 0, 5, 0);
     PlayerProfile* profile = PlayerProfile::get_Instance();
     ModelTable* store = ModelTable::get_Instance();
     const int32_t refreshes = UnitRosterManager::get_Instance()->refreshCount;
@@ -329,7 +303,7 @@ TEST_F(PlayerDataTest, SkillLevelUpChecksCapCounterAndCurrency)
     {
         store->Set(cv::Str("skill_level_max"), cv::Str(c.cap));
         (*unit->data->SkillLevels())[0] = c.level;
-        unit->data->levelUpCount = c.counter;
+        unit->data->skillPoints = c.counter;
         profile->coin = c.coin;
         const int32_t shown = MessageBoxManager::ShownCount();
         EXPECT_EQ(unit->LevelUpSkill(0, nullptr), c.raised) << c.what;
@@ -338,7 +312,7 @@ TEST_F(PlayerDataTest, SkillLevelUpChecksCapCounterAndCurrency)
         {
             ++requests;
             ASSERT_EQ(Sent().size(), size_t(requests)) << c.what;
-            EXPECT_EQ(Sent().back(), "32:unit-7,0");
+            EXPECT_EQ(Sent().back(), "32:7,0");
             EXPECT_EQ(MessageBoxManager::ShownCount(), shown);
         }
         else
@@ -350,7 +324,7 @@ TEST_F(PlayerDataTest, SkillLevelUpChecksCapCounterAndCurrency)
     }
     EXPECT_EQ(UnitRosterManager::get_Instance()->refreshCount, refreshes + requests);
     // A closed slot is refused without a message.
-    CharacterUnitModel* low = CharacterUnitModel::Create(cv::Str("u"), 100002, 0, 0, 1, 0);
+    CharacterUnitModel* low = CharacterUnitModel::Create(0, 100002, 0, 0, 1, 0);
     const int32_t shown = MessageBoxManager::ShownCount();
     EXPECT_FALSE(low->LevelUpSkill(3, nullptr));
     EXPECT_EQ(MessageBoxManager::ShownCount(), shown);
@@ -502,7 +476,7 @@ TEST_F(PlayerDataTest, BondTotalKindsAndCountStages)
 TEST_F(PlayerDataTest, AttributesAndSkillAmounts)
 {
     // Character 100002: base 29, 63, 22; growth 3, 4, 2 a level; band 2 adds 25 to each.
-    CharacterUnitModel* unit = CharacterUnitModel::Create(cv::Str("u"), 100002, 0, 0, 2, 0);
+    CharacterUnitModel* unit = CharacterUnitModel::Create(0, 100002, 0, 0, 2, 0);
     unit->data->level = 5;
     struct Case
     {
@@ -520,7 +494,7 @@ TEST_F(PlayerDataTest, AttributesAndSkillAmounts)
     }
     EXPECT_EQ(unit->GetAttribute(3), 0);
     own->Clear();
-    unit->data->extraB = 6;  // the unit's own value counts too
+    unit->data->allocated2 = 6;  // the unit's own value counts too
     EXPECT_EQ(unit->GetAttribute(1), 110);
     // Class 101014: baseStatA 300, baseStatB 600; the shipped rates 0 and factors 2 and 0.5 give
     // base + 2 * attribute A and base + 0.5 * attribute C.
@@ -542,11 +516,11 @@ TEST_F(PlayerDataTest, AttributesAndSkillAmounts)
         EXPECT_EQ(StatFormula::GrowStat(g.base, g.level, g.extra), g.expected) << g.rate << " " << g.factor;
     }
     // The leader gets no band bonus.
-    CharacterUnitModel* leader = CharacterUnitModel::Create(cv::Str("me"), 100000, 0, 2, 5, 0);
+    CharacterUnitModel* leader = CharacterUnitModel::Create(0, 100000, 0, 2, 5, 0);
     EXPECT_EQ(leader->GetAttribute(0), 50);
 
     // 312101: main 50 + 10 a level plus vit (attribute B) times 1.0 + 0.1 a level; no second amount.
-    unit->data->extraB = 0;
+    unit->data->allocated2 = 0;
     SkillCalculator* calculator = SkillCalculator::get_Instance();
     SkillRecord* skill = data->get_SkillTable()->Get(312101);
     EXPECT_FLOAT_EQ(calculator->ComputeAmount(unit, skill, 3, 1), 70.0f + 104.0f * 1.2f);

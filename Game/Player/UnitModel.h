@@ -1,0 +1,67 @@
+#pragma once
+// The common base of the units a battle can hold: character units (kind 1, CharacterUnitModel)
+// and enemy units (kind 2). It keeps the unit's key, its own stat bonus set (51 floats, made
+// all-zero by Init), the battle side's three parameter adjustments, the skill ids and rows of the
+// four slots, the unit's data and extra-state records and its character row.
+//
+//     unit->Init(unit->GetUnitKey());   // a relink: the key again and a fresh all-zero bonus set
+#include "Game/Common/GameNamespace.h"
+#include <cstdint>
+
+#include "Game/Data/Master/ExternalTables.h"
+#include "Game/Data/Model/StatBlock.h"
+#include "Game/Player/UnitExtraState.h"
+#include "Game/Server/UserUnitData.h"
+#include "Kits/Corvic/Class.h"
+#include "Kits/Corvic/Collections.h"
+
+namespace Game
+{
+
+class UnitModel : public System::Object
+{
+public:
+    static constexpr int32_t kCharacterKind = 1;
+    static constexpr int32_t kEnemyKind = 2;
+    static constexpr int32_t kSlotCount = 4;
+
+    int32_t kind = 0;
+    int64_t unitKey = 0;
+    StatBlock* bonuses = nullptr;
+    int32_t battleAdjust1 = 0, battleAdjust2 = 0, battleAdjust3 = 0;
+    cv::List<int32_t>* skillIds = nullptr;
+    // The skill row of each slot, null where the slot's id is 0.
+    cv::Array<SkillRecord*>* skills = nullptr;
+    bool baseFlag = false;
+    UserUnitData* data = nullptr;
+    UnitExtraState* extraState = nullptr;
+    // The character row (the master row) of the unit.
+    CharacterRecord* character = nullptr;
+
+    UnitModel() = default;
+    // A new empty skill id list and four-slot row array, the kind, then Init (key).
+    UnitModel(int32_t unitKind, int64_t key);
+
+    // The key, a fresh all-zero bonus set and a cleared base flag.
+    void Init(int64_t key);
+
+    int32_t get_Kind() const { return kind; }
+    void set_Kind(int32_t value) { kind = value; }
+    StatBlock* get_Bonuses() const { return bonuses; }
+    void set_Bonuses(StatBlock* value) { bonuses = value; }
+    bool get_BaseFlag() const { return baseFlag; }
+    void set_BaseFlag(bool value) { baseFlag = value; }
+    bool get_IsBase() const { return baseFlag; }
+    void set_IsBase(bool value) { baseFlag = value; }
+    UserUnitData* get_UnitData() const { return data; }
+    UnitExtraState* get_ExtraState() const { return extraState; }
+    CharacterRecord* get_Master() const { return character; }
+    void set_Master(CharacterRecord* value) { character = value; }
+    // The unit's own flag: for a character unit, whether it is another player's (remote) unit.
+    virtual bool get_Flag() const { return false; }
+
+    CV_CLASS(UnitModel, System::Object,
+             CV_NONSERIALIZED(kind, unitKey, bonuses, battleAdjust1, battleAdjust2, battleAdjust3, skillIds, skills,
+                              baseFlag, data, extraState, character));
+};
+}  // namespace Game
