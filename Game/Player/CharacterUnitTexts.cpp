@@ -86,7 +86,7 @@ cv::List<System::String*>* FlagListNames()
 }  // namespace
 
 cv::Str CharacterUnitModel::TextKeySuffix() { return CV_LIT(u"_text"); }
-cv::Str CharacterUnitModel::NameKeySuffix() { return CharacterPresetStore::NameKeySuffix(); }
+cv::Str CharacterUnitModel::NameKeySuffix() { return CV_LIT(nameKeySuffix); }
 cv::Str CharacterUnitModel::LevelTextPrefix() { return CV_LIT(u"Lv."); }
 // The data record's member name of the flag list, which the unit-items request sends.
 cv::Str CharacterUnitModel::FlagListField() { return CV_LIT(u"flagList"); }
