@@ -73,18 +73,23 @@ void FillNullTexts(System::Object* record, const cv::Class* recordType)
 
 // The sum of a record's weights (its int fields named weight...), refusing a negative one and a
 // negative stock; a count maximum of INT_MAX refused (its users draw from [min, max + 1)), as is
-// any range's minimum (...Min: counts, percents, prices, discounts) above the maximum of the same
-// name.
+// the minimum of a count, percent or price range (...CountMin, ...PercentMin, priceMin) above the
+// maximum of the same name. Other ranges keep what their readers make of a reversed one.
 int64_t CheckRecord(System::Object* record, const cv::Class* recordType, int32_t id)
 {
     int64_t weights = 0;
     // The ranges by name (the text before "Min" / "Max"): a record has few. A name with only one
     // of the two is no range.
     std::unordered_map<std::string, std::pair<std::optional<int32_t>, std::optional<int32_t>>> ranges;
+    auto checked = [](const char* name, const char* end) {
+        return EndsWith(name, (std::string("Count") + end).c_str()) ||
+               EndsWith(name, (std::string("Percent") + end).c_str()) ||
+               std::strcmp(name, (std::string("price") + end).c_str()) == 0;
+    };
     ForEachField(recordType, [&](const cv::Field& field) {
-        if (IsInt32(field) && EndsWith(field.name, "Min"))
+        if (IsInt32(field) && checked(field.name, "Min"))
             ranges[std::string(field.name, std::strlen(field.name) - 3)].first = IntAt(record, field);
-        else if (IsInt32(field) && EndsWith(field.name, "Max"))
+        else if (IsInt32(field) && checked(field.name, "Max"))
             ranges[std::string(field.name, std::strlen(field.name) - 3)].second = IntAt(record, field);
     });
     for (const auto& [name, range] : ranges)
