@@ -10,7 +10,6 @@
 #include <cstdlib>
 #include <functional>
 #include <map>
-#include <random>
 #include <set>
 #include <string>
 #include <vector>
@@ -24,6 +23,7 @@
 #include "Game/Server/ModelTable.h"
 #include "Game/Tests/GameTestClasses.h"
 #include "Game/Tests/MasterDataFixture.h"
+#include "Game/Tests/MasterTableChecks.h"
 
 namespace
 {
@@ -80,19 +80,8 @@ TEST_F(AreaTablesTest, TablesHoldTheirRowsUnderIdsFromTheirNumbers)
     for (const Case& c : cases)
     {
         MasterTableCore* table = data->GetTableByName(cv::Str(c.table));
-        ASSERT_NE(table, nullptr) << c.table;
-        ASSERT_EQ(table->Count(), c.count) << c.table;
-        for (int32_t i = 0; i < c.count; ++i)
-        {
-            auto* keys = cv::As<IMasterRecord>(table->GetRecordAt(i));
-            ASSERT_EQ(keys->GetId(), c.base + i + 1) << c.table << " row " << i;
-            ASSERT_EQ(keys->GetNumber(), i + 1) << c.table;
-            ASSERT_EQ(keys->GetSubKey(), 0) << c.table;
-            ASSERT_EQ(table->GetRecordByNumber(i + 1), table->GetRecordAt(i)) << c.table;
-        }
-        EXPECT_EQ(table->GetRecord(0), nullptr) << c.table;
-        EXPECT_EQ(table->GetRecord(c.base + c.count + 1), nullptr) << c.table;
-        EXPECT_EQ(S(cv::As<IMasterTableJson>(table)->GetRecordJson(c.base + c.count + 1)), "") << c.table;
+        GameTests::ExpectIdsFromNumbers(table, c.table, c.count, c.base);
+        EXPECT_EQ(table->GetRecord(c.base + c.count + 1), nullptr) << c.table << ": the id after the last";
     }
 }
 
@@ -539,20 +528,7 @@ TEST_F(AreaTablesTest, EveryKeyOfTheAreaAndRuleTablesResolves)
     }
 }
 
-// A seeded generator, so that a run of draws is the same every time.
-class SeededSource final : public RandomSource
-{
-public:
-    explicit SeededSource(uint32_t seed) : m_Engine(seed) {}
-    double NextDouble() override { return std::uniform_real_distribution<double>(0.0, 1.0)(m_Engine); }
-    int32_t Next(int32_t low, int32_t high) override
-    {
-        return std::uniform_int_distribution<int32_t>(low, high - 1)(m_Engine);
-    }
-
-private:
-    std::mt19937 m_Engine;
-};
+using GameTests::SeededSource;
 
 class RuleStopDrawsTest : public AreaTablesTest
 {
@@ -563,18 +539,6 @@ protected:
         RandomUtil::SetSource(&m_Source);
     }
     void TearDown() override { RandomUtil::SetSource(nullptr); }
-    // The chi-square statistic of the counts against the chances of n draws.
-    static double ChiSquare(const std::map<int32_t, int32_t>& counts, const std::map<int32_t, double>& chances, int32_t n)
-    {
-        double sum = 0;
-        for (auto& [value, chance] : chances)
-        {
-            const double expected = chance * n;
-            const double observed = counts.count(value) ? counts.at(value) : 0;
-            sum += (observed - expected) * (observed - expected) / expected;
-        }
-        return sum;
-    }
 
 private:
     SeededSource m_Source{41108};
@@ -653,7 +617,7 @@ TEST_F(RuleStopDrawsTest, DrawsMatchTheirChancesOverManySeededDraws)
                 ++counts[value], ++n;
         for (auto& [value, count] : counts)
             EXPECT_TRUE(c.chances.count(value)) << c.what << ": " << value << " drawn " << count << " times";
-        EXPECT_LT(ChiSquare(counts, c.chances, n), critical.at(c.chances.size() - 1)) << c.what;
+        EXPECT_LT(GameTests::ChiSquare(counts, c.chances, n), critical.at(c.chances.size() - 1)) << c.what;
     }
 
     // The rows a group opens, each with its own chance: one statistic over the rows' counts of
@@ -852,27 +816,7 @@ TEST_F(RuleStopDrawsTest, HostilePatchesAreRefusedAndLeaveTheTablesDrawable)
         {"truncated text", "AreaRecord", R"([{"id":490001,"number":1,"areaKey":"area_bo)", ""},
     };
     for (const Case& c : cases)
-    {
-        MasterTableCore* table = data->GetTableByName(cv::Str(c.table));
-        ASSERT_NE(table, nullptr) << c.table;
-        auto* json = cv::As<IMasterTableJson>(table);
-        const std::string before = S(json->GetAllJson());
-        std::string message;
-        try
-        {
-            if (c.json[0] == '[')
-                json->MergeAllJson(cv::Str(c.json));
-            else
-                json->MergeRecordJson(cv::Str(c.json));
-            ADD_FAILURE() << c.what << ": taken";
-        }
-        catch (JsonException* e)
-        {
-            message = S(e->get_Message());
-        }
-        EXPECT_NE(message.find(c.message), std::string::npos) << c.what << ": " << message;
-        EXPECT_EQ(S(json->GetAllJson()), before) << c.what;
-    }
+        GameTests::ExpectPatchRefused(data->GetTableByName(cv::Str(c.table)), c.what, c.json, c.message);
     // A percent above 100 is taken: the draws count it as 100.
     ASSERT_TRUE(data->get_StageLevelTable()->MergeRecordJson(cv::Str(
         R"({"id":413001,"number":1,"offerGroup":1,"goodsKey":"goods_heal_large","chance":250,"healPercentMin":65,)"

@@ -1,10 +1,9 @@
 #pragma once
-// The master tables of the character, stage, enemy, item and equipment data that the registry
-// holds. Each is declared under its final class name with the record fields that the game's data
-// model reads of it; the tables' own rows (and the fields nobody reads yet) arrive with those
-// data sets, in place. Until then a table holds no rows, except the item, material and character
-// preset tables, which hold the least rows that the system tables' keys name (MasterTexts). The
-// stage table receives the extra stage rows at the registry's start (MasterDataRegistry).
+// The master tables of the character, stage, area, enemy, item and equipment data that the
+// registry holds, each under its final class name with its record's fields. Their rows are
+// compiled in from the row sources of Game/Data/<area>/Rows (each table's Init and AddRow are
+// generated from its source). The stage table receives the extra stage rows at the registry's
+// start (MasterDataRegistry).
 #include "Game/Data/Items/PoolDraws.h"
 #include "Game/Data/Master/MasterRecordMacros.h"
 
