@@ -789,14 +789,7 @@ TEST_F(RuleStopDrawsTest, EdgesOfTheRuleStopDraws)
 
 TEST_F(RuleStopDrawsTest, HostilePatchesAreRefusedAndLeaveTheTablesDrawable)
 {
-    struct Case
-    {
-        const char* what;
-        const char* table;
-        const char* json;
-        const char* message;  // a part of the error's text
-    };
-    const Case cases[] = {
+    const GameTests::RefusedPatch cases[] = {
         {"a negative stock", "StageRewardPoolRecord", R"({"id":455001,"number":1,"areaKey":"area_box_01","stock":-1})",
          "stock -1 of id 455001 is negative"},
         {"a negative weight", "StageRewardPoolRecord", R"([{"id":455002,"weight":-5,"stock":3}])",
@@ -815,7 +808,7 @@ TEST_F(RuleStopDrawsTest, HostilePatchesAreRefusedAndLeaveTheTablesDrawable)
         {"a negative goal weight", "StageGoalRecord", R"({"id":445001,"weight":-7500})", "is negative"},
         {"truncated text", "AreaRecord", R"([{"id":490001,"number":1,"areaKey":"area_bo)", ""},
     };
-    for (const Case& c : cases)
+    for (const GameTests::RefusedPatch& c : cases)
         GameTests::ExpectPatchRefused(data->GetTableByName(cv::Str(c.table)), c.what, c.json, c.message);
     // A percent above 100 is taken: the draws count it as 100.
     ASSERT_TRUE(data->get_StageLevelTable()->MergeRecordJson(cv::Str(

@@ -64,6 +64,15 @@ inline void ExpectIdsFromNumbers(Game::MasterTableCore* table, const char* name,
     EXPECT_EQ(Utf8(cv::As<Game::IMasterTableJson>(table)->GetRecordJson(base)), "") << name << ": an absent id";
 }
 
+// A patch of a table (its record class name) that must be refused, with a part of the error's text.
+struct RefusedPatch
+{
+    const char* what;
+    const char* table;
+    const char* json;
+    const char* message;
+};
+
 // Merges the JSON (a list through MergeAllJson, a record through MergeRecordJson), expecting it
 // refused with an error whose text holds message and the table's text unchanged.
 inline void ExpectPatchRefused(Game::MasterTableCore* table, const char* what, const char* json, const char* message)

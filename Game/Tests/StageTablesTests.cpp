@@ -746,14 +746,7 @@ TEST_F(StageDrawsTest, PatchedPoolsWithoutWeightOrWithMissingTargets)
 
 TEST_F(StageTablesTest, HostilePatchesAreRefusedAndLeaveTheTablesDrawable)
 {
-    struct Case
-    {
-        const char* what;
-        const char* table;
-        const char* json;
-        const char* message;  // a part of the error's text
-    };
-    const Case cases[] = {
+    const GameTests::RefusedPatch cases[] = {
         {"a weight of -5", "StageMapPoolRecord", R"([{"id":402001,"no":1,"poolKey":"map_pool_001","weight":-5}])",
          "weight -5 of id 402001 is negative"},
         {"object weights past INT_MAX", "StageObjectPoolRecord",
@@ -766,7 +759,7 @@ TEST_F(StageTablesTest, HostilePatchesAreRefusedAndLeaveTheTablesDrawable)
         {"a count maximum of INT_MAX", "StageRecordB", R"({"id":610001,"enemyCountMax":2147483647})", "largest count"},
         {"truncated text", "StageMapRecord", R"([{"id":401001,"no":1,"mapKey":"ma)", ""},
     };
-    for (const Case& c : cases)
+    for (const GameTests::RefusedPatch& c : cases)
         GameTests::ExpectPatchRefused(data->GetTableByName(cv::Str(c.table)), c.what, c.json, c.message);
     const int32_t enemies = StageDraws::DrawEnemies(Stages()->Get(400001))->get_Count();
     EXPECT_TRUE(enemies >= 16 && enemies <= 18) << enemies;
