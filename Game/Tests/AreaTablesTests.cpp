@@ -776,6 +776,24 @@ TEST_F(RuleStopDrawsTest, EdgesOfTheRuleStopDraws)
                            Price{2999, 1, 2900}, Price{0, 30, 0}})
         EXPECT_EQ(RuleStopDraws::VisitorPrice(c.price, c.discount), c.shown) << c.price << " at " << c.discount;
 
+    // Discounts: a lower end below 0 counts as 0, an upper end below the lower gives the lower.
+    struct Discount
+    {
+        int32_t low, high;
+        std::set<int32_t> seen;
+    };
+    for (const Discount& c : {Discount{-3, 1, {0, 1}}, Discount{40, 10, {40}}, Discount{30, 30, {30}},
+                              Discount{-9, -2, {0}}})
+    {
+        auto* event = cv::New<StageEventRecord>();
+        event->value2 = c.low, event->value3 = c.high;
+        std::set<int32_t> seen;
+        for (int32_t i = 0; i < 200; ++i)
+            seen.insert(RuleStopDraws::DrawDiscount(event));
+        EXPECT_EQ(seen, c.seen) << c.low << ".." << c.high;
+    }
+    EXPECT_EQ(RuleStopDraws::DrawDiscount(nullptr), 0);
+
     // Visitors of an event whose pool is empty or whose count is 0 or below: none, every time.
     const std::string pool = S(data->get_StageEventTable()->Get(409001)->key3);
     for (const std::string& members : {std::string(R"("key3":"no_such_pool","value4":3)"),
