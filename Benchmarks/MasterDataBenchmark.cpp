@@ -1,7 +1,7 @@
 // The game's master-data registry, each against its peer measured in the same run:
 // - the registry's first build (every table with its compiled-in rows, the stage merge) against
 //   filling a std::vector and a std::unordered_map with as many rows of the same shape; goal: at
-//   most 2x;
+//   most 2x, and under 100 ms;
 // - Get(id) on the largest table against std::unordered_map::find over the same ids; goal: at most
 //   1.5x;
 // - FindAll of one character's growth board (126 of the 1,638 cells) against std::copy_if over a

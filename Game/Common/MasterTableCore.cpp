@@ -3,6 +3,7 @@
 #include <atomic>
 #include <climits>
 #include <cstring>
+#include <optional>
 #include <string>
 #include <unordered_map>
 #include <unordered_set>
@@ -70,24 +71,31 @@ void FillNullTexts(System::Object* record, const cv::Class* recordType)
     });
 }
 
-// The sum of a record's weights (its int fields named weight...), refusing a negative one; and a
-// count maximum of INT_MAX refused (its users draw from [min, max + 1)), as is a count minimum
-// (...CountMin) above the maximum of the same name.
+// The sum of a record's weights (its int fields named weight...), refusing a negative one and a
+// negative stock; a count maximum of INT_MAX refused (its users draw from [min, max + 1)), as is
+// the minimum of a count, percent or price range (...CountMin, ...PercentMin, priceMin) above the
+// maximum of the same name. Other ranges keep what their readers make of a reversed one.
 int64_t CheckRecord(System::Object* record, const cv::Class* recordType, int32_t id)
 {
     int64_t weights = 0;
-    // The count ranges by name (the text before "CountMin" / "CountMax"): a record has few.
-    std::unordered_map<std::string, std::pair<int32_t, int32_t>> counts;
+    // The ranges by name (the text before "Min" / "Max"): a record has few. A name with only one
+    // of the two is no range.
+    std::unordered_map<std::string, std::pair<std::optional<int32_t>, std::optional<int32_t>>> ranges;
+    auto checked = [](const char* name, const char* end) {
+        return EndsWith(name, (std::string("Count") + end).c_str()) ||
+               EndsWith(name, (std::string("Percent") + end).c_str()) ||
+               std::strcmp(name, (std::string("price") + end).c_str()) == 0;
+    };
     ForEachField(recordType, [&](const cv::Field& field) {
-        if (IsInt32(field) && EndsWith(field.name, "CountMin"))
-            counts[std::string(field.name, std::strlen(field.name) - 3)].first = IntAt(record, field);
-        else if (IsInt32(field) && EndsWith(field.name, "CountMax"))
-            counts[std::string(field.name, std::strlen(field.name) - 3)].second = IntAt(record, field);
+        if (IsInt32(field) && checked(field.name, "Min"))
+            ranges[std::string(field.name, std::strlen(field.name) - 3)].first = IntAt(record, field);
+        else if (IsInt32(field) && checked(field.name, "Max"))
+            ranges[std::string(field.name, std::strlen(field.name) - 3)].second = IntAt(record, field);
     });
-    for (const auto& [name, range] : counts)
-        if (range.first > range.second)
-            Refuse(recordType, name + "Min " + std::to_string(range.first) + " of id " + std::to_string(id) +
-                                   " is above " + name + "Max " + std::to_string(range.second));
+    for (const auto& [name, range] : ranges)
+        if (range.first && range.second && *range.first > *range.second)
+            Refuse(recordType, name + "Min " + std::to_string(*range.first) + " of id " + std::to_string(id) +
+                                   " is above " + name + "Max " + std::to_string(*range.second));
     ForEachField(recordType, [&](const cv::Field& field) {
         if (!IsInt32(field))
             return;
@@ -99,6 +107,8 @@ int64_t CheckRecord(System::Object* record, const cv::Class* recordType, int32_t
                                        std::to_string(id) + " is negative");
             weights += value;
         }
+        else if (std::strcmp(field.name, "stock") == 0 && value < 0)
+            Refuse(recordType, "stock " + std::to_string(value) + " of id " + std::to_string(id) + " is negative");
         else if (EndsWith(field.name, "CountMax") && value == INT32_MAX)
             Refuse(recordType, std::string(field.name) + " of id " + std::to_string(id) + " is " +
                                    std::to_string(value) + ", past the largest count");

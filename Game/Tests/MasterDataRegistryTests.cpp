@@ -195,6 +195,7 @@ TEST_F(MasterDataRegistryTest, ExportTable)
     Game::MasterTablePatch* one = registry->ExportTable(cv::Str("DurationTierRecord"), 0);
     EXPECT_EQ(one->mode, 2);
     EXPECT_EQ(Utf8(one->json), R"({"id":602000,"no":1,"tier":1,"durationSeconds":14400,"itemKey":"item_clock_s","value3":3600})");
+    registry->get_StageParameterTable()->Clear();
     EXPECT_EQ(Utf8(registry->ExportTable(cv::Str("StageParameterRecord"), 0)->json), "") << "an empty table";
 }
 

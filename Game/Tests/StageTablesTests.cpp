@@ -7,7 +7,6 @@
 #include <cmath>
 #include <functional>
 #include <map>
-#include <random>
 #include <set>
 #include <string>
 #include <vector>
@@ -21,6 +20,7 @@
 #include "Game/Data/Stages/StageDraws.h"
 #include "Game/Tests/GameTestClasses.h"
 #include "Game/Tests/MasterDataFixture.h"
+#include "Game/Tests/MasterTableChecks.h"
 
 namespace
 {
@@ -62,21 +62,8 @@ TEST_F(StageTablesTest, TablesHoldTheirRowsUnderIdsFromTheirNumbers)
         {"StageMapPoolRecord", 764, 402000},
     };
     for (const Case& c : cases)
-    {
-        MasterTableCore* table = data->GetTableByName(cv::Str(c.table));
-        ASSERT_NE(table, nullptr) << c.table;
-        ASSERT_EQ(table->Count(), c.count) << c.table;
-        for (int32_t i = 0; i < c.count; ++i)
-        {
-            auto* keys = cv::As<IMasterRecord>(table->GetRecordAt(i));
-            const int32_t number = c.base == 600000 ? 10001 + i : i + 1;
-            ASSERT_EQ(keys->GetId(), c.base + number) << c.table << " row " << i;
-            ASSERT_EQ(keys->GetNumber(), number) << c.table;
-            ASSERT_EQ(table->GetRecordByNumber(number), table->GetRecordAt(i)) << c.table;
-        }
-        EXPECT_EQ(table->GetRecord(0), nullptr) << c.table;
-        EXPECT_EQ(S(cv::As<IMasterTableJson>(table)->GetRecordJson(c.base)), "") << c.table << ": an absent id";
-    }
+        GameTests::ExpectIdsFromNumbers(data->GetTableByName(cv::Str(c.table)), c.table, c.count, c.base,
+                                        c.base == 600000 ? 10001 : 1);
 
     // The stage table: its own 248 rows, then the 8 of table B, then the 268 of table A.
     ASSERT_EQ(Stages()->Count(), 524);
@@ -552,20 +539,7 @@ TEST_F(StageTablesTest, EveryKeyOfTheStageTablesResolves)
               nullptr);
 }
 
-// A seeded generator, so that a run of draws is the same every time.
-class SeededSource final : public RandomSource
-{
-public:
-    explicit SeededSource(uint32_t seed) : m_Engine(seed) {}
-    double NextDouble() override { return std::uniform_real_distribution<double>(0.0, 1.0)(m_Engine); }
-    int32_t Next(int32_t low, int32_t high) override
-    {
-        return std::uniform_int_distribution<int32_t>(low, high - 1)(m_Engine);
-    }
-
-private:
-    std::mt19937 m_Engine;
-};
+using GameTests::SeededSource;
 
 std::vector<std::string> g_Log;
 void Capture(bool, cv::Str line) { g_Log.push_back(Utf8(line)); }
@@ -590,18 +564,6 @@ protected:
     {
         EXPECT_TRUE(Stages()->MergeRecordJson(cv::Str(("{\"id\":400999,\"no\":999," + members + "}").c_str())));
         return Stages()->Get(400999);
-    }
-    // The chi-square statistic of the counts against the chances.
-    static double ChiSquare(const std::map<int32_t, int32_t>& counts, const std::map<int32_t, double>& chances, int32_t n)
-    {
-        double sum = 0;
-        for (auto& [value, chance] : chances)
-        {
-            const double expected = chance * n;
-            const double observed = counts.count(value) ? counts.at(value) : 0;
-            sum += (observed - expected) * (observed - expected) / expected;
-        }
-        return sum;
     }
 
 private:
@@ -665,7 +627,7 @@ TEST_F(StageDrawsTest, DrawsMatchTheirPoolsChancesOverManySeededDraws)
                 ++counts[id], ++n;
         for (auto& [id, count] : counts)
             EXPECT_TRUE(c.chances.count(id)) << c.what << ": " << id << " drawn " << count << " times";
-        const double statistic = ChiSquare(counts, c.chances, n);
+        const double statistic = GameTests::ChiSquare(counts, c.chances, n);
         EXPECT_LT(statistic, critical.at(c.chances.size() - 1)) << c.what;
     }
 }
@@ -784,14 +746,7 @@ TEST_F(StageDrawsTest, PatchedPoolsWithoutWeightOrWithMissingTargets)
 
 TEST_F(StageTablesTest, HostilePatchesAreRefusedAndLeaveTheTablesDrawable)
 {
-    struct Case
-    {
-        const char* what;
-        const char* table;
-        const char* json;
-        const char* message;  // a part of the error's text
-    };
-    const Case cases[] = {
+    const GameTests::RefusedPatch cases[] = {
         {"a weight of -5", "StageMapPoolRecord", R"([{"id":402001,"no":1,"poolKey":"map_pool_001","weight":-5}])",
          "weight -5 of id 402001 is negative"},
         {"object weights past INT_MAX", "StageObjectPoolRecord",
@@ -804,27 +759,8 @@ TEST_F(StageTablesTest, HostilePatchesAreRefusedAndLeaveTheTablesDrawable)
         {"a count maximum of INT_MAX", "StageRecordB", R"({"id":610001,"enemyCountMax":2147483647})", "largest count"},
         {"truncated text", "StageMapRecord", R"([{"id":401001,"no":1,"mapKey":"ma)", ""},
     };
-    for (const Case& c : cases)
-    {
-        MasterTableCore* table = data->GetTableByName(cv::Str(c.table));
-        auto* json = cv::As<IMasterTableJson>(table);
-        const std::string before = S(json->GetAllJson());
-        std::string message;
-        try
-        {
-            if (c.json[0] == '[')
-                json->MergeAllJson(cv::Str(c.json));
-            else
-                json->MergeRecordJson(cv::Str(c.json));
-            ADD_FAILURE() << c.what << ": taken";
-        }
-        catch (JsonException* e)
-        {
-            message = S(e->get_Message());
-        }
-        EXPECT_NE(message.find(c.message), std::string::npos) << c.what << ": " << message;
-        EXPECT_EQ(S(json->GetAllJson()), before) << c.what;
-    }
+    for (const GameTests::RefusedPatch& c : cases)
+        GameTests::ExpectPatchRefused(data->GetTableByName(cv::Str(c.table)), c.what, c.json, c.message);
     const int32_t enemies = StageDraws::DrawEnemies(Stages()->Get(400001))->get_Count();
     EXPECT_TRUE(enemies >= 16 && enemies <= 18) << enemies;
     EXPECT_EQ(StageDraws::DrawMap(Stages()->Get(400002))->id, 401008);

@@ -33,6 +33,19 @@ done
 "$tool" get StageMapRecord 401083 | grep -qx '{"id":401083,"no":83,"mapKey":"scene_forest","fogEndDistance":34}'
 "$tool" get StageMapPoolRecord 402001 | grep -qx '{"id":402001,"no":1,"poolKey":"map_pool_001","weight":5000,"mapId":401001}'
 "$tool" get StageRecord 400025 > /dev/null 2>&1 && { echo "stage 400025 was found"; exit 1; }
+# The areas and the rule-stop tables.
+for row in "AreaRecord 39" "StageRewardPoolRecord 288" "StageParameterRecord 16" "StageLevelRecord 100" \
+           "StageBonusRecord 80" "StageRuleRecord 60" "StageEventRecord 60" "StageGoalRecord 60" "StageTextRecord 30" \
+           "StageTierRecord 10" "StageCostRecord 8"; do
+  grep -qx "$row" "$work/count.txt" || { echo "count: no line \"$row\""; exit 1; }
+done
+awk '$2 == 0 { print "count: table " $1 " has no rows"; bad = 1 } END { exit bad }' "$work/count.txt"
+"$tool" get AreaRecord 491016 | grep -q '^{"id":491016,"number":2001,"areaNumber":2001,'
+"$tool" get StageLevelRecord 413001 | grep -qx '{"id":413001,"number":1,"offerGroup":1,"goodsKey":"goods_heal_large","chance":25,"healPercentMin":65,"healPercentMax":75,"restorePercentMin":55,"restorePercentMax":65,"priceMin":300,"priceMax":900}'
+for absent in "AreaRecord 0" "StageRewardPoolRecord 455289" "StageParameterRecord 410017" "StageRuleRecord 411061"; do
+  # shellcheck disable=SC2086
+  "$tool" get $absent > /dev/null 2>&1 && { echo "$absent was found"; exit 1; }
+done
 "$tool" get DurationTierRecord 602000 | grep -qx '{"id":602000,"no":1,"tier":1,"durationSeconds":14400,"itemKey":"item_clock_s","value3":3600}'
 
 # A patch that is taken.
@@ -68,6 +81,12 @@ grep -q "enemyCountMax of id 400001 is 2147483647" "$work/out.txt"
 printf '[{"tableName":"StageRecord","mode":2,"json":"{\\"id\\":400001,\\"enemyCountMin\\":19,\\"enemyCountMax\\":18}"}]' > "$work/min.json"
 refuse "a count minimum above its maximum" "$work/min.json"
 grep -q "enemyCountMin 19 of id 400001 is above enemyCountMax 18" "$work/out.txt"
+printf '[{"tableName":"StageRewardPoolRecord","mode":2,"json":"{\\"id\\":455001,\\"stock\\":-1}"}]' > "$work/stock.json"
+refuse "a negative stock" "$work/stock.json"
+grep -q "stock -1 of id 455001 is negative" "$work/out.txt"
+printf '[{"tableName":"StageLevelRecord","mode":2,"json":"{\\"id\\":413001,\\"priceMin\\":900,\\"priceMax\\":300}"}]' > "$work/price.json"
+refuse "a price minimum above its maximum" "$work/price.json"
+grep -q "priceMin 900 of id 413001 is above priceMax 300" "$work/out.txt"
 printf '[{"tableName":"StageMapPoolRecord","mode":1,"json":"[{\\"id\\":402001,\\"weight\\":2147483000},{\\"id\\":402002,\\"weight\\":2000}]"}]' > "$work/maps.json"
 refuse "map pool weights past INT_MAX" "$work/maps.json"
 # The item and pool tables refuse the same way.

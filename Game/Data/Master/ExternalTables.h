@@ -1,10 +1,9 @@
 #pragma once
-// The master tables of the character, stage, enemy, item and equipment data that the registry
-// holds. Each is declared under its final class name with the record fields that the game's data
-// model reads of it; the tables' own rows (and the fields nobody reads yet) arrive with those
-// data sets, in place. Until then a table holds no rows, except the item, material and character
-// preset tables, which hold the least rows that the system tables' keys name (MasterTexts). The
-// stage table receives the extra stage rows at the registry's start (MasterDataRegistry).
+// The master tables of the character, stage, area, enemy, item and equipment data that the
+// registry holds, each under its final class name with its record's fields. Their rows are
+// compiled in from the row sources of Game/Data/<area>/Rows (each table's Init and AddRow are
+// generated from its source). The stage table receives the extra stage rows at the registry's
+// start (MasterDataRegistry).
 #include "Game/Data/Items/PoolDraws.h"
 #include "Game/Data/Master/MasterRecordMacros.h"
 
@@ -501,13 +500,14 @@ public:
 
 // --- stages and maps ----------------------------------------------------------------------------
 
+// A named constant of the field and play rules; the number is the third field.
 class StageParameterRecord final : public System::Object, public IMasterRecord
 {
 public:
     int32_t id = 0;
     GAME_TEXT_FIELDS(nameKey)
-    int32_t no = 0, value = 0;
-    GAME_MASTER_RECORD(StageParameterRecord, no, id, nameKey, no, value)
+    int32_t number = 0, value = 0;
+    GAME_MASTER_RECORD(StageParameterRecord, number, id, nameKey, number, value)
 };
 // The stage row (Game/Data/Stages/Rows): the pools its map, objects, enemies and extra enemy are
 // drawn from with the count ranges (both ends included) and the extra enemy's percent chance, the
@@ -586,36 +586,50 @@ public:
     int32_t fogEndDistance = 0;
     GAME_MASTER_RECORD(StageMapRecord, no, id, no, mapKey, fogEndDistance)
 };
+// A rule of a rule stop: its group's key (the number is the third field), its weight among the
+// group's candidates, its kind (MasterTexts::kRuleKinds), the offer group it opens, and the event
+// and goal groups it draws from with their percent chances.
 class StageRuleRecord final : public System::Object, public IMasterRecord
 {
 public:
     int32_t id = 0;
-    GAME_TEXT_FIELDS(key1)
-    int32_t no = 0, value1 = 0;
-    GAME_TEXT_FIELDS(key2)
-    int32_t value2 = 0;
-    GAME_TEXT_FIELDS(key3)
-    int32_t value3 = 0;
-    GAME_TEXT_FIELDS(key4)
-    int32_t value4 = 0;
-    GAME_MASTER_RECORD(StageRuleRecord, no, id, key1, no, value1, key2, value2, key3, value3, key4, value4)
+    GAME_TEXT_FIELDS(ruleKey)
+    int32_t number = 0, weight = 0;
+    GAME_TEXT_FIELDS(kindKey)
+    int32_t offerGroup = 0;
+    GAME_TEXT_FIELDS(eventKey)
+    int32_t eventChance = 0;
+    GAME_TEXT_FIELDS(goalKey)
+    int32_t goalChance = 0;
+    GAME_MASTER_RECORD(StageRuleRecord, number, id, ruleKey, number, weight, kindKey, offerGroup, eventKey, eventChance,
+                       goalKey, goalChance)
 };
+// A goods offer of a rule stop: its group, goods key and percent chance, and the ranges (both ends
+// included) of its heal and restore percents and of its price.
 class StageLevelRecord final : public System::Object, public IMasterRecord
 {
 public:
-    int32_t id = 0, no = 0, value1 = 0;
-    GAME_TEXT_FIELDS(key1)
-    int32_t value2 = 0, value3 = 0, value4 = 0, value5 = 0, value6 = 0, value7 = 0, value8 = 0;
-    GAME_MASTER_RECORD(StageLevelRecord, no, id, no, value1, key1, value2, value3, value4, value5, value6, value7, value8)
+    int32_t id = 0, number = 0, offerGroup = 0;
+    GAME_TEXT_FIELDS(goodsKey)
+    int32_t chance = 0, healPercentMin = 0, healPercentMax = 0, restorePercentMin = 0, restorePercentMax = 0,
+            priceMin = 0, priceMax = 0;
+    GAME_MASTER_RECORD(StageLevelRecord, number, id, number, offerGroup, goodsKey, chance, healPercentMin,
+                       healPercentMax, restorePercentMin, restorePercentMax, priceMin, priceMax)
 };
+// An equipment offer of a rule stop: its group and percent chance, the equipment drop pool and
+// amount of its reward triple (kind MasterTexts::kKindEquipmentPool), and its price.
 class StageBonusRecord final : public System::Object, public IMasterRecord
 {
 public:
-    int32_t id = 0, no = 0, value1 = 0, value2 = 0;
-    GAME_TEXT_FIELDS(key1)
-    int32_t value3 = 0, value4 = 0;
-    GAME_MASTER_RECORD(StageBonusRecord, no, id, no, value1, value2, key1, value3, value4)
+    int32_t id = 0, number = 0, offerGroup = 0, chance = 0;
+    GAME_TEXT_FIELDS(dropPoolKey)
+    int32_t amount = 0, price = 0;
+    GAME_MASTER_RECORD(StageBonusRecord, number, id, number, offerGroup, chance, dropPoolKey, amount, price)
 };
+// A visitor event of a rule stop: its group key (key1), weight (value1), kind key (key2), the
+// visitors' discount range in percent (value2 to value3, both included), the character link pool
+// they come from (key3) and the number of visitor draws (value4). The fields keep these names
+// because the profile's event checks read value3 and value4 under them.
 class StageEventRecord final : public System::Object, public IMasterRecord
 {
 public:
@@ -628,69 +642,92 @@ public:
     int32_t value4 = 0;
     GAME_MASTER_RECORD(StageEventRecord, no, id, no, key1, value1, key2, value2, value3, key3, value4)
 };
+// A goal of a rule stop: its group key and weight, its kind (MasterTexts::kGoalKinds), the
+// payment a payment goal asks for, the two offers of an offer goal (reward triples) and a further
+// (kind, amount) pair that travels with the record.
 class StageGoalRecord final : public System::Object, public IMasterRecord
 {
 public:
-    int32_t id = 0, no = 0;
-    GAME_TEXT_FIELDS(key1)
-    int32_t value1 = 0;
-    GAME_TEXT_FIELDS(key2, key3)
-    int32_t value2 = 0;
-    GAME_TEXT_FIELDS(key4, key5)
-    int32_t value3 = 0;
-    GAME_TEXT_FIELDS(key6, key7)
-    int32_t value4 = 0;
-    GAME_TEXT_FIELDS(key8)
-    int32_t value5 = 0;
-    GAME_MASTER_RECORD(StageGoalRecord, no, id, no, key1, value1, key2, key3, value2, key4, key5, value3, key6, key7,
-                       value4, key8, value5)
+    int32_t id = 0, number = 0;
+    GAME_TEXT_FIELDS(groupKey)
+    int32_t weight = 0;
+    GAME_TEXT_FIELDS(kindKey, paymentKindKey)
+    int32_t paymentAmount = 0;
+    GAME_TEXT_FIELDS(offerAKindKey, offerAItemKey)
+    int32_t offerAAmount = 0;
+    GAME_TEXT_FIELDS(offerBKindKey, offerBItemKey)
+    int32_t offerBAmount = 0;
+    GAME_TEXT_FIELDS(extraKindKey)
+    int32_t extraAmount = 0;
+    GAME_MASTER_RECORD(StageGoalRecord, number, id, number, groupKey, weight, kindKey, paymentKindKey, paymentAmount,
+                       offerAKindKey, offerAItemKey, offerAAmount, offerBKindKey, offerBItemKey, offerBAmount,
+                       extraKindKey, extraAmount)
 };
+// A cost row: its group's key, an amount, a reward triple's kind and key, and a count.
 class StageCostRecord final : public System::Object, public IMasterRecord
 {
 public:
-    int32_t id = 0, no = 0;
-    GAME_TEXT_FIELDS(key1)
-    int32_t value1 = 0;
-    GAME_TEXT_FIELDS(key2, key3)
-    int32_t value2 = 0;
-    GAME_MASTER_RECORD(StageCostRecord, no, id, no, key1, value1, key2, key3, value2)
+    int32_t id = 0, number = 0;
+    GAME_TEXT_FIELDS(costGroupKey)
+    int32_t costAmount = 0;
+    GAME_TEXT_FIELDS(rewardKind, rewardKey)
+    int32_t costCount = 0;
+    GAME_MASTER_RECORD(StageCostRecord, number, id, number, costGroupKey, costAmount, rewardKind, rewardKey, costCount)
 };
+// A prize of an area's reward box: the area's key, its draw weight, the copies the box holds and
+// the reward triple one copy pays.
 class StageRewardPoolRecord final : public System::Object, public IMasterRecord
 {
 public:
-    int32_t id = 0, no = 0;
-    GAME_TEXT_FIELDS(groupKey)
-    int32_t weight = 0, value1 = 0;
-    GAME_TEXT_FIELDS(kindKey, itemKey)
-    int32_t amount = 0;
-    GAME_MASTER_RECORD(StageRewardPoolRecord, no, id, no, groupKey, weight, value1, kindKey, itemKey, amount)
+    int32_t id = 0, number = 0;
+    GAME_TEXT_FIELDS(areaKey)
+    int32_t weight = 0, stock = 0;
+    GAME_TEXT_FIELDS(rewardKind, rewardKey)
+    int32_t rewardAmount = 0;
+    GAME_MASTER_RECORD(StageRewardPoolRecord, number, id, number, areaKey, weight, stock, rewardKind, rewardKey,
+                       rewardAmount)
 };
 class StageTierRecord final : public System::Object, public IMasterRecord
 {
 public:
-    int32_t id = 0, no = 0;
-    GAME_TEXT_FIELDS(key1)
-    int32_t value1 = 0;
-    GAME_MASTER_RECORD(StageTierRecord, no, id, no, key1, value1)
+    int32_t id = 0, number = 0;
+    GAME_TEXT_FIELDS(tierKey)
+    int32_t tierValue = 0;
+    GAME_MASTER_RECORD(StageTierRecord, number, id, number, tierKey, tierValue)
 };
+// A stage tip: one-time or not, its weights at a run's advance and at a battle's start, the least
+// unit count and the condition (MasterTexts::kTipConditions) with its threshold, and up to four
+// lines, each a speaker (MasterTexts::kTipSpeakers, empty for no line) with a tag key.
 class StageTextRecord final : public System::Object, public IMasterRecord
 {
 public:
-    int32_t id = 0, no = 0, flags = 0, value1 = 0, value2 = 0, value3 = 0;
-    GAME_TEXT_FIELDS(key1, key2, key3, key4, key5, key6, key7, key8)
-    GAME_MASTER_RECORD(StageTextRecord, no, id, no, flags, value1, value2, value3, key1, key2, key3, key4, key5, key6,
-                       key7, key8)
+    int32_t id = 0, number = 0, oneTimeFlag = 0, advanceWeight = 0, battleWeight = 0, minUnits = 0;
+    GAME_TEXT_FIELDS(conditionKey)
+    int32_t threshold = 0;
+    GAME_TEXT_FIELDS(speakerKey1, lineTagKey1, speakerKey2, lineTagKey2, speakerKey3, lineTagKey3, speakerKey4,
+                     lineTagKey4)
+    GAME_MASTER_RECORD(StageTextRecord, number, id, number, oneTimeFlag, advanceWeight, battleWeight, minUnits,
+                       conditionKey, threshold, speakerKey1, lineTagKey1, speakerKey2, lineTagKey2, speakerKey3,
+                       lineTagKey3, speakerKey4, lineTagKey4)
 };
+// An area: its number (areaNumber equals it), its reward box (areaKey), kind, entry requirements,
+// group name key and number within the group, party size limit, the rule group and extra-stage
+// pool of its runs with their percent chances, and an item key with a 16-bit count.
 class AreaRecord final : public System::Object, public IMasterRecord
 {
 public:
-    int32_t id = 0, no = 0;
-    GAME_TEXT_FIELDS(key1)
-    int32_t value1 = 0;
-    GAME_TEXT_FIELDS(key2, key3, key4)
-    int32_t value2 = 0, value3 = 0, value4 = 0, value5 = 0, value6 = 0, value7 = 0, value8 = 0, value9 = 0;
-    GAME_MASTER_RECORD(AreaRecord, no, id, no, key1, value1, key2, key3, key4, value2, value3, value4, value5, value6,
-                       value7, value8, value9)
+    int32_t id = 0, number = 0, areaNumber = 0;
+    GAME_TEXT_FIELDS(areaKey)
+    int32_t awardCount = 0, areaKind = 0, requiredAreaNumber = 0, requiredLevel = 0;
+    GAME_TEXT_FIELDS(groupNameKey)
+    int32_t subNumber = 0, partySizeLimit = 0, ruleChance = 0;
+    GAME_TEXT_FIELDS(ruleKey)
+    int32_t extraStageChance = 0;
+    GAME_TEXT_FIELDS(extraPoolKey, itemKey)
+    int16_t itemCount = 0;
+    GAME_MASTER_RECORD(AreaRecord, number, id, number, areaNumber, areaKey, awardCount, areaKind, requiredAreaNumber,
+                       requiredLevel, groupNameKey, subNumber, partySizeLimit, ruleChance, ruleKey, extraStageChance,
+                       extraPoolKey, itemKey, itemCount)
 };
 
 #undef GAME_DETAIL_POOL_RECORD
@@ -937,7 +974,8 @@ public:
 };
 GAME_JSON_TABLE(SkillLevelTable, SkillLevelRecord,
                 bool AddRow(int32_t id, int32_t no, int32_t level, cv::Str currencyKey, cv::Str note, int32_t amount););
-GAME_JSON_TABLE(StageParameterTable, StageParameterRecord);
+GAME_JSON_TABLE(StageParameterTable, StageParameterRecord,
+                bool AddRow(int32_t id, cv::Str nameKey, int32_t number, int32_t value););
 // The stages: 248 of their own, then (MasterDataRegistry::MergeStageTables) the rows of the two
 // extra stage tables, appended through AddRow (the 26 fields in order).
 GAME_JSON_TABLE(StageTable, StageRecord,
@@ -975,13 +1013,30 @@ GAME_JSON_TABLE(EnemySpawnPoolTable, EnemySpawnPoolRecord,
 // The pick pools a stage draws its one extra enemy from (every target a boss).
 GAME_JSON_TABLE(EnemyPickPoolTable, EnemyPickPoolRecord,
                 bool AddRow(int32_t id, int32_t no, cv::Str poolKey, int32_t weight, int32_t enemyId););
-GAME_JSON_TABLE(StageRuleTable, StageRuleRecord);
-GAME_JSON_TABLE(StageLevelTable, StageLevelRecord);
-GAME_JSON_TABLE(StageBonusTable, StageBonusRecord);
-GAME_JSON_TABLE(StageEventTable, StageEventRecord);
-GAME_JSON_TABLE(StageGoalTable, StageGoalRecord);
-GAME_JSON_TABLE(StageCostTable, StageCostRecord);
-GAME_JSON_TABLE(StageRewardPoolTable, StageRewardPoolRecord);
+GAME_JSON_TABLE(StageRuleTable, StageRuleRecord,
+                bool AddRow(int32_t id, cv::Str ruleKey, int32_t number, int32_t weight, cv::Str kindKey, int32_t offerGroup,
+                            cv::Str eventKey, int32_t eventChance, cv::Str goalKey, int32_t goalChance););
+GAME_JSON_TABLE(StageLevelTable, StageLevelRecord,
+                bool AddRow(int32_t id, int32_t number, int32_t offerGroup, cv::Str goodsKey, int32_t chance,
+                            int32_t healPercentMin, int32_t healPercentMax, int32_t restorePercentMin,
+                            int32_t restorePercentMax, int32_t priceMin, int32_t priceMax););
+GAME_JSON_TABLE(StageBonusTable, StageBonusRecord,
+                bool AddRow(int32_t id, int32_t number, int32_t offerGroup, int32_t chance, cv::Str dropPoolKey,
+                            int32_t amount, int32_t price););
+GAME_JSON_TABLE(StageEventTable, StageEventRecord,
+                bool AddRow(int32_t id, int32_t no, cv::Str key1, int32_t value1, cv::Str key2, int32_t value2,
+                            int32_t value3, cv::Str key3, int32_t value4););
+GAME_JSON_TABLE(StageGoalTable, StageGoalRecord,
+                bool AddRow(int32_t id, int32_t number, cv::Str groupKey, int32_t weight, cv::Str kindKey,
+                            cv::Str paymentKindKey, int32_t paymentAmount, cv::Str offerAKindKey, cv::Str offerAItemKey,
+                            int32_t offerAAmount, cv::Str offerBKindKey, cv::Str offerBItemKey, int32_t offerBAmount,
+                            cv::Str extraKindKey, int32_t extraAmount););
+GAME_JSON_TABLE(StageCostTable, StageCostRecord,
+                bool AddRow(int32_t id, int32_t number, cv::Str costGroupKey, int32_t costAmount, cv::Str rewardKind,
+                            cv::Str rewardKey, int32_t costCount););
+GAME_JSON_TABLE(StageRewardPoolTable, StageRewardPoolRecord,
+                bool AddRow(int32_t id, int32_t number, cv::Str areaKey, int32_t weight, int32_t stock,
+                            cv::Str rewardKind, cv::Str rewardKey, int32_t rewardAmount););
 // The AddRow of both extra stage tables: the 26 fields in order, the amounts as texts.
 #define GAME_DETAIL_EXTRA_STAGE_ADD_ROW                                                              \
     bool AddRow(int32_t id, int32_t no, cv::Str mapPoolKey, cv::Str objectPoolKey, int32_t objectCountMin,        \
@@ -1003,8 +1058,13 @@ GAME_PLAIN_TABLE(BattleThresholdTable, BattleThresholdRecord,
                  // The attribute share lost at the condition: penaltyPercent / 100 of the first band
                  // in row order that holds it; 0 (no loss) when no band does.
                  float PenaltyFactor(int32_t condition););
-GAME_JSON_TABLE(StageTierTable, StageTierRecord);
-GAME_JSON_TABLE(StageTextTable, StageTextRecord);
+GAME_JSON_TABLE(StageTierTable, StageTierRecord,
+                bool AddRow(int32_t id, int32_t number, cv::Str tierKey, int32_t tierValue););
+GAME_JSON_TABLE(StageTextTable, StageTextRecord,
+                bool AddRow(int32_t id, int32_t number, int32_t oneTimeFlag, int32_t advanceWeight, int32_t battleWeight,
+                            int32_t minUnits, cv::Str conditionKey, int32_t threshold, cv::Str speakerKey1,
+                            cv::Str lineTagKey1, cv::Str speakerKey2, cv::Str lineTagKey2, cv::Str speakerKey3,
+                            cv::Str lineTagKey3, cv::Str speakerKey4, cv::Str lineTagKey4););
 class LevelFormulaTable final : public MasterTable<LevelFormulaRecord>, public IMasterTableJson
 {
 public:
@@ -1017,7 +1077,11 @@ public:
     GAME_MASTER_TABLE_JSON()
     CV_CLASS(LevelFormulaTable, MasterTable<LevelFormulaRecord>, CV_INTERFACES(IMasterTableJson));
 };
-GAME_JSON_TABLE(AreaTable, AreaRecord);
+GAME_JSON_TABLE(AreaTable, AreaRecord,
+                bool AddRow(int32_t id, int32_t number, int32_t areaNumber, cv::Str areaKey, int32_t awardCount,
+                            int32_t areaKind, int32_t requiredAreaNumber, int32_t requiredLevel, cv::Str groupNameKey,
+                            int32_t subNumber, int32_t partySizeLimit, int32_t ruleChance, cv::Str ruleKey,
+                            int32_t extraStageChance, cv::Str extraPoolKey, cv::Str itemKey, int16_t itemCount););
 // The extra-stage pools of the main areas, six stages of StageExtraTableA each.
 GAME_JSON_TABLE(StageExtraPoolTable, StageExtraPoolRecord,
                 bool AddRow(int32_t id, int32_t no, cv::Str poolKey, int32_t weight, int32_t stageId););

@@ -308,4 +308,41 @@ GAME_ROW_TEXT(kRarityRoll101, u"band_rate_101");
 // The two preset value keys whose rows the game flow's preset check needs (PresetValueTable).
 GAME_ROW_TEXT(kPresetValueFirst, u"preset_value_1");
 GAME_ROW_TEXT(kPresetValueLast, u"preset_value_6");
+// The kinds of a rule stop's rules (StageRuleTable kindKey), numbered 1-3 by the rule state: the
+// equipment offers, the goods offers, and no offers.
+GAME_ROW_TEXT(kRuleKindEquipment, u"rule_equipment");
+GAME_ROW_TEXT(kRuleKindGoods, u"rule_goods");
+GAME_ROW_TEXT(kRuleKindEmpty, u"rule_empty");
+inline constexpr const System::String* kRuleKinds[] = {&kRuleKindEquipment, &kRuleKindGoods, &kRuleKindEmpty};
+
+// The kinds of a rule stop's goals (StageGoalTable kindKey), numbered 1-3: an offer goal, a
+// payment goal and a goal whose marker only talks.
+GAME_ROW_TEXT(kGoalKindOffer, u"goal_offer");
+GAME_ROW_TEXT(kGoalKindPayment, u"goal_payment");
+GAME_ROW_TEXT(kGoalKindTalk, u"goal_talk");
+inline constexpr const System::String* kGoalKinds[] = {&kGoalKindOffer, &kGoalKindPayment, &kGoalKindTalk};
+
+// The condition kinds 0-7 of the stage tips (StageTextTable conditionKey), also the keys of
+// rows 3-10 of StageTierTable.
+GAME_ROW_TEXT(kTipCondition0, u"tip_entries_a");
+GAME_ROW_TEXT(kTipCondition1, u"tip_health");
+GAME_ROW_TEXT(kTipCondition2, u"tip_gauge");
+GAME_ROW_TEXT(kTipCondition3, u"tip_field_gauge");
+GAME_ROW_TEXT(kTipCondition4, u"tip_entries_b");
+GAME_ROW_TEXT(kTipCondition5, u"tip_level");
+GAME_ROW_TEXT(kTipCondition6, u"tip_unused_a");
+GAME_ROW_TEXT(kTipCondition7, u"tip_unused_b");
+inline constexpr const System::String* kTipConditions[] = {&kTipCondition0, &kTipCondition1, &kTipCondition2,
+                                                            &kTipCondition3, &kTipCondition4, &kTipCondition5,
+                                                            &kTipCondition6, &kTipCondition7};
+
+// The speakers 0-3 of a stage tip's lines (StageTextTable speakerKey1-4): the party's units in order.
+GAME_ROW_TEXT(kTipSpeaker0, u"speaker_first");
+GAME_ROW_TEXT(kTipSpeaker1, u"speaker_second");
+GAME_ROW_TEXT(kTipSpeaker2, u"speaker_third");
+GAME_ROW_TEXT(kTipSpeaker3, u"speaker_fourth");
+inline constexpr const System::String* kTipSpeakers[] = {&kTipSpeaker0, &kTipSpeaker1, &kTipSpeaker2, &kTipSpeaker3};
+
+// The cost group that every stage names (StageTable costGroupKey, StageCostTable).
+GAME_ROW_TEXT(kStageCostGroup, u"stage_cost_common");
 }  // namespace Game::MasterTexts
