@@ -93,6 +93,12 @@ Renderer::Renderer(MemoryLabel label, ObjectCreationMode mode, int32_t rendererT
 
 Renderer::~Renderer()
 {
+    // Destroyed without its main-thread clean-up (a reader's scratch object): the scene must not
+    // keep the node.
+    if (IsInScene())
+        GetCullScene().Remove(m_SceneHandle);
+    else
+        GetCullScene().RemovePending(*this);
     ClearPropertyBlock();
 }
 

@@ -4,6 +4,7 @@
 // batching, sort keys, visibility messages, and the stored layout with hostile streams.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <random>
 #include <vector>
 
@@ -317,6 +318,20 @@ TEST_F(RendererTest, SortKeysOrderByLayerValueThenOrder)
     EXPECT_EQ(r.GetSortKey(), key);
     EXPECT_EQ(r.GetSortingLayerValue(), 0);
     EXPECT_STREQ(r.GetSortingLayerName(), "Default");
+
+    // A stored layer value that names no layer (the last three fields are the id, the value and
+    // the order): the key still sorts by it, the name and id fall back without reading past the
+    // table.
+    TransferBytes bytes = WriteObjectBytes(r);
+    const int16_t unknownValue = 99;
+    std::memcpy(bytes.data() + bytes.size() - 4, &unknownValue, sizeof(unknownValue));
+    TestRenderer* loaded = Object::Produce<TestRenderer>();
+    ASSERT_TRUE(ReadObjectBytes(*loaded, bytes));
+    loaded->AwakeFromLoad(kDidLoadFromDisk);
+    EXPECT_EQ(loaded->GetSortKey() >> 16, 99u ^ 0x8000u);
+    EXPECT_STREQ(loaded->GetSortingLayerName(), "<unknown layer>");
+    EXPECT_EQ(loaded->GetSortingLayerID(), 0);
+    Object::Delete(loaded);
     SetGameManager(kTagManager, nullptr);
     Object::Delete(tags);
 }
