@@ -18,7 +18,7 @@
 #include "Runtime/Objects/GameObjectUtility.h"
 #include "Runtime/Objects/MessageHandler.h"
 #include "Runtime/Objects/ObjectDestruction.h"
-#include "Runtime/Objects/Tests/ObjectModelTestClasses.h"
+#include "Runtime/Graphics/Tests/RendererTestClasses.h"
 #include "Runtime/Objects/Transform/Transform.h"
 #include "Runtime/Objects/TypeRegistry.h"
 #include "Runtime/Serialize/TransferKinds.h"
@@ -129,39 +129,13 @@ void BM_PlainMatrixAndBoxLoop(benchmark::State& state)
 BENCHMARK(BM_RendererTransformSync)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_PlainMatrixAndBoxLoop)->Unit(benchmark::kMicrosecond);
 
-// The object-model class list with the renderer entry made by its class.
-const ClassList& BenchClassList()
-{
-    static ClassListEntry entries[kObjectModelTestClassCount];
-    static ClassType records[kObjectModelTestClassCount];
-    static ClassList list;
-    for (int32_t i = 0; i < kObjectModelTestClassCount; ++i)
-    {
-        entries[i] = kObjectModelTestClasses[i];
-        if (entries[i].classID == Renderer::GetClassIDStatic())
-            entries[i].makeRegistration = &Renderer::MakeRegistration;
-    }
-    list = GetObjectModelTestClassList();
-    list.classes = entries;
-    list.classRecords = records;
-    return list;
-}
 }  // namespace
 
 int main(int argc, char** argv)
 {
     Thread::SetMainThreadID(Thread::CurrentThreadID());
     GetMemoryManager().AttachMainThread();
-    TypeRegistryStartup();
-    TypeRegistry& registry = *GetTypeRegistry();
-    RegisterClassList(registry, BenchClassList());
-    RegisterClass(registry, BenchRenderer::MakeRegistration(90260));
-    InitializeTypes(registry);
-    Object::InitializeObjectModel();
-    InitializeMessageSystem(&registry);
-    CallInitializeClassCallbacks(registry);
-    MessageHandler::Get().InitializeClasses();
-    CallPostInitializeClassCallbacks(registry);
+    StartRendererObjectModel({BenchRenderer::MakeRegistration(90260)});
     CreateJobQueue();
 
     benchmark::Initialize(&argc, argv);
@@ -171,9 +145,7 @@ int main(int argc, char** argv)
     benchmark::Shutdown();
 
     DestroyJobQueue();
-    CallCleanupClassCallbacks(registry);
-    CleanupMessageSystem();
-    TypeRegistryCleanup();
+    StopRendererObjectModel();
     Object::CleanupObjectModel();
     GetMemoryManager().DetachThread();
     return 0;

@@ -13,12 +13,12 @@
 #include "Runtime/Core/Startup/LogCapture.h"
 #include "Runtime/Graphics/Renderer.h"
 #include "Runtime/Graphics/RendererTransformSync.h"
+#include "Runtime/Graphics/Tests/RendererTestClasses.h"
 #include "Runtime/Objects/BuiltinMessages.h"
 #include "Runtime/Objects/GameObjectUtility.h"
 #include "Runtime/Objects/MessageHandler.h"
 #include "Runtime/Objects/ObjectDestruction.h"
 #include "Runtime/Objects/ObjectTransfer.h"
-#include "Runtime/Objects/Tests/ObjectModelTestClasses.h"
 #include "Runtime/Objects/Tests/TransferTestHelpers.h"
 #include "Runtime/Objects/Transform/TransformChangeDispatch.h"
 #include "Runtime/Serialize/TransferKinds.h"
@@ -86,41 +86,12 @@ VEXRA_IMPLEMENT_OBJECT_VIRTUAL_TRANSFER(VisibilityListener)
 
 namespace
 {
-// The object-model test list with the renderer entry made by its class.
-const ClassList& RendererClassList()
-{
-    static ClassListEntry entries[kObjectModelTestClassCount];
-    static ClassType records[kObjectModelTestClassCount];
-    static ClassList list;
-    for (int32_t i = 0; i < kObjectModelTestClassCount; ++i)
-    {
-        entries[i] = kObjectModelTestClasses[i];
-        if (entries[i].classID == Renderer::GetClassIDStatic())
-            entries[i].makeRegistration = &Renderer::MakeRegistration;
-    }
-    list = GetObjectModelTestClassList();
-    list.classes = entries;
-    list.classRecords = records;
-    return list;
-}
-
 class RendererTest : public ::testing::Test
 {
 protected:
     void SetUp() override
     {
-        CleanupMessageSystem();
-        TypeRegistryStartup();
-        TypeRegistry& registry = *GetTypeRegistry();
-        RegisterClassList(registry, RendererClassList());
-        RegisterClass(registry, TestRenderer::MakeRegistration(90251));
-        RegisterClass(registry, VisibilityListener::MakeRegistration(90252));
-        InitializeTypes(registry);
-        Object::InitializeObjectModel();
-        InitializeMessageSystem(&registry);
-        CallInitializeClassCallbacks(registry);
-        MessageHandler::Get().InitializeClasses();
-        CallPostInitializeClassCallbacks(registry);
+        StartRendererObjectModel({TestRenderer::MakeRegistration(90251), VisibilityListener::MakeRegistration(90252)});
         gHandlerCalls = 0;
         m_BaseNodes = GetCullScene().GetNodeCount();
     }
@@ -130,9 +101,7 @@ protected:
             DestroyGameObjectHierarchy(*go);
         m_Objects.clear();
         EXPECT_EQ(GetCullScene().GetNodeCount(), m_BaseNodes);
-        CallCleanupClassCallbacks(*GetTypeRegistry());
-        CleanupMessageSystem();
-        TypeRegistryCleanup();
+        StopRendererObjectModel();
     }
 
     TestRenderer& Add(const char* name, const Vector3f& position = Vector3f(0, 0, 0))
