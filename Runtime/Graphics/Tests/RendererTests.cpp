@@ -21,6 +21,8 @@
 #include "Runtime/Objects/ObjectTransfer.h"
 #include "Runtime/Objects/Tests/TransferTestHelpers.h"
 #include "Runtime/Objects/Transform/TransformChangeDispatch.h"
+#include "Runtime/Core/Threads/JobQueue.h"
+#include "Runtime/Serialize/RemapPPtrTransfer.h"
 #include "Runtime/Serialize/TransferKinds.h"
 #include "Runtime/Serialize/TypeTree.h"
 #include "Runtime/Serialize/TypeTreeBuilder.h"
@@ -92,6 +94,8 @@ protected:
     void SetUp() override
     {
         StartRendererObjectModel({TestRenderer::MakeRegistration(90251), VisibilityListener::MakeRegistration(90252)});
+        // The gathered step hands its batches to worker jobs, as in the player.
+        CreateJobQueue();
         gHandlerCalls = 0;
         m_BaseNodes = GetCullScene().GetNodeCount();
     }
@@ -101,6 +105,7 @@ protected:
             DestroyGameObjectHierarchy(*go);
         m_Objects.clear();
         EXPECT_EQ(GetCullScene().GetNodeCount(), m_BaseNodes);
+        DestroyJobQueue();
         StopRendererObjectModel();
     }
 
@@ -325,6 +330,34 @@ TEST_F(RendererTest, ShadowModeReachesTheNode)
     r.SetShadowCastingMode(3);
     EXPECT_EQ(GetCullScene().GetNode(r.GetSceneHandle()).flags >> 30, 3u);
     EXPECT_EQ(r.GetShadowCastingMode(), 3);
+}
+
+// Remaps every visited reference to id + 1000 and records the ids in visiting order.
+class RecordingRemap : public GenerateIDFunctor
+{
+public:
+    std::vector<int32_t> visited;
+    int32_t GenerateInstanceID(int32_t oldInstanceID, TransferMetaFlags) override
+    {
+        visited.push_back(oldInstanceID);
+        return oldInstanceID == 0 ? 0 : oldInstanceID + 1000;
+    }
+};
+
+TEST_F(RendererTest, RemappingVisitsMaterialsThenTheTransformAndProbeReferences)
+{
+    TestRenderer& r = Add("Remapped");
+    r.SetMaterialCount(2);
+    r.SetMaterial(PPtr<Material>::FromInstanceID(7), 0);
+    r.SetMaterial(PPtr<Material>::FromInstanceID(9), 1);
+    r.SetStaticBatchRoot(PPtr<Transform>::FromInstanceID(11));
+    RecordingRemap functor;
+    RemapPPtrTransfer remap(kSkipObjectLinks, true);
+    remap.SetGenerateIDFunctor(&functor);
+    r.VirtualTransfer(remap);
+    // Materials, batch root, probe anchor, probe volume override (the game object link skipped).
+    EXPECT_EQ(functor.visited, (std::vector<int32_t>{7, 9, 11, 0, 0}));
+    EXPECT_EQ(r.GetMaterial(1).GetInstanceID(), 1009);
 }
 
 TEST_F(RendererTest, StoredLayoutRoundTripsAndHostileStreamsEndCleanly)
