@@ -135,7 +135,7 @@ int main(int argc, char** argv)
 {
     Thread::SetMainThreadID(Thread::CurrentThreadID());
     GetMemoryManager().AttachMainThread();
-    StartRendererObjectModel({BenchRenderer::MakeRegistration(90260)});
+    StartRendererObjectModel({RendererTestClassEntry(90260, "BenchRenderer", 25, &BenchRenderer::MakeRegistration)});
     CreateJobQueue();
 
     benchmark::Initialize(&argc, argv);
@@ -145,7 +145,7 @@ int main(int argc, char** argv)
     benchmark::Shutdown();
 
     DestroyJobQueue();
-    StopRendererObjectModel();
+    StopObjectModel();
     Object::CleanupObjectModel();
     GetMemoryManager().DetachThread();
     return 0;

@@ -1,50 +1,35 @@
 #pragma once
 // The object model for renderer tests and benchmarks: the object-model test list with its renderer
-// entry made by the renderer class, started as the player's start-up does (classes initialised,
-// messages numbered, post-initialisation run) with the caller's classes registered too.
+// entry made by the renderer class and the caller's classes added, started as the player's
+// start-up does (StartObjectModel).
 #include <initializer_list>
+#include <vector>
 
 #include "Runtime/Graphics/Renderer.h"
-#include "Runtime/Objects/MessageHandler.h"
 #include "Runtime/Objects/Tests/ObjectModelTestClasses.h"
-#include "Runtime/Objects/TypeRegistry.h"
 
-inline const ClassList& GetRendererTestClassList()
+// An entry of a class the caller adds: its id, name, base id and registration.
+inline ClassListEntry RendererTestClassEntry(ClassID classID, const char* name, ClassID baseClassID,
+                                             ClassListRegistrationFunction makeRegistration)
 {
-    static ClassListEntry entries[kObjectModelTestClassCount];
-    static ClassType records[kObjectModelTestClassCount];
+    return ClassListEntry{classID, name, "", baseClassID, kClassFlagNone, 0, nullptr, nullptr, nullptr, nullptr,
+                          makeRegistration};
+}
+
+inline void StartRendererObjectModel(std::initializer_list<ClassListEntry> classes)
+{
+    static std::vector<ClassListEntry> entries;
+    static std::vector<ClassType> records;
     static ClassList list;
-    for (int32_t i = 0; i < kObjectModelTestClassCount; ++i)
-    {
-        entries[i] = kObjectModelTestClasses[i];
-        if (entries[i].classID == Renderer::GetClassIDStatic())
-            entries[i].makeRegistration = &Renderer::MakeRegistration;
-    }
+    entries.assign(kObjectModelTestClasses, kObjectModelTestClasses + kObjectModelTestClassCount);
+    for (ClassListEntry& entry : entries)
+        if (entry.classID == Renderer::GetClassIDStatic())
+            entry.makeRegistration = &Renderer::MakeRegistration;
+    entries.insert(entries.end(), classes.begin(), classes.end());
+    records.assign(entries.size(), ClassType());
     list = GetObjectModelTestClassList();
-    list.classes = entries;
-    list.classRecords = records;
-    return list;
-}
-
-inline void StartRendererObjectModel(std::initializer_list<ClassRegistration> classes)
-{
-    CleanupMessageSystem();
-    TypeRegistryStartup();
-    TypeRegistry& registry = *GetTypeRegistry();
-    RegisterClassList(registry, GetRendererTestClassList());
-    for (const ClassRegistration& registration : classes)
-        RegisterClass(registry, registration);
-    InitializeTypes(registry);
-    Object::InitializeObjectModel();
-    InitializeMessageSystem(&registry);
-    CallInitializeClassCallbacks(registry);
-    MessageHandler::Get().InitializeClasses();
-    CallPostInitializeClassCallbacks(registry);
-}
-
-inline void StopRendererObjectModel()
-{
-    CallCleanupClassCallbacks(*GetTypeRegistry());
-    CleanupMessageSystem();
-    TypeRegistryCleanup();
+    list.classes = entries.data();
+    list.classCount = static_cast<int32_t>(entries.size());
+    list.classRecords = records.data();
+    StartObjectModel(list);
 }

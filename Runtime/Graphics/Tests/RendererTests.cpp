@@ -93,7 +93,8 @@ class RendererTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        StartRendererObjectModel({TestRenderer::MakeRegistration(90251), VisibilityListener::MakeRegistration(90252)});
+        StartRendererObjectModel({RendererTestClassEntry(90251, "TestRenderer", 25, &TestRenderer::MakeRegistration),
+                                  RendererTestClassEntry(90252, "VisibilityListener", 2, &VisibilityListener::MakeRegistration)});
         // The gathered step hands its batches to worker jobs, as in the player.
         CreateJobQueue();
         gHandlerCalls = 0;
@@ -106,7 +107,7 @@ protected:
         m_Objects.clear();
         EXPECT_EQ(GetCullScene().GetNodeCount(), m_BaseNodes);
         DestroyJobQueue();
-        StopRendererObjectModel();
+        StopObjectModel();
     }
 
     TestRenderer& Add(const char* name, const Vector3f& position = Vector3f(0, 0, 0))
