@@ -3,7 +3,9 @@
 // global keyword set every pass application starts from (a null name changes nothing);
 // isSupported is false for a shader running on the error shader; PropertyToID gives -1 for a null
 // name and otherwise the property name's id; PerlinNoise maps the noise into about 0..1 as scripts
-// expect, (noise + 0.69) / 1.483.
+// expect, (noise + 0.69) / 1.483. The global setters write the global shader property sheet every
+// pass application reads after the material's values (a float of a gamma-flagged property is
+// converted there; a null or destroyed texture binds none).
 #include "Bindings/BindingsCalls.h"
 
 #include "Runtime/Shaders/Lumaform/ScriptMapper.h"
@@ -11,6 +13,9 @@
 #include "Runtime/Shaders/Lumaform/ShaderScripting.h"
 #include "Runtime/Shaders/PerlinNoise.h"
 #include "Runtime/Shaders/Properties/FastPropertyName.h"
+#include "Runtime/Shaders/Properties/ShaderPropertySheet.h"
+#include "Runtime/Textures/Texture.h"
+#include "Runtime/Textures/TextureShaderProperties.h"
 
 ScriptingObject* Shader_Find(ScriptingStringPtr name)
 {
@@ -43,6 +48,21 @@ int32_t Shader_PropertyToID(ScriptingStringPtr name)
         return -1;
     const core::string text = Scripting::StringToCoreString(name);
     return ShaderPropertyName::Find(text.c_str());
+}
+
+void Shader_SetGlobalFloatImpl(int32_t nameID, float value)
+{
+    if (ShaderPropertySheet* sheet = GetGlobalShaderProperties())
+        sheet->SetFloat(nameID, value);
+}
+
+void Shader_SetGlobalTextureImpl(int32_t nameID, ScriptingObject* texture)
+{
+    ShaderPropertySheet* sheet = GetGlobalShaderProperties();
+    if (sheet == nullptr)
+        return;
+    Object* object = static_cast<Object*>(Scripting::NativePointerOfWrapper(texture));
+    SetTextureProperty(*sheet, nameID, object != nullptr && object->Is<::Texture>() ? static_cast<::Texture*>(object) : nullptr);
 }
 
 float Mathf_PerlinNoise(float x, float y)

@@ -34,6 +34,7 @@ class AsyncOperation;
 class AssetBundle;
 class AssetBundleCreateRequest;
 class AssetBundleRequest;
+class Texture;
 
 class Object : public System::Object
 {

@@ -1,6 +1,7 @@
 // VexraEngine.Graphics through its managed overloads: each form reaches its copy, a null or
 // destroyed texture is reported by the copy in its own words (nothing raised), and a region copy
-// changes the destination's CPU copy.
+// changes the destination's CPU copy. With them the shader globals that scripts set: a float and
+// a texture (or none) in the global shader property sheet.
 #include <cstring>
 #include <functional>
 
@@ -9,6 +10,8 @@
 #include "Runtime/Textures/Image/SharedTextureData.h"
 #include "Runtime/Textures/Texture2D.h"
 #include "Runtime/Textures/TextureObjectMap.h"
+#include "Runtime/Shaders/Properties/FastPropertyName.h"
+#include "Runtime/Shaders/Properties/ShaderPropertySheet.h"
 
 namespace
 {
@@ -102,4 +105,37 @@ TEST_F(GraphicsBindingsTest, ARegionCopyChangesTheCpuCopy)
     EXPECT_EQ(0x22, row[5 * 4]);
     EXPECT_EQ(0x11, row[6 * 4]);
     EXPECT_EQ(0x11, row[7 * 4 + 3]);
+}
+
+TEST_F(GraphicsBindingsTest, ShaderGlobalsReachTheGlobalSheet)
+{
+    ShaderPropertySheet sheet(MemLabel::Test);
+    ShaderPropertySheet* saved = GetGlobalShaderProperties();
+    SetGlobalShaderProperties(&sheet);
+    const int32_t cutoff = ShaderPropertyName::Find("_GlobalCutoff");
+    const int32_t ramp = ShaderPropertyName::Find("_GlobalRamp");
+
+    VexraEngine::Shader::SetGlobalFloatImpl(cutoff, 0.25f);
+    const int32_t index = sheet.FindPropertyIndex(cutoff, kShaderPropertyFloat);
+    ASSERT_GE(index, 0);
+    EXPECT_EQ(sheet.GetFloat(index), 0.25f);
+
+    Texture2D* native = nullptr;
+    VexraEngine::Texture* texture = MakeTexture(3, false, &native);
+    struct Case
+    {
+        const char* what;
+        VexraEngine::Texture* texture;
+        uint32_t boundID;
+    };
+    for (const Case& c : {Case{"texture", texture, native->GetTextureID()}, Case{"null", nullptr, 0u}})
+    {
+        VexraEngine::Shader::SetGlobalTextureImpl(ramp, c.texture);
+        const int32_t offset = sheet.FindProperty(ramp);
+        ASSERT_GE(offset, 0) << c.what;
+        ShaderTextureValue value;
+        std::memcpy(&value, sheet.GetValueData(offset), sizeof(value));
+        EXPECT_EQ(value.textureID, c.boundID) << c.what;
+    }
+    SetGlobalShaderProperties(saved);
 }

@@ -7,5 +7,7 @@ VEXRA_STATIC_METHOD(Shader, void, EnableKeyword, (cv::Str), "(System.String)")
 VEXRA_STATIC_METHOD(Shader, void, DisableKeyword, (cv::Str), "(System.String)")
 VEXRA_STATIC_METHOD(Shader, int32_t, PropertyToID, (cv::Str), "(System.String)")
 VEXRA_GETTER(Shader, bool, isSupported)
+VEXRA_STATIC_METHOD(Shader, void, SetGlobalFloatImpl, (int32_t, float), "(System.Int32,System.Single)")
+VEXRA_STATIC_METHOD(Shader, void, SetGlobalTextureImpl, (int32_t, VexraEngine::Texture*), "(System.Int32,VexraEngine.Texture)")
 #undef VEXRA_ROWS_NAMESPACE
 #undef VEXRA_ROWS_SCOPE

@@ -1,0 +1,127 @@
+#pragma once
+// BaseRenderer: the rendering half of every renderer, the part the renderer scene, culling and the
+// render loop see. It holds the renderer data block (transform cache, static batch range, sort key,
+// order group, property block, lightmap settings, flags word, scene handle) and the operations the
+// scene and the render loop call; the component half (Renderer) fills them in.
+#include <cstdint>
+
+#include "Runtime/Core/Math/AABB.h"
+#include "Runtime/Core/Math/Matrix4x4.h"
+#include "Runtime/Core/Math/Vector4.h"
+#include "Runtime/Objects/PPtr.h"
+
+class Material;
+class RenderNodeQueue;
+class ShaderPropertySheet;
+
+// Renderer types: the low six bits of the flags word.
+enum RendererType : int32_t
+{
+    kRendererUnknown = 0,
+    kRendererMesh = 1,
+    kRendererSkinnedMesh = 2,
+    kRendererSprite = 3,
+    kRendererTrail = 5,
+    kRendererLine = 6,
+    kRendererParticleSystem = 7,
+    kRendererIntermediate = 9,   // renderers without a component
+    kRendererTypeCount = 10,
+};
+
+// The flags word (24 bits).
+namespace RendererFlags
+{
+enum : uint32_t
+{
+    kTypeMask = 0x3F,
+    kShadowCastingShift = 6,
+    kShadowCastingMask = 3u << 6,
+    kReceiveShadows = 1u << 8,
+    kMotionVectorsShift = 10,
+    kMotionVectorsMask = 3u << 10,
+    kVisible = 1u << 12,
+    kLightProbeFlag = 1u << 13,
+    kReflectionProbeShift = 14,
+    kReflectionProbeMask = 3u << 14,
+    kLightProbeUsageShift = 16,
+    kLightProbeUsageMask = 3u << 16,
+};
+}
+
+// Sort key of layer value 0, order 0; order-group word of "no group".
+inline constexpr uint32_t kDefaultSortKey = 0x80008000u;
+inline constexpr uint32_t kNoOrderGroup = 0xFFFFF000u;
+inline constexpr uint16_t kNoLightmap = 0xFFFF;
+
+// What the transform synchronisation keeps current for each renderer.
+struct RendererTransformCache
+{
+    Matrix4x4f worldMatrix = Matrix4x4f::identity;
+    Matrix4x4f previousWorldMatrix = Matrix4x4f::identity;
+    AABB worldAABB = AABB::zero;
+    AABB localAABB = AABB::zero;
+    int32_t transformType = 0;
+};
+
+class BaseRenderer
+{
+public:
+    explicit BaseRenderer(int32_t rendererType);
+    virtual ~BaseRenderer();
+    BaseRenderer(const BaseRenderer&) = delete;
+    BaseRenderer& operator=(const BaseRenderer&) = delete;
+
+    // Appends this renderer's node (world matrix, type, flags, property block) to the queue and
+    // returns its index.
+    virtual int32_t AddAsRenderNode(RenderNodeQueue& queue);
+    // Culling: seen again after not being seen; a frame ended in which it was not seen.
+    virtual void RendererBecameVisible() {}
+    virtual void RendererBecameInvisible() {}
+    virtual int32_t GetLayer() const = 0;
+    virtual int32_t GetMaterialCount() const = 0;
+    virtual PPtr<Material> GetMaterial(int32_t index) const = 0;
+    virtual int32_t GetSubMeshIndex(int32_t materialIndex) const = 0;
+    // Renderer-specific data for the render loop; none here.
+    virtual const void* GetCustomData() const { return nullptr; }
+    // The scene calls this for a renderer whose add was deferred while it was iterated.
+    virtual void RefreshSceneState() {}
+
+    // Previous world matrix = world matrix.
+    void CopyTransformMatrix() { m_TransformCache.previousWorldMatrix = m_TransformCache.worldMatrix; }
+
+    int32_t GetRendererType() const { return static_cast<int32_t>(m_RendererFlags & RendererFlags::kTypeMask); }
+    uint32_t GetFlags() const { return m_RendererFlags; }
+    int32_t GetShadowCastingMode() const { return static_cast<int32_t>((m_RendererFlags >> RendererFlags::kShadowCastingShift) & 3u); }
+    bool IsVisibleFlagSet() const { return (m_RendererFlags & RendererFlags::kVisible) != 0; }
+
+    int32_t GetSceneHandle() const { return m_SceneHandle; }
+    bool IsInScene() const { return m_SceneHandle != -1; }
+    // Only the renderer scene moves handles.
+    void SetSceneHandleInternal(int32_t handle) { m_SceneHandle = handle; }
+
+    int32_t GetFrameStamp() const { return m_FrameStamp; }
+    void SetFrameStamp(int32_t stamp) { m_FrameStamp = stamp; }
+    RendererTransformCache& GetTransformCache() { return m_TransformCache; }
+    const RendererTransformCache& GetTransformCache() const { return m_TransformCache; }
+    uint32_t GetSortKey() const { return m_SortKey; }
+    uint32_t GetOrderGroupWord() const { return m_OrderGroupWord; }
+    const ShaderPropertySheet* GetPropertyBlock() const { return m_PropertyBlock; }
+    uint16_t GetFirstSubMesh() const { return m_FirstSubMesh; }
+    uint16_t GetStaticSubMeshCount() const { return m_SubMeshCount; }
+
+protected:
+    int32_t m_FrameStamp = -1;
+    RendererTransformCache m_TransformCache;
+    uint16_t m_FirstSubMesh = 0;
+    uint16_t m_SubMeshCount = 0;
+    uint32_t m_SortKey = kDefaultSortKey;
+    uint32_t m_OrderGroupWord = kNoOrderGroup;
+    ShaderPropertySheet* m_PropertyBlock = nullptr;
+    Vector4f m_LightmapTilingOffset{1.0f, 1.0f, 0.0f, 0.0f};
+    Vector4f m_LightmapTilingOffsetDynamic{1.0f, 1.0f, 0.0f, 0.0f};
+    uint16_t m_LightmapIndex = kNoLightmap;
+    uint16_t m_LightmapIndexDynamic = kNoLightmap;
+    int32_t m_LightProbeHint = -1;
+    uint32_t m_RendererFlags;
+    int32_t m_SceneHandle = -1;
+};

@@ -1,0 +1,219 @@
+#pragma once
+// Renderer: the component base of every renderer on a game object. It joins the component with
+// the rendering half (BaseRenderer) and keeps the renderer's presence in the renderer scene in
+// step with its enabled flag and its game object's activity, keeps the scene node's copies of
+// layer, shadow mode and level-of-detail data current, sorts by sorting layer and order, and turns
+// the culling results into the scripts' "OnBecameVisible" and "OnBecameInvisible".
+//
+// Persistent layout (after the Component's "m_GameObject"): "m_Enabled", "m_CastShadows",
+// "m_ReceiveShadows", "m_MotionVectors", "m_LightProbeUsage", "m_ReflectionProbeUsage" (one byte
+// each), align, "m_LightmapIndex", "m_LightmapIndexDynamic", "m_LightmapTilingOffset",
+// "m_LightmapTilingOffsetDynamic", "m_Materials", "m_StaticBatchInfo", "m_StaticBatchRoot",
+// "m_ProbeAnchor", "m_LightProbeVolumeOverride", align, "m_SortingLayerID", "m_SortingLayer",
+// "m_SortingOrder", align. The sort key is rebuilt on load.
+//
+// Main thread only; render and transform jobs read the property block and the transform cache.
+#include <cstdint>
+
+#include "Runtime/Camera/BaseRenderer.h"
+#include "Runtime/Core/Containers/DynamicArray.h"
+#include "Runtime/Graphics/MaterialReference.h"
+#include "Runtime/Objects/Component.h"
+#include "Runtime/Objects/GameObject.h"
+#include "Runtime/Objects/Transform/Transform.h"
+
+class Material;
+class ShaderPropertySheet;
+struct MessageIdentifier;
+
+// The members a renderer takes from its level-of-detail group.
+struct RendererLODGroupInfo
+{
+    uint32_t groupIndex = 0;   // 28 bits
+    uint8_t levelMask = 0;     // one bit per level that lists the renderer
+};
+
+// The static batch range as stored ("StaticBatchInfo").
+struct StaticBatchInfo
+{
+    static const char* GetTypeString() { return "StaticBatchInfo"; }
+    static constexpr bool kMightContainPPtr = false;
+    uint16_t firstSubMesh = 0;
+    uint16_t subMeshCount = 0;
+    template <class TransferFunction>
+    void Transfer(TransferFunction& transfer)
+    {
+        transfer.Transfer(firstSubMesh, "firstSubMesh");
+        transfer.Transfer(subMeshCount, "subMeshCount");
+    }
+};
+
+class Renderer : public Component, public BaseRenderer
+{
+    VEXRA_DECLARE_OBJECT_CLASS(Renderer, Component)
+public:
+    Renderer(MemoryLabel label, ObjectCreationMode mode, int32_t rendererType);
+    ~Renderer() override;
+
+    static ClassID GetClassIDStatic() { return 25; }
+
+    // --- Component operations ---
+    void MainThreadCleanup() override;
+    // The component's awake, then RefreshSceneState.
+    void AwakeFromLoad(AwakeFromLoadMode mode) override;
+    // The component check, then the static batch count is clamped to the material count.
+    void CheckConsistency() override;
+    // One material slot.
+    void SmartReset() override;
+    void SupportedMessagesDidChange(uint32_t mask) override;
+    // Leaves the scene (or the pending list).
+    void Deactivate(int32_t deactivateMode) override;
+    bool HasEnabledFlag() const override { return true; }
+    bool GetEnabled() const override { return m_Enabled; }
+    void SetEnabled(bool value) override;
+
+    // --- BaseRenderer operations ---
+    void RendererBecameVisible() override;
+    void RendererBecameInvisible() override;
+    int32_t GetLayer() const override;
+    int32_t GetMaterialCount() const override { return static_cast<int32_t>(m_Materials.size()); }
+    PPtr<Material> GetMaterial(int32_t index) const override { return m_Materials[index]; }
+    int32_t GetSubMeshIndex(int32_t materialIndex) const override;
+    // UpdatePresence, UpdateSortKey, and the node's shadow bits when in the scene.
+    void RefreshSceneState() override;
+
+    // Hooks of the subclasses around entering and leaving the scene.
+    virtual void OnEnteredScene() {}
+    virtual void OnLeftScene() {}
+
+    // --- Materials ---
+    // New slots are null; the static batch count is clamped; the node learns of new bounds.
+    void SetMaterialCount(int32_t count);
+    // index < GetMaterialCount().
+    void SetMaterial(PPtr<Material> material, int32_t index);
+    const dynamic_array<PPtr<Material> >& GetMaterialArray() const { return m_Materials; }
+
+    // --- Transforms and static batching ---
+    // The game object's transform, or for a statically batched renderer its loaded batch root, or
+    // the internal identity transform.
+    Transform& GetTransform() const;
+    void SetStaticBatchInfo(uint16_t firstSubMesh, uint16_t subMeshCount);
+    void ClearStaticBatchInfo();
+    void SetStaticBatchRoot(PPtr<Transform> root) { m_StaticBatchRoot = root; }
+    // The next transform update recomputes this renderer's caches.
+    void BoundsChanged();
+    void SetLocalAABB(const AABB& box);
+
+    // --- Visibility and settings ---
+    bool IsVisibleInScene() const { return IsVisibleFlagSet() && IsInScene(); }
+    void SetShadowCastingMode(int32_t mode);
+    void SetReceiveShadows(bool value);
+    void SetLODGroupInfo(const RendererLODGroupInfo* info);
+
+    // --- Sorting ---
+    void SetSortingLayerID(int32_t id);
+    int32_t GetSortingLayerID() const;
+    const char* GetSortingLayerName() const;
+    void SetSortingLayerName(const char* name);
+    void SetSortingOrder(int32_t order);
+    int32_t GetSortingOrder() const { return m_SortingOrder; }
+    int32_t GetSortingLayerValue() const { return m_SortingLayer; }
+    void UpdateSortKey();
+
+    // --- Property block ---
+    // The renderer's own sheet, made on first use and copied when shared.
+    ShaderPropertySheet& GetWritablePropertyBlock();
+    void SetPropertyBlockFrom(const ShaderPropertySheet& sheet);
+    void ClearPropertyBlock();
+
+    template <class TransferFunction>
+    void Transfer(TransferFunction& transfer);
+
+    // The class's identity transform (made by the class's post-initialisation).
+    static Transform* GetIdentityTransform();
+    // The number of a game object's renderers in the scene (0 when none).
+    static int32_t GetRendererCountInScene(int32_t gameObjectInstanceID);
+    // The hierarchy-change system that renderer transforms take part in, or -1.
+    static int32_t GetHierarchyChangeSystem();
+
+    static void InitializeClass();
+    static void PostInitializeClass();
+    static void CleanupClass();
+
+private:
+    void UpdatePresence();
+    void AddToScene();
+    void RemoveFromScene();
+    uint32_t WillRenderObjectBit() const;
+
+    dynamic_array<PPtr<Material> > m_Materials;
+    PPtr<GameObject> m_LightProbeVolumeOverride;
+    PPtr<Transform> m_ProbeAnchor;
+    PPtr<Transform> m_StaticBatchRoot;
+    const RendererLODGroupInfo* m_LODGroup = nullptr;
+    bool m_Enabled = true;
+    int32_t m_SortingLayerID = 0;
+    int16_t m_SortingOrder = 0;
+    int16_t m_SortingLayer = 0;
+};
+
+namespace RendererTransfer
+{
+// A packed setting widened to a byte for the stream and narrowed back into its bits.
+template <class TransferFunction>
+void TransferFlagBits(TransferFunction& transfer, uint32_t& flags, uint32_t shift, uint32_t mask, const char* name,
+                      TransferMetaFlags metaFlags = kNoTransferFlags)
+{
+    uint8_t value = static_cast<uint8_t>((flags & mask) >> shift);
+    transfer.Transfer(value, name, metaFlags);
+    if (transfer.IsReading())
+        flags = (flags & ~mask) | ((static_cast<uint32_t>(value) << shift) & mask);
+}
+}  // namespace RendererTransfer
+
+template <class TransferFunction>
+void Renderer::Transfer(TransferFunction& transfer)
+{
+    Super::Transfer(transfer);
+    constexpr TransferMetaFlags kStatic = static_cast<TransferMetaFlags>(0x800001);
+    if (!transfer.IsRemapPPtrTransfer())
+    {
+        transfer.Transfer(m_Enabled, "m_Enabled", kHideInEditorMask);
+        RendererTransfer::TransferFlagBits(transfer, m_RendererFlags, RendererFlags::kShadowCastingShift,
+                                           RendererFlags::kShadowCastingMask, "m_CastShadows");
+        RendererTransfer::TransferFlagBits(transfer, m_RendererFlags, 8, RendererFlags::kReceiveShadows, "m_ReceiveShadows",
+                                           kTreatIntegerValueAsBoolean);
+        RendererTransfer::TransferFlagBits(transfer, m_RendererFlags, RendererFlags::kMotionVectorsShift,
+                                           RendererFlags::kMotionVectorsMask, "m_MotionVectors");
+        RendererTransfer::TransferFlagBits(transfer, m_RendererFlags, RendererFlags::kLightProbeUsageShift,
+                                           RendererFlags::kLightProbeUsageMask, "m_LightProbeUsage");
+        RendererTransfer::TransferFlagBits(transfer, m_RendererFlags, RendererFlags::kReflectionProbeShift,
+                                           RendererFlags::kReflectionProbeMask, "m_ReflectionProbeUsage");
+        transfer.Align();
+        transfer.Transfer(m_LightmapIndex, "m_LightmapIndex", kStatic);
+        transfer.Transfer(m_LightmapIndexDynamic, "m_LightmapIndexDynamic", kStatic);
+        transfer.Transfer(m_LightmapTilingOffset, "m_LightmapTilingOffset", kStatic);
+        transfer.Transfer(m_LightmapTilingOffsetDynamic, "m_LightmapTilingOffsetDynamic", kStatic);
+    }
+    transfer.Transfer(m_Materials, "m_Materials");
+    if (!transfer.IsRemapPPtrTransfer())
+    {
+        StaticBatchInfo info{m_FirstSubMesh, m_SubMeshCount};
+        transfer.Transfer(info, "m_StaticBatchInfo", kHideInEditorMask);
+        if (transfer.IsReading())
+        {
+            m_FirstSubMesh = info.firstSubMesh;
+            m_SubMeshCount = info.subMeshCount;
+        }
+    }
+    transfer.Transfer(m_StaticBatchRoot, "m_StaticBatchRoot", kHideInEditorMask);
+    transfer.Transfer(m_ProbeAnchor, "m_ProbeAnchor");
+    transfer.Transfer(m_LightProbeVolumeOverride, "m_LightProbeVolumeOverride");
+    if (transfer.IsRemapPPtrTransfer())
+        return;
+    transfer.Align();
+    transfer.Transfer(m_SortingLayerID, "m_SortingLayerID", kStatic);
+    transfer.Transfer(m_SortingLayer, "m_SortingLayer", kHideInEditorMask);
+    transfer.Transfer(m_SortingOrder, "m_SortingOrder", kHideInEditorMask);
+    transfer.Align();
+}

@@ -1,0 +1,109 @@
+#pragma once
+// RendererTransformSync: keeps every renderer's transform cache (world matrix, previous world
+// matrix, world and local boxes, transform type) current. Each renderer type registers a handler
+// and a transform-change system; once per culling pass Update asks the transform change dispatch
+// for the transforms that changed since the last pass and lets each type's handler recompute the
+// caches of the renderers on them, in parallel jobs. SyncRenderer brings one renderer up to date
+// between passes, and only when its transform is marked changed.
+//
+// Registration, Update and SyncRenderer run on the main thread; handlers on job workers, each
+// renderer's cache written by one job per update.
+#include <cstdint>
+
+#include "Runtime/Camera/BaseRenderer.h"
+#include "Runtime/Core/Allocator/MemoryLabel.h"
+#include "Runtime/Core/Math/AABB.h"
+#include "Runtime/Objects/Transform/TransformHierarchy.h"
+
+class CullScene;
+class Renderer;
+
+// The standard job data: the scene's world boxes (one per handle), the job's frame stamp and
+// system.
+struct RendererTransformJobData
+{
+    AABB* bounds;
+    int32_t frameStamp;
+    // The transform-change system of the job: the renderers of the types on it are updated.
+    int16_t system;
+    // Set when bounds is one scratch box (a single renderer synchronised out of the scene).
+    uint8_t scratchBounds;
+    uint8_t unused;
+};
+static_assert(sizeof(RendererTransformJobData) == 16);
+
+using RendererTransformHandler = void (*)(void* jobData, int32_t ignored, const TransformAccess* records, uint32_t count);
+using RendererBatchJobDataCreator = void* (*)(CullScene& scene, MemoryLabel label);
+using RendererSingleJobDataCreator = void* (*)(CullScene& scene, Renderer& renderer, MemoryLabel label);
+using RendererJobDataDestroyer = void (*)(void* jobData, MemoryLabel label);
+using RendererFrameCallback = void (*)(CullScene& scene, int32_t frame);
+
+class RendererTransformSync
+{
+public:
+    RendererTransformSync();
+
+    // The instance of the running program; null outside the renderer class's life.
+    static RendererTransformSync* Get();
+    static void Create();
+    static void Destroy();
+
+    // Types registering the same handler, batch creator and destroyer share one system.
+    void RegisterType(int32_t type, RendererTransformHandler handler, RendererBatchJobDataCreator batchCreator,
+                      RendererSingleJobDataCreator singleCreator, RendererJobDataDestroyer destroyer);
+    void SetFrameCallback(int32_t type, RendererFrameCallback callback);
+    void CallFrameCallbacks(CullScene& scene);
+
+    // The per-pass update of every changed transform's renderers, then the once-a-frame catch-up
+    // of renderers that did not move.
+    void Update(CullScene& scene);
+    // One renderer, when its transform is marked changed (or its type has no system).
+    void SyncRenderer(Renderer& renderer, CullScene& scene);
+    const RendererTransformCache& SyncAndGetTransformCache(Renderer& renderer, CullScene& scene);
+    AABB SyncAndGetWorldAABB(Renderer& renderer, CullScene& scene);
+    AABB SyncAndGetLocalAABB(Renderer& renderer, CullScene& scene);
+
+    // Entering and leaving the scene: the transform's interest in the type's system; Watch then
+    // marks the transform changed so the next update fills the caches.
+    void Watch(Renderer& renderer);
+    void Unwatch(Renderer& renderer);
+    // Marks the renderer's transform changed for the renderer systems.
+    void MarkChanged(Renderer& renderer);
+
+    // The player loop's count of rendered frames.
+    void AdvanceFrame() { ++m_FrameCounter; }
+    int32_t GetFrameCounter() const { return m_FrameCounter; }
+    int32_t GetSystem(int32_t type) const { return m_Types[type].system; }
+    RendererTransformHandler GetHandler(int32_t type) const { return m_Types[type].handler; }
+
+    // The standard job functions, and the standard handler for renderers whose local box is set
+    // on them (Renderer::SetLocalAABB).
+    static void* CreateBatchJobData(CullScene& scene, MemoryLabel label);
+    static void* CreateSingleJobData(CullScene& scene, Renderer& renderer, MemoryLabel label);
+    static void InitializeJobData(RendererTransformJobData& data, CullScene& scene);
+    static void DestroyJobData(void* jobData, MemoryLabel label);
+    static void StandardHandler(void* jobData, int32_t ignored, const TransformAccess* records, uint32_t count);
+    // Writes one renderer's cache from its new world matrix and type (the handlers' common step).
+    static void UpdateRendererCache(Renderer& renderer, const RendererTransformJobData& job, const Matrix4x4f& world,
+                                    int32_t transformType);
+
+private:
+    struct TypeEntry
+    {
+        RendererFrameCallback frameCallback = nullptr;
+        int32_t system = -1;
+        RendererBatchJobDataCreator batchCreator = nullptr;
+        RendererSingleJobDataCreator singleCreator = nullptr;
+        RendererJobDataDestroyer destroyer = nullptr;
+        RendererTransformHandler handler = nullptr;
+        bool ownsSystem = false;
+    };
+
+    TypeEntry m_Types[kRendererTypeCount];
+    uint32_t m_ChangeMask = 0;
+    int32_t m_LastCatchUpFrame = 0;
+    int32_t m_FrameCounter = 0;
+};
+
+// True when none of the box's six floats is infinite or not a number.
+bool IsFinite(const AABB& box);

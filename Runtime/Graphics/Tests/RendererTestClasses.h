@@ -1,0 +1,35 @@
+#pragma once
+// The object model for renderer tests and benchmarks: the object-model test list with its renderer
+// entry made by the renderer class and the caller's classes added, started as the player's
+// start-up does (StartObjectModel).
+#include <initializer_list>
+#include <vector>
+
+#include "Runtime/Graphics/Renderer.h"
+#include "Runtime/Objects/Tests/ObjectModelTestClasses.h"
+
+// An entry of a class the caller adds: its id, name, base id and registration.
+inline ClassListEntry RendererTestClassEntry(ClassID classID, const char* name, ClassID baseClassID,
+                                             ClassListRegistrationFunction makeRegistration)
+{
+    return ClassListEntry{classID, name, "", baseClassID, kClassFlagNone, 0, nullptr, nullptr, nullptr, nullptr,
+                          makeRegistration};
+}
+
+inline void StartRendererObjectModel(std::initializer_list<ClassListEntry> classes)
+{
+    static std::vector<ClassListEntry> entries;
+    static std::vector<ClassType> records;
+    static ClassList list;
+    entries.assign(kObjectModelTestClasses, kObjectModelTestClasses + kObjectModelTestClassCount);
+    for (ClassListEntry& entry : entries)
+        if (entry.classID == Renderer::GetClassIDStatic())
+            entry.makeRegistration = &Renderer::MakeRegistration;
+    entries.insert(entries.end(), classes.begin(), classes.end());
+    records.assign(entries.size(), ClassType());
+    list = GetObjectModelTestClassList();
+    list.classes = entries.data();
+    list.classCount = static_cast<int32_t>(entries.size());
+    list.classRecords = records.data();
+    StartObjectModel(list);
+}

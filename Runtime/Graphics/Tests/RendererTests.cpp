@@ -1,0 +1,423 @@
+// The renderer component base over the renderer scene: presence in the scene as enabled flag and
+// activity change, the deferred add while the scene is iterated, the transform synchronisation
+// (matrices, boxes, previous matrices, shared systems, the synchronous path), materials and static
+// batching, sort keys, visibility messages, and the stored layout with hostile streams.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <random>
+#include <vector>
+
+#include "Runtime/Camera/CullScene.h"
+#include "Runtime/Core/Math/Intersection.h"
+#include "Runtime/Core/Startup/LogCapture.h"
+#include "Runtime/Graphics/Renderer.h"
+#include "Runtime/Graphics/RendererTransformSync.h"
+#include "Runtime/Graphics/Tests/RendererTestClasses.h"
+#include "Runtime/Objects/BuiltinMessages.h"
+#include "Runtime/Objects/GameObjectUtility.h"
+#include "Runtime/Objects/MessageHandler.h"
+#include "Runtime/Objects/ObjectDestruction.h"
+#include "Runtime/Objects/ObjectTransfer.h"
+#include "Runtime/Objects/Tests/TransferTestHelpers.h"
+#include "Runtime/Objects/Transform/TransformChangeDispatch.h"
+#include "Runtime/Core/Threads/JobQueue.h"
+#include "Runtime/Serialize/RemapPPtrTransfer.h"
+#include "Runtime/Serialize/TransferKinds.h"
+#include "Runtime/Serialize/TypeTree.h"
+#include "Runtime/Serialize/TypeTreeBuilder.h"
+
+namespace
+{
+int gHandlerCalls = 0;
+
+void CountingHandler(void* jobData, int32_t ignored, const TransformAccess* records, uint32_t count)
+{
+    __atomic_add_fetch(&gHandlerCalls, 1, __ATOMIC_RELAXED);
+    RendererTransformSync::StandardHandler(jobData, ignored, records, count);
+}
+}  // namespace
+
+// A concrete renderer of the mesh type, with the standard transform handler.
+class TestRenderer : public Renderer
+{
+    VEXRA_DECLARE_OBJECT_CLASS(TestRenderer, Renderer)
+public:
+    TestRenderer(MemoryLabel label, ObjectCreationMode mode) : Super(label, mode, kRendererMesh) {}
+    static void InitializeClass()
+    {
+        RendererTransformSync::Get()->RegisterType(kRendererMesh, &CountingHandler, &RendererTransformSync::CreateBatchJobData,
+                                                   &RendererTransformSync::CreateSingleJobData,
+                                                   &RendererTransformSync::DestroyJobData);
+    }
+    static void CleanupClass() {}
+    template <class TransferFunction>
+    void Transfer(TransferFunction& transfer)
+    {
+        Super::Transfer(transfer);
+    }
+};
+VEXRA_IMPLEMENT_OBJECT_CLASS_WITH_CALLBACKS(TestRenderer)
+VEXRA_IMPLEMENT_OBJECT_VIRTUAL_TRANSFER(TestRenderer)
+
+// A component that records the visibility messages its game object receives.
+class VisibilityListener : public Component
+{
+    VEXRA_DECLARE_OBJECT_CLASS(VisibilityListener, Component)
+public:
+    VisibilityListener(MemoryLabel label, ObjectCreationMode mode) : Super(label, mode) {}
+    static void InitializeClass()
+    {
+        MessageHandler::Get().RegisterMessageCallback(GetClassTypeStatic(), kOnBecameVisible, &Record, nullptr);
+        MessageHandler::Get().RegisterMessageCallback(GetClassTypeStatic(), kOnBecameInvisible, &Record, nullptr);
+    }
+    static void CleanupClass() {}
+    static void Record(Object* receiver, int32_t index, MessageData&)
+    {
+        static_cast<VisibilityListener*>(receiver)->received.push_back(index);
+    }
+    std::vector<int32_t> received;
+    template <class TransferFunction>
+    void Transfer(TransferFunction& transfer)
+    {
+        Super::Transfer(transfer);
+    }
+};
+VEXRA_IMPLEMENT_OBJECT_CLASS_WITH_CALLBACKS(VisibilityListener)
+VEXRA_IMPLEMENT_OBJECT_VIRTUAL_TRANSFER(VisibilityListener)
+
+namespace
+{
+class RendererTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        StartRendererObjectModel({RendererTestClassEntry(90251, "TestRenderer", 25, &TestRenderer::MakeRegistration),
+                                  RendererTestClassEntry(90252, "VisibilityListener", 2, &VisibilityListener::MakeRegistration)});
+        // The gathered step hands its batches to worker jobs, as in the player.
+        CreateJobQueue();
+        gHandlerCalls = 0;
+        m_BaseNodes = GetCullScene().GetNodeCount();
+    }
+    void TearDown() override
+    {
+        for (GameObject* go : m_Objects)
+            DestroyGameObjectHierarchy(*go);
+        m_Objects.clear();
+        EXPECT_EQ(GetCullScene().GetNodeCount(), m_BaseNodes);
+        DestroyJobQueue();
+        StopObjectModel();
+    }
+
+    TestRenderer& Add(const char* name, const Vector3f& position = Vector3f(0, 0, 0))
+    {
+        GameObject* go = CreateGameObjectWithComponents(name, {"Transform", "TestRenderer"});
+        m_Objects.push_back(go);
+        static_cast<Transform*>(go->GetTransform())->SetPosition(position);
+        return *go->QueryComponent<TestRenderer>();
+    }
+    static Transform& TransformOf(Renderer& r) { return *static_cast<Transform*>(r.GetGameObject().GetTransform()); }
+    static RendererTransformSync& Sync() { return *RendererTransformSync::Get(); }
+    static void Frame()
+    {
+        Sync().Update(GetCullScene());
+        Sync().AdvanceFrame();
+    }
+
+    std::vector<GameObject*> m_Objects;
+    size_t m_BaseNodes = 0;
+};
+
+TEST_F(RendererTest, PresenceFollowsTheEnabledFlagAndTheGameObject)
+{
+    TestRenderer& r = Add("A");
+    const int32_t goID = r.GetGameObjectInstanceID();
+    ASSERT_TRUE(r.IsInScene());
+    EXPECT_EQ(GetCullScene().GetNode(r.GetSceneHandle()).renderer, static_cast<BaseRenderer*>(&r));
+    EXPECT_EQ(Renderer::GetRendererCountInScene(goID), 1);
+
+    struct Step
+    {
+        const char* what;
+        bool enabled, active, inScene;
+    };
+    const Step steps[] = {
+        {"disabled", false, true, false},   {"enabled again", true, true, true},
+        {"object inactive", true, false, false}, {"disabled while inactive", false, false, false},
+        {"active, still disabled", false, true, false}, {"both back", true, true, true},
+    };
+    for (const Step& step : steps)
+    {
+        r.SetEnabled(step.enabled);
+        r.GetGameObject().SetActive(step.active);
+        EXPECT_EQ(r.IsInScene(), step.inScene) << step.what;
+        EXPECT_EQ(Renderer::GetRendererCountInScene(goID), step.inScene ? 1 : 0) << step.what;
+    }
+
+    // Destroying the component takes it out; the other renderer's handle follows the swap.
+    TestRenderer& other = Add("B");
+    const size_t nodes = GetCullScene().GetNodeCount();
+    DestroyObject(&r);
+    EXPECT_EQ(GetCullScene().GetNodeCount(), nodes - 1);
+    ASSERT_TRUE(other.IsInScene());
+    EXPECT_EQ(GetCullScene().GetNode(other.GetSceneHandle()).renderer, static_cast<BaseRenderer*>(&other));
+    EXPECT_EQ(Renderer::GetRendererCountInScene(goID), 0);
+}
+
+TEST_F(RendererTest, AddsWhileTheSceneIsIteratedWaitUntilItEnds)
+{
+    CullScene& scene = GetCullScene();
+    scene.BeginIteration();
+    TestRenderer& late = Add("Late");
+    TestRenderer& dropped = Add("Dropped");
+    EXPECT_FALSE(late.IsInScene());
+    EXPECT_TRUE(scene.IsPending(late));
+    // Deactivating meanwhile leaves no pending entry behind.
+    dropped.GetGameObject().SetActive(false);
+    EXPECT_FALSE(scene.IsPending(dropped));
+    scene.EndIteration();
+    EXPECT_TRUE(late.IsInScene());
+    EXPECT_FALSE(dropped.IsInScene());
+    EXPECT_EQ(scene.GetPendingCount(), 0u);
+
+    // A remove while iterated only marks the node; it goes when the iteration ends.
+    const size_t nodes = scene.GetNodeCount();
+    scene.BeginIteration();
+    late.SetEnabled(false);
+    EXPECT_EQ(scene.GetNodeCount(), nodes);
+    scene.EndIteration();
+    EXPECT_EQ(scene.GetNodeCount(), nodes - 1);
+}
+
+TEST_F(RendererTest, TheCacheFollowsTheTransformInOneGatheredStep)
+{
+    TestRenderer& r = Add("Mover", Vector3f(1, 2, 3));
+    r.SetLocalAABB(AABB(Vector3f(0, 0, 0), Vector3f(0.5f, 0.5f, 0.5f)));
+    Frame();
+    const RendererTransformCache& cache = r.GetTransformCache();
+    EXPECT_EQ(cache.worldMatrix.GetPosition(), Vector3f(1, 2, 3));
+    // Entering this frame: the previous matrix is the first one.
+    EXPECT_EQ(cache.previousWorldMatrix.GetPosition(), Vector3f(1, 2, 3));
+    EXPECT_EQ(GetCullScene().GetWorldBounds(r.GetSceneHandle()), AABB(Vector3f(1, 2, 3), Vector3f(0.5f, 0.5f, 0.5f)));
+
+    TransformOf(r).SetPosition(Vector3f(4, 2, 3));
+    Frame();
+    EXPECT_EQ(cache.worldMatrix.GetPosition(), Vector3f(4, 2, 3));
+    EXPECT_EQ(cache.previousWorldMatrix.GetPosition(), Vector3f(1, 2, 3));
+    EXPECT_EQ(cache.worldAABB.GetCenter(), Vector3f(4, 2, 3));
+    EXPECT_EQ(GetCullScene().GetWorldBounds(r.GetSceneHandle()).GetCenter(), Vector3f(4, 2, 3));
+
+    // It stops: the next catch-up makes the motion zero.
+    gHandlerCalls = 0;
+    Frame();
+    EXPECT_EQ(gHandlerCalls, 0);
+    EXPECT_EQ(cache.previousWorldMatrix.GetPosition(), Vector3f(4, 2, 3));
+
+    // The synchronous path does nothing for an unchanged transform, and updates a changed one.
+    Sync().SyncRenderer(r, GetCullScene());
+    EXPECT_EQ(gHandlerCalls, 0);
+    TransformOf(r).SetPosition(Vector3f(0, 0, 7));
+    EXPECT_EQ(Sync().SyncAndGetWorldAABB(r, GetCullScene()).GetCenter(), Vector3f(0, 0, 7));
+    EXPECT_EQ(gHandlerCalls, 1);
+}
+
+TEST_F(RendererTest, TypesWithTheSameJobFunctionsShareOneSystem)
+{
+    RendererTransformSync& sync = Sync();
+    sync.RegisterType(kRendererSprite, &CountingHandler, &RendererTransformSync::CreateBatchJobData,
+                      &RendererTransformSync::CreateSingleJobData, &RendererTransformSync::DestroyJobData);
+    EXPECT_EQ(sync.GetSystem(kRendererSprite), sync.GetSystem(kRendererMesh));
+    sync.RegisterType(kRendererLine, &RendererTransformSync::StandardHandler, &RendererTransformSync::CreateBatchJobData,
+                      &RendererTransformSync::CreateSingleJobData, &RendererTransformSync::DestroyJobData);
+    EXPECT_NE(sync.GetSystem(kRendererLine), sync.GetSystem(kRendererMesh));
+    EXPECT_GE(sync.GetSystem(kRendererLine), 0);
+}
+
+TEST_F(RendererTest, MaterialsAndStaticBatching)
+{
+    TestRenderer& r = Add("Batched");
+    r.SetMaterialCount(3);
+    EXPECT_EQ(r.GetMaterialCount(), 3);
+    EXPECT_TRUE(r.GetMaterial(2).IsNull());
+    r.SetStaticBatchInfo(7, 2);
+    struct Case
+    {
+        int32_t materialIndex, subMesh;
+    };
+    for (const Case c : {Case{0, 7}, Case{1, 8}, Case{5, 8}})
+        EXPECT_EQ(r.GetSubMeshIndex(c.materialIndex), c.subMesh) << c.materialIndex;
+
+    // The batch root is not loaded: drawing uses the identity transform.
+    ASSERT_NE(Renderer::GetIdentityTransform(), nullptr);
+    r.SetStaticBatchRoot(PPtr<Transform>::FromInstanceID(123456));
+    EXPECT_EQ(&r.GetTransform(), Renderer::GetIdentityTransform());
+    EXPECT_STREQ(Renderer::GetIdentityTransform()->GetGameObject().GetName(), "InternalIdentityTransform");
+
+    // Fewer materials than batched sub-meshes lower the count; the node learns of it.
+    Frame();
+    gHandlerCalls = 0;
+    r.SetMaterialCount(1);
+    EXPECT_EQ(r.GetStaticSubMeshCount(), 1);
+    Frame();
+    EXPECT_EQ(gHandlerCalls, 1);
+    r.ClearStaticBatchInfo();
+    EXPECT_EQ(&r.GetTransform(), &TransformOf(r));
+}
+
+TEST_F(RendererTest, SortKeysOrderByLayerValueThenOrder)
+{
+    TestRenderer& r = Add("Sorted");
+    EXPECT_EQ(r.GetSortKey(), kDefaultSortKey);
+    struct Case
+    {
+        int32_t order;
+        uint32_t low;
+    };
+    for (const Case c : {Case{-32768, 0}, Case{32767, 0xFFFF}, Case{0, 0x8000}, Case{70000, (70000 & 0xFFFF) ^ 0x8000}})
+    {
+        r.SetSortingOrder(c.order);
+        EXPECT_EQ(r.GetSortKey() & 0xFFFF, c.low) << c.order;
+    }
+
+    // An id the tag manager does not know: one error, nothing changes.
+    LogCapture log;
+    TagManager* tags = Object::Produce<TagManager>();
+    tags->ResetDefaults();
+    SetGameManager(kTagManager, tags);
+    const uint32_t key = r.GetSortKey();
+    r.SetSortingLayerID(987654);
+    EXPECT_EQ(log.CountOf("Invalid layer id. Please use the unique id of the layer (which is not the same as its index in "
+                          "the list)."),
+              1u);
+    EXPECT_EQ(r.GetSortKey(), key);
+    EXPECT_EQ(r.GetSortingLayerValue(), 0);
+    EXPECT_STREQ(r.GetSortingLayerName(), "Default");
+
+    // A stored layer value that names no layer (the last three fields are the id, the value and
+    // the order): the key still sorts by it, the name and id fall back without reading past the
+    // table.
+    TransferBytes bytes = WriteObjectBytes(r);
+    const int16_t unknownValue = 99;
+    std::memcpy(bytes.data() + bytes.size() - 4, &unknownValue, sizeof(unknownValue));
+    TestRenderer* loaded = Object::Produce<TestRenderer>();
+    ASSERT_TRUE(ReadObjectBytes(*loaded, bytes));
+    loaded->AwakeFromLoad(kDidLoadFromDisk);
+    EXPECT_EQ(loaded->GetSortKey() >> 16, 99u ^ 0x8000u);
+    EXPECT_STREQ(loaded->GetSortingLayerName(), "<unknown layer>");
+    EXPECT_EQ(loaded->GetSortingLayerID(), 0);
+    Object::Delete(loaded);
+    SetGameManager(kTagManager, nullptr);
+    Object::Delete(tags);
+}
+
+TEST_F(RendererTest, VisibilityReachesTheGameObjectAndLeavingSendsInvisible)
+{
+    GameObject* go = CreateGameObjectWithComponents("Seen", {"Transform", "VisibilityListener", "TestRenderer"});
+    m_Objects.push_back(go);
+    TestRenderer& r = *go->QueryComponent<TestRenderer>();
+    VisibilityListener& listener = *go->QueryComponent<VisibilityListener>();
+    r.RendererBecameVisible();
+    EXPECT_TRUE(r.IsVisibleInScene());
+    r.SetEnabled(false);
+    EXPECT_FALSE(r.IsVisibleFlagSet());
+    EXPECT_EQ(listener.received, (std::vector<int32_t>{kOnBecameVisible.index, kOnBecameInvisible.index}));
+}
+
+TEST_F(RendererTest, ShadowModeReachesTheNode)
+{
+    TestRenderer& r = Add("Shadows");
+    EXPECT_EQ(GetCullScene().GetNode(r.GetSceneHandle()).flags >> 30, 1u);
+    r.SetShadowCastingMode(3);
+    EXPECT_EQ(GetCullScene().GetNode(r.GetSceneHandle()).flags >> 30, 3u);
+    EXPECT_EQ(r.GetShadowCastingMode(), 3);
+}
+
+// Remaps every visited reference to id + 1000 and records the ids in visiting order.
+class RecordingRemap : public GenerateIDFunctor
+{
+public:
+    std::vector<int32_t> visited;
+    int32_t GenerateInstanceID(int32_t oldInstanceID, TransferMetaFlags) override
+    {
+        visited.push_back(oldInstanceID);
+        return oldInstanceID == 0 ? 0 : oldInstanceID + 1000;
+    }
+};
+
+TEST_F(RendererTest, RemappingVisitsMaterialsThenTheTransformAndProbeReferences)
+{
+    TestRenderer& r = Add("Remapped");
+    r.SetMaterialCount(2);
+    r.SetMaterial(PPtr<Material>::FromInstanceID(7), 0);
+    r.SetMaterial(PPtr<Material>::FromInstanceID(9), 1);
+    r.SetStaticBatchRoot(PPtr<Transform>::FromInstanceID(11));
+    RecordingRemap functor;
+    RemapPPtrTransfer remap(kSkipObjectLinks, true);
+    remap.SetGenerateIDFunctor(&functor);
+    r.VirtualTransfer(remap);
+    // Materials, batch root, probe anchor, probe volume override (the game object link skipped).
+    EXPECT_EQ(functor.visited, (std::vector<int32_t>{7, 9, 11, 0, 0}));
+    EXPECT_EQ(r.GetMaterial(1).GetInstanceID(), 1009);
+}
+
+TEST_F(RendererTest, StoredLayoutRoundTripsAndHostileStreamsEndCleanly)
+{
+    TestRenderer& r = Add("Stored");
+    r.SetMaterialCount(2);
+    r.SetMaterial(PPtr<Material>::FromInstanceID(40), 0);
+    r.SetMaterial(PPtr<Material>::FromInstanceID(42), 1);
+    r.SetShadowCastingMode(2);
+    r.SetReceiveShadows(false);
+    r.SetStaticBatchInfo(3, 1);
+    r.SetSortingOrder(-5);
+
+    TypeTree tree;
+    GenerateTypeTree(r, tree, kNoTransferOptions);
+    EXPECT_STREQ(tree.Root().Name(), "Base");
+    EXPECT_STREQ(tree.Root().Type(), "TestRenderer");
+    const std::vector<std::string> expected = {
+        "m_GameObject:PPtr<GameObject>", "m_Enabled:bool", "m_CastShadows:UInt8", "m_ReceiveShadows:UInt8",
+        "m_MotionVectors:UInt8", "m_LightProbeUsage:UInt8", "m_ReflectionProbeUsage:UInt8", "m_LightmapIndex:UInt16",
+        "m_LightmapIndexDynamic:UInt16", "m_LightmapTilingOffset:Vector4f", "m_LightmapTilingOffsetDynamic:Vector4f",
+        "m_Materials:vector", "m_StaticBatchInfo:StaticBatchInfo", "m_StaticBatchRoot:PPtr<Transform>",
+        "m_ProbeAnchor:PPtr<Transform>", "m_LightProbeVolumeOverride:PPtr<GameObject>", "m_SortingLayerID:int",
+        "m_SortingLayer:SInt16", "m_SortingOrder:SInt16"};
+    std::vector<std::string> names;
+    for (TypeTreeIterator child = tree.Root().FirstChild(); child; child = child.NextSibling())
+        names.push_back(std::string(child.Name()) + ":" + child.Type());
+    EXPECT_STREQ(tree.Root().FindChild("m_Materials.Array.data").Type(), "PPtr<Material>");
+    EXPECT_EQ(tree.Root().FindChild("m_StaticBatchInfo").GetNode().m_MetaFlag & kHideInEditorMask, kHideInEditorMask);
+    EXPECT_EQ(names, expected);
+
+    const TransferBytes bytes = WriteObjectBytes(r);
+    GameObject* go = CreateGameObjectWithComponents("Copy", {"Transform"});
+    m_Objects.push_back(go);
+    TestRenderer* copy = Object::Produce<TestRenderer>();
+    ASSERT_TRUE(ReadObjectBytes(*copy, bytes));
+    EXPECT_EQ(copy->GetMaterialCount(), 2);
+    EXPECT_EQ(copy->GetMaterial(1).GetInstanceID(), 42);
+    EXPECT_EQ(copy->GetShadowCastingMode(), 2);
+    EXPECT_EQ(copy->GetFlags() & RendererFlags::kReceiveShadows, 0u);
+    EXPECT_EQ(copy->GetFirstSubMesh(), 3);
+    EXPECT_EQ(copy->GetSortingOrder(), -5);
+    EXPECT_EQ(WriteObjectBytes(*copy), bytes);
+
+    // No materials: a count of 0 and nothing else.
+    TestRenderer* empty = Object::Produce<TestRenderer>();
+    const TransferBytes emptyBytes = WriteObjectBytes(*empty);
+    EXPECT_EQ(emptyBytes.size() + 2 * 12, bytes.size());
+
+    std::mt19937 random(31);
+    LogCapture log;
+    for (int i = 0; i < 500; ++i)
+    {
+        TestRenderer* target = Object::Produce<TestRenderer>();
+        ReadObjectBytes(*target, MutatedCopy(bytes, random));
+        EXPECT_LE(target->GetMaterialCount(), static_cast<int32_t>(bytes.size() / 12));
+        Object::Delete(target);
+    }
+    Object::Delete(copy);
+    Object::Delete(empty);
+}
+}  // namespace

@@ -1,0 +1,277 @@
+// Sprites: the scripts' padding and UV queries on the atlas example, local bounds, mesh readiness
+// and regeneration, the vertex colour conversion, the packing rotations of the UV generator, the
+// users' clean-up, and the stored layout with its state flags and hostile streams.
+#include <gtest/gtest.h>
+
+#include <random>
+#include <string>
+#include <vector>
+
+#include "Runtime/Core/Startup/LogCapture.h"
+#include "Runtime/GfxDevice/SpyGfxDevice.h"
+#include "Runtime/Graphics/Sprite.h"
+#include "Runtime/Meshes/SharedMeshData.h"
+#include "Runtime/Objects/ObjectTransfer.h"
+#include "Runtime/Objects/Tests/ObjectModelTestClasses.h"
+#include "Runtime/Objects/Tests/TransferTestHelpers.h"
+#include "Runtime/Serialize/TypeTree.h"
+#include "Runtime/Textures/Texture2D.h"
+#include "Runtime/Textures/TextureFormat.h"
+#include "Runtime/Textures/TextureObjectMap.h"
+
+namespace
+{
+class SpriteTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        TypeRegistryStartup();
+        RegisterClassList(*GetTypeRegistry(), GetObjectModelTestClassList());
+        RegisterClass(*GetTypeRegistry(), Texture::MakeRegistration(27, true));
+        RegisterClass(*GetTypeRegistry(), Texture2D::MakeRegistration(28));
+        RegisterClass(*GetTypeRegistry(), Sprite::MakeRegistration(213));
+        InitializeTypes(*GetTypeRegistry());
+        Object::InitializeObjectModel();
+        SetGfxDevice(&m_Device);
+        CreateTextureLookupMap();
+    }
+    void TearDown() override
+    {
+        for (Object* object : m_Objects)
+        {
+            object->MainThreadCleanup();
+            Object::Delete(object);
+        }
+        DestroyTextureLookupMap();
+        SetGfxDevice(nullptr);
+        TypeRegistryCleanup();
+    }
+
+    template <class T>
+    T* Make()
+    {
+        T* object = Object::Produce<T>();
+        object->Reset();
+        m_Objects.push_back(object);
+        return object;
+    }
+    Texture2D* MakeTexture(int32_t width, int32_t height)
+    {
+        Texture2D* texture = Make<Texture2D>();
+        EXPECT_TRUE(texture->InitTexture(width, height, kTexFormatRGBA32, 0, 1, -1, 0));
+        return texture;
+    }
+    // The atlas example: a 16 x 16 sprite packed tightly into a 10 x 10 rectangle at (20, 40) of a
+    // 64 x 128 texture, starting at (2, 3) of the sprite's rectangle.
+    Sprite* MakeAtlasSprite(Texture2D* texture)
+    {
+        Sprite* sprite = Make<Sprite>();
+        sprite->SetRect(Rectf{0, 0, 16, 16});
+        SpriteRenderData& rd = sprite->GetRenderData();
+        rd.texture = texture;
+        rd.textureRect.x = 20;
+        rd.textureRect.y = 40;
+        rd.textureRect.width = 10;
+        rd.textureRect.height = 10;
+        rd.textureRectOffset = Vector2f(2, 3);
+        sprite->SetBorder(Vector4f(4, 5, 6, 7));
+        return sprite;
+    }
+
+    SpyGfxDevice m_Device;
+    std::vector<Object*> m_Objects;
+};
+
+void ExpectVector(const Vector4f& actual, const Vector4f& expected)
+{
+    EXPECT_FLOAT_EQ(actual.x, expected.x);
+    EXPECT_FLOAT_EQ(actual.y, expected.y);
+    EXPECT_FLOAT_EQ(actual.z, expected.z);
+    EXPECT_FLOAT_EQ(actual.w, expected.w);
+}
+
+TEST_F(SpriteTest, PaddingAndUVRectanglesOfAPackedSprite)
+{
+    Texture2D* texture = MakeTexture(64, 128);
+    Sprite* sprite = MakeAtlasSprite(texture);
+    ExpectVector(SpriteDataUtility::GetPadding(*sprite), Vector4f(2, 3, 4, 3));
+    ExpectVector(SpriteDataUtility::GetOuterUV(*sprite), Vector4f(20.0f / 64, 40.0f / 128, 30.0f / 64, 50.0f / 128));
+    // Borders (4, 5, 6, 7) less the padding on each side: left 4 - 2, bottom 5 - 3, right 6 - 4,
+    // top 7 - 3.
+    ExpectVector(SpriteDataUtility::GetInnerUV(*sprite),
+                 Vector4f(22.0f / 64, 42.0f / 128, (30.0f - 2) / 64, (50.0f - 4) / 128));
+
+    // Without its texture both UV queries give the whole texture.
+    sprite->GetRenderData().texture = PPtr<Texture2D>();
+    ExpectVector(SpriteDataUtility::GetOuterUV(*sprite), Vector4f(0, 0, 1, 1));
+    ExpectVector(SpriteDataUtility::GetInnerUV(*sprite), Vector4f(0, 0, 1, 1));
+}
+
+TEST_F(SpriteTest, LocalBoundsFollowSizeOffsetShiftAndFlips)
+{
+    Sprite* sprite = Make<Sprite>();
+    sprite->SetRect(Rectf{0, 0, 200, 100});
+    struct Case
+    {
+        Vector2f offset, shift;
+        bool flipX, flipY;
+        Vector3f center;
+    };
+    const Case cases[] = {
+        {{0, 0}, {0, 0}, false, false, {0, 0, 0}},
+        {{0, 0}, {0, 0}, true, true, {0, 0, 0}},
+        {{50, -20}, {1, 1}, false, false, {0.5f, 1.2f, 0}},
+        {{50, -20}, {1, 1}, true, false, {-0.5f, 1.2f, 0}},
+        {{50, -20}, {1, 1}, false, true, {0.5f, -1.2f, 0}},
+    };
+    for (const Case& c : cases)
+    {
+        sprite->SetOffset(c.offset);
+        const AABB box = GetSpriteLocalBounds(*sprite, c.shift, c.flipX, c.flipY);
+        EXPECT_NEAR(box.GetCenter().x, c.center.x, 1e-6f);
+        EXPECT_NEAR(box.GetCenter().y, c.center.y, 1e-6f);
+        EXPECT_EQ(box.GetCenter().z, 0.0f);
+        EXPECT_EQ(box.GetExtent(), Vector3f(1.0f, 0.5f, 0.1f));
+    }
+}
+
+TEST_F(SpriteTest, MeshIsReadyOnlyWhenGeneratedAndUploaded)
+{
+    Texture2D* texture = MakeTexture(64, 128);
+    Sprite* sprite = MakeAtlasSprite(texture);
+    sprite->SetPivot(Vector2f(0.5f, 0.5f));
+    EXPECT_FALSE(IsSpriteMeshReady(*sprite));
+    RegenerateSpriteMesh(*sprite);
+    ASSERT_TRUE(IsSpriteMeshReady(*sprite));
+    const SharedMeshData& mesh = *sprite->GetRenderData().GetSharedMeshData();
+    EXPECT_EQ(mesh.m_VertexData.GetChannelMask(), (1u << kVertexChannelPosition) | (1u << kVertexChannelTexCoord0));
+    EXPECT_EQ(mesh.m_VertexData.GetVertexCount(), 4u);
+    EXPECT_EQ(mesh.m_IndexBuffer.size(), 12u);
+    EXPECT_EQ(mesh.m_SubMeshes[0].localAABB, AABB(Vector3f(0, 0, 0), Vector3f(0.08f, 0.08f, 0)));
+
+    MarkAllSpritesDirty();
+    EXPECT_FALSE(IsSpriteMeshReady(*sprite));
+    RegenerateSpriteMesh(*sprite);
+    EXPECT_TRUE(IsSpriteMeshReady(*sprite));
+}
+
+TEST_F(SpriteTest, VertexColoursLeaveGammaInLinearSpace)
+{
+    struct Case
+    {
+        ColorRGBAf color;
+        bool linear;
+        ColorRGBA32 expected;
+    };
+    const Case cases[] = {
+        {{0.5f, 0.5f, 0.5f, 0.5f}, true, {55, 55, 55, 128}},
+        {{0.5f, 0.5f, 0.5f, 0.5f}, false, {128, 128, 128, 128}},
+        {{0.02f, 1.0f, 2.0f, 1.0f}, true, {0, 255, 255, 255}},
+        {{-1.0f, 0.0f, 1.5f, 3.0f}, false, {0, 0, 255, 255}},
+    };
+    for (const Case& c : cases)
+    {
+        const ColorRGBA32 out = ConvertSpriteColor(c.color, c.linear);
+        EXPECT_EQ(out.r, c.expected.r);
+        EXPECT_EQ(out.g, c.expected.g);
+        EXPECT_EQ(out.b, c.expected.b);
+        EXPECT_EQ(out.a, c.expected.a);
+    }
+}
+
+TEST_F(SpriteTest, PackingRotationsMirrorOrSwapTheCoordinates)
+{
+    Texture2D* texture = MakeTexture(100, 50);
+    const float positions[2] = {10, 20};
+    // u = (x * 2 + 4) / 100, v = (y * 1 + 5) / 50 inside the rectangle 0.1..0.9 x 0.2..0.8.
+    const SpriteUVPlacement placement{2, 4, 1, 5, 0.1f, 0.9f, 0.2f, 0.8f};
+    struct Case
+    {
+        uint32_t rotation;
+        float u, v;
+    };
+    const float u = 24.0f / 100, v = 25.0f / 50;
+    const Case cases[] = {{0, u, v},        {1, 1.0f - u, v}, {2, u, 1.0f - v}, {3, 1.0f - u, 1.0f - v},
+                          {4, 44.0f / 100, 15.0f / 50}, {5, -7, -7}};
+    for (const Case& c : cases)
+    {
+        float uv[2] = {-7, -7};
+        GenerateSpriteUVs(reinterpret_cast<uint8_t*>(uv), sizeof(uv), reinterpret_cast<const uint8_t*>(positions),
+                          sizeof(positions), 1, *texture, placement, c.rotation);
+        EXPECT_NEAR(uv[0], c.u, 1e-6f) << c.rotation;
+        EXPECT_NEAR(uv[1], c.v, 1e-6f) << c.rotation;
+    }
+}
+
+struct RecordingUser : SpriteUser
+{
+    int cleared = 0;
+    void ClearCachedSpriteData() override { ++cleared; }
+};
+
+TEST_F(SpriteTest, CleanupClearsEveryUserAndTheMesh)
+{
+    Sprite* sprite = Make<Sprite>();
+    RecordingUser a, b;
+    sprite->AddUser(a);
+    sprite->AddUser(b);
+    sprite->AddUser(a);   // already listed
+    RegenerateSpriteMesh(*sprite);
+    sprite->MainThreadCleanup();
+    EXPECT_EQ(a.cleared, 1);
+    EXPECT_EQ(b.cleared, 1);
+    EXPECT_EQ(sprite->GetRenderData().GetSharedMeshData(), nullptr);
+    EXPECT_FALSE(sprite->GetRenderData().HasDeviceBuffers());
+}
+
+TEST_F(SpriteTest, StoredLayoutRoundTripsSetsStateFlagsAndSurvivesHostileStreams)
+{
+    Texture2D* texture = MakeTexture(64, 128);
+    Sprite* sprite = MakeAtlasSprite(texture);
+    sprite->SetPivot(Vector2f(0.25f, 0.75f));
+    sprite->SetPixelsToUnits(32);
+
+    TypeTree tree;
+    GenerateTypeTree(*sprite, tree, kNoTransferOptions);
+    std::vector<std::string> fields;
+    for (TypeTreeIterator it = tree.Root().FirstChild(); it; it = it.NextSibling())
+        fields.push_back(std::string(it.Name()) + ":" + it.Type());
+    EXPECT_EQ(fields, (std::vector<std::string>{"m_Name:string", "m_Rect:Rectf", "m_Offset:Vector2f", "m_Border:Vector4f",
+                                                "m_PixelsToUnits:float", "m_Pivot:Vector2f", "m_Extrude:unsigned int",
+                                                "m_IsPolygon:bool", "m_RD:SpriteRenderData"}));
+
+    const TransferBytes bytes = WriteObjectBytes(*sprite);
+    EXPECT_EQ(bytes.size() % 4, 0u);
+    struct Case
+    {
+        TransferOptions flags;
+        bool stateFlags;
+    };
+    for (const Case c : {Case{kNoTransferOptions, false}, Case{kSkipObjectLinks, true},
+                         Case{static_cast<TransferOptions>(kSkipObjectLinks | kSwapEndianess), false}})
+    {
+        if ((c.flags & kSwapEndianess) != 0)
+            continue;   // the swapped form is read by its own reader
+        Sprite* copy = Make<Sprite>();
+        ASSERT_TRUE(ReadObjectBytes(*copy, bytes, c.flags));
+        EXPECT_EQ(copy->GetStateFlag(0), c.stateFlags);
+        EXPECT_EQ(copy->GetStateFlag(1), c.stateFlags);
+        EXPECT_EQ(copy->GetPivot(), Vector2f(0.25f, 0.75f));
+        EXPECT_EQ(copy->GetPixelsToUnits(), 32.0f);
+        EXPECT_EQ(copy->GetRenderData().textureRect.width, 10.0f);
+        if (c.flags == kNoTransferOptions)
+            EXPECT_EQ(WriteObjectBytes(*copy), bytes);
+    }
+
+    std::mt19937 random(113);
+    LogCapture log;
+    for (int i = 0; i < 300; ++i)
+    {
+        Sprite* target = Object::Produce<Sprite>();
+        ReadObjectBytes(*target, MutatedCopy(bytes, random));
+        target->MainThreadCleanup();
+        Object::Delete(target);
+    }
+}
+}  // namespace

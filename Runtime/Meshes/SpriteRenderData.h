@@ -1,0 +1,111 @@
+#pragma once
+// SpriteRenderData: what a sprite draws with. The texture (and its alpha-split companion), the
+// rectangle of the texture actually used after packing and where it starts inside the sprite's
+// rectangle, the packing settings, and the generated geometry: a shared mesh record (positions and
+// the first texture coordinates, 16-bit indices) with the device buffers made from it. Two flags
+// track it: dirty (the geometry must be generated again) and upload (it must be uploaded again).
+//
+// Stored form ("SpriteRenderData"): "texture", "alphaTexture" (PPtr<Texture2D>), "textureRect"
+// (Rectf), "textureRectOffset", "atlasRectOffset" (Vector2f), "settingsRaw" (unsigned int),
+// "uvTransform" (Vector4f). The geometry is made at run time.
+#include <cstdint>
+
+#include "Runtime/Core/Math/Rect.h"
+#include "Runtime/Core/Math/Vector2.h"
+#include "Runtime/Core/Math/Vector4.h"
+#include "Runtime/Objects/PPtr.h"
+#include "Runtime/Serialize/SerializeTraits.h"
+#include "Runtime/Textures/Texture2D.h"
+
+class SharedMeshData;
+
+// Packing settings word: bit 0 packed, bits 2-5 the packing rotation.
+namespace SpritePacking
+{
+enum : uint32_t
+{
+    kPacked = 1,
+    kRotationShift = 2,
+    kRotationMask = 0xF << 2,
+};
+}
+
+struct SpriteRect : Rectf
+{
+    static const char* GetTypeString() { return "Rectf"; }
+    static constexpr bool kMightContainPPtr = false;
+    template <class TransferFunction>
+    void Transfer(TransferFunction& transfer)
+    {
+        transfer.SetVersion(2);
+        transfer.Transfer(x, "x");
+        transfer.Transfer(y, "y");
+        transfer.Transfer(width, "width");
+        transfer.Transfer(height, "height");
+    }
+};
+
+class SpriteRenderData
+{
+public:
+    explicit SpriteRenderData(MemoryLabel label = MemLabel::Sprites);
+    ~SpriteRenderData();
+    SpriteRenderData(const SpriteRenderData&) = delete;
+    SpriteRenderData& operator=(const SpriteRenderData&) = delete;
+
+    PPtr<Texture2D> texture;
+    PPtr<Texture2D> alphaTexture;
+    SpriteRect textureRect;
+    Vector2f textureRectOffset{0.0f, 0.0f};
+    Vector2f atlasRectOffset{-1.0f, -1.0f};
+    uint32_t settingsRaw = 0;
+    Vector4f uvTransform{0.0f, 0.0f, 0.0f, 0.0f};
+
+    bool IsPacked() const { return (settingsRaw & SpritePacking::kPacked) != 0; }
+    uint32_t GetPackingRotation() const { return (settingsRaw & SpritePacking::kRotationMask) >> SpritePacking::kRotationShift; }
+
+    // A quad over the rectangle (pixels) around the pivot (0..1 of the rectangle), in world units
+    // of pixelsToUnits pixels, with texture coordinates of the texture rectangle; clears dirty and
+    // sets upload.
+    void GenerateMesh(const Vector2f& pivot, const Rectf& rect, float pixelsToUnits);
+    // Makes the device buffers ("Sprite-Mesh-VB", "Sprite-Mesh-IB") from the shared geometry and
+    // clears upload.
+    void UploadMesh();
+    // Drops the shared geometry and the device buffers.
+    void ReleaseMesh();
+
+    const SharedMeshData* GetSharedMeshData() const { return m_SharedMeshData; }
+    SharedMeshData& GetWritableSharedMeshData();
+    bool HasDeviceBuffers() const { return m_HasDeviceBuffers; }
+    bool dirty = true;
+    bool upload = true;
+
+    static const char* GetTypeString() { return "SpriteRenderData"; }
+    template <class TransferFunction>
+    void Transfer(TransferFunction& transfer)
+    {
+        transfer.Transfer(texture, "texture");
+        transfer.Transfer(alphaTexture, "alphaTexture");
+        transfer.Transfer(textureRect, "textureRect");
+        transfer.Transfer(textureRectOffset, "textureRectOffset");
+        transfer.Transfer(atlasRectOffset, "atlasRectOffset");
+        transfer.Transfer(settingsRaw, "settingsRaw");
+        transfer.Transfer(uvTransform, "uvTransform");
+        if (transfer.IsReading())
+        {
+            dirty = true;
+            upload = true;
+        }
+    }
+
+private:
+    MemoryLabel m_Label;
+    SharedMeshData* m_SharedMeshData = nullptr;
+    bool m_HasDeviceBuffers = false;
+};
+
+// Vertex data of exactly the position and first texture coordinate channels, default layout and
+// formats, for vertexCount vertices.
+void ResizeSpriteVertexData(SharedMeshData& data, uint32_t vertexCount);
+// 16-bit index storage of indexCount indices.
+void ResizeSpriteIndexData(SharedMeshData& data, uint32_t indexCount);
