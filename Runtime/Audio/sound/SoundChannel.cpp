@@ -302,6 +302,11 @@ FMOD_RESULT SoundChannelInstance::getDelay(FMOD_DELAYTYPE type, unsigned int* hi
 FMOD_RESULT SoundChannelInstance::isPlaying(bool* playing)
 {
     AssertIsMainThread("FMOD_RESULT SoundChannelInstance::isPlaying(bool *)");
+    return ReadPlaying(playing);
+}
+
+FMOD_RESULT SoundChannelInstance::ReadPlaying(bool* playing)
+{
     if (m_FMODChannel == nullptr)
     {
         *playing = false;
@@ -331,6 +336,11 @@ FMOD_RESULT SoundChannelInstance::isPlaying(bool* playing)
 FMOD_RESULT SoundChannelInstance::set3DAttributes(const FMOD_VECTOR* pos, const FMOD_VECTOR* vel)
 {
     AssertIsMainThread("FMOD_RESULT SoundChannelInstance::set3DAttributes(const FMOD_VECTOR *, const FMOD_VECTOR *)");
+    return Store3DAttributes(pos, vel);
+}
+
+FMOD_RESULT SoundChannelInstance::Store3DAttributes(const FMOD_VECTOR* pos, const FMOD_VECTOR* vel)
+{
     if (pos)
     {
         m_Buffer.pos = *pos;
@@ -386,6 +396,11 @@ FMOD_RESULT SoundChannelInstance::set3DMinMaxDistance(float minDist, float maxDi
 FMOD_RESULT SoundChannelInstance::set3DPanLevel(float panlevel)
 {
     AssertIsMainThread("FMOD_RESULT SoundChannelInstance::set3DPanLevel(float)");
+    return StorePanLevel(panlevel);
+}
+
+FMOD_RESULT SoundChannelInstance::StorePanLevel(float panlevel)
+{
     m_Buffer.panlevel = panlevel;
     Mark(ParameterBuffer::kPanLevel);
     SEND_HELD(ParameterBuffer::kPanLevel, set3DPanLevel(std::max(0.0f, std::min(panlevel, 1.0f))), "m_FMODChannel->set3DPanLevel(panlevel)");
@@ -394,6 +409,11 @@ FMOD_RESULT SoundChannelInstance::set3DPanLevel(float panlevel)
 FMOD_RESULT SoundChannelInstance::set3DSpread(float spread)
 {
     AssertIsMainThread("FMOD_RESULT SoundChannelInstance::set3DSpread(float)");
+    return StoreSpread(spread);
+}
+
+FMOD_RESULT SoundChannelInstance::StoreSpread(float spread)
+{
     m_Buffer.spread = spread;
     Mark(ParameterBuffer::kSpread);
     SEND_HELD(ParameterBuffer::kSpread, set3DSpread(std::max(0.0f, std::min(spread, 360.0f))), "m_FMODChannel->set3DSpread(spread)");
@@ -435,6 +455,11 @@ FMOD_RESULT SoundChannelInstance::setMute(bool mute)
 FMOD_RESULT SoundChannelInstance::setPan(float pan)
 {
     AssertIsMainThread("FMOD_RESULT SoundChannelInstance::setPan(float)");
+    return StorePan(pan);
+}
+
+FMOD_RESULT SoundChannelInstance::StorePan(float pan)
+{
     m_Buffer.pan = pan;
     Mark(ParameterBuffer::kPan);
     SEND_HELD(ParameterBuffer::kPan, setPan(pan), "m_FMODChannel->setPan(pan)");
@@ -451,6 +476,11 @@ FMOD_RESULT SoundChannelInstance::setPriority(int priority)
 FMOD_RESULT SoundChannelInstance::setReverbProperties(const FMOD_REVERB_CHANNELPROPERTIES* reverbproperties)
 {
     AssertIsMainThread("FMOD_RESULT SoundChannelInstance::setReverbProperties(FMOD_REVERB_CHANNELPROPERTIES *)");
+    return StoreReverbProperties(reverbproperties);
+}
+
+FMOD_RESULT SoundChannelInstance::StoreReverbProperties(const FMOD_REVERB_CHANNELPROPERTIES* reverbproperties)
+{
     if (reverbproperties)
     {
         m_Buffer.reverbproperties = *reverbproperties;
@@ -462,6 +492,11 @@ FMOD_RESULT SoundChannelInstance::setReverbProperties(const FMOD_REVERB_CHANNELP
 FMOD_RESULT SoundChannelInstance::getReverbProperties(FMOD_REVERB_CHANNELPROPERTIES* reverbproperties)
 {
     AssertIsMainThread("FMOD_RESULT SoundChannelInstance::getReverbProperties(FMOD_REVERB_CHANNELPROPERTIES *)");
+    return ReadReverbProperties(reverbproperties);
+}
+
+FMOD_RESULT SoundChannelInstance::ReadReverbProperties(FMOD_REVERB_CHANNELPROPERTIES* reverbproperties)
+{
     if (reverbproperties)
         *reverbproperties = m_Buffer.reverbproperties;
     SEND(getReverbProperties(reverbproperties), "m_FMODChannel->getReverbProperties(reverbproperties)");
@@ -501,4 +536,41 @@ FMOD_RESULT SoundChannelInstance::SetLoop(bool loop)
     m_Buffer.loop = loop;
     Mark(ParameterBuffer::kLoop);
     SEND(setMode(loop ? FMOD_LOOP_NORMAL : FMOD_LOOP_OFF), "m_FMODChannel->setMode(loop ? FMOD_LOOP_NORMAL : FMOD_LOOP_OFF)");
+}
+
+// --- The frame's spatial update ------------------------------------------------------------------
+
+static bool SameVector(const FMOD_VECTOR& a, const FMOD_VECTOR& b) { return a.x == b.x && a.y == b.y && a.z == b.z; }
+
+SoundChannelInstance::FrameResults SoundChannelInstance::UpdateFrame(const FrameValues& values)
+{
+    AssertIsMainThread("FrameResults SoundChannelInstance::UpdateFrame(const FrameValues &)");
+    FrameResults results;
+    bool playing = false;
+    results.playing = ReadPlaying(&playing);
+    if (results.playing == FMOD_ERR_INVALID_HANDLE)
+        return results;
+    using Buffer = ParameterBuffer;
+    const auto changed = [this](uint32_t marks, bool same) { return !KitHolds(marks) || !same; };
+    if (changed(Buffer::kPos | Buffer::kVel, SameVector(m_Buffer.pos, values.pos) && SameVector(m_Buffer.vel, values.vel)))
+        results.attributes = Store3DAttributes(&values.pos, &values.vel);
+    if (changed(Buffer::kPanLevel, m_Buffer.panlevel == values.panLevel))
+        results.panLevel = StorePanLevel(values.panLevel);
+    if (changed(Buffer::kSpread, m_Buffer.spread == values.spread))
+        results.spread = StoreSpread(values.spread);
+    if (changed(Buffer::kPan, m_Buffer.pan == values.pan))
+        results.pan = StorePan(values.pan);
+    // The kit channel's other reverb properties are kept: read, change the room level, write back.
+    if (changed(Buffer::kReverb, m_Buffer.reverbproperties.Room == values.reverbRoom))
+    {
+        FMOD_REVERB_CHANNELPROPERTIES props{};
+        results.getReverb = ReadReverbProperties(&props);
+        props.Room = values.reverbRoom;
+        results.setReverb = StoreReverbProperties(&props);
+    }
+    m_DopplerPitch = values.dopplerPitch;
+    SendPitch(true);
+    m_ChannelVolume = values.volume;
+    SendVolume(true);
+    return results;
 }
