@@ -123,6 +123,35 @@ TEST_F(SoundTest, TwoPlaysOfAStreamUseTwoInstances)
     EXPECT_NE(b->GetFMODChannel(), nullptr);
 }
 
+// A stream takes one seek at a time: a position the kit was not ready for is sent again by the
+// sound manager's updates until it lands, and the last one asked for is where the channel ends up.
+TEST_F(SoundTest, StartPositionsOfAStreamLandInTheOrderAsked)
+{
+    SoundManager& sounds = *GetSoundManager();
+    const std::string ogg = Path("seek.ogg");
+    ASSERT_TRUE(WriteFile(ogg, Encode(Sine(440, kRate, 1, 1.0, 0.5f), kRate, 1, SF_FORMAT_OGG | SF_FORMAT_VORBIS)));
+    StreamedResource r = Resource(ogg);
+    r.m_Size = 0;
+    SoundHandle handle = sounds.GetHandle(r, -1, FMOD_SOFTWARE | FMOD_CREATESTREAM, 2, nullptr, false);
+    ASSERT_TRUE(handle.IsValid());
+    SoundChannel channel = handle.CreateChannel(true);
+    ASSERT_TRUE(channel);
+    FMOD::Channel* kit = channel->GetFMODChannel();
+    ASSERT_NE(kit, nullptr);
+    for (unsigned int position : {1000u, 2000u, 3000u, 4000u})
+        EXPECT_EQ(channel->SetPositionPCM(position), FMOD_OK);
+    unsigned int landed = 0;
+    for (int i = 0; i < 2000 && landed != 4000u; ++i)
+    {
+        sounds.Update();
+        ASSERT_EQ(kit->getPosition(&landed, FMOD_TIMEUNIT_PCM), FMOD_OK);
+        if (landed != 4000u)
+            Thread::Sleep(0.001);
+    }
+    EXPECT_EQ(landed, 4000u);
+    EXPECT_FALSE(channel->m_RetryLink.IsInList());
+}
+
 TEST_F(SoundTest, NoFreeChannelWarnsAgainstTheClip)
 {
     manager->m_VirtualVoiceCount = 1;

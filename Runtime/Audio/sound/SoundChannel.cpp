@@ -49,7 +49,7 @@ void SoundChannelInstance::Destroy(SoundChannelInstance* instance)
 }
 
 SoundChannelInstance::SoundChannelInstance(SoundHandle handle, bool paused)
-    : m_Handle(handle), m_InstanceLink(this), m_PendingLink(this), m_ManagerLink(this), m_Paused(paused)
+    : m_Handle(handle), m_InstanceLink(this), m_PendingLink(this), m_ManagerLink(this), m_RetryLink(this), m_Paused(paused)
 {
     AssertIsMainThread("SoundChannelInstance::SoundChannelInstance(SoundHandle, bool)");
     m_UserData.typeTag = GetTypeTag();
@@ -72,6 +72,7 @@ SoundChannelInstance::~SoundChannelInstance()
     m_InstanceLink.RemoveFromList();
     m_PendingLink.RemoveFromList();
     m_ManagerLink.RemoveFromList();
+    m_RetryLink.RemoveFromList();
     m_WeakData->ClearTarget();
     m_WeakData->Release();
     m_WeakData = nullptr;
@@ -253,6 +254,8 @@ void SoundChannelInstance::Update()
     if (m_FMODChannel != nullptr && (m_Buffer.marks & ParameterBuffer::kPositionPCM) != 0)
         if (m_FMODChannel->setPosition(m_Buffer.position_pcm, FMOD_TIMEUNIT_PCM) == FMOD_OK)
             m_Buffer.marks &= ~ParameterBuffer::kPositionPCM;
+    if (m_FMODChannel == nullptr || (m_Buffer.marks & ParameterBuffer::kPositionPCM) == 0)
+        m_RetryLink.RemoveFromList();
 }
 
 FMOD_RESULT SoundChannelInstance::FMODChannelCallback(FMOD_CHANNEL* channel, FMOD_CHANNEL_CALLBACKTYPE type, void*, void*)
@@ -524,7 +527,11 @@ FMOD_RESULT SoundChannelInstance::SetPositionPCM(unsigned int position)
         return FMOD_OK;
     FMOD_RESULT result = m_FMODChannel->setPosition(position, FMOD_TIMEUNIT_PCM);
     if (result == FMOD_ERR_NOTREADY)
+    {
         m_Buffer.marks |= ParameterBuffer::kPositionPCM | ParameterBuffer::kAny;  // retried by Update
+        if (SoundManager* manager = GetSoundManager(); manager != nullptr && !m_RetryLink.IsInList())
+            manager->m_PositionRetries.PushBack(m_RetryLink);
+    }
     else
         FMOD_CHECK_RESULT(result, "result");
     return FMOD_OK;

@@ -160,6 +160,7 @@ public:
     AudioListNode<SoundChannelInstance> m_InstanceLink;
     AudioListNode<SoundChannelInstance> m_PendingLink;
     AudioListNode<SoundChannelInstance> m_ManagerLink;
+    AudioListNode<SoundChannelInstance> m_RetryLink;   // in the sound manager's position retries
     float m_ChannelVolume = 1.0f;
     float m_OneShotVolume = 1.0f;
     float m_Pitch = 1.0f;
