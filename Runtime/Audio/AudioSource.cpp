@@ -657,7 +657,7 @@ void AudioSource::PushVolume(bool onlyIfChanged)
     });
 }
 
-float AudioSource::ChannelVolume(float* audibilityFactor)
+inline float AudioSource::ChannelVolume(float* audibilityFactor)
 {
     float v = m_Volume;
     *audibilityFactor = 1.0f;
@@ -680,7 +680,7 @@ float AudioSource::ChannelVolume(float* audibilityFactor)
     return v;
 }
 
-void AudioSource::SendAudibility(float audibilityFactor, bool onlyIfChanged)
+inline void AudioSource::SendAudibility(float audibilityFactor, bool onlyIfChanged)
 {
     if ((!onlyIfChanged || m_AudibilityGroup != m_dryGroup || m_SentAudibility != audibilityFactor) && m_dryGroup != nullptr &&
         m_GroupSystem == GetFMODSystem())
@@ -1136,6 +1136,8 @@ void AudioSource::UpdateChannel(SoundChannelInstance& channel)
     m_LastPosition = position;
     SendAudibility(audibilityFactor, true);
     // The source's other channels take the same volume.
+    if (m_OneShots.IsEmpty() && m_Channel.Get() == &channel)
+        return;
     ForAllChannels([&channel, v = values.volume](SoundChannelInstance& other) {
         if (&other == &channel)
             return;
@@ -1144,7 +1146,7 @@ void AudioSource::UpdateChannel(SoundChannelInstance& channel)
     });
 }
 
-float AudioSource::SpatialBlendAt(float distance, SoundChannelInstance::FrameValues& values)
+inline float AudioSource::SpatialBlendAt(float distance, SoundChannelInstance::FrameValues& values)
 {
     const float blend = Clamp01(SampleCurve(m_PanLevelCustomCurve, distance));
     const float spread = Clamp01(SampleCurve(m_SpreadCustomCurve, distance));
@@ -1173,7 +1175,7 @@ int32_t AudioSource::ReverbRoomLevel(float c)
     return int32_t(std::log10(c) * 2000.0f);
 }
 
-int32_t AudioSource::ReverbRoomAt(float distance)
+inline int32_t AudioSource::ReverbRoomAt(float distance)
 {
     if (m_SpatializerData != nullptr || m_BypassReverbZones)
         return -10000;

@@ -79,7 +79,7 @@ SoundChannelInstance::~SoundChannelInstance()
     m_Handle.Release();
 }
 
-void SoundChannelInstance::Mark(uint32_t mark)
+inline void SoundChannelInstance::Mark(uint32_t mark)
 {
     if (m_FMODChannel == nullptr)
     {
@@ -182,7 +182,7 @@ void SoundChannelInstance::UpdateVolumeIfChanged()
     SendVolume(true);
 }
 
-void SoundChannelInstance::SendVolume(bool onlyIfChanged)
+inline void SoundChannelInstance::SendVolume(bool onlyIfChanged)
 {
     if (m_FMODChannel == nullptr)
         return;
@@ -209,7 +209,7 @@ void SoundChannelInstance::UpdatePitchIfChanged()
     SendPitch(true);
 }
 
-void SoundChannelInstance::SendPitch(bool onlyIfChanged)
+inline void SoundChannelInstance::SendPitch(bool onlyIfChanged)
 {
     if (m_FMODChannel == nullptr)
         return;
@@ -308,7 +308,7 @@ FMOD_RESULT SoundChannelInstance::isPlaying(bool* playing)
     return ReadPlaying(playing);
 }
 
-FMOD_RESULT SoundChannelInstance::ReadPlaying(bool* playing)
+inline FMOD_RESULT SoundChannelInstance::ReadPlaying(bool* playing)
 {
     if (m_FMODChannel == nullptr)
     {
@@ -342,7 +342,7 @@ FMOD_RESULT SoundChannelInstance::set3DAttributes(const FMOD_VECTOR* pos, const 
     return Store3DAttributes(pos, vel);
 }
 
-FMOD_RESULT SoundChannelInstance::Store3DAttributes(const FMOD_VECTOR* pos, const FMOD_VECTOR* vel)
+inline FMOD_RESULT SoundChannelInstance::Store3DAttributes(const FMOD_VECTOR* pos, const FMOD_VECTOR* vel)
 {
     if (pos)
     {

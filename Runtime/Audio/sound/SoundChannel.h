@@ -153,29 +153,30 @@ public:
     // Destroys an instance made by SoundChannel::Create.
     static void Destroy(SoundChannelInstance* instance);
 
+    // What the frame's update and the kit's rolloff callback read, together after the buffer.
     ParameterBuffer m_Buffer;
     SoundUserDataGeneric m_UserData;
     FMOD::Channel* m_FMODChannel = nullptr;
+    SoundChannelOwner* m_Owner = nullptr;
+    float m_RolloffGain = 1.0f;
+    uint32_t m_RolloffSerial = 0;   // 0: none computed
+    uint32_t m_HeldMarks = 0;   // values the attached kit channel holds (see KitHolds)
+    float m_SentVolume = 0.0f;
+    float m_SentFrequency = 0.0f;
+    float m_ChannelVolume = 1.0f;
+    float m_OneShotVolume = 1.0f;
+    uint32_t m_OneShotFlags = 0;
+    float m_Pitch = 1.0f;
+    float m_DopplerPitch = 1.0f;
+    float m_BaseFrequency = 1.0f;
     SoundHandle m_Handle;
     AudioListNode<SoundChannelInstance> m_InstanceLink;
     AudioListNode<SoundChannelInstance> m_PendingLink;
     AudioListNode<SoundChannelInstance> m_ManagerLink;
     AudioListNode<SoundChannelInstance> m_RetryLink;   // in the sound manager's position retries
-    float m_ChannelVolume = 1.0f;
-    float m_OneShotVolume = 1.0f;
-    float m_Pitch = 1.0f;
-    float m_DopplerPitch = 1.0f;
-    float m_BaseFrequency = 1.0f;
     bool m_Paused = false;
     bool m_Stopped = false;
-    SoundChannelOwner* m_Owner = nullptr;
-    uint32_t m_OneShotFlags = 0;
     SoundChannel::SharedData* m_WeakData = nullptr;
-    uint32_t m_HeldMarks = 0;   // values the attached kit channel holds (see KitHolds)
-    float m_SentVolume = 0.0f;
-    float m_SentFrequency = 0.0f;
-    float m_RolloffGain = 1.0f;
-    uint32_t m_RolloffSerial = 0;   // 0: none computed
 
 private:
     // The marking rule: marks set while no kit channel exists, cleared once one does.
