@@ -558,7 +558,9 @@ SoundChannelInstance::FrameResults SoundChannelInstance::UpdateFrame(const Frame
     if (results.playing == FMOD_ERR_INVALID_HANDLE)
         return results;
     using Buffer = ParameterBuffer;
-    const auto changed = [this](uint32_t marks, bool same) { return !KitHolds(marks) || !same; };
+    // (Each send below changes only its own marks.)
+    const uint32_t held = m_FMODChannel != nullptr ? m_HeldMarks : 0u;
+    const auto changed = [held](uint32_t marks, bool same) { return (held & marks) != marks || !same; };
     if (changed(Buffer::kPos | Buffer::kVel, SameVector(m_Buffer.pos, values.pos) && SameVector(m_Buffer.vel, values.vel)))
         results.attributes = Store3DAttributes(&values.pos, &values.vel);
     if (changed(Buffer::kPanLevel, m_Buffer.panlevel == values.panLevel))
