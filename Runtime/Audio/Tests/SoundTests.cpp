@@ -26,6 +26,15 @@ protected:
         return r;
     }
     size_t Count(const AudioList<SoundHandle::Instance>& list) const { return list.Size(); }
+    // A handle streaming a one-second 440 Hz ogg file written under the name.
+    SoundHandle StreamHandle(const std::string& name)
+    {
+        const std::string ogg = Path(name);
+        EXPECT_TRUE(WriteFile(ogg, Encode(Sine(440, kRate, 1, 1.0, 0.5f), kRate, 1, SF_FORMAT_OGG | SF_FORMAT_VORBIS)));
+        StreamedResource r = Resource(ogg);
+        r.m_Size = 0;
+        return GetSoundManager()->GetHandle(r, -1, FMOD_SOFTWARE | FMOD_CREATESTREAM, 2, nullptr, false);
+    }
 
     std::string m_Tone;
 };
@@ -104,12 +113,7 @@ TEST_F(SoundTest, APendingChannelStoppedBeforeLoadingEndsIsNeverStarted)
 
 TEST_F(SoundTest, TwoPlaysOfAStreamUseTwoInstances)
 {
-    SoundManager& sounds = *GetSoundManager();
-    const std::string ogg = Path("stream.ogg");
-    ASSERT_TRUE(WriteFile(ogg, Encode(Sine(440, kRate, 1, 1.0, 0.5f), kRate, 1, SF_FORMAT_OGG | SF_FORMAT_VORBIS)));
-    StreamedResource r = Resource(ogg);
-    r.m_Size = 0;
-    SoundHandle handle = sounds.GetHandle(r, -1, FMOD_SOFTWARE | FMOD_CREATESTREAM, 2, nullptr, false);
+    SoundHandle handle = StreamHandle("stream.ogg");
     ASSERT_TRUE(handle.IsValid());
     SoundHandle::Instance* first = handle.GetInstance();
     SoundChannel a = handle.CreateChannel(true);
@@ -128,11 +132,7 @@ TEST_F(SoundTest, TwoPlaysOfAStreamUseTwoInstances)
 TEST_F(SoundTest, StartPositionsOfAStreamLandInTheOrderAsked)
 {
     SoundManager& sounds = *GetSoundManager();
-    const std::string ogg = Path("seek.ogg");
-    ASSERT_TRUE(WriteFile(ogg, Encode(Sine(440, kRate, 1, 1.0, 0.5f), kRate, 1, SF_FORMAT_OGG | SF_FORMAT_VORBIS)));
-    StreamedResource r = Resource(ogg);
-    r.m_Size = 0;
-    SoundHandle handle = sounds.GetHandle(r, -1, FMOD_SOFTWARE | FMOD_CREATESTREAM, 2, nullptr, false);
+    SoundHandle handle = StreamHandle("seek.ogg");
     ASSERT_TRUE(handle.IsValid());
     SoundChannel channel = handle.CreateChannel(true);
     ASSERT_TRUE(channel);
