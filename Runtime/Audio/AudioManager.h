@@ -178,6 +178,18 @@ public:
     // not moved since, so the callback can use the distance the source worked out.
     uint32_t GetFrameSerial() const { return m_FrameSerial; }
     bool InFrameKitUpdate() const { return m_InFrameKitUpdate; }
+    // What every source's update in a frame reads, taken once when the frame's source updates
+    // begin and kept until its kit update returns; null outside that span (a source updated at
+    // any other time looks them up itself).
+    struct FrameState
+    {
+        AudioManager* manager = nullptr;
+        const AudioListenerHooks* listener = nullptr;
+        float inverseDeltaTime = 0.0f;
+        uint32_t serial = 0;
+        bool inKitUpdate = false;
+    };
+    static const FrameState* GetFrameState() { return s_FrameState; }
     uint64_t GetPausedTicks() const { return m_PausedTicks; }
     uint64_t GetPauseStart() const { return m_PauseStart; }
 
@@ -186,6 +198,7 @@ public:
     float m_RolloffScale = 1.0f;
     uint32_t m_FrameSerial = 0;
     bool m_InFrameKitUpdate = false;
+    static inline const FrameState* s_FrameState = nullptr;
     float m_DopplerFactor = 1.0f;
     int32_t m_DefaultSpeakerMode = FMOD_SPEAKERMODE_STEREO;
     int32_t m_SampleRate = 0;
@@ -246,6 +259,9 @@ private:
 };
 
 AudioManager* GetAudioManagerIfExists();
+// The inverse delta of the current time step; 0 without a time manager or for a zero step, so
+// that a velocity of two updates in one instant is 0 rather than infinite.
+float InverseDeltaTime();
 AudioManager& GetAudioManager();
 FMOD::System* GetFMODSystem();
 // The rolloff gain of the sources' 3D rolloff callback: mode 0 inverse, 1 linear, 2 curve (given

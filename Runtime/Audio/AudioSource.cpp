@@ -28,17 +28,6 @@ AudioSource::RigidbodyQuery s_RigidbodyQuery = nullptr;
 
 void Warn(const char* text, int32_t instanceID) { ReportMessage(text, 0, "", 0, kLogModeWarning, instanceID); }
 
-// Inverse frame delta of the current step; 0 without a time manager or for a zero step, so that a
-// velocity of two updates in one instant is 0 rather than infinite.
-float InverseDeltaTime()
-{
-    TimeManager* time = GetTimeManagerIfExists();
-    if (time == nullptr)
-        return 0.0f;
-    const float inv = time->GetInvDeltaTime();
-    return std::isfinite(inv) ? inv : 0.0f;
-}
-
 Keyframe MakeKey(float time, float value, float inSlope = 0.0f, float outSlope = 0.0f)
 {
     Keyframe key;
@@ -1100,10 +1089,13 @@ void AudioSource::UpdateChannel(SoundChannelInstance& channel)
     const Vector3f position = WorldPosition();
     Vector3f velocity(0, 0, 0);
     GameObject* go = GetGameObjectPtr();
+    // In the frame's update the manager, listener and time step are the frame's.
+    const AudioManager::FrameState* frame = AudioManager::GetFrameState();
     if (go == nullptr || s_RigidbodyQuery == nullptr || !s_RigidbodyQuery(*go, false, &velocity))
-        velocity = (position - m_LastPosition) * InverseDeltaTime();
-    AudioManager* manager = GetAudioManagerIfExists();
-    const AudioListener* listener = manager != nullptr ? static_cast<const AudioListener*>(manager->GetAudioListener()) : nullptr;
+        velocity = (position - m_LastPosition) * (frame != nullptr ? frame->inverseDeltaTime : InverseDeltaTime());
+    AudioManager* manager = frame != nullptr ? frame->manager : GetAudioManagerIfExists();
+    const AudioListenerHooks* ear = frame != nullptr ? frame->listener : manager != nullptr ? manager->GetAudioListener() : nullptr;
+    const AudioListener* listener = static_cast<const AudioListener*>(ear);
     const float distance = listener != nullptr ? Magnitude(position - listener->GetLastPosition()) : 0.0f;
     // Everything is computed first and then sent in one pass; the pass leaves out what the kit
     // channel already holds (a source at rest, a blend curve read at the same value).
@@ -1281,9 +1273,9 @@ float AudioSource::RolloffCallback(FMOD_CHANNEL* channel, float)
         return 1.0f;
     // In the frame's kit update a channel updated in the same frame has its gain computed already
     // (the listeners were updated before it, nothing moves in between).
-    const AudioManager* manager = GetAudioManagerIfExists();
+    const AudioManager::FrameState* frame = AudioManager::GetFrameState();
     float gain = 1.0f;
-    if (manager != nullptr && manager->InFrameKitUpdate() && instance->GetFrameRolloffGain(manager->GetFrameSerial(), &gain))
+    if (frame != nullptr && frame->inKitUpdate && instance->GetFrameRolloffGain(frame->serial, &gain))
         return gain;
     return owner->GetRolloffGain();
 }
