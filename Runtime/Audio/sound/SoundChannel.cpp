@@ -560,17 +560,17 @@ SoundChannelInstance::FrameResults SoundChannelInstance::UpdateFrame(const Frame
     using Buffer = ParameterBuffer;
     // (Each send below changes only its own marks.)
     const uint32_t held = m_FMODChannel != nullptr ? m_HeldMarks : 0u;
-    const auto changed = [held](uint32_t marks, bool same) { return (held & marks) != marks || !same; };
-    if (changed(Buffer::kPos | Buffer::kVel, SameVector(m_Buffer.pos, values.pos) && SameVector(m_Buffer.vel, values.vel)))
+    const auto lacks = [held](uint32_t marks) { return (held & marks) != marks; };
+    if (lacks(Buffer::kPos | Buffer::kVel) || !SameVector(m_Buffer.pos, values.pos) || !SameVector(m_Buffer.vel, values.vel))
         results.attributes = Store3DAttributes(&values.pos, &values.vel);
-    if (changed(Buffer::kPanLevel, m_Buffer.panlevel == values.panLevel))
+    if (lacks(Buffer::kPanLevel) || m_Buffer.panlevel != values.panLevel)
         results.panLevel = StorePanLevel(values.panLevel);
-    if (changed(Buffer::kSpread, m_Buffer.spread == values.spread))
+    if (lacks(Buffer::kSpread) || m_Buffer.spread != values.spread)
         results.spread = StoreSpread(values.spread);
-    if (changed(Buffer::kPan, m_Buffer.pan == values.pan))
+    if (lacks(Buffer::kPan) || m_Buffer.pan != values.pan)
         results.pan = StorePan(values.pan);
     // The kit channel's other reverb properties are kept: read, change the room level, write back.
-    if (changed(Buffer::kReverb, m_Buffer.reverbproperties.Room == values.reverbRoom))
+    if (lacks(Buffer::kReverb) || m_Buffer.reverbproperties.Room != values.reverbRoom)
     {
         FMOD_REVERB_CHANNELPROPERTIES props{};
         results.getReverb = ReadReverbProperties(&props);
