@@ -953,21 +953,5 @@ dynamic_array<float>& AudioScriptBuffers::GetFilterBuffer(size_t length)
 float ComputeRolloffGain(int rolloffMode, float minDistance, float maxDistance, float distance, float rolloffScale,
                          float (*curve)(const void*, float), const void* curveUserData)
 {
-    float gain = 1.0f;
-    switch (rolloffMode)
-    {
-    case 0:
-        if (rolloffScale != 1.0f && distance > minDistance)
-            distance = minDistance + rolloffScale * (distance - minDistance);
-        gain = minDistance / std::max(distance, 0.000001f);
-        break;
-    case 1:
-        gain = maxDistance - minDistance > 0 ? (maxDistance - distance) / (maxDistance - minDistance) : 1.0f;
-        break;
-    case 2:
-        gain = maxDistance > 0 && curve != nullptr ? curve(curveUserData, distance / maxDistance) : 1.0f;
-        break;
-    default: break;
-    }
-    return std::clamp(gain, 0.0f, 1.0f);
+    return RolloffGain(rolloffMode, minDistance, maxDistance, distance, rolloffScale, curve, curveUserData);
 }

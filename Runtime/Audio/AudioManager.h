@@ -17,6 +17,7 @@
 // "m_DisableAudio" set (or a failed start) leaves no kit, and every audio operation returns at
 // once. Main thread only, except "MasterDSPProcess" (mixer thread) and the kit's memory and file
 // callbacks (its threads).
+#include <algorithm>
 #include <cstdint>
 #include <mutex>
 
@@ -268,6 +269,28 @@ FMOD::System* GetFMODSystem();
 // as a function of the normalised distance), clamped to 0..1.
 float ComputeRolloffGain(int rolloffMode, float minDistance, float maxDistance, float distance, float rolloffScale,
                          float (*curve)(const void* userData, float t) = nullptr, const void* curveUserData = nullptr);
+// The same, for the callers that inline it (a source's frame update).
+inline float RolloffGain(int rolloffMode, float minDistance, float maxDistance, float distance, float rolloffScale,
+                         float (*curve)(const void*, float), const void* curveUserData)
+{
+    float gain = 1.0f;
+    switch (rolloffMode)
+    {
+    case 0:
+        if (rolloffScale != 1.0f && distance > minDistance)
+            distance = minDistance + rolloffScale * (distance - minDistance);
+        gain = minDistance / std::max(distance, 0.000001f);
+        break;
+    case 1:
+        gain = maxDistance - minDistance > 0 ? (maxDistance - distance) / (maxDistance - minDistance) : 1.0f;
+        break;
+    case 2:
+        gain = maxDistance > 0 && curve != nullptr ? curve(curveUserData, distance / maxDistance) : 1.0f;
+        break;
+    default: break;
+    }
+    return std::clamp(gain, 0.0f, 1.0f);
+}
 
 template <class TransferFunction>
 void AudioManager::Transfer(TransferFunction& transfer)

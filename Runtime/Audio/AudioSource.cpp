@@ -1180,17 +1180,9 @@ inline int32_t AudioSource::ReverbRoomAt(float distance)
     return m_LastReverbRoom;
 }
 
-float AudioSource::DopplerFactor(const AudioListener* listener, float dopplerFactor, float blend, const Vector3f& position,
-                                 const Vector3f& velocity) const
-{
-    if (listener != nullptr && blend > 0.0f && m_DopplerLevel > 0.0f)
-        return DopplerPitch(blend, m_DopplerLevel, dopplerFactor, position, velocity, listener->GetLastPosition(),
-                            listener->GetVelocity());
-    return 1.0f;
-}
-
-float AudioSource::DopplerPitch(float blend, float dopplerLevel, float dopplerFactor, const Vector3f& p, const Vector3f& v,
-                                const Vector3f& l, const Vector3f& w)
+// DopplerPitch's computation, inlined into the frame update.
+static inline float DopplerRatio(float blend, float dopplerLevel, float dopplerFactor, const Vector3f& p, const Vector3f& v,
+                                 const Vector3f& l, const Vector3f& w)
 {
     const Vector3f r = p - l;
     const float n = Magnitude(r);
@@ -1199,6 +1191,21 @@ float AudioSource::DopplerPitch(float blend, float dopplerLevel, float dopplerFa
     if (!(k >= 0.000001f))
         k = 0.000001f;
     return 1.0f - blend + blend * k;
+}
+
+float AudioSource::DopplerFactor(const AudioListener* listener, float dopplerFactor, float blend, const Vector3f& position,
+                                 const Vector3f& velocity) const
+{
+    if (listener != nullptr && blend > 0.0f && m_DopplerLevel > 0.0f)
+        return DopplerRatio(blend, m_DopplerLevel, dopplerFactor, position, velocity, listener->GetLastPosition(),
+                            listener->GetVelocity());
+    return 1.0f;
+}
+
+float AudioSource::DopplerPitch(float blend, float dopplerLevel, float dopplerFactor, const Vector3f& p, const Vector3f& v,
+                                const Vector3f& l, const Vector3f& w)
+{
+    return DopplerRatio(blend, dopplerLevel, dopplerFactor, p, v, l, w);
 }
 
 float AudioSource::GetRolloffGain()
@@ -1232,7 +1239,7 @@ float AudioSource::AttenuationAt(float distance, float scale) const
         return source.m_RolloffCustomCurve.GetKeyCount() == 1 ? source.m_RolloffCustomCurve.GetKey(0).value
                                                               : source.m_RolloffCustomCurve.Evaluate(t);
     };
-    float gain = ComputeRolloffGain(m_RolloffMode, m_MinDistance, m_MaxDistance, distance, scale, curve, this);
+    float gain = RolloffGain(m_RolloffMode, m_MinDistance, m_MaxDistance, distance, scale, curve, this);
     if (m_SpatializerDSP != nullptr && m_SpatializerData != nullptr && m_SpatializerData->distanceAttenuationCallback != nullptr)
     {
         void* state = nullptr;
