@@ -15,7 +15,6 @@
 #include "Runtime/Core/Containers/Format.h"
 #include "Runtime/Core/Math/MathUtility.h"
 #include "Runtime/Core/Startup/Log.h"
-#include "Runtime/IMGUI/TimeManager.h"
 #include "Runtime/Objects/GameManager.h"
 #include "Runtime/Objects/Transform/Transform.h"
 #include "Runtime/Serialize/TransferKinds.h"
