@@ -625,15 +625,27 @@ void System::Impl::ChooseVirtual(fmodkit::Vector<Channel::Impl*>& changed)
     // The real voices go to the most important channels (lowest priority value first, then the
     // loudest, ties in channel order): only which side of the cut a channel falls on matters.
     const size_t real = size_t(std::max(softwareChannels, 0));
-    if (audible.size() > real)
-        std::nth_element(audible.begin(), audible.begin() + std::ptrdiff_t(real), audible.end(),
-                         [](const Audible& a, const Audible& b) {
-                             if (a.priority != b.priority)
-                                 return a.priority < b.priority;
-                             if (a.audibility != b.audibility)
-                                 return a.audibility > b.audibility;
-                             return a.index < b.index;
-                         });
+    const auto moreImportant = [](const Audible& a, const Audible& b) {
+        if (a.priority != b.priority)
+            return a.priority < b.priority;
+        if (a.audibility != b.audibility)
+            return a.audibility > b.audibility;
+        return a.index < b.index;
+    };
+    // The order is strict, so any selection gives the same cut: a few channels past it are moved
+    // to the end one by one (the least important of the rest each time), more by a partition.
+    const size_t past = audible.size() > real ? audible.size() - real : 0;
+    if (past > 4)
+        std::nth_element(audible.begin(), audible.begin() + std::ptrdiff_t(real), audible.end(), moreImportant);
+    else
+        for (size_t end = audible.size(); end > real; --end)
+        {
+            size_t least = 0;
+            for (size_t i = 1; i < end; ++i)
+                if (moreImportant(audible[least], audible[i]))
+                    least = i;
+            std::swap(audible[least], audible[end - 1]);
+        }
     // A channel's two flags are equal outside this loop (a start clears both), so only the
     // channels that cross the cut are written.
     for (size_t i = 0; i < audible.size(); ++i)
