@@ -82,6 +82,14 @@ void DSPDisconnect(DSPConnection::Impl* c)
 namespace
 {
 
+// The channel's sound ended in the mix; update reports the end on the caller's thread.
+void EndedByMixer(Channel::Impl* ch)
+{
+    ch->mixing = false;
+    ch->endedByMixer = true;
+    ch->system->endsPending.store(true, std::memory_order_release);
+}
+
 // Plays the channel's sound (or DSP) into `out` (frames × outChannels, already zeroed).
 void RenderChannel(System::Impl* sys, Channel::Impl* ch, float* out, unsigned int frames, uint64_t tick, float mix)
 {
@@ -101,8 +109,7 @@ void RenderChannel(System::Impl* sys, Channel::Impl* ch, float* out, unsigned in
         uint64_t at = ch->delay[FMOD_DELAYTYPE_DSPCLOCK_END];
         if (at <= tick + begin)
         {
-            ch->mixing = false;
-            ch->endedByMixer = true;
+            EndedByMixer(ch);
             return;
         }
         if (at < tick + frames)
@@ -181,8 +188,7 @@ void RenderChannel(System::Impl* sys, Channel::Impl* ch, float* out, unsigned in
         const uint64_t length = s->frames;
         if (length == 0)
         {
-            ch->mixing = false;
-            ch->endedByMixer = true;
+            EndedByMixer(ch);
             return;
         }
         const double loopStart = loop ? double(std::min<uint64_t>(s->loopStart, length - 1)) : 0.0;
@@ -215,8 +221,7 @@ void RenderChannel(System::Impl* sys, Channel::Impl* ch, float* out, unsigned in
             ch->position = p;
             if (endsHere && ch->mixing)
             {
-                ch->mixing = false;
-                ch->endedByMixer = true;
+                EndedByMixer(ch);
             }
             return;
         }
@@ -226,8 +231,7 @@ void RenderChannel(System::Impl* sys, Channel::Impl* ch, float* out, unsigned in
             {
                 if (!loop || loopEnd <= loopStart)
                 {
-                    ch->mixing = false;
-                    ch->endedByMixer = true;
+                    EndedByMixer(ch);
                     break;
                 }
                 p = loopStart + std::fmod(p - loopStart, loopEnd - loopStart);
@@ -289,8 +293,7 @@ void RenderChannel(System::Impl* sys, Channel::Impl* ch, float* out, unsigned in
         ch->streamConsumed += got;
         if (available < 2)
         {
-            ch->mixing = false;
-            ch->endedByMixer = true;
+            EndedByMixer(ch);
             return;
         }
         ch->streamPrimed = true;
@@ -339,15 +342,13 @@ void RenderChannel(System::Impl* sys, Channel::Impl* ch, float* out, unsigned in
         ch->streamFrac = frac;
         if (ended || (eof && i < end))
         {
-            ch->mixing = false;
-            ch->endedByMixer = true;
+            EndedByMixer(ch);
             return;
         }
     }
     if (endsHere && ch->mixing)
     {
-        ch->mixing = false;
-        ch->endedByMixer = true;
+        EndedByMixer(ch);
     }
 }
 

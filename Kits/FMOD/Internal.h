@@ -214,29 +214,39 @@ struct DSPConnection::Impl : DSPConnection
 
 struct Channel::Impl : Channel
 {
-    System::Impl* system = nullptr;
-    int index = 0;
+    // First, what the update's passes over all channels read (the 3D values, the voice choice, the
+    // end check): two or three cache lines a channel rather than one for every few fields.
     bool inUse = false;       // between play and the end callback's return
     bool ending = false;      // inside its end callback
-    Sound::Impl* sound = nullptr;
-    DSP::Impl* playDsp = nullptr;
-    DSP::Impl* unit = nullptr;
-    ChannelGroup::Impl* group = nullptr;
-    FMOD_CHANNEL_CALLBACK callback = nullptr;
-    void* userData = nullptr;
-    FMOD_MODE mode = 0;
+    bool reportedVirtual = false;
     // The mixing record: what the mixer reads of the channel each block. The parameter setters
     // write it without the system lock, so that a frame's updates never wait for a block in
     // progress (a slow custom unit included). `paused`, `mixing` and `endedByMixer` the mixer
     // also writes (a pause delay, the end of the sound).
-    fmodkit::MixValue<float> volume = 1.0f, frequency = 0.0f, pan = 0.0f, panLevel = 1.0f;
-    fmodkit::MixValue<float> directGain = 1.0f;  // the reverb properties' direct level
     fmodkit::MixValue<bool> mute = false, paused = false, isVirtual = false;
     fmodkit::MixValue<bool> mixing = false;  // the mixer plays it (cleared when it ends or is stopped)
     fmodkit::MixValue<bool> endedByMixer = false;
+    int index = 0;
+    FMOD_MODE mode = 0;
+    int priority = 128;
+    ChannelGroup::Impl* group = nullptr;
+    void* userData = nullptr;
+    fmodkit::MixValue<float> volume = 1.0f, panLevel = 1.0f;
     // Written by update, read by the mixer.
     fmodkit::MixValue<float> gain3D = 1.0f, pan3D = 0.0f, doppler = 1.0f;
-    int priority = 128;
+    FMOD_VECTOR pos{}, vel{};
+    float minDistance = 1.0f, maxDistance = 10000.0f;
+    float coneInside = 360.0f, coneOutside = 360.0f, coneOutsideVolume = 1.0f;
+    float spread = 0.0f, dopplerLevel = 1.0f;
+    FMOD_VECTOR coneOrientation{0, 0, 1};
+
+    System::Impl* system = nullptr;
+    Sound::Impl* sound = nullptr;
+    DSP::Impl* playDsp = nullptr;
+    DSP::Impl* unit = nullptr;
+    FMOD_CHANNEL_CALLBACK callback = nullptr;
+    fmodkit::MixValue<float> frequency = 0.0f, pan = 0.0f;
+    fmodkit::MixValue<float> directGain = 1.0f;  // the reverb properties' direct level
     uint64_t delay[FMOD_DELAYTYPE_MAX] = {};
     bool delaySet[FMOD_DELAYTYPE_MAX] = {};
     double position = 0.0;          // frames into the sound
@@ -244,12 +254,7 @@ struct Channel::Impl : Channel
     float prevFrame[8] = {}, nextFrame[8] = {};
     bool streamPrimed = false;
     double streamFrac = 0.0;
-    FMOD_VECTOR pos{}, vel{}, coneOrientation{0, 0, 1};
-    float minDistance = 1.0f, maxDistance = 10000.0f;
-    float coneInside = 360.0f, coneOutside = 360.0f, coneOutsideVolume = 1.0f;
-    float spread = 0.0f, dopplerLevel = 1.0f;
     FMOD_REVERB_CHANNELPROPERTIES reverb{0, 0, 0, nullptr};
-    bool reportedVirtual = false;
 };
 
 struct ChannelGroup::Impl : ChannelGroup
@@ -332,6 +337,8 @@ struct System::Impl
     std::atomic<uint64_t> starvations{0};
     std::atomic<uint64_t> framesWritten{0};
     std::atomic<bool> deviceListChanged{false};
+    // Set by the mixer after it marked a channel as ended, so that update scans the channels only then.
+    std::atomic<bool> endsPending{false};
 
     // Output.
     FILE* wav = nullptr;
@@ -364,13 +371,19 @@ struct System::Impl
     void FileThread();
     bool FillStream(Sound::Impl* sound);
     // The caller's side of update: 3D values and the voice choice, written into the channels'
-    // mixing records without the system lock.
-    void Update3D();
-    void UpdateVirtual(fmodkit::Vector<Channel::Impl*>& changed);
+    // mixing records without the system lock; `changed` receives the channels that became
+    // virtual or real.
+    void UpdateMixingRecords(fmodkit::Vector<Channel::Impl*>& changed);
+    void Update3D(Channel::Impl* ch, const FMOD_VECTOR& listenerRight);
+    void ChooseVirtual(fmodkit::Vector<Channel::Impl*>& changed);
+    // A playing channel in the voice choice, with what the choice compares.
     struct Audible
     {
         Channel::Impl* channel;
         float audibility;
+        int priority;
+        int index;
+        bool wasVirtual;
     };
     fmodkit::Vector<Audible> audible;  // UpdateVirtual's list, kept between updates
     void OpenOutput();

@@ -481,8 +481,7 @@ FMOD_RESULT System::update()
     // The 3D values and the voice choice go into the channels' mixing records: no wait for a
     // block in progress.
     fmodkit::Vector<Channel::Impl*> virtualChanged;
-    s->Update3D();
-    s->UpdateVirtual(virtualChanged);
+    s->UpdateMixingRecords(virtualChanged);
     if (!s->RealTime())
     {
         // Streams decode ahead of the block, then the mixer thread mixes one block.
@@ -526,10 +525,18 @@ FMOD_RESULT System::update()
     else if (s->streamCount.load(std::memory_order_relaxed) != 0)
         s->streamWake.notify_all();
     // Channels that ended by themselves are reported here, on the caller's thread.
-    // (The end flag is the mixer's; the channel list and the rest are the caller's.)
-    for (size_t i = 0; i < s->channels.size(); ++i)
-        if (Channel::Impl* ch = s->channels[i]; ch->inUse && !ch->ending && ch->endedByMixer)
-            s->EndChannel(ch);
+    // (The end flag is the mixer's; the channel list and the rest are the caller's.) The list is
+    // scanned only after the mixer marked an end; one still inside its end callback waits for the
+    // next update.
+    if (s->endsPending.exchange(false, std::memory_order_acquire))
+        for (size_t i = 0; i < s->channels.size(); ++i)
+            if (Channel::Impl* ch = s->channels[i]; ch->inUse && ch->endedByMixer)
+            {
+                if (ch->ending)
+                    s->endsPending.store(true, std::memory_order_relaxed);
+                else
+                    s->EndChannel(ch);
+            }
     for (Channel::Impl* ch : virtualChanged)
         if (ch->inUse && ch->callback != nullptr)
             ch->callback(reinterpret_cast<FMOD_CHANNEL*>(static_cast<Channel*>(ch)), FMOD_CHANNEL_CALLBACKTYPE_VIRTUALVOICE,
@@ -539,96 +546,115 @@ FMOD_RESULT System::update()
     return FMOD_OK;
 }
 
-void System::Impl::Update3D()
+void System::Impl::UpdateMixingRecords(fmodkit::Vector<Channel::Impl*>& changed)
 {
     FMOD_VECTOR forward = listenerForward, up = listenerUp;
     FMOD_VECTOR right = Cross(up, forward);
     const float rl = Length(right);
     if (rl > 0)
         right = {right.x / rl, right.y / rl, right.z / rl};
-    for (Channel::Impl* ch : channels)
-    {
-        if (!ch->inUse || !ch->mixing || (ch->mode & FMOD_3D) == 0)
-            continue;
-        FMOD_VECTOR d = (ch->mode & FMOD_3D_HEADRELATIVE) != 0 ? ch->pos : Sub(ch->pos, listenerPos);
-        const float dist = Length(d);
-        float gain;
-        if (rolloffCallback != nullptr)
-            gain = rolloffCallback(reinterpret_cast<FMOD_CHANNEL*>(static_cast<Channel*>(ch)), dist);
-        else
-        {
-            const float mn = ch->minDistance, mx = ch->maxDistance;
-            const float dd = std::min(dist, mx);
-            gain = dd <= mn ? 1.0f : mn / (mn + rolloffScale * (dd - mn));
-        }
-        if (!(gain >= 0.0f))
-            gain = 0.0f;
-        gain = std::min(gain, 1.0f);
-        // Cone: full volume inside the inner angle, the outside volume past the outer one.
-        if (ch->coneInside < 360.0f || ch->coneOutside < 360.0f)
-        {
-            const float ol = Length(ch->coneOrientation);
-            if (ol > 0 && dist > 0)
-            {
-                const float c = -Dot(ch->coneOrientation, d) / (ol * dist);
-                const float angle = std::acos(std::max(-1.0f, std::min(1.0f, c))) * 2.0f * 180.0f / float(M_PI);
-                float cone = 1.0f;
-                if (angle > ch->coneOutside)
-                    cone = ch->coneOutsideVolume;
-                else if (angle > ch->coneInside && ch->coneOutside > ch->coneInside)
-                    cone = 1.0f + (ch->coneOutsideVolume - 1.0f) * (angle - ch->coneInside) / (ch->coneOutside - ch->coneInside);
-                gain *= cone;
-            }
-        }
-        ch->gain3D = gain;
-        float pan = dist > 0 ? Dot(d, right) / dist : 0.0f;
-        pan *= 1.0f - std::min(ch->spread, 180.0f) / 180.0f;
-        ch->pan3D = pan;
-        float doppler = 1.0f;
-        if (dopplerScale > 0 && ch->dopplerLevel > 0 && dist > 0)
-        {
-            const float c = 340.0f / std::max(distanceFactor, 0.0001f);
-            const float vs = Dot(ch->vel, d) / dist, vl = Dot(listenerVel, d) / dist;
-            const float k = dopplerScale * ch->dopplerLevel;
-            doppler = (c - k * vl) / std::max(c + k * vs, 1.0f);
-            doppler = std::max(0.25f, std::min(4.0f, doppler));
-        }
-        ch->doppler = doppler;
-    }
-}
-
-void System::Impl::UpdateVirtual(fmodkit::Vector<Channel::Impl*>& changed)
-{
+    // One pass over the channels: each playing 3D channel's values (all the rolloff callbacks are
+    // made before the voice choice), then its audibility for the choice.
     audible.clear();
     for (Channel::Impl* ch : channels)
         if (ch->inUse && ch->mixing)
         {
+            if ((ch->mode & FMOD_3D) != 0)
+                Update3D(ch, right);
             float a = ch->mute ? 0.0f : ch->volume.Get();
             if ((ch->mode & FMOD_3D) != 0)
                 a *= ch->panLevel * ch->gain3D + (1.0f - ch->panLevel);
             for (const ChannelGroup::Impl* g = ch->group; g != nullptr; g = g->parent)
                 a *= g->volume * g->audibilityFactor;
-            audible.push_back({ch, a >= 0.0f ? a : 0.0f});  // the partition needs a strict order
+            // (The partition needs a strict order.)
+            audible.push_back({ch, a >= 0.0f ? a : 0.0f, ch->priority, ch->index, ch->reportedVirtual});
         }
+    ChooseVirtual(changed);
+}
+
+void System::Impl::Update3D(Channel::Impl* ch, const FMOD_VECTOR& right)
+{
+    FMOD_VECTOR d = (ch->mode & FMOD_3D_HEADRELATIVE) != 0 ? ch->pos : Sub(ch->pos, listenerPos);
+    const float dist = Length(d);
+    float gain;
+    if (rolloffCallback != nullptr)
+        gain = rolloffCallback(reinterpret_cast<FMOD_CHANNEL*>(static_cast<Channel*>(ch)), dist);
+    else
+    {
+        const float mn = ch->minDistance, mx = ch->maxDistance;
+        const float dd = std::min(dist, mx);
+        gain = dd <= mn ? 1.0f : mn / (mn + rolloffScale * (dd - mn));
+    }
+    if (!(gain >= 0.0f))
+        gain = 0.0f;
+    gain = std::min(gain, 1.0f);
+    // Cone: full volume inside the inner angle, the outside volume past the outer one.
+    if (ch->coneInside < 360.0f || ch->coneOutside < 360.0f)
+    {
+        const float ol = Length(ch->coneOrientation);
+        if (ol > 0 && dist > 0)
+        {
+            const float c = -Dot(ch->coneOrientation, d) / (ol * dist);
+            const float angle = std::acos(std::max(-1.0f, std::min(1.0f, c))) * 2.0f * 180.0f / float(M_PI);
+            float cone = 1.0f;
+            if (angle > ch->coneOutside)
+                cone = ch->coneOutsideVolume;
+            else if (angle > ch->coneInside && ch->coneOutside > ch->coneInside)
+                cone = 1.0f + (ch->coneOutsideVolume - 1.0f) * (angle - ch->coneInside) / (ch->coneOutside - ch->coneInside);
+            gain *= cone;
+        }
+    }
+    ch->gain3D = gain;
+    float pan = dist > 0 ? Dot(d, right) / dist : 0.0f;
+    pan *= 1.0f - std::min(ch->spread, 180.0f) / 180.0f;
+    ch->pan3D = pan;
+    float doppler = 1.0f;
+    if (dopplerScale > 0 && ch->dopplerLevel > 0 && dist > 0)
+    {
+        const float c = 340.0f / std::max(distanceFactor, 0.0001f);
+        const float vs = Dot(ch->vel, d) / dist, vl = Dot(listenerVel, d) / dist;
+        const float k = dopplerScale * ch->dopplerLevel;
+        doppler = (c - k * vl) / std::max(c + k * vs, 1.0f);
+        doppler = std::max(0.25f, std::min(4.0f, doppler));
+    }
+    ch->doppler = doppler;
+}
+
+void System::Impl::ChooseVirtual(fmodkit::Vector<Channel::Impl*>& changed)
+{
     // The real voices go to the most important channels (lowest priority value first, then the
     // loudest, ties in channel order): only which side of the cut a channel falls on matters.
     const size_t real = size_t(std::max(softwareChannels, 0));
-    if (audible.size() > real)
-        std::nth_element(audible.begin(), audible.begin() + std::ptrdiff_t(real), audible.end(),
-                         [](const Audible& a, const Audible& b) {
-                             if (a.channel->priority != b.channel->priority)
-                                 return a.channel->priority < b.channel->priority;
-                             if (a.audibility != b.audibility)
-                                 return a.audibility > b.audibility;
-                             return a.channel->index < b.channel->index;
-                         });
+    const auto moreImportant = [](const Audible& a, const Audible& b) {
+        if (a.priority != b.priority)
+            return a.priority < b.priority;
+        if (a.audibility != b.audibility)
+            return a.audibility > b.audibility;
+        return a.index < b.index;
+    };
+    // The order is strict, so any selection gives the same cut: a few channels past it are moved
+    // to the end one by one (the least important of the rest each time), more by a partition.
+    const size_t past = audible.size() > real ? audible.size() - real : 0;
+    if (past > 4)
+        std::nth_element(audible.begin(), audible.begin() + std::ptrdiff_t(real), audible.end(), moreImportant);
+    else
+        for (size_t end = audible.size(); end > real; --end)
+        {
+            size_t least = 0;
+            for (size_t i = 1; i < end; ++i)
+                if (moreImportant(audible[least], audible[i]))
+                    least = i;
+            std::swap(audible[least], audible[end - 1]);
+        }
+    // A channel's two flags are equal outside this loop (a start clears both), so only the
+    // channels that cross the cut are written.
     for (size_t i = 0; i < audible.size(); ++i)
     {
-        Channel::Impl* ch = audible[i].channel;
         const bool v = i >= real;
-        ch->isVirtual = v;
-        if (v != ch->reportedVirtual)
+        if (v != audible[i].wasVirtual)
         {
+            Channel::Impl* ch = audible[i].channel;
+            ch->isVirtual = v;
             ch->reportedVirtual = v;
             changed.push_back(ch);
         }

@@ -1,6 +1,7 @@
 #include "Runtime/Audio/AudioManager.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 
@@ -12,6 +13,7 @@
 #include "Runtime/Core/Startup/GlobalCallbacks.h"
 #include "Runtime/Core/Startup/Log.h"
 #include "Runtime/Files/File.h"
+#include "Runtime/IMGUI/TimeManager.h"
 #include "Runtime/Objects/ManagerContext.h"
 #include "Runtime/Serialize/TransferKinds.h"
 
@@ -156,6 +158,19 @@ bool GuidIsZero(const FMOD_GUID& g)
     return std::memcmp(&g, &zero, sizeof(g)) == 0;
 }
 
+}  // namespace
+
+float InverseDeltaTime()
+{
+    TimeManager* time = GetTimeManagerIfExists();
+    if (time == nullptr)
+        return 0.0f;
+    const float inv = time->GetInvDeltaTime();
+    return std::isfinite(inv) ? inv : 0.0f;
+}
+
+namespace
+{
 uint64_t KitClock(FMOD::System* system)
 {
     unsigned hi = 0, lo = 0;
@@ -772,6 +787,12 @@ void AudioManager::Update()
     ProcessScheduledSources();
     for (AudioListNode<AudioListenerHooks>* node = m_Listeners.First(); node != nullptr; node = m_Listeners.After(node))
         node->GetOwner()->FrameUpdate();
+    FrameState state;
+    state.manager = this;
+    state.listener = GetAudioListener();
+    state.inverseDeltaTime = InverseDeltaTime();
+    state.serial = m_FrameSerial;
+    s_FrameState = &state;
     for (AudioListNode<AudioSourceHooks>* node = m_Sources.First(); node != nullptr;)
     {
         AudioListNode<AudioSourceHooks>* next = m_Sources.After(node);
@@ -786,8 +807,10 @@ void AudioManager::Update()
     flags = m_IsAudioPaused ? flags | 2u : flags & ~2u;
     clock.flags = flags;
     m_InFrameKitUpdate = true;
+    state.inKitUpdate = true;
     m_FMODSystem->update();
     m_InFrameKitUpdate = false;
+    s_FrameState = nullptr;
     if (m_ResetRequested)
     {
         m_ResetRequested = false;
@@ -930,21 +953,5 @@ dynamic_array<float>& AudioScriptBuffers::GetFilterBuffer(size_t length)
 float ComputeRolloffGain(int rolloffMode, float minDistance, float maxDistance, float distance, float rolloffScale,
                          float (*curve)(const void*, float), const void* curveUserData)
 {
-    float gain = 1.0f;
-    switch (rolloffMode)
-    {
-    case 0:
-        if (rolloffScale != 1.0f && distance > minDistance)
-            distance = minDistance + rolloffScale * (distance - minDistance);
-        gain = minDistance / std::max(distance, 0.000001f);
-        break;
-    case 1:
-        gain = maxDistance - minDistance > 0 ? (maxDistance - distance) / (maxDistance - minDistance) : 1.0f;
-        break;
-    case 2:
-        gain = maxDistance > 0 && curve != nullptr ? curve(curveUserData, distance / maxDistance) : 1.0f;
-        break;
-    default: break;
-    }
-    return std::clamp(gain, 0.0f, 1.0f);
+    return RolloffGain(rolloffMode, minDistance, maxDistance, distance, rolloffScale, curve, curveUserData);
 }

@@ -17,6 +17,7 @@
 // "m_DisableAudio" set (or a failed start) leaves no kit, and every audio operation returns at
 // once. Main thread only, except "MasterDSPProcess" (mixer thread) and the kit's memory and file
 // callbacks (its threads).
+#include <algorithm>
 #include <cstdint>
 #include <mutex>
 
@@ -178,6 +179,18 @@ public:
     // not moved since, so the callback can use the distance the source worked out.
     uint32_t GetFrameSerial() const { return m_FrameSerial; }
     bool InFrameKitUpdate() const { return m_InFrameKitUpdate; }
+    // What every source's update in a frame reads, taken once when the frame's source updates
+    // begin and kept until its kit update returns; null outside that span (a source updated at
+    // any other time looks them up itself).
+    struct FrameState
+    {
+        AudioManager* manager = nullptr;
+        const AudioListenerHooks* listener = nullptr;
+        float inverseDeltaTime = 0.0f;
+        uint32_t serial = 0;
+        bool inKitUpdate = false;
+    };
+    static const FrameState* GetFrameState() { return s_FrameState; }
     uint64_t GetPausedTicks() const { return m_PausedTicks; }
     uint64_t GetPauseStart() const { return m_PauseStart; }
 
@@ -186,6 +199,7 @@ public:
     float m_RolloffScale = 1.0f;
     uint32_t m_FrameSerial = 0;
     bool m_InFrameKitUpdate = false;
+    static inline const FrameState* s_FrameState = nullptr;
     float m_DopplerFactor = 1.0f;
     int32_t m_DefaultSpeakerMode = FMOD_SPEAKERMODE_STEREO;
     int32_t m_SampleRate = 0;
@@ -246,12 +260,37 @@ private:
 };
 
 AudioManager* GetAudioManagerIfExists();
+// The inverse delta of the current time step; 0 without a time manager or for a zero step, so
+// that a velocity of two updates in one instant is 0 rather than infinite.
+float InverseDeltaTime();
 AudioManager& GetAudioManager();
 FMOD::System* GetFMODSystem();
 // The rolloff gain of the sources' 3D rolloff callback: mode 0 inverse, 1 linear, 2 curve (given
 // as a function of the normalised distance), clamped to 0..1.
 float ComputeRolloffGain(int rolloffMode, float minDistance, float maxDistance, float distance, float rolloffScale,
                          float (*curve)(const void* userData, float t) = nullptr, const void* curveUserData = nullptr);
+// The same, for the callers that inline it (a source's frame update).
+inline float RolloffGain(int rolloffMode, float minDistance, float maxDistance, float distance, float rolloffScale,
+                         float (*curve)(const void*, float), const void* curveUserData)
+{
+    float gain = 1.0f;
+    switch (rolloffMode)
+    {
+    case 0:
+        if (rolloffScale != 1.0f && distance > minDistance)
+            distance = minDistance + rolloffScale * (distance - minDistance);
+        gain = minDistance / std::max(distance, 0.000001f);
+        break;
+    case 1:
+        gain = maxDistance - minDistance > 0 ? (maxDistance - distance) / (maxDistance - minDistance) : 1.0f;
+        break;
+    case 2:
+        gain = maxDistance > 0 && curve != nullptr ? curve(curveUserData, distance / maxDistance) : 1.0f;
+        break;
+    default: break;
+    }
+    return std::clamp(gain, 0.0f, 1.0f);
+}
 
 template <class TransferFunction>
 void AudioManager::Transfer(TransferFunction& transfer)

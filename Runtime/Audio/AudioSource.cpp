@@ -15,7 +15,6 @@
 #include "Runtime/Core/Containers/Format.h"
 #include "Runtime/Core/Math/MathUtility.h"
 #include "Runtime/Core/Startup/Log.h"
-#include "Runtime/IMGUI/TimeManager.h"
 #include "Runtime/Objects/GameManager.h"
 #include "Runtime/Objects/Transform/Transform.h"
 #include "Runtime/Serialize/TransferKinds.h"
@@ -27,17 +26,6 @@ AudioSource::FilterDSPProvider s_FilterProvider = nullptr;
 AudioSource::RigidbodyQuery s_RigidbodyQuery = nullptr;
 
 void Warn(const char* text, int32_t instanceID) { ReportMessage(text, 0, "", 0, kLogModeWarning, instanceID); }
-
-// Inverse frame delta of the current step; 0 without a time manager or for a zero step, so that a
-// velocity of two updates in one instant is 0 rather than infinite.
-float InverseDeltaTime()
-{
-    TimeManager* time = GetTimeManagerIfExists();
-    if (time == nullptr)
-        return 0.0f;
-    const float inv = time->GetInvDeltaTime();
-    return std::isfinite(inv) ? inv : 0.0f;
-}
 
 Keyframe MakeKey(float time, float value, float inSlope = 0.0f, float outSlope = 0.0f)
 {
@@ -645,8 +633,22 @@ void AudioSource::SetVolume(float volume)
 
 void AudioSource::PushVolume(bool onlyIfChanged)
 {
-    float v = m_Volume;
     float audibilityFactor = 1.0f;
+    const float v = ChannelVolume(&audibilityFactor);
+    SendAudibility(audibilityFactor, onlyIfChanged);
+    ForAllChannels([v, onlyIfChanged](SoundChannelInstance& channel) {
+        channel.SetChannelVolume(v);
+        if (onlyIfChanged)
+            channel.UpdateVolumeIfChanged();
+        else
+            channel.UpdateVolume();
+    });
+}
+
+inline float AudioSource::ChannelVolume(float* audibilityFactor)
+{
+    float v = m_Volume;
+    *audibilityFactor = 1.0f;
     if (m_SpatializerData != nullptr && m_SpatializerDSP != nullptr)
     {
         // The attenuation travels in the channel volume, or (spatializing after the effects) at the
@@ -660,9 +662,14 @@ void AudioSource::PushVolume(bool onlyIfChanged)
         else
         {
             SetSpatializerInputGain(a);
-            audibilityFactor = a;
+            *audibilityFactor = a;
         }
     }
+    return v;
+}
+
+inline void AudioSource::SendAudibility(float audibilityFactor, bool onlyIfChanged)
+{
     if ((!onlyIfChanged || m_AudibilityGroup != m_dryGroup || m_SentAudibility != audibilityFactor) && m_dryGroup != nullptr &&
         m_GroupSystem == GetFMODSystem())
     {
@@ -671,13 +678,6 @@ void AudioSource::PushVolume(bool onlyIfChanged)
         m_AudibilityGroup = result == FMOD_OK ? m_dryGroup : nullptr;
         m_SentAudibility = audibilityFactor;
     }
-    ForAllChannels([v, onlyIfChanged](SoundChannelInstance& channel) {
-        channel.SetChannelVolume(v);
-        if (onlyIfChanged)
-            channel.UpdateVolumeIfChanged();
-        else
-            channel.UpdateVolume();
-    });
 }
 
 void AudioSource::SetPitch(float pitch)
@@ -1069,8 +1069,6 @@ float AudioSource::SampleCurve(const AnimationCurve& curve, float distance) cons
     return curve.GetKey(0).value;
 }
 
-static bool SameVector(const FMOD_VECTOR& a, const FMOD_VECTOR& b) { return a.x == b.x && a.y == b.y && a.z == b.z; }
-
 static const AudioListener* CurrentListener()
 {
     AudioManager* manager = GetAudioManagerIfExists();
@@ -1079,55 +1077,75 @@ static const AudioListener* CurrentListener()
 
 void AudioSource::UpdateChannel(SoundChannelInstance& channel)
 {
-    bool playing = false;
-    if (channel.isPlaying(&playing) == FMOD_ERR_INVALID_HANDLE)
-        return;
+    // The spatializer's values are set before the volume is known: a channel whose kit handle went
+    // away leaves them as they were.
+    if (m_SpatializerData != nullptr)
+    {
+        bool playing = false;
+        if (channel.isPlaying(&playing) == FMOD_ERR_INVALID_HANDLE)
+            return;
+    }
     const Vector3f position = WorldPosition();
     Vector3f velocity(0, 0, 0);
     GameObject* go = GetGameObjectPtr();
+    // In the frame's update the manager, listener and time step are the frame's.
+    const AudioManager::FrameState* frame = AudioManager::GetFrameState();
     if (go == nullptr || s_RigidbodyQuery == nullptr || !s_RigidbodyQuery(*go, false, &velocity))
-        velocity = (position - m_LastPosition) * InverseDeltaTime();
-    const FMOD_VECTOR pos = {position.x, position.y, position.z};
-    const FMOD_VECTOR vel = {velocity.x, velocity.y, velocity.z};
-    // The frame's sends leave out what the kit channel already holds (a source at rest, a blend
-    // curve read at the same value); everything else is sent as the setters send it.
-    const SoundChannelInstance::ParameterBuffer& sent = channel.GetBuffer();
-    using Buffer = SoundChannelInstance::ParameterBuffer;
-    if (!channel.KitHolds(Buffer::kPos | Buffer::kVel) || !SameVector(sent.pos, pos) || !SameVector(sent.vel, vel))
-        FMOD_CHECK_RESULT(channel.set3DAttributes(&pos, &vel), "channel->set3DAttributes(&pos, &vel)");
-    AudioManager* manager = GetAudioManagerIfExists();
-    const AudioListener* listener = manager != nullptr ? static_cast<const AudioListener*>(manager->GetAudioListener()) : nullptr;
+        velocity = (position - m_LastPosition) * (frame != nullptr ? frame->inverseDeltaTime : InverseDeltaTime());
+    AudioManager* manager = frame != nullptr ? frame->manager : GetAudioManagerIfExists();
+    const AudioListenerHooks* ear = frame != nullptr ? frame->listener : manager != nullptr ? manager->GetAudioListener() : nullptr;
+    const AudioListener* listener = static_cast<const AudioListener*>(ear);
     const float distance = listener != nullptr ? Magnitude(position - listener->GetLastPosition()) : 0.0f;
+    // Everything is computed first and then sent in one pass; the pass leaves out what the kit
+    // channel already holds (a source at rest, a blend curve read at the same value).
+    SoundChannelInstance::FrameValues values;
+    values.pos = {position.x, position.y, position.z};
+    values.vel = {velocity.x, velocity.y, velocity.z};
+    const float blend = SpatialBlendAt(distance, values);
+    values.reverbRoom = ReverbRoomAt(distance);
+    values.dopplerPitch = DopplerFactor(listener, manager != nullptr ? manager->m_DopplerFactor : 1.0f, blend, position, velocity);
+    float audibilityFactor = 1.0f;
+    values.volume = ChannelVolume(&audibilityFactor);
+    const SoundChannelInstance::FrameResults sent = channel.UpdateFrame(values);
+    if (sent.playing == FMOD_ERR_INVALID_HANDLE)
+        return;
+    FMOD_CHECK_RESULT(sent.attributes, "channel->set3DAttributes(&pos, &vel)");
+    FMOD_CHECK_RESULT(sent.panLevel, "channel->set3DPanLevel(spatialBlendLevel)");
+    FMOD_CHECK_RESULT(sent.spread, "channel->set3DSpread(spread * 360.0f)");
+    FMOD_CHECK_RESULT(sent.pan, "channel->setPan(stereoPan)");
+    FMOD_CHECK_RESULT(sent.getReverb, "channel->getReverbProperties(&props)");
+    FMOD_CHECK_RESULT(sent.setReverb, "channel->setReverbProperties(&props)");
     if (manager != nullptr)
     {
         m_FrameDistance = distance;
         m_FrameDistanceSerial = manager->GetFrameSerial();
+        // The kit's rolloff callback in this frame's kit update answers this gain.
+        channel.SetFrameRolloffGain(m_SpatializerDSP != nullptr ? 1.0f : AttenuationAt(distance, manager->GetRolloffScale()),
+                                    m_FrameDistanceSerial);
     }
-    const float blend = ApplySpatialBlend(channel, distance);
-    ApplyReverbZoneMix(channel, distance);
-    ApplyDoppler(channel, listener, manager != nullptr ? manager->m_DopplerFactor : 1.0f, blend, position, velocity);
     UpdateSpatializerMatrices();
     m_LastPosition = position;
-    PushVolume(true);
+    SendAudibility(audibilityFactor, true);
+    // The source's other channels take the same volume.
+    if (m_OneShots.IsEmpty() && m_Channel.Get() == &channel)
+        return;
+    ForAllChannels([&channel, v = values.volume](SoundChannelInstance& other) {
+        if (&other == &channel)
+            return;
+        other.SetChannelVolume(v);
+        other.UpdateVolumeIfChanged();
+    });
 }
 
-float AudioSource::ApplySpatialBlend(SoundChannelInstance& channel, float distance)
+inline float AudioSource::SpatialBlendAt(float distance, SoundChannelInstance::FrameValues& values)
 {
     const float blend = Clamp01(SampleCurve(m_PanLevelCustomCurve, distance));
     const float spread = Clamp01(SampleCurve(m_SpreadCustomCurve, distance));
     const float stereoPan = std::clamp(m_Pan2D, -1.0f, 1.0f);
-    using Buffer = SoundChannelInstance::ParameterBuffer;
-    const Buffer& sent = channel.GetBuffer();
-    const auto changed = [&channel](uint32_t mark, float held, float value) { return !channel.KitHolds(mark) || held != value; };
     // With a spatializer the plug-in does the panning.
-    const float panLevel = m_SpatializerDSP != nullptr ? 0.0f : blend;
-    const float pan = m_SpatializerDSP != nullptr ? 0.0f : stereoPan;
-    if (changed(Buffer::kPanLevel, sent.panlevel, panLevel))
-        FMOD_CHECK_RESULT(channel.set3DPanLevel(panLevel), "channel->set3DPanLevel(spatialBlendLevel)");
-    if (changed(Buffer::kSpread, sent.spread, spread * 360.0f))
-        FMOD_CHECK_RESULT(channel.set3DSpread(spread * 360.0f), "channel->set3DSpread(spread * 360.0f)");
-    if (changed(Buffer::kPan, sent.pan, pan))
-        FMOD_CHECK_RESULT(channel.setPan(pan), "channel->setPan(stereoPan)");
+    values.panLevel = m_SpatializerDSP != nullptr ? 0.0f : blend;
+    values.pan = m_SpatializerDSP != nullptr ? 0.0f : stereoPan;
+    values.spread = spread * 360.0f;
     if (m_SpatializerData != nullptr)
     {
         m_SpatializerData->spatialBlend = blend;
@@ -1148,42 +1166,22 @@ int32_t AudioSource::ReverbRoomLevel(float c)
     return int32_t(std::log10(c) * 2000.0f);
 }
 
-void AudioSource::ApplyReverbZoneMix(SoundChannelInstance& channel, float distance)
+inline int32_t AudioSource::ReverbRoomAt(float distance)
 {
-    int32_t room = -10000;
-    if (m_SpatializerData == nullptr && !m_BypassReverbZones)
+    if (m_SpatializerData != nullptr || m_BypassReverbZones)
+        return -10000;
+    const float mix = SampleCurve(m_ReverbZoneMixCustomCurve, distance);
+    if (mix != m_LastReverbMix)
     {
-        const float mix = SampleCurve(m_ReverbZoneMixCustomCurve, distance);
-        if (mix != m_LastReverbMix)
-        {
-            m_LastReverbMix = mix;
-            m_LastReverbRoom = ReverbRoomLevel(mix);
-        }
-        room = m_LastReverbRoom;
+        m_LastReverbMix = mix;
+        m_LastReverbRoom = ReverbRoomLevel(mix);
     }
-    // The kit channel's other reverb properties are kept: read, change the room level, write back
-    // (only when the kit does not already hold that level).
-    if (channel.KitHolds(SoundChannelInstance::ParameterBuffer::kReverb) && channel.GetBuffer().reverbproperties.Room == room)
-        return;
-    FMOD_REVERB_CHANNELPROPERTIES props{};
-    FMOD_CHECK_RESULT(channel.getReverbProperties(&props), "channel->getReverbProperties(&props)");
-    props.Room = room;
-    FMOD_CHECK_RESULT(channel.setReverbProperties(&props), "channel->setReverbProperties(&props)");
+    return m_LastReverbRoom;
 }
 
-void AudioSource::ApplyDoppler(SoundChannelInstance& channel, const AudioListener* listener, float dopplerFactor, float blend,
-                               const Vector3f& position, const Vector3f& velocity)
-{
-    float factor = 1.0f;
-    if (listener != nullptr && blend > 0.0f && m_DopplerLevel > 0.0f)
-        factor = DopplerPitch(blend, m_DopplerLevel, dopplerFactor, position, velocity, listener->GetLastPosition(),
-                              listener->GetVelocity());
-    channel.m_DopplerPitch = factor;
-    channel.UpdatePitchIfChanged();
-}
-
-float AudioSource::DopplerPitch(float blend, float dopplerLevel, float dopplerFactor, const Vector3f& p, const Vector3f& v,
-                                const Vector3f& l, const Vector3f& w)
+// DopplerPitch's computation, inlined into the frame update.
+static inline float DopplerRatio(float blend, float dopplerLevel, float dopplerFactor, const Vector3f& p, const Vector3f& v,
+                                 const Vector3f& l, const Vector3f& w)
 {
     const Vector3f r = p - l;
     const float n = Magnitude(r);
@@ -1192,6 +1190,21 @@ float AudioSource::DopplerPitch(float blend, float dopplerLevel, float dopplerFa
     if (!(k >= 0.000001f))
         k = 0.000001f;
     return 1.0f - blend + blend * k;
+}
+
+float AudioSource::DopplerFactor(const AudioListener* listener, float dopplerFactor, float blend, const Vector3f& position,
+                                 const Vector3f& velocity) const
+{
+    if (listener != nullptr && blend > 0.0f && m_DopplerLevel > 0.0f)
+        return DopplerRatio(blend, m_DopplerLevel, dopplerFactor, position, velocity, listener->GetLastPosition(),
+                            listener->GetVelocity());
+    return 1.0f;
+}
+
+float AudioSource::DopplerPitch(float blend, float dopplerLevel, float dopplerFactor, const Vector3f& p, const Vector3f& v,
+                                const Vector3f& l, const Vector3f& w)
+{
+    return DopplerRatio(blend, dopplerLevel, dopplerFactor, p, v, l, w);
 }
 
 float AudioSource::GetRolloffGain()
@@ -1225,7 +1238,7 @@ float AudioSource::AttenuationAt(float distance, float scale) const
         return source.m_RolloffCustomCurve.GetKeyCount() == 1 ? source.m_RolloffCustomCurve.GetKey(0).value
                                                               : source.m_RolloffCustomCurve.Evaluate(t);
     };
-    float gain = ComputeRolloffGain(m_RolloffMode, m_MinDistance, m_MaxDistance, distance, scale, curve, this);
+    float gain = RolloffGain(m_RolloffMode, m_MinDistance, m_MaxDistance, distance, scale, curve, this);
     if (m_SpatializerDSP != nullptr && m_SpatializerData != nullptr && m_SpatializerData->distanceAttenuationCallback != nullptr)
     {
         void* state = nullptr;
@@ -1260,6 +1273,15 @@ float AudioSource::RolloffCallback(FMOD_CHANNEL* channel, float)
     if (reinterpret_cast<FMOD::Channel*>(channel)->getUserData((void**)&userData) != FMOD_OK || userData == nullptr ||
         userData->typeTag != SoundChannelInstance::GetTypeTag() || userData->object == nullptr)
         return 1.0f;
-    SoundChannelOwner* owner = static_cast<SoundChannelInstance*>(userData->object)->GetOwner();
-    return owner != nullptr ? owner->GetRolloffGain() : 1.0f;
+    const SoundChannelInstance* instance = static_cast<SoundChannelInstance*>(userData->object);
+    SoundChannelOwner* owner = instance->GetOwner();
+    if (owner == nullptr)
+        return 1.0f;
+    // In the frame's kit update a channel updated in the same frame has its gain computed already
+    // (the listeners were updated before it, nothing moves in between).
+    const AudioManager::FrameState* frame = AudioManager::GetFrameState();
+    float gain = 1.0f;
+    if (frame != nullptr && frame->inKitUpdate && instance->GetFrameRolloffGain(frame->serial, &gain))
+        return gain;
+    return owner->GetRolloffGain();
 }

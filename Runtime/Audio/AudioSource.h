@@ -244,11 +244,16 @@ private:
     // Sends the volume (and the spatializer's attenuation) to the dry group and every channel;
     // the frame's update leaves out what the kit already holds.
     void PushVolume(bool onlyIfChanged);
-    // Each answers what it sent for the channel: the spatial blend, the reverb level.
-    float ApplySpatialBlend(SoundChannelInstance& channel, float distance);
-    void ApplyReverbZoneMix(SoundChannelInstance& channel, float distance);
-    void ApplyDoppler(SoundChannelInstance& channel, const AudioListener* listener, float dopplerFactor, float blend,
-                      const Vector3f& position, const Vector3f& velocity);
+    // The channels' volume, and the dry group's audibility factor (the spatializer's attenuation
+    // when it is applied after the effects).
+    float ChannelVolume(float* audibilityFactor);
+    void SendAudibility(float audibilityFactor, bool onlyIfChanged);
+    // The frame's values at a listener distance: pan level, spread and pan (answers the spatial
+    // blend), the reverb room level, the Doppler pitch factor.
+    float SpatialBlendAt(float distance, SoundChannelInstance::FrameValues& values);
+    int32_t ReverbRoomAt(float distance);
+    float DopplerFactor(const AudioListener* listener, float dopplerFactor, float blend, const Vector3f& position,
+                        const Vector3f& velocity) const;
     void ClearOneShots();
 
     AudioList<OneShot> m_OneShots;

@@ -3,11 +3,13 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cmath>
 #include <mutex>
 #include <thread>
+#include <vector>
 
 #include "Kits/FMOD/FMOD.h"
 #include "Kits/FMOD/SoundBank.h"
@@ -320,6 +322,59 @@ TEST_F(KitTest, TheVoiceChoiceFollowsChangesAfterAnUnchangedUpdate)
     system->update();
     std::swap(c[1], c[2]);
     EXPECT_EQ(virtuals(2), "rr");
+}
+
+// The real voices go to the most important channels (priority, then volume) whether many
+// channels are past the cut or only a few.
+TEST_F(KitTest, TheRealVoicesGoToTheMostImportantChannelsHoweverManyArePastTheCut)
+{
+    constexpr int kPlaying = 16, kReal = 4;
+    Start(FMOD_OUTPUTTYPE_NOSOUND_NRT, kPlaying, kReal);
+    FMOD::Sound* sound = FromMemory(Encode(Sine(500, kRate, 1, 0.5, 0.3f), kRate, 1, SF_FORMAT_WAV | SF_FORMAT_PCM_16),
+                                    FMOD_SOFTWARE | FMOD_CREATESAMPLE | FMOD_LOOP_NORMAL);
+    struct Voice
+    {
+        FMOD::Channel* channel = nullptr;
+        int priority = 0;
+        float volume = 0;
+        bool playing = true;
+    };
+    std::vector<Voice> voices(kPlaying);
+    for (int i = 0; i < kPlaying; ++i)
+    {
+        Voice& v = voices[size_t(i)];
+        v.priority = (i * 7) % 3 == 0 ? 64 : 128;
+        v.volume = 0.05f + 0.05f * float((i * 5) % kPlaying);   // all different
+        ASSERT_EQ(system->playSound(FMOD_CHANNEL_FREE, sound, false, &v.channel), FMOD_OK);
+        v.channel->setPriority(v.priority);
+        v.channel->setVolume(v.volume);
+    }
+    // Channels stopped before each check: from twelve past the cut down to one.
+    const std::vector<std::vector<int>> stops = {{}, {0, 5, 9}, {1, 2, 3, 4}, {6, 7}, {8, 10}};
+    for (const std::vector<int>& stop : stops)
+    {
+        for (int i : stop)
+        {
+            voices[size_t(i)].channel->stop();
+            voices[size_t(i)].playing = false;
+        }
+        system->update();
+        std::vector<int> order;
+        for (int i = 0; i < kPlaying; ++i)
+            if (voices[size_t(i)].playing)
+                order.push_back(i);
+        std::sort(order.begin(), order.end(), [&](int a, int b) {
+            const Voice& x = voices[size_t(a)];
+            const Voice& y = voices[size_t(b)];
+            return x.priority != y.priority ? x.priority < y.priority : x.volume > y.volume;
+        });
+        for (size_t rank = 0; rank < order.size(); ++rank)
+        {
+            bool isVirtual = false;
+            ASSERT_EQ(voices[size_t(order[rank])].channel->isVirtual(&isVirtual), FMOD_OK);
+            EXPECT_EQ(isVirtual, rank >= size_t(kReal)) << order.size() << " playing, rank " << rank;
+        }
+    }
 }
 
 TEST_F(KitTest, GroupVolumesMultiplyDownTheTree)

@@ -3,6 +3,7 @@
 // with the conversions of older data and the repair of hostile curves.
 #include <cmath>
 #include <cstring>
+#include <functional>
 #include <limits>
 
 #include "Runtime/Audio/AudioListener.h"
@@ -799,6 +800,52 @@ TEST_F(AudioSourceRecordingTest, ARecedingSineFallsByTheRolloffAndDropsInPitchAn
     const size_t clickAt = FirstAbove(r, 1, 0, 0.1f);
     ASSERT_NE(clickAt, SIZE_MAX);
     EXPECT_NEAR(double(clickAt), 1.5 * kRate, double(kBlock));
+}
+
+// The rolloff gain is worked out in each frame's update of the source: a change of the distances,
+// the mode or the curve between two frames is heard from the next block on.
+TEST_F(AudioSourceRecordingTest, RolloffSettingsChangedBetweenFramesAreHeardFromTheNextBlock)
+{
+    AudioSource& sine = StartMovingSine(-10.0f, 0.0f);
+    AudioSource& other = Add<AudioSource>("Other", "AudioSource", Vector3f(-10.0f, 0, 0));
+    Make3D(other);   // a second source left as it is: its gain must not follow the first one's
+    other.SetClip(Clip(Sine(1000, kRate, 1, 1.0, 0.5f), kRate, 1.0f));
+    other.SetLoop(true);
+    other.Play();
+    struct Step
+    {
+        const char* what;
+        std::function<void()> change;
+        double gain;   // the first source's rolloff gain after the change
+    };
+    const Step steps[] = {
+        {"logarithmic, min 1", [] {}, 0.1},
+        {"min 5", [&] { sine.SetMinDistance(5.0f); }, 0.5},
+        {"linear 5..20", [&] { sine.SetMaxDistance(20.0f); sine.SetRolloffMode(AudioSource::kRolloffLinear); }, 10.0 / 15.0},
+        {"custom 0.25", [&] {
+             sine.SetRolloffMode(AudioSource::kRolloffCustom);
+             for (int k = 0; k < sine.m_RolloffCustomCurve.GetKeyCount(); ++k)
+                 sine.m_RolloffCustomCurve.GetKey(k).value = 0.25f;
+             sine.m_RolloffCustomCurve.InvalidateCache();
+         }, 0.25},
+    };
+    const int blocksPerStep = 8;
+    for (const Step& step : steps)
+    {
+        step.change();
+        for (int i = 0; i < blocksPerStep; ++i)
+            Frame();
+    }
+    Recording r = StopAndRecord();
+    ASSERT_GE(r.Frames(), size_t(blocksPerStep) * kBlock * std::size(steps));
+    // The two sines are in phase: the level is that of (gain + 0.1) against (0.1 + 0.1) at the start.
+    auto levelOfStep = [&](size_t index) {
+        const size_t from = (index * blocksPerStep + 2) * kBlock;
+        return RmsDb(r, 0, from, from + size_t(blocksPerStep - 3) * kBlock);
+    };
+    const double reference = levelOfStep(0);
+    for (size_t i = 1; i < std::size(steps); ++i)
+        EXPECT_NEAR(levelOfStep(i) - reference, 20.0 * std::log10((steps[i].gain + 0.1) / 0.2), 0.5) << steps[i].what;
 }
 
 TEST_F(AudioSourceRecordingTest, AnApproachingSineRisesInPitch)

@@ -26,6 +26,15 @@ protected:
         return r;
     }
     size_t Count(const AudioList<SoundHandle::Instance>& list) const { return list.Size(); }
+    // A handle streaming a one-second 440 Hz ogg file written under the name.
+    SoundHandle StreamHandle(const std::string& name)
+    {
+        const std::string ogg = Path(name);
+        EXPECT_TRUE(WriteFile(ogg, Encode(Sine(440, kRate, 1, 1.0, 0.5f), kRate, 1, SF_FORMAT_OGG | SF_FORMAT_VORBIS)));
+        StreamedResource r = Resource(ogg);
+        r.m_Size = 0;
+        return GetSoundManager()->GetHandle(r, -1, FMOD_SOFTWARE | FMOD_CREATESTREAM, 2, nullptr, false);
+    }
 
     std::string m_Tone;
 };
@@ -104,12 +113,7 @@ TEST_F(SoundTest, APendingChannelStoppedBeforeLoadingEndsIsNeverStarted)
 
 TEST_F(SoundTest, TwoPlaysOfAStreamUseTwoInstances)
 {
-    SoundManager& sounds = *GetSoundManager();
-    const std::string ogg = Path("stream.ogg");
-    ASSERT_TRUE(WriteFile(ogg, Encode(Sine(440, kRate, 1, 1.0, 0.5f), kRate, 1, SF_FORMAT_OGG | SF_FORMAT_VORBIS)));
-    StreamedResource r = Resource(ogg);
-    r.m_Size = 0;
-    SoundHandle handle = sounds.GetHandle(r, -1, FMOD_SOFTWARE | FMOD_CREATESTREAM, 2, nullptr, false);
+    SoundHandle handle = StreamHandle("stream.ogg");
     ASSERT_TRUE(handle.IsValid());
     SoundHandle::Instance* first = handle.GetInstance();
     SoundChannel a = handle.CreateChannel(true);
@@ -121,6 +125,31 @@ TEST_F(SoundTest, TwoPlaysOfAStreamUseTwoInstances)
     EXPECT_EQ(a->GetHandle().GetInstance(), first);
     EXPECT_NE(a->GetFMODChannel(), nullptr);
     EXPECT_NE(b->GetFMODChannel(), nullptr);
+}
+
+// A stream takes one seek at a time: a position the kit was not ready for is sent again by the
+// sound manager's updates until it lands, and the last one asked for is where the channel ends up.
+TEST_F(SoundTest, StartPositionsOfAStreamLandInTheOrderAsked)
+{
+    SoundManager& sounds = *GetSoundManager();
+    SoundHandle handle = StreamHandle("seek.ogg");
+    ASSERT_TRUE(handle.IsValid());
+    SoundChannel channel = handle.CreateChannel(true);
+    ASSERT_TRUE(channel);
+    FMOD::Channel* kit = channel->GetFMODChannel();
+    ASSERT_NE(kit, nullptr);
+    for (unsigned int position : {1000u, 2000u, 3000u, 4000u})
+        EXPECT_EQ(channel->SetPositionPCM(position), FMOD_OK);
+    unsigned int landed = 0;
+    for (int i = 0; i < 2000 && landed != 4000u; ++i)
+    {
+        sounds.Update();
+        ASSERT_EQ(kit->getPosition(&landed, FMOD_TIMEUNIT_PCM), FMOD_OK);
+        if (landed != 4000u)
+            Thread::Sleep(0.001);
+    }
+    EXPECT_EQ(landed, 4000u);
+    EXPECT_FALSE(channel->m_RetryLink.IsInList());
 }
 
 TEST_F(SoundTest, NoFreeChannelWarnsAgainstTheClip)

@@ -49,7 +49,7 @@ void SoundChannelInstance::Destroy(SoundChannelInstance* instance)
 }
 
 SoundChannelInstance::SoundChannelInstance(SoundHandle handle, bool paused)
-    : m_Handle(handle), m_InstanceLink(this), m_PendingLink(this), m_ManagerLink(this), m_Paused(paused)
+    : m_Handle(handle), m_InstanceLink(this), m_PendingLink(this), m_ManagerLink(this), m_RetryLink(this), m_Paused(paused)
 {
     AssertIsMainThread("SoundChannelInstance::SoundChannelInstance(SoundHandle, bool)");
     m_UserData.typeTag = GetTypeTag();
@@ -72,13 +72,14 @@ SoundChannelInstance::~SoundChannelInstance()
     m_InstanceLink.RemoveFromList();
     m_PendingLink.RemoveFromList();
     m_ManagerLink.RemoveFromList();
+    m_RetryLink.RemoveFromList();
     m_WeakData->ClearTarget();
     m_WeakData->Release();
     m_WeakData = nullptr;
     m_Handle.Release();
 }
 
-void SoundChannelInstance::Mark(uint32_t mark)
+inline void SoundChannelInstance::Mark(uint32_t mark)
 {
     if (m_FMODChannel == nullptr)
     {
@@ -181,7 +182,7 @@ void SoundChannelInstance::UpdateVolumeIfChanged()
     SendVolume(true);
 }
 
-void SoundChannelInstance::SendVolume(bool onlyIfChanged)
+inline void SoundChannelInstance::SendVolume(bool onlyIfChanged)
 {
     if (m_FMODChannel == nullptr)
         return;
@@ -208,7 +209,7 @@ void SoundChannelInstance::UpdatePitchIfChanged()
     SendPitch(true);
 }
 
-void SoundChannelInstance::SendPitch(bool onlyIfChanged)
+inline void SoundChannelInstance::SendPitch(bool onlyIfChanged)
 {
     if (m_FMODChannel == nullptr)
         return;
@@ -253,6 +254,8 @@ void SoundChannelInstance::Update()
     if (m_FMODChannel != nullptr && (m_Buffer.marks & ParameterBuffer::kPositionPCM) != 0)
         if (m_FMODChannel->setPosition(m_Buffer.position_pcm, FMOD_TIMEUNIT_PCM) == FMOD_OK)
             m_Buffer.marks &= ~ParameterBuffer::kPositionPCM;
+    if (m_FMODChannel == nullptr || (m_Buffer.marks & ParameterBuffer::kPositionPCM) == 0)
+        m_RetryLink.RemoveFromList();
 }
 
 FMOD_RESULT SoundChannelInstance::FMODChannelCallback(FMOD_CHANNEL* channel, FMOD_CHANNEL_CALLBACKTYPE type, void*, void*)
@@ -302,6 +305,11 @@ FMOD_RESULT SoundChannelInstance::getDelay(FMOD_DELAYTYPE type, unsigned int* hi
 FMOD_RESULT SoundChannelInstance::isPlaying(bool* playing)
 {
     AssertIsMainThread("FMOD_RESULT SoundChannelInstance::isPlaying(bool *)");
+    return ReadPlaying(playing);
+}
+
+inline FMOD_RESULT SoundChannelInstance::ReadPlaying(bool* playing)
+{
     if (m_FMODChannel == nullptr)
     {
         *playing = false;
@@ -331,6 +339,11 @@ FMOD_RESULT SoundChannelInstance::isPlaying(bool* playing)
 FMOD_RESULT SoundChannelInstance::set3DAttributes(const FMOD_VECTOR* pos, const FMOD_VECTOR* vel)
 {
     AssertIsMainThread("FMOD_RESULT SoundChannelInstance::set3DAttributes(const FMOD_VECTOR *, const FMOD_VECTOR *)");
+    return Store3DAttributes(pos, vel);
+}
+
+inline FMOD_RESULT SoundChannelInstance::Store3DAttributes(const FMOD_VECTOR* pos, const FMOD_VECTOR* vel)
+{
     if (pos)
     {
         m_Buffer.pos = *pos;
@@ -386,6 +399,11 @@ FMOD_RESULT SoundChannelInstance::set3DMinMaxDistance(float minDist, float maxDi
 FMOD_RESULT SoundChannelInstance::set3DPanLevel(float panlevel)
 {
     AssertIsMainThread("FMOD_RESULT SoundChannelInstance::set3DPanLevel(float)");
+    return StorePanLevel(panlevel);
+}
+
+FMOD_RESULT SoundChannelInstance::StorePanLevel(float panlevel)
+{
     m_Buffer.panlevel = panlevel;
     Mark(ParameterBuffer::kPanLevel);
     SEND_HELD(ParameterBuffer::kPanLevel, set3DPanLevel(std::max(0.0f, std::min(panlevel, 1.0f))), "m_FMODChannel->set3DPanLevel(panlevel)");
@@ -394,6 +412,11 @@ FMOD_RESULT SoundChannelInstance::set3DPanLevel(float panlevel)
 FMOD_RESULT SoundChannelInstance::set3DSpread(float spread)
 {
     AssertIsMainThread("FMOD_RESULT SoundChannelInstance::set3DSpread(float)");
+    return StoreSpread(spread);
+}
+
+FMOD_RESULT SoundChannelInstance::StoreSpread(float spread)
+{
     m_Buffer.spread = spread;
     Mark(ParameterBuffer::kSpread);
     SEND_HELD(ParameterBuffer::kSpread, set3DSpread(std::max(0.0f, std::min(spread, 360.0f))), "m_FMODChannel->set3DSpread(spread)");
@@ -435,6 +458,11 @@ FMOD_RESULT SoundChannelInstance::setMute(bool mute)
 FMOD_RESULT SoundChannelInstance::setPan(float pan)
 {
     AssertIsMainThread("FMOD_RESULT SoundChannelInstance::setPan(float)");
+    return StorePan(pan);
+}
+
+FMOD_RESULT SoundChannelInstance::StorePan(float pan)
+{
     m_Buffer.pan = pan;
     Mark(ParameterBuffer::kPan);
     SEND_HELD(ParameterBuffer::kPan, setPan(pan), "m_FMODChannel->setPan(pan)");
@@ -451,6 +479,11 @@ FMOD_RESULT SoundChannelInstance::setPriority(int priority)
 FMOD_RESULT SoundChannelInstance::setReverbProperties(const FMOD_REVERB_CHANNELPROPERTIES* reverbproperties)
 {
     AssertIsMainThread("FMOD_RESULT SoundChannelInstance::setReverbProperties(FMOD_REVERB_CHANNELPROPERTIES *)");
+    return StoreReverbProperties(reverbproperties);
+}
+
+FMOD_RESULT SoundChannelInstance::StoreReverbProperties(const FMOD_REVERB_CHANNELPROPERTIES* reverbproperties)
+{
     if (reverbproperties)
     {
         m_Buffer.reverbproperties = *reverbproperties;
@@ -462,6 +495,11 @@ FMOD_RESULT SoundChannelInstance::setReverbProperties(const FMOD_REVERB_CHANNELP
 FMOD_RESULT SoundChannelInstance::getReverbProperties(FMOD_REVERB_CHANNELPROPERTIES* reverbproperties)
 {
     AssertIsMainThread("FMOD_RESULT SoundChannelInstance::getReverbProperties(FMOD_REVERB_CHANNELPROPERTIES *)");
+    return ReadReverbProperties(reverbproperties);
+}
+
+FMOD_RESULT SoundChannelInstance::ReadReverbProperties(FMOD_REVERB_CHANNELPROPERTIES* reverbproperties)
+{
     if (reverbproperties)
         *reverbproperties = m_Buffer.reverbproperties;
     SEND(getReverbProperties(reverbproperties), "m_FMODChannel->getReverbProperties(reverbproperties)");
@@ -489,7 +527,11 @@ FMOD_RESULT SoundChannelInstance::SetPositionPCM(unsigned int position)
         return FMOD_OK;
     FMOD_RESULT result = m_FMODChannel->setPosition(position, FMOD_TIMEUNIT_PCM);
     if (result == FMOD_ERR_NOTREADY)
+    {
         m_Buffer.marks |= ParameterBuffer::kPositionPCM | ParameterBuffer::kAny;  // retried by Update
+        if (SoundManager* manager = GetSoundManager(); manager != nullptr && !m_RetryLink.IsInList())
+            manager->m_PositionRetries.PushBack(m_RetryLink);
+    }
     else
         FMOD_CHECK_RESULT(result, "result");
     return FMOD_OK;
@@ -501,4 +543,43 @@ FMOD_RESULT SoundChannelInstance::SetLoop(bool loop)
     m_Buffer.loop = loop;
     Mark(ParameterBuffer::kLoop);
     SEND(setMode(loop ? FMOD_LOOP_NORMAL : FMOD_LOOP_OFF), "m_FMODChannel->setMode(loop ? FMOD_LOOP_NORMAL : FMOD_LOOP_OFF)");
+}
+
+// --- The frame's spatial update ------------------------------------------------------------------
+
+static bool SameVector(const FMOD_VECTOR& a, const FMOD_VECTOR& b) { return a.x == b.x && a.y == b.y && a.z == b.z; }
+
+SoundChannelInstance::FrameResults SoundChannelInstance::UpdateFrame(const FrameValues& values)
+{
+    AssertIsMainThread("FrameResults SoundChannelInstance::UpdateFrame(const FrameValues &)");
+    FrameResults results;
+    bool playing = false;
+    results.playing = ReadPlaying(&playing);
+    if (results.playing == FMOD_ERR_INVALID_HANDLE)
+        return results;
+    using Buffer = ParameterBuffer;
+    // (Each send below changes only its own marks.)
+    const uint32_t held = m_FMODChannel != nullptr ? m_HeldMarks : 0u;
+    const auto lacks = [held](uint32_t marks) { return (held & marks) != marks; };
+    if (lacks(Buffer::kPos | Buffer::kVel) || !SameVector(m_Buffer.pos, values.pos) || !SameVector(m_Buffer.vel, values.vel))
+        results.attributes = Store3DAttributes(&values.pos, &values.vel);
+    if (lacks(Buffer::kPanLevel) || m_Buffer.panlevel != values.panLevel)
+        results.panLevel = StorePanLevel(values.panLevel);
+    if (lacks(Buffer::kSpread) || m_Buffer.spread != values.spread)
+        results.spread = StoreSpread(values.spread);
+    if (lacks(Buffer::kPan) || m_Buffer.pan != values.pan)
+        results.pan = StorePan(values.pan);
+    // The kit channel's other reverb properties are kept: read, change the room level, write back.
+    if (lacks(Buffer::kReverb) || m_Buffer.reverbproperties.Room != values.reverbRoom)
+    {
+        FMOD_REVERB_CHANNELPROPERTIES props{};
+        results.getReverb = ReadReverbProperties(&props);
+        props.Room = values.reverbRoom;
+        results.setReverb = StoreReverbProperties(&props);
+    }
+    m_DopplerPitch = values.dopplerPitch;
+    SendPitch(true);
+    m_ChannelVolume = values.volume;
+    SendVolume(true);
+    return results;
 }

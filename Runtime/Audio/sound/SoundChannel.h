@@ -74,6 +74,39 @@ public:
     void UpdateVolumeIfChanged();
     void UpdatePitchIfChanged();
     void UpdatePauseState();
+
+    // One channel's values of a frame's spatial update, sent in one pass in the order of the single
+    // operations (3D position and velocity, pan level, spread, pan, reverb room level, frequency,
+    // volume). A value is stored as its operation stores it; it goes to the kit only when the kit
+    // channel does not already hold it. Nothing is stored when the kit channel's handle is no
+    // longer valid.
+    struct FrameValues
+    {
+        FMOD_VECTOR pos{}, vel{};
+        float panLevel = 0, spread = 0, pan = 0;
+        int32_t reverbRoom = 0;
+        float dopplerPitch = 1.0f;
+        float volume = 1.0f;
+    };
+    // The kit's answers to the calls made (FMOD_OK for a call left out); `playing` is the state
+    // check every update starts with.
+    struct FrameResults
+    {
+        FMOD_RESULT playing = FMOD_OK, attributes = FMOD_OK, panLevel = FMOD_OK, spread = FMOD_OK, pan = FMOD_OK,
+                    getReverb = FMOD_OK, setReverb = FMOD_OK;
+    };
+    FrameResults UpdateFrame(const FrameValues& values);
+    // The rolloff gain computed by the owner's update of the audio manager's frame `serial` (its
+    // kit update's rolloff callback answers it without computing it again).
+    void SetFrameRolloffGain(float gain, uint32_t serial) { m_RolloffGain = gain; m_RolloffSerial = serial; }
+    bool GetFrameRolloffGain(uint32_t serial, float* gain) const
+    {
+        if (m_RolloffSerial != serial)
+            return false;
+        *gain = m_RolloffGain;
+        return true;
+    }
+
     void Stop();
     void Update();
     static FMOD_RESULT FMODChannelCallback(FMOD_CHANNEL* channel, FMOD_CHANNEL_CALLBACKTYPE type, void* data1, void* data2);
@@ -120,26 +153,30 @@ public:
     // Destroys an instance made by SoundChannel::Create.
     static void Destroy(SoundChannelInstance* instance);
 
+    // What the frame's update and the kit's rolloff callback read, together after the buffer.
     ParameterBuffer m_Buffer;
     SoundUserDataGeneric m_UserData;
     FMOD::Channel* m_FMODChannel = nullptr;
+    SoundChannelOwner* m_Owner = nullptr;
+    float m_RolloffGain = 1.0f;
+    uint32_t m_RolloffSerial = 0;   // 0: none computed
+    uint32_t m_HeldMarks = 0;   // values the attached kit channel holds (see KitHolds)
+    float m_SentVolume = 0.0f;
+    float m_SentFrequency = 0.0f;
+    float m_ChannelVolume = 1.0f;
+    float m_OneShotVolume = 1.0f;
+    uint32_t m_OneShotFlags = 0;
+    float m_Pitch = 1.0f;
+    float m_DopplerPitch = 1.0f;
+    float m_BaseFrequency = 1.0f;
     SoundHandle m_Handle;
     AudioListNode<SoundChannelInstance> m_InstanceLink;
     AudioListNode<SoundChannelInstance> m_PendingLink;
     AudioListNode<SoundChannelInstance> m_ManagerLink;
-    float m_ChannelVolume = 1.0f;
-    float m_OneShotVolume = 1.0f;
-    float m_Pitch = 1.0f;
-    float m_DopplerPitch = 1.0f;
-    float m_BaseFrequency = 1.0f;
+    AudioListNode<SoundChannelInstance> m_RetryLink;   // in the sound manager's position retries
     bool m_Paused = false;
     bool m_Stopped = false;
-    SoundChannelOwner* m_Owner = nullptr;
-    uint32_t m_OneShotFlags = 0;
     SoundChannel::SharedData* m_WeakData = nullptr;
-    uint32_t m_HeldMarks = 0;   // values the attached kit channel holds (see KitHolds)
-    float m_SentVolume = 0.0f;
-    float m_SentFrequency = 0.0f;
 
 private:
     // The marking rule: marks set while no kit channel exists, cleared once one does.
@@ -148,4 +185,12 @@ private:
     void Hold(uint32_t marks, bool held) { m_HeldMarks = held ? (m_HeldMarks | marks) : (m_HeldMarks & ~marks); }
     void SendVolume(bool onlyIfChanged);
     void SendPitch(bool onlyIfChanged);
+    // The parameter operations after their thread check.
+    FMOD_RESULT ReadPlaying(bool* playing);
+    FMOD_RESULT Store3DAttributes(const FMOD_VECTOR* pos, const FMOD_VECTOR* vel);
+    FMOD_RESULT StorePanLevel(float level);
+    FMOD_RESULT StoreSpread(float spread);
+    FMOD_RESULT StorePan(float pan);
+    FMOD_RESULT StoreReverbProperties(const FMOD_REVERB_CHANNELPROPERTIES* properties);
+    FMOD_RESULT ReadReverbProperties(FMOD_REVERB_CHANNELPROPERTIES* properties);
 };

@@ -377,6 +377,7 @@ SoundManager::~SoundManager()
     }
     FlushDisposedSounds();
     m_AllChannels.Clear();
+    m_PositionRetries.Clear();
     m_ModifiedClips.Clear();
     if (s_SoundManager == this)
         s_SoundManager = nullptr;
@@ -545,9 +546,11 @@ FMOD_RESULT SoundManager::PlayNow(SoundHandle::Instance* instance, SoundChannelI
 void SoundManager::UpdateChannels()
 {
     AssertIsMainThread("void SoundManager::UpdateChannels()");
-    for (AudioListNode<SoundChannelInstance>* node = m_AllChannels.First(); node != nullptr;)
+    // Only a start position the kit was not ready for is left to do (a channel without a kit
+    // channel has its position sent when one is attached).
+    for (AudioListNode<SoundChannelInstance>* node = m_PositionRetries.First(); node != nullptr;)
     {
-        AudioListNode<SoundChannelInstance>* next = m_AllChannels.After(node);
+        AudioListNode<SoundChannelInstance>* next = m_PositionRetries.After(node);
         node->GetOwner()->Update();
         node = next;
     }

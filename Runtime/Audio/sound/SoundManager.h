@@ -44,6 +44,8 @@ public:
     FMOD_RESULT PlayNow(SoundHandle::Instance* instance, SoundChannelInstance* channel);
 
     AudioList<SoundChannelInstance> m_AllChannels;
+    // The channels whose start position the kit was not ready for; the update tries again.
+    AudioList<SoundChannelInstance> m_PositionRetries;
     AudioList<SoundHandle::Instance> m_LoadingSounds;
     AudioList<SoundHandle::Instance> m_LoadedSounds;
     AudioList<SoundHandle::Instance> m_DisposedSounds;
