@@ -121,6 +121,8 @@ public:
     static void ReplaceDestroyedShader(Shader* shader);
     // At shutdown: every live material forgets its runtime sheet.
     static void ClearAllProperties();
+    static void InitializeClass();
+    static void CleanupClass();
 
     VexraPropertySheet& GetSavedProperties() { return m_SavedProperties; }
     const VexraPropertySheet& GetSavedProperties() const { return m_SavedProperties; }
@@ -172,3 +174,6 @@ private:
 
 // Adds the class (factory included) to the registry.
 void RegisterMaterialClass();
+// Writers store the saved properties in the earlier layout (version 2, each name a record),
+// for content that exercises the readers' migration.
+void SetMaterialWritesVersion2PropertySheets(bool enable);

@@ -17,12 +17,14 @@
 
 #include "Runtime/Core/Math/Vector2.h"
 #include "Runtime/Core/Math/Color.h"
+#include "Runtime/Objects/PPtr.h"
 
 class ShaderPropertySheet;
+class Texture;
 
 struct VexraTexEnv
 {
-    int32_t m_Texture = 0;                  // the texture's instance id; 0 = none
+    PPtr<Texture> m_Texture;                // none by default
     Vector2f m_Scale = Vector2f(1.0f, 1.0f);
     Vector2f m_Offset = Vector2f(0.0f, 0.0f);
 
