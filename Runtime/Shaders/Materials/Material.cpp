@@ -47,11 +47,13 @@ Shader* ResolveShader(PPtr<Shader> reference)
 void Material::InitializeClass()
 {
     GetGlobalCallbackArrays().engineGraphicsInitialized.Register(&Material::CreateMissingMaterial);
+    SetShaderCleanupHandler(&Material::ReplaceDestroyedShader);
 }
 
 void Material::CleanupClass()
 {
     GetGlobalCallbackArrays().engineGraphicsInitialized.Unregister(&Material::CreateMissingMaterial);
+    SetShaderCleanupHandler(nullptr);
     s_DefaultMaterial = nullptr;
     s_StencilWriteMaterial = nullptr;
     s_MissingMaterial = nullptr;
@@ -249,8 +251,13 @@ void Material::ReplaceDestroyedShader(Shader* shader)
         if (material.m_SharedMaterialData == nullptr)
             continue;
         SharedMaterialData& data = material.UnshareMaterialData();
-        if (shader != nullptr && data.m_SourceShader == shader)
-            data.m_SourceShader = Shader::GetErrorShader();
+        if (data.m_SourceShader != shader)
+            continue;
+        // The error shader going itself leaves the record to be built again.
+        Shader* replacement = Shader::GetErrorShader();
+        data.m_SourceShader = replacement != shader ? replacement : nullptr;
+        if (data.m_SourceShader == nullptr)
+            data.m_PropertiesValid = false;
     }
 }
 

@@ -5,6 +5,7 @@
 // device in gamma and in linear colour space.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <fstream>
 #include <functional>
@@ -24,6 +25,7 @@
 #include "Runtime/Shaders/Lumaform/PassApplication.h"
 #include "Runtime/Shaders/Lumaform/RuntimeShader.h"
 #include "Runtime/Shaders/Lumaform/Shader.h"
+#include "Runtime/Shaders/Lumaform/ShaderScripting.h"
 #include "Runtime/Shaders/Materials/Material.h"
 #include "Runtime/Shaders/Properties/FastPropertyName.h"
 #include "Runtime/Shaders/ShaderTags.h"
@@ -112,6 +114,7 @@ protected:
         RegisterClass(*GetTypeRegistry(), Texture2D::MakeRegistration(28));
         InitializeTypes(*GetTypeRegistry());
         Object::InitializeObjectModel();
+        Material::InitializeClass();
 
         InstallGfxDeviceGLESFactory();
         ASSERT_NE(&MakeDevice(), nullptr);
@@ -154,6 +157,7 @@ protected:
                 Object::Delete(m_ErrorShader);
             Shader::DestroyDefaultRuntimeShader();
             SetBuiltinShaderLoader(nullptr);
+            Material::CleanupClass();
             m_Device->DeleteBuffer(m_Triangle);
             GetDefaultPassContext().m_GlobalProperties = nullptr;
             VEXRA_DELETE(m_Global, MemLabel::Shader);
@@ -433,10 +437,21 @@ TEST_F(MaterialDraw, InstancesCopiesAndTheDestroyedShader)
     EXPECT_EQ(receiver->GetRenderQueue(), 3000);
     EXPECT_TRUE(receiver->IsKeywordEnabled("KW_X"));
 
-    // A destroyed shader's records move to the error shader.
+}
+
+TEST_F(MaterialDraw, ADestroyedShaderLeavesItsMaterialsOnTheErrorShader)
+{
+    Material* material = NewMaterial();
+    material->SetTexture(Id("_MainTex"), SolidTexture(255, 255, 255));
+    ExpectNear(Draw(*material), {255, 255, 255});
     ASSERT_EQ(material->PeekSharedMaterialData()->m_SourceShader, m_Shader);
-    Material::ReplaceDestroyedShader(m_Shader);
+    ShaderScripting::RememberScriptedPass(m_Shader, 0);
+    m_Shaders.erase(std::find(m_Shaders.begin(), m_Shaders.end(), m_Shader));
+    Object::Delete(m_Shader);
+    EXPECT_EQ(ShaderScripting::GetLastScriptedPassResult(), -1);
     EXPECT_EQ(material->PeekSharedMaterialData()->m_SourceShader, Shader::GetErrorShader());
+    EXPECT_EQ(material->GetShader(), Shader::GetErrorShader());
+    ExpectNear(Draw(*material), {255, 0, 255});
 }
 
 TEST_F(MaterialDraw, TheStoredFormIsSortedByNameAndReadsBackByteIdentical)
