@@ -20,6 +20,8 @@
 #include "Runtime/GfxDevice/GfxDeviceHooks.h"
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
+#include "Runtime/Shaders/Materials/ShaderVariantCollection.h"
+#include "Runtime/Textures/GraphicsSettings.h"
 #include "Runtime/Player/NativePluginCallbacks.h"
 #include "Runtime/Player/PlayerSettings.h"
 #include "Runtime/Shaders/Properties/ShaderPropertySheet.h"
@@ -306,6 +308,8 @@ bool PlayerInitEngineGraphics()
         PrintConsole("PlayerInitEngineGraphics: %s\n", error.c_str());
         return false;
     }
+    if (const GraphicsSettings* settings = GetGraphicsSettingsIfExists())
+        WarmUpPreloadedShaders(*settings);
     GetGlobalCallbackArrays().playerGraphicsInitialized.Invoke();
     return true;
 }

@@ -26,9 +26,12 @@
 #include "Runtime/Shaders/Lumaform/RuntimeShader.h"
 #include "Runtime/Shaders/Lumaform/Shader.h"
 #include "Runtime/Shaders/Lumaform/ShaderScripting.h"
+#include "Runtime/Shaders/Lumaform/ShaderProgram.h"
 #include "Runtime/Shaders/Materials/Material.h"
+#include "Runtime/Shaders/Materials/ShaderVariantCollection.h"
 #include "Runtime/Shaders/Properties/FastPropertyName.h"
 #include "Runtime/Shaders/ShaderTags.h"
+#include "Runtime/Textures/GraphicsSettings.h"
 #include "Runtime/Textures/Image/ImageFormat.h"
 #include "Runtime/Textures/Texture2D.h"
 
@@ -522,4 +525,76 @@ TEST_F(MaterialDraw, EarlierSheetLayoutsLoadTheSameValues)
         EXPECT_EQ(read->GetSavedProperties().m_Floats, material->GetSavedProperties().m_Floats);
         EXPECT_EQ(read->GetSavedProperties().m_TexEnvs, material->GetSavedProperties().m_TexEnvs);
     }
+}
+
+namespace
+{
+struct WarmUpCall
+{
+    int32_t subShader;
+    const Lumaform::Pass* pass;
+};
+std::vector<WarmUpCall> s_WarmUpCalls;
+void RecordWarmUp(Shader&, int32_t subShader, Lumaform::Pass& pass, const ShaderVariantCollection::Variant&, DynamicVBO*,
+                  const DynamicVBOChunkHandle&, PassApplyContext&)
+{
+    s_WarmUpCalls.push_back(WarmUpCall{subShader, &pass});
+}
+}  // namespace
+
+TEST_F(MaterialDraw, PreloadedVariantsAreMadeOnceAtStartUpBeforeTheFirstDraw)
+{
+    RegisterClass(*GetTypeRegistry(), ShaderVariantCollection::MakeRegistration(200));
+    RegisterClass(*GetTypeRegistry(), GraphicsSettings::MakeRegistration(30));
+    InitializeTypes(*GetTypeRegistry());
+    Lumaform::Pass& pass = *m_Shader->GetRuntimeShader()->GetActiveSubShader().GetPass(0);
+    Lumaform::Program* vertex = pass.m_State.GetProgram(Lumaform::kStageVertex);
+    ASSERT_NE(vertex, nullptr);
+    ASSERT_GT(vertex->GetSubProgramCount(), 0u);
+    ASSERT_EQ(vertex->GetCacheSize(), 0u);   // no variant chosen yet
+
+    ShaderVariantCollection* collection = Object::Produce<ShaderVariantCollection>(MemLabel::Shader);
+    m_Objects.push_back(collection);
+    collection->AddVariant(m_Shader, kLightModeAlways, {});
+    Shader* gone = Object::Produce<Shader>(MemLabel::Shader);
+    collection->AddVariant(gone, kLightModeAlways, {});
+    Object::Delete(gone);   // a listed shader that no longer exists is skipped
+    GraphicsSettings* settings = Object::Produce<GraphicsSettings>(MemLabel::Default);
+    ASSERT_NE(settings, nullptr);
+    m_Objects.push_back(settings);
+    settings->SetPreloadedShaders({PPtr<ShaderVariantCollection>(collection), PPtr<ShaderVariantCollection>()});
+    m_Device->BeginFrame();
+    const uint32_t before = m_Device->GetFrameStats().frame.setPassCalls;
+    WarmUpPreloadedShaders(*settings);
+    const uint32_t first = m_Device->GetFrameStats().frame.setPassCalls;
+    EXPECT_TRUE(collection->IsWarmedUp());
+    EXPECT_EQ(vertex->GetCacheSize(), 1u);
+    EXPECT_NE(vertex->GetSubProgram(0)->GetGpuProgram(), nullptr);
+    EXPECT_EQ(first - before, 1u);
+    // A second warm-up draws nothing.
+    collection->WarmUp();
+    EXPECT_EQ(m_Device->GetFrameStats().frame.setPassCalls, first);
+    m_Device->EndFrame();
+
+    // Pass types: the pass's own light mode collects it, another or one past the table nothing.
+    ShaderVariantCollection* types = Object::Produce<ShaderVariantCollection>(MemLabel::Shader);
+    m_Objects.push_back(types);
+    types->AddVariant(m_Shader, kLightModeAlways, {"FOG_EXP"});
+    types->AddVariant(m_Shader, kLightModeForwardBase, {});
+    types->AddVariant(m_Shader, 20, {});
+    s_WarmUpCalls.clear();
+    WarmUpShaderVariants(*types, &RecordWarmUp, nullptr, DynamicVBOChunkHandle());
+    ASSERT_EQ(s_WarmUpCalls.size(), 1u);
+    EXPECT_EQ(s_WarmUpCalls[0].pass, &pass);
+
+    // The stored form keeps the variants.
+    const Bytes bytes = WriteObject(*types);
+    ShaderVariantCollection* read = Object::Produce<ShaderVariantCollection>(MemLabel::Shader);
+    m_Objects.push_back(read);
+    ASSERT_TRUE(ReadObject(*read, bytes));
+    ASSERT_EQ(read->GetVariants().size(), 1u);
+    const auto& variants = read->GetVariants().begin()->second;
+    ASSERT_EQ(variants.size(), 3u);
+    EXPECT_TRUE(variants[0].keywords.IsEnabled(ShaderKeywords::GetIndex("FOG_EXP")));
+    EXPECT_EQ(variants[2].passType, 20);
 }
