@@ -39,7 +39,7 @@ Lumaform::RuntimeShader* RuntimeOf(Shader* shader)
 // The shader the material draws with: its own, else the error shader.
 Shader* ResolveShader(PPtr<Shader> reference)
 {
-    Shader* shader = reference.Get();
+    Shader* shader = reference.IsNull() ? nullptr : reference.Get();
     return shader != nullptr ? shader : Shader::GetErrorShader();
 }
 }  // namespace
@@ -165,6 +165,8 @@ void Material::UpdateHashes()
 
 void Material::UpdateHashesOnPropertyChange(int32_t id)
 {
+    if (m_Shader.IsNull())
+        return;
     Shader* shader = m_Shader.Get();
     Lumaform::RuntimeShader* runtime = RuntimeOf(shader);
     if (runtime == nullptr || !PropertiesBuilt())
