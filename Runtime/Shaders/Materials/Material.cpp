@@ -610,6 +610,15 @@ ShaderTagID Material::GetOverrideTag(ShaderTagID name) const
     return at != m_SharedMaterialData->m_TagMap.end() ? at->second : ShaderTagID{0};
 }
 
+void Material::DisablePass(ShaderTagID lightMode)
+{
+    SharedMaterialData& data = UnshareMaterialData();
+    for (ShaderTagID id : data.m_DisabledPassTags)
+        if (id == lightMode)
+            return;
+    data.m_DisabledPassTags.push_back(lightMode);
+}
+
 void Material::SetEnableInstancingVariants(bool enable)
 {
     m_EnableInstancingVariants = enable;

@@ -54,6 +54,8 @@ public:
     Shader* GetShader() const;
     PPtr<Shader> GetShaderPPtr() const { return m_Shader; }
     void SetShader(Shader* shader);
+    // The reference alone, as a reader would store it (nothing rebuilt).
+    void SetShaderReference(PPtr<Shader> shader) { m_Shader = shader; }
 
     int32_t GetRenderQueue() const;
     int32_t GetCustomRenderQueue() const { return m_CustomRenderQueue; }
@@ -103,6 +105,8 @@ public:
     // Tag overrides: a value id > 0 sets, otherwise removes.
     void SetOverrideTag(ShaderTagID name, ShaderTagID value);
     ShaderTagID GetOverrideTag(ShaderTagID name) const;
+    // Adds a pass light mode to the disabled passes (once).
+    void DisablePass(ShaderTagID lightMode);
     uint32_t ComputeCRC();
 
     static Material* CreateMaterial(Shader* shader, uint32_t hideFlags);

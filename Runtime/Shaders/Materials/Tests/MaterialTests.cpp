@@ -14,8 +14,10 @@
 #include "Runtime/Serialize/TransferKinds.h"
 #include "Runtime/Shaders/Lumaform/Shader.h"
 #include "Runtime/Shaders/Materials/Material.h"
+#include "Runtime/Shaders/Materials/MaterialSource.h"
 #include "Runtime/Shaders/Properties/FastPropertyName.h"
 #include "Runtime/Shaders/ShaderTags.h"
+#include "Tools/SerializedFile/SerializedFileWriter.h"
 
 namespace
 {
@@ -368,4 +370,61 @@ TEST_F(MaterialStore, RepeatedKeysAndMoreKeywordsThanTheTableHolds)
         Object::Delete(object);
     m_Objects.clear();
     ShaderKeywords::Cleanup();
+}
+
+TEST_F(MaterialStore, MaterialsFromTextSources)
+{
+    const std::vector<std::pair<int, std::string>> lines = {
+        {1, "name Red Metal"},
+        {2, "shader 1 72"},
+        {3, "float _Cutoff 0.25"},
+        {4, "color _Color 1 0 0 1"},
+        {5, "texture _MainTex 0 0 scale 2 3 offset 0.5 0"},
+        {6, "keywords FOG_EXP _EMISSION"},
+        {7, "queue 3000"},
+        {8, "tag RenderType Opaque"},
+        {9, "disable SHADOWCASTER"},
+        {10, "instancing 1"},
+    };
+    SerializedFileWriter writer(SerializedFileWriterOptions{});
+    Material* material = NewMaterial();
+    core::string error;
+    ASSERT_TRUE(ReadMaterialSource(lines, *material, writer, error)) << error.c_str();
+    EXPECT_STREQ(material->GetName(), "Red Metal");
+    int32_t fileIndex = 0;
+    int64_t pathID = 0;
+    ASSERT_TRUE(writer.LookupInstanceID(material->GetShaderPPtr().GetInstanceID(), fileIndex, pathID));
+    EXPECT_EQ(fileIndex, 1);
+    EXPECT_EQ(pathID, 72);
+    const VexraPropertySheet& saved = material->GetSavedProperties();
+    EXPECT_EQ(saved.m_Floats.at(Id("_Cutoff")), 0.25f);
+    EXPECT_EQ(saved.m_Colors.at(Id("_Color")), ColorRGBAf(1, 0, 0, 1));
+    EXPECT_EQ(saved.m_TexEnvs.at(Id("_MainTex")).m_Scale, Vector2f(2, 3));
+    EXPECT_EQ(saved.m_TexEnvs.at(Id("_MainTex")).m_Offset, Vector2f(0.5f, 0));
+    EXPECT_TRUE(saved.m_TexEnvs.at(Id("_MainTex")).m_Texture.IsNull());
+    EXPECT_EQ(material->GetShaderKeywordsString(), "FOG_EXP _EMISSION");
+    EXPECT_EQ(material->GetCustomRenderQueue(), 3000);
+    EXPECT_EQ(material->GetOverrideTag(GetShaderTagID("RenderType")), GetShaderTagID("Opaque"));
+    ASSERT_EQ(material->PeekSharedMaterialData()->m_DisabledPassTags.size(), 1u);
+    EXPECT_TRUE(material->GetEnableInstancingVariants());
+
+    const std::vector<std::pair<std::string, std::string>> bad = {
+        {"float _Cutoff", "line 1: malformed float statement (float <name> <value>)"},
+        {"color _Color 1 0 0", "line 1: malformed color statement (color <name> <r> <g> <b> <a>)"},
+        {"shader 1", "line 1: malformed shader statement (shader <file index> <path id>)"},
+        {"texture _MainTex 0 0 scale 2",
+         "line 1: malformed texture statement (texture <name> <file index> <path id> [scale x y] [offset x y])"},
+        {"queue many", "line 1: malformed number statement"},
+        {"glow 1", "line 1: unknown statement"},
+    };
+    for (const auto& [line, message] : bad)
+    {
+        Material* other = NewMaterial();
+        core::string why;
+        EXPECT_FALSE(ReadMaterialSource({{1, line}}, *other, writer, why)) << line;
+        EXPECT_EQ(std::string(why.c_str()), message);
+    }
+    Material* twice = NewMaterial();
+    EXPECT_FALSE(ReadMaterialSource({{1, "float _A 1"}, {2, "float _A 2"}}, *twice, writer, error));
+    EXPECT_EQ(std::string(error.c_str()), "line 2: property given twice");
 }
