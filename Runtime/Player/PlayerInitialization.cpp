@@ -20,6 +20,7 @@
 #include "Runtime/GfxDevice/GfxDeviceHooks.h"
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
+#include "Runtime/Shaders/Materials/Material.h"
 #include "Runtime/Shaders/Materials/ShaderVariantCollection.h"
 #include "Runtime/Textures/GraphicsSettings.h"
 #include "Runtime/Player/NativePluginCallbacks.h"
@@ -147,6 +148,8 @@ void DestroyGlobalShaderProperties()
 // which a plain deletion would skip.
 void CleanupEngineGraphicsObjects()
 {
+    // Materials let go of their runtime sheets (textures and shaders go next).
+    Material::ClearAllProperties();
     CleanupBuiltinTextures();
     GetScreenManager().ReleaseLowerResBlitTexture();
 }

@@ -237,6 +237,8 @@ void Material::ClearAllProperties()
     for (Object* object : materials)
     {
         Material& material = *static_cast<Material*>(object);
+        if (material.m_SharedMaterialData == nullptr)
+            continue;
         SharedMaterialData& data = material.UnshareMaterialData();
         data.m_Properties.Clear(false);
         data.m_PropertiesValid = false;
