@@ -29,6 +29,7 @@
 #include "Runtime/Shaders/Lumaform/ShaderProgram.h"
 #include "Runtime/Shaders/Materials/Material.h"
 #include "Runtime/Shaders/Materials/ShaderVariantCollection.h"
+#include "Runtime/Shaders/Materials/Tests/MaterialTestSupport.h"
 #include "Runtime/Shaders/Properties/FastPropertyName.h"
 #include "Runtime/Shaders/ShaderTags.h"
 #include "Runtime/Textures/GraphicsSettings.h"
@@ -38,7 +39,6 @@
 namespace
 {
 constexpr int32_t kSize = 16;
-using Bytes = std::vector<uint8_t>;
 
 Bytes ReadFile(const std::string& path)
 {
@@ -50,48 +50,10 @@ Bytes ReadFile(const std::string& path)
     return Bytes(text.begin(), text.end());
 }
 
-Bytes WriteObject(Object& object)
-{
-    dynamic_array<uint8_t> bytes(MemLabel::Serialization);
-    MemoryCacheWriter cacher(bytes);
-    StreamedBinaryWrite writer;
-    writer.Init(kNoTransferOptions);
-    writer.SetCacheWriter(cacher);
-    object.VirtualTransfer(writer);
-    writer.CompleteWriting();
-    return Bytes(bytes.begin(), bytes.end());
-}
-
-// Reads with the plain reader; false when the reader left the bytes.
-bool ReadObject(Object& object, const Bytes& bytes)
-{
-    MemoryCacheReader cacher(bytes.data(), bytes.size());
-    StreamedBinaryRead reader;
-    reader.Init(kNoTransferOptions, MemLabel::Material);
-    reader.InitRead(cacher, 0, bytes.size());
-    object.VirtualTransfer(reader);
-    reader.EndReading();
-    return !reader.HasFailed();
-}
-
 int32_t s_ColorSpace = kGammaColorSpace;
 int32_t ColorSpaceQuery() { return s_ColorSpace; }
 
 int32_t Id(const char* name) { return ShaderPropertyName::Find(name); }
-
-// The object model's test classes, their material entry made by the material class.
-const ClassList& ClassesWithMaterial()
-{
-    static std::vector<ClassListEntry> entries(kObjectModelTestClasses, kObjectModelTestClasses + kObjectModelTestClassCount);
-    static ClassType records[kObjectModelTestClassCount];
-    static ClassType pseudoRecords[kObjectModelTestPseudoTypeCount];
-    for (ClassListEntry& entry : entries)
-        if (entry.classID == 21)
-            entry.makeRegistration = &Material::MakeRegistration;
-    static const ClassList list = {entries.data(), kObjectModelTestClassCount, records, kObjectModelTestPseudoTypes,
-                                   kObjectModelTestPseudoTypeCount, pseudoRecords};
-    return list;
-}
 
 class MaterialDraw;
 MaterialDraw* s_Fixture = nullptr;

@@ -15,28 +15,14 @@
 #include "Runtime/Shaders/Lumaform/Shader.h"
 #include "Runtime/Shaders/Materials/Material.h"
 #include "Runtime/Shaders/Materials/MaterialSource.h"
+#include "Runtime/Shaders/Materials/Tests/MaterialTestSupport.h"
 #include "Runtime/Shaders/Properties/FastPropertyName.h"
 #include "Runtime/Shaders/ShaderTags.h"
 #include "Tools/SerializedFile/SerializedFileWriter.h"
 
 namespace
 {
-using Bytes = std::vector<uint8_t>;
-
 int32_t Id(const char* name) { return ShaderPropertyName::Find(name); }
-
-const ClassList& ClassesWithMaterial()
-{
-    static std::vector<ClassListEntry> entries(kObjectModelTestClasses, kObjectModelTestClasses + kObjectModelTestClassCount);
-    static ClassType records[kObjectModelTestClassCount];
-    static ClassType pseudoRecords[kObjectModelTestPseudoTypeCount];
-    for (ClassListEntry& entry : entries)
-        if (entry.classID == 21)
-            entry.makeRegistration = &Material::MakeRegistration;
-    static const ClassList list = {entries.data(), kObjectModelTestClassCount, records, kObjectModelTestPseudoTypes,
-                                   kObjectModelTestPseudoTypeCount, pseudoRecords};
-    return list;
-}
 
 // The little-endian stream of a material, field by field.
 class StreamBuilder
@@ -103,26 +89,11 @@ protected:
     bool Read(const Bytes& bytes, Material*& material)
     {
         material = NewMaterial();
-        MemoryCacheReader cacher(bytes.data(), bytes.size());
-        StreamedBinaryRead reader;
-        reader.Init(kNoTransferOptions, MemLabel::Material);
-        reader.InitRead(cacher, 0, bytes.size());
-        material->VirtualTransfer(reader);
-        reader.EndReading();
+        const bool inBounds = ReadObject(*material, bytes);
         material->AwakeFromLoad(kDidLoadFromDisk);
-        return !reader.HasFailed();
+        return inBounds;
     }
-    Bytes Write(Material& material)
-    {
-        dynamic_array<uint8_t> bytes(MemLabel::Serialization);
-        MemoryCacheWriter cacher(bytes);
-        StreamedBinaryWrite writer;
-        writer.Init(kNoTransferOptions);
-        writer.SetCacheWriter(cacher);
-        material.VirtualTransfer(writer);
-        writer.CompleteWriting();
-        return Bytes(bytes.begin(), bytes.end());
-    }
+    Bytes Write(Material& material) { return WriteObject(material); }
     std::vector<Object*> m_Objects;
 };
 }  // namespace
