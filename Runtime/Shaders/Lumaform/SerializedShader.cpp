@@ -2,7 +2,9 @@
 
 #include <cstring>
 
+#include "Runtime/Core/Containers/Format.h"
 #include "Runtime/Serialize/TransferKinds.h"
+#include "Runtime/Shaders/Lumaform/ShaderErrorList.h"
 #include "Runtime/Shaders/ShaderTags.h"
 
 namespace
@@ -335,8 +337,20 @@ void SerializedSubProgram::Transfer(TransferFunction& transfer)
     transfer.Transfer(m_UAVParams, "m_UAVParams");
 }
 
-void SerializedSubProgram::AddChannel(int32_t source, int32_t target)
+bool IsValidChannelBinding(int32_t source, int32_t target)
 {
+    return (source == 0 && target == 0) || target == -1 || (target >= 12 && target <= 27) ||
+           (source == 1 && target == 2) || (source == 2 && target == 1) ||
+           (source >= 3 && source <= 7 && target >= 3 && target <= 11);
+}
+
+void SerializedSubProgram::AddChannel(int32_t source, int32_t target, ShaderErrorList* errors, int32_t platform)
+{
+    if (errors != nullptr && !IsValidChannelBinding(source, target))
+    {
+        errors->AddError(Format("Invalid channel binding (%d to %d)", source, target), platform, true);
+        return;
+    }
     if (target != -1)
     {
         bool replaced = false;
