@@ -3,22 +3,13 @@
 #include <cstring>
 
 #include "Runtime/Core/Containers/Format.h"
+#include "Runtime/Serialize/StoredPair.h"
 #include "Runtime/Serialize/TransferKinds.h"
 #include "Runtime/Shaders/Lumaform/ShaderErrorList.h"
 #include "Runtime/Shaders/ShaderTags.h"
 
 namespace
 {
-// Whether the last field was found in the stored data (only the checked reader can miss one).
-template <class TransferFunction>
-bool FoundLastField(TransferFunction& transfer)
-{
-    if constexpr (requires { transfer.DidReadLastField(); })
-        return transfer.DidReadLastField();
-    else
-        return true;
-}
-
 // A field stored as one signed byte and kept as 32 bits, sign-extended on reading.
 template <class TransferFunction>
 void TransferSInt8(TransferFunction& transfer, int32_t& value, const char* name)
@@ -30,35 +21,8 @@ void TransferSInt8(TransferFunction& transfer, int32_t& value, const char* name)
 }
 
 // The stored "pair" entries of the two maps of the family.
-struct StoredTextPair
-{
-    core::string first;
-    core::string second;
-    static const char* GetTypeString() { return "pair"; }
-    static constexpr bool kMightContainPPtr = false;
-    static constexpr uint32_t kMinimumStreamedSize = 8;
-    template <class TransferFunction>
-    void Transfer(TransferFunction& transfer)
-    {
-        transfer.Transfer(first, "first");
-        transfer.Transfer(second, "second");
-    }
-};
-
-struct StoredNameIndexPair
-{
-    core::string first;
-    int32_t second = 0;
-    static const char* GetTypeString() { return "pair"; }
-    static constexpr bool kMightContainPPtr = false;
-    static constexpr uint32_t kMinimumStreamedSize = 8;
-    template <class TransferFunction>
-    void Transfer(TransferFunction& transfer)
-    {
-        transfer.Transfer(first, "first");
-        transfer.Transfer(second, "second");
-    }
-};
+using StoredTextPair = StoredPair<core::string, core::string>;
+using StoredNameIndexPair = StoredPair<core::string, int32_t>;
 
 constexpr const char kNoPropertyName[] = "<noninit>";
 

@@ -10,10 +10,12 @@
 #include "Runtime/Core/Utilities/CRC32.h"
 #include "Runtime/Objects/ObjectDestruction.h"
 #include "Runtime/Objects/TypeRegistry.h"
+#include "Runtime/Serialize/StoredPair.h"
 #include "Runtime/Serialize/TransferKinds.h"
 #include "Runtime/Shaders/Lumaform/PassApplication.h"
 #include "Runtime/Shaders/Lumaform/RuntimeShader.h"
 #include "Runtime/Shaders/Lumaform/ScriptMapper.h"
+#include "Runtime/Shaders/Lumaform/SerializedShader.h"
 #include "Runtime/Shaders/Lumaform/Shader.h"
 #include "Runtime/Textures/Texture.h"
 #include "Runtime/Textures/TextureShaderProperties.h"
@@ -814,40 +816,7 @@ void Material::AddShaderDefaultsBeforeWrite()
 
 namespace
 {
-template <class TransferFunction>
-bool FoundLastField(TransferFunction& transfer)
-{
-    if constexpr (requires { transfer.DidReadLastField(); })
-        return transfer.DidReadLastField();
-    else
-        return true;
-}
-
-// Tag names in byte order, a shorter name before a longer one with the same beginning.
-struct TextLess
-{
-    bool operator()(const core::string& a, const core::string& b) const
-    {
-        const size_t common = a.size() < b.size() ? a.size() : b.size();
-        const int order = common != 0 ? std::memcmp(a.data(), b.data(), common) : 0;
-        return order != 0 ? order < 0 : a.size() < b.size();
-    }
-};
-
-struct StoredTagPair
-{
-    core::string first;
-    core::string second;
-    static const char* GetTypeString() { return "pair"; }
-    static constexpr bool kMightContainPPtr = false;
-    static constexpr uint32_t kMinimumStreamedSize = 8;
-    template <class TransferFunction>
-    void Transfer(TransferFunction& transfer)
-    {
-        transfer.Transfer(first, "first");
-        transfer.Transfer(second, "second");
-    }
-};
+using StoredTagPair = StoredPair<core::string, core::string>;
 
 // The earlier key form: a record holding the name.
 struct StoredPropertyName
@@ -879,22 +848,6 @@ struct StoredTexEnv
     }
 };
 
-template <class Key, class Value>
-struct StoredEntry
-{
-    Key first;
-    Value second;
-    static const char* GetTypeString() { return "pair"; }
-    static constexpr uint32_t kMinimumStreamedSize =
-        SerializeTraits<Key>::kMinimumStreamedSize + SerializeTraits<Value>::kMinimumStreamedSize;
-    template <class TransferFunction>
-    void Transfer(TransferFunction& transfer)
-    {
-        transfer.Transfer(first, "first");
-        transfer.Transfer(second, "second");
-    }
-};
-
 inline const char* KeyText(const core::string& key) { return key.c_str(); }
 inline const char* KeyText(const StoredPropertyName& key) { return key.name.c_str(); }
 inline void SetKeyText(core::string& key, const char* text) { key = text; }
@@ -912,7 +865,7 @@ inline const ColorRGBAf& FromStored(const ColorRGBAf& stored) { return stored; }
 template <class Key, class Stored, class TransferFunction, class Map, class Sorted>
 void TransferSavedMap(TransferFunction& transfer, Map& map, const Sorted& sorted, const char* name)
 {
-    std::vector<StoredEntry<Key, Stored>> stored;
+    std::vector<StoredPair<Key, Stored>> stored;
     if (transfer.IsWriting() || transfer.IsRemapPPtrTransfer() || !transfer.IsReading())
     {
         stored.resize(sorted.size());
@@ -993,7 +946,7 @@ void Material::Transfer(TransferFunction& transfer)
     std::vector<core::string> disabledPasses;
     if (transfer.IsWriting() && m_SharedMaterialData != nullptr)
     {
-        std::map<core::string, core::string, TextLess> texts;
+        std::map<core::string, core::string, SerializedNameLess> texts;
         for (const auto& [key, value] : m_SharedMaterialData->m_TagMap)
             texts[GetShaderTagName(key)] = GetShaderTagName(value);
         tags.reserve(texts.size());
@@ -1006,7 +959,7 @@ void Material::Transfer(TransferFunction& transfer)
     transfer.Transfer(disabledPasses, "disabledShaderPasses");
     if (transfer.IsReading())
     {
-        std::map<core::string, core::string, TextLess> texts;
+        std::map<core::string, core::string, SerializedNameLess> texts;
         for (const StoredTagPair& entry : tags)
             texts.emplace(entry.first, entry.second);
         SharedMaterialData& data = UnshareMaterialData();

@@ -7,6 +7,7 @@
 #include "Runtime/Meshes/VertexData/DynamicVBO.h"
 #include "Runtime/Meshes/VertexData/VertexChannelLayout.h"
 #include "Runtime/Objects/TypeRegistry.h"
+#include "Runtime/Serialize/StoredPair.h"
 #include "Runtime/Serialize/TransferKinds.h"
 #include "Runtime/Shaders/Lumaform/PassApplication.h"
 #include "Runtime/Shaders/Lumaform/RuntimeShader.h"
@@ -111,19 +112,7 @@ struct StoredShaderInfo
     }
 };
 
-struct StoredShaderEntry
-{
-    PPtr<Shader> first;
-    StoredShaderInfo second;
-    static const char* GetTypeString() { return "pair"; }
-    static constexpr uint32_t kMinimumStreamedSize = 16;
-    template <class TransferFunction>
-    void Transfer(TransferFunction& transfer)
-    {
-        transfer.Transfer(first, "first");
-        transfer.Transfer(second, "second");
-    }
-};
+using StoredShaderEntry = StoredPair<PPtr<Shader>, StoredShaderInfo>;
 }  // namespace
 
 ShaderVariantCollection::ShaderVariantCollection(MemoryLabel label, ObjectCreationMode mode) : Super(label, mode) {}
