@@ -25,6 +25,7 @@
 #include "Runtime/Shaders/Lumaform/PassApplication.h"
 #include "Runtime/Shaders/Lumaform/RuntimeShader.h"
 #include "Runtime/Shaders/Lumaform/Shader.h"
+#include "Runtime/Shaders/Lumaform/Tests/FullScreenTriangle.h"
 #include "Runtime/Shaders/Lumaform/ShaderScripting.h"
 #include "Runtime/Shaders/Lumaform/ShaderProgram.h"
 #include "Runtime/Shaders/Materials/Material.h"
@@ -85,29 +86,14 @@ protected:
         ASSERT_NE(&MakeDevice(), nullptr);
         UseRenderbufferBackBuffer(kSize, kSize);
         SetGfxDevice(m_Device);
-        Matrix4x4f identity;
-        identity.SetIdentity();
-        m_Device->SetWorldMatrix(identity);
-        m_Device->SetViewMatrix(identity);
-        m_Device->SetProjectionMatrix(identity);
-        m_Device->SetRenderTargets(
-            InitRenderTargetSetup(m_Device->GetBackBufferColorSurface(), m_Device->GetBackBufferDepthSurface()));
-        m_Device->SetViewport(RectInt{0, 0, kSize, kSize});
+        AimAtBackBuffer(*m_Device, kSize);
         m_Global = VEXRA_NEW(ShaderPropertySheet, MemLabel::Shader)(MemLabel::Shader);
         GetDefaultPassContext().m_GlobalProperties = m_Global;
         GetDefaultPassContext().m_EnabledKeywords.Reset();
         s_Fixture = this;
         SetBuiltinShaderLoader(&LoadBuiltin);
 
-        const float triangle[18] = {-1.0f, -1.0f, 0.0f, 3.0f, -1.0f, 0.0f, -1.0f, 3.0f, 0.0f,
-                                    -1.0f, -1.0f, 0.0f, -1.0f, 3.0f, 0.0f, 3.0f, -1.0f, 0.0f};
-        GfxBufferDesc desc;
-        desc.size = sizeof(triangle);
-        desc.target = kGfxBufferTargetVertex;
-        m_Triangle = m_Device->CreateBuffer(desc, triangle, 0);
-        VertexChannelLayout layout{};
-        layout.channels[kVertexChannelPosition] = ChannelInfo{0, 0, kChannelFormatFloat, 3};
-        m_Declaration = m_Device->GetVertexDeclaration(layout);
+        m_Triangle.Create(*m_Device);
         m_Shader = Load("ColorTexture");
     }
     void TearDown() override
@@ -123,7 +109,7 @@ protected:
             Shader::DestroyDefaultRuntimeShader();
             SetBuiltinShaderLoader(nullptr);
             Material::CleanupClass();
-            m_Device->DeleteBuffer(m_Triangle);
+            m_Triangle.Destroy(*m_Device);
             GetDefaultPassContext().m_GlobalProperties = nullptr;
             VEXRA_DELETE(m_Global, MemLabel::Shader);
             SetGfxDevice(nullptr);
@@ -188,10 +174,7 @@ protected:
         m_Device->SetDepthState(m_Device->CreateDepthState(GfxDepthState{1, 8}));
         m_Device->Clear(1 | 2, ColorRGBAf(0, 0, 0, 1), 1.0f, 0);
         EXPECT_NE(material.SetPass(0, GetDefaultPassContext()), -1);
-        const VertexStreamSource stream{m_Triangle, 12};
-        DrawBuffersRange range;
-        range.vertexCount = 6;
-        m_Device->DrawBuffers(nullptr, &stream, 1, &range, 1, m_Declaration);
+        m_Triangle.Draw(*m_Device);
         const std::vector<uint8_t> pixels = ReadPixels(0, 0, kSize, kSize);
         const uint8_t* p = &pixels[(static_cast<size_t>(kSize / 2) * kSize + kSize / 2) * 4];
         return {p[0], p[1], p[2]};
@@ -202,8 +185,7 @@ protected:
     Shader* m_Shader = nullptr;
     Shader* m_ErrorShader = nullptr;
     ShaderPropertySheet* m_Global = nullptr;
-    GfxBuffer* m_Triangle = nullptr;
-    VertexDeclaration* m_Declaration = nullptr;
+    FullScreenTriangle m_Triangle;
 };
 
 void ExpectNear(const std::array<int, 3>& actual, const std::array<int, 3>& expected)
