@@ -19,6 +19,7 @@ void RegisterEngineScriptingClasses(cv::Image* image)
     cv::RegisterClass<Mesh>(image);
     cv::RegisterClass<Texture>(image);
     cv::RegisterClass<Texture2D>(image);
+    cv::RegisterClass<Material>(image);
     cv::RegisterClass<Graphics>(image);
     cv::RegisterClass<RenderBuffer>(image);
     cv::RegisterClass<RenderTexture>(image);

@@ -185,6 +185,17 @@ public:
     CV_CLASS(Texture2D, Texture, CV_METHOD_AS(Construct, ".ctor"));
 };
 
+// A shader with property values and keywords. new Material(shader) makes a native material for the
+// shader; new Material(source) copies one. Property writes reach the material's saved values and
+// its runtime values; reads give neutral values for properties it lacks.
+class Material final : public Object
+{
+public:
+#include "ScriptingAPI/Members/MaterialMembers.h"
+    void ConstructWithShader(Shader* shader) { Internal_CreateWithShader(this, shader); }
+    CV_CLASS(Material, Object, CV_METHOD_AS(ConstructWithShader, ".ctor"));
+};
+
 // The colour or depth buffer of a render texture: the texture's instance id and the device
 // surface (null for none).
 struct RenderBuffer

@@ -13,6 +13,7 @@
 #include "Runtime/Core/Math/Rect.h"
 #include "Runtime/Core/Math/Vector2.h"
 #include "Runtime/Core/Math/Vector3.h"
+#include "Runtime/Core/Math/Vector4.h"
 #include "ScriptingAPI/EngineClasses.h"
 
 // The signature tag of an entry: a hash of its return and parameter types, checked against the
@@ -52,6 +53,10 @@ struct StructOf<Vector2f> : SameStruct<Vector2f>
 };
 template <>
 struct StructOf<Vector3f> : SameStruct<Vector3f>
+{
+};
+template <>
+struct StructOf<Vector4f> : SameStruct<Vector4f>
 {
 };
 template <>

@@ -31,6 +31,7 @@
 #include "Runtime/Shaders/Lumaform/CGProgram.h"
 #include "Runtime/Shaders/Lumaform/ScriptMapper.h"
 #include "Runtime/Shaders/Lumaform/Shader.h"
+#include "Runtime/Shaders/Materials/Material.h"
 #include "Runtime/Textures/Cubemap.h"
 #include "Runtime/Textures/GraphicsSettings.h"
 #include "Runtime/Textures/LowerResBlitTexture.h"
@@ -101,7 +102,8 @@ constexpr PlayerClassEntry kPlayerClasses[kPlayerClassCount] = {
     {215, "ReflectionProbe", "", 8, kClassFlagSealed},  // base Behaviour
     {48, "Shader", "", 130, kClassFlagNone, 0, nullptr, nullptr, nullptr, nullptr,
      &Shader::MakeRegistration},  // base NamedObject
-    {21, "Material", "", 130, kClassFlagNone},  // base NamedObject
+    {21, "Material", "", 130, kClassFlagNone, 0, nullptr, nullptr, nullptr, nullptr,
+     &Material::MakeRegistration},  // base NamedObject
     {213, "Sprite", "", 130, kClassFlagNone},  // base NamedObject
     {212, "SpriteRenderer", "", 25, kClassFlagSealed},  // base Renderer
     {49, "TextAsset", "", 130, kClassFlagNone, 0, nullptr, nullptr, nullptr, nullptr,

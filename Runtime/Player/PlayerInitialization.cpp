@@ -20,6 +20,9 @@
 #include "Runtime/GfxDevice/GfxDeviceHooks.h"
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
+#include "Runtime/Shaders/Materials/Material.h"
+#include "Runtime/Shaders/Materials/ShaderVariantCollection.h"
+#include "Runtime/Textures/GraphicsSettings.h"
 #include "Runtime/Player/NativePluginCallbacks.h"
 #include "Runtime/Player/PlayerSettings.h"
 #include "Runtime/Shaders/Properties/ShaderPropertySheet.h"
@@ -145,6 +148,8 @@ void DestroyGlobalShaderProperties()
 // which a plain deletion would skip.
 void CleanupEngineGraphicsObjects()
 {
+    // Materials let go of their runtime sheets (textures and shaders go next).
+    Material::ClearAllProperties();
     CleanupBuiltinTextures();
     GetScreenManager().ReleaseLowerResBlitTexture();
 }
@@ -306,6 +311,8 @@ bool PlayerInitEngineGraphics()
         PrintConsole("PlayerInitEngineGraphics: %s\n", error.c_str());
         return false;
     }
+    if (const GraphicsSettings* settings = GetGraphicsSettingsIfExists())
+        WarmUpPreloadedShaders(*settings);
     GetGlobalCallbackArrays().playerGraphicsInitialized.Invoke();
     return true;
 }

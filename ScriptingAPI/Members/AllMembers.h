@@ -28,6 +28,7 @@
 #include "ScriptingAPI/Members/MeshMembers.h"
 #include "ScriptingAPI/Members/GraphicsMembers.h"
 #include "ScriptingAPI/Members/Texture2DMembers.h"
+#include "ScriptingAPI/Members/MaterialMembers.h"
 #include "ScriptingAPI/Members/RenderTextureMembers.h"
 #include "ScriptingAPI/Members/MathfMembers.h"
 #include "ScriptingAPI/Members/ApplicationMembers.h"

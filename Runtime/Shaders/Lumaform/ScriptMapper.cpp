@@ -1,6 +1,7 @@
 #include "Runtime/Shaders/Lumaform/ScriptMapper.h"
 
 #include "Runtime/Objects/ManagerContext.h"
+#include "Runtime/Serialize/StoredPair.h"
 #include "Runtime/Serialize/TransferKinds.h"
 
 VEXRA_IMPLEMENT_OBJECT_CLASS(ScriptMapper)
@@ -10,19 +11,7 @@ namespace
 {
 constexpr int32_t kScriptMapperSlot = 4;
 
-struct StoredShaderName
-{
-    PPtr<Shader> first;
-    core::string second;
-    static const char* GetTypeString() { return "pair"; }
-    static constexpr uint32_t kMinimumStreamedSize = 16;
-    template <class TransferFunction>
-    void Transfer(TransferFunction& transfer)
-    {
-        transfer.Transfer(first, "first");
-        transfer.Transfer(second, "second");
-    }
-};
+using StoredShaderName = StoredPair<PPtr<Shader>, core::string>;
 }  // namespace
 
 void NameToObjectMap::RebuildNameIndex()

@@ -2,21 +2,14 @@
 
 #include <cstring>
 
+#include "Runtime/Core/Containers/Format.h"
+#include "Runtime/Serialize/StoredPair.h"
 #include "Runtime/Serialize/TransferKinds.h"
+#include "Runtime/Shaders/Lumaform/ShaderErrorList.h"
 #include "Runtime/Shaders/ShaderTags.h"
 
 namespace
 {
-// Whether the last field was found in the stored data (only the checked reader can miss one).
-template <class TransferFunction>
-bool FoundLastField(TransferFunction& transfer)
-{
-    if constexpr (requires { transfer.DidReadLastField(); })
-        return transfer.DidReadLastField();
-    else
-        return true;
-}
-
 // A field stored as one signed byte and kept as 32 bits, sign-extended on reading.
 template <class TransferFunction>
 void TransferSInt8(TransferFunction& transfer, int32_t& value, const char* name)
@@ -28,35 +21,8 @@ void TransferSInt8(TransferFunction& transfer, int32_t& value, const char* name)
 }
 
 // The stored "pair" entries of the two maps of the family.
-struct StoredTextPair
-{
-    core::string first;
-    core::string second;
-    static const char* GetTypeString() { return "pair"; }
-    static constexpr bool kMightContainPPtr = false;
-    static constexpr uint32_t kMinimumStreamedSize = 8;
-    template <class TransferFunction>
-    void Transfer(TransferFunction& transfer)
-    {
-        transfer.Transfer(first, "first");
-        transfer.Transfer(second, "second");
-    }
-};
-
-struct StoredNameIndexPair
-{
-    core::string first;
-    int32_t second = 0;
-    static const char* GetTypeString() { return "pair"; }
-    static constexpr bool kMightContainPPtr = false;
-    static constexpr uint32_t kMinimumStreamedSize = 8;
-    template <class TransferFunction>
-    void Transfer(TransferFunction& transfer)
-    {
-        transfer.Transfer(first, "first");
-        transfer.Transfer(second, "second");
-    }
-};
+using StoredTextPair = StoredPair<core::string, core::string>;
+using StoredNameIndexPair = StoredPair<core::string, int32_t>;
 
 constexpr const char kNoPropertyName[] = "<noninit>";
 
@@ -335,8 +301,20 @@ void SerializedSubProgram::Transfer(TransferFunction& transfer)
     transfer.Transfer(m_UAVParams, "m_UAVParams");
 }
 
-void SerializedSubProgram::AddChannel(int32_t source, int32_t target)
+bool IsValidChannelBinding(int32_t source, int32_t target)
 {
+    return (source == 0 && target == 0) || target == -1 || (target >= 12 && target <= 27) ||
+           (source == 1 && target == 2) || (source == 2 && target == 1) ||
+           (source >= 3 && source <= 7 && target >= 3 && target <= 11);
+}
+
+void SerializedSubProgram::AddChannel(int32_t source, int32_t target, ShaderErrorList* errors, int32_t platform)
+{
+    if (errors != nullptr && !IsValidChannelBinding(source, target))
+    {
+        errors->AddError(Format("Invalid channel binding (%d to %d)", source, target), platform, true);
+        return;
+    }
     if (target != -1)
     {
         bool replaced = false;

@@ -217,6 +217,11 @@ inline constexpr uint32_t kSerializedNoBlobIndex = 0xFFFFFFFFu;
 // A hardware tier above 2 fits every tier.
 inline constexpr int32_t kSerializedAnyHardwareTier = 3;
 
+class ShaderErrorList;
+// Vertex input bindings a program may declare: (0, 0), any source to -1 or to an input slot 12-27,
+// (1, 2), (2, 1), and sources 3-7 to 3-11.
+bool IsValidChannelBinding(int32_t source, int32_t target);
+
 struct SerializedSubProgram
 {
     SerializedSubProgram();
@@ -239,7 +244,9 @@ struct SerializedSubProgram
     // The builders the binary entry parser fills a sub-program with. Vector and matrix parameters
     // go into the last constant buffer added, or into the sub-program's own lists before any.
     void AddKeyword(int32_t keywordIndex) { m_KeywordSet.Enable(keywordIndex); }
-    void AddChannel(int32_t source, int32_t target);
+    // With errors given (the entry is validated), a pair that is not a valid binding adds "Invalid channel binding (%d to %d)"
+    // there and changes nothing.
+    void AddChannel(int32_t source, int32_t target, ShaderErrorList* errors = nullptr, int32_t platform = 0);
     void AddConstantBuffer(const core::string& name, int32_t size);
     void AddVectorParam(const core::string& name, int32_t index, int32_t arraySize, int32_t type, int32_t dimension,
                         bool intoConstantBuffer);

@@ -66,6 +66,11 @@ bool DecompressPlatformBlob(IDecompressor& decompressor, const std::vector<uint8
 using BuiltinShaderLoader = Shader* (*)(const char* resourceName);
 void SetBuiltinShaderLoader(BuiltinShaderLoader loader);
 
+// Told of a shader being cleaned up and, with null, after queued fallbacks were processed: the
+// materials point their records at the error shader (installed by the material class).
+using ShaderCleanupHandler = void (*)(Shader* shader);
+void SetShaderCleanupHandler(ShaderCleanupHandler handler);
+
 // Shader (awakening): the parsed form becomes a Lumaform::RuntimeShader, after which the parsed
 // form and program data are dropped. A shader the device cannot run shares the error shader's
 // runtime form (the default runtime shader) and reports itself unsupported. Passes whose variants

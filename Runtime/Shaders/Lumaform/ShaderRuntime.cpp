@@ -24,6 +24,10 @@ std::vector<int32_t> s_FallbackQueue;
 std::vector<int32_t> s_RecheckQueue;
 // Pass application queues shaders from render jobs too.
 Mutex s_QueueMutex;
+ShaderCleanupHandler s_CleanupHandler = nullptr;
+// The last pass a script applied: its shader and what the application answered.
+const Shader* s_ScriptedPassShader = nullptr;
+int32_t s_ScriptedPassResult = -1;
 
 Shader* ResolveShader(int32_t instanceID)
 {
@@ -161,6 +165,9 @@ void Shader::ParseIfNeeded()
 
 void Shader::DestroyRuntimeShader()
 {
+    // A script's remembered pass no longer exists once its runtime form goes.
+    if (this == s_ScriptedPassShader)
+        s_ScriptedPassResult = -1;
     if (m_RuntimeShader != nullptr && m_RuntimeShader != s_DefaultRuntimeShader)
         VEXRA_DELETE(m_RuntimeShader, MemLabel::Shader);
     m_RuntimeShader = nullptr;
@@ -249,7 +256,14 @@ void Shader::MainThreadCleanup()
         VEXRA_DELETE(m_ParsedForm, MemLabel::Shader);
     m_ParsedForm = nullptr;
     m_ShadowCasterPass = nullptr;
+    if (s_CleanupHandler != nullptr)
+        s_CleanupHandler(this);
     Super::MainThreadCleanup();
+}
+
+void SetShaderCleanupHandler(ShaderCleanupHandler handler)
+{
+    s_CleanupHandler = handler;
 }
 
 // --- Deferred re-check and fallback -------------------------------------------------------------------
@@ -315,6 +329,8 @@ void Shader::ProcessQueuedShaders()
         shader->m_ShadowCasterPass = nullptr;
         shader->m_ShadowCasterPassIndex = 0;
     }
+    if (s_CleanupHandler != nullptr)
+        s_CleanupHandler(nullptr);
 }
 
 // --- Scripting ------------------------------------------------------------------------------------------
@@ -344,5 +360,16 @@ bool IsKeywordEnabled(const char* keyword)
 int32_t PropertyToID(const char* name)
 {
     return ShaderPropertyName::Find(name);
+}
+
+void RememberScriptedPass(const Shader* shader, int32_t result)
+{
+    s_ScriptedPassShader = shader;
+    s_ScriptedPassResult = result;
+}
+
+int32_t GetLastScriptedPassResult()
+{
+    return s_ScriptedPassResult;
 }
 }  // namespace ShaderScripting

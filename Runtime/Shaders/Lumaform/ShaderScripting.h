@@ -14,4 +14,8 @@ void EnableKeyword(const char* keyword);
 void DisableKeyword(const char* keyword);
 bool IsKeywordEnabled(const char* keyword);
 int32_t PropertyToID(const char* name);
+// The last pass a script applied (Material.SetPass): its shader and the application's answer. The
+// answer becomes -1 when that shader's runtime form goes (reparsed, cleaned up or fallen back).
+void RememberScriptedPass(const Shader* shader, int32_t result);
+int32_t GetLastScriptedPassResult();
 }  // namespace ShaderScripting

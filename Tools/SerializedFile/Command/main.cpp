@@ -11,6 +11,10 @@
 //                                 (texture objects from ".texture" sources: TextureSource.h)
 //     vexra-serialized-file mesh <out.assets> <a.mesh>... [--big|--little] [--version N]
 //                                 (mesh objects from ".mesh" sources: MeshSource.h)
+//     vexra-serialized-file material <out.assets> <a.material>... [--big|--little] [--version N]
+//                                 [--material-sheets 2]
+//                                 (materials from ".material" sources: MaterialSource.h; the
+//                                 switch stores their saved properties in the earlier layout)
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -32,6 +36,8 @@
 #include "Tools/SerializedFile/Command/AssetBundleSource.h"
 #include "Tools/SerializedFile/SerializedFileSource.h"
 #include "Runtime/Animation/Legacy/AnimationClipSource.h"
+#include "Runtime/Shaders/Materials/Material.h"
+#include "Runtime/Shaders/Materials/MaterialSource.h"
 #include "Runtime/TextRendering/FontSource.h"
 #include "Tools/SerializedFile/SerializedFileWriter.h"
 #include "Tools/SerializedFile/Command/FieldDump.h"
@@ -50,7 +56,9 @@ int Usage()
                  "       vexra-serialized-file bundle <sources> <folder>\n"
                  "       vexra-serialized-file asset-bundle <source> <archive>\n"
                  "       vexra-serialized-file texture <out> <source.texture>... [--big|--little] [--version N]\n"
-                 "       vexra-serialized-file mesh <out> <source.mesh>... [--big|--little] [--version N]\n");
+                 "       vexra-serialized-file mesh <out> <source.mesh>... [--big|--little] [--version N]\n"
+                 "       vexra-serialized-file material <out> <source.material>... [--big|--little] [--version N] "
+                 "[--material-sheets 2]\n");
     return 2;
 }
 
@@ -104,7 +112,15 @@ int Write(int argc, char** argv)
 using WriteSourcesFunction = bool (*)(const std::vector<core::string>& sources, const core::string& out, bool bigEndian,
                                       uint32_t version, core::string& error);
 
-// The "texture" and "mesh" commands: <out> <sources>... [--big|--little] [--version N].
+bool s_Version2MaterialSheets = false;
+bool WriteMaterials(const std::vector<core::string>& sources, const core::string& out, bool bigEndian, uint32_t version,
+                    core::string& error)
+{
+    return WriteMaterialSources(sources, out, bigEndian, version, s_Version2MaterialSheets, error);
+}
+
+// The "texture", "mesh" and "material" commands: <out> <sources>... [--big|--little] [--version N]
+// (materials also [--material-sheets 2]).
 int WriteObjectSources(int argc, char** argv, WriteSourcesFunction write)
 {
     std::vector<core::string> sources;
@@ -116,6 +132,13 @@ int WriteObjectSources(int argc, char** argv, WriteSourcesFunction write)
             big = argv[i][2] == 'b';
         else if (std::strcmp(argv[i], "--version") == 0 && i + 1 < argc)
             version = static_cast<uint32_t>(std::atoi(argv[++i]));
+        else if (write == &WriteMaterials && std::strcmp(argv[i], "--material-sheets") == 0 && i + 1 < argc)
+        {
+            const int sheets = std::atoi(argv[++i]);
+            if (sheets != 2 && sheets != 3)
+                return Usage();
+            s_Version2MaterialSheets = sheets == 2;
+        }
         else
             sources.emplace_back(argv[i]);
     }
@@ -170,6 +193,8 @@ bool MakeEngineObjectFromSource(const char* className, int64_t pathID, const std
 {
     if (std::strcmp(className, "Font") == 0)
         return TextRendering::MakeFontFromSource(className, pathID, lines, writer, error);
+    if (std::strcmp(className, "Material") == 0)
+        return MakeMaterialFromSource(className, pathID, lines, writer, error);
     return MakeAnimationClipFromSource(className, pathID, lines, writer, error);
 }
 }  // namespace
@@ -195,15 +220,20 @@ int main(int argc, char** argv)
         result = Write(argc, argv);
         ReleaseSourceClips();
         TextRendering::ReleaseSourceFonts();
+        ReleaseSourceMaterials();
         SetSerializedFileSourceObjectMaker(nullptr);
         CallCleanupClassCallbacks(*GetTypeRegistry());
         Object::CleanupObjectModel();
     }
-    else if (argc >= 2 && (std::strcmp(argv[1], "texture") == 0 || std::strcmp(argv[1], "mesh") == 0))
+    else if (argc >= 2 && (std::strcmp(argv[1], "texture") == 0 || std::strcmp(argv[1], "mesh") == 0 ||
+                           std::strcmp(argv[1], "material") == 0))
     {
         Object::InitializeObjectModel();
         CallInitializeClassCallbacks(*GetTypeRegistry());
-        result = WriteObjectSources(argc, argv, argv[1][0] == 't' ? &WriteTextureSources : &WriteMeshSources);
+        const WriteSourcesFunction write = argv[1][0] == 't'   ? &WriteTextureSources
+                                           : argv[1][1] == 'e' ? &WriteMeshSources
+                                                               : &WriteMaterials;
+        result = WriteObjectSources(argc, argv, write);
         CallCleanupClassCallbacks(*GetTypeRegistry());
         Object::CleanupObjectModel();
     }

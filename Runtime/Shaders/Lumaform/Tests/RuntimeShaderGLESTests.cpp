@@ -24,6 +24,7 @@
 #include "Runtime/Shaders/Lumaform/PassApplication.h"
 #include "Runtime/Shaders/Lumaform/RuntimeShader.h"
 #include "Runtime/Shaders/Lumaform/Shader.h"
+#include "Runtime/Shaders/Lumaform/Tests/FullScreenTriangle.h"
 #include "Runtime/Shaders/Lumaform/ShaderScripting.h"
 #include "Runtime/Shaders/Properties/FastPropertyName.h"
 #include "Runtime/Shaders/Properties/ShaderPropertySheet.h"
@@ -92,14 +93,7 @@ protected:
         ASSERT_NE(&MakeDevice(), nullptr);
         UseRenderbufferBackBuffer(kSize, kSize);
         SetGfxDevice(m_Device);
-        Matrix4x4f identity;
-        identity.SetIdentity();
-        m_Device->SetWorldMatrix(identity);
-        m_Device->SetViewMatrix(identity);
-        m_Device->SetProjectionMatrix(identity);
-        m_Device->SetRenderTargets(
-            InitRenderTargetSetup(m_Device->GetBackBufferColorSurface(), m_Device->GetBackBufferDepthSurface()));
-        m_Device->SetViewport(RectInt{0, 0, kSize, kSize});
+        AimAtBackBuffer(*m_Device, kSize);
 
         m_Global = VEXRA_NEW(ShaderPropertySheet, MemLabel::Shader)(MemLabel::Shader);
         m_Context.m_GlobalProperties = m_Global;
@@ -109,16 +103,7 @@ protected:
         m_Material->SetFloat(ShaderPropertyName::Find("_Brightness"), 1.0f);
         s_Fixture = this;
         SetBuiltinShaderLoader(&LoadBuiltin);
-        // Both windings, so that culling never hides the screen.
-        const float triangle[18] = {-1.0f, -1.0f, 0.0f, 3.0f, -1.0f, 0.0f, -1.0f, 3.0f, 0.0f,
-                                    -1.0f, -1.0f, 0.0f, -1.0f, 3.0f, 0.0f, 3.0f, -1.0f, 0.0f};
-        GfxBufferDesc desc;
-        desc.size = sizeof(triangle);
-        desc.target = kGfxBufferTargetVertex;
-        m_Triangle = m_Device->CreateBuffer(desc, triangle, 0);
-        VertexChannelLayout layout{};
-        layout.channels[kVertexChannelPosition] = ChannelInfo{0, 0, kChannelFormatFloat, 3};
-        m_Declaration = m_Device->GetVertexDeclaration(layout);
+        m_Triangle.Create(*m_Device);
     }
     void TearDown() override
     {
@@ -134,7 +119,7 @@ protected:
             Shader::DestroyDefaultRuntimeShader();
             SetBuiltinShaderLoader(nullptr);
             SetRenderingCameraQuery(nullptr);
-            m_Device->DeleteBuffer(m_Triangle);
+            m_Triangle.Destroy(*m_Device);
             GetDefaultPassContext().m_GlobalProperties = nullptr;
             GetDefaultPassContext().m_EnabledKeywords.Reset();
             VEXRA_DELETE(m_Global, MemLabel::Shader);
@@ -211,10 +196,7 @@ protected:
         Lumaform::ApplyPass(*applied, 0, m_Material, context, &shader, pass, nullptr, nullptr);
         if (applied->m_Kind != Lumaform::kPassNormal)
             return;
-        const VertexStreamSource stream{m_Triangle, 12};
-        DrawBuffersRange range;
-        range.vertexCount = 6;
-        m_Device->DrawBuffers(nullptr, &stream, 1, &range, 1, m_Declaration);
+        m_Triangle.Draw(*m_Device);
     }
     Rgb Centre()
     {
@@ -235,8 +217,7 @@ protected:
     ShaderPropertySheet* m_Global = nullptr;
     ShaderPropertySheet* m_Material = nullptr;
     PassApplyContext m_Context;
-    GfxBuffer* m_Triangle = nullptr;
-    VertexDeclaration* m_Declaration = nullptr;
+    FullScreenTriangle m_Triangle;
 };
 }  // namespace
 

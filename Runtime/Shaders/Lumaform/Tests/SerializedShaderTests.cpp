@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "Runtime/Core/Startup/LogCapture.h"
 #include "Runtime/Shaders/Lumaform/SerializedShader.h"
+#include "Runtime/Shaders/Lumaform/ShaderErrorList.h"
 #include "Runtime/Shaders/Lumaform/Tests/LumaformTestSupport.h"
 #include "Runtime/Shaders/ShaderTags.h"
 #include "Tools/SerializedFile/SerializedFileWriter.h"
@@ -253,4 +255,36 @@ TEST_F(SerializedShaderTest, HugeStoredCountsAreRefusedBeforeTheyAllocate)
     EXPECT_FALSE(ReadRecord(bytes, read));
     EXPECT_TRUE(read.m_PropInfo.m_Props.empty());
     EXPECT_GE(log.Count(), 1u);
+}
+
+TEST(ShaderErrorList, ChannelBindingsAreValidatedIntoOneOrderedRecordEach)
+{
+    struct Case
+    {
+        int32_t source, target;
+        bool valid;
+    };
+    const Case cases[] = {{0, 0, true},  {3, 12, true}, {9, -1, true}, {1, 2, true},  {2, 1, true},
+                          {7, 11, true}, {1, 3, false}, {8, 3, false}, {0, 28, false}, {3, 2, false}};
+    for (const Case& c : cases)
+        EXPECT_EQ(IsValidChannelBinding(c.source, c.target), c.valid) << c.source << " to " << c.target;
+
+    SerializedSubProgram program;
+    ShaderErrorList errors;
+    program.AddChannel(3, 12, &errors);
+    program.AddChannel(1, 3, &errors);
+    program.AddChannel(1, 3, &errors);   // the same record is kept once
+    ASSERT_EQ(program.m_Channels.m_Channels.size(), 1u);
+    EXPECT_EQ(program.m_Channels.m_SourceMap, 1 << 3);   // the refused pair changed nothing
+    ASSERT_EQ(errors.GetErrors().size(), 1u);
+    EXPECT_EQ(errors.GetErrors().begin()->message, "Invalid channel binding (1 to 3)");
+    EXPECT_EQ(errors.GetErrors().begin()->line, -1);
+    // Errors come before warnings, then platform, then message.
+    errors.AddError(core::string("b"), 9, false);
+    errors.AddError(core::string("a"), 9, false);
+    errors.AddError(core::string("c"), 5, false);
+    std::vector<std::string> order;
+    for (const ShaderError& error : errors.GetErrors())
+        order.emplace_back(error.message.c_str());
+    EXPECT_EQ(order, (std::vector<std::string>{"c", "a", "b", "Invalid channel binding (1 to 3)"}));
 }

@@ -1,0 +1,110 @@
+// VexraEngine.Material through its internal calls (no device: a material without a shader keeps
+// its values in its runtime sheet): values written and read back by property id, neutral reads,
+// texture scale and offset halves, keywords as a sorted managed array, the render queue, copying,
+// and the errors of SetPass out of range and of copying from a null material.
+#include <string>
+#include <vector>
+
+#include "Bindings/Tests/BindingsTestFixture.h"
+#include "Runtime/Shaders/Materials/Material.h"
+#include "Runtime/Shaders/Properties/FastPropertyName.h"
+
+namespace
+{
+class MaterialBindingsTest : public BindingsTest
+{
+protected:
+    VexraEngine::Material* MakeMaterial(const char* name, ::Material** native = nullptr)
+    {
+        VexraEngine::Material* material = cv::New<VexraEngine::Material>();
+        material->ConstructWithShader(nullptr);
+        ::Material* object = static_cast<::Material*>(Native(material));
+        EXPECT_NE(object, nullptr);
+        object->SetName(name);
+        m_Made.push_back(object->GetInstanceID());
+        if (native != nullptr)
+            *native = object;
+        return material;
+    }
+    static std::vector<std::string> Strings(ScriptingArrayPtr array)
+    {
+        std::vector<std::string> result;
+        auto* strings = static_cast<cv::Array<System::String*>*>(array);
+        for (int32_t i = 0; i < strings->Length(); ++i)
+            result.emplace_back(Scripting::StringToCoreString((*strings)[i]).c_str());
+        return result;
+    }
+};
+}  // namespace
+
+TEST_F(MaterialBindingsTest, ValuesGoInAndComeBackByPropertyID)
+{
+    EXPECT_EQ(cv::ResolveInternalCall("VexraEngine.Material::INTERNAL_CALL_SetColorImpl(VexraEngine.Material,System.Int32,VexraEngine.Color&)"),
+              reinterpret_cast<cv::InternalFunction>(&Material_INTERNAL_CALL_SetColorImpl));
+    VexraEngine::Material* material = MakeMaterial("Scripted");
+    const int32_t color = ShaderPropertyName::Find("_Color");
+    const int32_t cutoff = ShaderPropertyName::Find("_Cutoff");
+    const int32_t mainTex = ShaderPropertyName::Find("_MainTex");
+    const ColorRGBAf red(1, 0, 0, 0.5f);
+    material->SetColorImpl(color, red);
+    EXPECT_EQ(material->GetColorImpl(color), red);
+    material->SetVectorImpl(color, Vector4f(0, 1, 0, 1));
+    EXPECT_EQ(material->GetColorImpl(color), ColorRGBAf(0, 1, 0, 1));
+    material->SetFloatImpl(cutoff, 0.25f);
+    EXPECT_EQ(material->GetFloatImpl(cutoff), 0.25f);
+    material->SetIntImpl(cutoff, 3);
+    EXPECT_EQ(material->GetFloatImpl(cutoff), 3.0f);
+    EXPECT_TRUE(material->HasProperty(cutoff));
+    // Neutral values for what it lacks.
+    const int32_t missing = ShaderPropertyName::Find("_Missing");
+    EXPECT_FALSE(material->HasProperty(missing));
+    EXPECT_EQ(material->GetFloatImpl(missing), 0.0f);
+    EXPECT_EQ(material->GetColorImpl(missing), ColorRGBAf(0, 0, 0, 0));
+    EXPECT_EQ(material->GetTextureImpl(mainTex), nullptr);
+    EXPECT_EQ(material->GetTextureScaleAndOffsetImpl(missing), Vector4f(1, 1, 0, 0));
+    // Offset and scale each replace their half.
+    material->SetTextureScaleImpl(mainTex, Vector2f(2, 3));
+    material->SetTextureOffsetImpl(mainTex, Vector2f(0.5f, 0.25f));
+    EXPECT_EQ(material->GetTextureScaleAndOffsetImpl(mainTex), Vector4f(2, 3, 0.5f, 0.25f));
+
+    material->set_renderQueue(3100);
+    EXPECT_EQ(material->get_renderQueue(), 3100);
+    material->EnableKeyword(cv::Str("KW_B"));
+    material->EnableKeyword(cv::Str("KW_A"));
+    material->DisableKeyword(cv::Str("KW_NOT_SET"));
+    material->EnableKeyword(cv::Str(static_cast<const char*>(nullptr)));
+    EXPECT_EQ(Strings(material->get_shaderKeywords()), (std::vector<std::string>{"KW_A", "KW_B"}));
+
+    // A copy made from it, and properties copied onto another.
+    VexraEngine::Material* copy = cv::New<VexraEngine::Material>();
+    VexraEngine::Material::Internal_CreateWithMaterial(copy, material);
+    ::Material* copied = static_cast<::Material*>(Native(copy));
+    ASSERT_NE(copied, nullptr);
+    m_Made.push_back(copied->GetInstanceID());
+    EXPECT_STREQ(copied->GetName(), "Scripted");
+    EXPECT_EQ(copy->get_renderQueue(), 3100);
+    EXPECT_EQ(Strings(copy->get_shaderKeywords()), (std::vector<std::string>{"KW_A", "KW_B"}));
+    VexraEngine::Material* other = MakeMaterial("Other");
+    other->CopyPropertiesFromMaterial(material);
+    EXPECT_EQ(other->GetFloatImpl(cutoff), 3.0f);
+    EXPECT_EQ(other->GetColorImpl(color), ColorRGBAf(0, 1, 0, 1));
+}
+
+TEST_F(MaterialBindingsTest, SetPassOutOfRangeAndCopyingFromNullReportErrors)
+{
+    ::Material* native = nullptr;
+    VexraEngine::Material* material = MakeMaterial("Passless", &native);
+    EXPECT_EQ(material->get_passCount(), 0);
+    {
+        LogCapture log;
+        EXPECT_FALSE(material->SetPass(0));
+        EXPECT_TRUE(log.Contains("Trying to access pass 0, but material 'Passless' subshader (0) has only 0 valid passes."));
+    }
+    {
+        LogCapture log;
+        material->CopyPropertiesFromMaterial(nullptr);
+        EXPECT_TRUE(log.Contains("Trying to copy properties from null material."));
+    }
+    EXPECT_MANAGED_THROW(ICall_Material_GetFloatImpl(static_cast<ScriptingObject*>(nullptr), 0),
+                         System::NullReferenceException, "");
+}

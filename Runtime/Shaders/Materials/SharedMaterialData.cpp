@@ -1,0 +1,74 @@
+#include "Runtime/Shaders/Materials/SharedMaterialData.h"
+
+#include <new>
+
+#include "Runtime/Core/Allocator/MemoryManager.h"
+#include "Runtime/Shaders/Lumaform/PassApplication.h"
+
+SharedMaterialData::SharedMaterialData()
+    : ThreadSharedObject(MemLabel::Material), m_Properties(MemLabel::Material), m_DisabledPassTags(MemLabel::Material)
+{
+}
+
+SharedMaterialData::SharedMaterialData(const SharedMaterialData& source)
+    : ThreadSharedObject(MemLabel::Material), m_SourceShader(source.m_SourceShader),
+      m_Properties(source.m_Properties, MemLabel::Material), m_Keywords(source.m_Keywords),
+      m_ShadowCasterHash(source.m_ShadowCasterHash), m_StateKey(source.m_StateKey),
+      m_PropertiesValid(source.m_PropertiesValid), m_EnableInstancingVariants(source.m_EnableInstancingVariants),
+      m_HashesDirty(source.m_HashesDirty), m_OwnerInstanceID(source.m_OwnerInstanceID),
+      m_DisabledPassTags(source.m_DisabledPassTags), m_TagMap(source.m_TagMap)
+{
+}
+
+SharedMaterialData::~SharedMaterialData() = default;
+
+SharedMaterialData* SharedMaterialData::Create()
+{
+    return new (VEXRA_MALLOC_ALIGNED(MemLabel::Material, sizeof(SharedMaterialData), 16)) SharedMaterialData();
+}
+
+SharedMaterialData* SharedMaterialData::CreateCopy(const SharedMaterialData& source)
+{
+    void* memory = VEXRA_MALLOC_ALIGNED(MemLabel::Material, sizeof(SharedMaterialData), 16);
+    try
+    {
+        return new (memory) SharedMaterialData(source);
+    }
+    catch (...)
+    {
+        VEXRA_FREE(MemLabel::Material, memory);
+        throw;
+    }
+}
+
+namespace
+{
+// Puts the context's keyword set back on every way out of a pass application.
+class KeywordRestore
+{
+public:
+    explicit KeywordRestore(ShaderKeywordSet& keywords) : m_Keywords(keywords), m_Saved(keywords) {}
+    ~KeywordRestore() { m_Keywords = m_Saved; }
+    KeywordRestore(const KeywordRestore&) = delete;
+    KeywordRestore& operator=(const KeywordRestore&) = delete;
+
+private:
+    ShaderKeywordSet& m_Keywords;
+    ShaderKeywordSet m_Saved;
+};
+}  // namespace
+
+int32_t SharedMaterialData::ApplyPass(const SharedMaterialData& data, PassApplyContext& context, Shader* shader,
+                                      Lumaform::Pass& pass, int32_t passIndex, Lumaform::GrabPassRecords* grabs,
+                                      Lumaform::SubProgram** out)
+{
+    KeywordRestore restore(context.m_EnabledKeywords);
+    context.m_EnabledKeywords.Merge(data.m_Keywords);
+    Lumaform::SubProgram* chosen[Lumaform::kStageCount] = {};
+    const int32_t result =
+        Lumaform::ApplyPass(pass, data.m_StateKey, &data.m_Properties, context, shader, passIndex, grabs, chosen);
+    if (out != nullptr)
+        for (int32_t i = 0; i < Lumaform::kStageCount; ++i)
+            out[i] = chosen[i];
+    return result;
+}
