@@ -71,6 +71,10 @@ public:
     // when the draw fails or the row is missing); anything else gives 1.
     static int32_t RollBandNumber(int32_t input);
     UserUnitData* get_UnitData() { return data; }
+    // The unit's key (0 without a data record).
+    int64_t GetUnitKey() const { return data != nullptr ? data->unitKey : 0; }
+    // The server's progress of the unit: level, XP, skill points and growth points.
+    void SetProgress(int32_t level, int32_t experience, int32_t skillPoints, int32_t growthPoints);
     EquipmentSet* get_LinkedSet() const { return linkedSet; }
     CharacterClassRecord* get_ClassRecord() const { return classRow; }
     UnitExtraState* get_ExtraState() const { return extraState; }

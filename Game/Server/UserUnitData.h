@@ -19,11 +19,14 @@ namespace Game
 class UserUnitData final : public System::Object
 {
 public:
+    // The unit's 64-bit key (kind x 10^16 plus milliseconds x 1000), exact everywhere.
+    int64_t unitKey = 0;
     cv::Str ownerReference = cv::EmptyString();
     int32_t offerKind = 0, characterId = 0, role = 0, level = 0, experience = 0, bandNumber = 0, levelCap = 0;
     int32_t extraA = 0, extraB = 0, extraC = 0, growthBonus = 0, levelUpCount = 0, condition = 0;
     cv::List<int32_t>* skillLevels = nullptr;
 
+    int64_t get_UnitKey() const { return unitKey; }
     int32_t get_Property4() const { return role; }
     int32_t get_Property15() const { return levelUpCount; }
     int32_t get_Property17() const { return condition; }

@@ -12,6 +12,7 @@
 #include "Game/Player/CharacterSkinRegistry.h"
 #include "Game/Player/CharacterUnitModel.h"
 #include "Game/Player/PlayerProfile.h"
+#include "Game/Player/UserProfile.h"
 #include "Game/Player/SkillCalculator.h"
 #include "Game/Player/UnitRosterManager.h"
 #include "Game/Player/UserValueRecord.h"
@@ -301,7 +302,7 @@ TEST_F(PlayerDataTest, SkillSlotsOpenByBandOrLeaderLevel)
 TEST_F(PlayerDataTest, SkillLevelUpChecksCapCounterAndCurrency)
 {
     CharacterUnitModel* unit = CharacterUnitModel::Create(cv::Str("unit-7"), 100002, 0, 0, 5, 0);
-    PlayerProfile* profile = PlayerProfile::get_Instance();
+    UserProfile* profile = UserProfile::get_Instance();
     ModelTable* store = ModelTable::get_Instance();
     const int32_t refreshes = UnitRosterManager::get_Instance()->refreshCount;
     struct Case
@@ -330,10 +331,10 @@ TEST_F(PlayerDataTest, SkillLevelUpChecksCapCounterAndCurrency)
         store->Set(cv::Str("skill_level_max"), cv::Str(c.cap));
         (*unit->data->SkillLevels())[0] = c.level;
         unit->data->levelUpCount = c.counter;
-        profile->coin = c.coin;
+        profile->SetCurrencyA(static_cast<int32_t>(c.coin));
         const int32_t shown = MessageBoxManager::ShownCount();
         EXPECT_EQ(unit->LevelUpSkill(0, nullptr), c.raised) << c.what;
-        EXPECT_EQ(profile->coin, c.coin) << "the balance is only checked";
+        EXPECT_EQ(profile->GetCurrencyA(), c.coin) << "the balance is only checked";
         if (c.raised)
         {
             ++requests;
