@@ -88,7 +88,7 @@ public:
     int32_t GetReserveValue();
 
     CV_CLASS(BattleUnit, System::Object,
-             CV_NONSERIALIZED(key, side, kind, model, cell, hitPoints, maxHitPoints, excluded, passivesBlocked,
+             CV_NONSERIALIZED(key, side, kind, model, cell, hitPoints, maxHitPoints, pointsA, maxPointsA, excluded, passivesBlocked,
                               rechargeBonus, activeSlot, action, triggers, skillAssets));
 };
 

@@ -34,7 +34,7 @@ public:
     cv::List<int32_t>* SkillLevels();
 
     CV_CLASS(UserUnitData, System::Object,
-             CV_SERIALIZED(ownerReference, offerKind, characterId, role, level, experience, bandNumber, levelCap,
+             CV_SERIALIZED(unitKey, ownerReference, offerKind, characterId, role, level, experience, bandNumber, levelCap,
                            extraA, extraB, extraC, growthBonus, levelUpCount, condition, skillLevels));
 };
 
