@@ -25,6 +25,7 @@
 #include "Game/Data/Model/StatBlock.h"
 #include "Game/Data/UserEquipment/UserStorage.h"
 #include "Game/Device/SecurePrefs.h"
+#include "Game/Player/CharacterPresetStore.h"
 #include "Game/Player/CharacterUnitModel.h"
 #include "Game/Player/PlayerProfile.h"
 #include "Game/Player/PlayerStateManager.h"
@@ -424,6 +425,54 @@ TEST_F(RewardManagerTest, AServerGrantALocalCheckRefusesIsLoggedAndTheServersSta
     EXPECT_ANY_THROW(Game::ServerResultHandlers::OnResult1400(1400, message));
     EXPECT_EQ(Count("The answer to request 1400 was not applied: "), 1u);
     EXPECT_EQ(profile->GetCurrencyA(), 12345);
+}
+
+TEST_F(RewardManagerTest, AGrantedPresetIsOwnedAndOpensItsCharactersUnit)
+{
+    Game::CharacterPresetRecord* preset = data->get_CharacterPresetTable()->GetAt(0);
+    ASSERT_NE(preset, nullptr);
+    Game::CharacterRecord* character = data->get_CharacterTable()->Find(
+        [&](Game::CharacterRecord* row) { return row->nameKey == preset->characterKey; });
+    ASSERT_NE(character, nullptr);
+    const std::string id = std::to_string(preset->id);
+    if (cv::Str::IsNullOrEmpty(preset->key2))
+        preset->key2 = CV_LIT(u"preset_code_a");  // the code rewards name the preset by
+    struct Case
+    {
+        const char* what;
+        int32_t kind;
+        std::string key, value;
+        bool withUnit;
+    };
+    const Case cases[] = {
+        {"by row id, without a unit of the character", 10, id, "", false},
+        {"by code, the row id as the value, with the unit", 9, Utf8Of(preset->key2), id, true},
+    };
+    int32_t owned = 0;
+    for (const Case& c : cases)
+    {
+        UIManager::GetInstance()->ClearCalls();
+        if (c.withUnit)
+        {
+            auto* unit = cv::New<Game::CharacterUnitModel>();
+            unit->data = cv::New<Game::UserUnitData>();
+            unit->data->characterId = character->id;
+            unit->data->unitKey = kUnitKey;
+            Roster()->AddUnit(kUnitKey, unit);
+        }
+        EXPECT_TRUE(rewards->Validate(c.kind, K(c.key))) << c.what;
+        EXPECT_EQ(rewards->GrantChecked(c.kind, K(c.key), 1, CV_LIT(u"555"), T(c.value), cv::Str()), 0) << c.what;
+        Game::CharacterPresetStore* store = Game::CharacterPresetStore::get_Instance();
+        ASSERT_EQ(store->ownedPresetIds->get_Count(), ++owned) << c.what;
+        EXPECT_EQ((*store->ownedPresetIds)[owned - 1], preset->id) << c.what;
+        EXPECT_EQ((*store->ownedSerials)[owned - 1], 555) << c.what;
+        EXPECT_EQ(Calls(UIManager::kUnitPopup), c.withUnit ? 1 : 0) << c.what;
+        if (c.withUnit)
+            EXPECT_EQ(UIManager::GetInstance()->calls->get_Item(0)->value, kUnitKey) << c.what;
+        EXPECT_EQ(Calls(UIManager::kRewardNotice) + Calls(UIManager::kRewardPopup), 0) << "a preset shows no notice";
+    }
+    EXPECT_FALSE(rewards->Validate(10, K("1")));
+    EXPECT_FALSE(rewards->Validate(9, K("no_such_code")));
 }
 
 TEST_F(RewardManagerTest, NamesAndIconsByCodeAndByKindName)
