@@ -5,15 +5,13 @@
 // local check refuses after the server has applied them.
 #include <gtest/gtest.h>
 
-#include <stdlib.h>
-#include <unistd.h>
 
-#include <filesystem>
 #include <functional>
 #include <string>
 #include <vector>
 
 #include "Bindings/Tests/BindingsTestFixture.h"
+#include "Bindings/Tests/GamePrefsFolder.h"
 #include "Game/Battle/BattleUnit.h"
 #include "Game/Battle/SkillRegistry.h"
 #include "Game/Common/CommonUtil.h"
@@ -24,7 +22,6 @@
 #include "Game/Data/Model/DataRecordSet.h"
 #include "Game/Data/Model/StatBlock.h"
 #include "Game/Data/UserEquipment/UserStorage.h"
-#include "Game/Device/SecurePrefs.h"
 #include "Game/Player/CharacterPresetStore.h"
 #include "Game/Player/CharacterUnitModel.h"
 #include "Game/Player/PlayerProfile.h"
@@ -36,7 +33,6 @@
 #include "Game/Player/UserProfileData.h"
 #include "Game/Server/CountedEntryStore.h"
 #include "Game/Server/ItemInventory.h"
-#include "Game/Server/KeyTextStore.h"
 #include "Game/Server/ModelTable.h"
 #include "Game/Server/ParamBag.h"
 #include "Game/Server/ServerClient.h"
@@ -46,7 +42,6 @@
 #include "Game/UI/UIManager.h"
 #include "Game/UI/UiNameCode.h"
 #include "Game/UI/UiWidgets.h"
-#include "Kits/UIKit/UserDefaults.h"
 
 namespace
 {
@@ -82,14 +77,8 @@ protected:
     void SetUp() override
     {
         BindingsTest::SetUp();
-        char pattern[] = "/tmp/reward-manager-XXXXXX";
-        m_Folder = mkdtemp(pattern);
-        VexraEngine::PlayerPrefs::Save();
-        uikit::UserDefaults::ConfigureStandard(m_Folder, "com.example.game", 0, nullptr, nullptr);
-        Game::SecurePrefs::ResetKeyPrefix();
-        Game::ResetSingletonsForTests();
-        Game::KeyTextStore::ResetForTests();
-        Game::ServerRequestManager::ResetForTests();
+        m_Prefs.Create("reward-manager");
+        m_Prefs.NewStart();
         data = Game::MasterDataRegistry::get_Instance();
         AddRows();
         profile = Game::UserProfile::get_Instance();
@@ -102,12 +91,8 @@ protected:
     {
         Game::GameLog::SetSink(nullptr);
         Game::RequestParams::SetSender(nullptr);
-        Game::ResetSingletonsForTests();
-        Game::KeyTextStore::ResetForTests();
-        Game::ServerRequestManager::ResetForTests();
         Game::ServerClient::SetInstance(nullptr);
-        uikit::UserDefaults::ConfigureStandard("", "", 0, nullptr, nullptr);
-        std::filesystem::remove_all(m_Folder);
+        m_Prefs.Remove();
         BindingsTest::TearDown();
     }
     // An equipment category and two pieces: 70 plain (rarity 3, level 4), 71 fixed (flag 1).
@@ -154,7 +139,7 @@ protected:
     RewardManager* rewards = nullptr;
     Game::ItemRecord* item = nullptr;
     Game::MaterialRecord* material = nullptr;
-    std::string m_Folder;
+    GamePrefsFolder m_Prefs;
 };
 
 constexpr int64_t kUnitKey = INT64_C(17000000000000001);  // 1.7 x 10^16 + 1: beyond a double's exact range

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "Bindings/Tests/BindingsTestFixture.h"
+#include "Bindings/Tests/GamePrefsFolder.h"
 #include "Game/Common/CommonUtil.h"
 #include "Game/Common/GameLog.h"
 #include "Game/Common/RandomUtil.h"
@@ -72,8 +73,7 @@ protected:
     void SetUp() override
     {
         BindingsTest::SetUp();
-        char pattern[] = "/tmp/user-equipment-XXXXXX";
-        m_Folder = mkdtemp(pattern);
+        m_Prefs.Create("user-equipment");
         gLines.clear();
         Game::GameLog::SetSink(&Record);
         Game::RandomUtil::SetSource(&m_Random);
@@ -83,12 +83,8 @@ protected:
     {
         Game::RandomUtil::SetSource(nullptr);
         Game::GameLog::SetSink(nullptr);
-        Game::ResetSingletonsForTests();
-        Game::KeyTextStore::ResetForTests();
-        Game::ServerRequestManager::ResetForTests();
         Game::ServerClient::SetInstance(nullptr);
-        uikit::UserDefaults::ConfigureStandard("", "", 0, nullptr, nullptr);
-        std::filesystem::remove_all(m_Folder);
+        m_Prefs.Remove();
         BindingsTest::TearDown();
     }
     template <class Table>
@@ -99,12 +95,7 @@ protected:
     // A new start: preferences read again, every manager new, the master rows given again.
     void Restart()
     {
-        VexraEngine::PlayerPrefs::Save();
-        uikit::UserDefaults::ConfigureStandard(m_Folder, "com.example.game", 0, nullptr, nullptr);
-        Game::SecurePrefs::ResetKeyPrefix();
-        Game::ResetSingletonsForTests();
-        Game::KeyTextStore::ResetForTests();
-        Game::ServerRequestManager::ResetForTests();
+        m_Prefs.NewStart();
         AddRows();
         Game::UserProfile::get_Instance()->Reset();
     }
@@ -151,7 +142,7 @@ protected:
     ScriptedSource m_Random;
     Game::MasterDataRegistry* data = nullptr;
     int32_t m_SkillA = 0, m_SkillB = 0;
-    std::string m_Folder;
+    GamePrefsFolder m_Prefs;
 };
 
 TEST_F(UserEquipmentTest, ARollDrawsEachStatInItsRangeAndNeverRepeatsAnOptionsSkill)
