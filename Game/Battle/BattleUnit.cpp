@@ -136,6 +136,29 @@ StatBlock* BattleUnitList::GetSideBonus(CharacterUnitModel* model)
     return unit != nullptr && unit->IsOpposing() ? EnemyBonus : PartyBonus;
 }
 
+namespace
+{
+int32_t Restored(int32_t value, int32_t maximum, int32_t percent)
+{
+    if (percent <= 0 || value >= maximum)
+        return value;
+    const int64_t raised = int64_t{value} + int64_t{maximum} * percent / 100;
+    return raised >= maximum ? maximum : static_cast<int32_t>(raised);
+}
+}  // namespace
+
+void BattleUnitList::RestorePercentA(int32_t percent)
+{
+    for (BattleUnit* unit : *first)
+        unit->pointsA = Restored(unit->pointsA, unit->maxPointsA, percent);
+}
+
+void BattleUnitList::RestorePercentB(int32_t percent)
+{
+    for (BattleUnit* unit : *first)
+        unit->hitPoints = Restored(unit->hitPoints, unit->maxHitPoints, percent);
+}
+
 void BattleUnitList::Clear()
 {
     first->Clear();

@@ -14,6 +14,12 @@
 #include "Game/Player/PlacedObjectManager.h"
 #include "Game/Player/PlayerStateManager.h"
 #include "Game/Player/ProfileRecords.h"
+#include "Game/Player/RewardManager.h"
+#include "Game/Server/CountedEntryStore.h"
+#include "Game/Server/ItemInventory.h"
+#include "Game/Server/ObtainedUnitRecord.h"
+#include "Game/UI/UIManager.h"
+#include "Game/UI/UiWidgets.h"
 #include "Game/Player/UnitDispatchManager.h"
 #include "Game/Player/UnitExtraState.h"
 #include "Game/Player/UserCollectionModel.h"
@@ -132,6 +138,16 @@ void RegisterPlayerClasses(cv::Image* image)
     cv::RegisterClass<OwnedPresetRecord>(image);
     cv::RegisterClass<LazySingleton<ServerDataList>>(image);
     cv::RegisterClass<ServerDataList>(image);
+    cv::RegisterClass<RewardTriple>(image);
+    cv::RegisterClass<UnitProgressUpdate>(image);
+    cv::RegisterClass<ObtainedUnitRecord>(image);
+    cv::RegisterClass<OwnedCount>(image);
+    cv::RegisterClass<OwnedCountList>(image);
+    cv::RegisterClass<CountedEntry>(image);
+    cv::RegisterClass<UiCall>(image);
+    cv::RegisterClass<UIWidget>(image);
+    cv::RegisterClass<UISprite>(image);
+    cv::RegisterClass<UILabel>(image);
 #define GAME_REGISTER_MANAGER(T)                       \
     cv::RegisterClass<LazySingleton<T>>(image); \
     cv::RegisterClass<T>(image);
@@ -149,6 +165,11 @@ void RegisterPlayerClasses(cv::Image* image)
     GAME_REGISTER_MANAGER(ServerSessionData)
     GAME_REGISTER_MANAGER(ServerCacheA)
     GAME_REGISTER_MANAGER(ServerCacheB)
+    GAME_REGISTER_MANAGER(RewardManager)
+    GAME_REGISTER_MANAGER(ItemInventory)
+    GAME_REGISTER_MANAGER(MaterialInventory)
+    GAME_REGISTER_MANAGER(CountedEntryStore)
+    GAME_REGISTER_MANAGER(UIManager)
 #undef GAME_REGISTER_MANAGER
 }
 }  // namespace Game

@@ -6,7 +6,13 @@
 #include "Game/Data/UserEquipment/EquipmentSet.h"
 #include "Game/Player/UnitExtraState.h"
 #include "Game/Player/CharacterUnitModel.h"
+#include "Game/Common/GameLog.h"
+#include "Game/Common/Json/JsonUtil.h"
+#include "Game/Common/UidGenerator.h"
+#include "Game/Player/UserProfile.h"
 #include "Game/Server/ModelTable.h"
+#include "Game/Server/ObtainedUnitRecord.h"
+#include "Kits/Corvic/Format.h"
 
 namespace Game
 {
@@ -116,5 +122,52 @@ int32_t UnitRosterManager::GetLeaderSlotLevel(int32_t slot)
     if (slot < 1 || slot > 3)
         return 999;
     return ModelTable::get_Instance()->GetInt(RowText(names[slot - 1]), 999);
+}
+
+int32_t UnitRosterManager::GetCapacity() { return UserProfile::get_Instance()->GetCapacityA(); }
+
+CharacterUnitModel* UnitRosterManager::FindByCharacterId(int32_t characterId)
+{
+    CharacterUnitModel* found = nullptr;
+    units->ForEach([&](int64_t, CharacterUnitModel* unit) {
+        if (found == nullptr && unit != nullptr && unit->get_UnitData()->characterId == characterId)
+            found = unit;
+    });
+    return found;
+}
+
+bool UnitRosterManager::RemoveUnitByKey(int64_t key, bool)
+{
+    CharacterUnitModel* unit = TryGet(key);
+    if (unit == nullptr)
+        return false;
+    units->Remove(key);
+    party->Remove(unit);
+    return true;
+}
+
+cv::List<CharacterLinkRecord*>* UnitRosterManager::GetPoolRows(cv::Str poolKey)
+{
+    return MasterDataRegistry::get_Instance()->get_CharacterLinkTable()->PoolRows(poolKey);
+}
+
+CharacterUnitModel* UnitRosterManager::CreateObtainedUnit(cv::Str recordJson, int32_t characterId, int32_t,
+                                                          int32_t bandInput, bool)
+{
+    constexpr int32_t kUnitKeyKind = 1;
+    if (MasterDataRegistry::get_Instance()->get_CharacterTable()->Get(characterId) == nullptr)
+        return nullptr;
+    ObtainedUnitRecord* record =
+        cv::Str::IsNullOrEmpty(recordJson) ? nullptr : JsonUtil::Deserialize<ObtainedUnitRecord>(recordJson);
+    const int64_t key = record != nullptr && record->unitKey != 0 ? record->unitKey : UidGenerator::NewUid(kUnitKeyKind);
+    if (TryGet(key) != nullptr || GetMainCount() >= GetCapacity())
+        return nullptr;
+    CharacterUnitModel* unit = CharacterUnitModel::Create(cv::Str(), characterId, 0, 0, bandInput,
+                                                          record != nullptr ? record->capPreset : 1);
+    if (unit == nullptr)
+        return nullptr;
+    unit->get_UnitData()->unitKey = key;
+    AddUnit(key, unit);
+    return unit;
 }
 }  // namespace Game

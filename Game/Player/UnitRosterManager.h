@@ -18,6 +18,7 @@
 namespace Game
 {
 class CharacterUnitModel;
+class CharacterLinkRecord;
 class EquipmentSet;
 class ParamBag;
 
@@ -68,6 +69,22 @@ public:
     // category a new empty list.
     cv::List<CharacterUnitModel*>* GetList(int32_t category);
     EquipmentSet* GetEquipmentSet(int64_t uid);
+    // The number of units held (the main category) and the most the roster holds (the profile's
+    // capacity A).
+    int32_t GetMainCount() { return units->get_Count(); }
+    static int32_t GetCapacity();
+    // The first unit of the character; null when none.
+    CharacterUnitModel* FindByCharacterId(int32_t characterId);
+    // Removes the unit of the key from the roster and from the current party; false when the key
+    // is not held.
+    bool RemoveUnitByKey(int64_t key, bool save);
+    // The character pool's rows of positive weight, in table order.
+    static cv::List<CharacterLinkRecord*>* GetPoolRows(cv::Str poolKey);
+    // A unit the server gave: recordJson is its obtained-unit record (key and level-cap preset;
+    // without one a new key is drawn); null for a character outside the table, a full roster or a
+    // key already held.
+    CharacterUnitModel* CreateObtainedUnit(cv::Str recordJson, int32_t characterId, int32_t category, int32_t bandInput,
+                                           bool save);
     // The leader's level: the highest level among the units in the leader role (0 without one).
     int32_t GetLeaderLevel();
     // The profile's sequences: a new player's first data, the stored list, the reset, and the pass

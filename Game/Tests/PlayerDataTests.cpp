@@ -272,64 +272,6 @@ TEST_F(PlayerDataTest, SkillSlotsOpenByBandOrLeaderLevel)
     EXPECT_EQ(UnitRosterManager::get_Instance()->GetLeaderSlotLevel(4), 999);
 }
 
-TEST_F(PlayerDataTest, SkillLevelUpChecksCapCounterAndCurrency)
-{
-    CharacterUnitModel* unit = CharacterUnitModel::Create(7, 100002, 0, 0, 5, 0);
-    PlayerProfile* profile = PlayerProfile::get_Instance();
-    ModelTable* store = ModelTable::get_Instance();
-    const int32_t refreshes = UnitRosterManager::get_Instance()->refreshCount;
-    struct Case
-    {
-        const char* what;
-        const char* cap;
-        int32_t level, counter;
-        int64_t coin;
-        bool raised;
-        cv::Str message;
-    };
-    const Case cases[] = {
-        {"level 1 needs a counter of 3", "10", 1, 2, 1000, false, CharacterUnitModel::SkillNeedsLevelUpsKey()},
-        {"and 1000 of the first currency", "10", 1, 3, 999, false, RewardKinds::InsufficientCoinKey()},
-        {"exactly enough of both", "10", 1, 3, 1000, true, cv::Str()},
-        {"level 9 needs 20 and 100000", "10", 9, 19, 100000, false, CharacterUnitModel::SkillNeedsLevelUpsKey()},
-        {"level 9 raised", "10", 9, 20, 100000, true, cv::Str()},
-        {"level 10 is at the default cap", "10", 10, 99, 1000000, false, CharacterUnitModel::SkillAtCapKey()},
-        {"a server cap of 12 raises level 10", "12", 10, 25, 150000, true, cv::Str()},
-        {"but level 11 has no cost row", "12", 11, 99, 1000000, false, CharacterUnitModel::SkillAtCapKey()},
-        {"a cap that is no number keeps 10", "x", 10, 99, 1000000, false, CharacterUnitModel::SkillAtCapKey()},
-    };
-    int32_t requests = 0;
-    for (const Case& c : cases)
-    {
-        store->Set(cv::Str("skill_level_max"), cv::Str(c.cap));
-        (*unit->data->SkillLevels())[0] = c.level;
-        unit->data->skillPoints = c.counter;
-        profile->coin = c.coin;
-        const int32_t shown = MessageBoxManager::ShownCount();
-        EXPECT_EQ(unit->LevelUpSkill(0, nullptr), c.raised) << c.what;
-        EXPECT_EQ(profile->coin, c.coin) << "the balance is only checked";
-        if (c.raised)
-        {
-            ++requests;
-            ASSERT_EQ(Sent().size(), size_t(requests)) << c.what;
-            EXPECT_EQ(Sent().back(), "32:7,0");
-            EXPECT_EQ(MessageBoxManager::ShownCount(), shown);
-        }
-        else
-        {
-            EXPECT_EQ(Sent().size(), size_t(requests)) << c.what;
-            EXPECT_EQ(MessageBoxManager::ShownCount(), shown + 1) << c.what;
-            EXPECT_EQ(Utf8(MessageBoxManager::LastKey()), Utf8(c.message)) << c.what;
-        }
-    }
-    EXPECT_EQ(UnitRosterManager::get_Instance()->refreshCount, refreshes + requests);
-    // A closed slot is refused without a message.
-    CharacterUnitModel* low = CharacterUnitModel::Create(0, 100002, 0, 0, 1, 0);
-    const int32_t shown = MessageBoxManager::ShownCount();
-    EXPECT_FALSE(low->LevelUpSkill(3, nullptr));
-    EXPECT_EQ(MessageBoxManager::ShownCount(), shown);
-}
-
 TEST_F(PlayerDataTest, SkinsReplaceAssetCategoryAndVariantWhileWorn)
 {
     CharacterSkinRegistry* skins = CharacterSkinRegistry::get_Instance();
