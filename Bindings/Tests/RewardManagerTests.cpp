@@ -202,7 +202,7 @@ TEST_F(RewardManagerTest, EveryKindIsCheckedAndGrantedIntoItsOwnStore)
          n(kUnitKey) + "/100002"},
         {"unit updates", 103, "", 0, "",
          "[{\"unitKey\":9000000000000001,\"level\":12,\"experience\":340,\"skillPoints\":2,\"growthPoints\":5}]", true, 0,
-         [&] { auto* d = kept->get_UnitData(); return n(d->level) + "/" + n(d->experience) + "/" + n(d->levelUpCount) + "/" + n(d->growthBonus); },
+         [&] { auto* d = kept->get_UnitData(); return n(d->level) + "/" + n(d->xp) + "/" + n(d->skillPoints) + "/" + n(d->growthPoints); },
          "12/340/2/5"},
         {"a unit taken", 12, "100002", 0, n(kUnitKey), "", true, 0,
          [&] { return Roster()->TryGet(kUnitKey) == nullptr ? std::string("gone") : std::string("held"); }, "gone"},
@@ -448,9 +448,9 @@ TEST_F(RewardManagerTest, AGrantedPresetIsOwnedAndOpensItsCharactersUnit)
         EXPECT_TRUE(rewards->Validate(c.kind, K(c.key))) << c.what;
         EXPECT_EQ(rewards->GrantChecked(c.kind, K(c.key), 1, CV_LIT(u"555"), T(c.value), cv::Str()), 0) << c.what;
         Game::CharacterPresetStore* store = Game::CharacterPresetStore::get_Instance();
-        ASSERT_EQ(store->ownedPresetIds->get_Count(), ++owned) << c.what;
-        EXPECT_EQ((*store->ownedPresetIds)[owned - 1], preset->id) << c.what;
-        EXPECT_EQ((*store->ownedSerials)[owned - 1], 555) << c.what;
+        ASSERT_EQ(store->ownedPresets->get_Count(), ++owned) << c.what;
+        EXPECT_EQ((*store->ownedPresets)[owned - 1]->presetId, preset->id) << c.what;
+        EXPECT_EQ((*store->ownedPresets)[owned - 1]->serial, 555) << c.what;
         EXPECT_EQ(Calls(UIManager::kUnitPopup), c.withUnit ? 1 : 0) << c.what;
         if (c.withUnit)
             EXPECT_EQ(UIManager::GetInstance()->calls->get_Item(0)->value, kUnitKey) << c.what;
@@ -633,7 +633,7 @@ TEST_F(RewardManagerTest, SkillLevelUpChecksCapCounterAndTheProfilesCurrency)
 {
     Sent().clear();
     Game::RequestParams::SetSender(&RecordRequest);
-    CharacterUnitModel* unit = CharacterUnitModel::Create(cv::Str("unit-7"), 100002, 0, 0, 5, 0);
+    CharacterUnitModel* unit = CharacterUnitModel::Create(7, 100002, 0, 0, 5, 0);
     UserProfile* profile = UserProfile::get_Instance();
     ModelTable* store = ModelTable::get_Instance();
     const int32_t refreshes = UnitRosterManager::get_Instance()->refreshCount;
@@ -662,7 +662,7 @@ TEST_F(RewardManagerTest, SkillLevelUpChecksCapCounterAndTheProfilesCurrency)
     {
         store->Set(cv::Str("skill_level_max"), cv::Str(c.cap));
         (*unit->data->SkillLevels())[0] = c.level;
-        unit->data->levelUpCount = c.counter;
+        unit->data->skillPoints = c.counter;
         profile->SetCurrencyA(static_cast<int32_t>(c.coin));
         const int32_t shown = MessageBoxManager::ShownCount();
         EXPECT_EQ(unit->LevelUpSkill(0, nullptr), c.raised) << c.what;
@@ -683,7 +683,7 @@ TEST_F(RewardManagerTest, SkillLevelUpChecksCapCounterAndTheProfilesCurrency)
     }
     EXPECT_EQ(UnitRosterManager::get_Instance()->refreshCount, refreshes + requests);
     // A closed slot is refused without a message.
-    CharacterUnitModel* low = CharacterUnitModel::Create(cv::Str("u"), 100002, 0, 0, 1, 0);
+    CharacterUnitModel* low = CharacterUnitModel::Create(0, 100002, 0, 0, 1, 0);
     const int32_t shown = MessageBoxManager::ShownCount();
     EXPECT_FALSE(low->LevelUpSkill(3, nullptr));
     EXPECT_EQ(MessageBoxManager::ShownCount(), shown);

@@ -597,12 +597,4 @@ cv::Str CharacterUnitModel::GetAssetNameOf(int32_t characterId, bool flagged)
     const cv::Str skinAsset = CharacterSkinRegistry::get_Instance()->GetSkinAssetName(row->nameKey);
     return cv::Str::IsNullOrEmpty(skinAsset) ? row->assetKey : skinAsset;
 }
-
-void CharacterUnitModel::SetProgress(int32_t level, int32_t experience, int32_t skillPoints, int32_t growthPoints)
-{
-    data->level = level;
-    data->experience = experience;
-    data->levelUpCount = skillPoints;
-    data->growthBonus = growthPoints;
-}
 }  // namespace Game

@@ -99,6 +99,7 @@ void RegisterPlayerClasses(cv::Image* image)
     cv::RegisterClass<PopupScreen>(image);
     cv::RegisterClass<PopupRecord>(image);
     cv::RegisterClass<PopupManager>(image);
+    cv::RegisterClass<UiCall>(image);
     cv::RegisterClass<XpGainRecord>(image);
     cv::RegisterClass<LazySingleton<UIManager>>(image);
     cv::RegisterClass<UIManager>(image);
@@ -144,7 +145,6 @@ void RegisterPlayerClasses(cv::Image* image)
     cv::RegisterClass<OwnedCount>(image);
     cv::RegisterClass<OwnedCountList>(image);
     cv::RegisterClass<CountedEntry>(image);
-    cv::RegisterClass<UiCall>(image);
     cv::RegisterClass<UIWidget>(image);
     cv::RegisterClass<UISprite>(image);
     cv::RegisterClass<UILabel>(image);

@@ -162,7 +162,7 @@ CharacterUnitModel* UnitRosterManager::CreateObtainedUnit(cv::Str recordJson, in
     const int64_t key = record != nullptr && record->unitKey != 0 ? record->unitKey : UidGenerator::NewUid(kUnitKeyKind);
     if (TryGet(key) != nullptr || GetMainCount() >= GetCapacity())
         return nullptr;
-    CharacterUnitModel* unit = CharacterUnitModel::Create(cv::Str(), characterId, 0, 0, bandInput,
+    CharacterUnitModel* unit = CharacterUnitModel::Create(key, characterId, 0, 0, bandInput,
                                                           record != nullptr ? record->capPreset : 1);
     if (unit == nullptr)
         return nullptr;
