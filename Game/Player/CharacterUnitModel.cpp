@@ -6,6 +6,7 @@
 #include "Game/Battle/SkillRegistry.h"
 #include "Game/Common/Conversions.h"
 #include "Game/Common/RandomUtil.h"
+#include "Game/Common/UidGenerator.h"
 #include "Game/Data/Master/MasterDataRegistry.h"
 #include "Game/Data/Master/MasterTexts.h"
 #include "Game/Data/Model/StatTexts.h"
@@ -28,22 +29,7 @@ MasterDataRegistry* Data() { return MasterDataRegistry::get_Instance(); }
 int32_t DrawRange(int32_t low, int32_t high) { return RandomUtil::Range(low, high); }
 }  // namespace
 
-int32_t CharacterUnitModel::RollBandNumber(int32_t input)
-{
-    if (input >= 1 && input <= 5)
-        return input;
-    if (input != 100 && input != 101)
-        return 1;
-    const cv::Str key = RowText(input == 100 ? &MasterTexts::kRarityRoll100 : &MasterTexts::kRarityRoll101);
-    RarityRateRecord* rates = Data()->get_RarityRateTable()->Find([&](RarityRateRecord* r) { return r->key == key; });
-    if (rates == nullptr)
-        return 1;
-    auto* weights = cv::New<cv::List<int32_t>>();
-    for (int32_t weight : {rates->weight1, rates->weight2, rates->weight3, rates->weight4, rates->weight5})
-        weights->Add(weight);
-    const int32_t index = PickWeightedIndex(weights);
-    return index < 0 ? 1 : index + 1;
-}
+int32_t CharacterUnitModel::RollBandNumber(int32_t input) { return UnitRosterManager::RollBand(input); }
 
 CharacterUnitModel* CharacterUnitModel::Create(cv::Str owner, int32_t characterId, int32_t offerKind, int32_t role,
                                                int32_t bandInput, int32_t givenCap)
@@ -93,6 +79,36 @@ CharacterUnitModel* CharacterUnitModel::Create(cv::Str owner, int32_t characterI
     model->band = band;
     model->SetSkills(model->SkillIdList());
     return model;
+}
+
+CharacterUnitModel::CharacterUnitModel(UserUnitData* record, UnitExtraState* extra)
+{
+    if (record == nullptr)
+        cv::ThrowNullReference();
+    MasterDataRegistry* rows = Data();
+    data = record;
+    extraState = extra != nullptr ? extra : cv::New<UnitExtraState>();
+    linkedSet = cv::New<EquipmentSet>(record->unitKey);
+    character = rows->get_CharacterTable()->Get(record->characterId);
+    if (character == nullptr)
+        return;
+    classRow = rows->get_CharacterClassTable()->Get(character->classId);
+    growth = rows->get_CharacterRarityTable()->Get(character->rarityId);
+    band = rows->get_LevelBandTable()->GetByNumber(record->bandNumber);
+    SetSkills(SkillIdList());
+}
+
+CharacterUnitModel* CharacterUnitModel::Create(int64_t key, int32_t characterId, int32_t category, int32_t state,
+                                               int32_t bandInput, int32_t capPreset)
+{
+    CharacterUnitModel* unit = Create(cv::EmptyString(), characterId, category, state, bandInput, capPreset);
+    if (unit == nullptr)
+        return nullptr;
+    unit->data->unitKey = key != 0 ? key : UidGenerator::NewUid(1);
+    unit->data->ownerReference = cv::DecimalText(unit->data->unitKey);
+    unit->linkedSet = cv::New<EquipmentSet>(unit->data->unitKey);
+    unit->extraState = cv::New<UnitExtraState>();
+    return unit;
 }
 
 int32_t CharacterUnitModel::RequiredExperience(int32_t level, int32_t role)
@@ -217,7 +233,7 @@ void CharacterUnitModel::RefreshEffects()
     for (int32_t slot = 0; skills != nullptr && slot < kSlotCount; ++slot)
         if (IsSlotEnabled(slot))
             TriggerPassives((*skills)[slot], GetSkillLevel(slot));
-    for (CharacterUnitModel* member : *UnitRosterManager::get_Instance()->party)
+    for (CharacterUnitModel* member : *UnitRosterManager::get_Instance()->GetPartyUnitList())
         if (member != nullptr)
             member->ApplyPartyPassives(this);
     recomputing = false;

@@ -73,7 +73,13 @@ void RegisterPlayerClasses(cv::Image* image)
     cv::RegisterClass<UnitExtraState>(image);
     cv::RegisterClass<CharacterUnitModel>(image);
     // After the unit models: the roster holds a list of them.
-    cv::RegisterClass<LazySingleton<UnitRosterManager>>(image);
+    cv::RegisterClass<PartyData>(image);
+    cv::RegisterClass<UnitParty>(image);
+    cv::RegisterClass<PartyCollection>(image);
+    cv::RegisterClass<UnitUpdateRecord>(image);
+    cv::RegisterClass<ObtainedUnitRecord>(image);
+    cv::RegisterClass<Singleton<UnitRosterManager>>(image);
+    cv::RegisterClass<GenericRegistry<UnitRosterManager>>(image);
     cv::RegisterClass<UnitRosterManager>(image);
     cv::RegisterClass<Singleton<SkillCalculator>>(image);
     cv::RegisterClass<SkillCalculator>(image);

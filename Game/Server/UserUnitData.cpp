@@ -16,6 +16,27 @@ cv::List<int32_t>* UserUnitData::SkillLevels()
     return skillLevels;
 }
 
+cv::Str UserUnitData::GetValueText(cv::Str name) const
+{
+    if (name == "unitKey")
+        return cv::DecimalText(unitKey);
+    const struct
+    {
+        const char* name;
+        int32_t UserUnitData::*member;
+    } members[] = {{"currentStatA", &UserUnitData::currentStatA}, {"offerKind", &UserUnitData::offerKind},
+                   {"characterId", &UserUnitData::characterId},   {"role", &UserUnitData::role},
+                   {"level", &UserUnitData::level},               {"experience", &UserUnitData::experience},
+                   {"bandNumber", &UserUnitData::bandNumber},     {"levelCap", &UserUnitData::levelCap},
+                   {"extraA", &UserUnitData::extraA},             {"extraB", &UserUnitData::extraB},
+                   {"extraC", &UserUnitData::extraC},             {"growthBonus", &UserUnitData::growthBonus},
+                   {"levelUpCount", &UserUnitData::levelUpCount}, {"condition", &UserUnitData::condition}};
+    for (const auto& entry : members)
+        if (!name.IsNull() && name == entry.name)
+            return cv::DecimalText(this->*entry.member);
+    return cv::Str();
+}
+
 int32_t PickWeightedIndex(cv::List<int32_t>* weights)
 {
     if (weights == nullptr || weights->get_Count() == 0)

@@ -20,18 +20,35 @@ class UserUnitData final : public System::Object
 {
 public:
     cv::Str ownerReference = cv::EmptyString();
+    // The unit's 64-bit key (kind x 10^16 + milliseconds x 1000 + sequence), its identity in the
+    // roster, the parties and the stored texts; 0 before one was given. currentStatA is the stat
+    // the unit has left (property 6).
+    int64_t unitKey = 0;
+    int32_t currentStatA = 0;
     int32_t offerKind = 0, characterId = 0, role = 0, level = 0, experience = 0, bandNumber = 0, levelCap = 0;
     int32_t extraA = 0, extraB = 0, extraC = 0, growthBonus = 0, levelUpCount = 0, condition = 0;
     cv::List<int32_t>* skillLevels = nullptr;
 
+    int64_t get_UnitKey() const { return unitKey; }
+    void set_UnitKey(int64_t value) { unitKey = value; }
+    int32_t get_Category() const { return offerKind; }
+    void set_Category(int32_t value) { offerKind = value; }
+    int32_t get_CharacterId() const { return characterId; }
+    int32_t get_State() const { return role; }
+    void set_State(int32_t value) { role = value; }
+    int32_t get_Level() const { return level; }
+    int32_t get_Property6() const { return currentStatA; }
     int32_t get_Property4() const { return role; }
     int32_t get_Property15() const { return levelUpCount; }
     int32_t get_Property17() const { return condition; }
+    // The value of a member by its stored name, as decimal text; null for a name that is not one of
+    // the record's number members.
+    cv::Str GetValueText(cv::Str name) const;
     // The four slot levels, made as 1, 1, 1, 1 on first use.
     cv::List<int32_t>* SkillLevels();
 
     CV_CLASS(UserUnitData, System::Object,
-             CV_SERIALIZED(ownerReference, offerKind, characterId, role, level, experience, bandNumber, levelCap,
+             CV_SERIALIZED(ownerReference, unitKey, currentStatA, offerKind, characterId, role, level, experience, bandNumber, levelCap,
                            extraA, extraB, extraC, growthBonus, levelUpCount, condition, skillLevels));
 };
 
