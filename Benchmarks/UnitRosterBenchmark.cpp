@@ -57,8 +57,8 @@ Game::UnitRosterManager* FilledRoster()
             const int32_t id = characters->GetAt(2 + i % (characters->Count() - 2))->id;
             Game::CharacterUnitModel* unit =
                 Game::CharacterUnitModel::Create(int64_t{17000000000000000} + 1000 * i, id, 0, 0, 1 + i % 5, 40);
-            unit->get_UnitData()->level = 1 + i % 60;
-            unit->get_UnitData()->experience = 1000 * i;
+            unit->get_UnitData()->set_Level(1 + i % 60);
+            unit->get_UnitData()->set_Xp(1000 * i);
             made->AddUnit(unit, true);
         }
         made->parties->ResetAndFill();
@@ -87,7 +87,7 @@ void BM_RosterChangeAndSave300(benchmark::State& state)
     Game::UserUnitData* data = roster->GetUnitAt(0, kUnits / 2)->get_UnitData();
     for (auto _ : state)
     {
-        ++data->experience;
+        data->set_Xp(data->get_Xp() + 1);
         roster->SaveUnits();
     }
 }
@@ -109,7 +109,8 @@ void WriteText(rapidjson::Writer<rapidjson::StringBuffer>& writer, const char* n
 }
 
 // The peer: RapidJSON's writer over the same records (the same members in the same order, also the
-// party units' extra states), and the plain store's set of the two texts.
+// party units' extra states), and the plain store's set of the two texts. The peer writes the
+// record's numbered members that every form of the record has; the record itself may carry more.
 void BM_RapidJsonWriterAndPlainSet300(benchmark::State& state)
 {
     Game::UnitRosterManager* roster = FilledRoster();
@@ -122,30 +123,23 @@ void BM_RapidJsonWriterAndPlainSet300(benchmark::State& state)
         roster->unitsByKey->ForEach([&](int64_t, Game::CharacterUnitModel* unit) {
             Game::UserUnitData* d = unit->get_UnitData();
             writer.StartObject();
-            WriteText(writer, "ownerReference", d->ownerReference);
             writer.Key("unitKey");
-            writer.Int64(d->unitKey);
+            writer.Int64(d->get_UnitKey());
             const std::pair<const char*, int32_t> ints[] = {
-                {"currentStatA", d->currentStatA}, {"offerKind", d->offerKind},     {"characterId", d->characterId},
-                {"role", d->role},                 {"level", d->level},             {"experience", d->experience},
-                {"bandNumber", d->bandNumber},     {"levelCap", d->levelCap},       {"extraA", d->extraA},
-                {"extraB", d->extraB},             {"extraC", d->extraC},           {"growthBonus", d->growthBonus},
-                {"levelUpCount", d->levelUpCount}, {"condition", d->condition}};
+                {"category", d->get_Category()}, {"characterId", d->get_CharacterId()}, {"state", d->get_State()},
+                {"level", d->get_Level()},       {"statA", d->get_StatA()},             {"xp", d->get_Xp()},
+                {"band", d->get_Band()},         {"levelCap", d->get_LevelCap()},       {"growthPoints", d->get_GrowthPoints()},
+                {"skillPoints", d->get_SkillPoints()}, {"condition", d->get_Property17()}};
             for (const auto& [name, value] : ints)
             {
                 writer.Key(name);
                 writer.Int(value);
             }
             writer.Key("skillLevels");
-            if (d->skillLevels == nullptr)
-                writer.Null();
-            else
-            {
-                writer.StartArray();
-                for (int32_t level : *d->skillLevels)
-                    writer.Int(level);
-                writer.EndArray();
-            }
+            writer.StartArray();
+            for (int32_t level : *d->SkillLevels())
+                writer.Int(level);
+            writer.EndArray();
             writer.EndObject();
         });
         writer.EndArray();

@@ -333,9 +333,9 @@ TEST_F(UnitRosterTest, LoadingKeepsUnitsBeyondTheCapacityAndSkipsUnknownCharacte
     {
         auto* data = cv::New<UserUnitData>();
         data->set_UnitKey(5000 + i);
-        data->characterId = i == 3 ? 999999 : 100002 + i;
-        data->level = 1;
-        data->bandNumber = 1;
+        data->set_CharacterId(i == 3 ? 999999 : 100002 + i);
+        data->set_Level(1);
+        data->set_Band(1);
         list->Add(data);
     }
     SecurePrefs::SetString(UnitRosterManager::UnitsStoreKey(), JsonUtil::Serialize(list));
@@ -426,7 +426,7 @@ TEST_F(UnitRosterTest, PoolsDrawByWeightAndTheCountIsBoundedByTheRoom)
     Add(1, 100005);
     EXPECT_EQ(roster->CreateUnitsFromPool(cv::Str("pool_a"), 0, 2000000000, 3, true), 3);
     EXPECT_EQ(roster->GetMainCount(), 4);
-    EXPECT_EQ(roster->GetUnitAt(0, 1)->get_UnitData()->bandNumber, 3);
+    EXPECT_EQ(roster->GetUnitAt(0, 1)->get_UnitData()->get_Band(), 3);
     EXPECT_TRUE(roster->Contains(cv::DecimalText(KeyOf(roster->GetUnitAt(0, 3)))));
     EXPECT_EQ(roster->CreateUnitsFromPool(cv::Str("pool_a"), 0, 5, 1, true), 0);
 
@@ -441,8 +441,8 @@ TEST_F(UnitRosterTest, AnObtainedUnitTakesTheServersKeyAndIsRefusedWithoutIt)
     CharacterUnitModel* unit = roster->CreateObtainedUnit(cv::Str(json.c_str()), 100002, 0, 2, true);
     ASSERT_NE(unit, nullptr);
     EXPECT_EQ(KeyOf(unit), 9000000000000001);
-    EXPECT_EQ(unit->get_UnitData()->levelCap, 40);
-    EXPECT_EQ(unit->get_UnitData()->bandNumber, 2);
+    EXPECT_EQ(unit->get_UnitData()->get_LevelCap(), 40);
+    EXPECT_EQ(unit->get_UnitData()->get_Band(), 2);
     EXPECT_TRUE(roster->Contains(cv::Str("9000000000000001")));
     EXPECT_NE(Stored(UnitRosterManager::RosterRegistryKey()).find("9000000000000001"), std::string::npos);
     EXPECT_NE(Stored(UnitRosterManager::UnitsStoreKey()).find("9000000000000001"), std::string::npos);

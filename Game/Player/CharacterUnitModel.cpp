@@ -81,21 +81,35 @@ CharacterUnitModel* CharacterUnitModel::Create(cv::Str owner, int32_t characterI
     return model;
 }
 
-CharacterUnitModel::CharacterUnitModel(UserUnitData* record, UnitExtraState* extra)
+CharacterUnitModel* CharacterUnitModel::FromStored(UserUnitData* record, UnitExtraState* extra)
 {
     if (record == nullptr)
         cv::ThrowNullReference();
     MasterDataRegistry* rows = Data();
-    data = record;
-    extraState = extra != nullptr ? extra : cv::New<UnitExtraState>();
-    linkedSet = cv::New<EquipmentSet>(record->unitKey);
-    character = rows->get_CharacterTable()->Get(record->characterId);
-    if (character == nullptr)
+    auto* unit = cv::New<CharacterUnitModel>();
+    unit->data = record;
+    unit->extraState = extra != nullptr ? extra : cv::New<UnitExtraState>();
+    unit->linkedSet = cv::New<EquipmentSet>(record->unitKey);
+    unit->character = rows->get_CharacterTable()->Get(record->characterId);
+    if (unit->character == nullptr)
+        return unit;
+    unit->classRow = rows->get_CharacterClassTable()->Get(unit->character->classId);
+    unit->growth = rows->get_CharacterRarityTable()->Get(unit->character->rarityId);
+    unit->band = rows->get_LevelBandTable()->GetByNumber(record->bandNumber);
+    unit->SetSkills(unit->SkillIdList());
+    return unit;
+}
+
+void CharacterUnitModel::ApplyServerUpdate(UserUnitData* update)
+{
+    if (update == nullptr || data == nullptr)
         return;
-    classRow = rows->get_CharacterClassTable()->Get(character->classId);
-    growth = rows->get_CharacterRarityTable()->Get(character->rarityId);
-    band = rows->get_LevelBandTable()->GetByNumber(record->bandNumber);
-    SetSkills(SkillIdList());
+    data->role = update->role;
+    data->experience = update->experience;
+    data->level = update->level;
+    data->levelUpCount = update->levelUpCount;
+    data->growthBonus = update->growthBonus;
+    RefillStats();
 }
 
 CharacterUnitModel* CharacterUnitModel::Create(int64_t key, int32_t characterId, int32_t category, int32_t state,

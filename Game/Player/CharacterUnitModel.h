@@ -70,13 +70,22 @@ public:
     // The empty unit (no rows), and a unit rebuilt from a stored or received data record and its
     // extra state (the rows looked up by the record's ids; a missing character row leaves them
     // null, which IsComplete tells).
-    CharacterUnitModel() = default;
-    CharacterUnitModel(UserUnitData* record, UnitExtraState* extra);
+    static CharacterUnitModel* FromStored(UserUnitData* record, UnitExtraState* extra);
     // Create under a 64-bit key: key 0 draws a new one (kind 1); the unit gets an empty equipment
     // set for its key and a fresh extra state.
     static CharacterUnitModel* Create(int64_t key, int32_t characterId, int32_t category, int32_t state,
                                       int32_t bandInput, int32_t capPreset);
     bool IsComplete() const { return data != nullptr && character != nullptr && classRow != nullptr; }
+    int64_t GetUnitKey() const { return data != nullptr ? data->unitKey : 0; }
+    float GetLevelProgress() { return LevelProgress(); }
+    // The current stat A recomputed into the data record.
+    void RefillStats()
+    {
+        if (data != nullptr)
+            data->currentStatA = ComputeStatA();
+    }
+    // State, XP, level, skill points and growth points from the server's record, then RefillStats.
+    void ApplyServerUpdate(UserUnitData* update);
     // 1-5 unchanged; 100 and 101 draw from their RarityRateTable row's five weights (index + 1, 1
     // when the draw fails or the row is missing); anything else gives 1.
     static int32_t RollBandNumber(int32_t input);

@@ -143,7 +143,7 @@ int32_t UnitRosterManager::CountActivePartyUnits()
     return n;
 }
 
-bool UnitRosterManager::IsInPartyUnitList(int64_t key) { return IndexOfKey(partyUnits, key) >= 0; }
+bool UnitRosterManager::IsInPartyUnitList(int64_t key) const { return IndexOfKey(partyUnits, key) >= 0; }
 
 cv::List<CharacterUnitModel*>* UnitRosterManager::GetUnitsPartyFirst()
 {
@@ -205,7 +205,7 @@ int32_t UnitRosterManager::GetLeaderLevel()
 float UnitRosterManager::GetLeaderProgress()
 {
     CharacterUnitModel* leader = GetLeaderUnit();
-    return leader != nullptr ? leader->LevelProgress() : 0.0f;
+    return leader != nullptr ? leader->GetLevelProgress() : 0.0f;
 }
 
 // --- Changes --------------------------------------------------------------------------------------
@@ -257,7 +257,7 @@ bool UnitRosterManager::AddFromData(UserUnitData* data, UnitExtraState* extra, b
 {
     if (data == nullptr)
         return false;
-    return AddUnit(cv::New<CharacterUnitModel>(data, extra != nullptr ? extra : cv::New<UnitExtraState>()),
+    return AddUnit(CharacterUnitModel::FromStored(data, extra != nullptr ? extra : cv::New<UnitExtraState>()),
                    checkCapacity);
 }
 
@@ -378,7 +378,6 @@ void UnitRosterManager::RelinkUnits()
             extra->Reset();
             // A fresh bonus record: the next effect refresh builds it again.
             unit->bonuses = nullptr;
-            unit->recomputed = false;
         }
 }
 
@@ -537,7 +536,10 @@ int32_t UnitRosterManager::Refresh(int32_t mode)
 {
     if (!loaded)
         return 0;
-    (void)mode;
+    if (mode == 2)
+        for (CharacterUnitModel* unit : *partyUnits)
+            if (StateOf(unit) > 0)
+                unit->RefillStats();
     ActivateParty(UserProfile::get_Instance()->get_ModeCode(), 0, false, false);
     resourceCache->Clear();
     return 0;

@@ -58,6 +58,17 @@ public:
     CV_CLASS(ObtainedUnitRecord, System::Object, CV_SERIALIZED(unitKey, capPreset, valueA, valueB));
 };
 
+// Hands a unit action's answer bag to the caller's success handler, a failure to its error handler.
+class UnitActionAnswer final : public System::Object
+{
+public:
+    cv::Delegate<void(ParamBag*)>* onSuccess = nullptr;
+    cv::Delegate<void()>* onError = nullptr;
+    void Completed(ServerRequest* request);
+    void Failed(ServerRequest* request);
+    CV_CLASS(UnitActionAnswer, System::Object, CV_NONSERIALIZED(onSuccess, onError));
+};
+
 class UnitRosterManager final : public GenericRegistry<UnitRosterManager>
 {
 public:
@@ -123,7 +134,7 @@ public:
     int32_t GetPartyUnitCount() const { return partyUnits->get_Count(); }
     cv::List<CharacterUnitModel*>* GetActivePartyUnits();
     int32_t CountActivePartyUnits();
-    bool IsInPartyUnitList(int64_t key);
+    bool IsInPartyUnitList(int64_t key) const;
     // The current party's members, then every other main unit in list order.
     cv::List<CharacterUnitModel*>* GetUnitsPartyFirst();
     EquipmentSet* GetLinkedSet(int64_t key) { return GetEquipmentSet(key); }
@@ -213,11 +224,15 @@ public:
                             RequestListener* failed);
     // The server session is ready: the profile's ready flag and a positive progress step.
     static bool IsServerReady();
-    static bool SendUnitAction(int32_t actionKind, cv::Str textA, cv::Str textB, cv::Str textC, bool flag,
-                               RequestListener* onSuccess, RequestListener* onError);
-    bool SendUnitItemsRequest(int64_t key, int32_t value, cv::List<cv::Str>* entryNames);
+    // Request 1304 with the action kind and texts A-C; the answer's bag goes to onSuccess, a failure
+    // to onError. False (nothing sent) while the server session is not ready.
+    static bool SendUnitAction(int32_t actionKind, cv::Str textA, cv::Str textB, cv::Str textC, int32_t flag,
+                               cv::Delegate<void(ParamBag*)>* onSuccess, cv::Delegate<void()>* onError);
+    // The named members of the unit's record with their values as texts (names without a value
+    // are passed over); false for a key not held or nothing to send.
+    bool SendUnitItemsRequest(int64_t key, int32_t value, cv::List<System::String*>* entryNames);
     bool SendUnitsUpdate(cv::List<UnitUpdateRecord*>* updates);
-    void OnUnitsUpdated(ServerRequest* response);
+    void OnUnitsUpdated(ParamBag* response);
 
     // --- Capacity, levels, display -----------------------------------------------------------------
     static cv::Str CapacityTitleKey() { return CV_LIT(u"title_unit_capacity_expand"); }

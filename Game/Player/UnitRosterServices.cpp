@@ -37,6 +37,8 @@ struct RosterStatics
 {
     UnitRosterManager::RequestSender sender = nullptr;
     RequestDone* capacityDone = nullptr;
+    // The increase the pending capacity expansion gives (one is under way at a time: its box blocks).
+    int32_t pendingIncrease = 0;
 };
 RosterStatics& S() { return cv::Statics<RosterStatics>(); }
 
@@ -52,14 +54,20 @@ void OnCapacityExpanded(UserValueRecord* response, int32_t increase)
     MessageBoxManager::ShowMessageKey(Localization::Format(UnitRosterManager::CapacityDoneTextKey(), increase));
 }
 
-// The increase of the pending expansion (one expansion is under way at a time: the box blocks).
-int32_t& PendingIncrease()
-{
-    static int32_t increase = 0;
-    return increase;
-}
-void CapacityAnswer(UserValueRecord* response) { OnCapacityExpanded(response, PendingIncrease()); }
+void CapacityAnswer(UserValueRecord* response) { OnCapacityExpanded(response, S().pendingIncrease); }
 }  // namespace
+
+void UnitActionAnswer::Completed(ServerRequest* request)
+{
+    if (onSuccess != nullptr)
+        onSuccess->Invoke(request != nullptr ? cv::As<ParamBag>(request->get_Result()) : nullptr);
+}
+
+void UnitActionAnswer::Failed(ServerRequest*)
+{
+    if (onError != nullptr)
+        onError->Invoke();
+}
 
 // --- New units ------------------------------------------------------------------------------------
 
@@ -193,8 +201,8 @@ bool UnitRosterManager::IsServerReady()
     return profile->get_ReadyFlag() && profile->GetProgressStep() > 0;
 }
 
-bool UnitRosterManager::SendUnitAction(int32_t actionKind, cv::Str textA, cv::Str textB, cv::Str textC, bool flag,
-                                       RequestListener* onSuccess, RequestListener* onError)
+bool UnitRosterManager::SendUnitAction(int32_t actionKind, cv::Str textA, cv::Str textB, cv::Str textC, int32_t flag,
+                                       cv::Delegate<void(ParamBag*)>* onSuccess, cv::Delegate<void()>* onError)
 {
     if (!IsServerReady())
         return false;
@@ -203,47 +211,51 @@ bool UnitRosterManager::SendUnitAction(int32_t actionKind, cv::Str textA, cv::St
     bag->Set(CV_LIT(u"argA"), (textA.IsNull() ? NoText() : textA).Get());
     bag->Set(CV_LIT(u"argB"), (textB.IsNull() ? NoText() : textB).Get());
     bag->Set(CV_LIT(u"argC"), (textC.IsNull() ? NoText() : textC).Get());
-    return SendRequest(kUnitActionRequest, bag, flag, onSuccess, onError);
+    auto* answer = cv::New<UnitActionAnswer>();
+    answer->onSuccess = onSuccess;
+    answer->onError = onError;
+    return SendRequest(kUnitActionRequest, bag, flag != 0,
+                       onSuccess != nullptr ? cv::Bind<&UnitActionAnswer::Completed>(answer) : nullptr,
+                       onError != nullptr ? cv::Bind<&UnitActionAnswer::Failed>(answer) : nullptr);
 }
 
-bool UnitRosterManager::SendUnitItemsRequest(int64_t key, int32_t value, cv::List<cv::Str>* entryNames)
+bool UnitRosterManager::SendUnitItemsRequest(int64_t key, int32_t value, cv::List<System::String*>* entryNames)
 {
     CharacterUnitModel* unit = TryGet(key);
     if (unit == nullptr || entryNames == nullptr)
         return false;
     auto* pairs = cv::New<cv::List<UpdatePairRecord*>>();
-    for (cv::Str name : *entryNames)
+    for (System::String* name : *entryNames)
     {
-        cv::Str text = unit->get_UnitData()->GetValueText(name);
-        if (text.IsNull())
+        System::Object* entry = unit->get_UnitData()->GetEntryValue(name);
+        if (entry == nullptr)
             continue;
         auto* pair = cv::New<UpdatePairRecord>();
         pair->name = name;
-        pair->value = text;
+        pair->value = ValueConvert::ToText(entry);
         pairs->Add(pair);
     }
     if (pairs->get_Count() == 0)
         return false;
-    return SendUnitAction(2, cv::DecimalText(key), cv::DecimalText(value), JsonUtil::Serialize(pairs), true, nullptr,
+    return SendUnitAction(2, cv::DecimalText(key), cv::DecimalText(value), JsonUtil::Serialize(pairs), 1, nullptr,
                           nullptr);
 }
 
 bool UnitRosterManager::SendUnitsUpdate(cv::List<UnitUpdateRecord*>* updates)
 {
-    return SendUnitAction(7, JsonUtil::Serialize(updates), NoText(), NoText(), true,
+    return SendUnitAction(7, JsonUtil::Serialize(updates), NoText(), NoText(), 1,
                           cv::Bind<&UnitRosterManager::OnUnitsUpdated>(this), nullptr);
 }
 
-void UnitRosterManager::OnUnitsUpdated(ServerRequest* response)
+void UnitRosterManager::OnUnitsUpdated(ParamBag* response)
 {
-    ParamBag* bag = response != nullptr ? cv::As<ParamBag>(response->get_Result()) : nullptr;
-    if (bag == nullptr)
+    if (response == nullptr)
         return;
     cv::List<UnitUpdateRecord*>* updates = nullptr;
     try
     {
-        updates = JsonUtil::Deserialize<cv::List<UnitUpdateRecord*>>(bag->GetObjectOrDefault<System::String>(
-            CV_LIT(u"argB"), nullptr));
+        updates = JsonUtil::Deserialize<cv::List<UnitUpdateRecord*>>(
+            response->GetObjectOrDefault<System::String>(CV_LIT(u"argB"), nullptr));
     }
     catch (JsonException* e)
     {
@@ -258,12 +270,14 @@ void UnitRosterManager::OnUnitsUpdated(ServerRequest* response)
         CharacterUnitModel* unit = update != nullptr ? TryGet(update->unitKey) : nullptr;
         if (unit == nullptr)
             continue;
-        UserUnitData* data = unit->get_UnitData();
-        data->set_State(update->state);
-        data->level = update->level;
-        data->experience = update->xp;
-        data->growthBonus = update->growthPoints;
-        data->levelUpCount = update->skillPoints;
+        auto* record = cv::New<UserUnitData>();
+        record->set_UnitKey(update->unitKey);
+        record->set_State(update->state);
+        record->set_Level(update->level);
+        record->set_Xp(update->xp);
+        record->set_GrowthPoints(update->growthPoints);
+        record->set_SkillPoints(update->skillPoints);
+        unit->ApplyServerUpdate(record);
     }
     SaveUnits();
 }
@@ -311,7 +325,7 @@ bool UnitRosterManager::ExpandCapacity()
     default:
         break;
     }
-    PendingIncrease() = increase;
+    S().pendingIncrease = increase;
     if (S().capacityDone == nullptr)
         S().capacityDone = cv::BindStatic<&CapacityAnswer>();
     return RequestParams::Build(cv::New<UserValueRecord>(7), S().capacityDone);
@@ -378,8 +392,8 @@ bool UnitRosterManager::RestorePartyUnits(int32_t percent, int32_t mode)
         UserUnitData* data = unit->get_UnitData();
         const int32_t full = unit->ComputeStatA();
         const int64_t delta = static_cast<int64_t>(percent * 0.01 * full);
-        const int64_t value = int64_t{data->currentStatA} + delta;
-        data->currentStatA = static_cast<int32_t>(value < 0 ? 0 : value > full ? full : value);
+        const int64_t value = int64_t{data->get_StatA()} + delta;
+        data->set_StatA(static_cast<int32_t>(value < 0 ? 0 : value > full ? full : value));
     }
     return true;
 }

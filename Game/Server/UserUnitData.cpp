@@ -16,10 +16,10 @@ cv::List<int32_t>* UserUnitData::SkillLevels()
     return skillLevels;
 }
 
-cv::Str UserUnitData::GetValueText(cv::Str name) const
+System::Object* UserUnitData::GetEntryValue(cv::Str name)
 {
     if (name == "unitKey")
-        return cv::DecimalText(unitKey);
+        return cv::BoxValue(unitKey);
     const struct
     {
         const char* name;
@@ -33,8 +33,8 @@ cv::Str UserUnitData::GetValueText(cv::Str name) const
                    {"levelUpCount", &UserUnitData::levelUpCount}, {"condition", &UserUnitData::condition}};
     for (const auto& entry : members)
         if (!name.IsNull() && name == entry.name)
-            return cv::DecimalText(this->*entry.member);
-    return cv::Str();
+            return cv::BoxValue(this->*entry.member);
+    return nullptr;
 }
 
 int32_t PickWeightedIndex(cv::List<int32_t>* weights)

@@ -34,16 +34,29 @@ public:
     int32_t get_Category() const { return offerKind; }
     void set_Category(int32_t value) { offerKind = value; }
     int32_t get_CharacterId() const { return characterId; }
+    void set_CharacterId(int32_t value) { characterId = value; }
     int32_t get_State() const { return role; }
     void set_State(int32_t value) { role = value; }
     int32_t get_Level() const { return level; }
+    void set_Level(int32_t value) { level = value; }
     int32_t get_Property6() const { return currentStatA; }
+    int32_t get_StatA() const { return currentStatA; }
+    void set_StatA(int32_t value) { currentStatA = value; }
+    int32_t get_Xp() const { return experience; }
+    void set_Xp(int32_t value) { experience = value; }
+    int32_t get_Band() const { return bandNumber; }
+    void set_Band(int32_t value) { bandNumber = value; }
+    int32_t get_LevelCap() const { return levelCap; }
+    void set_LevelCap(int32_t value) { levelCap = value; }
+    int32_t get_GrowthPoints() const { return growthBonus; }
+    void set_GrowthPoints(int32_t value) { growthBonus = value; }
+    int32_t get_SkillPoints() const { return levelUpCount; }
+    void set_SkillPoints(int32_t value) { levelUpCount = value; }
     int32_t get_Property4() const { return role; }
     int32_t get_Property15() const { return levelUpCount; }
     int32_t get_Property17() const { return condition; }
-    // The value of a member by its stored name, as decimal text; null for a name that is not one of
-    // the record's number members.
-    cv::Str GetValueText(cv::Str name) const;
+    // The value stored under a member name, boxed; null for an unknown name.
+    System::Object* GetEntryValue(cv::Str name);
     // The four slot levels, made as 1, 1, 1, 1 on first use.
     cv::List<int32_t>* SkillLevels();
 
