@@ -16,6 +16,7 @@
 #include "Game/Device/SecurePrefs.h"
 #include "Game/Player/CharacterUnitModel.h"
 #include "Game/Player/PartyCollection.h"
+#include "Game/Player/PlacedObjectManager.h"
 #include "Game/Player/UnitExtraState.h"
 #include "Game/Player/UnitRosterManager.h"
 #include "Game/Player/UserProfile.h"
@@ -386,6 +387,9 @@ TEST_F(UnitRosterTest, AddingRefusesHeldKeysOtherCategoriesAndAFullRoster)
     EXPECT_NE(roster->CreateUnit(0, 100005, 0, 0, 1, 0), nullptr);
     EXPECT_EQ(roster->CreateUnit(0, 100006, 0, 0, 1, 0), nullptr) << "full";
     EXPECT_NE(roster->CreateUnit(0, 100006, 11, 0, 1, 0), nullptr) << "the reserve has no bound";
+    // A main unit takes its character's stored placed objects.
+    ASSERT_NE(a->get_CharacterRecord(), nullptr);
+    EXPECT_EQ(a->get_CharacterRecord(), PlacedObjectManager::get_Instance()->GetOrCreateCharacterObjects(100002));
 
     // The party messages go through the message box: a character already in the party, a full
     // party.

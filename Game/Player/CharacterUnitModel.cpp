@@ -11,6 +11,7 @@
 #include "Game/Data/Master/MasterTexts.h"
 #include "Game/Data/Model/StatTexts.h"
 #include "Game/Player/CharacterSkinRegistry.h"
+#include "Game/Player/PlacedObjectManager.h"
 #include "Game/Player/PlayerProfile.h"
 #include "Game/Player/UnitRosterManager.h"
 #include "Game/Player/UserValueRecord.h"
@@ -98,6 +99,16 @@ CharacterUnitModel* CharacterUnitModel::FromStored(UserUnitData* record, UnitExt
     unit->band = rows->get_LevelBandTable()->GetByNumber(record->bandNumber);
     unit->SetSkills(unit->SkillIdList());
     return unit;
+}
+
+void CharacterUnitModel::SetCharacterRecord(CharacterPlacedObjects* record)
+{
+    if (record == nullptr)
+    {
+        record = cv::New<CharacterPlacedObjects>();
+        record->characterId = data != nullptr ? data->characterId : 0;
+    }
+    characterRecord = record;
 }
 
 void CharacterUnitModel::ApplyServerUpdate(UserUnitData* update)

@@ -30,6 +30,7 @@
 #include "Game/Player/UserValueRecord.h"
 #include "Game/Server/UserUnitData.h"
 #include "Game/Data/UserEquipment/EquipmentSet.h"
+#include "Game/Player/PlacedObjectManager.h"
 #include "Game/Player/UnitExtraState.h"
 #include "Kits/Corvic/Collections.h"
 
@@ -64,6 +65,8 @@ public:
     // record.
     EquipmentSet* linkedSet = nullptr;
     UnitExtraState* extraState = nullptr;
+    // The placed objects of the unit's character.
+    CharacterPlacedObjects* characterRecord = nullptr;
 
     static CharacterUnitModel* Create(cv::Str owner, int32_t characterId, int32_t offerKind, int32_t role,
                                       int32_t bandInput, int32_t givenCap);
@@ -76,6 +79,9 @@ public:
     static CharacterUnitModel* Create(int64_t key, int32_t characterId, int32_t category, int32_t state,
                                       int32_t bandInput, int32_t capPreset);
     bool IsComplete() const { return data != nullptr && character != nullptr && classRow != nullptr; }
+    CharacterPlacedObjects* get_CharacterRecord() const { return characterRecord; }
+    // The given record, or one of the unit's own (a default one for character id 0).
+    void SetCharacterRecord(CharacterPlacedObjects* record);
     int64_t GetUnitKey() const { return data != nullptr ? data->unitKey : 0; }
     float GetLevelProgress() { return LevelProgress(); }
     // The current stat A recomputed into the data record.
@@ -159,6 +165,6 @@ public:
 
     CV_CLASS(CharacterUnitModel, System::Object,
              CV_NONSERIALIZED(data, character, classRow, growth, band, skillIds, skills, bonuses, recomputing, recomputed,
-                              linkedSet, extraState));
+                              linkedSet, extraState, characterRecord));
 };
 }  // namespace Game

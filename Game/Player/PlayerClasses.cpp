@@ -71,6 +71,7 @@ void RegisterPlayerClasses(cv::Image* image)
     cv::RegisterClass<EquipmentSet>(image);
     cv::RegisterClass<EquipmentRoll>(image);
     cv::RegisterClass<UnitExtraState>(image);
+    cv::RegisterClass<CharacterPlacedObjects>(image);
     cv::RegisterClass<CharacterUnitModel>(image);
     // After the unit models: the roster holds a list of them.
     cv::RegisterClass<PartyData>(image);

@@ -7,6 +7,7 @@
 #include "Game/Data/UserEquipment/EquipmentSet.h"
 #include "Game/Device/SecurePrefs.h"
 #include "Game/Player/CharacterUnitModel.h"
+#include "Game/Player/PlacedObjectManager.h"
 #include "Game/Player/UnitExtraState.h"
 #include "Game/Player/UserProfile.h"
 #include "Game/Server/ModelTable.h"
@@ -224,6 +225,9 @@ bool UnitRosterManager::AddUnit(CharacterUnitModel* unit, bool checkCapacity)
     {
         if (checkCapacity && GetMainCount() >= GetCapacity())
             return false;
+        // The character's stored placed objects; the unit builds its own for an id the table lacks.
+        unit->SetCharacterRecord(
+            PlacedObjectManager::get_Instance()->GetOrCreateCharacterObjects(DataOf(unit)->get_CharacterId()));
         mainUnits->Add(unit);
         lastAdded = unit;
     }
