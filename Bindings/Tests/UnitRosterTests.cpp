@@ -474,3 +474,92 @@ TEST_F(UnitRosterTest, AnObtainedUnitTakesTheServersKeyAndIsRefusedWithoutIt)
     EXPECT_EQ(roster->GetMainCount(), 1);
 }
 }  // namespace
+
+namespace
+{
+TEST_F(UnitRosterTest, UnitRequestsCarryTheActionAndTheNamedValuesOnlyWhenTheSessionIsReady)
+{
+    CharacterUnitModel* unit = Add(9000000000000001, 100002);
+    unit->get_UnitData()->set_Level(12);
+    auto names = [](std::initializer_list<const char*> list) {
+        auto* made = cv::New<cv::List<System::String*>>();
+        for (const char* name : list)
+            made->Add(cv::Str(name));
+        return made;
+    };
+    struct Case
+    {
+        const char* what;
+        int64_t key;
+        std::initializer_list<const char*> names;
+        bool ready, sent;
+    };
+    const Case cases[] = {
+        {"two known names, one unknown", 9000000000000001, {"level", "nope", "characterId"}, true, true},
+        {"a key not held", 5, {"level"}, true, false},
+        {"no name with a value", 9000000000000001, {"nope"}, true, false},
+        {"the session not ready", 9000000000000001, {"level"}, false, false},
+    };
+    for (const Case& c : cases)
+    {
+        Sent().clear();
+        UserProfile::get_Instance()->readyFlag = c.ready;
+        EXPECT_EQ(roster->SendUnitItemsRequest(c.key, 3, names(c.names)), c.sent) << c.what;
+        ASSERT_EQ(Sent().size(), c.sent ? 1u : 0u) << c.what;
+        if (!c.sent)
+            continue;
+        EXPECT_EQ(Sent()[0].code, UnitRosterManager::kUnitActionRequest);
+        EXPECT_EQ(Sent()[0].kind, 2);
+        EXPECT_EQ(Sent()[0].a, "9000000000000001");
+        EXPECT_EQ(Sent()[0].b, "3");
+        EXPECT_EQ(Sent()[0].c, R"([{"name":"level","value":"12"},{"name":"characterId","value":"100002"}])");
+    }
+
+    // The answer of a units update: each record of a held unit is applied, then the units saved.
+    UserProfile::get_Instance()->readyFlag = true;
+    auto* answer = cv::New<ParamBag>();
+    answer->Set(cv::Str("argB"),
+                cv::Str(R"([{"unitKey":9000000000000001,"state":0,"level":15,"xp":400,"growthPoints":2,"skillPoints":1},)"
+                        R"({"unitKey":77,"state":0,"level":99,"xp":0,"growthPoints":0,"skillPoints":0}])")
+                    .Get());
+    roster->OnUnitsUpdated(answer);
+    EXPECT_EQ(unit->get_UnitData()->get_Level(), 15);
+    EXPECT_EQ(unit->get_UnitData()->get_Xp(), 400);
+    EXPECT_NE(Stored(UnitRosterManager::UnitsStoreKey()).find("9000000000000001"), std::string::npos);
+    answer->Set(cv::Str("argB"), cv::Str("[{").Get());
+    Logged().clear();
+    roster->OnUnitsUpdated(answer);
+    EXPECT_TRUE(LoggedWith("damaged"));
+    EXPECT_EQ(unit->get_UnitData()->get_Level(), 15);
+}
+
+TEST_F(UnitRosterTest, UnlockLevelsStateColoursAndCachedTexts)
+{
+    for (auto [type, level] : {std::pair{0, 0}, {4, 999}, {-1, 999}})
+        EXPECT_EQ(UnitRosterManager::GetUnlockLevel(type), level) << type;
+    EXPECT_EQ(UnitRosterManager::GetLevelBandNumber(0), 0);
+    struct Colour
+    {
+        int32_t state;
+        float r, g, b;
+    };
+    for (const Colour& c : {Colour{0, 0.8f, 0.9f, 1.0f}, Colour{1, 1.0f, 0.4f, 0.2f}, Colour{2, 0.8f, 0.5f, 1.0f},
+                            Colour{-1, 0.5f, 0.5f, 0.5f}, Colour{-2, 0.8f, 0.9f, 1.0f}})
+    {
+        const StateColour colour = roster->GetStateColour(c.state);
+        EXPECT_FLOAT_EQ(colour.r, c.r) << c.state;
+        EXPECT_FLOAT_EQ(colour.g, c.g) << c.state;
+        EXPECT_FLOAT_EQ(colour.b, c.b) << c.state;
+        EXPECT_FLOAT_EQ(colour.a, 1.0f) << c.state;
+    }
+    EXPECT_EQ(Utf8(roster->GetCachedText(4)), "");
+    roster->SetCachedText(4, cv::Str("a"));
+    roster->SetCachedText(4, cv::Str("b"));
+    EXPECT_EQ(Utf8(roster->GetCachedText(4)), "b");
+    // A level no row serves is 1 unless the server mode takes values unchanged.
+    EXPECT_EQ(UnitRosterManager::GetLevelValue(123456, 1), 1);
+    EXPECT_EQ(UnitRosterManager::GetLevelValue(123456, 9), 1);
+    ServerRequestManager::GetInstance()->set_Mode(1);
+    EXPECT_EQ(UnitRosterManager::GetLevelValue(123456, 1), 0);
+}
+}  // namespace

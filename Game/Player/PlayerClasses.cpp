@@ -32,6 +32,7 @@
 #include "Game/Player/SkillCalculator.h"
 #include "Game/Player/StartupRecords.h"
 #include "Game/Player/UnitRosterManager.h"
+#include "Game/Server/ObtainedUnitRecord.h"
 #include "Game/Player/UserValueRecord.h"
 #include "Game/Server/CharacterBondTracker.h"
 #include "Game/Server/ListEntry.h"

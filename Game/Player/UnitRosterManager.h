@@ -49,15 +49,6 @@ public:
     CV_CLASS(UnitUpdateRecord, System::Object, CV_SERIALIZED(unitKey, state, level, xp, growthPoints, skillPoints));
 };
 
-// What a grant of a unit carries: its key, level cap preset and the character's two best values.
-class ObtainedUnitRecord final : public System::Object
-{
-public:
-    int64_t unitKey = 0;
-    int32_t capPreset = 0, valueA = 0, valueB = 0;
-    CV_CLASS(ObtainedUnitRecord, System::Object, CV_SERIALIZED(unitKey, capPreset, valueA, valueB));
-};
-
 // Hands a unit action's answer bag to the caller's success handler, a failure to its error handler.
 class UnitActionAnswer final : public System::Object
 {
@@ -231,6 +222,7 @@ public:
     // The named members of the unit's record with their values as texts (names without a value
     // are passed over); false for a key not held or nothing to send.
     bool SendUnitItemsRequest(int64_t key, int32_t value, cv::List<System::String*>* entryNames);
+    bool SendUnitItemsRequest(int64_t key, int32_t value, cv::List<cv::Str>* entryNames);
     bool SendUnitsUpdate(cv::List<UnitUpdateRecord*>* updates);
     void OnUnitsUpdated(ParamBag* response);
 
@@ -272,6 +264,8 @@ private:
     CharacterUnitModel* AddObtained(int64_t key, int32_t capPreset, int32_t characterId, int32_t category,
                                     int32_t bandInput, bool save);
     void ExpandConfirmed() { ExpandCapacity(); }
+    template <class TName>
+    bool SendUnitItems(int64_t key, int32_t value, cv::List<TName>* entryNames);
     void ApplyStoredExtras();
     void FinishLoad();
     void WarnOverCapacity();

@@ -15,6 +15,7 @@
 #include "Game/Player/UserProfile.h"
 #include "Game/Player/UserValueRecord.h"
 #include "Game/Server/ModelTable.h"
+#include "Game/Server/ObtainedUnitRecord.h"
 #include "Game/Server/ParamBag.h"
 #include "Game/Server/RequestCallbacks.h"
 #include "Game/Server/ServerCallGate.h"
@@ -221,11 +222,22 @@ bool UnitRosterManager::SendUnitAction(int32_t actionKind, cv::Str textA, cv::St
 
 bool UnitRosterManager::SendUnitItemsRequest(int64_t key, int32_t value, cv::List<System::String*>* entryNames)
 {
+    return SendUnitItems(key, value, entryNames);
+}
+
+bool UnitRosterManager::SendUnitItemsRequest(int64_t key, int32_t value, cv::List<cv::Str>* entryNames)
+{
+    return SendUnitItems(key, value, entryNames);
+}
+
+template <class TName>
+bool UnitRosterManager::SendUnitItems(int64_t key, int32_t value, cv::List<TName>* entryNames)
+{
     CharacterUnitModel* unit = TryGet(key);
     if (unit == nullptr || entryNames == nullptr)
         return false;
     auto* pairs = cv::New<cv::List<UpdatePairRecord*>>();
-    for (System::String* name : *entryNames)
+    for (cv::Str name : *entryNames)
     {
         System::Object* entry = unit->get_UnitData()->GetEntryValue(name);
         if (entry == nullptr)
