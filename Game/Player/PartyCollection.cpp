@@ -8,7 +8,6 @@
 #include "Game/Player/CharacterUnitModel.h"
 #include "Game/Player/UnitRosterManager.h"
 #include "Game/Server/ModelTable.h"
-#include "Game/Server/ParamBag.h"
 #include "Game/UI/MessageBoxManager.h"
 #include "Kits/Corvic/Format.h"
 
@@ -335,12 +334,8 @@ void PartyCollection::SendPartyUpdate(PartyData* record)
     Save();
     if (record == nullptr || !UnitRosterManager::IsServerReady())
         return;
-    auto* bag = cv::New<ParamBag>();
-    bag->Set(CV_LIT(u"kind"), cv::BoxValue<int32_t>(0));
-    bag->Set(CV_LIT(u"argA"), JsonUtil::Serialize(record).Get());
-    bag->Set(CV_LIT(u"argB"), cv::EmptyString());
-    bag->Set(CV_LIT(u"argC"), cv::EmptyString());
-    UnitRosterManager::SendRequest(UnitRosterManager::kPartyUpdateRequest, bag, false, nullptr, nullptr);
+    UnitRosterManager::SendRequest(UnitRosterManager::kPartyUpdateRequest, 0, JsonUtil::Serialize(record),
+                                   cv::EmptyString(), cv::EmptyString(), false, nullptr, nullptr);
 }
 
 bool PartyCollection::CanAddMember(int32_t kind, int32_t number, CharacterUnitModel* unit)

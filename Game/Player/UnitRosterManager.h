@@ -211,8 +211,9 @@ public:
     using RequestSender = bool (*)(int32_t code, ParamBag* params, bool blocking, RequestListener* completed,
                                    RequestListener* failed);
     static void SetRequestSender(RequestSender sender);
-    static bool SendRequest(int32_t code, ParamBag* params, bool blocking, RequestListener* completed,
-                            RequestListener* failed);
+    // The shared request parameters: kind, then texts A, B and C (null sends the empty text).
+    static bool SendRequest(int32_t code, int32_t kind, cv::Str textA, cv::Str textB, cv::Str textC, bool blocking,
+                            RequestListener* completed, RequestListener* failed);
     // The server session is ready: the profile's ready flag and a positive progress step.
     static bool IsServerReady();
     // Request 1304 with the action kind and texts A-C; the answer's bag goes to onSuccess, a failure
@@ -249,7 +250,8 @@ public:
 
     CV_CLASS(UnitRosterManager, GenericRegistry<UnitRosterManager>,
              CV_NONSERIALIZED(loaded, mainUnits, leaderCache, lastAdded, currentKind, parties, partyUnits, reserveUnits,
-                              unitsByKey, tag, resourceCache, textCache, refreshCount, hireDiscounts));
+                              unitsByKey, tag, resourceCache, textCache, refreshCount, hireDiscounts),
+             CV_NATIVE(stateColours));
 
 private:
     bool AddFromData(UserUnitData* data, UnitExtraState* extra, bool checkCapacity);

@@ -188,12 +188,17 @@ int32_t UnitRosterManager::CreateUnitsFromPool(cv::Str poolKey, int32_t category
 
 void UnitRosterManager::SetRequestSender(RequestSender sender) { S().sender = sender; }
 
-bool UnitRosterManager::SendRequest(int32_t code, ParamBag* params, bool blocking, RequestListener* completed,
-                                    RequestListener* failed)
+bool UnitRosterManager::SendRequest(int32_t code, int32_t kind, cv::Str textA, cv::Str textB, cv::Str textC,
+                                    bool blocking, RequestListener* completed, RequestListener* failed)
 {
+    auto* bag = cv::New<ParamBag>();
+    bag->Set(CV_LIT(u"kind"), cv::BoxValue<int32_t>(kind));
+    bag->Set(CV_LIT(u"argA"), (textA.IsNull() ? NoText() : textA).Get());
+    bag->Set(CV_LIT(u"argB"), (textB.IsNull() ? NoText() : textB).Get());
+    bag->Set(CV_LIT(u"argC"), (textC.IsNull() ? NoText() : textC).Get());
     if (S().sender != nullptr)
-        return S().sender(code, params, blocking, completed, failed);
-    return ServerCallGate::Send(code, params, blocking, completed, failed, nullptr);
+        return S().sender(code, bag, blocking, completed, failed);
+    return ServerCallGate::Send(code, bag, blocking, completed, failed, nullptr);
 }
 
 bool UnitRosterManager::IsServerReady()
@@ -207,15 +212,10 @@ bool UnitRosterManager::SendUnitAction(int32_t actionKind, cv::Str textA, cv::St
 {
     if (!IsServerReady())
         return false;
-    auto* bag = cv::New<ParamBag>();
-    bag->Set(CV_LIT(u"kind"), cv::BoxValue<int32_t>(actionKind));
-    bag->Set(CV_LIT(u"argA"), (textA.IsNull() ? NoText() : textA).Get());
-    bag->Set(CV_LIT(u"argB"), (textB.IsNull() ? NoText() : textB).Get());
-    bag->Set(CV_LIT(u"argC"), (textC.IsNull() ? NoText() : textC).Get());
     auto* answer = cv::New<UnitActionAnswer>();
     answer->onSuccess = onSuccess;
     answer->onError = onError;
-    return SendRequest(kUnitActionRequest, bag, flag != 0,
+    return SendRequest(kUnitActionRequest, actionKind, textA, textB, textC, flag != 0,
                        onSuccess != nullptr ? cv::Bind<&UnitActionAnswer::Completed>(answer) : nullptr,
                        onError != nullptr ? cv::Bind<&UnitActionAnswer::Failed>(answer) : nullptr);
 }
