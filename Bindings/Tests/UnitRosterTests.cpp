@@ -28,6 +28,8 @@
 #include "Game/Server/ServerClient.h"
 #include "Game/Server/ServerRequestManager.h"
 #include "Game/UI/MessageBoxManager.h"
+#include "Game/UI/UiNameCode.h"
+#include "Game/Player/UserValueRecord.h"
 #include "Kits/UIKit/UserDefaults.h"
 
 namespace
@@ -561,5 +563,85 @@ TEST_F(UnitRosterTest, UnlockLevelsStateColoursAndCachedTexts)
     EXPECT_EQ(UnitRosterManager::GetLevelValue(123456, 9), 1);
     ServerRequestManager::GetInstance()->set_Mode(1);
     EXPECT_EQ(UnitRosterManager::GetLevelValue(123456, 1), 0);
+}
+}  // namespace
+
+namespace
+{
+std::vector<int32_t>& SentCodes()
+{
+    static std::vector<int32_t> codes;
+    return codes;
+}
+RequestDone*& LastDone()
+{
+    static RequestDone* done = nullptr;
+    return done;
+}
+bool RecordRecord(UserValueRecord* record, RequestDone* done)
+{
+    SentCodes().push_back(record->code);
+    LastDone() = done;
+    return true;
+}
+
+TEST_F(UnitRosterTest, TheCapacityExpandsOneStepForItsPriceAndStopsAtTheLastStep)
+{
+    RequestParams::SetSender(&RecordRecord);
+    SentCodes().clear();
+    // The table's own steps: the price of step 2 in the first currency, the last step.
+    LevelCostTableA* table = data->get_LevelCostTableA();
+    LevelCostRecordA* second = table->GetByNumber(2);
+    ASSERT_NE(second, nullptr);
+    ASSERT_EQ(UiNameCode::FromName(second->priceKind), 1);
+    const int32_t price = second->price, last = UserProfile::GetMaxLevelA();
+    ASSERT_GE(last, 2);
+    UserProfile* profile = UserProfile::get_Instance();
+    profile->levelInfo->record->LevelA = 1;
+    struct Case
+    {
+        const char* what;
+        int32_t step, coin;
+        bool expanded;
+        cv::Str message;
+    };
+    const Case cases[] = {
+        {"short of the price", 1, price - 1, false, MessageBoxManager::CurrencyAShortageKey()},
+        {"the last step", last, price, false, cv::Str()},
+        {"the price is there", 1, price, true, cv::Str()},
+    };
+    for (const Case& c : cases)
+    {
+        SentCodes().clear();
+        profile->levelInfo->record->LevelA = c.step;
+        profile->levelInfo->record->CurrencyA = c.coin;
+        const int32_t shown = MessageBoxManager::ShownCount();
+        EXPECT_EQ(roster->ExpandCapacity(), c.expanded) << c.what;
+        EXPECT_EQ(SentCodes().size(), c.expanded ? 1u : 0u) << c.what;
+        EXPECT_EQ(profile->levelInfo->record->CurrencyA, c.coin) << "nothing is taken here";
+        if (!c.message.IsNull())
+        {
+            EXPECT_EQ(MessageBoxManager::ShownCount(), shown + 1) << c.what;
+            EXPECT_EQ(Utf8(MessageBoxManager::LastKey()), Utf8(c.message)) << c.what;
+        }
+    }
+    ASSERT_EQ(SentCodes(), std::vector<int32_t>{7});
+    // The answer's second text is the new step; the confirmation tells the increase.
+    auto* answer = cv::New<UserValueRecord>(7);
+    answer->SetC(cv::Str("2"));
+    ASSERT_NE(LastDone(), nullptr);
+    LastDone()->Invoke(answer);
+    EXPECT_EQ(profile->GetLevelA(), 2);
+    // At the last step the offer shows the maximum message instead of a box.
+    profile->levelInfo->record->LevelA = last;
+    roster->ConfirmCapacityExpansion();
+    EXPECT_EQ(Utf8(MessageBoxManager::LastKey()), Utf8(UnitRosterManager::CapacityMaxMessageKey()));
+    profile->levelInfo->record->LevelA = 1;
+    roster->ConfirmCapacityExpansion();
+    MessageDialog* box = MessageBoxManager::LastDialog();
+    ASSERT_NE(box, nullptr);
+    EXPECT_EQ(box->type, 2);
+    EXPECT_EQ(Utf8(box->valueText), std::to_string(price));
+    RequestParams::SetSender(nullptr);
 }
 }  // namespace
