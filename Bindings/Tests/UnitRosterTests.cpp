@@ -1,6 +1,10 @@
 // The unit roster: the new player's set-up, parties and their server records, storing and loading
 // the units, capacity rules and new units from weighted pools.
+#include <sys/wait.h>
 #include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
 
 #include <filesystem>
 #include <string>
@@ -83,6 +87,59 @@ bool LoggedWith(const std::string& part)
 }
 
 std::string Stored(cv::Str key) { return Utf8(SecurePrefs::GetString(key, cv::EmptyString())); }
+
+// What a loaded roster writes again: its three stored texts and the current kind, one per line.
+std::string StoredState(UnitRosterManager* roster)
+{
+    roster->SaveUnits();
+    roster->parties->Save();
+    return "units=" + Stored(UnitRosterManager::UnitsStoreKey()) + "\nextras=" +
+           Stored(UnitRosterManager::UnitExtrasStoreKey()) + "\nparties=" + Stored(PartyCollection::StoreKey()) +
+           "\nkind=" + std::to_string(roster->GetCurrentKind()) + "\n";
+}
+
+// The folder whose stored roster the child run loads (set only in the child).
+constexpr const char* kChildFolderVariable = "VEXRA_ROSTER_CHILD_FOLDER";
+
+// Runs this test program again with only the child test, for the preferences in the folder; its
+// output between the markers.
+std::string RunChild(const std::string& folder)
+{
+    int fds[2];
+    if (pipe(fds) != 0)
+        return "no pipe";
+    const std::string variable = std::string(kChildFolderVariable) + "=" + folder;
+    std::vector<char*> envp;
+    for (char** e = environ; *e != nullptr; ++e)
+        envp.push_back(*e);
+    envp.push_back(const_cast<char*>(variable.c_str()));
+    envp.push_back(nullptr);
+    char program[] = "/proc/self/exe";
+    char filter[] = "--gtest_filter=UnitRosterTest.ChildLoadsTheStoredRoster";
+    char* argv[] = {program, filter, nullptr};
+    const pid_t pid = fork();
+    if (pid == 0)
+    {
+        dup2(fds[1], 1);
+        close(fds[0]);
+        close(fds[1]);
+        execve(program, argv, envp.data());
+        _exit(127);
+    }
+    close(fds[1]);
+    std::string output;
+    char buffer[4096];
+    ssize_t n = 0;
+    while ((n = read(fds[0], buffer, sizeof buffer)) > 0)
+        output.append(buffer, size_t(n));
+    close(fds[0]);
+    int status = 0;
+    waitpid(pid, &status, 0);
+    const size_t begin = output.find("<<<"), end = output.find(">>>");
+    if (begin == std::string::npos || end == std::string::npos || end < begin)
+        return "child output without its state: " + output;
+    return output.substr(begin + 3, end - begin - 3);
+}
 
 class UnitRosterTest : public BindingsTest
 {
@@ -321,11 +378,33 @@ TEST_F(UnitRosterTest, AFreshRosterLoadsTheSameUnitsPartiesAndKind)
     EXPECT_EQ(fresh->TryGet(big)->get_ExtraState()->get_CellY(), 7);
     EXPECT_EQ(fresh->GetCurrentKind(), 3);
     EXPECT_EQ(fresh->GetPartyUnitCount(), 3);
-    fresh->SaveUnits();
-    fresh->parties->Save();
+    const std::string state = StoredState(fresh);
     EXPECT_EQ(Stored(UnitRosterManager::UnitsStoreKey()), units);
     EXPECT_EQ(Stored(UnitRosterManager::UnitExtrasStoreKey()), extras);
     EXPECT_EQ(Stored(PartyCollection::StoreKey()), parties);
+
+    // Another process reading the same preference file stores the same texts and kind.
+    EXPECT_EQ(RunChild(m_Folder), state);
+}
+
+// The other process of the test above: loads the profile and the roster from the folder's
+// preferences and prints what it stores again. Skipped in a usual run.
+TEST_F(UnitRosterTest, ChildLoadsTheStoredRoster)
+{
+    const char* folder = std::getenv(kChildFolderVariable);
+    if (folder == nullptr)
+        GTEST_SKIP() << "run by the fresh-roster test in a process of its own";
+    uikit::UserDefaults::ConfigureStandard(folder, "com.example.game", 0, nullptr, nullptr);
+    SecurePrefs::ResetKeyPrefix();
+    ResetSingletonsForTests();
+    ASSERT_TRUE(UserProfile::get_Instance()->Load());
+    UserProfile::get_Instance()->levelInfo->CapacityA = 50;
+    UnitRosterManager::get_Instance()->LoadStored();
+    const std::string state = StoredState(UnitRosterManager::get_Instance());
+    std::printf("<<<%s>>>\n", state.c_str());
+    std::fflush(stdout);
+    // Nothing of this run goes back to the folder.
+    uikit::UserDefaults::ConfigureStandard("", "", 0, nullptr, nullptr);
 }
 
 TEST_F(UnitRosterTest, LoadingKeepsUnitsBeyondTheCapacityAndSkipsUnknownCharacters)
