@@ -200,8 +200,12 @@ public:
     static bool HasPoolRows(cv::Str poolKey);
     // A character id drawn by weight from the pool; 0 when the pool gives none.
     static int32_t PickPoolCharacter(cv::Str poolKey);
+    // A unit the server gave: its record (key, level cap preset) is required; without one, or for a
+    // character the table lacks, nothing is made (a missing or damaged record is logged). A
+    // category-0 unit's key is registered.
     CharacterUnitModel* CreateObtainedUnit(cv::Str recordJson, int32_t characterId, int32_t category,
                                            int32_t bandInput, bool save);
+    // A unit of a character drawn from the pool, under a new key (registered for category 0).
     CharacterUnitModel* CreateUnitFromPool(cv::Str poolKey, int32_t category, int32_t bandInput, bool save);
     // At most the roster's free room for category 0; the number made.
     int32_t CreateUnitsFromPool(cv::Str poolKey, int32_t category, int32_t count, int32_t bandInput, bool save);
