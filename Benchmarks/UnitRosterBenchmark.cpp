@@ -2,7 +2,8 @@
 // in memory, and the party units' extra states beside it) against RapidJSON's writer over the
 // same records plus the plain preference store's set of that text, in the same run. Goal: at most
 // 2x the peer. The save after one change (a unit's level) writes the whole list again; it is the
-// same cost, measured once more as the case the game meets.
+// same cost, measured once more as the case the game meets. The units' JSON alone is measured
+// beside them, for the share of the save that is the game's JSON writer.
 #include <benchmark/benchmark.h>
 #include <rapidjson/stringbuffer.h>
 #include <rapidjson/writer.h>
@@ -12,6 +13,7 @@
 #include "Benchmarks/ManagedBenchmarkStartup.h"
 #include "Bindings/BindingsCalls.h"
 #include "Game/Common/CommonUtil.h"
+#include "Game/Common/Json/JsonUtil.h"
 #include "Game/Common/RandomUtil.h"
 #include "Game/Data/DataClasses.h"
 #include "Game/Data/Master/MasterDataRegistry.h"
@@ -92,6 +94,17 @@ void BM_RosterChangeAndSave300(benchmark::State& state)
     }
 }
 BENCHMARK(BM_RosterChangeAndSave300)->Unit(benchmark::kMicrosecond);
+
+// The share of the save that is the units' JSON alone (the rest is the encryption and the write).
+void BM_RosterUnitsJsonOnly300(benchmark::State& state)
+{
+    Game::UnitRosterManager* roster = FilledRoster();
+    auto* records = cv::New<cv::List<Game::UserUnitData*>>();
+    roster->unitsByKey->ForEach([&](int64_t, Game::CharacterUnitModel* unit) { records->Add(unit->get_UnitData()); });
+    for (auto _ : state)
+        benchmark::DoNotOptimize(Game::JsonUtil::Serialize(records).Length());
+}
+BENCHMARK(BM_RosterUnitsJsonOnly300)->Unit(benchmark::kMicrosecond);
 
 void WriteText(rapidjson::Writer<rapidjson::StringBuffer>& writer, const char* name, cv::Str text)
 {
