@@ -113,7 +113,8 @@ protected:
         auto* skill = cv::New<Game::SkillRecord>();
         skill->assetName = cv::Str(model);
         (*unit->skills)[0] = skill;
-        Game::UnitRosterManager::get_Instance()->AddUnit(uid, unit);
+        unit->data->unitKey = uid;
+        Game::UnitRosterManager::get_Instance()->AddUnit(unit, false);
         return unit;
     }
     // The requests of a code waiting in the pending table, each as its parameter values in order.

@@ -157,7 +157,8 @@ TEST_F(RewardManagerTest, EveryKindIsCheckedAndGrantedIntoItsOwnStore)
     battle->first->Add(fighter);
     auto* kept = cv::New<Game::CharacterUnitModel>();
     kept->data = cv::New<Game::UserUnitData>();
-    Roster()->AddUnit(INT64_C(9000000000000001), kept);
+    kept->data->unitKey = INT64_C(9000000000000001);
+    Roster()->AddUnit(kept, false);
 
     struct Case
     {
@@ -443,7 +444,8 @@ TEST_F(RewardManagerTest, AGrantedPresetIsOwnedAndOpensItsCharactersUnit)
             unit->data = cv::New<Game::UserUnitData>();
             unit->data->characterId = character->id;
             unit->data->unitKey = kUnitKey;
-            Roster()->AddUnit(kUnitKey, unit);
+            unit->data->unitKey = kUnitKey;
+            Roster()->AddUnit(unit, false);
         }
         EXPECT_TRUE(rewards->Validate(c.kind, K(c.key))) << c.what;
         EXPECT_EQ(rewards->GrantChecked(c.kind, K(c.key), 1, CV_LIT(u"555"), T(c.value), cv::Str()), 0) << c.what;

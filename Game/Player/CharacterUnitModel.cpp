@@ -478,7 +478,7 @@ void CharacterUnitModel::RefreshEffects()
     for (int32_t slot = 0; skills != nullptr && slot < kSlotCount; ++slot)
         if (IsSlotEnabled(slot))
             TriggerPassives((*skills)[slot], GetSkillLevel(slot));
-    for (CharacterUnitModel* member : *UnitRosterManager::get_Instance()->party)
+    for (CharacterUnitModel* member : *UnitRosterManager::get_Instance()->GetPartyUnitList())
         if (member != nullptr)
             member->ApplyPartyPassives(this);
     recomputing = false;

@@ -40,6 +40,7 @@
 #include "Game/Player/SkillCalculator.h"
 #include "Game/Player/StartupRecords.h"
 #include "Game/Player/UnitRosterManager.h"
+#include "Game/Server/ObtainedUnitRecord.h"
 #include "Game/Player/UserValueRecord.h"
 #include "Game/Server/CharacterBondTracker.h"
 #include "Game/Server/ListEntry.h"
@@ -89,7 +90,14 @@ void RegisterPlayerClasses(cv::Image* image)
     cv::RegisterClass<UnitModel>(image);
     cv::RegisterClass<CharacterUnitModel>(image);
     // After the unit models: the roster holds a list of them.
-    cv::RegisterClass<LazySingleton<UnitRosterManager>>(image);
+    cv::RegisterClass<PartyData>(image);
+    cv::RegisterClass<UnitParty>(image);
+    cv::RegisterClass<PartyCollection>(image);
+    cv::RegisterClass<UnitUpdateRecord>(image);
+    cv::RegisterClass<ObtainedUnitRecord>(image);
+    cv::RegisterClass<UnitActionAnswer>(image);
+    cv::RegisterClass<Singleton<UnitRosterManager>>(image);
+    cv::RegisterClass<GenericRegistry<UnitRosterManager>>(image);
     cv::RegisterClass<UnitRosterManager>(image);
     cv::RegisterClass<Singleton<SkillCalculator>>(image);
     cv::RegisterClass<SkillCalculator>(image);
@@ -141,7 +149,6 @@ void RegisterPlayerClasses(cv::Image* image)
     cv::RegisterClass<ServerDataList>(image);
     cv::RegisterClass<RewardTriple>(image);
     cv::RegisterClass<UnitProgressUpdate>(image);
-    cv::RegisterClass<ObtainedUnitRecord>(image);
     cv::RegisterClass<OwnedCount>(image);
     cv::RegisterClass<OwnedCountList>(image);
     cv::RegisterClass<CountedEntry>(image);

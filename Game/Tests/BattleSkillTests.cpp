@@ -433,7 +433,7 @@ TEST_F(BattleSkillTest, UnitModelsRecomputeTheirSkillBonuses)
     ASSERT_NE(party, nullptr);
     CharacterUnitModel* unit = Unit({0, 310501, 0, 0});
     CharacterUnitModel* member = Unit({0, 0, party->id, 310501});
-    UnitRosterManager::get_Instance()->party->Add(member);
+    UnitRosterManager::get_Instance()->GetPartyUnitList()->Add(member);
     // Outside the recompute a passive does nothing.
     unit->TriggerPassives(Skill(310501), 1);
     EXPECT_FLOAT_EQ(unit->GetBonuses()->GetAt(0), 0);

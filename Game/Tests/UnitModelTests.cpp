@@ -655,7 +655,7 @@ TEST_F(UnitModelTest, FlagListPlaceDataAndCustomData)
     EXPECT_TRUE(unit->IsAvailable());
     unit->SetState(-2);
     EXPECT_TRUE(unit->IsAway());
-    roster->party->Add(unit);
+    roster->GetPartyUnitList()->Add(unit);
     EXPECT_TRUE(unit->IsInPartyList(false));
     EXPECT_FALSE(unit->IsInPartyList(true)) << "an away unit when availability is asked";
     unit->SetProperty18(6);
