@@ -1,13 +1,52 @@
 #pragma once
 // The objects the player placed in the field scene. Its own issue fills in the list and its
 // storage; until then the operations the profile's sequences call keep an empty list.
+//
+// Each character id has a CharacterPlacedObjects record whose StatBonusTotals add flat values to
+// the unit statistics: eight int totals by object kind 1-8.
 #include "Game/Common/GameNamespace.h"
 #include <cstdint>
 
 #include "Game/Common/Singleton.h"
+#include "Kits/Corvic/Collections.h"
+#include "Kits/Corvic/Corlib.h"
 
 namespace Game
 {
+// Eight int totals, one per object kind 1-8.
+class StatBonusTotals final : public System::Object
+{
+public:
+    static constexpr int32_t kKindCount = 8;
+    int32_t totals[kKindCount] = {};
+    // The total of kind 1-8; 0 for any other kind.
+    int32_t Get(int32_t kind) const { return kind >= 1 && kind <= kKindCount ? totals[kind - 1] : 0; }
+    // Adds to the total of kind 1-8 (32-bit wrap-around); nothing for any other kind.
+    void Add(int32_t kind, int32_t value)
+    {
+        if (kind >= 1 && kind <= kKindCount)
+            totals[kind - 1] = static_cast<int32_t>(static_cast<uint32_t>(totals[kind - 1]) + static_cast<uint32_t>(value));
+    }
+    void Reset()
+    {
+        for (int32_t& total : totals)
+            total = 0;
+    }
+    CV_CLASS(StatBonusTotals, System::Object);
+};
+
+// The placed objects kept for one character id and their statistic totals.
+class CharacterPlacedObjects final : public System::Object
+{
+public:
+    int32_t characterId = 0;
+    StatBonusTotals* bonusTotals = nullptr;
+    CharacterPlacedObjects() : bonusTotals(cv::New<StatBonusTotals>()) {}
+    explicit CharacterPlacedObjects(int32_t id) : characterId(id), bonusTotals(cv::New<StatBonusTotals>()) {}
+    StatBonusTotals* get_BonusTotals() const { return bonusTotals; }
+    CV_CLASS(CharacterPlacedObjects, System::Object, CV_NONSERIALIZED(characterId, bonusTotals));
+};
+
 class PlacedObjectManager final : public LazySingleton<PlacedObjectManager>
 {
 public:

@@ -29,7 +29,10 @@
 #include "Game/Player/CharacterSkinRegistry.h"
 #include "Game/Player/CharacterUnitModel.h"
 #include "Game/Player/PlayerProfile.h"
-#include "Game/Player/SkillCalculator.h"
+#include "Game/Player/BattleCalc.h"
+#include "Game/Player/PlacedObjectManager.h"
+#include "Game/Player/RewardManager.h"
+#include "Game/UI/UIManager.h"
 #include "Game/Player/StartupRecords.h"
 #include "Game/Player/UnitRosterManager.h"
 #include "Game/Player/UserValueRecord.h"
@@ -71,12 +74,20 @@ void RegisterPlayerClasses(cv::Image* image)
     cv::RegisterClass<EquipmentSet>(image);
     cv::RegisterClass<EquipmentRoll>(image);
     cv::RegisterClass<UnitExtraState>(image);
+    cv::RegisterClass<StatBonusTotals>(image);
+    cv::RegisterClass<CharacterPlacedObjects>(image);
     cv::RegisterClass<CharacterUnitModel>(image);
     // After the unit models: the roster holds a list of them.
     cv::RegisterClass<LazySingleton<UnitRosterManager>>(image);
     cv::RegisterClass<UnitRosterManager>(image);
-    cv::RegisterClass<Singleton<SkillCalculator>>(image);
-    cv::RegisterClass<SkillCalculator>(image);
+    cv::RegisterClass<Singleton<BattleCalc>>(image);
+    cv::RegisterClass<BattleCalc>(image);
+    cv::RegisterClass<BattleAttackContext>(image);
+    cv::RegisterClass<BattleDefenceContext>(image);
+    cv::RegisterClass<LazySingleton<RewardManager>>(image);
+    cv::RegisterClass<RewardManager>(image);
+    cv::RegisterClass<LazySingleton<UIManager>>(image);
+    cv::RegisterClass<UIManager>(image);
     cv::RegisterClass<MessageDialog>(image);
     cv::RegisterClass<MessageBoxManager>(image);
     cv::RegisterClass<Localization>(image);

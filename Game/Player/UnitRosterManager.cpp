@@ -67,6 +67,13 @@ int32_t UnitRosterManager::GetSlotBand(int32_t slot)
     return slot == 0 ? 0 : MasterDataRegistry::get_Instance()->get_LevelBandTable()->SlotBand(slot);
 }
 
+void UnitRosterManager::SendUnitItemsRequest(int64_t unitKey, int32_t value, cv::List<cv::Str>* entryNames)
+{
+    lastItemsKey = unitKey;
+    lastItemsValue = value;
+    lastItemsNames = entryNames;
+}
+
 int32_t UnitRosterManager::GetLeaderSlotLevel(int32_t slot)
 {
     const System::String* names[] = {&MasterTexts::kParamLeaderSlot1Level, &MasterTexts::kParamLeaderSlot2Level,

@@ -38,6 +38,18 @@ public:
 
     int32_t GetSlotBand(int32_t slot);
     int32_t GetLeaderSlotLevel(int32_t slot);
+    // The level the player's own unit needs for a slot, and the band number any other unit needs.
+    int32_t GetUnlockLevel(int32_t slot) { return GetLeaderSlotLevel(slot); }
+    int32_t GetLevelBandNumber(int32_t slot) { return GetSlotBand(slot); }
+    // Stores the units (counted until the roster's storage exists).
+    void SaveUnits() { ++saveCount; }
+    // Sends the unit's changed entries (by entry name) with the value; kept as the last request
+    // until the roster's requests exist.
+    void SendUnitItemsRequest(int64_t unitKey, int32_t value, cv::List<cv::Str>* entryNames);
+    int32_t saveCount = 0;
+    int64_t lastItemsKey = 0;
+    int32_t lastItemsValue = 0;
+    cv::List<cv::Str>* lastItemsNames = nullptr;
     // Adds the unit under the uid, with an empty equipment set for that uid and a fresh extra state
     // (a unit already there is replaced).
     void AddUnit(int64_t uid, CharacterUnitModel* unit);
@@ -55,6 +67,7 @@ public:
     void SaveUnitExtras() {}
     // Marks the roster for recomputation (counted; the roster's models recompute on next use).
     void Refresh() { ++refreshCount; }
-    CV_CLASS(UnitRosterManager, LazySingleton<UnitRosterManager>, CV_NONSERIALIZED(refreshCount, party, hireDiscounts, units));
+    CV_CLASS(UnitRosterManager, LazySingleton<UnitRosterManager>, CV_NONSERIALIZED(refreshCount, party, hireDiscounts, units, saveCount,
+                                                                        lastItemsKey, lastItemsValue, lastItemsNames));
 };
 }  // namespace Game

@@ -5,8 +5,8 @@
 // The numbered properties other code names: 1 ownerReference (also the unit's reference in server
 // requests), 2 offerKind (11: a hire offer), 3 characterId, 4 role (2: the player's leader; -2,
 // -1, 0 and 1 also occur; positive roles use the second experience curve and role 1 never gains
-// a level), 5 level, 9 bandNumber (1-5), 10 levelCap, 11-13 extraA-extraC (the unit's own
-// attribute values), 14 growthBonus, 15 levelUpCount (one per level gained), 17 condition.
+// a level), 5 level, 6 and 7 currentStatA and currentStatB, 9 bandNumber (1-5), 10 levelCap, 11-13 extraA-extraC (the unit's own
+// attribute values), 14 growthBonus, 15 levelUpCount (one per level gained; the skill points), 17 condition, 18 value18.
 // skillLevels holds the four skill slots' levels; a record without it reads 1, 1, 1, 1.
 #include "Game/Common/GameNamespace.h"
 #include <cstdint>
@@ -22,6 +22,7 @@ public:
     cv::Str ownerReference = cv::EmptyString();
     int32_t offerKind = 0, characterId = 0, role = 0, level = 0, experience = 0, bandNumber = 0, levelCap = 0;
     int32_t extraA = 0, extraB = 0, extraC = 0, growthBonus = 0, levelUpCount = 0, condition = 0;
+    int32_t currentStatA = 0, currentStatB = 0, value18 = 0;
     cv::List<int32_t>* skillLevels = nullptr;
 
     int32_t get_Property4() const { return role; }
@@ -32,7 +33,8 @@ public:
 
     CV_CLASS(UserUnitData, System::Object,
              CV_SERIALIZED(ownerReference, offerKind, characterId, role, level, experience, bandNumber, levelCap,
-                           extraA, extraB, extraC, growthBonus, levelUpCount, condition, skillLevels));
+                           extraA, extraB, extraC, growthBonus, levelUpCount, condition, skillLevels, currentStatA,
+                           currentStatB, value18));
 };
 
 // An index drawn by weight: -1 for a null or empty list; one element gives 0 when its weight is

@@ -12,7 +12,7 @@
 #include "Game/Player/CharacterSkinRegistry.h"
 #include "Game/Player/CharacterUnitModel.h"
 #include "Game/Player/PlayerProfile.h"
-#include "Game/Player/SkillCalculator.h"
+#include "Game/Player/BattleCalc.h"
 #include "Game/Player/UnitRosterManager.h"
 #include "Game/Player/UserValueRecord.h"
 #include "Game/Server/CharacterBondTracker.h"
@@ -301,9 +301,10 @@ TEST_F(PlayerDataTest, SkillSlotsOpenByBandOrLeaderLevel)
 TEST_F(PlayerDataTest, SkillLevelUpChecksCapCounterAndCurrency)
 {
     CharacterUnitModel* unit = CharacterUnitModel::Create(cv::Str("unit-7"), 100002, 0, 0, 5, 0);
+    UnitRosterManager::get_Instance()->AddUnit(7, unit);
     PlayerProfile* profile = PlayerProfile::get_Instance();
     ModelTable* store = ModelTable::get_Instance();
-    const int32_t refreshes = UnitRosterManager::get_Instance()->refreshCount;
+    const int32_t saves = UnitRosterManager::get_Instance()->saveCount;
     struct Case
     {
         const char* what;
@@ -314,15 +315,15 @@ TEST_F(PlayerDataTest, SkillLevelUpChecksCapCounterAndCurrency)
         cv::Str message;
     };
     const Case cases[] = {
-        {"level 1 needs a counter of 3", "10", 1, 2, 1000, false, CharacterUnitModel::SkillNeedsLevelUpsKey()},
+        {"level 1 needs a counter of 3", "10", 1, 2, 1000, false, CharacterUnitModel::SkillPointsShortMessage()},
         {"and 1000 of the first currency", "10", 1, 3, 999, false, RewardKinds::InsufficientCoinKey()},
         {"exactly enough of both", "10", 1, 3, 1000, true, cv::Str()},
-        {"level 9 needs 20 and 100000", "10", 9, 19, 100000, false, CharacterUnitModel::SkillNeedsLevelUpsKey()},
+        {"level 9 needs 20 and 100000", "10", 9, 19, 100000, false, CharacterUnitModel::SkillPointsShortMessage()},
         {"level 9 raised", "10", 9, 20, 100000, true, cv::Str()},
-        {"level 10 is at the default cap", "10", 10, 99, 1000000, false, CharacterUnitModel::SkillAtCapKey()},
+        {"level 10 is at the default cap", "10", 10, 99, 1000000, false, CharacterUnitModel::SkillMaxLevelMessage()},
         {"a server cap of 12 raises level 10", "12", 10, 25, 150000, true, cv::Str()},
-        {"but level 11 has no cost row", "12", 11, 99, 1000000, false, CharacterUnitModel::SkillAtCapKey()},
-        {"a cap that is no number keeps 10", "x", 10, 99, 1000000, false, CharacterUnitModel::SkillAtCapKey()},
+        {"but level 11 has no cost row", "12", 11, 99, 1000000, false, CharacterUnitModel::SkillMaxLevelMessage()},
+        {"a cap that is no number keeps 10", "x", 10, 99, 1000000, false, CharacterUnitModel::SkillMaxLevelMessage()},
     };
     int32_t requests = 0;
     for (const Case& c : cases)
@@ -338,7 +339,7 @@ TEST_F(PlayerDataTest, SkillLevelUpChecksCapCounterAndCurrency)
         {
             ++requests;
             ASSERT_EQ(Sent().size(), size_t(requests)) << c.what;
-            EXPECT_EQ(Sent().back(), "32:unit-7,0");
+            EXPECT_EQ(Sent().back(), "32:7,0") << "the unit key and the slot";
             EXPECT_EQ(MessageBoxManager::ShownCount(), shown);
         }
         else
@@ -348,7 +349,7 @@ TEST_F(PlayerDataTest, SkillLevelUpChecksCapCounterAndCurrency)
             EXPECT_EQ(Utf8(MessageBoxManager::LastKey()), Utf8(c.message)) << c.what;
         }
     }
-    EXPECT_EQ(UnitRosterManager::get_Instance()->refreshCount, refreshes + requests);
+    EXPECT_EQ(UnitRosterManager::get_Instance()->saveCount, saves + requests);
     // A closed slot is refused without a message.
     CharacterUnitModel* low = CharacterUnitModel::Create(cv::Str("u"), 100002, 0, 0, 1, 0);
     const int32_t shown = MessageBoxManager::ShownCount();
@@ -503,6 +504,7 @@ TEST_F(PlayerDataTest, AttributesAndSkillAmounts)
 {
     // Character 100002: base 29, 63, 22; growth 3, 4, 2 a level; band 2 adds 25 to each.
     CharacterUnitModel* unit = CharacterUnitModel::Create(cv::Str("u"), 100002, 0, 0, 2, 0);
+    UnitRosterManager::get_Instance()->AddUnit(1, unit);
     unit->data->level = 5;
     struct Case
     {
@@ -510,18 +512,18 @@ TEST_F(PlayerDataTest, AttributesAndSkillAmounts)
         int32_t a, b, c;
     };
     const Case cases[] = {{0, 66, 104, 55}, {10, 72, 114, 60}, {50, 99, 156, 82}};
-    StatBlock* own = CharacterBondTracker::get_Instance()->OwnBonus(100002);
+    // The percent on all three parameters (slot 48) of the unit's own bonus set.
+    StatBlock* own = unit->GetBonuses();
     for (const Case& c : cases)
     {
-        own->SetByName(CharacterUnitModel::AttributePercentKind(), c.percent);
-        EXPECT_EQ(unit->GetAttribute(0), c.a) << c.percent;
-        EXPECT_EQ(unit->GetAttribute(1), c.b) << c.percent;
-        EXPECT_EQ(unit->GetAttribute(2), c.c) << c.percent;
+        own->set_PrimaryAllPercent(c.percent);
+        EXPECT_EQ(unit->GetParam1Base(), c.a) << c.percent;
+        EXPECT_EQ(unit->GetParam2Base(), c.b) << c.percent;
+        EXPECT_EQ(unit->GetParam3Base(), c.c) << c.percent;
     }
-    EXPECT_EQ(unit->GetAttribute(3), 0);
     own->Clear();
-    unit->data->extraB = 6;  // the unit's own value counts too
-    EXPECT_EQ(unit->GetAttribute(1), 110);
+    unit->data->extraB = 6;  // the points allocated to the parameter count too
+    EXPECT_EQ(unit->GetParam2Base(), 110);
     // Class 101014: baseStatA 300, baseStatB 600; the shipped rates 0 and factors 2 and 0.5 give
     // base + 2 * attribute A and base + 0.5 * attribute C.
     EXPECT_EQ(unit->ComputeStatA(), 300 + 2 * 66);
@@ -543,34 +545,35 @@ TEST_F(PlayerDataTest, AttributesAndSkillAmounts)
     }
     // The leader gets no band bonus.
     CharacterUnitModel* leader = CharacterUnitModel::Create(cv::Str("me"), 100000, 0, 2, 5, 0);
-    EXPECT_EQ(leader->GetAttribute(0), 50);
+    UnitRosterManager::get_Instance()->AddUnit(2, leader);
+    EXPECT_EQ(leader->GetParam1Base(), 50);
 
     // 312101: main 50 + 10 a level plus vit (attribute B) times 1.0 + 0.1 a level; no second amount.
     unit->data->extraB = 0;
-    SkillCalculator* calculator = SkillCalculator::get_Instance();
+    BattleCalc* calculator = BattleCalc::get_Instance();
     SkillRecord* skill = data->get_SkillTable()->Get(312101);
-    EXPECT_FLOAT_EQ(calculator->ComputeAmount(unit, skill, 3, 1), 70.0f + 104.0f * 1.2f);
-    EXPECT_EQ(calculator->ComputeAmountInt(unit, skill, 3, 1), 194);
-    EXPECT_EQ(calculator->ComputeAmountInt(nullptr, skill, 3, 1), 70) << "no unit: no stat part";
-    EXPECT_EQ(calculator->ComputeAmountInt(unit, skill, 3, 2), 0);
-    EXPECT_EQ(SkillCalculator::GetBaseAmount(skill, 3, 1), 70);
-    EXPECT_EQ(SkillCalculator::GetBaseAmount(skill, 1, 2), 0);
-    EXPECT_EQ(SkillCalculator::GetBaseAmount(skill, 3, 3), 0);
-    EXPECT_EQ(SkillCalculator::GetBaseAmount(nullptr, 3, 1), 0);
+    EXPECT_FLOAT_EQ(calculator->GetEffectValue(unit, skill, 3, 1), 70.0f + 104.0f * 1.2f);
+    EXPECT_EQ(calculator->GetEffectValueInt(unit, skill, 3, 1), 194);
+    EXPECT_ANY_THROW(calculator->GetEffectValueInt(nullptr, skill, 3, 1)) << "a unit is required";
+    EXPECT_EQ(calculator->GetEffectValueInt(unit, skill, 3, 2), 0);
+    EXPECT_EQ(BattleCalc::GetBaseValue(skill, 3, 1), 70);
+    EXPECT_EQ(BattleCalc::GetBaseValue(skill, 1, 2), 0);
+    EXPECT_EQ(BattleCalc::GetBaseValue(skill, 3, 3), 0);
+    EXPECT_EQ(BattleCalc::GetBaseValue(nullptr, 3, 1), 0);
 
     // Kind codes: the three kind texts 2, 3, 4; any other text (and no skill) 3.
     SkillTable* skills = data->get_SkillTable();
     auto withKind = [&](const char* kind) {
         return skills->Find([&](SkillRecord* r) { return Utf8(r->kindKey) == kind; });
     };
-    EXPECT_EQ(SkillCalculator::GetKindCode(skill), 2);
+    EXPECT_EQ(BattleCalc::GetKindByName(skill), 2);
     ASSERT_NE(withKind("kind_aura"), nullptr);
-    EXPECT_EQ(SkillCalculator::GetKindCode(withKind("kind_aura")), 4);
+    EXPECT_EQ(BattleCalc::GetKindByName(withKind("kind_aura")), 4);
     ASSERT_NE(withKind("kind_misc"), nullptr);
-    EXPECT_EQ(SkillCalculator::GetKindCode(withKind("kind_misc")), 3);
-    EXPECT_EQ(SkillCalculator::GetKindCode(withKind("")), 3);
-    EXPECT_EQ(SkillCalculator::GetKindCode(nullptr), 3);
+    EXPECT_EQ(BattleCalc::GetKindByName(withKind("kind_misc")), 3);
+    EXPECT_EQ(BattleCalc::GetKindByName(withKind("")), 3);
+    EXPECT_ANY_THROW(BattleCalc::GetKindByName(nullptr)) << "a skill is required";
     ASSERT_TRUE(skills->MergeRecordJson(cv::Str(R"({"id":312101,"no":322,"kindKey":"kind_guard"})")));
-    EXPECT_EQ(SkillCalculator::GetKindCode(skills->Get(312101)), 3);
+    EXPECT_EQ(BattleCalc::GetKindByName(skills->Get(312101)), 3);
 }
 }  // namespace
