@@ -172,11 +172,8 @@ cv::List<GridCell>* BattleCalc::GetAreaCells(int32_t pattern, GridCell centre, b
     if (pattern <= 999 && centreFirst)
         cells->Add(centre);
     else if (pattern >= 1000)
-    {
-        pattern -= 1000;
-        centreFirst = false;
-    }
-    // Pattern 1 is the centre once: added above when asked for, else here.
+        pattern -= 1000;  // once; the centre is then never added first
+    // Pattern 1 adds the centre only without the flag (so 1001 with it gives nothing).
     if (pattern == 1)
     {
         if (!centreFirst)

@@ -330,10 +330,12 @@ cv::Str CharacterUnitModel::CurrentStatBField() { return CV_LIT(u"currentStatB")
 
 namespace
 {
-// int(delta) + current, within 0 ... full (0 when full is below 0).
+// int(delta) + current, within 0 ... full (0 when full is below 0). A delta beyond 32 bits counts
+// as the nearest bound (a huge heal fills up), a NaN one as 0.
 int32_t Adjusted(float delta, int32_t current, int32_t full)
 {
-    const int64_t value = int64_t(TruncToInt32(delta)) + current;
+    const int64_t change = delta != delta ? 0 : delta >= 2147483648.0f ? INT32_MAX : TruncToInt32(delta);
+    const int64_t value = change + current;
     return static_cast<int32_t>(std::max<int64_t>(0, std::min<int64_t>(value, full)));
 }
 
