@@ -28,9 +28,10 @@ void AddInto(float (&out)[StatBlock::kCount], StatBlock* set)
 {
     if (set == nullptr)
         return;
-    const float* values = set->values->begin();
+    const float* __restrict values = set->values->begin();
+    float* __restrict sums = out;
     for (int32_t i = 0; i < StatBlock::kCount; ++i)
-        out[i] += values[i];
+        sums[i] += values[i];
 }
 }  // namespace
 
@@ -47,36 +48,45 @@ StatBlock* BattleRegistry::PartySet() { return BattleUnitList::get_Instance()->P
 
 StatBlock* BattleRegistry::CollectBonuses(CharacterUnitModel* unit)
 {
-    if (unit->remoteUnit)
-        return neutralSet;
-    StatBlock* sum = baseSet;
-    if (InCurrentParty(unit))
-        sum = StatBlock::Sum(sum, PartySet());
-    if (unit->character != nullptr)
-        sum = StatBlock::Sum(sum, SetOf(byCharacter, unit->data != nullptr ? unit->data->characterId : 0));
-    sum = StatBlock::Sum(sum, SetOf(byElement, CharacterUnitModel::GetElementCode(unit->classRow)));
-    if (unit->classRow != nullptr)
-        sum = StatBlock::Sum(sum, SetOf(byClass, unit->classRow->id));
-    return sum;
+    StatBlock* sets[5];
+    const int32_t count = BonusSetsOf(unit, sets);
+    StatBlock* sum = count > 0 ? sets[0] : nullptr;
+    for (int32_t k = 1; k < count; ++k)
+        sum = StatBlock::Sum(sum, sets[k]);
+    return sum != nullptr ? sum : cv::New<StatBlock>();
 }
 
-void BattleRegistry::FoldBonuses(CharacterUnitModel* unit, float (&out)[StatBlock::kCount])
+int32_t BattleRegistry::BonusSetsOf(CharacterUnitModel* unit, StatBlock* (&sets)[5], int32_t element)
+{
+    int32_t count = 0;
+    auto add = [&](StatBlock* set) {
+        if (set != nullptr)
+            sets[count++] = set;
+    };
+    if (unit->remoteUnit)
+    {
+        add(neutralSet);
+        return count;
+    }
+    add(baseSet);
+    if (InCurrentParty(unit))
+        add(PartySet());
+    if (unit->character != nullptr)
+        add(SetOf(byCharacter, unit->data != nullptr ? unit->data->characterId : 0));
+    add(SetOf(byElement, element >= 0 ? element : CharacterUnitModel::GetElementCode(unit->classRow)));
+    if (unit->classRow != nullptr)
+        add(SetOf(byClass, unit->classRow->id));
+    return count;
+}
+
+void BattleRegistry::FoldBonuses(CharacterUnitModel* unit, float (&out)[StatBlock::kCount], int32_t element)
 {
     for (float& value : out)
         value = 0;
-    if (unit->remoteUnit)
-    {
-        AddInto(out, neutralSet);
-        return;
-    }
-    AddInto(out, baseSet);
-    if (InCurrentParty(unit))
-        AddInto(out, PartySet());
-    if (unit->character != nullptr)
-        AddInto(out, SetOf(byCharacter, unit->data != nullptr ? unit->data->characterId : 0));
-    AddInto(out, SetOf(byElement, CharacterUnitModel::GetElementCode(unit->classRow)));
-    if (unit->classRow != nullptr)
-        AddInto(out, SetOf(byClass, unit->classRow->id));
+    StatBlock* sets[5];
+    const int32_t count = BonusSetsOf(unit, sets, element);
+    for (int32_t k = 0; k < count; ++k)
+        AddInto(out, sets[k]);
 }
 
 void BattleRegistry::ResetBonusSets()

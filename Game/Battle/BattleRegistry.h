@@ -33,8 +33,12 @@ public:
     BattleRegistry();
     StatBlock* PartySet();
     StatBlock* CollectBonuses(CharacterUnitModel* unit);
-    // The sums CollectBonuses would hold, written into out (every slot set).
-    void FoldBonuses(CharacterUnitModel* unit, float (&out)[StatBlock::kCount]);
+    // The sums CollectBonuses would hold, written into out (every slot set); the unit's element
+    // code may be given when the caller has it (-1: worked out here).
+    void FoldBonuses(CharacterUnitModel* unit, float (&out)[StatBlock::kCount], int32_t element = -1);
+    // The sets CollectBonuses sums for the unit, in its order, without the missing ones; gives
+    // their number (at most five). The element code as for FoldBonuses.
+    int32_t BonusSetsOf(CharacterUnitModel* unit, StatBlock* (&sets)[5], int32_t element = -1);
     // The party set and the neutral set back to all zero.
     void ResetBonusSets();
     // The battle unit of a unit key from either side's list; null when none.

@@ -202,6 +202,7 @@ public:
     int32_t GetStatA() override { return GetParam1Total(); }
     int32_t GetStatB() override { return GetParam2Total(); }
     int32_t GetStatC() override { return GetParam3Total(); }
+    System::Object* CvObject() noexcept override { return this; }
     static cv::Str CurrentStatAField();
     static cv::Str CurrentStatBField();
 
@@ -265,7 +266,7 @@ public:
     static cv::Str SkillMaxLevelMessage();
     static cv::Str SkillPointsShortMessage();
 
-    CV_CLASS(CharacterUnitModel, System::Object,
+    CV_CLASS(CharacterUnitModel, System::Object, CV_INTERFACES(IBattleController),
              CV_NONSERIALIZED(data, character, classRow, growth, band, skillIds, skills, bonuses, battleAdjust1,
                               battleAdjust2, battleAdjust3, remoteUnit, effectsApplied, characterRecord, linkedSet,
                               extraState));

@@ -28,6 +28,13 @@ TunableFloat gDerived5Factor(&MasterTexts::kParamDerived5Factor, 0.1f);
 TunableFloat gDerived6Factor(&MasterTexts::kParamDerived6Factor, 0.1f);
 
 constexpr float kNoBonuses[StatBlock::kCount] = {};
+// The ranges of slots of the registry's sets that the statistics read (0-20, the battle extras
+// 35-38, 47 and 48); the others are not summed.
+struct SlotRange
+{
+    int32_t begin, end;
+};
+constexpr SlotRange kReadSlots[] = {{0, 21}, {35, 39}, {47, 49}};
 constexpr int32_t kOwnUnitState = 2;
 
 int32_t I(float x) { return TruncToInt32(x); }
@@ -49,6 +56,11 @@ struct StatSources
     int32_t element;
     AccountBonusTable* account;
     StatBonusTotals* placed;
+    ModelTable* store;
+    // The slot set's five sums (parameters 1-3, derived 1 and 2).
+    int32_t slotSums[5] = {};
+    // The derived statistics' factors (4: the rate).
+    float factor[6];
 
     explicit StatSources(CharacterUnitModel* model)
         : unit(model),
@@ -57,28 +69,34 @@ struct StatSources
           gated(model->remoteUnit),
           element(CharacterUnitModel::GetElementCode(model->classRow)),
           account(AccountBonusTable::get_Instance()),
-          placed(model->characterRecord != nullptr ? model->characterRecord->bonusTotals : nullptr)
+          placed(model->characterRecord != nullptr ? model->characterRecord->bonusTotals : nullptr),
+          store(ModelTable::get_Instance())
     {
-        BattleRegistry::get_Instance()->FoldBonuses(model, r);
+        // The registry's sets summed slot by slot in their order: the values of the combined set.
+        StatBlock* sets[5];
+        const int32_t count = BattleRegistry::get_Instance()->BonusSetsOf(model, sets, element);
+        for (SlotRange range : kReadSlots)
+            for (int32_t slot = range.begin; slot < range.end; ++slot)
+                r[slot] = 0;
+        for (int32_t k = 0; k < count; ++k)
+        {
+            const float* __restrict values = sets[k]->values->begin();
+            for (SlotRange range : kReadSlots)
+                for (int32_t slot = range.begin; slot < range.end; ++slot)
+                    r[slot] += values[slot];
+        }
+        if (model->linkedSet != nullptr)
+            model->linkedSet->SumAll(slotSums);
+        TunableFloat* tunables[] = {&gDerived1Factor, &gDerived2Factor, &gDerived3Factor,
+                                    &gDerived4Rate,   &gDerived5Factor, &gDerived6Factor};
+        for (int32_t n = 0; n < 6; ++n)
+            factor[n] = tunables[n]->Get(store);
     }
 
     int32_t Placed(int32_t kind) const { return placed != nullptr ? placed->Get(kind) : 0; }
     // An account bonus that a remoteUnit does not get.
     int32_t Gated(int32_t value) const { return gated ? 0 : value; }
-    int32_t SlotSum(int32_t index) const
-    {
-        EquipmentSet* set = unit->linkedSet;
-        if (set == nullptr)
-            return 0;
-        switch (index)
-        {
-        case 0: return set->SumStatA();
-        case 1: return set->SumStatB();
-        case 2: return set->SumStatC();
-        case 3: return set->SumStatD();
-        default: return set->SumStatE();
-        }
-    }
+    int32_t SlotSum(int32_t index) const { return slotSums[index]; }
 
     // Parameter i (0-2) of a complete unit.
     int32_t ParamBase(int32_t i) const
@@ -109,14 +127,14 @@ struct StatSources
 
     int32_t StatA(int32_t total1) const
     {
-        const int32_t g = StatFormula::GrowStat(unit->classRow->baseStatA, data->level, total1);
+        const int32_t g = StatFormula::GrowStat(unit->classRow->baseStatA, data->level, total1, store);
         const int64_t sum = int64_t(g) + Placed(1) + Gated(account->GetStatABonus()) + I(u[17]) + I(r[17]);
         return I(Percent(u[18], r[18]) * static_cast<float>(Wrap(sum)));
     }
 
     int32_t StatB(int32_t total3) const
     {
-        const int32_t g = StatFormula::GrowStatB(unit->classRow->baseStatB, data->level, total3);
+        const int32_t g = StatFormula::GrowStatB(unit->classRow->baseStatB, data->level, total3, store);
         const int64_t sum = int64_t(g) + Gated(account->GetStatBBonus()) + Placed(2) + I(u[19]) + I(r[19]);
         return I(PercentInt(u[20], r[20]) * static_cast<float>(Wrap(sum)));
     }
@@ -128,17 +146,17 @@ struct StatSources
         {
         case 1:
             return I(Percent(u[4], r[4]) *
-                     static_cast<float>(Wrap(int64_t(SlotSum(3)) + I(gDerived1Factor.Get() * static_cast<float>(t[0])))));
+                     static_cast<float>(Wrap(int64_t(SlotSum(3)) + I(factor[0] * static_cast<float>(t[0])))));
         case 2:
             return I(PercentInt(u[7], r[7]) *
-                     static_cast<float>(Wrap(int64_t(SlotSum(4)) + I(gDerived2Factor.Get() * static_cast<float>(t[1])))));
+                     static_cast<float>(Wrap(int64_t(SlotSum(4)) + I(factor[1] * static_cast<float>(t[1])))));
         case 3:
-            return I(PercentInt(u[9], r[9]) * static_cast<float>(I(gDerived3Factor.Get() * static_cast<float>(t[2]))));
-        case 4: return I((gDerived4Rate.Get() + u[14] / 100.0f + r[14] / 100.0f) * static_cast<float>(t[1]));
+            return I(PercentInt(u[9], r[9]) * static_cast<float>(I(factor[2] * static_cast<float>(t[2]))));
+        case 4: return I((factor[3] + u[14] / 100.0f + r[14] / 100.0f) * static_cast<float>(t[1]));
         case 5:
-            return I(PercentInt(u[16], r[16]) * static_cast<float>(I(gDerived5Factor.Get() * static_cast<float>(t[1]))));
+            return I(PercentInt(u[16], r[16]) * static_cast<float>(I(factor[4] * static_cast<float>(t[1]))));
         default:
-            return I(PercentInt(u[11], r[11]) * static_cast<float>(I(gDerived6Factor.Get() * static_cast<float>(t[1]))));
+            return I(PercentInt(u[11], r[11]) * static_cast<float>(I(factor[5] * static_cast<float>(t[1]))));
         }
     }
 

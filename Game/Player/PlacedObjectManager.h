@@ -32,7 +32,7 @@ public:
         for (int32_t& total : totals)
             total = 0;
     }
-    CV_CLASS(StatBonusTotals, System::Object);
+    CV_CLASS(StatBonusTotals, System::Object, CV_NATIVE(totals));
 };
 
 // The placed objects kept for one character id and their statistic totals.

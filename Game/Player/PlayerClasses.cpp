@@ -74,6 +74,8 @@ void RegisterPlayerClasses(cv::Image* image)
     cv::RegisterClass<EquipmentSet>(image);
     cv::RegisterClass<EquipmentRoll>(image);
     cv::RegisterClass<UnitExtraState>(image);
+    // The interface before the unit models that implement it.
+    cv::RegisterClass<IBattleController>(image);
     cv::RegisterClass<StatBonusTotals>(image);
     cv::RegisterClass<CharacterPlacedObjects>(image);
     cv::RegisterClass<CharacterUnitModel>(image);

@@ -112,14 +112,12 @@ void ModelTable::Touch()
     revision = next.fetch_add(1, std::memory_order_relaxed);
 }
 
-float TunableFloat::Get()
+float TunableFloat::Get() { return Get(ModelTable::get_Instance()); }
+
+float TunableFloat::Reload(ModelTable* store)
 {
-    ModelTable* store = ModelTable::get_Instance();
-    if (m_Revision != store->revision)
-    {
-        m_Value = store->GetFloat(cv::Str(const_cast<System::String*>(m_Key)), m_Default);
-        m_Revision = store->revision;
-    }
+    m_Value = store->GetFloat(cv::Str(const_cast<System::String*>(m_Key)), m_Default);
+    m_Revision = store->revision;
     return m_Value;
 }
 

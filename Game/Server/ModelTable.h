@@ -62,8 +62,11 @@ class TunableFloat
 public:
     constexpr TunableFloat(const System::String* key, float defaultValue) : m_Key(key), m_Default(defaultValue) {}
     float Get();
+    // The same through a store already at hand (the singleton's accessor takes a lock).
+    float Get(ModelTable* store) { return m_Revision == store->revision ? m_Value : Reload(store); }
 
 private:
+    float Reload(ModelTable* store);
     const System::String* m_Key;
     float m_Default;
     float m_Value = 0;

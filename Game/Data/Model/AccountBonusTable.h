@@ -60,7 +60,7 @@ public:
     int32_t GetDerivedBonus6() const { return known[kDerived6]; }
     int32_t ConvertParam3(int32_t total) const;
 
-    CV_CLASS(AccountBonusTable, LazySingleton<AccountBonusTable>, CV_NONSERIALIZED(others));
+    CV_CLASS(AccountBonusTable, LazySingleton<AccountBonusTable>, CV_NONSERIALIZED(others), CV_NATIVE(known));
 
 private:
     int32_t ParamBonus(int32_t param, int32_t element) const;
