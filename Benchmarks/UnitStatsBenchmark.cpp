@@ -89,17 +89,17 @@ Fixture& Unit()
         auto* record = cv::New<Game::UserUnitData>();
         record->characterId = unit->character->id;
         record->level = 40;
-        record->bandNumber = 3;
-        record->extraA = 4;
-        record->extraB = 5;
-        record->extraC = 6;
+        record->band = 3;
+        record->allocated1 = 4;
+        record->allocated2 = 5;
+        record->allocated3 = 6;
         unit->data = record;
         unit->characterRecord = cv::New<Game::CharacterPlacedObjects>(unit->character->id);
         for (int32_t kind = 1; kind <= 8; ++kind)
-            unit->characterRecord->bonusTotals->Add(kind, kind * 3);
+            (*unit->characterRecord->bonusTotals->totals)[kind - 1] = kind * 3;
         Game::UnitRosterManager* roster = Game::UnitRosterManager::get_Instance();
         roster->AddUnit(7, unit);
-        roster->party->Add(unit);
+        roster->partyUnits->Add(unit);
         unit->bonuses = FilledSet(1.5f);
         Game::BattleRegistry* registry = Game::BattleRegistry::get_Instance();
         registry->baseSet = FilledSet(0.5f);

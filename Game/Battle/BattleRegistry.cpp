@@ -12,7 +12,7 @@ namespace
 {
 bool InCurrentParty(CharacterUnitModel* unit)
 {
-    for (CharacterUnitModel* member : *UnitRosterManager::get_Instance()->party)
+    for (CharacterUnitModel* member : *UnitRosterManager::get_Instance()->partyUnits)
         if (member == unit)
             return true;
     return false;

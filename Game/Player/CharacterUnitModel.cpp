@@ -70,16 +70,16 @@ CharacterUnitModel* CharacterUnitModel::Create(cv::Str owner, int32_t characterI
     unit->ownerReference = owner.IsNull() ? cv::Str(cv::EmptyString()) : owner;
     unit->characterId = characterId;
     unit->offerKind = offerKind;
-    unit->role = role;
+    unit->state = role;
     unit->level = character->initialLevel;
-    unit->bandNumber = band->no;
+    unit->band = band->no;
     unit->levelCap = LevelBandTable::DrawCap(band, givenCap, &DrawRange);
     ModelTable* parameters = ModelTable::get_Instance();
     if (unit->level > 1)
     {
         unit->growthBonus = SaturateToInt32(int64_t(growth->bonusStep) * (unit->level - 1));
         const int32_t divisor = parameters->GetInt(RowText(&MasterTexts::kParamLevelShareDivisor), 10);
-        unit->levelUpCount = divisor == 0 ? 0 : unit->level / divisor;
+        unit->skillPoints = divisor == 0 ? 0 : unit->level / divisor;
     }
     unit->condition = parameters->GetInt(CV_LIT(u"unit_condition_initial"), 1000);
     if (role == kLeaderRole)
@@ -106,20 +106,20 @@ int32_t CharacterUnitModel::GainExperience(int32_t amount)
     if (data == nullptr)
         return 0;
     data->experience = static_cast<int32_t>(std::clamp<int64_t>(int64_t(data->experience) + amount, 0, INT32_MAX));
-    if (data->role == 1)
+    if (data->state == 1)
         return 0;
     int32_t gained = 0;
     while (data->level < data->levelCap)
     {
         // A level the table does not list cannot be reached.
         if (Data()->get_LevelExpTable()->GetByNumber(data->level + 1) == nullptr ||
-            data->experience < RequiredExperience(data->level + 1, data->role))
+            data->experience < RequiredExperience(data->level + 1, data->state))
             break;
         ++data->level;
         ++gained;
         if (growth != nullptr)
             data->growthBonus += growth->bonusStep;
-        ++data->levelUpCount;
+        ++data->skillPoints;
     }
     return gained;
 }
@@ -128,13 +128,21 @@ float CharacterUnitModel::LevelProgress()
 {
     if (data == nullptr)
         return 0;
-    const int32_t here = RequiredExperience(data->level, data->role);
-    const int32_t next = RequiredExperience(data->level + 1, data->role);
+    const int32_t here = RequiredExperience(data->level, data->state);
+    const int32_t next = RequiredExperience(data->level + 1, data->state);
     const float span = static_cast<float>(next) - static_cast<float>(here);
     if (span <= 0)
         return 1;
     return (static_cast<float>(data->experience) - static_cast<float>(here)) / span;
 }
+
+bool CharacterUnitModel::IsComplete() const
+{
+    return data != nullptr && extraState != nullptr && character != nullptr && growth != nullptr &&
+           classRow != nullptr && data->unitKey != 0 && data->characterId != 0 && linkedSet != nullptr;
+}
+
+int64_t CharacterUnitModel::GetUnitKey() const { return data != nullptr ? data->unitKey : 0; }
 
 int32_t CharacterUnitModel::GetElementCode(CharacterClassRecord* classRow)
 {

@@ -13,11 +13,11 @@
 // (LevelBandTable::DrawCap with RandomUtil::Range), above level 1 the growth bonus bonusStep *
 // (level - 1) and the level-up count level / d (d the parameter "start_level_divisor", default
 // 10; 0 when d is 0), and the condition "unit_condition_initial" (default 1000). Creating the leader
-// (role 2) sets the player's class to the character's class.
+// (state 2) sets the player's class to the character's class.
 //
 // Levels: GainExperience raises the level one by one while it is below the cap and the experience
-// reaches the next level's cumulative requirement (LevelExpTable by number: expA for a role of 0
-// or less, expB above); role 1 never gains a level, and a level without a row is not reached.
+// reaches the next level's cumulative requirement (LevelExpTable by number: expA for a state of 0
+// or less, expB above); state 1 never gains a level, and a level without a row is not reached.
 // Each level gained adds bonusStep to the growth bonus and 1 to the level-up count.
 //
 // Statistics (CharacterUnitStats.cpp) and skills (CharacterUnitSkills.cpp) are described in their
@@ -63,8 +63,8 @@ public:
     int32_t battleAdjust1 = 0, battleAdjust2 = 0, battleAdjust3 = 0;
     // A unit of a loaded player's record: no roster or account bonuses, no UI notices.
     bool remoteUnit = false;
-    // False while RefreshEffects runs, true once it has finished.
-    bool effectsApplied = false;
+    // recomputing while RefreshEffects runs; recomputed (the effects applied) once it has finished.
+    bool recomputing = false, recomputed = false;
     // The record kept for the unit's character id (placed-object totals).
     CharacterPlacedObjects* characterRecord = nullptr;
     // The pieces the unit wears (made for its uid when the roster adds it) and its field-scene
@@ -81,7 +81,7 @@ public:
     EquipmentSet* get_LinkedSet() const { return linkedSet; }
     CharacterClassRecord* get_ClassRecord() const { return classRow; }
     UnitExtraState* get_ExtraState() const { return extraState; }
-    bool IsLeader() const { return data != nullptr && data->role == kLeaderRole; }
+    bool IsLeader() const { return data != nullptr && data->state == kLeaderRole; }
 
     // The cumulative experience of a level for the role's curve; 0 when no row has the level.
     static int32_t RequiredExperience(int32_t level, int32_t role);
@@ -111,8 +111,10 @@ public:
     // A unit with its data and extra-state records, its character, rarity and class rows, a
     // character id and a slot set; the statistics and slot actions answer 0 or false otherwise.
     bool IsComplete() const;
-    // The unit's key (the key its slot set was made for); 0 without one.
+    // The data record's key; 0 without a record.
     int64_t GetUnitKey() const;
+    bool get_EffectsApplied() const { return recomputed; }
+    void set_EffectsApplied(bool value) { recomputed = value; }
 
     // Statistics
     //
@@ -187,7 +189,7 @@ public:
     float GetStatBRatio();
     // Current = clamp(int(delta) + current, 0, full); stat A of a unit in state -1 becomes 0. The UI
     // manager hears of the change unless remoteUnit; with save the roster sends the unit's items
-    // request (1 and "currentStatA" for stat A, 2 and "currentStatB" for stat B).
+    // request (1 and "statA" for stat A, 2 and "statB" for stat B: the record's member names).
     void AdjustStatA(bool save, float delta);
     void AdjustStatB(bool save, float delta);
     // Above state 0 both current values become the full ones; property 18 becomes 0 in any case.
@@ -212,7 +214,7 @@ public:
     // profile). A slot is enabled when it has a skill id and, for the player's own unit, its level
     // reaches UnitRosterManager::GetUnlockLevel (slot), for any other unit its band number reaches
     // UnitRosterManager::GetLevelBandNumber (slot). Skill levels are the data record's list
-    // (1, 1, 1, 1 when missing); skill points are its property 15 (levelUpCount).
+    // (1, 1, 1, 1 when missing); skill points are its property 15.
     bool IsSlotEnabled(int32_t slot);
     // The slot's entry of the level list; 0 beyond it.
     int32_t GetSkillLevel(int32_t slot);
@@ -268,7 +270,7 @@ public:
 
     CV_CLASS(CharacterUnitModel, System::Object, CV_INTERFACES(IBattleController),
              CV_NONSERIALIZED(data, character, classRow, growth, band, skillIds, skills, bonuses, battleAdjust1,
-                              battleAdjust2, battleAdjust3, remoteUnit, effectsApplied, characterRecord, linkedSet,
+                              battleAdjust2, battleAdjust3, remoteUnit, recomputing, recomputed, characterRecord, linkedSet,
                               extraState));
 };
 }  // namespace Game

@@ -42,7 +42,7 @@ void AfterSlotChange(CharacterUnitModel* unit)
 {
     BattleRegistry* registry = BattleRegistry::get_Instance();
     registry->ResetBonusSets();
-    for (CharacterUnitModel* member : *UnitRosterManager::get_Instance()->party)
+    for (CharacterUnitModel* member : *UnitRosterManager::get_Instance()->partyUnits)
         if (member != nullptr)
             member->ApplyPartySkills();
     BattleUnit* battleUnit = registry->FindBattleUnit(unit->GetUnitKey());
@@ -63,9 +63,9 @@ bool CharacterUnitModel::IsSlotEnabled(int32_t slot)
     if (data == nullptr || skillIds == nullptr || slot < 0 || slot >= skillIds->get_Count() || (*skillIds)[slot] == 0)
         return false;
     UnitRosterManager* roster = UnitRosterManager::get_Instance();
-    if (data->role == kOwnUnitState)
+    if (data->state == kOwnUnitState)
         return data->level >= roster->GetUnlockLevel(slot);
-    return data->bandNumber >= roster->GetLevelBandNumber(slot);
+    return data->band >= roster->GetLevelBandNumber(slot);
 }
 
 int32_t CharacterUnitModel::GetSkillLevel(int32_t slot)
@@ -144,7 +144,7 @@ int32_t CharacterUnitModel::GetSkillCategory(int32_t slot)
 
 void CharacterUnitModel::ApplySelfSkill(SkillRecord* skill, int32_t level)
 {
-    if (!effectsApplied && HasKind(skill, SelfEffectKind()))
+    if (!recomputed && HasKind(skill, SelfEffectKind()))
         SkillRegistry::get_Instance()->ApplySelfSkill(skill, this, level);
 }
 
@@ -170,7 +170,8 @@ void CharacterUnitModel::ApplyPartySkills()
 void CharacterUnitModel::RefreshEffects()
 {
     ResetBonuses();
-    effectsApplied = false;
+    recomputed = false;
+    recomputing = true;
     // The skills of the worn pieces' options, entry by entry.
     if (linkedSet != nullptr)
         for (DataEntry* entry : *linkedSet->Slots())
@@ -191,10 +192,11 @@ void CharacterUnitModel::RefreshEffects()
             registry->ApplySelfSkill(skill, this, GetSkillLevel(slot));
     }
     BattleRegistry::get_Instance()->ResetBonusSets();
-    for (CharacterUnitModel* member : *UnitRosterManager::get_Instance()->party)
+    for (CharacterUnitModel* member : *UnitRosterManager::get_Instance()->partyUnits)
         if (member != nullptr)
             member->ApplyPartySkills();
-    effectsApplied = true;
+    recomputing = false;
+    recomputed = true;
 }
 
 bool CharacterUnitModel::LevelUpSkill(int32_t slot, cv::Delegate<void()>* onDone)
@@ -215,7 +217,7 @@ bool CharacterUnitModel::LevelUpSkill(int32_t slot, cv::Delegate<void()>* onDone
         MessageBoxManager::ShowMessageKey(SkillMaxLevelMessage());
         return false;
     }
-    if (data->levelUpCount < cost->requiredLevelUps)
+    if (data->skillPoints < cost->requiredLevelUps)
     {
         MessageBoxManager::ShowMessageKey(SkillPointsShortMessage());
         return false;
@@ -245,7 +247,7 @@ void CharacterUnitModel::HandleLevelUpAnswer(int32_t slot, int32_t result, int32
     cv::List<int32_t>* levels = data->SkillLevels();
     if (slot >= 0 && slot < levels->get_Count())
         (*levels)[slot] = (*levels)[slot] + 1;
-    data->levelUpCount = skillPoints;
+    data->skillPoints = skillPoints;
     if (onDone != nullptr)
         onDone->Invoke();
     MessageBoxManager::ShowMessageKey(CV_LIT(u"msg_skill_level_up_done"));
@@ -275,7 +277,7 @@ void CharacterUnitModel::HandleResetAnswer(int32_t slot, int32_t a, int32_t b, c
     cv::List<int32_t>* levels = data->SkillLevels();
     if (slot >= 0 && slot < levels->get_Count())
         (*levels)[slot] = 1;
-    data->levelUpCount = b;
+    data->skillPoints = b;
     AfterSlotChange(this);
     if (onDone != nullptr)
         onDone->Invoke(a);
@@ -285,7 +287,7 @@ void CharacterUnitModel::SetSkillPointsAndResetLevels(int32_t points)
 {
     if (data == nullptr)
         return;
-    data->levelUpCount = points;
+    data->skillPoints = points;
     cv::List<int32_t>* levels = data->SkillLevels();
     for (int32_t i = 0; i < levels->get_Count(); ++i)
         (*levels)[i] = 1;

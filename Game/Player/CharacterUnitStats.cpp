@@ -104,14 +104,14 @@ struct StatSources
         const CharacterRecord* character = unit->character;
         const int32_t bases[] = {character->baseValueA, character->baseValueB, character->baseValueC};
         int64_t s = bases[i];
-        if (data->role != kOwnUnitState && unit->band != nullptr)
+        if (data->state != kOwnUnitState && unit->band != nullptr)
             s += unit->band->attributeBonus;
         if (data->level >= 2)
         {
             const int32_t growth[] = {unit->growth->growthA, unit->growth->growthB, unit->growth->growthC};
             s += int64_t(growth[i]) * (data->level - 1);
         }
-        const int32_t points[] = {data->extraA, data->extraB, data->extraC};
+        const int32_t points[] = {data->allocated1, data->allocated2, data->allocated3};
         s += points[i];
         return I(Percent(u[48], r[48]) * static_cast<float>(Wrap(s)));
     }
@@ -242,14 +242,6 @@ int32_t DerivedOf(CharacterUnitModel* unit, int32_t n)
 }
 }  // namespace
 
-bool CharacterUnitModel::IsComplete() const
-{
-    return data != nullptr && extraState != nullptr && character != nullptr && growth != nullptr &&
-           classRow != nullptr && data->characterId != 0 && linkedSet != nullptr;
-}
-
-int64_t CharacterUnitModel::GetUnitKey() const { return linkedSet != nullptr ? linkedSet->owner : 0; }
-
 void CharacterUnitModel::ComputeStatistics(Statistics& out)
 {
     out = Statistics();
@@ -318,19 +310,19 @@ int32_t CharacterUnitModel::GetBattleExtraB() { return StatSources(this).Extra(1
 int32_t CharacterUnitModel::GetBattleExtraC() { return StatSources(this).Extra(2); }
 int32_t CharacterUnitModel::GetBattleExtraD() { return StatSources(this).Extra(3); }
 
-int32_t CharacterUnitModel::GetCurrentStatA() const { return data != nullptr ? data->currentStatA : 0; }
-int32_t CharacterUnitModel::GetCurrentStatB() const { return data != nullptr ? data->currentStatB : 0; }
+int32_t CharacterUnitModel::GetCurrentStatA() const { return data != nullptr ? data->statA : 0; }
+int32_t CharacterUnitModel::GetCurrentStatB() const { return data != nullptr ? data->statB : 0; }
 
 void CharacterUnitModel::SetCurrentStatA(int32_t value)
 {
     if (data != nullptr)
-        data->currentStatA = value;
+        data->statA = value;
 }
 
 void CharacterUnitModel::SetCurrentStatB(int32_t value)
 {
     if (data != nullptr)
-        data->currentStatB = value;
+        data->statB = value;
 }
 
 float CharacterUnitModel::GetStatARatio()
@@ -343,8 +335,8 @@ float CharacterUnitModel::GetStatBRatio()
     return static_cast<float>(GetCurrentStatB()) / static_cast<float>(ComputeStatB());
 }
 
-cv::Str CharacterUnitModel::CurrentStatAField() { return CV_LIT(u"currentStatA"); }
-cv::Str CharacterUnitModel::CurrentStatBField() { return CV_LIT(u"currentStatB"); }
+cv::Str CharacterUnitModel::CurrentStatAField() { return CV_LIT(u"statA"); }
+cv::Str CharacterUnitModel::CurrentStatBField() { return CV_LIT(u"statB"); }
 
 namespace
 {
@@ -369,7 +361,7 @@ void CharacterUnitModel::AdjustStatA(bool save, float delta)
 {
     if (data == nullptr)
         return;
-    data->currentStatA = data->role == -1 ? 0 : Adjusted(delta, data->currentStatA, ComputeStatA());
+    data->statA = data->state == -1 ? 0 : Adjusted(delta, data->statA, ComputeStatA());
     if (!remoteUnit)
         UIManager::GetInstance()->OnStatAChanged(GetUnitKey());
     if (save)
@@ -380,7 +372,7 @@ void CharacterUnitModel::AdjustStatB(bool save, float delta)
 {
     if (data == nullptr)
         return;
-    data->currentStatB = Adjusted(delta, data->currentStatB, ComputeStatB());
+    data->statB = Adjusted(delta, data->statB, ComputeStatB());
     if (!remoteUnit)
         UIManager::GetInstance()->OnStatBChanged(GetUnitKey());
     if (save)
@@ -391,12 +383,12 @@ void CharacterUnitModel::RefillStats()
 {
     if (data == nullptr)
         return;
-    if (data->role > 0)
+    if (data->state > 0)
     {
-        data->currentStatA = ComputeStatA();
-        data->currentStatB = ComputeStatB();
+        data->statA = ComputeStatA();
+        data->statB = ComputeStatB();
     }
-    data->value18 = 0;
+    data->property18 = 0;
 }
 
 StatBlock* CharacterUnitModel::GetBonuses()

@@ -18,21 +18,17 @@ class StatBonusTotals final : public System::Object
 {
 public:
     static constexpr int32_t kKindCount = 8;
-    int32_t totals[kKindCount] = {};
+    cv::Array<int32_t>* totals = nullptr;
+
+    StatBonusTotals() : totals(cv::Array<int32_t>::New(kKindCount)) {}
     // The total of kind 1-8; 0 for any other kind.
-    int32_t Get(int32_t kind) const { return kind >= 1 && kind <= kKindCount ? totals[kind - 1] : 0; }
-    // Adds to the total of kind 1-8 (32-bit wrap-around); nothing for any other kind.
-    void Add(int32_t kind, int32_t value)
-    {
-        if (kind >= 1 && kind <= kKindCount)
-            totals[kind - 1] = static_cast<int32_t>(static_cast<uint32_t>(totals[kind - 1]) + static_cast<uint32_t>(value));
-    }
+    int32_t Get(int32_t kind) const { return kind >= 1 && kind <= kKindCount ? (*totals)[kind - 1] : 0; }
     void Reset()
     {
-        for (int32_t& total : totals)
+        for (int32_t& total : *totals)
             total = 0;
     }
-    CV_CLASS(StatBonusTotals, System::Object, CV_NATIVE(totals));
+    CV_CLASS(StatBonusTotals, System::Object, CV_NONSERIALIZED(totals));
 };
 
 // The placed objects kept for one character id and their statistic totals.

@@ -11,7 +11,7 @@
 namespace Game
 {
 UnitRosterManager::UnitRosterManager()
-    : party(cv::New<cv::List<CharacterUnitModel*>>()),
+    : partyUnits(cv::New<cv::List<CharacterUnitModel*>>()),
       hireDiscounts(cv::New<cv::List<int32_t>>()),
       units(cv::New<cv::Dictionary<int64_t, CharacterUnitModel*>>())
 {
@@ -23,6 +23,8 @@ void UnitRosterManager::AddUnit(int64_t uid, CharacterUnitModel* unit)
         cv::ThrowNullReference();
     unit->linkedSet = cv::New<EquipmentSet>(uid);
     unit->extraState = cv::New<UnitExtraState>();
+    if (unit->data != nullptr && unit->data->unitKey == 0)
+        unit->data->unitKey = uid;
     units->set_Item(uid, unit);
 }
 
@@ -50,7 +52,7 @@ int32_t UnitRosterManager::GetLeaderLevel()
 
 void UnitRosterManager::ResetUnitExtras()
 {
-    for (CharacterUnitModel* unit : *party)
+    for (CharacterUnitModel* unit : *partyUnits)
         if (unit != nullptr && unit->extraState != nullptr)
             unit->extraState->Reset();
 }

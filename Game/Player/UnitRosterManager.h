@@ -23,7 +23,7 @@ class UnitRosterManager final : public LazySingleton<UnitRosterManager>
 {
 public:
     int32_t refreshCount = 0;
-    cv::List<CharacterUnitModel*>* party = nullptr;
+    cv::List<CharacterUnitModel*>* partyUnits = nullptr;
     cv::List<int32_t>* hireDiscounts = nullptr;
     // The player's units by uid. The roster's own issue fills in their storage and loading; until
     // then units are added in memory.
@@ -51,7 +51,7 @@ public:
     int32_t lastItemsValue = 0;
     cv::List<cv::Str>* lastItemsNames = nullptr;
     // Adds the unit under the uid, with an empty equipment set for that uid and a fresh extra state
-    // (a unit already there is replaced).
+    // (a unit already there is replaced); a data record without a key takes the uid.
     void AddUnit(int64_t uid, CharacterUnitModel* unit);
     // Null when no unit has the uid.
     CharacterUnitModel* TryGet(int64_t uid);
@@ -67,7 +67,7 @@ public:
     void SaveUnitExtras() {}
     // Marks the roster for recomputation (counted; the roster's models recompute on next use).
     void Refresh() { ++refreshCount; }
-    CV_CLASS(UnitRosterManager, LazySingleton<UnitRosterManager>, CV_NONSERIALIZED(refreshCount, party, hireDiscounts, units, saveCount,
+    CV_CLASS(UnitRosterManager, LazySingleton<UnitRosterManager>, CV_NONSERIALIZED(refreshCount, partyUnits, hireDiscounts, units, saveCount,
                                                                         lastItemsKey, lastItemsValue, lastItemsNames));
 };
 }  // namespace Game

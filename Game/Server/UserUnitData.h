@@ -2,11 +2,12 @@
 // The data record of one owned unit, as the server sends it and the unit models keep it, and the
 // weighted pick the unit creation draws band numbers with.
 //
-// The numbered properties other code names: 1 ownerReference (also the unit's reference in server
-// requests), 2 offerKind (11: a hire offer), 3 characterId, 4 role (2: the player's leader; -2,
-// -1, 0 and 1 also occur; positive roles use the second experience curve and role 1 never gains
-// a level), 5 level, 6 and 7 currentStatA and currentStatB, 9 bandNumber (1-5), 10 levelCap, 11-13 extraA-extraC (the unit's own
-// attribute values), 14 growthBonus, 15 levelUpCount (one per level gained; the skill points), 17 condition, 18 value18.
+// The numbered properties other code names: 1 unitKey (64-bit; ownerReference is the unit's
+// reference text in older requests), 2 offerKind (11: a hire offer), 3 characterId, 4 state (2:
+// the player's leader; -2, -1, 0 and 1 also occur; positive states use the second experience curve
+// and state 1 never gains a level), 5 level, 6 and 7 statA and statB (the current values), 9 band
+// (1-5), 10 levelCap, 11-13 allocated1-allocated3 (the points allocated to the parameters), 14
+// growthBonus, 15 skillPoints (one per level gained), 17 condition, 18 property18.
 // skillLevels holds the four skill slots' levels; a record without it reads 1, 1, 1, 1.
 #include "Game/Common/GameNamespace.h"
 #include <cstdint>
@@ -20,21 +21,22 @@ class UserUnitData final : public System::Object
 {
 public:
     cv::Str ownerReference = cv::EmptyString();
-    int32_t offerKind = 0, characterId = 0, role = 0, level = 0, experience = 0, bandNumber = 0, levelCap = 0;
-    int32_t extraA = 0, extraB = 0, extraC = 0, growthBonus = 0, levelUpCount = 0, condition = 0;
-    int32_t currentStatA = 0, currentStatB = 0, value18 = 0;
+    int64_t unitKey = 0;
+    int32_t offerKind = 0, characterId = 0, state = 0, level = 0, experience = 0, band = 0, levelCap = 0;
+    int32_t allocated1 = 0, allocated2 = 0, allocated3 = 0, growthBonus = 0, skillPoints = 0, condition = 0;
+    int32_t statA = 0, statB = 0, property18 = 0;
     cv::List<int32_t>* skillLevels = nullptr;
 
-    int32_t get_Property4() const { return role; }
-    int32_t get_Property15() const { return levelUpCount; }
+    int32_t get_Property4() const { return state; }
+    int32_t get_Property15() const { return skillPoints; }
     int32_t get_Property17() const { return condition; }
     // The four slot levels, made as 1, 1, 1, 1 on first use.
     cv::List<int32_t>* SkillLevels();
 
     CV_CLASS(UserUnitData, System::Object,
-             CV_SERIALIZED(ownerReference, offerKind, characterId, role, level, experience, bandNumber, levelCap,
-                           extraA, extraB, extraC, growthBonus, levelUpCount, condition, skillLevels, currentStatA,
-                           currentStatB, value18));
+             CV_SERIALIZED(unitKey, ownerReference, offerKind, characterId, state, level, experience, band, levelCap,
+                           allocated1, allocated2, allocated3, growthBonus, skillPoints, condition, skillLevels, statA,
+                           statB, property18));
 };
 
 // An index drawn by weight: -1 for a null or empty list; one element gives 0 when its weight is

@@ -438,7 +438,7 @@ TEST_F(BattleSkillTest, UnitModelsRecomputeTheirSkillBonuses)
     ASSERT_NE(party, nullptr);
     CharacterUnitModel* unit = Unit({0, 310501, 0, 0});
     CharacterUnitModel* member = Unit({0, 0, party->id, 310501});
-    UnitRosterManager::get_Instance()->party->Add(member);
+    UnitRosterManager::get_Instance()->partyUnits->Add(member);
     StatBlock* partySet = BattleRegistry::get_Instance()->PartySet();
     // The unit's own passive (2) goes into its own set; the member's party skill (its first
     // amount, for the member) into the party's set, which only party members read; the member's
@@ -447,7 +447,7 @@ TEST_F(BattleSkillTest, UnitModelsRecomputeTheirSkillBonuses)
     for (int32_t round = 0; round < 2; ++round)
     {
         unit->RefreshEffects();
-        EXPECT_TRUE(unit->effectsApplied);
+        EXPECT_TRUE(unit->get_EffectsApplied());
         EXPECT_FLOAT_EQ(unit->GetBonuses()->GetAt(0), 2) << round;
         EXPECT_FLOAT_EQ(unit->GetBonuses()->GetAt(1), 2) << round;
         EXPECT_FLOAT_EQ(partySet->GetAt(0), partyAmount) << round;
@@ -459,7 +459,7 @@ TEST_F(BattleSkillTest, UnitModelsRecomputeTheirSkillBonuses)
     unit->ApplySelfSkill(Skill(310501), 1);
     EXPECT_FLOAT_EQ(unit->GetBonuses()->GetAt(0), 2);
     // A closed slot's skills are passed over.
-    member->data->bandNumber = 1;
+    member->data->band = 1;
     unit->RefreshEffects();
     EXPECT_FLOAT_EQ(partySet->GetAt(0), 0);
 

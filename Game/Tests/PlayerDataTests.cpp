@@ -202,7 +202,7 @@ TEST_F(PlayerDataTest, UnitCreationRollsBandsCapsAndCharacters)
         EXPECT_EQ(source.bounds[1], std::make_pair(0, 19));
         EXPECT_EQ(unit->data->levelCap, high ? 39 : 21);
         EXPECT_EQ(unit->data->level, 1);
-        EXPECT_EQ(unit->data->bandNumber, 1);
+        EXPECT_EQ(unit->data->band, 1);
         EXPECT_EQ(unit->data->growthBonus, 0);
         EXPECT_EQ(unit->data->condition, 1000);
     }
@@ -225,7 +225,7 @@ TEST_F(PlayerDataTest, UnitsAboveLevelOneStartWithTheirGrowthAndLevelUps)
         UserUnitData* unit = CharacterUnitModel::Create(cv::Str("u"), 100002, 0, 0, 1, 30)->data;
         EXPECT_EQ(unit->level, 25);
         EXPECT_EQ(unit->growthBonus, 24) << "bonusStep 1 per level above 1";
-        EXPECT_EQ(unit->levelUpCount, levelUps) << divisor;
+        EXPECT_EQ(unit->skillPoints, levelUps) << divisor;
     }
     // The leader sets the player's class.
     PlayerProfile::get_Instance()->classId = 0;
@@ -244,7 +244,7 @@ TEST_F(PlayerDataTest, ExperienceRaisesLevelsUpToTheCap)
     EXPECT_EQ(unit->GainExperience(10000), 1) << "stops at the cap of 3";
     EXPECT_EQ(unit->data->level, 3);
     EXPECT_EQ(unit->data->growthBonus, 2);
-    EXPECT_EQ(unit->data->levelUpCount, 2);
+    EXPECT_EQ(unit->data->skillPoints, 2);
     // A positive role reads expB (level 2 at 180); role 1 never gains.
     CharacterUnitModel* second = CharacterUnitModel::Create(cv::Str("u"), 100002, 0, 2, 1, 10);
     EXPECT_EQ(second->GainExperience(179), 0);
@@ -330,7 +330,7 @@ TEST_F(PlayerDataTest, SkillLevelUpChecksCapCounterAndCurrency)
     {
         store->Set(cv::Str("skill_level_max"), cv::Str(c.cap));
         (*unit->data->SkillLevels())[0] = c.level;
-        unit->data->levelUpCount = c.counter;
+        unit->data->skillPoints = c.counter;
         profile->coin = c.coin;
         const int32_t shown = MessageBoxManager::ShownCount();
         EXPECT_EQ(unit->LevelUpSkill(0, nullptr), c.raised) << c.what;
@@ -522,7 +522,7 @@ TEST_F(PlayerDataTest, AttributesAndSkillAmounts)
         EXPECT_EQ(unit->GetParam3Base(), c.c) << c.percent;
     }
     own->Clear();
-    unit->data->extraB = 6;  // the points allocated to the parameter count too
+    unit->data->allocated2 = 6;  // the points allocated to the parameter count too
     EXPECT_EQ(unit->GetParam2Base(), 110);
     // Class 101014: baseStatA 300, baseStatB 600; the shipped rates 0 and factors 2 and 0.5 give
     // base + 2 * attribute A and base + 0.5 * attribute C.
@@ -549,7 +549,7 @@ TEST_F(PlayerDataTest, AttributesAndSkillAmounts)
     EXPECT_EQ(leader->GetParam1Base(), 50);
 
     // 312101: main 50 + 10 a level plus vit (attribute B) times 1.0 + 0.1 a level; no second amount.
-    unit->data->extraB = 0;
+    unit->data->allocated2 = 0;
     BattleCalc* calculator = BattleCalc::get_Instance();
     SkillRecord* skill = data->get_SkillTable()->Get(312101);
     EXPECT_FLOAT_EQ(calculator->GetEffectValue(unit, skill, 3, 1), 70.0f + 104.0f * 1.2f);

@@ -94,10 +94,10 @@ protected:
         auto* data = cv::New<UserUnitData>();
         data->characterId = character->id;
         data->level = 4;
-        data->bandNumber = 3;
-        data->extraA = 1;
-        data->extraB = 2;
-        data->extraC = 3;
+        data->band = 3;
+        data->allocated1 = 1;
+        data->allocated2 = 2;
+        data->allocated3 = 3;
         auto* unit = cv::New<CharacterUnitModel>();
         unit->data = data;
         unit->character = character;
@@ -225,7 +225,7 @@ TEST_F(UnitStatsTest, GoldenStatisticsFromRowsAndBonusSets)
         {"level 1 and the player's own unit: no growth, no band bonus",
          [](CharacterUnitModel* unit) {
              unit->data->level = 1;
-             unit->data->role = 2;
+             unit->data->state = 2;
          },
          {{41, 32, 23}, {41, 32, 23}, 141, 211, {41, 32, 2, 32, 3, 3}, 7, 0, 0}},
     };
@@ -285,7 +285,7 @@ TEST_F(UnitStatsTest, PlacedObjectsAndAccountBonusesAddToTheTable)
         BattleRegistry::get_Instance()->baseSet->set_Secondary1(c.remote ? 1000 : 0);
         const int32_t placed[] = {5, 6, 7, 8, 11, 10, 9, 12};
         for (int32_t kind = 1; kind <= 8; ++kind)
-            unit->characterRecord->bonusTotals->Add(kind, placed[kind - 1]);
+            (*unit->characterRecord->bonusTotals->totals)[kind - 1] = placed[kind - 1];
         ExpectStatistics(unit, c.expected, c.what);
     }
 }
@@ -306,7 +306,7 @@ TEST_F(UnitStatsTest, IncompleteUnitsAnswerZeroAndThePartySetReachesMembersOnly)
 
     CharacterUnitModel* member = FixtureUnit(901);
     CharacterUnitModel* other = FixtureUnit(902);
-    UnitRosterManager::get_Instance()->party->Add(member);
+    UnitRosterManager::get_Instance()->partyUnits->Add(member);
     BattleRegistry::get_Instance()->PartySet()->set_Primary1(4);
     EXPECT_EQ(member->GetParam1Total(), 59);
     EXPECT_EQ(other->GetParam1Total(), 55);
@@ -331,24 +331,24 @@ TEST_F(UnitStatsTest, CurrentStatsStayWithinTheirFullValues)
                           {0, 7, -3e10f, 0},   {-1, 200, 5, 0}};
     for (const Case& c : cases)
     {
-        unit->data->role = c.state;
+        unit->data->state = c.state;
         unit->SetCurrentStatA(c.current);
         unit->AdjustStatA(false, c.delta);
         EXPECT_EQ(unit->GetCurrentStatA(), c.expected) << c.current << " " << c.delta;
     }
     EXPECT_EQ(ui->statAChanged->get_Count(), 6);
     EXPECT_EQ((*ui->statAChanged)[0], 42);
-    unit->data->role = 0;
+    unit->data->state = 0;
     unit->SetCurrentStatB(100);
     unit->AdjustStatB(true, 1000);
     EXPECT_EQ(unit->GetCurrentStatB(), 365);
     EXPECT_EQ(roster->lastItemsKey, 42);
     EXPECT_EQ(roster->lastItemsValue, 2);
     ASSERT_NE(roster->lastItemsNames, nullptr);
-    EXPECT_EQ(Utf8((*roster->lastItemsNames)[0]), "currentStatB");
+    EXPECT_EQ(Utf8((*roster->lastItemsNames)[0]), "statB");
     unit->AdjustStatA(true, -1);
     EXPECT_EQ(roster->lastItemsValue, 1);
-    EXPECT_EQ(Utf8((*roster->lastItemsNames)[0]), "currentStatA");
+    EXPECT_EQ(Utf8((*roster->lastItemsNames)[0]), "statA");
     EXPECT_FLOAT_EQ(unit->GetStatBRatio(), 1.0f);
 
     // A loaded player's unit tells the screens nothing.
@@ -359,11 +359,11 @@ TEST_F(UnitStatsTest, CurrentStatsStayWithinTheirFullValues)
     // A refill needs a state above 0; property 18 is cleared in every case.
     unit->remoteUnit = false;
     unit->SetCurrentStatA(1);
-    unit->data->value18 = 9;
+    unit->data->property18 = 9;
     unit->RefillStats();
     EXPECT_EQ(unit->GetCurrentStatA(), 1);
-    EXPECT_EQ(unit->data->value18, 0);
-    unit->data->role = 2;
+    EXPECT_EQ(unit->data->property18, 0);
+    unit->data->state = 2;
     unit->RefillStats();
     EXPECT_EQ(unit->GetCurrentStatA(), unit->ComputeStatA());
     EXPECT_EQ(unit->GetCurrentStatB(), unit->ComputeStatB());
@@ -610,7 +610,7 @@ TEST_F(UnitStatsTest, SlotRulesAndPaidSlotActions)
                                       &MasterTexts::kParamLeaderSlot3Level})
         store->Set(RowText(key), cv::Str("999"));
     CharacterUnitModel* own = FixtureUnit(5);
-    own->data->role = 2;
+    own->data->state = 2;
     own->data->level = 998;
     auto* ids = cv::New<cv::List<int32_t>>();
     for (int32_t id : {310501, 310501, 310501, 0})
@@ -629,15 +629,15 @@ TEST_F(UnitStatsTest, SlotRulesAndPaidSlotActions)
     UnitRosterManager* roster = UnitRosterManager::get_Instance();
     for (int32_t slot = 0; slot < 3; ++slot)
     {
-        unit->data->bandNumber = roster->GetLevelBandNumber(slot);
+        unit->data->band = roster->GetLevelBandNumber(slot);
         EXPECT_TRUE(unit->IsSlotEnabled(slot)) << slot;
-        if (unit->data->bandNumber > 0)
+        if (unit->data->band > 0)
         {
-            unit->data->bandNumber -= 1;
+            unit->data->band -= 1;
             EXPECT_FALSE(unit->IsSlotEnabled(slot)) << slot;
         }
     }
-    unit->data->bandNumber = 5;
+    unit->data->band = 5;
 
     // Level up: at the cap the message and nothing spent or sent.
     PlayerProfile* profile = PlayerProfile::get_Instance();
@@ -649,10 +649,10 @@ TEST_F(UnitStatsTest, SlotRulesAndPaidSlotActions)
     EXPECT_TRUE(Sent().empty());
     // Level 1 needs 3 skill points and 1000 of currency 1.
     (*unit->data->SkillLevels())[1] = 1;
-    unit->data->levelUpCount = 2;
+    unit->data->skillPoints = 2;
     EXPECT_FALSE(unit->LevelUpSkill(1, nullptr));
     EXPECT_EQ(Utf8(MessageBoxManager::LastKey()), Utf8(CharacterUnitModel::SkillPointsShortMessage()));
-    unit->data->levelUpCount = 3;
+    unit->data->skillPoints = 3;
     int32_t done = 0;
     auto* onDone = cv::Delegate<void()>::FromLambda([&done] { ++done; });
     const int32_t saves = roster->saveCount;
@@ -675,9 +675,9 @@ TEST_F(UnitStatsTest, SlotRulesAndPaidSlotActions)
     answer->AddEntry(7, cv::Str(""), 0, cv::Str(""), cv::Str(""));
     Sent()[0].answer->Invoke(answer);
     EXPECT_EQ(unit->GetSkillLevel(1), 2);
-    EXPECT_EQ(unit->data->levelUpCount, 7);
+    EXPECT_EQ(unit->data->skillPoints, 7);
     EXPECT_EQ(done, 1);
-    EXPECT_TRUE(unit->effectsApplied);
+    EXPECT_TRUE(unit->get_EffectsApplied());
 
     // Reset: currency 2 must cover 100; the answer sets level 1 whatever its A, and hands A on.
     profile->gem = 99;
@@ -694,7 +694,7 @@ TEST_F(UnitStatsTest, SlotRulesAndPaidSlotActions)
     resetAnswer->AddEntry(11, cv::Str(""), 0, cv::Str(""), cv::Str(""));
     Sent()[1].answer->Invoke(resetAnswer);
     EXPECT_EQ(unit->GetSkillLevel(1), 1);
-    EXPECT_EQ(unit->data->levelUpCount, 11);
+    EXPECT_EQ(unit->data->skillPoints, 11);
     EXPECT_EQ(handed, 4);
     EXPECT_FALSE(unit->ResetSkillSlot(3, nullptr)) << "an empty slot";
 
@@ -705,7 +705,7 @@ TEST_F(UnitStatsTest, SlotRulesAndPaidSlotActions)
     EXPECT_EQ(battleUnit->refreshCount, 1);
 
     unit->SetSkillPointsAndResetLevels(12);
-    EXPECT_EQ(unit->data->levelUpCount, 12);
+    EXPECT_EQ(unit->data->skillPoints, 12);
     for (int32_t slot = 0; slot < 4; ++slot)
         EXPECT_EQ(unit->GetSkillLevel(slot), 1);
 }
@@ -718,7 +718,7 @@ TEST_F(UnitStatsTest, RefreshEffectsAppliesSelfSkillsOnceAndOnlyPassivesThroughS
     for (int32_t id : {310501, 310501, 0, 0})
         ids->Add(id);
     unit->SetSkills(ids);
-    unit->data->bandNumber = 5;
+    unit->data->band = 5;
     for (int32_t round = 0; round < 2; ++round)
     {
         unit->RefreshEffects();
@@ -728,7 +728,7 @@ TEST_F(UnitStatsTest, RefreshEffectsAppliesSelfSkillsOnceAndOnlyPassivesThroughS
     // After the refresh the slot path applies nothing more, and an active row never.
     unit->ApplySlotSkill(0);
     EXPECT_FLOAT_EQ(unit->GetBonuses()->GetAt(0), 4);
-    unit->effectsApplied = false;
+    unit->set_EffectsApplied(false);
     (*unit->skills)[1]->activeFlag = 1;
     unit->ApplySlotSkill(1);
     EXPECT_FLOAT_EQ(unit->GetBonuses()->GetAt(0), 4);
