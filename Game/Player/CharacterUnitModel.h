@@ -263,6 +263,9 @@ public:
     // Skill points = points; every skill level becomes 1.
     void SetSkillPointsAndResetLevels(int32_t points);
     static constexpr int32_t kSkillSlotResetRequest = 85;
+    // The keys of the two ints of the slot actions' answer (A: the result, B: the skill points).
+    static cv::Str SkillAnswerAKey();
+    static cv::Str SkillAnswerBKey();
     static cv::Str PartyEffectKind();
     static cv::Str SelfEffectKind();
     static cv::Str SkillMaxLevelMessage();

@@ -15,6 +15,9 @@
 #include "Game/Player/BattleCalc.h"
 #include "Game/Player/RewardManager.h"
 #include "Game/Player/UnitRosterManager.h"
+#include "Game/Server/ParamBag.h"
+#include "Game/Server/RequestCallbacks.h"
+#include "ScriptingAPI/EngineClasses.h"
 #include "Game/Server/ModelTable.h"
 #include "Game/UI/MessageBoxManager.h"
 #include "Kits/Corvic/Format.h"
@@ -27,13 +30,23 @@ constexpr int32_t kOwnUnitState = 2;
 
 bool HasKind(SkillRecord* skill, cv::Str kind) { return skill != nullptr && skill->triggerKind == kind; }
 
-// The answer's result object: its number (A) and its first entry's int (B; 0 without entries).
-void ReadResult(UserValueRecord* answer, int32_t& a, int32_t& b)
+// The answer's result object: its two ints A and B; false when either is missing.
+bool ReadResult(ServerRequest* answer, int32_t& a, int32_t& b)
 {
-    a = answer != nullptr ? answer->number : 0;
-    b = answer != nullptr && answer->entries != nullptr && answer->entries->get_Count() > 0
-            ? (*answer->entries)[0]->int1
-            : 0;
+    auto* bag = answer != nullptr ? dynamic_cast<ParamBag*>(answer->get_Result()) : nullptr;
+    if (bag == nullptr || !bag->Contains(CharacterUnitModel::SkillAnswerAKey()) ||
+        !bag->Contains(CharacterUnitModel::SkillAnswerBKey()))
+        return false;
+    try
+    {
+        a = bag->GetInt(CharacterUnitModel::SkillAnswerAKey());
+        b = bag->GetInt(CharacterUnitModel::SkillAnswerBKey());
+        return true;
+    }
+    catch (System::Exception*)
+    {
+        return false;
+    }
 }
 
 // After a slot changed: the registry's party and neutral sets afresh, the party's skills again, and
@@ -53,6 +66,8 @@ void AfterSlotChange(CharacterUnitModel* unit)
 }
 }  // namespace
 
+cv::Str CharacterUnitModel::SkillAnswerAKey() { return CV_LIT(u"result"); }
+cv::Str CharacterUnitModel::SkillAnswerBKey() { return CV_LIT(u"skillPoints"); }
 cv::Str CharacterUnitModel::PartyEffectKind() { return RowText(&MasterTexts::kTriggerParty); }
 cv::Str CharacterUnitModel::SelfEffectKind() { return RowText(&MasterTexts::kTriggerPassive); }
 cv::Str CharacterUnitModel::SkillMaxLevelMessage() { return CV_LIT(u"msg_skill_level_max"); }
@@ -226,9 +241,11 @@ bool CharacterUnitModel::LevelUpSkill(int32_t slot, cv::Delegate<void()>* onDone
     if (!RewardManager::get_Instance()->CanApply(1, cv::EmptyString(), -price, 1))
         return false;
     auto* record = UserValueRecord::Make(kSkillLevelUpRequest, {cv::DecimalText(GetUnitKey()), cv::DecimalText(slot)});
-    auto* answer = RequestDone::FromLambda([this, slot, onDone](UserValueRecord* result) {
+    auto* answer = RequestListener::FromLambda([this, slot, onDone](ServerRequest* result) {
         int32_t a = 0, b = 0;
-        ReadResult(result, a, b);
+        // An answer without its result is a failed one.
+        if (!ReadResult(result, a, b))
+            a = 0;
         HandleLevelUpAnswer(slot, a, b, onDone);
     });
     RewardManager::get_Instance()->SendUserAction(record, answer, nullptr, 1);
@@ -262,10 +279,16 @@ bool CharacterUnitModel::ResetSkillSlot(int32_t slot, cv::Delegate<void(int32_t)
     if (!RewardManager::get_Instance()->CanApply(2, cv::EmptyString(), price == INT32_MIN ? INT32_MAX : -price, 1))
         return false;
     auto* record = UserValueRecord::Make(kSkillSlotResetRequest, {cv::DecimalText(GetUnitKey()), cv::DecimalText(slot)});
-    auto* answer = RequestDone::FromLambda([this, slot, onDone](UserValueRecord* result) {
+    auto* answer = RequestListener::FromLambda([this, slot, onDone](ServerRequest* result) {
         int32_t a = 0, b = 0;
-        ReadResult(result, a, b);
-        HandleResetAnswer(slot, a, b, onDone);
+        if (ReadResult(result, a, b))
+        {
+            HandleResetAnswer(slot, a, b, onDone);
+            return;
+        }
+        // The server has reset the slot; without the new skill points the unit keeps its own.
+        GameLog::Error(CV_LIT(u"The slot reset answer lacks its values; the unit keeps its skill points."));
+        HandleResetAnswer(slot, 0, data->skillPoints, onDone);
     });
     RewardManager::get_Instance()->SendUserAction(record, answer, nullptr, 1);
     UnitRosterManager::get_Instance()->SaveUnits();

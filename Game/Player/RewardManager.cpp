@@ -7,7 +7,7 @@
 
 namespace Game
 {
-bool RewardManager::CanApply(int32_t kind, cv::Str key, int32_t amount, int32_t box)
+bool RewardManager::CanApply(int32_t kind, System::Object* key, int32_t amount, int32_t box)
 {
     (void)key;
     (void)box;
@@ -28,13 +28,16 @@ bool RewardManager::CanApply(int32_t kind, cv::Str key, int32_t amount, int32_t 
     return false;
 }
 
-bool RewardManager::SendUserAction(UserValueRecord* record, RequestDone* onSuccess, RequestDone* onFailure, int32_t notify)
+bool RewardManager::SendUserAction(UserValueRecord* record, RequestListener* onSuccess, RequestListener* onFailure,
+                                   int32_t notify)
 {
-    (void)onFailure;
     if (record == nullptr)
         cv::ThrowNullReference();
     notifyMode = notify;
-    RequestParams::Build(record, onSuccess);
+    lastRecord = record;
+    lastSuccess = onSuccess;
+    lastFailure = onFailure;
+    RequestParams::Build(record, nullptr);
     return true;
 }
 }  // namespace Game

@@ -22,6 +22,8 @@
 #include "Game/Player/UnitRosterManager.h"
 #include "Game/Player/UserValueRecord.h"
 #include "Game/Server/ModelTable.h"
+#include "Game/Server/RequestCallbacks.h"
+#include "ScriptingAPI/EngineClasses.h"
 #include "Game/Tests/GameTestClasses.h"
 #include "Game/Tests/MasterDataFixture.h"
 #include "Game/UI/MessageBoxManager.h"
@@ -47,6 +49,18 @@ bool RecordRequest(UserValueRecord* record, RequestDone* answer)
 {
     Sent().push_back({record, answer});
     return true;
+}
+
+// A server answer whose result holds the given ints.
+ServerRequest* Answer(std::initializer_list<std::pair<const char*, int32_t>> values)
+{
+    auto* message = cv::New<ServerMessage>();
+    message->resultBag = cv::New<ResponseBag>();
+    for (auto [key, value] : values)
+        message->resultBag->Set(cv::Str(key), cv::BoxValue(value));
+    auto* request = cv::New<ServerRequest>();
+    request->message = message;
+    return request;
 }
 
 class UnitStatsTest : public GameTests::MasterDataTest
@@ -664,16 +678,18 @@ TEST_F(UnitStatsTest, SlotRulesAndPaidSlotActions)
     EXPECT_EQ(roster->saveCount, saves + 1);
     EXPECT_EQ(unit->GetSkillLevel(1), 1) << "nothing changes before the answer";
     EXPECT_EQ(profile->coin, 5000);
-    // A failed answer shows the failure and changes nothing; result 1 raises the level and takes
-    // the server's skill points.
-    auto* answer = cv::New<UserValueRecord>();
-    answer->number = 0;
-    Sent()[0].answer->Invoke(answer);
+    // A failed answer (and one without its result) shows the failure and changes nothing; result 1
+    // raises the level and takes the server's skill points.
+    RewardManager* rewards = RewardManager::get_Instance();
+    ASSERT_NE(rewards->lastSuccess, nullptr);
+    EXPECT_EQ(rewards->lastFailure, nullptr);
+    EXPECT_EQ(rewards->notifyMode, 1);
+    rewards->lastSuccess->Invoke(Answer({{"result", 0}, {"skillPoints", 7}}));
+    rewards->lastSuccess->Invoke(Answer({{"skillPoints", 7}}));
+    EXPECT_EQ(Utf8(MessageBoxManager::LastKey()), "msg_skill_level_up_failed");
     EXPECT_EQ(unit->GetSkillLevel(1), 1);
     EXPECT_EQ(done, 0);
-    answer->number = 1;
-    answer->AddEntry(7, cv::Str(""), 0, cv::Str(""), cv::Str(""));
-    Sent()[0].answer->Invoke(answer);
+    rewards->lastSuccess->Invoke(Answer({{"result", 1}, {"skillPoints", 7}}));
     EXPECT_EQ(unit->GetSkillLevel(1), 2);
     EXPECT_EQ(unit->data->skillPoints, 7);
     EXPECT_EQ(done, 1);
@@ -689,13 +705,15 @@ TEST_F(UnitStatsTest, SlotRulesAndPaidSlotActions)
     ASSERT_TRUE(unit->ResetSkillSlot(1, onReset));
     ASSERT_EQ(Sent().size(), size_t(2));
     EXPECT_EQ(Sent()[1].record->code, 85);
-    auto* resetAnswer = cv::New<UserValueRecord>();
-    resetAnswer->number = 4;
-    resetAnswer->AddEntry(11, cv::Str(""), 0, cv::Str(""), cv::Str(""));
-    Sent()[1].answer->Invoke(resetAnswer);
+    rewards->lastSuccess->Invoke(Answer({{"result", 4}, {"skillPoints", 11}}));
     EXPECT_EQ(unit->GetSkillLevel(1), 1);
     EXPECT_EQ(unit->data->skillPoints, 11);
     EXPECT_EQ(handed, 4);
+    // An answer without its values still resets the slot, and the unit keeps its points.
+    (*unit->data->SkillLevels())[1] = 3;
+    rewards->lastSuccess->Invoke(Answer({}));
+    EXPECT_EQ(unit->GetSkillLevel(1), 1);
+    EXPECT_EQ(unit->data->skillPoints, 11);
     EXPECT_FALSE(unit->ResetSkillSlot(3, nullptr)) << "an empty slot";
 
     // A battle unit of the key is refreshed instead of the model alone.
