@@ -88,6 +88,7 @@ void RegisterPlayerClasses(cv::Image* image)
     cv::RegisterClass<BattleDefenceContext>(image);
     cv::RegisterClass<LazySingleton<RewardManager>>(image);
     cv::RegisterClass<RewardManager>(image);
+    cv::RegisterClass<UiCall>(image);
     cv::RegisterClass<LazySingleton<UIManager>>(image);
     cv::RegisterClass<UIManager>(image);
     cv::RegisterClass<MessageDialog>(image);

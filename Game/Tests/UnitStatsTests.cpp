@@ -350,8 +350,8 @@ TEST_F(UnitStatsTest, CurrentStatsStayWithinTheirFullValues)
         unit->AdjustStatA(false, c.delta);
         EXPECT_EQ(unit->GetCurrentStatA(), c.expected) << c.current << " " << c.delta;
     }
-    EXPECT_EQ(ui->statAChanged->get_Count(), 6);
-    EXPECT_EQ((*ui->statAChanged)[0], 42);
+    EXPECT_EQ(ui->CountOf(UIManager::kStatAChanged), 6);
+    EXPECT_EQ((*ui->calls)[0]->value, 42);
     unit->data->state = 0;
     unit->SetCurrentStatB(100);
     unit->AdjustStatB(true, 1000);
@@ -368,7 +368,7 @@ TEST_F(UnitStatsTest, CurrentStatsStayWithinTheirFullValues)
     // A loaded player's unit tells the screens nothing.
     unit->remoteUnit = true;
     unit->AdjustStatB(false, -1);
-    EXPECT_EQ(ui->statBChanged->get_Count(), 1);
+    EXPECT_EQ(ui->CountOf(UIManager::kStatBChanged), 1);
 
     // A refill needs a state above 0; property 18 is cleared in every case.
     unit->remoteUnit = false;
