@@ -86,10 +86,13 @@ public:
     // A character unit's condition value (property 17); any other unit the parameter
     // "unit_condition_initial" (default 1000).
     int32_t GetReserveValue();
+    // Takes the unit's changed skills: its model's effects are rebuilt (counted in refreshCount).
+    void Refresh();
+    int32_t refreshCount = 0;
 
     CV_CLASS(BattleUnit, System::Object,
              CV_NONSERIALIZED(key, side, kind, model, cell, hitPoints, maxHitPoints, pointsA, maxPointsA, excluded, passivesBlocked,
-                              rechargeBonus, activeSlot, action, triggers, skillAssets));
+                              rechargeBonus, activeSlot, action, triggers, skillAssets, refreshCount));
 };
 
 class BattleUnitList final : public LazySingleton<BattleUnitList>

@@ -37,7 +37,7 @@
 #include "Game/Player/CharacterUnitModel.h"
 #include "Game/Player/PlacedObjectManager.h"
 #include "Game/Player/PlayerProfile.h"
-#include "Game/Player/SkillCalculator.h"
+#include "Game/Player/BattleCalc.h"
 #include "Game/Player/StartupRecords.h"
 #include "Game/Player/UnitRosterManager.h"
 #include "Game/Server/ObtainedUnitRecord.h"
@@ -87,6 +87,8 @@ void RegisterPlayerClasses(cv::Image* image)
     cv::RegisterClass<PlacedObjectModel>(image);
     cv::RegisterClass<FourValueRecord>(image);
     cv::RegisterClass<CharacterPlacedObjects>(image);
+    // The interface before the unit models that implement it.
+    cv::RegisterClass<IBattleController>(image);
     cv::RegisterClass<UnitModel>(image);
     cv::RegisterClass<CharacterUnitModel>(image);
     // After the unit models: the roster holds a list of them.
@@ -99,8 +101,10 @@ void RegisterPlayerClasses(cv::Image* image)
     cv::RegisterClass<Singleton<UnitRosterManager>>(image);
     cv::RegisterClass<GenericRegistry<UnitRosterManager>>(image);
     cv::RegisterClass<UnitRosterManager>(image);
-    cv::RegisterClass<Singleton<SkillCalculator>>(image);
-    cv::RegisterClass<SkillCalculator>(image);
+    cv::RegisterClass<Singleton<BattleCalc>>(image);
+    cv::RegisterClass<BattleCalc>(image);
+    cv::RegisterClass<BattleAttackContext>(image);
+    cv::RegisterClass<BattleDefenceContext>(image);
     cv::RegisterClass<MessageDialog>(image);
     cv::RegisterClass<MessageBoxManager>(image);
     cv::RegisterClass<Localization>(image);

@@ -498,7 +498,7 @@ bool UnitRosterManager::LoadFromServer(cv::List<UserUnitData*>* dataList)
     SaveUnits();
     FinishLoad();
     for (CharacterUnitModel* member : *partyUnits)
-        member->ApplyPartyPassives();
+        member->ApplyPartySkills();
     GenericRegistry<UnitRosterManager>::Load();
     return true;
 }

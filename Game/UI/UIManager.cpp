@@ -59,6 +59,10 @@ void UIManager::StartRefreshRoutine(int32_t value) { Record(kRefreshRoutine, 0, 
 
 void UIManager::ShowUnitPopup(int32_t popupId, int64_t unitKey) { Record(kUnitPopup, popupId, nullptr, unitKey); }
 
+void UIManager::OnStatAChanged(int64_t unitKey) { Record(kStatAChanged, 0, nullptr, unitKey); }
+
+void UIManager::OnStatBChanged(int64_t unitKey) { Record(kStatBChanged, 0, nullptr, unitKey); }
+
 int32_t UIManager::CountOf(const char16_t* what)
 {
     const cv::Str name = Name(what);

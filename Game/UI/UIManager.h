@@ -1,8 +1,9 @@
 #pragma once
 // The UI manager as the player's data reaches it: the reward popup and the short reward notices,
 // the redraw of the material counter, the refresh routine, the popup that a granted preset opens
-// for its unit, and a unit's XP gain. Until the UI layer exists every call is recorded in order
-// (the screens' tests read the record) and written to the engine's log. Main thread only.
+// for its unit, a unit's XP gain and the redraw of what shows a unit's current stat A or B. Until
+// the UI layer exists every call is recorded in order (the screens' tests read the record) and
+// written to the engine's log. Main thread only.
 //
 //     Game::UIManager::GetInstance()->ShowRewardNotice(20, key, 3);
 #include "Game/Common/GameNamespace.h"
@@ -43,6 +44,8 @@ public:
     static constexpr const char16_t* kMaterialDisplay = u"MaterialDisplay";
     static constexpr const char16_t* kRefreshRoutine = u"RefreshRoutine";
     static constexpr const char16_t* kUnitPopup = u"UnitPopup";
+    static constexpr const char16_t* kStatAChanged = u"StatAChanged";
+    static constexpr const char16_t* kStatBChanged = u"StatBChanged";
     // The highest kind code that has a notice (codes 0 to 41).
     static constexpr int32_t kLastNoticeKind = 41;
 
@@ -63,6 +66,9 @@ public:
     void ShowUnitPopup(int32_t popupId, int64_t unitKey);
     // A unit's XP gain: the levels gained, a constant, the progress before and after.
     void ShowXpGain(int64_t unitKey, int32_t levels, int32_t value, float before, float after);
+    // What shows a unit's current stat A (or B) redraws; the unit key is recorded as the value.
+    void OnStatAChanged(int64_t unitKey);
+    void OnStatBChanged(int64_t unitKey);
 
     // The recorded calls named what (one of the k... names), in order.
     int32_t CountOf(const char16_t* what);
