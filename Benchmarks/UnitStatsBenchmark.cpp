@@ -93,13 +93,14 @@ Fixture& Unit()
         record->allocated1 = 4;
         record->allocated2 = 5;
         record->allocated3 = 6;
+        record->unitKey = 7;
         unit->data = record;
+        Game::UnitRosterManager* roster = Game::UnitRosterManager::get_Instance();
+        roster->AddUnit(unit, false);
+        roster->GetPartyUnitList()->Add(unit);
         unit->characterRecord = cv::New<Game::CharacterPlacedObjects>(unit->character->id);
         for (int32_t kind = 1; kind <= 8; ++kind)
             (*unit->characterRecord->bonusTotals->totals)[kind - 1] = kind * 3;
-        Game::UnitRosterManager* roster = Game::UnitRosterManager::get_Instance();
-        roster->AddUnit(7, unit);
-        roster->partyUnits->Add(unit);
         unit->bonuses = FilledSet(1.5f);
         Game::BattleRegistry* registry = Game::BattleRegistry::get_Instance();
         registry->baseSet = FilledSet(0.5f);
