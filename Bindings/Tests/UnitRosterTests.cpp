@@ -19,6 +19,7 @@
 #include "Game/Data/Model/StatBlock.h"
 #include "Game/Device/SecurePrefs.h"
 #include "Game/Player/CharacterUnitModel.h"
+#include "Game/Player/MissionBoard.h"
 #include "Game/Player/PartyCollection.h"
 #include "Game/Player/PlacedObjectManager.h"
 #include "Game/Player/UnitExtraState.h"
@@ -27,6 +28,7 @@
 #include "Game/Player/UserProfileData.h"
 #include "Game/Server/ModelTable.h"
 #include "Game/Server/ParamBag.h"
+#include "Game/Server/RequestCallbacks.h"
 #include "Game/Server/UserUnitData.h"
 #include "Game/Server/KeyTextStore.h"
 #include "Game/Server/ServerClient.h"
@@ -54,16 +56,20 @@ struct SentRequest
 {
     int32_t code = 0, kind = 0;
     std::string a, b, c;
+    bool blocking = false;
+    RequestListener* completed = nullptr;
 };
 std::vector<SentRequest>& Sent()
 {
     static std::vector<SentRequest> sent;
     return sent;
 }
-bool RecordSend(int32_t code, ParamBag* params, bool, RequestListener*, RequestListener*)
+bool RecordSend(int32_t code, ParamBag* params, bool blocking, RequestListener* completed, RequestListener*)
 {
     SentRequest r;
     r.code = code;
+    r.blocking = blocking;
+    r.completed = completed;
     r.kind = params->GetInt(cv::Str("kind"));
     r.a = Utf8(params->GetText(cv::Str("argA")));
     r.b = Utf8(params->GetText(cv::Str("argB")));
@@ -722,5 +728,133 @@ TEST_F(UnitRosterTest, TheCapacityExpandsOneStepForItsPriceAndStopsAtTheLastStep
     EXPECT_EQ(box->type, 2);
     EXPECT_EQ(Utf8(box->valueText), std::to_string(price));
     RequestParams::SetSender(nullptr);
+}
+// The server's answer to a unit action, holding the bag's values.
+ServerRequest* AnswerWith(ResponseBag* bag)
+{
+    auto* message = cv::New<ServerMessage>();
+    message->resultBag = bag;
+    auto* request = cv::New<ServerRequest>();
+    request->message = message;
+    return request;
+}
+
+constexpr int64_t kExactKey = 9000000000000001;
+
+TEST_F(UnitRosterTest, AUnitsCapBandAndPlaceAreStoredOnlyWhenAsked)
+{
+    CharacterUnitModel* unit = Add(kExactKey, 100002);
+    roster->GetPartyUnitList()->Add(unit);
+    SecurePrefs::SetString(UnitRosterManager::UnitsStoreKey(), cv::EmptyString());
+    EXPECT_TRUE(unit->SetLevelCap(70, false));
+    EXPECT_EQ(Stored(UnitRosterManager::UnitsStoreKey()), "");
+    EXPECT_TRUE(unit->SetBandAndCap(4, 150, true));
+    auto* saved = JsonUtil::Deserialize<cv::List<UserUnitData*>>(SecurePrefs::GetString(UnitRosterManager::UnitsStoreKey()));
+    ASSERT_NE(saved, nullptr);
+    UserUnitData* record = nullptr;
+    for (UserUnitData* r : *saved)
+        if (r->unitKey == kExactKey)
+            record = r;
+    ASSERT_NE(record, nullptr) << Stored(UnitRosterManager::UnitsStoreKey());
+    EXPECT_EQ(record->band, 4);
+    EXPECT_EQ(record->levelCap, 150);
+
+    // Place data needs an area name; it stores the extras only when asked.
+    SecurePrefs::SetString(UnitRosterManager::UnitExtrasStoreKey(), cv::EmptyString());
+    unit->SetPlaceCell(GridPair{3, 7}, true);
+    EXPECT_FALSE(unit->SetPlaceOrder(2, true));
+    EXPECT_EQ(Stored(UnitRosterManager::UnitExtrasStoreKey()), "");
+    unit->get_ExtraState()->areaName = cv::Str("field");
+    unit->SetPlaceCell(GridPair{3, 7}, true);
+    const std::string extras = Stored(UnitRosterManager::UnitExtrasStoreKey());
+    EXPECT_NE(extras.find(std::to_string(kExactKey)), std::string::npos) << extras;
+    EXPECT_TRUE(unit->SetPlaceOrder(2, false));
+    EXPECT_EQ(Stored(UnitRosterManager::UnitExtrasStoreKey()), extras) << "not stored without save";
+}
+
+TEST_F(UnitRosterTest, AUnitsAllocationFlagsAndCurrentStatsGoOutUnderItsExactKey)
+{
+    CharacterUnitModel* unit = Add(kExactKey, 100002);
+    // The allocation (unit action 3) carries the key exactly and the amounts as JSON; the answer
+    // overwrites the three allocated values and the growth points.
+    static int32_t done, failed;
+    done = failed = 0;
+    auto* onDone = cv::Delegate<void()>::FromLambda([] { ++done; });
+    auto* onFail = cv::Delegate<void()>::FromLambda([] { ++failed; });
+    auto* amounts = cv::New<cv::List<int32_t>>();
+    for (int32_t v : {1, 0, 2})
+        amounts->Add(v);
+    Sent().clear();
+    ASSERT_TRUE(unit->SendAllocation(amounts, onDone, onFail));
+    ASSERT_EQ(Sent().size(), 1u);
+    EXPECT_EQ(Sent()[0].code, 1304);
+    EXPECT_EQ(Sent()[0].kind, 3);
+    EXPECT_EQ(Sent()[0].a, "9000000000000001");
+    EXPECT_EQ(Sent()[0].b, "[1,0,2]");
+    EXPECT_EQ(Sent()[0].c, "");
+    EXPECT_TRUE(Sent()[0].blocking);
+    RequestListener* answered = Sent()[0].completed;
+    ASSERT_NE(answered, nullptr);
+    auto* answer = cv::New<ResponseBag>();
+    answer->Set(CharacterUnitModel::AllocationListKey(), cv::Str("[4,5,6]").Get());
+    answer->Set(CharacterUnitModel::AllocationPointsKey(), cv::BoxValue<int32_t>(7));
+    answered->Invoke(AnswerWith(answer));
+    EXPECT_EQ(done, 1);
+    EXPECT_EQ(unit->data->allocated1, 4);
+    EXPECT_EQ(unit->data->allocated2, 5);
+    EXPECT_EQ(unit->data->allocated3, 6);
+    EXPECT_EQ(unit->data->growthPoints, 7);
+    // An answer without three values keeps the points and reports the failure.
+    const size_t logged = Logged().size();
+    for (const char* list : {"[1,2]", "not json"})
+    {
+        auto* bad = cv::New<ResponseBag>();
+        bad->Set(CharacterUnitModel::AllocationListKey(), cv::Str(list).Get());
+        bad->Set(CharacterUnitModel::AllocationPointsKey(), cv::BoxValue<int32_t>(0));
+        answered->Invoke(AnswerWith(bad));
+    }
+    answered->Invoke(AnswerWith(cv::New<ResponseBag>()));
+    EXPECT_EQ(failed, 3);
+    EXPECT_EQ(unit->data->allocated1, 4);
+    EXPECT_EQ(unit->data->growthPoints, 7);
+    EXPECT_EQ(Logged().size(), logged + 3);
+
+    // The flag list goes out as the unit items request (unit action 2) with the value 4, only when
+    // saved, and not while a mission is active.
+    Sent().clear();
+    unit->data->flagList = nullptr;
+    unit->SetFlag0(5, false);
+    EXPECT_TRUE(Sent().empty());
+    unit->SetFlag1(3, true);
+    ASSERT_EQ(Sent().size(), 1u);
+    EXPECT_EQ(Sent()[0].code, 1304);
+    EXPECT_EQ(Sent()[0].kind, 2);
+    EXPECT_EQ(Sent()[0].a, "9000000000000001");
+    EXPECT_EQ(Sent()[0].b, "4");
+    EXPECT_NE(Sent()[0].c.find("\"flagList\""), std::string::npos) << Sent()[0].c;
+    MissionBoard::get_Instance()->activeMission = true;
+    EXPECT_EQ(unit->ConsumeFlag1(), 3);
+    EXPECT_EQ(Sent().size(), 1u);
+    MissionBoard::get_Instance()->activeMission = false;
+    EXPECT_EQ(unit->ConsumeFlag1(), 0);
+    EXPECT_EQ(Sent().size(), 2u);
+
+    // A saved change of the current stat B (2) or A (1) names the changed entry.
+    Sent().clear();
+    unit->data->state = 0;
+    unit->SetCurrentStatB(1);
+    unit->AdjustStatB(true, 1000);
+    ASSERT_EQ(Sent().size(), 1u);
+    EXPECT_EQ(Sent()[0].kind, 2);
+    EXPECT_EQ(Sent()[0].a, "9000000000000001");
+    EXPECT_EQ(Sent()[0].b, "2");
+    EXPECT_NE(Sent()[0].c.find("\"statB\""), std::string::npos) << Sent()[0].c;
+    EXPECT_NE(Sent()[0].c.find(std::to_string(unit->ComputeStatB())), std::string::npos) << Sent()[0].c;
+    unit->AdjustStatA(true, -1);
+    ASSERT_EQ(Sent().size(), 2u);
+    EXPECT_EQ(Sent()[1].b, "1");
+    EXPECT_NE(Sent()[1].c.find("\"statA\""), std::string::npos) << Sent()[1].c;
+    unit->AdjustStatA(false, -1);
+    EXPECT_EQ(Sent().size(), 2u) << "not sent without save";
 }
 }  // namespace

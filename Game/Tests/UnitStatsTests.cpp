@@ -1,5 +1,5 @@
 // The statistics of a character unit from fixture rows and bonus sets, the cell orders of the
-// area patterns, skill values at levels and the skill slot rules and actions.
+// area patterns, skill values at levels and the skill slot rules.
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -17,16 +17,11 @@
 #include "Game/Player/BattleCalc.h"
 #include "Game/Player/CharacterUnitModel.h"
 #include "Game/Player/PlacedObjectManager.h"
-#include "Game/Player/PlayerProfile.h"
-#include "Game/Player/RewardManager.h"
 #include "Game/Player/UnitRosterManager.h"
-#include "Game/Player/UserValueRecord.h"
 #include "Game/Server/ModelTable.h"
-#include "Game/Server/RequestCallbacks.h"
 #include "ScriptingAPI/EngineClasses.h"
 #include "Game/Tests/GameTestClasses.h"
 #include "Game/Tests/MasterDataFixture.h"
-#include "Game/UI/MessageBoxManager.h"
 #include "Game/UI/UIManager.h"
 
 namespace
@@ -34,43 +29,12 @@ namespace
 using namespace Game;
 using GameTests::Utf8;
 
-// The requests sent, with their answer callbacks.
-struct SentRequest
-{
-    UserValueRecord* record;
-    RequestDone* answer;
-};
-std::vector<SentRequest>& Sent()
-{
-    static std::vector<SentRequest> sent;
-    return sent;
-}
-bool RecordRequest(UserValueRecord* record, RequestDone* answer)
-{
-    Sent().push_back({record, answer});
-    return true;
-}
-
-// A server answer whose result holds the given ints.
-ServerRequest* Answer(std::initializer_list<std::pair<const char*, int32_t>> values)
-{
-    auto* message = cv::New<ServerMessage>();
-    message->resultBag = cv::New<ResponseBag>();
-    for (auto [key, value] : values)
-        message->resultBag->Set(cv::Str(key), cv::BoxValue(value));
-    auto* request = cv::New<ServerRequest>();
-    request->message = message;
-    return request;
-}
-
 class UnitStatsTest : public GameTests::MasterDataTest
 {
 protected:
     void SetUp() override
     {
         MasterDataTest::SetUp();
-        RequestParams::SetSender(&RecordRequest);
-        Sent().clear();
         ModelTable* store = ModelTable::get_Instance();
         const std::pair<const System::String*, const char*> tunables[] = {
             {&MasterTexts::kParamClassStat1Growth, "0.5"}, {&MasterTexts::kParamClassStat1Factor, "1"},
@@ -81,7 +45,6 @@ protected:
         for (auto [key, value] : tunables)
             store->Set(RowText(key), cv::Str(value));
     }
-    void TearDown() override { RequestParams::SetSender(nullptr); }
 
     // Parameters 40, 30, 20 growing 3, 2, 1 a level, band bonus 5, 1, 2, 3 points allocated;
     // class stat A base 100, B base 200, class value 7, element 1; level 4, state 0.
@@ -112,14 +75,17 @@ protected:
         data->allocated1 = 1;
         data->allocated2 = 2;
         data->allocated3 = 3;
+        // Every slot at skill level 1, as a created or stored unit has them.
+        for (int32_t slot = 0; slot < CharacterUnitModel::kSlotCount; ++slot)
+            data->SkillLevels()->Add(1);
         auto* unit = cv::New<CharacterUnitModel>();
         unit->data = data;
         unit->character = character;
         unit->growth = growth;
         unit->classRow = classRow;
         unit->band = band;
+        data->unitKey = key;
         unit->characterRecord = cv::New<CharacterPlacedObjects>(character->id);
-        UnitRosterManager::get_Instance()->AddUnit(key, unit);
         return unit;
     }
 };
@@ -332,7 +298,6 @@ TEST_F(UnitStatsTest, CurrentStatsStayWithinTheirFullValues)
 {
     CharacterUnitModel* unit = FixtureUnit(42);
     UIManager* ui = UIManager::get_Instance();
-    UnitRosterManager* roster = UnitRosterManager::get_Instance();
     struct Case
     {
         int32_t state, current;
@@ -356,13 +321,10 @@ TEST_F(UnitStatsTest, CurrentStatsStayWithinTheirFullValues)
     unit->SetCurrentStatB(100);
     unit->AdjustStatB(true, 1000);
     EXPECT_EQ(unit->GetCurrentStatB(), 365);
-    EXPECT_EQ(roster->lastItemsKey, 42);
-    EXPECT_EQ(roster->lastItemsValue, 2);
-    ASSERT_NE(roster->lastItemsNames, nullptr);
-    EXPECT_EQ(Utf8((*roster->lastItemsNames)[0]), "statB");
+    // The unit items request that a saved change sends is tested in the bindings' roster suite,
+    // where the roster holds the unit and sends.
     unit->AdjustStatA(true, -1);
-    EXPECT_EQ(roster->lastItemsValue, 1);
-    EXPECT_EQ(Utf8((*roster->lastItemsNames)[0]), "statA");
+    EXPECT_EQ(unit->GetCurrentStatA(), 0) << "held at 0";
     EXPECT_FLOAT_EQ(unit->GetStatBRatio(), 1.0f);
 
     // A loaded player's unit tells the screens nothing.
@@ -617,7 +579,7 @@ TEST_F(UnitStatsTest, SkillValuesAtLevels)
     EXPECT_EQ(unit->FindFirstActiveSlot(), 0);
 }
 
-TEST_F(UnitStatsTest, SlotRulesAndPaidSlotActions)
+TEST_F(UnitStatsTest, SlotsOpenByUnlockLevelOrBandNumber)
 {
     ModelTable* store = ModelTable::get_Instance();
     for (const System::String* key : {&MasterTexts::kParamLeaderSlot1Level, &MasterTexts::kParamLeaderSlot2Level,
@@ -651,81 +613,8 @@ TEST_F(UnitStatsTest, SlotRulesAndPaidSlotActions)
             EXPECT_FALSE(unit->IsSlotEnabled(slot)) << slot;
         }
     }
-    unit->data->band = 5;
-
-    // Level up: at the cap the message and nothing spent or sent.
-    PlayerProfile* profile = PlayerProfile::get_Instance();
-    profile->coin = 5000;
-    profile->gem = 150;
-    (*unit->data->SkillLevels())[1] = 10;
-    EXPECT_FALSE(unit->LevelUpSkill(1, nullptr));
-    EXPECT_EQ(Utf8(MessageBoxManager::LastKey()), Utf8(CharacterUnitModel::SkillMaxLevelMessage()));
-    EXPECT_TRUE(Sent().empty());
-    // Level 1 needs 3 skill points and 1000 of currency 1.
-    (*unit->data->SkillLevels())[1] = 1;
-    unit->data->skillPoints = 2;
-    EXPECT_FALSE(unit->LevelUpSkill(1, nullptr));
-    EXPECT_EQ(Utf8(MessageBoxManager::LastKey()), Utf8(CharacterUnitModel::SkillPointsShortMessage()));
-    unit->data->skillPoints = 3;
-    int32_t done = 0;
-    auto* onDone = cv::Delegate<void()>::FromLambda([&done] { ++done; });
-    const int32_t saves = roster->saveCount;
-    ASSERT_TRUE(unit->LevelUpSkill(1, onDone));
-    ASSERT_EQ(Sent().size(), size_t(1));
-    EXPECT_EQ(Sent()[0].record->code, 32);
-    EXPECT_EQ(Utf8(Sent()[0].record->text1), "6");
-    EXPECT_EQ(Utf8(Sent()[0].record->text2), "1");
-    EXPECT_EQ(roster->saveCount, saves + 1);
-    EXPECT_EQ(unit->GetSkillLevel(1), 1) << "nothing changes before the answer";
-    EXPECT_EQ(profile->coin, 5000);
-    // A failed answer (and one without its result) shows the failure and changes nothing; result 1
-    // raises the level and takes the server's skill points.
-    RewardManager* rewards = RewardManager::get_Instance();
-    ASSERT_NE(rewards->lastSuccess, nullptr);
-    EXPECT_EQ(rewards->lastFailure, nullptr);
-    EXPECT_EQ(rewards->notifyMode, 1);
-    rewards->lastSuccess->Invoke(Answer({{"result", 0}, {"skillPoints", 7}}));
-    rewards->lastSuccess->Invoke(Answer({{"skillPoints", 7}}));
-    EXPECT_EQ(Utf8(MessageBoxManager::LastKey()), "msg_skill_level_up_failed");
-    EXPECT_EQ(unit->GetSkillLevel(1), 1);
-    EXPECT_EQ(done, 0);
-    rewards->lastSuccess->Invoke(Answer({{"result", 1}, {"skillPoints", 7}}));
-    EXPECT_EQ(unit->GetSkillLevel(1), 2);
-    EXPECT_EQ(unit->data->skillPoints, 7);
-    EXPECT_EQ(done, 1);
-    EXPECT_TRUE(unit->get_EffectsApplied());
-
-    // Reset: currency 2 must cover 100; the answer sets level 1 whatever its A, and hands A on.
-    profile->gem = 99;
-    EXPECT_FALSE(unit->ResetSkillSlot(1, nullptr));
-    EXPECT_EQ(Sent().size(), size_t(1));
-    profile->gem = 100;
-    int32_t handed = -1;
-    auto* onReset = cv::Delegate<void(int32_t)>::FromLambda([&handed](int32_t a) { handed = a; });
-    ASSERT_TRUE(unit->ResetSkillSlot(1, onReset));
-    ASSERT_EQ(Sent().size(), size_t(2));
-    EXPECT_EQ(Sent()[1].record->code, 85);
-    rewards->lastSuccess->Invoke(Answer({{"result", 4}, {"skillPoints", 11}}));
-    EXPECT_EQ(unit->GetSkillLevel(1), 1);
-    EXPECT_EQ(unit->data->skillPoints, 11);
-    EXPECT_EQ(handed, 4);
-    // An answer without its values still resets the slot, and the unit keeps its points.
-    (*unit->data->SkillLevels())[1] = 3;
-    rewards->lastSuccess->Invoke(Answer({}));
-    EXPECT_EQ(unit->GetSkillLevel(1), 1);
-    EXPECT_EQ(unit->data->skillPoints, 11);
-    EXPECT_FALSE(unit->ResetSkillSlot(3, nullptr)) << "an empty slot";
-
-    // A battle unit of the key is refreshed instead of the model alone.
-    BattleUnit* battleUnit = BattleUnitList::get_Instance()->Add(unit, 0, {0, 0});
-    battleUnit->key = 6;
-    unit->HandleResetAnswer(0, 1, 3, nullptr);
-    EXPECT_EQ(battleUnit->refreshCount, 1);
-
-    unit->SetSkillPointsAndResetLevels(12);
-    EXPECT_EQ(unit->data->skillPoints, 12);
-    for (int32_t slot = 0; slot < 4; ++slot)
-        EXPECT_EQ(unit->GetSkillLevel(slot), 1);
+    // The paid slot actions (level up, reset) and their answers are tested with the player's
+    // stored profile and roster, in the bindings' reward suite.
 }
 
 TEST_F(UnitStatsTest, RefreshEffectsAppliesSelfSkillsOnceAndOnlyPassivesThroughSlots)
