@@ -410,7 +410,10 @@ TEST_F(PlacedObjectTest, ServerListsReplaceOrExtendTheSetsAndEveryRosterUnitGets
     ASSERT_NE(hero->get_CharacterRecord(), nullptr);
     EXPECT_EQ(hero->get_CharacterRecord(), manager->TryGetCharacterObjects(kHero));
     EXPECT_EQ(hero->get_CharacterRecord()->get_BonusTotals()->Get(1), 9);
-    EXPECT_EQ(nobody->get_CharacterRecord(), nullptr);
+    // A unit of no character keeps a default record of its own, none of the manager's.
+    ASSERT_NE(nobody->get_CharacterRecord(), nullptr);
+    EXPECT_EQ(nobody->get_CharacterRecord()->get_BonusTotals()->Get(1), 0);
+    EXPECT_EQ(manager->TryGetCharacterObjects(0), nullptr);
 
     // Replacing: the former sets go; a new one for the hero is handed to the unit.
     CharacterPlacedObjects* before = manager->TryGetCharacterObjects(kHero);

@@ -22,6 +22,7 @@
 #include "Game/Data/Model/DataRecordSet.h"
 #include "Game/Data/Model/StatBlock.h"
 #include "Game/Data/UserEquipment/UserStorage.h"
+#include "Game/Device/SecurePrefs.h"
 #include "Game/Player/CharacterPresetStore.h"
 #include "Game/Player/CharacterUnitModel.h"
 #include "Game/Player/PlayerProfile.h"
@@ -35,6 +36,7 @@
 #include "Game/Server/ItemInventory.h"
 #include "Game/Server/ModelTable.h"
 #include "Game/Server/ParamBag.h"
+#include "Game/Server/RequestCallbacks.h"
 #include "Game/Server/ServerClient.h"
 #include "Game/Server/ServerRequestManager.h"
 #include "Game/UI/Localization.h"
@@ -421,8 +423,8 @@ TEST_F(RewardManagerTest, AGrantedPresetIsOwnedAndOpensItsCharactersUnit)
         [&](Game::CharacterRecord* row) { return row->nameKey == preset->characterKey; });
     ASSERT_NE(character, nullptr);
     const std::string id = std::to_string(preset->id);
-    if (cv::Str::IsNullOrEmpty(preset->key2))
-        preset->key2 = CV_LIT(u"preset_code_a");  // the code rewards name the preset by
+    if (cv::Str::IsNullOrEmpty(preset->skinKey))
+        preset->skinKey = CV_LIT(u"preset_code_a");  // the code rewards name the preset by
     struct Case
     {
         const char* what;
@@ -432,7 +434,7 @@ TEST_F(RewardManagerTest, AGrantedPresetIsOwnedAndOpensItsCharactersUnit)
     };
     const Case cases[] = {
         {"by row id, without a unit of the character", 10, id, "", false},
-        {"by code, the row id as the value, with the unit", 9, Utf8Of(preset->key2), id, true},
+        {"by code, the row id as the value, with the unit", 9, Utf8Of(preset->skinKey), id, true},
     };
     int32_t owned = 0;
     for (const Case& c : cases)
@@ -611,34 +613,66 @@ using Game::RewardKinds;
 using Game::UnitRosterManager;
 using Game::UserProfile;
 
-// The requests sent, as "kind:value,value,...".
-std::vector<std::string>& Sent()
+// The user action requests (1400) waiting on the client, their records read back from the JSON.
+struct SentAction
 {
-    static std::vector<std::string> sent;
+    Game::UserValueRecord* record;
+    Game::ServerRequest* request;
+};
+// The requests an earlier test left waiting, passed over.
+int32_t gEarlierActions = 0;
+std::vector<SentAction> SentActions()
+{
+    std::vector<SentAction> sent;
+    int32_t index = 0;
+    for (Game::ServerRequest* request : *Game::ServerClient::Instance()->FindPendingByCode(1400))
+    {
+        if (index++ < gEarlierActions)
+            continue;
+        cv::Array<Game::ParamBagEntry*>* entries = request->get_Params()->ToArray();
+        sent.push_back({Game::JsonUtil::Deserialize<Game::UserValueRecord>(
+                            Game::CommonUtil::ToText((*entries)[1]->second)),
+                        request});
+    }
     return sent;
 }
-bool RecordRequest(Game::UserValueRecord* record, Game::RequestDone*)
+// "code:text1,text2" of a sent record.
+std::string Line(Game::UserValueRecord* record)
 {
-    const std::string texts[] = {Utf8Of(record->text1), Utf8Of(record->text2), Utf8Of(record->text3),
-                                 Utf8Of(record->text4)};
-    int32_t used = 4;
-    while (used > 0 && texts[used - 1].empty())
-        --used;
-    std::string line = std::to_string(record->code) + ":";
-    for (int32_t i = 0; i < used; ++i)
-        line += (i ? "," : "") + texts[i];
-    Sent().push_back(line);
-    return true;
+    return std::to_string(record->code) + ":" + Utf8Of(record->text1) + "," + Utf8Of(record->text2);
+}
+// The stored units' text ("" when nothing is stored).
+std::string StoredUnits()
+{
+    return Utf8Of(Game::SecurePrefs::GetString(UnitRosterManager::UnitsStoreKey(), cv::EmptyString()));
+}
+// The server's answer to a slot action, as the request's success listener hears it.
+Game::ServerRequest* SlotAnswer(std::initializer_list<std::pair<const char*, int32_t>> values)
+{
+    auto* message = cv::New<Game::ServerMessage>();
+    message->resultBag = cv::New<Game::ResponseBag>();
+    for (auto [key, value] : values)
+        message->resultBag->Set(cv::Str(key), cv::BoxValue(value));
+    auto* request = cv::New<Game::ServerRequest>();
+    request->message = message;
+    return request;
+}
+// A fresh request manager and client.
+void StartClient()
+{
+    Game::ServerRequestManager::ResetForTests();
+    Game::ServerRequestManager::GetInstance()->SocketEndpoint()->defaultAddress = CV_LIT(u"127.0.0.1:9");
+    Game::ServerClient::SetInstance(nullptr);
+    gEarlierActions = Game::ServerClient::Instance()->FindPendingByCode(1400)->get_Count();
 }
 
 TEST_F(RewardManagerTest, SkillLevelUpChecksCapCounterAndTheProfilesCurrency)
 {
-    Sent().clear();
-    Game::RequestParams::SetSender(&RecordRequest);
+    StartClient();
     CharacterUnitModel* unit = CharacterUnitModel::Create(7, 100002, 0, 0, 5, 0);
+    ASSERT_TRUE(UnitRosterManager::get_Instance()->AddUnit(unit, false));
     UserProfile* profile = UserProfile::get_Instance();
     ModelTable* store = ModelTable::get_Instance();
-    const int32_t refreshes = UnitRosterManager::get_Instance()->refreshCount;
     struct Case
     {
         const char* what;
@@ -649,15 +683,15 @@ TEST_F(RewardManagerTest, SkillLevelUpChecksCapCounterAndTheProfilesCurrency)
         cv::Str message;
     };
     const Case cases[] = {
-        {"level 1 needs a counter of 3", "10", 1, 2, 1000, false, CharacterUnitModel::SkillNeedsLevelUpsKey()},
+        {"level 1 needs a counter of 3", "10", 1, 2, 1000, false, CharacterUnitModel::SkillPointsShortMessage()},
         {"and 1000 of the first currency", "10", 1, 3, 999, false, RewardKinds::InsufficientCoinKey()},
         {"exactly enough of both", "10", 1, 3, 1000, true, cv::Str()},
-        {"level 9 needs 20 and 100000", "10", 9, 19, 100000, false, CharacterUnitModel::SkillNeedsLevelUpsKey()},
+        {"level 9 needs 20 and 100000", "10", 9, 19, 100000, false, CharacterUnitModel::SkillPointsShortMessage()},
         {"level 9 raised", "10", 9, 20, 100000, true, cv::Str()},
-        {"level 10 is at the default cap", "10", 10, 99, 1000000, false, CharacterUnitModel::SkillAtCapKey()},
+        {"level 10 is at the default cap", "10", 10, 99, 1000000, false, CharacterUnitModel::SkillMaxLevelMessage()},
         {"a server cap of 12 raises level 10", "12", 10, 25, 150000, true, cv::Str()},
-        {"but level 11 has no cost row", "12", 11, 99, 1000000, false, CharacterUnitModel::SkillAtCapKey()},
-        {"a cap that is no number keeps 10", "x", 10, 99, 1000000, false, CharacterUnitModel::SkillAtCapKey()},
+        {"but level 11 has no cost row", "12", 11, 99, 1000000, false, CharacterUnitModel::SkillMaxLevelMessage()},
+        {"a cap that is no number keeps 10", "x", 10, 99, 1000000, false, CharacterUnitModel::SkillMaxLevelMessage()},
     };
     int32_t requests = 0;
     for (const Case& c : cases)
@@ -666,29 +700,125 @@ TEST_F(RewardManagerTest, SkillLevelUpChecksCapCounterAndTheProfilesCurrency)
         (*unit->data->SkillLevels())[0] = c.level;
         unit->data->skillPoints = c.counter;
         profile->SetCurrencyA(static_cast<int32_t>(c.coin));
+        Game::SecurePrefs::SetString(UnitRosterManager::UnitsStoreKey(), cv::EmptyString());
         const int32_t shown = MessageBoxManager::ShownCount();
         EXPECT_EQ(unit->LevelUpSkill(0, nullptr), c.raised) << c.what;
         EXPECT_EQ(profile->GetCurrencyA(), c.coin) << "the balance is only checked";
+        const std::vector<SentAction> sent = SentActions();
         if (c.raised)
         {
             ++requests;
-            ASSERT_EQ(Sent().size(), size_t(requests)) << c.what;
-            EXPECT_EQ(Sent().back(), "32:unit-7,0");
+            ASSERT_EQ(sent.size(), size_t(requests)) << c.what;
+            ASSERT_NE(sent.back().record, nullptr);
+            EXPECT_EQ(Line(sent.back().record), "32:7,0") << "the unit key and the slot";
             EXPECT_EQ(MessageBoxManager::ShownCount(), shown);
+            EXPECT_NE(StoredUnits(), "") << "the roster saves: " << c.what;
         }
         else
         {
-            EXPECT_EQ(Sent().size(), size_t(requests)) << c.what;
+            EXPECT_EQ(sent.size(), size_t(requests)) << c.what;
             EXPECT_EQ(MessageBoxManager::ShownCount(), shown + 1) << c.what;
             EXPECT_EQ(Utf8Of(MessageBoxManager::LastKey()), Utf8Of(c.message)) << c.what;
+            EXPECT_EQ(StoredUnits(), "") << "nothing saved: " << c.what;
         }
     }
-    EXPECT_EQ(UnitRosterManager::get_Instance()->refreshCount, refreshes + requests);
     // A closed slot is refused without a message.
     CharacterUnitModel* low = CharacterUnitModel::Create(0, 100002, 0, 0, 1, 0);
     const int32_t shown = MessageBoxManager::ShownCount();
     EXPECT_FALSE(low->LevelUpSkill(3, nullptr));
     EXPECT_EQ(MessageBoxManager::ShownCount(), shown);
+}
+
+TEST_F(RewardManagerTest, PaidSlotActionsChangeTheUnitOnlyWithTheServersAnswer)
+{
+    StartClient();
+    // Band 5: every slot open; 310501 in slots 0-2.
+    CharacterUnitModel* unit = CharacterUnitModel::Create(6, 100002, 0, 0, 5, 0);
+    ASSERT_TRUE(UnitRosterManager::get_Instance()->AddUnit(unit, false));
+    auto* ids = cv::New<cv::List<int32_t>>();
+    for (int32_t id : {310501, 310501, 310501, 0})
+        ids->Add(id);
+    unit->SetSkills(ids);
+    UserProfile* profile = UserProfile::get_Instance();
+    profile->SetCurrencyA(5000);
+    profile->SetCurrencyB(150);
+
+    // Level up: at the cap the message and nothing spent or sent.
+    (*unit->data->SkillLevels())[1] = 10;
+    EXPECT_FALSE(unit->LevelUpSkill(1, nullptr));
+    EXPECT_EQ(Utf8Of(MessageBoxManager::LastKey()), Utf8Of(CharacterUnitModel::SkillMaxLevelMessage()));
+    EXPECT_TRUE(SentActions().empty());
+    // Level 1 needs 3 skill points and 1000 of currency 1.
+    (*unit->data->SkillLevels())[1] = 1;
+    unit->data->skillPoints = 2;
+    EXPECT_FALSE(unit->LevelUpSkill(1, nullptr));
+    EXPECT_EQ(Utf8Of(MessageBoxManager::LastKey()), Utf8Of(CharacterUnitModel::SkillPointsShortMessage()));
+    unit->data->skillPoints = 3;
+    int32_t done = 0;
+    auto* onDone = cv::Delegate<void()>::FromLambda([&done] { ++done; });
+    Game::SecurePrefs::SetString(UnitRosterManager::UnitsStoreKey(), cv::EmptyString());
+    ASSERT_TRUE(unit->LevelUpSkill(1, onDone));
+    std::vector<SentAction> sent = SentActions();
+    ASSERT_EQ(sent.size(), size_t(1));
+    ASSERT_NE(sent[0].record, nullptr);
+    EXPECT_EQ(sent[0].record->code, 32);
+    EXPECT_EQ(Utf8Of(sent[0].record->text1), "6");
+    EXPECT_EQ(Utf8Of(sent[0].record->text2), "1");
+    EXPECT_NE(StoredUnits(), "") << "the roster saves";
+    EXPECT_EQ(unit->GetSkillLevel(1), 1) << "nothing changes before the answer";
+    EXPECT_EQ(profile->GetCurrencyA(), 5000);
+    EXPECT_EQ(rewards->get_NotifyMode(), 1);
+    // A failed answer (and one without its result) shows the failure and changes nothing; result 1
+    // raises the level and takes the server's skill points.
+    Game::RequestListener* answer = sent[0].request->message->Completed;
+    ASSERT_NE(answer, nullptr);
+    EXPECT_EQ(sent[0].request->message->Failed, nullptr);
+    answer->Invoke(SlotAnswer({{"result", 0}, {"skillPoints", 7}}));
+    answer->Invoke(SlotAnswer({{"skillPoints", 7}}));
+    EXPECT_EQ(Utf8Of(MessageBoxManager::LastKey()), "msg_skill_level_up_failed");
+    EXPECT_EQ(unit->GetSkillLevel(1), 1);
+    EXPECT_EQ(done, 0);
+    answer->Invoke(SlotAnswer({{"result", 1}, {"skillPoints", 7}}));
+    EXPECT_EQ(unit->GetSkillLevel(1), 2);
+    EXPECT_EQ(unit->data->skillPoints, 7);
+    EXPECT_EQ(done, 1);
+    EXPECT_TRUE(unit->get_EffectsApplied());
+
+    // Reset: currency 2 must cover 100; the answer sets level 1 whatever its A, and hands A on.
+    profile->SetCurrencyB(99);
+    EXPECT_FALSE(unit->ResetSkillSlot(1, nullptr));
+    EXPECT_EQ(SentActions().size(), size_t(1));
+    profile->SetCurrencyB(100);
+    int32_t handed = -1;
+    auto* onReset = cv::Delegate<void(int32_t)>::FromLambda([&handed](int32_t a) { handed = a; });
+    ASSERT_TRUE(unit->ResetSkillSlot(1, onReset));
+    sent = SentActions();
+    ASSERT_EQ(sent.size(), size_t(2));
+    const auto isReset = [](const SentAction& action) { return action.record != nullptr && action.record->code == 85; };
+    ASSERT_TRUE(isReset(sent[0]) || isReset(sent[1])) << "action 85 sent";
+    Game::RequestListener* resetAnswer = (isReset(sent[0]) ? sent[0] : sent[1]).request->message->Completed;
+    ASSERT_NE(resetAnswer, nullptr);
+    resetAnswer->Invoke(SlotAnswer({{"result", 4}, {"skillPoints", 11}}));
+    EXPECT_EQ(unit->GetSkillLevel(1), 1);
+    EXPECT_EQ(unit->data->skillPoints, 11);
+    EXPECT_EQ(handed, 4);
+    // An answer without its values still resets the slot, and the unit keeps its points.
+    (*unit->data->SkillLevels())[1] = 3;
+    resetAnswer->Invoke(SlotAnswer({}));
+    EXPECT_EQ(unit->GetSkillLevel(1), 1);
+    EXPECT_EQ(unit->data->skillPoints, 11);
+    EXPECT_FALSE(unit->ResetSkillSlot(3, nullptr)) << "an empty slot";
+
+    // A battle unit of the key is refreshed instead of the model alone.
+    Game::BattleUnit* battleUnit = Game::BattleUnitList::get_Instance()->Add(unit, 0, {0, 0});
+    battleUnit->key = 6;
+    unit->HandleResetAnswer(0, 1, 3, nullptr);
+    EXPECT_EQ(battleUnit->refreshCount, 1);
+
+    unit->SetSkillPointsAndResetLevels(12);
+    EXPECT_EQ(unit->data->skillPoints, 12);
+    for (int32_t slot = 0; slot < 4; ++slot)
+        EXPECT_EQ(unit->GetSkillLevel(slot), 1);
 }
 
 }  // namespace
