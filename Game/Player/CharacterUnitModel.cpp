@@ -2,8 +2,6 @@
 
 #include <algorithm>
 
-#include "Game/Battle/BattleUnit.h"
-#include "Game/Battle/SkillRegistry.h"
 #include "Game/Common/Conversions.h"
 #include "Game/Common/GameLog.h"
 #include "Game/Common/Json/JsonUtil.h"
@@ -12,7 +10,6 @@
 #include "Game/Data/Master/MasterDataRegistry.h"
 #include "Game/Data/Master/MasterTexts.h"
 #include "Game/Data/Model/StatBlock.h"
-#include "Game/Data/Model/StatTexts.h"
 #include "Game/Player/CharacterSkinRegistry.h"
 #include "Game/Player/PlacedObjectManager.h"
 #include "Game/Player/PlayerProfile.h"
@@ -21,8 +18,6 @@
 #include "Game/Player/UserValueRecord.h"
 #include "Game/Server/CharacterBondTracker.h"
 #include "Game/Server/ModelTable.h"
-#include "Game/Server/StatFormula.h"
-#include "Game/UI/MessageBoxManager.h"
 #include "Kits/Corvic/Convert.h"
 #include "Kits/Corvic/Corlib.h"
 

@@ -16,6 +16,10 @@
 // state of 0 or less, expB above; 0 without a row). Levelling stops at the cap, when XP runs
 // short, and at the table's highest level: levels the table does not reach are never entered, so
 // a huge cap over a short or empty table ends at once.
+//
+// Statistics (CharacterUnitStats.cpp) and skills (CharacterUnitSkills.cpp) are described in their
+// blocks below; for the skill formulas the unit is an IBattleController whose three stats are its
+// parameter totals.
 #include "Game/Common/GameNamespace.h"
 #include <cstdint>
 

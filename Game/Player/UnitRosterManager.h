@@ -192,7 +192,8 @@ public:
     int32_t RemoveFromAllParties(int64_t key, bool sync);
 
     // --- New units ---------------------------------------------------------------------------------
-    // 1-5 unchanged; 100 and 101 drawn by the five weights of their rarity rate row; else 1.
+    // 1-5 unchanged; 100 and 101 drawn by the five weights of their rarity rate row; else 1 (the
+    // unit model's band roll).
     static int32_t RollBand(int32_t input);
     static int32_t RollRarity(int32_t code) { return RollBand(code); }
     // The pool's rows of positive weight, in table order.

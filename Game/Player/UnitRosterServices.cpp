@@ -72,22 +72,7 @@ void UnitActionAnswer::Failed(ServerRequest*)
 
 // --- New units ------------------------------------------------------------------------------------
 
-int32_t UnitRosterManager::RollBand(int32_t input)
-{
-    if (input >= 1 && input <= 5)
-        return input;
-    if (input != 100 && input != 101)
-        return 1;
-    const cv::Str key = RowText(input == 100 ? &MasterTexts::kRarityRoll100 : &MasterTexts::kRarityRoll101);
-    RarityRateRecord* rates = Data()->get_RarityRateTable()->Find([&](RarityRateRecord* r) { return r->key == key; });
-    if (rates == nullptr)
-        return 1;
-    auto* weights = cv::New<cv::List<int32_t>>();
-    for (int32_t weight : {rates->weight1, rates->weight2, rates->weight3, rates->weight4, rates->weight5})
-        weights->Add(weight);
-    const int32_t index = PickWeightedIndex(weights);
-    return index < 0 || index > 4 ? 1 : index + 1;
-}
+int32_t UnitRosterManager::RollBand(int32_t input) { return CharacterUnitModel::RollBandNumber(input); }
 
 cv::List<CharacterLinkRecord*>* UnitRosterManager::GetPoolRows(cv::Str poolKey)
 {
