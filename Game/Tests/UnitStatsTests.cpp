@@ -577,6 +577,12 @@ TEST_F(UnitStatsTest, SkillValuesAtLevels)
     EXPECT_EQ(unit->FindFirstActiveSlot(), -1);
     skill->activeFlag = 1;
     EXPECT_EQ(unit->FindFirstActiveSlot(), 0);
+
+    // A record without its level list (a stored one that lacks it) reads level 1 in each slot.
+    unit->data->skillLevels = nullptr;
+    for (int32_t slot = 0; slot < CharacterUnitModel::kSlotCount; ++slot)
+        EXPECT_EQ(unit->GetSkillLevel(slot), 1) << slot;
+    EXPECT_EQ(unit->GetSkillLevel(4), 0);
 }
 
 TEST_F(UnitStatsTest, SlotsOpenByUnlockLevelOrBandNumber)
