@@ -113,7 +113,8 @@ protected:
         auto* skill = cv::New<Game::SkillRecord>();
         skill->assetName = cv::Str(model);
         (*unit->skills)[0] = skill;
-        Game::UnitRosterManager::get_Instance()->AddUnit(uid, unit);
+        unit->data->unitKey = uid;
+        Game::UnitRosterManager::get_Instance()->AddUnit(unit, false);
         return unit;
     }
     // The requests of a code waiting in the pending table, each as its parameter values in order.
@@ -409,7 +410,10 @@ TEST_F(PlacedObjectTest, ServerListsReplaceOrExtendTheSetsAndEveryRosterUnitGets
     ASSERT_NE(hero->get_CharacterRecord(), nullptr);
     EXPECT_EQ(hero->get_CharacterRecord(), manager->TryGetCharacterObjects(kHero));
     EXPECT_EQ(hero->get_CharacterRecord()->get_BonusTotals()->Get(1), 9);
-    EXPECT_EQ(nobody->get_CharacterRecord(), nullptr);
+    // A unit of no character keeps a default record of its own, none of the manager's.
+    ASSERT_NE(nobody->get_CharacterRecord(), nullptr);
+    EXPECT_EQ(nobody->get_CharacterRecord()->get_BonusTotals()->Get(1), 0);
+    EXPECT_EQ(manager->TryGetCharacterObjects(0), nullptr);
 
     // Replacing: the former sets go; a new one for the hero is handed to the unit.
     CharacterPlacedObjects* before = manager->TryGetCharacterObjects(kHero);

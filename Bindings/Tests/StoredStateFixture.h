@@ -2,19 +2,12 @@
 // A test of game state kept in the encrypted preference store: the preferences live in a folder
 // of the test's own, and Restart stands for a new start of the game (the preferences written to
 // disk and read again, every manager new, the test's master rows given again by AddRows).
-#include <unistd.h>
-
-#include <filesystem>
 #include <string>
 
 #include "Bindings/Tests/BindingsTestFixture.h"
-#include "Game/Common/Singleton.h"
-#include "Game/Device/SecurePrefs.h"
+#include "Bindings/Tests/GamePrefsFolder.h"
 #include "Game/Player/UserProfile.h"
-#include "Game/Server/KeyTextStore.h"
 #include "Game/Server/ServerClient.h"
-#include "Game/Server/ServerRequestManager.h"
-#include "Kits/UIKit/UserDefaults.h"
 
 class StoredStateTest : public BindingsTest
 {
@@ -22,27 +15,17 @@ protected:
     void SetUp() override
     {
         BindingsTest::SetUp();
-        char pattern[] = "/tmp/stored-state-XXXXXX";
-        m_Folder = mkdtemp(pattern);
+        m_Prefs.Create("stored-state");
     }
     void TearDown() override
     {
-        Game::ResetSingletonsForTests();
-        Game::KeyTextStore::ResetForTests();
-        Game::ServerRequestManager::ResetForTests();
         Game::ServerClient::SetInstance(nullptr);
-        uikit::UserDefaults::ConfigureStandard("", "", 0, nullptr, nullptr);
-        std::filesystem::remove_all(m_Folder);
+        m_Prefs.Remove();
         BindingsTest::TearDown();
     }
     void Restart()
     {
-        VexraEngine::PlayerPrefs::Save();
-        uikit::UserDefaults::ConfigureStandard(m_Folder, "com.example.game", 0, nullptr, nullptr);
-        Game::SecurePrefs::ResetKeyPrefix();
-        Game::ResetSingletonsForTests();
-        Game::KeyTextStore::ResetForTests();
-        Game::ServerRequestManager::ResetForTests();
+        m_Prefs.NewStart();
         AddRows();
         Game::UserProfile::get_Instance()->Reset();
     }
@@ -54,5 +37,5 @@ protected:
         ASSERT_GT(table->MergeAllJson(cv::Str(json.c_str())), 0) << json;
     }
 
-    std::string m_Folder;
+    GamePrefsFolder m_Prefs;
 };

@@ -114,7 +114,11 @@ protected:
         auto* classRow = cv::New<Game::CharacterClassRecord>();
         classRow->equipmentKey1 = CV_LIT(u"cat_sword");
         unit->classRow = classRow;
-        Game::UnitRosterManager::get_Instance()->AddUnit(uid, unit);
+        unit->data = cv::New<Game::UserUnitData>();
+        unit->data->set_UnitKey(uid);
+        unit->linkedSet = cv::New<Game::EquipmentSet>(uid);
+        unit->extraState = cv::New<Game::UnitExtraState>();
+        Game::UnitRosterManager::get_Instance()->AddUnit(unit, false);
         return unit;
     }
     // A sword rolled with stat B's draw and the first option's pick scripted.

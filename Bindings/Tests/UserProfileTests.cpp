@@ -11,6 +11,7 @@
 #include <string>
 
 #include "Bindings/Tests/BindingsTestFixture.h"
+#include "Bindings/Tests/GamePrefsFolder.h"
 #include "Game/Common/GameLog.h"
 #include "Game/Common/ServerClock.h"
 #include "Game/Common/Singleton.h"
@@ -69,8 +70,7 @@ protected:
     void SetUp() override
     {
         BindingsTest::SetUp();
-        char pattern[] = "/tmp/user-profile-XXXXXX";
-        m_Folder = mkdtemp(pattern);
+        m_Prefs.Create("user-profile");
         const char* zone = std::getenv("TZ");
         m_Zone = zone != nullptr ? zone : "";
         m_HadZone = zone != nullptr;
@@ -91,13 +91,9 @@ protected:
             Game::PopupManager::Close(popup);
         Game::GameSceneManager::SetInstance(nullptr);
         Game::GameLog::SetSink(nullptr);
-        Game::ResetSingletonsForTests();
-        Game::KeyTextStore::ResetForTests();
         Game::ServerClock::ResetForTests();
-        Game::ServerRequestManager::ResetForTests();
+        m_Prefs.Remove();
         cv::SetClockSource(nullptr);
-        uikit::UserDefaults::ConfigureStandard("", "", 0, nullptr, nullptr);
-        std::filesystem::remove_all(m_Folder);
         if (m_HadZone)
             setenv("TZ", m_Zone.c_str(), 1);
         else
@@ -113,16 +109,12 @@ protected:
     // A new start of the program: the preferences read again from their file, every manager new.
     void Restart()
     {
-        VexraEngine::PlayerPrefs::Save();
-        uikit::UserDefaults::ConfigureStandard(m_Folder, "com.example.game", 0, nullptr, nullptr);
-        SecurePrefs::ResetKeyPrefix();
-        Game::ResetSingletonsForTests();
-        Game::KeyTextStore::ResetForTests();
-        Game::ServerRequestManager::ResetForTests();
+        m_Prefs.NewStart();
     }
     static void Advance(int64_t seconds) { g_DeviceUtcTicks += seconds * TimeSpan::TicksPerSecond; }
     static DateTime Now() { return Game::ServerClock::Now(); }
-    std::string m_Folder, m_Zone;
+    GamePrefsFolder m_Prefs;
+    std::string m_Zone;
     bool m_HadZone = false;
 };
 

@@ -1,5 +1,6 @@
 #include "Game/Battle/BattleClasses.h"
 
+#include "Game/Battle/BattleRegistry.h"
 #include "Game/Battle/BattleUnit.h"
 #include "Game/Battle/SkillRegistry.h"
 #include "Game/Data/Master/ExternalTables.h"
@@ -17,6 +18,8 @@ void RegisterBattleClasses(cv::Image* image)
     cv::RegisterClass<BattleUnit>(image);
     cv::RegisterClass<LazySingleton<BattleUnitList>>(image);
     cv::RegisterClass<BattleUnitList>(image);
+    cv::RegisterClass<LazySingleton<BattleRegistry>>(image);
+    cv::RegisterClass<BattleRegistry>(image);
     cv::RegisterClass<Singleton<SkillRegistry>>(image);
     cv::RegisterClass<SkillRegistry>(image);
     cv::RegisterClass<SkillActionFactory>(image);

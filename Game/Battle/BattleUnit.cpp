@@ -27,7 +27,7 @@ int32_t BattleUnit::SlotLevel(int32_t slot) { return model == nullptr ? 0 : mode
 
 int32_t BattleUnit::SelectActiveSkill()
 {
-    activeSlot = model == nullptr ? -1 : model->GetActiveSlot();
+    activeSlot = model == nullptr ? -1 : model->FindFirstActiveSlot();
     if (activeSlot >= 0 && IsSlotEnabled(activeSlot))
         SkillActionFactory::CreateAction(SlotSkill(activeSlot), this);
     return activeSlot;
@@ -50,7 +50,7 @@ void BattleUnit::ApplySlotSkill(int32_t slot)
 
 int32_t BattleUnit::GetRechargeTurns()
 {
-    const int32_t slot = model == nullptr ? -1 : model->GetActiveSlot();
+    const int32_t slot = model == nullptr ? -1 : model->FindFirstActiveSlot();
     SkillRecord* skill = SlotSkill(slot);
     if (skill == nullptr)
         return 1;
@@ -90,7 +90,7 @@ BattleUnit* BattleUnitList::Add(CharacterUnitModel* model, int32_t side, GridCel
     unit->cell = cell;
     unit->key = get_Count() + 1;
     if (model != nullptr)
-        unit->hitPoints = unit->maxHitPoints = model->GetAttribute(1);
+        unit->hitPoints = unit->maxHitPoints = model->GetParam2Total();
     (side == BattleUnit::kOpposingSide ? second : first)->Add(unit);
     return unit;
 }
@@ -136,11 +136,40 @@ StatBlock* BattleUnitList::GetSideBonus(CharacterUnitModel* model)
     return unit != nullptr && unit->IsOpposing() ? EnemyBonus : PartyBonus;
 }
 
+namespace
+{
+int32_t Restored(int32_t value, int32_t maximum, int32_t percent)
+{
+    if (percent <= 0 || value >= maximum)
+        return value;
+    const int64_t raised = int64_t{value} + int64_t{maximum} * percent / 100;
+    return raised >= maximum ? maximum : static_cast<int32_t>(raised);
+}
+}  // namespace
+
+void BattleUnitList::RestorePercentA(int32_t percent)
+{
+    for (BattleUnit* unit : *first)
+        unit->pointsA = Restored(unit->pointsA, unit->maxPointsA, percent);
+}
+
+void BattleUnitList::RestorePercentB(int32_t percent)
+{
+    for (BattleUnit* unit : *first)
+        unit->hitPoints = Restored(unit->hitPoints, unit->maxHitPoints, percent);
+}
+
 void BattleUnitList::Clear()
 {
     first->Clear();
     second->Clear();
     PartyBonus->Clear();
     EnemyBonus->Clear();
+}
+void BattleUnit::Refresh()
+{
+    ++refreshCount;
+    if (model != nullptr)
+        model->RefreshEffects();
 }
 }  // namespace Game

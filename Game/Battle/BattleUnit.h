@@ -54,6 +54,8 @@ public:
     CharacterUnitModel* model = nullptr;
     GridCell cell;
     int32_t hitPoints = 0, maxHitPoints = 0;
+    // The unit's second resource (attribute A) and its maximum.
+    int32_t pointsA = 0, maxPointsA = 0;
     // Left out of the distance rules' searches (a unit leaving play, one already chosen).
     bool excluded = false;
     // A controller's block on the unit's passives.
@@ -84,10 +86,13 @@ public:
     // A character unit's condition value (property 17); any other unit the parameter
     // "unit_condition_initial" (default 1000).
     int32_t GetReserveValue();
+    // Takes the unit's changed skills: its model's effects are rebuilt (counted in refreshCount).
+    void Refresh();
+    int32_t refreshCount = 0;
 
     CV_CLASS(BattleUnit, System::Object,
-             CV_NONSERIALIZED(key, side, kind, model, cell, hitPoints, maxHitPoints, excluded, passivesBlocked,
-                              rechargeBonus, activeSlot, action, triggers, skillAssets));
+             CV_NONSERIALIZED(key, side, kind, model, cell, hitPoints, maxHitPoints, pointsA, maxPointsA, excluded, passivesBlocked,
+                              rechargeBonus, activeSlot, action, triggers, skillAssets, refreshCount));
 };
 
 class BattleUnitList final : public LazySingleton<BattleUnitList>
@@ -116,6 +121,11 @@ public:
     // The side record a model's party skills write: EnemyBonus for a unit of the opposing side,
     // else PartyBonus.
     StatBlock* GetSideBonus(CharacterUnitModel* model);
+    // Every unit of the player's side regains the percent of its attribute A (RestorePercentA) or
+    // of its hit points (RestorePercentB), cut toward zero and never beyond the maximum; a percent
+    // of 0 or less restores nothing.
+    void RestorePercentA(int32_t percent);
+    void RestorePercentB(int32_t percent);
     void Clear();
 
     CV_CLASS(BattleUnitList, LazySingleton<BattleUnitList>, CV_NONSERIALIZED(first, second, PartyBonus, EnemyBonus));

@@ -11,7 +11,7 @@
 #include "Game/Data/Model/StatBlock.h"
 #include "Game/Data/Model/StatTexts.h"
 #include "Game/Player/CharacterUnitModel.h"
-#include "Game/Player/SkillCalculator.h"
+#include "Game/Player/BattleCalc.h"
 
 namespace Game
 {
@@ -176,20 +176,20 @@ constexpr const System::String* kRuleTexts[] = {
 
 float AmountOf(Amount amount, CharacterUnitModel* model, SkillRecord* skill, int32_t level)
 {
-    SkillCalculator* calculator = SkillCalculator::get_Instance();
+    BattleCalc* calculator = BattleCalc::get_Instance();
     const int32_t channel = amount == Amount::Exact1 || amount == Amount::Int1 ? 1 : 2;
-    const float value = calculator->ComputeAmount(model, skill, level, channel);
+    const float value = calculator->GetEffectValue(model, skill, level, channel);
     switch (amount)
     {
     case Amount::Exact1:
     case Amount::Exact2: return value;
     case Amount::Int1:
-    case Amount::Int2: return static_cast<float>(calculator->ComputeAmountInt(model, skill, level, channel));
+    case Amount::Int2: return static_cast<float>(calculator->GetEffectValueInt(model, skill, level, channel));
     case Amount::ScaleTrunc2:
-        return static_cast<float>(ClampToInt32(value / 100.0f * static_cast<float>(model->GetAttribute(0))));
+        return static_cast<float>(ClampToInt32(value / 100.0f * static_cast<float>(model->GetParam1Total())));
     case Amount::SpeedTrunc2:
-        return static_cast<float>(ClampToInt32(value / 100.0f * static_cast<float>(model->GetAttribute(2))));
-    case Amount::Speed2: return value / 100.0f * static_cast<float>(model->GetAttribute(2));
+        return static_cast<float>(ClampToInt32(value / 100.0f * static_cast<float>(model->GetParam3Total())));
+    case Amount::Speed2: return value / 100.0f * static_cast<float>(model->GetParam3Total());
     }
     return 0;
 }
@@ -260,7 +260,14 @@ void SkillRegistry::ApplyPassiveSecondary(SkillRecord* skill, CharacterUnitModel
         RunApplier(entry, model, skill, level);
 }
 
-void SkillRegistry::RunApplier(int32_t entry, CharacterUnitModel* model, SkillRecord* skill, int32_t level)
+void SkillRegistry::ApplyPartySkill(SkillRecord* skill, CharacterUnitModel* model, int32_t level)
+{
+    int32_t entry = 0;
+    if (skill != nullptr && !skill->logicKey.IsNull() && SecondaryBonusFactories->TryGetValue(skill->logicKey, entry))
+        RunApplier(entry, model, skill, level, true);
+}
+
+void SkillRegistry::RunApplier(int32_t entry, CharacterUnitModel* model, SkillRecord* skill, int32_t level, bool toSide)
 {
     if (entry < 1 || entry > int32_t(std::size(kAppliers)) || model == nullptr || skill == nullptr)
         return;
@@ -268,7 +275,7 @@ void SkillRegistry::RunApplier(int32_t entry, CharacterUnitModel* model, SkillRe
     for (int32_t i = 0; i < applier.count; ++i)
     {
         const Step& step = applier.steps[i];
-        StatBlock* record = step.target == Target::Own ? model->GetBonuses()
+        StatBlock* record = step.target == Target::Own && !toSide ? model->GetBonuses()
                                                        : BattleUnitList::get_Instance()->GetSideBonus(model);
         const float x = AmountOf(step.amount, model, skill, level);
         float& slot = (*record->values)[step.slot];
@@ -388,6 +395,6 @@ cv::List<GridCell>* SkillBase::Resolve(SkillRecord* skill, BattleUnit* acting, B
         *target = picked;
     if (picked == nullptr)
         return cv::New<cv::List<GridCell>>();
-    return SkillCalculator::get_Instance()->CollectArea(skill->areaCode, picked->cell, acting);
+    return BattleCalc::get_Instance()->GetTargetCells(skill->areaCode, picked->cell, acting);
 }
 }  // namespace Game

@@ -8,7 +8,7 @@
 //     registry->ApplyPassive(skill, model, level);           // adds the skill's amounts to bonus slots
 //     Game::SkillEffect* trigger = registry->CreateEffect(skill, unit, level, slot);
 //
-// An applier adds the skill's amounts (SkillCalculator::ComputeAmount, channels 1 and 2, with the
+// An applier adds the skill's amounts (BattleCalc::GetEffectValue, blocks 1 and 2, with the
 // model and level) into slots of a stat bonus record, once per call: the model's own record
 // (CharacterUnitModel::bonuses) or its side's (BattleUnitList::GetSideBonus). The appliers are one
 // table of steps (slot, add / set / subtract, which amount); applying one twice adds twice, and a
@@ -67,8 +67,15 @@ public:
     SkillEffect* CreateEffect(SkillRecord* skill, BattleUnit* holder, int32_t level, int32_t slot);
     void ApplyPassive(SkillRecord* skill, CharacterUnitModel* model, int32_t level);
     void ApplyPassiveSecondary(SkillRecord* skill, CharacterUnitModel* model, int32_t level);
-    // Runs applier `entry` (1-61) for the model; nothing for a number without steps.
-    static void RunApplier(int32_t entry, CharacterUnitModel* model, SkillRecord* skill, int32_t level);
+    // A party skill of the model for the whole current party: its party-key applier with the
+    // model's amounts, every step written into the model's side record (the party's set).
+    void ApplyPartySkill(SkillRecord* skill, CharacterUnitModel* model, int32_t level);
+    // A self skill of the model (its bonus-key applier).
+    void ApplySelfSkill(SkillRecord* skill, CharacterUnitModel* model, int32_t level) { ApplyPassive(skill, model, level); }
+    // Runs applier `entry` (1-61) for the model; nothing for a number without steps. With toSide
+    // every step writes the side record.
+    static void RunApplier(int32_t entry, CharacterUnitModel* model, SkillRecord* skill, int32_t level,
+                           bool toSide = false);
 
     CV_CLASS(SkillRegistry, Singleton<SkillRegistry>,
              CV_NONSERIALIZED(EffectFactories, BonusFactories, SecondaryBonusFactories));
@@ -105,7 +112,7 @@ public:
     static int32_t RuleOf(cv::Str targetRule);
     // The target of the rule among the acting unit's allies and opponents; null when none.
     static BattleUnit* PickTarget(SkillRecord* skill, BattleUnit* acting);
-    // The cells the skill reaches: its area (SkillCalculator::CollectArea) around the target's
+    // The cells the skill reaches: its area (BattleCalc::GetTargetCells) around the target's
     // cell; the target in `target`; an empty list when there is no target.
     static cv::List<GridCell>* Resolve(SkillRecord* skill, BattleUnit* acting, BattleUnit** target);
     CV_CLASS(SkillBase, System::Object);

@@ -7,6 +7,7 @@
 #include "Game/Data/Model/CodeNameTables.h"
 #include "Game/Data/Model/GrowthBonusTotals.h"
 #include "Game/Data/Model/PackedRows.h"
+#include "Game/Data/Model/AccountBonusTable.h"
 #include "Game/Data/Model/StatBlock.h"
 #include "Game/Player/PlayerClasses.h"
 #include "Game/Player/ServerResultHandlers.h"
@@ -46,6 +47,8 @@ void RegisterDataClasses(cv::Image* image)
     cv::RegisterClass<Singleton<MasterDataRegistry>>(image);
     cv::RegisterClass<MasterDataRegistry>(image);
     cv::RegisterClass<StatBlock>(image);
+    cv::RegisterClass<LazySingleton<AccountBonusTable>>(image);
+    cv::RegisterClass<AccountBonusTable>(image);
     cv::RegisterClass<BonusKindNames>(image);
     cv::RegisterClass<GrowthKindNames>(image);
     cv::RegisterClass<GrowthBonusTotals>(image);

@@ -2,8 +2,6 @@
 
 #include <algorithm>
 
-#include "Game/Battle/BattleUnit.h"
-#include "Game/Battle/SkillRegistry.h"
 #include "Game/Common/Conversions.h"
 #include "Game/Common/GameLog.h"
 #include "Game/Common/Json/JsonUtil.h"
@@ -12,7 +10,6 @@
 #include "Game/Data/Master/MasterDataRegistry.h"
 #include "Game/Data/Master/MasterTexts.h"
 #include "Game/Data/Model/StatBlock.h"
-#include "Game/Data/Model/StatTexts.h"
 #include "Game/Player/CharacterSkinRegistry.h"
 #include "Game/Player/PlacedObjectManager.h"
 #include "Game/Player/PlayerProfile.h"
@@ -21,8 +18,6 @@
 #include "Game/Player/UserValueRecord.h"
 #include "Game/Server/CharacterBondTracker.h"
 #include "Game/Server/ModelTable.h"
-#include "Game/Server/StatFormula.h"
-#include "Game/UI/MessageBoxManager.h"
 #include "Kits/Corvic/Convert.h"
 #include "Kits/Corvic/Corlib.h"
 
@@ -396,156 +391,6 @@ int32_t CharacterUnitModel::GetElementCodeOfCharacter(CharacterRecord* row)
 {
     return row == nullptr ? 0 : GetElementCode(Data()->get_CharacterClassTable()->Get(row->classId));
 }
-
-cv::Str CharacterUnitModel::AttributePercentKind() { return RowText(&StatTexts::kStat21); }
-
-int32_t CharacterUnitModel::GetAttribute(int32_t index)
-{
-    if (data == nullptr || character == nullptr || growth == nullptr || index < 0 || index > 2)
-        return 0;
-    const int32_t base[] = {character->baseValueA, character->baseValueB, character->baseValueC};
-    const int32_t perLevel[] = {growth->growthA, growth->growthB, growth->growthC};
-    const int32_t extra[] = {data->allocated1, data->allocated2, data->allocated3};
-    int64_t sum = int64_t(base[index]) + extra[index];
-    if (!IsLeader() && band != nullptr)
-        sum += band->attributeBonus;
-    if (data->level > 1)
-        sum += int64_t(perLevel[index]) * (data->level - 1);
-    CharacterBondTracker* bonds = CharacterBondTracker::get_Instance();
-    const cv::Str kind = AttributePercentKind();
-    float percent = bonds->OwnBonus(data->characterId)->GetByName(kind) + bonds->GlobalBonus()->GetByName(kind);
-    if (StatBlock* family = bonds->FamilyBonus(CharacterBondTracker::FamilyCode(classRow == nullptr ? cv::Str() : classRow->familyKey)))
-        percent += family->GetByName(kind);
-    const float value = static_cast<float>(sum) * (1.0f + percent / 100.0f);
-    return ClampToInt32(value);
-}
-
-namespace
-{
-// (stat + the own and side records' bonus element) * (1 + their percentage element / 100).
-int32_t WithClassBonus(CharacterUnitModel* unit, int32_t stat, int32_t element)
-{
-    StatBlock* own = unit->GetBonuses();
-    StatBlock* side = BattleUnitList::get_Instance()->GetSideBonus(unit);
-    const float bonus = own->GetAt(element) + side->GetAt(element);
-    const float percent = own->GetAt(element + 1) + side->GetAt(element + 1);
-    return ClampToInt32((static_cast<float>(stat) + bonus) * (1.0f + percent / 100.0f));
-}
-}  // namespace
-
-int32_t CharacterUnitModel::ComputeStatA()
-{
-    if (data == nullptr || classRow == nullptr || character == nullptr || growth == nullptr)
-        return 0;
-    return WithClassBonus(this, StatFormula::GrowStat(classRow->baseStatA, data->level, GetAttribute(0)), 17);
-}
-
-int32_t CharacterUnitModel::ComputeStatB()
-{
-    if (data == nullptr || classRow == nullptr || character == nullptr || growth == nullptr)
-        return 0;
-    return WithClassBonus(this, StatFormula::GrowStatB(classRow->baseStatB, data->level, GetAttribute(2)), 19);
-}
-
-StatBlock* CharacterUnitModel::GetBonuses()
-{
-    if (bonuses == nullptr)
-        bonuses = cv::New<StatBlock>();
-    return bonuses;
-}
-
-void CharacterUnitModel::TriggerPassives(SkillRecord* skill, int32_t level)
-{
-    if (recomputing && skill != nullptr && skill->triggerKind == RowText(&MasterTexts::kTriggerPassive))
-        SkillRegistry::get_Instance()->ApplyPassive(skill, this, level);
-}
-
-void CharacterUnitModel::ApplyPartyPassives(CharacterUnitModel* target)
-{
-    SkillRegistry* registry = SkillRegistry::get_Instance();
-    for (int32_t slot = 0; skills != nullptr && slot < kSlotCount; ++slot)
-    {
-        SkillRecord* skill = (*skills)[slot];
-        if (skill != nullptr && skill->triggerKind == RowText(&MasterTexts::kTriggerParty) && IsSlotEnabled(slot))
-            registry->ApplyPassiveSecondary(skill, target != nullptr ? target : this, GetSkillLevel(slot));
-    }
-}
-
-void CharacterUnitModel::RefreshEffects()
-{
-    GetBonuses()->Clear();
-    recomputing = true;
-    for (int32_t slot = 0; skills != nullptr && slot < kSlotCount; ++slot)
-        if (IsSlotEnabled(slot))
-            TriggerPassives((*skills)[slot], GetSkillLevel(slot));
-    for (CharacterUnitModel* member : *UnitRosterManager::get_Instance()->party)
-        if (member != nullptr)
-            member->ApplyPartyPassives(this);
-    recomputing = false;
-    recomputed = true;
-}
-
-
-bool CharacterUnitModel::IsSlotEnabled(int32_t slot)
-{
-    if (data == nullptr || skillIds == nullptr || slot < 0 || slot >= skillIds->get_Count() || (*skillIds)[slot] == 0)
-        return false;
-    UnitRosterManager* roster = UnitRosterManager::get_Instance();
-    if (IsLeader())
-        return data->level >= roster->GetLeaderSlotLevel(slot);
-    return data->band >= roster->GetSlotBand(slot);
-}
-
-int32_t CharacterUnitModel::GetSkillLevel(int32_t slot)
-{
-    if (data == nullptr)
-        return 0;
-    cv::List<int32_t>* levels = data->SkillLevels();
-    return slot >= 0 && slot < levels->get_Count() ? (*levels)[slot] : 0;
-}
-
-int32_t CharacterUnitModel::GetSkillCost(int32_t slot)
-{
-    SkillRecord* skill = skills != nullptr && slot >= 0 && slot < kSlotCount ? (*skills)[slot] : nullptr;
-    if (skill == nullptr)
-        return 0;
-    const int64_t cost = skill->costBase + int64_t(skill->costGrowth) * std::max(0, GetSkillLevel(slot) - 1);
-    return SaturateToInt32(cost);
-}
-
-int32_t CharacterUnitModel::GetActiveSlot()
-{
-    for (int32_t slot = 0; skills != nullptr && slot < kSlotCount; ++slot)
-        if ((*skills)[slot] != nullptr && (*skills)[slot]->activeFlag > 0)
-            return slot;
-    return -1;
-}
-
-cv::Str CharacterUnitModel::SkillAtCapKey() { return CV_LIT(u"msg_skill_level_max"); }
-cv::Str CharacterUnitModel::SkillNeedsLevelUpsKey() { return CV_LIT(u"msg_skill_level_up_short"); }
-
-bool CharacterUnitModel::LevelUpSkill(int32_t slot, RequestDone* callback)
-{
-    if (!IsSlotEnabled(slot))
-        return false;
-    const int32_t level = GetSkillLevel(slot);
-    const int32_t cap = ModelTable::get_Instance()->GetInt(CV_LIT(u"skill_level_max"), 10);
-    SkillLevelCostTable* costs = Data()->get_SkillLevelCostTable();
-    switch (costs->CheckRaise(level, cap, data->skillPoints))
-    {
-    case SkillLevelCostTable::Raise::AtCap: MessageBoxManager::ShowMessageKey(SkillAtCapKey()); return false;
-    case SkillLevelCostTable::Raise::NeedsLevelUps: MessageBoxManager::ShowMessageKey(SkillNeedsLevelUpsKey()); return false;
-    case SkillLevelCostTable::Raise::Allowed: break;
-    }
-    const int32_t cost = costs->FindLevel(level)->currencyCost;
-    if (!RewardKinds::Apply(RewardKinds::kCoin, nullptr, cost == INT32_MIN ? INT32_MAX : -cost, false))
-        return false;
-    RequestParams::Build(
-        UserValueRecord::Make(kSkillLevelUpRequest, {cv::DecimalText(data->unitKey), cv::ToText(cv::BoxValue(slot))}), callback);
-    UnitRosterManager::get_Instance()->Refresh();
-    return true;
-}
-
 
 namespace
 {

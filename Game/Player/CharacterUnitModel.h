@@ -16,9 +16,14 @@
 // state of 0 or less, expB above; 0 without a row). Levelling stops at the cap, when XP runs
 // short, and at the table's highest level: levels the table does not reach are never entered, so
 // a huge cap over a short or empty table ends at once.
+//
+// Statistics (CharacterUnitStats.cpp) and skills (CharacterUnitSkills.cpp) are described in their
+// blocks below; for the skill formulas the unit is an IBattleController whose three stats are its
+// parameter totals.
 #include "Game/Common/GameNamespace.h"
 #include <cstdint>
 
+#include "Game/Battle/BattleController.h"
 #include "Game/Data/UserEquipment/EquipmentSet.h"
 #include "Game/Player/PlacedObjectManager.h"
 #include "Game/Player/UnitExtraState.h"
@@ -40,7 +45,7 @@ class ParamBag;
 class SkillRecord;
 class StatBlock;
 
-class CharacterUnitModel final : public UnitModel
+class CharacterUnitModel final : public UnitModel, public IBattleController
 {
 public:
     static constexpr int32_t kLeaderRole = 2;
@@ -155,51 +160,160 @@ public:
     // The element code of the class of the character's class id; 0 for no row.
     static int32_t GetElementCodeOfCharacter(CharacterRecord* row);
 
-    // --- Statistics -------------------------------------------------------------------------------
-    // Attribute A, B or C (index 0-2; 0 for any other): (the character's base value + the band's
-    // attributeBonus unless the unit is the leader + growth * (level - 1) above level 1 + the
-    // unit's allocated points) * (1 + the attribute percentage bonus / 100), cut toward zero, in
-    // single precision. The percentage bonus is the sum of the unit's bond records (its own, the
-    // global one and its class family's) under the attribute percentage kind name.
-    int32_t GetAttribute(int32_t index);
-    // The two class stats: StatFormula::GrowStat (class baseStatA, level, attribute A) and
-    // StatFormula::GrowStatB (baseStatB, level, attribute C), each plus the class-stat bonus of the
-    // unit's own record and its side's, times 1 + their percentage bonus / 100, cut toward zero; 0
-    // while the model is incomplete.
+    // Statistics
+    //
+    // Every value is recomputed on each call from the unit's rows, its data record, its own bonus
+    // set u, the battle registry's set r for the unit (BattleRegistry::FoldBonuses), the account
+    // bonus table, the slot set's sums and the placed-object totals of its character record; all in
+    // single precision, int(x) truncating toward zero (TruncToInt32) at the steps named:
+    //   parameter base i  = int(((u48 + r48) / 100 + 1) * s), s = the character's base i (+ the
+    //                       band's bonus unless state 2) + the rarity's growth i * (level - 1) from
+    //                       level 2 + the allocated points i;
+    //   parameter total i = base i + slot-set sum i + the account's bonus i for the element code
+    //                       (gated) + battle adjustment i + int(u[i-1]) + int(r[i-1]) + int(r47);
+    //   stat A            = int(((u18 + r18) / 100 + 1) * (GrowStat(class A base, level, total 1)
+    //                       + placed 1 + account stat A bonus (gated) + int(u17) + int(r17)));
+    //   stat B            = int((int(u20 + r20) / 100 + 1) * (GrowStatB(class B base, level,
+    //                       total 3) + account stat B bonus (gated) + placed 2 + int(u19) + int(r19)));
+    //   derived 1-6       = scaled part + flat part (see CharacterUnitStats.cpp);
+    //   class stat        = the class value + int(u12) + int(r12); battle extras A-D = int(u[n]) +
+    //                       int(r[n]) for n = 35-38.
+    // "Gated" account bonuses are 0 for a remoteUnit. Operations marked complete answer 0 for an
+    // incomplete unit; the scaled and flat parts and the extras need the bonus set, slot set and
+    // character record. Nothing allocates.
+    struct Statistics
+    {
+        int32_t paramBase[3] = {}, paramTotal[3] = {};
+        int32_t statA = 0, statB = 0;
+        int32_t derived[6] = {};
+        int32_t classStat = 0;
+        int32_t battleExtra[4] = {};
+    };
+    // Every statistic at once, from one read of each bonus source (all 0 for an incomplete unit,
+    // except the battle extras).
+    void ComputeStatistics(Statistics& out);
+    int32_t GetParam1Base();
+    int32_t GetParam2Base();
+    int32_t GetParam3Base();
+    int32_t GetParam1Total();
+    int32_t GetParam2Total();
+    int32_t GetParam3Total();
     int32_t ComputeStatA();
     int32_t ComputeStatB();
-    // The text of the attribute percentage bonus kind.
-    static cv::Str AttributePercentKind();
-    // The current stats A and B recomputed into the data record.
-    void RefillStats()
-    {
-        if (data == nullptr)
-            return;
-        data->statA = ComputeStatA();
-        data->statB = ComputeStatB();
-    }
-
-    // --- Skills -----------------------------------------------------------------------------------
-    bool IsSlotEnabled(int32_t slot);
-    int32_t GetSkillLevel(int32_t slot);
-    int32_t GetSkillCost(int32_t slot);
-    int32_t GetActiveSlot();
-    bool LevelUpSkill(int32_t slot, RequestDone* callback);
-    // The own stat bonus record (made on first use).
+    int32_t GetDerivedStat1();
+    int32_t GetDerivedStat2();
+    int32_t GetDerivedStat3();
+    int32_t GetDerivedStat4();
+    int32_t GetDerivedStat5();
+    int32_t GetDerivedStat6();
+    int32_t GetDerivedStat1Scaled();
+    int32_t GetDerivedStat2Scaled();
+    int32_t GetDerivedStat3Scaled();
+    int32_t GetDerivedStat4Scaled();
+    int32_t GetDerivedStat5Scaled();
+    int32_t GetDerivedStat6Scaled();
+    int32_t GetDerivedStat1Flat();
+    int32_t GetDerivedStat2Flat();
+    int32_t GetDerivedStat3Flat();
+    int32_t GetDerivedStat4Flat();
+    int32_t GetDerivedStat5Flat();
+    int32_t GetDerivedStat6Flat();
+    int32_t GetClassStat();
+    int32_t GetBattleExtraA();
+    int32_t GetBattleExtraB();
+    int32_t GetBattleExtraC();
+    int32_t GetBattleExtraD();
+    // Current stat A and B (data record properties 6 and 7).
+    int32_t GetCurrentStatA() const;
+    int32_t GetCurrentStatB() const;
+    void SetCurrentStatA(int32_t value);
+    void SetCurrentStatB(int32_t value);
+    // Current / full value as float divisions (a full value of 0 gives an infinite or NaN ratio).
+    float GetStatARatio();
+    float GetStatBRatio();
+    // Current = clamp(int(delta) + current, 0, full); stat A of a unit in state -1 becomes 0. The UI
+    // manager hears of the change unless remoteUnit; with save the roster sends the unit's items
+    // request (1 and "statA" for stat A, 2 and "statB" for stat B: the record's member names).
+    void AdjustStatA(bool save, float delta);
+    void AdjustStatB(bool save, float delta);
+    // Above state 0 both current values become the full ones; property 18 becomes 0 in any case.
+    void RefillStats();
+    // The own bonus set becomes its element-wise sum with the set (nothing for null).
+    void AddBonuses(StatBlock* set);
+    // A fresh all-zero own bonus set.
+    void ResetBonuses();
+    // The own bonus set (made on first use).
     StatBlock* GetBonuses();
-    // A passive-kind skill goes to SkillRegistry::ApplyPassive while the model recomputes; any other
-    // skill, or a call outside the recompute, does nothing.
-    void TriggerPassives(SkillRecord* skill, int32_t level);
-    // Every enabled party-kind slot's skill to SkillRegistry::ApplyPassiveSecondary for the target
-    // (this model when null), with the slot's level.
-    void ApplyPartyPassives(CharacterUnitModel* target = nullptr);
-    // Clears the own record, applies each enabled slot's passive with its level, then has every
-    // member of the roster's current party apply its party skills to this model, and marks the
-    // state recomputed.
+    // The stats a skill formula scales with: the three parameter totals.
+    int32_t GetStatA() override { return GetParam1Total(); }
+    int32_t GetStatB() override { return GetParam2Total(); }
+    int32_t GetStatC() override { return GetParam3Total(); }
+    System::Object* CvObject() noexcept override { return this; }
+    static cv::Str CurrentStatAField();
+    static cv::Str CurrentStatBField();
+
+    // Skills
+    //
+    // Slot 0 holds the class skill, slots 1-3 the character's (the player's own unit's from the
+    // profile). A slot is enabled when it has a skill id and, for the player's own unit, its level
+    // reaches UnitRosterManager::GetUnlockLevel (slot), for any other unit its band number reaches
+    // UnitRosterManager::GetLevelBandNumber (slot). Skill levels are the data record's list
+    // (1, 1, 1, 1 when missing); skill points are its property 15.
+    bool IsSlotEnabled(int32_t slot);
+    // The slot's entry of the level list; 0 beyond it.
+    int32_t GetSkillLevel(int32_t slot);
+    // Null for a slot outside 0-3 or an empty slot.
+    SkillRecord* GetSkillRow(int32_t slot);
+    // The first of the four rows with the id; null when none.
+    SkillRecord* FindSkillRow(int32_t skillId);
+    // The first slot whose row is active (its first int above 0); -1 when none.
+    int32_t FindFirstActiveSlot();
+    // base + perLevel * max(0, skill level - 1) of the slot's row (an empty slot gives 0).
+    int32_t GetSkillScaledValue(int32_t slot);
+    // base + perLevel * (level - 1), without a lower bound; 0 for no row.
+    static int32_t GetSkillValueAt(SkillRecord* skill, int32_t level);
+    // BattleCalc::GetEffectValue of the slot's row for this unit at the level (formula 1 the first
+    // block, any other the second); 0 for an incomplete unit or an empty slot.
+    float GetSkillEffect(int32_t slot, int32_t formula, int32_t level);
+    float GetSkillEffectAtSlotLevel(int32_t slot, int32_t formula);
+    int32_t GetSkillEffectValue(int32_t slot, int32_t formula);
+    int32_t GetSkillEffectValueAt(int32_t slot, int32_t formula, int32_t level);
+    // BattleCalc::GetKindByName of the slot's row; 0 for an empty slot.
+    int32_t GetSkillCategory(int32_t slot);
+    // Rebuilds what the skills add: a fresh own set, the slot set's entry skills and the enabled
+    // self-kind slot skills into it, then the registry's party and neutral sets reset and every
+    // member of the current party applying its party skills.
     void RefreshEffects();
-    // The message keys LevelUpSkill shows.
-    static cv::Str SkillAtCapKey();
-    static cv::Str SkillNeedsLevelUpsKey();
+    // Every enabled party-kind slot's skill to SkillRegistry::ApplyPartySkill at its level.
+    void ApplyPartySkills();
+    // A self-kind skill to SkillRegistry::ApplySelfSkill, only while no refresh has finished.
+    void ApplySelfSkill(SkillRecord* skill, int32_t level);
+    // The slot's row when it is passive (first int 0 or less) and the slot enabled.
+    void ApplySlotSkill(int32_t slot);
+    // The paid slot actions. Level up: the slot must be enabled and below "skill_level_max"
+    // (default 10: else the maximum-level message), its SkillLevelCostTable row's required skill
+    // points must be there (else the short-of-points message), currency 1 must cover the cost
+    // (RewardManager::CanApply); then action 32 {unit key, slot} goes out through
+    // RewardManager::SendUserAction and the roster saves. Reset: enabled slot, currency 2 must
+    // cover "skill_slot_reset_cost" (default 100); action 85. The level and points change only when
+    // the server's answer arrives (HandleLevelUpAnswer / HandleResetAnswer). onDone may be null.
+    bool LevelUpSkill(int32_t slot, cv::Delegate<void()>* onDone);
+    bool ResetSkillSlot(int32_t slot, cv::Delegate<void(int32_t)>* onDone);
+    // The answers: level up on result 1 raises the slot's level by one and takes the server's skill
+    // points, then onDone, a confirmation popup and the effect refresh; another result shows the
+    // failure popup. Reset: level 1, skill points = b, the effect refresh, then onDone (a).
+    void HandleLevelUpAnswer(int32_t slot, int32_t result, int32_t skillPoints, cv::Delegate<void()>* onDone);
+    void HandleResetAnswer(int32_t slot, int32_t a, int32_t b, cv::Delegate<void(int32_t)>* onDone);
+    // Skill points = points; every skill level becomes 1.
+    void SetSkillPointsAndResetLevels(int32_t points);
+    static constexpr int32_t kSkillSlotResetRequest = 85;
+    // The keys of the two ints of the slot actions' answer (A: the result, B: the skill points).
+    static cv::Str SkillAnswerAKey();
+    static cv::Str SkillAnswerBKey();
+    static cv::Str PartyEffectKind();
+    static cv::Str SelfEffectKind();
+    static cv::Str SkillMaxLevelMessage();
+    static cv::Str SkillPointsShortMessage();
 
     // --- levels, XP and growth points -------------------------------------------------------------
     // The XP needed to be at a level for this unit's curve; 0 when the table has no such row.
@@ -303,7 +417,7 @@ public:
     static cv::Str LevelTextPrefix();
     static cv::Str FlagListField();
 
-    CV_CLASS(CharacterUnitModel, UnitModel,
+    CV_CLASS(CharacterUnitModel, UnitModel, CV_INTERFACES(IBattleController),
              CV_NONSERIALIZED(growth, classRow, band, linkedSet, characterRecord, customData, elementCode, remoteUnit,
                               recomputing, recomputed));
 };

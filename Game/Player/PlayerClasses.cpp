@@ -14,6 +14,12 @@
 #include "Game/Player/PlacedObjectManager.h"
 #include "Game/Player/PlayerStateManager.h"
 #include "Game/Player/ProfileRecords.h"
+#include "Game/Player/RewardManager.h"
+#include "Game/Server/CountedEntryStore.h"
+#include "Game/Server/ItemInventory.h"
+#include "Game/Server/ObtainedUnitRecord.h"
+#include "Game/UI/UIManager.h"
+#include "Game/UI/UiWidgets.h"
 #include "Game/Player/UnitDispatchManager.h"
 #include "Game/Player/UnitExtraState.h"
 #include "Game/Player/UserCollectionModel.h"
@@ -31,9 +37,10 @@
 #include "Game/Player/CharacterUnitModel.h"
 #include "Game/Player/PlacedObjectManager.h"
 #include "Game/Player/PlayerProfile.h"
-#include "Game/Player/SkillCalculator.h"
+#include "Game/Player/BattleCalc.h"
 #include "Game/Player/StartupRecords.h"
 #include "Game/Player/UnitRosterManager.h"
+#include "Game/Server/ObtainedUnitRecord.h"
 #include "Game/Player/UserValueRecord.h"
 #include "Game/Server/CharacterBondTracker.h"
 #include "Game/Server/ListEntry.h"
@@ -80,19 +87,31 @@ void RegisterPlayerClasses(cv::Image* image)
     cv::RegisterClass<PlacedObjectModel>(image);
     cv::RegisterClass<FourValueRecord>(image);
     cv::RegisterClass<CharacterPlacedObjects>(image);
+    // The interface before the unit models that implement it.
+    cv::RegisterClass<IBattleController>(image);
     cv::RegisterClass<UnitModel>(image);
     cv::RegisterClass<CharacterUnitModel>(image);
     // After the unit models: the roster holds a list of them.
-    cv::RegisterClass<LazySingleton<UnitRosterManager>>(image);
+    cv::RegisterClass<PartyData>(image);
+    cv::RegisterClass<UnitParty>(image);
+    cv::RegisterClass<PartyCollection>(image);
+    cv::RegisterClass<UnitUpdateRecord>(image);
+    cv::RegisterClass<ObtainedUnitRecord>(image);
+    cv::RegisterClass<UnitActionAnswer>(image);
+    cv::RegisterClass<Singleton<UnitRosterManager>>(image);
+    cv::RegisterClass<GenericRegistry<UnitRosterManager>>(image);
     cv::RegisterClass<UnitRosterManager>(image);
-    cv::RegisterClass<Singleton<SkillCalculator>>(image);
-    cv::RegisterClass<SkillCalculator>(image);
+    cv::RegisterClass<Singleton<BattleCalc>>(image);
+    cv::RegisterClass<BattleCalc>(image);
+    cv::RegisterClass<BattleAttackContext>(image);
+    cv::RegisterClass<BattleDefenceContext>(image);
     cv::RegisterClass<MessageDialog>(image);
     cv::RegisterClass<MessageBoxManager>(image);
     cv::RegisterClass<Localization>(image);
     cv::RegisterClass<PopupScreen>(image);
     cv::RegisterClass<PopupRecord>(image);
     cv::RegisterClass<PopupManager>(image);
+    cv::RegisterClass<UiCall>(image);
     cv::RegisterClass<XpGainRecord>(image);
     cv::RegisterClass<LazySingleton<UIManager>>(image);
     cv::RegisterClass<UIManager>(image);
@@ -132,6 +151,14 @@ void RegisterPlayerClasses(cv::Image* image)
     cv::RegisterClass<OwnedPresetRecord>(image);
     cv::RegisterClass<LazySingleton<ServerDataList>>(image);
     cv::RegisterClass<ServerDataList>(image);
+    cv::RegisterClass<RewardTriple>(image);
+    cv::RegisterClass<UnitProgressUpdate>(image);
+    cv::RegisterClass<OwnedCount>(image);
+    cv::RegisterClass<OwnedCountList>(image);
+    cv::RegisterClass<CountedEntry>(image);
+    cv::RegisterClass<UIWidget>(image);
+    cv::RegisterClass<UISprite>(image);
+    cv::RegisterClass<UILabel>(image);
 #define GAME_REGISTER_MANAGER(T)                       \
     cv::RegisterClass<LazySingleton<T>>(image); \
     cv::RegisterClass<T>(image);
@@ -149,6 +176,11 @@ void RegisterPlayerClasses(cv::Image* image)
     GAME_REGISTER_MANAGER(ServerSessionData)
     GAME_REGISTER_MANAGER(ServerCacheA)
     GAME_REGISTER_MANAGER(ServerCacheB)
+    GAME_REGISTER_MANAGER(RewardManager)
+    GAME_REGISTER_MANAGER(ItemInventory)
+    GAME_REGISTER_MANAGER(MaterialInventory)
+    GAME_REGISTER_MANAGER(CountedEntryStore)
+    GAME_REGISTER_MANAGER(UIManager)
 #undef GAME_REGISTER_MANAGER
 }
 }  // namespace Game

@@ -1,9 +1,8 @@
 #include "Game/Player/PlayerProfile.h"
 
+#include "Game/Player/RewardManager.h"
 #include "Game/UI/MessageBoxManager.h"
 #include "Kits/Corvic/Corlib.h"
-#include "Kits/Corvic/Format.h"
-#include "Game/Common/GameLog.h"
 
 namespace Game
 {
@@ -17,16 +16,7 @@ cv::Str RewardKinds::InsufficientCoinKey() { return MessageBoxManager::CurrencyA
 
 bool RewardKinds::Apply(int32_t kind, System::Object* target, int32_t amount, bool flag)
 {
-    (void)target;
     (void)flag;
-    if (kind == kCoin)
-    {
-        if (amount >= 0 || PlayerProfile::get_Instance()->coin + amount >= 0)
-            return true;
-        MessageBoxManager::ShowMessageKey(InsufficientCoinKey());
-        return false;
-    }
-    GameLog::Error(cv::Format(CV_LIT(u"RewardKinds: kind {0} is not applied here."), kind));
-    return false;
+    return RewardManager::get_Instance()->CanApply(kind, target, amount, RewardManager::StorageBoxOf(kind));
 }
 }  // namespace Game

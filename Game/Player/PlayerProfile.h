@@ -1,7 +1,7 @@
 #pragma once
 // The player's own record as the unit models read it: the class the leader unit takes, the
 // leader's three character skills, and the balances of the two currencies; and the check that a
-// reward kind's amount can be applied.
+// reward kind's amount can be applied (the reward service's check).
 //
 //     if (!Game::RewardKinds::Apply(1, nullptr, -cost, false)) return false;   // shown its message
 #include "Game/Common/GameNamespace.h"
@@ -29,10 +29,9 @@ class RewardKinds final : public System::Object
 {
 public:
     static constexpr int32_t kCoin = 1;
-    // Kind 1 (the first currency) is checked, not changed: a negative amount gives true when the
-    // balance plus the amount is at least 0, else it shows the insufficiency message (the key
-    // InsufficientCoinKey) and gives false; an amount of 0 or more gives true. Other kinds are
-    // applied by the reward handling of the server's answers, not here: false, with a logged error.
+    // Checks, changes nothing: RewardManager::CanApply with the kind's storage box. For kind 1 (the
+    // first currency, the user profile's balance) a cost the balance cannot pay shows the
+    // insufficiency message (the key InsufficientCoinKey) and gives false.
     static bool Apply(int32_t kind, System::Object* target, int32_t amount, bool flag);
     static cv::Str InsufficientCoinKey();
     CV_CLASS(RewardKinds, System::Object);

@@ -1,7 +1,8 @@
 #pragma once
-// The reward operations' state of the player and the loaded player's data. Its own issue fills
-// it in; until then the profile's reset clears nothing, and the loaded player's owned presets
-// (character id to preset row) and per-unit item lists are what the caller put in.
+// The reward operations' state of the player (the point count and the charge count the server
+// reports) and the loaded player's data. Its own issue fills it in; until then the profile's reset
+// clears the counts, and the loaded player's owned presets (character id to preset row) and
+// per-unit item lists are what the caller put in.
 #include "Game/Common/GameNamespace.h"
 #include <cstdint>
 
@@ -10,12 +11,15 @@
 #include "Game/Data/UserEquipment/DataEntry.h"
 #include "Kits/Corvic/Collections.h"
 #include "Kits/Corvic/Corlib.h"
+#include "Game/UI/MessageBoxManager.h"
 
 namespace Game
 {
 class PlayerStateManager final : public LazySingleton<PlayerStateManager>
 {
 public:
+    int32_t points = 0;
+    int32_t charges = 0;
     cv::Dictionary<int32_t, CharacterPresetRecord*>* ownedPresets = nullptr;
     cv::Dictionary<int64_t, cv::List<DataEntryValue*>*>* unitItems = nullptr;
 
@@ -24,7 +28,26 @@ public:
           unitItems(cv::New<cv::Dictionary<int64_t, cv::List<DataEntryValue*>*>>())
     {
     }
-    void Clear() {}
+    static cv::Str PointsShortageKey() { return CV_LIT(u"msg_points_insufficient"); }
+    // True when the points plus the amount are at least 0; else the shortage message, false.
+    bool CanChangePoints(int32_t amount)
+    {
+        if (int64_t{points} + amount >= 0)
+            return true;
+        MessageBoxManager::ShowMessageKey(PointsShortageKey());
+        return false;
+    }
+    // True when the charges plus the amount are at least 0 (no message).
+    bool CanChangeCharges(int32_t amount) const { return int64_t{charges} + amount >= 0; }
+    void SetPoints(int32_t value) { points = value; }
+    void SetCharges(int32_t value) { charges = value; }
+    int32_t GetPoints() const { return points; }
+    int32_t GetCharges() const { return charges; }
+    void Clear()
+    {
+        points = 0;
+        charges = 0;
+    }
     bool OwnsPreset(int32_t characterId) { return ownedPresets->ContainsKey(characterId); }
     // The owned preset's asset name; the empty text when none.
     cv::Str GetPresetText(int32_t characterId)
@@ -56,7 +79,7 @@ public:
         cv::List<DataEntryValue*>* items = nullptr;
         return unitItems->TryGetValue(key, items) ? items : nullptr;
     }
-    CV_CLASS(PlayerStateManager, LazySingleton<PlayerStateManager>, CV_NONSERIALIZED(ownedPresets, unitItems));
+    CV_CLASS(PlayerStateManager, LazySingleton<PlayerStateManager>, CV_NONSERIALIZED(points, charges, ownedPresets, unitItems));
 
 private:
     CharacterPresetRecord* Owned(int32_t characterId)

@@ -4,7 +4,9 @@
 
 #include "Game/Common/GameLog.h"
 #include "Game/Data/Master/MasterDataRegistry.h"
+#include "Game/Common/Json/JsonUtil.h"
 #include "Game/Player/GiftBox.h"
+#include "Game/Player/RewardManager.h"
 #include "Game/Server/MessageTable.h"
 #include "Game/Server/ServerCallGate.h"
 #include "Kits/Corvic/Format.h"
@@ -100,7 +102,7 @@ cv::List<System::Object*>* ResultReader::List(ParamBag* bag, cv::Str key)
     X(1102) X(1103) X(1105) X(1201) X(1202) X(1203) X(1204) X(1205) X(1206) X(1207) X(1208) X(1209) \
     X(1211) X(1212) X(1213) X(1214) X(1215) X(1216) X(1217) X(1218) X(1219) X(1220) X(1221) \
     X(1222) X(1223) X(1224) X(1225) X(1226) X(1227) X(1228) X(1229) X(1230) X(1231) X(1232) X(1302) \
-    X(1316) X(1319) X(1323) X(1326) X(1329) X(1400) X(1401) X(5001) X(5002) X(5003)
+    X(1316) X(1319) X(1323) X(1326) X(1329) X(1401) X(5001) X(5002) X(5003)
 GAME_READING_HANDLERS(GAME_READING_HANDLER)
 #undef GAME_READING_HANDLER
 
@@ -154,6 +156,27 @@ void ServerResultHandlers::OnResult1310(int32_t, RequestCallbacks* request)
         ResponseBag* answer = ResultReader::Answer(request);
         const int64_t id = ResultReader::Long(answer, Key(ResultKeys::giftId));
         GiftBox::get_Instance()->Remove(id);
+    });
+}
+
+// A user action's answer: the record under the action key, whose entries are the rewards the
+// server has applied; each is granted in order with the notification mode the request set. The
+// whole record is read before the first grant.
+void ServerResultHandlers::OnResult1400(int32_t, RequestCallbacks* request)
+{
+    Guarded(1400, [&] {
+        ResponseBag* answer = ResultReader::Answer(request);
+        ResultReader::Int(answer, Key(ResultKeys::mode));
+        const cv::Str text = ResultReader::Text(answer, Key(ResultKeys::actionData));
+        if (cv::Str::IsNullOrEmpty(text))
+            return;
+        UserValueRecord* record = JsonUtil::Deserialize<UserValueRecord>(text);
+        if (record == nullptr || record->entries == nullptr)
+            return;
+        RewardManager* rewards = RewardManager::get_Instance();
+        for (UserValueEntry* entry : *record->entries)
+            if (entry != nullptr)
+                rewards->GrantFromServer(entry);
     });
 }
 

@@ -56,6 +56,7 @@ inline constexpr char16_t paramFlag[] = u"pickC";
 inline constexpr char16_t patchList[] = u"f1402a";
 inline constexpr char16_t giftList[] = u"f1210b";
 inline constexpr char16_t giftId[] = u"f1310a";
+inline constexpr char16_t actionData[] = u"f1400a";
 }  // namespace ResultKeys
 
 // The values the handlers tell apart.

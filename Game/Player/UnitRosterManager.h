@@ -1,85 +1,280 @@
 #pragma once
-// The roster of the player's unit models, as far as the skill slots ask it: the value at which a
-// slot opens, and the refresh after a skill level-up was requested.
+// The one owner of the player's character units: lists by category (0 the roster proper, bounded
+// by the capacity; 11 the reserve) and a dictionary by 64-bit unit key, the leader, the parties
+// and the units of the current party (followed by guest units, category 12), the units and their
+// extra-state records stored as JSON in the encrypted preference store, the new player's set-up,
+// and the services around the units (new units from weighted character pools with a rolled band,
+// unit requests to the server, capacity expansion, level tables, display helpers).
 //
-// GetSlotBand(slot): 0 for slot 0, else the number of the first LevelBandTable row in row order
-// whose skillSlots reaches the slot (0 when none: the slot counts as open). GetLeaderSlotLevel
-// (slot): 0 for slot 0; for slots 1-3 the parameter-store value of the three leader-slot
-// character parameters (default 999); 999 for any other slot. The current party's unit models
-// (their party skills reach every unit's recompute) and the discounts of the active hire offers
-// (percent, by offer index) are held here.
+//     UnitRosterManager* roster = UnitRosterManager::get_Instance();
+//     roster->LoadStored();                                   // every stored unit, then the parties
+//     CharacterUnitModel* unit = roster->CreateUnitFromPool(CV_LIT(u"pool_a"), 0, 3, true);
+//     roster->AddToCurrentParty(unit->get_UnitData()->get_UnitKey(), true);
+//
+// Loading keeps every stored unit: the capacity is checked for new units only (a roster over its
+// capacity after loading is logged as a warning), since the bonus that raises the capacity may load
+// later. Stored texts are replaced whole at each save; their entry order is the dictionary's.
+// Main thread only.
 #include "Game/Common/GameNamespace.h"
 #include <cstdint>
 
-#include "Game/Common/Singleton.h"
+#include "Game/Player/GenericRegistry.h"
+#include "Game/Player/PartyCollection.h"
 #include "Kits/Corvic/Collections.h"
 #include "Kits/Corvic/Delegate.h"
 
 namespace Game
 {
 class CharacterUnitModel;
+class CharacterLinkRecord;
 class EquipmentSet;
 class ParamBag;
+class UnitExtraState;
+class UserUnitData;
+class ServerRequest;
+using RequestListener = cv::Delegate<void(ServerRequest*)>;
 
-class UnitRosterManager final : public LazySingleton<UnitRosterManager>
+// An RGBA colour of the unit state display.
+struct StateColour
+{
+    float r = 0, g = 0, b = 0, a = 0;
+};
+
+// The unit record of a server unit update (request 1304, action 7).
+class UnitUpdateRecord final : public System::Object
 {
 public:
-    int32_t refreshCount = 0, saveCount = 0, extrasSaveCount = 0;
-    // The unit actions and unit-item requests sent, as "kind:a|b|c" and "key:value:name,...".
-    cv::List<System::String*>* sentActions = nullptr;
-    cv::List<System::String*>* sentItems = nullptr;
-    // The handlers of the last unit action sent.
-    cv::Delegate<void(ParamBag*)>* lastActionSuccess = nullptr;
-    cv::Delegate<void()>* lastActionError = nullptr;
-    cv::List<CharacterUnitModel*>* party = nullptr;
+    int64_t unitKey = 0;
+    int32_t state = 0, level = 0, xp = 0, growthPoints = 0, skillPoints = 0;
+    CV_CLASS(UnitUpdateRecord, System::Object, CV_SERIALIZED(unitKey, state, level, xp, growthPoints, skillPoints));
+};
+
+// Hands a unit action's answer bag to the caller's success handler, a failure to its error handler.
+class UnitActionAnswer final : public System::Object
+{
+public:
+    cv::Delegate<void(ParamBag*)>* onSuccess = nullptr;
+    cv::Delegate<void()>* onError = nullptr;
+    void Completed(ServerRequest* request);
+    void Failed(ServerRequest* request);
+    CV_CLASS(UnitActionAnswer, System::Object, CV_NONSERIALIZED(onSuccess, onError));
+};
+
+class UnitRosterManager final : public GenericRegistry<UnitRosterManager>
+{
+public:
+    using PartyCollection = Game::PartyCollection;
+
+    static constexpr int32_t kMainCategory = 0;
+    static constexpr int32_t kReserveCategory = 11;
+    static constexpr int32_t kGuestCategory = 12;
+    static constexpr int32_t kLeaderState = 2;
+    static constexpr int32_t kUnitActionRequest = 1304;
+    static constexpr int32_t kPartyUpdateRequest = 1305;
+
+    bool loaded = false;
+    cv::List<CharacterUnitModel*>* mainUnits = nullptr;
+    CharacterUnitModel* leaderCache = nullptr;
+    CharacterUnitModel* lastAdded = nullptr;
+    int32_t currentKind = 1;
+    PartyCollection* parties = nullptr;
+    cv::List<CharacterUnitModel*>* partyUnits = nullptr;
+    cv::List<CharacterUnitModel*>* reserveUnits = nullptr;
+    cv::Dictionary<int64_t, CharacterUnitModel*>* unitsByKey = nullptr;
+    cv::Str tag = cv::EmptyString();
+    cv::Dictionary<cv::Str, System::Object*>* resourceCache = nullptr;
+    cv::Dictionary<int32_t, cv::Str>* textCache = nullptr;
+    StateColour stateColours[4] = {{0.8f, 0.9f, 1.0f, 1.0f}, {1.0f, 0.4f, 0.2f, 1.0f}, {0.8f, 0.5f, 1.0f, 1.0f},
+                                   {0.5f, 0.5f, 0.5f, 1.0f}};
+    // Skill level-ups requested (the models recompute on next use), and the discounts of the active
+    // hire offers in percent by offer index.
+    int32_t refreshCount = 0;
     cv::List<int32_t>* hireDiscounts = nullptr;
-    // The player's units by uid. The roster's own issue fills in their storage and loading; until
-    // then units are added in memory.
-    cv::Dictionary<int64_t, CharacterUnitModel*>* units = nullptr;
 
     UnitRosterManager();
-    // A rolled rarity: codes 1-5 kept, 100 and 101 drawn from their rarity rate sets, else 1
-    // (CharacterUnitModel::RollBandNumber).
-    static int32_t RollRarity(int32_t code);
-    // The band number of an input: 1-5 itself, 100 and 101 rolled by weight, else 1.
-    static int32_t RollBand(int32_t input) { return RollRarity(input); }
-    // Whether a member of the party unit list has the key.
+    // The placeholder of an empty party slot.
+    static CharacterUnitModel* EmptyUnit();
+
+    // Stored-text keys and literals; they key stored data and never change.
+    static cv::Str UnitsStoreKey() { return CV_LIT(u"unit_roster_units"); }
+    static cv::Str UnitExtrasStoreKey() { return CV_LIT(u"unit_roster_extras"); }
+    static cv::Str RosterRegistryKey() { return CV_LIT(u"unit_roster_registry"); }
+    static cv::Str LeaderCapPresetParameter() { return CV_LIT(u"leader_cap_preset"); }
+    static cv::Str SceneTag() { return CV_LIT(u"UnitRoster"); }
+    static cv::Str RemovedMessage() { return CV_LIT(u"OnUnitRemoved"); }
+    static cv::Str UpdatedMessage() { return CV_LIT(u"OnUnitUpdated"); }
+    cv::Str GetStorageKey() override { return RosterRegistryKey(); }
+
+    // --- Lookups and counts ---------------------------------------------------------------------
+    CharacterUnitModel* TryGet(int64_t key);
+    bool HasUnit(int64_t key) { return TryGet(key) != nullptr; }
+    EquipmentSet* GetEquipmentSet(int64_t key);
+    // reserveUnits for 11, mainUnits for 0, a new empty list for any other category.
+    cv::List<CharacterUnitModel*>* GetList(int32_t category);
+    CharacterUnitModel* GetUnitAt(int32_t category, int32_t index);
+    CharacterUnitModel* FindInCategory(int32_t category, int64_t key);
+    CharacterUnitModel* FindByCharacterId(int32_t characterId);
+    int32_t GetMainCount() const { return mainUnits->get_Count(); }
+    static int32_t GetCapacity();
+    bool IsFull() { return GetMainCount() >= GetCapacity(); }
+    bool HasRoom() { return GetMainCount() < GetCapacity(); }
+    int32_t GetFreeRoom();
+    cv::List<CharacterUnitModel*>* get_PartyUnitList() const { return partyUnits; }
+    cv::List<CharacterUnitModel*>* GetPartyUnitList() const { return partyUnits; }
+    void set_PartyUnitList(cv::List<CharacterUnitModel*>* list) { partyUnits = list; }
+    int32_t GetPartyUnitCount() const { return partyUnits->get_Count(); }
+    cv::List<CharacterUnitModel*>* GetActivePartyUnits();
+    int32_t CountActivePartyUnits();
     bool IsInPartyUnitList(int64_t key) const;
-    // Stores the roster's units (counted until the roster keeps its store).
-    void SaveUnits() { ++saveCount; }
-    // Unit action request: the kind and texts A-C; the answer's bag goes to onSuccess, a failure
-    // to onError. The sent actions are kept in sentActions until the request layer takes them.
+    // The current party's members, then every other main unit in list order.
+    cv::List<CharacterUnitModel*>* GetUnitsPartyFirst();
+    EquipmentSet* GetLinkedSet(int64_t key) { return GetEquipmentSet(key); }
+    int32_t CountExhaustedUnits();
+    // The lowest level among the first four main units that stand available in the party list;
+    // 999 when there is none.
+    int32_t GetLowestPartyLevel();
+
+    // --- Leader ------------------------------------------------------------------------------------
+    CharacterUnitModel* GetLeaderUnit();
+    // 1 without a leader.
+    int32_t GetLeaderLevel();
+    float GetLeaderProgress();
+
+    // --- Changes -----------------------------------------------------------------------------------
+    // Refused: a key already held, a category other than 0 and 11, a category-0 unit when
+    // `checkCapacity` is set and the roster is full.
+    bool AddUnit(CharacterUnitModel* unit, bool checkCapacity);
+    CharacterUnitModel* CreateUnit(int64_t key, int32_t characterId, int32_t category, int32_t state,
+                                   int32_t bandInput, int32_t capPreset);
+    CharacterUnitModel* CreateRandomUnit(int32_t bandInput);
+    bool AddUnitFromData(UserUnitData* data, UnitExtraState* extra) { return AddFromData(data, extra, true); }
+    bool RemoveUnit(CharacterUnitModel* unit, bool save);
+    bool RemoveUnitByKey(int64_t key, bool save);
+    bool RemoveUnitInCategory(int64_t key, int32_t category, bool save);
+    // A unit that does not fit its new category stays where it was (false).
+    bool ChangeCategory(CharacterUnitModel* unit, int32_t category, bool save);
+    bool ClearCategory(int32_t category, bool save);
+    bool UpsertUnitData(UserUnitData* data);
+    void SetTag(cv::Str text) { tag = text; }
+
+    // --- Persistence and set-up ------------------------------------------------------------------
+    void SaveUnits();
+    void SaveUnitExtras();
+    void RelinkUnits();
+    void RelinkAndSaveExtras();
+    void Reset();
+    void LoadStored();
+    bool LoadFromServer(cv::List<UserUnitData*>* dataList);
+    void InitNewPlayer();
+    void InitWithStarter();
+    int32_t Refresh(int32_t mode);
+    // A skill level-up was requested: counted (the models recompute on next use).
+    void Refresh() { ++refreshCount; }
+
+    // --- Parties -----------------------------------------------------------------------------------
+    static int32_t GetPartyKind(int32_t slotIndex);
+    int32_t GetCurrentKind();
+    UnitParty* GetCurrentParty();
+    UnitParty* FindParty(int32_t kind, int32_t number) { return parties->FindOrActive(kind, number); }
+    bool AddParty(int32_t kind, int32_t size, bool sync) { return parties->AddParty(kind, size, sync); }
+    cv::List<CharacterUnitModel*>* GetPartyMembers(int32_t kind, int32_t number, bool includeEmpty);
+    bool PartyContains(int32_t kind, int32_t number, int64_t key);
+    bool PartyHasEmptySlot(int32_t kind, int32_t number);
+    int32_t GetPartyFilledCount(int32_t kind, int32_t number);
+    bool ActivateParty(int32_t slotIndex, int32_t number, bool sync, bool create);
+    bool RebuildPartyUnitList(int32_t slotIndex, int32_t number);
+    void CompactCurrentParty();
+    bool AddToCurrentParty(int64_t key, bool sync);
+    bool CanAddToCurrentParty(CharacterUnitModel* unit);
+    bool SetCurrentPartyMember(int32_t slot, int64_t key, bool sync);
+    int32_t RemoveFromParty(int32_t kind, int32_t number, int64_t key, bool sync);
+    int32_t RemoveFromCurrentParty(int64_t key, bool sync);
+    int32_t RemoveFromAllParties(int64_t key, bool sync);
+
+    // --- New units ---------------------------------------------------------------------------------
+    // 1-5 unchanged; 100 and 101 drawn by the five weights of their rarity rate row; else 1 (the
+    // unit model's band roll).
+    static int32_t RollBand(int32_t input);
+    static int32_t RollRarity(int32_t code) { return RollBand(code); }
+    // The pool's rows of positive weight, in table order.
+    static cv::List<CharacterLinkRecord*>* GetPoolRows(cv::Str poolKey);
+    static bool HasPoolRows(cv::Str poolKey);
+    // A character id drawn by weight from the pool; 0 when the pool gives none.
+    static int32_t PickPoolCharacter(cv::Str poolKey);
+    // A unit the server gave: its record (key, level cap preset) is required; without one, or for a
+    // character the table lacks, nothing is made (a missing or damaged record is logged). A
+    // category-0 unit's key is registered.
+    CharacterUnitModel* CreateObtainedUnit(cv::Str recordJson, int32_t characterId, int32_t category,
+                                           int32_t bandInput, bool save);
+    // A unit of a character drawn from the pool, under a new key (registered for category 0).
+    CharacterUnitModel* CreateUnitFromPool(cv::Str poolKey, int32_t category, int32_t bandInput, bool save);
+    // At most the roster's free room for category 0; the number made.
+    int32_t CreateUnitsFromPool(cv::Str poolKey, int32_t category, int32_t count, int32_t bandInput, bool save);
+
+    // --- Server requests ---------------------------------------------------------------------------
+    // Sends go through this (tests record them); null: the call gate.
+    using RequestSender = bool (*)(int32_t code, ParamBag* params, bool blocking, RequestListener* completed,
+                                   RequestListener* failed);
+    static void SetRequestSender(RequestSender sender);
+    // The shared request parameters: kind, then texts A, B and C (null sends the empty text).
+    static bool SendRequest(int32_t code, int32_t kind, cv::Str textA, cv::Str textB, cv::Str textC, bool blocking,
+                            RequestListener* completed, RequestListener* failed);
+    // The server session is ready: the profile's ready flag and a positive progress step.
+    static bool IsServerReady();
+    // Request 1304 with the action kind and texts A-C; the answer's bag goes to onSuccess, a failure
+    // to onError. False (nothing sent) while the server session is not ready.
     static bool SendUnitAction(int32_t actionKind, cv::Str textA, cv::Str textB, cv::Str textC, int32_t flag,
                                cv::Delegate<void(ParamBag*)>* onSuccess, cv::Delegate<void()>* onError);
-    // Sends the named members of a unit's record with a value (kept in sentItems until the request
-    // layer takes them).
+    // The named members of the unit's record with their values as texts (names without a value
+    // are passed over); false for a key not held or nothing to send.
     bool SendUnitItemsRequest(int64_t key, int32_t value, cv::List<System::String*>* entryNames);
+    bool SendUnitItemsRequest(int64_t key, int32_t value, cv::List<cv::Str>* entryNames);
+    bool SendUnitsUpdate(cv::List<UnitUpdateRecord*>* updates);
+    void OnUnitsUpdated(ParamBag* response);
+
+    // --- Capacity, levels, display -----------------------------------------------------------------
+    static cv::Str CapacityTitleKey() { return CV_LIT(u"title_unit_capacity_expand"); }
+    static cv::Str CapacityMaxMessageKey() { return CV_LIT(u"msg_unit_capacity_max"); }
+    static cv::Str CapacityDoneTextKey() { return CV_LIT(u"msg_unit_capacity_expanded"); }
+    void ConfirmCapacityExpansion();
+    bool ExpandCapacity();
+    static int32_t GetUnlockLevel(int32_t type);
+    static int32_t GetLevelBandNumber(int32_t slot);
+    static int32_t GetLevelValue(int32_t level, int32_t column);
+    StateColour GetStateColour(int32_t state) const;
+    void SetCachedText(int32_t id, cv::Str text) { textCache->set_Item(id, text); }
+    cv::Str GetCachedText(int32_t id);
+    bool RestorePartyUnits(int32_t percent, int32_t mode);
+    void RefreshPartyEffects();
+    // The skill slot helpers of the unit models (the band that opens a slot and the leader's
+    // unlock level of a slot).
+    int32_t GetSlotBand(int32_t slot) { return GetLevelBandNumber(slot); }
+    int32_t GetLeaderSlotLevel(int32_t slot) { return GetUnlockLevel(slot); }
     // The discount of an offer index in percent; 0 outside the list.
     int32_t HireDiscount(int32_t index);
 
-    int32_t GetSlotBand(int32_t slot);
-    int32_t GetLeaderSlotLevel(int32_t slot);
-    // Adds the unit under the uid, with an empty equipment set for that uid and a fresh extra state
-    // (a unit already there is replaced).
-    void AddUnit(int64_t uid, CharacterUnitModel* unit);
-    // Null when no unit has the uid.
-    CharacterUnitModel* TryGet(int64_t uid);
-    // The units of a category: category 0 gives every held unit in dictionary order, any other
-    // category a new empty list.
-    cv::List<CharacterUnitModel*>* GetList(int32_t category);
-    EquipmentSet* GetEquipmentSet(int64_t uid);
-    // The leader's level: the highest level among the units in the leader role (0 without one).
-    int32_t GetLeaderLevel();
-    // The profile's sequences: a new player's first data, the stored list, the reset, and the pass
-    // that resets the units' extra state and its save.
-    void SetUp() { units->Clear(); }
-    void Load() {}
-    void Reset() { units->Clear(); }
-    void ResetUnitExtras();
-    void SaveUnitExtras() { ++extrasSaveCount; }
-    // Marks the roster for recomputation (counted; the roster's models recompute on next use).
-    void Refresh() { ++refreshCount; }
-    CV_CLASS(UnitRosterManager, LazySingleton<UnitRosterManager>, CV_NONSERIALIZED(refreshCount, saveCount, extrasSaveCount, sentActions, sentItems, lastActionSuccess,
-                              lastActionError, party, hireDiscounts, units));
+    CV_CLASS(UnitRosterManager, GenericRegistry<UnitRosterManager>,
+             CV_NONSERIALIZED(loaded, mainUnits, leaderCache, lastAdded, currentKind, parties, partyUnits, reserveUnits,
+                              unitsByKey, tag, resourceCache, textCache, refreshCount, hireDiscounts),
+             CV_NATIVE(stateColours));
+
+private:
+    bool AddFromData(UserUnitData* data, UnitExtraState* extra, bool checkCapacity);
+    // The stored list under `key`, or null (empty, or damaged: logged).
+    template <class T>
+    cv::List<T*>* ReadStoredList(cv::Str key);
+    // A loaded record, without the capacity check; an unknown character or a key held twice is
+    // logged and skipped.
+    bool AddStoredRecord(UserUnitData* record);
+    // A new unit under the key (0: a new one) with the rolled band, saved when asked; a category-0
+    // unit's key is registered.
+    CharacterUnitModel* AddObtained(int64_t key, int32_t capPreset, int32_t characterId, int32_t category,
+                                    int32_t bandInput, bool save);
+    void ExpandConfirmed() { ExpandCapacity(); }
+    template <class TName>
+    bool SendUnitItems(int64_t key, int32_t value, cv::List<TName>* entryNames);
+    void ApplyStoredExtras();
+    void FinishLoad();
+    void WarnOverCapacity();
 };
 }  // namespace Game

@@ -72,7 +72,7 @@ void RunSteps(const ManagerStep (&steps)[N])
 // The first data of a new player's managers, in this order.
 constexpr ManagerStep kSetUpSteps[] = {
     {"DataRecordSet.SetUp", [] { DataRecordSet::get_Instance()->SetUp(); }},
-    {"UnitRosterManager.SetUp", [] { UnitRosterManager::get_Instance()->SetUp(); }},
+    {"UnitRosterManager.SetUp", [] { UnitRosterManager::get_Instance()->InitNewPlayer(); }},
     {"ServerStorage.SetUp", [] { ServerStorage::get_Instance()->SetUp(); }},
     {"ServerStorageB.SetUp", [] { ServerStorageB::get_Instance()->SetUp(); }},
     {"UserStorage.Reset", [] { UserStorage::get_Instance()->Reset(); }},
@@ -81,7 +81,7 @@ constexpr ManagerStep kSetUpSteps[] = {
 
 // The stored lists, after the profile, in this order.
 constexpr ManagerStep kLoadSteps[] = {
-    {"UnitRosterManager.Load", [] { UnitRosterManager::get_Instance()->Load(); }},
+    {"UnitRosterManager.Load", [] { UnitRosterManager::get_Instance()->LoadStored(); }},
     {"PlacedObjectManager.Load", [] { PlacedObjectManager::get_Instance()->Load(); }},
     {"UserStorage.Load", [] { UserStorage::get_Instance()->Load(); }},
     {"PlayerBonusStore.Load", [] { PlayerBonusStore::get_Instance()->Load(); }},
@@ -114,7 +114,7 @@ constexpr ManagerStep kClearSteps[] = {
 
 // The units' extra state and the lists the managers clear on a reset of the managers.
 constexpr ManagerStep kResetManagerSteps[] = {
-    {"UnitRosterManager.ResetUnitExtras", [] { UnitRosterManager::get_Instance()->ResetUnitExtras(); }},
+    {"UnitRosterManager.ResetUnitExtras", [] { UnitRosterManager::get_Instance()->RelinkUnits(); }},
     {"UnitRosterManager.SaveUnitExtras", [] { UnitRosterManager::get_Instance()->SaveUnitExtras(); }},
     {"UserStorage.ClearPending", [] { UserStorage::get_Instance()->ClearPending(); }},
     {"ServerStorage.ClearAndSave", [] { ServerStorage::get_Instance()->ClearAndSave(); }},

@@ -1,5 +1,7 @@
 #include "Game/Server/ModelTable.h"
 
+#include <atomic>
+
 #include <cmath>
 
 #include "Game/Common/CommonUtil.h"
@@ -103,6 +105,22 @@ bool ReadNumber(cv::Str key, cv::Str text, double& value)
 
 ModelTable::ModelTable() : values(cv::New<cv::Dictionary<cv::Str, cv::Str>>()) { LoadParameters(); }
 
+void ModelTable::Touch()
+{
+    // Starts above 0 so that a TunableFloat never read matches no store.
+    static std::atomic<uint64_t> next{1};
+    revision = next.fetch_add(1, std::memory_order_relaxed);
+}
+
+float TunableFloat::Get() { return Get(ModelTable::get_Instance()); }
+
+float TunableFloat::Reload(ModelTable* store)
+{
+    m_Value = store->GetFloat(cv::Str(const_cast<System::String*>(m_Key)), m_Default);
+    m_Revision = store->revision;
+    return m_Value;
+}
+
 void ModelTable::LoadParameters()
 {
     values->Clear();
@@ -121,6 +139,7 @@ void ModelTable::LoadParameters()
     InsertRows(values, data->get_ItemParameterTable(), ints);
     SetFixedValues();
     loaded = true;
+    Touch();
 }
 
 void ModelTable::SetFixedValues()
@@ -139,6 +158,7 @@ cv::Str ModelTable::GetOrCreate(cv::Str key, System::Object* defaultValue)
         return value;
     value = cv::ToText(defaultValue);
     values->set_Item(key, value);
+    Touch();
     return value;
 }
 
@@ -168,7 +188,10 @@ float ModelTable::GetFloat(cv::Str key, float defaultValue)
 void ModelTable::Set(cv::Str key, cv::Str value)
 {
     if (!key.IsNull())
+    {
         values->set_Item(key, value.IsNull() ? cv::Str(cv::EmptyString()) : value);
+        Touch();
+    }
 }
 
 bool ModelTable::Contains(cv::Str key) { return !key.IsNull() && values->ContainsKey(key); }

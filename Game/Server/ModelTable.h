@@ -17,6 +17,10 @@
 // default sees the first reader's. GetInt and GetFloat read the text as a number; a stored text
 // that is not one (a server-set value) gives the caller's default, with one logged error. Main
 // thread only after construction.
+//
+// Every write takes a new revision number, unique across instances, so that a TunableFloat (one
+// named float with its default) rereads the store only after a change and its reads allocate
+// nothing.
 #include "Game/Common/GameNamespace.h"
 #include <cstdint>
 
@@ -30,6 +34,7 @@ class ModelTable final : public Singleton<ModelTable>
 public:
     cv::Dictionary<cv::Str, cv::Str>* values = nullptr;
     bool loaded = false;
+    uint64_t revision = 0;
 
     ModelTable();
     void LoadParameters();
@@ -44,7 +49,27 @@ public:
     // Stores a value text under the name (server-set parameters); a null name does nothing.
     void Set(cv::Str key, cv::Str value);
     bool Contains(cv::Str key);
+    // A fresh revision number (after every write).
+    void Touch();
 
-    CV_CLASS(ModelTable, Singleton<ModelTable>, CV_NONSERIALIZED(values, loaded));
+    CV_CLASS(ModelTable, Singleton<ModelTable>, CV_NONSERIALIZED(values, loaded, revision));
+};
+
+// A float parameter read through the store (GetFloat, so the default is stored on first use), kept
+// until the store's revision changes.
+class TunableFloat
+{
+public:
+    constexpr TunableFloat(const System::String* key, float defaultValue) : m_Key(key), m_Default(defaultValue) {}
+    float Get();
+    // The same through a store already at hand (the singleton's accessor takes a lock).
+    float Get(ModelTable* store) { return m_Revision == store->revision ? m_Value : Reload(store); }
+
+private:
+    float Reload(ModelTable* store);
+    const System::String* m_Key;
+    float m_Default;
+    float m_Value = 0;
+    uint64_t m_Revision = 0;
 };
 }  // namespace Game

@@ -5,15 +5,17 @@
 #include <cstdint>
 
 #include "Game/Common/Singleton.h"
+#include "Game/Server/ItemInventory.h"
 
 namespace Game
 {
 class ServerStorage final : public LazySingleton<ServerStorage>
 {
 public:
-    void SetUp() {}
-    void ClearAll() {}
-    void ClearAndSave() {}
+    // The owned item counts go with the storage's set-up and clears.
+    void SetUp() { ItemInventory::get_Instance()->Clear(); }
+    void ClearAll() { ItemInventory::get_Instance()->Clear(); }
+    void ClearAndSave() { ItemInventory::get_Instance()->Clear(); }
     CV_CLASS(ServerStorage, LazySingleton<ServerStorage>);
 };
 }  // namespace Game

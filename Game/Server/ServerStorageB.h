@@ -5,15 +5,17 @@
 #include <cstdint>
 
 #include "Game/Common/Singleton.h"
+#include "Game/Server/ItemInventory.h"
 
 namespace Game
 {
 class ServerStorageB final : public LazySingleton<ServerStorageB>
 {
 public:
-    void SetUp() {}
-    void ClearAll() {}
-    void ClearAndSave() {}
+    // The owned material counts go with the storage's set-up and clears.
+    void SetUp() { MaterialInventory::get_Instance()->Clear(); }
+    void ClearAll() { MaterialInventory::get_Instance()->Clear(); }
+    void ClearAndSave() { MaterialInventory::get_Instance()->Clear(); }
     CV_CLASS(ServerStorageB, LazySingleton<ServerStorageB>);
 };
 }  // namespace Game

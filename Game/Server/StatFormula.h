@@ -13,11 +13,14 @@
 
 namespace Game
 {
+class ModelTable;
+
 class StatFormula final : public System::Object
 {
 public:
-    static int32_t GrowStat(int32_t base, int32_t level, int32_t extra);
-    static int32_t GrowStatB(int32_t base, int32_t level, int32_t extra);
+    // The store may be given when the caller holds it (null: the singleton).
+    static int32_t GrowStat(int32_t base, int32_t level, int32_t extra, ModelTable* store = nullptr);
+    static int32_t GrowStatB(int32_t base, int32_t level, int32_t extra, ModelTable* store = nullptr);
     CV_CLASS(StatFormula, System::Object);
 };
 }  // namespace Game

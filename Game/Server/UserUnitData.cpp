@@ -16,7 +16,12 @@ UserUnitData::UserUnitData()
 cv::List<int32_t>* UserUnitData::SkillLevels()
 {
     if (skillLevels == nullptr)
+    {
+        // Every slot at level 1, as a new unit has them.
         skillLevels = cv::New<cv::List<int32_t>>();
+        for (int32_t slot = 0; slot < 4; ++slot)
+            skillLevels->Add(1);
+    }
     return skillLevels;
 }
 

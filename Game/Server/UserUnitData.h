@@ -72,7 +72,7 @@ public:
     void set_Property18(int32_t value) { property18 = value; }
     int32_t get_CustomFlag() const { return customFlag; }
     cv::Str get_CustomText() const { return customText; }
-    // The skill level list (a missing one becomes a new empty list).
+    // The skill level list (a missing one is made anew as 1, 1, 1, 1).
     cv::List<int32_t>* SkillLevels();
     // The flag list (a missing one becomes a new empty list).
     cv::List<int32_t>* FlagList();

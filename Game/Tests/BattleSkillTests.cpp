@@ -9,13 +9,14 @@
 #include <utility>
 #include <vector>
 
+#include "Game/Battle/BattleRegistry.h"
 #include "Game/Battle/BattleUnit.h"
 #include "Game/Battle/SkillRegistry.h"
 #include "Game/Data/Master/MasterTexts.h"
 #include "Game/Data/Model/StatBlock.h"
 #include "Game/Player/CharacterSkinRegistry.h"
 #include "Game/Player/CharacterUnitModel.h"
-#include "Game/Player/SkillCalculator.h"
+#include "Game/Player/BattleCalc.h"
 #include "Game/Player/UnitRosterManager.h"
 #include "Game/Server/ModelTable.h"
 #include "Game/Tests/GameTestClasses.h"
@@ -164,7 +165,7 @@ TEST_F(BattleSkillTest, AppliersAddSetAndSubtractTheirSlots)
         std::vector<std::pair<int32_t, float>> own, side;
     };
     CharacterUnitModel* probe = Unit({});
-    const float scale = static_cast<float>(probe->GetAttribute(0)), speed = static_cast<float>(probe->GetAttribute(2));
+    const float scale = static_cast<float>(probe->GetParam1Total()), speed = static_cast<float>(probe->GetParam3Total());
     const Case cases[] = {
         {1, {{44, 10}, {45, 4}}, {}},
         {5, {{0, 10}, {1, 10}, {2, 10}}, {}},
@@ -175,7 +176,8 @@ TEST_F(BattleSkillTest, AppliersAddSetAndSubtractTheirSlots)
         {19, {{13, 10}, {10, 10}}, {}},
         {20, {}, {{13, 10}, {10, 4}}},
         {32, {{0, 10}, {6, float(int32_t(4.0f / 100.0f * scale))}}, {}},
-        {33, {{0, 10}, {1, 10}, {2, 10}, {3, 4.0f / 100.0f * speed}}, {}},
+        // The last step reads parameter 3 after the step before raised it by 10.
+        {33, {{0, 10}, {1, 10}, {2, 10}, {3, 4.0f / 100.0f * (speed + 10)}}, {}},
         {34, {}, {}},
         {35, {{7, -10}}, {{3, 4}}},
         {45, {{0, 10}, {1, 10}, {2, 10}, {23, 4}}, {}},
@@ -253,7 +255,7 @@ TEST_F(BattleSkillTest, AreasAroundTheTargetCell)
         {31, 9, {{2, 0}, {1, 1}}, {{1, 0}}},
         {32, 21, {{3, 0}, {2, 1}, {1, 1}}, {{1, 0}}},
         {33, 5, {{1, -1}}, {}},
-        {34, 1, {}, {}},
+        {34, 17, {{-2, -2}, {0, 2}, {2, -1}}, {{1, 1}, {0, 3}}},
         {35, 9, {{3, 0}, {0, -2}}, {{1, 0}, {4, 0}}},
         {36, 13, {{4, 0}}, {{1, 0}}},
         {1002, 4, {{1, 0}}, {{0, 0}}},
@@ -262,11 +264,11 @@ TEST_F(BattleSkillTest, AreasAroundTheTargetCell)
         {1016, 20, {{0, 5}}, {{0, 0}}},
         {1019, 8, {{2, 2}}, {{0, 0}}},
     };
-    SkillCalculator* calculator = SkillCalculator::get_Instance();
+    BattleCalc* calculator = BattleCalc::get_Instance();
     const GridCell target{10, 20};
     for (const Case& c : cases)
     {
-        const auto cells = Cells(calculator->CollectArea(c.code, target, nullptr));
+        const auto cells = Cells(calculator->GetTargetCells(c.code, target, nullptr));
         EXPECT_EQ(cells.size(), c.count) << c.code;
         const std::set<std::pair<int32_t, int32_t>> unique(cells.begin(), cells.end());
         EXPECT_EQ(unique.size(), cells.size()) << c.code;
@@ -287,10 +289,10 @@ TEST_F(BattleSkillTest, AreasAroundTheTargetCell)
     list->Add(nullptr, 2, {5, 5});
     list->Add(nullptr, 2, {6, 5});
     using V = std::vector<std::pair<int32_t, int32_t>>;
-    EXPECT_EQ(Cells(calculator->CollectArea(99, {0, 0}, acting)), (V{{5, 5}, {6, 5}}));
-    EXPECT_EQ(Cells(calculator->CollectArea(100, {9, 9}, acting)), (V{{0, 0}, {1, 0}}));
-    EXPECT_EQ(Cells(calculator->CollectArea(1000, {1, 0}, acting)), (V{{0, 0}}));
-    EXPECT_EQ(Cells(calculator->CollectArea(99, {0, 0}, (*list->second)[0])), (V{{0, 0}, {1, 0}}));
+    EXPECT_EQ(Cells(calculator->GetTargetCells(99, {0, 0}, acting)), (V{{5, 5}, {6, 5}}));
+    EXPECT_EQ(Cells(calculator->GetTargetCells(100, {9, 9}, acting)), (V{{0, 0}, {1, 0}}));
+    EXPECT_EQ(Cells(calculator->GetTargetCells(1000, {1, 0}, acting)), (V{{0, 0}}));
+    EXPECT_EQ(Cells(calculator->GetTargetCells(99, {0, 0}, (*list->second)[0])), (V{{0, 0}, {1, 0}}));
 }
 
 TEST_F(BattleSkillTest, TargetRulesPickAmongAlliesAndOpponents)
@@ -433,26 +435,30 @@ TEST_F(BattleSkillTest, UnitModelsRecomputeTheirSkillBonuses)
     ASSERT_NE(party, nullptr);
     CharacterUnitModel* unit = Unit({0, 310501, 0, 0});
     CharacterUnitModel* member = Unit({0, 0, party->id, 310501});
-    UnitRosterManager::get_Instance()->party->Add(member);
-    // Outside the recompute a passive does nothing.
-    unit->TriggerPassives(Skill(310501), 1);
-    EXPECT_FLOAT_EQ(unit->GetBonuses()->GetAt(0), 0);
-    // The unit's own passive (2) and the member's party skill (its first amount) on slot 0; the
-    // member's own passive stays with the member; recomputing again does not add again.
-    const float partyAmount = SkillCalculator::get_Instance()->ComputeAmount(unit, party, 1, 1);
+    UnitRosterManager::get_Instance()->GetPartyUnitList()->Add(member);
+    StatBlock* partySet = BattleRegistry::get_Instance()->PartySet();
+    // The unit's own passive (2) goes into its own set; the member's party skill (its first
+    // amount, for the member) into the party's set, which only party members read; the member's
+    // own passive stays with the member; refreshing again does not add again.
+    const float partyAmount = BattleCalc::get_Instance()->GetEffectValue(member, party, 1, 1);
     for (int32_t round = 0; round < 2; ++round)
     {
         unit->RefreshEffects();
-        EXPECT_TRUE(unit->recomputed);
-        EXPECT_FALSE(unit->recomputing);
-        EXPECT_FLOAT_EQ(unit->GetBonuses()->GetAt(0), 2 + partyAmount) << round;
+        EXPECT_TRUE(unit->get_EffectsApplied());
+        EXPECT_FLOAT_EQ(unit->GetBonuses()->GetAt(0), 2) << round;
         EXPECT_FLOAT_EQ(unit->GetBonuses()->GetAt(1), 2) << round;
+        EXPECT_FLOAT_EQ(partySet->GetAt(0), partyAmount) << round;
     }
     EXPECT_FLOAT_EQ(member->GetBonuses()->GetAt(0), 0);
+    EXPECT_FLOAT_EQ(BattleRegistry::get_Instance()->CollectBonuses(member)->GetAt(0), partyAmount);
+    EXPECT_FLOAT_EQ(BattleRegistry::get_Instance()->CollectBonuses(unit)->GetAt(0), 0);
+    // After a refresh a self skill applied from outside does nothing.
+    unit->ApplySelfSkill(Skill(310501), 1);
+    EXPECT_FLOAT_EQ(unit->GetBonuses()->GetAt(0), 2);
     // A closed slot's skills are passed over.
     member->data->band = 1;
     unit->RefreshEffects();
-    EXPECT_FLOAT_EQ(unit->GetBonuses()->GetAt(0), 2);
+    EXPECT_FLOAT_EQ(partySet->GetAt(0), 0);
 
     // The class stats take the own record's bonus and percentage.
     const int32_t statA = unit->ComputeStatA(), statB = unit->ComputeStatB();

@@ -13,7 +13,7 @@
 #include "Game/Player/CharacterSkinRegistry.h"
 #include "Game/Player/CharacterUnitModel.h"
 #include "Game/Player/PlayerProfile.h"
-#include "Game/Player/SkillCalculator.h"
+#include "Game/Player/BattleCalc.h"
 #include "Game/Player/UnitRosterManager.h"
 #include "Game/Player/UserValueRecord.h"
 #include "Game/Server/CharacterBondTracker.h"
@@ -272,64 +272,6 @@ TEST_F(PlayerDataTest, SkillSlotsOpenByBandOrLeaderLevel)
     EXPECT_EQ(UnitRosterManager::get_Instance()->GetLeaderSlotLevel(4), 999);
 }
 
-TEST_F(PlayerDataTest, SkillLevelUpChecksCapCounterAndCurrency)
-{
-    CharacterUnitModel* unit = CharacterUnitModel::Create(7, 100002, 0, 0, 5, 0);
-    PlayerProfile* profile = PlayerProfile::get_Instance();
-    ModelTable* store = ModelTable::get_Instance();
-    const int32_t refreshes = UnitRosterManager::get_Instance()->refreshCount;
-    struct Case
-    {
-        const char* what;
-        const char* cap;
-        int32_t level, counter;
-        int64_t coin;
-        bool raised;
-        cv::Str message;
-    };
-    const Case cases[] = {
-        {"level 1 needs a counter of 3", "10", 1, 2, 1000, false, CharacterUnitModel::SkillNeedsLevelUpsKey()},
-        {"and 1000 of the first currency", "10", 1, 3, 999, false, RewardKinds::InsufficientCoinKey()},
-        {"exactly enough of both", "10", 1, 3, 1000, true, cv::Str()},
-        {"level 9 needs 20 and 100000", "10", 9, 19, 100000, false, CharacterUnitModel::SkillNeedsLevelUpsKey()},
-        {"level 9 raised", "10", 9, 20, 100000, true, cv::Str()},
-        {"level 10 is at the default cap", "10", 10, 99, 1000000, false, CharacterUnitModel::SkillAtCapKey()},
-        {"a server cap of 12 raises level 10", "12", 10, 25, 150000, true, cv::Str()},
-        {"but level 11 has no cost row", "12", 11, 99, 1000000, false, CharacterUnitModel::SkillAtCapKey()},
-        {"a cap that is no number keeps 10", "x", 10, 99, 1000000, false, CharacterUnitModel::SkillAtCapKey()},
-    };
-    int32_t requests = 0;
-    for (const Case& c : cases)
-    {
-        store->Set(cv::Str("skill_level_max"), cv::Str(c.cap));
-        (*unit->data->SkillLevels())[0] = c.level;
-        unit->data->skillPoints = c.counter;
-        profile->coin = c.coin;
-        const int32_t shown = MessageBoxManager::ShownCount();
-        EXPECT_EQ(unit->LevelUpSkill(0, nullptr), c.raised) << c.what;
-        EXPECT_EQ(profile->coin, c.coin) << "the balance is only checked";
-        if (c.raised)
-        {
-            ++requests;
-            ASSERT_EQ(Sent().size(), size_t(requests)) << c.what;
-            EXPECT_EQ(Sent().back(), "32:7,0");
-            EXPECT_EQ(MessageBoxManager::ShownCount(), shown);
-        }
-        else
-        {
-            EXPECT_EQ(Sent().size(), size_t(requests)) << c.what;
-            EXPECT_EQ(MessageBoxManager::ShownCount(), shown + 1) << c.what;
-            EXPECT_EQ(Utf8(MessageBoxManager::LastKey()), Utf8(c.message)) << c.what;
-        }
-    }
-    EXPECT_EQ(UnitRosterManager::get_Instance()->refreshCount, refreshes + requests);
-    // A closed slot is refused without a message.
-    CharacterUnitModel* low = CharacterUnitModel::Create(0, 100002, 0, 0, 1, 0);
-    const int32_t shown = MessageBoxManager::ShownCount();
-    EXPECT_FALSE(low->LevelUpSkill(3, nullptr));
-    EXPECT_EQ(MessageBoxManager::ShownCount(), shown);
-}
-
 TEST_F(PlayerDataTest, SkinsReplaceAssetCategoryAndVariantWhileWorn)
 {
     CharacterSkinRegistry* skins = CharacterSkinRegistry::get_Instance();
@@ -484,18 +426,18 @@ TEST_F(PlayerDataTest, AttributesAndSkillAmounts)
         int32_t a, b, c;
     };
     const Case cases[] = {{0, 66, 104, 55}, {10, 72, 114, 60}, {50, 99, 156, 82}};
-    StatBlock* own = CharacterBondTracker::get_Instance()->OwnBonus(100002);
+    // The percent on all three parameters (slot 48) of the unit's own bonus set.
+    StatBlock* own = unit->GetBonuses();
     for (const Case& c : cases)
     {
-        own->SetByName(CharacterUnitModel::AttributePercentKind(), c.percent);
-        EXPECT_EQ(unit->GetAttribute(0), c.a) << c.percent;
-        EXPECT_EQ(unit->GetAttribute(1), c.b) << c.percent;
-        EXPECT_EQ(unit->GetAttribute(2), c.c) << c.percent;
+        own->set_PrimaryAllPercent(c.percent);
+        EXPECT_EQ(unit->GetParam1Base(), c.a) << c.percent;
+        EXPECT_EQ(unit->GetParam2Base(), c.b) << c.percent;
+        EXPECT_EQ(unit->GetParam3Base(), c.c) << c.percent;
     }
-    EXPECT_EQ(unit->GetAttribute(3), 0);
     own->Clear();
-    unit->data->allocated2 = 6;  // the unit's own value counts too
-    EXPECT_EQ(unit->GetAttribute(1), 110);
+    unit->data->allocated2 = 6;  // the points allocated to the parameter count too
+    EXPECT_EQ(unit->GetParam2Base(), 110);
     // Class 101014: baseStatA 300, baseStatB 600; the shipped rates 0 and factors 2 and 0.5 give
     // base + 2 * attribute A and base + 0.5 * attribute C.
     EXPECT_EQ(unit->ComputeStatA(), 300 + 2 * 66);
@@ -517,34 +459,34 @@ TEST_F(PlayerDataTest, AttributesAndSkillAmounts)
     }
     // The leader gets no band bonus.
     CharacterUnitModel* leader = CharacterUnitModel::Create(0, 100000, 0, 2, 5, 0);
-    EXPECT_EQ(leader->GetAttribute(0), 50);
+    EXPECT_EQ(leader->GetParam1Base(), 50);
 
     // 312101: main 50 + 10 a level plus vit (attribute B) times 1.0 + 0.1 a level; no second amount.
     unit->data->allocated2 = 0;
-    SkillCalculator* calculator = SkillCalculator::get_Instance();
+    BattleCalc* calculator = BattleCalc::get_Instance();
     SkillRecord* skill = data->get_SkillTable()->Get(312101);
-    EXPECT_FLOAT_EQ(calculator->ComputeAmount(unit, skill, 3, 1), 70.0f + 104.0f * 1.2f);
-    EXPECT_EQ(calculator->ComputeAmountInt(unit, skill, 3, 1), 194);
-    EXPECT_EQ(calculator->ComputeAmountInt(nullptr, skill, 3, 1), 70) << "no unit: no stat part";
-    EXPECT_EQ(calculator->ComputeAmountInt(unit, skill, 3, 2), 0);
-    EXPECT_EQ(SkillCalculator::GetBaseAmount(skill, 3, 1), 70);
-    EXPECT_EQ(SkillCalculator::GetBaseAmount(skill, 1, 2), 0);
-    EXPECT_EQ(SkillCalculator::GetBaseAmount(skill, 3, 3), 0);
-    EXPECT_EQ(SkillCalculator::GetBaseAmount(nullptr, 3, 1), 0);
+    EXPECT_FLOAT_EQ(calculator->GetEffectValue(unit, skill, 3, 1), 70.0f + 104.0f * 1.2f);
+    EXPECT_EQ(calculator->GetEffectValueInt(unit, skill, 3, 1), 194);
+    EXPECT_ANY_THROW(calculator->GetEffectValueInt(nullptr, skill, 3, 1)) << "a unit is required";
+    EXPECT_EQ(calculator->GetEffectValueInt(unit, skill, 3, 2), 0);
+    EXPECT_EQ(BattleCalc::GetBaseValue(skill, 3, 1), 70);
+    EXPECT_EQ(BattleCalc::GetBaseValue(skill, 1, 2), 0);
+    EXPECT_EQ(BattleCalc::GetBaseValue(skill, 3, 3), 0);
+    EXPECT_EQ(BattleCalc::GetBaseValue(nullptr, 3, 1), 0);
 
     // Kind codes: the three kind texts 2, 3, 4; any other text (and no skill) 3.
     SkillTable* skills = data->get_SkillTable();
     auto withKind = [&](const char* kind) {
         return skills->Find([&](SkillRecord* r) { return Utf8(r->kindKey) == kind; });
     };
-    EXPECT_EQ(SkillCalculator::GetKindCode(skill), 2);
+    EXPECT_EQ(BattleCalc::GetKindByName(skill), 2);
     ASSERT_NE(withKind("kind_aura"), nullptr);
-    EXPECT_EQ(SkillCalculator::GetKindCode(withKind("kind_aura")), 4);
+    EXPECT_EQ(BattleCalc::GetKindByName(withKind("kind_aura")), 4);
     ASSERT_NE(withKind("kind_misc"), nullptr);
-    EXPECT_EQ(SkillCalculator::GetKindCode(withKind("kind_misc")), 3);
-    EXPECT_EQ(SkillCalculator::GetKindCode(withKind("")), 3);
-    EXPECT_EQ(SkillCalculator::GetKindCode(nullptr), 3);
+    EXPECT_EQ(BattleCalc::GetKindByName(withKind("kind_misc")), 3);
+    EXPECT_EQ(BattleCalc::GetKindByName(withKind("")), 3);
+    EXPECT_ANY_THROW(BattleCalc::GetKindByName(nullptr)) << "a skill is required";
     ASSERT_TRUE(skills->MergeRecordJson(cv::Str(R"({"id":312101,"no":322,"kindKey":"kind_guard"})")));
-    EXPECT_EQ(SkillCalculator::GetKindCode(skills->Get(312101)), 3);
+    EXPECT_EQ(BattleCalc::GetKindByName(skills->Get(312101)), 3);
 }
 }  // namespace

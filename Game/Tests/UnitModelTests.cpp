@@ -20,6 +20,7 @@
 #include "Game/Player/PlayerStateManager.h"
 #include "Game/Player/UnitRosterManager.h"
 #include "Game/Server/ModelTable.h"
+#include "Game/Server/OwnedPresetRecord.h"
 #include "Game/Server/ParamBag.h"
 #include "Game/Tests/GameTestClasses.h"
 #include "Game/Tests/MasterDataFixture.h"
@@ -400,7 +401,8 @@ TEST_F(UnitModelTest, ProgressSettersAndServerValues)
     EXPECT_FLOAT_EQ(gain->after, 0.5f);
 
     auto* update = cv::New<UserUnitData>();
-    update->state = 0;
+    // A state above 0: the refill sets the current stats to the full ones.
+    update->state = 1;
     update->level = 10;
     update->xp = 5000;
     update->growthPoints = 9;
@@ -412,11 +414,9 @@ TEST_F(UnitModelTest, ProgressSettersAndServerValues)
     EXPECT_EQ(unit->data->skillPoints, 8);
     EXPECT_EQ(unit->data->statA, unit->ComputeStatA()) << "the stats refilled at the new level";
 
-    UnitRosterManager* roster = UnitRosterManager::get_Instance();
+    // Whether these store the roster is tested with the stored texts in the bindings' roster suite.
     EXPECT_TRUE(unit->SetLevelCap(70, false));
-    EXPECT_EQ(roster->saveCount, 0);
-    EXPECT_TRUE(unit->SetBandAndCap(4, 150, true));
-    EXPECT_EQ(roster->saveCount, 1);
+    EXPECT_TRUE(unit->SetBandAndCap(4, 150, false));
     EXPECT_EQ(unit->GetBand(), 4);
     EXPECT_EQ(unit->GetLevelCap(), 150);
     EXPECT_EQ(unit->band->no, 4);
@@ -442,37 +442,9 @@ TEST_F(UnitModelTest, GrowthPointsAreAllocatedLocallyAndSent)
     EXPECT_THROW(unit->RevertAllocation(ListOf({1, 0})), System::IndexOutOfRangeException*);
     EXPECT_FALSE(cv::New<CharacterUnitModel>()->AllocateToParam1()) << "an incomplete unit";
 
-    // The request carries the key exactly and the amounts as JSON; the answer overwrites.
-    static int32_t done, failed;
-    done = failed = 0;
-    auto* onDone = cv::Delegate<void()>::FromLambda([] { ++done; });
-    auto* onFail = cv::Delegate<void()>::FromLambda([] { ++failed; });
-    EXPECT_FALSE(cv::New<CharacterUnitModel>()->SendAllocation(ListOf({1, 0, 2}), onDone, onFail));
-    ASSERT_TRUE(unit->SendAllocation(ListOf({1, 0, 2}), onDone, onFail));
-    UnitRosterManager* roster = UnitRosterManager::get_Instance();
-    EXPECT_EQ(Utf8((*roster->sentActions)[0]), "3:9000000000000001|[1,0,2]||1");
-    auto* answer = cv::New<ParamBag>();
-    answer->Set(CharacterUnitModel::AllocationListKey(), cv::Str("[4,5,6]").Get());
-    answer->Set(CharacterUnitModel::AllocationPointsKey(), cv::BoxValue<int32_t>(7));
-    roster->lastActionSuccess->Invoke(answer);
-    EXPECT_EQ(done, 1);
-    EXPECT_EQ(unit->data->allocated1, 4);
-    EXPECT_EQ(unit->data->allocated2, 5);
-    EXPECT_EQ(unit->data->allocated3, 6);
-    EXPECT_EQ(unit->data->growthPoints, 7);
-    // An answer without three values keeps the points and reports the failure.
-    for (const char* list : {"[1,2]", "not json"})
-    {
-        auto* bad = cv::New<ParamBag>();
-        bad->Set(CharacterUnitModel::AllocationListKey(), cv::Str(list).Get());
-        bad->Set(CharacterUnitModel::AllocationPointsKey(), cv::BoxValue<int32_t>(0));
-        roster->lastActionSuccess->Invoke(bad);
-    }
-    roster->lastActionSuccess->Invoke(cv::New<ParamBag>());
-    EXPECT_EQ(failed, 3);
-    EXPECT_EQ(unit->data->allocated1, 4);
-    EXPECT_EQ(unit->data->growthPoints, 7);
-    EXPECT_EQ(Errors().size(), 3u);
+    // An incomplete unit sends nothing; the request and its answers are tested in the bindings'
+    // roster suite, where the roster sends.
+    EXPECT_FALSE(cv::New<CharacterUnitModel>()->SendAllocation(ListOf({1, 0, 2}), nullptr, nullptr));
 }
 
 TEST_F(UnitModelTest, EquipmentChecksFollowTheClassKeys)
@@ -534,6 +506,10 @@ TEST_F(UnitModelTest, TextsTakeTheirPresetOverrides)
 
     CharacterPresetStore* presets = CharacterPresetStore::get_Instance();
     presets->inUsePresets->Add(preset);
+    // The store's names and keys come from a preset the player owns and has in use.
+    if (presets->ownedPresets == nullptr)
+        presets->ownedPresets = cv::New<cv::List<OwnedPresetRecord*>>();
+    presets->ownedPresets->Add(cv::New<OwnedPresetRecord>(int64_t(1), 140001, 0, 1));
     EXPECT_EQ(Utf8(unit->GetDisplayName()), "preset_model");
     EXPECT_EQ(Utf8(unit->GetNameTextKey()), "140001_name");
     EXPECT_EQ(Utf8(unit->GetSlotText(1)), Utf8((*unit->skills)[1]->assetName) + "_3");
@@ -607,37 +583,34 @@ TEST_F(UnitModelTest, FlagListPlaceDataAndCustomData)
         unit->EnsureFlagList();
         EXPECT_EQ(Values(unit->data->flagList), after);
     }
+    // The unit is not in the roster, so nothing is sent here; the flag list's request is tested in
+    // the bindings' roster suite.
     unit->data->flagList = nullptr;
     EXPECT_EQ(unit->GetFlag0(), 0);
     unit->SetFlag0(5, false);
-    EXPECT_EQ(roster->sentItems, nullptr);
     unit->SetFlag1(3, true);
     EXPECT_EQ(Values(unit->data->flagList), (std::vector<int32_t>{5, 3}));
-    ASSERT_EQ(roster->sentItems->get_Count(), 1);
-    EXPECT_EQ(Utf8((*roster->sentItems)[0]), "9000000000000001:4:flagList");
     EXPECT_EQ(unit->data->GetEntryValue(CharacterUnitModel::FlagListField()), unit->data->flagList);
-    // While a mission is active the flag stays; otherwise it is consumed and sent.
+    // While a mission is active the flag stays; otherwise it is consumed.
     MissionBoard::get_Instance()->activeMission = true;
     EXPECT_EQ(unit->ConsumeFlag1(), 3);
-    EXPECT_EQ(roster->sentItems->get_Count(), 1);
     MissionBoard::get_Instance()->activeMission = false;
     EXPECT_EQ(unit->ConsumeFlag1(), 0);
     EXPECT_EQ((*unit->data->flagList)[1], 0);
-    EXPECT_EQ(roster->sentItems->get_Count(), 2);
 
     // Place data needs an area name.
     unit->SetPlaceCell(GridPair{3, 7}, true);
     EXPECT_FALSE(unit->SetPlaceOrder(2, true));
+    // Whether place data stores the extras is tested with the stored texts in the bindings' roster
+    // suite.
     EXPECT_EQ(unit->extraState->unitKey, 0);
-    EXPECT_EQ(roster->extrasSaveCount, 0);
     unit->extraState->areaName = cv::Str("field");
-    unit->SetPlaceCell(GridPair{3, 7}, true);
+    unit->SetPlaceCell(GridPair{3, 7}, false);
     EXPECT_TRUE(unit->SetPlaceOrder(2, false));
     EXPECT_EQ(unit->extraState->unitKey, kKeyA);
     EXPECT_EQ(unit->extraState->cellX, 3);
     EXPECT_EQ(unit->extraState->cellY, 7);
     EXPECT_EQ(unit->extraState->order, 2);
-    EXPECT_EQ(roster->extrasSaveCount, 1);
 
     // Custom data: parsed only with the flag set, cached; text that is not JSON logs and gives null.
     unit->SetCustomData(0, cv::Str(R"({"a":1})"));
@@ -655,7 +628,7 @@ TEST_F(UnitModelTest, FlagListPlaceDataAndCustomData)
     EXPECT_TRUE(unit->IsAvailable());
     unit->SetState(-2);
     EXPECT_TRUE(unit->IsAway());
-    roster->party->Add(unit);
+    roster->GetPartyUnitList()->Add(unit);
     EXPECT_TRUE(unit->IsInPartyList(false));
     EXPECT_FALSE(unit->IsInPartyList(true)) << "an away unit when availability is asked";
     unit->SetProperty18(6);

@@ -1,15 +1,31 @@
 #pragma once
-// The UI manager as the player's data reaches it: the XP gain of a unit. Until the UI subsystem
-// is built the calls are kept in order (xpGains), so the screens' own issue and the tests can read
-// what was asked. Main thread only.
+// The UI manager as the player's data reaches it: the reward popup and the short reward notices,
+// the redraw of the material counter, the refresh routine, the popup that a granted preset opens
+// for its unit, a unit's XP gain and the redraw of what shows a unit's current stat A or B. Until
+// the UI layer exists every call is recorded in order (the screens' tests read the record) and
+// written to the engine's log. Main thread only.
+//
+//     Game::UIManager::GetInstance()->ShowRewardNotice(20, key, 3);
 #include "Game/Common/GameNamespace.h"
 #include <cstdint>
 
 #include "Game/Common/Singleton.h"
 #include "Kits/Corvic/Collections.h"
+#include "Kits/Corvic/String.h"
 
 namespace Game
 {
+// One recorded call: what was asked (one of the UIManager::k... names) and its values.
+class UiCall final : public System::Object
+{
+public:
+    cv::Str what;
+    int32_t kind = 0;
+    cv::Str key;
+    int64_t value = 0;
+    CV_CLASS(UiCall, System::Object, CV_NONSERIALIZED(what, kind, key, value));
+};
+
 // One XP gain shown: the unit, the levels gained, a constant, the progress before and after.
 class XpGainRecord final : public System::Object
 {
@@ -23,20 +39,43 @@ public:
 class UIManager final : public LazySingleton<UIManager>
 {
 public:
+    static constexpr const char16_t* kRewardPopup = u"RewardPopup";
+    static constexpr const char16_t* kRewardNotice = u"RewardNotice";
+    static constexpr const char16_t* kMaterialDisplay = u"MaterialDisplay";
+    static constexpr const char16_t* kRefreshRoutine = u"RefreshRoutine";
+    static constexpr const char16_t* kUnitPopup = u"UnitPopup";
+    static constexpr const char16_t* kStatAChanged = u"StatAChanged";
+    static constexpr const char16_t* kStatBChanged = u"StatBChanged";
+    // The highest kind code that has a notice (codes 0 to 41).
+    static constexpr int32_t kLastNoticeKind = 41;
+
+    cv::List<UiCall*>* calls = nullptr;
+    // The XP gains shown, in order.
     cv::List<XpGainRecord*>* xpGains = nullptr;
 
-    UIManager() : xpGains(cv::New<cv::List<XpGainRecord*>>()) {}
+    UIManager();
     static UIManager* GetInstance() { return get_Instance(); }
-    void ShowXpGain(int64_t unitKey, int32_t levels, int32_t value, float before, float after)
-    {
-        auto* gain = cv::New<XpGainRecord>();
-        gain->unitKey = unitKey;
-        gain->levels = levels;
-        gain->value = value;
-        gain->before = before;
-        gain->after = after;
-        xpGains->Add(gain);
-    }
-    CV_CLASS(UIManager, LazySingleton<UIManager>, CV_NONSERIALIZED(xpGains));
+
+    // Opens the reward popup for one granted reward (key: the reward's key, as text).
+    void ShowRewardPopup(int32_t kind, System::Object* key, int32_t count);
+    // The short notice of a granted reward; kinds outside 0 to 41 are ignored.
+    void ShowRewardNotice(int32_t kind, System::Object* key, int32_t count);
+    void RefreshMaterialDisplay();
+    void StartRefreshRoutine(int32_t value);
+    // Opens a unit's popup (the character detail popup) for the unit key.
+    void ShowUnitPopup(int32_t popupId, int64_t unitKey);
+    // A unit's XP gain: the levels gained, a constant, the progress before and after.
+    void ShowXpGain(int64_t unitKey, int32_t levels, int32_t value, float before, float after);
+    // What shows a unit's current stat A (or B) redraws; the unit key is recorded as the value.
+    void OnStatAChanged(int64_t unitKey);
+    void OnStatBChanged(int64_t unitKey);
+
+    // The recorded calls named what (one of the k... names), in order.
+    int32_t CountOf(const char16_t* what);
+    void ClearCalls() { calls->Clear(); }
+    CV_CLASS(UIManager, LazySingleton<UIManager>, CV_NONSERIALIZED(calls, xpGains));
+
+private:
+    void Record(const char16_t* what, int32_t kind, System::Object* key, int64_t value);
 };
 }  // namespace Game

@@ -242,6 +242,14 @@ GAME_ROW_TEXT(kScopeOwn, u"bond_own");
 GAME_ROW_TEXT(kScopeFamily, u"bond_family");
 GAME_ROW_TEXT(kBondTotal, u"bond_total");
 
+// The unit statistics' tunables: the factors of the derived statistics 1-3, 5 and 6 and the rate of 4.
+GAME_ROW_TEXT(kParamDerived1Factor, u"derived_stat1_coef");
+GAME_ROW_TEXT(kParamDerived2Factor, u"derived_stat2_coef");
+GAME_ROW_TEXT(kParamDerived3Factor, u"derived_stat3_coef");
+GAME_ROW_TEXT(kParamDerived4Rate, u"derived_stat4_rate");
+GAME_ROW_TEXT(kParamDerived5Factor, u"derived_stat5_coef");
+GAME_ROW_TEXT(kParamDerived6Factor, u"derived_stat6_coef");
+
 // The character parameters (CharacterParameterTable nameKey) that the unit models read through the
 // parameter store: the growth rate and extra factor of the two class stats, the divisor of a new
 // unit's level-up count, and the levels at which the leader's skill slots 1-3 open.

@@ -24,10 +24,14 @@ public:
     int32_t progress = 0;
     DataRecord* current = nullptr;
     int32_t stateCode = 0;
+    // The value stored in the set's first record (reward kind 104).
+    int32_t firstValue = 0;
 
     int32_t GetProgress() const { return progress; }
     DataRecord* GetCurrent() const { return current; }
     void SetStateCode(int32_t code) { stateCode = code; }
+    void SetFirstValue(int32_t value) { firstValue = value; }
+    int32_t GetFirstValue() const { return firstValue; }
     void SetUp() { Reset(true); }
     void Load() {}
     // Forgets the records; the flag also forgets the state code.
@@ -35,9 +39,10 @@ public:
     {
         progress = 0;
         current = nullptr;
+        firstValue = 0;
         if (all)
             stateCode = 0;
     }
-    CV_CLASS(DataRecordSet, LazySingleton<DataRecordSet>, CV_NONSERIALIZED(progress, current, stateCode));
+    CV_CLASS(DataRecordSet, LazySingleton<DataRecordSet>, CV_NONSERIALIZED(progress, current, stateCode, firstValue));
 };
 }  // namespace Game

@@ -11,7 +11,7 @@
 #include "Game/Data/Master/MasterDataRegistry.h"
 #include "Game/Data/UserEquipment/EquipmentSet.h"
 #include "Game/Data/UserEquipment/UserStorage.h"
-#include "Game/Player/SkillCalculator.h"
+#include "Game/Player/BattleCalc.h"
 
 namespace Game
 {
@@ -348,7 +348,7 @@ int32_t DataEntry::GetEffectiveLevel()
     if (options != nullptr)
         for (EquipmentSkillOption* option : *options)
             if (option != nullptr && option->skill != nullptr && option->skill->logicKey == LevelLoweringEffectKey())
-                sum += SkillCalculator::GetBaseAmount(option->skill, option->skillLevel, 1);
+                sum += BattleCalc::GetBaseValue(option->skill, option->skillLevel, 1);
     return static_cast<int32_t>(std::clamp<int64_t>(int64_t{GetSecondValue()} - sum, INT32_MIN, INT32_MAX));
 }
 

@@ -158,6 +158,22 @@ int32_t EquipmentSet::Sum(int32_t stat) const
     return static_cast<int32_t>(std::clamp<int64_t>(sum, INT32_MIN, INT32_MAX));
 }
 
+void EquipmentSet::SumAll(int32_t (&sums)[5]) const
+{
+    int64_t totals[5] = {};
+    for (DataEntry* entry : *slots)
+    {
+        if (entry == nullptr || !entry->IsValid() || !entry->get_Fits())
+            continue;
+        const float stats[5] = {entry->GetTotalStatA(), entry->GetTotalStatB(), entry->GetTotalStatC(),
+                                entry->GetTotalStatD(), entry->GetTotalStatE()};
+        for (int32_t i = 0; i < 5; ++i)
+            totals[i] += static_cast<int64_t>(std::trunc(stats[i]));
+    }
+    for (int32_t i = 0; i < 5; ++i)
+        sums[i] = static_cast<int32_t>(std::clamp<int64_t>(totals[i], INT32_MIN, INT32_MAX));
+}
+
 void EquipmentSet::Refresh(CharacterClassRecord* classRow)
 {
     for (DataEntry* entry : *slots)

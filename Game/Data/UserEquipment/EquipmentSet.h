@@ -58,6 +58,8 @@ public:
     int32_t SumStatC() const { return Sum(2); }
     int32_t SumStatD() const { return Sum(3); }
     int32_t SumStatE() const { return Sum(4); }
+    // The five sums at once, in one pass over the slots.
+    void SumAll(int32_t (&sums)[5]) const;
     // Every valid piece re-tests its fit with the class row.
     void Refresh(CharacterClassRecord* classRow);
 

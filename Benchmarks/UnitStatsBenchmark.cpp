@@ -1,0 +1,168 @@
+// The statistics of one character unit against its peer measured in the same run:
+// - every statistic of one unit (CharacterUnitModel::ComputeStatistics: parameters, stats A and B,
+//   derived 1-6, the class stat and the battle extras) with bonuses in the unit's own set, the
+//   battle registry's base, party, character, element and class sets, the account table and the
+//   placed-object totals, against a bare loop summing the same six bonus rows into a plain float
+//   array; goal: at most 2x, and no allocation in the measured loop (the managed bytes and the
+//   C++ heap calls made during it are reported as counters and must both be 0).
+#include <benchmark/benchmark.h>
+#include <gc/gc.h>
+
+#include <atomic>
+#include <cstdint>
+#include <cstdlib>
+#include <new>
+#include <vector>
+
+#include "Game/Battle/BattleRegistry.h"
+#include "Game/Common/CommonUtil.h"
+#include "Game/Data/DataClasses.h"
+#include "Game/Data/Master/ExternalTables.h"
+#include "Game/Data/Master/MasterDataRegistry.h"
+#include "Game/Data/Master/MasterTexts.h"
+#include "Game/Data/Model/AccountBonusTable.h"
+#include "Game/Data/Model/StatBlock.h"
+#include "Game/Player/CharacterUnitModel.h"
+#include "Game/Player/PlacedObjectManager.h"
+#include "Game/Player/UnitRosterManager.h"
+#include "Game/Server/ModelTable.h"
+#include "Kits/Corvic/Runtime.h"
+
+namespace
+{
+// C++ heap calls made while counting.
+std::atomic<bool> gCounting{false};
+std::atomic<int64_t> gHeapCalls{0};
+}  // namespace
+
+void* operator new(std::size_t size)
+{
+    if (gCounting.load(std::memory_order_relaxed))
+        gHeapCalls.fetch_add(1, std::memory_order_relaxed);
+    if (void* block = std::malloc(size == 0 ? 1 : size))
+        return block;
+    throw std::bad_alloc();
+}
+void operator delete(void* block) noexcept { std::free(block); }
+void operator delete(void* block, std::size_t) noexcept { std::free(block); }
+
+namespace
+{
+void RegisterGameAssembly(cv::Image* image)
+{
+    Game::RegisterCommonClasses(image);
+    Game::RegisterDataClasses(image);
+}
+constexpr cv::ModuleEntry kModules[] = {{"Game.dll", "Game", &RegisterGameAssembly}};
+
+constexpr int32_t kSlots = Game::StatBlock::kCount;
+
+// A bonus set with every slot filled (a different value per set and slot).
+Game::StatBlock* FilledSet(float seed)
+{
+    auto* set = cv::New<Game::StatBlock>();
+    for (int32_t i = 0; i < kSlots; ++i)
+        (*set->values)[i] = seed + 0.25f * static_cast<float>(i % 7);
+    return set;
+}
+
+struct Fixture
+{
+    Game::CharacterUnitModel* unit = nullptr;
+    // The six bonus rows the statistics read, in plain arrays.
+    std::vector<std::vector<float>> rows;
+};
+
+Fixture& Unit()
+{
+    static Fixture fixture = [] {
+        cv::SetModules(kModules, 1);
+        cv::Initialize("Unit Stats Benchmark");
+        cv::OpenAssembly("Game.dll");
+        Game::MasterDataRegistry* data = Game::MasterDataRegistry::get_Instance();
+        Fixture f;
+        auto* unit = cv::New<Game::CharacterUnitModel>();
+        unit->character = data->get_CharacterTable()->Get(100002);
+        unit->growth = data->get_CharacterRarityTable()->Get(unit->character->rarityId);
+        unit->classRow = data->get_CharacterClassTable()->Get(unit->character->classId);
+        unit->band = data->get_LevelBandTable()->GetByNumber(3);
+        auto* record = cv::New<Game::UserUnitData>();
+        record->characterId = unit->character->id;
+        record->level = 40;
+        record->band = 3;
+        record->allocated1 = 4;
+        record->allocated2 = 5;
+        record->allocated3 = 6;
+        record->unitKey = 7;
+        unit->data = record;
+        Game::UnitRosterManager* roster = Game::UnitRosterManager::get_Instance();
+        roster->AddUnit(unit, false);
+        roster->GetPartyUnitList()->Add(unit);
+        unit->characterRecord = cv::New<Game::CharacterPlacedObjects>(unit->character->id);
+        for (int32_t kind = 1; kind <= 8; ++kind)
+            (*unit->characterRecord->bonusTotals->totals)[kind - 1] = kind * 3;
+        unit->bonuses = FilledSet(1.5f);
+        Game::BattleRegistry* registry = Game::BattleRegistry::get_Instance();
+        registry->baseSet = FilledSet(0.5f);
+        Game::StatBlock* party = registry->PartySet();
+        for (int32_t i = 0; i < kSlots; ++i)
+            (*party->values)[i] = 2.0f + 0.5f * static_cast<float>(i % 3);
+        registry->byCharacter->set_Item(unit->character->id, FilledSet(1.0f));
+        registry->byElement->set_Item(Game::CharacterUnitModel::GetElementCode(unit->classRow), FilledSet(0.75f));
+        registry->byClass->set_Item(unit->classRow->id, FilledSet(0.25f));
+        Game::AccountBonusTable* account = Game::AccountBonusTable::get_Instance();
+        for (int32_t k = 0; k < Game::AccountBonusTable::kKnownCount; ++k)
+            account->Set(Game::AccountBonusTable::KeyOf(k), k + 1);
+        for (Game::StatBlock* set : {unit->bonuses, registry->baseSet, party,
+                                     registry->byCharacter->get_Item(unit->character->id),
+                                     registry->byElement->get_Item(Game::CharacterUnitModel::GetElementCode(unit->classRow)),
+                                     registry->byClass->get_Item(unit->classRow->id)})
+            f.rows.emplace_back(set->values->begin(), set->values->begin() + kSlots);
+        f.unit = unit;
+        // The tunables are read (and stored) once before the measured loops.
+        Game::CharacterUnitModel::Statistics warm;
+        unit->ComputeStatistics(warm);
+        return f;
+    }();
+    return fixture;
+}
+
+void BM_UnitAllStatistics(benchmark::State& state)
+{
+    Fixture& f = Unit();
+    Game::CharacterUnitModel::Statistics out;
+    const size_t managedBefore = GC_get_total_bytes();
+    gHeapCalls.store(0);
+    gCounting.store(true);
+    for (auto _ : state)
+    {
+        f.unit->ComputeStatistics(out);
+        benchmark::DoNotOptimize(out);
+    }
+    gCounting.store(false);
+    state.counters["managed_bytes"] = static_cast<double>(GC_get_total_bytes() - managedBefore);
+    state.counters["heap_calls"] = static_cast<double>(gHeapCalls.load());
+    if (GC_get_total_bytes() != managedBefore || gHeapCalls.load() != 0)
+        state.SkipWithError("the statistics allocated");
+}
+BENCHMARK(BM_UnitAllStatistics);
+
+void BM_BareBonusRowSum(benchmark::State& state)
+{
+    Fixture& f = Unit();
+    for (auto _ : state)
+    {
+        float sum[kSlots] = {};
+        for (const std::vector<float>& row : f.rows)
+        {
+            benchmark::DoNotOptimize(row.data());
+            for (int32_t i = 0; i < kSlots; ++i)
+                sum[i] += row[i];
+        }
+        benchmark::DoNotOptimize(sum);
+    }
+}
+BENCHMARK(BM_BareBonusRowSum);
+}  // namespace
+
+BENCHMARK_MAIN();

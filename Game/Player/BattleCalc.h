@@ -1,0 +1,92 @@
+#pragma once
+// The battle's arithmetic that does not depend on a running battle: the grid cells an area pattern
+// covers around a centre, the cells a skill targets, the value of a skill effect at a skill level
+// and the category of a skill by its kind text.
+//
+//     Game::BattleCalc* calc = Game::BattleCalc::get_Instance();
+//     cv::List<Game::GridCell>* cells = calc->GetAreaCells(2, {5, 5}, true);  // (5,5) (5,6) (5,4) (6,5) (4,5)
+//     float heal = calc->GetEffectValue(unit, skill, level, 1);
+//
+// GetAreaCells (pattern, centre, centreFirst): a pattern of at most 999 starts with the centre when
+// centreFirst is set; a pattern of 1000 or more loses 1000 once and never starts with the centre.
+// The pattern's offsets follow in a fixed order (see the table in BattleCalc.cpp); pattern 1 is the
+// centre itself when centreFirst is false and nothing when it is set. Offsets are applied as they
+// are: no cell is clipped to a field, and duplicates are kept. GetTargetCells: 99 the cells of the
+// units opposing the actor, 100 those of its own side, 1000 its own side without the units on the
+// origin cell (in the unit lists' order); any other pattern GetAreaCells (pattern, origin, true).
+//
+// GetEffectValue (unit, skill, level, block): block 1 reads (mainStat, mainBase, mainGrowth,
+// mainRate, mainRateGrowth), any other block the sub fields; t = level - 1 and the value is
+// (base + growth * t) + S * (rate + rateGrowth * t) in single precision, S the controller's stat A,
+// B or C for the three stat names, 0 for any other text. GetBaseValue: trunc(base + growth *
+// (level - 1)) of block 1 or 2, 0 for another block or no skill. GetKindByName: 2, 3 or 4 for the
+// three kind texts, 3 for any other. Main thread only.
+#include "Game/Common/GameNamespace.h"
+#include <cstdint>
+
+#include "Game/Battle/BattleController.h"
+#include "Game/Common/Singleton.h"
+#include "Kits/Corvic/Collections.h"
+#include "Kits/Corvic/Corlib.h"
+#include "Kits/Corvic/Delegate.h"
+
+namespace Game
+{
+class BattleUnit;
+class SkillRecord;
+struct GridCell;
+
+class BattleAttackContext;
+class BattleDefenceContext;
+
+class BattleCalc final : public Singleton<BattleCalc>
+{
+public:
+    using AttackContext = BattleAttackContext;
+    using DefenceContext = BattleDefenceContext;
+    // Side-specific bonuses of a hit: the attack bonus reads the defender's context, the defence
+    // bonus the attacker's. Both are multicast; invoking a chain gives its last result.
+    using AttackBonus = cv::Delegate<float(BattleDefenceContext*)>;
+    using DefenceBonus = cv::Delegate<float(BattleAttackContext*)>;
+
+    // The highest pattern number with cells of its own.
+    static constexpr int32_t kLastPattern = 36;
+
+    cv::List<GridCell>* GetAreaCells(int32_t pattern, GridCell centre, bool centreFirst);
+    // GetAreaCells (pattern, centre, false).
+    cv::List<GridCell>* GetArea(int32_t pattern, GridCell centre);
+    cv::List<GridCell>* GetTargetCells(int32_t pattern, GridCell origin, BattleUnit* actor);
+
+    static int32_t GetBaseValue(SkillRecord* skill, int32_t level, int32_t block);
+    // A missing skill or controller is a caller error (NullReferenceException).
+    float GetEffectValue(IBattleController* unit, SkillRecord* skill, int32_t level, int32_t block);
+    int32_t GetEffectValueInt(IBattleController* unit, SkillRecord* skill, int32_t level, int32_t block);
+    // NullReferenceException for a missing skill.
+    static int32_t GetKindByName(SkillRecord* skill);
+
+    // Appends a pattern's offsets (no centre handling) around the centre; the fixed patterns' order.
+    static void AppendPattern(cv::List<GridCell>* cells, int32_t pattern, GridCell centre);
+
+    CV_CLASS(BattleCalc, Singleton<BattleCalc>);
+};
+
+// What the attacking side of a hit contributes; a battle unit makes one per side of a hit, fills it
+// and keeps it. The hit adds the bonus chain's result (given the defender's context) to the total.
+class BattleAttackContext final : public System::Object
+{
+public:
+    BattleCalc::AttackBonus* bonus = nullptr;
+    float total = 0;
+    CV_CLASS(BattleAttackContext, System::Object, CV_NONSERIALIZED(bonus, total));
+};
+
+// The defending side's: the hit adds the bonus chain's result (given the attacker's context) to
+// the value.
+class BattleDefenceContext final : public System::Object
+{
+public:
+    BattleCalc::DefenceBonus* bonus = nullptr;
+    float value = 0;
+    CV_CLASS(BattleDefenceContext, System::Object, CV_NONSERIALIZED(bonus, value));
+};
+}  // namespace Game

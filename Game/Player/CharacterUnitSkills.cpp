@@ -1,0 +1,318 @@
+// The skills of a character unit: the four slots and when they are usable, skill levels and
+// values, the rebuild of the unit's skill effects and the two paid slot actions.
+#include "Game/Player/CharacterUnitModel.h"
+
+#include <algorithm>
+
+#include "Game/Battle/BattleRegistry.h"
+#include "Game/Battle/BattleUnit.h"
+#include "Game/Battle/SkillRegistry.h"
+#include "Game/Common/Conversions.h"
+#include "Game/Common/GameLog.h"
+#include "Game/Data/Master/MasterDataRegistry.h"
+#include "Game/Data/Master/MasterTexts.h"
+#include "Game/Data/UserEquipment/DataEntry.h"
+#include "Game/Player/BattleCalc.h"
+#include "Game/Player/RewardManager.h"
+#include "Game/Player/UnitRosterManager.h"
+#include "Game/Server/ParamBag.h"
+#include "Game/Server/RequestCallbacks.h"
+#include "ScriptingAPI/EngineClasses.h"
+#include "Game/Server/ModelTable.h"
+#include "Game/UI/MessageBoxManager.h"
+#include "Kits/Corvic/Format.h"
+
+namespace Game
+{
+namespace
+{
+constexpr int32_t kOwnUnitState = 2;
+
+bool HasKind(SkillRecord* skill, cv::Str kind) { return skill != nullptr && skill->triggerKind == kind; }
+
+// The answer's result object: its two ints A and B; false when either is missing.
+bool ReadResult(ServerRequest* answer, int32_t& a, int32_t& b)
+{
+    auto* bag = answer != nullptr ? dynamic_cast<ParamBag*>(answer->get_Result()) : nullptr;
+    if (bag == nullptr || !bag->Contains(CharacterUnitModel::SkillAnswerAKey()) ||
+        !bag->Contains(CharacterUnitModel::SkillAnswerBKey()))
+        return false;
+    try
+    {
+        a = bag->GetInt(CharacterUnitModel::SkillAnswerAKey());
+        b = bag->GetInt(CharacterUnitModel::SkillAnswerBKey());
+        return true;
+    }
+    catch (System::Exception*)
+    {
+        return false;
+    }
+}
+
+// After a slot changed: the registry's party and neutral sets afresh, the party's skills again, and
+// the unit's battle unit (when it is in a battle) or its own effects rebuilt.
+void AfterSlotChange(CharacterUnitModel* unit)
+{
+    BattleRegistry* registry = BattleRegistry::get_Instance();
+    registry->ResetBonusSets();
+    for (CharacterUnitModel* member : *UnitRosterManager::get_Instance()->partyUnits)
+        if (member != nullptr)
+            member->ApplyPartySkills();
+    BattleUnit* battleUnit = registry->FindBattleUnit(unit->GetUnitKey());
+    if (battleUnit != nullptr)
+        battleUnit->Refresh();
+    else
+        unit->RefreshEffects();
+}
+}  // namespace
+
+cv::Str CharacterUnitModel::SkillAnswerAKey() { return CV_LIT(u"result"); }
+cv::Str CharacterUnitModel::SkillAnswerBKey() { return CV_LIT(u"skillPoints"); }
+cv::Str CharacterUnitModel::PartyEffectKind() { return RowText(&MasterTexts::kTriggerParty); }
+cv::Str CharacterUnitModel::SelfEffectKind() { return RowText(&MasterTexts::kTriggerPassive); }
+cv::Str CharacterUnitModel::SkillMaxLevelMessage() { return CV_LIT(u"msg_skill_level_max"); }
+cv::Str CharacterUnitModel::SkillPointsShortMessage() { return CV_LIT(u"msg_skill_level_up_short"); }
+
+bool CharacterUnitModel::IsSlotEnabled(int32_t slot)
+{
+    if (data == nullptr || skillIds == nullptr || slot < 0 || slot >= skillIds->get_Count() || (*skillIds)[slot] == 0)
+        return false;
+    UnitRosterManager* roster = UnitRosterManager::get_Instance();
+    if (data->state == kOwnUnitState)
+        return data->level >= roster->GetUnlockLevel(slot);
+    return data->band >= roster->GetLevelBandNumber(slot);
+}
+
+int32_t CharacterUnitModel::GetSkillLevel(int32_t slot)
+{
+    if (data == nullptr)
+        return 0;
+    cv::List<int32_t>* levels = data->SkillLevels();
+    return slot >= 0 && slot < levels->get_Count() ? (*levels)[slot] : 0;
+}
+
+SkillRecord* CharacterUnitModel::GetSkillRow(int32_t slot)
+{
+    return skills != nullptr && slot >= 0 && slot < kSlotCount ? (*skills)[slot] : nullptr;
+}
+
+SkillRecord* CharacterUnitModel::FindSkillRow(int32_t skillId)
+{
+    for (int32_t slot = 0; skills != nullptr && slot < kSlotCount; ++slot)
+        if ((*skills)[slot] != nullptr && (*skills)[slot]->id == skillId)
+            return (*skills)[slot];
+    return nullptr;
+}
+
+int32_t CharacterUnitModel::FindFirstActiveSlot()
+{
+    for (int32_t slot = 0; skills != nullptr && slot < kSlotCount; ++slot)
+        if ((*skills)[slot] != nullptr && (*skills)[slot]->activeFlag > 0)
+            return slot;
+    return -1;
+}
+
+int32_t CharacterUnitModel::GetSkillScaledValue(int32_t slot)
+{
+    // A slot beyond the four is an index error.
+    SkillRecord* skill = skills != nullptr ? (*skills)[slot] : nullptr;
+    if (skill == nullptr)
+        return 0;
+    return WrapToInt32(skill->costBase + int64_t(skill->costGrowth) * std::max(0, GetSkillLevel(slot) - 1));
+}
+
+int32_t CharacterUnitModel::GetSkillValueAt(SkillRecord* skill, int32_t level)
+{
+    if (skill == nullptr)
+        return 0;
+    return WrapToInt32(skill->costBase + int64_t(skill->costGrowth) * (int64_t(level) - 1));
+}
+
+float CharacterUnitModel::GetSkillEffect(int32_t slot, int32_t formula, int32_t level)
+{
+    SkillRecord* skill = skills != nullptr ? (*skills)[slot] : nullptr;
+    if (!IsComplete() || skill == nullptr)
+        return 0;
+    return BattleCalc::get_Instance()->GetEffectValue(this, skill, level, formula == 1 ? 1 : 2);
+}
+
+float CharacterUnitModel::GetSkillEffectAtSlotLevel(int32_t slot, int32_t formula)
+{
+    return GetSkillEffect(slot, formula, GetSkillLevel(slot));
+}
+
+int32_t CharacterUnitModel::GetSkillEffectValue(int32_t slot, int32_t formula)
+{
+    return TruncToInt32(GetSkillEffectAtSlotLevel(slot, formula));
+}
+
+int32_t CharacterUnitModel::GetSkillEffectValueAt(int32_t slot, int32_t formula, int32_t level)
+{
+    return TruncToInt32(GetSkillEffect(slot, formula, level));
+}
+
+int32_t CharacterUnitModel::GetSkillCategory(int32_t slot)
+{
+    SkillRecord* skill = GetSkillRow(slot);
+    return skill == nullptr ? 0 : BattleCalc::GetKindByName(skill);
+}
+
+void CharacterUnitModel::ApplySelfSkill(SkillRecord* skill, int32_t level)
+{
+    if (!recomputed && HasKind(skill, SelfEffectKind()))
+        SkillRegistry::get_Instance()->ApplySelfSkill(skill, this, level);
+}
+
+void CharacterUnitModel::ApplySlotSkill(int32_t slot)
+{
+    SkillRecord* skill = GetSkillRow(slot);
+    if (skill != nullptr && skill->activeFlag <= 0 && IsSlotEnabled(slot))
+        ApplySelfSkill(skill, GetSkillLevel(slot));
+}
+
+void CharacterUnitModel::ApplyPartySkills()
+{
+    const cv::Str party = PartyEffectKind();
+    SkillRegistry* registry = SkillRegistry::get_Instance();
+    for (int32_t slot = 0; slot < kSlotCount; ++slot)
+    {
+        SkillRecord* skill = GetSkillRow(slot);
+        if (skill != nullptr && IsSlotEnabled(slot) && HasKind(skill, party))
+            registry->ApplyPartySkill(skill, this, GetSkillLevel(slot));
+    }
+}
+
+void CharacterUnitModel::RefreshEffects()
+{
+    ResetBonuses();
+    recomputed = false;
+    recomputing = true;
+    // The skills of the worn pieces' options, entry by entry.
+    if (linkedSet != nullptr)
+        for (DataEntry* entry : *linkedSet->Slots())
+        {
+            cv::List<EquipmentSkillOption*>* options = entry != nullptr ? entry->get_Options() : nullptr;
+            if (options == nullptr)
+                continue;
+            for (EquipmentSkillOption* option : *options)
+                if (option != nullptr && option->IsValid())
+                    ApplySelfSkill(option->skill, option->skillLevel);
+        }
+    const cv::Str self = SelfEffectKind();
+    SkillRegistry* registry = SkillRegistry::get_Instance();
+    for (int32_t slot = 0; slot < kSlotCount; ++slot)
+    {
+        SkillRecord* skill = GetSkillRow(slot);
+        if (skill != nullptr && IsSlotEnabled(slot) && HasKind(skill, self))
+            registry->ApplySelfSkill(skill, this, GetSkillLevel(slot));
+    }
+    BattleRegistry::get_Instance()->ResetBonusSets();
+    for (CharacterUnitModel* member : *UnitRosterManager::get_Instance()->partyUnits)
+        if (member != nullptr)
+            member->ApplyPartySkills();
+    recomputing = false;
+    recomputed = true;
+}
+
+bool CharacterUnitModel::LevelUpSkill(int32_t slot, cv::Delegate<void()>* onDone)
+{
+    if (!IsSlotEnabled(slot))
+        return false;
+    const int32_t level = GetSkillLevel(slot);
+    if (level >= ModelTable::get_Instance()->GetInt(CV_LIT(u"skill_level_max"), 10))
+    {
+        MessageBoxManager::ShowMessageKey(SkillMaxLevelMessage());
+        return false;
+    }
+    SkillLevelCostRecord* cost = MasterDataRegistry::get_Instance()->get_SkillLevelCostTable()->FindLevel(level);
+    if (cost == nullptr)
+    {
+        // The table ends below the cap: the skill cannot rise further.
+        GameLog::Error(cv::Format(CV_LIT(u"No skill level cost row has level {0}; the skill is not raised."), level));
+        MessageBoxManager::ShowMessageKey(SkillMaxLevelMessage());
+        return false;
+    }
+    if (data->skillPoints < cost->requiredLevelUps)
+    {
+        MessageBoxManager::ShowMessageKey(SkillPointsShortMessage());
+        return false;
+    }
+    const int32_t price = cost->currencyCost == INT32_MIN ? INT32_MAX : cost->currencyCost;
+    if (!RewardManager::get_Instance()->CanApply(1, cv::EmptyString(), -price, 1))
+        return false;
+    auto* record = UserValueRecord::Make(kSkillLevelUpRequest, {cv::DecimalText(GetUnitKey()), cv::DecimalText(slot)});
+    auto* answer = RequestListener::FromLambda([this, slot, onDone](ServerRequest* result) {
+        int32_t a = 0, b = 0;
+        // An answer without its result is a failed one.
+        if (!ReadResult(result, a, b))
+            a = 0;
+        HandleLevelUpAnswer(slot, a, b, onDone);
+    });
+    RewardManager::get_Instance()->SendUserAction(record, answer, nullptr, 1);
+    UnitRosterManager::get_Instance()->SaveUnits();
+    return true;
+}
+
+void CharacterUnitModel::HandleLevelUpAnswer(int32_t slot, int32_t result, int32_t skillPoints,
+                                             cv::Delegate<void()>* onDone)
+{
+    if (result != 1)
+    {
+        MessageBoxManager::ShowMessageKey(CV_LIT(u"msg_skill_level_up_failed"));
+        return;
+    }
+    cv::List<int32_t>* levels = data->SkillLevels();
+    if (slot >= 0 && slot < levels->get_Count())
+        (*levels)[slot] = (*levels)[slot] + 1;
+    data->skillPoints = skillPoints;
+    if (onDone != nullptr)
+        onDone->Invoke();
+    MessageBoxManager::ShowMessageKey(CV_LIT(u"msg_skill_level_up_done"));
+    AfterSlotChange(this);
+}
+
+bool CharacterUnitModel::ResetSkillSlot(int32_t slot, cv::Delegate<void(int32_t)>* onDone)
+{
+    if (!IsSlotEnabled(slot))
+        return false;
+    const int32_t price = ModelTable::get_Instance()->GetInt(CV_LIT(u"skill_slot_reset_cost"), 100);
+    if (!RewardManager::get_Instance()->CanApply(2, cv::EmptyString(), price == INT32_MIN ? INT32_MAX : -price, 1))
+        return false;
+    auto* record = UserValueRecord::Make(kSkillSlotResetRequest, {cv::DecimalText(GetUnitKey()), cv::DecimalText(slot)});
+    auto* answer = RequestListener::FromLambda([this, slot, onDone](ServerRequest* result) {
+        int32_t a = 0, b = 0;
+        if (ReadResult(result, a, b))
+        {
+            HandleResetAnswer(slot, a, b, onDone);
+            return;
+        }
+        // The server has reset the slot; without the new skill points the unit keeps its own.
+        GameLog::Error(CV_LIT(u"The slot reset answer lacks its values; the unit keeps its skill points."));
+        HandleResetAnswer(slot, 0, data->skillPoints, onDone);
+    });
+    RewardManager::get_Instance()->SendUserAction(record, answer, nullptr, 1);
+    UnitRosterManager::get_Instance()->SaveUnits();
+    return true;
+}
+
+void CharacterUnitModel::HandleResetAnswer(int32_t slot, int32_t a, int32_t b, cv::Delegate<void(int32_t)>* onDone)
+{
+    cv::List<int32_t>* levels = data->SkillLevels();
+    if (slot >= 0 && slot < levels->get_Count())
+        (*levels)[slot] = 1;
+    data->skillPoints = b;
+    AfterSlotChange(this);
+    if (onDone != nullptr)
+        onDone->Invoke(a);
+}
+
+void CharacterUnitModel::SetSkillPointsAndResetLevels(int32_t points)
+{
+    if (data == nullptr)
+        return;
+    data->skillPoints = points;
+    cv::List<int32_t>* levels = data->SkillLevels();
+    for (int32_t i = 0; i < levels->get_Count(); ++i)
+        (*levels)[i] = 1;
+}
+}  // namespace Game
