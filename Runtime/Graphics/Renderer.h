@@ -17,12 +17,11 @@
 
 #include "Runtime/Camera/BaseRenderer.h"
 #include "Runtime/Core/Containers/DynamicArray.h"
-#include "Runtime/Graphics/MaterialReference.h"
 #include "Runtime/Objects/Component.h"
 #include "Runtime/Objects/GameObject.h"
 #include "Runtime/Objects/Transform/Transform.h"
+#include "Runtime/Shaders/Materials/Material.h"
 
-class Material;
 class ShaderPropertySheet;
 struct MessageIdentifier;
 
