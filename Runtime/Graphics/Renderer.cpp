@@ -338,6 +338,21 @@ void Renderer::SetMaterial(PPtr<Material> material, int32_t index)
     m_Materials[index] = material;
 }
 
+Material* Renderer::GetMaterialInstance(int32_t index, int32_t flags)
+{
+    if (index < 0)
+        return nullptr;
+    // A slot past the list gets an instance of the default material.
+    Material* shared = index < GetMaterialCount() ? m_Materials[index].Get() : nullptr;
+    Material* instance = Material::GetInstantiatedMaterial(shared, GetInstanceID(), flags);
+    if (instance == nullptr || instance == shared)
+        return instance;
+    if (index >= GetMaterialCount())
+        SetMaterialCount(index + 1);
+    m_Materials[index] = PPtr<Material>(instance);
+    return instance;
+}
+
 int32_t Renderer::GetSubMeshIndex(int32_t materialIndex) const
 {
     if (m_SubMeshCount != 0 && materialIndex >= m_SubMeshCount)

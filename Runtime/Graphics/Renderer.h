@@ -17,12 +17,11 @@
 
 #include "Runtime/Camera/BaseRenderer.h"
 #include "Runtime/Core/Containers/DynamicArray.h"
-#include "Runtime/Graphics/MaterialReference.h"
 #include "Runtime/Objects/Component.h"
 #include "Runtime/Objects/GameObject.h"
 #include "Runtime/Objects/Transform/Transform.h"
+#include "Runtime/Shaders/Materials/Material.h"
 
-class Material;
 class ShaderPropertySheet;
 struct MessageIdentifier;
 
@@ -92,6 +91,12 @@ public:
     // index < GetMaterialCount().
     void SetMaterial(PPtr<Material> material, int32_t index);
     const dynamic_array<PPtr<Material> >& GetMaterialArray() const { return m_Materials; }
+    // This renderer's own copy of the material at index (loading the shared one when needed): the
+    // material itself when this renderer already owns it, else a new " (Instance)" copy owned by
+    // this renderer that replaces the list entry, growing the list to index + 1 when needed (an
+    // index past the list gets a copy of the default material). flags: kInstantiateMaterialQuiet.
+    // Null for a negative index.
+    Material* GetMaterialInstance(int32_t index, int32_t flags);
 
     // --- Transforms and static batching ---
     // The game object's transform, or for a statically batched renderer its loaded batch root, or

@@ -1,6 +1,6 @@
 #pragma once
 // The object model for renderer tests and benchmarks: the object-model test list with its renderer
-// entry made by the renderer class and the caller's classes added, started as the player's
+// and material entries made by their classes and the caller's classes added, started as the player's
 // start-up does (StartObjectModel).
 #include <initializer_list>
 #include <vector>
@@ -23,8 +23,12 @@ inline void StartRendererObjectModel(std::initializer_list<ClassListEntry> class
     static ClassList list;
     entries.assign(kObjectModelTestClasses, kObjectModelTestClasses + kObjectModelTestClassCount);
     for (ClassListEntry& entry : entries)
+    {
         if (entry.classID == Renderer::GetClassIDStatic())
             entry.makeRegistration = &Renderer::MakeRegistration;
+        else if (entry.classID == 21)   // Material
+            entry.makeRegistration = &Material::MakeRegistration;
+    }
     entries.insert(entries.end(), classes.begin(), classes.end());
     records.assign(entries.size(), ClassType());
     list = GetObjectModelTestClassList();

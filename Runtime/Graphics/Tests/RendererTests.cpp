@@ -265,6 +265,47 @@ TEST_F(RendererTest, MaterialsAndStaticBatching)
     EXPECT_EQ(&r.GetTransform(), &TransformOf(r));
 }
 
+TEST_F(RendererTest, MaterialInstancesAreMadeOncePerRenderer)
+{
+    TestRenderer& r = Add("Instanced");
+    TestRenderer& other = Add("Sharing");
+    Material* shared = Object::Produce<Material>(MemLabel::Material);
+    shared->SetName("Wood");
+    r.SetMaterialCount(1);
+    r.SetMaterial(PPtr<Material>(shared), 0);
+    other.SetMaterialCount(1);
+    other.SetMaterial(PPtr<Material>(shared), 0);
+
+    Material* instance = r.GetMaterialInstance(0, kInstantiateMaterialQuiet);
+    ASSERT_NE(instance, nullptr);
+    EXPECT_NE(instance, shared);
+    EXPECT_STREQ(instance->GetName(), "Wood (Instance)");
+    EXPECT_EQ(instance->GetOwnerRenderer(), r.GetInstanceID());
+    EXPECT_EQ(r.GetMaterial(0).GetInstanceID(), instance->GetInstanceID());
+    // The other renderer and the shared material itself are untouched.
+    EXPECT_EQ(other.GetMaterial(0).GetInstanceID(), shared->GetInstanceID());
+    EXPECT_EQ(shared->GetOwnerRenderer(), 0);
+    // Asking again answers the same instance; the list keeps one entry.
+    EXPECT_EQ(r.GetMaterialInstance(0, kInstantiateMaterialQuiet), instance);
+    EXPECT_EQ(r.GetMaterialCount(), 1);
+
+    // A slot past the list gets this renderer's copy of the default material; the slots between
+    // stay empty.
+    Material* past = r.GetMaterialInstance(2, kInstantiateMaterialQuiet);
+    ASSERT_NE(past, nullptr);
+    ASSERT_NE(Material::GetDefaultMaterial(), nullptr);
+    EXPECT_NE(past, Material::GetDefaultMaterial());
+    EXPECT_EQ(past->GetOwnerRenderer(), r.GetInstanceID());
+    EXPECT_EQ(r.GetMaterialCount(), 3);
+    EXPECT_TRUE(r.GetMaterial(1).IsNull());
+    EXPECT_EQ(r.GetMaterial(2).GetInstanceID(), past->GetInstanceID());
+    EXPECT_EQ(r.GetMaterialInstance(-1, kInstantiateMaterialQuiet), nullptr);
+    EXPECT_EQ(r.GetMaterialCount(), 3);
+
+    for (Material* material : {instance, past, Material::GetDefaultMaterial(), shared})
+        Object::Delete(material);
+}
+
 TEST_F(RendererTest, SortKeysOrderByLayerValueThenOrder)
 {
     TestRenderer& r = Add("Sorted");
