@@ -382,14 +382,25 @@ public:
         switch (type->elementKind)
         {
         case cv::ElementKind::Boolean: m_Writer.Bool(*static_cast<const bool*>(slot)); return;
+        // Values that fit 32 bits take the writer's shorter conversion (the same digits).
         case cv::ElementKind::I1:
         case cv::ElementKind::I2:
         case cv::ElementKind::I4:
-        case cv::ElementKind::I8: m_Writer.Int64(ReadSigned(slot, type->valueSize)); return;
+        case cv::ElementKind::I8:
+            if (type->valueSize <= 4)
+                m_Writer.Int(static_cast<int32_t>(ReadSigned(slot, type->valueSize)));
+            else
+                m_Writer.Int64(ReadSigned(slot, type->valueSize));
+            return;
         case cv::ElementKind::U1:
         case cv::ElementKind::U2:
         case cv::ElementKind::U4:
-        case cv::ElementKind::U8: m_Writer.Uint64(ReadUnsigned(slot, type->valueSize)); return;
+        case cv::ElementKind::U8:
+            if (type->valueSize <= 4)
+                m_Writer.Uint(static_cast<uint32_t>(ReadUnsigned(slot, type->valueSize)));
+            else
+                m_Writer.Uint64(ReadUnsigned(slot, type->valueSize));
+            return;
         case cv::ElementKind::Char:
         {
             std::string text;
