@@ -307,6 +307,10 @@ TEST_F(JsonUtilTest, TextsAreEscapedAsTheWriterEscapes)
     const std::u16string texts[] = {
         u"plain", u"", u"quote \" and backslash \\ and slash /", u"\b\f\n\r\t\x01\x1f", u"\u00e9\u4e2d",
         u"\U0001F600", std::u16string(u"lone \xD800 high"), std::u16string(u"lone \xDC00 low"),
+        // Longer texts, with the escapes and wide characters before, on and after runs of eight.
+        u"abcdefgh\"ijklmnopqrstuvw\\xyz0123456789ABCDEFGHIJ/", u"abcdefg\U0001F600hijklmnopq\x1f",
+        u"1234567\u00e9\u4e2dabcdefghijklmno\tpqrstuvwxyz\x01" u"ABCDEFGHIJKLMNOP",
+        std::u16string(u"abcdefg\xD800hijklmnopqrstuv\xDC00"),
     };
     for (const std::u16string& text : texts)
     {

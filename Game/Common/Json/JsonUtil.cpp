@@ -11,6 +11,10 @@
 #include <string>
 #include <vector>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include <rapidjson/document.h>
 #include <rapidjson/error/en.h>
 #include <rapidjson/reader.h>
@@ -20,6 +24,7 @@
 #include "Game/Common/Json/JsonConverter.h"
 #include "Game/Common/Json/JsonToken.h"
 #include "Game/Common/Utf8Text.h"
+#include "Kits/Corvic/AsciiText.h"
 #include "Kits/Corvic/Convert.h"
 #include "Kits/Corvic/Decimal.h"
 #include "Kits/Corvic/Guid.h"
@@ -168,14 +173,25 @@ JsonConverter* NewConverter(const cv::Class* klass)
     return static_cast<JsonConverter*>(object);
 }
 
-// One member of a class: its JSON name, field and converter class (null for the library's form).
+// One member of a class: its JSON name, field and converter class (null for the library's form),
+// and the name as the writer prints it (quoted and escaped), made once.
 struct Member
 {
     const char* name;
     size_t length;
     const cv::Field* field;
     const cv::Class* converter;
+    std::string quotedName;
 };
+
+// The text the writer prints for a name: the same writer on a string at the root.
+std::string QuotedName(const char* name, size_t length)
+{
+    rapidjson::StringBuffer buffer;
+    rapidjson::Writer<rapidjson::StringBuffer> writer(buffer);
+    writer.String(name, static_cast<rapidjson::SizeType>(length));
+    return std::string(buffer.GetString(), buffer.GetSize());
+}
 
 // The members and the parameterless constructor of each class met in one call, looked up once.
 class ClassCache
@@ -202,7 +218,8 @@ public:
             const cv::Class* converter = ConverterOf(field->attributes, field->attributeCount, field->parent);
             if (converter == nullptr)
                 converter = ConverterOf(field->type->attributes, field->type->attributeCount, field->type);
-            entry.members.push_back(Member{name, std::strlen(name), field, converter});
+            const size_t length = std::strlen(name);
+            entry.members.push_back(Member{name, length, field, converter, QuotedName(name, length)});
         }
         for (const cv::Class* c = klass; c != nullptr && entry.constructor == nullptr; c = c->parent)
             entry.constructor = cv::ClassOwnMethod(c, ".ctor", 0);
@@ -245,6 +262,14 @@ class Writer final : public rapidjson::Writer<rapidjson::StringBuffer>
 public:
     explicit Writer(rapidjson::StringBuffer& buffer) : rapidjson::Writer<rapidjson::StringBuffer>(buffer) {}
 
+    // A member name given as the text Key would print for it (QuotedName), copied in one piece.
+    void QuotedKey(const std::string& quoted)
+    {
+        Prefix(rapidjson::kStringType);
+        std::memcpy(os_->Push(quoted.size()), quoted.data(), quoted.size());
+        EndValue(true);
+    }
+
     // Escaped and encoded in one pass, with the writer's own escapes: the quote, the backslash
     // and control characters; other characters as UTF-8 (an unpaired surrogate as U+FFFD).
     void StringFromUnits(const char16_t* units, int32_t length)
@@ -257,6 +282,26 @@ public:
         *p++ = '"';
         for (int32_t i = 0; i < length; ++i)
         {
+#if defined(__SSE2__)
+            // Eight units at a time while they are printable ASCII other than the quote and the
+            // backslash (copied as they are): each takes one byte of the room.
+            while (i + 8 <= length)
+            {
+                const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(units + i));
+                const __m128i wide = _mm_cmpeq_epi16(_mm_and_si128(block, _mm_set1_epi16(static_cast<int16_t>(0xFF80))),
+                                                     _mm_setzero_si128());
+                const __m128i special = _mm_or_si128(_mm_cmplt_epi16(block, _mm_set1_epi16(0x20)),
+                                                     _mm_or_si128(_mm_cmpeq_epi16(block, _mm_set1_epi16('"')),
+                                                                  _mm_cmpeq_epi16(block, _mm_set1_epi16('\\'))));
+                if (_mm_movemask_epi8(_mm_andnot_si128(special, wide)) != 0xFFFF)
+                    break;
+                _mm_storel_epi64(reinterpret_cast<__m128i*>(p), _mm_packus_epi16(block, block));
+                p += 8;
+                i += 8;
+            }
+            if (i >= length)
+                break;
+#endif
             uint32_t c = units[i];
             if (c < 0x80)
             {
@@ -361,14 +406,25 @@ public:
         switch (type->elementKind)
         {
         case cv::ElementKind::Boolean: m_Writer.Bool(*static_cast<const bool*>(slot)); return;
+        // Values that fit 32 bits take the writer's shorter conversion (the same digits).
         case cv::ElementKind::I1:
         case cv::ElementKind::I2:
         case cv::ElementKind::I4:
-        case cv::ElementKind::I8: m_Writer.Int64(ReadSigned(slot, type->valueSize)); return;
+        case cv::ElementKind::I8:
+            if (type->valueSize <= 4)
+                m_Writer.Int(static_cast<int32_t>(ReadSigned(slot, type->valueSize)));
+            else
+                m_Writer.Int64(ReadSigned(slot, type->valueSize));
+            return;
         case cv::ElementKind::U1:
         case cv::ElementKind::U2:
         case cv::ElementKind::U4:
-        case cv::ElementKind::U8: m_Writer.Uint64(ReadUnsigned(slot, type->valueSize)); return;
+        case cv::ElementKind::U8:
+            if (type->valueSize <= 4)
+                m_Writer.Uint(static_cast<uint32_t>(ReadUnsigned(slot, type->valueSize)));
+            else
+                m_Writer.Uint64(ReadUnsigned(slot, type->valueSize));
+            return;
         case cv::ElementKind::Char:
         {
             std::string text;
@@ -539,7 +595,7 @@ private:
         for (size_t i = 0; i < entry.members.size(); ++i)
         {
             const Member& member = entry.members[i];
-            m_Writer.Key(member.name, static_cast<rapidjson::SizeType>(member.length));
+            m_Writer.QuotedKey(member.quotedName);
             if (member.converter == nullptr || !WriteConverted(member, base + member.field->offset))
                 WriteValue(member.field->type, base + member.field->offset, depth);
         }
@@ -1135,25 +1191,11 @@ cv::Str JsonUtil::Serialize(System::Object* value)
     const size_t size = buffer.GetSize();
     if (size > static_cast<size_t>(INT32_MAX))
         Fail("The JSON text of %s is longer than a text can hold%s.", FullName(value->GetClass()).c_str(), "");
-    // Mostly ASCII: widened in one straight pass into the new string; anything else goes through
-    // the decoder.
+    // Mostly ASCII: widened straight into the new string; anything else goes through the decoder.
+    if (cv::AsciiLength(bytes, size) != size)
+        return cv::NewStringUTF8(bytes, size);
     System::String* text = cv::NewStringToFill(static_cast<int32_t>(size));
-    char16_t* units = text->Chars();
-    // In blocks the compiler vectorizes: widen, and note any byte with its top bit set.
-    constexpr size_t kBlock = 64;
-    for (size_t at = 0; at < size; at += kBlock)
-    {
-        const size_t end = at + kBlock < size ? at + kBlock : size;
-        unsigned char high = 0;
-        for (size_t i = at; i < end; ++i)
-        {
-            const unsigned char c = static_cast<unsigned char>(bytes[i]);
-            high |= c;
-            units[i] = c;
-        }
-        if ((high & 0x80) != 0)
-            return cv::NewStringUTF8(bytes, size);
-    }
+    cv::WidenAscii(bytes, size, text->Chars());
     return cv::Str(text);
 }
 

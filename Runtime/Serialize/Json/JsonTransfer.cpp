@@ -176,7 +176,7 @@ void JsonReadTransfer::Parse(char* text, bool inPlace)
     const size_t stackCapacity = std::clamp<size_t>(textLength / 4, 1024, kMaxInitialStackBytes);
     m_Document = new (block) Document(block + headerBytes, poolBytes, std::max<size_t>(64 * 1024, textLength), stackCapacity);
     m_Top = m_Document->frames;
-    *m_Top = Frame{-1, kNoTransferFlags, nullptr, "", nullptr};
+    *m_Top = Frame{-1, kNoTransferFlags, nullptr, "", nullptr, 0, 0};
     JsonDocument& document = m_Document->document;
     rapidjson::ParseResult& result = m_Document->result;
     rapidjson::GenericReader<rapidjson::UTF8<>, rapidjson::UTF8<>, JsonBlockAllocator> reader(&m_Document->blocks, 1024);
@@ -219,38 +219,85 @@ bool JsonReadTransfer::RootIsObject() const
     return !m_Document->result.IsError() && m_Document->document.IsObject();
 }
 
-const void* JsonReadTransfer::FindChild(const void* node, const char* name) const
+namespace
 {
-    const JsonValue* value = AsValue(node);
+// The mark of a name among the 64 of a frame's namesBefore: equal names have equal marks.
+inline uint64_t NameMark(size_t length, char first)
+{
+    return uint64_t(1) << ((length * 7 + static_cast<unsigned char>(first)) & 63);
+}
+}  // namespace
+
+const void* JsonReadTransfer::FindChild(const char* name)
+{
+    const JsonValue* value = AsValue(m_CurrentNode);
     if (value == nullptr || name == nullptr || !value->IsObject())
         return nullptr;
     // A member is the field when its name has the field name's bytes and length (a member name
-    // with a NUL in it names no field). The stored lengths reject most members without reading
-    // their names from the text.
-    // Field names are short: the loops below beat the library calls.
-    auto find = [&](const char* key) -> const JsonValue* {
-        size_t length = 0;
-        while (key[length] != '\0')
-            ++length;
-        for (auto it = value->MemberBegin(); it != value->MemberEnd(); ++it)
+    // with a NUL in it names no field); the first such member counts.
+    const uint32_t count = value->MemberCount();
+    if (count == 0)
+        return nullptr;
+    const JsonValue::Member* members = &*value->MemberBegin();
+    Frame& frame = *m_Top;
+    // The member after the last one found is tried first. It is the first of its name when no
+    // member before it has the name's mark.
+    if (frame.nextMember < count)
+    {
+        const JsonValue& key = members[frame.nextMember].name;
+        const char* text = key.GetString();
+        const size_t length = key.GetStringLength();
+        size_t i = 0;
+        while (i < length && name[i] == text[i] && name[i] != '\0')
+            ++i;
+        if (i == length && name[i] == '\0')
         {
-            if (it->name.GetStringLength() != length)
-                continue;
-            const char* text = it->name.GetString();
-            size_t i = 0;
-            while (i < length && text[i] == key[i])
-                ++i;
-            if (i == length)
-                return &it->value;
+            const uint64_t mark = NameMark(length, text[0]);
+            if ((frame.namesBefore & mark) == 0)
+            {
+                frame.namesBefore |= mark;
+                ++frame.nextMember;
+                return &members[frame.nextMember - 1].value;
+            }
+        }
+    }
+    // Otherwise every member in order; the stored lengths reject most without reading their
+    // names. Field names are short: the loops beat the library calls.
+    auto find = [&](const char* wanted, bool remember) -> const JsonValue* {
+        size_t length = 0;
+        while (wanted[length] != '\0')
+            ++length;
+        uint64_t before = 0;
+        for (uint32_t m = 0; m < count; ++m)
+        {
+            const JsonValue& key = members[m].name;
+            const size_t keyLength = key.GetStringLength();
+            const char* text = key.GetString();
+            if (keyLength == length)
+            {
+                size_t i = 0;
+                while (i < length && text[i] == wanted[i])
+                    ++i;
+                if (i == length)
+                {
+                    if (remember)
+                    {
+                        frame.nextMember = m + 1;
+                        frame.namesBefore = before | NameMark(length, text[0]);
+                    }
+                    return &members[m].value;
+                }
+            }
+            before |= NameMark(keyLength, text[0]);
         }
         return nullptr;
     };
-    if (const JsonValue* found = find(name))
+    if (const JsonValue* found = find(name, true))
         return found;
     const char* oldNames[8];
-    const size_t count = FindFieldNameConversions(m_CurrentTypeName, name, oldNames, 8);
-    for (size_t i = 0; i < count; ++i)
-        if (const JsonValue* found = find(oldNames[i]))
+    const size_t oldCount = FindFieldNameConversions(m_CurrentTypeName, name, oldNames, 8);
+    for (size_t i = 0; i < oldCount; ++i)
+        if (const JsonValue* found = find(oldNames[i], false))
             return found;
     return nullptr;
 }
@@ -263,11 +310,11 @@ bool JsonReadTransfer::BeginField(const char* name, const char* typeName, Transf
     const JsonValue* current = AsValue(m_CurrentNode);
     if (current == nullptr || !current->IsObject())
         return false;
-    const void* member = FindChild(m_CurrentNode, name);
+    const void* member = FindChild(name);
     if (member == nullptr)
         return false;
     VEXRA_ASSERT(m_Top + 1 < m_Document->frames + Document::kMaxFrames);
-    m_Top[1] = Frame{-1, metaFlags | m_Top->metaFlags, m_CurrentNode, m_CurrentTypeName, nullptr};
+    m_Top[1] = Frame{-1, metaFlags | m_Top->metaFlags, m_CurrentNode, m_CurrentTypeName, nullptr, 0, 0};
     ++m_Top;
     m_CurrentNode = member;
     m_CurrentTypeName = typeName != nullptr ? typeName : "";
@@ -283,7 +330,7 @@ int32_t JsonReadTransfer::ReadStringMember(const char* name, TransferMetaFlags m
     const JsonValue* current = AsValue(m_CurrentNode);
     if (current == nullptr || !current->IsObject())
         return 0;
-    const JsonValue* member = AsValue(FindChild(m_CurrentNode, name));
+    const JsonValue* member = AsValue(FindChild(name));
     if (member == nullptr)
         return 0;
     if (!member->IsString())
@@ -319,7 +366,7 @@ void JsonReadTransfer::EnterElement(int32_t index)
 {
     const JsonValue* array = AsValue(m_CurrentNode);
     VEXRA_ASSERT(m_Top + 1 < m_Document->frames + Document::kMaxFrames);
-    m_Top[1] = Frame{-1, m_Top->metaFlags, m_CurrentNode, m_CurrentTypeName, array};
+    m_Top[1] = Frame{-1, m_Top->metaFlags, m_CurrentNode, m_CurrentTypeName, array, 0, 0};
     ++m_Top;
     m_CurrentNode = &(*array)[static_cast<rapidjson::SizeType>(index)];
 }
@@ -374,7 +421,7 @@ int JsonReadTransfer::GetDataVersion()
     if (top.dataVersion != -1)
         return top.dataVersion;
     int version = 1;
-    if (const JsonValue* member = AsValue(FindChild(m_CurrentNode, "serializedVersion")))
+    if (const JsonValue* member = AsValue(FindChild("serializedVersion")))
         version = static_cast<int32_t>(ReadInteger32(member, true));
     top.dataVersion = version;
     return version;

@@ -144,10 +144,16 @@ private:
         const void* node;
         const char* typeName;
         const void* array;  // the array whose elements are entered
+        // The member lookup's position in the current object: the member after the last one found
+        // (fields mostly arrive in the order they are read), and a mark per signature (length and
+        // first byte) of the names of every member before it.
+        uint32_t nextMember;
+        uint64_t namesBefore;
     };
     struct Document;
     void Parse(char* text, bool inPlace);
-    const void* FindChild(const void* node, const char* name) const;
+    // The member of the current object (m_CurrentNode, whose frame is m_Top) named name.
+    const void* FindChild(const char* name);
 
     Document* m_Document = nullptr;
     MemoryLabel m_ArrayLabel;

@@ -245,3 +245,39 @@ TEST(JsonTransfer, MembersMatchTheFieldNameExactly)
     for (const Case& c : cases)
         EXPECT_EQ(c.expected, ReadMember<int32_t>(c.json, 0)) << c.json;
 }
+
+// Fields read one after another find the same members whatever order the members come in: the
+// first of each name, also where a name comes twice, a field is read twice or is absent.
+TEST(JsonTransfer, FieldsReadInTurnFindTheFirstMemberOfTheirName)
+{
+    struct Case
+    {
+        const char* json;
+        const char* names;  // the fields read, one letter each
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"{\"a\":1,\"b\":2,\"c\":3,\"d\":4}", "abcd", "1234"},
+        {"{\"d\":4,\"c\":3,\"b\":2,\"a\":1}", "abcd", "1234"},
+        {"{\"a\":1,\"b\":2,\"b\":5,\"c\":3}", "abbc", "1223"},
+        {"{\"a\":1,\"a\":5,\"b\":2}", "aab", "112"},
+        {"{\"b\":2,\"a\":1,\"b\":5,\"c\":3}", "abc", "123"},
+        {"{\"a\":1,\"c\":3,\"d\":4}", "abcd", "1-34"},
+        {"{\"a\":1,\"b\\u0000\":5,\"b\":2,\"bb\":6}", "ab", "12"},
+        {"{\"a\":{\"a\":5,\"b\":6},\"b\":2}", "ab", "02"},
+        {"{}", "ab", "--"},
+    };
+    for (const Case& c : cases)
+    {
+        JsonReadTransfer reader(c.json, kNoTransferOptions);
+        std::string got;
+        for (const char* n = c.names; *n != '\0'; ++n)
+        {
+            const char name[2] = {*n, '\0'};
+            int32_t value = -1;
+            reader.Transfer(value, name);
+            got += value >= 0 && value < 10 ? static_cast<char>('0' + value) : '-';
+        }
+        EXPECT_EQ(got, c.expected) << c.json;
+    }
+}
