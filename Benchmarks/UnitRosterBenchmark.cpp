@@ -8,7 +8,9 @@
 #include <rapidjson/stringbuffer.h>
 #include <rapidjson/writer.h>
 
+#include <cstdio>
 #include <string>
+#include <utility>
 
 #include "Benchmarks/ManagedBenchmarkStartup.h"
 #include "Bindings/BindingsCalls.h"
@@ -113,7 +115,7 @@ void WriteText(rapidjson::Writer<rapidjson::StringBuffer>& writer, const char* n
         writer.Null();
     else
     {
-        // The texts here are ASCII (decimal keys, area names).
+        // The texts here are ASCII (decimal keys, area names, the units' own texts).
         std::string ascii(static_cast<size_t>(text.Length()), '\0');
         for (int32_t i = 0; i < text.Length(); ++i)
             ascii[static_cast<size_t>(i)] = static_cast<char>(text.Chars()[i]);
@@ -121,62 +123,139 @@ void WriteText(rapidjson::Writer<rapidjson::StringBuffer>& writer, const char* n
     }
 }
 
-// The peer: RapidJSON's writer over the same records (the same members in the same order, also the
-// party units' extra states), and the plain store's set of the two texts. The peer writes the
-// record's numbered members that every form of the record has; the record itself may carry more.
+void WriteList(rapidjson::Writer<rapidjson::StringBuffer>& writer, const char* name, cv::List<int32_t>* list)
+{
+    writer.Key(name);
+    if (list == nullptr)
+    {
+        writer.Null();
+        return;
+    }
+    writer.StartArray();
+    for (int32_t value : *list)
+        writer.Int(value);
+    writer.EndArray();
+}
+
+// A date as the stored records give it: ISO 8601, the fraction of a second without trailing zeros,
+// then "Z" for UTC or the zone's offset for local time.
+void WriteDate(rapidjson::Writer<rapidjson::StringBuffer>& writer, const char* name, const System::DateTime& date)
+{
+    char text[48];
+    int n = std::snprintf(text, sizeof text, "%04d-%02d-%02dT%02d:%02d:%02d", date.get_Year(), date.get_Month(),
+                          date.get_Day(), date.get_Hour(), date.get_Minute(), date.get_Second());
+    int64_t fraction = date.get_Ticks() % System::TimeSpan::TicksPerSecond;
+    if (fraction != 0)
+    {
+        int digits = 7;
+        for (; fraction % 10 == 0; fraction /= 10)
+            --digits;
+        n += std::snprintf(text + n, sizeof text - static_cast<size_t>(n), ".%0*lld", digits,
+                           static_cast<long long>(fraction));
+    }
+    if (date.get_Kind() == System::DateTimeKind::Utc)
+        text[n++] = 'Z';
+    else if (date.get_Kind() == System::DateTimeKind::Local)
+    {
+        const int64_t minutes = (date - date.ToUniversalTime()).get_Ticks() / System::TimeSpan::TicksPerMinute;
+        const int64_t magnitude = minutes < 0 ? -minutes : minutes;
+        n += std::snprintf(text + n, sizeof text - static_cast<size_t>(n), "%c%02d:%02d", minutes < 0 ? '-' : '+',
+                           static_cast<int>(magnitude / 60), static_cast<int>(magnitude % 60));
+    }
+    writer.Key(name);
+    writer.String(text, static_cast<rapidjson::SizeType>(n));
+}
+
+// The peer's units text: every member of the record, in its order and in the stored form.
+void PeerUnitsText(Game::UnitRosterManager* roster, rapidjson::StringBuffer& buffer)
+{
+    rapidjson::Writer<rapidjson::StringBuffer> writer(buffer);
+    writer.StartArray();
+    roster->unitsByKey->ForEach([&](int64_t, Game::CharacterUnitModel* unit) {
+        Game::UserUnitData* d = unit->get_UnitData();
+        writer.StartObject();
+        writer.Key("unitKey");
+        writer.Int64(d->unitKey);
+        const std::pair<const char*, int32_t> head[] = {
+            {"category", d->category},     {"characterId", d->characterId}, {"state", d->state},
+            {"level", d->level},           {"statA", d->statA},             {"statB", d->statB},
+            {"xp", d->xp},                 {"band", d->band},               {"levelCap", d->levelCap},
+            {"allocated1", d->allocated1}, {"allocated2", d->allocated2},   {"allocated3", d->allocated3},
+            {"growthPoints", d->growthPoints}, {"skillPoints", d->skillPoints}};
+        for (const auto& [name, value] : head)
+        {
+            writer.Key(name);
+            writer.Int(value);
+        }
+        WriteList(writer, "skillLevels", d->skillLevels);
+        writer.Key("condition");
+        writer.Int(d->condition);
+        writer.Key("property18");
+        writer.Int(d->property18);
+        WriteDate(writer, "createdAt", d->createdAt);
+        writer.Key("customFlag");
+        writer.Int(d->customFlag);
+        WriteText(writer, "customText", d->customText);
+        WriteList(writer, "flagList", d->flagList);
+        WriteDate(writer, "secondTime", d->secondTime);
+        WriteDate(writer, "dispatchStart", d->dispatchStart);
+        writer.EndObject();
+    });
+    writer.EndArray();
+}
+
+void PeerExtrasText(Game::UnitRosterManager* roster, rapidjson::StringBuffer& buffer)
+{
+    rapidjson::Writer<rapidjson::StringBuffer> writer(buffer);
+    writer.StartArray();
+    for (Game::CharacterUnitModel* unit : *roster->GetPartyUnitList())
+    {
+        Game::UnitExtraState* e = unit->get_ExtraState();
+        writer.StartObject();
+        writer.Key("unitKey");
+        writer.Int64(e->unitKey);
+        writer.Key("cellX");
+        writer.Int(e->cellX);
+        writer.Key("cellY");
+        writer.Int(e->cellY);
+        writer.Key("order");
+        writer.Int(e->order);
+        WriteText(writer, "areaName", e->areaName);
+        writer.EndObject();
+    }
+    writer.EndArray();
+}
+
+// The peer: RapidJSON's writer over the same records (every member the game's writer gives, in the
+// same order and form: the run stops unless the two texts are the same bytes), also the party
+// units' extra states, and the plain store's set of the two texts.
 void BM_RapidJsonWriterAndPlainSet300(benchmark::State& state)
 {
     Game::UnitRosterManager* roster = FilledRoster();
     const cv::Str unitsKey = CV_LIT(u"bench.roster.units"), extrasKey = CV_LIT(u"bench.roster.extras");
+    {
+        auto* records = cv::New<cv::List<Game::UserUnitData*>>();
+        roster->unitsByKey->ForEach([&](int64_t, Game::CharacterUnitModel* unit) { records->Add(unit->get_UnitData()); });
+        auto* extras = cv::New<cv::List<Game::UnitExtraState*>>();
+        for (Game::CharacterUnitModel* unit : *roster->GetPartyUnitList())
+            extras->Add(unit->get_ExtraState());
+        rapidjson::StringBuffer units, extrasText;
+        PeerUnitsText(roster, units);
+        PeerExtrasText(roster, extrasText);
+        if (cv::Str(units.GetString()) != Game::JsonUtil::Serialize(records) ||
+            cv::Str(extrasText.GetString()) != Game::JsonUtil::Serialize(extras))
+        {
+            state.SkipWithError("the peer's text is not the game's");
+            return;
+        }
+    }
     for (auto _ : state)
     {
-        rapidjson::StringBuffer buffer;
-        rapidjson::Writer<rapidjson::StringBuffer> writer(buffer);
-        writer.StartArray();
-        roster->unitsByKey->ForEach([&](int64_t, Game::CharacterUnitModel* unit) {
-            Game::UserUnitData* d = unit->get_UnitData();
-            writer.StartObject();
-            writer.Key("unitKey");
-            writer.Int64(d->get_UnitKey());
-            const std::pair<const char*, int32_t> ints[] = {
-                {"category", d->get_Category()}, {"characterId", d->get_CharacterId()}, {"state", d->get_State()},
-                {"level", d->get_Level()},       {"statA", d->get_StatA()},             {"xp", d->get_Xp()},
-                {"band", d->get_Band()},         {"levelCap", d->get_LevelCap()},       {"growthPoints", d->get_GrowthPoints()},
-                {"skillPoints", d->get_SkillPoints()}, {"condition", d->get_Property17()}};
-            for (const auto& [name, value] : ints)
-            {
-                writer.Key(name);
-                writer.Int(value);
-            }
-            writer.Key("skillLevels");
-            writer.StartArray();
-            for (int32_t level : *d->SkillLevels())
-                writer.Int(level);
-            writer.EndArray();
-            writer.EndObject();
-        });
-        writer.EndArray();
-        VexraEngine::PlayerPrefs::SetString(unitsKey, cv::Str(buffer.GetString()));
-
+        rapidjson::StringBuffer units;
+        PeerUnitsText(roster, units);
+        VexraEngine::PlayerPrefs::SetString(unitsKey, cv::Str(units.GetString()));
         rapidjson::StringBuffer extras;
-        rapidjson::Writer<rapidjson::StringBuffer> extrasWriter(extras);
-        extrasWriter.StartArray();
-        for (Game::CharacterUnitModel* unit : *roster->GetPartyUnitList())
-        {
-            Game::UnitExtraState* e = unit->get_ExtraState();
-            extrasWriter.StartObject();
-            extrasWriter.Key("unitKey");
-            extrasWriter.Int64(e->unitKey);
-            extrasWriter.Key("cellX");
-            extrasWriter.Int(e->cellX);
-            extrasWriter.Key("cellY");
-            extrasWriter.Int(e->cellY);
-            extrasWriter.Key("order");
-            extrasWriter.Int(e->order);
-            WriteText(extrasWriter, "areaName", e->areaName);
-            extrasWriter.EndObject();
-        }
-        extrasWriter.EndArray();
+        PeerExtrasText(roster, extras);
         VexraEngine::PlayerPrefs::SetString(extrasKey, cv::Str(extras.GetString()));
     }
 }
