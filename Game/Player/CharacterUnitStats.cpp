@@ -4,6 +4,10 @@
 
 #include <algorithm>
 
+#if defined(__SSE2__)
+#include <xmmintrin.h>
+#endif
+
 #include "Game/Battle/BattleRegistry.h"
 #include "Game/Common/Conversions.h"
 #include "Game/Data/Master/MasterDataRegistry.h"
@@ -28,13 +32,12 @@ TunableFloat gDerived5Factor(&MasterTexts::kParamDerived5Factor, 0.1f);
 TunableFloat gDerived6Factor(&MasterTexts::kParamDerived6Factor, 0.1f);
 
 constexpr float kNoBonuses[StatBlock::kCount] = {};
-// The ranges of slots of the registry's sets that the statistics read (0-20, the battle extras
-// 35-38, 47 and 48); the others are not summed.
-struct SlotRange
-{
-    int32_t begin, end;
-};
-constexpr SlotRange kReadSlots[] = {{0, 21}, {35, 39}, {47, 49}};
+// The statistics read slots 0-20, the battle extras 35-38, 47 and 48 of the registry's sets. The
+// sets are summed over slots 0-47 in one run, four at a time (the slots between are summed
+// unread), and slot 48 alone.
+constexpr int32_t kSummedRun = 48;
+constexpr int32_t kLastReadSlot = 48;
+static_assert(kLastReadSlot < StatBlock::kCount && kSummedRun <= kLastReadSlot && kSummedRun % 4 == 0);
 constexpr int32_t kOwnUnitState = 2;
 
 int32_t I(float x) { return TruncToInt32(x); }
@@ -75,16 +78,31 @@ struct StatSources
         // The registry's sets summed slot by slot in their order: the values of the combined set.
         StatBlock* sets[5];
         const int32_t count = BattleRegistry::get_Instance()->BonusSetsOf(model, sets, element);
-        for (SlotRange range : kReadSlots)
-            for (int32_t slot = range.begin; slot < range.end; ++slot)
-                r[slot] = 0;
+        const float* values[5];
         for (int32_t k = 0; k < count; ++k)
+            values[k] = sets[k]->values->begin();
+#if defined(__SSE2__)
+        // Four slots at a time, each slot's sum in the sets' order (the same single-precision
+        // additions as one slot at a time).
+        for (int32_t slot = 0; slot < kSummedRun; slot += 4)
         {
-            const float* __restrict values = sets[k]->values->begin();
-            for (SlotRange range : kReadSlots)
-                for (int32_t slot = range.begin; slot < range.end; ++slot)
-                    r[slot] += values[slot];
+            __m128 sum = _mm_setzero_ps();
+            for (int32_t k = 0; k < count; ++k)
+                sum = _mm_add_ps(sum, _mm_loadu_ps(values[k] + slot));
+            _mm_storeu_ps(r + slot, sum);
         }
+#else
+        for (int32_t slot = 0; slot < kSummedRun; ++slot)
+        {
+            float sum = 0;
+            for (int32_t k = 0; k < count; ++k)
+                sum += values[k][slot];
+            r[slot] = sum;
+        }
+#endif
+        r[kLastReadSlot] = 0;
+        for (int32_t k = 0; k < count; ++k)
+            r[kLastReadSlot] += values[k][kLastReadSlot];
         if (model->linkedSet != nullptr)
             model->linkedSet->SumAll(slotSums);
         TunableFloat* tunables[] = {&gDerived1Factor, &gDerived2Factor, &gDerived3Factor,
