@@ -172,6 +172,12 @@ TEST_F(JsonUtilTest, DatesRoundTripWithTheirKind)
          R"({"when":"2024-03-31T01:30:00.12345Z"})"},
         {DateTime(DateTime(2024, 3, 31, 3, 30, 0).get_Ticks(), DateTimeKind::Local), R"({"when":"2024-03-31T03:30:00+02:00"})"},
         {DateTime(DateTime(2024, 1, 5, 8, 0, 0).get_Ticks(), DateTimeKind::Local), R"({"when":"2024-01-05T08:00:00+01:00"})"},
+        // Padded years and fields, a fraction of one tick and of seven digits.
+        {DateTime(987, 6, 5, 4, 3, 2), R"({"when":"0987-06-05T04:03:02"})"},
+        {DateTime(DateTime(2024, 12, 31, 23, 59, 59).AddTicks(1).get_Ticks(), DateTimeKind::Utc),
+         R"({"when":"2024-12-31T23:59:59.0000001Z"})"},
+        {DateTime(DateTime::MaxTicks, DateTimeKind::Utc), R"({"when":"9999-12-31T23:59:59.9999999Z"})"},
+        {DateTime(1, 1, 1), R"({"when":"0001-01-01T00:00:00"})"},
     };
     for (const Case& c : cases)
     {

@@ -538,10 +538,37 @@ private:
         m_Writer.EndObject();
     }
 
+    // The decimal digits of a value of 0 or more, zero-padded to at least the width.
+    static char* PutDigits(char* p, int64_t value, int width)
+    {
+        char digits[20];
+        int n = 0;
+        do
+        {
+            digits[n++] = static_cast<char>('0' + value % 10);
+            value /= 10;
+        } while (value != 0);
+        for (; width > n; --width)
+            *p++ = '0';
+        while (n > 0)
+            *p++ = digits[--n];
+        return p;
+    }
+
+    // Written digit by digit: dates are a large share of the stored records' text.
     static int DateText(const System::DateTime& date, char (&text)[48])
     {
-        int n = std::snprintf(text, sizeof text, "%04d-%02d-%02dT%02d:%02d:%02d", date.get_Year(), date.get_Month(),
-                              date.get_Day(), date.get_Hour(), date.get_Minute(), date.get_Second());
+        char* p = PutDigits(text, date.get_Year(), 4);
+        *p++ = '-';
+        p = PutDigits(p, date.get_Month(), 2);
+        *p++ = '-';
+        p = PutDigits(p, date.get_Day(), 2);
+        *p++ = 'T';
+        p = PutDigits(p, date.get_Hour(), 2);
+        *p++ = ':';
+        p = PutDigits(p, date.get_Minute(), 2);
+        *p++ = ':';
+        p = PutDigits(p, date.get_Second(), 2);
         int64_t fraction = date.get_Ticks() % System::TimeSpan::TicksPerSecond;
         if (fraction != 0)
         {
@@ -551,19 +578,21 @@ private:
                 fraction /= 10;
                 --digits;
             }
-            n += std::snprintf(text + n, sizeof text - static_cast<size_t>(n), ".%0*lld", digits,
-                               static_cast<long long>(fraction));
+            *p++ = '.';
+            p = PutDigits(p, fraction, digits);
         }
         if (date.get_Kind() == System::DateTimeKind::Utc)
-            n += std::snprintf(text + n, sizeof text - static_cast<size_t>(n), "Z");
+            *p++ = 'Z';
         else if (date.get_Kind() == System::DateTimeKind::Local)
         {
             const int64_t minutes = (date - date.ToUniversalTime()).get_Ticks() / System::TimeSpan::TicksPerMinute;
             const int64_t magnitude = minutes < 0 ? -minutes : minutes;
-            n += std::snprintf(text + n, sizeof text - static_cast<size_t>(n), "%c%02d:%02d", minutes < 0 ? '-' : '+',
-                               static_cast<int>(magnitude / 60), static_cast<int>(magnitude % 60));
+            *p++ = minutes < 0 ? '-' : '+';
+            p = PutDigits(p, magnitude / 60, 2);
+            *p++ = ':';
+            p = PutDigits(p, magnitude % 60, 2);
         }
-        return n;
+        return static_cast<int>(p - text);
     }
 
     void WriteString(const System::String* string, bool asKey = false)
