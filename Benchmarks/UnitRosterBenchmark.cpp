@@ -8,7 +8,6 @@
 #include <rapidjson/stringbuffer.h>
 #include <rapidjson/writer.h>
 
-#include <cstdio>
 #include <string>
 #include <utility>
 
@@ -137,33 +136,56 @@ void WriteList(rapidjson::Writer<rapidjson::StringBuffer>& writer, const char* n
     writer.EndArray();
 }
 
+char* TwoDigits(char* p, int64_t value)
+{
+    *p++ = static_cast<char>('0' + value / 10);
+    *p++ = static_cast<char>('0' + value % 10);
+    return p;
+}
+
 // A date as the stored records give it: ISO 8601, the fraction of a second without trailing zeros,
 // then "Z" for UTC or the zone's offset for local time.
 void WriteDate(rapidjson::Writer<rapidjson::StringBuffer>& writer, const char* name, const System::DateTime& date)
 {
     char text[48];
-    int n = std::snprintf(text, sizeof text, "%04d-%02d-%02dT%02d:%02d:%02d", date.get_Year(), date.get_Month(),
-                          date.get_Day(), date.get_Hour(), date.get_Minute(), date.get_Second());
-    int64_t fraction = date.get_Ticks() % System::TimeSpan::TicksPerSecond;
-    if (fraction != 0)
+    char* p = text;
+    const int32_t year = date.get_Year();
+    p = TwoDigits(p, year / 100);
+    p = TwoDigits(p, year % 100);
+    *p++ = '-';
+    p = TwoDigits(p, date.get_Month());
+    *p++ = '-';
+    p = TwoDigits(p, date.get_Day());
+    *p++ = 'T';
+    p = TwoDigits(p, date.get_Hour());
+    *p++ = ':';
+    p = TwoDigits(p, date.get_Minute());
+    *p++ = ':';
+    p = TwoDigits(p, date.get_Second());
+    if (int64_t fraction = date.get_Ticks() % System::TimeSpan::TicksPerSecond; fraction != 0)
     {
-        int digits = 7;
-        for (; fraction % 10 == 0; fraction /= 10)
-            --digits;
-        n += std::snprintf(text + n, sizeof text - static_cast<size_t>(n), ".%0*lld", digits,
-                           static_cast<long long>(fraction));
+        *p++ = '.';
+        for (int64_t unit = System::TimeSpan::TicksPerSecond / 10; unit != 0; unit /= 10)
+        {
+            *p++ = static_cast<char>('0' + fraction / unit);
+            fraction %= unit;
+        }
+        while (p[-1] == '0')
+            --p;
     }
     if (date.get_Kind() == System::DateTimeKind::Utc)
-        text[n++] = 'Z';
+        *p++ = 'Z';
     else if (date.get_Kind() == System::DateTimeKind::Local)
     {
         const int64_t minutes = (date - date.ToUniversalTime()).get_Ticks() / System::TimeSpan::TicksPerMinute;
         const int64_t magnitude = minutes < 0 ? -minutes : minutes;
-        n += std::snprintf(text + n, sizeof text - static_cast<size_t>(n), "%c%02d:%02d", minutes < 0 ? '-' : '+',
-                           static_cast<int>(magnitude / 60), static_cast<int>(magnitude % 60));
+        *p++ = minutes < 0 ? '-' : '+';
+        p = TwoDigits(p, magnitude / 60);
+        *p++ = ':';
+        p = TwoDigits(p, magnitude % 60);
     }
     writer.Key(name);
-    writer.String(text, static_cast<rapidjson::SizeType>(n));
+    writer.String(text, static_cast<rapidjson::SizeType>(p - text));
 }
 
 // The peer's units text: every member of the record, in its order and in the stored form.
@@ -226,6 +248,17 @@ void PeerExtrasText(Game::UnitRosterManager* roster, rapidjson::StringBuffer& bu
     writer.EndArray();
 }
 
+// One save of the peer (kept out of line, so that a profile shows it as one call).
+[[gnu::noinline]] void PeerSave(Game::UnitRosterManager* roster, cv::Str unitsKey, cv::Str extrasKey)
+{
+    rapidjson::StringBuffer units;
+    PeerUnitsText(roster, units);
+    VexraEngine::PlayerPrefs::SetString(unitsKey, cv::Str(units.GetString()));
+    rapidjson::StringBuffer extras;
+    PeerExtrasText(roster, extras);
+    VexraEngine::PlayerPrefs::SetString(extrasKey, cv::Str(extras.GetString()));
+}
+
 // The peer: RapidJSON's writer over the same records (every member the game's writer gives, in the
 // same order and form: the run stops unless the two texts are the same bytes), also the party
 // units' extra states, and the plain store's set of the two texts.
@@ -250,14 +283,7 @@ void BM_RapidJsonWriterAndPlainSet300(benchmark::State& state)
         }
     }
     for (auto _ : state)
-    {
-        rapidjson::StringBuffer units;
-        PeerUnitsText(roster, units);
-        VexraEngine::PlayerPrefs::SetString(unitsKey, cv::Str(units.GetString()));
-        rapidjson::StringBuffer extras;
-        PeerExtrasText(roster, extras);
-        VexraEngine::PlayerPrefs::SetString(extrasKey, cv::Str(extras.GetString()));
-    }
+        PeerSave(roster, unitsKey, extrasKey);
 }
 BENCHMARK(BM_RapidJsonWriterAndPlainSet300)->Unit(benchmark::kMicrosecond);
 }  // namespace
