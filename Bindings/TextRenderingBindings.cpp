@@ -9,6 +9,7 @@
 #include "Bindings/BindingsCalls.h"
 #include "Runtime/Core/Allocator/MemoryManager.h"
 #include "Runtime/Mono/ScriptingManager.h"
+#include "Runtime/Shaders/Materials/Material.h"
 #include "Runtime/TextRendering/Font.h"
 #include "Runtime/TextRendering/UITextGenerator.h"
 #include "ScriptingAPI/EngineClasses.h"
@@ -73,6 +74,11 @@ void NotifyManagedTextureRebuilt(TextRendering::Font& font)
 }  // namespace
 
 void InstallTextRenderingScriptingHooks() { TextRendering::SetFontTextureRebuiltCallback(&NotifyManagedTextureRebuilt); }
+
+ScriptingObject* Font_get_material(ScriptingObject* self)
+{
+    return Scripting::WrapperForObject(SelfFont(&self).GetDefaultMaterial());
+}
 
 int32_t Font_HasCharacter(ScriptingObject* self, char16_t character)
 {

@@ -1,4 +1,5 @@
-// VexraEngine.Font and VexraEngine.TextGenerator through their internal calls: a dynamic font's
+// VexraEngine.Font and VexraEngine.TextGenerator through their internal calls: a font's material
+// (the built-in font's, whose main texture is its glyph texture, and none), a dynamic font's
 // queries and glyph records, one layout copied into managed lists, the list and null errors, a
 // generator used after Dispose (every call raises "GetRef"), and the managed rebuild event.
 #include <cstdio>
@@ -6,6 +7,8 @@
 
 #include "Bindings/Tests/BindingsTestFixture.h"
 #include "Runtime/GfxDevice/SpyGfxDevice.h"
+#include "Runtime/Shaders/Materials/Material.h"
+#include "Runtime/Shaders/Properties/FastPropertyName.h"
 #include "Runtime/TextRendering/Font.h"
 #include "Runtime/TextRendering/UITextGenerator.h"
 #include "Runtime/Textures/Texture2D.h"
@@ -133,6 +136,43 @@ TEST_F(TextRenderingBindingsTest, FontQueriesAndGlyphRecords)
 
     DestroyObject(native);
     EXPECT_MANAGED_THROW(font->get_fontSize(), System::NullReferenceException, "");
+}
+
+TEST_F(TextRenderingBindingsTest, MaterialIsTheDefaultMaterialOrNull)
+{
+    // As the built-in font "Arial.ttf" is stored: its default material's main texture is the
+    // font's glyph texture.
+    TextRendering::Font* native = MakeFont();
+    Texture* glyphs = native->m_Texture.Get();
+    ASSERT_NE(glyphs, nullptr);
+    ::Material* material = Object::Produce<::Material>(MemLabel::Material);
+    material->Reset();
+    material->SetName("Font Material");
+    m_Made.push_back(material->GetInstanceID());
+    const int32_t mainTex = ShaderPropertyName::Find("_MainTex");
+    material->GetSavedProperties().m_TexEnvs[mainTex].m_Texture = PPtr<Texture>::FromInstanceID(glyphs->GetInstanceID());
+    native->m_DefaultMaterial = PPtr<Object>::FromInstanceID(material->GetInstanceID());
+    EXPECT_EQ(cv::ResolveInternalCall("VexraEngine.Font::get_material"),
+              reinterpret_cast<cv::InternalFunction>(&Font_get_material));
+
+    auto* font = static_cast<VexraEngine::Font*>(Wrap(native));
+    VexraEngine::Material* managed = font->get_material();
+    ASSERT_NE(managed, nullptr);
+    EXPECT_EQ(managed, Wrap(material));
+    EXPECT_EQ(managed->GetTextureImpl(mainTex), Wrap(glyphs));
+    // A font without a texture of its own draws from its material's main texture.
+    native->m_Texture = PPtr<Texture>();
+    EXPECT_EQ(native->GetImpl().GetTexture(), glyphs->GetInstanceID());
+
+    // No material, a reference to something that is not a material, and a destroyed material.
+    TextRendering::Font* plain = MakeFont();
+    auto* plainFont = static_cast<VexraEngine::Font*>(Wrap(plain));
+    EXPECT_EQ(plainFont->get_material(), nullptr);
+    plain->m_DefaultMaterial = PPtr<Object>::FromInstanceID(glyphs->GetInstanceID());
+    EXPECT_EQ(plainFont->get_material(), nullptr);
+    DestroyObject(material);
+    EXPECT_EQ(font->get_material(), nullptr);
+    EXPECT_EQ(native->GetImpl().GetTexture(), 0);
 }
 
 TEST_F(TextRenderingBindingsTest, PopulateFillsManagedLists)

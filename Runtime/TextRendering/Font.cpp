@@ -11,6 +11,8 @@
 #include "Runtime/IMGUI/TimeManager.h"
 #include "Runtime/Serialize/FieldNameConversion.h"
 #include "Runtime/Serialize/TransferKinds.h"
+#include "Runtime/Shaders/Materials/Material.h"
+#include "Runtime/Shaders/Properties/FastPropertyName.h"
 #include "Runtime/TextRendering/FontTransfer.h"
 #include "Runtime/TextRendering/RichText.h"
 #include "Runtime/TextRendering/TextMeshGeneratorCache.h"
@@ -25,7 +27,6 @@ constexpr int32_t kMaxGlyphSize = 500;
 constexpr uint32_t kMaxFontTextureSide = 4096;
 
 BuiltinFontLookup s_BuiltinFont = nullptr;
-MaterialMainTextureLookup s_MaterialTexture = nullptr;
 FontTextureRebuiltCallback s_TextureRebuilt = nullptr;
 RefreshTextMeshesCallback s_RefreshTextMeshes = nullptr;
 int32_t s_RebuildDepth = 0;
@@ -42,7 +43,6 @@ uint32_t NextPowerOfTwo(uint32_t v)
 
 void SetBuiltinFontLookup(BuiltinFontLookup lookup) { s_BuiltinFont = lookup; }
 Font* GetBuiltinFont() { return s_BuiltinFont != nullptr ? s_BuiltinFont() : nullptr; }
-void SetMaterialMainTextureLookup(MaterialMainTextureLookup lookup) { s_MaterialTexture = lookup; }
 void SetFontTextureRebuiltCallback(FontTextureRebuiltCallback callback) { s_TextureRebuilt = callback; }
 void SetRefreshTextMeshesCallback(RefreshTextMeshesCallback callback) { s_RefreshTextMeshes = callback; }
 
@@ -183,12 +183,23 @@ const float* FontImpl::FindKerning(uint16_t first, uint16_t second) const
     return it != m_KerningValues.end() && it->first == first && it->second == second ? &it->value : nullptr;
 }
 
+Material* Font::GetDefaultMaterial() const
+{
+    Object* object = m_DefaultMaterial.Get();
+    return object != nullptr && object->IsDerivedFrom(Material::GetClassTypeStatic()) ? static_cast<Material*>(object)
+                                                                                      : nullptr;
+}
+
 int32_t FontImpl::GetTexture() const
 {
     if (Texture* texture = m_Owner.m_Texture.Get())
         return texture->GetInstanceID();
-    if (s_MaterialTexture != nullptr && m_Owner.m_DefaultMaterial.GetInstanceID() != 0)
-        return s_MaterialTexture(m_Owner.m_DefaultMaterial.GetInstanceID());
+    if (const Material* material = m_Owner.GetDefaultMaterial())
+    {
+        static const int32_t mainTexture = ShaderPropertyName::Find("_MainTex");
+        if (Texture* texture = material->GetTexture(mainTexture))
+            return texture->GetInstanceID();
+    }
     return 0;
 }
 

@@ -34,6 +34,7 @@
 #include "Runtime/TextRendering/RichText.h"
 
 struct FT_FaceRec_;
+class Material;
 class Texture;
 class Texture2D;
 
@@ -238,6 +239,8 @@ public:
     FontImpl& GetImpl() { return *m_Impl; }
     const FontImpl& GetImpl() const { return *m_Impl; }
     bool IsDynamic() const { return m_Impl->IsDynamic(); }
+    // The material m_DefaultMaterial resolves to, or null (none, not loaded, or not a material).
+    Material* GetDefaultMaterial() const;
 
     float m_LineSpacing = 0.1f;
     int32_t m_FontSize = 0;
@@ -256,9 +259,6 @@ private:
 using BuiltinFontLookup = Font* (*)();
 void SetBuiltinFontLookup(BuiltinFontLookup lookup);
 Font* GetBuiltinFont();
-// The texture "_MainTex" of a material, by instance ids (0: none). Set by the materials.
-using MaterialMainTextureLookup = int32_t (*)(int32_t materialInstanceID);
-void SetMaterialMainTextureLookup(MaterialMainTextureLookup lookup);
 // Tells the managed side that a font's texture was rebuilt ("InvokeTextureRebuilt_Internal" of the
 // managed Font). Set by the text bindings.
 using FontTextureRebuiltCallback = void (*)(Font& font);

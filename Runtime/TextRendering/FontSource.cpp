@@ -104,12 +104,26 @@ bool MakeFontFromSource(const char* className, int64_t pathID, const std::vector
     // written beside the font under that path id.
     std::vector<std::pair<int, std::string>> fontLines;
     int64_t texturePathID = 0;
+    int64_t materialPathID = 0;
     int width = 0, height = 0;
     for (const auto& entry : lines)
     {
         std::istringstream in(entry.second);
         std::string word;
         in >> word;
+        if (word == "material")
+        {
+            // "material <path id>": the font's default material, an object of this file.
+            long long id = 0;
+            std::string extra;
+            if (!(in >> id) || (in >> extra) || id <= 0 || id == pathID)
+            {
+                error = Format("line %d: malformed material statement (material <path id>)", entry.first);
+                return false;
+            }
+            materialPathID = id;
+            continue;
+        }
         if (word != "texture")
         {
             fontLines.push_back(entry);
@@ -151,6 +165,12 @@ bool MakeFontFromSource(const char* className, int64_t pathID, const std::vector
         s_SourceTextures.push_back(texture);
         writer.AddObject(texturePathID, *texture);
         font->m_Texture = PPtr<Texture>::FromInstanceID(texture->GetInstanceID());
+    }
+    if (materialPathID != 0)
+    {
+        const int32_t materialID = Object::GenerateInstanceID();
+        writer.MapInstanceID(materialID, 0, materialPathID);
+        font->m_DefaultMaterial = PPtr<Object>::FromInstanceID(materialID);
     }
     s_SourceFonts.push_back(font);
     writer.AddObject(pathID, *font);

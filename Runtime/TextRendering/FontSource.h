@@ -13,6 +13,7 @@
 //       linespacing 18.6
 //       rendering 1                  # FreeType rendering mode 0..3
 //       texture 10103 256x256        # an empty Alpha8 glyph texture written under that path id
+//       material 10100               # the default material, an object of the same file
 //     end
 #include <string>
 #include <utility>

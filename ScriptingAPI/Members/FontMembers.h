@@ -1,8 +1,9 @@
-// The internal-call members of VexraEngine.Font: the glyph queries and requests, and the font's
-// names, size and kind.
+// The internal-call members of VexraEngine.Font: the font's material, the glyph queries and
+// requests, and the font's names, size and kind.
 // (row kinds: ScriptingAPI/MemberRows.h; native bodies: Bindings/TextRenderingBindings.cpp)
 #define VEXRA_ROWS_SCOPE VexraEngine
 #define VEXRA_ROWS_NAMESPACE "VexraEngine."
+VEXRA_GETTER(Font, VexraEngine::Material*, material)
 VEXRA_METHOD(Font, bool, HasCharacter, (char16_t), "(System.Char)")
 VEXRA_GETTER(Font, cv::Array<System::String*>*, fontNames)
 VEXRA_METHOD(Font, void, RequestCharactersInTexture, (cv::Str, int32_t, int32_t), "(System.String,System.Int32,VexraEngine.FontStyle)")
