@@ -61,6 +61,7 @@
 #include "Runtime/Player/PlayerPause.h"
 #include "Runtime/Player/PlayerStartup.h"
 #include "Runtime/Player/PreloadManager.h"
+#include "Runtime/Player/ResourceManager.h"
 #include "Runtime/Serialize/CommonString.h"
 #include "Runtime/Serialize/Persistence/PathNamePersistentManager.h"
 #include "Runtime/Serialize/ScriptSerialization/ScriptFieldSerialization.h"
@@ -88,6 +89,7 @@ constexpr StartupRegistrationFunction kEngineStartupRegistrations[] = {
     &RegisterGfxDeviceStartupRecords,
     &RegisterScriptingMethodCacheInitCleanup,
     &RegisterPlayerStartupRecords,
+    &RegisterBuiltinResourceManagerInitCleanup,
     &RegisterGUIEventManagerInitCleanup,
     &RegisterJoystickNameListInitCleanup,
     &RegisterAsyncUploadInitCleanup,
@@ -332,6 +334,10 @@ bool InitializeEngineGraphics()
     // The built-in textures need the device (its capabilities decide which kinds are made).
     if (IsGfxDevice())
         InitializeBuiltinTextures();
+    // The built-in resources (shaders, the default font and its material, meshes) are registered
+    // by name; each loads from the built-in resource file when first asked for.
+    if (BuiltinResourceManager* builtins = GetBuiltinResourceManagerIfExists())
+        builtins->InitializeResources();
     s_EngineGraphicsInitialized = true;
     GetGlobalCallbackArrays().engineGraphicsInitialized.Invoke();
     return true;
@@ -411,6 +417,8 @@ void CleanupEngine()
         CurrentGraphicsDevice().FinishRendering();
     if (s_EngineGraphicsInitialized)
         CleanupEngineGraphicsObjects();
+    if (BuiltinResourceManager* builtins = GetBuiltinResourceManagerIfExists())
+        builtins->DestroyAllResources();
     DestroyAllObjects();
     DestroyManagedAttributeManager();
     MessageHandler::Get().Cleanup();

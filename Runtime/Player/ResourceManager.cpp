@@ -5,11 +5,13 @@
 #include <unordered_set>
 
 #include "Runtime/Core/Containers/StringUtility.h"
+#include "Runtime/Core/Startup/InitCleanup.h"
 #include "Runtime/Core/Startup/Log.h"
 #include "Runtime/Objects/ManagerContext.h"
 #include "Runtime/Objects/ObjectDestruction.h"
 #include "Runtime/Objects/TypeRegistry.h"
 #include "Runtime/Serialize/PersistentManager.h"
+#include "Runtime/Serialize/Persistence/PathNamePersistentManager.h"
 #include "Runtime/Shaders/Lumaform/Shader.h"
 #include "Runtime/Serialize/TransferKinds.h"
 
@@ -207,17 +209,14 @@ bool ResourceLess(const BuiltinResourceManager::Resource& a, const char* name, i
     return order != 0 ? order < 0 : ClassIDOf(a.type) < classID;
 }
 
+// The instance id of the built-in file's object (allocated without loading); 0 without a
+// persistent manager. The file is named by its path: a file identifier outside an object's read
+// would be taken as an index into no file's externals and give nothing.
 int32_t InstanceIDForFile(int64_t fileID)
 {
-    PersistentManager* manager = GetPersistentManager();
-    if (manager == nullptr)
-        return 0;
-    SerializedObjectIdentifier identifier;
-    identifier.fileID = manager->InsertPathName(core::string(BuiltinResourceManager::kResourceFile), true);
-    identifier.pathID = fileID;
-    int32_t instanceID = 0;
-    manager->SerializedObjectIdentifierToInstanceID(identifier, instanceID);
-    return instanceID;
+    PathNamePersistentManager* manager = GetPathNamePersistentManager();
+    return manager != nullptr ? manager->GetInstanceIDInFile(core::string(BuiltinResourceManager::kResourceFile), fileID)
+                              : 0;
 }
 
 constinit BuiltinResourceManager* gBuiltinResourceManager = nullptr;
@@ -275,6 +274,14 @@ void BuiltinResourceManager::DestroyAllResources()
 BuiltinResourceManager& GetBuiltinResourceManager()
 {
     return *gBuiltinResourceManager;
+}
+
+BuiltinResourceManager* GetBuiltinResourceManagerIfExists() { return gBuiltinResourceManager; }
+
+void RegisterBuiltinResourceManagerInitCleanup()
+{
+    RegisterInitCleanupCallbacks([](void*) { CreateBuiltinResourceManager(); },
+                                 [](void*) { DestroyBuiltinResourceManager(); }, 0);
 }
 
 namespace

@@ -111,3 +111,7 @@ BuiltinResourceManager& GetBuiltinResourceManager();
 // Start-up list records: creates and frees the process's built-in resource manager.
 void CreateBuiltinResourceManager();
 void DestroyBuiltinResourceManager();
+// Puts the two above on the start-up and clean-up list.
+void RegisterBuiltinResourceManagerInitCleanup();
+// The process's built-in resource manager, or null before it is created and after it is freed.
+BuiltinResourceManager* GetBuiltinResourceManagerIfExists();
