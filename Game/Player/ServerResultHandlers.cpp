@@ -32,29 +32,17 @@ struct HandlerStatics
 };
 HandlerStatics& S() { return cv::Statics<HandlerStatics>(); }
 
-// Runs a handler's body; a failure is logged with the request code and passed on to the request
-// layer, which then skips the completion callback.
-template <class Body>
-void Guarded(int32_t code, Body body)
-{
-    try
-    {
-        body();
-    }
-    catch (System::Exception* e)
-    {
-        GameLog::Error(cv::Format(CV_LIT(u"The answer to request {0} was not applied: {1}"), code, e->get_Message()));
-        throw;
-    }
-}
-
-
 bool SendWithHandler(int32_t code, ParamBag* params, ResultHandler* handler, RequestListener* done,
                      RequestListener* failed)
 {
     return ServerCallGate::Send(code, params, true, handler, done, failed, nullptr);
 }
 }  // namespace
+
+void ResultReader::LogFailure(int32_t code, System::Exception* failure)
+{
+    GameLog::Error(cv::Format(CV_LIT(u"The answer to request {0} was not applied: {1}"), code, failure->get_Message()));
+}
 
 ResponseBag* ResultReader::Answer(RequestCallbacks* request)
 {
@@ -96,25 +84,67 @@ cv::List<System::Object*>* ResultReader::List(ParamBag* bag, cv::Str key)
 #define GAME_READING_HANDLER(code)                                                                  \
     void ServerResultHandlers::OnResult##code(int32_t, RequestCallbacks* request)                   \
     {                                                                                               \
-        Guarded(code, [&] { ResultReader::Answer(request); });                                      \
+        GuardedResult(code, [&] { ResultReader::Answer(request); });                                      \
     }
-#define GAME_READING_HANDLERS(X)                                                                      \
-    X(1102) X(1103) X(1105) X(1201) X(1202) X(1203) X(1204) X(1205) X(1206) X(1207) X(1208) X(1209) \
-    X(1211) X(1212) X(1213) X(1214) X(1215) X(1216) X(1217) X(1218) X(1219) X(1220) X(1221) \
-    X(1222) X(1223) X(1224) X(1225) X(1226) X(1227) X(1228) X(1229) X(1230) X(1231) X(1232) X(1302) \
-    X(1316) X(1319) X(1323) X(1326) X(1329) X(1401) X(5001) X(5002) X(5003)
+// One code a line: a code leaves this list when its handler gets its effects beside its store.
+#define GAME_READING_HANDLERS(X) \
+    X(1102) \
+    X(1103) \
+    X(1105) \
+    X(1201) \
+    X(1202) \
+    X(1203) \
+    X(1204) \
+    X(1205) \
+    X(1206) \
+    X(1207) \
+    X(1208) \
+    X(1209) \
+    X(1211) \
+    X(1212) \
+    X(1213) \
+    X(1214) \
+    X(1215) \
+    X(1216) \
+    X(1217) \
+    X(1218) \
+    X(1219) \
+    X(1220) \
+    X(1221) \
+    X(1222) \
+    X(1223) \
+    X(1224) \
+    X(1225) \
+    X(1226) \
+    X(1227) \
+    X(1228) \
+    X(1229) \
+    X(1230) \
+    X(1231) \
+    X(1232) \
+    X(1302) \
+    X(1316) \
+    X(1319) \
+    X(1323) \
+    X(1326) \
+    X(1329) \
+    X(1401) \
+    X(5001) \
+    X(5002) \
+    X(5003) \
+    /* end */
 GAME_READING_HANDLERS(GAME_READING_HANDLER)
 #undef GAME_READING_HANDLER
 
 void ServerResultHandlers::OnResultIgnored(int32_t requestCode, RequestCallbacks* request)
 {
-    Guarded(requestCode, [&] { ResultReader::Answer(request); });
+    GuardedResult(requestCode, [&] { ResultReader::Answer(request); });
 }
 
 // The login answer; a login asked with mode 1 goes on with the check request (mode 2).
 void ServerResultHandlers::OnResult1101(int32_t, RequestCallbacks* request)
 {
-    Guarded(1101, [&] {
+    GuardedResult(1101, [&] {
         ResultReader::Answer(request);
         ParamBag* params = request->Params;
         const cv::Str mode = Key(ResultKeys::mode);
@@ -133,7 +163,7 @@ void ServerResultHandlers::OnResult1101(int32_t, RequestCallbacks* request)
 // highest id held (merged); every gift is read before the box changes.
 void ServerResultHandlers::OnResult1210(int32_t, RequestCallbacks* request)
 {
-    Guarded(1210, [&] {
+    GuardedResult(1210, [&] {
         ResponseBag* answer = ResultReader::Answer(request);
         const int32_t mode = ResultReader::Int(answer, Key(ResultKeys::mode));
         cv::List<System::Object*>* list = ResultReader::List(answer, Key(ResultKeys::giftList));
@@ -152,7 +182,7 @@ void ServerResultHandlers::OnResult1210(int32_t, RequestCallbacks* request)
 // A gift handed out: it leaves the box (its rewards are granted by the reward operations).
 void ServerResultHandlers::OnResult1310(int32_t, RequestCallbacks* request)
 {
-    Guarded(1310, [&] {
+    GuardedResult(1310, [&] {
         ResponseBag* answer = ResultReader::Answer(request);
         const int64_t id = ResultReader::Long(answer, Key(ResultKeys::giftId));
         GiftBox::get_Instance()->Remove(id);
@@ -164,7 +194,7 @@ void ServerResultHandlers::OnResult1310(int32_t, RequestCallbacks* request)
 // whole record is read before the first grant.
 void ServerResultHandlers::OnResult1400(int32_t, RequestCallbacks* request)
 {
-    Guarded(1400, [&] {
+    GuardedResult(1400, [&] {
         ResponseBag* answer = ResultReader::Answer(request);
         ResultReader::Int(answer, Key(ResultKeys::mode));
         const cv::Str text = ResultReader::Text(answer, Key(ResultKeys::actionData));
@@ -183,7 +213,7 @@ void ServerResultHandlers::OnResult1400(int32_t, RequestCallbacks* request)
 // The master-data patches: every patch is read and checked, then merged in list order.
 void ServerResultHandlers::OnResult1402(int32_t, RequestCallbacks* request)
 {
-    Guarded(1402, [&] {
+    GuardedResult(1402, [&] {
         ResponseBag* answer = ResultReader::Answer(request);
         ResultReader::Int(answer, Key(ResultKeys::kind));
         ResultReader::Text(answer, Key(ResultKeys::argA));

@@ -93,7 +93,25 @@ public:
     static cv::Str Text(ParamBag* bag, cv::Str key);
     // The list under the key, null when absent; InvalidCastException for another class.
     static cv::List<System::Object*>* List(ParamBag* bag, cv::Str key);
+    // Logs that the answer to the request was not applied, with the failure's message.
+    static void LogFailure(int32_t code, System::Exception* failure);
 };
+
+// Runs a handler's body; a failure is logged with the request code and passed on to the request
+// layer, which then skips the completion callback. Handlers written beside their stores use it too.
+template <class Body>
+void GuardedResult(int32_t code, Body body)
+{
+    try
+    {
+        body();
+    }
+    catch (System::Exception* e)
+    {
+        ResultReader::LogFailure(code, e);
+        throw;
+    }
+}
 
 class ServerResultHandlers final : public System::Object
 {
