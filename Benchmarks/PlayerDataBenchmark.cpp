@@ -9,7 +9,7 @@
 
 #include <string>
 
-#include "Benchmarks/ManagedBenchmarkStartup.h"
+#include "Benchmarks/GameBenchmarkMain.h"
 #include "Bindings/BindingsCalls.h"
 #include "Game/Common/Json/JsonUtil.h"
 #include "Game/Player/UserProfile.h"
@@ -26,15 +26,6 @@
 
 namespace
 {
-void RegisterGameAssembly(cv::Image* image)
-{
-    Game::RegisterCommonClasses(image);
-    Game::RegisterServerClasses(image);
-    Game::RegisterDataClasses(image);
-}
-constexpr cv::ModuleEntry kModules[] = {{"VexraEngine.dll", "VexraEngine", &RegisterEngineScriptingClasses},
-                                        {"Game.dll", "Game", &RegisterGameAssembly}};
-DelayedCallClock ReadClock() { return DelayedCallClock{0.0, 0.0, 0.0, 0}; }
 
 // About 1 MB of rows, in the table's own JSON form.
 const std::string& PatchText()
@@ -113,25 +104,4 @@ void BM_ProfileJsonAndPlainSet(benchmark::State& state)
 BENCHMARK(BM_ProfileJsonAndPlainSet)->Unit(benchmark::kMicrosecond);
 }  // namespace
 
-int main(int argc, char** argv)
-{
-    static constexpr InternalCallInstaller kInstallers[] = {&InstallBindingsInternalCalls};
-    static const char* const kAssemblies[] = {"VexraEngine.dll", "Game.dll"};
-    ManagedBenchmarkSetup setup{"PlayerDataBenchmark", kModules, 2, kAssemblies, 2, &ReadClock};
-    setup.installers = kInstallers;
-    setup.installerCount = 1;
-    if (!StartManagedBenchmark(setup))
-        return 1;
-    // The preference store in memory: nothing reaches the disk in the loops.
-    uikit::UserDefaults::ConfigureStandard("", "", 0, nullptr, nullptr);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    {
-        LogCapture quiet;
-        benchmark::RunSpecifiedBenchmarks();
-    }
-    benchmark::Shutdown();
-    // The process ends here: the objects and the runtime go with it.
-    return 0;
-}
+int main(int argc, char** argv) { return RunGameBenchmarks(argc, argv, {"PlayerDataBenchmark"}); }

@@ -14,7 +14,7 @@
 #include <string>
 #include <thread>
 
-#include "Benchmarks/ManagedBenchmarkStartup.h"
+#include "Benchmarks/GameBenchmarkMain.h"
 #include "Bindings/BindingsCalls.h"
 #include "Game/Common/CommonUtil.h"
 #include "Game/Common/GzipStream.h"
@@ -84,8 +84,6 @@ void RegisterGameAssembly(cv::Image* image)
     cv::RegisterClass<Game::BenchEntry>(image);
     cv::RegisterClass<Game::BenchBatch>(image);
 }
-constexpr cv::ModuleEntry kModules[] = {{"VexraEngine.dll", "VexraEngine", &RegisterEngineScriptingClasses},
-                                        {"Game.dll", "Game", &RegisterGameAssembly}};
 
 DelayedCallClock gClock{0.0, 0.0, 0.0, 0};
 DelayedCallClock ReadClock() { return gClock; }
@@ -229,15 +227,8 @@ void BM_ProtocParseFromArray1M(benchmark::State& state)
 BENCHMARK(BM_ProtocParseFromArray1M)->Unit(benchmark::kMillisecond);
 }  // namespace
 
-int main(int argc, char** argv)
+void StartServer()
 {
-    static constexpr InternalCallInstaller kInstallers[] = {&InstallBindingsInternalCalls};
-    static const char* const kAssemblies[] = {"VexraEngine.dll", "Game.dll"};
-    ManagedBenchmarkSetup setup{"ServerRequestBenchmark", kModules, 2, kAssemblies, 2, &ReadClock};
-    setup.installers = kInstallers;
-    setup.installerCount = 1;
-    if (!StartManagedBenchmark(setup))
-        return 1;
     CreateJobQueue(2);
     InitializeWebRequestModule();
     gAnswer = Deflated(JsonAnswer());
@@ -247,14 +238,9 @@ int main(int argc, char** argv)
         response.set_content(gAnswer, "application/json");
     });
     gServer->Start();
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    {
-        LogCapture quiet;
-        benchmark::RunSpecifiedBenchmarks();
-    }
-    benchmark::Shutdown();
-    // The process ends here: the objects, the server and the runtime go with it.
-    return 0;
+}
+
+int main(int argc, char** argv)
+{
+    return RunGameBenchmarks(argc, argv, {"ServerRequestBenchmark", &RegisterGameAssembly, &ReadClock, &StartServer});
 }

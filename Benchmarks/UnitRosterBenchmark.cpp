@@ -11,7 +11,7 @@
 #include <string>
 #include <utility>
 
-#include "Benchmarks/ManagedBenchmarkStartup.h"
+#include "Benchmarks/GameBenchmarkMain.h"
 #include "Bindings/BindingsCalls.h"
 #include "Game/Common/CommonUtil.h"
 #include "Game/Common/Json/JsonUtil.h"
@@ -33,15 +33,6 @@ namespace
 {
 constexpr int kUnits = 300;
 
-void RegisterGameAssembly(cv::Image* image)
-{
-    Game::RegisterCommonClasses(image);
-    Game::RegisterServerClasses(image);
-    Game::RegisterDataClasses(image);
-}
-constexpr cv::ModuleEntry kModules[] = {{"VexraEngine.dll", "VexraEngine", &RegisterEngineScriptingClasses},
-                                        {"Game.dll", "Game", &RegisterGameAssembly}};
-DelayedCallClock ReadClock() { return DelayedCallClock{0.0, 0.0, 0.0, 0}; }
 
 // A roster of 300 units of the table's characters, keys as the game makes them, four in the party.
 Game::UnitRosterManager* FilledRoster()
@@ -288,25 +279,4 @@ void BM_RapidJsonWriterAndPlainSet300(benchmark::State& state)
 BENCHMARK(BM_RapidJsonWriterAndPlainSet300)->Unit(benchmark::kMicrosecond);
 }  // namespace
 
-int main(int argc, char** argv)
-{
-    static constexpr InternalCallInstaller kInstallers[] = {&InstallBindingsInternalCalls};
-    static const char* const kAssemblies[] = {"VexraEngine.dll", "Game.dll"};
-    ManagedBenchmarkSetup setup{"UnitRosterBenchmark", kModules, 2, kAssemblies, 2, &ReadClock};
-    setup.installers = kInstallers;
-    setup.installerCount = 1;
-    if (!StartManagedBenchmark(setup))
-        return 1;
-    // The preference store in memory: nothing reaches the disk in the loops.
-    uikit::UserDefaults::ConfigureStandard("", "", 0, nullptr, nullptr);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    {
-        LogCapture quiet;
-        benchmark::RunSpecifiedBenchmarks();
-    }
-    benchmark::Shutdown();
-    // The process ends here: the objects and the runtime go with it.
-    return 0;
-}
+int main(int argc, char** argv) { return RunGameBenchmarks(argc, argv, {"UnitRosterBenchmark"}); }
