@@ -538,6 +538,18 @@ private:
     {
         if constexpr (kTrivial)
         {
+            if (m_size == 0)
+            {
+                // Nothing to keep: a fresh block is cheaper than a reallocation.
+                T* fresh = static_cast<T*>(MemoryAllocate(n * sizeof(T), kAlignment, m_label, 0, __FILE__, __LINE__));
+                if (fresh == nullptr)
+                    return;
+                if (m_data != nullptr)
+                    MemoryFree(m_data, m_label);
+                m_data = fresh;
+                m_capacity = n;
+                return;
+            }
             T* fresh = static_cast<T*>(MemoryReallocate(m_data, n * sizeof(T), kAlignment, m_label, 0, __FILE__, __LINE__));
             if (fresh == nullptr)
                 return;

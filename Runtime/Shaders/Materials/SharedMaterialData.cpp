@@ -20,6 +20,16 @@ SharedMaterialData::SharedMaterialData(const SharedMaterialData& source)
 {
 }
 
+SharedMaterialData::SharedMaterialData(const SharedMaterialData& source, void* sheetBlock)
+    : ThreadSharedObject(MemLabel::Material), m_SourceShader(source.m_SourceShader),
+      m_Properties(source.m_Properties, MemLabel::Material, sheetBlock), m_Keywords(source.m_Keywords),
+      m_ShadowCasterHash(source.m_ShadowCasterHash), m_StateKey(source.m_StateKey),
+      m_PropertiesValid(source.m_PropertiesValid), m_EnableInstancingVariants(source.m_EnableInstancingVariants),
+      m_HashesDirty(source.m_HashesDirty), m_OwnerInstanceID(source.m_OwnerInstanceID),
+      m_DisabledPassTags(source.m_DisabledPassTags), m_TagMap(source.m_TagMap)
+{
+}
+
 SharedMaterialData::~SharedMaterialData() = default;
 
 SharedMaterialData* SharedMaterialData::Create()
@@ -29,10 +39,13 @@ SharedMaterialData* SharedMaterialData::Create()
 
 SharedMaterialData* SharedMaterialData::CreateCopy(const SharedMaterialData& source)
 {
-    void* memory = VEXRA_MALLOC_ALIGNED(MemLabel::Material, sizeof(SharedMaterialData), 16);
+    // The record and its sheet's arrays in one block: one allocation per copy on write. The
+    // block goes with the record (ThreadSharedObject::Release frees it).
+    constexpr size_t kRecordBytes = (sizeof(SharedMaterialData) + 15) & ~size_t(15);
+    void* memory = VEXRA_MALLOC_ALIGNED(MemLabel::Material, kRecordBytes + source.m_Properties.GetCopyBlockSize(), 16);
     try
     {
-        return new (memory) SharedMaterialData(source);
+        return new (memory) SharedMaterialData(source, static_cast<uint8_t*>(memory) + kRecordBytes);
     }
     catch (...)
     {

@@ -87,6 +87,7 @@ public:
     SharedMaterialData& operator=(const SharedMaterialData&) = delete;
 
     // A new record (the materials' label, 16-byte aligned); release with Release(MemLabel::Material).
+    // A copy is one block: the record followed by its property sheet's arrays.
     static SharedMaterialData* Create();
     static SharedMaterialData* CreateCopy(const SharedMaterialData& source);
 
@@ -109,4 +110,8 @@ public:
     int32_t m_OwnerInstanceID = 0;
     dynamic_array<ShaderTagID> m_DisabledPassTags;
     ShaderTagMap m_TagMap;
+
+private:
+    // The copy whose sheet arrays live in sheetBlock, the tail of the record's own block.
+    SharedMaterialData(const SharedMaterialData& source, void* sheetBlock);
 };

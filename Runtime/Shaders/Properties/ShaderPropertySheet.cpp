@@ -105,6 +105,43 @@ ShaderPropertySheet::ShaderPropertySheet(const ShaderPropertySheet& source, Memo
     CopyFrom(source);
 }
 
+namespace
+{
+size_t RoundUp16(size_t bytes) { return (bytes + 15) & ~size_t(15); }
+}  // namespace
+
+size_t ShaderPropertySheet::GetCopyBlockSize() const
+{
+    return RoundUp16(m_Buffer.size()) + RoundUp16(m_Names.size() * sizeof(int32_t)) +
+           RoundUp16(m_Descriptors.size() * sizeof(uint32_t));
+}
+
+ShaderPropertySheet::ShaderPropertySheet(const ShaderPropertySheet& source, MemoryLabel label, void* block)
+    : ThreadSharedObject(label), m_TypeStarts{}, m_Names(label), m_Descriptors(label), m_Buffer(label)
+{
+    // The values first, where the block's alignment serves them; names and descriptors after.
+    uint8_t* bytes = static_cast<uint8_t*>(block);
+    const size_t valueBytes = source.m_Buffer.size();
+    const size_t nameCount = source.m_Names.size();
+    const size_t descriptorCount = source.m_Descriptors.size();
+    uint8_t* values = bytes;
+    int32_t* names = reinterpret_cast<int32_t*>(values + RoundUp16(valueBytes));
+    uint32_t* descriptors = reinterpret_cast<uint32_t*>(reinterpret_cast<uint8_t*>(names) + RoundUp16(nameCount * sizeof(int32_t)));
+    if (valueBytes != 0)
+        std::memcpy(values, source.m_Buffer.data(), valueBytes);
+    if (nameCount != 0)
+        std::memcpy(names, source.m_Names.data(), nameCount * sizeof(int32_t));
+    if (descriptorCount != 0)
+        std::memcpy(descriptors, source.m_Descriptors.data(), descriptorCount * sizeof(uint32_t));
+    m_Buffer.assign_external(values, valueBytes);
+    m_Names.assign_external(names, nameCount);
+    m_Descriptors.assign_external(descriptors, descriptorCount);
+    std::memcpy(m_TypeStarts, source.m_TypeStarts, sizeof(m_TypeStarts));
+    m_Hash = source.m_Hash;
+    m_LayoutHash = source.m_LayoutHash;
+    RenewLayoutVersion();
+}
+
 void ShaderPropertySheet::RenewLayoutVersion()
 {
     static std::atomic<uint64_t> s_LastVersion{0};

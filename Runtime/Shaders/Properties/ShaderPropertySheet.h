@@ -110,7 +110,13 @@ public:
 
     explicit ShaderPropertySheet(MemoryLabel label = MemLabel::Material);
     ShaderPropertySheet(const ShaderPropertySheet& source, MemoryLabel label);
+    // A copy of source whose three arrays are views into block (GetCopyBlockSize() bytes, 16-byte
+    // aligned), which the caller keeps alive as long as the sheet: one allocation for a whole copy.
+    // An array that grows later moves into storage of its own; the block is never freed here.
+    ShaderPropertySheet(const ShaderPropertySheet& source, MemoryLabel label, void* block);
     ~ShaderPropertySheet() override;
+    // The bytes the block of a copy of this sheet needs (a multiple of 16).
+    size_t GetCopyBlockSize() const;
     virtual bool HasDynamicContent() const { return false; }
 
     // Bytes of one element: 4, 16, 64, 32 (texture record) and 4 (buffer handle); 0 for no type.

@@ -283,6 +283,7 @@ TEST_F(MaterialDraw, AHeldRecordIsUnchangedByWritesOnTheMaterial)
         {"SetColor", [](Material& m) { m.SetColor(Id("_Color"), ColorRGBAf(0, 0, 1, 1)); }},
         {"SetTexture", [texture](Material& m) { m.SetTexture(Id("_MainTex"), texture); }},
         {"EnableKeyword", [](Material& m) { m.EnableKeyword("HELD_KEYWORD"); }},
+        {"SetFloat of a new property", [](Material& m) { m.SetFloat(Id("_NewAfterCopy"), 2.5f); }},
     };
     for (const auto& [name, write] : writes)
     {
@@ -301,6 +302,7 @@ TEST_F(MaterialDraw, AHeldRecordIsUnchangedByWritesOnTheMaterial)
         held->Release(MemLabel::Material);
     }
     EXPECT_EQ(material->GetFloat(Id("_Cutoff")), 0.9f);
+    EXPECT_EQ(material->GetFloat(Id("_NewAfterCopy")), 2.5f);
     EXPECT_TRUE(material->IsKeywordEnabled("HELD_KEYWORD"));
     // A record held by nobody else is changed in place.
     const SharedMaterialData* own = material->PeekSharedMaterialData();

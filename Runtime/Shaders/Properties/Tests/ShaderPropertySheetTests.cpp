@@ -283,6 +283,24 @@ TEST(ShaderPropertySheet, CommandStreamFormRoundTripsInPlace)
     EXPECT_EQ(1, copy.GetRefCount());
     EXPECT_EQ(sheet.GetHash(), copy.GetHash());
     EXPECT_EQ(0.75f, copy.GetFloat(0));
+
+    // A copy into one block the caller owns: same values and hashes, written in the block, and the
+    // first growth moves the arrays out while the source keeps its values.
+    ASSERT_EQ(32u + 16u + 16u, sheet.GetCopyBlockSize());   // values (20 bytes), names, descriptors
+    alignas(16) uint8_t block[64];
+    ShaderPropertySheet blockCopy(sheet, MemLabel::Material, block);
+    EXPECT_EQ(block, blockCopy.GetValueData(0));
+    EXPECT_EQ(sheet.GetHash(), blockCopy.GetHash());
+    EXPECT_EQ(sheet.GetLayoutHash(), blockCopy.GetLayoutHash());
+    EXPECT_EQ(Name("_V"), blockCopy.GetPropertyID(1));
+    blockCopy.SetFloat(Name("_F"), 0.5f);
+    EXPECT_EQ(0.5f, blockCopy.GetFloat(0));
+    EXPECT_EQ(0.75f, sheet.GetFloat(0));
+    blockCopy.SetFloat(Name("_G"), 6.0f);
+    EXPECT_NE(block, blockCopy.GetValueData(0));
+    EXPECT_EQ(6.0f, StoredFloat(blockCopy, Name("_G")));
+    EXPECT_EQ(0.5f, StoredFloat(blockCopy, Name("_F")));
+    EXPECT_EQ(3.0f, blockCopy.GetVector(blockCopy.FindPropertyIndex(Name("_V"), kShaderPropertyVector)).z);
 }
 
 TEST(ShaderPropertySheet, MalformedStreamsAreRefusedWithOneError)
