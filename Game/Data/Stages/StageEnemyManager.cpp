@@ -3,6 +3,7 @@
 #include "Game/Common/GameLog.h"
 #include "Game/Common/Json/JsonUtil.h"
 #include "Game/Common/RandomUtil.h"
+#include "Game/Data/Items/UserItemStack.h"
 #include "Game/Data/Master/MasterDataRegistry.h"
 #include "Game/Device/SecurePrefs.h"
 #include "Game/Player/CharacterUnitModel.h"
@@ -95,6 +96,22 @@ void Run(cv::Delegate<void()>* callback)
         callback->Invoke();
 }
 }  // namespace
+
+void RegisterEnemyClasses(cv::Image* image)
+{
+    cv::RegisterClass<EnemyState>(image);
+    cv::RegisterClass<EnemyPlacement>(image);
+    cv::RegisterClass<EnemyUnitModel>(image);
+    cv::RegisterClass<StageEnemyEntry>(image);
+    cv::RegisterClass<Singleton<StageEnemyManager>>(image);
+    cv::RegisterClass<StageEnemyManager>(image);
+    cv::RegisterClass<RemovedEnemyEntry>(image);
+    cv::RegisterClass<RemovalUnitResult>(image);
+    cv::RegisterClass<RemovalAnswer>(image);
+    cv::RegisterClass<SessionStageRecord>(image);
+    cv::RegisterClass<UserItemData>(image);
+    cv::RegisterClass<UserItemStack>(image);
+}
 
 cv::Str StageEnemyManager::MarkerKey() { return CV_LIT(u"stage_enemy_marker"); }
 cv::Str StageEnemyManager::MarkerValue() { return CV_LIT(u"stage_enemy_generated"); }
