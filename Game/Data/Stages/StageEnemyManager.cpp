@@ -339,14 +339,15 @@ void StageEnemyManager::RestorePlacements(cv::Str placementsText)
     }
     if (placements == nullptr)
         return;
-    // Each listed enemy takes at most one placement; a longer list than the enemies can only hold
-    // placements of enemies no longer there.
-    const int32_t limit = enemies->get_Count() < kMaxSavedEnemies ? enemies->get_Count() : kMaxSavedEnemies;
     int32_t read = 0;
     for (EnemyPlacement* placement : *placements)
     {
-        if (read++ == limit)
+        if (read++ == kMaxSavedEnemies)
+        {
+            GameLog::Error(cv::Concat({CV_LIT(u"The saved enemy placements past the first "),
+                                       cv::DecimalText(kMaxSavedEnemies), CV_LIT(u" were dropped")}));
             break;
+        }
         if (placement == nullptr)
             continue;
         if (EnemyUnitModel* model = Find(placement->uid))
