@@ -141,6 +141,10 @@ protected:
               R"({"id":445904,"number":904,"groupKey":"test_goal_talk","weight":1,"kindKey":"goal_talk",)"
               R"("paymentKindKey":"coin","paymentAmount":0,"offerAKindKey":"blank","offerAItemKey":"blank",)"
               R"("offerAAmount":0,"offerBKindKey":"blank","offerBItemKey":"blank","offerBAmount":0,)"
+              R"("extraKindKey":"coin","extraAmount":0},)"
+              R"({"id":445905,"number":905,"groupKey":"test_goal_weightless","weight":0,"kindKey":"goal_talk",)"
+              R"("paymentKindKey":"coin","paymentAmount":0,"offerAKindKey":"blank","offerAItemKey":"blank",)"
+              R"("offerAAmount":0,"offerBKindKey":"blank","offerBItemKey":"blank","offerBAmount":0,)"
               R"("extraKindKey":"coin","extraAmount":0}])");
         Merge(data->get_StageRuleTable(),
               R"([{"id":411901,"ruleKey":"test_rule_plain","number":901,"weight":1,"kindKey":"rule_empty",)"
@@ -540,6 +544,7 @@ TEST_F(StageRuleTest, GoalKindsAndTheirProgressForms)
         {"test_goal_talk", true, 3, R"({"goalRowId":445904,"value1":0})"},
         {"test_goal_none", false, 0, ""},
         {"no_such_goal", false, 0, ""},
+        {"test_goal_weightless", false, 0, ""},
     };
     for (const RollCase& c : rolls)
     {
