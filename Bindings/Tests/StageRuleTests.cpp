@@ -618,6 +618,12 @@ TEST_F(StageRuleTest, ARuleRollsItsKindThenItsEventAndGoalByTheirChances)
         EXPECT_EQ(U8(JsonUtil::Serialize(state->get_Progress())),
                   R"({"ruleId":0,"eventId":0,"goalId":0,"ruleText":"","eventText":"","goalText":""})");
     }
+    // Restored from its own progress record: the same state.
+    ASSERT_TRUE(state->ResetAndApply(411902));
+    const std::string shown = Shown(state);
+    ASSERT_TRUE(state->Restore(state->get_Progress()));
+    EXPECT_EQ(Shown(state), shown);
+
     // An unknown kind text gives kind 0 but keeps the rule.
     ASSERT_TRUE(state->ResetAndApply(411904));
     EXPECT_EQ(state->get_RuleKind(), 0);
