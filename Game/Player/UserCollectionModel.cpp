@@ -106,7 +106,8 @@ UserCollectionEntry* UserCollectionEntry::FromServerRecord(ServerRecord* record)
     if (record == nullptr)
         cv::ThrowNullReference();
     auto* entry = cv::New<UserCollectionEntry>();
-    entry->id = cv::UnboxAs<int64_t>(record->ValueAt(0));
+    System::Object* id = record->ValueAt(0);
+    entry->id = id != nullptr && id->GetClass() == cv::TypeOf<int32_t>() ? cv::UnboxAs<int32_t>(id) : cv::UnboxAs<int64_t>(id);
     entry->kind = cv::UnboxAs<int32_t>(record->ValueAt(1));
     entry->level = cv::UnboxAs<int32_t>(record->ValueAt(2));
     entry->points = cv::UnboxAs<int32_t>(record->ValueAt(3));
@@ -547,10 +548,7 @@ void ServerResultHandlers::OnResult1329(int32_t, RequestCallbacks* request)
                 return;
             auto* entry = JsonUtil::Deserialize<UserCollectionEntry>(c);
             if (entry == nullptr)
-            {
-                GameLog::Error(cv::Format(CV_LIT(u"The track record of request 1329 is not one: {0}"), c));
-                return;
-            }
+                cv::Throw(cv::NewException(System::InvalidCastException::StaticClass(), "The track record is not one."));
             auto* list = cv::New<cv::List<UserCollectionEntry*>>();
             list->Add(entry);
             model->Merge(list);
