@@ -1,7 +1,7 @@
 // The player state's counters and timers: the charges regained locally between server updates, the
 // points, and the weekly reset with its window. Every time is the server clock's.
 #include <cmath>
-#include <set>
+#include <map>
 #include <string>
 
 #include "Game/Common/GameLog.h"
@@ -27,13 +27,29 @@ constexpr int32_t kWeekSeconds = 7 * 24 * 3600;
 constexpr int64_t kUnixSecondsMin = -62135596800;  // 0001-01-01
 constexpr int64_t kUnixSecondsMax = 253402300799;  // 9999-12-31 23:59:59
 
-// Logs a value out of its range once per key and value (the screens poll every frame).
+// The value out of range last logged per key: the screens poll every frame, so a bad value is
+// logged once, and again only after the key held a good one.
+std::map<std::u16string, int64_t>& LoggedValues()
+{
+    static std::map<std::u16string, int64_t> logged;
+    return logged;
+}
+
+std::u16string KeyText(cv::Str key) { return std::u16string(key.Chars(), static_cast<size_t>(key.Length())); }
+
 void LogOutOfRange(cv::Str key, int64_t value, int64_t used)
 {
-    static std::set<std::pair<std::u16string, int64_t>> logged;
-    if (!logged.insert({std::u16string(key.Chars(), static_cast<size_t>(key.Length())), value}).second)
+    auto [at, added] = LoggedValues().insert({KeyText(key), value});
+    if (!added && at->second == value)
         return;
+    at->second = value;
     GameLog::Error(cv::Format(CV_LIT(u"Parameter '{0}' holds {1}, out of its range; {2} is used."), key, value, used));
+}
+
+void ForgetOutOfRange(cv::Str key)
+{
+    if (!LoggedValues().empty())
+        LoggedValues().erase(KeyText(key));
 }
 
 // A named int of the table in [low, high]; out of range: logged, and the fallback.
@@ -41,7 +57,10 @@ int32_t BoundedTunable(cv::Str key, int32_t fallback, int32_t low, int32_t high)
 {
     const int32_t value = ModelTable::get_Instance()->GetInt(key, fallback);
     if (value >= low && value <= high)
+    {
+        ForgetOutOfRange(key);
         return value;
+    }
     LogOutOfRange(key, value, fallback);
     return fallback;
 }
@@ -113,7 +132,10 @@ bool PlayerStateManager::UpdateCharges()
     // No interval regains nothing: the count waits for the server's next update.
     int64_t gained = 0;
     if (interval > 0)
+    {
+        ForgetOutOfRange(ChargeSecondsKey());
         gained = static_cast<int64_t>(std::trunc(elapsed)) / interval;
+    }
     else
         LogOutOfRange(ChargeSecondsKey(), interval, 0);
     if (gained > chargeMax)

@@ -128,14 +128,17 @@ PlayerSettings* PlayerStateManager::GetSettings()
     PlayerSettings* decoded = nullptr;
     if (!cv::Str::IsNullOrEmpty(status->settingsText))
     {
+        cv::Str problem = status->settingsText;
         try
         {
             decoded = JsonUtil::Deserialize<PlayerSettings>(status->settingsText);
         }
         catch (System::Exception* e)
         {
-            GameLog::Error(cv::Format(CV_LIT(u"The settings text is not a settings object: {0}"), e->get_Message()));
+            problem = e->get_Message();
         }
+        if (decoded == nullptr)
+            GameLog::Error(cv::Format(CV_LIT(u"The settings text is not a settings object: {0}"), problem));
     }
     if (decoded != nullptr && decoded->layout == nullptr)
         decoded->layout = cv::New<cv::List<LayoutPosition*>>();
@@ -179,8 +182,9 @@ void PlayerStateManager::SetTimedEntries(cv::Str jsonText, int64_t unixSeconds)
     // Seconds beyond the date range (a damaged server value) expire the entries at the range's end.
     constexpr int64_t kMaxSeconds = (DateTime::MaxTicks - 621355968000000000) / TimeSpan::TicksPerSecond;
     constexpr int64_t kMinSeconds = -621355968000000000 / TimeSpan::TicksPerSecond;
-    const int64_t at = std::clamp<int64_t>(unixSeconds + extra, kMinSeconds, kMaxSeconds);
-    if (at != unixSeconds + extra)
+    const int64_t wanted = unixSeconds > kMaxSeconds ? kMaxSeconds + 1 : unixSeconds < kMinSeconds ? kMinSeconds - 1 : unixSeconds + extra;
+    const int64_t at = std::clamp<int64_t>(wanted, kMinSeconds, kMaxSeconds);
+    if (at != wanted)
         GameLog::Error(cv::Format(CV_LIT(u"The timed entries' expiry {0} is not a date; the nearest date is used."), unixSeconds));
     timedEntriesExpiry = ServerClockState::FromUnixMillis(at * 1000);
 }
