@@ -219,6 +219,8 @@ TEST_F(TrackModelTest, QueriesFollowTheLevelCurves)
     }
     EXPECT_FALSE(model->CanReachNextLevel(2)) << "no span at the last level";
     EXPECT_FLOAT_EQ(model->GetChargeRatio(1), 20.0f / 55.0f);
+    EXPECT_EQ(model->GetChargeRatio(3), 0.0f) << "no maximum: an empty bar, not a division by it";
+    EXPECT_EQ(model->GetChargeRatio(4), 0.0f);
     EXPECT_EQ(Utf8Of(model->GetLevelBonusText(1)), "track_bonus_1") << "the key's text, no placeholder to fill";
     EXPECT_EQ(Utf8Of(model->GetLevelBonusText(3)), "");
     EXPECT_EQ(Utf8Of(model->GetTrackIconName(2)), "icon_track_2");

@@ -322,9 +322,10 @@ int32_t UserCollectionModel::GetMaxCharge(int32_t kind) const
 
 float UserCollectionModel::GetChargeRatio(int32_t kind) const
 {
-    // A float division: a maximum of 0 gives an infinite or undefined ratio, as the screens expect
-    // of a float; they show the charge bar only for stored tracks with curve rows.
-    return static_cast<float>(GetEntryValue(kind)) / static_cast<float>(GetMaxCharge(kind));
+    // Without a maximum (no track, no curve row, or a row of 0) the bar is empty rather than an
+    // infinite or undefined ratio.
+    const int32_t maxCharge = GetMaxCharge(kind);
+    return maxCharge <= 0 ? 0.0f : static_cast<float>(GetEntryValue(kind)) / static_cast<float>(maxCharge);
 }
 
 bool UserCollectionModel::IsMaxLevel(int32_t kind) const
