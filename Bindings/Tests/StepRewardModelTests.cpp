@@ -6,6 +6,7 @@
 #include <string>
 
 #include "Bindings/Tests/BindingsTestFixture.h"
+#include "Bindings/Tests/CapturedLog.h"
 #include "Bindings/Tests/GamePrefsFolder.h"
 #include "Game/Common/CommonUtil.h"
 #include "Game/Common/GameLog.h"
@@ -32,15 +33,7 @@ namespace
 using Game::UserListModel;
 using Game::UserStepRecord;
 
-std::vector<std::string> gLines;
-void Record(bool, cv::Str line) { gLines.push_back(Utf8Of(line)); }
-size_t Count(const std::string& prefix)
-{
-    size_t count = 0;
-    for (const std::string& line : gLines)
-        count += line.rfind(prefix, 0) == 0;
-    return count;
-}
+using CapturedLog::Count;
 cv::Str T(const std::string& text) { return cv::Str(text.c_str()); }
 
 class StepRewardModelTest : public BindingsTest
@@ -71,8 +64,8 @@ protected:
         Game::ServerClient::SetInstance(nullptr);
         earlierActions = Game::ServerClient::Instance()->FindPendingByCode(1400)->get_Count();
         earlierStarts = Game::ServerClient::Instance()->FindPendingByCode(1309)->get_Count();
-        gLines.clear();
-        Game::GameLog::SetSink(&Record);
+        CapturedLog::Lines().clear();
+        Game::GameLog::SetSink(&CapturedLog::Capture);
     }
     void TearDown() override
     {
@@ -146,7 +139,7 @@ TEST_F(StepRewardModelTest, StepTextsFillTheirPlaceholders)
     };
     for (const Case& c : cases)
     {
-        gLines.clear();
+        CapturedLog::Lines().clear();
         Game::StepRewardRecord* row = UserListModel::GetStepRow(c.number);
         ASSERT_NE(row, nullptr) << c.what;
         Game::Localization::SetOverride(cv::Concat({cv::DecimalText(row->id), UserListModel::TextSuffix()}), T(c.text));

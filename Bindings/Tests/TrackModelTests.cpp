@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "Bindings/Tests/BindingsTestFixture.h"
+#include "Bindings/Tests/CapturedLog.h"
 #include "Bindings/Tests/GamePrefsFolder.h"
 #include "Game/Common/CommonUtil.h"
 #include "Game/Common/GameLog.h"
@@ -40,15 +41,7 @@ using Game::UIManager;
 using Game::UserCollectionEntry;
 using Game::UserCollectionModel;
 
-std::vector<std::string> gLines;
-void Record(bool, cv::Str line) { gLines.push_back(Utf8Of(line)); }
-size_t Count(const std::string& prefix)
-{
-    size_t count = 0;
-    for (const std::string& line : gLines)
-        count += line.rfind(prefix, 0) == 0;
-    return count;
-}
+using CapturedLog::Count;
 
 cv::Str T(const std::string& text) { return cv::Str(text.c_str()); }
 cv::List<cv::Str>* Keys(std::initializer_list<const char*> keys)
@@ -147,8 +140,8 @@ protected:
         Game::ServerClient::SetInstance(nullptr);
         for (int32_t code : {1309, 1329, 1400})
             m_Earlier[code] = static_cast<size_t>(Game::ServerClient::Instance()->FindPendingByCode(code)->get_Count());
-        gLines.clear();
-        Game::GameLog::SetSink(&Record);
+        CapturedLog::Lines().clear();
+        Game::GameLog::SetSink(&CapturedLog::Capture);
     }
     void TearDown() override
     {
@@ -437,7 +430,7 @@ TEST_F(TrackModelTest, TheTrackListAndTrackAnswersUpdateTheTracks)
     };
     for (const Case& c : cases)
     {
-        gLines.clear();
+        CapturedLog::Lines().clear();
         if (c.fails)
             EXPECT_ANY_THROW(c.handler(c.answer)) << c.what;
         else
@@ -670,7 +663,7 @@ TEST_F(TrackAutomationTest, CombiningChecksRecipeInputsAndCurrency)
     for (const Case& c : cases)
     {
         profile->SetCurrencyA(c.currency);
-        gLines.clear();
+        CapturedLog::Lines().clear();
         const size_t before = Queue(1400).size();
         model->RequestCombine(c.id, T(c.key), c.times, output, 1);
         EXPECT_EQ(Actions(before), c.actions) << c.what;

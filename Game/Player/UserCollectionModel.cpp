@@ -130,20 +130,19 @@ void UserCollectionModel::Reset()
 void UserCollectionModel::Load(cv::List<UserCollectionEntry*>* list)
 {
     entries = cv::New<cv::Dictionary<int32_t, UserCollectionEntry*>>();
-    if (list == nullptr)
-        return;
-    for (UserCollectionEntry* entry : *list)
-    {
-        if (entry == nullptr)
-            continue;
-        entries->set_Item(entry->kind, entry);
-        ApplyEntryFlag(entry->kind, entry->switchFlag);
-    }
+    Store(list);
 }
 
 void UserCollectionModel::Merge(cv::List<UserCollectionEntry*>* list)
 {
     if (entries == nullptr || list == nullptr || list->get_Count() == 0)
+        return;
+    Store(list);
+}
+
+void UserCollectionModel::Store(cv::List<UserCollectionEntry*>* list)
+{
+    if (list == nullptr)
         return;
     for (UserCollectionEntry* entry : *list)
     {

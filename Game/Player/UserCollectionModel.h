@@ -195,6 +195,8 @@ public:
              CV_NONSERIALIZED(entries, pendingStart, switchedOnKinds));
 
 private:
+    // Stores each record under its kind (replacing one held), then applies its switch.
+    void Store(cv::List<UserCollectionEntry*>* list);
     int32_t FindLevelStart(int32_t kind, int32_t level) const;
     MaterialRecord* FindRefillMaterial(int32_t kind, int32_t amount) const;
 };
