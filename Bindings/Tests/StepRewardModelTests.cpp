@@ -14,7 +14,10 @@
 #include "Game/Data/Master/MasterDataRegistry.h"
 #include "Game/Data/Model/DataRecordSet.h"
 #include "Game/Flow/GameSceneManager.h"
+#include "Game/Player/CharacterUnitModel.h"
+#include "Game/Player/PartyCollection.h"
 #include "Game/Player/RewardManager.h"
+#include "Game/Player/UnitRosterManager.h"
 #include "Game/Player/UserCollectionModel.h"
 #include "Game/Player/UserListModel.h"
 #include "Game/Player/UserProfile.h"
@@ -25,6 +28,7 @@
 #include "Game/Server/ServerClient.h"
 #include "Game/Server/ServerRequestManager.h"
 #include "Game/Server/ServerStorage.h"
+#include "Game/Server/UserUnitData.h"
 #include "Game/UI/Localization.h"
 #include "Game/UI/UiNameCode.h"
 
@@ -198,5 +202,20 @@ TEST_F(StepRewardModelTest, APendingStartIsSentWithThePartyAndFinishedOnItsAnswe
     const int32_t finished = Game::DataRecordSet::get_Instance()->finishedStarts;
     start->message->Completed->Invoke(start);
     EXPECT_EQ(Game::DataRecordSet::get_Instance()->finishedStarts, finished + 1) << "an empty party is ready";
+
+    // A party unit that is not ready stops the start after the mode and party were set.
+    Game::UnitRosterManager* roster = Game::UnitRosterManager::get_Instance();
+    Game::CharacterUnitModel* unit = Game::CharacterUnitModel::Create(7, 100002, 0, 0, 5, 0);
+    ASSERT_TRUE(roster->AddUnit(unit, false));
+    ASSERT_TRUE(roster->parties->AddMember(1, 0, unit->GetUnitKey(), false));
+    unit->get_Data()->statA = 0;
+    CapturedLog::Lines().clear();
+    start->message->Completed->Invoke(start);
+    EXPECT_EQ(Count("Message box: msg_unit_not_ready"), 1u);
+    EXPECT_EQ(Game::DataRecordSet::get_Instance()->finishedStarts, finished + 1);
+    EXPECT_TRUE(roster->get_PartyUnitList()->Contains(unit)) << "the party was activated before the stop";
+    unit->get_Data()->statA = 5;
+    start->message->Completed->Invoke(start);
+    EXPECT_EQ(Game::DataRecordSet::get_Instance()->finishedStarts, finished + 2) << "a ready party finishes the start";
 }
 }  // namespace
