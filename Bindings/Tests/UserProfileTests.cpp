@@ -166,8 +166,8 @@ TEST_F(UserProfileTest, CreationKeepsTheDeferredChoiceAndTheManagersRunInTheirFi
         "DataRecordSet.Reset",      "ServerSessionData.ResetDeviceInfo", "PlayerStateManager.Clear",
         "UnitDispatchManager.Clear", "GiftBox.Init",                    "ParameterStore.Clear",
         "ServerCacheA.Clear",       "BattleUnitList.Clear",             "MissionBoard.Clear",
-        "CharacterPresetStore.Clear", "UserCollectionModel.Clear",      "ServerCacheB.Clear",
-        "UserListModel.SetReference"};
+        "CharacterPresetStore.Clear", "UserCollectionModel.Reset",      "ServerCacheB.Clear",
+        "UserListModel.ClearRecord"};
     EXPECT_EQ(gSteps, clear) << "a deferred creation sets up no manager";
 
     gSteps.clear();

@@ -24,12 +24,15 @@ public:
     int32_t loadingShows = 0;  // times the indicator went from hidden to shown
     // A state change the flow holds back until the popups let it through (a box about to open).
     bool pendingState = false;
+    // The mode the scene runs the next stage in (set before a started run loads).
+    int32_t sceneMode = 0;
 
     static GameSceneManager* GetInstance();
     static void SetInstance(GameSceneManager* manager);
     // Records the flag; hiding while keepLoadingVisible is set records the flag only.
     void SetLoadingVisible(bool visible);
     bool IsLoadingVisible() const { return loadingVisible; }
+    void SetMode(int32_t mode) { sceneMode = mode; }
     // True once when a state was pending, which it clears.
     bool ConsumePendingState()
     {
@@ -47,6 +50,6 @@ public:
     static cv::Str LoadTextResource(cv::Str name);
     // The scene object at the path (a name, or names joined by '/'); null when there is none.
     static VexraEngine::GameObject* Find(cv::Str path);
-    CV_CLASS(GameSceneManager, System::Object, CV_NONSERIALIZED(loadingVisible, keepLoadingVisible, loadingShows, pendingState));
+    CV_CLASS(GameSceneManager, System::Object, CV_NONSERIALIZED(loadingVisible, keepLoadingVisible, loadingShows, pendingState, sceneMode));
 };
 }  // namespace Game

@@ -160,6 +160,19 @@ void RegisterPlayerClasses(cv::Image* image)
     cv::RegisterClass<UIWidget>(image);
     cv::RegisterClass<UISprite>(image);
     cv::RegisterClass<UILabel>(image);
+    cv::RegisterClass<PlayerStatusRecord>(image);
+    cv::RegisterClass<ChargeUpdate>(image);
+    cv::RegisterClass<TallyEvent>(image);
+    cv::RegisterClass<TallyPair>(image);
+    cv::RegisterClass<TallyValue>(image);
+    cv::RegisterClass<LayoutPosition>(image);
+    cv::RegisterClass<PlayerSettings>(image);
+    cv::RegisterClass<TimedEntry>(image);
+    cv::RegisterClass<UserCollectionEntry>(image);
+    cv::RegisterClass<PendingStartRecord>(image);
+    cv::RegisterClass<RefillItemInfo>(image);
+    cv::RegisterClass<UserStepRecord>(image);
+    cv::RegisterClass<ServerApiCall>(image);
 #define GAME_REGISTER_MANAGER(T)                       \
     cv::RegisterClass<LazySingleton<T>>(image); \
     cv::RegisterClass<T>(image);

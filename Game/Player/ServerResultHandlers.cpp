@@ -118,8 +118,6 @@ cv::List<System::Object*>* ResultReader::List(ParamBag* bag, cv::Str key)
     X(1226) \
     X(1227) \
     X(1228) \
-    X(1229) \
-    X(1230) \
     X(1231) \
     X(1232) \
     X(1302) \
@@ -127,7 +125,6 @@ cv::List<System::Object*>* ResultReader::List(ParamBag* bag, cv::Str key)
     X(1319) \
     X(1323) \
     X(1326) \
-    X(1329) \
     X(1401) \
     X(5001) \
     X(5002) \

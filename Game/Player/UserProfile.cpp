@@ -107,9 +107,9 @@ constexpr ManagerStep kClearSteps[] = {
     {"BattleUnitList.Clear", [] { BattleUnitList::get_Instance()->Clear(); }},
     {"MissionBoard.Clear", [] { MissionBoard::get_Instance()->Clear(); }},
     {"CharacterPresetStore.Clear", [] { CharacterPresetStore::get_Instance()->ClearBonuses(); }},
-    {"UserCollectionModel.Clear", [] { UserCollectionModel::get_Instance()->Clear(); }},
+    {"UserCollectionModel.Reset", [] { UserCollectionModel::get_Instance()->Reset(); }},
     {"ServerCacheB.Clear", [] { ServerCacheB::get_Instance()->Clear(); }},
-    {"UserListModel.SetReference", [] { UserListModel::get_Instance()->SetReference(nullptr); }},
+    {"UserListModel.ClearRecord", [] { UserListModel::get_Instance()->ClearRecord(); }},
 };
 
 // The units' extra state and the lists the managers clear on a reset of the managers.

@@ -55,3 +55,8 @@ int32_t ListEntry::CompareForList(ListEntry* a, ListEntry* b)
     return rankA != rankB ? rankB - rankA : byId;
 }
 }  // namespace Game
+
+namespace Game
+{
+cv::Str ListEntry::GetItemKey() const { return row != nullptr ? row->nameKey : cv::Str(); }
+}  // namespace Game

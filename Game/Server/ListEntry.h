@@ -7,12 +7,13 @@
 // Items of one category come in id order; otherwise the item whose category ranks higher comes
 // first (CategoryRank), and by id when two categories rank the same. The ranks belong to the
 // category literals of the item table's rows; a literal no rank names, and the empty category,
-// rank 10. For now a stack holds only its row: the possession record and the stack operations
-// come with the item inventory.
+// rank 10. A stack of the server's item storage also holds the item's id, the server's own key
+// text of the stack and the count it holds.
 #include "Game/Common/GameNamespace.h"
 #include <cstdint>
 
 #include "Kits/Corvic/Class.h"
+#include "Kits/Corvic/String.h"
 
 namespace Game
 {
@@ -31,8 +32,16 @@ public:
     // without a row counts as id 0 of an unranked category.
     static int32_t CompareForList(ListEntry* a, ListEntry* b);
 
-    ItemRecord* row = nullptr;
+    // The stack's own key text (null while the stack has none).
+    cv::Str GetTextIfValid() const { return entryKey; }
+    // The item key of the row; null without a row.
+    cv::Str GetItemKey() const;
 
-    CV_CLASS(ListEntry, System::Object, CV_PRIVATE(row));
+    ItemRecord* row = nullptr;
+    int32_t id = 0;
+    cv::Str entryKey;
+    int32_t count = 0;
+
+    CV_CLASS(ListEntry, System::Object, CV_PRIVATE(row), CV_NONSERIALIZED(id, entryKey, count));
 };
 }  // namespace Game

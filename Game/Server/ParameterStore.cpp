@@ -1,5 +1,7 @@
 #include "Game/Server/ParameterStore.h"
 
+#include "Game/Server/ServerSession.h"
+
 #include "Game/Common/CommonUtil.h"
 #include "Game/Server/ParamBag.h"
 #include "Game/Server/ServerClient.h"
@@ -90,5 +92,14 @@ bool ParameterStore::Has(cv::Str key)
 {
     RequireKey(key);
     return get_Instance()->entries->ContainsKey(key);
+}
+cv::Str ParameterStore::GetChecked(cv::Str key, System::Object* defaultValue)
+{
+    return get_Instance()->GetOrAdd(key, defaultValue, ServerSession::get_Instance()->IsReady());
+}
+
+bool ParameterStore::SetChecked(cv::Str key, System::Object* value)
+{
+    return get_Instance()->Write(key, value, ServerSession::get_Instance()->IsReady());
 }
 }  // namespace Game

@@ -50,6 +50,10 @@ public:
     // The device record's forms: get-or-add and a replacing write.
     static cv::Str GetOrAddValue(cv::Str key, System::Object* defaultValue, bool sync) { return get_Instance()->GetOrAdd(key, defaultValue, sync); }
     static void PutValue(cv::Str key, System::Object* value, bool sync) { get_Instance()->Write(key, value, sync); }
+    // The server-synchronised forms: as Get and Set, sent to the server once the session is
+    // logged in.
+    static cv::Str GetChecked(cv::Str key, System::Object* defaultValue);
+    static bool SetChecked(cv::Str key, System::Object* value);
 
     CV_CLASS(ParameterStore, Singleton<ParameterStore>, CV_NONSERIALIZED(built, entries));
 };

@@ -1,21 +1,48 @@
 #pragma once
-// The server-kept item storage (kind 1 and kind 2 lists, two more lists). Its own issue fills in
-// the entries and their storage; until then the profile's sequences call these operations.
+// The server-kept item storage: the stacks of box 1 and box 2 as the server listed them, and the
+// stacks the server lets the player sell. The owned item counts go with its set-up and clears.
+//
+//     Game::ListEntry* stack = Game::ServerApiCall::FindEntry(CV_LIT(u"item_potion"));
+//     if (Game::ServerStorage::get_Instance()->IsFull(1)) ...
+//
+// Main thread only.
 #include "Game/Common/GameNamespace.h"
 #include <cstdint>
 
 #include "Game/Common/Singleton.h"
+#include "Game/Data/Master/ExternalTables.h"
 #include "Game/Server/ItemInventory.h"
+#include "Game/Server/ListEntry.h"
+#include "Kits/Corvic/Collections.h"
 
 namespace Game
 {
 class ServerStorage final : public LazySingleton<ServerStorage>
 {
 public:
-    // The owned item counts go with the storage's set-up and clears.
-    void SetUp() { ItemInventory::get_Instance()->Clear(); }
-    void ClearAll() { ItemInventory::get_Instance()->Clear(); }
-    void ClearAndSave() { ItemInventory::get_Instance()->Clear(); }
-    CV_CLASS(ServerStorage, LazySingleton<ServerStorage>);
+    cv::List<ListEntry*>* box1 = nullptr;
+    cv::List<ListEntry*>* box2 = nullptr;
+    cv::List<ListEntry*>* sellable = nullptr;
+
+    ServerStorage();
+    void SetUp() { ClearAll(); }
+    void ClearAll();
+    void ClearAndSave() { ClearAll(); }
+    // Null for a box other than 1 and 2.
+    cv::List<ListEntry*>* Box(int32_t box) const { return box == 1 ? box1 : box == 2 ? box2 : nullptr; }
+    // True when box 1 or 2 holds at least as many stacks as its limit (the profile's second-storage
+    // limits); false for other boxes.
+    bool IsFull(int32_t box);
+    // The stacks of box 1 whose id and item key are the given ones, in list order.
+    cv::List<ListEntry*>* FindAll(int32_t id, cv::Str itemKey);
+    CV_CLASS(ServerStorage, LazySingleton<ServerStorage>, CV_NONSERIALIZED(box1, box2, sellable));
+};
+
+class ServerApiCall final : public System::Object
+{
+public:
+    // The first stack of box 1 whose item key is the key; null when none.
+    static ListEntry* FindEntry(cv::Str itemKey);
+    CV_CLASS(ServerApiCall, System::Object);
 };
 }  // namespace Game

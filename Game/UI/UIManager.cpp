@@ -17,7 +17,35 @@ cv::Str Name(const char16_t* what)
 }
 }  // namespace
 
-UIManager::UIManager() : calls(cv::New<cv::List<UiCall*>>()), xpGains(cv::New<cv::List<XpGainRecord*>>()) {}
+UIManager::UIManager()
+    : calls(cv::New<cv::List<UiCall*>>()),
+      xpGains(cv::New<cv::List<XpGainRecord*>>()),
+      shownTrackIndicators(cv::New<cv::List<int32_t>>()),
+      automationDetails(cv::New<cv::List<cv::Str>>())
+{
+}
+
+void UIManager::SetTrackIndicatorShown(int32_t kind, bool shown)
+{
+    if (shown && !shownTrackIndicators->Contains(kind))
+        shownTrackIndicators->Add(kind);
+    else if (!shown)
+        shownTrackIndicators->Remove(kind);
+}
+
+void UIManager::RefreshTrackIndicators() { Record(kTrackIndicators, 0, nullptr, 0); }
+
+void UIManager::ApplyTracksToPlay() { Record(kTracksToPlay, 0, nullptr, 0); }
+
+void UIManager::ShowAutomationResult(int32_t code, int32_t value, int32_t kind, cv::Str key, int32_t count)
+{
+    automationDetails->Add(cv::Concat({cv::DecimalText(code), CV_LIT(u":"), cv::DecimalText(value)}));
+    Record(kAutomationResult, kind, key.Get(), count);
+}
+
+void UIManager::RefreshStepDisplay() { Record(kStepDisplay, 0, nullptr, 0); }
+
+void UIManager::RefreshPointsDisplay() { Record(kPointsDisplay, 0, nullptr, 0); }
 
 void UIManager::ShowXpGain(int64_t unitKey, int32_t levels, int32_t value, float before, float after)
 {

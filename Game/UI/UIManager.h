@@ -47,12 +47,20 @@ public:
     static constexpr const char16_t* kUnitPopup = u"UnitPopup";
     static constexpr const char16_t* kStatAChanged = u"StatAChanged";
     static constexpr const char16_t* kStatBChanged = u"StatBChanged";
+    static constexpr const char16_t* kTrackIndicators = u"TrackIndicators";
+    static constexpr const char16_t* kTracksToPlay = u"TracksToPlay";
+    static constexpr const char16_t* kAutomationResult = u"AutomationResult";
+    static constexpr const char16_t* kStepDisplay = u"StepDisplay";
+    static constexpr const char16_t* kPointsDisplay = u"PointsDisplay";
     // The highest kind code that has a notice (codes 0 to 41).
     static constexpr int32_t kLastNoticeKind = 41;
 
     cv::List<UiCall*>* calls = nullptr;
     // The XP gains shown, in order.
     cv::List<XpGainRecord*>* xpGains = nullptr;
+    cv::List<int32_t>* shownTrackIndicators = nullptr;
+    // The code and value of each automation result shown, "code:value", in order.
+    cv::List<cv::Str>* automationDetails = nullptr;
 
     UIManager();
     static UIManager* GetInstance() { return get_Instance(); }
@@ -73,10 +81,23 @@ public:
     void OnStatAChanged(int64_t unitKey);
     void OnStatBChanged(int64_t unitKey);
 
+    // The track indicators of the play screen: which kinds show one (set by the play screen), their
+    // redraw, and the tracks' state handed to the running play.
+    bool IsTrackIndicatorShown(int32_t kind) { return shownTrackIndicators->Contains(kind); }
+    void SetTrackIndicatorShown(int32_t kind, bool shown);
+    void RefreshTrackIndicators();
+    void ApplyTracksToPlay();
+    // The result of an automatic combine or sale: the action code, a value, the reward kind, key and
+    // count (recorded as kind = reward kind, key, value = count; the code and value in detail).
+    void ShowAutomationResult(int32_t code, int32_t value, int32_t kind, cv::Str key, int32_t count);
+    // The step reward display and the points display redraw.
+    void RefreshStepDisplay();
+    void RefreshPointsDisplay();
+
     // The recorded calls named what (one of the k... names), in order.
     int32_t CountOf(const char16_t* what);
     void ClearCalls() { calls->Clear(); }
-    CV_CLASS(UIManager, LazySingleton<UIManager>, CV_NONSERIALIZED(calls, xpGains));
+    CV_CLASS(UIManager, LazySingleton<UIManager>, CV_NONSERIALIZED(calls, xpGains, shownTrackIndicators, automationDetails));
 
 private:
     void Record(const char16_t* what, int32_t kind, System::Object* key, int64_t value);

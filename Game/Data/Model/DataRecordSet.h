@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "Game/Common/Singleton.h"
+#include "Game/Server/RequestCallbacks.h"
 #include "Kits/Corvic/Collections.h"
 
 namespace Game
@@ -26,12 +27,27 @@ public:
     int32_t stateCode = 0;
     // The value stored in the set's first record (reward kind 104).
     int32_t firstValue = 0;
+    // The set's mode (1: a run the tracks report their switched-off kinds after).
+    int32_t mode = 0;
+    // The starts completed since the set was made.
+    int32_t finishedStarts = 0;
+    static constexpr int32_t kFirstValueLimit = 599999;
+    static constexpr int32_t kStartRequestCode = 1309;
 
     int32_t GetProgress() const { return progress; }
     DataRecord* GetCurrent() const { return current; }
     void SetStateCode(int32_t code) { stateCode = code; }
     void SetFirstValue(int32_t value) { firstValue = value; }
     int32_t GetFirstValue() const { return firstValue; }
+    int32_t GetMode() const { return mode; }
+    // True when the first record's value is beyond its limit (the track features are then off).
+    bool CheckFirstValueLimit() const { return firstValue > kFirstValueLimit; }
+    // Asks the server to start a run: request 1309 with action 2, the mode, record and party numbers
+    // as decimal texts and two empty texts, with the callbacks.
+    bool SendStart(int32_t modeCode, int32_t recordNumber, int32_t partyNumber, RequestListener* onSuccess,
+                   RequestListener* onError);
+    // Completes the first record after a start.
+    void FinishStart() { ++finishedStarts; }
     void SetUp() { Reset(true); }
     void Load() {}
     // Forgets the records; the flag also forgets the state code.
@@ -43,6 +59,6 @@ public:
         if (all)
             stateCode = 0;
     }
-    CV_CLASS(DataRecordSet, LazySingleton<DataRecordSet>, CV_NONSERIALIZED(progress, current, stateCode, firstValue));
+    CV_CLASS(DataRecordSet, LazySingleton<DataRecordSet>, CV_NONSERIALIZED(progress, current, stateCode, firstValue, mode, finishedStarts));
 };
 }  // namespace Game

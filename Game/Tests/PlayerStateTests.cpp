@@ -1,0 +1,420 @@
+// The player state's counters and timers on the server clock, run in UTC and in a zone on its
+// changeover weekend (the server's wall-clock times must not move with the device's zone): charge
+// regeneration, the weekly window's last open and first closed second, the last reset, the points
+// cap, and tunables out of range. Then the tally, the settings, the timed entries and the tier
+// texts.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <ctime>
+#include <string>
+#include <vector>
+
+#include "Game/Common/GameLog.h"
+#include "Game/Common/ServerClock.h"
+#include "Game/Player/PlayerStateManager.h"
+#include "Game/Server/ModelTable.h"
+#include "Game/Tests/GameTestClasses.h"
+#include "Game/UI/Localization.h"
+#include "Game/UI/UIManager.h"
+#include "Kits/Corvic/Runtime.h"
+
+namespace
+{
+using Game::ModelTable;
+using Game::PlayerStateManager;
+using Game::ServerClock;
+using System::DateTime;
+using System::TimeSpan;
+using GameTests::Utf8;
+
+int64_t g_DeviceUtcTicks = 0;
+int64_t FakeClock() { return g_DeviceUtcTicks; }
+
+std::vector<std::string> gLines;
+void Record(bool, cv::Str line) { gLines.push_back(Utf8(line)); }
+size_t Count(const std::string& prefix)
+{
+    size_t n = 0;
+    for (const std::string& line : gLines)
+        n += line.rfind(prefix, 0) == 0;
+    return n;
+}
+
+cv::Str T(const std::string& text) { return cv::Str(text.c_str()); }
+std::string Stamp(DateTime t)
+{
+    char text[32];
+    std::snprintf(text, sizeof text, "%04d-%02d-%02d %02d:%02d:%02d", t.get_Year(), t.get_Month(), t.get_Day(),
+                  t.get_Hour(), t.get_Minute(), t.get_Second());
+    return text;
+}
+
+// The tunables the tests set, with the values they go back to.
+const std::pair<cv::Str (*)(), const char*> kTunables[] = {
+    {&PlayerStateManager::ChargeMaxKey, "10"},     {&PlayerStateManager::ChargeSecondsKey, "300"},
+    {&PlayerStateManager::ResetWeekdayKey, "1"},   {&PlayerStateManager::ResetHourKey, "12"},
+    {&PlayerStateManager::ResetMinuteKey, "0"},    {&PlayerStateManager::ResetWindowKey, "600"},
+    {&PlayerStateManager::TimedEntriesExtraKey, "0"},
+};
+
+class PlayerStateTest : public ::testing::TestWithParam<const char*>
+{
+protected:
+    void SetUp() override
+    {
+        GameTests::EnsureRuntime();
+        const char* zone = std::getenv("TZ");
+        m_HadZone = zone != nullptr;
+        m_Zone = zone != nullptr ? zone : "";
+        setenv("TZ", GetParam(), 1);
+        tzset();
+        // The device's clock: Saturday 2024-03-30 23:00 UTC, a day before Berlin changes over.
+        g_DeviceUtcTicks = DateTime(2024, 3, 30, 23, 0, 0).get_Ticks();
+        cv::SetClockSource(&FakeClock);
+        ServerClock::ResetForTests();
+        for (auto [key, value] : kTunables)
+            ModelTable::get_Instance()->Set(key(), T(value));
+        state = cv::New<PlayerStateManager>();
+        handle = cv::NewStrongHandle(cv::ObjectOf(state));
+        gLines.clear();
+        Game::GameLog::SetSink(&Record);
+    }
+    void TearDown() override
+    {
+        Game::GameLog::SetSink(nullptr);
+        cv::FreeHandle(handle);
+        for (auto [key, value] : kTunables)
+            ModelTable::get_Instance()->Set(key(), T(value));
+        cv::SetClockSource(nullptr);
+        ServerClock::ResetForTests();
+        if (m_HadZone)
+            setenv("TZ", m_Zone.c_str(), 1);
+        else
+            unsetenv("TZ");
+        tzset();
+    }
+    // The server's time is now `server`.
+    static void ServerAt(DateTime server) { ServerClock::SetServerTime(server); }
+    // The device's clock moves on; the server clock with it.
+    static void Advance(int64_t seconds) { g_DeviceUtcTicks += seconds * TimeSpan::TicksPerSecond; }
+
+    PlayerStateManager* state = nullptr;
+    uint32_t handle = 0;
+    bool m_HadZone = false;
+    std::string m_Zone;
+};
+
+TEST_P(PlayerStateTest, ChargesRegainAtTheIntervalAcrossAChangeover)
+{
+    // Server time is Berlin's wall clock; the device's clock crosses 01:00 UTC of 2024-03-31, where
+    // Berlin moves from 02:00 to 03:00. The server clock follows elapsed time, not the zone.
+    struct Case
+    {
+        const char* what;
+        int32_t count;
+        int64_t lastAgo;  // -1: not set
+        int64_t advance;
+        const char* interval;
+        bool result;
+        int32_t countAfter;
+        int64_t lastMoved;  // seconds the last time moved; -1: became now
+    };
+    const Case cases[] = {
+        {"3 of 10, 700 s: two regained", 3, 0, 700, "300", false, 5, 600},
+        {"9 of 10, 3000 s: full", 9, 0, 3000, "300", true, 10, -1},
+        {"a zero interval regains nothing", 3, 0, 3000, "0", false, 3, 0},
+        {"an interval beyond 32 bits regains nothing", 3, 0, 3000, "1e30", false, 3, 0},
+        {"a negative interval regains nothing", 3, 0, 3000, "-300", false, 3, 0},
+        {"not yet an interval", 3, 0, 299, "300", true, 3, 0},
+        {"full already", 10, 0, 9000, "300", true, 10, 0},
+        {"not set: set to now", 3, -1, 10, "300", true, 3, -1},
+    };
+    for (const Case& c : cases)
+    {
+        g_DeviceUtcTicks = DateTime(2024, 3, 31, 0, 55, 0).get_Ticks();
+        ServerAt(DateTime(2024, 3, 31, 1, 55, 0));
+        state->Clear();
+        state->set_Charges(c.count);
+        const DateTime last = ServerClock::Now();
+        if (c.lastAgo >= 0)
+            state->chargeLastTime = last;
+        Advance(c.advance);
+        ModelTable::get_Instance()->Set(PlayerStateManager::ChargeSecondsKey(), T(c.interval));
+        EXPECT_EQ(state->UpdateCharges(), c.result) << c.what;
+        EXPECT_EQ(state->GetCharges(), c.countAfter) << c.what;
+        const DateTime expected = c.lastMoved < 0 ? ServerClock::Now() : last.AddTicks(c.lastMoved * TimeSpan::TicksPerSecond);
+        EXPECT_EQ(Stamp(state->chargeLastTime), Stamp(expected)) << c.what;
+    }
+    EXPECT_EQ(Stamp(ServerClock::Now()), "2024-03-31 01:55:10") << "the wall clock did not jump with the zone";
+    EXPECT_EQ(Count("Parameter 'charge_seconds' holds 0, out of its range"), 1u) << "logged once";
+    EXPECT_EQ(Count("Parameter 'charge_seconds' holds '1e30', beyond 32 bits"), 1u);
+}
+
+TEST_P(PlayerStateTest, TimeToTheNextChargeAndTheServersChargeUpdate)
+{
+    ServerAt(DateTime(2024, 3, 31, 1, 30, 0));
+    state->set_Charges(3);
+    EXPECT_EQ(state->GetTimeToNextCharge(), TimeSpan()) << "not set";
+    state->chargeLastTime = ServerClock::Now();
+    Advance(100);
+    EXPECT_EQ(state->GetTimeToNextCharge().get_TotalSeconds(), 200);
+    Advance(200);
+    EXPECT_EQ(state->GetTimeToNextCharge(), TimeSpan()) << "due";
+    state->set_Charges(10);
+    EXPECT_EQ(state->GetTimeToNextCharge(), TimeSpan()) << "full";
+    EXPECT_TRUE(state->IsChargeFull());
+
+    auto* update = cv::New<Game::ChargeUpdate>();
+    update->count = 4;
+    update->time = 1711848600;  // 2024-03-31 01:30:00 as Unix seconds of the wall clock
+    state->SetCharges(update);
+    EXPECT_EQ(state->GetCharges(), 4);
+    EXPECT_EQ(Stamp(state->chargeLastTime), "2024-03-31 01:30:00");
+    update->time = INT64_C(1) << 62;
+    state->SetCharges(update);
+    EXPECT_EQ(state->chargeLastTime, DateTime()) << "a time no date holds leaves the interval unset";
+    EXPECT_EQ(Count("The charge time "), 1u);
+    EXPECT_TRUE(state->CanChangeCharges(-4));
+    EXPECT_FALSE(state->CanChangeCharges(-5));
+}
+
+TEST_P(PlayerStateTest, ManagerReadsItsChargeTunablesOnceAndBoundsThem)
+{
+    ModelTable::get_Instance()->Set(PlayerStateManager::ChargeMaxKey(), T("1e30"));
+    ModelTable::get_Instance()->Set(PlayerStateManager::ChargeSecondsKey(), T("45"));
+    auto* made = cv::New<PlayerStateManager>();
+    EXPECT_EQ(made->chargeMax, PlayerStateManager::kDefaultChargeMax);
+    EXPECT_EQ(made->chargeSeconds, 45);
+    EXPECT_EQ(Count("Parameter 'charge_max' holds '1e30', beyond 32 bits"), 1u);
+}
+
+TEST_P(PlayerStateTest, PointsAreCappedAbove)
+{
+    struct Case
+    {
+        int32_t start, amount, after;
+    };
+    const Case cases[] = {{99996, 5, 99999}, {99996, 3, 99999}, {99996, 4, 99999}, {10, -20, -10},
+                          {99999, 1, 99999}, {INT32_MIN + 1, -5, INT32_MIN}, {0, INT32_MAX, 99999}};
+    Game::UIManager* ui = Game::UIManager::GetInstance();
+    for (const Case& c : cases)
+    {
+        state->SetPoints(c.start);
+        ui->ClearCalls();
+        state->AddPoints(c.amount);
+        EXPECT_EQ(state->GetPoints(), c.after) << c.start << " + " << c.amount;
+        EXPECT_EQ(ui->CountOf(Game::UIManager::kPointsDisplay), 1);
+    }
+    state->SetPoints(5);
+    EXPECT_TRUE(state->CanChangePoints(-5));
+    EXPECT_FALSE(state->CanChangePoints(-6));
+    EXPECT_EQ(Count("Message box: msg_points_insufficient"), 1u);
+}
+
+TEST_P(PlayerStateTest, TheWeeklyWindowAndTheLastReset)
+{
+    // Defaults: Monday 12:00, a window of 600 s. 2024-04-01 is a Monday, 03-31 the changeover
+    // Sunday.
+    struct Case
+    {
+        DateTime now;
+        bool inWindow;
+        const char* lastReset;
+    };
+    const Case cases[] = {
+        {DateTime(2024, 4, 1, 12, 9, 59), true, "2024-04-01 12:00:00"},
+        {DateTime(2024, 4, 1, 12, 10, 0), false, "2024-04-01 12:00:00"},
+        {DateTime(2024, 4, 1, 12, 0, 0), true, "2024-04-01 12:00:00"},
+        {DateTime(2024, 4, 1, 11, 59, 59), false, "2024-03-25 12:00:00"},
+        {DateTime(2024, 3, 31, 2, 30, 0), false, "2024-03-25 12:00:00"},
+        {DateTime(2024, 3, 30, 23, 0, 0), false, "2024-03-25 12:00:00"},
+        {DateTime(2024, 4, 2, 12, 5, 0), false, "2024-04-01 12:00:00"},
+    };
+    for (const Case& c : cases)
+    {
+        ServerAt(c.now);
+        EXPECT_EQ(PlayerStateManager::IsInWeeklyResetWindowNow(), c.inWindow) << Stamp(c.now);
+        EXPECT_EQ(Stamp(PlayerStateManager::GetLastWeeklyReset()), c.lastReset) << Stamp(c.now);
+        EXPECT_EQ(Stamp(PlayerStateManager::GetNextWeeklyReset()), Stamp(PlayerStateManager::GetLastWeeklyReset().AddDays(7)));
+    }
+    ServerAt(DateTime(2024, 4, 1, 11, 0, 0));
+    EXPECT_EQ(PlayerStateManager::GetTimeToWeeklyReset().get_TotalSeconds(), 3600);
+    // A Sunday reset at 02:30, inside the hour Berlin skips: the wall clock still holds it.
+    ModelTable::get_Instance()->Set(PlayerStateManager::ResetWeekdayKey(), T("0"));
+    ModelTable::get_Instance()->Set(PlayerStateManager::ResetHourKey(), T("2"));
+    ModelTable::get_Instance()->Set(PlayerStateManager::ResetMinuteKey(), T("30"));
+    ServerAt(DateTime(2024, 3, 31, 2, 39, 59));
+    EXPECT_TRUE(PlayerStateManager::IsInWeeklyResetWindowNow());
+    EXPECT_EQ(Stamp(PlayerStateManager::GetLastWeeklyReset()), "2024-03-31 02:30:00");
+    ServerAt(DateTime(2024, 3, 30, 23, 0, 0));
+    EXPECT_EQ(Stamp(PlayerStateManager::GetLastWeeklyReset()), "2024-03-24 02:30:00");
+}
+
+TEST_P(PlayerStateTest, WeeklyTunablesOutOfRangeFallBackWithOneLogLine)
+{
+    struct Case
+    {
+        const char* what;
+        cv::Str (*key)();
+        const char* value;
+        const char* logged;
+    };
+    const Case cases[] = {
+        {"a weekday past Saturday", &PlayerStateManager::ResetWeekdayKey, "9", "Parameter 'arena_reset_weekday' holds 9, out of its range; 1 is used."},
+        {"an hour beyond 32 bits", &PlayerStateManager::ResetHourKey, "1e30", "Parameter 'arena_reset_hour' holds '1e30', beyond 32 bits; the default is used."},
+        {"minute 60", &PlayerStateManager::ResetMinuteKey, "60", "Parameter 'arena_reset_minute' holds 60, out of its range; 0 is used."},
+        {"a negative window", &PlayerStateManager::ResetWindowKey, "-5", "Parameter 'arena_reset_window_seconds' holds -5, out of its range; 600 is used."},
+        {"a window of ten days", &PlayerStateManager::ResetWindowKey, "864000", "Parameter 'arena_reset_window_seconds' holds 864000, out of its range; 600 is used."},
+    };
+    ServerAt(DateTime(2024, 4, 1, 12, 9, 59));
+    PlayerStateManager::IsInWeeklyResetWindowNow();
+    for (const Case& c : cases)
+    {
+        gLines.clear();
+        ModelTable::get_Instance()->Set(c.key(), T(c.value));
+        for (int i = 0; i < 3; ++i)
+        {
+            EXPECT_TRUE(PlayerStateManager::IsInWeeklyResetWindowNow()) << c.what;
+            EXPECT_EQ(Stamp(PlayerStateManager::GetLastWeeklyReset()), "2024-04-01 12:00:00") << c.what;
+        }
+        EXPECT_EQ(Count(c.logged), c.key == &PlayerStateManager::ResetHourKey ? 6u : 1u) << c.what;
+        for (auto [key, value] : kTunables)
+            ModelTable::get_Instance()->Set(key(), T(value));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Zones, PlayerStateTest, ::testing::Values("UTC", "Europe/Berlin"),
+                         [](const ::testing::TestParamInfo<const char*>& info) {
+                             return std::string(info.param) == "UTC" ? std::string("Utc") : std::string("Berlin");
+                         });
+
+// --- Tally, settings, timed entries, tier texts ------------------------------------------------
+
+class PlayerRecordsTest : public PlayerStateTest
+{
+};
+
+TEST_P(PlayerRecordsTest, TheTallySumsPerKeyAndKeepsItsMaxima)
+{
+    System::Object* a = CV_LIT(u"A");
+    System::Object* b = CV_LIT(u"B");
+    System::Object* c = CV_LIT(u"C");
+    System::Object* d = CV_LIT(u"D");
+    System::Object* e = CV_LIT(u"E");
+    state->BuildTally();
+    EXPECT_EQ(state->GetTallyMaxFirst(), 0);
+    state->tallyMaxFirst = 7;
+    state->BuildTally();
+    EXPECT_EQ(state->GetTallyMaxFirst(), 7) << "no events: the maxima stay";
+    state->RecordTallyEvent(cv::New<Game::TallyEvent>(a, b, 3));
+    state->RecordTallyEvent(nullptr);
+    state->RecordTallyEvent(cv::New<Game::TallyEvent>(a, c, 2));
+    state->RecordTallyPair(a, d);
+    state->RecordTallyPair(e, a);
+    state->BuildTally();
+    auto line = [&](System::Object* key) {
+        Game::TallyValue* v = state->GetTally(key);
+        return v == nullptr ? std::string("-")
+                            : std::to_string(v->firstSum) + "/" + std::to_string(v->secondSum) + "/" + std::to_string(v->pairCount);
+    };
+    EXPECT_EQ(line(a) + " " + line(b) + " " + line(c) + " " + line(d) + " " + line(e), "5/0/1 0/3/0 0/2/0 - -");
+    EXPECT_EQ(state->GetTallyMaxFirst(), 5);
+    EXPECT_EQ(state->GetTallyMaxSecond(), 3);
+    EXPECT_TRUE(state->IsPairSecond(a));
+    EXPECT_TRUE(state->IsPairSecond(d));
+    EXPECT_FALSE(state->IsPairSecond(e));
+    EXPECT_FALSE(state->IsPairSecond(cv::Concat({CV_LIT(u"D")}).Get())) << "the same object, not the same text";
+    state->Clear();
+    EXPECT_EQ(state->GetTally(a), nullptr);
+}
+
+TEST_P(PlayerRecordsTest, SettingsDecodeOnceOrTakeTheDefaults)
+{
+    auto text = [](Game::PlayerSettings* s) {
+        std::string out;
+        for (Game::LayoutPosition* p : *s->layout)
+            out += "(" + std::to_string(p->row) + "," + std::to_string(p->column) + ")";
+        return out + " " + std::to_string(s->valueA) + std::to_string(s->valueB) + std::to_string(s->valueC);
+    };
+    struct Case
+    {
+        const char* what;
+        const char* stored;
+        std::string expected;
+        size_t logged;
+    };
+    const Case cases[] = {
+        {"no text", nullptr, "(2,1)(2,0)(2,-1)(2,-2) 111", 0},
+        {"a stored object", R"({"layout":[{"row":1,"column":3}],"valueA":0,"valueB":2,"valueC":5})", "(1,3) 025", 0},
+        {"a damaged text", R"({"layout":[)", "(2,1)(2,0)(2,-1)(2,-2) 111", 1},
+        {"a text that is no object", "17", "(2,1)(2,0)(2,-1)(2,-2) 111", 1},
+    };
+    for (const Case& c : cases)
+    {
+        gLines.clear();
+        state->Clear();
+        state->status->settingsText = c.stored == nullptr ? cv::Str() : T(c.stored);
+        Game::PlayerSettings* first = state->GetSettings();
+        EXPECT_EQ(text(first), c.expected) << c.what;
+        state->status->settingsText = cv::Str();
+        EXPECT_EQ(state->GetSettings(), first) << c.what << ": decoded once";
+        EXPECT_EQ(Count("The settings text is not a settings object: "), c.logged) << c.what;
+    }
+}
+
+TEST_P(PlayerRecordsTest, TimedEntriesExpireOnTheServerClock)
+{
+    ServerAt(DateTime(2024, 3, 31, 1, 30, 0));
+    ModelTable::get_Instance()->Set(PlayerStateManager::TimedEntriesExtraKey(), T("120"));
+    const int64_t now = Game::ServerClockState::ToUnixSeconds(ServerClock::Now());
+    state->SetTimedEntries(T(R"([{"id":1,"key":"a","value":3},{"id":2,"key":"b","value":4}])"), now);
+    EXPECT_EQ(state->GetTimedEntriesRemaining().get_TotalSeconds(), 120);
+    EXPECT_FALSE(state->IsTimedEntriesExpired());
+    EXPECT_EQ(state->GetTimedEntryCount(), 2);
+    state->MarkTimedEntry(1);
+    state->MarkTimedEntry(2);
+    EXPECT_EQ(state->GetTimedEntry(1)->flag, 1);
+    EXPECT_EQ(state->GetTimedEntry(0)->flag, 0);
+    EXPECT_EQ(state->GetTimedEntry(2), nullptr);
+    EXPECT_EQ(state->GetTimedEntry(-1), nullptr);
+    Advance(121);
+    EXPECT_TRUE(state->IsTimedEntriesExpired());
+    EXPECT_EQ(state->GetTimedEntriesRemaining().get_TotalSeconds(), -1);
+
+    // Emptied, the list reloads from the status record's text.
+    state->timedEntries->Clear();
+    EXPECT_EQ(state->GetTimedEntryCount(), 2);
+    // Damaged texts and times leave a bounded state.
+    state->SetTimedEntries(T("[{\"id\":"), INT64_MAX);
+    EXPECT_EQ(state->GetTimedEntryCount(), 0);
+    EXPECT_FALSE(state->IsTimedEntriesExpired());
+    EXPECT_EQ(Count("The timed entries text is not a list of entries: "), 2u) << "the set and the reload";
+    EXPECT_EQ(Count("The timed entries' expiry "), 1u);
+}
+
+TEST_P(PlayerRecordsTest, TierTextsClampTheTier)
+{
+    struct Case
+    {
+        int32_t tier;
+        const char* key;
+    };
+    const Case cases[] = {{0, "activity_tier_1"}, {1, "activity_tier_1"}, {4, "activity_tier_4"}, {10, "activity_tier_10"},
+                          {11, "activity_tier_10"}, {INT32_MIN, "activity_tier_1"}};
+    for (const Case& c : cases)
+    {
+        EXPECT_EQ(Utf8(state->GetTierKeyOf(c.tier)), c.key) << c.tier;
+        state->status->tierIndex = c.tier;
+        EXPECT_EQ(Utf8(state->GetTierName()), "activity_tier_name_" + std::string(c.key).substr(14)) << c.tier;
+    }
+    Game::Localization::SetOverride(CV_LIT(u"activity_tier_name_10"), CV_LIT(u"Champion"));
+    EXPECT_EQ(Utf8(state->GetTierNameOf(99)), "Champion");
+    Game::Localization::ClearOverrides();
+}
+
+INSTANTIATE_TEST_SUITE_P(Zones, PlayerRecordsTest, ::testing::Values("UTC", "Europe/Berlin"),
+                         [](const ::testing::TestParamInfo<const char*>& info) {
+                             return std::string(info.param) == "UTC" ? std::string("Utc") : std::string("Berlin");
+                         });
+}  // namespace
