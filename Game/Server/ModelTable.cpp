@@ -121,6 +121,15 @@ float TunableFloat::Reload(ModelTable* store)
     return m_Value;
 }
 
+int32_t TunableInt::Get() { return Get(ModelTable::get_Instance()); }
+
+int32_t TunableInt::Reload(ModelTable* store)
+{
+    m_Value = store->GetInt(cv::Str(const_cast<System::String*>(m_Key)), m_Default);
+    m_Revision = store->revision;
+    return m_Value;
+}
+
 void ModelTable::LoadParameters()
 {
     values->Clear();

@@ -18,9 +18,10 @@
 // that is not one (a server-set value) gives the caller's default, with one logged error. Main
 // thread only after construction.
 //
-// Every write takes a new revision number, unique across instances, so that a TunableFloat (one
-// named float with its default) rereads the store only after a change and its reads allocate
-// nothing.
+// Every write takes a new revision number, unique across instances, so that a TunableFloat or a
+// TunableInt (one named number with its default) rereads the store only after a change (the next
+// read after any Set, GetOrCreate or LoadParameters sees the new text) and its reads allocate
+// nothing. Writes go through those operations, never straight into `values`.
 #include "Game/Common/GameNamespace.h"
 #include <cstdint>
 
@@ -70,6 +71,22 @@ private:
     const System::String* m_Key;
     float m_Default;
     float m_Value = 0;
+    uint64_t m_Revision = 0;
+};
+
+// An int parameter read the same way (GetInt: the default's text "0", "50" ... stored on first use).
+class TunableInt
+{
+public:
+    constexpr TunableInt(const System::String* key, int32_t defaultValue) : m_Key(key), m_Default(defaultValue) {}
+    int32_t Get();
+    int32_t Get(ModelTable* store) { return m_Revision == store->revision ? m_Value : Reload(store); }
+
+private:
+    int32_t Reload(ModelTable* store);
+    const System::String* m_Key;
+    int32_t m_Default;
+    int32_t m_Value = 0;
     uint64_t m_Revision = 0;
 };
 }  // namespace Game
