@@ -19,6 +19,16 @@ void RegisterBattleClasses(cv::Image* image)
 {
     // Element classes before the lists and arrays of them.
     cv::RegisterClass<GridCell>(image);
+    // The effect descriptors, bases first, and their records.
+    cv::RegisterClass<EffectDescriptor>(image);
+    cv::RegisterClass<EffectSaveRecord>(image);
+    cv::RegisterClass<BattleEventSubscription>(image);
+    cv::RegisterClass<TriggerParams>(image);
+    cv::RegisterClass<UnitEffect>(image);
+    cv::RegisterClass<UnitStatus>(image);
+    RegisterUnitStatusClasses(image);
+    cv::RegisterClass<SkillCallback>(image);
+    cv::RegisterClass<SkillEffectRun>(image);
     cv::RegisterClass<SkillAction>(image);
     cv::RegisterClass<SkillEffect>(image);
     cv::RegisterClass<BattleUnit>(image);
@@ -32,18 +42,8 @@ void RegisterBattleClasses(cv::Image* image)
     cv::RegisterClass<SkillBase>(image);
     cv::RegisterClass<SkillLogic05>(image);
     cv::RegisterClass<SkillLogic06>(image);
-    cv::RegisterClass<SkillCallback>(image);
-    cv::RegisterClass<SkillEffectRun>(image);
     cv::RegisterClass<SkillLogic02>(image);
     cv::RegisterClass<ChosenTargetSkill>(image);
-    // The effect descriptors, bases first, and their records.
-    cv::RegisterClass<EffectDescriptor>(image);
-    cv::RegisterClass<EffectSaveRecord>(image);
-    cv::RegisterClass<BattleEventSubscription>(image);
-    cv::RegisterClass<TriggerParams>(image);
-    cv::RegisterClass<UnitEffect>(image);
-    cv::RegisterClass<UnitStatus>(image);
-    RegisterUnitStatusClasses(image);
     cv::RegisterClass<LazySingleton<MaterialEffectManager>>(image);
     cv::RegisterClass<MaterialEffectManager>(image);
     cv::RegisterClass<SkillTriggerEffect>(image);
