@@ -3,11 +3,31 @@
 #include "Game/Battle/SkillRegistry.h"
 
 #include "Game/Battle/BattleUnit.h"
+#include "Game/Common/GameLog.h"
+#include "Game/Common/Json/JsonUtil.h"
 #include "Game/Server/UnitStatusKinds.h"
+#include "Kits/Corvic/Format.h"
 
 namespace Game
 {
 cv::Str EffectDescriptor::DisplayText() { return cv::EmptyString(); }
+
+System::Object* EffectDescriptor::ReadSavedState(cv::Str json, const cv::Class* recordType, cv::Str effectName)
+{
+    try
+    {
+        if (System::Object* record = JsonUtil::DeserializeAs(json, recordType))
+            return record;
+        GameLog::Error(cv::Format(CV_LIT(u"{0}: the saved state is null; the effect starts from its defaults."), effectName));
+    }
+    catch (System::Exception* e)
+    {
+        GameLog::Error(cv::Format(
+            CV_LIT(u"{0}: the saved state is not an effect record ({1}); the effect starts from its defaults."), effectName,
+            e->get_Message()));
+    }
+    return nullptr;
+}
 
 TriggerParams* TriggerParams::Make(float value, System::Object* target, uint8_t flag, int32_t code)
 {

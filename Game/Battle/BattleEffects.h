@@ -53,6 +53,11 @@ public:
     virtual void LoadState(cv::Str) {}
     virtual void Reattach() {}
 
+    // A saved state's record of the type, read from its JSON text; null, with one logged error
+    // naming the effect, for a text that is not such a record (not JSON, a member of the wrong
+    // type or range, the JSON null).
+    static System::Object* ReadSavedState(cv::Str json, const cv::Class* recordType, cv::Str effectName);
+
     CV_CLASS(EffectDescriptor, System::Object, CV_NONSERIALIZED(id, value, flag, count, link, amount));
 };
 

@@ -5,9 +5,7 @@
 #include "Game/Battle/BattleRegistry.h"
 #include "Game/Battle/BattleUnit.h"
 #include "Game/Common/Conversions.h"
-#include "Game/Common/GameLog.h"
 #include "Game/Common/Json/JsonUtil.h"
-#include "Kits/Corvic/Format.h"
 
 namespace Game
 {
@@ -67,19 +65,8 @@ cv::Str PercentAmountEffect::SaveState()
 
 void PercentAmountEffect::LoadState(cv::Str json)
 {
-    BattleEventSubscription* loaded = nullptr;
-    try
-    {
-        loaded = JsonUtil::Deserialize<BattleEventSubscription>(json);
-        if (loaded == nullptr)
-            GameLog::Error(CV_LIT(u"PercentAmountEffect: the saved state is null; the effect starts from its defaults."));
-    }
-    catch (System::Exception* e)
-    {
-        GameLog::Error(cv::Format(
-            CV_LIT(u"PercentAmountEffect: the saved state is not an effect record ({0}); the effect starts from its defaults."),
-            e->get_Message()));
-    }
+    auto* loaded = static_cast<BattleEventSubscription*>(
+        ReadSavedState(json, BattleEventSubscription::StaticClass(), CV_LIT(u"PercentAmountEffect")));
     if (loaded == nullptr)
     {
         state = cv::New<BattleEventSubscription>();

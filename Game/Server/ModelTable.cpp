@@ -3,6 +3,7 @@
 #include <atomic>
 
 #include <cmath>
+#include <type_traits>
 
 #include "Game/Common/CommonUtil.h"
 #include "Game/Data/Master/MasterDataRegistry.h"
@@ -112,23 +113,26 @@ void ModelTable::Touch()
     revision = next.fetch_add(1, std::memory_order_relaxed);
 }
 
-float TunableFloat::Get() { return Get(ModelTable::get_Instance()); }
-
-float TunableFloat::Reload(ModelTable* store)
+template <class T>
+T Tunable<T>::Get()
 {
-    m_Value = store->GetFloat(cv::Str(const_cast<System::String*>(m_Key)), m_Default);
+    return Get(ModelTable::get_Instance());
+}
+
+template <class T>
+T Tunable<T>::Reload(ModelTable* store)
+{
+    const cv::Str key(const_cast<System::String*>(m_Key));
+    if constexpr (std::is_same_v<T, float>)
+        m_Value = store->GetFloat(key, m_Default);
+    else
+        m_Value = store->GetInt(key, m_Default);
     m_Revision = store->revision;
     return m_Value;
 }
 
-int32_t TunableInt::Get() { return Get(ModelTable::get_Instance()); }
-
-int32_t TunableInt::Reload(ModelTable* store)
-{
-    m_Value = store->GetInt(cv::Str(const_cast<System::String*>(m_Key)), m_Default);
-    m_Revision = store->revision;
-    return m_Value;
-}
+template class Tunable<float>;
+template class Tunable<int32_t>;
 
 void ModelTable::LoadParameters()
 {

@@ -56,37 +56,26 @@ public:
     CV_CLASS(ModelTable, Singleton<ModelTable>, CV_NONSERIALIZED(values, loaded, revision));
 };
 
-// A float parameter read through the store (GetFloat, so the default is stored on first use), kept
-// until the store's revision changes.
-class TunableFloat
+// A named number read through the store (GetFloat or GetInt, so the default is stored on first
+// use), kept until the store's revision changes: TunableFloat and TunableInt.
+template <class T>
+class Tunable
 {
 public:
-    constexpr TunableFloat(const System::String* key, float defaultValue) : m_Key(key), m_Default(defaultValue) {}
-    float Get();
+    constexpr Tunable(const System::String* key, T defaultValue) : m_Key(key), m_Default(defaultValue) {}
+    T Get();
     // The same through a store already at hand (the singleton's accessor takes a lock).
-    float Get(ModelTable* store) { return m_Revision == store->revision ? m_Value : Reload(store); }
+    T Get(ModelTable* store) { return m_Revision == store->revision ? m_Value : Reload(store); }
 
 private:
-    float Reload(ModelTable* store);
+    T Reload(ModelTable* store);
     const System::String* m_Key;
-    float m_Default;
-    float m_Value = 0;
+    T m_Default;
+    T m_Value = 0;
     uint64_t m_Revision = 0;
 };
-
-// An int parameter read the same way (GetInt: the default's text "0", "50" ... stored on first use).
-class TunableInt
-{
-public:
-    constexpr TunableInt(const System::String* key, int32_t defaultValue) : m_Key(key), m_Default(defaultValue) {}
-    int32_t Get();
-    int32_t Get(ModelTable* store) { return m_Revision == store->revision ? m_Value : Reload(store); }
-
-private:
-    int32_t Reload(ModelTable* store);
-    const System::String* m_Key;
-    int32_t m_Default;
-    int32_t m_Value = 0;
-    uint64_t m_Revision = 0;
-};
+using TunableFloat = Tunable<float>;
+using TunableInt = Tunable<int32_t>;
+extern template class Tunable<float>;
+extern template class Tunable<int32_t>;
 }  // namespace Game

@@ -4,10 +4,8 @@
 
 #include "Game/Battle/BattleRegistry.h"
 #include "Game/Battle/BattleUnit.h"
-#include "Game/Common/GameLog.h"
 #include "Game/Common/Json/JsonUtil.h"
 #include "Game/Flow/PlayController.h"
-#include "Kits/Corvic/Format.h"
 
 namespace Game
 {
@@ -68,19 +66,8 @@ cv::Str SkillTriggerEffect::SaveState()
 
 void SkillTriggerEffect::LoadState(cv::Str json)
 {
-    EffectSaveRecord* loaded = nullptr;
-    try
-    {
-        loaded = JsonUtil::Deserialize<EffectSaveRecord>(json);
-        if (loaded == nullptr)
-            GameLog::Error(CV_LIT(u"SkillTriggerEffect: the saved state is null; the effect starts from its defaults."));
-    }
-    catch (System::Exception* e)
-    {
-        GameLog::Error(cv::Format(
-            CV_LIT(u"SkillTriggerEffect: the saved state is not an effect record ({0}); the effect starts from its defaults."),
-            e->get_Message()));
-    }
+    auto* loaded = static_cast<EffectSaveRecord*>(
+        ReadSavedState(json, EffectSaveRecord::StaticClass(), CV_LIT(u"SkillTriggerEffect")));
     state = loaded != nullptr ? loaded : cv::New<EffectSaveRecord>();
     storedNumber = state->number;
     set_Value(state->value);
