@@ -128,6 +128,7 @@ T Tunable<T>::Reload(ModelTable* store)
     else
         m_Value = store->GetInt(key, m_Default);
     m_Revision = store->revision;
+    m_Version = store->values->version;
     return m_Value;
 }
 
@@ -205,6 +206,11 @@ void ModelTable::Set(cv::Str key, cv::Str value)
         values->set_Item(key, value.IsNull() ? cv::Str(cv::EmptyString()) : value);
         Touch();
     }
+}
+
+void ModelTable::SetValue(cv::Str key, System::Object* value)
+{
+    Set(key, value == nullptr ? cv::Str(cv::EmptyString()) : cv::ToText(value));
 }
 
 bool ModelTable::Contains(cv::Str key) { return !key.IsNull() && values->ContainsKey(key); }

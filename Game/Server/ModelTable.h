@@ -19,9 +19,10 @@
 // thread only after construction.
 //
 // Every write takes a new revision number, unique across instances, so that a TunableFloat or a
-// TunableInt (one named number with its default) rereads the store only after a change (the next
-// read after any Set, GetOrCreate or LoadParameters sees the new text) and its reads allocate
-// nothing. Writes go through those operations, never straight into `values`.
+// TunableInt (one named number with its default) rereads the store only after a change and its
+// reads allocate nothing: it keeps the revision and the dictionary's own version of its last read,
+// so the next read after any write (through Set, SetValue, GetOrCreate or LoadParameters, or
+// straight into `values`) sees the new text.
 #include "Game/Common/GameNamespace.h"
 #include <cstdint>
 
@@ -49,6 +50,9 @@ public:
     float GetFloat(cv::Str key, float defaultValue);
     // Stores a value text under the name (server-set parameters); a null name does nothing.
     void Set(cv::Str key, cv::Str value);
+    // The same with a value's text form (a server answer's boxed number or text; null: the empty
+    // text).
+    void SetValue(cv::Str key, System::Object* value);
     bool Contains(cv::Str key);
     // A fresh revision number (after every write).
     void Touch();
@@ -65,7 +69,10 @@ public:
     constexpr Tunable(const System::String* key, T defaultValue) : m_Key(key), m_Default(defaultValue) {}
     T Get();
     // The same through a store already at hand (the singleton's accessor takes a lock).
-    T Get(ModelTable* store) { return m_Revision == store->revision ? m_Value : Reload(store); }
+    T Get(ModelTable* store)
+    {
+        return m_Revision == store->revision && m_Version == store->values->version ? m_Value : Reload(store);
+    }
 
 private:
     T Reload(ModelTable* store);
@@ -73,7 +80,37 @@ private:
     T m_Default;
     T m_Value = 0;
     uint64_t m_Revision = 0;
+    int32_t m_Version = 0;
 };
+// Several named numbers that one reader uses together: `read` fetches them all from the store
+// (GetFloat, GetInt, each once, in its order), and the set rereads under the same rule as a
+// Tunable, with one check for all of them.
+template <class Values>
+class TunableSet
+{
+public:
+    using Reader = Values (*)(ModelTable* store);
+    constexpr explicit TunableSet(Reader read) : m_Read(read) {}
+    const Values& Get(ModelTable* store)
+    {
+        if (m_Revision != store->revision || m_Version != store->values->version)
+            Reload(store);
+        return m_Values;
+    }
+
+private:
+    void Reload(ModelTable* store)
+    {
+        m_Values = m_Read(store);
+        m_Revision = store->revision;
+        m_Version = store->values->version;
+    }
+    Reader m_Read;
+    Values m_Values{};
+    uint64_t m_Revision = 0;
+    int32_t m_Version = 0;
+};
+
 using TunableFloat = Tunable<float>;
 using TunableInt = Tunable<int32_t>;
 extern template class Tunable<float>;

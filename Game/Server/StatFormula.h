@@ -24,8 +24,9 @@
 // 1.0, reduction_cap_a 0.5, reduction_cap_b 0.5, reduction_cap_c 0.5, critical_weight 10.0,
 // critical_min_percent 0, critical_max_percent 50, share_factor 2.0, share_min_percent 20,
 // share_max_percent 80. A stored text that is not a number gives the default, with one logged
-// error (ModelTable::GetFloat and GetInt). The bodies are inline so that a caller's loop pays only
-// the store's revision checks for the tunables. Main thread only.
+// error (ModelTable::GetFloat and GetInt). A formula's tunables are kept between calls until the
+// store changes (Tunable, TunableSet: one check of the store's revision and version per call), and
+// the bodies are inline, so a caller's loop pays that check and the arithmetic. Main thread only.
 #include "Game/Common/GameNamespace.h"
 #include <cstdint>
 
@@ -49,15 +50,40 @@ GAME_ROW_TEXT(kShareFactor, u"share_factor");
 GAME_ROW_TEXT(kShareMinPercent, u"share_min_percent");
 GAME_ROW_TEXT(kShareMaxPercent, u"share_max_percent");
 
-inline constinit TunableFloat growthA(&MasterTexts::kParamClassStat1Growth, 1.0f);
-inline constinit TunableFloat factorA(&MasterTexts::kParamClassStat1Factor, 1.0f);
-inline constinit TunableFloat growthB(&MasterTexts::kParamClassStat2Growth, 1.0f);
-inline constinit TunableFloat factorB(&MasterTexts::kParamClassStat2Factor, 1.0f);
+struct Growth
+{
+    float rate, factor;
+};
+struct Bounded
+{
+    float weight;
+    int32_t lo, hi;
+};
+inline cv::Str Key(const System::String* text) { return RowText(text); }
+inline Growth ReadGrowthA(ModelTable* store)
+{
+    return {store->GetFloat(Key(&MasterTexts::kParamClassStat1Growth), 1.0f),
+            store->GetFloat(Key(&MasterTexts::kParamClassStat1Factor), 1.0f)};
+}
+inline Growth ReadGrowthB(ModelTable* store)
+{
+    return {store->GetFloat(Key(&MasterTexts::kParamClassStat2Growth), 1.0f),
+            store->GetFloat(Key(&MasterTexts::kParamClassStat2Factor), 1.0f)};
+}
+inline Bounded ReadCritical(ModelTable* store)
+{
+    return {store->GetFloat(Key(&kCriticalWeight), 10.0f), store->GetInt(Key(&kCriticalMinPercent), 0),
+            store->GetInt(Key(&kCriticalMaxPercent), 50)};
+}
+inline Bounded ReadShare(ModelTable* store)
+{
+    return {store->GetFloat(Key(&kShareFactor), 2.0f), store->GetInt(Key(&kShareMinPercent), 20),
+            store->GetInt(Key(&kShareMaxPercent), 80)};
+}
+
+inline constinit TunableSet<Growth> growthA(&ReadGrowthA), growthB(&ReadGrowthB);
 inline constinit TunableFloat capA(&kReductionCapA, 0.5f), capB(&kReductionCapB, 0.5f), capC(&kReductionCapC, 0.5f);
-inline constinit TunableFloat criticalWeight(&kCriticalWeight, 10.0f);
-inline constinit TunableInt criticalMin(&kCriticalMinPercent, 0), criticalMax(&kCriticalMaxPercent, 50);
-inline constinit TunableFloat shareFactor(&kShareFactor, 2.0f);
-inline constinit TunableInt shareMin(&kShareMinPercent, 20), shareMax(&kShareMaxPercent, 80);
+inline constinit TunableSet<Bounded> critical(&ReadCritical), share(&ReadShare);
 }  // namespace StatFormulaTunables
 
 class StatFormula final : public System::Object
@@ -66,13 +92,13 @@ public:
     // Each takes the store when the caller holds it (null: the singleton, whose accessor locks).
     static int32_t GrowStat(int32_t base, int32_t level, int32_t extra, ModelTable* store = nullptr)
     {
-        store = Store(store);
-        return Grow(StatFormulaTunables::growthA.Get(store), StatFormulaTunables::factorA.Get(store), base, level, extra);
+        const StatFormulaTunables::Growth& t = StatFormulaTunables::growthA.Get(Store(store));
+        return Grow(t.rate, t.factor, base, level, extra);
     }
     static int32_t GrowStatSecond(int32_t base, int32_t level, int32_t extra, ModelTable* store = nullptr)
     {
-        store = Store(store);
-        return Grow(StatFormulaTunables::growthB.Get(store), StatFormulaTunables::factorB.Get(store), base, level, extra);
+        const StatFormulaTunables::Growth& t = StatFormulaTunables::growthB.Get(Store(store));
+        return Grow(t.rate, t.factor, base, level, extra);
     }
     static int32_t ReduceByRatio(int32_t value, int32_t reducer, ModelTable* store = nullptr)
     {
@@ -88,21 +114,15 @@ public:
     }
     static int32_t CriticalPercent(int32_t value, int32_t scale, ModelTable* store = nullptr)
     {
-        store = Store(store);
-        const float w = StatFormulaTunables::criticalWeight.Get(store);
-        const int32_t lo = StatFormulaTunables::criticalMin.Get(store);
-        const int32_t hi = StatFormulaTunables::criticalMax.Get(store);
-        const float d = w * static_cast<float>(WrapToInt32(int64_t(scale) + 5)) + static_cast<float>(value);
-        return Clamp(Trunc(static_cast<float>(value) / d * 100.0f), lo, hi);
+        const StatFormulaTunables::Bounded& t = StatFormulaTunables::critical.Get(Store(store));
+        const float d = t.weight * static_cast<float>(WrapToInt32(int64_t(scale) + 5)) + static_cast<float>(value);
+        return Clamp(Trunc(static_cast<float>(value) / d * 100.0f), t.lo, t.hi);
     }
     static int32_t SharePercent(int32_t own, int32_t other, ModelTable* store = nullptr)
     {
-        store = Store(store);
-        const float s = StatFormulaTunables::shareFactor.Get(store);
-        const int32_t lo = StatFormulaTunables::shareMin.Get(store);
-        const int32_t hi = StatFormulaTunables::shareMax.Get(store);
+        const StatFormulaTunables::Bounded& t = StatFormulaTunables::share.Get(Store(store));
         const float quotient = static_cast<float>(own) / static_cast<float>(WrapToInt32(int64_t(own) + other));
-        return Clamp(Trunc(quotient * s * 100.0f), lo, hi);
+        return Clamp(Trunc(quotient * t.weight * 100.0f), t.lo, t.hi);
     }
 
     // Truncation toward zero of a formula's float: 0 for NaN, the nearest bound beyond 32 bits.

@@ -44,16 +44,17 @@ protected:
         ForgetTunables();
     }
     // The shipped character parameters set the growth names; the formulas' own defaults are what
-    // a store without the names gives.
+    // a store without the names gives. The names leave the dictionary straight away: the next
+    // call sees that too.
     void ForgetTunables()
     {
         GameTests::Errors().clear();
         for (const Tunable& t : kTunables)
             store->values->Remove(cv::Str(t.key));
-        store->Touch();
     }
     void TearDown() override { GameLog::SetSink(nullptr); }
-    void Set(const char* key, const char* value) { store->Set(cv::Str(key), cv::Str(value)); }
+    // What a parameter answer does with each of its values.
+    void Set(const char* key, const char* value) { store->SetValue(cv::Str(key), cv::Str(value).Get()); }
     ModelTable* store = nullptr;
 };
 
