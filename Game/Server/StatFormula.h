@@ -18,7 +18,7 @@
 // the growth sum saturates, so no input gives an undefined result; trunc cuts toward zero, gives 0
 // for NaN and the nearest 32-bit bound beyond the range (an infinite percentage).
 //
-// The tunables live in the parameter store (ModelTable) under these names, each read on every call
+// The tunables live in the parameter store (ModelTable) under these names, each looked up
 // with its default stored when the name is missing, so a server-set value takes effect at the next
 // call: class_stat1_growth 1.0, class_stat1_factor 1.0, class_stat2_growth 1.0, class_stat2_factor
 // 1.0, reduction_cap_a 0.5, reduction_cap_b 0.5, reduction_cap_c 0.5, critical_weight 10.0,
