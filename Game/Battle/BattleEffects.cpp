@@ -105,7 +105,7 @@ UnitStatus* UnitStatus::MakeKind(int32_t kind)
     }
 }
 
-bool UnitStatus::Apply(int32_t kind, BattleUnit* unit, int32_t effectId, int16_t turns)
+bool UnitStatus::Apply(int32_t kind, BattleUnit* unit, int32_t effectId, int16_t turns, BattleUnit* source)
 {
     if (unit == nullptr)
         return false;
@@ -136,7 +136,10 @@ bool UnitStatus::Apply(int32_t kind, BattleUnit* unit, int32_t effectId, int16_t
     }
     made->id = effectId;
     if (auto* six = cv::As<StatusKind6>(made))
+    {
+        six->source = source;
         six->carrier = unit;
+    }
     UnitEffect* effect = UnitEffect::Make(unit, turns);
     effect->Attach(made);
     unit->effects->Add(effect);

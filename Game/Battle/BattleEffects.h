@@ -154,7 +154,8 @@ public:
     static UnitStatus* MakeKind(int32_t kind);
     // Puts a new status of the kind into the unit's slot (see the header); false for a kind
     // without a status class or a null unit.
-    static bool Apply(int32_t kind, BattleUnit* unit, int32_t effectId, int16_t count);
+    // The source is the applying skill's owner (kept by kind 6 beside the unit carrying it).
+    static bool Apply(int32_t kind, BattleUnit* unit, int32_t effectId, int16_t count, BattleUnit* source = nullptr);
     static void ApplyMark(BattleUnit* unit, int32_t effectId, int32_t markCount);
     static void ApplyNormal(BattleUnit* unit);
 

@@ -282,6 +282,17 @@ TEST_F(SkillEffectTest, AppliedStatusesLastTheirCountAndGiveWayToTheNeutralOne)
     EXPECT_EQ(unit->effects->get_Item(1)->FindFirstOfType<StatusKind10>(), unit->status);
     EXPECT_EQ(unit->effects->get_Item(1)->TurnUpdate(3), 1);
 
+    // Kind 6 keeps the skill's owner and the unit carrying it; its end leaves the neutral status.
+    BattleUnit* source = Unit(2, BattleUnit::kOpposingSide);
+    ASSERT_TRUE(UnitStatus::Apply(6, unit, 55, 1, source));
+    auto* six = cv::As<StatusKind6>(unit->status);
+    ASSERT_NE(six, nullptr);
+    EXPECT_EQ(six->source, source);
+    EXPECT_EQ(six->carrier, unit);
+    unit->effects->get_Item(unit->effects->get_Count() - 1)->End();
+    EXPECT_NE(cv::As<NormalStatus>(unit->status), nullptr);
+    EXPECT_EQ(six->source, nullptr);
+
     UnitStatus::ApplyMark(unit, 60, 5);
     ASSERT_EQ(unit->marks->get_Count(), 1);
     auto* mark = cv::As<CountMark>(unit->marks->get_Item(0));
