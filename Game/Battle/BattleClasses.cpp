@@ -1,11 +1,17 @@
 #include "Game/Battle/BattleClasses.h"
 
+#include "Game/Battle/BattleEffects.h"
 #include "Game/Battle/BattleRegistry.h"
 #include "Game/Battle/BattleUnit.h"
 #include "Game/Battle/SkillRegistry.h"
 #include "Game/Data/Master/ExternalTables.h"
 #include "Game/Data/Model/StatBlock.h"
+#include "Game/Flow/PlayController.h"
 #include "Game/Player/CharacterUnitModel.h"
+#include "Game/Player/PercentAmountEffect.h"
+#include "Game/Server/ChosenTargetSkill.h"
+#include "Game/Server/SkillTriggerEffect.h"
+#include "Game/Server/UnitStatusKinds.h"
 
 namespace Game
 {
@@ -13,6 +19,16 @@ void RegisterBattleClasses(cv::Image* image)
 {
     // Element classes before the lists and arrays of them.
     cv::RegisterClass<GridCell>(image);
+    // The effect descriptors, bases first, and their records.
+    cv::RegisterClass<EffectDescriptor>(image);
+    cv::RegisterClass<EffectSaveRecord>(image);
+    cv::RegisterClass<BattleEventSubscription>(image);
+    cv::RegisterClass<TriggerParams>(image);
+    cv::RegisterClass<UnitEffect>(image);
+    cv::RegisterClass<UnitStatus>(image);
+    RegisterUnitStatusClasses(image);
+    cv::RegisterClass<SkillCallback>(image);
+    cv::RegisterClass<SkillEffectRun>(image);
     cv::RegisterClass<SkillAction>(image);
     cv::RegisterClass<SkillEffect>(image);
     cv::RegisterClass<BattleUnit>(image);
@@ -24,5 +40,14 @@ void RegisterBattleClasses(cv::Image* image)
     cv::RegisterClass<SkillRegistry>(image);
     cv::RegisterClass<SkillActionFactory>(image);
     cv::RegisterClass<SkillBase>(image);
+    cv::RegisterClass<SkillLogic05>(image);
+    cv::RegisterClass<SkillLogic06>(image);
+    cv::RegisterClass<SkillLogic02>(image);
+    cv::RegisterClass<ChosenTargetSkill>(image);
+    cv::RegisterClass<LazySingleton<MaterialEffectManager>>(image);
+    cv::RegisterClass<MaterialEffectManager>(image);
+    cv::RegisterClass<SkillTriggerEffect>(image);
+    cv::RegisterClass<PercentAmountEffect>(image);
+    cv::RegisterClass<PlayController>(image);
 }
 }  // namespace Game

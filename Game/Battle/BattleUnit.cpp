@@ -1,5 +1,6 @@
 #include "Game/Battle/BattleUnit.h"
 
+#include "Game/Battle/BattleEffects.h"
 #include "Game/Battle/SkillRegistry.h"
 #include "Game/Common/Conversions.h"
 #include "Game/Data/Master/ExternalTables.h"
@@ -11,9 +12,26 @@
 namespace Game
 {
 BattleUnit::BattleUnit()
-    : triggers(cv::New<cv::List<SkillEffect*>>()), skillAssets(cv::Array<cv::Str>::New(CharacterUnitModel::kSlotCount))
+    : triggers(cv::New<cv::List<SkillEffect*>>()), skillAssets(cv::Array<cv::Str>::New(CharacterUnitModel::kSlotCount)),
+      effects(cv::New<cv::List<UnitEffect*>>()), marks(cv::New<cv::List<EffectDescriptor*>>()),
+      applied(cv::New<cv::List<System::Object*>>())
 {
+    UnitStatus::ApplyNormal(this);
 }
+
+void BattleUnit::RaiseKind4(BattleUnit* eventData)
+{
+    if (kind4Handlers != nullptr)
+        kind4Handlers->Invoke(eventData);
+}
+
+void BattleUnit::RaiseAmount(int32_t amount)
+{
+    if (amountHandlers != nullptr)
+        amountHandlers->Invoke(amount);
+}
+
+void BattleUnit::ApplyEffect(System::Object* record) { applied->Add(record); }
 
 SkillRecord* BattleUnit::SlotSkill(int32_t slot)
 {

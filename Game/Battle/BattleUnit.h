@@ -19,13 +19,18 @@
 #include "Game/Common/GameNamespace.h"
 #include <cstdint>
 
+#include "Game/Battle/BattleEffects.h"
 #include "Game/Common/Singleton.h"
 #include "Kits/Corvic/Collections.h"
+#include "Kits/Corvic/Delegate.h"
 
 namespace Game
 {
 class CharacterUnitModel;
+class EffectDescriptor;
 class SkillAction;
+class UnitEffect;
+class UnitStatus;
 class SkillEffect;
 class SkillRecord;
 class StatBlock;
@@ -90,9 +95,41 @@ public:
     void Refresh();
     int32_t refreshCount = 0;
 
+    // The unit's events: kind 4 hands over a battle unit, the amount event a number.
+    using Kind4Handler = cv::Delegate<void(BattleUnit*)>;
+    using AmountHandler = cv::Delegate<void(int32_t)>;
+    Kind4Handler* kind4Handlers = nullptr;
+    AmountHandler* amountHandlers = nullptr;
+    // The action argument its skill uses carry; nonzero while the unit is out of play; the
+    // controller's state (below 1: skill effects pass the unit by).
+    int32_t actionArg = 0;
+    int32_t outOfPlay = 0;
+    int32_t controllerState = 1;
+    // The renderer of the unit's body (material effects are shown on it).
+    System::Object* bodyRenderer = nullptr;
+    // The status slot (never empty: the neutral status from construction), the effects the unit
+    // holds, its count marks, and the trigger records applied to it in order.
+    UnitStatus* status = nullptr;
+    cv::List<UnitEffect*>* effects = nullptr;
+    cv::List<EffectDescriptor*>* marks = nullptr;
+    cv::List<System::Object*>* applied = nullptr;
+
+    void AddKind4Handler(Kind4Handler* handler) { kind4Handlers = Kind4Handler::Combine(kind4Handlers, handler); }
+    void RemoveKind4Handler(Kind4Handler* handler) { kind4Handlers = Kind4Handler::Remove(kind4Handlers, handler); }
+    void AddEventHandler(AmountHandler* handler) { amountHandlers = AmountHandler::Combine(amountHandlers, handler); }
+    void RemoveEventHandler(AmountHandler* handler) { amountHandlers = AmountHandler::Remove(amountHandlers, handler); }
+    // Raises the events (nothing without handlers).
+    void RaiseKind4(BattleUnit* eventData);
+    void RaiseAmount(int32_t amount);
+    // Applies an effect or trigger parameter record to the unit.
+    void ApplyEffect(System::Object* record);
+    System::Object* get_BodyRenderer() { return bodyRenderer; }
+
     CV_CLASS(BattleUnit, System::Object,
              CV_NONSERIALIZED(key, side, kind, model, cell, hitPoints, maxHitPoints, pointsA, maxPointsA, excluded, passivesBlocked,
-                              rechargeBonus, activeSlot, action, triggers, skillAssets, refreshCount));
+                              rechargeBonus, activeSlot, action, triggers, skillAssets, refreshCount, kind4Handlers,
+                              amountHandlers, actionArg, outOfPlay, controllerState, bodyRenderer, status, effects, marks,
+                              applied));
 };
 
 class BattleUnitList final : public LazySingleton<BattleUnitList>

@@ -5,8 +5,11 @@
 #include <iterator>
 #include <string>
 
+#include "Game/Battle/BattleEffects.h"
 #include "Game/Common/Conversions.h"
 #include "Game/Data/Enemies/EnemyUnitModel.h"
+#include "Game/Flow/PlayController.h"
+#include "Game/Server/ChosenTargetSkill.h"
 #include "Game/Data/Master/ExternalTables.h"
 #include "Game/Data/Master/MasterTexts.h"
 #include "Game/Data/Model/StatBlock.h"
@@ -424,5 +427,136 @@ cv::List<GridCell>* SkillBase::Resolve(SkillRecord* skill, BattleUnit* acting, B
     if (picked == nullptr)
         return cv::New<cv::List<GridCell>>();
     return BattleCalc::get_Instance()->GetTargetCells(skill->areaCode, picked->cell, acting);
+}
+}  // namespace Game
+
+namespace Game
+{
+SkillEffect::SkillEffect() : triggers(cv::New<cv::List<System::Object*>>()) {}
+
+void SkillAction::Start()
+{
+    if (auto* play = cv::As<PlayController>(controller))
+        play->StartAction(this);
+    if (mode == 0)
+        finished = kRunning;
+}
+
+void SkillAction::Finish()
+{
+    finished = kFinished;
+    if (onDone != nullptr)
+        onDone->Invoke();
+}
+
+namespace
+{
+SkillAction* MakeUse(BattleUnit* unit, PlayController* controller, int32_t actionArg, cv::Delegate<void()>* onDone,
+                     int32_t mode)
+{
+    auto* action = cv::New<SkillAction>();
+    action->unit = unit;
+    action->controller = controller;
+    action->actionArg = actionArg;
+    action->onDone = onDone;
+    action->mode = mode;
+    return action;
+}
+}  // namespace
+
+SkillAction* SkillLogic05::Create(BattleUnit* unit, PlayController* controller, int32_t actionArg,
+                                  cv::Delegate<void()>* onDone)
+{
+    return MakeUse(unit, controller, actionArg, onDone, 1);
+}
+
+SkillAction* SkillLogic06::Create(BattleUnit* unit, PlayController* controller, int32_t actionArg,
+                                  cv::Delegate<void()>* onDone)
+{
+    const bool own = unit != nullptr && actionArg == unit->actionArg;
+    return MakeUse(unit, controller, actionArg, onDone, own ? 2 : 0);
+}
+
+SkillCallback* SkillCallback::Make(BattleUnit* target)
+{
+    auto* made = cv::New<SkillCallback>();
+    made->target = target;
+    return made;
+}
+
+SkillBase::SkillBase()
+    : effectList(cv::New<cv::List<System::Object*>>()), triggerList(cv::New<cv::List<System::Object*>>()),
+      runs(cv::New<cv::List<SkillEffectRun*>>())
+{
+}
+
+int32_t SkillBase::Activate(SkillRecord*, BattleUnit*) { return 0; }
+int32_t SkillBase::OnUnitEvent(BattleUnit*, int32_t, BattleUnit*) { return 0; }
+
+void SkillBase::Resolve(SkillBase* skill, SkillRecord* record, BattleUnit* unit)
+{
+    if (skill == nullptr || record == nullptr)
+        cv::ThrowNullReference();
+    skill->recordId = record->id;
+    skill->owner = unit;
+    BattleUnit* target = nullptr;
+    skill->targetCells = unit == nullptr ? cv::New<cv::List<GridCell>>() : Resolve(record, unit, &target);
+    skill->chosenTarget = target;
+}
+
+void SkillBase::RunEffect(SkillBase* skill, BattleUnit* unit, SkillRecord* record, SkillCallback* callback,
+                          int32_t ownerProperty, int32_t value)
+{
+    if (unit == nullptr || unit->controllerState < 1 || record == nullptr)
+        return;
+    const int32_t type = SkillActionFactory::EffectCodeOf(record->effectKey);
+    if (type < 1 || type > 14)
+        return;
+    if (skill != nullptr)
+    {
+        auto* run = cv::New<SkillEffectRun>();
+        run->unit = unit;
+        run->record = record;
+        run->callback = callback;
+        run->ownerProperty = ownerProperty;
+        run->value = value;
+        run->effectType = type;
+        skill->runs->Add(run);
+    }
+    // The status types; the others' effects belong to their skill kinds.
+    UnitStatus::Apply(type, unit, record->id, static_cast<int16_t>(value), skill != nullptr ? skill->owner : nullptr);
+}
+
+void SkillBase::CountTargets(BattleCalc* calc, SkillRecord* record, BattleUnit* unit, int32_t& first, int32_t& second)
+{
+    if (calc == nullptr || record == nullptr || unit == nullptr || unit->model == nullptr)
+        cv::ThrowNullReference();
+    first = 0;
+    second = 0;
+    for (int32_t slot = 0; slot < CharacterUnitModel::kSlotCount; ++slot)
+    {
+        SkillRecord* held = unit->SlotSkill(slot);
+        if (held != nullptr && held->id == record->id)
+        {
+            const int32_t level = unit->SlotLevel(slot);
+            first = calc->GetEffectValueInt(unit->model, record, level, 1);
+            second = calc->GetEffectValueInt(unit->model, record, level, 2);
+            return;
+        }
+    }
+}
+
+int32_t SkillLogic02::CodeOf(cv::Str skillType)
+{
+    return skillType == cv::Str(CV_LIT(u"chosen_target")) ? kChosenTarget : -1;
+}
+
+SkillBase* SkillLogic02::CreateByCode(int32_t code)
+{
+    switch (code)
+    {
+    case kChosenTarget: return cv::New<ChosenTargetSkill>();
+    default: return nullptr;
+    }
 }
 }  // namespace Game

@@ -26,14 +26,17 @@
 #include "Game/Battle/BattleUnit.h"
 #include "Game/Common/Singleton.h"
 #include "Kits/Corvic/Collections.h"
+#include "Kits/Corvic/Delegate.h"
 
 namespace Game
 {
+class BattleCalc;
 class CharacterUnitModel;
+class PlayController;
 class SkillRecord;
 class UnitModel;
 
-// What an effect factory built for a unit's skill.
+// What an effect factory built for a unit's skill, with the triggers its effects add.
 class SkillEffect final : public System::Object
 {
 public:
@@ -43,10 +46,29 @@ public:
     // The factory that built it (1-based, in the registry's factory order).
     int32_t factory = 0;
     BattleUnit* holder = nullptr;
+    cv::List<System::Object*>* triggers = nullptr;
 
+    SkillEffect();
     static SkillEffect* Make(SkillRecord* skill, BattleUnit* holder, int32_t level, int32_t slot, int32_t factory);
+    void AddTrigger(System::Object* trigger) { triggers->Add(trigger); }
+    // The trigger at the index; null out of range.
+    System::Object* GetTrigger(int32_t index)
+    {
+        return triggers == nullptr || index < 0 || index >= triggers->get_Count() ? nullptr : (*triggers)[index];
+    }
+    // The first trigger, from index 0, that is a T; null when none is or there is no list.
+    template <class T>
+    T* FindFirstTriggerOfType()
+    {
+        if (triggers == nullptr)
+            return nullptr;
+        for (int32_t i = 0; i < triggers->get_Count(); ++i)
+            if (T* found = cv::As<T>((*triggers)[i]))
+                return found;
+        return nullptr;
+    }
     CV_CLASS(SkillEffect, System::Object,
-             CV_NONSERIALIZED(id, areaCode, targetRule, logicKey, effectKey, level, slot, factory, holder));
+             CV_NONSERIALIZED(id, areaCode, targetRule, logicKey, effectKey, level, slot, factory, holder, triggers));
 };
 
 class SkillRegistry final : public Singleton<SkillRegistry>
@@ -86,17 +108,49 @@ public:
              CV_NONSERIALIZED(EffectFactories, BonusFactories, SecondaryBonusFactories));
 };
 
-// A unit's active skill action.
+// A unit's active skill action, and one use of a skill that the play controller runs: the acting
+// unit, the action argument, its execution mode (0 waits its turn, 1 and 2 start at once) and its
+// finished marker (0 new, 1 running, 2 finished).
 class SkillAction final : public System::Object
 {
 public:
     static constexpr int32_t kActionKeyCount = 46;
+    static constexpr int32_t kRunning = 1, kFinished = 2;
     // 1-46 for the action keys, 0 for the default action.
     int32_t actionClass = 0;
     // The effect code, -1 when unset.
     int32_t code = -1;
     SkillRecord* skill = nullptr;
-    CV_CLASS(SkillAction, System::Object, CV_NONSERIALIZED(actionClass, code, skill));
+    BattleUnit* unit = nullptr;
+    // The play controller that runs the use (kept untyped: the flow's class sits above the skills).
+    System::Object* controller = nullptr;
+    int32_t actionArg = 0;
+    int32_t mode = 0;
+    int32_t finished = 0;
+    cv::Delegate<void()>* onDone = nullptr;
+
+    bool IsFinished() const { return finished == kFinished; }
+    // Starts the use through the play controller; a mode-0 use is then running.
+    void Start();
+    // The use is over: finished, then its completion (when set).
+    void Finish();
+    CV_CLASS(SkillAction, System::Object,
+             CV_NONSERIALIZED(actionClass, code, skill, unit, controller, actionArg, mode, finished, onDone));
+};
+
+// The two factories of skill uses: special skills through the first (mode 1: at once), others
+// through the second (mode 2 when the argument is the unit's own action argument, else 0).
+class SkillLogic05 final : public System::Object
+{
+public:
+    static SkillAction* Create(BattleUnit* unit, PlayController* controller, int32_t actionArg, cv::Delegate<void()>* onDone);
+    CV_CLASS(SkillLogic05, System::Object);
+};
+class SkillLogic06 final : public System::Object
+{
+public:
+    static SkillAction* Create(BattleUnit* unit, PlayController* controller, int32_t actionArg, cv::Delegate<void()>* onDone);
+    CV_CLASS(SkillLogic06, System::Object);
 };
 
 class SkillActionFactory final : public System::Object
@@ -110,9 +164,62 @@ public:
     CV_CLASS(SkillActionFactory, System::Object);
 };
 
-class SkillBase final : public System::Object
+// The skill callback bound to a target, handed to the effect routine.
+class SkillCallback final : public System::Object
 {
 public:
+    BattleUnit* target = nullptr;
+    static SkillCallback* Make(BattleUnit* target);
+    CV_CLASS(SkillCallback, System::Object, CV_NONSERIALIZED(target));
+};
+
+// One run of the skill effect routine, as the skill keeps it.
+class SkillEffectRun final : public System::Object
+{
+public:
+    BattleUnit* unit = nullptr;
+    SkillRecord* record = nullptr;
+    SkillCallback* callback = nullptr;
+    int32_t ownerProperty = 0;
+    int32_t value = 0;
+    int32_t effectType = -1;
+    CV_CLASS(SkillEffectRun, System::Object, CV_NONSERIALIZED(unit, record, callback, ownerProperty, value, effectType));
+};
+
+// The base of the skill kinds: the active flag, the kept skill record, the owner unit, its chosen
+// target and the cells it reaches, which Resolve sets; the skill's effect and trigger lists. The
+// effect routine (RunEffect) applies the status of the record's effect type (1, 5, 6, 9, 10 and
+// 12) to the unit and keeps every run in `runs`; nothing for a null unit, a unit whose controller
+// state is below 1 or a type outside 1-14.
+class SkillBase : public System::Object
+{
+public:
+    uint8_t active = 0;
+    SkillRecord* record = nullptr;
+    int32_t recordId = 0;
+    BattleUnit* owner = nullptr;
+    BattleUnit* chosenTarget = nullptr;
+    cv::List<GridCell>* targetCells = nullptr;
+    cv::List<System::Object*>* effectList = nullptr;
+    cv::List<System::Object*>* triggerList = nullptr;
+    cv::List<SkillEffectRun*>* runs = nullptr;
+
+    SkillBase();
+    // A skill's activation for a unit; its result the skill's value for the caller.
+    virtual int32_t Activate(SkillRecord* skill, BattleUnit* unit);
+    // A unit event reaching the skill: the raising unit, the event's kind and its target.
+    virtual int32_t OnUnitEvent(BattleUnit* raiser, int32_t eventKind, BattleUnit* target);
+
+    // The resolution: the record id, the owner, the cells and the chosen target by the target rule.
+    static void Resolve(SkillBase* skill, SkillRecord* record, BattleUnit* unit);
+    static void RunEffect(SkillBase* skill, BattleUnit* unit, SkillRecord* record, SkillCallback* callback,
+                          int32_t ownerProperty, int32_t value);
+    // The two values of the record on the unit: the slot holding the record's id gives the
+    // calculation's values of blocks 1 and 2 at the slot's level; 0 and 0 when no slot holds it.
+    // NullReferenceException for a null unit or one without a controller (model).
+    static void CountTargets(BattleCalc* calc, SkillRecord* record, BattleUnit* unit, int32_t& first, int32_t& second);
+    static bool EitherBelowTwo(int32_t first, int32_t second) { return first < 2 || second < 2; }
+
     // The target rule number (0-8) of a text; -1 for any other text (the nearest opponent, as rule 3).
     static int32_t RuleOf(cv::Str targetRule);
     // The target of the rule among the acting unit's allies and opponents; null when none.
@@ -120,6 +227,19 @@ public:
     // The cells the skill reaches: its area (BattleCalc::GetTargetCells) around the target's
     // cell; the target in `target`; an empty list when there is no target.
     static cv::List<GridCell>* Resolve(SkillRecord* skill, BattleUnit* acting, BattleUnit** target);
-    CV_CLASS(SkillBase, System::Object);
+    CV_CLASS(SkillBase, System::Object,
+             CV_NONSERIALIZED(active, record, recordId, owner, chosenTarget, targetCells, effectList, triggerList, runs));
+};
+
+// The skill factory: a skill-type text gives a code (the chosen-target skill's "chosen_target" is
+// 33; -1 for a text not handled), a code a new skill object (null for a code not handled).
+class SkillLogic02 final : public System::Object
+{
+public:
+    static constexpr int32_t kChosenTarget = 33;
+    static int32_t CodeOf(cv::Str skillType);
+    static SkillBase* CreateByCode(int32_t code);
+    static SkillBase* Create(cv::Str skillType) { return CreateByCode(CodeOf(skillType)); }
+    CV_CLASS(SkillLogic02, System::Object);
 };
 }  // namespace Game

@@ -2,6 +2,7 @@
 // Shared constants and helpers of the game.
 #include "Game/Common/GameNamespace.h"
 #include <cstdint>
+#include <type_traits>
 
 #include "Kits/Corvic/Class.h"
 #include "Kits/Corvic/Corlib.h"
@@ -56,6 +57,28 @@ public:
     // A boxed member of the enumeration (names ignore case; numbers need no member); the empty text
     // gives a boxed Int32 0, null the enumeration's 0.
     static System::Object* ToEnum(System::Object* value, const cv::Class* enumType);
+    // The same as a T: for an enumeration T the result must be a boxed T itself (the empty text's
+    // Int32 raises InvalidCastException naming both types; a null result NullReferenceException);
+    // for a class T (a pointer) the result is cast, so its failures pass through unchanged.
+    template <class T>
+    static T ToEnum(System::Object* value)
+    {
+        if constexpr (std::is_enum_v<T>)
+        {
+            const cv::Class* wanted = cv::TypeOf<T>();
+            System::Object* made = ToEnum(value, wanted);
+            if (made == nullptr)
+                cv::ThrowNullReference();
+            if (made->GetClass() != wanted)
+                cv::ThrowInvalidCast(made->GetClass(), wanted);
+            return cv::UnboxAs<T>(made);
+        }
+        else
+        {
+            using C = std::remove_pointer_t<T>;
+            return cv::Cast<C>(ToEnum(value, C::StaticClass()));
+        }
+    }
 
     // Time: local now, spans since the Unix epoch and back (a result outside the date range raises
     // ArgumentOutOfRangeException), week numbers (weeks begin on Monday; the week holding 1 January

@@ -57,6 +57,11 @@ public:
     {
         return CommonUtil::ToEnum(value, enumType);
     }
+    template <class T>
+    static T ToEnum(System::Object* value)
+    {
+        return CommonUtil::ToEnum<T>(value);
+    }
 
     // RandomUtil's shuffles of an array or a list, in place; the same object is returned.
     template <class T>

@@ -173,7 +173,7 @@ public:
     //                       (gated) + battle adjustment i + int(u[i-1]) + int(r[i-1]) + int(r47);
     //   stat A            = int(((u18 + r18) / 100 + 1) * (GrowStat(class A base, level, total 1)
     //                       + placed 1 + account stat A bonus (gated) + int(u17) + int(r17)));
-    //   stat B            = int((int(u20 + r20) / 100 + 1) * (GrowStatB(class B base, level,
+    //   stat B            = int((int(u20 + r20) / 100 + 1) * (GrowStatSecond(class B base, level,
     //                       total 3) + account stat B bonus (gated) + placed 2 + int(u19) + int(r19)));
     //   derived 1-6       = scaled part + flat part (see CharacterUnitStats.cpp);
     //   class stat        = the class value + int(u12) + int(r12); battle extras A-D = int(u[n]) +

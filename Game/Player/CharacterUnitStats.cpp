@@ -152,7 +152,7 @@ struct StatSources
 
     int32_t StatB(int32_t total3) const
     {
-        const int32_t g = StatFormula::GrowStatB(unit->classRow->baseStatB, data->level, total3, store);
+        const int32_t g = StatFormula::GrowStatSecond(unit->classRow->baseStatB, data->level, total3, store);
         const int64_t sum = int64_t(g) + Gated(account->GetStatBBonus()) + Placed(2) + I(u[19]) + I(r[19]);
         return I(PercentInt(u[20], r[20]) * static_cast<float>(Wrap(sum)));
     }

@@ -3,6 +3,7 @@
 #include <atomic>
 
 #include <cmath>
+#include <type_traits>
 
 #include "Game/Common/CommonUtil.h"
 #include "Game/Data/Master/MasterDataRegistry.h"
@@ -112,14 +113,27 @@ void ModelTable::Touch()
     revision = next.fetch_add(1, std::memory_order_relaxed);
 }
 
-float TunableFloat::Get() { return Get(ModelTable::get_Instance()); }
-
-float TunableFloat::Reload(ModelTable* store)
+template <class T>
+T Tunable<T>::Get()
 {
-    m_Value = store->GetFloat(cv::Str(const_cast<System::String*>(m_Key)), m_Default);
+    return Get(ModelTable::get_Instance());
+}
+
+template <class T>
+T Tunable<T>::Reload(ModelTable* store)
+{
+    const cv::Str key(const_cast<System::String*>(m_Key));
+    if constexpr (std::is_same_v<T, float>)
+        m_Value = store->GetFloat(key, m_Default);
+    else
+        m_Value = store->GetInt(key, m_Default);
     m_Revision = store->revision;
+    m_Version = store->values->version;
     return m_Value;
 }
+
+template class Tunable<float>;
+template class Tunable<int32_t>;
 
 void ModelTable::LoadParameters()
 {
@@ -192,6 +206,11 @@ void ModelTable::Set(cv::Str key, cv::Str value)
         values->set_Item(key, value.IsNull() ? cv::Str(cv::EmptyString()) : value);
         Touch();
     }
+}
+
+void ModelTable::SetValue(cv::Str key, System::Object* value)
+{
+    Set(key, value == nullptr ? cv::Str(cv::EmptyString()) : cv::ToText(value));
 }
 
 bool ModelTable::Contains(cv::Str key) { return !key.IsNull() && values->ContainsKey(key); }

@@ -18,9 +18,11 @@
 // that is not one (a server-set value) gives the caller's default, with one logged error. Main
 // thread only after construction.
 //
-// Every write takes a new revision number, unique across instances, so that a TunableFloat (one
-// named float with its default) rereads the store only after a change and its reads allocate
-// nothing.
+// Every write takes a new revision number, unique across instances, so that a TunableFloat or a
+// TunableInt (one named number with its default) rereads the store only after a change and its
+// reads allocate nothing: it keeps the revision and the dictionary's own version of its last read,
+// so the next read after any write (through Set, SetValue, GetOrCreate or LoadParameters, or
+// straight into `values`) sees the new text.
 #include "Game/Common/GameNamespace.h"
 #include <cstdint>
 
@@ -48,6 +50,9 @@ public:
     float GetFloat(cv::Str key, float defaultValue);
     // Stores a value text under the name (server-set parameters); a null name does nothing.
     void Set(cv::Str key, cv::Str value);
+    // The same with a value's text form (a server answer's boxed number or text; null: the empty
+    // text).
+    void SetValue(cv::Str key, System::Object* value);
     bool Contains(cv::Str key);
     // A fresh revision number (after every write).
     void Touch();
@@ -55,21 +60,59 @@ public:
     CV_CLASS(ModelTable, Singleton<ModelTable>, CV_NONSERIALIZED(values, loaded, revision));
 };
 
-// A float parameter read through the store (GetFloat, so the default is stored on first use), kept
-// until the store's revision changes.
-class TunableFloat
+// A named number read through the store (GetFloat or GetInt, so the default is stored on first
+// use), kept until the store's revision changes: TunableFloat and TunableInt.
+template <class T>
+class Tunable
 {
 public:
-    constexpr TunableFloat(const System::String* key, float defaultValue) : m_Key(key), m_Default(defaultValue) {}
-    float Get();
+    constexpr Tunable(const System::String* key, T defaultValue) : m_Key(key), m_Default(defaultValue) {}
+    T Get();
     // The same through a store already at hand (the singleton's accessor takes a lock).
-    float Get(ModelTable* store) { return m_Revision == store->revision ? m_Value : Reload(store); }
+    T Get(ModelTable* store)
+    {
+        return m_Revision == store->revision && m_Version == store->values->version ? m_Value : Reload(store);
+    }
 
 private:
-    float Reload(ModelTable* store);
+    T Reload(ModelTable* store);
     const System::String* m_Key;
-    float m_Default;
-    float m_Value = 0;
+    T m_Default;
+    T m_Value = 0;
     uint64_t m_Revision = 0;
+    int32_t m_Version = 0;
 };
+// Several named numbers that one reader uses together: `read` fetches them all from the store
+// (GetFloat, GetInt, each once, in its order), and the set rereads under the same rule as a
+// Tunable, with one check for all of them.
+template <class Values>
+class TunableSet
+{
+public:
+    using Reader = Values (*)(ModelTable* store);
+    constexpr explicit TunableSet(Reader read) : m_Read(read) {}
+    const Values& Get(ModelTable* store)
+    {
+        if (m_Revision != store->revision || m_Version != store->values->version)
+            Reload(store);
+        return m_Values;
+    }
+
+private:
+    void Reload(ModelTable* store)
+    {
+        m_Values = m_Read(store);
+        m_Revision = store->revision;
+        m_Version = store->values->version;
+    }
+    Reader m_Read;
+    Values m_Values{};
+    uint64_t m_Revision = 0;
+    int32_t m_Version = 0;
+};
+
+using TunableFloat = Tunable<float>;
+using TunableInt = Tunable<int32_t>;
+extern template class Tunable<float>;
+extern template class Tunable<int32_t>;
 }  // namespace Game

@@ -1,0 +1,110 @@
+#include "Game/Flow/PlayController.h"
+#include "Game/Player/CharacterUnitModel.h"
+
+#include "Game/Battle/BattleEffects.h"
+#include "Game/Battle/BattleUnit.h"
+#include "Game/Battle/SkillRegistry.h"
+#include "Game/Common/MasterTable.h"
+#include "Game/Data/Master/ExternalTables.h"
+#include "Game/Data/Master/MasterDataRegistry.h"
+
+namespace Game
+{
+namespace
+{
+// The skill record texts a use looks at: the marker of a special skill (kindKey) and the action key
+// of a skill that makes no use (logicKey).
+GAME_ROW_TEXT(kSpecialMarkText, u"special");
+GAME_ROW_TEXT(kNoActionText, u"no_action");
+
+bool IsSpecial(SkillRecord* skill) { return skill != nullptr && skill->kindKey == RowText(&kSpecialMarkText); }
+}  // namespace
+
+PlayController::PlayController()
+    : startedActions(cv::New<cv::List<SkillAction*>>()), waitingActions(cv::New<cv::List<SkillAction*>>()),
+      actionStarts(cv::New<cv::List<SkillAction*>>()), cameraTargets(cv::New<cv::List<System::Object*>>())
+{
+}
+
+void PlayController::UseSkill(BattleUnit* unit, int32_t skillId, int32_t actionArg, cv::Delegate<void()>* onDone)
+{
+    // The completion runs once, outside the guard: a failure inside the completion itself is the
+    // caller's, never a second completion.
+    bool complete = false;
+    try
+    {
+        complete = UseSkillGuarded(unit, skillId, actionArg, onDone);
+    }
+    catch (System::Exception*)
+    {
+        complete = true;
+    }
+    if (!complete)
+        return;
+    if (onDone == nullptr)
+        cv::ThrowNullReference();
+    onDone->Invoke();
+}
+
+bool PlayController::UseSkillGuarded(BattleUnit* unit, int32_t skillId, int32_t actionArg, cv::Delegate<void()>* onDone)
+{
+    MaterialEffectManager* effects = MaterialEffectManager::get_Instance();
+    if (unit == nullptr)
+    {
+        effects->Tick();
+        return false;
+    }
+    SkillTable* table = MasterDataRegistry::get_Instance()->get_SkillTable();
+    SkillRecord* skill = table->Find([&](SkillRecord* row) { return row->id == skillId; });
+    if (skill == nullptr)
+        cv::ThrowNullReference();
+    const bool special = IsSpecial(skill);
+    if (currentAction != nullptr && currentAction->unit == unit && currentAction->actionArg == actionArg)
+    {
+        if (special)
+            effects->Tick();
+        return false;
+    }
+    if (skill->logicKey == RowText(&kNoActionText))
+    {
+        if (special || IsSpecial(table->Get(skillId)))
+            effects->Tick();
+        return true;
+    }
+    SkillAction* action = special ? SkillLogic05::Create(unit, this, actionArg, onDone)
+                                  : SkillLogic06::Create(unit, this, actionArg, onDone);
+    action->skill = skill;
+    if (unit != focusedUnit && cameraFollow)
+        FocusCamera(unit, 1.0f);
+    if (currentAction != nullptr && !currentAction->IsFinished())
+    {
+        if (action->mode != 0)
+            action->Start();
+        else
+            waitingActions->Add(action);
+        return false;
+    }
+    if (action->mode == 0)
+    {
+        currentAction = action;
+        startedActions->Add(action);
+    }
+    action->Start();
+    return false;
+}
+
+void PlayController::FlashUnit(BattleUnit* unit)
+{
+    if (unit == nullptr)
+        cv::ThrowNullReference();
+    MaterialEffectManager::get_Instance()->Start(unit->get_BodyRenderer(), MaterialEffectManager::kFlash);
+}
+
+void PlayController::FocusCamera(System::Object* target, float factor)
+{
+    cameraTargets->Add(target);
+    cameraFactor = factor;
+}
+
+void PlayController::StartAction(SkillAction* action) { actionStarts->Add(action); }
+}  // namespace Game

@@ -1,0 +1,84 @@
+#include "Game/Server/SkillTriggerEffect.h"
+#include "Game/Player/CharacterUnitModel.h"
+#include "Game/Battle/SkillRegistry.h"
+
+#include "Game/Battle/BattleRegistry.h"
+#include "Game/Battle/BattleUnit.h"
+#include "Game/Common/Json/JsonUtil.h"
+#include "Game/Flow/PlayController.h"
+
+namespace Game
+{
+namespace
+{
+BattleUnit::Kind4Handler* Handler(SkillTriggerEffect* effect) { return cv::Bind<&SkillTriggerEffect::OnTriggered>(effect); }
+}  // namespace
+
+SkillTriggerEffect::SkillTriggerEffect() : state(cv::New<EffectSaveRecord>()) {}
+
+SkillTriggerEffect* SkillTriggerEffect::Make(BattleUnit* owner, PlayController* playController, int32_t skillId)
+{
+    auto* made = cv::New<SkillTriggerEffect>();
+    made->ownerUnit = owner;
+    made->controller = playController;
+    made->id = skillId;
+    return made;
+}
+
+cv::Str SkillTriggerEffect::DisplayText()
+{
+    (void)get_Value();
+    return cv::EmptyString();
+}
+
+void SkillTriggerEffect::OnTriggered(BattleUnit* eventData)
+{
+    if (controller == nullptr || ownerUnit == nullptr)
+        cv::ThrowNullReference();
+    auto* completion = cv::Delegate<void()>::FromLambda([eventData] {
+        // A unit gone out of play meanwhile gets no flash.
+        if (eventData != nullptr && eventData->outOfPlay == 0)
+            PlayController::FlashUnit(eventData);
+    });
+    controller->UseSkill(ownerUnit, id, ownerUnit->actionArg, completion);
+}
+
+void SkillTriggerEffect::Attach(BattleUnit* unit)
+{
+    if (unit != nullptr)
+        unit->AddKind4Handler(Handler(this));
+}
+
+void SkillTriggerEffect::Detach(BattleUnit* unit)
+{
+    if (unit != nullptr)
+        unit->RemoveKind4Handler(Handler(this));
+}
+
+cv::Str SkillTriggerEffect::SaveState()
+{
+    state->number = storedNumber;
+    state->value = get_Value();
+    state->flag = flag;
+    state->count = count;
+    return JsonUtil::Serialize(state);
+}
+
+void SkillTriggerEffect::LoadState(cv::Str json)
+{
+    auto* loaded = static_cast<EffectSaveRecord*>(
+        ReadSavedState(json, EffectSaveRecord::StaticClass(), CV_LIT(u"SkillTriggerEffect")));
+    state = loaded != nullptr ? loaded : cv::New<EffectSaveRecord>();
+    storedNumber = state->number;
+    set_Value(state->value);
+    count = state->count;
+    flag = state->flag;
+}
+
+void SkillTriggerEffect::Reattach()
+{
+    BattleUnit* unit = BattleRegistry::get_Instance()->FindBattleUnit(state->unitId);
+    if (unit != nullptr)
+        unit->AddKind4Handler(Handler(this));
+}
+}  // namespace Game
