@@ -832,10 +832,10 @@ TEST_F(UnitRosterTest, AUnitsAllocationFlagsAndCurrentStatsGoOutUnderItsExactKey
     EXPECT_EQ(Sent()[0].a, "9000000000000001");
     EXPECT_EQ(Sent()[0].b, "4");
     EXPECT_NE(Sent()[0].c.find("\"flagList\""), std::string::npos) << Sent()[0].c;
-    MissionBoard::get_Instance()->activeMission = true;
+    MissionBoard::get_Instance()->currentMission = [] { auto* m = cv::New<MissionBoardEntry>(); m->id = 1; m->state = 1; return m; }();
     EXPECT_EQ(unit->ConsumeFlag1(), 3);
     EXPECT_EQ(Sent().size(), 1u);
-    MissionBoard::get_Instance()->activeMission = false;
+    MissionBoard::get_Instance()->currentMission = nullptr;
     EXPECT_EQ(unit->ConsumeFlag1(), 0);
     EXPECT_EQ(Sent().size(), 2u);
 

@@ -5,6 +5,7 @@
 #include "Game/Battle/SkillRegistry.h"
 #include "Game/Data/Master/ExternalTables.h"
 #include "Game/Data/Model/StatBlock.h"
+#include "Game/Flow/FieldTargetSearch.h"
 #include "Game/Player/CharacterUnitModel.h"
 
 namespace Game
@@ -13,6 +14,7 @@ void RegisterBattleClasses(cv::Image* image)
 {
     // Element classes before the lists and arrays of them.
     cv::RegisterClass<GridCell>(image);
+    cv::RegisterClass<FieldTarget>(image);
     cv::RegisterClass<SkillAction>(image);
     cv::RegisterClass<SkillEffect>(image);
     cv::RegisterClass<BattleUnit>(image);
