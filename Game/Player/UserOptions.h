@@ -20,6 +20,9 @@
 #include <cstdint>
 
 #include "Game/Common/Singleton.h"
+#include "Game/Flow/FieldTargetSearch.h"
+#include "Game/Flow/GuideMarker.h"
+#include "Game/Flow/PlayController.h"
 #include "Kits/Corvic/Collections.h"
 #include "Kits/Corvic/Delegate.h"
 
@@ -28,9 +31,6 @@ namespace Game
 class ServerRequest;
 class BattleUnit;
 class CharacterUnitModel;
-class IFieldTargetSearch;
-class IGuideMarker;
-class IPlayController;
 
 // The stored form of the ten target flags, by position in the flag-name list.
 class UserOptionsFlagSet final : public System::Object
