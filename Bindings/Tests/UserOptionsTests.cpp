@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "Bindings/Tests/BindingsTestFixture.h"
+#include "Bindings/Tests/ChildTestRun.h"
 #include "Game/Battle/BattleUnit.h"
 #include "Game/Battle/SkillRegistry.h"
 #include "Game/Common/GameLog.h"
@@ -29,7 +30,6 @@
 #include "Kits/UIKit/UserDefaults.h"
 #include "ScriptingAPI/EngineClasses.h"
 
-extern char** environ;
 
 namespace OptionsProbe
 {
@@ -198,40 +198,7 @@ constexpr const char* kChildFolderVariable = "VEXRA_OPTIONS_CHILD_FOLDER";
 
 std::string RunChild(const std::string& folder)
 {
-    int fds[2];
-    if (pipe(fds) != 0)
-        return "no pipe";
-    const std::string variable = std::string(kChildFolderVariable) + "=" + folder;
-    std::vector<char*> envp;
-    for (char** e = environ; *e != nullptr; ++e)
-        envp.push_back(*e);
-    envp.push_back(const_cast<char*>(variable.c_str()));
-    envp.push_back(nullptr);
-    char program[] = "/proc/self/exe";
-    char filter[] = "--gtest_filter=UserOptionsTest.ChildReadsTheStoredOptions";
-    char* argv[] = {program, filter, nullptr};
-    const pid_t pid = fork();
-    if (pid == 0)
-    {
-        dup2(fds[1], 1);
-        close(fds[0]);
-        close(fds[1]);
-        execve(program, argv, envp.data());
-        _exit(127);
-    }
-    close(fds[1]);
-    std::string output;
-    char buffer[4096];
-    ssize_t n = 0;
-    while ((n = read(fds[0], buffer, sizeof buffer)) > 0)
-        output.append(buffer, size_t(n));
-    close(fds[0]);
-    int status = 0;
-    waitpid(pid, &status, 0);
-    const size_t begin = output.find("<<<"), end = output.find(">>>");
-    if (begin == std::string::npos || end == std::string::npos || end < begin)
-        return "child output without its state: " + output;
-    return output.substr(begin + 3, end - begin - 3);
+    return BindingsTests::RunChildTest("UserOptionsTest.ChildReadsTheStoredOptions", kChildFolderVariable, folder);
 }
 
 class UserOptionsTest : public BindingsTest

@@ -56,9 +56,20 @@ cv::Str Key(const char16_t* key)
     return cv::Str(cv::NewString(key, static_cast<int32_t>(std::char_traits<char16_t>::length(key))));
 }
 
-void LogUnknownUnit(int64_t key)
+// Visits the roster's unit of each key in order; a key that names no unit is logged and skipped.
+template <class Visit>
+void ForEachRosterUnit(cv::List<int64_t>* keys, Visit visit)
 {
-    GameLog::Error(cv::Format(CV_LIT(u"Mission board: unit {0} is not in the roster and was skipped"), key));
+    if (keys == nullptr)
+        return;
+    UnitRosterManager* roster = UnitRosterManager::get_Instance();
+    for (int64_t key : *keys)
+    {
+        if (CharacterUnitModel* unit = roster->TryGet(key))
+            visit(unit);
+        else
+            GameLog::Error(cv::Format(CV_LIT(u"Mission board: unit {0} is not in the roster and was skipped"), key));
+    }
 }
 
 // Whole seconds of a span, truncated toward zero.
@@ -408,15 +419,7 @@ cv::List<cv::Str>* MissionBoard::GetCurrentUnitNames() const
     if (currentMission == nullptr)
         cv::ThrowNullReference();
     auto* names = cv::New<cv::List<cv::Str>>();
-    if (currentMission->unitKeys == nullptr)
-        return names;
-    for (int64_t key : *currentMission->unitKeys)
-    {
-        if (CharacterUnitModel* unit = UnitRosterManager::get_Instance()->TryGet(key))
-            names->Add(unit->GetDisplayName());
-        else
-            LogUnknownUnit(key);
-    }
+    ForEachRosterUnit(currentMission->unitKeys, [&](CharacterUnitModel* unit) { names->Add(unit->GetDisplayName()); });
     return names;
 }
 
@@ -425,15 +428,7 @@ cv::List<int64_t>* MissionBoard::GetCurrentUnitKeys() const
     if (currentMission == nullptr)
         cv::ThrowNullReference();
     auto* keys = cv::New<cv::List<int64_t>>();
-    if (currentMission->unitKeys == nullptr)
-        return keys;
-    for (int64_t key : *currentMission->unitKeys)
-    {
-        if (CharacterUnitModel* unit = UnitRosterManager::get_Instance()->TryGet(key))
-            keys->Add(unit->GetUnitKey());
-        else
-            LogUnknownUnit(key);
-    }
+    ForEachRosterUnit(currentMission->unitKeys, [&](CharacterUnitModel* unit) { keys->Add(unit->GetUnitKey()); });
     return keys;
 }
 
@@ -442,17 +437,10 @@ bool MissionBoard::AnyUnitHasBonusClass(cv::List<int64_t>* keys) const
     if (currentMission == nullptr || keys == nullptr)
         return false;
     bool any = false;
-    for (int64_t key : *keys)
-    {
-        CharacterUnitModel* unit = UnitRosterManager::get_Instance()->TryGet(key);
-        if (unit == nullptr)
-        {
-            LogUnknownUnit(key);
-            continue;
-        }
+    ForEachRosterUnit(keys, [&](CharacterUnitModel* unit) {
         if (unit->get_ClassRecord() != nullptr && unit->GetClassId() == currentMission->bonusClassId)
             any = true;
-    }
+    });
     return any;
 }
 
@@ -644,14 +632,7 @@ void MissionBoard::CloseMission(Callback* callback)
         }
         if (MissionBoardEntry* mission = self->currentMission)
         {
-            if (mission->unitKeys != nullptr)
-                for (int64_t key : *mission->unitKeys)
-                {
-                    if (CharacterUnitModel* unit = UnitRosterManager::get_Instance()->TryGet(key))
-                        unit->SetFlag1(0, true);
-                    else
-                        LogUnknownUnit(key);
-                }
+            ForEachRosterUnit(mission->unitKeys, [](CharacterUnitModel* unit) { unit->SetFlag1(0, true); });
             mission->state = 0;
             for (MissionBoardEntry* entry : *self->missions)
                 if (entry->id == mission->id)
