@@ -16,7 +16,10 @@
 #include "Game/Server/MessageTable.h"
 #include "Game/Server/ParamBag.h"
 #include "Game/Server/UserUnitData.h"
+#include "Game/Server/ServerCallGate.h"
+#include "Game/Server/ServerRequestManager.h"
 #include "Game/Tests/MasterDataFixture.h"
+#include "Game/Tests/SocketSessionFixture.h"
 #include "Game/UI/Localization.h"
 
 namespace
@@ -316,5 +319,80 @@ TEST_F(MissionBoardTest, UnitsOrderByTheRequiredStatisticAndUnknownKeysAreSkippe
     EXPECT_THROW(board->GetRequiredStatOf(units[0]), System::NullReferenceException*);
     EXPECT_EQ(board->GetRemainingTime(), TimeSpan());
     EXPECT_EQ(board->GetProgress(), 0.0f);
+}
+}  // namespace
+
+namespace
+{
+using GameTests::LogText;
+using GameTests::ReplyWriter;
+
+class MissionLoopbackTest : public GameTests::SocketSessionFixture
+{
+protected:
+    void SetUp() override
+    {
+        SocketSessionFixture::SetUp();
+        ResetSingletonsForTests();
+        ServerRequestManager::GetInstance()->playerStateReady = true;
+        m_Server->SetPayload(1099, "");
+        ASSERT_TRUE(ServerCallGate::Send(1099, nullptr, false, GameTests::RecordingHandler(), nullptr));
+        ASSERT_TRUE(PumpUntil([&] { return !GameTests::Seen().handled.empty(); })) << LogText();
+        GameTests::Seen() = GameTests::Delivered();
+    }
+    bool Settled(size_t before)
+    {
+        return PumpUntil([&] { return m_Server->SeenCount() > before && m_Client->PendingCount() == 0; });
+    }
+};
+
+TEST_F(MissionLoopbackTest, MissionsAreFetchedOnceAndAStartIsConfirmedByTheServer)
+{
+    MissionBoard* board = MissionBoard::get_Instance();
+    ReplyWriter missions;
+    missions.Int32(0).Int32(2);
+    for (int32_t id : {7, 8})
+        missions.BeginPart()
+            .Int32(0).Int32(id).Text("param2").Int32(10).Int32(600).Int32(1).Int32(101001).Text("coin").Text("a")
+            .Int32(2).Int32(5).Text("b")
+            .EndPart();
+    for (int32_t c = 1; c <= 8; ++c)
+        missions.Int32(c * 10);
+    m_Server->SetPayload(1227, missions.Get());
+    int32_t ready = 0;
+    auto* onReady = cv::Delegate<void()>::FromLambda([&ready]() { ++ready; });
+    size_t before = m_Server->SeenCount();
+    board->EnsureMissions(onReady);
+    ASSERT_TRUE(Settled(before)) << LogText();
+    EXPECT_EQ(m_Server->Seen().back().Int("mainArg"), 0);
+    EXPECT_EQ(ready, 1) << LogText();
+    ASSERT_EQ(board->GetMissionCount(), 2);
+    EXPECT_EQ(board->GetMissionId(1), 8);
+    EXPECT_EQ((*board->missions)[0]->requirement->kind, 1);
+    EXPECT_EQ(board->counterA, 10);
+    EXPECT_EQ(board->counterC, 30);
+    before = m_Server->SeenCount();
+    board->EnsureMissions(onReady);
+    EXPECT_EQ(ready, 2) << "missions held: at once";
+    EXPECT_EQ(m_Server->SeenCount(), before) << "and nothing sent";
+
+    ReplyWriter started;
+    started.Int32(1).Text("7").Text("").Text("");
+    m_Server->SetPayload(1326, started.Get());
+    ASSERT_TRUE(board->SelectMission(7));
+    auto* keys = cv::New<cv::List<int64_t>>();
+    keys->Add(INT64_C(9000000000000001));
+    keys->Add(5);
+    before = m_Server->SeenCount();
+    board->StartMission(keys, GameTests::RecordingCompleted(), GameTests::RecordingFailed());
+    ASSERT_TRUE(Settled(before)) << LogText();
+    const GameTests::SeenFrame& sent = m_Server->Seen().back();
+    EXPECT_EQ(sent.Int("leadNumber"), 1);
+    EXPECT_EQ(sent.fields.at("firstText"), "7");
+    EXPECT_EQ(GameTests::Unescape(sent.fields.at("secondText")), "[9000000000000001,5]");
+    EXPECT_EQ(board->GetActiveMissionId(), 7) << LogText();
+    EXPECT_EQ(board->currentMissionId, 7);
+    EXPECT_FALSE(GameTests::Seen().completed.empty());
+    EXPECT_EQ(LogText().find("was not applied"), std::string::npos) << LogText();
 }
 }  // namespace
