@@ -386,7 +386,7 @@ TEST_F(MissionLoopbackTest, MissionsAreFetchedOnceAndAStartIsConfirmedByTheServe
     before = m_Server->SeenCount();
     board->StartMission(keys, GameTests::RecordingCompleted(), GameTests::RecordingFailed());
     ASSERT_TRUE(Settled(before)) << LogText();
-    const GameTests::SeenFrame& sent = m_Server->Seen().back();
+    const GameTests::SeenFrame sent = m_Server->Seen().back();
     EXPECT_EQ(sent.Int("leadNumber"), 1);
     EXPECT_EQ(sent.fields.at("firstText"), "7");
     EXPECT_EQ(GameTests::Unescape(sent.fields.at("secondText")), "[9000000000000001,5]");
