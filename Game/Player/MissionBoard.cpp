@@ -290,8 +290,8 @@ void MissionBoard::Reset()
     currentMission = nullptr;
     missions->Clear();
     boardLevel = 0;
-    // The device clock, as the board's own reset has it: the next state record sets the cooldown.
-    cooldownEnd = DateTime::get_Now();
+    // The server-corrected clock like every other time of the board (never the device's own).
+    cooldownEnd = ServerClock::Now();
 }
 
 // --- Selection and lookup -------------------------------------------------------------------------

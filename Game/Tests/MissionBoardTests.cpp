@@ -248,6 +248,62 @@ TEST_F(MissionBoardTest, MissionListsLoadInOrderAndRefreshOnlyTheRunningMission)
     EXPECT_EQ(board->currentMission->durationSeconds, 1000) << "idle: not refreshed";
     EXPECT_THROW(board->LoadMissions(nullptr), System::NullReferenceException*);
     EXPECT_EQ(board->GetMissionCount(), 0) << "cleared before the failure";
+
+    // The profile's reset empties the board; the cooldown ends now on the server clock.
+    ServerClock::SetServerTime(kNow.AddSeconds(5));
+    board->Clear();
+    EXPECT_EQ(board->currentMission, nullptr);
+    EXPECT_EQ(board->GetBoardLevel(), 0);
+    EXPECT_EQ(board->cooldownEnd, kNow.AddSeconds(5));
+}
+
+// Every int the board's answers read is exact: an int64 in its place fails the answer, which then
+// leaves the board as it was.
+TEST_F(MissionBoardTest, AnInt64WhereAnInt32BelongsFailsEachAnswer)
+{
+    auto list = [](System::Object* id) {
+        auto* l = cv::New<cv::List<System::Object*>>();
+        l->Add(Record("ServerEntry1227", {id, Text("param1"), I32(1), I32(60), I32(3), I32(101001), Text("coin"),
+                                          Text("a"), I32(4), I32(20), Text("b")}));
+        return l;
+    };
+    struct Case
+    {
+        const char* what;
+        int32_t code;
+        ResponseBag* bag;
+    };
+    auto bag1105 = [](System::Object* mode) {
+        auto* bag = cv::New<ResponseBag>();
+        bag->Set(cv::Str("mainArg"), mode);
+        bag->Set(cv::Str("thirdText"), Text("{\"missionId\":3}"));
+        return bag;
+    };
+    ResponseBag* mode1227 = Answer1227(list(I32(5)));
+    mode1227->Set(cv::Str("mainArg"), I64(0));
+    const Case cases[] = {
+        {"1105 mode", 1105, bag1105(I64(0))},
+        {"1227 mode", 1227, mode1227},
+        {"1227 mission id", 1227, Answer1227(list(I64(5)))},
+        {"1227 first counter", 1227, [&] {
+             ResponseBag* b = Answer1227(list(I32(5)));
+             b->Set(cv::Str("f1227b"), I64(1));
+             return b;
+         }()},
+    };
+    for (const Case& c : cases)
+    {
+        Errors().clear();
+        EXPECT_ANY_THROW(c.code == 1105 ? ServerResultHandlers::OnResult1105(c.code, Message(c.code, c.bag))
+                                        : ServerResultHandlers::OnResult1227(c.code, Message(c.code, c.bag)))
+            << c.what;
+        EXPECT_EQ(board->GetMissionCount(), 0) << c.what;
+        EXPECT_EQ(board->currentMissionId, 0) << c.what;
+        EXPECT_EQ(board->counterA, 0) << c.what;
+        ASSERT_EQ(Errors().size(), 1u) << c.what;
+    }
+    ServerResultHandlers::OnResult1105(1105, Message(1105, bag1105(I32(0))));
+    EXPECT_EQ(board->currentMissionId, 3) << "the same answer with an int32 mode";
 }
 
 TEST_F(MissionBoardTest, TextsGoThroughTheGuardedFormatter)
