@@ -7,7 +7,6 @@
 #include "Game/Server/ModelTable.h"
 #include "Game/UI/Localization.h"
 #include "Kits/Corvic/Runtime.h"
-#include "ScriptingAPI/EngineClasses.h"
 
 namespace Game
 {
@@ -19,7 +18,7 @@ LanguageTextStore::LanguageTextStore()
 cv::Str LanguageTextStore::get_Language()
 {
     if (cv::Str::IsNullOrEmpty(language))
-        language = VexraEngine::PlayerPrefs::GetString(Localization::LanguageKey(), Localization::DefaultLanguage());
+        language = Localization::GetLanguage();
     return language;
 }
 

@@ -651,35 +651,33 @@ void MissionBoard::Boost(int32_t option, BoostCallback* callback)
     const float remembered = gaugeValue;
     MissionBoard* self = this;
     auto* done = RequestListener::FromLambda([self, remembered, callback](ServerRequest* request) {
-        // The answer record's first entry is the gauge's new range (min, max), its second the
-        // boost: the gain and the time the cooldown counts from (Unix seconds).
-        UserValueEntry* block2 = nullptr;
+        MissionBoostResult* result = nullptr;
         try
         {
             auto* bag = request != nullptr ? cv::As<ParamBag>(request->get_Result()) : nullptr;
             if (bag == nullptr)
                 cv::ThrowNullReference();
             UserValueRecord* record = JsonUtil::Deserialize<UserValueRecord>(bag->GetText(RewardManager::ActionDataKey()));
-            if (record == nullptr || record->entries == nullptr || record->entries->get_Count() < 2)
+            if (record == nullptr)
                 cv::ThrowNullReference();
-            UserValueEntry* block1 = (*record->entries)[0];
-            block2 = (*record->entries)[1];
-            if (block1 == nullptr || block2 == nullptr)
+            auto* range = JsonUtil::Deserialize<cv::List<int32_t>>(record->text1);
+            result = JsonUtil::Deserialize<MissionBoostResult>(record->text2);
+            if (range == nullptr || range->get_Count() < 2 || result == nullptr)
                 cv::ThrowNullReference();
-            const DateTime base = TimeOfUnixSeconds(CommonUtil::ToLong(block2->text1.Get()));
-            self->gaugeMin = static_cast<float>(block1->int1);
-            self->gaugeMax = static_cast<float>(block1->int2);
-            self->gaugeValue = remembered + static_cast<float>(block2->int1);
+            const DateTime base = TimeOfUnixSeconds(result->time);
+            self->gaugeMin = static_cast<float>((*range)[0]);
+            self->gaugeMax = static_cast<float>((*range)[1]);
+            self->gaugeValue = remembered + static_cast<float>(result->gain);
             self->cooldownEnd = base.AddSeconds(static_cast<double>(self->cooldownSeconds));
         }
         catch (System::Exception* e)
         {
             GameLog::Error(cv::Format(CV_LIT(u"Mission board: the answer to action {0} was not applied: {1}"), kBoostCode,
                                       e->get_Message()));
-            block2 = nullptr;
+            result = nullptr;
         }
         if (callback != nullptr)
-            callback->Invoke(block2);
+            callback->Invoke(result);
     });
     auto* failed = RequestListener::FromLambda([callback](ServerRequest*) {
         if (callback != nullptr)

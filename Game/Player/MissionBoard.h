@@ -30,7 +30,6 @@ namespace Game
 class ServerRequest;
 class CharacterUnitModel;
 class ServerRecord;
-class UserValueEntry;
 
 // A mission's statistic requirement: kind 0, 1 or 2 and the threshold.
 class MissionRequirement final : public System::Object
@@ -117,11 +116,21 @@ public:
                            gaugeMin));
 };
 
+// The boost's outcome as the server answers it: the gauge's gain and the Unix time (seconds) the
+// cooldown counts from.
+class MissionBoostResult final : public System::Object
+{
+public:
+    int32_t gain = 0;
+    int64_t time = 0;
+    CV_CLASS(MissionBoostResult, System::Object, CV_SERIALIZED(gain, time));
+};
+
 class MissionBoard final : public LazySingleton<MissionBoard>
 {
 public:
     using Callback = cv::Delegate<void()>;
-    using BoostCallback = cv::Delegate<void(UserValueEntry*)>;
+    using BoostCallback = cv::Delegate<void(MissionBoostResult*)>;
 
     static constexpr int32_t kOptionCode = 74, kCloseCode = 75, kBoostCode = 76;
 
@@ -228,6 +237,11 @@ public:
     void EnsureMissions(Callback* callback);
     void OnMissionsLoaded(ServerRequest* request);
     void StartMission(cv::List<int64_t>* unitKeys, cv::Delegate<void(ServerRequest*)>* onSuccess, cv::Delegate<void(ServerRequest*)>* onFailure);
+    // The answers of the three player actions are the action record (the 1400 answer's JSON):
+    // action 74's number is the new board value and its first text the offered missions as a JSON
+    // list of MissionSlotRecord, as is action 75's first text; action 76's first text is the
+    // gauge's new range as a JSON list [min, max] and its second text the MissionBoostResult. A
+    // damaged answer is logged and changes nothing (a boost then reports null).
     void SendMissionOption(int32_t option, Callback* callback);
     void CloseMission(Callback* callback);
     void Boost(int32_t option, BoostCallback* callback);

@@ -169,6 +169,7 @@ void RegisterPlayerClasses(cv::Image* image)
     cv::RegisterClass<MissionBoardEntry>(image);
     cv::RegisterClass<MissionSlotRecord>(image);
     cv::RegisterClass<MissionBoardStateRecord>(image);
+    cv::RegisterClass<MissionBoostResult>(image);
     cv::RegisterClass<UserOptionsFlagSet>(image);
     cv::RegisterClass<UserOptionsData>(image);
     cv::RegisterClass<IPlayController>(image);

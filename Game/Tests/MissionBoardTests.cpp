@@ -452,3 +452,79 @@ TEST_F(MissionLoopbackTest, MissionsAreFetchedOnceAndAStartIsConfirmedByTheServe
     EXPECT_EQ(LogText().find("was not applied"), std::string::npos) << LogText();
 }
 }  // namespace
+
+namespace
+{
+// The answer of a user action: its mode and the action record's JSON.
+std::string ActionAnswer(const std::string& recordJson)
+{
+    GameTests::ReplyWriter payload;
+    payload.Int32(0).Text(recordJson);
+    return payload.Get();
+}
+
+TEST_F(MissionLoopbackTest, ThePlayersActionsApplyTheirAnswersAndADamagedOneChangesNothing)
+{
+    MissionBoard* board = MissionBoard::get_Instance();
+    auto exchange = [&](const std::string& answer, auto send) {
+        m_Server->SetPayload(1400, ActionAnswer(answer));
+        const size_t before = m_Server->SeenCount();
+        send();
+        EXPECT_TRUE(Settled(before)) << LogText();
+        return GameTests::Unescape(m_Server->Seen().back().fields["f1400a"]);
+    };
+    int32_t calls = 0;
+    auto* counted = cv::Delegate<void()>::FromLambda([&calls]() { ++calls; });
+
+    // Action 74: the board value and the offered missions.
+    const std::string option = exchange(
+        R"({"code":74,"number":12,"text1":"[{\"id\":9,\"requirementKind\":\"param3\",\"durationSeconds\":60},{\"id\":7}]"})",
+        [&] { board->SendMissionOption(2, counted); });
+    EXPECT_NE(option.find("\"code\":74"), std::string::npos) << option;
+    EXPECT_NE(option.find("\"text1\":\"2\""), std::string::npos) << option;
+    EXPECT_EQ(calls, 1) << LogText();
+    EXPECT_EQ(board->GetBoardValue(), 12);
+    ASSERT_EQ(board->GetMissionCount(), 2);
+    EXPECT_EQ((*board->missions)[0]->requirement->kind, 2);
+
+    // Action 76: the gauge's range, its gain on the remembered value, the cooldown from the time.
+    board->gaugeValue = 3;
+    board->cooldownSeconds = 600;
+    MissionBoostResult* boosted = nullptr;
+    int32_t boosts = 0;
+    auto* onBoost = MissionBoard::BoostCallback::FromLambda([&](MissionBoostResult* r) {
+        boosted = r;
+        ++boosts;
+    });
+    const std::string boost = exchange(R"({"code":76,"text1":"[5,50]","text2":"{\"gain\":7,\"time\":1900000000}"})",
+                                       [&] { board->Boost(0, onBoost); });
+    EXPECT_NE(boost.find("\"text1\":\"boost_coin\""), std::string::npos) << boost;
+    ASSERT_EQ(boosts, 1) << LogText();
+    ASSERT_NE(boosted, nullptr);
+    EXPECT_EQ(boosted->gain, 7);
+    EXPECT_EQ(board->gaugeValue, 10.0f);
+    EXPECT_EQ(board->gaugeMin, 5.0f);
+    EXPECT_EQ(board->gaugeMax, 50.0f);
+    EXPECT_EQ(board->cooldownEnd, MissionBoard::TimeOfUnixSeconds(1900000000).AddSeconds(600));
+    exchange(R"({"code":76,"text1":"oops"})", [&] { board->Boost(1, onBoost); });
+    EXPECT_EQ(boosts, 2);
+    EXPECT_EQ(boosted, nullptr) << "a damaged answer reports null";
+    EXPECT_EQ(board->gaugeValue, 10.0f) << "and changes nothing";
+    EXPECT_NE(LogText().find("Mission board: the answer to action 76 was not applied"), std::string::npos) << LogText();
+
+    // Action 75: the running mission ends; its units (one unknown) are visited, the list reloads.
+    ASSERT_TRUE(board->SelectMission(7));
+    board->currentMission->state = 1;
+    board->currentMission->unitKeys = cv::New<cv::List<int64_t>>();
+    board->currentMission->unitKeys->Add(555);
+    board->currentMissionId = 7;
+    exchange(R"({"code":75,"text1":"[{\"id\":11}]"})", [&] { board->CloseMission(counted); });
+    EXPECT_EQ(calls, 2) << LogText();
+    EXPECT_EQ(board->currentMission, nullptr);
+    EXPECT_EQ(board->currentMissionId, 0);
+    ASSERT_EQ(board->GetMissionCount(), 1);
+    EXPECT_EQ(board->GetMissionId(0), 11);
+    EXPECT_NE(LogText().find("Mission board: unit 555 is not in the roster and was skipped"), std::string::npos)
+        << LogText();
+}
+}  // namespace
