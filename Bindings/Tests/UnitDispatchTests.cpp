@@ -23,7 +23,10 @@
 #include "Game/Server/ParamBag.h"
 #include "Game/Server/ParameterStore.h"
 #include "Game/Server/RequestCallbacks.h"
+#include "Game/Server/ServerClient.h"
 #include "Game/Server/ServerRequestManager.h"
+#include "Game/Common/Json/JsonUtil.h"
+#include "Game/Player/UserValueRecord.h"
 #include "Game/UI/MessageBoxManager.h"
 #include "Kits/UIKit/UserDefaults.h"
 #include "ScriptingAPI/EngineClasses.h"
@@ -105,6 +108,7 @@ protected:
     {
         UnitRosterManager::SetRequestSender(nullptr);
         GameLog::SetSink(nullptr);
+        ServerClient::SetInstance(nullptr);
         ResetSingletonsForTests();
         ServerRequestManager::ResetForTests();
         ServerClock::ResetForTests();
@@ -316,6 +320,91 @@ TEST_F(UnitDispatchTest, AFinishedDispatchIsSeenOnTheServerClock)
     {
         ServerClock::SetServerTime(start.AddSeconds(static_cast<double>(seconds) + c.offset));
         EXPECT_EQ(dispatch->AnyDispatchFinished(), c.finished) << c.offset;
+    }
+}
+// The user actions go out as 1400 requests; each answer's record is applied when it arrives.
+TEST_F(UnitDispatchTest, CompletionRescheduleAndSlotPurchaseApplyTheServersAnswer)
+{
+    ServerRequestManager::GetInstance()->SocketEndpoint()->defaultAddress = CV_LIT(u"127.0.0.1:9");
+    ServerClient::SetInstance(nullptr);
+    ServerClient* client = ServerClient::Instance();
+    // Answers the latest user action with the record; gives the record that went out.
+    auto answerLatest = [&](const char* recordJson) -> UserValueRecord* {
+        cv::List<ServerRequest*>* sent = client->FindPendingByCode(1400);
+        if (sent->get_Count() == 0)
+            return nullptr;
+        ServerRequest* request = (*sent)[sent->get_Count() - 1];
+        UserValueRecord* out = JsonUtil::Deserialize<UserValueRecord>(request->get_Params()->GetText(cv::Str("f1400a")));
+        auto* bag = cv::New<ResponseBag>();
+        bag->Set(cv::Str("mainArg"), cv::BoxValue<int32_t>(0));
+        bag->Set(cv::Str("f1400a"), cv::Str(recordJson).Get());
+        cv::Cast<ServerMessage>(request->message)->resultBag = bag;
+        request->message->RaiseCompleted(request);
+        return out;
+    };
+    int32_t done = 0;
+    auto* onDone = cv::Delegate<void()>::FromLambda([&done]() { ++done; });
+    constexpr int64_t kKey = 9000000000000007;
+    CharacterUnitModel* unit = Add(kKey, UnitDispatchManager::kAwayState);
+    dispatch->awayKeys->Add(kKey);
+
+    // Rescheduling: the answer's second text is the new start; a damaged one changes nothing.
+    dispatch->RescheduleDispatch(kKey, 90, onDone);
+    UserValueRecord* reschedule = answerLatest(R"({"code":38,"text2":"1900000000"})");
+    ASSERT_NE(reschedule, nullptr);
+    EXPECT_EQ(reschedule->code, 38);
+    EXPECT_EQ(Utf8Of(reschedule->text1), "9000000000000007");
+    EXPECT_EQ(Utf8Of(reschedule->text2), "90");
+    EXPECT_EQ(unit->get_Data()->dispatchStart, MissionBoard::TimeOfUnixSeconds(1900000000));
+    EXPECT_EQ(done, 1);
+    dispatch->RescheduleDispatch(kKey, 90, onDone);
+    Logged().clear();
+    answerLatest(R"({"code":38,"text2":"soon"})");
+    EXPECT_EQ(unit->get_Data()->dispatchStart, MissionBoard::TimeOfUnixSeconds(1900000000));
+    EXPECT_EQ(done, 1);
+    ASSERT_EQ(Logged().size(), 1u);
+    EXPECT_EQ(Logged()[0].rfind("The dispatch reschedule answer is damaged and was not applied: ", 0), 0u) << Logged()[0];
+
+    // Completing at once: the unit is back with full stats and leaves the list.
+    unit->SetCurrentStatA(1);
+    EXPECT_TRUE(dispatch->CompleteDispatchNow(kKey, onDone));
+    UserValueRecord* complete = answerLatest(R"({"code":37})");
+    ASSERT_NE(complete, nullptr);
+    EXPECT_EQ(complete->code, 37);
+    EXPECT_EQ(unit->GetState(), 0);
+    EXPECT_EQ(unit->GetCurrentStatA(), unit->ComputeStatA());
+    EXPECT_TRUE(Keys(dispatch).empty());
+    EXPECT_EQ(done, 2);
+
+    // Buying a slot: the box shows the title, the currency and the price; OK checks the price.
+    struct Case
+    {
+        const char* what;
+        int32_t currency;
+        bool sent;
+        int32_t slots;
+    };
+    for (const Case& c : {Case{"too poor", 10, false, 0}, Case{"paid", 100, true, 3}})
+    {
+        UserProfile::get_Instance()->levelInfo->record->CurrencyA = c.currency;
+        const int32_t pending = client->FindPendingByCode(1400)->get_Count();
+        dispatch->ConfirmBuySlot(30, 1, onDone);
+        MessageDialog* box = MessageBoxManager::LastDialog();
+        ASSERT_NE(box, nullptr) << c.what;
+        EXPECT_EQ(box->type, 2);
+        EXPECT_EQ(Utf8Of(box->text), "title_dispatch_slot_buy");
+        EXPECT_EQ(Utf8Of(box->iconName), "coin");
+        EXPECT_EQ(Utf8Of(box->valueText), "30");
+        box->Confirm();
+        EXPECT_EQ(client->FindPendingByCode(1400)->get_Count() > pending, c.sent) << c.what;
+        if (c.sent)
+        {
+            UserValueRecord* bought = answerLatest(R"({"code":8,"text2":"3"})");
+            ASSERT_NE(bought, nullptr);
+            EXPECT_EQ(bought->code, 8);
+        }
+        EXPECT_EQ(UserProfile::get_Instance()->levelInfo->dispatchSlots, c.slots) << c.what;
+        EXPECT_EQ(UnitDispatchManager::GetSlotCount(), c.slots + 1) << c.what;
     }
 }
 }  // namespace
