@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "Bindings/Tests/BindingsTestFixture.h"
+#include "Bindings/Tests/ChildTestRun.h"
 
 #include "Game/Common/GameLog.h"
 #include "Game/Common/Json/JsonUtil.h"
@@ -111,40 +112,7 @@ constexpr const char* kChildFolderVariable = "VEXRA_ROSTER_CHILD_FOLDER";
 // output between the markers.
 std::string RunChild(const std::string& folder)
 {
-    int fds[2];
-    if (pipe(fds) != 0)
-        return "no pipe";
-    const std::string variable = std::string(kChildFolderVariable) + "=" + folder;
-    std::vector<char*> envp;
-    for (char** e = environ; *e != nullptr; ++e)
-        envp.push_back(*e);
-    envp.push_back(const_cast<char*>(variable.c_str()));
-    envp.push_back(nullptr);
-    char program[] = "/proc/self/exe";
-    char filter[] = "--gtest_filter=UnitRosterTest.ChildLoadsTheStoredRoster";
-    char* argv[] = {program, filter, nullptr};
-    const pid_t pid = fork();
-    if (pid == 0)
-    {
-        dup2(fds[1], 1);
-        close(fds[0]);
-        close(fds[1]);
-        execve(program, argv, envp.data());
-        _exit(127);
-    }
-    close(fds[1]);
-    std::string output;
-    char buffer[4096];
-    ssize_t n = 0;
-    while ((n = read(fds[0], buffer, sizeof buffer)) > 0)
-        output.append(buffer, size_t(n));
-    close(fds[0]);
-    int status = 0;
-    waitpid(pid, &status, 0);
-    const size_t begin = output.find("<<<"), end = output.find(">>>");
-    if (begin == std::string::npos || end == std::string::npos || end < begin)
-        return "child output without its state: " + output;
-    return output.substr(begin + 3, end - begin - 3);
+    return BindingsTests::RunChildTest("UnitRosterTest.ChildLoadsTheStoredRoster", kChildFolderVariable, folder);
 }
 
 class UnitRosterTest : public BindingsTest
@@ -832,10 +800,10 @@ TEST_F(UnitRosterTest, AUnitsAllocationFlagsAndCurrentStatsGoOutUnderItsExactKey
     EXPECT_EQ(Sent()[0].a, "9000000000000001");
     EXPECT_EQ(Sent()[0].b, "4");
     EXPECT_NE(Sent()[0].c.find("\"flagList\""), std::string::npos) << Sent()[0].c;
-    MissionBoard::get_Instance()->activeMission = true;
+    MissionBoard::get_Instance()->currentMission = [] { auto* m = cv::New<MissionBoardEntry>(); m->id = 1; m->state = 1; return m; }();
     EXPECT_EQ(unit->ConsumeFlag1(), 3);
     EXPECT_EQ(Sent().size(), 1u);
-    MissionBoard::get_Instance()->activeMission = false;
+    MissionBoard::get_Instance()->currentMission = nullptr;
     EXPECT_EQ(unit->ConsumeFlag1(), 0);
     EXPECT_EQ(Sent().size(), 2u);
 

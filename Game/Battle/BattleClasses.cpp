@@ -7,6 +7,7 @@
 #include "Game/Data/Master/ExternalTables.h"
 #include "Game/Data/Model/StatBlock.h"
 #include "Game/Flow/PlayController.h"
+#include "Game/Flow/FieldTargetSearch.h"
 #include "Game/Player/CharacterUnitModel.h"
 #include "Game/Player/PercentAmountEffect.h"
 #include "Game/Server/ChosenTargetSkill.h"
@@ -29,6 +30,7 @@ void RegisterBattleClasses(cv::Image* image)
     RegisterUnitStatusClasses(image);
     cv::RegisterClass<SkillCallback>(image);
     cv::RegisterClass<SkillEffectRun>(image);
+    cv::RegisterClass<FieldTarget>(image);
     cv::RegisterClass<SkillAction>(image);
     cv::RegisterClass<SkillEffect>(image);
     cv::RegisterClass<BattleUnit>(image);

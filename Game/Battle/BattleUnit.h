@@ -20,6 +20,7 @@
 #include <cstdint>
 
 #include "Game/Battle/BattleEffects.h"
+#include "Game/Battle/GridCell.h"
 #include "Game/Common/Singleton.h"
 #include "Kits/Corvic/Collections.h"
 #include "Kits/Corvic/Delegate.h"
@@ -34,14 +35,6 @@ class UnitStatus;
 class SkillEffect;
 class SkillRecord;
 class StatBlock;
-
-// A cell of the battle grid.
-struct GridCell
-{
-    int32_t x = 0, y = 0;
-    friend constexpr bool operator==(GridCell a, GridCell b) { return a.x == b.x && a.y == b.y; }
-    CV_STRUCT(GridCell, CV_SERIALIZED(x, y));
-};
 
 class BattleUnit final : public System::Object
 {
@@ -141,6 +134,8 @@ public:
     // The bonus records of the two sides that party skills write.
     StatBlock* PartyBonus = nullptr;
     StatBlock* EnemyBonus = nullptr;
+    // The battle's shared setting for units whose auto-play mode is 1 (nonzero: they act alone).
+    int32_t sharedSetting = 0;
 
     BattleUnitList();
     // A unit of the model on the side (2 opposing) at the cell; hit points from the model's
@@ -165,6 +160,6 @@ public:
     void RestorePercentB(int32_t percent);
     void Clear();
 
-    CV_CLASS(BattleUnitList, LazySingleton<BattleUnitList>, CV_NONSERIALIZED(first, second, PartyBonus, EnemyBonus));
+    CV_CLASS(BattleUnitList, LazySingleton<BattleUnitList>, CV_NONSERIALIZED(first, second, PartyBonus, EnemyBonus, sharedSetting));
 };
 }  // namespace Game

@@ -13,9 +13,14 @@ namespace VexraEngine
 {
 class GameObject;
 }
+#include "Game/Battle/GridCell.h"
+#include "Kits/Corvic/Collections.h"
+#include "ScriptingAPI/VectorClasses.h"
 
 namespace Game
 {
+class IGuideMarker;
+
 class GameSceneManager : public System::Object
 {
 public:
@@ -50,6 +55,31 @@ public:
     static cv::Str LoadTextResource(cv::Str name);
     // The scene object at the path (a name, or names joined by '/'); null when there is none.
     static VexraEngine::GameObject* Find(cv::Str path);
-    CV_CLASS(GameSceneManager, System::Object, CV_NONSERIALIZED(loadingVisible, keepLoadingVisible, loadingShows, pendingState, sceneMode));
+
+    // The field's spatial queries, answered by the physics and grid services the scene installs
+    // (tests install recording ones). RaycastDown casts a ray from kRaycastHeight above the point
+    // straight down, kRaycastLength long, against the layers of the mask: the object hit, or null
+    // (also while no caster is installed). FindPath fills the buffer with a path between the cells
+    // of at most `limit` steps: its length, 0 for none (also while no finder is installed).
+    static constexpr float kRaycastHeight = 20.0f;
+    static constexpr float kRaycastLength = 40.0f;
+    using DownRaycaster = System::Object* (*)(int32_t mask, Vector3f origin, float length);
+    using PathFinder = int32_t (*)(cv::List<GridCell>* buffer, GridCell from, GridCell to, int32_t limit);
+    using GuideFinder = IGuideMarker* (*)(cv::Str name);
+    static void SetDownRaycaster(DownRaycaster caster);
+    static void SetPathFinder(PathFinder finder);
+    static void SetGuideFinder(GuideFinder finder);
+    static System::Object* RaycastDown(int32_t mask, Vector3f point);
+    static int32_t FindPath(cv::List<GridCell>* buffer, GridCell from, GridCell to, int32_t limit);
+    // The guide marker of that name in the scene; null when there is none.
+    static IGuideMarker* FindGuideMarker(cv::Str name);
+
+    // The language-dependent name: the player's language followed by kLanguageNameSuffix, rebuilt
+    // when the language changes.
+    static constexpr const char16_t kLanguageNameSuffix[] = u"_text";
+    cv::Str languageName;
+    void RefreshLanguageName();
+    CV_CLASS(GameSceneManager, System::Object,
+             CV_NONSERIALIZED(loadingVisible, keepLoadingVisible, loadingShows, pendingState, sceneMode, languageName));
 };
 }  // namespace Game

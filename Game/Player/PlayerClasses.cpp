@@ -10,7 +10,12 @@
 #include "Game/Player/CharacterPresetStore.h"
 #include "Game/Player/ExpansionOffers.h"
 #include "Game/Player/GiftBox.h"
+#include "Game/Flow/FieldTargetSearch.h"
+#include "Game/Flow/GuideMarker.h"
+#include "Game/Flow/IPlayController.h"
+#include "Game/Player/LanguageTextStore.h"
 #include "Game/Player/MissionBoard.h"
+#include "Game/Player/UserOptions.h"
 #include "Game/Player/PlacedObjectManager.h"
 #include "Game/Player/PlayerStateManager.h"
 #include "Game/Player/ProfileRecords.h"
@@ -173,6 +178,17 @@ void RegisterPlayerClasses(cv::Image* image)
     cv::RegisterClass<RefillItemInfo>(image);
     cv::RegisterClass<UserStepRecord>(image);
     cv::RegisterClass<ServerApiCall>(image);
+    // The mission board's records, the auto-play records and the field services auto play reaches.
+    cv::RegisterClass<MissionRequirement>(image);
+    cv::RegisterClass<MissionBoardEntry>(image);
+    cv::RegisterClass<MissionSlotRecord>(image);
+    cv::RegisterClass<MissionBoardStateRecord>(image);
+    cv::RegisterClass<MissionBoostResult>(image);
+    cv::RegisterClass<UserOptionsFlagSet>(image);
+    cv::RegisterClass<UserOptionsData>(image);
+    cv::RegisterClass<IPlayController>(image);
+    cv::RegisterClass<IFieldTargetSearch>(image);
+    cv::RegisterClass<IGuideMarker>(image);
 #define GAME_REGISTER_MANAGER(T)                       \
     cv::RegisterClass<LazySingleton<T>>(image); \
     cv::RegisterClass<T>(image);
@@ -183,6 +199,8 @@ void RegisterPlayerClasses(cv::Image* image)
     GAME_REGISTER_MANAGER(UnitDispatchManager)
     GAME_REGISTER_MANAGER(PlayerStateManager)
     GAME_REGISTER_MANAGER(MissionBoard)
+    GAME_REGISTER_MANAGER(LanguageTextStore)
+    GAME_REGISTER_MANAGER(UserOptions)
     GAME_REGISTER_MANAGER(UserCollectionModel)
     GAME_REGISTER_MANAGER(UserListModel)
     GAME_REGISTER_MANAGER(ServerStorage)

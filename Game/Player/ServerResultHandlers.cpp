@@ -90,8 +90,6 @@ cv::List<System::Object*>* ResultReader::List(ParamBag* bag, cv::Str key)
 #define GAME_READING_HANDLERS(X) \
     X(1102) \
     X(1103) \
-    X(1105) \
-    X(1201) \
     X(1202) \
     X(1203) \
     X(1204) \
@@ -115,8 +113,6 @@ cv::List<System::Object*>* ResultReader::List(ParamBag* bag, cv::Str key)
     X(1223) \
     X(1224) \
     X(1225) \
-    X(1226) \
-    X(1227) \
     X(1228) \
     X(1231) \
     X(1232) \
@@ -124,7 +120,6 @@ cv::List<System::Object*>* ResultReader::List(ParamBag* bag, cv::Str key)
     X(1316) \
     X(1319) \
     X(1323) \
-    X(1326) \
     X(1401) \
     X(5001) \
     X(5002) \

@@ -79,6 +79,8 @@ public:
     int32_t bonusC1 = 0, bonusB1 = 0, bonusC2 = 0, bonusB2 = 0, bonusA = 0;
     bool flag1 = false, flag2 = false, flag3 = false, flag4 = false;
     System::DateTime createdAt;
+    // The number of dispatch slots bought beyond the first (set by the slot purchase's answer).
+    int32_t dispatchSlots = 0;
 
     // A fresh record.
     PlayerLevelInfo();
@@ -91,6 +93,6 @@ public:
 
     CV_CLASS(PlayerLevelInfo, System::Object,
              CV_NONSERIALIZED(record, CapacityC, CapacityB, CapacityA, bonusC1, bonusB1, bonusC2, bonusB2, bonusA,
-                              flag1, flag2, flag3, flag4, createdAt));
+                              flag1, flag2, flag3, flag4, createdAt, dispatchSlots));
 };
 }  // namespace Game

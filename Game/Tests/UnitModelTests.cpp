@@ -592,9 +592,9 @@ TEST_F(UnitModelTest, FlagListPlaceDataAndCustomData)
     EXPECT_EQ(Values(unit->data->flagList), (std::vector<int32_t>{5, 3}));
     EXPECT_EQ(unit->data->GetEntryValue(CharacterUnitModel::FlagListField()), unit->data->flagList);
     // While a mission is active the flag stays; otherwise it is consumed.
-    MissionBoard::get_Instance()->activeMission = true;
+    MissionBoard::get_Instance()->currentMission = [] { auto* m = cv::New<MissionBoardEntry>(); m->id = 1; m->state = 1; return m; }();
     EXPECT_EQ(unit->ConsumeFlag1(), 3);
-    MissionBoard::get_Instance()->activeMission = false;
+    MissionBoard::get_Instance()->currentMission = nullptr;
     EXPECT_EQ(unit->ConsumeFlag1(), 0);
     EXPECT_EQ((*unit->data->flagList)[1], 0);
 

@@ -24,6 +24,16 @@ public:
     // The text of the key used as a format with one value. A text whose placeholders name no
     // value (a damaged translation) is logged and shown unformatted instead of failing the screen.
     static cv::Str Format(cv::Str key, int64_t value);
+    // The same with two values (texts or numbers given boxed; null formats as the empty text).
+    static cv::Str Format(cv::Str key, System::Object* first, System::Object* second);
+
+    // The player preference that keeps the chosen language, and the language before any choice.
+    static cv::Str LanguageKey() { return CV_LIT(u"language"); }
+    static cv::Str DefaultLanguage() { return CV_LIT(u"en"); }
+    // The language under LanguageKey (DefaultLanguage when none was stored).
+    static cv::Str GetLanguage();
+    // Stores the language under LanguageKey (a null language as the empty text).
+    static void SetLanguage(cv::Str language);
     CV_CLASS(Localization, System::Object);
 };
 }  // namespace Game

@@ -4,6 +4,7 @@
 
 #include "Game/Common/CommonUtil.h"
 #include "Game/Common/GameLog.h"
+#include "Game/Player/UserProfile.h"
 #include "Kits/Corvic/Format.h"
 #include "Kits/Corvic/Runtime.h"
 
@@ -101,5 +102,11 @@ int32_t UIManager::CountOf(const char16_t* what)
         if (call->what == name)
             ++count;
     return count;
+}
+void UIManager::SetAutoRoutine(bool on)
+{
+    if (on && UserProfile::get_Instance()->GetModeCode() == 3)
+        return;
+    autoRoutine = on;
 }
 }  // namespace Game

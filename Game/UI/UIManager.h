@@ -93,11 +93,18 @@ public:
     // The step reward display and the points display redraw.
     void RefreshStepDisplay();
     void RefreshPointsDisplay();
+    // The auto-play indicator (which of its two objects shows) and the auto-play routine; the
+    // routine is not started while the profile's mode code is 3.
+    bool autoIndicator = false;
+    bool autoRoutine = false;
+    bool IsAutoRoutineRunning() const { return autoRoutine; }
+    void SetAutoIndicator(bool on) { autoIndicator = on; }
+    void SetAutoRoutine(bool on);
 
     // The recorded calls named what (one of the k... names), in order.
     int32_t CountOf(const char16_t* what);
     void ClearCalls() { calls->Clear(); }
-    CV_CLASS(UIManager, LazySingleton<UIManager>, CV_NONSERIALIZED(calls, xpGains, shownTrackIndicators, automationDetails));
+    CV_CLASS(UIManager, LazySingleton<UIManager>, CV_NONSERIALIZED(calls, xpGains, shownTrackIndicators, automationDetails, autoIndicator, autoRoutine));
 
 private:
     void Record(const char16_t* what, int32_t kind, System::Object* key, int64_t value);

@@ -32,6 +32,147 @@ inline bool IsPointerFreeElement(const Class* klass)
 [[noreturn]] void ThrowKeyNotFound();
 [[noreturn]] void ThrowDuplicateKey();
 [[noreturn]] void ThrowCollectionModified();
+// A sort's comparer answered inconsistently (a value less than itself, or a pair ordered both ways).
+[[noreturn]] void ThrowBadComparer();
+
+// The base library's introspective sort over [lo, hi] with a "less" test (a comparer's result < 0):
+// median-of-three quicksort, insertion sort below 17 elements, heap sort past 2 log2(n) levels.
+// The partition scans stop at their bounds: a comparer that would carry a scan past them (one that
+// calls the pivot less than itself, or a value less than the smaller end) is inconsistent and
+// raises ArgumentException instead of reading outside the range.
+template <class T, class Less>
+class IntroSorter
+{
+public:
+    IntroSorter(T* keys, Less& less) : m_Keys(keys), m_Less(less) {}
+    void Sort(int32_t count)
+    {
+        if (count < 2)
+            return;
+        int32_t depth = 0;
+        for (uint32_t n = static_cast<uint32_t>(count); n > 1; n >>= 1)
+            ++depth;
+        Intro(0, count - 1, 2 * (depth + 1));
+    }
+
+private:
+    void Swap(int32_t i, int32_t j)
+    {
+        T t = m_Keys[i];
+        m_Keys[i] = m_Keys[j];
+        m_Keys[j] = t;
+    }
+    void SwapIfGreater(int32_t i, int32_t j)
+    {
+        if (i != j && m_Less(m_Keys[j], m_Keys[i]))
+            Swap(i, j);
+    }
+    void Intro(int32_t lo, int32_t hi, int32_t depthLimit)
+    {
+        while (hi > lo)
+        {
+            const int32_t size = hi - lo + 1;
+            if (size <= 16)
+            {
+                if (size == 2)
+                    SwapIfGreater(lo, hi);
+                else if (size == 3)
+                {
+                    SwapIfGreater(lo, hi - 1);
+                    SwapIfGreater(lo, hi);
+                    SwapIfGreater(hi - 1, hi);
+                }
+                else
+                    Insertion(lo, hi);
+                return;
+            }
+            if (depthLimit == 0)
+            {
+                Heap(lo, hi);
+                return;
+            }
+            --depthLimit;
+            const int32_t p = Partition(lo, hi);
+            Intro(p + 1, hi, depthLimit);
+            hi = p - 1;
+        }
+    }
+    int32_t Partition(int32_t lo, int32_t hi)
+    {
+        const int32_t mid = lo + (hi - lo) / 2;
+        SwapIfGreater(lo, mid);
+        SwapIfGreater(lo, hi);
+        SwapIfGreater(mid, hi);
+        T pivot = m_Keys[mid];
+        Swap(mid, hi - 1);
+        int32_t left = lo, right = hi - 1;
+        while (left < right)
+        {
+            while (true)
+            {
+                if (left >= hi - 1)
+                    ThrowBadComparer();
+                if (!m_Less(m_Keys[++left], pivot))
+                    break;
+            }
+            while (true)
+            {
+                if (right <= lo)
+                    ThrowBadComparer();
+                if (!m_Less(pivot, m_Keys[--right]))
+                    break;
+            }
+            if (left >= right)
+                break;
+            Swap(left, right);
+        }
+        if (left != hi - 1)
+            Swap(left, hi - 1);
+        return left;
+    }
+    void Insertion(int32_t lo, int32_t hi)
+    {
+        for (int32_t i = lo; i < hi; ++i)
+        {
+            int32_t j = i;
+            T t = m_Keys[i + 1];
+            while (j >= lo && m_Less(t, m_Keys[j]))
+            {
+                m_Keys[j + 1] = m_Keys[j];
+                --j;
+            }
+            m_Keys[j + 1] = t;
+        }
+    }
+    void Heap(int32_t lo, int32_t hi)
+    {
+        const int32_t n = hi - lo + 1;
+        for (int32_t i = n / 2; i >= 1; --i)
+            Down(i, n, lo);
+        for (int32_t i = n; i > 1; --i)
+        {
+            Swap(lo, lo + i - 1);
+            Down(1, i - 1, lo);
+        }
+    }
+    void Down(int32_t i, int32_t n, int32_t lo)
+    {
+        T d = m_Keys[lo + i - 1];
+        while (i <= n / 2)
+        {
+            int32_t child = 2 * i;
+            if (child < n && m_Less(m_Keys[lo + child - 1], m_Keys[lo + child]))
+                ++child;
+            if (!m_Less(d, m_Keys[lo + child - 1]))
+                break;
+            m_Keys[lo + i - 1] = m_Keys[lo + child - 1];
+            i = child;
+        }
+        m_Keys[lo + i - 1] = d;
+    }
+    T* m_Keys;
+    Less& m_Less;
+};
 // The smallest prime of the base library's table (or computed) that is at least min.
 int32_t HashPrime(int32_t min);
 
@@ -152,12 +293,13 @@ public:
         _size = 0;
         ++_version;
     }
-    // An introsort: ties are not kept in order.
+    // The base library's introsort (IntroSorter): ties are not kept in order; an inconsistent
+    // comparer raises ArgumentException, leaving the elements in some order of their own.
     template <class Less>
     void Sort(Less less)
     {
         if (_size > 1)
-            std::sort(_items->Elements(), _items->Elements() + _size, less);
+            cv::IntroSorter<T, Less>(_items->Elements(), less).Sort(_size);
         ++_version;
     }
     void Sort()

@@ -73,6 +73,13 @@ void ThrowCollectionModified()
     ThrowByName("System", "InvalidOperationException", "Collection was modified; enumeration operation may not execute.");
 }
 
+void ThrowBadComparer()
+{
+    ThrowByName("System", "ArgumentException",
+                "Unable to sort because the IComparer.Compare() method returns inconsistent results. Either a value does not "
+                "compare equal to itself, or one value repeatedly compared to another value yields different results.");
+}
+
 int32_t HashPrime(int32_t min)
 {
     static constexpr int32_t kPrimes[] = {

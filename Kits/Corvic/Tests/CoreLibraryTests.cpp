@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <thread>
 #include <vector>
@@ -72,6 +73,69 @@ TEST_F(CoreLibraryTest, ListsGrowKeepOrderAndRegisterOnFirstUse)
     names->Add(cv::Str(CV_LIT(u"b")));
     names->Add(cv::Str(CV_LIT(u"a")));
     EXPECT_EQ(names->IndexOf(cv::Str(CV_LIT(u"a"))), 1) << "strings compare by value";
+}
+
+// The introsort orders every size and shape (insertion, partition and heap paths); a comparer that
+// orders a value before itself or a pair both ways raises instead of scanning past the elements.
+TEST_F(CoreLibraryTest, ListSortOrdersAnyShapeAndRaisesForAnInconsistentComparer)
+{
+    struct Shape
+    {
+        const char* what;
+        int32_t count;
+        int32_t (*value)(int32_t i, int32_t n);
+    };
+    const Shape shapes[] = {
+        {"pair", 2, [](int32_t i, int32_t) { return 1 - i; }},
+        {"three", 3, [](int32_t i, int32_t) { return (i * 2) % 3; }},
+        {"short descending", 16, [](int32_t i, int32_t n) { return n - i; }},
+        {"long descending", 1000, [](int32_t i, int32_t n) { return n - i; }},
+        {"all equal", 500, [](int32_t, int32_t) { return 7; }},
+        {"saw", 777, [](int32_t i, int32_t) { return i % 13; }},
+        {"organ pipe", 4096, [](int32_t i, int32_t n) { return i < n / 2 ? i : n - i; }},
+        {"scrambled", 3001, [](int32_t i, int32_t) { return static_cast<int32_t>((i * 2654435761u) % 1009u); }},
+    };
+    for (const Shape& shape : shapes)
+    {
+        auto* list = cv::New<List<int32_t>>();
+        std::vector<int32_t> expected;
+        for (int32_t i = 0; i < shape.count; ++i)
+        {
+            list->Add(shape.value(i, shape.count));
+            expected.push_back(shape.value(i, shape.count));
+        }
+        std::sort(expected.begin(), expected.end());
+        list->Sort();
+        ASSERT_EQ(list->get_Count(), shape.count) << shape.what;
+        for (int32_t i = 0; i < shape.count; ++i)
+            ASSERT_EQ((*list)[i], expected[static_cast<size_t>(i)]) << shape.what << " at " << i;
+    }
+
+    // "Less or equal" calls every value less than itself; a comparer that answers "less" for any
+    // pair orders each pair both ways. Both carry an unbounded scan off the ends.
+    const std::vector<std::pair<const char*, bool (*)(int32_t, int32_t)>> inconsistent = {
+        {"less or equal", [](int32_t a, int32_t b) { return a <= b; }},
+        {"always less", [](int32_t, int32_t) { return true; }},
+    };
+    for (const auto& [what, less] : inconsistent)
+    {
+        auto* list = cv::New<List<int32_t>>();
+        for (int32_t i = 0; i < 64; ++i)
+            list->Add(i % 4);
+        EXPECT_THROW(list->Sort(less), System::ArgumentException*) << what;
+        EXPECT_EQ(list->get_Count(), 64) << what;
+        int32_t sum = 0;
+        for (int32_t value : *list)
+            sum += value;
+        EXPECT_EQ(sum, 96) << what << ": the elements are moved, never lost or duplicated";
+    }
+    // A three-way comparer that never answers 0 ("greater" for equal values) stays a usable less test.
+    auto* ties = cv::New<List<int32_t>>();
+    for (int32_t i = 0; i < 100; ++i)
+        ties->Add(i % 5);
+    ties->Sort([](int32_t a, int32_t b) { return (b < a ? -1 : 1) < 0; });
+    for (int32_t i = 1; i < 100; ++i)
+        EXPECT_GE((*ties)[i - 1], (*ties)[i]);
 }
 
 TEST_F(CoreLibraryTest, DictionaryEnumeratesInEntryOrderAndReusesFreedSlots)

@@ -1,0 +1,184 @@
+// The language mirror and the server's text overrides: collected until ready, then installed per
+// language; and the 1201 answer that fills the named parameters and the overrides.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "Bindings/Tests/BindingsTestFixture.h"
+#include "Game/Common/GameLog.h"
+#include "Game/Flow/GameSceneManager.h"
+#include "Game/Player/LanguageTextStore.h"
+#include "Game/Player/ServerResultHandlers.h"
+#include "Game/Server/MessageTable.h"
+#include "Game/Server/ModelTable.h"
+#include "Game/Server/ParamBag.h"
+#include "Game/UI/Localization.h"
+#include "Kits/UIKit/UserDefaults.h"
+#include "ScriptingAPI/EngineClasses.h"
+
+namespace
+{
+using namespace Game;
+
+std::string Text(const char* key) { return Utf8Of(Localization::Get(cv::Str(key))); }
+
+std::vector<std::string>& Logged()
+{
+    static std::vector<std::string> lines;
+    return lines;
+}
+void RecordLog(bool, cv::Str line) { Logged().push_back(Utf8Of(line)); }
+
+class LanguageTextStoreTest : public BindingsTest
+{
+protected:
+    void SetUp() override
+    {
+        BindingsTest::SetUp();
+        char pattern[] = "/tmp/language-texts-XXXXXX";
+        m_Folder = mkdtemp(pattern);
+        uikit::UserDefaults::ConfigureStandard(m_Folder, "com.example.game", 0, nullptr, nullptr);
+        ResetSingletonsForTests();
+        Localization::ClearOverrides();
+        GameLog::SetSink(&RecordLog);
+        Logged().clear();
+        store = LanguageTextStore::get_Instance();
+    }
+    void TearDown() override
+    {
+        GameLog::SetSink(nullptr);
+        GameSceneManager::SetInstance(nullptr);
+        Localization::ClearOverrides();
+        ResetSingletonsForTests();
+        uikit::UserDefaults::ConfigureStandard("", "", 0, nullptr, nullptr);
+        std::filesystem::remove_all(m_Folder);
+        BindingsTest::TearDown();
+    }
+    std::string m_Folder;
+    LanguageTextStore* store = nullptr;
+};
+
+TEST_F(LanguageTextStoreTest, OverridesAreCollectedUntilReadyThenInstalledPerLanguage)
+{
+    VexraEngine::PlayerPrefs::SetString(Localization::LanguageKey(), cv::Str("fr"));
+    store->AddOverride(cv::Str("fr"), cv::Str("greet"), cv::Str("Bonjour"));
+    store->AddOverride(cv::Str("fr"), cv::Str("greet"), cv::Str("Salut"));
+    store->AddOverride(cv::Str("fr"), cv::Str("gone"), cv::Str(""));
+    store->AddOverride(cv::Str("de"), cv::Str("greet"), cv::Str("Hallo"));
+    store->AddOverride(nullptr, nullptr, cv::Str("nameless"));
+    EXPECT_EQ(Text("greet"), "greet") << "nothing installed while collecting";
+    EXPECT_EQ(Utf8Of(store->get_Language()), "fr") << "the stored language";
+
+    store->MarkReady();
+    EXPECT_EQ(Text("greet"), "Bonjour") << "the first text of a key stays";
+    EXPECT_EQ(Text("gone"), "gone") << "an empty text installs no override";
+    store->AddOverride(cv::Str("fr"), cv::Str("late"), cv::Str("Trop tard"));
+    store->ApplyOverrides(cv::Str("fr"));
+    EXPECT_EQ(Text("late"), "late") << "overrides after ready are ignored";
+
+    auto* manager = cv::New<GameSceneManager>();
+    GameSceneManager::SetInstance(manager);
+    store->set_Language(cv::Str("de"));
+    EXPECT_EQ(Text("greet"), "Hallo");
+    EXPECT_EQ(Utf8Of(VexraEngine::PlayerPrefs::GetString(Localization::LanguageKey(), cv::Str("?"))), "de");
+    EXPECT_EQ(Utf8Of(manager->languageName), "de_text");
+    // The same language again changes nothing: an override set meanwhile stays.
+    Localization::SetOverride(cv::Str("greet"), cv::Str("kept"));
+    store->set_Language(cv::Str("de"));
+    EXPECT_EQ(Text("greet"), "kept");
+    store->set_Language(cv::Str("it"));
+    EXPECT_EQ(Text("greet"), "greet") << "a language without overrides gets none";
+
+    // An override used as a format goes through the guarded formatter.
+    store->set_Language(cv::Str("fr"));
+    Localization::SetOverride(cv::Str("count"), cv::Str("{3} units"));
+    Logged().clear();
+    EXPECT_EQ(Utf8Of(Localization::Format(cv::Str("count"), 5)), "{3} units");
+    ASSERT_EQ(Logged().size(), 1u);
+    EXPECT_EQ(Logged()[0], "The text of \"count\" is not a valid format: {3} units");
+}
+
+TEST_F(LanguageTextStoreTest, ReadyBeforeAnyoneReadTheLanguageSwitchesToTheEmptyName)
+{
+    VexraEngine::PlayerPrefs::SetString(Localization::LanguageKey(), cv::Str("fr"));
+    store->AddOverride(cv::Str("fr"), cv::Str("greet"), cv::Str("Bonjour"));
+    store->MarkReady();
+    EXPECT_EQ(Text("greet"), "greet") << "the overrides of the empty name: none";
+    EXPECT_EQ(Utf8Of(VexraEngine::PlayerPrefs::GetString(Localization::LanguageKey(), cv::Str("?"))), "");
+}
+
+// One 1201 answer row: a bag of texts under the wire's keys.
+ParamBag* Row(std::initializer_list<std::pair<const char*, System::Object*>> values)
+{
+    auto* row = cv::New<ResponseBag>();
+    for (const auto& [key, value] : values)
+        row->Set(cv::Str(key), value);
+    return row;
+}
+System::Object* T(const char* text) { return cv::Str(text).Get(); }
+
+TEST_F(LanguageTextStoreTest, TheParameterAndTextAnswerFillsTheTablesAndMarksTheOverridesReady)
+{
+    VexraEngine::PlayerPrefs::SetString(Localization::LanguageKey(), cv::Str("en"));
+    store->get_Language();
+    auto answer = [](cv::List<System::Object*>* parameters, cv::List<System::Object*>* texts) {
+        auto* bag = cv::New<ResponseBag>();
+        if (parameters != nullptr)
+            bag->Set(cv::Str("f1201b"), parameters);
+        if (texts != nullptr)
+            bag->Set(cv::Str("f1201c"), texts);
+        auto* message = cv::New<ServerMessage>(1201, nullptr);
+        message->resultBag = bag;
+        return message;
+    };
+    auto list = [](std::initializer_list<System::Object*> items) {
+        auto* l = cv::New<cv::List<System::Object*>>();
+        for (System::Object* item : items)
+            l->Add(item);
+        return l;
+    };
+    // Failures: a missing list, a null row, a number where a text belongs. Rows before the
+    // failure stay written; the overrides are not marked ready.
+    struct Bad
+    {
+        const char* what;
+        cv::List<System::Object*>* parameters;
+        cv::List<System::Object*>* texts;
+    };
+    const Bad bad[] = {
+        {"no text list", list({}), nullptr},
+        {"a null parameter row", list({Row({{"f1201a", T("early")}, {"labelField", T("1")}}), nullptr}), list({})},
+        {"a number as a name", list({Row({{"f1201a", cv::BoxValue<int32_t>(3)}, {"labelField", T("1")}})}), list({})},
+        {"a null text row", list({}), list({nullptr})},
+    };
+    for (const Bad& b : bad)
+    {
+        Logged().clear();
+        EXPECT_ANY_THROW(ServerResultHandlers::OnResult1201(1201, answer(b.parameters, b.texts))) << b.what;
+        EXPECT_FALSE(store->IsReady()) << b.what;
+        ASSERT_EQ(Logged().size(), 1u) << b.what;
+        EXPECT_EQ(Logged()[0].rfind("The answer to request 1201 was not applied: ", 0), 0u) << Logged()[0];
+    }
+    EXPECT_EQ(Utf8Of(ModelTable::get_Instance()->GetOrCreate(cv::Str("early"), nullptr)), "1") << "written before the failure";
+
+    ServerResultHandlers::OnResult1201(
+        1201, answer(list({Row({{"f1201a", T("charge_interval")}, {"labelField", T("0")}}),
+                           Row({{"f1201a", T("")}, {"labelField", T("skipped")}}),
+                           Row({{"f1201a", T("no_value")}})}),
+                     list({Row({{"countryCode", T("en")}, {"f1201a", T("greet")}, {"labelField", T("Hi {0}")}}),
+                           Row({{"countryCode", T("en")}, {"f1201a", T("greet")}, {"labelField", T("second")}}),
+                           Row({{"f1201a", T("orphan")}})})));
+    EXPECT_TRUE(store->IsReady());
+    EXPECT_EQ(Utf8Of(ModelTable::get_Instance()->GetOrCreate(cv::Str("charge_interval"), nullptr)), "0");
+    EXPECT_FALSE(ModelTable::get_Instance()->Contains(cv::Str("no_value")));
+    EXPECT_EQ(Text("greet"), "Hi {0}");
+    EXPECT_EQ(Utf8Of(Localization::Format(cv::Str("greet"), 3)), "Hi 3");
+    // A second delivery changes no override but installs the stored ones again.
+    Localization::ClearOverrides();
+    ServerResultHandlers::OnResult1201(
+        1201, answer(list({}), list({Row({{"countryCode", T("en")}, {"f1201a", T("greet")}, {"labelField", T("new")}})})));
+    EXPECT_EQ(Text("greet"), "Hi {0}");
+}
+}  // namespace

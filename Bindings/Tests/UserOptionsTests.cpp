@@ -1,0 +1,475 @@
+// Auto-play options and state: the settings kept in the player preferences (read again by a second
+// process), unit modes keyed by 64-bit unit keys, the party check, and the leader's automatic move
+// and guide marker through recording play controller, field logic, raycast, path and marker.
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+#include <unistd.h>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "Bindings/Tests/BindingsTestFixture.h"
+#include "Bindings/Tests/ChildTestRun.h"
+#include "Game/Battle/BattleUnit.h"
+#include "Game/Battle/SkillRegistry.h"
+#include "Game/Common/GameLog.h"
+#include "Game/Data/Model/StatBlock.h"
+#include "Game/Flow/FieldTargetSearch.h"
+#include "Game/Flow/GameSceneManager.h"
+#include "Game/Flow/GuideMarker.h"
+#include "Game/Flow/IPlayController.h"
+#include "Game/Player/CharacterUnitModel.h"
+#include "Game/Player/UserOptions.h"
+#include "Game/Player/UserProfile.h"
+#include "Game/Player/UserProfileData.h"
+#include "Game/Server/ServerDataList.h"
+#include "Game/UI/UIManager.h"
+#include "Kits/UIKit/UserDefaults.h"
+#include "ScriptingAPI/EngineClasses.h"
+
+
+namespace OptionsProbe
+{
+CV_NAMESPACE("OptionsProbe");
+using namespace Game;
+
+std::vector<std::string>& Calls()
+{
+    static std::vector<std::string> calls;
+    return calls;
+}
+void Call(const std::string& what) { Calls().push_back(what); }
+std::string Joined()
+{
+    std::string all;
+    for (const std::string& c : Calls())
+        all += (all.empty() ? "" : " ") + c;
+    return all;
+}
+std::string V(Vector3f v)
+{
+    char text[64];
+    std::snprintf(text, sizeof text, "(%g,%g,%g)", v.x, v.y, v.z);
+    return text;
+}
+
+class RecordingController final : public System::Object, public IPlayController
+{
+public:
+    cv::List<GridCell>* buffer = cv::New<cv::List<GridCell>>();
+    System::Object* moveTarget = nullptr;
+    void ClearMoveTarget() override { Call("clearMove"); }
+    void SetMoveTarget(System::Object* ground) override
+    {
+        moveTarget = ground;
+        Call(ground != nullptr ? "move" : "move:none");
+    }
+    void ClearTargets() override { Call("clearTargets"); }
+    void SetStopFlag(bool stop) override { Call(stop ? "stop" : "go"); }
+    void ClearGuideLine() override { Call("clearLine"); }
+    cv::List<GridCell>* GetPathBuffer() override { return buffer; }
+    void SetPathLength(int32_t length) override { Call("path:" + std::to_string(length)); }
+    void OnPathFailed() override { Call("pathFailed"); }
+    void StartMovement() override { Call("start"); }
+    void UpdateAutoDisplay(bool on) override { Call(on ? "display:on" : "display:off"); }
+    System::Object* CvObject() noexcept override { return this; }
+    CV_CLASS(RecordingController, System::Object, CV_INTERFACES(IPlayController), CV_NONSERIALIZED(buffer, moveTarget));
+};
+
+class RecordingField final : public System::Object, public IFieldTargetSearch
+{
+public:
+    FieldTarget* target = nullptr;
+    System::Object* anchor = nullptr;
+    Vector3f GetLeaderPosition() override { return Vector3f(1, 2, 3); }
+    System::Object* GetLeaderAnchor() override { return anchor; }
+    FieldTarget* FindNextTarget(GridCell from, Vector3f position) override
+    {
+        Call("search:" + std::to_string(from.x) + "," + std::to_string(from.y) + V(position));
+        return target;
+    }
+    void FallbackAt(Vector3f position) override { Call("fallback" + V(position)); }
+    System::Object* CvObject() noexcept override { return this; }
+    CV_CLASS(RecordingField, System::Object, CV_INTERFACES(IFieldTargetSearch), CV_NONSERIALIZED(target, anchor));
+};
+
+class RecordingGuide final : public System::Object, public IGuideMarker
+{
+public:
+    bool follower = false, active = false;
+    System::Object* followed = nullptr;
+    bool AddFollower(float height, float forward) override
+    {
+        char text[64];
+        std::snprintf(text, sizeof text, "follower(%g,%g)", height, forward);
+        Call(text);
+        const bool added = !follower;
+        follower = true;
+        return added;
+    }
+    bool HasFollower() override { return follower; }
+    void SetFollowTarget(System::Object* target) override { followed = target; }
+    bool IsActiveInHierarchy() override { return active; }
+    void SetActive(bool on) override
+    {
+        active = on;
+        Call(on ? "guide:on" : "guide:off");
+    }
+    void SetPosition(Vector3f position) override { Call("guideAt" + V(position)); }
+    System::Object* CvObject() noexcept override { return this; }
+    CV_CLASS(RecordingGuide, System::Object, CV_INTERFACES(IGuideMarker), CV_NONSERIALIZED(follower, active, followed));
+};
+
+}  // namespace OptionsProbe
+
+namespace
+{
+using namespace Game;
+using namespace OptionsProbe;
+
+// The recorded raycasts and the answers of the raycast, the path search and the marker lookup.
+struct Scene
+{
+    System::Object* ground = nullptr;
+    std::vector<int32_t> paths;  // answers in turn; 0 once used up
+    RecordingGuide* guide = nullptr;
+};
+Scene& TheScene()
+{
+    static Scene scene;
+    return scene;
+}
+System::Object* CastDown(int32_t, Vector3f origin, float length)
+{
+    char text[32];
+    std::snprintf(text, sizeof text, "/%g", length);
+    Call("ray" + V(origin) + text);
+    return TheScene().ground;
+}
+int32_t FindPath(cv::List<GridCell>*, GridCell from, GridCell to, int32_t limit)
+{
+    Call("find:" + std::to_string(from.x) + "," + std::to_string(from.y) + ">" + std::to_string(to.x) + "," +
+         std::to_string(to.y) + "/" + std::to_string(limit));
+    if (TheScene().paths.empty())
+        return 0;
+    const int32_t length = TheScene().paths.front();
+    TheScene().paths.erase(TheScene().paths.begin());
+    return length;
+}
+IGuideMarker* FindGuide(cv::Str name) { return Utf8Of(name) == "AutoGuideMarker" ? TheScene().guide : nullptr; }
+
+constexpr int64_t kLeaderKey = 9000000000000001;  // beyond 32 bits
+constexpr int64_t kSecondKey = 9000000000000002;  // the same low 32 bits as no other key here
+
+// Adds the player's two units and one opposing unit to the battle list.
+void AddParty()
+{
+    BattleUnitList* list = BattleUnitList::get_Instance();
+    BattleUnit* leader = list->Add(nullptr, 0, {2, 3});
+    leader->key = kLeaderKey;
+    leader->hitPoints = leader->maxHitPoints = 100;
+    BattleUnit* second = list->Add(nullptr, 0, {2, 4});
+    second->key = kSecondKey;
+    second->hitPoints = second->maxHitPoints = 100;
+    BattleUnit* enemy = list->Add(nullptr, BattleUnit::kOpposingSide, {9, 9});
+    enemy->key = 77;
+    enemy->hitPoints = 0;
+    enemy->maxHitPoints = 100;
+}
+
+// The options' settings as one line.
+std::string Settings(UserOptions* options)
+{
+    std::string line = "ratio=" + std::to_string(options->GetStopRatio()) +
+                       " switch=" + std::to_string(options->GetActionSwitch()) + " modes=";
+    BattleUnitList* list = BattleUnitList::get_Instance();
+    for (int32_t i = 0; i < list->get_Count(); ++i)
+        line += std::to_string(options->GetUnitMode(list->GetAt(i)));
+    line += " flags=";
+    for (const cv::Str& name : *UserOptions::FlagNames())
+        line += options->IsTargetFlagOn(name) ? "1" : "0";
+    return line;
+}
+
+constexpr const char* kChildFolderVariable = "VEXRA_OPTIONS_CHILD_FOLDER";
+
+std::string RunChild(const std::string& folder)
+{
+    return BindingsTests::RunChildTest("UserOptionsTest.ChildReadsTheStoredOptions", kChildFolderVariable, folder);
+}
+
+class UserOptionsTest : public BindingsTest
+{
+protected:
+    void SetUp() override
+    {
+        BindingsTest::SetUp();
+        char pattern[] = "/tmp/user-options-XXXXXX";
+        m_Folder = mkdtemp(pattern);
+        uikit::UserDefaults::ConfigureStandard(m_Folder, "com.example.game", 0, nullptr, nullptr);
+        ResetSingletonsForTests();
+        Calls().clear();
+        TheScene() = Scene();
+        GameSceneManager::SetDownRaycaster(&CastDown);
+        GameSceneManager::SetPathFinder(&FindPath);
+        GameSceneManager::SetGuideFinder(&FindGuide);
+        UserProfile* profile = UserProfile::get_Instance();
+        profile->Reset();
+        profile->loaded = true;
+        profile->levelInfo->flag2 = true;
+        AddParty();
+        options = UserOptions::get_Instance();
+    }
+    void TearDown() override
+    {
+        GameSceneManager::SetDownRaycaster(nullptr);
+        GameSceneManager::SetPathFinder(nullptr);
+        GameSceneManager::SetGuideFinder(nullptr);
+        ResetSingletonsForTests();
+        uikit::UserDefaults::ConfigureStandard("", "", 0, nullptr, nullptr);
+        std::filesystem::remove_all(m_Folder);
+        BindingsTest::TearDown();
+    }
+    std::string m_Folder;
+    UserOptions* options = nullptr;
+};
+
+TEST_F(UserOptionsTest, OptionsSurviveASecondProcessThroughThePreferences)
+{
+    options->Init(nullptr, nullptr);
+    EXPECT_EQ(Settings(options), "ratio=0.500000 switch=1 modes=111 flags=1111111111") << "first start";
+    BattleUnitList* list = BattleUnitList::get_Instance();
+    options->SetStopRatio(0.25f);
+    options->SetActionSwitch(false);
+    EXPECT_EQ(options->CycleUnitMode(list->GetAt(0)), UserOptions::kDone);
+    EXPECT_EQ(options->CycleUnitMode(list->GetAt(1)), UserOptions::kDone);
+    EXPECT_EQ(options->CycleUnitMode(list->GetAt(1)), UserOptions::kDone);
+    EXPECT_EQ(options->ToggleTargetFlag(0), UserOptions::kDone);
+    EXPECT_EQ(options->ToggleTargetFlag(9), UserOptions::kDone);
+    EXPECT_EQ(options->ToggleTargetFlag(10), UserOptions::kNoSuchFlag);
+    const std::string saved = Settings(options);
+    EXPECT_EQ(saved, "ratio=0.250000 switch=0 modes=201 flags=0111111110");
+    options->Save();
+    VexraEngine::PlayerPrefs::Save();
+    EXPECT_EQ(RunChild(m_Folder), saved);
+}
+
+TEST_F(UserOptionsTest, ChildReadsTheStoredOptions)
+{
+    const char* folder = std::getenv(kChildFolderVariable);
+    if (folder == nullptr)
+        GTEST_SKIP() << "run by the second-process test in a process of its own";
+    uikit::UserDefaults::ConfigureStandard(folder, "com.example.game", 0, nullptr, nullptr);
+    ResetSingletonsForTests();
+    UserProfile* profile = UserProfile::get_Instance();
+    profile->Reset();
+    profile->loaded = true;
+    profile->levelInfo->flag2 = true;
+    AddParty();
+    UserOptions::get_Instance()->Init(nullptr, nullptr);
+    std::printf("<<<%s>>>\n", Settings(UserOptions::get_Instance()).c_str());
+    std::fflush(stdout);
+    uikit::UserDefaults::ConfigureStandard("", "", 0, nullptr, nullptr);
+}
+
+TEST_F(UserOptionsTest, StoredValuesAreReadAsTheyStandAndDamagedOnesFallBack)
+{
+    struct Case
+    {
+        const char* what;
+        int32_t actionSwitch;
+        const char* modes;
+        const char* flags;
+        bool flagKeyOn;  // the profile's flag that lets the stored flags apply
+        std::string expected;
+        bool logged;
+    };
+    const Case cases[] = {
+        {"switch 2 reads false", 2, "", "", true, "ratio=0.500000 switch=0 modes=111 flags=1111111111", false},
+        {"modes by 64-bit key", 1, "{\"9000000000000002\":0}", "", true,
+         "ratio=0.500000 switch=1 modes=101 flags=1111111111", false},
+        {"damaged modes", 1, "{\"9000000000000002\":", "", true, "ratio=0.500000 switch=1 modes=111 flags=1111111111", true},
+        {"stored flags", 1, "", "{\"flag1\":true,\"flag3\":true}", true,
+         "ratio=0.500000 switch=1 modes=111 flags=0101000000", false},
+        {"stored flags while the profile's flag is off", 1, "", "{\"flag1\":true}", false,
+         "ratio=0.500000 switch=1 modes=111 flags=1111111111", false},
+        {"damaged flags", 1, "", "{\"flag1\":tr", true, "ratio=0.500000 switch=1 modes=111 flags=1111111111", true},
+    };
+    std::vector<std::string> logged;
+    static std::vector<std::string>* sink = nullptr;
+    sink = &logged;
+    GameLog::SetSink([](bool, cv::Str line) { sink->push_back(Utf8Of(line)); });
+    for (const Case& c : cases)
+    {
+        logged.clear();
+        VexraEngine::PlayerPrefs::SetInt(UserOptions::ActionSwitchKey(), c.actionSwitch);
+        VexraEngine::PlayerPrefs::SetString(UserOptions::UnitModesKey(), cv::Str(c.modes));
+        VexraEngine::PlayerPrefs::SetString(UserOptions::TargetFlagsKey(), cv::Str(c.flags));
+        UserProfile::get_Instance()->levelInfo->flag2 = c.flagKeyOn;
+        options->Init(nullptr, nullptr);
+        EXPECT_EQ(Settings(options), c.expected) << c.what;
+        EXPECT_EQ(!logged.empty(), c.logged) << c.what;
+    }
+    GameLog::SetSink(nullptr);
+    EXPECT_TRUE(options->IsTargetFlagOn(cv::Str("not a flag name")));
+    options->Clear();
+    EXPECT_FALSE(options->IsTargetFlagOn(cv::Str("enemy"))) << "no record";
+    EXPECT_EQ(options->ToggleTargetFlag(0), UserOptions::kNoRecord);
+    EXPECT_EQ(options->GetStopRatio(), 0.0f);
+}
+
+TEST_F(UserOptionsTest, ModesCycleAndTheLockedModeChangesNothing)
+{
+    options->Init(nullptr, nullptr);
+    BattleUnit* leader = BattleUnitList::get_Instance()->GetAt(0);
+    std::string seen;
+    for (int32_t i = 0; i < 3; ++i)
+    {
+        EXPECT_EQ(options->CycleUnitMode(leader), UserOptions::kDone);
+        seen += std::to_string(options->GetUnitMode(leader));
+    }
+    EXPECT_EQ(seen, "201") << "three steps return to the start";
+    auto* stranger = cv::New<BattleUnit>();
+    stranger->key = kLeaderKey + (INT64_C(1) << 32);  // equal low 32 bits, another unit
+    EXPECT_EQ(options->CycleUnitMode(stranger), UserOptions::kNoUnit);
+    EXPECT_EQ(options->CycleUnitMode(nullptr), UserOptions::kNoUnit);
+    EXPECT_EQ(options->GetUnitMode(stranger), 0);
+
+    // IsAutoEnabledFor: off while auto play is off; mode 1 follows the battle's shared setting.
+    EXPECT_EQ(options->IsAutoEnabledFor(leader), 0);
+    EXPECT_EQ(options->SetAuto(true), UserOptions::kDone);
+    BattleUnitList::get_Instance()->sharedSetting = 7;
+    EXPECT_EQ(options->IsAutoEnabledFor(leader), 7);
+    options->CycleUnitMode(leader);
+    EXPECT_EQ(options->IsAutoEnabledFor(leader), 1) << "mode 2";
+
+    UserProfile::get_Instance()->levelInfo->record->ModeCode = 3;
+    EXPECT_EQ(options->CycleUnitMode(leader), UserOptions::kDone);
+    EXPECT_EQ(options->GetUnitMode(leader), 2) << "the locked mode reads 2";
+    UserProfile::get_Instance()->levelInfo->record->ModeCode = 0;
+    EXPECT_EQ(options->GetUnitMode(leader), 2) << "unchanged while locked";
+    options->Clear();
+    EXPECT_EQ(options->CycleUnitMode(leader), UserOptions::kNoRecord);
+}
+
+TEST_F(UserOptionsTest, AutoPlayIsRefusedForAWeakPartyOrWithoutItems)
+{
+    struct Case
+    {
+        const char* what;
+        float stopRatio;
+        int32_t leaderHit;
+        int32_t items;
+        bool force;
+        int32_t result;
+        bool active;
+    };
+    const Case cases[] = {
+        {"healthy", 0.5f, 100, 1, false, UserOptions::kDone, true},
+        {"exactly at the ratio", 0.5f, 50, 1, false, UserOptions::kPartyTooWeak, false},
+        {"ratio 0 and a unit at 0", 0.0f, 0, 1, false, UserOptions::kPartyTooWeak, false},
+        {"no item", 0.5f, 100, 0, false, UserOptions::kNoItem, false},
+        {"forced without items", 0.5f, 0, 0, true, UserOptions::kDone, true},
+    };
+    BattleUnit* leader = BattleUnitList::get_Instance()->GetAt(0);
+    for (const Case& c : cases)
+    {
+        options->Init(nullptr, nullptr);
+        options->SetStopRatio(c.stopRatio);
+        leader->hitPoints = c.leaderHit;
+        ServerDataList::get_Instance()->SetValue(UserOptions::AutoItemKey(), c.items);
+        EXPECT_EQ(options->SetAuto(c.force), c.result) << c.what;
+        EXPECT_EQ(options->IsAutoActive(), c.active) << c.what;
+    }
+    // The opposing unit at 0 never counts; a unit with a positive state is counted, not checked.
+    leader->hitPoints = 100;
+    int32_t count = -1;
+    EXPECT_TRUE(options->CheckParty(count));
+    EXPECT_EQ(count, 0);
+    options->Clear();
+    EXPECT_EQ(options->SetAuto(true), UserOptions::kNoRecord);
+    EXPECT_FALSE(options->CheckParty(count));
+
+    // An item is spent before the server answers; the last one leaves the inventory.
+    ServerDataList::get_Instance()->SetValue(UserOptions::AutoItemKey(), 2);
+    EXPECT_TRUE(UserOptions::UseAutoItem());
+    EXPECT_FALSE(UserOptions::UseAutoItem());
+    EXPECT_FALSE(ServerDataList::get_Instance()->values->ContainsKey(UserOptions::AutoItemKey()));
+    EXPECT_FALSE(UserOptions::UseAutoItem()) << "never below 0";
+}
+
+TEST_F(UserOptionsTest, TheLeaderMovesToTheRecordedGroundAndTheGuideFollowsIt)
+{
+    auto* controller = cv::New<RecordingController>();
+    auto* field = cv::New<RecordingField>();
+    field->anchor = cv::Str("leader child").Get();
+    auto* target = cv::New<FieldTarget>();
+    target->position = Vector3f(10, 0, -4);
+    target->cell = {5, 6};
+    struct Case
+    {
+        const char* what;
+        bool hasTarget, hasGround;
+        std::vector<int32_t> paths;
+        bool moved;
+        std::string calls;
+    };
+    const Case cases[] = {
+        {"no target", false, true, {}, false, "clearMove search:2,3(1,2,3)"},
+        {"no ground", true, false, {}, false,
+         "clearMove search:2,3(1,2,3) ray(10,20,-4)/40 move:none fallback(10,0,-4)"},
+        {"no path", true, true, {0}, false,
+         "clearMove search:2,3(1,2,3) ray(10,20,-4)/40 move go find:2,3>5,6/2000 path:0 pathFailed"},
+        {"a path", true, true, {12}, true,
+         "clearMove search:2,3(1,2,3) ray(10,20,-4)/40 move go find:2,3>5,6/2000 path:12 start display:on"},
+    };
+    auto* ground = cv::Str("ground").Get();
+    for (const Case& c : cases)
+    {
+        options->Init(controller, field);
+        field->target = c.hasTarget ? target : nullptr;
+        TheScene().ground = c.hasGround ? ground : nullptr;
+        TheScene().paths = c.paths;
+        Calls().clear();
+        EXPECT_EQ(options->StartAutoMove(), c.moved) << c.what;
+        EXPECT_EQ(Joined(), c.calls) << c.what;
+        if (c.hasGround && c.hasTarget)
+        {
+            EXPECT_EQ(controller->moveTarget, ground) << c.what;
+        }
+    }
+
+    // Resuming after a field change: a failed first move is tried exactly once more.
+    EXPECT_EQ(options->SetAuto(true), UserOptions::kDone);
+    TheScene().paths = {0, 0, 9};
+    Calls().clear();
+    options->Init(controller, field);
+    EXPECT_EQ(TheScene().paths, (std::vector<int32_t>{9})) << Joined();
+    EXPECT_TRUE(options->IsAutoActive()) << "the party check passed";
+
+    // The guide marker: found by name once, given its follower, placed above the leader while
+    // hidden, following the leader's anchor.
+    TheScene().guide = cv::New<RecordingGuide>();
+    Calls().clear();
+    options->ShowGuide(true);
+    EXPECT_EQ(Joined(), "follower(1.4,1.2) guide:off guideAt(1,7,3) guide:on");
+    EXPECT_EQ(TheScene().guide->followed, field->anchor);
+    Calls().clear();
+    options->ShowGuide(true);
+    EXPECT_EQ(Joined(), "guide:on") << "already shown: not moved";
+
+    // Stopping: the controller stops and clears, the guide hides, the indicators go off.
+    UIManager::get_Instance()->autoRoutine = true;
+    Calls().clear();
+    options->StopAuto();
+    EXPECT_EQ(Joined(), "stop clearLine clearTargets guide:off display:off");
+    EXPECT_FALSE(options->IsAutoActive());
+    EXPECT_FALSE(UIManager::get_Instance()->IsAutoRoutineRunning());
+    Calls().clear();
+    options->StopAuto();
+    EXPECT_EQ(Joined(), "") << "nothing to stop";
+}
+}  // namespace
