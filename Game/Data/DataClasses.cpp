@@ -1,5 +1,7 @@
 #include "Game/Data/DataClasses.h"
 
+#include "Game/Field/FieldClasses.h"
+
 #include <type_traits>
 
 #include "Game/Battle/BattleClasses.h"
@@ -67,6 +69,7 @@ void RegisterDataClasses(cv::Image* image)
     cv::RegisterClass<UiNameCode>(image);
     RegisterPlayerClasses(image);
     RegisterBattleClasses(image);
+    RegisterFieldClasses(image);
     SetTableConstructedHook(&RecordConstructedTable);
 }
 }  // namespace Game

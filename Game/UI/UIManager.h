@@ -12,6 +12,7 @@
 #include "Game/Common/Singleton.h"
 #include "Kits/Corvic/Collections.h"
 #include "Kits/Corvic/String.h"
+#include "ScriptingAPI/EngineClasses.h"
 
 namespace Game
 {
@@ -52,9 +53,16 @@ public:
     cv::List<UiCall*>* calls = nullptr;
     // The XP gains shown, in order.
     cv::List<XpGainRecord*>* xpGains = nullptr;
+    cv::Ref<VexraEngine::Transform> interfaceRoot;
 
     UIManager();
     static UIManager* GetInstance() { return get_Instance(); }
+
+    // The tag of the interface root's object.
+    static constexpr const char kRootTag[] = "UIRoot";
+    // The interface root: the transform of the object tagged kRootTag, found on first use and
+    // kept while it lives; null when there is none (or the tag is not defined).
+    VexraEngine::Transform* GetInterfaceRoot();
 
     // Opens the reward popup for one granted reward (key: the reward's key, as text).
     void ShowRewardPopup(int32_t kind, System::Object* key, int32_t count);
@@ -73,7 +81,7 @@ public:
     // The recorded calls named what (one of the k... names), in order.
     int32_t CountOf(const char16_t* what);
     void ClearCalls() { calls->Clear(); }
-    CV_CLASS(UIManager, LazySingleton<UIManager>, CV_NONSERIALIZED(calls, xpGains));
+    CV_CLASS(UIManager, LazySingleton<UIManager>, CV_NONSERIALIZED(calls, xpGains, interfaceRoot));
 
 private:
     void Record(const char16_t* what, int32_t kind, System::Object* key, int64_t value);
