@@ -41,6 +41,10 @@ class Object : public System::Object
 public:
     void* m_CachedPtr = nullptr;
 
+    // The engine-object rule: a wrapper whose native object is gone (destroyed, or never made)
+    // equals null for cv::Ref's == nullptr and bool.
+    bool CvEqualsNull() const noexcept override { return m_CachedPtr == nullptr; }
+
     // DontDestroyOnLoad keeps the object's root game object across single scene loads.
 #include "ScriptingAPI/Members/ObjectMembers.h"
 

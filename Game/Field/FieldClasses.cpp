@@ -20,8 +20,9 @@ void RegisterFieldClasses(cv::Image* image)
     cv::RegisterClass<Singleton<FieldMoveState>>(image);
     cv::RegisterClass<FieldMoveState>(image);
     cv::RegisterClass<FieldObstacle>(image);
-    cv::RegisterClass<FieldManager>(image);
+    // The talk points before the manager that lists them.
     cv::RegisterClass<NpcTalkPoint>(image);
+    cv::RegisterClass<FieldManager>(image);
     cv::RegisterClass<FieldNpcRegistrar>(image);
     cv::RegisterClass<OffsetFollower>(image);
     cv::RegisterClass<TrailingFollower>(image);
