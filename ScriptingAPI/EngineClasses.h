@@ -435,6 +435,24 @@ struct Keyframe
               CV_SERIALIZED(m_Time, m_Value, m_InTangent, m_OutTangent));
 };
 
+// The legacy animation component: PlayDefaultAnimation plays its default clip from the start
+// (play mode 0 stops the other clips of its layer), false when it has no default clip.
+class Animation final : public Behaviour
+{
+public:
+#include "ScriptingAPI/Members/AnimationMembers.h"
+    CV_CLASS(Animation, Behaviour);
+};
+
+// The animator component as far as scripts use it: StringToHash gives the 32-bit id that names an
+// animator parameter (the CRC-32 of the name's UTF-8 bytes; 0 for null).
+class Animator final : public Behaviour
+{
+public:
+#include "ScriptingAPI/Members/AnimatorMembers.h"
+    CV_CLASS(Animator, Behaviour);
+};
+
 // A float curve a script owns: its one field is the native curve (created by Init, from the
 // constructor, destroyed by Cleanup or the finalizer). A curve whose native curve is gone raises
 // a null-reference exception ("GetRef") on every call.
