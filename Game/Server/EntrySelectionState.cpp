@@ -6,6 +6,9 @@ namespace Game
 {
 void EntrySelectionState::Reset()
 {
+    // A state built without its records raises a null-reference exception, not a crash.
+    const cv::Ref<EntryStep> step(this->step);
+    const cv::Ref<EntryProgress> progress(this->progress);
     step->kind = 0;
     step->text = cv::EmptyString();
     step->position = 0;
@@ -18,6 +21,8 @@ void EntrySelectionState::Reset()
 
 bool EntrySelectionState::Begin(cv::Dictionary<cv::Str, System::Object*>* payload, int32_t kind, int32_t entryId)
 {
+    const cv::Ref<EntryStep> step(this->step);
+    const cv::Ref<EntryProgress> progress(this->progress);
     step->payload = payload;
     step->kind = kind;
     progress->value = -1;

@@ -20,6 +20,7 @@ public:
     static constexpr int32_t kUsable = 0, kDisposed = 1;
     int32_t state = kUsable;
 
+    System::Object* CvObject() noexcept override { return this; }
     void Dispose() override { Dispose(true); }
     // A managed class here registers no finaliser unless it declares one, so disposing needs
     // nothing else of the runtime.
