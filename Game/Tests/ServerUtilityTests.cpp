@@ -1,8 +1,13 @@
 // The local account provider, the disposable base and the net constants.
 #include <gtest/gtest.h>
 
+#include <string>
 #include <thread>
+#include <vector>
 
+#include "Game/Common/GameLog.h"
+#include "Game/Common/Json/JsonUtil.h"
+#include "Game/Server/JsonDateHelper.h"
 #include "Game/Server/LocalAccountProvider.h"
 #include "Game/Server/NetUtilities.h"
 #include "Game/Tests/GameTestClasses.h"
@@ -86,4 +91,41 @@ TEST_F(ServerUtilityTest, TheNetValueStartsAtOne)
     Game::NetConstants::SetValue(5);
     EXPECT_EQ(Game::NetConstants::GetValue(), 5);
     Game::NetConstants::SetValue(1);
+}
+
+namespace
+{
+std::vector<std::string> gLines;
+void RecordLine(bool error, cv::Str line)
+{
+    if (error)
+        gLines.push_back(GameTests::Utf8(line));
+}
+}  // namespace
+
+TEST_F(ServerUtilityTest, DatesGoThroughJsonAndAFailureToWriteIsLoggedNotRaised)
+{
+    gLines.clear();
+    Game::GameLog::SetSink(&RecordLine);
+    auto* dated = cv::New<GameTests::Dated>();
+    dated->when = System::DateTime(2024, 3, 31, 1, 30, 0, System::DateTimeKind::Utc);
+    const cv::Str text = Game::JsonDateHelper::Serialize(dated);
+    EXPECT_EQ(GameTests::Utf8(text), "{\"when\":\"2024-03-31T01:30:00Z\"}");
+    auto* back = static_cast<GameTests::Dated*>(
+        Game::JsonDateHelper::Deserialize(text, GameTests::Dated::StaticClass(), cv::Str(Game::JsonDateHelper::kDefaultDateFormat)));
+    ASSERT_NE(back, nullptr);
+    EXPECT_EQ(back->when.get_Ticks(), dated->when.get_Ticks());
+    EXPECT_EQ(gLines, std::vector<std::string>{});
+
+    EXPECT_EQ(GameTests::Utf8(Game::JsonDateHelper::SerializeWith(nullptr)), "");
+    EXPECT_EQ(GameTests::Utf8(Game::JsonDateHelper::SerializeWith(cv::New<GameTests::Stray>())), "");
+    ASSERT_EQ(gLines.size(), 1u);
+    EXPECT_EQ(gLines[0].rfind("JsonDateHelper: a GameTests.Stray could not be written as JSON: ", 0), 0u) << gLines[0];
+
+    EXPECT_EQ(Game::JsonDateHelper::DeserializeWith(cv::EmptyString(), GameTests::Dated::StaticClass()), nullptr);
+    EXPECT_EQ(Game::JsonDateHelper::DeserializeWith(cv::Str(), GameTests::Dated::StaticClass()), nullptr);
+    EXPECT_EQ(Game::JsonDateHelper::DeserializeWith(text, nullptr), nullptr);
+    EXPECT_THROW(Game::JsonDateHelper::DeserializeWith(CV_LIT(u"{\"when\":"), GameTests::Dated::StaticClass()),
+                 Game::JsonException*);
+    Game::GameLog::SetSink(nullptr);
 }
