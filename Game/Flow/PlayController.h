@@ -1,8 +1,9 @@
 #pragma once
-// The field's play controller as the field characters reach it: the walk of the player's
-// character to a scene object with a callback on arrival and a direction to face there, and the
-// callback that runs when a talk the character started is over. Route finding and the animated
-// move come with the flow's field scene; until then the route to a live target is one step to its
+// The play controller, a component of the field scene's player object, as the field characters
+// reach it: the walk of the player's character to a scene object with a callback on arrival and a
+// direction to face there, and the callback that runs when a talk the character started is over
+// (the walk members are defined in PlayControllerWalk.cpp). Route finding and the animated move
+// come with the flow's field scene; until then the route to a live target is one step to its
 // position and the move places the character there at once and then calls the arrival callback
 // (so a tap on a character still walks the player's character to it and talks). Main thread only.
 //
