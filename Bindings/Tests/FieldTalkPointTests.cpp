@@ -166,6 +166,26 @@ TEST_F(FieldTalkPointTest, TheRegistrarWaitsForTheManagerThenSetsUpEveryChild)
                                                           Game::GameSceneManager::PackCell(6, 5))));
 }
 
+TEST_F(FieldTalkPointTest, ARegistrarWithoutAFieldManagerRegistersNothing)
+{
+    // The tagged object without a field manager component: the routine ends at once.
+    GameObject* field = static_cast<MonoBehaviour*>(Native(m_Field))->GetGameObjectPtr();
+    DestroyObject(static_cast<MonoBehaviour*>(Native(m_Field)));
+    NativeOf(m_Registrar).CallStart();
+    EXPECT_EQ(NativeOf(m_Registrar).GetCoroutineCount(), 0u);
+
+    // No object with the tag at all: a null reference the engine logs.
+    DestroyObject(field);
+    LogCapture capture;
+    auto* second = AddScript<Game::FieldNpcRegistrar>(MakeGameObject("MoreCharacters"));
+    NativeOf(second).CallStart();
+    bool logged = false;
+    for (const CapturedMessage& message : capture.Messages())
+        logged |= message.message.find("NullReferenceException") != std::string::npos;
+    EXPECT_TRUE(logged) << capture.Console();
+    EXPECT_EQ(NativeOf(second).GetCoroutineCount(), 0u);
+}
+
 // Mira stands at (5, 5) facing +z: the spot in front is cell (6, 5), which stays walkable; the
 // other twelve points around her are taken off the walk grid.
 TEST_F(FieldTalkPointTest, AnObstacleReservesItsSurroundingsButTheApproachCell)
