@@ -359,6 +359,19 @@ TEST_F(FieldTalkPointTest, ATrailingFollowerEasesTowardsAPointAboveAndInFrontOfI
         follower->Follow(c.frameTime);
         EXPECT_TRUE(Near(PositionOf(camera), c.expected)) << c.frameTime;
     }
+    // The rotation eases at four per second: a quarter second turns it all the way.
+    const Quaternionf turned(0, 0.70710677f, 0, 0.70710677f), identity(0, 0, 0, 1);
+    TransformOf(leader).SetRotation(turned);
+    TransformOf(camera).SetRotation(identity);
+    follower->Follow(0.125f);
+    const Quaternionf half = TransformOf(camera).GetRotation();
+    EXPECT_GT(half.y, 0.3f);
+    EXPECT_LT(half.y, 0.5f) << "half way between the two";
+    follower->Follow(0.25f);
+    const Quaternionf full = TransformOf(camera).GetRotation();
+    EXPECT_NEAR(full.y, turned.y, 1e-5f);
+    EXPECT_NEAR(full.w, turned.w, 1e-5f);
+
     DestroyObject(leader);
     TransformOf(camera).SetPosition(Vector3f(1, 1, 1));
     follower->Follow(0.25f);
