@@ -36,6 +36,8 @@ void RegisterEngineScriptingClasses(cv::Image* image)
     cv::RegisterClass<TouchScreenKeyboard>(image);
     cv::RegisterClass<Keyframe>(image);
     cv::RegisterClass<AnimationCurve>(image);
+    cv::RegisterClass<Animation>(image);
+    cv::RegisterClass<Animator>(image);
     cv::RegisterClass<CharacterInfo>(image);
     cv::RegisterClass<UIVertex>(image);
     cv::RegisterClass<UICharInfo>(image);

@@ -41,6 +41,10 @@ class Object : public System::Object
 public:
     void* m_CachedPtr = nullptr;
 
+    // The engine-object rule: a wrapper whose native object is gone (destroyed, or never made)
+    // equals null for cv::Ref's == nullptr and bool.
+    bool CvEqualsNull() const noexcept override { return m_CachedPtr == nullptr; }
+
     // DontDestroyOnLoad keeps the object's root game object across single scene loads.
 #include "ScriptingAPI/Members/ObjectMembers.h"
 
@@ -429,6 +433,24 @@ struct Keyframe
     }
     CV_STRUCT(Keyframe, cvb.SetTypeAttributes(cv::kTypeAttrPublic | cv::kTypeAttrSerializable),
               CV_SERIALIZED(m_Time, m_Value, m_InTangent, m_OutTangent));
+};
+
+// The legacy animation component: PlayDefaultAnimation plays its default clip from the start
+// (play mode 0 stops the other clips of its layer), false when it has no default clip.
+class Animation final : public Behaviour
+{
+public:
+#include "ScriptingAPI/Members/AnimationMembers.h"
+    CV_CLASS(Animation, Behaviour);
+};
+
+// The animator component as far as scripts use it: StringToHash gives the 32-bit id that names an
+// animator parameter (the CRC-32 of the name's UTF-8 bytes; 0 for null).
+class Animator final : public Behaviour
+{
+public:
+#include "ScriptingAPI/Members/AnimatorMembers.h"
+    CV_CLASS(Animator, Behaviour);
 };
 
 // A float curve a script owns: its one field is the native curve (created by Init, from the

@@ -46,6 +46,8 @@ void RegisterAnimationEventTestScripts(cv::Image* image);
 void RegisterServerRequestTestScripts(cv::Image* image);
 // Its popup screens (UserProfileTests.cpp).
 void RegisterUserProfileTestScripts(cv::Image* image);
+// Its view factory of the view sequence tests (FieldSequenceTests.cpp).
+void RegisterFieldTestScripts(cv::Image* image);
 
 class BindingsTest : public ::testing::Test
 {

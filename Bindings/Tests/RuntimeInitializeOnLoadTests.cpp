@@ -54,6 +54,7 @@ void RegisterBindingsTestScripts(cv::Image* image)
     RegisterAnimationEventTestScripts(image);
     RegisterServerRequestTestScripts(image);
     RegisterUserProfileTestScripts(image);
+    RegisterFieldTestScripts(image);
     Game::RegisterDeviceClasses(image);
 }
 

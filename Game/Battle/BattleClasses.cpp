@@ -6,7 +6,6 @@
 #include "Game/Battle/SkillRegistry.h"
 #include "Game/Data/Master/ExternalTables.h"
 #include "Game/Data/Model/StatBlock.h"
-#include "Game/Flow/PlayController.h"
 #include "Game/Flow/FieldTargetSearch.h"
 #include "Game/Player/CharacterUnitModel.h"
 #include "Game/Player/PercentAmountEffect.h"
@@ -50,6 +49,5 @@ void RegisterBattleClasses(cv::Image* image)
     cv::RegisterClass<MaterialEffectManager>(image);
     cv::RegisterClass<SkillTriggerEffect>(image);
     cv::RegisterClass<PercentAmountEffect>(image);
-    cv::RegisterClass<PlayController>(image);
 }
 }  // namespace Game

@@ -1,5 +1,7 @@
 #include "Game/Data/DataClasses.h"
 
+#include "Game/Field/FieldClasses.h"
+
 #include <type_traits>
 
 #include "Game/Battle/BattleClasses.h"
@@ -71,6 +73,7 @@ void RegisterDataClasses(cv::Image* image)
     RegisterPlayerClasses(image);
     RegisterEnemyClasses(image);
     RegisterBattleClasses(image);
+    RegisterFieldClasses(image);
     SetTableConstructedHook(&RecordConstructedTable);
 }
 }  // namespace Game

@@ -1,5 +1,7 @@
 #include "Game/Flow/GameSceneManager.h"
 
+#include <cmath>
+
 #include "Game/Device/DevicePluginBinding.h"
 #include "Game/Player/LanguageTextStore.h"
 #include "Kits/Corvic/Runtime.h"
@@ -104,5 +106,76 @@ IGuideMarker* GameSceneManager::FindGuideMarker(cv::Str name)
 void GameSceneManager::RefreshLanguageName()
 {
     languageName = LanguageTextStore::get_Instance()->get_Language() + cv::Str(cv::NewString(kLanguageNameSuffix, 5));
+}
+
+void GameSceneManager::SetOverlay(cv::Str name, float fraction)
+{
+    if (!cv::Str::IsNullOrEmpty(name))
+        overlayName = name;
+    overlayFraction = fraction;
+    overlayVisible = fraction < 1.0f;
+}
+
+namespace
+{
+// The grid coordinate of a world coordinate: the nearest whole unit, -1 off the grid (NaN too).
+int32_t GridCoordinate(float value)
+{
+    const float rounded = std::floor(value + 0.5f);
+    if (!(rounded >= 0.0f && rounded < static_cast<float>(GameSceneManager::kGridSize)))
+        return -1;
+    return static_cast<int32_t>(rounded);
+}
+bool ValidCell(int32_t cell)
+{
+    return cell >= 0 && cell / 100 < GameSceneManager::kGridSize && cell % 100 < GameSceneManager::kGridSize;
+}
+}  // namespace
+
+int32_t GameSceneManager::GetWalkCellAt(int32_t layerMask, Vector3f point) const
+{
+    const int32_t row = GridCoordinate(point.z), column = GridCoordinate(point.x);
+    if (layerMask == 0 || row < 0 || column < 0)
+        return kNoCell;
+    const int32_t cell = PackCell(row, column);
+    return walkGrid != nullptr && walkGrid->ContainsKey(cell) ? cell : kNoCell;
+}
+
+VexraEngine::GameObject* GameSceneManager::GetObjectByIndex(int32_t cell) const
+{
+    VexraEngine::GameObject* object = nullptr;
+    if (walkGrid != nullptr && ValidCell(cell))
+        walkGrid->TryGetValue(cell, object);
+    return object;
+}
+
+VexraEngine::GameObject* GameSceneManager::GetObjectAt(int32_t layerMask, Vector3f point) const
+{
+    return GetObjectByIndex(GetWalkCellAt(layerMask, point));
+}
+
+VexraEngine::GameObject* GameSceneManager::RemoveObjectAt(int32_t cell)
+{
+    VexraEngine::GameObject* previous = GetObjectByIndex(cell);
+    if (walkGrid != nullptr && walkGrid->ContainsKey(cell))
+        walkGrid->set_Item(cell, nullptr);
+    return previous;
+}
+
+void GameSceneManager::SetObjectAt(int32_t cell, VexraEngine::GameObject* object)
+{
+    if (!ValidCell(cell))
+        return;
+    if (walkGrid == nullptr)
+        walkGrid = cv::New<cv::Dictionary<int32_t, VexraEngine::GameObject*>>();
+    walkGrid->set_Item(cell, object);
+}
+
+bool GameSceneManager::RaycastGround(Vector3f origin, float distance) const
+{
+    // The ground of the grid lies at height 0.
+    if (!(origin.y >= 0.0f && origin.y <= distance))
+        return false;
+    return GetWalkCellAt(1, origin) != kNoCell;
 }
 }  // namespace Game

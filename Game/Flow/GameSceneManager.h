@@ -7,6 +7,7 @@
 #include "Game/Common/GameNamespace.h"
 
 #include "Kits/Corvic/Class.h"
+#include "Kits/Corvic/Collections.h"
 #include "Kits/Corvic/String.h"
 
 namespace VexraEngine
@@ -15,6 +16,7 @@ class GameObject;
 }
 #include "Game/Battle/GridCell.h"
 #include "Kits/Corvic/Collections.h"
+#include "ScriptingAPI/EngineClasses.h"
 #include "ScriptingAPI/VectorClasses.h"
 
 namespace Game
@@ -79,7 +81,39 @@ public:
     static constexpr const char16_t kLanguageNameSuffix[] = u"_text";
     cv::Str languageName;
     void RefreshLanguageName();
+
+    // The scene overlay: a fraction of 1 or more hides it, a smaller one shows it. The name picks
+    // the overlay's label (the overlay prefab comes with the flow's screens; until then the last
+    // call is what is kept).
+    cv::Str overlayName;
+    float overlayFraction = 1.0f;
+    bool overlayVisible = false;
+    void SetOverlay(cv::Str name, float fraction);
+
+    // The field's walk grid: 60 by 60 cells of one unit, cell (row, column) covering the ground
+    // around (x = column, z = row), each holding the scene object standing there or none. A cell
+    // index packs the two as row * 100 + column. Until the flow builds the grid from its scene the
+    // field's set-up fills it with SetObjectAt, and the ground under a point is the grid itself.
+    static constexpr int32_t kGridSize = 60;
+    static constexpr int32_t kNoCell = -1;
+    cv::Dictionary<int32_t, VexraEngine::GameObject*>* walkGrid = nullptr;
+    static int32_t PackCell(int32_t row, int32_t column) { return row * 100 + column; }
+    // The cell whose ground lies under the point (layer mask: the layers that count as ground),
+    // kNoCell off the grid.
+    int32_t GetWalkCellAt(int32_t layerMask, Vector3f point) const;
+    // The grid's object at the cell; null off the grid (a coordinate above 59) or for an empty cell.
+    VexraEngine::GameObject* GetObjectByIndex(int32_t cell) const;
+    // The object found under the point the same way, or null.
+    VexraEngine::GameObject* GetObjectAt(int32_t layerMask, Vector3f point) const;
+    // Clears the cell (so nothing walks there) and gives its previous object.
+    VexraEngine::GameObject* RemoveObjectAt(int32_t cell);
+    // Puts an object (or none: a cell that is ground but empty) at the cell; off the grid nothing.
+    void SetObjectAt(int32_t cell, VexraEngine::GameObject* object);
+    // A ray straight down from the origin, at most the distance long: true when it reaches a cell
+    // of the grid (the field's ground).
+    bool RaycastGround(Vector3f origin, float distance) const;
     CV_CLASS(GameSceneManager, System::Object,
-             CV_NONSERIALIZED(loadingVisible, keepLoadingVisible, loadingShows, pendingState, sceneMode, languageName));
+             CV_NONSERIALIZED(loadingVisible, keepLoadingVisible, loadingShows, pendingState, sceneMode, languageName,
+                              overlayName, overlayFraction, overlayVisible, walkGrid));
 };
 }  // namespace Game

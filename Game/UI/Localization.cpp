@@ -29,6 +29,11 @@ cv::Str Localization::Get(cv::Str key, bool)
     return key;
 }
 
+bool Localization::Exists(cv::Str key)
+{
+    return !cv::Str::IsNullOrEmpty(key) && S().overrides != nullptr && S().overrides->ContainsKey(key);
+}
+
 void Localization::SetOverride(cv::Str key, cv::Str text)
 {
     if (cv::Str::IsNullOrEmpty(key))

@@ -18,6 +18,9 @@ class Localization final : public System::Object
 public:
     // The flag asks for the text of the current language (the only one kept here).
     static cv::Str Get(cv::Str key, bool current = true);
+    // Whether the current table holds the key (until the tables are loaded: whether it has an
+    // override); false for a null or empty key.
+    static bool Exists(cv::Str key);
     // Installs the key's override text; a null or empty text removes the key's override.
     static void SetOverride(cv::Str key, cv::Str text);
     static void ClearOverrides();

@@ -12,6 +12,7 @@ namespace
 struct PopupStatics
 {
     cv::Dictionary<int32_t, PopupRecord*>* popups = nullptr;
+    FieldMessageRecord* fieldMessage = nullptr;
 };
 PopupStatics& S() { return cv::Statics<PopupStatics>(); }
 
@@ -69,5 +70,32 @@ bool PopupManager::CheckManagerStates()
         return true;
     GameSceneManager* flow = GameSceneManager::GetInstance();
     return flow != nullptr && flow->ConsumePendingState();
+}
+void PopupManager::OpenFieldTalk() { Open(kFieldTalkPopup, nullptr); }
+
+void PopupManager::ShowFieldMessage(VexraEngine::Transform* anchor, cv::Str title, cv::Str body, cv::Str second,
+                                    cv::Delegate<void()>* onClose)
+{
+    auto* record = cv::New<FieldMessageRecord>();
+    record->anchor = anchor;
+    record->title = title;
+    record->body = body;
+    record->second = second;
+    record->onClose = onClose;
+    S().fieldMessage = record;
+}
+
+void PopupManager::HideFieldMessage()
+{
+    if (S().fieldMessage != nullptr)
+        S().fieldMessage->open = false;
+}
+
+FieldMessageRecord* PopupManager::GetFieldMessage() { return S().fieldMessage; }
+
+void PopupManager::Reset()
+{
+    S().popups = nullptr;
+    S().fieldMessage = nullptr;
 }
 }  // namespace Game

@@ -6,7 +6,9 @@
 #include <cstdint>
 
 #include "Kits/Corvic/Class.h"
+#include "Kits/Corvic/Delegate.h"
 #include "Kits/Corvic/String.h"
+#include "ScriptingAPI/EngineClasses.h"
 
 namespace Game
 {
@@ -29,10 +31,23 @@ public:
     CV_CLASS(PopupRecord, System::Object, CV_NONSERIALIZED(screen, active));
 };
 
+// The field's speech popup as last shown: its anchor, texts and close callback; open until hidden.
+class FieldMessageRecord final : public System::Object
+{
+public:
+    VexraEngine::Transform* anchor = nullptr;
+    cv::Str title, body, second;
+    cv::Delegate<void()>* onClose = nullptr;
+    bool open = true;
+    CV_CLASS(FieldMessageRecord, System::Object, CV_NONSERIALIZED(anchor, title, body, second, onClose, open));
+};
+
 class PopupManager final : public System::Object
 {
 public:
     static constexpr int32_t kListPopup = 11;
+    // The talk popup a field character opens (its screen comes with the hub screens).
+    static constexpr int32_t kFieldTalkPopup = 40;
     // Records the popup as open (active) with its screen, replacing an earlier record of the id.
     static void Open(int32_t id, PopupScreen* screen);
     // Removes the popup's record; nothing when it is not open.
@@ -48,6 +63,18 @@ public:
     // Lets the managers settle before a new box: true when a message box is waiting to be
     // answered, or after it consumed the game flow's pending state.
     static bool CheckManagerStates();
+    // Opens the field talk popup (kFieldTalkPopup) without a screen.
+    static void OpenFieldTalk();
+    // The field-message popup: shows the speech bubble anchored to the transform (until the hub
+    // screens exist, the record below is what is shown); a new one replaces the last.
+    static void ShowFieldMessage(VexraEngine::Transform* anchor, cv::Str title, cv::Str body, cv::Str second,
+                                 cv::Delegate<void()>* onClose);
+    // Hides the field message when one is shown; nothing otherwise.
+    static void HideFieldMessage();
+    // The field message last shown (null when none was shown since the last Reset).
+    static FieldMessageRecord* GetFieldMessage();
+    // Forgets the open popups and the field message (tests and a fresh start).
+    static void Reset();
     CV_CLASS(PopupManager, System::Object);
 };
 }  // namespace Game

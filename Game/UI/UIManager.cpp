@@ -109,4 +109,21 @@ void UIManager::SetAutoRoutine(bool on)
         return;
     autoRoutine = on;
 }
+
+VexraEngine::Transform* UIManager::GetInterfaceRoot()
+{
+    if (interfaceRoot == nullptr)
+    {
+        try
+        {
+            cv::Ref<VexraEngine::GameObject> root(VexraEngine::GameObject::FindGameObjectWithTag(cv::Str(kRootTag)));
+            interfaceRoot = root != nullptr ? root->get_transform() : nullptr;
+        }
+        catch (System::Exception*)
+        {
+            interfaceRoot = nullptr;  // the tag is not defined
+        }
+    }
+    return interfaceRoot != nullptr ? interfaceRoot.Get() : nullptr;
+}
 }  // namespace Game

@@ -12,6 +12,7 @@
 #include "Game/Common/Singleton.h"
 #include "Kits/Corvic/Collections.h"
 #include "Kits/Corvic/String.h"
+#include "ScriptingAPI/EngineClasses.h"
 
 namespace Game
 {
@@ -61,9 +62,16 @@ public:
     cv::List<int32_t>* shownTrackIndicators = nullptr;
     // The code and value of each automation result shown, "code:value", in order.
     cv::List<cv::Str>* automationDetails = nullptr;
+    cv::Ref<VexraEngine::Transform> interfaceRoot;
 
     UIManager();
     static UIManager* GetInstance() { return get_Instance(); }
+
+    // The tag of the interface root's object.
+    static constexpr const char kRootTag[] = "UIRoot";
+    // The interface root: the transform of the object tagged kRootTag, found on first use and
+    // kept while it lives; null when there is none (or the tag is not defined).
+    VexraEngine::Transform* GetInterfaceRoot();
 
     // Opens the reward popup for one granted reward (key: the reward's key, as text).
     void ShowRewardPopup(int32_t kind, System::Object* key, int32_t count);
@@ -104,7 +112,8 @@ public:
     // The recorded calls named what (one of the k... names), in order.
     int32_t CountOf(const char16_t* what);
     void ClearCalls() { calls->Clear(); }
-    CV_CLASS(UIManager, LazySingleton<UIManager>, CV_NONSERIALIZED(calls, xpGains, shownTrackIndicators, automationDetails, autoIndicator, autoRoutine));
+    CV_CLASS(UIManager, LazySingleton<UIManager>,
+             CV_NONSERIALIZED(calls, xpGains, shownTrackIndicators, automationDetails, autoIndicator, autoRoutine, interfaceRoot));
 
 private:
     void Record(const char16_t* what, int32_t kind, System::Object* key, int64_t value);

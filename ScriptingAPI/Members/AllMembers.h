@@ -24,6 +24,8 @@
 #include "ScriptingAPI/Members/EventMembers.h"
 #include "ScriptingAPI/Members/TouchScreenKeyboardMembers.h"
 #include "ScriptingAPI/Members/AnimationCurveMembers.h"
+#include "ScriptingAPI/Members/AnimationMembers.h"
+#include "ScriptingAPI/Members/AnimatorMembers.h"
 #include "ScriptingAPI/Members/ShaderMembers.h"
 #include "ScriptingAPI/Members/MeshMembers.h"
 #include "ScriptingAPI/Members/GraphicsMembers.h"

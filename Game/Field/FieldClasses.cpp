@@ -1,0 +1,60 @@
+#include "Game/Field/FieldClasses.h"
+
+#include "Game/Field/BezierPathBehaviour.h"
+#include "Game/Field/FieldManager.h"
+#include "Game/Player/PathWidthGizmo.h"
+#include "Game/Player/UserViewBinder.h"
+#include "Game/Server/EntrySelectionState.h"
+#include "Game/Server/LocalAccountProvider.h"
+#include "Game/Server/NetUtilities.h"
+#include "Game/Server/PlayProgress.h"
+#include "Game/Server/SmallBehaviours.h"
+#include "Game/Flow/PlayController.h"
+#include "Game/Player/FieldMoveState.h"
+#include "Game/Server/FieldTalkPoints.h"
+#include "Game/UI/FieldUi.h"
+#include "Game/UI/PopupManager.h"
+
+namespace Game
+{
+void RegisterFieldClasses(cv::Image* image)
+{
+    cv::RegisterClass<FieldMessageRecord>(image);
+    cv::RegisterClass<UIButton>(image);
+    cv::RegisterClass<UISpriteView>(image);
+    cv::RegisterClass<UIFollowTarget>(image);
+    cv::RegisterClass<FieldMessageDisplay>(image);
+    cv::RegisterClass<PlayController>(image);
+    cv::RegisterClass<Singleton<FieldMoveState>>(image);
+    cv::RegisterClass<FieldMoveState>(image);
+    cv::RegisterClass<FieldObstacle>(image);
+    // The talk points before the manager that lists them.
+    cv::RegisterClass<NpcTalkPoint>(image);
+    cv::RegisterClass<FieldManager>(image);
+    cv::RegisterClass<FieldNpcRegistrar>(image);
+    cv::RegisterClass<OffsetFollower>(image);
+    cv::RegisterClass<TrailingFollower>(image);
+    cv::RegisterClass<BezierPathBehaviour>(image);
+    cv::RegisterClass<PathSegment>(image);
+    cv::RegisterClass<PathWidthGizmo>(image);
+    cv::RegisterClass<Singleton<PlayProgress>>(image);
+    cv::RegisterClass<PlayProgress>(image);
+    cv::RegisterClass<IUserViewFactory>(image);
+    cv::RegisterClass<UserViewEntry>(image);
+    cv::RegisterClass<Singleton<UserViewBinder>>(image);
+    cv::RegisterClass<UserViewBinder>(image);
+    cv::RegisterClass<SceneOverlayCloser>(image);
+    cv::RegisterClass<TextHolder>(image);
+    cv::RegisterClass<AccountProviderBase>(image);
+    cv::RegisterClass<LocalAccountProvider>(image);
+    cv::RegisterClass<AccountManager>(image);
+    cv::RegisterClass<DisposableBase>(image);
+    cv::RegisterClass<EntryStep>(image);
+    cv::RegisterClass<EntryProgress>(image);
+    cv::RegisterClass<EntrySelectionState>(image);
+    cv::RegisterClass<EightIntRecord>(image);
+    cv::RegisterClass<EmptyRecordA>(image);
+    cv::RegisterClass<EmptyRecordB>(image);
+    cv::RegisterClass<FiveValueRecord>(image);
+}
+}  // namespace Game

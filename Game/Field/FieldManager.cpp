@@ -1,0 +1,56 @@
+#include "Game/Field/FieldManager.h"
+
+#include "Game/Server/FieldTalkPoints.h"
+#include "Game/UI/PopupManager.h"
+#include "Kits/Corvic/Runtime.h"
+
+namespace Game
+{
+namespace
+{
+struct FieldStatics
+{
+    FieldManager* current = nullptr;
+};
+FieldStatics& S() { return cv::Statics<FieldStatics>(); }
+}  // namespace
+
+FieldManager* FieldManager::Find()
+{
+    cv::Ref<FieldManager> current(S().current);
+    return current != nullptr ? current.Get() : nullptr;
+}
+
+void FieldManager::Awake() { S().current = this; }
+
+void FieldManager::OnDestroy()
+{
+    if (S().current == this)
+        S().current = nullptr;
+}
+
+void FieldManager::RegisterCharacter(cv::Str characterName, VexraEngine::Transform* character)
+{
+    if (registeredNames == nullptr)
+    {
+        registeredNames = cv::New<cv::List<cv::Str>>();
+        talkPoints = cv::New<cv::List<NpcTalkPoint*>>();
+    }
+    registeredNames->Add(characterName);
+    NpcTalkPoint* talkPoint = ComponentOf<NpcTalkPoint>(character);
+    if (talkPoint == nullptr)
+        return;
+    talkPoints->Add(talkPoint);
+    talkPoint->Setup(cv::BindStatic<&PopupManager::OpenFieldTalk>(), cv::Str(kLinePrefix) + characterName,
+                     markerPrefab.Get());
+}
+
+void FieldManager::SetTalkVisibleAll(bool show)
+{
+    if (talkPoints == nullptr)
+        return;
+    for (int32_t i = 0; i < talkPoints->get_Count(); ++i)
+        if (cv::Ref<NpcTalkPoint> talkPoint(talkPoints->get_Item(i)); talkPoint != nullptr)
+            talkPoint->SetTalkVisible(show);
+}
+}  // namespace Game

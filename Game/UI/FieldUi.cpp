@@ -1,0 +1,53 @@
+#include "Game/UI/FieldUi.h"
+
+namespace Game
+{
+void UIButton::AddOnClick(UiCallback* callback)
+{
+    if (callback == nullptr)
+        return;
+    if (onClick == nullptr)
+        onClick = cv::New<cv::List<UiCallback*>>();
+    for (int32_t i = 0; i < onClick->get_Count(); ++i)
+        if (UiCallback* entry = onClick->get_Item(i); entry != nullptr && entry->EqualsSingle(callback))
+            return;
+    onClick->Add(callback);
+}
+
+void UIButton::Press()
+{
+    if (onClick == nullptr)
+        return;
+    // By index over the count read each step: a callback may add to the list.
+    for (int32_t i = 0; i < onClick->get_Count(); ++i)
+        if (UiCallback* entry = onClick->get_Item(i))
+            entry->Invoke();
+}
+
+void FieldMessageDisplay::SetActiveState14(cv::Str characterName, UiCallback* tapCallback)
+{
+    if (names == nullptr)
+    {
+        names = cv::New<cv::List<cv::Str>>();
+        callbacks = cv::New<cv::List<UiCallback*>>();
+    }
+    const int32_t at = names->IndexOf(characterName);
+    if (at >= 0)
+    {
+        callbacks->set_Item(at, tapCallback);
+        return;
+    }
+    names->Add(characterName);
+    callbacks->Add(tapCallback);
+}
+
+bool FieldMessageDisplay::Tap(cv::Str characterName)
+{
+    const int32_t at = names != nullptr ? names->IndexOf(characterName) : -1;
+    if (at < 0)
+        return false;
+    if (UiCallback* callback = callbacks->get_Item(at))
+        callback->Invoke();
+    return true;
+}
+}  // namespace Game
