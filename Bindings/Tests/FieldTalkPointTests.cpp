@@ -8,7 +8,7 @@
 #include "Bindings/Tests/FieldSceneFixture.h"
 #include "Game/Common/RandomUtil.h"
 #include "Game/Field/FieldManager.h"
-#include "Game/Flow/PlayController.h"
+#include "Game/Flow/PlayControllerTypes.h"
 #include "Game/Server/FieldTalkPoints.h"
 #include "Game/UI/FieldUi.h"
 #include "Runtime/Objects/Transform/Transform.h"

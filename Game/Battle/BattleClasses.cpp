@@ -6,6 +6,7 @@
 #include "Game/Battle/SkillRegistry.h"
 #include "Game/Data/Master/ExternalTables.h"
 #include "Game/Data/Model/StatBlock.h"
+#include "Game/Flow/PlayController.h"
 #include "Game/Flow/FieldTargetSearch.h"
 #include "Game/Player/CharacterUnitModel.h"
 #include "Game/Player/PercentAmountEffect.h"

@@ -9,7 +9,7 @@
 #include "Game/Server/NetUtilities.h"
 #include "Game/Server/PlayProgress.h"
 #include "Game/Server/SmallBehaviours.h"
-#include "Game/Flow/PlayController.h"
+#include "Game/Flow/PlayControllerTypes.h"
 #include "Game/Player/FieldMoveState.h"
 #include "Game/Server/FieldTalkPoints.h"
 #include "Game/UI/FieldUi.h"

@@ -1,4 +1,4 @@
-#include "Game/Flow/PlayController.h"
+#include "Game/Flow/PlayControllerTypes.h"
 
 #include "Game/Field/FieldManager.h"
 #include "Game/Player/FieldMoveState.h"

@@ -5,7 +5,7 @@
 #include "Game/Common/GameNamespace.h"
 
 #include "Game/Common/Singleton.h"
-#include "Game/Flow/PlayController.h"
+#include "Game/Flow/PlayControllerTypes.h"
 
 namespace Game
 {

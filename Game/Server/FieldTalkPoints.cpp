@@ -5,7 +5,7 @@
 #include "Game/Common/RandomUtil.h"
 #include "Game/Field/FieldManager.h"
 #include "Game/Flow/GameSceneManager.h"
-#include "Game/Flow/PlayController.h"
+#include "Game/Flow/PlayControllerTypes.h"
 #include "Game/UI/Localization.h"
 #include "Game/UI/PopupManager.h"
 #include "Game/UI/UIManager.h"

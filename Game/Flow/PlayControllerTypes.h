@@ -1,0 +1,10 @@
+#pragma once
+// The play controller with the classes its members name complete: what a file that reaches the
+// controller's managed type (a component look-up, a class registration) includes instead of
+// PlayController.h alone.
+#include "Game/Battle/BattleUnit.h"
+#include "Game/Battle/SkillRegistry.h"
+#include "Game/Data/Master/ExternalTables.h"
+#include "Game/Data/Model/StatBlock.h"
+#include "Game/Flow/PlayController.h"
+#include "Game/Player/CharacterUnitModel.h"
