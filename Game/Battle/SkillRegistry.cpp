@@ -6,6 +6,7 @@
 #include <string>
 
 #include "Game/Common/Conversions.h"
+#include "Game/Data/Enemies/EnemyUnitModel.h"
 #include "Game/Data/Master/ExternalTables.h"
 #include "Game/Data/Master/MasterTexts.h"
 #include "Game/Data/Model/StatBlock.h"
@@ -174,7 +175,9 @@ constexpr const System::String* kRuleTexts[] = {
     &MasterTexts::kRuleFoeNear,  &MasterTexts::kRuleFoeFar,   &MasterTexts::kRuleAllyHigh,
     &MasterTexts::kRuleAllyWeak, &MasterTexts::kRuleAllyNear, &MasterTexts::kRuleAllyFar};
 
-float AmountOf(Amount amount, CharacterUnitModel* model, SkillRecord* skill, int32_t level)
+// The amount of a step for a unit whose skill formulas scale with its three stats A, B and C (for
+// a character unit its parameter totals 1 to 3, for an enemy its primary values).
+float AmountOf(Amount amount, IBattleController* model, SkillRecord* skill, int32_t level)
 {
     BattleCalc* calculator = BattleCalc::get_Instance();
     const int32_t channel = amount == Amount::Exact1 || amount == Amount::Int1 ? 1 : 2;
@@ -186,10 +189,10 @@ float AmountOf(Amount amount, CharacterUnitModel* model, SkillRecord* skill, int
     case Amount::Int1:
     case Amount::Int2: return static_cast<float>(calculator->GetEffectValueInt(model, skill, level, channel));
     case Amount::ScaleTrunc2:
-        return static_cast<float>(ClampToInt32(value / 100.0f * static_cast<float>(model->GetParam1Total())));
+        return static_cast<float>(ClampToInt32(value / 100.0f * static_cast<float>(model->GetStatA())));
     case Amount::SpeedTrunc2:
-        return static_cast<float>(ClampToInt32(value / 100.0f * static_cast<float>(model->GetParam3Total())));
-    case Amount::Speed2: return value / 100.0f * static_cast<float>(model->GetParam3Total());
+        return static_cast<float>(ClampToInt32(value / 100.0f * static_cast<float>(model->GetStatC())));
+    case Amount::Speed2: return value / 100.0f * static_cast<float>(model->GetStatC());
     }
     return 0;
 }
@@ -251,6 +254,31 @@ void SkillRegistry::ApplyPassive(SkillRecord* skill, CharacterUnitModel* model, 
     int32_t entry = 0;
     if (skill != nullptr && !skill->logicKey.IsNull() && BonusFactories->TryGetValue(skill->logicKey, entry))
         RunApplier(entry, model, skill, level);
+}
+
+void SkillRegistry::Apply(SkillRecord* skill, UnitModel* unit, int32_t level)
+{
+    if (auto* character = cv::As<CharacterUnitModel>(unit))
+    {
+        ApplyPassive(skill, character, level);
+        return;
+    }
+    auto* enemy = cv::As<EnemyUnitModel>(unit);
+    int32_t entry = 0;
+    if (enemy == nullptr || skill == nullptr || skill->logicKey.IsNull() || !BonusFactories->TryGetValue(skill->logicKey, entry) ||
+        entry < 1 || entry > int32_t(std::size(kAppliers)))
+        return;
+    // An enemy has no party side: only the steps on the unit's own set apply.
+    const Applier& applier = kAppliers[entry - 1];
+    for (int32_t i = 0; i < applier.count; ++i)
+    {
+        const Step& step = applier.steps[i];
+        if (step.target != Target::Own)
+            continue;
+        const float x = AmountOf(step.amount, enemy, skill, level);
+        float& slot = (*enemy->bonuses->values)[step.slot];
+        slot = step.op == Op::Set ? x : step.op == Op::Add ? slot + x : slot - x;
+    }
 }
 
 void SkillRegistry::ApplyPassiveSecondary(SkillRecord* skill, CharacterUnitModel* model, int32_t level)

@@ -31,6 +31,7 @@ namespace Game
 {
 class CharacterUnitModel;
 class SkillRecord;
+class UnitModel;
 
 // What an effect factory built for a unit's skill.
 class SkillEffect final : public System::Object
@@ -66,6 +67,10 @@ public:
     // The effect of the row's key for the unit; null for no row or a key without a factory.
     SkillEffect* CreateEffect(SkillRecord* skill, BattleUnit* holder, int32_t level, int32_t slot);
     void ApplyPassive(SkillRecord* skill, CharacterUnitModel* model, int32_t level);
+    // The bonus applier of the row's key for any unit model: a character unit's ApplyPassive; for an
+    // enemy the steps on its own stat block (an enemy has no party side). Nothing for another kind,
+    // no row or a key without an applier.
+    void Apply(SkillRecord* skill, UnitModel* unit, int32_t level);
     void ApplyPassiveSecondary(SkillRecord* skill, CharacterUnitModel* model, int32_t level);
     // A party skill of the model for the whole current party: its party-key applier with the
     // model's amounts, every step written into the model's side record (the party's set).

@@ -57,6 +57,8 @@ void UIManager::RefreshMaterialDisplay() { Record(kMaterialDisplay, 0, nullptr, 
 
 void UIManager::StartRefreshRoutine(int32_t value) { Record(kRefreshRoutine, 0, nullptr, value); }
 
+void UIManager::RequestUpdate() { Record(kUpdateRequest, 0, nullptr, 0); }
+
 void UIManager::ShowUnitPopup(int32_t popupId, int64_t unitKey) { Record(kUnitPopup, popupId, nullptr, unitKey); }
 
 void UIManager::OnStatAChanged(int64_t unitKey) { Record(kStatAChanged, 0, nullptr, unitKey); }

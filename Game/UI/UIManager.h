@@ -43,6 +43,7 @@ public:
     static constexpr const char16_t* kRewardNotice = u"RewardNotice";
     static constexpr const char16_t* kMaterialDisplay = u"MaterialDisplay";
     static constexpr const char16_t* kRefreshRoutine = u"RefreshRoutine";
+    static constexpr const char16_t* kUpdateRequest = u"UpdateRequest";
     static constexpr const char16_t* kUnitPopup = u"UnitPopup";
     static constexpr const char16_t* kStatAChanged = u"StatAChanged";
     static constexpr const char16_t* kStatBChanged = u"StatBChanged";
@@ -62,6 +63,8 @@ public:
     void ShowRewardNotice(int32_t kind, System::Object* key, int32_t count);
     void RefreshMaterialDisplay();
     void StartRefreshRoutine(int32_t value);
+    // Asks the screens that show the player's progress to redraw at the next frame.
+    void RequestUpdate();
     // Opens a unit's popup (the character detail popup) for the unit key.
     void ShowUnitPopup(int32_t popupId, int64_t unitKey);
     // A unit's XP gain: the levels gained, a constant, the progress before and after.
