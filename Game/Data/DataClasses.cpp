@@ -9,6 +9,7 @@
 #include "Game/Data/Model/PackedRows.h"
 #include "Game/Data/Model/AccountBonusTable.h"
 #include "Game/Data/Model/StatBlock.h"
+#include "Game/Data/Stages/AreaRunManager.h"
 #include "Game/Player/PlayerClasses.h"
 #include "Game/Player/ServerResultHandlers.h"
 #include "Game/UI/UiNameCode.h"
@@ -67,6 +68,7 @@ void RegisterDataClasses(cv::Image* image)
     cv::RegisterClass<UiNameCode>(image);
     RegisterPlayerClasses(image);
     RegisterBattleClasses(image);
+    RegisterAreaRunClasses(image);
     SetTableConstructedHook(&RecordConstructedTable);
 }
 }  // namespace Game

@@ -3,10 +3,12 @@
 #include "Game/Common/RandomUtil.h"
 #include "Game/Data/Master/MasterDataRegistry.h"
 #include "Game/Data/Model/GrowthBonusTotals.h"
+#include "Game/Data/Stages/AreaRunManager.h"
 #include "Game/Data/Stages/StageDraws.h"
 #include "Game/Data/Stages/StageEnemyManager.h"
 #include "Game/Data/Stages/StageObjectManager.h"
 #include "Game/Data/Stages/StageRuleState.h"
+#include "Game/Device/SecurePrefs.h"
 #include "Game/Player/UnitRosterManager.h"
 #include "Game/Server/UserUnitData.h"
 
@@ -350,5 +352,60 @@ bool AreaRun::IsRunArea(AreaRecord* candidate) const
 bool AreaRun::IsStartParameter(StageParameterRecord* parameter)
 {
     return parameter != nullptr && parameter->nameKey == cv::Str(CV_LIT(StartParameterName));
+}
+
+// --- the stage enemies of the run's position ---------------------------------------------------------
+
+cv::List<EnemyRecord*>* StageEnemyManager::PickRunEnemies(AreaRun* run)
+{
+    if (run == nullptr || run->currentStage == nullptr)
+        return cv::New<cv::List<EnemyRecord*>>();
+    return PickStageEnemies(run->currentStage);
+}
+
+EnemyRecord* StageEnemyManager::PickSpecialEnemy(StageRecord* stage)
+{
+    if (stage == nullptr || !RandomUtil::ChancePercent(stage->pickChance))
+        return nullptr;
+    return PickFromPickPool(stage->pickPoolKey);
+}
+
+bool StageEnemyManager::BuildForAreaRun(AreaRun* run)
+{
+    Reset();
+    SecurePrefs::SetString(MarkerKey(), MarkerValue());
+    if (run == nullptr || run->currentStage == nullptr)
+        return false;
+    for (EnemyRecord* row : *PickRunEnemies(run))
+        AddNewEnemy(0, row->id);
+    if (AreaRunManager::IsIdAbove599999(run->currentStageId))
+    {
+        if (EnemyRecord* special = PickSpecialEnemy(run->currentStage))
+            AddNewEnemy(0, special->id);
+        else
+        {
+            // The special enemy the run rolled for this position when it was made.
+            const int32_t id = run->SpecialEnemyIdAt(run->progress->stageNo);
+            if (id != 0 && MasterDataRegistry::get_Instance()->get_EnemyTable()->Exists(id))
+                AddNewEnemy(0, id);
+        }
+    }
+    SaveState();
+    isReady = true;
+    return true;
+}
+
+void StageEnemyManager::RestoreForAreaRun(AreaRun* run)
+{
+    Reset();
+    const cv::Str text = run->progress->enemySaveText;
+    if (cv::Str::IsNullOrEmpty(text))
+    {
+        BuildForAreaRun(run);
+        return;
+    }
+    RestoreStates(text);
+    RestorePlacements(SecurePrefs::GetString(PlacementsKey(), cv::EmptyString()));
+    isReady = true;
 }
 }  // namespace Game

@@ -15,6 +15,7 @@
 #include "Game/Server/ParamBag.h"
 #include "Game/Server/ServerCallGate.h"
 #include "Game/Server/ServerSession.h"
+#include "Game/Server/WireKeys.h"
 #include "Game/UI/Localization.h"
 #include "Kits/Corvic/Format.h"
 
@@ -23,8 +24,9 @@ namespace Game
 namespace
 {
 // The texts of the profile's play modes 1-3; the special-chain tests are off in the third.
-constexpr const char16_t* kModeTexts[] = {u"mode_story", u"mode_event", u"mode_free"};
-constexpr const char16_t kChainsOffModeText[] = u"mode_free";
+constexpr char16_t kModeText1[] = u"mode_story";
+constexpr char16_t kModeText2[] = u"mode_event";
+constexpr char16_t kChainsOffModeText[] = u"mode_free";
 // The map pool keys of the special chains' own maps.
 constexpr const char16_t kSpecialMapKeyA[] = u"map_pool_212";
 constexpr const char16_t kSpecialMapKeyB[] = u"map_pool_213";
@@ -45,7 +47,17 @@ cv::Str Decimal(int32_t value) { return cv::DecimalText(value); }
 
 cv::Str ModeText(int32_t mode)
 {
-    return mode >= 1 && mode <= 3 ? cv::Str(kModeTexts[mode - 1]) : cv::EmptyString();
+    switch (mode)
+    {
+    case 1:
+        return CV_LIT(kModeText1);
+    case 2:
+        return CV_LIT(kModeText2);
+    case 3:
+        return CV_LIT(kChainsOffModeText);
+    default:
+        return cv::EmptyString();
+    }
 }
 
 bool HasRequestText()
@@ -435,7 +447,7 @@ bool AreaRunManager::MatchesAreaRange(int32_t type) const
 
 bool AreaRunManager::CheckSpecialChain(int32_t above) const
 {
-    if (ModeText(UserProfile::get_Instance()->GetModeCode()) == cv::Str(kChainsOffModeText))
+    if (ModeText(UserProfile::get_Instance()->GetModeCode()) == cv::Str(CV_LIT(kChainsOffModeText)))
         return false;
     if (run != nullptr)
         return run->currentStage != nullptr && run->currentStage->id > above;
@@ -444,14 +456,14 @@ bool AreaRunManager::CheckSpecialChain(int32_t above) const
 
 bool AreaRunManager::IsRunSpecialMap() const
 {
-    if (ModeText(UserProfile::get_Instance()->GetModeCode()) == cv::Str(kChainsOffModeText))
+    if (ModeText(UserProfile::get_Instance()->GetModeCode()) == cv::Str(CV_LIT(kChainsOffModeText)))
         return false;
     if (run == nullptr)
         return !HasRequestText();
     if (run->currentStage == nullptr)
         return false;
     const cv::Str key = run->currentStage->mapPoolKey;
-    return key == cv::Str(kSpecialMapKeyA) || key == cv::Str(kSpecialMapKeyB);
+    return key == cv::Str(CV_LIT(kSpecialMapKeyA)) || key == cv::Str(CV_LIT(kSpecialMapKeyB));
 }
 
 bool AreaRunManager::IsStageAbove599999(StageRecord* stage) { return stage != nullptr && stage->id > 599999; }
@@ -504,20 +516,20 @@ bool AreaRunManager::HasPreviousStage() const { return run->progress->StageIdAt(
 cv::Str AreaRunManager::GetProgressText() const
 {
     const auto areaAndFloor = [this] {
-        return cv::Concat({Localization::Get(cv::Concat({cv::Str(kAreaTitlePrefix), Decimal(GetAreaSubNumber())}), true),
-                           cv::Str(kFloorSeparator), Decimal(run->FloorNumber())});
+        return cv::Concat({Localization::Get(cv::Concat({cv::Str(CV_LIT(kAreaTitlePrefix)), Decimal(GetAreaSubNumber())}), true),
+                           cv::Str(CV_LIT(kFloorSeparator)), Decimal(run->FloorNumber())});
     };
     if (CheckFirstValueLimit())
         return areaAndFloor();
     const int32_t kind = GetRuleKind();
     if (kind == 2)
-        return Localization::Get(cv::Str(kLevelRuleTitle), true);
+        return Localization::Get(cv::Str(CV_LIT(kLevelRuleTitle)), true);
     if (kind == 1)
-        return Localization::Get(cv::Str(kBonusRuleTitle), true);
+        return Localization::Get(cv::Str(CV_LIT(kBonusRuleTitle)), true);
     if (kind != 0)
         return cv::EmptyString();
     if (AreaIsKind5())
-        return cv::Concat({Localization::Get(cv::Str(kTowerTitle), true), cv::Str(kFloorSeparator),
+        return cv::Concat({Localization::Get(cv::Str(CV_LIT(kTowerTitle)), true), cv::Str(CV_LIT(kFloorSeparator)),
                            Decimal(run->currentStage != nullptr ? run->currentStage->positionInArea : 0)});
     return areaAndFloor();
 }
@@ -527,18 +539,18 @@ cv::Str AreaRunManager::GetTitleText() const
     if (CheckFirstValueLimit())
         return GetProgressText();
     if (AreaIsKind5())
-        return Localization::Get(cv::Str(kTowerTitle), true);
+        return Localization::Get(cv::Str(CV_LIT(kTowerTitle)), true);
     if (run == nullptr || run->area == nullptr)
         return cv::EmptyString();
-    return cv::Concat({Localization::Get(cv::Concat({cv::Str(kAreaTitlePrefix), Decimal(run->area->subNumber)}), true),
-                       cv::Str(kGroupOpen), Localization::Get(run->area->groupNameKey, true), cv::Str(kGroupClose)});
+    return cv::Concat({Localization::Get(cv::Concat({cv::Str(CV_LIT(kAreaTitlePrefix)), Decimal(run->area->subNumber)}), true),
+                       cv::Str(CV_LIT(kGroupOpen)), Localization::Get(run->area->groupNameKey, true), cv::Str(CV_LIT(kGroupClose))});
 }
 
 cv::Str AreaRunManager::GetMapText() const
 {
     if (!IsRuleStage())
         return run->CurrentMapKey();
-    return cv::Concat({cv::Str(kRuleMapPrefix), Decimal(run->ruleState->ruleKind)});
+    return cv::Concat({cv::Str(CV_LIT(kRuleMapPrefix)), Decimal(run->ruleState->ruleKind)});
 }
 
 EnemyRecord* AreaRunManager::GetSpecialEnemyAt(int32_t index) const
@@ -577,17 +589,16 @@ bool AreaRunManager::Send(ParamBag* params, RequestListener* success, RequestLis
 
 namespace
 {
-// A bag of the mode and the given texts under the argument keys, in order.
+// A bag of the mode (the lead number) and the given texts under the request's text keys, in order.
 ParamBag* RunParams(int32_t mode, std::initializer_list<cv::Str> args)
 {
-    static constexpr const char16_t* kKeys[] = {AreaRunManager::ArgParam1, AreaRunManager::ArgParam2,
-                                                AreaRunManager::ArgParam3, AreaRunManager::ArgParam4,
-                                                AreaRunManager::ArgParam5};
+    System::String* const keys[] = {CV_LIT(WireKeys::firstText), CV_LIT(WireKeys::secondText),
+                                    CV_LIT(WireKeys::thirdText), CV_LIT(u"f1309a"), CV_LIT(u"f1309b")};
     auto* bag = cv::New<ParamBag>();
-    bag->Set(CV_LIT(AreaRunManager::ModeParam), cv::BoxValue<int32_t>(mode));
+    bag->Set(CV_LIT(WireKeys::leadNumber), cv::BoxValue<int32_t>(mode));
     size_t i = 0;
     for (const cv::Str& arg : args)
-        bag->Set(cv::Str(kKeys[i++]), arg);
+        bag->Set(keys[i++], arg);
     return bag;
 }
 }  // namespace
@@ -603,13 +614,13 @@ bool AreaRunManager::SendRequestKind2(int32_t a, int32_t b, int32_t c, RequestLi
 
 bool AreaRunManager::SendRequestKind3(int32_t a, RequestListener* success, RequestListener* error, bool flag)
 {
-    return Send(RunParams(3, {Decimal(a), flag ? cv::Str(kKind3Flag) : cv::EmptyString(), cv::EmptyString()}),
+    return Send(RunParams(3, {Decimal(a), flag ? cv::Str(CV_LIT(kKind3Flag)) : cv::EmptyString(), cv::EmptyString()}),
                 success, error);
 }
 
 bool AreaRunManager::SendRequestKind3Texts(cv::Str p, cv::Str q, RequestListener* success)
 {
-    return Send(RunParams(3, {cv::Str(kKind3TextsTag), p, q}), success, nullptr);
+    return Send(RunParams(3, {cv::Str(CV_LIT(kKind3TextsTag)), p, q}), success, nullptr);
 }
 
 bool AreaRunManager::SendRequestKind3Pair(int32_t a, int32_t b, RequestListener* success, RequestListener* error)

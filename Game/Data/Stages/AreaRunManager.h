@@ -55,13 +55,6 @@ public:
     static constexpr const char16_t ProgressKey[] = u"area_run_progress";
     static constexpr const char16_t RuleKey[] = u"area_run_rule";
     static constexpr const char16_t PairsKey[] = u"area_run_cells";
-    // The request parameters of 1309, in the order they are set.
-    static constexpr const char16_t ModeParam[] = u"mode";
-    static constexpr const char16_t ArgParam1[] = u"arg1";
-    static constexpr const char16_t ArgParam2[] = u"arg2";
-    static constexpr const char16_t ArgParam3[] = u"arg3";
-    static constexpr const char16_t ArgParam4[] = u"arg4";
-    static constexpr const char16_t ArgParam5[] = u"arg5";
     // The limits of a saved run read back.
     static constexpr int32_t kMaxPositions = 64;
     static constexpr int32_t kMaxSavedCells = 256;

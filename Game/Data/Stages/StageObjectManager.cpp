@@ -22,7 +22,7 @@ StageObjectRecord* ObjectRow(int32_t objectId)
 // A saved list of the stage's objects read back: null (logged) for a text that does not parse or
 // holds more than the saved-object limit.
 template <class T>
-cv::List<T*>* ReadSavedList(cv::Str text, const char16_t* what)
+cv::List<T*>* ReadSavedList(cv::Str text, cv::Str what)
 {
     cv::List<T*>* list = nullptr;
     try
@@ -31,14 +31,14 @@ cv::List<T*>* ReadSavedList(cv::Str text, const char16_t* what)
     }
     catch (JsonException* e)
     {
-        GameLog::Error(cv::Format(CV_LIT(u"The saved stage object {0} do not read and were dropped: {1}"), cv::Str(what),
+        GameLog::Error(cv::Format(CV_LIT(u"The saved stage object {0} do not read and were dropped: {1}"), what,
                                   e->get_Message()));
         return nullptr;
     }
     if (list != nullptr && list->get_Count() > StageObjectManager::kMaxSavedObjects)
     {
         GameLog::Error(cv::Format(CV_LIT(u"The saved stage object {0} hold {1} entries, more than {2}, and were dropped"),
-                                  cv::Str(what), list->get_Count(), StageObjectManager::kMaxSavedObjects));
+                                  what, list->get_Count(), StageObjectManager::kMaxSavedObjects));
         return nullptr;
     }
     return list;
@@ -194,7 +194,7 @@ void StageObjectManager::Restore(AreaRun* run)
         Generate(run);
         return;
     }
-    if (cv::List<StageObjectPlacement*>* placements = ReadSavedList<StageObjectPlacement>(text, u"placements"))
+    if (cv::List<StageObjectPlacement*>* placements = ReadSavedList<StageObjectPlacement>(text, CV_LIT(u"placements")))
         for (StageObjectPlacement* p : *placements)
         {
             if (p == nullptr || p->uid == 0 || FindByUid(p->uid) != nullptr ||
@@ -209,7 +209,7 @@ void StageObjectManager::Restore(AreaRun* run)
         }
     const cv::Str statesText = SecurePrefs::GetString(CV_LIT(StatesKey), cv::EmptyString());
     if (!statesText.IsNull() && statesText.Length() > 0)
-        if (cv::List<StageObjectState*>* states = ReadSavedList<StageObjectState>(statesText, u"states"))
+        if (cv::List<StageObjectState*>* states = ReadSavedList<StageObjectState>(statesText, CV_LIT(u"states")))
             for (StageObjectState* s : *states)
             {
                 StageObjectInstance* owner = s == nullptr ? nullptr : FindByUid(s->uid);
