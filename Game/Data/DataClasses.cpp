@@ -10,6 +10,7 @@
 #include "Game/Data/Model/AccountBonusTable.h"
 #include "Game/Data/Model/StatBlock.h"
 #include "Game/Data/Stages/AreaRunManager.h"
+#include "Game/Data/Stages/StageRuleState.h"
 #include "Game/Player/PlayerClasses.h"
 #include "Game/Player/ServerResultHandlers.h"
 #include "Game/UI/UiNameCode.h"
@@ -66,6 +67,7 @@ void RegisterDataClasses(cv::Image* image)
     cv::RegisterClass<PackedRecordA>(image);
     cv::RegisterClass<PackedRecordB>(image);
     cv::RegisterClass<UiNameCode>(image);
+    RegisterStageRuleClasses(image);
     RegisterPlayerClasses(image);
     RegisterBattleClasses(image);
     RegisterAreaRunClasses(image);

@@ -97,6 +97,7 @@ void RegisterPlayerClasses(cv::Image* image)
     cv::RegisterClass<PartyCollection>(image);
     cv::RegisterClass<UnitUpdateRecord>(image);
     cv::RegisterClass<ObtainedUnitRecord>(image);
+    cv::RegisterClass<GuestUnitSave>(image);
     cv::RegisterClass<UnitActionAnswer>(image);
     cv::RegisterClass<Singleton<UnitRosterManager>>(image);
     cv::RegisterClass<GenericRegistry<UnitRosterManager>>(image);

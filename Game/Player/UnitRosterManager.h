@@ -40,6 +40,15 @@ struct StateColour
     float r = 0, g = 0, b = 0, a = 0;
 };
 
+// The saved form of a guest unit: its 64-bit key and its level value (the rolled level cap).
+class GuestUnitSave final : public System::Object
+{
+public:
+    int64_t unitUid = 0;
+    int32_t levelValue = 0;
+    CV_CLASS(GuestUnitSave, System::Object, CV_SERIALIZED(unitUid, levelValue));
+};
+
 // The unit record of a server unit update (request 1304, action 7).
 class UnitUpdateRecord final : public System::Object
 {
@@ -210,6 +219,27 @@ public:
     CharacterUnitModel* CreateUnitFromPool(cv::Str poolKey, int32_t category, int32_t bandInput, bool save);
     // At most the roster's free room for category 0; the number made.
     int32_t CreateUnitsFromPool(cv::Str poolKey, int32_t category, int32_t count, int32_t bandInput, bool save);
+
+    // --- Guest group -------------------------------------------------------------------------------
+    // Group 11 (the list of category 11) holds the guest units a run's rule event brings.
+    static constexpr int32_t kGuestGroup = kReserveCategory;
+    // Groups 11 and 0: every unit of the group's list removed (for 0 also the parties reset), saved
+    // when `save` and a unit was removed; false for any other group.
+    bool ClearGroup(int32_t group, bool save);
+    // A guest unit of a character drawn by weight from the pool, made through CreateGuestFromText
+    // with no saved form; null when the pool gives no character.
+    CharacterUnitModel* CreateGuestUnit(cv::Str poolKey, int32_t group, int32_t bandInput, bool save);
+    // A guest unit of the character in the group (11), its band rolled from bandInput, its key and
+    // level value from the saved form (GuestUnitSave JSON; an empty text: a new key and a rolled
+    // level value); saved when `save`. Null for a character the table lacks, a group other than 11,
+    // a key already held, or a saved form that does not parse (logged).
+    CharacterUnitModel* CreateGuestFromText(cv::Str savedText, int32_t characterId, int32_t group, int32_t bandInput,
+                                            bool save);
+    // The first unit of the group's list with the key; null when none.
+    CharacterUnitModel* FindInGroup(int32_t group, int64_t unitUid) { return FindInCategory(group, unitUid); }
+    // Every unit of the roster proper and of group 11 refreshed (its party's effects recomputed on
+    // next use); the number of units.
+    int32_t RefreshAll();
 
     // --- Server requests ---------------------------------------------------------------------------
     // Sends go through this (tests record them); null: the call gate.

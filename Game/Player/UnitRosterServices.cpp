@@ -169,6 +169,68 @@ int32_t UnitRosterManager::CreateUnitsFromPool(cv::Str poolKey, int32_t category
     return made;
 }
 
+// --- Guest group ----------------------------------------------------------------------------------
+
+bool UnitRosterManager::ClearGroup(int32_t group, bool save)
+{
+    if (group != kGuestGroup && group != kMainCategory)
+        return false;
+    return ClearCategory(group, save);
+}
+
+CharacterUnitModel* UnitRosterManager::CreateGuestUnit(cv::Str poolKey, int32_t group, int32_t bandInput, bool save)
+{
+    const int32_t id = PickPoolCharacter(poolKey);
+    return id == 0 ? nullptr : CreateGuestFromText(cv::EmptyString(), id, group, bandInput, save);
+}
+
+CharacterUnitModel* UnitRosterManager::CreateGuestFromText(cv::Str savedText, int32_t characterId, int32_t group,
+                                                           int32_t bandInput, bool save)
+{
+    if (group != kGuestGroup || Data()->get_CharacterTable()->Get(characterId) == nullptr)
+        return nullptr;
+    GuestUnitSave* saved = nullptr;
+    if (!cv::Str::IsNullOrEmpty(savedText))
+    {
+        try
+        {
+            saved = JsonUtil::Deserialize<GuestUnitSave>(savedText);
+        }
+        catch (JsonException* e)
+        {
+            GameLog::Error(cv::Format(CV_LIT(u"The saved guest unit of character {0} is damaged: {1}"),
+                                      cv::DecimalText(characterId), e->get_Message()));
+            return nullptr;
+        }
+    }
+    const int64_t key = saved != nullptr ? saved->unitUid : 0;
+    CharacterUnitModel* unit = CreateUnit(key, characterId, group, 0, bandInput, 1);
+    if (unit == nullptr)
+        return nullptr;
+    if (saved != nullptr && saved->levelValue > 0)
+    {
+        // The level value rolled when the guest first came, not a new one.
+        UserUnitData* data = unit->get_UnitData();
+        data->set_LevelCap(saved->levelValue);
+        data->set_StatA(unit->ComputeStatA());
+        data->set_StatB(unit->ComputeStatB());
+    }
+    if (save)
+        SaveUnits();
+    return unit;
+}
+
+int32_t UnitRosterManager::RefreshAll()
+{
+    // A fresh bonus record: the next effect refresh of each unit builds it again with the units
+    // the roster now holds.
+    for (CharacterUnitModel* unit : *mainUnits)
+        unit->bonuses = nullptr;
+    for (CharacterUnitModel* unit : *reserveUnits)
+        unit->bonuses = nullptr;
+    return mainUnits->get_Count() + reserveUnits->get_Count();
+}
+
 // --- Server requests ------------------------------------------------------------------------------
 
 void UnitRosterManager::SetRequestSender(RequestSender sender) { S().sender = sender; }

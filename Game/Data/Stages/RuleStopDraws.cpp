@@ -29,12 +29,18 @@ TRow* PickByWeight(cv::List<TRow*>* rows, TWeight weightOf)
     return index < 0 ? nullptr : (*rows)[index];
 }
 
-// Each row of the group, kept with its own percent chance.
 template <class TRow, class TTable>
-cv::List<TRow*>* OpenGroup(TTable* table, int32_t offerGroup)
+cv::List<TRow*>* GroupOf(TTable* table, int32_t offerGroup)
+{
+    return table->FindAll([&](TRow* row) { return row->offerGroup == offerGroup; });
+}
+
+// Each row of the group, kept with its own percent chance.
+template <class TRow>
+cv::List<TRow*>* OpenGroup(cv::List<TRow*>* group)
 {
     auto* offered = cv::New<cv::List<TRow*>>();
-    for (TRow* r : *table->FindAll([&](TRow* row) { return row->offerGroup == offerGroup; }))
+    for (TRow* r : *group)
         if (RandomUtil::ChancePercent(r->chance))
             offered->Add(r);
     return offered;
@@ -74,10 +80,17 @@ StageRuleRecord* RuleStopDraws::DrawRule(AreaRecord* area)
     return PickByWeight(Candidates(area->ruleKey), [](StageRuleRecord* r) { return r->weight; });
 }
 
-cv::List<StageLevelRecord*>* RuleStopDraws::DrawGoodsRows(int32_t offerGroup)
+cv::List<StageLevelRecord*>* RuleStopDraws::GoodsGroup(int32_t offerGroup)
 {
-    return OpenGroup<StageLevelRecord>(MasterDataRegistry::get_Instance()->get_StageLevelTable(), offerGroup);
+    return GroupOf<StageLevelRecord>(MasterDataRegistry::get_Instance()->get_StageLevelTable(), offerGroup);
 }
+
+cv::List<StageBonusRecord*>* RuleStopDraws::EquipmentGroup(int32_t offerGroup)
+{
+    return GroupOf<StageBonusRecord>(MasterDataRegistry::get_Instance()->get_StageBonusTable(), offerGroup);
+}
+
+cv::List<StageLevelRecord*>* RuleStopDraws::DrawGoodsRows(int32_t offerGroup) { return OpenGroup(GoodsGroup(offerGroup)); }
 
 RuleStopDraws::GoodsOffer RuleStopDraws::DrawGoodsOffer(StageLevelRecord* row)
 {
@@ -93,7 +106,7 @@ RuleStopDraws::GoodsOffer RuleStopDraws::DrawGoodsOffer(StageLevelRecord* row)
 
 cv::List<StageBonusRecord*>* RuleStopDraws::DrawEquipmentRows(int32_t offerGroup)
 {
-    return OpenGroup<StageBonusRecord>(MasterDataRegistry::get_Instance()->get_StageBonusTable(), offerGroup);
+    return OpenGroup(EquipmentGroup(offerGroup));
 }
 
 StageEventRecord* RuleStopDraws::DrawEvent(cv::Str eventKey)

@@ -34,6 +34,11 @@ public:
     // chance ruleChance percent, one candidate of its ruleKey drawn by weight; null otherwise.
     static StageRuleRecord* DrawRule(AreaRecord* area);
 
+    // The rows of an offer group, in row order, without a draw: the goods offers and the equipment
+    // offers of the group.
+    static cv::List<StageLevelRecord*>* GoodsGroup(int32_t offerGroup);
+    static cv::List<StageBonusRecord*>* EquipmentGroup(int32_t offerGroup);
+
     // The goods offers that group opens: each row of the group with its own percent chance, tried
     // once and independently, in row order.
     static cv::List<StageLevelRecord*>* DrawGoodsRows(int32_t offerGroup);
