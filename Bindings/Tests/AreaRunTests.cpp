@@ -231,6 +231,15 @@ TEST_F(AreaRunTest, StartMakesTheFirstPositionAndTheRunIsActive)
     EXPECT_NE(Utf8Of(run->progress->objectSaveText), "");
     EXPECT_NE(Utf8Of(run->progress->enemySaveText), "");
 
+    // Area 1 has two positions, whatever the number of its stages.
+    ASSERT_TRUE(runs->StartAt(1, 1, false));
+    EXPECT_TRUE(runs->CanAdvance());
+    EXPECT_EQ(runs->GetNextStageId(), (*runs->get_Run()->progress->stageIds)[1]);
+    ASSERT_TRUE(runs->AdvanceStage(false));
+    EXPECT_FALSE(runs->CanAdvance());
+    EXPECT_EQ(runs->GetNextStageId(), 0);
+    EXPECT_TRUE(runs->HasPreviousStage());
+
     // A position beyond the run's end starts the run with no current stage.
     ASSERT_TRUE(runs->StartAt(2, 40, false));
     EXPECT_EQ(runs->get_Run()->currentKind, 0);

@@ -71,6 +71,16 @@ bool ParseNumber(const char* text, long long low, long long high, long long& val
     return errno == 0 && *end == '\0' && value >= low && value <= high;
 }
 
+std::string Text(cv::Str text)
+{
+    if (text.IsNull())
+        return std::string();
+    char* bytes = cv::StringToUTF8Malloc(text.Get());
+    std::string result = bytes;
+    std::free(bytes);
+    return result;
+}
+
 template <class TList, class TId>
 std::string Ids(TList* list, TId id)
 {
@@ -98,9 +108,9 @@ void Print(Game::AreaRunManager* manager)
     std::printf("stage objects: %s\n", Ids(Game::StageObjectManager::get_Instance()->get_Objects(),
                                            [](Game::StageObjectInstance* o) { return o->placement->objectId; })
                                            .c_str());
-    std::printf("rule: %d at %d %s\n", rule->ruleId, run->rulePosition, Utf8Of(rule->ruleText).c_str());
-    std::printf("event: %d %s\n", rule->eventId, Utf8Of(rule->eventText).c_str());
-    std::printf("goal: %d %s\n", rule->goalId, Utf8Of(rule->goalText).c_str());
+    std::printf("rule: %d at %d %s\n", rule->ruleId, run->rulePosition, Text(rule->ruleText).c_str());
+    std::printf("event: %d %s\n", rule->eventId, Text(rule->eventText).c_str());
+    std::printf("goal: %d %s\n", rule->goalId, Text(rule->goalText).c_str());
     std::printf("extra stage: %d at %d\n", run->extraStageId, run->extraPosition);
     std::printf("floor: %d\n", run->FloorNumber());
 }

@@ -9,6 +9,7 @@
 #include "Game/Data/Stages/StageObjectManager.h"
 #include "Game/Data/Stages/StageRuleState.h"
 #include "Game/Device/SecurePrefs.h"
+#include "Game/Player/CharacterUnitModel.h"
 #include "Game/Player/UnitRosterManager.h"
 #include "Game/Server/UserUnitData.h"
 
@@ -321,7 +322,7 @@ int32_t AreaRun::FloorNumber() const
     return floors;
 }
 
-cv::Str AreaRun::CurrentMapKey() const { return currentMap != nullptr ? currentMap->mapKey : cv::EmptyString(); }
+cv::Str AreaRun::CurrentMapKey() const { return currentMap != nullptr ? currentMap->mapKey : cv::Str(cv::EmptyString()); }
 
 int32_t AreaRun::FindOfKind(int32_t kind, bool position) const
 {

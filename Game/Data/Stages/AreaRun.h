@@ -23,19 +23,14 @@
 // first position gets its objects and the run counts as active from its start. Main thread only.
 #include <cstdint>
 
+#include "Game/Data/Master/ExternalTables.h"
+#include "Game/Data/Stages/StageRuleState.h"
 #include "Kits/Corvic/Class.h"
 #include "Kits/Corvic/Collections.h"
 #include "Kits/Corvic/String.h"
 
 namespace Game
 {
-class AreaRecord;
-class EnemyRecord;
-class StageMapRecord;
-class StageParameterRecord;
-class StageRecord;
-class StageRuleState;
-
 // Saved and server record of an area run; its JSON members are the field names.
 class AreaRunProgress final : public System::Object
 {

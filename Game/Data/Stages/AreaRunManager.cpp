@@ -10,6 +10,7 @@
 #include "Game/Data/Stages/StageObjectManager.h"
 #include "Game/Data/Stages/StageRuleState.h"
 #include "Game/Device/SecurePrefs.h"
+#include "Game/Player/CharacterUnitModel.h"
 #include "Game/Player/UnitRosterManager.h"
 #include "Game/Player/UserProfile.h"
 #include "Game/Server/ParamBag.h"
@@ -100,7 +101,7 @@ bool ListFits(cv::List<int32_t>* list, int32_t limit) { return list != nullptr &
 }  // namespace
 
 AreaRunManager::AreaRunManager()
-    : pairsKey(CV_LIT(PairsKey)), run(cv::New<AreaRun>()), pairs(cv::New<cv::List<AreaRunCell*>>())
+    : pairsKey(CV_LIT(PairsKey)), run(cv::New<AreaRun>()), pairs(cv::New<cv::List<IntPair*>>())
 {
     StageEnemyManager::SetRunLink(&gEnemyRunLink);
     StageRuleState::SetTextSaver(&SaveRuleStateText);
@@ -200,14 +201,14 @@ bool AreaRunManager::LoadRun()
 
 void AreaRunManager::LoadPairs()
 {
-    pairs = cv::New<cv::List<AreaRunCell*>>();
+    pairs = cv::New<cv::List<IntPair*>>();
     const cv::Str text = SecurePrefs::GetString(pairsKey, cv::EmptyString());
     if (text.IsNull() || text.Length() == 0)
         return;
-    cv::List<AreaRunCell*>* read = nullptr;
+    cv::List<IntPair*>* read = nullptr;
     try
     {
-        read = text.Length() <= kMaxSavedText ? JsonUtil::Deserialize<cv::List<AreaRunCell*>>(text) : nullptr;
+        read = text.Length() <= kMaxSavedText ? JsonUtil::Deserialize<cv::List<IntPair*>>(text) : nullptr;
     }
     catch (JsonException*)
     {
@@ -218,7 +219,7 @@ void AreaRunManager::LoadPairs()
         GameLog::Error(CV_LIT(u"The saved scene cells of the area run do not read and were dropped"));
         return;
     }
-    for (AreaRunCell* cell : *read)
+    for (IntPair* cell : *read)
         if (cell != nullptr)
             pairs->Add(cell);
 }
@@ -227,7 +228,18 @@ void AreaRunManager::ClearSavedPairs() { SecurePrefs::SetString(pairsKey, cv::Em
 
 void AreaRunManager::SavePairs() { SecurePrefs::SetString(pairsKey, JsonUtil::Serialize(pairs)); }
 
-void AreaRunManager::AddPair(int32_t first, int32_t second) { pairs->Add(cv::New<AreaRunCell>(first, second)); }
+namespace
+{
+IntPair* PairOf(int32_t first, int32_t second)
+{
+    auto* pair = cv::New<IntPair>();
+    pair->first = first;
+    pair->second = second;
+    return pair;
+}
+}  // namespace
+
+void AreaRunManager::AddPair(int32_t first, int32_t second) { pairs->Add(PairOf(first, second)); }
 
 bool AreaRunManager::RemovePair(int32_t first, int32_t second)
 {
@@ -240,13 +252,11 @@ bool AreaRunManager::RemovePair(int32_t first, int32_t second)
     return false;
 }
 
-ValuePair<int32_t, int32_t> AreaRunManager::GetPairAt(int32_t index) const
+IntPair* AreaRunManager::GetPairAt(int32_t index) const
 {
     if (index < 0)
         cv::ThrowArgumentOutOfRange("index");
-    if (index >= pairs->get_Count())
-        return ValuePair<int32_t, int32_t>(-1, -1);
-    return ValuePair<int32_t, int32_t>((*pairs)[index]->first, (*pairs)[index]->second);
+    return index >= pairs->get_Count() ? PairOf(-1, -1) : (*pairs)[index];
 }
 
 bool AreaRunManager::StartRun(AreaRunProgress* saved)
@@ -614,7 +624,7 @@ bool AreaRunManager::SendRequestKind2(int32_t a, int32_t b, int32_t c, RequestLi
 
 bool AreaRunManager::SendRequestKind3(int32_t a, RequestListener* success, RequestListener* error, bool flag)
 {
-    return Send(RunParams(3, {Decimal(a), flag ? cv::Str(CV_LIT(kKind3Flag)) : cv::EmptyString(), cv::EmptyString()}),
+    return Send(RunParams(3, {Decimal(a), flag ? cv::Str(CV_LIT(kKind3Flag)) : cv::Str(cv::EmptyString()), cv::EmptyString()}),
                 success, error);
 }
 
@@ -668,7 +678,6 @@ void RegisterAreaRunClasses(cv::Image* image)
 {
     cv::RegisterClass<AreaRunProgress>(image);
     cv::RegisterClass<AreaRun>(image);
-    cv::RegisterClass<AreaRunCell>(image);
     cv::RegisterClass<LazySingleton<AreaRunManager>>(image);
     cv::RegisterClass<AreaRunManager>(image);
     cv::RegisterClass<StageObjectPlacement>(image);

@@ -17,7 +17,8 @@
 #include <cstdint>
 
 #include "Game/Common/Singleton.h"
-#include "Game/Common/ValuePair.h"
+#include "Game/Server/StageRuleRecords.h"
+#include "Game/Data/Stages/AreaRun.h"
 #include "Kits/Corvic/Class.h"
 #include "Kits/Corvic/Collections.h"
 #include "Kits/Corvic/Delegate.h"
@@ -25,26 +26,9 @@
 
 namespace Game
 {
-class AreaRecord;
-class AreaRun;
-class AreaRunProgress;
-class EnemyRecord;
 class ParamBag;
 class ServerRequest;
-class StageMapRecord;
-class StageRecord;
-class StageRuleProgress;
 using RequestListener = cv::Delegate<void(ServerRequest*)>;
-
-// A saved scene cell of the current stage.
-class AreaRunCell final : public System::Object
-{
-public:
-    int32_t first = 0, second = 0;
-    AreaRunCell() = default;
-    AreaRunCell(int32_t first_, int32_t second_) : first(first_), second(second_) {}
-    CV_CLASS(AreaRunCell, System::Object, CV_SERIALIZED(first, second));
-};
 
 class AreaRunManager final : public LazySingleton<AreaRunManager>
 {
@@ -63,7 +47,7 @@ public:
     cv::Str pairsKey = cv::EmptyString();
     bool isLoaded = false;
     AreaRun* run = nullptr;
-    cv::List<AreaRunCell*>* pairs = nullptr;
+    cv::List<IntPair*>* pairs = nullptr;
     int32_t lastAreaNo = -1;
 
     AreaRunManager();
@@ -78,8 +62,8 @@ public:
     void SavePairs();
     void AddPair(int32_t first, int32_t second);
     bool RemovePair(int32_t first, int32_t second);
-    // (-1, -1) at or past the end; ArgumentOutOfRangeException for a negative index.
-    ValuePair<int32_t, int32_t> GetPairAt(int32_t index) const;
+    // A new (-1, -1) at or past the end; ArgumentOutOfRangeException for a negative index.
+    IntPair* GetPairAt(int32_t index) const;
     // Adopts a record the server sent; false for null or a record the run refuses.
     bool StartRun(AreaRunProgress* saved);
     void SaveRun();

@@ -19,6 +19,7 @@
 #include <cstdint>
 
 #include "Game/Common/Singleton.h"
+#include "Game/Data/Master/ExternalTables.h"
 #include "Kits/Corvic/Class.h"
 #include "Kits/Corvic/Collections.h"
 #include "Kits/Corvic/String.h"
@@ -26,8 +27,6 @@
 namespace Game
 {
 class AreaRun;
-class StageObjectRecord;
-class StageRecord;
 
 // Saved placement of a stage object.
 class StageObjectPlacement final : public System::Object
