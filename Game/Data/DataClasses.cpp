@@ -10,6 +10,7 @@
 #include "Game/Data/Model/AccountBonusTable.h"
 #include "Game/Data/Model/StatBlock.h"
 #include "Game/Data/Stages/AreaRunManager.h"
+#include "Game/Data/Stages/StageEnemyManager.h"
 #include "Game/Data/Stages/StageRuleState.h"
 #include "Game/Player/PlayerClasses.h"
 #include "Game/Player/ServerResultHandlers.h"
@@ -69,6 +70,7 @@ void RegisterDataClasses(cv::Image* image)
     cv::RegisterClass<UiNameCode>(image);
     RegisterStageRuleClasses(image);
     RegisterPlayerClasses(image);
+    RegisterEnemyClasses(image);
     RegisterBattleClasses(image);
     RegisterAreaRunClasses(image);
     SetTableConstructedHook(&RecordConstructedTable);

@@ -3,6 +3,7 @@
 #include "Game/Common/GameLog.h"
 #include "Game/Common/Json/JsonUtil.h"
 #include "Game/Common/RandomUtil.h"
+#include "Game/Data/Items/UserItemStack.h"
 #include "Game/Data/Master/MasterDataRegistry.h"
 #include "Game/Device/SecurePrefs.h"
 #include "Game/Player/CharacterUnitModel.h"
@@ -95,6 +96,22 @@ void Run(cv::Delegate<void()>* callback)
         callback->Invoke();
 }
 }  // namespace
+
+void RegisterEnemyClasses(cv::Image* image)
+{
+    cv::RegisterClass<EnemyState>(image);
+    cv::RegisterClass<EnemyPlacement>(image);
+    cv::RegisterClass<EnemyUnitModel>(image);
+    cv::RegisterClass<StageEnemyEntry>(image);
+    cv::RegisterClass<Singleton<StageEnemyManager>>(image);
+    cv::RegisterClass<StageEnemyManager>(image);
+    cv::RegisterClass<RemovedEnemyEntry>(image);
+    cv::RegisterClass<RemovalUnitResult>(image);
+    cv::RegisterClass<RemovalAnswer>(image);
+    cv::RegisterClass<SessionStageRecord>(image);
+    cv::RegisterClass<UserItemData>(image);
+    cv::RegisterClass<UserItemStack>(image);
+}
 
 cv::Str StageEnemyManager::MarkerKey() { return CV_LIT(u"stage_enemy_marker"); }
 cv::Str StageEnemyManager::MarkerValue() { return CV_LIT(u"stage_enemy_generated"); }
@@ -322,14 +339,15 @@ void StageEnemyManager::RestorePlacements(cv::Str placementsText)
     }
     if (placements == nullptr)
         return;
-    // Each listed enemy takes at most one placement; a longer list than the enemies can only hold
-    // placements of enemies no longer there.
-    const int32_t limit = enemies->get_Count() < kMaxSavedEnemies ? enemies->get_Count() : kMaxSavedEnemies;
     int32_t read = 0;
     for (EnemyPlacement* placement : *placements)
     {
-        if (read++ == limit)
+        if (read++ == kMaxSavedEnemies)
+        {
+            GameLog::Error(cv::Concat({CV_LIT(u"The saved enemy placements past the first "),
+                                       cv::DecimalText(kMaxSavedEnemies), CV_LIT(u" were dropped")}));
             break;
+        }
         if (placement == nullptr)
             continue;
         if (EnemyUnitModel* model = Find(placement->uid))

@@ -169,4 +169,8 @@ private:
     void RestoreStates(cv::Str statesText);
     void RestorePlacements(cv::Str placementsText);
 };
+
+// The enemy records, models and the manager (after the unit-model base), the item stack and its
+// record, the session's stage record.
+void RegisterEnemyClasses(cv::Image* image);
 }  // namespace Game
