@@ -71,17 +71,19 @@ protected:
         data = MasterDataRegistry::get_Instance();
         runs = AreaRunManager::get_Instance();
     }
-    // What a run is made of, one line each: the progress record, the rule's record, the stage
-    // enemies and the stage objects.
+    // What a run is made of, one line each: the progress record (without the saved texts, whose
+    // uids are fresh), the rule's record, the stage enemies with their life and the stage objects.
     std::string Made() const
     {
         std::string enemies, objects;
         for (EnemyUnitModel* e : *StageEnemyManager::get_Instance()->get_Enemies())
-            enemies += std::to_string(e->get_State()->enemyId) + " ";
+            enemies += std::to_string(e->get_State()->enemyId) + "/" + std::to_string(e->get_State()->life) + " ";
         for (StageObjectInstance* o : *StageObjectManager::get_Instance()->get_Objects())
             objects += std::to_string(o->placement->objectId) + " ";
         AreaRun* run = runs->get_Run();
-        std::string progress = Utf8Of(JsonUtil::Serialize(run->progress));
+        auto* copy = JsonUtil::Deserialize<AreaRunProgress>(JsonUtil::Serialize(run->progress));
+        copy->objectSaveText = copy->enemySaveText = cv::EmptyString();
+        std::string progress = Utf8Of(JsonUtil::Serialize(copy));
         return "progress " + progress + "\nrule " + Utf8Of(JsonUtil::Serialize(run->ruleState->progress)) +
                "\nenemies " + enemies + "\nobjects " + objects + "\nfloor " + std::to_string(run->FloorNumber());
     }
@@ -105,7 +107,12 @@ TEST_F(AreaRunTest, SeededRunsThroughEveryAreaGiveOnlyIdsOfTheirRanges)
     {
         const int32_t areaNo = area->areaNumber;
         const int32_t stages = StagesOfArea(areaNo);
-        for (uint64_t seed = 1; seed <= 26; ++seed)
+        if (stages == 0)
+        {
+            EXPECT_FALSE(runs->StartAt(areaNo, 1, false)) << "area " << areaNo << " has no stages";
+            continue;
+        }
+        for (uint64_t seed = 1; seed <= 60; ++seed)
         {
             SeededRandomSource source(seed * 7919 + areaNo);
             RandomUtil::SetSource(&source);

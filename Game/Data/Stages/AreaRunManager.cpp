@@ -132,7 +132,7 @@ AreaRunProgress* AreaRunManager::ReadProgress(cv::Str text)
     {
         record = JsonUtil::Deserialize<AreaRunProgress>(text);
     }
-    catch (JsonException* e)
+    catch (System::Exception* e)
     {
         GameLog::Error(cv::Format(CV_LIT(u"The saved area run does not read; an empty run starts instead: {0}"),
                                   e->get_Message()));
@@ -210,7 +210,7 @@ void AreaRunManager::LoadPairs()
     {
         read = text.Length() <= kMaxSavedText ? JsonUtil::Deserialize<cv::List<IntPair*>>(text) : nullptr;
     }
-    catch (JsonException*)
+    catch (System::Exception*)
     {
         read = nullptr;
     }
@@ -308,8 +308,12 @@ bool AreaRunManager::StartAt(int32_t areaNo, int32_t stageNo, bool save)
 {
     const bool started = run->Start(areaNo, stageNo);
     lastAreaNo = areaNo;
-    if (started && save)
-        SaveRun();
+    if (started)
+    {
+        isLoaded = true;
+        if (save)
+            SaveRun();
+    }
     return started;
 }
 
@@ -501,8 +505,10 @@ bool AreaRunManager::CanAdvance() const
         const int32_t s = run->NextStageNo();
         return s != 0 && s < 3;
     }
+    // A run without its area row (an empty run, a saved run of an area the table lacks) cannot
+    // advance.
     if (run->area == nullptr)
-        cv::ThrowNullReference();
+        return false;
     return AreaIsKind5() || run->NextStageNo() != 0;
 }
 

@@ -29,7 +29,7 @@ cv::List<T*>* ReadSavedList(cv::Str text, cv::Str what)
     {
         list = JsonUtil::Deserialize<cv::List<T*>>(text);
     }
-    catch (JsonException* e)
+    catch (System::Exception* e)
     {
         GameLog::Error(cv::Format(CV_LIT(u"The saved stage object {0} do not read and were dropped: {1}"), what,
                                   e->get_Message()));
@@ -73,6 +73,8 @@ StageObjectInstance* StageObjectInstance::Create(int64_t uid, int32_t kind, int3
     made->placement->uid = uid != 0 ? uid : UidGenerator::NewUid(kind);
     made->placement->kind = kind;
     made->placement->objectId = objectId;
+    // The state names its placement, so that a restore finds the state's object again.
+    made->state->uid = made->placement->uid;
     made->record = row;
     return made;
 }
@@ -205,7 +207,9 @@ void StageObjectManager::Restore(AreaRun* run)
                                           p == nullptr ? 0 : p->uid, p == nullptr ? 0 : p->objectId));
                 continue;
             }
-            AddSaved(p, cv::New<StageObjectState>());
+            auto* state = cv::New<StageObjectState>();
+            state->uid = p->uid;
+            AddSaved(p, state);
         }
     const cv::Str statesText = SecurePrefs::GetString(CV_LIT(StatesKey), cv::EmptyString());
     if (!statesText.IsNull() && statesText.Length() > 0)

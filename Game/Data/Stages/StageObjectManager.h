@@ -63,7 +63,7 @@ public:
     StageObjectInstance(StageObjectPlacement* placement, StageObjectState* state);
     void Init();
     // A new instance of the object row: null (logged) when StageObjectTable lacks objectId; a uid
-    // of 0 becomes a fresh id of the kind; the state is new and empty.
+    // of 0 becomes a fresh id of the kind; the state is new, holding only the placement's uid.
     static StageObjectInstance* Create(int64_t uid, int32_t kind, int32_t objectId);
     // Placement and state present, uid not 0, and for kind 5 also an objectId with its row.
     bool IsValid() const;
