@@ -313,13 +313,13 @@ TEST_F(AreaRunTest, HostileSavedRunsLogAndStartEmpty)
     for (int i = 0; i < 1000000; ++i)
         millionIds += (i ? ",400011" : "400011");
     millionIds += "]}";
-    std::string sixtyFive = R"({"areaNo":3,"stageNo":1,"stageIds":[)", sixtyFiveMaps;
-    for (int i = 0; i < 65; ++i)
+    std::string tooMany = R"({"areaNo":3,"stageNo":1,"stageIds":[)", tooManyMaps;
+    for (int i = 0; i <= AreaRunManager::kMaxPositions; ++i)
     {
-        sixtyFive += (i ? ",400011" : "400011");
-        sixtyFiveMaps += (i ? ",1" : "1");
+        tooMany += (i ? ",400011" : "400011");
+        tooManyMaps += (i ? ",1" : "1");
     }
-    sixtyFive += R"(],"mapIds":[)" + sixtyFiveMaps + R"(],"specialEnemyIds":[)" + sixtyFiveMaps + "]}";
+    tooMany += R"(],"mapIds":[)" + tooManyMaps + R"(],"specialEnemyIds":[)" + tooManyMaps + "]}";
     struct Case
     {
         const char* what;
@@ -330,7 +330,7 @@ TEST_F(AreaRunTest, HostileSavedRunsLogAndStartEmpty)
         {"truncated", R"({"areaNo":3,"stageNo":1,"stageIds":[400011,4000)", "does not read"},
         {"not JSON", "\x01garbage", "does not read"},
         {"a million stage ids", millionIds, "characters long"},
-        {"65 positions", sixtyFive, "more than 64"},
+        {"one position more than the limit", tooMany, "more than 1024"},
         {"lists of different lengths", R"({"areaNo":3,"stageNo":1,"stageIds":[400011,400012],"mapIds":[1],"specialEnemyIds":[0,0]})", "differ in length"},
         {"a null list", R"({"areaNo":3,"stageNo":1,"stageIds":null})", "missing"},
         {"a null object text", R"({"areaNo":3,"stageNo":1,"objectSaveText":null})", "missing"},

@@ -27,6 +27,7 @@
 #include "Game/Data/Stages/StageEnemyManager.h"
 #include "Game/Data/Stages/StageObjectManager.h"
 #include "Game/Data/Stages/StageRuleState.h"
+#include "Game/Player/UserProfile.h"
 #include "Game/Server/RequestCallbacks.h"
 #include "Kits/UIKit/UserDefaults.h"
 #include "ScriptingAPI/EngineClasses.h"
@@ -155,6 +156,11 @@ int main(int argc, char** argv)
     Game::SeededRandomSource source(static_cast<uint64_t>(seed));
     Game::RandomUtil::SetSource(&source);
     Game::MasterDataRegistry::get_Instance();
+    // A player in the area-run play mode: the run keeps its stage enemies' states.
+    Game::UserProfile* profile = Game::UserProfile::get_Instance();
+    profile->Reset();
+    profile->loaded = true;
+    profile->SetModeCode(1);
     Game::AreaRunManager* manager = Game::AreaRunManager::get_Instance();
     if (load)
     {

@@ -40,7 +40,7 @@ public:
     static constexpr const char16_t RuleKey[] = u"area_run_rule";
     static constexpr const char16_t PairsKey[] = u"area_run_cells";
     // The limits of a saved run read back.
-    static constexpr int32_t kMaxPositions = 64;
+    static constexpr int32_t kMaxPositions = 1024;
     static constexpr int32_t kMaxSavedCells = 256;
     static constexpr int32_t kMaxSavedText = 256 * 1024;
 
