@@ -6,10 +6,12 @@
 //     vexra-arearun --seed 7 --area 3 --load           # the saved run read back and printed
 //
 // Printed: the run's position ids, map ids and special enemy ids, the current position's stage
-// enemies and stage objects, the rule with its event and goal (ids and saved texts) and the floor
-// number. --prefs DIR names the preference folder of --save and --load (default: a folder
-// "vexra-arearun" in the system's temporary folder). Exit status: 0 when printed, 1 when the run
+// enemies and stage objects, the rule with its event and goal (ids and saved texts), the extra
+// stage and the floor number; uids inside the saved texts, which the game mints fresh in every
+// process, print as "*". --prefs DIR names the preference folder of --save and --load (default: a
+// folder "vexra-arearun" in the system's temporary folder). Exit status: 0 when printed, 1 when the run
 // does not start or there is no saved run to load, 2 for bad arguments.
+#include <cctype>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -82,6 +84,31 @@ std::string Text(cv::Str text)
     return result;
 }
 
+// The text with the value of every JSON member whose name ends in "uid" or "Uid" (nested JSON
+// texts included) shown as "*": the game mints uids fresh in every process; everything else a seed
+// decides.
+std::string MaskUids(const std::string& text)
+{
+    std::string out;
+    size_t i = 0;
+    while (i < text.size())
+    {
+        out += text[i++];
+        for (const char* name : {"uid\":", "Uid\":", "uid\\\":", "Uid\\\":"})
+        {
+            const size_t n = std::strlen(name);
+            if (out.size() >= n && out.compare(out.size() - n, n, name) == 0)
+            {
+                out += '*';
+                while (i < text.size() && (std::isdigit(static_cast<unsigned char>(text[i])) || text[i] == '-'))
+                    ++i;
+                break;
+            }
+        }
+    }
+    return out;
+}
+
 template <class TList, class TId>
 std::string Ids(TList* list, TId id)
 {
@@ -109,9 +136,9 @@ void Print(Game::AreaRunManager* manager)
     std::printf("stage objects: %s\n", Ids(Game::StageObjectManager::get_Instance()->get_Objects(),
                                            [](Game::StageObjectInstance* o) { return o->placement->objectId; })
                                            .c_str());
-    std::printf("rule: %d at %d %s\n", rule->ruleId, run->rulePosition, Text(rule->ruleText).c_str());
-    std::printf("event: %d %s\n", rule->eventId, Text(rule->eventText).c_str());
-    std::printf("goal: %d %s\n", rule->goalId, Text(rule->goalText).c_str());
+    std::printf("rule: %d at %d %s\n", rule->ruleId, run->rulePosition, MaskUids(Text(rule->ruleText)).c_str());
+    std::printf("event: %d %s\n", rule->eventId, MaskUids(Text(rule->eventText)).c_str());
+    std::printf("goal: %d %s\n", rule->goalId, MaskUids(Text(rule->goalText)).c_str());
     std::printf("extra stage: %d at %d\n", run->extraStageId, run->extraPosition);
     std::printf("floor: %d\n", run->FloorNumber());
 }

@@ -7,15 +7,23 @@ tool="$1"
 work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
 
-for area in 3 12 100; do
-  "$tool" --seed 11 --area "$area" > "$work/a.txt"
-  "$tool" --seed 11 --area "$area" > "$work/b.txt"
-  cmp "$work/a.txt" "$work/b.txt" || { echo "area $area: two runs of seed 11 differ"; exit 1; }
+# Seed 21 in area 12 gives a rule stop with its event (guest units) and goal, seed 3 one with a
+# bonus set (items) and an extra stage; area 100 is the longest run.
+for run in 11:3 21:12 3:12 11:100; do
+  seed="${run%%:*}" area="${run##*:}"
+  "$tool" --seed "$seed" --area "$area" > "$work/a.txt"
+  "$tool" --seed "$seed" --area "$area" > "$work/b.txt"
+  cmp "$work/a.txt" "$work/b.txt" || { echo "area $area: two runs of seed $seed differ"; diff "$work/a.txt" "$work/b.txt"; exit 1; }
   grep -q "^stages: 4" "$work/a.txt" || { echo "area $area: no stage list"; cat "$work/a.txt"; exit 1; }
   for line in maps "special enemies" "stage enemies" "stage objects" rule event goal floor; do
     grep -q "^$line:" "$work/a.txt" || { echo "area $area: no \"$line\" line"; exit 1; }
   done
-  "$tool" --seed 11 --area "$area" --save --prefs "$work/prefs" > "$work/saved.txt"
+  if [ "$run" = 21:12 ]; then
+    for line in rule event goal; do
+      grep -q "^$line: [1-9]" "$work/a.txt" || { echo "seed 21, area 12: no $line"; exit 1; }
+    done
+  fi
+  "$tool" --seed "$seed" --area "$area" --save --prefs "$work/prefs" > "$work/saved.txt"
   cmp "$work/a.txt" "$work/saved.txt" || { echo "area $area: the saving run differs"; exit 1; }
   "$tool" --seed 99 --area "$area" --load --prefs "$work/prefs" > "$work/loaded.txt"
   cmp "$work/saved.txt" "$work/loaded.txt" || { echo "area $area: the loaded run differs"; diff "$work/saved.txt" "$work/loaded.txt"; exit 1; }
