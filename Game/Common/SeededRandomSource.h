@@ -1,6 +1,7 @@
 #pragma once
 // A generator for the game's rolls that a seed decides completely (splitmix64), so that a run of
-// draws can be repeated: install it with RandomUtil::SetSource.
+// draws can be repeated: install it with RandomUtil::SetSource. The game's default generator is
+// one of these, seeded from the clock.
 //
 //     Game::SeededRandomSource source(42);
 //     Game::RandomUtil::SetSource(&source);   // every roll from here on follows seed 42
@@ -16,11 +17,12 @@ class SeededRandomSource final : public RandomSource
 {
 public:
     explicit SeededRandomSource(uint64_t seed) : m_State(seed) {}
-    double NextDouble() override { return double(Next64() >> 11) * (1.0 / 9007199254740992.0); }
-    // Uniform in [low, high) for low < high (the remainder's bias is below 2^-32 for int ranges).
+    double NextDouble() override { return static_cast<double>(Next64() >> 11) * 0x1.0p-53; }
+    // Uniform in [low, high) for low < high: the span scaled by one NextDouble.
     int32_t Next(int32_t low, int32_t high) override
     {
-        return low + static_cast<int32_t>(Next64() % static_cast<uint64_t>(int64_t(high) - low));
+        const uint64_t span = static_cast<uint64_t>(static_cast<int64_t>(high) - low);
+        return static_cast<int32_t>(low + static_cast<int64_t>(NextDouble() * static_cast<double>(span)));
     }
 
 private:

@@ -250,11 +250,7 @@ protected:
     void SetUp() override
     {
         SocketSessionFixture::SetUp();
-        ResetSingletonsForTests();
-        ServerRequestManager::GetInstance()->playerStateReady = true;
-        m_Server->SetPayload(1099, "");
-        ASSERT_TRUE(ServerCallGate::Send(1099, nullptr, false, GameTests::RecordingHandler(), nullptr));
-        ASSERT_TRUE(PumpUntil([&] { return !GameTests::Seen().handled.empty(); })) << GameTests::LogText();
+        OpenGameSession();
     }
 };
 
