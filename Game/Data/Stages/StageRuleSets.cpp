@@ -75,6 +75,28 @@ cv::List<TRow*>* RowsOf(cv::List<TEntry*>* entries)
     return rows;
 }
 
+// The entries of a saved set text: null when the text is refused (logged); an entry whose row the
+// table lacks is skipped with a line.
+template <class TEntry, class TData, class TRowId>
+cv::List<TEntry*>* ReadEntries(cv::Str text, cv::Str what, cv::Str rowWhat, TRowId rowIdOf)
+{
+    cv::List<TData*>* records = RuleSavedText::ReadList<TData>(text, what, RuleBonusSet::kMaxEntries);
+    if (records == nullptr)
+        return nullptr;
+    auto* read = cv::New<cv::List<TEntry*>>();
+    for (TData* data : *records)
+    {
+        auto* entry = cv::New<TEntry>(data);
+        if (entry->row != nullptr)
+            read->Add(entry);
+        else
+            GameLog::Error(cv::Format(CV_LIT(u"The saved {0} names {1} {2}, which the table lacks; the entry was "
+                                             u"skipped"),
+                                      what, rowWhat, cv::DecimalText(rowIdOf(data))));
+    }
+    return read;
+}
+
 // Restore's roll for an empty saved text: the rolled entries taken and the text written.
 template <class TSet>
 bool TakeRolled(TSet* set, StageRuleProgress* progress, int32_t group)
@@ -148,24 +170,16 @@ bool RuleBonusSet::Restore(StageRuleProgress* progress, int32_t group)
     Clear();
     if (cv::Str::IsNullOrEmpty(progress->ruleText))
         return TakeRolled(this, progress, group);
-    cv::List<RuleBonusData*>* records =
-        RuleSavedText::ReadList<RuleBonusData>(progress->ruleText, CV_LIT(u"bonus set"), kMaxEntries);
-    if (records == nullptr)
+    cv::List<RuleBonusEntry*>* read = ReadEntries<RuleBonusEntry, RuleBonusData>(
+        progress->ruleText, CV_LIT(u"bonus set"), CV_LIT(u"bonus row"), [](RuleBonusData* d) { return d->bonusRowId; });
+    if (read == nullptr)
         return false;
     bool rebuilt = false;
-    for (RuleBonusData* data : *records)
+    for (RuleBonusEntry* entry : *read)
     {
-        auto* entry = cv::New<RuleBonusEntry>(data);
-        if (entry->row == nullptr)
+        if (entry->data->rewardKind == kEquipmentIdKind && entry->data->itemUid == 0)
         {
-            GameLog::Error(cv::Format(CV_LIT(u"The saved bonus set names bonus row {0}, which the table lacks; the "
-                                             u"entry was skipped"),
-                                      cv::DecimalText(data->bonusRowId)));
-            continue;
-        }
-        if (data->rewardKind == kEquipmentIdKind && data->itemUid == 0)
-        {
-            RebuildPiece(data);
+            RebuildPiece(entry->data);
             rebuilt = true;
         }
         entries->Add(entry);
@@ -233,22 +247,12 @@ bool RuleLevelSet::Restore(StageRuleProgress* progress, int32_t group)
     Clear();
     if (cv::Str::IsNullOrEmpty(progress->ruleText))
         return TakeRolled(this, progress, group);
-    cv::List<RuleLevelData*>* records =
-        RuleSavedText::ReadList<RuleLevelData>(progress->ruleText, CV_LIT(u"level set"), kMaxEntries);
-    if (records == nullptr)
+    cv::List<RuleLevelEntry*>* read = ReadEntries<RuleLevelEntry, RuleLevelData>(
+        progress->ruleText, CV_LIT(u"level set"), CV_LIT(u"level row"), [](RuleLevelData* d) { return d->levelRowId; });
+    if (read == nullptr)
         return false;
-    for (RuleLevelData* data : *records)
-    {
-        auto* entry = cv::New<RuleLevelEntry>(data);
-        if (entry->row == nullptr)
-        {
-            GameLog::Error(cv::Format(CV_LIT(u"The saved level set names level row {0}, which the table lacks; the "
-                                             u"entry was skipped"),
-                                      cv::DecimalText(data->levelRowId)));
-            continue;
-        }
+    for (RuleLevelEntry* entry : *read)
         entries->Add(entry);
-    }
     loaded = true;
     return true;
 }

@@ -24,6 +24,11 @@ StageRuleState::StageRuleState()
 void StageRuleState::Clear()
 {
     progress->Reset();
+    ClearParts();
+}
+
+void StageRuleState::ClearParts()
+{
     ruleKind = kNoKind;
     rule = nullptr;
     bonusSet->Clear();
@@ -107,9 +112,10 @@ bool StageRuleState::Restore(StageRuleProgress* saved)
 {
     if (saved == nullptr)
         cv::ThrowNullReference();
-    // Nothing of an earlier rule survives into the restored one.
-    Clear();
+    // Nothing of an earlier rule survives into the restored one (the saved record itself is kept
+    // as it is, also when it is the state's own).
     progress = saved;
+    ClearParts();
     return RestoreFromProgress();
 }
 

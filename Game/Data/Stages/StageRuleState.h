@@ -111,6 +111,11 @@ public:
     RuleGoalState* get_GoalState() const { return goalState; }
     void set_GoalState(RuleGoalState* value) { goalState = value; }
 
+private:
+    // Kind 0, no rule, and every part cleared; the progress left as it is.
+    void ClearParts();
+
+public:
     CV_CLASS(StageRuleState, System::Object,
              CV_NONSERIALIZED(progress, ruleKind, rule, bonusSet, levelSet, eventState, goalState));
 };
