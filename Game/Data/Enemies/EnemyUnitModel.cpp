@@ -144,35 +144,19 @@ int32_t EnemyUnitModel::Scaled(int32_t rowValue, float flat, float percent) cons
     return TruncToInt32(scaled);
 }
 
-int32_t EnemyUnitModel::GetSecondary1() const
-{
-    return enemyRow == nullptr ? 0 : Scaled(enemyRow->attack, bonuses->get_Secondary1(), bonuses->get_Secondary1Percent());
-}
-int32_t EnemyUnitModel::GetSecondary2() const
-{
-    return enemyRow == nullptr ? 0 : Scaled(enemyRow->defence, bonuses->get_Secondary2(), bonuses->get_Secondary2Percent());
-}
-int32_t EnemyUnitModel::GetSecondary3() const
-{
-    return enemyRow == nullptr ? 0
-                               : Scaled(enemyRow->resistance, bonuses->get_Secondary3(), bonuses->get_Secondary3Percent());
-}
-int32_t EnemyUnitModel::GetSecondary4() const
-{
-    return enemyRow == nullptr
-               ? 0
-               : Scaled(enemyRow->criticalRate, bonuses->get_Secondary4(), bonuses->get_Secondary4Percent());
-}
-int32_t EnemyUnitModel::GetSecondary6() const
-{
-    return enemyRow == nullptr ? 0
-                               : Scaled(enemyRow->accuracy, bonuses->get_Secondary6(), bonuses->get_Secondary6Percent());
-}
-int32_t EnemyUnitModel::GetSecondary7() const
-{
-    return enemyRow == nullptr ? 0
-                               : Scaled(enemyRow->evasion, bonuses->get_Secondary7(), bonuses->get_Secondary7Percent());
-}
+// The scaled secondary values: the row value with the flat element, times the percent element.
+#define GAME_ENEMY_SCALED(Name, column, Element)                                                        \
+    int32_t EnemyUnitModel::Name() const                                                                \
+    {                                                                                                   \
+        return enemyRow == nullptr ? 0 : Scaled(enemyRow->column, bonuses->get_##Element(), bonuses->get_##Element##Percent()); \
+    }
+GAME_ENEMY_SCALED(GetSecondary1, attack, Secondary1)
+GAME_ENEMY_SCALED(GetSecondary2, defence, Secondary2)
+GAME_ENEMY_SCALED(GetSecondary3, resistance, Secondary3)
+GAME_ENEMY_SCALED(GetSecondary4, criticalRate, Secondary4)
+GAME_ENEMY_SCALED(GetSecondary6, accuracy, Secondary6)
+GAME_ENEMY_SCALED(GetSecondary7, evasion, Secondary7)
+#undef GAME_ENEMY_SCALED
 
 int32_t EnemyUnitModel::GetLife() const
 {
