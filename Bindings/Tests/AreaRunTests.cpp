@@ -293,6 +293,16 @@ TEST_F(AreaRunTest, ASavedRunReadsBackTheSameAfterANewStart)
     EXPECT_TRUE(runs->IsRunActive());
     EXPECT_EQ(Utf8Of(JsonUtil::Serialize(run->ruleState->progress)), rule);
     EXPECT_EQ(StageObjectManager::get_Instance()->get_Objects()->get_Count(), 0) << "no objects at a rule position";
+    StageRuleState* state = run->ruleState;
+    EXPECT_EQ(runs->GetRuleKind(), state->ruleKind);
+    EXPECT_EQ(runs->GetActiveRuleKind(), state->ruleKind);
+    EXPECT_EQ(Utf8Of(runs->GetActiveRuleText()), Utf8Of(state->rule->kindKey));
+    const int32_t entries = state->bonusSet->IsLoaded()   ? state->bonusSet->entries->get_Count()
+                            : state->levelSet->IsLoaded() ? state->levelSet->entries->get_Count()
+                                                          : 0;
+    EXPECT_EQ(runs->GetRuleEntryCount(), entries);
+    EXPECT_EQ(runs->GetRuleStageIdIfIdle(), 0) << "the run is active";
+    EXPECT_EQ(Utf8Of(runs->GetMapText()), "rule_map_" + std::to_string(state->ruleKind));
     EXPECT_FALSE(runs->MoveTo(12, run->rulePosition, true)) << "the current position";
 
     // A fresh install has no run.

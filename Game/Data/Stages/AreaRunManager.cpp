@@ -592,6 +592,32 @@ cv::Str AreaRunManager::GetActiveRuleText() const
     return run->ruleState->rule->kindKey;
 }
 
+RuleEventState* AreaRunManager::GetActiveEventState() const { return run->ruleState->ValidEventState(); }
+RuleGoalState* AreaRunManager::GetActiveGoalState() const { return run->ruleState->ValidGoalState(); }
+
+int32_t AreaRunManager::GetRuleEntryCount() const
+{
+    StageRuleState* rule = run->ruleState;
+    if (rule->bonusSet->IsLoaded())
+        return rule->bonusSet->entries->get_Count();
+    return rule->levelSet->IsLoaded() ? rule->levelSet->entries->get_Count() : 0;
+}
+
+RuleBonusEntry* AreaRunManager::GetBonusEntry(int32_t index) const
+{
+    return run->ruleState->bonusSet->entries->get_Item(index);
+}
+
+RuleLevelEntry* AreaRunManager::GetLevelEntry(int32_t index) const
+{
+    return run->ruleState->levelSet->entries->get_Item(index);
+}
+
+bool AreaRunManager::ApplyRuleAt(int32_t index)
+{
+    return run->ruleState->ApplyRuleAt(run->progress, run->currentStage, index);
+}
+
 int32_t AreaRunManager::GetRuleStageIdIfIdle() const { return IsRunActive() ? 0 : run->ruleStageId; }
 int32_t AreaRunManager::GetRulePositionIfIdle() const { return IsRunActive() ? 0 : run->rulePosition; }
 int32_t AreaRunManager::RuleKindOf(cv::Str text) { return RuleStopDraws::RuleKindOf(text); }

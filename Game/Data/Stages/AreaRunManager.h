@@ -137,6 +137,15 @@ public:
     int32_t GetRuleKind() const;
     int32_t GetActiveRuleKind() const;
     cv::Str GetActiveRuleText() const;
+    RuleEventState* GetActiveEventState() const;
+    RuleGoalState* GetActiveGoalState() const;
+    // The bonus set's entry count when it is loaded, else the level set's when that is, else 0.
+    int32_t GetRuleEntryCount() const;
+    // ArgumentOutOfRangeException outside the set's entries.
+    RuleBonusEntry* GetBonusEntry(int32_t index) const;
+    RuleLevelEntry* GetLevelEntry(int32_t index) const;
+    // The stage's rule candidate at the index rolled into the run's rule state.
+    bool ApplyRuleAt(int32_t index);
     int32_t GetRuleStageIdIfIdle() const;
     int32_t GetRulePositionIfIdle() const;
     static int32_t RuleKindOf(cv::Str text);
