@@ -315,6 +315,46 @@ TEST_F(AreaRunTest, ASavedRunReadsBackTheSameAfterANewStart)
     EXPECT_FALSE(runs->IsRunActive());
 }
 
+// A run the server sends is adopted and saved; the last area is taken only while none is known.
+TEST_F(AreaRunTest, ARunTheServerSendsIsAdoptedAndSaved)
+{
+    SeededRandomSource source(2);
+    RandomUtil::SetSource(&source);
+    ASSERT_TRUE(runs->StartAt(4, 1, false));
+    auto* sent = JsonUtil::Deserialize<AreaRunProgress>(JsonUtil::Serialize(runs->get_Run()->progress));
+    sent->stageNo = 2;
+    sent->objectSaveText = sent->enemySaveText = cv::EmptyString();
+    const std::vector<int32_t> ids = Ids(sent->stageIds);
+
+    NewStart();
+    EXPECT_FALSE(runs->StartRun(nullptr));
+    ASSERT_TRUE(runs->StartRun(sent));
+    EXPECT_EQ(runs->lastAreaNo, 0) << "the area before the adoption";
+    EXPECT_TRUE(runs->isLoaded);
+    EXPECT_TRUE(runs->IsRunActive());
+    EXPECT_EQ(Ids(runs->get_Run()->progress->stageIds), ids);
+    EXPECT_EQ(runs->get_Run()->currentStageId, ids[1]);
+    EXPECT_GT(StageEnemyManager::get_Instance()->get_Enemies()->get_Count(), 0) << "generated for the position";
+    EXPECT_TRUE(runs->RelayResult(2));
+    EXPECT_EQ(StageObjectManager::get_Instance()->get_Objects()->get_Count(), 0) << "result 2 empties the objects";
+
+    // Saved at once: a new start reads the adopted run back.
+    NewStart();
+    ASSERT_TRUE(runs->LoadRun());
+    EXPECT_EQ(Ids(runs->get_Run()->progress->stageIds), ids);
+    EXPECT_EQ(runs->GetStageNo(), 2);
+    // A second adoption keeps the last area; a cleared run is saved empty.
+    ASSERT_TRUE(runs->StartAt(5, 1, false));
+    ASSERT_TRUE(runs->StartRun(sent));
+    EXPECT_EQ(runs->lastAreaNo, 5);
+    EXPECT_TRUE(runs->ClearRun(true));
+    EXPECT_FALSE(runs->ClearRun(true)) << "nothing left to clear";
+    NewStart();
+    EXPECT_TRUE(runs->LoadRun()) << "the empty record reads, and is not adopted";
+    EXPECT_EQ(runs->GetAreaNo(), 0);
+    EXPECT_FALSE(runs->IsRunActive());
+}
+
 // Saved runs are outside input: each hostile text logs a line and leaves an empty, inactive run
 // (or, for the parts that are skipped, a run without them); nothing escapes the start-up.
 TEST_F(AreaRunTest, HostileSavedRunsLogAndStartEmpty)
