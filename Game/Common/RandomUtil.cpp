@@ -6,39 +6,20 @@
 
 #include "Game/Common/CommonUtil.h"
 #include "Game/Common/Conversions.h"
+#include "Game/Common/SeededRandomSource.h"
 #include "Kits/Corvic/Corlib.h"
 
 namespace Game
 {
 namespace
 {
-// The default generator: splitmix64, seeded from the monotonic millisecond count (32-bit).
-class DefaultSource final : public RandomSource
+// The default generator's seed: the monotonic millisecond count (32-bit).
+uint64_t ClockSeed()
 {
-public:
-    DefaultSource()
-    {
-        timespec now{};
-        clock_gettime(CLOCK_MONOTONIC, &now);
-        m_State = static_cast<uint32_t>(now.tv_sec * 1000 + now.tv_nsec / 1000000);
-    }
-    double NextDouble() override { return static_cast<double>(NextBits() >> 11) * 0x1.0p-53; }
-    int32_t Next(int32_t low, int32_t high) override
-    {
-        const uint64_t span = static_cast<uint64_t>(static_cast<int64_t>(high) - low);
-        return static_cast<int32_t>(low + static_cast<int64_t>(NextDouble() * static_cast<double>(span)));
-    }
-
-private:
-    uint64_t NextBits()
-    {
-        uint64_t z = (m_State += 0x9E3779B97F4A7C15ull);
-        z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
-        z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
-        return z ^ (z >> 31);
-    }
-    uint64_t m_State = 0;
-};
+    timespec now{};
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    return static_cast<uint32_t>(now.tv_sec * 1000 + now.tv_nsec / 1000000);
+}
 
 std::atomic<RandomSource*> g_Source{nullptr};
 
@@ -46,7 +27,7 @@ RandomSource& Source()
 {
     if (RandomSource* source = g_Source.load(std::memory_order_relaxed))
         return *source;
-    static DefaultSource* const fallback = new DefaultSource();  // lives for the process
+    static SeededRandomSource* const fallback = new SeededRandomSource(ClockSeed());  // lives for the process
     return *fallback;
 }
 

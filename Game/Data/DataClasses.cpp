@@ -11,6 +11,7 @@
 #include "Game/Data/Model/PackedRows.h"
 #include "Game/Data/Model/AccountBonusTable.h"
 #include "Game/Data/Model/StatBlock.h"
+#include "Game/Data/Stages/AreaRunManager.h"
 #include "Game/Data/Stages/StageEnemyManager.h"
 #include "Game/Data/Stages/StageRuleState.h"
 #include "Game/Player/PlayerClasses.h"
@@ -74,6 +75,7 @@ void RegisterDataClasses(cv::Image* image)
     RegisterEnemyClasses(image);
     RegisterBattleClasses(image);
     RegisterFieldClasses(image);
+    RegisterAreaRunClasses(image);
     SetTableConstructedHook(&RecordConstructedTable);
 }
 }  // namespace Game

@@ -240,6 +240,13 @@ public:
     // Every unit of the roster proper and of group 11 refreshed (its party's effects recomputed on
     // next use); the number of units.
     int32_t RefreshAll();
+    // A server result that the area run relays: nothing before the roster is loaded; result code 2
+    // refreshes every unit (RefreshAll).
+    void OnResult(int32_t code)
+    {
+        if (loaded && code == 2)
+            RefreshAll();
+    }
 
     // --- Server requests ---------------------------------------------------------------------------
     // Sends go through this (tests record them); null: the call gate.

@@ -14,6 +14,7 @@
 #include "Game/Common/GameLog.h"
 #include "Game/Flow/GameSceneManager.h"
 #include "Game/Server/RequestCallbacks.h"
+#include "Game/Server/ServerCallGate.h"
 #include "Game/Server/ServerClient.h"
 #include "Game/Server/ServerRequestManager.h"
 #include "Game/Server/ServerUrlConfig.h"
@@ -127,6 +128,17 @@ protected:
         });
     }
     bool Outcomes(size_t n) { return Seen().completed.size() + Seen().failed.size() >= n; }
+    // Every game singleton new, the player's state ready and the connection open (a code below 1100
+    // opens it), with nothing delivered yet: how a test of the game's requests starts.
+    void OpenGameSession()
+    {
+        Game::ResetSingletonsForTests();
+        ServerRequestManager::GetInstance()->playerStateReady = true;
+        m_Server->SetPayload(1099, "");
+        ASSERT_TRUE(ServerCallGate::Send(1099, nullptr, false, GameTests::RecordingHandler(), nullptr));
+        ASSERT_TRUE(PumpUntil([&] { return !Seen().handled.empty(); })) << LogText();
+        Seen() = GameTests::Delivered();
+    }
 
     std::unique_ptr<LoopbackGameServer> m_Server;
     ServerClient* m_Client = nullptr;
