@@ -168,6 +168,10 @@ void RegisterPlayerClasses(cv::Image* image)
     GAME_REGISTER_MANAGER(PlacedObjectManager)
     GAME_REGISTER_MANAGER(UnitDispatchManager)
     GAME_REGISTER_MANAGER(PlayerStateManager)
+    cv::RegisterClass<PendingEntry>(image);
+    cv::RegisterClass<PlayerStatusRecord>(image);
+    cv::RegisterClass<ServerUnitEntry>(image);
+    cv::RegisterClass<PlayerModel>(image);
     GAME_REGISTER_MANAGER(MissionBoard)
     GAME_REGISTER_MANAGER(UserCollectionModel)
     GAME_REGISTER_MANAGER(UserListModel)

@@ -107,13 +107,8 @@ cv::List<System::Object*>* ResultReader::List(ParamBag* bag, cv::Str key)
     X(1215) \
     X(1216) \
     X(1217) \
-    X(1218) \
     X(1219) \
     X(1220) \
-    X(1221) \
-    X(1222) \
-    X(1223) \
-    X(1224) \
     X(1225) \
     X(1226) \
     X(1227) \
@@ -125,10 +120,8 @@ cv::List<System::Object*>* ResultReader::List(ParamBag* bag, cv::Str key)
     X(1302) \
     X(1316) \
     X(1319) \
-    X(1323) \
     X(1326) \
     X(1329) \
-    X(1401) \
     X(5001) \
     X(5002) \
     X(5003) \
