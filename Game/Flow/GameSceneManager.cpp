@@ -17,6 +17,27 @@ struct State
 GameSceneManager* GameSceneManager::GetInstance() { return cv::Statics<State>().instance; }
 void GameSceneManager::SetInstance(GameSceneManager* manager) { cv::Statics<State>().instance = manager; }
 
+void GameSceneManager::StartGameFlow()
+{
+    if (GameSceneManager* manager = GetInstance())
+        ++manager->flowStarts;
+}
+
+void GameSceneManager::ReturnToTitle(bool wipeAccount)
+{
+    if (GameSceneManager* manager = GetInstance())
+    {
+        ++manager->titleReturns;
+        manager->lastTitleWipe = wipeAccount;
+    }
+}
+
+void GameSceneManager::OnErrorBoxClosed()
+{
+    if (GameSceneManager* manager = GetInstance())
+        ++manager->errorBoxesClosed;
+}
+
 void GameSceneManager::SetLoadingVisible(bool visible)
 {
     if (visible && !loadingVisible)

@@ -24,6 +24,11 @@ public:
     int32_t loadingShows = 0;  // times the indicator went from hidden to shown
     // A state change the flow holds back until the popups let it through (a box about to open).
     bool pendingState = false;
+    // The flow steps the server's answers ask for, counted until the flow's scenes exist.
+    int32_t flowStarts = 0;
+    int32_t titleReturns = 0;
+    bool lastTitleWipe = false;
+    int32_t errorBoxesClosed = 0;
 
     static GameSceneManager* GetInstance();
     static void SetInstance(GameSceneManager* manager);
@@ -47,6 +52,12 @@ public:
     static cv::Str LoadTextResource(cv::Str name);
     // The scene object at the path (a name, or names joined by '/'); null when there is none.
     static VexraEngine::GameObject* Find(cv::Str path);
-    CV_CLASS(GameSceneManager, System::Object, CV_NONSERIALIZED(loadingVisible, keepLoadingVisible, loadingShows, pendingState));
+    // The game flow starts (after the account check); back to the title screen, wiping the saved
+    // account when asked; the server error box was closed. Nothing without an instance.
+    static void StartGameFlow();
+    static void ReturnToTitle(bool wipeAccount);
+    static void OnErrorBoxClosed();
+    CV_CLASS(GameSceneManager, System::Object, CV_NONSERIALIZED(loadingVisible, keepLoadingVisible, loadingShows, pendingState, flowStarts,
+                                                               titleReturns, lastTitleWipe, errorBoxesClosed));
 };
 }  // namespace Game

@@ -19,6 +19,8 @@
 #include "Game/Server/ItemInventory.h"
 #include "Game/Server/ObtainedUnitRecord.h"
 #include "Game/UI/UIManager.h"
+#include "Game/UI/UiHelper02.h"
+#include "Game/Server/NoticeService.h"
 #include "Game/UI/UiWidgets.h"
 #include "Game/Player/UnitDispatchManager.h"
 #include "Game/Player/UnitExtraState.h"
@@ -50,6 +52,8 @@
 #include "Game/UI/MessageBoxManager.h"
 #include "Game/UI/PopupManager.h"
 #include "Game/UI/UIManager.h"
+#include "Game/UI/UiHelper02.h"
+#include "Game/Server/NoticeService.h"
 
 namespace Game
 {
@@ -185,6 +189,9 @@ void RegisterPlayerClasses(cv::Image* image)
     GAME_REGISTER_MANAGER(MaterialInventory)
     GAME_REGISTER_MANAGER(CountedEntryStore)
     GAME_REGISTER_MANAGER(UIManager)
+    GAME_REGISTER_MANAGER(UiHelper02)
+    GAME_REGISTER_MANAGER(NoticeService)
+    cv::RegisterClass<NoticeEntry>(image);
 #undef GAME_REGISTER_MANAGER
 }
 }  // namespace Game

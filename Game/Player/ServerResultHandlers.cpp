@@ -94,7 +94,6 @@ cv::List<System::Object*>* ResultReader::List(ParamBag* bag, cv::Str key)
     X(1201) \
     X(1202) \
     X(1203) \
-    X(1204) \
     X(1205) \
     X(1206) \
     X(1207) \

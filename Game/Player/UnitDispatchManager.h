@@ -12,6 +12,8 @@ class UnitDispatchManager final : public LazySingleton<UnitDispatchManager>
 {
 public:
     void Load() {}
+    // Brings the dispatch records in line with a newly loaded roster.
+    void Refresh() {}
     void Clear() {}
     CV_CLASS(UnitDispatchManager, LazySingleton<UnitDispatchManager>);
 };

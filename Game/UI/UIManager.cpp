@@ -30,6 +30,10 @@ void UIManager::ShowXpGain(int64_t unitKey, int32_t levels, int32_t value, float
     xpGains->Add(gain);
 }
 
+void UIManager::StartBanner(int32_t value) { Record(kStartBanner, 0, nullptr, value); }
+void UIManager::StopBanner() { Record(kStopBanner, 0, nullptr, 0); }
+void UIManager::ShowBannerText(cv::Str text) { Record(kBannerText, 0, text.Get(), 0); }
+
 void UIManager::Record(const char16_t* what, int32_t kind, System::Object* key, int64_t value)
 {
     auto* call = cv::New<UiCall>();

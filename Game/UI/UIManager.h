@@ -46,12 +46,17 @@ public:
     static constexpr const char16_t* kUnitPopup = u"UnitPopup";
     static constexpr const char16_t* kStatAChanged = u"StatAChanged";
     static constexpr const char16_t* kStatBChanged = u"StatBChanged";
+    static constexpr const char16_t* kStartBanner = u"StartBanner";
+    static constexpr const char16_t* kStopBanner = u"StopBanner";
+    static constexpr const char16_t* kBannerText = u"BannerText";
     // The highest kind code that has a notice (codes 0 to 41).
     static constexpr int32_t kLastNoticeKind = 41;
 
     cv::List<UiCall*>* calls = nullptr;
     // The XP gains shown, in order.
     cv::List<XpGainRecord*>* xpGains = nullptr;
+    // Whether the special entry is on offer now.
+    bool specialEntryFlag = false;
 
     UIManager();
     static UIManager* GetInstance() { return get_Instance(); }
@@ -69,11 +74,17 @@ public:
     // What shows a unit's current stat A (or B) redraws; the unit key is recorded as the value.
     void OnStatAChanged(int64_t unitKey);
     void OnStatBChanged(int64_t unitKey);
+    // The running banner: started with its banner value, stopped; a text shown in the banner line.
+    void StartBanner(int32_t value);
+    void StopBanner();
+    void ShowBannerText(cv::Str text);
+    bool get_SpecialEntryFlag() const { return specialEntryFlag; }
+    void set_SpecialEntryFlag(bool value) { specialEntryFlag = value; }
 
     // The recorded calls named what (one of the k... names), in order.
     int32_t CountOf(const char16_t* what);
     void ClearCalls() { calls->Clear(); }
-    CV_CLASS(UIManager, LazySingleton<UIManager>, CV_NONSERIALIZED(calls, xpGains));
+    CV_CLASS(UIManager, LazySingleton<UIManager>, CV_NONSERIALIZED(calls, xpGains, specialEntryFlag));
 
 private:
     void Record(const char16_t* what, int32_t kind, System::Object* key, int64_t value);
