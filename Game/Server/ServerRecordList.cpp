@@ -33,6 +33,16 @@ cv::Str ServerRecords::Text(ServerRecord* record, int32_t index)
     return cv::Str(cv::Cast<System::String>(record->ValueAt(index)));
 }
 
+cv::List<ServerRecord*>* ServerRecords::Copy(cv::List<ServerRecord*>* records)
+{
+    if (records == nullptr)
+        cv::ThrowNullReference();
+    auto* copy = cv::New<cv::List<ServerRecord*>>();
+    for (ServerRecord* record : *records)
+        copy->Add(record);
+    return copy;
+}
+
 void ServerRecords::MergeById(cv::List<ServerRecord*>* held, cv::List<ServerRecord*>* records)
 {
     for (ServerRecord* record : *records)

@@ -26,6 +26,8 @@ public:
     static cv::Str Text(ServerRecord* record, int32_t index);
     // The record's id: its first value, an int64 or an int32.
     static int64_t Id(ServerRecord* record) { return Long(record, 0); }
+    // A new list of the same records (NullReferenceException for null).
+    static cv::List<ServerRecord*>* Copy(cv::List<ServerRecord*>* records);
     // Replaces the held record of each record's id, or appends it, in list order.
     static void MergeById(cv::List<ServerRecord*>* held, cv::List<ServerRecord*>* records);
 };

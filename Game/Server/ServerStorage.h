@@ -6,6 +6,7 @@
 
 #include "Game/Common/Singleton.h"
 #include "Game/Server/ItemInventory.h"
+#include "Game/Server/MessageTable.h"
 
 namespace Game
 {
@@ -16,6 +17,11 @@ public:
     void SetUp() { ItemInventory::get_Instance()->Clear(); }
     void ClearAll() { ItemInventory::get_Instance()->Clear(); }
     void ClearAndSave() { ItemInventory::get_Instance()->Clear(); }
-    CV_CLASS(ServerStorage, LazySingleton<ServerStorage>);
+    // The item records the server keeps (id first), replaced whole or merged by id.
+    cv::List<ServerRecord*>* items = nullptr;
+    ServerStorage() : items(cv::New<cv::List<ServerRecord*>>()) {}
+    void ReplaceAll(cv::List<ServerRecord*>* records);
+    void MergeAll(cv::List<ServerRecord*>* records);
+    CV_CLASS(ServerStorage, LazySingleton<ServerStorage>, CV_NONSERIALIZED(items));
 };
 }  // namespace Game

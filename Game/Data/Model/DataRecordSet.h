@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "Game/Common/Singleton.h"
+#include "Game/Server/MessageTable.h"
 #include "Kits/Corvic/Collections.h"
 
 namespace Game
@@ -26,7 +27,12 @@ public:
     int32_t stateCode = 0;
     // The value stored in the set's first record (reward kind 104).
     int32_t firstValue = 0;
+    // The stage record the server last made current, and the rule record it last sent.
+    ServerRecord* currentStage = nullptr;
+    ServerRecord* rules = nullptr;
 
+    void SetCurrent(ServerRecord* record) { currentStage = record; }
+    void ApplyRules(ServerRecord* record) { rules = record; }
     int32_t GetProgress() const { return progress; }
     DataRecord* GetCurrent() const { return current; }
     void SetStateCode(int32_t code) { stateCode = code; }
@@ -43,6 +49,6 @@ public:
         if (all)
             stateCode = 0;
     }
-    CV_CLASS(DataRecordSet, LazySingleton<DataRecordSet>, CV_NONSERIALIZED(progress, current, stateCode, firstValue));
+    CV_CLASS(DataRecordSet, LazySingleton<DataRecordSet>, CV_NONSERIALIZED(progress, current, stateCode, firstValue, currentStage, rules));
 };
 }  // namespace Game
