@@ -1,4 +1,5 @@
 #include "Game/Flow/GameSceneManager.h"
+#include "Game/Player/ServerResultHandlers.h"
 
 #include "Game/Device/DevicePluginBinding.h"
 #include "Kits/Corvic/Runtime.h"
@@ -83,5 +84,13 @@ cv::Str GameSceneManager::LoadTextResource(cv::Str name)
 VexraEngine::GameObject* GameSceneManager::Find(cv::Str path)
 {
     return cv::Str::IsNullOrEmpty(path) ? nullptr : VexraEngine::GameObject::Find(path);
+}
+// The check answer: mode 3 starts the game flow.
+void ServerResultHandlers::OnResult1102(int32_t, RequestCallbacks* request)
+{
+    GuardedResult(1102, [&] {
+        if (ResultReader::Int(ResultReader::Answer(request), CV_LIT(u"mainArg")) == ResultCodes::kStartFlowMode)
+            GameSceneManager::StartGameFlow();
+    });
 }
 }  // namespace Game

@@ -8,7 +8,9 @@
 #include "Game/Player/GiftBox.h"
 #include "Game/Player/RewardManager.h"
 #include "Game/Server/MessageTable.h"
+#include "Game/Server/DataWipe.h"
 #include "Game/Server/ServerCallGate.h"
+#include "Game/Server/ServerSession.h"
 #include "Kits/Corvic/Format.h"
 #include "Kits/Corvic/Runtime.h"
 
@@ -88,7 +90,6 @@ cv::List<System::Object*>* ResultReader::List(ParamBag* bag, cv::Str key)
     }
 // One code a line: a code leaves this list when its handler gets its effects beside its store.
 #define GAME_READING_HANDLERS(X) \
-    X(1102) \
     X(1103) \
     X(1105) \
     X(1201) \
@@ -99,7 +100,6 @@ cv::List<System::Object*>* ResultReader::List(ParamBag* bag, cv::Str key)
     X(1215) \
     X(1216) \
     X(1220) \
-    X(1225) \
     X(1226) \
     X(1227) \
     X(1229) \
@@ -108,9 +108,6 @@ cv::List<System::Object*>* ResultReader::List(ParamBag* bag, cv::Str key)
     X(1316) \
     X(1326) \
     X(1329) \
-    X(5001) \
-    X(5002) \
-    X(5003) \
     /* end */
 GAME_READING_HANDLERS(GAME_READING_HANDLER)
 #undef GAME_READING_HANDLER
@@ -120,11 +117,19 @@ void ServerResultHandlers::OnResultIgnored(int32_t requestCode, RequestCallbacks
     GuardedResult(requestCode, [&] { ResultReader::Answer(request); });
 }
 
-// The login answer; a login asked with mode 1 goes on with the check request (mode 2).
+// The login answer: the session takes the player id and the access token, the wipe the id's
+// text; a login asked with mode 1 goes on with the check request (mode 2).
 void ServerResultHandlers::OnResult1101(int32_t, RequestCallbacks* request)
 {
     GuardedResult(1101, [&] {
-        ResultReader::Answer(request);
+        ResponseBag* answer = ResultReader::Answer(request);
+        const int64_t playerId = ResultReader::Long(answer, CV_LIT(u"stampValue"));
+        const cv::Str token = ResultReader::Text(answer, CV_LIT(u"nameText"));
+        ResultReader::Int(answer, CV_LIT(u"nameNumber"));
+        ServerSession* session = ServerSession::get_Instance();
+        session->SetPlayerId(playerId);
+        session->accessToken = token.IsNull() ? cv::Str(cv::EmptyString()) : token;
+        DataWipe::StorePlayerIdText(cv::DecimalText(playerId));
         ParamBag* params = request->Params;
         const cv::Str mode = Key(ResultKeys::mode);
         if (params == nullptr || !params->Contains(mode) ||

@@ -78,6 +78,11 @@ public:
     void StartBanner(int32_t value);
     void StopBanner();
     void ShowBannerText(cv::Str text);
+    // The special entry's name among the server's dated entries.
+    static cv::Str SpecialEntryName();
+    // Whether start < now < end (Unix milliseconds of the server clock) for the two date texts; a
+    // text that is not a date is logged and counts as not active.
+    static bool IsActiveNow(cv::Str startText, cv::Str endText, int64_t nowMillis);
     bool get_SpecialEntryFlag() const { return specialEntryFlag; }
     void set_SpecialEntryFlag(bool value) { specialEntryFlag = value; }
 
