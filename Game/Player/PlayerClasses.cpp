@@ -173,6 +173,8 @@ void RegisterPlayerClasses(cv::Image* image)
     GAME_REGISTER_MANAGER(UnitDispatchManager)
     GAME_REGISTER_MANAGER(PlayerStateManager)
     cv::RegisterClass<PendingEntry>(image);
+    cv::RegisterClass<CurrentRecord>(image);
+    cv::RegisterClass<KeyedEntry>(image);
     cv::RegisterClass<PlayerStatusRecord>(image);
     cv::RegisterClass<ServerUnitEntry>(image);
     cv::RegisterClass<PlayerModel>(image);

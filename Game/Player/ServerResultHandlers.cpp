@@ -90,22 +90,12 @@ cv::List<System::Object*>* ResultReader::List(ParamBag* bag, cv::Str key)
     }
 // One code a line: a code leaves this list when its handler gets its effects beside its store.
 #define GAME_READING_HANDLERS(X) \
-    X(1103) \
     X(1105) \
     X(1201) \
-    X(1202) \
-    X(1212) \
-    X(1213) \
-    X(1214) \
-    X(1215) \
-    X(1216) \
-    X(1220) \
     X(1226) \
     X(1227) \
     X(1229) \
     X(1230) \
-    X(1302) \
-    X(1316) \
     X(1326) \
     X(1329) \
     /* end */
