@@ -28,7 +28,10 @@
 #include "Game/Player/UserListModel.h"
 #include "Game/Player/UserProfile.h"
 #include "Game/Player/UserProfileData.h"
+#include "Game/Server/AreaRewardStore.h"
+#include "Game/Server/DataWipe.h"
 #include "Game/Server/KeyTextStore.h"
+#include "Game/Server/MessageTable.h"
 #include "Game/Server/ServerCacheA.h"
 #include "Game/Server/ServerCacheB.h"
 #include "Game/Server/ServerDataList.h"
@@ -59,6 +62,8 @@ namespace Game
 {
 void RegisterPlayerClasses(cv::Image* image)
 {
+    // The answers' record class first: the stores' record lists are described over it.
+    cv::RegisterClass<ServerRecord>(image);
     cv::RegisterClass<UserUnitData>(image);
     cv::RegisterClass<StatFormula>(image);
     cv::RegisterClass<Singleton<ModelTable>>(image);
@@ -171,13 +176,13 @@ void RegisterPlayerClasses(cv::Image* image)
     GAME_REGISTER_MANAGER(CharacterPresetStore)
     GAME_REGISTER_MANAGER(PlacedObjectManager)
     GAME_REGISTER_MANAGER(UnitDispatchManager)
-    GAME_REGISTER_MANAGER(PlayerStateManager)
     cv::RegisterClass<PendingEntry>(image);
     cv::RegisterClass<CurrentRecord>(image);
     cv::RegisterClass<KeyedEntry>(image);
     cv::RegisterClass<PlayerStatusRecord>(image);
     cv::RegisterClass<ServerUnitEntry>(image);
     cv::RegisterClass<PlayerModel>(image);
+    GAME_REGISTER_MANAGER(PlayerStateManager)
     GAME_REGISTER_MANAGER(MissionBoard)
     GAME_REGISTER_MANAGER(UserCollectionModel)
     GAME_REGISTER_MANAGER(UserListModel)
@@ -189,11 +194,13 @@ void RegisterPlayerClasses(cv::Image* image)
     GAME_REGISTER_MANAGER(RewardManager)
     GAME_REGISTER_MANAGER(ItemInventory)
     GAME_REGISTER_MANAGER(MaterialInventory)
+    GAME_REGISTER_MANAGER(AreaRewardStore)
+    GAME_REGISTER_MANAGER(DataWipe)
     GAME_REGISTER_MANAGER(CountedEntryStore)
     GAME_REGISTER_MANAGER(UIManager)
+    cv::RegisterClass<NoticeEntry>(image);
     GAME_REGISTER_MANAGER(UiHelper02)
     GAME_REGISTER_MANAGER(NoticeService)
-    cv::RegisterClass<NoticeEntry>(image);
 #undef GAME_REGISTER_MANAGER
 }
 }  // namespace Game

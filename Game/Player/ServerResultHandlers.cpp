@@ -11,6 +11,7 @@
 #include "Game/Server/DataWipe.h"
 #include "Game/Server/ServerCallGate.h"
 #include "Game/Server/ServerSession.h"
+#include "Game/UI/PopupManager.h"
 #include "Kits/Corvic/Format.h"
 #include "Kits/Corvic/Runtime.h"
 
@@ -18,6 +19,9 @@ namespace Game
 {
 namespace
 {
+// The gift list popup, whose panel shows the box's state.
+constexpr int32_t kGiftListPopup = 25;
+
 cv::Str Key(const char16_t* key)
 {
     return cv::Str(cv::NewString(key, static_cast<int32_t>(std::char_traits<char16_t>::length(key))));
@@ -153,13 +157,24 @@ void ServerResultHandlers::OnResult1210(int32_t, RequestCallbacks* request)
     });
 }
 
-// A gift handed out: it leaves the box (its rewards are granted by the reward operations).
+// A gift handed out (kind 1): its reward (a JSON record, when given) is granted, the gift leaves
+// the box and the gift list popup's panel hears of it. Other kinds change nothing.
 void ServerResultHandlers::OnResult1310(int32_t, RequestCallbacks* request)
 {
     GuardedResult(1310, [&] {
         ResponseBag* answer = ResultReader::Answer(request);
+        const int32_t kind = ResultReader::Int(answer, Key(ResultKeys::kind));
         const int64_t id = ResultReader::Long(answer, Key(ResultKeys::giftId));
+        const cv::Str reward = ResultReader::Text(answer, Key(ResultKeys::argA));
+        ResultReader::Text(answer, Key(ResultKeys::argB));
+        ResultReader::Text(answer, Key(ResultKeys::argC));
+        if (kind != 1)
+            return;
+        if (!cv::Str::IsNullOrEmpty(reward))
+            if (UserValueEntry* entry = JsonUtil::Deserialize<UserValueEntry>(reward))
+                RewardManager::get_Instance()->GrantFromRecord(entry);
         GiftBox::get_Instance()->Remove(id);
+        PopupManager::SetPanelLabel(kGiftListPopup, cv::BoxValue<int64_t>(id));
     });
 }
 
