@@ -87,8 +87,15 @@ ParamBag* PageBag(int32_t offset, int32_t count)
 
 // The page list of an answer, each element checked before the first is handed on; a list longer
 // than the page the answer says it is refused.
-cv::List<ServerRecord*>* ReadPage(ResponseBag* answer, const char16_t* listKey)
+cv::List<ServerRecord*>* ReadPage(RequestCallbacks* request, const char16_t* listKey)
 {
+    ResponseBag* answer = ResultReader::Answer(request);
+    // A list whose count runs past its part brings entries the server never sent.
+    if (auto* message = cv::As<ServerMessage>(request); message != nullptr && message->answerEndedEarly)
+    {
+        GameLog::Error(CV_LIT(u"A page answer ended early: the page is refused"));
+        cv::Throw(cv::NewException(System::InvalidOperationException::StaticClass(), "A page answer ended early."));
+    }
     ResultReader::Int(answer, Key(WireKeys::listArgA));
     const int32_t count = ResultReader::Int(answer, Key(WireKeys::listArgB));
     cv::List<System::Object*>* list = ResultReader::List(answer, Key(listKey));
@@ -509,7 +516,7 @@ void ServerResultHandlers::OnResult1221(int32_t, RequestCallbacks* request)
         ~ClearBusy() { state->weeklyListBusy = false; }
     } clearBusy{state};
     GuardedResult(1221, [&] {
-        cv::List<ServerRecord*>* page = ReadPage(ResultReader::Answer(request), kWeeklyPageList);
+        cv::List<ServerRecord*>* page = ReadPage(request, kWeeklyPageList);
         if (page != nullptr)
             for (ServerRecord* record : *page)
                 state->AddWeeklyListEntry(record);
@@ -520,7 +527,7 @@ void ServerResultHandlers::OnResult1221(int32_t, RequestCallbacks* request)
 void ServerResultHandlers::OnResult1223(int32_t, RequestCallbacks* request)
 {
     GuardedResult(1223, [&] {
-        cv::List<ServerRecord*>* page = ReadPage(ResultReader::Answer(request), kPendingPageList);
+        cv::List<ServerRecord*>* page = ReadPage(request, kPendingPageList);
         if (page == nullptr)
             return;
         auto* entries = cv::New<cv::List<PendingEntry*>>();

@@ -728,3 +728,185 @@ TEST_F(OwnedResultTest, BranchesThatChangeNothing)
     }
 }
 }  // namespace
+
+namespace
+{
+std::string PlayerRecordPart(int64_t id, const std::string& label)
+{
+    return Part([&](ReplyWriter& p) { p.Int64(id).Int32(0).Int32(0).Int32(0).Text(label).Text("").Text("").Text("").Text(""); });
+}
+
+std::string WeeklyPage(int32_t offset, int32_t count, const std::vector<int64_t>& ids)
+{
+    std::string answer = ReplyWriter().Int32(offset).Int32(count).Int32(static_cast<int32_t>(ids.size())).Get();
+    for (int64_t id : ids)
+        answer += PlayerRecordPart(id, "p" + std::to_string(id));
+    return answer;
+}
+
+std::vector<int64_t> WeeklyIds()
+{
+    std::vector<int64_t> ids;
+    PlayerStateManager* state = PlayerStateManager::get_Instance();
+    for (int32_t i = 0; i < state->GetWeeklyListCount(); ++i)
+        ids.push_back(ServerRecords::Id(state->GetWeeklyListEntry(i)));
+    return ids;
+}
+
+class PagedListTest : public OwnedResultTest
+{
+protected:
+    // Runs the call and reports whether it sent a request of the code.
+    template <class Call>
+    bool Sends(int32_t code, Call call)
+    {
+        const size_t before = m_Server->SeenCount();
+        Seen() = GameTests::Delivered();
+        call();
+        const bool sent = PumpUntil([&] { return m_Server->SeenCount() > before && m_Client->PendingCount() == 0; });
+        return sent && m_Server->Seen().back().Int("code") == code;
+    }
+    // Runs the call and reports whether nothing reached the server within a short while.
+    template <class Call>
+    bool Refuses(Call call)
+    {
+        const size_t before = m_Server->SeenCount();
+        call();
+        for (int i = 0; i < 20; ++i)
+        {
+            m_Client->Update();
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        return m_Server->SeenCount() == before && m_Client->PendingCount() == 0;
+    }
+};
+
+TEST_F(PagedListTest, PagesGoBeforeTheLastEntryAndEveryOutcomeClearsTheBusyFlag)
+{
+    PlayerStateManager* state = PlayerStateManager::get_Instance();
+    // Outside the reset window: a Wednesday.
+    ServerClock::SetServerTime(System::DateTime(2026, 3, 25, 8, 0, 0));
+    m_Server->SetPayload(1221, WeeklyPage(0, 20, {1, 2, 3}));
+    ASSERT_TRUE(Sends(1221, [&] { state->FetchWeeklyListPageDefault(0, nullptr); })) << LogText();
+    EXPECT_EQ(m_Server->Seen().back().Int("listArgA"), 0);
+    EXPECT_EQ(m_Server->Seen().back().Int("listArgB"), 20);
+    EXPECT_EQ(WeeklyIds(), (std::vector<int64_t>{2, 3, 1})) << "each new entry goes before the last one";
+    EXPECT_FALSE(state->weeklyListBusy);
+
+    struct Case
+    {
+        const char* what;
+        std::string answer;
+        const char* logged;
+    };
+    const Case failures[] = {
+        {"a page holding more entries than its count", WeeklyPage(3, 2, {7, 8, 9}), "A page of 2 entries holds 3: the page is refused"},
+        {"a list count past its part", ReplyWriter().Int32(3).Int32(20).Int32(50).Get() + PlayerRecordPart(7, "x"),
+         "A page answer ended early: the page is refused"},
+    };
+    for (const Case& c : failures)
+    {
+        {
+            std::lock_guard<std::mutex> guard(GameTests::gLogLock);
+            GameTests::gLog.clear();
+        }
+        m_Server->SetPayload(1221, c.answer);
+        ASSERT_TRUE(Sends(1221, [&] { state->FetchWeeklyListPageDefault(3, nullptr); })) << c.what;
+        EXPECT_TRUE(Seen().completed.empty()) << c.what;
+        EXPECT_FALSE(state->weeklyListBusy) << c.what << ": the list stays usable";
+        EXPECT_NE(LogText().find(c.logged), std::string::npos) << c.what << "\n" << LogText();
+        EXPECT_NE(LogText().find("The answer to request 1221 was not applied"), std::string::npos) << c.what;
+        EXPECT_EQ(WeeklyIds(), (std::vector<int64_t>{2, 3, 1})) << c.what;
+    }
+
+    // Refused fetches send nothing and keep the list usable.
+    EXPECT_TRUE(Refuses([&] { state->FetchWeeklyListPageDefault(101, nullptr); })) << "past the last offset";
+    EXPECT_TRUE(Refuses([&] { state->FetchWeeklyListPageDefault(2, nullptr); })) << "inside what the list holds";
+    EXPECT_FALSE(state->weeklyListBusy);
+    m_Server->SetPayload(1221, WeeklyPage(3, 20, {4}));
+    EXPECT_TRUE(Sends(1221, [&] { state->FetchWeeklyListPageDefault(3, nullptr); }));
+    EXPECT_EQ(WeeklyIds(), (std::vector<int64_t>{2, 3, 4, 1}));
+
+    // In the reset window (Monday 12:05 with the default tunables) a refresh empties and sends nothing.
+    ServerClock::SetServerTime(System::DateTime(2026, 3, 30, 12, 5, 0));
+    EXPECT_TRUE(Refuses([&] { state->RefreshWeeklyList(nullptr); }));
+    EXPECT_EQ(state->GetWeeklyListCount(), 0);
+}
+
+TEST_F(PagedListTest, PendingPagesAreReadWholeAndTheCountComesWithKind1)
+{
+    PlayerStateManager* state = PlayerStateManager::get_Instance();
+    ServerClock::SetServerTime(System::DateTime(2026, 3, 25, 8, 0, 0));
+    auto entry = [](int64_t id, int32_t entryState) {
+        return Part([&](ReplyWriter& p) {
+            p.Int64(id).Int64(0).Text("").Int32(entryState).Int64(0).Int32(0).Int32(0).Int32(0).Int32(0).Text("").Text("").Text("");
+        });
+    };
+    m_Server->SetPayload(1223, ReplyWriter().Int32(0).Int32(20).Int32(2).Get() + entry(41, 0) + entry(42, 2));
+    m_Server->SetPayload(1323, ReplyWriter().Int32(1).Int32(6).Get());
+    state->pendingCount = 3;
+    ASSERT_TRUE(Sends(1223, [&] { state->RefreshPendingList(nullptr, nullptr); })) << LogText();
+    EXPECT_TRUE(PumpUntil([&] { return state->pendingCount == 6; })) << "the count request went out with kind 1";
+    ASSERT_EQ(state->GetPendingEntryCount(), 2);
+    EXPECT_EQ(state->IndexOfPendingEntry(42), 0) << "before the first, which stays last";
+    EXPECT_EQ(state->GetPendingEntry(0)->get_State(), PendingEntry::kHandled);
+    EXPECT_EQ(state->IndexOfPendingEntry(7), -1);
+    // A second refresh within 10 seconds empties the list and fetches nothing.
+    const size_t before = m_Server->SeenCount();
+    state->RefreshPendingList(nullptr, nullptr);
+    ASSERT_TRUE(PumpUntil([&] { return m_Server->SeenCount() > before && m_Client->PendingCount() == 0; }));
+    EXPECT_EQ(m_Server->Seen().back().Int("code"), 1323) << "the count is asked again, no page";
+    EXPECT_EQ(m_Server->Seen().back().Int("leadNumber"), 1);
+    EXPECT_TRUE(Refuses([] {}));
+    EXPECT_EQ(state->GetPendingEntryCount(), 0);
+}
+
+// The pending list's throttle counts server-clock seconds, also across a zone's changeover night.
+class PendingThrottleTest : public PagedListTest, public ::testing::WithParamInterface<const char*>
+{
+protected:
+    void SetUp() override
+    {
+        const char* zone = std::getenv("TZ");
+        m_HadZone = zone != nullptr;
+        m_Zone = zone != nullptr ? zone : "";
+        setenv("TZ", GetParam(), 1);
+        tzset();
+        PagedListTest::SetUp();
+    }
+    void TearDown() override
+    {
+        PagedListTest::TearDown();
+        if (m_HadZone)
+            setenv("TZ", m_Zone.c_str(), 1);
+        else
+            unsetenv("TZ");
+        tzset();
+    }
+    bool m_HadZone = false;
+    std::string m_Zone;
+};
+
+TEST_P(PendingThrottleTest, NineSecondsAfterTheLastRefreshIsRefusedTenIsSent)
+{
+    PlayerStateManager* state = PlayerStateManager::get_Instance();
+    m_Server->SetPayload(1223, ReplyWriter().Int32(0).Int32(20).Int32(0).Get());
+    // 00:59:55 UTC on 2026-03-29: Berlin moves from 02:00 to 03:00 local time five seconds later.
+    const System::DateTime refreshed(2026, 3, 29, 0, 59, 55);
+    state->pendingListRefreshTime = refreshed;
+    ServerClock::SetServerTime(refreshed.AddSeconds(9));
+    EXPECT_TRUE(Refuses([&] { state->FetchPendingPageDefault(0, nullptr); })) << GetParam();
+    ServerClock::SetServerTime(refreshed.AddSeconds(10));
+    EXPECT_TRUE(Sends(1223, [&] { state->FetchPendingPageDefault(0, nullptr); })) << GetParam();
+    // A failed request also restarts the throttle.
+    m_Server->SetPayload(1223, ReplyWriter().Int32(0).Int32(1).Int32(2).Get() + Part([](ReplyWriter& p) { p.Int64(1); }));
+    ServerClock::SetServerTime(refreshed.AddSeconds(30));
+    EXPECT_TRUE(Sends(1223, [&] { state->FetchPendingPageDefault(0, nullptr); }));
+    EXPECT_EQ(state->GetPendingEntryCount(), 0) << "a page of 1 holding 2 is refused";
+}
+
+INSTANTIATE_TEST_SUITE_P(Zones, PendingThrottleTest, ::testing::Values("UTC", "Europe/Berlin"),
+                         [](const ::testing::TestParamInfo<const char*>& info) {
+                             return std::string(info.param) == "UTC" ? std::string("Utc") : std::string("Berlin");
+                         });
+}  // namespace
