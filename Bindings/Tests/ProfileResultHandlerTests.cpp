@@ -33,10 +33,12 @@
 #include "Game/UI/MessageBoxManager.h"
 #include "Game/UI/UIManager.h"
 #include "Kits/UIKit/UserDefaults.h"
+#include "Game/Tests/AnswerVariants.h"
 
 namespace
 {
 using namespace Game;
+using GameTests::WithInt64;
 std::string Utf8(cv::Str text) { return Utf8Of(text); }
 
 std::vector<std::string>& Logged()
@@ -90,17 +92,6 @@ bool Handle(int32_t code, ResponseBag* answer, ParamBag* params = nullptr)
     }
 }
 
-ResponseBag* WithInt64(ResponseBag* bag, cv::Str key)
-{
-    auto* copy = cv::New<ResponseBag>();
-    for (int32_t i = 0; i < bag->get_Count(); ++i)
-    {
-        cv::Str k(bag->entries->keys->get_Item(i));
-        System::Object* v = bag->entries->values->get_Item(i);
-        copy->Set(k, k == key ? cv::BoxValue<int64_t>(cv::UnboxAs<int32_t>(v)) : v);
-    }
-    return copy;
-}
 
 class ProfileResultTest : public BindingsTest
 {

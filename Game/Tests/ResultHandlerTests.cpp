@@ -30,10 +30,12 @@
 #include "Game/Server/MessageTable.h"
 #include "Game/Server/ServerCallGate.h"
 #include "Game/Tests/SocketSessionFixture.h"
+#include "Game/Tests/AnswerVariants.h"
 
 namespace
 {
 using namespace Game;
+using GameTests::WithInt64;
 using GameTests::LogCount;
 using GameTests::LogText;
 using GameTests::ReplyWriter;
@@ -424,18 +426,6 @@ RequestListener* KeepingCompleted()
     });
 }
 
-// A copy of the bag whose int32 value under the key is boxed as an int64.
-ResponseBag* WithInt64(ResponseBag* bag, cv::Str key)
-{
-    auto* copy = cv::New<ResponseBag>();
-    for (int32_t i = 0; i < bag->get_Count(); ++i)
-    {
-        cv::Str k(bag->entries->keys->get_Item(i));
-        System::Object* v = bag->entries->values->get_Item(i);
-        copy->Set(k, k == key ? cv::BoxValue<int64_t>(cv::UnboxAs<int32_t>(v)) : v);
-    }
-    return copy;
-}
 
 // A request bag of the code's request fields, numbers 0 and texts empty.
 ParamBag* ZeroParams(int32_t code)
