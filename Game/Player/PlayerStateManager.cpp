@@ -9,6 +9,8 @@
 #include "Game/Common/ValueConvert.h"
 #include "Game/Player/CharacterUnitModel.h"
 #include "Game/Player/ProfileRecords.h"
+#include "Game/Player/RewardManager.h"
+#include "Game/Player/UserValueRecord.h"
 #include "Game/Player/ServerResultHandlers.h"
 #include "Game/Server/MessageTable.h"
 #include "Game/Server/ModelTable.h"
@@ -489,6 +491,36 @@ void PlayerStateManager::RefreshPendingList(RequestListener* pageCallback, Reque
 int32_t PlayerStateManager::GetPendingCountParameter()
 {
     return ValueConvert::ToInt(ParameterStore::Get(Key(kPendingCountKey), cv::BoxValue<int32_t>(0)).Get());
+}
+
+bool PlayerStateManager::HandlePendingEntry(int32_t index, cv::Delegate<void(int32_t)>* callback)
+{
+    PendingEntry* entry = GetPendingEntry(index);
+    if (entry == nullptr || entry->state == PendingEntry::kHandled)
+        return false;
+    auto* action = cv::New<UserValueRecord>(kHandleAction);
+    action->text1 = cv::DecimalText(entry->id);
+    RequestListener* done = nullptr;
+    if (callback != nullptr)
+        done = RequestListener::FromLambda([entry, callback, index](ServerRequest* request) {
+            entry->state = PendingEntry::kHandled;
+            auto* answer = cv::As<ResponseBag>(request != nullptr ? request->get_Result() : nullptr);
+            const cv::Str text = answer != nullptr ? answer->GetText(CV_LIT(u"f1400a")) : cv::Str();
+            if (!cv::Str::IsNullOrEmpty(text))
+                if (UserValueRecord* record = JsonUtil::Deserialize<UserValueRecord>(text))
+                    PlayerStateManager::get_Instance()->pendingCount = ValueConvert::ToInt(record->text2.Get());
+            callback->Invoke(index);
+        });
+    RewardManager::get_Instance()->SendUserAction(action, done, nullptr, 1);
+    return true;
+}
+
+void PlayerStateManager::SendPingAction(cv::Delegate<void()>* callback)
+{
+    RequestListener* done = nullptr;
+    if (callback != nullptr)
+        done = RequestListener::FromLambda([callback](ServerRequest*) { callback->Invoke(); });
+    RewardManager::get_Instance()->SendUserAction(cv::New<UserValueRecord>(kPingAction), done, nullptr, 1);
 }
 
 // --- result handlers --------------------------------------------------------------------------

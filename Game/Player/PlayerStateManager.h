@@ -110,6 +110,8 @@ public:
     static constexpr int32_t kPendingPageCode = 1223;
     static constexpr int32_t kPendingCountCode = 1323;
     static constexpr int32_t kRandomUnitCount = 4;
+    static constexpr int32_t kHandleAction = 67;
+    static constexpr int32_t kPingAction = 64;
 
     int32_t points = 0;
     int32_t charges = 0;
@@ -206,6 +208,12 @@ public:
     void RefreshPendingList(RequestListener* pageCallback, RequestListener* countCallback);
     void RequestPendingCount(RequestListener* callback);
     int32_t GetPendingCountParameter();
+    // Asks the server to handle the entry (user action 67 naming its id); false, sending nothing,
+    // for an index past the list or an entry already handled. With a callback, its answer marks
+    // the entry handled, takes the pending count from the answer and calls back with the index.
+    bool HandlePendingEntry(int32_t index, cv::Delegate<void(int32_t)>* callback);
+    // User action 64; the callback runs when it succeeds.
+    void SendPingAction(cv::Delegate<void()>* callback);
 
     // --- the loaded player's presets and items -----------------------------------------------------
     bool OwnsPreset(int32_t characterId) { return ownedPresets->ContainsKey(characterId); }

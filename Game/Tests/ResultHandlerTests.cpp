@@ -900,3 +900,33 @@ INSTANTIATE_TEST_SUITE_P(Zones, PendingThrottleTest, ::testing::Values("UTC", "E
                              return std::string(info.param) == "UTC" ? std::string("Utc") : std::string("Berlin");
                          });
 }  // namespace
+
+namespace
+{
+int32_t gHandledIndex = -1;
+
+TEST_F(PagedListTest, HandlingAPendingEntrySendsItsIdOnceAndTheAnswerMarksIt)
+{
+    PlayerStateManager* state = PlayerStateManager::get_Instance();
+    auto entry = [](int64_t id, int32_t entryState) {
+        auto* made = cv::New<PendingEntry>();
+        made->id = id;
+        made->state = entryState;
+        return made;
+    };
+    state->AddPendingEntry(entry(41, 0));
+    state->AddPendingEntry(entry(42, PendingEntry::kHandled));
+    gHandledIndex = -1;
+    auto* callback = cv::Delegate<void(int32_t)>::FromLambda([](int32_t index) { gHandledIndex = index; });
+    EXPECT_TRUE(Refuses([&] { EXPECT_FALSE(state->HandlePendingEntry(0, callback)); })) << "already handled";
+    EXPECT_TRUE(Refuses([&] { EXPECT_FALSE(state->HandlePendingEntry(2, callback)); })) << "past the list";
+    m_Server->SetPayload(1400, ReplyWriter().Int32(67).Text(R"({"code":67,"entries":[],"text1":"41","text2":"4"})").Get());
+    ASSERT_TRUE(Sends(1400, [&] { EXPECT_TRUE(state->HandlePendingEntry(1, callback)); })) << LogText();
+    EXPECT_EQ(m_Server->Seen().back().Int("mainArg"), 67);
+    EXPECT_NE(m_Server->Seen().back().fields.at("f1400a").find("%22text1%22%3A%2241%22"), std::string::npos)
+        << m_Server->Seen().back().fields.at("f1400a");
+    ASSERT_TRUE(PumpUntil([] { return gHandledIndex == 1; })) << LogText();
+    EXPECT_EQ(state->GetPendingEntry(1)->get_State(), PendingEntry::kHandled);
+    EXPECT_EQ(state->pendingCount, 4);
+}
+}  // namespace
