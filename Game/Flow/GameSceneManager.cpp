@@ -1,4 +1,5 @@
 #include "Game/Flow/GameSceneManager.h"
+#include "Game/Player/ServerResultHandlers.h"
 
 #include <cmath>
 
@@ -19,6 +20,27 @@ struct State
 
 GameSceneManager* GameSceneManager::GetInstance() { return cv::Statics<State>().instance; }
 void GameSceneManager::SetInstance(GameSceneManager* manager) { cv::Statics<State>().instance = manager; }
+
+void GameSceneManager::StartGameFlow()
+{
+    if (GameSceneManager* manager = GetInstance())
+        ++manager->flowStarts;
+}
+
+void GameSceneManager::ReturnToTitle(bool wipeAccount)
+{
+    if (GameSceneManager* manager = GetInstance())
+    {
+        ++manager->titleReturns;
+        manager->lastTitleWipe = wipeAccount;
+    }
+}
+
+void GameSceneManager::OnErrorBoxClosed()
+{
+    if (GameSceneManager* manager = GetInstance())
+        ++manager->errorBoxesClosed;
+}
 
 void GameSceneManager::SetLoadingVisible(bool visible)
 {
@@ -177,5 +199,14 @@ bool GameSceneManager::RaycastGround(Vector3f origin, float distance) const
     if (!(origin.y >= 0.0f && origin.y <= distance))
         return false;
     return GetWalkCellAt(1, origin) != kNoCell;
+}
+
+// The check answer: mode 3 starts the game flow.
+void ServerResultHandlers::OnResult1102(int32_t, RequestCallbacks* request)
+{
+    GuardedResult(1102, [&] {
+        if (ResultReader::Int(ResultReader::Answer(request), CV_LIT(u"mainArg")) == ResultCodes::kStartFlowMode)
+            GameSceneManager::StartGameFlow();
+    });
 }
 }  // namespace Game

@@ -33,6 +33,11 @@ public:
     bool pendingState = false;
     // The mode the scene runs the next stage in (set before a started run loads).
     int32_t sceneMode = 0;
+    // The flow steps the server's answers ask for, counted until the flow's scenes exist.
+    int32_t flowStarts = 0;
+    int32_t titleReturns = 0;
+    bool lastTitleWipe = false;
+    int32_t errorBoxesClosed = 0;
 
     static GameSceneManager* GetInstance();
     static void SetInstance(GameSceneManager* manager);
@@ -112,8 +117,14 @@ public:
     // A ray straight down from the origin, at most the distance long: true when it reaches a cell
     // of the grid (the field's ground).
     bool RaycastGround(Vector3f origin, float distance) const;
+    // The game flow starts (after the account check); back to the title screen, wiping the saved
+    // account when asked; the server error box was closed. Nothing without an instance.
+    static void StartGameFlow();
+    static void ReturnToTitle(bool wipeAccount);
+    static void OnErrorBoxClosed();
     CV_CLASS(GameSceneManager, System::Object,
-             CV_NONSERIALIZED(loadingVisible, keepLoadingVisible, loadingShows, pendingState, sceneMode, languageName,
-                              overlayName, overlayFraction, overlayVisible, walkGrid));
+             CV_NONSERIALIZED(loadingVisible, keepLoadingVisible, loadingShows, pendingState, sceneMode, flowStarts,
+                              titleReturns, lastTitleWipe, errorBoxesClosed, languageName, overlayName, overlayFraction,
+                              overlayVisible, walkGrid));
 };
 }  // namespace Game

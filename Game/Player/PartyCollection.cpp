@@ -1,4 +1,7 @@
 #include "Game/Player/PartyCollection.h"
+#include "Game/Player/ServerResultHandlers.h"
+#include "Game/Server/ServerRecordList.h"
+#include "Kits/Corvic/Runtime.h"
 
 #include "Game/Common/GameLog.h"
 #include "Game/Common/Json/JsonUtil.h"
@@ -399,5 +402,67 @@ int32_t PartyCollection::RemoveFromAll(int64_t key, bool sync)
             SendPartyUpdate(party->data);
     }
     return total;
+}
+void PartyCollection::MergeFromServer(cv::List<PartyData*>* records)
+{
+    if (records == nullptr)
+        cv::ThrowNullReference();
+    int32_t stored = 0;
+    for (PartyData* record : *records)
+        if (AddOrReplace(record, false))
+            ++stored;
+    if (stored == 0)
+        return;
+    Save();
+    NormalizeActive();
+}
+
+bool PartyCollection::ReplaceFromServer(cv::List<PartyData*>* records)
+{
+    if (records == nullptr)
+        cv::ThrowNullReference();
+    if (records->get_Count() == 0)
+        return false;
+    ResetToDefaults();
+    for (PartyData* record : *records)
+        AddOrReplace(record, false);
+    NormalizeActive();
+    loaded = true;
+    return true;
+}
+
+// The parties: either flag set merges them into the held ones, else they replace them. Each record
+// holds the kind, the number and the member keys as a JSON list (0 an empty slot); the first party
+// of each kind is active. Every record is read before the collection changes.
+void ServerResultHandlers::OnResult1205(int32_t, RequestCallbacks* request)
+{
+    GuardedResult(1205, [&] {
+        ResponseBag* answer = ResultReader::Answer(request);
+        const int32_t flagA = ResultReader::Int(answer, CV_LIT(u"f1205a"));
+        const int32_t flagB = ResultReader::Int(answer, CV_LIT(u"f1205b"));
+        cv::List<System::Object*>* list = ResultReader::List(answer, CV_LIT(u"f1205f"));
+        if (list == nullptr)
+            cv::ThrowNullReference();
+        auto* parties = cv::New<cv::List<PartyData*>>();
+        for (ServerRecord* record : *ServerRecords::Of(list))
+        {
+            auto* party = cv::New<PartyData>();
+            party->kind = ServerRecords::Int(record, 0);
+            party->number = ServerRecords::Int(record, 1);
+            const cv::Str members = ServerRecords::Text(record, 2);
+            if (!cv::Str::IsNullOrEmpty(members))
+                if (cv::List<int64_t>* keys = JsonUtil::Deserialize<cv::List<int64_t>>(members))
+                    party->members = keys;
+            party->active = party->number == 1 ? 1 : 0;
+            parties->Add(party);
+        }
+        PartyCollection* collection = UnitRosterManager::get_Instance()->parties;
+        if (collection == nullptr)
+            cv::ThrowNullReference();
+        if (flagA != 0 || flagB != 0)
+            collection->MergeFromServer(parties);
+        else
+            collection->ReplaceFromServer(parties);
+    });
 }
 }  // namespace Game

@@ -110,6 +110,11 @@ public:
     bool AddParty(int32_t kind, int32_t size, bool sync);
     // Per kind: one active party (the first in list order when none is).
     void NormalizeActive();
+    // The server's parties: a merge stores each record in order, then saves and normalises when
+    // any was stored; a replace (false for an empty list) starts from the defaults, stores each
+    // record, normalises and marks the collection loaded. None is sent back. Null: a failure.
+    void MergeFromServer(cv::List<PartyData*>* records);
+    bool ReplaceFromServer(cv::List<PartyData*>* records);
 
     // Back to the default parties (kind 1 "party_count_per_kind" times, then 2, 3 and 4), none sent.
     void ResetToDefaults();

@@ -1,4 +1,7 @@
 #include "Game/Player/PlacedObjectManager.h"
+#include "Game/Server/ServerCacheA.h"
+#include "Game/Server/ServerRecordList.h"
+#include "Kits/Corvic/Runtime.h"
 
 #include <algorithm>
 
@@ -315,5 +318,31 @@ int32_t PlacedObjectManager::GetServerValueForPlacement(ObjectPlacementRecord* p
 int32_t PlacedObjectManager::GetServerValueForObjectRow(SceneObjectRecord* objectRow)
 {
     return objectRow == nullptr ? 0 : ServerDataList::get_Instance()->GetValueByKey(objectRow->materialKey);
+}
+// The placed objects (merged with the flag, else loaded anew), then the object-state entries into
+// the server cache. Both lists are read before the first write.
+void ServerResultHandlers::OnResult1206(int32_t, RequestCallbacks* request)
+{
+    GuardedResult(1206, [&] {
+        ResponseBag* answer = ResultReader::Answer(request);
+        const int32_t merge = ResultReader::Int(answer, CV_LIT(u"selectA"));
+        ResultReader::Int(answer, CV_LIT(u"selectB"));
+        ResultReader::Int(answer, CV_LIT(u"mainArg"));
+        cv::List<System::Object*>* states = ResultReader::List(answer, CV_LIT(u"f1206a"));
+        cv::List<System::Object*>* placed = ResultReader::List(answer, CV_LIT(u"f1206b"));
+        if (states == nullptr || placed == nullptr)
+            cv::ThrowNullReference();
+        cv::List<ServerRecord*>* entries = ServerRecords::Of(states);
+        auto* objects = cv::New<cv::List<PlacedObjectData*>>();
+        // Each placed object: its placement, its character and its level.
+        for (ServerRecord* record : *ServerRecords::Of(placed))
+            objects->Add(cv::New<PlacedObjectData>(ServerRecords::Int(record, 1), ServerRecords::Int(record, 0),
+                                                   ServerRecords::Int(record, 2)));
+        if (merge != 0)
+            PlacedObjectManager::get_Instance()->MergeFromServer(objects);
+        else
+            PlacedObjectManager::get_Instance()->LoadFromServer(objects);
+        ServerCacheA::get_Instance()->ApplyEntries(entries);
+    });
 }
 }  // namespace Game

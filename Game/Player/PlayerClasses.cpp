@@ -24,6 +24,8 @@
 #include "Game/Server/ItemInventory.h"
 #include "Game/Server/ObtainedUnitRecord.h"
 #include "Game/UI/UIManager.h"
+#include "Game/UI/UiHelper02.h"
+#include "Game/Server/NoticeService.h"
 #include "Game/UI/UiWidgets.h"
 #include "Game/Player/UnitDispatchManager.h"
 #include "Game/Player/UnitExtraState.h"
@@ -31,7 +33,10 @@
 #include "Game/Player/UserListModel.h"
 #include "Game/Player/UserProfile.h"
 #include "Game/Player/UserProfileData.h"
+#include "Game/Server/AreaRewardStore.h"
+#include "Game/Server/DataWipe.h"
 #include "Game/Server/KeyTextStore.h"
+#include "Game/Server/MessageTable.h"
 #include "Game/Server/ServerCacheA.h"
 #include "Game/Server/ServerCacheB.h"
 #include "Game/Server/ServerDataList.h"
@@ -55,11 +60,15 @@
 #include "Game/UI/MessageBoxManager.h"
 #include "Game/UI/PopupManager.h"
 #include "Game/UI/UIManager.h"
+#include "Game/UI/UiHelper02.h"
+#include "Game/Server/NoticeService.h"
 
 namespace Game
 {
 void RegisterPlayerClasses(cv::Image* image)
 {
+    // The answers' record class first: the stores' record lists are described over it.
+    cv::RegisterClass<ServerRecord>(image);
     cv::RegisterClass<UserUnitData>(image);
     cv::RegisterClass<StatFormula>(image);
     cv::RegisterClass<Singleton<ModelTable>>(image);
@@ -197,6 +206,12 @@ void RegisterPlayerClasses(cv::Image* image)
     GAME_REGISTER_MANAGER(CharacterPresetStore)
     GAME_REGISTER_MANAGER(PlacedObjectManager)
     GAME_REGISTER_MANAGER(UnitDispatchManager)
+    cv::RegisterClass<PendingEntry>(image);
+    cv::RegisterClass<CurrentRecord>(image);
+    cv::RegisterClass<KeyedEntry>(image);
+    cv::RegisterClass<PlayerStatusRecord>(image);
+    cv::RegisterClass<ServerUnitEntry>(image);
+    cv::RegisterClass<PlayerModel>(image);
     GAME_REGISTER_MANAGER(PlayerStateManager)
     GAME_REGISTER_MANAGER(MissionBoard)
     GAME_REGISTER_MANAGER(LanguageTextStore)
@@ -211,8 +226,13 @@ void RegisterPlayerClasses(cv::Image* image)
     GAME_REGISTER_MANAGER(RewardManager)
     GAME_REGISTER_MANAGER(ItemInventory)
     GAME_REGISTER_MANAGER(MaterialInventory)
+    GAME_REGISTER_MANAGER(AreaRewardStore)
+    GAME_REGISTER_MANAGER(DataWipe)
     GAME_REGISTER_MANAGER(CountedEntryStore)
     GAME_REGISTER_MANAGER(UIManager)
+    cv::RegisterClass<NoticeEntry>(image);
+    GAME_REGISTER_MANAGER(UiHelper02)
+    GAME_REGISTER_MANAGER(NoticeService)
 #undef GAME_REGISTER_MANAGER
 }
 }  // namespace Game

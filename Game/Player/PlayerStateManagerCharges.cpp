@@ -89,28 +89,58 @@ DateTime AtTimeOfDay(DateTime day, int32_t hour, int32_t minute)
 
 PlayerStateManager::PlayerStateManager()
     : status(cv::New<PlayerStatusRecord>()),
-      ownedPresets(cv::New<cv::Dictionary<int32_t, CharacterPresetRecord*>>()),
-      unitItems(cv::New<cv::Dictionary<int64_t, cv::List<DataEntryValue*>*>>()),
+      timedEntries(cv::New<cv::List<TimedEntry*>>()),
+      players(cv::New<cv::List<PlayerModel*>>()),
       tallyEvents(cv::New<cv::List<TallyEvent*>>()),
-      tallyPairs(cv::New<cv::List<TallyPair*>>()),
+      builtUnits(cv::New<cv::List<CharacterUnitModel*>>()),
+      weeklyList(cv::New<cv::List<ServerRecord*>>()),
+      pendingList(cv::New<cv::List<PendingEntry*>>()),
       tally(cv::New<cv::Dictionary<System::Object*, TallyValue*>>()),
-      timedEntries(cv::New<cv::List<TimedEntry*>>())
+      tallyPairs(cv::New<cv::List<TallyPair*>>()),
+      ownedPresets(cv::New<cv::Dictionary<int32_t, CharacterPresetRecord*>>()),
+      unitItems(cv::New<cv::Dictionary<int64_t, cv::List<DataEntryValue*>*>>())
 {
     ModelTable* table = ModelTable::get_Instance();
     chargeMax = table->GetInt(ChargeMaxKey(), kDefaultChargeMax);
     chargeSeconds = table->GetInt(ChargeSecondsKey(), kDefaultChargeSeconds);
 }
 
-void PlayerStateManager::Clear()
+void PlayerStateManager::Reset()
 {
     status = cv::New<PlayerStatusRecord>();
     chargeLastTime = DateTime();
+    attachTime = DateTime();
     tallyEvents->Clear();
     tallyPairs->Clear();
     tally->Clear();
     settings = nullptr;
     timedEntries->Clear();
     timedEntriesExpiry = DateTime();
+    currentPlayer = nullptr;
+    players->Clear();
+    builtUnits->Clear();
+    weeklyList->Clear();
+    pendingList->Clear();
+    ownedPresets->Clear();
+    weeklyListBusy = false;
+}
+
+bool PlayerStateManager::TryUnixSecondsToDate(int64_t unixSeconds, DateTime& date)
+{
+    if (unixSeconds < kUnixSecondsMin || unixSeconds > kUnixSecondsMax)
+        return false;
+    date = ServerClockState::FromUnixMillis(unixSeconds * 1000);
+    return true;
+}
+
+void PlayerStateManager::StartChargeInterval(int64_t unixSeconds)
+{
+    if (!TryUnixSecondsToDate(unixSeconds, chargeLastTime))
+    {
+        // A time no date can hold: the interval starts at the next update instead.
+        GameLog::Error(cv::Format(CV_LIT(u"The charge time {0} is not a date; the recovery starts now."), unixSeconds));
+        chargeLastTime = DateTime();
+    }
 }
 
 // --- Charges -----------------------------------------------------------------------------------
@@ -171,14 +201,7 @@ void PlayerStateManager::SetCharges(ChargeUpdate* update)
         cv::ThrowNullReference();
     status->chargeCount = update->count;
     status->chargeTime = update->time;
-    if (update->time < kUnixSecondsMin || update->time > kUnixSecondsMax)
-    {
-        // A time no date can hold: the interval starts at the next update instead.
-        GameLog::Error(cv::Format(CV_LIT(u"The charge time {0} is not a date; the recovery starts now."), update->time));
-        chargeLastTime = DateTime();
-        return;
-    }
-    chargeLastTime = ServerClockState::FromUnixMillis(update->time * 1000);
+    StartChargeInterval(update->time);
 }
 
 // --- Points ------------------------------------------------------------------------------------

@@ -126,12 +126,12 @@ PlayerSettings* PlayerStateManager::GetSettings()
     if (settings != nullptr)
         return settings;
     PlayerSettings* decoded = nullptr;
-    if (!cv::Str::IsNullOrEmpty(status->settingsText))
+    if (!cv::Str::IsNullOrEmpty(status->settingsJson))
     {
-        cv::Str problem = status->settingsText;
+        cv::Str problem = status->settingsJson;
         try
         {
-            decoded = JsonUtil::Deserialize<PlayerSettings>(status->settingsText);
+            decoded = JsonUtil::Deserialize<PlayerSettings>(status->settingsJson);
         }
         catch (System::Exception* e)
         {
@@ -156,7 +156,7 @@ void PlayerStateManager::SaveSettings()
 int32_t PlayerStateManager::GetTimedEntryCount()
 {
     if (timedEntries->get_Count() == 0)
-        timedEntries = DecodeTimedEntries(status->timedEntriesText);
+        timedEntries = DecodeTimedEntries(status->timedEntriesJson);
     return timedEntries->get_Count();
 }
 
@@ -175,8 +175,13 @@ void PlayerStateManager::MarkTimedEntry(int32_t index)
 void PlayerStateManager::SetTimedEntries(cv::Str jsonText, int64_t unixSeconds)
 {
     timedEntries->Clear();
-    status->timedEntriesText = jsonText;
+    status->timedEntriesJson = jsonText;
     timedEntries = DecodeTimedEntries(jsonText);
+    ExpireTimedEntriesAt(unixSeconds);
+}
+
+void PlayerStateManager::ExpireTimedEntriesAt(int64_t unixSeconds)
+{
     ModelTable* table = ModelTable::get_Instance();
     const int32_t extra = table->Contains(TimedEntriesExtraKey()) ? table->GetInt(TimedEntriesExtraKey(), 0) : 0;
     // Seconds beyond the date range (a damaged server value) expire the entries at the range's end.

@@ -89,6 +89,25 @@ public:
     CV_CLASS(StaminaStatusRecord, System::Object, CV_SERIALIZED(stamina, baseTime));
 };
 
+// The profile's current record of a server list (request 1216): its id and float value.
+class CurrentRecord final : public System::Object
+{
+public:
+    int32_t id = 0;
+    float value = 0;
+    CV_CLASS(CurrentRecord, System::Object, CV_SERIALIZED(id, value));
+};
+
+// One keyed entry of the profile's spare lists: a 64-bit key, a text and a value.
+class KeyedEntry final : public System::Object
+{
+public:
+    int64_t key = 0;
+    cv::Str text;
+    int32_t value = 0;
+    CV_CLASS(KeyedEntry, System::Object, CV_SERIALIZED(key, text, value));
+};
+
 // One (member name, value text) pair of a field update (request 1302).
 class UpdatePairRecord final : public System::Object
 {

@@ -8,7 +8,10 @@
 #include "Game/Player/GiftBox.h"
 #include "Game/Player/RewardManager.h"
 #include "Game/Server/MessageTable.h"
+#include "Game/Server/DataWipe.h"
 #include "Game/Server/ServerCallGate.h"
+#include "Game/Server/ServerSession.h"
+#include "Game/UI/PopupManager.h"
 #include "Kits/Corvic/Format.h"
 #include "Kits/Corvic/Runtime.h"
 
@@ -16,6 +19,9 @@ namespace Game
 {
 namespace
 {
+// The gift list popup, whose panel shows the box's state.
+constexpr int32_t kGiftListPopup = 25;
+
 cv::Str Key(const char16_t* key)
 {
     return cv::Str(cv::NewString(key, static_cast<int32_t>(std::char_traits<char16_t>::length(key))));
@@ -80,64 +86,27 @@ cv::List<System::Object*>* ResultReader::List(ParamBag* bag, cv::Str key)
 
 // --- Handlers ---------------------------------------------------------------------------------
 
-// The handlers whose stores are not here yet read their answer and stop.
-#define GAME_READING_HANDLER(code)                                                                  \
-    void ServerResultHandlers::OnResult##code(int32_t, RequestCallbacks* request)                   \
-    {                                                                                               \
-        GuardedResult(code, [&] { ResultReader::Answer(request); });                                      \
-    }
-// One code a line: a code leaves this list when its handler gets its effects beside its store.
-#define GAME_READING_HANDLERS(X) \
-    X(1102) \
-    X(1103) \
-    X(1202) \
-    X(1203) \
-    X(1204) \
-    X(1205) \
-    X(1206) \
-    X(1207) \
-    X(1208) \
-    X(1209) \
-    X(1211) \
-    X(1212) \
-    X(1213) \
-    X(1214) \
-    X(1215) \
-    X(1216) \
-    X(1217) \
-    X(1218) \
-    X(1219) \
-    X(1220) \
-    X(1221) \
-    X(1222) \
-    X(1223) \
-    X(1224) \
-    X(1225) \
-    X(1228) \
-    X(1231) \
-    X(1232) \
-    X(1302) \
-    X(1316) \
-    X(1319) \
-    X(1323) \
-    X(1401) \
-    X(5001) \
-    X(5002) \
-    X(5003) \
-    /* end */
-GAME_READING_HANDLERS(GAME_READING_HANDLER)
-#undef GAME_READING_HANDLER
+// Every code's handler is written beside the store it updates; this file holds the ones of the
+// session, the gift box, the reward bundle and the master-data patches, and the ignored codes.
 
 void ServerResultHandlers::OnResultIgnored(int32_t requestCode, RequestCallbacks* request)
 {
     GuardedResult(requestCode, [&] { ResultReader::Answer(request); });
 }
 
-// The login answer; a login asked with mode 1 goes on with the check request (mode 2).
+// The login answer: the session takes the player id and the access token, the wipe the id's
+// text; a login asked with mode 1 goes on with the check request (mode 2).
 void ServerResultHandlers::OnResult1101(int32_t, RequestCallbacks* request)
 {
     GuardedResult(1101, [&] {
-        ResultReader::Answer(request);
+        ResponseBag* answer = ResultReader::Answer(request);
+        const int64_t playerId = ResultReader::Long(answer, CV_LIT(u"stampValue"));
+        const cv::Str token = ResultReader::Text(answer, CV_LIT(u"nameText"));
+        ResultReader::Int(answer, CV_LIT(u"nameNumber"));
+        ServerSession* session = ServerSession::get_Instance();
+        session->SetPlayerId(playerId);
+        session->accessToken = token.IsNull() ? cv::Str(cv::EmptyString()) : token;
+        DataWipe::StorePlayerIdText(cv::DecimalText(playerId));
         ParamBag* params = request->Params;
         const cv::Str mode = Key(ResultKeys::mode);
         if (params == nullptr || !params->Contains(mode) ||
@@ -171,13 +140,24 @@ void ServerResultHandlers::OnResult1210(int32_t, RequestCallbacks* request)
     });
 }
 
-// A gift handed out: it leaves the box (its rewards are granted by the reward operations).
+// A gift handed out (kind 1): its reward (a JSON record, when given) is granted, the gift leaves
+// the box and the gift list popup's panel hears of it. Other kinds change nothing.
 void ServerResultHandlers::OnResult1310(int32_t, RequestCallbacks* request)
 {
     GuardedResult(1310, [&] {
         ResponseBag* answer = ResultReader::Answer(request);
+        const int32_t kind = ResultReader::Int(answer, Key(ResultKeys::kind));
         const int64_t id = ResultReader::Long(answer, Key(ResultKeys::giftId));
+        const cv::Str reward = ResultReader::Text(answer, Key(ResultKeys::argA));
+        ResultReader::Text(answer, Key(ResultKeys::argB));
+        ResultReader::Text(answer, Key(ResultKeys::argC));
+        if (kind != 1)
+            return;
+        if (!cv::Str::IsNullOrEmpty(reward))
+            if (UserValueEntry* entry = JsonUtil::Deserialize<UserValueEntry>(reward))
+                RewardManager::get_Instance()->GrantFromRecord(entry);
         GiftBox::get_Instance()->Remove(id);
+        PopupManager::SetPanelLabel(kGiftListPopup, cv::BoxValue<int64_t>(id));
     });
 }
 

@@ -18,8 +18,8 @@
 //
 // The codes listed in GAME_RESULT_HANDLERS below get a handler each; 1303-1309 and 1318 get the
 // one that reads the answer and changes nothing. 1210 fills the gift box (mode 0 replaces it,
-// mode 1 merges) and 1310 removes the handed-out gift. A code's own effects are filled in beside its
-// handler as the stores they write land; until then a handler reads its answer bag and stops.
+// mode 1 merges) and 1310 removes the handed-out gift. Each other code's handler is defined beside
+// the store it updates (the mission board's, the tracks', the player state's ... in their files).
 #include "Game/Common/GameNamespace.h"
 #include <cstdint>
 

@@ -10,7 +10,12 @@
 #include "Game/Player/PlacedObjectManager.h"
 #include "Game/Player/UnitExtraState.h"
 #include "Game/Player/UserProfile.h"
+#include "Game/Player/CharacterPresetStore.h"
+#include "Game/Player/ServerResultHandlers.h"
+#include "Game/Player/UnitDispatchManager.h"
 #include "Game/Server/ModelTable.h"
+#include "Game/Server/OwnedPresetRecord.h"
+#include "Game/Server/ServerRecordList.h"
 #include "Game/Server/UserUnitData.h"
 #include "Kits/Corvic/Format.h"
 
@@ -691,5 +696,53 @@ int32_t UnitRosterManager::RemoveFromAllParties(int64_t key, bool sync)
             partyUnits->RemoveAt(at);
     }
     return total;
+}
+
+// The owned units: with the merge stamp each unit is updated in place or added, without it the
+// roster is loaded anew (then the dispatches follow it and the owned presets, when listed, are
+// replaced). Another player's answer (owner id not 0) changes nothing; every unit is read first.
+void ServerResultHandlers::OnResult1204(int32_t, RequestCallbacks* request)
+{
+    GuardedResult(1204, [&] {
+        ResponseBag* answer = ResultReader::Answer(request);
+        const int64_t ownerId = ResultReader::Long(answer, CV_LIT(u"mainLongArg"));
+        const int64_t mergeStamp = ResultReader::Long(answer, CV_LIT(u"f1204r"));
+        cv::List<System::Object*>* list = ResultReader::List(answer, CV_LIT(u"f1204s"));
+        if (list == nullptr)
+            cv::ThrowNullReference();
+        if (ownerId != 0)
+            return;
+        auto* units = cv::New<cv::List<UserUnitData*>>();
+        for (System::Object* element : *list)
+        {
+            if (element == nullptr)
+                cv::ThrowNullReference();
+            units->Add(UserUnitData::From(element));
+        }
+        cv::List<OwnedPresetRecord*>* presets = nullptr;
+        const bool hasPresets = mergeStamp == 0 && answer->Contains(CV_LIT(u"f1204t"));
+        if (hasPresets)
+            if (cv::List<System::Object*>* presetList = ResultReader::List(answer, CV_LIT(u"f1204t")))
+            {
+                presets = cv::New<cv::List<OwnedPresetRecord*>>();
+                for (ServerRecord* record : *ServerRecords::Of(presetList))
+                    presets->Add(cv::New<OwnedPresetRecord>(ServerRecords::Long(record, 0), ServerRecords::Int(record, 1),
+                                                            ServerRecords::Int(record, 2), ServerRecords::Int(record, 3)));
+            }
+        UnitRosterManager* roster = UnitRosterManager::get_Instance();
+        if (units->get_Count() > 0)
+        {
+            if (mergeStamp != 0)
+                for (UserUnitData* data : *units)
+                    roster->UpsertUnitData(data);
+            else
+            {
+                roster->LoadFromServer(units);
+                UnitDispatchManager::get_Instance()->Refresh();
+            }
+        }
+        if (hasPresets)
+            CharacterPresetStore::get_Instance()->SetOwnedPresets(presets);
+    });
 }
 }  // namespace Game

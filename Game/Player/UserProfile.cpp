@@ -1,4 +1,8 @@
 #include "Game/Player/UserProfile.h"
+#include "Game/Flow/GameSceneManager.h"
+#include "Game/UI/Localization.h"
+#include "Game/UI/MessageBoxManager.h"
+#include "Kits/Corvic/Runtime.h"
 
 #include "Game/Battle/BattleUnit.h"
 #include "Game/Battle/SkillRegistry.h"
@@ -99,7 +103,7 @@ constexpr ManagerStep kClearSteps[] = {
     {"PlayerBonusStore.Clear", [] { PlayerBonusStore::get_Instance()->Clear(); }},
     {"DataRecordSet.Reset", [] { DataRecordSet::get_Instance()->Reset(true); }},
     {"ServerSessionData.ResetDeviceInfo", [] { ServerSessionData::ResetDeviceInfo(); }},
-    {"PlayerStateManager.Clear", [] { PlayerStateManager::get_Instance()->Clear(); }},
+    {"PlayerStateManager.Clear", [] { PlayerStateManager::get_Instance()->Reset(); }},
     {"UnitDispatchManager.Clear", [] { UnitDispatchManager::get_Instance()->Clear(); }},
     {"GiftBox.Init", [] { GiftBox::get_Instance()->Init(); }},
     {"ParameterStore.Clear", [] { ParameterStore::get_Instance()->Clear(); }},
@@ -447,5 +451,52 @@ cv::Str UserProfile::GetTagText()
         lower->Chars()[i] = unit >= u'A' && unit <= u'Z' ? static_cast<char16_t>(unit + 32) : unit;
     }
     return lower;
+}
+cv::Str UserProfile::ServerErrorMessageKey() { return CV_LIT(u"msg_server_error"); }
+
+// The account check: the title (1000), ready (1001: the flow starts, a profile before step 3 that
+// has its second flag moves on to step 3), a reset of the account (2001 wipes it, 2003 keeps
+// it) or the server's error box (2002). Other codes change nothing.
+void ServerResultHandlers::OnResult1103(int32_t, RequestCallbacks* request)
+{
+    GuardedResult(1103, [&] {
+        const int32_t code = ResultReader::Int(ResultReader::Answer(request), CV_LIT(u"f1103a"));
+        UserProfile* profile = UserProfile::get_Instance();
+        switch (code)
+        {
+        case ResultCodes::kStateTitle:
+            profile->flagC = true;
+            profile->readyFlag = false;
+            break;
+        case ResultCodes::kStateReady:
+            profile->flagC = false;
+            profile->readyFlag = true;
+            profile->flagA = true;
+            if (profile->flagB && profile->GetProgressStep() <= 2)
+                profile->SetProgressStep(3);
+            GameSceneManager::StartGameFlow();
+            break;
+        case ResultCodes::kStateResetAccount:
+            ServerSession::get_Instance()->Reset();
+            GameSceneManager::ReturnToTitle(true);
+            break;
+        case ResultCodes::kStateServerError:
+            MessageBoxManager::Show(1, Localization::Get(UserProfile::ServerErrorMessageKey()),
+                                    cv::Delegate<void()>::FromLambda([] { GameSceneManager::OnErrorBoxClosed(); }), nullptr,
+                                    cv::EmptyString(), cv::EmptyString(), cv::EmptyString(), cv::EmptyString());
+            break;
+        case ResultCodes::kStateReset:
+            ServerSession::get_Instance()->Reset();
+            GameSceneManager::ReturnToTitle(false);
+            break;
+        default: break;
+        }
+    });
+}
+
+// The profile's server values, the whole answer applied by member name (checked before any write).
+void ServerResultHandlers::OnResult1202(int32_t, RequestCallbacks* request)
+{
+    GuardedResult(1202, [&] { UserProfile::get_Instance()->ApplyServerData(ResultReader::Answer(request)); });
 }
 }  // namespace Game

@@ -109,6 +109,8 @@ public:
     void set_ServerValue(int32_t value) { serverValue = value; }
     int32_t get_PreservedValue() const { return preservedValue; }
     void SetSlotHelper(System::Object* source);
+    // The message the account check shows when the server reports an error.
+    static cv::Str ServerErrorMessageKey();
 
     // The manager steps of Refresh, CreateNew, ResetAll and ResetManagers report their names here
     // in the order they run (tests; null: not reported).

@@ -7,6 +7,20 @@
 #include "Game/Player/UserProfile.h"
 #include "Game/UI/Localization.h"
 #include "ScriptingAPI/EngineClasses.h"
+#include "Game/Common/GameLog.h"
+#include "Game/Common/Json/JsonUtil.h"
+#include "Game/Player/GiftBox.h"
+#include "Game/Player/ServerResultHandlers.h"
+#include "Game/Player/CharacterUnitModel.h"
+#include "Game/Player/UnitRosterManager.h"
+#include "Game/Server/ModelTable.h"
+#include "Game/Server/ParameterStore.h"
+#include "Game/Server/ServerRecordList.h"
+#include "Game/UI/MessageBoxManager.h"
+#include "Game/UI/PopupManager.h"
+#include "Game/UI/UIManager.h"
+#include "Kits/Corvic/Format.h"
+#include "Kits/Corvic/Runtime.h"
 
 namespace Game
 {
@@ -345,4 +359,264 @@ cv::Str UserProfile::GetNumberLabel()
 }
 
 cv::Str UserProfile::GetFixedNumberLabel() { return Localization::Get(NumberLabelKeyC(), true); }
+namespace
+{
+constexpr int32_t kAccountPopup = 61;
+constexpr int32_t kBannerLimit = 4;
+
+cv::Str BannerLimitKey() { return CV_LIT(u"banner_limit"); }
+cv::Str EventUpdatedMessageKey() { return CV_LIT(u"msg_event_updated"); }
+cv::Str EventRefreshMessage() { return CV_LIT(u"event_refresh"); }
+cv::Str GiftRefreshMessage() { return CV_LIT(u"gift_refresh"); }
+
+// A JSON text as the record it names; null for a null or empty text.
+template <class T>
+T* FromJsonText(cv::Str text)
+{
+    return cv::Str::IsNullOrEmpty(text) ? nullptr : JsonUtil::Deserialize<T>(text);
+}
+
+KeyedEntry* KeyedEntryOf(ServerRecord* record)
+{
+    auto* entry = cv::New<KeyedEntry>();
+    entry->key = ServerRecords::Long(record, 0);
+    entry->text = ServerRecords::Text(record, 2);
+    entry->value = ServerRecords::Int(record, 4);
+    return entry;
+}
+}  // namespace
+
+// The slot holder from the answer's id and its three JSON texts: the two slots and the id list.
+void ServerResultHandlers::OnResult1212(int32_t, RequestCallbacks* request)
+{
+    GuardedResult(1212, [&] {
+        ResponseBag* answer = ResultReader::Answer(request);
+        ResultReader::Int(answer, CV_LIT(u"mainArg"));
+        const int64_t id = ResultReader::Long(answer, CV_LIT(u"entryId"));
+        auto* source = cv::New<ServerRecord>();
+        source->values->Add(cv::BoxValue<int64_t>(id));
+        source->values->Add(FromJsonText<SlotEntryRecord>(ResultReader::Text(answer, CV_LIT(u"f1212a"))));
+        source->values->Add(FromJsonText<SlotEntryRecord>(ResultReader::Text(answer, CV_LIT(u"f1212b"))));
+        cv::List<System::Object*>* ids = nullptr;
+        if (auto* numbers = FromJsonText<cv::List<int64_t>>(ResultReader::Text(answer, CV_LIT(u"f1212c"))))
+        {
+            ids = cv::New<cv::List<System::Object*>>();
+            for (int64_t n : *numbers)
+                ids->Add(cv::BoxValue<int64_t>(n));
+        }
+        source->values->Add(ids);
+        UserProfile::get_Instance()->SetSlotHelper(source);
+    });
+}
+
+// The group lists: mode 1 and 2 store the list as group list 1 or 2, mode 5 its size as the group
+// entry count. Modes 3 and 4 (one entry named by the subject id) change nothing: the server sends
+// them for entries the client already holds.
+void ServerResultHandlers::OnResult1213(int32_t, RequestCallbacks* request)
+{
+    GuardedResult(1213, [&] {
+        ResponseBag* answer = ResultReader::Answer(request);
+        const int32_t mode = ResultReader::Int(answer, CV_LIT(u"mainArg"));
+        ResultReader::Int(answer, CV_LIT(u"selectB"));
+        cv::List<System::Object*>* list = ResultReader::List(answer, CV_LIT(u"f1213f"));
+        if (mode != 1 && mode != 2 && mode != 5)
+            return;
+        if (list == nullptr)
+            cv::ThrowNullReference();
+        auto* entries = cv::New<cv::List<GroupEntryRecord*>>();
+        for (System::Object* element : *list)
+            entries->Add(GroupEntryRecord::From(ServerRecords::One(element)));
+        UserProfile* profile = UserProfile::get_Instance();
+        if (mode == 5)
+            profile->groupEntryCount = entries->get_Count();
+        else
+            profile->SetGroupList(mode, entries);
+    });
+}
+
+// Banners and the record lists of the schedules. The first banner active now (server clock) runs
+// (the account popup's panel shows it) unless the banner limit parameter is 4 or more; otherwise
+// the banner stops. Mode 0 then stores, per schedule, the entries of that schedule in list order.
+// A banner whose dates are not dates is logged and skipped.
+void ServerResultHandlers::OnResult1214(int32_t, RequestCallbacks* request)
+{
+    GuardedResult(1214, [&] {
+        ResponseBag* answer = ResultReader::Answer(request);
+        const int32_t mode = ResultReader::Int(answer, CV_LIT(u"mainArg"));
+        cv::List<ServerRecord*>* schedules = ServerRecords::Of(ResultReader::List(answer, CV_LIT(u"f1214a")));
+        cv::List<ServerRecord*>* entries = ServerRecords::Of(ResultReader::List(answer, CV_LIT(u"f1214b")));
+        cv::List<ServerRecord*>* banners = ServerRecords::Of(ResultReader::List(answer, CV_LIT(u"f1214c")));
+        UIManager* ui = UIManager::GetInstance();
+        ServerRecord* active = nullptr;
+        if (banners != nullptr && banners->get_Count() > 0 &&
+            ValueConvert::ToInt(ParameterStore::Get(BannerLimitKey(), cv::BoxValue<int32_t>(0)).Get()) < kBannerLimit)
+        {
+            const int64_t now = ServerClock::NowUnixMillis();
+            for (ServerRecord* banner : *banners)
+                if (UIManager::IsActiveNow(ServerRecords::Text(banner, 1), ServerRecords::Text(banner, 2), now))
+                {
+                    active = banner;
+                    break;
+                }
+        }
+        if (active != nullptr)
+        {
+            ui->StartBanner(ServerRecords::Int(active, 0));
+            PopupManager::SetPanelLabel(kAccountPopup, active);
+        }
+        else
+            ui->StopBanner();
+        if (mode != 0)
+            return;
+        if (schedules == nullptr || entries == nullptr)
+            cv::ThrowNullReference();
+        UserProfile* profile = UserProfile::get_Instance();
+        for (ServerRecord* schedule : *schedules)
+        {
+            const int32_t scheduleId = ServerRecords::Int(schedule, 0);
+            auto* list = cv::New<cv::List<ListEntryRecord*>>();
+            for (ServerRecord* entry : *entries)
+                if (ServerRecords::Int(entry, 1) == scheduleId)
+                    list->Add(ListEntryRecord::From(entry));
+            profile->SetRecordList(scheduleId, list);
+        }
+    });
+}
+
+// The keyed values (mode 0; an absent list stores null). Each record: its id, value, a text and
+// its mark.
+void ServerResultHandlers::OnResult1215(int32_t, RequestCallbacks* request)
+{
+    GuardedResult(1215, [&] {
+        ResponseBag* answer = ResultReader::Answer(request);
+        const int32_t mode = ResultReader::Int(answer, CV_LIT(u"mainArg"));
+        cv::List<ServerRecord*>* records = ServerRecords::Of(ResultReader::List(answer, CV_LIT(u"f1215e")));
+        if (mode != 0)
+            return;
+        cv::List<KeyedValueRecord*>* values = nullptr;
+        if (records != nullptr)
+        {
+            values = cv::New<cv::List<KeyedValueRecord*>>();
+            for (ServerRecord* record : *records)
+            {
+                auto* value = cv::New<KeyedValueRecord>();
+                value->key = ValueConvert::ToInt(cv::BoxValue<int64_t>(ServerRecords::Long(record, 0)));
+                value->value = ServerRecords::Int(record, 1);
+                value->mark = ServerRecords::Int(record, 3);
+                values->Add(value);
+            }
+        }
+        UserProfile::get_Instance()->set_KeyedValues(values);
+    });
+}
+
+// The current record and the two keyed lists (mode 0): list D replaces spare list B (its first
+// entry's text cached for the record id), then list C replaces spare list A.
+void ServerResultHandlers::OnResult1216(int32_t, RequestCallbacks* request)
+{
+    GuardedResult(1216, [&] {
+        ResponseBag* answer = ResultReader::Answer(request);
+        const int32_t mode = ResultReader::Int(answer, CV_LIT(u"mainArg"));
+        const int32_t recordId = ResultReader::Int(answer, CV_LIT(u"selectC"));
+        ResultReader::Int(answer, CV_LIT(u"f1216a"));
+        ResultReader::Int(answer, CV_LIT(u"f1216b"));
+        ServerRecord* current = answer->GetObject<ServerRecord>(CV_LIT(u"f1216c"));
+        cv::List<ServerRecord*>* listC = ServerRecords::Of(ResultReader::List(answer, CV_LIT(u"f1216d")));
+        cv::List<ServerRecord*>* listD = ServerRecords::Of(ResultReader::List(answer, CV_LIT(u"f1216e")));
+        if (mode != 0)
+            return;
+        if (listC == nullptr || listD == nullptr)
+            cv::ThrowNullReference();
+        CurrentRecord* record = nullptr;
+        if (current != nullptr)
+        {
+            record = cv::New<CurrentRecord>();
+            record->id = ServerRecords::Int(current, 0);
+            record->value = ServerRecords::Float(current, 3);
+        }
+        auto* entriesD = cv::New<cv::List<KeyedEntry*>>();
+        for (ServerRecord* r : *listD)
+            entriesD->Add(KeyedEntryOf(r));
+        auto* entriesC = cv::New<cv::List<KeyedEntry*>>();
+        for (ServerRecord* r : *listC)
+            entriesC->Add(KeyedEntryOf(r));
+        UserProfile* profile = UserProfile::get_Instance();
+        profile->spareRecord = record;
+        profile->spareListB->Clear();
+        for (KeyedEntry* entry : *entriesD)
+        {
+            profile->spareListB->Add(entry);
+            if (profile->spareListB->get_Count() == 1)
+                UnitRosterManager::get_Instance()->SetCachedText(recordId, entry->text);
+        }
+        profile->spareListA->Clear();
+        for (KeyedEntry* entry : *entriesC)
+            profile->spareListA->Add(entry);
+    });
+}
+
+// One change to the current record or the keyed lists: kind 1 the current record's value (the
+// record must exist), kind 3 a keyed entry appended to spare list A (JSON), kind 2 the value of
+// every entry of the key in both lists.
+void ServerResultHandlers::OnResult1316(int32_t, RequestCallbacks* request)
+{
+    GuardedResult(1316, [&] {
+        ResponseBag* answer = ResultReader::Answer(request);
+        const int32_t kind = ResultReader::Int(answer, CV_LIT(u"leadNumber"));
+        const int32_t recordId = ResultReader::Int(answer, CV_LIT(u"selectC"));
+        const cv::Str a = ResultReader::Text(answer, CV_LIT(u"firstText"));
+        const cv::Str b = ResultReader::Text(answer, CV_LIT(u"secondText"));
+        ResultReader::Text(answer, CV_LIT(u"thirdText"));
+        UserProfile* profile = UserProfile::get_Instance();
+        if (kind == 1)
+        {
+            CurrentRecord* current = cv::As<CurrentRecord>(profile->spareRecord);
+            if (current == nullptr)
+                cv::ThrowNullReference();
+            if (current->id == recordId)
+                current->value = ValueConvert::ToFloat(b.Get());
+        }
+        else if (kind == 3)
+        {
+            if (KeyedEntry* entry = FromJsonText<KeyedEntry>(b))
+                profile->spareListA->Add(entry);
+        }
+        else if (kind == 2)
+        {
+            const int64_t key = ValueConvert::ToLong(a.Get());
+            const int32_t value = ValueConvert::ToInt(b.Get());
+            for (cv::List<System::Object*>* list : {profile->spareListA, profile->spareListB})
+                for (System::Object* item : *list)
+                    if (auto* entry = cv::As<KeyedEntry>(item); entry != nullptr && entry->key == key)
+                        entry->value = value;
+        }
+    });
+}
+
+// Event progress: for a subject the progress is merged, the player told and the gifts fetched
+// again (the list popup hears of both); without one it replaces the progress.
+void ServerResultHandlers::OnResult1220(int32_t, RequestCallbacks* request)
+{
+    GuardedResult(1220, [&] {
+        ResponseBag* answer = ResultReader::Answer(request);
+        const int32_t subjectId = ResultReader::Int(answer, CV_LIT(u"selectB"));
+        cv::List<System::Object*>* list = ResultReader::List(answer, CV_LIT(u"f1220a"));
+        if (list == nullptr)
+            return;
+        auto* progress = cv::New<cv::List<EventProgressRecord*>>();
+        for (System::Object* element : *list)
+            progress->Add(EventProgressRecord::From(ServerRecords::One(element)));
+        UserProfile* profile = UserProfile::get_Instance();
+        if (subjectId != 0)
+        {
+            profile->MergeEventProgress(subjectId, progress);
+            MessageBoxManager::ShowMessageKey(EventUpdatedMessageKey());
+            GiftBox::get_Instance()->RequestGifts(
+                1, RequestListener::FromLambda([](ServerRequest*) { PopupManager::SendToPopup11(GiftRefreshMessage()); }));
+            PopupManager::SendToPopup11(EventRefreshMessage());
+        }
+        else
+            profile->set_EventProgress(progress);
+    });
+}
 }  // namespace Game

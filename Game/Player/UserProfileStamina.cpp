@@ -2,6 +2,10 @@
 // clock, spending and granting, the server's values, the countdown to the next point; and the
 // daily period and date stamp.
 #include <algorithm>
+#include "Game/Common/ValueConvert.h"
+#include "Game/Player/ServerResultHandlers.h"
+#include "Game/Server/ParameterStore.h"
+#include "Game/Server/ServerRequestManager.h"
 #include <cmath>
 
 #include "Game/Common/Conversions.h"
@@ -191,5 +195,33 @@ void UserProfile::ResetDailyState()
     ServerRequestManager::RollDailyParameter();
     VexraEngine::PlayerPrefs::SetInt(DailyCounterKeyA(), 0);
     VexraEngine::PlayerPrefs::SetInt(DailyCounterKeyB(), 0);
+}
+// A field update: kind 3 moves the date stamp to the second value's Unix seconds when the two
+// values differ and neither is 0; kind 2 stores the daily state the request manager rolls.
+void ServerResultHandlers::OnResult1302(int32_t, RequestCallbacks* request)
+{
+    GuardedResult(1302, [&] {
+        ResponseBag* answer = ResultReader::Answer(request);
+        const int32_t kind = ResultReader::Int(answer, CV_LIT(u"leadNumber"));
+        const cv::Str a = ResultReader::Text(answer, CV_LIT(u"firstText"));
+        const cv::Str b = ResultReader::Text(answer, CV_LIT(u"secondText"));
+        ResultReader::Text(answer, CV_LIT(u"thirdText"));
+        if (kind == 3)
+        {
+            const int64_t x = ValueConvert::ToLong(a.Get());
+            const int64_t y = ValueConvert::ToLong(b.Get());
+            // Seconds past the last representable date cannot be a stamp.
+            constexpr int64_t kLastSeconds = INT64_C(253402300799);
+            if (x != y && x != 0 && y != 0)
+            {
+                if (y < 0 || y > kLastSeconds)
+                    GameLog::Error(cv::Format(CV_LIT(u"A date stamp of {0} seconds is out of range and skipped"), y));
+                else
+                    UserProfile::get_Instance()->SetDateStamp(ServerClockState::FromUnixMillis(y * 1000));
+            }
+        }
+        else if (kind == 2)
+            ParameterStore::Set(ServerRequestManager::DailyStateKey(), cv::BoxValue<int32_t>(ValueConvert::ToInt(b.Get())));
+    });
 }
 }  // namespace Game

@@ -277,6 +277,7 @@ void TableMessage::ReadResponse(ResponseReader* reader)
     ShortRead shortRead;
     shortRead.answer = resultBag;
     ReadFields(reader, m_Descriptor->answer, m_Descriptor->answerCount, resultBag, nullptr, Holder::Bags, shortRead);
+    answerEndedEarly = shortRead.seen;
     if (shortRead.seen)
         GameLog::Error(cv::Format(CV_LIT(u"Server answer {0} ended early; the missing fields read as zero"),
                                   m_Descriptor->code));

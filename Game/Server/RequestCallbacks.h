@@ -103,11 +103,13 @@ class ServerMessage : public RequestCallbacks
 {
 public:
     ResponseBag* resultBag = nullptr;
+    // The last read ran out of answer before its last field (the missing fields read as zero).
+    bool answerEndedEarly = false;
 
     ServerMessage() = default;
     ServerMessage(int32_t requestCode, ResultHandler* defaultHandler) : RequestCallbacks(requestCode, defaultHandler) {}
     System::Object* Result() override { return resultBag; }
-    CV_CLASS(ServerMessage, RequestCallbacks, CV_NONSERIALIZED(resultBag));
+    CV_CLASS(ServerMessage, RequestCallbacks, CV_NONSERIALIZED(resultBag, answerEndedEarly));
 };
 
 class ServerRequest : public System::Object

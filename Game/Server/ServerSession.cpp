@@ -1,5 +1,6 @@
 #include "Game/Server/ServerSession.h"
 
+#include "Game/Common/GameLog.h"
 #include "Game/Common/Json/JsonUtil.h"
 #include "Game/Device/PlatformIdentity.h"
 #include "Kits/Corvic/Runtime.h"
@@ -9,7 +10,16 @@ namespace Game
 {
 ServerSession::ServerSession()
 {
-    const cv::Str stored = VexraEngine::PlayerPrefs::GetString(CV_LIT(kPrefsKey), cv::EmptyString());
+    // A preference store that cannot be read (none in this process) leaves the record empty.
+    cv::Str stored = cv::EmptyString();
+    try
+    {
+        stored = VexraEngine::PlayerPrefs::GetString(CV_LIT(kPrefsKey), cv::EmptyString());
+    }
+    catch (System::Exception*)
+    {
+        GameLog::Error(CV_LIT(u"ServerSession: the preference store is not readable; the session record starts empty."));
+    }
     if (!cv::Str::IsNullOrEmpty(stored))
     {
         try

@@ -33,6 +33,8 @@ public:
     ServerSessionRecord* record = nullptr;
     // The player id the server gave this session (0 before the login answer); not stored.
     int64_t playerId = 0;
+    // The access token the server gave this session; not stored.
+    cv::Str accessToken = cv::EmptyString();
 
     ServerSession();
     cv::Str GetLoginId() const { return Record()->loginId; }
@@ -52,7 +54,7 @@ public:
     // Clears the login fields and the time.
     void Reset();
 
-    CV_CLASS(ServerSession, Singleton<ServerSession>, CV_NONSERIALIZED(record, playerId));
+    CV_CLASS(ServerSession, Singleton<ServerSession>, CV_NONSERIALIZED(record, playerId, accessToken));
 
 private:
     // NullReferenceException when the record is missing.

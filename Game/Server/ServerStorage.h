@@ -14,6 +14,7 @@
 #include "Game/Server/ItemInventory.h"
 #include "Game/Server/ListEntry.h"
 #include "Kits/Corvic/Collections.h"
+#include "Game/Server/MessageTable.h"
 
 namespace Game
 {
@@ -35,7 +36,11 @@ public:
     bool IsFull(int32_t box);
     // The stacks of box 1 whose id and item key are the given ones, in list order.
     cv::List<ListEntry*>* FindAll(int32_t id, cv::Str itemKey);
-    CV_CLASS(ServerStorage, LazySingleton<ServerStorage>, CV_NONSERIALIZED(box1, box2, sellable));
+    // The item records the server keeps (id first), replaced whole or merged by id.
+    cv::List<ServerRecord*>* items = nullptr;
+    void ReplaceAll(cv::List<ServerRecord*>* records);
+    void MergeAll(cv::List<ServerRecord*>* records);
+    CV_CLASS(ServerStorage, LazySingleton<ServerStorage>, CV_NONSERIALIZED(box1, box2, sellable, items));
 };
 
 class ServerApiCall final : public System::Object

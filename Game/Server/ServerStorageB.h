@@ -6,6 +6,7 @@
 
 #include "Game/Common/Singleton.h"
 #include "Game/Server/ItemInventory.h"
+#include "Game/Server/MessageTable.h"
 
 namespace Game
 {
@@ -16,6 +17,11 @@ public:
     void SetUp() { MaterialInventory::get_Instance()->Clear(); }
     void ClearAll() { MaterialInventory::get_Instance()->Clear(); }
     void ClearAndSave() { MaterialInventory::get_Instance()->Clear(); }
-    CV_CLASS(ServerStorageB, LazySingleton<ServerStorageB>);
+    // The material records the server keeps (id first), replaced whole or merged by id.
+    cv::List<ServerRecord*>* materials = nullptr;
+    ServerStorageB() : materials(cv::New<cv::List<ServerRecord*>>()) {}
+    void ReplaceAll(cv::List<ServerRecord*>* records);
+    void MergeAll(cv::List<ServerRecord*>* records);
+    CV_CLASS(ServerStorageB, LazySingleton<ServerStorageB>, CV_NONSERIALIZED(materials));
 };
 }  // namespace Game

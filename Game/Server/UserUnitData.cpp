@@ -3,7 +3,10 @@
 #include <algorithm>
 #include <string_view>
 
+#include "Game/Common/Json/JsonUtil.h"
 #include "Game/Common/RandomUtil.h"
+#include "Game/Common/ServerClock.h"
+#include "Game/Server/ServerRecordList.h"
 #include "Kits/Corvic/Corlib.h"
 
 namespace Game
@@ -40,6 +43,57 @@ bool SameText(cv::Str text, std::u16string_view units)
            std::equal(units.begin(), units.end(), text.Chars());
 }
 }  // namespace
+
+namespace
+{
+cv::List<int32_t>* IntList(cv::Str json)
+{
+    if (cv::Str::IsNullOrEmpty(json))
+        return cv::New<cv::List<int32_t>>();
+    cv::List<int32_t>* list = JsonUtil::Deserialize<cv::List<int32_t>>(json);
+    return list != nullptr ? list : cv::New<cv::List<int32_t>>();
+}
+
+System::DateTime FromUnixSeconds(int64_t seconds)
+{
+    return seconds == 0 ? UserUnitData::DefaultTime() : ServerClockState::FromUnixMillis(seconds * 1000);
+}
+}  // namespace
+
+UserUnitData* UserUnitData::From(System::Object* source)
+{
+    if (source == nullptr)
+        return nullptr;
+    if (auto* data = cv::As<UserUnitData>(source))
+        return data;
+    ServerRecord* record = ServerRecords::One(source);
+    using R = ServerRecords;
+    auto* data = cv::New<UserUnitData>();
+    data->unitKey = R::Long(record, 0);
+    data->category = R::Int(record, 1);
+    data->characterId = R::Int(record, 2);
+    data->state = R::Int(record, 3);
+    data->level = R::Int(record, 4);
+    data->statA = R::Int(record, 5);
+    data->statB = R::Int(record, 6);
+    data->xp = R::Int(record, 7);
+    data->band = R::Int(record, 8);
+    data->levelCap = R::Int(record, 9);
+    data->allocated1 = R::Int(record, 10);
+    data->allocated2 = R::Int(record, 11);
+    data->allocated3 = R::Int(record, 12);
+    data->growthPoints = R::Int(record, 13);
+    data->skillPoints = R::Int(record, 14);
+    data->skillLevels = IntList(R::Text(record, 15));
+    data->condition = R::Int(record, 16);
+    data->property18 = R::Int(record, 17);
+    data->createdAt = FromUnixSeconds(R::Long(record, 18));
+    data->customFlag = R::Int(record, 19);
+    data->customText = R::Text(record, 20).IsNull() ? cv::Str(cv::EmptyString()) : R::Text(record, 20);
+    data->flagList = IntList(R::Text(record, 21));
+    data->secondTime = FromUnixSeconds(R::Long(record, 22));
+    return data;
+}
 
 System::Object* UserUnitData::GetEntryValue(cv::Str name)
 {

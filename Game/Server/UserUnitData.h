@@ -78,6 +78,10 @@ public:
     cv::List<int32_t>* FlagList();
     // The value stored under a member name, boxed (a list as itself); null for an unknown name.
     System::Object* GetEntryValue(cv::Str name);
+    // The record itself, or an owned-unit record of a server answer (its 23 values in property
+    // order; the skill levels and the flag list as JSON lists, the two times as Unix seconds);
+    // null for null. InvalidCastException for anything else or a mistyped value.
+    static UserUnitData* From(System::Object* source);
 
     CV_CLASS(UserUnitData, System::Object,
              CV_SERIALIZED(unitKey, category, characterId, state, level, statA, statB, xp, band, levelCap,

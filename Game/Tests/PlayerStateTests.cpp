@@ -2,7 +2,7 @@
 // changeover weekend (the server's wall-clock times must not move with the device's zone): charge
 // regeneration, the weekly window's last open and first closed second, the last reset, the points
 // cap, and tunables out of range. Then the tally, the settings, the timed entries and the tier
-// texts.
+// texts, and last the unit data built for loaded players.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -11,10 +11,14 @@
 #include <vector>
 
 #include "Game/Common/GameLog.h"
+#include "Game/Common/RandomUtil.h"
 #include "Game/Common/ServerClock.h"
 #include "Game/Player/PlayerStateManager.h"
 #include "Game/Server/ModelTable.h"
+#include "Game/Server/StatFormula.h"
+#include "Game/Server/UserUnitData.h"
 #include "Game/Tests/GameTestClasses.h"
+#include "Game/Tests/MasterDataFixture.h"
 #include "Game/UI/Localization.h"
 #include "Game/UI/UIManager.h"
 #include "Kits/Corvic/Runtime.h"
@@ -134,7 +138,7 @@ TEST_P(PlayerStateTest, ChargesRegainAtTheIntervalAcrossAChangeover)
     {
         g_DeviceUtcTicks = DateTime(2024, 3, 31, 0, 55, 0).get_Ticks();
         ServerAt(DateTime(2024, 3, 31, 1, 55, 0));
-        state->Clear();
+        state->Reset();
         state->set_Charges(c.count);
         const DateTime last = ServerClock::Now();
         if (c.lastAgo >= 0)
@@ -325,7 +329,7 @@ TEST_P(PlayerRecordsTest, TheTallySumsPerKeyAndKeepsItsMaxima)
     EXPECT_TRUE(state->IsPairSecond(d));
     EXPECT_FALSE(state->IsPairSecond(e));
     EXPECT_FALSE(state->IsPairSecond(cv::Concat({CV_LIT(u"D")}).Get())) << "the same object, not the same text";
-    state->Clear();
+    state->Reset();
     EXPECT_EQ(state->GetTally(a), nullptr);
 }
 
@@ -353,11 +357,11 @@ TEST_P(PlayerRecordsTest, SettingsDecodeOnceOrTakeTheDefaults)
     for (const Case& c : cases)
     {
         gLines.clear();
-        state->Clear();
-        state->status->settingsText = c.stored == nullptr ? cv::Str() : T(c.stored);
+        state->Reset();
+        state->status->settingsJson = c.stored == nullptr ? cv::Str() : T(c.stored);
         Game::PlayerSettings* first = state->GetSettings();
         EXPECT_EQ(text(first), c.expected) << c.what;
-        state->status->settingsText = cv::Str();
+        state->status->settingsJson = cv::Str();
         EXPECT_EQ(state->GetSettings(), first) << c.what << ": decoded once";
         EXPECT_EQ(Count("The settings text is not a settings object: "), c.logged) << c.what;
     }
@@ -417,4 +421,83 @@ INSTANTIATE_TEST_SUITE_P(Zones, PlayerRecordsTest, ::testing::Values("UTC", "Eur
                          [](const ::testing::TestParamInfo<const char*>& info) {
                              return std::string(info.param) == "UTC" ? std::string("Utc") : std::string("Berlin");
                          });
+}  // namespace
+
+// The unit data of a player without server data and of another player's server entries.
+namespace
+{
+using namespace Game;
+
+// Every draw at its lower bound, or at its last value.
+class EdgeSource final : public RandomSource
+{
+public:
+    bool high = false;
+    double NextDouble() override { return high ? 0.999999 : 0.0; }
+    int32_t Next(int32_t low, int32_t upper) override { return high ? upper - 1 : low; }
+};
+
+class PlayerUnitDataTest : public GameTests::MasterDataTest
+{
+protected:
+    void TearDown() override { RandomUtil::SetSource(nullptr); }
+    EdgeSource source;
+};
+
+TEST_F(PlayerUnitDataTest, RandomUnitsSkipTheFirstTwoCharactersAndLevelFromTwoToNine)
+{
+    RandomUtil::SetSource(&source);
+    PlayerStateManager* state = PlayerStateManager::get_Instance();
+    CharacterTable* characters = data->get_CharacterTable();
+    struct Case
+    {
+        bool high;
+        int32_t row, level;
+    };
+    for (const Case& c : {Case{false, 2, 2}, Case{true, characters->Count() - 1, 9}})
+    {
+        source.high = c.high;
+        UserUnitData* unit = state->CreateRandomUnitData();
+        CharacterRecord* character = characters->GetAt(c.row);
+        EXPECT_EQ(unit->characterId, character->id) << c.high;
+        EXPECT_EQ(unit->level, c.level) << c.high;
+        EXPECT_EQ(unit->band, 1);
+        EXPECT_EQ(unit->skillLevels->get_Count(), 4);
+        CharacterClassRecord* classRow = data->get_CharacterClassTable()->Get(character->classId);
+        ASSERT_NE(classRow, nullptr);
+        EXPECT_EQ(unit->statA, StatFormula::GrowStatSecond(classRow->baseStatB, c.level, character->baseValueA));
+        EXPECT_EQ(unit->statB, StatFormula::GrowStatSecond(classRow->baseStatB, c.level, character->baseValueC));
+        EXPECT_EQ(unit->unitKey / 10000000000000000, 1) << "a key of kind 1";
+    }
+    // A player without a record gets four of them.
+    state->ReloadPlayer(nullptr);
+    EXPECT_EQ(state->GetUnitCount(), 4);
+    EXPECT_EQ(state->GetPlayerAt(0), state->currentPlayer);
+    EXPECT_EQ(state->GetPlayerAt(1), nullptr);
+}
+
+TEST_F(PlayerUnitDataTest, ServerEntriesBecomeUnitsOfTheirCharacterOrNothing)
+{
+    PlayerStateManager* state = PlayerStateManager::get_Instance();
+    auto* entry = cv::New<ServerUnitEntry>();
+    entry->key = 77;
+    entry->characterId = 100002;
+    entry->state = 1;
+    entry->level = 12;
+    entry->band = 3;
+    entry->point1 = 4;
+    entry->point2 = 5;
+    entry->point3 = 6;
+    entry->skillLevels = CV_LIT(u"[3,2,1,1]");
+    UserUnitData* unit = state->CreateUnitDataFromEntry(entry);
+    ASSERT_NE(unit, nullptr);
+    EXPECT_EQ(unit->unitKey, 77);
+    EXPECT_EQ(unit->state, 1);
+    EXPECT_EQ(unit->level, 12);
+    EXPECT_EQ(unit->band, 3);
+    EXPECT_EQ(unit->allocated3, 6);
+    EXPECT_EQ(unit->skillLevels->get_Item(0), 3);
+    entry->characterId = 5;
+    EXPECT_EQ(state->CreateUnitDataFromEntry(entry), nullptr) << "no such character";
+}
 }  // namespace

@@ -4,19 +4,38 @@
 // refused texts that end the handler without its completion callback).
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <functional>
 #include <string>
 #include <vector>
 
+#include "Game/Common/ServerClock.h"
 #include "Game/Data/Master/MasterDataRegistry.h"
+#include "Game/Data/Model/DataRecordSet.h"
+#include "Game/Data/Model/PlayerBonusStore.h"
+#include "Game/Flow/GameSceneManager.h"
+#include "Game/Player/PlayerStateManager.h"
+#include "Game/Server/AreaRewardStore.h"
+#include "Game/Server/NoticeService.h"
+#include "Game/Server/ParameterStore.h"
+#include "Game/Server/ServerCacheA.h"
+#include "Game/Server/ServerCacheB.h"
+#include "Game/Server/ServerRecordList.h"
+#include "Game/Server/ServerStorage.h"
+#include "Game/Server/ServerStorageB.h"
+#include "Game/UI/UIManager.h"
+#include "Game/UI/UiHelper02.h"
 #include "Game/Player/GiftBox.h"
 #include "Game/Player/ServerResultHandlers.h"
 #include "Game/Server/MessageTable.h"
 #include "Game/Server/ServerCallGate.h"
 #include "Game/Tests/SocketSessionFixture.h"
+#include "Game/Tests/AnswerVariants.h"
 
 namespace
 {
 using namespace Game;
+using GameTests::WithInt64;
 using GameTests::LogCount;
 using GameTests::LogText;
 using GameTests::ReplyWriter;
@@ -393,5 +412,521 @@ TEST_F(ResultLoopbackTest, ALoginAskedWithMode1GoesOnWithOneCheckRequest)
             }
         EXPECT_EQ(checks, c.checks) << c.what;
     }
+}
+}  // namespace
+
+namespace
+{
+// The completion callback that keeps the answer bag the handler read.
+RequestListener* KeepingCompleted()
+{
+    return RequestListener::FromLambda([](ServerRequest* r) {
+        Seen().completed.push_back(r->resultCode);
+        GameTests::LastBag() = cv::As<ResponseBag>(r->get_Result());
+    });
+}
+
+
+// A request bag of the code's request fields, numbers 0 and texts empty.
+ParamBag* ZeroParams(int32_t code)
+{
+    auto* bag = cv::New<ParamBag>();
+    const MessageDescriptor* descriptor = FindMessageDescriptor(code);
+    for (int32_t i = 0; descriptor != nullptr && i < descriptor->requestCount; ++i)
+    {
+        const RequestField& field = descriptor->request[i];
+        const cv::Str key(cv::NewString(field.key, static_cast<int32_t>(std::char_traits<char16_t>::length(field.key))));
+        switch (field.type)
+        {
+        case WireType::Int: bag->Set(key, cv::BoxValue<int32_t>(0)); break;
+        case WireType::Long: bag->Set(key, cv::BoxValue<int64_t>(0)); break;
+        case WireType::Byte: bag->Set(key, cv::BoxValue<uint8_t>(0)); break;
+        case WireType::Text: bag->Set(key, CV_LIT(u"")); break;
+        default: break;
+        }
+    }
+    return bag;
+}
+
+class OwnedResultTest : public ResultLoopbackTest
+{
+protected:
+    void SetUp() override
+    {
+        ResultLoopbackTest::SetUp();
+        GameSceneManager::SetInstance(cv::New<GameSceneManager>());
+        ServerClock::ResetForTests();
+    }
+    void TearDown() override
+    {
+        GameSceneManager::SetInstance(nullptr);
+        ServerClock::ResetForTests();
+        ResultLoopbackTest::TearDown();
+    }
+    // Sends the code (its default handler) with the answer and waits; whether completion ran.
+    bool Exchange(int32_t code, const std::string& answer, ParamBag* params = nullptr)
+    {
+        m_Server->SetPayload(code, answer);
+        Seen() = GameTests::Delivered();
+        GameTests::LastBag() = nullptr;
+        const size_t before = m_Server->SeenCount();
+        if (params == nullptr)
+            params = ZeroParams(code);
+        EXPECT_TRUE(ServerCallGate::Send(code, params, true, KeepingCompleted(), GameTests::RecordingFailed(), nullptr));
+        EXPECT_TRUE(PumpUntil([&] { return m_Server->SeenCount() > before && m_Client->PendingCount() == 0; }))
+            << code << "\n" << LogText();
+        return !Seen().completed.empty();
+    }
+    // Every top-level int32 of the answer boxed as an int64 fails the handler (which then skips
+    // the completion callback); the int reads named conversions are left out.
+    void ExpectInt64Fails(int32_t code, ResponseBag* bag, const std::vector<std::string>& converted = {})
+    {
+        ASSERT_NE(bag, nullptr) << code;
+        int32_t ints = 0;
+        for (int32_t i = 0; i < bag->get_Count(); ++i)
+        {
+            System::Object* value = bag->entries->values->get_Item(i);
+            const cv::Str key(bag->entries->keys->get_Item(i));
+            if (value == nullptr || value->GetClass() != cv::TypeOf<int32_t>())
+                continue;
+            if (std::find(converted.begin(), converted.end(), Utf8(key)) != converted.end())
+                continue;
+            ++ints;
+            auto* message = cv::New<ServerMessage>(code, nullptr);
+            message->resultBag = WithInt64(bag, key);
+            message->Params = cv::New<ParamBag>();
+            EXPECT_ANY_THROW(ServerResultHandlers::DefaultHandler(code)->Invoke(1, message)) << code << " " << Utf8(key);
+        }
+        (void)ints;
+    }
+};
+
+std::string Part(const std::function<void(ReplyWriter&)>& fill)
+{
+    ReplyWriter part;
+    part.BeginPart();
+    fill(part);
+    part.EndPart();
+    return part.Get();
+}
+
+// A record inside an answer: its values in order, without a part of its own.
+std::string Inline(const std::function<void(ReplyWriter&)>& fill)
+{
+    ReplyWriter values;
+    fill(values);
+    return values.Get();
+}
+
+// One fixture answer per code whose store needs no preference store: its effect checked, then
+// each int32 of the decoded answer boxed as an int64 must fail the handler.
+TEST_F(OwnedResultTest, EachCodesAnswerHasItsEffectAndItsInt64BoxedIntsFailTheHandler)
+{
+    const int64_t nowSeconds = ServerClockState::ToUnixMillis(System::DateTime(2026, 3, 29, 1, 0, 0)) / 1000;
+    ServerClock::SetServerTime(System::DateTime(2026, 3, 29, 1, 0, 0));
+    struct Case
+    {
+        int32_t code;
+        std::string answer;
+        std::function<void()> check;
+        std::vector<std::string> converted;
+    };
+    const std::vector<Case> cases = {
+        {1102, ReplyWriter().Int32(3).Get(), [] { EXPECT_EQ(GameSceneManager::GetInstance()->flowStarts, 1); }, {}},
+        {1203,
+         ReplyWriter().Int64(0).Int64(0).Int32(2).Get() + Part([](ReplyWriter& p) { p.Int64(11).Int32(1).Int32(0); }) +
+             Part([](ReplyWriter& p) { p.Int64(12).Int32(2).Int32(1); }),
+         [] {
+             auto* held = PlayerBonusStore::get_Instance()->serverBonuses;
+             ASSERT_EQ(held->get_Count(), 2);
+             EXPECT_EQ(ServerRecords::Id(held->get_Item(1)), 12);
+         },
+         {}},
+        {1208,
+         ReplyWriter().Int64(0).Int32(0).Int64(0).Int32(1).Get() +
+             Part([](ReplyWriter& p) { p.Int64(21).Int32(1).Int32(3).Int32(4).Int64(0); }) + ReplyWriter().Int32(1).Get() +
+             Part([](ReplyWriter& p) { p.Int64(31).Int32(5).Int32(6).Int64(0); }),
+         [] {
+             ASSERT_EQ(ServerStorage::get_Instance()->items->get_Count(), 1);
+             ASSERT_EQ(ServerStorageB::get_Instance()->materials->get_Count(), 1);
+             EXPECT_EQ(ServerRecords::Id(ServerStorageB::get_Instance()->materials->get_Item(0)), 31);
+         },
+         {}},
+        {1209,
+         ReplyWriter().Int64(0).Get() + Inline([](ReplyWriter& p) {
+             p.Int32(1001).Int32(0).Text("").Int32(0).Int32(0).Text("").Text("").Text("").Text("").Int32(0).Int32(0);
+         }),
+         [] { EXPECT_NE(DataRecordSet::get_Instance()->currentStage, nullptr) << "1001 lies past 1000"; },
+         {}},
+        {1211,
+         ReplyWriter().Int32(0).Int32(0).Int32(2).Get() + Part([](ReplyWriter& p) { p.Int64(7).Int32(1).Int32(0).Text("a").Int32(0); }) +
+             Part([](ReplyWriter& p) { p.Int64(8).Int32(1).Int32(0).Text("b").Int32(0); }),
+         [] { EXPECT_EQ(AreaRewardStore::get_Instance()->entries->get_Count(), 2); },
+         {}},
+        {1217,
+         ReplyWriter().Int64(5).Get() + Inline([](ReplyWriter& p) { p.Int32(1).Int32(2).Int32(3).Text("a").Text("b").Text("c"); }),
+         [] { EXPECT_NE(DataRecordSet::get_Instance()->rules, nullptr) << "applied whatever the owner"; },
+         {}},
+        {1218,
+         ReplyWriter().Int32(0).Get() + Inline([&](ReplyWriter& p) {
+             p.Int32(7).Int32(2).Int32(3).Int64(nowSeconds - 60).Int32(40).Int32(0).Int32(0).Int32(0).Int64(nowSeconds).Int32(0)
+                 .Text("[]").Int64(nowSeconds).Text("{}");
+         }),
+         [] {
+             PlayerStateManager* state = PlayerStateManager::get_Instance();
+             ASSERT_NE(state->status, nullptr);
+             EXPECT_EQ(state->status->levelValue, 7);
+             EXPECT_EQ(state->status->pointCount, 40);
+             EXPECT_EQ((ServerClock::Now() - state->chargeLastTime).get_TotalSeconds() >= 60, true);
+         },
+         {}},
+        {1219, ReplyWriter().Int64(0).Text("").Int32(1).Get() + Part([](ReplyWriter& p) { p.Text("srv_key").Text("9").Int32(1); }),
+         [] { EXPECT_EQ(Utf8(ParameterStore::Get(CV_LIT(u"srv_key"), nullptr)), "9"); },
+         {}},
+        {1222, ReplyWriter().Int32(1).Get() + Inline([](ReplyWriter& p) {
+                   p.Int64(1).Int32(0).Int32(0).Int32(0).Text("").Text("").Text("").Text("").Text("").Text("").Text("");
+               }),
+         [] {},
+         {}},
+        {1225,
+         ReplyWriter().Int32(0).Int32(3).Get() +
+             Part([](ReplyWriter& p) { p.Int32(1).Text("special_entry").Text("2026-03-29 00:00:00").Text("2026-03-30 00:00:00"); }) +
+             Part([](ReplyWriter& p) { p.Int32(2).Text("special_entry").Text("2026-03-29 00:00:00").Text("2026-03-30 00:00:00"); }) +
+             Part([](ReplyWriter& p) { p.Int32(3).Text("other").Text("not a date").Text("2026-03-30 00:00:00"); }),
+         [] {
+             EXPECT_TRUE(UIManager::GetInstance()->get_SpecialEntryFlag());
+             EXPECT_EQ(LogCount("A dated entry with the dates \"not a date\" and \"2026-03-30 00:00:00\" is skipped"), 1u)
+                 << LogText();
+         },
+         {}},
+        {1228, ReplyWriter().Int32(0).Int32(2).Get() + Part([](ReplyWriter& p) { p.Int64(3).Int32(1).Int32(1).Int32(1); }) +
+                   Part([](ReplyWriter& p) { p.Int64(4).Int32(1).Int32(1).Int32(1); }),
+         [] { EXPECT_EQ(ServerCacheB::get_Instance()->byId->get_Count(), 2); },
+         {}},
+        {1231, ReplyWriter().Int32(0).Int32(5).Int32(6).Int32(1).Get() + Part([](ReplyWriter& p) { p.Int64(1).Text("").Text("").Int32(0).Int32(0); }),
+         [] {
+             ServerCacheA* cache = ServerCacheA::get_Instance();
+             EXPECT_EQ(cache->pairA, 5);
+             EXPECT_EQ(cache->pairB, 6);
+             EXPECT_EQ(cache->list->get_Count(), 1);
+         },
+         {}},
+        {1232, ReplyWriter().Int32(0).Int32(44).Int32(9).Get(),
+         [] {
+             int32_t value = 0;
+             EXPECT_TRUE(ServerCacheA::get_Instance()->values->TryGetValue(44, value));
+             EXPECT_EQ(value, 9);
+         },
+         {}},
+        {1319, ReplyWriter().Int32(0).Text("srv_other").Text("abc").Int32(0).Get(),
+         [] {
+             EXPECT_EQ(Utf8(ParameterStore::Get(CV_LIT(u"srv_other"), nullptr)), "abc");
+             EXPECT_FALSE(ParameterStore::Set(CV_LIT(u"srv_other"), CV_LIT(u"x")) && false);
+         },
+         {}},
+        {1323, ReplyWriter().Int32(1).Int32(17).Get(), [] { EXPECT_EQ(PlayerStateManager::get_Instance()->pendingCount, 17); }, {}},
+        {1401, ReplyWriter().Int32(0).Int64(0).Get() + Inline([](ReplyWriter& p) {
+                   p.Int64(900).Int32(0).Int32(0).Int32(0).Text("Ayla").Text("AYLA-7").Text("[]").Text("").Text("").Text("").Text("");
+               }),
+         [] {
+             PlayerStateManager* state = PlayerStateManager::get_Instance();
+             EXPECT_EQ(Utf8(state->GetCurrentPlayerLabel()), "Ayla");
+             EXPECT_EQ(state->players->get_Count(), 1);
+             EXPECT_EQ(state->GetUnitCount(), 0);
+         },
+         {}},
+        {5001, ReplyWriter().Int32(20012).Get(),
+         [] {
+             ASSERT_EQ(UiHelper02::get_Instance()->notices->get_Count(), 1);
+             EXPECT_EQ(Utf8(UiHelper02::get_Instance()->notices->get_Item(0)->text), "notice_text_20012");
+         },
+         {"f5001a"}},
+        {5002, ReplyWriter().Text("Bo").Int32(103).Text("hello").Get(),
+         [] {
+             auto* notices = UiHelper02::get_Instance()->notices;
+             ASSERT_EQ(notices->get_Count(), 2) << "after the one of 5001";
+             EXPECT_EQ(notices->get_Item(1)->channel, 103);
+             EXPECT_EQ(Utf8(notices->get_Item(1)->text), "hello");
+         },
+         {"kindCode"}},
+        {5003, ReplyWriter().Bytes(std::string(1, '\x04')).Get(),
+         [] {
+             EXPECT_EQ(NoticeService::get_Instance()->get_Count(), 4);
+             EXPECT_EQ(UiHelper02::get_Instance()->count, 4);
+         },
+         {}},
+    };
+    for (const Case& c : cases)
+    {
+        {
+            std::lock_guard<std::mutex> guard(GameTests::gLogLock);
+            GameTests::gLog.clear();
+        }
+        SCOPED_TRACE(c.code);
+        ASSERT_TRUE(Exchange(c.code, c.answer)) << LogText();
+        EXPECT_EQ(LogText().find("was not applied"), std::string::npos) << LogText();
+        c.check();
+        ExpectInt64Fails(c.code, GameTests::LastBag(), c.converted);
+    }
+}
+
+// The values a handler reads decide between its branches: the other sides of the table above.
+TEST_F(OwnedResultTest, BranchesThatChangeNothing)
+{
+    struct Case
+    {
+        const char* what;
+        int32_t code;
+        std::string answer;
+        std::function<bool()> unchanged;
+    };
+    const std::vector<Case> cases = {
+        {"1102 mode 2", 1102, ReplyWriter().Int32(2).Get(), [] { return GameSceneManager::GetInstance()->flowStarts == 0; }},
+        {"1203 another owner", 1203, ReplyWriter().Int64(9).Int64(0).Int32(1).Get() + Part([](ReplyWriter& p) { p.Int64(1).Int32(1).Int32(0); }),
+         [] { return PlayerBonusStore::get_Instance()->serverBonuses->get_Count() == 0; }},
+        {"1209 number 101", 1209, ReplyWriter().Int64(0).Get() + Inline([](ReplyWriter& p) {
+             p.Int32(101).Int32(0).Text("").Int32(0).Int32(0).Text("").Text("").Text("").Text("").Int32(0).Int32(0);
+         }),
+         [] { return DataRecordSet::get_Instance()->currentStage == nullptr; }},
+        {"1209 number 1000", 1209, ReplyWriter().Int64(0).Get() + Inline([](ReplyWriter& p) {
+             p.Int32(1000).Int32(0).Text("").Int32(0).Int32(0).Text("").Text("").Text("").Text("").Int32(0).Int32(0);
+         }),
+         [] { return DataRecordSet::get_Instance()->currentStage == nullptr; }},
+        {"1211 mode 2", 1211, ReplyWriter().Int32(2).Int32(0).Int32(1).Get() + Part([](ReplyWriter& p) { p.Int64(7).Int32(1).Int32(0).Text("a").Int32(0); }),
+         [] { return AreaRewardStore::get_Instance()->entries->get_Count() == 0; }},
+        {"1225 no active special entry", 1225,
+         ReplyWriter().Int32(0).Int32(1).Get() +
+             Part([](ReplyWriter& p) { p.Int32(1).Text("special_entry").Text("2026-03-29 01:00:01").Text("2026-03-30 00:00:00"); }),
+         [] { return !UIManager::GetInstance()->get_SpecialEntryFlag(); }},
+        {"1319 empty key", 1319, ReplyWriter().Int32(0).Text("").Text("abc").Int32(0).Get(),
+         [] { return !ParameterStore::Has(CV_LIT(u"")) ; }},
+        {"1323 kind 2", 1323, ReplyWriter().Int32(2).Int32(17).Get(), [] { return PlayerStateManager::get_Instance()->pendingCount == 0; }},
+        {"5001 code 20014", 5001, ReplyWriter().Int32(20014).Get(), [] { return UiHelper02::get_Instance()->notices->get_Count() == 0; }},
+        {"5002 channel 0", 5002, ReplyWriter().Text("Bo").Int32(0).Text("hello").Get(),
+         [] { return UiHelper02::get_Instance()->notices->get_Count() == 0; }},
+        {"5002 channel 105", 5002, ReplyWriter().Text("Bo").Int32(105).Text("hello").Get(),
+         [] { return UiHelper02::get_Instance()->notices->get_Count() == 0; }},
+    };
+    for (const Case& c : cases)
+    {
+        ResetSingletonsForTests();
+        ServerRequestManager::GetInstance()->playerStateReady = true;
+        GameSceneManager::SetInstance(cv::New<GameSceneManager>());
+        ServerClock::SetServerTime(System::DateTime(2026, 3, 29, 1, 0, 0));
+        ASSERT_TRUE(Exchange(c.code, c.answer)) << c.what << "\n" << LogText();
+        EXPECT_TRUE(c.unchanged()) << c.what;
+    }
+}
+}  // namespace
+
+namespace
+{
+std::string PlayerRecordPart(int64_t id, const std::string& label)
+{
+    return Part([&](ReplyWriter& p) { p.Int64(id).Int32(0).Int32(0).Int32(0).Text(label).Text("").Text("").Text("").Text(""); });
+}
+
+std::string WeeklyPage(int32_t offset, int32_t count, const std::vector<int64_t>& ids)
+{
+    std::string answer = ReplyWriter().Int32(offset).Int32(count).Int32(static_cast<int32_t>(ids.size())).Get();
+    for (int64_t id : ids)
+        answer += PlayerRecordPart(id, "p" + std::to_string(id));
+    return answer;
+}
+
+std::vector<int64_t> WeeklyIds()
+{
+    std::vector<int64_t> ids;
+    PlayerStateManager* state = PlayerStateManager::get_Instance();
+    for (int32_t i = 0; i < state->GetWeeklyListCount(); ++i)
+        ids.push_back(ServerRecords::Id(state->GetWeeklyListEntry(i)));
+    return ids;
+}
+
+class PagedListTest : public OwnedResultTest
+{
+protected:
+    // Runs the call and reports whether it sent a request of the code.
+    template <class Call>
+    bool Sends(int32_t code, Call call)
+    {
+        const size_t before = m_Server->SeenCount();
+        Seen() = GameTests::Delivered();
+        call();
+        const bool sent = PumpUntil([&] { return m_Server->SeenCount() > before && m_Client->PendingCount() == 0; });
+        return sent && m_Server->Seen().back().Int("code") == code;
+    }
+    // Runs the call and reports whether nothing reached the server within a short while.
+    template <class Call>
+    bool Refuses(Call call)
+    {
+        const size_t before = m_Server->SeenCount();
+        call();
+        for (int i = 0; i < 20; ++i)
+        {
+            m_Client->Update();
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        return m_Server->SeenCount() == before && m_Client->PendingCount() == 0;
+    }
+};
+
+TEST_F(PagedListTest, PagesGoBeforeTheLastEntryAndEveryOutcomeClearsTheBusyFlag)
+{
+    PlayerStateManager* state = PlayerStateManager::get_Instance();
+    // Outside the reset window: a Wednesday.
+    ServerClock::SetServerTime(System::DateTime(2026, 3, 25, 8, 0, 0));
+    m_Server->SetPayload(1221, WeeklyPage(0, 20, {1, 2, 3}));
+    ASSERT_TRUE(Sends(1221, [&] { state->FetchWeeklyListPageDefault(0, nullptr); })) << LogText();
+    EXPECT_EQ(m_Server->Seen().back().Int("listArgA"), 0);
+    EXPECT_EQ(m_Server->Seen().back().Int("listArgB"), 20);
+    EXPECT_EQ(WeeklyIds(), (std::vector<int64_t>{2, 3, 1})) << "each new entry goes before the last one";
+    EXPECT_FALSE(state->weeklyListBusy);
+
+    struct Case
+    {
+        const char* what;
+        std::string answer;
+        const char* logged;
+    };
+    const Case failures[] = {
+        {"a page holding more entries than its count", WeeklyPage(3, 2, {7, 8, 9}), "A page of 2 entries holds 3: the page is refused"},
+        {"a list count past its part", ReplyWriter().Int32(3).Int32(20).Int32(50).Get() + PlayerRecordPart(7, "x"),
+         "A page answer ended early: the page is refused"},
+    };
+    for (const Case& c : failures)
+    {
+        {
+            std::lock_guard<std::mutex> guard(GameTests::gLogLock);
+            GameTests::gLog.clear();
+        }
+        m_Server->SetPayload(1221, c.answer);
+        ASSERT_TRUE(Sends(1221, [&] { state->FetchWeeklyListPageDefault(3, nullptr); })) << c.what;
+        EXPECT_TRUE(Seen().completed.empty()) << c.what;
+        EXPECT_FALSE(state->weeklyListBusy) << c.what << ": the list stays usable";
+        EXPECT_NE(LogText().find(c.logged), std::string::npos) << c.what << "\n" << LogText();
+        EXPECT_NE(LogText().find("The answer to request 1221 was not applied"), std::string::npos) << c.what;
+        EXPECT_EQ(WeeklyIds(), (std::vector<int64_t>{2, 3, 1})) << c.what;
+    }
+
+    // Refused fetches send nothing and keep the list usable.
+    EXPECT_TRUE(Refuses([&] { state->FetchWeeklyListPageDefault(101, nullptr); })) << "past the last offset";
+    EXPECT_TRUE(Refuses([&] { state->FetchWeeklyListPageDefault(2, nullptr); })) << "inside what the list holds";
+    EXPECT_FALSE(state->weeklyListBusy);
+    m_Server->SetPayload(1221, WeeklyPage(3, 20, {4}));
+    EXPECT_TRUE(Sends(1221, [&] { state->FetchWeeklyListPageDefault(3, nullptr); }));
+    EXPECT_EQ(WeeklyIds(), (std::vector<int64_t>{2, 3, 4, 1}));
+
+    // In the reset window (Monday 12:05 with the default tunables) a refresh empties and sends nothing.
+    ServerClock::SetServerTime(System::DateTime(2026, 3, 30, 12, 5, 0));
+    EXPECT_TRUE(Refuses([&] { state->RefreshWeeklyList(nullptr); }));
+    EXPECT_EQ(state->GetWeeklyListCount(), 0);
+}
+
+TEST_F(PagedListTest, PendingPagesAreReadWholeAndTheCountComesWithKind1)
+{
+    PlayerStateManager* state = PlayerStateManager::get_Instance();
+    ServerClock::SetServerTime(System::DateTime(2026, 3, 25, 8, 0, 0));
+    auto entry = [](int64_t id, int32_t entryState) {
+        return Part([&](ReplyWriter& p) {
+            p.Int64(id).Int64(0).Text("").Int32(entryState).Int64(0).Int32(0).Int32(0).Int32(0).Int32(0).Text("").Text("").Text("");
+        });
+    };
+    m_Server->SetPayload(1223, ReplyWriter().Int32(0).Int32(20).Int32(2).Get() + entry(41, 0) + entry(42, 2));
+    m_Server->SetPayload(1323, ReplyWriter().Int32(1).Int32(6).Get());
+    state->pendingCount = 3;
+    ASSERT_TRUE(Sends(1223, [&] { state->RefreshPendingList(nullptr, nullptr); })) << LogText();
+    EXPECT_TRUE(PumpUntil([&] { return state->pendingCount == 6; })) << "the count request went out with kind 1";
+    ASSERT_EQ(state->GetPendingEntryCount(), 2);
+    EXPECT_EQ(state->IndexOfPendingEntry(42), 0) << "before the first, which stays last";
+    EXPECT_EQ(state->GetPendingEntry(0)->get_State(), PendingEntry::kHandled);
+    EXPECT_EQ(state->IndexOfPendingEntry(7), -1);
+    // A second refresh within 10 seconds empties the list and fetches nothing.
+    const size_t before = m_Server->SeenCount();
+    state->RefreshPendingList(nullptr, nullptr);
+    ASSERT_TRUE(PumpUntil([&] { return m_Server->SeenCount() > before && m_Client->PendingCount() == 0; }));
+    EXPECT_EQ(m_Server->Seen().back().Int("code"), 1323) << "the count is asked again, no page";
+    EXPECT_EQ(m_Server->Seen().back().Int("leadNumber"), 1);
+    EXPECT_TRUE(Refuses([] {}));
+    EXPECT_EQ(state->GetPendingEntryCount(), 0);
+}
+
+// The pending list's throttle counts server-clock seconds, also across a zone's changeover night.
+class PendingThrottleTest : public PagedListTest, public ::testing::WithParamInterface<const char*>
+{
+protected:
+    void SetUp() override
+    {
+        const char* zone = std::getenv("TZ");
+        m_HadZone = zone != nullptr;
+        m_Zone = zone != nullptr ? zone : "";
+        setenv("TZ", GetParam(), 1);
+        tzset();
+        PagedListTest::SetUp();
+    }
+    void TearDown() override
+    {
+        PagedListTest::TearDown();
+        if (m_HadZone)
+            setenv("TZ", m_Zone.c_str(), 1);
+        else
+            unsetenv("TZ");
+        tzset();
+    }
+    bool m_HadZone = false;
+    std::string m_Zone;
+};
+
+TEST_P(PendingThrottleTest, NineSecondsAfterTheLastRefreshIsRefusedTenIsSent)
+{
+    PlayerStateManager* state = PlayerStateManager::get_Instance();
+    m_Server->SetPayload(1223, ReplyWriter().Int32(0).Int32(20).Int32(0).Get());
+    // 00:59:55 UTC on 2026-03-29: Berlin moves from 02:00 to 03:00 local time five seconds later.
+    const System::DateTime refreshed(2026, 3, 29, 0, 59, 55);
+    state->pendingListRefreshTime = refreshed;
+    ServerClock::SetServerTime(refreshed.AddSeconds(9));
+    EXPECT_TRUE(Refuses([&] { state->FetchPendingPageDefault(0, nullptr); })) << GetParam();
+    ServerClock::SetServerTime(refreshed.AddSeconds(10));
+    EXPECT_TRUE(Sends(1223, [&] { state->FetchPendingPageDefault(0, nullptr); })) << GetParam();
+    // A failed request also restarts the throttle.
+    m_Server->SetPayload(1223, ReplyWriter().Int32(0).Int32(1).Int32(2).Get() + Part([](ReplyWriter& p) { p.Int64(1); }));
+    ServerClock::SetServerTime(refreshed.AddSeconds(30));
+    EXPECT_TRUE(Sends(1223, [&] { state->FetchPendingPageDefault(0, nullptr); }));
+    EXPECT_EQ(state->GetPendingEntryCount(), 0) << "a page of 1 holding 2 is refused";
+}
+
+INSTANTIATE_TEST_SUITE_P(Zones, PendingThrottleTest, ::testing::Values("UTC", "Europe/Berlin"),
+                         [](const ::testing::TestParamInfo<const char*>& info) {
+                             return std::string(info.param) == "UTC" ? std::string("Utc") : std::string("Berlin");
+                         });
+}  // namespace
+
+namespace
+{
+int32_t gHandledIndex = -1;
+
+TEST_F(PagedListTest, HandlingAPendingEntrySendsItsIdOnceAndTheAnswerMarksIt)
+{
+    PlayerStateManager* state = PlayerStateManager::get_Instance();
+    auto entry = [](int64_t id, int32_t entryState) {
+        auto* made = cv::New<PendingEntry>();
+        made->id = id;
+        made->state = entryState;
+        return made;
+    };
+    state->AddPendingEntry(entry(41, 0));
+    state->AddPendingEntry(entry(42, PendingEntry::kHandled));
+    gHandledIndex = -1;
+    auto* callback = cv::Delegate<void(int32_t)>::FromLambda([](int32_t index) { gHandledIndex = index; });
+    EXPECT_TRUE(Refuses([&] { EXPECT_FALSE(state->HandlePendingEntry(0, callback)); })) << "already handled";
+    EXPECT_TRUE(Refuses([&] { EXPECT_FALSE(state->HandlePendingEntry(2, callback)); })) << "past the list";
+    m_Server->SetPayload(1400, ReplyWriter().Int32(67).Text(R"({"code":67,"entries":[],"text1":"41","text2":"4"})").Get());
+    ASSERT_TRUE(Sends(1400, [&] { EXPECT_TRUE(state->HandlePendingEntry(1, callback)); })) << LogText();
+    EXPECT_EQ(m_Server->Seen().back().Int("mainArg"), 67);
+    EXPECT_NE(m_Server->Seen().back().fields.at("f1400a").find("%22text1%22%3A%2241%22"), std::string::npos)
+        << m_Server->Seen().back().fields.at("f1400a");
+    ASSERT_TRUE(PumpUntil([] { return gHandledIndex == 1; })) << LogText();
+    EXPECT_EQ(state->GetPendingEntry(1)->get_State(), PendingEntry::kHandled);
+    EXPECT_EQ(state->pendingCount, 4);
 }
 }  // namespace

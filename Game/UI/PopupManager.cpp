@@ -64,6 +64,20 @@ void PopupManager::SendToPopup11(cv::Str message)
         screen->ReceiveMessage(message);
 }
 
+void PopupManager::Refresh4(int32_t)
+{
+    if (IsPopupOpen(4))
+        if (PopupScreen* screen = GetPopupLink(4))
+            screen->Refresh();
+}
+
+void PopupManager::SetPanelLabel(int32_t id, System::Object* value)
+{
+    if (IsPopupOpen(id))
+        if (PopupScreen* screen = GetPopupLink(id))
+            screen->SetLabel(value);
+}
+
 bool PopupManager::CheckManagerStates()
 {
     if (MessageBoxManager::IsBusy())

@@ -19,6 +19,9 @@ class PopupScreen : public System::Object
 public:
     virtual void Refresh() {}
     virtual void ReceiveMessage(cv::Str) {}
+    // The screen's info panel takes a value to show (the account panel a banner record, the
+    // toggle list its refreshed state).
+    virtual void SetLabel(System::Object*) {}
     CV_CLASS(PopupScreen, System::Object);
 };
 
@@ -60,6 +63,10 @@ public:
     static PopupScreen* GetPopupLink(int32_t id);
     // Sends the message to the screen of popup 11 when it exists.
     static void SendToPopup11(cv::Str message);
+    // Redraws the parameter popup (4) when it is open; the value selects its page (0 the first).
+    static void Refresh4(int32_t page);
+    // Hands the value to the info panel of the popup's screen when the popup is open.
+    static void SetPanelLabel(int32_t id, System::Object* value);
     // Lets the managers settle before a new box: true when a message box is waiting to be
     // answered, or after it consumed the game flow's pending state.
     static bool CheckManagerStates();

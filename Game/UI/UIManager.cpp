@@ -1,4 +1,10 @@
 #include "Game/UI/UIManager.h"
+#include "Game/Common/GameLog.h"
+#include "Kits/Corvic/Convert.h"
+#include "Kits/Corvic/Format.h"
+#include "Game/Common/ServerClock.h"
+#include "Game/Player/ServerResultHandlers.h"
+#include "Game/Server/ServerRecordList.h"
 
 #include <string>
 
@@ -58,6 +64,10 @@ void UIManager::ShowXpGain(int64_t unitKey, int32_t levels, int32_t value, float
     gain->after = after;
     xpGains->Add(gain);
 }
+
+void UIManager::StartBanner(int32_t value) { Record(kStartBanner, 0, nullptr, value); }
+void UIManager::StopBanner() { Record(kStopBanner, 0, nullptr, 0); }
+void UIManager::ShowBannerText(cv::Str text) { Record(kBannerText, 0, text.Get(), 0); }
 
 void UIManager::Record(const char16_t* what, int32_t kind, System::Object* key, int64_t value)
 {
@@ -125,5 +135,62 @@ VexraEngine::Transform* UIManager::GetInterfaceRoot()
         }
     }
     return interfaceRoot != nullptr ? interfaceRoot.Get() : nullptr;
+}
+
+cv::Str UIManager::SpecialEntryName() { return CV_LIT(u"special_entry"); }
+
+namespace
+{
+// A server date text: a wall-clock UTC value, or an instant with its zone (turned back to UTC).
+bool ParseServerDate(cv::Str text, System::DateTime& date)
+{
+    if (!cv::ParseDateTime(text.Chars(), text.Length(), date))
+        return false;
+    if (date.get_Kind() == System::DateTimeKind::Local)
+        date = System::DateTime(date.ToUniversalTime().get_Ticks());
+    return true;
+}
+}  // namespace
+
+bool UIManager::IsActiveNow(cv::Str startText, cv::Str endText, int64_t nowMillis)
+{
+    if (cv::Str::IsNullOrEmpty(startText) || cv::Str::IsNullOrEmpty(endText))
+        return false;
+    System::DateTime start;
+    System::DateTime end;
+    if (!ParseServerDate(startText, start) || !ParseServerDate(endText, end))
+    {
+        GameLog::Error(cv::Format(CV_LIT(u"A dated entry with the dates \"{0}\" and \"{1}\" is skipped"), startText, endText));
+        return false;
+    }
+    return ServerClockState::ToUnixMillis(start) < nowMillis && nowMillis < ServerClockState::ToUnixMillis(end);
+}
+
+// The dated entries: the special entry flag is on when an entry active now (server clock) carries
+// the special name; each name counts once. Each entry: an int, its name, its start and end texts.
+void ServerResultHandlers::OnResult1225(int32_t, RequestCallbacks* request)
+{
+    GuardedResult(1225, [&] {
+        ResponseBag* answer = ResultReader::Answer(request);
+        ResultReader::Int(answer, CV_LIT(u"mainArg"));
+        cv::List<ServerRecord*>* entries = ServerRecords::Of(ResultReader::List(answer, CV_LIT(u"f1225a")));
+        if (entries == nullptr)
+            return;
+        UIManager* ui = UIManager::GetInstance();
+        ui->set_SpecialEntryFlag(false);
+        const int64_t now = ServerClock::NowUnixMillis();
+        auto* seen = cv::New<cv::List<cv::Str>>();
+        for (ServerRecord* entry : *entries)
+        {
+            const cv::Str name = ServerRecords::Text(entry, 1);
+            if (!UIManager::IsActiveNow(ServerRecords::Text(entry, 2), ServerRecords::Text(entry, 3), now))
+                continue;
+            if (seen->Contains(name))
+                continue;
+            seen->Add(name);
+            if (!name.IsNull() && name == UIManager::SpecialEntryName())
+                ui->set_SpecialEntryFlag(true);
+        }
+    });
 }
 }  // namespace Game

@@ -53,6 +53,9 @@ public:
     static constexpr const char16_t* kAutomationResult = u"AutomationResult";
     static constexpr const char16_t* kStepDisplay = u"StepDisplay";
     static constexpr const char16_t* kPointsDisplay = u"PointsDisplay";
+    static constexpr const char16_t* kStartBanner = u"StartBanner";
+    static constexpr const char16_t* kStopBanner = u"StopBanner";
+    static constexpr const char16_t* kBannerText = u"BannerText";
     // The highest kind code that has a notice (codes 0 to 41).
     static constexpr int32_t kLastNoticeKind = 41;
 
@@ -63,6 +66,8 @@ public:
     // The code and value of each automation result shown, "code:value", in order.
     cv::List<cv::Str>* automationDetails = nullptr;
     cv::Ref<VexraEngine::Transform> interfaceRoot;
+    // Whether the special entry is on offer now.
+    bool specialEntryFlag = false;
 
     UIManager();
     static UIManager* GetInstance() { return get_Instance(); }
@@ -88,6 +93,17 @@ public:
     // What shows a unit's current stat A (or B) redraws; the unit key is recorded as the value.
     void OnStatAChanged(int64_t unitKey);
     void OnStatBChanged(int64_t unitKey);
+    // The running banner: started with its banner value, stopped; a text shown in the banner line.
+    void StartBanner(int32_t value);
+    void StopBanner();
+    void ShowBannerText(cv::Str text);
+    // The special entry's name among the server's dated entries.
+    static cv::Str SpecialEntryName();
+    // Whether start < now < end (Unix milliseconds of the server clock) for the two date texts; a
+    // text that is not a date is logged and counts as not active.
+    static bool IsActiveNow(cv::Str startText, cv::Str endText, int64_t nowMillis);
+    bool get_SpecialEntryFlag() const { return specialEntryFlag; }
+    void set_SpecialEntryFlag(bool value) { specialEntryFlag = value; }
 
     // The track indicators of the play screen: which kinds show one (set by the play screen), their
     // redraw, and the tracks' state handed to the running play.
@@ -113,7 +129,8 @@ public:
     int32_t CountOf(const char16_t* what);
     void ClearCalls() { calls->Clear(); }
     CV_CLASS(UIManager, LazySingleton<UIManager>,
-             CV_NONSERIALIZED(calls, xpGains, shownTrackIndicators, automationDetails, autoIndicator, autoRoutine, interfaceRoot));
+             CV_NONSERIALIZED(calls, xpGains, shownTrackIndicators, automationDetails, specialEntryFlag, autoIndicator,
+                              autoRoutine, interfaceRoot));
 
 private:
     void Record(const char16_t* what, int32_t kind, System::Object* key, int64_t value);

@@ -1,7 +1,10 @@
 #include "Game/Data/Model/DataRecordSet.h"
 
+#include "Game/Player/ServerResultHandlers.h"
 #include "Game/Server/ParamBag.h"
 #include "Game/Server/ServerCallGate.h"
+#include "Game/Server/ServerRecordList.h"
+#include "Kits/Corvic/Runtime.h"
 
 namespace Game
 {
@@ -16,5 +19,32 @@ bool DataRecordSet::SendStart(int32_t modeCode, int32_t recordNumber, int32_t pa
     params->Set(CV_LIT(u"f1309a"), cv::EmptyString());
     params->Set(CV_LIT(u"f1309b"), cv::EmptyString());
     return ServerCallGate::Send(kStartRequestCode, params, true, onSuccess, onError, nullptr);
+}
+
+// The current stage record: the player's own answer makes it current unless its number lies from
+// 101 to 1000 (numbers the server uses for records that are not stages of the player's own).
+void ServerResultHandlers::OnResult1209(int32_t, RequestCallbacks* request)
+{
+    GuardedResult(1209, [&] {
+        ResponseBag* answer = ResultReader::Answer(request);
+        const int64_t ownerId = ResultReader::Long(answer, CV_LIT(u"mainLongArg"));
+        ServerRecord* record = answer->GetObject<ServerRecord>(CV_LIT(u"f1209l"));
+        if (record == nullptr)
+            cv::ThrowNullReference();
+        const int32_t number = ServerRecords::Int(record, 0);
+        if (ownerId == 0 && (number <= 100 || number > 1000))
+            DataRecordSet::get_Instance()->SetCurrent(record);
+    });
+}
+
+// The rule record, whoever it belongs to; without one nothing changes.
+void ServerResultHandlers::OnResult1217(int32_t, RequestCallbacks* request)
+{
+    GuardedResult(1217, [&] {
+        ResponseBag* answer = ResultReader::Answer(request);
+        ResultReader::Long(answer, CV_LIT(u"mainLongArg"));
+        if (ServerRecord* record = answer->GetObject<ServerRecord>(CV_LIT(u"f1217g")))
+            DataRecordSet::get_Instance()->ApplyRules(record);
+    });
 }
 }  // namespace Game

@@ -7,6 +7,7 @@
 
 #include "Game/Common/Singleton.h"
 #include "Game/Server/RequestCallbacks.h"
+#include "Game/Server/MessageTable.h"
 #include "Kits/Corvic/Collections.h"
 
 namespace Game
@@ -33,7 +34,12 @@ public:
     int32_t finishedStarts = 0;
     static constexpr int32_t kFirstValueLimit = 599999;
     static constexpr int32_t kStartRequestCode = 1309;
+    // The stage record the server last made current, and the rule record it last sent.
+    ServerRecord* currentStage = nullptr;
+    ServerRecord* rules = nullptr;
 
+    void SetCurrent(ServerRecord* record) { currentStage = record; }
+    void ApplyRules(ServerRecord* record) { rules = record; }
     int32_t GetProgress() const { return progress; }
     DataRecord* GetCurrent() const { return current; }
     void SetStateCode(int32_t code) { stateCode = code; }
@@ -59,6 +65,7 @@ public:
         if (all)
             stateCode = 0;
     }
-    CV_CLASS(DataRecordSet, LazySingleton<DataRecordSet>, CV_NONSERIALIZED(progress, current, stateCode, firstValue, mode, finishedStarts));
+    CV_CLASS(DataRecordSet, LazySingleton<DataRecordSet>,
+             CV_NONSERIALIZED(progress, current, stateCode, firstValue, mode, finishedStarts, currentStage, rules));
 };
 }  // namespace Game

@@ -8,6 +8,7 @@
 #include <cstdint>
 
 #include "Game/Common/Singleton.h"
+#include "Game/Server/MessageTable.h"
 #include "Kits/Corvic/Collections.h"
 
 namespace Game
@@ -16,8 +17,16 @@ class PlayerBonusStore final : public LazySingleton<PlayerBonusStore>
 {
 public:
     cv::Dictionary<cv::Str, int32_t>* bonuses = nullptr;
+    // The bonus records the server sent (id, number, mark), in the server's order.
+    cv::List<ServerRecord*>* serverBonuses = nullptr;
 
-    PlayerBonusStore() : bonuses(cv::New<cv::Dictionary<cv::Str, int32_t>>()) {}
+    PlayerBonusStore()
+        : bonuses(cv::New<cv::Dictionary<cv::Str, int32_t>>()), serverBonuses(cv::New<cv::List<ServerRecord*>>())
+    {
+    }
+    // The server's complete list replaces the held one; a partial list updates by id or adds.
+    void ReplaceAll(cv::List<ServerRecord*>* records);
+    void MergeAll(cv::List<ServerRecord*>* records);
     static cv::Str UnitCapacityKey() { return CV_LIT(u"unit_capacity"); }
     static cv::Str RateReductionKey() { return CV_LIT(u"rate_reduction"); }
     int32_t GetBonus(cv::Str key)
@@ -29,6 +38,6 @@ public:
     void SetUp() { bonuses->Clear(); }
     void Load() {}
     void Clear() { bonuses->Clear(); }
-    CV_CLASS(PlayerBonusStore, LazySingleton<PlayerBonusStore>, CV_NONSERIALIZED(bonuses));
+    CV_CLASS(PlayerBonusStore, LazySingleton<PlayerBonusStore>, CV_NONSERIALIZED(bonuses, serverBonuses));
 };
 }  // namespace Game

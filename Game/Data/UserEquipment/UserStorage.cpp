@@ -1,4 +1,7 @@
 #include "Game/Data/UserEquipment/UserStorage.h"
+#include "Game/Common/ServerClock.h"
+#include "Game/Server/ServerRecordList.h"
+#include "Kits/Corvic/Runtime.h"
 
 #include "Game/Common/GameLog.h"
 #include "Game/Common/Json/JsonUtil.h"
@@ -549,5 +552,58 @@ bool UserStorage::RequestSetMark(DataEntry* entry, int32_t mark, RequestListener
     if (entry == nullptr || !entry->IsValid())
         return false;
     return SendRequest(3, entry, cv::DecimalText(mark), onSuccess, onError);
+}
+namespace
+{
+// One equipment record of the server: uid, code, equipment, plus level, acquired (Unix seconds),
+// wearer, five stats, three options and the marks as a JSON list.
+DataEntryValue* EquipmentFrom(ServerRecord* record)
+{
+    using R = ServerRecords;
+    auto* value = cv::New<DataEntryValue>();
+    value->uid = R::Long(record, 0);
+    value->code = R::Int(record, 1);
+    value->equipmentId = R::Int(record, 2);
+    value->plusLevel = R::Int(record, 3);
+    value->acquiredAt = ServerClockState::FromUnixMillis(R::Long(record, 4) * 1000);
+    value->ownerUid = R::Long(record, 5);
+    value->statA = R::Int(record, 6);
+    value->statB = R::Int(record, 7);
+    value->statC = R::Int(record, 8);
+    value->statD = R::Int(record, 9);
+    value->statE = R::Int(record, 10);
+    value->option1Id = R::Int(record, 11);
+    value->option2Id = R::Int(record, 12);
+    value->option3Id = R::Int(record, 13);
+    const cv::Str marks = R::Text(record, 14);
+    if (!cv::Str::IsNullOrEmpty(marks))
+        if (cv::List<int32_t>* list = JsonUtil::Deserialize<cv::List<int32_t>>(marks))
+            value->marks = list;
+    return value;
+}
+}  // namespace
+
+// The equipment: either merge value set merges, else the storage is loaded anew; another
+// player's answer changes nothing. Every record is read before the storage changes.
+void ServerResultHandlers::OnResult1207(int32_t, RequestCallbacks* request)
+{
+    GuardedResult(1207, [&] {
+        ResponseBag* answer = ResultReader::Answer(request);
+        const int64_t ownerId = ResultReader::Long(answer, CV_LIT(u"mainLongArg"));
+        const int32_t mergeKind = ResultReader::Int(answer, CV_LIT(u"modeNumber"));
+        const int64_t mergeStamp = ResultReader::Long(answer, CV_LIT(u"secondLongArg"));
+        cv::List<System::Object*>* list = ResultReader::List(answer, CV_LIT(u"f1207g"));
+        if (list == nullptr)
+            cv::ThrowNullReference();
+        auto* values = cv::New<cv::List<DataEntryValue*>>();
+        for (ServerRecord* record : *ServerRecords::Of(list))
+            values->Add(EquipmentFrom(record));
+        if (ownerId != 0)
+            return;
+        if (mergeStamp != 0 || mergeKind != 0)
+            UserStorage::get_Instance()->MergeFromServer(values);
+        else
+            UserStorage::get_Instance()->LoadFromServer(values);
+    });
 }
 }  // namespace Game
