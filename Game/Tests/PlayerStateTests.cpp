@@ -397,6 +397,47 @@ TEST_P(PlayerRecordsTest, TimedEntriesExpireOnTheServerClock)
     EXPECT_EQ(Count("The timed entries' expiry "), 1u);
 }
 
+TEST_P(PlayerRecordsTest, AttachedStatusRestartsItsTimesAndWhatItsTextsDecodeTo)
+{
+    ServerAt(DateTime(2024, 3, 31, 1, 30, 0));
+    ModelTable::get_Instance()->Set(PlayerStateManager::TimedEntriesExtraKey(), T("120"));
+    const int64_t now = Game::ServerClockState::ToUnixSeconds(ServerClock::Now());
+    auto record = [&](const char* settings, int64_t chargeTime, int64_t attachTime, int64_t entriesTime) {
+        auto* status = cv::New<Game::PlayerStatusRecord>();
+        status->chargeCount = 3;
+        status->chargeTime = chargeTime;
+        status->attachTime = attachTime;
+        status->entriesTime = entriesTime;
+        status->settingsJson = T(settings);
+        status->timedEntriesJson = T(R"([{"id":1,"key":"a","value":3}])");
+        return status;
+    };
+    state->AttachStatus(record(R"({"layout":[],"valueA":7})", now - 600, now - 5, now));
+    EXPECT_FALSE(state->UpdateCharges()) << "two charges regained since the record's charge time";
+    EXPECT_EQ(state->GetCharges(), 5);
+    EXPECT_EQ(state->GetTimedEntriesRemaining().get_TotalSeconds(), 120);
+    EXPECT_EQ(Stamp(state->attachTime), "2024-03-31 01:29:55");
+    EXPECT_EQ(state->GetSettings()->valueA, 7);
+    EXPECT_EQ(state->GetTimedEntryCount(), 1);
+
+    // A later record's texts replace what the earlier one decoded to.
+    Game::PlayerStatusRecord* next = record(R"({"layout":[],"valueA":9})", now, now, now);
+    next->timedEntriesJson = T("[]");
+    state->AttachStatus(next);
+    EXPECT_EQ(state->GetSettings()->valueA, 9);
+    EXPECT_EQ(state->GetTimedEntryCount(), 0);
+
+    // Times no date can hold: logged, the interval waits for the next update, nothing throws.
+    gLines.clear();
+    state->AttachStatus(record("", INT64_MAX, INT64_MIN, INT64_MAX));
+    EXPECT_EQ(state->chargeLastTime, DateTime());
+    EXPECT_EQ(state->attachTime, DateTime());
+    EXPECT_FALSE(state->IsTimedEntriesExpired());
+    EXPECT_EQ(Count("The charge time "), 1u);
+    EXPECT_EQ(Count("The status record's attach time "), 1u);
+    EXPECT_EQ(Count("The timed entries' expiry "), 1u);
+}
+
 TEST_P(PlayerRecordsTest, TierTextsClampTheTier)
 {
     struct Case
