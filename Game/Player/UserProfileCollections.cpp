@@ -369,6 +369,49 @@ cv::Str EventUpdatedMessageKey() { return CV_LIT(u"msg_event_updated"); }
 cv::Str EventRefreshMessage() { return CV_LIT(u"event_refresh"); }
 cv::Str GiftRefreshMessage() { return CV_LIT(u"gift_refresh"); }
 
+// The event kinds (the event table's key1) that grant level bonuses or set a profile flag.
+cv::Str EventKindBonusFirst() { return CV_LIT(u"event_bonus_first"); }
+cv::Str EventKindBonusSecond() { return CV_LIT(u"event_bonus_second"); }
+cv::Str EventKindFlag1() { return CV_LIT(u"event_flag_1"); }
+cv::Str EventKindFlag2() { return CV_LIT(u"event_flag_2"); }
+
+// The bonuses those kinds grant: server tunables with their defaults.
+struct EventBonuses
+{
+    int32_t c1, b1, c2, b2, a;
+    static EventBonuses Read()
+    {
+        ModelTable* tunables = ModelTable::get_Instance();
+        return {tunables->GetInt(CV_LIT(u"event_bonus_c1"), 5), tunables->GetInt(CV_LIT(u"event_bonus_b1"), 5),
+                tunables->GetInt(CV_LIT(u"event_bonus_c2"), 5), tunables->GetInt(CV_LIT(u"event_bonus_b2"), 5),
+                tunables->GetInt(CV_LIT(u"event_bonus_a"), 10)};
+    }
+};
+
+// Applies what the event's kind grants; true when it granted level bonuses (the capacities then
+// need recomputing). An event the table does not hold, or of another kind, changes nothing.
+bool ApplyEventKind(UserProfile* profile, EventProgressRecord* progress, const EventBonuses& bonuses)
+{
+    EventRecord* row = MasterDataRegistry::get_Instance()->get_EventTable()->Get(progress->eventId);
+    if (row == nullptr || row->key1.IsNull())
+        return false;
+    if (row->key1 == EventKindBonusFirst())
+    {
+        profile->SetBonusesFirst(bonuses.c1, bonuses.b1);
+        return true;
+    }
+    if (row->key1 == EventKindBonusSecond())
+    {
+        profile->SetBonusesSecond(bonuses.c2, bonuses.b2, bonuses.a);
+        return true;
+    }
+    if (row->key1 == EventKindFlag1())
+        profile->set_Flag1(true);
+    else if (row->key1 == EventKindFlag2())
+        profile->set_Flag2(true);
+    return false;
+}
+
 // A JSON text as the record it names; null for a null or empty text.
 template <class T>
 T* FromJsonText(cv::Str text)
@@ -594,7 +637,9 @@ void ServerResultHandlers::OnResult1316(int32_t, RequestCallbacks* request)
 }
 
 // Event progress: for a subject the progress is merged, the player told and the gifts fetched
-// again (the list popup hears of both); without one it replaces the progress.
+// again (the list popup hears of both); without one it replaces the progress. Then each reported
+// event grants what its kind in the event table says, and granted bonuses recompute the
+// capacities.
 void ServerResultHandlers::OnResult1220(int32_t, RequestCallbacks* request)
 {
     GuardedResult(1220, [&] {
@@ -617,6 +662,12 @@ void ServerResultHandlers::OnResult1220(int32_t, RequestCallbacks* request)
         }
         else
             profile->set_EventProgress(progress);
+        const EventBonuses bonuses = EventBonuses::Read();
+        bool granted = false;
+        for (EventProgressRecord* record : *progress)
+            granted = ApplyEventKind(profile, record, bonuses) || granted;
+        if (granted)
+            profile->levelInfo->Recompute();
     });
 }
 }  // namespace Game
