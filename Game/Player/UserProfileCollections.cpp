@@ -32,8 +32,8 @@ int32_t StepValue(ScenarioStepRecord* row) { return row->episode; }
 cv::Str StepKey(ScenarioStepRecord* row) { return row->command; }
 
 // The event table's duration in days (0 or less: no limit) and its keep-open flag.
-int32_t EventDurationDays(StageEventRecord* row) { return row->value3; }
-int32_t EventKeepsOpen(StageEventRecord* row) { return row->value4; }
+int32_t EventDurationDays(EventRecord* row) { return row->value3; }
+int32_t EventKeepsOpen(EventRecord* row) { return row->value6; }
 
 // A slot's int member; 0 when there is no slot.
 int32_t SlotField(SlotEntryRecord* slot, int32_t SlotEntryRecord::*field) { return slot != nullptr ? slot->*field : 0; }
@@ -312,7 +312,7 @@ bool UserProfile::IsEventOpen(int32_t eventId)
     EventProgressRecord* entry = FirstOfEvent(eventProgress, eventId);
     if (entry == nullptr)
         return false;
-    StageEventRecord* row = MasterDataRegistry::get_Instance()->get_StageEventTable()->Get(eventId);
+    EventRecord* row = MasterDataRegistry::get_Instance()->get_EventTable()->Get(eventId);
     if (row == nullptr)
         return false;
     if (EventDurationDays(row) <= 0 || entry->valueB > 0)
@@ -327,8 +327,7 @@ bool UserProfile::IsEventOpen(int32_t eventId)
 int32_t UserProfile::GetEventInfo(int32_t eventId, int32_t& a, int32_t& b, int32_t& c, int32_t& d, bool& limited)
 {
     EventProgressRecord* entry = FirstOfEvent(eventProgress, eventId);
-    StageEventRecord* row =
-        entry != nullptr ? MasterDataRegistry::get_Instance()->get_StageEventTable()->Get(eventId) : nullptr;
+    EventRecord* row = entry != nullptr ? MasterDataRegistry::get_Instance()->get_EventTable()->Get(eventId) : nullptr;
     if (entry == nullptr || row == nullptr)
     {
         a = b = c = d = -1;
