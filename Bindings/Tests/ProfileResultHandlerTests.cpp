@@ -26,6 +26,7 @@
 #include "Game/Server/DataWipe.h"
 #include "Game/Server/KeyTextStore.h"
 #include "Game/Server/MessageTable.h"
+#include "Game/Server/ModelTable.h"
 #include "Game/Server/ParameterStore.h"
 #include "Game/Server/ServerCacheA.h"
 #include "Game/Server/ServerRequestManager.h"
@@ -257,6 +258,69 @@ TEST_F(ProfileResultTest, EachProfileCodesAnswerHasItsEffectAndItsInt64BoxedInts
         ASSERT_TRUE(Handle(c.code, c.answer)) << c.code << (Logged().empty() ? "" : " " + Logged().back());
         c.check();
         ExpectInt64Fails(c.code, c.answer);
+    }
+}
+
+// Each reported event grants what its kind in the event table says: the two bonus kinds set the
+// level bonuses from the tunables (defaults 5, 5, 5, 5, 10) and recompute the capacities, the two
+// flag kinds set a flag and recompute nothing; unknown events and other kinds change nothing.
+TEST_F(ProfileResultTest, EventProgressGrantsWhatEachEventsKindSays)
+{
+    ASSERT_EQ(MasterDataRegistry::get_Instance()->get_EventTable()->MergeAllJson(
+                  CV_LIT(u"[{\"id\":7001,\"no\":1,\"key1\":\"event_bonus_first\"},"
+                         u"{\"id\":7002,\"no\":2,\"key1\":\"event_bonus_second\"},"
+                         u"{\"id\":7003,\"no\":3,\"key1\":\"event_flag_1\"},"
+                         u"{\"id\":7004,\"no\":4,\"key1\":\"event_flag_2\"},"
+                         u"{\"id\":7005,\"no\":5,\"key1\":\"Event_Bonus_First\"},"
+                         u"{\"id\":7006,\"no\":6}]")),
+              6);
+    struct Case
+    {
+        const char* what;
+        int32_t subjectId;
+        std::vector<int32_t> events;
+        bool tuned;
+        int32_t c1, b1, c2, b2, a;
+        bool flag1, flag2, recomputed;
+    };
+    const Case cases[] = {
+        {"first bonus kind", 0, {7001}, false, 5, 5, 0, 0, 0, false, false, true},
+        {"second bonus kind", 0, {7002}, false, 0, 0, 5, 5, 10, false, false, true},
+        {"the two flags", 0, {7003, 7004}, false, 0, 0, 0, 0, 0, true, true, false},
+        {"a flag beside a bonus", 0, {7004, 7001}, false, 5, 5, 0, 0, 0, false, true, true},
+        {"merged under a subject", 7002, {7002}, false, 0, 0, 5, 5, 10, false, false, true},
+        {"kind texts compare exactly", 0, {7005, 7006}, false, 0, 0, 0, 0, 0, false, false, false},
+        {"an event the table does not hold", 0, {9999}, false, 0, 0, 0, 0, 0, false, false, false},
+        {"an empty list", 0, {}, false, 0, 0, 0, 0, 0, false, false, false},
+        {"tunables set by the server", 0, {7001, 7002}, true, 7, 8, 9, 11, 12, false, false, true},
+    };
+    for (const Case& c : cases)
+    {
+        ModelTable* tunables = ModelTable::get_Instance();
+        const char* values[] = {"7", "8", "9", "11", "12"};
+        const char* keys[] = {"event_bonus_c1", "event_bonus_b1", "event_bonus_c2", "event_bonus_b2", "event_bonus_a"};
+        for (int32_t i = 0; c.tuned && i < 5; ++i)
+            tunables->Set(cv::Str(keys[i]), cv::Str(values[i]));
+        PlayerLevelInfo* info = UserProfile::get_Instance()->levelInfo;
+        info->bonusC1 = info->bonusB1 = info->bonusC2 = info->bonusB2 = info->bonusA = 0;
+        info->flag1 = info->flag2 = false;
+        info->CapacityA = info->CapacityB = info->CapacityC = -1;
+        auto* list = cv::New<cv::List<System::Object*>>();
+        for (int32_t id : c.events)
+            list->Add(Rec({I(id), I(1), I(0), L(0), L(0), T("")}));
+        ASSERT_TRUE(Handle(1220, Bag({{"selectB", I(c.subjectId)}, {"f1220a", list}}))) << c.what;
+        EXPECT_EQ(info->bonusC1, c.c1) << c.what;
+        EXPECT_EQ(info->bonusB1, c.b1) << c.what;
+        EXPECT_EQ(info->bonusC2, c.c2) << c.what;
+        EXPECT_EQ(info->bonusB2, c.b2) << c.what;
+        EXPECT_EQ(info->bonusA, c.a) << c.what;
+        EXPECT_EQ(info->flag1, c.flag1) << c.what;
+        EXPECT_EQ(info->flag2, c.flag2) << c.what;
+        const int32_t after[] = {info->CapacityA, info->CapacityB, info->CapacityC};
+        info->Recompute();
+        const int32_t recomputed[] = {info->CapacityA, info->CapacityB, info->CapacityC};
+        for (int32_t i = 0; i < 3; ++i)
+            EXPECT_EQ(after[i], c.recomputed ? recomputed[i] : -1) << c.what << ", capacity " << i;
     }
 }
 

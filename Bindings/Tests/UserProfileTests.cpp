@@ -434,17 +434,24 @@ TEST_F(UserProfileTest, TheCollectionsKeepTheServersListsInTheirOrders)
     EXPECT_EQ(profile->eventProgress->get_Count(), 3);
 
     // An event of 3 days started 4 days ago is closed unless value B or the keep-open flag says so.
-    Game::StageEventTable* events = Game::MasterDataRegistry::get_Instance()->get_StageEventTable();
-    ASSERT_GT(events->MergeAllJson(CV_LIT(u"[{\"id\":900,\"no\":1,\"value3\":3,\"value4\":0},"
-                                           u"{\"id\":901,\"no\":2,\"value3\":3,\"value4\":1}]")),
+    // The keep-open flag is the event table's value6 (its value4 means nothing here); an event
+    // that only the area-run visitor events hold has no row.
+    Game::EventTable* events = Game::MasterDataRegistry::get_Instance()->get_EventTable();
+    ASSERT_EQ(events->MergeAllJson(CV_LIT(u"[{\"id\":900,\"no\":1,\"value3\":3,\"value4\":1,\"value6\":0},"
+                                           u"{\"id\":901,\"no\":2,\"value3\":3,\"value6\":1}]")),
+              2);
+    ASSERT_GT(Game::MasterDataRegistry::get_Instance()->get_StageEventTable()->MergeAllJson(
+                  CV_LIT(u"[{\"id\":902,\"no\":3,\"value3\":0,\"value4\":1}]")),
               0);
     const int64_t fourDaysAgo = Game::ServerClockState::ToUnixSeconds(Now()) - 4 * 86400;
     auto* timed = cv::New<cv::List<Game::EventProgressRecord*>>();
     timed->Add(makeEvent(900, 4, fourDaysAgo));
     timed->Add(makeEvent(901, 4, fourDaysAgo));
+    timed->Add(makeEvent(902, 4, fourDaysAgo));
     profile->set_EventProgress(timed);
     EXPECT_FALSE(profile->IsEventOpen(900));
     EXPECT_TRUE(profile->IsEventOpen(901));
+    EXPECT_FALSE(profile->IsEventOpen(902));
     (*timed)[0]->valueB = 1;
     EXPECT_TRUE(profile->IsEventOpen(900));
     (*timed)[0]->startTime = INT64_MAX;
@@ -453,8 +460,13 @@ TEST_F(UserProfileTest, TheCollectionsKeepTheServersListsInTheirOrders)
     bool limited = false;
     EXPECT_EQ(profile->GetEventInfo(900, a, b, c, d, limited), 4);
     EXPECT_TRUE(limited);
+    EXPECT_EQ(b, 0);
     EXPECT_EQ(c, 1);
     EXPECT_EQ(d, 3);
+    EXPECT_EQ(profile->GetEventInfo(901, a, b, c, d, limited), 4);
+    EXPECT_EQ(b, 1) << "the keep-open flag";
+    EXPECT_EQ(profile->GetEventInfo(902, a, b, c, d, limited), 0);
+    EXPECT_EQ(b, -1);
     EXPECT_EQ(profile->GetEventInfo(77, a, b, c, d, limited), 0);
     EXPECT_EQ(a, -1);
     EXPECT_FALSE(profile->IsEventOpen(77));

@@ -49,6 +49,8 @@ void RegisterDataClasses(cv::Image* image)
 #undef GAME_DETAIL_REGISTER_TABLE
     // Registered for construction by hand; the registry holds no instance of it.
     RegisterTable<SkillLevelTable>(image);
+    // Held by the registry beside its numbered tables.
+    RegisterTable<EventTable>(image);
     cv::RegisterClass<Singleton<MasterDataRegistry>>(image);
     cv::RegisterClass<MasterDataRegistry>(image);
     cv::RegisterClass<StatBlock>(image);

@@ -260,6 +260,8 @@ public:
     bool IsKeyedValueSet(int32_t key);
     void set_EventProgress(cv::List<EventProgressRecord*>* list) { eventProgress = list; }
     void MergeEventProgress(int32_t eventId, cv::List<EventProgressRecord*>* list);
+    // The event checks read the event's progress entry and its event table row (duration in
+    // days, keep-open flag); a missing entry or row answers closed, or 0 with every out value -1.
     bool IsEventOpen(int32_t eventId);
     int32_t GetEventInfo(int32_t eventId, int32_t& a, int32_t& b, int32_t& c, int32_t& d, bool& limited);
 

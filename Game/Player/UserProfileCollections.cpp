@@ -32,8 +32,8 @@ int32_t StepValue(ScenarioStepRecord* row) { return row->episode; }
 cv::Str StepKey(ScenarioStepRecord* row) { return row->command; }
 
 // The event table's duration in days (0 or less: no limit) and its keep-open flag.
-int32_t EventDurationDays(StageEventRecord* row) { return row->value3; }
-int32_t EventKeepsOpen(StageEventRecord* row) { return row->value4; }
+int32_t EventDurationDays(EventRecord* row) { return row->value3; }
+int32_t EventKeepsOpen(EventRecord* row) { return row->value6; }
 
 // A slot's int member; 0 when there is no slot.
 int32_t SlotField(SlotEntryRecord* slot, int32_t SlotEntryRecord::*field) { return slot != nullptr ? slot->*field : 0; }
@@ -312,7 +312,7 @@ bool UserProfile::IsEventOpen(int32_t eventId)
     EventProgressRecord* entry = FirstOfEvent(eventProgress, eventId);
     if (entry == nullptr)
         return false;
-    StageEventRecord* row = MasterDataRegistry::get_Instance()->get_StageEventTable()->Get(eventId);
+    EventRecord* row = MasterDataRegistry::get_Instance()->get_EventTable()->Get(eventId);
     if (row == nullptr)
         return false;
     if (EventDurationDays(row) <= 0 || entry->valueB > 0)
@@ -327,8 +327,7 @@ bool UserProfile::IsEventOpen(int32_t eventId)
 int32_t UserProfile::GetEventInfo(int32_t eventId, int32_t& a, int32_t& b, int32_t& c, int32_t& d, bool& limited)
 {
     EventProgressRecord* entry = FirstOfEvent(eventProgress, eventId);
-    StageEventRecord* row =
-        entry != nullptr ? MasterDataRegistry::get_Instance()->get_StageEventTable()->Get(eventId) : nullptr;
+    EventRecord* row = entry != nullptr ? MasterDataRegistry::get_Instance()->get_EventTable()->Get(eventId) : nullptr;
     if (entry == nullptr || row == nullptr)
     {
         a = b = c = d = -1;
@@ -368,6 +367,49 @@ cv::Str BannerLimitKey() { return CV_LIT(u"banner_limit"); }
 cv::Str EventUpdatedMessageKey() { return CV_LIT(u"msg_event_updated"); }
 cv::Str EventRefreshMessage() { return CV_LIT(u"event_refresh"); }
 cv::Str GiftRefreshMessage() { return CV_LIT(u"gift_refresh"); }
+
+// The event kinds (the event table's key1) that grant level bonuses or set a profile flag.
+cv::Str EventKindBonusFirst() { return CV_LIT(u"event_bonus_first"); }
+cv::Str EventKindBonusSecond() { return CV_LIT(u"event_bonus_second"); }
+cv::Str EventKindFlag1() { return CV_LIT(u"event_flag_1"); }
+cv::Str EventKindFlag2() { return CV_LIT(u"event_flag_2"); }
+
+// The bonuses those kinds grant: server tunables with their defaults.
+struct EventBonuses
+{
+    int32_t c1, b1, c2, b2, a;
+    static EventBonuses Read()
+    {
+        ModelTable* tunables = ModelTable::get_Instance();
+        return {tunables->GetInt(CV_LIT(u"event_bonus_c1"), 5), tunables->GetInt(CV_LIT(u"event_bonus_b1"), 5),
+                tunables->GetInt(CV_LIT(u"event_bonus_c2"), 5), tunables->GetInt(CV_LIT(u"event_bonus_b2"), 5),
+                tunables->GetInt(CV_LIT(u"event_bonus_a"), 10)};
+    }
+};
+
+// Applies what the event's kind grants; true when it granted level bonuses (the capacities then
+// need recomputing). An event the table does not hold, or of another kind, changes nothing.
+bool ApplyEventKind(UserProfile* profile, EventProgressRecord* progress, const EventBonuses& bonuses)
+{
+    EventRecord* row = MasterDataRegistry::get_Instance()->get_EventTable()->Get(progress->eventId);
+    if (row == nullptr || row->key1.IsNull())
+        return false;
+    if (row->key1 == EventKindBonusFirst())
+    {
+        profile->SetBonusesFirst(bonuses.c1, bonuses.b1);
+        return true;
+    }
+    if (row->key1 == EventKindBonusSecond())
+    {
+        profile->SetBonusesSecond(bonuses.c2, bonuses.b2, bonuses.a);
+        return true;
+    }
+    if (row->key1 == EventKindFlag1())
+        profile->set_Flag1(true);
+    else if (row->key1 == EventKindFlag2())
+        profile->set_Flag2(true);
+    return false;
+}
 
 // A JSON text as the record it names; null for a null or empty text.
 template <class T>
@@ -594,7 +636,9 @@ void ServerResultHandlers::OnResult1316(int32_t, RequestCallbacks* request)
 }
 
 // Event progress: for a subject the progress is merged, the player told and the gifts fetched
-// again (the list popup hears of both); without one it replaces the progress.
+// again (the list popup hears of both); without one it replaces the progress. Then each reported
+// event grants what its kind in the event table says, and granted bonuses recompute the
+// capacities.
 void ServerResultHandlers::OnResult1220(int32_t, RequestCallbacks* request)
 {
     GuardedResult(1220, [&] {
@@ -617,6 +661,12 @@ void ServerResultHandlers::OnResult1220(int32_t, RequestCallbacks* request)
         }
         else
             profile->set_EventProgress(progress);
+        const EventBonuses bonuses = EventBonuses::Read();
+        bool granted = false;
+        for (EventProgressRecord* record : *progress)
+            granted = ApplyEventKind(profile, record, bonuses) || granted;
+        if (granted)
+            profile->levelInfo->Recompute();
     });
 }
 }  // namespace Game

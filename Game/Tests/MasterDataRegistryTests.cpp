@@ -46,7 +46,7 @@ TEST_F(MasterDataRegistryTest, BuildsEveryTableOnceInTheFixedOrder)
     const int32_t before = names->get_Count();
     MasterDataRegistry* registry = Registry();
     EXPECT_EQ(Registry(), registry) << "later accesses return the same registry";
-    ASSERT_EQ(names->get_Count() - before, MasterDataRegistry::kTableCount);
+    ASSERT_EQ(names->get_Count() - before, MasterDataRegistry::kTableCount + 1) << "the numbered tables, then the event table";
 
     const std::vector<std::string> properties = PropertyNames();
     std::vector<std::string> expected;
@@ -64,6 +64,43 @@ TEST_F(MasterDataRegistryTest, BuildsEveryTableOnceInTheFixedOrder)
         expected.push_back(properties[i]);
     for (int32_t i = 0; i < MasterDataRegistry::kTableCount; ++i)
         EXPECT_EQ(Utf8((*names)[before + i]), expected[i]) << "construction step " << i;
+    EXPECT_EQ(Utf8((*names)[before + MasterDataRegistry::kTableCount]), "EventRecord");
+}
+
+// The event table stands beside the numbered tables: no property index, no compiled-in rows,
+// found by its record's name, filled by patches, emptied by ClearAll and exported like the others.
+TEST_F(MasterDataRegistryTest, TheEventTableIsFoundByNameAndFilledOnlyByPatches)
+{
+    MasterDataRegistry* registry = Registry();
+    Game::EventTable* events = registry->get_EventTable();
+    ASSERT_NE(events, nullptr);
+    EXPECT_EQ(events->Count(), 0);
+    EXPECT_EQ(registry->GetTableByName(cv::Str("EventRecord")), events);
+    EXPECT_EQ(registry->GetTableByName(cv::Str("eventRecord")), nullptr);
+    EXPECT_EQ(registry->GetTableByName(cv::Str("EventTable")), nullptr);
+    for (int32_t i = 0; i < MasterDataRegistry::kTableCount; ++i)
+        EXPECT_NE(registry->GetTableAt(i), events) << i;
+
+    auto* json = cv::As<Game::IMasterTableJson>(registry->GetTableByName(cv::Str("EventRecord")));
+    ASSERT_NE(json, nullptr);
+    const char* rows = R"([{"id":700101,"no":1,"key1":"bonus_a","value1":1,"value2":2,"value3":3,"value4":4,)"
+                       R"("value5":5,"value6":6},{"id":700102,"no":2}])";
+    ASSERT_EQ(json->MergeAllJson(cv::Str(rows)), 2);
+    Game::EventRecord* first = events->Get(700101);
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(Utf8(first->key1), "bonus_a");
+    EXPECT_EQ(first->value3, 3);
+    EXPECT_EQ(first->value6, 6);
+    EXPECT_EQ(events->GetByNumber(2)->id, 700102);
+    EXPECT_EQ(Utf8(events->Get(700102)->key1), "") << "an absent text arrives empty";
+    EXPECT_EQ(Utf8(registry->ExportTable(cv::Str("EventRecord"), 1)->json),
+              std::string(rows).replace(std::string(rows).find(R"("no":2})"), 7,
+                                        R"("no":2,"key1":"","value1":0,"value2":0,"value3":0,"value4":0,)"
+                                        R"("value5":0,"value6":0})"));
+
+    registry->ClearAll();
+    EXPECT_EQ(events->Count(), 0);
+    EXPECT_EQ(registry->GetTableByName(cv::Str("EventRecord")), events);
 }
 
 TEST_F(MasterDataRegistryTest, TablesByPropertyAndByName)

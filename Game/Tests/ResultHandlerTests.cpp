@@ -264,6 +264,21 @@ TEST_F(ResultLoopbackTest, PatchesMergeByTableNameAndSkipWhatTheyCannotUse)
     EXPECT_EQ(m_Server->Seen().back().Int("leadNumber"), 1);
 }
 
+// The event table has no compiled-in rows: the server's patches are what fill it.
+TEST_F(ResultLoopbackTest, PatchesFillTheEventTable)
+{
+    EventTable* events = MasterDataRegistry::get_Instance()->get_EventTable();
+    ASSERT_EQ(events->Count(), 0);
+    EXPECT_TRUE(Apply({
+        {"EventRecord", 1, R"([{"id":7001,"no":1,"key1":"event_bonus_first","value3":3},{"id":7002,"no":2,"value6":1}])"},
+        {"EventRecord", 2, R"({"id":7001,"no":1,"key1":"event_flag_1","value3":5})"},
+    })) << LogText();
+    ASSERT_EQ(events->Count(), 2);
+    EXPECT_EQ(Utf8(events->Get(7001)->key1), "event_flag_1") << "the second patch replaced the row";
+    EXPECT_EQ(events->Get(7001)->value3, 5);
+    EXPECT_EQ(events->Get(7002)->value6, 1);
+}
+
 TEST_F(ResultLoopbackTest, ARefusedPatchEndsTheHandlerKeepingEarlierPatchesAndSkippingCompletion)
 {
     const std::string deep(100000, '[');

@@ -77,6 +77,7 @@ void MasterDataRegistry::CreateTables()
     tables = cv::Array<MasterTableCore*>::New(kTableCount);
     for (int32_t index : kConstructionOrder)
         tables->Elements()[index] = kBuilders[index]();
+    eventTable = MasterTableCore::Build<EventTable>();
 }
 
 void MasterDataRegistry::MergeStageTables(StageTable* stages, StageExtraTableB* extraB, StageExtraTableA* extraA)
@@ -106,7 +107,7 @@ MasterTableCore* MasterDataRegistry::GetTableByName(cv::Str name)
     }
     int32_t at = 0;
     if (!s.tableNameIndex->TryGetValue(name, at))
-        return nullptr;
+        return name == eventTable->name ? eventTable : nullptr;
     return tables->Elements()[at];
 }
 
@@ -122,6 +123,7 @@ void MasterDataRegistry::ClearAll()
 {
     for (int32_t index : kConstructionOrder)
         tables->Elements()[index]->Clear();
+    eventTable->Clear();
 }
 
 MasterTablePatch* MasterDataRegistry::ExportTable(cv::Str name, int32_t selector)

@@ -1352,6 +1352,9 @@ void EventEntryTable::Init()
                row.rewardAmount, row.price, row.discountPercent);
 }
 
+// The event table has no compiled-in rows.
+void EventTable::Init() {}
+
 bool FeatureUnlockTable::AddRow(int32_t id, cv::Str bonusKey, int32_t number, int32_t requiredLevel, cv::Str statKey,
                                 cv::Str key3, cv::Str key4, int32_t maxLevel, int32_t bonusBase, int32_t bonusPerLevel,
                                 cv::Str costKind, cv::Str costId, int32_t costBase, int32_t costPerLevel,

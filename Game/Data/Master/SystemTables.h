@@ -496,5 +496,20 @@ public:
 GAME_JSON_TABLE(EventEntryTable, EventEntryRecord,
                 bool AddRow(int32_t id, int32_t number, cv::Str entryKey, int32_t value1, cv::Str rewardKind,
                             cv::Str rewardId, int32_t rewardAmount, int32_t price, int32_t discountPercent););
+
+// The events whose progress the server reports: key1 is the event's kind (it selects the level
+// bonuses or flags that the event grants), value3 its duration in days (0 or less: no time
+// limit) and value6 a flag that keeps the event open after its end. No rows are compiled in;
+// the server's master-data patches fill the table (the registry holds it beside its numbered
+// tables, under the record's name).
+class EventRecord final : public System::Object, public IMasterRecord
+{
+public:
+    int32_t id = 0, no = 0;
+    GAME_TEXT_FIELDS(key1)
+    int32_t value1 = 0, value2 = 0, value3 = 0, value4 = 0, value5 = 0, value6 = 0;
+    GAME_MASTER_RECORD(EventRecord, no, id, no, key1, value1, value2, value3, value4, value5, value6)
+};
+GAME_JSON_TABLE(EventTable, EventRecord);
 #undef GAME_REWARD_TRIPLE
 }  // namespace Game
