@@ -235,9 +235,15 @@ private:
     uint32_t m_RunningSlot;
     // Set by CallDelayedAgain: the entry being called passed its clean-up on to its next entry.
     bool m_RunningPassedOn;
+    // The run the entry being called came from (null: the heap), which its next entry of the
+    // same kind joins.
+    Run* m_RunningRun;
 };
 
 // The manager of slot 8, or null.
 DelayedCallManager* GetDelayedCallManager();
+// The manager of slot 8 while its Update is under way (what a call it makes may ask it without
+// the look-up), else null.
+DelayedCallManager* GetCallingDelayedCallManager();
 // Destroys the object after delay seconds (mode 67); the entry goes when the object does.
 void DestroyObjectDelayed(Object* object, float delay = 0.0f);
