@@ -700,6 +700,54 @@ bool DelayedCallManager::NextCandidate(Cursor& cursor, const Key& key, Candidate
     return true;
 }
 
+// Leaves a hole at item at of the run and moves the run's head past the holes it starts with
+// (only when the item was the head: the head is never a hole otherwise).
+inline void DelayedCallManager::TakeFromRun(Run& run, uint32_t at)
+{
+    RunItem* items = run.slots.data();
+    items[at].index = kNone;
+    --run.live;
+    if (run.head == at)
+    {
+        uint32_t head = at + 1;
+        while (head < run.count && items[head].index == kNone)
+            ++head;
+        run.head = head;
+    }
+}
+
+// Calls a one-shot entry taken out of its place (from: the run it was in, or null). Its slot
+// stays allocated for the call's next entry and is freed after the call otherwise; its clean-up
+// runs when the call returns 1 unless the call passed it on. False when the walk was ended.
+inline __attribute__((always_inline)) bool DelayedCallManager::CallOneShot(uint32_t index, Object* object,
+                                                                           uint64_t stamp, Run* from, uint32_t epoch)
+{
+    const DelayedCall& visited = m_Slots[index].entry;
+    const int32_t id = visited.objectInstanceID;
+    const DelayedCallFunction call = visited.call;
+    void* const userData = visited.userData;
+    const DelayedCallCleanup cleanup = visited.cleanup;
+    // Out of the pool's count as if freed, but kept for the call's next entry.
+    --m_LiveCount;
+    m_RunningSlot = index;
+    m_RunningRun = from;
+    m_RunningID = object != nullptr ? id : 0;
+    m_RunningObject = object;
+    m_RunningStamp = stamp;
+    m_RunningPassedOn = false;
+    const int32_t result = call(object, userData);
+    const bool passedOn = m_RunningPassedOn;
+    m_RunningPassedOn = false;
+    m_RunningID = 0;
+    m_RunningObject = nullptr;
+    m_RunningRun = nullptr;
+    if (m_RunningSlot != kNone)
+        ReleaseRunningSlot();
+    if (cleanup != nullptr && result == 1 && !passedOn)
+        cleanup(userData);
+    return m_WalkEpoch == epoch;
+}
+
 void DelayedCallManager::Update(uint32_t modeMask)
 {
     const DelayedCallClock clock = gClockSource();
@@ -766,7 +814,7 @@ void DelayedCallManager::Update(uint32_t modeMask)
             // is in due order, so its entries are taken one after the other without the merge.
             // Entries made during this walk are at its end; the first of them ends the walk.
             const uint32_t r = static_cast<uint32_t>(__builtin_ctz(m_UsedRuns));
-            const Run& run = m_Runs[r];
+            Run& run = m_Runs[r];
             uint32_t c = cursor.run[r] < run.head ? run.head : cursor.run[r];
             {
                 const RunItem* items = run.slots.data();
@@ -793,7 +841,23 @@ void DelayedCallManager::Update(uint32_t modeMask)
                 // nothing followed and the walk ends after this visit.
                 const bool last = c + 1 >= run.count;
                 FetchAhead(run, c);
-                if (!Visit(items[c].index, modeMask, frame, epoch, cursor) || last)
+                const uint32_t index = items[c].index;
+                Slot& slot = m_Slots[index];
+                const DelayedCall& visited = slot.entry;
+                bool going;
+                if ((visited.mode & modeMask) != 0 && visited.timeStamp != m_UpdateCount && frame >= visited.frame &&
+                    !visited.repeat && visited.objectInstanceID != 0 && slot.checked != 0 &&
+                    slot.unmapStamp == Object::GetUnmapCount())
+                {
+                    // The common visit, a due one-shot entry whose object is known alive: what Visit
+                    // does for it, with the entry's place in the run known.
+                    TakeFromRun(run, c);
+                    slot.where = kDetached;
+                    going = CallOneShot(index, slot.object, slot.unmapStamp, &run, epoch);
+                }
+                else
+                    going = Visit(index, modeMask, frame, epoch, cursor);
+                if (!going || last)
                 {
                     ended = true;   // the walk was ended, or nothing followed the visited entry
                     break;
@@ -888,7 +952,6 @@ bool DelayedCallManager::Visit(uint32_t index, uint32_t modeMask, int32_t frame,
     {
         // A one-shot entry: only what its call needs is kept, as the call may reuse the slot.
         const int32_t id = visited.objectInstanceID;
-        const DelayedCallFunction call = visited.call;
         void* const userData = visited.userData;
         const DelayedCallCleanup cleanup = visited.cleanup;
         Object* object = id != 0 ? ResolveObject(slot) : nullptr;
@@ -907,40 +970,12 @@ bool DelayedCallManager::Visit(uint32_t index, uint32_t modeMask, int32_t frame,
             // Detach from its run: a hole, the run's head moved past the holes it starts with
             // (only when the entry was the head: the head is never a hole otherwise).
             from = &m_Runs[slot.where];
-            RunItem* items = from->slots.data();
-            const uint32_t at = slot.position - from->base;
-            items[at].index = kNone;
-            --from->live;
-            if (from->head == at)
-            {
-                uint32_t head = at + 1;
-                while (head < from->count && items[head].index == kNone)
-                    ++head;
-                from->head = head;
-            }
+            TakeFromRun(*from, slot.position - from->base);
             slot.where = kDetached;
         }
         else
             Detach(index);
-        // Out of the pool's count as if freed, but kept for the call's next entry.
-        --m_LiveCount;
-        m_RunningSlot = index;
-        m_RunningRun = from;
-        m_RunningID = object != nullptr ? id : 0;
-        m_RunningObject = object;
-        m_RunningStamp = stamp;
-        m_RunningPassedOn = false;
-        const int32_t result = call(object, userData);
-        const bool passedOn = m_RunningPassedOn;
-        m_RunningPassedOn = false;
-        m_RunningID = 0;
-        m_RunningObject = nullptr;
-        m_RunningRun = nullptr;
-        if (m_RunningSlot != kNone)
-            ReleaseRunningSlot();
-        if (cleanup != nullptr && result == 1 && !passedOn)
-            cleanup(userData);
-        return m_WalkEpoch == epoch;
+        return CallOneShot(index, object, stamp, from, epoch);
     }
     const DelayedCall entry = visited;
     Object* object = entry.objectInstanceID != 0 ? ResolveObject(slot) : nullptr;

@@ -205,6 +205,8 @@ private:
     // Visits a due entry: passes it when its mode, stamp or frame says it waits, else calls it
     // (or drops it when its object is gone). False when a nested walk or ClearAll ended the walk.
     bool Visit(uint32_t index, uint32_t modeMask, int32_t frame, uint32_t epoch, Cursor& cursor);
+    void TakeFromRun(Run& run, uint32_t at);
+    bool CallOneShot(uint32_t index, Object* object, uint64_t stamp, Run* from, uint32_t epoch);
     // Cancels every entry of the id that match accepts, in due order, each one's clean-up after its
     // removal.
     template <class Match>
