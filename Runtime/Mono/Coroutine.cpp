@@ -47,7 +47,9 @@ void Schedule(Coroutine* record, uint32_t mode, float delay)
 void ScheduleNextFrame(Coroutine* record)
 {
     constexpr uint32_t kMode = kRunDynamicFrameRate | kWaitForNextFrame;
-    DelayedCallManager* calls = GetDelayedCallManager();
+    DelayedCallManager* calls = GetCallingDelayedCallManager();
+    if (calls == nullptr)
+        calls = GetDelayedCallManager();
     if (calls != nullptr && record->behaviour != nullptr && calls->CallDelayedAgain(&Coroutine::Continue, record, kMode, 0.0f))
         return;
     ++record->refCount;

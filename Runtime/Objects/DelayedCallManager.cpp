@@ -19,6 +19,8 @@ DelayedCallClock ZeroClock()
     return DelayedCallClock{0.0, 0.0, 0.0, 0};
 }
 constinit DelayedCallClockSource gClockSource = &ZeroClock;
+// The manager of slot 8 while its walk is calling an entry (see GetCallingDelayedCallManager).
+constinit DelayedCallManager* gCalling = nullptr;
 
 // How far ahead in a run the walk asks for entries, and for what their calls read.
 constexpr uint32_t kFetchAhead = 8;
@@ -75,7 +77,8 @@ DelayedCallManager::DelayedCallManager(MemoryLabel label, ObjectCreationMode mod
       m_RunningObject(nullptr),
       m_RunningStamp(0),
       m_RunningSlot(kNone),
-      m_RunningPassedOn(false)
+      m_RunningPassedOn(false),
+      m_RunningRun(nullptr)
 {
 }
 
@@ -451,25 +454,24 @@ void DelayedCallManager::CallDelayed(DelayedCallFunction call, int32_t objectIns
 
 bool DelayedCallManager::CallDelayedAgain(DelayedCallFunction call, void* userData, uint32_t mode, float delay)
 {
-    if (m_RunningSlot == kNone || m_RunningID == 0)
+    const uint32_t index = m_RunningSlot;
+    if (index == kNone || m_RunningID == 0)
         return false;
-    const DelayedCall& running = m_Slots[m_RunningSlot].entry;
-    if (running.call != call || running.userData != userData)
+    Slot& slot = m_Slots[index];
+    DelayedCall& entry = slot.entry;
+    if (entry.call != call || entry.userData != userData)
         return false;
-    const DelayedCallCleanup cleanup = running.cleanup;
     m_RunningPassedOn = true;
     // The common case, the entry joining the run it came from (a coroutine yielding null each
-    // frame): what CallDelayed does, writing only the fields that change. The slot is still
-    // chained to the id and its call, user data and clean-up stay.
-    Run* run = m_LastRun;
-    if (run != nullptr && run->used && run->mode == mode && running.mode == mode &&
-        std::memcmp(&run->delay, &delay, sizeof delay) == 0)
+    // frame): where CallDelayed would put it (a kind has one run), writing only the fields that
+    // change. The slot is still chained to the id and its call, user data and clean-up stay.
+    Run* run = m_RunningRun;
+    if (run != nullptr && entry.mode == mode && run->used && std::memcmp(&run->delay, &delay, sizeof delay) == 0)
     {
         const DelayedCallClock clock = gClockSource();
         const double time = static_cast<double>(delay) + BaseTime(mode, clock);
         if (time >= run->lastTime)   // false for NaN too
         {
-            const uint32_t index = m_RunningSlot;
             m_RunningSlot = kNone;
             ++m_LiveCount;
             const uint64_t sequence = m_NextSequence++;
@@ -481,8 +483,7 @@ bool DelayedCallManager::CallDelayedAgain(DelayedCallFunction call, void* userDa
             run->count = count + 1;
             run->lastTime = time;
             ++run->live;
-            Slot& slot = m_Slots[index];
-            DelayedCall& entry = slot.entry;
+            m_LastRun = run;
             entry.time = time;
             entry.frame = (mode & kWaitForNextFrame) ? clock.frameCount + 1 : -1;
             entry.timeStamp = timeStamp;
@@ -495,7 +496,7 @@ bool DelayedCallManager::CallDelayedAgain(DelayedCallFunction call, void* userDa
             return true;
         }
     }
-    CallDelayed(call, m_RunningID, userData, cleanup, mode, delay, 0.0f);
+    CallDelayed(call, m_RunningID, userData, entry.cleanup, mode, delay, 0.0f);
     return true;
 }
 
@@ -699,6 +700,54 @@ bool DelayedCallManager::NextCandidate(Cursor& cursor, const Key& key, Candidate
     return true;
 }
 
+// Leaves a hole at item at of the run and moves the run's head past the holes it starts with
+// (only when the item was the head: the head is never a hole otherwise).
+inline void DelayedCallManager::TakeFromRun(Run& run, uint32_t at)
+{
+    RunItem* items = run.slots.data();
+    items[at].index = kNone;
+    --run.live;
+    if (run.head == at)
+    {
+        uint32_t head = at + 1;
+        while (head < run.count && items[head].index == kNone)
+            ++head;
+        run.head = head;
+    }
+}
+
+// Calls a one-shot entry taken out of its place (from: the run it was in, or null). Its slot
+// stays allocated for the call's next entry and is freed after the call otherwise; its clean-up
+// runs when the call returns 1 unless the call passed it on. False when the walk was ended.
+inline __attribute__((always_inline)) bool DelayedCallManager::CallOneShot(uint32_t index, Object* object,
+                                                                           uint64_t stamp, Run* from, uint32_t epoch)
+{
+    const DelayedCall& visited = m_Slots[index].entry;
+    const int32_t id = visited.objectInstanceID;
+    const DelayedCallFunction call = visited.call;
+    void* const userData = visited.userData;
+    const DelayedCallCleanup cleanup = visited.cleanup;
+    // Out of the pool's count as if freed, but kept for the call's next entry.
+    --m_LiveCount;
+    m_RunningSlot = index;
+    m_RunningRun = from;
+    m_RunningID = object != nullptr ? id : 0;
+    m_RunningObject = object;
+    m_RunningStamp = stamp;
+    m_RunningPassedOn = false;
+    const int32_t result = call(object, userData);
+    const bool passedOn = m_RunningPassedOn;
+    m_RunningPassedOn = false;
+    m_RunningID = 0;
+    m_RunningObject = nullptr;
+    m_RunningRun = nullptr;
+    if (m_RunningSlot != kNone)
+        ReleaseRunningSlot();
+    if (cleanup != nullptr && result == 1 && !passedOn)
+        cleanup(userData);
+    return m_WalkEpoch == epoch;
+}
+
 void DelayedCallManager::Update(uint32_t modeMask)
 {
     const DelayedCallClock clock = gClockSource();
@@ -717,16 +766,22 @@ void DelayedCallManager::Update(uint32_t modeMask)
         uint64_t runningStamp;
         uint32_t runningSlot;
         bool runningPassedOn;
+        Run* runningRun;
+        DelayedCallManager* calling;
         explicit WalkScope(DelayedCallManager& m)
             : manager(m),
               runningID(m.m_RunningID),
               runningObject(m.m_RunningObject),
               runningStamp(m.m_RunningStamp),
               runningSlot(m.m_RunningSlot),
-              runningPassedOn(m.m_RunningPassedOn)
+              runningPassedOn(m.m_RunningPassedOn),
+              runningRun(m.m_RunningRun),
+              calling(gCalling)
         {
             ++manager.m_WalkDepth;
             manager.m_RunningSlot = kNone;
+            manager.m_RunningRun = nullptr;
+            gCalling = GetDelayedCallManager() == &manager ? &manager : nullptr;
         }
         ~WalkScope()
         {
@@ -736,6 +791,8 @@ void DelayedCallManager::Update(uint32_t modeMask)
             manager.m_RunningStamp = runningStamp;
             manager.m_RunningSlot = runningSlot;
             manager.m_RunningPassedOn = runningPassedOn;
+            manager.m_RunningRun = runningRun;
+            gCalling = calling;
             manager.ReturnSetAside();
             if (--manager.m_WalkDepth == 0)
                 manager.SqueezeRuns();
@@ -757,7 +814,7 @@ void DelayedCallManager::Update(uint32_t modeMask)
             // is in due order, so its entries are taken one after the other without the merge.
             // Entries made during this walk are at its end; the first of them ends the walk.
             const uint32_t r = static_cast<uint32_t>(__builtin_ctz(m_UsedRuns));
-            const Run& run = m_Runs[r];
+            Run& run = m_Runs[r];
             uint32_t c = cursor.run[r] < run.head ? run.head : cursor.run[r];
             {
                 const RunItem* items = run.slots.data();
@@ -778,14 +835,29 @@ void DelayedCallManager::Update(uint32_t modeMask)
                     ended = true;
                     break;
                 }
-                // The key of the entry that follows (noted before the call, see above).
-                uint32_t following = c + 1;
-                while (following < run.count && items[following].index == kNone)
-                    ++following;
-                const bool last = following >= run.count;
-                const Key next = last ? Key{} : Key{items[following].time, items[following].sequence};
+                // What follows the entry before its call. A hole keeps its key, and between it and
+                // the next live entry of the run there is none, so the item after this one (hole
+                // or not) bounds the merge as that live entry's key would (see above); with none,
+                // nothing followed and the walk ends after this visit.
+                const bool last = c + 1 >= run.count;
                 FetchAhead(run, c);
-                if (!Visit(items[c].index, modeMask, frame, epoch, cursor) || last)
+                const uint32_t index = items[c].index;
+                Slot& slot = m_Slots[index];
+                const DelayedCall& visited = slot.entry;
+                bool going;
+                if ((visited.mode & modeMask) != 0 && visited.timeStamp != m_UpdateCount && frame >= visited.frame &&
+                    !visited.repeat && visited.objectInstanceID != 0 && slot.checked != 0 &&
+                    slot.unmapStamp == Object::GetUnmapCount())
+                {
+                    // The common visit, a due one-shot entry whose object is known alive: what Visit
+                    // does for it, with the entry's place in the run known.
+                    TakeFromRun(run, c);
+                    slot.where = kDetached;
+                    going = CallOneShot(index, slot.object, slot.unmapStamp, &run, epoch);
+                }
+                else
+                    going = Visit(index, modeMask, frame, epoch, cursor);
+                if (!going || last)
                 {
                     ended = true;   // the walk was ended, or nothing followed the visited entry
                     break;
@@ -793,7 +865,8 @@ void DelayedCallManager::Update(uint32_t modeMask)
                 ++c;
                 if (!(m_Heap.empty() && m_UsedRuns == (1u << r)))
                 {
-                    key = next;   // the visit made entries elsewhere: the merge goes on
+                    // The visit made entries elsewhere: the merge goes on.
+                    key = Key{run.slots[c].time, run.slots[c].sequence};
                     break;
                 }
             }
@@ -879,7 +952,6 @@ bool DelayedCallManager::Visit(uint32_t index, uint32_t modeMask, int32_t frame,
     {
         // A one-shot entry: only what its call needs is kept, as the call may reuse the slot.
         const int32_t id = visited.objectInstanceID;
-        const DelayedCallFunction call = visited.call;
         void* const userData = visited.userData;
         const DelayedCallCleanup cleanup = visited.cleanup;
         Object* object = id != 0 ? ResolveObject(slot) : nullptr;
@@ -892,35 +964,18 @@ bool DelayedCallManager::Visit(uint32_t index, uint32_t modeMask, int32_t frame,
             return m_WalkEpoch == epoch;
         }
         const uint64_t stamp = slot.unmapStamp;
+        Run* from = nullptr;
         if (slot.where < kRunCount)
         {
-            // Detach from its run: a hole, the run's head moved past the holes it starts with.
-            Run& run = m_Runs[slot.where];
-            RunItem* items = run.slots.data();
-            items[slot.position - run.base].index = kNone;
-            --run.live;
-            while (run.head < run.count && items[run.head].index == kNone)
-                ++run.head;
+            // Detach from its run: a hole, the run's head moved past the holes it starts with
+            // (only when the entry was the head: the head is never a hole otherwise).
+            from = &m_Runs[slot.where];
+            TakeFromRun(*from, slot.position - from->base);
             slot.where = kDetached;
         }
         else
             Detach(index);
-        // Out of the pool's count as if freed, but kept for the call's next entry.
-        --m_LiveCount;
-        m_RunningSlot = index;
-        m_RunningID = object != nullptr ? id : 0;
-        m_RunningObject = object;
-        m_RunningStamp = stamp;
-        m_RunningPassedOn = false;
-        const int32_t result = call(object, userData);
-        const bool passedOn = m_RunningPassedOn;
-        m_RunningPassedOn = false;
-        m_RunningID = 0;
-        m_RunningObject = nullptr;
-        ReleaseRunningSlot();
-        if (cleanup != nullptr && result == 1 && !passedOn)
-            cleanup(userData);
-        return m_WalkEpoch == epoch;
+        return CallOneShot(index, object, stamp, from, epoch);
     }
     const DelayedCall entry = visited;
     Object* object = entry.objectInstanceID != 0 ? ResolveObject(slot) : nullptr;
@@ -984,6 +1039,11 @@ void DelayedCallManager::ClearAll()
         if (entry.cleanup != nullptr)
             entry.cleanup(entry.userData);
     }
+}
+
+DelayedCallManager* GetCallingDelayedCallManager()
+{
+    return gCalling;
 }
 
 DelayedCallManager* GetDelayedCallManager()

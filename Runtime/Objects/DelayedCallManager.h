@@ -205,6 +205,8 @@ private:
     // Visits a due entry: passes it when its mode, stamp or frame says it waits, else calls it
     // (or drops it when its object is gone). False when a nested walk or ClearAll ended the walk.
     bool Visit(uint32_t index, uint32_t modeMask, int32_t frame, uint32_t epoch, Cursor& cursor);
+    void TakeFromRun(Run& run, uint32_t at);
+    bool CallOneShot(uint32_t index, Object* object, uint64_t stamp, Run* from, uint32_t epoch);
     // Cancels every entry of the id that match accepts, in due order, each one's clean-up after its
     // removal.
     template <class Match>
@@ -235,9 +237,15 @@ private:
     uint32_t m_RunningSlot;
     // Set by CallDelayedAgain: the entry being called passed its clean-up on to its next entry.
     bool m_RunningPassedOn;
+    // The run the entry being called came from (null: the heap), which its next entry of the
+    // same kind joins.
+    Run* m_RunningRun;
 };
 
 // The manager of slot 8, or null.
 DelayedCallManager* GetDelayedCallManager();
+// The manager of slot 8 while its Update is under way (what a call it makes may ask it without
+// the look-up), else null.
+DelayedCallManager* GetCallingDelayedCallManager();
 // Destroys the object after delay seconds (mode 67); the entry goes when the object does.
 void DestroyObjectDelayed(Object* object, float delay = 0.0f);

@@ -224,6 +224,42 @@ TEST_F(DelayedCallTest, AnEntryCalledAgainKeepsTheOrderAndPassesOnItsCleanup)
     EXPECT_EQ(m_Manager->GetEntryCount(), 0u);
 }
 
+// While its walk calls an entry, the manager of slot 8 is the calling one (again after a nested
+// walk ends); outside a walk, and for a manager other than slot 8's, there is none.
+namespace
+{
+std::vector<DelayedCallManager*> gSeenCalling;
+int32_t NoteCalling(Object*, void*)
+{
+    gSeenCalling.push_back(GetCallingDelayedCallManager());
+    return 0;
+}
+int32_t WalkNested(Object*, void* manager)
+{
+    static_cast<DelayedCallManager*>(manager)->Update(4);
+    gSeenCalling.push_back(GetCallingDelayedCallManager());
+    return 0;
+}
+}  // namespace
+
+TEST_F(DelayedCallTest, TheCallingManagerIsKnownOnlyDuringItsWalk)
+{
+    gSeenCalling.clear();
+    const int32_t owner = m_Owner->GetInstanceID();
+    EXPECT_EQ(GetCallingDelayedCallManager(), nullptr);
+    m_Manager->CallDelayed(&NoteCalling, owner, nullptr, nullptr, 2, 0.0f, 0.0f);
+    m_Manager->CallDelayed(&WalkNested, owner, m_Manager, nullptr, 2, 0.0f, 0.0f);
+    m_Manager->CallDelayed(&NoteCalling, owner, nullptr, nullptr, 4, 0.0f, 0.0f);   // the nested walk's
+    m_Manager->Update(2);
+    EXPECT_EQ(GetCallingDelayedCallManager(), nullptr);
+    DelayedCallManager* other = Object::Produce<DelayedCallManager>();
+    other->CallDelayed(&NoteCalling, owner, nullptr, nullptr, 2, 0.0f, 0.0f);
+    other->Update(2);
+    Object::Delete(other);
+    EXPECT_EQ(gSeenCalling, (std::vector<DelayedCallManager*>{m_Manager, m_Manager, m_Manager, nullptr}));
+    EXPECT_EQ(GetCallingDelayedCallManager(), nullptr);
+}
+
 TEST_F(DelayedCallTest, RepeatingEntriesAndDestroyedOwners)
 {
     Call("tick", 2, 0.0f, 1.0f);
