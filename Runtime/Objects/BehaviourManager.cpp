@@ -111,12 +111,66 @@ void Integrate(BehaviourList& main, BehaviourList& pending)
     }
 }
 
-// How far ahead of the call a walk asks for a behaviour's memory, and for the memory the call
-// reads through it (its game object's active state and its script instance).
+static_assert(BehaviourList::kNoDirectCall == Component::kNoPlacementCount, "a count never reached");
+
+// How far ahead of the call a walk asks for the memory of a place: the managed instance of a
+// direct call, or else the behaviour; and, closer, what the behaviour's own update reads through
+// it (its game object's active state and its script instance).
 constexpr uint32_t kFetchAhead = 8;
 constexpr uint32_t kFetchThroughAhead = 4;
+static_assert(kFetchThroughAhead < kFetchAhead);
+
+// The arguments of a parameterless entry.
+constinit void* gNoArguments[1] = {nullptr};
 
 constinit BehaviourDirectCallFailure gDirectCallFailure = nullptr;
+
+__attribute__((always_inline)) inline void FetchAhead(const BehaviourList::Item& ahead, uint64_t placement)
+{
+    // A stale or null instance pointer is harmless: a prefetch never faults.
+    __builtin_prefetch(ahead.target);
+    if (ahead.checkedAt != placement && ahead.behaviour != nullptr)
+    {
+        const char* memory = reinterpret_cast<const char*>(ahead.behaviour);
+        __builtin_prefetch(memory);
+        __builtin_prefetch(memory + 64);
+    }
+}
+
+__attribute__((always_inline)) inline void FetchThrough(const BehaviourList::Item& near, uint64_t placement)
+{
+    if (near.checkedAt == placement || near.behaviour == nullptr)
+        return;
+    if (near.entry != nullptr)
+    {
+        // A direct call to check again: its game object's active state.
+        near.gameObject->PrefetchActiveState();
+        return;
+    }
+    if (const GameObject* gameObject = near.behaviour->GetGameObjectPtr())
+        gameObject->PrefetchActiveState();
+    const ScriptingObjectHandle& handle = near.behaviour->GetScriptingHandle();
+    if (handle.kind == kScriptingHandleStrongCached && handle.object != nullptr)
+        __builtin_prefetch(handle.object);
+}
+
+__attribute__((noinline, cold)) void ReportDirectCallFailure(int32_t instanceID, System::Exception* exception)
+{
+    if (gDirectCallFailure != nullptr)
+        gDirectCallFailure(instanceID, exception);
+}
+
+// Calls a place's direct call. The place may move or go during the call: what the report needs
+// is read before it.
+__attribute__((always_inline)) inline void CallDirect(const BehaviourList::Item& item)
+{
+    const BehaviourDirectEntry entry = item.entry;
+    const int32_t instanceID = item.instanceID;
+    System::Exception* exception = nullptr;
+    entry(item.target, gNoArguments, &exception);
+    if (exception != nullptr) [[unlikely]]
+        ReportDirectCallFailure(instanceID, exception);
+}
 }  // namespace
 
 void BehaviourListNode::RemoveFromList()
@@ -139,13 +193,17 @@ void BehaviourListNode::SetDirectCall(System::Object* target, BehaviourDirectEnt
     item.entry = entry;
     item.target = target;
     item.gameObject = gameObject;
-    item.gameObjectStamp = Component::GetGameObjectChangeCount();
+    item.instanceID = behaviour->GetInstanceID();
+    item.checkedAt = Component::GetPlacementChangeCount();
 }
 
 void BehaviourListNode::ClearDirectCall()
 {
-    if (list != nullptr)
-        list->items[index].entry = nullptr;
+    if (list == nullptr)
+        return;
+    BehaviourList::Item& item = list->items[index];
+    item.entry = nullptr;
+    item.checkedAt = BehaviourList::kNoDirectCall;
 }
 
 void SetBehaviourDirectCallFailure(BehaviourDirectCallFailure failure)
@@ -198,51 +256,33 @@ void BaseBehaviourManager::CommonUpdate(Call call)
         while (walk.next < walk.end)
         {
             const uint32_t i = walk.next++;
-            // Read again for every place: a call may integrate nodes and so move the items.
-            const BehaviourList::Item* items = list.items.data();
-            if (i + kFetchAhead < walk.end)
+            const uint32_t left = walk.end - i;   // this place and those after it
+            // Read again for every place: a call may integrate nodes and so move the items, or
+            // change what a direct call depends on.
+            BehaviourList::Item& item = list.items.data()[i];
+            const uint64_t placement = Component::GetPlacementChangeCount();
+            if (left > kFetchAhead)
             {
-                const BehaviourList::Item& ahead = items[i + kFetchAhead];
-                if (ahead.entry != nullptr)
-                {
-                    // What the direct call reads: the game object's active state and the instance.
-                    ahead.gameObject->PrefetchActiveState();
-                    __builtin_prefetch(ahead.target);
-                }
-                else if (ahead.behaviour != nullptr)
-                {
-                    const char* memory = reinterpret_cast<const char*>(ahead.behaviour);
-                    __builtin_prefetch(memory);
-                    __builtin_prefetch(memory + 64);
-                }
+                FetchAhead((&item)[kFetchAhead], placement);
+                FetchThrough((&item)[kFetchThroughAhead], placement);
             }
-            if (i + kFetchThroughAhead < walk.end)
+            else if (left > kFetchThroughAhead)
+                FetchThrough((&item)[kFetchThroughAhead], placement);
+            if (item.checkedAt == placement)
             {
-                const BehaviourList::Item& near = items[i + kFetchThroughAhead];
-                if (near.entry == nullptr && near.behaviour != nullptr)
-                {
-                    if (const GameObject* gameObject = near.behaviour->GetGameObjectPtr())
-                        gameObject->PrefetchActiveState();
-                    const ScriptingObjectHandle& handle = near.behaviour->GetScriptingHandle();
-                    if (handle.kind == kScriptingHandleStrongCached && handle.object != nullptr)
-                        __builtin_prefetch(handle.object);
-                }
+                CallDirect(item);
+                continue;
             }
-            const BehaviourList::Item& item = items[i];
             Behaviour* behaviour = item.behaviour;
             if (behaviour == nullptr)
                 continue;
-            if (item.entry != nullptr && item.gameObjectStamp != Component::GetGameObjectChangeCount() &&
-                behaviour->GetGameObjectPtr() == item.gameObject)
-                item.node->SetDirectCall(item.target, item.entry, item.gameObject);
-            if (item.entry != nullptr && item.gameObjectStamp == Component::GetGameObjectChangeCount() &&
+            if (item.entry != nullptr && behaviour->GetGameObjectPtr() == item.gameObject &&
                 item.gameObject->IsActiveInHierarchy())
             {
-                System::Exception* exception = nullptr;
-                void* none[1] = {nullptr};
-                item.entry(item.target, none, &exception);
-                if (exception != nullptr && gDirectCallFailure != nullptr)
-                    gDirectCallFailure(behaviour, exception);
+                // Still on its game object, which is active: current again at today's count (read
+                // after the active state, whose computation may count changes of other objects).
+                item.checkedAt = Component::GetPlacementChangeCount();
+                CallDirect(item);
                 continue;
             }
             call(behaviour);

@@ -16,14 +16,16 @@
 // the memory of those a few places ahead while it calls the current one. Main thread only.
 //
 // A node may carry a direct call: the managed instance and the method entry its behaviour's
-// update resolves to, with the game object it was resolved on. While the behaviour still sits on
-// that game object and the game object is active in the hierarchy, the walk calls the entry
-// itself instead of the behaviour's virtual update (the behaviour's own path makes every other
-// decision, and it sets the call again); an exception it raises goes to the handler installed with
-// SetBehaviourDirectCallFailure. The behaviour clears the call whenever its instance, script or
-// method entries change. Whether the behaviour still sits on that game object is known from the
-// components' game-object change count without reading the behaviour; only when the count moved
-// is the behaviour's game object compared.
+// update resolves to, with the game object it was resolved on, checked active in the hierarchy.
+// While the behaviour still sits on that game object and the game object is active in the
+// hierarchy, the walk calls the entry itself instead of the behaviour's virtual update (the
+// behaviour's own path makes every other decision, and it sets the call again); an exception it
+// raises goes to the handler installed with SetBehaviourDirectCallFailure, with the behaviour's
+// instance id. The behaviour clears the call whenever its instance, script or method entries
+// change. Both conditions are known from the components' placement change count without reading
+// the behaviour or its game object: only when the count moved since the call was checked are the
+// behaviour's game object and its active state looked at again. A walk thus reads, for a directly
+// called behaviour, its place in the list and its managed instance only.
 #include <cstdint>
 #include <map>
 
@@ -45,8 +47,9 @@ struct BehaviourList;
 
 // A managed method entry: the instance, the argument pointers and the exception out-parameter.
 using BehaviourDirectEntry = System::Object* (*)(System::Object* self, void** args, System::Exception** exception);
-// Reports the exception a direct call raised, for the behaviour it was made for.
-using BehaviourDirectCallFailure = void (*)(Behaviour* behaviour, System::Exception* exception);
+// Reports the exception a direct call raised, for the instance id of the behaviour it was made for
+// (the call may have destroyed the behaviour).
+using BehaviourDirectCallFailure = void (*)(int32_t instanceID, System::Exception* exception);
 void SetBehaviourDirectCallFailure(BehaviourDirectCallFailure failure);
 
 // The links of a circular doubly linked list; both null while the element is in no list.
@@ -92,14 +95,17 @@ struct BehaviourList
 {
     struct Item
     {
-        Behaviour* behaviour = nullptr;
-        BehaviourListNode* node = nullptr;
-        // The direct call (entry null: none).
+        // The direct call, current while checkedAt equals the placement change count (kNoDirectCall,
+        // a count never reached: no direct call, or no behaviour).
         BehaviourDirectEntry entry = nullptr;
         System::Object* target = nullptr;
-        const GameObject* gameObject = nullptr;
-        uint32_t gameObjectStamp = 0;   // the components' game-object change count it was checked at
+        uint64_t checkedAt = kNoDirectCall;
+        Behaviour* behaviour = nullptr;
+        BehaviourListNode* node = nullptr;
+        const GameObject* gameObject = nullptr;   // the game object the direct call was checked on
+        int32_t instanceID = 0;                   // the behaviour's, for the failure report
     };
+    static constexpr uint64_t kNoDirectCall = ~uint64_t{0};
     // A walk under way: the next place it calls and where it stops. A walk started inside the
     // call of another walk of the same list sees only what that one has called so far (and what
     // it integrates itself): nodes integrated during a walk go in before its uncalled ones.
