@@ -35,13 +35,16 @@ void Squeeze(BehaviourList& list)
     uint32_t kept = 0;
     for (uint32_t i = 0; i < list.items.size(); ++i)
     {
-        const BehaviourList::Item item = list.items[i];
-        if (item.behaviour == nullptr)
+        if (list.links[i].behaviour == nullptr)
             continue;
-        item.node->index = kept;
-        list.items[kept++] = item;
+        const BehaviourList::Item item = list.items[i];
+        const BehaviourList::Link link = list.links[i];
+        link.node->index = kept;
+        list.items[kept] = item;
+        list.links[kept++] = link;
     }
     list.items.resize(kept);
+    list.links.resize(kept);
     list.holes = 0;
 }
 
@@ -49,18 +52,19 @@ void Append(BehaviourList& list, BehaviourListNode& node)
 {
     node.list = &list;
     node.index = static_cast<uint32_t>(list.items.size());
-    BehaviourList::Item item;
-    item.behaviour = node.behaviour;
-    item.node = &node;
-    list.items.push_back(item);
+    list.items.push_back(BehaviourList::Item{});
+    BehaviourList::Link link;
+    link.behaviour = node.behaviour;
+    link.node = &node;
+    list.links.push_back(link);
 }
 
 void DeleteList(BehaviourList* list)
 {
     // Nodes still listed are cut loose, so that their later removal touches no freed list.
-    for (const BehaviourList::Item& item : list->items)
-        if (item.node != nullptr)
-            item.node->list = nullptr;
+    for (const BehaviourList::Link& link : list->links)
+        if (link.node != nullptr)
+            link.node->list = nullptr;
     VEXRA_DELETE(list, MemLabel::Manager);
 }
 
@@ -90,18 +94,21 @@ void Integrate(BehaviourList& main, BehaviourList& pending)
         Squeeze(main);
     const uint32_t size = static_cast<uint32_t>(main.items.size());
     const uint32_t at = main.innermost != nullptr ? main.innermost->next : size;
-    for (const BehaviourList::Item& item : pending.items)
-        if (item.node != nullptr)
-            Append(main, *item.node);
+    for (const BehaviourList::Link& link : pending.links)
+        if (link.node != nullptr)
+            Append(main, *link.node);
     pending.items.clear();
+    pending.links.clear();
     pending.holes = 0;
     const uint32_t added = static_cast<uint32_t>(main.items.size()) - size;
     if (added == 0 || at == size)
         return;
     std::rotate(main.items.begin() + at, main.items.begin() + size, main.items.end());
-    for (uint32_t i = at; i < main.items.size(); ++i)
-        if (BehaviourListNode* node = main.items[i].node)
+    std::rotate(main.links.begin() + at, main.links.begin() + size, main.links.end());
+    for (uint32_t i = at; i < main.links.size(); ++i)
+        if (BehaviourListNode* node = main.links[i].node)
             node->index = i;
+    ++main.walkMoves;
     for (BehaviourList::Walk* walk = main.innermost; walk != nullptr; walk = walk->outer)
     {
         if (walk->next >= at)
@@ -125,31 +132,40 @@ constinit void* gNoArguments[1] = {nullptr};
 
 constinit BehaviourDirectCallFailure gDirectCallFailure = nullptr;
 
-__attribute__((always_inline)) inline void FetchAhead(const BehaviourList::Item& ahead, uint64_t placement)
+// For the place ahead: its managed instance when its direct call is current, its behaviour else.
+__attribute__((always_inline)) inline void FetchAhead(const BehaviourList& list, uint32_t at, uint64_t placement)
 {
+    const BehaviourList::Item& ahead = list.items.data()[at];
     // A stale or null instance pointer is harmless: a prefetch never faults.
     __builtin_prefetch(ahead.target);
-    if (ahead.checkedAt != placement && ahead.behaviour != nullptr)
+    if (ahead.checkedAt == placement)
+        return;
+    if (const Behaviour* behaviour = list.links.data()[at].behaviour)
     {
-        const char* memory = reinterpret_cast<const char*>(ahead.behaviour);
+        const char* memory = reinterpret_cast<const char*>(behaviour);
         __builtin_prefetch(memory);
         __builtin_prefetch(memory + 64);
     }
 }
 
-__attribute__((always_inline)) inline void FetchThrough(const BehaviourList::Item& near, uint64_t placement)
+// For a nearer place whose direct call is not current: what the check reads through its behaviour.
+__attribute__((always_inline)) inline void FetchThrough(const BehaviourList& list, uint32_t at, uint64_t placement)
 {
-    if (near.checkedAt == placement || near.behaviour == nullptr)
+    const BehaviourList::Item& near = list.items.data()[at];
+    if (near.checkedAt == placement)
+        return;
+    const BehaviourList::Link& link = list.links.data()[at];
+    if (link.behaviour == nullptr)
         return;
     if (near.entry != nullptr)
     {
         // A direct call to check again: its game object's active state.
-        near.gameObject->PrefetchActiveState();
+        link.gameObject->PrefetchActiveState();
         return;
     }
-    if (const GameObject* gameObject = near.behaviour->GetGameObjectPtr())
+    if (const GameObject* gameObject = link.behaviour->GetGameObjectPtr())
         gameObject->PrefetchActiveState();
-    const ScriptingObjectHandle& handle = near.behaviour->GetScriptingHandle();
+    const ScriptingObjectHandle& handle = link.behaviour->GetScriptingHandle();
     if (handle.kind == kScriptingHandleStrongCached && handle.object != nullptr)
         __builtin_prefetch(handle.object);
 }
@@ -160,14 +176,13 @@ __attribute__((noinline, cold)) void ReportDirectCallFailure(int32_t instanceID,
         gDirectCallFailure(instanceID, exception);
 }
 
-// Calls a place's direct call. The place may move or go during the call: what the report needs
-// is read before it.
+// Calls a place's direct call. The place may move or go during the call (and the behaviour with
+// it): what the report needs is read before it.
 __attribute__((always_inline)) inline void CallDirect(const BehaviourList::Item& item)
 {
-    const BehaviourDirectEntry entry = item.entry;
     const int32_t instanceID = item.instanceID;
     System::Exception* exception = nullptr;
-    entry(item.target, gNoArguments, &exception);
+    item.entry(item.target, gNoArguments, &exception);
     if (exception != nullptr) [[unlikely]]
         ReportDirectCallFailure(instanceID, exception);
 }
@@ -179,6 +194,7 @@ void BehaviourListNode::RemoveFromList()
     if (owner == nullptr)
         return;
     owner->items[index] = BehaviourList::Item{};
+    owner->links[index] = BehaviourList::Link{};
     ++owner->holes;
     list = nullptr;
     if (owner->innermost == nullptr && owner->holes > 32 && owner->holes * 2 > owner->items.size())
@@ -192,7 +208,7 @@ void BehaviourListNode::SetDirectCall(System::Object* target, BehaviourDirectEnt
     BehaviourList::Item& item = list->items[index];
     item.entry = entry;
     item.target = target;
-    item.gameObject = gameObject;
+    list->links[index].gameObject = gameObject;
     item.instanceID = behaviour->GetInstanceID();
     item.checkedAt = Component::GetPlacementChangeCount();
 }
@@ -253,31 +269,46 @@ void BaseBehaviourManager::CommonUpdate(Call call)
         BehaviourList& list = *entry.second.main;
         WalkScope scope(list);
         BehaviourList::Walk& walk = scope.walk;
-        while (walk.next < walk.end)
+        // The walk's places are kept here and written back before every call; they are read again
+        // only after a call moved them.
+        uint32_t next = walk.next;
+        uint32_t end = walk.end;
+        uint32_t moves = list.walkMoves;
+        for (;;)
         {
-            const uint32_t i = walk.next++;
-            const uint32_t left = walk.end - i;   // this place and those after it
-            // Read again for every place: a call may integrate nodes and so move the items, or
-            // change what a direct call depends on.
-            BehaviourList::Item& item = list.items.data()[i];
+            if (list.walkMoves != moves) [[unlikely]]
+            {
+                moves = list.walkMoves;
+                next = walk.next;
+                end = walk.end;
+            }
+            if (next >= end)
+                break;
+            const uint32_t i = next++;
+            walk.next = next;
+            const uint32_t left = end - i;   // this place and those after it
             const uint64_t placement = Component::GetPlacementChangeCount();
             if (left > kFetchAhead)
             {
-                FetchAhead((&item)[kFetchAhead], placement);
-                FetchThrough((&item)[kFetchThroughAhead], placement);
+                FetchAhead(list, i + kFetchAhead, placement);
+                FetchThrough(list, i + kFetchThroughAhead, placement);
             }
             else if (left > kFetchThroughAhead)
-                FetchThrough((&item)[kFetchThroughAhead], placement);
+                FetchThrough(list, i + kFetchThroughAhead, placement);
+            // Read again for every place: a call may integrate nodes and so move the places, or
+            // change what a direct call depends on.
+            BehaviourList::Item& item = list.items.data()[i];
             if (item.checkedAt == placement)
             {
                 CallDirect(item);
                 continue;
             }
-            Behaviour* behaviour = item.behaviour;
+            const BehaviourList::Link& link = list.links.data()[i];
+            Behaviour* behaviour = link.behaviour;
             if (behaviour == nullptr)
                 continue;
-            if (item.entry != nullptr && behaviour->GetGameObjectPtr() == item.gameObject &&
-                item.gameObject->IsActiveInHierarchy())
+            if (item.entry != nullptr && behaviour->GetGameObjectPtr() == link.gameObject &&
+                link.gameObject->IsActiveInHierarchy())
             {
                 // Still on its game object, which is active: current again at today's count (read
                 // after the active state, whose computation may count changes of other objects).

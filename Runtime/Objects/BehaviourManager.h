@@ -90,22 +90,28 @@ struct BehaviourListNode
     uint32_t index = 0;   // its place in the list
 };
 
-// One list of a bucket: the behaviours in order, null where a node left.
+// One list of a bucket: the behaviours in order, null where a node left. A place is split in two
+// arrays of the same length: what the walk reads for every place (items), and what only the list
+// operations and the checks after a change read (links).
 struct BehaviourList
 {
+    static constexpr uint64_t kNoDirectCall = ~uint64_t{0};
     struct Item
     {
         // The direct call, current while checkedAt equals the placement change count (kNoDirectCall,
-        // a count never reached: no direct call, or no behaviour).
+        // a count never reached: no direct call, or no behaviour), and the behaviour's instance id
+        // for its failure report.
         BehaviourDirectEntry entry = nullptr;
         System::Object* target = nullptr;
         uint64_t checkedAt = kNoDirectCall;
+        int32_t instanceID = 0;
+    };
+    struct Link
+    {
         Behaviour* behaviour = nullptr;
         BehaviourListNode* node = nullptr;
         const GameObject* gameObject = nullptr;   // the game object the direct call was checked on
-        int32_t instanceID = 0;                   // the behaviour's, for the failure report
     };
-    static constexpr uint64_t kNoDirectCall = ~uint64_t{0};
     // A walk under way: the next place it calls and where it stops. A walk started inside the
     // call of another walk of the same list sees only what that one has called so far (and what
     // it integrates itself): nodes integrated during a walk go in before its uncalled ones.
@@ -115,10 +121,12 @@ struct BehaviourList
         uint32_t end;
         Walk* outer;
     };
-    BehaviourList() : items(MemLabel::Manager) {}
+    BehaviourList() : items(MemLabel::Manager), links(MemLabel::Manager) {}
     dynamic_array<Item> items;
+    dynamic_array<Link> links;
     uint32_t holes = 0;
     Walk* innermost = nullptr;   // the walk of this list under way, if any
+    uint32_t walkMoves = 0;      // counts the integrations that moved the places of walks under way
 };
 
 class BaseBehaviourManager
@@ -145,9 +153,9 @@ public:
         if (it == m_Lists.end())
             return false;
         const BehaviourList* list = pending ? it->second.pending : it->second.main;
-        for (const BehaviourList::Item& item : list->items)
-            if (item.behaviour != nullptr)
-                visitor(static_cast<const Behaviour*>(item.behaviour));
+        for (const BehaviourList::Link& link : list->links)
+            if (link.behaviour != nullptr)
+                visitor(static_cast<const Behaviour*>(link.behaviour));
         return true;
     }
     size_t GetBucketCount() const { return m_Lists.size(); }
