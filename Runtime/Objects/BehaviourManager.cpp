@@ -101,6 +101,8 @@ void Integrate(BehaviourList& main, BehaviourList& pending)
     pending.links.clear();
     pending.holes = 0;
     const uint32_t added = static_cast<uint32_t>(main.items.size()) - size;
+    if (added != 0 && main.innermost != nullptr)
+        ++main.integrations;   // the walks under way read their places again
     if (added == 0 || at == size)
         return;
     std::rotate(main.items.begin() + at, main.items.begin() + size, main.items.end());
@@ -108,7 +110,6 @@ void Integrate(BehaviourList& main, BehaviourList& pending)
     for (uint32_t i = at; i < main.links.size(); ++i)
         if (BehaviourListNode* node = main.links[i].node)
             node->index = i;
-    ++main.walkMoves;
     for (BehaviourList::Walk* walk = main.innermost; walk != nullptr; walk = walk->outer)
     {
         if (walk->next >= at)
@@ -118,56 +119,30 @@ void Integrate(BehaviourList& main, BehaviourList& pending)
     }
 }
 
-static_assert(BehaviourList::kNoDirectCall == Component::kNoPlacementCount, "a count never reached");
+static_assert(BehaviourList::kNeverChecked == Component::kNoPlacementCount, "a count never reached");
 
 // How far ahead of the call a walk asks for the memory of a place: the managed instance of a
 // direct call, or else the behaviour; and, closer, what the behaviour's own update reads through
 // it (its game object's active state and its script instance).
 constexpr uint32_t kFetchAhead = 8;
-constexpr uint32_t kFetchThroughAhead = 4;
-static_assert(kFetchThroughAhead < kFetchAhead);
 
 // The arguments of a parameterless entry.
 constinit void* gNoArguments[1] = {nullptr};
 
 constinit BehaviourDirectCallFailure gDirectCallFailure = nullptr;
 
-// For the place ahead: its managed instance when its direct call is current, its behaviour else.
-__attribute__((always_inline)) inline void FetchAhead(const BehaviourList& list, uint32_t at, uint64_t placement)
+// For a place ahead whose direct calls are not known current: what the check reads, the
+// behaviour and its game object's active state.
+__attribute__((always_inline)) inline void FetchForCheck(const BehaviourList& list, uint32_t at)
 {
-    const BehaviourList::Item& ahead = list.items.data()[at];
-    // A stale or null instance pointer is harmless: a prefetch never faults.
-    __builtin_prefetch(ahead.target);
-    if (ahead.checkedAt == placement)
-        return;
-    if (const Behaviour* behaviour = list.links.data()[at].behaviour)
-    {
-        const char* memory = reinterpret_cast<const char*>(behaviour);
-        __builtin_prefetch(memory);
-        __builtin_prefetch(memory + 64);
-    }
-}
-
-// For a nearer place whose direct call is not current: what the check reads through its behaviour.
-__attribute__((always_inline)) inline void FetchThrough(const BehaviourList& list, uint32_t at, uint64_t placement)
-{
-    const BehaviourList::Item& near = list.items.data()[at];
-    if (near.checkedAt == placement)
-        return;
     const BehaviourList::Link& link = list.links.data()[at];
     if (link.behaviour == nullptr)
         return;
-    if (near.entry != nullptr)
-    {
-        // A direct call to check again: its game object's active state.
+    const char* memory = reinterpret_cast<const char*>(link.behaviour);
+    __builtin_prefetch(memory);
+    __builtin_prefetch(memory + 64);
+    if (list.items.data()[at].entry != nullptr)
         link.gameObject->PrefetchActiveState();
-        return;
-    }
-    if (const GameObject* gameObject = link.behaviour->GetGameObjectPtr())
-        gameObject->PrefetchActiveState();
-    const ScriptingObjectHandle& handle = link.behaviour->GetScriptingHandle();
-    if (handle.kind == kScriptingHandleStrongCached && handle.object != nullptr)
-        __builtin_prefetch(handle.object);
 }
 
 __attribute__((noinline, cold)) void ReportDirectCallFailure(int32_t instanceID, System::Exception* exception)
@@ -205,21 +180,19 @@ void BehaviourListNode::SetDirectCall(System::Object* target, BehaviourDirectEnt
 {
     if (list == nullptr)
         return;
+    // Set right after its behaviour checked it at today's count: current with the list's other
+    // direct calls when those are.
     BehaviourList::Item& item = list->items[index];
     item.entry = entry;
     item.target = target;
-    list->links[index].gameObject = gameObject;
     item.instanceID = behaviour->GetInstanceID();
-    item.checkedAt = Component::GetPlacementChangeCount();
+    list->links[index].gameObject = gameObject;
 }
 
 void BehaviourListNode::ClearDirectCall()
 {
-    if (list == nullptr)
-        return;
-    BehaviourList::Item& item = list->items[index];
-    item.entry = nullptr;
-    item.checkedAt = BehaviourList::kNoDirectCall;
+    if (list != nullptr)
+        list->items[index].entry = nullptr;
 }
 
 void SetBehaviourDirectCallFailure(BehaviourDirectCallFailure failure)
@@ -270,15 +243,20 @@ void BaseBehaviourManager::CommonUpdate(Call call)
         WalkScope scope(list);
         BehaviourList::Walk& walk = scope.walk;
         // The walk's places are kept here and written back before every call; they are read again
-        // only after a call moved them.
+        // only after an integration during a call.
+        BehaviourList::Item* items = list.items.data();
         uint32_t next = walk.next;
         uint32_t end = walk.end;
-        uint32_t moves = list.walkMoves;
+        uint32_t integrations = list.integrations;
+        // A whole walk of the list at one count checks all its direct calls.
+        const uint64_t startCount = Component::GetPlacementChangeCount();
+        const bool whole = walk.outer == nullptr;
         for (;;)
         {
-            if (list.walkMoves != moves) [[unlikely]]
+            if (list.integrations != integrations) [[unlikely]]
             {
-                moves = list.walkMoves;
+                integrations = list.integrations;
+                items = list.items.data();
                 next = walk.next;
                 end = walk.end;
             }
@@ -286,38 +264,38 @@ void BaseBehaviourManager::CommonUpdate(Call call)
                 break;
             const uint32_t i = next++;
             walk.next = next;
-            const uint32_t left = end - i;   // this place and those after it
-            const uint64_t placement = Component::GetPlacementChangeCount();
-            if (left > kFetchAhead)
+            BehaviourList::Item& item = items[i];
+            if (list.checkedAt == Component::GetPlacementChangeCount()) [[likely]]
             {
-                FetchAhead(list, i + kFetchAhead, placement);
-                FetchThrough(list, i + kFetchThroughAhead, placement);
+                if (end - i > kFetchAhead)
+                    __builtin_prefetch(items[i + kFetchAhead].target);
+                if (item.entry != nullptr)
+                {
+                    CallDirect(item);
+                    continue;
+                }
             }
-            else if (left > kFetchThroughAhead)
-                FetchThrough(list, i + kFetchThroughAhead, placement);
-            // Read again for every place: a call may integrate nodes and so move the places, or
-            // change what a direct call depends on.
-            BehaviourList::Item& item = list.items.data()[i];
-            if (item.checkedAt == placement)
+            else
             {
-                CallDirect(item);
-                continue;
+                if (end - i > kFetchAhead)
+                    FetchForCheck(list, i + kFetchAhead);
+                if (item.entry != nullptr)
+                {
+                    const BehaviourList::Link& link = list.links.data()[i];
+                    if (link.behaviour->GetGameObjectPtr() == link.gameObject && link.gameObject->IsActiveInHierarchy())
+                    {
+                        CallDirect(item);
+                        continue;
+                    }
+                    // No longer holds: the behaviour's own path decides, and sets it again.
+                    item.entry = nullptr;
+                }
             }
-            const BehaviourList::Link& link = list.links.data()[i];
-            Behaviour* behaviour = link.behaviour;
-            if (behaviour == nullptr)
-                continue;
-            if (item.entry != nullptr && behaviour->GetGameObjectPtr() == link.gameObject &&
-                link.gameObject->IsActiveInHierarchy())
-            {
-                // Still on its game object, which is active: current again at today's count (read
-                // after the active state, whose computation may count changes of other objects).
-                item.checkedAt = Component::GetPlacementChangeCount();
-                CallDirect(item);
-                continue;
-            }
-            call(behaviour);
+            if (Behaviour* behaviour = list.links.data()[i].behaviour)
+                call(behaviour);
         }
+        if (whole && Component::GetPlacementChangeCount() == startCount)
+            list.checkedAt = startCount;
     }
 }
 

@@ -23,9 +23,9 @@
 // raises goes to the handler installed with SetBehaviourDirectCallFailure, with the behaviour's
 // instance id. The behaviour clears the call whenever its instance, script or method entries
 // change. Both conditions are known from the components' placement change count without reading
-// the behaviour or its game object: only when the count moved since the call was checked are the
-// behaviour's game object and its active state looked at again. A walk thus reads, for a directly
-// called behaviour, its place in the list and its managed instance only.
+// the behaviour or its game object: only when the count moved since the list's direct calls were
+// checked are each behaviour's game object and its active state looked at again. A walk thus
+// reads, for a directly called behaviour, its place in the list and its managed instance only.
 #include <cstdint>
 #include <map>
 
@@ -93,17 +93,20 @@ struct BehaviourListNode
 // One list of a bucket: the behaviours in order, null where a node left. A place is split in two
 // arrays of the same length: what the walk reads for every place (items), and what only the list
 // operations and the checks after a change read (links).
+//
+// The direct calls of a list are known current while its checkedAt equals the placement change
+// count: a whole walk of the list during which the count did not move has checked every direct
+// call on it (or set it then). Once the count moves, the next walk checks each direct call again
+// and drops those that no longer hold.
 struct BehaviourList
 {
-    static constexpr uint64_t kNoDirectCall = ~uint64_t{0};
+    static constexpr uint64_t kNeverChecked = ~uint64_t{0};
     struct Item
     {
-        // The direct call, current while checkedAt equals the placement change count (kNoDirectCall,
-        // a count never reached: no direct call, or no behaviour), and the behaviour's instance id
-        // for its failure report.
+        // The direct call (entry null: none), and the behaviour's instance id for its failure
+        // report.
         BehaviourDirectEntry entry = nullptr;
         System::Object* target = nullptr;
-        uint64_t checkedAt = kNoDirectCall;
         int32_t instanceID = 0;
     };
     struct Link
@@ -124,9 +127,10 @@ struct BehaviourList
     BehaviourList() : items(MemLabel::Manager), links(MemLabel::Manager) {}
     dynamic_array<Item> items;
     dynamic_array<Link> links;
+    uint64_t checkedAt = kNeverChecked;   // a count never reached: not checked
     uint32_t holes = 0;
     Walk* innermost = nullptr;   // the walk of this list under way, if any
-    uint32_t walkMoves = 0;      // counts the integrations that moved the places of walks under way
+    uint32_t integrations = 0;   // counts the integrations into the list while walks are under way
 };
 
 class BaseBehaviourManager
