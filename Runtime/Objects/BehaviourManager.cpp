@@ -152,14 +152,17 @@ __attribute__((noinline, cold)) void ReportDirectCallFailure(int32_t instanceID,
 }
 
 // Calls a place's direct call. The place may move or go during the call (and the behaviour with
-// it): what the report needs is read before it.
-__attribute__((always_inline)) inline void CallDirect(const BehaviourList::Item& item)
+// it): what the report needs is read before it. exception is null before the call, and again after
+// it.
+__attribute__((always_inline)) inline void CallDirect(const BehaviourList::Item& item, System::Exception*& exception)
 {
     const int32_t instanceID = item.instanceID;
-    System::Exception* exception = nullptr;
     item.entry(item.target, gNoArguments, &exception);
     if (exception != nullptr) [[unlikely]]
+    {
         ReportDirectCallFailure(instanceID, exception);
+        exception = nullptr;
+    }
 }
 }  // namespace
 
@@ -246,11 +249,13 @@ void BaseBehaviourManager::CommonUpdate(Call call)
         // only after an integration during a call.
         BehaviourList::Item* items = list.items.data();
         uint32_t next = walk.next;
+        BehaviourList::Item* place = items + next;   // the place of next
         uint32_t end = walk.end;
         uint32_t integrations = list.integrations;
         // A whole walk of the list at one count checks all its direct calls.
         const uint64_t startCount = Component::GetPlacementChangeCount();
         const bool whole = walk.outer == nullptr;
+        System::Exception* exception = nullptr;
         for (;;)
         {
             if (list.integrations != integrations) [[unlikely]]
@@ -259,19 +264,20 @@ void BaseBehaviourManager::CommonUpdate(Call call)
                 items = list.items.data();
                 next = walk.next;
                 end = walk.end;
+                place = items + next;
             }
             if (next >= end)
                 break;
             const uint32_t i = next++;
             walk.next = next;
-            BehaviourList::Item& item = items[i];
+            BehaviourList::Item& item = *place++;
             if (list.checkedAt == Component::GetPlacementChangeCount()) [[likely]]
             {
                 if (end - i > kFetchAhead)
-                    __builtin_prefetch(items[i + kFetchAhead].target);
+                    __builtin_prefetch((&item + kFetchAhead)->target);
                 if (item.entry != nullptr)
                 {
-                    CallDirect(item);
+                    CallDirect(item, exception);
                     continue;
                 }
             }
@@ -284,7 +290,7 @@ void BaseBehaviourManager::CommonUpdate(Call call)
                     const BehaviourList::Link& link = list.links.data()[i];
                     if (link.behaviour->GetGameObjectPtr() == link.gameObject && link.gameObject->IsActiveInHierarchy())
                     {
-                        CallDirect(item);
+                        CallDirect(item, exception);
                         continue;
                     }
                     // No longer holds: the behaviour's own path decides, and sets it again.
