@@ -122,8 +122,7 @@ void Integrate(BehaviourList& main, BehaviourList& pending)
 static_assert(BehaviourList::kNeverChecked == Component::kNoPlacementCount, "a count never reached");
 
 // How far ahead of the call a walk asks for the memory of a place: the managed instance of a
-// direct call, or else the behaviour; and, closer, what the behaviour's own update reads through
-// it (its game object's active state and its script instance).
+// direct call known current, or else what the check reads.
 constexpr uint32_t kFetchAhead = 8;
 
 // The arguments of a parameterless entry.
