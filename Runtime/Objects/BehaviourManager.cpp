@@ -56,6 +56,7 @@ void Append(BehaviourList& list, BehaviourListNode& node)
     BehaviourList::Link link;
     link.behaviour = node.behaviour;
     link.node = &node;
+    link.instanceID = node.behaviour->GetInstanceID();
     list.links.push_back(link);
 }
 
@@ -75,7 +76,7 @@ struct WalkScope
     explicit WalkScope(BehaviourList& walked)
         : list(walked),
           walk{0, walked.innermost != nullptr ? walked.innermost->next : static_cast<uint32_t>(walked.items.size()),
-               walked.innermost}
+               walked.innermost, 0}
     {
         list.innermost = &walk;
     }
@@ -116,6 +117,8 @@ void Integrate(BehaviourList& main, BehaviourList& pending)
             walk->next += added;
         if (walk->end >= at)
             walk->end += added;
+        if (walk->calling >= at)
+            walk->calling += added;
     }
 }
 
@@ -144,22 +147,23 @@ __attribute__((always_inline)) inline void FetchForCheck(const BehaviourList& li
         link.gameObject->PrefetchActiveState();
 }
 
-__attribute__((noinline, cold)) void ReportDirectCallFailure(int32_t instanceID, System::Exception* exception)
+// The place called may have moved during the call (the walk followed it) or been left.
+__attribute__((noinline, cold)) void ReportDirectCallFailure(const BehaviourList& list, const BehaviourList::Walk& walk,
+                                                             System::Exception* exception)
 {
     if (gDirectCallFailure != nullptr)
-        gDirectCallFailure(instanceID, exception);
+        gDirectCallFailure(list.links[walk.calling].instanceID, exception);
 }
 
-// Calls a place's direct call. The place may move or go during the call (and the behaviour with
-// it): what the report needs is read before it. exception is null before the call, and again after
-// it.
-__attribute__((always_inline)) inline void CallDirect(const BehaviourList::Item& item, System::Exception*& exception)
+// Calls a place's direct call, made the walk's current call. exception is null before the call,
+// and again after it.
+__attribute__((always_inline)) inline void CallDirect(const BehaviourList& list, const BehaviourList::Walk& walk,
+                                                      const BehaviourList::Item& item, System::Exception*& exception)
 {
-    const int32_t instanceID = item.instanceID;
     item.entry(item.target, gNoArguments, &exception);
     if (exception != nullptr) [[unlikely]]
     {
-        ReportDirectCallFailure(instanceID, exception);
+        ReportDirectCallFailure(list, walk, exception);
         exception = nullptr;
     }
 }
@@ -171,7 +175,10 @@ void BehaviourListNode::RemoveFromList()
     if (owner == nullptr)
         return;
     owner->items[index] = BehaviourList::Item{};
-    owner->links[index] = BehaviourList::Link{};
+    BehaviourList::Link& link = owner->links[index];
+    link.behaviour = nullptr;
+    link.node = nullptr;
+    link.gameObject = nullptr;
     ++owner->holes;
     list = nullptr;
     if (owner->innermost == nullptr && owner->holes > 32 && owner->holes * 2 > owner->items.size())
@@ -187,7 +194,6 @@ void BehaviourListNode::SetDirectCall(System::Object* target, BehaviourDirectEnt
     BehaviourList::Item& item = list->items[index];
     item.entry = entry;
     item.target = target;
-    item.instanceID = behaviour->GetInstanceID();
     list->links[index].gameObject = gameObject;
 }
 
@@ -269,6 +275,7 @@ void BaseBehaviourManager::CommonUpdate(Call call)
                 break;
             const uint32_t i = next++;
             walk.next = next;
+            walk.calling = i;
             BehaviourList::Item& item = *place++;
             if (list.checkedAt == Component::GetPlacementChangeCount()) [[likely]]
             {
@@ -276,7 +283,7 @@ void BaseBehaviourManager::CommonUpdate(Call call)
                     __builtin_prefetch((&item + kFetchAhead)->target);
                 if (item.entry != nullptr)
                 {
-                    CallDirect(item, exception);
+                    CallDirect(list, walk, item, exception);
                     continue;
                 }
             }
@@ -289,7 +296,7 @@ void BaseBehaviourManager::CommonUpdate(Call call)
                     const BehaviourList::Link& link = list.links.data()[i];
                     if (link.behaviour->GetGameObjectPtr() == link.gameObject && link.gameObject->IsActiveInHierarchy())
                     {
-                        CallDirect(item, exception);
+                        CallDirect(list, walk, item, exception);
                         continue;
                     }
                     // No longer holds: the behaviour's own path decides, and sets it again.

@@ -103,17 +103,18 @@ struct BehaviourList
     static constexpr uint64_t kNeverChecked = ~uint64_t{0};
     struct Item
     {
-        // The direct call (entry null: none), and the behaviour's instance id for its failure
-        // report.
+        // The direct call (entry null: none).
         BehaviourDirectEntry entry = nullptr;
         System::Object* target = nullptr;
-        int32_t instanceID = 0;
     };
     struct Link
     {
         Behaviour* behaviour = nullptr;
         BehaviourListNode* node = nullptr;
         const GameObject* gameObject = nullptr;   // the game object the direct call was checked on
+        // The behaviour's, kept when it leaves the place (a direct call's failure report names the
+        // behaviour its call destroyed).
+        int32_t instanceID = 0;
     };
     // A walk under way: the next place it calls and where it stops. A walk started inside the
     // call of another walk of the same list sees only what that one has called so far (and what
@@ -123,6 +124,7 @@ struct BehaviourList
         uint32_t next;
         uint32_t end;
         Walk* outer;
+        uint32_t calling;   // the place whose call is under way
     };
     BehaviourList() : items(MemLabel::Manager), links(MemLabel::Manager) {}
     dynamic_array<Item> items;
