@@ -256,6 +256,7 @@ void BaseBehaviourManager::CommonUpdate(Call call)
         uint32_t next = walk.next;
         BehaviourList::Item* place = items + next;   // the place of next
         uint32_t end = walk.end;
+        uint32_t fetchEnd = end > kFetchAhead ? end - kFetchAhead : 0;   // the places with one to fetch
         uint32_t integrations = list.integrations;
         // A whole walk of the list at one count checks all its direct calls.
         const uint64_t startCount = Component::GetPlacementChangeCount();
@@ -269,6 +270,7 @@ void BaseBehaviourManager::CommonUpdate(Call call)
                 items = list.items.data();
                 next = walk.next;
                 end = walk.end;
+                fetchEnd = end > kFetchAhead ? end - kFetchAhead : 0;
                 place = items + next;
             }
             if (next >= end)
@@ -279,7 +281,7 @@ void BaseBehaviourManager::CommonUpdate(Call call)
             BehaviourList::Item& item = *place++;
             if (list.checkedAt == Component::GetPlacementChangeCount()) [[likely]]
             {
-                if (end - i > kFetchAhead)
+                if (i < fetchEnd)
                     __builtin_prefetch((&item + kFetchAhead)->target);
                 if (item.entry != nullptr)
                 {
@@ -289,7 +291,7 @@ void BaseBehaviourManager::CommonUpdate(Call call)
             }
             else
             {
-                if (end - i > kFetchAhead)
+                if (i < fetchEnd)
                     FetchForCheck(list, i + kFetchAhead);
                 if (item.entry != nullptr)
                 {
