@@ -1,11 +1,12 @@
 // A frame's script stage with 10,000 script behaviours that have an Update, each on its own game
-// object: the update list walk with the Start check, the active check and the call of the cached
-// method entry through its invoker, beside its peer, a virtual call on each of as many separately
-// allocated objects. Then a whole frame of those behaviours (the script stage and the delayed
-// calls after it) when every behaviour also has a coroutine that yields null each frame, beside
-// its peer, the same frame of behaviours without coroutines. Each benchmark makes its own
-// behaviours and destroys them at its end. The engine assembly is ScriptingAPI's: each step goes
-// through its SetupCoroutine.InvokeMoveNext, as in the player.
+// object: the update list walk and the call of each behaviour's cached method entry through its
+// invoker (Start has run, and nothing its direct call depends on changes), beside its peer, a
+// virtual call on each of as many separately allocated objects. Then a whole frame of those
+// behaviours (the script stage and the delayed calls after it) when every behaviour also has a
+// coroutine that yields null each frame, beside its peer, the same frame of behaviours without
+// coroutines. Each benchmark makes its own behaviours and destroys them at its end. The engine
+// assembly is ScriptingAPI's: each step goes through its SetupCoroutine.InvokeMoveNext, as in the
+// player.
 #include <benchmark/benchmark.h>
 
 #include <memory>

@@ -82,15 +82,15 @@ namespace
 {
 // The update lists' report of an exception raised by a direct update call, logged as the
 // behaviour's own call logs it.
-void LogDirectUpdateFailure(Behaviour* behaviour, System::Exception* exception)
+void LogDirectUpdateFailure(int32_t instanceID, System::Exception* exception)
 {
-    Scripting::LogException(exception, behaviour->GetInstanceID(), nullptr);
+    Scripting::LogException(exception, instanceID, nullptr);
 }
 }  // namespace
 
 void MonoBehaviour::InitializeClass()
 {
-    SetBehaviourDirectCallFailure(&LogDirectUpdateFailure);
+    Vexra::SetBehaviourDirectCallFailure(&LogDirectUpdateFailure);
     MessageHandler::Get().SetScriptMessageHandler(GetClassTypeStatic(), &HandleScriptMessage, &CanHandleScriptMessage);
 }
 
@@ -483,11 +483,13 @@ __attribute__((always_inline)) inline void MonoBehaviour::CallUpdateMethod(int32
             return;
         // The update list calls the entry itself from now on, while nothing it depends on changes.
         UpdateNode(index).SetDirectCall(static_cast<ScriptingObject*>(handle.object), direct, GetGameObjectPtr());
+        // The call may destroy the behaviour: the report's id is read before it.
+        const int32_t id = GetInstanceID();
         ScriptingExceptionPtr exception = nullptr;
         void* none[1] = {nullptr};
         direct(static_cast<ScriptingObject*>(handle.object), none, &exception);
         if (exception != nullptr)
-            Scripting::LogException(exception, GetInstanceID(), nullptr);
+            Scripting::LogException(exception, id, nullptr);
         return;
     }
     CallUpdateMethodGeneral(index);
@@ -543,11 +545,12 @@ void MonoBehaviour::CallUpdateMethodGeneral(int32_t index)
     // The entry is recorded for the cache it came from (Start may have rebound the script).
     if (m_ScriptCache != nullptr && !IsStateMachine())
         m_ScriptCache->directUpdateInvokers[index] = method->invoker;
+    const int32_t id = GetInstanceID();
     ScriptingExceptionPtr exception = nullptr;
     void* none[1] = {nullptr};
     method->invoker(instance, none, &exception);
     if (exception != nullptr)
-        Scripting::LogException(exception, GetInstanceID(), nullptr);
+        Scripting::LogException(exception, id, nullptr);
 }
 
 void MonoBehaviour::Update()

@@ -35,13 +35,16 @@ void Squeeze(BehaviourList& list)
     uint32_t kept = 0;
     for (uint32_t i = 0; i < list.items.size(); ++i)
     {
-        const BehaviourList::Item item = list.items[i];
-        if (item.behaviour == nullptr)
+        if (list.links[i].behaviour == nullptr)
             continue;
-        item.node->index = kept;
-        list.items[kept++] = item;
+        const BehaviourList::Item item = list.items[i];
+        const BehaviourList::Link link = list.links[i];
+        link.node->index = kept;
+        list.items[kept] = item;
+        list.links[kept++] = link;
     }
     list.items.resize(kept);
+    list.links.resize(kept);
     list.holes = 0;
 }
 
@@ -49,18 +52,20 @@ void Append(BehaviourList& list, BehaviourListNode& node)
 {
     node.list = &list;
     node.index = static_cast<uint32_t>(list.items.size());
-    BehaviourList::Item item;
-    item.behaviour = node.behaviour;
-    item.node = &node;
-    list.items.push_back(item);
+    list.items.push_back(BehaviourList::Item{});
+    BehaviourList::Link link;
+    link.behaviour = node.behaviour;
+    link.node = &node;
+    link.instanceID = node.behaviour->GetInstanceID();
+    list.links.push_back(link);
 }
 
 void DeleteList(BehaviourList* list)
 {
     // Nodes still listed are cut loose, so that their later removal touches no freed list.
-    for (const BehaviourList::Item& item : list->items)
-        if (item.node != nullptr)
-            item.node->list = nullptr;
+    for (const BehaviourList::Link& link : list->links)
+        if (link.node != nullptr)
+            link.node->list = nullptr;
     VEXRA_DELETE(list, MemLabel::Manager);
 }
 
@@ -71,7 +76,7 @@ struct WalkScope
     explicit WalkScope(BehaviourList& walked)
         : list(walked),
           walk{0, walked.innermost != nullptr ? walked.innermost->next : static_cast<uint32_t>(walked.items.size()),
-               walked.innermost}
+               walked.innermost, 0}
     {
         list.innermost = &walk;
     }
@@ -90,17 +95,21 @@ void Integrate(BehaviourList& main, BehaviourList& pending)
         Squeeze(main);
     const uint32_t size = static_cast<uint32_t>(main.items.size());
     const uint32_t at = main.innermost != nullptr ? main.innermost->next : size;
-    for (const BehaviourList::Item& item : pending.items)
-        if (item.node != nullptr)
-            Append(main, *item.node);
+    for (const BehaviourList::Link& link : pending.links)
+        if (link.node != nullptr)
+            Append(main, *link.node);
     pending.items.clear();
+    pending.links.clear();
     pending.holes = 0;
     const uint32_t added = static_cast<uint32_t>(main.items.size()) - size;
+    if (added != 0 && main.innermost != nullptr)
+        ++main.integrations;   // the walks under way read their places again
     if (added == 0 || at == size)
         return;
     std::rotate(main.items.begin() + at, main.items.begin() + size, main.items.end());
-    for (uint32_t i = at; i < main.items.size(); ++i)
-        if (BehaviourListNode* node = main.items[i].node)
+    std::rotate(main.links.begin() + at, main.links.begin() + size, main.links.end());
+    for (uint32_t i = at; i < main.links.size(); ++i)
+        if (BehaviourListNode* node = main.links[i].node)
             node->index = i;
     for (BehaviourList::Walk* walk = main.innermost; walk != nullptr; walk = walk->outer)
     {
@@ -108,15 +117,56 @@ void Integrate(BehaviourList& main, BehaviourList& pending)
             walk->next += added;
         if (walk->end >= at)
             walk->end += added;
+        if (walk->calling >= at)
+            walk->calling += added;
     }
 }
 
-// How far ahead of the call a walk asks for a behaviour's memory, and for the memory the call
-// reads through it (its game object's active state and its script instance).
+static_assert(BehaviourList::kNeverChecked == Component::kNoPlacementCount, "a count never reached");
+
+// How far ahead of the call a walk asks for the memory of a place: the managed instance of a
+// direct call known current, or else what the check reads.
 constexpr uint32_t kFetchAhead = 8;
-constexpr uint32_t kFetchThroughAhead = 4;
+
+// The arguments of a parameterless entry.
+constinit void* gNoArguments[1] = {nullptr};
 
 constinit BehaviourDirectCallFailure gDirectCallFailure = nullptr;
+
+// For a place ahead whose direct calls are not known current: what the check reads, the
+// behaviour and its game object's active state.
+__attribute__((always_inline)) inline void FetchForCheck(const BehaviourList& list, uint32_t at)
+{
+    const BehaviourList::Link& link = list.links.data()[at];
+    if (link.behaviour == nullptr)
+        return;
+    const char* memory = reinterpret_cast<const char*>(link.behaviour);
+    __builtin_prefetch(memory);
+    __builtin_prefetch(memory + 64);
+    if (list.items.data()[at].entry != nullptr)
+        link.gameObject->PrefetchActiveState();
+}
+
+// The place called may have moved during the call (the walk followed it) or been left.
+__attribute__((noinline, cold)) void ReportDirectCallFailure(const BehaviourList& list, const BehaviourList::Walk& walk,
+                                                             System::Exception* exception)
+{
+    if (gDirectCallFailure != nullptr)
+        gDirectCallFailure(list.links[walk.calling].instanceID, exception);
+}
+
+// Calls a place's direct call, made the walk's current call. exception is null before the call,
+// and again after it.
+__attribute__((always_inline)) inline void CallDirect(const BehaviourList& list, const BehaviourList::Walk& walk,
+                                                      const BehaviourList::Item& item, System::Exception*& exception)
+{
+    item.entry(item.target, gNoArguments, &exception);
+    if (exception != nullptr) [[unlikely]]
+    {
+        ReportDirectCallFailure(list, walk, exception);
+        exception = nullptr;
+    }
+}
 }  // namespace
 
 void BehaviourListNode::RemoveFromList()
@@ -125,6 +175,10 @@ void BehaviourListNode::RemoveFromList()
     if (owner == nullptr)
         return;
     owner->items[index] = BehaviourList::Item{};
+    BehaviourList::Link& link = owner->links[index];
+    link.behaviour = nullptr;
+    link.node = nullptr;
+    link.gameObject = nullptr;
     ++owner->holes;
     list = nullptr;
     if (owner->innermost == nullptr && owner->holes > 32 && owner->holes * 2 > owner->items.size())
@@ -135,11 +189,12 @@ void BehaviourListNode::SetDirectCall(System::Object* target, BehaviourDirectEnt
 {
     if (list == nullptr)
         return;
+    // Set right after its behaviour checked it at today's count: current with the list's other
+    // direct calls when those are.
     BehaviourList::Item& item = list->items[index];
     item.entry = entry;
     item.target = target;
-    item.gameObject = gameObject;
-    item.gameObjectStamp = Component::GetGameObjectChangeCount();
+    list->links[index].gameObject = gameObject;
 }
 
 void BehaviourListNode::ClearDirectCall()
@@ -195,58 +250,66 @@ void BaseBehaviourManager::CommonUpdate(Call call)
         BehaviourList& list = *entry.second.main;
         WalkScope scope(list);
         BehaviourList::Walk& walk = scope.walk;
-        while (walk.next < walk.end)
+        // The walk's places are kept here and written back before every call; they are read again
+        // only after an integration during a call.
+        BehaviourList::Item* items = list.items.data();
+        uint32_t next = walk.next;
+        BehaviourList::Item* place = items + next;   // the place of next
+        uint32_t end = walk.end;
+        uint32_t fetchEnd = end > kFetchAhead ? end - kFetchAhead : 0;   // the places with one to fetch
+        uint32_t integrations = list.integrations;
+        // A whole walk of the list at one count checks all its direct calls.
+        const uint64_t startCount = Component::GetPlacementChangeCount();
+        const bool whole = walk.outer == nullptr;
+        System::Exception* exception = nullptr;
+        for (;;)
         {
-            const uint32_t i = walk.next++;
-            // Read again for every place: a call may integrate nodes and so move the items.
-            const BehaviourList::Item* items = list.items.data();
-            if (i + kFetchAhead < walk.end)
+            if (list.integrations != integrations) [[unlikely]]
             {
-                const BehaviourList::Item& ahead = items[i + kFetchAhead];
-                if (ahead.entry != nullptr)
-                {
-                    // What the direct call reads: the game object's active state and the instance.
-                    ahead.gameObject->PrefetchActiveState();
-                    __builtin_prefetch(ahead.target);
-                }
-                else if (ahead.behaviour != nullptr)
-                {
-                    const char* memory = reinterpret_cast<const char*>(ahead.behaviour);
-                    __builtin_prefetch(memory);
-                    __builtin_prefetch(memory + 64);
-                }
+                integrations = list.integrations;
+                items = list.items.data();
+                next = walk.next;
+                end = walk.end;
+                fetchEnd = end > kFetchAhead ? end - kFetchAhead : 0;
+                place = items + next;
             }
-            if (i + kFetchThroughAhead < walk.end)
+            if (next >= end)
+                break;
+            const uint32_t i = next++;
+            walk.next = next;
+            walk.calling = i;
+            BehaviourList::Item& item = *place++;
+            if (list.checkedAt == Component::GetPlacementChangeCount()) [[likely]]
             {
-                const BehaviourList::Item& near = items[i + kFetchThroughAhead];
-                if (near.entry == nullptr && near.behaviour != nullptr)
+                if (i < fetchEnd)
+                    __builtin_prefetch((&item + kFetchAhead)->target);
+                if (item.entry != nullptr)
                 {
-                    if (const GameObject* gameObject = near.behaviour->GetGameObjectPtr())
-                        gameObject->PrefetchActiveState();
-                    const ScriptingObjectHandle& handle = near.behaviour->GetScriptingHandle();
-                    if (handle.kind == kScriptingHandleStrongCached && handle.object != nullptr)
-                        __builtin_prefetch(handle.object);
+                    CallDirect(list, walk, item, exception);
+                    continue;
                 }
             }
-            const BehaviourList::Item& item = items[i];
-            Behaviour* behaviour = item.behaviour;
-            if (behaviour == nullptr)
-                continue;
-            if (item.entry != nullptr && item.gameObjectStamp != Component::GetGameObjectChangeCount() &&
-                behaviour->GetGameObjectPtr() == item.gameObject)
-                item.node->SetDirectCall(item.target, item.entry, item.gameObject);
-            if (item.entry != nullptr && item.gameObjectStamp == Component::GetGameObjectChangeCount() &&
-                item.gameObject->IsActiveInHierarchy())
+            else
             {
-                System::Exception* exception = nullptr;
-                void* none[1] = {nullptr};
-                item.entry(item.target, none, &exception);
-                if (exception != nullptr && gDirectCallFailure != nullptr)
-                    gDirectCallFailure(behaviour, exception);
-                continue;
+                if (i < fetchEnd)
+                    FetchForCheck(list, i + kFetchAhead);
+                if (item.entry != nullptr)
+                {
+                    const BehaviourList::Link& link = list.links.data()[i];
+                    if (link.behaviour->GetGameObjectPtr() == link.gameObject && link.gameObject->IsActiveInHierarchy())
+                    {
+                        CallDirect(list, walk, item, exception);
+                        continue;
+                    }
+                    // No longer holds: the behaviour's own path decides, and sets it again.
+                    item.entry = nullptr;
+                }
             }
-            call(behaviour);
+            if (Behaviour* behaviour = list.links.data()[i].behaviour)
+                call(behaviour);
         }
+        if (whole && Component::GetPlacementChangeCount() == startCount)
+            list.checkedAt = startCount;
     }
 }
 

@@ -16,14 +16,16 @@
 // the memory of those a few places ahead while it calls the current one. Main thread only.
 //
 // A node may carry a direct call: the managed instance and the method entry its behaviour's
-// update resolves to, with the game object it was resolved on. While the behaviour still sits on
-// that game object and the game object is active in the hierarchy, the walk calls the entry
-// itself instead of the behaviour's virtual update (the behaviour's own path makes every other
-// decision, and it sets the call again); an exception it raises goes to the handler installed with
-// SetBehaviourDirectCallFailure. The behaviour clears the call whenever its instance, script or
-// method entries change. Whether the behaviour still sits on that game object is known from the
-// components' game-object change count without reading the behaviour; only when the count moved
-// is the behaviour's game object compared.
+// update resolves to, with the game object it was resolved on, checked active in the hierarchy.
+// While the behaviour still sits on that game object and the game object is active in the
+// hierarchy, the walk calls the entry itself instead of the behaviour's virtual update (the
+// behaviour's own path makes every other decision, and it sets the call again); an exception it
+// raises goes to the handler installed with SetBehaviourDirectCallFailure, with the behaviour's
+// instance id. The behaviour clears the call whenever its instance, script or method entries
+// change. Both conditions are known from the components' placement change count without reading
+// the behaviour or its game object: only when the count moved since the list's direct calls were
+// checked are each behaviour's game object and its active state looked at again. A walk thus
+// reads, for a directly called behaviour, its place in the list and its managed instance only.
 #include <cstdint>
 #include <map>
 
@@ -45,8 +47,9 @@ struct BehaviourList;
 
 // A managed method entry: the instance, the argument pointers and the exception out-parameter.
 using BehaviourDirectEntry = System::Object* (*)(System::Object* self, void** args, System::Exception** exception);
-// Reports the exception a direct call raised, for the behaviour it was made for.
-using BehaviourDirectCallFailure = void (*)(Behaviour* behaviour, System::Exception* exception);
+// Reports the exception a direct call raised, for the instance id of the behaviour it was made for
+// (the call may have destroyed the behaviour).
+using BehaviourDirectCallFailure = void (*)(int32_t instanceID, System::Exception* exception);
 void SetBehaviourDirectCallFailure(BehaviourDirectCallFailure failure);
 
 // The links of a circular doubly linked list; both null while the element is in no list.
@@ -87,18 +90,31 @@ struct BehaviourListNode
     uint32_t index = 0;   // its place in the list
 };
 
-// One list of a bucket: the behaviours in order, null where a node left.
+// One list of a bucket: the behaviours in order, null where a node left. A place is split in two
+// arrays of the same length: what the walk reads for every place (items), and what only the list
+// operations and the checks after a change read (links).
+//
+// The direct calls of a list are known current while its checkedAt equals the placement change
+// count: a whole walk of the list during which the count did not move has checked every direct
+// call on it (or set it then). Once the count moves, the next walk checks each direct call again
+// and drops those that no longer hold.
 struct BehaviourList
 {
+    static constexpr uint64_t kNeverChecked = ~uint64_t{0};
     struct Item
     {
-        Behaviour* behaviour = nullptr;
-        BehaviourListNode* node = nullptr;
         // The direct call (entry null: none).
         BehaviourDirectEntry entry = nullptr;
         System::Object* target = nullptr;
-        const GameObject* gameObject = nullptr;
-        uint32_t gameObjectStamp = 0;   // the components' game-object change count it was checked at
+    };
+    struct Link
+    {
+        Behaviour* behaviour = nullptr;
+        BehaviourListNode* node = nullptr;
+        const GameObject* gameObject = nullptr;   // the game object the direct call was checked on
+        // The behaviour's, kept when it leaves the place (a direct call's failure report names the
+        // behaviour its call destroyed).
+        int32_t instanceID = 0;
     };
     // A walk under way: the next place it calls and where it stops. A walk started inside the
     // call of another walk of the same list sees only what that one has called so far (and what
@@ -108,11 +124,15 @@ struct BehaviourList
         uint32_t next;
         uint32_t end;
         Walk* outer;
+        uint32_t calling;   // the place whose call is under way
     };
-    BehaviourList() : items(MemLabel::Manager) {}
+    BehaviourList() : items(MemLabel::Manager), links(MemLabel::Manager) {}
     dynamic_array<Item> items;
+    dynamic_array<Link> links;
+    uint64_t checkedAt = kNeverChecked;   // a count never reached: not checked
     uint32_t holes = 0;
     Walk* innermost = nullptr;   // the walk of this list under way, if any
+    uint32_t integrations = 0;   // counts the integrations into the list while walks are under way
 };
 
 class BaseBehaviourManager
@@ -139,9 +159,9 @@ public:
         if (it == m_Lists.end())
             return false;
         const BehaviourList* list = pending ? it->second.pending : it->second.main;
-        for (const BehaviourList::Item& item : list->items)
-            if (item.behaviour != nullptr)
-                visitor(static_cast<const Behaviour*>(item.behaviour));
+        for (const BehaviourList::Link& link : list->links)
+            if (link.behaviour != nullptr)
+                visitor(static_cast<const Behaviour*>(link.behaviour));
         return true;
     }
     size_t GetBucketCount() const { return m_Lists.size(); }

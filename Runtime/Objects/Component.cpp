@@ -36,7 +36,7 @@ ClassRegistration Component::MakeRegistration(ClassID classID, bool isAbstract, 
 
 VEXRA_IMPLEMENT_OBJECT_VIRTUAL_TRANSFER(Component)
 
-std::atomic<uint32_t> Component::s_GameObjectChanges{0};
+std::atomic<uint64_t> Component::s_PlacementChanges{0};
 
 Component::Component(MemoryLabel label, ObjectCreationMode mode) : Super(label, mode), m_GameObject(nullptr)
 {

@@ -59,14 +59,18 @@ public:
         if (m_GameObject != gameObject)
         {
             m_GameObject = gameObject;
-            NoteGameObjectChange();
+            NotePlacementChange();
         }
     }
-    // Counts the changes of any component's game object (set by the list operations or read by a
-    // transfer): while the count stays, every component keeps the game object it had, so a cache
-    // of a component's game object holds without reading the component.
-    static uint32_t GetGameObjectChangeCount() { return s_GameObjectChanges.load(std::memory_order_relaxed); }
-    static void NoteGameObjectChange() { s_GameObjectChanges.fetch_add(1, std::memory_order_relaxed); }
+    // Counts the changes that can end what a cache knows about where a component sits: any
+    // component's game object changing (set by the list operations or read by a transfer) and any
+    // game object that was known to be active in the hierarchy losing that state. While the count
+    // stays, every component keeps the game object it had and a game object seen active in the
+    // hierarchy is still so, so such a cache holds without reading the component or its game
+    // object. The count only grows and never reaches kNoPlacementCount.
+    static constexpr uint64_t kNoPlacementCount = ~uint64_t{0};
+    static uint64_t GetPlacementChangeCount() { return s_PlacementChanges.load(std::memory_order_relaxed); }
+    static void NotePlacementChange() { s_PlacementChanges.fetch_add(1, std::memory_order_relaxed); }
     int32_t GetGameObjectInstanceID() const;
 
     // Forwards to the game object (nothing when detached).
@@ -81,7 +85,7 @@ public:
 
 private:
     GameObject* m_GameObject;
-    static std::atomic<uint32_t> s_GameObjectChanges;
+    static std::atomic<uint64_t> s_PlacementChanges;
 };
 }  // namespace Vexra
 

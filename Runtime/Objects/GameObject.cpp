@@ -315,7 +315,7 @@ bool GameObject::ComputeActiveInHierarchy() const
             break;
         }
         const bool own = current->m_IsActive && !current->IsPersistent();
-        current->m_IsActiveCached = own ? 1 : 0;
+        current->SetActiveCache(own ? 1 : 0);
         chain.push_back(current);
         if (!own || chain.size() > limit)
             break;
@@ -326,7 +326,7 @@ bool GameObject::ComputeActiveInHierarchy() const
     {
         const GameObject* node = chain[i];
         if (node->m_IsActiveCached == 1 && !above)
-            node->m_IsActiveCached = 0;
+            node->SetActiveCache(0);
         above = node->m_IsActiveCached != 0;
     }
     return m_IsActiveCached != 0;
@@ -405,7 +405,7 @@ void GameObject::ActivateAwakeRecursivelyInternal(int32_t deactivateMode, dynami
             return;
         }
         const uint8_t old = gameObject.m_IsActiveCached;
-        gameObject.m_IsActiveCached = 255;
+        gameObject.SetActiveCache(255);
         const bool nowActive = gameObject.IsActiveInHierarchy();
         const bool changed = old == 255 || (old != 0) != nowActive;
         gameObject.m_ActivationState =
@@ -502,7 +502,7 @@ void GameObject::AwakeFromLoad(AwakeFromLoadMode mode)
 {
     Super::AwakeFromLoad(mode);
     if (mode == kDidLoadFromDisk)
-        m_IsActiveCached = 255;
+        SetActiveCache(255);
     SetSupportedMessagesDirty();
     if (IsActiveInHierarchy())
         LinkIntoActiveList();
@@ -574,7 +574,7 @@ void GameObject::CopyFrom(const GameObject& source)
     m_Tag = source.m_Tag;
     m_IsActive = source.m_IsActive;
     m_Name = source.m_Name;
-    m_IsActiveCached = 255;
+    SetActiveCache(255);
 }
 
 // ---------------------------------------------------------------------------------------------

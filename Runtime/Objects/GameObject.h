@@ -190,6 +190,14 @@ public:
 private:
     // The walk behind IsActiveInHierarchy when the cached state is not known.
     bool ComputeActiveInHierarchy() const;
+    // Every change of the cached active-in-hierarchy value goes through here: leaving "active"
+    // counts as a placement change (see Component::GetPlacementChangeCount).
+    void SetActiveCache(uint8_t value) const
+    {
+        if (m_IsActiveCached == 1 && value != 1)
+            Component::NotePlacementChange();
+        m_IsActiveCached = value;
+    }
     void LinkIntoActiveList();
     void UnlinkFromActiveList();
     void ActivateAwakeRecursivelyInternal(int32_t deactivateMode, dynamic_array<int32_t>& awakeQueue);
@@ -264,5 +272,5 @@ void Vexra::Component::Transfer(TransferFunction& transfer)
     ImmediatePointerField<GameObject> field{m_GameObject};
     transfer.Transfer(field, "m_GameObject", kObjectLinkMetaFlags);
     if (m_GameObject != before)
-        NoteGameObjectChange();
+        NotePlacementChange();
 }

@@ -184,6 +184,21 @@ public:
     CV_CLASS(NativeThrowingUpdate, MonoBehaviour);
 };
 
+// From its third Update on, destroys its game object (and so itself) and then throws.
+class DyingThrower final : public MonoBehaviour
+{
+public:
+    int32_t updates = 0;
+    void Update()
+    {
+        if (++updates < 3)
+            return;
+        ::DestroyObject(&NativeOf(*this).GetGameObject());
+        cv::ThrowByName("System", "InvalidOperationException", "gone");
+    }
+    CV_CLASS(DyingThrower, MonoBehaviour, CV_NONSERIALIZED(updates));
+};
+
 class StaticInitUpdate final : public MonoBehaviour
 {
 public:
@@ -246,6 +261,7 @@ void RegisterBehaviourTestScripts(cv::Image* image)
     cv::RegisterClass<Tuned>(image);
     cv::RegisterClass<ThrowingUpdate>(image);
     cv::RegisterClass<NativeThrowingUpdate>(image);
+    cv::RegisterClass<DyingThrower>(image);
     cv::RegisterClass<StaticInitUpdate>(image);
 }
 }  // namespace Game
@@ -1006,5 +1022,33 @@ TEST_F(BehaviourTest, UpdatesCalledStraightFromTheListsFollowTheirBehaviour)
     DestroyObject(throwing);
     DestroyObject(counting);
     DestroyObject(inactive);
+}
+
+// A directly called behaviour that destroys itself in its Update and then throws is logged with
+// its id, and the walk goes on to the behaviour after it.
+TEST_F(BehaviourTest, ADirectlyCalledUpdateThatDestroysItsBehaviourAndThrowsIsLogged)
+{
+    GameObject* dying = MakeObject("Dying");
+    Game::DyingThrower* thrower = AddScript<Game::DyingThrower>(*dying);
+    ASSERT_NE(thrower, nullptr);
+    const int32_t dyingID = NativeOf(*thrower).GetInstanceID();
+    GameObject* behind = MakeObject("Behind");
+    Game::Counter* last = AddScript<Game::Counter>(*behind);
+    ASSERT_NE(last, nullptr);
+    Frame();
+    Frame();
+    {
+        LogCapture capture;
+        Frame();
+        const auto messages = capture.Messages();
+        ASSERT_EQ(messages.size(), 1u);
+        EXPECT_EQ(messages[0].message, "InvalidOperationException: gone");
+        EXPECT_EQ(messages[0].instanceID, dyingID);
+    }
+    EXPECT_EQ(last->updates, 3) << "the walk goes on after the destroyed behaviour";
+    EXPECT_EQ(Object::IDToPointer(dyingID), nullptr);
+    Frame();
+    EXPECT_EQ(last->updates, 4);
+    DestroyObject(behind);
 }
 }  // namespace
