@@ -176,16 +176,10 @@ int32_t Utf8Of(const char16_t* units, int32_t length, int32_t& i, uint8_t* out)
 }
 }  // namespace
 
-// Every unit's UTF-8 bytes escaped byte by byte: the length is counted first, so the text is
-// written once, straight into a string of its final length (no intermediate copies).
-cv::Str WWW::EscapeURL(cv::Str text)
+int64_t WWW::EscapedLength(const char16_t* units, int32_t length)
 {
-    if (cv::Str::IsNullOrEmpty(text))
-        return text;
-    const int32_t length = text.Length();
-    const char16_t* units = text.Chars();
     int64_t escapedLength = 0;
-    int32_t ascii = 0;   // the leading ASCII units: each is its own byte
+    int32_t ascii = 0;  // the leading ASCII units: each is its own byte
     for (; ascii < length && units[ascii] < 0x80; ++ascii)
         escapedLength += kUrlBytes.kind[units[ascii]] == 2 ? 3 : 1;
     uint8_t bytes[4];
@@ -195,18 +189,37 @@ cv::Str WWW::EscapeURL(cv::Str text)
         for (int32_t k = 0; k < count; ++k)
             escapedLength += kUrlBytes.kind[bytes[k]] == 2 ? 3 : 1;
     }
-    if (escapedLength > INT32_MAX)
-        cv::Throw(cv::NewException(System::OutOfMemoryException::StaticClass(), "The text is too long to escape."));
-    System::String* escaped = cv::NewStringToFill(static_cast<int32_t>(escapedLength));
-    char16_t* out = escaped->Chars();
-    for (int32_t i = 0; i < ascii; ++i)
-        out += EscapeByte(static_cast<uint8_t>(units[i]), out);
+    return escapedLength;
+}
+
+char16_t* WWW::WriteEscaped(const char16_t* units, int32_t length, char16_t* out)
+{
+    int32_t ascii = 0;
+    for (; ascii < length && units[ascii] < 0x80; ++ascii)
+        out += EscapeByte(static_cast<uint8_t>(units[ascii]), out);
+    uint8_t bytes[4];
     for (int32_t i = ascii; i < length;)
     {
         const int32_t count = Utf8Of(units, length, i, bytes);
         for (int32_t k = 0; k < count; ++k)
             out += EscapeByte(bytes[k], out);
     }
+    return out;
+}
+
+// Every unit's UTF-8 bytes escaped byte by byte: the length is counted first, so the text is
+// written once, straight into a string of its final length (no intermediate copies).
+cv::Str WWW::EscapeURL(cv::Str text)
+{
+    if (cv::Str::IsNullOrEmpty(text))
+        return text;
+    const int32_t length = text.Length();
+    const char16_t* units = text.Chars();
+    const int64_t escapedLength = EscapedLength(units, length);
+    if (escapedLength > INT32_MAX)
+        cv::Throw(cv::NewException(System::OutOfMemoryException::StaticClass(), "The text is too long to escape."));
+    System::String* escaped = cv::NewStringToFill(static_cast<int32_t>(escapedLength));
+    WriteEscaped(units, length, escaped->Chars());
     return cv::Str(escaped);
 }
 

@@ -1,7 +1,9 @@
 #include "Game/Server/ServerUrlConfig.h"
 
+#include <climits>
 #include <cstring>
 #include <string>
+#include <string_view>
 
 #include "Game/Common/Utf8Text.h"
 #include "Game/Server/CryptoUtil.h"
@@ -116,6 +118,33 @@ cv::Str BodyPrefix()
     return ServerUrlConfig::IsSocketMode() ? cv::Str(CV_LIT(u"s=")) : cv::Str(CV_LIT(u"q="));
 }
 
+// The body's text: "s=" or "q=" and the signed text escaped. The same text as escaping
+// SignedText whole, written once into a string of its final length: escaping works character by
+// character and the separator starts with "&", so the request text, the separator and the digest
+// (hexadecimal digits, which escape to themselves) are escaped one after the other.
+cv::Str EscapedSignedText(State& s)
+{
+    char16_t digest[32];
+    CryptoUtil::WriteMd5HexOfTexts(s.requestText, s.signingValue, digest);
+    const cv::Str prefix = BodyPrefix();
+    const cv::Str separator(ServerUrlConfig::SignatureSeparator());
+    const char16_t* request = s.requestText.IsNull() ? u"" : s.requestText.Chars();
+    const int32_t requestLength = s.requestText.IsNull() ? 0 : s.requestText.Length();
+    using VexraEngine::WWW;
+    const int64_t length = prefix.Length() + WWW::EscapedLength(request, requestLength) +
+                           WWW::EscapedLength(separator.Chars(), separator.Length()) + WWW::EscapedLength(digest, 32);
+    if (length > INT32_MAX)
+        cv::Throw(cv::NewException(System::OutOfMemoryException::StaticClass(), "The text is too long to escape."));
+    System::String* text = cv::NewStringToFill(static_cast<int32_t>(length));
+    char16_t* out = text->Chars();
+    std::memcpy(out, prefix.Chars(), sizeof(char16_t) * static_cast<size_t>(prefix.Length()));
+    out += prefix.Length();
+    out = WWW::WriteEscaped(request, requestLength, out);
+    out = WWW::WriteEscaped(separator.Chars(), separator.Length(), out);
+    WWW::WriteEscaped(digest, 32, out);
+    return cv::Str(text);
+}
+
 cv::Array<uint8_t>* Framed(cv::Array<uint8_t>* body)
 {
     if (!ServerUrlConfig::IsSocketMode())
@@ -152,8 +181,9 @@ bool ServerUrlConfig::IsSocketMode()
     cv::Str address = S().serverAddress;
     if (address.IsNull())
         return false;
-    const std::string text = Utf8Of(address);
-    return text.find("http") == std::string::npos;
+    // "http" is ASCII, so it is in the text's UTF-8 bytes exactly where it is in its units.
+    const std::u16string_view units(address.Chars(), static_cast<size_t>(address.Length()));
+    return units.find(u"http") == std::u16string_view::npos;
 }
 
 int32_t ServerUrlConfig::RequestCounter() { return S().requestCounter; }
@@ -208,7 +238,7 @@ cv::Array<uint8_t>* ServerUrlConfig::FinishRequestBody()
     }
     else
     {
-        s.finishedText = BodyPrefix() + EscapeText(SignedText(s));
+        s.finishedText = EscapedSignedText(s);
         return AsciiBytes(s.finishedText, ServerUrlConfig::IsSocketMode());
     }
     return Framed(body);
@@ -219,7 +249,7 @@ cv::Array<uint8_t>* ServerUrlConfig::BuildAttachmentBody()
     State& s = S();
     if (s.attachment == nullptr)
         return cv::Array<uint8_t>::New(0);
-    s.finishedText = BodyPrefix() + EscapeText(SignedText(s));
+    s.finishedText = EscapedSignedText(s);
     s.attachmentText = AsciiBytes(s.finishedText, false);
     const int32_t a = s.attachmentText->Length(), b = s.separatorBytes->Length(), c = s.attachment->Length();
     auto* body = cv::Array<uint8_t>::New(a + b + c);
