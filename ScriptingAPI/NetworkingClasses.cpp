@@ -124,17 +124,18 @@ int HexValue(char16_t c)
     return -1;
 }
 
-// Writes byte b escaped at out; the number of units written (at most 3).
-int32_t EscapeByte(uint8_t b, char16_t* out)
+// Writes byte b escaped at out (text units or ASCII bytes); the number written (at most 3).
+template <class Unit>
+int32_t EscapeByte(uint8_t b, Unit* out)
 {
     switch (kUrlBytes.kind[b])
     {
-        case 0: out[0] = b; return 1;
-        case 1: out[0] = u'+'; return 1;
+        case 0: out[0] = static_cast<Unit>(b); return 1;
+        case 1: out[0] = static_cast<Unit>('+'); return 1;
         default:
-            out[0] = u'%';
-            out[1] = static_cast<char16_t>(kHexDigits[b >> 4]);
-            out[2] = static_cast<char16_t>(kHexDigits[b & 15]);
+            out[0] = static_cast<Unit>('%');
+            out[1] = static_cast<Unit>(kHexDigits[b >> 4]);
+            out[2] = static_cast<Unit>(kHexDigits[b & 15]);
             return 3;
     }
 }
@@ -174,6 +175,22 @@ int32_t Utf8Of(const char16_t* units, int32_t length, int32_t& i, uint8_t* out)
     out[3] = static_cast<uint8_t>(0x80 | (c & 0x3F));
     return 4;
 }
+
+template <class Unit>
+Unit* WriteEscapedUnits(const char16_t* units, int32_t length, Unit* out)
+{
+    int32_t ascii = 0;
+    for (; ascii < length && units[ascii] < 0x80; ++ascii)
+        out += EscapeByte(static_cast<uint8_t>(units[ascii]), out);
+    uint8_t bytes[4];
+    for (int32_t i = ascii; i < length;)
+    {
+        const int32_t count = Utf8Of(units, length, i, bytes);
+        for (int32_t k = 0; k < count; ++k)
+            out += EscapeByte(bytes[k], out);
+    }
+    return out;
+}
 }  // namespace
 
 int64_t WWW::EscapedLength(const char16_t* units, int32_t length)
@@ -194,17 +211,12 @@ int64_t WWW::EscapedLength(const char16_t* units, int32_t length)
 
 char16_t* WWW::WriteEscaped(const char16_t* units, int32_t length, char16_t* out)
 {
-    int32_t ascii = 0;
-    for (; ascii < length && units[ascii] < 0x80; ++ascii)
-        out += EscapeByte(static_cast<uint8_t>(units[ascii]), out);
-    uint8_t bytes[4];
-    for (int32_t i = ascii; i < length;)
-    {
-        const int32_t count = Utf8Of(units, length, i, bytes);
-        for (int32_t k = 0; k < count; ++k)
-            out += EscapeByte(bytes[k], out);
-    }
-    return out;
+    return WriteEscapedUnits(units, length, out);
+}
+
+uint8_t* WWW::WriteEscaped(const char16_t* units, int32_t length, uint8_t* out)
+{
+    return WriteEscapedUnits(units, length, out);
 }
 
 // Every unit's UTF-8 bytes escaped byte by byte: the length is counted first, so the text is

@@ -23,7 +23,9 @@ struct State
     cv::Str sessionToken;
     int32_t formatMode = 0;
     cv::Str serverAddress;
-    cv::Str finishedText;
+    cv::Str finishedText;                     // null while finishedBytes stand for it
+    cv::Array<uint8_t>* finishedBytes = nullptr;  // the escaped text's ASCII bytes after finishedHead
+    int32_t finishedHead = 0;
     cv::Str requestText;
     int32_t requestCounter = 1;
     cv::Str signingValue;
@@ -67,20 +69,11 @@ void StartState(State& s)
     s.writer = cv::New<ServerUrlConfig>();
 }
 
-// The text's units as bytes (above 127 "?", as the ASCII encoding writes them), after the 4-byte
-// little-endian length when framed.
-cv::Array<uint8_t>* AsciiBytes(cv::Str text, bool framed)
+// The 4-byte little-endian length of a socket frame's body.
+void WriteLengthHead(uint8_t* out, int32_t length)
 {
-    const int32_t length = text.IsNull() ? 0 : text.Length();
-    const int32_t head = framed ? 4 : 0;
-    auto* bytes = cv::Array<uint8_t>::New(length + head);
-    uint8_t* out = bytes->Elements();
-    for (int i = 0; i < head; ++i)
+    for (int i = 0; i < 4; ++i)
         out[i] = static_cast<uint8_t>(static_cast<uint32_t>(length) >> (8 * i));
-    const char16_t* units = length > 0 ? text.Chars() : nullptr;
-    for (int32_t i = 0; i < length; ++i)
-        out[head + i] = units[i] < 0x80 ? static_cast<uint8_t>(units[i]) : static_cast<uint8_t>('?');
-    return bytes;
 }
 
 void ResetState(State& s)
@@ -88,6 +81,7 @@ void ResetState(State& s)
     s.attachment = nullptr;
     s.attachmentText = nullptr;
     s.finishedText = cv::EmptyString();
+    s.finishedBytes = nullptr;
     s.requestText = cv::Concat({CV_LIT(u"rid="), cv::DecimalText(s.requestCounter), CV_LIT(u"&skey="), s.sessionKey,
                                 CV_LIT(u"&uid="), cv::DecimalText(s.userId), CV_LIT(u"&stoken="), s.sessionToken});
     s.requestCounter += 1;
@@ -118,11 +112,12 @@ cv::Str BodyPrefix()
     return ServerUrlConfig::IsSocketMode() ? cv::Str(CV_LIT(u"s=")) : cv::Str(CV_LIT(u"q="));
 }
 
-// The body's text: "s=" or "q=" and the signed text escaped. The same text as escaping
-// SignedText whole, written once into a string of its final length: escaping works character by
-// character and the separator starts with "&", so the request text, the separator and the digest
-// (hexadecimal digits, which escape to themselves) are escaped one after the other.
-cv::Str EscapedSignedText(State& s)
+// The body's text: "s=" or "q=" and the signed text escaped, as ASCII bytes after head bytes left
+// for the caller. The same text as escaping SignedText whole, written once into an array of its
+// final length: escaping works character by character and the separator starts with "&", so the
+// request text, the separator and the digest (hexadecimal digits, which escape to themselves) are
+// escaped one after the other.
+cv::Array<uint8_t>* EscapedSignedBytes(State& s, int32_t head)
 {
     char16_t digest[32];
     CryptoUtil::WriteMd5HexOfTexts(s.requestText, s.signingValue, digest);
@@ -131,18 +126,26 @@ cv::Str EscapedSignedText(State& s)
     const char16_t* request = s.requestText.IsNull() ? u"" : s.requestText.Chars();
     const int32_t requestLength = s.requestText.IsNull() ? 0 : s.requestText.Length();
     using VexraEngine::WWW;
-    const int64_t length = prefix.Length() + WWW::EscapedLength(request, requestLength) +
+    const int64_t length = head + prefix.Length() + WWW::EscapedLength(request, requestLength) +
                            WWW::EscapedLength(separator.Chars(), separator.Length()) + WWW::EscapedLength(digest, 32);
     if (length > INT32_MAX)
         cv::Throw(cv::NewException(System::OutOfMemoryException::StaticClass(), "The text is too long to escape."));
-    System::String* text = cv::NewStringToFill(static_cast<int32_t>(length));
-    char16_t* out = text->Chars();
-    std::memcpy(out, prefix.Chars(), sizeof(char16_t) * static_cast<size_t>(prefix.Length()));
-    out += prefix.Length();
+    auto* bytes = cv::Array<uint8_t>::New(static_cast<int32_t>(length));
+    uint8_t* out = bytes->Elements() + head;
+    for (int32_t i = 0; i < prefix.Length(); ++i)
+        *out++ = static_cast<uint8_t>(prefix.Chars()[i]);
     out = WWW::WriteEscaped(request, requestLength, out);
     out = WWW::WriteEscaped(separator.Chars(), separator.Length(), out);
     WWW::WriteEscaped(digest, 32, out);
-    return cv::Str(text);
+    return bytes;
+}
+
+// The escaped body's bytes stand for the finished text until someone asks for it as a text.
+void KeepFinishedBytes(State& s, cv::Array<uint8_t>* bytes, int32_t head)
+{
+    s.finishedText = cv::Str();
+    s.finishedBytes = bytes;
+    s.finishedHead = head;
 }
 
 cv::Array<uint8_t>* Framed(cv::Array<uint8_t>* body)
@@ -152,8 +155,7 @@ cv::Array<uint8_t>* Framed(cv::Array<uint8_t>* body)
     const int32_t length = body->Length();
     auto* framed = cv::Array<uint8_t>::New(length + 4);
     uint8_t* out = framed->Elements();
-    for (int i = 0; i < 4; ++i)
-        out[i] = static_cast<uint8_t>(static_cast<uint32_t>(length) >> (8 * i));
+    WriteLengthHead(out, length);
     if (length > 0)
         std::memcpy(out + 4, body->Elements(), static_cast<size_t>(length));
     return framed;
@@ -217,7 +219,20 @@ void ServerUrlConfig::SetAttachment(cv::Array<uint8_t>* bytes)
 }
 void ServerUrlConfig::SetAttachmentText(cv::Array<uint8_t>* bytes) { S().attachmentText = bytes; }
 cv::Array<uint8_t>* ServerUrlConfig::AttachmentText() { return S().attachmentText; }
-cv::Str ServerUrlConfig::FinishedText() { return S().finishedText; }
+cv::Str ServerUrlConfig::FinishedText()
+{
+    State& s = S();
+    if (s.finishedText.IsNull() && s.finishedBytes != nullptr)
+    {
+        const int32_t length = s.finishedBytes->Length() - s.finishedHead;
+        System::String* text = cv::NewStringToFill(length);
+        const uint8_t* bytes = s.finishedBytes->Elements() + s.finishedHead;
+        for (int32_t i = 0; i < length; ++i)
+            text->Chars()[i] = bytes[i];
+        s.finishedText = cv::Str(text);
+    }
+    return s.finishedText;
+}
 cv::Str ServerUrlConfig::RequestText() { return S().requestText; }
 cv::Str ServerUrlConfig::EscapeText(cv::Str text) { return VexraEngine::WWW::EscapeURL(text); }
 
@@ -234,12 +249,17 @@ cv::Array<uint8_t>* ServerUrlConfig::FinishRequestBody()
     else if (s.formatMode == 1)
     {
         s.finishedText = SignedText(s);
+        s.finishedBytes = nullptr;
         body = BytesOf(Utf8Of(s.finishedText));
     }
     else
     {
-        s.finishedText = EscapedSignedText(s);
-        return AsciiBytes(s.finishedText, ServerUrlConfig::IsSocketMode());
+        const int32_t head = ServerUrlConfig::IsSocketMode() ? 4 : 0;
+        body = EscapedSignedBytes(s, head);
+        if (head > 0)
+            WriteLengthHead(body->Elements(), body->Length() - head);
+        KeepFinishedBytes(s, body, head);
+        return body;
     }
     return Framed(body);
 }
@@ -249,8 +269,10 @@ cv::Array<uint8_t>* ServerUrlConfig::BuildAttachmentBody()
     State& s = S();
     if (s.attachment == nullptr)
         return cv::Array<uint8_t>::New(0);
-    s.finishedText = EscapedSignedText(s);
-    s.attachmentText = AsciiBytes(s.finishedText, false);
+    s.attachmentText = EscapedSignedBytes(s, 0);
+    // The attachment text can be replaced from outside: the finished text is made now.
+    KeepFinishedBytes(s, s.attachmentText, 0);
+    FinishedText();
     const int32_t a = s.attachmentText->Length(), b = s.separatorBytes->Length(), c = s.attachment->Length();
     auto* body = cv::Array<uint8_t>::New(a + b + c);
     uint8_t* out = body->Elements();

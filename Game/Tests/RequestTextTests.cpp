@@ -66,6 +66,8 @@ TEST_F(RequestTextTest, GoldenBodies)
         c.write(ServerUrlConfig::GetRequestWriter());
         EXPECT_EQ(Bytes(ServerUrlConfig::FinishRequestBody()), c.body) << c.what;
         EXPECT_EQ(Bytes(ServerUrlConfig::FinishRequestBody()), c.body) << c.what << ": finishing twice gives the same body";
+        const std::string text = c.mode == 0 && ServerUrlConfig::IsSocketMode() ? c.body.substr(4) : c.body;
+        EXPECT_EQ(GameTests::Utf8(ServerUrlConfig::FinishedText()), text) << c.what << ": the finished text is the body's";
     }
 }
 
@@ -93,6 +95,7 @@ TEST_F(RequestTextTest, SignedBodiesWithOtherCharacters)
         ServerUrlConfig::SetSigningValue(cv::NewString(c.signingValue.data(), static_cast<int32_t>(c.signingValue.size())));
         ServerUrlConfig::SetSessionToken(cv::NewString(c.token.data(), static_cast<int32_t>(c.token.size())));
         EXPECT_EQ(Bytes(ServerUrlConfig::FinishRequestBody()), c.body) << c.what;
+        EXPECT_EQ(GameTests::Utf8(ServerUrlConfig::FinishedText()), c.body.substr(4)) << c.what;
     }
 }
 
@@ -145,6 +148,7 @@ TEST_F(RequestTextTest, AttachmentFollowsTheEscapedText)
     const std::string text = Bytes(ServerUrlConfig::AttachmentText());
     EXPECT_EQ(text.substr(0, 12), "s=rid%3D1%26") << "the attachment form is escaped whatever the mode";
     EXPECT_EQ(body, Framed(text + "\r\n--\r\n" + std::string("\0\xFF\x07", 3)));
+    EXPECT_EQ(GameTests::Utf8(ServerUrlConfig::FinishedText()), text);
     ServerUrlConfig::ResetRequestText();
     EXPECT_EQ(ServerUrlConfig::AttachmentText(), nullptr) << "an attachment belongs to one body";
     ServerUrlConfig::SetAttachment(nullptr);
