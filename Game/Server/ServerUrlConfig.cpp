@@ -82,8 +82,8 @@ void ResetState(State& s)
     s.attachmentText = nullptr;
     s.finishedText = cv::EmptyString();
     s.finishedBytes = nullptr;
-    s.requestText = cv::Concat({CV_LIT(u"rid="), cv::DecimalText(s.requestCounter), CV_LIT(u"&skey="), s.sessionKey,
-                                CV_LIT(u"&uid="), cv::DecimalText(s.userId), CV_LIT(u"&stoken="), s.sessionToken});
+    s.requestText = cv::ConcatParts({CV_LIT(u"rid="), cv::DecimalDigits(s.requestCounter), CV_LIT(u"&skey="), s.sessionKey,
+                                     CV_LIT(u"&uid="), cv::DecimalDigits(s.userId), CV_LIT(u"&stoken="), s.sessionToken});
     s.requestCounter += 1;
 }
 
@@ -291,10 +291,20 @@ void ServerUrlConfig::AppendPair(cv::Str key, cv::Str valueText)
     s.requestText = cv::Concat({s.requestText, CV_LIT(u"&"), key, CV_LIT(u"="), valueText});
 }
 
-void ServerUrlConfig::WriteInt(cv::Str key, int32_t value) { AppendPair(key, cv::DecimalText(value)); }
-void ServerUrlConfig::WriteLong(cv::Str key, int64_t value) { AppendPair(key, cv::DecimalText(value)); }
-void ServerUrlConfig::WriteUShort(cv::Str key, uint16_t value) { AppendPair(key, cv::DecimalText(value)); }
-void ServerUrlConfig::WriteByte(cv::Str key, uint8_t value) { AppendPair(key, cv::DecimalText(value)); }
+namespace
+{
+// An integer field: its digits go straight into the request text.
+void AppendNumber(cv::Str key, int64_t value)
+{
+    State& s = S();
+    s.requestText = cv::ConcatParts({s.requestText, CV_LIT(u"&"), key, CV_LIT(u"="), cv::DecimalDigits(value)});
+}
+}  // namespace
+
+void ServerUrlConfig::WriteInt(cv::Str key, int32_t value) { AppendNumber(key, value); }
+void ServerUrlConfig::WriteLong(cv::Str key, int64_t value) { AppendNumber(key, value); }
+void ServerUrlConfig::WriteUShort(cv::Str key, uint16_t value) { AppendNumber(key, value); }
+void ServerUrlConfig::WriteByte(cv::Str key, uint8_t value) { AppendNumber(key, value); }
 void ServerUrlConfig::WriteBool(cv::Str key, bool value) { AppendPair(key, value ? cv::Str(CV_LIT(u"True")) : cv::Str(CV_LIT(u"False"))); }
 void ServerUrlConfig::WriteFloat(cv::Str key, float value) { AppendPair(key, cv::Format(CV_LIT(u"{0}"), value)); }
 
