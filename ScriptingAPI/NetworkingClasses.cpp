@@ -191,9 +191,9 @@ Unit* WriteEscapedUnits(const char16_t* units, int32_t length, Unit* out)
     }
     return out;
 }
-}  // namespace
 
-int64_t WWW::EscapedLength(const char16_t* units, int32_t length)
+// The length of the units' escaped form.
+int64_t EscapedLength(const char16_t* units, int32_t length)
 {
     int64_t escapedLength = 0;
     int32_t ascii = 0;  // the leading ASCII units: each is its own byte
@@ -208,6 +208,7 @@ int64_t WWW::EscapedLength(const char16_t* units, int32_t length)
     }
     return escapedLength;
 }
+}  // namespace
 
 char16_t* WWW::WriteEscaped(const char16_t* units, int32_t length, char16_t* out)
 {

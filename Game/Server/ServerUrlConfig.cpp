@@ -4,6 +4,7 @@
 #include <cstring>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "Game/Common/Utf8Text.h"
 #include "Game/Server/CryptoUtil.h"
@@ -113,10 +114,11 @@ cv::Str BodyPrefix()
 }
 
 // The body's text: "s=" or "q=" and the signed text escaped, as ASCII bytes after head bytes left
-// for the caller. The same text as escaping SignedText whole, written once into an array of its
-// final length: escaping works character by character and the separator starts with "&", so the
-// request text, the separator and the digest (hexadecimal digits, which escape to themselves) are
-// escaped one after the other.
+// for the caller. The same text as escaping SignedText whole: escaping works character by
+// character and the separator starts with "&", so the request text, the separator and the digest
+// (hexadecimal digits, which escape to themselves) are escaped one after the other, in one pass
+// into a buffer kept for the next body (a unit escapes to at most 9 bytes), then copied into an
+// array of the final length.
 cv::Array<uint8_t>* EscapedSignedBytes(State& s, int32_t head)
 {
     char16_t digest[32];
@@ -125,18 +127,23 @@ cv::Array<uint8_t>* EscapedSignedBytes(State& s, int32_t head)
     const cv::Str separator(ServerUrlConfig::SignatureSeparator());
     const char16_t* request = s.requestText.IsNull() ? u"" : s.requestText.Chars();
     const int32_t requestLength = s.requestText.IsNull() ? 0 : s.requestText.Length();
-    using VexraEngine::WWW;
-    const int64_t length = head + prefix.Length() + WWW::EscapedLength(request, requestLength) +
-                           WWW::EscapedLength(separator.Chars(), separator.Length()) + WWW::EscapedLength(digest, 32);
-    if (length > INT32_MAX)
+    const int64_t most = head + prefix.Length() + 9 * (static_cast<int64_t>(requestLength) + separator.Length() + 32);
+    if (most > INT32_MAX)
         cv::Throw(cv::NewException(System::OutOfMemoryException::StaticClass(), "The text is too long to escape."));
-    auto* bytes = cv::Array<uint8_t>::New(static_cast<int32_t>(length));
-    uint8_t* out = bytes->Elements() + head;
+    thread_local std::vector<uint8_t> buffer;
+    if (buffer.size() < static_cast<size_t>(most))
+        buffer.resize(static_cast<size_t>(most));
+    uint8_t* const start = buffer.data() + head;
+    uint8_t* out = start;
     for (int32_t i = 0; i < prefix.Length(); ++i)
         *out++ = static_cast<uint8_t>(prefix.Chars()[i]);
+    using VexraEngine::WWW;
     out = WWW::WriteEscaped(request, requestLength, out);
     out = WWW::WriteEscaped(separator.Chars(), separator.Length(), out);
-    WWW::WriteEscaped(digest, 32, out);
+    out = WWW::WriteEscaped(digest, 32, out);
+    const int32_t length = static_cast<int32_t>(out - start);
+    auto* bytes = cv::Array<uint8_t>::New(head + length);
+    std::memcpy(bytes->Elements() + head, start, static_cast<size_t>(length));
     return bytes;
 }
 
