@@ -124,17 +124,18 @@ int HexValue(char16_t c)
     return -1;
 }
 
-// Writes byte b escaped at out; the number of units written (at most 3).
-int32_t EscapeByte(uint8_t b, char16_t* out)
+// Writes byte b escaped at out (text units or ASCII bytes); the number written (at most 3).
+template <class Unit>
+int32_t EscapeByte(uint8_t b, Unit* out)
 {
     switch (kUrlBytes.kind[b])
     {
-        case 0: out[0] = b; return 1;
-        case 1: out[0] = u'+'; return 1;
+        case 0: out[0] = static_cast<Unit>(b); return 1;
+        case 1: out[0] = static_cast<Unit>('+'); return 1;
         default:
-            out[0] = u'%';
-            out[1] = static_cast<char16_t>(kHexDigits[b >> 4]);
-            out[2] = static_cast<char16_t>(kHexDigits[b & 15]);
+            out[0] = static_cast<Unit>('%');
+            out[1] = static_cast<Unit>(kHexDigits[b >> 4]);
+            out[2] = static_cast<Unit>(kHexDigits[b & 15]);
             return 3;
     }
 }
@@ -174,18 +175,28 @@ int32_t Utf8Of(const char16_t* units, int32_t length, int32_t& i, uint8_t* out)
     out[3] = static_cast<uint8_t>(0x80 | (c & 0x3F));
     return 4;
 }
-}  // namespace
 
-// Every unit's UTF-8 bytes escaped byte by byte: the length is counted first, so the text is
-// written once, straight into a string of its final length (no intermediate copies).
-cv::Str WWW::EscapeURL(cv::Str text)
+template <class Unit>
+Unit* WriteEscapedUnits(const char16_t* units, int32_t length, Unit* out)
 {
-    if (cv::Str::IsNullOrEmpty(text))
-        return text;
-    const int32_t length = text.Length();
-    const char16_t* units = text.Chars();
+    int32_t ascii = 0;
+    for (; ascii < length && units[ascii] < 0x80; ++ascii)
+        out += EscapeByte(static_cast<uint8_t>(units[ascii]), out);
+    uint8_t bytes[4];
+    for (int32_t i = ascii; i < length;)
+    {
+        const int32_t count = Utf8Of(units, length, i, bytes);
+        for (int32_t k = 0; k < count; ++k)
+            out += EscapeByte(bytes[k], out);
+    }
+    return out;
+}
+
+// The length of the units' escaped form.
+int64_t EscapedLength(const char16_t* units, int32_t length)
+{
     int64_t escapedLength = 0;
-    int32_t ascii = 0;   // the leading ASCII units: each is its own byte
+    int32_t ascii = 0;  // the leading ASCII units: each is its own byte
     for (; ascii < length && units[ascii] < 0x80; ++ascii)
         escapedLength += kUrlBytes.kind[units[ascii]] == 2 ? 3 : 1;
     uint8_t bytes[4];
@@ -195,18 +206,33 @@ cv::Str WWW::EscapeURL(cv::Str text)
         for (int32_t k = 0; k < count; ++k)
             escapedLength += kUrlBytes.kind[bytes[k]] == 2 ? 3 : 1;
     }
+    return escapedLength;
+}
+}  // namespace
+
+char16_t* WWW::WriteEscaped(const char16_t* units, int32_t length, char16_t* out)
+{
+    return WriteEscapedUnits(units, length, out);
+}
+
+uint8_t* WWW::WriteEscaped(const char16_t* units, int32_t length, uint8_t* out)
+{
+    return WriteEscapedUnits(units, length, out);
+}
+
+// Every unit's UTF-8 bytes escaped byte by byte: the length is counted first, so the text is
+// written once, straight into a string of its final length (no intermediate copies).
+cv::Str WWW::EscapeURL(cv::Str text)
+{
+    if (cv::Str::IsNullOrEmpty(text))
+        return text;
+    const int32_t length = text.Length();
+    const char16_t* units = text.Chars();
+    const int64_t escapedLength = EscapedLength(units, length);
     if (escapedLength > INT32_MAX)
         cv::Throw(cv::NewException(System::OutOfMemoryException::StaticClass(), "The text is too long to escape."));
     System::String* escaped = cv::NewStringToFill(static_cast<int32_t>(escapedLength));
-    char16_t* out = escaped->Chars();
-    for (int32_t i = 0; i < ascii; ++i)
-        out += EscapeByte(static_cast<uint8_t>(units[i]), out);
-    for (int32_t i = ascii; i < length;)
-    {
-        const int32_t count = Utf8Of(units, length, i, bytes);
-        for (int32_t k = 0; k < count; ++k)
-            out += EscapeByte(bytes[k], out);
-    }
+    WriteEscaped(units, length, escaped->Chars());
     return cv::Str(escaped);
 }
 

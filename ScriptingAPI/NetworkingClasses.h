@@ -101,6 +101,11 @@ public:
     // the reserved punctuation @&;:<>=?"'/\!#%+$,{}|^[]` become "%" and two upper-case hexadecimal
     // digits, every other byte stays. Null stays null, the empty text stays empty.
     static cv::Str EscapeURL(cv::Str text);
+    // EscapeURL's text written at out, for callers that build an escaped text of their own: out
+    // has room for 9 units or bytes a unit; the end of what was written. The escaped form is
+    // ASCII, so it can be written as bytes too.
+    static char16_t* WriteEscaped(const char16_t* units, int32_t length, char16_t* out);
+    static uint8_t* WriteEscaped(const char16_t* units, int32_t length, uint8_t* out);
     // The reverse: "%" and two hexadecimal digits give a byte, "+" a space, the bytes read as UTF-8;
     // a text with neither "%" nor "+" comes back unchanged (null too). A "%" without two digits
     // after it stays as it is.

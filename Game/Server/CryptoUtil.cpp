@@ -54,26 +54,35 @@ std::string Utf8(cv::Str text)
     return out;
 }
 
-cv::Str Hex(const uint8_t* data, size_t length)
+void WriteHex(const uint8_t* data, size_t length, char16_t* out)
 {
     static constexpr char16_t kDigits[] = u"0123456789abcdef";
-    System::String* text = cv::NewStringToFill(static_cast<int32_t>(2 * length));
-    char16_t* out = text->Chars();
     for (size_t i = 0; i < length; ++i)
     {
         out[2 * i] = kDigits[data[i] >> 4];
         out[2 * i + 1] = kDigits[data[i] & 15];
     }
+}
+
+cv::Str Hex(const uint8_t* data, size_t length)
+{
+    System::String* text = cv::NewStringToFill(static_cast<int32_t>(2 * length));
+    WriteHex(data, length, text->Chars());
     return cv::Str(text);
 }
 
-cv::Str Md5Hex(const std::string& bytes)
+void Md5Of(const std::string& bytes, uint8_t (&digest)[MD5_DIGEST_SIZE])
 {
     md5_ctx context;
     md5_init(&context);
     md5_update(&context, bytes.size(), reinterpret_cast<const uint8_t*>(bytes.data()));
+    md5_digest(&context, MD5_DIGEST_SIZE, digest);
+}
+
+cv::Str Md5Hex(const std::string& bytes)
+{
     uint8_t digest[MD5_DIGEST_SIZE];
-    md5_digest(&context, sizeof digest, digest);
+    Md5Of(bytes, digest);
     return Hex(digest, sizeof digest);
 }
 
@@ -184,6 +193,33 @@ cv::Str CryptoUtil::Md5HexOfText(cv::Str text)
     if (text.IsNull())
         ThrowNull("s");
     return Md5Hex(Utf8(text));
+}
+
+void CryptoUtil::WriteMd5HexOfTexts(cv::Str first, cv::Str second, char16_t* out)
+{
+    // The UTF-8 bytes of the two texts one after the other, in a buffer kept for the next call;
+    // a surrogate pair split between them is one character of the joined text, so that case
+    // encodes the joined text.
+    thread_local std::string bytes;
+    bytes.clear();
+    const int32_t a = first.IsNull() ? 0 : first.Length(), b = second.IsNull() ? 0 : second.Length();
+    const bool splitPair = a > 0 && b > 0 && first.Chars()[a - 1] >= 0xD800 && first.Chars()[a - 1] <= 0xDBFF &&
+                           second.Chars()[0] >= 0xDC00 && second.Chars()[0] <= 0xDFFF;
+    if (splitPair)
+    {
+        cv::Str whole = first + second;
+        AppendUTF8(bytes, whole.Chars(), whole.Length());
+    }
+    else
+    {
+        if (a > 0)
+            AppendUTF8(bytes, first.Chars(), a);
+        if (b > 0)
+            AppendUTF8(bytes, second.Chars(), b);
+    }
+    uint8_t digest[MD5_DIGEST_SIZE];
+    Md5Of(bytes, digest);
+    WriteHex(digest, sizeof digest, out);
 }
 
 cv::Str CryptoUtil::Md5HexOfFileText(cv::Str path)

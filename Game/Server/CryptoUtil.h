@@ -25,6 +25,9 @@ class CryptoUtil final : public System::Object
 public:
     static cv::Str Md5HexOfBytes(cv::Array<uint8_t>* bytes);
     static cv::Str Md5HexOfText(cv::Str text);
+    // The digest of the text first + second (its UTF-8 bytes) as 32 lower-case hexadecimal digits
+    // written at out, without building the joined text.
+    static void WriteMd5HexOfTexts(cv::Str first, cv::Str second, char16_t* out);
     static cv::Str Md5HexUtf8(cv::Str text) { return Md5HexOfText(text); }
     static cv::Str HexOfMd5(cv::Array<uint8_t>* bytes) { return Md5HexOfBytes(bytes); }
     // The empty text when no file is there; else the digest of its text (UTF-8, a BOM skipped,

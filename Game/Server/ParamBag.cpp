@@ -9,9 +9,6 @@ namespace
 // The ordinal-ignore-case form of a key: each UTF-16 unit upper-cased on its own.
 cv::Str Fold(cv::Str key)
 {
-    if (key.IsNull())
-        cv::Throw(cv::NewException(System::ArgumentNullException::StaticClass(),
-                                   "Value cannot be null.\nParameter name: key"));
     const int32_t length = key.Length();
     const char16_t* units = key.Chars();
     int32_t i = 0;
@@ -33,31 +30,73 @@ cv::Str Fold(cv::Str key)
     }
     return cv::Str(folded);
 }
+
+char16_t FoldUnit(char16_t c)
+{
+    if ((c >= u'a' && c <= u'z') || (c >= 0xE0 && c <= 0xFE && c != 0xF7))
+        return static_cast<char16_t>(c - 32);
+    return c;
+}
+
+// Whether the two keys fold to the same text, without making the folded forms.
+bool SameFolded(System::String* a, cv::Str b)
+{
+    const int32_t length = a->Length();
+    if (length != b.Length())
+        return false;
+    const char16_t* x = a->Chars();
+    const char16_t* y = b.Chars();
+    for (int32_t i = 0; i < length; ++i)
+        if (x[i] != y[i] && FoldUnit(x[i]) != FoldUnit(y[i]))
+            return false;
+    return true;
+}
+
+[[noreturn]] void ThrowNullKey()
+{
+    cv::Throw(cv::NewException(System::ArgumentNullException::StaticClass(), "Value cannot be null.\nParameter name: key"));
+}
 }  // namespace
 
 ParamBagEntries::ParamBagEntries()
-    : keys(cv::New<cv::List<System::String*>>()),
-      values(cv::New<cv::List<System::Object*>>()),
-      index(cv::New<cv::Dictionary<cv::Str, int32_t>>())
+    : keys(cv::New<cv::List<System::String*>>()), values(cv::New<cv::List<System::Object*>>())
 {
 }
 
 int32_t ParamBagEntries::Find(cv::Str key) const
 {
-    int32_t at = -1;
-    return index->TryGetValue(Fold(key), at) ? at : -1;
+    if (key.IsNull())
+        ThrowNullKey();
+    if (index != nullptr)
+    {
+        int32_t at = -1;
+        return index->TryGetValue(Fold(key), at) ? at : -1;
+    }
+    const int32_t count = keys->get_Count();
+    for (int32_t i = 0; i < count; ++i)
+        if (SameFolded(keys->get_Item(i), key))
+            return i;
+    return -1;
 }
 
 void ParamBagEntries::Store(cv::Str key, System::Object* value)
 {
-    cv::Str folded = Fold(key);
-    int32_t at = -1;
-    if (index->TryGetValue(folded, at))
+    const int32_t at = Find(key);
+    if (at >= 0)
     {
         values->set_Item(at, value);
         return;
     }
-    index->Add(folded, keys->get_Count());
+    const int32_t count = keys->get_Count();
+    if (index != nullptr)
+        index->Add(Fold(key), count);
+    else if (count + 1 == kIndexedFrom)
+    {
+        index = cv::New<cv::Dictionary<cv::Str, int32_t>>();
+        for (int32_t i = 0; i < count; ++i)
+            index->Add(Fold(cv::Str(keys->get_Item(i))), i);
+        index->Add(Fold(key), count);
+    }
     keys->Add(key.Get());
     values->Add(value);
 }

@@ -23,11 +23,13 @@
 
 namespace Game
 {
-// The shared entries of one or more bags: first-stored keys and their values in order, and the
-// case-folded key's position.
+// The shared entries of one or more bags: first-stored keys and their values in order, and, once
+// there are kIndexedFrom keys, the case-folded key's position (a few keys, as most bags hold, are
+// found by comparing them, without folded copies or a table).
 class ParamBagEntries final : public System::Object
 {
 public:
+    static constexpr int32_t kIndexedFrom = 9;
     cv::List<System::String*>* keys = nullptr;
     cv::List<System::Object*>* values = nullptr;
     cv::Dictionary<cv::Str, int32_t>* index = nullptr;

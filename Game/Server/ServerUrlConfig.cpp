@@ -1,7 +1,10 @@
 #include "Game/Server/ServerUrlConfig.h"
 
+#include <climits>
 #include <cstring>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "Game/Common/Utf8Text.h"
 #include "Game/Server/CryptoUtil.h"
@@ -21,7 +24,9 @@ struct State
     cv::Str sessionToken;
     int32_t formatMode = 0;
     cv::Str serverAddress;
-    cv::Str finishedText;
+    cv::Str finishedText;                     // null while finishedBytes stand for it
+    cv::Array<uint8_t>* finishedBytes = nullptr;  // the escaped text's ASCII bytes after finishedHead
+    int32_t finishedHead = 0;
     cv::Str requestText;
     int32_t requestCounter = 1;
     cv::Str signingValue;
@@ -65,20 +70,11 @@ void StartState(State& s)
     s.writer = cv::New<ServerUrlConfig>();
 }
 
-// The text's units as bytes (above 127 "?", as the ASCII encoding writes them), after the 4-byte
-// little-endian length when framed.
-cv::Array<uint8_t>* AsciiBytes(cv::Str text, bool framed)
+// The 4-byte little-endian length of a socket frame's body.
+void WriteLengthHead(uint8_t* out, int32_t length)
 {
-    const int32_t length = text.IsNull() ? 0 : text.Length();
-    const int32_t head = framed ? 4 : 0;
-    auto* bytes = cv::Array<uint8_t>::New(length + head);
-    uint8_t* out = bytes->Elements();
-    for (int i = 0; i < head; ++i)
+    for (int i = 0; i < 4; ++i)
         out[i] = static_cast<uint8_t>(static_cast<uint32_t>(length) >> (8 * i));
-    const char16_t* units = length > 0 ? text.Chars() : nullptr;
-    for (int32_t i = 0; i < length; ++i)
-        out[head + i] = units[i] < 0x80 ? static_cast<uint8_t>(units[i]) : static_cast<uint8_t>('?');
-    return bytes;
 }
 
 void ResetState(State& s)
@@ -86,8 +82,9 @@ void ResetState(State& s)
     s.attachment = nullptr;
     s.attachmentText = nullptr;
     s.finishedText = cv::EmptyString();
-    s.requestText = cv::Concat({CV_LIT(u"rid="), cv::DecimalText(s.requestCounter), CV_LIT(u"&skey="), s.sessionKey,
-                                CV_LIT(u"&uid="), cv::DecimalText(s.userId), CV_LIT(u"&stoken="), s.sessionToken});
+    s.finishedBytes = nullptr;
+    s.requestText = cv::ConcatParts({CV_LIT(u"rid="), cv::DecimalDigits(s.requestCounter), CV_LIT(u"&skey="), s.sessionKey,
+                                     CV_LIT(u"&uid="), cv::DecimalDigits(s.userId), CV_LIT(u"&stoken="), s.sessionToken});
     s.requestCounter += 1;
 }
 
@@ -116,6 +113,48 @@ cv::Str BodyPrefix()
     return ServerUrlConfig::IsSocketMode() ? cv::Str(CV_LIT(u"s=")) : cv::Str(CV_LIT(u"q="));
 }
 
+// The body's text: "s=" or "q=" and the signed text escaped, as ASCII bytes after head bytes left
+// for the caller. The same text as escaping SignedText whole: escaping works character by
+// character and the separator starts with "&", so the request text, the separator and the digest
+// (hexadecimal digits, which escape to themselves) are escaped one after the other, in one pass
+// into a buffer kept for the next body (a unit escapes to at most 9 bytes), then copied into an
+// array of the final length.
+cv::Array<uint8_t>* EscapedSignedBytes(State& s, int32_t head)
+{
+    char16_t digest[32];
+    CryptoUtil::WriteMd5HexOfTexts(s.requestText, s.signingValue, digest);
+    const cv::Str prefix = BodyPrefix();
+    const cv::Str separator(ServerUrlConfig::SignatureSeparator());
+    const char16_t* request = s.requestText.IsNull() ? u"" : s.requestText.Chars();
+    const int32_t requestLength = s.requestText.IsNull() ? 0 : s.requestText.Length();
+    const int64_t most = head + prefix.Length() + 9 * (static_cast<int64_t>(requestLength) + separator.Length() + 32);
+    if (most > INT32_MAX)
+        cv::Throw(cv::NewException(System::OutOfMemoryException::StaticClass(), "The text is too long to escape."));
+    thread_local std::vector<uint8_t> buffer;
+    if (buffer.size() < static_cast<size_t>(most))
+        buffer.resize(static_cast<size_t>(most));
+    uint8_t* const start = buffer.data() + head;
+    uint8_t* out = start;
+    for (int32_t i = 0; i < prefix.Length(); ++i)
+        *out++ = static_cast<uint8_t>(prefix.Chars()[i]);
+    using VexraEngine::WWW;
+    out = WWW::WriteEscaped(request, requestLength, out);
+    out = WWW::WriteEscaped(separator.Chars(), separator.Length(), out);
+    out = WWW::WriteEscaped(digest, 32, out);
+    const int32_t length = static_cast<int32_t>(out - start);
+    auto* bytes = cv::Array<uint8_t>::New(head + length);
+    std::memcpy(bytes->Elements() + head, start, static_cast<size_t>(length));
+    return bytes;
+}
+
+// The escaped body's bytes stand for the finished text until someone asks for it as a text.
+void KeepFinishedBytes(State& s, cv::Array<uint8_t>* bytes, int32_t head)
+{
+    s.finishedText = cv::Str();
+    s.finishedBytes = bytes;
+    s.finishedHead = head;
+}
+
 cv::Array<uint8_t>* Framed(cv::Array<uint8_t>* body)
 {
     if (!ServerUrlConfig::IsSocketMode())
@@ -123,8 +162,7 @@ cv::Array<uint8_t>* Framed(cv::Array<uint8_t>* body)
     const int32_t length = body->Length();
     auto* framed = cv::Array<uint8_t>::New(length + 4);
     uint8_t* out = framed->Elements();
-    for (int i = 0; i < 4; ++i)
-        out[i] = static_cast<uint8_t>(static_cast<uint32_t>(length) >> (8 * i));
+    WriteLengthHead(out, length);
     if (length > 0)
         std::memcpy(out + 4, body->Elements(), static_cast<size_t>(length));
     return framed;
@@ -152,8 +190,9 @@ bool ServerUrlConfig::IsSocketMode()
     cv::Str address = S().serverAddress;
     if (address.IsNull())
         return false;
-    const std::string text = Utf8Of(address);
-    return text.find("http") == std::string::npos;
+    // "http" is ASCII, so it is in the text's UTF-8 bytes exactly where it is in its units.
+    const std::u16string_view units(address.Chars(), static_cast<size_t>(address.Length()));
+    return units.find(u"http") == std::u16string_view::npos;
 }
 
 int32_t ServerUrlConfig::RequestCounter() { return S().requestCounter; }
@@ -187,7 +226,20 @@ void ServerUrlConfig::SetAttachment(cv::Array<uint8_t>* bytes)
 }
 void ServerUrlConfig::SetAttachmentText(cv::Array<uint8_t>* bytes) { S().attachmentText = bytes; }
 cv::Array<uint8_t>* ServerUrlConfig::AttachmentText() { return S().attachmentText; }
-cv::Str ServerUrlConfig::FinishedText() { return S().finishedText; }
+cv::Str ServerUrlConfig::FinishedText()
+{
+    State& s = S();
+    if (s.finishedText.IsNull() && s.finishedBytes != nullptr)
+    {
+        const int32_t length = s.finishedBytes->Length() - s.finishedHead;
+        System::String* text = cv::NewStringToFill(length);
+        const uint8_t* bytes = s.finishedBytes->Elements() + s.finishedHead;
+        for (int32_t i = 0; i < length; ++i)
+            text->Chars()[i] = bytes[i];
+        s.finishedText = cv::Str(text);
+    }
+    return s.finishedText;
+}
 cv::Str ServerUrlConfig::RequestText() { return S().requestText; }
 cv::Str ServerUrlConfig::EscapeText(cv::Str text) { return VexraEngine::WWW::EscapeURL(text); }
 
@@ -204,12 +256,17 @@ cv::Array<uint8_t>* ServerUrlConfig::FinishRequestBody()
     else if (s.formatMode == 1)
     {
         s.finishedText = SignedText(s);
+        s.finishedBytes = nullptr;
         body = BytesOf(Utf8Of(s.finishedText));
     }
     else
     {
-        s.finishedText = BodyPrefix() + EscapeText(SignedText(s));
-        return AsciiBytes(s.finishedText, ServerUrlConfig::IsSocketMode());
+        const int32_t head = ServerUrlConfig::IsSocketMode() ? 4 : 0;
+        body = EscapedSignedBytes(s, head);
+        if (head > 0)
+            WriteLengthHead(body->Elements(), body->Length() - head);
+        KeepFinishedBytes(s, body, head);
+        return body;
     }
     return Framed(body);
 }
@@ -219,8 +276,10 @@ cv::Array<uint8_t>* ServerUrlConfig::BuildAttachmentBody()
     State& s = S();
     if (s.attachment == nullptr)
         return cv::Array<uint8_t>::New(0);
-    s.finishedText = BodyPrefix() + EscapeText(SignedText(s));
-    s.attachmentText = AsciiBytes(s.finishedText, false);
+    s.attachmentText = EscapedSignedBytes(s, 0);
+    // The attachment text can be replaced from outside: the finished text is made now.
+    KeepFinishedBytes(s, s.attachmentText, 0);
+    FinishedText();
     const int32_t a = s.attachmentText->Length(), b = s.separatorBytes->Length(), c = s.attachment->Length();
     auto* body = cv::Array<uint8_t>::New(a + b + c);
     uint8_t* out = body->Elements();
@@ -239,10 +298,20 @@ void ServerUrlConfig::AppendPair(cv::Str key, cv::Str valueText)
     s.requestText = cv::Concat({s.requestText, CV_LIT(u"&"), key, CV_LIT(u"="), valueText});
 }
 
-void ServerUrlConfig::WriteInt(cv::Str key, int32_t value) { AppendPair(key, cv::DecimalText(value)); }
-void ServerUrlConfig::WriteLong(cv::Str key, int64_t value) { AppendPair(key, cv::DecimalText(value)); }
-void ServerUrlConfig::WriteUShort(cv::Str key, uint16_t value) { AppendPair(key, cv::DecimalText(value)); }
-void ServerUrlConfig::WriteByte(cv::Str key, uint8_t value) { AppendPair(key, cv::DecimalText(value)); }
+namespace
+{
+// An integer field: its digits go straight into the request text.
+void AppendNumber(cv::Str key, int64_t value)
+{
+    State& s = S();
+    s.requestText = cv::ConcatParts({s.requestText, CV_LIT(u"&"), key, CV_LIT(u"="), cv::DecimalDigits(value)});
+}
+}  // namespace
+
+void ServerUrlConfig::WriteInt(cv::Str key, int32_t value) { AppendNumber(key, value); }
+void ServerUrlConfig::WriteLong(cv::Str key, int64_t value) { AppendNumber(key, value); }
+void ServerUrlConfig::WriteUShort(cv::Str key, uint16_t value) { AppendNumber(key, value); }
+void ServerUrlConfig::WriteByte(cv::Str key, uint8_t value) { AppendNumber(key, value); }
 void ServerUrlConfig::WriteBool(cv::Str key, bool value) { AppendPair(key, value ? cv::Str(CV_LIT(u"True")) : cv::Str(CV_LIT(u"False"))); }
 void ServerUrlConfig::WriteFloat(cv::Str key, float value) { AppendPair(key, cv::Format(CV_LIT(u"{0}"), value)); }
 

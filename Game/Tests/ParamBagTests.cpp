@@ -118,6 +118,33 @@ TEST_F(ParamBagTest, EntriesKeepTheirFirstStoredOrder)
     EXPECT_THROW(bag->Set(cv::Str(), nullptr), System::ArgumentNullException*);
 }
 
+// Small bags compare keys, larger ones keep a folded-key table: both find the same keys.
+TEST_F(ParamBagTest, KeysIgnoreCaseInSmallAndLargeBags)
+{
+    for (const int32_t size : {3, Game::ParamBagEntries::kIndexedFrom - 1, Game::ParamBagEntries::kIndexedFrom, 20})
+    {
+        auto* bag = cv::New<ParamBag>();
+        bag->Set(CV_LIT(u"caf\u00e9"), cv::BoxValue<int32_t>(-1));
+        for (int32_t i = 1; i < size; ++i)
+            bag->Set(cv::Str(cv::NewStringUTF8(("key" + std::to_string(i)).c_str())), cv::BoxValue<int32_t>(i));
+        bag->Set(CV_LIT(u"CAF\u00c9"), cv::BoxValue<int32_t>(-2));
+        bag->Set(CV_LIT(u"KEY1"), cv::BoxValue<int32_t>(100));
+        ASSERT_EQ(bag->get_Count(), size) << size << " keys: replacing adds no entry";
+        EXPECT_EQ(bag->GetIntOrDefault(CV_LIT(u"Caf\u00e9"), 0), -2) << size << " keys: Latin-1 letters fold";
+        EXPECT_EQ(bag->GetIntOrDefault(CV_LIT(u"key"), 0), 0) << size << " keys: a prefix is another key";
+        EXPECT_EQ(bag->GetIntOrDefault(CV_LIT(u"caf\u00f7"), 0), 0) << size << " keys: the division sign is no letter";
+        EXPECT_EQ(GameTests::Utf8((*bag->ToArray())[0]->first), "caf\u00e9") << size << " keys: the first spelling stays first";
+        if (size > 1)
+        {
+            EXPECT_EQ(bag->GetIntOrDefault(CV_LIT(u"kEy1"), 0), 100) << size << " keys";
+            EXPECT_EQ(GameTests::Utf8((*bag->ToArray())[1]->first), "key1") << size << " keys";
+        }
+        for (int32_t i = 2; i < size; ++i)
+            EXPECT_EQ(bag->GetIntOrDefault(cv::Str(cv::NewStringUTF8(("KEY" + std::to_string(i)).c_str())), 0), i) << size << " keys";
+        EXPECT_THROW(bag->Contains(cv::Str()), System::ArgumentNullException*) << size << " keys";
+    }
+}
+
 TEST_F(ParamBagTest, PayloadBagsAndSharedEntries)
 {
     auto* payload = cv::New<ParamBag>();

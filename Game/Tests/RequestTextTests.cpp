@@ -66,6 +66,36 @@ TEST_F(RequestTextTest, GoldenBodies)
         c.write(ServerUrlConfig::GetRequestWriter());
         EXPECT_EQ(Bytes(ServerUrlConfig::FinishRequestBody()), c.body) << c.what;
         EXPECT_EQ(Bytes(ServerUrlConfig::FinishRequestBody()), c.body) << c.what << ": finishing twice gives the same body";
+        const std::string text = c.mode == 0 && ServerUrlConfig::IsSocketMode() ? c.body.substr(4) : c.body;
+        EXPECT_EQ(GameTests::Utf8(ServerUrlConfig::FinishedText()), text) << c.what << ": the finished text is the body's";
+    }
+}
+
+// The signed text's characters beyond ASCII: the digest reads the request text and the signing
+// value as one UTF-8 text (a surrogate pair split between them is one character), the escaped
+// body writes each of the request text's characters (a lone surrogate as its three bytes).
+TEST_F(RequestTextTest, SignedBodiesWithOtherCharacters)
+{
+    const struct
+    {
+        const char* what;
+        std::u16string token;
+        std::u16string signingValue;
+        std::string body;
+    } cases[] = {
+        {"two- and three-byte characters", u"\u00e9t\u4e2d", u"v\u00e9",
+         Framed("s=rid%3D2%26skey%3D%26uid%3D0%26stoken%3D%C3%A9t%E4%B8%AD%26sig%3D566494804e6824da275ee57f7c16559f")},
+        {"a surrogate pair split between the request text and the signing value", u"k\xD83D", u"\xDE00x",
+         Framed("s=rid%3D2%26skey%3D%26uid%3D0%26stoken%3Dk%ED%A0%BD%26sig%3D6fcc444a13f2b2c9ee8980badd09cdd2")},
+    };
+    for (const auto& c : cases)
+    {
+        ServerUrlConfig::ResetForTests();
+        ServerUrlConfig::Configure(CV_LIT(u"127.0.0.1:9000"), 0, false);
+        ServerUrlConfig::SetSigningValue(cv::NewString(c.signingValue.data(), static_cast<int32_t>(c.signingValue.size())));
+        ServerUrlConfig::SetSessionToken(cv::NewString(c.token.data(), static_cast<int32_t>(c.token.size())));
+        EXPECT_EQ(Bytes(ServerUrlConfig::FinishRequestBody()), c.body) << c.what;
+        EXPECT_EQ(GameTests::Utf8(ServerUrlConfig::FinishedText()), c.body.substr(4)) << c.what;
     }
 }
 
@@ -118,6 +148,7 @@ TEST_F(RequestTextTest, AttachmentFollowsTheEscapedText)
     const std::string text = Bytes(ServerUrlConfig::AttachmentText());
     EXPECT_EQ(text.substr(0, 12), "s=rid%3D1%26") << "the attachment form is escaped whatever the mode";
     EXPECT_EQ(body, Framed(text + "\r\n--\r\n" + std::string("\0\xFF\x07", 3)));
+    EXPECT_EQ(GameTests::Utf8(ServerUrlConfig::FinishedText()), text);
     ServerUrlConfig::ResetRequestText();
     EXPECT_EQ(ServerUrlConfig::AttachmentText(), nullptr) << "an attachment belongs to one body";
     ServerUrlConfig::SetAttachment(nullptr);

@@ -514,15 +514,48 @@ Str operator+(const Str& a, const Str& b)
     return out;
 }
 
-Str DecimalText(int64_t value)
+DecimalDigits::DecimalDigits(int64_t value) noexcept
 {
     char digits[24];
     const char* end = std::to_chars(digits, digits + sizeof digits, value).ptr;
-    const int32_t length = static_cast<int32_t>(end - digits);
-    System::String* text = NewStringToFill(length);
+    length = static_cast<int32_t>(end - digits);
     for (int32_t i = 0; i < length; ++i)
-        text->Chars()[i] = static_cast<char16_t>(digits[i]);
+        units[i] = static_cast<char16_t>(digits[i]);
+}
+
+Str DecimalText(int64_t value)
+{
+    const DecimalDigits digits(value);
+    System::String* text = NewStringToFill(digits.length);
+    std::memcpy(text->Chars(), digits.units, sizeof(char16_t) * static_cast<size_t>(digits.length));
     return text;
+}
+
+TextPart::TextPart(System::String* text) noexcept
+{
+    if (text != nullptr)
+    {
+        units = text->Chars();
+        length = text->Length();
+    }
+}
+
+Str ConcatParts(std::initializer_list<TextPart> parts)
+{
+    int64_t length = 0;
+    for (const TextPart& part : parts)
+        length += part.length;
+    if (length > 0x3fffffff)
+        ThrowOutOfMemory();
+    System::String* out = NewStringToFill(static_cast<int32_t>(length));
+    char16_t* at = out->Chars();
+    for (const TextPart& part : parts)
+        if (part.length > 0)
+        {
+            std::memcpy(at, part.units, sizeof(char16_t) * static_cast<size_t>(part.length));
+            at += part.length;
+        }
+    return out;
 }
 
 Str Concat(std::initializer_list<Str> parts)

@@ -121,6 +121,28 @@ static_assert(sizeof(Str) == sizeof(void*), "a string handle is one reference");
 Str Concat(std::initializer_list<Str> parts);
 // An integer's decimal text, as "{0}" formats it (Int64.ToString).
 Str DecimalText(int64_t value);
+
+// A piece of ConcatParts: a text (null counts as empty) or units held elsewhere, such as the digits
+// of DecimalDigits.
+struct TextPart
+{
+    const char16_t* units = nullptr;
+    int32_t length = 0;
+    TextPart(System::String* text) noexcept;
+    TextPart(const Str& text) noexcept : TextPart(text.Get()) {}
+    TextPart(const char16_t* partUnits, int32_t partLength) noexcept : units(partUnits), length(partLength) {}
+};
+// An integer's decimal digits as DecimalText writes them, kept in place (no string is made):
+//     cv::ConcatParts({CV_LIT(u"rid="), cv::DecimalDigits(7)})   // "rid=7", one allocation
+struct DecimalDigits
+{
+    char16_t units[24];
+    int32_t length = 0;
+    explicit DecimalDigits(int64_t value) noexcept;
+    operator TextPart() const noexcept { return TextPart(units, length); }
+};
+// The pieces one after another in one new string.
+Str ConcatParts(std::initializer_list<TextPart> parts);
 }  // namespace cv
 
 // A constinit literal: CV_LIT(u"text") gives its System::String*.

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <climits>
 #include <clocale>
 #include <cstring>
 #include <string>
@@ -294,6 +295,24 @@ TEST_F(CorvicTest, StringsConvertCompareAndConcatenate)
     char* utf8 = cv::StringToUTF8Malloc(emoji);
     EXPECT_STREQ(utf8, "\xF0\x9F\x98\x80");
     std::free(utf8);
+}
+
+TEST_F(CorvicTest, PartsJoinTextsAndDigitsInOneString)
+{
+    const struct
+    {
+        int64_t value;
+        const char* digits;
+    } cases[] = {{0, "0"}, {-12, "-12"}, {INT64_MIN, "-9223372036854775808"}, {INT64_MAX, "9223372036854775807"}};
+    for (const auto& c : cases)
+    {
+        EXPECT_TRUE(cv::DecimalText(c.value) == c.digits) << c.digits;
+        const std::string joined = std::string("k=") + c.digits + "&";
+        EXPECT_TRUE(cv::ConcatParts({CV_LIT(u"k="), cv::Str(), cv::DecimalDigits(c.value), cv::Str(CV_LIT(u"")), CV_LIT(u"&")}) ==
+                    joined.c_str())
+            << c.digits << ": null and empty texts add nothing";
+    }
+    EXPECT_TRUE(cv::ConcatParts({cv::Str(), cv::Str()}) == "") << "nothing gives the empty text, not null";
 }
 
 TEST_F(CorvicTest, ArraysKnowTheirElementClass)
