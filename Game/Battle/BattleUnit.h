@@ -131,8 +131,8 @@ public:
 
     CV_CLASS(BattleUnit, System::Object,
              CV_NONSERIALIZED(key, side, kind, model, cell, hitPoints, maxHitPoints, pointsA, maxPointsA, excluded, passivesBlocked,
-                              fieldObject, markerComponent, rechargeBonus, activeSlot, action, triggers, skillAssets, refreshCount, kind4Handlers,
-                              amountHandlers, actionArg, outOfPlay, controllerState, bodyRenderer, status, effects, marks,
+                              fieldObject, markerComponent, rechargeBonus, activeSlot, action, triggers, skillAssets,
+                              refreshCount, kind4Handlers, amountHandlers, actionArg, outOfPlay, controllerState, bodyRenderer, status, effects, marks,
                               applied));
 };
 
