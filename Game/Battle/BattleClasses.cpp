@@ -11,6 +11,7 @@
 #include "Game/Player/CharacterUnitModel.h"
 #include "Game/Player/PercentAmountEffect.h"
 #include "Game/Server/ChosenTargetSkill.h"
+#include "Game/Server/SmallSkills.h"
 #include "Game/Server/SkillTriggerEffect.h"
 #include "Game/Server/UnitStatusKinds.h"
 
@@ -46,6 +47,8 @@ void RegisterBattleClasses(cv::Image* image)
     cv::RegisterClass<SkillLogic06>(image);
     cv::RegisterClass<SkillLogic02>(image);
     cv::RegisterClass<ChosenTargetSkill>(image);
+    cv::RegisterClass<ValueTriggerSkill>(image);
+    cv::RegisterClass<SplitTargetSkill>(image);
     cv::RegisterClass<LazySingleton<MaterialEffectManager>>(image);
     cv::RegisterClass<MaterialEffectManager>(image);
     cv::RegisterClass<SkillTriggerEffect>(image);

@@ -33,6 +33,13 @@ void BattleUnit::RaiseAmount(int32_t amount)
 
 void BattleUnit::ApplyEffect(System::Object* record) { applied->Add(record); }
 
+int32_t BattleUnit::GetCategory() const
+{
+    // Indexed by [field object][opposing side][kind 2].
+    static constexpr int32_t kCategories[2][2][2] = {{{0, 0}, {1, 2}}, {{3, 3}, {4, 4}}};
+    return kCategories[fieldObject ? 1 : 0][IsOpposing() ? 1 : 0][get_IsKind2() ? 1 : 0];
+}
+
 SkillRecord* BattleUnit::SlotSkill(int32_t slot)
 {
     if (model == nullptr || model->skills == nullptr || slot < 0 || slot >= CharacterUnitModel::kSlotCount)

@@ -58,6 +58,10 @@ public:
     bool excluded = false;
     // A controller's block on the unit's passives.
     bool passivesBlocked = false;
+    // A field object standing on the grid rather than a fighter; the marker component, which keeps
+    // a unit out of the area skills that exclude marked units.
+    bool fieldObject = false;
+    bool markerComponent = false;
     float rechargeBonus = 0;
     int32_t activeSlot = -1;
     SkillAction* action = nullptr;
@@ -72,6 +76,13 @@ public:
     bool IsSlotEnabled(int32_t slot);
     int32_t SlotLevel(int32_t slot);
     bool IsOpposing() const { return side == kOpposingSide; }
+    bool get_IsKind2() const { return kind == 2; }
+    // The unit's category: a field object 4 on the opposing side and 3 on the player's; any other
+    // unit 0 on the player's side, and on the opposing side 2 for a kind-2 unit, else 1.
+    int32_t GetCategory() const;
+    // The unit's view on the grid: its cell.
+    GridCell get_View() const { return cell; }
+    bool HasComponentFlag() const { return markerComponent; }
 
     // The first slot whose skill is active (-1 when none); when it is enabled, its action.
     int32_t SelectActiveSkill();
@@ -120,8 +131,8 @@ public:
 
     CV_CLASS(BattleUnit, System::Object,
              CV_NONSERIALIZED(key, side, kind, model, cell, hitPoints, maxHitPoints, pointsA, maxPointsA, excluded, passivesBlocked,
-                              rechargeBonus, activeSlot, action, triggers, skillAssets, refreshCount, kind4Handlers,
-                              amountHandlers, actionArg, outOfPlay, controllerState, bodyRenderer, status, effects, marks,
+                              fieldObject, markerComponent, rechargeBonus, activeSlot, action, triggers, skillAssets,
+                              refreshCount, kind4Handlers, amountHandlers, actionArg, outOfPlay, controllerState, bodyRenderer, status, effects, marks,
                               applied));
 };
 

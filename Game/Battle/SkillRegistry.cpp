@@ -10,6 +10,7 @@
 #include "Game/Data/Enemies/EnemyUnitModel.h"
 #include "Game/Flow/PlayController.h"
 #include "Game/Server/ChosenTargetSkill.h"
+#include "Game/Server/SmallSkills.h"
 #include "Game/Data/Master/ExternalTables.h"
 #include "Game/Data/Master/MasterTexts.h"
 #include "Game/Data/Model/StatBlock.h"
@@ -490,6 +491,12 @@ SkillBase::SkillBase()
 {
 }
 
+SkillBase::SkillBase(uint8_t first, uint8_t second) : SkillBase()
+{
+    firstFlag = first;
+    secondFlag = second;
+}
+
 int32_t SkillBase::Activate(SkillRecord*, BattleUnit*) { return 0; }
 int32_t SkillBase::OnUnitEvent(BattleUnit*, int32_t, BattleUnit*) { return 0; }
 
@@ -555,6 +562,9 @@ SkillBase* SkillLogic02::CreateByCode(int32_t code)
 {
     switch (code)
     {
+    case kValueTrigger: return cv::New<ValueTriggerSkill>(uint8_t{0});
+    case kValueTriggerFlagged: return cv::New<ValueTriggerSkill>(uint8_t{1});
+    case kSplitTarget: return cv::New<SplitTargetSkill>();
     case kChosenTarget: return cv::New<ChosenTargetSkill>();
     default: return nullptr;
     }

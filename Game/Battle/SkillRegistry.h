@@ -203,8 +203,14 @@ public:
     cv::List<System::Object*>* effectList = nullptr;
     cv::List<System::Object*>* triggerList = nullptr;
     cv::List<SkillEffectRun*>* runs = nullptr;
+    // The two flag bytes a skill kind is made with, the value its activation keeps and the trigger
+    // record it builds from that value.
+    uint8_t firstFlag = 0, secondFlag = 0;
+    int32_t skillValue = 0;
+    TriggerParams* triggerParams = nullptr;
 
     SkillBase();
+    SkillBase(uint8_t first, uint8_t second);
     // A skill's activation for a unit; its result the skill's value for the caller.
     virtual int32_t Activate(SkillRecord* skill, BattleUnit* unit);
     // A unit event reaching the skill: the raising unit, the event's kind and its target.
@@ -228,14 +234,18 @@ public:
     // cell; the target in `target`; an empty list when there is no target.
     static cv::List<GridCell>* Resolve(SkillRecord* skill, BattleUnit* acting, BattleUnit** target);
     CV_CLASS(SkillBase, System::Object,
-             CV_NONSERIALIZED(active, record, recordId, owner, chosenTarget, targetCells, effectList, triggerList, runs));
+             CV_NONSERIALIZED(active, record, recordId, owner, chosenTarget, targetCells, effectList, triggerList, runs,
+                              firstFlag, secondFlag, skillValue, triggerParams));
 };
 
 // The skill factory: a skill-type text gives a code (the chosen-target skill's "chosen_target" is
-// 33; -1 for a text not handled), a code a new skill object (null for a code not handled).
+// 33; -1 for a text not handled), a code a new skill object (null for a code not handled): codes
+// 19 and 20 the value-trigger skill with first flag 0 and 1, 21 the split-target skill, 33 the
+// chosen-target skill.
 class SkillLogic02 final : public System::Object
 {
 public:
+    static constexpr int32_t kValueTrigger = 19, kValueTriggerFlagged = 20, kSplitTarget = 21;
     static constexpr int32_t kChosenTarget = 33;
     static int32_t CodeOf(cv::Str skillType);
     static SkillBase* CreateByCode(int32_t code);

@@ -55,6 +55,7 @@ void RegisterFieldClasses(cv::Image* image)
     cv::RegisterClass<EightIntRecord>(image);
     cv::RegisterClass<EmptyRecordA>(image);
     cv::RegisterClass<EmptyRecordB>(image);
+    cv::RegisterClass<EntryMessageRecord>(image);
     cv::RegisterClass<FiveValueRecord>(image);
 }
 }  // namespace Game

@@ -88,6 +88,16 @@ public:
     CV_CLASS(EmptyRecordB, System::Object);
 };
 
+// The values the entry-message call's holder object starts with: an 8-byte value and three
+// numbers, the third 1 on creation.
+class EntryMessageRecord final : public System::Object
+{
+public:
+    int64_t value1 = 0;
+    int32_t value2 = 0, value3 = 1, value4 = 0;
+    CV_CLASS(EntryMessageRecord, System::Object, CV_SERIALIZED(value1, value2, value3, value4));
+};
+
 // Three references, a text and a number, held by a holder object of the data model.
 class FiveValueRecord final : public System::Object
 {

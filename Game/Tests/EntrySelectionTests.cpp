@@ -1,6 +1,8 @@
 // The entry selection state over the compiled-in entry catalog: starting, selecting, an entry id
 // without a row (bad input from the server's session data), id 0 and the reset.
 #include "Game/Server/EntrySelectionState.h"
+#include "Game/Server/JsonDateHelper.h"
+#include "Game/Tests/GameTestClasses.h"
 #include "Game/Tests/MasterDataFixture.h"
 
 namespace
@@ -73,4 +75,20 @@ TEST_F(EntrySelectionTest, AStateWithoutItsRecordsIsANullReference)
     auto* state = cv::New<Game::EntrySelectionState>();
     state->SetStep(nullptr);
     EXPECT_THROW(state->Begin(nullptr, 1, 600001), System::NullReferenceException*);
+}
+
+TEST_F(EntrySelectionTest, TheEntryMessageRecordStartsAtItsDefaultsAndKeepsItsValuesThroughJson)
+{
+    auto* fresh = cv::New<Game::EntryMessageRecord>();
+    EXPECT_EQ(GameTests::Utf8(Game::JsonDateHelper::SerializeWith(fresh)),
+              "{\"value1\":0,\"value2\":0,\"value3\":1,\"value4\":0}");
+
+    // The 8-byte value keeps values beyond 32 bits.
+    auto* back = static_cast<Game::EntryMessageRecord*>(Game::JsonDateHelper::DeserializeWith(
+        CV_LIT(u"{\"value1\":-8589934593,\"value2\":7,\"value3\":0,\"value4\":-2}"), Game::EntryMessageRecord::StaticClass()));
+    ASSERT_NE(back, nullptr);
+    EXPECT_EQ(back->value1, -8589934593LL);
+    EXPECT_EQ(back->value2, 7);
+    EXPECT_EQ(back->value3, 0);
+    EXPECT_EQ(back->value4, -2);
 }

@@ -19,6 +19,7 @@
 #include "Game/Player/PercentAmountEffect.h"
 #include "Game/Server/ChosenTargetSkill.h"
 #include "Game/Server/SkillTriggerEffect.h"
+#include "Game/Server/SmallSkills.h"
 #include "Game/Server/UnitStatusKinds.h"
 #include "Game/Tests/GameTestClasses.h"
 #include "Game/Tests/MasterDataFixture.h"
@@ -73,6 +74,29 @@ protected:
         return cv::Delegate<void()>::FromLambda([calls] { ++*calls; });
     }
     static MaterialEffectManager* Effects() { return MaterialEffectManager::get_Instance(); }
+    // A unit whose model holds the test skill in slot 0 (level 1).
+    static BattleUnit* SkilledUnit(int64_t key, int32_t side, GridCell cell, int32_t actionArg = 0)
+    {
+        CharacterUnitModel* model = CharacterUnitModel::Create(0, 100002, 0, 0, 5, 0);
+        auto* ids = cv::New<cv::List<int32_t>>();
+        ids->Add(kSkillId);
+        model->SetSkills(ids);
+        BattleUnit* unit = Unit(key, side, cell, actionArg);
+        unit->model = model;
+        return unit;
+    }
+    // The test skill's record: first value 30 and second 9 at level 1, its effect status kind 1,
+    // its area every opponent's cell.
+    static SkillRecord* ValueRecord()
+    {
+        auto* record = cv::New<SkillRecord>();
+        record->id = kSkillId;
+        record->effectKey = RowText(&MasterTexts::kEffectCode7);
+        record->mainBase = 30;
+        record->subBase = 9;
+        record->areaCode = 99;
+        return record;
+    }
     PlayController* controller = nullptr;
 };
 
@@ -360,6 +384,175 @@ TEST_F(SkillEffectTest, ChosenTargetSkillRunsItsEffectOnTheChosenTarget)
     // A failed activation keeps the stored value.
     EXPECT_THROW(skill->Activate(record, Unit(5, 0)), System::NullReferenceException*) << "no controller";
     EXPECT_EQ(cv::As<ChosenTargetSkill>(skill)->storedValue, 12);
+}
+
+TEST_F(SkillEffectTest, TheFactoryMakesTheValueTriggerAndSplitTargetSkillsWithTheirFlags)
+{
+    const struct
+    {
+        int32_t code;
+        bool split;
+        uint8_t first, second;
+    } cases[] = {{19, false, 0, 0}, {20, false, 1, 0}, {21, true, 1, 0}};
+    for (const auto& c : cases)
+    {
+        SkillBase* skill = SkillLogic02::CreateByCode(c.code);
+        ASSERT_NE(skill, nullptr) << c.code;
+        EXPECT_EQ(cv::As<SplitTargetSkill>(skill) != nullptr, c.split) << c.code;
+        EXPECT_EQ(cv::As<ValueTriggerSkill>(skill) != nullptr, !c.split) << c.code;
+        EXPECT_EQ(skill->firstFlag, c.first) << c.code;
+        EXPECT_EQ(skill->secondFlag, c.second) << c.code;
+        EXPECT_EQ(skill->triggerParams, nullptr) << c.code;
+    }
+    for (int32_t code : {18, 22, 32})
+        EXPECT_EQ(SkillLogic02::CreateByCode(code), nullptr) << code;
+}
+
+TEST_F(SkillEffectTest, ValueTriggerSkillAppliesItsRecordAndRunsItsEffectWhenFlaggedAndANumberIsBelowTwo)
+{
+    BattleUnit* owner = SkilledUnit(1, 0, {0, 0}, 8);
+    BattleUnit* near = Unit(2, BattleUnit::kOpposingSide, {1, 0});
+    BattleUnit* far = Unit(3, BattleUnit::kOpposingSide, {6, 6});
+    BattleUnit* bare = Unit(4, 0, {2, 2});
+
+    auto* skill = cv::As<ValueTriggerSkill>(SkillLogic02::CreateByCode(20));
+    ASSERT_NE(skill, nullptr);
+    EXPECT_THROW(skill->OnUnitEvent(0, 0, owner, far), System::NullReferenceException*) << "not activated";
+    EXPECT_EQ(owner->applied->get_Count(), 0);
+
+    SkillRecord* record = ValueRecord();
+    EXPECT_EQ(skill->Activate(record, owner), 0);
+    EXPECT_EQ(skill->active, 1);
+    EXPECT_EQ(skill->record, record);
+    EXPECT_EQ(skill->owner, owner);
+    EXPECT_EQ(skill->chosenTarget, near);
+    EXPECT_EQ(skill->skillValue, 30);
+    TriggerParams* trigger = skill->triggerParams;
+    ASSERT_NE(trigger, nullptr);
+    EXPECT_EQ(trigger->value, 30.0f);
+    EXPECT_EQ(trigger->target, owner);
+    EXPECT_EQ(trigger->flag, 1) << "the first flag";
+    EXPECT_EQ(trigger->code, kSkillId);
+
+    const struct
+    {
+        int32_t first, second;
+        uint8_t secondFlag;
+        bool runs;
+    } cases[] = {
+        {1, 5, 1, true}, {5, 1, 1, true}, {-3, 9, 1, true}, {2, 2, 1, false},
+        {7, 2, 1, false}, {0, 0, 0, false}, {1, 1, 0, false},
+    };
+    for (const auto& c : cases)
+    {
+        skill->secondFlag = c.secondFlag;
+        const int32_t applied = owner->applied->get_Count();
+        const int32_t runs = skill->runs->get_Count();
+        EXPECT_EQ(skill->OnUnitEvent(c.first, c.second, owner, far), 0);
+        ASSERT_EQ(owner->applied->get_Count(), applied + 1) << c.first << "," << c.second;
+        EXPECT_EQ(owner->applied->get_Item(applied), trigger);
+        ASSERT_EQ(skill->runs->get_Count(), runs + (c.runs ? 1 : 0)) << c.first << "," << c.second;
+        if (!c.runs)
+            continue;
+        SkillEffectRun* run = skill->runs->get_Item(runs);
+        EXPECT_EQ(run->unit, owner) << "the event's unit";
+        EXPECT_EQ(run->callback->target, far);
+        EXPECT_EQ(run->value, 9) << "the second value";
+        EXPECT_EQ(run->ownerProperty, 8);
+        EXPECT_EQ(run->effectType, 1);
+    }
+    EXPECT_NE(cv::As<StatusKind1>(owner->status), nullptr);
+
+    // The effect asks the skill's value of the event's unit: none without a controller.
+    skill->secondFlag = 1;
+    EXPECT_THROW(skill->OnUnitEvent(0, 0, bare, far), System::NullReferenceException*);
+    EXPECT_THROW(skill->OnUnitEvent(0, 0, nullptr, far), System::NullReferenceException*);
+    // A failed activation keeps what the last one built.
+    EXPECT_THROW(skill->Activate(record, bare), System::NullReferenceException*);
+    EXPECT_EQ(skill->triggerParams, trigger);
+    EXPECT_EQ(skill->skillValue, 30);
+}
+
+TEST_F(SkillEffectTest, SplitTargetSkillChoosesUnitsOnItsCellsAndSplitsItsEventByCategory)
+{
+    BattleUnit* owner = SkilledUnit(1, 0, {0, 0}, 8);
+    BattleUnit* near = SkilledUnit(2, BattleUnit::kOpposingSide, {1, 0});
+    BattleUnit* far = SkilledUnit(3, BattleUnit::kOpposingSide, {6, 6});
+    BattleUnit* marked = SkilledUnit(4, BattleUnit::kOpposingSide, {3, 3});
+    marked->markerComponent = true;
+    BattleUnit* ally = SkilledUnit(5, 0, {2, 2});
+
+    auto* skill = cv::As<SplitTargetSkill>(SkillLogic02::CreateByCode(21));
+    ASSERT_NE(skill, nullptr);
+    auto* firstUnits = cv::New<cv::List<BattleUnit*>>();
+    for (BattleUnit* unit : {ally, marked, far})
+        firstUnits->Add(unit);
+    auto* secondUnits = cv::New<cv::List<BattleUnit*>>();
+    for (BattleUnit* unit : {marked, near, ally})
+        secondUnits->Add(unit);
+    EXPECT_THROW(skill->CollectTargets(firstUnits, secondUnits), System::NullReferenceException*) << "no cells yet";
+    EXPECT_THROW(skill->OnUnitEvent(ally, far), System::NullReferenceException*) << "no owner yet";
+
+    SkillRecord* record = ValueRecord();
+    EXPECT_EQ(skill->Activate(record, owner), 0);
+    ASSERT_NE(skill->triggerParams, nullptr);
+    EXPECT_EQ(skill->triggerParams->flag, 1);
+    EXPECT_EQ(skill->triggerParams->value, 30.0f);
+
+    // The area is the opponents' cells: the ally stands outside it; the marked unit is taken from
+    // the first list but not from the second.
+    skill->CollectTargets(firstUnits, secondUnits);
+    ASSERT_EQ(skill->chosenUnits->get_Count(), 3);
+    EXPECT_EQ(skill->chosenUnits->get_Item(0), marked);
+    EXPECT_EQ(skill->chosenUnits->get_Item(1), far);
+    EXPECT_EQ(skill->chosenUnits->get_Item(2), near);
+    EXPECT_THROW(skill->CollectTargets(nullptr, secondUnits), System::NullReferenceException*);
+
+    // Categories: 0 the player's units, 1 and 2 the opposing ones (2 of kind 2), 3 and 4 field
+    // objects on the player's and the opposing side. The owner's is 0.
+    const struct
+    {
+        int32_t side, kind;
+        bool fieldObject;
+        int32_t category;
+    } cases[] = {
+        {0, 1, false, 0}, {1, 2, false, 0}, {BattleUnit::kOpposingSide, 1, false, 1},
+        {BattleUnit::kOpposingSide, 2, false, 2}, {0, 2, true, 3}, {BattleUnit::kOpposingSide, 1, true, 4},
+    };
+    int64_t key = 10;
+    for (const auto& c : cases)
+    {
+        BattleUnit* unit = SkilledUnit(key++, c.side, {4, 4});
+        unit->kind = c.kind;
+        unit->fieldObject = c.fieldObject;
+        EXPECT_EQ(unit->GetCategory(), c.category) << c.category;
+
+        const int32_t runs = skill->runs->get_Count();
+        EXPECT_EQ(skill->OnUnitEvent(unit, far), 0);
+        if (c.category == owner->GetCategory())
+        {
+            EXPECT_EQ(skill->runs->get_Count(), runs) << c.category;
+            ASSERT_EQ(unit->applied->get_Count(), 1) << c.category;
+            EXPECT_EQ(unit->applied->get_Item(0), skill->triggerParams);
+            continue;
+        }
+        EXPECT_EQ(unit->applied->get_Count(), 0) << c.category;
+        ASSERT_EQ(skill->runs->get_Count(), runs + 1) << c.category;
+        SkillEffectRun* run = skill->runs->get_Item(runs);
+        EXPECT_EQ(run->unit, unit) << c.category;
+        EXPECT_EQ(run->callback->target, far);
+        EXPECT_EQ(run->value, 9);
+        EXPECT_EQ(run->ownerProperty, 8);
+        EXPECT_NE(cv::As<StatusKind1>(unit->status), nullptr) << c.category;
+    }
+
+    // Through the skill base the raising unit is the event's unit.
+    const int32_t runs = skill->runs->get_Count();
+    SkillBase* base = skill;
+    EXPECT_EQ(base->OnUnitEvent(near, 4, ally), 0);
+    ASSERT_EQ(skill->runs->get_Count(), runs + 1);
+    EXPECT_EQ(skill->runs->get_Item(runs)->unit, near);
+    EXPECT_EQ(skill->runs->get_Item(runs)->callback->target, ally);
 }
 
 TEST_F(SkillEffectTest, SkillTriggerEffectUsesItsSkillOnTheUnitsEventAndFlashesWhenItEnds)
