@@ -45,6 +45,8 @@ constexpr char16_t kPlayerRecord[] = u"f1401a";
 // The two special characters whose class comes from the player's class override list.
 constexpr int32_t kCustomCharacterA = 100000;
 constexpr int32_t kCustomCharacterB = 100001;
+// The value of a player record that holds the player's settings as JSON.
+constexpr int32_t kPlayerSettingsText = 7;
 
 int32_t NamedInt(const char16_t* key, int32_t fallback) { return ModelTable::get_Instance()->GetInt(Key(key), fallback); }
 
@@ -151,6 +153,7 @@ PlayerStatusRecord* PlayerStatusRecord::From(System::Object* source)
 PlayerModel::PlayerModel()
     : units(cv::New<cv::List<UserUnitData*>>()),
       classOverrides(cv::New<cv::List<int32_t>>()),
+      layoutPairs(PlayerSettings::CreateDefault()->layout),
       skillIds(cv::New<cv::Dictionary<int64_t, cv::List<int32_t>*>>())
 {
 }
@@ -202,8 +205,9 @@ void PlayerStateManager::ReloadPlayer(ServerRecord* playerRecord)
     LoadPlayer(playerRecord);
 }
 
-// A player record holds the player id, three ints and its texts: the label, the key, and the JSON
-// list of its unit entries; the later texts are the server's own.
+// A player record holds the player id, three ints and its texts: the label, the key, the JSON list
+// of its unit entries and the JSON of its settings (whose layout the player keeps); the later texts
+// are the server's own.
 void PlayerStateManager::LoadPlayer(ServerRecord* playerRecord)
 {
     auto* player = cv::New<PlayerModel>();
@@ -217,6 +221,7 @@ void PlayerStateManager::LoadPlayer(ServerRecord* playerRecord)
         player->playerId = ExactLong(playerRecord->ValueAt(0));
         player->label = TextAt(playerRecord, 4);
         player->key = TextAt(playerRecord, 5);
+        player->layoutPairs = PlayerSettings::FromJson(TextAt(playerRecord, kPlayerSettingsText))->layout;
         cv::Str unitsJson = TextAt(playerRecord, 6);
         if (!cv::Str::IsNullOrEmpty(unitsJson))
         {
@@ -338,6 +343,17 @@ int32_t PlayerStateManager::GetUnitCount() { return currentPlayer != nullptr ? c
 cv::Str PlayerStateManager::GetCurrentPlayerLabel()
 {
     return currentPlayer == nullptr || currentPlayer->label.IsNull() ? cv::Str(cv::EmptyString()) : currentPlayer->label;
+}
+
+cv::Str PlayerStateManager::GetCurrentPlayerKeyLower()
+{
+    return currentPlayer == nullptr || currentPlayer->key.IsNull() ? cv::Str(cv::EmptyString())
+                                                                   : CommonUtil::ToLowerInvariant(currentPlayer->key);
+}
+
+cv::List<LayoutPosition*>* PlayerStateManager::GetLayoutPairs()
+{
+    return currentPlayer != nullptr ? currentPlayer->layoutPairs : cv::New<cv::List<LayoutPosition*>>();
 }
 
 // --- the weekly player list -------------------------------------------------------------------

@@ -152,6 +152,9 @@ public:
     PlayerSettings() : layout(cv::New<cv::List<LayoutPosition*>>()) {}
     // Layout (2, 1), (2, 0), (2, -1), (2, -2) and the ints 1, 1, 1.
     static PlayerSettings* CreateDefault();
+    // The settings a JSON text holds; the defaults for no text or one that is no settings object
+    // (logged). A missing layout reads as an empty one.
+    static PlayerSettings* FromJson(cv::Str text);
     CV_CLASS(PlayerSettings, System::Object, CV_SERIALIZED(layout, valueA, valueB, valueC));
 };
 
@@ -180,8 +183,8 @@ public:
              CV_SERIALIZED(key, characterId, state, level, band, point1, point2, point3, classId, skillIds, skillLevels));
 };
 
-// A loaded player: the units, the class ids of the server's unit entries in unit order, two
-// texts, and the skill ids per unit key.
+// A loaded player: the units, the class ids of the server's unit entries in unit order, the unit
+// layout of its settings, two texts, and the skill ids per unit key.
 class PlayerModel final : public System::Object
 {
 public:
@@ -190,12 +193,14 @@ public:
     cv::Str key = cv::EmptyString();
     cv::List<UserUnitData*>* units = nullptr;
     cv::List<int32_t>* classOverrides = nullptr;
+    // The layout pairs of the player's settings (the default layout until a record gives its own).
+    cv::List<LayoutPosition*>* layoutPairs = nullptr;
     cv::Dictionary<int64_t, cv::List<int32_t>*>* skillIds = nullptr;
     PlayerModel();
     // The four skill ids stored for the unit key, or a new list of four zeros.
     cv::List<int32_t>* GetSkillIds(int64_t unitKey);
     CV_CLASS(PlayerModel, System::Object,
-             CV_NONSERIALIZED(playerId, label, key, units, classOverrides, skillIds));
+             CV_NONSERIALIZED(playerId, label, key, units, classOverrides, layoutPairs, skillIds));
 };
 
 class PlayerStateManager final : public LazySingleton<PlayerStateManager>
@@ -359,6 +364,11 @@ public:
     int32_t GetUnitCount();
     // The current player's first text; the empty text without a current player.
     cv::Str GetCurrentPlayerLabel();
+    // The current player's second text in lower case (invariant casing); the empty text without a
+    // current player.
+    cv::Str GetCurrentPlayerKeyLower();
+    // The unit layout of the current player's settings; an empty list without a current player.
+    cv::List<LayoutPosition*>* GetLayoutPairs();
 
     // --- the weekly player list --------------------------------------------------------------------
     int32_t GetWeeklyListCount() const { return weeklyList->get_Count(); }
