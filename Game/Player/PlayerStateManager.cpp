@@ -7,6 +7,7 @@
 #include "Game/Common/RandomUtil.h"
 #include "Game/Common/ServerClock.h"
 #include "Game/Common/ValueConvert.h"
+#include "Game/Data/Model/DataRecordSet.h"
 #include "Game/Player/CharacterUnitModel.h"
 #include "Game/Player/ProfileRecords.h"
 #include "Game/Player/RewardManager.h"
@@ -19,6 +20,7 @@
 #include "Game/Server/StatFormula.h"
 #include "Game/Server/UserUnitData.h"
 #include "Game/Server/WireKeys.h"
+#include "Game/UI/PopupManager.h"
 #include "Kits/Corvic/Format.h"
 #include "Kits/Corvic/Runtime.h"
 
@@ -496,6 +498,50 @@ void PlayerStateManager::SendPingAction(cv::Delegate<void()>* callback)
     if (callback != nullptr)
         done = RequestListener::FromLambda([callback](ServerRequest*) { callback->Invoke(); });
     RewardManager::get_Instance()->SendUserAction(cv::New<UserValueRecord>(kPingAction), done, nullptr, 1);
+}
+
+namespace
+{
+// The end of a status change: the first record active, then the popup with the two levels.
+void ShowStatusChange(bool flag, int32_t before, int32_t after)
+{
+    DataRecordSet::get_Instance()->ActivateFirst();
+    PopupManager::ShowPopup50(flag, before, after);
+}
+
+void ShowStatusUnchanged(bool flag)
+{
+    const int32_t level = PlayerStateManager::get_Instance()->status->levelValue;
+    ShowStatusChange(flag, level, level);
+}
+}  // namespace
+
+void PlayerStateManager::RequestStatusChange(bool flag)
+{
+    const int32_t before = status->levelValue;
+    auto* done = RequestListener::FromLambda([flag, before](ServerRequest* request) {
+        auto* answer = cv::As<ResponseBag>(request != nullptr ? request->get_Result() : nullptr);
+        int32_t level = 0, points = 0;
+        try
+        {
+            if (answer == nullptr)
+                cv::ThrowNullReference();
+            level = ValueConvert::ToInt(answer->Get(Key(ResultKeys::argB)));
+            points = ValueConvert::ToInt(answer->Get(Key(ResultKeys::argC)));
+        }
+        catch (System::Exception* e)
+        {
+            GameLog::Error(cv::Format(CV_LIT(u"The answer to the status change was not applied: {0}"), e->get_Message()));
+            ShowStatusUnchanged(flag);
+            return;
+        }
+        PlayerStateManager* state = PlayerStateManager::get_Instance();
+        state->status->levelValue = level;
+        state->SetPoints(points);
+        ShowStatusChange(flag, before, level);
+    });
+    auto* failed = RequestListener::FromLambda([flag](ServerRequest*) { ShowStatusUnchanged(flag); });
+    DataRecordSet::get_Instance()->RequestStatusChange(flag ? kStatusChangeOn : kStatusChangeOff, done, failed);
 }
 
 // --- result handlers --------------------------------------------------------------------------

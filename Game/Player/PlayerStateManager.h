@@ -218,6 +218,8 @@ public:
     static constexpr int32_t kRandomUnitCount = 4;
     static constexpr int32_t kHandleAction = 67;
     static constexpr int32_t kPingAction = 64;
+    static constexpr int32_t kStatusChangeOn = 5;
+    static constexpr int32_t kStatusChangeOff = 6;
 
     PlayerModel* currentPlayer = nullptr;
     int32_t variantMode = 0;
@@ -398,6 +400,12 @@ public:
     bool HandlePendingEntry(int32_t index, cv::Delegate<void(int32_t)>* callback);
     // User action 64; the callback runs when it succeeds.
     void SendPingAction(cv::Delegate<void()>* callback);
+    // Asks the server for a status change (value 5 when the flag is set, else 6). Its answer gives
+    // the new level value and point count, which the status record takes; then the data record
+    // set's first record is activated and the status change popup shows the flag with the level
+    // before and after. A failed request, or an answer whose values are no numbers (logged), shows
+    // the popup with the current level twice and changes nothing else.
+    void RequestStatusChange(bool flag);
 
     // --- the loaded player's presets and items -----------------------------------------------------
     bool OwnsPreset(int32_t characterId) { return ownedPresets->ContainsKey(characterId); }
