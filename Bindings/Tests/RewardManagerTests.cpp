@@ -415,6 +415,55 @@ TEST_F(RewardManagerTest, AServerGrantALocalCheckRefusesIsLoggedAndTheServersSta
     EXPECT_EQ(profile->GetCurrencyA(), 12345);
 }
 
+// The answer's record must be there; a record without a list (the removed enemies' report's result
+// record) grants nothing; a null reward fails the handler after the rewards before it, and the next
+// answer is walked afresh.
+TEST_F(RewardManagerTest, ABundleMustBeThereAndANullRewardEndsItKeepingTheEarlierGrants)
+{
+    struct Case
+    {
+        const char* what;
+        const char* text;  // null: no text under the action key
+        bool applied;
+        int32_t currencyA;
+    };
+    const Case cases[] = {
+        {"no text", nullptr, false, 100},
+        {"an empty text", "", false, 100},
+        {"a record that is null", "null", false, 100},
+        {"a null list", R"({"code":12,"entries":null})", false, 100},
+        {"the removed enemies' result record", R"({"stageValue":"12","startParameter":"3","unitResults":"[]"})", true,
+         100},
+        {"a null reward between two", R"({"code":12,"entries":[{"int1":1,"int2":5,"text3":"500"},null,)"
+                                      R"({"int1":1,"int2":5,"text3":"900"}],"text1":"bundle"})",
+         false, 500},
+        {"the next bundle", R"({"code":12,"entries":[{"int1":1,"int2":5,"text3":"700"}],"text1":"bundle"})", true, 700},
+    };
+    profile->SetCurrencyA(100);
+    for (const Case& c : cases)
+    {
+        gLines.clear();
+        auto* bag = cv::New<Game::ResponseBag>();
+        bag->Set(RewardManager::ActionModeKey(), cv::BoxValue<int32_t>(12));
+        if (c.text != nullptr)
+            bag->Set(RewardManager::ActionDataKey(), T(c.text).Get());
+        auto* message = cv::New<Game::ServerMessage>(1400, nullptr);
+        message->resultBag = bag;
+        bool applied = true;
+        try
+        {
+            Game::ServerResultHandlers::OnResult1400(1400, message);
+        }
+        catch (System::Exception*)
+        {
+            applied = false;
+        }
+        EXPECT_EQ(applied, c.applied) << c.what;
+        EXPECT_EQ(Count("The answer to request 1400 was not applied: "), c.applied ? 0u : 1u) << c.what;
+        EXPECT_EQ(profile->GetCurrencyA(), c.currencyA) << c.what;
+    }
+}
+
 TEST_F(RewardManagerTest, AGrantedPresetIsOwnedAndOpensItsCharactersUnit)
 {
     Game::CharacterPresetRecord* preset = data->get_CharacterPresetTable()->GetAt(0);

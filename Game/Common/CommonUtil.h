@@ -102,6 +102,10 @@ public:
     static cv::Str ToHex(cv::Array<uint8_t>* bytes, int32_t start, int32_t count);
     static bool TextEquals(cv::Str first, cv::Str second, bool ignoreCase);
     static bool TextStartsWith(cv::Str text, cv::Str prefix, bool ignoreCase);
+    // The text in lower case by the invariant simple case mapping (Latin, Greek and Cyrillic
+    // letters; other units unchanged); the same string when nothing changes. Null raises
+    // NullReferenceException.
+    static cv::Str ToLowerInvariant(cv::Str text);
     // The MD5 of the text's UTF-8 bytes as 32 lower-case hexadecimal digits (null raises
     // ArgumentNullException).
     static cv::Str Md5Hex(cv::Str text);

@@ -7,6 +7,7 @@
 #include "Game/Common/RandomUtil.h"
 #include "Game/Common/ServerClock.h"
 #include "Game/Common/ValueConvert.h"
+#include "Game/Data/Model/DataRecordSet.h"
 #include "Game/Player/CharacterUnitModel.h"
 #include "Game/Player/ProfileRecords.h"
 #include "Game/Player/RewardManager.h"
@@ -19,6 +20,7 @@
 #include "Game/Server/StatFormula.h"
 #include "Game/Server/UserUnitData.h"
 #include "Game/Server/WireKeys.h"
+#include "Game/UI/PopupManager.h"
 #include "Kits/Corvic/Format.h"
 #include "Kits/Corvic/Runtime.h"
 
@@ -45,6 +47,8 @@ constexpr char16_t kPlayerRecord[] = u"f1401a";
 // The two special characters whose class comes from the player's class override list.
 constexpr int32_t kCustomCharacterA = 100000;
 constexpr int32_t kCustomCharacterB = 100001;
+// The value of a player record that holds the player's settings as JSON.
+constexpr int32_t kPlayerSettingsText = 7;
 
 int32_t NamedInt(const char16_t* key, int32_t fallback) { return ModelTable::get_Instance()->GetInt(Key(key), fallback); }
 
@@ -151,6 +155,7 @@ PlayerStatusRecord* PlayerStatusRecord::From(System::Object* source)
 PlayerModel::PlayerModel()
     : units(cv::New<cv::List<UserUnitData*>>()),
       classOverrides(cv::New<cv::List<int32_t>>()),
+      layoutPairs(PlayerSettings::CreateDefault()->layout),
       skillIds(cv::New<cv::Dictionary<int64_t, cv::List<int32_t>*>>())
 {
 }
@@ -202,8 +207,9 @@ void PlayerStateManager::ReloadPlayer(ServerRecord* playerRecord)
     LoadPlayer(playerRecord);
 }
 
-// A player record holds the player id, three ints and its texts: the label, the key, and the JSON
-// list of its unit entries; the later texts are the server's own.
+// A player record holds the player id, three ints and its texts: the label, the key, the JSON list
+// of its unit entries and the JSON of its settings (whose layout the player keeps); the later texts
+// are the server's own.
 void PlayerStateManager::LoadPlayer(ServerRecord* playerRecord)
 {
     auto* player = cv::New<PlayerModel>();
@@ -217,6 +223,7 @@ void PlayerStateManager::LoadPlayer(ServerRecord* playerRecord)
         player->playerId = ExactLong(playerRecord->ValueAt(0));
         player->label = TextAt(playerRecord, 4);
         player->key = TextAt(playerRecord, 5);
+        player->layoutPairs = PlayerSettings::FromJson(TextAt(playerRecord, kPlayerSettingsText))->layout;
         cv::Str unitsJson = TextAt(playerRecord, 6);
         if (!cv::Str::IsNullOrEmpty(unitsJson))
         {
@@ -338,6 +345,17 @@ int32_t PlayerStateManager::GetUnitCount() { return currentPlayer != nullptr ? c
 cv::Str PlayerStateManager::GetCurrentPlayerLabel()
 {
     return currentPlayer == nullptr || currentPlayer->label.IsNull() ? cv::Str(cv::EmptyString()) : currentPlayer->label;
+}
+
+cv::Str PlayerStateManager::GetCurrentPlayerKeyLower()
+{
+    return currentPlayer == nullptr || currentPlayer->key.IsNull() ? cv::Str(cv::EmptyString())
+                                                                   : CommonUtil::ToLowerInvariant(currentPlayer->key);
+}
+
+cv::List<LayoutPosition*>* PlayerStateManager::GetLayoutPairs()
+{
+    return currentPlayer != nullptr ? currentPlayer->layoutPairs : cv::New<cv::List<LayoutPosition*>>();
 }
 
 // --- the weekly player list -------------------------------------------------------------------
@@ -480,6 +498,50 @@ void PlayerStateManager::SendPingAction(cv::Delegate<void()>* callback)
     if (callback != nullptr)
         done = RequestListener::FromLambda([callback](ServerRequest*) { callback->Invoke(); });
     RewardManager::get_Instance()->SendUserAction(cv::New<UserValueRecord>(kPingAction), done, nullptr, 1);
+}
+
+namespace
+{
+// The end of a status change: the first record active, then the popup with the two levels.
+void ShowStatusChange(bool flag, int32_t before, int32_t after)
+{
+    DataRecordSet::get_Instance()->ActivateFirst();
+    PopupManager::ShowPopup50(flag, before, after);
+}
+
+void ShowStatusUnchanged(bool flag)
+{
+    const int32_t level = PlayerStateManager::get_Instance()->status->levelValue;
+    ShowStatusChange(flag, level, level);
+}
+}  // namespace
+
+void PlayerStateManager::RequestStatusChange(bool flag)
+{
+    const int32_t before = status->levelValue;
+    auto* done = RequestListener::FromLambda([flag, before](ServerRequest* request) {
+        auto* answer = cv::As<ResponseBag>(request != nullptr ? request->get_Result() : nullptr);
+        int32_t level = 0, points = 0;
+        try
+        {
+            if (answer == nullptr)
+                cv::ThrowNullReference();
+            level = ValueConvert::ToInt(answer->Get(Key(ResultKeys::argB)));
+            points = ValueConvert::ToInt(answer->Get(Key(ResultKeys::argC)));
+        }
+        catch (System::Exception* e)
+        {
+            GameLog::Error(cv::Format(CV_LIT(u"The answer to the status change was not applied: {0}"), e->get_Message()));
+            ShowStatusUnchanged(flag);
+            return;
+        }
+        PlayerStateManager* state = PlayerStateManager::get_Instance();
+        state->status->levelValue = level;
+        state->SetPoints(points);
+        ShowStatusChange(flag, before, level);
+    });
+    auto* failed = RequestListener::FromLambda([flag](ServerRequest*) { ShowStatusUnchanged(flag); });
+    DataRecordSet::get_Instance()->RequestStatusChange(flag ? kStatusChangeOn : kStatusChangeOff, done, failed);
 }
 
 // --- result handlers --------------------------------------------------------------------------

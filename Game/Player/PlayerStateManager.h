@@ -152,6 +152,9 @@ public:
     PlayerSettings() : layout(cv::New<cv::List<LayoutPosition*>>()) {}
     // Layout (2, 1), (2, 0), (2, -1), (2, -2) and the ints 1, 1, 1.
     static PlayerSettings* CreateDefault();
+    // The settings a JSON text holds; the defaults for no text or one that is no settings object
+    // (logged). A missing layout reads as an empty one.
+    static PlayerSettings* FromJson(cv::Str text);
     CV_CLASS(PlayerSettings, System::Object, CV_SERIALIZED(layout, valueA, valueB, valueC));
 };
 
@@ -180,8 +183,8 @@ public:
              CV_SERIALIZED(key, characterId, state, level, band, point1, point2, point3, classId, skillIds, skillLevels));
 };
 
-// A loaded player: the units, the class ids of the server's unit entries in unit order, two
-// texts, and the skill ids per unit key.
+// A loaded player: the units, the class ids of the server's unit entries in unit order, the unit
+// layout of its settings, two texts, and the skill ids per unit key.
 class PlayerModel final : public System::Object
 {
 public:
@@ -190,12 +193,14 @@ public:
     cv::Str key = cv::EmptyString();
     cv::List<UserUnitData*>* units = nullptr;
     cv::List<int32_t>* classOverrides = nullptr;
+    // The layout pairs of the player's settings (the default layout until a record gives its own).
+    cv::List<LayoutPosition*>* layoutPairs = nullptr;
     cv::Dictionary<int64_t, cv::List<int32_t>*>* skillIds = nullptr;
     PlayerModel();
     // The four skill ids stored for the unit key, or a new list of four zeros.
     cv::List<int32_t>* GetSkillIds(int64_t unitKey);
     CV_CLASS(PlayerModel, System::Object,
-             CV_NONSERIALIZED(playerId, label, key, units, classOverrides, skillIds));
+             CV_NONSERIALIZED(playerId, label, key, units, classOverrides, layoutPairs, skillIds));
 };
 
 class PlayerStateManager final : public LazySingleton<PlayerStateManager>
@@ -213,6 +218,8 @@ public:
     static constexpr int32_t kRandomUnitCount = 4;
     static constexpr int32_t kHandleAction = 67;
     static constexpr int32_t kPingAction = 64;
+    static constexpr int32_t kStatusChangeOn = 5;
+    static constexpr int32_t kStatusChangeOff = 6;
 
     PlayerModel* currentPlayer = nullptr;
     int32_t variantMode = 0;
@@ -359,6 +366,11 @@ public:
     int32_t GetUnitCount();
     // The current player's first text; the empty text without a current player.
     cv::Str GetCurrentPlayerLabel();
+    // The current player's second text in lower case (invariant casing); the empty text without a
+    // current player.
+    cv::Str GetCurrentPlayerKeyLower();
+    // The unit layout of the current player's settings; an empty list without a current player.
+    cv::List<LayoutPosition*>* GetLayoutPairs();
 
     // --- the weekly player list --------------------------------------------------------------------
     int32_t GetWeeklyListCount() const { return weeklyList->get_Count(); }
@@ -388,6 +400,12 @@ public:
     bool HandlePendingEntry(int32_t index, cv::Delegate<void(int32_t)>* callback);
     // User action 64; the callback runs when it succeeds.
     void SendPingAction(cv::Delegate<void()>* callback);
+    // Asks the server for a status change (value 5 when the flag is set, else 6). Its answer gives
+    // the new level value and point count, which the status record takes; then the data record
+    // set's first record is activated and the status change popup shows the flag with the level
+    // before and after. A failed request, or an answer whose values are no numbers (logged), shows
+    // the popup with the current level twice and changes nothing else.
+    void RequestStatusChange(bool flag);
 
     // --- the loaded player's presets and items -----------------------------------------------------
     bool OwnsPreset(int32_t characterId) { return ownedPresets->ContainsKey(characterId); }

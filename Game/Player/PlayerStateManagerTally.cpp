@@ -121,17 +121,15 @@ PlayerSettings* PlayerSettings::CreateDefault()
     return made;
 }
 
-PlayerSettings* PlayerStateManager::GetSettings()
+PlayerSettings* PlayerSettings::FromJson(cv::Str text)
 {
-    if (settings != nullptr)
-        return settings;
     PlayerSettings* decoded = nullptr;
-    if (!cv::Str::IsNullOrEmpty(status->settingsJson))
+    if (!cv::Str::IsNullOrEmpty(text))
     {
-        cv::Str problem = status->settingsJson;
+        cv::Str problem = text;
         try
         {
-            decoded = JsonUtil::Deserialize<PlayerSettings>(status->settingsJson);
+            decoded = JsonUtil::Deserialize<PlayerSettings>(text);
         }
         catch (System::Exception* e)
         {
@@ -142,7 +140,13 @@ PlayerSettings* PlayerStateManager::GetSettings()
     }
     if (decoded != nullptr && decoded->layout == nullptr)
         decoded->layout = cv::New<cv::List<LayoutPosition*>>();
-    settings = decoded != nullptr ? decoded : PlayerSettings::CreateDefault();
+    return decoded != nullptr ? decoded : CreateDefault();
+}
+
+PlayerSettings* PlayerStateManager::GetSettings()
+{
+    if (settings == nullptr)
+        settings = PlayerSettings::FromJson(status->settingsJson);
     return settings;
 }
 

@@ -462,7 +462,7 @@ int32_t RewardManager::GrantFromRecord(UserValueEntry* entry)
     return GrantChecked(entry->int1, entry->text1.Get(), entry->int2, entry->text2, entry->text3, cv::EmptyString());
 }
 
-int32_t RewardManager::GrantFromServer(UserValueEntry* entry)
+int32_t RewardManager::GrantFromServer(UserValueEntry* entry, cv::Str extra)
 {
     if (entry == nullptr)
         cv::ThrowNullReference();
@@ -470,13 +470,15 @@ int32_t RewardManager::GrantFromServer(UserValueEntry* entry)
     System::Object* key = entry->text1.Get();
     if (kind == 0)
         return 0;
+    if (extra.IsNull())
+        extra = cv::EmptyString();
     if (CanApply(kind, key, entry->int2, StorageBoxOf(kind)))
-        return Grant(kind, key, entry->int2, entry->text2, entry->text3, cv::EmptyString());
+        return Grant(kind, key, entry->int2, entry->text2, entry->text3, extra);
     // The server has applied the reward already: the local store takes the server's state even so.
     GameLog::Error(cv::Format(CV_LIT(u"The server granted kind {0} key \"{1}\" amount {2}, which the local check "
                                      u"refuses; the server's state is applied."),
                               kind, KeyText(key), entry->int2));
-    return Grant(kind, key, entry->int2, entry->text2, entry->text3, cv::EmptyString());
+    return Grant(kind, key, entry->int2, entry->text2, entry->text3, extra);
 }
 
 cv::List<RewardTriple*>* RewardManager::BuildTriples(cv::Str kindName, System::Object* key, int32_t amount)

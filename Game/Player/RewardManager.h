@@ -138,8 +138,11 @@ public:
     int32_t GrantFromRecord(UserValueEntry* entry);
     // A reward the server has already applied (an entry of its answer): checked like
     // GrantFromRecord, but a refusal does not drop it: the refusal is logged and the server's state
-    // is written all the same, so the local store follows the server.
-    int32_t GrantFromServer(UserValueEntry* entry);
+    // is written all the same, so the local store follows the server. The extra text is the one of
+    // the answer the entry came with (the empty text without one). A null entry raises
+    // NullReferenceException.
+    int32_t GrantFromServer(UserValueEntry* entry) { return GrantFromServer(entry, cv::Str()); }
+    int32_t GrantFromServer(UserValueEntry* entry, cv::Str extra);
 
     static cv::List<RewardTriple*>* BuildTriples(cv::Str kindName, System::Object* key, int32_t amount);
     static RewardTriple* FirstTriple(cv::Str kindName, System::Object* key, int32_t amount);

@@ -161,9 +161,12 @@ void ServerResultHandlers::OnResult1310(int32_t, RequestCallbacks* request)
     });
 }
 
-// A user action's answer: the record under the action key, whose entries are the rewards the
-// server has applied; each is granted in order with the notification mode the request set. The
-// whole record is read before the first grant.
+// A user action's answer: the record under the action key is the action's reward bundle. Its
+// entries are the rewards the server has applied, each granted in order (kind, key, amount, target
+// key, value and the bundle's text, its first text) with the notification mode the request set.
+// The answer must carry a record: no text, a record that is null or a null list fails the handler,
+// and so does a null entry (the rewards before it stay granted). A record without a list, such as
+// the result record of the removed enemies' report, carries no rewards.
 void ServerResultHandlers::OnResult1400(int32_t, RequestCallbacks* request)
 {
     GuardedResult(1400, [&] {
@@ -171,14 +174,13 @@ void ServerResultHandlers::OnResult1400(int32_t, RequestCallbacks* request)
         ResultReader::Int(answer, Key(ResultKeys::mode));
         const cv::Str text = ResultReader::Text(answer, Key(ResultKeys::actionData));
         if (cv::Str::IsNullOrEmpty(text))
-            return;
-        UserValueRecord* record = JsonUtil::Deserialize<UserValueRecord>(text);
-        if (record == nullptr || record->entries == nullptr)
-            return;
+            cv::ThrowNullReference();
+        UserValueRecord* bundle = JsonUtil::Deserialize<UserValueRecord>(text);
+        if (bundle == nullptr || bundle->entries == nullptr)
+            cv::ThrowNullReference();
         RewardManager* rewards = RewardManager::get_Instance();
-        for (UserValueEntry* entry : *record->entries)
-            if (entry != nullptr)
-                rewards->GrantFromServer(entry);
+        for (UserValueEntry* entry : *bundle->entries)
+            rewards->GrantFromServer(entry, bundle->text1);
     });
 }
 

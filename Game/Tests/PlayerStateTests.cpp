@@ -14,6 +14,7 @@
 #include "Game/Common/RandomUtil.h"
 #include "Game/Common/ServerClock.h"
 #include "Game/Player/PlayerStateManager.h"
+#include "Game/Server/MessageTable.h"
 #include "Game/Server/ModelTable.h"
 #include "Game/Server/StatFormula.h"
 #include "Game/Server/UserUnitData.h"
@@ -365,6 +366,64 @@ TEST_P(PlayerRecordsTest, SettingsDecodeOnceOrTakeTheDefaults)
         EXPECT_EQ(state->GetSettings(), first) << c.what << ": decoded once";
         EXPECT_EQ(Count("The settings text is not a settings object: "), c.logged) << c.what;
     }
+}
+
+// A loaded player's key in lower case and the layout of its settings text; neither without a player.
+TEST_P(PlayerRecordsTest, TheLoadedPlayersKeyLowersAndItsSettingsGiveTheLayout)
+{
+    auto layout = [](cv::List<Game::LayoutPosition*>* pairs) {
+        std::string out;
+        for (Game::LayoutPosition* p : *pairs)
+            out += "(" + std::to_string(p->row) + "," + std::to_string(p->column) + ")";
+        return out;
+    };
+    // The player record of the server: id, three ints, label, key, units, settings, three texts.
+    auto record = [](const char* key, const char* settings) {
+        auto* made = cv::New<Game::ServerRecord>();
+        made->SetValue(CV_LIT(u"id"), cv::BoxValue<int64_t>(900));
+        for (const char16_t* name : {u"a", u"b", u"c"})
+            made->SetValue(cv::Str(cv::NewString(name, 1)), cv::BoxValue<int32_t>(0));
+        made->SetValue(CV_LIT(u"label"), CV_LIT(u"Ayla"));
+        made->SetValue(CV_LIT(u"key"), key == nullptr ? nullptr : T(key).Get());
+        made->SetValue(CV_LIT(u"units"), CV_LIT(u"[]"));
+        made->SetValue(CV_LIT(u"settings"), settings == nullptr ? nullptr : T(settings).Get());
+        for (const char16_t* name : {u"d", u"e", u"f"})
+            made->SetValue(cv::Str(cv::NewString(name, 1)), cv::EmptyString());
+        return made;
+    };
+    struct Case
+    {
+        const char* what;
+        const char* key;
+        const char* settings;
+        const char* lower;
+        const char* layout;
+        size_t logged;
+    };
+    const Case cases[] = {
+        {"letters and digits", "AYLA-7", R"({"layout":[{"row":1,"column":3},{"row":0,"column":-1}]})", "ayla-7",
+         "(1,3)(0,-1)", 0},
+        {"Latin-1, Extended-A and Additional", "ÄÖÜ×ÞŸĀŁŽİẞ", "", "äöü×þÿāłžiß", "(2,1)(2,0)(2,-1)(2,-2)", 0},
+        {"Greek, Cyrillic and full-width", "ΆΩΣ ЁПРИВЕТ Ｋ", nullptr, "άωσ ёпривет ｋ", "(2,1)(2,0)(2,-1)(2,-2)", 0},
+        {"already lower, and other scripts", "ayla ß ı 名前", R"({"valueA":3})", "ayla ß ı 名前", "", 0},
+        {"an empty key, damaged settings", "", R"({"layout":[)", "", "(2,1)(2,0)(2,-1)(2,-2)", 1},
+        {"no key", nullptr, "17", "", "(2,1)(2,0)(2,-1)(2,-2)", 1},
+    };
+    for (const Case& c : cases)
+    {
+        gLines.clear();
+        state->ReloadPlayer(record(c.key, c.settings));
+        EXPECT_EQ(Utf8(state->GetCurrentPlayerKeyLower()), c.lower) << c.what;
+        EXPECT_EQ(layout(state->GetLayoutPairs()), c.layout) << c.what;
+        EXPECT_EQ(Count("The settings text is not a settings object: "), c.logged) << c.what;
+    }
+    cv::Str lower = CV_LIT(u"ayla");
+    state->currentPlayer->key = lower;
+    EXPECT_EQ(state->GetCurrentPlayerKeyLower().Get(), lower.Get()) << "a lower-case key is handed back as it is";
+    state->Reset();
+    EXPECT_EQ(Utf8(state->GetCurrentPlayerKeyLower()), "");
+    ASSERT_NE(state->GetLayoutPairs(), nullptr);
+    EXPECT_EQ(state->GetLayoutPairs()->get_Count(), 0) << "no current player";
 }
 
 TEST_P(PlayerRecordsTest, TimedEntriesExpireOnTheServerClock)

@@ -23,6 +23,7 @@
 #include "Game/Server/ServerRecordList.h"
 #include "Game/Server/ServerStorage.h"
 #include "Game/Server/ServerStorageB.h"
+#include "Game/UI/PopupManager.h"
 #include "Game/UI/UIManager.h"
 #include "Game/UI/UiHelper02.h"
 #include "Game/Player/GiftBox.h"
@@ -943,5 +944,94 @@ TEST_F(PagedListTest, HandlingAPendingEntrySendsItsIdOnceAndTheAnswerMarksIt)
     ASSERT_TRUE(PumpUntil([] { return gHandledIndex == 1; })) << LogText();
     EXPECT_EQ(state->GetPendingEntry(1)->get_State(), PendingEntry::kHandled);
     EXPECT_EQ(state->pendingCount, 4);
+}
+// A status change asks with 5 or 6 and shows the level before and after; a failed request or an
+// answer that is no number shows the current level twice and keeps the record as it was.
+TEST_F(PagedListTest, AStatusChangeTakesTheAnswersLevelAndPointsThenShowsThemBesideTheOldLevel)
+{
+    PlayerStateManager* state = PlayerStateManager::get_Instance();
+    DataRecordSet* records = DataRecordSet::get_Instance();
+    auto answer = [](const char* level, const char* points) {
+        return ReplyWriter().Int32(3).Text("5").Text(level).Text(points).Text("").Text("").Text("").Get();
+    };
+    auto shown = [] {
+        ValuePopupRecord* popup = PopupManager::GetValuePopup();
+        return popup == nullptr ? std::string("-")
+                                : std::to_string(popup->flag) + " " + std::to_string(popup->oldValue) + "->" +
+                                      std::to_string(popup->newValue);
+    };
+    struct Case
+    {
+        const char* what;
+        bool flag;
+        std::string answer;  // empty: the server refuses the request
+        const char* value;
+        int32_t level, points;
+        const char* popup;
+        const char* logged;
+    };
+    const Case cases[] = {
+        {"switched on", true, answer("9", "120"), "5", 9, 120, "1 4->9", nullptr},
+        {"switched off, a lower level", false, answer("2", "0"), "6", 2, 0, "0 4->2", nullptr},
+        {"empty values read as 0", true, answer("", ""), "5", 0, 0, "1 4->0", nullptr},
+        {"the server refuses", true, "", "5", 4, 10, "1 4->4", nullptr},
+        {"a level that is no number", false, answer("x", "3"), "6", 4, 10, "0 4->4",
+         "The answer to the status change was not applied: Cannot convert 'x' to Int32."},
+        {"points past an int", true, answer("7", "3000000000"), "5", 4, 10, "1 4->4",
+         "The answer to the status change was not applied: "},
+    };
+    for (const Case& c : cases)
+    {
+        {
+            std::lock_guard<std::mutex> guard(GameTests::gLogLock);
+            GameTests::gLog.clear();
+        }
+        PopupManager::Reset();
+        records->Reset(true);
+        records->current = cv::New<DataRecord>();
+        state->status->levelValue = 4;
+        state->status->pointCount = 10;
+        if (c.answer.empty())
+        {
+            m_Server->SetMode(GameTests::LoopbackGameServer::Mode::Drop);
+            const size_t before = m_Server->SeenCount();
+            state->RequestStatusChange(c.flag);
+            ASSERT_TRUE(PumpUntil([&] { return m_Server->SeenCount() > before; })) << c.what;
+            const int32_t sequence = m_Server->Seen().back().Int("rid");
+            ASSERT_TRUE(m_Server->Write(GameTests::LoopbackGameServer::ReplyFrame(5, sequence, 1309, "")));
+            m_Server->SetMode(GameTests::LoopbackGameServer::Mode::Answer);
+        }
+        else
+        {
+            m_Server->SetPayload(1309, c.answer);
+            ASSERT_TRUE(Sends(1309, [&] { state->RequestStatusChange(c.flag); })) << c.what << "\n" << LogText();
+        }
+        ASSERT_TRUE(PumpUntil([] { return PopupManager::GetValuePopup() != nullptr; })) << c.what << "\n" << LogText();
+        const auto& sent = m_Server->Seen().back();
+        EXPECT_EQ(sent.Int("code"), 1309) << c.what;
+        EXPECT_EQ(sent.Int("leadNumber"), 3) << c.what;
+        EXPECT_EQ(sent.fields.at("firstText"), c.value) << c.what;
+        EXPECT_EQ(sent.fields.at("secondText"), "") << c.what;
+        EXPECT_EQ(sent.fields.at("thirdText"), "") << c.what;
+        EXPECT_EQ(shown(), c.popup) << c.what;
+        EXPECT_TRUE(PopupManager::IsPopupOpen(PopupManager::kStatusChangePopup)) << c.what;
+        EXPECT_TRUE(records->firstActive) << c.what << ": the first record is activated on every outcome";
+        EXPECT_EQ(state->status->levelValue, c.level) << c.what;
+        EXPECT_EQ(state->GetPoints(), c.points) << c.what;
+        if (c.logged != nullptr)
+        {
+            EXPECT_NE(LogText().find(c.logged), std::string::npos) << c.what << "\n" << LogText();
+        }
+    }
+    // Without a first record there is nothing to activate; the popup shows all the same.
+    PopupManager::Reset();
+    records->Reset(true);
+    m_Server->SetPayload(1309, answer("6", "1"));
+    ASSERT_TRUE(Sends(1309, [&] { state->RequestStatusChange(true); }));
+    ASSERT_TRUE(PumpUntil([] { return PopupManager::GetValuePopup() != nullptr; }));
+    EXPECT_EQ(shown(), "1 4->6");
+    EXPECT_FALSE(records->firstActive);
+    records->Reset(true);
+    PopupManager::Reset();
 }
 }  // namespace

@@ -13,6 +13,7 @@ struct PopupStatics
 {
     cv::Dictionary<int32_t, PopupRecord*>* popups = nullptr;
     FieldMessageRecord* fieldMessage = nullptr;
+    ValuePopupRecord* valuePopup = nullptr;
 };
 PopupStatics& S() { return cv::Statics<PopupStatics>(); }
 
@@ -107,9 +108,23 @@ void PopupManager::HideFieldMessage()
 
 FieldMessageRecord* PopupManager::GetFieldMessage() { return S().fieldMessage; }
 
+void PopupManager::ShowPopup50(bool flag, int32_t oldValue, int32_t newValue)
+{
+    auto* record = cv::New<ValuePopupRecord>();
+    record->id = kStatusChangePopup;
+    record->flag = flag;
+    record->oldValue = oldValue;
+    record->newValue = newValue;
+    S().valuePopup = record;
+    Open(kStatusChangePopup, nullptr);
+}
+
+ValuePopupRecord* PopupManager::GetValuePopup() { return S().valuePopup; }
+
 void PopupManager::Reset()
 {
     S().popups = nullptr;
     S().fieldMessage = nullptr;
+    S().valuePopup = nullptr;
 }
 }  // namespace Game

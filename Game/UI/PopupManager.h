@@ -45,12 +45,25 @@ public:
     CV_CLASS(FieldMessageRecord, System::Object, CV_NONSERIALIZED(anchor, title, body, second, onClose, open));
 };
 
+// A popup shown with a flag and a value before and after a change, as last shown.
+class ValuePopupRecord final : public System::Object
+{
+public:
+    int32_t id = 0;
+    bool flag = false;
+    int32_t oldValue = 0;
+    int32_t newValue = 0;
+    CV_CLASS(ValuePopupRecord, System::Object, CV_NONSERIALIZED(id, flag, oldValue, newValue));
+};
+
 class PopupManager final : public System::Object
 {
 public:
     static constexpr int32_t kListPopup = 11;
     // The talk popup a field character opens (its screen comes with the hub screens).
     static constexpr int32_t kFieldTalkPopup = 40;
+    // The popup that shows a status change: the level before and after it.
+    static constexpr int32_t kStatusChangePopup = 50;
     // Records the popup as open (active) with its screen, replacing an earlier record of the id.
     static void Open(int32_t id, PopupScreen* screen);
     // Removes the popup's record; nothing when it is not open.
@@ -80,7 +93,12 @@ public:
     static void HideFieldMessage();
     // The field message last shown (null when none was shown since the last Reset).
     static FieldMessageRecord* GetFieldMessage();
-    // Forgets the open popups and the field message (tests and a fresh start).
+    // Opens the status change popup (kStatusChangePopup) with the flag and the values before and
+    // after the change (until its screen exists, the record below is what is shown).
+    static void ShowPopup50(bool flag, int32_t oldValue, int32_t newValue);
+    // The status change popup as last shown (null when none was shown since the last Reset).
+    static ValuePopupRecord* GetValuePopup();
+    // Forgets the open popups, the field message and the value popup (tests and a fresh start).
     static void Reset();
     CV_CLASS(PopupManager, System::Object);
 };

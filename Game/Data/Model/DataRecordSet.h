@@ -34,6 +34,9 @@ public:
     int32_t finishedStarts = 0;
     static constexpr int32_t kFirstValueLimit = 599999;
     static constexpr int32_t kStartRequestCode = 1309;
+    static constexpr int32_t kStatusChangeAction = 3;
+    // The first record was marked active (ActivateFirst) since the set was made or reset.
+    bool firstActive = false;
     // The stage record the server last made current, and the rule record it last sent.
     ServerRecord* currentStage = nullptr;
     ServerRecord* rules = nullptr;
@@ -52,6 +55,17 @@ public:
     // as decimal texts and two empty texts, with the callbacks.
     bool SendStart(int32_t modeCode, int32_t recordNumber, int32_t partyNumber, RequestListener* onSuccess,
                    RequestListener* onError);
+    // Asks the server to change the player's status: request 1309 with action 3, the value as
+    // decimal text and two empty texts, with the callbacks (exactly one runs).
+    bool RequestStatusChange(int32_t value, RequestListener* onSuccess, RequestListener* onFailure);
+    // Marks the first record (the current one) active when the set has it: true then, else false.
+    bool ActivateFirst()
+    {
+        if (current == nullptr)
+            return false;
+        firstActive = true;
+        return true;
+    }
     // Completes the first record after a start.
     void FinishStart() { ++finishedStarts; }
     void SetUp() { Reset(true); }
@@ -61,11 +75,13 @@ public:
     {
         progress = 0;
         current = nullptr;
+        firstActive = false;
         firstValue = 0;
         if (all)
             stateCode = 0;
     }
     CV_CLASS(DataRecordSet, LazySingleton<DataRecordSet>,
-             CV_NONSERIALIZED(progress, current, stateCode, firstValue, mode, finishedStarts, currentStage, rules));
+             CV_NONSERIALIZED(progress, current, stateCode, firstValue, mode, finishedStarts, currentStage, rules,
+                              firstActive));
 };
 }  // namespace Game
