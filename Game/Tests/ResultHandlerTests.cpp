@@ -1007,7 +1007,7 @@ TEST_F(PagedListTest, AStatusChangeTakesTheAnswersLevelAndPointsThenShowsThemBes
             ASSERT_TRUE(Sends(1309, [&] { state->RequestStatusChange(c.flag); })) << c.what << "\n" << LogText();
         }
         ASSERT_TRUE(PumpUntil([] { return PopupManager::GetValuePopup() != nullptr; })) << c.what << "\n" << LogText();
-        const auto& sent = m_Server->Seen().back();
+        const GameTests::SeenFrame sent = m_Server->Seen().back();   // a copy: Seen() gives a new list
         EXPECT_EQ(sent.Int("code"), 1309) << c.what;
         EXPECT_EQ(sent.Int("leadNumber"), 3) << c.what;
         EXPECT_EQ(sent.fields.at("firstText"), c.value) << c.what;
