@@ -53,9 +53,16 @@ void ThrowSelfRequest(const cv::Class* klass)
 
 void ResetSingletonsForTests()
 {
+    // The list is copied under its lock and the states are cleared after it is released: a
+    // constructor running under its own state's lock may enter a new type into the list, so
+    // holding both locks here would take them in the opposite order.
     ResetList& list = Resets();
-    std::lock_guard<std::mutex> guard(list.lock);
-    for (detail::SingletonState* state : list.states)
+    std::vector<detail::SingletonState*> states;
+    {
+        std::lock_guard<std::mutex> guard(list.lock);
+        states = list.states;
+    }
+    for (detail::SingletonState* state : states)
     {
         std::lock_guard<std::mutex> stateGuard(state->lock);
         __atomic_store_n(state->slot, nullptr, __ATOMIC_RELEASE);
