@@ -19,7 +19,7 @@ int32_t CullScene::Add(BaseRenderer& renderer)
             m_Pending.push_back(&renderer);
         return -1;
     }
-    CullSceneNode node;
+    SceneNode node;
     node.renderer = &renderer;
     m_Nodes.push_back(node);
     m_WorldBounds.push_back(AABB::zero);
@@ -37,7 +37,7 @@ void CullScene::Remove(int32_t handle)
     }
     if (m_Iterating != 0)
     {
-        m_Nodes[handle].flags |= CullSceneNodeFlags::kRemoved;
+        m_Nodes[handle].flags |= SceneNodeFlags::kRemoved;
         m_Nodes[handle].renderer = nullptr;
         m_HasMarked = true;
         return;
@@ -79,7 +79,7 @@ void CullScene::EndIteration()
     {
         m_HasMarked = false;
         for (int32_t handle = static_cast<int32_t>(m_Nodes.size()) - 1; handle >= 0; --handle)
-            if ((m_Nodes[handle].flags & CullSceneNodeFlags::kRemoved) != 0)
+            if ((m_Nodes[handle].flags & SceneNodeFlags::kRemoved) != 0)
                 RemoveNow(handle);
     }
     // A refresh may defer again only when it starts another iteration; take the list first.
@@ -91,7 +91,7 @@ void CullScene::EndIteration()
 
 void CullScene::CopyPreviousMatricesOfFrame(int32_t frame)
 {
-    for (CullSceneNode& node : m_Nodes)
+    for (SceneNode& node : m_Nodes)
         if (node.renderer != nullptr && node.renderer->GetFrameStamp() == frame)
             node.renderer->CopyTransformMatrix();
 }

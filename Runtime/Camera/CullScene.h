@@ -13,30 +13,9 @@
 
 #include "Runtime/Core/Containers/DynamicArray.h"
 #include "Runtime/Core/Math/AABB.h"
+#include "Runtime/Camera/RendererCullingTypes.h"
 
 class BaseRenderer;
-
-// Node flags word.
-namespace CullSceneNodeFlags
-{
-enum : uint32_t
-{
-    kLODGroupIndexMask = (1u << 28) - 1,
-    kReceivesWillRenderObject = 1u << 28,
-    kRemoved = 1u << 29,
-    kShadowCastingShift = 30,
-    kShadowCastingMask = 3u << 30,
-};
-}
-
-struct CullSceneNode
-{
-    BaseRenderer* renderer = nullptr;
-    int32_t layer = 0;
-    uint16_t lodWord = 0;
-    uint8_t lodMask = 0;
-    uint32_t flags = 0;
-};
 
 class CullScene
 {
@@ -61,8 +40,8 @@ public:
     bool IsIterating() const { return m_Iterating != 0; }
 
     size_t GetNodeCount() const { return m_Nodes.size(); }
-    CullSceneNode& GetNode(int32_t handle) { return m_Nodes[handle]; }
-    const CullSceneNode& GetNode(int32_t handle) const { return m_Nodes[handle]; }
+    SceneNode& GetNode(int32_t handle) { return m_Nodes[handle]; }
+    const SceneNode& GetNode(int32_t handle) const { return m_Nodes[handle]; }
     // One box per handle: centre then extents.
     AABB* GetWorldBounds() { return m_WorldBounds.data(); }
     const AABB& GetWorldBounds(int32_t handle) const { return m_WorldBounds[handle]; }
@@ -74,7 +53,7 @@ public:
 private:
     void RemoveNow(int32_t handle);
 
-    dynamic_array<CullSceneNode> m_Nodes;
+    dynamic_array<SceneNode> m_Nodes;
     dynamic_array<AABB> m_WorldBounds;
     dynamic_array<BaseRenderer*> m_Pending;
     int32_t m_Iterating = 0;

@@ -176,7 +176,7 @@ uint32_t Renderer::WillRenderObjectBit() const
     if (!IsAttached() || index < 0 || index >= 32)
         return 0;
     return (GetGameObject().GetSupportedMessages() & (1u << index)) != 0
-               ? CullSceneNodeFlags::kReceivesWillRenderObject
+               ? SceneNodeFlags::kReceivesWillRenderObject
                : 0;
 }
 
@@ -185,14 +185,14 @@ void Renderer::AddToScene()
     CullScene& scene = GetCullScene();
     if (scene.Add(*this) < 0)
         return;   // deferred: the scene refreshes this renderer when its iteration ends
-    CullSceneNode& node = scene.GetNode(m_SceneHandle);
+    SceneNode& node = scene.GetNode(m_SceneHandle);
     node.layer = GetLayer();
-    node.lodWord = 0;
+    node.lodDataSelector = 0;
     node.flags = WillRenderObjectBit() |
-                 (static_cast<uint32_t>(GetShadowCastingMode()) << CullSceneNodeFlags::kShadowCastingShift);
+                 (static_cast<uint32_t>(GetShadowCastingMode()) << SceneNodeFlags::kShadowCastingShift);
     if (m_LODGroup != nullptr)
     {
-        node.flags |= m_LODGroup->groupIndex & CullSceneNodeFlags::kLODGroupIndexMask;
+        node.flags |= m_LODGroup->groupIndex & SceneNodeFlags::kLODGroupIndexMask;
         node.lodMask = m_LODGroup->levelMask;
     }
     else
@@ -240,9 +240,9 @@ void Renderer::RefreshSceneState()
     UpdateSortKey();
     if (IsInScene())
     {
-        CullSceneNode& node = GetCullScene().GetNode(m_SceneHandle);
-        node.flags = (node.flags & ~CullSceneNodeFlags::kShadowCastingMask) |
-                     (static_cast<uint32_t>(GetShadowCastingMode()) << CullSceneNodeFlags::kShadowCastingShift);
+        SceneNode& node = GetCullScene().GetNode(m_SceneHandle);
+        node.flags = (node.flags & ~SceneNodeFlags::kShadowCastingMask) |
+                     (static_cast<uint32_t>(GetShadowCastingMode()) << SceneNodeFlags::kShadowCastingShift);
     }
 }
 
@@ -294,8 +294,8 @@ void Renderer::SupportedMessagesDidChange(uint32_t mask)
     Super::SupportedMessagesDidChange(mask);
     if (!IsInScene())
         return;
-    CullSceneNode& node = GetCullScene().GetNode(m_SceneHandle);
-    node.flags = (node.flags & ~CullSceneNodeFlags::kReceivesWillRenderObject) | WillRenderObjectBit();
+    SceneNode& node = GetCullScene().GetNode(m_SceneHandle);
+    node.flags = (node.flags & ~SceneNodeFlags::kReceivesWillRenderObject) | WillRenderObjectBit();
 }
 
 // --- Visibility ---
@@ -405,8 +405,8 @@ void Renderer::SetShadowCastingMode(int32_t mode)
     m_RendererFlags = (m_RendererFlags & ~RendererFlags::kShadowCastingMask) | (bits << RendererFlags::kShadowCastingShift);
     if (IsInScene())
     {
-        CullSceneNode& node = GetCullScene().GetNode(m_SceneHandle);
-        node.flags = (node.flags & ~CullSceneNodeFlags::kShadowCastingMask) | (bits << CullSceneNodeFlags::kShadowCastingShift);
+        SceneNode& node = GetCullScene().GetNode(m_SceneHandle);
+        node.flags = (node.flags & ~SceneNodeFlags::kShadowCastingMask) | (bits << SceneNodeFlags::kShadowCastingShift);
     }
 }
 
