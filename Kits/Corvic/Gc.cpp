@@ -123,6 +123,11 @@ bool StartCollector()
     // blocking call, and keeps its default.
     GC_set_suspend_signal(SIGSYS);
 #endif
+    // A stress run collects every few allocations on a small heap: waking the parallel markers
+    // for each of those thousands of collections costs several times the marking itself (most of
+    // it in the kernel), so such a run marks on one thread unless the environment says otherwise.
+    if (std::getenv("CORVIC_GC_STRESS") != nullptr)
+        setenv("GC_MARKERS", "1", 0);
     GC_INIT();
     // Other threads may register only after EnableThreadAttach, which also starts the markers.
     state.mainThread = pthread_self();
