@@ -67,6 +67,7 @@ Animation::Animation(MemoryLabel label, ObjectCreationMode mode)
       m_AnimatedChannels(0),
       m_CullingRenderers(AnimationLabel<Object*>()),
       m_BoundCurves(label),
+      m_CheckedUnmapCount(~uint64_t{0}),
       m_States(AnimationLabel<AnimationState*>()),
       m_ActiveStates{},
       m_ActiveStateCount(0),
@@ -718,6 +719,7 @@ void Animation::ClearBoundCurves()
 {
     if (!m_BoundCurves.empty())
         m_BoundCurves.clear_dealloc();
+    m_CheckedUnmapCount = ~uint64_t{0};
     m_AnimatedTransforms.clear();
     m_AnimatedChannels = 0;
     m_DirtyFlags |= kBindingDirty;

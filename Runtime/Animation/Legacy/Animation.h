@@ -257,6 +257,9 @@ private:
     uint32_t m_AnimatedChannels;
     AnimationVector<Object*> m_CullingRenderers;
     dynamic_array<AnimationBoundCurve> m_BoundCurves;
+    // The object model's unmap count when every bound target was last found alive (all ones:
+    // not checked since the curves were bound): while the count stays, the check is skipped.
+    uint64_t m_CheckedUnmapCount;
     AnimationVector<AnimationState*> m_States;
     AnimationState* m_ActiveStates[kMaxActiveStates];
     int32_t m_ActiveStateCount;

@@ -599,6 +599,10 @@ void ComputeLayerWeights(AnimationState* const* states, const bool* takesPart, i
 
 void Animation::ValidateBindings()
 {
+    // No id has stopped naming its object since every target was last found: they all still are.
+    const uint64_t unmapCount = Object::GetUnmapCount();
+    if (unmapCount == m_CheckedUnmapCount)
+        return;
     for (const AnimationBoundCurve& bound : m_BoundCurves)
     {
         if (bound.kind == kBoundNone)
@@ -609,6 +613,7 @@ void Animation::ValidateBindings()
             return;
         }
     }
+    m_CheckedUnmapCount = unmapCount;
 }
 
 void Animation::Rebind()
@@ -655,6 +660,7 @@ void Animation::BindCurveIDs(void* curveSet)
     CurveIDSet& set = *static_cast<CurveIDSet*>(curveSet);
     m_BoundCurves.clear_dealloc();
     m_BoundCurves.resize_initialized(set.ids.size(), AnimationBoundCurve{});
+    m_CheckedUnmapCount = ~uint64_t{0};
     m_AnimatedTransforms.clear();
     m_AnimatedChannels = 0;
     GameObject* go = GetGameObjectPtr();

@@ -461,6 +461,8 @@ TEST_F(AnimationBlendingTest, UnresolvedPathsBindNothingAndADestroyedTargetRebin
     EXPECT_EQ(a.GetBoundCurves()[1].kind, kBoundNone);
     EXPECT_EQ(a.GetState("Walk")->GetCurve(2), nullptr);
     ExpectNear(Bone("Bone1/Bone2/Bone3").GetLocalPosition(), Vector3f(0, 1, 0));
+    // A sample that finds every target alive remembers it until an object is destroyed.
+    Advance(a, 0.1);
 
     DestroyGameObjectHierarchy(Bone("Bone1/Bone2/Bone3").GetGameObject());
     Advance(a, 0.1);
