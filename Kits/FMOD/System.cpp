@@ -6,6 +6,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 
 #include "Kits/FMOD/Internal.h"
 
@@ -195,6 +196,7 @@ FMOD_RESULT System::init(int maxchannels, FMOD_INITFLAGS, void*)
     m->unit->group = m;
     s->groups.push_back(m);
     s->master = m;
+    ++s->groupSerial;
     DSPConnect(s->root, m->unit, nullptr);
     s->channels.reserve(size_t(maxchannels));
     for (int i = 0; i < maxchannels; ++i)
@@ -564,10 +566,19 @@ void System::Impl::UpdateMixingRecords(fmodkit::Vector<Channel::Impl*>& changed)
             float a = ch->mute ? 0.0f : ch->volume.Get();
             if ((ch->mode & FMOD_3D) != 0)
                 a *= ch->panLevel * ch->gain3D + (1.0f - ch->panLevel);
-            for (const ChannelGroup::Impl* g = ch->group; g != nullptr; g = g->parent)
-                a *= g->volume * g->audibilityFactor;
+            // The groups above a channel rarely change: their factor is kept with the channel.
+            if (ch->factorSerial != groupSerial || ch->factorGroup != ch->group)
+            {
+                float f = 1.0f;
+                for (const ChannelGroup::Impl* g = ch->group; g != nullptr; g = g->parent)
+                    f *= g->volume * g->audibilityFactor;
+                ch->groupFactor = f;
+                ch->factorGroup = ch->group;
+                ch->factorSerial = groupSerial;
+            }
+            a *= ch->groupFactor;
             // (The partition needs a strict order.)
-            audible.push_back({ch, a >= 0.0f ? a : 0.0f, ch->priority, ch->index, ch->reportedVirtual});
+            audible.push_back({ch, AudibleOrder(ch->priority, a >= 0.0f ? a : 0.0f, ch->index), ch->reportedVirtual});
         }
     ChooseVirtual(changed);
 }
@@ -620,18 +631,21 @@ void System::Impl::Update3D(Channel::Impl* ch, const FMOD_VECTOR& right)
     ch->doppler = doppler;
 }
 
+uint64_t System::Impl::AudibleOrder(int priority, float audibility, int index)
+{
+    // A float of at least 0 orders as its bits; the louder, the smaller the middle field.
+    uint32_t bits = 0;
+    std::memcpy(&bits, &audibility, sizeof(bits));
+    return (uint64_t(uint32_t(priority)) << 43) | (uint64_t(0x7FFFFFFFu - (bits & 0x7FFFFFFFu)) << 12) |
+           uint64_t(uint32_t(index) & 0xFFFu);
+}
+
 void System::Impl::ChooseVirtual(fmodkit::Vector<Channel::Impl*>& changed)
 {
     // The real voices go to the most important channels (lowest priority value first, then the
     // loudest, ties in channel order): only which side of the cut a channel falls on matters.
     const size_t real = size_t(std::max(softwareChannels, 0));
-    const auto moreImportant = [](const Audible& a, const Audible& b) {
-        if (a.priority != b.priority)
-            return a.priority < b.priority;
-        if (a.audibility != b.audibility)
-            return a.audibility > b.audibility;
-        return a.index < b.index;
-    };
+    const auto moreImportant = [](const Audible& a, const Audible& b) { return a.order < b.order; };
     // The order is strict, so any selection gives the same cut: a few channels past it are moved
     // to the end one by one (the least important of the rest each time), more by a partition.
     const size_t past = audible.size() > real ? audible.size() - real : 0;
@@ -1099,6 +1113,7 @@ FMOD_RESULT System::createChannelGroup(const char* name, ChannelGroup** channelg
     // A new group plays into the master group.
     g->parent = m_Impl->master;
     m_Impl->master->children.push_back(g);
+    ++m_Impl->groupSerial;
     DSPConnect(m_Impl->master->unit, g->Top(), nullptr);
     m_Impl->groups.push_back(g);
     *channelgroup = g;
