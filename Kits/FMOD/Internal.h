@@ -396,6 +396,10 @@ struct System::Impl
     // Changed with every group volume, audibility factor and parent (and group made or released):
     // the channels' cached group factors are worked out again after it moves. Caller's thread.
     uint32_t groupSerial = 1;
+    // channels[0, channelsUsed) holds every channel started since init: update's passes stop
+    // there. Never lowered; a start takes the lowest free channel, so it stays near the most
+    // channels played at once. Caller's thread.
+    size_t channelsUsed = 0;
     void OpenOutput();
     void CloseOutput();
     void WriteBlock(const float* data, unsigned int frames);

@@ -131,6 +131,7 @@ void System::Impl::Shutdown()
         fmodkit::Delete(ch);
     }
     channels.clear();
+    channelsUsed = 0;
     while (!sounds.empty())
     {
         Sound::Impl* s = sounds.back();
@@ -531,7 +532,7 @@ FMOD_RESULT System::update()
     // scanned only after the mixer marked an end; one still inside its end callback waits for the
     // next update.
     if (s->endsPending.exchange(false, std::memory_order_acquire))
-        for (size_t i = 0; i < s->channels.size(); ++i)
+        for (size_t i = 0; i < s->channelsUsed; ++i)
             if (Channel::Impl* ch = s->channels[i]; ch->inUse && ch->endedByMixer)
             {
                 if (ch->ending)
@@ -558,8 +559,8 @@ void System::Impl::UpdateMixingRecords(fmodkit::Vector<Channel::Impl*>& changed)
     // One pass over the channels: each playing 3D channel's values (all the rolloff callbacks are
     // made before the voice choice), then its audibility for the choice.
     audible.clear();
-    for (Channel::Impl* ch : channels)
-        if (ch->inUse && ch->mixing)
+    for (size_t i = 0; i < channelsUsed; ++i)
+        if (Channel::Impl* ch = channels[i]; ch->inUse && ch->mixing)
         {
             if ((ch->mode & FMOD_3D) != 0)
                 Update3D(ch, right);
@@ -747,6 +748,7 @@ static FMOD_RESULT StartChannel(System::Impl* s, int channelid, Sound::Impl* sou
     if (sound != nullptr && sound->stream && sound->streamChannel != nullptr && sound->streamChannel->inUse)
         s->EndChannel(sound->streamChannel);
     std::lock_guard<std::recursive_mutex> guard(s->lock);
+    s->channelsUsed = std::max(s->channelsUsed, size_t(ch->index) + 1);
     ch->inUse = true;
     ch->mixing = true;
     ch->endedByMixer = false;
