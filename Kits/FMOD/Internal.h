@@ -230,6 +230,12 @@ struct Channel::Impl : Channel
     FMOD_MODE mode = 0;
     int priority = 128;
     ChannelGroup::Impl* group = nullptr;
+    // The product of the volumes and audibility factors of `group` and the groups above it, as
+    // update's voice choice last worked it out, valid while the system's group serial and the
+    // group are those it was worked out under.
+    const ChannelGroup::Impl* factorGroup = nullptr;
+    uint32_t factorSerial = 0;
+    float groupFactor = 1.0f;
     void* userData = nullptr;
     fmodkit::MixValue<float> volume = 1.0f, panLevel = 1.0f;
     // Written by update, read by the mixer.
@@ -376,16 +382,24 @@ struct System::Impl
     void UpdateMixingRecords(fmodkit::Vector<Channel::Impl*>& changed);
     void Update3D(Channel::Impl* ch, const FMOD_VECTOR& listenerRight);
     void ChooseVirtual(fmodkit::Vector<Channel::Impl*>& changed);
-    // A playing channel in the voice choice, with what the choice compares.
+    // A playing channel in the voice choice, with what the choice compares in one number: the
+    // priority (0-256), then the audibility (at least 0) from the loudest, then the channel index
+    // (below 4096); a smaller order is the more important channel, and no two are equal.
     struct Audible
     {
         Channel::Impl* channel;
-        float audibility;
-        int priority;
-        int index;
+        uint64_t order;
         bool wasVirtual;
     };
+    static uint64_t AudibleOrder(int priority, float audibility, int index);
     fmodkit::Vector<Audible> audible;  // UpdateVirtual's list, kept between updates
+    // Changed with every group volume, audibility factor and parent (and group made or released):
+    // the channels' cached group factors are worked out again after it moves. Caller's thread.
+    uint32_t groupSerial = 1;
+    // channels[0, channelsUsed) holds every channel started since init: update's passes stop
+    // there. Never lowered; a start takes the lowest free channel, so it stays near the most
+    // channels played at once. Caller's thread.
+    size_t channelsUsed = 0;
     void OpenOutput();
     void CloseOutput();
     void WriteBlock(const float* data, unsigned int frames);

@@ -851,6 +851,7 @@ FMOD_RESULT ChannelGroup::release()
         return FMOD_ERR_INVALID_HANDLE;
     System::Impl* sys = g->system;
     std::lock_guard<std::recursive_mutex> guard(sys->lock);
+    ++sys->groupSerial;
     // Its channels and groups move to the master group.
     for (Channel::Impl* ch : sys->channels)
         if (ch->inUse && ch->group == g)
@@ -910,6 +911,7 @@ FMOD_RESULT ChannelGroup::addGroup(ChannelGroup* group)
         c.erase(std::remove(c.begin(), c.end(), child), c.end());
     }
     child->parent = g;
+    ++g->system->groupSerial;
     g->children.push_back(child);
     return DSPConnect(g->unit, top, nullptr);
 }
@@ -970,6 +972,7 @@ FMOD_RESULT ChannelGroup::setVolume(float volume)
         return FMOD_ERR_INVALID_FLOAT;
     std::lock_guard<std::recursive_mutex> guard(G(this)->system->lock);
     G(this)->volume = std::max(0.0f, volume);
+    ++G(this)->system->groupSerial;
     return FMOD_OK;
 }
 
@@ -986,6 +989,7 @@ FMOD_RESULT ChannelGroup::setAudibilityFactor(float factor)
     if (!ValidFloat(factor) || factor < 0)
         return FMOD_ERR_INVALID_PARAM;
     G(this)->audibilityFactor = factor;  // read only by update's voice choice
+    ++G(this)->system->groupSerial;
     return FMOD_OK;
 }
 

@@ -6,6 +6,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 
 #include "Kits/FMOD/Internal.h"
 
@@ -130,6 +131,7 @@ void System::Impl::Shutdown()
         fmodkit::Delete(ch);
     }
     channels.clear();
+    channelsUsed = 0;
     while (!sounds.empty())
     {
         Sound::Impl* s = sounds.back();
@@ -195,6 +197,7 @@ FMOD_RESULT System::init(int maxchannels, FMOD_INITFLAGS, void*)
     m->unit->group = m;
     s->groups.push_back(m);
     s->master = m;
+    ++s->groupSerial;
     DSPConnect(s->root, m->unit, nullptr);
     s->channels.reserve(size_t(maxchannels));
     for (int i = 0; i < maxchannels; ++i)
@@ -529,7 +532,7 @@ FMOD_RESULT System::update()
     // scanned only after the mixer marked an end; one still inside its end callback waits for the
     // next update.
     if (s->endsPending.exchange(false, std::memory_order_acquire))
-        for (size_t i = 0; i < s->channels.size(); ++i)
+        for (size_t i = 0; i < s->channelsUsed; ++i)
             if (Channel::Impl* ch = s->channels[i]; ch->inUse && ch->endedByMixer)
             {
                 if (ch->ending)
@@ -556,18 +559,27 @@ void System::Impl::UpdateMixingRecords(fmodkit::Vector<Channel::Impl*>& changed)
     // One pass over the channels: each playing 3D channel's values (all the rolloff callbacks are
     // made before the voice choice), then its audibility for the choice.
     audible.clear();
-    for (Channel::Impl* ch : channels)
-        if (ch->inUse && ch->mixing)
+    for (size_t i = 0; i < channelsUsed; ++i)
+        if (Channel::Impl* ch = channels[i]; ch->inUse && ch->mixing)
         {
             if ((ch->mode & FMOD_3D) != 0)
                 Update3D(ch, right);
             float a = ch->mute ? 0.0f : ch->volume.Get();
             if ((ch->mode & FMOD_3D) != 0)
                 a *= ch->panLevel * ch->gain3D + (1.0f - ch->panLevel);
-            for (const ChannelGroup::Impl* g = ch->group; g != nullptr; g = g->parent)
-                a *= g->volume * g->audibilityFactor;
+            // The groups above a channel rarely change: their factor is kept with the channel.
+            if (ch->factorSerial != groupSerial || ch->factorGroup != ch->group)
+            {
+                float f = 1.0f;
+                for (const ChannelGroup::Impl* g = ch->group; g != nullptr; g = g->parent)
+                    f *= g->volume * g->audibilityFactor;
+                ch->groupFactor = f;
+                ch->factorGroup = ch->group;
+                ch->factorSerial = groupSerial;
+            }
+            a *= ch->groupFactor;
             // (The partition needs a strict order.)
-            audible.push_back({ch, a >= 0.0f ? a : 0.0f, ch->priority, ch->index, ch->reportedVirtual});
+            audible.push_back({ch, AudibleOrder(ch->priority, a >= 0.0f ? a : 0.0f, ch->index), ch->reportedVirtual});
         }
     ChooseVirtual(changed);
 }
@@ -620,18 +632,21 @@ void System::Impl::Update3D(Channel::Impl* ch, const FMOD_VECTOR& right)
     ch->doppler = doppler;
 }
 
+uint64_t System::Impl::AudibleOrder(int priority, float audibility, int index)
+{
+    // A float of at least 0 orders as its bits; the louder, the smaller the middle field.
+    uint32_t bits = 0;
+    std::memcpy(&bits, &audibility, sizeof(bits));
+    return (uint64_t(uint32_t(priority)) << 43) | (uint64_t(0x7FFFFFFFu - (bits & 0x7FFFFFFFu)) << 12) |
+           uint64_t(uint32_t(index) & 0xFFFu);
+}
+
 void System::Impl::ChooseVirtual(fmodkit::Vector<Channel::Impl*>& changed)
 {
     // The real voices go to the most important channels (lowest priority value first, then the
     // loudest, ties in channel order): only which side of the cut a channel falls on matters.
     const size_t real = size_t(std::max(softwareChannels, 0));
-    const auto moreImportant = [](const Audible& a, const Audible& b) {
-        if (a.priority != b.priority)
-            return a.priority < b.priority;
-        if (a.audibility != b.audibility)
-            return a.audibility > b.audibility;
-        return a.index < b.index;
-    };
+    const auto moreImportant = [](const Audible& a, const Audible& b) { return a.order < b.order; };
     // The order is strict, so any selection gives the same cut: a few channels past it are moved
     // to the end one by one (the least important of the rest each time), more by a partition.
     const size_t past = audible.size() > real ? audible.size() - real : 0;
@@ -733,6 +748,7 @@ static FMOD_RESULT StartChannel(System::Impl* s, int channelid, Sound::Impl* sou
     if (sound != nullptr && sound->stream && sound->streamChannel != nullptr && sound->streamChannel->inUse)
         s->EndChannel(sound->streamChannel);
     std::lock_guard<std::recursive_mutex> guard(s->lock);
+    s->channelsUsed = std::max(s->channelsUsed, size_t(ch->index) + 1);
     ch->inUse = true;
     ch->mixing = true;
     ch->endedByMixer = false;
@@ -1099,6 +1115,7 @@ FMOD_RESULT System::createChannelGroup(const char* name, ChannelGroup** channelg
     // A new group plays into the master group.
     g->parent = m_Impl->master;
     m_Impl->master->children.push_back(g);
+    ++m_Impl->groupSerial;
     DSPConnect(m_Impl->master->unit, g->Top(), nullptr);
     m_Impl->groups.push_back(g);
     *channelgroup = g;

@@ -1103,7 +1103,8 @@ void AudioSource::UpdateChannel(SoundChannelInstance& channel)
     values.vel = {velocity.x, velocity.y, velocity.z};
     const float blend = SpatialBlendAt(distance, values);
     values.reverbRoom = ReverbRoomAt(distance);
-    values.dopplerPitch = DopplerFactor(listener, manager != nullptr ? manager->m_DopplerFactor : 1.0f, blend, position, velocity);
+    values.dopplerPitch =
+        DopplerFactor(listener, manager != nullptr ? manager->m_DopplerFactor : 1.0f, blend, position, velocity, distance);
     float audibilityFactor = 1.0f;
     values.volume = ChannelVolume(&audibilityFactor);
     const SoundChannelInstance::FrameResults sent = channel.UpdateFrame(values);
@@ -1179,12 +1180,12 @@ inline int32_t AudioSource::ReverbRoomAt(float distance)
     return m_LastReverbRoom;
 }
 
-// DopplerPitch's computation, inlined into the frame update.
+// DopplerPitch's computation, inlined into the frame update, which passes the listener distance
+// it worked out already as n (the length of r = p - l).
 static inline float DopplerRatio(float blend, float dopplerLevel, float dopplerFactor, const Vector3f& p, const Vector3f& v,
-                                 const Vector3f& l, const Vector3f& w)
+                                 const Vector3f& l, const Vector3f& w, float n)
 {
     const Vector3f r = p - l;
-    const float n = Magnitude(r);
     const float radial = n > 0.0f ? Dot(v - w, r) / n : 0.0f;
     float k = (340.0f - dopplerFactor * dopplerLevel * radial) / 340.0f;
     if (!(k >= 0.000001f))
@@ -1193,18 +1194,18 @@ static inline float DopplerRatio(float blend, float dopplerLevel, float dopplerF
 }
 
 float AudioSource::DopplerFactor(const AudioListener* listener, float dopplerFactor, float blend, const Vector3f& position,
-                                 const Vector3f& velocity) const
+                                 const Vector3f& velocity, float distance) const
 {
     if (listener != nullptr && blend > 0.0f && m_DopplerLevel > 0.0f)
         return DopplerRatio(blend, m_DopplerLevel, dopplerFactor, position, velocity, listener->GetLastPosition(),
-                            listener->GetVelocity());
+                            listener->GetVelocity(), distance);
     return 1.0f;
 }
 
 float AudioSource::DopplerPitch(float blend, float dopplerLevel, float dopplerFactor, const Vector3f& p, const Vector3f& v,
                                 const Vector3f& l, const Vector3f& w)
 {
-    return DopplerRatio(blend, dopplerLevel, dopplerFactor, p, v, l, w);
+    return DopplerRatio(blend, dopplerLevel, dopplerFactor, p, v, l, w, Magnitude(p - l));
 }
 
 float AudioSource::GetRolloffGain()

@@ -252,8 +252,9 @@ private:
     // blend), the reverb room level, the Doppler pitch factor.
     float SpatialBlendAt(float distance, SoundChannelInstance::FrameValues& values);
     int32_t ReverbRoomAt(float distance);
+    // (`distance`: the source's listener distance, worked out by the caller.)
     float DopplerFactor(const AudioListener* listener, float dopplerFactor, float blend, const Vector3f& position,
-                        const Vector3f& velocity) const;
+                        const Vector3f& velocity, float distance) const;
     void ClearOneShots();
 
     AudioList<OneShot> m_OneShots;

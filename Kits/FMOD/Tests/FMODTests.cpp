@@ -404,7 +404,8 @@ TEST_F(KitTest, GroupVolumesMultiplyDownTheTree)
 }
 
 // The voice choice weighs a channel by the volumes and audibility factors of its group and every
-// group above it, as they are at the update: changes and a group's move between updates count.
+// group above it, as they are at the update: changes, a group's move and a release between updates
+// count.
 TEST_F(KitTest, TheVoiceChoiceSeesGroupChangesBetweenUpdates)
 {
     Start(FMOD_OUTPUTTYPE_NOSOUND_NRT, 8, 1);
@@ -440,6 +441,10 @@ TEST_F(KitTest, TheVoiceChoiceSeesGroupChangesBetweenUpdates)
     ASSERT_EQ(a->addGroup(inner), FMOD_OK);  // moved under A: 0.25 against 0.25 x 1, the older channel wins
     EXPECT_STREQ(virtualOne(), "Inner");
     inner->setVolume(2.0f);
+    EXPECT_STREQ(virtualOne(), "A");
+    ASSERT_EQ(b->addGroup(inner), FMOD_OK);  // back under B: 2 x 0.5 x 0.1 against 0.25
+    EXPECT_STREQ(virtualOne(), "Inner");
+    ASSERT_EQ(b->release(), FMOD_OK);  // a released group's children move to the master: 2 against 0.25
     EXPECT_STREQ(virtualOne(), "A");
 }
 
