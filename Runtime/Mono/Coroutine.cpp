@@ -107,8 +107,11 @@ size_t Coroutine::GetLiveCount()
 int32_t Coroutine::Run(Coroutine* record, bool* raisedException, bool askAgain)
 {
     ++record->refCount;
-    ScriptingObject* enumerator = record->GetEnumerator();
-    const int32_t instanceID = record->behaviour != nullptr ? record->behaviour->GetInstanceID() : 0;
+    // The runtime's own enumerator is the object the handle holds, without resolving it.
+    ScriptingObject* enumerator = record->ownEnumerator != 0 && record->routine != nullptr
+                                      ? static_cast<ScriptingObject*>(OwnEnumerator(*record))
+                                      : record->GetEnumerator();
+    const int32_t instanceID = record->behaviour != nullptr ? record->behaviourID : 0;
     bool continues = false;
     ScriptingExceptionPtr exception = nullptr;
     const CoreScriptingClasses& core = GetCoreScriptingClasses();
@@ -551,6 +554,7 @@ bool MonoBehaviour::StartCoroutine(ScriptingObject* enumerator, ScriptingMethodP
                                 ? 1
                                 : 0;
     record->behaviour = this;
+    record->behaviourID = GetInstanceID();
     record->InsertBefore(*m_Coroutines.next);
 
     bool raised = false;

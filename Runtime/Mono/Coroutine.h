@@ -25,6 +25,7 @@ public:
     // the strong handle above holds (the collector does not move objects); cleared with it.
     System::Collections::IEnumerator* routine = nullptr;
     MonoBehaviour* behaviour = nullptr;
+    int32_t behaviourID = 0;   // the instance id of behaviour while it is set
     int32_t refCount = 1;
     int32_t heldByManaged = 0;
     uint8_t done = 0;

@@ -1,6 +1,7 @@
 #include "Runtime/Objects/DelayedCallManager.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -472,7 +473,7 @@ uint32_t DelayedCallManager::Schedule(DelayedCallFunction call, int32_t objectIn
 // schedule it, writing only the fields that change: the slot is still chained to the id and its
 // call, user data, clean-up and step stay. False, with nothing done, when its time would come
 // before the run's last entry.
-inline bool DelayedCallManager::AppendAgain(Run& run, uint32_t index)
+inline __attribute__((always_inline)) bool DelayedCallManager::AppendAgain(Run& run, uint32_t index)
 {
     Slot& slot = m_Slots[index];
     DelayedCall& entry = slot.entry;
@@ -773,7 +774,7 @@ inline __attribute__((always_inline)) bool DelayedCallManager::CallOneShot(uint3
         // The step asked for the next frame: scheduled again as the call would have done it, at
         // the end of the next-frame run it came from when its slot is still its own.
         if (m_RunningSlot == index && from != nullptr && from->mode == (kRunDynamicFrameRate | kWaitForNextFrame) &&
-            from->delay == 0.0f && !std::signbit(from->delay) && object != nullptr && AppendAgain(*from, index))
+            std::bit_cast<uint32_t>(from->delay) == 0 && object != nullptr && AppendAgain(*from, index))
             m_RunningPassedOn = true;
         else if (!CallDelayedAgain(call, userData, kRunDynamicFrameRate | kWaitForNextFrame, 0.0f))
         {
