@@ -149,14 +149,22 @@ struct Again
 DelayedCallManager* gAgainManager = nullptr;
 int32_t gAgainOwner = 0;
 void CleanupAgain(void* userData);
+// Logs the call; false when the entry ends here, else true after making the other entry first
+// when asked to.
+bool BeginAgain(Again& again)
+{
+    gCalls.push_back(again.name);
+    if (again.times-- <= 0)
+        return false;
+    if (again.scheduleFirst)
+        gAgainManager->CallDelayed(&Record, gAgainOwner, const_cast<char*>("made"), &CleanupRecord, 10, 0.0f, 0.0f);
+    return true;
+}
 int32_t CallAgain(Object*, void* userData)
 {
     Again& again = *static_cast<Again*>(userData);
-    gCalls.push_back(again.name);
-    if (again.times-- <= 0)
+    if (!BeginAgain(again))
         return 1;
-    if (again.scheduleFirst)
-        gAgainManager->CallDelayed(&Record, gAgainOwner, const_cast<char*>("made"), &CleanupRecord, 10, 0.0f, 0.0f);
     // Another call or user data than the running entry's is refused.
     EXPECT_FALSE(gAgainManager->CallDelayedAgain(&Record, userData, 10, 0.0f));
     EXPECT_FALSE(gAgainManager->CallDelayedAgain(&CallAgain, &gAgainOwner, 10, 0.0f));
@@ -233,12 +241,8 @@ int32_t ReferenceAgain(Object*, void* userData);
 int32_t StepAgain(Object*, void* userData);
 int32_t OneStep(void* userData, bool asStep)
 {
-    Again& again = *static_cast<Again*>(userData);
-    gCalls.push_back(again.name);
-    if (again.times-- <= 0)
+    if (!BeginAgain(*static_cast<Again*>(userData)))
         return 1;
-    if (again.scheduleFirst)
-        gAgainManager->CallDelayed(&Record, gAgainOwner, const_cast<char*>("made"), &CleanupRecord, 10, 0.0f, 0.0f);
     if (asStep)
         return kCallAgainNextFrame;
     if (gAgainManager->CallDelayedAgain(&ReferenceAgain, userData, 10, 0.0f))
