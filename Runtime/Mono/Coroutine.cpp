@@ -41,19 +41,19 @@ void Schedule(Coroutine* record, uint32_t mode, float delay)
     calls->CallDelayed(&Coroutine::Continue, target, record, &Coroutine::ReleaseCallback, mode, delay, 0.0f);
 }
 
-// The next step of a coroutine that yielded null, for the next frame: when this step is the
-// resumption the delayed calls are calling now, that entry is scheduled again and passes on its
-// reference; otherwise a new entry with a reference of its own.
+// The next step of a coroutine that yielded null, for the next frame: a new entry with a
+// reference of its own, whose walk steps it through StepNextFrame (which keeps it scheduled
+// from then on without a new entry).
 void ScheduleNextFrame(Coroutine* record)
 {
-    constexpr uint32_t kMode = kRunDynamicFrameRate | kWaitForNextFrame;
     DelayedCallManager* calls = GetCallingDelayedCallManager();
     if (calls == nullptr)
         calls = GetDelayedCallManager();
-    if (calls != nullptr && record->behaviour != nullptr && calls->CallDelayedAgain(&Coroutine::Continue, record, kMode, 0.0f))
+    if (calls == nullptr)
         return;
     ++record->refCount;
-    Schedule(record, kMode, 0.0f);
+    const int32_t target = record->behaviour != nullptr ? record->behaviour->GetInstanceID() : 0;
+    calls->CallNextFrame(&Coroutine::Continue, &Coroutine::StepNextFrame, target, record, &Coroutine::ReleaseCallback);
 }
 
 cv::CoroutineEnumerator* OwnEnumerator(const Coroutine& record)
@@ -104,11 +104,14 @@ size_t Coroutine::GetLiveCount()
     return gLiveRecords.load();
 }
 
-int32_t Coroutine::Run(Coroutine* record, bool* raisedException)
+int32_t Coroutine::Run(Coroutine* record, bool* raisedException, bool askAgain)
 {
     ++record->refCount;
-    ScriptingObject* enumerator = record->GetEnumerator();
-    const int32_t instanceID = record->behaviour != nullptr ? record->behaviour->GetInstanceID() : 0;
+    // The runtime's own enumerator is the object the handle holds, without resolving it.
+    ScriptingObject* enumerator = record->ownEnumerator != 0 && record->routine != nullptr
+                                      ? static_cast<ScriptingObject*>(OwnEnumerator(*record))
+                                      : record->GetEnumerator();
+    const int32_t instanceID = record->behaviour != nullptr ? record->behaviourID : 0;
     bool continues = false;
     ScriptingExceptionPtr exception = nullptr;
     const CoreScriptingClasses& core = GetCoreScriptingClasses();
@@ -150,7 +153,12 @@ int32_t Coroutine::Run(Coroutine* record, bool* raisedException)
         if (record->behaviour == nullptr)
             return 1;
         if (record->ownEnumerator != 0 && record->routine != nullptr && OwnEnumerator(*record)->m_Current == nullptr)
-            ScheduleNextFrame(record);   // yield null, the common case
+        {
+            // yield null, the common case
+            if (askAgain)
+                return kCallAgainNextFrame;
+            ScheduleNextFrame(record);
+        }
         else
             ProcessYield(record, enumerator);   // the record's handle still holds it
         return 1;
@@ -357,6 +365,14 @@ int32_t Coroutine::Continue(Object* target, void* userData)
     return 1;
 }
 
+int32_t Coroutine::StepNextFrame(Object* target, void* userData)
+{
+    Coroutine* record = static_cast<Coroutine*>(userData);
+    if (target != nullptr && target == static_cast<Object*>(record->behaviour))
+        return Run(record, nullptr, true);
+    return Continue(target, record);
+}
+
 void Coroutine::ReleaseCallback(void* record)
 {
     Release(static_cast<Coroutine*>(record));
@@ -538,6 +554,7 @@ bool MonoBehaviour::StartCoroutine(ScriptingObject* enumerator, ScriptingMethodP
                                 ? 1
                                 : 0;
     record->behaviour = this;
+    record->behaviourID = GetInstanceID();
     record->InsertBefore(*m_Coroutines.next);
 
     bool raised = false;

@@ -25,6 +25,7 @@ public:
     // the strong handle above holds (the collector does not move objects); cleared with it.
     System::Collections::IEnumerator* routine = nullptr;
     MonoBehaviour* behaviour = nullptr;
+    int32_t behaviourID = 0;   // the instance id of behaviour while it is set
     int32_t refCount = 1;
     int32_t heldByManaged = 0;
     uint8_t done = 0;
@@ -42,10 +43,15 @@ public:
 
     ScriptingObject* GetEnumerator() const { return ScriptingGCHandle::Resolve(enumerator); }
 
-    // One step. 0 when the record was released during the step (touch nothing more), else 1.
-    static int32_t Run(Coroutine* record, bool* raisedException = nullptr);
+    // One step. 0 when the record was released during the step (touch nothing more), else 1; with
+    // askAgain, kCallAgainNextFrame when it yielded null and is to be resumed the next frame
+    // (scheduling that is then the caller's).
+    static int32_t Run(Coroutine* record, bool* raisedException = nullptr, bool askAgain = false);
     // The delayed-call callback of every resumption.
     static int32_t Continue(Object* target, void* record);
+    // The step of a resumption waiting for the next frame: Continue, but a yield of null is
+    // answered with kCallAgainNextFrame (the delayed calls schedule the entry again).
+    static int32_t StepNextFrame(Object* target, void* record);
     // The delayed-call clean-up: drops one reference. 0 when the record was freed.
     static int32_t Release(Coroutine* record);
     static void ReleaseCallback(void* record);

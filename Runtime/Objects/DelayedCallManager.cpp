@@ -1,6 +1,7 @@
 #include "Runtime/Objects/DelayedCallManager.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -176,6 +177,7 @@ uint32_t DelayedCallManager::ClaimSlot(uint32_t index)
     Slot& slot = m_Slots[index];
     slot.where = kDetached;
     slot.checked = 0;
+    slot.step = nullptr;
     slot.object = nullptr;
     slot.unmapStamp = 0;
     ++m_LiveCount;
@@ -409,6 +411,20 @@ Object* DelayedCallManager::ResolveObject(Slot& slot)
 void DelayedCallManager::CallDelayed(DelayedCallFunction call, int32_t objectInstanceID, void* userData,
                                      DelayedCallCleanup cleanup, uint32_t mode, float delay, float repeatRate)
 {
+    Schedule(call, objectInstanceID, userData, cleanup, mode, delay, repeatRate);
+}
+
+void DelayedCallManager::CallNextFrame(DelayedCallFunction call, DelayedCallFunction step, int32_t objectInstanceID,
+                                       void* userData, DelayedCallCleanup cleanup)
+{
+    const uint32_t index =
+        Schedule(call, objectInstanceID, userData, cleanup, kRunDynamicFrameRate | kWaitForNextFrame, 0.0f, 0.0f);
+    m_Slots[index].step = step;
+}
+
+uint32_t DelayedCallManager::Schedule(DelayedCallFunction call, int32_t objectInstanceID, void* userData,
+                                      DelayedCallCleanup cleanup, uint32_t mode, float delay, float repeatRate)
+{
     const DelayedCallClock clock = gClockSource();
     const double base = BaseTime(mode, clock);
     uint32_t index;
@@ -450,6 +466,43 @@ void DelayedCallManager::CallDelayed(DelayedCallFunction call, int32_t objectIns
         slot.checked = 1;
     }
     Insert(index, std::isnan(delay) ? std::numeric_limits<float>::infinity() : delay);
+    return index;
+}
+
+// Appends the running entry's slot to the end of the run it came from, as CallDelayed would
+// schedule it, writing only the fields that change: the slot is still chained to the id and its
+// call, user data, clean-up and step stay. False, with nothing done, when its time would come
+// before the run's last entry.
+inline __attribute__((always_inline)) bool DelayedCallManager::AppendAgain(Run& run, uint32_t index)
+{
+    Slot& slot = m_Slots[index];
+    DelayedCall& entry = slot.entry;
+    const DelayedCallClock clock = gClockSource();
+    const double time = static_cast<double>(run.delay) + BaseTime(run.mode, clock);
+    if (!(time >= run.lastTime))   // false for NaN too
+        return false;
+    m_RunningSlot = kNone;
+    ++m_LiveCount;
+    const uint64_t sequence = m_NextSequence++;
+    const int32_t timeStamp = m_UpdateCount;
+    const uint32_t count = run.count;
+    if (count == run.slots.size())
+        run.slots.resize(count < 16 ? 16 : 2 * count);
+    run.slots[count] = RunItem{time, sequence, index, timeStamp};
+    run.count = count + 1;
+    run.lastTime = time;
+    ++run.live;
+    m_LastRun = &run;
+    entry.time = time;
+    entry.frame = (run.mode & kWaitForNextFrame) ? clock.frameCount + 1 : -1;
+    entry.timeStamp = timeStamp;
+    slot.object = m_RunningObject;
+    slot.unmapStamp = m_RunningStamp;
+    slot.sequence = sequence;
+    slot.position = run.base + count;
+    slot.checked = 1;
+    slot.where = static_cast<uint8_t>(&run - m_Runs);
+    return true;
 }
 
 bool DelayedCallManager::CallDelayedAgain(DelayedCallFunction call, void* userData, uint32_t mode, float delay)
@@ -463,40 +516,17 @@ bool DelayedCallManager::CallDelayedAgain(DelayedCallFunction call, void* userDa
         return false;
     m_RunningPassedOn = true;
     // The common case, the entry joining the run it came from (a coroutine yielding null each
-    // frame): where CallDelayed would put it (a kind has one run), writing only the fields that
-    // change. The slot is still chained to the id and its call, user data and clean-up stay.
+    // frame): where CallDelayed would put it (a kind has one run).
     Run* run = m_RunningRun;
-    if (run != nullptr && entry.mode == mode && run->used && std::memcmp(&run->delay, &delay, sizeof delay) == 0)
-    {
-        const DelayedCallClock clock = gClockSource();
-        const double time = static_cast<double>(delay) + BaseTime(mode, clock);
-        if (time >= run->lastTime)   // false for NaN too
-        {
-            m_RunningSlot = kNone;
-            ++m_LiveCount;
-            const uint64_t sequence = m_NextSequence++;
-            const int32_t timeStamp = m_UpdateCount;
-            const uint32_t count = run->count;
-            if (count == run->slots.size())
-                run->slots.resize(count < 16 ? 16 : 2 * count);
-            run->slots[count] = RunItem{time, sequence, index, timeStamp};
-            run->count = count + 1;
-            run->lastTime = time;
-            ++run->live;
-            m_LastRun = run;
-            entry.time = time;
-            entry.frame = (mode & kWaitForNextFrame) ? clock.frameCount + 1 : -1;
-            entry.timeStamp = timeStamp;
-            slot.object = m_RunningObject;
-            slot.unmapStamp = m_RunningStamp;
-            slot.sequence = sequence;
-            slot.position = run->base + count;
-            slot.checked = 1;
-            slot.where = static_cast<uint8_t>(run - m_Runs);
-            return true;
-        }
-    }
-    CallDelayed(call, m_RunningID, userData, entry.cleanup, mode, delay, 0.0f);
+    if (run != nullptr && entry.mode == mode && run->used && std::memcmp(&run->delay, &delay, sizeof delay) == 0 &&
+        AppendAgain(*run, index))
+        return true;
+    // Elsewhere: a new entry (which takes the running slot when it is still free), keeping the
+    // step of a next-frame entry.
+    const DelayedCallFunction step =
+        mode == (kRunDynamicFrameRate | kWaitForNextFrame) && delay == 0.0f ? slot.step : nullptr;
+    const uint32_t made = Schedule(call, m_RunningID, userData, entry.cleanup, mode, delay, 0.0f);
+    m_Slots[made].step = step;
     return true;
 }
 
@@ -725,6 +755,7 @@ inline __attribute__((always_inline)) bool DelayedCallManager::CallOneShot(uint3
     const DelayedCall& visited = m_Slots[index].entry;
     const int32_t id = visited.objectInstanceID;
     const DelayedCallFunction call = visited.call;
+    const DelayedCallFunction step = m_Slots[index].step;
     void* const userData = visited.userData;
     const DelayedCallCleanup cleanup = visited.cleanup;
     // Out of the pool's count as if freed, but kept for the call's next entry.
@@ -735,7 +766,22 @@ inline __attribute__((always_inline)) bool DelayedCallManager::CallOneShot(uint3
     m_RunningObject = object;
     m_RunningStamp = stamp;
     m_RunningPassedOn = false;
-    const int32_t result = call(object, userData);
+    int32_t result;
+    if (step == nullptr)
+        result = call(object, userData);
+    else if ((result = step(object, userData)) == kCallAgainNextFrame)
+    {
+        // The step asked for the next frame: scheduled again as the call would have done it, at
+        // the end of the next-frame run it came from when its slot is still its own.
+        if (m_RunningSlot == index && from != nullptr && from->mode == (kRunDynamicFrameRate | kWaitForNextFrame) &&
+            std::bit_cast<uint32_t>(from->delay) == 0 && object != nullptr && AppendAgain(*from, index))
+            m_RunningPassedOn = true;
+        else if (!CallDelayedAgain(call, userData, kRunDynamicFrameRate | kWaitForNextFrame, 0.0f))
+        {
+            m_RunningPassedOn = true;
+            CallNextFrame(call, step, id, userData, cleanup);
+        }
+    }
     const bool passedOn = m_RunningPassedOn;
     m_RunningPassedOn = false;
     m_RunningID = 0;

@@ -28,6 +28,8 @@
 using DelayedCallFunction = int32_t (*)(Object* object, void* userData);
 using DelayedCallCleanup = void (*)(void* userData);
 using DelayedCallPredicate = bool (*)(void* entryUserData, void* userData);
+// What the step of an entry made by CallNextFrame returns to be called again the next frame.
+constexpr int32_t kCallAgainNextFrame = 2;
 
 enum DelayedCallMode : uint32_t
 {
@@ -88,6 +90,15 @@ public:
     // entry's runs when that one ends). False, with nothing done, when the entry being called is
     // not a one-shot entry of this call and user data naming a live object, or was taken already.
     bool CallDelayedAgain(DelayedCallFunction call, void* userData, uint32_t mode, float delay);
+    // Schedules call for the next frame after the script updates, as CallDelayed with mode
+    // kRunDynamicFrameRate | kWaitForNextFrame and no delay would (the entry is found, cancelled
+    // and cleared as such), but has the walk call step in its place. step does what call does,
+    // except that where call would schedule the same entry again for the next frame, step may
+    // return kCallAgainNextFrame instead: the entry is then scheduled again, with its step, as if
+    // the call had ended with CallDelayedAgain (its clean-up passes on to the next entry), without
+    // the call going through the manager's interface.
+    void CallNextFrame(DelayedCallFunction call, DelayedCallFunction step, int32_t objectInstanceID, void* userData,
+                       DelayedCallCleanup cleanup);
     void CancelCallDelayed(int32_t objectInstanceID, DelayedCallFunction call, DelayedCallPredicate predicate = nullptr,
                            void* userData = nullptr);
     void CancelCallDelayedEither(int32_t objectInstanceID, DelayedCallFunction a, DelayedCallFunction b);
@@ -124,6 +135,7 @@ private:
         uint32_t objectPrev;      // while taken: the previous slot of the same instance id
         uint8_t where;
         uint8_t checked;          // object and unmapStamp are set
+        DelayedCallFunction step; // what the walk calls instead of the entry's call, or null
     };
     // A run of entries of one kind in due order; removed entries leave holes (kNone) that are
     // squeezed out when no walk is under way. An entry's position is base + its index, so that
@@ -171,6 +183,9 @@ private:
     bool Before(uint32_t a, uint32_t b) const;
     bool BeforeKey(uint32_t a, double time, uint64_t sequence) const;
     uint32_t AllocateSlot();
+    // CallDelayed's scheduling; the index of the entry's slot.
+    uint32_t Schedule(DelayedCallFunction call, int32_t objectInstanceID, void* userData, DelayedCallCleanup cleanup,
+                      uint32_t mode, float delay, float repeatRate);
     // Chains a taken slot to the other slots of its entry's instance id, and takes it out again;
     // every taken slot is chained from when its entry names its id until it is freed.
     void LinkToObject(uint32_t index);
@@ -206,6 +221,7 @@ private:
     // (or drops it when its object is gone). False when a nested walk or ClearAll ended the walk.
     bool Visit(uint32_t index, uint32_t modeMask, int32_t frame, uint32_t epoch, Cursor& cursor);
     void TakeFromRun(Run& run, uint32_t at);
+    bool AppendAgain(Run& run, uint32_t index);
     bool CallOneShot(uint32_t index, Object* object, uint64_t stamp, Run* from, uint32_t epoch);
     // Cancels every entry of the id that match accepts, in due order, each one's clean-up after its
     // removal.

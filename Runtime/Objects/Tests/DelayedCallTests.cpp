@@ -149,14 +149,22 @@ struct Again
 DelayedCallManager* gAgainManager = nullptr;
 int32_t gAgainOwner = 0;
 void CleanupAgain(void* userData);
+// Logs the call; false when the entry ends here, else true after making the other entry first
+// when asked to.
+bool BeginAgain(Again& again)
+{
+    gCalls.push_back(again.name);
+    if (again.times-- <= 0)
+        return false;
+    if (again.scheduleFirst)
+        gAgainManager->CallDelayed(&Record, gAgainOwner, const_cast<char*>("made"), &CleanupRecord, 10, 0.0f, 0.0f);
+    return true;
+}
 int32_t CallAgain(Object*, void* userData)
 {
     Again& again = *static_cast<Again*>(userData);
-    gCalls.push_back(again.name);
-    if (again.times-- <= 0)
+    if (!BeginAgain(again))
         return 1;
-    if (again.scheduleFirst)
-        gAgainManager->CallDelayed(&Record, gAgainOwner, const_cast<char*>("made"), &CleanupRecord, 10, 0.0f, 0.0f);
     // Another call or user data than the running entry's is refused.
     EXPECT_FALSE(gAgainManager->CallDelayedAgain(&Record, userData, 10, 0.0f));
     EXPECT_FALSE(gAgainManager->CallDelayedAgain(&CallAgain, &gAgainOwner, 10, 0.0f));
@@ -222,6 +230,81 @@ TEST_F(DelayedCallTest, AnEntryCalledAgainKeepsTheOrderAndPassesOnItsCleanup)
     m_Manager->ClearAll();
     EXPECT_EQ(std::count(gCalls.begin(), gCalls.end(), std::string("cleanup d")), 1);
     EXPECT_EQ(m_Manager->GetEntryCount(), 0u);
+}
+
+// A next-frame entry whose step answers kCallAgainNextFrame is scheduled again as if its call had
+// ended with CallDelayedAgain: the same log, finds and cancels as entries whose call does that,
+// with a step that first makes another entry for its object (which takes the running slot) too.
+namespace
+{
+int32_t ReferenceAgain(Object*, void* userData);
+int32_t StepAgain(Object*, void* userData);
+int32_t OneStep(void* userData, bool asStep)
+{
+    if (!BeginAgain(*static_cast<Again*>(userData)))
+        return 1;
+    if (asStep)
+        return kCallAgainNextFrame;
+    if (gAgainManager->CallDelayedAgain(&ReferenceAgain, userData, 10, 0.0f))
+        return 1;
+    gAgainManager->CallDelayed(&ReferenceAgain, gAgainOwner, userData, &CleanupAgain, 10, 0.0f, 0.0f);
+    return 0;
+}
+int32_t ReferenceAgain(Object*, void* userData)
+{
+    return OneStep(userData, false);
+}
+int32_t StepAgain(Object*, void* userData)
+{
+    return OneStep(userData, true);
+}
+}  // namespace
+
+TEST_F(DelayedCallTest, AStepAskingAgainIsScheduledAsTheCallAgainWouldBe)
+{
+    gAgainManager = m_Manager;
+    const int32_t owner = m_Owner->GetInstanceID();
+    gAgainOwner = owner;
+    std::vector<Calls> logs;
+    for (const bool asStep : {false, true})
+    {
+        SCOPED_TRACE(asStep ? "step" : "call");
+        gCalls.clear();
+        gClock = DelayedCallClock{0.0, 0.0, 0.0, 0};
+        Again a{"a", 2, false};
+        Again b{"b", 5, true};
+        Again c{"c", 9, false};
+        auto schedule = [&](Again& again) {
+            if (asStep)
+                m_Manager->CallNextFrame(&ReferenceAgain, &StepAgain, owner, &again, &CleanupAgain);
+            else
+                m_Manager->CallDelayed(&ReferenceAgain, owner, &again, &CleanupAgain, 10, 0.0f, 0.0f);
+        };
+        schedule(a);
+        Call("x", 10, 0.0f);
+        schedule(b);
+        Call("timed", 2, 1.2f);
+        schedule(c);
+        for (int frame = 1; frame <= 4; ++frame)
+        {
+            Advance(0.5);
+            if (frame == 2)
+                Call("y", 10, 0.0f);
+            m_Manager->Update(1);
+            m_Manager->Update(2);
+            m_Manager->Update(2);
+        }
+        EXPECT_TRUE(m_Manager->HasDelayedCall(owner, &ReferenceAgain));
+        m_Manager->CancelCallDelayed(owner, &ReferenceAgain, [](void* entry, void*) { return entry != nullptr; });
+        EXPECT_FALSE(m_Manager->HasDelayedCall(owner, &ReferenceAgain));
+        m_Manager->ClearAll();
+        EXPECT_EQ(m_Manager->GetEntryCount(), 0u);
+        logs.push_back(gCalls);
+    }
+    EXPECT_EQ(logs[1], logs[0]);
+    EXPECT_EQ(std::count(logs[1].begin(), logs[1].end(), std::string("cleanup a")), 1);
+    EXPECT_EQ(std::count(logs[1].begin(), logs[1].end(), std::string("cleanup c")), 1);
+    EXPECT_EQ(std::count(logs[1].begin(), logs[1].end(), std::string("c")), 4);
 }
 
 // While its walk calls an entry, the manager of slot 8 is the calling one (again after a nested
