@@ -25,6 +25,9 @@ namespace
 std::atomic<uint32_t> gStressEvery{0};
 std::atomic<uint32_t> gStressCounter{0};
 
+// The collector's heap at start-up (see StartCollector).
+constexpr size_t kInitialHeapBytes = size_t{16} << 20;
+
 // Handle tables: chunks that never move (weak slots are registered as disappearing links).
 constexpr uint32_t kChunkSlots = 4096;
 constexpr uint32_t kMaxChunks = 1024;
@@ -129,6 +132,12 @@ bool StartCollector()
     if (std::getenv("CORVIC_GC_STRESS") != nullptr)
         setenv("GC_MARKERS", "1", 0);
     GC_INIT();
+    // The heap starts at kInitialHeapBytes (unless GC_INITIAL_HEAP_SIZE says otherwise): every
+    // collection scans the program's static data, some 0.1 ms however little is alive, and the
+    // collector's default start of a few hundred KB collects after each 0.5 MB allocated, which
+    // spent 40 % of a burst of allocations (a converted payload, a decoded table) on marking.
+    if (std::getenv("GC_INITIAL_HEAP_SIZE") == nullptr && GC_get_heap_size() < kInitialHeapBytes)
+        GC_expand_hp(kInitialHeapBytes - GC_get_heap_size());
     // Other threads may register only after EnableThreadAttach, which also starts the markers.
     state.mainThread = pthread_self();
     state.started = true;
