@@ -126,17 +126,19 @@ bool StartCollector()
     // blocking call, and keeps its default.
     GC_set_suspend_signal(SIGSYS);
 #endif
-    // A stress run collects every few allocations on a small heap: waking the parallel markers
-    // for each of those thousands of collections costs several times the marking itself (most of
-    // it in the kernel), so such a run marks on one thread unless the environment says otherwise.
-    if (std::getenv("CORVIC_GC_STRESS") != nullptr)
+    // A stress run collects every few allocations: waking the parallel markers for each of those
+    // thousands of collections costs several times the marking itself (most of it in the kernel),
+    // so such a run marks on one thread unless the environment says otherwise, and keeps the
+    // collector's small starting heap (each collection clears the mark bits of every heap block).
+    const bool stressRun = std::getenv("CORVIC_GC_STRESS") != nullptr;
+    if (stressRun)
         setenv("GC_MARKERS", "1", 0);
     GC_INIT();
     // The heap starts at kInitialHeapBytes (unless GC_INITIAL_HEAP_SIZE says otherwise): every
     // collection scans the program's static data, some 0.1 ms however little is alive, and the
     // collector's default start of a few hundred KB collects after each 0.5 MB allocated, which
     // spent 40 % of a burst of allocations (a converted payload, a decoded table) on marking.
-    if (std::getenv("GC_INITIAL_HEAP_SIZE") == nullptr && GC_get_heap_size() < kInitialHeapBytes)
+    if (!stressRun && std::getenv("GC_INITIAL_HEAP_SIZE") == nullptr && GC_get_heap_size() < kInitialHeapBytes)
         GC_expand_hp(kInitialHeapBytes - GC_get_heap_size());
     // Other threads may register only after EnableThreadAttach, which also starts the markers.
     state.mainThread = pthread_self();
