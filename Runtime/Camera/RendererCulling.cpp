@@ -125,6 +125,23 @@ void FilterListByVisibilityAndDistanceKeepShadowsOnly(const CullingParameters& p
     });
 }
 
+void CullRangeForCamera(const CullingParameters& params, const SceneNode* nodes, const AABB* boxes, int32_t first,
+                        int32_t end, IndexList& out)
+{
+    const PackedPlanes planes(params);
+    const bool distances = params.layerCullMode != kLayerCullingNone;
+    int32_t kept = 0;
+    for (int32_t i = first; i < end; ++i)
+    {
+        if (IsShadowsOnly(nodes[i]) || !IsNodeVisible(nodes[i], params) || !planes.Intersects(boxes[i]))
+            continue;
+        if (distances && !IsWithinLayerCullDistance(nodes[i], boxes[i], params))
+            continue;
+        out.indices[kept++] = i;
+    }
+    out.size = kept;
+}
+
 void MarkSpheresVisible(const CullingParameters& params, const Sphere* spheres, int32_t first, int32_t end, uint8_t* states,
                         uint8_t visibleBit, bool clearWhenHidden)
 {

@@ -105,6 +105,11 @@ void FilterListByVisibilityAndDistanceKeepShadowsOnly(const CullingParameters& p
 void MarkSpheresVisible(const CullingParameters& params, const Sphere* spheres, int32_t first, int32_t end, uint8_t* states,
                         uint8_t visibleBit, bool clearWhenHidden);
 
+// The camera culling's range filter in one pass: FilterRangeByVisibility, then the planes, then
+// the layer distance, with the same result as the three in turn.
+void CullRangeForCamera(const CullingParameters& params, const SceneNode* nodes, const AABB* boxes, int32_t first,
+                        int32_t end, IndexList& out);
+
 // The box around the listed boxes (empty: minima +inf, maxima -inf).
 MinMaxAABB BoundsOfList(const AABB* boxes, const IndexList& list);
 void MergeBoxes(const AABB* boxes, int32_t count, MinMaxAABB& into);

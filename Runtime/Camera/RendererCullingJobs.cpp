@@ -31,9 +31,7 @@ void CullRendererRangeJob(void* userData, unsigned index)
     const CullingParameters& params = *data.parameters;
 
     IndexList kept{data.output->indices + first, 0};
-    FilterRangeByVisibility(params, data.source.nodes, first, end, kept);
-    FilterListByPlanes(params, data.source.bounds, kept);
-    FilterListByLayerDistance(params, data.source.nodes, data.source.bounds, kept);
+    CullRangeForCamera(params, data.source.nodes, data.source.bounds, first, end, kept);
     if (data.customCull != nullptr)
         data.customCull(data.source.nodes, data.source.bounds, kept, data.customCullUserData);
     range.itemCount = kept.size;
