@@ -13,24 +13,14 @@
 #include <vector>
 
 #include "Benchmarks/BenchmarkMain.h"
-#include "Runtime/Camera/BaseRenderer.h"
 #include "Runtime/Camera/RendererCullingJobs.h"
+#include "Runtime/Camera/Tests/RendererCullingTestScene.h"
 #include "Runtime/Core/Threads/JobQueue.h"
 
 namespace
 {
 constexpr int kGridSide = 100;
 constexpr int kRenderers = kGridSide * kGridSide;
-
-class BenchRenderer : public BaseRenderer
-{
-public:
-    BenchRenderer() : BaseRenderer(kRendererMesh) {}
-    int32_t GetLayer() const override { return 0; }
-    int32_t GetMaterialCount() const override { return 0; }
-    PPtr<Material> GetMaterial(int32_t) const override { return PPtr<Material>(); }
-    int32_t GetSubMeshIndex(int32_t index) const override { return index; }
-};
 
 Plane NormalizedPlane(const Vector3f& normal, float distance)
 {
@@ -67,7 +57,7 @@ struct GridScene
             bounds[i] = AABB(Vector3f(2.0f * (i % kGridSide), 0.5f, -2.0f * (i / kGridSide)), Vector3f(0.5f, 0.5f, 0.5f));
         }
     }
-    BenchRenderer renderer;
+    CullingTestScene::StubRenderer renderer;
     std::vector<SceneNode> nodes;
     std::vector<AABB> bounds;
 };

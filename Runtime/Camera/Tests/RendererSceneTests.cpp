@@ -10,20 +10,16 @@
 #include "Runtime/Camera/BaseRenderer.h"
 #include "Runtime/Camera/RendererScene.h"
 #include "Runtime/Camera/RenderNodeQueue.h"
+#include "Runtime/Camera/Tests/RendererCullingTestScene.h"
 #include "Runtime/Core/Allocator/MemoryManager.h"
 #include "Runtime/Core/Startup/LogCapture.h"
 
 namespace
 {
 // A renderer that wants to be in one scene while it is enabled, and counts its messages.
-class PlainRenderer : public BaseRenderer
+class PlainRenderer : public CullingTestScene::StubRenderer
 {
 public:
-    PlainRenderer() : BaseRenderer(kRendererIntermediate) {}
-    int32_t GetLayer() const override { return 0; }
-    int32_t GetMaterialCount() const override { return 0; }
-    PPtr<Material> GetMaterial(int32_t) const override { return PPtr<Material>(); }
-    int32_t GetSubMeshIndex(int32_t index) const override { return index; }
     void RendererBecameVisible() override { ++becameVisible; }
     void RendererBecameInvisible() override { ++becameInvisible; }
     void RefreshSceneState() override
