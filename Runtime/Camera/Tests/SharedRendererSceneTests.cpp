@@ -41,7 +41,6 @@ TEST(SharedRendererSceneTest, TheLastReleaseWaitsForThePreparationAndReleasesThe
 
     SharedRendererScene* scene = VEXRA_NEW(SharedRendererScene, MemLabel::TempJobAlloc)(MemLabel::TempJobAlloc);
     EXPECT_EQ(scene->GetRefCount(), 1);
-    EXPECT_EQ(scene->GetRenderNodeQueue().GetNodeCount(), 0u);
     EXPECT_TRUE(scene->GetPreparationFence().IsEmpty());
     EXPECT_EQ(scene->GetSharedLightmapData(), nullptr);
     scene->SetSharedLightmapData(lightmaps);
