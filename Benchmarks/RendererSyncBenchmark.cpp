@@ -8,7 +8,7 @@
 
 #include <vector>
 
-#include "Runtime/Camera/CullScene.h"
+#include "Runtime/Camera/RendererScene.h"
 #include "Runtime/Core/Allocator/MemoryManager.h"
 #include "Runtime/Core/Math/Intersection.h"
 #include "Runtime/Core/Threads/JobQueue.h"
@@ -84,14 +84,14 @@ void BM_RendererTransformSync(benchmark::State& state)
 {
     Scene scene;
     RendererTransformSync& sync = *RendererTransformSync::Get();
-    sync.Update(GetCullScene());
+    sync.Update(GetRendererScene());
     int frame = 0;
     for (auto _ : state)
     {
         state.PauseTiming();
         scene.MoveAll(++frame);
         state.ResumeTiming();
-        sync.Update(GetCullScene());
+        sync.Update(GetRendererScene());
         sync.AdvanceFrame();
     }
     benchmark::DoNotOptimize(scene.renderers[kRenderers / 2]->GetTransformCache().worldAABB);

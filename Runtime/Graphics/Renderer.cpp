@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "Runtime/Camera/CullScene.h"
+#include "Runtime/Camera/RendererScene.h"
 #include "Runtime/Core/Containers/HashMap.h"
 #include "Runtime/Core/Startup/Log.h"
 #include "Runtime/Graphics/RendererTransformSync.h"
@@ -38,7 +38,7 @@ void OnLayersChanged(Object* receiver, int32_t, MessageData&)
 {
     Renderer& renderer = *static_cast<Renderer*>(receiver);
     if (renderer.IsInScene())
-        GetCullScene().GetNode(renderer.GetSceneHandle()).layer = renderer.GetLayer();
+        GetRendererScene().GetNode(renderer.GetSceneHandle()).layer = renderer.GetLayer();
 }
 
 Transform* TransformOf(const Renderer& renderer)
@@ -95,10 +95,12 @@ Renderer::~Renderer()
 {
     // Destroyed without its main-thread clean-up (a reader's scratch object): the scene must not
     // keep the node.
-    if (IsInScene())
-        GetCullScene().Remove(m_SceneHandle);
-    else
-        GetCullScene().RemovePending(*this);
+    if (RendererScene* scene = GetRendererSceneIfExists())
+    {
+        if (IsInScene())
+            scene->RemoveRenderer(m_SceneHandle);
+        scene->CancelPendingAddition(*this);
+    }
     ClearPropertyBlock();
 }
 
@@ -182,9 +184,11 @@ uint32_t Renderer::WillRenderObjectBit() const
 
 void Renderer::AddToScene()
 {
-    CullScene& scene = GetCullScene();
-    if (scene.Add(*this) < 0)
-        return;   // deferred: the scene refreshes this renderer when its iteration ends
+    RendererScene& scene = GetRendererScene();
+    const SceneHandle handle = scene.AddRenderer(*this);
+    if (handle < 0)
+        return;   // queued: the scene re-evaluates this renderer when it applies its changes
+    m_SceneHandle = handle;
     SceneNode& node = scene.GetNode(m_SceneHandle);
     node.layer = GetLayer();
     node.lodDataSelector = 0;
@@ -217,7 +221,7 @@ void Renderer::RemoveFromScene()
 {
     if (RendererTransformSync* sync = RendererTransformSync::Get())
         sync->Unwatch(*this);
-    GetCullScene().Remove(m_SceneHandle);
+    GetRendererScene().RemoveRenderer(m_SceneHandle);
     m_SceneHandle = -1;
     if (IsVisibleFlagSet())
         RendererBecameInvisible();
@@ -240,7 +244,7 @@ void Renderer::RefreshSceneState()
     UpdateSortKey();
     if (IsInScene())
     {
-        SceneNode& node = GetCullScene().GetNode(m_SceneHandle);
+        SceneNode& node = GetRendererScene().GetNode(m_SceneHandle);
         node.flags = (node.flags & ~SceneNodeFlags::kShadowCastingMask) |
                      (static_cast<uint32_t>(GetShadowCastingMode()) << SceneNodeFlags::kShadowCastingShift);
     }
@@ -265,7 +269,7 @@ void Renderer::Deactivate(int32_t deactivateMode)
     if (IsInScene())
         RemoveFromScene();
     else
-        GetCullScene().RemovePending(*this);
+        GetRendererScene().CancelPendingAddition(*this);
 }
 
 void Renderer::MainThreadCleanup()
@@ -273,7 +277,7 @@ void Renderer::MainThreadCleanup()
     if (IsInScene())
         RemoveFromScene();
     else
-        GetCullScene().RemovePending(*this);
+        GetRendererScene().CancelPendingAddition(*this);
     m_LODGroup = nullptr;
     Super::MainThreadCleanup();
 }
@@ -294,7 +298,7 @@ void Renderer::SupportedMessagesDidChange(uint32_t mask)
     Super::SupportedMessagesDidChange(mask);
     if (!IsInScene())
         return;
-    SceneNode& node = GetCullScene().GetNode(m_SceneHandle);
+    SceneNode& node = GetRendererScene().GetNode(m_SceneHandle);
     node.flags = (node.flags & ~SceneNodeFlags::kReceivesWillRenderObject) | WillRenderObjectBit();
 }
 
@@ -405,7 +409,7 @@ void Renderer::SetShadowCastingMode(int32_t mode)
     m_RendererFlags = (m_RendererFlags & ~RendererFlags::kShadowCastingMask) | (bits << RendererFlags::kShadowCastingShift);
     if (IsInScene())
     {
-        SceneNode& node = GetCullScene().GetNode(m_SceneHandle);
+        SceneNode& node = GetRendererScene().GetNode(m_SceneHandle);
         node.flags = (node.flags & ~SceneNodeFlags::kShadowCastingMask) | (bits << SceneNodeFlags::kShadowCastingShift);
     }
 }

@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "Runtime/Camera/CullScene.h"
+#include "Runtime/Camera/RendererScene.h"
 #include "Runtime/Core/Allocator/MemoryManager.h"
 #include "Runtime/Core/Math/Intersection.h"
 #include "Runtime/Graphics/Renderer.h"
@@ -98,14 +98,14 @@ void RendererTransformSync::SetFrameCallback(int32_t type, RendererFrameCallback
     m_Types[type].frameCallback = callback;
 }
 
-void RendererTransformSync::CallFrameCallbacks(CullScene& scene)
+void RendererTransformSync::CallFrameCallbacks(RendererScene& scene)
 {
     for (TypeEntry& entry : m_Types)
         if (entry.frameCallback != nullptr)
             entry.frameCallback(scene, m_FrameCounter);
 }
 
-void RendererTransformSync::Update(CullScene& scene)
+void RendererTransformSync::Update(RendererScene& scene)
 {
     void* jobData[kRendererTypeCount] = {};
     for (int32_t type = 0; type < kRendererTypeCount; ++type)
@@ -127,12 +127,12 @@ void RendererTransformSync::Update(CullScene& scene)
 
     if (m_LastCatchUpFrame < m_FrameCounter)
     {
-        scene.CopyPreviousMatricesOfFrame(m_LastCatchUpFrame);
+        scene.SavePreviousMatrices(m_LastCatchUpFrame);
         m_LastCatchUpFrame = m_FrameCounter;
     }
 }
 
-void RendererTransformSync::SyncRenderer(Renderer& renderer, CullScene& scene)
+void RendererTransformSync::SyncRenderer(Renderer& renderer, RendererScene& scene)
 {
     const TypeEntry& entry = m_Types[renderer.GetRendererType()];
     Transform* transform = TransformOf(renderer);
@@ -163,19 +163,19 @@ void RendererTransformSync::SyncRenderer(Renderer& renderer, CullScene& scene)
     entry.destroyer(data, MemLabel::TempJobAlloc);
 }
 
-const RendererTransformCache& RendererTransformSync::SyncAndGetTransformCache(Renderer& renderer, CullScene& scene)
+const RendererTransformCache& RendererTransformSync::SyncAndGetTransformCache(Renderer& renderer, RendererScene& scene)
 {
     SyncRenderer(renderer, scene);
     return renderer.GetTransformCache();
 }
 
-AABB RendererTransformSync::SyncAndGetWorldAABB(Renderer& renderer, CullScene& scene)
+AABB RendererTransformSync::SyncAndGetWorldAABB(Renderer& renderer, RendererScene& scene)
 {
     SyncRenderer(renderer, scene);
     return renderer.GetTransformCache().worldAABB;
 }
 
-AABB RendererTransformSync::SyncAndGetLocalAABB(Renderer& renderer, CullScene& scene)
+AABB RendererTransformSync::SyncAndGetLocalAABB(Renderer& renderer, RendererScene& scene)
 {
     SyncRenderer(renderer, scene);
     return renderer.GetTransformCache().localAABB;
@@ -228,7 +228,7 @@ void RendererTransformSync::MarkChanged(Renderer& renderer)
     TransformChangeDispatch::Get()->QueueTransformHierarchy(*hierarchy);
 }
 
-void RendererTransformSync::InitializeJobData(RendererTransformJobData& data, CullScene& scene)
+void RendererTransformSync::InitializeJobData(RendererTransformJobData& data, RendererScene& scene)
 {
     data.bounds = scene.GetWorldBounds();
     data.frameStamp = -1;
@@ -237,14 +237,14 @@ void RendererTransformSync::InitializeJobData(RendererTransformJobData& data, Cu
     data.unused = 0;
 }
 
-void* RendererTransformSync::CreateBatchJobData(CullScene& scene, MemoryLabel label)
+void* RendererTransformSync::CreateBatchJobData(RendererScene& scene, MemoryLabel label)
 {
     auto* data = static_cast<RendererTransformJobData*>(VEXRA_MALLOC_ALIGNED(label, sizeof(RendererTransformJobData), 16));
     InitializeJobData(*data, scene);
     return data;
 }
 
-void* RendererTransformSync::CreateSingleJobData(CullScene& scene, Renderer&, MemoryLabel label)
+void* RendererTransformSync::CreateSingleJobData(RendererScene& scene, Renderer&, MemoryLabel label)
 {
     return CreateBatchJobData(scene, label);
 }

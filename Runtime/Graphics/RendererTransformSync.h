@@ -15,7 +15,7 @@
 #include "Runtime/Core/Math/AABB.h"
 #include "Runtime/Objects/Transform/TransformHierarchy.h"
 
-class CullScene;
+class RendererScene;
 class Renderer;
 
 // The standard job data: the scene's world boxes (one per handle), the job's frame stamp and
@@ -33,10 +33,10 @@ struct RendererTransformJobData
 static_assert(sizeof(RendererTransformJobData) == 16);
 
 using RendererTransformHandler = void (*)(void* jobData, int32_t ignored, const TransformAccess* records, uint32_t count);
-using RendererBatchJobDataCreator = void* (*)(CullScene& scene, MemoryLabel label);
-using RendererSingleJobDataCreator = void* (*)(CullScene& scene, Renderer& renderer, MemoryLabel label);
+using RendererBatchJobDataCreator = void* (*)(RendererScene& scene, MemoryLabel label);
+using RendererSingleJobDataCreator = void* (*)(RendererScene& scene, Renderer& renderer, MemoryLabel label);
 using RendererJobDataDestroyer = void (*)(void* jobData, MemoryLabel label);
-using RendererFrameCallback = void (*)(CullScene& scene, int32_t frame);
+using RendererFrameCallback = void (*)(RendererScene& scene, int32_t frame);
 
 class RendererTransformSync
 {
@@ -52,16 +52,16 @@ public:
     void RegisterType(int32_t type, RendererTransformHandler handler, RendererBatchJobDataCreator batchCreator,
                       RendererSingleJobDataCreator singleCreator, RendererJobDataDestroyer destroyer);
     void SetFrameCallback(int32_t type, RendererFrameCallback callback);
-    void CallFrameCallbacks(CullScene& scene);
+    void CallFrameCallbacks(RendererScene& scene);
 
     // The per-pass update of every changed transform's renderers, then the once-a-frame catch-up
     // of renderers that did not move.
-    void Update(CullScene& scene);
+    void Update(RendererScene& scene);
     // One renderer, when its transform is marked changed (or its type has no system).
-    void SyncRenderer(Renderer& renderer, CullScene& scene);
-    const RendererTransformCache& SyncAndGetTransformCache(Renderer& renderer, CullScene& scene);
-    AABB SyncAndGetWorldAABB(Renderer& renderer, CullScene& scene);
-    AABB SyncAndGetLocalAABB(Renderer& renderer, CullScene& scene);
+    void SyncRenderer(Renderer& renderer, RendererScene& scene);
+    const RendererTransformCache& SyncAndGetTransformCache(Renderer& renderer, RendererScene& scene);
+    AABB SyncAndGetWorldAABB(Renderer& renderer, RendererScene& scene);
+    AABB SyncAndGetLocalAABB(Renderer& renderer, RendererScene& scene);
 
     // Entering and leaving the scene: the transform's interest in the type's system; Watch then
     // marks the transform changed so the next update fills the caches.
@@ -78,9 +78,9 @@ public:
 
     // The standard job functions, and the standard handler for renderers whose local box is set
     // on them (Renderer::SetLocalAABB).
-    static void* CreateBatchJobData(CullScene& scene, MemoryLabel label);
-    static void* CreateSingleJobData(CullScene& scene, Renderer& renderer, MemoryLabel label);
-    static void InitializeJobData(RendererTransformJobData& data, CullScene& scene);
+    static void* CreateBatchJobData(RendererScene& scene, MemoryLabel label);
+    static void* CreateSingleJobData(RendererScene& scene, Renderer& renderer, MemoryLabel label);
+    static void InitializeJobData(RendererTransformJobData& data, RendererScene& scene);
     static void DestroyJobData(void* jobData, MemoryLabel label);
     static void StandardHandler(void* jobData, int32_t ignored, const TransformAccess* records, uint32_t count);
     // Writes one renderer's cache from its new world matrix and type (the handlers' common step).

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "Runtime/Camera/RendererScene.h"
 #include "Runtime/Core/Allocator/MemoryManager.h"
 #include "Runtime/Core/Containers/Format.h"
 #include "Runtime/Core/Startup/InitCleanup.h"
@@ -94,6 +95,7 @@ constexpr StartupRegistrationFunction kEngineStartupRegistrations[] = {
     &RegisterJoystickNameListInitCleanup,
     &RegisterAsyncUploadInitCleanup,
     &RegisterLODGroupManagerInitCleanup,
+    &RegisterRendererSceneInitCleanup,
 };
 
 constexpr int32_t kHideFlagDontSaveInEditor = 4;

@@ -1,5 +1,6 @@
 #include "Runtime/Player/PlayerLoop.h"
 
+#include "Runtime/Camera/RendererScene.h"
 #include "Runtime/Core/Allocator/MemoryManager.h"
 #include "Runtime/Core/Startup/Log.h"
 #include "Runtime/Core/Threads/JobQueue.h"
@@ -325,7 +326,13 @@ void EndOfFrame()
         PresentFrame();
     SetFramePresentRequested(false);
 }
-void ClearRenderCaches() {}
+// The render manager's end of frame: the renderer scene's became-invisible messages, then the
+// renderer changes queued while it was locked.
+void ClearRenderCaches()
+{
+    if (RendererScene* scene = GetRendererSceneIfExists())
+        scene->EndFrame();
+}
 void VRPostPresent()
 {
     if (GetFrameRenderingEnabled())

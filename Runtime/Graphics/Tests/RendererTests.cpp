@@ -1,5 +1,5 @@
 // The renderer component base over the renderer scene: presence in the scene as enabled flag and
-// activity change, the deferred add while the scene is iterated, the transform synchronisation
+// activity change, the queued changes while the scene is locked, the transform synchronisation
 // (matrices, boxes, previous matrices, shared systems, the synchronous path), materials and static
 // batching, sort keys, visibility messages, and the stored layout with hostile streams.
 #include <gtest/gtest.h>
@@ -8,7 +8,7 @@
 #include <random>
 #include <vector>
 
-#include "Runtime/Camera/CullScene.h"
+#include "Runtime/Camera/RendererScene.h"
 #include "Runtime/Core/Math/Intersection.h"
 #include "Runtime/Core/Startup/LogCapture.h"
 #include "Runtime/Graphics/Renderer.h"
@@ -98,14 +98,14 @@ protected:
         // The gathered step hands its batches to worker jobs, as in the player.
         CreateJobQueue();
         gHandlerCalls = 0;
-        m_BaseNodes = GetCullScene().GetNodeCount();
+        m_BaseNodes = GetRendererScene().GetNodeCount();
     }
     void TearDown() override
     {
         for (GameObject* go : m_Objects)
             DestroyGameObjectHierarchy(*go);
         m_Objects.clear();
-        EXPECT_EQ(GetCullScene().GetNodeCount(), m_BaseNodes);
+        EXPECT_EQ(GetRendererScene().GetNodeCount(), m_BaseNodes);
         DestroyJobQueue();
         StopObjectModel();
     }
@@ -121,7 +121,7 @@ protected:
     static RendererTransformSync& Sync() { return *RendererTransformSync::Get(); }
     static void Frame()
     {
-        Sync().Update(GetCullScene());
+        Sync().Update(GetRendererScene());
         Sync().AdvanceFrame();
     }
 
@@ -134,7 +134,7 @@ TEST_F(RendererTest, PresenceFollowsTheEnabledFlagAndTheGameObject)
     TestRenderer& r = Add("A");
     const int32_t goID = r.GetGameObjectInstanceID();
     ASSERT_TRUE(r.IsInScene());
-    EXPECT_EQ(GetCullScene().GetNode(r.GetSceneHandle()).renderer, static_cast<BaseRenderer*>(&r));
+    EXPECT_EQ(GetRendererScene().GetNode(r.GetSceneHandle()).renderer, static_cast<BaseRenderer*>(&r));
     EXPECT_EQ(Renderer::GetRendererCountInScene(goID), 1);
 
     struct Step
@@ -157,36 +157,50 @@ TEST_F(RendererTest, PresenceFollowsTheEnabledFlagAndTheGameObject)
 
     // Destroying the component takes it out; the other renderer's handle follows the swap.
     TestRenderer& other = Add("B");
-    const size_t nodes = GetCullScene().GetNodeCount();
+    const size_t nodes = GetRendererScene().GetNodeCount();
     DestroyObject(&r);
-    EXPECT_EQ(GetCullScene().GetNodeCount(), nodes - 1);
+    EXPECT_EQ(GetRendererScene().GetNodeCount(), nodes - 1);
     ASSERT_TRUE(other.IsInScene());
-    EXPECT_EQ(GetCullScene().GetNode(other.GetSceneHandle()).renderer, static_cast<BaseRenderer*>(&other));
+    EXPECT_EQ(GetRendererScene().GetNode(other.GetSceneHandle()).renderer, static_cast<BaseRenderer*>(&other));
     EXPECT_EQ(Renderer::GetRendererCountInScene(goID), 0);
 }
 
-TEST_F(RendererTest, AddsWhileTheSceneIsIteratedWaitUntilItEnds)
+TEST_F(RendererTest, ChangesWhileTheSceneIsLockedWaitUntilTheyAreApplied)
 {
-    CullScene& scene = GetCullScene();
-    scene.BeginIteration();
+    RendererScene& scene = GetRendererScene();
+    scene.Lock(true);
     TestRenderer& late = Add("Late");
     TestRenderer& dropped = Add("Dropped");
     EXPECT_FALSE(late.IsInScene());
-    EXPECT_TRUE(scene.IsPending(late));
-    // Deactivating meanwhile leaves no pending entry behind.
+    EXPECT_TRUE(scene.HasPendingAddition(late));
+    // Deactivated meanwhile: its re-evaluation finds nothing to add.
     dropped.GetGameObject().SetActive(false);
-    EXPECT_FALSE(scene.IsPending(dropped));
-    scene.EndIteration();
+    scene.Lock(false);
+    scene.ApplyPendingChanges();
     EXPECT_TRUE(late.IsInScene());
     EXPECT_FALSE(dropped.IsInScene());
-    EXPECT_EQ(scene.GetPendingCount(), 0u);
+    EXPECT_EQ(scene.GetPendingAdditionCount(), 0u);
 
-    // A remove while iterated only marks the node; it goes when the iteration ends.
+    // A remove while locked only marks the node; it goes when the changes are applied. Disabled
+    // and enabled again meanwhile, the renderer ends up registered once.
     const size_t nodes = scene.GetNodeCount();
-    scene.BeginIteration();
+    scene.Lock(true);
     late.SetEnabled(false);
     EXPECT_EQ(scene.GetNodeCount(), nodes);
-    scene.EndIteration();
+    late.SetEnabled(true);
+    late.SetEnabled(false);
+    late.SetEnabled(true);
+    EXPECT_EQ(scene.GetPendingRemovalCount(), 1u);
+    scene.Lock(false);
+    scene.ApplyPendingChanges();
+    EXPECT_EQ(scene.GetNodeCount(), nodes);
+    ASSERT_TRUE(late.IsInScene());
+    EXPECT_EQ(scene.GetNode(late.GetSceneHandle()).renderer, static_cast<BaseRenderer*>(&late));
+
+    scene.Lock(true);
+    late.SetEnabled(false);
+    scene.Lock(false);
+    scene.ApplyPendingChanges();
     EXPECT_EQ(scene.GetNodeCount(), nodes - 1);
 }
 
@@ -199,14 +213,14 @@ TEST_F(RendererTest, TheCacheFollowsTheTransformInOneGatheredStep)
     EXPECT_EQ(cache.worldMatrix.GetPosition(), Vector3f(1, 2, 3));
     // Entering this frame: the previous matrix is the first one.
     EXPECT_EQ(cache.previousWorldMatrix.GetPosition(), Vector3f(1, 2, 3));
-    EXPECT_EQ(GetCullScene().GetWorldBounds(r.GetSceneHandle()), AABB(Vector3f(1, 2, 3), Vector3f(0.5f, 0.5f, 0.5f)));
+    EXPECT_EQ(GetRendererScene().GetWorldBounds(r.GetSceneHandle()), AABB(Vector3f(1, 2, 3), Vector3f(0.5f, 0.5f, 0.5f)));
 
     TransformOf(r).SetPosition(Vector3f(4, 2, 3));
     Frame();
     EXPECT_EQ(cache.worldMatrix.GetPosition(), Vector3f(4, 2, 3));
     EXPECT_EQ(cache.previousWorldMatrix.GetPosition(), Vector3f(1, 2, 3));
     EXPECT_EQ(cache.worldAABB.GetCenter(), Vector3f(4, 2, 3));
-    EXPECT_EQ(GetCullScene().GetWorldBounds(r.GetSceneHandle()).GetCenter(), Vector3f(4, 2, 3));
+    EXPECT_EQ(GetRendererScene().GetWorldBounds(r.GetSceneHandle()).GetCenter(), Vector3f(4, 2, 3));
 
     // It stops: the next catch-up makes the motion zero.
     gHandlerCalls = 0;
@@ -215,10 +229,10 @@ TEST_F(RendererTest, TheCacheFollowsTheTransformInOneGatheredStep)
     EXPECT_EQ(cache.previousWorldMatrix.GetPosition(), Vector3f(4, 2, 3));
 
     // The synchronous path does nothing for an unchanged transform, and updates a changed one.
-    Sync().SyncRenderer(r, GetCullScene());
+    Sync().SyncRenderer(r, GetRendererScene());
     EXPECT_EQ(gHandlerCalls, 0);
     TransformOf(r).SetPosition(Vector3f(0, 0, 7));
-    EXPECT_EQ(Sync().SyncAndGetWorldAABB(r, GetCullScene()).GetCenter(), Vector3f(0, 0, 7));
+    EXPECT_EQ(Sync().SyncAndGetWorldAABB(r, GetRendererScene()).GetCenter(), Vector3f(0, 0, 7));
     EXPECT_EQ(gHandlerCalls, 1);
 }
 
@@ -368,9 +382,9 @@ TEST_F(RendererTest, VisibilityReachesTheGameObjectAndLeavingSendsInvisible)
 TEST_F(RendererTest, ShadowModeReachesTheNode)
 {
     TestRenderer& r = Add("Shadows");
-    EXPECT_EQ(GetCullScene().GetNode(r.GetSceneHandle()).flags >> 30, 1u);
+    EXPECT_EQ(GetRendererScene().GetNode(r.GetSceneHandle()).flags >> 30, 1u);
     r.SetShadowCastingMode(3);
-    EXPECT_EQ(GetCullScene().GetNode(r.GetSceneHandle()).flags >> 30, 3u);
+    EXPECT_EQ(GetRendererScene().GetNode(r.GetSceneHandle()).flags >> 30, 3u);
     EXPECT_EQ(r.GetShadowCastingMode(), 3);
 }
 

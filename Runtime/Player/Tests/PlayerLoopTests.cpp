@@ -1,10 +1,13 @@
 // The player loop: the fixed order of its slots and the fixed-step section, the re-entry guard,
-// slots filled during a frame, and the player's own stages in batch mode.
+// slots filled during a frame, the player's own stages in batch mode and the renderer scene's end
+// of frame.
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
+#include "Runtime/Camera/RendererScene.h"
+#include "Runtime/Camera/Tests/RendererCullingTestScene.h"
 #include "Runtime/Core/Startup/LogCapture.h"
 #include "Runtime/Core/Utilities/CommandLine.h"
 #include "Runtime/GfxDevice/SpyGfxDevice.h"
@@ -267,6 +270,36 @@ TEST_F(PlayerLoopTest, ThePlayerFillsItsFortyEightSlotsOnly)
     // Without a device, managers or behaviours, a frame of the player's stages runs cleanly.
     s_FixedStepsDue = 2;
     PlayerLoop();
+}
+
+// A renderer seen in the last frame and not in this one hears of it at the render manager's end of
+// frame, and the renderer changes queued meanwhile are applied there.
+class EndOfFrameRenderer : public CullingTestScene::StubRenderer
+{
+public:
+    void RendererBecameInvisible() override { ++becameInvisible; }
+    int becameInvisible = 0;
+};
+
+TEST_F(PlayerLoopTest, TheRenderManagersEndOfFrameEndsTheRendererScenesFrame)
+{
+    PlayerLoopStages::InstallPlayerStages();
+    RendererScene& scene = GetRendererScene();
+    const size_t nodes = scene.GetNodeCount();
+    EndOfFrameRenderer seen, late;
+    seen.SetSceneHandleInternal(scene.AddRenderer(seen));
+    int32_t index = seen.GetSceneHandle();
+    scene.NotifyVisible(VisibleRendererList{}, VisibleRendererList{&index, 1});
+    PlayerLoopSlots[95]();
+    EXPECT_EQ(seen.becameInvisible, 0);
+    scene.Lock(true);
+    EXPECT_EQ(scene.AddRenderer(late), kInvalidSceneHandle);
+    scene.Lock(false);
+    PlayerLoopSlots[95]();
+    EXPECT_EQ(seen.becameInvisible, 1);
+    EXPECT_EQ(scene.GetPendingAdditionCount(), 0u);
+    scene.RemoveRenderer(seen.GetSceneHandle());
+    EXPECT_EQ(scene.GetNodeCount(), nodes);
 }
 
 TEST(PlayerFrameState, PauseAndFrameRateAreStoredAsGiven)

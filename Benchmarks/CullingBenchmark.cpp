@@ -1,0 +1,140 @@
+// Renderer culling: the bounds of 10,000 renderers (a 100 x 100 grid of unit cubes, about a third
+// inside the view) culled on the job queue (ScheduleRendererCullingJobs over the scene's dynamic
+// source: visibility, planes, layer distance, ranges packed into one list) against a plain
+// single-threaded loop of sphere-plane tests over the same bounds, both timed in every iteration
+// of the same run (a block of eight cullings each). The argument is the job queue's worker count;
+// the counters are the medians in microseconds ("jobs_us", "plain_us") and "plain_over_jobs", the
+// plain loop's time over the jobs'.
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <vector>
+
+#include "Benchmarks/BenchmarkMain.h"
+#include "Runtime/Camera/RendererCullingJobs.h"
+#include "Runtime/Camera/Tests/RendererCullingTestScene.h"
+#include "Runtime/Core/Threads/JobQueue.h"
+
+namespace
+{
+constexpr int kGridSide = 100;
+constexpr int kRenderers = kGridSide * kGridSide;
+
+Plane NormalizedPlane(const Vector3f& normal, float distance)
+{
+    Plane plane(normal, distance);
+    plane.Normalize();
+    return plane;
+}
+
+// A perspective view from (100, 20, 10) down -z: 60 degrees vertically, aspect 1.5, 0.3 to 150.
+CullingParameters MakeView()
+{
+    CullingParameters params;
+    const Vector3f p(100, 20, 10);
+    const float tv = std::tan(30.0f * 3.14159265f / 180.0f);
+    const float th = tv * 1.5f;
+    params.position = p;
+    params.cullingPlanes[kCullingPlaneLeft] = NormalizedPlane(Vector3f(1, 0, -th), -p.x + p.z * th);
+    params.cullingPlanes[kCullingPlaneRight] = NormalizedPlane(Vector3f(-1, 0, -th), p.x + p.z * th);
+    params.cullingPlanes[kCullingPlaneBottom] = NormalizedPlane(Vector3f(0, 1, -tv), -p.y + p.z * tv);
+    params.cullingPlanes[kCullingPlaneTop] = NormalizedPlane(Vector3f(0, -1, -tv), p.y + p.z * tv);
+    params.cullingPlanes[kCullingPlaneNear] = Plane(Vector3f(0, 0, -1), p.z - 0.3f);
+    params.cullingPlanes[kCullingPlaneFar] = Plane(Vector3f(0, 0, 1), 150.0f - p.z);
+    params.cullingPlaneCount = 6;
+    return params;
+}
+
+struct GridScene
+{
+    GridScene() : nodes(kRenderers), bounds(kRenderers)
+    {
+        for (int i = 0; i < kRenderers; ++i)
+        {
+            nodes[i].renderer = &renderer;
+            bounds[i] = AABB(Vector3f(2.0f * (i % kGridSide), 0.5f, -2.0f * (i / kGridSide)), Vector3f(0.5f, 0.5f, 0.5f));
+        }
+    }
+    CullingTestScene::StubRenderer renderer;
+    std::vector<SceneNode> nodes;
+    std::vector<AABB> bounds;
+};
+
+// The plain loop: a sphere around each box against the six planes, one at a time.
+int32_t PlainSphereCull(const CullingParameters& params, const AABB* bounds, int32_t count, int32_t* out)
+{
+    int32_t kept = 0;
+    for (int32_t i = 0; i < count; ++i)
+    {
+        const Vector3f& c = bounds[i].GetCenter();
+        const float radius = Magnitude(bounds[i].GetExtent());
+        bool inside = true;
+        for (int32_t p = 0; p < params.cullingPlaneCount && inside; ++p)
+            inside = params.cullingPlanes[p].GetDistanceToPoint(c) >= -radius;
+        if (inside)
+            out[kept++] = i;
+    }
+    return kept;
+}
+
+double Median(std::vector<double>& values)
+{
+    std::sort(values.begin(), values.end());
+    return values.empty() ? 0.0 : values[values.size() / 2];
+}
+
+void BM_RendererCulling(benchmark::State& state)
+{
+    const int32_t workers = static_cast<int32_t>(state.range(0));
+    CreateJobQueue(workers);
+    const GridScene scene;
+    const CullingParameters params = MakeView();
+    CullingInput input;
+    input.parameters = &params;
+    input.sources[kRendererSourceDynamic] =
+        RendererCullingSource{scene.bounds.data(), scene.nodes.data(), static_cast<uint32_t>(kRenderers)};
+    std::vector<int32_t> jobIndices(kRenderers), plainIndices(kRenderers);
+    VisibleRendererList lists[kRendererSourceCount];
+    lists[kRendererSourceDynamic].indices = jobIndices.data();
+
+    std::vector<double> jobTimes, plainTimes;
+    int32_t plainCount = 0;
+    using Clock = std::chrono::steady_clock;
+    // Each iteration culls a block of kRounds with the jobs, then the same with the plain loop, so
+    // that the workers stay awake through the block as they do through a frame's cameras.
+    constexpr int kRounds = 8;
+    for (auto _ : state)
+    {
+        const Clock::time_point start = Clock::now();
+        for (int round = 0; round < kRounds; ++round)
+        {
+            JobFence fence;
+            ScheduleRendererCullingJobs(fence, JobFence(), input, lists);
+            JobFence::Sync(fence);
+        }
+        const Clock::time_point jobsDone = Clock::now();
+        for (int round = 0; round < kRounds; ++round)
+        {
+            plainCount = PlainSphereCull(params, scene.bounds.data(), kRenderers, plainIndices.data());
+            benchmark::DoNotOptimize(plainIndices.data());
+        }
+        const Clock::time_point plainDone = Clock::now();
+        const double jobSeconds = std::chrono::duration<double>(jobsDone - start).count() / kRounds;
+        state.SetIterationTime(jobSeconds);
+        jobTimes.push_back(jobSeconds * 1e6);
+        plainTimes.push_back(std::chrono::duration<double>(plainDone - jobsDone).count() / kRounds * 1e6);
+    }
+    const double jobs = Median(jobTimes), plain = Median(plainTimes);
+    state.counters["jobs_us"] = jobs;
+    state.counters["plain_us"] = plain;
+    state.counters["plain_over_jobs"] = jobs > 0.0 ? plain / jobs : 0.0;
+    state.counters["visible"] = lists[kRendererSourceDynamic].count;
+    state.counters["visible_plain"] = plainCount;
+    DestroyJobQueue();
+}
+BENCHMARK(BM_RendererCulling)->Arg(1)->Arg(2)->Arg(4)->Arg(8)->UseManualTime()->MinTime(1.0);
+}  // namespace
+
+int main(int argc, char** argv) { return RunEngineBenchmarks(argc, argv); }
