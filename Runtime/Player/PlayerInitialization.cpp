@@ -22,7 +22,7 @@
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/Shaders/Materials/Material.h"
 #include "Runtime/Shaders/Materials/ShaderVariantCollection.h"
-#include "Runtime/Textures/GraphicsSettings.h"
+#include "Runtime/Camera/GraphicsSettings.h"
 #include "Runtime/Player/NativePluginCallbacks.h"
 #include "Runtime/Player/PlayerSettings.h"
 #include "Runtime/Shaders/Properties/ShaderPropertySheet.h"
@@ -314,7 +314,7 @@ bool PlayerInitEngineGraphics()
         return false;
     }
     if (const GraphicsSettings* settings = GetGraphicsSettingsIfExists())
-        WarmUpPreloadedShaders(*settings);
+        settings->WarmUpPreloadedShaders();
     GetGlobalCallbackArrays().playerGraphicsInitialized.Invoke();
     return true;
 }
