@@ -22,6 +22,7 @@
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/Shaders/Materials/Material.h"
 #include "Runtime/Shaders/Materials/ShaderVariantCollection.h"
+#include "Runtime/Camera/CullingGroup.h"
 #include "Runtime/Camera/GraphicsSettings.h"
 #include "Runtime/Player/NativePluginCallbacks.h"
 #include "Runtime/Player/PlayerSettings.h"
@@ -94,6 +95,7 @@ constexpr StartupRegistrationFunction kEngineStartupRegistrations[] = {
     &RegisterJoystickNameListInitCleanup,
     &RegisterAsyncUploadInitCleanup,
     &RegisterLODGroupManagerInitCleanup,
+    &RegisterCullingGroupInitCleanup,
 };
 
 constexpr int32_t kHideFlagDontSaveInEditor = 4;
