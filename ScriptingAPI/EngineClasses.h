@@ -600,7 +600,8 @@ public:
     // The events of one batch, count records 8 bytes apart at events.
     static void SendEvents(CullingGroup* group, intptr_t events, int32_t count);
     void Finalize();
-    CV_CLASS(CullingGroup, System::Object, CV_NATIVE(m_Ptr), CV_FINALIZER(), CV_METHOD_AS(Construct, ".ctor"),
+    CV_CLASS(CullingGroup, System::Object, CV_NATIVE(m_Ptr), CV_PRIVATE(m_OnStateChanged, m_BoundingSpheres),
+             CV_FINALIZER(), CV_METHOD_AS(Construct, ".ctor"),
              CV_METHODS(Dispose, SendEvents, get_onStateChanged, set_onStateChanged));
 };
 CV_ASSERT_OFFSET(CullingGroup, m_Ptr, 16)

@@ -94,7 +94,8 @@ public:
     void OnDestroy();
     void OnStateChanged(VexraEngine::CullingGroupEvent event);
     CV_CLASS(CullingWatcher, VexraEngine::MonoBehaviour, CV_SERIALIZED(sphereCount),
-             CV_NONSERIALIZED(visible, becameVisible, becameInvisible, bandChanges, reported),
+             CV_NONSERIALIZED(targetCamera, group, spheres, visible, becameVisible, becameInvisible, bandChanges,
+                              reported),
              CV_METHODS(OnStateChanged));
 };
 
