@@ -44,6 +44,9 @@ void RegisterEngineScriptingClasses(cv::Image* image)
     cv::RegisterClass<UILineInfo>(image);
     cv::RegisterClass<Font>(image);
     cv::RegisterClass<TextGenerator>(image);
+    cv::RegisterClass<BoundingSphere>(image);
+    cv::RegisterClass<CullingGroupEvent>(image);
+    cv::RegisterClass<CullingGroup>(image);
     static constexpr const char* kPlatformNames[] = {"OSXEditor",     "OSXPlayer", "WindowsPlayer", "WindowsEditor",
                                                      "IPhonePlayer", "Android",   "LinuxPlayer"};
     static constexpr int64_t kPlatformValues[] = {0, 1, 2, 7, 8, 11, 13};

@@ -547,6 +547,65 @@ public:
 };
 CV_ASSERT_OFFSET(TextGenerator, m_Ptr, 16)
 
+// --- Culling groups -----------------------------------------------------------------------------
+
+// A bounding sphere of a culling group: centre and radius, the native sphere's layout.
+struct BoundingSphere
+{
+    Vector3f position{0.0f, 0.0f, 0.0f};
+    float radius = 0.0f;
+    BoundingSphere() = default;
+    BoundingSphere(const Vector3f& p, float r) : position(p), radius(r) {}
+    CV_STRUCT(BoundingSphere, CV_SERIALIZED(position, radius));
+};
+
+// One sphere's state change (the native event's layout, 8 bytes): bit 7 of a state is the
+// visibility, bits 0-6 the distance band.
+struct CullingGroupEvent
+{
+    int32_t m_Index = 0;
+    uint8_t m_PrevState = 0;
+    uint8_t m_ThisState = 0;
+    uint8_t m_Padding[2] = {0, 0};
+    int32_t get_index() const { return m_Index; }
+    bool get_isVisible() const { return (m_ThisState & 0x80) != 0; }
+    bool get_wasVisible() const { return (m_PrevState & 0x80) != 0; }
+    bool get_hasBecomeVisible() const { return get_isVisible() && !get_wasVisible(); }
+    bool get_hasBecomeInvisible() const { return !get_isVisible() && get_wasVisible(); }
+    int32_t get_currentDistance() const { return m_ThisState & 0x7F; }
+    int32_t get_previousDistance() const { return m_PrevState & 0x7F; }
+    CV_STRUCT(CullingGroupEvent, CV_NATIVE(m_Index, m_PrevState, m_ThisState),
+              CV_METHODS(get_index, get_isVisible, get_wasVisible, get_hasBecomeVisible, get_hasBecomeInvisible,
+                         get_currentDistance, get_previousDistance));
+};
+
+// A script's culling group: its first field is the native group (made by the constructor, freed
+// by Dispose, which a script must call on the main thread; a group finalised undisposed reports
+// it and is disposed then). The engine calls SendEvents with each cull's changes of the target
+// camera, and onStateChanged runs once per change. The sphere array stays referenced here: the
+// native group reads it in place.
+class CullingGroup final : public System::Object
+{
+public:
+    using StateChanged = cv::Delegate<void(CullingGroupEvent)>;
+    void* m_Ptr = nullptr;
+    StateChanged* m_OnStateChanged = nullptr;
+    cv::Array<BoundingSphere>* m_BoundingSpheres = nullptr;
+#include "ScriptingAPI/Members/CullingGroupMembers.h"
+    void Construct() { Init(); }
+    StateChanged* get_onStateChanged() { return m_OnStateChanged; }
+    void set_onStateChanged(StateChanged* handler) { m_OnStateChanged = handler; }
+    void SetDistanceReferencePoint(Vector3f point) { SetDistanceReferencePoint_InternalVector3(point); }
+    void SetDistanceReferencePoint(Transform* transform) { SetDistanceReferencePoint_InternalTransform(transform); }
+    // The events of one batch, count records 8 bytes apart at events.
+    static void SendEvents(CullingGroup* group, intptr_t events, int32_t count);
+    void Finalize();
+    CV_CLASS(CullingGroup, System::Object, CV_NATIVE(m_Ptr), CV_PRIVATE(m_OnStateChanged, m_BoundingSpheres),
+             CV_FINALIZER(), CV_METHOD_AS(Construct, ".ctor"),
+             CV_METHODS(Dispose, SendEvents, get_onStateChanged, set_onStateChanged));
+};
+CV_ASSERT_OFFSET(CullingGroup, m_Ptr, 16)
+
 // The on-screen keyboard a script opens: shown at the next repaint; its text, state and selection
 // are the platform keyboard's. Keyboard types 0..7 (default, ASCII-capable, numbers and
 // punctuation, URL, number pad, phone pad, name phone pad, e-mail address).

@@ -33,7 +33,8 @@
 #include "Runtime/Shaders/Lumaform/Shader.h"
 #include "Runtime/Shaders/Materials/Material.h"
 #include "Runtime/Textures/Cubemap.h"
-#include "Runtime/Textures/GraphicsSettings.h"
+#include "Runtime/Camera/GraphicsSettings.h"
+#include "Runtime/Camera/RenderManager.h"
 #include "Runtime/Textures/LowerResBlitTexture.h"
 #include "Runtime/Textures/LightmapSettings.h"
 #include "Runtime/Textures/QualitySettings.h"
@@ -177,8 +178,8 @@ constexpr PlayerClassEntry kPlayerClasses[kPlayerClassCount] = {
      &InputManager::CleanupClass,
      &InputManager::MakeRegistration},  // base GlobalGameManager
     {19, "Physics2DSettings", "", 6, kClassFlagNone},  // base GlobalGameManager
-    {30, "GraphicsSettings", "", 6, kClassFlagNone, 0, nullptr, nullptr, nullptr, nullptr,
-     &GraphicsSettings::MakeRegistration},  // base GlobalGameManager
+    {30, "GraphicsSettings", "", 6, kClassFlagNone, 0, nullptr, &RenderManager::InitializeClass, nullptr,
+     &RenderManager::CleanupClass, &GraphicsSettings::MakeRegistration},  // base GlobalGameManager
     {55, "PhysicsManager", "", 6, kClassFlagNone},  // base GlobalGameManager
     {78, "TagManager", "", 6, kClassFlagSealed, 0, nullptr, nullptr, nullptr, nullptr,
      &TagManager::MakeRegistration},  // base GlobalGameManager

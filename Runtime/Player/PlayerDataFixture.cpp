@@ -7,6 +7,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "Runtime/Camera/GraphicsSettings.h"
+#include "Runtime/Camera/GraphicsSettingsSource.h"
 #include "Runtime/Core/Containers/Format.h"
 #include "Runtime/Files/DirectoryUtility.h"
 #include "Runtime/Files/FileUtilities.h"
@@ -111,6 +113,8 @@ constexpr const char* kGlobalAssetsFile = "globalgamemanagers.assets";
 constexpr int64_t kFirstScriptPathID = 2;
 // The source of the initialize-on-load lists, beside the scene sources.
 constexpr const char* kInitializeOnLoadSource = "initialize-on-load.txt";
+// The source of the graphics settings (GraphicsSettingsSource.h), beside them; optional.
+constexpr const char* kGraphicsSettingsSource = "graphics-settings.txt";
 
 // What the global managers of a bundle with scripts carry beyond the fixture's: the scripting
 // manager with the assembly list and the initialize-on-load method lists.
@@ -181,7 +185,7 @@ void FillInitializeOnLoadLists(RuntimeInitializeOnLoadManager& manager, const Sc
 // "globalgamemanagers.assets" with the preload data; with scripting, also the scripting manager
 // and the initialize-on-load lists.
 bool WriteGlobalManagers(Produced& produced, const core::string& folder, const dynamic_array<core::string>& scenes,
-                         const ScriptingManagers* scripting, core::string& error)
+                         const ScriptingManagers* scripting, const core::string* graphicsSource, core::string& error)
 {
     SerializedFileWriter managers(SerializedFileWriterOptions{});
     struct ManagerFile
@@ -211,6 +215,10 @@ bool WriteGlobalManagers(Produced& produced, const core::string& folder, const d
                 settings.EditScenes().push_back(scene);
             settings.SetVersion(GetEngineVersionString());
         }
+        if (manager.slot == kGraphicsSettings && graphicsSource != nullptr &&
+            !ReadGraphicsSettingsSource(*graphicsSource, kGraphicsSettingsSource, *static_cast<GraphicsSettings*>(object),
+                                        managers, error))
+            return false;
         if (manager.slot == kRuntimeInitializeOnLoadManager && scripting != nullptr)
             FillInitializeOnLoadLists(*static_cast<RuntimeInitializeOnLoadManager*>(object), *scripting);
         managers.AddObject(manager.slot + 1, *object);
@@ -626,7 +634,7 @@ bool WritePlayerDataFixture(const core::string& folder, core::string& error)
     Produced produced;
     dynamic_array<core::string> scenes(MemLabel::TempAlloc);
     scenes.push_back(core::string("Assets/Scenes/Main.vexra"));
-    if (!WriteGlobalManagers(produced, folder, scenes, nullptr, error))
+    if (!WriteGlobalManagers(produced, folder, scenes, nullptr, nullptr, error))
         return false;
 
     SerializedFileWriter scene(SerializedFileWriterOptions{});
@@ -664,6 +672,14 @@ bool WriteSampleBundle(const core::string& sources, const core::string& bundle, 
         if (!ReadInitializeOnLoadList(list, kInitializeOnLoadSource, scripting, error))
             return false;
     }
+    core::string graphics;
+    const core::string graphicsSource = AppendPathName(sources, core::string(kGraphicsSettingsSource));
+    const bool hasGraphics = IsFileCreated(graphicsSource);
+    if (hasGraphics && !ReadStringFromFile(&graphics, graphicsSource))
+    {
+        error = core::string("cannot read ") + graphicsSource;
+        return false;
+    }
     // Every scene is read first: the script assets of all of them go with the global managers.
     SceneSource sceneSources[sizeof(kScenes) / sizeof(kScenes[0])];
     for (size_t i = 0; i < sizeof(kScenes) / sizeof(kScenes[0]); ++i)
@@ -682,7 +698,7 @@ bool WriteSampleBundle(const core::string& sources, const core::string& bundle, 
         for (const ScriptBehaviour& behaviour : sceneSources[i].behaviours)
             IndexOfName(scripting.scriptClasses, behaviour.className);
     }
-    if (!WriteGlobalManagers(produced, data, scenes, &scripting, error))
+    if (!WriteGlobalManagers(produced, data, scenes, &scripting, hasGraphics ? &graphics : nullptr, error))
         return false;
     for (size_t i = 0; i < sizeof(kScenes) / sizeof(kScenes[0]); ++i)
     {

@@ -23,7 +23,8 @@
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/Shaders/Materials/Material.h"
 #include "Runtime/Shaders/Materials/ShaderVariantCollection.h"
-#include "Runtime/Textures/GraphicsSettings.h"
+#include "Runtime/Camera/CullingGroup.h"
+#include "Runtime/Camera/GraphicsSettings.h"
 #include "Runtime/Player/NativePluginCallbacks.h"
 #include "Runtime/Player/PlayerSettings.h"
 #include "Runtime/Shaders/Properties/ShaderPropertySheet.h"
@@ -96,6 +97,7 @@ constexpr StartupRegistrationFunction kEngineStartupRegistrations[] = {
     &RegisterAsyncUploadInitCleanup,
     &RegisterLODGroupManagerInitCleanup,
     &RegisterRendererSceneInitCleanup,
+    &RegisterCullingGroupInitCleanup,
 };
 
 constexpr int32_t kHideFlagDontSaveInEditor = 4;
@@ -316,7 +318,7 @@ bool PlayerInitEngineGraphics()
         return false;
     }
     if (const GraphicsSettings* settings = GetGraphicsSettingsIfExists())
-        WarmUpPreloadedShaders(*settings);
+        settings->WarmUpPreloadedShaders();
     GetGlobalCallbackArrays().playerGraphicsInitialized.Invoke();
     return true;
 }

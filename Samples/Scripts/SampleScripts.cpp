@@ -201,6 +201,67 @@ void Pointer::Update()
                              buttons[1] ? 1 : 0, buttons[2] ? 1 : 0, position.x, position.y, moveX, moveY));
 }
 
+// --- CullingWatcher ---------------------------------------------------------------------------
+
+void CullingWatcher::Start()
+{
+    const Vector3f centre = get_transform()->get_position();
+    spheres = cv::Array<VexraEngine::BoundingSphere>::New(sphereCount > 0 ? sphereCount : 0);
+    for (int32_t i = 0; i < spheres->Length(); ++i)
+    {
+        // Rings 2 to 40 units out, at heights -2 to 2.
+        const float angle = static_cast<float>(i) * 0.29059727f;
+        const float distance = 2.0f + static_cast<float>(i % 39);
+        (*spheres)[i] = VexraEngine::BoundingSphere(
+            centre + Vector3f(distance * std::cos(angle), static_cast<float>(i % 5) - 2.0f, distance * std::sin(angle)),
+            0.25f);
+    }
+    group = cv::New<VexraEngine::CullingGroup>();
+    group->Construct();
+    group->SetBoundingSpheres(spheres);
+    cv::Array<float>* bands = cv::Array<float>::New(2);
+    (*bands)[0] = 10.0f;
+    (*bands)[1] = 25.0f;
+    group->SetBoundingDistances(bands);
+    group->SetDistanceReferencePoint(centre);
+    group->set_targetCamera(targetCamera);
+    group->set_onStateChanged(cv::Bind<&CullingWatcher::OnStateChanged>(this));
+    Report(*this, cv::Format(CV_LIT(u"Start: watching {0} spheres"), spheres->Length()));
+}
+
+void CullingWatcher::OnStateChanged(VexraEngine::CullingGroupEvent event)
+{
+    if (event.get_hasBecomeVisible())
+    {
+        ++becameVisible;
+        ++visible;
+    }
+    else if (event.get_hasBecomeInvisible())
+    {
+        ++becameInvisible;
+        --visible;
+    }
+    if (event.get_currentDistance() != event.get_previousDistance())
+        ++bandChanges;
+}
+
+void CullingWatcher::Update()
+{
+    const int32_t changes = becameVisible + becameInvisible + bandChanges;
+    if (changes == reported)
+        return;
+    reported = changes;
+    Report(*this, cv::Format(CV_LIT(u"{0} visible; so far {1} became visible, {2} invisible, {3} changed band"), visible,
+                             becameVisible, becameInvisible, bandChanges));
+}
+
+void CullingWatcher::OnDestroy()
+{
+    if (group != nullptr)
+        group->Dispose();
+    group = nullptr;
+}
+
 // --- Boot ---------------------------------------------------------------------------------------
 
 void Boot::BeforeFirstScene()
@@ -230,5 +291,6 @@ void RegisterSampleScripts(cv::Image* image)
     cv::RegisterClass<Clock>(image);
     cv::RegisterClass<Pointer>(image);
     cv::RegisterClass<Boot>(image);
+    cv::RegisterClass<CullingWatcher>(image);
 }
 }  // namespace Sample

@@ -11,7 +11,11 @@
 //             time and the steps with their length (Time.deltaTime inside a fixed step);
 //   Pointer   reports each frame the mouse the touches drive (buttons 0..2, position, the
 //             "Mouse X"/"Mouse Y" axes) and the GUI events it takes from the queue, while either
-//             has something to say.
+//             has something to say;
+//   CullingWatcher  tracks "sphereCount" spheres on rings around its position with a culling
+//             group of the camera "targetCamera" (distance bands at 10 and 25 units from it),
+//             counts the visibility and band changes each cull reports and logs them after the
+//             frame's update; it disposes of the group when it is destroyed.
 // Spinner, Loader and Survivor report their Awake, OnEnable, Start and first Update with one log
 // line. Their engine
 // messages register themselves; CV_METHODS lists only what is called by name.
@@ -73,6 +77,26 @@ public:
     void FixedUpdate();
     void Update();
     CV_CLASS(Clock, VexraEngine::MonoBehaviour, CV_SERIALIZED(frames), CV_NONSERIALIZED(fixedSteps, fixedStep));
+};
+
+class CullingWatcher final : public VexraEngine::MonoBehaviour
+{
+public:
+    int32_t sphereCount = 1000;
+    VexraEngine::Behaviour* targetCamera = nullptr;   // the camera the group reports for
+    VexraEngine::CullingGroup* group = nullptr;
+    cv::Array<VexraEngine::BoundingSphere>* spheres = nullptr;
+    // What the culls reported so far, and what the last report line said.
+    int32_t visible = 0, becameVisible = 0, becameInvisible = 0, bandChanges = 0, reported = 0;
+
+    void Start();
+    void Update();
+    void OnDestroy();
+    void OnStateChanged(VexraEngine::CullingGroupEvent event);
+    CV_CLASS(CullingWatcher, VexraEngine::MonoBehaviour, CV_SERIALIZED(sphereCount),
+             CV_NONSERIALIZED(targetCamera, group, spheres, visible, becameVisible, becameInvisible, bandChanges,
+                              reported),
+             CV_METHODS(OnStateChanged));
 };
 
 class Pointer final : public VexraEngine::MonoBehaviour

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <string>
 
+#include "Runtime/Camera/GraphicsSettings.h"
 #include "Runtime/Core/Startup/LogCapture.h"
 #include "Runtime/Core/Threads/Thread.h"
 #include "Runtime/Files/DirectoryUtility.h"
@@ -29,6 +30,7 @@
 #include "Runtime/Player/Tests/PlayerTestSupport.h"
 #include "Runtime/Player/Tests/SceneTestSupport.h"
 #include "Runtime/Player/UnloadUnusedAssets.h"
+#include "Runtime/Serialize/Persistence/PathNamePersistentManager.h"
 #include "Runtime/RenderLoop/RenderSettings.h"
 #include "Runtime/Serialize/Persistence/PathNamePersistentManager.h"
 #include "Runtime/Textures/LightmapSettings.h"
@@ -696,4 +698,57 @@ TEST_F(SceneLoadingTest, SceneBehavioursNameTheirScriptAssetsInTheGlobalManagers
     EXPECT_EQ(std::string(script->GetNameSpace().c_str()), "Sample");
     EXPECT_EQ(std::string(script->GetAssemblyName().c_str()), "Sample.dll");
     EXPECT_TRUE(script->IsPersistent());
+}
+
+TEST_F(SceneLoadingTest, TheGlobalManagersHoldTheGraphicsSettingsOfTheirTextSource)
+{
+    // Slot 6's object of "globalgamemanagers" (path id 7), as the start-up loads it.
+    const int32_t id =
+        GetPathNamePersistentManager()->GetInstanceIDFromPathAndFileID(Data("globalgamemanagers").c_str(), 7);
+    Object* object = Object::IDToPointer(id) != nullptr ? Object::IDToPointer(id) : ResolveInstanceID(id);
+    ASSERT_NE(object, nullptr);
+    ASSERT_TRUE(object->Is<GraphicsSettings>());
+    const GraphicsSettings& settings = *static_cast<GraphicsSettings*>(object);
+    EXPECT_EQ(settings.GetAlwaysIncludedShaders().size(), 2u);
+    EXPECT_FALSE(settings.GetAlwaysIncludedShaders()[0].IsNull());
+    EXPECT_EQ(settings.GetBuiltinShaderSettings(kBuiltinShaderDeferredReflections).m_Mode, 0);
+    EXPECT_EQ(settings.GetBuiltinShaderSettings(kBuiltinShaderLensFlare).m_Mode, 1);
+    EXPECT_EQ(settings.GetTierSettings(2).hdrMode, 1);
+    EXPECT_TRUE(settings.GetTierSettings(2).useHDR);
+    EXPECT_EQ(settings.GetTierSettings(2).realtimeGICPUUsage, 25);
+    EXPECT_TRUE(settings.GetTierSettings(1).useCascadedShadowMaps);
+    EXPECT_FALSE(settings.GetTierSettings(0).useCascadedShadowMaps);
+    EXPECT_TRUE(settings.GetLightsUseLinearIntensity());
+    EXPECT_FALSE(settings.GetLightsUseColorTemperature());
+}
+
+TEST_F(SceneLoadingTest, TheBundleWriterNamesTheLineOfABadGraphicsSetting)
+{
+    struct Case
+    {
+        const char* source;
+        const char* error;
+    };
+    const Case cases[] = {
+        {"builtin halo 1\n", "graphics-settings.txt line 1: expected builtin <type name> <mode> [<file index> <path id>]"},
+        {"\nalwaysIncluded 1 72\n",
+         "graphics-settings.txt line 2: expected a file index (0 or an earlier \"external\") and a path id"},
+        {"tier 4\n", "graphics-settings.txt line 1: expected a tier of 1 to 3"},
+        {"tier 1 useHDR=2\n", "graphics-settings.txt line 1: 'useHDR=2' is no tier setting=value"},
+        {"transparencySortAxis 0 nan 1\n", "graphics-settings.txt line 1: expected transparencySortAxis <x> <y> <z>"},
+        {"lightsUseLinearIntensity yes\n", "graphics-settings.txt line 1: expected lightsUseLinearIntensity 0 or 1"},
+        {"shadows 1\n", "graphics-settings.txt line 1: unknown statement 'shadows'"},
+    };
+    const std::string sources = std::string(m_Bundle.folder.c_str()) + "/sources";
+    const core::string out((std::string(m_Bundle.folder.c_str()) + "/out").c_str());
+    ASSERT_TRUE(CreateDirectoryRecursive(core::string(sources.c_str())));
+    ASSERT_TRUE(WriteText("Root\n", sources + "/level0.scene"));
+    ASSERT_TRUE(WriteText("Ground\n", sources + "/level1.scene"));
+    for (const Case& c : cases)
+    {
+        ASSERT_TRUE(WriteText(c.source, sources + "/graphics-settings.txt"));
+        core::string error;
+        EXPECT_FALSE(WriteSampleBundle(core::string(sources.c_str()), out, error));
+        EXPECT_EQ(std::string(error.c_str()), c.error);
+    }
 }

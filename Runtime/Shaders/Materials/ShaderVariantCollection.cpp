@@ -14,7 +14,6 @@
 #include "Runtime/Shaders/Lumaform/Shader.h"
 #include "Runtime/Shaders/Properties/ShaderPropertySheet.h"
 #include "Runtime/Shaders/ShaderTags.h"
-#include "Runtime/Textures/GraphicsSettings.h"
 
 VEXRA_IMPLEMENT_OBJECT_CLASS(ShaderVariantCollection)
 VEXRA_IMPLEMENT_OBJECT_VIRTUAL_TRANSFER(ShaderVariantCollection)
@@ -267,10 +266,10 @@ void WarmUpPass(Shader& shader, int32_t, Lumaform::Pass& pass, const ShaderVaria
     vbo->DrawChunk(chunk, mask & kWarmUpVertexChannels, kWarmUpVertexStride, declaration, nullptr, 0);
 }
 
-void WarmUpPreloadedShaders(const GraphicsSettings& settings)
+void WarmUpShaderVariantCollections(const PPtr<ShaderVariantCollection>* collections, size_t count)
 {
-    for (const PPtr<ShaderVariantCollection>& reference : settings.GetPreloadedShaders())
-        if (ShaderVariantCollection* collection = reference.Get())
+    for (size_t i = 0; i < count; ++i)
+        if (ShaderVariantCollection* collection = collections[i].Get())
             collection->WarmUp();
 }
 

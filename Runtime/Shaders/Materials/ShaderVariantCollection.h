@@ -20,7 +20,6 @@
 
 class Shader;
 class DynamicVBO;
-class GraphicsSettings;
 struct DynamicVBOChunkHandle;
 struct PassApplyContext;
 namespace Lumaform
@@ -71,8 +70,8 @@ void WarmUpShaderVariants(const ShaderVariantCollection& collection, WarmUpPassF
                           const DynamicVBOChunkHandle& chunk);
 void WarmUpPass(Shader& shader, int32_t subShader, Lumaform::Pass& pass, const ShaderVariantCollection::Variant& variant,
                 DynamicVBO* vbo, const DynamicVBOChunkHandle& chunk, PassApplyContext& context);
-// The graphics settings' preloaded collections, each warmed up (references that do not resolve
-// are skipped).
-void WarmUpPreloadedShaders(const GraphicsSettings& settings);
+// Warms up each collection in order, loading it when needed (references that do not resolve are
+// skipped); the graphics settings' preloaded collections at start-up.
+void WarmUpShaderVariantCollections(const PPtr<ShaderVariantCollection>* collections, size_t count);
 
 void RegisterShaderVariantCollectionClass();

@@ -33,7 +33,6 @@
 #include "Runtime/Shaders/Materials/Tests/MaterialTestSupport.h"
 #include "Runtime/Shaders/Properties/FastPropertyName.h"
 #include "Runtime/Shaders/ShaderTags.h"
-#include "Runtime/Textures/GraphicsSettings.h"
 #include "Runtime/Textures/Image/ImageFormat.h"
 #include "Runtime/Textures/Texture2D.h"
 
@@ -491,7 +490,6 @@ void RecordWarmUp(Shader&, int32_t subShader, Lumaform::Pass& pass, const Shader
 TEST_F(MaterialDraw, PreloadedVariantsAreMadeOnceAtStartUpBeforeTheFirstDraw)
 {
     RegisterClass(*GetTypeRegistry(), ShaderVariantCollection::MakeRegistration(200));
-    RegisterClass(*GetTypeRegistry(), GraphicsSettings::MakeRegistration(30));
     InitializeTypes(*GetTypeRegistry());
     Lumaform::Pass& pass = *m_Shader->GetRuntimeShader()->GetActiveSubShader().GetPass(0);
     Lumaform::Program* vertex = pass.m_State.GetProgram(Lumaform::kStageVertex);
@@ -505,13 +503,11 @@ TEST_F(MaterialDraw, PreloadedVariantsAreMadeOnceAtStartUpBeforeTheFirstDraw)
     Shader* gone = Object::Produce<Shader>(MemLabel::Shader);
     collection->AddVariant(gone, kLightModeAlways, {});
     Object::Delete(gone);   // a listed shader that no longer exists is skipped
-    GraphicsSettings* settings = Object::Produce<GraphicsSettings>(MemLabel::Default);
-    ASSERT_NE(settings, nullptr);
-    m_Objects.push_back(settings);
-    settings->SetPreloadedShaders({PPtr<ShaderVariantCollection>(collection), PPtr<ShaderVariantCollection>()});
+    const PPtr<ShaderVariantCollection> preloaded[] = {PPtr<ShaderVariantCollection>(collection),
+                                                       PPtr<ShaderVariantCollection>()};
     m_Device->BeginFrame();
     const uint32_t before = m_Device->GetFrameStats().frame.setPassCalls;
-    WarmUpPreloadedShaders(*settings);
+    WarmUpShaderVariantCollections(preloaded, std::size(preloaded));
     const uint32_t first = m_Device->GetFrameStats().frame.setPassCalls;
     EXPECT_TRUE(collection->IsWarmedUp());
     EXPECT_EQ(vertex->GetCacheSize(), 1u);
