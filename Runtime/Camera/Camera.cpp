@@ -34,6 +34,21 @@ dynamic_array<Camera*>& AllCameras()
     return *gAllCameras;
 }
 
+// Swaps the last camera into the hole (the list keeps no order); nothing when absent.
+void RemoveFromCameraList(Camera& camera)
+{
+    if (gAllCameras == nullptr)
+        return;
+    dynamic_array<Camera*>& all = *gAllCameras;
+    for (size_t i = 0; i < all.size(); ++i)
+        if (all[i] == &camera)
+        {
+            all[i] = all.back();
+            all.pop_back();
+            return;
+        }
+}
+
 Transform* TransformOf(const Component& component)
 {
     GameObject* go = component.GetGameObjectPtr();
@@ -258,17 +273,7 @@ Camera::Camera(MemoryLabel label, ObjectCreationMode mode)
 Camera::~Camera()
 {
     // A camera destroyed without its clean-up (a reader's scratch object) leaves the list here.
-    if (gAllCameras != nullptr)
-    {
-        dynamic_array<Camera*>& all = *gAllCameras;
-        for (size_t i = 0; i < all.size(); ++i)
-            if (all[i] == this)
-            {
-                all[i] = all.back();
-                all.pop_back();
-                break;
-            }
-    }
+    RemoveFromCameraList(*this);
 }
 
 void Camera::Reset()
@@ -358,17 +363,7 @@ void Camera::MainThreadCleanup()
 {
     // Leave the render manager first (the behaviour's step), then the list of cameras.
     Super::MainThreadCleanup();
-    if (gAllCameras != nullptr)
-    {
-        dynamic_array<Camera*>& all = *gAllCameras;
-        for (size_t i = 0; i < all.size(); ++i)
-            if (all[i] == this)
-            {
-                all[i] = all.back();
-                all.pop_back();
-                break;
-            }
-    }
+    RemoveFromCameraList(*this);
 }
 
 void Camera::AddToManager()
