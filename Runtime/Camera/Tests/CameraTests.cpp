@@ -13,9 +13,12 @@
 #include "Runtime/Camera/Tests/CameraTestClasses.h"
 #include "Runtime/Core/Math/Rotations.h"
 #include "Runtime/Core/Startup/LogCapture.h"
+#include "Runtime/GfxDevice/SpyGfxDevice.h"
+#include "Runtime/Shaders/Properties/BuiltinShaderParams.h"
 #include "Runtime/Objects/ObjectTransfer.h"
 #include "Runtime/Objects/Tests/TransferTestHelpers.h"
 #include "Runtime/Serialize/CheckedBinaryReader.h"
+#include "Runtime/Serialize/MemoryCacher.h"
 #include "Runtime/Serialize/TransferKinds.h"
 #include "Runtime/Serialize/TypeTree.h"
 #include "Runtime/Serialize/TypeTreeBuilder.h"
@@ -39,6 +42,17 @@ void ExpectNear(const Vector3f& ours, const glm::vec3& oracle, float tolerance, 
 }
 
 constexpr float kDegrees = 3.14159265f / 180.0f;
+
+// The spy device keeps the viewport it is given.
+class ViewportKeepingDevice final : public SpyGfxDevice
+{
+public:
+    void SetViewport(const RectInt& rect) override { m_Viewport = rect; }
+    RectInt GetViewport() const override { return m_Viewport; }
+
+private:
+    RectInt m_Viewport;
+};
 
 class CameraTest : public ::testing::Test
 {
@@ -298,6 +312,46 @@ TEST_F(CameraTest, ZBufferParamsAndPixelMatrices)
     EXPECT_NEAR(planes[5].w, 10.0f, 1e-5f);
 }
 
+TEST_F(CameraTest, ShaderConstantsAndDeviceMatrixStates)
+{
+    Camera& camera = Make(Vector3f(0, 0, 0));
+    camera.SetNear(0.5f);
+    camera.SetFar(100.0f);
+    ViewportKeepingDevice device;
+    device.SetProjectionMatrix(camera.GetProjectionMatrix());
+    device.SetViewMatrix(camera.GetWorldToCameraMatrix());
+    camera.SetupShaderConstants(device);
+    const BuiltinShaderParamValues& values = device.GetBuiltinParamValues();
+    const Vector4f z = values.vectors[kShaderVecZBufferParams];
+    EXPECT_FLOAT_EQ(z.x, -199.0f);
+    EXPECT_FLOAT_EQ(z.y, 200.0f);
+    EXPECT_FLOAT_EQ(z.z, -1.99f);
+    EXPECT_FLOAT_EQ(z.w, 2.0f);
+    const Vector4f projection = values.vectors[kShaderVecProjectionParams];
+    EXPECT_EQ(projection, Vector4f(1.0f, 0.5f, 100.0f, 0.01f));
+    const Vector4f screen = values.vectors[kShaderVecScreenParams];
+    EXPECT_EQ(screen, Vector4f(200.0f, 100.0f, 1.005f, 1.01f));
+    // The near plane faces along the view (+z in the world) half a unit out.
+    const Vector4f nearPlane = values.vectors[kShaderVecCameraWorldClipPlanes0 + 4];
+    EXPECT_NEAR(nearPlane.z, 1.0f, 1e-5f);
+    EXPECT_NEAR(nearPlane.w, -0.5f, 1e-4f);
+
+    const Matrix4x4f saved = device.GetProjectionMatrix();
+    {
+        DeviceMatricesState state(device);
+        LoadPixelMatrix(Rectf{0, 0, 200, 100}, device, true);
+        EXPECT_FLOAT_EQ(device.GetProjectionMatrix().Get(0, 0), 2.0f / 200.0f);
+        EXPECT_FLOAT_EQ(device.GetProjectionMatrix().Get(0, 3), -1.0f);
+        EXPECT_TRUE(CompareApproximately(device.GetViewMatrix(), Matrix4x4f::identity));
+        LoadUnitOrthoMatrix(device);
+        EXPECT_FLOAT_EQ(device.GetProjectionMatrix().Get(0, 0), 2.0f);
+    }
+    EXPECT_TRUE(CompareApproximately(device.GetProjectionMatrix(), saved, 0.0f));
+    EXPECT_TRUE(CompareApproximately(device.GetViewMatrix(), camera.GetWorldToCameraMatrix(), 0.0f));
+    SetDeviceViewport(device, Rectf{10.4f, 20.6f, 30.0f, 40.0f});
+    EXPECT_EQ(device.GetViewport(), (RectInt{10, 21, 30, 40}));
+}
+
 TEST_F(CameraTest, LoadedValuesAreClampedWithALogLine)
 {
     struct Case
@@ -370,7 +424,7 @@ TEST_F(CameraTest, DepthTextureModeAndCopy)
     EXPECT_TRUE(CompareApproximately(copy.GetWorldToClipMatrix(), camera.GetWorldToClipMatrix(), 1e-5f));
 }
 
-TEST_F(CameraTest, StoredLayoutRoundTripsAndSurvivesHostileBytes)
+TEST_F(CameraTest, StoredLayoutRoundTripsReadsTheOldOrthographicNameAndSurvivesHostileBytes)
 {
     Camera& camera = Make();
     TypeTree tree;
@@ -405,6 +459,25 @@ TEST_F(CameraTest, StoredLayoutRoundTripsAndSurvivesHostileBytes)
     EXPECT_EQ(loaded.GetNormalizedViewportRect(), (Rectf{0.5f, 0.5f, 0.5f, 0.5f}));
     EXPECT_EQ(loaded.GetDepth(), 1.0f);
     EXPECT_EQ(loaded.GetCullingMask(), 0x30u);
+
+    // Data stored under the older name "is ortho graphic" reads as "orthographic".
+    {
+        TypeTree old;
+        GenerateTypeTree(camera, old, kNoTransferOptions);
+        old.SetFieldName(old.Root().FindChild("orthographic"), "is ortho graphic");
+        Camera& fromOld = *Object::Produce<Camera>();
+        MemoryCacheReader cacher(bytes);
+        CheckedBinaryReader reader;
+        CachedReader& cache = reader.Init(old.Root(), 0, bytes.size(), kNoTransferOptions, MemLabel::BaseObject);
+        cache.InitRead(cacher, 0, bytes.size());
+        ReadObjectChecked(fromOld, reader);
+        reader.EndReading();
+        EXPECT_TRUE(fromOld.GetOrthographic());
+        EXPECT_EQ(fromOld.GetNear(), 2.5f);
+        EXPECT_EQ(fromOld.GetCullingMask(), 0x30u);
+        fromOld.SetGameObjectInternal(nullptr);
+        Object::Delete(&fromOld);
+    }
 
     // Hostile bytes end cleanly and leave a camera whose matrices stay finite after the clamps.
     std::mt19937 random(34);
