@@ -23,6 +23,7 @@ void RegisterEngineScriptingClasses(cv::Image* image)
     cv::RegisterClass<Graphics>(image);
     cv::RegisterClass<RenderBuffer>(image);
     cv::RegisterClass<RenderTexture>(image);
+    cv::RegisterClass<Camera>(image);
     cv::RegisterClass<Mathf>(image);
     cv::RegisterClass<AsyncOperation>(image);
     cv::RegisterClass<AssetBundle>(image);

@@ -14,6 +14,7 @@
 #include "Runtime/Core/Math/AABB.h"
 #include "Runtime/Core/Math/Matrix4x4.h"
 #include "Runtime/Core/Math/Quaternion.h"
+#include "Runtime/Core/Math/Ray.h"
 #include "Runtime/Core/Math/Rect.h"
 #include "Runtime/Core/Math/Vector2.h"
 #include "Runtime/Core/Math/Vector3.h"
@@ -35,6 +36,7 @@ class AssetBundle;
 class AssetBundleCreateRequest;
 class AssetBundleRequest;
 class Texture;
+class Camera;
 
 class Object : public System::Object
 {
@@ -230,6 +232,17 @@ public:
         return GetTemporary(width, height, depthBuffer, format, 0, 1, 0);
     }
     CV_CLASS(RenderTexture, Texture, CV_METHOD_AS(Construct, ".ctor"));
+};
+
+// A view of the scene (the native Camera): its projection and clip planes, its viewport part of
+// the screen or of its target texture, the layers it sees and its order among cameras, and the
+// conversions between world, screen (pixels, origin bottom-left, z the depth in front) and
+// viewport (0..1 over the camera's pixel rectangle) space.
+class Camera final : public Behaviour
+{
+public:
+#include "ScriptingAPI/Members/CameraMembers.h"
+    CV_CLASS(Camera, Behaviour);
 };
 
 // Rendering operations that work on whole textures. CopyTexture copies on the device and keeps

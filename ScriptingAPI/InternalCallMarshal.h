@@ -10,6 +10,7 @@
 #include "Runtime/Core/Math/AABB.h"
 #include "Runtime/Core/Math/Matrix4x4.h"
 #include "Runtime/Core/Math/Quaternion.h"
+#include "Runtime/Core/Math/Ray.h"
 #include "Runtime/Core/Math/Rect.h"
 #include "Runtime/Core/Math/Vector2.h"
 #include "Runtime/Core/Math/Vector3.h"
@@ -81,6 +82,10 @@ struct StructOf<VexraEngine::Touch> : SameStruct<VexraEngine::Touch>
 };
 template <>
 struct StructOf<ColorRGBAf> : SameStruct<ColorRGBAf>
+{
+};
+template <>
+struct StructOf<Ray> : SameStruct<Ray>
 {
 };
 template <>

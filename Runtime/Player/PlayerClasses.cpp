@@ -6,6 +6,7 @@
 #include "Runtime/Audio/AudioListener.h"
 #include "Runtime/Audio/AudioManager.h"
 #include "Runtime/Audio/AudioSource.h"
+#include "Runtime/Camera/Camera.h"
 #include "Runtime/Meshes/Mesh.h"
 #include "Runtime/Mono/MonoBehaviour.h"
 #include "Runtime/Mono/MonoScript.h"
@@ -74,7 +75,8 @@ constexpr PlayerClassEntry kPlayerClasses[kPlayerClassCount] = {
     {2, "Component", "Vexra", 18, kClassFlagNone, 0, nullptr, nullptr, nullptr, nullptr,
      &Vexra::Component::MakeRegistration},  // base EditorExtension
     {18, "EditorExtension", "", 0, kClassFlagAbstract},  // base Object
-    {20, "Camera", "", 8, kClassFlagSealed},  // base Behaviour
+    {20, "Camera", "", 8, kClassFlagSealed, 0, nullptr, nullptr, nullptr, nullptr,
+     &Camera::MakeRegistration},  // base Behaviour
     {1, "GameObject", "", 18, kClassFlagNone, 0, nullptr, nullptr, nullptr, nullptr,
      &GameObject::MakeRegistration},  // base EditorExtension
     {104, "RenderSettings", "", 3, kClassFlagNone, 0, nullptr, nullptr, nullptr, nullptr,

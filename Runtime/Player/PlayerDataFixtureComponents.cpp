@@ -12,6 +12,7 @@
 #include "Runtime/Animation/Legacy/AnimationClipSource.h"
 #include "Runtime/Audio/AudioClip.h"
 #include "Runtime/Audio/AudioSource.h"
+#include "Runtime/Camera/Camera.h"
 #include "Runtime/Core/Containers/Format.h"
 #include "Runtime/Core/Utilities/PathNameUtility.h"
 #include "Runtime/Files/FileUtilities.h"
@@ -36,7 +37,8 @@ enum SettingKind
     kAssetList,
 };
 
-using NumberSetter = void (*)(Component& component, float value);
+// Numbers arrive as doubles, so that int settings such as layer masks keep every bit.
+using NumberSetter = void (*)(Component& component, double value);
 using AssetSetter = bool (*)(Component& component, const core::string& file, SceneAssets& assets, core::string& error);
 
 struct Setting
@@ -85,36 +87,67 @@ bool AddAnimation(Component& component, const core::string& file, SceneAssets& a
 
 const Setting kAudioSourceSettings[] = {
     {"clip", kAsset, nullptr, &SetSourceClip},
-    {"volume", kNumber, [](Component& c, float v) { Source(c).SetVolume(v); }, nullptr},
-    {"pitch", kNumber, [](Component& c, float v) { Source(c).SetPitch(v); }, nullptr},
-    {"priority", kInt, [](Component& c, float v) { Source(c).SetPriority(static_cast<int32_t>(v)); }, nullptr},
-    {"loop", kBool, [](Component& c, float v) { Source(c).SetLoop(v != 0.0f); }, nullptr},
-    {"mute", kBool, [](Component& c, float v) { Source(c).SetMute(v != 0.0f); }, nullptr},
-    {"playOnAwake", kBool, [](Component& c, float v) { Source(c).SetPlayOnAwake(v != 0.0f); }, nullptr},
-    {"dopplerLevel", kNumber, [](Component& c, float v) { Source(c).SetDopplerLevel(v); }, nullptr},
-    {"minDistance", kNumber, [](Component& c, float v) { Source(c).SetMinDistance(v); }, nullptr},
-    {"maxDistance", kNumber, [](Component& c, float v) { Source(c).SetMaxDistance(v); }, nullptr},
-    {"rolloffMode", kInt, [](Component& c, float v) { Source(c).SetRolloffMode(static_cast<int32_t>(v)); }, nullptr},
-    {"panStereo", kNumber, [](Component& c, float v) { Source(c).SetPan(v); }, nullptr},
-    {"spatialBlend", kNumber, [](Component& c, float v) { SetOneKey(Source(c).m_PanLevelCustomCurve, v); }, nullptr},
+    {"volume", kNumber, [](Component& c, double v) { Source(c).SetVolume(v); }, nullptr},
+    {"pitch", kNumber, [](Component& c, double v) { Source(c).SetPitch(v); }, nullptr},
+    {"priority", kInt, [](Component& c, double v) { Source(c).SetPriority(static_cast<int32_t>(v)); }, nullptr},
+    {"loop", kBool, [](Component& c, double v) { Source(c).SetLoop(v != 0.0f); }, nullptr},
+    {"mute", kBool, [](Component& c, double v) { Source(c).SetMute(v != 0.0f); }, nullptr},
+    {"playOnAwake", kBool, [](Component& c, double v) { Source(c).SetPlayOnAwake(v != 0.0f); }, nullptr},
+    {"dopplerLevel", kNumber, [](Component& c, double v) { Source(c).SetDopplerLevel(v); }, nullptr},
+    {"minDistance", kNumber, [](Component& c, double v) { Source(c).SetMinDistance(v); }, nullptr},
+    {"maxDistance", kNumber, [](Component& c, double v) { Source(c).SetMaxDistance(v); }, nullptr},
+    {"rolloffMode", kInt, [](Component& c, double v) { Source(c).SetRolloffMode(static_cast<int32_t>(v)); }, nullptr},
+    {"panStereo", kNumber, [](Component& c, double v) { Source(c).SetPan(v); }, nullptr},
+    {"spatialBlend", kNumber, [](Component& c, double v) { SetOneKey(Source(c).m_PanLevelCustomCurve, v); }, nullptr},
     // Degrees, as scripts set it; the stored curve holds the fraction of a full turn.
-    {"spread", kNumber, [](Component& c, float v) { SetOneKey(Source(c).m_SpreadCustomCurve, v / 360.0f); }, nullptr},
-    {"reverbZoneMix", kNumber, [](Component& c, float v) { SetOneKey(Source(c).m_ReverbZoneMixCustomCurve, v); }, nullptr},
-    {"spatialize", kBool, [](Component& c, float v) { Source(c).SetSpatialize(v != 0.0f); }, nullptr},
-    {"bypassEffects", kBool, [](Component& c, float v) { Source(c).SetBypassEffects(v != 0.0f); }, nullptr},
-    {"bypassListenerEffects", kBool, [](Component& c, float v) { Source(c).SetBypassListenerEffects(v != 0.0f); }, nullptr},
-    {"bypassReverbZones", kBool, [](Component& c, float v) { Source(c).SetBypassReverbZones(v != 0.0f); }, nullptr},
-    {"ignoreListenerVolume", kBool, [](Component& c, float v) { Source(c).SetIgnoreListenerVolume(v != 0.0f); }, nullptr},
-    {"ignoreListenerPause", kBool, [](Component& c, float v) { Source(c).SetIgnoreListenerPause(v != 0.0f); }, nullptr},
+    {"spread", kNumber, [](Component& c, double v) { SetOneKey(Source(c).m_SpreadCustomCurve, v / 360.0f); }, nullptr},
+    {"reverbZoneMix", kNumber, [](Component& c, double v) { SetOneKey(Source(c).m_ReverbZoneMixCustomCurve, v); }, nullptr},
+    {"spatialize", kBool, [](Component& c, double v) { Source(c).SetSpatialize(v != 0.0f); }, nullptr},
+    {"bypassEffects", kBool, [](Component& c, double v) { Source(c).SetBypassEffects(v != 0.0f); }, nullptr},
+    {"bypassListenerEffects", kBool, [](Component& c, double v) { Source(c).SetBypassListenerEffects(v != 0.0f); }, nullptr},
+    {"bypassReverbZones", kBool, [](Component& c, double v) { Source(c).SetBypassReverbZones(v != 0.0f); }, nullptr},
+    {"ignoreListenerVolume", kBool, [](Component& c, double v) { Source(c).SetIgnoreListenerVolume(v != 0.0f); }, nullptr},
+    {"ignoreListenerPause", kBool, [](Component& c, double v) { Source(c).SetIgnoreListenerPause(v != 0.0f); }, nullptr},
 };
 
 const Setting kAnimationSettings[] = {
     {"clip", kAsset, nullptr, &SetDefaultAnimation},
     {"clips", kAssetList, nullptr, &AddAnimation},
-    {"playAutomatically", kBool, [](Component& c, float v) { Legacy(c).SetPlayAutomatically(v != 0.0f); }, nullptr},
-    {"wrapMode", kInt, [](Component& c, float v) { Legacy(c).SetWrapMode(static_cast<int32_t>(v)); }, nullptr},
-    {"cullingType", kInt, [](Component& c, float v) { Legacy(c).SetCullingType(static_cast<int32_t>(v)); }, nullptr},
-    {"animatePhysics", kBool, [](Component& c, float v) { Legacy(c).SetAnimatePhysics(v != 0.0f); }, nullptr},
+    {"playAutomatically", kBool, [](Component& c, double v) { Legacy(c).SetPlayAutomatically(v != 0.0f); }, nullptr},
+    {"wrapMode", kInt, [](Component& c, double v) { Legacy(c).SetWrapMode(static_cast<int32_t>(v)); }, nullptr},
+    {"cullingType", kInt, [](Component& c, double v) { Legacy(c).SetCullingType(static_cast<int32_t>(v)); }, nullptr},
+    {"animatePhysics", kBool, [](Component& c, double v) { Legacy(c).SetAnimatePhysics(v != 0.0f); }, nullptr},
+};
+
+Camera& View(Component& component) { return static_cast<Camera&>(component); }
+// One side of the normalized viewport rectangle (Camera.rect).
+template <float Rectf::*kSide>
+void SetViewportSide(Component& c, double v)
+{
+    Rectf rect = View(c).GetNormalizedViewportRect();
+    rect.*kSide = static_cast<float>(v);
+    View(c).SetNormalizedViewportRect(rect);
+}
+
+// The stored fields, by the script properties' names; cullingMask takes the mask as a signed int (-1: every layer).
+const Setting kCameraSettings[] = {
+    {"fieldOfView", kNumber, [](Component& c, double v) { View(c).SetFieldOfView(static_cast<float>(v)); }, nullptr},
+    {"nearClipPlane", kNumber, [](Component& c, double v) { View(c).SetNear(static_cast<float>(v)); }, nullptr},
+    {"farClipPlane", kNumber, [](Component& c, double v) { View(c).SetFar(static_cast<float>(v)); }, nullptr},
+    {"orthographic", kBool, [](Component& c, double v) { View(c).SetOrthographic(v != 0.0); }, nullptr},
+    {"orthographicSize", kNumber, [](Component& c, double v) { View(c).SetOrthographicSize(static_cast<float>(v)); }, nullptr},
+    {"depth", kNumber, [](Component& c, double v) { View(c).SetDepth(static_cast<float>(v)); }, nullptr},
+    {"cullingMask", kInt, [](Component& c, double v) { View(c).SetCullingMask(static_cast<uint32_t>(static_cast<int32_t>(v))); }, nullptr},
+    {"clearFlags", kInt, [](Component& c, double v) { View(c).SetClearFlags(static_cast<uint32_t>(v)); }, nullptr},
+    {"renderingPath", kInt, [](Component& c, double v) { View(c).SetRenderingPath(static_cast<int32_t>(v)); }, nullptr},
+    {"useOcclusionCulling", kBool, [](Component& c, double v) { View(c).SetUseOcclusionCulling(v != 0.0); }, nullptr},
+    {"allowHDR", kBool, [](Component& c, double v) { View(c).SetAllowHDR(v != 0.0); }, nullptr},
+    {"allowMSAA", kBool, [](Component& c, double v) { View(c).SetAllowMSAA(v != 0.0); }, nullptr},
+    {"targetDisplay", kInt, [](Component& c, double v) { View(c).SetTargetDisplay(static_cast<int32_t>(v)); }, nullptr},
+    {"rectX", kNumber, &SetViewportSide<&Rectf::x>, nullptr},
+    {"rectY", kNumber, &SetViewportSide<&Rectf::y>, nullptr},
+    {"rectWidth", kNumber, &SetViewportSide<&Rectf::width>, nullptr},
+    {"rectHeight", kNumber, &SetViewportSide<&Rectf::height>, nullptr},
 };
 
 struct ComponentSettings
@@ -134,6 +167,7 @@ constexpr ComponentSettings Row(const char* className, const Setting (&settings)
 const ComponentSettings kComponentSettings[] = {
     Row("AudioSource", kAudioSourceSettings),
     Row("Animation", kAnimationSettings),
+    Row("Camera", kCameraSettings),
 };
 
 const Setting* FindSetting(const char* className, const core::string& word)
@@ -169,7 +203,7 @@ bool ApplySetting(Component& component, const char* className, const SceneFieldV
     }
     if (wantsNumber)
     {
-        setting->number(component, value.kind == SceneFieldValue::kInt ? static_cast<float>(value.intValue) : value.floatValue);
+        setting->number(component, value.kind == SceneFieldValue::kInt ? static_cast<double>(value.intValue) : value.floatValue);
         return true;
     }
     if (setting->kind == kAsset)

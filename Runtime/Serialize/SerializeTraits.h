@@ -29,6 +29,7 @@
 #include "Runtime/Core/Math/Color.h"
 #include "Runtime/Core/Math/Matrix4x4.h"
 #include "Runtime/Core/Math/Quaternion.h"
+#include "Runtime/Core/Math/Rect.h"
 #include "Runtime/Core/Math/Vector2.h"
 #include "Runtime/Core/Math/Vector3.h"
 #include "Runtime/Core/Math/Vector4.h"
@@ -240,13 +241,16 @@ struct SerializeTraits<ColorRGBAf> : SerializeTraitsValueRecord<ColorRGBAf>
 {
     static_assert(sizeof(ColorRGBAf) == 16);
     static const char* GetTypeString(const void* = nullptr) { return "ColorRGBA"; }
+    // The colour's node carries kTransferAsCompactValue, each channel kHideInEditorMask. A stored
+    // colour without one of the channels (an "a"-less one) leaves that channel as it is.
     template <class TransferFunction>
     static void Transfer(ColorRGBAf& data, TransferFunction& transfer)
     {
-        transfer.Transfer(data.r, "r");
-        transfer.Transfer(data.g, "g");
-        transfer.Transfer(data.b, "b");
-        transfer.Transfer(data.a, "a");
+        transfer.AddMetaFlag(kTransferAsCompactValue);
+        transfer.Transfer(data.r, "r", kHideInEditorMask);
+        transfer.Transfer(data.g, "g", kHideInEditorMask);
+        transfer.Transfer(data.b, "b", kHideInEditorMask);
+        transfer.Transfer(data.a, "a", kHideInEditorMask);
     }
 };
 
@@ -262,6 +266,24 @@ struct SerializeTraits<ColorRGBA32> : SerializeTraitsValueRecord<ColorRGBA32>
         transfer.Transfer(data.g, "g");
         transfer.Transfer(data.b, "b");
         transfer.Transfer(data.a, "a");
+    }
+};
+
+// The engine's rectangle, "Rectf" version 2: "x", "y", "width", "height". It carries cameras'
+// normalized viewports, sprite and glyph rectangles and the script field of VexraEngine.Rect.
+template <>
+struct SerializeTraits<Rectf> : SerializeTraitsValueRecord<Rectf>
+{
+    static_assert(sizeof(Rectf) == 16);
+    static const char* GetTypeString(const void* = nullptr) { return "Rectf"; }
+    template <class TransferFunction>
+    static void Transfer(Rectf& data, TransferFunction& transfer)
+    {
+        transfer.SetVersion(2);
+        transfer.Transfer(data.x, "x");
+        transfer.Transfer(data.y, "y");
+        transfer.Transfer(data.width, "width");
+        transfer.Transfer(data.height, "height");
     }
 };
 

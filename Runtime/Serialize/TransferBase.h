@@ -64,6 +64,9 @@ public:
     void Align() {}
     void PushMetaFlags(TransferMetaFlags /*flags*/) {}
     void PopMetaFlags() {}
+    // ORs flags into the meta flags of the value being transferred; only the type-tree builder
+    // records them.
+    void AddMetaFlag(TransferMetaFlags /*flags*/) {}
 
     // The label of the containers a reading transfer fills.
     MemoryLabel GetMemoryLabel() const { return m_MemoryLabel; }

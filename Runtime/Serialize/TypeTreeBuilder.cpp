@@ -80,6 +80,12 @@ void TypeTreeBuilder::SetVersion(int version)
         m_Tree.GetNode(m_Current).m_Version = static_cast<int16_t>(version);
 }
 
+void TypeTreeBuilder::AddMetaFlag(TransferMetaFlags flags)
+{
+    if (!m_Current.IsNull())
+        m_Tree.GetNode(m_Current).m_MetaFlag |= flags;
+}
+
 void TypeTreeBuilder::Align()
 {
     if (m_Current.IsNull())

@@ -71,6 +71,7 @@ public:
     void TransferTypeless(uint32_t* byteCount, const char* name, TransferMetaFlags metaFlags = kNoTransferFlags);
     void TransferTypelessData(uint32_t, void*, TransferMetaFlags = kNoTransferFlags) {}
     void SetVersion(int version);
+    void AddMetaFlag(TransferMetaFlags flags);
     void Align();
 
     // The node operations.

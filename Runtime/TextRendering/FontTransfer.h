@@ -9,21 +9,6 @@
 #include "Runtime/TextRendering/Font.h"
 #include "Runtime/Textures/Texture.h"
 
-// "Rectf": x, y, width, height.
-template <>
-struct SerializeTraits<Rectf> : SerializeTraitsValueRecord<Rectf>
-{
-    static const char* GetTypeString(const void* = nullptr) { return "Rectf"; }
-    template <class TransferFunction>
-    static void Transfer(Rectf& data, TransferFunction& transfer)
-    {
-        transfer.Transfer(data.x, "x");
-        transfer.Transfer(data.y, "y");
-        transfer.Transfer(data.width, "width");
-        transfer.Transfer(data.height, "height");
-    }
-};
-
 namespace TextRendering
 {
 // One kerning entry as stored: "pair" {"first": "pair" {"first", "second"}, "second"}.

@@ -32,6 +32,7 @@
 #include "ScriptingAPI/Members/Texture2DMembers.h"
 #include "ScriptingAPI/Members/MaterialMembers.h"
 #include "ScriptingAPI/Members/RenderTextureMembers.h"
+#include "ScriptingAPI/Members/CameraMembers.h"
 #include "ScriptingAPI/Members/MathfMembers.h"
 #include "ScriptingAPI/Members/ApplicationMembers.h"
 #include "ScriptingAPI/Members/SystemInfoMembers.h"

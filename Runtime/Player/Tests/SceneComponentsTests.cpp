@@ -13,6 +13,7 @@
 #include "Kits/FMOD/SoundBank.h"
 #include "Kits/FMOD/Tests/AudioFixtures.h"
 #include "Runtime/Animation/AnimationModule.h"
+#include "Runtime/Camera/Camera.h"
 #include "Runtime/Animation/Legacy/Animation.h"
 #include "Runtime/Animation/Legacy/AnimationClip.h"
 #include "Runtime/Animation/Legacy/AnimationCurveRecords.h"
@@ -145,6 +146,43 @@ protected:
     core::string m_PreviousDirectory;
 };
 }  // namespace
+
+// Two cameras as the culling scenes have them: the second renders after the first into the upper
+// right quarter and sees two layers; a camera with damaged values is mended when it loads.
+TEST_F(SceneComponentsTest, CamerasLoadWithTheirViewportsDepthsAndMasks)
+{
+    WriteAndLoad("Main @0,1,-10\n"
+                 "+ Camera fieldOfView=75 nearClipPlane=0.5 farClipPlane=100 depth=0 cullingMask=-1\n"
+                 "Overlay @0,0,-5\n"
+                 "+ Camera depth=1 rectX=0.5 rectY=0.5 rectWidth=0.5 rectHeight=0.5 cullingMask=-2147483647 "
+                 "orthographic=1 orthographicSize=3 clearFlags=3 renderingPath=9\n"
+                 "Broken\n"
+                 "+ Camera nearClipPlane=0 farClipPlane=0.001\n");
+    GameObject* mainObject = FindByName("Main");
+    GameObject* overlayObject = FindByName("Overlay");
+    GameObject* brokenObject = FindByName("Broken");
+    ASSERT_TRUE(mainObject != nullptr && overlayObject != nullptr && brokenObject != nullptr);
+    Camera* main = mainObject->QueryComponent<Camera>();
+    Camera* overlay = overlayObject->QueryComponent<Camera>();
+    Camera* broken = brokenObject->QueryComponent<Camera>();
+    ASSERT_TRUE(main != nullptr && overlay != nullptr && broken != nullptr);
+    EXPECT_FLOAT_EQ(main->GetFieldOfView(), 75.0f);
+    EXPECT_FLOAT_EQ(main->GetNear(), 0.5f);
+    EXPECT_FLOAT_EQ(main->GetFar(), 100.0f);
+    EXPECT_EQ(main->GetCullingMask(), 0xFFFFFFFFu);
+    EXPECT_EQ(main->GetNormalizedViewportRect(), (Rectf{0, 0, 1, 1}));
+    EXPECT_NEAR(main->GetWorldToCameraMatrix().Get(2, 3), -10.0f, 1e-5f);  // the origin 10 in front
+    EXPECT_EQ(overlay->GetDepth(), 1.0f);
+    EXPECT_EQ(overlay->GetNormalizedViewportRect(), (Rectf{0.5f, 0.5f, 0.5f, 0.5f}));
+    EXPECT_EQ(overlay->GetCullingMask(), 0x80000001u);
+    EXPECT_TRUE(overlay->GetOrthographic());
+    EXPECT_FLOAT_EQ(overlay->GetOrthographicSize(), 3.0f);
+    EXPECT_EQ(overlay->GetClearFlags(), 3u);
+    EXPECT_EQ(overlay->GetRenderingPath(), 3);  // clamped on load
+    EXPECT_FLOAT_EQ(broken->GetNear(), 0.01f);
+    EXPECT_FLOAT_EQ(broken->GetFar(), 0.02f);
+    EXPECT_TRUE(broken->IsValidToRender());
+}
 
 TEST_F(SceneComponentsTest, NativeComponentsLoadWithTheirSettingsPositionsAndAssets)
 {

@@ -67,23 +67,6 @@ struct ScriptColor32
     }
 };
 
-// VexraEngine.Rect: "Rectf" version 2.
-struct ScriptRect
-{
-    float x, y, width, height;
-    static const char* GetTypeString() { return "Rectf"; }
-    static constexpr bool kMightContainPPtr = false;
-    template <class TransferFunction>
-    void Transfer(TransferFunction& transfer)
-    {
-        transfer.SetVersion(2);
-        transfer.Transfer(x, "x");
-        transfer.Transfer(y, "y");
-        transfer.Transfer(width, "width");
-        transfer.Transfer(height, "height");
-    }
-};
-
 // VexraEngine.Bounds: "AABB" of two compact "Vector3f".
 struct ScriptBounds
 {

@@ -763,7 +763,7 @@ void FillTable(ScriptFieldHandlerTable& table)
     add(InPlaceRow<TF, int64_t, 0, false, 0>(corlib.int64, 0));
     add(InPlaceRow<TF, uint16_t, 0, true, 2>(corlib.charClass, kCharPropertyMask));
     add(InPlaceRow<TF, Vector4f, kCompact, false, 0>(engine.vector4, 0));
-    add(InPlaceRow<TF, ScriptRect, 0, false, 0>(engine.rect, 0));
+    add(InPlaceRow<TF, Rectf, 0, false, 0>(engine.rect, 0));  // the engine's own "Rectf"
     add(InPlaceRow<TF, ScriptMatrix, 0, false, 0>(engine.matrix4x4, 0));
     add(InPlaceRow<TF, ScriptColor32, 0, false, 0>(engine.color32, 0));
     add(InPlaceRow<TF, ScriptLayerMask, 0, false, 0>(engine.layerMask, 0));

@@ -39,12 +39,17 @@ enum : int32_t
 enum : int32_t
 {
     kShaderVecLightPosition0 = 8,
+    kShaderVecWorldSpaceCameraPos = 36,
     kShaderVecProjectionParams = 38,
+    kShaderVecScreenParams = 39,
+    kShaderVecZBufferParams = 40,
+    kShaderVecOrthoParams = 41,
     kShaderVecTime = 73,
     kShaderVecSinTime = 74,
     kShaderVecCosTime = 75,
     kShaderVecPiTime = 76,
     kShaderVecDeltaTime = 77,
+    kShaderVecCameraWorldClipPlanes0 = 87,  // .. 92
     kShaderVecBillboardNormal = 105,
     kShaderVecBillboardTangent = 106,
     kShaderVecBillboardCameraParams = 107,

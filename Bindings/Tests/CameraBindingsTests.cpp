@@ -1,0 +1,155 @@
+#include <cmath>
+
+#include <glm/glm.hpp>
+#include <glm/gtc/matrix_transform.hpp>
+
+#include "Bindings/Tests/BindingsTestFixture.h"
+#include "Runtime/Camera/Camera.h"
+#include "Runtime/Core/Startup/LogCapture.h"
+#include "Runtime/Objects/GameObjectUtility.h"
+#include "Runtime/Textures/ScreenManager.h"
+
+namespace
+{
+class CameraBindingsTest : public BindingsTest
+{
+protected:
+    void SetUp() override
+    {
+        BindingsTest::SetUp();
+        GetFixedSizeScreenManager().SetSize(200, 100);
+    }
+    void TearDown() override
+    {
+        BindingsTest::TearDown();
+        GetFixedSizeScreenManager().SetSize(0, 0);
+    }
+    ScriptingObject* MakeCamera(const char* name, const Vector3f& position)
+    {
+        GameObject* gameObject = MakeGameObject(name);
+        TransformOf(gameObject).SetPosition(position);
+        Component* camera = AddComponent(*gameObject, Camera::GetClassTypeStatic());
+        return Wrap(camera);
+    }
+};
+
+glm::vec3 ToGlm(const Vector3f& v) { return glm::vec3(v.x, v.y, v.z); }
+}  // namespace
+
+TEST_F(CameraBindingsTest, NamesResolveThroughTheTableWithAndWithoutParameterLists)
+{
+    EXPECT_EQ(cv::ResolveInternalCall("VexraEngine.Camera::get_fieldOfView"),
+              reinterpret_cast<cv::InternalFunction>(&Camera_get_fieldOfView));
+    EXPECT_EQ(cv::ResolveInternalCall("VexraEngine.Camera::INTERNAL_CALL_ScreenPointToRay(VexraEngine.Camera,"
+                                      "VexraEngine.Vector3&,VexraEngine.Ray&)"),
+              reinterpret_cast<cv::InternalFunction>(&Camera_INTERNAL_CALL_ScreenPointToRay));
+    EXPECT_EQ(cv::ResolveInternalCall("VexraEngine.Camera::INTERNAL_set_rect"),
+              reinterpret_cast<cv::InternalFunction>(&Camera_INTERNAL_set_rect));
+    EXPECT_EQ(cv::ResolveInternalCall("VexraEngine.Camera::INTERNAL_CALL_CalculateFrustumCornersInternal"),
+              reinterpret_cast<cv::InternalFunction>(&Camera_INTERNAL_CALL_CalculateFrustumCornersInternal));
+}
+
+TEST_F(CameraBindingsTest, NullAndDestroyedThisRaiseEmptyNullReference)
+{
+    ScriptingObject* camera = MakeCamera("Gone", Vector3f(0, 0, 0));
+    EXPECT_FLOAT_EQ(ICall_Camera_get_fieldOfView(camera), 60.0f);
+    DestroyObject(Native(camera));
+    Vector3f out;
+    const Vector3f in(0, 0, 1);
+    EXPECT_MANAGED_THROW(ICall_Camera_INTERNAL_CALL_WorldToScreenPoint(camera, &in, &out), System::NullReferenceException, "");
+    EXPECT_MANAGED_THROW(ICall_Camera_get_depth(static_cast<ScriptingObject*>(nullptr)), System::NullReferenceException, "");
+}
+
+TEST_F(CameraBindingsTest, ScriptPropertiesReachTheCamera)
+{
+    ScriptingObject* wrapper = MakeCamera("Eye", Vector3f(0, 0, 0));
+    Camera& camera = *static_cast<Camera*>(Native(wrapper));
+    ICall_Camera_set_fieldOfView(wrapper, 90.0f);
+    ICall_Camera_set_nearClipPlane(wrapper, 0.5f);
+    ICall_Camera_set_farClipPlane(wrapper, 100.0f);
+    ICall_Camera_set_depth(wrapper, 2.0f);
+    ICall_Camera_set_cullingMask(wrapper, -2);
+    ICall_Camera_set_orthographic(wrapper, false);
+    ICall_Camera_set_clearFlags(wrapper, 2);
+    EXPECT_EQ(camera.GetFieldOfView(), 90.0f);
+    EXPECT_EQ(camera.GetNear(), 0.5f);
+    EXPECT_EQ(camera.GetFar(), 100.0f);
+    EXPECT_EQ(ICall_Camera_get_depth(wrapper), 2.0f);
+    EXPECT_EQ(camera.GetCullingMask(), 0xFFFFFFFEu);
+    EXPECT_EQ(ICall_Camera_get_cullingMask(wrapper), -2);
+    EXPECT_EQ(camera.GetClearFlags(), 2u);
+    EXPECT_FALSE(ICall_Camera_get_orthographic(wrapper));
+    const Rectf viewport{0.5f, 0.5f, 1.0f, 1.0f};
+    ICall_Camera_INTERNAL_set_rect(wrapper, &viewport);
+    Rectf pixels;
+    ICall_Camera_INTERNAL_get_pixelRect(wrapper, &pixels);
+    EXPECT_EQ(pixels, (Rectf{100, 50, 100, 50}));
+    EXPECT_FLOAT_EQ(ICall_Camera_get_aspect(wrapper), 2.0f);
+    Matrix4x4f projection;
+    ICall_Camera_INTERNAL_get_projectionMatrix(wrapper, &projection);
+    EXPECT_FLOAT_EQ(projection.Get(1, 1), 1.0f);  // fov 90
+    const ColorRGBAf red(1, 0, 0, 1);
+    ICall_Camera_INTERNAL_set_backgroundColor(wrapper, &red);
+    EXPECT_EQ(camera.GetBackgroundColor(), red);
+    {
+        LogCapture log;
+        ICall_Camera_set_depthTextureMode(wrapper, 4);
+        EXPECT_EQ(ICall_Camera_get_depthTextureMode(wrapper), 5);
+        ICall_Camera_CopyFrom(wrapper, static_cast<ScriptingObject*>(nullptr));
+        EXPECT_TRUE(log.Contains("Camera to copy from must not be null"));
+    }
+}
+
+TEST_F(CameraBindingsTest, ConversionsAgreeWithTheOracle)
+{
+    ScriptingObject* camera = MakeCamera("Eye", Vector3f(1, 2, -8));
+    ICall_Camera_set_nearClipPlane(camera, 0.5f);
+    ICall_Camera_set_farClipPlane(camera, 100.0f);
+    // The engine's world is left-handed: the right-handed look-at's x axis comes out mirrored.
+    const glm::mat4 view = glm::scale(glm::mat4(1.0f), glm::vec3(-1, 1, 1)) *
+                           glm::lookAt(glm::vec3(1, 2, -8), glm::vec3(1, 2, -7), glm::vec3(0, 1, 0));
+    const glm::mat4 projection = glm::perspective(glm::radians(60.0f), 2.0f, 0.5f, 100.0f);
+    const glm::vec4 viewport(0, 0, 200, 100);
+    const Vector3f points[] = {{0, 0, 0}, {3, -1, 5}, {-2, 4, 20}};
+    for (const Vector3f& p : points)
+    {
+        Vector3f screen;
+        ICall_Camera_INTERNAL_CALL_WorldToScreenPoint(camera, &p, &screen);
+        const glm::vec3 projected = glm::project(ToGlm(p), view, projection, viewport);
+        EXPECT_NEAR(screen.x, projected.x, 2e-3f);
+        EXPECT_NEAR(screen.y, projected.y, 2e-3f);
+        EXPECT_NEAR(screen.z, p.z + 8.0f, 1e-4f);
+        Vector3f viewportPoint, back;
+        ICall_Camera_INTERNAL_CALL_WorldToViewportPoint(camera, &p, &viewportPoint);
+        EXPECT_NEAR(viewportPoint.x, projected.x / 200.0f, 1e-4f);
+        ICall_Camera_INTERNAL_CALL_ViewportToWorldPoint(camera, &viewportPoint, &back);
+        EXPECT_TRUE(Magnitude(back - p) < 5e-3f);
+        ICall_Camera_INTERNAL_CALL_ScreenToWorldPoint(camera, &screen, &back);
+        EXPECT_TRUE(Magnitude(back - p) < 5e-3f);
+    }
+    // Unprojection at depth 10 returns depth 10.
+    const Vector3f deep(40, 70, 10);
+    Vector3f world;
+    ICall_Camera_INTERNAL_CALL_ScreenToWorldPoint(camera, &deep, &world);
+    EXPECT_NEAR(world.z, 2.0f, 1e-3f);
+    // The picking ray follows the oracle's ray through the pixel.
+    Ray ray;
+    ICall_Camera_INTERNAL_CALL_ScreenPointToRay(camera, &deep, &ray);
+    const glm::vec3 a = glm::unProject(glm::vec3(40, 70, 0.0f), view, projection, viewport);
+    const glm::vec3 b = glm::unProject(glm::vec3(40, 70, 0.5f), view, projection, viewport);
+    const glm::vec3 direction = glm::normalize(b - a);
+    EXPECT_NEAR(ray.GetDirection().x, direction.x, 1e-4f);
+    EXPECT_NEAR(ray.GetDirection().y, direction.y, 1e-4f);
+    EXPECT_NEAR(ray.GetDirection().z, direction.z, 1e-4f);
+
+    // Frustum corners into a managed array of four; a shorter one is refused.
+    cv::Array<Vector3f>* corners = cv::Array<Vector3f>::New(4);
+    const Rectf whole{0, 0, 1, 1};
+    ICall_Camera_set_fieldOfView(camera, 90.0f);
+    ICall_Camera_INTERNAL_CALL_CalculateFrustumCornersInternal(camera, &whole, 1.0f, Camera::kMonoEye, corners);
+    EXPECT_TRUE(Near((*corners)[0], Vector3f(-2, -1, 1)));  // aspect 2
+    EXPECT_TRUE(Near((*corners)[2], Vector3f(2, 1, 1)));
+    EXPECT_MANAGED_THROW(ICall_Camera_INTERNAL_CALL_CalculateFrustumCornersInternal(camera, &whole, 1.0f, Camera::kMonoEye,
+                                                                                   cv::Array<Vector3f>::New(3)),
+                         System::ArgumentException, "outCorners minimum size is 4");
+}

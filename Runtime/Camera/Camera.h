@@ -1,0 +1,383 @@
+#pragma once
+// Camera (class 20): one view of the scene. Its transform says where it looks from (view space
+// looks down -z, the transform's +z is forward), its projection is perspective (vertical field of
+// view in degrees), orthographic (half the vertical extent) or a matrix set by script, and its
+// normalized viewport rectangle says which part of its target (the target texture, else the
+// screen) it fills.
+//
+//     Camera& camera = *go->QueryComponent<Camera>();
+//     camera.SetFieldOfView(90.0f);
+//     const Matrix4x4f& clip = camera.GetWorldToClipMatrix();      // projection x world-to-camera
+//     Vector3f screen = camera.WorldToScreenPoint(point);          // pixels, z = depth in front
+//     Ray ray = camera.ScreenPointToRay(Vector3f(x, y, 0));
+//
+// Matrices are column-major and computed lazily: setters only raise dirty flags, the getters
+// rebuild what is dirty and implicit (computed from the transform and the fields; a matrix a script
+// set stays until reset). A transform change marks the view dirty through "OnTransformChanged".
+// Setters do not clamp; CheckConsistency clamps after loading (with a log line for what it mends)
+// and IsValidToRender keeps degenerate cameras from culling or rendering.
+//
+// Every live camera is in one process-wide list (construction to CleanupBeforeDestroy). Added
+// cameras (enabled, active) reach the render manager through CameraManagerHooks, which the render
+// manager sets at start-up; until then adding does nothing beyond the camera's own state. Culling
+// reads GetCullingMatrix, GetCullingMask, GetLayerCullDistances, GetLayerCullSpherical,
+// GetUseOcclusionCulling, GetRenderingPath and GetDepth. Main thread only.
+#include <cstdint>
+
+#include "Runtime/Core/Containers/DynamicArray.h"
+#include "Runtime/Core/Containers/String.h"
+#include "Runtime/Core/Math/Color.h"
+#include "Runtime/Core/Math/Matrix4x4.h"
+#include "Runtime/Core/Math/Ray.h"
+#include "Runtime/Core/Math/Rect.h"
+#include "Runtime/Core/Math/Vector2.h"
+#include "Runtime/Core/Math/Vector3.h"
+#include "Runtime/Core/Math/Vector4.h"
+#include "Runtime/GfxDevice/GfxDeviceTypes.h"
+#include "Runtime/Objects/Behaviour.h"
+#include "Runtime/Objects/PPtr.h"
+#include "Runtime/Serialize/StreamingInfo.h"
+
+class Camera;
+class GfxDevice;
+class RenderTexture;
+class Shader;
+
+// What the render manager does with cameras; set once at start-up (null: cameras are not rendered).
+struct CameraManagerHooks
+{
+    void (*addCamera)(Camera& camera);
+    void (*removeCamera)(Camera& camera);
+    // The camera the render manager is rendering with now (null outside a render).
+    Camera* (*getCurrentCamera)();
+};
+void SetCameraManagerHooks(const CameraManagerHooks* hooks);
+
+// The integer pixel rectangle of a float one: x = floor(r.x + 0.5) (toward zero for values >= 0, negative ones less 0.99999994 first), y
+// likewise; width = the unsigned truncation of r.x + r.width + 0.5 less x (0 for a negative sum).
+RectInt RoundRectToPixels(const Rectf& r);
+
+// The six world-space planes (left, right, bottom, top, near, far; normalised) of projection x
+// view, as (normal, distance) vectors.
+void ExtractProjectionPlanes(const Matrix4x4f& viewProjection, Vector4f planes[6]);
+// Unprojects a screen point through the inverse of the world-to-clip matrix, R being the camera's
+// pixel rectangle, cameraPosition and backAxis (the camera-to-world matrix's third column) its
+// frame. False, with (0, 0, 0), for a degenerate point.
+bool UnprojectScreenPoint(const Vector3f& screen, const Matrix4x4f& clipToWorld, const RectInt& R,
+                          const Vector3f& cameraPosition, const Vector3f& backAxis, Vector3f& out);
+// "_ZBufferParams" for the clip planes: y = far / near (far when near is 0), x = 1 - y; without
+// reversed depth (x, y, x / far, y / far), with it (-x, y + x, -x / far, y / far + x / far).
+Vector4f CalculateZBufferParams(float nearPlane, float farPlane, bool reversedDepth);
+
+// The device's projection, view and world matrices (or view and projection only), saved at
+// construction and put back, with the clip planes, at destruction.
+class DeviceMatricesState
+{
+public:
+    explicit DeviceMatricesState(GfxDevice& device);
+    ~DeviceMatricesState();
+    DeviceMatricesState(const DeviceMatricesState&) = delete;
+    DeviceMatricesState& operator=(const DeviceMatricesState&) = delete;
+
+private:
+    GfxDevice& m_Device;
+    Matrix4x4f m_View, m_World, m_Projection;
+};
+class DeviceViewProjectionMatricesState
+{
+public:
+    explicit DeviceViewProjectionMatricesState(GfxDevice& device);
+    ~DeviceViewProjectionMatricesState();
+    DeviceViewProjectionMatricesState(const DeviceViewProjectionMatricesState&) = delete;
+    DeviceViewProjectionMatricesState& operator=(const DeviceViewProjectionMatricesState&) = delete;
+
+private:
+    GfxDevice& m_Device;
+    Matrix4x4f m_View, m_Projection;
+};
+
+// Device matrices for drawing in pixels or in the unit square.
+// Projection Ortho(rect.x, rect.x + width, rect.y, rect.y + height, -1, 100); identity view when asked.
+void LoadPixelMatrix(const Rectf& rect, GfxDevice& device, bool setIdentityView);
+// The whole screen: viewport and pixel matrix over (0, 0, screen width, screen height).
+void LoadScreenPixelMatrix(GfxDevice& device);
+// Projection Ortho(0, 1, 0, 1, near, far), identity view.
+void LoadUnitOrthoMatrix(GfxDevice& device, float nearPlane = -1.0f, float farPlane = 100.0f);
+// The device viewport: RoundRectToPixels(rect).
+void SetDeviceViewport(GfxDevice& device, const Rectf& rect);
+// "vexra_CameraWorldClipPlanes0".."5" from the device's projection x view.
+void UpdateCameraClipPlanes(GfxDevice& device);
+
+class Camera : public Behaviour
+{
+    VEXRA_DECLARE_OBJECT_CLASS(Camera, Behaviour)
+public:
+    static constexpr int32_t kNumLayers = 32;
+    // Clear flags.
+    enum ClearMode : uint32_t { kSkybox = 1, kSolidColor = 2, kDepthOnly = 3, kDontClear = 4 };
+    // Rendering paths: -1 takes the graphics tier's, 1 is the forward path, 2 and 3 the deferred ones.
+    static constexpr int32_t kRenderingPathUseTier = -1;
+    static constexpr int32_t kRenderingPathMax = 3;
+    // Depth texture mode bits.
+    enum : int32_t { kDepthTexDepth = 1, kDepthTexDepthNormals = 2, kDepthTexMotionVectors = 4 };
+    // Eyes: 0 left, 1 right, 2 mono.
+    static constexpr int32_t kMonoEye = 2;
+
+    Camera(MemoryLabel label, ObjectCreationMode mode);
+    ~Camera() override;
+
+    // Subscribes "OnTransformChanged", registers "is ortho graphic" as an old name of
+    // "orthographic" and installs the active target's rendering-camera query.
+    static void InitializeClass();
+    static void CleanupClass();
+
+    // --- Life cycle ---
+    void Reset() override;
+    void CheckConsistency() override;
+    void AwakeFromLoad(AwakeFromLoadMode mode) override;
+    void MainThreadCleanup() override;
+    void AddToManager() override;
+    void RemoveFromManager() override;
+
+    template <class TransferFunction>
+    void Transfer(TransferFunction& transfer);
+
+    // --- Matrices ---
+    const Matrix4x4f& GetWorldToCameraMatrix();
+    Matrix4x4f GetCameraToWorldMatrix();
+    Matrix4x4f CalculateWorldToCameraMatrix() const;
+    void SetWorldToCameraMatrix(const Matrix4x4f& m);
+    void ResetWorldToCameraMatrix();
+    const Matrix4x4f& GetProjectionMatrix();
+    // Stores m as a script projection; one without an oblique near plane (third row x and y 0)
+    // also becomes the skybox projection.
+    void SetProjectionMatrix(const Matrix4x4f& m);
+    void ResetProjectionMatrix();
+    bool IsProjectionImplicit() const { return m_ImplicitProjection; }
+    const Matrix4x4f& GetWorldToClipMatrix();
+    // The world-to-clip matrix while implicit.
+    const Matrix4x4f& GetCullingMatrix();
+    void SetCullingMatrix(const Matrix4x4f& m);
+    void ResetCullingMatrix();
+    // The skybox projection with its near plane moved to nearPlane.
+    Matrix4x4f GetSkyboxProjectionMatrix(float nearPlane);
+    Matrix4x4f GetNonJitteredProjectionMatrix();
+    void SetNonJitteredProjectionMatrix(const Matrix4x4f& m);
+    void CalculateProjectionMatrixFromFields(Matrix4x4f& out, float nearPlane, float farPlane, float fov, float aspect) const;
+    float GetNearClipPlaneFromProjection();
+    float GetFarClipPlaneFromProjection();
+    const Matrix4x4f& GetStereoViewMatrix(int32_t eye) const { return m_StereoView[eye == 1 ? 1 : 0]; }
+    const Matrix4x4f& GetStereoProjectionMatrix(int32_t eye) const { return m_StereoProjection[eye == 1 ? 1 : 0]; }
+
+    // --- Fields ---
+    float GetFieldOfView() const { return m_FieldOfView; }
+    void SetFieldOfView(float v);
+    float GetNear() const { return m_NearClip; }
+    void SetNear(float v);
+    float GetFar() const { return m_FarClip; }
+    void SetFar(float v);
+    float GetOrthographicSize() const { return m_OrthographicSize; }
+    void SetOrthographicSize(float v);
+    bool GetOrthographic() const { return m_Orthographic; }
+    void SetOrthographic(bool v);
+    float GetAspect() const { return m_Aspect; }
+    void SetAspect(float v);
+    // Pixel width over height of the screen viewport rectangle (1 for a zero height).
+    void ResetAspect();
+    bool IsAspectImplicit() const { return m_ImplicitAspect; }
+    const Rectf& GetNormalizedViewportRect() const { return m_NormalizedViewPortRect; }
+    void SetNormalizedViewportRect(const Rectf& r);
+    const ColorRGBAf& GetBackgroundColor() const { return m_BackGroundColor; }
+    void SetBackgroundColor(const ColorRGBAf& c) { m_BackGroundColor = c; }
+    uint32_t GetClearFlags() const { return m_ClearFlags; }
+    void SetClearFlags(uint32_t v) { m_ClearFlags = v; }
+    uint32_t GetCullingMask() const { return m_CullingMask.m_Bits; }
+    void SetCullingMask(uint32_t v) { m_CullingMask.m_Bits = v; }
+    uint32_t GetEventMask() const { return m_EventMask.m_Bits; }
+    void SetEventMask(uint32_t v) { m_EventMask.m_Bits = v; }
+    float GetDepth() const { return m_Depth; }
+    // Stores; an added camera leaves and rejoins the render manager, which sorts by depth.
+    void SetDepth(float v);
+    int32_t GetRenderingPath() const { return m_RenderingPath; }
+    void SetRenderingPath(int32_t v) { m_RenderingPath = v; }
+    const float* GetLayerCullDistances() const { return m_LayerCullDistances; }
+    void SetLayerCullDistances(const float distances[kNumLayers]);
+    bool GetLayerCullSpherical() const { return m_LayerCullSpherical; }
+    void SetLayerCullSpherical(bool v) { m_LayerCullSpherical = v; }
+    bool GetUseOcclusionCulling() const { return m_OcclusionCulling; }
+    void SetUseOcclusionCulling(bool v) { m_OcclusionCulling = v; }
+    bool GetAllowHDR() const { return m_HDR; }
+    void SetAllowHDR(bool v) { m_HDR = v; }
+    bool GetAllowMSAA() const { return m_AllowMSAA; }
+    void SetAllowMSAA(bool v) { m_AllowMSAA = v; }
+    bool GetForceIntoRT() const { return m_ForceIntoRT; }
+    int32_t GetDepthTextureMode() const { return m_DepthTextureMode; }
+    // Motion vectors without depth: warns and adds the depth bit.
+    void SetDepthTextureMode(int32_t mode);
+    int32_t GetTargetDisplay() const { return m_TargetDisplay; }
+    void SetTargetDisplay(int32_t v) { m_TargetDisplay = v; }
+    int32_t GetTargetEye() const { return m_TargetEye; }
+    void SetTargetEye(int32_t v) { m_TargetEye = v; }
+    int32_t GetTransparencySortMode() const { return m_TransparencySortMode; }
+    void SetTransparencySortMode(int32_t v)
+    {
+        m_TransparencySortMode = v;
+        m_SortSettingsFromGraphicsSettings = false;
+    }
+    float GetStereoSeparation() const { return m_StereoSeparation; }
+    void SetStereoSeparation(float v) { m_StereoSeparation = v; }
+    float GetStereoConvergence() const { return m_StereoConvergence; }
+    void SetStereoConvergence(float v) { m_StereoConvergence = v; }
+    bool GetStereoMirrorMode() const { return m_StereoMirrorMode; }
+    // No VR device exists in this player and the screen is never stereoscopic.
+    bool GetStereoEnabled() const { return false; }
+    int32_t GetStereoActiveEye() const { return kMonoEye; }
+    const Vector3f& GetVelocity() const { return m_Velocity; }
+    const Matrix4x4f& GetPreviousViewProjectionMatrix() const { return m_PreviousViewProjection; }
+    void ResetPreviousViewProjection();
+    bool IsRendering() const { return m_IsRendering; }
+    void SetIsRendering(bool v) { m_IsRendering = v; }
+    bool IsCullingInProgress() const { return m_IsCulling; }
+    void SetIsCulling(bool v) { m_IsCulling = v; }
+    const core::string& GetReplacementTag() const { return m_ReplacementTag; }
+    Shader* GetReplacementShader() const;
+    void SetReplacementShader(Shader* shader, const core::string& tag);
+    Vector3f GetPosition() const;
+
+    // --- Targets ---
+    RenderTexture* GetTargetTexture() const;
+    // Stores the target texture (none: the screen); the aspect follows when implicit.
+    void SetTargetTexture(RenderTexture* rt);
+    // A render texture goes away: cameras targeting it drop it (an error when such a camera is
+    // enabled).
+    static void NotifyRenderTextureDestroyed(RenderTexture* rt);
+
+    // --- Viewport ---
+    // (0, 0, w, h): the target texture's size, else the screen's.
+    Rectf GetCameraTargetRect(bool stereo) const;
+    // The viewport rectangle over the target, in pixels, cut to the target.
+    Rectf GetScreenViewportRect() const;
+    RectInt GetPixelRectRounded() const { return RoundRectToPixels(GetScreenViewportRect()); }
+    bool IsValidToRender() const;
+
+    // --- Conversions (screen: pixels of the target, origin bottom-left, z = depth in front) ---
+    Vector3f WorldToScreenPoint(const Vector3f& p, bool* ok = nullptr);
+    Vector3f WorldToViewportPoint(const Vector3f& p);
+    Vector3f ScreenToViewportPoint(const Vector3f& p) const;
+    Vector3f ViewportToScreenPoint(const Vector3f& v) const;
+    Vector3f ViewportToWorldPoint(const Vector3f& v);
+    Vector3f ScreenToWorldPoint(const Vector3f& p, bool* ok = nullptr);
+    Vector3f ViewportToCameraPoint(const Vector3f& v);
+    Ray ScreenPointToRay(const Vector2f& p);
+    Ray ViewportPointToRay(const Vector2f& v);
+    // The corners, at distance in front, of the viewport part rect of the frustum, in camera space
+    // (+z forward): bottom-left, top-left, top-right, bottom-right. eye 2 is mono.
+    void CalculateFrustumCorners(const Rectf& rect, float distance, int32_t eye, Vector3f out[4]);
+    float GetFarPlaneWorldWidth();
+
+    // --- Rendering constants ---
+    // "_WorldSpaceCameraPos", "_ProjectionParams", "_ScreenParams", "_ZBufferParams",
+    // "vexra_OrthoParams" and the world clip planes into the device's built-in values, for the
+    // device's current projection and view.
+    void SetupShaderConstants(GfxDevice& device);
+
+    // Copies another camera's transform, layer and every stored and computed field (not the
+    // run-time guards or targets in use).
+    void CopyFrom(const Camera& other);
+
+    // The process-wide list of live cameras (order not kept).
+    static const dynamic_array<Camera*>& GetAllCameras();
+
+    static ClassID GetClassIDStatic() { return 20; }
+
+private:
+    void SetProjectionDirty();
+    void OnTransformChanged();
+    static void HandleTransformChanged(Object* receiver, int32_t, MessageData&);
+
+    Matrix4x4f m_WorldToCamera;
+    Matrix4x4f m_Projection;
+    Matrix4x4f m_WorldToClip;
+    Matrix4x4f m_SkyboxProjection;
+    Matrix4x4f m_StereoView[2];
+    Matrix4x4f m_StereoProjection[2];
+    Matrix4x4f m_CullingMatrix;
+    Matrix4x4f m_NonJitteredProjection;
+    Matrix4x4f m_PreviousViewProjection;
+    float m_FieldOfView;
+    float m_SavedFieldOfView;
+    PPtr<RenderTexture> m_TargetTexture;
+    int32_t m_TargetDisplay;
+    int32_t m_TargetEye;
+    PPtr<Shader> m_ReplacementShader;
+    core::string m_ReplacementTag;
+    uint32_t m_ClearFlags;
+    ColorRGBAf m_BackGroundColor;
+    Rectf m_NormalizedViewPortRect;
+    BitField m_CullingMask;
+    BitField m_EventMask;
+    float m_Depth;
+    Vector3f m_Velocity;
+    Vector3f m_LastPosition;
+    float m_OrthographicSize;
+    float m_NearClip;
+    float m_FarClip;
+    int32_t m_RenderingPath;
+    float m_LayerCullDistances[kNumLayers];
+    float m_Aspect;
+    int32_t m_TransparencySortMode;
+    Vector3f m_TransparencySortAxis;
+    int32_t m_DepthTextureMode;
+    float m_StereoSeparation;
+    float m_StereoConvergence;
+
+    bool m_DirtyWorldToCamera, m_DirtyProjection, m_DirtyWorldToClip, m_DirtySkyboxProjection;
+    bool m_ImplicitWorldToCamera, m_ImplicitProjection, m_ImplicitSkyboxProjection, m_ImplicitStereoView,
+        m_ImplicitStereoProjection, m_ImplicitCullingMatrix, m_ImplicitAspect;
+    bool m_SortSettingsFromGraphicsSettings;
+    bool m_Orthographic;
+    bool m_OcclusionCulling;
+    bool m_LayerCullSpherical;
+    bool m_HDR;
+    bool m_AllowMSAA;
+    bool m_ForceIntoRT;
+    bool m_StereoMirrorMode;
+    bool m_IsRendering = false;
+    bool m_IsCulling = false;
+    bool m_HasNonJitteredProjection = false;
+};
+
+template <class TransferFunction>
+void Camera::Transfer(TransferFunction& transfer)
+{
+    Super::Transfer(transfer);
+    transfer.SetVersion(2);
+    if (transfer.IsRemapPPtrTransfer())
+    {
+        transfer.Transfer(m_TargetTexture, "m_TargetTexture");
+        return;
+    }
+    transfer.Transfer(m_ClearFlags, "m_ClearFlags");
+    transfer.Transfer(m_BackGroundColor, "m_BackGroundColor");
+    transfer.Transfer(m_NormalizedViewPortRect, "m_NormalizedViewPortRect");
+    transfer.Transfer(m_NearClip, "near clip plane");
+    transfer.Transfer(m_FarClip, "far clip plane");
+    transfer.Transfer(m_FieldOfView, "field of view");
+    transfer.Transfer(m_Orthographic, "orthographic");
+    transfer.Align();
+    transfer.Transfer(m_OrthographicSize, "orthographic size");
+    transfer.Transfer(m_Depth, "m_Depth");
+    transfer.Transfer(m_CullingMask, "m_CullingMask");
+    transfer.Transfer(m_RenderingPath, "m_RenderingPath");
+    transfer.Transfer(m_TargetTexture, "m_TargetTexture");
+    transfer.Transfer(m_TargetDisplay, "m_TargetDisplay");
+    transfer.Transfer(m_TargetEye, "m_TargetEye");
+    transfer.Transfer(m_HDR, "m_HDR");
+    transfer.Transfer(m_AllowMSAA, "m_AllowMSAA");
+    transfer.Transfer(m_ForceIntoRT, "m_ForceIntoRT");
+    transfer.Transfer(m_OcclusionCulling, "m_OcclusionCulling");
+    transfer.Align();
+    transfer.Transfer(m_StereoConvergence, "m_StereoConvergence");
+    transfer.Transfer(m_StereoSeparation, "m_StereoSeparation");
+    transfer.Transfer(m_StereoMirrorMode, "m_StereoMirrorMode");
+}

@@ -1,0 +1,40 @@
+#pragma once
+// The object model for camera tests: the object-model test list with its camera entry made by the
+// Camera class, started as the player's start-up does, and a screen of the given size.
+#include <vector>
+
+#include "Runtime/Camera/Camera.h"
+#include "Runtime/Objects/GameObjectUtility.h"
+#include "Runtime/Objects/ObjectDestruction.h"
+#include "Runtime/Objects/Tests/ObjectModelTestClasses.h"
+#include "Runtime/Objects/Transform/Transform.h"
+#include "Runtime/Textures/ScreenManager.h"
+
+inline void StartCameraObjectModel(int32_t screenWidth, int32_t screenHeight)
+{
+    static std::vector<ClassListEntry> entries;
+    static std::vector<ClassType> records;
+    static ClassList list;
+    entries.assign(kObjectModelTestClasses, kObjectModelTestClasses + kObjectModelTestClassCount);
+    for (ClassListEntry& entry : entries)
+        if (entry.classID == Camera::GetClassIDStatic())
+            entry.makeRegistration = &Camera::MakeRegistration;
+    records.assign(entries.size(), ClassType());
+    list = GetObjectModelTestClassList();
+    list.classes = entries.data();
+    list.classCount = static_cast<int32_t>(entries.size());
+    list.classRecords = records.data();
+    StartObjectModel(list);
+    GetFixedSizeScreenManager().SetSize(screenWidth, screenHeight);
+}
+
+// A game object with a transform and a camera at position, looking along rotation's +z.
+inline Camera& MakeTestCamera(const char* name, const Vector3f& position = Vector3f(0, 0, 0),
+                              const Quaternionf& rotation = Quaternionf::identity)
+{
+    GameObject* go = CreateGameObjectWithComponents(name, {"Transform", "Camera"});
+    Transform& transform = *static_cast<Transform*>(go->GetTransform());
+    transform.SetPosition(position);
+    transform.SetRotation(rotation);
+    return *go->QueryComponent<Camera>();
+}

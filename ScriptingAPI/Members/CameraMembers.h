@@ -1,0 +1,43 @@
+// The internal-call members of VexraEngine.Camera: the projection and clip fields, the viewport
+// rectangles, masks and depth, the target texture, the matrices, the copy, and the conversions
+// between screen, viewport and world space with the picking rays and frustum corners.
+// (row kinds: ScriptingAPI/MemberRows.h; native bodies: Bindings/CameraBindings.cpp)
+#define VEXRA_ROWS_SCOPE VexraEngine
+#define VEXRA_ROWS_NAMESPACE "VexraEngine."
+VEXRA_PROPERTY(Camera, float, fieldOfView, "System.Single")
+VEXRA_PROPERTY(Camera, float, nearClipPlane, "System.Single")
+VEXRA_PROPERTY(Camera, float, farClipPlane, "System.Single")
+VEXRA_PROPERTY(Camera, bool, allowHDR, "System.Boolean")
+VEXRA_GETTER(Camera, bool, hdr)
+VEXRA_PROPERTY(Camera, float, orthographicSize, "System.Single")
+VEXRA_PROPERTY(Camera, bool, orthographic, "System.Boolean")
+VEXRA_PROPERTY(Camera, int32_t, transparencySortMode, "VexraEngine.TransparencySortMode")
+VEXRA_PROPERTY(Camera, float, depth, "System.Single")
+VEXRA_GETTER(Camera, float, aspect)
+VEXRA_PROPERTY(Camera, int32_t, cullingMask, "System.Int32")
+VEXRA_PROPERTY(Camera, int32_t, eventMask, "System.Int32")
+VEXRA_STRUCT_PROPERTY(Camera, ColorRGBAf, backgroundColor, "VexraEngine.Color")
+VEXRA_STRUCT_PROPERTY(Camera, Rectf, rect, "VexraEngine.Rect")
+VEXRA_STRUCT_GETTER(Camera, Rectf, pixelRect, "VexraEngine.Rect")
+VEXRA_PROPERTY(Camera, VexraEngine::RenderTexture*, targetTexture, "VexraEngine.RenderTexture")
+VEXRA_STRUCT_GETTER(Camera, Matrix4x4f, worldToCameraMatrix, "VexraEngine.Matrix4x4")
+VEXRA_STRUCT_GETTER(Camera, Matrix4x4f, projectionMatrix, "VexraEngine.Matrix4x4")
+VEXRA_PROPERTY(Camera, int32_t, clearFlags, "VexraEngine.CameraClearFlags")
+VEXRA_GETTER(Camera, bool, stereoEnabled)
+VEXRA_GETTER(Camera, int32_t, stereoActiveEye)
+VEXRA_INTERNAL_CALL(Camera, Matrix4x4f, GetStereoViewMatrix, (int32_t), "(VexraEngine.Camera,VexraEngine.Camera/StereoscopicEye,VexraEngine.Matrix4x4&)")
+VEXRA_INTERNAL_CALL(Camera, Matrix4x4f, GetStereoProjectionMatrix, (int32_t), "(VexraEngine.Camera,VexraEngine.Camera/StereoscopicEye,VexraEngine.Matrix4x4&)")
+VEXRA_GETTER(Camera, int32_t, targetDisplay)
+VEXRA_PROPERTY(Camera, int32_t, depthTextureMode, "VexraEngine.DepthTextureMode")
+VEXRA_METHOD(Camera, void, CopyFrom, (VexraEngine::Camera*), "(VexraEngine.Camera)")
+VEXRA_INTERNAL_CALL(Camera, Vector3f, WorldToScreenPoint, (Vector3f), "(VexraEngine.Camera,VexraEngine.Vector3&,VexraEngine.Vector3&)")
+VEXRA_INTERNAL_CALL(Camera, Vector3f, WorldToViewportPoint, (Vector3f), "(VexraEngine.Camera,VexraEngine.Vector3&,VexraEngine.Vector3&)")
+VEXRA_INTERNAL_CALL(Camera, Vector3f, ViewportToWorldPoint, (Vector3f), "(VexraEngine.Camera,VexraEngine.Vector3&,VexraEngine.Vector3&)")
+VEXRA_INTERNAL_CALL(Camera, Vector3f, ScreenToWorldPoint, (Vector3f), "(VexraEngine.Camera,VexraEngine.Vector3&,VexraEngine.Vector3&)")
+VEXRA_INTERNAL_CALL(Camera, Vector3f, ScreenToViewportPoint, (Vector3f), "(VexraEngine.Camera,VexraEngine.Vector3&,VexraEngine.Vector3&)")
+VEXRA_INTERNAL_CALL(Camera, Vector3f, ViewportToScreenPoint, (Vector3f), "(VexraEngine.Camera,VexraEngine.Vector3&,VexraEngine.Vector3&)")
+VEXRA_INTERNAL_CALL(Camera, Ray, ScreenPointToRay, (Vector3f), "(VexraEngine.Camera,VexraEngine.Vector3&,VexraEngine.Ray&)")
+VEXRA_INTERNAL_CALL(Camera, Ray, ViewportPointToRay, (Vector3f), "(VexraEngine.Camera,VexraEngine.Vector3&,VexraEngine.Ray&)")
+VEXRA_INTERNAL_CALL(Camera, void, CalculateFrustumCornersInternal, (Rectf, float, int32_t, cv::Array<Vector3f>*), "(VexraEngine.Camera,VexraEngine.Rect&,System.Single,VexraEngine.Camera/MonoOrStereoscopicEye,VexraEngine.Vector3[])")
+#undef VEXRA_ROWS_NAMESPACE
+#undef VEXRA_ROWS_SCOPE
