@@ -28,6 +28,8 @@ struct RenderNodePrepareContext
 
 namespace
 {
+constexpr int32_t kNodeJobSplitWorkers = 7;
+
 RendererTypeCallbacks s_RendererTypes[kRenderNodeTypeTableSize];
 dynamic_array<RenderNodeProjector*> s_Projectors(MemLabel::Renderer);
 
@@ -316,7 +318,11 @@ RenderNodePrepareContext* RenderNodeQueue::BeginPrepare(RenderNodeQueue& queue, 
     queue.m_Nodes.resize_uninitialized(nodeCount);
     std::memset(static_cast<void*>(queue.m_Nodes.data()), 0, nodeCount * sizeof(RenderNode));
 
-    context->jobCount = SplitJobRanges(context->ranges, static_cast<int32_t>(total), kMinRenderersPerNodeJob);
+    // The split is that of a queue with 7 workers, the most that still gives 16 ranges, whatever
+    // the machine: gaps are filled from the ends of later jobs, so the node order depends on the
+    // split, and a queue must come out the same on any number of workers.
+    context->jobCount = SplitJobRangesForWorkers(context->ranges, static_cast<int32_t>(total), kMinRenderersPerNodeJob,
+                                                 kNodeJobSplitWorkers);
     context->lightProbes = BuildLightProbeContext();
     for (int32_t j = 0; j < context->jobCount; ++j)
     {
