@@ -8,6 +8,7 @@
 #include "Runtime/Core/Startup/Assert.h"
 #include "Runtime/Core/Threads/JobQueue.h"
 #include "Runtime/Core/Threads/JobRanges.h"
+#include "Runtime/Objects/BaseObject.h"
 #include "Runtime/Shaders/Materials/SharedMaterialData.h"
 #include "Runtime/Shaders/Properties/ShaderPropertySheet.h"
 #include "Runtime/Textures/LODGroupManager.h"
@@ -335,6 +336,8 @@ RenderNodePrepareContext* RenderNodeQueue::BeginPrepare(RenderNodeQueue& queue, 
     }
     context->rendererNodeCountAtStart = queue.m_RendererNodeCount;
     context->fence.Clear();
+    // The jobs read the instance-id map: no object is made or destroyed until EndPrepare.
+    BeginObjectMapReadingJobs();
     if (waitFor != nullptr)
         ScheduleJobForEachDepends(context->fence, &PrepareRenderNodesJob, context, context->jobCount, *waitFor,
                                   &CombineRenderNodeJobs);
@@ -347,6 +350,7 @@ bool FinishRenderNodePrepare(RenderNodePrepareContext* context)
 {
     RenderNodeQueue& queue = *context->queue;
     JobFence::Sync(context->fence);
+    EndObjectMapReadingJobs();
 
     RenderNodePrepareCallback dispatch[kRenderNodeTypeTableSize];
     for (int32_t type = 0; type < kRenderNodeTypeTableSize; ++type)
