@@ -38,41 +38,22 @@ dynamic_array<RenderNodeProjector*> s_Projectors(MemLabel::Renderer);
 // the deferred list: the main thread flattens them.
 void DefaultPrepareNodesInJob(RenderNodePrepareJob& job)
 {
-    const int32_t type = job.GetEntry().renderer->GetRendererType();
-    while (job.position < job.endPosition)
-    {
-        const SceneNode& entry = job.GetEntry();
-        if (entry.renderer == nullptr || entry.renderer->GetRendererType() != type)
-            break;
-        if ((entry.flags & SceneNodeFlags::kRemoved) == 0)
-            DeferRenderNodePrepare(job);
-        ++job.position;
-    }
+    ForEachRenderNodeRunEntry(job, [](RenderNodePrepareJob& j, const SceneNode&) { DeferRenderNodePrepare(j); });
 }
 
 // Each renderer of the run adds its own node through its AddAsRenderNode (materials may load).
 void DefaultPrepareNodesOnMainThread(RenderNodePrepareJob& job)
 {
-    RenderNodeQueue& queue = *job.context->queue;
-    const int32_t type = job.GetEntry().renderer->GetRendererType();
-    while (job.position < job.endPosition)
-    {
-        const SceneNode& entry = job.GetEntry();
-        if (entry.renderer == nullptr || entry.renderer->GetRendererType() != type)
-            break;
-        if ((entry.flags & SceneNodeFlags::kRemoved) == 0)
-        {
-            RenderNodeAddRequest request;
-            request.renderer = entry.renderer;
-            request.lodFade = GetRenderNodeLODFade(job, entry);
-            request.outputIndex = job.outputIndex;
-            request.pageBuffer = &job.pageBuffer;
-            const int32_t written = entry.renderer->AddAsRenderNode(queue, request);
-            if (written >= 0)
-                job.outputIndex = static_cast<uint32_t>(written) + 1;
-        }
-        ++job.position;
-    }
+    ForEachRenderNodeRunEntry(job, [](RenderNodePrepareJob& j, const SceneNode& entry) {
+        RenderNodeAddRequest request;
+        request.renderer = entry.renderer;
+        request.lodFade = GetRenderNodeLODFade(j, entry);
+        request.outputIndex = j.outputIndex;
+        request.pageBuffer = &j.pageBuffer;
+        const int32_t written = entry.renderer->AddAsRenderNode(*j.context->queue, request);
+        if (written >= 0)
+            j.outputIndex = static_cast<uint32_t>(written) + 1;
+    });
 }
 
 void SetCurrentList(RenderNodePrepareJob& job, uint32_t listIndex)
@@ -196,6 +177,20 @@ const RendererTypeCallbacks& GetRendererTypeCallbacks(int32_t type)
 void DeferRenderNodePrepare(RenderNodePrepareJob& job)
 {
     job.deferred.push_back(RenderNodeDeferredEntry{static_cast<int32_t>(job.listIndex), static_cast<int32_t>(job.position)});
+}
+
+void ForEachRenderNodeRunEntry(RenderNodePrepareJob& job, RenderNodeEntryVisitor visit)
+{
+    const int32_t type = job.GetEntry().renderer->GetRendererType();
+    while (job.position < job.endPosition)
+    {
+        const SceneNode& entry = job.GetEntry();
+        if (entry.renderer == nullptr || entry.renderer->GetRendererType() != type)
+            break;
+        if ((entry.flags & SceneNodeFlags::kRemoved) == 0)
+            visit(job, entry);
+        ++job.position;
+    }
 }
 
 float GetRenderNodeLODFade(const RenderNodePrepareJob& job, const SceneNode& entry)

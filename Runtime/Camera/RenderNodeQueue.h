@@ -113,6 +113,11 @@ struct RenderNodePrepareJob
 
 // Puts the job's current entry on its deferred list (the main thread flattens it in EndPrepare).
 void DeferRenderNodePrepare(RenderNodePrepareJob& job);
+// The walk every type callback does: from the position to the end of the run of entries of the
+// current entry's renderer type, calls visit for each entry not removed (with the position on it),
+// advancing the position by one per entry.
+using RenderNodeEntryVisitor = void (*)(RenderNodePrepareJob& job, const SceneNode& entry);
+void ForEachRenderNodeRunEntry(RenderNodePrepareJob& job, RenderNodeEntryVisitor visit);
 // The LOD fade of an entry: 0 unless it is in a LOD group with a level mask, else ComputeLODFade
 // with the group's active mask and fade from the LOD data its selector names.
 float GetRenderNodeLODFade(const RenderNodePrepareJob& job, const SceneNode& entry);

@@ -70,48 +70,38 @@ void AbandonNode(RenderNode& node)
     node.propertyBlock = nullptr;
 }
 
-// The steps both type-1 callbacks share; inJob: materials only if ready, dirty meshes deferred.
-void PrepareMeshNodes(RenderNodePrepareJob& job, bool inJob)
+// The steps both type-1 callbacks share; in a job materials count only when ready and dirty
+// meshes are deferred (the job never uploads).
+template <bool kInJob>
+void PrepareMeshNode(RenderNodePrepareJob& job, const SceneNode& entry)
 {
-    const bool probes = (GetRenderNodePrepareFlags(job) & kRenderNodePrepareLightProbes) != 0;
-    while (job.position < job.endPosition)
+    MeshRenderer& renderer = *static_cast<MeshRenderer*>(entry.renderer);
+    Mesh* mesh = renderer.GetCachedMesh();
+    if (mesh == nullptr)
+        return;
+    if (kInJob && (IsDirty(mesh) || IsDirty(renderer.GetAdditionalVertexStreamsMesh())))
     {
-        const SceneNode& entry = job.GetEntry();
-        if (entry.renderer == nullptr || entry.renderer->GetRendererType() != kRendererMesh)
-            break;
-        MeshRenderer& renderer = *static_cast<MeshRenderer*>(entry.renderer);
-        Mesh* mesh = renderer.GetCachedMesh();
-        if ((entry.flags & SceneNodeFlags::kRemoved) != 0 || mesh == nullptr)
-        {
-            ++job.position;
-            continue;
-        }
-        if (inJob && (IsDirty(mesh) || IsDirty(renderer.GetAdditionalVertexStreamsMesh())))
-        {
+        DeferRenderNodePrepare(job);
+        return;
+    }
+    if (!kInJob)
+    {
+        UploadIfDirty(mesh);
+        UploadIfDirty(renderer.GetAdditionalVertexStreamsMesh());
+    }
+    RenderNode& node = job.nodes[job.outputIndex];
+    BaseRenderer::FillRenderNode(renderer, node, GetRenderNodeLODFade(job, entry));
+    if ((GetRenderNodePrepareFlags(job) & kRenderNodePrepareLightProbes) != 0)
+        BaseRenderer::FillRenderNodeProbes(renderer, GetRenderNodeLightProbeContext(job), node);
+    const bool materials = kInJob ? BaseRenderer::FillMaterialsForJob(renderer, job.pageBuffer, node)
+                                  : BaseRenderer::FillRenderNodeMaterials(renderer, job.pageBuffer, node);
+    if (materials && AttachMeshNodeData(renderer, *mesh, node, job.pageBuffer))
+        ++job.outputIndex;
+    else
+    {
+        AbandonNode(node);
+        if (kInJob)
             DeferRenderNodePrepare(job);
-            ++job.position;
-            continue;
-        }
-        if (!inJob)
-        {
-            UploadIfDirty(mesh);
-            UploadIfDirty(renderer.GetAdditionalVertexStreamsMesh());
-        }
-        RenderNode& node = job.nodes[job.outputIndex];
-        BaseRenderer::FillRenderNode(renderer, node, GetRenderNodeLODFade(job, entry));
-        if (probes)
-            BaseRenderer::FillRenderNodeProbes(renderer, GetRenderNodeLightProbeContext(job), node);
-        const bool materials = inJob ? BaseRenderer::FillMaterialsForJob(renderer, job.pageBuffer, node)
-                                     : BaseRenderer::FillRenderNodeMaterials(renderer, job.pageBuffer, node);
-        if (materials && AttachMeshNodeData(renderer, *mesh, node, job.pageBuffer))
-            ++job.outputIndex;
-        else
-        {
-            AbandonNode(node);
-            if (inJob)
-                DeferRenderNodePrepare(job);
-        }
-        ++job.position;
     }
 }
 }  // namespace
@@ -124,12 +114,12 @@ void SetMeshRenderNodeDrawCallbacks(RenderNodeDrawOneCallback drawOne, RenderNod
 
 void PrepareMeshRenderNodesOnMainThread(RenderNodePrepareJob& job)
 {
-    PrepareMeshNodes(job, false);
+    ForEachRenderNodeRunEntry(job, &PrepareMeshNode<false>);
 }
 
 void PrepareMeshRenderNodesInJob(RenderNodePrepareJob& job)
 {
-    PrepareMeshNodes(job, true);
+    ForEachRenderNodeRunEntry(job, &PrepareMeshNode<true>);
 }
 
 MeshRenderer::MeshRenderer(MemoryLabel label, ObjectCreationMode mode) : Renderer(label, mode, kRendererMesh)

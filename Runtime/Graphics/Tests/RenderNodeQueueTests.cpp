@@ -42,41 +42,29 @@ public:
 // material is not ready.
 void PrepareTestNodesInJob(RenderNodePrepareJob& job)
 {
-    const int32_t type = job.GetEntry().renderer->GetRendererType();
-    while (job.position < job.endPosition)
-    {
-        const SceneNode& entry = job.GetEntry();
-        if (entry.renderer->GetRendererType() != type)
-            break;
-        if ((entry.flags & SceneNodeFlags::kRemoved) == 0)
+    ForEachRenderNodeRunEntry(job, [](RenderNodePrepareJob& j, const SceneNode& entry) {
+        RenderNode& node = j.nodes[j.outputIndex];
+        BaseRenderer::FillRenderNode(*entry.renderer, node, GetRenderNodeLODFade(j, entry));
+        if (BaseRenderer::FillMaterialsForJob(*entry.renderer, j.pageBuffer, node))
         {
-            RenderNode& node = job.nodes[job.outputIndex];
-            BaseRenderer::FillRenderNode(*entry.renderer, node, GetRenderNodeLODFade(job, entry));
-            if (BaseRenderer::FillMaterialsForJob(*entry.renderer, job.pageBuffer, node))
-                ++job.outputIndex;
-            else
-            {
-                if (node.propertyBlock != nullptr)
-                    node.propertyBlock->Release();
-                node.propertyBlock = nullptr;
-                DeferRenderNodePrepare(job);
-            }
+            ++j.outputIndex;
+            return;
         }
-        ++job.position;
-    }
+        if (node.propertyBlock != nullptr)
+            node.propertyBlock->Release();
+        node.propertyBlock = nullptr;
+        DeferRenderNodePrepare(j);
+    });
 }
 
 void PrepareTestNodesOnMainThread(RenderNodePrepareJob& job)
 {
-    while (job.position < job.endPosition)
-    {
-        const SceneNode& entry = job.GetEntry();
-        RenderNodeAddRequest request{entry.renderer, GetRenderNodeLODFade(job, entry), job.outputIndex, &job.pageBuffer};
-        const int32_t written = entry.renderer->AddAsRenderNode(GetRenderNodePrepareQueue(job), request);
+    ForEachRenderNodeRunEntry(job, [](RenderNodePrepareJob& j, const SceneNode& entry) {
+        RenderNodeAddRequest request{entry.renderer, GetRenderNodeLODFade(j, entry), j.outputIndex, &j.pageBuffer};
+        const int32_t written = entry.renderer->AddAsRenderNode(GetRenderNodePrepareQueue(j), request);
         if (written >= 0)
-            job.outputIndex = static_cast<uint32_t>(written) + 1;
-        ++job.position;
-    }
+            j.outputIndex = static_cast<uint32_t>(written) + 1;
+    });
 }
 
 enum : int32_t
