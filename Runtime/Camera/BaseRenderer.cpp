@@ -1,6 +1,10 @@
 #include "Runtime/Camera/BaseRenderer.h"
 
 #include "Runtime/Camera/RenderNodeQueue.h"
+#include "Runtime/Core/Allocator/PageAllocator.h"
+#include "Runtime/Objects/BaseObject.h"
+#include "Runtime/RenderLoop/RenderNode.h"
+#include "Runtime/Shaders/Materials/Material.h"
 #include "Runtime/Shaders/Properties/ShaderPropertySheet.h"
 
 BaseRenderer::BaseRenderer(int32_t rendererType)
@@ -11,15 +15,168 @@ BaseRenderer::BaseRenderer(int32_t rendererType)
 
 BaseRenderer::~BaseRenderer() = default;
 
-int32_t BaseRenderer::AddAsRenderNode(RenderNodeQueue& queue)
+Object* FindObjectInMap(int32_t instanceID)
 {
-    RenderNode& node = queue.AddNode();
-    node.rendererType = GetRendererType();
-    node.rendererFlags = m_RendererFlags;
-    node.transform = m_TransformCache.worldMatrix;
-    node.transformType = static_cast<uint32_t>(m_TransformCache.transformType);
-    node.propertyBlock = m_PropertyBlock;
-    node.propertyHash = m_PropertyBlock != nullptr ? m_PropertyBlock->GetHash() : 0;
-    node.staticallyBatched = m_SubMeshCount != 0;
-    return static_cast<int32_t>(queue.GetNodeCount()) - 1;
+    return instanceID == 0 ? nullptr : Object::IDToPointer(instanceID);
+}
+
+int32_t BaseRenderer::AddAsRenderNode(RenderNodeQueue& queue, const RenderNodeAddRequest& request)
+{
+    RenderNode& node = queue.GetNode(request.outputIndex);
+    FillRenderNode(*this, node, request.lodFade);
+    FillRenderNodeProbes(*this, BuildLightProbeContext(), node);
+    if (!FillRenderNodeMaterials(*this, *request.pageBuffer, node))
+    {
+        // No page to hold the slots (already reported): the slot is given up and reused.
+        if (node.propertyBlock != nullptr)
+            node.propertyBlock->Release();
+        node.propertyBlock = nullptr;
+        return -1;
+    }
+    return static_cast<int32_t>(request.outputIndex);
+}
+
+void BaseRenderer::FillRenderNode(const BaseRenderer& renderer, RenderNode& node, float lodFade)
+{
+    ResetRenderNode(node);
+    const RendererTransformCache& cache = renderer.m_TransformCache;
+    node.worldMatrix = cache.worldMatrix;
+    node.prevWorldMatrix = cache.previousWorldMatrix;
+    node.worldBounds = cache.worldAABB;
+    node.localBounds = cache.localAABB;
+    node.transformType = static_cast<uint32_t>(cache.transformType);
+    node.staticBatchFirstSubMesh = renderer.m_FirstSubMesh;
+    node.staticBatchSubMeshCount = renderer.m_SubMeshCount;
+    node.sortingValue = renderer.m_SortKey;
+    node.sortingGroupWord = renderer.m_OrderGroupWord;
+    node.lightmapScaleOffset = renderer.m_LightmapTilingOffset;
+    node.dynamicLightmapScaleOffset = renderer.m_LightmapTilingOffsetDynamic;
+    node.lightmapIndex = renderer.m_LightmapIndex;
+    node.dynamicLightmapIndex = renderer.m_LightmapIndexDynamic;
+    node.lightProbeIndex = renderer.m_LightProbeHint;
+    node.rendererFlags = renderer.m_RendererFlags & 0xFFFFFFu;
+    if (renderer.m_PropertyBlock != nullptr)
+    {
+        renderer.m_PropertyBlock->Retain();
+        node.propertyBlock = renderer.m_PropertyBlock;
+        node.propertyBlockWords[0] = renderer.m_PropertyBlock->GetHash();
+        node.propertyBlockWords[1] = static_cast<uint32_t>(renderer.m_PropertyBlock->GetPropertyCount());
+    }
+    node.nodeKind = kRenderNodeKindRenderer;
+    node.lodFade = lodFade;
+    node.layer = renderer.GetLayer();
+    node.instanceID = renderer.GetRendererType() <= kLastComponentRendererType ? renderer.GetRendererInstanceID() : 0;
+    node.renderer = const_cast<BaseRenderer*>(&renderer);
+}
+
+void BaseRenderer::FillRenderNodeProbes(BaseRenderer& renderer, const LightProbeContext& probes, RenderNode& node)
+{
+    // No reflection probes exist: the anchors stay unset and the probes are picked by the world
+    // bounds. No proxy volume exists either, so "use proxy volume" blends probes instead.
+    node.probeBounds = node.worldBounds;
+    node.reflectionProbeAnchorIndices[0] = -1;
+    node.reflectionProbeAnchorIndices[1] = -1;
+    node.lightProbeProxyVolumeIndex = -1;
+    uint32_t usage = (node.rendererFlags & RendererFlags::kLightProbeUsageMask) >> RendererFlags::kLightProbeUsageShift;
+    if (usage == 2)
+    {
+        usage = 1;
+        node.rendererFlags = (node.rendererFlags & ~RendererFlags::kLightProbeUsageMask) | (1u << RendererFlags::kLightProbeUsageShift);
+    }
+    if (usage == 0 || usage == 3)
+        return;
+    RenderNodeLightProbeSample& sample = node.lightProbeSample;
+    sample = RenderNodeLightProbeSample{{0.0f, 0.0f, 0.0f, 0.0f}, 0.0f, -1};
+    if ((node.rendererFlags & RendererFlags::kLightProbeFlag) != 0)
+    {
+        sample.index = renderer.m_LightProbeHint;
+        return;
+    }
+    // The tetrahedron search starts at the renderer's hint; without tetrahedra it finds none and
+    // the hint is kept for when probes arrive.
+    if (!probes.hasTetrahedra)
+        return;
+    sample.index = renderer.m_LightProbeHint;
+}
+
+namespace
+{
+// The slots of the node from the page buffer; false when no page can be had.
+bool TakeMaterialSlots(const BaseRenderer& renderer, PageBuffer& buffer, RenderNode& node, int32_t& count)
+{
+    node.materials = nullptr;
+    node.materialCount = 0;
+    count = renderer.GetMaterialCount();
+    if (count <= 0)
+    {
+        count = 0;
+        return true;
+    }
+    node.materials = static_cast<RenderNodeMaterial*>(buffer.Append(static_cast<uint32_t>(sizeof(RenderNodeMaterial)) *
+                                                                    static_cast<uint32_t>(count)));
+    return node.materials != nullptr;
+}
+}  // namespace
+
+bool BaseRenderer::FillRenderNodeMaterials(const BaseRenderer& renderer, PageBuffer& buffer, RenderNode& node)
+{
+    int32_t count = 0;
+    if (!TakeMaterialSlots(renderer, buffer, node, count))
+        return false;
+    for (int32_t i = 0; i < count; ++i)
+    {
+        Material* material = renderer.GetMaterial(i);
+        RenderNodeMaterial& slot = node.materials[i];
+        if (material != nullptr)
+            slot = RenderNodeMaterial{material->GetSharedMaterialData(), material->GetCustomRenderQueue()};
+        else
+            slot = RenderNodeMaterial{Material::GetDefaultMaterial()->GetSharedMaterialData(), -1};
+        node.materialCount = i + 1;
+    }
+    return true;
+}
+
+bool BaseRenderer::FillMaterialsForJob(const BaseRenderer& renderer, PageBuffer& buffer, RenderNode& node)
+{
+    int32_t count = 0;
+    if (!TakeMaterialSlots(renderer, buffer, node, count))
+        return false;
+    for (int32_t i = 0; i < count; ++i)
+    {
+        const int32_t id = renderer.GetMaterial(i).GetInstanceID();
+        Material* material = nullptr;
+        SharedMaterialData* data = nullptr;
+        int32_t customQueue = -1;
+        if (id == 0)
+            material = Material::PeekDefaultMaterial();
+        else
+        {
+            Object* object = FindObjectInMap(id);
+            material = object != nullptr && object->IsDerivedFrom(Material::GetClassTypeStatic()) ? static_cast<Material*>(object)
+                                                                                                  : nullptr;
+            if (material != nullptr)
+                customQueue = material->GetCustomRenderQueue();
+        }
+        if (material != nullptr)
+            data = material->GetSharedMaterialDataIfReady();
+        if (data == nullptr)
+        {
+            ReleaseRenderNodeMaterials(node);
+            return false;
+        }
+        node.materials[i] = RenderNodeMaterial{data, customQueue};
+        node.materialCount = i + 1;
+    }
+    return true;
+}
+
+void BaseRenderer::ReleaseRenderNodeMaterials(RenderNode& node)
+{
+    for (int32_t i = 0; i < node.materialCount; ++i)
+    {
+        if (node.materials[i].sharedMaterialData != nullptr)
+            node.materials[i].sharedMaterialData->Release();
+    }
+    node.materialCount = 0;
+    node.materials = nullptr;
 }

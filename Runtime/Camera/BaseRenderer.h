@@ -10,9 +10,15 @@
 #include "Runtime/Core/Math/Vector4.h"
 #include "Runtime/Objects/PPtr.h"
 
+class BaseRenderer;
 class Material;
+class Object;
 class RenderNodeQueue;
 class ShaderPropertySheet;
+class SharedMaterialData;
+struct LightProbeContext;
+struct PageBuffer;
+struct RenderNode;
 
 // Renderer types: the low six bits of the flags word.
 enum RendererType : int32_t
@@ -63,6 +69,19 @@ struct RendererTransformCache
     int32_t transformType = 0;
 };
 
+// The object of the id in the instance-id map, or null (0, unknown, or not loaded): never loads,
+// so jobs may call it while the main thread creates and destroys no objects.
+Object* FindObjectInMap(int32_t instanceID);
+
+// What node preparation hands a renderer's AddAsRenderNode: where to write and with what.
+struct RenderNodeAddRequest
+{
+    BaseRenderer* renderer = nullptr;
+    float lodFade = 0.0f;
+    uint32_t outputIndex = 0;
+    PageBuffer* pageBuffer = nullptr;
+};
+
 class BaseRenderer
 {
 public:
@@ -71,9 +90,12 @@ public:
     BaseRenderer(const BaseRenderer&) = delete;
     BaseRenderer& operator=(const BaseRenderer&) = delete;
 
-    // Appends this renderer's node (world matrix, type, flags, property block) to the queue and
-    // returns its index.
-    virtual int32_t AddAsRenderNode(RenderNodeQueue& queue);
+    // Writes this renderer's node at request.outputIndex of the queue's array (FillRenderNode,
+    // FillRenderNodeProbes with a fresh light-probe context, FillRenderNodeMaterials; type data,
+    // callbacks and batching words cleared) and answers the index written, or -1. Main thread:
+    // materials may load. Renderer classes override it, call it first and then set their own
+    // type data and callbacks on the node.
+    virtual int32_t AddAsRenderNode(RenderNodeQueue& queue, const RenderNodeAddRequest& request);
     // Culling: seen again after not being seen; a frame ended in which it was not seen.
     virtual void RendererBecameVisible() {}
     virtual void RendererBecameInvisible() {}
@@ -85,6 +107,31 @@ public:
     virtual const void* GetCustomData() const { return nullptr; }
     // The scene calls this for a renderer whose add was deferred while it was iterated.
     virtual void RefreshSceneState() {}
+    // The component's instance id (component renderers), else 0.
+    virtual int32_t GetRendererInstanceID() const { return 0; }
+
+    // --- Render nodes ---
+    // The node's common part: matrices, bounds, transform type and the renderer data block
+    // copied; one reference taken on the property block (its two words read); node kind 0, the
+    // LOD fade, the layer, the instance id (renderer types up to 8) and the renderer. The type
+    // word, canvas order, sorting bias and batching words are 0, the proxy-volume and first
+    // reflection-probe indices -1, materials, type data and callbacks null.
+    static void FillRenderNode(const BaseRenderer& renderer, RenderNode& node, float lodFade);
+    // Probe bounds and reflection-probe anchors, the proxy-volume index (none: usage 2 falls back
+    // to 1), then for usage 1 or 2 the light-probe sample (flag bit 13: the renderer's one probe
+    // with weights 0; otherwise the tetrahedron search, whose index is written back as the hint).
+    static void FillRenderNodeProbes(BaseRenderer& renderer, const LightProbeContext& probes, RenderNode& node);
+    // Main thread: the material slots from the page buffer (16 bytes each; a renderer without
+    // materials gets a null pointer), each holding the material's shared data (loading and
+    // building it when needed; the default material's for an empty or missing slot, with -1) and
+    // its custom render queue. False only when the page buffer has no room.
+    static bool FillRenderNodeMaterials(const BaseRenderer& renderer, PageBuffer& buffer, RenderNode& node);
+    // Any thread: the same without loading or building anything. A slot whose material is not in
+    // the instance-id map, or whose shared data is not built and current, releases the references
+    // taken for the earlier slots and answers false (the caller defers the renderer).
+    static bool FillMaterialsForJob(const BaseRenderer& renderer, PageBuffer& buffer, RenderNode& node);
+    // Releases the node's material references and forgets its slots.
+    static void ReleaseRenderNodeMaterials(RenderNode& node);
 
     // Previous world matrix = world matrix.
     void CopyTransformMatrix() { m_TransformCache.previousWorldMatrix = m_TransformCache.worldMatrix; }

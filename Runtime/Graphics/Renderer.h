@@ -80,6 +80,7 @@ public:
     int32_t GetSubMeshIndex(int32_t materialIndex) const override;
     // UpdatePresence, UpdateSortKey, and the node's shadow bits when in the scene.
     void RefreshSceneState() override;
+    int32_t GetRendererInstanceID() const override { return GetInstanceID(); }
 
     // Hooks of the subclasses around entering and leaving the scene.
     virtual void OnEnteredScene() {}

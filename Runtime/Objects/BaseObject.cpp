@@ -9,7 +9,9 @@
 #include "Runtime/Core/Containers/HashMap.h"
 #include "Runtime/Core/Containers/MemoryPool.h"
 #include "Runtime/Core/Startup/InitCleanup.h"
+#include "Runtime/Core/Startup/Assert.h"
 #include "Runtime/Core/Startup/Log.h"
+#include "Runtime/Core/Threads/Thread.h"
 #include "Runtime/Core/Threads/Mutex.h"
 #include "Runtime/Core/Threads/ReadWriteLock.h"
 #include "Runtime/Objects/TypeRegistry.h"
@@ -94,9 +96,18 @@ InstanceIDMap* GetOrCreateInstanceIDMap()
     return map;
 }
 
+std::atomic<int32_t> gObjectMapReadingJobs{0};
+
+void AssertNoObjectMapReadingJobs()
+{
+    VEXRA_ASSERT_MSG(!(gObjectMapReadingJobs.load(std::memory_order_relaxed) > 0 && CurrentThreadIsMainThread()),
+                     "Objects may not be created or destroyed while culling or render-node jobs run");
+}
+
 // Caller holds the object-creation lock.
 void InsertIntoMap(int32_t id, Object* object)
 {
+    AssertNoObjectMapReadingJobs();
     InstanceIDMap* map = GetOrCreateInstanceIDMap();
     ReadWriteLock::AutoWriteLock writeLock(map->lock);
     Object*& entry = map->map[id];
@@ -109,6 +120,7 @@ void InsertIntoMap(int32_t id, Object* object)
 // entered under the same id keeps its entry.
 void EraseFromMap(int32_t id, const Object* object)
 {
+    AssertNoObjectMapReadingJobs();
     InstanceIDMap* map = gInstanceIDMap.load(std::memory_order_acquire);
     if (map == nullptr || IsReservedInstanceID(id))
         return;
@@ -151,6 +163,22 @@ void CleanupObjectModelCallback(void*)
 }  // namespace
 
 constinit std::atomic<uint64_t> ObjectModelDetail::gUnmapCount{0};
+
+void BeginObjectMapReadingJobs()
+{
+    gObjectMapReadingJobs.fetch_add(1, std::memory_order_relaxed);
+}
+
+void EndObjectMapReadingJobs()
+{
+    const int32_t previous = gObjectMapReadingJobs.fetch_sub(1, std::memory_order_relaxed);
+    VEXRA_ASSERT(previous > 0);
+}
+
+bool AreObjectMapReadingJobsRunning()
+{
+    return gObjectMapReadingJobs.load(std::memory_order_relaxed) > 0;
+}
 
 // Access to Object's private fields for the code of this file.
 struct ObjectInternal

@@ -248,6 +248,13 @@ private:
     ScriptingObjectHandle m_ScriptingHandle;
 };
 
+// Jobs that read the instance-id map (culling, render-node preparation) run while the main thread
+// creates and destroys no objects. Their owner brackets them with Begin/End (any nesting); in builds
+// with assertions, entering or erasing a map entry on the main thread in between asserts.
+void BeginObjectMapReadingJobs();
+void EndObjectMapReadingJobs();
+bool AreObjectMapReadingJobsRunning();
+
 // The recursive object-creation lock.
 void LockObjectCreation();
 void UnlockObjectCreation();

@@ -25,6 +25,9 @@
 #include "Runtime/Player/ResourceManager.h"
 #include "Runtime/Player/RuntimeInitializeOnLoadManager.h"
 #include "Runtime/Player/PlayerSettings.h"
+#include "Runtime/Graphics/MeshFilter.h"
+#include "Runtime/Graphics/MeshRenderer.h"
+#include "Runtime/Graphics/Sprite.h"
 #include "Runtime/IMGUI/InputManager.h"
 #include "Runtime/IMGUI/TimeManager.h"
 #include "Runtime/Player/PreloadData.h"
@@ -89,8 +92,10 @@ constexpr PlayerClassEntry kPlayerClasses[kPlayerClassCount] = {
      &QualitySettings::MakeRegistration},  // base GlobalGameManager
     {6, "GlobalGameManager", "", 9, kClassFlagAbstract, 0, nullptr, nullptr, nullptr, nullptr,
      &GlobalGameManager::MakeRegistration},  // base GameManager
-    {33, "MeshFilter", "", 2, kClassFlagNone},  // base Component
-    {25, "Renderer", "", 2, kClassFlagAbstract},  // base Component
+    {33, "MeshFilter", "", 2, kClassFlagNone, 0, nullptr, nullptr, nullptr, nullptr,
+     &MeshFilter::MakeRegistration},  // base Component
+    {25, "Renderer", "", 2, kClassFlagAbstract, 0, nullptr, nullptr, nullptr, nullptr,
+     &Renderer::MakeRegistration},  // base Component
     {119, "Projector", "", 8, kClassFlagNone},  // base Behaviour
     {96, "TrailRenderer", "", 25, kClassFlagNone},  // base Renderer
     {120, "LineRenderer", "", 25, kClassFlagNone},  // base Renderer
@@ -107,7 +112,8 @@ constexpr PlayerClassEntry kPlayerClasses[kPlayerClassCount] = {
      &Shader::MakeRegistration},  // base NamedObject
     {21, "Material", "", 130, kClassFlagNone, 0, nullptr, nullptr, nullptr, nullptr,
      &Material::MakeRegistration},  // base NamedObject
-    {213, "Sprite", "", 130, kClassFlagNone},  // base NamedObject
+    {213, "Sprite", "", 130, kClassFlagNone, 0, nullptr, nullptr, nullptr, nullptr,
+     &Sprite::MakeRegistration},  // base NamedObject
     {212, "SpriteRenderer", "", 25, kClassFlagSealed},  // base Renderer
     {49, "TextAsset", "", 130, kClassFlagNone, 0, nullptr, nullptr, nullptr, nullptr,
      &TextAsset::MakeRegistration},  // base NamedObject
@@ -155,7 +161,8 @@ constexpr PlayerClassEntry kPlayerClasses[kPlayerClassCount] = {
     {225, "CanvasGroup", "UI", 8, kClassFlagSealed},  // base Behaviour
     {222, "CanvasRenderer", "UI", 2, kClassFlagSealed},  // base Component
     {88, "ParticleEmitter", "", 2, kClassFlagAbstract},  // base Component
-    {23, "MeshRenderer", "", 25, kClassFlagSealed},  // base Renderer
+    {23, "MeshRenderer", "", 25, kClassFlagSealed, 0, nullptr, nullptr, nullptr, nullptr,
+     &MeshRenderer::MakeRegistration},  // base Renderer
     {81, "AudioListener", "", 180, kClassFlagNone, 0, nullptr, nullptr, nullptr, nullptr,
      &AudioListener::MakeRegistration},  // base AudioBehaviour
     {137, "SkinnedMeshRenderer", "", 25, kClassFlagNone},  // base Renderer

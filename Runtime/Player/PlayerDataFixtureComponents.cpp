@@ -16,9 +16,12 @@
 #include "Runtime/Core/Containers/Format.h"
 #include "Runtime/Core/Utilities/PathNameUtility.h"
 #include "Runtime/Files/FileUtilities.h"
+#include "Runtime/Graphics/MeshFilter.h"
+#include "Runtime/Graphics/MeshRenderer.h"
 #include "Runtime/Objects/GameObject.h"
 #include "Runtime/Objects/Transform/Transform.h"
 #include "Runtime/Objects/TypeRegistry.h"
+#include "Tools/SerializedFile/Meshes/MeshSource.h"
 #include "Tools/SerializedFile/SerializedFileWriter.h"
 
 namespace
@@ -150,6 +153,27 @@ const Setting kCameraSettings[] = {
     {"rectHeight", kNumber, &SetViewportSide<&Rectf::height>, nullptr},
 };
 
+bool SetFilterMesh(Component& component, const core::string& file, SceneAssets& assets, core::string& error)
+{
+    Mesh* mesh = assets.MeshFromText(file, error);
+    if (mesh != nullptr)
+        static_cast<MeshFilter&>(component).SetSharedMesh(PPtr<Mesh>(mesh));
+    return mesh != nullptr;
+}
+
+MeshRenderer& MeshRendererOf(Component& component) { return static_cast<MeshRenderer&>(component); }
+
+const Setting kMeshFilterSettings[] = {
+    {"mesh", kAsset, nullptr, &SetFilterMesh},
+};
+
+const Setting kMeshRendererSettings[] = {
+    {"enabled", kBool, [](Component& c, double v) { MeshRendererOf(c).SetEnabled(v != 0.0); }, nullptr},
+    {"castShadows", kInt, [](Component& c, double v) { MeshRendererOf(c).SetShadowCastingMode(static_cast<int32_t>(v)); }, nullptr},
+    {"receiveShadows", kBool, [](Component& c, double v) { MeshRendererOf(c).SetReceiveShadows(v != 0.0f); }, nullptr},
+    {"sortingOrder", kInt, [](Component& c, double v) { MeshRendererOf(c).SetSortingOrder(static_cast<int32_t>(v)); }, nullptr},
+};
+
 struct ComponentSettings
 {
     const char* className;
@@ -168,6 +192,8 @@ const ComponentSettings kComponentSettings[] = {
     Row("AudioSource", kAudioSourceSettings),
     Row("Animation", kAnimationSettings),
     Row("Camera", kCameraSettings),
+    Row("MeshFilter", kMeshFilterSettings),
+    Row("MeshRenderer", kMeshRendererSettings),
 };
 
 const Setting* FindSetting(const char* className, const core::string& word)
@@ -282,9 +308,35 @@ SceneAssets::~SceneAssets()
 {
     for (Asset* asset : m_Assets)
     {
-        Object::Delete(asset->object);
+        if (asset->owned)
+            Object::Delete(asset->object);
         VEXRA_DELETE(asset, MemLabel::TempAlloc);
     }
+    if (m_Meshes != nullptr)
+        VEXRA_DELETE(m_Meshes, MemLabel::TempAlloc);
+}
+
+Mesh* SceneAssets::MeshFromText(const core::string& file, core::string& error)
+{
+    if (Asset* asset = Find(file))
+        return static_cast<Mesh*>(Reuse(*asset, Mesh::GetClassTypeStatic(), "another kind of asset, not a mesh", error));
+    core::string text;
+    if (file.empty() || !ReadStringFromFile(&text, AppendPathName(m_Sources, file)))
+    {
+        error = Format("cannot read the mesh '%s'", file.c_str());
+        return nullptr;
+    }
+    if (m_Meshes == nullptr)
+        m_Meshes = VEXRA_NEW(MeshSourceSet, MemLabel::TempAlloc)();
+    Mesh* mesh = m_Meshes->Make(text, file, error);
+    if (mesh == nullptr)
+        return nullptr;
+    Asset* asset = VEXRA_NEW(Asset, MemLabel::TempAlloc)();
+    asset->file = file;
+    asset->object = mesh;
+    asset->owned = false;
+    m_Assets.push_back(asset);
+    return mesh;
 }
 
 SceneAssets::Asset* SceneAssets::Find(const core::string& file)

@@ -20,6 +20,8 @@
 
 class AnimationClip;
 class AudioClip;
+class Mesh;
+class MeshSourceSet;
 struct ClassType;
 namespace Vexra
 {
@@ -59,6 +61,8 @@ public:
     // The clip of a file (made at the first use); null with the reason in error.
     AudioClip* AudioClipFromWav(const core::string& file, core::string& error);
     AnimationClip* AnimationClipFromText(const core::string& file, core::string& error);
+    // The mesh of a ".mesh" text source (made at the first use); null with the reason in error.
+    Mesh* MeshFromText(const core::string& file, core::string& error);
     bool Empty() const { return m_Assets.empty(); }
 
     // Adds the assets to the shared-assets writer (from path id 2, after the preload data), maps
@@ -72,6 +76,7 @@ private:
     {
         core::string file;
         Object* object;
+        bool owned = true;   // false: the mesh source set deletes it
         dynamic_array<uint8_t> bank = dynamic_array<uint8_t>(MemLabel::TempAlloc);   // audio clips: the kit's bank of the file
     };
     Asset* Find(const core::string& file);
@@ -79,6 +84,7 @@ private:
 
     core::string m_Sources;
     dynamic_array<Asset*> m_Assets{MemLabel::TempAlloc};
+    MeshSourceSet* m_Meshes = nullptr;
 };
 
 // True when the class is an engine component a source line may add.

@@ -1,10 +1,12 @@
 #include "Runtime/Player/PlayerModules.h"
 
 #include "Runtime/Animation/AnimationModule.h"
+#include "Runtime/Animation/Legacy/Animation.h"
 #include "Runtime/Audio/AudioModule.h"
 #include "Runtime/Networking/VexraWebRequest.h"
 #include "Runtime/Player/ModuleCallbacks.h"
 #include "Runtime/Player/PlayerLoop.h"
+#include "Runtime/Player/RendererAnimationServices.h"
 #include "Runtime/Player/ResourceManager.h"
 #include "Runtime/TextRendering/Font.h"
 #include "Runtime/TextRendering/TextRenderingModule.h"
@@ -12,10 +14,12 @@
 namespace
 {
 // The animation module publishes its network provider and fills its frame and fixed-step stages,
-// which read the frame's playing flag.
+// which read the frame's playing flag; it reaches the renderers (culling, material curves) through
+// the renderer services.
 void InitializeAnimation()
 {
     InitializeAnimationModule();
+    SetAnimationRendererServices(&GetRendererAnimationServices());
     SetAnimationStageQueries(&GetFramePlayingFlag);
     PlayerLoopSlots[kAnimationFrameStageSlot] = &AnimationFrameStage;
     PlayerLoopSlots[kAnimationFixedStageSlot] = &AnimationFixedStage;
@@ -26,6 +30,7 @@ void CleanupAnimation()
     PlayerLoopSlots[kAnimationFrameStageSlot] = nullptr;
     PlayerLoopSlots[kAnimationFixedStageSlot] = nullptr;
     SetAnimationStageQueries(nullptr);
+    SetAnimationRendererServices(nullptr);
     CleanupAnimationModule();
 }
 

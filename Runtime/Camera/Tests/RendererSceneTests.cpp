@@ -248,23 +248,4 @@ TEST(RendererSceneTest, TheSceneDestroysItsIntermediateRenderers)
     }
     EXPECT_EQ(destroyed, 3);
 }
-
-TEST(RenderNodeQueueTest, NodeDataIsAlignedAndPagesGrow)
-{
-    RenderNodeQueue queue;
-    PlainRenderer renderer;
-    renderer.MoveTo(3);
-    EXPECT_EQ(renderer.AddAsRenderNode(queue), 0);
-    EXPECT_EQ(queue.GetNode(0).transform.GetPosition(), Vector3f(3, 0, 0));
-    EXPECT_EQ(queue.GetNode(0).rendererType, kRendererIntermediate);
-    uint8_t* a = static_cast<uint8_t*>(queue.AllocateNodeData(3));
-    uint8_t* b = static_cast<uint8_t*>(queue.AllocateNodeData(5));
-    EXPECT_EQ(b - a, 8);
-    EXPECT_EQ(reinterpret_cast<uintptr_t>(b) % 8, 0u);
-    // Larger than a page: a page of its own.
-    void* big = queue.AllocateNodeData(RenderNodeQueue::kMinimumPageSize + 1);
-    std::memset(big, 0, RenderNodeQueue::kMinimumPageSize + 1);
-    queue.Clear();
-    EXPECT_EQ(queue.GetNodeCount(), 0u);
-}
 }  // namespace

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "Runtime/Core/Allocator/MemoryManager.h"
+#include "Runtime/GfxDevice/BatchRendering/MeshBatchDrawing.h"
 #include "Runtime/GfxDevice/BatchRendering/MeshDrawRanges.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/Meshes/VertexData/MeshRenderingData.h"
@@ -110,13 +111,14 @@ void FillInstanceData(const InstancingSetup& setup, ShaderPropertySheet& sheet, 
         for (int32_t n = 0; n < count; ++n)
         {
             const RenderNode& node = nodes[n];
+            const MeshBatchNodeData& data = GetMeshBatchNodeData(node);
             const int32_t instance = firstInstance + n;
             if (property.nameID == names.objectToWorldArray)
-                WriteElement(sheet, property, instance, &node.transform);
+                WriteElement(sheet, property, instance, &node.worldMatrix);
             else if (property.nameID == names.worldToObjectArray)
             {
                 Matrix4x4f inverse;
-                Matrix4x4f::Invert(node.transform, inverse);
+                Matrix4x4f::Invert(node.worldMatrix, inverse);
                 WriteElement(sheet, property, instance, &inverse);
             }
             else if (property.nameID == names.lodFadeArray)
@@ -125,10 +127,10 @@ void FillInstanceData(const InstancingSetup& setup, ShaderPropertySheet& sheet, 
                 WriteElement(sheet, property, instance, &fade);   // a float takes the first component
             }
             else if (property.nameID == names.spriteColorArray)
-                WriteElement(sheet, property, instance, &node.spriteColor);
+                WriteElement(sheet, property, instance, &data.spriteColor);
             else if (property.nameID == names.spriteFlipArray)
             {
-                const Vector4f flip(1.0f - 2.0f * node.flipX, 1.0f - 2.0f * node.flipY, 0.0f, 0.0f);
+                const Vector4f flip(1.0f - 2.0f * data.flipX, 1.0f - 2.0f * data.flipY, 0.0f, 0.0f);
                 WriteElement(sheet, property, instance, &flip);
             }
             else
@@ -148,7 +150,9 @@ void FillInstanceData(const InstancingSetup& setup, ShaderPropertySheet& sheet, 
 
 static bool SameDraw(const RenderNode& a, const RenderNode& b)
 {
-    return a.mesh == b.mesh && a.subMeshIndex == b.subMeshIndex;
+    const MeshBatchNodeData& first = GetMeshBatchNodeData(a);
+    const MeshBatchNodeData& second = GetMeshBatchNodeData(b);
+    return first.mesh == second.mesh && first.subMeshIndex == second.subMeshIndex;
 }
 
 void RenderInstancedNodes(GfxDevice& device, const InstancingSetup& setup, const RenderNode* nodes, int32_t count)
@@ -175,10 +179,11 @@ void RenderInstancedNodes(GfxDevice& device, const InstancingSetup& setup, const
             ShaderPropertySheet local(MemLabel::TempAlloc);
             local.SetFloat(names.baseInstanceID, static_cast<float>(drawStart) + 0.5f);
             device.SetShaderPropertiesCopied(local);
-            const MeshRenderingData* mesh = node.mesh;
+            const MeshBatchNodeData& data = GetMeshBatchNodeData(node);
+            const MeshRenderingData* mesh = data.mesh;
             if (mesh != nullptr && mesh->subMeshCount > 0)
             {
-                const int32_t subMeshIndex = std::min(std::max(node.subMeshIndex, 0), mesh->subMeshCount - 1);
+                const int32_t subMeshIndex = std::min(std::max(data.subMeshIndex, 0), mesh->subMeshCount - 1);
                 const SubMeshEntry& subMesh = mesh->subMeshes[subMeshIndex];
                 VertexStreamSource streams[4];
                 const int32_t streamCount = GetMeshStreams(*mesh, streams);

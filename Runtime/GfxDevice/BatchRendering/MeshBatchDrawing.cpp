@@ -11,18 +11,42 @@
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/Meshes/VertexData/MeshRenderingData.h"
 
+const MeshBatchNodeData& GetMeshBatchNodeData(const RenderNode& node)
+{
+    static const MeshBatchNodeData kEmpty;
+    return node.typeData != nullptr ? *static_cast<const MeshBatchNodeData*>(node.typeData) : kEmpty;
+}
+
 namespace
 {
+const MeshRenderingData* MeshOf(const RenderNode& node)
+{
+    return GetMeshBatchNodeData(node).mesh;
+}
+
 const SubMeshEntry& SubMeshOf(const RenderNode& node)
 {
-    const int32_t index = std::min(std::max(node.subMeshIndex, 0), node.mesh->subMeshCount - 1);
-    return node.mesh->subMeshes[index];
+    const MeshBatchNodeData& data = GetMeshBatchNodeData(node);
+    const int32_t index = std::min(std::max(data.subMeshIndex, 0), data.mesh->subMeshCount - 1);
+    return data.mesh->subMeshes[index];
 }
 
 bool IsMeshNode(const RenderNode& node)
 {
-    return (node.rendererType == kRendererTypeMesh || node.rendererType >= kRendererTypeMeshBased) &&
-           node.mesh != nullptr && node.mesh->subMeshCount > 0;
+    const MeshRenderingData* mesh = MeshOf(node);
+    return mesh != nullptr && mesh->subMeshCount > 0;
+}
+
+bool AllowsDynamicBatching(const RenderNode& node)
+{
+    return (node.batchFlags & kRenderNodeDynamicBatching) != 0;
+}
+
+void DrawOne(const MeshBatchRun& run, int32_t i)
+{
+    const RenderNode& node = run.nodes[i];
+    if (node.drawOne != nullptr)
+        node.drawOne(*run.queue, static_cast<uint32_t>(run.firstNodeIndex + i), run.passWord, 0);
 }
 
 uint32_t BatchIndexCount(const SubMeshEntry& subMesh)
@@ -161,8 +185,8 @@ uint32_t FillTexCoordChannelGaps(uint32_t channelMask)
 void DrawStaticBatchRanges(GfxDevice& device, const MeshBatchRun& run, const RenderNode* nodes, int32_t count)
 {
     device.SetBatchingMode(1);
-    device.SetWorldMatrixAndType(nodes[0].transform, nodes[0].transformType);
-    const MeshRenderingData& mesh = *nodes[0].mesh;
+    device.SetWorldMatrixAndType(nodes[0].worldMatrix, nodes[0].transformType);
+    const MeshRenderingData& mesh = *MeshOf(nodes[0]);
     std::vector<DrawBuffersRange> ranges;
     ranges.reserve(static_cast<size_t>(count));
     for (int32_t n = 0; n < count; ++n)
@@ -198,7 +222,7 @@ void DrawStaticBatchRanges(GfxDevice& device, const MeshBatchRun& run, const Ren
 void DynamicBatchNodes(GfxDevice& device, const MeshBatchRun& run, const RenderNode* nodes, int32_t count)
 {
     device.SetBatchingMode(2);
-    const MeshBatchingData& firstData = *nodes[0].mesh->batching;
+    const MeshBatchingData& firstData = *MeshOf(nodes[0])->batching;
     BatchJobs jobs;
     jobs.topology = SubMeshOf(nodes[0]).topology;
     jobs.stride = GetTransformedVertexStride(firstData.vertices);
@@ -236,7 +260,7 @@ void DynamicBatchNodes(GfxDevice& device, const MeshBatchRun& run, const RenderN
                 tasks.back().userValue = static_cast<uint32_t>(tasks.size() - 1);
                 recordIndices = 0;
             }
-            jobs.meshes.push_back(BatchMesh{node.mesh->batching, node.transform, subMesh.firstIndexByte / 2,
+            jobs.meshes.push_back(BatchMesh{MeshOf(node)->batching, node.worldMatrix, subMesh.firstIndexByte / 2,
                                             subMesh.indexCount, subMesh.firstVertex, subMesh.vertexCount, callVertices});
             tasks.back().vertexCount += subMesh.vertexCount;
             tasks.back().indexCount += indices;
@@ -284,19 +308,19 @@ void RenderMultipleMeshes(GfxDevice& device, const MeshBatchRun& run)
         const RenderNode& node = nodes[i];
         if (!IsMeshNode(node))
         {
-            if (node.draw != nullptr)
-                node.draw(node, run.context);
+            DrawOne(run, i);
             ++i;
             continue;
         }
         const SubMeshEntry& subMesh = SubMeshOf(node);
-        if (node.staticallyBatched)
+        if (node.IsStaticallyBatched())
         {
             int32_t end = i + 1;
             uint32_t indices = subMesh.indexCount + (subMesh.topology == kPrimitiveTriangleStrip ? 3u : 0u);
-            while (end < run.count && IsMeshNode(nodes[end]) && nodes[end].staticallyBatched &&
-                   nodes[end].staticBatchIndex == node.staticBatchIndex && nodes[end].mesh == node.mesh &&
-                   SubMeshOf(nodes[end]).topology == subMesh.topology && nodes[end].propertyHash == node.propertyHash)
+            while (end < run.count && IsMeshNode(nodes[end]) && nodes[end].IsStaticallyBatched() &&
+                   nodes[end].typeWord == node.typeWord && MeshOf(nodes[end]) == MeshOf(node) &&
+                   SubMeshOf(nodes[end]).topology == subMesh.topology &&
+                   nodes[end].propertyBlockWords[0] == node.propertyBlockWords[0])
             {
                 const SubMeshEntry& other = SubMeshOf(nodes[end]);
                 const uint32_t more = other.indexCount + (other.topology == kPrimitiveTriangleStrip ? 3u : 0u);
@@ -309,10 +333,10 @@ void RenderMultipleMeshes(GfxDevice& device, const MeshBatchRun& run)
             i = end;
             continue;
         }
-        const MeshBatchingData* data = CanDynamicBatchMesh(*node.mesh, batch.channelMask, subMesh.vertexCount);
+        const MeshBatchingData* data = CanDynamicBatchMesh(*MeshOf(node), batch.channelMask, subMesh.vertexCount);
         const bool batchable = data != nullptr && subMesh.topology != kPrimitiveLineStrip &&
                                subMesh.indexCount < kDynamicBatchIndexLimit && run.dynamicBatchingAllowed &&
-                               (node.rendererFlags & kRenderNodeDynamicBatchingDisabled) == 0 &&
+                               AllowsDynamicBatching(node) &&
                                IsMeshLayoutBatchable(*data);
         int32_t end = i + 1;
         if (batchable)
@@ -321,14 +345,13 @@ void RenderMultipleMeshes(GfxDevice& device, const MeshBatchRun& run)
             while (end < run.count)
             {
                 const RenderNode& other = nodes[end];
-                if (!IsMeshNode(other) || other.staticallyBatched ||
-                    (other.rendererFlags & kRenderNodeDynamicBatchingDisabled) != 0)
+                if (!IsMeshNode(other) || other.IsStaticallyBatched() || !AllowsDynamicBatching(other))
                     break;
                 const SubMeshEntry& otherSubMesh = SubMeshOf(other);
                 const MeshBatchingData* otherData =
-                    CanDynamicBatchMesh(*other.mesh, batch.channelMask, otherSubMesh.vertexCount);
+                    CanDynamicBatchMesh(*MeshOf(other), batch.channelMask, otherSubMesh.vertexCount);
                 if (otherData == nullptr || !IsMeshLayoutBatchable(*otherData) ||
-                    otherSubMesh.topology != subMesh.topology || other.propertyHash != node.propertyHash ||
+                    otherSubMesh.topology != subMesh.topology || other.propertyBlockWords[0] != node.propertyBlockWords[0] ||
                     !HaveSameTexCoordFormats(*otherData, batch.channelMask, data->layout.channels) ||
                     std::memcmp(&otherData->vertices.channels, &data->vertices.channels, sizeof(data->vertices.channels)) != 0 ||
                     otherData->vertices.extraBytes != data->vertices.extraBytes)
@@ -343,8 +366,8 @@ void RenderMultipleMeshes(GfxDevice& device, const MeshBatchRun& run)
         }
         if (end - i > 1)
             DynamicBatchNodes(device, batch, nodes + i, end - i);
-        else if (node.draw != nullptr)
-            node.draw(node, run.context);
+        else
+            DrawOne(run, i);
         i = end;
     }
 }

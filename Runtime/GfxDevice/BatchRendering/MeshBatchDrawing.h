@@ -4,8 +4,14 @@
 // combined into one dynamic batch written by geometry jobs into a shared dynamic-VBO chunk; runs
 // that qualify for instancing go to RenderInstancedNodes; every other node is drawn through its
 // own callback.
+//
+// Nodes are the render loop's (RenderNode.h). A node these functions draw as a mesh carries in its
+// typeData a MeshBatchNodeData (the mesh's drawing data and the sub-mesh of the draw); a node
+// without one is drawn through its drawOne callback. Static-batch runs join nodes with the same
+// type word (their combined mesh) and property-block word; dynamic batching needs batchFlags bit 0.
 #include <cstdint>
 
+#include "Runtime/Core/Math/Color.h"
 #include "Runtime/RenderLoop/RenderNode.h"
 
 class GfxDevice;
@@ -25,15 +31,28 @@ enum : uint32_t
     kDynamicBatchJobsPerCall = 88,
 };
 
+// What batch drawing reads from a mesh-drawing node's typeData.
+struct MeshBatchNodeData
+{
+    const MeshRenderingData* mesh = nullptr;
+    int32_t subMeshIndex = 0;
+    ColorRGBAf spriteColor{1.0f, 1.0f, 1.0f, 1.0f};   // sprite nodes
+    uint8_t flipX = 0, flipY = 0;
+};
+// The node's batch data; an empty record (no mesh) when it has none.
+const MeshBatchNodeData& GetMeshBatchNodeData(const RenderNode& node);
+
 struct MeshBatchRun
 {
-    const RenderNode* nodes = nullptr;
+    RenderNodeQueue* queue = nullptr;   // handed to the nodes' drawOne callbacks
+    const RenderNode* nodes = nullptr;   // count nodes of the queue's array, from firstNodeIndex on
+    int32_t firstNodeIndex = 0;
     int32_t count = 0;
     uint32_t channelMask = 0;                      // the shader's vertex channels
     bool dynamicBatchingAllowed = true;            // for this pass
     bool tessellation = false;                     // hull or domain programs are active
     const InstancingSetup* instancing = nullptr;   // null or maxInstances 0: no instancing
-    void* context = nullptr;                       // handed to the nodes' callbacks
+    uint32_t passWord = 0;                         // handed to the nodes' drawOne callbacks
 };
 
 // The batching data of a mesh that may be batched with this mask, or null: more than 300

@@ -5,6 +5,8 @@
 #include <initializer_list>
 #include <vector>
 
+#include "Runtime/Graphics/MeshFilter.h"
+#include "Runtime/Graphics/MeshRenderer.h"
 #include "Runtime/Graphics/Renderer.h"
 #include "Runtime/Objects/Tests/ObjectModelTestClasses.h"
 
@@ -16,7 +18,8 @@ inline ClassListEntry RendererTestClassEntry(ClassID classID, const char* name, 
                           makeRegistration};
 }
 
-inline void StartRendererObjectModel(std::initializer_list<ClassListEntry> classes)
+// withMeshClasses: MeshFilter, MeshRenderer and Mesh are made by their classes too.
+inline void StartRendererObjectModel(std::initializer_list<ClassListEntry> classes, bool withMeshClasses = false)
 {
     static std::vector<ClassListEntry> entries;
     static std::vector<ClassType> records;
@@ -28,7 +31,14 @@ inline void StartRendererObjectModel(std::initializer_list<ClassListEntry> class
             entry.makeRegistration = &Renderer::MakeRegistration;
         else if (entry.classID == 21)   // Material
             entry.makeRegistration = &Material::MakeRegistration;
+        else if (withMeshClasses && entry.classID == MeshFilter::GetClassIDStatic())
+            entry.makeRegistration = &MeshFilter::MakeRegistration;
+        else if (withMeshClasses && entry.classID == MeshRenderer::GetClassIDStatic())
+            entry.makeRegistration = &MeshRenderer::MakeRegistration;
     }
+    if (withMeshClasses)
+        entries.push_back(ClassListEntry{43, "Mesh", "", 130, kClassFlagNone, 0, nullptr, nullptr, nullptr, nullptr,
+                                         &Mesh::MakeRegistration});
     entries.insert(entries.end(), classes.begin(), classes.end());
     records.assign(entries.size(), ClassType());
     list = GetObjectModelTestClassList();

@@ -32,6 +32,8 @@
 #include "Runtime/Files/DirectoryUtility.h"
 #include "Runtime/Files/FileSystem.h"
 #include "Runtime/Files/FileUtilities.h"
+#include "Runtime/Graphics/MeshFilter.h"
+#include "Runtime/Graphics/MeshRenderer.h"
 #include "Runtime/IMGUI/TimeManager.h"
 #include "Runtime/Core/Utilities/PathNameUtility.h"
 #include "Runtime/Objects/GameObject.h"
@@ -182,6 +184,35 @@ TEST_F(SceneComponentsTest, CamerasLoadWithTheirViewportsDepthsAndMasks)
     EXPECT_FLOAT_EQ(broken->GetNear(), 0.01f);
     EXPECT_FLOAT_EQ(broken->GetFar(), 0.02f);
     EXPECT_TRUE(broken->IsValidToRender());
+}
+
+TEST_F(SceneComponentsTest, MeshFiltersAndRenderersLoadWithTheirMesh)
+{
+    ASSERT_TRUE(WriteText("Mesh name=\"tri\"\nvertices\n0 0 0\n2 0 0\n0 2 0\nsubmesh triangles\n0 1 2\n",
+                          m_Sources + "/tri.mesh"));
+    WriteAndLoad("Cube\n"
+                 "+ MeshFilter mesh=\"tri.mesh\"\n"
+                 "+ MeshRenderer castShadows=0 receiveShadows=0 sortingOrder=3\n"
+                 "Other\n"
+                 "+ MeshFilter mesh=\"tri.mesh\"\n"
+                 "+ MeshRenderer\n");
+    GameObject* cube = FindByName("Cube");
+    GameObject* other = FindByName("Other");
+    ASSERT_TRUE(cube != nullptr && other != nullptr);
+    MeshFilter* filter = cube->QueryComponent<MeshFilter>();
+    MeshRenderer* renderer = cube->QueryComponent<MeshRenderer>();
+    ASSERT_TRUE(filter != nullptr && renderer != nullptr);
+    Mesh* mesh = filter->GetSharedMesh();
+    ASSERT_NE(mesh, nullptr);
+    EXPECT_STREQ(mesh->GetName(), "tri");
+    EXPECT_TRUE(mesh->IsPersistent());
+    EXPECT_EQ(renderer->GetCachedMesh(), mesh);
+    EXPECT_EQ(other->QueryComponent<MeshRenderer>()->GetCachedMesh(), mesh);   // one shared asset
+    EXPECT_EQ(renderer->GetTransformCache().localAABB.GetCenter(), Vector3f(1, 1, 0));
+    EXPECT_EQ(renderer->GetShadowCastingMode(), 0);
+    EXPECT_EQ(renderer->GetSortingOrder(), 3);
+    EXPECT_TRUE(renderer->IsInScene());
+    EXPECT_EQ(WriteError("Cube\n+ MeshRenderer shiny=1\n").find("MeshRenderer has no setting 'shiny'") != std::string::npos, true);
 }
 
 TEST_F(SceneComponentsTest, NativeComponentsLoadWithTheirSettingsPositionsAndAssets)

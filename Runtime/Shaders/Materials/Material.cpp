@@ -783,6 +783,11 @@ Material* Material::GetDefaultMaterial()
     return s_DefaultMaterial;
 }
 
+Material* Material::PeekDefaultMaterial()
+{
+    return s_DefaultMaterial;
+}
+
 Material* Material::GetStencilWriteMaterial()
 {
     if (s_StencilWriteMaterial == nullptr)

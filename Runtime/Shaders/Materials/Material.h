@@ -117,6 +117,8 @@ public:
     static Material* GetInstantiatedMaterial(Material* material, int32_t rendererInstanceID, int32_t flags);
 
     static Material* GetDefaultMaterial();
+    // The default material when it exists already; never creates it (for jobs, which create nothing).
+    static Material* PeekDefaultMaterial();
     static Material* GetStencilWriteMaterial();
     static Material* GetMissingMaterial();
     static void CreateMissingMaterial();

@@ -2,7 +2,10 @@
 
 #include <cmath>
 #include <cstring>
+#include <deque>
 #include <vector>
+
+#include "Runtime/Camera/RenderNodeQueue.h"
 
 #include "Runtime/GfxDevice/BatchRendering/GpuInstancing.h"
 #include "Runtime/GfxDevice/BatchRendering/MeshBatchDrawing.h"
@@ -52,18 +55,41 @@ struct TestMesh
 };
 
 int s_OwnDraws = 0;
-void CountOwnDraw(const RenderNode&, void*)
+void CountOwnDraw(RenderNodeQueue&, uint32_t, uint32_t, uint32_t)
 {
     ++s_OwnDraws;
+}
+
+// The nodes' batch data, alive for the whole test program.
+std::deque<MeshBatchNodeData> s_NodeData;
+
+// The node's own copy of its batch data, to change it without touching the node it was copied from.
+MeshBatchNodeData& OwnData(RenderNode& node)
+{
+    s_NodeData.push_back(GetMeshBatchNodeData(node));
+    node.typeData = &s_NodeData.back();
+    return s_NodeData.back();
 }
 
 RenderNode MeshNode(const TestMesh& mesh, float x = 0.0f)
 {
     RenderNode node;
-    node.mesh = &mesh.data;
-    node.transform[12] = x;
-    node.draw = &CountOwnDraw;
+    ResetRenderNode(node);
+    OwnData(node).mesh = &mesh.data;
+    node.worldMatrix[12] = x;
+    node.drawOne = &CountOwnDraw;
+    node.batchFlags = kRenderNodeDynamicBatching;
     return node;
+}
+
+MeshBatchRun RunOf(std::vector<RenderNode>& nodes)
+{
+    static RenderNodeQueue queue;
+    MeshBatchRun run;
+    run.queue = &queue;
+    run.nodes = nodes.data();
+    run.count = static_cast<int32_t>(nodes.size());
+    return run;
 }
 
 InstancingSetup SetupWithMaximum(int32_t maximum, const std::vector<InstancedPropertyDeclaration>& extra = {})
@@ -121,9 +147,7 @@ TEST(GpuInstancing, SheetsAndDrawsFollowTheMaximumAndTheMeshes)
         for (size_t i = 0; i < c.meshes.size(); ++i)
             nodes.push_back(MeshNode(*c.meshes[i], static_cast<float>(i)));
         const InstancingSetup setup = SetupWithMaximum(c.maximum);
-        MeshBatchRun run;
-        run.nodes = nodes.data();
-        run.count = static_cast<int32_t>(nodes.size());
+        MeshBatchRun run = RunOf(nodes);
         run.instancing = &setup;
         RenderMultipleMeshes(device, run);
         size_t sheets = 0;
@@ -247,9 +271,7 @@ TEST(MeshBatchDrawing, SmallMeshesAreBatchedLargeOnesAndLoneOnesDrawnAlone)
         for (size_t i = 0; i < c.meshes.size(); ++i)
             nodes.push_back(MeshNode(*c.meshes[i], static_cast<float>(i * 10)));
         s_OwnDraws = 0;
-        MeshBatchRun run;
-        run.nodes = nodes.data();
-        run.count = static_cast<int32_t>(nodes.size());
+        MeshBatchRun run = RunOf(nodes);
         run.channelMask = 1;
         RenderMultipleMeshes(device, run);
         EXPECT_EQ(c.ownDraws, s_OwnDraws) << c.meshes.size();
@@ -275,12 +297,11 @@ TEST(MeshBatchDrawing, TouchingStaticBatchRangesMergeIntoOneDraw)
     for (int32_t s : {0, 1, 2})
     {
         RenderNode node = MeshNode(mesh);
-        node.staticallyBatched = true;
-        node.staticBatchIndex = 5;
-        node.subMeshIndex = s == 2 ? 2 : s;
+        node.staticBatchSubMeshCount = 3;
+        node.typeWord = 5;
+        OwnData(node).subMeshIndex = s == 2 ? 2 : s;
         nodes.push_back(node);
     }
-    nodes[2].subMeshIndex = 2;
     struct Case
     {
         std::vector<int32_t> subMeshes;
@@ -298,12 +319,10 @@ TEST(MeshBatchDrawing, TouchingStaticBatchRangesMergeIntoOneDraw)
         for (int32_t s : c.subMeshes)
         {
             RenderNode node = nodes[0];
-            node.subMeshIndex = s;
+            OwnData(node).subMeshIndex = s;
             run.push_back(node);
         }
-        MeshBatchRun batch;
-        batch.nodes = run.data();
-        batch.count = static_cast<int32_t>(run.size());
+        MeshBatchRun batch = RunOf(run);
         RenderMultipleMeshes(device, batch);
         ASSERT_EQ(1u, device.GetBufferDraws().size());
         std::vector<uint32_t> counts;
@@ -322,8 +341,8 @@ TEST(GpuInstancing, SpritesCarryTheirColourAndFlip)
     EXPECT_TRUE(setup.spriteColor);
     EXPECT_TRUE(setup.spriteFlip);
     RenderNode nodes[2] = {MeshNode(quad), MeshNode(quad)};
-    nodes[1].spriteColor = ColorRGBAf(0.5f, 0.25f, 1.0f, 1.0f);
-    nodes[1].flipX = 1;
+    OwnData(nodes[1]).spriteColor = ColorRGBAf(0.5f, 0.25f, 1.0f, 1.0f);
+    OwnData(nodes[1]).flipX = 1;
     SpyGfxDevice device;
     RenderInstancedSprites(device, setup, nodes, 2);
     ASSERT_EQ((std::vector<uint32_t>{2}), InstanceCounts(device));

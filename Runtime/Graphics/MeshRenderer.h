@@ -1,0 +1,84 @@
+#pragma once
+// MeshRenderer: draws the mesh its game object's MeshFilter names with the renderer's materials.
+// It keeps the resolved mesh (and the optional mesh of additional vertex streams) and links itself
+// into their user lists, so it hears of their changes ("OnDidModifyMesh", "OnDidModifyMeshBounds")
+// and destruction ("OnDidModifyMeshDelete"); per frame it becomes render nodes (renderer type 1)
+// whose type data holds references on the mesh's shared records (MeshNodeData), so drawing works
+// after the mesh changed or died.
+//
+// Persistent layout: the Renderer's, then "m_AdditionalVertexStreams" (PPtr<Mesh>).
+// Mesh pointers, user lists and messages are main-thread only; the job node callback never uploads.
+#include "Runtime/Graphics/Renderer.h"
+#include "Runtime/Meshes/Mesh.h"
+#include "Runtime/RenderLoop/RenderNode.h"
+
+struct RenderNodePrepareJob;
+
+class MeshRenderer : public Renderer
+{
+    VEXRA_DECLARE_OBJECT_CLASS(MeshRenderer, Renderer)
+public:
+    MeshRenderer(MemoryLabel label, ObjectCreationMode mode);
+    ~MeshRenderer() override;
+
+    static ClassID GetClassIDStatic() { return 23; }
+
+    void MainThreadCleanup() override;
+    // The renderer's awake, then UpdateCachedMesh.
+    void AwakeFromLoad(AwakeFromLoadMode mode) override;
+
+    // The node of the single path: no mesh gives -1; otherwise the mesh is uploaded when dirty,
+    // the base node made, and the mesh's type data and callbacks attached.
+    int32_t AddAsRenderNode(RenderNodeQueue& queue, const RenderNodeAddRequest& request) override;
+
+    void SetSharedMeshID(int32_t meshInstanceID);
+    int32_t GetSharedMeshID() const { return m_MeshID; }
+    Mesh* GetCachedMesh() const { return m_CachedMesh; }
+    Mesh* GetAdditionalVertexStreamsMesh() const { return m_CachedAdditionalStreams; }
+    void SetAdditionalVertexStreams(PPtr<Mesh> mesh);
+    // The cached mesh's instance id while statically batched, else 0.
+    int32_t GetStaticBatchMeshID() const;
+    // Resolves both meshes, relinks the user nodes of those that changed and updates the bounds.
+    void UpdateCachedMesh();
+    // The local bounds from the mesh (or from its static-batch sub-meshes); zero without a mesh.
+    void UpdateLocalBounds();
+
+    template <class TransferFunction>
+    void Transfer(TransferFunction& transfer);
+
+    static void InitializeClass();
+    static void CleanupClass();
+
+private:
+    static void OnMeshChanged(Object* receiver, int32_t, MessageData&);
+    static void OnMeshDeleted(Object* receiver, int32_t, MessageData&);
+
+    Mesh* m_CachedMesh = nullptr;
+    Mesh* m_CachedAdditionalStreams = nullptr;
+    uint8_t m_NodeFlagByte = 0;
+    MeshUserNode m_MeshNode;
+    MeshUserNode m_AdditionalStreamsNode;
+    int32_t m_MeshID = 0;
+    PPtr<Mesh> m_AdditionalVertexStreams;
+};
+
+template <class TransferFunction>
+void MeshRenderer::Transfer(TransferFunction& transfer)
+{
+    Super::Transfer(transfer);
+    transfer.Transfer(m_AdditionalVertexStreams, "m_AdditionalVertexStreams", static_cast<TransferMetaFlags>(1));
+}
+
+// The type data of a mesh renderer's node.
+struct MeshRenderNodeData
+{
+    MeshNodeData mesh;
+};
+
+// The nodes' draw callbacks come with the render loop that draws them; until it sets them they stay
+// null (the node's cleanup is always set).
+void SetMeshRenderNodeDrawCallbacks(RenderNodeDrawOneCallback drawOne, RenderNodeDrawBatchCallback drawBatch);
+
+// The renderer-type callbacks of type 1 (registered by the class's initialisation).
+void PrepareMeshRenderNodesOnMainThread(RenderNodePrepareJob& job);
+void PrepareMeshRenderNodesInJob(RenderNodePrepareJob& job);
