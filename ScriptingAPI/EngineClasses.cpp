@@ -43,6 +43,7 @@ void RegisterEngineScriptingClasses(cv::Image* image)
     cv::RegisterClass<UICharInfo>(image);
     cv::RegisterClass<UILineInfo>(image);
     cv::RegisterClass<Font>(image);
+    cv::RegisterClass<TextMesh>(image);
     cv::RegisterClass<TextGenerationSettings>(image);
     cv::RegisterClass<TextGenerator>(image);
     static constexpr const char* kPlatformNames[] = {"OSXEditor",     "OSXPlayer", "WindowsPlayer", "WindowsEditor",

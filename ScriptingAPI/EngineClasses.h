@@ -567,6 +567,15 @@ public:
              CV_METHODS(add_textureRebuilt, remove_textureRebuilt, InvokeTextureRebuilt_Internal));
 };
 
+// A component that shows a string as a mesh in its game object's space (drawn by the game
+// object's mesh renderer); setting the text or colour rebuilds the mesh when it changed.
+class TextMesh final : public Component
+{
+public:
+#include "ScriptingAPI/Members/TextMeshMembers.h"
+    CV_CLASS(TextMesh, Component);
+};
+
 // One layout request of a text generator. Equals compares every field but generationFlagA, floats
 // and colours approximately (Mathf.Approximately) and fonts by the engine-object rule (a destroyed
 // font equals none). generationFlagA and generationFlagB reach the layout as its keep-out-of-bounds

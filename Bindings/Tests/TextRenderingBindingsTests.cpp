@@ -1,7 +1,9 @@
 // VexraEngine.Font and VexraEngine.TextGenerator through their internal calls: a font's material
 // (the built-in font's, whose main texture is its glyph texture, and none), a dynamic font's
 // queries and glyph records, one layout copied into managed lists, the list and null errors, a
-// generator used after Dispose (every call raises "GetRef"), and the managed rebuild event.
+// generator used after Dispose (every call raises "GetRef"), the managed rebuild event, the
+// managed generator's cached layout, settings, preferred sizes and lists, and a text mesh's text,
+// colour and font.
 #include <cstdio>
 #include <functional>
 
@@ -10,6 +12,8 @@
 #include "Runtime/Shaders/Materials/Material.h"
 #include "Runtime/Shaders/Properties/FastPropertyName.h"
 #include "Runtime/TextRendering/Font.h"
+#include "Runtime/Meshes/Mesh.h"
+#include "Runtime/TextRendering/TextMesh.h"
 #include "Runtime/TextRendering/UITextGenerator.h"
 #include "Runtime/Textures/Texture2D.h"
 #include "Runtime/Textures/TextureObjectMap.h"
@@ -462,4 +466,29 @@ TEST_F(TextRenderingBindingsTest, RebuiltTextureRunsTheFontsOwnCallbackAfterTheE
     VexraEngine::Font::remove_textureRebuilt(handler);
     TextRendering::NotifyFontTextureRebuilt(*native);
     EXPECT_EQ(order, (std::vector<std::string>{"event", "own", "own"}));
+}
+
+TEST_F(TextRenderingBindingsTest, TextMeshTextColourAndFont)
+{
+    TextRendering::Font* native = MakeFont();
+    GameObject* go = CreateGameObjectWithComponents("Text", {"Transform"});
+    m_Made.push_back(go->GetInstanceID());
+    auto* text = static_cast<TextRenderingPrivate::TextMesh*>(
+        AddComponentUnchecked(*go, TextRenderingPrivate::TextMesh::GetClassTypeStatic()));
+    ASSERT_NE(text, nullptr);
+    text->m_Font = PPtr<TextRendering::Font>::FromInstanceID(native->GetInstanceID());
+    auto* managed = static_cast<VexraEngine::TextMesh*>(Wrap(text));
+    ASSERT_NE(managed, nullptr);
+    EXPECT_EQ(cv::ResolveInternalCall("VexraEngine.TextMesh::INTERNAL_set_color(VexraEngine.Color&)"),
+              reinterpret_cast<cv::InternalFunction>(&TextMesh_INTERNAL_set_color));
+
+    managed->set_text(cv::Str(Scripting::NewString("Vexra 1.0")));
+    EXPECT_EQ(text->GetText(), "Vexra 1.0");
+    EXPECT_GT(text->GetMesh()->GetVertexCount(), 0u);
+    managed->set_color(ColorRGBAf(1.0f, 0.5f, 0.0f, 1.0f));
+    EXPECT_EQ(text->GetColor(), ColorRGBA32(255, 128, 0, 255));
+    EXPECT_EQ(managed->get_font(), Wrap(native));
+
+    DestroyObject(text);
+    EXPECT_MANAGED_THROW(managed->set_text(cv::Str(Scripting::NewString("x"))), System::NullReferenceException, "");
 }

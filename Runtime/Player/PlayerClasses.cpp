@@ -40,6 +40,7 @@
 #include "Runtime/Textures/RenderTexture.h"
 #include "Runtime/Textures/Texture.h"
 #include "Runtime/TextRendering/Font.h"
+#include "Runtime/TextRendering/TextMesh.h"
 #include "Runtime/Textures/Texture2D.h"
 #include "Runtime/Textures/Texture2DArray.h"
 #include "Runtime/Textures/Texture3D.h"
@@ -145,7 +146,8 @@ constexpr PlayerClassEntry kPlayerClasses[kPlayerClassCount] = {
     {95, "Animator", "", 8, kClassFlagNone},  // base Behaviour
     {132, "GUIText", "TextRenderingPrivate", 133, kClassFlagNone},  // base GUIElement
     {133, "GUIElement", "", 8, kClassFlagAbstract},  // base Behaviour
-    {102, "TextMesh", "TextRenderingPrivate", 2, kClassFlagNone},  // base Component
+    {102, "TextMesh", "TextRenderingPrivate", 2, kClassFlagNone, 0, nullptr, nullptr, nullptr, nullptr,
+     &TextRenderingPrivate::TextMesh::MakeRegistration},  // base Component
     {128, "Font", "TextRendering", 130, kClassFlagNone, 0, nullptr, nullptr, nullptr, nullptr,
      &TextRendering::Font::MakeRegistration},  // base NamedObject
     {223, "Canvas", "UI", 8, kClassFlagSealed},  // base Behaviour

@@ -52,3 +52,4 @@
 #include "ScriptingAPI/Members/NotificationServicesMembers.h"
 #include "ScriptingAPI/Members/FontMembers.h"
 #include "ScriptingAPI/Members/TextGeneratorMembers.h"
+#include "ScriptingAPI/Members/TextMeshMembers.h"
