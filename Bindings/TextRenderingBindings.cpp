@@ -1,10 +1,11 @@
-// The native side of VexraEngine.Font, VexraEngine.TextGenerator and VexraEngine.TextMesh. Font
-// entries unwrap `this` (System.NullReferenceException for a null or destroyed font) and forward
-// to the font's glyph cache; text mesh entries likewise to the component (its font is the one it
-// draws with: its own, else the built-in font). Each managed text generator owns one native generator record in its first field: Init
-// creates it, Dispose_cpp destroys it and clears the field, so every later call finds no record and
-// raises the null-reference exception "GetRef" instead of reaching freed memory. Managed and native
-// vertex, character and line records share one layout.
+// The native side of VexraEngine.Font, VexraEngine.TextGenerator, VexraEngine.TextMesh and
+// VexraEngine.GUIText. Font entries unwrap `this` (System.NullReferenceException for a null or
+// destroyed font) and forward to the font's glyph cache; text mesh and GUI text entries likewise
+// to the component (a text mesh's font is the one it draws with: its own, else the built-in
+// font). Each managed text generator owns one native generator record in its first field: Init
+// creates it, Dispose_cpp destroys it and clears the field, so every later call finds no record
+// and raises the null-reference exception "GetRef" instead of reaching freed memory. Managed and
+// native vertex, character and line records share one layout.
 #include <cstring>
 
 #include "Bindings/BindingsCalls.h"
@@ -12,6 +13,7 @@
 #include "Runtime/Mono/ScriptingManager.h"
 #include "Runtime/Shaders/Materials/Material.h"
 #include "Runtime/TextRendering/Font.h"
+#include "Runtime/TextRendering/GUIText.h"
 #include "Runtime/TextRendering/TextMesh.h"
 #include "Runtime/TextRendering/UITextGenerator.h"
 #include "ScriptingAPI/EngineClasses.h"
@@ -219,4 +221,9 @@ ScriptingObject* TextMesh_get_font(ScriptingObject* self)
 void TextMesh_INTERNAL_set_color(ScriptingObject* self, const ColorRGBAf* value)
 {
     ScriptingObjectToNative<TextRenderingPrivate::TextMesh>(&self)->SetColor(ColorRGBA32(*value));
+}
+
+void GUIText_set_text(ScriptingObject* self, ScriptingStringPtr value)
+{
+    ScriptingObjectToNative<TextRenderingPrivate::GUIText>(&self)->m_Text = ScriptingStringToCoreString(&value);
 }

@@ -44,6 +44,8 @@ void RegisterEngineScriptingClasses(cv::Image* image)
     cv::RegisterClass<UILineInfo>(image);
     cv::RegisterClass<Font>(image);
     cv::RegisterClass<TextMesh>(image);
+    cv::RegisterClass<GUIElement>(image);
+    cv::RegisterClass<GUIText>(image);
     cv::RegisterClass<TextGenerationSettings>(image);
     cv::RegisterClass<TextGenerator>(image);
     static constexpr const char* kPlatformNames[] = {"OSXEditor",     "OSXPlayer", "WindowsPlayer", "WindowsEditor",

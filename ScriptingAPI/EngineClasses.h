@@ -576,6 +576,21 @@ public:
     CV_CLASS(TextMesh, Component);
 };
 
+// A screen-space element drawn by every camera with a GUI layer.
+class GUIElement : public Behaviour
+{
+public:
+    CV_CLASS(GUIElement, Behaviour);
+};
+
+// A string drawn on top of every camera with a GUI layer, at its transform's viewport position.
+class GUIText final : public GUIElement
+{
+public:
+#include "ScriptingAPI/Members/GUITextMembers.h"
+    CV_CLASS(GUIText, GUIElement);
+};
+
 // One layout request of a text generator. Equals compares every field but generationFlagA, floats
 // and colours approximately (Mathf.Approximately) and fonts by the engine-object rule (a destroyed
 // font equals none). generationFlagA and generationFlagB reach the layout as its keep-out-of-bounds

@@ -53,3 +53,4 @@
 #include "ScriptingAPI/Members/FontMembers.h"
 #include "ScriptingAPI/Members/TextGeneratorMembers.h"
 #include "ScriptingAPI/Members/TextMeshMembers.h"
+#include "ScriptingAPI/Members/GUITextMembers.h"
