@@ -40,12 +40,6 @@ Vector2f TransformScale(const GUIText& text, const TextRendering::Font& font)
     return Vector2f(s.x * k * 0.05f, s.y * k * -0.05f);
 }
 
-Vector2f RawOffset(const TextRendering::TextMeshGeneratorCacheEntry& entry)
-{
-    const float w = entry.textRect.width, h = entry.textRect.height;
-    return TextRendering::TextMeshGeneratorCacheEntry::GetRawTextOffset(entry, Rectf(0.0f, 0.0f, -w, 2.0f * h));
-}
-
 Matrix4x4f Translation(float x, float y)
 {
     Matrix4x4f m;
@@ -121,12 +115,7 @@ bool GUIText::Place(const Rectf& r, Placement& placement)
     if (entry.mesh == nullptr || entry.mesh->GetVertexCount() == 0)
         return false;
     placement.entry = &entry;
-    const float w = entry.textRect.width;
-    Vector2f o = RawOffset(entry);
-    if (m_Alignment == 1)
-        o.x += m_PixelCorrect ? std::floor(w * 0.5f + 0.5f) : w * 0.5f;
-    else if (m_Alignment == 2)
-        o.x += w;
+    const Vector2f o = TextRendering::TextMeshGeneratorCacheEntry::GetBlockOffset(entry, m_Alignment, m_PixelCorrect);
     const Vector3f p = WorldPosition(*this);
     placement.usePixelMatrix = m_PixelCorrect;
     if (m_PixelCorrect)
@@ -161,7 +150,7 @@ Rectf GUIText::GetScreenRect(const Rectf&)
         return Rectf(0.0f, 0.0f, 0.0f, 0.0f);
     const TextRendering::TextMeshGeneratorCacheEntry& entry = Layout(*font);
     const float w = entry.textRect.width, h = entry.textRect.height;
-    const Vector2f o = RawOffset(entry);
+    const Vector2f o = TextRendering::TextMeshGeneratorCacheEntry::GetBlockOffset(entry, 0, false);
     const float W = static_cast<float>(GetScreenManager().GetWidth());
     const float H = static_cast<float>(GetScreenManager().GetHeight());
     const Vector3f p = WorldPosition(*this);

@@ -24,19 +24,6 @@ void ApplyOnDidAddComponent(Object* receiver, int32_t, MessageData&)
 {
     static_cast<TextMesh*>(receiver)->ApplyToMeshRenderer();
 }
-
-// The offset of the text block inside its rectangle for the entry's anchor, with the alignment's
-// shift that keeps the block's left edge where the anchor puts it.
-Vector2f BlockOffset(const TextRendering::TextMeshGeneratorCacheEntry& entry, int32_t alignment)
-{
-    const float width = entry.textRect.width, height = entry.textRect.height;
-    Vector2f o = TextRendering::TextMeshGeneratorCacheEntry::GetRawTextOffset(entry, Rectf(0.0f, 0.0f, -width, 2.0f * height));
-    if (alignment == 1)
-        o.x += width * 0.5f;
-    else if (alignment == 2)
-        o.x += width;
-    return o;
-}
 }  // namespace
 
 void SetTextMeshRendererHook(TextMeshRendererHook hook) { s_RendererHook = hook; }
@@ -158,7 +145,7 @@ void TextMesh::UpdateMesh()
         0.0f, m_TabSize, m_LineSpacing, 1.0f, m_FontStyle);
     if (entry.mesh == nullptr)
         return;
-    const Vector2f o = BlockOffset(entry, m_Alignment);
+    const Vector2f o = TextRendering::TextMeshGeneratorCacheEntry::GetBlockOffset(entry, m_Alignment, false);
     const float s = font->GetImpl().m_PixelScale * m_CharacterSize;
     Matrix4x4f place, scale;
     place.SetTranslate(Vector3f(o.x * s, o.y * s, m_OffsetZ));
