@@ -1,9 +1,11 @@
-// The native side of VexraEngine.Font and VexraEngine.TextGenerator. Font entries unwrap `this`
-// (System.NullReferenceException for a null or destroyed font) and forward to the font's glyph
-// cache. Each managed text generator owns one native generator record in its first field: Init
-// creates it, Dispose_cpp destroys it and clears the field, so every later call finds no record and
-// raises the null-reference exception "GetRef" instead of reaching freed memory. Managed and native
-// vertex, character and line records share one layout.
+// The native side of VexraEngine.Font, VexraEngine.TextGenerator, VexraEngine.TextMesh and
+// VexraEngine.GUIText. Font entries unwrap `this` (System.NullReferenceException for a null or
+// destroyed font) and forward to the font's glyph cache; text mesh and GUI text entries likewise
+// to the component (a text mesh's font is the one it draws with: its own, else the built-in
+// font). Each managed text generator owns one native generator record in its first field: Init
+// creates it, Dispose_cpp destroys it and clears the field, so every later call finds no record
+// and raises the null-reference exception "GetRef" instead of reaching freed memory. Managed and
+// native vertex, character and line records share one layout.
 #include <cstring>
 
 #include "Bindings/BindingsCalls.h"
@@ -11,6 +13,8 @@
 #include "Runtime/Mono/ScriptingManager.h"
 #include "Runtime/Shaders/Materials/Material.h"
 #include "Runtime/TextRendering/Font.h"
+#include "Runtime/TextRendering/GUIText.h"
+#include "Runtime/TextRendering/TextMesh.h"
 #include "Runtime/TextRendering/UITextGenerator.h"
 #include "ScriptingAPI/EngineClasses.h"
 
@@ -202,4 +206,24 @@ int32_t TextGenerator_get_lineCount(ScriptingObject* self)
 void TextGenerator_GetLinesInternal(ScriptingObject* self, ScriptingObject* list)
 {
     CopyIntoList<VexraEngine::UILineInfo>(self, list, Record(self).lines);
+}
+
+void TextMesh_set_text(ScriptingObject* self, ScriptingStringPtr value)
+{
+    ScriptingObjectToNative<TextRenderingPrivate::TextMesh>(&self)->SetText(ScriptingStringToCoreString(&value));
+}
+
+ScriptingObject* TextMesh_get_font(ScriptingObject* self)
+{
+    return Scripting::WrapperForObject(ScriptingObjectToNative<TextRenderingPrivate::TextMesh>(&self)->GetFont());
+}
+
+void TextMesh_INTERNAL_set_color(ScriptingObject* self, const ColorRGBAf* value)
+{
+    ScriptingObjectToNative<TextRenderingPrivate::TextMesh>(&self)->SetColor(ColorRGBA32(*value));
+}
+
+void GUIText_set_text(ScriptingObject* self, ScriptingStringPtr value)
+{
+    ScriptingObjectToNative<TextRenderingPrivate::GUIText>(&self)->m_Text = ScriptingStringToCoreString(&value);
 }

@@ -44,6 +44,10 @@ void RegisterEngineScriptingClasses(cv::Image* image)
     cv::RegisterClass<UICharInfo>(image);
     cv::RegisterClass<UILineInfo>(image);
     cv::RegisterClass<Font>(image);
+    cv::RegisterClass<TextMesh>(image);
+    cv::RegisterClass<GUIElement>(image);
+    cv::RegisterClass<GUIText>(image);
+    cv::RegisterClass<TextGenerationSettings>(image);
     cv::RegisterClass<TextGenerator>(image);
     cv::RegisterClass<BoundingSphere>(image);
     cv::RegisterClass<CullingGroupEvent>(image);

@@ -4,6 +4,7 @@
 // are internal calls. Only the declarations the bindings need so far. The internal-call members of
 // a class come from its row list (ScriptingAPI/Members/<Class>Members.h, one row per member,
 // declared here by including the list in the class); members with managed logic are written here.
+#include <cmath>
 #include <cstddef>
 
 #include "Kits/Corvic/Class.h"
@@ -274,12 +275,21 @@ public:
     CV_CLASS(Graphics, System::Object);
 };
 
-// Engine maths that needs the engine: noise.
+// Engine maths: noise, and the approximate comparison scripts and the text generator use.
 class Mathf final : public System::Object
 {
 public:
 #include "ScriptingAPI/Members/MathfMembers.h"
-    CV_CLASS(Mathf, System::Object);
+    // The smallest positive float (a denormal), as the base library's float.Epsilon.
+    static constexpr float Epsilon = 1.401298e-45f;
+    // Equal within a millionth of the larger magnitude, or within 8 × Epsilon near zero.
+    static bool Approximately(float a, float b)
+    {
+        const float largest = std::fabs(a) > std::fabs(b) ? std::fabs(a) : std::fabs(b);
+        const float tolerance = 1e-06f * largest > Epsilon * 8.0f ? 1e-06f * largest : Epsilon * 8.0f;
+        return std::fabs(b - a) < tolerance;
+    }
+    CV_CLASS(Mathf, System::Object, CV_METHODS(Approximately));
 };
 
 // --- AsyncOperation and requests ----------------------------------------------------------------
@@ -499,8 +509,30 @@ struct CharacterInfo
     int32_t size = 0;
     int32_t style = 0;
     bool flipped = false;
+
+    // The layout metrics in whole units (truncated toward zero).
+    int32_t get_advance() const { return static_cast<int32_t>(advanceWidth); }
+    int32_t get_minX() const { return static_cast<int32_t>(glyphRect.x); }
+    int32_t get_maxX() const { return static_cast<int32_t>(glyphRect.x + glyphRect.width); }
+    int32_t get_minY() const { return static_cast<int32_t>(glyphRect.y); }
+    int32_t get_maxY() const { return static_cast<int32_t>(glyphRect.y + glyphRect.height); }
+    // The glyph's corners in the texture; a glyph stored rotated swaps bottom-right and top-left.
+    Vector2f get_uvBottomLeft() const { return get_uvBottomLeftUnFlipped(); }
+    Vector2f get_uvBottomRight() const { return flipped ? get_uvTopLeftUnFlipped() : get_uvBottomRightUnFlipped(); }
+    Vector2f get_uvTopRight() const { return get_uvTopRightUnFlipped(); }
+    Vector2f get_uvTopLeft() const { return flipped ? get_uvBottomRightUnFlipped() : get_uvTopLeftUnFlipped(); }
+
+private:
+    Vector2f get_uvBottomLeftUnFlipped() const { return Vector2f(uvRect.x, uvRect.y); }
+    Vector2f get_uvBottomRightUnFlipped() const { return Vector2f(uvRect.x + uvRect.width, uvRect.y); }
+    Vector2f get_uvTopRightUnFlipped() const { return Vector2f(uvRect.x + uvRect.width, uvRect.y + uvRect.height); }
+    Vector2f get_uvTopLeftUnFlipped() const { return Vector2f(uvRect.x, uvRect.y + uvRect.height); }
+
+public:
     CV_STRUCT(CharacterInfo, CV_SERIALIZED(charCode), CV_NATIVE(uvRect, glyphRect),
-              CV_SERIALIZED(advanceWidth, size, style, flipped));
+              CV_SERIALIZED(advanceWidth, size, style, flipped),
+              CV_METHODS(get_advance, get_minX, get_maxX, get_minY, get_maxY, get_uvBottomLeft, get_uvBottomRight,
+                         get_uvTopRight, get_uvTopLeft));
 };
 
 // One vertex, character and line of a text generator's layout (the native records' layouts).
@@ -532,31 +564,142 @@ struct UILineInfo
 };
 
 // A font asset. The engine calls InvokeTextureRebuilt_Internal when it rebuilt the font's glyph
-// texture: the handlers of the static event textureRebuilt run with the font.
+// texture: the handlers of the static event textureRebuilt run with the font, then the font's own
+// rebuild callback, when one is set.
 class Font final : public Object
 {
 public:
     using TextureRebuiltHandler = cv::Delegate<void(Font*)>;
+    using TextureRebuildCallback = cv::Delegate<void()>;
+    TextureRebuildCallback* m_FontTextureRebuildCallback = nullptr;
 #include "ScriptingAPI/Members/FontMembers.h"
     static void add_textureRebuilt(TextureRebuiltHandler* handler);
     static void remove_textureRebuilt(TextureRebuiltHandler* handler);
     static void InvokeTextureRebuilt_Internal(Font* font);
-    CV_CLASS(Font, Object, CV_METHODS(add_textureRebuilt, remove_textureRebuilt, InvokeTextureRebuilt_Internal));
+    CV_CLASS(Font, Object, CV_PRIVATE(m_FontTextureRebuildCallback),
+             CV_METHODS(add_textureRebuilt, remove_textureRebuilt, InvokeTextureRebuilt_Internal));
 };
 
-// A layout engine a script owns: its one field is the native generator (created by Init from the
+// A component that shows a string as a mesh in its game object's space (drawn by the game
+// object's mesh renderer); setting the text or colour rebuilds the mesh when it changed.
+class TextMesh final : public Component
+{
+public:
+#include "ScriptingAPI/Members/TextMeshMembers.h"
+    CV_CLASS(TextMesh, Component);
+};
+
+// A screen-space element drawn by every camera with a GUI layer.
+class GUIElement : public Behaviour
+{
+public:
+    CV_CLASS(GUIElement, Behaviour);
+};
+
+// A string drawn on top of every camera with a GUI layer, at its transform's viewport position.
+class GUIText final : public GUIElement
+{
+public:
+#include "ScriptingAPI/Members/GUITextMembers.h"
+    CV_CLASS(GUIText, GUIElement);
+};
+
+// One layout request of a text generator. Equals compares every field but generationFlagA, floats
+// and colours approximately (Mathf.Approximately) and fonts by the engine-object rule (a destroyed
+// font equals none). generationFlagA and generationFlagB reach the layout as its keep-out-of-bounds
+// and geometry-bounds flags.
+struct TextGenerationSettings
+{
+    cv::Ref<Font> font;
+    ColorRGBAf color{0.0f, 0.0f, 0.0f, 0.0f};
+    int32_t fontSize = 0;
+    float lineSpacing = 0.0f;
+    bool richText = false;
+    float scaleFactor = 0.0f;
+    int32_t fontStyle = 0;   // FontStyle: 0 normal, 1 bold, 2 italic, 3 both
+    int32_t textAnchor = 0;  // TextAnchor: 0..8, upper/middle/lower × left/centre/right
+    bool generationFlagB = false;
+    bool bestFit = false;
+    int32_t bestFitMinSize = 0;
+    int32_t bestFitMaxSize = 0;
+    bool updateBounds = false;
+    int32_t verticalOverflow = 0;    // 0 limited by the height, 1 unlimited
+    int32_t horizontalOverflow = 0;  // 0 wrap at the width, 1 unlimited
+    Vector2f extents{0.0f, 0.0f};
+    Vector2f pivot{0.0f, 0.0f};
+    bool generationFlagA = false;
+
+    bool Equals(const TextGenerationSettings& other) const;
+    CV_STRUCT(TextGenerationSettings,
+              CV_SERIALIZED(font, color, fontSize, lineSpacing, richText, scaleFactor, fontStyle, textAnchor,
+                            generationFlagB, bestFit, bestFitMinSize, bestFitMaxSize, updateBounds, verticalOverflow,
+                            horizontalOverflow, extents, pivot, generationFlagA),
+              CV_METHODS(Equals));
+};
+
+// A layout engine a script owns: its first field is the native generator (created by Init from the
 // constructor, destroyed by Dispose or the finalizer, which also clear the field). A generator
 // whose native generator is gone raises a null-reference exception ("GetRef") on every call.
+//
+//     TextGenerator* generator = TextGenerator::Create();
+//     if (generator->Populate(text, settings))            // lays out again only when text or settings changed
+//         for (const UIVertex& v : *generator->get_verts()) ...  // one list object, refilled per layout
+//     float width = generator->GetPreferredWidth(text, settings);
+//
+// The last string, settings and error are kept, so a request equal to the last one answers its
+// error without a layout; Invalidate forces the next one. The three lists are filled from the native
+// generator on first use after each layout.
 class TextGenerator final : public System::Object
 {
 public:
     void* m_Ptr = nullptr;
+    cv::Str m_LastString;
+    TextGenerationSettings m_LastSettings;
+    bool m_HasGenerated = false;
+    uint32_t m_LastError = 0;
+    cv::List<UIVertex>* m_VertexList = nullptr;
+    cv::List<UICharInfo>* m_CharacterList = nullptr;
+    cv::List<UILineInfo>* m_LineList = nullptr;
+    bool m_VertexListFilled = false;
+    bool m_CharacterListFilled = false;
+    bool m_LineListFilled = false;
 #include "ScriptingAPI/Members/TextGeneratorMembers.h"
-    void Construct() { Init(); }
+    // A generator whose lists start with room for `capacity` characters.
+    static TextGenerator* Create(int32_t capacity = 50);
+    void Construct() { ConstructWithCapacity(50); }
+    void ConstructWithCapacity(int32_t capacity);
     void Dispose() { Dispose_cpp(); }
+    void Invalidate() { m_HasGenerated = false; }
     void Finalize();
-    CV_CLASS(TextGenerator, System::Object, CV_NATIVE(m_Ptr), CV_FINALIZER(), CV_METHOD_AS(Construct, ".ctor"),
-             CV_METHODS(Dispose));
+
+    bool Populate(cv::Str text, TextGenerationSettings settings) { return PopulateWithError(text, settings) == 0; }
+    // As Populate; a size or style refused by a static font is logged as an error with `context`.
+    bool PopulateWithErrors(cv::Str text, TextGenerationSettings settings, GameObject* context);
+    // The width of the text on one unbounded line, and its height wrapped at the settings' width.
+    float GetPreferredWidth(cv::Str text, TextGenerationSettings settings);
+    float GetPreferredHeight(cv::Str text, TextGenerationSettings settings);
+
+    void GetVertices(cv::List<UIVertex>* vertices) { GetVerticesInternal(cv::ObjectOf(vertices)); }
+    void GetCharacters(cv::List<UICharInfo>* characters) { GetCharactersInternal(cv::ObjectOf(characters)); }
+    void GetLines(cv::List<UILineInfo>* lines) { GetLinesInternal(cv::ObjectOf(lines)); }
+    cv::List<UIVertex>* get_verts();
+    cv::List<UICharInfo>* get_characters();
+    cv::List<UILineInfo>* get_lines();
+    int32_t get_characterCountVisible() { return get_characterCount() - 1; }
+
+private:
+    uint32_t PopulateWithError(cv::Str text, const TextGenerationSettings& settings);
+    uint32_t PopulateAlways(cv::Str text, const TextGenerationSettings& settings);
+    TextGenerationSettings ValidatedSettings(TextGenerationSettings settings) const;
+
+public:
+    CV_CLASS(TextGenerator, System::Object, CV_NATIVE(m_Ptr),
+             CV_PRIVATE(m_LastString, m_LastSettings, m_HasGenerated, m_LastError, m_VertexList, m_CharacterList,
+                        m_LineList, m_VertexListFilled, m_CharacterListFilled, m_LineListFilled),
+             CV_FINALIZER(), CV_METHOD_AS(Construct, ".ctor"),
+             CV_METHODS(Dispose, Invalidate, Populate, PopulateWithErrors, GetPreferredWidth, GetPreferredHeight,
+                        GetVertices, GetCharacters, GetLines, get_verts, get_characters, get_lines,
+                        get_characterCountVisible));
 };
 CV_ASSERT_OFFSET(TextGenerator, m_Ptr, 16)
 

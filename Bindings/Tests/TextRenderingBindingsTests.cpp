@@ -1,7 +1,9 @@
 // VexraEngine.Font and VexraEngine.TextGenerator through their internal calls: a font's material
 // (the built-in font's, whose main texture is its glyph texture, and none), a dynamic font's
 // queries and glyph records, one layout copied into managed lists, the list and null errors, a
-// generator used after Dispose (every call raises "GetRef"), and the managed rebuild event.
+// generator used after Dispose (every call raises "GetRef"), the managed rebuild event, the
+// managed generator's cached layout, settings, preferred sizes and lists, and a text mesh's text,
+// colour and font.
 #include <cstdio>
 #include <functional>
 
@@ -10,6 +12,8 @@
 #include "Runtime/Shaders/Materials/Material.h"
 #include "Runtime/Shaders/Properties/FastPropertyName.h"
 #include "Runtime/TextRendering/Font.h"
+#include "Runtime/Meshes/Mesh.h"
+#include "Runtime/TextRendering/TextMesh.h"
 #include "Runtime/TextRendering/UITextGenerator.h"
 #include "Runtime/Textures/Texture2D.h"
 #include "Runtime/Textures/TextureObjectMap.h"
@@ -271,4 +275,220 @@ TEST_F(TextRenderingBindingsTest, RebuiltTextureRaisesTheManagedEvent)
     TextRendering::NotifyFontTextureRebuilt(*native);
     ASSERT_EQ(s_RebuiltFonts.size(), 1u);
     EXPECT_EQ(s_RebuiltFonts[0], native);
+}
+
+namespace
+{
+// Settings for a 200×50 box at the top left with the given font, white, at the font's size.
+VexraEngine::TextGenerationSettings BoxSettings(VexraEngine::Font* font)
+{
+    VexraEngine::TextGenerationSettings s;
+    s.font = font;
+    s.color = ColorRGBAf(1, 1, 1, 1);
+    s.lineSpacing = 1.0f;
+    s.richText = true;
+    s.scaleFactor = 1.0f;
+    s.extents = Vector2f(200.0f, 50.0f);
+    s.pivot = Vector2f(0.5f, 0.5f);
+    s.bestFitMinSize = 10;
+    s.bestFitMaxSize = 40;
+    return s;
+}
+}  // namespace
+
+TEST_F(TextRenderingBindingsTest, SettingsEqualityIsApproximateAndSkipsFlagA)
+{
+    auto* font = static_cast<VexraEngine::Font*>(Wrap(MakeFont()));
+    const VexraEngine::TextGenerationSettings base = BoxSettings(font);
+    using Change = void (*)(VexraEngine::TextGenerationSettings&);
+    struct Case
+    {
+        const char* what;
+        Change change;
+        bool equal;
+    };
+    const Case cases[] = {
+        {"nothing", [](VexraEngine::TextGenerationSettings&) {}, true},
+        {"flag A", [](VexraEngine::TextGenerationSettings& s) { s.generationFlagA = true; }, true},
+        {"scale by less than a millionth", [](VexraEngine::TextGenerationSettings& s) { s.scaleFactor += 1e-7f; }, true},
+        {"pivot by less than a millionth", [](VexraEngine::TextGenerationSettings& s) { s.pivot.y += 1e-8f; }, true},
+        {"scale", [](VexraEngine::TextGenerationSettings& s) { s.scaleFactor = 1.01f; }, false},
+        {"flag B", [](VexraEngine::TextGenerationSettings& s) { s.generationFlagB = true; }, false},
+        {"alpha", [](VexraEngine::TextGenerationSettings& s) { s.color.a = 0.5f; }, false},
+        {"font size", [](VexraEngine::TextGenerationSettings& s) { s.fontSize = 12; }, false},
+        {"best-fit maximum", [](VexraEngine::TextGenerationSettings& s) { s.bestFitMaxSize = 41; }, false},
+        {"overflow", [](VexraEngine::TextGenerationSettings& s) { s.horizontalOverflow = 1; }, false},
+        {"extents", [](VexraEngine::TextGenerationSettings& s) { s.extents.x = 201.0f; }, false},
+        {"no font", [](VexraEngine::TextGenerationSettings& s) { s.font = nullptr; }, false},
+    };
+    for (const Case& c : cases)
+    {
+        VexraEngine::TextGenerationSettings changed = base;
+        c.change(changed);
+        EXPECT_EQ(base.Equals(changed), c.equal) << c.what;
+        EXPECT_EQ(changed.Equals(base), c.equal) << c.what;
+    }
+    // A destroyed font equals none.
+    TextRendering::Font* other = MakeFont();
+    VexraEngine::TextGenerationSettings a = base, b = base;
+    a.font = static_cast<VexraEngine::Font*>(Wrap(other));
+    b.font = nullptr;
+    EXPECT_FALSE(a.Equals(b));
+    DestroyObject(other);
+    EXPECT_TRUE(a.Equals(b));
+}
+
+TEST_F(TextRenderingBindingsTest, GeneratorCachesTheLastLayoutAndItsLists)
+{
+    auto* font = static_cast<VexraEngine::Font*>(Wrap(MakeFont()));
+    TextGenerator* generator = TextGenerator::Create();
+    EXPECT_EQ(generator->m_VertexList->get_Capacity(), 51 * 4);
+    EXPECT_EQ(generator->m_CharacterList->get_Capacity(), 51);
+    EXPECT_EQ(generator->m_LineList->get_Capacity(), 20);
+    EXPECT_EQ(generator->get_characterCountVisible(), -1);
+
+    const cv::Str hello(Scripting::NewString("Hello"));
+    VexraEngine::TextGenerationSettings settings = BoxSettings(font);
+    ASSERT_TRUE(generator->Populate(hello, settings));
+    cv::List<VexraEngine::UIVertex>* verts = generator->get_verts();
+    EXPECT_EQ(verts, generator->m_VertexList);
+    EXPECT_EQ(verts->get_Count(), static_cast<int32_t>(RecordOf(generator).vertices.size()));
+    EXPECT_GT(verts->get_Count(), 0);
+    EXPECT_EQ(generator->get_characterCountVisible(), 5);
+    EXPECT_EQ(generator->get_lines()->get_Count(), 1);
+    const int32_t version = verts->_version;
+
+    // An equal string (another object) and settings equal but for flag A: no new layout, so the
+    // filled lists stay as they are.
+    settings.generationFlagA = true;
+    ASSERT_TRUE(generator->Populate(cv::Str(Scripting::NewString("Hello")), settings));
+    EXPECT_TRUE(generator->m_VertexListFilled);
+    EXPECT_EQ(generator->get_verts()->_version, version);
+    // Invalidate forces one; a new text refills the same list object.
+    generator->Invalidate();
+    ASSERT_TRUE(generator->Populate(hello, settings));
+    EXPECT_FALSE(generator->m_VertexListFilled);
+    ASSERT_TRUE(generator->Populate(cv::Str(Scripting::NewString("Hi")), settings));
+    EXPECT_EQ(generator->get_verts(), verts);
+    EXPECT_EQ(verts->get_Count(), static_cast<int32_t>(RecordOf(generator).vertices.size()));
+    EXPECT_EQ(generator->get_characters()->get_Count(), 3);
+
+    // No font: error 4, nothing laid out, and the count before the layout stays the record's.
+    VexraEngine::TextGenerationSettings none = settings;
+    none.font = nullptr;
+    EXPECT_FALSE(generator->Populate(hello, none));
+    EXPECT_EQ(generator->m_LastError, 4u);
+    generator->Dispose();
+}
+
+TEST_F(TextRenderingBindingsTest, PreferredSizesLayOutUnbounded)
+{
+    auto* font = static_cast<VexraEngine::Font*>(Wrap(MakeFont()));
+    TextGenerator* generator = TextGenerator::Create();
+    VexraEngine::TextGenerationSettings settings = BoxSettings(font);
+    settings.extents = Vector2f(60.0f, 10.0f);
+    const cv::Str text(Scripting::NewString("many words on one line"));
+    const float width = generator->GetPreferredWidth(text, settings);
+    EXPECT_GT(width, 60.0f);
+    // The height wraps at the box's 60 pixels: several lines, more than the 10-pixel box.
+    const float height = generator->GetPreferredHeight(text, settings);
+    EXPECT_GT(height, 10.0f);
+    EXPECT_GT(generator->get_lineCount(), 1);
+    // Without the preferred-size overrides the extents are the box's own.
+    ASSERT_TRUE(generator->Populate(text, settings));
+    EXPECT_NEAR(generator->get_rectExtents().width, 60.0f, 0.01f);
+    EXPECT_NEAR(generator->get_rectExtents().height, 10.0f, 0.01f);
+    // The unbounded width is one line's.
+    generator->GetPreferredWidth(text, settings);
+    EXPECT_EQ(generator->get_lineCount(), 1);
+    EXPECT_EQ(generator->get_rectExtents().width, width);
+    generator->Dispose();
+}
+
+TEST_F(TextRenderingBindingsTest, StaticFontRequestsAreValidatedOnce)
+{
+    TextRendering::Font* native = MakeFont();
+    native->GetImpl().m_ConvertCase = 0;  // a static font (no glyphs baked: nothing to draw)
+    auto* font = static_cast<VexraEngine::Font*>(Wrap(native));
+    ASSERT_FALSE(font->get_dynamic());
+    TextGenerator* generator = TextGenerator::Create();
+    VexraEngine::TextGenerationSettings settings = BoxSettings(font);
+    settings.fontSize = 12;
+    settings.bestFit = true;
+    const cv::Str text(Scripting::NewString("abc"));
+    {
+        LogCapture log;
+        generator->Populate(text, settings);
+        EXPECT_TRUE(log.Contains(
+            "Font size and style overrides are only supported for dynamic fonts. Font 'TestFont' is not dynamic."));
+        EXPECT_TRUE(log.Contains("Best fit is only supported for dynamic fonts. Font 'TestFont' is not dynamic."));
+        EXPECT_EQ(log.Count(), 2u);
+        // The settings are kept as given: the same request is the cached one and logs nothing.
+        generator->Populate(text, settings);
+        EXPECT_EQ(log.Count(), 2u);
+    }
+    generator->Dispose();
+}
+
+TEST_F(TextRenderingBindingsTest, CharacterInfoCornersAndMetrics)
+{
+    VexraEngine::CharacterInfo info;
+    info.uvRect = Rectf(0.25f, 0.5f, 0.125f, 0.25f);
+    info.glyphRect = Rectf(1.5f, -9.75f, 7.0f, 11.0f);
+    info.advanceWidth = 8.9f;
+    EXPECT_EQ(info.get_advance(), 8);
+    EXPECT_EQ(info.get_minX(), 1);
+    EXPECT_EQ(info.get_maxX(), 8);
+    EXPECT_EQ(info.get_minY(), -9);  // toward zero
+    EXPECT_EQ(info.get_maxY(), 1);
+    EXPECT_EQ(info.get_uvBottomLeft(), Vector2f(0.25f, 0.5f));
+    EXPECT_EQ(info.get_uvBottomRight(), Vector2f(0.375f, 0.5f));
+    EXPECT_EQ(info.get_uvTopRight(), Vector2f(0.375f, 0.75f));
+    EXPECT_EQ(info.get_uvTopLeft(), Vector2f(0.25f, 0.75f));
+    info.flipped = true;
+    EXPECT_EQ(info.get_uvBottomLeft(), Vector2f(0.25f, 0.5f));
+    EXPECT_EQ(info.get_uvBottomRight(), Vector2f(0.25f, 0.75f));
+    EXPECT_EQ(info.get_uvTopRight(), Vector2f(0.375f, 0.75f));
+    EXPECT_EQ(info.get_uvTopLeft(), Vector2f(0.375f, 0.5f));
+}
+
+TEST_F(TextRenderingBindingsTest, RebuiltTextureRunsTheFontsOwnCallbackAfterTheEvent)
+{
+    TextRendering::Font* native = MakeFont();
+    auto* font = static_cast<VexraEngine::Font*>(Wrap(native));
+    static std::vector<std::string> order;
+    order.clear();
+    auto* handler = VexraEngine::Font::TextureRebuiltHandler::FromLambda([](VexraEngine::Font*) { order.push_back("event"); });
+    font->m_FontTextureRebuildCallback =
+        VexraEngine::Font::TextureRebuildCallback::FromLambda([] { order.push_back("own"); });
+    VexraEngine::Font::add_textureRebuilt(handler);
+    TextRendering::NotifyFontTextureRebuilt(*native);
+    VexraEngine::Font::remove_textureRebuilt(handler);
+    TextRendering::NotifyFontTextureRebuilt(*native);
+    EXPECT_EQ(order, (std::vector<std::string>{"event", "own", "own"}));
+}
+
+TEST_F(TextRenderingBindingsTest, TextMeshTextColourAndFont)
+{
+    TextRendering::Font* native = MakeFont();
+    GameObject* go = CreateGameObjectWithComponents("Text", {"Transform"});
+    m_Made.push_back(go->GetInstanceID());
+    auto* text = static_cast<TextRenderingPrivate::TextMesh*>(
+        AddComponentUnchecked(*go, TextRenderingPrivate::TextMesh::GetClassTypeStatic()));
+    ASSERT_NE(text, nullptr);
+    text->m_Font = PPtr<TextRendering::Font>::FromInstanceID(native->GetInstanceID());
+    auto* managed = static_cast<VexraEngine::TextMesh*>(Wrap(text));
+    ASSERT_NE(managed, nullptr);
+    EXPECT_EQ(cv::ResolveInternalCall("VexraEngine.TextMesh::INTERNAL_set_color(VexraEngine.Color&)"),
+              reinterpret_cast<cv::InternalFunction>(&TextMesh_INTERNAL_set_color));
+
+    managed->set_text(cv::Str(Scripting::NewString("Vexra 1.0")));
+    EXPECT_EQ(text->GetText(), "Vexra 1.0");
+    EXPECT_GT(text->GetMesh()->GetVertexCount(), 0u);
+    managed->set_color(ColorRGBAf(1.0f, 0.5f, 0.0f, 1.0f));
+    EXPECT_EQ(text->GetColor(), ColorRGBA32(255, 128, 0, 255));
+    EXPECT_EQ(managed->get_font(), Wrap(native));
+
+    DestroyObject(text);
+    EXPECT_MANAGED_THROW(managed->set_text(cv::Str(Scripting::NewString("x"))), System::NullReferenceException, "");
 }

@@ -28,6 +28,7 @@
 #include "Runtime/Graphics/MeshFilter.h"
 #include "Runtime/Graphics/MeshRenderer.h"
 #include "Runtime/Graphics/Sprite.h"
+#include "Runtime/IMGUI/GUIElement.h"
 #include "Runtime/IMGUI/InputManager.h"
 #include "Runtime/IMGUI/TimeManager.h"
 #include "Runtime/Player/PreloadData.h"
@@ -45,6 +46,8 @@
 #include "Runtime/Textures/RenderTexture.h"
 #include "Runtime/Textures/Texture.h"
 #include "Runtime/TextRendering/Font.h"
+#include "Runtime/TextRendering/GUIText.h"
+#include "Runtime/TextRendering/TextMesh.h"
 #include "Runtime/Textures/Texture2D.h"
 #include "Runtime/Textures/Texture2DArray.h"
 #include "Runtime/Textures/Texture3D.h"
@@ -99,7 +102,8 @@ constexpr PlayerClassEntry kPlayerClasses[kPlayerClassCount] = {
     {119, "Projector", "", 8, kClassFlagNone},  // base Behaviour
     {96, "TrailRenderer", "", 25, kClassFlagNone},  // base Renderer
     {120, "LineRenderer", "", 25, kClassFlagNone},  // base Renderer
-    {92, "GUILayer", "", 8, kClassFlagNone},  // base Behaviour
+    {92, "GUILayer", "", 8, kClassFlagNone, 0, nullptr, nullptr, nullptr, nullptr,
+     &GUILayer::MakeRegistration},  // base Behaviour
     {108, "Light", "", 8, kClassFlagSealed},  // base Behaviour
     {43, "Mesh", "", 130, kClassFlagNone, 0, nullptr, nullptr, nullptr, nullptr,
      &Mesh::MakeRegistration},  // base NamedObject
@@ -152,9 +156,12 @@ constexpr PlayerClassEntry kPlayerClasses[kPlayerClassCount] = {
     {111, "Animation", "", 8, kClassFlagSealed, 0, nullptr, nullptr, nullptr, nullptr,
      &Animation::MakeRegistration},  // base Behaviour
     {95, "Animator", "", 8, kClassFlagNone},  // base Behaviour
-    {132, "GUIText", "TextRenderingPrivate", 133, kClassFlagNone},  // base GUIElement
-    {133, "GUIElement", "", 8, kClassFlagAbstract},  // base Behaviour
-    {102, "TextMesh", "TextRenderingPrivate", 2, kClassFlagNone},  // base Component
+    {132, "GUIText", "TextRenderingPrivate", 133, kClassFlagNone, 0, nullptr, nullptr, nullptr, nullptr,
+     &TextRenderingPrivate::GUIText::MakeRegistration},  // base GUIElement
+    {133, "GUIElement", "", 8, kClassFlagAbstract, 0, nullptr, nullptr, nullptr, nullptr,
+     &GUIElement::MakeRegistration},  // base Behaviour
+    {102, "TextMesh", "TextRenderingPrivate", 2, kClassFlagNone, 0, nullptr, nullptr, nullptr, nullptr,
+     &TextRenderingPrivate::TextMesh::MakeRegistration},  // base Component
     {128, "Font", "TextRendering", 130, kClassFlagNone, 0, nullptr, nullptr, nullptr, nullptr,
      &TextRendering::Font::MakeRegistration},  // base NamedObject
     {223, "Canvas", "UI", 8, kClassFlagSealed},  // base Behaviour

@@ -82,6 +82,17 @@ Vector2f TextMeshGeneratorCacheEntry::GetRawTextOffset(const TextMeshGeneratorCa
     return Vector2f(x, y);
 }
 
+Vector2f TextMeshGeneratorCacheEntry::GetBlockOffset(const TextMeshGeneratorCacheEntry& e, int32_t alignment, bool roundCentre)
+{
+    const float width = e.textRect.width;
+    Vector2f o = GetRawTextOffset(e, Rectf(0.0f, 0.0f, -width, 2.0f * e.textRect.height));
+    if (alignment == 1)
+        o.x += roundCentre ? std::floor(width * 0.5f + 0.5f) : width * 0.5f;
+    else if (alignment == 2)
+        o.x += width;
+    return o;
+}
+
 Vector2f TextMeshGeneratorCacheEntry::GetCursorPosition(const TextMeshGeneratorCacheEntry& e, const Rectf& rect, int32_t index)
 {
     int32_t i = index < 0 ? 0 : std::min(index, static_cast<int32_t>(e.text.size()));

@@ -46,6 +46,10 @@ struct TextMeshGeneratorCacheEntry
 
     // Where the text starts inside rect for the entry's anchor.
     static Vector2f GetRawTextOffset(const TextMeshGeneratorCacheEntry& entry, const Rectf& rect);
+    // Where a text component places the block: the raw offset inside (0, 0, -width, 2 × height),
+    // moved right by half the width for alignment 1 (rounded to a whole pixel when asked) and by
+    // the width for alignment 2, so the block's left edge stays where the anchor puts it.
+    static Vector2f GetBlockOffset(const TextMeshGeneratorCacheEntry& entry, int32_t alignment, bool roundCentre);
     static Vector2f GetCursorPosition(const TextMeshGeneratorCacheEntry& entry, const Rectf& rect, int32_t characterIndex);
     static int32_t GetCursorIndex(const TextMeshGeneratorCacheEntry& entry, const Rectf& rect, const Vector2f& point);
 };

@@ -272,15 +272,17 @@ void Boot::BeforeFirstScene()
 void Boot::AfterFirstScene()
 {
     Debug::Log(CV_LIT(u"Boot: after the first scene has loaded"));
-    // The built-in font as a script sees it: its material and that material's main texture.
+    // The built-in font as a script sees it: its material with that material's main texture and shader.
     auto* font = cv::As<VexraEngine::Font>(VexraEngine::Resources::GetBuiltinResource(
         cv::TypeObjectForClass(VexraEngine::Font::StaticClass()), CV_LIT(u"Arial.ttf")));
     VexraEngine::Material* material = font != nullptr ? font->get_material() : nullptr;
     VexraEngine::Texture* texture =
         material != nullptr ? material->GetTextureImpl(VexraEngine::Shader::PropertyToID(CV_LIT(u"_MainTex"))) : nullptr;
-    Debug::Log(cv::Format(CV_LIT(u"Boot: the built-in font's material is {0}, its main texture {1}"),
+    VexraEngine::Shader* shader = material != nullptr ? material->get_shader() : nullptr;
+    Debug::Log(cv::Format(CV_LIT(u"Boot: the built-in font's material is {0}, its main texture {1}, its shader {2}"),
                           material != nullptr ? Quoted(material->get_name()) : cv::Str(CV_LIT(u"none")),
-                          texture != nullptr ? Quoted(texture->get_name()) : cv::Str(CV_LIT(u"none"))));
+                          texture != nullptr ? Quoted(texture->get_name()) : cv::Str(CV_LIT(u"none")),
+                          shader != nullptr ? Quoted(shader->get_name()) : cv::Str(CV_LIT(u"none"))));
 }
 
 void RegisterSampleScripts(cv::Image* image)

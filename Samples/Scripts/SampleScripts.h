@@ -6,7 +6,7 @@
 //             it keeps itself across the load and tells the survivor when the load is done;
 //   Survivor  keeps its game object across scene loads and reports that it is still there;
 //   Boot      two static methods the bundle runs before and after the first scene loads (the
-//             second also reports the built-in font's material and its main texture);
+//             second also reports the built-in font's material, its main texture and its shader);
 //   Clock     counts the fixed steps and reports, at frame "frames", the frame count, the game
 //             time and the steps with their length (Time.deltaTime inside a fixed step);
 //   Pointer   reports each frame the mouse the touches drive (buttons 0..2, position, the

@@ -54,3 +54,5 @@
 #include "ScriptingAPI/Members/NotificationServicesMembers.h"
 #include "ScriptingAPI/Members/FontMembers.h"
 #include "ScriptingAPI/Members/TextGeneratorMembers.h"
+#include "ScriptingAPI/Members/TextMeshMembers.h"
+#include "ScriptingAPI/Members/GUITextMembers.h"

@@ -1,7 +1,7 @@
 # Runs the player on the sample bundle for a number of frames and checks that it ends with 0 and
 # that its log shows, in this order, the launch, the initialize-on-load method before the first
 # scene's objects wake, their Awake and OnEnable, the method after the scene has loaded (with the
-# built-in font's material and its main texture, the font's glyph texture), Start,
+# built-in font's material, its main texture and its shader, the font's glyph texture), Start,
 # the first updates, the loader's coroutine finishing the load of "level1" and the survivor still
 # there after it. Messages of scripts that failed to bind or to resume must not appear.
 execute_process(COMMAND ${PLAYER} -bundle ${BUNDLE} -frames ${FRAMES} RESULT_VARIABLE code OUTPUT_VARIABLE out
@@ -22,7 +22,7 @@ set(expected
     "Survivor on 'Survivor': Awake, kept across scene loads"
     "Survivor on 'Survivor': OnEnable"
     "Boot: after the first scene has loaded"
-    "Boot: the built-in font's material is 'Font Material', its main texture 'Font Texture'"
+    "Boot: the built-in font's material is 'Font Material', its main texture 'Font Texture', its shader 'GUI/Text Shader'"
     "-> first scene loaded; "
     "Spinner on 'Spinner': Start"
     "Loader on 'Loader': Start, loading 'level1' in 3 frames"

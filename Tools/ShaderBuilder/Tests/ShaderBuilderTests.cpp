@@ -171,6 +171,7 @@ TEST_F(ShaderBuilderTest, TheBuiltInShadersCarryTheirProgramsForTheDevice)
         {"BlitCopy", "Hidden/BlitCopy", "_MainTex_ST"},
         {"Internal-StencilWrite", "Hidden/Internal-StencilWrite", "vexra_ObjectToWorld"},
         {"Standard", "Standard", "_Color"},
+        {"Font", "GUI/Text Shader", "_MainTex_ST"},
     };
     for (const Case& c : cases)
     {
