@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <limits>
 
 #include "Runtime/Audio/AudioClip.h"
 #include "Runtime/Audio/AudioCustomFilter.h"
@@ -1060,8 +1061,40 @@ void AudioSource::UpdateAllChannels()
         UpdateChannel(*main);
 }
 
+namespace
+{
+// A one-key curve's value, kept in the curve's own evaluation cache so that the frame's update
+// reads it beside the curve instead of in the curve's key storage. A curve of one key answers its
+// key without reading or writing that cache, and the mark (hint -1, an interval from +infinity to
+// +infinity) is one that evaluation never writes and never takes as a hit, so evaluation is
+// unchanged by it. Every edit of the keys invalidates the caches (the curve's rule for those who
+// edit keys), which clears the mark and makes the next read take the key again.
+inline bool OneKeyValue(const AnimationCurve& curve, float* value)
+{
+    constexpr float kInf = std::numeric_limits<float>::infinity();
+    const AnimationCurve::Cache& cache = curve.GetEvaluationCache();
+    if (cache.index == -1 && cache.time == kInf && cache.timeEnd == kInf)
+    {
+        *value = cache.d;
+        return true;
+    }
+    if (curve.GetKeyCount() != 1)
+        return false;
+    // The cache is the curve's mutable evaluation state, written here as evaluation would.
+    AnimationCurve::Cache& mark = const_cast<AnimationCurve::Cache&>(cache);
+    mark.index = -1;
+    mark.time = mark.timeEnd = kInf;
+    mark.a = mark.b = mark.c = 0.0f;
+    mark.d = *value = curve.GetKey(0).value;
+    return true;
+}
+}  // namespace
+
 float AudioSource::SampleCurve(const AnimationCurve& curve, float distance) const
 {
+    float value;
+    if (OneKeyValue(curve, &value))
+        return value;
     if (curve.GetKeyCount() == 0)
         return 0.0f;
     if (m_MaxDistance > 0.0f && curve.GetKeyCount() != 1)
@@ -1235,9 +1268,9 @@ float AudioSource::GetAttenuationAt(float distance) const
 float AudioSource::AttenuationAt(float distance, float scale) const
 {
     auto curve = [](const void* self, float t) {
-        const AudioSource& source = *static_cast<const AudioSource*>(self);
-        return source.m_RolloffCustomCurve.GetKeyCount() == 1 ? source.m_RolloffCustomCurve.GetKey(0).value
-                                                              : source.m_RolloffCustomCurve.Evaluate(t);
+        const AnimationCurve& rolloff = static_cast<const AudioSource*>(self)->m_RolloffCustomCurve;
+        float value;
+        return OneKeyValue(rolloff, &value) ? value : rolloff.Evaluate(t);
     };
     float gain = RolloffGain(m_RolloffMode, m_MinDistance, m_MaxDistance, distance, scale, curve, this);
     if (m_SpatializerDSP != nullptr && m_SpatializerData != nullptr && m_SpatializerData->distanceAttenuationCallback != nullptr)

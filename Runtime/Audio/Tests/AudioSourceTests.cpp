@@ -315,6 +315,11 @@ TEST_F(AudioSourceTest, TheFrameUpdateStillSendsWhatChangedSinceTheLastOne)
     EXPECT_FLOAT_EQ(frequency, 2.0f * baseFrequency);
     EXPECT_EQ(room(), -602);
     EXPECT_EQ(channel->GetBuffer().spread, 180.0f);
+    // A curve read as one key that gains keys is read as a curve from the next update on.
+    const Keyframe quarter[2] = {Keyframe(0.0f, 0.25f), Keyframe(1.0f, 0.25f)};
+    source.m_SpreadCustomCurve.Assign(quarter, quarter + 2);
+    source.UpdateAllChannels();
+    EXPECT_FLOAT_EQ(channel->GetBuffer().spread, 90.0f);
     source.SetBypassReverbZones(true);
     source.UpdateAllChannels();
     EXPECT_EQ(room(), -10000);
