@@ -15,6 +15,7 @@
 #include "Runtime/Core/Allocator/MemoryManager.h"
 #include "Runtime/Core/Containers/Format.h"
 #include "Runtime/Core/Math/MathUtility.h"
+#include "Runtime/Core/Startup/Assert.h"
 #include "Runtime/Core/Startup/Log.h"
 #include "Runtime/Objects/GameManager.h"
 #include "Runtime/Objects/Transform/Transform.h"
@@ -111,7 +112,7 @@ AudioSource::~AudioSource()
     m_PlayingLink.RemoveFromList();
     if (SoundChannelInstance* instance = m_Channel.Get(); instance != nullptr && instance->GetOwner() == this)
         instance->SetOwner(nullptr);
-    m_Channel = SoundChannel();
+    SetMainChannel(SoundChannel());
     ClearOneShots();
 }
 
@@ -125,6 +126,12 @@ void AudioSource::ClearOneShots()
         node->RemoveFromList();
         VEXRA_DELETE(shot, MemLabel::Audio);
     }
+}
+
+void AudioSource::SetMainChannel(SoundChannel channel)
+{
+    m_Channel = channel;
+    m_MainInstance = m_Channel.Get();
 }
 
 AnimationCurve& AudioSource::GetCustomCurve(int index)
@@ -356,7 +363,7 @@ void AudioSource::OnChannelEnded(SoundChannel::SharedData* channel)
 {
     if (SoundChannelInstance* main = m_Channel.Get(); main != nullptr && main->GetWeakData() == channel)
     {
-        m_Channel = SoundChannel();
+        SetMainChannel(SoundChannel());
         m_HasScheduledStart = m_HasScheduledEnd = false;
         if (AudioManager* manager = GetAudioManagerIfExists())
             manager->RemoveScheduledSource(*this);
@@ -418,7 +425,7 @@ void AudioSource::Play(double time)
     {
         if (clip != nullptr)
         {
-            m_Channel = clip->CreateChannel(true, 0);
+            SetMainChannel(clip->CreateChannel(true, 0));
             if (m_Channel.Get() == nullptr)
                 return;
             m_Channel->SetOwner(this);
@@ -449,7 +456,7 @@ void AudioSource::Play(double time)
             FMOD_CHECK_RESULT(manager->GetFMODSystem()->getSoftwareFormat(&samplerate, NULL, NULL, NULL, NULL, NULL),
                               "GetAudioManager().GetFMODSystem()->getSoftwareFormat(&samplerate, NULL, NULL, NULL, NULL, NULL)");
             FMOD_CHECK_RESULT(fmodChannel->setFrequency(float(samplerate)), "fmodChannel->setFrequency(samplerate)");
-            m_Channel = SoundChannel::Create(SoundHandle(), true);
+            SetMainChannel(SoundChannel::Create(SoundHandle(), true));
             if (m_Channel.Get() == nullptr)
                 return;
             m_Channel->SetFMODChannel(fmodChannel);
@@ -512,7 +519,7 @@ void AudioSource::Stop(bool stopOneShots)
         if (SoundChannelInstance* still = keep.Get(); still != nullptr && still->GetOwner() == this)
             still->SetOwner(nullptr);
     }
-    m_Channel = SoundChannel();
+    SetMainChannel(SoundChannel());
     if (stopOneShots)
     {
         dynamic_array<SoundChannel> stopList(MemLabel::Audio);
@@ -1057,7 +1064,8 @@ void AudioSource::UpdateAllChannels()
             UpdateChannel(*instance);
         node = next;
     }
-    if (SoundChannelInstance* main = m_Channel.Get())
+    VEXRA_ASSERT(m_MainInstance == m_Channel.Get());
+    if (SoundChannelInstance* main = m_MainInstance)
         UpdateChannel(*main);
 }
 
@@ -1069,6 +1077,19 @@ namespace
 // +infinity) is one that evaluation never writes and never takes as a hit, so evaluation is
 // unchanged by it. Every edit of the keys invalidates the caches (the curve's rule for those who
 // edit keys), which clears the mark and makes the next read take the key again.
+[[gnu::noinline]] bool MarkOneKeyValue(const AnimationCurve& curve, float* value)
+{
+    if (curve.GetKeyCount() != 1)
+        return false;
+    // The cache is the curve's mutable evaluation state, written here as evaluation would.
+    AnimationCurve::Cache& mark = const_cast<AnimationCurve::Cache&>(curve.GetEvaluationCache());
+    mark.index = -1;
+    mark.time = mark.timeEnd = std::numeric_limits<float>::infinity();
+    mark.a = mark.b = mark.c = 0.0f;
+    mark.d = *value = curve.GetKey(0).value;
+    return true;
+}
+
 inline bool OneKeyValue(const AnimationCurve& curve, float* value)
 {
     constexpr float kInf = std::numeric_limits<float>::infinity();
@@ -1078,23 +1099,20 @@ inline bool OneKeyValue(const AnimationCurve& curve, float* value)
         *value = cache.d;
         return true;
     }
-    if (curve.GetKeyCount() != 1)
-        return false;
-    // The cache is the curve's mutable evaluation state, written here as evaluation would.
-    AnimationCurve::Cache& mark = const_cast<AnimationCurve::Cache&>(cache);
-    mark.index = -1;
-    mark.time = mark.timeEnd = kInf;
-    mark.a = mark.b = mark.c = 0.0f;
-    mark.d = *value = curve.GetKey(0).value;
-    return true;
+    return MarkOneKeyValue(curve, value);
 }
 }  // namespace
 
-float AudioSource::SampleCurve(const AnimationCurve& curve, float distance) const
+float AudioSource::SampleCurve(const AnimationCurve& curve, float distance) const { return CurveAt(curve, distance); }
+
+inline float AudioSource::CurveAt(const AnimationCurve& curve, float distance) const
 {
     float value;
-    if (OneKeyValue(curve, &value))
-        return value;
+    return OneKeyValue(curve, &value) ? value : SampleCurveKeys(curve, distance);
+}
+
+float AudioSource::SampleCurveKeys(const AnimationCurve& curve, float distance) const
+{
     if (curve.GetKeyCount() == 0)
         return 0.0f;
     if (m_MaxDistance > 0.0f && curve.GetKeyCount() != 1)
@@ -1161,7 +1179,7 @@ void AudioSource::UpdateChannel(SoundChannelInstance& channel)
     m_LastPosition = position;
     SendAudibility(audibilityFactor, true);
     // The source's other channels take the same volume.
-    if (m_OneShots.IsEmpty() && m_Channel.Get() == &channel)
+    if (m_OneShots.IsEmpty() && m_MainInstance == &channel)
         return;
     ForAllChannels([&channel, v = values.volume](SoundChannelInstance& other) {
         if (&other == &channel)
@@ -1173,8 +1191,8 @@ void AudioSource::UpdateChannel(SoundChannelInstance& channel)
 
 inline float AudioSource::SpatialBlendAt(float distance, SoundChannelInstance::FrameValues& values)
 {
-    const float blend = Clamp01(SampleCurve(m_PanLevelCustomCurve, distance));
-    const float spread = Clamp01(SampleCurve(m_SpreadCustomCurve, distance));
+    const float blend = Clamp01(CurveAt(m_PanLevelCustomCurve, distance));
+    const float spread = Clamp01(CurveAt(m_SpreadCustomCurve, distance));
     const float stereoPan = std::clamp(m_Pan2D, -1.0f, 1.0f);
     // With a spatializer the plug-in does the panning.
     values.panLevel = m_SpatializerDSP != nullptr ? 0.0f : blend;
@@ -1204,7 +1222,7 @@ inline int32_t AudioSource::ReverbRoomAt(float distance)
 {
     if (m_SpatializerData != nullptr || m_BypassReverbZones)
         return -10000;
-    const float mix = SampleCurve(m_ReverbZoneMixCustomCurve, distance);
+    const float mix = CurveAt(m_ReverbZoneMixCustomCurve, distance);
     if (mix != m_LastReverbMix)
     {
         m_LastReverbMix = mix;
