@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
-#include <limits>
 
 #include "Runtime/Audio/AudioClip.h"
 #include "Runtime/Audio/AudioCustomFilter.h"
@@ -15,7 +14,6 @@
 #include "Runtime/Core/Allocator/MemoryManager.h"
 #include "Runtime/Core/Containers/Format.h"
 #include "Runtime/Core/Math/MathUtility.h"
-#include "Runtime/Core/Startup/Assert.h"
 #include "Runtime/Core/Startup/Log.h"
 #include "Runtime/Objects/GameManager.h"
 #include "Runtime/Objects/Transform/Transform.h"
@@ -112,7 +110,7 @@ AudioSource::~AudioSource()
     m_PlayingLink.RemoveFromList();
     if (SoundChannelInstance* instance = m_Channel.Get(); instance != nullptr && instance->GetOwner() == this)
         instance->SetOwner(nullptr);
-    SetMainChannel(SoundChannel());
+    m_Channel = SoundChannel();
     ClearOneShots();
 }
 
@@ -126,12 +124,6 @@ void AudioSource::ClearOneShots()
         node->RemoveFromList();
         VEXRA_DELETE(shot, MemLabel::Audio);
     }
-}
-
-void AudioSource::SetMainChannel(SoundChannel channel)
-{
-    m_Channel = channel;
-    m_MainInstance = m_Channel.Get();
 }
 
 AnimationCurve& AudioSource::GetCustomCurve(int index)
@@ -363,7 +355,7 @@ void AudioSource::OnChannelEnded(SoundChannel::SharedData* channel)
 {
     if (SoundChannelInstance* main = m_Channel.Get(); main != nullptr && main->GetWeakData() == channel)
     {
-        SetMainChannel(SoundChannel());
+        m_Channel = SoundChannel();
         m_HasScheduledStart = m_HasScheduledEnd = false;
         if (AudioManager* manager = GetAudioManagerIfExists())
             manager->RemoveScheduledSource(*this);
@@ -425,7 +417,7 @@ void AudioSource::Play(double time)
     {
         if (clip != nullptr)
         {
-            SetMainChannel(clip->CreateChannel(true, 0));
+            m_Channel = clip->CreateChannel(true, 0);
             if (m_Channel.Get() == nullptr)
                 return;
             m_Channel->SetOwner(this);
@@ -456,7 +448,7 @@ void AudioSource::Play(double time)
             FMOD_CHECK_RESULT(manager->GetFMODSystem()->getSoftwareFormat(&samplerate, NULL, NULL, NULL, NULL, NULL),
                               "GetAudioManager().GetFMODSystem()->getSoftwareFormat(&samplerate, NULL, NULL, NULL, NULL, NULL)");
             FMOD_CHECK_RESULT(fmodChannel->setFrequency(float(samplerate)), "fmodChannel->setFrequency(samplerate)");
-            SetMainChannel(SoundChannel::Create(SoundHandle(), true));
+            m_Channel = SoundChannel::Create(SoundHandle(), true);
             if (m_Channel.Get() == nullptr)
                 return;
             m_Channel->SetFMODChannel(fmodChannel);
@@ -519,7 +511,7 @@ void AudioSource::Stop(bool stopOneShots)
         if (SoundChannelInstance* still = keep.Get(); still != nullptr && still->GetOwner() == this)
             still->SetOwner(nullptr);
     }
-    SetMainChannel(SoundChannel());
+    m_Channel = SoundChannel();
     if (stopOneShots)
     {
         dynamic_array<SoundChannel> stopList(MemLabel::Audio);
@@ -1064,54 +1056,11 @@ void AudioSource::UpdateAllChannels()
             UpdateChannel(*instance);
         node = next;
     }
-    VEXRA_ASSERT(m_MainInstance == m_Channel.Get());
-    if (SoundChannelInstance* main = m_MainInstance)
+    if (SoundChannelInstance* main = m_Channel.Get())
         UpdateChannel(*main);
 }
 
-namespace
-{
-// A one-key curve's value, kept in the curve's own evaluation cache so that the frame's update
-// reads it beside the curve instead of in the curve's key storage. A curve of one key answers its
-// key without reading or writing that cache, and the mark (hint -1, an interval from +infinity to
-// +infinity) is one that evaluation never writes and never takes as a hit, so evaluation is
-// unchanged by it. Every edit of the keys invalidates the caches (the curve's rule for those who
-// edit keys), which clears the mark and makes the next read take the key again.
-[[gnu::noinline]] bool MarkOneKeyValue(const AnimationCurve& curve, float* value)
-{
-    if (curve.GetKeyCount() != 1)
-        return false;
-    // The cache is the curve's mutable evaluation state, written here as evaluation would.
-    AnimationCurve::Cache& mark = const_cast<AnimationCurve::Cache&>(curve.GetEvaluationCache());
-    mark.index = -1;
-    mark.time = mark.timeEnd = std::numeric_limits<float>::infinity();
-    mark.a = mark.b = mark.c = 0.0f;
-    mark.d = *value = curve.GetKey(0).value;
-    return true;
-}
-
-inline bool OneKeyValue(const AnimationCurve& curve, float* value)
-{
-    constexpr float kInf = std::numeric_limits<float>::infinity();
-    const AnimationCurve::Cache& cache = curve.GetEvaluationCache();
-    if (cache.index == -1 && cache.time == kInf && cache.timeEnd == kInf)
-    {
-        *value = cache.d;
-        return true;
-    }
-    return MarkOneKeyValue(curve, value);
-}
-}  // namespace
-
-float AudioSource::SampleCurve(const AnimationCurve& curve, float distance) const { return CurveAt(curve, distance); }
-
-inline float AudioSource::CurveAt(const AnimationCurve& curve, float distance) const
-{
-    float value;
-    return OneKeyValue(curve, &value) ? value : SampleCurveKeys(curve, distance);
-}
-
-float AudioSource::SampleCurveKeys(const AnimationCurve& curve, float distance) const
+float AudioSource::SampleCurve(const AnimationCurve& curve, float distance) const
 {
     if (curve.GetKeyCount() == 0)
         return 0.0f;
@@ -1179,7 +1128,7 @@ void AudioSource::UpdateChannel(SoundChannelInstance& channel)
     m_LastPosition = position;
     SendAudibility(audibilityFactor, true);
     // The source's other channels take the same volume.
-    if (m_OneShots.IsEmpty() && m_MainInstance == &channel)
+    if (m_OneShots.IsEmpty() && m_Channel.Get() == &channel)
         return;
     ForAllChannels([&channel, v = values.volume](SoundChannelInstance& other) {
         if (&other == &channel)
@@ -1191,8 +1140,8 @@ void AudioSource::UpdateChannel(SoundChannelInstance& channel)
 
 inline float AudioSource::SpatialBlendAt(float distance, SoundChannelInstance::FrameValues& values)
 {
-    const float blend = Clamp01(CurveAt(m_PanLevelCustomCurve, distance));
-    const float spread = Clamp01(CurveAt(m_SpreadCustomCurve, distance));
+    const float blend = Clamp01(SampleCurve(m_PanLevelCustomCurve, distance));
+    const float spread = Clamp01(SampleCurve(m_SpreadCustomCurve, distance));
     const float stereoPan = std::clamp(m_Pan2D, -1.0f, 1.0f);
     // With a spatializer the plug-in does the panning.
     values.panLevel = m_SpatializerDSP != nullptr ? 0.0f : blend;
@@ -1222,7 +1171,7 @@ inline int32_t AudioSource::ReverbRoomAt(float distance)
 {
     if (m_SpatializerData != nullptr || m_BypassReverbZones)
         return -10000;
-    const float mix = CurveAt(m_ReverbZoneMixCustomCurve, distance);
+    const float mix = SampleCurve(m_ReverbZoneMixCustomCurve, distance);
     if (mix != m_LastReverbMix)
     {
         m_LastReverbMix = mix;
@@ -1286,9 +1235,9 @@ float AudioSource::GetAttenuationAt(float distance) const
 float AudioSource::AttenuationAt(float distance, float scale) const
 {
     auto curve = [](const void* self, float t) {
-        const AnimationCurve& rolloff = static_cast<const AudioSource*>(self)->m_RolloffCustomCurve;
-        float value;
-        return OneKeyValue(rolloff, &value) ? value : rolloff.Evaluate(t);
+        const AudioSource& source = *static_cast<const AudioSource*>(self);
+        return source.m_RolloffCustomCurve.GetKeyCount() == 1 ? source.m_RolloffCustomCurve.GetKey(0).value
+                                                              : source.m_RolloffCustomCurve.Evaluate(t);
     };
     float gain = RolloffGain(m_RolloffMode, m_MinDistance, m_MaxDistance, distance, scale, curve, this);
     if (m_SpatializerDSP != nullptr && m_SpatializerData != nullptr && m_SpatializerData->distanceAttenuationCallback != nullptr)

@@ -188,7 +188,7 @@ public:
     AnimationCurve& GetCustomCurve(int index);
 
     // The stored settings (the curves are at the end: the frame's update reads the other settings
-    // with the fields after them, and of each curve of one key only its first bytes).
+    // with the fields after them).
     int32_t m_Priority = 128;
     float m_DopplerLevel = 1.0f;
     float m_MinDistance = 1.0f;
@@ -253,18 +253,10 @@ private:
     float DopplerFactor(const AudioListener* listener, float dopplerFactor, float blend, const Vector3f& position,
                         const Vector3f& velocity, float distance) const;
     void ClearOneShots();
-    // The main channel and its instance, kept together: the instance pointer is the channel's
-    // target while it lives (the instance tells its owner when it goes), which saves the frame's
-    // update the weak reference's hop.
-    void SetMainChannel(SoundChannel channel);
-    // SampleCurve, inlined into the frame's update; SampleCurveKeys for curves of other than one key.
-    float CurveAt(const AnimationCurve& curve, float distance) const;
-    float SampleCurveKeys(const AnimationCurve& curve, float distance) const;
 
     // What the frame's update reads, together after the settings it reads.
     AudioList<OneShot> m_OneShots;
     SoundChannel m_Channel;
-    SoundChannelInstance* m_MainInstance = nullptr;
     FMOD::ChannelGroup* m_dryGroup = nullptr;
     FMOD::DSP* m_SpatializerDSP = nullptr;
     SpatializerSourceData* m_SpatializerData = nullptr;
