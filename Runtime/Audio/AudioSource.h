@@ -187,11 +187,8 @@ public:
 
     AnimationCurve& GetCustomCurve(int index);
 
-    // The stored settings.
-    AnimationCurve m_PanLevelCustomCurve;
-    AnimationCurve m_ReverbZoneMixCustomCurve;
-    AnimationCurve m_SpreadCustomCurve;
-    AnimationCurve m_RolloffCustomCurve;
+    // The stored settings (the curves are at the end: the frame's update reads the other settings
+    // with the fields after them).
     int32_t m_Priority = 128;
     float m_DopplerLevel = 1.0f;
     float m_MinDistance = 1.0f;
@@ -257,17 +254,12 @@ private:
                         const Vector3f& velocity, float distance) const;
     void ClearOneShots();
 
+    // What the frame's update reads, together after the settings it reads.
     AudioList<OneShot> m_OneShots;
     SoundChannel m_Channel;
     FMOD::ChannelGroup* m_dryGroup = nullptr;
-    FMOD::ChannelGroup* m_wetGroup = nullptr;
-    // The kit system the groups were made on: after the kit closed (or was reset) they are gone
-    // with it, and the source only forgets them.
-    FMOD::System* m_GroupSystem = nullptr;
-    FMOD::DSP* m_PlayingDSP = nullptr;
     FMOD::DSP* m_SpatializerDSP = nullptr;
     SpatializerSourceData* m_SpatializerData = nullptr;
-    bool m_HasScheduledEnd = false;
     int32_t m_VelocityUpdateMode = 0;
     Vector3f m_LastPosition = Vector3f(0, 0, 0);
     // The listener distance of the last channel update and the manager's frame it was made in.
@@ -277,11 +269,24 @@ private:
     float m_LastReverbMix = -1.0f;
     int32_t m_LastReverbRoom = -10000;
     // The audibility factor last sent to the dry group, and the group it went to (null: none).
-    FMOD::ChannelGroup* m_AudibilityGroup = nullptr;
     float m_SentAudibility = 1.0f;
+    FMOD::ChannelGroup* m_AudibilityGroup = nullptr;
+
+    FMOD::ChannelGroup* m_wetGroup = nullptr;
+    // The kit system the groups were made on: after the kit closed (or was reset) they are gone
+    // with it, and the source only forgets them.
+    FMOD::System* m_GroupSystem = nullptr;
+    FMOD::DSP* m_PlayingDSP = nullptr;
     uint64_t m_PauseStartClock = 0;
     uint32_t m_StartSamplePosition = 0;
+    bool m_HasScheduledEnd = false;
     bool m_Paused = true;
     bool m_ConvertedFromOlderVersion = false;
+
+public:
+    AnimationCurve m_PanLevelCustomCurve;
+    AnimationCurve m_ReverbZoneMixCustomCurve;
+    AnimationCurve m_SpreadCustomCurve;
+    AnimationCurve m_RolloffCustomCurve;
 };
 

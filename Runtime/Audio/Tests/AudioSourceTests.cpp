@@ -315,6 +315,11 @@ TEST_F(AudioSourceTest, TheFrameUpdateStillSendsWhatChangedSinceTheLastOne)
     EXPECT_FLOAT_EQ(frequency, 2.0f * baseFrequency);
     EXPECT_EQ(room(), -602);
     EXPECT_EQ(channel->GetBuffer().spread, 180.0f);
+    // A curve read as one key that gains keys is read as a curve from the next update on.
+    const Keyframe quarter[2] = {Keyframe(0.0f, 0.25f), Keyframe(1.0f, 0.25f)};
+    source.m_SpreadCustomCurve.Assign(quarter, quarter + 2);
+    source.UpdateAllChannels();
+    EXPECT_FLOAT_EQ(channel->GetBuffer().spread, 90.0f);
     source.SetBypassReverbZones(true);
     source.UpdateAllChannels();
     EXPECT_EQ(room(), -10000);
@@ -685,6 +690,203 @@ TEST_F(AudioSourceTest, HostileCurvesAreRepairedAndEveryGainIsFinite)
                                                [](const void* c, float t) { return static_cast<const AnimationCurve*>(c)->Evaluate(t); },
                                                &curve);
             EXPECT_TRUE(std::isfinite(g)) << d;
+        }
+        Object::Delete(source);
+    }
+}
+
+// One table of stored sources, each loaded as its version would give it and checked after
+// CheckConsistency: the converted values, the repaired curves, and a finite gain and finite blend,
+// spread and reverb values from the source itself at every distance from 0 to 10,000 under each
+// rolloff mode.
+TEST_F(AudioSourceTest, StoredSourcesOfEveryVersionLoadToTheirValuesAndFiniteGains)
+{
+    const float nan = std::numeric_limits<float>::quiet_NaN(), inf = std::numeric_limits<float>::infinity();
+    AudioClip* flat = MakeClip("", 0, 0, 1, 44100, 1.0f);
+    flat->m_Legacy3D = false;
+    AudioClip* spatial = MakeClip("", 0, 0, 1, 44100, 1.0f);
+    spatial->m_Legacy3D = true;
+    using Keys = std::vector<Keyframe>;
+    auto assign = [](AnimationCurve& curve, const Keys& keys) { curve.Assign(keys.data(), keys.data() + keys.size()); };
+    auto times = [](const AnimationCurve& curve) {
+        std::vector<float> out;
+        for (const Keyframe& key : curve.GetKeys())
+            out.push_back(key.time);
+        return out;
+    };
+    struct Case
+    {
+        const char* name;
+        int version;
+        OldSourceV1 v1;                                  // version 1's fields
+        std::function<void(AudioSource&)> store;         // versions 2 to 4: the stored fields
+        std::function<void(const AudioSource&)> expect;  // after CheckConsistency
+    };
+    OldSourceV1 hostileV1;
+    hostileV1.minVolume = nan;
+    hostileV1.rolloffFactor = inf;
+    const Case cases[] = {
+        {"version 1", 1, OldSourceV1{}, nullptr,
+         [](const AudioSource& s) {
+             EXPECT_EQ(s.GetRolloffMode(), AudioSource::kRolloffCustom);
+             EXPECT_TRUE(s.GetLoop());
+             EXPECT_FALSE(s.GetPlayOnAwake());
+             const AnimationCurve& c = s.m_RolloffCustomCurve;
+             ASSERT_EQ(c.GetKeyCount(), 15);
+             EXPECT_FLOAT_EQ(c.GetKey(5).time, 1.6f);
+             EXPECT_NEAR(c.GetKey(5).value, 0.625f, 1e-5);
+             EXPECT_FLOAT_EQ(c.GetKey(13).time, 409.6f);
+             EXPECT_FLOAT_EQ(c.GetKey(14).time, 500.0f);
+             EXPECT_NEAR(c.GetKey(14).value, 0.002f, 1e-6);
+         }},
+        // Every volume not a number: every key is dropped and the curve becomes the default.
+        {"version 1, minimum volume not a number", 1, hostileV1, nullptr,
+         [&](const AudioSource& s) {
+             EXPECT_EQ(s.GetRolloffMode(), AudioSource::kRolloffCustom);
+             EXPECT_EQ(times(s.m_RolloffCustomCurve), (std::vector<float>{0.0f, 1.0f}));
+             EXPECT_EQ(s.m_RolloffCustomCurve.GetKey(0).value, 1.0f);
+             EXPECT_EQ(s.m_RolloffCustomCurve.GetKey(1).value, 0.0f);
+         }},
+        {"version 2, 3D clip", 2, {},
+         [&](AudioSource& s) {
+             s.m_MaxDistance = 10.0f;
+             assign(s.m_RolloffCustomCurve, {Keyframe(0.0f, 1.0f), Keyframe(5.0f, 0.5f)});
+             assign(s.m_SpreadCustomCurve, {Keyframe(0.0f, 0.0f), Keyframe(10.0f, 1.0f, 0.1f, 0.1f)});
+             assign(s.m_ReverbZoneMixCustomCurve, {Keyframe(0.0f, 1.0f), Keyframe(5.0f, 0.5f)});
+             s.m_AudioClip = spatial;
+         },
+         [&](const AudioSource& s) {
+             EXPECT_EQ(times(s.m_RolloffCustomCurve), (std::vector<float>{0.0f, 0.5f}));
+             EXPECT_EQ(times(s.m_SpreadCustomCurve), (std::vector<float>{0.0f, 1.0f}));
+             EXPECT_FLOAT_EQ(s.m_SpreadCustomCurve.GetKey(1).inSlope, 1.0f);
+             // The reverb mix curve is not rescaled.
+             EXPECT_EQ(times(s.m_ReverbZoneMixCustomCurve), (std::vector<float>{0.0f, 5.0f}));
+             EXPECT_EQ(s.m_PanLevelCustomCurve.GetKey(0).value, 1.0f);
+         }},
+        {"version 2, 2D clip, hostile distances", 2, {},
+         [&](AudioSource& s) {
+             s.m_MinDistance = nan;
+             s.m_MaxDistance = nan;
+             assign(s.m_RolloffCustomCurve, {Keyframe(5.0f, 0.5f)});
+             s.m_AudioClip = flat;
+         },
+         [&](const AudioSource& s) {
+             EXPECT_EQ(s.GetMinDistance(), 0.0f);
+             EXPECT_FLOAT_EQ(s.GetMaxDistance(), 0.000001f);
+             EXPECT_EQ(times(s.m_RolloffCustomCurve), (std::vector<float>{5.0f}));
+             EXPECT_EQ(s.m_PanLevelCustomCurve.GetKey(0).value, 0.0f);
+             EXPECT_EQ(s.m_ReverbZoneMixCustomCurve.GetKey(0).value, 0.0f);
+         }},
+        {"version 3, 2D clip", 3, {},
+         [&](AudioSource& s) {
+             s.m_MaxDistance = 10.0f;
+             assign(s.m_RolloffCustomCurve, {Keyframe(0.0f, 1.0f), Keyframe(5.0f, 0.5f)});
+             s.m_AudioClip = flat;
+         },
+         [&](const AudioSource& s) {
+             // Only version 2 runs over normalized distance; older data still gets the 2D rule.
+             EXPECT_EQ(times(s.m_RolloffCustomCurve), (std::vector<float>{0.0f, 5.0f}));
+             EXPECT_EQ(s.m_PanLevelCustomCurve.GetKey(0).value, 0.0f);
+             EXPECT_EQ(s.m_ReverbZoneMixCustomCurve.GetKey(0).value, 0.0f);
+         }},
+        {"version 3, hostile curves", 3, {},
+         [&](AudioSource& s) {
+             s.m_RolloffMode = AudioSource::kRolloffCustom;
+             assign(s.m_RolloffCustomCurve, {Keyframe(nan, 1.0f), Keyframe(0.5f, inf), Keyframe(0.2f, 0.7f)});
+             assign(s.m_PanLevelCustomCurve, {Keyframe(nan, nan)});
+             assign(s.m_SpreadCustomCurve, {Keyframe(1.0f, 0.0f), Keyframe(0.0f, 1.0f)});
+             assign(s.m_ReverbZoneMixCustomCurve, {});
+             s.m_AudioClip = spatial;
+         },
+         [&](const AudioSource& s) {
+             EXPECT_EQ(times(s.m_RolloffCustomCurve), (std::vector<float>{0.2f}));
+             EXPECT_EQ(s.m_RolloffCustomCurve.GetKey(0).value, 0.7f);
+             EXPECT_EQ(times(s.m_PanLevelCustomCurve), (std::vector<float>{0.0f}));
+             EXPECT_EQ(s.m_PanLevelCustomCurve.GetKey(0).value, 0.0f);
+             EXPECT_EQ(times(s.m_SpreadCustomCurve), (std::vector<float>{0.0f, 1.0f}));
+             EXPECT_EQ(s.m_ReverbZoneMixCustomCurve.GetKey(0).value, 1.0f);
+         }},
+        {"version 4, values out of range", 4, {},
+         [&](AudioSource& s) {
+             s.m_Pitch = 5.0f;
+             s.m_Priority = 300;
+             s.m_Volume = nan;
+             s.m_DopplerLevel = 9.0f;
+             s.m_MinDistance = 4.0f;
+             s.m_MaxDistance = 2.0f;
+             s.m_RolloffMode = 7;
+             assign(s.m_ReverbZoneMixCustomCurve, {Keyframe(0.0f, 2.0f)});
+             assign(s.m_RolloffCustomCurve, {Keyframe(0.0f, 3.0f)});
+             s.m_AudioClip = flat;
+         },
+         [&](const AudioSource& s) {
+             EXPECT_EQ(s.GetPitch(), 3.0f);
+             EXPECT_EQ(s.GetPriority(), 256);
+             EXPECT_EQ(s.GetVolume(), 1.0f);
+             EXPECT_EQ(s.GetDopplerLevel(), 5.0f);
+             EXPECT_FLOAT_EQ(s.GetMaxDistance(), 4.000001f);
+             EXPECT_EQ(s.GetRolloffMode(), AudioSource::kRolloffLogarithmic);
+             EXPECT_FLOAT_EQ(s.m_ReverbZoneMixCustomCurve.GetKey(0).value, 1.1f);
+             EXPECT_EQ(s.m_RolloffCustomCurve.GetKey(0).value, 1.0f);
+             // Current data is not converted: a 2D clip keeps the stored blend.
+             EXPECT_EQ(s.m_PanLevelCustomCurve.GetKey(0).value, 1.0f);
+         }},
+        {"version 4, hostile curves", 4, {},
+         [&](AudioSource& s) {
+             s.m_RolloffMode = AudioSource::kRolloffCustom;
+             s.m_MaxDistance = inf;
+             assign(s.m_RolloffCustomCurve, {});
+             assign(s.m_PanLevelCustomCurve, {Keyframe(0.5f, nan), Keyframe(inf, 0.5f)});
+             assign(s.m_SpreadCustomCurve, {Keyframe(0.8f, 0.2f), Keyframe(0.1f, inf), Keyframe(0.4f, 0.6f)});
+             assign(s.m_ReverbZoneMixCustomCurve, {Keyframe(1.0f, nan, nan, nan), Keyframe(0.0f, 0.3f, inf, -inf)});
+         },
+         [&](const AudioSource& s) {
+             EXPECT_EQ(times(s.m_RolloffCustomCurve), (std::vector<float>{0.0f, 1.0f}));
+             EXPECT_EQ(times(s.m_PanLevelCustomCurve), (std::vector<float>{0.0f}));
+             EXPECT_EQ(times(s.m_SpreadCustomCurve), (std::vector<float>{0.4f, 0.8f}));
+             EXPECT_EQ(times(s.m_ReverbZoneMixCustomCurve), (std::vector<float>{0.0f}));
+         }},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        AudioSource* source = Object::Produce<AudioSource>();
+        if (c.version == 1)
+        {
+            OldSourceV1 old = c.v1;
+            ASSERT_TRUE(ReadOlderLayout(old, *source));
+        }
+        else
+        {
+            AudioSource* stored = Object::Produce<AudioSource>();
+            c.store(*stored);
+            bool read = false;
+            switch (c.version)
+            {
+            case 2: { OldSourceV23<2> old{stored}; read = ReadOlderLayout(old, *source); break; }
+            case 3: { OldSourceV23<3> old{stored}; read = ReadOlderLayout(old, *source); break; }
+            default: { OldSourceV23<4> old{stored}; read = ReadOlderLayout(old, *source); break; }
+            }
+            Object::Delete(stored);
+            ASSERT_TRUE(read);
+        }
+        source->CheckConsistency();
+        EXPECT_EQ(source->WasConvertedFromOlderVersion(), c.version != 4);
+        c.expect(*source);
+        for (int mode : {AudioSource::kRolloffLogarithmic, AudioSource::kRolloffLinear, AudioSource::kRolloffCustom})
+        {
+            source->SetRolloffMode(mode);
+            int bad = 0;
+            for (int d = 0; d <= 10000; ++d)
+            {
+                const float distance = float(d);
+                const float gain = source->AttenuationAt(distance, 1.0f);
+                if (!(gain >= 0.0f && gain <= 1.0f) || !std::isfinite(source->SampleCurve(source->m_PanLevelCustomCurve, distance)) ||
+                    !std::isfinite(source->SampleCurve(source->m_SpreadCustomCurve, distance)) ||
+                    !std::isfinite(source->SampleCurve(source->m_ReverbZoneMixCustomCurve, distance)))
+                    ++bad;
+            }
+            EXPECT_EQ(bad, 0) << "rolloff mode " << mode;
         }
         Object::Delete(source);
     }

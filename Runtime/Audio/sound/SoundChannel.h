@@ -46,17 +46,19 @@ public:
             kPriority = 1u << 10, kReverb = 1u << 11, kMute = 1u << 12, kLoop = 1u << 13,
             kAny = 1u << 31,
         };
-        FMOD_VECTOR pos{}, vel{}, orientation{};
-        float dopplerlevel = 0, minDist = 0, maxDist = 0, panlevel = 0, spread = 0;
+        // What a frame's update sends first, then the rest.
+        FMOD_VECTOR pos{}, vel{};
+        float panlevel = 0, spread = 0, pan = 0;
+        FMOD_REVERB_CHANNELPROPERTIES reverbproperties{};
+        uint32_t marks = 0;
+        FMOD_VECTOR orientation{};
+        float dopplerlevel = 0, minDist = 0, maxDist = 0;
         FMOD::ChannelGroup* group = nullptr;
         uint32_t delayhi[FMOD_DELAYTYPE_MAX] = {};
         uint32_t delaylo[FMOD_DELAYTYPE_MAX] = {};
-        float pan = 0;
         uint32_t position_pcm = 0;
         int32_t priority = 0;
-        FMOD_REVERB_CHANNELPROPERTIES reverbproperties{};
         bool mute = false, loop = false;
-        uint32_t marks = 0;
         uint8_t delayMarks[FMOD_DELAYTYPE_MAX] = {};  // bit 0 delayhi, bit 1 delaylo
 
         void Apply(FMOD::Channel* channel);
@@ -153,8 +155,8 @@ public:
     // Destroys an instance made by SoundChannel::Create.
     static void Destroy(SoundChannelInstance* instance);
 
-    // What the frame's update and the kit's rolloff callback read, together after the buffer.
-    ParameterBuffer m_Buffer;
+    // What the frame's update and the kit's rolloff callback read, together, with the buffer (its
+    // frame values first) after them.
     SoundUserDataGeneric m_UserData;
     FMOD::Channel* m_FMODChannel = nullptr;
     SoundChannelOwner* m_Owner = nullptr;
@@ -169,6 +171,7 @@ public:
     float m_Pitch = 1.0f;
     float m_DopplerPitch = 1.0f;
     float m_BaseFrequency = 1.0f;
+    ParameterBuffer m_Buffer;
     SoundHandle m_Handle;
     AudioListNode<SoundChannelInstance> m_InstanceLink;
     AudioListNode<SoundChannelInstance> m_PendingLink;
