@@ -32,13 +32,7 @@ class GroupBenchRenderer : public Renderer
     VEXRA_DECLARE_OBJECT_CLASS(GroupBenchRenderer, Renderer)
 public:
     GroupBenchRenderer(MemoryLabel label, ObjectCreationMode mode) : Super(label, mode, kRendererMesh) {}
-    static void InitializeClass()
-    {
-        RendererTransformSync::Get()->RegisterType(kRendererMesh, &RendererTransformSync::StandardHandler,
-                                                   &RendererTransformSync::CreateBatchJobData,
-                                                   &RendererTransformSync::CreateSingleJobData,
-                                                   &RendererTransformSync::DestroyJobData);
-    }
+    static void InitializeClass() { RegisterMeshTestRendererType(); }
     static void CleanupClass() {}
     template <class TransferFunction>
     void Transfer(TransferFunction& transfer)

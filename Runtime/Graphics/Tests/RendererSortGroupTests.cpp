@@ -23,13 +23,7 @@ class GroupTestRenderer : public Renderer
     VEXRA_DECLARE_OBJECT_CLASS(GroupTestRenderer, Renderer)
 public:
     GroupTestRenderer(MemoryLabel label, ObjectCreationMode mode) : Super(label, mode, kRendererMesh) {}
-    static void InitializeClass()
-    {
-        RendererTransformSync::Get()->RegisterType(kRendererMesh, &RendererTransformSync::StandardHandler,
-                                                   &RendererTransformSync::CreateBatchJobData,
-                                                   &RendererTransformSync::CreateSingleJobData,
-                                                   &RendererTransformSync::DestroyJobData);
-    }
+    static void InitializeClass() { RegisterMeshTestRendererType(); }
     static void CleanupClass() {}
     void SetLowWordBits(uint32_t bits) { m_OrderGroupWord = (m_OrderGroupWord & ~0xFFFu) | (bits & 0xFFFu); }
     template <class TransferFunction>
