@@ -10,6 +10,12 @@
 namespace
 {
 constinit RenderGroupRegistry* gRegistry = nullptr;
+
+const RenderGroupRecord* RegistryRecords(size_t& count)
+{
+    count = gRegistry != nullptr ? gRegistry->GetRecords().size() : 0;
+    return count != 0 ? gRegistry->GetRecords().data() : nullptr;
+}
 }  // namespace
 
 RenderGroupRegistry::RenderGroupRegistry() : m_Groups(MemLabel::Manager), m_Records(MemLabel::DynamicArray)
@@ -157,10 +163,12 @@ void RegisterRenderGroupRegistryInitCleanup(void (**hookSlot)())
     RegisterInitCleanupCallbacks(
         [](void* slot) {
             CreateRenderGroupRegistry();
+            SetRenderGroupRecordSource(&RegistryRecords);
             *static_cast<void (**)()>(slot) = &UpdateRenderGroups;
         },
         [](void* slot) {
             *static_cast<void (**)()>(slot) = nullptr;
+            SetRenderGroupRecordSource(nullptr);
             DestroyRenderGroupRegistry();
         },
         0, reinterpret_cast<void*>(hookSlot));

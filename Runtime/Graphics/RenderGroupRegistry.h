@@ -72,6 +72,7 @@ void CreateRenderGroupRegistry();
 void DestroyRenderGroupRegistry();
 // The per-frame hook: the registry's Update when it exists.
 void UpdateRenderGroups();
-// Enters the start-up record: init creates the registry and stores UpdateRenderGroups into
-// *hookSlot; clean-up clears *hookSlot and destroys the registry.
+// Enters the start-up record: init creates the registry, makes its records the renderer scene's
+// record source (RenderGroupRecords.h) and stores UpdateRenderGroups into *hookSlot; clean-up
+// clears *hookSlot and the source and destroys the registry.
 void RegisterRenderGroupRegistryInitCleanup(void (**hookSlot)());

@@ -192,8 +192,8 @@ uint32_t Renderer::WillRenderObjectBit() const
     if (!IsAttached() || index < 0 || index >= 32)
         return 0;
     return (GetGameObject().GetSupportedMessages() & (1u << index)) != 0
-               ? SceneNodeFlags::kReceivesWillRenderObject
-               : 0;
+               ? static_cast<uint32_t>(SceneNodeFlags::kReceivesWillRenderObject)
+               : 0u;
 }
 
 void Renderer::AddToScene()
@@ -228,6 +228,8 @@ void Renderer::AddToScene()
         if (++count == 1)
             SetHierarchyChangeInterest(*this, true);
     }
+    // Hierarchy changes are not followed outside the scene: the sort group is looked up again.
+    RendererSortGroup::RefreshForRenderer(*this);
     OnEnteredScene();
 }
 

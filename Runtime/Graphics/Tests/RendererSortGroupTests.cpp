@@ -263,6 +263,17 @@ TEST_F(SortGroupTest, HierarchyAndSortingChangesLookForTheGroupAgain)
 
     TransformOf(mover).SetParent(nullptr);
     EXPECT_EQ(Rend(mover).GetSortGroupIndex(), kNoRenderGroup);
+
+    // Moved while out of the scene: entering it again looks the group up.
+    Rend(mover).SetEnabled(false);
+    TransformOf(mover).SetParent(&TransformOf(group));
+    Registry().Update();
+    EXPECT_EQ(Registry().GetQueuedCount(), 0u);
+    Rend(mover).SetEnabled(true);
+    EXPECT_EQ(Registry().GetQueued(0), &Group(group));
+    Registry().Update();
+    EXPECT_EQ(Rend(mover).GetSortGroupIndex(), Group(group).GetGroupIndex());
+    TransformOf(mover).SetParent(nullptr);
 }
 
 TEST(RenderGroupRegistryLife, TheStartUpRecordMakesTheRegistryAndInstallsTheHook)
@@ -278,9 +289,23 @@ TEST(RenderGroupRegistryLife, TheStartUpRecordMakesTheRegistryAndInstallsTheHook
     EXPECT_NE(GetRenderGroupRegistry(), nullptr);
     EXPECT_EQ(s_Slot, &UpdateRenderGroups);
     s_Slot();
+    // The renderer scene reads the registry's records through the source the record sets.
+    size_t count = 7;
+    EXPECT_EQ(GetRenderGroupRecords(count), nullptr);
+    EXPECT_EQ(count, 0u);
+    {
+        StartRendererObjectModel({RendererTestClassEntry(90272, "RendererSortGroup", 8, &RendererSortGroup::MakeRegistration)});
+        GameObject* go = CreateGameObjectWithComponents("G", {"Transform", "RendererSortGroup"});
+        s_Slot();
+        EXPECT_EQ(GetRenderGroupRecords(count), GetRenderGroupRegistry()->GetRecords().data());
+        EXPECT_EQ(count, 1u);
+        DestroyGameObjectHierarchy(*go);
+        StopObjectModel();
+    }
     record.cleanup(record.userData);
     EXPECT_EQ(GetRenderGroupRegistry(), nullptr);
     EXPECT_EQ(s_Slot, nullptr);
+    EXPECT_EQ(GetRenderGroupRecords(count), nullptr);
     UpdateRenderGroups();
 }
 }  // namespace
