@@ -35,6 +35,8 @@ RenderGroupRegistry::~RenderGroupRegistry()
 void RenderGroupRegistry::AddGroup(RendererSortGroup& group)
 {
     VEXRA_ASSERT(group.GetGroupIndex() == kNoRenderGroup);
+    // Indices are 20 bits, all ones meaning none.
+    VEXRA_ASSERT(m_Groups.size() < kNoRenderGroup);
     group.SetGroupIndexInternal(static_cast<uint32_t>(m_Groups.size()));
     m_Groups.push_back(&group);
 }
