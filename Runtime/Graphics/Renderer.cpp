@@ -5,6 +5,7 @@
 #include "Runtime/Camera/RendererScene.h"
 #include "Runtime/Core/Containers/HashMap.h"
 #include "Runtime/Core/Startup/Log.h"
+#include "Runtime/Graphics/RendererSortGroup.h"
 #include "Runtime/Graphics/RendererTransformSync.h"
 #include "Runtime/Objects/BuiltinMessages.h"
 #include "Runtime/Objects/GameObjectUtility.h"
@@ -28,10 +29,23 @@ Transform* gIdentityTransform = nullptr;
 constexpr uint32_t kIdentityTransformHideFlags = 125;
 constexpr uint32_t kIdentityTransformShutdownHideFlags = 61;
 
-// Structure changes of renderer hierarchies: renderers re-evaluate their order-group membership
-// there; without order groups there is nothing to re-evaluate yet.
-void OnRendererHierarchyChanged(const TransformAccess*, uint32_t)
+// Structure changes of renderer hierarchies: the renderers of every entry look for their sort
+// group again.
+void OnRendererHierarchyChanged(const TransformAccess* records, uint32_t count)
 {
+    for (uint32_t i = 0; i < count; ++i)
+    {
+        const Transform* transform = records[i].hierarchy->mainTransforms[records[i].index];
+        GameObject* gameObject = transform != nullptr ? transform->GetGameObjectPtr() : nullptr;
+        if (gameObject == nullptr)
+            continue;
+        for (size_t c = 0; c < gameObject->GetComponentCount(); ++c)
+        {
+            Component& component = gameObject->GetComponentAtIndex(c);
+            if (component.Is<Renderer>())
+                RendererSortGroup::RefreshForRenderer(static_cast<Renderer&>(component));
+        }
+    }
 }
 
 void OnLayersChanged(Object* receiver, int32_t, MessageData&)
@@ -178,8 +192,8 @@ uint32_t Renderer::WillRenderObjectBit() const
     if (!IsAttached() || index < 0 || index >= 32)
         return 0;
     return (GetGameObject().GetSupportedMessages() & (1u << index)) != 0
-               ? SceneNodeFlags::kReceivesWillRenderObject
-               : 0;
+               ? static_cast<uint32_t>(SceneNodeFlags::kReceivesWillRenderObject)
+               : 0u;
 }
 
 void Renderer::AddToScene()
@@ -214,6 +228,8 @@ void Renderer::AddToScene()
         if (++count == 1)
             SetHierarchyChangeInterest(*this, true);
     }
+    // Hierarchy changes are not followed outside the scene: the sort group is looked up again.
+    RendererSortGroup::RefreshForRenderer(*this);
     OnEnteredScene();
 }
 
@@ -473,8 +489,7 @@ void Renderer::UpdateSortKey()
     const uint32_t layer = static_cast<uint16_t>(m_SortingLayer) ^ 0x8000u;
     const uint32_t order = static_cast<uint16_t>(static_cast<uint16_t>(m_SortingOrder) + 0x8000u);
     m_SortKey = (layer << 16) | order;
-    // Order-group membership is re-evaluated by the order groups, which come with the sprites'
-    // sorting; a renderer outside a group (all ones) has nothing to re-evaluate.
+    RendererSortGroup::RefreshForRenderer(*this);
 }
 
 // --- Property block ---

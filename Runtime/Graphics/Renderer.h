@@ -124,7 +124,12 @@ public:
     void SetSortingOrder(int32_t order);
     int32_t GetSortingOrder() const { return m_SortingOrder; }
     int32_t GetSortingLayerValue() const { return m_SortingLayer; }
+    // The sort key from layer and order, then the renderer's sort group looked up again.
     void UpdateSortKey();
+    // Bits 12..31 of the sorting word: the index of the renderer's sort group, kNoRenderGroup
+    // (0xFFFFF) outside every group; bits 0..11 are kept.
+    uint32_t GetSortGroupIndex() const { return m_OrderGroupWord >> 12; }
+    void SetSortGroupIndex(uint32_t index) { m_OrderGroupWord = (m_OrderGroupWord & 0xFFFu) | (index << 12); }
 
     // --- Property block ---
     // The renderer's own sheet, made on first use and copied when shared.

@@ -11,6 +11,8 @@
 // - A packed sort value holds two signed 16-bit halves, h in the high half and l in the low half;
 //   its key orders by l first, then by h, negative values before positive ones.
 // - A renderer outside every group carries kNoRenderGroup as its 20-bit group index.
+// - The render-group registry sits above the renderer scene: its start-up record sets the record
+//   source below, through which the scene's build reads the records to copy (none while unset).
 #include <cstddef>
 #include <cstdint>
 
@@ -41,3 +43,8 @@ inline RenderGroupRecord MakeRenderGroupRecord(const Vector3f& position, uint32_
 {
     return RenderGroupRecord{position, Vector3f(1.0f, 1.0f, 1.0f), RenderGroupSortKey(packedSortValue)};
 }
+
+// The registry's records (count out; null and 0 while no source is set). Main thread.
+using RenderGroupRecordSource = const RenderGroupRecord* (*)(size_t& count);
+void SetRenderGroupRecordSource(RenderGroupRecordSource source);
+const RenderGroupRecord* GetRenderGroupRecords(size_t& count);

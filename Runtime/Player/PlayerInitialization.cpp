@@ -25,6 +25,7 @@
 #include "Runtime/Shaders/Materials/ShaderVariantCollection.h"
 #include "Runtime/Camera/CullingGroup.h"
 #include "Runtime/Camera/GraphicsSettings.h"
+#include "Runtime/Graphics/RenderGroupRegistry.h"
 #include "Runtime/Player/NativePluginCallbacks.h"
 #include "Runtime/Player/PlayerSettings.h"
 #include "Runtime/Shaders/Properties/ShaderPropertySheet.h"
@@ -81,6 +82,12 @@ constinit bool s_StartupRecordsRegistered = false;
 constinit char s_DataFolder[4096] = {};
 core::string DataFolder() { return core::string(s_DataFolder); }
 
+// The render-group registry, its per-frame update in the platform layer's stage slot.
+void RegisterRenderGroupStartupRecord()
+{
+    RegisterRenderGroupRegistryInitCleanup(&PlayerLoopSlots[kRenderGroupStageSlot]);
+}
+
 // The areas' start-up records, in the order they enter the start-up and clean-up list.
 constexpr StartupRegistrationFunction kEngineStartupRegistrations[] = {
     &RegisterCoreStartupRecords,
@@ -98,6 +105,7 @@ constexpr StartupRegistrationFunction kEngineStartupRegistrations[] = {
     &RegisterLODGroupManagerInitCleanup,
     &RegisterRendererSceneInitCleanup,
     &RegisterCullingGroupInitCleanup,
+    &RegisterRenderGroupStartupRecord,
 };
 
 constexpr int32_t kHideFlagDontSaveInEditor = 4;

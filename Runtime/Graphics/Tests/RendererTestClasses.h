@@ -8,6 +8,7 @@
 #include "Runtime/Graphics/MeshFilter.h"
 #include "Runtime/Graphics/MeshRenderer.h"
 #include "Runtime/Graphics/Renderer.h"
+#include "Runtime/Graphics/RendererTransformSync.h"
 #include "Runtime/Objects/Tests/ObjectModelTestClasses.h"
 
 // An entry of a class the caller adds: its id, name, base id and registration.
@@ -16,6 +17,15 @@ inline ClassListEntry RendererTestClassEntry(ClassID classID, const char* name, 
 {
     return ClassListEntry{classID, name, "", baseClassID, kClassFlagNone, 0, nullptr, nullptr, nullptr, nullptr,
                           makeRegistration};
+}
+
+// What a mesh-type test renderer's InitializeClass does: the type's transform handler (the standard
+// one unless given) with the standard job data.
+inline void RegisterMeshTestRendererType(RendererTransformHandler handler = &RendererTransformSync::StandardHandler)
+{
+    RendererTransformSync::Get()->RegisterType(kRendererMesh, handler, &RendererTransformSync::CreateBatchJobData,
+                                               &RendererTransformSync::CreateSingleJobData,
+                                               &RendererTransformSync::DestroyJobData);
 }
 
 // withMeshClasses: MeshFilter, MeshRenderer and Mesh are made by their classes too.
