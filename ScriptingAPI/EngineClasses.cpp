@@ -37,6 +37,8 @@ void RegisterEngineScriptingClasses(cv::Image* image)
     cv::RegisterClass<TouchScreenKeyboard>(image);
     cv::RegisterClass<Keyframe>(image);
     cv::RegisterClass<AnimationCurve>(image);
+    cv::RegisterClass<TrackedReference>(image);
+    cv::RegisterClass<AnimationState>(image);
     cv::RegisterClass<Animation>(image);
     cv::RegisterClass<Animator>(image);
     cv::RegisterClass<CharacterInfo>(image);

@@ -448,12 +448,42 @@ struct Keyframe
               CV_SERIALIZED(m_Time, m_Value, m_InTangent, m_OutTangent));
 };
 
+// A reference to a native record that is not an engine object: m_Ptr is the record, zero once the
+// record is gone (the native side clears it). Present only while it is not null and not zero.
+class TrackedReference : public System::Object
+{
+public:
+    void* m_Ptr = nullptr;
+    static bool IsPresent(const TrackedReference* reference)
+    {
+        return reference != nullptr && reference->m_Ptr != nullptr;
+    }
+    CV_CLASS(TrackedReference, System::Object, CV_NATIVE(m_Ptr));
+};
+CV_ASSERT_OFFSET(TrackedReference, m_Ptr, 16)
+
+// A state of a legacy animation component: its time (seconds, read and written) and its name. The
+// component returns the same object for a state every time; a state it has freed raises
+// NullReferenceException "GetRef".
+class AnimationState final : public TrackedReference
+{
+public:
+#include "ScriptingAPI/Members/AnimationStateMembers.h"
+    CV_CLASS(AnimationState, TrackedReference);
+};
+
 // The legacy animation component: PlayDefaultAnimation plays its default clip from the start
-// (play mode 0 stops the other clips of its layer), false when it has no default clip.
+// (play mode 0 stops the other clips of its layer), false when it has no default clip; Play,
+// CrossFade and PlayQueued play a clip by name (play mode 0, queue mode 0 by default), PlayQueued
+// returning the state it made for the queued clip; GetState finds a state by name (null when
+// none); Stop stops every state and Sample writes the pose of the states' times without advancing.
 class Animation final : public Behaviour
 {
 public:
 #include "ScriptingAPI/Members/AnimationMembers.h"
+    bool Play(cv::Str animation) { return Play(animation, 0); }
+    void CrossFade(cv::Str animation, float fadeLength) { CrossFade(animation, fadeLength, 0); }
+    AnimationState* PlayQueued(cv::Str animation) { return PlayQueued(animation, 0, 0); }
     CV_CLASS(Animation, Behaviour);
 };
 
