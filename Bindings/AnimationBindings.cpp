@@ -1,7 +1,8 @@
 // The native side of VexraEngine.Animation, VexraEngine.AnimationState and VexraEngine.Animator:
 // the legacy animation's play, cross-fade, queued play, stop and sample, its states by name with
-// their time and name, and the animator's parameter-name hash (the CRC-32 of the name's UTF-8
-// bytes up to the first zero byte, as a signed integer; 0 for a null name).
+// their time and name, the managed AnimationEvent handed to event handlers that take one, and the
+// animator's parameter-name hash (the CRC-32 of the name's UTF-8 bytes up to the first zero byte,
+// as a signed integer; 0 for a null name).
 //
 // A state's managed object is made on first request and kept by the state: its m_Ptr is the state,
 // the state holds it through a strong handle (its managed reference), and the state's destruction
@@ -10,6 +11,8 @@
 
 #include "Bindings/BindingsCalls.h"
 #include "Runtime/Animation/Legacy/Animation.h"
+#include "Runtime/Animation/Legacy/AnimationCurveRecords.h"
+#include "Runtime/Animation/Legacy/AnimationEvents.h"
 #include "Runtime/Animation/Legacy/AnimationState.h"
 #include "Runtime/Core/Allocator/MemoryManager.h"
 #include "Runtime/Core/Utilities/CRC32.h"
@@ -38,7 +41,6 @@ ScriptingObject* StateWrapper(AnimationState* state)
         return nullptr;
     if (handle == nullptr)
     {
-        AnimationState::SetManagedReferenceReleaser(&ReleaseStateWrapper);
         handle = VEXRA_NEW(ScriptingGCHandle, MemLabel::Animation)();
         state->SetManagedReference(handle);
     }
@@ -56,7 +58,31 @@ AnimationState& StateOf(ScriptingObject* self)
 }
 
 Animation& Self(ScriptingObject* self) { return *ScriptingObjectToNative<Animation>(&self); }
+
+// The event as the handler gets it, filled in the order of its fields; the firing state's wrapper
+// when a legacy state fired it.
+System::Object* NewManagedAnimationEvent(const AnimationEvent& event, AnimationState* state)
+{
+    auto* managed = cv::New<VexraEngine::AnimationEvent>();
+    managed->m_Time = event.time;
+    managed->m_FunctionName = cv::Str(Scripting::NewStringWithLength(event.functionName.c_str(), event.functionName.size()));
+    managed->m_StringParameter = cv::Str(Scripting::NewStringWithLength(event.data.c_str(), event.data.size()));
+    managed->m_ObjectReferenceParameter = static_cast<VexraEngine::Object*>(
+        Scripting::WrapperForInstanceID(event.objectReferenceParameter.GetInstanceID()));
+    managed->m_FloatParameter = event.floatParameter;
+    managed->m_IntParameter = event.intParameter;
+    managed->m_MessageOptions = event.messageOptions;
+    managed->m_Source = state != nullptr ? 1 : 0;
+    managed->m_StateSender = static_cast<VexraEngine::AnimationState*>(StateWrapper(state));
+    return managed;
+}
 }  // namespace
+
+void InstallAnimationScriptingHooks()
+{
+    AnimationState::SetManagedReferenceReleaser(&ReleaseStateWrapper);
+    SetManagedAnimationEventFactory(&NewManagedAnimationEvent);
+}
 
 void Animation_INTERNAL_CALL_Stop(ScriptingObject* self) { Self(self).Stop(); }
 void Animation_INTERNAL_CALL_Sample(ScriptingObject* self) { Self(self).Sample(); }

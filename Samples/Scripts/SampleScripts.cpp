@@ -270,16 +270,22 @@ void Dancer::LateUpdate()
 
 namespace
 {
-void ReportEvent(Dancer& dancer, const char* name, const cv::Str& parameter)
+void ReportEvent(Dancer& dancer, VexraEngine::AnimationEvent* event)
 {
-    Report(dancer, cv::Format(CV_LIT(u"frame {0} event {1} {2}"), dancer.frame, cv::Str(name), parameter));
+    if (event == nullptr)
+        return;
+    VexraEngine::AnimationState* state = event->get_animationState();
+    const cv::Str stateName = VexraEngine::TrackedReference::IsPresent(state) ? state->get_name() : cv::Str(CV_LIT(u""));
+    Report(dancer, cv::Format(CV_LIT(u"frame {0} event {1} state {2} data {3} float {4} int {5}"), dancer.frame,
+                              event->get_functionName(), Quoted(stateName), Quoted(event->get_stringParameter()),
+                              FloatText(event->get_floatParameter()), event->get_intParameter()));
 }
 }  // namespace
 
-void Dancer::Land(cv::Str data) { ReportEvent(*this, "Land", Quoted(data)); }
-void Dancer::Step(float value) { ReportEvent(*this, "Step", FloatText(value)); }
-void Dancer::Wave(float value) { ReportEvent(*this, "Wave", FloatText(value)); }
-void Dancer::Bowed(cv::Str data) { ReportEvent(*this, "Bowed", Quoted(data)); }
+void Dancer::Land(VexraEngine::AnimationEvent* event) { ReportEvent(*this, event); }
+void Dancer::Step(VexraEngine::AnimationEvent* event) { ReportEvent(*this, event); }
+void Dancer::Wave(VexraEngine::AnimationEvent* event) { ReportEvent(*this, event); }
+void Dancer::Bowed(VexraEngine::AnimationEvent* event) { ReportEvent(*this, event); }
 
 // --- Pointer ------------------------------------------------------------------------------------
 

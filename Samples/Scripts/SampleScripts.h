@@ -20,7 +20,7 @@
 //             to "fadeTo" over "fadeLength" seconds and queues "queued"; after the animation of
 //             every frame up to "frames" it logs the pose of the chain Bone1/Bone2/Bone3 and the
 //             active flag of "Flag" below it, and the clip events it receives (Land, Step, Wave,
-//             Bowed); it notes the time of "sampled" at frames "sampleA" and "sampleB" and, after
+//             Bowed: name, state and parameters); it notes the time of "sampled" at frames "sampleA" and "sampleB" and, after
 //             the last frame, stops the animation and samples that state at those times.
 // Spinner, Loader and Survivor report their Awake, OnEnable, Start and first Update with one log
 // line. Their engine
@@ -116,10 +116,11 @@ public:
 
     void Update();
     void LateUpdate();
-    void Land(cv::Str data);
-    void Step(float value);
-    void Wave(float value);
-    void Bowed(cv::Str data);
+    // The clip events, each logged with its state and parameters.
+    void Land(VexraEngine::AnimationEvent* event);
+    void Step(VexraEngine::AnimationEvent* event);
+    void Wave(VexraEngine::AnimationEvent* event);
+    void Bowed(VexraEngine::AnimationEvent* event);
     CV_CLASS(Dancer, VexraEngine::MonoBehaviour,
              CV_SERIALIZED(fadeFrame, frames, sampleA, sampleB, fadeLength, fadeTo, queued, sampled),
              CV_NONSERIALIZED(frame, sampleTimeA, sampleTimeB), CV_METHODS(Land, Step, Wave, Bowed));
