@@ -1,15 +1,128 @@
-// The native side of VexraEngine.Animation and VexraEngine.Animator: the legacy animation's play
-// of its default clip, and the animator's parameter-name hash (the CRC-32 of the name's UTF-8
-// bytes up to the first zero byte, as a signed integer; 0 for a null name).
+// The native side of VexraEngine.Animation, VexraEngine.AnimationState and VexraEngine.Animator:
+// the legacy animation's play, cross-fade, queued play, stop and sample, its states by name with
+// their time and name, the managed AnimationEvent handed to event handlers that take one, and the
+// animator's parameter-name hash (the CRC-32 of the name's UTF-8 bytes up to the first zero byte,
+// as a signed integer; 0 for a null name).
+//
+// A state's managed object is made on first request and kept by the state: its m_Ptr is the state,
+// the state holds it through a strong handle (its managed reference), and the state's destruction
+// clears m_Ptr and lets the handle go, so a script holding it gets "GetRef" instead of a freed state.
 #include <cstring>
 
 #include "Bindings/BindingsCalls.h"
 #include "Runtime/Animation/Legacy/Animation.h"
+#include "Runtime/Animation/Legacy/AnimationCurveRecords.h"
+#include "Runtime/Animation/Legacy/AnimationEvents.h"
+#include "Runtime/Animation/Legacy/AnimationState.h"
+#include "Runtime/Core/Allocator/MemoryManager.h"
 #include "Runtime/Core/Utilities/CRC32.h"
+
+namespace
+{
+void ReleaseStateWrapper(void* reference)
+{
+    ScriptingGCHandle* handle = static_cast<ScriptingGCHandle*>(reference);
+    if (ScriptingObject* wrapper = ScriptingGCHandle::Resolve(*handle))
+        static_cast<VexraEngine::TrackedReference*>(wrapper)->m_Ptr = nullptr;
+    ScriptingGCHandle::Release(*handle);
+    VEXRA_DELETE(handle, MemLabel::Animation);
+}
+
+ScriptingObject* StateWrapper(AnimationState* state)
+{
+    if (state == nullptr)
+        return nullptr;
+    auto* handle = static_cast<ScriptingGCHandle*>(state->GetManagedReference());
+    if (handle != nullptr)
+        if (ScriptingObject* existing = ScriptingGCHandle::Resolve(*handle))
+            return existing;
+    ScriptingObject* wrapper = Scripting::NewObjectNoException(VexraEngine::AnimationState::StaticClass());
+    if (wrapper == nullptr)
+        return nullptr;
+    if (handle == nullptr)
+    {
+        handle = VEXRA_NEW(ScriptingGCHandle, MemLabel::Animation)();
+        state->SetManagedReference(handle);
+    }
+    ScriptingGCHandle::AcquireStrong(*handle, wrapper);
+    static_cast<VexraEngine::TrackedReference*>(wrapper)->m_Ptr = state;
+    return wrapper;
+}
+
+AnimationState& StateOf(ScriptingObject* self)
+{
+    void* state = self != nullptr ? static_cast<VexraEngine::TrackedReference*>(self)->m_Ptr : nullptr;
+    if (state == nullptr)
+        Scripting::RaiseNullReferenceException("GetRef");
+    return *static_cast<AnimationState*>(state);
+}
+
+Animation& Self(ScriptingObject* self) { return *ScriptingObjectToNative<Animation>(&self); }
+
+// The event as the handler gets it, filled in the order of its fields; the firing state's wrapper
+// when a legacy state fired it.
+System::Object* NewManagedAnimationEvent(const AnimationEvent& event, AnimationState* state)
+{
+    auto* managed = cv::New<VexraEngine::AnimationEvent>();
+    managed->m_Time = event.time;
+    managed->m_FunctionName = cv::Str(Scripting::NewStringWithLength(event.functionName.c_str(), event.functionName.size()));
+    managed->m_StringParameter = cv::Str(Scripting::NewStringWithLength(event.data.c_str(), event.data.size()));
+    managed->m_ObjectReferenceParameter = static_cast<VexraEngine::Object*>(
+        Scripting::WrapperForInstanceID(event.objectReferenceParameter.GetInstanceID()));
+    managed->m_FloatParameter = event.floatParameter;
+    managed->m_IntParameter = event.intParameter;
+    managed->m_MessageOptions = event.messageOptions;
+    managed->m_Source = state != nullptr ? 1 : 0;
+    managed->m_StateSender = static_cast<VexraEngine::AnimationState*>(StateWrapper(state));
+    return managed;
+}
+}  // namespace
+
+void InstallAnimationScriptingHooks()
+{
+    AnimationState::SetManagedReferenceReleaser(&ReleaseStateWrapper);
+    SetManagedAnimationEventFactory(&NewManagedAnimationEvent);
+}
+
+void Animation_INTERNAL_CALL_Stop(ScriptingObject* self) { Self(self).Stop(); }
+void Animation_INTERNAL_CALL_Sample(ScriptingObject* self) { Self(self).Sample(); }
+
+ScriptingObject* Animation_GetState(ScriptingObject* self, ScriptingStringPtr name)
+{
+    Animation& animation = Self(self);
+    return StateWrapper(animation.GetState(Scripting::StringToCoreString(name).c_str()));
+}
 
 int32_t Animation_PlayDefaultAnimation(ScriptingObject* self, int32_t playMode)
 {
-    return ScriptingObjectToNative<Animation>(&self)->PlayDefaultAnimation(playMode) ? 1 : 0;
+    return Self(self).PlayDefaultAnimation(playMode) ? 1 : 0;
+}
+
+int32_t Animation_Play(ScriptingObject* self, ScriptingStringPtr name, int32_t playMode)
+{
+    Animation& animation = Self(self);
+    return animation.Play(Scripting::StringToCoreString(name).c_str(), playMode) ? 1 : 0;
+}
+
+void Animation_CrossFade(ScriptingObject* self, ScriptingStringPtr name, float fadeLength, int32_t playMode)
+{
+    Animation& animation = Self(self);
+    animation.CrossFade(Scripting::StringToCoreString(name).c_str(), fadeLength, playMode);
+}
+
+ScriptingObject* Animation_PlayQueued(ScriptingObject* self, ScriptingStringPtr name, int32_t queueMode, int32_t playMode)
+{
+    Animation& animation = Self(self);
+    return StateWrapper(animation.PlayQueued(Scripting::StringToCoreString(name).c_str(), queueMode, playMode, 0.0f));
+}
+
+float AnimationState_get_time(ScriptingObject* self) { return static_cast<float>(StateOf(self).GetTime()); }
+void AnimationState_set_time(ScriptingObject* self, float time) { StateOf(self).SetTime(time); }
+
+ScriptingStringPtr AnimationState_get_name(ScriptingObject* self)
+{
+    const core::string& name = StateOf(self).GetName();
+    return Scripting::NewStringWithLength(name.c_str(), name.size());
 }
 
 int32_t Animator_StringToHash(ScriptingStringPtr name)

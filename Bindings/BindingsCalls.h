@@ -31,3 +31,6 @@ void InstallBindingsInternalCalls();
 void InstallPlayerPrefsByteStore();
 // Points the font's texture-rebuilt notification at the managed Font (from the installer above).
 void InstallTextRenderingScriptingHooks();
+// Lets animation states release their managed objects and gives animation events their managed
+// form (from the installer above).
+void InstallAnimationScriptingHooks();

@@ -41,4 +41,5 @@ void InstallBindingsInternalCalls()
         RegisterRow(row);
     InstallPlayerPrefsByteStore();
     InstallTextRenderingScriptingHooks();
+    InstallAnimationScriptingHooks();
 }

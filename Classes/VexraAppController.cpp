@@ -17,6 +17,7 @@
 #include "Runtime/Core/Startup/Assert.h"
 #include "Runtime/Core/Utilities/CommandLine.h"
 #include "Runtime/Core/Utilities/Time.h"
+#include "Runtime/IMGUI/TimeManager.h"
 #include "Runtime/Objects/BaseObject.h"
 #include "Runtime/Platform/Keyboard.h"
 #include "Runtime/Platform/Notifications.h"
@@ -27,6 +28,17 @@ VexraAppController::LaunchOptions s_LaunchOptions;
 VexraAppController* s_Controller = nullptr;
 
 uikit::PlatformApplication& App() { return uikit::PlatformApplication::Get(); }
+
+// In the manual display mode the game time follows the application's manual clock, which moves
+// one display-link tick a frame: frames, and what scripts and animations do in them, are the same
+// on every run. After the loop has ended (the engine's shut-down) the clock stands still.
+double ManualClockSeconds()
+{
+    static double s_Last = 0.0;
+    if (uikit::PlatformApplication::IsRunning())
+        s_Last = static_cast<double>(App().GetClock().NowNanoseconds()) * 1e-9;
+    return s_Last;
+}
 
 void OnQuit()
 {
@@ -89,6 +101,8 @@ bool VexraAppController::DidFinishLaunching()
 {
     PrintConsole("-> applicationDidFinishLaunching()\n");
     SetShellCallbacks({&OnQuit, &OnStop, &OnFramerateChange, &OnDisplaySize});
+    if (App().GetDisplayLinkMode() == uikit::DisplayLinkMode::Manual)
+        TimeManager::SetClock(&ManualClockSeconds);
     if (s_LaunchOptions.dataFolder.empty())
         IOSInitEngineNoGraphics(s_LaunchOptions.bundlePath.c_str());
     else

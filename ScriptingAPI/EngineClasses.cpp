@@ -37,6 +37,11 @@ void RegisterEngineScriptingClasses(cv::Image* image)
     cv::RegisterClass<TouchScreenKeyboard>(image);
     cv::RegisterClass<Keyframe>(image);
     cv::RegisterClass<AnimationCurve>(image);
+    cv::RegisterClass<TrackedReference>(image);
+    cv::RegisterClass<AnimationState>(image);
+    cv::RegisterClass<AnimatorStateInfo>(image);
+    cv::RegisterClass<AnimatorClipInfo>(image);
+    cv::RegisterClass<AnimationEvent>(image);
     cv::RegisterClass<Animation>(image);
     cv::RegisterClass<Animator>(image);
     cv::RegisterClass<CharacterInfo>(image);

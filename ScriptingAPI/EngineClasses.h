@@ -458,12 +458,109 @@ struct Keyframe
               CV_SERIALIZED(m_Time, m_Value, m_InTangent, m_OutTangent));
 };
 
+// A reference to a native record that is not an engine object: m_Ptr is the record, zero once the
+// record is gone (the native side clears it). Present only while it is not null and not zero.
+class TrackedReference : public System::Object
+{
+public:
+    void* m_Ptr = nullptr;
+    static bool IsPresent(const TrackedReference* reference)
+    {
+        return reference != nullptr && reference->m_Ptr != nullptr;
+    }
+    CV_CLASS(TrackedReference, System::Object, CV_NATIVE(m_Ptr));
+};
+CV_ASSERT_OFFSET(TrackedReference, m_Ptr, 16)
+
+// A state of a legacy animation component: its time (seconds, read and written) and its name. The
+// component returns the same object for a state every time; a state it has freed raises
+// NullReferenceException "GetRef".
+class AnimationState final : public TrackedReference
+{
+public:
+#include "ScriptingAPI/Members/AnimationStateMembers.h"
+    CV_CLASS(AnimationState, TrackedReference);
+};
+
+// The animator's state record of an animation event (nine 32-bit fields; the animator fills it).
+struct AnimatorStateInfo
+{
+    int32_t m_ShortNameHash = 0;
+    int32_t m_PathHash = 0;
+    int32_t m_FullPathHash = 0;
+    float m_NormalizedTime = 0;
+    float m_Length = 0;
+    float m_Speed = 0;
+    float m_SpeedMultiplier = 0;
+    int32_t m_TagHash = 0;
+    int32_t m_Loop = 0;
+    CV_STRUCT(AnimatorStateInfo, cvb.SetTypeAttributes(cv::kTypeAttrPublic),
+              CV_NONSERIALIZED(m_ShortNameHash, m_PathHash, m_FullPathHash, m_NormalizedTime, m_Length, m_Speed, m_SpeedMultiplier, m_TagHash, m_Loop));
+};
+static_assert(sizeof(AnimatorStateInfo) == 36);
+
+// A clip the animator plays and its weight (the animator fills it).
+struct AnimatorClipInfo
+{
+    int32_t m_ClipInstanceID = 0;
+    float m_Weight = 0.0f;
+    CV_STRUCT(AnimatorClipInfo, cvb.SetTypeAttributes(cv::kTypeAttrPublic), CV_NONSERIALIZED(m_ClipInstanceID, m_Weight));
+};
+
+// A clip event as a handler with an AnimationEvent parameter receives it: the engine fills the
+// fields when it fires the event (m_Source 1 for the legacy animation, whose firing state is
+// m_StateSender; 2 for the animator). animationState reports an error unless the legacy animation
+// fired the event, and returns the field in every case.
+class AnimationEvent final : public System::Object
+{
+public:
+    float m_Time = 0.0f;
+    cv::Str m_FunctionName;
+    cv::Str m_StringParameter;
+    Object* m_ObjectReferenceParameter = nullptr;
+    float m_FloatParameter = 0.0f;
+    int32_t m_IntParameter = 0;
+    int32_t m_MessageOptions = 0;
+    int32_t m_Source = 0;
+    AnimationState* m_StateSender = nullptr;
+    AnimatorStateInfo m_AnimatorStateInfo;
+    AnimatorClipInfo m_AnimatorClipInfo;
+
+    float get_time() { return m_Time; }
+    void set_time(float value) { m_Time = value; }
+    cv::Str get_functionName() { return m_FunctionName; }
+    void set_functionName(cv::Str value) { m_FunctionName = value; }
+    cv::Str get_stringParameter() { return m_StringParameter; }
+    void set_stringParameter(cv::Str value) { m_StringParameter = value; }
+    Object* get_objectReferenceParameter() { return m_ObjectReferenceParameter; }
+    void set_objectReferenceParameter(Object* value) { m_ObjectReferenceParameter = value; }
+    float get_floatParameter() { return m_FloatParameter; }
+    void set_floatParameter(float value) { m_FloatParameter = value; }
+    int32_t get_intParameter() { return m_IntParameter; }
+    void set_intParameter(int32_t value) { m_IntParameter = value; }
+    int32_t get_messageOptions() { return m_MessageOptions; }
+    void set_messageOptions(int32_t value) { m_MessageOptions = value; }
+    bool get_isFiredByLegacy() { return m_Source == 1; }
+    bool get_isFiredByAnimator() { return m_Source == 2; }
+    AnimationState* get_animationState();
+    CV_CLASS(AnimationEvent, System::Object,
+             CV_NONSERIALIZED(m_Time, m_FunctionName, m_StringParameter, m_ObjectReferenceParameter, m_FloatParameter,
+                              m_IntParameter, m_MessageOptions, m_Source, m_StateSender, m_AnimatorStateInfo,
+                              m_AnimatorClipInfo));
+};
+
 // The legacy animation component: PlayDefaultAnimation plays its default clip from the start
-// (play mode 0 stops the other clips of its layer), false when it has no default clip.
+// (play mode 0 stops the other clips of its layer), false when it has no default clip; Play,
+// CrossFade and PlayQueued play a clip by name (play mode 0, queue mode 0 by default), PlayQueued
+// returning the state it made for the queued clip; GetState finds a state by name (null when
+// none); Stop stops every state and Sample writes the pose of the states' times without advancing.
 class Animation final : public Behaviour
 {
 public:
 #include "ScriptingAPI/Members/AnimationMembers.h"
+    bool Play(cv::Str animation) { return Play(animation, 0); }
+    void CrossFade(cv::Str animation, float fadeLength) { CrossFade(animation, fadeLength, 0); }
+    AnimationState* PlayQueued(cv::Str animation) { return PlayQueued(animation, 0, 0); }
     CV_CLASS(Animation, Behaviour);
 };
 

@@ -133,3 +133,55 @@ TEST_F(AnimationSceneBindingsTest, AClipOfAWrittenSceneMovesOneComponentOfAPosit
         EXPECT_FLOAT_EQ(runnerTransform.GetLocalScale().x, 1.0f);
     }
 }
+
+// The script-facing calls of the legacy animation: a state's managed object is the same on every
+// request and follows the state's time; PlayQueued returns the queued clone; Sample writes the pose
+// of a state's time; the states' objects raise "GetRef" once the component that held them is gone.
+TEST_F(AnimationSceneBindingsTest, ScriptsPlayQueueAndSampleThroughTheAnimationsStates)
+{
+    ASSERT_TRUE(WriteText("Sled\n"
+                          "+ Animation clip=\"slide.clip\" clips=\"lift.clip\" playAutomatically=0\n",
+                          m_Sources + "/level0.scene"));
+    ASSERT_TRUE(WriteText("Ground\n", m_Sources + "/level1.scene"));
+    ASSERT_TRUE(WriteText("legacy 1\nfloat 4 m_LocalPosition.x\n  key 0  10  20 20\n  key 1  30  20 20\n",
+                          m_Sources + "/slide.clip"));
+    ASSERT_TRUE(WriteText("legacy 1\nfloat 4 m_LocalPosition.y\n  key 0  0\n  key 1  5\n", m_Sources + "/lift.clip"));
+    core::string error;
+    m_Loaded = true;
+    ASSERT_TRUE(m_Bundle.Create(core::string(m_Sources.c_str()), error)) << error.c_str();
+    ASSERT_TRUE(scenetest::LoadFirstScene(m_Bundle));
+    GameObject* sled = scenetest::FindByName("Sled");
+    ASSERT_NE(sled, nullptr);
+    Animation* native = sled->QueryComponent<Animation>();
+    ASSERT_NE(native, nullptr);
+    auto* animation = static_cast<VexraEngine::Animation*>(Scripting::WrapperForObject(native));
+    ASSERT_NE(animation, nullptr);
+
+    VexraEngine::AnimationState* slide = animation->GetState(CV_LIT(u"slide"));
+    ASSERT_NE(slide, nullptr);
+    EXPECT_EQ(animation->GetState(CV_LIT(u"slide")), slide);
+    EXPECT_EQ(animation->GetState(CV_LIT(u"none")), nullptr);
+    EXPECT_EQ(Scripting::StringToCoreString(slide->get_name()), core::string("slide"));
+    EXPECT_TRUE(animation->Play(CV_LIT(u"slide")));
+    slide->set_time(0.25f);
+    EXPECT_FLOAT_EQ(slide->get_time(), 0.25f);
+    EXPECT_DOUBLE_EQ(native->GetState("slide")->GetTime(), 0.25);
+    animation->Sample();
+    EXPECT_NEAR(sled->QueryComponent<Transform>()->GetLocalPosition().x, 15.0f, 1e-4f);
+
+    animation->CrossFade(CV_LIT(u"lift"), 0.2f);
+    EXPECT_TRUE(native->IsPlaying("lift"));
+    VexraEngine::AnimationState* queued = animation->PlayQueued(CV_LIT(u"slide"));
+    ASSERT_NE(queued, nullptr);
+    EXPECT_NE(queued, slide);
+    EXPECT_EQ(Scripting::StringToCoreString(queued->get_name()), core::string("slide - Queued Clone"));
+    animation->Stop();
+    EXPECT_FALSE(native->IsPlayingAny());
+    EXPECT_TRUE(VexraEngine::TrackedReference::IsPresent(queued));
+    DestroyObject(sled);
+    for (VexraEngine::AnimationState* state : {slide, queued})
+    {
+        EXPECT_FALSE(VexraEngine::TrackedReference::IsPresent(state));
+        EXPECT_MANAGED_THROW(state->get_time(), System::NullReferenceException, "GetRef");
+    }
+}

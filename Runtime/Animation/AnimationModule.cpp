@@ -37,6 +37,7 @@ constinit AnimationUpdateLists* gLists = nullptr;
 constinit AnimationStateNetworkProvider* gProvider = nullptr;
 using FramePlayingQuery = bool (*)();
 constinit FramePlayingQuery gFramePlaying = nullptr;
+constinit FramePlayingQuery gPlayerPlaying = nullptr;
 constinit void* gManagedClassTable = nullptr;
 
 void InsertFront(Node& head, Node& node)
@@ -80,7 +81,12 @@ bool IsFramePlaying()
     return gFramePlaying != nullptr && gFramePlaying();
 }
 
-constexpr AnimationModuleHooks kHooks = {&LinkAnimation, &UnlinkAnimation, &IsAnimationLinked, &IsFramePlaying};
+bool IsPlayerPlaying()
+{
+    return gPlayerPlaying != nullptr ? gPlayerPlaying() : IsFramePlaying();
+}
+
+constexpr AnimationModuleHooks kHooks = {&LinkAnimation, &UnlinkAnimation, &IsAnimationLinked, &IsPlayerPlaying};
 
 constexpr const char* kEngineNamespace = "VexraEngine";
 constexpr const char* kDirectorNamespace = "VexraEngine.Experimental.Director";
@@ -152,9 +158,10 @@ bool IsAnimationModuleInitialized()
     return gLists != nullptr;
 }
 
-void SetAnimationStageQueries(bool (*framePlaying)())
+void SetAnimationStageQueries(bool (*framePlaying)(), bool (*playerPlaying)())
 {
     gFramePlaying = framePlaying;
+    gPlayerPlaying = playerPlaying;
 }
 
 void AnimationFrameStage()

@@ -5,7 +5,7 @@
 // of managed classes.
 //
 //     InitializeAnimationModule();                         // module start-up
-//     SetAnimationStageQueries(&GetFramePlayingFlag);      // by the player (above this area)
+//     SetAnimationStageQueries(&GetFramePlayingFlag, &GetPlayingFlag);   // by the player (above)
 //     PlayerLoopSlots[kAnimationFrameStageSlot] = &AnimationFrameStage;   // after Update (56)
 //     PlayerLoopSlots[kAnimationFixedStageSlot] = &AnimationFixedStage;   // after FixedUpdate (37)
 //     ...
@@ -30,8 +30,10 @@ void InitializeAnimationModule();
 void CleanupAnimationModule();
 bool IsAnimationModuleInitialized();
 
-// The player's playing flag (null: not playing).
-void SetAnimationStageQueries(bool (*framePlaying)());
+// The player's playing flags: the frame's, which the stages read (null: not playing), and the
+// player's own, which components read when they wake or join their list (null: the frame's). A
+// scene loaded before the first frame (the player's first scene) thus starts its default clips.
+void SetAnimationStageQueries(bool (*framePlaying)(), bool (*playerPlaying)() = nullptr);
 // The two stages: while the frame plays, advance the fixed list inside a fixed step and the frame
 // list otherwise.
 void AnimationFrameStage();

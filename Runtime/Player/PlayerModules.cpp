@@ -4,6 +4,7 @@
 #include "Runtime/Animation/Legacy/Animation.h"
 #include "Runtime/Audio/AudioModule.h"
 #include "Runtime/Networking/VexraWebRequest.h"
+#include "Runtime/Objects/GameManager.h"
 #include "Runtime/Player/ModuleCallbacks.h"
 #include "Runtime/Player/PlayerLoop.h"
 #include "Runtime/Player/RendererAnimationServices.h"
@@ -14,13 +15,14 @@
 namespace
 {
 // The animation module publishes its network provider and fills its frame and fixed-step stages,
-// which read the frame's playing flag; it reaches the renderers (culling, material curves) through
+// which read the frame's playing flag (its components the player's, so the first scene's default
+// clips start as it loads); it reaches the renderers (culling, material curves) through
 // the renderer services.
 void InitializeAnimation()
 {
     InitializeAnimationModule();
     SetAnimationRendererServices(&GetRendererAnimationServices());
-    SetAnimationStageQueries(&GetFramePlayingFlag);
+    SetAnimationStageQueries(&GetFramePlayingFlag, &GetPlayingFlag);
     PlayerLoopSlots[kAnimationFrameStageSlot] = &AnimationFrameStage;
     PlayerLoopSlots[kAnimationFixedStageSlot] = &AnimationFixedStage;
 }

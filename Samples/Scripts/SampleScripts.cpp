@@ -1,6 +1,7 @@
 #include "Samples/Scripts/SampleScripts.h"
 
 #include <cmath>
+#include <cstdio>
 
 #include "Kits/Corvic/Format.h"
 
@@ -176,6 +177,116 @@ void Clock::Update()
                              static_cast<int32_t>(std::lround(fixedStep * 1000.0f))));
 }
 
+// --- Dancer -------------------------------------------------------------------------------------
+
+namespace
+{
+VexraEngine::Animation* AnimationOf(VexraEngine::MonoBehaviour& behaviour)
+{
+    return cv::As<VexraEngine::Animation>(behaviour.get_gameObject()->GetComponent(
+        cv::TypeObjectForClass(VexraEngine::Animation::StaticClass())));
+}
+
+// "pos x y z rot x y z w" of Bone1's position and Bone2's rotation; with the tip, also Bone3's
+// rotation and scale and the flag.
+cv::Str Pose(VexraEngine::Transform& root, bool tip)
+{
+    VexraEngine::Transform* bone1 = root.Find(CV_LIT(u"Bone1"));
+    VexraEngine::Transform* bone2 = root.Find(CV_LIT(u"Bone1/Bone2"));
+    VexraEngine::Transform* bone3 = root.Find(CV_LIT(u"Bone1/Bone2/Bone3"));
+    VexraEngine::Transform* flag = root.Find(CV_LIT(u"Flag"));
+    if (bone1 == nullptr || bone2 == nullptr || bone3 == nullptr || flag == nullptr)
+        return CV_LIT(u"the chain Bone1/Bone2/Bone3 or Flag is missing");
+    const Vector3f p = bone1->get_localPosition();
+    const Quaternionf q = bone2->get_localRotation();
+    char text[320];
+    int length = std::snprintf(text, sizeof(text), "pos %.6f %.6f %.6f rot %.6f %.6f %.6f %.6f", p.x, p.y, p.z, q.x,
+                               q.y, q.z, q.w);
+    if (tip)
+    {
+        const Quaternionf r = bone3->get_localRotation();
+        const Vector3f s = bone3->get_localScale();
+        std::snprintf(text + length, sizeof(text) - size_t(length),
+                      " tip %.6f %.6f %.6f %.6f scale %.6f %.6f %.6f flag %d", r.x, r.y, r.z, r.w, s.x, s.y, s.z,
+                      flag->get_gameObject()->get_activeSelf() ? 1 : 0);
+    }
+    return cv::Str(text);
+}
+
+cv::Str FloatText(float value)
+{
+    char text[32];
+    std::snprintf(text, sizeof(text), "%.6f", value);
+    return cv::Str(text);
+}
+}  // namespace
+
+void Dancer::Update()
+{
+    ++frame;
+    if (frame != fadeFrame)
+        return;
+    if (VexraEngine::Animation* animation = AnimationOf(*this))
+    {
+        animation->CrossFade(fadeTo, fadeLength);
+        animation->PlayQueued(queued);
+    }
+}
+
+void Dancer::LateUpdate()
+{
+    if (frame > frames)
+        return;
+    VexraEngine::Animation* animation = AnimationOf(*this);
+    if (animation == nullptr)
+    {
+        Debug::LogError(CV_LIT(u"Dancer: no animation on its game object"), this);
+        return;
+    }
+    Report(*this, cv::Format(CV_LIT(u"frame {0} {1}"), frame, Pose(*get_transform(), true)));
+    VexraEngine::AnimationState* state = animation->GetState(sampled);
+    if (state == nullptr)
+        return;
+    if (frame == sampleA || frame == sampleB)
+    {
+        (frame == sampleA ? sampleTimeA : sampleTimeB) = state->get_time();
+        Report(*this, cv::Format(CV_LIT(u"frame {0} {1} at {2}: {3}"), frame, sampled, FloatText(state->get_time()),
+                                 Pose(*get_transform(), false)));
+    }
+    if (frame != frames)
+        return;
+    // Sampling writes the pose of a time without advancing.
+    animation->Stop();
+    for (float time : {sampleTimeA, sampleTimeB})
+    {
+        animation->Play(sampled);
+        state->set_time(time);
+        animation->Sample();
+        Report(*this, cv::Format(CV_LIT(u"sample {0} at {1}: {2}"), sampled, FloatText(state->get_time()),
+                                 Pose(*get_transform(), false)));
+    }
+    animation->Stop();
+}
+
+namespace
+{
+void ReportEvent(Dancer& dancer, VexraEngine::AnimationEvent* event)
+{
+    if (event == nullptr)
+        return;
+    VexraEngine::AnimationState* state = event->get_animationState();
+    const cv::Str stateName = VexraEngine::TrackedReference::IsPresent(state) ? state->get_name() : cv::Str(CV_LIT(u""));
+    Report(dancer, cv::Format(CV_LIT(u"frame {0} event {1} state {2} data {3} float {4} int {5}"), dancer.frame,
+                              event->get_functionName(), Quoted(stateName), Quoted(event->get_stringParameter()),
+                              FloatText(event->get_floatParameter()), event->get_intParameter()));
+}
+}  // namespace
+
+void Dancer::Land(VexraEngine::AnimationEvent* event) { ReportEvent(*this, event); }
+void Dancer::Step(VexraEngine::AnimationEvent* event) { ReportEvent(*this, event); }
+void Dancer::Wave(VexraEngine::AnimationEvent* event) { ReportEvent(*this, event); }
+void Dancer::Bowed(VexraEngine::AnimationEvent* event) { ReportEvent(*this, event); }
+
 // --- Pointer ------------------------------------------------------------------------------------
 
 void Pointer::Update()
@@ -294,5 +405,6 @@ void RegisterSampleScripts(cv::Image* image)
     cv::RegisterClass<Pointer>(image);
     cv::RegisterClass<Boot>(image);
     cv::RegisterClass<CullingWatcher>(image);
+    cv::RegisterClass<Dancer>(image);
 }
 }  // namespace Sample

@@ -16,6 +16,12 @@
 //             group of the camera "targetCamera" (distance bands at 10 and 25 units from it),
 //             counts the visibility and band changes each cull reports and logs them after the
 //             frame's update; it disposes of the group when it is destroyed.
+//   Dancer    drives the legacy animation on its game object: at frame "fadeFrame" it cross-fades
+//             to "fadeTo" over "fadeLength" seconds and queues "queued"; after the animation of
+//             every frame up to "frames" it logs the pose of the chain Bone1/Bone2/Bone3 and the
+//             active flag of "Flag" below it, and the clip events it receives (Land, Step, Wave,
+//             Bowed: name, state and parameters); it notes the time of "sampled" at frames "sampleA" and "sampleB" and, after
+//             the last frame, stops the animation and samples that state at those times.
 // Spinner, Loader and Survivor report their Awake, OnEnable, Start and first Update with one log
 // line. Their engine
 // messages register themselves; CV_METHODS lists only what is called by name.
@@ -97,6 +103,27 @@ public:
              CV_NONSERIALIZED(targetCamera, group, spheres, visible, becameVisible, becameInvisible, bandChanges,
                               reported),
              CV_METHODS(OnStateChanged));
+};
+
+class Dancer final : public VexraEngine::MonoBehaviour
+{
+public:
+    int32_t fadeFrame = 30, frames = 120, sampleA = 10, sampleB = 20;
+    float fadeLength = 0.3f;
+    cv::Str fadeTo, queued, sampled;
+    int32_t frame = 0;
+    float sampleTimeA = 0.0f, sampleTimeB = 0.0f;
+
+    void Update();
+    void LateUpdate();
+    // The clip events, each logged with its state and parameters.
+    void Land(VexraEngine::AnimationEvent* event);
+    void Step(VexraEngine::AnimationEvent* event);
+    void Wave(VexraEngine::AnimationEvent* event);
+    void Bowed(VexraEngine::AnimationEvent* event);
+    CV_CLASS(Dancer, VexraEngine::MonoBehaviour,
+             CV_SERIALIZED(fadeFrame, frames, sampleA, sampleB, fadeLength, fadeTo, queued, sampled),
+             CV_NONSERIALIZED(frame, sampleTimeA, sampleTimeB), CV_METHODS(Land, Step, Wave, Bowed));
 };
 
 class Pointer final : public VexraEngine::MonoBehaviour

@@ -24,6 +24,7 @@
 #include "ScriptingAPI/Members/EventMembers.h"
 #include "ScriptingAPI/Members/TouchScreenKeyboardMembers.h"
 #include "ScriptingAPI/Members/AnimationCurveMembers.h"
+#include "ScriptingAPI/Members/AnimationStateMembers.h"
 #include "ScriptingAPI/Members/AnimationMembers.h"
 #include "ScriptingAPI/Members/AnimatorMembers.h"
 #include "ScriptingAPI/Members/ShaderMembers.h"

@@ -461,61 +461,19 @@ TEST_F(SceneComponentsTest, AWrittenSceneIsHeardWithRolloffDopplerAndAScheduledC
 
 namespace
 {
-// The animated scene: a cube with a three-bone chain and a flag child; its default clip "Idle"
-// loops (a position, a rotation, the flag's active flag, a script field and a material colour
-// that nothing here binds, two events), "Wave" plays once (scale and Euler rotation of the tip, a
-// position, an event) and "Bow" once (a position, an event).
+// The animated scene (the sample bundle's without its script): a cube with a three-bone chain and
+// a flag child; its default clip "Idle" loops (a position, a rotation, the flag's active flag, a
+// script field and a material colour that nothing here binds, two events), "Wave" plays once
+// (scale and Euler rotation of the tip, a position, an event) and "Bow" once (a position, an
+// event).
 constexpr const char* kAnimatedScene = "Cube\n"
                                        "+ Animation clip=\"idle.clip\" clips=\"wave.clip,bow.clip\"\n"
                                        "Bone1 Cube @0,1,0\n"
                                        "Bone2 Bone1\n"
                                        "Bone3 Bone2\n"
                                        "Flag Cube\n";
-constexpr const char* kIdleClip = "name Idle\n"
-                                  "legacy 1\n"
-                                  "wrapmode 2\n"
-                                  "position Bone1\n"
-                                  "  key 0    0 1 0      1 0 0   1 0 0\n"
-                                  "  key 0.5  0.5 1.2 0  0 0 0   0 0 0\n"
-                                  "  key 1    0 1 0      -1 0 0  -1 0 0\n"
-                                  "rotation Bone1/Bone2\n"
-                                  "  key 0    0 0 0 1\n"
-                                  "  key 0.5  0 0 0.29552 0.955336\n"
-                                  "  key 1    0 0 0.564642 0.825336\n"
-                                  "float 1 m_IsActive Flag\n"
-                                  "  key 0    1\n"
-                                  "  key 0.6  0\n"
-                                  "  key 1    0\n"
-                                  "float 114 speed\n"
-                                  "  key 0  45\n"
-                                  "  key 1  90\n"
-                                  "float 23 _Color.r\n"
-                                  "  key 0  1\n"
-                                  "  key 1  0\n"
-                                  "event 0 Land left\n"
-                                  "event 0.5 Step\n"
-                                  "  parameters 0.25 1\n";
-constexpr const char* kWaveClip = "name Wave\n"
-                                  "legacy 1\n"
-                                  "wrapmode 1\n"
-                                  "scale Bone1/Bone2/Bone3\n"
-                                  "  key 0  1 1 1  0.5 0.5 0.5  0.5 0.5 0.5\n"
-                                  "  key 2  2 2 2  0.5 0.5 0.5  0.5 0.5 0.5\n"
-                                  "euler Bone1/Bone2/Bone3\n"
-                                  "  key 0  0 0 30   0 45 0  0 45 0\n"
-                                  "  key 2  0 90 30  0 45 0  0 45 0\n"
-                                  "position Bone1\n"
-                                  "  key 0  0 1 0  0 0.5 0  0 0.5 0\n"
-                                  "  key 2  0 2 0  0 0.5 0  0 0.5 0\n"
-                                  "event 1 Wave\n"
-                                  "  parameters 0.75 0\n";
-constexpr const char* kBowClip = "legacy 1\n"
-                                 "wrapmode 1\n"
-                                 "position Bone1\n"
-                                 "  key 0  0 2 0    0 -1.5 1  0 -1.5 1\n"
-                                 "  key 1  0 0.5 1  0 -1.5 1  0 -1.5 1\n"
-                                 "event 1 Bowed deep\n"
-                                 "  parameters 2.5 3\n";
+// The clips are the animated sample bundle's (Samples/AnimatedBundle), which the player runs too.
+constexpr const char* kAnimatedClips[] = {"idle.clip", "wave.clip", "bow.clip"};
 
 double s_Clock = 0.0;
 double FakeClock()
@@ -545,9 +503,12 @@ protected:
     void SetUp() override
     {
         SceneComponentsTest::SetUp();
-        ASSERT_TRUE(WriteText(kIdleClip, m_Sources + "/idle.clip"));
-        ASSERT_TRUE(WriteText(kWaveClip, m_Sources + "/wave.clip"));
-        ASSERT_TRUE(WriteText(kBowClip, m_Sources + "/bow.clip"));
+        for (const char* clip : kAnimatedClips)
+        {
+            core::string text;
+            ASSERT_TRUE(ReadStringFromFile(&text, core::string(VEXRA_SOURCE_DIR "/Samples/AnimatedBundle/") + clip));
+            ASSERT_TRUE(WriteText(std::string(text.c_str(), text.size()), m_Sources + "/" + clip));
+        }
         PlayerLoopStages::ClearAllSlots();
         const PlayerModuleEntry* entries = GetPlayerModuleEntries();
         for (int32_t i = 0; i < kPlayerModuleCount; ++i)

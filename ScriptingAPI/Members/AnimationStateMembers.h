@@ -1,0 +1,8 @@
+// The internal-call members of VexraEngine.AnimationState.
+// (row kinds: ScriptingAPI/MemberRows.h; native bodies: Bindings/AnimationBindings.cpp)
+#define VEXRA_ROWS_SCOPE VexraEngine
+#define VEXRA_ROWS_NAMESPACE "VexraEngine."
+VEXRA_PROPERTY(AnimationState, float, time, "System.Single")
+VEXRA_GETTER(AnimationState, cv::Str, name)
+#undef VEXRA_ROWS_NAMESPACE
+#undef VEXRA_ROWS_SCOPE
