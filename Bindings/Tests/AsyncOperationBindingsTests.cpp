@@ -444,7 +444,10 @@ namespace
 
 TEST_F(AsyncOperationBindingsTest, HandlesScriptsDropAreFinalizedByTheFrameAndReleaseTheirOperations)
 {
-    int destroyed = 0;
+    // Static: the handles the collector keeps (conservatively) past this test are finalized in a
+    // later one, and their operations still count here.
+    static int destroyed;
+    destroyed = 0;
     DropHandles(&destroyed, 50);
     PlayerLoopStages::InstallPlayerStages();
     for (int attempt = 0; attempt < 10 && destroyed == 0; ++attempt)
