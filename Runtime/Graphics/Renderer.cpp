@@ -24,6 +24,8 @@ using RendererCountMap = core::dense_hash_map<int32_t, int32_t, core::IntHashFun
 RendererCountMap* gRendererCounts = nullptr;
 int32_t gHierarchyChangeSystem = -1;
 Transform* gIdentityTransform = nullptr;
+// Its instance id: the player's shut-down may destroy the object before the class is cleaned up.
+int32_t gIdentityTransformID = 0;
 
 // Hide flags of the identity transform's game object while the program runs, and at shut-down.
 constexpr uint32_t kIdentityTransformHideFlags = 125;
@@ -132,17 +134,20 @@ void Renderer::PostInitializeClass()
     GameObject* gameObject = CreateGameObjectWithComponents("InternalIdentityTransform", {"Transform"});
     gameObject->SetHideFlags(kIdentityTransformHideFlags);
     gIdentityTransform = static_cast<Transform*>(gameObject->GetTransform());
+    gIdentityTransformID = gIdentityTransform->GetInstanceID();
 }
 
 void Renderer::CleanupClass()
 {
-    if (gIdentityTransform != nullptr)
+    if (gIdentityTransform != nullptr && Object::IDToPointer(gIdentityTransformID) == gIdentityTransform)
     {
         GameObject& gameObject = gIdentityTransform->GetGameObject();
         gameObject.SetHideFlags(kIdentityTransformShutdownHideFlags);
         gIdentityTransform = nullptr;
         DestroyGameObjectHierarchy(gameObject);
     }
+    gIdentityTransform = nullptr;
+    gIdentityTransformID = 0;
     RendererTransformSync::Destroy();
     if (gRendererCounts != nullptr)
     {
