@@ -1,15 +1,17 @@
-// The native side of VexraEngine.Font, VexraEngine.TextGenerator, VexraEngine.TextMesh and
-// VexraEngine.GUIText. Font entries unwrap `this` (System.NullReferenceException for a null or
-// destroyed font) and forward to the font's glyph cache; text mesh and GUI text entries likewise
-// to the component (a text mesh's font is the one it draws with: its own, else the built-in
-// font). Each managed text generator owns one native generator record in its first field: Init
-// creates it, Dispose_cpp destroys it and clears the field, so every later call finds no record
-// and raises the null-reference exception "GetRef" instead of reaching freed memory. Managed and
-// native vertex, character and line records share one layout.
+// The native side of VexraEngine.Font, VexraEngine.TextGenerator, VexraEngine.TextMesh,
+// VexraEngine.GUIText and VexraEngine.GUILayer. Font entries unwrap `this`
+// (System.NullReferenceException for a null or destroyed font) and forward to the font's glyph
+// cache; text mesh, GUI text and GUI layer entries likewise to the component (a text mesh's font
+// is the one it draws with: its own, else the built-in font; a layer's hit test answers the
+// element's wrapper or null). Each managed text generator owns one native generator record in its
+// first field: Init creates it, Dispose_cpp destroys it and clears the field, so every later call
+// finds no record and raises the null-reference exception "GetRef" instead of reaching freed
+// memory. Managed and native vertex, character and line records share one layout.
 #include <cstring>
 
 #include "Bindings/BindingsCalls.h"
 #include "Runtime/Core/Allocator/MemoryManager.h"
+#include "Runtime/IMGUI/GUIElement.h"
 #include "Runtime/Mono/ScriptingManager.h"
 #include "Runtime/Shaders/Materials/Material.h"
 #include "Runtime/TextRendering/Font.h"
@@ -226,4 +228,10 @@ void TextMesh_INTERNAL_set_color(ScriptingObject* self, const ColorRGBAf* value)
 void GUIText_set_text(ScriptingObject* self, ScriptingStringPtr value)
 {
     ScriptingObjectToNative<TextRenderingPrivate::GUIText>(&self)->m_Text = ScriptingStringToCoreString(&value);
+}
+
+ScriptingObject* GUILayer_INTERNAL_CALL_HitTest(ScriptingObject* self, const Vector3f* screenPosition)
+{
+    GUILayer& layer = *ScriptingObjectToNative<GUILayer>(&self);
+    return Scripting::WrapperForObject(layer.HitTest(Vector2f(screenPosition->x, screenPosition->y)));
 }

@@ -52,6 +52,7 @@ void RegisterEngineScriptingClasses(cv::Image* image)
     cv::RegisterClass<TextMesh>(image);
     cv::RegisterClass<GUIElement>(image);
     cv::RegisterClass<GUIText>(image);
+    cv::RegisterClass<GUILayer>(image);
     cv::RegisterClass<TextGenerationSettings>(image);
     cv::RegisterClass<TextGenerator>(image);
     cv::RegisterClass<BoundingSphere>(image);

@@ -701,6 +701,15 @@ public:
     CV_CLASS(GUIText, GUIElement);
 };
 
+// A camera's component that draws the screen-space GUI elements over the camera's image and finds
+// the element under a screen position.
+class GUILayer final : public Behaviour
+{
+public:
+#include "ScriptingAPI/Members/GUILayerMembers.h"
+    CV_CLASS(GUILayer, Behaviour);
+};
+
 // One layout request of a text generator. Equals compares every field but generationFlagA, floats
 // and colours approximately (Mathf.Approximately) and fonts by the engine-object rule (a destroyed
 // font equals none). generationFlagA and generationFlagB reach the layout as its keep-out-of-bounds

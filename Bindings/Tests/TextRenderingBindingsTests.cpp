@@ -2,19 +2,23 @@
 // (the built-in font's, whose main texture is its glyph texture, and none), a dynamic font's
 // queries and glyph records, one layout copied into managed lists, the list and null errors, a
 // generator used after Dispose (every call raises "GetRef"), the managed rebuild event, the
-// managed generator's cached layout, settings, preferred sizes and lists, and a text mesh's text,
-// colour and font.
+// managed generator's cached layout, settings, preferred sizes and lists, a text mesh's text,
+// colour and font, and a GUI layer's hit test answering a GUI text's wrapper.
 #include <cstdio>
 #include <functional>
 
 #include "Bindings/Tests/BindingsTestFixture.h"
+#include "Runtime/Camera/Camera.h"
+#include "Runtime/IMGUI/GUIElement.h"
 #include "Runtime/GfxDevice/SpyGfxDevice.h"
 #include "Runtime/Shaders/Materials/Material.h"
 #include "Runtime/Shaders/Properties/FastPropertyName.h"
 #include "Runtime/TextRendering/Font.h"
+#include "Runtime/TextRendering/GUIText.h"
 #include "Runtime/Meshes/Mesh.h"
 #include "Runtime/TextRendering/TextMesh.h"
 #include "Runtime/TextRendering/UITextGenerator.h"
+#include "Runtime/Textures/ScreenManager.h"
 #include "Runtime/Textures/Texture2D.h"
 #include "Runtime/Textures/TextureObjectMap.h"
 
@@ -491,4 +495,41 @@ TEST_F(TextRenderingBindingsTest, TextMeshTextColourAndFont)
 
     DestroyObject(text);
     EXPECT_MANAGED_THROW(managed->set_text(cv::Str(Scripting::NewString("x"))), System::NullReferenceException, "");
+}
+
+TEST_F(TextRenderingBindingsTest, GUILayerHitTestAnswersTheElementsWrapper)
+{
+    EXPECT_EQ(cv::ResolveInternalCall("VexraEngine.GUILayer::INTERNAL_CALL_HitTest(VexraEngine.GUILayer,VexraEngine.Vector3&)"),
+              reinterpret_cast<cv::InternalFunction>(&GUILayer_INTERNAL_CALL_HitTest));
+    GetFixedSizeScreenManager().SetSize(800, 600);
+    TextRendering::Font* font = MakeFont();
+    Material* material = Object::Produce<Material>(MemLabel::Material);
+    material->Reset();
+    m_Made.push_back(material->GetInstanceID());
+    GameObject* label = MakeGameObject("Label");
+    TransformOf(label).SetLocalPosition(Vector3f(0.5f, 0.5f, 0.0f));
+    auto* text = static_cast<TextRenderingPrivate::GUIText*>(
+        AddComponentUnchecked(*label, TextRenderingPrivate::GUIText::GetClassTypeStatic()));
+    ASSERT_NE(text, nullptr);
+    text->m_Font = PPtr<TextRendering::Font>(font);
+    text->m_Material = PPtr<Material>(material);
+    ICall_GUIText_set_text(Wrap(text), cv::Str(Scripting::NewString("Vexra")));
+    GameObject* eye = MakeGameObject("Eye");
+    AddComponent(*eye, Camera::GetClassTypeStatic());
+    auto* managed = static_cast<VexraEngine::GUILayer*>(Wrap(AddComponent(*eye, GUILayer::GetClassTypeStatic())));
+    ASSERT_NE(managed, nullptr);
+    GUIElementSet::Apply();
+
+    // The text's rectangle starts at (400, 300 - height); z is passed along and not used.
+    const Vector3f inside(410.0f, 295.0f, 7.0f);
+    EXPECT_EQ(ICall_GUILayer_INTERNAL_CALL_HitTest(managed, &inside), Wrap(text));
+    EXPECT_EQ(static_cast<ScriptingObject*>(managed->HitTest(inside)), Wrap(text));
+    const Vector3f outsideTheViewport(810.0f, 295.0f, 0.0f);
+    EXPECT_EQ(managed->HitTest(outsideTheViewport), nullptr);
+    const Vector3f besideTheText(390.0f, 295.0f, 0.0f);
+    EXPECT_EQ(managed->HitTest(besideTheText), nullptr);
+
+    DestroyObject(Native(managed));
+    EXPECT_MANAGED_THROW(managed->HitTest(inside), System::NullReferenceException, "");
+    GetFixedSizeScreenManager().SetSize(0, 0);
 }

@@ -2,11 +2,13 @@
 
 #include <algorithm>
 
+#include "Runtime/Camera/Camera.h"
 #include "Runtime/Core/Allocator/MemoryManager.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/Objects/GameObject.h"
 #include "Runtime/Objects/Transform/Transform.h"
 #include "Runtime/Serialize/TransferKinds.h"
+#include "Runtime/Textures/ScreenManager.h"
 
 namespace
 {
@@ -105,4 +107,41 @@ void GUILayer::Render(uint32_t cullingMask, PassApplyContext& renderContext, con
             element->RenderGUIElement(cameraPixelRect, renderContext);
     }
     device.SetSRGBWrite(sRGBWrite);
+}
+
+GUIElement* GUILayer::HitTest(const Vector2f& screenPosition)
+{
+    GameObject* go = GetGameObjectPtr();
+    Camera* camera = go != nullptr ? go->QueryComponent<Camera>() : nullptr;
+    if (camera == nullptr)
+        return nullptr;
+    const Vector3f v = camera->ScreenToViewportPoint(Vector3f(screenPosition.x, screenPosition.y, camera->GetNear()));
+    // Written so that a degenerate viewport's NaN misses too.
+    if (!(v.x >= 0.0f && v.x < 1.0f && v.y >= 0.0f && v.y < 1.0f))
+        return nullptr;
+    const Rectf cameraPixelRect = camera->GetScreenViewportRect();
+    const ScreenManager& screen = GetScreenManager();
+    const float x = v.x * static_cast<float>(screen.GetWidth());
+    const float y = v.y * static_cast<float>(screen.GetHeight());
+    // Layer 2 ("Ignore Raycast") is never hit.
+    const uint32_t mask = camera->GetCullingMask() & ~4u;
+    GUIElement* best = nullptr;
+    float bestZ = 0.0f;
+    for (int32_t id : GUIElementSet::Current())
+    {
+        GUIElement* element = PPtr<GUIElement>::FromInstanceID(id).Get();
+        GameObject* owner = element != nullptr ? element->GetGameObjectPtr() : nullptr;
+        if (owner == nullptr || (mask & (1u << owner->GetLayer())) == 0)
+            continue;
+        const Rectf r = element->GetScreenRect(cameraPixelRect);
+        if (!(r.x <= x && x < r.x + r.width && r.y <= y && y < r.y + r.height))
+            continue;
+        const float z = LocalZ(*element);
+        if (best == nullptr || z > bestZ)
+        {
+            best = element;
+            bestZ = z;
+        }
+    }
+    return best;
 }

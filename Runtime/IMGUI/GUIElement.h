@@ -3,10 +3,11 @@
 // and GUI textures derive from it) joins the process-wide element set while enabled; every camera
 // whose game object carries an enabled GUILayer draws the set on top of its image, ordered by the
 // local z of the elements' transforms (larger z on top), skipping elements whose layer the
-// camera's culling mask leaves out.
+// camera's culling mask leaves out. The same layer finds the element under a screen point.
 //
 //     GUIElementSet::Startup();                        // the GUILayer class's start-up does this
-//     layer->Render(camera.GetCullingMask(), context, camera.GetPixelRect());   // from the camera
+//     layer->Render(camera.GetCullingMask(), context, camera.GetScreenViewportRect());   // from the camera
+//     GUIElement* hit = layer->HitTest(Vector2f(mouseX, mouseY));                       // null: none
 //
 // Elements join and leave the set only through a pending list applied before each render, so
 // enabling or disabling elements while the set is walked never changes it. Main thread only.
@@ -14,6 +15,7 @@
 
 #include "Runtime/Core/Containers/DynamicArray.h"
 #include "Runtime/Core/Math/Rect.h"
+#include "Runtime/Core/Math/Vector2.h"
 #include "Runtime/Objects/Behaviour.h"
 
 struct PassApplyContext;
@@ -62,6 +64,13 @@ public:
     // The camera's GUI pass: the elements on layers of cullingMask, smaller local z first, with the
     // device's sRGB writes off meanwhile.
     void Render(uint32_t cullingMask, PassApplyContext& renderContext, const Rectf& cameraPixelRect);
+    // The element under a screen point (pixels of the camera's target, origin bottom-left) as the
+    // camera on the layer's game object sees it: null without that camera or outside its viewport;
+    // otherwise, of the elements on layers of the camera's culling mask (never layer 2) whose
+    // screen rectangle contains the point taken to screen size through the viewport, the one with
+    // the greatest local z (the lower instance id on equal z). Walks the set as it is: queued adds
+    // and removes are not applied.
+    GUIElement* HitTest(const Vector2f& screenPosition);
 
     template <class TransferFunction>
     void Transfer(TransferFunction& transfer) { Super::Transfer(transfer); }

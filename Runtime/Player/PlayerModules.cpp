@@ -9,7 +9,9 @@
 #include "Runtime/Player/PlayerLoop.h"
 #include "Runtime/Player/RendererAnimationServices.h"
 #include "Runtime/Player/ResourceManager.h"
+#include "Runtime/Player/TextMeshRendererHook.h"
 #include "Runtime/TextRendering/Font.h"
+#include "Runtime/TextRendering/TextMesh.h"
 #include "Runtime/TextRendering/TextRenderingModule.h"
 
 namespace
@@ -91,20 +93,22 @@ TextRendering::Font* BuiltinFont()
     return font != nullptr && font->Is<TextRendering::Font>() ? static_cast<TextRendering::Font*>(font) : nullptr;
 }
 
-// The text module publishes its interface, gets the built-in font and collects the laid-out text
-// cache once a frame (the text hook of stage 21).
+// The text module publishes its interface, gets the built-in font, hands text meshes to the mesh
+// renderers and collects the laid-out text cache once a frame (the text hook of stage 21).
 void InitializeTextRendering()
 {
     TextRendering::TextRenderingModuleInitialize();
     s_BuiltinFontLookedUp = false;
     s_BuiltinFontID = 0;
     TextRendering::SetBuiltinFontLookup(&BuiltinFont);
+    TextRenderingPrivate::SetTextMeshRendererHook(&HandTextMeshToMeshRenderer);
     PlayerLoopSlots[kPlayerLoopHookTextRendering] = &TextRendering::TextRenderingFrameCleanup;
 }
 
 void CleanupTextRendering()
 {
     PlayerLoopSlots[kPlayerLoopHookTextRendering] = nullptr;
+    TextRenderingPrivate::SetTextMeshRendererHook(nullptr);
     TextRendering::SetBuiltinFontLookup(nullptr);
     TextRendering::TextRenderingModuleCleanup();
 }

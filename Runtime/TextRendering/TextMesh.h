@@ -87,8 +87,9 @@ private:
 // The game object's mesh renderer as a text mesh uses it: the renderer gets `mesh` as its shared
 // mesh and, when `emptySlotMaterial` is given and the renderer's material list has a first entry
 // that holds no material, that entry gets it. Returns false when the game object has no mesh
-// renderer. Set by the mesh renderer's area at start-up; while unset the text keeps its mesh to
-// itself (it is still built, so a renderer set up later finds it current).
+// renderer. Set by the player when it starts the text module (it sees both areas); while unset
+// the text keeps its mesh to itself (it is still built, so a renderer set up later finds it
+// current).
 using TextMeshRendererHook = bool (*)(GameObject& gameObject, Mesh& mesh, Material* emptySlotMaterial);
 void SetTextMeshRendererHook(TextMeshRendererHook hook);
 }  // namespace TextRenderingPrivate

@@ -57,3 +57,4 @@
 #include "ScriptingAPI/Members/TextGeneratorMembers.h"
 #include "ScriptingAPI/Members/TextMeshMembers.h"
 #include "ScriptingAPI/Members/GUITextMembers.h"
+#include "ScriptingAPI/Members/GUILayerMembers.h"

@@ -1,8 +1,10 @@
-// GUI text and the GUI layer without a camera: the element set's queued adds and removes, the
-// layer's pass (local z order, the culling mask, sRGB writes off meanwhile and restored), the
-// placement a draw gets (pixel-correct snapping with the pixel offset, alignment shifts, the
-// transform-scaled mode), the screen rectangle, the missing default font reported, and the stored
-// form.
+// GUI text and the GUI layer: the element set's queued adds and removes, the layer's pass (local
+// z order, the culling mask, sRGB writes off meanwhile and restored), its hit test through a
+// camera (the topmost element on the camera's layers, never layer 2, nothing outside the
+// viewport or without a camera), the placement a draw gets (pixel-correct snapping with the pixel
+// offset, alignment shifts, the transform-scaled mode), the screen rectangle, the missing default
+// font reported, and the stored form.
+#include "Runtime/Camera/Camera.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/Objects/GameObjectUtility.h"
 #include "Runtime/Objects/ObjectDestruction.h"
@@ -48,6 +50,7 @@ protected:
         // The test's class list names the layer and the material without a factory: the real
         // classes register under ids of their own.
         RegisterClass(*GetTypeRegistry(), GUILayer::MakeRegistration(9092));
+        RegisterClass(*GetTypeRegistry(), Camera::MakeRegistration(9020));
         RegisterClass(*GetTypeRegistry(), Material::MakeRegistration(9021));
         InitializeTypes(*GetTypeRegistry());
         InitializeComponentRules();
@@ -93,6 +96,15 @@ protected:
         if (m_Layer == nullptr)
             m_Layer = Object::Produce<GUILayer>();
         return *m_Layer;
+    }
+
+    // A camera with a GUI layer over the viewport part of the 800 × 600 screen.
+    GUILayer& CameraLayer(const Rectf& viewport)
+    {
+        GameObject* go = CreateGameObjectWithComponents("Camera", {"Transform"});
+        m_Objects.push_back(go);
+        static_cast<Camera*>(AddComponentUnchecked(*go, Camera::GetClassTypeStatic()))->SetNormalizedViewportRect(viewport);
+        return *static_cast<GUILayer*>(AddComponentUnchecked(*go, GUILayer::GetClassTypeStatic()));
     }
 
     Material* FontMaterial()
@@ -266,4 +278,58 @@ TEST_F(GUITextTest, TheLayerDrawsByLocalZOnTheMasksLayersWithSRGBOff)
     EXPECT_EQ(TextRendering::TextMeshGeneratorCache::GetEntryCount(), entries + 1);   // only "hidden" is new
     (void)top;
     (void)bottom;
+}
+
+TEST_F(GUITextTest, TheHitTestFindsTheTopmostElementOnTheCamerasLayers)
+{
+    FontMaterial();
+    GUILayer& layer = CameraLayer(Rectf(0, 0, 1, 1));
+    GUIText& top = MakeText("top", 0.5f, 0.5f, 2.0f);
+    GUIText& bottom = MakeText("bottom", 0.5f, 0.5f, 1.0f);
+    GUIText& ignored = MakeText("ignored", 0.5f, 0.5f, 3.0f);
+    ignored.GetGameObject().SetLayer(2);
+    // Each text's rectangle starts at (400, 300 - height): (410, 295) is inside all three.
+    const Vector2f inside(410.0f, 295.0f);
+    ASSERT_GT(top.GetScreenRect(Rectf(0, 0, 800, 600)).width, 10.0f);
+    // The hit test walks the set as it is: the queued adds are not applied yet.
+    EXPECT_EQ(layer.HitTest(inside), nullptr);
+    GUIElementSet::Apply();
+    // Larger z wins; layer 2 is never hit, though it is drawn.
+    EXPECT_EQ(layer.HitTest(inside), &top);
+    PassApplyContext context;
+    layer.Render(~0u, context, Rectf(0, 0, 800, 600));
+    EXPECT_EQ(s_Drawn.size(), 3u);
+    // Outside every rectangle nothing is hit.
+    EXPECT_EQ(layer.HitTest(Vector2f(390.0f, 295.0f)), nullptr);
+    EXPECT_EQ(layer.HitTest(Vector2f(410.0f, 301.0f)), nullptr);
+
+    // A layer the camera's culling mask leaves out is not hit.
+    top.GetGameObject().SetLayer(5);
+    Camera& camera = *layer.GetGameObject().QueryComponent<Camera>();
+    camera.SetCullingMask(~(1u << 5));
+    EXPECT_EQ(layer.HitTest(inside), &bottom);
+    // On equal z the lower instance id stays.
+    static_cast<Transform*>(top.GetGameObject().GetTransform())->SetLocalPosition(Vector3f(0.5f, 0.5f, 1.0f));
+    camera.SetCullingMask(~0u);
+    GUIElement* first = top.GetInstanceID() < bottom.GetInstanceID() ? static_cast<GUIElement*>(&top) : &bottom;
+    EXPECT_EQ(layer.HitTest(inside), first);
+}
+
+TEST_F(GUITextTest, TheHitTestNeedsACameraAndAPointInsideItsViewport)
+{
+    FontMaterial();
+    GUIText& text = MakeText("half", 0.5f, 0.5f);
+    GUIElementSet::Apply();
+    // The left half of the screen: a point right of it hits nothing, though the text's
+    // rectangle (from x 400 on the whole screen) contains it.
+    GUILayer& layer = CameraLayer(Rectf(0, 0, 0.5f, 1));
+    EXPECT_EQ(layer.HitTest(Vector2f(410.0f, 295.0f)), nullptr);
+    EXPECT_EQ(layer.HitTest(Vector2f(-1.0f, 295.0f)), nullptr);
+    // Inside it, the viewport point is taken to the whole screen: x 205 of the half is x 410.
+    EXPECT_EQ(layer.HitTest(Vector2f(205.0f, 295.0f)), &text);
+    // A layer on a game object without a camera hits nothing.
+    EXPECT_EQ(Layer().HitTest(Vector2f(410.0f, 295.0f)), nullptr);
+    // A camera with an empty viewport hits nothing.
+    layer.GetGameObject().QueryComponent<Camera>()->SetNormalizedViewportRect(Rectf(0, 0, 0, 0));
+    EXPECT_EQ(layer.HitTest(Vector2f(0.0f, 0.0f)), nullptr);
 }
