@@ -48,6 +48,8 @@ void RegisterServerRequestTestScripts(cv::Image* image);
 void RegisterUserProfileTestScripts(cv::Image* image);
 // Its view factory of the view sequence tests (FieldSequenceTests.cpp).
 void RegisterFieldTestScripts(cv::Image* image);
+// Its receivers of the culling callbacks (CameraCullingBindingsTests.cpp).
+void RegisterCameraCullingTestScripts(cv::Image* image);
 
 class BindingsTest : public ::testing::Test
 {
