@@ -311,19 +311,22 @@ void Camera::Cull(const CullingRequest& request, CullResults& results)
     if (!IsValidToRender())
         return;
 
+    // The guard is up before "OnPreCull", so that a handler culling this camera again is refused
+    // instead of recursing without end.
+    m_IsCulling = true;
     const CameraManagerHooks* hooks = GetCameraManagerHooks();
     Camera* previousCamera = hooks != nullptr && hooks->getCurrentCamera != nullptr ? hooks->getCurrentCamera() : nullptr;
     SendOnPreCull(*this);
-    if (!IsActiveAndEnabled(*this) && (request.flags & kCullFlagForceEvenIfCameraIsNotActive) == 0)
-        return;
     if (hooks != nullptr && hooks->getCurrentCamera != nullptr && hooks->setCurrentCamera != nullptr &&
         hooks->getCurrentCamera() != previousCamera)
         hooks->setCurrentCamera(previousCamera);
-    // A pre-cull callback may also have made the camera unusable.
-    if (!IsValidToRender())
+    // A pre-cull callback may have disabled the camera or made it unusable.
+    if ((!IsActiveAndEnabled(*this) && (request.flags & kCullFlagForceEvenIfCameraIsNotActive) == 0) || !IsValidToRender())
+    {
+        m_IsCulling = false;
         return;
+    }
 
-    m_IsCulling = true;
     RendererScene& scene = GetRendererScene();
     if (!results.m_SceneLocked)
     {
