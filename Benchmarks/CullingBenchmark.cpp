@@ -5,6 +5,12 @@
 // of the same run (a block of eight cullings each). The argument is the job queue's worker count;
 // the counters are the medians in microseconds ("jobs_us", "plain_us") and "plain_over_jobs", the
 // plain loop's time over the jobs'.
+//
+// Camera culling: the same grid as 10,000 mesh renderers (unit cube mesh) seen by a camera at the
+// same place: Camera::CullWithFlags (the culling jobs, the per-type filter jobs, the callbacks)
+// and the render nodes of the visible renderers (GetOrCreateSharedRendererScene: the node jobs),
+// against the plain sphere-plane loop over the scene's same bounds, both in each iteration. The
+// argument is the worker count; the counters are as above, "nodes" the node count.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -12,10 +18,20 @@
 #include <cmath>
 #include <vector>
 
-#include "Benchmarks/BenchmarkMain.h"
+#include "Runtime/Camera/CullResults.h"
 #include "Runtime/Camera/RendererCullingJobs.h"
+#include "Runtime/Camera/RendererScene.h"
+#include "Runtime/Camera/SharedRendererScene.h"
 #include "Runtime/Camera/Tests/RendererCullingTestScene.h"
+#include "Runtime/Core/Allocator/MemoryManager.h"
+#include "Runtime/Core/Math/Rotations.h"
 #include "Runtime/Core/Threads/JobQueue.h"
+#include "Runtime/Core/Threads/Thread.h"
+#include "Runtime/Graphics/Tests/RendererTestClasses.h"
+#include "Runtime/Meshes/Mesh.h"
+#include "Runtime/Objects/GameObjectUtility.h"
+#include "Runtime/Objects/ObjectDestruction.h"
+#include "Runtime/Objects/Transform/Transform.h"
 
 namespace
 {
@@ -135,6 +151,113 @@ void BM_RendererCulling(benchmark::State& state)
     DestroyJobQueue();
 }
 BENCHMARK(BM_RendererCulling)->Arg(1)->Arg(2)->Arg(4)->Arg(8)->UseManualTime()->MinTime(1.0);
+
+// The grid as mesh renderers, and the camera of MakeView (looking down -z: turned about y).
+struct MeshGridScene
+{
+    MeshGridScene()
+    {
+        mesh = Object::Produce<Mesh>(MemLabel::BaseObject);
+        mesh->SetBounds(AABB(Vector3f(0, 0, 0), Vector3f(0.5f, 0.5f, 0.5f)));
+        for (int i = 0; i < kRenderers; ++i)
+        {
+            GameObject* go = CreateGameObjectWithComponents("Cube", {"Transform", "MeshFilter"});
+            static_cast<Transform*>(go->GetTransform())
+                ->SetPosition(Vector3f(2.0f * (i % kGridSide), 0.5f, -2.0f * (i / kGridSide)));
+            go->QueryComponent<MeshFilter>()->SetSharedMesh(PPtr<Mesh>(mesh));
+            AddComponentsByName(*go, {"MeshRenderer"});
+            objects.push_back(go);
+        }
+        GameObject* go = CreateGameObjectWithComponents("Camera", {"Transform", "Camera"});
+        static_cast<Transform*>(go->GetTransform())->SetPosition(Vector3f(100, 20, 10));
+        static_cast<Transform*>(go->GetTransform())->SetRotation(EulerToQuaternion(Vector3f(0, 3.14159265f, 0)));
+        objects.push_back(go);
+        camera = go->QueryComponent<Camera>();
+        camera->SetFieldOfView(60.0f);
+        camera->SetAspect(1.5f);
+        camera->SetNear(0.3f);
+        camera->SetFar(150.0f);
+    }
+    ~MeshGridScene()
+    {
+        for (GameObject* go : objects)
+            DestroyGameObjectHierarchy(*go);
+        DestroyObject(mesh);
+    }
+    Mesh* mesh = nullptr;
+    Camera* camera = nullptr;
+    std::vector<GameObject*> objects;
+};
+
+void BM_CameraCullingAndNodes(benchmark::State& state)
+{
+    const int32_t workers = static_cast<int32_t>(state.range(0));
+    CreateJobQueue(workers);
+    MeshGridScene scene;
+    std::vector<int32_t> plainIndices(kRenderers);
+    std::vector<double> jobTimes, plainTimes;
+    int32_t plainCount = 0;
+    uint32_t visible = 0;
+    size_t nodes = 0;
+    {
+        CullResults warm;   // the first cull brings the renderers' boxes into the scene
+        scene.camera->CullWithFlags(warm, 0);
+    }
+    using Clock = std::chrono::steady_clock;
+    constexpr int kRounds = 4;
+    for (auto _ : state)
+    {
+        const Clock::time_point start = Clock::now();
+        for (int round = 0; round < kRounds; ++round)
+        {
+            CullResults results;
+            scene.camera->CullWithFlags(results, 0);
+            SharedRendererScene* shared = results.GetOrCreateSharedRendererScene();
+            visible = results.GetVisibleList(kRendererSourceDynamic).count;
+            nodes = shared != nullptr ? shared->GetRenderNodeQueue().GetNodeCount() : 0;
+        }
+        const Clock::time_point jobsDone = Clock::now();
+        // The plain loop reads the same boxes, in the same planes.
+        RendererScene& rendererScene = GetRendererScene();
+        CullingParameters params;
+        scene.camera->FillCullingParameters(params);
+        for (int round = 0; round < kRounds; ++round)
+        {
+            plainCount = PlainSphereCull(params, rendererScene.GetDynamicBounds(), static_cast<int32_t>(rendererScene.GetDynamicCount()),
+                                         plainIndices.data());
+            benchmark::DoNotOptimize(plainIndices.data());
+        }
+        const Clock::time_point plainDone = Clock::now();
+        const double jobSeconds = std::chrono::duration<double>(jobsDone - start).count() / kRounds;
+        state.SetIterationTime(jobSeconds);
+        jobTimes.push_back(jobSeconds * 1e6);
+        plainTimes.push_back(std::chrono::duration<double>(plainDone - jobsDone).count() / kRounds * 1e6);
+    }
+    const double jobs = Median(jobTimes), plain = Median(plainTimes);
+    state.counters["jobs_us"] = jobs;
+    state.counters["plain_us"] = plain;
+    state.counters["plain_over_jobs"] = jobs > 0.0 ? plain / jobs : 0.0;
+    state.counters["visible"] = visible;
+    state.counters["visible_plain"] = plainCount;
+    state.counters["nodes"] = static_cast<double>(nodes);
+    DestroyJobQueue();
+}
+BENCHMARK(BM_CameraCullingAndNodes)->Arg(1)->Arg(2)->Arg(4)->Arg(8)->UseManualTime()->MinTime(1.0);
 }  // namespace
 
-int main(int argc, char** argv) { return RunEngineBenchmarks(argc, argv); }
+int main(int argc, char** argv)
+{
+    Thread::SetMainThreadID(Thread::CurrentThreadID());
+    GetMemoryManager().AttachMainThread();
+    StartRendererObjectModel({}, true, true);
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    StopObjectModel();
+    Object::CleanupObjectModel();
+    GetMemoryManager().RunFrameMaintenance(true);
+    GetMemoryManager().DetachThread();
+    return 0;
+}
