@@ -273,3 +273,37 @@ TEST_F(CameraCullingTest, GuardsRefuseRecursiveAndInvalidCameras)
     }
     EXPECT_EQ(log.Count(), 1u);
 }
+
+TEST_F(CameraCullingTest, OneTwoAndEightWorkersGiveTheSameListsAndNodes)
+{
+    FillScene(3000);
+    Camera& camera = Make();
+    camera.SetFar(60.0f);
+    std::vector<int32_t> firstList, firstWillRender;
+    size_t firstNodes = 0;
+    for (int32_t workers : {1, 2, 8})
+    {
+        DestroyJobQueue();
+        CreateJobQueue(workers);
+        CullResults results;
+        camera.CullWithFlags(results, 0);
+        ASSERT_TRUE(results.IsCullingDone());
+        const VisibleRendererList& list = results.GetVisibleList(kRendererSourceDynamic);
+        const std::vector<int32_t> indices(list.indices, list.indices + list.count);
+        std::vector<int32_t> willRender;
+        for (const VisibleNodeReference& ref : results.GetWillRenderList())
+            willRender.push_back(ref.index);
+        const size_t nodes = results.GetOrCreateSharedRendererScene()->GetRenderNodeQueue().GetNodeCount();
+        if (workers == 1)
+        {
+            firstList = indices;
+            firstWillRender = willRender;
+            firstNodes = nodes;
+            EXPECT_GT(indices.size(), 1000u);   // several culling and filter jobs
+            continue;
+        }
+        EXPECT_EQ(indices, firstList) << workers;
+        EXPECT_EQ(willRender, firstWillRender) << workers;
+        EXPECT_EQ(nodes, firstNodes) << workers;
+    }
+}
