@@ -101,6 +101,31 @@ double Median(std::vector<double>& values)
     return values.empty() ? 0.0 : values[values.size() / 2];
 }
 
+// One iteration's block of rounds: the jobs from start to jobsDone (the manual time), the plain
+// loop from jobsDone to plainDone, per round in microseconds.
+using Clock = std::chrono::steady_clock;
+struct RoundTimes
+{
+    std::vector<double> jobs, plain;
+
+    void Add(benchmark::State& state, Clock::time_point start, Clock::time_point jobsDone, Clock::time_point plainDone,
+             int rounds)
+    {
+        const double jobSeconds = std::chrono::duration<double>(jobsDone - start).count() / rounds;
+        state.SetIterationTime(jobSeconds);
+        jobs.push_back(jobSeconds * 1e6);
+        plain.push_back(std::chrono::duration<double>(plainDone - jobsDone).count() / rounds * 1e6);
+    }
+    // The medians and their ratio as counters.
+    void Report(benchmark::State& state)
+    {
+        const double j = Median(jobs), p = Median(plain);
+        state.counters["jobs_us"] = j;
+        state.counters["plain_us"] = p;
+        state.counters["plain_over_jobs"] = j > 0.0 ? p / j : 0.0;
+    }
+};
+
 void BM_RendererCulling(benchmark::State& state)
 {
     const int32_t workers = static_cast<int32_t>(state.range(0));
@@ -115,9 +140,8 @@ void BM_RendererCulling(benchmark::State& state)
     VisibleRendererList lists[kRendererSourceCount];
     lists[kRendererSourceDynamic].indices = jobIndices.data();
 
-    std::vector<double> jobTimes, plainTimes;
+    RoundTimes times;
     int32_t plainCount = 0;
-    using Clock = std::chrono::steady_clock;
     // Each iteration culls a block of kRounds with the jobs, then the same with the plain loop, so
     // that the workers stay awake through the block as they do through a frame's cameras.
     constexpr int kRounds = 8;
@@ -136,16 +160,9 @@ void BM_RendererCulling(benchmark::State& state)
             plainCount = PlainSphereCull(params, scene.bounds.data(), kRenderers, plainIndices.data());
             benchmark::DoNotOptimize(plainIndices.data());
         }
-        const Clock::time_point plainDone = Clock::now();
-        const double jobSeconds = std::chrono::duration<double>(jobsDone - start).count() / kRounds;
-        state.SetIterationTime(jobSeconds);
-        jobTimes.push_back(jobSeconds * 1e6);
-        plainTimes.push_back(std::chrono::duration<double>(plainDone - jobsDone).count() / kRounds * 1e6);
+        times.Add(state, start, jobsDone, Clock::now(), kRounds);
     }
-    const double jobs = Median(jobTimes), plain = Median(plainTimes);
-    state.counters["jobs_us"] = jobs;
-    state.counters["plain_us"] = plain;
-    state.counters["plain_over_jobs"] = jobs > 0.0 ? plain / jobs : 0.0;
+    times.Report(state);
     state.counters["visible"] = lists[kRendererSourceDynamic].count;
     state.counters["visible_plain"] = plainCount;
     DestroyJobQueue();
@@ -195,7 +212,7 @@ void BM_CameraCullingAndNodes(benchmark::State& state)
     CreateJobQueue(workers);
     MeshGridScene scene;
     std::vector<int32_t> plainIndices(kRenderers);
-    std::vector<double> jobTimes, plainTimes;
+    RoundTimes times;
     int32_t plainCount = 0;
     uint32_t visible = 0;
     size_t nodes = 0;
@@ -203,7 +220,6 @@ void BM_CameraCullingAndNodes(benchmark::State& state)
         CullResults warm;   // the first cull brings the renderers' boxes into the scene
         scene.camera->CullWithFlags(warm, 0);
     }
-    using Clock = std::chrono::steady_clock;
     constexpr int kRounds = 4;
     for (auto _ : state)
     {
@@ -227,16 +243,9 @@ void BM_CameraCullingAndNodes(benchmark::State& state)
                                          plainIndices.data());
             benchmark::DoNotOptimize(plainIndices.data());
         }
-        const Clock::time_point plainDone = Clock::now();
-        const double jobSeconds = std::chrono::duration<double>(jobsDone - start).count() / kRounds;
-        state.SetIterationTime(jobSeconds);
-        jobTimes.push_back(jobSeconds * 1e6);
-        plainTimes.push_back(std::chrono::duration<double>(plainDone - jobsDone).count() / kRounds * 1e6);
+        times.Add(state, start, jobsDone, Clock::now(), kRounds);
     }
-    const double jobs = Median(jobTimes), plain = Median(plainTimes);
-    state.counters["jobs_us"] = jobs;
-    state.counters["plain_us"] = plain;
-    state.counters["plain_over_jobs"] = jobs > 0.0 ? plain / jobs : 0.0;
+    times.Report(state);
     state.counters["visible"] = visible;
     state.counters["visible_plain"] = plainCount;
     state.counters["nodes"] = static_cast<double>(nodes);
