@@ -244,6 +244,7 @@ class Camera final : public Behaviour
 {
 public:
     using CameraCallback = cv::Delegate<void(Camera*)>;
+    // A process global: the collector scans static data, so the handler stays alive while set.
     static inline CameraCallback* onPreCull = nullptr;
 #include "ScriptingAPI/Members/CameraMembers.h"
     static void FireOnPreCull(Camera* camera)
@@ -251,7 +252,7 @@ public:
         if (onPreCull != nullptr)
             onPreCull->Invoke(camera);
     }
-    CV_CLASS(Camera, Behaviour, CV_BUILDER(cvBuilder.StaticField("onPreCull", &onPreCull)), CV_METHODS(FireOnPreCull));
+    CV_CLASS(Camera, Behaviour, CV_METHODS(FireOnPreCull));
 };
 
 // Rendering operations that work on whole textures. CopyTexture copies on the device and keeps
