@@ -5,6 +5,12 @@
 // of the same run (a block of eight cullings each). The argument is the job queue's worker count;
 // the counters are the medians in microseconds ("jobs_us", "plain_us") and "plain_over_jobs", the
 // plain loop's time over the jobs'.
+//
+// Camera culling: the same grid as 10,000 mesh renderers (unit cube mesh) seen by a camera at the
+// same place: Camera::CullWithFlags (the culling jobs, the per-type filter jobs, the callbacks)
+// and the render nodes of the visible renderers (GetOrCreateSharedRendererScene: the node jobs),
+// against the plain sphere-plane loop over the scene's same bounds, both in each iteration. The
+// argument is the worker count; the counters are as above, "nodes" the node count.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -12,10 +18,20 @@
 #include <cmath>
 #include <vector>
 
-#include "Benchmarks/BenchmarkMain.h"
+#include "Runtime/Camera/CullResults.h"
 #include "Runtime/Camera/RendererCullingJobs.h"
+#include "Runtime/Camera/RendererScene.h"
+#include "Runtime/Camera/SharedRendererScene.h"
 #include "Runtime/Camera/Tests/RendererCullingTestScene.h"
+#include "Runtime/Core/Allocator/MemoryManager.h"
+#include "Runtime/Core/Math/Rotations.h"
 #include "Runtime/Core/Threads/JobQueue.h"
+#include "Runtime/Core/Threads/Thread.h"
+#include "Runtime/Graphics/Tests/RendererTestClasses.h"
+#include "Runtime/Meshes/Mesh.h"
+#include "Runtime/Objects/GameObjectUtility.h"
+#include "Runtime/Objects/ObjectDestruction.h"
+#include "Runtime/Objects/Transform/Transform.h"
 
 namespace
 {
@@ -85,6 +101,31 @@ double Median(std::vector<double>& values)
     return values.empty() ? 0.0 : values[values.size() / 2];
 }
 
+// One iteration's block of rounds: the jobs from start to jobsDone (the manual time), the plain
+// loop from jobsDone to plainDone, per round in microseconds.
+using Clock = std::chrono::steady_clock;
+struct RoundTimes
+{
+    std::vector<double> jobs, plain;
+
+    void Add(benchmark::State& state, Clock::time_point start, Clock::time_point jobsDone, Clock::time_point plainDone,
+             int rounds)
+    {
+        const double jobSeconds = std::chrono::duration<double>(jobsDone - start).count() / rounds;
+        state.SetIterationTime(jobSeconds);
+        jobs.push_back(jobSeconds * 1e6);
+        plain.push_back(std::chrono::duration<double>(plainDone - jobsDone).count() / rounds * 1e6);
+    }
+    // The medians and their ratio as counters.
+    void Report(benchmark::State& state)
+    {
+        const double j = Median(jobs), p = Median(plain);
+        state.counters["jobs_us"] = j;
+        state.counters["plain_us"] = p;
+        state.counters["plain_over_jobs"] = j > 0.0 ? p / j : 0.0;
+    }
+};
+
 void BM_RendererCulling(benchmark::State& state)
 {
     const int32_t workers = static_cast<int32_t>(state.range(0));
@@ -99,9 +140,8 @@ void BM_RendererCulling(benchmark::State& state)
     VisibleRendererList lists[kRendererSourceCount];
     lists[kRendererSourceDynamic].indices = jobIndices.data();
 
-    std::vector<double> jobTimes, plainTimes;
+    RoundTimes times;
     int32_t plainCount = 0;
-    using Clock = std::chrono::steady_clock;
     // Each iteration culls a block of kRounds with the jobs, then the same with the plain loop, so
     // that the workers stay awake through the block as they do through a frame's cameras.
     constexpr int kRounds = 8;
@@ -120,21 +160,113 @@ void BM_RendererCulling(benchmark::State& state)
             plainCount = PlainSphereCull(params, scene.bounds.data(), kRenderers, plainIndices.data());
             benchmark::DoNotOptimize(plainIndices.data());
         }
-        const Clock::time_point plainDone = Clock::now();
-        const double jobSeconds = std::chrono::duration<double>(jobsDone - start).count() / kRounds;
-        state.SetIterationTime(jobSeconds);
-        jobTimes.push_back(jobSeconds * 1e6);
-        plainTimes.push_back(std::chrono::duration<double>(plainDone - jobsDone).count() / kRounds * 1e6);
+        times.Add(state, start, jobsDone, Clock::now(), kRounds);
     }
-    const double jobs = Median(jobTimes), plain = Median(plainTimes);
-    state.counters["jobs_us"] = jobs;
-    state.counters["plain_us"] = plain;
-    state.counters["plain_over_jobs"] = jobs > 0.0 ? plain / jobs : 0.0;
+    times.Report(state);
     state.counters["visible"] = lists[kRendererSourceDynamic].count;
     state.counters["visible_plain"] = plainCount;
     DestroyJobQueue();
 }
 BENCHMARK(BM_RendererCulling)->Arg(1)->Arg(2)->Arg(4)->Arg(8)->UseManualTime()->MinTime(1.0);
+
+// The grid as mesh renderers, and the camera of MakeView (looking down -z: turned about y).
+struct MeshGridScene
+{
+    MeshGridScene()
+    {
+        mesh = Object::Produce<Mesh>(MemLabel::BaseObject);
+        mesh->SetBounds(AABB(Vector3f(0, 0, 0), Vector3f(0.5f, 0.5f, 0.5f)));
+        for (int i = 0; i < kRenderers; ++i)
+        {
+            GameObject* go = CreateGameObjectWithComponents("Cube", {"Transform", "MeshFilter"});
+            static_cast<Transform*>(go->GetTransform())
+                ->SetPosition(Vector3f(2.0f * (i % kGridSide), 0.5f, -2.0f * (i / kGridSide)));
+            go->QueryComponent<MeshFilter>()->SetSharedMesh(PPtr<Mesh>(mesh));
+            AddComponentsByName(*go, {"MeshRenderer"});
+            objects.push_back(go);
+        }
+        GameObject* go = CreateGameObjectWithComponents("Camera", {"Transform", "Camera"});
+        static_cast<Transform*>(go->GetTransform())->SetPosition(Vector3f(100, 20, 10));
+        static_cast<Transform*>(go->GetTransform())->SetRotation(EulerToQuaternion(Vector3f(0, 3.14159265f, 0)));
+        objects.push_back(go);
+        camera = go->QueryComponent<Camera>();
+        camera->SetFieldOfView(60.0f);
+        camera->SetAspect(1.5f);
+        camera->SetNear(0.3f);
+        camera->SetFar(150.0f);
+    }
+    ~MeshGridScene()
+    {
+        for (GameObject* go : objects)
+            DestroyGameObjectHierarchy(*go);
+        DestroyObject(mesh);
+    }
+    Mesh* mesh = nullptr;
+    Camera* camera = nullptr;
+    std::vector<GameObject*> objects;
+};
+
+void BM_CameraCullingAndNodes(benchmark::State& state)
+{
+    const int32_t workers = static_cast<int32_t>(state.range(0));
+    CreateJobQueue(workers);
+    MeshGridScene scene;
+    std::vector<int32_t> plainIndices(kRenderers);
+    RoundTimes times;
+    int32_t plainCount = 0;
+    uint32_t visible = 0;
+    size_t nodes = 0;
+    {
+        CullResults warm;   // the first cull brings the renderers' boxes into the scene
+        scene.camera->CullWithFlags(warm, 0);
+    }
+    constexpr int kRounds = 4;
+    for (auto _ : state)
+    {
+        const Clock::time_point start = Clock::now();
+        for (int round = 0; round < kRounds; ++round)
+        {
+            CullResults results;
+            scene.camera->CullWithFlags(results, 0);
+            SharedRendererScene* shared = results.GetOrCreateSharedRendererScene();
+            visible = results.GetVisibleList(kRendererSourceDynamic).count;
+            nodes = shared != nullptr ? shared->GetRenderNodeQueue().GetNodeCount() : 0;
+        }
+        const Clock::time_point jobsDone = Clock::now();
+        // The plain loop reads the same boxes, in the same planes.
+        RendererScene& rendererScene = GetRendererScene();
+        CullingParameters params;
+        scene.camera->FillCullingParameters(params);
+        for (int round = 0; round < kRounds; ++round)
+        {
+            plainCount = PlainSphereCull(params, rendererScene.GetDynamicBounds(), static_cast<int32_t>(rendererScene.GetDynamicCount()),
+                                         plainIndices.data());
+            benchmark::DoNotOptimize(plainIndices.data());
+        }
+        times.Add(state, start, jobsDone, Clock::now(), kRounds);
+    }
+    times.Report(state);
+    state.counters["visible"] = visible;
+    state.counters["visible_plain"] = plainCount;
+    state.counters["nodes"] = static_cast<double>(nodes);
+    DestroyJobQueue();
+}
+BENCHMARK(BM_CameraCullingAndNodes)->Arg(1)->Arg(2)->Arg(4)->Arg(8)->UseManualTime()->MinTime(1.0);
 }  // namespace
 
-int main(int argc, char** argv) { return RunEngineBenchmarks(argc, argv); }
+int main(int argc, char** argv)
+{
+    Thread::SetMainThreadID(Thread::CurrentThreadID());
+    GetMemoryManager().AttachMainThread();
+    StartRendererObjectModel({}, true, true);
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    StopObjectModel();
+    Object::CleanupObjectModel();
+    GetMemoryManager().RunFrameMaintenance(true);
+    GetMemoryManager().DetachThread();
+    return 0;
+}

@@ -239,11 +239,21 @@ public:
 // the screen or of its target texture, the layers it sees and its order among cameras, and the
 // conversions between world, screen (pixels, origin bottom-left, z the depth in front) and
 // viewport (0..1 over the camera's pixel rectangle) space.
+// onPreCull runs, with the camera, each time a camera is about to cull (the engine calls
+// FireOnPreCull after the camera's game object had its "OnPreCull" message).
 class Camera final : public Behaviour
 {
 public:
+    using CameraCallback = cv::Delegate<void(Camera*)>;
+    // A process global: the collector scans static data, so the handler stays alive while set.
+    static inline CameraCallback* onPreCull = nullptr;
 #include "ScriptingAPI/Members/CameraMembers.h"
-    CV_CLASS(Camera, Behaviour);
+    static void FireOnPreCull(Camera* camera)
+    {
+        if (onPreCull != nullptr)
+            onPreCull->Invoke(camera);
+    }
+    CV_CLASS(Camera, Behaviour, CV_METHODS(FireOnPreCull));
 };
 
 // Rendering operations that work on whole textures. CopyTexture copies on the device and keeps

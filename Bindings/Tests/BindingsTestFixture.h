@@ -48,6 +48,8 @@ void RegisterServerRequestTestScripts(cv::Image* image);
 void RegisterUserProfileTestScripts(cv::Image* image);
 // Its view factory of the view sequence tests (FieldSequenceTests.cpp).
 void RegisterFieldTestScripts(cv::Image* image);
+// Its receivers of the culling callbacks (CameraCullingBindingsTests.cpp).
+void RegisterCameraCullingTestScripts(cv::Image* image);
 
 class BindingsTest : public ::testing::Test
 {
@@ -61,10 +63,13 @@ protected:
             SetAssetBundleClassRegistration(&AssetBundle::MakeRegistration);
             RegisterPlayerClasses(*GetTypeRegistry());
             InitializeTypes(*GetTypeRegistry());
-            CallInitializeClassCallbacks(*GetTypeRegistry());
-            Object::InitializeObjectModel();
+            // The player's order: messages numbered, the classes register their handlers, then
+            // the handler tables are built (so that engine messages reach components and scripts).
             RegisterBuiltinMessages();
             MessageHandler::Get().InitializeMessages(GetTypeRegistry(), GetObjectClassType());
+            CallInitializeClassCallbacks(*GetTypeRegistry());
+            MessageHandler::Get().InitializeClasses();
+            Object::InitializeObjectModel();
             static constexpr cv::ModuleEntry kModules[] = {
                 {"VexraEngine.dll", "VexraEngine", &RegisterEngineScriptingClasses},
                 {"Game.dll", "Game", &RegisterBindingsTestScripts},

@@ -1,5 +1,6 @@
 // VexraEngine.CullingGroup through its internal calls: the sample's watcher of 1,000 spheres told
-// of every visibility and band change while a camera turns (planes from a glm view-projection),
+// of every visibility and band change while a real camera turns and culls (checked against a glm
+// view-projection's planes),
 // Dispose twice, the finaliser's report and disposal, and the errors of bad indices, counts and a
 // disposed group.
 #include <cmath>
@@ -9,7 +10,10 @@
 #include <glm/gtc/matrix_transform.hpp>
 
 #include "Bindings/Tests/BindingsTestFixture.h"
+#include "Runtime/Camera/Camera.h"
+#include "Runtime/Camera/CullResults.h"
 #include "Runtime/Camera/CullingGroup.h"
+#include "Runtime/Core/Math/Rotations.h"
 #include "Runtime/Core/Startup/InitCleanup.h"
 #include "Runtime/Mono/MonoBehaviour.h"
 
@@ -68,11 +72,16 @@ protected:
 
 TEST_F(CullingGroupBindingsTest, TheSampleWatcherHearsOfEveryChangeWhileTheCameraTurns)
 {
-    MonoBehaviour* cameraBehaviour = nullptr;
-    // A behaviour stands in for the camera: the group knows its camera by identity only.
-    AddScript<Sample::Spinner>(MakeGameObject("Camera"), &cameraBehaviour);
+    // A real camera at the origin with the oracle's projection; it turns and culls.
+    GameObject* cameraObject = CreateGameObjectWithComponents("Camera", {"Transform", "Camera"});
+    m_Made.push_back(cameraObject->GetInstanceID());
+    Camera* cameraBehaviour = cameraObject->QueryComponent<Camera>();
+    cameraBehaviour->SetFieldOfView(60.0f);
+    cameraBehaviour->SetAspect(1.5f);
+    cameraBehaviour->SetNear(0.3f);
+    cameraBehaviour->SetFar(100.0f);
     auto* watcher = AddScript<Sample::CullingWatcher>(MakeGameObject("Watcher"));
-    watcher->targetCamera = static_cast<VexraEngine::Behaviour*>(Wrap(cameraBehaviour));
+    watcher->targetCamera = static_cast<VexraEngine::Camera*>(Wrap(cameraBehaviour));
     LogCapture log;
     watcher->Start();
     ASSERT_NE(watcher->group, nullptr);
@@ -82,10 +91,22 @@ TEST_F(CullingGroupBindingsTest, TheSampleWatcherHearsOfEveryChangeWhileTheCamer
 
     std::vector<uint8_t> before(1000, 0);
     int32_t expectVisible = 0, expectBecame = 0, expectLost = 0, expectBands = 0, lines = 0;
-    for (glm::vec3 target : {glm::vec3(0, 0, 1), glm::vec3(1, 0, 0), glm::vec3(-1, 0, -1), glm::vec3(-1, 0, -1)})
+    // Yaw about +y turns the camera's +z toward each target.
+    const struct
     {
-        const std::vector<Plane> planes = PlanesLookingAt(target);
-        CullCullingGroups(CullingGroupCullParams{planes.data(), 6, cameraBehaviour->GetInstanceID()});
+        glm::vec3 target;
+        float yawDegrees;
+    } turns[] = {{glm::vec3(0, 0, 1), 0.0f}, {glm::vec3(1, 0, 0), 90.0f}, {glm::vec3(-1, 0, -1), -135.0f},
+                 {glm::vec3(-1, 0, -1), -135.0f}};
+    for (const auto& turn : turns)
+    {
+        const std::vector<Plane> planes = PlanesLookingAt(turn.target);
+        TransformOf(cameraObject).SetRotation(EulerToQuaternion(Vector3f(0, turn.yawDegrees * 3.14159265f / 180.0f, 0)));
+        {
+            CullResults results;
+            cameraBehaviour->CullWithFlags(results, 0);
+            ASSERT_TRUE(results.IsCullingDone());
+        }
         // Brute force over the same spheres: the sphere test and the bands by distance.
         const VexraEngine::BoundingSphere* spheres = &(*watcher->spheres)[0];
         bool changed = false;

@@ -55,6 +55,7 @@ void RegisterBindingsTestScripts(cv::Image* image)
     RegisterServerRequestTestScripts(image);
     RegisterUserProfileTestScripts(image);
     RegisterFieldTestScripts(image);
+    RegisterCameraCullingTestScripts(image);
     Game::RegisterDeviceClasses(image);
 }
 

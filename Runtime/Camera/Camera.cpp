@@ -88,6 +88,7 @@ bool QueryCurrentRenderingCamera(RenderingCameraViewport& out)
 }  // namespace
 
 void SetCameraManagerHooks(const CameraManagerHooks* hooks) { gManagerHooks = hooks; }
+const CameraManagerHooks* GetCameraManagerHooks() { return gManagerHooks; }
 
 RectInt RoundRectToPixels(const Rectf& r)
 {

@@ -39,7 +39,10 @@
 #include "Runtime/Serialize/StreamingInfo.h"
 
 class Camera;
+class CullResults;
 class GfxDevice;
+struct CullingParameters;
+struct Plane;
 class RenderTexture;
 class Shader;
 
@@ -50,8 +53,12 @@ struct CameraManagerHooks
     void (*removeCamera)(Camera& camera);
     // The camera the render manager is rendering with now (null outside a render).
     Camera* (*getCurrentCamera)();
+    // Makes camera the current one again (culling restores it when a pre-cull callback changed
+    // it); null: the current camera is not restored.
+    void (*setCurrentCamera)(Camera* camera);
 };
 void SetCameraManagerHooks(const CameraManagerHooks* hooks);
+const CameraManagerHooks* GetCameraManagerHooks();
 
 // The integer pixel rectangle of a float one: x = floor(r.x + 0.5) (toward zero for values >= 0, negative ones less 0.99999994 first), y
 // likewise; width = the unsigned truncation of r.x + r.width + 0.5 less x (0 for a negative sum).
@@ -274,6 +281,28 @@ public:
     // (+z forward): bottom-left, top-left, top-right, bottom-right. eye 2 is mono.
     void CalculateFrustumCorners(const Rectf& rect, float distance, int32_t eye, Vector3f out[4]);
     float GetFarPlaneWorldWidth();
+
+    // --- Culling (CameraCulling.cpp; the request and results records are in CullResults.h) ---
+    // Flags 5 (explicit render: even when disabled, with lights), 7 with occlusion culling; a
+    // replacement shader's tag becomes a tag id. Then Cull.
+    void CullForStandaloneRender(CullResults& results, Shader* replacementShader, const core::string& replacementTag);
+    // Flags extraFlags | 4, or | 6 with occlusion culling. Then Cull.
+    void CullWithFlags(CullResults& results, uint32_t extraFlags);
+    // Culls the renderer scene for this camera into results (see CullResults.h for the steps). A
+    // camera already culling logs "Recursive culling with the same camera is not possible." and
+    // returns; an invalid camera, or one a pre-cull callback disabled without request bit 0,
+    // leaves results.IsCullingDone() false.
+    void Cull(const struct CullingRequest& request, CullResults& results);
+    // Position, culling matrix, the six planes, mask, per-layer distances and the LOD values.
+    void FillCullingParameters(CullingParameters& params);
+    // The six planes of matrix; with an implicit world-to-camera matrix or forceExact, near and
+    // far exact from the transform with farDistance as the far distance. baseTerm: the far
+    // plane's distance term less farDistance.
+    void CalculateCullingPlanes(Plane planes[6], const Matrix4x4f& matrix, float& baseTerm, bool forceExact,
+                                float farDistance);
+    // The camera's path, the active tier's for -1; a deferred path (2, 3) needs device support,
+    // a perspective camera and no oblique projection, else 1.
+    int32_t CalculateRenderingPath();
 
     // --- Rendering constants ---
     // "_WorldSpaceCameraPos", "_ProjectionParams", "_ScreenParams", "_ZBufferParams",

@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <new>
 
+#include "Runtime/Camera/CullResults.h"
 #include "Runtime/Camera/RenderNodeQueue.h"
+#include "Runtime/Camera/RendererScene.h"
 #include "Runtime/Graphics/RendererTransformSync.h"
 #include "Runtime/Objects/BuiltinMessages.h"
 #include "Runtime/Objects/MessageData.h"
@@ -104,6 +106,13 @@ void PrepareMeshNode(RenderNodePrepareJob& job, const SceneNode& entry)
             DeferRenderNodePrepare(job);
     }
 }
+
+// Before a camera culls: the renderers' boxes in the scene follow their transforms.
+void UpdateRendererTransformsForCulling()
+{
+    if (RendererTransformSync* sync = RendererTransformSync::Get())
+        sync->Update(GetRendererScene());
+}
 }  // namespace
 
 void SetMeshRenderNodeDrawCallbacks(RenderNodeDrawOneCallback drawOne, RenderNodeDrawBatchCallback drawBatch)
@@ -141,6 +150,10 @@ void MeshRenderer::InitializeClass()
     handler.RegisterMessageCallback(GetClassTypeStatic(), kOnDidModifyMesh, &OnMeshChanged, nullptr);
     handler.RegisterMessageCallback(GetClassTypeStatic(), kOnDidModifyMeshDelete, &OnMeshDeleted, nullptr);
     RegisterRendererTypeCallbacks(kRendererMesh, &PrepareMeshRenderNodesOnMainThread, &PrepareMeshRenderNodesInJob);
+    RegisterRendererTypeCullingCallbacks(kRendererMesh, &UpdateRendererTransformsForCulling, nullptr);
+    // The class list may initialise this class before the renderer base, which makes the sync:
+    // make it here, so that mesh renderers always get their transform system.
+    RendererTransformSync::Create();
     if (RendererTransformSync* sync = RendererTransformSync::Get())
         sync->RegisterType(kRendererMesh, &RendererTransformSync::StandardHandler, &RendererTransformSync::CreateBatchJobData,
                            &RendererTransformSync::CreateSingleJobData, &RendererTransformSync::DestroyJobData);
@@ -149,6 +162,7 @@ void MeshRenderer::InitializeClass()
 void MeshRenderer::CleanupClass()
 {
     RegisterRendererTypeCallbacks(kRendererMesh, nullptr, nullptr);
+    RegisterRendererTypeCullingCallbacks(kRendererMesh, nullptr, nullptr);
 }
 
 void MeshRenderer::OnMeshChanged(Object* receiver, int32_t, MessageData&)

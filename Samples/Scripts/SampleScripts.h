@@ -89,7 +89,7 @@ class CullingWatcher final : public VexraEngine::MonoBehaviour
 {
 public:
     int32_t sphereCount = 1000;
-    VexraEngine::Behaviour* targetCamera = nullptr;   // the camera the group reports for
+    VexraEngine::Camera* targetCamera = nullptr;   // the camera the group reports for
     VexraEngine::CullingGroup* group = nullptr;
     cv::Array<VexraEngine::BoundingSphere>* spheres = nullptr;
     // What the culls reported so far, and what the last report line said.

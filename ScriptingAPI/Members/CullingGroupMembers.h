@@ -12,7 +12,7 @@ VEXRA_METHOD(CullingGroup, void, SetBoundingSphereCount, (int32_t), "(System.Int
 VEXRA_METHOD(CullingGroup, void, SetBoundingDistances, (cv::Array<float>*), "(System.Single[])")
 VEXRA_INTERNAL_CALL(CullingGroup, void, SetDistanceReferencePoint_InternalVector3, (Vector3f), "(VexraEngine.CullingGroup,VexraEngine.Vector3&)")
 VEXRA_METHOD(CullingGroup, void, SetDistanceReferencePoint_InternalTransform, (VexraEngine::Transform*), "(VexraEngine.Transform)")
-VEXRA_PROPERTY(CullingGroup, VexraEngine::Behaviour*, targetCamera, "VexraEngine.Camera")
+VEXRA_PROPERTY(CullingGroup, VexraEngine::Camera*, targetCamera, "VexraEngine.Camera")
 VEXRA_METHOD(CullingGroup, bool, IsVisible, (int32_t), "(System.Int32)")
 VEXRA_METHOD(CullingGroup, int32_t, GetDistance, (int32_t), "(System.Int32)")
 #undef VEXRA_ROWS_NAMESPACE

@@ -5,6 +5,7 @@
 #include <initializer_list>
 #include <vector>
 
+#include "Runtime/Camera/Camera.h"
 #include "Runtime/Graphics/MeshFilter.h"
 #include "Runtime/Graphics/MeshRenderer.h"
 #include "Runtime/Graphics/Renderer.h"
@@ -28,8 +29,10 @@ inline void RegisterMeshTestRendererType(RendererTransformHandler handler = &Ren
                                                &RendererTransformSync::DestroyJobData);
 }
 
-// withMeshClasses: MeshFilter, MeshRenderer and Mesh are made by their classes too.
-inline void StartRendererObjectModel(std::initializer_list<ClassListEntry> classes, bool withMeshClasses = false)
+// withMeshClasses: MeshFilter, MeshRenderer and Mesh are made by their classes too; withCamera:
+// the camera too.
+inline void StartRendererObjectModel(std::initializer_list<ClassListEntry> classes, bool withMeshClasses = false,
+                                     bool withCamera = false)
 {
     static std::vector<ClassListEntry> entries;
     static std::vector<ClassType> records;
@@ -45,6 +48,8 @@ inline void StartRendererObjectModel(std::initializer_list<ClassListEntry> class
             entry.makeRegistration = &MeshFilter::MakeRegistration;
         else if (withMeshClasses && entry.classID == MeshRenderer::GetClassIDStatic())
             entry.makeRegistration = &MeshRenderer::MakeRegistration;
+        else if (withCamera && entry.classID == Camera::GetClassIDStatic())
+            entry.makeRegistration = &Camera::MakeRegistration;
     }
     if (withMeshClasses)
         entries.push_back(ClassListEntry{43, "Mesh", "", 130, kClassFlagNone, 0, nullptr, nullptr, nullptr, nullptr,

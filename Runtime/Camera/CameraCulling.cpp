@@ -1,0 +1,423 @@
+// The camera's culling entry points and the culling results (CullResults.h).
+#include <cmath>
+#include <cstring>
+
+#include "Runtime/Camera/BaseRenderer.h"
+#include "Runtime/Camera/Camera.h"
+#include "Runtime/Camera/CullResults.h"
+#include "Runtime/Camera/CullingGroup.h"
+#include "Runtime/Camera/GraphicsSettings.h"
+#include "Runtime/Camera/RenderNodeQueue.h"
+#include "Runtime/Camera/RendererCullingJobs.h"
+#include "Runtime/Camera/RendererScene.h"
+#include "Runtime/Camera/SharedRendererScene.h"
+#include "Runtime/Core/Allocator/MemoryManager.h"
+#include "Runtime/Core/Startup/Assert.h"
+#include "Runtime/Core/Startup/Log.h"
+#include "Runtime/Core/Threads/JobQueue.h"
+#include "Runtime/Core/Threads/JobRanges.h"
+#include "Runtime/GfxDevice/GraphicsCaps.h"
+#include "Runtime/Mono/CoreScriptingClasses.h"
+#include "Runtime/Mono/ScriptingAPI.h"
+#include "Runtime/Mono/ScriptingInvocation.h"
+#include "Runtime/Objects/BuiltinMessages.h"
+#include "Runtime/Objects/GameObject.h"
+#include "Runtime/Objects/ManagerContext.h"
+#include "Runtime/Objects/MessageData.h"
+#include "Runtime/Shaders/Lumaform/Shader.h"
+#include "Runtime/Textures/LODGroupManager.h"
+
+namespace
+{
+// The visible positions one filter job takes at least.
+constexpr int32_t kFilterEntriesPerJob = 500;
+
+struct RendererTypeCullingRow
+{
+    RendererTypeSceneUpdateCallback sceneUpdate = nullptr;
+    RendererTypeVisibleCallback visible = nullptr;
+};
+RendererTypeCullingRow gTypeRows[kVisibilityCallbackTypeCount];
+
+void UpdateSceneForRendererTypes()
+{
+    for (const RendererTypeCullingRow& row : gTypeRows)
+        if (row.sceneUpdate != nullptr)
+            row.sceneUpdate();
+}
+
+Plane ToPlane(const Vector4f& v) { return Plane(Vector3f(v.x, v.y, v.z), v.w); }
+
+void SendOnPreCull(Camera& camera)
+{
+    MessageData data;
+    camera.SendMessageToGameObject(kOnPreCull, data);
+    if (!IsGameManagerSlotFilled(kMonoManager))
+        return;   // scripting is not running
+    ScriptingMethodPtr fire = GetCoreScriptingClasses().camera_FireOnPreCull;
+    if (fire == nullptr)
+        return;
+    ScriptingObject* wrapper = Scripting::WrapperForObject(&camera);
+    if (wrapper == nullptr)
+        return;
+    ScriptingInvocation invocation(fire);
+    invocation.AddObject(wrapper);
+    invocation.Invoke();   // an exception is logged
+}
+
+bool IsActiveAndEnabled(const Camera& camera)
+{
+    return camera.IsAttached() && camera.GetGameObject().IsActiveInHierarchy() && camera.GetEnabled();
+}
+}  // namespace
+
+void RegisterRendererTypeCullingCallbacks(int32_t type, RendererTypeSceneUpdateCallback sceneUpdate,
+                                          RendererTypeVisibleCallback visible)
+{
+    VEXRA_ASSERT(type >= 0 && type < kVisibilityCallbackTypeCount);
+    gTypeRows[type] = RendererTypeCullingRow{sceneUpdate, visible};
+}
+
+void SetCullingParametersFromPlanes(CullingParameters& out, const CullingParameters& lodSource, uint32_t cullingMask,
+                                    const Plane* planes, int32_t count)
+{
+    VEXRA_ASSERT(count >= 0 && count <= kMaxCullingPlanes);
+    out.isOrthographic = lodSource.isOrthographic;
+    out.position = lodSource.position;
+    out.fieldOfView = lodSource.fieldOfView;
+    out.orthographicSize = lodSource.orthographicSize;
+    out.cameraPixelHeight = lodSource.cameraPixelHeight;
+    for (int32_t i = 0; i < count; ++i)
+        out.cullingPlanes[i] = planes[i];
+    out.cullingPlaneCount = count;
+    out.cullingMask = cullingMask;
+    out.layerCullMode = kLayerCullingNone;
+}
+
+// --- CullResults ---
+
+CullResults::CullResults()
+{
+    for (dynamic_array<VisibleNodeReference>& list : typeLists)
+        list.set_label(MemLabel::TempJobAlloc);
+    willRender.set_label(MemLabel::TempJobAlloc);
+}
+
+CullResults::~CullResults()
+{
+    WaitForJobs();
+    JobFence::Sync(perTypeFence);
+    if (m_SharedScene != nullptr)
+        m_SharedScene->Release();
+    for (VisibleRendererList& list : visible)
+        if (list.indices != nullptr)
+            VEXRA_FREE(MemLabel::TempJobAlloc, list.indices);
+    if (m_SceneLocked)
+        if (RendererScene* scene = GetRendererSceneIfExists())
+            scene->Lock(false);
+}
+
+void CullResults::WaitForJobs()
+{
+    JobFence::Sync(sceneCullingFence);
+    JobFence::Sync(occlusionFence);
+    JobFence::Sync(shadowCasterFence);
+    JobFence::Sync(activeLightsFence);
+    JobFence::Sync(lightCullingFence);
+}
+
+void CullResults::AllocateVisibleLists()
+{
+    for (int32_t i = 0; i < kRendererSourceCount; ++i)
+    {
+        const uint32_t count = sceneParameters.sources[i].count;
+        visible[i].count = 0;
+        visible[i].secondCount = 0;
+        visible[i].indices = count == 0 ? nullptr
+                                        : static_cast<int32_t*>(VEXRA_MALLOC_ALIGNED(MemLabel::TempJobAlloc,
+                                                                                     count * sizeof(int32_t), 16));
+    }
+}
+
+// After scene culling: the per-list filter jobs pick the entries that asked for
+// "OnWillRenderObject" or whose type wants visibility callbacks; the combine (main thread, after
+// the jobs) sorts them into the will-render list and the per-type lists, in list order.
+void CullResults::RunPerTypeFilter()
+{
+    CullingFilterJobData filters[kRendererSourceCount];
+    uint8_t wants[kVisibilityCallbackTypeCount];
+    for (int32_t t = 0; t < kVisibilityCallbackTypeCount; ++t)
+        wants[t] = gTypeRows[t].visible != nullptr ? 1 : 0;
+    int32_t scheduled = 0;
+    for (int32_t i = 0; i < kRendererSourceCount; ++i)
+        scheduled += visible[i].count != 0 ? 1 : 0;
+    if (scheduled == 0)
+        return;
+    BeginFenceBatch(perTypeFence, scheduled);
+    for (int32_t i = 0; i < kRendererSourceCount; ++i)
+    {
+        if (visible[i].count == 0)
+            continue;
+        CullingFilterJobData& filter = filters[i];
+        filter.nodes = sceneParameters.sources[i].nodes;
+        filter.visible = visible[i].indices;
+        std::memcpy(filter.typeWantsCallbacks, wants, sizeof(wants));
+        filter.rangeCount = SplitJobRanges(filter.ranges, static_cast<int32_t>(visible[i].count), kFilterEntriesPerJob);
+        ScheduleJobForEachIntoBatch(perTypeFence, &CullingFilterJob, &filter, filter.rangeCount, sceneCullingFence, nullptr);
+    }
+    EndFenceBatch(perTypeFence);
+    JobFence::Sync(perTypeFence);
+
+    for (int32_t i = 0; i < kRendererSourceCount; ++i)
+    {
+        if (visible[i].count == 0)
+            continue;
+        const CullingFilterJobData& filter = filters[i];
+        for (int32_t r = 0; r < filter.rangeCount; ++r)
+            for (int32_t position : filter.outputs[r])
+            {
+                const VisibleNodeReference ref{i, visible[i].indices[position]};
+                const SceneNode& node = GetNode(ref);
+                if ((node.flags & SceneNodeFlags::kReceivesWillRenderObject) != 0)
+                    willRender.push_back(ref);
+                const int32_t type = node.renderer != nullptr ? node.renderer->GetRendererType() : -1;
+                if (type >= 0 && type < kVisibilityCallbackTypeCount && wants[type] != 0)
+                    typeLists[type].push_back(ref);
+            }
+    }
+}
+
+SharedRendererScene* CullResults::GetOrCreateSharedRendererScene()
+{
+    if (!m_CullingDone)
+        return nullptr;
+    if (m_SharedScene != nullptr)
+        return m_SharedScene;
+    JobFence::Sync(activeLightsFence);
+    m_SharedScene = VEXRA_NEW(SharedRendererScene, MemLabel::TempJobAlloc)(MemLabel::TempJobAlloc);
+    RenderNodePrepareInput input;
+    for (int32_t i = 0; i < kRendererSourceCount; ++i)
+    {
+        input.sources[i] = sceneParameters.sources[i];
+        input.lists[i] = visible[i];
+    }
+    input.lodData = sceneParameters.lodData;
+    input.lodDataCount = sceneParameters.lodDataCount;
+    RenderNodeQueue::PrepareFromCullResults(input, kRenderNodePrepareProjectors | kRenderNodePrepareLightProbes,
+                                            m_SharedScene->GetRenderNodeQueue());
+    return m_SharedScene;
+}
+
+// --- Camera ---
+
+void Camera::CullForStandaloneRender(CullResults& results, Shader* replacementShader, const core::string& replacementTag)
+{
+    CullingRequest request;
+    request.camera = this;
+    request.flags = kCullFlagForceEvenIfCameraIsNotActive | kCullFlagNeedsLighting |
+                    (GetUseOcclusionCulling() ? kCullFlagOcclusionCull : 0u);
+    if (replacementShader != nullptr)
+    {
+        request.replacementShader = replacementShader;
+        request.replacementTag = GetShaderTagID(replacementTag);
+    }
+    Cull(request, results);
+}
+
+void Camera::CullWithFlags(CullResults& results, uint32_t extraFlags)
+{
+    CullingRequest request;
+    request.camera = this;
+    request.flags = extraFlags | kCullFlagNeedsLighting | (GetUseOcclusionCulling() ? kCullFlagOcclusionCull : 0u);
+    Cull(request, results);
+}
+
+int32_t Camera::CalculateRenderingPath()
+{
+    int32_t path = m_RenderingPath;
+    if (path == kRenderingPathUseTier)
+    {
+        const GraphicsSettings* settings = GetGraphicsSettingsIfExists();
+        int32_t tier = GetGraphicsCaps().shaderHardwareTier;
+        tier = tier < 0 ? 0 : (tier >= GraphicsSettings::kTierCount ? GraphicsSettings::kTierCount - 1 : tier);
+        path = settings != nullptr ? settings->GetTierSettings(tier).renderingPath : 1;
+    }
+    if (path != 2 && path != 3)
+        return path;
+    const GraphicsCaps& caps = GetGraphicsCaps();
+    const bool supported = path == 2 ? caps.hasPrePassRendering : caps.hasDeferredPasses;
+    const Matrix4x4f& projection = GetProjectionMatrix();
+    const bool oblique = projection.Get(2, 0) != 0.0f || projection.Get(2, 1) != 0.0f;
+    return supported && !m_Orthographic && !oblique ? path : 1;
+}
+
+void Camera::CalculateCullingPlanes(Plane planes[6], const Matrix4x4f& matrix, float& baseTerm, bool forceExact,
+                                    float farDistance)
+{
+    Vector4f raw[6];
+    ExtractProjectionPlanes(matrix, raw);
+    for (int32_t i = 0; i < 6; ++i)
+        planes[i] = ToPlane(raw[i]);
+    if (!m_ImplicitWorldToCamera && !forceExact)
+    {
+        baseTerm = planes[kCullingPlaneFar].distance - farDistance;
+        return;
+    }
+    const Matrix4x4f cameraToWorld = GetCameraToWorldMatrix();
+    Vector3f z = cameraToWorld.GetAxisZ();
+    const float length = Magnitude(z);
+    z = length > 0.00001f ? z / length : Vector3f(0, 0, 0);
+    const Vector3f p = cameraToWorld.GetPosition();
+    const float pz = Dot(p, z);
+    planes[kCullingPlaneNear] = Plane(-z, pz - m_NearClip);
+    planes[kCullingPlaneFar] = Plane(z, -pz + farDistance);
+    baseTerm = -pz;
+}
+
+void Camera::FillCullingParameters(CullingParameters& params)
+{
+    params.cullingMatrix = GetCullingMatrix();
+    params.position = GetPosition();
+    params.viewDirection = -GetCameraToWorldMatrix().GetAxisZ();
+    params.isOrthographic = m_Orthographic;
+    params.fieldOfView = GetFieldOfView();
+    params.orthographicSize = m_OrthographicSize;
+    params.cameraPixelHeight = static_cast<int32_t>(GetScreenViewportRect().height);
+
+    float baseTerm = 0.0f;
+    CalculateCullingPlanes(params.cullingPlanes, params.cullingMatrix, baseTerm, false, m_FarClip);
+    params.cullingPlaneCount = 6;
+    params.cullingMask = GetCullingMask();
+    if (m_LayerCullSpherical)
+    {
+        params.layerCullMode = kLayerCullingSpherical;
+        std::memcpy(params.layerCullDistances, m_LayerCullDistances, sizeof(m_LayerCullDistances));
+    }
+    else
+    {
+        params.layerCullMode = kLayerCullingPlanar;
+        for (int32_t i = 0; i < kNumLayers; ++i)
+            params.layerCullDistances[i] = baseTerm + (m_LayerCullDistances[i] != 0.0f ? m_LayerCullDistances[i] : m_FarClip);
+    }
+}
+
+void Camera::Cull(const CullingRequest& request, CullResults& results)
+{
+    if (m_IsCulling)
+    {
+        ErrorString("Recursive culling with the same camera is not possible.");
+        return;
+    }
+    if (!IsValidToRender())
+        return;
+
+    // The guard is up before "OnPreCull", so that a handler culling this camera again is refused
+    // instead of recursing without end.
+    m_IsCulling = true;
+    const CameraManagerHooks* hooks = GetCameraManagerHooks();
+    Camera* previousCamera = hooks != nullptr && hooks->getCurrentCamera != nullptr ? hooks->getCurrentCamera() : nullptr;
+    SendOnPreCull(*this);
+    if (hooks != nullptr && hooks->getCurrentCamera != nullptr && hooks->setCurrentCamera != nullptr &&
+        hooks->getCurrentCamera() != previousCamera)
+        hooks->setCurrentCamera(previousCamera);
+    // A pre-cull callback may have disabled the camera or made it unusable.
+    if ((!IsActiveAndEnabled(*this) && (request.flags & kCullFlagForceEvenIfCameraIsNotActive) == 0) || !IsValidToRender())
+    {
+        m_IsCulling = false;
+        return;
+    }
+
+    RendererScene& scene = GetRendererScene();
+    if (!results.m_SceneLocked)
+    {
+        scene.Lock(true);
+        results.m_SceneLocked = true;
+    }
+
+    // The parameters.
+    SceneCullingParameters& sceneParams = results.sceneParameters;
+    sceneParams.renderingPath = CalculateRenderingPath();
+    sceneParams.occlusionEnabled = false;   // no occlusion data exists
+    sceneParams.cullLights = (request.flags & kCullFlagNeedsLighting) != 0;
+    sceneParams.sharedStereo = (request.flags & kCullFlagStereo) != 0;
+    FillCullingParameters(results.cameraParameters);
+    sceneParams.lodData = nullptr;
+    sceneParams.lodDataCount = 0;
+    if (LODGroupManager* manager = GetLODGroupManager(); manager != nullptr && results.cameraParameters.cullingMask != 0)
+    {
+        const CullingParameters& p = results.cameraParameters;
+        LODCameraParameters lod{p.isOrthographic, {p.position.x, p.position.y, p.position.z}, p.fieldOfView, p.orthographicSize};
+        results.lodData = GetCameraLODData(*manager, lod, this, 0.0f);
+        sceneParams.lodData = &results.lodData;
+        sceneParams.lodDataCount = 1;
+        results.cameraParameters.lodDataArrays = &results.lodData;
+        results.cameraParameters.lodDataArrayCount = 1;
+    }
+    UpdateSceneForRendererTypes();
+
+    // The renderer lists: the scene's static and dynamic parts and its intermediate renderers
+    // (cameras have no intermediate renderers of their own, and no providers exist).
+    sceneParams.sources[kRendererSourceStatic] = scene.GetStaticSource();
+    sceneParams.sources[kRendererSourceDynamic] = scene.GetDynamicSource();
+    sceneParams.sources[kRendererSourceSceneIntermediate] = scene.GetIntermediateSource();
+    sceneParams.sources[kRendererSourceCameraIntermediate] = RendererCullingSource();
+    sceneParams.sources[kRendererSourceProvider] = RendererCullingSource();
+    results.AllocateVisibleLists();
+
+    // Replacement shader: the request's, else the camera's own.
+    if (request.replacementShader != nullptr)
+    {
+        results.replacementShader = request.replacementShader;
+        results.replacementTag = request.replacementTag;
+    }
+    else if (Shader* own = GetReplacementShader())
+    {
+        results.replacementShader = own;
+        results.replacementTag = GetShaderTagID(m_ReplacementTag);
+    }
+
+    // Lights do not exist: the active-light list is emptied.
+    results.activeLights.clear();
+    results.shadowedLights.clear();
+
+    // The jobs: scene culling, then the per-type filter after it.
+    BeginObjectMapReadingJobs();
+    CullingInput input;
+    input.parameters = &results.cameraParameters;
+    for (int32_t i = 0; i < kRendererSourceCount; ++i)
+        input.sources[i] = sceneParams.sources[i];
+    input.customCull = request.customCull;
+    input.customCullUserData = request.customCullUserData;
+    ScheduleRendererCullingJobs(results.sceneCullingFence, results.occlusionFence, input, results.visible);
+    JobFence::Sync(results.sceneCullingFence);
+    results.RunPerTypeFilter();
+    EndObjectMapReadingJobs();
+
+    // Main thread callbacks, the scene still locked: became visible, the culling groups (whose
+    // handlers may create objects), "OnWillRenderObject", the per-type callbacks.
+    GetVisibleRendererCallbacks().Invoke(results.visible[kRendererSourceStatic], results.visible[kRendererSourceDynamic]);
+    CullCullingGroups(CullingGroupCullParams{results.cameraParameters.cullingPlanes, results.cameraParameters.cullingPlaneCount,
+                                             GetInstanceID()});
+    if (!results.willRender.empty())
+    {
+        MessageData data;
+        for (const VisibleNodeReference& ref : results.willRender)
+        {
+            // Read the node again: an earlier handler may have removed its renderer.
+            const SceneNode& node = results.GetNode(ref);
+            if (node.renderer == nullptr || (node.flags & SceneNodeFlags::kRemoved) != 0)
+                continue;
+            if (Object* object = Object::IDToPointer(node.renderer->GetRendererInstanceID()))
+                if (Component* component = dynamic_cast<Component*>(object); component != nullptr && component->IsAttached())
+                    component->SendMessageToGameObject(kOnWillRenderObject, data);
+        }
+    }
+    UpdateSceneForRendererTypes();
+    for (int32_t type = 0; type < kVisibilityCallbackTypeCount; ++type)
+        if (gTypeRows[type].visible != nullptr && !results.typeLists[type].empty())
+            gTypeRows[type].visible(results, results.typeLists[type].data(), static_cast<int32_t>(results.typeLists[type].size()),
+                                    *this, GetWorldToCameraMatrix());
+
+    results.m_CullingDone = true;
+    m_IsCulling = false;
+}
