@@ -205,6 +205,10 @@ SharedRendererScene* CullResults::GetOrCreateSharedRendererScene()
     input.lodDataCount = sceneParameters.lodDataCount;
     RenderNodeQueue::PrepareFromCullResults(input, kRenderNodePrepareProjectors | kRenderNodePrepareLightProbes,
                                             m_SharedScene->GetRenderNodeQueue());
+    // The render groups as this frame's registry update left them.
+    size_t groupCount = 0;
+    if (const RenderGroupRecord* groups = GetRenderGroupRecords(groupCount); groups != nullptr && groupCount != 0)
+        m_SharedScene->CopyPlayerRecords(groups, groupCount);
     return m_SharedScene;
 }
 

@@ -21,14 +21,11 @@
 #include "Runtime/Core/Containers/DynamicArray.h"
 #include "Runtime/Core/Threads/JobTypes.h"
 #include "Runtime/Core/Threads/ThreadSharedObject.h"
+#include "Runtime/Platform/RenderGroupRecords.h"
 
-// One record of the player-side array the scene copies at creation: seven 32-bit values whose
-// meaning belongs to the component manager that keeps them.
-struct SharedRendererSceneRecord
-{
-    uint32_t values[7];
-};
-static_assert(sizeof(SharedRendererSceneRecord) == 28);
+// One record of the player-side array the scene copies at creation: the render-group registry's
+// 28-byte record of one top-level group (position, scale, sort key).
+using SharedRendererSceneRecord = RenderGroupRecord;
 
 class SharedRendererScene : public ThreadSharedObject
 {

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "Runtime/Camera/CullResults.h"
+#include "Runtime/Platform/RenderGroupRecords.h"
 #include "Runtime/Camera/RendererScene.h"
 #include "Runtime/Camera/SharedRendererScene.h"
 #include "Runtime/Camera/Tests/CameraTestClasses.h"
@@ -202,9 +203,20 @@ TEST_F(CameraCullingTest, ResultsMatchTheSequentialFilterAndKeepTheSceneLocked)
         scene.RemoveRenderer(0);
         EXPECT_EQ(scene.GetPendingRemovalCount(), 1u);
         // The stub renderers have no job callback: every visible entry is flattened on the main thread.
+        // The shared scene also copies the render-group records of the frame.
+        static const RenderGroupRecord kGroups[2] = {MakeRenderGroupRecord(Vector3f(1, 2, 3), 7),
+                                                     MakeRenderGroupRecord(Vector3f(4, 5, 6), 9)};
+        SetRenderGroupRecordSource([](size_t& count) -> const RenderGroupRecord* {
+            count = 2;
+            return kGroups;
+        });
         SharedRendererScene* shared = results.GetOrCreateSharedRendererScene();
+        SetRenderGroupRecordSource(nullptr);
         ASSERT_NE(shared, nullptr);
         EXPECT_EQ(shared, results.GetOrCreateSharedRendererScene());
+        ASSERT_EQ(shared->GetPlayerRecords().size(), 2u);
+        EXPECT_EQ(shared->GetPlayerRecords()[1].position, Vector3f(4, 5, 6));
+        EXPECT_EQ(shared->GetPlayerRecords()[1].sortKey, kGroups[1].sortKey);
     }
     EXPECT_FALSE(scene.IsLocked());
     scene.ApplyPendingChanges();

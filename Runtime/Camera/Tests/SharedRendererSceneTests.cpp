@@ -47,10 +47,11 @@ TEST(SharedRendererSceneTest, TheLastReleaseWaitsForThePreparationAndReleasesThe
     lightmaps->Release();   // the scene's reference is the last one now
     EXPECT_EQ(lightmapsDestroyed.load(), 0);
 
-    const SharedRendererSceneRecord records[2] = {{{1, 2, 3, 4, 5, 6, 7}}, {{8, 9, 10, 11, 12, 13, 14}}};
+    const SharedRendererSceneRecord records[2] = {{Vector3f(1, 2, 3), Vector3f(4, 5, 6), 7},
+                                                  {Vector3f(8, 9, 10), Vector3f(11, 12, 13), 14}};
     scene->CopyPlayerRecords(records, 2);
     ASSERT_EQ(scene->GetPlayerRecords().size(), 2u);
-    EXPECT_EQ(scene->GetPlayerRecords()[1].values[6], 14u);
+    EXPECT_EQ(scene->GetPlayerRecords()[1].sortKey, 14u);
 
     Preparation preparation;
     ScheduleJob(scene->GetPreparationFence(), &SlowPreparation, &preparation);
