@@ -13,18 +13,11 @@
 inline void StartCameraObjectModel(int32_t screenWidth, int32_t screenHeight)
 {
     static std::vector<ClassListEntry> entries;
-    static std::vector<ClassType> records;
-    static ClassList list;
     entries.assign(kObjectModelTestClasses, kObjectModelTestClasses + kObjectModelTestClassCount);
     for (ClassListEntry& entry : entries)
         if (entry.classID == Camera::GetClassIDStatic())
             entry.makeRegistration = &Camera::MakeRegistration;
-    records.assign(entries.size(), ClassType());
-    list = GetObjectModelTestClassList();
-    list.classes = entries.data();
-    list.classCount = static_cast<int32_t>(entries.size());
-    list.classRecords = records.data();
-    StartObjectModel(list);
+    StartObjectModelWithClasses(entries);
     GetFixedSizeScreenManager().SetSize(screenWidth, screenHeight);
 }
 

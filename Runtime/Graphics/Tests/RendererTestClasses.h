@@ -35,8 +35,6 @@ inline void StartRendererObjectModel(std::initializer_list<ClassListEntry> class
                                      bool withCamera = false)
 {
     static std::vector<ClassListEntry> entries;
-    static std::vector<ClassType> records;
-    static ClassList list;
     entries.assign(kObjectModelTestClasses, kObjectModelTestClasses + kObjectModelTestClassCount);
     for (ClassListEntry& entry : entries)
     {
@@ -55,10 +53,5 @@ inline void StartRendererObjectModel(std::initializer_list<ClassListEntry> class
         entries.push_back(ClassListEntry{43, "Mesh", "", 130, kClassFlagNone, 0, nullptr, nullptr, nullptr, nullptr,
                                          &Mesh::MakeRegistration});
     entries.insert(entries.end(), classes.begin(), classes.end());
-    records.assign(entries.size(), ClassType());
-    list = GetObjectModelTestClassList();
-    list.classes = entries.data();
-    list.classCount = static_cast<int32_t>(entries.size());
-    list.classRecords = records.data();
-    StartObjectModel(list);
+    StartObjectModelWithClasses(entries);
 }

@@ -4,6 +4,8 @@
 // areas that the component rules and the transform tests name, with the ids, names and bases of
 // the player's list. StartObjectModel sets up the object model over a class list as the player's
 // start-up does (header only, so that any area's test program can use it with its own list).
+#include <vector>
+
 #include "Runtime/Objects/BaseObject.h"
 #include "Runtime/Objects/Behaviour.h"
 #include "Runtime/Objects/ClassList.h"
@@ -100,6 +102,20 @@ inline void StartObjectModel(const ClassList& list)
     CallInitializeClassCallbacks(registry);
     MessageHandler::Get().InitializeClasses();
     CallPostInitializeClassCallbacks(registry);
+}
+
+// The object model over the test list with the caller's entries instead of its classes (the same
+// list with some entries made by their real classes, say). The entries must outlive the model.
+inline void StartObjectModelWithClasses(const std::vector<ClassListEntry>& entries)
+{
+    static std::vector<ClassType> records;
+    static ClassList list;
+    records.assign(entries.size(), ClassType());
+    list = GetObjectModelTestClassList();
+    list.classes = entries.data();
+    list.classCount = static_cast<int32_t>(entries.size());
+    list.classRecords = records.data();
+    StartObjectModel(list);
 }
 
 inline void StopObjectModel()
