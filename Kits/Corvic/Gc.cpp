@@ -96,6 +96,20 @@ void* ReadWeakSlot(void* slot)
     return *static_cast<void* volatile*>(slot);
 }
 
+// Whether a shared library's writable segment is scanned as roots: every one but the sanitizer
+// runtimes' (libasan, libtsan, libubsan, liblsan).
+int RegisterStaticRoots(const char* libraryPath, void* /*start*/, size_t /*size*/)
+{
+    if (libraryPath == nullptr)
+        return 1;
+    const char* name = std::strrchr(libraryPath, '/');
+    name = name != nullptr ? name + 1 : libraryPath;
+    for (const char* runtime : {"libasan.", "libtsan.", "libubsan.", "liblsan."})
+        if (std::strncmp(name, runtime, std::strlen(runtime)) == 0)
+            return 0;
+    return 1;
+}
+
 void FinalizerTrampoline(void* object, void* /*clientData*/)
 {
     auto* managed = static_cast<System::Object*>(object);
@@ -114,6 +128,10 @@ bool StartCollector()
         return true;
     GC_set_all_interior_pointers(1);
     GC_set_finalize_on_demand(1);
+    // The sanitizers' runtimes keep megabytes of their own tables in their static data (the stack
+    // depot, the allocator's regions): nothing there points into the collected heap, and scanning
+    // it on every collection made a stress run a hundred times slower than without them.
+    GC_register_has_static_roots_callback(&RegisterStaticRoots);
 #if defined(__SANITIZE_THREAD__)
     // The collector stops the world with a suspend signal that every registered thread must
     // answer. ThreadSanitizer holds an asynchronous signal back until the thread next passes
