@@ -21,10 +21,22 @@ namespace
 constexpr uint32_t kCastShadowsMask = 0xC0u;   // renderer flags bits 6-7: 3 is shadows only
 constexpr uint32_t kNoGroup = 0xFFFFFu;
 
-const Lumaform::RuntimeShader& RuntimeOf(const Shader* shader)
+constexpr int32_t kDefaultShaderQueue = 2000;   // "Geometry"
+
+// The runtime form a material's shader draws with (a missing or unloaded shader: the default
+// runtime shader, null while there is none).
+const Lumaform::RuntimeShader* RuntimeOf(const Shader* shader)
 {
     const Lumaform::RuntimeShader* runtime = shader != nullptr ? shader->GetRuntimeShader() : nullptr;
-    return runtime != nullptr ? *runtime : *Shader::GetDefaultRuntimeShader();
+    return runtime != nullptr ? runtime : Shader::GetDefaultRuntimeShader();
+}
+
+int32_t QueueOf(const Shader* shader, int32_t subShader)
+{
+    const Lumaform::RuntimeShader* runtime = RuntimeOf(shader);
+    if (runtime == nullptr)
+        return kDefaultShaderQueue;
+    return runtime->GetQueue(subShader >= 0 ? subShader : runtime->m_ActiveSubShader);
 }
 
 // The replacement sub-shader of a material: the first of the replacement shader's sub-shaders whose
@@ -38,11 +50,9 @@ int32_t ReplacementSubShader(const Shader& replacement, ShaderTagID tag, const S
     const auto overridden = material.m_TagMap.find(tag);
     if (overridden != material.m_TagMap.end() && overridden->second.id > 0)
         wanted = overridden->second.id;
-    else
-    {
-        const Lumaform::RuntimeShader& own = RuntimeOf(material.m_SourceShader);
-        wanted = own.GetActiveSubShader().GetTag(tag).id;
-    }
+    else if (const Lumaform::RuntimeShader* own = RuntimeOf(material.m_SourceShader);
+             own != nullptr && own->GetSubShaderCount() > 0)
+        wanted = own->GetActiveSubShader().GetTag(tag).id;
     if (wanted <= 0)
         return -1;
     return replacement.GetSubShaderWithTagValue(tag.id, wanted);
@@ -82,13 +92,10 @@ void AppendEntries(RenderLoopContext& context, const RenderNode& node, uint32_t 
             if (data == nullptr || (subShader = ReplacementSubShader(*replacement, replacementTag, *data)) < 0)
                 continue;
             shader = replacement;
-            queue = RuntimeOf(replacement).GetQueue(subShader);
+            queue = QueueOf(replacement, subShader);
         }
         else
-        {
-            const Lumaform::RuntimeShader& runtime = RuntimeOf(shader);
-            queue = runtime.GetQueue(runtime.m_ActiveSubShader);
-        }
+            queue = QueueOf(shader, -1);
         if (material.customRenderQueue >= 0)
             queue = material.customRenderQueue;
 
