@@ -361,9 +361,9 @@ void RunCameraRenderLoop(CameraRenderLoop& loop, int32_t renderingPath, CullResu
 
     // 6. The path on the opaque list.
     DeferredPathOutput deferred;
-    if (renderingPath == kRenderPathDeferredShading || renderingPath == kRenderPathLegacyDeferred)
+    if (renderingPath == kRenderingPathDeferredShading || renderingPath == kRenderingPathLegacyDeferred)
     {
-        (renderingPath == kRenderPathDeferredShading ? stages.deferredShading : stages.legacyDeferred)(
+        (renderingPath == kRenderingPathDeferredShading ? stages.deferredShading : stages.legacyDeferred)(
             *context, context->opaqueList, cullResults, deferred);
         RenderForwardObjectsAfterDeferred(renderingPath, *context, cullResults, deferred.depthTexturesWanted,
                                           deferred.depthTexture, deferred.depthNormalsTexture, deferred.forwardList);

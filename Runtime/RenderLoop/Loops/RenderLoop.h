@@ -41,10 +41,10 @@ struct ShadowMapCache;
 // Rendering paths (Camera::CalculateRenderingPath).
 enum RenderingPath : int32_t
 {
-    kRenderPathVertexLit = 0,
-    kRenderPathForward = 1,
-    kRenderPathLegacyDeferred = 2,
-    kRenderPathDeferredShading = 3,
+    kRenderingPathVertexLit = 0,
+    kRenderingPathForward = 1,
+    kRenderingPathLegacyDeferred = 2,
+    kRenderingPathDeferredShading = 3,
 };
 
 // The last render queue of the opaque list; the transparent window ends before 5000.

@@ -187,7 +187,7 @@ TEST_F(RenderLoopTest, EntriesSplitByQueueInNodeOrderAndShadowsOnlyNodesAddNone)
     for (int32_t mode : {0, 2})
         MakeCube(Vector3f(0, -1, 17.0f + static_cast<float>(mode)), {q4999}, mode);
 
-    CameraRenderLoop& loop = Render(camera, kRenderPathForward);
+    CameraRenderLoop& loop = Render(camera, kRenderingPathForward);
     const RenderLoopContext& context = *loop.context;
     ASSERT_EQ(context.renderNodes->GetRendererNodeCount(), 5);
     // Node order within each list; the culled nodes come in the scene's order.
@@ -287,13 +287,13 @@ TEST_F(RenderLoopTest, EachPathRunsThenTheFixedStagesAndTheWireframeFlagIsRestor
         std::vector<std::string> stages;
     };
     const std::vector<Case> cases = {
-        {kRenderPathVertexLit, Camera::kSkybox, true,
+        {kRenderingPathVertexLit, Camera::kSkybox, true,
          {"forward opaque clear 2", "skybox", "motion vectors", "forward transparent 1"}},
-        {kRenderPathForward, Camera::kSolidColor, true, {"forward opaque clear 2", "motion vectors", "forward transparent 1"}},
-        {kRenderPathForward, Camera::kSkybox, false, {"forward opaque clear 2", "motion vectors", "forward transparent 1"}},
-        {kRenderPathLegacyDeferred, Camera::kSkybox, true,
+        {kRenderingPathForward, Camera::kSolidColor, true, {"forward opaque clear 2", "motion vectors", "forward transparent 1"}},
+        {kRenderingPathForward, Camera::kSkybox, false, {"forward opaque clear 2", "motion vectors", "forward transparent 1"}},
+        {kRenderingPathLegacyDeferred, Camera::kSkybox, true,
          {"legacy deferred", "forward opaque after deferred 2", "skybox", "motion vectors", "forward transparent 1"}},
-        {kRenderPathDeferredShading, Camera::kDepthOnly, false,
+        {kRenderingPathDeferredShading, Camera::kDepthOnly, false,
          {"deferred shading", "forward opaque after deferred 2", "motion vectors", "forward transparent 1"}},
     };
     for (const Case& c : cases)
@@ -330,13 +330,13 @@ TEST_F(RenderLoopTest, TheCamerasPerformRenderHookRunsTheLoopWithTheDefaultStage
     EXPECT_EQ(context->scene->GetRefCount(), 2);   // the results' and the context's
     context->Retain();                             // a job still holding the context
 
-    Camera::DefaultPerformRenderFunction::Get()(&camera, kRenderPathForward, &results);
+    Camera::DefaultPerformRenderFunction::Get()(&camera, kRenderingPathForward, &results);
     EXPECT_EQ(context->opaqueList.size(), 1u);
     EXPECT_EQ(context->transparentList.size(), 1u);
     EXPECT_TRUE(m_Device->GetWireframe());
     // No camera or no results: nothing happens.
-    Camera::DefaultPerformRenderFunction::Get()(nullptr, kRenderPathForward, &results);
-    Camera::DefaultPerformRenderFunction::Get()(&camera, kRenderPathForward, nullptr);
+    Camera::DefaultPerformRenderFunction::Get()(nullptr, kRenderingPathForward, &results);
+    Camera::DefaultPerformRenderFunction::Get()(&camera, kRenderingPathForward, nullptr);
 
     ReleaseRenderLoopContext(*loop);
     EXPECT_EQ(loop->context, nullptr);
