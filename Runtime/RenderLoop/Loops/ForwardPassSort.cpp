@@ -43,11 +43,27 @@ struct Pair
     const RenderNode& nb;
 };
 
-// The static-batch rules; answers 2 when neither node is a static-batch range.
-int CompareStaticBatches(const Pair& p)
+// Sorting value (unsigned), then render queue: the head of both orders.
+int CompareSortingValueAndQueue(const Pair& p)
 {
+    if (const int c = Compare(static_cast<uint32_t>(p.a.sortingValue), static_cast<uint32_t>(p.b.sortingValue)))
+        return c;
+    return Compare(p.a.renderQueue, p.b.renderQueue);
+}
+
+// The state rules both orders end with: first passes first; static-batch ranges before other
+// nodes, among themselves by batching key, type word and first sub-mesh; then the distance bucket
+// (with distance sorting), lightmaps, shader, batching key and pass index.
+int CompareBatchesAndState(const ForwardPassSortInput& input, const Pair& p, const ForwardPassEntry& a,
+                           const ForwardPassEntry& b)
+{
+    const bool fa = (a.flags & kForwardPassFirst) != 0, fb = (b.flags & kForwardPassFirst) != 0;
+    if (fa != fb)
+        return fa ? -1 : 1;
     const bool sa = p.na.IsStaticallyBatched(), sb = p.nb.IsStaticallyBatched();
-    if (sa && sb)
+    if (sa != sb)
+        return sa ? -1 : 1;
+    if (sa)
     {
         if (p.a.batchingKey != p.b.batchingKey)
             return Compare(p.a.batchingKey, p.b.batchingKey);
@@ -55,15 +71,6 @@ int CompareStaticBatches(const Pair& p)
             return c;
         return Compare(p.na.staticBatchFirstSubMesh, p.nb.staticBatchFirstSubMesh);
     }
-    if (sa != sb)
-        return sa ? -1 : 1;
-    return 2;
-}
-
-// The state rules of non-batched nodes both orders share: distance bucket, lightmaps, shader,
-// batching key, pass index.
-int CompareState(const ForwardPassSortInput& input, const Pair& p, const ForwardPassEntry& a, const ForwardPassEntry& b)
-{
     if (input.distanceSort)
         if (const int c = Compare(DistanceBucket(p.a.sortDistance), DistanceBucket(p.b.sortDistance)))
             return c;
@@ -82,12 +89,6 @@ Pair MakePair(const ForwardPassSortInput& input, const ForwardPassEntry& a, cons
     const RenderObjectEntry& ea = input.entries[a.entryIndex];
     const RenderObjectEntry& eb = input.entries[b.entryIndex];
     return Pair{ea, eb, input.nodes[ea.nodeIndex], input.nodes[eb.nodeIndex]};
-}
-
-int FirstPassFirst(const ForwardPassEntry& a, const ForwardPassEntry& b)
-{
-    const bool fa = (a.flags & kForwardPassFirst) != 0, fb = (b.flags & kForwardPassFirst) != 0;
-    return fa == fb ? 0 : (fa ? -1 : 1);
 }
 
 struct SortJob
@@ -126,16 +127,12 @@ bool ComputeDistanceSorting(int32_t opaqueSortMode, bool frontToBackUnneeded)
 bool ForwardOpaquePassLess(const ForwardPassSortInput& input, const ForwardPassEntry& a, const ForwardPassEntry& b)
 {
     const Pair p = MakePair(input, a, b);
-    if (const int c = Compare(static_cast<uint32_t>(p.a.sortingValue), static_cast<uint32_t>(p.b.sortingValue)))
+    if (const int c = CompareSortingValueAndQueue(p))
         return c < 0;
-    if (const int c = Compare(p.a.renderQueue, p.b.renderQueue))
+    if (const int c = CompareBatchesAndState(input, p, a, b))
         return c < 0;
-    if (const int c = FirstPassFirst(a, b))
-        return c < 0;
-    if (const int c = CompareStaticBatches(p); c != 2)
-        return c < 0;
-    if (const int c = CompareState(input, p, a, b))
-        return c < 0;
+    // Two static-batch ranges that tie on every rule keep no defined order; these rules serve
+    // the other nodes.
     if (const int c = Compare(p.b.staticBatchWord, p.a.staticBatchWord))   // descending
         return c < 0;
     if (const int c = Compare(p.b.sortDistance, p.a.sortDistance))         // nearer first
@@ -148,9 +145,7 @@ bool ForwardOpaquePassLess(const ForwardPassSortInput& input, const ForwardPassE
 bool ForwardTransparentPassLess(const ForwardPassSortInput& input, const ForwardPassEntry& a, const ForwardPassEntry& b)
 {
     const Pair p = MakePair(input, a, b);
-    if (const int c = Compare(static_cast<uint32_t>(p.a.sortingValue), static_cast<uint32_t>(p.b.sortingValue)))
-        return c < 0;
-    if (const int c = Compare(p.a.renderQueue, p.b.renderQueue))
+    if (const int c = CompareSortingValueAndQueue(p))
         return c < 0;
     if (const int c = Compare(p.a.sortDistance, p.b.sortDistance))   // farther first
         return c < 0;
@@ -161,11 +156,7 @@ bool ForwardTransparentPassLess(const ForwardPassSortInput& input, const Forward
     if (p.a.nodeIndex == p.b.nodeIndex && p.a.batchingKey != p.b.batchingKey)
         if (const int c = Compare(p.a.materialIndex, p.b.materialIndex))
             return c < 0;
-    if (const int c = FirstPassFirst(a, b))
-        return c < 0;
-    if (const int c = CompareStaticBatches(p); c != 2)
-        return c < 0;
-    if (const int c = CompareState(input, p, a, b))
+    if (const int c = CompareBatchesAndState(input, p, a, b))
         return c < 0;
     return a.entryIndex < b.entryIndex;
 }
