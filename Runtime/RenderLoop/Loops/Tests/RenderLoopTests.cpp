@@ -11,6 +11,7 @@
 #include "Runtime/Camera/CullResults.h"
 #include "Runtime/Camera/RendererScene.h"
 #include "Runtime/Camera/SharedRendererScene.h"
+#include "Runtime/Core/Math/ColorUtility.h"
 #include "Runtime/Core/Threads/JobQueue.h"
 #include "Runtime/GfxDevice/SpyGfxDevice.h"
 #include "Runtime/Graphics/Tests/RendererTestClasses.h"
@@ -25,7 +26,7 @@
 
 namespace
 {
-// A recording device that keeps the wireframe flag as a back end does.
+// A recording device that keeps the wireframe and sRGB-write flags as a back end does.
 class WireframeDevice final : public SpyGfxDevice
 {
 public:
@@ -35,9 +36,16 @@ public:
         m_Wire = wire;
     }
     bool GetWireframe() const override { return m_Wire; }
+    void SetSRGBWrite(bool enable) override
+    {
+        SpyGfxDevice::SetSRGBWrite(enable);
+        m_SRGB = enable;
+    }
+    bool GetSRGBWrite() override { return m_SRGB; }
 
 private:
     bool m_Wire = false;
+    bool m_SRGB = false;
 };
 
 // The stages the loop ran, in order.
@@ -342,4 +350,53 @@ TEST_F(RenderLoopTest, TheCamerasPerformRenderHookRunsTheLoopWithTheDefaultStage
     EXPECT_EQ(loop->context, nullptr);
     EXPECT_EQ(context->GetRefCount(), 1);   // it outlives the render while the job holds it
     context->Release();
+}
+
+TEST_F(RenderLoopTest, GroupsStaticBatchRangesAndTheColourSpaceShapeTheEntries)
+{
+    Camera& camera = MakeCamera();
+    Material* first = MakeMaterial(2000);
+    Material* second = MakeMaterial(2000);
+    MakeCube(Vector3f(0, 0, 5), {first, second, first});
+    MakeCube(Vector3f(0, 0, 9), {first});
+    SetActiveColorSpaceQuery([] { return int32_t(kLinearColorSpace); });
+    CameraRenderLoop& loop = Render(camera, kRenderingPathForward);
+    SetActiveColorSpaceQuery(nullptr);
+    EXPECT_TRUE(m_Device->GetSRGBWrite());   // linear colour space: sRGB writes on
+    RenderLoopContext& context = *loop.context;
+    ASSERT_EQ(context.opaqueList.size(), 4u);
+
+    // A static-batch range draws its first sub-mesh plus the slot, clamped to the range.
+    RenderNode& batched = context.renderNodes->GetNode(0);
+    batched.staticBatchFirstSubMesh = 4;
+    batched.staticBatchSubMeshCount = 2;
+    // The second node sorts by its group: the group's centre and sorting value; an index past the
+    // scene's table means no group.
+    const SharedRendererSceneRecord groups[2] = {{Vector3f(0, 0, 30), Vector3f(1, 1, 1), 7u},
+                                                 {Vector3f(0, 0, 40), Vector3f(1, 1, 1), 9u}};
+    context.scene->CopyPlayerRecords(groups, 2);
+    RenderNode& grouped = context.renderNodes->GetNode(1);
+    grouped.sortingGroupWord = (1u << 12) | 3u;
+    BuildRenderObjectLists(context, nullptr, ShaderTagID());
+    ASSERT_EQ(context.opaqueList.size(), 4u);
+    EXPECT_EQ(context.opaqueList[0].subMeshIndex, 4);
+    EXPECT_EQ(context.opaqueList[1].subMeshIndex, 5);
+    EXPECT_EQ(context.opaqueList[2].subMeshIndex, 5);
+    EXPECT_EQ(context.opaqueList[2].materialIndex, 2);
+    const RenderObjectEntry& group = context.opaqueList[3];
+    EXPECT_EQ(group.sortingValue, 9);
+    EXPECT_FLOAT_EQ(group.viewDepth, 40.0f);
+    EXPECT_FLOAT_EQ(group.sortDistance, -1600.0f);
+    EXPECT_EQ(group.groupWord, (1u << 12) | 3u);
+
+    grouped.sortingGroupWord = (2u << 12);
+    BuildRenderObjectLists(context, nullptr, ShaderTagID());
+    EXPECT_EQ(context.opaqueList[3].sortingValue, static_cast<int32_t>(grouped.sortingValue));
+    EXPECT_FLOAT_EQ(context.opaqueList[3].viewDepth, 9.0f);
+    ReleaseRenderLoopContext(loop);
+
+    // Gamma colour space: sRGB writes off.
+    CameraRenderLoop& again = Render(camera, kRenderingPathForward);
+    EXPECT_FALSE(m_Device->GetSRGBWrite());
+    ReleaseRenderLoopContext(again);
 }
