@@ -90,6 +90,37 @@ bool QueryCurrentRenderingCamera(RenderingCameraViewport& out)
 void SetCameraManagerHooks(const CameraManagerHooks* hooks) { gManagerHooks = hooks; }
 const CameraManagerHooks* GetCameraManagerHooks() { return gManagerHooks; }
 
+namespace
+{
+constinit const CameraRenderLoopHooks* gRenderLoopHooks = nullptr;
+}
+void SetCameraRenderLoopHooks(const CameraRenderLoopHooks* hooks) { gRenderLoopHooks = hooks; }
+const CameraRenderLoopHooks* GetCameraRenderLoopHooks() { return gRenderLoopHooks; }
+
+void Camera::DefaultPerformRenderFunction::operator()(Camera* camera, int32_t renderingPath, CullResults* results)
+{
+    if (camera == nullptr || results == nullptr || gRenderLoopHooks == nullptr || gRenderLoopHooks->runLoop == nullptr)
+        return;
+    if (CameraRenderLoop* loop = camera->GetRenderLoop())
+        gRenderLoopHooks->runLoop(*loop, renderingPath, *results, camera->GetShadowMapCache(), false);
+}
+
+Camera::DefaultPerformRenderFunction& Camera::DefaultPerformRenderFunction::Get()
+{
+    static DefaultPerformRenderFunction instance;
+    return instance;
+}
+
+CameraRenderLoop* Camera::GetRenderLoop()
+{
+    if (m_RenderLoop == nullptr && gRenderLoopHooks != nullptr && gRenderLoopHooks->createLoop != nullptr)
+    {
+        m_RenderLoop = gRenderLoopHooks->createLoop();
+        m_DestroyRenderLoop = gRenderLoopHooks->destroyLoop;
+    }
+    return m_RenderLoop;
+}
+
 RectInt RoundRectToPixels(const Rectf& r)
 {
     auto roundOne = [](float v) {
@@ -275,6 +306,8 @@ Camera::~Camera()
 {
     // A camera destroyed without its clean-up (a reader's scratch object) leaves the list here.
     RemoveFromCameraList(*this);
+    if (m_RenderLoop != nullptr && m_DestroyRenderLoop != nullptr)
+        m_DestroyRenderLoop(m_RenderLoop);
 }
 
 void Camera::Reset()

@@ -39,8 +39,10 @@
 #include "Runtime/Serialize/StreamingInfo.h"
 
 class Camera;
+class CameraRenderLoop;
 class CullResults;
 class GfxDevice;
+struct ShadowMapCache;
 struct CullingParameters;
 struct Plane;
 class RenderTexture;
@@ -59,6 +61,20 @@ struct CameraManagerHooks
 };
 void SetCameraManagerHooks(const CameraManagerHooks* hooks);
 const CameraManagerHooks* GetCameraManagerHooks();
+
+// How a camera reaches the per-camera render loops (Runtime/RenderLoop/Loops), which sit above it:
+// their start-up sets the record, their clean-up clears it (null: cameras have no render loop and
+// a perform-render call draws nothing).
+struct CameraRenderLoopHooks
+{
+    CameraRenderLoop* (*createLoop)();
+    void (*destroyLoop)(CameraRenderLoop* loop);
+    // Renders one culled camera (RunCameraRenderLoop).
+    void (*runLoop)(CameraRenderLoop& loop, int32_t renderingPath, CullResults& results, ShadowMapCache* shadowCache,
+                    bool projectorsSuppressed);
+};
+void SetCameraRenderLoopHooks(const CameraRenderLoopHooks* hooks);
+const CameraRenderLoopHooks* GetCameraRenderLoopHooks();
 
 // The integer pixel rectangle of a float one: x = floor(r.x + 0.5) (toward zero for values >= 0, negative ones less 0.99999994 first), y
 // likewise; width = the unsigned truncation of r.x + r.width + 0.5 less x (0 for a negative sum).
@@ -129,6 +145,23 @@ public:
     enum : int32_t { kDepthTexDepth = 1, kDepthTexDepthNormals = 2, kDepthTexMotionVectors = 4 };
     // Eyes: 0 left, 1 right, 2 mono.
     static constexpr int32_t kMonoEye = 2;
+
+    // Renders this camera with a rendering path and its culling results.
+    class PerformRenderFunction
+    {
+    public:
+        virtual ~PerformRenderFunction() = default;
+        virtual void operator()(Camera* camera, int32_t renderingPath, CullResults* results) = 0;
+    };
+    // Hands the camera's render loop, the path, the results and the camera's shadow-map cache to
+    // the render loops' run hook (projectors not suppressed), when camera and results are given.
+    class DefaultPerformRenderFunction final : public PerformRenderFunction
+    {
+    public:
+        void operator()(Camera* camera, int32_t renderingPath, CullResults* results) override;
+        // The one process-wide instance (made on first use).
+        static DefaultPerformRenderFunction& Get();
+    };
 
     Camera(MemoryLabel label, ObjectCreationMode mode);
     ~Camera() override;
@@ -231,6 +264,9 @@ public:
         m_TransparencySortMode = v;
         m_SortSettingsFromGraphicsSettings = false;
     }
+    const Vector3f& GetTransparencySortAxis() const { return m_TransparencySortAxis; }
+    // The transparency sort mode and axis come from the graphics settings (until a setter is used).
+    bool GetSortSettingsFromGraphicsSettings() const { return m_SortSettingsFromGraphicsSettings; }
     float GetStereoSeparation() const { return m_StereoSeparation; }
     void SetStereoSeparation(float v) { m_StereoSeparation = v; }
     float GetStereoConvergence() const { return m_StereoConvergence; }
@@ -317,6 +353,13 @@ public:
     // The process-wide list of live cameras (order not kept).
     static const dynamic_array<Camera*>& GetAllCameras();
 
+    // --- Render loop ---
+    // The camera's render-loop record, made through the render-loop hooks on first use and
+    // destroyed with the camera; null while no hooks are set.
+    CameraRenderLoop* GetRenderLoop();
+    // The camera's cache of shadow maps by light (none until shadows are drawn).
+    ShadowMapCache* GetShadowMapCache() const { return nullptr; }
+
     static ClassID GetClassIDStatic() { return 20; }
 
 private:
@@ -374,6 +417,8 @@ private:
     bool m_IsRendering = false;
     bool m_IsCulling = false;
     bool m_HasNonJitteredProjection = false;
+    CameraRenderLoop* m_RenderLoop = nullptr;
+    void (*m_DestroyRenderLoop)(CameraRenderLoop* loop) = nullptr;
 };
 
 template <class TransferFunction>

@@ -60,6 +60,7 @@
 #include "Runtime/Player/LoadSceneOperation.h"
 #include "Runtime/Player/RuntimeSceneManager.h"
 #include "Runtime/Player/ModuleCallbacks.h"
+#include "Runtime/RenderLoop/Loops/RenderLoopsStartup.h"
 #include "Runtime/Player/PlayerLoop.h"
 #include "Runtime/Player/PlayerPause.h"
 #include "Runtime/Player/PlayerStartup.h"
@@ -105,6 +106,7 @@ constexpr StartupRegistrationFunction kEngineStartupRegistrations[] = {
     &RegisterLODGroupManagerInitCleanup,
     &RegisterRendererSceneInitCleanup,
     &RegisterCullingGroupInitCleanup,
+    &RegisterRenderLoopsStatic,
     &RegisterRenderGroupStartupRecord,
 };
 

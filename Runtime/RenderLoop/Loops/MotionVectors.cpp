@@ -1,0 +1,5 @@
+#include "Runtime/RenderLoop/Loops/MotionVectors.h"
+
+void RenderMotionVectors(RenderLoopContext&, CullResults&)
+{
+}

@@ -1,0 +1,190 @@
+// The forward pass lists' two orders: opaque lists by sorting value, queue, first passes, static
+// batches, the distance bucket and state, transparent lists back to front with groups and canvas
+// order; the same order for small and partitioned lists and from the sort job.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <vector>
+
+#include "Runtime/Core/Threads/JobQueue.h"
+#include "Runtime/RenderLoop/Loops/ForwardPassSort.h"
+#include "Runtime/RenderLoop/RenderNode.h"
+
+namespace
+{
+// One object entry per node; passes refer to entries by index.
+class ForwardPassSortTest : public ::testing::Test
+{
+protected:
+    // An entry on its own node at squared distance d2 (sort distance -d2).
+    uint32_t Add(int16_t queue, float d2, uint32_t batchingKey = 0, uint32_t sortingValue = 0)
+    {
+        RenderNode node;
+        ResetRenderNode(node);
+        m_Nodes.push_back(node);
+        RenderObjectEntry entry{};
+        entry.nodeIndex = static_cast<uint32_t>(m_Nodes.size() - 1);
+        entry.renderQueue = queue;
+        entry.sortDistance = -d2;
+        entry.batchingKey = batchingKey;
+        entry.sortingValue = static_cast<int32_t>(sortingValue);
+        entry.groupWord = 0xFFFFFu << 12;
+        m_Entries.push_back(entry);
+        return static_cast<uint32_t>(m_Entries.size() - 1);
+    }
+    void Pass(uint32_t entry, uint32_t passIndex, bool first) { m_Passes.push_back(ForwardPassEntry{nullptr, entry, passIndex | (first ? kForwardPassFirst : 0u)}); }
+    ForwardPassSortInput Input(bool distanceSort) const { return ForwardPassSortInput{m_Entries.data(), m_Nodes.data(), distanceSort}; }
+    // (entry, pass index) in sorted order.
+    std::vector<std::pair<uint32_t, uint32_t>> Sorted(bool opaque, bool distanceSort = false)
+    {
+        std::vector<ForwardPassEntry> passes = m_Passes;
+        (opaque ? SortForwardOpaquePasses : SortForwardTransparentPasses)(Input(distanceSort), passes.data(), passes.size());
+        std::vector<std::pair<uint32_t, uint32_t>> out;
+        for (const ForwardPassEntry& p : passes)
+            out.emplace_back(p.entryIndex, p.flags & kForwardPassIndexMask);
+        return out;
+    }
+
+    std::vector<RenderNode> m_Nodes;
+    std::vector<RenderObjectEntry> m_Entries;
+    std::vector<ForwardPassEntry> m_Passes;
+};
+using Order = std::vector<std::pair<uint32_t, uint32_t>>;
+}  // namespace
+
+TEST_F(ForwardPassSortTest, OpaqueFirstPassesOfAQueueComeFirstAndQueuesNeverInterleave)
+{
+    const uint32_t a = Add(2000, 50.0f, 2), b = Add(2000, 10.0f, 1), c = Add(2450, 1.0f, 0);
+    for (uint32_t e : {a, b, c})
+    {
+        Pass(e, 0, true);
+        Pass(e, 1, false);
+    }
+    EXPECT_EQ(Sorted(true), (Order{{b, 0}, {a, 0}, {b, 1}, {a, 1}, {c, 0}, {c, 1}}));
+    // A higher sorting value goes after everything of a lower one, whatever its queue.
+    m_Entries[c].renderQueue = 1000;
+    m_Entries[a].sortingValue = 1;
+    EXPECT_EQ(Sorted(true), (Order{{c, 0}, {c, 1}, {b, 0}, {b, 1}, {a, 0}, {a, 1}}));
+}
+
+TEST_F(ForwardPassSortTest, OpaqueStaticBatchesFirstThenStateThenNearerFirst)
+{
+    const uint32_t loose = Add(2000, 1.0f, 0), batched = Add(2000, 900.0f, 5), batched2 = Add(2000, 4.0f, 5);
+    m_Nodes[m_Entries[batched].nodeIndex].staticBatchSubMeshCount = 2;
+    m_Nodes[m_Entries[batched].nodeIndex].staticBatchFirstSubMesh = 4;
+    m_Nodes[m_Entries[batched2].nodeIndex].staticBatchSubMeshCount = 1;
+    m_Nodes[m_Entries[batched2].nodeIndex].staticBatchFirstSubMesh = 1;
+    for (uint32_t e : {loose, batched, batched2})
+        Pass(e, 0, true);
+    // Both batched ones first (equal keys: by first sub-mesh), whatever their distances.
+    EXPECT_EQ(Sorted(true), (Order{{batched2, 0}, {batched, 0}, {loose, 0}}));
+
+    // Non-batched with equal lightmaps, shader and key and distance sorting off: pass index, then
+    // nearer first.
+    m_Passes.clear();
+    const uint32_t far = Add(2000, 400.0f, 7), near = Add(2000, 9.0f, 7);
+    Pass(far, 0, true);
+    Pass(far, 1, true);
+    Pass(near, 1, true);
+    Pass(near, 0, true);
+    EXPECT_EQ(Sorted(true), (Order{{near, 0}, {far, 0}, {near, 1}, {far, 1}}));
+    // Lightmaps group before the batching key and the pass index.
+    m_Nodes[m_Entries[near].nodeIndex].lightmapIndex = 0;
+    EXPECT_EQ(Sorted(true), (Order{{near, 0}, {near, 1}, {far, 0}, {far, 1}}));
+}
+
+TEST_F(ForwardPassSortTest, DistanceSortingBucketsNearBeforeFarAheadOfTheBatchingKey)
+{
+    const uint32_t far = Add(2000, 10000.0f, 1), near = Add(2000, 1.0f, 9);
+    Pass(far, 0, true);
+    Pass(near, 0, true);
+    EXPECT_EQ(Sorted(true, false), (Order{{far, 0}, {near, 0}}));   // by batching key
+    EXPECT_EQ(Sorted(true, true), (Order{{near, 0}, {far, 0}}));    // by bucket
+    struct Case
+    {
+        int32_t mode;
+        bool unneeded;
+        bool on;
+    };
+    for (const Case& c : {Case{1, true, true}, Case{2, false, false}, Case{0, false, true}, Case{0, true, false}})
+        EXPECT_EQ(ComputeDistanceSorting(c.mode, c.unneeded), c.on) << c.mode << c.unneeded;
+}
+
+TEST_F(ForwardPassSortTest, TransparentFarthestFirstThenGroupsCanvasOrderAndSlots)
+{
+    const uint32_t near = Add(3000, 4.0f), far = Add(3000, 100.0f), queue2 = Add(2600, 1.0f);
+    for (uint32_t e : {near, far, queue2})
+        Pass(e, 0, true);
+    EXPECT_EQ(Sorted(false), (Order{{queue2, 0}, {far, 0}, {near, 0}}));
+
+    // Canvas batches of one canvas at one distance: ascending canvas order.
+    m_Passes.clear();
+    const uint32_t c2 = Add(3000, 25.0f), c1 = Add(3000, 25.0f), c3 = Add(3000, 25.0f);
+    m_Nodes[m_Entries[c1].nodeIndex].canvasOrder = 1;
+    m_Nodes[m_Entries[c2].nodeIndex].canvasOrder = 2;
+    m_Nodes[m_Entries[c3].nodeIndex].canvasOrder = 3;
+    for (uint32_t e : {c3, c2, c1})
+        Pass(e, 0, true);
+    EXPECT_EQ(Sorted(false), (Order{{c1, 0}, {c2, 0}, {c3, 0}}));
+    // A group word orders before the canvas order; entries without a group are not told apart by it.
+    m_Entries[c3].groupWord = 5u << 12;
+    m_Entries[c1].groupWord = 6u << 12;
+    m_Entries[c2].groupWord = 7u << 12;
+    EXPECT_EQ(Sorted(false), (Order{{c3, 0}, {c1, 0}, {c2, 0}}));
+
+    // Two slots of one node with different batching keys: slot order, before the first-pass rule.
+    m_Passes.clear();
+    const uint32_t slot1 = Add(3000, 9.0f, 1);
+    RenderObjectEntry slot0Entry = m_Entries[slot1];
+    slot0Entry.materialIndex = 0;
+    slot0Entry.batchingKey = 8;
+    m_Entries[slot1].materialIndex = 1;
+    m_Entries.push_back(slot0Entry);
+    const uint32_t slot0 = static_cast<uint32_t>(m_Entries.size() - 1);
+    Pass(slot1, 0, true);
+    Pass(slot0, 1, false);
+    EXPECT_EQ(Sorted(false), (Order{{slot0, 1}, {slot1, 0}}));
+}
+
+TEST_F(ForwardPassSortTest, SmallAndPartitionedListsAndTheSortJobGiveTheComparatorsOrder)
+{
+    for (int32_t n : {31, 32, 300})
+    {
+        m_Nodes.clear();
+        m_Entries.clear();
+        m_Passes.clear();
+        for (int32_t i = 0; i < n; ++i)
+        {
+            const uint32_t e = Add(static_cast<int16_t>(i % 3 == 0 ? 2450 : 2000), static_cast<float>((i * 37) % 101),
+                                   static_cast<uint32_t>((i * 13) % 7));
+            m_Nodes[m_Entries[e].nodeIndex].lightmapIndex = static_cast<uint16_t>(i % 2);
+            Pass(e, static_cast<uint32_t>(i % 2), i % 4 != 1);
+        }
+        for (bool opaque : {true, false})
+        {
+            const ForwardPassSortInput input = Input(true);
+            auto less = [&](const ForwardPassEntry& a, const ForwardPassEntry& b) {
+                return opaque ? ForwardOpaquePassLess(input, a, b) : ForwardTransparentPassLess(input, a, b);
+            };
+            // The reference: a stable insertion of every pass (the order is total here).
+            std::vector<ForwardPassEntry> expected;
+            for (const ForwardPassEntry& p : m_Passes)
+                expected.insert(std::upper_bound(expected.begin(), expected.end(), p, less), p);
+
+            CreateJobQueue(2);
+            std::vector<ForwardPassEntry> onJob = m_Passes;
+            JobFence fence;
+            (opaque ? ScheduleForwardOpaqueSort : ScheduleForwardTransparentSort)(input, fence, onJob.data(), onJob.size());
+            JobFence::Sync(fence);
+            DestroyJobQueue();
+            std::vector<ForwardPassEntry> inPlace = m_Passes;
+            (opaque ? SortForwardOpaquePasses : SortForwardTransparentPasses)(input, inPlace.data(), inPlace.size());
+            for (size_t i = 0; i < expected.size(); ++i)
+            {
+                EXPECT_EQ(inPlace[i].entryIndex, expected[i].entryIndex) << n << opaque << i;
+                EXPECT_EQ(onJob[i].entryIndex, expected[i].entryIndex) << n << opaque << i;
+                EXPECT_EQ(onJob[i].flags, expected[i].flags) << n << opaque << i;
+            }
+        }
+    }
+}

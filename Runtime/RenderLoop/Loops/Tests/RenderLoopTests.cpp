@@ -1,0 +1,402 @@
+// The per-camera render loop over a small culled scene of mesh renderers: the entry lists by
+// queue (custom queues, shadows-only nodes, material slots) with their sort values, the sort
+// distance of each sort mode, the path dispatch with the fixed stages after it, the wireframe flag
+// restored, and the camera's perform-render hook reaching the loop.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "Runtime/Camera/CullResults.h"
+#include "Runtime/Camera/RendererScene.h"
+#include "Runtime/Camera/SharedRendererScene.h"
+#include "Runtime/Core/Math/ColorUtility.h"
+#include "Runtime/Core/Threads/JobQueue.h"
+#include "Runtime/GfxDevice/SpyGfxDevice.h"
+#include "Runtime/Graphics/Tests/RendererTestClasses.h"
+#include "Runtime/Objects/GameObjectUtility.h"
+#include "Runtime/Objects/ObjectDestruction.h"
+#include "Runtime/Objects/Transform/Transform.h"
+#include "Runtime/RenderLoop/Loops/RenderLoop.h"
+#include "Runtime/RenderLoop/Loops/RenderLoopStages.h"
+#include "Runtime/RenderLoop/Loops/RenderLoopsStartup.h"
+#include "Runtime/Shaders/Materials/SharedMaterialData.h"
+#include "Runtime/Textures/ScreenManager.h"
+
+namespace
+{
+// A recording device that keeps the wireframe and sRGB-write flags as a back end does.
+class WireframeDevice final : public SpyGfxDevice
+{
+public:
+    void SetWireframe(bool wire) override
+    {
+        SpyGfxDevice::SetWireframe(wire);
+        m_Wire = wire;
+    }
+    bool GetWireframe() const override { return m_Wire; }
+    void SetSRGBWrite(bool enable) override
+    {
+        SpyGfxDevice::SetSRGBWrite(enable);
+        m_SRGB = enable;
+    }
+    bool GetSRGBWrite() override { return m_SRGB; }
+
+private:
+    bool m_Wire = false;
+    bool m_SRGB = false;
+};
+
+// The stages the loop ran, in order.
+std::vector<std::string> g_Stages;
+Material* g_SkyboxMaterial = nullptr;
+
+void RecordForward(RenderLoopContext&, RenderObjectList& list, CullResults&, const ForwardListFlags& flags)
+{
+    g_Stages.push_back(std::string(flags.opaque ? "forward opaque" : "forward transparent") +
+                       (flags.afterDeferred ? " after deferred" : "") + (flags.clearCamera ? " clear" : "") + " " +
+                       std::to_string(list.size()));
+    CurrentGraphicsDevice().SetWireframe(true);   // a path that changes the flag
+}
+void RecordDeferred(const char* name, RenderObjectList& opaque, DeferredPathOutput& out)
+{
+    g_Stages.push_back(name);
+    out.forwardList.assign(opaque.begin(), opaque.end());
+}
+const RenderLoopStages kRecordingStages = {
+    &RecordForward,
+    [](RenderLoopContext&, RenderObjectList& opaque, CullResults&, DeferredPathOutput& out) { RecordDeferred("deferred shading", opaque, out); },
+    [](RenderLoopContext&, RenderObjectList& opaque, CullResults&, DeferredPathOutput& out) { RecordDeferred("legacy deferred", opaque, out); },
+    [](Camera&) { return g_SkyboxMaterial; },
+    [](Material*, Camera&) { g_Stages.push_back("skybox"); },
+    [](RenderLoopContext&, CullResults&) { g_Stages.push_back("motion vectors"); },
+    [](RenderLoopContext&, RenderObjectList&) { g_Stages.push_back("depth pass"); },
+    [](RenderLoopContext&, RenderObjectList&, Shader*, ShaderTagID) { g_Stages.push_back("replacement pass"); },
+};
+
+class RenderLoopTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        StartRendererObjectModel({}, true, true);
+        GetFixedSizeScreenManager().SetSize(200, 100);
+        CreateJobQueue(2);
+        SetIsWorldPlaying(true);
+        MarkBuilt(Material::GetDefaultMaterial());
+        m_Device = VEXRA_NEW(WireframeDevice, MemLabel::GfxDevice)();
+        SetGfxDevice(m_Device);
+        InstallCameraRenderLoopHooks();
+        m_Mesh = Object::Produce<Mesh>(MemLabel::BaseObject);
+        m_Mesh->SetBounds(AABB(Vector3f(0, 0, 0), Vector3f(0.5f, 0.5f, 0.5f)));
+        g_Stages.clear();
+        g_SkyboxMaterial = nullptr;
+    }
+    void TearDown() override
+    {
+        for (GameObject* go : m_Objects)
+            DestroyGameObjectHierarchy(*go);
+        Object::Delete(m_Mesh);
+        for (Material* material : m_Materials)
+            Object::Delete(material);
+        Object::Delete(Material::GetDefaultMaterial());
+        RemoveCameraRenderLoopHooks();
+        SetGfxDevice(nullptr);
+        VEXRA_DELETE(m_Device, MemLabel::GfxDevice);
+        SetIsWorldPlaying(false);
+        DestroyJobQueue();
+        StopObjectModel();
+        GetFixedSizeScreenManager().SetSize(0, 0);
+    }
+    static void MarkBuilt(Material* material)
+    {
+        SharedMaterialData* data = material->GetSharedMaterialData();
+        data->m_PropertiesValid = true;
+        data->Release();
+    }
+    Material* MakeMaterial(int32_t customQueue)
+    {
+        Material* material = Object::Produce<Material>(MemLabel::Material);
+        material->SetRenderQueue(customQueue);
+        MarkBuilt(material);
+        m_Materials.push_back(material);
+        return material;
+    }
+    Camera& MakeCamera(const Vector3f& position = Vector3f(0, 0, 0))
+    {
+        GameObject* go = CreateGameObjectWithComponents("Camera", {"Transform", "Camera"});
+        m_Objects.push_back(go);
+        static_cast<Transform*>(go->GetTransform())->SetPosition(position);
+        return *go->QueryComponent<Camera>();
+    }
+    MeshRenderer& MakeCube(const Vector3f& position, std::initializer_list<Material*> materials, int32_t castShadows = 1)
+    {
+        GameObject* go = CreateGameObjectWithComponents("Cube", {"Transform", "MeshFilter", "MeshRenderer"});
+        m_Objects.push_back(go);
+        static_cast<Transform*>(go->GetTransform())->SetPosition(position);
+        go->QueryComponent<MeshFilter>()->SetSharedMesh(PPtr<Mesh>(m_Mesh));
+        MeshRenderer& renderer = *go->QueryComponent<MeshRenderer>();
+        renderer.SetMaterialCount(static_cast<int32_t>(materials.size()));
+        int32_t slot = 0;
+        for (Material* material : materials)
+            renderer.SetMaterial(PPtr<Material>(material), slot++);
+        renderer.SetShadowCastingMode(castShadows);
+        return renderer;
+    }
+    // Culls camera and runs the loop on path with the recording stages; the context stays in the
+    // loop until ReleaseRenderLoopContext.
+    CameraRenderLoop& Render(Camera& camera, int32_t path, const RenderLoopStages* stages = &kRecordingStages)
+    {
+        CullResults results;
+        camera.CullWithFlags(results, 0);
+        EXPECT_TRUE(results.IsCullingDone());
+        CameraRenderLoop& loop = *camera.GetRenderLoop();
+        CreateRenderLoopContext(camera, *results.GetOrCreateSharedRendererScene(), loop);
+        loop.context->stages = stages;
+        RunCameraRenderLoop(loop, path, results, nullptr, false);
+        return loop;
+    }
+
+    WireframeDevice* m_Device = nullptr;
+    Mesh* m_Mesh = nullptr;
+    std::vector<GameObject*> m_Objects;
+    std::vector<Material*> m_Materials;
+};
+
+struct EntryView
+{
+    int32_t queue;
+    int32_t material;
+    float z;
+    bool operator==(const EntryView&) const = default;
+};
+std::vector<EntryView> View(const RenderLoopContext& context, const RenderObjectList& list)
+{
+    std::vector<EntryView> out;
+    for (const RenderObjectEntry& e : list)
+        out.push_back(EntryView{e.renderQueue, e.materialIndex,
+                                context.renderNodes->GetNode(e.nodeIndex).worldBounds.GetCenter().z});
+    return out;
+}
+}  // namespace
+
+TEST_F(RenderLoopTest, EntriesSplitByQueueInNodeOrderAndShadowsOnlyNodesAddNone)
+{
+    Camera& camera = MakeCamera();
+    Material* shaderQueue = MakeMaterial(-1);   // no shader: the "Geometry" queue
+    Material* q2500 = MakeMaterial(2500);
+    Material* q2501 = MakeMaterial(2501);
+    Material* q4999 = MakeMaterial(4999);
+    MakeCube(Vector3f(0, 0, 5), {shaderQueue, q2501});
+    MakeCube(Vector3f(1, 0, 8), {q2500});
+    MakeCube(Vector3f(-1, 0, 11), {q4999}, 3);   // shadows only: culled out of the camera's nodes
+    MakeCube(Vector3f(0, 1, 14), {q2501, q2500});
+    for (int32_t mode : {0, 2})
+        MakeCube(Vector3f(0, -1, 17.0f + static_cast<float>(mode)), {q4999}, mode);
+
+    CameraRenderLoop& loop = Render(camera, kRenderingPathForward);
+    const RenderLoopContext& context = *loop.context;
+    ASSERT_EQ(context.renderNodes->GetRendererNodeCount(), 5);
+    // Node order within each list; the culled nodes come in the scene's order.
+    std::vector<EntryView> opaque = View(context, context.opaqueList);
+    std::vector<EntryView> transparent = View(context, context.transparentList);
+    EXPECT_EQ(opaque, (std::vector<EntryView>{{2000, 0, 5}, {2500, 0, 8}, {2500, 1, 14}}));
+    EXPECT_EQ(transparent, (std::vector<EntryView>{{2501, 1, 5}, {2501, 0, 14}, {4999, 0, 17}, {4999, 0, 19}}));
+
+    for (const RenderObjectList* list : {&context.opaqueList, &context.transparentList})
+        for (const RenderObjectEntry& e : *list)
+        {
+            const RenderNode& node = context.renderNodes->GetNode(e.nodeIndex);
+            const Vector3f c = node.worldBounds.GetCenter();
+            EXPECT_FLOAT_EQ(e.viewDepth, c.z);   // the camera looks along +z from the origin
+            EXPECT_FLOAT_EQ(e.sortDistance, -(c.x * c.x + c.y * c.y + c.z * c.z));
+            EXPECT_EQ(e.subShaderIndex, -1);
+            EXPECT_EQ(e.subMeshIndex, e.materialIndex);
+            EXPECT_EQ(e.groupWord >> 12, 0xFFFFFu);
+            const uint32_t sortID = static_cast<uint32_t>(node.materials[e.materialIndex].sharedMaterialData->m_OwnerInstanceID) & 0xFFFu;
+            EXPECT_EQ(e.batchingKey, sortID << 20);
+            EXPECT_EQ(e.staticBatchWord, e.subMeshIndex | ((node.typeWord & 0xFFFFu) << 16));
+        }
+
+    // A shadows-only node that reaches the queue (cast-shadows bits 6-7 both set) adds no entry;
+    // modes 0 to 2 do.
+    RenderLoopContext& writable = *loop.context;
+    writable.renderNodes->GetNode(3).rendererFlags |= 0xC0u;
+    writable.renderNodes->GetNode(1).rendererFlags &= ~0xC0u;
+    BuildRenderObjectLists(writable, nullptr, ShaderTagID());
+    EXPECT_EQ(View(context, context.opaqueList), (std::vector<EntryView>{{2000, 0, 5}, {2500, 0, 8}, {2500, 1, 14}}));
+    EXPECT_EQ(View(context, context.transparentList), (std::vector<EntryView>{{2501, 1, 5}, {2501, 0, 14}, {4999, 0, 19}}));
+    ReleaseRenderLoopContext(loop);
+    EXPECT_EQ(loop.context, nullptr);
+}
+
+TEST_F(RenderLoopTest, SortDistancesOfEachModeRunFromFarToNear)
+{
+    Camera& camera = MakeCamera(Vector3f(0, 0, -2));
+    RenderLoopContext context;
+    context.camera = &camera;
+    SetupTransparencySorting(context, false, false);
+    EXPECT_EQ(context.transparencySortMode, kTransparencySortPerspective);
+    const Vector3f near(0, 0, 1), far(3, 0, 6);
+    struct Case
+    {
+        int32_t mode;
+        float bias;
+        Vector3f p;
+        float expected;
+    };
+    const Case cases[] = {
+        {kTransparencySortPerspective, 0.0f, far, -(9.0f + 64.0f)},
+        {kTransparencySortPerspective, 0.0f, near, -9.0f},
+        {kTransparencySortPerspective, 1.0f, near, -16.0f},    // h = 3 + 1
+        {kTransparencySortPerspective, -5.0f, near, 4.0f},     // h = -2: -(h * |h|)
+        {kTransparencySortOrthographic, 0.0f, far, -8.0f},     // view-space z
+        {kTransparencySortOrthographic, 0.5f, near, -3.5f},
+        {kTransparencySortCustomAxis, 0.0f, far, -3.0f},       // axis (1, 0, 0)
+        {kTransparencySortCustomAxis, 2.0f, near, -2.0f},
+    };
+    context.transparencySortAxis = Vector3f(1, 0, 0);
+    for (const Case& c : cases)
+    {
+        context.transparencySortMode = c.mode;
+        const SortDistance d = ComputeSortDistance(context, c.p, c.bias);
+        EXPECT_FLOAT_EQ(d.sortDistance, c.expected) << c.mode << " " << c.bias;
+        EXPECT_FLOAT_EQ(d.viewDepth, c.p.z + 2.0f) << c.mode;
+    }
+    context.transparencySortMode = kTransparencySortPerspective;
+    EXPECT_LT(ComputeSortDistance(context, far, 0).sortDistance, ComputeSortDistance(context, near, 0).sortDistance);
+
+    // Mode 0 of an orthographic camera sorts orthographically; a camera's own mode holds once set.
+    camera.SetOrthographic(true);
+    camera.SetTransparencySortMode(0);
+    SetupTransparencySorting(context, true, true);
+    EXPECT_EQ(context.transparencySortMode, kTransparencySortOrthographic);
+    EXPECT_TRUE(context.projectorsSuppressed);
+    EXPECT_TRUE(context.hasReplacementShader);
+    camera.SetTransparencySortMode(kTransparencySortCustomAxis);
+    SetupTransparencySorting(context, false, false);
+    EXPECT_EQ(context.transparencySortMode, kTransparencySortCustomAxis);
+}
+
+TEST_F(RenderLoopTest, EachPathRunsThenTheFixedStagesAndTheWireframeFlagIsRestored)
+{
+    Camera& camera = MakeCamera();
+    Material* opaque = MakeMaterial(2000);
+    Material* transparent = MakeMaterial(3000);
+    MakeCube(Vector3f(0, 0, 5), {opaque, transparent});
+    MakeCube(Vector3f(0, 0, 9), {opaque});
+    Material* sky = MakeMaterial(-1);
+    struct Case
+    {
+        int32_t path;
+        uint32_t clearFlags;
+        bool skyboxMaterial;
+        std::vector<std::string> stages;
+    };
+    const std::vector<Case> cases = {
+        {kRenderingPathVertexLit, Camera::kSkybox, true,
+         {"forward opaque clear 2", "skybox", "motion vectors", "forward transparent 1"}},
+        {kRenderingPathForward, Camera::kSolidColor, true, {"forward opaque clear 2", "motion vectors", "forward transparent 1"}},
+        {kRenderingPathForward, Camera::kSkybox, false, {"forward opaque clear 2", "motion vectors", "forward transparent 1"}},
+        {kRenderingPathLegacyDeferred, Camera::kSkybox, true,
+         {"legacy deferred", "forward opaque after deferred 2", "skybox", "motion vectors", "forward transparent 1"}},
+        {kRenderingPathDeferredShading, Camera::kDepthOnly, false,
+         {"deferred shading", "forward opaque after deferred 2", "motion vectors", "forward transparent 1"}},
+    };
+    for (const Case& c : cases)
+    {
+        g_Stages.clear();
+        g_SkyboxMaterial = c.skyboxMaterial ? sky : nullptr;
+        camera.SetClearFlags(c.clearFlags);
+        for (bool wireframe : {false, true})
+        {
+            g_Stages.clear();
+            m_Device->SetWireframe(wireframe);
+            CameraRenderLoop& loop = Render(camera, c.path);
+            EXPECT_EQ(m_Device->GetWireframe(), wireframe) << c.path;
+            ReleaseRenderLoopContext(loop);
+        }
+        EXPECT_EQ(g_Stages, c.stages) << c.path;
+    }
+}
+
+TEST_F(RenderLoopTest, TheCamerasPerformRenderHookRunsTheLoopWithTheDefaultStages)
+{
+    Camera& camera = MakeCamera();
+    MakeCube(Vector3f(0, 0, 5), {MakeMaterial(2000), MakeMaterial(3000)});
+    camera.SetClearFlags(Camera::kSkybox);
+    m_Device->SetWireframe(true);
+    CullResults results;
+    camera.CullWithFlags(results, 0);
+    CameraRenderLoop* loop = camera.GetRenderLoop();
+    ASSERT_NE(loop, nullptr);
+    EXPECT_EQ(loop, camera.GetRenderLoop());
+    CreateRenderLoopContext(camera, *results.GetOrCreateSharedRendererScene(), *loop);
+    RenderLoopContext* context = loop->context;
+    EXPECT_EQ(context->stages, &GetDefaultRenderLoopStages());
+    EXPECT_EQ(context->scene->GetRefCount(), 2);   // the results' and the context's
+    context->Retain();                             // a job still holding the context
+
+    Camera::DefaultPerformRenderFunction::Get()(&camera, kRenderingPathForward, &results);
+    EXPECT_EQ(context->opaqueList.size(), 1u);
+    EXPECT_EQ(context->transparentList.size(), 1u);
+    EXPECT_TRUE(m_Device->GetWireframe());
+    // No camera or no results: nothing happens.
+    Camera::DefaultPerformRenderFunction::Get()(nullptr, kRenderingPathForward, &results);
+    Camera::DefaultPerformRenderFunction::Get()(&camera, kRenderingPathForward, nullptr);
+
+    ReleaseRenderLoopContext(*loop);
+    EXPECT_EQ(loop->context, nullptr);
+    EXPECT_EQ(context->GetRefCount(), 1);   // it outlives the render while the job holds it
+    context->Release();
+}
+
+TEST_F(RenderLoopTest, GroupsStaticBatchRangesAndTheColourSpaceShapeTheEntries)
+{
+    Camera& camera = MakeCamera();
+    Material* first = MakeMaterial(2000);
+    Material* second = MakeMaterial(2000);
+    MakeCube(Vector3f(0, 0, 5), {first, second, first});
+    MakeCube(Vector3f(0, 0, 9), {first});
+    SetActiveColorSpaceQuery([] { return int32_t(kLinearColorSpace); });
+    CameraRenderLoop& loop = Render(camera, kRenderingPathForward);
+    SetActiveColorSpaceQuery(nullptr);
+    EXPECT_TRUE(m_Device->GetSRGBWrite());   // linear colour space: sRGB writes on
+    RenderLoopContext& context = *loop.context;
+    ASSERT_EQ(context.opaqueList.size(), 4u);
+
+    // A static-batch range draws its first sub-mesh plus the slot, clamped to the range.
+    RenderNode& batched = context.renderNodes->GetNode(0);
+    batched.staticBatchFirstSubMesh = 4;
+    batched.staticBatchSubMeshCount = 2;
+    // The second node sorts by its group: the group's centre and sorting value; an index past the
+    // scene's table means no group.
+    const SharedRendererSceneRecord groups[2] = {{Vector3f(0, 0, 30), Vector3f(1, 1, 1), 7u},
+                                                 {Vector3f(0, 0, 40), Vector3f(1, 1, 1), 9u}};
+    context.scene->CopyPlayerRecords(groups, 2);
+    RenderNode& grouped = context.renderNodes->GetNode(1);
+    grouped.sortingGroupWord = (1u << 12) | 3u;
+    BuildRenderObjectLists(context, nullptr, ShaderTagID());
+    ASSERT_EQ(context.opaqueList.size(), 4u);
+    EXPECT_EQ(context.opaqueList[0].subMeshIndex, 4);
+    EXPECT_EQ(context.opaqueList[1].subMeshIndex, 5);
+    EXPECT_EQ(context.opaqueList[2].subMeshIndex, 5);
+    EXPECT_EQ(context.opaqueList[2].materialIndex, 2);
+    const RenderObjectEntry& group = context.opaqueList[3];
+    EXPECT_EQ(group.sortingValue, 9);
+    EXPECT_FLOAT_EQ(group.viewDepth, 40.0f);
+    EXPECT_FLOAT_EQ(group.sortDistance, -1600.0f);
+    EXPECT_EQ(group.groupWord, (1u << 12) | 3u);
+
+    grouped.sortingGroupWord = (2u << 12);
+    BuildRenderObjectLists(context, nullptr, ShaderTagID());
+    EXPECT_EQ(context.opaqueList[3].sortingValue, static_cast<int32_t>(grouped.sortingValue));
+    EXPECT_FLOAT_EQ(context.opaqueList[3].viewDepth, 9.0f);
+    ReleaseRenderLoopContext(loop);
+
+    // Gamma colour space: sRGB writes off.
+    CameraRenderLoop& again = Render(camera, kRenderingPathForward);
+    EXPECT_FALSE(m_Device->GetSRGBWrite());
+    ReleaseRenderLoopContext(again);
+}
