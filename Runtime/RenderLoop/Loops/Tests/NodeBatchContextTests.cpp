@@ -10,6 +10,8 @@
 #include "Runtime/RenderLoop/Loops/NodeBatchContext.h"
 #include "Runtime/RenderLoop/Loops/RenderLoopShaderValues.h"
 #include "Runtime/RenderLoop/Loops/Tests/RenderLoopsTestSupport.h"
+#include "Runtime/Shaders/Lumaform/RuntimeShader.h"
+#include "Runtime/Shaders/Materials/SharedMaterialData.h"
 #include "Runtime/Shaders/Properties/BuiltinShaderParams.h"
 
 namespace
@@ -434,5 +436,52 @@ TEST_F(NodeBatchContextTest, NegativeScaleAndLODFadeSignSetTheirValueAndKeywords
     EXPECT_TRUE(keywords.IsEnabled(kKeywordLodFadeCrossfade));
     batch.SetLODFadeKeywordsForSign(0.5f);
     EXPECT_TRUE(keywords.IsEmpty());
+}
+}  // namespace
+
+namespace
+{
+TEST_F(NodeBatchContextTest, PassApplicationChoosesTheInstancingKeywordsAndDropsNodesOfAPassNotApplied)
+{
+    AddNode();
+    SharedMaterialData* material = SharedMaterialData::Create();
+    material->m_EnableInstancingVariants = true;
+    Lumaform::Pass* pass = VEXRA_NEW(Lumaform::Pass, MemLabel::Shader)(Lumaform::kPassNormal);
+    pass->m_HasInstancingVariant = true;
+    const ShaderKeywordSet& keywords = m_PassContext.m_EnabledKeywords;
+    struct Case
+    {
+        const char* what;
+        bool deviceInstancing, wanted, materialVariants;
+        uint32_t batchFlags;
+        bool instancing, procedural;
+    };
+    const Case cases[] = {
+        {"instancing asked and possible", true, true, true, kRenderNodeInstancing, true, false},
+        {"the device cannot instance", false, true, true, kRenderNodeInstancing, false, false},
+        {"the material has no instancing variants", true, true, false, kRenderNodeInstancing, false, false},
+        {"the caller does not want it", true, false, true, kRenderNodeInstancing, false, false},
+        {"procedural instancing instead", true, true, true, kRenderNodeProceduralInstancing, false, true},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        GetGraphicsCaps().hasInstancing = c.deviceInstancing;
+        material->m_EnableInstancingVariants = c.materialVariants;
+        m_PassContext.m_EnabledKeywords.Reset();
+        m_Device->SetRecording(true);
+        m_Device->ClearCalls();
+        NodeBatchContext batch(m_PassContext, *m_Queue, true, c.wanted, false, *m_Device);
+        // The pass has no programs: nothing to draw with, so the node is dropped.
+        EXPECT_EQ(-1, batch.ApplyPass(*material, nullptr, *pass, 0, c.batchFlags, false));
+        EXPECT_EQ(1u, m_Device->CountCalls("AddSetPassCallStat"));
+        EXPECT_EQ(c.instancing, keywords.IsEnabled(kKeywordInstancingOn));
+        EXPECT_EQ(c.procedural, keywords.IsEnabled(kKeywordProceduralInstancingOn));
+        batch.AddNode({0, 0});
+        batch.Flush();
+        EXPECT_TRUE(TakeDraws().empty());
+    }
+    pass->Release();
+    material->Release(MemLabel::Material);
 }
 }  // namespace
