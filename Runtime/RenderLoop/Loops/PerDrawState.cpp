@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/RenderLoop/Loops/RenderLoopShaderValues.h"
 #include "Runtime/Shaders/Lumaform/PassApplication.h"
 #include "Runtime/Shaders/Lumaform/RuntimeShader.h"
 #include "Runtime/Shaders/Lumaform/Shader.h"
@@ -38,11 +39,7 @@ void SetKeyword(PassApplyContext& context, int32_t keyword, bool on)
 
 int32_t OcclusionMaskSelectorSlot()
 {
-    static const int32_t s_Slot = [] {
-        int32_t index = -1;
-        GetBuiltinVectorParamIndex("vexra_OcclusionMaskSelector", index);
-        return index;
-    }();
+    static const int32_t s_Slot = FindBuiltinVectorSlot("vexra_OcclusionMaskSelector");
     return s_Slot;
 }
 }  // namespace

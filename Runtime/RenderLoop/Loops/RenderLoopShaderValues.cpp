@@ -16,20 +16,6 @@ enum : int32_t
     kTextureDimensionCube = 4,
 };
 
-int32_t BuiltinVectorSlot(const char* name)
-{
-    int32_t index = -1;
-    GetBuiltinVectorParamIndex(name, index);
-    return index;
-}
-
-int32_t BuiltinTextureIndex(const char* name)
-{
-    int32_t index = -1;
-    GetBuiltinTextureParamIndex(name, index);
-    return index;
-}
-
 // The built-in names of the probe rows: per probe HDR, box max, box min, probe position; then the
 // two textures.
 struct ProbeNames
@@ -54,10 +40,10 @@ const ProbeNames& GetProbeNames()
             for (int32_t r = 0; r < 4; ++r)
             {
                 names.rows[p][r] = ShaderPropertyName::Find(kRows[p][r]);
-                names.rowSlots[p][r] = BuiltinVectorSlot(kRows[p][r]);
+                names.rowSlots[p][r] = FindBuiltinVectorSlot(kRows[p][r]);
             }
             names.textures[p] = ShaderPropertyName::Find(kTextures[p]);
-            names.textureSlots[p] = BuiltinTextureIndex(kTextures[p]);
+            names.textureSlots[p] = FindBuiltinTextureSlot(kTextures[p]);
         }
         return names;
     }();
@@ -67,18 +53,25 @@ const ProbeNames& GetProbeNames()
 const char* const kSphericalHarmonicsNames[7] = {"vexra_SHAr", "vexra_SHAg", "vexra_SHAb", "vexra_SHBr",
                                                  "vexra_SHBg", "vexra_SHBb", "vexra_SHC"};
 
-const int32_t (&GetSphericalHarmonicsIDs())[7]
+// The property ids and built-in vector slots of "vexra_SHAr" to "vexra_SHC".
+struct SphericalHarmonicsNames
 {
-    static const auto s_IDs = [] {
-        struct Ids
-        {
-            int32_t ids[7];
-        } result{};
+    int32_t ids[7];
+    int32_t slots[7];
+};
+
+const SphericalHarmonicsNames& GetSphericalHarmonicsNames()
+{
+    static const SphericalHarmonicsNames s_Names = [] {
+        SphericalHarmonicsNames names{};
         for (int32_t i = 0; i < 7; ++i)
-            result.ids[i] = ShaderPropertyName::Find(kSphericalHarmonicsNames[i]);
-        return result;
+        {
+            names.ids[i] = ShaderPropertyName::Find(kSphericalHarmonicsNames[i]);
+            names.slots[i] = FindBuiltinVectorSlot(kSphericalHarmonicsNames[i]);
+        }
+        return names;
     }();
-    return s_IDs.ids;
+    return s_Names;
 }
 
 // The four rows of one probe: decode values, box max (w 1), box min (w the blend for probe 0, else
@@ -143,18 +136,21 @@ void PackSphericalHarmonics(const float (&c)[kSphericalHarmonicsFloats], Vector4
     packed[6] = Vector4f(c[8], c[17], c[26], 1.0f);
 }
 
+int32_t FindBuiltinVectorSlot(const char* name)
+{
+    int32_t index = -1;
+    return GetBuiltinVectorParamIndex(name, index) ? index : -1;
+}
+
+int32_t FindBuiltinTextureSlot(const char* name)
+{
+    int32_t index = -1;
+    return GetBuiltinTextureParamIndex(name, index) ? index : -1;
+}
+
 const int32_t (&GetSphericalHarmonicsVectorSlots())[7]
 {
-    static const auto s_Slots = [] {
-        struct Slots
-        {
-            int32_t slots[7];
-        } result{};
-        for (int32_t i = 0; i < 7; ++i)
-            result.slots[i] = BuiltinVectorSlot(kSphericalHarmonicsNames[i]);
-        return result;
-    }();
-    return s_Slots.slots;
+    return GetSphericalHarmonicsNames().slots;
 }
 
 void ResetAmbientValues(float (&record)[kSphericalHarmonicsFloats], BuiltinShaderParamValues& builtins)
@@ -173,7 +169,7 @@ void SetAmbientValuesForDraw(NodeBatchContext& context, const float (&coefficien
         context.Flush();
     Vector4f packed[7];
     PackSphericalHarmonics(coefficients, packed);
-    const int32_t (&ids)[7] = GetSphericalHarmonicsIDs();
+    const int32_t (&ids)[7] = GetSphericalHarmonicsNames().ids;
     DynamicPropertySheet& sheet = context.GetPendingValues();
     for (int32_t i = 0; i < 7; ++i)
         SetDynamicVector(sheet, ids[i], packed[i], kDynamicVectorAppend);

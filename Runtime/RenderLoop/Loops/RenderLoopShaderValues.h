@@ -36,6 +36,10 @@ Vector4f GammaToLinearColor(const Vector4f& value);
 // GammaToLinearColor when the active colour space is linear, else the value.
 Vector4f ToActiveColorSpace(const Vector4f& value);
 
+// The built-in vector or texture slot of a name; -1 when the name is not built in.
+int32_t FindBuiltinVectorSlot(const char* name);
+int32_t FindBuiltinTextureSlot(const char* name);
+
 // Nine RGB coefficients, red c0-c8 first, then green, then blue.
 inline constexpr int32_t kSphericalHarmonicsFloats = 27;
 // "vexra_SHAr" .. "vexra_SHAb" = (c3, c1, c2, c0 - c6), "vexra_SHBr" .. "vexra_SHBb" = (c4, c5, 3 c6,

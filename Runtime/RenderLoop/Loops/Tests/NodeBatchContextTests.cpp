@@ -130,7 +130,7 @@ TEST_F(NodeBatchContextTest, NodesAddedWithoutAnAppliedPassAreDroppedWithTheirPe
     batch.Flush();
     EXPECT_TRUE(TakeDraws().empty());
     EXPECT_EQ(0, batch.GetPendingValues().GetPropertyCount());
-    EXPECT_EQ(Vector4f(0, 0, 0, 0), m_Device->GetBuiltinParamValues().vectors[BuiltinVectorSlot("vexra_LightmapST")]);
+    EXPECT_EQ(Vector4f(0, 0, 0, 0), m_Device->GetBuiltinParamValues().vectors[FindBuiltinVectorSlot("vexra_LightmapST")]);
 }
 
 TEST_F(NodeBatchContextTest, BatchFlagsTellTheCallbackWhetherDynamicBatchingAndTheSharedBufferMayBeUsed)
@@ -250,7 +250,7 @@ TEST_F(NodeBatchContextTest, TheLODFadeBreaksARunOnlyWhenItLeavesItsSixteenthOrS
     LODFadeTracker tracker;
     tracker.Apply(batch, -0.31f);
     batch.ApplyPendingValues();
-    EXPECT_EQ(Vector4f(0.31f, 4.0f / 16.0f, 0, 0), m_Device->GetBuiltinParamValues().vectors[BuiltinVectorSlot("vexra_LODFade")]);
+    EXPECT_EQ(Vector4f(0.31f, 4.0f / 16.0f, 0, 0), m_Device->GetBuiltinParamValues().vectors[FindBuiltinVectorSlot("vexra_LODFade")]);
 }
 
 TEST_F(NodeBatchContextTest, MergeTestFollowsPropertyBlocksAndInstancing)
@@ -359,7 +359,7 @@ TEST_F(NodeBatchContextTest, ProbeTrackersComputeTheNodesAmbientAndOcclusion)
     AmbientProbeTracker tracker;
     tracker.Apply(batch, node, probes);
     batch.AddNode({0, 0});
-    EXPECT_EQ(Vector4f(3, 3, 3, 3 - 3), m_Device->GetBuiltinParamValues().vectors[BuiltinVectorSlot("vexra_SHAr")]);
+    EXPECT_EQ(Vector4f(3, 3, 3, 3 - 3), m_Device->GetBuiltinParamValues().vectors[FindBuiltinVectorSlot("vexra_SHAr")]);
     tracker.Apply(batch, node, probes);
     EXPECT_TRUE(batch.HasPendingRun());
     batch.Flush();
@@ -379,29 +379,29 @@ TEST_F(NodeBatchContextTest, AProxyVolumeWithoutExtentsGetsAUnitSizeInverse)
     ProbeVolumeTracker tracker;
     tracker.ResetOnDevice(batch, defaults);
     const BuiltinShaderParamValues& values = m_Device->GetBuiltinParamValues();
-    EXPECT_EQ(Vector4f(0, 1, 1, 0), values.vectors[BuiltinVectorSlot("vexra_ProbeVolumeParams")]);
-    EXPECT_EQ(Vector4f(1, 1, 1, 0), values.vectors[BuiltinVectorSlot("vexra_ProbeVolumeSizeInv")]);
+    EXPECT_EQ(Vector4f(0, 1, 1, 0), values.vectors[FindBuiltinVectorSlot("vexra_ProbeVolumeParams")]);
+    EXPECT_EQ(Vector4f(1, 1, 1, 0), values.vectors[FindBuiltinVectorSlot("vexra_ProbeVolumeSizeInv")]);
 
     node.lightProbeProxyVolumeIndex = 0;
     tracker.Apply(batch, node, volumes, 2, defaults);
     batch.ApplyPendingValues();
-    EXPECT_EQ(Vector4f(1, 1, 1, 0), values.vectors[BuiltinVectorSlot("vexra_ProbeVolumeSizeInv")]);
-    EXPECT_EQ(Vector4f(1, 2, 3, 0), values.vectors[BuiltinVectorSlot("vexra_ProbeVolumeMin")]);
-    EXPECT_EQ(Vector4f(1, 1, 1, 0), values.vectors[BuiltinVectorSlot("vexra_ProbeVolumeParams")]);
+    EXPECT_EQ(Vector4f(1, 1, 1, 0), values.vectors[FindBuiltinVectorSlot("vexra_ProbeVolumeSizeInv")]);
+    EXPECT_EQ(Vector4f(1, 2, 3, 0), values.vectors[FindBuiltinVectorSlot("vexra_ProbeVolumeMin")]);
+    EXPECT_EQ(Vector4f(1, 1, 1, 0), values.vectors[FindBuiltinVectorSlot("vexra_ProbeVolumeParams")]);
 
     node.lightProbeProxyVolumeIndex = 1;
     tracker.Apply(batch, node, volumes, 2, defaults);
     batch.ApplyPendingValues();
-    EXPECT_EQ(Vector4f(0.25f, 0.125f, 1, 0), values.vectors[BuiltinVectorSlot("vexra_ProbeVolumeSizeInv")]);
-    EXPECT_EQ(Vector4f(1, 0, 1, 0), values.vectors[BuiltinVectorSlot("vexra_ProbeVolumeParams")]);
-    EXPECT_EQ(12u, values.textures[BuiltinTextureSlotIndex("vexra_ProbeVolumeSH")].textureID);
-    EXPECT_EQ(3, values.textures[BuiltinTextureSlotIndex("vexra_ProbeVolumeSH")].values[0]);
+    EXPECT_EQ(Vector4f(0.25f, 0.125f, 1, 0), values.vectors[FindBuiltinVectorSlot("vexra_ProbeVolumeSizeInv")]);
+    EXPECT_EQ(Vector4f(1, 0, 1, 0), values.vectors[FindBuiltinVectorSlot("vexra_ProbeVolumeParams")]);
+    EXPECT_EQ(12u, values.textures[FindBuiltinTextureSlot("vexra_ProbeVolumeSH")].textureID);
+    EXPECT_EQ(3, values.textures[FindBuiltinTextureSlot("vexra_ProbeVolumeSH")].values[0]);
 }
 
 TEST_F(NodeBatchContextTest, ATextureOfAnotherDimensionThanTheSlotsIsReportedAndStaysBound)
 {
     AddNode();
-    BuiltinTextureSlot& slot = m_Device->GetBuiltinParamValues().textures[BuiltinTextureSlotIndex("vexra_SpecCube0")];
+    BuiltinTextureSlot& slot = m_Device->GetBuiltinParamValues().textures[FindBuiltinTextureSlot("vexra_SpecCube0")];
     slot.values[1] = 2;   // the bound program declares a 2D texture
     NodeBatchContext batch(m_PassContext, *m_Queue, true, false, false, *m_Device);
     NodeReflectionProbeData record{};
@@ -422,10 +422,10 @@ TEST_F(NodeBatchContextTest, NegativeScaleAndLODFadeSignSetTheirValueAndKeywords
     NodeBatchContext batch(m_PassContext, *m_Queue, true, false, false, *m_Device);
     batch.SetNegativeScaleSign(true);
     batch.ApplyPendingValues();
-    EXPECT_EQ(-1.0f, m_Device->GetBuiltinParamValues().vectors[BuiltinVectorSlot("vexra_WorldTransformParams")].w);
+    EXPECT_EQ(-1.0f, m_Device->GetBuiltinParamValues().vectors[FindBuiltinVectorSlot("vexra_WorldTransformParams")].w);
     batch.SetNegativeScaleSign(false);
     batch.ApplyPendingValues();
-    EXPECT_EQ(1.0f, m_Device->GetBuiltinParamValues().vectors[BuiltinVectorSlot("vexra_WorldTransformParams")].w);
+    EXPECT_EQ(1.0f, m_Device->GetBuiltinParamValues().vectors[FindBuiltinVectorSlot("vexra_WorldTransformParams")].w);
 
     const ShaderKeywordSet& keywords = m_PassContext.m_EnabledKeywords;
     batch.SetLODFadeKeywordsForSign(-1);

@@ -4,6 +4,7 @@
 
 #include "Runtime/Core/Startup/LogCapture.h"
 #include "Runtime/RenderLoop/Loops/PerDrawState.h"
+#include "Runtime/RenderLoop/Loops/RenderLoopShaderValues.h"
 #include "Runtime/RenderLoop/Loops/Tests/RenderLoopsTestSupport.h"
 #include "Runtime/Shaders/Lumaform/RuntimeShader.h"
 #include "Runtime/Shaders/Materials/SharedMaterialData.h"
@@ -119,7 +120,7 @@ TEST_F(PerDrawStateTest, ShadowMaskLightsSelectTheirChannelAndMaskTexture)
     lightmaps.staticEntries = statics;
     lightmaps.staticCount = 2;
     DrawPassState state = State();
-    const Vector4f& selector = state.builtins.vectors[BuiltinVectorSlot("vexra_OcclusionMaskSelector")];
+    const Vector4f& selector = state.builtins.vectors[FindBuiltinVectorSlot("vexra_OcclusionMaskSelector")];
 
     ShadowMaskLightInfo light{2, 1u << 3, 1};
     SetLightShadowMask(true, light, lightmaps, 0, state);

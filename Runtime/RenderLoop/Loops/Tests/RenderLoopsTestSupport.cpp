@@ -1,6 +1,7 @@
 #include "Runtime/RenderLoop/Loops/Tests/RenderLoopsTestSupport.h"
 
 #include "Runtime/Core/Allocator/MemoryManager.h"
+#include "Runtime/RenderLoop/Loops/RenderLoopShaderValues.h"
 #include "Runtime/Shaders/Properties/BuiltinShaderParams.h"
 #include "Runtime/Shaders/Properties/FastPropertyName.h"
 #include "Runtime/Shaders/ShaderTags.h"
@@ -9,7 +10,7 @@ namespace
 {
 Vector4f CurrentLightmapST()
 {
-    return GetGfxDevice().GetBuiltinParamValues().vectors[BuiltinVectorSlot("vexra_LightmapST")];
+    return GetGfxDevice().GetBuiltinParamValues().vectors[FindBuiltinVectorSlot("vexra_LightmapST")];
 }
 
 void LogOne(RenderNodeQueue&, uint32_t nodeIndex, uint32_t, uint32_t)
@@ -70,18 +71,4 @@ std::vector<std::string> RenderLoopsTest::TakeDraws()
         texts.push_back(record.text);
     Draws().clear();
     return texts;
-}
-
-int32_t BuiltinVectorSlot(const char* name)
-{
-    int32_t index = -1;
-    GetBuiltinVectorParamIndex(name, index);
-    return index;
-}
-
-int32_t BuiltinTextureSlotIndex(const char* name)
-{
-    int32_t index = -1;
-    GetBuiltinTextureParamIndex(name, index);
-    return index;
 }

@@ -35,6 +35,3 @@ protected:
     PassApplyContext m_PassContext;
     GraphicsCaps m_SavedCaps;
 };
-
-int32_t BuiltinVectorSlot(const char* name);
-int32_t BuiltinTextureSlotIndex(const char* name);

@@ -85,11 +85,11 @@ TEST_F(ShaderValuesTest, SphericalHarmonicsPackIntoSevenVectors)
     for (float& value : record)
         value = 5.0f;
     BuiltinShaderParamValues& builtins = m_Device->GetBuiltinParamValues();
-    builtins.vectors[BuiltinVectorSlot("vexra_SHC")] = Vector4f(7, 7, 7, 7);
+    builtins.vectors[FindBuiltinVectorSlot("vexra_SHC")] = Vector4f(7, 7, 7, 7);
     ResetAmbientValues(record, builtins);
     EXPECT_EQ(0.0f, record[26]);
-    EXPECT_EQ(Vector4f(0, 0, 0, 1), builtins.vectors[BuiltinVectorSlot("vexra_SHC")]);
-    EXPECT_EQ(Vector4f(0, 0, 0, 0), builtins.vectors[BuiltinVectorSlot("vexra_SHAr")]);
+    EXPECT_EQ(Vector4f(0, 0, 0, 1), builtins.vectors[FindBuiltinVectorSlot("vexra_SHC")]);
+    EXPECT_EQ(Vector4f(0, 0, 0, 0), builtins.vectors[FindBuiltinVectorSlot("vexra_SHAr")]);
 }
 
 TEST_F(ShaderValuesTest, ProbeValuesFlushTheRunAndWriteTheirRows)
@@ -109,19 +109,19 @@ TEST_F(ShaderValuesTest, ProbeValuesFlushTheRunAndWriteTheirRows)
     batch.AddNode({1, 0});
     batch.Flush();
     const BuiltinShaderParamValues& builtins = m_Device->GetBuiltinParamValues();
-    EXPECT_EQ(Vector4f(2, 3, 4, 1), builtins.vectors[BuiltinVectorSlot("vexra_SpecCube0_BoxMax")]);
-    EXPECT_EQ(Vector4f(0, 1, 2, 0.25f), builtins.vectors[BuiltinVectorSlot("vexra_SpecCube0_BoxMin")]);
-    EXPECT_EQ(Vector4f(-2, -2, -2, 1), builtins.vectors[BuiltinVectorSlot("vexra_SpecCube1_BoxMin")]);
-    EXPECT_EQ(Vector4f(2, 1, 0, 0), builtins.vectors[BuiltinVectorSlot("vexra_SpecCube0_HDR")]);
-    EXPECT_EQ(Vector4f(5, 6, 7, 1), builtins.vectors[BuiltinVectorSlot("vexra_SpecCube0_ProbePosition")]);
-    EXPECT_EQ(41u, builtins.textures[BuiltinTextureSlotIndex("vexra_SpecCube1")].textureID);
+    EXPECT_EQ(Vector4f(2, 3, 4, 1), builtins.vectors[FindBuiltinVectorSlot("vexra_SpecCube0_BoxMax")]);
+    EXPECT_EQ(Vector4f(0, 1, 2, 0.25f), builtins.vectors[FindBuiltinVectorSlot("vexra_SpecCube0_BoxMin")]);
+    EXPECT_EQ(Vector4f(-2, -2, -2, 1), builtins.vectors[FindBuiltinVectorSlot("vexra_SpecCube1_BoxMin")]);
+    EXPECT_EQ(Vector4f(2, 1, 0, 0), builtins.vectors[FindBuiltinVectorSlot("vexra_SpecCube0_HDR")]);
+    EXPECT_EQ(Vector4f(5, 6, 7, 1), builtins.vectors[FindBuiltinVectorSlot("vexra_SpecCube0_ProbePosition")]);
+    EXPECT_EQ(41u, builtins.textures[FindBuiltinTextureSlot("vexra_SpecCube1")].textureID);
 
     // The device form clears the record and sends its zeros.
     BuiltinShaderParamValues& table = m_Device->GetBuiltinParamValues();
     ResetProbeValuesOnDevice(record, table);
     EXPECT_EQ(0, record.probes[0].texture);
-    EXPECT_EQ(0u, table.textures[BuiltinTextureSlotIndex("vexra_SpecCube0")].textureID);
-    EXPECT_EQ(Vector4f(0, 0, 0, 1), table.vectors[BuiltinVectorSlot("vexra_SpecCube0_BoxMax")]);
+    EXPECT_EQ(0u, table.textures[FindBuiltinTextureSlot("vexra_SpecCube0")].textureID);
+    EXPECT_EQ(Vector4f(0, 0, 0, 1), table.vectors[FindBuiltinVectorSlot("vexra_SpecCube0_BoxMax")]);
 }
 
 TEST_F(ShaderValuesTest, RenderLoopPropertiesResolveInOrderWithRepeatedNamesSharingAnID)
