@@ -348,6 +348,14 @@ TEST_F(NodeBatchContextTest, ProbeTrackersComputeTheNodesAmbientAndOcclusion)
     EXPECT_EQ(0.0f, out[0]);
     EXPECT_EQ(Vector4f(1, 1, 1, 1), ProbeOcclusionTracker::Compute(node, probes));
 
+    // One light's occlusion: its entry in each probe (1 where a probe has none), weighted.
+    const RenderNodeLightProbeSample inside{{0.5f, 0.25f, 0.25f, 0}, 0, 0};
+    EXPECT_FLOAT_EQ(0.25f, InterpolateProbeOcclusion(probes, 2, inside));
+    EXPECT_FLOAT_EQ(1.0f, InterpolateProbeOcclusion(probes, 7, inside));
+    EXPECT_EQ(1.0f, InterpolateProbeOcclusion(probes, 2, MakeProbeLookup(-1)));
+    EXPECT_EQ(0.5f, ProbeOcclusionOf(probes, 1, 1));
+    EXPECT_EQ(1.0f, ProbeOcclusionOf(probes, 9, 1));
+
     node.rendererFlags = 1u << 13;   // the one probe
     node.lightProbeSample.index = 2;
     AmbientProbeTracker::Compute(node, probes, out);
