@@ -86,7 +86,8 @@ public:
     // (-1: not applied, and nodes added under it are dropped).
     int32_t ApplyPass(const SharedMaterialData& material, Shader* shader, Lumaform::Pass& pass, int32_t passIndex,
                       uint32_t batchFlags, bool entryNoDynamicBatching);
-    // Records a pass applied by the caller (ApplyPass ends here): pending values go to the device.
+    // Records a pass applied by the caller, who flushes before applying it (ApplyPass ends here):
+    // a run still pending is drawn first, then pending values go to the device.
     void SetAppliedPass(const AppliedPassInfo& info);
     // Queues the node into the pending run, or draws it alone.
     void AddNode(const RenderNodeReference& node);
