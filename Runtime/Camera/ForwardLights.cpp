@@ -8,6 +8,7 @@
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/RenderLoop/SharedLightData.h"
 #include "Runtime/Shaders/Properties/BuiltinShaderParams.h"
+#include "Runtime/Shaders/Properties/ShaderPropertySheet.h"
 #include "Runtime/Shaders/ShaderKeywords.h"
 
 namespace
@@ -18,7 +19,7 @@ struct LightParamSlots
     int32_t lightColor0, lightPosition0, spotDirection0, lightAtten0;   // 8 each, consecutive
     int32_t vertexLightParams, worldSpaceLightPos0, lightColor, fourPosX, fourPosY, fourPosZ, fourAtten;
     int32_t lightMatrix0;
-    int32_t lightTexture0;
+    int32_t lightTexture0;   // a property id
 };
 
 int32_t VectorSlot(const char* name)
@@ -45,8 +46,9 @@ const LightParamSlots& GetSlots()
         s.fourPosZ = VectorSlot("vexra_4LightPosZ0");
         s.fourAtten = VectorSlot("vexra_4LightAtten0");
         const bool matrix = GetBuiltinMatrixParamIndex("_LightMatrix0", s.lightMatrix0);
-        const bool texture = GetBuiltinTextureParamIndex("_LightTexture0", s.lightTexture0);
-        VEXRA_ASSERT(matrix && texture);
+        VEXRA_ASSERT(matrix);
+        InitializeLightShaderProperties();
+        s.lightTexture0 = GetLightShaderPropertyID(kLightPropLightTexture0);
         return s;
     }();
     return slots;
@@ -73,9 +75,9 @@ const ActiveLight& RecordOf(const dynamic_array<ActiveLight>& lights, const Ligh
     return lights[static_cast<size_t>(pair.index)];
 }
 
-void SetCookieTexture(BuiltinShaderParamValues& builtins, int32_t slot, const LightCookieTexture& texture)
+void SetCookieTexture(ShaderPropertySheet& properties, int32_t id, const LightCookieTexture& texture)
 {
-    builtins.textures[slot] = BuiltinTextureSlot{texture.textureID, {texture.dimension, 1, 0, -1}};
+    properties.SetTexture(id, texture.textureID, texture.dimension);
 }
 
 float SquaredRange(const ActiveLight& light) { return light.range * light.range; }
@@ -286,11 +288,11 @@ void SetLightColorAndTexture(const ActiveLight& light, LightShaderState& state, 
     const LightParamSlots& slots = GetSlots();
     state.builtins.SetVector(slots.lightColor, ColorToVector(light.light->shaderRecord.color, fade));
     if (light.hasCookie)
-        SetCookieTexture(state.builtins, slots.lightTexture0, light.cookie);
+        SetCookieTexture(state.properties, slots.lightTexture0, light.cookie);
     else if (light.lightType == kLightPoint)
-        SetCookieTexture(state.builtins, slots.lightTexture0, defaultPointTexture);
+        SetCookieTexture(state.properties, slots.lightTexture0, defaultPointTexture);
     else if (light.lightType == kLightSpot)
-        SetCookieTexture(state.builtins, slots.lightTexture0, defaultSpotCookie);
+        SetCookieTexture(state.properties, slots.lightTexture0, defaultSpotCookie);
 }
 
 void ComputeLightMatrix(const ActiveLight& light, Matrix4x4f& inOut)

@@ -30,6 +30,7 @@
 
 class GfxDevice;
 class ShaderKeywordSet;
+class ShaderPropertySheet;
 class SharedLightData;
 struct BuiltinShaderParamValues;
 
@@ -100,11 +101,13 @@ inline bool HasAdditivePasses(const ForwardLightsBlock& block) { return block.pi
 void AddLightToSH(const AABB& objectBounds, const ActiveLight& light, SphericalHarmonicsL2& sh, float weight);
 void ComputeLightOcclusionFades(ForwardLightsBlock& block, const ForwardLightsObject& object, float occlusionBias);
 
-// Where the constants and keywords go: the device's built-in values and the enabled keywords.
+// Where the constants and keywords go: the device's built-in values, the enabled keywords and the
+// property sheet the pass reads "_LightTexture0" from.
 struct LightShaderState
 {
     BuiltinShaderParamValues& builtins;
     ShaderKeywordSet& keywords;
+    ShaderPropertySheet& properties;
 };
 
 // The vertex lights' constants and the main light (base pass).

@@ -36,6 +36,15 @@ void GetSpotPyramid(const SharedLightData& light, Vector3f corners[5])
     CalculateSpotLightPyramid(light.lightToWorld, light.range, light.cotanHalfSpotAngle, corners);
 }
 
+// How far the point lies outside the planes: the largest distance behind any of them, 0 inside all.
+float DistanceOutsidePlanes(const Vector3f& point, const Plane* planes, int32_t count)
+{
+    float outside = 0.0f;
+    for (int32_t i = 0; i < count; ++i)
+        outside = std::max(outside, -planes[i].GetDistanceToPoint(point));
+    return outside;
+}
+
 Rectf RectFromClipBox(const MinMaxAABB& box, bool& covers)
 {
     covers = box.m_Min.x < box.m_Max.x && box.m_Min.y < box.m_Max.y;
@@ -337,7 +346,7 @@ void LightCullingRangeJob(void* jobData, unsigned index)
         const size_t at = static_cast<size_t>(i);
         data.eyeMasks[at] = 0;
         const Sphere& sphere = candidates.spheres[at];
-        const float d = NearestOutsidePlaneDistance(sphere.GetCenter(), params.planes, params.planeCount);
+        const float d = DistanceOutsidePlanes(sphere.GetCenter(), params.planes, params.planeCount);
         const float radius = sphere.GetRadius();
         if (radius > d)
         {
