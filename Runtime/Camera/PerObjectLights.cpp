@@ -4,7 +4,6 @@
 #include <cmath>
 
 #include "Runtime/Camera/Camera.h"
-#include "Runtime/Camera/RenderNodeQueue.h"
 #include "Runtime/Core/Allocator/MemoryManager.h"
 #include "Runtime/Core/Math/Intersection.h"
 #include "Runtime/Core/Startup/Assert.h"
@@ -36,7 +35,8 @@ struct LightGroup
 
 struct PerObjectLightsJobData
 {
-    const RenderNodeQueue* queue = nullptr;
+    const RenderNode* nodes = nullptr;
+    size_t nodeCount = 0;
     const dynamic_array<ActiveLight>* lights = nullptr;
     LightGroup groups[5] = {};
     dynamic_array<uint8_t> needsLights{MemLabel::TempJobAlloc};   // one byte per node
@@ -126,7 +126,7 @@ void PerObjectLightsJob(void* userData, unsigned index)
         bool offScreenGroup = false;
         if (data.needsLights[node] != 0)
         {
-            ComputeNodeLights(data, data.queue->GetNode(node), pairs, offScreenGroup);
+            ComputeNodeLights(data, data.nodes[node], pairs, offScreenGroup);
             if (pairs.size() > start + 1)
                 SortByImportance(pairs.data() + start, pairs.data() + pairs.size());
         }
@@ -211,18 +211,18 @@ float ComputeLightImportance(const ActiveLight& light, const RenderNode& node)
     return importance;
 }
 
-void ComputePerObjectLights(JobFence& fence, const JobFence& dependsOn, int32_t renderingPath, const RenderNodeQueue& queue,
-                            const dynamic_array<ActiveLight>& lights, const ActiveLightSummary& summary,
+void ComputePerObjectLights(JobFence& fence, const JobFence& dependsOn, int32_t renderingPath, const RenderNode* nodes,
+                            size_t nodeCount, const dynamic_array<ActiveLight>& lights, const ActiveLightSummary& summary,
                             PerObjectLightLists& into)
 {
     into.Clear();
-    const size_t nodeCount = queue.GetNodeCount();
     const int32_t lightCount = summary.GetTotalCount();
     if (nodeCount == 0 || lightCount == 0)
         return;
     VEXRA_ASSERT(static_cast<size_t>(lightCount) <= lights.size());
     PerObjectLightsJobData* data = VEXRA_NEW(PerObjectLightsJobData, MemLabel::TempJobAlloc)();
-    data->queue = &queue;
+    data->nodes = nodes;
+    data->nodeCount = nodeCount;
     data->lights = &lights;
     data->into = &into;
     int32_t first = 0;
@@ -236,7 +236,7 @@ void ComputePerObjectLights(JobFence& fence, const JobFence& dependsOn, int32_t 
     }
     data->needsLights.resize_uninitialized(nodeCount);
     for (size_t n = 0; n < nodeCount; ++n)
-        data->needsLights[n] = NodeNeedsLights(queue.GetNode(n), renderingPath, lights, summary) ? 1 : 0;
+        data->needsLights[n] = NodeNeedsLights(nodes[n], renderingPath, lights, summary) ? 1 : 0;
     data->offsets.resize_initialized(nodeCount, 0);
 
     // About 500 node-light tests per job.

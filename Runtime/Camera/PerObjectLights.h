@@ -4,7 +4,7 @@
 // camera's culling schedules the jobs on the scene's preparation fence, and the forward loops read
 // them after waiting on it.
 //
-//     ComputePerObjectLights(scene.GetPreparationFence(), JobFence(), path, queue, lights, summary, scene.GetLightLists());
+//     scene.PrepareLightLists(path);   // ComputePerObjectLights over the scene's nodes and lights
 //     ... after JobFence::Sync(scene.GetPreparationFence()):
 //     const PerObjectLightLists& lists = scene.GetLightLists();
 //     for (const LightIndexAndImportance& pair : lists.GetNodeLights(node)) ...
@@ -19,7 +19,6 @@
 #include "Runtime/Core/Containers/DynamicArray.h"
 #include "Runtime/Core/Threads/JobTypes.h"
 
-class RenderNodeQueue;
 struct RenderNode;
 
 // One light of an object's list: the active light index and its importance.
@@ -78,6 +77,6 @@ float ComputeLightImportance(const ActiveLight& light, const RenderNode& node);
 
 // Schedules the jobs (behind dependsOn) that fill into, on fence; into is emptied, and nothing is
 // scheduled with no node or no light. queue, lights and summary stay unchanged until fence is done.
-void ComputePerObjectLights(JobFence& fence, const JobFence& dependsOn, int32_t renderingPath, const RenderNodeQueue& queue,
-                            const dynamic_array<ActiveLight>& lights, const ActiveLightSummary& summary,
+void ComputePerObjectLights(JobFence& fence, const JobFence& dependsOn, int32_t renderingPath, const RenderNode* nodes,
+                            size_t nodeCount, const dynamic_array<ActiveLight>& lights, const ActiveLightSummary& summary,
                             PerObjectLightLists& into);

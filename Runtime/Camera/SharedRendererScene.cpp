@@ -32,8 +32,8 @@ void SharedRendererScene::SetActiveLights(const dynamic_array<ActiveLight>& ligh
 void SharedRendererScene::PrepareLightLists(int32_t renderingPath)
 {
     JobFence::Sync(m_PreparationFence);
-    ComputePerObjectLights(m_PreparationFence, JobFence(), renderingPath, m_RenderNodeQueue, m_ActiveLights,
-                           m_ActiveLightSummary, m_LightLists);
+    ComputePerObjectLights(m_PreparationFence, JobFence(), renderingPath, m_RenderNodeQueue.GetNodes(),
+                           m_RenderNodeQueue.GetNodeCount(), m_ActiveLights, m_ActiveLightSummary, m_LightLists);
 }
 
 void SharedRendererScene::SetSharedLightmapData(ThreadSharedObject* data)
