@@ -56,7 +56,6 @@ void Light::InitializeClass()
     if (handler.AreMessagesInitialized() && !handler.AreClassesInitialized())
         handler.RegisterMessageCallback(GetClassTypeStatic(), kOnTransformChanged, &HandleTransformChanged, nullptr);
     SetMarkAllLightsDirtyHook(&MarkAllLightsDirty);
-    InitializeLightShaderProperties();
     gLights = LightListHead();
 }
 

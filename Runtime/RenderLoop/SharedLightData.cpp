@@ -204,18 +204,11 @@ int32_t GetLightmappingMask(const SharedLightData& data)
 
 namespace
 {
-constexpr const char* kLightShaderPropertyNames[kLightShaderPropertyCount] = {
+// Recorded at static initialisation and resolved, in this order, when the name registry starts.
+FastPropertyName gLightShaderProperties[kLightShaderPropertyCount] = {
     "_LightTextureB0", "_LightTexture0", "_ShadowMapTexture", "_HaloFalloff", "_LightPos",
     "_LightDir", "_LightColor", "_LightAsQuad", "vexra_Lightmap_HDR", "vexra_DynamicLightmap_HDR",
 };
-constinit FastPropertyName gLightShaderProperties[kLightShaderPropertyCount];
 }  // namespace
-
-void InitializeLightShaderProperties()
-{
-    for (int32_t i = 0; i < kLightShaderPropertyCount; ++i)
-        if (!gLightShaderProperties[i].IsValid())
-            gLightShaderProperties[i].Init(kLightShaderPropertyNames[i]);
-}
 
 int32_t GetLightShaderPropertyID(LightShaderProperty property) { return gLightShaderProperties[property].index; }

@@ -227,7 +227,5 @@ enum LightShaderProperty : int32_t
     kLightPropDynamicLightmapHDR,
     kLightShaderPropertyCount,
 };
-// Resolves the ten names once (start-up, after the property name registry); later calls do nothing.
-void InitializeLightShaderProperties();
-// The id of one of them (-1 before InitializeLightShaderProperties).
+// The id of one of them (resolved with the other static property names at start-up).
 int32_t GetLightShaderPropertyID(LightShaderProperty property);
