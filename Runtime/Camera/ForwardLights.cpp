@@ -47,7 +47,6 @@ const LightParamSlots& GetSlots()
         s.fourAtten = VectorSlot("vexra_4LightAtten0");
         const bool matrix = GetBuiltinMatrixParamIndex("_LightMatrix0", s.lightMatrix0);
         VEXRA_ASSERT(matrix);
-        InitializeLightShaderProperties();
         s.lightTexture0 = GetLightShaderPropertyID(kLightPropLightTexture0);
         return s;
     }();
