@@ -61,6 +61,17 @@ endfunction()
 # libraries that follow. An engine area's program starts the engine core as the player does (the
 # shared Runtime/Core/Tests/TestMain.cpp); a kit's program (option KIT) links nothing of the engine
 # and runs its tests from the test framework's own main.
+# The test environment of a collector stress run that collects every EVERY allocations, into OUT.
+# Every collection scans the program's static data, and under the sanitizers that holds their own
+# records too (the undefined-behaviour checks' source and type records are some 70 MB in a large
+# test program): there a stress run collects ten times less often, or one test runs for minutes.
+function(vexra_gc_stress_environment out every)
+  if(CMAKE_CXX_FLAGS MATCHES "fsanitize")
+    math(EXPR every "${every} * 10")
+  endif()
+  set(${out} "CORVIC_GC_STRESS=${every}" PARENT_SCOPE)
+endfunction()
+
 function(vexra_area_tests target dir label)
   if(NOT VEXRA_BUILD_TESTS)
     return()
