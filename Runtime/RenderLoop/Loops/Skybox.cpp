@@ -221,18 +221,19 @@ void SetupSkyboxSun(BuiltinShaderParamValues& values, PassApplyContext& context)
 {
     Vector3f direction(0, 0, -1);
     ColorRGBAf color(0, 0, 0, 0);
+    // The render settings' sun, else (also without settings) the main directional light.
+    const RenderSettingsHooks& hooks = GetRenderSettingsHooks();
     RenderSettings* settings = GetRenderSettings();
-    Object* sun = settings != nullptr ? settings->GetSun()
-                  : GetRenderSettingsHooks().findMainDirectionalLight != nullptr
-                      ? GetRenderSettingsHooks().findMainDirectionalLight()
-                      : nullptr;
+    Object* sun = settings != nullptr                      ? settings->GetSun()
+                  : hooks.findMainDirectionalLight != nullptr ? hooks.findMainDirectionalLight()
+                                                              : nullptr;
     if (sun != nullptr && sun->IsDerivedFrom(Component::GetClassTypeStatic()))
     {
         GameObject* gameObject = static_cast<Component*>(sun)->GetGameObjectPtr();
         if (Transform* transform = gameObject != nullptr ? static_cast<Transform*>(gameObject->GetTransform()) : nullptr)
             direction = transform->TransformDirection(Vector3f(0, 0, -1));
-        if (GetRenderSettingsHooks().getLightColor != nullptr)
-            color = GetRenderSettingsHooks().getLightColor(*sun);
+        if (hooks.getLightColor != nullptr)
+            color = hooks.getLightColor(*sun);
     }
     int32_t index = -1;
     if (GetBuiltinVectorParamIndex("_WorldSpaceLightPos0", index))
