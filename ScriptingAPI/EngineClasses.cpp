@@ -73,6 +73,7 @@ void RegisterEngineScriptingClasses(cv::Image* image)
     cv::RegisterClass<Cursor>(image);
     cv::RegisterClass<Time>(image);
     cv::RegisterClass<QualitySettings>(image);
+    cv::RegisterClass<RenderSettings>(image);
     cv::RegisterClass<VexraException>(image);
     SceneManagement::RegisterSceneManagementClasses(image);
     Networking::RegisterNetworkingClasses(image);

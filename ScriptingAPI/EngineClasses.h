@@ -996,6 +996,15 @@ public:
     CV_CLASS(QualitySettings, System::Object);
 };
 
+// The active scene's render settings: fog, the ambient light (the sky colour) and the reflection
+// intensity. Without a scene's settings the getters answer 0 and black and the setters do nothing.
+class RenderSettings final : public System::Object
+{
+public:
+#include "ScriptingAPI/Members/RenderSettingsMembers.h"
+    CV_CLASS(RenderSettings, System::Object);
+};
+
 // The player preferences: integers, floats and strings kept between runs. The set calls store at
 // once (they cannot fail on this platform); Save writes the store to disk.
 class PlayerPrefs final : public System::Object

@@ -57,6 +57,31 @@ function(vexra_area_library target dir)
   vexra_code_options(${target})
 endfunction()
 
+# The fixture shaders of an area's test program: vexra-shader writes each DIR/Tests/Shaders/*.shader
+# (with the GLSL files beside it) to <build>/OUTPUT/<name>.bin under the target SHADERS_TARGET; the
+# program gets that folder as the definition DEFINITION and the built-in shaders' folder as
+# VEXRA_BUILT_SHADERS_DIR.
+function(vexra_test_shaders target dir output definition shadersTarget)
+  set(fixtures ${CMAKE_BINARY_DIR}/${output})
+  file(GLOB descriptions CONFIGURE_DEPENDS ${dir}/Tests/Shaders/*.shader)
+  file(GLOB glsl CONFIGURE_DEPENDS ${dir}/Tests/Shaders/*.glsl)
+  set(outputs)
+  foreach(description IN LISTS descriptions)
+    get_filename_component(stem ${description} NAME_WE)
+    add_custom_command(OUTPUT ${fixtures}/${stem}.bin
+                       COMMAND ${CMAKE_COMMAND} -E make_directory ${fixtures}
+                       COMMAND ${CMAKE_COMMAND} -E env EGL_PLATFORM=surfaceless ASAN_OPTIONS=detect_leaks=0
+                               $<TARGET_FILE:vexra-shader> ${description} ${fixtures}/${stem}.bin
+                       DEPENDS vexra-shader ${description} ${glsl}
+                       COMMENT "Building test shader ${stem}")
+    list(APPEND outputs ${fixtures}/${stem}.bin)
+  endforeach()
+  add_custom_target(${shadersTarget} DEPENDS ${outputs})
+  add_dependencies(${target} ${shadersTarget} built-shaders)
+  target_compile_definitions(${target} PRIVATE ${definition}="${fixtures}"
+                             VEXRA_BUILT_SHADERS_DIR="${CMAKE_BINARY_DIR}/Shaders")
+endfunction()
+
 # One test executable per area from DIR/Tests/*.cpp, labelled with the area's name, linking the
 # libraries that follow. An engine area's program starts the engine core as the player does (the
 # shared Runtime/Core/Tests/TestMain.cpp); a kit's program (option KIT) links nothing of the engine

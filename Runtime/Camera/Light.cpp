@@ -9,6 +9,7 @@
 #include "Runtime/Objects/BuiltinMessages.h"
 #include "Runtime/Objects/MessageHandler.h"
 #include "Runtime/Objects/Transform/Transform.h"
+#include "Runtime/RenderLoop/RenderSettings.h"
 #include "Runtime/Serialize/FieldNameConversion.h"
 #include "Runtime/Serialize/TransferKinds.h"
 #include "Runtime/Shaders/Properties/ShaderPropertySheet.h"
@@ -56,12 +57,19 @@ void Light::InitializeClass()
     if (handler.AreMessagesInitialized() && !handler.AreClassesInitialized())
         handler.RegisterMessageCallback(GetClassTypeStatic(), kOnTransformChanged, &HandleTransformChanged, nullptr);
     SetMarkAllLightsDirtyHook(&MarkAllLightsDirty);
+    // The render settings' sun falls back to the brightest directional light, and the skybox
+    // reads a sun's colour as the lights' shader values give it.
+    RenderSettingsHooks& hooks = GetRenderSettingsHooks();
+    hooks.findMainDirectionalLight = []() -> Object* { return FindMainLight(false); };
+    hooks.getLightColor = [](Object& light) { return static_cast<Light&>(light).GetFinalColor(); };
     gLights = LightListHead();
 }
 
 void Light::CleanupClass()
 {
     SetMarkAllLightsDirtyHook(nullptr);
+    GetRenderSettingsHooks().findMainDirectionalLight = nullptr;
+    GetRenderSettingsHooks().getLightColor = nullptr;
     while (gLights.first != nullptr)
         gLights.first->Unlink();
 }

@@ -27,6 +27,7 @@
 #include "Runtime/Objects/TypeRegistry.h"
 #include "Runtime/Player/BuildSettings.h"
 #include "Runtime/Player/PlayerDataFixtureComponents.h"
+#include "Runtime/RenderLoop/RenderSettings.h"
 #include "Runtime/Serialize/Persistence/PathNamePersistentManager.h"
 #include "Runtime/Player/RuntimeInitializeOnLoadManager.h"
 #include "Tools/SerializedFile/SerializedFileWriter.h"
@@ -385,6 +386,8 @@ struct SceneSource
     dynamic_array<int32_t> ownerOfBehaviour = dynamic_array<int32_t>(MemLabel::TempAlloc);
     // The assets the scene's native components name, for its shared-assets file.
     SceneAssets assets;
+    // Made by the first "= RenderSettings" line; written with the scene (none: the scene has none).
+    RenderSettings* renderSettings = nullptr;
 };
 
 // "@x,y,z": three finite floats.
@@ -438,6 +441,34 @@ bool ParseScene(Produced& produced, const core::string& text, const char* source
         }
         if (words.empty())
             continue;
+        if (words[0] == "=")
+        {
+            if (words.size() < 2 || words[1] != "RenderSettings")
+            {
+                error = Format("%s line %d: '=' needs the scene manager RenderSettings", sourceName, lineNumber);
+                return false;
+            }
+            if (scene.renderSettings == nullptr)
+            {
+                scene.renderSettings = static_cast<RenderSettings*>(produced.Add(ProduceByName("RenderSettings")));
+                if (scene.renderSettings == nullptr)
+                {
+                    error = "cannot produce RenderSettings";
+                    return false;
+                }
+                scene.renderSettings->Reset();
+            }
+            dynamic_array<ScriptField> settings(MemLabel::TempAlloc);
+            core::string reason;
+            if (!parseFields(words, lineNumber, settings) ||
+                !ApplySceneRenderSettings(*scene.renderSettings, settings, scene.assets, reason))
+            {
+                if (!reason.empty())
+                    error = Format("%s line %d: %s", sourceName, lineNumber, reason.c_str());
+                return false;
+            }
+            continue;
+        }
         if (words[0] == "+")
         {
             if (made.empty())
@@ -599,6 +630,8 @@ bool WriteScene(Produced& produced, SceneSource& source, const dynamic_array<cor
                                static_cast<int16_t>(IndexOfName(sceneClasses, behaviour->className)));
         }
     }
+    if (source.renderSettings != nullptr)
+        scene.AddObject(pathID++, *source.renderSettings);
     return WriteFile(scene, folder, sceneName, error);
 }
 

@@ -1,5 +1,8 @@
 #include "Runtime/Player/PlayerDataFixtureComponents.h"
 
+#include <cerrno>
+#include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <utility>
@@ -23,6 +26,7 @@
 #include "Runtime/Objects/GameObject.h"
 #include "Runtime/Objects/Transform/Transform.h"
 #include "Runtime/Objects/TypeRegistry.h"
+#include "Runtime/RenderLoop/RenderSettings.h"
 #include "Tools/SerializedFile/Meshes/MeshSource.h"
 #include "Tools/SerializedFile/SerializedFileWriter.h"
 
@@ -41,13 +45,13 @@ enum SettingKind
     kBool,
     kAsset,
     kAssetList,
-    kColor,
+    kColor,   // a quoted "#rrggbb", a colour name, "r,g,b" or "r,g,b,a"
 };
 
 // Numbers arrive as doubles, so that int settings such as layer masks keep every bit.
-using NumberSetter = void (*)(Component& component, double value);
-using AssetSetter = bool (*)(Component& component, const core::string& file, SceneAssets& assets, core::string& error);
-using ColorSetter = void (*)(Component& component, const ColorRGBAf& color);
+using NumberSetter = void (*)(Object& component, double value);
+using AssetSetter = bool (*)(Object& component, const core::string& file, SceneAssets& assets, core::string& error);
+using ColorSetter = void (*)(Object& component, const ColorRGBAf& color);
 
 struct Setting
 {
@@ -58,8 +62,8 @@ struct Setting
     ColorSetter color = nullptr;
 };
 
-AudioSource& Source(Component& component) { return static_cast<AudioSource&>(component); }
-Animation& Legacy(Component& component) { return static_cast<Animation&>(component); }
+AudioSource& Source(Object& component) { return static_cast<AudioSource&>(component); }
+Animation& Legacy(Object& component) { return static_cast<Animation&>(component); }
 
 // The source's spatial curves hold one key when set from a scene source.
 void SetOneKey(AnimationCurve& curve, float value)
@@ -68,7 +72,7 @@ void SetOneKey(AnimationCurve& curve, float value)
     curve.Assign(&key, &key + 1);
 }
 
-bool SetSourceClip(Component& component, const core::string& file, SceneAssets& assets, core::string& error)
+bool SetSourceClip(Object& component, const core::string& file, SceneAssets& assets, core::string& error)
 {
     AudioClip* clip = assets.AudioClipFromWav(file, error);
     if (clip != nullptr)
@@ -76,7 +80,7 @@ bool SetSourceClip(Component& component, const core::string& file, SceneAssets& 
     return clip != nullptr;
 }
 
-bool SetDefaultAnimation(Component& component, const core::string& file, SceneAssets& assets, core::string& error)
+bool SetDefaultAnimation(Object& component, const core::string& file, SceneAssets& assets, core::string& error)
 {
     AnimationClip* clip = assets.AnimationClipFromText(file, error);
     if (clip == nullptr)
@@ -86,7 +90,7 @@ bool SetDefaultAnimation(Component& component, const core::string& file, SceneAs
     return true;
 }
 
-bool AddAnimation(Component& component, const core::string& file, SceneAssets& assets, core::string& error)
+bool AddAnimation(Object& component, const core::string& file, SceneAssets& assets, core::string& error)
 {
     AnimationClip* clip = assets.AnimationClipFromText(file, error);
     if (clip != nullptr)
@@ -96,42 +100,42 @@ bool AddAnimation(Component& component, const core::string& file, SceneAssets& a
 
 const Setting kAudioSourceSettings[] = {
     {"clip", kAsset, nullptr, &SetSourceClip},
-    {"volume", kNumber, [](Component& c, double v) { Source(c).SetVolume(v); }, nullptr},
-    {"pitch", kNumber, [](Component& c, double v) { Source(c).SetPitch(v); }, nullptr},
-    {"priority", kInt, [](Component& c, double v) { Source(c).SetPriority(static_cast<int32_t>(v)); }, nullptr},
-    {"loop", kBool, [](Component& c, double v) { Source(c).SetLoop(v != 0.0f); }, nullptr},
-    {"mute", kBool, [](Component& c, double v) { Source(c).SetMute(v != 0.0f); }, nullptr},
-    {"playOnAwake", kBool, [](Component& c, double v) { Source(c).SetPlayOnAwake(v != 0.0f); }, nullptr},
-    {"dopplerLevel", kNumber, [](Component& c, double v) { Source(c).SetDopplerLevel(v); }, nullptr},
-    {"minDistance", kNumber, [](Component& c, double v) { Source(c).SetMinDistance(v); }, nullptr},
-    {"maxDistance", kNumber, [](Component& c, double v) { Source(c).SetMaxDistance(v); }, nullptr},
-    {"rolloffMode", kInt, [](Component& c, double v) { Source(c).SetRolloffMode(static_cast<int32_t>(v)); }, nullptr},
-    {"panStereo", kNumber, [](Component& c, double v) { Source(c).SetPan(v); }, nullptr},
-    {"spatialBlend", kNumber, [](Component& c, double v) { SetOneKey(Source(c).m_PanLevelCustomCurve, v); }, nullptr},
+    {"volume", kNumber, [](Object& c, double v) { Source(c).SetVolume(v); }, nullptr},
+    {"pitch", kNumber, [](Object& c, double v) { Source(c).SetPitch(v); }, nullptr},
+    {"priority", kInt, [](Object& c, double v) { Source(c).SetPriority(static_cast<int32_t>(v)); }, nullptr},
+    {"loop", kBool, [](Object& c, double v) { Source(c).SetLoop(v != 0.0f); }, nullptr},
+    {"mute", kBool, [](Object& c, double v) { Source(c).SetMute(v != 0.0f); }, nullptr},
+    {"playOnAwake", kBool, [](Object& c, double v) { Source(c).SetPlayOnAwake(v != 0.0f); }, nullptr},
+    {"dopplerLevel", kNumber, [](Object& c, double v) { Source(c).SetDopplerLevel(v); }, nullptr},
+    {"minDistance", kNumber, [](Object& c, double v) { Source(c).SetMinDistance(v); }, nullptr},
+    {"maxDistance", kNumber, [](Object& c, double v) { Source(c).SetMaxDistance(v); }, nullptr},
+    {"rolloffMode", kInt, [](Object& c, double v) { Source(c).SetRolloffMode(static_cast<int32_t>(v)); }, nullptr},
+    {"panStereo", kNumber, [](Object& c, double v) { Source(c).SetPan(v); }, nullptr},
+    {"spatialBlend", kNumber, [](Object& c, double v) { SetOneKey(Source(c).m_PanLevelCustomCurve, v); }, nullptr},
     // Degrees, as scripts set it; the stored curve holds the fraction of a full turn.
-    {"spread", kNumber, [](Component& c, double v) { SetOneKey(Source(c).m_SpreadCustomCurve, v / 360.0f); }, nullptr},
-    {"reverbZoneMix", kNumber, [](Component& c, double v) { SetOneKey(Source(c).m_ReverbZoneMixCustomCurve, v); }, nullptr},
-    {"spatialize", kBool, [](Component& c, double v) { Source(c).SetSpatialize(v != 0.0f); }, nullptr},
-    {"bypassEffects", kBool, [](Component& c, double v) { Source(c).SetBypassEffects(v != 0.0f); }, nullptr},
-    {"bypassListenerEffects", kBool, [](Component& c, double v) { Source(c).SetBypassListenerEffects(v != 0.0f); }, nullptr},
-    {"bypassReverbZones", kBool, [](Component& c, double v) { Source(c).SetBypassReverbZones(v != 0.0f); }, nullptr},
-    {"ignoreListenerVolume", kBool, [](Component& c, double v) { Source(c).SetIgnoreListenerVolume(v != 0.0f); }, nullptr},
-    {"ignoreListenerPause", kBool, [](Component& c, double v) { Source(c).SetIgnoreListenerPause(v != 0.0f); }, nullptr},
+    {"spread", kNumber, [](Object& c, double v) { SetOneKey(Source(c).m_SpreadCustomCurve, v / 360.0f); }, nullptr},
+    {"reverbZoneMix", kNumber, [](Object& c, double v) { SetOneKey(Source(c).m_ReverbZoneMixCustomCurve, v); }, nullptr},
+    {"spatialize", kBool, [](Object& c, double v) { Source(c).SetSpatialize(v != 0.0f); }, nullptr},
+    {"bypassEffects", kBool, [](Object& c, double v) { Source(c).SetBypassEffects(v != 0.0f); }, nullptr},
+    {"bypassListenerEffects", kBool, [](Object& c, double v) { Source(c).SetBypassListenerEffects(v != 0.0f); }, nullptr},
+    {"bypassReverbZones", kBool, [](Object& c, double v) { Source(c).SetBypassReverbZones(v != 0.0f); }, nullptr},
+    {"ignoreListenerVolume", kBool, [](Object& c, double v) { Source(c).SetIgnoreListenerVolume(v != 0.0f); }, nullptr},
+    {"ignoreListenerPause", kBool, [](Object& c, double v) { Source(c).SetIgnoreListenerPause(v != 0.0f); }, nullptr},
 };
 
 const Setting kAnimationSettings[] = {
     {"clip", kAsset, nullptr, &SetDefaultAnimation},
     {"clips", kAssetList, nullptr, &AddAnimation},
-    {"playAutomatically", kBool, [](Component& c, double v) { Legacy(c).SetPlayAutomatically(v != 0.0f); }, nullptr},
-    {"wrapMode", kInt, [](Component& c, double v) { Legacy(c).SetWrapMode(static_cast<int32_t>(v)); }, nullptr},
-    {"cullingType", kInt, [](Component& c, double v) { Legacy(c).SetCullingType(static_cast<int32_t>(v)); }, nullptr},
-    {"animatePhysics", kBool, [](Component& c, double v) { Legacy(c).SetAnimatePhysics(v != 0.0f); }, nullptr},
+    {"playAutomatically", kBool, [](Object& c, double v) { Legacy(c).SetPlayAutomatically(v != 0.0f); }, nullptr},
+    {"wrapMode", kInt, [](Object& c, double v) { Legacy(c).SetWrapMode(static_cast<int32_t>(v)); }, nullptr},
+    {"cullingType", kInt, [](Object& c, double v) { Legacy(c).SetCullingType(static_cast<int32_t>(v)); }, nullptr},
+    {"animatePhysics", kBool, [](Object& c, double v) { Legacy(c).SetAnimatePhysics(v != 0.0f); }, nullptr},
 };
 
-Camera& View(Component& component) { return static_cast<Camera&>(component); }
+Camera& View(Object& component) { return static_cast<Camera&>(component); }
 // One side of the normalized viewport rectangle (Camera.rect).
 template <float Rectf::*kSide>
-void SetViewportSide(Component& c, double v)
+void SetViewportSide(Object& c, double v)
 {
     Rectf rect = View(c).GetNormalizedViewportRect();
     rect.*kSide = static_cast<float>(v);
@@ -140,26 +144,26 @@ void SetViewportSide(Component& c, double v)
 
 // The stored fields, by the script properties' names; cullingMask takes the mask as a signed int (-1: every layer).
 const Setting kCameraSettings[] = {
-    {"fieldOfView", kNumber, [](Component& c, double v) { View(c).SetFieldOfView(static_cast<float>(v)); }, nullptr},
-    {"nearClipPlane", kNumber, [](Component& c, double v) { View(c).SetNear(static_cast<float>(v)); }, nullptr},
-    {"farClipPlane", kNumber, [](Component& c, double v) { View(c).SetFar(static_cast<float>(v)); }, nullptr},
-    {"orthographic", kBool, [](Component& c, double v) { View(c).SetOrthographic(v != 0.0); }, nullptr},
-    {"orthographicSize", kNumber, [](Component& c, double v) { View(c).SetOrthographicSize(static_cast<float>(v)); }, nullptr},
-    {"depth", kNumber, [](Component& c, double v) { View(c).SetDepth(static_cast<float>(v)); }, nullptr},
-    {"cullingMask", kInt, [](Component& c, double v) { View(c).SetCullingMask(static_cast<uint32_t>(static_cast<int32_t>(v))); }, nullptr},
-    {"clearFlags", kInt, [](Component& c, double v) { View(c).SetClearFlags(static_cast<uint32_t>(v)); }, nullptr},
-    {"renderingPath", kInt, [](Component& c, double v) { View(c).SetRenderingPath(static_cast<int32_t>(v)); }, nullptr},
-    {"useOcclusionCulling", kBool, [](Component& c, double v) { View(c).SetUseOcclusionCulling(v != 0.0); }, nullptr},
-    {"allowHDR", kBool, [](Component& c, double v) { View(c).SetAllowHDR(v != 0.0); }, nullptr},
-    {"allowMSAA", kBool, [](Component& c, double v) { View(c).SetAllowMSAA(v != 0.0); }, nullptr},
-    {"targetDisplay", kInt, [](Component& c, double v) { View(c).SetTargetDisplay(static_cast<int32_t>(v)); }, nullptr},
+    {"fieldOfView", kNumber, [](Object& c, double v) { View(c).SetFieldOfView(static_cast<float>(v)); }, nullptr},
+    {"nearClipPlane", kNumber, [](Object& c, double v) { View(c).SetNear(static_cast<float>(v)); }, nullptr},
+    {"farClipPlane", kNumber, [](Object& c, double v) { View(c).SetFar(static_cast<float>(v)); }, nullptr},
+    {"orthographic", kBool, [](Object& c, double v) { View(c).SetOrthographic(v != 0.0); }, nullptr},
+    {"orthographicSize", kNumber, [](Object& c, double v) { View(c).SetOrthographicSize(static_cast<float>(v)); }, nullptr},
+    {"depth", kNumber, [](Object& c, double v) { View(c).SetDepth(static_cast<float>(v)); }, nullptr},
+    {"cullingMask", kInt, [](Object& c, double v) { View(c).SetCullingMask(static_cast<uint32_t>(static_cast<int32_t>(v))); }, nullptr},
+    {"clearFlags", kInt, [](Object& c, double v) { View(c).SetClearFlags(static_cast<uint32_t>(v)); }, nullptr},
+    {"renderingPath", kInt, [](Object& c, double v) { View(c).SetRenderingPath(static_cast<int32_t>(v)); }, nullptr},
+    {"useOcclusionCulling", kBool, [](Object& c, double v) { View(c).SetUseOcclusionCulling(v != 0.0); }, nullptr},
+    {"allowHDR", kBool, [](Object& c, double v) { View(c).SetAllowHDR(v != 0.0); }, nullptr},
+    {"allowMSAA", kBool, [](Object& c, double v) { View(c).SetAllowMSAA(v != 0.0); }, nullptr},
+    {"targetDisplay", kInt, [](Object& c, double v) { View(c).SetTargetDisplay(static_cast<int32_t>(v)); }, nullptr},
     {"rectX", kNumber, &SetViewportSide<&Rectf::x>, nullptr},
     {"rectY", kNumber, &SetViewportSide<&Rectf::y>, nullptr},
     {"rectWidth", kNumber, &SetViewportSide<&Rectf::width>, nullptr},
     {"rectHeight", kNumber, &SetViewportSide<&Rectf::height>, nullptr},
 };
 
-bool SetFilterMesh(Component& component, const core::string& file, SceneAssets& assets, core::string& error)
+bool SetFilterMesh(Object& component, const core::string& file, SceneAssets& assets, core::string& error)
 {
     Mesh* mesh = assets.MeshFromText(file, error);
     if (mesh != nullptr)
@@ -167,32 +171,94 @@ bool SetFilterMesh(Component& component, const core::string& file, SceneAssets& 
     return mesh != nullptr;
 }
 
-MeshRenderer& MeshRendererOf(Component& component) { return static_cast<MeshRenderer&>(component); }
+MeshRenderer& MeshRendererOf(Object& component) { return static_cast<MeshRenderer&>(component); }
 
 const Setting kMeshFilterSettings[] = {
     {"mesh", kAsset, nullptr, &SetFilterMesh},
 };
 
 const Setting kMeshRendererSettings[] = {
-    {"enabled", kBool, [](Component& c, double v) { MeshRendererOf(c).SetEnabled(v != 0.0); }, nullptr},
-    {"castShadows", kInt, [](Component& c, double v) { MeshRendererOf(c).SetShadowCastingMode(static_cast<int32_t>(v)); }, nullptr},
-    {"receiveShadows", kBool, [](Component& c, double v) { MeshRendererOf(c).SetReceiveShadows(v != 0.0f); }, nullptr},
-    {"sortingOrder", kInt, [](Component& c, double v) { MeshRendererOf(c).SetSortingOrder(static_cast<int32_t>(v)); }, nullptr},
+    {"enabled", kBool, [](Object& c, double v) { MeshRendererOf(c).SetEnabled(v != 0.0); }, nullptr},
+    {"castShadows", kInt, [](Object& c, double v) { MeshRendererOf(c).SetShadowCastingMode(static_cast<int32_t>(v)); }, nullptr},
+    {"receiveShadows", kBool, [](Object& c, double v) { MeshRendererOf(c).SetReceiveShadows(v != 0.0f); }, nullptr},
+    {"sortingOrder", kInt, [](Object& c, double v) { MeshRendererOf(c).SetSortingOrder(static_cast<int32_t>(v)); }, nullptr},
 };
 
-Light& Lamp(Component& component) { return static_cast<Light&>(component); }
+RenderSettings& Scene(Object& settings) { return static_cast<RenderSettings&>(settings); }
+
+// "#rrggbb", "#rrggbbaa" or a colour name; else "r,g,b" or "r,g,b,a": three or four finite floats
+// (alpha 1 when left out), which may pass 1 for the render settings' intense colours.
+bool ParseColor(const core::string& text, ColorRGBAf& color)
+{
+    ColorRGBA32 bytes;
+    if (ColorFromString(text, bytes))
+    {
+        color = bytes.ToColorRGBAf();
+        return true;
+    }
+    float values[4] = {0, 0, 0, 1};
+    const char* at = text.c_str();
+    int count = 0;
+    for (;;)
+    {
+        if (count == 4)
+            return false;
+        char* end = nullptr;
+        errno = 0;
+        values[count] = std::strtof(at, &end);
+        if (end == at || errno != 0 || !std::isfinite(values[count]))
+            return false;
+        ++count;
+        if (*end == '\0')
+            break;
+        if (*end != ',')
+            return false;
+        at = end + 1;
+    }
+    if (count < 3)
+        return false;
+    color = ColorRGBAf(values[0], values[1], values[2], values[3]);
+    return true;
+}
+
+// The scene's render settings, by the managed properties' names; the values are stored as given
+// and clamped when the scene loads, as any stored settings are.
+const Setting kRenderSettingsSettings[] = {
+    {"fog", kBool, [](Object& c, double v) { Scene(c).SetUseFog(v != 0.0); }, nullptr},
+    {"fogMode", kInt, [](Object& c, double v) { Scene(c).SetFogMode(static_cast<int32_t>(v)); }, nullptr},
+    {"fogColor", kColor, nullptr, nullptr, [](Object& c, const ColorRGBAf& v) { Scene(c).SetFogColor(v); }},
+    {"fogDensity", kNumber, [](Object& c, double v) { Scene(c).SetFogDensity(static_cast<float>(v)); }, nullptr},
+    {"fogStartDistance", kNumber, [](Object& c, double v) { Scene(c).SetFogStartDistance(static_cast<float>(v)); }, nullptr},
+    {"fogEndDistance", kNumber, [](Object& c, double v) { Scene(c).SetFogEndDistance(static_cast<float>(v)); }, nullptr},
+    {"ambientMode", kInt, [](Object& c, double v) { Scene(c).SetAmbientMode(static_cast<int32_t>(v)); }, nullptr},
+    {"ambientSkyColor", kColor, nullptr, nullptr, [](Object& c, const ColorRGBAf& v) { Scene(c).SetAmbientSkyColor(v); }},
+    {"ambientEquatorColor", kColor, nullptr, nullptr, [](Object& c, const ColorRGBAf& v) { Scene(c).SetAmbientEquatorColor(v); }},
+    {"ambientGroundColor", kColor, nullptr, nullptr, [](Object& c, const ColorRGBAf& v) { Scene(c).SetAmbientGroundColor(v); }},
+    {"ambientIntensity", kNumber, [](Object& c, double v) { Scene(c).SetAmbientIntensity(static_cast<float>(v)); }, nullptr},
+    {"subtractiveShadowColor", kColor, nullptr, nullptr, [](Object& c, const ColorRGBAf& v) { Scene(c).SetSubtractiveShadowColor(v); }},
+    {"haloStrength", kNumber, [](Object& c, double v) { Scene(c).SetHaloStrength(static_cast<float>(v)); }, nullptr},
+    {"flareStrength", kNumber, [](Object& c, double v) { Scene(c).SetFlareStrength(static_cast<float>(v)); }, nullptr},
+    {"flareFadeSpeed", kNumber, [](Object& c, double v) { Scene(c).SetFlareFadeSpeed(static_cast<float>(v)); }, nullptr},
+    {"reflectionIntensity", kNumber, [](Object& c, double v) { Scene(c).SetReflectionIntensity(static_cast<float>(v)); }, nullptr},
+    {"defaultReflectionMode", kInt, [](Object& c, double v) { Scene(c).SetDefaultReflectionMode(static_cast<int32_t>(v)); }, nullptr},
+    {"defaultReflectionResolution", kInt,
+     [](Object& c, double v) { Scene(c).SetDefaultReflectionResolution(static_cast<int32_t>(v)); }, nullptr},
+    {"reflectionBounces", kInt, [](Object& c, double v) { Scene(c).SetReflectionBounces(static_cast<int32_t>(v)); }, nullptr},
+};
+
+Light& Lamp(Object& component) { return static_cast<Light&>(component); }
 
 // type: 0 spot, 1 directional, 2 point, 3 area; values are stored as a script sets them and
 // clamped when the scene loads.
 const Setting kLightSettings[] = {
-    {"type", kInt, [](Component& c, double v) { Lamp(c).SetLightType(static_cast<int32_t>(v)); }, nullptr},
-    {"color", kColor, nullptr, nullptr, [](Component& c, const ColorRGBAf& v) { Lamp(c).SetColor(v); }},
-    {"intensity", kNumber, [](Component& c, double v) { Lamp(c).SetIntensity(static_cast<float>(v)); }, nullptr},
-    {"range", kNumber, [](Component& c, double v) { Lamp(c).SetRange(static_cast<float>(v)); }, nullptr},
-    {"spotAngle", kNumber, [](Component& c, double v) { Lamp(c).SetSpotAngle(static_cast<float>(v)); }, nullptr},
-    {"renderMode", kInt, [](Component& c, double v) { Lamp(c).SetRenderMode(static_cast<int32_t>(v)); }, nullptr},
-    {"shadows", kInt, [](Component& c, double v) { Lamp(c).SetShadows(static_cast<int32_t>(v)); }, nullptr},
-    {"cullingMask", kInt, [](Component& c, double v) { Lamp(c).SetCullingMask(static_cast<uint32_t>(static_cast<int32_t>(v))); }, nullptr},
+    {"type", kInt, [](Object& c, double v) { Lamp(c).SetLightType(static_cast<int32_t>(v)); }, nullptr},
+    {"color", kColor, nullptr, nullptr, [](Object& c, const ColorRGBAf& v) { Lamp(c).SetColor(v); }},
+    {"intensity", kNumber, [](Object& c, double v) { Lamp(c).SetIntensity(static_cast<float>(v)); }, nullptr},
+    {"range", kNumber, [](Object& c, double v) { Lamp(c).SetRange(static_cast<float>(v)); }, nullptr},
+    {"spotAngle", kNumber, [](Object& c, double v) { Lamp(c).SetSpotAngle(static_cast<float>(v)); }, nullptr},
+    {"renderMode", kInt, [](Object& c, double v) { Lamp(c).SetRenderMode(static_cast<int32_t>(v)); }, nullptr},
+    {"shadows", kInt, [](Object& c, double v) { Lamp(c).SetShadows(static_cast<int32_t>(v)); }, nullptr},
+    {"cullingMask", kInt, [](Object& c, double v) { Lamp(c).SetCullingMask(static_cast<uint32_t>(static_cast<int32_t>(v))); }, nullptr},
 };
 
 struct ComponentSettings
@@ -216,6 +282,7 @@ const ComponentSettings kComponentSettings[] = {
     Row("Light", kLightSettings),
     Row("MeshFilter", kMeshFilterSettings),
     Row("MeshRenderer", kMeshRendererSettings),
+    Row("RenderSettings", kRenderSettingsSettings),
 };
 
 const Setting* FindSetting(const char* className, const core::string& word)
@@ -228,7 +295,7 @@ const Setting* FindSetting(const char* className, const core::string& word)
     return nullptr;
 }
 
-bool ApplySetting(Component& component, const char* className, const SceneFieldValue& value, SceneAssets& assets,
+bool ApplySetting(Object& component, const char* className, const SceneFieldValue& value, SceneAssets& assets,
                   core::string& error)
 {
     const Setting* setting = FindSetting(className, value.name);
@@ -257,13 +324,13 @@ bool ApplySetting(Component& component, const char* className, const SceneFieldV
     }
     if (setting->kind == kColor)
     {
-        ColorRGBA32 color;
-        if (!ColorFromString(value.text, color))
+        ColorRGBAf color;
+        if (!ParseColor(value.text, color))
         {
             error = Format("%s setting '%s' has an unknown colour \"%s\"", className, value.name.c_str(), value.text.c_str());
             return false;
         }
-        setting->color(component, color.ToColorRGBAf());
+        setting->color(component, color);
         return true;
     }
     if (setting->kind == kAsset)
@@ -531,4 +598,13 @@ Component* MakeNativeComponent(GameObject& gameObject, const char* className,
         if (!ApplySetting(*component, className, value, assets, error))
             return nullptr;
     return component;
+}
+
+bool ApplySceneRenderSettings(RenderSettings& settings, const dynamic_array<SceneFieldValue>& values, SceneAssets& assets,
+                              core::string& error)
+{
+    for (const SceneFieldValue& value : values)
+        if (!ApplySetting(settings, "RenderSettings", value, assets, error))
+            return false;
+    return true;
 }

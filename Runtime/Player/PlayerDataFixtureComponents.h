@@ -30,6 +30,7 @@ class Component;
 using Vexra::Component;
 class GameObject;
 class Object;
+class RenderSettings;
 class SerializedFileWriter;
 
 // A "name=value" word of a source line: an int, a float or a quoted string.
@@ -86,6 +87,11 @@ private:
     dynamic_array<Asset*> m_Assets{MemLabel::TempAlloc};
     MeshSourceSet* m_Meshes = nullptr;
 };
+
+// Sets the scene's render settings from the words of a "= RenderSettings setting=value ..." line
+// (Samples/Bundle/README.md lists them); false with the reason in error.
+bool ApplySceneRenderSettings(RenderSettings& settings, const dynamic_array<SceneFieldValue>& values, SceneAssets& assets,
+                              core::string& error);
 
 // True when the class is an engine component a source line may add.
 bool IsNativeComponentClass(const char* className);

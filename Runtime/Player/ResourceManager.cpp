@@ -12,7 +12,9 @@
 #include "Runtime/Objects/TypeRegistry.h"
 #include "Runtime/Serialize/PersistentManager.h"
 #include "Runtime/Serialize/Persistence/PathNamePersistentManager.h"
+#include "Runtime/RenderLoop/RenderSettings.h"
 #include "Runtime/Shaders/Lumaform/Shader.h"
+#include "Runtime/Textures/Texture2D.h"
 #include "Runtime/Serialize/TransferKinds.h"
 
 VEXRA_IMPLEMENT_OBJECT_CLASS(ResourceManager)
@@ -294,6 +296,14 @@ Shader* LoadBuiltinShader(const char* resourceName)
     Object* object = gBuiltinResourceManager->GetResource(Shader::GetClassTypeStatic(), resourceName);
     return object != nullptr && object->Is<Shader>() ? static_cast<Shader*>(object) : nullptr;
 }
+// The render settings' built-in textures ("Soft.psd").
+Texture2D* LoadBuiltinTexture(const char* resourceName)
+{
+    if (gBuiltinResourceManager == nullptr)
+        return nullptr;
+    Object* object = gBuiltinResourceManager->GetResource(Texture2D::GetClassTypeStatic(), resourceName);
+    return object != nullptr && object->Is<Texture2D>() ? static_cast<Texture2D*>(object) : nullptr;
+}
 }  // namespace
 
 void CreateBuiltinResourceManager()
@@ -301,10 +311,12 @@ void CreateBuiltinResourceManager()
     if (gBuiltinResourceManager == nullptr)
         gBuiltinResourceManager = VEXRA_NEW(BuiltinResourceManager, MemLabel::Resource)();
     SetBuiltinShaderLoader(&LoadBuiltinShader);
+    GetRenderSettingsHooks().loadBuiltinTexture = &LoadBuiltinTexture;
 }
 
 void DestroyBuiltinResourceManager()
 {
+    GetRenderSettingsHooks().loadBuiltinTexture = nullptr;
     SetBuiltinShaderLoader(nullptr);
     VEXRA_DELETE(gBuiltinResourceManager, MemLabel::Resource);
     gBuiltinResourceManager = nullptr;

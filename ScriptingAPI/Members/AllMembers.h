@@ -42,6 +42,7 @@
 #include "ScriptingAPI/Members/CursorMembers.h"
 #include "ScriptingAPI/Members/TimeMembers.h"
 #include "ScriptingAPI/Members/QualitySettingsMembers.h"
+#include "ScriptingAPI/Members/RenderSettingsMembers.h"
 #include "ScriptingAPI/Members/CullingGroupMembers.h"
 #include "ScriptingAPI/Members/SceneMembers.h"
 #include "ScriptingAPI/Members/SceneManagerMembers.h"

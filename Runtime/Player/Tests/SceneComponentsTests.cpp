@@ -15,6 +15,7 @@
 #include "Runtime/Animation/AnimationModule.h"
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/Light.h"
+#include "Runtime/RenderLoop/RenderSettings.h"
 #include "Runtime/Animation/Legacy/Animation.h"
 #include "Runtime/Animation/Legacy/AnimationClip.h"
 #include "Runtime/Animation/Legacy/AnimationCurveRecords.h"
@@ -249,6 +250,44 @@ TEST_F(SceneComponentsTest, MeshFiltersAndRenderersLoadWithTheirMesh)
     EXPECT_EQ(renderer->GetSortingOrder(), 3);
     EXPECT_TRUE(renderer->IsInScene());
     EXPECT_EQ(WriteError("Cube\n+ MeshRenderer shiny=1\n").find("MeshRenderer has no setting 'shiny'") != std::string::npos, true);
+}
+
+// A scene's render settings from its "=" lines: loaded into the scene's slot, clamped on load as any
+// stored settings are (fog from 50 to 20 ends at 50.01).
+TEST_F(SceneComponentsTest, RenderSettingsLoadWithTheSceneAndTheirErrorsNameTheLine)
+{
+    WriteAndLoad("= RenderSettings fog=1 fogMode=1 fogColor=\"0.5,0.25,1\" fogStartDistance=50 fogEndDistance=20\n"
+                 "Ground\n"
+                 "= RenderSettings ambientMode=3 ambientSkyColor=\"0.1,0.2,0.3,0.4\" defaultReflectionResolution=100\n");
+    RenderSettings* settings = GetRenderSettings();
+    ASSERT_NE(settings, nullptr);
+    EXPECT_TRUE(settings->GetUseFog());
+    EXPECT_EQ(settings->GetFogMode(), RenderSettings::kFogLinear);
+    EXPECT_EQ(settings->GetFogColor(), ColorRGBAf(0.5f, 0.25f, 1.0f, 1.0f));
+    EXPECT_FLOAT_EQ(settings->GetFogStartDistance(), 50.0f);
+    EXPECT_FLOAT_EQ(settings->GetFogEndDistance(), 50.01f);
+    EXPECT_EQ(settings->GetAmbientMode(), RenderSettings::kAmbientFlat);
+    EXPECT_EQ(settings->GetAmbientSkyColor(), ColorRGBAf(0.1f, 0.2f, 0.3f, 0.4f));
+    EXPECT_EQ(settings->GetDefaultReflectionResolution(), 128);
+
+    struct Case
+    {
+        const char* level0;
+        const char* error;
+    };
+    const Case cases[] = {
+        {"= Camera\n", "level0.scene line 1: '=' needs the scene manager RenderSettings"},
+        {"=\n", "level0.scene line 1: '=' needs the scene manager RenderSettings"},
+        {"= RenderSettings fogginess=1\n", "level0.scene line 1: RenderSettings has no setting 'fogginess'"},
+        {"= RenderSettings fogColor=1\n", "level0.scene line 1: RenderSettings setting 'fogColor' takes a quoted colour"},
+        {"= RenderSettings fogColor=\"1,0\"\n", "level0.scene line 1: RenderSettings setting 'fogColor' has an unknown colour \"1,0\""},
+        {"= RenderSettings fogColor=\"1,0,0,1,1\"\n",
+         "level0.scene line 1: RenderSettings setting 'fogColor' has an unknown colour \"1,0,0,1,1\""},
+        {"= RenderSettings fogColor=\"1,0,x\"\n", "level0.scene line 1: RenderSettings setting 'fogColor' has an unknown colour \"1,0,x\""},
+        {"= RenderSettings fogMode=1.5\n", "level0.scene line 1: RenderSettings setting 'fogMode' takes an int"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(WriteError(c.level0), c.error) << c.level0;
 }
 
 TEST_F(SceneComponentsTest, NativeComponentsLoadWithTheirSettingsPositionsAndAssets)

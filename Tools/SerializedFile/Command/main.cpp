@@ -43,6 +43,7 @@
 #include "Tools/SerializedFile/Command/FieldDump.h"
 #include "Tools/SerializedFile/Meshes/MeshSource.h"
 #include "Tools/SerializedFile/Textures/TextureSource.h"
+#include "Runtime/Textures/Texture.h"
 
 namespace
 {
@@ -187,10 +188,32 @@ int Dump(int argc, char** argv)
 
 namespace
 {
-// "engine" blocks: fonts by the text area's maker, clips by the animation's.
+// The textures of "engine <path id> Texture2D" blocks (a ".texture" source in the block), kept
+// until the file is written.
+TextureSourceSet* s_SourceTextures = nullptr;
+
+bool MakeTextureFromSource(int64_t pathID, const std::vector<std::pair<int, std::string>>& lines,
+                           SerializedFileWriter& writer, core::string& error)
+{
+    if (s_SourceTextures == nullptr)
+        s_SourceTextures = new TextureSourceSet(core::string("."));
+    std::string text;
+    for (const auto& line : lines)
+        text += line.second + "\n";
+    Texture* texture = s_SourceTextures->Make(core::string(text.c_str()), core::string("engine block"), error);
+    if (texture == nullptr)
+        return false;
+    writer.AddObject(pathID, *texture);
+    return true;
+}
+
+// "engine" blocks: fonts by the text area's maker, materials and textures by theirs, clips by the
+// animation's.
 bool MakeEngineObjectFromSource(const char* className, int64_t pathID, const std::vector<std::pair<int, std::string>>& lines,
                                 SerializedFileWriter& writer, core::string& error)
 {
+    if (std::strcmp(className, "Texture2D") == 0)
+        return MakeTextureFromSource(pathID, lines, writer, error);
     if (std::strcmp(className, "Font") == 0)
         return TextRendering::MakeFontFromSource(className, pathID, lines, writer, error);
     if (std::strcmp(className, "Material") == 0)
@@ -221,6 +244,8 @@ int main(int argc, char** argv)
         ReleaseSourceClips();
         TextRendering::ReleaseSourceFonts();
         ReleaseSourceMaterials();
+        delete s_SourceTextures;
+        s_SourceTextures = nullptr;
         SetSerializedFileSourceObjectMaker(nullptr);
         CallCleanupClassCallbacks(*GetTypeRegistry());
         Object::CleanupObjectModel();
