@@ -589,7 +589,7 @@ void System::Impl::UpdateMixingRecords(fmodkit::Vector<Channel::Impl*>& changed)
     ChooseVirtual(changed);
 }
 
-void System::Impl::Update3D(Channel::Impl* ch, const FMOD_VECTOR& right)
+[[gnu::always_inline]] inline void System::Impl::Update3D(Channel::Impl* ch, const FMOD_VECTOR& right)
 {
     FMOD_VECTOR d = (ch->mode & FMOD_3D_HEADRELATIVE) != 0 ? ch->pos : Sub(ch->pos, listenerPos);
     const float dist = Length(d);
