@@ -327,8 +327,9 @@ void ReceiveLoop(SocketCore* core, int fd)
         auto* queues = static_cast<SocketQueues*>(cv::HandleTarget(core->queuesHandle));
         FrameBuffer buffer;
         size_t needed = 4;   // bytes the next frame needs in the buffer: its prefix, then all of it
-        // The last read took all the socket held (it filled less than its room): wait before the
-        // next, rather than make a read that finds nothing.
+        // The last read took all the socket held (it filled less than its room): the next one
+        // waits for data (the socket blocks for the receiver alone; Close's shutdown ends the
+        // wait), so a reply costs one call, where a wait and a read would be two.
         bool drained = true;
         while (!core->stopping.load())
         {
@@ -365,10 +366,7 @@ void ReceiveLoop(SocketCore* core, int fd)
             buffer.Trim();
             size_t room = 0;
             uint8_t* into = buffer.Room(needed - std::min(needed, buffer.Size()), room);
-            ssize_t r = -1;
-            errno = EAGAIN;
-            if (!drained)
-                r = ::recv(fd, into, room, MSG_DONTWAIT);
+            const ssize_t r = ::recv(fd, into, room, drained ? 0 : MSG_DONTWAIT);
             if (r > 0)
             {
                 buffer.Received(static_cast<size_t>(r));
@@ -381,20 +379,6 @@ void ReceiveLoop(SocketCore* core, int fd)
             if (r < 0 && (error == EAGAIN || error == EWOULDBLOCK))
             {
                 drained = true;
-                pollfd wait{fd, POLLIN, 0};
-                const int ready = ::poll(&wait, 1, 250);
-                if (ready < 0 && errno != EINTR)
-                {
-                    Log(cv::Str(("Socket receive failed: " + ErrorText(errno)).c_str()));
-                    break;
-                }
-                if (ready > 0 && (wait.revents & (POLLERR | POLLNVAL)) != 0 && (wait.revents & POLLIN) == 0)
-                {
-                    Log(CV_LIT(u"Socket error; the connection is closed"));
-                    break;
-                }
-                // Readable (data, or the peer's close or a hang-up, which the read reports).
-                drained = ready <= 0;
                 continue;
             }
             // The peer closed, or the socket failed (Close shuts it down too).
@@ -531,6 +515,14 @@ int ConnectWithin(const SocketEndPoint& endPoint, int32_t timeoutMs)
     }
     const int one = 1;
     ::setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
+    // Connected: reads block from now on (the receiver waits in them); every send passes
+    // MSG_DONTWAIT and waits in poll under its own time-out.
+    const int flags = ::fcntl(fd, F_GETFL);
+    if (flags < 0 || ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) < 0)
+    {
+        ::close(fd);
+        return -1;
+    }
     return fd;
 }
 
@@ -582,10 +574,11 @@ SocketRequest::SocketRequest() : pendingKey(NewPendingKey())
 
 int64_t SocketRequest::NewPendingKey()
 {
-    cv::Array<uint8_t>* bytes = System::Guid::NewGuid().ToByteArray();
+    uint8_t bytes[16];
+    System::Guid::NewGuid().CopyBytes(bytes);
     uint64_t key = 0;
     for (int i = 0; i < 8; ++i)
-        key |= static_cast<uint64_t>(bytes->Elements()[i]) << (8 * i);
+        key |= static_cast<uint64_t>(bytes[i]) << (8 * i);
     return static_cast<int64_t>(key);
 }
 

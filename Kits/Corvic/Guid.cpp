@@ -1,5 +1,6 @@
 #include "Kits/Corvic/Guid.h"
 
+#include <pthread.h>
 #include <sys/random.h>
 
 #include <cerrno>
@@ -12,26 +13,50 @@ namespace System
 {
 namespace
 {
+// The kernel's random bytes, taken a block at a time and handed out 16 at a time: one call
+// serves kIdsPerBlock identifiers. Each thread keeps its own block; a forked child forgets its
+// copy of the parent's (so the two never hand out the same identifiers).
+constexpr size_t kIdsPerBlock = 16;
+struct RandomBlock
+{
+    uint8_t bytes[16 * kIdsPerBlock];
+    size_t used = sizeof bytes;   // all used: the next identifier fetches a block
+};
+thread_local RandomBlock t_Random;
+
+void ForgetRandomBlock() { t_Random.used = sizeof t_Random.bytes; }
+
 // 16 bytes from the kernel's generator; false when it cannot give them.
 bool KernelRandom(uint8_t (&out)[16])
 {
-    size_t got = 0;
-    while (got < sizeof out)
+    static const int forgetOnFork = pthread_atfork(nullptr, nullptr, &ForgetRandomBlock);
+    (void)forgetOnFork;
+    RandomBlock& block = t_Random;
+    if (block.used == sizeof block.bytes)
     {
-        const ssize_t r = ::getrandom(out + got, sizeof out - got, 0);
-        if (r > 0)
-            got += static_cast<size_t>(r);
-        else if (r < 0 && errno != EINTR)
-            return false;
+        size_t got = 0;
+        while (got < sizeof block.bytes)
+        {
+            const ssize_t r = ::getrandom(block.bytes + got, sizeof block.bytes - got, 0);
+            if (r > 0)
+                got += static_cast<size_t>(r);
+            else if (r < 0 && errno != EINTR)
+                return false;
+        }
+        block.used = 0;
     }
+    std::memcpy(out, block.bytes + block.used, sizeof out);
+    // (Handed-out bytes are not kept.)
+    std::memset(block.bytes + block.used, 0, sizeof out);
+    block.used += sizeof out;
     return true;
 }
 }  // namespace
 
 Guid Guid::NewGuid()
 {
-    // Straight from the kernel's generator (one call, no seeding of a library generator per
-    // identifier), as version 4 of the identifier layout asks; uuid's own generator otherwise.
+    // Straight from the kernel's generator (no library generator seeded per identifier), as
+    // version 4 of the identifier layout asks; uuid's own generator otherwise.
     uint8_t id[16];
     if (KernelRandom(id))
     {

@@ -558,7 +558,11 @@ void System::Impl::UpdateMixingRecords(fmodkit::Vector<Channel::Impl*>& changed)
         right = {right.x / rl, right.y / rl, right.z / rl};
     // One pass over the channels: each playing 3D channel's values (all the rolloff callbacks are
     // made before the voice choice), then its audibility for the choice.
-    audible.clear();
+    // (Written by index into room for every channel, then cut to the channels written.)
+    if (audible.size() < channelsUsed)
+        audible.resize(channelsUsed);
+    Audible* written = audible.data();
+    size_t count = 0;
     for (size_t i = 0; i < channelsUsed; ++i)
         if (Channel::Impl* ch = channels[i]; ch->inUse && ch->mixing)
         {
@@ -579,12 +583,13 @@ void System::Impl::UpdateMixingRecords(fmodkit::Vector<Channel::Impl*>& changed)
             }
             a *= ch->groupFactor;
             // (The partition needs a strict order.)
-            audible.push_back({ch, AudibleOrder(ch->priority, a >= 0.0f ? a : 0.0f, ch->index), ch->reportedVirtual});
+            written[count++] = {ch, AudibleOrder(ch->priority, a >= 0.0f ? a : 0.0f, ch->index), ch->reportedVirtual};
         }
+    audible.resize(count);
     ChooseVirtual(changed);
 }
 
-void System::Impl::Update3D(Channel::Impl* ch, const FMOD_VECTOR& right)
+[[gnu::always_inline]] inline void System::Impl::Update3D(Channel::Impl* ch, const FMOD_VECTOR& right)
 {
     FMOD_VECTOR d = (ch->mode & FMOD_3D_HEADRELATIVE) != 0 ? ch->pos : Sub(ch->pos, listenerPos);
     const float dist = Length(d);
@@ -663,12 +668,14 @@ void System::Impl::ChooseVirtual(fmodkit::Vector<Channel::Impl*>& changed)
         }
     // A channel's two flags are equal outside this loop (a start clears both), so only the
     // channels that cross the cut are written.
-    for (size_t i = 0; i < audible.size(); ++i)
+    const size_t count = audible.size();
+    const Audible* chosen = audible.data();
+    for (size_t i = 0; i < count; ++i)
     {
         const bool v = i >= real;
-        if (v != audible[i].wasVirtual)
+        if (v != chosen[i].wasVirtual)
         {
-            Channel::Impl* ch = audible[i].channel;
+            Channel::Impl* ch = chosen[i].channel;
             ch->isVirtual = v;
             ch->reportedVirtual = v;
             changed.push_back(ch);

@@ -1110,18 +1110,24 @@ void AudioSource::UpdateChannel(SoundChannelInstance& channel)
     const SoundChannelInstance::FrameResults sent = channel.UpdateFrame(values);
     if (sent.playing == FMOD_ERR_INVALID_HANDLE)
         return;
-    FMOD_CHECK_RESULT(sent.attributes, "channel->set3DAttributes(&pos, &vel)");
-    FMOD_CHECK_RESULT(sent.panLevel, "channel->set3DPanLevel(spatialBlendLevel)");
-    FMOD_CHECK_RESULT(sent.spread, "channel->set3DSpread(spread * 360.0f)");
-    FMOD_CHECK_RESULT(sent.pan, "channel->setPan(stereoPan)");
-    FMOD_CHECK_RESULT(sent.getReverb, "channel->getReverbProperties(&props)");
-    FMOD_CHECK_RESULT(sent.setReverb, "channel->setReverbProperties(&props)");
+    // (FMOD_OK is 0: one test sees that every call went through.)
+    static_assert(FMOD_OK == 0);
+    if ((sent.attributes | sent.panLevel | sent.spread | sent.pan | sent.getReverb | sent.setReverb) != FMOD_OK)
+    {
+        FMOD_CHECK_RESULT(sent.attributes, "channel->set3DAttributes(&pos, &vel)");
+        FMOD_CHECK_RESULT(sent.panLevel, "channel->set3DPanLevel(spatialBlendLevel)");
+        FMOD_CHECK_RESULT(sent.spread, "channel->set3DSpread(spread * 360.0f)");
+        FMOD_CHECK_RESULT(sent.pan, "channel->setPan(stereoPan)");
+        FMOD_CHECK_RESULT(sent.getReverb, "channel->getReverbProperties(&props)");
+        FMOD_CHECK_RESULT(sent.setReverb, "channel->setReverbProperties(&props)");
+    }
     if (manager != nullptr)
     {
         m_FrameDistance = distance;
         m_FrameDistanceSerial = manager->GetFrameSerial();
-        // The kit's rolloff callback in this frame's kit update answers this gain.
-        channel.SetFrameRolloffGain(m_SpatializerDSP != nullptr ? 1.0f : AttenuationAt(distance, manager->GetRolloffScale()),
+        // The kit's rolloff callback in this frame's kit update answers this gain (without a
+        // spatializer, AttenuationAt is the rolloff alone).
+        channel.SetFrameRolloffGain(m_SpatializerDSP != nullptr ? 1.0f : RolloffAttenuationAt(distance, manager->GetRolloffScale()),
                                     m_FrameDistanceSerial);
     }
     UpdateSpatializerMatrices();
@@ -1193,7 +1199,7 @@ static inline float DopplerRatio(float blend, float dopplerLevel, float dopplerF
     return 1.0f - blend + blend * k;
 }
 
-float AudioSource::DopplerFactor(const AudioListener* listener, float dopplerFactor, float blend, const Vector3f& position,
+inline float AudioSource::DopplerFactor(const AudioListener* listener, float dopplerFactor, float blend, const Vector3f& position,
                                  const Vector3f& velocity, float distance) const
 {
     if (listener != nullptr && blend > 0.0f && m_DopplerLevel > 0.0f)
@@ -1232,15 +1238,28 @@ float AudioSource::GetAttenuationAt(float distance) const
     return AttenuationAt(distance, manager != nullptr ? manager->GetRolloffScale() : 1.0f);
 }
 
-float AudioSource::AttenuationAt(float distance, float scale) const
+inline float AudioSource::RolloffGainAt(float distance, float scale) const
 {
     auto curve = [](const void* self, float t) {
         const AudioSource& source = *static_cast<const AudioSource*>(self);
         return source.m_RolloffCustomCurve.GetKeyCount() == 1 ? source.m_RolloffCustomCurve.GetKey(0).value
                                                               : source.m_RolloffCustomCurve.Evaluate(t);
     };
-    float gain = RolloffGain(m_RolloffMode, m_MinDistance, m_MaxDistance, distance, scale, curve, this);
-    if (m_SpatializerDSP != nullptr && m_SpatializerData != nullptr && m_SpatializerData->distanceAttenuationCallback != nullptr)
+    return RolloffGain(m_RolloffMode, m_MinDistance, m_MaxDistance, distance, scale, curve, this);
+}
+
+inline float AudioSource::RolloffAttenuationAt(float distance, float scale) const
+{
+    const float gain = RolloffGainAt(distance, scale);
+    return std::isfinite(gain) ? gain : 0.0f;
+}
+
+float AudioSource::AttenuationAt(float distance, float scale) const
+{
+    if (m_SpatializerDSP == nullptr)
+        return RolloffAttenuationAt(distance, scale);
+    float gain = RolloffGainAt(distance, scale);
+    if (m_SpatializerData != nullptr && m_SpatializerData->distanceAttenuationCallback != nullptr)
     {
         void* state = nullptr;
         if (m_SpatializerDSP->getUserData(&state) == FMOD_OK && state != nullptr)

@@ -249,6 +249,10 @@ private:
     // blend), the reverb room level, the Doppler pitch factor.
     float SpatialBlendAt(float distance, SoundChannelInstance::FrameValues& values);
     int32_t ReverbRoomAt(float distance);
+    // The rolloff mode's gain alone (what AttenuationAt answers without a spatializer), and the
+    // same kept finite.
+    float RolloffGainAt(float distance, float scale) const;
+    float RolloffAttenuationAt(float distance, float scale) const;
     // (`distance`: the source's listener distance, worked out by the caller.)
     float DopplerFactor(const AudioListener* listener, float dopplerFactor, float blend, const Vector3f& position,
                         const Vector3f& velocity, float distance) const;

@@ -12,14 +12,7 @@
 namespace
 {
 constexpr const char* kAudioSourceFile = "Runtime/Audio/sound/SoundChannel.cpp";
-constexpr const char* kTypeText = "static const char *SoundUserDataGeneric::GetUserDataString() [T = SoundChannelInstance]";
 }  // namespace
-
-uint32_t SoundChannelInstance::GetTypeTag()
-{
-    static const uint32_t tag = CRC32::Compute(kTypeText, std::strlen(kTypeText));
-    return tag;
-}
 
 SoundChannel::SoundChannel(SoundChannelInstance* instance)
     : m_Ref(instance != nullptr ? instance->GetWeakData() : nullptr)

@@ -16,6 +16,7 @@
 #include <cstdint>
 
 #include "Runtime/Audio/sound/SoundHandle.h"
+#include "Runtime/Core/Utilities/CRC32.h"
 
 // What a channel tells the source that plays it.
 class SoundChannelOwner
@@ -151,7 +152,11 @@ public:
     enum : uint32_t { kHeldVolume = 1u << 14, kHeldFrequency = 1u << 15 };
     SoundChannel::SharedData* GetWeakData() const { return m_WeakData; }
 
-    static uint32_t GetTypeTag();
+    // The kit channels' user data carries this tag (the CRC-32 of kTypeText), checked by every
+    // callback before it takes the object as an instance.
+    static constexpr char kTypeText[] = "static const char *SoundUserDataGeneric::GetUserDataString() [T = SoundChannelInstance]";
+    static constexpr uint32_t kTypeTag = CRC32::ComputeConstant(kTypeText, sizeof(kTypeText) - 1);
+    static constexpr uint32_t GetTypeTag() { return kTypeTag; }
     // Destroys an instance made by SoundChannel::Create.
     static void Destroy(SoundChannelInstance* instance);
 

@@ -27,7 +27,9 @@ TEST(CRC32, KnownChecksums)
         SCOPED_TRACE(c.text);
         EXPECT_EQ(CRC32::Compute(c.text, std::strlen(c.text)), c.crc);
         EXPECT_EQ(CRC32::Finalize(CRC32::Update(CRC32::Init(), c.text, std::strlen(c.text))), c.crc);
+        EXPECT_EQ(CRC32::ComputeConstant(c.text, std::strlen(c.text)), c.crc);
     }
+    static_assert(CRC32::ComputeConstant("123456789", 9) == 0xCBF43926u, "the compile-time form is the same checksum");
 }
 
 TEST(CRC32, ZeroBytesLeaveTheStateAndChunksMatchOnePass)
