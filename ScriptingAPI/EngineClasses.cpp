@@ -24,6 +24,7 @@ void RegisterEngineScriptingClasses(cv::Image* image)
     cv::RegisterClass<RenderBuffer>(image);
     cv::RegisterClass<RenderTexture>(image);
     cv::RegisterClass<Camera>(image);
+    cv::RegisterClass<Light>(image);
     cv::RegisterClass<Mathf>(image);
     cv::RegisterClass<AsyncOperation>(image);
     cv::RegisterClass<AssetBundle>(image);

@@ -256,6 +256,14 @@ public:
     CV_CLASS(Camera, Behaviour, CV_METHODS(FireOnPreCull));
 };
 
+// A light of the scene (the native Light): its type, colour, intensity, range and shadow values.
+class Light final : public Behaviour
+{
+public:
+#include "ScriptingAPI/Members/LightMembers.h"
+    CV_CLASS(Light, Behaviour);
+};
+
 // Rendering operations that work on whole textures. CopyTexture copies on the device and keeps
 // the CPU copies of readable textures in step: the whole texture, one element (cube face, array
 // slice) with all its mips, one element at one mip, or a rectangle of one element and mip. A

@@ -288,6 +288,14 @@ void RenderNodeQueue::ReserveNodes(size_t n)
         m_Nodes.reserve(n);
 }
 
+RenderNode& RenderNodeQueue::AppendNode()
+{
+    m_Nodes.resize_uninitialized(m_Nodes.size() + 1);
+    RenderNode& node = m_Nodes[m_Nodes.size() - 1];
+    ResetRenderNode(node);
+    return node;
+}
+
 RenderNodePrepareContext* RenderNodeQueue::BeginPrepare(RenderNodeQueue& queue, const RenderNodePrepareInput& input,
                                                         uint32_t flags, const JobFence* waitFor)
 {

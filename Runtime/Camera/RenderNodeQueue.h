@@ -142,6 +142,9 @@ public:
     void ReleaseNodes();
     // Grows the capacity to exactly n when it is below n.
     void ReserveNodes(size_t n);
+    // Appends a node at its capture defaults (ResetRenderNode) outside a preparation, for draws
+    // that make their own nodes; the queue releases it with the others. Not while jobs prepare.
+    RenderNode& AppendNode();
 
     size_t GetNodeCount() const { return m_Nodes.size(); }
     RenderNode& GetNode(size_t index) { return m_Nodes[index]; }

@@ -7,6 +7,7 @@
 #include "Runtime/Audio/AudioManager.h"
 #include "Runtime/Audio/AudioSource.h"
 #include "Runtime/Camera/Camera.h"
+#include "Runtime/Camera/Light.h"
 #include "Runtime/Meshes/Mesh.h"
 #include "Runtime/Mono/MonoBehaviour.h"
 #include "Runtime/Mono/MonoScript.h"
@@ -104,7 +105,8 @@ constexpr PlayerClassEntry kPlayerClasses[kPlayerClassCount] = {
     {120, "LineRenderer", "", 25, kClassFlagNone},  // base Renderer
     {92, "GUILayer", "", 8, kClassFlagNone, 0, nullptr, nullptr, nullptr, nullptr,
      &GUILayer::MakeRegistration},  // base Behaviour
-    {108, "Light", "", 8, kClassFlagSealed},  // base Behaviour
+    {108, "Light", "", 8, kClassFlagSealed, 0, nullptr, nullptr, nullptr, nullptr,
+     &Light::MakeRegistration},  // base Behaviour
     {43, "Mesh", "", 130, kClassFlagNone, 0, nullptr, nullptr, nullptr, nullptr,
      &Mesh::MakeRegistration},  // base NamedObject
     {130, "NamedObject", "", 18, kClassFlagAbstract, 0, nullptr, nullptr, nullptr, nullptr,

@@ -13,7 +13,9 @@
 #include "Runtime/Audio/AudioClip.h"
 #include "Runtime/Audio/AudioSource.h"
 #include "Runtime/Camera/Camera.h"
+#include "Runtime/Camera/Light.h"
 #include "Runtime/Core/Containers/Format.h"
+#include "Runtime/Core/Math/ColorUtility.h"
 #include "Runtime/Core/Utilities/PathNameUtility.h"
 #include "Runtime/Files/FileUtilities.h"
 #include "Runtime/Graphics/MeshFilter.h"
@@ -29,7 +31,8 @@ namespace
 // --- The settings of each component class ---------------------------------------------------------
 //
 // A number setting takes an int or a float ("kInt" an int only, "kBool" 0 or 1); an asset setting
-// a quoted file name beside the sources ("kAssetList" several, separated by commas).
+// a quoted file name beside the sources ("kAssetList" several, separated by commas); a colour
+// setting a quoted colour text ("#rgb", "#rgba", "#rrggbb", "#rrggbbaa" or a colour name).
 
 enum SettingKind
 {
@@ -38,11 +41,13 @@ enum SettingKind
     kBool,
     kAsset,
     kAssetList,
+    kColor,
 };
 
 // Numbers arrive as doubles, so that int settings such as layer masks keep every bit.
 using NumberSetter = void (*)(Component& component, double value);
 using AssetSetter = bool (*)(Component& component, const core::string& file, SceneAssets& assets, core::string& error);
+using ColorSetter = void (*)(Component& component, const ColorRGBAf& color);
 
 struct Setting
 {
@@ -50,6 +55,7 @@ struct Setting
     SettingKind kind;
     NumberSetter number;
     AssetSetter asset;
+    ColorSetter color = nullptr;
 };
 
 AudioSource& Source(Component& component) { return static_cast<AudioSource&>(component); }
@@ -174,6 +180,21 @@ const Setting kMeshRendererSettings[] = {
     {"sortingOrder", kInt, [](Component& c, double v) { MeshRendererOf(c).SetSortingOrder(static_cast<int32_t>(v)); }, nullptr},
 };
 
+Light& Lamp(Component& component) { return static_cast<Light&>(component); }
+
+// type: 0 spot, 1 directional, 2 point, 3 area; values are stored as a script sets them and
+// clamped when the scene loads.
+const Setting kLightSettings[] = {
+    {"type", kInt, [](Component& c, double v) { Lamp(c).SetLightType(static_cast<int32_t>(v)); }, nullptr},
+    {"color", kColor, nullptr, nullptr, [](Component& c, const ColorRGBAf& v) { Lamp(c).SetColor(v); }},
+    {"intensity", kNumber, [](Component& c, double v) { Lamp(c).SetIntensity(static_cast<float>(v)); }, nullptr},
+    {"range", kNumber, [](Component& c, double v) { Lamp(c).SetRange(static_cast<float>(v)); }, nullptr},
+    {"spotAngle", kNumber, [](Component& c, double v) { Lamp(c).SetSpotAngle(static_cast<float>(v)); }, nullptr},
+    {"renderMode", kInt, [](Component& c, double v) { Lamp(c).SetRenderMode(static_cast<int32_t>(v)); }, nullptr},
+    {"shadows", kInt, [](Component& c, double v) { Lamp(c).SetShadows(static_cast<int32_t>(v)); }, nullptr},
+    {"cullingMask", kInt, [](Component& c, double v) { Lamp(c).SetCullingMask(static_cast<uint32_t>(static_cast<int32_t>(v))); }, nullptr},
+};
+
 struct ComponentSettings
 {
     const char* className;
@@ -192,6 +213,7 @@ const ComponentSettings kComponentSettings[] = {
     Row("AudioSource", kAudioSourceSettings),
     Row("Animation", kAnimationSettings),
     Row("Camera", kCameraSettings),
+    Row("Light", kLightSettings),
     Row("MeshFilter", kMeshFilterSettings),
     Row("MeshRenderer", kMeshRendererSettings),
 };
@@ -216,11 +238,12 @@ bool ApplySetting(Component& component, const char* className, const SceneFieldV
         return false;
     }
     const bool isNumber = value.kind != SceneFieldValue::kString;
-    const bool wantsNumber = setting->kind != kAsset && setting->kind != kAssetList;
-    const char* expected = setting->kind == kInt    ? "an int"
-                           : setting->kind == kBool ? "0 or 1"
-                           : wantsNumber            ? "a number"
-                                                    : "a quoted file name";
+    const bool wantsNumber = setting->kind != kAsset && setting->kind != kAssetList && setting->kind != kColor;
+    const char* expected = setting->kind == kInt     ? "an int"
+                           : setting->kind == kBool  ? "0 or 1"
+                           : setting->kind == kColor ? "a quoted colour"
+                           : wantsNumber             ? "a number"
+                                                     : "a quoted file name";
     if (isNumber != wantsNumber || (setting->kind == kInt && value.kind != SceneFieldValue::kInt) ||
         (setting->kind == kBool && (value.kind != SceneFieldValue::kInt || (value.intValue != 0 && value.intValue != 1))))
     {
@@ -230,6 +253,17 @@ bool ApplySetting(Component& component, const char* className, const SceneFieldV
     if (wantsNumber)
     {
         setting->number(component, value.kind == SceneFieldValue::kInt ? static_cast<double>(value.intValue) : value.floatValue);
+        return true;
+    }
+    if (setting->kind == kColor)
+    {
+        ColorRGBA32 color;
+        if (!ColorFromString(value.text, color))
+        {
+            error = Format("%s setting '%s' has an unknown colour \"%s\"", className, value.name.c_str(), value.text.c_str());
+            return false;
+        }
+        setting->color(component, color.ToColorRGBAf());
         return true;
     }
     if (setting->kind == kAsset)

@@ -1,5 +1,6 @@
 #include "Runtime/Player/PlayerSettings.h"
 
+#include "Runtime/Core/Math/ColorUtility.h"
 #include "Runtime/Core/Startup/Log.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/IMGUI/Cursor.h"
@@ -170,6 +171,9 @@ PlayerSettings::PlayerSettings(MemoryLabel label, ObjectCreationMode mode)
     macAppStoreCategory.clear();
     bundleVersion.clear();
     m_Splash.owner = this;
+    // The engine's colour-space query reads the installed player settings; it holds no state of
+    // this object, so it stays installed.
+    SetActiveColorSpaceQuery(&QueryActiveColorSpace);
 }
 
 PlayerSettings::~PlayerSettings() = default;
@@ -415,7 +419,7 @@ PlayerSettings* GetPlayerSettingsIfExists()
     return manager != nullptr && manager->Is<PlayerSettings>() ? static_cast<PlayerSettings*>(manager) : nullptr;
 }
 
-int32_t GetActiveColorSpace()
+int32_t QueryActiveColorSpace()
 {
     const PlayerSettings* settings = GetPlayerSettingsIfExists();
     return settings != nullptr ? settings->GetActiveColorSpace() : -1;

@@ -14,6 +14,7 @@
 #include "Runtime/Core/Containers/DynamicArray.h"
 #include "Runtime/Core/Containers/String.h"
 #include "Runtime/Core/Math/Color.h"
+#include "Runtime/Core/Math/ColorUtility.h"
 #include "Runtime/Core/Math/Vector2.h"
 #include "Runtime/Core/Utilities/GUID.h"
 #include "Runtime/Objects/GameManager.h"
@@ -284,7 +285,8 @@ private:
 PlayerSettings& GetPlayerSettings();
 // The same, or null while no settings exist.
 PlayerSettings* GetPlayerSettingsIfExists();
-// The settings' colour space (0 gamma, 1 linear), -1 without settings.
-int32_t GetActiveColorSpace();
+// The settings' colour space (0 gamma, 1 linear), -1 without settings: the query behind the
+// engine's GetActiveColorSpace (ColorUtility.h), which every player settings object installs.
+int32_t QueryActiveColorSpace();
 // The settings' "runInBackground", false without settings.
 bool GetRunInBackground();

@@ -69,12 +69,23 @@ struct RenderNodeLightProbeSample
     int32_t index;
 };
 
+struct InstancingSetup;
+
+// Bits of RenderNodeBatch::flags.
+enum : uint32_t
+{
+    kRenderNodeBatchDynamicBatching = 1u << 0,     // dynamic batching allowed for this run
+    kRenderNodeBatchSharedDynamicVBO = 1u << 1,   // the device's shared dynamic vertex buffer may be used
+};
+
 // The description a batch-draw callback gets: the nodes of one run, by index into the queue.
 struct RenderNodeBatch
 {
     const int32_t* nodeIndices;
     const int32_t* subMeshIndices;   // the sub-mesh each node of the run draws
     int32_t count;
+    uint32_t flags = 0;
+    const InstancingSetup* instancing = nullptr;   // the applied pass's instancing layout, or null
 };
 
 using RenderNodeDrawOneCallback = void (*)(RenderNodeQueue& queue, uint32_t nodeIndex, uint32_t passWord, uint32_t extraWord);

@@ -34,6 +34,7 @@
 #include "ScriptingAPI/Members/MaterialMembers.h"
 #include "ScriptingAPI/Members/RenderTextureMembers.h"
 #include "ScriptingAPI/Members/CameraMembers.h"
+#include "ScriptingAPI/Members/LightMembers.h"
 #include "ScriptingAPI/Members/MathfMembers.h"
 #include "ScriptingAPI/Members/ApplicationMembers.h"
 #include "ScriptingAPI/Members/SystemInfoMembers.h"

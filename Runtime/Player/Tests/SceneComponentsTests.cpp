@@ -14,6 +14,7 @@
 #include "Kits/FMOD/Tests/AudioFixtures.h"
 #include "Runtime/Animation/AnimationModule.h"
 #include "Runtime/Camera/Camera.h"
+#include "Runtime/Camera/Light.h"
 #include "Runtime/Animation/Legacy/Animation.h"
 #include "Runtime/Animation/Legacy/AnimationClip.h"
 #include "Runtime/Animation/Legacy/AnimationCurveRecords.h"
@@ -184,6 +185,41 @@ TEST_F(SceneComponentsTest, CamerasLoadWithTheirViewportsDepthsAndMasks)
     EXPECT_FLOAT_EQ(broken->GetNear(), 0.01f);
     EXPECT_FLOAT_EQ(broken->GetFar(), 0.02f);
     EXPECT_TRUE(broken->IsValidToRender());
+}
+
+// A directional sun and two point lights; loading clamps what a script's setter kept (spot angle
+// 0 becomes 1) and derives the record's values from the light's transform.
+TEST_F(SceneComponentsTest, LightsLoadWithTheirTypeColourIntensityAndRange)
+{
+    WriteAndLoad("Sun\n"
+                 "+ Light type=1 color=\"#ffcc80\" intensity=0.75 shadows=2\n"
+                 "Lamp @1,2,3\n"
+                 "+ Light type=2 color=\"red\" intensity=2 range=5 renderMode=1 cullingMask=6\n"
+                 "Spot @0,4,0\n"
+                 "+ Light type=0 range=12 spotAngle=0\n");
+    GameObject* sunObject = FindByName("Sun");
+    GameObject* lampObject = FindByName("Lamp");
+    GameObject* spotObject = FindByName("Spot");
+    ASSERT_TRUE(sunObject != nullptr && lampObject != nullptr && spotObject != nullptr);
+    Light* sun = sunObject->QueryComponent<Light>();
+    Light* lamp = lampObject->QueryComponent<Light>();
+    Light* spot = spotObject->QueryComponent<Light>();
+    ASSERT_TRUE(sun != nullptr && lamp != nullptr && spot != nullptr);
+    EXPECT_EQ(sun->GetLightType(), kLightDirectional);
+    EXPECT_EQ(sun->GetColor(), ColorRGBA32(255, 204, 128, 255).ToColorRGBAf());
+    EXPECT_FLOAT_EQ(sun->GetIntensity(), 0.75f);
+    EXPECT_EQ(sun->GetShadows(), kShadowsSoft);
+    EXPECT_EQ(lamp->GetColor(), ColorRGBAf(1, 0, 0, 1));
+    EXPECT_FLOAT_EQ(lamp->GetRange(), 5.0f);
+    EXPECT_EQ(lamp->GetRenderMode(), kLightRenderModeImportant);
+    EXPECT_EQ(lamp->GetCullingMask(), 6u);
+    EXPECT_EQ(lamp->GetLightData().shaderRecord.position, Vector4f(1, 2, 3, 1));
+    EXPECT_EQ(spot->GetSpotAngle(), 1.0f);
+    EXPECT_TRUE(lamp->IsInLightList());
+    EXPECT_EQ(Light::FindMainLight(true), sun);
+    EXPECT_NE(WriteError("A\n+ Light color=\"mauve\"\n").find("Light setting 'color' has an unknown colour \"mauve\""),
+              std::string::npos);
+    EXPECT_NE(WriteError("A\n+ Light color=3\n").find("Light setting 'color' takes a quoted colour"), std::string::npos);
 }
 
 TEST_F(SceneComponentsTest, MeshFiltersAndRenderersLoadWithTheirMesh)

@@ -9,6 +9,7 @@
 #include "Runtime/Core/Containers/Format.h"
 #include "Runtime/Core/Math/ColorUtility.h"
 #include "Runtime/Core/Startup/Log.h"
+#include "Runtime/Shaders/Properties/BuiltinShaderParams.h"
 
 namespace
 {
@@ -386,15 +387,31 @@ int32_t ShaderPropertySheet::GetOrAddTextureProperty(int32_t id)
     return offset >= 0 ? offset : AddTextureProperty(id);
 }
 
+// Reports a texture whose dimension the slot's declared one (other than any) refuses; the binding
+// is stored all the same.
+static void ReportTextureDimensionMismatch(int32_t id, uint32_t textureID, int32_t dimension, int32_t expected)
+{
+    if ((textureID != 0 || dimension != 0) && expected != 1 && expected != dimension)
+        ErrorString(Format("Error assigning %s texture to %s texture property '%s': Dimensions must match",
+                           GetTextureDimensionName(dimension), GetTextureDimensionName(expected),
+                           ShaderPropertyName::GetName(id))
+                        .c_str());
+}
+
+void ShaderPropertySheet::CheckTextureDimension(BuiltinTextureSlot& slot, int32_t id, uint32_t textureID,
+                                                int32_t dimension, int32_t extraValue)
+{
+    ReportTextureDimensionMismatch(id, textureID, dimension, slot.values[1]);
+    slot.textureID = textureID;
+    slot.values[0] = dimension;
+    slot.values[2] = extraValue;
+}
+
 void ShaderPropertySheet::CheckTextureDimension(int32_t offset, int32_t id, uint32_t textureID, int32_t dimension,
                                                 int32_t extraValue)
 {
     ShaderTextureValue value = GetTextureValue(offset);
-    if ((textureID != 0 || dimension != 0) && value.expectedDimension != 1 && value.expectedDimension != dimension)
-        ErrorString(Format("Error assigning %s texture to %s texture property '%s': Dimensions must match",
-                           GetTextureDimensionName(dimension), GetTextureDimensionName(value.expectedDimension),
-                           ShaderPropertyName::GetName(id))
-                        .c_str());
+    ReportTextureDimensionMismatch(id, textureID, dimension, value.expectedDimension);
     value.textureID = textureID;
     value.dimension = dimension;
     value.extraValue = extraValue;

@@ -25,6 +25,8 @@
 #include "Runtime/Core/Threads/ThreadSharedObject.h"
 #include "Runtime/Shaders/Properties/FastPropertyName.h"
 
+struct BuiltinTextureSlot;
+
 enum ShaderPropertyType : int32_t
 {
     kShaderPropertyFloat = 0,
@@ -181,6 +183,9 @@ public:
     // Dimensions must match" when a texture or dimension is given and the declared dimension
     // (other than any) differs.
     void CheckTextureDimension(int32_t offset, int32_t id, uint32_t textureID, int32_t dimension, int32_t extraValue);
+    // The same for one of the device's built-in texture slots (id: the slot's property name).
+    static void CheckTextureDimension(BuiltinTextureSlot& slot, int32_t id, uint32_t textureID, int32_t dimension,
+                                      int32_t extraValue);
     // The derived vectors of the record at the offset (made on first use).
     void SetScaleOffsetAt(int32_t offset, int32_t id, const Vector4f& value);
     void SetTexelSizeAt(int32_t offset, int32_t id, const Vector4f& value);
