@@ -1,4 +1,5 @@
 // The camera's culling entry points and the culling results (CullResults.h).
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -7,6 +8,7 @@
 #include "Runtime/Camera/CullResults.h"
 #include "Runtime/Camera/CullingGroup.h"
 #include "Runtime/Camera/GraphicsSettings.h"
+#include "Runtime/Camera/Light.h"
 #include "Runtime/Camera/RenderNodeQueue.h"
 #include "Runtime/Camera/RendererCullingJobs.h"
 #include "Runtime/Camera/RendererScene.h"
@@ -26,6 +28,7 @@
 #include "Runtime/Objects/MessageData.h"
 #include "Runtime/Shaders/Lumaform/Shader.h"
 #include "Runtime/Textures/LODGroupManager.h"
+#include "Runtime/Textures/QualitySettings.h"
 
 namespace
 {
@@ -96,7 +99,7 @@ void SetCullingParametersFromPlanes(CullingParameters& out, const CullingParamet
 
 // --- CullResults ---
 
-CullResults::CullResults()
+CullResults::CullResults() : activeLights(MemLabel::TempJobAlloc), extraLightStorage(MemLabel::TempJobAlloc)
 {
     for (dynamic_array<VisibleNodeReference>& list : typeLists)
         list.set_label(MemLabel::TempJobAlloc);
@@ -109,6 +112,9 @@ CullResults::~CullResults()
     JobFence::Sync(perTypeFence);
     if (m_SharedScene != nullptr)
         m_SharedScene->Release();
+    DestroyLightCullingJobData(lightCullingJob);
+    ReleaseActiveLights(activeLights);
+    ReleaseActiveLights(extraLightStorage);
     for (VisibleRendererList& list : visible)
         if (list.indices != nullptr)
             VEXRA_FREE(MemLabel::TempJobAlloc, list.indices);
@@ -205,11 +211,69 @@ SharedRendererScene* CullResults::GetOrCreateSharedRendererScene()
     input.lodDataCount = sceneParameters.lodDataCount;
     RenderNodeQueue::PrepareFromCullResults(input, kRenderNodePrepareProjectors | kRenderNodePrepareLightProbes,
                                             m_SharedScene->GetRenderNodeQueue());
+    m_SharedScene->SetActiveLights(activeLights, activeLightSummary);
+    m_SharedScene->PrepareLightLists(sceneParameters.renderingPath);
     // The render groups as this frame's registry update left them.
     size_t groupCount = 0;
     if (const RenderGroupRecord* groups = GetRenderGroupRecords(groupCount); groups != nullptr && groupCount != 0)
         m_SharedScene->CopyPlayerRecords(groups, groupCount);
     return m_SharedScene;
+}
+
+namespace
+{
+void BuildLocalActiveLightsJob(void* userData)
+{
+    CullResults& results = *static_cast<CullResults*>(userData);
+    BuildLocalActiveLights(*results.lightCullingJob, results.lightParameters, results.extraLights, results.activeLights,
+                           results.activeLightSummary);
+}
+}  // namespace
+
+void CullResults::CullLights(Camera& camera)
+{
+    ReleaseActiveLights(activeLights);
+    ReleaseActiveLights(extraLightStorage);
+    shadowedLights.clear();
+    activeLightSummary = ActiveLightSummary();
+    dynamic_array<Light*> lights(MemLabel::TempAlloc);
+    for (Light* light = Light::GetFirstLight(); light != nullptr; light = Light::GetNextLight(light))
+        lights.push_back(light);
+    if (lights.empty())
+        return;
+
+    LightCullingParameters& params = lightParameters;
+    params = LightCullingParameters();
+    params.planeCount = cameraParameters.cullingPlaneCount;
+    for (int32_t i = 0; i < params.planeCount; ++i)
+        params.planes[i] = cameraParameters.cullingPlanes[i];
+    params.cullingMask = cameraParameters.cullingMask;
+    params.cameraPosition = cameraParameters.position;
+    params.cameraForward = cameraParameters.viewDirection;
+    params.nearDistance = camera.GetNear();
+    params.farDistance = camera.GetFar();
+    const QualitySettings* quality = GetQualitySettingsIfExists();
+    params.shadowDistance = std::min(camera.GetFar(), quality != nullptr ? quality->GetShadowDistance() : 0.0f);
+    params.stereo = sceneParameters.sharedStereo;
+    if (params.stereo)
+        for (int32_t eye = 0; eye < 2; ++eye)
+            params.worldToClip[eye] = camera.GetStereoProjectionMatrix(eye) * camera.GetStereoViewMatrix(eye);
+    else
+        params.worldToClip[0] = camera.GetWorldToClipMatrix();
+
+    lightCandidates.directional.clear();
+    lightCandidates.local.clear();
+    lightCandidates.spheres.clear();
+    lightCandidates.shadowFlags.clear();
+    CollectCandidateLights(lights.data(), static_cast<int32_t>(lights.size()), params, lightCandidates);
+    InvokeLightCullingCallbacks(params, extraLightStorage, extraLights);
+    activeLights.reserve(lights.size() + extraLightStorage.size());
+    AddDirectionalActiveLights(lightCandidates, activeLights, activeLightSummary);
+    // Shadow maps are not rendered in this player: every record keeps shadow slot -1, and a
+    // shadowed light lights without shadows.
+    DestroyLightCullingJobData(lightCullingJob);
+    lightCullingJob = ScheduleLightCulling(lightCullingFence, occlusionFence, params, lightCandidates);
+    ScheduleJobDepends(activeLightsFence, &BuildLocalActiveLightsJob, this, lightCullingFence);
 }
 
 // --- Camera ---
@@ -380,9 +444,15 @@ void Camera::Cull(const CullingRequest& request, CullResults& results)
         results.replacementTag = GetShaderTagID(m_ReplacementTag);
     }
 
-    // Lights do not exist: the active-light list is emptied.
-    results.activeLights.clear();
-    results.shadowedLights.clear();
+    // The lights (their jobs run beside the renderer culling), or none.
+    if (sceneParams.cullLights)
+        results.CullLights(*this);
+    else
+    {
+        ReleaseActiveLights(results.activeLights);
+        results.activeLightSummary = ActiveLightSummary();
+        results.shadowedLights.clear();
+    }
 
     // The jobs: scene culling, then the per-type filter after it.
     BeginObjectMapReadingJobs();

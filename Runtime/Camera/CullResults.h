@@ -18,11 +18,14 @@
 // the per-type visibility callbacks. The renderer scene is locked from the start of culling until
 // the results are destroyed: the results' sources and lists point into its arrays, and additions
 // and removals made meanwhile are queued. While the jobs run the main thread creates and destroys
-// no objects (BeginObjectMapReadingJobs). Lights do not exist in this player: the active-light
-// list stays empty.
+// no objects (BeginObjectMapReadingJobs). With lights asked for (kCullFlagNeedsLighting) the lights
+// of the global light list are culled as well (LightCulling.h): the directional lights on the main
+// thread, the local lights by a job after which a second job builds their active records
+// (activeLightsFence); the shared renderer scene waits for it and copies the records.
 #include <cstdint>
 
 #include "Runtime/Camera/CullingJobSteps.h"
+#include "Runtime/Camera/LightCulling.h"
 #include "Runtime/Camera/RendererCulling.h"
 #include "Runtime/Camera/RendererCullingTypes.h"
 #include "Runtime/Core/Containers/DynamicArray.h"
@@ -118,8 +121,15 @@ public:
     VisibleRendererList visible[kRendererSourceCount];   // indices in temporary job memory
     dynamic_array<VisibleNodeReference> typeLists[kVisibilityCallbackTypeCount];
     dynamic_array<VisibleNodeReference> willRender;
-    dynamic_array<ActiveLight> activeLights;
+    dynamic_array<ActiveLight> activeLights;   // each holds a reference on its light data
+    ActiveLightSummary activeLightSummary;
     dynamic_array<ShadowedLight> shadowedLights;
+    // The light culling's inputs and job data (alive until the results go).
+    LightCullingParameters lightParameters;
+    LightCandidates lightCandidates;
+    dynamic_array<ActiveLight> extraLightStorage;
+    ExtraActiveLights extraLights;
+    LightCullingJobData* lightCullingJob = nullptr;
     Shader* replacementShader = nullptr;
     ShaderTagID replacementTag;
     LODDataArray lodData;   // this camera's level-of-detail state, when a LOD manager exists
@@ -130,6 +140,9 @@ private:
     // The culling's own steps (CameraCulling.cpp).
     void AllocateVisibleLists();
     void RunPerTypeFilter();
+    // The lights of the global light list for the camera: directional records now, the local
+    // lights' culling and record building as jobs.
+    void CullLights(Camera& camera);
 
     SharedRendererScene* m_SharedScene = nullptr;
     bool m_SceneLocked = false;

@@ -11,6 +11,7 @@
 // Each sub-job writes only its own output array; the culling's combine step merges them in order.
 #include <cstdint>
 
+#include "Runtime/Camera/ActiveLight.h"
 #include "Runtime/Camera/RendererCullingTypes.h"
 #include "Runtime/Core/Containers/DynamicArray.h"
 #include "Runtime/Core/Math/Vector3.h"
@@ -34,15 +35,6 @@ struct CullingFilterJobData
 // For each position of sub-job index's range in order: kept when the entry asked for
 // "OnWillRenderObject" or its renderer's type wants visibility callbacks.
 void CullingFilterJob(void* jobData, unsigned index);
-
-// The active-light fields shadow slots are assigned from.
-struct ActiveLight
-{
-    int32_t shadowType = 0;            // of the shared light data; 0 = no shadows
-    bool castsShadowsInView = false;
-    bool visibleOnScreen = false;
-    int32_t shadowSlot = -1;
-};
 
 // One light that renders a shadow map.
 struct ShadowedLight

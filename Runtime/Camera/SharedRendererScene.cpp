@@ -6,9 +6,9 @@ SharedRendererScene::SharedRendererScene(MemoryLabel label)
     : ThreadSharedObject(label),
       m_RenderNodeQueue(label),
       m_SecondRenderNodeQueue(label),
+      m_ActiveLights(MemLabel::TempJobAlloc),
       m_PreparationLabel(label),
-      m_PreparedFirst(label),
-      m_PreparedSecond(label),
+      m_LightLists(label),
       m_PlayerRecords(label)
 {
 }
@@ -18,7 +18,22 @@ SharedRendererScene::~SharedRendererScene()
     if (!m_PreparationFence.IsEmpty())
         JobFence::Sync(m_PreparationFence);
     SetSharedLightmapData(nullptr);
-    // The members go in reverse order: the record copy, the prepared arrays, then the queues.
+    ReleaseActiveLights(m_ActiveLights);
+    // The members go in reverse order: the record copy, the light lists, the lights, the queues.
+}
+
+void SharedRendererScene::SetActiveLights(const dynamic_array<ActiveLight>& lights, const ActiveLightSummary& summary)
+{
+    ReleaseActiveLights(m_ActiveLights);
+    CopyActiveLights(lights.data(), lights.size(), m_ActiveLights);
+    m_ActiveLightSummary = summary;
+}
+
+void SharedRendererScene::PrepareLightLists(int32_t renderingPath)
+{
+    JobFence::Sync(m_PreparationFence);
+    ComputePerObjectLights(m_PreparationFence, JobFence(), renderingPath, m_RenderNodeQueue.GetNodes(),
+                           m_RenderNodeQueue.GetNodeCount(), m_ActiveLights, m_ActiveLightSummary, m_LightLists);
 }
 
 void SharedRendererScene::SetSharedLightmapData(ThreadSharedObject* data)

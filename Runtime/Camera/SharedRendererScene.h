@@ -1,7 +1,7 @@
 #pragma once
 // SharedRendererScene: the self-contained snapshot of one culled camera view that the render loop
-// draws from: the visible renderers flattened into render nodes, the preparation job of the
-// camera's rendering path with what it writes, a copy of the player-side 28-byte records and a
+// draws from: the visible renderers flattened into render nodes, the camera's active lights, the
+// preparation job of the camera's rendering path with what it writes (the per-object light lists), a copy of the player-side 28-byte records and a
 // reference on the shared lightmap data. It is reference counted, so render jobs and the graphics
 // side can keep it after the camera's culling results are gone.
 //
@@ -11,11 +11,14 @@
 //     scene->Release();                   // each holder; the last one destroys it
 //
 // Destruction (on whichever thread releases last) first waits for the preparation job, then
-// releases the lightmap data and destroys the members in reverse order. The members are written
+// releases the lightmap data, the active lights' references and destroys the members in reverse
+// order. The members are written
 // only while the scene is filled on the main thread and only read afterwards.
 #include <cstddef>
 #include <cstdint>
 
+#include "Runtime/Camera/ActiveLight.h"
+#include "Runtime/Camera/PerObjectLights.h"
 #include "Runtime/Camera/RenderNodeQueue.h"
 #include "Runtime/Core/Allocator/MemoryLabel.h"
 #include "Runtime/Core/Containers/DynamicArray.h"
@@ -39,13 +42,22 @@ public:
     const RenderNodeQueue& GetRenderNodeQueue() const { return m_RenderNodeQueue; }
     RenderNodeQueue& GetSecondRenderNodeQueue() { return m_SecondRenderNodeQueue; }
 
-    // The render loop's preparation job on this scene for the camera's rendering path; the scene
-    // waits for it before it goes.
+    // The camera's active lights (each record's reference on its light data is the scene's own)
+    // and their summary.
+    const dynamic_array<ActiveLight>& GetActiveLights() const { return m_ActiveLights; }
+    const ActiveLightSummary& GetActiveLightSummary() const { return m_ActiveLightSummary; }
+    // Copies the records, taking a reference on each light's data, and the summary.
+    void SetActiveLights(const dynamic_array<ActiveLight>& lights, const ActiveLightSummary& summary);
+
+    // The render loop's preparation job on this scene for the camera's rendering path (the
+    // per-object light lists); the scene waits for it before it goes.
     JobFence& GetPreparationFence() { return m_PreparationFence; }
     MemoryLabel GetPreparationLabel() const { return m_PreparationLabel; }
     void SetPreparationLabel(MemoryLabel label) { m_PreparationLabel = label; }
-    // What that preparation writes (index 0 or 1).
-    dynamic_array<int32_t>& GetPreparedArray(int32_t index) { return index == 0 ? m_PreparedFirst : m_PreparedSecond; }
+    // Schedules the per-object light lists of the first queue's nodes for the rendering path.
+    void PrepareLightLists(int32_t renderingPath);
+    // The forward loops' per-node light lists: wait on the preparation fence first.
+    const PerObjectLightLists& GetLightLists() const { return m_LightLists; }
 
     void CopyPlayerRecords(const SharedRendererSceneRecord* records, size_t count) { m_PlayerRecords.assign(records, records + count); }
     const dynamic_array<SharedRendererSceneRecord>& GetPlayerRecords() const { return m_PlayerRecords; }
@@ -57,10 +69,11 @@ public:
 private:
     RenderNodeQueue m_RenderNodeQueue;
     RenderNodeQueue m_SecondRenderNodeQueue;
+    dynamic_array<ActiveLight> m_ActiveLights;
+    ActiveLightSummary m_ActiveLightSummary;
     JobFence m_PreparationFence;
     MemoryLabel m_PreparationLabel;
-    dynamic_array<int32_t> m_PreparedFirst;
-    dynamic_array<int32_t> m_PreparedSecond;
+    PerObjectLightLists m_LightLists;
     dynamic_array<SharedRendererSceneRecord> m_PlayerRecords;
     ThreadSharedObject* m_SharedLightmapData = nullptr;
 };
