@@ -30,6 +30,7 @@
 #include "Runtime/Core/Math/Matrix4x4.h"
 #include "Runtime/Core/Math/Quaternion.h"
 #include "Runtime/Core/Math/Rect.h"
+#include "Runtime/Core/Math/SphericalHarmonics.h"
 #include "Runtime/Core/Math/Vector2.h"
 #include "Runtime/Core/Math/Vector3.h"
 #include "Runtime/Core/Math/Vector4.h"
@@ -251,6 +252,23 @@ struct SerializeTraits<ColorRGBAf> : SerializeTraitsValueRecord<ColorRGBAf>
         transfer.Transfer(data.g, "g", kHideInEditorMask);
         transfer.Transfer(data.b, "b", kHideInEditorMask);
         transfer.Transfer(data.a, "a", kHideInEditorMask);
+    }
+};
+
+// "SphericalHarmonicsL2": 27 floats "sh[ 0]" ... "sh[26]" (the index right-aligned in two places).
+template <>
+struct SerializeTraits<SphericalHarmonicsL2> : SerializeTraitsValueRecord<SphericalHarmonicsL2>
+{
+    static const char* GetTypeString(const void* = nullptr) { return "SphericalHarmonicsL2"; }
+    template <class TransferFunction>
+    static void Transfer(SphericalHarmonicsL2& data, TransferFunction& transfer)
+    {
+        static constexpr const char* kNames[SphericalHarmonicsL2::kFloatCount] = {
+            "sh[ 0]", "sh[ 1]", "sh[ 2]", "sh[ 3]", "sh[ 4]", "sh[ 5]", "sh[ 6]", "sh[ 7]", "sh[ 8]",
+            "sh[ 9]", "sh[10]", "sh[11]", "sh[12]", "sh[13]", "sh[14]", "sh[15]", "sh[16]", "sh[17]",
+            "sh[18]", "sh[19]", "sh[20]", "sh[21]", "sh[22]", "sh[23]", "sh[24]", "sh[25]", "sh[26]"};
+        for (int i = 0; i < SphericalHarmonicsL2::kFloatCount; ++i)
+            transfer.Transfer(data.sh[i], kNames[i]);
     }
 };
 
