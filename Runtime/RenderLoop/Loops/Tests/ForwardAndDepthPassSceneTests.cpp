@@ -12,6 +12,9 @@
 
 #include "Runtime/Camera/SharedRendererScene.h"
 #include "Runtime/Camera/Tests/LightTestRecords.h"
+#include "Runtime/Core/Threads/JobQueue.h"
+#include "Runtime/GfxDevice/GfxDeviceAsyncCommand.h"
+#include "Runtime/GfxDevice/GfxDeviceHooks.h"
 #include "Runtime/GfxDevice/GpuProgram.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/GfxDevice/SpyGfxDevice.h"
@@ -73,6 +76,7 @@ GpuProgram* MakeRecordedProgram(int32_t type, const core::string&, GpuProgramCre
 // What the nodes drew, in order: the node index for renderer nodes (once per draw), "projector
 // <queue>" for projector nodes.
 std::vector<std::string> g_Draws;
+int32_t g_Batches = 0;   // runs drawn with dynamic batching allowed
 
 void LogOne(RenderNodeQueue&, uint32_t node, uint32_t, uint32_t)
 {
@@ -80,6 +84,7 @@ void LogOne(RenderNodeQueue&, uint32_t node, uint32_t, uint32_t)
 }
 void LogBatch(RenderNodeQueue&, const RenderNodeBatch& batch, uint32_t, uint32_t)
 {
+    g_Batches += (batch.flags & kRenderNodeBatchDynamicBatching) != 0 ? 1 : 0;
     for (int32_t i = 0; i < batch.count; ++i)
         g_Draws.push_back(std::to_string(batch.nodeIndices[i]));
 }
@@ -387,4 +392,64 @@ TEST(DepthPass, TheSortKeyPacksItsFieldsInOrder)
     EXPECT_EQ(3u, key >> 56);
     node.staticBatchSubMeshCount = 2;
     EXPECT_EQ(0x2345u, (MakeDepthPassSortKey(node, 0, depth, 0) >> 42) & 0x3FFFu);
+}
+
+namespace
+{
+bool g_GraphicsJobs = false;
+}
+
+// 300 opaque objects in two queues with a projector between them: with graphics jobs on four
+// workers the records go to three jobs (at least 128 each) and the draws, projectors included,
+// are the same and in the same order as with graphics jobs off. An opaque list after a deferred
+// path batches nothing.
+TEST_F(ForwardSceneTest, GraphicsJobsOnAndOffDrawTheSameAndAfterDeferredListsDoNotBatch)
+{
+    GfxDeviceHooks hooks;
+    hooks.graphicsJobsEnabled = [] { return g_GraphicsJobs; };
+    SetGfxDeviceHooks(&hooks);
+    SharedMaterialData* lit = MakeMaterial(m_Lit);
+    for (int32_t i = 0; i < 300; ++i)
+        AddNode(lit, 1.0f + static_cast<float>(i % 7), i % 2 == 0 ? 2000 : 2450, static_cast<float>(i)).batchFlags =
+            kRenderNodeDynamicBatching;
+    AddProjector(2000);
+    AddProjector(2400);
+    AddProjector(2500);
+    RenderLoopContext* context = MakeContext();
+    BuildRenderObjectLists(*context, nullptr, ShaderTagID{});
+
+    ForwardLoopSettings settings;
+    settings.dynamicBatching = false;
+    RunForwardShaderRenderLoop(PrepareForwardShaderRenderLoop(*context, context->opaqueList, settings), settings);
+    const std::vector<std::string> off = g_Draws;
+    ASSERT_EQ(303u, off.size());
+    EXPECT_EQ("projector 2000", off.front());
+    EXPECT_EQ("projector 2400", off[151]);
+    EXPECT_EQ("projector 2500", off.back());
+
+    CreateJobQueue(4);
+    g_GraphicsJobs = true;
+    ASSERT_TRUE(GfxDeviceAsyncCommand::RunsOnJobQueue(m_Device));
+    for (int32_t round = 0; round < 4; ++round)
+    {
+        g_Draws.clear();
+        RunForwardShaderRenderLoop(PrepareForwardShaderRenderLoop(*context, context->opaqueList, settings), settings);
+        EXPECT_EQ(off, g_Draws) << round;
+    }
+    g_GraphicsJobs = false;
+    DestroyJobQueue();
+
+    // Dynamic batching on: runs of one state may merge; after a deferred path they may not.
+    auto batches = [&](bool afterDeferred) {
+        g_Draws.clear();
+        g_Batches = 0;
+        ForwardLoopSettings batching;
+        batching.list = ForwardListFlags{true, afterDeferred, false, afterDeferred ? 128u : 0u};
+        RunForwardShaderRenderLoop(PrepareForwardShaderRenderLoop(*context, context->opaqueList, batching), batching);
+        return g_Batches;
+    };
+    EXPECT_GT(batches(false), 0);
+    EXPECT_EQ(0, batches(true));
+    SetGfxDeviceHooks(nullptr);
+    context->Release();
 }
