@@ -26,8 +26,16 @@ constexpr int32_t kEntriesPerJob = 256;
 
 const Lumaform::RuntimeShader* RuntimeOf(const Shader* shader)
 {
-    const Lumaform::RuntimeShader* runtime = shader != nullptr ? shader->GetRuntimeShader() : nullptr;
-    return runtime != nullptr ? runtime : Shader::GetDefaultRuntimeShader();
+    return GetDrawnRuntimeShader(shader);
+}
+
+// The sub-mesh a slot draws: the node's first static-batch sub-mesh plus the slot, clamped to the
+// batch's range.
+RenderNodeReference SlotReference(const RenderNode& node, uint32_t nodeIndex, int32_t slot)
+{
+    if (node.staticBatchSubMeshCount != 0 && slot > node.staticBatchSubMeshCount - 1)
+        slot = node.staticBatchSubMeshCount - 1;
+    return RenderNodeReference{nodeIndex, node.staticBatchFirstSubMesh + static_cast<uint32_t>(slot)};
 }
 
 // The material's sort id, as the render loop's entries take it: the low 12 bits of its owner.
@@ -182,10 +190,7 @@ void DepthJob(GfxDeviceAsyncCommand::ArgScratch* base, const GfxDeviceAsyncComma
             applied = next;
             haveApplied = true;
         }
-        int32_t slot = entry.materialIndex;
-        if (node.staticBatchSubMeshCount != 0 && slot > node.staticBatchSubMeshCount - 1)
-            slot = node.staticBatchSubMeshCount - 1;
-        batch.AddNode({entry.nodeIndex, node.staticBatchFirstSubMesh + static_cast<uint32_t>(slot)});
+        batch.AddNode(SlotReference(node, entry.nodeIndex, entry.materialIndex));
     }
     batch.Flush();
     scratch.passContext.m_EnabledKeywords.Disable(kKeywordInstancingOn);
@@ -213,10 +218,7 @@ void ReplacementJob(GfxDeviceAsyncCommand::ArgScratch* base, const GfxDeviceAsyn
         lodFade.Apply(batch, entry.lodFade);
         batch.SetNegativeScaleSign((node.transformType & 4u) != 0);
         const Lumaform::SubShader& subShader = runtime->GetSubShader(entry.subShaderIndex);
-        int32_t slot = entry.materialIndex;
-        if (node.staticBatchSubMeshCount != 0 && slot > node.staticBatchSubMeshCount - 1)
-            slot = node.staticBatchSubMeshCount - 1;
-        const RenderNodeReference reference{entry.nodeIndex, node.staticBatchFirstSubMesh + static_cast<uint32_t>(slot)};
+        const RenderNodeReference reference = SlotReference(node, entry.nodeIndex, entry.materialIndex);
         for (int32_t p = 0; p < subShader.GetPassCount(); ++p)
             batch.DrawSingle(material, shader, *subShader.GetPass(p), p, reference, false);
     }

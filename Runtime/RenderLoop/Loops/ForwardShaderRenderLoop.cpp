@@ -33,12 +33,6 @@ DynamicBatchingQuery s_DynamicBatchingQuery = nullptr;
 
 const SharedLightmapSettingsData kNoLightmaps{};
 
-const Lumaform::RuntimeShader* RuntimeOf(const Shader* shader)
-{
-    const Lumaform::RuntimeShader* runtime = shader != nullptr ? shader->GetRuntimeShader() : nullptr;
-    return runtime != nullptr ? runtime : Shader::GetDefaultRuntimeShader();
-}
-
 bool IsLightmapped(const RenderNode& node)
 {
     return node.lightmapIndex < kFirstNoLightmap;
@@ -170,6 +164,12 @@ void SetBuiltinVector(BuiltinShaderParamValues& builtins, const char* name, cons
         builtins.SetVector(slot, value);
 }
 }  // namespace
+
+const Lumaform::RuntimeShader* GetDrawnRuntimeShader(const Shader* shader)
+{
+    const Lumaform::RuntimeShader* runtime = shader != nullptr ? shader->GetRuntimeShader() : nullptr;
+    return runtime != nullptr ? runtime : Shader::GetDefaultRuntimeShader();
+}
 
 void SetBuildDynamicBatchingQuery(DynamicBatchingQuery query)
 {
@@ -333,7 +333,7 @@ ForwardShaderRenderLoop* PrepareForwardShaderRenderLoop(RenderLoopContext& conte
         const PerObjectLightLists::Run run = lists.GetNodeLights(entry.nodeIndex);
         loop->lightOffsets[i] = static_cast<uint32_t>(
             SelectForwardLights(loop->lightBlocks, run.first, run.count, lights, summary, object, lightSettings));
-        const Lumaform::RuntimeShader* runtime = RuntimeOf(entry.shader);
+        const Lumaform::RuntimeShader* runtime = GetDrawnRuntimeShader(entry.shader);
         if (runtime == nullptr || runtime->GetSubShaderCount() == 0)
             continue;
         const SharedMaterialData* material =

@@ -111,6 +111,10 @@ bool IsForwardPassUsable(bool softVegetation, int32_t requiredOptions, int32_t l
 int32_t SelectForwardSubShader(const Lumaform::RuntimeShader& shader, int32_t entrySubShader, bool lightmapped,
                                bool vertexLitList, bool& vertexLit);
 
+// The runtime form a shader draws with: its own, else (missing or unloaded) the default runtime
+// shader; null while there is none.
+const Lumaform::RuntimeShader* GetDrawnRuntimeShader(const Shader* shader);
+
 // The build's dynamic batching setting lies above this area: the player installs the query at
 // start-up (none: on).
 using DynamicBatchingQuery = bool (*)();

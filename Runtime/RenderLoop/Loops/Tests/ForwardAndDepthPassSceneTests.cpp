@@ -4,9 +4,7 @@
 // with additional per-pixel lights), and which slots each depth and replacement form draws.
 #include <gtest/gtest.h>
 
-#include <fstream>
 #include <memory>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -21,8 +19,7 @@
 #include "Runtime/Objects/Tests/ObjectModelTestClasses.h"
 #include "Runtime/RenderLoop/Loops/DepthPass.h"
 #include "Runtime/RenderLoop/Loops/ForwardShaderRenderLoop.h"
-#include "Runtime/Serialize/MemoryCacher.h"
-#include "Runtime/Serialize/TransferKinds.h"
+#include "Runtime/RenderLoop/Loops/Tests/RenderLoopsFixtureShaders.h"
 #include "Runtime/Shaders/Lumaform/PassApplication.h"
 #include "Runtime/Shaders/Lumaform/RuntimeShader.h"
 #include "Runtime/Shaders/Lumaform/Shader.h"
@@ -34,45 +31,6 @@
 
 namespace
 {
-Shader* s_ErrorShader = nullptr;
-
-Shader* ReadShaderFile(const std::string& path)
-{
-    std::ifstream file(path, std::ios::binary);
-    std::ostringstream content;
-    content << file.rdbuf();
-    const std::string bytes = content.str();
-    EXPECT_FALSE(bytes.empty()) << path;
-    Shader* shader = Object::Produce<Shader>(MemLabel::Shader);
-    MemoryCacheReader cacher(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size());
-    StreamedBinaryRead reader;
-    reader.Init(kNoTransferOptions, MemLabel::Shader);
-    reader.InitRead(cacher, 0, bytes.size());
-    shader->VirtualTransfer(reader);
-    reader.EndReading();
-    EXPECT_FALSE(reader.HasFailed()) << path;
-    shader->PostReadHook();
-    return shader;
-}
-
-Shader* LoadBuiltin(const char* name)
-{
-    if (std::string(name) != "Internal-ErrorShader.shader")
-        return nullptr;
-    if (s_ErrorShader == nullptr)
-        s_ErrorShader = ReadShaderFile(std::string(VEXRA_BUILT_SHADERS_DIR) + "/Internal-ErrorShader.bin");
-    return s_ErrorShader;
-}
-
-GpuProgram* MakeRecordedProgram(int32_t type, const core::string&, GpuProgramCreationOutput&)
-{
-    struct RecordedProgram final : GpuProgram
-    {
-        explicit RecordedProgram(int32_t t) { m_ImplType = t; }
-    };
-    return VEXRA_NEW(RecordedProgram, MemLabel::GfxDevice)(type);
-}
-
 // What the nodes drew, in order: the node index for renderer nodes (once per draw), "projector
 // <queue>" for projector nodes.
 std::vector<std::string> g_Draws;
@@ -114,8 +72,7 @@ protected:
         caps.supportedShaderTypeCount = 0;
         for (int32_t type = kShaderGpuProgramGLSLFirst; type <= kShaderGpuProgramGLSLLast; ++type)
             caps.supportedShaderTypes[caps.supportedShaderTypeCount++] = type;
-        static const GpuProgramFactories factories{&MakeRecordedProgram, nullptr};
-        SetGpuProgramFactories(&factories);
+        SetGpuProgramFactories(&GetRecordedProgramFactories());
         SetGfxDevice(&m_Device);
         if (!FastPropertyNamesInitialized())
             InitializeFastPropertyNames();
@@ -131,7 +88,7 @@ protected:
         SetGlobalShaderProperties(m_Global);
         GetDefaultPassContext().m_GlobalProperties = m_Global;
         GetDefaultPassContext().m_EnabledKeywords.Reset();
-        SetBuiltinShaderLoader(&LoadBuiltin);
+        SetBuiltinShaderLoader(&LoadFixtureBuiltinShader);
         Shader::GetErrorShader();
         m_Lit = LoadShader("ForwardLit");
         m_Transparent = LoadShader("ForwardTransparent");
@@ -147,9 +104,7 @@ protected:
             material->Release(MemLabel::Material);
         for (Object* shader : m_Shaders)
             Object::Delete(shader);
-        if (s_ErrorShader != nullptr)
-            Object::Delete(s_ErrorShader);
-        s_ErrorShader = nullptr;
+        DeleteFixtureBuiltinShaders();
         Shader::DestroyDefaultRuntimeShader();
         SetBuiltinShaderLoader(nullptr);
         GetDefaultPassContext().m_GlobalProperties = nullptr;
@@ -164,7 +119,7 @@ protected:
 
     Shader* LoadShader(const char* name)
     {
-        Shader* shader = ReadShaderFile(std::string(VEXRA_RENDERLOOPS_SHADERS) + "/" + name + ".bin");
+        Shader* shader = ReadFixtureShader(std::string(VEXRA_RENDERLOOPS_SHADERS) + "/" + name + ".bin");
         shader->AwakeFromLoad(kDidLoadFromDisk);
         m_Shaders.push_back(shader);
         return shader;

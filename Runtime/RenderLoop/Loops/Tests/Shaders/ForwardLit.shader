@@ -1,18 +1,19 @@
 # An opaque forward shader: a base pass, an additive pass and a shadow-caster pass.
+# (The fixture program of the cube-face sky serves: the draw tests read the passes, not the pixels.)
 shader Test/ForwardLit
-property _Color "Color" color 1 1 1 1
+property _Tint "Tint" color 1 1 1 1
 subshader
   tag RenderType Opaque
   pass BASE
     statetag LightMode ForwardBase
-    variant ForwardLit.glsl
+    variant SkyFaces.glsl
   end
   pass ADD
     statetag LightMode ForwardAdd
-    variant ForwardLit.glsl
+    variant SkyFaces.glsl
   end
   pass CASTER
     statetag LightMode ShadowCaster
-    variant ForwardLit.glsl
+    variant SkyFaces.glsl
   end
 end
