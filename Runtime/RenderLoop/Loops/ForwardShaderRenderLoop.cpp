@@ -593,7 +593,8 @@ void RenderForwardList(RenderLoopContext& context, RenderObjectList& list, CullR
 {
     if (context.renderNodes == nullptr)
         return;
-    if (list.empty() && context.renderNodes->GetProjectorNodeCount() == 0)
+    // An empty list still clears the camera when asked to and draws the projectors of its window.
+    if (list.empty() && context.renderNodes->GetProjectorNodeCount() == 0 && !flags.clearCamera)
         return;
     ForwardLoopSettings settings;
     settings.list = flags;
