@@ -19,7 +19,9 @@
 #include "Runtime/Shaders/Materials/SharedMaterialData.h"
 #include "Runtime/Shaders/Properties/BuiltinShaderParams.h"
 #include "Runtime/Shaders/ShaderTags.h"
+#include "Runtime/Textures/BuiltinTextures.h"
 #include "Runtime/Textures/QualitySettings.h"
+#include "Runtime/Textures/Texture2D.h"
 #include "Runtime/Textures/SharedLightmapSettingsData.h"
 
 namespace
@@ -156,6 +158,15 @@ private:
     float m_Last[kSphericalHarmonicsFloats] = {};
     bool m_HasLast = false;
 };
+
+// What the light constants bind of a default light texture (all zero without one).
+LightCookieTexture LightTextureOf(const Texture* texture)
+{
+    if (texture == nullptr)
+        return LightCookieTexture();
+    return LightCookieTexture{texture->GetTextureID(), texture->GetDataWidth(), texture->GetDataHeight(),
+                              texture->GetDimension(), texture->GetFilterMode(), texture->GetWrapMode()};
+}
 
 void SetBuiltinVector(BuiltinShaderParamValues& builtins, const char* name, const Vector4f& value)
 {
@@ -359,7 +370,8 @@ void RunForwardShaderRenderLoop(ForwardShaderRenderLoop* loop, const ForwardLoop
     device.SetViewMatrix(context.worldToCamera);
     if (context.camera != nullptr && settings.list.clearCamera)
         ClearCameraTarget(*context.camera, device);
-    if (const RenderSettings* renderSettings = GetRenderSettings())
+    const RenderSettings* renderSettings = GetRenderSettings();
+    if (renderSettings != nullptr)
         renderSettings->SetupAmbient(device.GetBuiltinParamValues());
     if (context.camera != nullptr && queue != nullptr)
         ExecuteCameraEvent(*context.camera, loop->opaque ? kCameraEventBeforeForwardOpaque : kCameraEventBeforeForwardAlpha,
@@ -370,6 +382,8 @@ void RunForwardShaderRenderLoop(ForwardShaderRenderLoop* loop, const ForwardLoop
     if (settings.dynamicBatching && !settings.list.afterDeferred && !onJobQueue)
         loop->flags |= kForwardLoopDynamicBatching;
     loop->flags |= kForwardLoopInstancing;
+    loop->spotCookie = LightTextureOf(renderSettings != nullptr ? renderSettings->GetSpotCookie() : nullptr);
+    loop->attenuation = LightTextureOf(FindBuiltinTexture("VexraAttenuation"));
 
     // 5. The jobs: at least 128 records each, one when a pass must see the whole list.
     const int32_t records = static_cast<int32_t>(loop->passes.size());

@@ -98,8 +98,7 @@ protected:
     }
     void TearDown() override
     {
-        ReleaseActiveLights(m_Lights);
-        m_Scene->Release();
+        m_Scene->Release();   // the scene's light records hold their own references
         for (SharedMaterialData* material : m_Materials)
             material->Release(MemLabel::Material);
         for (Object* shader : m_Shaders)
@@ -205,7 +204,7 @@ protected:
     std::vector<SharedMaterialData*> m_Materials;
     std::vector<std::unique_ptr<RenderNodeMaterial>> m_Slots;
     TestLightData m_LightData;
-    dynamic_array<ActiveLight> m_Lights{MemLabel::Renderer};
+    dynamic_array<ActiveLight> m_Lights{MemLabel::Renderer};   // no references held (MakeActiveRecord)
 };
 }  // namespace
 
