@@ -405,13 +405,15 @@ void RunForwardShaderRenderLoop(ForwardShaderRenderLoop* loop, const ForwardLoop
         auto* scratch = VEXRA_NEW(ForwardShaderRenderLoopScratch, MemLabel::TempJobAlloc)(passContext);
         scratch->firstRecord = static_cast<uint32_t>(j * perJob);
         scratch->recordCount = static_cast<uint32_t>(std::min(perJob, records - j * perJob));
-        // Where the job begins among the projector nodes: past those drawn before its first record.
+        // Where the job begins among the projector nodes: where one job walking every record would
+        // be after the previous job's last record, so that the projectors before this job's first
+        // queue are drawn by this job, once.
         if (j > 0 && !context.projectorsSuppressed && queue != nullptr)
         {
-            const RenderObjectEntry& first = loop->entries[loop->passes[scratch->firstRecord].entryIndex];
-            if (first.renderQueue > queueReached)
+            const RenderObjectEntry& previous = loop->entries[loop->passes[scratch->firstRecord - 1].entryIndex];
+            if (previous.renderQueue > queueReached)
             {
-                queueReached = first.renderQueue;
+                queueReached = previous.renderQueue;
                 while (projector < projectors.end && queue->GetNode(projector).layer <= queueReached)
                     ++projector;
             }

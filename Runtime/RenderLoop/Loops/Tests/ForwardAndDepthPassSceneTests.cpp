@@ -353,8 +353,9 @@ namespace
 bool g_GraphicsJobs = false;
 }
 
-// 300 opaque objects in two queues with a projector between them: with graphics jobs on four
-// workers the records go to three jobs (at least 128 each) and the draws, projectors included,
+// 300 opaque objects in two queues with a projector between them, the second queue starting with
+// the second job: with graphics jobs on four workers the records go to three jobs (at least 128
+// each) and the draws, projectors included,
 // are the same and in the same order as with graphics jobs off. An opaque list after a deferred
 // path batches nothing.
 TEST_F(ForwardSceneTest, GraphicsJobsOnAndOffDrawTheSameAndAfterDeferredListsDoNotBatch)
@@ -364,7 +365,7 @@ TEST_F(ForwardSceneTest, GraphicsJobsOnAndOffDrawTheSameAndAfterDeferredListsDoN
     SetGfxDeviceHooks(&hooks);
     SharedMaterialData* lit = MakeMaterial(m_Lit);
     for (int32_t i = 0; i < 300; ++i)
-        AddNode(lit, 1.0f + static_cast<float>(i % 7), i % 2 == 0 ? 2000 : 2450, static_cast<float>(i)).batchFlags =
+        AddNode(lit, 1.0f + static_cast<float>(i % 7), i < 128 ? 2000 : 2450, static_cast<float>(i)).batchFlags =
             kRenderNodeDynamicBatching;
     AddProjector(2000);
     AddProjector(2400);
@@ -378,7 +379,7 @@ TEST_F(ForwardSceneTest, GraphicsJobsOnAndOffDrawTheSameAndAfterDeferredListsDoN
     const std::vector<std::string> off = g_Draws;
     ASSERT_EQ(303u, off.size());
     EXPECT_EQ("projector 2000", off.front());
-    EXPECT_EQ("projector 2400", off[151]);
+    EXPECT_EQ("projector 2400", off[129]);   // the second job's: its first record starts queue 2450
     EXPECT_EQ("projector 2500", off.back());
 
     CreateJobQueue(4);
