@@ -16,6 +16,7 @@
 #include "Runtime/GfxDevice/GpuProgram.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/GfxDevice/SpyGfxDevice.h"
+#include "Runtime/GfxDevice/opengles/Tests/GlesDeviceTest.h"
 #include "Runtime/Objects/Tests/ObjectModelTestClasses.h"
 #include "Runtime/RenderLoop/Loops/DepthPass.h"
 #include "Runtime/RenderLoop/Loops/ForwardShaderRenderLoop.h"
@@ -23,6 +24,7 @@
 #include "Runtime/Shaders/Lumaform/PassApplication.h"
 #include "Runtime/Shaders/Lumaform/RuntimeShader.h"
 #include "Runtime/Shaders/Lumaform/Shader.h"
+#include "Runtime/Shaders/Lumaform/Tests/FullScreenTriangle.h"
 #include "Runtime/Shaders/Materials/SharedMaterialData.h"
 #include "Runtime/Shaders/Properties/FastPropertyName.h"
 #include "Runtime/Shaders/Properties/ShaderPropertySheet.h"
@@ -34,11 +36,14 @@ namespace
 // What the nodes drew, in order: the node index for renderer nodes (once per draw), "projector
 // <queue>" for projector nodes.
 std::vector<std::string> g_Draws;
+FullScreenTriangle* g_Triangle = nullptr;   // set: renderer nodes draw it on the device
 int32_t g_Batches = 0;   // runs drawn with dynamic batching allowed
 
 void LogOne(RenderNodeQueue&, uint32_t node, uint32_t, uint32_t)
 {
     g_Draws.push_back(std::to_string(node));
+    if (g_Triangle != nullptr)
+        g_Triangle->Draw(GetGfxDevice());
 }
 void LogBatch(RenderNodeQueue&, const RenderNodeBatch& batch, uint32_t, uint32_t)
 {
@@ -62,18 +67,13 @@ const char* LightModeName(int32_t mode)
     }
 }
 
-class ForwardSceneTest : public ::testing::Test
+// The object model with shaders, a global sheet, the fixture shaders and an empty shared scene
+// to add nodes, projectors and lights to; the current device is the caller's.
+class ForwardScene
 {
 protected:
-    void SetUp() override
+    void StartScene()
     {
-        m_SavedCaps = GetGraphicsCaps();
-        GraphicsCaps& caps = GetGraphicsCaps();
-        caps.supportedShaderTypeCount = 0;
-        for (int32_t type = kShaderGpuProgramGLSLFirst; type <= kShaderGpuProgramGLSLLast; ++type)
-            caps.supportedShaderTypes[caps.supportedShaderTypeCount++] = type;
-        SetGpuProgramFactories(&GetRecordedProgramFactories());
-        SetGfxDevice(&m_Device);
         if (!FastPropertyNamesInitialized())
             InitializeFastPropertyNames();
         if (kShaderTagLightMode.id == 0)
@@ -96,7 +96,7 @@ protected:
         m_Scene = VEXRA_NEW(SharedRendererScene, MemLabel::TempJobAlloc)(MemLabel::TempJobAlloc);
         g_Draws.clear();
     }
-    void TearDown() override
+    void StopScene()
     {
         m_Scene->Release();   // the scene's light records hold their own references
         for (SharedMaterialData* material : m_Materials)
@@ -111,9 +111,6 @@ protected:
         SetGlobalShaderProperties(nullptr);
         VEXRA_DELETE(m_Global, MemLabel::Shader);
         StopObjectModel();
-        SetGfxDevice(nullptr);
-        SetGpuProgramFactories(nullptr);
-        GetGraphicsCaps() = m_SavedCaps;
     }
 
     Shader* LoadShader(const char* name)
@@ -160,13 +157,17 @@ protected:
         node.drawCustom = &LogProjector;
         queue.SetNodeKindCounts(queue.GetRendererNodeCount(), queue.GetProjectorNodeCount() + 1);
     }
-    void AddPointLights(int32_t count, const Vector3f& at)
+    // Point lights in a row along x from at, the i-th of intensity firstIntensity + i x step.
+    void AddPointLights(int32_t count, const Vector3f& at, float firstIntensity = 1.0f, float step = 1.0f)
     {
         ActiveLightSummary summary;
         for (int32_t i = 0; i < count; ++i)
         {
-            SharedLightData& data = m_LightData.Make(2, at + Vector3f(static_cast<float>(i), 0, 0), 20.0f, 1.0f + i);
-            AppendActiveLight(m_Lights) = MakeActiveRecord(data);
+            SharedLightData& data = m_LightData.Make(2, at + Vector3f(static_cast<float>(i), 0, 0), 20.0f,
+                                                    firstIntensity + step * static_cast<float>(i));
+            ActiveLight& record = AppendActiveLight(m_Lights);
+            record = MakeActiveRecord(data);
+            record.screenRects[0] = Rectf(0, 0, 1, 1);   // on the whole screen: the additive scissor
             ++summary.visiblePointCount;
         }
         m_Scene->SetActiveLights(m_Lights, summary);
@@ -193,8 +194,6 @@ protected:
         return out;
     }
 
-    SpyGfxDevice m_Device{kGfxRendererOpenGLES3x};
-    GraphicsCaps m_SavedCaps;
     ShaderPropertySheet* m_Global = nullptr;
     Shader* m_Lit = nullptr;
     Shader* m_Transparent = nullptr;
@@ -205,6 +204,33 @@ protected:
     std::vector<std::unique_ptr<RenderNodeMaterial>> m_Slots;
     TestLightData m_LightData;
     dynamic_array<ActiveLight> m_Lights{MemLabel::Renderer};   // no references held (MakeActiveRecord)
+};
+
+// The scene on the recording device, every GLSL kind made as an empty recorded program.
+class ForwardSceneTest : public ::testing::Test, protected ForwardScene
+{
+protected:
+    void SetUp() override
+    {
+        m_SavedCaps = GetGraphicsCaps();
+        GraphicsCaps& caps = GetGraphicsCaps();
+        caps.supportedShaderTypeCount = 0;
+        for (int32_t type = kShaderGpuProgramGLSLFirst; type <= kShaderGpuProgramGLSLLast; ++type)
+            caps.supportedShaderTypes[caps.supportedShaderTypeCount++] = type;
+        SetGpuProgramFactories(&GetRecordedProgramFactories());
+        SetGfxDevice(&m_Device);
+        StartScene();
+    }
+    void TearDown() override
+    {
+        StopScene();
+        SetGfxDevice(nullptr);
+        SetGpuProgramFactories(nullptr);
+        GetGraphicsCaps() = m_SavedCaps;
+    }
+
+    SpyGfxDevice m_Device{kGfxRendererOpenGLES3x};
+    GraphicsCaps m_SavedCaps;
 };
 }  // namespace
 
@@ -406,5 +432,82 @@ TEST_F(ForwardSceneTest, GraphicsJobsOnAndOffDrawTheSameAndAfterDeferredListsDoN
     EXPECT_GT(batches(false), 0);
     EXPECT_EQ(0, batches(true));
     SetGfxDeviceHooks(nullptr);
+    context->Release();
+}
+
+namespace
+{
+constexpr int32_t kGlesSize = 16;
+
+// The scene on the OpenGL ES device on a surfaceless context, drawing into a small back buffer;
+// renderer nodes draw a triangle covering the target.
+class ForwardSceneGlesTest : public GlesDevice, protected ForwardScene
+{
+protected:
+    void SetUp() override
+    {
+        GlesDevice::SetUp();
+        if (IsSkipped())
+            return;
+        InstallGfxDeviceGLESFactory();
+        ASSERT_NE(&MakeDevice(), nullptr);
+        UseRenderbufferBackBuffer(kGlesSize, kGlesSize);
+        SetGfxDevice(m_Device);
+        AimAtBackBuffer(*m_Device, kGlesSize);
+        StartScene();
+        m_Triangle.Create(*m_Device);
+        g_Triangle = &m_Triangle;
+    }
+    void TearDown() override
+    {
+        if (m_Device != nullptr)
+        {
+            g_Triangle = nullptr;
+            m_Triangle.Destroy(*m_Device);
+            StopScene();
+            SetGfxDevice(nullptr);
+            ReleaseBackBuffer();
+        }
+        GlesDevice::TearDown();
+    }
+    // The red byte at the centre after drawing the opaque list with the pixel-light limit.
+    int32_t DrawnRed(RenderLoopContext& context, int32_t pixelLightCount)
+    {
+        m_Device->Clear(1 | 2, ColorRGBAf(0, 0, 0, 1), 1.0f, 0);
+        ForwardLoopSettings settings;
+        settings.pixelLightCount = pixelLightCount;
+        RunForwardShaderRenderLoop(PrepareForwardShaderRenderLoop(context, context.opaqueList, settings), settings);
+        const std::vector<uint8_t> pixels = ReadPixels(kGlesSize / 2, kGlesSize / 2, 1, 1);
+        return pixels.empty() ? -1 : pixels[0];
+    }
+    FullScreenTriangle m_Triangle;
+};
+}  // namespace
+
+// Base and additive passes on the device: the base pass alone leaves its grey (51); each per-pixel
+// light beyond it adds one additive pass (blending one, one within the light's scissor rectangle),
+// as many as the pixel-light limit allows.
+TEST_F(ForwardSceneGlesTest, AdditivePassesAddOnTopOfTheBasePassOncePerPixelLight)
+{
+    Shader* additive = LoadShader("ForwardAdditive");
+    ASSERT_TRUE(additive->GetIsSupported());
+    AddNode(MakeMaterial(additive), 0.0f);
+    AddPointLights(5, Vector3f(0, 0, 1));
+    RenderLoopContext* context = MakeContext();
+    BuildRenderObjectLists(*context, nullptr, ShaderTagID{});
+    ASSERT_EQ(1u, context->opaqueList.size());
+
+    struct Case
+    {
+        int32_t pixelLights;
+        int32_t red;
+        size_t draws;
+    };
+    for (const Case& c : {Case{0, 51, 1}, Case{1, 102, 2}, Case{2, 153, 3}})
+    {
+        g_Draws.clear();
+        EXPECT_NEAR(c.red, DrawnRed(*context, c.pixelLights), 2) << c.pixelLights;
+        EXPECT_EQ(c.draws, g_Draws.size()) << c.pixelLights;
+    }
     context->Release();
 }
