@@ -491,7 +491,9 @@ TEST_F(ForwardSceneGlesTest, AdditivePassesAddOnTopOfTheBasePassOncePerPixelLigh
 {
     Shader* additive = LoadShader("ForwardAdditive");
     ASSERT_TRUE(additive->GetIsSupported());
-    AddNode(MakeMaterial(additive), 0.0f);
+    SharedMaterialData* grey = MakeMaterial(additive);
+    grey->m_Properties.SetVector(ShaderPropertyName::Find("_Tint"), Vector4f(0.2f, 0.2f, 0.2f, 1.0f));
+    AddNode(grey, 0.0f);
     AddPointLights(5, Vector3f(0, 0, 1));
     RenderLoopContext* context = MakeContext();
     BuildRenderObjectLists(*context, nullptr, ShaderTagID{});

@@ -1,13 +1,14 @@
-# A forward shader whose additive pass adds on top of the base pass (culling back faces: the test's
-# triangle pair covers the target once).
+# A forward shader whose additive pass adds its _Tint on top of the base pass, culling back
+# faces (the test's triangle pair covers the target once).
 shader Test/ForwardAdditive
+property _Tint "Tint" color 1 1 1 1
 subshader
   tag RenderType Opaque
   pass BASE
     statetag LightMode ForwardBase
     state zTest 8
     state culling 2
-    variant ForwardAdditive.glsl
+    variant SkyFaces.glsl
   end
   pass ADD
     statetag LightMode ForwardAdd
@@ -16,6 +17,6 @@ subshader
     state zWrite 0
     state rtBlend0.srcBlend 1
     state rtBlend0.destBlend 1
-    variant ForwardAdditive.glsl
+    variant SkyFaces.glsl
   end
 end
