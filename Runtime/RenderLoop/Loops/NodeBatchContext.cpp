@@ -82,12 +82,6 @@ int32_t SignClass(float x)
     return x < 0.0f ? -1 : (x > 0.0f ? 1 : 0);
 }
 
-// The probes of a tetrahedron: four, or three when its fourth index is negative.
-int32_t TetrahedronProbeCount(const LightProbeTetrahedron& tetrahedron)
-{
-    return tetrahedron.probes[3] < 0 ? 3 : 4;
-}
-
 void AddProbeCoefficients(const LightProbeDrawData& probes, int32_t probe, float weight, float (&out)[27])
 {
     if (probe < 0)
@@ -396,7 +390,7 @@ void AmbientProbeTracker::Compute(const RenderNode& node, const LightProbeDrawDa
     if (sample.index < 0 || sample.index >= probes.tetrahedronCount)
         return;
     const LightProbeTetrahedron& tetrahedron = probes.tetrahedra[sample.index];
-    for (int32_t v = 0; v < TetrahedronProbeCount(tetrahedron); ++v)
+    for (int32_t v = 0; v < tetrahedron.GetProbeCount(); ++v)
         AddProbeCoefficients(probes, tetrahedron.probes[v], sample.weights[v], out);
 }
 
@@ -432,7 +426,7 @@ Vector4f ProbeOcclusionTracker::Compute(const RenderNode& node, const LightProbe
         return none;
     bool received[4] = {false, false, false, false};
     const LightProbeTetrahedron& tetrahedron = probes.tetrahedra[sample.index];
-    for (int32_t v = 0; v < TetrahedronProbeCount(tetrahedron); ++v)
+    for (int32_t v = 0; v < tetrahedron.GetProbeCount(); ++v)
     {
         const int32_t probe = tetrahedron.probes[v];
         if (probe < 0 || probe >= probes.occlusionCount)

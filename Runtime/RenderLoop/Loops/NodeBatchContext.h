@@ -33,6 +33,7 @@
 #include "Runtime/Core/Math/Matrix4x4.h"
 #include "Runtime/Core/Math/Vector3.h"
 #include "Runtime/Core/Math/Vector4.h"
+#include "Runtime/RenderLoop/LightProbeDrawData.h"
 #include "Runtime/RenderLoop/RenderNode.h"
 #include "Runtime/Shaders/Properties/ShaderPropertySheet.h"
 
@@ -85,7 +86,8 @@ public:
     // (-1: not applied, and nodes added under it are dropped).
     int32_t ApplyPass(const SharedMaterialData& material, Shader* shader, Lumaform::Pass& pass, int32_t passIndex,
                       uint32_t batchFlags, bool entryNoDynamicBatching);
-    // Records a pass applied by the caller (ApplyPass ends here): pending values go to the device.
+    // Records a pass applied by the caller, who flushes before applying it (ApplyPass ends here):
+    // a run still pending is drawn first, then pending values go to the device.
     void SetAppliedPass(const AppliedPassInfo& info);
     // Queues the node into the pending run, or draws it alone.
     void AddNode(const RenderNodeReference& node);
@@ -184,40 +186,6 @@ public:
 private:
     float m_Last = 0.0f;
     bool m_HasLast = false;
-};
-
-// The scene's light probes as the per-node probe trackers read them.
-struct LightProbeCoefficients
-{
-    float values[27];
-};
-struct LightProbeTetrahedron
-{
-    int32_t probes[4];   // the fourth negative for a three-probe outer cell
-};
-struct ProbeOcclusionEntry
-{
-    int32_t lightIDs[4];
-    float occlusion[4];
-    int8_t channels[4];   // -1: none
-};
-struct LightProbeDrawData
-{
-    const float* ambient = nullptr;   // 27 floats, the scene's ambient; null: zeros
-    const LightProbeCoefficients* coefficients = nullptr;
-    int32_t probeCount = 0;
-    const LightProbeCoefficients* secondCoefficients = nullptr;   // optional second table
-    int32_t secondCount = 0;
-    float indirectOutputScale = 1.0f;
-    const LightProbeTetrahedron* tetrahedra = nullptr;
-    int32_t tetrahedronCount = 0;
-    const ProbeOcclusionEntry* occlusion = nullptr;   // one per probe, or none
-    int32_t occlusionCount = 0;
-
-    bool IsProbeLit(const RenderNode& node) const
-    {
-        return RenderNode::UsesLightProbes(node, tetrahedronCount > 0, probeCount > 0 ? 1u : 0u);
-    }
 };
 
 // The node's ambient SH: the scene's ambient, its one probe (renderer flag bit 13) or the weighted

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "Runtime/Camera/Light.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/RenderLoop/Loops/RenderLoopShaderValues.h"
 #include "Runtime/Shaders/Lumaform/PassApplication.h"
@@ -101,6 +102,16 @@ int32_t GetReplacementSubShaderIndex(const Lumaform::RuntimeShader& shader, cons
             return i;
     }
     return -1;
+}
+
+ShadowMaskLightInfo GetShadowMaskLightInfo(const Light& light)
+{
+    const SharedLightData& data = light.GetLightData();
+    ShadowMaskLightInfo info;
+    info.occlusionMaskChannel = data.bakingOutput.occlusionMaskChannel;
+    info.lightmappingMask = static_cast<uint32_t>(GetLightmappingMask(data));
+    info.lightmapBakeType = light.GetLightmapBakeType();
+    return info;
 }
 
 void SetRenderNodeLightmaps(const SharedLightmapSettingsData& lightmaps, uint16_t lightmapIndex,

@@ -20,6 +20,7 @@
 #include "Runtime/Shaders/ShaderTags.h"
 
 class GfxDevice;
+class Light;
 class Material;
 class ShaderPropertySheet;
 class SharedMaterialData;
@@ -63,7 +64,7 @@ struct ReplacementShaderSpec
 int32_t GetReplacementSubShaderIndex(const Lumaform::RuntimeShader& shader, const ReplacementShaderSpec& spec,
                                      const SharedMaterialData* material);
 
-// What the shadow-mask binding reads of a light (the shared light data's fields).
+// What the shadow-mask binding reads of a light.
 struct ShadowMaskLightInfo
 {
     int32_t occlusionMaskChannel = -1;   // -1: none
@@ -71,6 +72,9 @@ struct ShadowMaskLightInfo
     int32_t lightmapBakeType = 0;         // 0 realtime, 1 mixed, 2 baked
     bool IsShadowMaskMode() const { return (lightmappingMask & (1u << 3)) != 0; }
 };
+
+// The light's occlusion-mask channel, lightmapping mask and bake type.
+ShadowMaskLightInfo GetShadowMaskLightInfo(const Light& light);
 
 // "LIGHTMAP_ON", "DIRLIGHTMAP_COMBINED" and "DYNAMICLIGHTMAP_ON" for the node's lightmap indices
 // (0xFFFE and above: none), binding the entries' textures as 2D.

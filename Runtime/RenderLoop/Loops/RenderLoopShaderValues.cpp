@@ -175,7 +175,7 @@ void SetAmbientValuesForDraw(NodeBatchContext& context, const float (&coefficien
         SetDynamicVector(sheet, ids[i], packed[i], kDynamicVectorAppend);
 }
 
-void ResetProbeValuesOnDevice(NodeReflectionProbeData& record, BuiltinShaderParamValues& builtins)
+void SetProbeValuesOnDevice(NodeReflectionProbeData& record, BuiltinShaderParamValues& builtins)
 {
     std::memset(&record, 0, sizeof(record));
     const ProbeNames& names = GetProbeNames();
@@ -204,6 +204,15 @@ void SetProbeValuesForDraw(NodeBatchContext& context, const NodeReflectionProbeD
             SetDynamicVector(sheet, names.rows[p][r], rows[r], kDynamicVectorAppend);
         sheet.SetTextureBinding(names.textures[p], static_cast<uint32_t>(record.probes[p].texture), kTextureDimensionCube);
     }
+}
+
+void ReflectionProbeTracker::Apply(NodeBatchContext& context, const NodeReflectionProbeData& record)
+{
+    if (m_HasLast && std::memcmp(&m_Last, &record, sizeof(record)) == 0)
+        return;
+    m_Last = record;
+    m_HasLast = true;
+    SetProbeValuesForDraw(context, record);
 }
 
 void InitializeRenderLoopShaderValues()

@@ -68,9 +68,20 @@ struct NodeReflectionProbeData
     float blend;   // written into the first probe's box-minimum w
 };
 // Clears the record and writes its rows and (cube) textures into the device's table.
-void ResetProbeValuesOnDevice(NodeReflectionProbeData& record, BuiltinShaderParamValues& builtins);
+void SetProbeValuesOnDevice(NodeReflectionProbeData& record, BuiltinShaderParamValues& builtins);
 // Flushes the pending run and puts the record's rows and textures into the context's sheet.
 void SetProbeValuesForDraw(NodeBatchContext& context, const NodeReflectionProbeData& record);
+// SetProbeValuesForDraw only for a record that differs bytewise from the last one it sent.
+class ReflectionProbeTracker
+{
+public:
+    void Reset() { m_HasLast = false; }
+    void Apply(NodeBatchContext& context, const NodeReflectionProbeData& record);
+
+private:
+    NodeReflectionProbeData m_Last{};
+    bool m_HasLast = false;
+};
 
 // The render-loop property ids, in registration order; a name registered twice has two slots with
 // the same id (used by different loops).

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -347,6 +348,14 @@ TEST_F(NodeBatchContextTest, ProbeTrackersComputeTheNodesAmbientAndOcclusion)
     EXPECT_EQ(0.0f, out[0]);
     EXPECT_EQ(Vector4f(1, 1, 1, 1), ProbeOcclusionTracker::Compute(node, probes));
 
+    // One light's occlusion: its entry in each probe (1 where a probe has none), weighted.
+    const RenderNodeLightProbeSample inside{{0.5f, 0.25f, 0.25f, 0}, 0, 0};
+    EXPECT_FLOAT_EQ(0.25f, InterpolateProbeOcclusion(probes, 2, inside));
+    EXPECT_FLOAT_EQ(1.0f, InterpolateProbeOcclusion(probes, 7, inside));
+    EXPECT_EQ(1.0f, InterpolateProbeOcclusion(probes, 2, MakeProbeLookup(-1)));
+    EXPECT_EQ(0.5f, ProbeOcclusionOf(probes, 1, 1));
+    EXPECT_EQ(1.0f, ProbeOcclusionOf(probes, 9, 1));
+
     node.rendererFlags = 1u << 13;   // the one probe
     node.lightProbeSample.index = 2;
     AmbientProbeTracker::Compute(node, probes, out);
@@ -414,6 +423,28 @@ TEST_F(NodeBatchContextTest, ATextureOfAnotherDimensionThanTheSlotsIsReportedAnd
               std::string(log.Messages()[0].message.c_str()));
     EXPECT_EQ(31u, slot.textureID);
     EXPECT_EQ(4, slot.values[0]);
+}
+
+TEST_F(NodeBatchContextTest, TheLegacyLightmapMatrixScalesAndMovesByTheLightmapScaleOffset)
+{
+    RenderNode& node = AddNode();
+    node.lightmapIndex = 1;
+    node.lightmapScaleOffset = Vector4f(0.5f, 0.25f, 0.125f, 0.75f);
+    NodeBatchContext batch(m_PassContext, *m_Queue, true, false, false, *m_Device);
+    int32_t slot = -1;
+    ASSERT_TRUE(GetBuiltinMatrixParamIndex("vexra_LightmapMatrix", slot));
+    const Matrix4x4f& matrix = m_Device->GetBuiltinParamValues().matrices[slot];
+    SetLegacyLightmapMatrix(batch, node);
+    batch.ApplyPendingValues();
+    EXPECT_EQ(0.5f, matrix.m_Data[0]);
+    EXPECT_EQ(0.25f, matrix.m_Data[5]);
+    EXPECT_EQ(0.125f, matrix.m_Data[12]);
+    EXPECT_EQ(0.75f, matrix.m_Data[13]);
+    EXPECT_EQ(1.0f, matrix.m_Data[10]);
+    node.staticBatchSubMeshCount = 1;   // statically batched: no scale, no offset
+    SetLegacyLightmapMatrix(batch, node);
+    batch.ApplyPendingValues();
+    EXPECT_EQ(0, std::memcmp(matrix.m_Data, Matrix4x4f::identity.m_Data, sizeof(matrix.m_Data)));
 }
 
 TEST_F(NodeBatchContextTest, NegativeScaleAndLODFadeSignSetTheirValueAndKeywords)

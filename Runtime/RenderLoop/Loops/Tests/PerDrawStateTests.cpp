@@ -184,6 +184,15 @@ TEST_F(PerDrawStateTest, PassesNeedingSoftVegetationWaitForTheOption)
     pass->Release();
 }
 
+TEST(PerDrawState, LightmapDecodeValuesGoToTheSheet)
+{
+    ShaderPropertySheet sheet;
+    SetLightmapHDRDecodeValues(Vector4f(2, 1, 0, 0), Vector4f(4, 2, 0, 0), sheet);
+    EXPECT_EQ(Vector4f(2, 1, 0, 0), sheet.GetVector(sheet.FindPropertyIndex(ShaderPropertyName::Find("vexra_Lightmap_HDR"), kShaderPropertyVector)));
+    EXPECT_EQ(Vector4f(4, 2, 0, 0),
+              sheet.GetVector(sheet.FindPropertyIndex(ShaderPropertyName::Find("vexra_DynamicLightmap_HDR"), kShaderPropertyVector)));
+}
+
 TEST(PerDrawState, Exp2FogFactorFollowsTheSquaredExponent)
 {
     const Vector2f none = ComputeExp2FogFactor(0.0f, 100.0f);

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 #include "Runtime/Core/Math/ColorUtility.h"
 #include "Runtime/RenderLoop/Loops/DrawMergeTest.h"
 #include "Runtime/RenderLoop/Loops/NodeBatchContext.h"
@@ -116,9 +118,22 @@ TEST_F(ShaderValuesTest, ProbeValuesFlushTheRunAndWriteTheirRows)
     EXPECT_EQ(Vector4f(5, 6, 7, 1), builtins.vectors[FindBuiltinVectorSlot("vexra_SpecCube0_ProbePosition")]);
     EXPECT_EQ(41u, builtins.textures[FindBuiltinTextureSlot("vexra_SpecCube1")].textureID);
 
+    // The tracker sends a record once: the same record again neither flushes nor writes.
+    ReflectionProbeTracker tracker;
+    tracker.Apply(batch, record);
+    batch.ApplyPendingValues();
+    batch.AddNode({1, 0});
+    tracker.Apply(batch, record);
+    EXPECT_TRUE(batch.HasPendingRun());
+    EXPECT_EQ(0, batch.GetPendingValues().GetPropertyCount());
+    record.blend = 0.5f;
+    tracker.Apply(batch, record);
+    EXPECT_FALSE(batch.HasPendingRun());
+    TakeDraws();
+
     // The device form clears the record and sends its zeros.
     BuiltinShaderParamValues& table = m_Device->GetBuiltinParamValues();
-    ResetProbeValuesOnDevice(record, table);
+    SetProbeValuesOnDevice(record, table);
     EXPECT_EQ(0, record.probes[0].texture);
     EXPECT_EQ(0u, table.textures[FindBuiltinTextureSlot("vexra_SpecCube0")].textureID);
     EXPECT_EQ(Vector4f(0, 0, 0, 1), table.vectors[FindBuiltinVectorSlot("vexra_SpecCube0_BoxMax")]);
