@@ -232,6 +232,9 @@ void BuildLocalActiveLightsJob(void* userData)
 
 void CullResults::CullLights(Camera& camera)
 {
+    // A second culling into the same results: the first one's light jobs end first.
+    JobFence::Sync(activeLightsFence);
+    JobFence::Sync(lightCullingFence);
     ReleaseActiveLights(activeLights);
     ReleaseActiveLights(extraLightStorage);
     shadowedLights.clear();

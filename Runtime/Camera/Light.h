@@ -5,15 +5,17 @@
 // it (UnshareLightData), so a job's snapshot never changes under it.
 //
 //     Light& light = *go->QueryComponent<Light>();
-//     light.SetLightType(kLightSpot);                 // stored as given; CheckConsistency clamps loads
-//     light.SetIntensity(2.0f);                  // recomputes the derived values
+//     light.SetLightType(kLightSpot);     // stored as given; CheckConsistency clamps loads
+//     light.SetIntensity(2.0f);           // recomputes the derived values
 //     const SharedLightData& data = light.GetLightData();   // data.finalColor, data.shaderRecord
 //     for (Light* l = Light::GetFirstLight(); l != nullptr; l = Light::GetNextLight(l)) ...
 //
 // Added lights (enabled, active) are in one process-wide list in the order they were added;
 // culling iterates it. Stored form: version 8 (see Light::Transfer); versions 2, 5, 6 and 7 are
 // upgraded after reading, and "m_ColorFilter" reads as "m_Color" (its former name), and
-// "m_IndirectIntensity" as "m_BounceIntensity". Main thread only.
+// "m_IndirectIntensity" as "m_BounceIntensity". The type accessors are GetLightType and
+// SetLightType (GetType is the object's class). No halo list or flare manager exists yet, so
+// lights register no halo or flare entries. Main thread only.
 #include <cstdint>
 
 #include "Runtime/Core/Math/Color.h"

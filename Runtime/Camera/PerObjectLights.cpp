@@ -216,6 +216,7 @@ void ComputePerObjectLights(JobFence& fence, const JobFence& dependsOn, int32_t 
                             PerObjectLightLists& into)
 {
     into.Clear();
+    VEXRA_ASSERT(into.pairs.get_label() != MemLabel::TempAlloc && into.offsets.get_label() != MemLabel::TempAlloc);
     const int32_t lightCount = summary.GetTotalCount();
     if (nodeCount == 0 || lightCount == 0)
         return;

@@ -194,7 +194,7 @@ void ResetLightData(SharedLightData& data);
 // error against the owner and dropped), type into 0..3, lightmapping 1, 2 or 4 (2 for area
 // lights), non-negative range, intensity, area size and cookie size, spot angle into [1, 179],
 // shadow bias [0, 10], normal bias [0, 3], near plane [min(range * 0.01, 0.1), 10], strength
-// [0, 1], non-negative bounce intensity. NaNs take the nearest bound's default (see the .cpp).
+// [0, 1], non-negative bounce intensity. A NaN counts as below every bound and takes the lower one.
 void ValidateLightData(SharedLightData& data);
 // Copies the transform's matrices without scale (identity for null).
 void UpdateLightTransform(SharedLightData& data, const Transform* transform);

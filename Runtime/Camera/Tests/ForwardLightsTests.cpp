@@ -8,6 +8,7 @@
 
 #include "Runtime/Camera/ForwardLights.h"
 #include "Runtime/Camera/Tests/LightTestRecords.h"
+#include "Runtime/GfxDevice/SpyGfxDevice.h"
 #include "Runtime/Shaders/Properties/BuiltinShaderParams.h"
 #include "Runtime/Shaders/Properties/ShaderPropertySheet.h"
 #include "Runtime/Shaders/ShaderKeywords.h"
@@ -301,6 +302,42 @@ TEST_F(LightConstantsTest, BaseAndVertexLitConstants)
     EXPECT_NEAR(Vector("vexra_LightAtten1").x, std::cos(15.0f * 3.14159265f / 180.0f), 1e-6f);
     EXPECT_EQ(Vector("vexra_VertexLightParams"), Vector4f(2, 0, 1, 0));
     EXPECT_EQ(LightKeywords(), "SPOT");
+}
+
+// The spy keeps the scissor state it is given.
+class ScissorKeepingDevice final : public SpyGfxDevice
+{
+public:
+    void SetScissorRect(const RectInt& rect) override
+    {
+        scissor = rect;
+        enabled = true;
+    }
+    void DisableScissor() override { enabled = false; }
+    RectInt scissor{};
+    bool enabled = false;
+};
+
+TEST(LightScissorTest, TheEyesRectangleInTheCamerasPixels)
+{
+    ActiveLight light;
+    light.screenRects[0] = Rectf{0.25f, 0.5f, 0.5f, 0.25f};
+    light.screenRects[1] = Rectf{0.0f, 0.0f, 0.5f, 0.5f};
+    ScissorKeepingDevice device;
+    const Rectf camera{10, 20, 200, 100};
+    SetLightScissorRect(light, 1, camera, false, device);   // not stereo: the first eye's
+    EXPECT_TRUE(device.enabled);
+    EXPECT_EQ(device.scissor.x, 50);
+    EXPECT_EQ(device.scissor.y, 50);
+    EXPECT_EQ(device.scissor.width, 100);
+    EXPECT_EQ(device.scissor.height, 25);
+    light.stereo = true;
+    SetLightScissorRect(light, 1, camera, true, device);    // the second eye's, moved by the origin
+    EXPECT_EQ(device.scissor.x, 10);
+    EXPECT_EQ(device.scissor.y, 20);
+    EXPECT_EQ(device.scissor.width, 100);
+    SetOrClearScissor(false, Rectf(), device);
+    EXPECT_FALSE(device.enabled);
 }
 
 TEST(LightAttenuationTest, CurveAndTable)

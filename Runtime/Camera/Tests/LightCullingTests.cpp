@@ -209,11 +209,30 @@ TEST(LightCullingJobTest, BuildingRecordsMovesLightsWithoutScreenAreaOffscreen)
     job.rects.resize_initialized(8, Rectf{0.25f, 0.25f, 0.5f, 0.5f});
     job.eyeMasks.assign({1, 1, 0, 0});
 
+    // A light-culling callback adds a spot light after the culled ones.
+    static ActiveLight s_Extra;
+    s_Extra = MakeActiveRecord(data.Make(kLightSpot, Vector3f(0, 0, -3), 1.0f));
+    const LightCullingCallback callback = [](int32_t type, const LightCullingParameters&, void*, const ActiveLight*& lights,
+                                             int32_t& count) {
+        lights = type == kLightSpot ? &s_Extra : nullptr;
+        count = type == kLightSpot ? 1 : 0;
+    };
+    RegisterLightCullingCallback(callback, nullptr);
+    dynamic_array<ActiveLight> extraStorage(MemLabel::TempAlloc);
+    ExtraActiveLights extra;
+    InvokeLightCullingCallbacks(params, extraStorage, extra);
+    UnregisterLightCullingCallback(callback, nullptr);
+    ASSERT_EQ(extra.spotCount, 1);
+    EXPECT_EQ(extra.pointCount, 0);
+
     dynamic_array<ActiveLight> lights(MemLabel::TempAlloc);
     ActiveLightSummary summary;
-    BuildLocalActiveLights(job, params, ExtraActiveLights(), lights, summary);
-    ASSERT_EQ(lights.size(), 4u);
-    EXPECT_EQ(summary.visibleSpotCount, 1);
+    BuildLocalActiveLights(job, params, extra, lights, summary);
+    ASSERT_EQ(lights.size(), 5u);
+    EXPECT_EQ(lights[1].light, s_Extra.light);
+    lights[1].light->Release();
+    lights.erase(lights.begin() + 1);   // the rest as culled
+    ReleaseActiveLights(extraStorage);
     EXPECT_EQ(summary.visiblePointCount, 1);
     EXPECT_EQ(summary.offScreenPointCount, 2);
     EXPECT_EQ(lights[0].lightType, kLightSpot);

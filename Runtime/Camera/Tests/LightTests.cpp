@@ -10,12 +10,14 @@
 #include <random>
 #include <vector>
 
+#include "Runtime/Camera/GraphicsSettings.h"
 #include "Runtime/Camera/Light.h"
 #include "Runtime/Core/Math/ColorUtility.h"
 #include "Runtime/Core/Math/Rotations.h"
 #include "Runtime/Core/Startup/LogCapture.h"
 #include "Runtime/GfxDevice/SpyGfxDevice.h"
 #include "Runtime/Objects/GameObjectUtility.h"
+#include "Runtime/Objects/ManagerContext.h"
 #include "Runtime/Objects/ObjectDestruction.h"
 #include "Runtime/Objects/ObjectTransfer.h"
 #include "Runtime/Objects/Tests/ObjectModelTestClasses.h"
@@ -52,6 +54,8 @@ protected:
                                          nullptr, &Texture2D::MakeRegistration});
         entries.push_back(ClassListEntry{89, "Cubemap", "", 28, kClassFlagNone, 0, nullptr, nullptr, nullptr, nullptr,
                                          &Cubemap::MakeRegistration});
+        entries.push_back(ClassListEntry{30, "GraphicsSettings", "", 6, kClassFlagNone, 0, nullptr, nullptr, nullptr,
+                                         nullptr, &GraphicsSettings::MakeRegistration});
         StartObjectModelWithClasses(entries);
         SetGfxDevice(&m_Device);
         CreateTextureLookupMap();
@@ -289,6 +293,27 @@ TEST_F(LightTest, DerivedValues)
     PrecalcLightData(d, false, kGammaColorSpace);
     EXPECT_NEAR(d.cotanHalfSpotAngle, 1.0f, 1e-6f);
     EXPECT_NEAR(d.invCosHalfSpotAngle, std::sqrt(2.0f), 1e-6f);
+}
+
+// The graphics settings' switch reaches every light through the hook the lights install.
+TEST_F(LightTest, TheLinearIntensitySwitchRecomputesEveryLight)
+{
+    Light& light = Make();
+    light.SetColor(ColorRGBAf(0.5f, 0.5f, 0.5f, 1.0f));
+    light.SetIntensity(2.0f);
+    light.SetColorTemperature(2000.0f);
+    light.SetUseColorTemperature(true);
+    EXPECT_FLOAT_EQ(light.GetFinalColor().r, 1.0f);   // no settings: intensity first, no temperature
+    GraphicsSettings* settings = Object::Produce<GraphicsSettings>();
+    m_Objects.push_back(settings);
+    SetGameManager(kGraphicsSettings, settings);
+    settings->SetLightsUseLinearIntensity(true);
+    const ColorRGBAf filter = CorrelatedColorTemperatureToRGB(2000.0f);
+    EXPECT_FLOAT_EQ(light.GetFinalColor().r, GammaToLinearSpace(0.5f) * 2.0f * filter.r);
+    EXPECT_FLOAT_EQ(light.GetFinalColor().b, GammaToLinearSpace(0.5f) * 2.0f * filter.b);
+    settings->SetLightsUseLinearIntensity(false);
+    EXPECT_FLOAT_EQ(light.GetFinalColor().r, 1.0f);
+    SetGameManager(kGraphicsSettings, nullptr);
 }
 
 TEST_F(LightTest, ShaderRecordByTypeFollowsTheTransform)

@@ -64,7 +64,7 @@ protected:
     dynamic_array<ActiveLight> m_Lights{MemLabel::TempAlloc};
     ActiveLightSummary m_Summary;
     std::vector<RenderNode> m_Nodes;
-    PerObjectLightLists m_Lists{MemLabel::TempAlloc};
+    PerObjectLightLists m_Lists{MemLabel::TempJobAlloc};   // filled on a worker
 };
 
 TEST_F(PerObjectLightsTest, WhichLightsANodeListsAndInWhatOrder)
