@@ -145,6 +145,13 @@ public:
     // Appends a node at its capture defaults (ResetRenderNode) outside a preparation, for draws
     // that make their own nodes; the queue releases it with the others. Not while jobs prepare.
     RenderNode& AppendNode();
+    // For nodes made with AppendNode: the first rendererNodes are renderer nodes, the
+    // projectorNodes after them projector nodes (sorted by render queue).
+    void SetNodeKindCounts(int32_t rendererNodes, int32_t projectorNodes)
+    {
+        m_RendererNodeCount = rendererNodes;
+        m_ProjectorNodeCount = projectorNodes;
+    }
 
     size_t GetNodeCount() const { return m_Nodes.size(); }
     RenderNode& GetNode(size_t index) { return m_Nodes[index]; }

@@ -10,6 +10,7 @@
 #include "Runtime/Core/Utilities/VersionNumber.h"
 #include "Runtime/Objects/ManagerContext.h"
 #include "Runtime/Objects/TypeRegistry.h"
+#include "Runtime/RenderLoop/Loops/ForwardShaderRenderLoop.h"
 #include "Runtime/Core/Startup/GlobalCallbacks.h"
 #include "Runtime/Serialize/TransferKinds.h"
 #include "Runtime/Serialize/SerializeGUID.h"
@@ -20,6 +21,13 @@ VEXRA_IMPLEMENT_OBJECT_VIRTUAL_TRANSFER(BuildSettings)
 
 namespace
 {
+// The render loops' dynamic batching follows the installed build settings (on without them).
+bool QueryDynamicBatching()
+{
+    const BuildSettings* settings = GetBuildSettingsIfExists();
+    return settings == nullptr || settings->IsDynamicBatchingEnabled();
+}
+
 constexpr const char kAssetsFolder[] = "Assets/";
 constexpr size_t kAssetsFolderLength = sizeof(kAssetsFolder) - 1;
 constexpr const char kSceneExtension[] = ".vexra";
@@ -108,6 +116,7 @@ BuildSettings::BuildSettings(MemoryLabel label, ObjectCreationMode mode)
       m_ScriptHashes(label),
       m_GraphicsAPIs(label)
 {
+    SetBuildDynamicBatchingQuery(&QueryDynamicBatching);
 }
 
 BuildSettings::~BuildSettings() = default;

@@ -10,6 +10,7 @@
 #include "Runtime/Objects/TagManager.h"
 #include "Runtime/Player/BuildSettings.h"
 #include "Runtime/Player/Tests/PlayerTestSupport.h"
+#include "Runtime/RenderLoop/Loops/ForwardShaderRenderLoop.h"
 
 namespace
 {
@@ -264,6 +265,11 @@ TEST_F(BuildSettingsTest, RegistrationAndManagerSlot)
     SetGameManager(kBuildSettings, settings);
     EXPECT_EQ(settings, GetBuildSettingsIfExists());
     EXPECT_EQ(settings, &GetBuildSettings());
+    // The render loops' dynamic batching follows the installed settings.
+    EXPECT_TRUE(IsBuildDynamicBatchingEnabled());
+    settings->SetFlags(false, false, false, false, false, false);
+    EXPECT_FALSE(IsBuildDynamicBatchingEnabled());
     SetGameManager(kBuildSettings, nullptr);
+    EXPECT_TRUE(IsBuildDynamicBatchingEnabled());
 }
 }  // namespace
