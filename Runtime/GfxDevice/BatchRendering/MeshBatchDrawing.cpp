@@ -10,6 +10,7 @@
 #include "Runtime/GfxDevice/BatchRendering/MeshDrawRanges.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/Meshes/Mesh.h"
+#include "Runtime/Meshes/MeshVertexFormat.h"
 #include "Runtime/Meshes/VertexData/VertexTransform.h"
 #include "Runtime/Shaders/Properties/ShaderPropertySheet.h"
 
@@ -168,7 +169,7 @@ bool MakeBatchVertexInput(const VertexData& vertices, VertexTransformInput& out)
     const ChannelInfo& position = vertices.GetChannel(kVertexChannelPosition);
     const ChannelInfo& normal = vertices.GetChannel(kVertexChannelNormal);
     const ChannelInfo& tangent = vertices.GetChannel(kVertexChannelTangent);
-    if (position.dimension < 3 || position.format != kChannelFormatFloat || position.stream != 0 || position.offset != 0)
+    if (position.dimension != 3 || position.format != kChannelFormatFloat || position.stream != 0 || position.offset != 0)
         return false;
     const bool hasNormal = normal.dimension != 0, hasTangent = tangent.dimension != 0;
     if (hasTangent && !hasNormal)
@@ -287,6 +288,12 @@ void DynamicBatchNodes(GfxDevice& device, const MeshBatchRun& run, int32_t first
     const int32_t workers = std::max(device.GetWorkerThreadCount(), 1);
     const uint32_t jobIndexBudget = std::max<uint32_t>(kDynamicBatchIndexLimit / static_cast<uint32_t>(workers), 4000u);
     const int32_t end = first + count;
+    // The transformed vertex keeps the source's stream-0 layout (position, normal, the other
+    // channels, tangent last), so the mesh's own format describes the chunk's vertices; only the
+    // channels the mesh has are fed from it.
+    MeshVertexFormat* format = head.data->renderingData->GetVertexFormat();
+    VertexDeclaration* declaration =
+        format != nullptr ? format->GetVertexDeclaration(run.channelMask & format->GetChannelMask(), nullptr, false) : nullptr;
 
     for (int32_t next = first; next < end;)
     {
@@ -345,7 +352,7 @@ void DynamicBatchNodes(GfxDevice& device, const MeshBatchRun& run, int32_t first
         range.topology = drawTopology;
         range.indexCount = callIndices;
         range.vertexCount = callVertices;
-        device.GetDynamicVBO().DrawChunk(chunk, run.channelMask, jobs.stride, nullptr, &range, 1);
+        device.GetDynamicVBO().DrawChunk(chunk, run.channelMask, jobs.stride, declaration, &range, 1);
     }
     device.SetBatchingMode(0);
 }

@@ -64,9 +64,10 @@ struct MeshBatchRun
 // at most 900 vertex attributes (vertices x channels) and a float geometry layout the CPU
 // transform can read (MakeBatchVertexInput).
 bool CanDynamicBatchMesh(const SharedMeshData& mesh, uint32_t channelMask, uint32_t vertexCount);
-// The CPU transform's view of a mesh's vertices: position, normal and tangent as floats in stream
-// 0 with the other channels of that stream (at most 20 bytes, a multiple of 4) between the normal
-// and the tangent, and no other stream. False when the layout is not so.
+// The CPU transform's view of a mesh's vertices: position (3), normal (3) and tangent (4) as
+// floats in stream 0 with the other channels of that stream (at most 20 bytes, a multiple of 4)
+// between the normal and the tangent, and no other stream; the transformed vertices keep that
+// layout. False when the layout is not so.
 bool MakeBatchVertexInput(const VertexData& vertices, VertexTransformInput& out);
 // Every texture-coordinate channel of the mask has the reference's format and dimension.
 bool HaveSameTexCoordFormats(const VertexData& vertices, uint32_t channelMask, const ChannelInfo* reference);

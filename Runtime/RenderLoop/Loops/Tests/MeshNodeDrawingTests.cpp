@@ -244,6 +244,7 @@ TEST_F(MeshNodeDrawingTest, OneMaterialMergesIntoADynamicBatchWhenBatchingIsOn)
         EXPECT_EQ(12u, chunk.vertexCount);   // the four corners each front face uses
         EXPECT_EQ(18u, chunk.indexCount);    // each cube's front face
         EXPECT_EQ(12u, chunk.stride);
+        EXPECT_NE(nullptr, chunk.declaration);   // the mesh's own layout describes the batch
         EXPECT_EQ(0.0f, chunk.world[12]);   // the batch is drawn in world space
         // The corners were moved by their nodes' matrices: every batched mesh's first corner.
         std::vector<float> xs;
