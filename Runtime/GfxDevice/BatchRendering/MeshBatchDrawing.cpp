@@ -150,8 +150,9 @@ NodeMesh ResolveNode(const MeshBatchRun& run, int32_t i)
 // The node's mesh in CPU form for the dynamic batch, or false.
 bool BatchableVertices(const NodeMesh& mesh, uint32_t channelMask, VertexTransformInput& vertices)
 {
-    return CanDynamicBatchMesh(*mesh.data->meshData, channelMask, mesh.subMesh->vertexCount) &&
-           MakeBatchVertexInput(mesh.data->meshData->m_VertexData, vertices);
+    const SharedMeshData& data = *mesh.data->meshData;
+    return CanDynamicBatchMesh(data, channelMask, mesh.subMesh->vertexCount) && IsMeshLayoutBatchable(data.m_VertexData) &&
+           BuildMeshTransformInput(data.m_VertexData, vertices);
 }
 }  // namespace
 
@@ -159,12 +160,24 @@ bool CanDynamicBatchMesh(const SharedMeshData& mesh, uint32_t channelMask, uint3
 {
     if (vertexCount > kDynamicBatchMaxMeshVertices || mesh.GetIndexCount() == 0 || mesh.m_VertexData.GetDataPtr() == nullptr)
         return false;
-    if (vertexCount * static_cast<uint32_t>(std::popcount(channelMask)) > kDynamicBatchMaxMeshAttributes)
-        return false;
-    return mesh.m_VertexData.IsFloatGeometryLayout();
+    return vertexCount * static_cast<uint32_t>(std::popcount(channelMask)) <= kDynamicBatchMaxMeshAttributes;
 }
 
-bool MakeBatchVertexInput(const VertexData& vertices, VertexTransformInput& out)
+bool IsMeshLayoutBatchable(const VertexData& vertices)
+{
+    for (int32_t channel : {kVertexChannelPosition, kVertexChannelNormal, kVertexChannelTangent})
+    {
+        const ChannelInfo& info = vertices.GetChannel(channel);
+        if (info.dimension != 0 && info.format != kChannelFormatFloat)
+            return false;
+    }
+    uint32_t strides = 0;
+    for (int32_t stream = 0; stream < kMaxVertexStreams; ++stream)
+        strides += vertices.GetStream(stream).stride;
+    return strides % 4 == 0;
+}
+
+bool BuildMeshTransformInput(const VertexData& vertices, VertexTransformInput& out)
 {
     const ChannelInfo& position = vertices.GetChannel(kVertexChannelPosition);
     const ChannelInfo& normal = vertices.GetChannel(kVertexChannelNormal);
@@ -277,7 +290,7 @@ void DynamicBatchNodes(GfxDevice& device, const MeshBatchRun& run, int32_t first
 {
     const NodeMesh head = ResolveNode(run, first);
     VertexTransformInput headVertices;
-    if (head.data == nullptr || !MakeBatchVertexInput(head.data->meshData->m_VertexData, headVertices))
+    if (head.data == nullptr || !BuildMeshTransformInput(head.data->meshData->m_VertexData, headVertices))
         return;
     device.SetBatchingMode(2);
     BatchJobs jobs;
@@ -325,7 +338,7 @@ void DynamicBatchNodes(GfxDevice& device, const MeshBatchRun& run, int32_t first
                 recordIndices = 0;
             }
             VertexTransformInput vertices;
-            MakeBatchVertexInput(mesh.data->meshData->m_VertexData, vertices);
+            BuildMeshTransformInput(mesh.data->meshData->m_VertexData, vertices);
             // Quads are read from their four-index form and written as triangles.
             jobs.meshes.push_back(BatchMesh{vertices, mesh.data->meshData->GetIndices(), mesh.node->worldMatrix,
                                             subMesh.firstByte / 2, subMesh.indexCount, subMesh.firstVertex,

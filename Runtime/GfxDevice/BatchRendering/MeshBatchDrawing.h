@@ -60,15 +60,17 @@ struct MeshBatchRun
     int32_t SubMeshIndex(int32_t i) const { return subMeshIndices != nullptr ? subMeshIndices[i] : 0; }
 };
 
-// Whether a mesh may be batched with this mask: at most 300 vertices, indices and CPU vertices,
-// at most 900 vertex attributes (vertices x channels) and a float geometry layout the CPU
-// transform can read (MakeBatchVertexInput).
+// Whether a mesh may be batched with this mask: at most 300 vertices, indices and vertices in CPU
+// memory, and at most 900 vertex attributes (vertices x channels).
 bool CanDynamicBatchMesh(const SharedMeshData& mesh, uint32_t channelMask, uint32_t vertexCount);
+// False when the position, normal or tangent is not stored as floats, or the streams' strides
+// do not add up to a multiple of 4.
+bool IsMeshLayoutBatchable(const VertexData& vertices);
 // The CPU transform's view of a mesh's vertices: position (3), normal (3) and tangent (4) as
 // floats in stream 0 with the other channels of that stream (at most 20 bytes, a multiple of 4)
 // between the normal and the tangent, and no other stream; the transformed vertices keep that
 // layout. False when the layout is not so.
-bool MakeBatchVertexInput(const VertexData& vertices, VertexTransformInput& out);
+bool BuildMeshTransformInput(const VertexData& vertices, VertexTransformInput& out);
 // Every texture-coordinate channel of the mask has the reference's format and dimension.
 bool HaveSameTexCoordFormats(const VertexData& vertices, uint32_t channelMask, const ChannelInfo* reference);
 // Turns on every texture-coordinate channel between the lowest and the highest one set.

@@ -5,14 +5,12 @@
 #include <gtest/gtest.h>
 
 #include <deque>
-#include <fstream>
-#include <sstream>
+#include <memory>
 #include <vector>
 
 #include "Runtime/Camera/RenderNodeQueue.h"
 #include "Runtime/Core/Threads/JobQueue.h"
 #include "Runtime/GfxDevice/BatchRendering/MeshNodeDrawing.h"
-#include "Runtime/GfxDevice/opengles/GlslGpuProgramGLES.h"
 #include "Runtime/GfxDevice/opengles/Tests/GlesDeviceTest.h"
 #include "Runtime/Meshes/Tests/MeshObjectModel.h"
 
@@ -95,18 +93,9 @@ TEST_F(MeshNodeOnMesa, ABatchedPairAndALoneNodeDrawWhereTheirNodesPutThem)
     AddNode(-0.5f);
     AddNode(0.5f);
     AddNode(0.0f);
-    GfxDeviceGLES& device = *m_Device;
-    device.SetRenderTargets(InitRenderTargetSetup(device.GetBackBufferColorSurface(), device.GetBackBufferDepthSurface()));
-    device.SetViewport(RectInt{0, 0, kSize, kSize});
-    device.SetRasterState(device.CreateRasterState(GfxRasterState{0, 0, 0.0f}));
-    device.Clear(1 | 2, ColorRGBAf(0.25f, 0.25f, 0.25f, 1.0f), 1.0f, 0);
-    std::ifstream in(kShader);
-    std::stringstream text;
-    text << in.rdbuf();
-    GlslGpuProgramGLES program(device.GetApi(), core::string(text.str().c_str()), "Test/Color");
-    ASSERT_TRUE(program.IsSupported());
-    GpuProgram* programs[kShaderStageCount] = {&program};
-    device.SetShadersThreadable(programs, nullptr, nullptr);
+    BeginBackBufferFrame(kSize, kSize);
+    const std::unique_ptr<GlslGpuProgramGLES> program = LoadProgram(kShader, "Test/Color");
+    ASSERT_NE(nullptr, program);
 
     const uint32_t channels = (1u << kVertexChannelPosition) | (1u << kVertexChannelColor);
     const int32_t nodes[2] = {0, 1}, subMeshes[2] = {0, 0};
@@ -115,8 +104,7 @@ TEST_F(MeshNodeOnMesa, ABatchedPairAndALoneNodeDrawWhereTheirNodesPutThem)
     MeshNode::DrawBatched(*m_Queue, batch, channels, 0);
     MeshNode::Draw(*m_Queue, 2, channels, 0);
 
-    GpuProgram* none[kShaderStageCount] = {};
-    device.SetShadersThreadable(none, nullptr, nullptr);
+    UseProgram(nullptr);
     const std::vector<uint8_t> pixels = ReadPixels(0, 0, kSize, kSize);
     auto at = [&](int32_t x, int32_t y) { return &pixels[(static_cast<size_t>(y) * kSize + x) * 4]; };
     // The squares' centres sit at columns 8, 16 and 24 of row 16; the clear colour between them.
