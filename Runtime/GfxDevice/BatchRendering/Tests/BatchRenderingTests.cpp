@@ -128,8 +128,8 @@ public:
     }
 
 private:
+    std::deque<MeshNodeData> m_Data;   // outlives the queue, whose release gives their references back
     RenderNodeQueue m_Queue;
-    std::deque<MeshNodeData> m_Data;
     std::vector<int32_t> m_Indices;
     std::vector<int32_t> m_SubMeshes;
 };
