@@ -213,7 +213,8 @@ void SpyGfxDevice::DrawBuffers(GfxBuffer* indexBuffer, const VertexStreamSource*
                                const DrawBuffersRange* ranges, int32_t rangeCount, VertexDeclaration* declaration)
 {
     RecordingGfxDevice::DrawBuffers(indexBuffer, streams, streamCount, ranges, rangeCount, declaration);
-    m_BufferDraws.push_back(BufferDraw{indexBuffer, streamCount, std::vector<DrawBuffersRange>(ranges, ranges + rangeCount)});
+    m_BufferDraws.push_back(
+        BufferDraw{indexBuffer, streamCount, std::vector<DrawBuffersRange>(ranges, ranges + rangeCount), GetWorldMatrix()});
 }
 
 bool SpyGfxDevice::IsShaderActive(int32_t stage) const

@@ -78,6 +78,7 @@ public:
         GfxBuffer* indexBuffer;
         int32_t streamCount;
         std::vector<DrawBuffersRange> ranges;
+        Matrix4x4f world;   // the world matrix in force
     };
 
     explicit SpyGfxDevice(int32_t renderer = kGfxRendererOpenGLES3x, MemoryLabel label = MemLabel::GfxDevice);

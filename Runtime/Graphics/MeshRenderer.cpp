@@ -40,18 +40,18 @@ void CleanupMeshNode(RenderNodeQueue& queue, uint32_t nodeIndex)
 {
     RenderNode& node = queue.GetNode(nodeIndex);
     if (node.typeData != nullptr)
-        static_cast<MeshRenderNodeData*>(node.typeData)->mesh.Release();
+        static_cast<MeshNodeData*>(node.typeData)->Release();
     node.typeData = nullptr;
 }
 
 // The mesh part of a node: its type data from the page buffer, the callbacks and batching flags.
 bool AttachMeshNodeData(const MeshRenderer& renderer, Mesh& mesh, RenderNode& node, PageBuffer& buffer)
 {
-    void* memory = buffer.Append(static_cast<uint32_t>(sizeof(MeshRenderNodeData)));
+    void* memory = buffer.Append(static_cast<uint32_t>(sizeof(MeshNodeData)));
     if (memory == nullptr)
         return false;
-    MeshRenderNodeData* data = new (memory) MeshRenderNodeData();
-    data->mesh.Fill(mesh, renderer.GetAdditionalVertexStreamsMesh(), renderer.GetInstanceID());
+    MeshNodeData* data = new (memory) MeshNodeData();
+    data->Fill(mesh, renderer.GetAdditionalVertexStreamsMesh(), renderer.GetInstanceID());
     node.typeData = data;
     node.typeWord = mesh.GetUniqueID();
     node.batchFlags = 0;

@@ -3,7 +3,7 @@
 // It keeps the resolved mesh (and the optional mesh of additional vertex streams) and links itself
 // into their user lists, so it hears of their changes ("OnDidModifyMesh", "OnDidModifyMeshBounds")
 // and destruction ("OnDidModifyMeshDelete"); per frame it becomes render nodes (renderer type 1)
-// whose type data holds references on the mesh's shared records (MeshNodeData), so drawing works
+// whose type data is a MeshNodeData holding references on the mesh's shared records, so drawing works
 // after the mesh changed or died.
 //
 // Persistent layout: the Renderer's, then "m_AdditionalVertexStreams" (PPtr<Mesh>).
@@ -69,14 +69,9 @@ void MeshRenderer::Transfer(TransferFunction& transfer)
     transfer.Transfer(m_AdditionalVertexStreams, "m_AdditionalVertexStreams", static_cast<TransferMetaFlags>(1));
 }
 
-// The type data of a mesh renderer's node.
-struct MeshRenderNodeData
-{
-    MeshNodeData mesh;
-};
-
-// The nodes' draw callbacks come with the render loop that draws them; until it sets them they stay
-// null (the node's cleanup is always set).
+// A mesh renderer's node carries a MeshNodeData (Mesh.h) as its typeData. The nodes' draw callbacks
+// come with the batch drawing the render loops install at start-up (MeshNodeDrawing.h); until then
+// they stay null (the node's cleanup, which releases the MeshNodeData, is always set).
 void SetMeshRenderNodeDrawCallbacks(RenderNodeDrawOneCallback drawOne, RenderNodeDrawBatchCallback drawBatch);
 
 // The renderer-type callbacks of type 1 (registered by the class's initialisation).

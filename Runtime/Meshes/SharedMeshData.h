@@ -9,6 +9,7 @@
 #include "Runtime/Core/Containers/DynamicArray.h"
 #include "Runtime/Core/Math/AABB.h"
 #include "Runtime/Core/Math/Matrix4x4.h"
+#include "Runtime/Core/Math/VectorKernels.h"
 #include "Runtime/Core/Threads/ThreadSharedObject.h"
 #include "Runtime/Meshes/BoneInfluence.h"
 #include "Runtime/Meshes/VertexData/VertexData.h"
@@ -36,12 +37,8 @@ struct SubMesh
     void TransferFields(TransferFunction& transfer);
 };
 
-// The first two influences of a vertex normalised to their sum (a cache of the skin).
-struct BoneInfluence2
-{
-    float weight[2];
-    int32_t boneIndex[2];
-};
+// m_TwoBoneWeights: the first two influences of a vertex normalised to their sum (a cache of the
+// skin), in the skinning kernels' record (VectorKernels.h).
 
 class SharedMeshData : public ThreadSharedObject
 {

@@ -8,7 +8,7 @@
 #include "Runtime/GfxDevice/BatchRendering/MeshBatchDrawing.h"
 #include "Runtime/GfxDevice/BatchRendering/MeshDrawRanges.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
-#include "Runtime/Meshes/VertexData/MeshRenderingData.h"
+#include "Runtime/Meshes/Mesh.h"
 
 const InstancingPropertyNames& GetInstancingPropertyNames()
 {
@@ -103,15 +103,14 @@ static float QuantizeLODFade(float fade)
 }
 
 void FillInstanceData(const InstancingSetup& setup, ShaderPropertySheet& sheet, int32_t firstInstance,
-                      const RenderNode* nodes, int32_t count)
+                      const MeshBatchRun& run, int32_t first, int32_t count, SpriteInstanceValuesQuery sprites)
 {
     const InstancingPropertyNames& names = GetInstancingPropertyNames();
     for (const InstancedProperty& property : setup.properties)
     {
         for (int32_t n = 0; n < count; ++n)
         {
-            const RenderNode& node = nodes[n];
-            const MeshBatchNodeData& data = GetMeshBatchNodeData(node);
+            const RenderNode& node = run.Node(first + n);
             const int32_t instance = firstInstance + n;
             if (property.nameID == names.objectToWorldArray)
                 WriteElement(sheet, property, instance, &node.worldMatrix);
@@ -127,10 +126,14 @@ void FillInstanceData(const InstancingSetup& setup, ShaderPropertySheet& sheet, 
                 WriteElement(sheet, property, instance, &fade);   // a float takes the first component
             }
             else if (property.nameID == names.spriteColorArray)
-                WriteElement(sheet, property, instance, &data.spriteColor);
+            {
+                const SpriteInstanceValues values = sprites != nullptr ? sprites(node) : SpriteInstanceValues{};
+                WriteElement(sheet, property, instance, &values.color);
+            }
             else if (property.nameID == names.spriteFlipArray)
             {
-                const Vector4f flip(1.0f - 2.0f * data.flipX, 1.0f - 2.0f * data.flipY, 0.0f, 0.0f);
+                const SpriteInstanceValues values = sprites != nullptr ? sprites(node) : SpriteInstanceValues{};
+                const Vector4f flip(1.0f - 2.0f * values.flipX, 1.0f - 2.0f * values.flipY, 0.0f, 0.0f);
                 WriteElement(sheet, property, instance, &flip);
             }
             else
@@ -148,48 +151,50 @@ void FillInstanceData(const InstancingSetup& setup, ShaderPropertySheet& sheet, 
     }
 }
 
-static bool SameDraw(const RenderNode& a, const RenderNode& b)
+// Two nodes of the run draw the same mesh records and sub-mesh.
+static bool SameDraw(const MeshBatchRun& run, int32_t a, int32_t b)
 {
-    const MeshBatchNodeData& first = GetMeshBatchNodeData(a);
-    const MeshBatchNodeData& second = GetMeshBatchNodeData(b);
-    return first.mesh == second.mesh && first.subMeshIndex == second.subMeshIndex;
+    const MeshNodeData* first = GetMeshNodeData(run.Node(a));
+    const MeshNodeData* second = GetMeshNodeData(run.Node(b));
+    if (first == nullptr || second == nullptr)
+        return first == second;
+    return first->renderingData == second->renderingData && first->meshData == second->meshData &&
+           &GetMeshNodeSubMesh(*first, run.SubMeshIndex(a)) == &GetMeshNodeSubMesh(*second, run.SubMeshIndex(b));
 }
 
-void RenderInstancedNodes(GfxDevice& device, const InstancingSetup& setup, const RenderNode* nodes, int32_t count)
+void RenderInstancedNodes(GfxDevice& device, const InstancingSetup& setup, const MeshBatchRun& run,
+                          SpriteInstanceValuesQuery sprites)
 {
+    const int32_t count = run.count;
     if (count <= 0 || setup.maxInstances <= 0)
         return;
     const InstancingPropertyNames& names = GetInstancingPropertyNames();
-    device.SetBackfaceMode((nodes[0].transformType & 4u) != 0);
+    device.SetBackfaceMode((run.Node(0).transformType & 4u) != 0);
     for (int32_t first = 0; first < count;)
     {
         // A sheet for as many nodes as one draw group can hold.
         const int32_t instances = std::min(setup.maxInstances, count - first);
         ShaderPropertySheet* sheet = CreateInstanceDataSheet(setup, instances);
-        FillInstanceData(setup, *sheet, 0, nodes + first, instances);
+        FillInstanceData(setup, *sheet, 0, run, first, instances, sprites);
         device.SetShaderPropertiesShared(*sheet);
         sheet->Release(MemLabel::TempJobAlloc);
 
         for (int32_t drawStart = 0; drawStart < instances;)
         {
             int32_t drawEnd = drawStart + 1;
-            while (drawEnd < instances && SameDraw(nodes[first + drawStart], nodes[first + drawEnd]))
+            while (drawEnd < instances && SameDraw(run, first + drawStart, first + drawEnd))
                 ++drawEnd;
-            const RenderNode& node = nodes[first + drawStart];
             ShaderPropertySheet local(MemLabel::TempAlloc);
             local.SetFloat(names.baseInstanceID, static_cast<float>(drawStart) + 0.5f);
             device.SetShaderPropertiesCopied(local);
-            const MeshBatchNodeData& data = GetMeshBatchNodeData(node);
-            const MeshRenderingData* mesh = data.mesh;
-            if (mesh != nullptr && mesh->subMeshCount > 0)
+            const MeshNodeData* data = GetMeshNodeData(run.Node(first + drawStart));
+            MeshBuffers buffers;
+            if (data != nullptr && data->GetMeshBuffers(run.channelMask, buffers))
             {
-                const int32_t subMeshIndex = std::min(std::max(data.subMeshIndex, 0), mesh->subMeshCount - 1);
-                const SubMeshEntry& subMesh = mesh->subMeshes[subMeshIndex];
-                VertexStreamSource streams[4];
-                const int32_t streamCount = GetMeshStreams(*mesh, streams);
-                DrawBuffersRange range = MakeSubMeshRange(subMesh, false);
+                const SubMesh& subMesh = GetMeshNodeSubMesh(*data, run.SubMeshIndex(first + drawStart));
+                DrawBuffersRange range = MakeDrawRange(GetSubMeshDrawRange(subMesh, run.tessellation));
                 range.instanceCount = static_cast<uint32_t>(drawEnd - drawStart);
-                device.DrawBuffers(mesh->indexBuffer, streams, streamCount, &range, 1, mesh->declaration);
+                device.DrawBuffers(buffers.indexBuffer, buffers.streams, buffers.streamCount, &range, 1, buffers.declaration);
             }
             drawStart = drawEnd;
         }
@@ -197,8 +202,9 @@ void RenderInstancedNodes(GfxDevice& device, const InstancingSetup& setup, const
     }
 }
 
-void RenderInstancedSprites(GfxDevice& device, const InstancingSetup& setup, const RenderNode* nodes, int32_t count)
+void RenderInstancedSprites(GfxDevice& device, const InstancingSetup& setup, const MeshBatchRun& run,
+                            SpriteInstanceValuesQuery sprites)
 {
     // The per-node values, sprite colour and flip included, are filled for every instanced run.
-    RenderInstancedNodes(device, setup, nodes, count);
+    RenderInstancedNodes(device, setup, run, sprites);
 }

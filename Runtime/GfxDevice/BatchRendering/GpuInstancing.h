@@ -7,10 +7,12 @@
 #include <cstdint>
 #include <vector>
 
+#include "Runtime/Core/Math/Color.h"
 #include "Runtime/RenderLoop/RenderNode.h"
 #include "Runtime/Shaders/Properties/ShaderPropertySheet.h"
 
 class GfxDevice;
+struct MeshBatchRun;
 
 // One per-instance property a stage's program declares.
 struct InstancedPropertyDeclaration
@@ -54,11 +56,22 @@ void AnalyzeInstancingProperties(InstancingSetup& setup, const std::vector<Insta
 bool CanUsePropertyBlockForInstancing(const InstancingSetup& setup, const ShaderPropertySheet& block);
 // A sheet (job-temporary memory, one reference) with every instanced array sized for the instances.
 ShaderPropertySheet* CreateInstanceDataSheet(const InstancingSetup& setup, int32_t instanceCount);
-// Writes the values of count nodes from firstInstance on.
+// A sprite node's per-instance values, read from its type data by the sprite renderers' query.
+struct SpriteInstanceValues
+{
+    ColorRGBAf color{1.0f, 1.0f, 1.0f, 1.0f};
+    uint8_t flipX = 0, flipY = 0;
+};
+using SpriteInstanceValuesQuery = SpriteInstanceValues (*)(const RenderNode& node);
+
+// Writes the values of count nodes of the run, from its node first on, into the instances from
+// firstInstance on; without a sprite query the sprite arrays get white and no flip.
 void FillInstanceData(const InstancingSetup& setup, ShaderPropertySheet& sheet, int32_t firstInstance,
-                      const RenderNode* nodes, int32_t count);
-// The instanced path of mesh batch drawing.
-void RenderInstancedNodes(GfxDevice& device, const InstancingSetup& setup, const RenderNode* nodes, int32_t count);
+                      const MeshBatchRun& run, int32_t first, int32_t count, SpriteInstanceValuesQuery sprites = nullptr);
+// The instanced path of mesh batch drawing (the run's nodes carry MeshNodeData).
+void RenderInstancedNodes(GfxDevice& device, const InstancingSetup& setup, const MeshBatchRun& run,
+                          SpriteInstanceValuesQuery sprites = nullptr);
 // The instanced path of the sprite renderers' batch callback: the same draws, the sprite colour
-// and flip arrays taken from each node.
-void RenderInstancedSprites(GfxDevice& device, const InstancingSetup& setup, const RenderNode* nodes, int32_t count);
+// and flip arrays taken from each node through the sprite renderers' query.
+void RenderInstancedSprites(GfxDevice& device, const InstancingSetup& setup, const MeshBatchRun& run,
+                            SpriteInstanceValuesQuery sprites);

@@ -9,47 +9,43 @@
 #include "Runtime/GfxDevice/BatchRendering/GpuInstancing.h"
 #include "Runtime/GfxDevice/BatchRendering/MeshDrawRanges.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
-#include "Runtime/Meshes/VertexData/MeshRenderingData.h"
+#include "Runtime/Meshes/Mesh.h"
+#include "Runtime/Meshes/MeshVertexFormat.h"
+#include "Runtime/Meshes/VertexData/VertexTransform.h"
+#include "Runtime/Shaders/Properties/ShaderPropertySheet.h"
 
-const MeshBatchNodeData& GetMeshBatchNodeData(const RenderNode& node)
+const MeshNodeData* GetMeshNodeData(const RenderNode& node)
 {
-    static const MeshBatchNodeData kEmpty;
-    return node.typeData != nullptr ? *static_cast<const MeshBatchNodeData*>(node.typeData) : kEmpty;
+    const MeshNodeData* data = static_cast<const MeshNodeData*>(node.typeData);
+    if (data == nullptr || data->meshData == nullptr || data->renderingData == nullptr || data->meshData->m_SubMeshes.empty())
+        return nullptr;
+    return data;
+}
+
+const SubMesh& GetMeshNodeSubMesh(const MeshNodeData& data, int32_t subMeshIndex)
+{
+    const int32_t last = static_cast<int32_t>(data.meshData->m_SubMeshes.size()) - 1;
+    return data.meshData->m_SubMeshes[std::clamp(subMeshIndex, 0, last)];
 }
 
 namespace
 {
-const MeshRenderingData* MeshOf(const RenderNode& node)
-{
-    return GetMeshBatchNodeData(node).mesh;
-}
-
-const SubMeshEntry& SubMeshOf(const RenderNode& node)
-{
-    const MeshBatchNodeData& data = GetMeshBatchNodeData(node);
-    const int32_t index = std::min(std::max(data.subMeshIndex, 0), data.mesh->subMeshCount - 1);
-    return data.mesh->subMeshes[index];
-}
-
-bool IsMeshNode(const RenderNode& node)
-{
-    const MeshRenderingData* mesh = MeshOf(node);
-    return mesh != nullptr && mesh->subMeshCount > 0;
-}
-
 bool AllowsDynamicBatching(const RenderNode& node)
 {
     return (node.batchFlags & kRenderNodeDynamicBatching) != 0;
 }
 
-void DrawOne(const MeshBatchRun& run, int32_t i)
+void DrawOne(GfxDevice& device, const MeshBatchRun& run, int32_t i)
 {
-    const RenderNode& node = run.nodes[i];
-    if (node.drawOne != nullptr)
-        node.drawOne(*run.queue, static_cast<uint32_t>(run.firstNodeIndex + i), run.passWord, 0);
+    const RenderNode& node = run.Node(i);
+    if (node.drawOne == nullptr)
+        return;
+    device.SetWorldMatrixAndType(node.worldMatrix, node.transformType);
+    node.drawOne(*run.queue, static_cast<uint32_t>(run.nodeIndices[i]), run.passWord,
+                 static_cast<uint32_t>(run.SubMeshIndex(i)));
 }
 
-uint32_t BatchIndexCount(const SubMeshEntry& subMesh)
+uint32_t BatchIndexCount(const SubMesh& subMesh)
 {
     return subMesh.topology == kPrimitiveQuads ? subMesh.indexCount / 4 * 6 : subMesh.indexCount;
 }
@@ -57,7 +53,8 @@ uint32_t BatchIndexCount(const SubMeshEntry& subMesh)
 // One mesh of a dynamic-batch job record.
 struct BatchMesh
 {
-    const MeshBatchingData* data;
+    VertexTransformInput vertices;
+    const uint16_t* indices;   // the mesh's whole index buffer
     Matrix4x4f transform;
     uint32_t firstIndex;   // in indices
     uint32_t indexCount;
@@ -86,7 +83,7 @@ void RunBatchJob(DynamicVBOGeometryJobTask* task, void* userData)
     for (uint32_t m = jobs.recordStart[record]; m < jobs.recordStart[record + 1]; ++m)
     {
         const BatchMesh& mesh = jobs.meshes[m];
-        const uint16_t* indices = mesh.data->indices + mesh.firstIndex;
+        const uint16_t* indices = mesh.indices + mesh.firstIndex;
         const int32_t offset = static_cast<int32_t>(mesh.vertexBase) - static_cast<int32_t>(mesh.firstVertex);
         if (strip && m > 0 && mesh.indexCount > 0)
         {
@@ -95,7 +92,7 @@ void RunBatchJob(DynamicVBOGeometryJobTask* task, void* userData)
             const BatchMesh& previous = jobs.meshes[m - 1];
             const int32_t previousOffset = static_cast<int32_t>(previous.vertexBase) - static_cast<int32_t>(previous.firstVertex);
             const uint16_t last = previous.indexCount > 0
-                                      ? static_cast<uint16_t>(previous.data->indices[previous.firstIndex + previous.indexCount - 1] + previousOffset)
+                                      ? static_cast<uint16_t>(previous.indices[previous.firstIndex + previous.indexCount - 1] + previousOffset)
                                       : static_cast<uint16_t>(mesh.vertexBase);
             *out++ = last;
             *out++ = static_cast<uint16_t>(indices[0] + offset);
@@ -125,7 +122,7 @@ void RunBatchJob(DynamicVBOGeometryJobTask* task, void* userData)
                 ++out;
             }
         }
-        TransformVertices(vertices, mesh.data->vertices, mesh.transform, mesh.firstVertex, mesh.vertexCount);
+        TransformVertices(vertices, mesh.vertices, mesh.transform, mesh.firstVertex, mesh.vertexCount);
         vertices += static_cast<size_t>(mesh.vertexCount) * jobs.stride;
     }
 }
@@ -134,38 +131,95 @@ uint32_t StripIndexCount(uint32_t indexCount, bool joined)
 {
     return indexCount + (joined && indexCount > 0 ? 2u : 0u) + (indexCount & 1u);
 }
-}  // namespace
 
-const MeshBatchingData* CanDynamicBatchMesh(const MeshRenderingData& mesh, uint32_t channelMask, uint32_t vertexCount)
+// What the batching rules read of one node of a run.
+struct NodeMesh
 {
-    if (vertexCount > kDynamicBatchMaxMeshVertices || mesh.batching == nullptr)
-        return nullptr;
-    if (vertexCount * static_cast<uint32_t>(std::popcount(channelMask)) > kDynamicBatchMaxMeshAttributes)
-        return nullptr;
-    return mesh.batching;
+    const RenderNode* node;
+    const MeshNodeData* data;   // null: not a mesh node
+    const SubMesh* subMesh;
+};
+
+NodeMesh ResolveNode(const MeshBatchRun& run, int32_t i)
+{
+    const RenderNode& node = run.Node(i);
+    const MeshNodeData* data = GetMeshNodeData(node);
+    return NodeMesh{&node, data, data != nullptr ? &GetMeshNodeSubMesh(*data, run.SubMeshIndex(i)) : nullptr};
 }
 
-bool IsMeshLayoutBatchable(const MeshBatchingData& mesh)
+// The node's mesh in CPU form for the dynamic batch, or false.
+bool BatchableVertices(const NodeMesh& mesh, uint32_t channelMask, VertexTransformInput& vertices)
+{
+    const SharedMeshData& data = *mesh.data->meshData;
+    return CanDynamicBatchMesh(data, channelMask, mesh.subMesh->vertexCount) && IsMeshLayoutBatchable(data.m_VertexData) &&
+           BuildMeshTransformInput(data.m_VertexData, vertices);
+}
+}  // namespace
+
+bool CanDynamicBatchMesh(const SharedMeshData& mesh, uint32_t channelMask, uint32_t vertexCount)
+{
+    if (vertexCount > kDynamicBatchMaxMeshVertices || mesh.GetIndexCount() == 0 || mesh.m_VertexData.GetDataPtr() == nullptr)
+        return false;
+    return vertexCount * static_cast<uint32_t>(std::popcount(channelMask)) <= kDynamicBatchMaxMeshAttributes;
+}
+
+bool IsMeshLayoutBatchable(const VertexData& vertices)
 {
     for (int32_t channel : {kVertexChannelPosition, kVertexChannelNormal, kVertexChannelTangent})
     {
-        const ChannelInfo& info = mesh.layout.channels[channel];
+        const ChannelInfo& info = vertices.GetChannel(channel);
         if (info.dimension != 0 && info.format != kChannelFormatFloat)
             return false;
     }
     uint32_t strides = 0;
-    for (uint32_t stride : mesh.streamStrides)
-        strides += stride;
+    for (int32_t stream = 0; stream < kMaxVertexStreams; ++stream)
+        strides += vertices.GetStream(stream).stride;
     return strides % 4 == 0;
 }
 
-bool HaveSameTexCoordFormats(const MeshBatchingData& mesh, uint32_t channelMask, const ChannelInfo* reference)
+bool BuildMeshTransformInput(const VertexData& vertices, VertexTransformInput& out)
+{
+    const ChannelInfo& position = vertices.GetChannel(kVertexChannelPosition);
+    const ChannelInfo& normal = vertices.GetChannel(kVertexChannelNormal);
+    const ChannelInfo& tangent = vertices.GetChannel(kVertexChannelTangent);
+    if (position.dimension != 3 || position.format != kChannelFormatFloat || position.stream != 0 || position.offset != 0)
+        return false;
+    const bool hasNormal = normal.dimension != 0, hasTangent = tangent.dimension != 0;
+    if (hasTangent && !hasNormal)
+        return false;
+    if ((hasNormal && (normal.format != kChannelFormatFloat || normal.dimension != 3 || normal.stream != 0 || normal.offset != 12)) ||
+        (hasTangent && (tangent.format != kChannelFormatFloat || tangent.dimension != 4 || tangent.stream != 0)))
+        return false;
+    for (int32_t channel = 0; channel < kVertexChannelCount; ++channel)
+    {
+        if (vertices.GetChannel(channel).dimension != 0 && vertices.GetChannel(channel).stream != 0)
+            return false;
+    }
+    const StreamInfo& stream = vertices.GetStream(0);
+    const uint32_t extraOffset = hasNormal ? 24u : 12u;
+    const uint32_t extraEnd = hasTangent ? tangent.offset : stream.stride;
+    if (extraEnd < extraOffset || (hasTangent && tangent.offset + 16u != stream.stride))
+        return false;
+    const uint32_t extraBytes = extraEnd - extraOffset;
+    if (extraBytes > 20 || extraBytes % 4 != 0 || vertices.GetDataPtr() == nullptr)
+        return false;
+    out.vertices = vertices.GetDataPtr() + stream.offset;
+    out.stride = stream.stride;
+    out.vertexCount = vertices.GetVertexCount();
+    out.channels = hasTangent ? kVertexPositionNormalTangent : hasNormal ? kVertexPositionNormal : kVertexPosition;
+    out.extraBytes = extraBytes;
+    out.extraOffset = extraOffset;
+    out.tangentOffset = hasTangent ? tangent.offset : 0u;
+    return true;
+}
+
+bool HaveSameTexCoordFormats(const VertexData& vertices, uint32_t channelMask, const ChannelInfo* reference)
 {
     for (int32_t channel = kVertexChannelTexCoord0; channel <= kVertexChannelTexCoord3; ++channel)
     {
         if ((channelMask & (1u << channel)) == 0)
             continue;
-        const ChannelInfo& info = mesh.layout.channels[channel];
+        const ChannelInfo& info = vertices.GetChannel(channel);
         if (info.format != reference[channel].format || info.dimension != reference[channel].dimension)
             return false;
     }
@@ -182,20 +236,35 @@ uint32_t FillTexCoordChannelGaps(uint32_t channelMask)
     return channelMask | ((highest << 1) - lowest);
 }
 
-void DrawStaticBatchRanges(GfxDevice& device, const MeshBatchRun& run, const RenderNode* nodes, int32_t count)
+bool DrawMeshNode(GfxDevice& device, const RenderNode& node, uint32_t channelMask, int32_t subMeshIndex, bool tessellation)
 {
+    const MeshNodeData* data = GetMeshNodeData(node);
+    MeshBuffers buffers;
+    if (data == nullptr || !data->GetMeshBuffers(channelMask, buffers))
+        return false;
+    if (node.propertyBlock != nullptr)
+        device.SetShaderPropertiesShared(*node.propertyBlock);
+    const DrawBuffersRange range = MakeDrawRange(GetSubMeshDrawRange(GetMeshNodeSubMesh(*data, subMeshIndex), tessellation));
+    device.DrawBuffers(buffers.indexBuffer, buffers.streams, buffers.streamCount, &range, 1, buffers.declaration);
+    return true;
+}
+
+void DrawStaticBatchRanges(GfxDevice& device, const MeshBatchRun& run, int32_t first, int32_t count)
+{
+    const RenderNode& head = run.Node(first);
+    const MeshNodeData* data = GetMeshNodeData(head);
+    MeshBuffers buffers;
+    if (data == nullptr || !data->GetMeshBuffers(run.channelMask, buffers))
+        return;
     device.SetBatchingMode(1);
-    device.SetWorldMatrixAndType(nodes[0].worldMatrix, nodes[0].transformType);
-    const MeshRenderingData& mesh = *MeshOf(nodes[0]);
+    device.SetWorldMatrixAndType(head.worldMatrix, head.transformType);
     std::vector<DrawBuffersRange> ranges;
     ranges.reserve(static_cast<size_t>(count));
-    for (int32_t n = 0; n < count; ++n)
+    for (int32_t n = first; n < first + count; ++n)
     {
-        const SubMeshEntry& subMesh = SubMeshOf(nodes[n]);
         // Quads are drawn as their triangles, and strips too while tessellation is active.
-        const bool useTriangles = run.tessellation ? subMesh.topology == kPrimitiveTriangleStrip
-                                                   : subMesh.topology == kPrimitiveQuads;
-        DrawBuffersRange range = MakeSubMeshRange(subMesh, useTriangles);
+        const SubMesh& subMesh = GetMeshNodeSubMesh(*data, run.SubMeshIndex(n));
+        DrawBuffersRange range = MakeDrawRange(GetSubMeshDrawRange(subMesh, run.tessellation));
         if (!ranges.empty())
         {
             DrawBuffersRange& previous = ranges.back();
@@ -212,26 +281,34 @@ void DrawStaticBatchRanges(GfxDevice& device, const MeshBatchRun& run, const Ren
         }
         ranges.push_back(range);
     }
-    VertexStreamSource streams[4];
-    const int32_t streamCount = GetMeshStreams(mesh, streams);
-    device.DrawBuffers(mesh.indexBuffer, streams, streamCount, ranges.data(),
-                       static_cast<int32_t>(ranges.size()), mesh.declaration);
+    device.DrawBuffers(buffers.indexBuffer, buffers.streams, buffers.streamCount, ranges.data(),
+                       static_cast<int32_t>(ranges.size()), buffers.declaration);
     device.SetBatchingMode(0);
 }
 
-void DynamicBatchNodes(GfxDevice& device, const MeshBatchRun& run, const RenderNode* nodes, int32_t count)
+void DynamicBatchNodes(GfxDevice& device, const MeshBatchRun& run, int32_t first, int32_t count)
 {
+    const NodeMesh head = ResolveNode(run, first);
+    VertexTransformInput headVertices;
+    if (head.data == nullptr || !BuildMeshTransformInput(head.data->meshData->m_VertexData, headVertices))
+        return;
     device.SetBatchingMode(2);
-    const MeshBatchingData& firstData = *MeshOf(nodes[0])->batching;
     BatchJobs jobs;
-    jobs.topology = SubMeshOf(nodes[0]).topology;
-    jobs.stride = GetTransformedVertexStride(firstData.vertices);
+    jobs.topology = head.subMesh->topology;
+    jobs.stride = GetTransformedVertexStride(headVertices);
     const int32_t drawTopology = jobs.topology == kPrimitiveQuads ? kPrimitiveTriangles : jobs.topology;
     const bool strip = jobs.topology == kPrimitiveTriangleStrip;
     const int32_t workers = std::max(device.GetWorkerThreadCount(), 1);
     const uint32_t jobIndexBudget = std::max<uint32_t>(kDynamicBatchIndexLimit / static_cast<uint32_t>(workers), 4000u);
+    const int32_t end = first + count;
+    // The transformed vertex keeps the source's stream-0 layout (position, normal, the other
+    // channels, tangent last), so the mesh's own format describes the chunk's vertices; only the
+    // channels the mesh has are fed from it.
+    MeshVertexFormat* format = head.data->renderingData->GetVertexFormat();
+    VertexDeclaration* declaration =
+        format != nullptr ? format->GetVertexDeclaration(run.channelMask & format->GetChannelMask(), nullptr, false) : nullptr;
 
-    for (int32_t next = 0; next < count;)
+    for (int32_t next = first; next < end;)
     {
         // One scheduling call: records of at most 64 meshes, at most 88 records, and no node once
         // the call's indices would reach the batch limit.
@@ -240,10 +317,10 @@ void DynamicBatchNodes(GfxDevice& device, const MeshBatchRun& run, const RenderN
         std::vector<DynamicVBOGeometryJobTask> tasks(1, DynamicVBOGeometryJobTask{});
         tasks[0].vertexStride = jobs.stride;
         uint32_t callIndices = 0, recordIndices = 0, callVertices = 0;
-        while (next < count)
+        while (next < end)
         {
-            const RenderNode& node = nodes[next];
-            const SubMeshEntry& subMesh = SubMeshOf(node);
+            const NodeMesh mesh = ResolveNode(run, next);
+            const SubMesh& subMesh = *mesh.subMesh;
             uint32_t indices = BatchIndexCount(subMesh);
             if (strip)
                 indices = StripIndexCount(indices, !jobs.meshes.empty());
@@ -260,8 +337,12 @@ void DynamicBatchNodes(GfxDevice& device, const MeshBatchRun& run, const RenderN
                 tasks.back().userValue = static_cast<uint32_t>(tasks.size() - 1);
                 recordIndices = 0;
             }
-            jobs.meshes.push_back(BatchMesh{MeshOf(node)->batching, node.worldMatrix, subMesh.firstIndexByte / 2,
-                                            subMesh.indexCount, subMesh.firstVertex, subMesh.vertexCount, callVertices});
+            VertexTransformInput vertices;
+            BuildMeshTransformInput(mesh.data->meshData->m_VertexData, vertices);
+            // Quads are read from their four-index form and written as triangles.
+            jobs.meshes.push_back(BatchMesh{vertices, mesh.data->meshData->GetIndices(), mesh.node->worldMatrix,
+                                            subMesh.firstByte / 2, subMesh.indexCount, subMesh.firstVertex,
+                                            subMesh.vertexCount, callVertices});
             tasks.back().vertexCount += subMesh.vertexCount;
             tasks.back().indexCount += indices;
             recordIndices += indices;
@@ -277,14 +358,14 @@ void DynamicBatchNodes(GfxDevice& device, const MeshBatchRun& run, const RenderN
         device.ReleaseSharedGeometryJobChunk();
         if (!chunk.IsValid())
             continue;
-        if (nodes[0].propertyBlock != nullptr)
-            device.SetShaderPropertiesShared(*nodes[0].propertyBlock);
+        if (head.node->propertyBlock != nullptr)
+            device.SetShaderPropertiesShared(*head.node->propertyBlock);
         device.SetWorldMatrixAndType(Matrix4x4f::identity, 0);
         DrawBuffersRange range;
         range.topology = drawTopology;
         range.indexCount = callIndices;
         range.vertexCount = callVertices;
-        device.GetDynamicVBO().DrawChunk(chunk, run.channelMask, jobs.stride, nullptr, &range, 1);
+        device.GetDynamicVBO().DrawChunk(chunk, run.channelMask, jobs.stride, declaration, &range, 1);
     }
     device.SetBatchingMode(0);
 }
@@ -295,79 +376,78 @@ void RenderMultipleMeshes(GfxDevice& device, const MeshBatchRun& run)
         return;
     if (run.instancing != nullptr && run.instancing->maxInstances > 0)
     {
-        RenderInstancedNodes(device, *run.instancing, run.nodes, run.count);
+        RenderInstancedNodes(device, *run.instancing, run);
         return;
     }
-    if (run.nodes[0].propertyBlock != nullptr)
-        device.SetShaderPropertiesShared(*run.nodes[0].propertyBlock);
+    if (run.Node(0).propertyBlock != nullptr)
+        device.SetShaderPropertiesShared(*run.Node(0).propertyBlock);
     MeshBatchRun batch = run;
     batch.channelMask = FillTexCoordChannelGaps(run.channelMask);
-    const RenderNode* nodes = run.nodes;
     for (int32_t i = 0; i < run.count;)
     {
-        const RenderNode& node = nodes[i];
-        if (!IsMeshNode(node))
+        const NodeMesh mesh = ResolveNode(run, i);
+        if (mesh.data == nullptr)
         {
-            DrawOne(run, i);
+            DrawOne(device, run, i);
             ++i;
             continue;
         }
-        const SubMeshEntry& subMesh = SubMeshOf(node);
+        const RenderNode& node = *mesh.node;
+        const SubMesh& subMesh = *mesh.subMesh;
         if (node.IsStaticallyBatched())
         {
             int32_t end = i + 1;
             uint32_t indices = subMesh.indexCount + (subMesh.topology == kPrimitiveTriangleStrip ? 3u : 0u);
-            while (end < run.count && IsMeshNode(nodes[end]) && nodes[end].IsStaticallyBatched() &&
-                   nodes[end].typeWord == node.typeWord && MeshOf(nodes[end]) == MeshOf(node) &&
-                   SubMeshOf(nodes[end]).topology == subMesh.topology &&
-                   nodes[end].propertyBlockWords[0] == node.propertyBlockWords[0])
+            while (end < run.count)
             {
-                const SubMeshEntry& other = SubMeshOf(nodes[end]);
-                const uint32_t more = other.indexCount + (other.topology == kPrimitiveTriangleStrip ? 3u : 0u);
+                const NodeMesh other = ResolveNode(run, end);
+                if (other.data == nullptr || !other.node->IsStaticallyBatched() || other.node->typeWord != node.typeWord ||
+                    other.data->renderingData != mesh.data->renderingData || other.subMesh->topology != subMesh.topology ||
+                    other.node->propertyBlockWords[0] != node.propertyBlockWords[0])
+                    break;
+                const uint32_t more = other.subMesh->indexCount + (other.subMesh->topology == kPrimitiveTriangleStrip ? 3u : 0u);
                 if (indices + more > kStaticBatchIndexLimit)
                     break;
                 indices += more;
                 ++end;
             }
-            DrawStaticBatchRanges(device, batch, nodes + i, end - i);
+            DrawStaticBatchRanges(device, batch, i, end - i);
             i = end;
             continue;
         }
-        const MeshBatchingData* data = CanDynamicBatchMesh(*MeshOf(node), batch.channelMask, subMesh.vertexCount);
-        const bool batchable = data != nullptr && subMesh.topology != kPrimitiveLineStrip &&
-                               subMesh.indexCount < kDynamicBatchIndexLimit && run.dynamicBatchingAllowed &&
-                               AllowsDynamicBatching(node) &&
-                               IsMeshLayoutBatchable(*data);
+        VertexTransformInput vertices;
+        const bool batchable = subMesh.topology != kPrimitiveLineStrip && subMesh.indexCount < kDynamicBatchIndexLimit &&
+                               run.dynamicBatchingAllowed && AllowsDynamicBatching(node) &&
+                               BatchableVertices(mesh, batch.channelMask, vertices);
         int32_t end = i + 1;
         if (batchable)
         {
-            uint32_t vertices = subMesh.vertexCount, indices = BatchIndexCount(subMesh);
+            const VertexData& reference = mesh.data->meshData->m_VertexData;
+            uint32_t vertexTotal = subMesh.vertexCount, indexTotal = BatchIndexCount(subMesh);
             while (end < run.count)
             {
-                const RenderNode& other = nodes[end];
-                if (!IsMeshNode(other) || other.IsStaticallyBatched() || !AllowsDynamicBatching(other))
+                const NodeMesh other = ResolveNode(run, end);
+                if (other.data == nullptr || other.node->IsStaticallyBatched() || !AllowsDynamicBatching(*other.node))
                     break;
-                const SubMeshEntry& otherSubMesh = SubMeshOf(other);
-                const MeshBatchingData* otherData =
-                    CanDynamicBatchMesh(*MeshOf(other), batch.channelMask, otherSubMesh.vertexCount);
-                if (otherData == nullptr || !IsMeshLayoutBatchable(*otherData) ||
-                    otherSubMesh.topology != subMesh.topology || other.propertyBlockWords[0] != node.propertyBlockWords[0] ||
-                    !HaveSameTexCoordFormats(*otherData, batch.channelMask, data->layout.channels) ||
-                    std::memcmp(&otherData->vertices.channels, &data->vertices.channels, sizeof(data->vertices.channels)) != 0 ||
-                    otherData->vertices.extraBytes != data->vertices.extraBytes)
+                const SubMesh& otherSubMesh = *other.subMesh;
+                VertexTransformInput otherVertices;
+                if (!BatchableVertices(other, batch.channelMask, otherVertices) || otherSubMesh.topology != subMesh.topology ||
+                    other.node->propertyBlockWords[0] != node.propertyBlockWords[0] ||
+                    !HaveSameTexCoordFormats(other.data->meshData->m_VertexData, batch.channelMask, reference.GetChannels()) ||
+                    otherVertices.channels != vertices.channels || otherVertices.extraBytes != vertices.extraBytes)
                     break;
-                if (vertices + otherSubMesh.vertexCount >= kDynamicBatchVertexLimit ||
-                    indices + BatchIndexCount(otherSubMesh) > kDynamicBatchIndexLimit)
+                if (vertexTotal + otherSubMesh.vertexCount >= kDynamicBatchVertexLimit ||
+                    indexTotal + BatchIndexCount(otherSubMesh) > kDynamicBatchIndexLimit)
                     break;
-                vertices += otherSubMesh.vertexCount;
-                indices += BatchIndexCount(otherSubMesh);
+                vertexTotal += otherSubMesh.vertexCount;
+                indexTotal += BatchIndexCount(otherSubMesh);
                 ++end;
             }
         }
         if (end - i > 1)
-            DynamicBatchNodes(device, batch, nodes + i, end - i);
+            DynamicBatchNodes(device, batch, i, end - i);
         else
-            DrawOne(run, i);
+            DrawOne(device, run, i);
         i = end;
     }
 }

@@ -1,28 +1,15 @@
 #pragma once
-// The draw ranges and vertex streams of a mesh's sub-mesh, as the batch drawing hands them to
-// DrawBuffers.
-#include <algorithm>
-
+// A mesh's draw range (Mesh.h) as the batch drawing hands it to DrawBuffers.
 #include "Runtime/GfxDevice/GfxDeviceTypes.h"
-#include "Runtime/Meshes/VertexData/MeshRenderingData.h"
+#include "Runtime/Meshes/Mesh.h"
 
-inline DrawBuffersRange MakeSubMeshRange(const SubMeshEntry& subMesh, bool triangleForm)
+inline DrawBuffersRange MakeDrawRange(const MeshDrawRange& source)
 {
     DrawBuffersRange range;
-    range.topology = triangleForm ? kPrimitiveTriangles : subMesh.topology;
-    range.firstIndexByte = triangleForm ? subMesh.triangleFirstIndexByte : subMesh.firstIndexByte;
-    range.indexCount = triangleForm ? subMesh.triangleIndexCount : subMesh.indexCount;
-    range.baseVertex = subMesh.baseVertex;
-    range.firstVertex = subMesh.firstVertex;
-    range.vertexCount = subMesh.vertexCount;
+    range.topology = source.topology;
+    range.firstIndexByte = source.firstIndexByte;
+    range.indexCount = source.indexCount;
+    range.firstVertex = source.firstVertex;
+    range.vertexCount = source.vertexCount;
     return range;
-}
-
-// Fills up to four streams; answers their number.
-inline int32_t GetMeshStreams(const MeshRenderingData& mesh, VertexStreamSource (&streams)[4])
-{
-    const int32_t count = std::min(std::max(mesh.streamCount, 0), 4);
-    for (int32_t s = 0; s < count; ++s)
-        streams[s] = VertexStreamSource{mesh.vertexBuffers[s], mesh.vertexStrides[s]};
-    return count;
 }

@@ -141,7 +141,7 @@ TEST_F(MeshRendererTest, VisibleMeshRenderersBecomeNodesHoldingTheirMesh)
         const RenderNode& node = queue.GetNode(0);
         EXPECT_EQ(node.GetRendererType(), kRendererMesh);
         ASSERT_NE(node.typeData, nullptr);
-        EXPECT_EQ(static_cast<const MeshRenderNodeData*>(node.typeData)->mesh.rendererInstanceID, node.instanceID);
+        EXPECT_EQ(static_cast<const MeshNodeData*>(node.typeData)->rendererInstanceID, node.instanceID);
         EXPECT_EQ(node.typeWord, mesh.GetUniqueID());
         EXPECT_EQ(node.batchFlags, kRenderNodeDynamicBatching | kRenderNodeInstancing);
         EXPECT_NE(node.cleanup, nullptr);

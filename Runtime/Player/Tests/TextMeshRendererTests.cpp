@@ -151,7 +151,7 @@ TEST_F(TextMeshRendererTest, TheMeshRendererGetsTheTextsMeshAndFontMaterialAndMa
         EXPECT_EQ(node.instanceID, renderer.GetInstanceID());
         EXPECT_EQ(node.typeWord, mesh->GetUniqueID());
         ASSERT_NE(node.typeData, nullptr);
-        EXPECT_EQ(static_cast<const MeshRenderNodeData*>(node.typeData)->mesh.rendererInstanceID, node.instanceID);
+        EXPECT_EQ(static_cast<const MeshNodeData*>(node.typeData)->rendererInstanceID, node.instanceID);
         EXPECT_EQ(mesh->GetSharedMeshData().GetRefCount(), dataRefs + 1);
         ASSERT_EQ(node.materialCount, 1);
         SharedMaterialData* fontMaterial = m_Material->GetSharedMaterialData();

@@ -2,7 +2,9 @@
 
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Core/Startup/InitCleanup.h"
+#include "Runtime/GfxDevice/BatchRendering/MeshNodeDrawing.h"
 #include "Runtime/RenderLoop/Loops/RenderLoop.h"
+#include "Runtime/RenderLoop/Loops/RenderLoopShaderValues.h"
 
 namespace
 {
@@ -24,6 +26,15 @@ void RemoveCameraRenderLoopHooks()
 
 void RegisterRenderLoopsStatic()
 {
-    RegisterInitCleanupCallbacks([](void*) { InstallCameraRenderLoopHooks(); },
-                                 [](void*) { RemoveCameraRenderLoopHooks(); }, kRenderLoopsInitOrder);
+    RegisterInitCleanupCallbacks(
+        [](void*) {
+            InitializeRenderLoopShaderValues();
+            InstallMeshNodeDrawCallbacks();
+            InstallCameraRenderLoopHooks();
+        },
+        [](void*) {
+            RemoveCameraRenderLoopHooks();
+            RemoveMeshNodeDrawCallbacks();
+        },
+        kRenderLoopsInitOrder);
 }

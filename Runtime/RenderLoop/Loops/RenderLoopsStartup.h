@@ -1,7 +1,8 @@
 #pragma once
-// The render loops' start-up: enters the record that installs the camera's render-loop hooks
-// (create and destroy a camera's CameraRenderLoop, run RunCameraRenderLoop) and removes them at
-// clean-up. The player's ordered start-up list calls the registration.
+// The render loops' start-up: enters the record that registers the render-loop shader values,
+// installs the mesh renderers' node draw callbacks (MeshNodeDrawing.h) and the camera's
+// render-loop hooks (create and destroy a camera's CameraRenderLoop, run RunCameraRenderLoop),
+// and removes the callbacks and hooks at clean-up. The player's ordered start-up list calls the registration.
 void RegisterRenderLoopsStatic();
 
 // What the record does (tests call them directly).

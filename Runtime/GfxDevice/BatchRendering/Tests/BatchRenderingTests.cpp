@@ -3,6 +3,8 @@
 #include <cmath>
 #include <cstring>
 #include <deque>
+#include <map>
+#include <memory>
 #include <vector>
 
 #include "Runtime/Camera/RenderNodeQueue.h"
@@ -10,48 +12,64 @@
 #include "Runtime/GfxDevice/BatchRendering/GpuInstancing.h"
 #include "Runtime/GfxDevice/BatchRendering/MeshBatchDrawing.h"
 #include "Runtime/GfxDevice/SpyGfxDevice.h"
-#include "Runtime/Meshes/VertexData/MeshRenderingData.h"
+#include "Runtime/Meshes/Tests/MeshObjectModel.h"
 
 namespace
 {
-// A mesh of vertexCount positions with one triangle list sub-mesh over all of them (or a
-// second sub-mesh right after the first, for static batches).
+// The object model with meshes, on a recording device that holds the meshes' buffers.
+class MeshObjects : public ::testing::Environment
+{
+public:
+    void SetUp() override
+    {
+        m_Device = std::make_unique<SpyGfxDevice>();
+        StartMeshObjectModel(*m_Device);
+    }
+    void TearDown() override
+    {
+        StopMeshObjectModel();
+        m_Device.reset();
+    }
+
+private:
+    std::unique_ptr<SpyGfxDevice> m_Device;
+};
+const ::testing::Environment* const s_MeshObjects = ::testing::AddGlobalTestEnvironment(new MeshObjects);
+
+// A mesh of vertexCount positions (x of vertex i is 3i) with subMeshCount triangle-list sub-meshes
+// of indexCount indices each, one after the other, each over all the vertices (indices i modulo
+// the vertex count, the last one the last vertex when there are more vertices than indices); without CPU data its vertices and indices are
+// dropped once uploaded. The nodes' MeshNodeData hold references on its records.
 struct TestMesh
 {
-    std::vector<float> positions;
-    std::vector<uint16_t> indices;
-    std::vector<SubMeshEntry> subMeshes;
-    MeshBatchingData batching;
-    MeshRenderingData data;
+    Mesh* mesh = nullptr;
 
     TestMesh(uint32_t vertexCount, uint32_t indexCount, bool cpuData = true, int32_t subMeshCount = 1)
     {
-        positions.resize(static_cast<size_t>(vertexCount) * 3);
-        for (size_t i = 0; i < positions.size(); ++i)
-            positions[i] = static_cast<float>(i);
-        for (uint32_t i = 0; i < indexCount * static_cast<uint32_t>(subMeshCount); ++i)
-            indices.push_back(static_cast<uint16_t>(i % vertexCount));
+        mesh = Object::Produce<Mesh>();
+        mesh->Reset();
+        std::vector<Vector3f> positions(vertexCount);
+        for (uint32_t v = 0; v < vertexCount; ++v)
+            positions[v] = Vector3f(static_cast<float>(3 * v), static_cast<float>(3 * v + 1), static_cast<float>(3 * v + 2));
+        EXPECT_TRUE(mesh->SetVertices(positions.data(), vertexCount));
+        mesh->SetSubMeshCount(subMeshCount);
+        std::vector<uint32_t> indices(indexCount);
+        for (uint32_t i = 0; i < indexCount; ++i)
+            indices[i] = i % vertexCount;
+        if (vertexCount > indexCount && indexCount > 0)
+            indices.back() = vertexCount - 1;
         for (int32_t s = 0; s < subMeshCount; ++s)
-        {
-            SubMeshEntry subMesh;
-            subMesh.firstIndexByte = static_cast<uint32_t>(s) * indexCount * 2;
-            subMesh.indexCount = indexCount;
-            subMesh.vertexCount = vertexCount;
-            subMeshes.push_back(subMesh);
-        }
-        batching.vertices.vertices = reinterpret_cast<const uint8_t*>(positions.data());
-        batching.vertices.stride = 12;
-        batching.vertices.vertexCount = vertexCount;
-        batching.indices = indices.data();
-        batching.layout.channels[kVertexChannelPosition] = ChannelInfo{0, 0, kChannelFormatFloat, 3};
-        batching.streamStrides[0] = 12;
-        data.subMeshes = subMeshes.data();
-        data.subMeshCount = subMeshCount;
-        data.vertexCount = vertexCount;
-        data.streamCount = 1;
-        data.vertexStrides[0] = 12;
-        data.batching = cpuData ? &batching : nullptr;
+            EXPECT_TRUE(mesh->SetIndices(indices.data(), indexCount, s, kPrimitiveTriangles));
+        if (!cpuData)
+            mesh->SetIsReadable(false);
+        mesh->PrepareForRendering(!cpuData);
     }
+    ~TestMesh()
+    {
+        mesh->MainThreadCleanup();
+        Object::Delete(mesh);
+    }
+    const SharedMeshData& Data() const { return mesh->GetSharedMeshData(); }
 };
 
 int s_OwnDraws = 0;
@@ -60,37 +78,61 @@ void CountOwnDraw(RenderNodeQueue&, uint32_t, uint32_t, uint32_t)
     ++s_OwnDraws;
 }
 
-// The nodes' batch data, alive for the whole test program.
-std::deque<MeshBatchNodeData> s_NodeData;
-
-// The node's own copy of its batch data, to change it without touching the node it was copied from.
-MeshBatchNodeData& OwnData(RenderNode& node)
+void ReleaseMeshNode(RenderNodeQueue& queue, uint32_t nodeIndex)
 {
-    s_NodeData.push_back(GetMeshBatchNodeData(node));
-    node.typeData = &s_NodeData.back();
-    return s_NodeData.back();
+    static_cast<MeshNodeData*>(queue.GetNode(nodeIndex).typeData)->Release();
 }
 
-RenderNode MeshNode(const TestMesh& mesh, float x = 0.0f)
+// Nodes in a queue as the node batch context hands them over: node indices and sub-meshes.
+class NodeRun
 {
-    RenderNode node;
-    ResetRenderNode(node);
-    OwnData(node).mesh = &mesh.data;
-    node.worldMatrix[12] = x;
-    node.drawOne = &CountOwnDraw;
-    node.batchFlags = kRenderNodeDynamicBatching;
-    return node;
-}
+public:
+    ~NodeRun()
+    {
+        // The property blocks are the tests' own.
+        for (size_t i = 0; i < m_Queue.GetNodeCount(); ++i)
+            m_Queue.GetNode(i).propertyBlock = nullptr;
+    }
+    RenderNode& Add(const TestMesh& mesh, float x = 0.0f, int32_t subMesh = 0)
+    {
+        m_Data.emplace_back();
+        m_Data.back().Fill(*mesh.mesh, nullptr, 0);
+        RenderNode& node = m_Queue.AppendNode();
+        ResetRenderNode(node);
+        node.typeData = &m_Data.back();
+        node.cleanup = &ReleaseMeshNode;
+        node.worldMatrix[12] = x;
+        node.drawOne = &CountOwnDraw;
+        node.batchFlags = kRenderNodeDynamicBatching;
+        node.instanceID = static_cast<int32_t>(m_Indices.size());
+        m_Indices.push_back(static_cast<int32_t>(m_Queue.GetNodeCount() - 1));
+        m_SubMeshes.push_back(subMesh);
+        return node;
+    }
+    // Another entry of a node already added, drawing the given sub-mesh.
+    void Repeat(int32_t entry, int32_t subMesh)
+    {
+        m_Indices.push_back(m_Indices[static_cast<size_t>(entry)]);
+        m_SubMeshes.push_back(subMesh);
+    }
+    RenderNode& Node(size_t entry) { return m_Queue.GetNode(static_cast<size_t>(m_Indices[entry])); }
+    MeshBatchRun Run()
+    {
+        MeshBatchRun run;
+        run.queue = &m_Queue;
+        run.nodeIndices = m_Indices.data();
+        run.subMeshIndices = m_SubMeshes.data();
+        run.count = static_cast<int32_t>(m_Indices.size());
+        run.channelMask = 1;
+        return run;
+    }
 
-MeshBatchRun RunOf(std::vector<RenderNode>& nodes)
-{
-    static RenderNodeQueue queue;
-    MeshBatchRun run;
-    run.queue = &queue;
-    run.nodes = nodes.data();
-    run.count = static_cast<int32_t>(nodes.size());
-    return run;
-}
+private:
+    std::deque<MeshNodeData> m_Data;   // outlives the queue, whose release gives their references back
+    RenderNodeQueue m_Queue;
+    std::vector<int32_t> m_Indices;
+    std::vector<int32_t> m_SubMeshes;
+};
 
 InstancingSetup SetupWithMaximum(int32_t maximum, const std::vector<InstancedPropertyDeclaration>& extra = {})
 {
@@ -122,6 +164,14 @@ std::vector<float> BaseInstanceIDs(const SpyGfxDevice& device)
     }
     return ids;
 }
+
+// The sprite values of the sprite test, by node instance id.
+std::map<int32_t, SpriteInstanceValues> s_SpriteValues;
+SpriteInstanceValues QuerySpriteValues(const RenderNode& node)
+{
+    const auto it = s_SpriteValues.find(node.instanceID);
+    return it != s_SpriteValues.end() ? it->second : SpriteInstanceValues{};
+}
 }  // namespace
 
 TEST(GpuInstancing, SheetsAndDrawsFollowTheMaximumAndTheMeshes)
@@ -143,11 +193,11 @@ TEST(GpuInstancing, SheetsAndDrawsFollowTheMaximumAndTheMeshes)
     for (const Case& c : cases)
     {
         SpyGfxDevice device;
-        std::vector<RenderNode> nodes;
+        NodeRun nodes;
         for (size_t i = 0; i < c.meshes.size(); ++i)
-            nodes.push_back(MeshNode(*c.meshes[i], static_cast<float>(i)));
+            nodes.Add(*c.meshes[i], static_cast<float>(i));
         const InstancingSetup setup = SetupWithMaximum(c.maximum);
-        MeshBatchRun run = RunOf(nodes);
+        MeshBatchRun run = nodes.Run();
         run.instancing = &setup;
         RenderMultipleMeshes(device, run);
         size_t sheets = 0;
@@ -171,17 +221,16 @@ TEST(GpuInstancing, ARunOfFiftyNodesCarriesEachNodesMatricesAndValues)
     red.SetVector(colorID, Vector4f(1, 0, 0, 1));
     EXPECT_TRUE(CanUsePropertyBlockForInstancing(setup, red));
 
-    std::vector<RenderNode> nodes;
+    NodeRun nodes;
     for (int i = 0; i < 50; ++i)
     {
-        RenderNode node = MeshNode(mesh, static_cast<float>(i));
+        RenderNode& node = nodes.Add(mesh, static_cast<float>(i));
         node.lodFade = i == 3 ? -0.25f : 0.5f + 0.01f * static_cast<float>(i % 5);
         if (i % 10 == 7)
             node.propertyBlock = &red;
-        nodes.push_back(node);
     }
     SpyGfxDevice device;
-    RenderInstancedNodes(device, setup, nodes.data(), 50);
+    RenderInstancedNodes(device, setup, nodes.Run());
     EXPECT_EQ((std::vector<uint32_t>{20, 20, 10}), InstanceCounts(device));
     std::vector<const SpyGfxDevice::AppliedSheet*> sheets;
     for (const auto& sheet : device.GetAppliedSheets())
@@ -240,7 +289,7 @@ TEST(MeshBatchDrawing, DynamicBatchingLimitsAndChannelGaps)
     for (const Case& c : cases)
     {
         const TestMesh mesh(c.vertices, 3, c.cpuData);
-        EXPECT_EQ(c.batchable, CanDynamicBatchMesh(mesh.data, c.channelMask, c.vertices) != nullptr)
+        EXPECT_EQ(c.batchable, CanDynamicBatchMesh(mesh.Data(), c.channelMask, c.vertices))
             << c.vertices << " " << c.channelMask;
     }
     const uint32_t tex0 = 1u << kVertexChannelTexCoord0, tex1 = 1u << kVertexChannelTexCoord1,
@@ -267,13 +316,11 @@ TEST(MeshBatchDrawing, SmallMeshesAreBatchedLargeOnesAndLoneOnesDrawnAlone)
     for (const Case& c : cases)
     {
         SpyGfxDevice device;
-        std::vector<RenderNode> nodes;
+        NodeRun nodes;
         for (size_t i = 0; i < c.meshes.size(); ++i)
-            nodes.push_back(MeshNode(*c.meshes[i], static_cast<float>(i * 10)));
+            nodes.Add(*c.meshes[i], static_cast<float>(i * 10));
         s_OwnDraws = 0;
-        MeshBatchRun run = RunOf(nodes);
-        run.channelMask = 1;
-        RenderMultipleMeshes(device, run);
+        RenderMultipleMeshes(device, nodes.Run());
         EXPECT_EQ(c.ownDraws, s_OwnDraws) << c.meshes.size();
         ASSERT_EQ(c.chunkDraws, device.GetChunkDraws().size()) << c.meshes.size();
         if (c.meshes.size() == 100)
@@ -285,7 +332,7 @@ TEST(MeshBatchDrawing, SmallMeshesAreBatchedLargeOnesAndLoneOnesDrawnAlone)
             EXPECT_EQ(4u, draw.indices[6]);
             float x;
             std::memcpy(&x, draw.vertices.data() + (4 * 42) * 12, 4);
-            EXPECT_EQ(420.0f, x);   // mesh 42 moved by its node's transform
+            EXPECT_EQ(420.0f, x);   // mesh 42's first vertex moved by its node's transform
         }
     }
 }
@@ -293,15 +340,6 @@ TEST(MeshBatchDrawing, SmallMeshesAreBatchedLargeOnesAndLoneOnesDrawnAlone)
 TEST(MeshBatchDrawing, TouchingStaticBatchRangesMergeIntoOneDraw)
 {
     const TestMesh mesh(8, 6, false, 3);
-    std::vector<RenderNode> nodes;
-    for (int32_t s : {0, 1, 2})
-    {
-        RenderNode node = MeshNode(mesh);
-        node.staticBatchSubMeshCount = 3;
-        node.typeWord = 5;
-        OwnData(node).subMeshIndex = s == 2 ? 2 : s;
-        nodes.push_back(node);
-    }
     struct Case
     {
         std::vector<int32_t> subMeshes;
@@ -315,15 +353,13 @@ TEST(MeshBatchDrawing, TouchingStaticBatchRangesMergeIntoOneDraw)
     for (const Case& c : cases)
     {
         SpyGfxDevice device;
-        std::vector<RenderNode> run;
-        for (int32_t s : c.subMeshes)
-        {
-            RenderNode node = nodes[0];
-            OwnData(node).subMeshIndex = s;
-            run.push_back(node);
-        }
-        MeshBatchRun batch = RunOf(run);
-        RenderMultipleMeshes(device, batch);
+        NodeRun run;
+        RenderNode& node = run.Add(mesh, 0.0f, c.subMeshes[0]);
+        node.staticBatchSubMeshCount = 3;
+        node.typeWord = 5;
+        for (size_t s = 1; s < c.subMeshes.size(); ++s)
+            run.Repeat(0, c.subMeshes[s]);
+        RenderMultipleMeshes(device, run.Run());
         ASSERT_EQ(1u, device.GetBufferDraws().size());
         std::vector<uint32_t> counts;
         for (const DrawBuffersRange& range : device.GetBufferDraws()[0].ranges)
@@ -340,11 +376,12 @@ TEST(GpuInstancing, SpritesCarryTheirColourAndFlip)
         8, {{names.spriteColorArray, kShaderPropertyVector, 8}, {names.spriteFlipArray, kShaderPropertyVector, 8}});
     EXPECT_TRUE(setup.spriteColor);
     EXPECT_TRUE(setup.spriteFlip);
-    RenderNode nodes[2] = {MeshNode(quad), MeshNode(quad)};
-    OwnData(nodes[1]).spriteColor = ColorRGBAf(0.5f, 0.25f, 1.0f, 1.0f);
-    OwnData(nodes[1]).flipX = 1;
+    NodeRun nodes;
+    nodes.Add(quad);
+    const int32_t second = nodes.Add(quad).instanceID;
+    s_SpriteValues[second] = SpriteInstanceValues{ColorRGBAf(0.5f, 0.25f, 1.0f, 1.0f), 1, 0};
     SpyGfxDevice device;
-    RenderInstancedSprites(device, setup, nodes, 2);
+    RenderInstancedSprites(device, setup, nodes.Run(), &QuerySpriteValues);
     ASSERT_EQ((std::vector<uint32_t>{2}), InstanceCounts(device));
     const SpyGfxDevice::AppliedSheet& sheet = device.GetAppliedSheets()[0];
     EXPECT_EQ(1.0f, sheet.Float(names.spriteColorArray, kShaderPropertyVector, 0));

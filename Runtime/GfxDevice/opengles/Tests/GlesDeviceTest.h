@@ -5,12 +5,16 @@
 #include <gtest/gtest.h>
 #include <GLES3/gl3.h>
 
+#include <fstream>
+#include <memory>
+#include <sstream>
 #include <vector>
 
 #include "Runtime/Core/Allocator/MemoryManager.h"
 #include "Runtime/GfxDevice/TextureHandleMap.h"
 #include "Runtime/GfxDevice/opengles/EglSurfacelessContext.h"
 #include "Runtime/GfxDevice/opengles/GfxDeviceGLES.h"
+#include "Runtime/GfxDevice/opengles/GlslGpuProgramGLES.h"
 #include "Runtime/GfxDevice/opengles/Tests/GlTestSupport.h"
 
 // A surfaceless context, the texture id map, and the device made on them.
@@ -66,6 +70,34 @@ protected:
         m_Device->DeallocRenderSurface(m_Depth);
         api.DeleteRenderbuffer(m_ColorRB);
         api.DeleteRenderbuffer(m_DepthRB);
+    }
+    // The back buffer as the target, its whole size the viewport, no culling, cleared to grey
+    // 0.25 and depth 1.
+    void BeginBackBufferFrame(int32_t width, int32_t height)
+    {
+        m_Device->SetRenderTargets(InitRenderTargetSetup(m_Device->GetBackBufferColorSurface(), m_Device->GetBackBufferDepthSurface()));
+        m_Device->SetViewport(RectInt{0, 0, width, height});
+        m_Device->SetRasterState(m_Device->CreateRasterState(GfxRasterState{0, 0, 0.0f}));
+        m_Device->Clear(1 | 2, ColorRGBAf(0.25f, 0.25f, 0.25f, 1.0f), 1.0f, 0);
+    }
+    // The program of a GLSL file (both stages), bound as the vertex stage's program; null (with a
+    // failure) when it cannot be built. Unbind with UseProgram(nullptr) before it goes.
+    std::unique_ptr<GlslGpuProgramGLES> LoadProgram(const char* path, const char* name)
+    {
+        std::ifstream in(path);
+        std::stringstream text;
+        text << in.rdbuf();
+        auto program = std::make_unique<GlslGpuProgramGLES>(m_Device->GetApi(), core::string(text.str().c_str()), name);
+        EXPECT_TRUE(program->IsSupported()) << path;
+        if (!program->IsSupported())
+            return nullptr;
+        UseProgram(program.get());
+        return program;
+    }
+    void UseProgram(GpuProgram* program)
+    {
+        GpuProgram* programs[kShaderStageCount] = {program};
+        m_Device->SetShadersThreadable(programs, nullptr, nullptr);
     }
     std::vector<uint8_t> ReadPixels(int32_t x, int32_t y, int32_t width, int32_t height)
     {

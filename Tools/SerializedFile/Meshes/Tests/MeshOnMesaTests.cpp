@@ -145,22 +145,12 @@ TEST_F(MeshOnMesa, TextSourcedMeshesDrawAsTheGoldenImage)
 {
     const std::vector<Mesh*> meshes = WriteAndLoad({kCube, kStrips});
     ASSERT_EQ(2u, meshes.size());
-    GfxDeviceGLES& device = *m_Device;
-    device.SetRenderTargets(InitRenderTargetSetup(device.GetBackBufferColorSurface(), device.GetBackBufferDepthSurface()));
-    device.SetViewport(RectInt{0, 0, kSize, kSize});
-    device.SetRasterState(device.CreateRasterState(GfxRasterState{0, 0, 0.0f}));
-    device.Clear(1 | 2, ColorRGBAf(0.25f, 0.25f, 0.25f, 1.0f), 1.0f, 0);
-    std::ifstream in(kShader);
-    std::stringstream text;
-    text << in.rdbuf();
-    GlslGpuProgramGLES program(device.GetApi(), core::string(text.str().c_str()), "Test/Color");
-    ASSERT_TRUE(program.IsSupported());
-    GpuProgram* programs[kShaderStageCount] = {&program};
-    device.SetShadersThreadable(programs, nullptr, nullptr);
+    BeginBackBufferFrame(kSize, kSize);
+    const std::unique_ptr<GlslGpuProgramGLES> program = LoadProgram(kShader, "Test/Color");
+    ASSERT_NE(nullptr, program);
     for (Mesh* mesh : meshes)
         Draw(*mesh);
-    GpuProgram* none[kShaderStageCount] = {};
-    device.SetShadersThreadable(none, nullptr, nullptr);
+    UseProgram(nullptr);
     const std::vector<uint8_t> pixels = ReadPixels(0, 0, kSize, kSize);
 
     // What the strips must give whatever the golden image holds: red left, green right, the clear
