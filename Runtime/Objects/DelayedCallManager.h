@@ -16,10 +16,18 @@
 // The slots of each instance id are chained, so that cancelling and asking for an object's entries
 // visit only that object's slots, not the whole pool.
 //
+// Entries made by CallNextFrame (a coroutine waiting for the next frame) are kept apart, in one
+// plain array of what their step reads (its object as last checked, user data, step, key), in
+// due order: a walk steps them in batches between the other entries by the same order, and a step
+// that asks for the next frame again is appended at the array's end as a copy. Such an entry keeps
+// its slot only as its handle for finding, cancelling and clearing (the slot holds its call,
+// clean-up and position in the array); the walk touches the slot only to note the new position.
+//
 // Mode bits: 1 fixed step (delay from the fixed time), 2 after the script updates (delay from the
 // frame time), 4 the early stage, 8 not before the next frame, 16 after a single-mode scene load,
 // 32 the end-of-frame stage, 64 still called on ClearAll when the object is alive.
 #include <cstdint>
+#include <limits>
 
 #include "Runtime/Core/Containers/DynamicArray.h"
 #include "Runtime/Objects/GameManager.h"
@@ -113,6 +121,7 @@ private:
     // Where a slot's entry is: in run 0..kRunCount-1, in the heap, set aside by the walk, or free.
     enum : uint8_t
     {
+        kNextFrame = 0xFB,
         kInHeap = 0xFC,
         kSetAside = 0xFD,
         kDetached = 0xFE,
@@ -161,6 +170,34 @@ private:
         double lastTime = 0.0;
         bool used = false;
     };
+    // A next-frame entry: everything its step reads, in one cache line. unmapStamp is
+    // kUncheckedStamp until its object has been looked up.
+    struct NextFrameItem
+    {
+        double time;
+        uint64_t sequence;
+        Object* object;
+        uint64_t unmapStamp;
+        void* userData;
+        DelayedCallFunction step;
+        uint32_t slot;   // kNone: a hole
+        int32_t timeStamp;
+        int32_t frame;
+        int32_t objectInstanceID;
+    };
+    static constexpr uint64_t kUncheckedStamp = ~uint64_t{0};
+    // The next-frame entries: the first count items are in use, those before head are all
+    // holes; an entry's position is base + its index (as in a run).
+    struct NextFrameList
+    {
+        NextFrameList() : items(MemLabel::Manager) {}
+        dynamic_array<NextFrameItem> items;   // only grows
+        uint32_t count = 0;
+        uint32_t base = 0;
+        uint32_t head = 0;
+        uint32_t live = 0;
+        double lastTime = -std::numeric_limits<double>::infinity();
+    };
     struct Cursor
     {
         uint32_t run[kRunCount];
@@ -180,12 +217,15 @@ private:
         Key other;
     };
 
+    // The key of a listed entry (its slot's, or its next-frame item's).
+    Key KeyOf(uint32_t index) const;
     bool Before(uint32_t a, uint32_t b) const;
+    bool SlotBefore(uint32_t a, uint32_t b) const;
     bool BeforeKey(uint32_t a, double time, uint64_t sequence) const;
     uint32_t AllocateSlot();
     // CallDelayed's scheduling; the index of the entry's slot.
     uint32_t Schedule(DelayedCallFunction call, int32_t objectInstanceID, void* userData, DelayedCallCleanup cleanup,
-                      uint32_t mode, float delay, float repeatRate);
+                      uint32_t mode, float delay, float repeatRate, DelayedCallFunction step = nullptr);
     // Chains a taken slot to the other slots of its entry's instance id, and takes it out again;
     // every taken slot is chained from when its entry names its id until it is freed.
     void LinkToObject(uint32_t index);
@@ -210,6 +250,19 @@ private:
     void HeapSiftDown(uint32_t position);
     void ReturnSetAside();
     void SqueezeRuns();
+    // Appends a scheduled next-frame entry to the next-frame list.
+    void AppendNextFrame(uint32_t index);
+    // Leaves a hole at item at of the next-frame list (moving its head past leading holes).
+    void TakeFromNextFrame(uint32_t at);
+    // The first next-frame item from the cursor on, or null; the cursor moves past holes.
+    const NextFrameItem* NextFrameAt(uint32_t& cursor) const;
+    // Visits the next-frame entries from the cursor on while they come before bound (null: while
+    // they are due), stepping those due in this walk when calling (else passing them). False when
+    // a nested walk or ClearAll ended the walk.
+    bool StepNextFrameEntries(uint32_t& cursor, double now, int32_t frame, uint32_t epoch, const Key* bound,
+                              bool calling);
+    // Calls the step of item at (object checked); false when the walk was ended.
+    bool CallNextFrameEntry(uint32_t at, Object* object, uint64_t stamp, uint32_t epoch);
     // The object an entry names now (null when gone); refreshes the entry's check.
     Object* ResolveObject(Slot& slot);
     // The entry to visit next (the first not before the key); false when there is none. next
@@ -234,6 +287,7 @@ private:
     dynamic_array<uint32_t> m_Heap;
     dynamic_array<uint32_t> m_SetAside;
     Run m_Runs[kRunCount];
+    NextFrameList m_NextFrame;
     Run* m_LastRun;      // the run the last entry joined, tried first
     uint32_t m_UsedRuns; // bit r: run r is in use
     uint32_t m_FreeHead;

@@ -412,7 +412,9 @@ TEST_F(DelayedCallTest, DelayedDestructionAndClearAll)
 // position that the calls can move (an entry made behind it waits; a cancelled one is never
 // visited). Both run the same random scripts of scheduling, cancelling, clock moves (some going
 // back), destruction of owners and updates with every mask; calls that schedule and cancel
-// entries themselves and repeating entries included. The call and clean-up logs must be equal.
+// entries themselves, repeating entries and next-frame entries whose step asks for the next frame
+// again (in the model: a call that schedules its entry again) included. The call and clean-up
+// logs must be equal.
 namespace
 {
 struct ModelEntry
@@ -520,6 +522,8 @@ struct Script
         int32_t name;
         int32_t owner;
         int32_t action;   // 0 none, 1 schedule another, 2 cancel the next name, 3 return 1
+        int32_t again = -1;   // a next-frame entry: how many more frames it asks for
+        int32_t id = 0;
     };
     DelayedCallManager* manager = nullptr;
     Model* model = nullptr;
@@ -540,6 +544,17 @@ struct Script
             s.Schedule(item.owner, item.name * 7 + 3);
         else if (item.action == 2)
             s.Cancel(item.name + 1);
+        if (item.again >= 0)
+        {
+            // A next-frame entry: asks for the next frame again while it has frames left.
+            if (item.again == 0)
+                return 1;
+            --item.again;
+            if (s.manager != nullptr)
+                return kCallAgainNextFrame;
+            s.model->Schedule(item.id, &item, 10, 0.0f, 0.0f);
+            return 0;
+        }
         return item.action == 3 ? 1 : 0;
     }
     static void Cleanup(void* data)
@@ -551,14 +566,26 @@ struct Script
     {
         const int32_t name = static_cast<int32_t>(items.size());
         items.push_back(Item{this, name, owner, static_cast<int32_t>(seed % 5 == 4 ? 0 : seed % 4)});
+        const int32_t id = owners[owner] != nullptr ? owners[owner]->GetInstanceID() : 0;
+        Item& item = items.back();
+        item.id = id;
+        if ((seed / 3) % 4 == 1)
+        {
+            // A next-frame entry (mode 10, no delay) stepping for a few frames.
+            item.again = static_cast<int32_t>((seed / 5) % 4);
+            if (manager != nullptr)
+                manager->CallNextFrame(&Call, &Call, id, &item, &Cleanup);
+            else
+                model->Schedule(id, &item, 10, 0.0f, 0.0f);
+            return;
+        }
         const uint32_t mode = kModes[seed % 8];
         const float delay = kDelays[(seed / 8) % 9];
         const float rate = (seed / 72) % 6 == 0 ? 0.3f : 0.0f;
-        const int32_t id = owners[owner] != nullptr ? owners[owner]->GetInstanceID() : 0;
         if (manager != nullptr)
-            manager->CallDelayed(&Call, id, &items.back(), &Cleanup, mode, delay, rate);
+            manager->CallDelayed(&Call, id, &item, &Cleanup, mode, delay, rate);
         else
-            model->Schedule(id, &items.back(), mode, delay, rate);
+            model->Schedule(id, &item, mode, delay, rate);
     }
     void Cancel(int32_t name)
     {
