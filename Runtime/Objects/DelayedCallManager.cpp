@@ -43,6 +43,56 @@ int32_t DestroyDelayedCallback(Object* object, void*)
     DestroyObject(object, false);
     return 0;
 }
+
+// A run and the next-frame list keep their items alike: the first count are in use, those before
+// head are holes (their slot field is kHole), and an item's position is base + its index, so that
+// dropping the front moves no position.
+constexpr uint32_t kHole = 0xFFFFFFFFu;
+
+// Leaves a hole at item at and moves the head past the holes it starts with (only when the item
+// was the head: the head is never a hole otherwise).
+template <class List, class Item>
+inline void TakeListItem(List& list, Item* items, uint32_t Item::*slotOf, uint32_t at)
+{
+    items[at].*slotOf = kHole;
+    --list.live;
+    if (list.head == at)
+    {
+        uint32_t head = at + 1;
+        while (head < list.count && items[head].*slotOf == kHole)
+            ++head;
+        list.head = head;
+    }
+}
+
+// Drops the walked front once it is three times what follows it (so that a list whose entries all
+// move to its end every frame, coroutines yielding null, is copied every third frame only), and
+// squeezes out the holes once they outnumber the entries by more than 64, noting the moved
+// entries' positions in their slots.
+template <class List, class Item, class Slots>
+void CompactList(List& list, Item* items, uint32_t Item::*slotOf, Slots& slots)
+{
+    if (list.head > 0 && list.head >= 3 * (list.count - list.head))
+    {
+        const uint32_t remaining = list.count - list.head;
+        std::memmove(items, items + list.head, remaining * sizeof(Item));
+        list.count = remaining;
+        list.base += list.head;
+        list.head = 0;
+    }
+    if ((list.count - list.head) - list.live <= list.live + 64)
+        return;
+    uint32_t kept = list.head;
+    for (uint32_t i = list.head; i < list.count; ++i)
+    {
+        const Item item = items[i];
+        if (item.*slotOf == kHole)
+            continue;
+        slots[item.*slotOf].position = list.base + kept;
+        items[kept++] = item;
+    }
+    list.count = kept;
+}
 }  // namespace
 
 void SetDelayedCallClockSource(DelayedCallClockSource source)
@@ -390,39 +440,18 @@ void DelayedCallManager::ReturnSetAside()
 
 void DelayedCallManager::SqueezeRuns()
 {
+    static_assert(kNone == kHole);
     NextFrameList& list = m_NextFrame;
     if (list.live == 0)
     {
+        // Empty: any next entry is in order, whatever its time.
         list.base += list.count;
         list.count = 0;
         list.head = 0;
+        list.lastTime = -std::numeric_limits<double>::infinity();
     }
     else
-    {
-        // As for a run: the walked front goes once it is three times what follows it, holes
-        // elsewhere once they outnumber the entries.
-        if (list.head > 0 && list.head >= 3 * (list.count - list.head))
-        {
-            const uint32_t remaining = list.count - list.head;
-            std::memmove(list.items.data(), list.items.data() + list.head, remaining * sizeof(NextFrameItem));
-            list.count = remaining;
-            list.base += list.head;
-            list.head = 0;
-        }
-        if ((list.count - list.head) - list.live > list.live + 64)
-        {
-            uint32_t kept = list.head;
-            for (uint32_t i = list.head; i < list.count; ++i)
-            {
-                const NextFrameItem& item = list.items[i];
-                if (item.slot == kNone)
-                    continue;
-                m_Slots[item.slot].position = list.base + kept;
-                list.items[kept++] = item;
-            }
-            list.count = kept;
-        }
-    }
+        CompactList(list, list.items.data(), &NextFrameItem::slot, m_Slots);
     for (Run& run : m_Runs)
     {
         if (!run.used)
@@ -436,29 +465,7 @@ void DelayedCallManager::SqueezeRuns()
             m_UsedRuns &= ~(1u << (&run - m_Runs));
             continue;
         }
-        // The walked front of a run is all holes: dropping it moves no entry's position. It is
-        // dropped once it is three times what follows it, so that a run whose entries all move
-        // to its end every frame (coroutines yielding null) is copied every third frame only.
-        if (run.head > 0 && run.head >= 3 * (run.count - run.head))
-        {
-            const uint32_t remaining = run.count - run.head;
-            std::memmove(run.slots.data(), run.slots.data() + run.head, remaining * sizeof(RunItem));
-            run.count = remaining;
-            run.base += run.head;
-            run.head = 0;
-        }
-        if ((run.count - run.head) - run.live <= run.live + 64)
-            continue;
-        uint32_t kept = run.head;
-        for (uint32_t i = run.head; i < run.count; ++i)
-        {
-            const RunItem item = run.slots[i];
-            if (item.index == kNone)
-                continue;
-            m_Slots[item.index].position = run.base + kept;
-            run.slots[kept++] = item;
-        }
-        run.count = kept;
+        CompactList(run, run.slots.data(), &RunItem::index, m_Slots);
     }
 }
 
@@ -808,16 +815,7 @@ bool DelayedCallManager::NextCandidate(Cursor& cursor, const Key& key, Candidate
 // (only when the item was the head: the head is never a hole otherwise).
 inline void DelayedCallManager::TakeFromRun(Run& run, uint32_t at)
 {
-    RunItem* items = run.slots.data();
-    items[at].index = kNone;
-    --run.live;
-    if (run.head == at)
-    {
-        uint32_t head = at + 1;
-        while (head < run.count && items[head].index == kNone)
-            ++head;
-        run.head = head;
-    }
+    TakeListItem(run, run.slots.data(), &RunItem::index, at);
 }
 
 // Calls a one-shot entry taken out of its place (from: the run it was in, or null). Its slot
@@ -894,17 +892,7 @@ void DelayedCallManager::AppendNextFrame(uint32_t index)
 
 inline void DelayedCallManager::TakeFromNextFrame(uint32_t at)
 {
-    NextFrameList& list = m_NextFrame;
-    NextFrameItem* items = list.items.data();
-    items[at].slot = kNone;
-    --list.live;
-    if (list.head == at)
-    {
-        uint32_t head = at + 1;
-        while (head < list.count && items[head].slot == kNone)
-            ++head;
-        list.head = head;
-    }
+    TakeListItem(m_NextFrame, m_NextFrame.items.data(), &NextFrameItem::slot, at);
 }
 
 inline const DelayedCallManager::NextFrameItem* DelayedCallManager::NextFrameAt(uint32_t& cursor) const
@@ -921,65 +909,78 @@ inline const DelayedCallManager::NextFrameItem* DelayedCallManager::NextFrameAt(
 bool DelayedCallManager::StepNextFrameEntries(uint32_t& cursor, double now, int32_t frame, uint32_t epoch,
                                               const Key* bound, bool calling)
 {
+    NextFrameList& list = m_NextFrame;
+    uint32_t c = cursor < list.head ? list.head : cursor;
     for (;;)
     {
-        // Found again for every entry: a step may grow the list or cancel entries.
-        const NextFrameItem* item = NextFrameAt(cursor);
-        if (item == nullptr)
-            return true;
+        // Read again for every entry: a step may grow the list or cancel entries.
+        const NextFrameItem* items = list.items.data();
+        const uint32_t count = list.count;
+        while (c < count && items[c].slot == kNone)
+            ++c;
+        if (c >= count)
+            break;
+        const NextFrameItem& item = items[c];
         if (bound != nullptr)
         {
-            if (!(item->time < bound->time || (item->time == bound->time && item->sequence < bound->sequence)))
-                return true;
+            if (!(item.time < bound->time || (item.time == bound->time && item.sequence < bound->sequence)))
+                break;
         }
-        else if (item->timeStamp == m_UpdateCount || item->time > now)
-            return true;   // in due order: it and all after it wait (made during this walk, or not due)
-        const uint32_t c = cursor;
-        if (!calling || item->timeStamp == m_UpdateCount || frame < item->frame)
+        else if (item.timeStamp == m_UpdateCount || item.time > now)
+            break;   // in due order: it and all after it wait (made during this walk, or not due)
+        if (!calling || item.timeStamp == m_UpdateCount || frame < item.frame)
         {
-            cursor = c + 1;   // passed: not this stage's, made during this walk or waiting for its frame
+            ++c;   // passed: not this stage's, made during this walk or waiting for its frame
             continue;
         }
-        // Asks for the entries ahead and for what their steps read first.
-        const NextFrameList& list = m_NextFrame;
-        if (c + kFetchAhead < list.count)
-            __builtin_prefetch(&list.items[c + kFetchAhead]);
-        if (c + kFetchThroughAhead < list.count)
+        // Asks for what the steps a few entries ahead read first, and for their slots (the list
+        // itself is read in order, which the processor fetches ahead by itself).
+        if (c + kFetchThroughAhead < count)
         {
-            const NextFrameItem& ahead = list.items[c + kFetchThroughAhead];
+            const NextFrameItem& ahead = items[c + kFetchThroughAhead];
             __builtin_prefetch(ahead.userData);
             __builtin_prefetch(ahead.object);
+            if (ahead.slot != kNone)
+                __builtin_prefetch(&m_Slots[ahead.slot]);
         }
-        Object* object = item->object;
-        uint64_t stamp = item->unmapStamp;
+        Object* object = item.object;
+        uint64_t stamp = item.unmapStamp;
         const uint64_t unmapCount = Object::GetUnmapCount();
         if (stamp != unmapCount)
         {
             // Some id stopped naming its object since the entry was checked: looked up again.
-            const int32_t id = item->objectInstanceID;
+            const int32_t id = item.objectInstanceID;
             object = id != 0 ? Object::IDToPointer(id) : nullptr;
             stamp = unmapCount;
             if (id != 0 && object == nullptr)
             {
                 // Its object is gone: dropped, with its clean-up, in its place in the order.
-                const uint32_t index = item->slot;
+                const uint32_t index = item.slot;
                 TakeFromNextFrame(c);
                 m_Slots[index].where = kDetached;
                 const DelayedCallCleanup cleanup = m_Slots[index].entry.cleanup;
                 void* const userData = m_Slots[index].entry.userData;
                 FreeSlot(index);
+                ++c;
                 if (cleanup != nullptr)
                     cleanup(userData);
                 if (m_WalkEpoch != epoch)
+                {
+                    cursor = c;
                     return false;
-                cursor = c + 1;
+                }
                 continue;
             }
         }
-        cursor = c + 1;
         if (!CallNextFrameEntry(c, object, stamp, epoch))
+        {
+            cursor = c + 1;
             return false;
+        }
+        ++c;
     }
+    cursor = c;
+    return true;
 }
 
 // Takes the entry out of the list and calls its step, as CallOneShot calls a one-shot entry: its
@@ -988,9 +989,17 @@ bool DelayedCallManager::StepNextFrameEntries(uint32_t& cursor, double now, int3
 inline __attribute__((always_inline)) bool DelayedCallManager::CallNextFrameEntry(uint32_t at, Object* object,
                                                                                   uint64_t stamp, uint32_t epoch)
 {
-    const NextFrameItem item = m_NextFrame.items[at];
-    TakeFromNextFrame(at);
-    const uint32_t index = item.slot;
+    NextFrameList& list = m_NextFrame;
+    NextFrameItem& taken = list.items[at];
+    const uint32_t index = taken.slot;
+    void* const userData = taken.userData;
+    const DelayedCallFunction step = taken.step;
+    const int32_t id = taken.objectInstanceID;
+    // A hole; the head moves past it (the walk passes the holes after it).
+    taken.slot = kNone;
+    --list.live;
+    if (list.head == at)
+        list.head = at + 1;
     Slot& slot = m_Slots[index];   // not used after the step: the pool may move
     slot.where = kDetached;
     const DelayedCallFunction call = slot.entry.call;
@@ -998,36 +1007,28 @@ inline __attribute__((always_inline)) bool DelayedCallManager::CallNextFrameEntr
     --m_LiveCount;
     m_RunningSlot = index;
     m_RunningRun = nullptr;
-    m_RunningID = object != nullptr ? item.objectInstanceID : 0;
+    m_RunningID = object != nullptr ? id : 0;
     m_RunningObject = object;
     m_RunningStamp = stamp;
     m_RunningPassedOn = false;
-    const int32_t result = item.step(object, item.userData);
+    const int32_t result = step(object, userData);
     bool passedOn = false;
     if (result == kCallAgainNextFrame)
     {
         passedOn = true;
         const DelayedCallClock clock = gClockSource();
         const double time = clock.frameTime;   // a next-frame entry's time: the frame time, no delay
-        NextFrameList& list = m_NextFrame;
         if (m_RunningSlot == index && object != nullptr && time >= list.lastTime)
         {
             // Still its own slot: the same entry again at the list's end, object and check kept.
             m_RunningSlot = kNone;
             ++m_LiveCount;
-            if (list.count == list.items.size())
-                list.items.resize(list.count < 16 ? 16 : 2 * list.count);
             const uint32_t count = list.count;
-            list.items[count] = NextFrameItem{time,
-                                              m_NextSequence++,
-                                              object,
-                                              stamp,
-                                              item.userData,
-                                              item.step,
-                                              index,
-                                              m_UpdateCount,
-                                              clock.frameCount + 1,
-                                              item.objectInstanceID};
+            if (count == list.items.size())
+                list.items.resize(count < 16 ? 16 : 2 * count);
+            list.items[count] =
+                NextFrameItem{time, m_NextSequence++, object, stamp, userData, step, index, m_UpdateCount,
+                              clock.frameCount + 1, id};
             list.count = count + 1;
             ++list.live;
             list.lastTime = time;
@@ -1035,8 +1036,8 @@ inline __attribute__((always_inline)) bool DelayedCallManager::CallNextFrameEntr
             again.where = kNextFrame;
             again.position = list.base + count;
         }
-        else if (!CallDelayedAgain(call, item.userData, kRunDynamicFrameRate | kWaitForNextFrame, 0.0f))
-            CallNextFrame(call, item.step, item.objectInstanceID, item.userData, cleanup);
+        else if (!CallDelayedAgain(call, userData, kRunDynamicFrameRate | kWaitForNextFrame, 0.0f))
+            CallNextFrame(call, step, id, userData, cleanup);
     }
     m_RunningPassedOn = false;
     m_RunningID = 0;
@@ -1044,7 +1045,7 @@ inline __attribute__((always_inline)) bool DelayedCallManager::CallNextFrameEntr
     if (m_RunningSlot != kNone)
         ReleaseRunningSlot();
     if (cleanup != nullptr && result == 1 && !passedOn)
-        cleanup(item.userData);
+        cleanup(userData);
     return m_WalkEpoch == epoch;
 }
 
