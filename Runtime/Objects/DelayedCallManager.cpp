@@ -933,15 +933,13 @@ bool DelayedCallManager::StepNextFrameEntries(uint32_t& cursor, double now, int3
             ++c;   // passed: not this stage's, made during this walk or waiting for its frame
             continue;
         }
-        // Asks for what the steps a few entries ahead read first, and for their slots (the list
-        // itself is read in order, which the processor fetches ahead by itself).
+        // Asks for what the steps a few entries ahead read first (the list itself is read in
+        // order, which the processor fetches ahead by itself).
         if (c + kFetchThroughAhead < count)
         {
             const NextFrameItem& ahead = items[c + kFetchThroughAhead];
             __builtin_prefetch(ahead.userData);
             __builtin_prefetch(ahead.object);
-            if (ahead.slot != kNone)
-                __builtin_prefetch(&m_Slots[ahead.slot]);
         }
         Object* object = item.object;
         uint64_t stamp = item.unmapStamp;
