@@ -44,52 +44,41 @@ int32_t DestroyDelayedCallback(Object* object, void*)
     return 0;
 }
 
-// A run and the next-frame list keep their items alike: the first count are in use, those before
-// head are holes (their slot field is kHole), and an item's position is base + its index, so that
-// dropping the front moves no position.
+// A run and the next-frame list keep their items alike: the items from head to count are in use,
+// those before head are holes (their slot field is kHole); at(i) is the item of index i.
 constexpr uint32_t kHole = 0xFFFFFFFFu;
 
-// Leaves a hole at item at and moves the head past the holes it starts with (only when the item
-// was the head: the head is never a hole otherwise).
-template <class List, class Item>
-inline void TakeListItem(List& list, Item* items, uint32_t Item::*slotOf, uint32_t at)
+// Leaves a hole at item index and moves the head past the holes it starts with (only when the
+// item was the head: the head is never a hole otherwise).
+template <class List, class Item, class At>
+inline void TakeListItem(List& list, uint32_t Item::*slotOf, At at, decltype(List::head) index)
 {
-    items[at].*slotOf = kHole;
+    at(index).*slotOf = kHole;
     --list.live;
-    if (list.head == at)
+    if (list.head == index)
     {
-        uint32_t head = at + 1;
-        while (head < list.count && items[head].*slotOf == kHole)
+        auto head = index + 1;
+        while (head < list.count && at(head).*slotOf == kHole)
             ++head;
         list.head = head;
     }
 }
 
-// Drops the walked front once it is three times what follows it (so that a list whose entries all
-// move to its end every frame, coroutines yielding null, is copied every third frame only), and
-// squeezes out the holes once they outnumber the entries by more than 64, noting the moved
-// entries' positions in their slots.
-template <class List, class Item, class Slots>
-void CompactList(List& list, Item* items, uint32_t Item::*slotOf, Slots& slots)
+// Squeezes out the holes once they outnumber the entries by more than 64, keeping the order;
+// place(slot, index) notes an entry's new index.
+template <class List, class Item, class At, class Place>
+void SqueezeHoles(List& list, uint32_t Item::*slotOf, At at, Place place)
 {
-    if (list.head > 0 && list.head >= 3 * (list.count - list.head))
-    {
-        const uint32_t remaining = list.count - list.head;
-        std::memmove(items, items + list.head, remaining * sizeof(Item));
-        list.count = remaining;
-        list.base += list.head;
-        list.head = 0;
-    }
     if ((list.count - list.head) - list.live <= list.live + 64)
         return;
-    uint32_t kept = list.head;
-    for (uint32_t i = list.head; i < list.count; ++i)
+    auto kept = list.head;
+    for (auto i = list.head; i < list.count; ++i)
     {
-        const Item item = items[i];
+        const Item item = at(i);
         if (item.*slotOf == kHole)
             continue;
-        slots[item.*slotOf].position = list.base + kept;
-        items[kept++] = item;
+        place(item.*slotOf, kept);
+        at(kept++) = item;
     }
     list.count = kept;
 }
@@ -201,7 +190,7 @@ DelayedCallManager::Key DelayedCallManager::KeyOf(uint32_t index) const
     const Slot& slot = m_Slots[index];
     if (slot.where == kNextFrame)
     {
-        const NextFrameItem& item = m_NextFrame.items[slot.position - m_NextFrame.base];
+        const NextFrameItem& item = m_NextFrame.items[slot.position];
         return Key{item.time, item.sequence};
     }
     return Key{slot.entry.time, slot.sequence};
@@ -406,7 +395,7 @@ void DelayedCallManager::Detach(uint32_t index)
     }
     if (slot.where == kNextFrame)
     {
-        TakeFromNextFrame(position - m_NextFrame.base);
+        TakeFromNextFrame(m_NextFrame.Logical(position));
         slot.where = kDetached;
         NextFrameList& list = m_NextFrame;
         if (m_WalkDepth == 0 && (list.count - list.head) - list.live > list.live + 64)
@@ -445,13 +434,13 @@ void DelayedCallManager::SqueezeRuns()
     if (list.live == 0)
     {
         // Empty: any next entry is in order, whatever its time.
-        list.base += list.count;
         list.count = 0;
         list.head = 0;
         list.lastTime = -std::numeric_limits<double>::infinity();
     }
     else
-        CompactList(list, list.items.data(), &NextFrameItem::slot, m_Slots);
+        SqueezeHoles(list, &NextFrameItem::slot, [&list](uint64_t i) -> NextFrameItem& { return list.At(i); },
+                     [&](uint32_t slot, uint64_t i) { m_Slots[slot].position = list.Physical(i); });
     for (Run& run : m_Runs)
     {
         if (!run.used)
@@ -465,7 +454,19 @@ void DelayedCallManager::SqueezeRuns()
             m_UsedRuns &= ~(1u << (&run - m_Runs));
             continue;
         }
-        CompactList(run, run.slots.data(), &RunItem::index, m_Slots);
+        // The walked front of a run is all holes: dropping it moves no entry's position (base +
+        // index). It is dropped once it is three times what follows it, so that a run whose
+        // entries all move to its end every frame is copied every third frame only.
+        if (run.head > 0 && run.head >= 3 * (run.count - run.head))
+        {
+            const uint32_t remaining = run.count - run.head;
+            std::memmove(run.slots.data(), run.slots.data() + run.head, remaining * sizeof(RunItem));
+            run.count = remaining;
+            run.base += run.head;
+            run.head = 0;
+        }
+        SqueezeHoles(run, &RunItem::index, [&run](uint32_t i) -> RunItem& { return run.slots[i]; },
+                     [&](uint32_t slot, uint32_t i) { m_Slots[slot].position = run.base + i; });
     }
 }
 
@@ -815,7 +816,7 @@ bool DelayedCallManager::NextCandidate(Cursor& cursor, const Key& key, Candidate
 // (only when the item was the head: the head is never a hole otherwise).
 inline void DelayedCallManager::TakeFromRun(Run& run, uint32_t at)
 {
-    TakeListItem(run, run.slots.data(), &RunItem::index, at);
+    TakeListItem(run, &RunItem::index, [&run](uint32_t i) -> RunItem& { return run.slots[i]; }, at);
 }
 
 // Calls a one-shot entry taken out of its place (from: the run it was in, or null). Its slot
@@ -871,9 +872,8 @@ void DelayedCallManager::AppendNextFrame(uint32_t index)
     const DelayedCall& entry = slot.entry;
     NextFrameList& list = m_NextFrame;
     const bool checked = slot.checked != 0;
-    if (list.count == list.items.size())
-        list.items.resize(list.count < 16 ? 16 : 2 * list.count);
-    list.items[list.count] = NextFrameItem{entry.time,
+    const uint32_t at = PlaceNextFrame();   // (the slot pool does not move)
+    list.items[at] = NextFrameItem{entry.time,
                                            slot.sequence,
                                            checked ? slot.object : nullptr,
                                            checked ? slot.unmapStamp : kUncheckedStamp,
@@ -884,43 +884,66 @@ void DelayedCallManager::AppendNextFrame(uint32_t index)
                                            entry.frame,
                                            entry.objectInstanceID};
     slot.where = kNextFrame;
-    slot.position = list.base + list.count;
-    ++list.count;
+    slot.position = at;
     ++list.live;
     list.lastTime = entry.time;
 }
 
-inline void DelayedCallManager::TakeFromNextFrame(uint32_t at)
+inline void DelayedCallManager::TakeFromNextFrame(uint64_t at)
 {
-    TakeListItem(m_NextFrame, m_NextFrame.items.data(), &NextFrameItem::slot, at);
+    NextFrameList& list = m_NextFrame;
+    TakeListItem(list, &NextFrameItem::slot, [&list](uint64_t i) -> NextFrameItem& { return list.At(i); }, at);
 }
 
-inline const DelayedCallManager::NextFrameItem* DelayedCallManager::NextFrameAt(uint32_t& cursor) const
+uint32_t DelayedCallManager::PlaceNextFrame()
+{
+    NextFrameList& list = m_NextFrame;
+    if (list.count - list.head == list.items.size())
+    {
+        // Full: a ring twice the size, each entry at its index's place in it (its slot notes it).
+        const size_t size = list.items.size() < 16 ? 16 : 2 * list.items.size();
+        dynamic_array<NextFrameItem> grown(MemLabel::Manager);
+        grown.resize(size);
+        const uint32_t mask = static_cast<uint32_t>(size - 1);
+        for (uint64_t i = list.head; i < list.count; ++i)
+        {
+            const NextFrameItem& item = list.At(i);
+            grown[static_cast<uint32_t>(i) & mask] = item;
+            if (item.slot != kNone)
+                m_Slots[item.slot].position = static_cast<uint32_t>(i) & mask;
+        }
+        list.items.swap(grown);
+        list.mask = mask;
+    }
+    return list.Physical(list.count++);
+}
+
+inline const DelayedCallManager::NextFrameItem* DelayedCallManager::NextFrameAt(uint64_t& cursor) const
 {
     const NextFrameList& list = m_NextFrame;
-    uint32_t c = cursor < list.head ? list.head : cursor;
-    const NextFrameItem* items = list.items.data();
-    while (c < list.count && items[c].slot == kNone)
+    uint64_t c = cursor < list.head ? list.head : cursor;
+    while (c < list.count && list.At(c).slot == kNone)
         ++c;
     cursor = c;
-    return c < list.count ? &items[c] : nullptr;
+    return c < list.count ? &list.At(c) : nullptr;
 }
 
-bool DelayedCallManager::StepNextFrameEntries(uint32_t& cursor, double now, int32_t frame, uint32_t epoch,
+bool DelayedCallManager::StepNextFrameEntries(uint64_t& cursor, double now, int32_t frame, uint32_t epoch,
                                               const Key* bound, bool calling)
 {
     NextFrameList& list = m_NextFrame;
-    uint32_t c = cursor < list.head ? list.head : cursor;
+    uint64_t c = cursor < list.head ? list.head : cursor;
     for (;;)
     {
         // Read again for every entry: a step may grow the list or cancel entries.
         const NextFrameItem* items = list.items.data();
-        const uint32_t count = list.count;
-        while (c < count && items[c].slot == kNone)
+        const uint32_t mask = list.mask;
+        const uint64_t count = list.count;
+        while (c < count && items[static_cast<uint32_t>(c) & mask].slot == kNone)
             ++c;
         if (c >= count)
             break;
-        const NextFrameItem& item = items[c];
+        const NextFrameItem& item = items[static_cast<uint32_t>(c) & mask];
         if (bound != nullptr)
         {
             if (!(item.time < bound->time || (item.time == bound->time && item.sequence < bound->sequence)))
@@ -937,7 +960,7 @@ bool DelayedCallManager::StepNextFrameEntries(uint32_t& cursor, double now, int3
         // order, which the processor fetches ahead by itself).
         if (c + kFetchThroughAhead < count)
         {
-            const NextFrameItem& ahead = items[c + kFetchThroughAhead];
+            const NextFrameItem& ahead = items[static_cast<uint32_t>(c + kFetchThroughAhead) & mask];
             __builtin_prefetch(ahead.userData);
             __builtin_prefetch(ahead.object);
         }
@@ -984,11 +1007,11 @@ bool DelayedCallManager::StepNextFrameEntries(uint32_t& cursor, double now, int3
 // Takes the entry out of the list and calls its step, as CallOneShot calls a one-shot entry: its
 // slot is kept for the step's next entry, and a step answering kCallAgainNextFrame appends the
 // entry again at the list's end (or, when it cannot go there, schedules it as the call would).
-inline __attribute__((always_inline)) bool DelayedCallManager::CallNextFrameEntry(uint32_t at, Object* object,
+inline __attribute__((always_inline)) bool DelayedCallManager::CallNextFrameEntry(uint64_t at, Object* object,
                                                                                   uint64_t stamp, uint32_t epoch)
 {
     NextFrameList& list = m_NextFrame;
-    NextFrameItem& taken = list.items[at];
+    NextFrameItem& taken = list.At(at);
     const uint32_t index = taken.slot;
     void* const userData = taken.userData;
     const DelayedCallFunction step = taken.step;
@@ -1021,18 +1044,14 @@ inline __attribute__((always_inline)) bool DelayedCallManager::CallNextFrameEntr
             // Still its own slot: the same entry again at the list's end, object and check kept.
             m_RunningSlot = kNone;
             ++m_LiveCount;
-            const uint32_t count = list.count;
-            if (count == list.items.size())
-                list.items.resize(count < 16 ? 16 : 2 * count);
-            list.items[count] =
-                NextFrameItem{time, m_NextSequence++, object, stamp, userData, step, index, m_UpdateCount,
-                              clock.frameCount + 1, id};
-            list.count = count + 1;
+            const uint32_t placed = PlaceNextFrame();
+            list.items[placed] = NextFrameItem{time, m_NextSequence++, object, stamp, userData, step, index,
+                                               m_UpdateCount, clock.frameCount + 1, id};
             ++list.live;
             list.lastTime = time;
             Slot& again = m_Slots[index];
             again.where = kNextFrame;
-            again.position = list.base + count;
+            again.position = placed;
         }
         else if (!CallDelayedAgain(call, userData, kRunDynamicFrameRate | kWaitForNextFrame, 0.0f))
             CallNextFrame(call, step, id, userData, cleanup);
@@ -1108,7 +1127,7 @@ void DelayedCallManager::Update(uint32_t modeMask)
     // The next-frame list is merged in by the same order: its entries due before the other
     // entries' next candidate are stepped in one batch.
     const bool nextFrameDue = (modeMask & (kRunDynamicFrameRate | kWaitForNextFrame)) != 0;
-    uint32_t nextFrameCursor = m_NextFrame.head;
+    uint64_t nextFrameCursor = m_NextFrame.head;
     bool othersDone = false;   // no other entry is due in this walk any more
     for (;;)
     {

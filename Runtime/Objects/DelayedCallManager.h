@@ -186,17 +186,23 @@ private:
         int32_t objectInstanceID;
     };
     static constexpr uint64_t kUncheckedStamp = ~uint64_t{0};
-    // The next-frame entries: the first count items are in use, those before head are all
-    // holes; an entry's position is base + its index (as in a run).
+    // The next-frame entries, a ring: the entries of indices head to count (which only grow, so
+    // that the walked front is left behind without copying) are in use, those before head are all
+    // holes; index i is at item i & mask, the position its slot notes.
     struct NextFrameList
     {
         NextFrameList() : items(MemLabel::Manager) {}
-        dynamic_array<NextFrameItem> items;   // only grows
-        uint32_t count = 0;
-        uint32_t base = 0;
-        uint32_t head = 0;
+        dynamic_array<NextFrameItem> items;   // a power of two of items, or none; only grows
+        uint64_t head = 0;
+        uint64_t count = 0;
         uint32_t live = 0;
+        uint32_t mask = 0;
         double lastTime = -std::numeric_limits<double>::infinity();
+        uint32_t Physical(uint64_t i) const { return static_cast<uint32_t>(i) & mask; }
+        NextFrameItem& At(uint64_t i) { return items[Physical(i)]; }
+        const NextFrameItem& At(uint64_t i) const { return items[Physical(i)]; }
+        // The index of the entry at a position (the entries in use span less than the ring).
+        uint64_t Logical(uint32_t position) const { return head + ((position - Physical(head)) & mask); }
     };
     struct Cursor
     {
@@ -252,17 +258,19 @@ private:
     void SqueezeRuns();
     // Appends a scheduled next-frame entry to the next-frame list.
     void AppendNextFrame(uint32_t index);
-    // Leaves a hole at item at of the next-frame list (moving its head past leading holes).
-    void TakeFromNextFrame(uint32_t at);
+    // Takes the next index at the list's end (growing the ring when full); its position.
+    uint32_t PlaceNextFrame();
+    // Leaves a hole at index at of the next-frame list (moving its head past leading holes).
+    void TakeFromNextFrame(uint64_t at);
     // The first next-frame item from the cursor on, or null; the cursor moves past holes.
-    const NextFrameItem* NextFrameAt(uint32_t& cursor) const;
+    const NextFrameItem* NextFrameAt(uint64_t& cursor) const;
     // Visits the next-frame entries from the cursor on while they come before bound (null: while
     // they are due), stepping those due in this walk when calling (else passing them). False when
     // a nested walk or ClearAll ended the walk.
-    bool StepNextFrameEntries(uint32_t& cursor, double now, int32_t frame, uint32_t epoch, const Key* bound,
+    bool StepNextFrameEntries(uint64_t& cursor, double now, int32_t frame, uint32_t epoch, const Key* bound,
                               bool calling);
-    // Calls the step of item at (object checked); false when the walk was ended.
-    bool CallNextFrameEntry(uint32_t at, Object* object, uint64_t stamp, uint32_t epoch);
+    // Calls the step of the entry of index at (object checked); false when the walk was ended.
+    bool CallNextFrameEntry(uint64_t at, Object* object, uint64_t stamp, uint32_t epoch);
     // The object an entry names now (null when gone); refreshes the entry's check.
     Object* ResolveObject(Slot& slot);
     // The entry to visit next (the first not before the key); false when there is none. next

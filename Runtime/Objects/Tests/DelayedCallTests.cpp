@@ -531,6 +531,7 @@ struct Script
     std::deque<Item> items;
     std::vector<std::string> log;
     std::mt19937 random;
+    bool mostlyNextFrame = false;   // three of four entries are next-frame ones (the list wraps and grows)
 
     static constexpr uint32_t kModes[] = {2, 10, 1, 3, 32, 7, 4, 16};
     static constexpr float kDelays[] = {0.0f, 0.0f, 0.0f, -1.0f, 0.25f, 0.5f, 1.0f, 2.5f, -10.0f};
@@ -569,7 +570,7 @@ struct Script
         const int32_t id = owners[owner] != nullptr ? owners[owner]->GetInstanceID() : 0;
         Item& item = items.back();
         item.id = id;
-        if ((seed / 3) % 4 == 1)
+        if (mostlyNextFrame ? (seed / 3) % 4 != 0 : (seed / 3) % 4 == 1)
         {
             // A next-frame entry (mode 10, no delay) stepping for a few frames.
             item.again = static_cast<int32_t>((seed / 5) % 4);
@@ -606,8 +607,9 @@ struct Script
                 model->Cancel(match, &Cleanup);
         }
     }
-    void Run(uint32_t seed, int32_t steps)
+    void Run(uint32_t seed, int32_t steps, bool nextFrames = false)
     {
+        mostlyNextFrame = nextFrames;
         random.seed(seed);
         gClock = DelayedCallClock{0.0, 0.0, 0.0, 0};
         for (int32_t i = 0; i < 4; ++i)
@@ -667,17 +669,20 @@ struct Script
 
 TEST_F(DelayedCallTest, WalksAsTheOrderedModelDoesOnRandomScripts)
 {
-    for (uint32_t seed = 1; seed <= 40; ++seed)
+    for (uint32_t seed = 1; seed <= 60; ++seed)
     {
+        // The last seeds schedule mostly next-frame entries, for longer.
+        const bool nextFrames = seed > 40;
+        const int32_t steps = nextFrames ? 1500 : 400;
         Script real;
         real.manager = m_Manager;
-        real.Run(seed, 400);
+        real.Run(seed, steps, nextFrames);
         const std::vector<std::string> log = real.log;
         m_Manager->ClearAll();   // (its clean-ups log after the copy)
         Model model;
         Script expected;
         expected.model = &model;
-        expected.Run(seed, 400);
+        expected.Run(seed, steps, nextFrames);
         const auto differ = std::mismatch(log.begin(), log.end(), expected.log.begin(), expected.log.end());
         ASSERT_EQ(log, expected.log) << "seed " << seed << ", first difference at " << (differ.first - log.begin())
                                      << ": " << (differ.first != log.end() ? *differ.first : "end") << " against "
