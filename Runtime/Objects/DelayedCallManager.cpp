@@ -895,26 +895,30 @@ inline void DelayedCallManager::TakeFromNextFrame(uint64_t at)
     TakeListItem(list, &NextFrameItem::slot, [&list](uint64_t i) -> NextFrameItem& { return list.At(i); }, at);
 }
 
-uint32_t DelayedCallManager::PlaceNextFrame()
+void DelayedCallManager::GrowNextFrame()
+{
+    // A ring twice the size, each entry at its index's place in it (its slot notes it).
+    NextFrameList& list = m_NextFrame;
+    const size_t size = list.items.size() < 16 ? 16 : 2 * list.items.size();
+    dynamic_array<NextFrameItem> grown(MemLabel::Manager);
+    grown.resize(size);
+    const uint32_t mask = static_cast<uint32_t>(size - 1);
+    for (uint64_t i = list.head; i < list.count; ++i)
+    {
+        const NextFrameItem& item = list.At(i);
+        grown[static_cast<uint32_t>(i) & mask] = item;
+        if (item.slot != kNone)
+            m_Slots[item.slot].position = static_cast<uint32_t>(i) & mask;
+    }
+    list.items.swap(grown);
+    list.mask = mask;
+}
+
+inline uint32_t DelayedCallManager::PlaceNextFrame()
 {
     NextFrameList& list = m_NextFrame;
     if (list.count - list.head == list.items.size())
-    {
-        // Full: a ring twice the size, each entry at its index's place in it (its slot notes it).
-        const size_t size = list.items.size() < 16 ? 16 : 2 * list.items.size();
-        dynamic_array<NextFrameItem> grown(MemLabel::Manager);
-        grown.resize(size);
-        const uint32_t mask = static_cast<uint32_t>(size - 1);
-        for (uint64_t i = list.head; i < list.count; ++i)
-        {
-            const NextFrameItem& item = list.At(i);
-            grown[static_cast<uint32_t>(i) & mask] = item;
-            if (item.slot != kNone)
-                m_Slots[item.slot].position = static_cast<uint32_t>(i) & mask;
-        }
-        list.items.swap(grown);
-        list.mask = mask;
-    }
+        GrowNextFrame();
     return list.Physical(list.count++);
 }
 

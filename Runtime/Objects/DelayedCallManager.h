@@ -260,6 +260,7 @@ private:
     void AppendNextFrame(uint32_t index);
     // Takes the next index at the list's end (growing the ring when full); its position.
     uint32_t PlaceNextFrame();
+    void GrowNextFrame();
     // Leaves a hole at index at of the next-frame list (moving its head past leading holes).
     void TakeFromNextFrame(uint64_t at);
     // The first next-frame item from the cursor on, or null; the cursor moves past holes.
