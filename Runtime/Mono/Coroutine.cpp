@@ -61,9 +61,6 @@ cv::CoroutineEnumerator* OwnEnumerator(const Coroutine& record)
     return static_cast<cv::CoroutineEnumerator*>(record.routine);
 }
 
-// One step through SetupCoroutine.InvokeMoveNext without its invocation record: the enumerator's
-// MoveNext through the interface, its exceptions caught as the helper's invoker catches them and
-// logged as the invocation logs them. False when the helper's own call is needed.
 // Whether the helper's own call can be left out: it is SetupCoroutine.InvokeMoveNext's, and its
 // class needs no static initialisation any more.
 inline bool HelperCallable(ScriptingMethodPtr helper)
@@ -72,11 +69,11 @@ inline bool HelperCallable(ScriptingMethodPtr helper)
            !NeedsStaticInitialization(helper->klass);
 }
 
-bool MoveNextDirectly(const Coroutine& record, ScriptingObject* enumerator, ScriptingMethodPtr helper,
-                      int32_t instanceID, bool* continues, ScriptingExceptionPtr* exception)
+// The enumerator's MoveNext through the interface (the record's routine is set), its exceptions
+// caught as the helper's invoker catches them and logged as the invocation logs them.
+inline void MoveNextCaught(const Coroutine& record, int32_t instanceID, bool* continues,
+                           ScriptingExceptionPtr* exception)
 {
-    if (record.routine == nullptr || enumerator == nullptr || !HelperCallable(helper))
-        return false;
     try
     {
         // The runtime's own class is final: its MoveNext is called without the interface.
@@ -96,6 +93,16 @@ bool MoveNextDirectly(const Coroutine& record, ScriptingObject* enumerator, Scri
         *continues = false;
         Scripting::LogException(*exception, instanceID, nullptr);
     }
+}
+
+// One step through SetupCoroutine.InvokeMoveNext without its invocation record. False when the
+// helper's own call is needed.
+bool MoveNextDirectly(const Coroutine& record, ScriptingObject* enumerator, ScriptingMethodPtr helper,
+                      int32_t instanceID, bool* continues, ScriptingExceptionPtr* exception)
+{
+    if (record.routine == nullptr || enumerator == nullptr || !HelperCallable(helper))
+        return false;
+    MoveNextCaught(record, instanceID, continues, exception);
     return true;
 }
 
@@ -392,28 +399,12 @@ int32_t Coroutine::StepNextFrame(Object* target, void* userData)
     const int32_t instanceID = record->behaviourID;   // the step's behaviour, as it was before the step
     bool continues = false;
     ScriptingExceptionPtr exception = nullptr;
-    try
-    {
-        continues = enumerator->cv::CoroutineEnumerator::MoveNext();
-    }
-    catch (System::Exception* managed)
-    {
-        exception = managed;
-    }
-    catch (...)
-    {
-        exception = cv::detail::CurrentNativeException();
-    }
-    if (exception == nullptr && continues && record->refCount > 1 && record->behaviour != nullptr &&
-        record->routine != nullptr && enumerator->m_Current == nullptr)
+    MoveNextCaught(*record, instanceID, &continues, &exception);
+    if (continues && record->refCount > 1 && record->behaviour != nullptr && record->routine != nullptr &&
+        enumerator->m_Current == nullptr)
     {
         --record->refCount;
         return kCallAgainNextFrame;
-    }
-    if (exception != nullptr)
-    {
-        continues = false;
-        Scripting::LogException(exception, instanceID, nullptr);
     }
     return AfterStep(record, enumerator, continues, exception, nullptr, true);
 }

@@ -17,11 +17,13 @@
 // visit only that object's slots, not the whole pool.
 //
 // Entries made by CallNextFrame (a coroutine waiting for the next frame) are kept apart, in one
-// plain array of what their step reads (its object as last checked, user data, step, key), in
-// due order: a walk steps them in batches between the other entries by the same order, and a step
-// that asks for the next frame again is appended at the array's end as a copy. Such an entry keeps
-// its slot only as its handle for finding, cancelling and clearing (the slot holds its call,
-// clean-up and position in the array); the walk touches the slot only to note the new position.
+// plain ring of what their step reads (its object as last checked, user data, step, key), in due
+// order: a walk steps them in batches between the other entries by the same order, and a step
+// that asks for the next frame again is appended at the ring's end as a copy (the walked front is
+// left behind, never copied). Such an entry keeps its slot only as its handle for finding,
+// cancelling and clearing (the slot holds its call, clean-up and position in the ring); the walk
+// touches the slot only to note the new position. (A step whose entry would come before the
+// ring's last one, the clocks having gone back, is scheduled as other entries are.)
 //
 // Mode bits: 1 fixed step (delay from the fixed time), 2 after the script updates (delay from the
 // frame time), 4 the early stage, 8 not before the next frame, 16 after a single-mode scene load,
