@@ -819,6 +819,33 @@ inline void DelayedCallManager::TakeFromRun(Run& run, uint32_t at)
     TakeListItem(run, &RunItem::index, [&run](uint32_t i) -> RunItem& { return run.slots[i]; }, at);
 }
 
+// The running entry's state while its call or step runs (what the entries it schedules inherit),
+// and its end: the slot is freed unless the call took it for its next entry; true when the call
+// passed its clean-up on.
+inline void DelayedCallManager::BeginCall(uint32_t index, Run* from, int32_t id, Object* object, uint64_t stamp)
+{
+    // Out of the pool's count as if freed, but kept for the call's next entry.
+    --m_LiveCount;
+    m_RunningSlot = index;
+    m_RunningRun = from;
+    m_RunningID = object != nullptr ? id : 0;
+    m_RunningObject = object;
+    m_RunningStamp = stamp;
+    m_RunningPassedOn = false;
+}
+
+inline bool DelayedCallManager::EndCall()
+{
+    const bool passedOn = m_RunningPassedOn;
+    m_RunningPassedOn = false;
+    m_RunningID = 0;
+    m_RunningObject = nullptr;
+    m_RunningRun = nullptr;
+    if (m_RunningSlot != kNone)
+        ReleaseRunningSlot();
+    return passedOn;
+}
+
 // Calls a one-shot entry taken out of its place (from: the run it was in, or null). Its slot
 // stays allocated for the call's next entry and is freed after the call otherwise; its clean-up
 // runs when the call returns 1 unless the call passed it on. False when the walk was ended.
@@ -831,14 +858,7 @@ inline __attribute__((always_inline)) bool DelayedCallManager::CallOneShot(uint3
     const DelayedCallFunction step = m_Slots[index].step;
     void* const userData = visited.userData;
     const DelayedCallCleanup cleanup = visited.cleanup;
-    // Out of the pool's count as if freed, but kept for the call's next entry.
-    --m_LiveCount;
-    m_RunningSlot = index;
-    m_RunningRun = from;
-    m_RunningID = object != nullptr ? id : 0;
-    m_RunningObject = object;
-    m_RunningStamp = stamp;
-    m_RunningPassedOn = false;
+    BeginCall(index, from, id, object, stamp);
     int32_t result;
     if (step == nullptr)
         result = call(object, userData);
@@ -852,13 +872,7 @@ inline __attribute__((always_inline)) bool DelayedCallManager::CallOneShot(uint3
             CallNextFrame(call, step, id, userData, cleanup);
         }
     }
-    const bool passedOn = m_RunningPassedOn;
-    m_RunningPassedOn = false;
-    m_RunningID = 0;
-    m_RunningObject = nullptr;
-    m_RunningRun = nullptr;
-    if (m_RunningSlot != kNone)
-        ReleaseRunningSlot();
+    const bool passedOn = EndCall();
     if (cleanup != nullptr && result == 1 && !passedOn)
         cleanup(userData);
     return m_WalkEpoch == epoch;
@@ -1029,18 +1043,11 @@ inline __attribute__((always_inline)) bool DelayedCallManager::CallNextFrameEntr
     slot.where = kDetached;
     const DelayedCallFunction call = slot.entry.call;
     const DelayedCallCleanup cleanup = slot.entry.cleanup;
-    --m_LiveCount;
-    m_RunningSlot = index;
-    m_RunningRun = nullptr;
-    m_RunningID = object != nullptr ? id : 0;
-    m_RunningObject = object;
-    m_RunningStamp = stamp;
-    m_RunningPassedOn = false;
+    BeginCall(index, nullptr, id, object, stamp);
     const int32_t result = step(object, userData);
-    bool passedOn = false;
     if (result == kCallAgainNextFrame)
     {
-        passedOn = true;
+        m_RunningPassedOn = true;
         const DelayedCallClock clock = gClockSource();
         const double time = clock.frameTime;   // a next-frame entry's time: the frame time, no delay
         if (m_RunningSlot == index && object != nullptr && time >= list.lastTime)
@@ -1060,11 +1067,7 @@ inline __attribute__((always_inline)) bool DelayedCallManager::CallNextFrameEntr
         else if (!CallDelayedAgain(call, userData, kRunDynamicFrameRate | kWaitForNextFrame, 0.0f))
             CallNextFrame(call, step, id, userData, cleanup);
     }
-    m_RunningPassedOn = false;
-    m_RunningID = 0;
-    m_RunningObject = nullptr;
-    if (m_RunningSlot != kNone)
-        ReleaseRunningSlot();
+    const bool passedOn = EndCall();
     if (cleanup != nullptr && result == 1 && !passedOn)
         cleanup(userData);
     return m_WalkEpoch == epoch;

@@ -287,6 +287,8 @@ private:
     void TakeFromRun(Run& run, uint32_t at);
     bool AppendAgain(Run& run, uint32_t index);
     bool CallOneShot(uint32_t index, Object* object, uint64_t stamp, Run* from, uint32_t epoch);
+    void BeginCall(uint32_t index, Run* from, int32_t id, Object* object, uint64_t stamp);
+    bool EndCall();
     // Cancels every entry of the id that match accepts, in due order, each one's clean-up after its
     // removal.
     template <class Match>
