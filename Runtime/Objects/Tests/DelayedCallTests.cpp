@@ -307,6 +307,24 @@ TEST_F(DelayedCallTest, AStepAskingAgainIsScheduledAsTheCallAgainWouldBe)
     EXPECT_EQ(std::count(logs[1].begin(), logs[1].end(), std::string("c")), 4);
 }
 
+// A step may also pass its entry on itself, as a call does (CallDelayedAgain): its clean-up runs
+// once, when the last of its entries ends.
+TEST_F(DelayedCallTest, AStepPassingItsEntryOnItselfKeepsItsCleanup)
+{
+    gAgainManager = m_Manager;
+    const int32_t owner = m_Owner->GetInstanceID();
+    gAgainOwner = owner;
+    Again a{"a", 2, false};
+    m_Manager->CallNextFrame(&CallAgain, &CallAgain, owner, &a, &CleanupAgain);
+    for (int frame = 1; frame <= 4; ++frame)
+    {
+        Advance(0.5);
+        m_Manager->Update(2);
+    }
+    EXPECT_EQ(gCalls, (Calls{"a", "a", "a", "cleanup a"}));
+    EXPECT_EQ(m_Manager->GetEntryCount(), 0u);
+}
+
 // While its walk calls an entry, the manager of slot 8 is the calling one (again after a nested
 // walk ends); outside a walk, and for a manager other than slot 8's, there is none.
 namespace
