@@ -61,16 +61,19 @@ cv::CoroutineEnumerator* OwnEnumerator(const Coroutine& record)
     return static_cast<cv::CoroutineEnumerator*>(record.routine);
 }
 
-// One step through SetupCoroutine.InvokeMoveNext without its invocation record: the enumerator's
-// MoveNext through the interface, its exceptions caught as the helper's invoker catches them and
-// logged as the invocation logs them. False when the helper's own call is needed.
-bool MoveNextDirectly(const Coroutine& record, ScriptingObject* enumerator, ScriptingMethodPtr helper,
-                      int32_t instanceID, bool* continues, ScriptingExceptionPtr* exception)
+// Whether the helper's own call can be left out: it is SetupCoroutine.InvokeMoveNext's, and its
+// class needs no static initialisation any more.
+inline bool HelperCallable(ScriptingMethodPtr helper)
 {
-    if (record.routine == nullptr || enumerator == nullptr ||
-        helper->invoker != &cv::detail::Invoke<&VexraEngine::SetupCoroutine::InvokeMoveNext> ||
-        NeedsStaticInitialization(helper->klass))
-        return false;
+    return helper->invoker == &cv::detail::Invoke<&VexraEngine::SetupCoroutine::InvokeMoveNext> &&
+           !NeedsStaticInitialization(helper->klass);
+}
+
+// The enumerator's MoveNext through the interface (the record's routine is set), its exceptions
+// caught as the helper's invoker catches them and logged as the invocation logs them.
+inline void MoveNextCaught(const Coroutine& record, int32_t instanceID, bool* continues,
+                           ScriptingExceptionPtr* exception)
+{
     try
     {
         // The runtime's own class is final: its MoveNext is called without the interface.
@@ -90,6 +93,16 @@ bool MoveNextDirectly(const Coroutine& record, ScriptingObject* enumerator, Scri
         *continues = false;
         Scripting::LogException(*exception, instanceID, nullptr);
     }
+}
+
+// One step through SetupCoroutine.InvokeMoveNext without its invocation record. False when the
+// helper's own call is needed.
+bool MoveNextDirectly(const Coroutine& record, ScriptingObject* enumerator, ScriptingMethodPtr helper,
+                      int32_t instanceID, bool* continues, ScriptingExceptionPtr* exception)
+{
+    if (record.routine == nullptr || enumerator == nullptr || !HelperCallable(helper))
+        return false;
+    MoveNextCaught(record, instanceID, continues, exception);
     return true;
 }
 
@@ -136,6 +149,12 @@ int32_t Coroutine::Run(Coroutine* record, bool* raisedException, bool askAgain)
         invocation.instanceID = instanceID;
         continues = invocation.InvokeBool(&exception);
     }
+    return AfterStep(record, enumerator, continues, exception, raisedException, askAgain);
+}
+
+int32_t Coroutine::AfterStep(Coroutine* record, ScriptingObject* enumerator, bool continues,
+                             ScriptingExceptionPtr exception, bool* raisedException, bool askAgain)
+{
     if (raisedException != nullptr)
         *raisedException = exception != nullptr;
 
@@ -368,9 +387,26 @@ int32_t Coroutine::Continue(Object* target, void* userData)
 int32_t Coroutine::StepNextFrame(Object* target, void* userData)
 {
     Coroutine* record = static_cast<Coroutine*>(userData);
-    if (target != nullptr && target == static_cast<Object*>(record->behaviour))
+    if (target == nullptr || target != static_cast<Object*>(record->behaviour))
+        return Continue(target, record);
+    ScriptingMethodPtr helper = GetCoreScriptingClasses().setupCoroutine_InvokeMoveNext;
+    if (record->ownEnumerator == 0 || record->routine == nullptr || helper == nullptr || !HelperCallable(helper))
         return Run(record, nullptr, true);
-    return Continue(target, record);
+    // The runtime's own enumerator resumed as Run resumes it; what follows a yield of null is
+    // answered here, anything else as Run answers it.
+    ++record->refCount;
+    cv::CoroutineEnumerator* enumerator = OwnEnumerator(*record);
+    const int32_t instanceID = record->behaviourID;   // the step's behaviour, as it was before the step
+    bool continues = false;
+    ScriptingExceptionPtr exception = nullptr;
+    MoveNextCaught(*record, instanceID, &continues, &exception);
+    if (continues && record->refCount > 1 && record->behaviour != nullptr && record->routine != nullptr &&
+        enumerator->m_Current == nullptr)
+    {
+        --record->refCount;
+        return kCallAgainNextFrame;
+    }
+    return AfterStep(record, enumerator, continues, exception, nullptr, true);
 }
 
 void Coroutine::ReleaseCallback(void* record)

@@ -67,6 +67,10 @@ public:
     static size_t GetLiveCount();
 
 private:
+    // The rest of a step after MoveNext (which returned continues or raised exception, already
+    // logged), with the step's reference still held.
+    static int32_t AfterStep(Coroutine* record, ScriptingObject* enumerator, bool continues,
+                             ScriptingExceptionPtr exception, bool* raisedException, bool askAgain);
     // What the step yielded, read through the enumerator it ran on.
     static void ProcessYield(Coroutine* record, ScriptingObject* enumerator);
     // The resumption after a WWW: only while the coroutine still runs for its behaviour.

@@ -43,6 +43,45 @@ int32_t DestroyDelayedCallback(Object* object, void*)
     DestroyObject(object, false);
     return 0;
 }
+
+// A run and the next-frame list keep their items alike: the items from head to count are in use,
+// those before head are holes (their slot field is kHole); at(i) is the item of index i.
+constexpr uint32_t kHole = 0xFFFFFFFFu;
+
+// Leaves a hole at item index and moves the head past the holes it starts with (only when the
+// item was the head: the head is never a hole otherwise).
+template <class List, class Item, class At>
+inline void TakeListItem(List& list, uint32_t Item::*slotOf, At at, decltype(List::head) index)
+{
+    at(index).*slotOf = kHole;
+    --list.live;
+    if (list.head == index)
+    {
+        auto head = index + 1;
+        while (head < list.count && at(head).*slotOf == kHole)
+            ++head;
+        list.head = head;
+    }
+}
+
+// Squeezes out the holes once they outnumber the entries by more than 64, keeping the order;
+// place(slot, index) notes an entry's new index.
+template <class List, class Item, class At, class Place>
+void SqueezeHoles(List& list, uint32_t Item::*slotOf, At at, Place place)
+{
+    if ((list.count - list.head) - list.live <= list.live + 64)
+        return;
+    auto kept = list.head;
+    for (auto i = list.head; i < list.count; ++i)
+    {
+        const Item item = at(i);
+        if (item.*slotOf == kHole)
+            continue;
+        place(item.*slotOf, kept);
+        at(kept++) = item;
+    }
+    list.count = kept;
+}
 }  // namespace
 
 void SetDelayedCallClockSource(DelayedCallClockSource source)
@@ -146,17 +185,36 @@ void DelayedCallManager::ForEachSlotOf(int32_t objectInstanceID, Fn&& visit) con
         visit(i);
 }
 
-bool DelayedCallManager::Before(uint32_t a, uint32_t b) const
+DelayedCallManager::Key DelayedCallManager::KeyOf(uint32_t index) const
+{
+    const Slot& slot = m_Slots[index];
+    if (slot.where == kNextFrame)
+    {
+        const NextFrameItem& item = m_NextFrame.items[slot.position];
+        return Key{item.time, item.sequence};
+    }
+    return Key{slot.entry.time, slot.sequence};
+}
+
+// The heap's order: its entries' keys are their slots'.
+inline bool DelayedCallManager::SlotBefore(uint32_t a, uint32_t b) const
 {
     const Slot& x = m_Slots[a];
     const Slot& y = m_Slots[b];
     return x.entry.time < y.entry.time || (x.entry.time == y.entry.time && x.sequence < y.sequence);
 }
 
+bool DelayedCallManager::Before(uint32_t a, uint32_t b) const
+{
+    const Key x = KeyOf(a);
+    const Key y = KeyOf(b);
+    return x.time < y.time || (x.time == y.time && x.sequence < y.sequence);
+}
+
 bool DelayedCallManager::BeforeKey(uint32_t a, double time, uint64_t sequence) const
 {
-    const Slot& x = m_Slots[a];
-    return x.entry.time < time || (x.entry.time == time && x.sequence < sequence);
+    const Key x = KeyOf(a);
+    return x.time < time || (x.time == time && x.sequence < sequence);
 }
 
 uint32_t DelayedCallManager::AllocateSlot()
@@ -216,7 +274,7 @@ void DelayedCallManager::HeapPlace(uint32_t position, uint32_t index)
 void DelayedCallManager::HeapSiftUp(uint32_t position)
 {
     const uint32_t moving = m_Heap[position];
-    for (uint32_t parent; position > 0 && Before(moving, m_Heap[parent = (position - 1) / 2]); position = parent)
+    for (uint32_t parent; position > 0 && SlotBefore(moving, m_Heap[parent = (position - 1) / 2]); position = parent)
         HeapPlace(position, m_Heap[parent]);
     HeapPlace(position, moving);
 }
@@ -227,9 +285,9 @@ void DelayedCallManager::HeapSiftDown(uint32_t position)
     const uint32_t moving = m_Heap[position];
     for (uint32_t child; (child = 2 * position + 1) < count; position = child)
     {
-        if (child + 1 < count && Before(m_Heap[child + 1], m_Heap[child]))
+        if (child + 1 < count && SlotBefore(m_Heap[child + 1], m_Heap[child]))
             ++child;
-        if (!Before(m_Heap[child], moving))
+        if (!SlotBefore(m_Heap[child], moving))
             break;
         HeapPlace(position, m_Heap[child]);
     }
@@ -250,7 +308,7 @@ void DelayedCallManager::HeapRemoveAt(uint32_t position)
     if (position == m_Heap.size())
         return;
     HeapPlace(position, last);
-    if (position > 0 && Before(last, m_Heap[(position - 1) / 2]))
+    if (position > 0 && SlotBefore(last, m_Heap[(position - 1) / 2]))
         HeapSiftUp(position);
     else
         HeapSiftDown(position);
@@ -261,6 +319,13 @@ void DelayedCallManager::Insert(uint32_t index, float delay)
     Slot& slot = m_Slots[index];
     slot.sequence = m_NextSequence++;
     const DelayedCall& entry = slot.entry;
+    // A next-frame entry with a step joins the next-frame list while that stays in due order.
+    if (slot.step != nullptr && entry.mode == (kRunDynamicFrameRate | kWaitForNextFrame) &&
+        std::bit_cast<uint32_t>(delay) == 0 && entry.time >= m_NextFrame.lastTime)
+    {
+        AppendNextFrame(index);
+        return;
+    }
     // Entries of one mode and delay are made in due order as long as the clocks do not go back:
     // they join that kind's run. A repeating entry's next time, or one that would come before its
     // run's last entry, goes to the heap.
@@ -328,6 +393,15 @@ void DelayedCallManager::Detach(uint32_t index)
             SqueezeRuns();
         return;
     }
+    if (slot.where == kNextFrame)
+    {
+        TakeFromNextFrame(m_NextFrame.Logical(position));
+        slot.where = kDetached;
+        NextFrameList& list = m_NextFrame;
+        if (m_WalkDepth == 0 && (list.count - list.head) - list.live > list.live + 64)
+            SqueezeRuns();
+        return;
+    }
     if (slot.where == kInHeap)
         HeapRemoveAt(position);
     else if (slot.where == kSetAside)
@@ -355,6 +429,18 @@ void DelayedCallManager::ReturnSetAside()
 
 void DelayedCallManager::SqueezeRuns()
 {
+    static_assert(kNone == kHole);
+    NextFrameList& list = m_NextFrame;
+    if (list.live == 0)
+    {
+        // Empty: any next entry is in order, whatever its time.
+        list.count = 0;
+        list.head = 0;
+        list.lastTime = -std::numeric_limits<double>::infinity();
+    }
+    else
+        SqueezeHoles(list, &NextFrameItem::slot, [&list](uint64_t i) -> NextFrameItem& { return list.At(i); },
+                     [&](uint32_t slot, uint64_t i) { m_Slots[slot].position = list.Physical(i); });
     for (Run& run : m_Runs)
     {
         if (!run.used)
@@ -368,9 +454,9 @@ void DelayedCallManager::SqueezeRuns()
             m_UsedRuns &= ~(1u << (&run - m_Runs));
             continue;
         }
-        // The walked front of a run is all holes: dropping it moves no entry's position. It is
-        // dropped once it is three times what follows it, so that a run whose entries all move
-        // to its end every frame (coroutines yielding null) is copied every third frame only.
+        // The walked front of a run is all holes: dropping it moves no entry's position (base +
+        // index). It is dropped once it is three times what follows it, so that a run whose
+        // entries all move to its end every frame is copied every third frame only.
         if (run.head > 0 && run.head >= 3 * (run.count - run.head))
         {
             const uint32_t remaining = run.count - run.head;
@@ -379,18 +465,8 @@ void DelayedCallManager::SqueezeRuns()
             run.base += run.head;
             run.head = 0;
         }
-        if ((run.count - run.head) - run.live <= run.live + 64)
-            continue;
-        uint32_t kept = run.head;
-        for (uint32_t i = run.head; i < run.count; ++i)
-        {
-            const RunItem item = run.slots[i];
-            if (item.index == kNone)
-                continue;
-            m_Slots[item.index].position = run.base + kept;
-            run.slots[kept++] = item;
-        }
-        run.count = kept;
+        SqueezeHoles(run, &RunItem::index, [&run](uint32_t i) -> RunItem& { return run.slots[i]; },
+                     [&](uint32_t slot, uint32_t i) { m_Slots[slot].position = run.base + i; });
     }
 }
 
@@ -417,13 +493,12 @@ void DelayedCallManager::CallDelayed(DelayedCallFunction call, int32_t objectIns
 void DelayedCallManager::CallNextFrame(DelayedCallFunction call, DelayedCallFunction step, int32_t objectInstanceID,
                                        void* userData, DelayedCallCleanup cleanup)
 {
-    const uint32_t index =
-        Schedule(call, objectInstanceID, userData, cleanup, kRunDynamicFrameRate | kWaitForNextFrame, 0.0f, 0.0f);
-    m_Slots[index].step = step;
+    Schedule(call, objectInstanceID, userData, cleanup, kRunDynamicFrameRate | kWaitForNextFrame, 0.0f, 0.0f, step);
 }
 
 uint32_t DelayedCallManager::Schedule(DelayedCallFunction call, int32_t objectInstanceID, void* userData,
-                                      DelayedCallCleanup cleanup, uint32_t mode, float delay, float repeatRate)
+                                      DelayedCallCleanup cleanup, uint32_t mode, float delay, float repeatRate,
+                                      DelayedCallFunction step)
 {
     const DelayedCallClock clock = gClockSource();
     const double base = BaseTime(mode, clock);
@@ -455,6 +530,7 @@ uint32_t DelayedCallManager::Schedule(DelayedCallFunction call, int32_t objectIn
     entry.objectInstanceID = objectInstanceID;
     entry.mode = mode;
     entry.timeStamp = m_UpdateCount;
+    slot.step = step;
     if (!chained)
         LinkToObject(index);
     // Scheduled by the call of an entry of the same object (a coroutine's next step): that
@@ -525,8 +601,7 @@ bool DelayedCallManager::CallDelayedAgain(DelayedCallFunction call, void* userDa
     // step of a next-frame entry.
     const DelayedCallFunction step =
         mode == (kRunDynamicFrameRate | kWaitForNextFrame) && delay == 0.0f ? slot.step : nullptr;
-    const uint32_t made = Schedule(call, m_RunningID, userData, entry.cleanup, mode, delay, 0.0f);
-    m_Slots[made].step = step;
+    Schedule(call, m_RunningID, userData, entry.cleanup, mode, delay, 0.0f, step);
     return true;
 }
 
@@ -539,11 +614,16 @@ void DelayedCallManager::CancelMatching(int32_t objectInstanceID, Match&& match)
         uint64_t sequence;
         uint32_t index;
     };
-    auto listed = [this](const Slot& slot) { return slot.where < kRunCount || slot.where == kInHeap || slot.where == kSetAside; };
+    auto listed = [](const Slot& slot) {
+        return slot.where < kRunCount || slot.where == kInHeap || slot.where == kSetAside || slot.where == kNextFrame;
+    };
     dynamic_array<Found> found(MemLabel::TempAlloc);
     ForEachSlotOf(objectInstanceID, [&](uint32_t i) {
         if (listed(m_Slots[i]) && match(m_Slots[i].entry))
-            found.push_back(Found{m_Slots[i].entry.time, m_Slots[i].sequence, i});
+        {
+            const Key key = KeyOf(i);
+            found.push_back(Found{key.time, key.sequence, i});
+        }
     });
     if (found.empty())
         return;
@@ -563,8 +643,7 @@ void DelayedCallManager::CancelMatching(int32_t objectInstanceID, Match&& match)
             while (next < found.size() && index == kNone)
             {
                 const Found& f = found[next++];
-                const Slot& slot = m_Slots[f.index];
-                if (listed(slot) && slot.sequence == f.sequence)
+                if (listed(m_Slots[f.index]) && KeyOf(f.index).sequence == f.sequence)
                     index = f.index;
             }
         }
@@ -573,8 +652,10 @@ void DelayedCallManager::CancelMatching(int32_t objectInstanceID, Match&& match)
             // A clean-up scheduled entries: the next match is looked for again, after the last one.
             ForEachSlotOf(objectInstanceID, [&](uint32_t i) {
                 const Slot& slot = m_Slots[i];
-                if (!listed(slot) || !match(slot.entry) || BeforeKey(i, lastTime, lastSequence) ||
-                    (slot.entry.time == lastTime && slot.sequence == lastSequence))
+                if (!listed(slot) || !match(slot.entry))
+                    return;
+                const Key key = KeyOf(i);
+                if (BeforeKey(i, lastTime, lastSequence) || (key.time == lastTime && key.sequence == lastSequence))
                     return;
                 if (index == kNone || Before(i, index))
                     index = i;
@@ -583,8 +664,9 @@ void DelayedCallManager::CancelMatching(int32_t objectInstanceID, Match&& match)
         if (index == kNone)
             return;
         const DelayedCall entry = m_Slots[index].entry;
-        lastTime = entry.time;
-        lastSequence = m_Slots[index].sequence;
+        const Key key = KeyOf(index);
+        lastTime = key.time;
+        lastSequence = key.sequence;
         Detach(index);
         FreeSlot(index);
         if (entry.cleanup != nullptr)
@@ -614,7 +696,7 @@ bool DelayedCallManager::HasDelayedCall(int32_t objectInstanceID, DelayedCallFun
     bool found = false;
     ForEachSlotOf(objectInstanceID, [&](uint32_t i) {
         const Slot& slot = m_Slots[i];
-        if (!found && (slot.where < kRunCount || slot.where == kInHeap || slot.where == kSetAside) &&
+        if (!found && (slot.where < kRunCount || slot.where == kInHeap || slot.where == kSetAside || slot.where == kNextFrame) &&
             slot.entry.objectInstanceID == objectInstanceID && slot.entry.call == call &&
             (predicate == nullptr || predicate(slot.entry.userData, userData)))
             found = true;
@@ -734,16 +816,34 @@ bool DelayedCallManager::NextCandidate(Cursor& cursor, const Key& key, Candidate
 // (only when the item was the head: the head is never a hole otherwise).
 inline void DelayedCallManager::TakeFromRun(Run& run, uint32_t at)
 {
-    RunItem* items = run.slots.data();
-    items[at].index = kNone;
-    --run.live;
-    if (run.head == at)
-    {
-        uint32_t head = at + 1;
-        while (head < run.count && items[head].index == kNone)
-            ++head;
-        run.head = head;
-    }
+    TakeListItem(run, &RunItem::index, [&run](uint32_t i) -> RunItem& { return run.slots[i]; }, at);
+}
+
+// The running entry's state while its call or step runs (what the entries it schedules inherit),
+// and its end: the slot is freed unless the call took it for its next entry; true when the call
+// passed its clean-up on.
+inline void DelayedCallManager::BeginCall(uint32_t index, Run* from, int32_t id, Object* object, uint64_t stamp)
+{
+    // Out of the pool's count as if freed, but kept for the call's next entry.
+    --m_LiveCount;
+    m_RunningSlot = index;
+    m_RunningRun = from;
+    m_RunningID = object != nullptr ? id : 0;
+    m_RunningObject = object;
+    m_RunningStamp = stamp;
+    m_RunningPassedOn = false;
+}
+
+inline bool DelayedCallManager::EndCall()
+{
+    const bool passedOn = m_RunningPassedOn;
+    m_RunningPassedOn = false;
+    m_RunningID = 0;
+    m_RunningObject = nullptr;
+    m_RunningRun = nullptr;
+    if (m_RunningSlot != kNone)
+        ReleaseRunningSlot();
+    return passedOn;
 }
 
 // Calls a one-shot entry taken out of its place (from: the run it was in, or null). Its slot
@@ -758,37 +858,216 @@ inline __attribute__((always_inline)) bool DelayedCallManager::CallOneShot(uint3
     const DelayedCallFunction step = m_Slots[index].step;
     void* const userData = visited.userData;
     const DelayedCallCleanup cleanup = visited.cleanup;
-    // Out of the pool's count as if freed, but kept for the call's next entry.
-    --m_LiveCount;
-    m_RunningSlot = index;
-    m_RunningRun = from;
-    m_RunningID = object != nullptr ? id : 0;
-    m_RunningObject = object;
-    m_RunningStamp = stamp;
-    m_RunningPassedOn = false;
+    BeginCall(index, from, id, object, stamp);
     int32_t result;
     if (step == nullptr)
         result = call(object, userData);
     else if ((result = step(object, userData)) == kCallAgainNextFrame)
     {
-        // The step asked for the next frame: scheduled again as the call would have done it, at
-        // the end of the next-frame run it came from when its slot is still its own.
-        if (m_RunningSlot == index && from != nullptr && from->mode == (kRunDynamicFrameRate | kWaitForNextFrame) &&
-            std::bit_cast<uint32_t>(from->delay) == 0 && object != nullptr && AppendAgain(*from, index))
-            m_RunningPassedOn = true;
-        else if (!CallDelayedAgain(call, userData, kRunDynamicFrameRate | kWaitForNextFrame, 0.0f))
+        // The step asked for the next frame (an entry with a step is visited here only when it
+        // could not join the next-frame list): scheduled again as the call would have done it.
+        if (!CallDelayedAgain(call, userData, kRunDynamicFrameRate | kWaitForNextFrame, 0.0f))
         {
             m_RunningPassedOn = true;
             CallNextFrame(call, step, id, userData, cleanup);
         }
     }
-    const bool passedOn = m_RunningPassedOn;
-    m_RunningPassedOn = false;
-    m_RunningID = 0;
-    m_RunningObject = nullptr;
-    m_RunningRun = nullptr;
-    if (m_RunningSlot != kNone)
-        ReleaseRunningSlot();
+    const bool passedOn = EndCall();
+    if (cleanup != nullptr && result == 1 && !passedOn)
+        cleanup(userData);
+    return m_WalkEpoch == epoch;
+}
+
+// --- The next-frame list ------------------------------------------------------------------------
+
+void DelayedCallManager::AppendNextFrame(uint32_t index)
+{
+    Slot& slot = m_Slots[index];
+    const DelayedCall& entry = slot.entry;
+    NextFrameList& list = m_NextFrame;
+    const bool checked = slot.checked != 0;
+    const uint32_t at = PlaceNextFrame();   // (the slot pool does not move)
+    list.items[at] = NextFrameItem{entry.time,
+                                           slot.sequence,
+                                           checked ? slot.object : nullptr,
+                                           checked ? slot.unmapStamp : kUncheckedStamp,
+                                           entry.userData,
+                                           slot.step,
+                                           index,
+                                           entry.timeStamp,
+                                           entry.frame,
+                                           entry.objectInstanceID};
+    slot.where = kNextFrame;
+    slot.position = at;
+    ++list.live;
+    list.lastTime = entry.time;
+}
+
+inline void DelayedCallManager::TakeFromNextFrame(uint64_t at)
+{
+    NextFrameList& list = m_NextFrame;
+    TakeListItem(list, &NextFrameItem::slot, [&list](uint64_t i) -> NextFrameItem& { return list.At(i); }, at);
+}
+
+void DelayedCallManager::GrowNextFrame()
+{
+    // A ring twice the size, each entry at its index's place in it (its slot notes it).
+    NextFrameList& list = m_NextFrame;
+    const size_t size = list.items.size() < 16 ? 16 : 2 * list.items.size();
+    dynamic_array<NextFrameItem> grown(MemLabel::Manager);
+    grown.resize(size);
+    const uint32_t mask = static_cast<uint32_t>(size - 1);
+    for (uint64_t i = list.head; i < list.count; ++i)
+    {
+        const NextFrameItem& item = list.At(i);
+        grown[static_cast<uint32_t>(i) & mask] = item;
+        if (item.slot != kNone)
+            m_Slots[item.slot].position = static_cast<uint32_t>(i) & mask;
+    }
+    list.items.swap(grown);
+    list.mask = mask;
+}
+
+inline uint32_t DelayedCallManager::PlaceNextFrame()
+{
+    NextFrameList& list = m_NextFrame;
+    if (list.count - list.head == list.items.size())
+        GrowNextFrame();
+    return list.Physical(list.count++);
+}
+
+inline const DelayedCallManager::NextFrameItem* DelayedCallManager::NextFrameAt(uint64_t& cursor) const
+{
+    const NextFrameList& list = m_NextFrame;
+    uint64_t c = cursor < list.head ? list.head : cursor;
+    while (c < list.count && list.At(c).slot == kNone)
+        ++c;
+    cursor = c;
+    return c < list.count ? &list.At(c) : nullptr;
+}
+
+bool DelayedCallManager::StepNextFrameEntries(uint64_t& cursor, double now, int32_t frame, uint32_t epoch,
+                                              const Key* bound, bool calling)
+{
+    NextFrameList& list = m_NextFrame;
+    uint64_t c = cursor < list.head ? list.head : cursor;
+    for (;;)
+    {
+        // Read again for every entry: a step may grow the list or cancel entries.
+        const NextFrameItem* items = list.items.data();
+        const uint32_t mask = list.mask;
+        const uint64_t count = list.count;
+        while (c < count && items[static_cast<uint32_t>(c) & mask].slot == kNone)
+            ++c;
+        if (c >= count)
+            break;
+        const NextFrameItem& item = items[static_cast<uint32_t>(c) & mask];
+        if (bound != nullptr)
+        {
+            if (!(item.time < bound->time || (item.time == bound->time && item.sequence < bound->sequence)))
+                break;
+        }
+        else if (item.timeStamp == m_UpdateCount || item.time > now)
+            break;   // in due order: it and all after it wait (made during this walk, or not due)
+        if (!calling || item.timeStamp == m_UpdateCount || frame < item.frame)
+        {
+            ++c;   // passed: not this stage's, made during this walk or waiting for its frame
+            continue;
+        }
+        // Asks for what the steps a few entries ahead read first (the list itself is read in
+        // order, which the processor fetches ahead by itself).
+        if (c + kFetchThroughAhead < count)
+        {
+            const NextFrameItem& ahead = items[static_cast<uint32_t>(c + kFetchThroughAhead) & mask];
+            __builtin_prefetch(ahead.userData);
+            __builtin_prefetch(ahead.object);
+        }
+        Object* object = item.object;
+        uint64_t stamp = item.unmapStamp;
+        const uint64_t unmapCount = Object::GetUnmapCount();
+        if (stamp != unmapCount)
+        {
+            // Some id stopped naming its object since the entry was checked: looked up again.
+            const int32_t id = item.objectInstanceID;
+            object = id != 0 ? Object::IDToPointer(id) : nullptr;
+            stamp = unmapCount;
+            if (id != 0 && object == nullptr)
+            {
+                // Its object is gone: dropped, with its clean-up, in its place in the order.
+                const uint32_t index = item.slot;
+                TakeFromNextFrame(c);
+                m_Slots[index].where = kDetached;
+                const DelayedCallCleanup cleanup = m_Slots[index].entry.cleanup;
+                void* const userData = m_Slots[index].entry.userData;
+                FreeSlot(index);
+                ++c;
+                if (cleanup != nullptr)
+                    cleanup(userData);
+                if (m_WalkEpoch != epoch)
+                {
+                    cursor = c;
+                    return false;
+                }
+                continue;
+            }
+        }
+        if (!CallNextFrameEntry(c, object, stamp, epoch))
+        {
+            cursor = c + 1;
+            return false;
+        }
+        ++c;
+    }
+    cursor = c;
+    return true;
+}
+
+// Takes the entry out of the list and calls its step, as CallOneShot calls a one-shot entry: its
+// slot is kept for the step's next entry, and a step answering kCallAgainNextFrame appends the
+// entry again at the list's end (or, when it cannot go there, schedules it as the call would).
+inline __attribute__((always_inline)) bool DelayedCallManager::CallNextFrameEntry(uint64_t at, Object* object,
+                                                                                  uint64_t stamp, uint32_t epoch)
+{
+    NextFrameList& list = m_NextFrame;
+    NextFrameItem& taken = list.At(at);
+    const uint32_t index = taken.slot;
+    void* const userData = taken.userData;
+    const DelayedCallFunction step = taken.step;
+    const int32_t id = taken.objectInstanceID;
+    // A hole; the head moves past it (the walk passes the holes after it).
+    taken.slot = kNone;
+    --list.live;
+    if (list.head == at)
+        list.head = at + 1;
+    Slot& slot = m_Slots[index];   // not used after the step: the pool may move
+    slot.where = kDetached;
+    const DelayedCallFunction call = slot.entry.call;
+    const DelayedCallCleanup cleanup = slot.entry.cleanup;
+    BeginCall(index, nullptr, id, object, stamp);
+    const int32_t result = step(object, userData);
+    if (result == kCallAgainNextFrame)
+    {
+        m_RunningPassedOn = true;
+        const DelayedCallClock clock = gClockSource();
+        const double time = clock.frameTime;   // a next-frame entry's time: the frame time, no delay
+        if (m_RunningSlot == index && object != nullptr && time >= list.lastTime)
+        {
+            // Still its own slot: the same entry again at the list's end, object and check kept.
+            m_RunningSlot = kNone;
+            ++m_LiveCount;
+            const uint32_t placed = PlaceNextFrame();
+            list.items[placed] = NextFrameItem{time, m_NextSequence++, object, stamp, userData, step, index,
+                                               m_UpdateCount, clock.frameCount + 1, id};
+            ++list.live;
+            list.lastTime = time;
+            Slot& again = m_Slots[index];
+            again.where = kNextFrame;
+            again.position = placed;
+        }
+        else if (!CallDelayedAgain(call, userData, kRunDynamicFrameRate | kWaitForNextFrame, 0.0f))
+            CallNextFrame(call, step, id, userData, cleanup);
+    }
+    const bool passedOn = EndCall();
     if (cleanup != nullptr && result == 1 && !passedOn)
         cleanup(userData);
     return m_WalkEpoch == epoch;
@@ -852,9 +1131,27 @@ void DelayedCallManager::Update(uint32_t modeMask)
     // entry that follows; the next visit is the first entry not before that key, so entries that
     // the calls make behind it wait for a later walk, and cancelled ones are never visited.
     Key key{-std::numeric_limits<double>::infinity(), 0};
+    // The next-frame list is merged in by the same order: its entries due before the other
+    // entries' next candidate are stepped in one batch.
+    const bool nextFrameDue = (modeMask & (kRunDynamicFrameRate | kWaitForNextFrame)) != 0;
+    uint64_t nextFrameCursor = m_NextFrame.head;
+    bool othersDone = false;   // no other entry is due in this walk any more
     for (;;)
     {
-        if (m_Heap.empty() && m_UsedRuns != 0 && (m_UsedRuns & (m_UsedRuns - 1)) == 0)
+        if (othersDone || (m_Heap.empty() && m_UsedRuns == 0))
+        {
+            if (nextFrameDue)
+                StepNextFrameEntries(nextFrameCursor, now, frame, epoch, nullptr, true);
+            break;
+        }
+        // The next-frame entry not yet passed (due or not): it comes next when it is before the
+        // other entries' candidate, and bounds the next visit after theirs as their own successor
+        // does.
+        Key nextFrameKey{std::numeric_limits<double>::quiet_NaN(), 0};
+        if (const NextFrameItem* item = NextFrameAt(nextFrameCursor))
+            nextFrameKey = Key{item->time, item->sequence};
+        if (std::isnan(nextFrameKey.time) && m_Heap.empty() && m_UsedRuns != 0 &&
+            (m_UsedRuns & (m_UsedRuns - 1)) == 0)
         {
             // One run and nothing else (every coroutine waiting for the next frame, say): the run
             // is in due order, so its entries are taken one after the other without the merge.
@@ -923,7 +1220,18 @@ void DelayedCallManager::Update(uint32_t modeMask)
         Candidate candidate;
         Key next;
         if (!NextCandidate(cursor, key, &candidate, &next) || candidate.key.time > now)
-            break;
+        {
+            othersDone = true;
+            continue;
+        }
+        if (!std::isnan(nextFrameKey.time) &&
+            (nextFrameKey.time < candidate.key.time ||
+             (nextFrameKey.time == candidate.key.time && nextFrameKey.sequence < candidate.key.sequence)))
+        {
+            if (!StepNextFrameEntries(nextFrameCursor, now, frame, epoch, &candidate.key, nextFrameDue))
+                break;
+            continue;
+        }
         const uint32_t index = candidate.index;
         if (candidate.timeStamp == m_UpdateCount && candidate.source != kInHeap)
         {
@@ -931,7 +1239,10 @@ void DelayedCallManager::Update(uint32_t modeMask)
             // end): all of them are visited only to wait, so the walk passes every one before the
             // other sources' next candidate at once; with none, nothing more is due.
             if (!candidate.hasOther)
-                break;
+            {
+                othersDone = true;
+                continue;
+            }
             Run& run = m_Runs[candidate.source];
             const RunItem* items = run.slots.data();
             uint32_t low = cursor.run[candidate.source];
@@ -954,8 +1265,15 @@ void DelayedCallManager::Update(uint32_t modeMask)
             FetchAhead(m_Runs[candidate.source], cursor.run[candidate.source]);
         if (!Visit(index, modeMask, frame, epoch, cursor))
             break;   // a nested walk or ClearAll ended this walk
+        if (!std::isnan(nextFrameKey.time) &&
+            (std::isnan(next.time) || nextFrameKey.time < next.time ||
+             (nextFrameKey.time == next.time && nextFrameKey.sequence < next.sequence)))
+            next = nextFrameKey;
         if (std::isnan(next.time))
-            break;   // nothing followed the visited entry
+        {
+            othersDone = true;   // nothing followed the visited entry
+            continue;
+        }
         key = next;
     }
 }
@@ -1062,7 +1380,8 @@ void DelayedCallManager::ClearAll()
 {
     dynamic_array<uint32_t> order(MemLabel::TempAlloc);
     for (uint32_t i = 0; i < m_Slots.size(); ++i)
-        if (m_Slots[i].where < kRunCount || m_Slots[i].where == kInHeap || m_Slots[i].where == kSetAside)
+        if (m_Slots[i].where < kRunCount || m_Slots[i].where == kInHeap || m_Slots[i].where == kSetAside ||
+            m_Slots[i].where == kNextFrame)
             order.push_back(i);
     std::sort(order.begin(), order.end(), [this](uint32_t a, uint32_t b) { return Before(a, b); });
     dynamic_array<DelayedCall> entries(MemLabel::TempAlloc);

@@ -16,10 +16,20 @@
 // The slots of each instance id are chained, so that cancelling and asking for an object's entries
 // visit only that object's slots, not the whole pool.
 //
+// Entries made by CallNextFrame (a coroutine waiting for the next frame) are kept apart, in one
+// plain ring of what their step reads (its object as last checked, user data, step, key), in due
+// order: a walk steps them in batches between the other entries by the same order, and a step
+// that asks for the next frame again is appended at the ring's end as a copy (the walked front is
+// left behind, never copied). Such an entry keeps its slot only as its handle for finding,
+// cancelling and clearing (the slot holds its call, clean-up and position in the ring); the walk
+// touches the slot only to note the new position. (A step whose entry would come before the
+// ring's last one, the clocks having gone back, is scheduled as other entries are.)
+//
 // Mode bits: 1 fixed step (delay from the fixed time), 2 after the script updates (delay from the
 // frame time), 4 the early stage, 8 not before the next frame, 16 after a single-mode scene load,
 // 32 the end-of-frame stage, 64 still called on ClearAll when the object is alive.
 #include <cstdint>
+#include <limits>
 
 #include "Runtime/Core/Containers/DynamicArray.h"
 #include "Runtime/Objects/GameManager.h"
@@ -113,6 +123,7 @@ private:
     // Where a slot's entry is: in run 0..kRunCount-1, in the heap, set aside by the walk, or free.
     enum : uint8_t
     {
+        kNextFrame = 0xFB,
         kInHeap = 0xFC,
         kSetAside = 0xFD,
         kDetached = 0xFE,
@@ -161,6 +172,40 @@ private:
         double lastTime = 0.0;
         bool used = false;
     };
+    // A next-frame entry: everything its step reads, in one cache line. unmapStamp is
+    // kUncheckedStamp until its object has been looked up.
+    struct NextFrameItem
+    {
+        double time;
+        uint64_t sequence;
+        Object* object;
+        uint64_t unmapStamp;
+        void* userData;
+        DelayedCallFunction step;
+        uint32_t slot;   // kNone: a hole
+        int32_t timeStamp;
+        int32_t frame;
+        int32_t objectInstanceID;
+    };
+    static constexpr uint64_t kUncheckedStamp = ~uint64_t{0};
+    // The next-frame entries, a ring: the entries of indices head to count (which only grow, so
+    // that the walked front is left behind without copying) are in use, those before head are all
+    // holes; index i is at item i & mask, the position its slot notes.
+    struct NextFrameList
+    {
+        NextFrameList() : items(MemLabel::Manager) {}
+        dynamic_array<NextFrameItem> items;   // a power of two of items, or none; only grows
+        uint64_t head = 0;
+        uint64_t count = 0;
+        uint32_t live = 0;
+        uint32_t mask = 0;
+        double lastTime = -std::numeric_limits<double>::infinity();
+        uint32_t Physical(uint64_t i) const { return static_cast<uint32_t>(i) & mask; }
+        NextFrameItem& At(uint64_t i) { return items[Physical(i)]; }
+        const NextFrameItem& At(uint64_t i) const { return items[Physical(i)]; }
+        // The index of the entry at a position (the entries in use span less than the ring).
+        uint64_t Logical(uint32_t position) const { return head + ((position - Physical(head)) & mask); }
+    };
     struct Cursor
     {
         uint32_t run[kRunCount];
@@ -180,12 +225,15 @@ private:
         Key other;
     };
 
+    // The key of a listed entry (its slot's, or its next-frame item's).
+    Key KeyOf(uint32_t index) const;
     bool Before(uint32_t a, uint32_t b) const;
+    bool SlotBefore(uint32_t a, uint32_t b) const;
     bool BeforeKey(uint32_t a, double time, uint64_t sequence) const;
     uint32_t AllocateSlot();
     // CallDelayed's scheduling; the index of the entry's slot.
     uint32_t Schedule(DelayedCallFunction call, int32_t objectInstanceID, void* userData, DelayedCallCleanup cleanup,
-                      uint32_t mode, float delay, float repeatRate);
+                      uint32_t mode, float delay, float repeatRate, DelayedCallFunction step = nullptr);
     // Chains a taken slot to the other slots of its entry's instance id, and takes it out again;
     // every taken slot is chained from when its entry names its id until it is freed.
     void LinkToObject(uint32_t index);
@@ -210,6 +258,22 @@ private:
     void HeapSiftDown(uint32_t position);
     void ReturnSetAside();
     void SqueezeRuns();
+    // Appends a scheduled next-frame entry to the next-frame list.
+    void AppendNextFrame(uint32_t index);
+    // Takes the next index at the list's end (growing the ring when full); its position.
+    uint32_t PlaceNextFrame();
+    void GrowNextFrame();
+    // Leaves a hole at index at of the next-frame list (moving its head past leading holes).
+    void TakeFromNextFrame(uint64_t at);
+    // The first next-frame item from the cursor on, or null; the cursor moves past holes.
+    const NextFrameItem* NextFrameAt(uint64_t& cursor) const;
+    // Visits the next-frame entries from the cursor on while they come before bound (null: while
+    // they are due), stepping those due in this walk when calling (else passing them). False when
+    // a nested walk or ClearAll ended the walk.
+    bool StepNextFrameEntries(uint64_t& cursor, double now, int32_t frame, uint32_t epoch, const Key* bound,
+                              bool calling);
+    // Calls the step of the entry of index at (object checked); false when the walk was ended.
+    bool CallNextFrameEntry(uint64_t at, Object* object, uint64_t stamp, uint32_t epoch);
     // The object an entry names now (null when gone); refreshes the entry's check.
     Object* ResolveObject(Slot& slot);
     // The entry to visit next (the first not before the key); false when there is none. next
@@ -223,6 +287,8 @@ private:
     void TakeFromRun(Run& run, uint32_t at);
     bool AppendAgain(Run& run, uint32_t index);
     bool CallOneShot(uint32_t index, Object* object, uint64_t stamp, Run* from, uint32_t epoch);
+    void BeginCall(uint32_t index, Run* from, int32_t id, Object* object, uint64_t stamp);
+    bool EndCall();
     // Cancels every entry of the id that match accepts, in due order, each one's clean-up after its
     // removal.
     template <class Match>
@@ -234,6 +300,7 @@ private:
     dynamic_array<uint32_t> m_Heap;
     dynamic_array<uint32_t> m_SetAside;
     Run m_Runs[kRunCount];
+    NextFrameList m_NextFrame;
     Run* m_LastRun;      // the run the last entry joined, tried first
     uint32_t m_UsedRuns; // bit r: run r is in use
     uint32_t m_FreeHead;

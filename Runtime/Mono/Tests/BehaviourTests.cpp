@@ -103,6 +103,16 @@ public:
             co_yield nullptr;
         }
     }
+    // Raises in its second step, after a yield of null.
+    cv::Coroutine RaisesLater()
+    {
+        Note("RaisesLater:0");
+        co_yield nullptr;
+        Note("RaisesLater:1");
+        cv::ThrowByName("System", "InvalidOperationException", "later");
+        co_yield nullptr;
+        Note("RaisesLater:resumed");
+    }
     cv::Coroutine WaitNaN()
     {
         co_yield cv::New<WaitForSeconds>(std::numeric_limits<float>::quiet_NaN());
@@ -138,8 +148,8 @@ public:
     void TakesString(cv::Str) { Note("TakesString"); }
     int32_t Plain() { return 1; }
     CV_CLASS(Routines, MonoBehaviour, CV_NONSERIALIZED(handle, pings),
-             CV_METHODS(YieldNull, Twice, Long, AwaitHandle, Looping, WaitNaN, StopsItself, Outer, DestroysOwner, Ping,
-                        TakesFloat, TakesString, Plain));
+             CV_METHODS(YieldNull, Twice, Long, AwaitHandle, Looping, RaisesLater, WaitNaN, StopsItself, Outer,
+                        DestroysOwner, Ping, TakesFloat, TakesString, Plain));
 };
 
 class SelfDestroyer final : public MonoBehaviour
@@ -440,6 +450,25 @@ TEST_F(BehaviourTest, CoroutineTable)
     Frame();
     EXPECT_EQ(Events(), "StopsItself:0 - |");
     EXPECT_EQ(native.GetCoroutineCount(), 0u);
+}
+
+TEST_F(BehaviourTest, ACoroutineRaisingAfterAYieldOfNullEndsWithOneLogLineAndTheOthersStepOn)
+{
+    GameObject* g = MakeObject("Raises");
+    Game::Routines* script = AddScript<Game::Routines>(*g);
+    MonoBehaviour& native = NativeOf(*script);
+    StartCoroutine(*script, script->RaisesLater());
+    EXPECT_NE(StartCoroutine(*script, "Looping"), nullptr);
+    LogCapture capture;
+    Frame();
+    const auto messages = capture.Messages();
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(messages[0].message, "InvalidOperationException: later");
+    EXPECT_EQ(messages[0].instanceID, native.GetInstanceID());
+    Frame();
+    EXPECT_EQ(capture.Count(), 1u);
+    EXPECT_EQ(Events(), "RaisesLater:0 Looping - RaisesLater:1 Looping | - Looping |");
+    EXPECT_EQ(native.GetCoroutineCount(), 1u) << "the raising one ended, the looping one runs on";
 }
 
 TEST_F(BehaviourTest, NaNWaitLogsAndNeverResumesWhileOtherCallsStillRun)

@@ -307,6 +307,24 @@ TEST_F(DelayedCallTest, AStepAskingAgainIsScheduledAsTheCallAgainWouldBe)
     EXPECT_EQ(std::count(logs[1].begin(), logs[1].end(), std::string("c")), 4);
 }
 
+// A step may also pass its entry on itself, as a call does (CallDelayedAgain): its clean-up runs
+// once, when the last of its entries ends.
+TEST_F(DelayedCallTest, AStepPassingItsEntryOnItselfKeepsItsCleanup)
+{
+    gAgainManager = m_Manager;
+    const int32_t owner = m_Owner->GetInstanceID();
+    gAgainOwner = owner;
+    Again a{"a", 2, false};
+    m_Manager->CallNextFrame(&CallAgain, &CallAgain, owner, &a, &CleanupAgain);
+    for (int frame = 1; frame <= 4; ++frame)
+    {
+        Advance(0.5);
+        m_Manager->Update(2);
+    }
+    EXPECT_EQ(gCalls, (Calls{"a", "a", "a", "cleanup a"}));
+    EXPECT_EQ(m_Manager->GetEntryCount(), 0u);
+}
+
 // While its walk calls an entry, the manager of slot 8 is the calling one (again after a nested
 // walk ends); outside a walk, and for a manager other than slot 8's, there is none.
 namespace
@@ -412,7 +430,9 @@ TEST_F(DelayedCallTest, DelayedDestructionAndClearAll)
 // position that the calls can move (an entry made behind it waits; a cancelled one is never
 // visited). Both run the same random scripts of scheduling, cancelling, clock moves (some going
 // back), destruction of owners and updates with every mask; calls that schedule and cancel
-// entries themselves and repeating entries included. The call and clean-up logs must be equal.
+// entries themselves, repeating entries and next-frame entries whose step asks for the next frame
+// again (in the model: a call that schedules its entry again) included. The call and clean-up
+// logs must be equal.
 namespace
 {
 struct ModelEntry
@@ -520,6 +540,8 @@ struct Script
         int32_t name;
         int32_t owner;
         int32_t action;   // 0 none, 1 schedule another, 2 cancel the next name, 3 return 1
+        int32_t again = -1;   // a next-frame entry: how many more frames it asks for
+        int32_t id = 0;
     };
     DelayedCallManager* manager = nullptr;
     Model* model = nullptr;
@@ -527,6 +549,7 @@ struct Script
     std::deque<Item> items;
     std::vector<std::string> log;
     std::mt19937 random;
+    bool mostlyNextFrame = false;   // three of four entries are next-frame ones (the list wraps and grows)
 
     static constexpr uint32_t kModes[] = {2, 10, 1, 3, 32, 7, 4, 16};
     static constexpr float kDelays[] = {0.0f, 0.0f, 0.0f, -1.0f, 0.25f, 0.5f, 1.0f, 2.5f, -10.0f};
@@ -540,6 +563,17 @@ struct Script
             s.Schedule(item.owner, item.name * 7 + 3);
         else if (item.action == 2)
             s.Cancel(item.name + 1);
+        if (item.again >= 0)
+        {
+            // A next-frame entry: asks for the next frame again while it has frames left.
+            if (item.again == 0)
+                return 1;
+            --item.again;
+            if (s.manager != nullptr)
+                return kCallAgainNextFrame;
+            s.model->Schedule(item.id, &item, 10, 0.0f, 0.0f);
+            return 0;
+        }
         return item.action == 3 ? 1 : 0;
     }
     static void Cleanup(void* data)
@@ -551,14 +585,26 @@ struct Script
     {
         const int32_t name = static_cast<int32_t>(items.size());
         items.push_back(Item{this, name, owner, static_cast<int32_t>(seed % 5 == 4 ? 0 : seed % 4)});
+        const int32_t id = owners[owner] != nullptr ? owners[owner]->GetInstanceID() : 0;
+        Item& item = items.back();
+        item.id = id;
+        if (mostlyNextFrame ? (seed / 3) % 4 != 0 : (seed / 3) % 4 == 1)
+        {
+            // A next-frame entry (mode 10, no delay) stepping for a few frames.
+            item.again = static_cast<int32_t>((seed / 5) % 4);
+            if (manager != nullptr)
+                manager->CallNextFrame(&Call, &Call, id, &item, &Cleanup);
+            else
+                model->Schedule(id, &item, 10, 0.0f, 0.0f);
+            return;
+        }
         const uint32_t mode = kModes[seed % 8];
         const float delay = kDelays[(seed / 8) % 9];
         const float rate = (seed / 72) % 6 == 0 ? 0.3f : 0.0f;
-        const int32_t id = owners[owner] != nullptr ? owners[owner]->GetInstanceID() : 0;
         if (manager != nullptr)
-            manager->CallDelayed(&Call, id, &items.back(), &Cleanup, mode, delay, rate);
+            manager->CallDelayed(&Call, id, &item, &Cleanup, mode, delay, rate);
         else
-            model->Schedule(id, &items.back(), mode, delay, rate);
+            model->Schedule(id, &item, mode, delay, rate);
     }
     void Cancel(int32_t name)
     {
@@ -579,8 +625,9 @@ struct Script
                 model->Cancel(match, &Cleanup);
         }
     }
-    void Run(uint32_t seed, int32_t steps)
+    void Run(uint32_t seed, int32_t steps, bool nextFrames = false)
     {
+        mostlyNextFrame = nextFrames;
         random.seed(seed);
         gClock = DelayedCallClock{0.0, 0.0, 0.0, 0};
         for (int32_t i = 0; i < 4; ++i)
@@ -640,17 +687,20 @@ struct Script
 
 TEST_F(DelayedCallTest, WalksAsTheOrderedModelDoesOnRandomScripts)
 {
-    for (uint32_t seed = 1; seed <= 40; ++seed)
+    for (uint32_t seed = 1; seed <= 60; ++seed)
     {
+        // The last seeds schedule mostly next-frame entries, for longer.
+        const bool nextFrames = seed > 40;
+        const int32_t steps = nextFrames ? 1500 : 400;
         Script real;
         real.manager = m_Manager;
-        real.Run(seed, 400);
+        real.Run(seed, steps, nextFrames);
         const std::vector<std::string> log = real.log;
         m_Manager->ClearAll();   // (its clean-ups log after the copy)
         Model model;
         Script expected;
         expected.model = &model;
-        expected.Run(seed, 400);
+        expected.Run(seed, steps, nextFrames);
         const auto differ = std::mismatch(log.begin(), log.end(), expected.log.begin(), expected.log.end());
         ASSERT_EQ(log, expected.log) << "seed " << seed << ", first difference at " << (differ.first - log.begin())
                                      << ": " << (differ.first != log.end() ? *differ.first : "end") << " against "
