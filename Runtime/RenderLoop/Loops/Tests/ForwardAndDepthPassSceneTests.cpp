@@ -485,8 +485,10 @@ protected:
 }  // namespace
 
 // Base and additive passes on the device: the base pass alone leaves its grey (51); each per-pixel
-// light beyond it adds one additive pass (blending one, one within the light's scissor rectangle),
-// as many as the pixel-light limit allows.
+// light beyond it adds one additive pass (blending one, one within the light's scissor rectangle)
+// writing the light's colour as the program's "_LightColor0" uniform reads it (a grey of 51 too),
+// as many as the pixel-light limit allows. The last pixel light of a limit of two is the
+// transition light (the next one is less important), faded by its blend: it adds less than 51.
 TEST_F(ForwardSceneGlesTest, AdditivePassesAddOnTopOfTheBasePassOncePerPixelLight)
 {
     Shader* additive = LoadShader("ForwardAdditive");
@@ -494,7 +496,8 @@ TEST_F(ForwardSceneGlesTest, AdditivePassesAddOnTopOfTheBasePassOncePerPixelLigh
     SharedMaterialData* grey = MakeMaterial(additive);
     grey->m_Properties.SetVector(ShaderPropertyName::Find("_Tint"), Vector4f(0.2f, 0.2f, 0.2f, 1.0f));
     AddNode(grey, 0.0f);
-    AddPointLights(5, Vector3f(0, 0, 1));
+    // White lights whose linear colour (the fixture's colour space) is 0.2.
+    AddPointLights(5, Vector3f(0, 0, 1), LinearToGammaSpace(0.2f), 0.0f);
     RenderLoopContext* context = MakeContext();
     BuildRenderObjectLists(*context, nullptr, ShaderTagID{});
     ASSERT_EQ(1u, context->opaqueList.size());
@@ -502,13 +505,15 @@ TEST_F(ForwardSceneGlesTest, AdditivePassesAddOnTopOfTheBasePassOncePerPixelLigh
     struct Case
     {
         int32_t pixelLights;
-        int32_t red;
+        int32_t lowest, highest;   // the red byte's range
         size_t draws;
     };
-    for (const Case& c : {Case{0, 51, 1}, Case{1, 102, 2}, Case{2, 153, 3}})
+    for (const Case& c : {Case{0, 49, 53, 1}, Case{1, 100, 104, 2}, Case{2, 108, 148, 3}})
     {
         g_Draws.clear();
-        EXPECT_NEAR(c.red, DrawnRed(*context, c.pixelLights), 2) << c.pixelLights;
+        const int32_t red = DrawnRed(*context, c.pixelLights);
+        EXPECT_GE(red, c.lowest) << c.pixelLights;
+        EXPECT_LE(red, c.highest) << c.pixelLights;
         EXPECT_EQ(c.draws, g_Draws.size()) << c.pixelLights;
     }
     context->Release();
