@@ -128,11 +128,46 @@ void ReportRefused(const ValueParameter& p, const char* what)
                   0, "", 0, kLogModeError, 0);
 }
 
+// Slots from this value upward name a built-in vector (the index) or matrix (kBuiltinMatrixSlot |
+// the index) of the device's built-in values; sheet slots stay far below.
+constexpr int32_t kBuiltinSlot = 0x40000000;
+constexpr int32_t kBuiltinMatrixSlot = 0x20000000;
+
 struct Lookup
 {
     const ShaderPropertySheet* local;
     const ShaderPropertySheet* global;
     bool onlyLocal;   // the sheet-only writer
+    // The device's built-in values (light colours, positions, fog, ambient...), read for the
+    // parameters named after them; null leaves those parameters to the sheets.
+    const BuiltinShaderParamValues* builtins = nullptr;
+
+    // The built-in slot of a parameter named after a built-in value of its own kind, or -1.
+    int32_t BuiltinSlotOf(int32_t nameID, int32_t kind) const
+    {
+        if (builtins == nullptr || onlyLocal || nameID == -1)
+            return -1;
+        const uint32_t bits = static_cast<uint32_t>(nameID);
+        const uint32_t kindBits = bits & FastPropertyNameBits::kKindMask;
+        const int32_t index = static_cast<int32_t>(bits & FastPropertyNameBits::kIndexMask);
+        if (kindBits == FastPropertyNameBits::kVector && kind == kShaderPropertyVector && index < kShaderVecCount)
+            return kBuiltinSlot | index;
+        if (kindBits == FastPropertyNameBits::kMatrix && kind == kShaderPropertyMatrix && index < kShaderMatCount)
+            return kBuiltinSlot | kBuiltinMatrixSlot | index;
+        return -1;
+    }
+    // The first element of a built-in slot's values and its array length.
+    const uint8_t* BuiltinData(int32_t slot, int32_t& count) const
+    {
+        const int32_t index = slot & (kBuiltinMatrixSlot - 1);
+        if ((slot & kBuiltinMatrixSlot) != 0)
+        {
+            count = std::min(std::max(GetBuiltinMatrixParamArraySize(index), 1), kShaderMatCount - index);
+            return reinterpret_cast<const uint8_t*>(&builtins->matrices[index]);
+        }
+        count = std::min(std::max(GetBuiltinVectorParamArraySize(index), 1), kShaderVecCount - index);
+        return reinterpret_cast<const uint8_t*>(&builtins->vectors[index]);
+    }
     // Local sheet (source 0), then global sheet (source 1); a miss answers false with source 4.
     bool Find(int32_t nameID, int32_t kind, ShaderPropertySheet::Value& value) const
     {
@@ -150,6 +185,9 @@ struct Lookup
     // (-2 - index) or nowhere (-1).
     int32_t SlotOf(int32_t nameID, int32_t kind) const
     {
+        const int32_t builtin = BuiltinSlotOf(nameID, kind);
+        if (builtin >= 0)
+            return builtin;
         const int32_t inLocal = local != nullptr ? local->FindPropertyIndex(nameID, kind) : -1;
         if (inLocal >= 0)
             return inLocal;
@@ -159,6 +197,13 @@ struct Lookup
     // Find's answer from a slot SlotOf gave for the same layouts.
     bool FromSlot(int32_t slot, ShaderPropertySheet::Value& value) const
     {
+        if (slot >= kBuiltinSlot)
+        {
+            value.data = BuiltinData(slot, value.count);
+            value.index = slot;
+            value.source = kShaderPropertySourceBuiltin;
+            return true;
+        }
         const ShaderPropertySheet* sheet = slot >= 0 ? local : slot <= -2 ? global : nullptr;
         const int32_t index = slot >= 0 ? slot : -2 - slot;
         if (sheet == nullptr || index >= sheet->GetPropertyCount())
@@ -208,6 +253,7 @@ public:
     {
         uint64_t program = 0, local = 0, global = 0;
         bool onlyLocal = false;   // the sheet-only writer's sections differ
+        bool builtins = false;    // so do those reading the device's built-in values
         dynamic_array<int32_t> slots;
         Plan plan;
         Entry() : slots(MemLabel::DynamicArray) {}
@@ -221,7 +267,7 @@ public:
         for (Entry& entry : m_Entries)
         {
             if (entry.program == program && entry.local == local && entry.global == global &&
-                entry.onlyLocal == lookup.onlyLocal)
+                entry.onlyLocal == lookup.onlyLocal && entry.builtins == (lookup.builtins != nullptr))
                 return entry;
         }
         Entry& entry = m_Entries[m_Next];
@@ -240,6 +286,7 @@ public:
         entry.local = local;
         entry.global = global;
         entry.onlyLocal = lookup.onlyLocal;
+        entry.builtins = lookup.builtins != nullptr;
         return entry;
     }
 
@@ -292,7 +339,10 @@ void WriteValueSection(ValueWriter& writer, const dynamic_array<ValueParameter>&
         writer.Zeros(static_cast<size_t>(element) * (length - have));
         if (plan != nullptr)
             plan->ops.push_back(PlanOp{(length << 16) | (static_cast<uint32_t>(i) & 0xFFFFu),
-                                       have > 0 ? (value.source == kShaderPropertySourceMaterial ? 0 : 1) : -1,
+                                       have > 0 ? (value.source == kShaderPropertySourceMaterial  ? 0
+                                                   : value.source == kShaderPropertySourceBuiltin ? 2
+                                                                                                  : 1)
+                                                : -1,
                                        have > 0 ? static_cast<uint32_t>(value.index) : 0u, element * have,
                                        element * (length - have)});
     }
@@ -308,7 +358,10 @@ void WritePlan(ValueWriter& writer, const Plan& plan, const Lookup& lookup)
         writer.Word(op.word);
         if (op.copy != 0)
         {
-            const uint8_t* from = (op.sheet == 0 ? lookup.local : lookup.global)->GetValueData(static_cast<int32_t>(op.from));
+            int32_t count = 0;
+            const uint8_t* from = op.sheet == 2 ? lookup.BuiltinData(static_cast<int32_t>(op.from), count)
+                                                : (op.sheet == 0 ? lookup.local : lookup.global)
+                                                      ->GetValueData(static_cast<int32_t>(op.from));
             if (op.copy == 16)
                 writer.Vector(from);
             else
@@ -518,9 +571,9 @@ void GpuProgramParameters::FinalizeParameters()
 
 void PrepareValues(const GpuProgramParameters& params, const ShaderPropertySheet* local,
                    const ShaderPropertySheet* global, GpuProgramParamValues& buffer, std::vector<ValuePatch>* patches,
-                   bool* missingTexture)
+                   bool* missingTexture, const BuiltinShaderParamValues* builtins)
 {
-    WriteValues(params, Lookup{local, global, false}, buffer, patches, missingTexture);
+    WriteValues(params, Lookup{local, global, false, builtins}, buffer, patches, missingTexture);
 }
 
 void WriteSheetValues(const GpuProgramParameters& params, const ShaderPropertySheet& sheet,

@@ -22,6 +22,8 @@
 
 #include "Runtime/Core/Containers/DynamicArray.h"
 
+struct BuiltinShaderParamValues;
+
 class ShaderPropertySheet;
 class GfxDevice;
 
@@ -159,9 +161,11 @@ void BuildUniformValueCacheLayout(UniformValueCache& cache, const GpuProgramPara
 
 // Writes the complete value buffer from the local sheet, then the global sheet (either may be
 // null). missingTexture (when given) tells whether a deferred texture property had no texture.
+// With builtins, parameters named after a built-in vector or matrix ("_LightColor0",
+// "_WorldSpaceLightPos0", "vexra_FogParams"...) take the device's value instead of a sheet's.
 void PrepareValues(const GpuProgramParameters& params, const ShaderPropertySheet* local,
                    const ShaderPropertySheet* global, GpuProgramParamValues& buffer, std::vector<ValuePatch>* patches,
-                   bool* missingTexture);
+                   bool* missingTexture, const BuiltinShaderParamValues* builtins = nullptr);
 // Writes a value buffer holding only what the sheet defines.
 void WriteSheetValues(const GpuProgramParameters& params, const ShaderPropertySheet& sheet,
                       GpuProgramParamValues& buffer);

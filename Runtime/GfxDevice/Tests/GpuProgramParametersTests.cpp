@@ -6,6 +6,7 @@
 #include "Runtime/Core/Startup/LogCapture.h"
 #include "Runtime/GfxDevice/GpuProgramParameters.h"
 #include "Runtime/GfxDevice/SpyGfxDevice.h"
+#include "Runtime/Shaders/Properties/BuiltinShaderParams.h"
 #include "Runtime/Shaders/Properties/ShaderPropertySheet.h"
 
 namespace
@@ -82,6 +83,47 @@ TEST(GpuProgramParameters, ValuesAreWrittenScalarsFirstWithZerosForMissingElemen
     EXPECT_EQ(0u, read.Word());   // no textures: a count of 0
     EXPECT_EQ(kValueBufferEnd, read.Word());
     EXPECT_EQ(buffer.size(), read.position);
+}
+
+// Parameters named after built-in values ("_LightColor0", "_LightMatrix0") take the device's
+// values when the writer is given them, on the first write and on the recorded repeat alike (a
+// changed built-in value shows); without them they stay with the sheets (zeros here).
+TEST(GpuProgramParameters, BuiltinNamedParametersReadTheDeviceValues)
+{
+    GpuProgramParameters params;
+    params.AddValueParameter(Name("_LightColor0"), 0, 0, 0, 4, -1, nullptr);
+    params.AddMatrixParameter(Name("_LightMatrix0"), 1, 0, 0, 4, 4, -1, nullptr);
+    params.FinalizeParameters();
+    int32_t color = -1, matrix = -1;
+    ASSERT_TRUE(GetBuiltinVectorParamIndex("_LightColor0", color));
+    ASSERT_TRUE(GetBuiltinMatrixParamIndex("_LightMatrix0", matrix));
+    BuiltinShaderParamValues builtins;
+    Matrix4x4f light = Matrix4x4f::identity;
+    light.m_Data[12] = 7.0f;
+    builtins.SetMatrix(matrix, light);
+    ShaderPropertySheet local;
+
+    for (const float red : {0.25f, 0.75f})
+    {
+        builtins.SetVector(color, Vector4f(red, 0.5f, 1.0f, 1.0f));
+        GpuProgramParamValues buffer;
+        PrepareValues(params, &local, nullptr, buffer, nullptr, nullptr, &builtins);
+        Reader read{buffer};
+        EXPECT_EQ((1u << 16) | 0u, read.Word());
+        EXPECT_EQ(red, read.Float());
+        EXPECT_EQ(0.5f, read.Float());
+        EXPECT_EQ(1.0f, read.Float());
+        EXPECT_EQ(1.0f, read.Float());
+        EXPECT_EQ((1u << 16) | 1u, read.Word());
+        for (int i = 0; i < 16; ++i)
+            EXPECT_EQ(light.m_Data[i], read.Float()) << i;
+    }
+    GpuProgramParamValues sheetsOnly;
+    PrepareValues(params, &local, nullptr, sheetsOnly, nullptr, nullptr);
+    Reader read{sheetsOnly};
+    EXPECT_EQ((1u << 16) | 0u, read.Word());
+    for (int i = 0; i < 4; ++i)
+        EXPECT_EQ(0u, read.Word());
 }
 
 TEST(GpuProgramParameters, ConstantBuffersTexturesAndBuffers)

@@ -385,7 +385,8 @@ int32_t ApplyNormalPass(PassState& state, uint32_t stateKey, const ShaderPropert
             parameters[stage] = program->GetProgramParameters();
             if (parameters[stage] != nullptr)
             {
-                PrepareValues(*parameters[stage], material, global, buffers[stage], nullptr, nullptr);
+                PrepareValues(*parameters[stage], material, global, buffers[stage], nullptr, nullptr,
+                              &device.GetBuiltinParamValues());
                 values[stage] = buffers[stage].data();
             }
         }

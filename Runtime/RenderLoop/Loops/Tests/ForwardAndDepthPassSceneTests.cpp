@@ -485,8 +485,10 @@ protected:
 }  // namespace
 
 // Base and additive passes on the device: the base pass alone leaves its grey (51); each per-pixel
-// light beyond it adds one additive pass (blending one, one within the light's scissor rectangle),
-// as many as the pixel-light limit allows.
+// light beyond it adds one additive pass (blending one, one within the light's scissor rectangle)
+// writing the light's colour as the program's "_LightColor0" uniform reads it (a grey of 51 too),
+// as many as the pixel-light limit allows. The last pixel light of a limit of two is the
+// transition light (the next one is less important), faded by its blend: it adds less than 51.
 TEST_F(ForwardSceneGlesTest, AdditivePassesAddOnTopOfTheBasePassOncePerPixelLight)
 {
     Shader* additive = LoadShader("ForwardAdditive");
@@ -494,7 +496,8 @@ TEST_F(ForwardSceneGlesTest, AdditivePassesAddOnTopOfTheBasePassOncePerPixelLigh
     SharedMaterialData* grey = MakeMaterial(additive);
     grey->m_Properties.SetVector(ShaderPropertyName::Find("_Tint"), Vector4f(0.2f, 0.2f, 0.2f, 1.0f));
     AddNode(grey, 0.0f);
-    AddPointLights(5, Vector3f(0, 0, 1));
+    // White lights whose linear colour (the fixture's colour space) is 0.2.
+    AddPointLights(5, Vector3f(0, 0, 1), LinearToGammaSpace(0.2f), 0.0f);
     RenderLoopContext* context = MakeContext();
     BuildRenderObjectLists(*context, nullptr, ShaderTagID{});
     ASSERT_EQ(1u, context->opaqueList.size());
@@ -502,14 +505,69 @@ TEST_F(ForwardSceneGlesTest, AdditivePassesAddOnTopOfTheBasePassOncePerPixelLigh
     struct Case
     {
         int32_t pixelLights;
-        int32_t red;
+        int32_t lowest, highest;   // the red byte's range
         size_t draws;
     };
-    for (const Case& c : {Case{0, 51, 1}, Case{1, 102, 2}, Case{2, 153, 3}})
+    for (const Case& c : {Case{0, 49, 53, 1}, Case{1, 100, 104, 2}, Case{2, 108, 148, 3}})
     {
         g_Draws.clear();
-        EXPECT_NEAR(c.red, DrawnRed(*context, c.pixelLights), 2) << c.pixelLights;
+        const int32_t red = DrawnRed(*context, c.pixelLights);
+        EXPECT_GE(red, c.lowest) << c.pixelLights;
+        EXPECT_LE(red, c.highest) << c.pixelLights;
         EXPECT_EQ(c.draws, g_Draws.size()) << c.pixelLights;
     }
+    context->Release();
+}
+
+// The frame with graphics jobs on (four workers: the records go to several forward jobs, each with
+// its own pass context, batching context and light values) reads back the same pixels and draws the
+// same nodes in the same order as with graphics jobs off: 300 nodes of three greys, each lit by two
+// per-pixel lights of five.
+TEST_F(ForwardSceneGlesTest, GraphicsJobsOnAndOffGiveTheSamePixels)
+{
+    GfxDeviceHooks hooks;
+    hooks.graphicsJobsEnabled = [] { return g_GraphicsJobs; };
+    SetGfxDeviceHooks(&hooks);
+    Shader* additive = LoadShader("ForwardAdditive");
+    ASSERT_TRUE(additive->GetIsSupported());
+    SharedMaterialData* greys[3];
+    for (int32_t i = 0; i < 3; ++i)
+    {
+        greys[i] = MakeMaterial(additive);
+        const float grey = 0.1f + 0.1f * static_cast<float>(i);
+        greys[i]->m_Properties.SetVector(ShaderPropertyName::Find("_Tint"), Vector4f(grey, grey, grey, 1.0f));
+    }
+    for (int32_t i = 0; i < 300; ++i)
+        AddNode(greys[i % 3], 1.0f + static_cast<float>(i % 11), -1, static_cast<float>(i % 5) - 2.0f);
+    AddPointLights(5, Vector3f(0, 0, 1), LinearToGammaSpace(0.1f), 0.05f);
+    RenderLoopContext* context = MakeContext();
+    BuildRenderObjectLists(*context, nullptr, ShaderTagID{});
+
+    auto frame = [&](std::vector<std::string>& draws) {
+        g_Draws.clear();
+        m_Device->Clear(1 | 2, ColorRGBAf(0, 0, 0, 1), 1.0f, 0);
+        ForwardLoopSettings settings;
+        settings.pixelLightCount = 2;
+        settings.dynamicBatching = false;
+        RunForwardShaderRenderLoop(PrepareForwardShaderRenderLoop(*context, context->opaqueList, settings), settings);
+        draws = g_Draws;
+        return ReadPixels(0, 0, kGlesSize, kGlesSize);
+    };
+    std::vector<std::string> offDraws;
+    const std::vector<uint8_t> off = frame(offDraws);
+    ASSERT_EQ(900u, offDraws.size());   // a base and two additive passes each
+    EXPECT_GT(off[0], 60);              // the last node's grey and its two lights
+
+    CreateJobQueue(4);
+    g_GraphicsJobs = true;
+    for (int32_t round = 0; round < 3; ++round)
+    {
+        std::vector<std::string> onDraws;
+        EXPECT_EQ(off, frame(onDraws)) << round;
+        EXPECT_EQ(offDraws, onDraws) << round;
+    }
+    g_GraphicsJobs = false;
+    DestroyJobQueue();
+    SetGfxDeviceHooks(nullptr);
     context->Release();
 }

@@ -1,5 +1,5 @@
-# A forward shader whose additive pass adds its _Tint on top of the base pass, culling back
-# faces (the test's triangle pair covers the target once).
+# A forward shader whose base pass writes its _Tint and whose additive passes add their light's
+# colour on top, culling back faces (the test's triangle pair covers the target once).
 shader Test/ForwardAdditive
 property _Tint "Tint" color 1 1 1 1
 subshader
@@ -17,6 +17,6 @@ subshader
     state zWrite 0
     state rtBlend0.srcBlend 1
     state rtBlend0.destBlend 1
-    variant SkyFaces.glsl
+    variant ForwardLightColor.glsl
   end
 end
