@@ -16,27 +16,20 @@ void ThreadSharedObject::ReleaseMany(int32_t count, MemoryLabel label)
 }
 
 
-void ThreadSharedReferenceTally::Count(ThreadSharedObject* record, int32_t delta)
+void ThreadSharedReferenceTally::TakeSlot(ThreadSharedObject* record, int32_t delta)
 {
-    int32_t free = -1;
-    for (int32_t i = 0; i < kSlots; ++i)
+    int32_t slot = -1;
+    for (int32_t i = 0; i < kSlots && slot < 0; ++i)
+        if (m_Records[i] == nullptr)
+            slot = i;
+    if (slot < 0)
     {
-        if (m_Records[i] == record)
-        {
-            m_Counts[i] += delta;
-            return;
-        }
-        if (free < 0 && m_Records[i] == nullptr)
-            free = i;
-    }
-    if (free < 0)
-    {
-        free = m_NextEviction;
+        slot = m_NextEviction;
         m_NextEviction = (m_NextEviction + 1) % kSlots;
-        ApplyCount(m_Records[free], m_Counts[free]);
+        ApplyCount(m_Records[slot], m_Counts[slot]);
     }
-    m_Records[free] = record;
-    m_Counts[free] = delta;
+    m_Records[slot] = record;
+    m_Counts[slot] = delta;
 }
 
 void ThreadSharedReferenceTally::ApplyCount(ThreadSharedObject* record, int32_t count)

@@ -76,7 +76,18 @@ public:
 
 private:
     enum { kSlots = 4 };
-    void Count(ThreadSharedObject* record, int32_t delta);
+    // A record already in a slot is counted here; the rest takes a slot out of line.
+    void Count(ThreadSharedObject* record, int32_t delta)
+    {
+        for (int32_t i = 0; i < kSlots; ++i)
+            if (m_Records[i] == record)
+            {
+                m_Counts[i] += delta;
+                return;
+            }
+        TakeSlot(record, delta);
+    }
+    void TakeSlot(ThreadSharedObject* record, int32_t delta);
     static void ApplyCount(ThreadSharedObject* record, int32_t count);
 
     ThreadSharedObject* m_Records[kSlots] = {};
