@@ -17,7 +17,9 @@
 // Projectors then append one node each.
 //
 // Threads: BeginPrepare, EndPrepare and destruction run on the main thread; jobs write disjoint
-// node slots, their own page buffer and deferred list. While jobs run the main thread must create
+// node slots, their own page buffer and deferred list, and count the references their nodes take
+// to shared records in their own tally, applied when the job ends (nodes sharing a mesh or a
+// material do not pass its count between processors per node). While jobs run the main thread must create
 // and destroy no objects (jobs read the instance-id map). The renderer-type table is filled at
 // start-up and read without locks afterwards. A queue is prepared once.
 #include <cstddef>
