@@ -583,30 +583,8 @@ void JobQueue::SignalWorkers(int32_t jobCount)
     // Workers not started yet start instead of being woken: a new worker looks for work first.
     if (__atomic_load_n(&m_StartedWorkers, __ATOMIC_ACQUIRE) < m_WorkerCount)
         wake -= StartWorkers(wake);
-    if (wake <= 0)
-        return;
-    // One sleeper is woken here; it wakes the next (PassOnWake), and so on. The owed count stays
-    // below the worker count, so wake-ups that find no sleeper cannot pile up.
-    if (wake > 1)
-    {
-        int32_t owed = __atomic_load_n(&m_ChainedWakes, __ATOMIC_RELAXED);
-        int32_t raised;
-        do
-            raised = MinInt(owed + wake - 1, m_WorkerCount - 1);
-        while (raised > owed &&
-               !__atomic_compare_exchange_n(&m_ChainedWakes, &owed, raised, true, __ATOMIC_ACQ_REL, __ATOMIC_RELAXED));
-    }
-    m_Semaphore.Signal(1);
-}
-
-void JobQueue::PassOnWake()
-{
-    int32_t owed = __atomic_load_n(&m_ChainedWakes, __ATOMIC_RELAXED);
-    while (owed > 0 && !__atomic_compare_exchange_n(&m_ChainedWakes, &owed, owed - 1, true, __ATOMIC_ACQ_REL, __ATOMIC_RELAXED))
-    {
-    }
-    if (owed > 0)
-        m_Semaphore.Signal(1);
+    if (wake > 0)
+        m_Semaphore.Signal(wake);
 }
 
 int32_t JobQueue::StartWorkers(int32_t count)
@@ -952,7 +930,6 @@ void JobQueue::WorkerLoop()
             __atomic_sub_fetch(&m_ActiveWorkers, 1, __ATOMIC_SEQ_CST);
             m_Semaphore.Wait();
             __atomic_add_fetch(&m_ActiveWorkers, 1, __ATOMIC_SEQ_CST);
-            PassOnWake();
         }
         else
         {

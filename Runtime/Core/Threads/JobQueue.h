@@ -16,10 +16,7 @@
 // Wake-ups are kept off the scheduling path: a worker that runs out of work first spins for a
 // short while (the global queue's workers for 50 us) watching for new work before it sleeps,
 // and scheduling wakes sleepers only for the jobs that the spinning workers do not cover, so a
-// burst of jobs costs at most one wake-up per worker. The scheduling thread wakes the first of
-// them itself; each worker that wakes passes the wake-up on to the next sleeper before it takes
-// work, so that the scheduling thread (usually the main thread) pays one wake-up per call, not
-// one per worker. The main thread also spins that long
+// burst of jobs costs at most one wake-up per worker. The main thread also spins that long
 // before it sleeps on a group that is running elsewhere. Sync and IsJobFenceDone on a fence
 // that is done read its tag and return without a locked instruction.
 //
@@ -105,7 +102,6 @@ private:
     int64_t LoadPendingJobs() const;
     bool SpinForWork();
     bool SpinWhileGroupRuns(const JobGroup* group, uint32_t fenceTag) const;
-    void PassOnWake();
 
     AtomicStack* m_ReadyStack;
     AtomicQueue* m_GroupQueue;
@@ -130,8 +126,6 @@ private:
     alignas(64) int32_t m_SpinningWorkers = 0;   // idle workers watching for work; accessed atomically
     int32_t m_ActiveWorkers = 0;   // accessed atomically
     alignas(64) JobSemaphore m_Semaphore;
-    // Wake-ups owed to sleepers, passed on by woken workers (at most workers - 1); atomic.
-    int32_t m_ChainedWakes = 0;
 };
 
 // The worker count for a device with this many processors: processors - 1, clamped to 1..128.
