@@ -6,8 +6,9 @@
 // the counters are the medians in microseconds ("jobs_us", "plain_us") and "plain_over_jobs", the
 // plain loop's time over the jobs'.
 //
-// Camera culling: the same grid as 10,000 mesh renderers (unit cube mesh) seen by a camera at the
-// same place: Camera::CullWithFlags (the culling jobs, the per-type filter jobs, the callbacks)
+// Camera culling: the same grid as 10,000 mesh renderers seen by a camera at the same place, set up
+// as a loaded scene has them: one unit cube mesh with its buffers on the (stand-in) device, one
+// material whose shared data is built: Camera::CullWithFlags (the culling jobs, the per-type filter jobs, the callbacks)
 // and the render nodes of the visible renderers (GetOrCreateSharedRendererScene: the node jobs),
 // against the plain sphere-plane loop over the scene's same bounds, both in each iteration. The
 // argument is the worker count; the counters are as above, "nodes" the node count.
@@ -27,11 +28,13 @@
 #include "Runtime/Core/Math/Rotations.h"
 #include "Runtime/Core/Threads/JobQueue.h"
 #include "Runtime/Core/Threads/Thread.h"
+#include "Runtime/GfxDevice/SpyGfxDevice.h"
 #include "Runtime/Graphics/Tests/RendererTestClasses.h"
 #include "Runtime/Meshes/Mesh.h"
 #include "Runtime/Objects/GameObjectUtility.h"
 #include "Runtime/Objects/ObjectDestruction.h"
 #include "Runtime/Objects/Transform/Transform.h"
+#include "Runtime/Shaders/Materials/Material.h"
 
 namespace
 {
@@ -169,13 +172,28 @@ void BM_RendererCulling(benchmark::State& state)
 }
 BENCHMARK(BM_RendererCulling)->Arg(1)->Arg(2)->Arg(4)->Arg(8)->UseManualTime()->MinTime(1.0);
 
-// The grid as mesh renderers, and the camera of MakeView (looking down -z: turned about y).
+// The grid as mesh renderers sharing one material, and the camera of MakeView (looking down -z:
+// turned about y).
 struct MeshGridScene
 {
     MeshGridScene()
     {
+        SetGfxDevice(&device);
         mesh = Object::Produce<Mesh>(MemLabel::BaseObject);
+        const Vector3f corners[8] = {{-0.5f, -0.5f, -0.5f}, {0.5f, -0.5f, -0.5f}, {-0.5f, 0.5f, -0.5f}, {0.5f, 0.5f, -0.5f},
+                                     {-0.5f, -0.5f, 0.5f},  {0.5f, -0.5f, 0.5f},  {-0.5f, 0.5f, 0.5f},  {0.5f, 0.5f, 0.5f}};
+        const uint32_t faces[36] = {0, 2, 1, 1, 2, 3, 4, 5, 6, 5, 7, 6, 0, 1, 4, 1, 5, 4,
+                                    2, 6, 3, 3, 6, 7, 0, 4, 2, 2, 4, 6, 1, 3, 5, 3, 7, 5};
+        mesh->SetVertices(corners, 8);
+        mesh->SetIndices(faces, 36, 0, kPrimitiveTriangles);
         mesh->SetBounds(AABB(Vector3f(0, 0, 0), Vector3f(0.5f, 0.5f, 0.5f)));
+        mesh->CreateGpuBuffers();   // loading uploads a mesh before anything draws it
+        // A loaded scene's materials have their shared data built before the first camera culls
+        // (the shader's defaults applied); the benchmark has no shaders, so it marks it built.
+        material = Object::Produce<Material>(MemLabel::Material);
+        SharedMaterialData* data = material->GetSharedMaterialData();
+        data->m_PropertiesValid = true;
+        data->Release();
         for (int i = 0; i < kRenderers; ++i)
         {
             GameObject* go = CreateGameObjectWithComponents("Cube", {"Transform", "MeshFilter"});
@@ -183,6 +201,7 @@ struct MeshGridScene
                 ->SetPosition(Vector3f(2.0f * (i % kGridSide), 0.5f, -2.0f * (i / kGridSide)));
             go->QueryComponent<MeshFilter>()->SetSharedMesh(PPtr<Mesh>(mesh));
             AddComponentsByName(*go, {"MeshRenderer"});
+            go->QueryComponent<MeshRenderer>()->SetMaterial(PPtr<Material>(material), 0);
             objects.push_back(go);
         }
         GameObject* go = CreateGameObjectWithComponents("Camera", {"Transform", "Camera"});
@@ -200,8 +219,12 @@ struct MeshGridScene
         for (GameObject* go : objects)
             DestroyGameObjectHierarchy(*go);
         DestroyObject(mesh);
+        DestroyObject(material);
+        SetGfxDevice(nullptr);
     }
+    SpyGfxDevice device;
     Mesh* mesh = nullptr;
+    Material* material = nullptr;
     Camera* camera = nullptr;
     std::vector<GameObject*> objects;
 };

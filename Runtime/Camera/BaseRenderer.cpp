@@ -136,7 +136,40 @@ bool BaseRenderer::FillRenderNodeMaterials(const BaseRenderer& renderer, PageBuf
     return true;
 }
 
+namespace
+{
+// What a job reads of the material a slot names: its shared data when it is in the instance-id
+// map, a material, built and current (else null), and its custom render queue (-1 for the
+// default material of an empty slot).
+void LookUpJobMaterial(int32_t id, RenderNodeJobReferences& references)
+{
+    Material* material = nullptr;
+    int32_t customQueue = -1;
+    if (id == 0)
+        material = Material::PeekDefaultMaterial();
+    else
+    {
+        Object* object = FindObjectInMap(id);
+        material = object != nullptr && object->IsDerivedFrom(Material::GetClassTypeStatic()) ? static_cast<Material*>(object)
+                                                                                              : nullptr;
+        if (material != nullptr)
+            customQueue = material->GetCustomRenderQueue();
+    }
+    references.hasMaterial = true;
+    references.materialID = id;
+    references.materialData = material != nullptr ? material->PeekSharedMaterialDataIfReady() : nullptr;
+    references.customRenderQueue = customQueue;
+}
+}  // namespace
+
 bool BaseRenderer::FillMaterialsForJob(const BaseRenderer& renderer, PageBuffer& buffer, RenderNode& node)
+{
+    RenderNodeJobReferences references;
+    return FillMaterialsForJob(renderer, buffer, node, references);
+}
+
+bool BaseRenderer::FillMaterialsForJob(const BaseRenderer& renderer, PageBuffer& buffer, RenderNode& node,
+                                       RenderNodeJobReferences& references)
 {
     int32_t count = 0;
     if (!TakeMaterialSlots(renderer, buffer, node, count))
@@ -144,27 +177,15 @@ bool BaseRenderer::FillMaterialsForJob(const BaseRenderer& renderer, PageBuffer&
     for (int32_t i = 0; i < count; ++i)
     {
         const int32_t id = renderer.GetMaterial(i).GetInstanceID();
-        Material* material = nullptr;
-        SharedMaterialData* data = nullptr;
-        int32_t customQueue = -1;
-        if (id == 0)
-            material = Material::PeekDefaultMaterial();
-        else
+        // Jobs run while no object is made or destroyed: a lookup stays good for the whole job.
+        if (!references.hasMaterial || references.materialID != id)
+            LookUpJobMaterial(id, references);
+        if (references.materialData == nullptr)
         {
-            Object* object = FindObjectInMap(id);
-            material = object != nullptr && object->IsDerivedFrom(Material::GetClassTypeStatic()) ? static_cast<Material*>(object)
-                                                                                                  : nullptr;
-            if (material != nullptr)
-                customQueue = material->GetCustomRenderQueue();
-        }
-        if (material != nullptr)
-            data = material->GetSharedMaterialDataIfReady();
-        if (data == nullptr)
-        {
-            ReleaseRenderNodeMaterials(node);
+            ReleaseRenderNodeMaterials(node, references.tally);
             return false;
         }
-        node.materials[i] = RenderNodeMaterial{data, customQueue};
+        node.materials[i] = RenderNodeMaterial{references.tally.Retain(references.materialData), references.customRenderQueue};
         node.materialCount = i + 1;
     }
     return true;
@@ -172,11 +193,14 @@ bool BaseRenderer::FillMaterialsForJob(const BaseRenderer& renderer, PageBuffer&
 
 void BaseRenderer::ReleaseRenderNodeMaterials(RenderNode& node)
 {
+    ThreadSharedReferenceTally tally;
+    ReleaseRenderNodeMaterials(node, tally);
+}
+
+void BaseRenderer::ReleaseRenderNodeMaterials(RenderNode& node, ThreadSharedReferenceTally& tally)
+{
     for (int32_t i = 0; i < node.materialCount; ++i)
-    {
-        if (node.materials[i].sharedMaterialData != nullptr)
-            node.materials[i].sharedMaterialData->Release();
-    }
+        tally.Release(node.materials[i].sharedMaterialData);
     node.materialCount = 0;
     node.materials = nullptr;
 }

@@ -19,6 +19,8 @@ class SharedMaterialData;
 struct LightProbeContext;
 struct PageBuffer;
 struct RenderNode;
+struct RenderNodeJobReferences;
+class ThreadSharedReferenceTally;
 
 // Renderer types: the low six bits of the flags word.
 enum RendererType : int32_t
@@ -130,8 +132,14 @@ public:
     // the instance-id map, or whose shared data is not built and current, releases the references
     // taken for the earlier slots and answers false (the caller defers the renderer).
     static bool FillMaterialsForJob(const BaseRenderer& renderer, PageBuffer& buffer, RenderNode& node);
+    // The same in a render-node job: a slot naming the material the job's previous slot named
+    // reuses that lookup, and the references are counted in the job's tally.
+    static bool FillMaterialsForJob(const BaseRenderer& renderer, PageBuffer& buffer, RenderNode& node,
+                                    RenderNodeJobReferences& references);
     // Releases the node's material references and forgets its slots.
     static void ReleaseRenderNodeMaterials(RenderNode& node);
+    // The same through a job's tally (cancelling references it has not applied yet).
+    static void ReleaseRenderNodeMaterials(RenderNode& node, ThreadSharedReferenceTally& tally);
 
     // Previous world matrix = world matrix.
     void CopyTransformMatrix() { m_TransformCache.previousWorldMatrix = m_TransformCache.worldMatrix; }

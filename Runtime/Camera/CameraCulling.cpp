@@ -159,7 +159,10 @@ void CullResults::RunPerTypeFilter()
         scheduled += visible[i].count != 0 ? 1 : 0;
     if (scheduled == 0)
         return;
-    BeginFenceBatch(perTypeFence, scheduled);
+    // One list needs no batch (and no job waiting for the batch): its group's fence is the filter's.
+    const bool batch = scheduled > 1;
+    if (batch)
+        BeginFenceBatch(perTypeFence, scheduled);
     for (int32_t i = 0; i < kRendererSourceCount; ++i)
     {
         if (visible[i].count == 0)
@@ -169,9 +172,13 @@ void CullResults::RunPerTypeFilter()
         filter.visible = visible[i].indices;
         std::memcpy(filter.typeWantsCallbacks, wants, sizeof(wants));
         filter.rangeCount = SplitJobRanges(filter.ranges, static_cast<int32_t>(visible[i].count), kFilterEntriesPerJob);
-        ScheduleJobForEachIntoBatch(perTypeFence, &CullingFilterJob, &filter, filter.rangeCount, sceneCullingFence, nullptr);
+        if (batch)
+            ScheduleJobForEachIntoBatch(perTypeFence, &CullingFilterJob, &filter, filter.rangeCount, sceneCullingFence, nullptr);
+        else
+            ScheduleJobForEachDepends(perTypeFence, &CullingFilterJob, &filter, filter.rangeCount, sceneCullingFence, nullptr);
     }
-    EndFenceBatch(perTypeFence);
+    if (batch)
+        EndFenceBatch(perTypeFence);
     JobFence::Sync(perTypeFence);
 
     for (int32_t i = 0; i < kRendererSourceCount; ++i)

@@ -116,6 +116,8 @@ void PrepareRenderNodesJob(void* data, unsigned index)
         }
         before += count;
     }
+    // The nodes' references are in the records' counts before anyone can release them.
+    job.references.tally.Apply();
 }
 }  // namespace
 
@@ -272,11 +274,11 @@ void RenderNodeQueue::ReleaseNodes()
         RenderNode& node = m_Nodes[i];
         if (node.cleanup != nullptr)
             node.cleanup(*this, static_cast<uint32_t>(i));
-        if (node.propertyBlock != nullptr)
-            node.propertyBlock->Release();
+        m_ReleaseTally.Release(node.propertyBlock);
         node.propertyBlock = nullptr;
-        BaseRenderer::ReleaseRenderNodeMaterials(node);
+        BaseRenderer::ReleaseRenderNodeMaterials(node, m_ReleaseTally);
     }
+    m_ReleaseTally.Apply();
     m_Nodes.clear_dealloc();
     m_RendererNodeCount = 0;
     m_ProjectorNodeCount = 0;
@@ -318,9 +320,10 @@ RenderNodePrepareContext* RenderNodeQueue::BeginPrepare(RenderNodeQueue& queue, 
     context->flags = flags;
     const size_t projectors = (flags & kRenderNodePrepareProjectors) != 0 ? s_Projectors.size() : 0;
     const size_t nodeCount = static_cast<size_t>(total) + projectors;
+    // The slots are left as they are: every callback resets the slot it writes, the slots no node
+    // ends in are cut off in EndPrepare, and projectors get theirs cleared.
     queue.ReserveNodes(nodeCount);
     queue.m_Nodes.resize_uninitialized(nodeCount);
-    std::memset(static_cast<void*>(queue.m_Nodes.data()), 0, nodeCount * sizeof(RenderNode));
 
     // The split is that of a queue with 7 workers, the most that still gives 16 ranges, whatever
     // the machine: gaps are filled from the ends of later jobs, so the node order depends on the
@@ -395,6 +398,7 @@ bool FinishRenderNodePrepare(RenderNodePrepareContext* context)
         {
             if (static_cast<size_t>(projectorNodes) >= room)
                 break;
+            std::memset(static_cast<void*>(&queue.m_Nodes[running + static_cast<uint32_t>(projectorNodes)]), 0, sizeof(RenderNode));
             projectorNodes += projector->AddRenderNode(projector->GetRenderQueue(), running + static_cast<uint32_t>(projectorNodes),
                                                        queue, context->jobs[0].pageBuffer);
         }

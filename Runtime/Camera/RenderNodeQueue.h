@@ -17,7 +17,9 @@
 // Projectors then append one node each.
 //
 // Threads: BeginPrepare, EndPrepare and destruction run on the main thread; jobs write disjoint
-// node slots, their own page buffer and deferred list. While jobs run the main thread must create
+// node slots, their own page buffer and deferred list, and count the references their nodes take
+// to shared records in their own tally, applied when the job ends (nodes sharing a mesh or a
+// material do not pass its count between processors per node). While jobs run the main thread must create
 // and destroy no objects (jobs read the instance-id map). The renderer-type table is filled at
 // start-up and read without locks afterwards. A queue is prepared once.
 #include <cstddef>
@@ -28,6 +30,7 @@
 #include "Runtime/Core/Allocator/PageAllocator.h"
 #include "Runtime/Core/Containers/DynamicArray.h"
 #include "Runtime/Core/Threads/JobTypes.h"
+#include "Runtime/Core/Threads/ThreadSharedObject.h"
 #include "Runtime/RenderLoop/RenderNode.h"
 
 struct LODDataArray;
@@ -90,10 +93,24 @@ struct RenderNodeDeferredEntry
     int32_t position;
 };
 
+// The references one preparation job's nodes take to shared records (materials' and meshes'
+// shared data), counted in the tally and applied when the job ends, and the job's last material
+// lookup: the id, its ready shared data (null: not in the map, not a material or not ready) and
+// its custom render queue, valid once hasMaterial.
+struct RenderNodeJobReferences
+{
+    ThreadSharedReferenceTally tally;
+    bool hasMaterial = false;
+    int32_t materialID = 0;
+    SharedMaterialData* materialData = nullptr;
+    int32_t customRenderQueue = -1;
+};
+
 // One preparation job's state. Type callbacks read the entry at `position` of the current list,
 // stop at the first entry of another renderer type, skip removed entries and advance `position`
-// by one per entry, writing nodes at `outputIndex` (advanced per node made).
-struct RenderNodePrepareJob
+// by one per entry, writing nodes at `outputIndex` (advanced per node made). Each job's state has
+// cache lines of its own: jobs write theirs per node.
+struct alignas(64) RenderNodePrepareJob
 {
     RenderNode* nodes = nullptr;
     uint32_t outputIndex = 0;
@@ -106,6 +123,7 @@ struct RenderNodePrepareJob
     RendererCullingSource source;
     dynamic_array<RenderNodeDeferredEntry> deferred{MemLabel::TempJobAlloc};
     RenderNodePrepareContext* context = nullptr;
+    RenderNodeJobReferences references;
 
     const SceneNode& GetEntry() const { return source.nodes[indices[position]]; }
     const AABB& GetEntryBounds() const { return source.bounds[indices[position]]; }
@@ -160,6 +178,9 @@ public:
     int32_t GetRendererNodeCount() const { return m_RendererNodeCount; }
     int32_t GetProjectorNodeCount() const { return m_ProjectorNodeCount; }
     PageAllocator& GetPageAllocator() { return m_PageAllocator; }
+    // Main thread, while ReleaseNodes runs: the tally through which node clean-ups let go of the
+    // references their nodes hold (applied when ReleaseNodes ends).
+    ThreadSharedReferenceTally& GetReleaseTally() { return m_ReleaseTally; }
 
     // Starts a preparation: null (nothing scheduled) when the five lists hold no entry. The jobs
     // start after waitFor when given.
@@ -179,6 +200,7 @@ private:
 
     dynamic_array<RenderNode> m_Nodes;
     PageAllocator m_PageAllocator;
+    ThreadSharedReferenceTally m_ReleaseTally;
     int32_t m_RendererNodeCount = 0;
     int32_t m_ProjectorNodeCount = 0;
 };

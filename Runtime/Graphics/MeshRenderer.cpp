@@ -40,18 +40,20 @@ void CleanupMeshNode(RenderNodeQueue& queue, uint32_t nodeIndex)
 {
     RenderNode& node = queue.GetNode(nodeIndex);
     if (node.typeData != nullptr)
-        static_cast<MeshNodeData*>(node.typeData)->Release();
+        static_cast<MeshNodeData*>(node.typeData)->Release(queue.GetReleaseTally());
     node.typeData = nullptr;
 }
 
-// The mesh part of a node: its type data from the page buffer, the callbacks and batching flags.
-bool AttachMeshNodeData(const MeshRenderer& renderer, Mesh& mesh, RenderNode& node, PageBuffer& buffer)
+// The mesh part of a node: its type data from the page buffer (its references counted in tally),
+// the callbacks and batching flags.
+bool AttachMeshNodeData(const MeshRenderer& renderer, Mesh& mesh, RenderNode& node, PageBuffer& buffer,
+                        ThreadSharedReferenceTally& tally)
 {
     void* memory = buffer.Append(static_cast<uint32_t>(sizeof(MeshNodeData)));
     if (memory == nullptr)
         return false;
     MeshNodeData* data = new (memory) MeshNodeData();
-    data->Fill(mesh, renderer.GetAdditionalVertexStreamsMesh(), renderer.GetInstanceID());
+    data->Fill(mesh, renderer.GetAdditionalVertexStreamsMesh(), renderer.GetInstanceID(), tally);
     node.typeData = data;
     node.typeWord = mesh.GetUniqueID();
     node.batchFlags = 0;
@@ -64,9 +66,9 @@ bool AttachMeshNodeData(const MeshRenderer& renderer, Mesh& mesh, RenderNode& no
 }
 
 // Releases what a node slot took when the slot is given up.
-void AbandonNode(RenderNode& node)
+void AbandonNode(RenderNode& node, ThreadSharedReferenceTally& tally)
 {
-    BaseRenderer::ReleaseRenderNodeMaterials(node);
+    BaseRenderer::ReleaseRenderNodeMaterials(node, tally);
     if (node.propertyBlock != nullptr)
         node.propertyBlock->Release();
     node.propertyBlock = nullptr;
@@ -95,13 +97,13 @@ void PrepareMeshNode(RenderNodePrepareJob& job, const SceneNode& entry)
     BaseRenderer::FillRenderNode(renderer, node, GetRenderNodeLODFade(job, entry));
     if ((GetRenderNodePrepareFlags(job) & kRenderNodePrepareLightProbes) != 0)
         BaseRenderer::FillRenderNodeProbes(renderer, GetRenderNodeLightProbeContext(job), node);
-    const bool materials = kInJob ? BaseRenderer::FillMaterialsForJob(renderer, job.pageBuffer, node)
+    const bool materials = kInJob ? BaseRenderer::FillMaterialsForJob(renderer, job.pageBuffer, node, job.references)
                                   : BaseRenderer::FillRenderNodeMaterials(renderer, job.pageBuffer, node);
-    if (materials && AttachMeshNodeData(renderer, *mesh, node, job.pageBuffer))
+    if (materials && AttachMeshNodeData(renderer, *mesh, node, job.pageBuffer, job.references.tally))
         ++job.outputIndex;
     else
     {
-        AbandonNode(node);
+        AbandonNode(node, job.references.tally);
         if (kInJob)
             DeferRenderNodePrepare(job);
     }
@@ -275,9 +277,10 @@ int32_t MeshRenderer::AddAsRenderNode(RenderNodeQueue& queue, const RenderNodeAd
     if (index < 0)
         return -1;
     RenderNode& node = queue.GetNode(static_cast<size_t>(index));
-    if (!AttachMeshNodeData(*this, *m_CachedMesh, node, *request.pageBuffer))
+    ThreadSharedReferenceTally tally;
+    if (!AttachMeshNodeData(*this, *m_CachedMesh, node, *request.pageBuffer, tally))
     {
-        AbandonNode(node);
+        AbandonNode(node, tally);
         return -1;
     }
     return index;

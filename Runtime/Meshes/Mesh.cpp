@@ -623,17 +623,9 @@ MeshVertexFormat* GetNormalStreamVertexFormat()
 namespace
 {
 template <class T>
-T* Retained(T* record)
+void LetGo(ThreadSharedReferenceTally& tally, T*& record)
 {
-    if (record != nullptr)
-        record->Retain();
-    return record;
-}
-template <class T>
-void ReleaseAndClear(T*& record)
-{
-    if (record != nullptr)
-        record->Release();
+    tally.Release(record);
     record = nullptr;
 }
 }  // namespace
@@ -641,27 +633,40 @@ void ReleaseAndClear(T*& record)
 void MeshNodeData::Fill(const Mesh& mesh, const Mesh* additionalStreams, int32_t rendererID,
                         SharedMeshRenderingData* replacement, SharedMeshRenderingData* normals)
 {
-    Release();
-    meshData = mesh.AcquireSharedMeshData();
-    renderingData = mesh.AcquireSharedRenderingData();
+    ThreadSharedReferenceTally tally;
+    Fill(mesh, additionalStreams, rendererID, tally, replacement, normals);
+}
+
+void MeshNodeData::Fill(const Mesh& mesh, const Mesh* additionalStreams, int32_t rendererID, ThreadSharedReferenceTally& tally,
+                        SharedMeshRenderingData* replacement, SharedMeshRenderingData* normals)
+{
+    Release(tally);
+    meshData = mesh.AcquireSharedMeshData(tally);
+    renderingData = mesh.AcquireSharedRenderingData(tally);
     if (additionalStreams != nullptr)
     {
-        additionalMeshData = additionalStreams->AcquireSharedMeshData();
-        additionalRenderingData = additionalStreams->AcquireSharedRenderingData();
+        additionalMeshData = additionalStreams->AcquireSharedMeshData(tally);
+        additionalRenderingData = additionalStreams->AcquireSharedRenderingData(tally);
     }
     rendererInstanceID = rendererID;
-    replacementStream = Retained(replacement);
-    normalStream = Retained(normals);
+    replacementStream = tally.Retain(replacement);
+    normalStream = tally.Retain(normals);
 }
 
 void MeshNodeData::Release()
 {
-    ReleaseAndClear(meshData);
-    ReleaseAndClear(additionalMeshData);
-    ReleaseAndClear(renderingData);
-    ReleaseAndClear(additionalRenderingData);
-    ReleaseAndClear(replacementStream);
-    ReleaseAndClear(normalStream);
+    ThreadSharedReferenceTally tally;
+    Release(tally);
+}
+
+void MeshNodeData::Release(ThreadSharedReferenceTally& tally)
+{
+    LetGo(tally, meshData);
+    LetGo(tally, additionalMeshData);
+    LetGo(tally, renderingData);
+    LetGo(tally, additionalRenderingData);
+    LetGo(tally, replacementStream);
+    LetGo(tally, normalStream);
     rendererInstanceID = 0;
 }
 

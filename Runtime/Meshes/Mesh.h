@@ -92,7 +92,12 @@ struct MeshNodeData
 
     void Fill(const Mesh& mesh, const Mesh* additionalStreams, int32_t rendererID,
               SharedMeshRenderingData* replacement = nullptr, SharedMeshRenderingData* normals = nullptr);
+    // The same with the references taken and let go through tally (render-node jobs: many nodes
+    // of one mesh at once).
+    void Fill(const Mesh& mesh, const Mesh* additionalStreams, int32_t rendererID, ThreadSharedReferenceTally& tally,
+              SharedMeshRenderingData* replacement = nullptr, SharedMeshRenderingData* normals = nullptr);
     void Release();
+    void Release(ThreadSharedReferenceTally& tally);
     // Mesh::GetMeshBuffers from the references, without uploading; addNormalStream appends the
     // second holder's buffer (when fewer than four streams are present).
     bool GetMeshBuffers(uint32_t wantedChannels, MeshBuffers& out, bool append = false, bool addNormalStream = false) const;
@@ -256,6 +261,12 @@ public:
     const SharedMeshData& GetSharedMeshData() const { return *m_MeshData; }
     SharedMeshData* AcquireSharedMeshData() const;
     SharedMeshRenderingData* AcquireSharedRenderingData() const;
+    // The same with the reference counted in tally (applied when the tally applies).
+    SharedMeshData* AcquireSharedMeshData(ThreadSharedReferenceTally& tally) const { return tally.Retain(m_MeshData); }
+    SharedMeshRenderingData* AcquireSharedRenderingData(ThreadSharedReferenceTally& tally) const
+    {
+        return tally.Retain(m_RenderingData);
+    }
     const VertexData& GetVertexData() const { return m_MeshData->m_VertexData; }
     uint32_t GetVertexCount() const { return m_MeshData->m_VertexData.GetVertexCount(); }
     uint32_t GetChannelMask() const { return m_MeshData->m_VertexData.GetChannelMask(); }

@@ -649,3 +649,47 @@ TEST(ThreadSharedObject, ConcurrentRetainRelease)
         t.WaitForExit();
     EXPECT_EQ(g_Destroyed.load(), 1);
 }
+
+// A tally holds its counts back until Apply: references taken and let go of cancel out, a fifth
+// record applies the oldest slot's count, and a record whose last reference is let go of through
+// the tally is destroyed in Apply, not before.
+TEST(ThreadSharedReferenceTally, CountsAreAppliedOncePerRecordAndDestructionWaitsForApply)
+{
+    g_Destroyed = 0;
+    SharedThing* things[5];
+    for (SharedThing*& thing : things)
+        thing = VEXRA_NEW(SharedThing, MemLabel::Test)(MemLabel::Test);
+    {
+        ThreadSharedReferenceTally tally;
+        for (int i = 0; i < 3; ++i)
+            EXPECT_EQ(tally.Retain(things[0]), things[0]);
+        tally.Release(things[0]);
+        tally.Retain(things[1]);
+        tally.Release(things[1]);
+        tally.Retain(static_cast<SharedThing*>(nullptr));
+        tally.Release(nullptr);
+        tally.Retain(things[2]);
+        tally.Retain(things[3]);
+        EXPECT_EQ(things[0]->GetRefCount(), 1);   // nothing applied yet
+        tally.Retain(things[4]);                   // no slot left: the first slot is applied
+        EXPECT_EQ(things[0]->GetRefCount(), 3);
+        EXPECT_EQ(things[4]->GetRefCount(), 1);
+        tally.Apply();
+        const int32_t expected[5] = {3, 1, 2, 2, 2};
+        for (int i = 0; i < 5; ++i)
+            EXPECT_EQ(things[i]->GetRefCount(), expected[i]) << i;
+
+        // Each holder lets go through the tally: the records go in Apply.
+        tally.Release(things[1]);
+        for (int i = 0; i < 2; ++i)
+            tally.Release(things[2]);
+        EXPECT_EQ(g_Destroyed.load(), 0);
+        tally.Apply();
+        EXPECT_EQ(g_Destroyed.load(), 2);
+        tally.Release(things[3]);   // applied by the destructor
+    }
+    EXPECT_EQ(things[3]->GetRefCount(), 1);
+    for (int i : {0, 0, 0, 3, 4, 4})
+        things[i]->Release();
+    EXPECT_EQ(g_Destroyed.load(), 5);
+}

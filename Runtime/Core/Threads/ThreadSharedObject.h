@@ -17,17 +17,82 @@ public:
 
     // Atomic increment.
     void Retain() { __atomic_add_fetch(&m_RefCount, 1, __ATOMIC_RELAXED); }
+    // count holders at once (count >= 1), with one atomic add.
+    void RetainMany(int32_t count) { __atomic_add_fetch(&m_RefCount, count, __ATOMIC_RELAXED); }
     // Atomic decrement; at zero destroys the object and frees it with the given label.
-    void Release(MemoryLabel label);
+    void Release(MemoryLabel label) { ReleaseMany(1, label); }
     // The same with the label recorded at construction.
-    void Release() { Release(m_MemLabel); }
+    void Release() { ReleaseMany(1, m_MemLabel); }
+    // count holders let go at once (count >= 1), with one atomic subtraction.
+    void ReleaseMany(int32_t count) { ReleaseMany(count, m_MemLabel); }
 
     int32_t GetRefCount() const { return __atomic_load_n(&m_RefCount, __ATOMIC_ACQUIRE); }
     MemoryLabel GetMemoryLabel() const { return m_MemLabel; }
 
 private:
+    void ReleaseMany(int32_t count, MemoryLabel label);
+
     int32_t m_RefCount;   // accessed atomically
     MemoryLabel m_MemLabel;
+};
+
+// References that one thread takes to and lets go of a few shared records in a burst, counted
+// here and applied with one atomic operation per record, so that threads doing so at the same
+// time do not pass each record's count line between processors once per reference, and a thread
+// letting go of thousands does not pay one locked instruction each.
+//
+//     ThreadSharedReferenceTally tally;
+//     for (...) node.data = tally.Retain(mesh.m_Data);   // counted, not yet applied
+//     tally.Apply();                                     // before anyone else may release them
+//
+// Until Apply the records' counts lag behind: a record the tally holds references for must stay
+// alive by other means meanwhile (its owner keeps its own reference), and a record let go of here
+// is destroyed (when the count reaches 0) only in Apply. Four records are counted at a time; a
+// fifth applies the oldest slot's count. One thread only; the destructor applies what is left.
+class ThreadSharedReferenceTally
+{
+public:
+    ThreadSharedReferenceTally() = default;
+    ~ThreadSharedReferenceTally() { Apply(); }
+    ThreadSharedReferenceTally(const ThreadSharedReferenceTally&) = delete;
+    ThreadSharedReferenceTally& operator=(const ThreadSharedReferenceTally&) = delete;
+
+    // Counts one reference to record (null is ignored) and answers record.
+    template <class T>
+    T* Retain(T* record)
+    {
+        if (record != nullptr)
+            Count(record, 1);
+        return record;
+    }
+    // Counts one reference let go of (null is ignored).
+    void Release(ThreadSharedObject* record)
+    {
+        if (record != nullptr)
+            Count(record, -1);
+    }
+    // Adds every pending count to its record (destroying those it brings to 0).
+    void Apply();
+
+private:
+    enum { kSlots = 4 };
+    // A record already in a slot is counted here; the rest takes a slot out of line.
+    void Count(ThreadSharedObject* record, int32_t delta)
+    {
+        for (int32_t i = 0; i < kSlots; ++i)
+            if (m_Records[i] == record)
+            {
+                m_Counts[i] += delta;
+                return;
+            }
+        TakeSlot(record, delta);
+    }
+    void TakeSlot(ThreadSharedObject* record, int32_t delta);
+    static void ApplyCount(ThreadSharedObject* record, int32_t count);
+
+    ThreadSharedObject* m_Records[kSlots] = {};
+    int32_t m_Counts[kSlots] = {};
+    int32_t m_NextEviction = 0;
 };
 
 // Copy-on-write for records shared this way: when others hold *record too (its count is not 1),

@@ -8,11 +8,13 @@
 
 #include "Runtime/Camera/RenderNodeQueue.h"
 #include "Runtime/Core/Threads/JobQueue.h"
+#include "Runtime/GfxDevice/SpyGfxDevice.h"
 #include "Runtime/Graphics/MeshFilter.h"
 #include "Runtime/Graphics/MeshRenderer.h"
 #include "Runtime/Graphics/Tests/RendererTestClasses.h"
 #include "Runtime/Objects/GameObjectUtility.h"
 #include "Runtime/Objects/ObjectDestruction.h"
+#include "Runtime/Shaders/Materials/Material.h"
 
 namespace
 {
@@ -57,6 +59,31 @@ protected:
         m_Meshes.push_back(mesh);
         return *mesh;
     }
+
+    // The renderers as one visible list of the dynamic source, in order.
+    struct VisibleList
+    {
+        explicit VisibleList(const std::vector<MeshRenderer*>& renderers)
+            : entries(renderers.size()), bounds(renderers.size())
+        {
+            for (size_t i = 0; i < renderers.size(); ++i)
+            {
+                entries[i].renderer = renderers[i];
+                indices.push_back(static_cast<int32_t>(i));
+            }
+        }
+        RenderNodePrepareInput Input()
+        {
+            RenderNodePrepareInput input;
+            input.sources[kRendererSourceDynamic] =
+                RendererCullingSource{bounds.data(), entries.data(), static_cast<uint32_t>(entries.size())};
+            input.lists[kRendererSourceDynamic] = VisibleRendererList{indices.data(), static_cast<uint32_t>(indices.size()), 0};
+            return input;
+        }
+        std::vector<SceneNode> entries;
+        std::vector<AABB> bounds;
+        std::vector<int32_t> indices;
+    };
 
     std::vector<GameObject*> m_Objects;
     std::vector<Mesh*> m_Meshes;
@@ -122,17 +149,8 @@ TEST_F(MeshRendererTest, VisibleMeshRenderersBecomeNodesHoldingTheirMesh)
             go.QueryComponent<MeshFilter>()->SetSharedMesh(PPtr<Mesh>(&mesh));
         renderers.push_back(go.QueryComponent<MeshRenderer>());
     }
-    std::vector<SceneNode> entries(renderers.size());
-    std::vector<AABB> bounds(renderers.size());
-    std::vector<int32_t> indices;
-    for (size_t i = 0; i < renderers.size(); ++i)
-    {
-        entries[i].renderer = renderers[i];
-        indices.push_back(static_cast<int32_t>(i));
-    }
-    RenderNodePrepareInput input;
-    input.sources[kRendererSourceDynamic] = RendererCullingSource{bounds.data(), entries.data(), static_cast<uint32_t>(entries.size())};
-    input.lists[kRendererSourceDynamic] = VisibleRendererList{indices.data(), static_cast<uint32_t>(indices.size()), 0};
+    VisibleList visible(renderers);
+    const RenderNodePrepareInput input = visible.Input();
     const int32_t dataRefs = mesh.GetSharedMeshData().GetRefCount();
     {
         RenderNodeQueue queue;
@@ -148,5 +166,73 @@ TEST_F(MeshRendererTest, VisibleMeshRenderersBecomeNodesHoldingTheirMesh)
         EXPECT_EQ(mesh.GetSharedMeshData().GetRefCount(), dataRefs + 299);
     }
     EXPECT_EQ(mesh.GetSharedMeshData().GetRefCount(), dataRefs);
+}
+
+// An uploaded mesh lets the jobs make the nodes: each node holds one reference on the mesh's two
+// shared records and its material's shared data, taken per job in one go and let go of with the
+// queue; renderers whose material is still loading come last, made on the main thread.
+TEST_F(MeshRendererTest, NodesMadeOnJobsHoldOneReferencePerNodeOnTheSharedRecords)
+{
+    SpyGfxDevice device;
+    SetGfxDevice(&device);
+    Mesh& mesh = MakeMesh("Box", AABB(Vector3f(0, 0, 0), Vector3f(1, 1, 1)));
+    mesh.CreateGpuBuffers();
+    ASSERT_EQ(mesh.GetStateFlags() & (Mesh::kVerticesDirty | Mesh::kIndicesDirty), 0);
+    Material* ready = Object::Produce<Material>(MemLabel::Material);
+    SharedMaterialData* readyData = ready->GetSharedMaterialData();
+    readyData->m_PropertiesValid = true;
+    readyData->Release();
+    Material* loading = Object::Produce<Material>(MemLabel::Material);
+    const SharedMaterialData* defaultData = Material::GetDefaultMaterial()->PeekSharedMaterialData();
+
+    std::vector<MeshRenderer*> renderers;
+    std::vector<MeshRenderer*> loadingRenderers;
+    int32_t emptySlots = 0;
+    for (int32_t i = 0; i < 1000; ++i)
+    {
+        GameObject& go = Make("Cube", {"Transform", "MeshFilter", "MeshRenderer"});
+        go.QueryComponent<MeshFilter>()->SetSharedMesh(PPtr<Mesh>(&mesh));
+        MeshRenderer* renderer = go.QueryComponent<MeshRenderer>();
+        if (i % 250 == 3)
+        {
+            renderer->SetMaterial(PPtr<Material>(loading), 0);
+            loadingRenderers.push_back(renderer);
+        }
+        else if (i % 100 == 50)
+            ++emptySlots;   // the default material's
+        else
+            renderer->SetMaterial(PPtr<Material>(ready), 0);
+        renderers.push_back(renderer);
+    }
+    VisibleList visible(renderers);
+    const int32_t meshRefs = mesh.GetSharedMeshData().GetRefCount();
+    const int32_t renderingRefs = mesh.GetRenderingData().GetRefCount();
+    const int32_t readyRefs = readyData->GetRefCount();
+    const int32_t defaultRefs = defaultData->GetRefCount();
+    {
+        RenderNodeQueue queue;
+        RenderNodeQueue::PrepareFromCullResults(visible.Input(), 0, queue);
+        ASSERT_EQ(queue.GetNodeCount(), 1000u);
+        EXPECT_EQ(mesh.GetSharedMeshData().GetRefCount(), meshRefs + 1000);
+        EXPECT_EQ(mesh.GetRenderingData().GetRefCount(), renderingRefs + 1000);
+        EXPECT_EQ(readyData->GetRefCount(), readyRefs + 1000 - emptySlots - static_cast<int32_t>(loadingRenderers.size()));
+        EXPECT_EQ(defaultData->GetRefCount(), defaultRefs + emptySlots);
+        for (size_t i = 0; i < loadingRenderers.size(); ++i)
+            EXPECT_EQ(queue.GetNode(1000 - loadingRenderers.size() + i).renderer, loadingRenderers[i]) << i;
+    }
+    EXPECT_EQ(mesh.GetSharedMeshData().GetRefCount(), meshRefs);
+    EXPECT_EQ(mesh.GetRenderingData().GetRefCount(), renderingRefs);
+    EXPECT_EQ(readyData->GetRefCount(), readyRefs);
+    EXPECT_EQ(defaultData->GetRefCount(), defaultRefs);
+
+    // The mesh lets go of its buffers on the device that made them.
+    for (GameObject* go : m_Objects)
+        DestroyGameObjectHierarchy(*go);
+    m_Objects.clear();
+    Object::Delete(&mesh);
+    m_Meshes.clear();
+    Object::Delete(ready);
+    Object::Delete(loading);
+    SetGfxDevice(nullptr);
 }
 }  // namespace

@@ -119,9 +119,16 @@ SharedMaterialData* Material::GetSharedMaterialData()
 
 SharedMaterialData* Material::GetSharedMaterialDataIfReady()
 {
+    SharedMaterialData* data = PeekSharedMaterialDataIfReady();
+    if (data != nullptr)
+        data->Retain();
+    return data;
+}
+
+SharedMaterialData* Material::PeekSharedMaterialDataIfReady() const
+{
     if (m_SharedMaterialData == nullptr || !m_SharedMaterialData->m_PropertiesValid || m_SharedMaterialData->m_HashesDirty)
         return nullptr;
-    m_SharedMaterialData->Retain();
     return m_SharedMaterialData;
 }
 

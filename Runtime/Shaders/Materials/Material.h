@@ -99,6 +99,8 @@ public:
     SharedMaterialData* GetSharedMaterialData();
     // One more reference only when the record is built and its hashes current; null otherwise.
     SharedMaterialData* GetSharedMaterialDataIfReady();
+    // The record when it is built and its hashes current, without a reference; null otherwise.
+    SharedMaterialData* PeekSharedMaterialDataIfReady() const;
     // The material's own record (no reference added; null before the first need).
     const SharedMaterialData* PeekSharedMaterialData() const { return m_SharedMaterialData; }
 
