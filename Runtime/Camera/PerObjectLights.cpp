@@ -39,11 +39,11 @@ struct PerObjectLightsJobData
     size_t nodeCount = 0;
     const dynamic_array<ActiveLight>* lights = nullptr;
     LightGroup groups[5] = {};
-    dynamic_array<uint8_t> needsLights{MemLabel::TempJobAlloc};   // one byte per node
+    dynamic_array<uint8_t> needsLights = dynamic_array<uint8_t>(MemLabel::TempJobAlloc);   // one byte per node
     int32_t rangeCount = 0;
     JobRange ranges[kMaxJobRanges] = {};
     dynamic_array<LightIndexAndImportance> pairs[kMaxJobRanges];
-    dynamic_array<uint32_t> offsets{MemLabel::TempJobAlloc};      // one per node, relative to its job's pairs
+    dynamic_array<uint32_t> offsets = dynamic_array<uint32_t>(MemLabel::TempJobAlloc);   // one per node, relative to its job's pairs
     PerObjectLightLists* into = nullptr;
 
     PerObjectLightsJobData()

@@ -131,8 +131,13 @@ void EglSurfacelessContext::Destroy()
         eglDestroyContext(m_Display, m_Context);
         m_Context = nullptr;
     }
+#if !defined(__SANITIZE_ADDRESS__)
+    // Under the address sanitizer the display stays initialised (the next context takes it up
+    // again): terminating it unloads the driver, and the leak check at exit then counts the
+    // caches the driver's own data still held as lost, with no module left to name them.
     if (m_OwnsDisplay)
         eglTerminate(m_Display);
+#endif
     m_Display = nullptr;
     m_OwnsDisplay = false;
 }
