@@ -97,7 +97,7 @@ CameraTargetDescription GetCameraTargetDescription(Camera& camera)
     return description;
 }
 
-void FindCameraStacks(const dynamic_array<Camera*>& cameras, dynamic_array<CameraStack>& stacks)
+void FindCameraStacks(const dynamic_array<Camera*>& cameras, std::vector<CameraStack>& stacks)
 {
     stacks.clear();
     dynamic_array<Camera*> enabled(MemLabel::Renderer);

@@ -6,7 +6,7 @@
 // the last camera resolves into the real target. The stack state also owns the pool of temporary
 // "built-in" render textures the render loop asks for during the stack's render.
 //
-//     dynamic_array<CameraStack> stacks(MemLabel::Renderer);
+//     std::vector<CameraStack> stacks;
 //     FindCameraStacks(cameras, stacks);                  // the render manager, once per frame
 //     CameraStackState state;
 //     state.BeginStack(stacks[0], true);
@@ -18,6 +18,7 @@
 // A standalone render uses BeginSingleCamera / EndSingleCamera. The state holds pool textures by
 // pointer only between BeginStack and ReleaseTargets; the pool owns them. Main thread only.
 #include <cstdint>
+#include <vector>
 
 #include "Runtime/Core/Containers/DynamicArray.h"
 #include "Runtime/Core/Math/Rect.h"
@@ -54,7 +55,7 @@ CameraTargetDescription GetCameraTargetDescription(Camera& camera);
 
 struct CameraStack
 {
-    dynamic_array<int32_t> cameras{MemLabel::Renderer};   // instance ids, render order
+    dynamic_array<int32_t> cameras = dynamic_array<int32_t>(MemLabel::Renderer);   // instance ids, render order
     CameraTargetDescription description;
     bool needsIntermediate = false;
     bool hdr = false;
@@ -64,7 +65,7 @@ struct CameraStack
 };
 
 // Groups the existing, enabled cameras of the list (in its order) into stacks.
-void FindCameraStacks(const dynamic_array<Camera*>& cameras, dynamic_array<CameraStack>& stacks);
+void FindCameraStacks(const dynamic_array<Camera*>& cameras, std::vector<CameraStack>& stacks);
 
 // The sample count of the current quality level: 1 when the device has no multisampled render
 // textures, else the level's anti-aliasing clamped to 1..8 and to the device's maximum.
