@@ -17,15 +17,6 @@ namespace
 {
 constexpr const char* kTempName = "ImageEffects Temp";
 
-bool IsHDRFormat(int32_t format)
-{
-    switch (format)
-    {
-    case 1: case 2: case 3: case 11: case 12: case 13: case 14: case 15: case 22: return true;
-    default: return false;
-    }
-}
-
 int32_t SliceFor(const RenderTexture* destination)
 {
     return destination != nullptr && destination->GetDimension() == kTexDim2DArray ? -1 : 0;
@@ -119,7 +110,7 @@ void Run(PassApplyContext& context, RenderTexture* source, RenderTexture* destin
         return;
     }
 
-    bool hdr = source != nullptr && IsHDRFormat(source->GetColorFormat());
+    bool hdr = source != nullptr && IsHDRRenderTextureFormat(source->GetColorFormat());
     RenderTexture* current = source;
     for (size_t i = 0; i + 1 < filters.size(); ++i)
     {

@@ -1,8 +1,9 @@
 // Camera stacks on the recording device: the grouping of neighbouring cameras, the target kind,
 // the built-in textures of a stack and their release, the MSAA sample count against the device's
-// maximum, and the image-effect chain's temporaries.
+// maximum, the image-effect chain's temporaries, and the blits that must draw nothing.
 #include <gtest/gtest.h>
 
+#include "Runtime/Camera/Blit.h"
 #include "Runtime/Camera/CameraStack.h"
 #include "Runtime/Camera/ImageEffects.h"
 #include "Runtime/Camera/Tests/CameraTestClasses.h"
@@ -265,5 +266,25 @@ TEST_F(CameraStackTest, ThreeFiltersLeaveNoTemporariesBehind)
     EXPECT_EQ(log.calls[1].second, log.calls[2].first);
     EXPECT_EQ(nullptr, log.calls[2].second) << "the last filter writes into the back buffer";
     EXPECT_EQ(0u, GetRenderBufferManager().GetTakenCount());
+}
+TEST_F(CameraStackTest, BlitsThatCannotDrawLogAndDrawNothing)
+{
+    RenderTexture& texture = MakeTexture();
+    m_Device.SetRecording(true);
+    LogCapture log;
+    // The same texture as source and destination: nothing at all.
+    Graphics::Blit(GetDefaultPassContext(), &texture, &texture, 0, false);
+    Graphics::Blit(GetDefaultPassContext(), nullptr, nullptr, 0, false);
+    EXPECT_EQ(0u, log.Count());
+    // No script mapper, so no copy shader: the blit logs and draws nothing.
+    Graphics::Blit(GetDefaultPassContext(), &texture, nullptr, 0, false);
+    EXPECT_EQ(1u, log.CountOf("Graphics.Blit: the built-in shader \"Hidden/BlitCopy\" is missing"));
+    // A missing material logs likewise.
+    Graphics::BlitMaterial(GetDefaultPassContext(), &texture, nullptr, 0, nullptr, 0, Graphics::kBlitSetTarget, -1,
+                           Vector2f(1, 1), Vector2f(0, 0));
+    EXPECT_EQ(1u, log.CountOf("Graphics.Blit: material is null"));
+    EXPECT_EQ(0u, m_Device.CountCalls("ImmediateBegin"));
+    EXPECT_EQ(0u, m_Device.CountCalls("SetRenderTargets"));
+    m_Device.SetRecording(false);
 }
 }  // namespace
