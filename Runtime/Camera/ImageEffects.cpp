@@ -58,6 +58,14 @@ RenderTexture* Temporary(RenderTexture* like, bool hdr, bool srgbForLinear)
     return GetTemporaryLike(desc, hdr);
 }
 
+// Outside any stack the camera's own target is both source and destination.
+RenderTexture* RunInCameraTarget(Camera& camera, const ImageFilterArray& filters)
+{
+    RenderTexture* target = camera.GetTargetTexture();
+    Run(GetDefaultPassContext(), target, target, filters);
+    return target;
+}
+
 void BlitInto(PassApplyContext& context, RenderTexture* source, RenderTexture* destination, bool lastCameraTarget)
 {
     Graphics::Blit(context, source, destination, SliceFor(destination), lastCameraTarget);
@@ -149,11 +157,7 @@ RenderTexture* ApplyAfterOpaque(Camera& camera, const ImageFilterArray& filters)
 {
     CameraStackState* state = GetCurrentCameraStackState();
     if (state == nullptr)
-    {
-        RenderTexture* target = camera.GetTargetTexture();
-        Run(GetDefaultPassContext(), target, target, filters);
-        return target;
-    }
+        return RunInCameraTarget(camera, filters);
     RenderTexture* target = state->GetTarget(true);
     Run(GetDefaultPassContext(), target, target, filters);
     return state->GetCurrentTargetForCamera();
@@ -163,11 +167,7 @@ RenderTexture* ApplyFinal(Camera& camera, const ImageFilterArray& filters)
 {
     CameraStackState* state = GetCurrentCameraStackState();
     if (state == nullptr)
-    {
-        RenderTexture* target = camera.GetTargetTexture();
-        Run(GetDefaultPassContext(), target, target, filters);
-        return target;
-    }
+        return RunInCameraTarget(camera, filters);
     RenderTexture* source = state->GetTarget(true);
     RenderTexture* destination = state->GetTarget(false);
     Run(GetDefaultPassContext(), source, destination, filters);

@@ -10,8 +10,6 @@
 #include "Runtime/Core/Startup/LogCapture.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/GfxDevice/SpyGfxDevice.h"
-#include "Runtime/Objects/MessageHandler.h"
-#include "Runtime/Objects/TypeRegistry.h"
 #include "Runtime/Shaders/Lumaform/PassApplication.h"
 #include "Runtime/Textures/QualitySettings.h"
 #include "Runtime/Textures/RenderBufferManager.h"
@@ -38,31 +36,19 @@ protected:
     void SetUp() override
     {
         m_SavedCaps = GetGraphicsCaps();
+        // The camera object model with the texture classes the stacks make and the quality levels.
         static std::vector<ClassListEntry> entries;
         entries.assign(kObjectModelTestClasses, kObjectModelTestClasses + kObjectModelTestClassCount);
         for (ClassListEntry& entry : entries)
             if (entry.classID == Camera::GetClassIDStatic())
                 entry.makeRegistration = &Camera::MakeRegistration;
-        static std::vector<ClassType> records;
-        static ClassList list;
-        records.assign(entries.size(), ClassType());
-        list = GetObjectModelTestClassList();
-        list.classes = entries.data();
-        list.classCount = static_cast<int32_t>(entries.size());
-        list.classRecords = records.data();
-        CleanupMessageSystem();
-        TypeRegistryStartup();
-        TypeRegistry& registry = *GetTypeRegistry();
-        RegisterClassList(registry, list);
-        RegisterClass(registry, Texture::MakeRegistration(27, true));
-        RegisterClass(registry, RenderTexture::MakeRegistration(84));
-        RegisterClass(registry, QualitySettings::MakeRegistration(47));
-        InitializeTypes(registry);
-        Object::InitializeObjectModel();
-        InitializeMessageSystem(&registry);
-        CallInitializeClassCallbacks(registry);
-        MessageHandler::Get().InitializeClasses();
-        CallPostInitializeClassCallbacks(registry);
+        entries.push_back({27, "Texture", "", 130, kClassFlagAbstract, 0, nullptr, nullptr, nullptr, nullptr,
+                           &Texture::MakeRegistration});
+        entries.push_back({84, "RenderTexture", "", 27, kClassFlagNone, 0, nullptr, nullptr, nullptr, nullptr,
+                           &RenderTexture::MakeRegistration});
+        entries.push_back({47, "QualitySettings", "", 6, kClassFlagNone, 0, nullptr, nullptr, nullptr, nullptr,
+                           &QualitySettings::MakeRegistration});
+        StartObjectModelWithClasses(entries);
         GetFixedSizeScreenManager().SetSize(64, 32);
         SetGfxDevice(&m_Device);
         CreateTextureLookupMap();
@@ -87,9 +73,7 @@ protected:
             Object::DestroySingleObject(texture->GetInstanceID());
         DestroyTextureLookupMap();
         SetGfxDevice(nullptr);
-        CallCleanupClassCallbacks(*GetTypeRegistry());
-        CleanupMessageSystem();
-        TypeRegistryCleanup();
+        StopObjectModel();
         Texture::ResetGlobalState();
         GetFixedSizeScreenManager().SetSize(0, 0);
         GetGraphicsCaps() = m_SavedCaps;
