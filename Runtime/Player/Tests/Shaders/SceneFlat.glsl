@@ -1,0 +1,18 @@
+// An unlit surface in _Color, alpha included.
+uniform highp mat4 vexra_ObjectToWorld;
+uniform highp mat4 vexra_MatrixVP;
+#ifdef VERTEX
+in highp vec4 in_POSITION0;
+void main()
+{
+    gl_Position = vexra_MatrixVP * (vexra_ObjectToWorld * in_POSITION0);
+}
+#endif
+#ifdef FRAGMENT
+uniform lowp vec4 _Color;
+layout(location = 0) out lowp vec4 outColor;
+void main()
+{
+    outColor = _Color;
+}
+#endif
