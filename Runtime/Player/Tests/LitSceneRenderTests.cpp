@@ -117,17 +117,21 @@ protected:
     {
         if (m_Started)
         {
-            if (m_Loaded)
-                scenetest::UnloadWrittenBundle(m_Bundle);
+            // The test's materials and shaders go before the unload, which would sweep them as
+            // unused assets.
+            if (GetRenderSettings() != nullptr)
+                GetRenderSettings()->SetSkyboxMaterial(nullptr);
             for (Object* object : m_Objects)
                 Object::Delete(object);
+            DeleteFixtureBuiltinShaders();
+            if (m_Loaded)
+                scenetest::UnloadWrittenBundle(m_Bundle);
             DeleteFileOrDirectory(core::string(m_Sources.c_str()));
             DestroyFileSystem();
             RemoveMeshNodeDrawCallbacks();
             RemoveCameraRenderLoopHooks();
             DestroyJobQueue();
             GetFixedSizeScreenManager().SetSize(0, 0);
-            DeleteFixtureBuiltinShaders();
             SetBuiltinShaderLoader(nullptr);
             CleanupEngine();
             DestroyTextureLookupMap();
