@@ -6,6 +6,7 @@
 // VEXRA_UPDATE_GOLDENS=1 writes the goldens from what was drawn instead of comparing.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
@@ -145,14 +146,14 @@ protected:
     {
         return WriteBytesToFile(text.data(), text.size(), core::string((m_Sources + "/" + name).c_str()));
     }
-    Material* MakeMaterial(const char* shaderName, const ColorRGBAf& color)
+    Material* MakeMaterial(const char* shaderName, const char* colorName, const ColorRGBAf& color)
     {
         Shader* shader = ReadFixtureShader(std::string(VEXRA_PLAYER_SHADERS) + "/" + shaderName + ".bin");
         shader->AwakeFromLoad(kDidLoadFromDisk);
         EXPECT_TRUE(shader->GetIsSupported()) << shaderName;
         m_Objects.push_back(shader);
         Material* material = Material::CreateMaterial(shader, 0);
-        material->SetColor(ShaderPropertyName::Find("_Color"), color);
+        material->SetColor(ShaderPropertyName::Find(colorName), color);
         m_Objects.insert(m_Objects.begin(), material);
         return material;
     }
@@ -170,7 +171,7 @@ protected:
         // Ten materials over the grid, warm to cool.
         std::vector<Material*> lit;
         for (int32_t i = 0; i < 10; ++i)
-            lit.push_back(MakeMaterial("SceneLit", ColorRGBAf(1.0f - 0.06f * i, 0.7f, 0.4f + 0.06f * i, 1.0f)));
+            lit.push_back(MakeMaterial("SceneLit", "_Color", ColorRGBAf(1.0f - 0.06f * i, 0.7f, 0.4f + 0.06f * i, 1.0f)));
         for (int32_t i = 0; i < kCubeCount; ++i)
         {
             GameObject* cube = scenetest::FindByName(Format("Cube%d", i).c_str());
@@ -183,9 +184,9 @@ protected:
         ASSERT_NE(glass, nullptr);
         glass->QueryComponent<MeshRenderer>()->SetMaterialCount(1);
         glass->QueryComponent<MeshRenderer>()->SetMaterial(
-            PPtr<Material>(MakeMaterial("SceneTransparent", ColorRGBAf(0.2f, 0.9f, 0.9f, 0.4f))), 0);
+            PPtr<Material>(MakeMaterial("SceneTransparent", "_Tint", ColorRGBAf(0.2f, 0.9f, 0.9f, 0.4f))), 0);
         ASSERT_NE(GetRenderSettings(), nullptr);
-        GetRenderSettings()->SetSkyboxMaterial(MakeMaterial("SceneSky", ColorRGBAf(0.3f, 0.5f, 0.9f, 1.0f)));
+        GetRenderSettings()->SetSkyboxMaterial(MakeMaterial("SceneSky", "_SkyTint", ColorRGBAf(0.3f, 0.5f, 0.9f, 1.0f)));
     }
     // The camera culled and drawn on the given path; the target read back.
     std::vector<uint8_t> Render(int32_t renderingPath)
@@ -282,7 +283,8 @@ const uint8_t* At(const std::vector<uint8_t>& pixels, int32_t x, int32_t y)
 
 // Where the picture's parts fall (rows from the bottom): the sky above the horizon and the
 // ground grey below it at the left edge, the quad in the middle, and the second layer of cubes
-// (z 10) at columns 31 and 97, rows 31 and 97, each near one of the point lights.
+// (z 10) at columns 31 and 97, rows 31 and 97, each near one of the point lights; the far layer
+// (z 22) deep in the fog.
 TEST_F(LitSceneRender, TheForwardAndVertexLitFramesMatchTheirGoldens)
 {
     Load();
@@ -302,6 +304,17 @@ TEST_F(LitSceneRender, TheForwardAndVertexLitFramesMatchTheirGoldens)
         // Lit from the lights' sides: blue low on the left, yellow low on the right.
         EXPECT_GT(At(pixels, 31, 31)[2], At(pixels, 97, 31)[2]);
         EXPECT_GT(At(pixels, 97, 31)[1], At(pixels, 31, 31)[1]);
+        // Fog: the far cube at (33, 80) (z 22) is near the fog colour (140, 153, 178), the cube at
+        // (29, 99) (z 10) far from it.
+        const uint8_t kFog[3] = {140, 153, 178};
+        int32_t farOff = 0, nearOff = 0;
+        for (int32_t c = 0; c < 3; ++c)
+        {
+            farOff = std::max(farOff, std::abs(At(pixels, 33, 80)[c] - kFog[c]));
+            nearOff = std::max(nearOff, std::abs(At(pixels, 29, 99)[c] - kFog[c]));
+        }
+        EXPECT_LT(farOff, 25);
+        EXPECT_GT(nearOff, 25);
     }
     // Per pixel: red high on the left, green high on the right; per vertex the lights reach less.
     EXPECT_GT(At(forward, 31, 97)[0], At(forward, 31, 97)[1] + 50);

@@ -1,7 +1,8 @@
-# The acceptance scene's transparent surface: its colour blended over what is behind (source alpha,
-# one minus source alpha), no depth writes; a vertex-lit copy serves the vertex-lit path.
+# The acceptance scene's transparent surface: its _Tint (the render loops' flat program) blended
+# over what is behind (source alpha, one minus source alpha), no depth writes; a vertex-lit copy
+# serves the vertex-lit path.
 shader Test/SceneTransparent
-property _Color "Color" color 1 1 1 0.5
+property _Tint "Tint" color 1 1 1 0.5
 subshader
   tag Queue Transparent
   tag RenderType Transparent
@@ -11,7 +12,7 @@ subshader
     state zWrite 0
     state rtBlend0.srcBlend 5
     state rtBlend0.destBlend 10
-    variant SceneFlat.glsl
+    variant ../../../RenderLoop/Loops/Tests/Shaders/SkyFaces.glsl
   end
 end
 subshader
@@ -23,6 +24,6 @@ subshader
     state zWrite 0
     state rtBlend0.srcBlend 5
     state rtBlend0.destBlend 10
-    variant SceneFlat.glsl
+    variant ../../../RenderLoop/Loops/Tests/Shaders/SkyFaces.glsl
   end
 end
