@@ -1,0 +1,323 @@
+// A lit scene written as scene sources, loaded, culled by its camera and drawn through the camera
+// render loop on the OpenGL ES device (Mesa, surfaceless) into a 128x128 target: a grid of cubes
+// lit by one directional and four point lights, a transparent quad in front, a sky behind and
+// linear fog towards the far cubes. The read-back matches a golden image kept as text beside the
+// test within 2 per channel; the vertex-lit path (no per-pixel lights) has its own golden.
+// VEXRA_UPDATE_GOLDENS=1 writes the goldens from what was drawn instead of comparing.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "Runtime/Camera/Camera.h"
+#include "Runtime/Camera/CullResults.h"
+#include "Runtime/Camera/SharedRendererScene.h"
+#include "Runtime/Core/Containers/Format.h"
+#include "Runtime/Core/Threads/JobQueue.h"
+#include "Runtime/Files/FileSystem.h"
+#include "Runtime/Files/FileUtilities.h"
+#include "Runtime/GfxDevice/BatchRendering/MeshNodeDrawing.h"
+#include "Runtime/GfxDevice/opengles/Tests/GlesDeviceTest.h"
+#include "Runtime/Graphics/MeshRenderer.h"
+#include "Runtime/Objects/MessageHandler.h"
+#include "Runtime/Player/PlayerDataFixture.h"
+#include "Runtime/Player/PlayerInitialization.h"
+#include "Runtime/Player/Tests/PlayerTestSupport.h"
+#include "Runtime/Player/Tests/SceneTestSupport.h"
+#include "Runtime/RenderLoop/Loops/RenderLoop.h"
+#include "Runtime/RenderLoop/Loops/RenderLoopsStartup.h"
+#include "Runtime/RenderLoop/Loops/Tests/RenderLoopsFixtureShaders.h"
+#include "Runtime/RenderLoop/RenderSettings.h"
+#include "Runtime/Shaders/Lumaform/Shader.h"
+#include "Runtime/Shaders/Lumaform/Tests/FullScreenTriangle.h"
+#include "Runtime/Shaders/Materials/Material.h"
+#include "Runtime/Shaders/Properties/FastPropertyName.h"
+#include "Runtime/Textures/ScreenManager.h"
+#include "Runtime/Textures/TextureObjectMap.h"
+
+namespace
+{
+constexpr int32_t kSize = 128;
+
+// A unit cube with a normal per face (four corners each) and a unit quad facing -z.
+constexpr const char* kCubeMesh =
+    "Mesh name=\"cube\"\nvertices\n"
+    "-0.5 -0.5 -0.5\n0.5 -0.5 -0.5\n0.5 0.5 -0.5\n-0.5 0.5 -0.5\n"        // -z
+    "0.5 -0.5 0.5\n-0.5 -0.5 0.5\n-0.5 0.5 0.5\n0.5 0.5 0.5\n"            // +z
+    "-0.5 -0.5 0.5\n-0.5 -0.5 -0.5\n-0.5 0.5 -0.5\n-0.5 0.5 0.5\n"        // -x
+    "0.5 -0.5 -0.5\n0.5 -0.5 0.5\n0.5 0.5 0.5\n0.5 0.5 -0.5\n"            // +x
+    "-0.5 0.5 -0.5\n0.5 0.5 -0.5\n0.5 0.5 0.5\n-0.5 0.5 0.5\n"            // +y
+    "-0.5 -0.5 0.5\n0.5 -0.5 0.5\n0.5 -0.5 -0.5\n-0.5 -0.5 -0.5\n"        // -y
+    "normals\n"
+    "0 0 -1\n0 0 -1\n0 0 -1\n0 0 -1\n0 0 1\n0 0 1\n0 0 1\n0 0 1\n"
+    "-1 0 0\n-1 0 0\n-1 0 0\n-1 0 0\n1 0 0\n1 0 0\n1 0 0\n1 0 0\n"
+    "0 1 0\n0 1 0\n0 1 0\n0 1 0\n0 -1 0\n0 -1 0\n0 -1 0\n0 -1 0\n"
+    "submesh triangles\n"
+    "0 2 1\n0 3 2\n4 6 5\n4 7 6\n8 10 9\n8 11 10\n12 14 13\n12 15 14\n16 18 17\n16 19 18\n20 22 21\n20 23 22\n";
+constexpr const char* kQuadMesh =
+    "Mesh name=\"quad\"\nvertices\n-0.5 -0.5 0\n0.5 -0.5 0\n0.5 0.5 0\n-0.5 0.5 0\n"
+    "normals\n0 0 -1\n0 0 -1\n0 0 -1\n0 0 -1\nsubmesh triangles\n0 2 1\n0 3 2\n0 1 2\n0 2 3\n";
+
+// 5 x 3 x 4 cubes from x -6 to 6, y -3 to 3, z 4 to 22 in front of the camera at the origin
+// looking along +z; the quad at z 2.5; the directional light from the upper left (rotated to
+// point down and right), the point lights in front of the grid's corners.
+constexpr int32_t kCubeCount = 5 * 3 * 4;
+std::string SceneSource()
+{
+    std::string scene =
+        "= RenderSettings fog=1 fogMode=1 fogStartDistance=6 fogEndDistance=30 fogColor=\"0.55,0.6,0.7\" "
+        "ambientMode=3 ambientSkyColor=\"0.1,0.1,0.1\"\n"
+        "Main @0,0,0\n+ Camera fieldOfView=60 nearClipPlane=0.3 farClipPlane=60 clearFlags=1\n"
+        "Sun @0,10,0\n+ Light type=1 color=\"#fff2d9\" intensity=0.6\n"
+        "Red @-4,2,3\n+ Light type=2 color=\"#ff3020\" intensity=1 range=8\n"
+        "Green @4,2,3\n+ Light type=2 color=\"#30ff30\" intensity=1 range=8\n"
+        "Blue @-4,-2,8\n+ Light type=2 color=\"#3040ff\" intensity=1 range=8\n"
+        "Yellow @4,-2,8\n+ Light type=2 color=\"#ffe020\" intensity=1 range=8\n"
+        "Glass @0,0,2.5\n+ MeshFilter mesh=\"quad.mesh\"\n+ MeshRenderer\n";
+    for (int32_t i = 0; i < kCubeCount; ++i)
+        scene += Format("Cube%d @%g,%g,%g\n+ MeshFilter mesh=\"cube.mesh\"\n+ MeshRenderer\n", i,
+                        static_cast<float>(i % 5) * 3.0f - 6.0f, static_cast<float>((i / 5) % 3) * 3.0f - 3.0f,
+                        static_cast<float>(i / 15) * 6.0f + 4.0f)
+                     .c_str();
+    return scene;
+}
+
+class LitSceneRender : public GlesDevice
+{
+protected:
+    void SetUp() override
+    {
+        GlesDevice::SetUp();
+        if (IsSkipped())
+            return;
+        m_Classes.Start();
+        CleanupMessageSystem();
+        InitializeMessageSystem(GetTypeRegistry());
+        InstallGfxDeviceGLESFactory();
+        ASSERT_NE(&MakeDevice(), nullptr);
+        UseRenderbufferBackBuffer(kSize, kSize);
+        SetGfxDevice(m_Device);
+        CreateTextureLookupMap();
+        ASSERT_TRUE(InitializeEngineGraphics());
+        SetBuiltinShaderLoader(&LoadFixtureBuiltinShader);
+        GetFixedSizeScreenManager().SetSize(kSize, kSize);
+        CreateJobQueue(2);
+        InstallCameraRenderLoopHooks();
+        InstallMeshNodeDrawCallbacks();
+        CreateFileSystem();
+        char pattern[] = "/tmp/vexra-lit-scene-XXXXXX";
+        ASSERT_NE(mkdtemp(pattern), nullptr);
+        m_Sources = pattern;
+        m_Started = true;
+    }
+    void TearDown() override
+    {
+        if (m_Started)
+        {
+            // The test's materials and shaders go before the unload, which would sweep them as
+            // unused assets.
+            if (GetRenderSettings() != nullptr)
+                GetRenderSettings()->SetSkyboxMaterial(nullptr);
+            for (Object* object : m_Objects)
+                Object::Delete(object);
+            DeleteFixtureBuiltinShaders();
+            if (m_Loaded)
+                scenetest::UnloadWrittenBundle(m_Bundle);
+            DeleteFileOrDirectory(core::string(m_Sources.c_str()));
+            DestroyFileSystem();
+            RemoveMeshNodeDrawCallbacks();
+            RemoveCameraRenderLoopHooks();
+            DestroyJobQueue();
+            GetFixedSizeScreenManager().SetSize(0, 0);
+            SetBuiltinShaderLoader(nullptr);
+            CleanupEngine();
+            DestroyTextureLookupMap();
+            SetGfxDevice(nullptr);
+            ReleaseBackBuffer();
+            m_Classes.Stop();
+        }
+        GlesDevice::TearDown();
+    }
+    bool Write(const std::string& text, const char* name)
+    {
+        return WriteBytesToFile(text.data(), text.size(), core::string((m_Sources + "/" + name).c_str()));
+    }
+    Material* MakeMaterial(const char* shaderName, const char* colorName, const ColorRGBAf& color)
+    {
+        Shader* shader = ReadFixtureShader(std::string(VEXRA_PLAYER_SHADERS) + "/" + shaderName + ".bin");
+        shader->AwakeFromLoad(kDidLoadFromDisk);
+        EXPECT_TRUE(shader->GetIsSupported()) << shaderName;
+        m_Objects.push_back(shader);
+        Material* material = Material::CreateMaterial(shader, 0);
+        material->SetColor(ShaderPropertyName::Find(colorName), color);
+        m_Objects.insert(m_Objects.begin(), material);
+        return material;
+    }
+    // Writes and loads the scene, then gives its renderers their materials and the scene its sky.
+    void Load()
+    {
+        ASSERT_TRUE(Write(kCubeMesh, "cube.mesh"));
+        ASSERT_TRUE(Write(kQuadMesh, "quad.mesh"));
+        ASSERT_TRUE(Write("Ground\n", "level1.scene"));
+        ASSERT_TRUE(Write(SceneSource(), "level0.scene"));
+        core::string error;
+        m_Loaded = true;
+        ASSERT_TRUE(m_Bundle.Create(core::string(m_Sources.c_str()), error)) << error.c_str();
+        ASSERT_TRUE(scenetest::LoadFirstScene(m_Bundle));
+        // Ten materials over the grid, warm to cool.
+        std::vector<Material*> lit;
+        for (int32_t i = 0; i < 10; ++i)
+            lit.push_back(MakeMaterial("SceneLit", "_Color", ColorRGBAf(1.0f - 0.06f * i, 0.7f, 0.4f + 0.06f * i, 1.0f)));
+        for (int32_t i = 0; i < kCubeCount; ++i)
+        {
+            GameObject* cube = scenetest::FindByName(Format("Cube%d", i).c_str());
+            ASSERT_NE(cube, nullptr);
+            MeshRenderer* renderer = cube->QueryComponent<MeshRenderer>();
+            renderer->SetMaterialCount(1);
+            renderer->SetMaterial(PPtr<Material>(lit[i % 10]), 0);
+        }
+        GameObject* glass = scenetest::FindByName("Glass");
+        ASSERT_NE(glass, nullptr);
+        glass->QueryComponent<MeshRenderer>()->SetMaterialCount(1);
+        glass->QueryComponent<MeshRenderer>()->SetMaterial(
+            PPtr<Material>(MakeMaterial("SceneTransparent", "_Tint", ColorRGBAf(0.2f, 0.9f, 0.9f, 0.4f))), 0);
+        ASSERT_NE(GetRenderSettings(), nullptr);
+        GetRenderSettings()->SetSkyboxMaterial(MakeMaterial("SceneSky", "_SkyTint", ColorRGBAf(0.3f, 0.5f, 0.9f, 1.0f)));
+    }
+    // The camera culled and drawn on the given path; the target read back.
+    std::vector<uint8_t> Render(int32_t renderingPath)
+    {
+        GameObject* main = scenetest::FindByName("Main");
+        EXPECT_NE(main, nullptr);
+        Camera& camera = *main->QueryComponent<Camera>();
+        camera.SetRenderingPath(renderingPath);
+        AimAtBackBuffer(*m_Device, kSize);
+        m_Device->Clear(1 | 2, ColorRGBAf(0, 0, 0, 1), 1.0f, 0);
+        CullResults results;
+        camera.CullWithFlags(results, 0);
+        EXPECT_TRUE(results.IsCullingDone());
+        CameraRenderLoop& loop = *camera.GetRenderLoop();
+        CreateRenderLoopContext(camera, *results.GetOrCreateSharedRendererScene(), loop);
+        // What the camera's render set-up does before its loop: its view and projection.
+        SetCameraViewProjection(camera, true);
+        RunCameraRenderLoop(loop, renderingPath, results, nullptr, false);
+        ReleaseRenderLoopContext(loop);
+        return ReadPixels(0, 0, kSize, kSize);
+    }
+
+    struct Classes : PlayerClassesTest
+    {
+        void TestBody() override {}
+        void Start() { SetUp(); }
+        void Stop() { TearDown(); }
+    } m_Classes;
+    bool m_Started = false;
+    bool m_Loaded = false;
+    std::string m_Sources;
+    SampleBundleFolder m_Bundle;
+    std::vector<Object*> m_Objects;
+};
+
+// The golden's text: "P3" with the size and 255, then one "r g b" row of numbers per pixel row,
+// bottom row first (as read back).
+std::string ToText(const std::vector<uint8_t>& pixels)
+{
+    std::ostringstream out;
+    out << "P3\n" << kSize << " " << kSize << "\n255\n";
+    for (int32_t y = 0; y < kSize; ++y)
+    {
+        for (int32_t x = 0; x < kSize; ++x)
+        {
+            const uint8_t* p = &pixels[(static_cast<size_t>(y) * kSize + x) * 4];
+            out << (x ? " " : "") << int(p[0]) << " " << int(p[1]) << " " << int(p[2]);
+        }
+        out << "\n";
+    }
+    return out.str();
+}
+
+// Compares against the golden (or writes it with VEXRA_UPDATE_GOLDENS=1); the number of channels
+// off by more than 2.
+void ExpectGolden(const std::vector<uint8_t>& pixels, const char* name)
+{
+    const std::string path = std::string(VEXRA_SOURCE_DIR) + "/Runtime/Player/Tests/Golden/" + name;
+    const char* update = std::getenv("VEXRA_UPDATE_GOLDENS");
+    if (update != nullptr && std::string(update) == "1")
+    {
+        std::ofstream(path) << ToText(pixels);
+        return;
+    }
+    std::ifstream in(path);
+    ASSERT_TRUE(in.good()) << path << " is missing: run with VEXRA_UPDATE_GOLDENS=1 and check the picture";
+    std::string magic;
+    int32_t width = 0, height = 0, top = 0;
+    in >> magic >> width >> height >> top;
+    ASSERT_EQ(magic, "P3");
+    ASSERT_EQ(width, kSize);
+    ASSERT_EQ(height, kSize);
+    int32_t off = 0, first = -1;
+    for (int32_t i = 0; i < kSize * kSize * 3; ++i)
+    {
+        int32_t value = -1;
+        in >> value;
+        const int32_t drawn = pixels[static_cast<size_t>(i / 3) * 4 + i % 3];
+        if (std::abs(drawn - value) > 2)
+        {
+            ++off;
+            if (first < 0)
+                first = i;
+        }
+    }
+    EXPECT_EQ(off, 0) << name << ": first at pixel " << first / 3 % kSize << "," << first / 3 / kSize;
+}
+
+const uint8_t* At(const std::vector<uint8_t>& pixels, int32_t x, int32_t y)
+{
+    return &pixels[(static_cast<size_t>(y) * kSize + x) * 4];
+}
+}  // namespace
+
+// Where the picture's parts fall (rows from the bottom): the sky above the horizon and the
+// ground grey below it at the left edge, the quad in the middle, and the second layer of cubes
+// (z 10) at columns 31 and 97, rows 31 and 97, each near one of the point lights; the far layer
+// (z 22) deep in the fog.
+TEST_F(LitSceneRender, TheForwardAndVertexLitFramesMatchTheirGoldens)
+{
+    Load();
+    const std::vector<uint8_t> forward = Render(kRenderingPathForward);
+    ExpectGolden(forward, "LitSceneForward.ppm.txt");
+    const std::vector<uint8_t> vertexLit = Render(kRenderingPathVertexLit);
+    ExpectGolden(vertexLit, "LitSceneVertexLit.ppm.txt");
+
+    for (const std::vector<uint8_t>* frame : {&forward, &vertexLit})
+    {
+        const std::vector<uint8_t>& pixels = *frame;
+        EXPECT_GT(At(pixels, 2, 125)[2], At(pixels, 2, 125)[0] + 100);   // the sky behind
+        EXPECT_EQ(At(pixels, 2, 2)[0], 51);                              // its ground
+        // The cyan quad blended over what is behind it: neither the quad's colour nor the sky's.
+        EXPECT_GT(At(pixels, 64, 64)[1], At(pixels, 64, 64)[0] + 80);
+        EXPECT_LT(At(pixels, 64, 64)[1], 229);
+        // Lit from the lights' sides: blue low on the left, yellow low on the right.
+        EXPECT_GT(At(pixels, 31, 31)[2], At(pixels, 97, 31)[2]);
+        EXPECT_GT(At(pixels, 97, 31)[1], At(pixels, 31, 31)[1]);
+        // Fog: the far cube at (33, 80) (z 22) is near the fog colour (140, 153, 178), the cube at
+        // (29, 99) (z 10) far from it.
+        const uint8_t kFog[3] = {140, 153, 178};
+        int32_t farOff = 0, nearOff = 0;
+        for (int32_t c = 0; c < 3; ++c)
+        {
+            farOff = std::max(farOff, std::abs(At(pixels, 33, 80)[c] - kFog[c]));
+            nearOff = std::max(nearOff, std::abs(At(pixels, 29, 99)[c] - kFog[c]));
+        }
+        EXPECT_LT(farOff, 25);
+        EXPECT_GT(nearOff, 25);
+    }
+    // Per pixel: red high on the left, green high on the right; per vertex the lights reach less.
+    EXPECT_GT(At(forward, 31, 97)[0], At(forward, 31, 97)[1] + 50);
+    EXPECT_GT(At(forward, 97, 97)[1], At(forward, 97, 97)[0] + 50);
+    EXPECT_LT(At(vertexLit, 31, 97)[0] + 50, At(forward, 31, 97)[0]);
+}
