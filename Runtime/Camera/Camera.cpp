@@ -415,6 +415,7 @@ void Camera::RemoveFromManager()
 {
     if (gManagerHooks != nullptr)
         gManagerHooks->removeCamera(*this);
+    m_IntermediateRenderers.Clear(0);
 }
 
 const dynamic_array<Camera*>& Camera::GetAllCameras() { return AllCameras(); }

@@ -36,6 +36,12 @@ class Camera;
 class CullResults;
 class Shader;
 class SharedRendererScene;
+struct MessageIdentifier;
+namespace cv { struct Method; }
+
+// Sends message to the camera's game object, then, while scripting runs, calls the managed camera
+// event (may be null) with the camera; an exception is logged.
+void SendCameraCallback(Camera& camera, const MessageIdentifier& message, cv::Method* managedEvent);
 
 // Request bits.
 enum : uint32_t
