@@ -676,10 +676,7 @@ void Camera::SetDepth(float v)
     m_Depth = v;
     GameObject* go = GetGameObjectPtr();
     if (go != nullptr && go->IsActiveInHierarchy() && GetEnabled())
-    {
-        RemoveFromManager();
-        AddToManager();
-    }
+        ReRegisterWithManager();
 }
 
 void Camera::SetLayerCullDistances(const float distances[kNumLayers])
@@ -718,9 +715,17 @@ void Camera::SetTargetTexture(RenderTexture* rt)
         ResetAspect();
     // An added camera may move between the on-screen and off-screen lists.
     if (IsAddedToManager())
+        ReRegisterWithManager();
+}
+
+void Camera::ReRegisterWithManager()
+{
+    // The render manager places the camera again (its list and depth order); the camera's own
+    // state, its intermediate renderers among it, stays.
+    if (gManagerHooks != nullptr)
     {
-        RemoveFromManager();
-        AddToManager();
+        gManagerHooks->removeCamera(*this);
+        gManagerHooks->addCamera(*this);
     }
 }
 

@@ -394,6 +394,7 @@ public:
 
 private:
     void SetProjectionDirty();
+    void ReRegisterWithManager();
     void OnTransformChanged();
     static void HandleTransformChanged(Object* receiver, int32_t, MessageData&);
 

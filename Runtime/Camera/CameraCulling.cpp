@@ -57,12 +57,15 @@ bool IsActiveAndEnabled(const Camera& camera)
 }
 }  // namespace
 
-void SendCameraCallback(Camera& camera, const MessageIdentifier& message, ScriptingMethodPtr managedEvent)
+void SendCameraCallback(Camera& camera, const MessageIdentifier& message, ScriptingMethodPtr CoreScriptingClasses::*event)
 {
     MessageData data;
     camera.SendMessageToGameObject(message, data);
-    if (!IsGameManagerSlotFilled(kMonoManager) || managedEvent == nullptr)
+    if (!IsGameManagerSlotFilled(kMonoManager))
         return;   // scripting is not running
+    ScriptingMethodPtr managedEvent = GetCoreScriptingClasses().*event;
+    if (managedEvent == nullptr)
+        return;
     ScriptingObject* wrapper = Scripting::WrapperForObject(&camera);
     if (wrapper == nullptr)
         return;
@@ -384,7 +387,7 @@ void Camera::Cull(const CullingRequest& request, CullResults& results)
     m_IsCulling = true;
     const CameraManagerHooks* hooks = GetCameraManagerHooks();
     Camera* previousCamera = hooks != nullptr && hooks->getCurrentCamera != nullptr ? hooks->getCurrentCamera() : nullptr;
-    SendCameraCallback(*this, kOnPreCull, GetCoreScriptingClasses().camera_FireOnPreCull);
+    SendCameraCallback(*this, kOnPreCull, &CoreScriptingClasses::camera_FireOnPreCull);
     if (hooks != nullptr && hooks->getCurrentCamera != nullptr && hooks->setCurrentCamera != nullptr &&
         hooks->getCurrentCamera() != previousCamera)
         hooks->setCurrentCamera(previousCamera);

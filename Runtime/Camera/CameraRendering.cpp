@@ -51,7 +51,7 @@ void Camera::Render(CullResults& results, uint32_t flags, PerformRenderFunction&
     // 3. The callbacks before rendering.
     const bool callbacks = (flags & kRenderFlagNoCallbacks) == 0;
     if (callbacks)
-        SendCameraCallback(*this, kOnPreRender, GetCoreScriptingClasses().camera_FireOnPreRender);
+        SendCameraCallback(*this, kOnPreRender, &CoreScriptingClasses::camera_FireOnPreRender);
     if (!IsValidToRender())
     {
         WarningStringObject("After executing OnPreRender callback Camera is no longer valid to render.", GetInstanceID());
@@ -67,7 +67,7 @@ void Camera::Render(CullResults& results, uint32_t flags, PerformRenderFunction&
 
     // 5. The callbacks after rendering; the device's back-face mode back to normal.
     if (callbacks)
-        SendCameraCallback(*this, kOnPostRender, GetCoreScriptingClasses().camera_FireOnPostRender);
+        SendCameraCallback(*this, kOnPostRender, &CoreScriptingClasses::camera_FireOnPostRender);
     if (IsGfxDevice())
         CurrentGraphicsDevice().SetUserBackfaceMode(false);
     m_IsRendering = false;
