@@ -1,0 +1,54 @@
+#pragma once
+// Blits: a source texture copied into a destination render texture (null: the back buffer) by
+// drawing one full-screen quad with a material, every pass of its first sub-shader or one.
+//
+//     Graphics::Blit(GetDefaultPassContext(), source, destination, 0, false);   // the copy material
+//     Graphics::BlitMaterial(context, source, destination, 0, &material, 1, Graphics::kBlitSetTarget | ...
+//                            , -1, Vector2f(1, 1), Vector2f(0, 0));             // pass 1 of a material
+//
+// The built-in materials ("Hidden/BlitCopy", "Hidden/VR/BlitCopyFromTexArray",
+// "Hidden/BlitCopyDepth") are made from the script mapper's shaders on first use and live until
+// CleanupBlitMaterials (the camera module's clean-up). A missing material shader, a null material or
+// a pass index out of range logs and draws nothing. The device's matrices, wireframe state and the
+// context's keywords are what they were after each call. Main thread only.
+#include <cstdint>
+
+#include "Runtime/Core/Math/Vector2.h"
+
+class Material;
+class Shader;
+class Texture;
+class RenderTexture;
+struct PassApplyContext;
+
+namespace Graphics
+{
+// Bits of the blit flags word.
+enum : uint32_t
+{
+    kBlitSetTarget = 0x1,          // always make the destination the active render target
+    kBlitUsesMainTex = 0x2,        // the source is bound to "_MainTex"
+    kBlitKeepViewport = 0x4,       // the caller has set the viewport itself
+};
+
+// No source: grabs the screen (the current camera's rectangle, else the whole destination) into
+// the destination. Source equal to destination: nothing. Else the copy material (the depth copy for
+// depth formats, the array copy for texture arrays), all passes.
+void Blit(PassApplyContext& context, Texture* source, RenderTexture* destination, int32_t depthSlice,
+          bool lastCameraTarget);
+// pass -1 draws every pass. Flags are the kBlit bits; "_MainTex" in the material sets kBlitUsesMainTex.
+void BlitMaterial(PassApplyContext& context, Texture* source, RenderTexture* destination, int32_t depthSlice,
+                  Material* material, int32_t pass, uint32_t flags, int32_t cubeFace, const Vector2f& scale,
+                  const Vector2f& offset);
+// The quad draw itself (a null shader draws with the error shader).
+void DrawBlitQuad(PassApplyContext& context, Texture* source, RenderTexture* destination, int32_t depthSlice,
+                  Material& material, Shader* shader, int32_t pass, uint32_t flags, int32_t cubeFace,
+                  const Vector2f& scale, const Vector2f& offset);
+// Makes the texture (null, or one that cannot be created: the back buffer) the active target.
+void SetBlitTarget(RenderTexture* texture, int32_t depthSlice, uint32_t activeFlags, int32_t cubeFace);
+
+// The built-in copy material (null, with an error, when its shader is missing).
+Material* GetBlitCopyMaterial();
+// Forgets the built-in materials (destroying them).
+void CleanupBlitMaterials();
+}  // namespace Graphics
