@@ -1,6 +1,7 @@
 // One camera's render after culling (Camera::Render), the script's render on demand
 // (Camera::StandaloneRender), the device set-up and the clear.
 #include "Runtime/Camera/Camera.h"
+#include "Runtime/Camera/CameraStack.h"
 #include "Runtime/Camera/CullResults.h"
 #include "Runtime/Camera/RenderManager.h"
 #include "Runtime/Camera/RendererScene.h"
@@ -83,6 +84,8 @@ void Camera::StandaloneRender(uint32_t flags, Shader* replacementShader, const c
     Camera* previousCamera = manager != nullptr ? manager->GetCurrentCamera() : nullptr;
     if (manager != nullptr)
         manager->SetCurrentCamera(this);
+    CameraStackState stack;
+    stack.BeginSingleCamera(*this);
     if (m_ImplicitAspect)
         ResetAspect();
     {
@@ -99,6 +102,7 @@ void Camera::StandaloneRender(uint32_t flags, Shader* replacementShader, const c
         if (beganFrame)
             CurrentGraphicsDevice().EndFrame();
     }
+    stack.EndSingleCamera();
     if (manager != nullptr)
         manager->SetCurrentCamera(previousCamera);
     gInStandaloneRender = false;

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "Runtime/Camera/Camera.h"
+#include "Runtime/Camera/CameraStack.h"
 #include "Runtime/Camera/CullResults.h"
 #include "Runtime/Camera/RendererScene.h"
 #include "Runtime/Core/Allocator/MemoryManager.h"
@@ -141,35 +142,48 @@ int32_t RenderManager::GetAllCameras(Camera** out, int32_t length) const
 void RenderManager::RenderList(const std::vector<int32_t>& list, int32_t displayIndex, void (*perCameraCallback)())
 {
     m_Rendering = true;
-    // A copy: cameras queued while rendering never change the list being walked, but a camera
-    // destroyed by a callback must not leave the walk pointing into freed storage either.
-    const std::vector<int32_t> order = list;
-    for (int32_t id : order)
+    // Cameras queued while rendering never change the list being walked: the stacks are built
+    // from it first and hold instance ids, so a camera a callback destroys is skipped.
+    dynamic_array<Camera*> cameras(MemLabel::Renderer);
+    for (int32_t id : list)
+        cameras.push_back(Resolve(id));
+    std::vector<CameraStack> stacks;
+    FindCameraStacks(cameras, stacks);
+    CameraStackState state;
+    for (const CameraStack& stack : stacks)
     {
-        Camera* camera = Resolve(id);
-        if (camera == nullptr || !IsActiveAndEnabled(*camera))
-            continue;
-        if (displayIndex >= 0 && (camera->GetTargetDisplay() != displayIndex || !IsDisplayActive(displayIndex)))
-            continue;
-        if (RendererScene* scene = GetRendererSceneIfExists())
-            scene->ApplyPendingChanges();
-        m_CurrentCamera = id;
+        state.Reset();
+        SetCurrentCameraStackState(&state);
+        state.BeginStack(stack, true);
+        for (int32_t id : stack.cameras)
         {
-            CullResults results;
-            if (IsActiveAndEnabled(*camera))
-                camera->CullWithFlags(results, 0);
-            if (IsActiveAndEnabled(*camera))
+            Camera* camera = Resolve(id);
+            if (camera == nullptr || !IsActiveAndEnabled(*camera))
+                continue;
+            if (displayIndex >= 0 && (camera->GetTargetDisplay() != displayIndex || !IsDisplayActive(displayIndex)))
+                continue;
+            if (RendererScene* scene = GetRendererSceneIfExists())
+                scene->ApplyPendingChanges();
+            state.SetCurrentCamera(camera);
+            m_CurrentCamera = id;
             {
-                camera->Render(results, Camera::kRenderFlagSetViewport, Camera::DefaultPerformRenderFunction::Get());
+                CullResults results;
+                if (IsActiveAndEnabled(*camera))
+                    camera->CullWithFlags(results, 0);
+                if (IsActiveAndEnabled(*camera))
+                    camera->Render(results, Camera::kRenderFlagSetViewport, Camera::DefaultPerformRenderFunction::Get());
             }
+            // The callbacks may have destroyed the camera.
+            if (Camera* still = Resolve(id))
+                still->GetIntermediateRenderers().Clear(0);
+            if (RendererScene* scene = GetRendererSceneIfExists())
+                scene->ApplyPendingChanges();
+            if (perCameraCallback != nullptr)
+                perCameraCallback();
         }
-        // The callbacks may have destroyed the camera.
-        if (Camera* still = Resolve(id))
-            still->GetIntermediateRenderers().Clear(0);
-        if (RendererScene* scene = GetRendererSceneIfExists())
-            scene->ApplyPendingChanges();
-        if (perCameraCallback != nullptr)
-            perCameraCallback();
+        state.EndStack();
+        state.ReleaseTargets();
+        SetCurrentCameraStackState(nullptr);
     }
     m_Rendering = false;
     ApplyPendingCameraChanges();
