@@ -218,14 +218,3 @@ void RenderManager::ResetCameraAspects()
             if (camera->IsAspectImplicit())
                 camera->ResetAspect();
 }
-
-void RenderFrameCameras()
-{
-    RenderManager* manager = GetRenderManager();
-    if (manager == nullptr)
-        return;
-    manager->RenderOffscreenCameras();
-    manager->RenderCameras(0, nullptr);
-    if (RendererScene* scene = GetRendererSceneIfExists())
-        scene->TruncateIntermediateRenderers(0);
-}

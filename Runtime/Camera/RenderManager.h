@@ -8,7 +8,7 @@
 //     RenderManager& manager = *GetRenderManager();   // null before start-up, after shut-down
 //     manager.RenderOffscreenCameras();
 //     manager.RenderCameras(0, nullptr);               // display 0, no per-camera callback
-//     GetRendererScene().TruncateIntermediateRenderers(0);
+//     GetRendererScene().TruncateIntermediateRenderers(0);   // the player loop, after the frame
 //
 // The graphics settings' class record starts it (InitializeClass, which also sets the cameras'
 // CameraManagerHooks) and stops it (CleanupClass). While a pass renders, camera additions and
@@ -71,6 +71,3 @@ private:
 
 RenderManager* GetRenderManager();
 
-// The player's frame render stage: the off-screen cameras, then display 0's, then the global
-// intermediate renderers cleared. Nothing when no render manager exists.
-void RenderFrameCameras();

@@ -105,6 +105,14 @@ protected:
 };
 
 using Names = std::vector<std::string>;
+
+// The player's frame as far as cameras go.
+void RenderFrameCameras()
+{
+    GetRenderManager()->RenderOffscreenCameras();
+    GetRenderManager()->RenderCameras(0, nullptr);
+    GetRendererScene().TruncateIntermediateRenderers(0);
+}
 }  // namespace
 
 TEST_F(RenderManagerFrameTest, OffscreenCamerasFirstThenDepthOrderWithTiesInRegistrationOrder)
