@@ -122,18 +122,12 @@ int32_t RenderManager::GetAllCameras(Camera** out, int32_t length) const
 {
     const int32_t count = GetCameraCount();
     if (length < count)
-    {
-        ErrorString("Passed in array to fill with cameras is to small to hold the number of cameras. Use "
-                    "Camera.allCamerasCount to get the needed size.");
         return -1;
-    }
     int32_t i = 0;
     for (int32_t id : m_Onscreen)
         out[i++] = Resolve(id);
     for (int32_t id : m_Offscreen)
         out[i++] = Resolve(id);
-    for (int32_t j = i; j < length; ++j)
-        out[j] = nullptr;
     return count;
 }
 

@@ -37,11 +37,13 @@ public:
     // On-screen then off-screen count (Camera.allCamerasCount).
     int32_t GetCameraCount() const { return static_cast<int32_t>(m_Onscreen.size() + m_Offscreen.size()); }
     // Camera.GetAllCameras: fills out with the on-screen cameras, then the off-screen ones
-    // (unresolved ones as null), every further element null; answers the count written. An
-    // array shorter than GetCameraCount logs "Passed in array to fill with cameras is to small
-    // to hold the number of cameras. Use Camera.allCamerasCount to get the needed size." and
-    // answers -1, leaving out untouched.
+    // (unresolved ones as null), leaves further elements as they were and answers the count. An
+    // array shorter than GetCameraCount answers -1 and is left untouched (the binding raises
+    // kGetAllCamerasArrayTooSmall).
     int32_t GetAllCameras(Camera** out, int32_t length) const;
+    static constexpr const char* kGetAllCamerasArrayTooSmall =
+        "Passed in array to fill with cameras is to small to hold the number of cameras. Use Camera.allCamerasCount to "
+        "get the needed size.";
     bool IsRendering() const { return m_Rendering; }
 
     // --- Frame rendering ---
