@@ -1,7 +1,11 @@
 // The native side of VexraEngine.Graphics: the texture copies, and binding render targets. A null
 // or destroyed texture is passed on as null, so that the copy reports it in its own words instead
-// of raising; render buffers that cannot be bound together raise System.ArgumentException.
+// of raising; render buffers that cannot be bound together raise System.ArgumentException. Blits
+// use the global pass context, depth slice 0, no cube face and the whole source.
 #include "Bindings/BindingsCalls.h"
+#include "Runtime/Camera/Blit.h"
+#include "Runtime/Shaders/Lumaform/PassApplication.h"
+#include "Runtime/Shaders/Materials/Material.h"
 #include "Runtime/Textures/ActiveRenderTarget.h"
 #include "Runtime/Textures/CopyTexture.h"
 #include "Runtime/Textures/RenderTexture.h"
@@ -13,6 +17,11 @@ Texture* TextureOf(ScriptingObject* wrapper)
 {
     Object* object = static_cast<Object*>(Scripting::NativePointerOfWrapper(wrapper));
     return object != nullptr && object->Is<Texture>() ? static_cast<Texture*>(object) : nullptr;
+}
+RenderTexture* RenderTextureOf(ScriptingObject* wrapper)
+{
+    Texture* texture = TextureOf(wrapper);
+    return texture != nullptr && texture->Is<RenderTexture>() ? static_cast<RenderTexture*>(texture) : nullptr;
 }
 }  // namespace
 
@@ -53,4 +62,20 @@ void Graphics_Internal_SetRTSimple(const VexraEngine::RenderBuffer* color, const
     if (const char* problem = Graphics::ValidateRenderTargetBuffers(1, &colorBuffer, &depthBuffer))
         Scripting::RaiseArgumentException("%s", problem);
     Graphics::SetRenderTargetSimple(1, &colorBuffer, depthBuffer, mipLevel, cubeFace, depthSlice);
+}
+
+void Graphics_Blit(ScriptingObject* source, ScriptingObject* destination)
+{
+    Graphics::Blit(GetDefaultPassContext(), TextureOf(source), RenderTextureOf(destination), 0, false);
+}
+
+void Graphics_Internal_BlitMaterial(ScriptingObject* source, ScriptingObject* destination, ScriptingObject* material,
+                                    int32_t pass, int32_t setRT)
+{
+    Object* object = static_cast<Object*>(Scripting::NativePointerOfWrapper(material));
+    if (object == nullptr || !object->Is<Material>())
+        Scripting::RaiseArgumentException("%s", "material is null");
+    Graphics::BlitMaterial(GetDefaultPassContext(), TextureOf(source), RenderTextureOf(destination), 0,
+                           static_cast<Material*>(object), pass, setRT != 0 ? Graphics::kBlitSetTarget : 0u, -1,
+                           Vector2f(1.0f, 1.0f), Vector2f(0.0f, 0.0f));
 }

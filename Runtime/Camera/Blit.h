@@ -3,8 +3,8 @@
 // drawing one full-screen quad with a material, every pass of its first sub-shader or one.
 //
 //     Graphics::Blit(GetDefaultPassContext(), source, destination, 0, false);   // the copy material
-//     Graphics::BlitMaterial(context, source, destination, 0, &material, 1, Graphics::kBlitSetTarget | ...
-//                            , -1, Vector2f(1, 1), Vector2f(0, 0));             // pass 1 of a material
+//     Graphics::BlitMaterial(context, source, destination, 0, &material, 1, Graphics::kBlitSetTarget, -1,
+//                            Vector2f(1, 1), Vector2f(0, 0));                     // pass 1 of a material
 //
 // The built-in materials ("Hidden/BlitCopy", "Hidden/VR/BlitCopyFromTexArray",
 // "Hidden/BlitCopyDepth") are made from the script mapper's shaders on first use and live until

@@ -43,15 +43,6 @@ bool TierUsesHDR()
 
 bool IsDeferredPath(int32_t path) { return path == 2 || path == 3; }
 
-// Floating-point or depth render-texture formats.
-bool IsHDRFormat(int32_t format)
-{
-    switch (format)
-    {
-    case 1: case 2: case 3: case 11: case 12: case 13: case 14: case 15: case 22: return true;
-    default: return false;
-    }
-}
 
 Camera* CameraFromID(int32_t id)
 {
@@ -76,6 +67,15 @@ void ResolveScreenSize(int32_t& width, int32_t& height)
 }  // namespace
 
 void SetCameraStackHooks(const CameraStackHooks* hooks) { g_StackHooks = hooks; }
+
+bool IsHDRRenderTextureFormat(int32_t format)
+{
+    switch (format)
+    {
+    case 1: case 2: case 3: case 11: case 12: case 13: case 14: case 15: case 22: return true;
+    default: return false;
+    }
+}
 
 bool CameraTargetDescription::operator==(const CameraTargetDescription& other) const
 {
@@ -221,7 +221,7 @@ int32_t CameraStackState::ComputeTargetKind() const
     if (d.targetTexture != nullptr)
     {
         const int32_t format = d.targetTexture->GetColorFormat();
-        if (m_HDR && format != 9 && !IsHDRFormat(format))
+        if (m_HDR && format != 9 && !IsHDRRenderTextureFormat(format))
             return kTargetIntermediate;
         if (m_Deferred && d.targetTexture->GetAntiAliasing() > 1)
             return kTargetIntermediate;

@@ -67,6 +67,8 @@ struct CameraStack
 // Groups the existing, enabled cameras of the list (in its order) into stacks.
 void FindCameraStacks(const dynamic_array<Camera*>& cameras, std::vector<CameraStack>& stacks);
 
+// Floating-point or depth render-texture formats (1, 2, 3, 11-15, 22).
+bool IsHDRRenderTextureFormat(int32_t format);
 // The sample count of the current quality level: 1 when the device has no multisampled render
 // textures, else the level's anti-aliasing clamped to 1..8 and to the device's maximum.
 int32_t GetQualityMSAASamples();

@@ -17,15 +17,6 @@ namespace
 {
 constexpr const char* kTempName = "ImageEffects Temp";
 
-bool IsHDRFormat(int32_t format)
-{
-    switch (format)
-    {
-    case 1: case 2: case 3: case 11: case 12: case 13: case 14: case 15: case 22: return true;
-    default: return false;
-    }
-}
-
 int32_t SliceFor(const RenderTexture* destination)
 {
     return destination != nullptr && destination->GetDimension() == kTexDim2DArray ? -1 : 0;
@@ -65,6 +56,14 @@ RenderTexture* Temporary(RenderTexture* like, bool hdr, bool srgbForLinear)
     if (srgbForLinear && GetActiveColorSpace() == kLinearColorSpace)
         desc.flags |= kRTFlagSRGB;
     return GetTemporaryLike(desc, hdr);
+}
+
+// Outside any stack the camera's own target is both source and destination.
+RenderTexture* RunInCameraTarget(Camera& camera, const ImageFilterArray& filters)
+{
+    RenderTexture* target = camera.GetTargetTexture();
+    Run(GetDefaultPassContext(), target, target, filters);
+    return target;
 }
 
 void BlitInto(PassApplyContext& context, RenderTexture* source, RenderTexture* destination, bool lastCameraTarget)
@@ -119,7 +118,7 @@ void Run(PassApplyContext& context, RenderTexture* source, RenderTexture* destin
         return;
     }
 
-    bool hdr = source != nullptr && IsHDRFormat(source->GetColorFormat());
+    bool hdr = source != nullptr && IsHDRRenderTextureFormat(source->GetColorFormat());
     RenderTexture* current = source;
     for (size_t i = 0; i + 1 < filters.size(); ++i)
     {
@@ -158,11 +157,7 @@ RenderTexture* ApplyAfterOpaque(Camera& camera, const ImageFilterArray& filters)
 {
     CameraStackState* state = GetCurrentCameraStackState();
     if (state == nullptr)
-    {
-        RenderTexture* target = camera.GetTargetTexture();
-        Run(GetDefaultPassContext(), target, target, filters);
-        return target;
-    }
+        return RunInCameraTarget(camera, filters);
     RenderTexture* target = state->GetTarget(true);
     Run(GetDefaultPassContext(), target, target, filters);
     return state->GetCurrentTargetForCamera();
@@ -172,11 +167,7 @@ RenderTexture* ApplyFinal(Camera& camera, const ImageFilterArray& filters)
 {
     CameraStackState* state = GetCurrentCameraStackState();
     if (state == nullptr)
-    {
-        RenderTexture* target = camera.GetTargetTexture();
-        Run(GetDefaultPassContext(), target, target, filters);
-        return target;
-    }
+        return RunInCameraTarget(camera, filters);
     RenderTexture* source = state->GetTarget(true);
     RenderTexture* destination = state->GetTarget(false);
     Run(GetDefaultPassContext(), source, destination, filters);

@@ -1,5 +1,5 @@
 // The internal-call members of VexraEngine.Graphics: the four texture copies, and binding the
-// back buffer or one colour and depth buffer as the target.
+// back buffer or one colour and depth buffer as the target, and the blits.
 // (row kinds: ScriptingAPI/MemberRows.h; native bodies: Bindings/GraphicsBindings.cpp)
 #define VEXRA_ROWS_SCOPE VexraEngine
 #define VEXRA_ROWS_NAMESPACE "VexraEngine."
@@ -9,5 +9,7 @@ VEXRA_STATIC_METHOD(Graphics, void, CopyTexture_Mip, (VexraEngine::Texture*, int
 VEXRA_STATIC_METHOD(Graphics, void, CopyTexture_Region, (VexraEngine::Texture*, int32_t, int32_t, int32_t, int32_t, int32_t, int32_t, VexraEngine::Texture*, int32_t, int32_t, int32_t, int32_t), "(VexraEngine.Texture,System.Int32,System.Int32,System.Int32,System.Int32,System.Int32,System.Int32,VexraEngine.Texture,System.Int32,System.Int32,System.Int32,System.Int32)")
 VEXRA_STATIC_METHOD(Graphics, void, Internal_SetNullRT, (), "()")
 VEXRA_STATIC_METHOD(Graphics, void, Internal_SetRTSimple, (VexraEngine::RenderBuffer, VexraEngine::RenderBuffer, int32_t, int32_t, int32_t), "(VexraEngine.RenderBuffer&,VexraEngine.RenderBuffer&,System.Int32,VexraEngine.CubemapFace,System.Int32)")
+VEXRA_STATIC_METHOD(Graphics, void, Blit, (VexraEngine::Texture*, VexraEngine::RenderTexture*), "(VexraEngine.Texture,VexraEngine.RenderTexture)")
+VEXRA_STATIC_METHOD(Graphics, void, Internal_BlitMaterial, (VexraEngine::Texture*, VexraEngine::RenderTexture*, VexraEngine::Material*, int32_t, bool), "(VexraEngine.Texture,VexraEngine.RenderTexture,VexraEngine.Material,System.Int32,System.Boolean)")
 #undef VEXRA_ROWS_NAMESPACE
 #undef VEXRA_ROWS_SCOPE

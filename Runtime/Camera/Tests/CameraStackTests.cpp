@@ -1,16 +1,15 @@
 // Camera stacks on the recording device: the grouping of neighbouring cameras, the target kind,
 // the built-in textures of a stack and their release, the MSAA sample count against the device's
-// maximum, and the image-effect chain's temporaries.
+// maximum, the image-effect chain's temporaries, and the blits that must draw nothing.
 #include <gtest/gtest.h>
 
+#include "Runtime/Camera/Blit.h"
 #include "Runtime/Camera/CameraStack.h"
 #include "Runtime/Camera/ImageEffects.h"
 #include "Runtime/Camera/Tests/CameraTestClasses.h"
 #include "Runtime/Core/Startup/LogCapture.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/GfxDevice/SpyGfxDevice.h"
-#include "Runtime/Objects/MessageHandler.h"
-#include "Runtime/Objects/TypeRegistry.h"
 #include "Runtime/Shaders/Lumaform/PassApplication.h"
 #include "Runtime/Textures/QualitySettings.h"
 #include "Runtime/Textures/RenderBufferManager.h"
@@ -37,31 +36,19 @@ protected:
     void SetUp() override
     {
         m_SavedCaps = GetGraphicsCaps();
+        // The camera object model with the texture classes the stacks make and the quality levels.
         static std::vector<ClassListEntry> entries;
         entries.assign(kObjectModelTestClasses, kObjectModelTestClasses + kObjectModelTestClassCount);
         for (ClassListEntry& entry : entries)
             if (entry.classID == Camera::GetClassIDStatic())
                 entry.makeRegistration = &Camera::MakeRegistration;
-        static std::vector<ClassType> records;
-        static ClassList list;
-        records.assign(entries.size(), ClassType());
-        list = GetObjectModelTestClassList();
-        list.classes = entries.data();
-        list.classCount = static_cast<int32_t>(entries.size());
-        list.classRecords = records.data();
-        CleanupMessageSystem();
-        TypeRegistryStartup();
-        TypeRegistry& registry = *GetTypeRegistry();
-        RegisterClassList(registry, list);
-        RegisterClass(registry, Texture::MakeRegistration(27, true));
-        RegisterClass(registry, RenderTexture::MakeRegistration(84));
-        RegisterClass(registry, QualitySettings::MakeRegistration(47));
-        InitializeTypes(registry);
-        Object::InitializeObjectModel();
-        InitializeMessageSystem(&registry);
-        CallInitializeClassCallbacks(registry);
-        MessageHandler::Get().InitializeClasses();
-        CallPostInitializeClassCallbacks(registry);
+        entries.push_back({27, "Texture", "", 130, kClassFlagAbstract, 0, nullptr, nullptr, nullptr, nullptr,
+                           &Texture::MakeRegistration});
+        entries.push_back({84, "RenderTexture", "", 27, kClassFlagNone, 0, nullptr, nullptr, nullptr, nullptr,
+                           &RenderTexture::MakeRegistration});
+        entries.push_back({47, "QualitySettings", "", 6, kClassFlagNone, 0, nullptr, nullptr, nullptr, nullptr,
+                           &QualitySettings::MakeRegistration});
+        StartObjectModelWithClasses(entries);
         GetFixedSizeScreenManager().SetSize(64, 32);
         SetGfxDevice(&m_Device);
         CreateTextureLookupMap();
@@ -86,9 +73,7 @@ protected:
             Object::DestroySingleObject(texture->GetInstanceID());
         DestroyTextureLookupMap();
         SetGfxDevice(nullptr);
-        CallCleanupClassCallbacks(*GetTypeRegistry());
-        CleanupMessageSystem();
-        TypeRegistryCleanup();
+        StopObjectModel();
         Texture::ResetGlobalState();
         GetFixedSizeScreenManager().SetSize(0, 0);
         GetGraphicsCaps() = m_SavedCaps;
@@ -265,5 +250,25 @@ TEST_F(CameraStackTest, ThreeFiltersLeaveNoTemporariesBehind)
     EXPECT_EQ(log.calls[1].second, log.calls[2].first);
     EXPECT_EQ(nullptr, log.calls[2].second) << "the last filter writes into the back buffer";
     EXPECT_EQ(0u, GetRenderBufferManager().GetTakenCount());
+}
+TEST_F(CameraStackTest, BlitsThatCannotDrawLogAndDrawNothing)
+{
+    RenderTexture& texture = MakeTexture();
+    m_Device.SetRecording(true);
+    LogCapture log;
+    // The same texture as source and destination: nothing at all.
+    Graphics::Blit(GetDefaultPassContext(), &texture, &texture, 0, false);
+    Graphics::Blit(GetDefaultPassContext(), nullptr, nullptr, 0, false);
+    EXPECT_EQ(0u, log.Count());
+    // No script mapper, so no copy shader: the blit logs and draws nothing.
+    Graphics::Blit(GetDefaultPassContext(), &texture, nullptr, 0, false);
+    EXPECT_EQ(1u, log.CountOf("Graphics.Blit: the built-in shader \"Hidden/BlitCopy\" is missing"));
+    // A missing material logs likewise.
+    Graphics::BlitMaterial(GetDefaultPassContext(), &texture, nullptr, 0, nullptr, 0, Graphics::kBlitSetTarget, -1,
+                           Vector2f(1, 1), Vector2f(0, 0));
+    EXPECT_EQ(1u, log.CountOf("Graphics.Blit: material is null"));
+    EXPECT_EQ(0u, m_Device.CountCalls("ImmediateBegin"));
+    EXPECT_EQ(0u, m_Device.CountCalls("SetRenderTargets"));
+    m_Device.SetRecording(false);
 }
 }  // namespace
