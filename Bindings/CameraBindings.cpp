@@ -1,12 +1,15 @@
 // The native side of VexraEngine.Camera: every entry unwraps `this` (System.NullReferenceException
 // with an empty message for a null or destroyed camera) and forwards to the camera; struct values
 // cross through their by-reference slots. CopyFrom refuses a null source, and the frustum corners
-// need an array of at least four vectors.
+// need an array of at least four vectors. GetAllCameras raises for a null array or one shorter
+// than the camera count.
 #include "Bindings/BindingsCalls.h"
 #include "Runtime/Camera/Camera.h"
+#include "Runtime/Camera/RenderManager.h"
 #include "Runtime/Core/Startup/Log.h"
 #include "Runtime/Mono/ScriptingAPI.h"
 #include "Runtime/Mono/ScriptingInvocation.h"
+#include "Runtime/Shaders/Lumaform/Shader.h"
 #include "Runtime/Textures/RenderTexture.h"
 
 namespace
@@ -77,6 +80,40 @@ void Camera_CopyFrom(ScriptingObject* self, ScriptingObject* other)
         return;
     }
     camera.CopyFrom(*source);
+}
+
+ScriptingObject* Camera_get_current()
+{
+    RenderManager* manager = GetRenderManager();
+    return manager != nullptr ? Scripting::WrapperForObject(manager->GetCurrentCamera()) : nullptr;
+}
+int32_t Camera_get_allCamerasCount()
+{
+    RenderManager* manager = GetRenderManager();
+    return manager != nullptr ? manager->GetCameraCount() : 0;
+}
+int32_t Camera_GetAllCameras(ScriptingArrayPtr cameras)
+{
+    if (cameras == nullptr)
+        Scripting::RaiseNullReferenceException("(null)");
+    RenderManager* manager = GetRenderManager();
+    if (manager == nullptr)
+        return 0;
+    dynamic_array<Camera*> found(MemLabel::TempAlloc);
+    found.resize_uninitialized(static_cast<size_t>(manager->GetCameraCount()));
+    if (static_cast<int32_t>(ScriptingArray::GetLength(cameras)) < manager->GetCameraCount())
+        Scripting::RaiseArgumentException("%s", RenderManager::kGetAllCamerasArrayTooSmall);
+    const int32_t count = manager->GetAllCameras(found.data(), static_cast<int32_t>(found.size()));
+    for (int32_t i = 0; i < count; ++i)
+        ScriptingArray::SetObjectElement(cameras, i, Scripting::WrapperForObject(found[i]));
+    return count;
+}
+void Camera_Render(ScriptingObject* self) { Self(&self).StandaloneRender(Camera::kRenderFlagSetViewport, nullptr, core::string()); }
+void Camera_RenderWithShader(ScriptingObject* self, ScriptingObject* shader, ScriptingStringPtr tag)
+{
+    Camera& camera = Self(&self);
+    Shader* native = static_cast<Shader*>(Scripting::NativePointerOfWrapper(shader));
+    camera.StandaloneRender(Camera::kRenderFlagSetViewport, native, tag != nullptr ? Scripting::StringToCoreString(tag) : core::string());
 }
 
 void Camera_INTERNAL_CALL_WorldToScreenPoint(ScriptingObject* self, const Vector3f* p, Vector3f* out)

@@ -5,6 +5,7 @@
 
 #include "Bindings/Tests/BindingsTestFixture.h"
 #include "Runtime/Camera/Camera.h"
+#include "Runtime/Camera/RenderManager.h"
 #include "Runtime/Core/Startup/LogCapture.h"
 #include "Runtime/Objects/GameObjectUtility.h"
 #include "Runtime/Textures/ScreenManager.h"
@@ -152,4 +153,33 @@ TEST_F(CameraBindingsTest, ConversionsAgreeWithTheOracle)
     EXPECT_MANAGED_THROW(ICall_Camera_INTERNAL_CALL_CalculateFrustumCornersInternal(camera, &whole, 1.0f, Camera::kMonoEye,
                                                                                    cv::Array<Vector3f>::New(3)),
                          System::ArgumentException, "outCorners minimum size is 4");
+}
+
+TEST_F(CameraBindingsTest, TheRenderManagersCamerasAndTheCurrentOne)
+{
+    ASSERT_NE(GetRenderManager(), nullptr);
+    ScriptingObject* first = MakeCamera("First", Vector3f(0, 0, 0));
+    ScriptingObject* second = MakeCamera("Second", Vector3f(0, 0, 0));
+    ICall_Camera_set_depth(second, -1.0f);
+    ASSERT_EQ(ICall_Camera_get_allCamerasCount(), 2);
+    EXPECT_EQ(ICall_Camera_get_current(), nullptr);
+
+    // Depth order; elements after the cameras keep their values; the count comes back.
+    cv::Array<ScriptingObject*>* longer = cv::Array<ScriptingObject*>::New(3);
+    (*longer)[2] = first;
+    EXPECT_EQ(ICall_Camera_GetAllCameras(reinterpret_cast<System::Array*>(longer)), 2);
+    EXPECT_EQ((*longer)[0], second);
+    EXPECT_EQ((*longer)[1], first);
+    EXPECT_EQ((*longer)[2], first);
+
+    EXPECT_MANAGED_THROW(ICall_Camera_GetAllCameras(reinterpret_cast<System::Array*>(cv::Array<ScriptingObject*>::New(1))),
+                         System::ArgumentException,
+                         "Passed in array to fill with cameras is to small to hold the number of cameras. Use "
+                         "Camera.allCamerasCount to get the needed size.");
+    EXPECT_MANAGED_THROW(ICall_Camera_GetAllCameras(static_cast<System::Array*>(nullptr)), System::NullReferenceException,
+                         "(null)");
+
+    // A render on demand leaves no camera current.
+    ICall_Camera_Render(first);
+    EXPECT_EQ(ICall_Camera_get_current(), nullptr);
 }

@@ -415,6 +415,7 @@ void Camera::RemoveFromManager()
 {
     if (gManagerHooks != nullptr)
         gManagerHooks->removeCamera(*this);
+    m_IntermediateRenderers.Clear(0);
 }
 
 const dynamic_array<Camera*>& Camera::GetAllCameras() { return AllCameras(); }
@@ -675,10 +676,7 @@ void Camera::SetDepth(float v)
     m_Depth = v;
     GameObject* go = GetGameObjectPtr();
     if (go != nullptr && go->IsActiveInHierarchy() && GetEnabled())
-    {
-        RemoveFromManager();
-        AddToManager();
-    }
+        ReRegisterWithManager();
 }
 
 void Camera::SetLayerCullDistances(const float distances[kNumLayers])
@@ -717,9 +715,17 @@ void Camera::SetTargetTexture(RenderTexture* rt)
         ResetAspect();
     // An added camera may move between the on-screen and off-screen lists.
     if (IsAddedToManager())
+        ReRegisterWithManager();
+}
+
+void Camera::ReRegisterWithManager()
+{
+    // The render manager places the camera again (its list and depth order); the camera's own
+    // state, its intermediate renderers among it, stays.
+    if (gManagerHooks != nullptr)
     {
-        RemoveFromManager();
-        AddToManager();
+        gManagerHooks->removeCamera(*this);
+        gManagerHooks->addCamera(*this);
     }
 }
 

@@ -24,6 +24,7 @@
 // GetUseOcclusionCulling, GetRenderingPath and GetDepth. Main thread only.
 #include <cstdint>
 
+#include "Runtime/Camera/IntermediateRenderers.h"
 #include "Runtime/Core/Containers/DynamicArray.h"
 #include "Runtime/Core/Containers/String.h"
 #include "Runtime/Core/Math/Color.h"
@@ -353,6 +354,35 @@ public:
     // The process-wide list of live cameras (order not kept).
     static const dynamic_array<Camera*>& GetAllCameras();
 
+    // --- Rendering (CameraRendering.cpp) ---
+    // Render flags.
+    enum : uint32_t
+    {
+        kRenderFlagExplicit = 1,          // render even when the camera is disabled
+        kRenderFlagSetViewport = 4,       // set the device viewport from the camera during set-up
+        kRenderFlagNoStateSave = 16,      // no device state save and restore around a standalone render
+        kRenderFlagNoCallbacks = 64,      // no "OnPreRender", "OnPostRender" or managed events
+    };
+    // Renders this culled camera: nothing when it is not valid to render or results were not
+    // culled; a camera already rendering logs the copy warning and returns. "OnPreRender" and
+    // Camera.onPreRender, device set-up (viewport, matrices, shader constants), performRender,
+    // "OnPostRender" and Camera.onPostRender, back-face mode off, the culling jobs waited for.
+    void Render(CullResults& results, uint32_t flags, PerformRenderFunction& performRender);
+    // Camera.Render: culls and renders this camera now, with the default perform-render
+    // function, as the render manager's current camera; its intermediate renderers are cleared
+    // afterwards. A standalone render started from inside another returns at once.
+    void StandaloneRender(uint32_t flags, Shader* replacementShader, const core::string& replacementTag);
+    // Device projection and view from the camera, the shader constants, the viewport when flags
+    // ask for it.
+    void SetupRender(uint32_t flags);
+    // The device viewport over the camera's pixel rectangle.
+    void SetViewportForRender();
+    // Clears the camera's viewport by its clear flags (depth-only clears depth and stencil,
+    // don't-clear nothing); colourOnly keeps the colour bit only.
+    void Clear(bool colourOnly);
+    // Renderers drawn by this camera only, for one frame (cleared after each of its renders).
+    IntermediateRenderers& GetIntermediateRenderers() { return m_IntermediateRenderers; }
+
     // --- Render loop ---
     // The camera's render-loop record, made through the render-loop hooks on first use and
     // destroyed with the camera; null while no hooks are set.
@@ -364,6 +394,7 @@ public:
 
 private:
     void SetProjectionDirty();
+    void ReRegisterWithManager();
     void OnTransformChanged();
     static void HandleTransformChanged(Object* receiver, int32_t, MessageData&);
 
@@ -415,6 +446,7 @@ private:
     bool m_ForceIntoRT;
     bool m_StereoMirrorMode;
     bool m_IsRendering = false;
+    IntermediateRenderers m_IntermediateRenderers;
     bool m_IsCulling = false;
     bool m_HasNonJitteredProjection = false;
     CameraRenderLoop* m_RenderLoop = nullptr;

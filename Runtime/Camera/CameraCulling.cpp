@@ -51,28 +51,28 @@ void UpdateSceneForRendererTypes()
 
 Plane ToPlane(const Vector4f& v) { return Plane(Vector3f(v.x, v.y, v.z), v.w); }
 
-void SendOnPreCull(Camera& camera)
-{
-    MessageData data;
-    camera.SendMessageToGameObject(kOnPreCull, data);
-    if (!IsGameManagerSlotFilled(kMonoManager))
-        return;   // scripting is not running
-    ScriptingMethodPtr fire = GetCoreScriptingClasses().camera_FireOnPreCull;
-    if (fire == nullptr)
-        return;
-    ScriptingObject* wrapper = Scripting::WrapperForObject(&camera);
-    if (wrapper == nullptr)
-        return;
-    ScriptingInvocation invocation(fire);
-    invocation.AddObject(wrapper);
-    invocation.Invoke();   // an exception is logged
-}
-
 bool IsActiveAndEnabled(const Camera& camera)
 {
     return camera.IsAttached() && camera.GetGameObject().IsActiveInHierarchy() && camera.GetEnabled();
 }
 }  // namespace
+
+void SendCameraCallback(Camera& camera, const MessageIdentifier& message, ScriptingMethodPtr CoreScriptingClasses::*event)
+{
+    MessageData data;
+    camera.SendMessageToGameObject(message, data);
+    if (!IsGameManagerSlotFilled(kMonoManager))
+        return;   // scripting is not running
+    ScriptingMethodPtr managedEvent = GetCoreScriptingClasses().*event;
+    if (managedEvent == nullptr)
+        return;
+    ScriptingObject* wrapper = Scripting::WrapperForObject(&camera);
+    if (wrapper == nullptr)
+        return;
+    ScriptingInvocation invocation(managedEvent);
+    invocation.AddObject(wrapper);
+    invocation.Invoke();   // an exception is logged
+}
 
 void RegisterRendererTypeCullingCallbacks(int32_t type, RendererTypeSceneUpdateCallback sceneUpdate,
                                           RendererTypeVisibleCallback visible)
@@ -394,7 +394,7 @@ void Camera::Cull(const CullingRequest& request, CullResults& results)
     m_IsCulling = true;
     const CameraManagerHooks* hooks = GetCameraManagerHooks();
     Camera* previousCamera = hooks != nullptr && hooks->getCurrentCamera != nullptr ? hooks->getCurrentCamera() : nullptr;
-    SendOnPreCull(*this);
+    SendCameraCallback(*this, kOnPreCull, &CoreScriptingClasses::camera_FireOnPreCull);
     if (hooks != nullptr && hooks->getCurrentCamera != nullptr && hooks->setCurrentCamera != nullptr &&
         hooks->getCurrentCamera() != previousCamera)
         hooks->setCurrentCamera(previousCamera);
@@ -438,7 +438,7 @@ void Camera::Cull(const CullingRequest& request, CullResults& results)
     sceneParams.sources[kRendererSourceStatic] = scene.GetStaticSource();
     sceneParams.sources[kRendererSourceDynamic] = scene.GetDynamicSource();
     sceneParams.sources[kRendererSourceSceneIntermediate] = scene.GetIntermediateSource();
-    sceneParams.sources[kRendererSourceCameraIntermediate] = RendererCullingSource();
+    sceneParams.sources[kRendererSourceCameraIntermediate] = m_IntermediateRenderers.GetSource();
     sceneParams.sources[kRendererSourceProvider] = RendererCullingSource();
     results.AllocateVisibleLists();
 

@@ -36,6 +36,14 @@ class Camera;
 class CullResults;
 class Shader;
 class SharedRendererScene;
+struct MessageIdentifier;
+namespace cv { struct Method; }
+struct CoreScriptingClasses;
+
+// Sends message to the camera's game object, then, while scripting runs, calls the managed camera
+// event (that member of the core scripting classes; none when null) with the camera; an exception
+// is logged.
+void SendCameraCallback(Camera& camera, const MessageIdentifier& message, cv::Method* CoreScriptingClasses::*managedEvent);
 
 // Request bits.
 enum : uint32_t

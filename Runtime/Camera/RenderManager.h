@@ -1,19 +1,75 @@
 #pragma once
-// The render manager: the process-wide registry of the cameras that take part in frame rendering.
-// So far only its lifetime is here: the graphics settings' class record starts it
-// (InitializeClass) and stops it (CleanupClass); the camera registry, the camera lists and the
-// frame's rendering come with the render manager's own work, in this class.
+// The render manager: the process-wide registry of the cameras that take part in frame rendering
+// and the driver that renders them every frame. Cameras that render into a texture (off-screen)
+// and those that render to a display (on-screen) are kept in two lists, each in ascending depth
+// (equal depths keep registration order). A frame renders the off-screen cameras first, then each
+// active display's cameras:
 //
-//     if (RenderManager* manager = GetRenderManager()) ...   // null before start-up, after shut-down
+//     RenderManager& manager = *GetRenderManager();   // null before start-up, after shut-down
+//     manager.RenderOffscreenCameras();
+//     manager.RenderCameras(0, nullptr);               // display 0, no per-camera callback
+//     GetRendererScene().TruncateIntermediateRenderers(0);   // the player loop, after the frame
 //
-// Main thread only; it takes no locks.
+// The graphics settings' class record starts it (InitializeClass, which also sets the cameras'
+// CameraManagerHooks) and stops it (CleanupClass). While a pass renders, camera additions and
+// removals are queued and applied (removals first) when the pass ends, so a camera whose depth a
+// callback changes keeps its place for the rest of the pass. Cameras are held as instance ids and
+// resolved on use; one that no longer resolves is skipped. Main thread only; it takes no locks.
+#include <cstdint>
+#include <vector>
+
+class Camera;
+
 class RenderManager
 {
 public:
-    // Creates the one manager (nothing happens when it exists).
     static void InitializeClass();
-    // Destroys it and clears the global.
     static void CleanupClass();
+
+    // --- Registry ---
+    void AddCamera(Camera& camera);
+    void RemoveCamera(Camera& camera);
+    Camera* GetCurrentCamera() const;
+    void SetCurrentCamera(Camera* camera);
+    // The lists in order (instance ids).
+    const std::vector<int32_t>& GetOnscreenCameras() const { return m_Onscreen; }
+    const std::vector<int32_t>& GetOffscreenCameras() const { return m_Offscreen; }
+    // On-screen then off-screen count (Camera.allCamerasCount).
+    int32_t GetCameraCount() const { return static_cast<int32_t>(m_Onscreen.size() + m_Offscreen.size()); }
+    // Camera.GetAllCameras: fills out with the on-screen cameras, then the off-screen ones
+    // (unresolved ones as null), leaves further elements as they were and answers the count. An
+    // array shorter than GetCameraCount answers -1 and is left untouched (the binding raises
+    // kGetAllCamerasArrayTooSmall).
+    int32_t GetAllCameras(Camera** out, int32_t length) const;
+    static constexpr const char* kGetAllCamerasArrayTooSmall =
+        "Passed in array to fill with cameras is to small to hold the number of cameras. Use Camera.allCamerasCount to "
+        "get the needed size.";
+    bool IsRendering() const { return m_Rendering; }
+
+    // --- Frame rendering ---
+    // Cameras with a target texture, in depth order.
+    void RenderOffscreenCameras();
+    // The on-screen cameras of the display, in depth order; perCameraCallback (may be null) runs
+    // after each camera not skipped.
+    void RenderCameras(int32_t displayIndex, void (*perCameraCallback)());
+    // Clears every registered camera's intermediate renderers (off-screen, then on-screen).
+    void ClearCameraIntermediateRenderers();
+    // The global intermediate renderers, then every camera's.
+    void ClearAllIntermediateRenderers();
+    // ResetAspect on every on-screen camera with an implicit aspect.
+    void ResetCameraAspects();
+
+private:
+    void RenderList(const std::vector<int32_t>& list, int32_t displayIndex, void (*perCameraCallback)());
+    void ApplyPendingCameraChanges();
+
+    int32_t m_CurrentCamera = 0;
+    std::vector<int32_t> m_Onscreen;
+    std::vector<int32_t> m_Offscreen;
+    std::vector<int32_t> m_ToAdd;
+    std::vector<int32_t> m_ToRemove;
+    bool m_Rendering = false;
 };
 
 RenderManager* GetRenderManager();
+

@@ -26,9 +26,7 @@ bool IsLiveNode(const SceneNode& node)
 }  // namespace
 
 RendererScene::RendererScene()
-    : m_IntermediateNodes(MemLabel::DynamicArray),
-      m_IntermediateBounds(MemLabel::DynamicArray),
-      m_PendingAdditions(MemLabel::DynamicArray),
+    : m_PendingAdditions(MemLabel::DynamicArray),
       m_PendingRemovals(MemLabel::DynamicArray),
       m_Nodes(MemLabel::DynamicArray),
       m_Bounds(MemLabel::DynamicArray),
@@ -230,34 +228,18 @@ RendererCullingSource RendererScene::GetDynamicSource() const
     return RendererCullingSource{GetDynamicBounds(), GetDynamicNodes(), GetDynamicCount()};
 }
 
-RendererCullingSource RendererScene::GetIntermediateSource() const
-{
-    return RendererCullingSource{m_IntermediateBounds.data(), m_IntermediateNodes.data(),
-                                 static_cast<uint32_t>(m_IntermediateNodes.size())};
-}
+RendererCullingSource RendererScene::GetIntermediateSource() const { return m_Intermediate.GetSource(); }
 
 int32_t RendererScene::AddIntermediateRenderer(BaseRenderer* renderer, int32_t layer, const AABB& bounds)
 {
     VEXRA_ASSERT(renderer != nullptr && m_LockCount == 0);
-    SceneNode node;
-    node.renderer = renderer;
-    node.layer = layer;
-    node.flags = static_cast<uint32_t>(renderer->GetShadowCastingMode()) << SceneNodeFlags::kShadowCastingShift;
-    m_IntermediateNodes.push_back(node);
-    m_IntermediateBounds.push_back(bounds);
-    return static_cast<int32_t>(m_IntermediateNodes.size()) - 1;
+    return m_Intermediate.Add(renderer, layer, bounds);
 }
 
 void RendererScene::TruncateIntermediateRenderers(size_t count)
 {
     VEXRA_ASSERT(m_LockCount == 0);
-    for (size_t i = count; i < m_IntermediateNodes.size(); ++i)
-        VEXRA_DELETE(m_IntermediateNodes[i].renderer, MemLabel::Renderer);
-    if (count < m_IntermediateNodes.size())
-    {
-        m_IntermediateNodes.resize(count);
-        m_IntermediateBounds.resize(count);
-    }
+    m_Intermediate.Clear(count);
 }
 
 // --- The scene of the running program ---

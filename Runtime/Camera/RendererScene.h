@@ -28,6 +28,7 @@
 // (RegisterRendererSceneInitCleanup); code that runs without that list gets one on first use.
 #include <cstdint>
 
+#include "Runtime/Camera/IntermediateRenderers.h"
 #include "Runtime/Camera/RendererCullingTypes.h"
 #include "Runtime/Core/Containers/DynamicArray.h"
 #include "Runtime/Core/Math/AABB.h"
@@ -115,7 +116,9 @@ public:
     // --- Intermediate renderers: made with VEXRA_NEW under MemLabel::Renderer; the scene owns
     // them from here on. ---
     int32_t AddIntermediateRenderer(BaseRenderer* renderer, int32_t layer, const AABB& bounds);
-    size_t GetIntermediateCount() const { return m_IntermediateNodes.size(); }
+    size_t GetIntermediateCount() const { return m_Intermediate.GetCount(); }
+    // The global list of intermediate renderers (drawn by every camera).
+    IntermediateRenderers& GetIntermediateRenderers() { return m_Intermediate; }
     // Destroys the entries from count on (the render manager empties the list after a frame's
     // cameras). Unlocked only.
     void TruncateIntermediateRenderers(size_t count);
@@ -130,8 +133,7 @@ private:
     void RemoveNow(SceneHandle handle);
     void ReevaluatePendingAdditions(bool reAdd);
 
-    dynamic_array<SceneNode> m_IntermediateNodes;
-    dynamic_array<AABB> m_IntermediateBounds;
+    IntermediateRenderers m_Intermediate;
     dynamic_array<PendingAddition> m_PendingAdditions;
     dynamic_array<int32_t> m_PendingRemovals;
     dynamic_array<SceneNode> m_Nodes;

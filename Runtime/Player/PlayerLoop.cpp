@@ -1,6 +1,8 @@
 #include "Runtime/Player/PlayerLoop.h"
 
+#include "Runtime/Camera/RenderManager.h"
 #include "Runtime/Camera/RendererScene.h"
+#include "Runtime/Textures/RenderTexture.h"
 #include "Runtime/Core/Allocator/MemoryManager.h"
 #include "Runtime/Core/Startup/Log.h"
 #include "Runtime/Core/Threads/JobQueue.h"
@@ -305,7 +307,13 @@ void Render()
     if (GetFrameRenderingEnabled() && !IsBatchMode())
         RenderFrame(false);
 }
-void ResetCamerasInBatchMode() {}
+// Nothing draws in batch mode, so the cameras' one-frame renderers are dropped here.
+void ResetCamerasInBatchMode()
+{
+    if (GetFrameRenderingEnabled() && IsBatchMode())
+        if (RenderManager* manager = GetRenderManager())
+            manager->ClearCameraIntermediateRenderers();
+}
 void RunDelayedCallsForRender()
 {
     if (!GetFrameRenderingEnabled())
@@ -327,11 +335,14 @@ void EndOfFrame()
     SetFramePresentRequested(false);
 }
 // The render manager's end of frame: the renderer scene's became-invisible messages, then the
-// renderer changes queued while it was locked.
+// renderer changes queued while it was locked, then the global intermediate renderers dropped.
 void ClearRenderCaches()
 {
     if (RendererScene* scene = GetRendererSceneIfExists())
+    {
         scene->EndFrame();
+        scene->TruncateIntermediateRenderers(0);   // the global one-frame renderers
+    }
 }
 void VRPostPresent()
 {
@@ -473,12 +484,19 @@ void RenderFrame(bool present)
             return;
         }
     }
+    // Cameras that render into textures come first, then each display's cameras by depth.
+    RenderManager* manager = GetRenderManager();
+    if (manager != nullptr)
+        manager->RenderOffscreenCameras();
+    RenderTexture::SetActive(nullptr, 0, -1, 0, 0);
     if (!device.IsInsideFrame())
         device.BeginFrame();
     // Shaders whose variants failed while the last frame drew are re-checked or replaced now.
     Shader::ProcessQueuedShaders();
     // Only display 0 renders on this platform.
     device.SetDisplayTarget(0);
+    if (manager != nullptr)
+        manager->RenderCameras(0, nullptr);
     if (PlayerLoopSlots[kPlayerLoopHookDisplayCanvases] != nullptr)
         reinterpret_cast<PlayerLoopDisplayHook>(PlayerLoopSlots[kPlayerLoopHookDisplayCanvases])(0);
     if (PlayerLoopSlots[kPlayerLoopHookDisplayGUI] != nullptr)

@@ -1,6 +1,7 @@
 // The internal-call members of VexraEngine.Camera: the projection and clip fields, the viewport
-// rectangles, masks and depth, the target texture, the matrices, the copy, and the conversions
-// between screen, viewport and world space with the picking rays and frustum corners.
+// rectangles, masks and depth, the target texture, the matrices, the copy, the conversions
+// between screen, viewport and world space with the picking rays and frustum corners, and the
+// render manager's cameras with the render on demand.
 // (row kinds: ScriptingAPI/MemberRows.h; native bodies: Bindings/CameraBindings.cpp)
 #define VEXRA_ROWS_SCOPE VexraEngine
 #define VEXRA_ROWS_NAMESPACE "VexraEngine."
@@ -30,6 +31,11 @@ VEXRA_INTERNAL_CALL(Camera, Matrix4x4f, GetStereoProjectionMatrix, (int32_t), "(
 VEXRA_GETTER(Camera, int32_t, targetDisplay)
 VEXRA_PROPERTY(Camera, int32_t, depthTextureMode, "VexraEngine.DepthTextureMode")
 VEXRA_METHOD(Camera, void, CopyFrom, (VexraEngine::Camera*), "(VexraEngine.Camera)")
+VEXRA_STATIC_GETTER(Camera, VexraEngine::Camera*, current)
+VEXRA_STATIC_GETTER(Camera, int32_t, allCamerasCount)
+VEXRA_STATIC_METHOD(Camera, int32_t, GetAllCameras, (System::Array*), "(VexraEngine.Camera[])")
+VEXRA_METHOD(Camera, void, Render, (), "()")
+VEXRA_METHOD(Camera, void, RenderWithShader, (VexraEngine::Shader*, cv::Str), "(VexraEngine.Shader,System.String)")
 VEXRA_INTERNAL_CALL(Camera, Vector3f, WorldToScreenPoint, (Vector3f), "(VexraEngine.Camera,VexraEngine.Vector3&,VexraEngine.Vector3&)")
 VEXRA_INTERNAL_CALL(Camera, Vector3f, WorldToViewportPoint, (Vector3f), "(VexraEngine.Camera,VexraEngine.Vector3&,VexraEngine.Vector3&)")
 VEXRA_INTERNAL_CALL(Camera, Vector3f, ViewportToWorldPoint, (Vector3f), "(VexraEngine.Camera,VexraEngine.Vector3&,VexraEngine.Vector3&)")

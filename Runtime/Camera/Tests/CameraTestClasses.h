@@ -1,6 +1,6 @@
 #pragma once
 // The object model for camera tests: the object-model test list with its camera entry made by the
-// Camera class, started as the player's start-up does, and a screen of the given size.
+// Camera class (and any extra entries a test adds), started as the player's start-up does, and a screen of the given size.
 #include <vector>
 
 #include "Runtime/Camera/Camera.h"
@@ -10,10 +10,11 @@
 #include "Runtime/Objects/Transform/Transform.h"
 #include "Runtime/Textures/ScreenManager.h"
 
-inline void StartCameraObjectModel(int32_t screenWidth, int32_t screenHeight)
+inline void StartCameraObjectModel(int32_t screenWidth, int32_t screenHeight, const std::vector<ClassListEntry>& extra = {})
 {
     static std::vector<ClassListEntry> entries;
     entries.assign(kObjectModelTestClasses, kObjectModelTestClasses + kObjectModelTestClassCount);
+    entries.insert(entries.end(), extra.begin(), extra.end());
     for (ClassListEntry& entry : entries)
         if (entry.classID == Camera::GetClassIDStatic())
             entry.makeRegistration = &Camera::MakeRegistration;

@@ -106,25 +106,6 @@ void RestoreScissor(GfxDevice& device, bool enabled, const RectInt& rect)
         device.DisableScissor();
 }
 
-void ClearCameraTarget(Camera& camera, GfxDevice& device)
-{
-    uint32_t flags = 0;
-    switch (camera.GetClearFlags())
-    {
-        case Camera::kSkybox:
-        case Camera::kSolidColor:
-            flags = kClearColor | kClearDepth;
-            break;
-        case Camera::kDepthOnly:
-            flags = kClearDepth;
-            break;
-        default:
-            break;
-    }
-    if (flags != 0)
-        device.Clear(flags, camera.GetBackgroundColor(), 1.0f, 0);
-}
-
 // The forward comparison's view of a light block.
 DrawStateLights DrawStateLightsOf(const ForwardLightsBlock& block)
 {
@@ -369,7 +350,7 @@ void RunForwardShaderRenderLoop(ForwardShaderRenderLoop* loop, const ForwardLoop
     // 1.-3. The view, the target, the ambient values and the camera's callbacks before the list.
     device.SetViewMatrix(context.worldToCamera);
     if (context.camera != nullptr && settings.list.clearCamera)
-        ClearCameraTarget(*context.camera, device);
+        context.camera->Clear(false);
     const RenderSettings* renderSettings = GetRenderSettings();
     if (renderSettings != nullptr)
         renderSettings->SetupAmbient(device.GetBuiltinParamValues());

@@ -1,0 +1,146 @@
+// One camera's render after culling (Camera::Render), the script's render on demand
+// (Camera::StandaloneRender), the device set-up and the clear.
+#include "Runtime/Camera/Camera.h"
+#include "Runtime/Camera/CameraStack.h"
+#include "Runtime/Camera/CullResults.h"
+#include "Runtime/Camera/RenderManager.h"
+#include "Runtime/Camera/RendererScene.h"
+#include "Runtime/Core/Startup/GlobalCallbacks.h"
+#include "Runtime/Core/Startup/Log.h"
+#include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/Mono/CoreScriptingClasses.h"
+#include "Runtime/Objects/BuiltinMessages.h"
+
+namespace
+{
+// The device's clear bits.
+enum : uint32_t { kClearBitColor = 1, kClearBitDepth = 2, kClearBitStencil = 4 };
+
+// Set while a standalone render runs: one started from inside it returns at once.
+constinit bool gInStandaloneRender = false;
+
+// Begins a device frame when none is open; answers whether this call began it.
+bool BeginFrameIfNeeded()
+{
+    if (!IsGfxDevice())
+        return false;
+    GfxDevice& device = CurrentGraphicsDevice();
+    if (device.IsInsideFrame())
+        return false;
+    device.BeginFrame();
+    return true;
+}
+}  // namespace
+
+void Camera::Render(CullResults& results, uint32_t flags, PerformRenderFunction& performRender)
+{
+    // 1.-2. A degenerate (zero or negative viewport, bad clip planes) or unculled camera draws
+    // nothing; a camera never renders from inside its own render.
+    if (!IsValidToRender() || !results.IsCullingDone())
+        return;
+    if (m_IsRendering)
+    {
+        WarningStringObject("Attempting to render from a camera that is currently rendering. Create a copy of the camera "
+                            "(Camera.CopyFrom) if you wish to do this.",
+                            GetInstanceID());
+        return;
+    }
+    BeginFrameIfNeeded();
+    m_IsRendering = true;
+    GetGlobalCallbackArrays().cameraPreRender.Invoke(*this);
+
+    // 3. The callbacks before rendering.
+    const bool callbacks = (flags & kRenderFlagNoCallbacks) == 0;
+    if (callbacks)
+        SendCameraCallback(*this, kOnPreRender, &CoreScriptingClasses::camera_FireOnPreRender);
+    if (!IsValidToRender())
+    {
+        WarningStringObject("After executing OnPreRender callback Camera is no longer valid to render.", GetInstanceID());
+        m_IsRendering = false;
+        return;
+    }
+
+    // 4. Set-up and the render loop.
+    if (RendererScene* scene = GetRendererSceneIfExists())
+        scene->ApplyPendingChanges();
+    SetupRender(flags);
+    performRender(this, results.sceneParameters.renderingPath, &results);
+
+    // 5. The callbacks after rendering; the device's back-face mode back to normal.
+    if (callbacks)
+        SendCameraCallback(*this, kOnPostRender, &CoreScriptingClasses::camera_FireOnPostRender);
+    if (IsGfxDevice())
+        CurrentGraphicsDevice().SetUserBackfaceMode(false);
+    m_IsRendering = false;
+    results.WaitForJobs();
+}
+
+void Camera::StandaloneRender(uint32_t flags, Shader* replacementShader, const core::string& replacementTag)
+{
+    if (gInStandaloneRender)
+        return;
+    gInStandaloneRender = true;
+    RenderManager* manager = GetRenderManager();
+    Camera* previousCamera = manager != nullptr ? manager->GetCurrentCamera() : nullptr;
+    if (manager != nullptr)
+        manager->SetCurrentCamera(this);
+    CameraStackState stack;
+    stack.BeginSingleCamera(*this);
+    if (m_ImplicitAspect)
+        ResetAspect();
+    {
+        CullResults results;
+        CullForStandaloneRender(results, replacementShader, replacementTag);
+        const bool beganFrame = BeginFrameIfNeeded();
+        if (!beganFrame || CurrentGraphicsDevice().IsValidState())
+        {
+            const uint32_t renderFlags = flags | (replacementShader != nullptr ? kRenderFlagExplicit | kRenderFlagNoCallbacks
+                                                                               : kRenderFlagExplicit);
+            Render(results, renderFlags, DefaultPerformRenderFunction::Get());
+        }
+        m_IntermediateRenderers.Clear(0);
+        if (beganFrame)
+            CurrentGraphicsDevice().EndFrame();
+    }
+    stack.EndSingleCamera();
+    if (manager != nullptr)
+        manager->SetCurrentCamera(previousCamera);
+    gInStandaloneRender = false;
+}
+
+void Camera::SetupRender(uint32_t flags)
+{
+    if (!IsGfxDevice())
+        return;
+    GfxDevice& device = CurrentGraphicsDevice();
+    if ((flags & kRenderFlagSetViewport) != 0)
+        SetViewportForRender();
+    device.SetProjectionMatrix(GetProjectionMatrix());
+    device.SetViewMatrix(GetWorldToCameraMatrix());
+    SetupShaderConstants(device);
+}
+
+void Camera::SetViewportForRender()
+{
+    if (IsGfxDevice())
+        SetDeviceViewport(CurrentGraphicsDevice(), GetScreenViewportRect());
+}
+
+void Camera::Clear(bool colourOnly)
+{
+    if (!IsGfxDevice())
+        return;
+    uint32_t bits = 0;
+    switch (m_ClearFlags)
+    {
+        case kDontClear: return;
+        case kDepthOnly: bits = kClearBitDepth | kClearBitStencil; break;
+        default: bits = kClearBitColor | kClearBitDepth | kClearBitStencil; break;
+    }
+    if (colourOnly)
+        bits &= kClearBitColor;
+    GfxDevice& device = CurrentGraphicsDevice();
+    device.SetScissorRect(RoundRectToPixels(GetScreenViewportRect()));
+    device.Clear(bits, m_BackGroundColor, 1.0f, 0);
+    device.DisableScissor();
+}

@@ -1,0 +1,268 @@
+// The render manager and camera rendering: the depth order of the two lists with off-screen
+// cameras first, changes queued during a pass, skipped cameras, the re-entry guard, GetAllCameras,
+// and intermediate renderers living one frame.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "Runtime/Camera/CullResults.h"
+#include "Runtime/Camera/IntermediateRenderers.h"
+#include "Runtime/Camera/RenderManager.h"
+#include "Runtime/Camera/RendererScene.h"
+#include "Runtime/Camera/Tests/CameraTestClasses.h"
+#include "Runtime/Core/Allocator/MemoryManager.h"
+#include "Runtime/Core/Startup/GlobalCallbacks.h"
+#include "Runtime/Core/Startup/LogCapture.h"
+#include "Runtime/Core/Threads/JobQueue.h"
+#include "Runtime/Textures/RenderTexture.h"
+#include "Runtime/Textures/TextureObjectMap.h"
+
+namespace
+{
+// What each render did, in order: the camera's name, or a note a callback adds.
+std::vector<std::string> gLog;
+// Run from inside a camera's render by the callback below (may be null).
+void (*gDuringRender)(Camera& camera) = nullptr;
+
+void LogRender(Camera& camera)
+{
+    gLog.push_back(camera.GetGameObject().GetName());
+    if (gDuringRender != nullptr)
+        gDuringRender(camera);
+}
+
+// Counts its destructions.
+class CountedIntermediate final : public IntermediateRenderer
+{
+public:
+    explicit CountedIntermediate(int32_t& destroyed) : m_Destroyed(destroyed) {}
+    ~CountedIntermediate() override { ++m_Destroyed; }
+
+private:
+    int32_t& m_Destroyed;
+};
+
+class RenderManagerFrameTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        StartCameraObjectModel(200, 100,
+                               {{27, "Texture", "", 130, kClassFlagAbstract, 0, nullptr, nullptr, nullptr, nullptr,
+                                 &Texture::MakeRegistration},
+                                {84, "RenderTexture", "", 27, kClassFlagNone, 0, nullptr, nullptr, nullptr, nullptr,
+                                 &RenderTexture::MakeRegistration}});
+        CreateTextureLookupMap();
+        CreateJobQueue(2);
+        RenderManager::InitializeClass();
+        GetGlobalCallbackArrays().cameraPreRender.Register(&LogRender);
+        gLog.clear();
+        gDuringRender = nullptr;
+    }
+    void TearDown() override
+    {
+        GetGlobalCallbackArrays().cameraPreRender.Unregister(&LogRender);
+        GetRendererScene().TruncateIntermediateRenderers(0);
+        for (Camera* camera : m_Cameras)
+            DestroyGameObjectHierarchy(camera->GetGameObject());
+        for (RenderTexture* texture : m_Textures)
+        {
+            texture->MainThreadCleanup();
+            Object::Delete(texture);
+        }
+        RenderManager::CleanupClass();
+        DestroyJobQueue();
+        DestroyTextureLookupMap();
+        StopObjectModel();
+        GetFixedSizeScreenManager().SetSize(0, 0);
+    }
+    Camera& Make(const char* name, float depth)
+    {
+        Camera& camera = MakeTestCamera(name);
+        camera.SetDepth(depth);
+        m_Cameras.push_back(&camera);
+        return camera;
+    }
+    Camera& MakeOffscreen(const char* name, float depth)
+    {
+        Camera& camera = Make(name, depth);
+        RenderTexture* texture = Object::Produce<RenderTexture>();
+        texture->Reset();
+        m_Textures.push_back(texture);
+        camera.SetTargetTexture(texture);
+        return camera;
+    }
+    static std::vector<std::string> NamesOf(const std::vector<int32_t>& ids)
+    {
+        std::vector<std::string> names;
+        for (int32_t id : ids)
+            names.push_back(PPtr<Camera>::FromInstanceID(id)->GetGameObject().GetName());
+        return names;
+    }
+    std::vector<Camera*> m_Cameras;
+    std::vector<RenderTexture*> m_Textures;
+};
+
+using Names = std::vector<std::string>;
+
+// The player's frame as far as cameras go.
+void RenderFrameCameras()
+{
+    GetRenderManager()->RenderOffscreenCameras();
+    GetRenderManager()->RenderCameras(0, nullptr);
+    GetRendererScene().TruncateIntermediateRenderers(0);
+}
+}  // namespace
+
+TEST_F(RenderManagerFrameTest, OffscreenCamerasFirstThenDepthOrderWithTiesInRegistrationOrder)
+{
+    Make("first", 1.0f);
+    Make("second", 0.0f);
+    Make("third", 1.0f);
+    MakeOffscreen("offscreen", 5.0f);
+    RenderManager& manager = *GetRenderManager();
+    EXPECT_EQ(NamesOf(manager.GetOnscreenCameras()), (Names{"second", "first", "third"}));
+    EXPECT_EQ(NamesOf(manager.GetOffscreenCameras()), (Names{"offscreen"}));
+
+    RenderFrameCameras();
+    EXPECT_EQ(gLog, (Names{"offscreen", "second", "first", "third"}));
+}
+
+TEST_F(RenderManagerFrameTest, TwoCamerasAndAnOffscreenOneRenderOffscreenThenAThenB)
+{
+    Make("A", 0.0f);
+    Make("B", 1.0f).SetNormalizedViewportRect(Rectf(0.5f, 0.5f, 0.5f, 0.5f));
+    MakeOffscreen("off-screen", 0.0f);
+    RenderFrameCameras();
+    EXPECT_EQ(gLog, (Names{"off-screen", "A", "B"}));
+}
+
+TEST_F(RenderManagerFrameTest, DepthChangedWhileRenderingAppliesAfterThePass)
+{
+    Make("A", 0.0f);
+    Make("B", 1.0f);
+    gDuringRender = [](Camera& camera) {
+        if (std::string(camera.GetGameObject().GetName()) == "A")
+            camera.SetDepth(2.0f);
+    };
+    RenderFrameCameras();
+    EXPECT_EQ(gLog, (Names{"A", "B"}));
+    EXPECT_EQ(NamesOf(GetRenderManager()->GetOnscreenCameras()), (Names{"B", "A"}));
+    gDuringRender = nullptr;
+    gLog.clear();
+    RenderFrameCameras();
+    EXPECT_EQ(gLog, (Names{"B", "A"}));
+}
+
+TEST_F(RenderManagerFrameTest, SkipsDisabledDegenerateAndOtherDisplayCameras)
+{
+    Make("shown", 0.0f);
+    Make("zero viewport", 1.0f).SetNormalizedViewportRect(Rectf(0, 0, 0, 1));
+    Make("negative viewport", 2.0f).SetNormalizedViewportRect(Rectf(0, 0, -0.5f, 1));
+    Make("display 1", 3.0f).SetTargetDisplay(1);
+    Camera& disabled = Make("disabled", 4.0f);
+    disabled.SetEnabled(false);
+    {
+        LogCapture log;
+        RenderFrameCameras();
+    }
+    EXPECT_EQ(gLog, (Names{"shown"}));
+    EXPECT_EQ(GetRenderManager()->GetOnscreenCameras().size(), 4u);   // the disabled one left
+}
+
+TEST_F(RenderManagerFrameTest, RenderingACameraFromInsideItsOwnRenderIsRefused)
+{
+    Make("A", 0.0f);
+    gDuringRender = [](Camera& camera) { camera.StandaloneRender(Camera::kRenderFlagNoStateSave, nullptr, ""); };
+    LogCapture log;
+    RenderFrameCameras();
+    EXPECT_EQ(log.CountOf("Attempting to render from a camera that is currently rendering. Create a copy of the camera "
+                          "(Camera.CopyFrom) if you wish to do this."),
+              1u);
+    EXPECT_EQ(gLog, (Names{"A"}));
+    EXPECT_FALSE(PPtr<Camera>(m_Cameras[0])->IsRendering());
+
+    // On demand, outside a pass, the camera renders once and the manager's current camera returns.
+    gDuringRender = nullptr;
+    gLog.clear();
+    GetRenderManager()->SetCurrentCamera(nullptr);
+    m_Cameras[0]->StandaloneRender(Camera::kRenderFlagNoStateSave, nullptr, "");
+    EXPECT_EQ(gLog, (Names{"A"}));
+    EXPECT_EQ(GetRenderManager()->GetCurrentCamera(), nullptr);
+}
+
+TEST_F(RenderManagerFrameTest, GetAllCamerasFillsOnscreenThenOffscreenAndRefusesAShortArray)
+{
+    Camera& a = Make("A", 0.0f);
+    Camera& off = MakeOffscreen("off", 0.0f);
+    Camera& b = Make("B", -1.0f);
+    RenderManager& manager = *GetRenderManager();
+    ASSERT_EQ(manager.GetCameraCount(), 3);
+
+    Camera* exact[3] = {};
+    EXPECT_EQ(manager.GetAllCameras(exact, 3), 3);
+    EXPECT_EQ(exact[0], &b);
+    EXPECT_EQ(exact[1], &a);
+    EXPECT_EQ(exact[2], &off);
+
+    Camera* longer[5] = {&a, &a, &a, &a, &a};
+    EXPECT_EQ(manager.GetAllCameras(longer, 5), 3);
+    EXPECT_EQ(longer[3], &a);   // elements after the cameras keep their values
+    EXPECT_EQ(longer[4], &a);
+
+    Camera* shorter[2] = {};
+    EXPECT_EQ(manager.GetAllCameras(shorter, 2), -1);
+    EXPECT_EQ(shorter[0], nullptr);
+}
+
+TEST_F(RenderManagerFrameTest, RemovingTheCurrentCameraOutsideAPassMakesTheFirstOnscreenOneCurrent)
+{
+    Camera& a = Make("A", 0.0f);
+    Camera& b = Make("B", 1.0f);
+    RenderManager& manager = *GetRenderManager();
+    manager.SetCurrentCamera(&b);
+    b.SetEnabled(false);
+    EXPECT_EQ(manager.GetCurrentCamera(), &a);
+    a.SetEnabled(false);
+    EXPECT_EQ(manager.GetCurrentCamera(), nullptr);
+}
+
+TEST_F(RenderManagerFrameTest, IntermediateRenderersLiveOneFrame)
+{
+    Camera& a = Make("A", 0.0f);
+    Camera& b = Make("B", 1.0f);
+    int32_t destroyed = 0;
+    const AABB box(Vector3f(0, 0, 5), Vector3f(1, 1, 1));
+    auto make = [&](int32_t layer) {
+        CountedIntermediate* renderer = VEXRA_NEW(CountedIntermediate, MemLabel::Renderer)(destroyed);
+        renderer->Initialize(Matrix4x4f::identity, box, PPtr<Material>(), layer, 1, true);
+        return renderer;
+    };
+    a.GetIntermediateRenderers().Add(make(3));
+    b.GetIntermediateRenderers().Add(make(40));
+    GetRendererScene().AddIntermediateRenderer(make(-1), 0, box);
+    EXPECT_EQ(b.GetIntermediateRenderers().GetRenderer(0)->GetLayer(), 0);
+    EXPECT_EQ(a.GetIntermediateRenderers().GetRenderer(0)->GetLayer(), 3);
+    EXPECT_EQ(static_cast<IntermediateRenderer*>(a.GetIntermediateRenderers().GetRenderer(0))->GetLayerMask(), 1u << 3);
+    EXPECT_EQ(a.GetIntermediateRenderers().GetRenderer(0)->GetShadowCastingMode(), 1);
+
+    RenderFrameCameras();
+    EXPECT_EQ(destroyed, 3);
+    EXPECT_EQ(a.GetIntermediateRenderers().GetCount(), 0u);
+    EXPECT_EQ(b.GetIntermediateRenderers().GetCount(), 0u);
+    EXPECT_EQ(GetRendererScene().GetIntermediateCount(), 0u);
+
+    // Clearing from an index keeps the renderers before it with their bounds.
+    IntermediateRenderers& list = a.GetIntermediateRenderers();
+    for (int32_t i = 0; i < 4; ++i)
+        list.Add(make(i));
+    list.Clear(2);
+    EXPECT_EQ(destroyed, 5);
+    ASSERT_EQ(list.GetCount(), 2u);
+    EXPECT_EQ(list.GetRenderer(1)->GetLayer(), 1);
+    EXPECT_EQ(list.GetWorldBounds(1).GetCenter(), box.GetCenter());
+    // A depth change moves the camera but keeps its renderers.
+    a.SetDepth(3.0f);
+    EXPECT_EQ(list.GetCount(), 2u);
+}
