@@ -20,32 +20,21 @@
 #include <vector>
 
 #include "Benchmarks/GlBenchmarkMain.h"
-#include "Runtime/Camera/Camera.h"
-#include "Runtime/Camera/CullResults.h"
-#include "Runtime/Camera/SharedRendererScene.h"
 #include "Runtime/Core/Containers/Format.h"
-#include "Runtime/Core/Threads/JobQueue.h"
-#include "Runtime/Files/FileSystem.h"
 #include "Runtime/Files/FileUtilities.h"
-#include "Runtime/GfxDevice/BatchRendering/MeshNodeDrawing.h"
 #include "Runtime/GfxDevice/opengles/GfxDeviceGLES.h"
 #include "Runtime/GfxDevice/opengles/GlTranslation.h"
 #include "Runtime/Graphics/MeshRenderer.h"
 #include "Runtime/Objects/MessageHandler.h"
 #include "Runtime/Player/PlayerDataFixture.h"
-#include "Runtime/Player/PlayerInitialization.h"
+#include "Runtime/Player/Tests/LitSceneSupport.h"
 #include "Runtime/Player/Tests/PlayerTestSupport.h"
 #include "Runtime/Player/Tests/SceneTestSupport.h"
-#include "Runtime/RenderLoop/Loops/RenderLoop.h"
-#include "Runtime/RenderLoop/Loops/RenderLoopsStartup.h"
 #include "Runtime/RenderLoop/Loops/Tests/RenderLoopsFixtureShaders.h"
 #include "Runtime/RenderLoop/RenderSettings.h"
 #include "Runtime/Shaders/Lumaform/Shader.h"
-#include "Runtime/Shaders/Lumaform/Tests/FullScreenTriangle.h"
 #include "Runtime/Shaders/Materials/Material.h"
 #include "Runtime/Shaders/Properties/FastPropertyName.h"
-#include "Runtime/Textures/ScreenManager.h"
-#include "Runtime/Textures/TextureObjectMap.h"
 
 namespace
 {
@@ -232,21 +221,6 @@ void WrapForRecording(GlEntryPoints& gl)
 }
 
 // ---- The scene ----
-constexpr const char* kCubeMesh =
-    "Mesh name=\"cube\"\nvertices\n"
-    "-0.5 -0.5 -0.5\n0.5 -0.5 -0.5\n0.5 0.5 -0.5\n-0.5 0.5 -0.5\n"
-    "0.5 -0.5 0.5\n-0.5 -0.5 0.5\n-0.5 0.5 0.5\n0.5 0.5 0.5\n"
-    "-0.5 -0.5 0.5\n-0.5 -0.5 -0.5\n-0.5 0.5 -0.5\n-0.5 0.5 0.5\n"
-    "0.5 -0.5 -0.5\n0.5 -0.5 0.5\n0.5 0.5 0.5\n0.5 0.5 -0.5\n"
-    "-0.5 0.5 -0.5\n0.5 0.5 -0.5\n0.5 0.5 0.5\n-0.5 0.5 0.5\n"
-    "-0.5 -0.5 0.5\n0.5 -0.5 0.5\n0.5 -0.5 -0.5\n-0.5 -0.5 -0.5\n"
-    "normals\n"
-    "0 0 -1\n0 0 -1\n0 0 -1\n0 0 -1\n0 0 1\n0 0 1\n0 0 1\n0 0 1\n"
-    "-1 0 0\n-1 0 0\n-1 0 0\n-1 0 0\n1 0 0\n1 0 0\n1 0 0\n1 0 0\n"
-    "0 1 0\n0 1 0\n0 1 0\n0 1 0\n0 -1 0\n0 -1 0\n0 -1 0\n0 -1 0\n"
-    "submesh triangles\n"
-    "0 2 1\n0 3 2\n4 6 5\n4 7 6\n8 10 9\n8 11 10\n12 14 13\n12 15 14\n16 18 17\n16 19 18\n20 22 21\n20 23 22\n";
-
 // 10 x 10 x 10 cubes 2 apart, x and y -9 to 9, z 12 to 30, in front of the camera at the origin
 // looking along +z (all inside its 60 degree view); the lights as in a lit test scene.
 std::string SceneSource()
@@ -315,22 +289,14 @@ bool Open()
     s.color = s.device->CreateRenderSurfaceGLES(nullptr, true, 0, s.colorRB, GL_RGBA8, kSize, kSize, 1, true);
     s.depth = s.device->CreateRenderSurfaceGLES(nullptr, false, 0, s.depthRB, GL_DEPTH24_STENCIL8, kSize, kSize, 1, true);
     s.device->SetBackBufferSurfaces(s.color, s.depth);
-    SetGfxDevice(s.device);
-    CreateTextureLookupMap();
-    if (!InitializeEngineGraphics())
+    if (!litscene::StartGraphics(*s.device, kSize))
         return false;
-    SetBuiltinShaderLoader(&LoadFixtureBuiltinShader);
-    GetFixedSizeScreenManager().SetSize(kSize, kSize);
-    CreateJobQueue(2);
-    InstallCameraRenderLoopHooks();
-    InstallMeshNodeDrawCallbacks();
-    CreateFileSystem();
     char pattern[] = "/tmp/vexra-render-loop-bench-XXXXXX";
     if (mkdtemp(pattern) == nullptr)
         return false;
     s.sources = pattern;
     core::string error;
-    if (!Write(kCubeMesh, "cube.mesh") || !Write("Ground\n", "level1.scene") || !Write(SceneSource(), "level0.scene") ||
+    if (!Write(litscene::kCubeMesh, "cube.mesh") || !Write("Ground\n", "level1.scene") || !Write(SceneSource(), "level0.scene") ||
         !s.bundle.Create(core::string(s.sources.c_str()), error) || !scenetest::LoadFirstScene(s.bundle))
     {
         fprintf(stderr, "RenderLoopBenchmark: the scene did not load: %s\n", error.c_str());
@@ -375,15 +341,7 @@ void Close()
     DeleteFixtureBuiltinShaders();
     scenetest::UnloadWrittenBundle(s.bundle);
     DeleteFileOrDirectory(core::string(s.sources.c_str()));
-    DestroyFileSystem();
-    RemoveMeshNodeDrawCallbacks();
-    RemoveCameraRenderLoopHooks();
-    DestroyJobQueue();
-    GetFixedSizeScreenManager().SetSize(0, 0);
-    SetBuiltinShaderLoader(nullptr);
-    CleanupEngine();
-    DestroyTextureLookupMap();
-    SetGfxDevice(nullptr);
+    litscene::StopGraphics();
     GlApi& api = s.device->GetApi();
     s.device->DestroyRenderSurfacePlatform(s.color);
     s.device->DestroyRenderSurfacePlatform(s.depth);
@@ -399,22 +357,10 @@ void Close()
     s.context.Destroy();
 }
 
-// The frame as the player draws it: target and clear, the camera's culling, its view and
-// projection, the render loop.
 void EngineFrame()
 {
-    Scene& s = *s_Scene;
-    AimAtBackBuffer(*s.device, kSize);
-    s.device->Clear(1 | 2, ColorRGBAf(0, 0, 0, 1), 1.0f, 0);
-    CullResults results;
-    s.camera->CullWithFlags(results, 0);
-    CameraRenderLoop& loop = *s.camera->GetRenderLoop();
-    CreateRenderLoopContext(*s.camera, *results.GetOrCreateSharedRendererScene(), loop);
-    SetCameraViewProjection(*s.camera, true);
-    RunCameraRenderLoop(loop, kRenderingPathForward, results, nullptr, false);
-    ReleaseRenderLoopContext(loop);
+    litscene::DrawCameraFrame(*s_Scene->device, *s_Scene->camera, kRenderingPathForward, kSize);
 }
-
 
 void BM_RenderLoopFrame(benchmark::State& state)
 {
