@@ -14,50 +14,26 @@
 #include <vector>
 
 #include "Runtime/Camera/Camera.h"
-#include "Runtime/Camera/CullResults.h"
-#include "Runtime/Camera/SharedRendererScene.h"
 #include "Runtime/Core/Containers/Format.h"
-#include "Runtime/Core/Threads/JobQueue.h"
-#include "Runtime/Files/FileSystem.h"
 #include "Runtime/Files/FileUtilities.h"
-#include "Runtime/GfxDevice/BatchRendering/MeshNodeDrawing.h"
 #include "Runtime/GfxDevice/opengles/Tests/GlesDeviceTest.h"
 #include "Runtime/Graphics/MeshRenderer.h"
 #include "Runtime/Objects/MessageHandler.h"
 #include "Runtime/Player/PlayerDataFixture.h"
-#include "Runtime/Player/PlayerInitialization.h"
+#include "Runtime/Player/Tests/LitSceneSupport.h"
 #include "Runtime/Player/Tests/PlayerTestSupport.h"
 #include "Runtime/Player/Tests/SceneTestSupport.h"
-#include "Runtime/RenderLoop/Loops/RenderLoop.h"
-#include "Runtime/RenderLoop/Loops/RenderLoopsStartup.h"
 #include "Runtime/RenderLoop/Loops/Tests/RenderLoopsFixtureShaders.h"
 #include "Runtime/RenderLoop/RenderSettings.h"
 #include "Runtime/Shaders/Lumaform/Shader.h"
-#include "Runtime/Shaders/Lumaform/Tests/FullScreenTriangle.h"
 #include "Runtime/Shaders/Materials/Material.h"
 #include "Runtime/Shaders/Properties/FastPropertyName.h"
-#include "Runtime/Textures/ScreenManager.h"
-#include "Runtime/Textures/TextureObjectMap.h"
 
 namespace
 {
 constexpr int32_t kSize = 128;
 
-// A unit cube with a normal per face (four corners each) and a unit quad facing -z.
-constexpr const char* kCubeMesh =
-    "Mesh name=\"cube\"\nvertices\n"
-    "-0.5 -0.5 -0.5\n0.5 -0.5 -0.5\n0.5 0.5 -0.5\n-0.5 0.5 -0.5\n"        // -z
-    "0.5 -0.5 0.5\n-0.5 -0.5 0.5\n-0.5 0.5 0.5\n0.5 0.5 0.5\n"            // +z
-    "-0.5 -0.5 0.5\n-0.5 -0.5 -0.5\n-0.5 0.5 -0.5\n-0.5 0.5 0.5\n"        // -x
-    "0.5 -0.5 -0.5\n0.5 -0.5 0.5\n0.5 0.5 0.5\n0.5 0.5 -0.5\n"            // +x
-    "-0.5 0.5 -0.5\n0.5 0.5 -0.5\n0.5 0.5 0.5\n-0.5 0.5 0.5\n"            // +y
-    "-0.5 -0.5 0.5\n0.5 -0.5 0.5\n0.5 -0.5 -0.5\n-0.5 -0.5 -0.5\n"        // -y
-    "normals\n"
-    "0 0 -1\n0 0 -1\n0 0 -1\n0 0 -1\n0 0 1\n0 0 1\n0 0 1\n0 0 1\n"
-    "-1 0 0\n-1 0 0\n-1 0 0\n-1 0 0\n1 0 0\n1 0 0\n1 0 0\n1 0 0\n"
-    "0 1 0\n0 1 0\n0 1 0\n0 1 0\n0 -1 0\n0 -1 0\n0 -1 0\n0 -1 0\n"
-    "submesh triangles\n"
-    "0 2 1\n0 3 2\n4 6 5\n4 7 6\n8 10 9\n8 11 10\n12 14 13\n12 15 14\n16 18 17\n16 19 18\n20 22 21\n20 23 22\n";
+// A unit quad facing -z.
 constexpr const char* kQuadMesh =
     "Mesh name=\"quad\"\nvertices\n-0.5 -0.5 0\n0.5 -0.5 0\n0.5 0.5 0\n-0.5 0.5 0\n"
     "normals\n0 0 -1\n0 0 -1\n0 0 -1\n0 0 -1\nsubmesh triangles\n0 2 1\n0 3 2\n0 1 2\n0 2 3\n";
@@ -100,15 +76,7 @@ protected:
         InstallGfxDeviceGLESFactory();
         ASSERT_NE(&MakeDevice(), nullptr);
         UseRenderbufferBackBuffer(kSize, kSize);
-        SetGfxDevice(m_Device);
-        CreateTextureLookupMap();
-        ASSERT_TRUE(InitializeEngineGraphics());
-        SetBuiltinShaderLoader(&LoadFixtureBuiltinShader);
-        GetFixedSizeScreenManager().SetSize(kSize, kSize);
-        CreateJobQueue(2);
-        InstallCameraRenderLoopHooks();
-        InstallMeshNodeDrawCallbacks();
-        CreateFileSystem();
+        ASSERT_TRUE(litscene::StartGraphics(*m_Device, kSize));
         char pattern[] = "/tmp/vexra-lit-scene-XXXXXX";
         ASSERT_NE(mkdtemp(pattern), nullptr);
         m_Sources = pattern;
@@ -128,15 +96,7 @@ protected:
             if (m_Loaded)
                 scenetest::UnloadWrittenBundle(m_Bundle);
             DeleteFileOrDirectory(core::string(m_Sources.c_str()));
-            DestroyFileSystem();
-            RemoveMeshNodeDrawCallbacks();
-            RemoveCameraRenderLoopHooks();
-            DestroyJobQueue();
-            GetFixedSizeScreenManager().SetSize(0, 0);
-            SetBuiltinShaderLoader(nullptr);
-            CleanupEngine();
-            DestroyTextureLookupMap();
-            SetGfxDevice(nullptr);
+            litscene::StopGraphics();
             ReleaseBackBuffer();
             m_Classes.Stop();
         }
@@ -160,7 +120,7 @@ protected:
     // Writes and loads the scene, then gives its renderers their materials and the scene its sky.
     void Load()
     {
-        ASSERT_TRUE(Write(kCubeMesh, "cube.mesh"));
+        ASSERT_TRUE(Write(litscene::kCubeMesh, "cube.mesh"));
         ASSERT_TRUE(Write(kQuadMesh, "quad.mesh"));
         ASSERT_TRUE(Write("Ground\n", "level1.scene"));
         ASSERT_TRUE(Write(SceneSource(), "level0.scene"));
@@ -195,17 +155,7 @@ protected:
         EXPECT_NE(main, nullptr);
         Camera& camera = *main->QueryComponent<Camera>();
         camera.SetRenderingPath(renderingPath);
-        AimAtBackBuffer(*m_Device, kSize);
-        m_Device->Clear(1 | 2, ColorRGBAf(0, 0, 0, 1), 1.0f, 0);
-        CullResults results;
-        camera.CullWithFlags(results, 0);
-        EXPECT_TRUE(results.IsCullingDone());
-        CameraRenderLoop& loop = *camera.GetRenderLoop();
-        CreateRenderLoopContext(camera, *results.GetOrCreateSharedRendererScene(), loop);
-        // What the camera's render set-up does before its loop: its view and projection.
-        SetCameraViewProjection(camera, true);
-        RunCameraRenderLoop(loop, renderingPath, results, nullptr, false);
-        ReleaseRenderLoopContext(loop);
+        EXPECT_TRUE(litscene::DrawCameraFrame(*m_Device, camera, renderingPath, kSize));
         return ReadPixels(0, 0, kSize, kSize);
     }
 
