@@ -4,7 +4,6 @@
 #include "Runtime/Camera/CameraStack.h"
 #include "Runtime/Camera/CullResults.h"
 #include "Runtime/Camera/RenderManager.h"
-#include "Runtime/Camera/RendererScene.h"
 #include "Runtime/Core/Startup/GlobalCallbacks.h"
 #include "Runtime/Core/Startup/Log.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
@@ -60,9 +59,8 @@ void Camera::Render(CullResults& results, uint32_t flags, PerformRenderFunction&
         return;
     }
 
-    // 4. Set-up and the render loop.
-    if (RendererScene* scene = GetRendererSceneIfExists())
-        scene->ApplyPendingChanges();
+    // 4. Set-up and the render loop. The culling results keep the renderer scene locked, so
+    // renderers added or removed from the callbacks stay queued until they are released.
     SetupRender(flags);
     performRender(this, results.sceneParameters.renderingPath, &results);
 
