@@ -102,6 +102,7 @@ protected:
     }
     std::vector<Camera*> m_Cameras;
     std::vector<RenderTexture*> m_Textures;
+    int32_t m_Destroyed = 0;
 };
 
 using Names = std::vector<std::string>;
@@ -232,7 +233,9 @@ TEST_F(RenderManagerFrameTest, IntermediateRenderersLiveOneFrame)
 {
     Camera& a = Make("A", 0.0f);
     Camera& b = Make("B", 1.0f);
-    int32_t destroyed = 0;
+    // The renderers left in a camera's list are destroyed with the camera in TearDown, after this
+    // body's frame is gone: their counter lives in the fixture.
+    int32_t& destroyed = m_Destroyed;
     const AABB box(Vector3f(0, 0, 5), Vector3f(1, 1, 1));
     auto make = [&](int32_t layer) {
         CountedIntermediate* renderer = VEXRA_NEW(CountedIntermediate, MemLabel::Renderer)(destroyed);
