@@ -47,6 +47,7 @@ struct ShadowMapCache;
 struct CullingParameters;
 struct Plane;
 class RenderTexture;
+class Texture;
 class Shader;
 
 // What the render manager does with cameras; set once at start-up (null: cameras are not rendered).
@@ -372,6 +373,17 @@ public:
     // function, as the render manager's current camera; its intermediate renderers are cleared
     // afterwards. A standalone render started from inside another returns at once.
     void StandaloneRender(uint32_t flags, Shader* replacementShader, const core::string& replacementTag);
+    // Renders the faces of target selected by faceMask (bit i: face i, in +X, -X, +Y, -Y, +Z, -Z
+    // order) from the camera's position, field of view 90 and aspect 1, each face culled and
+    // rendered on its own. target is a readable Cubemap (RGBA32, ARGB32, RGB24, RGBAFloat or
+    // RGBAHalf; its pixels are read back and uploaded) or a cube RenderTexture (blitted into per
+    // face). The field of view, aspect, target texture, rendering path and matrices are restored
+    // afterwards. A bad target logs an error and returns false with nothing rendered or changed;
+    // a device without cube render targets returns false quietly.
+    bool RenderToCubemap(Texture* target, int32_t faceMask);
+    // The view rotation of cube face i: the rows right, up and backward (the face looks down
+    // the negative backward axis).
+    static Matrix4x4f GetCubeFaceRotation(int32_t face);
     // Device projection and view from the camera, the shader constants, the viewport when flags
     // ask for it.
     void SetupRender(uint32_t flags);

@@ -1,14 +1,20 @@
 // One camera's render after culling (Camera::Render), the script's render on demand
 // (Camera::StandaloneRender), the device set-up and the clear.
 #include "Runtime/Camera/Camera.h"
+#include "Runtime/Camera/Blit.h"
 #include "Runtime/Camera/CameraStack.h"
 #include "Runtime/Camera/CullResults.h"
 #include "Runtime/Camera/RenderManager.h"
 #include "Runtime/Core/Startup/GlobalCallbacks.h"
 #include "Runtime/Core/Startup/Log.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/Mono/CoreScriptingClasses.h"
 #include "Runtime/Objects/BuiltinMessages.h"
+#include "Runtime/Shaders/Lumaform/PassApplication.h"
+#include "Runtime/Textures/Cubemap.h"
+#include "Runtime/Textures/RenderBufferManager.h"
+#include "Runtime/Textures/RenderTexture.h"
 
 namespace
 {
@@ -29,7 +35,164 @@ bool BeginFrameIfNeeded()
     device.BeginFrame();
     return true;
 }
+
+// The rows right, up and backward of each cube face's view rotation, faces +X, -X, +Y, -Y, +Z, -Z.
+constexpr float kCubeFaceBasis[6][3][3] = {
+    {{0, 0, -1}, {0, -1, 0}, {-1, 0, 0}}, {{0, 0, 1}, {0, -1, 0}, {1, 0, 0}},
+    {{1, 0, 0}, {0, 0, 1}, {0, -1, 0}},   {{1, 0, 0}, {0, 0, -1}, {0, 1, 0}},
+    {{1, 0, 0}, {0, -1, 0}, {0, 0, -1}},  {{-1, 0, 0}, {0, -1, 0}, {0, 0, 1}},
+};
+
+// Texture formats a cube map's faces can be read back into: RGB24, RGBA32, ARGB32, RGBAHalf, RGBAFloat.
+bool IsCubemapRenderFormat(int32_t format)
+{
+    return format == 3 || format == 4 || format == 5 || format == 17 || format == 20;
+}
 }  // namespace
+
+Matrix4x4f Camera::GetCubeFaceRotation(int32_t face)
+{
+    Matrix4x4f m;
+    m.SetIdentity();
+    for (int row = 0; row < 3; ++row)
+        for (int column = 0; column < 3; ++column)
+            m.Get(row, column) = kCubeFaceBasis[face][row][column];
+    return m;
+}
+
+bool Camera::RenderToCubemap(Texture* target, int32_t faceMask)
+{
+    // 1.-4. The target: a readable cube map of a format read-back writes, or a cube render texture.
+    Cubemap* cube = dynamic_cast<Cubemap*>(target);
+    RenderTexture* cubeTexture = cube == nullptr ? dynamic_cast<RenderTexture*>(target) : nullptr;
+    int32_t colorFormat = 0;
+    int32_t antiAliasing = 1;
+    if (cube != nullptr)
+    {
+        if (!cube->GetIsReadable())
+        {
+            ErrorStringObject("Unable to render to cubemap, make sure it's marked as'Readable'", GetInstanceID());
+            return false;
+        }
+        const int32_t format = cube->GetTextureFormat() == -1 ? 5 : cube->GetTextureFormat();
+        if (!IsCubemapRenderFormat(format))
+        {
+            ErrorStringObject("Unsupported texture format to render to cubemap - needs to be RGBA32, ARGB32, RGB24, "
+                              "RGBAFloat or RGBAHalf",
+                              GetInstanceID());
+            return false;
+        }
+    }
+    else if (cubeTexture != nullptr)
+    {
+        if (cubeTexture->GetDimension() != kTexDimCube)
+        {
+            ErrorStringObject("Render texture must be a cubemap", GetInstanceID());
+            return false;
+        }
+        colorFormat = cubeTexture->GetColorFormat();
+        antiAliasing = cubeTexture->GetAntiAliasing();
+    }
+    else
+    {
+        ErrorStringObject("A valid Cubemap texture or render texture must be provided", GetInstanceID());
+        return false;
+    }
+
+    // 5. A device that cannot render into cube maps renders nothing, quietly.
+    if (!GetGraphicsCaps().hasRenderToCubemap)
+        return false;
+    const bool beganFrame = BeginFrameIfNeeded();
+    if (beganFrame && !CurrentGraphicsDevice().IsValidState())
+    {
+        CurrentGraphicsDevice().EndFrame();
+        return false;
+    }
+
+    // 6. One square scratch target the faces render into in turn.
+    const int32_t size = target->GetDataWidth();
+    RenderTexture* scratch = GetRenderBufferManager().GetTempBuffer(size, size, 2, colorFormat, 0, 0, 0, antiAliasing);
+    if (scratch == nullptr)
+    {
+        ErrorStringObject("Error while rendering to cubemap - failed to get temporary render texture", GetInstanceID());
+        if (beganFrame)
+            CurrentGraphicsDevice().EndFrame();
+        return false;
+    }
+
+    // 7.-8. What the faces change, remembered; a 90-degree square view on the scratch target.
+    RenderTexture* savedTarget = GetTargetTexture();
+    const int32_t savedPath = m_RenderingPath;
+    const float savedFieldOfView = m_FieldOfView;
+    const float savedAspect = m_Aspect;
+    const bool savedImplicitAspect = m_ImplicitAspect;
+    RenderManager* manager = GetRenderManager();
+    Camera* previousCamera = manager != nullptr ? manager->GetCurrentCamera() : nullptr;
+    if (manager != nullptr)
+        manager->SetCurrentCamera(this);
+    SetTargetTexture(scratch);
+    CameraStackState stack;
+    stack.BeginSingleCamera(*this);
+    m_FieldOfView = 90.0f;
+    m_SavedFieldOfView = -1.0f;
+    m_Aspect = 1.0f;
+    m_ImplicitAspect = false;
+    SetProjectionDirty();
+    const int32_t path = CalculateRenderingPath();
+    if (path != 1 && path != 3)
+        m_RenderingPath = 1;
+
+    // 9.-10. Each selected face: its view from the camera's position, culled, rendered and copied.
+    Matrix4x4f translation;
+    translation.SetTranslate(-GetPosition());
+    if (cubeTexture != nullptr)
+        cubeTexture->DiscardContents();
+    for (int32_t face = 0; face < 6; ++face)
+    {
+        if ((faceMask & (1 << face)) == 0)
+            continue;
+        RenderTexture::SetActive(scratch, 0, -1, 0, 0);
+        Matrix4x4f view = GetCubeFaceRotation(face);
+        view *= translation;
+        SetWorldToCameraMatrix(view);
+        {
+            CullResults results;
+            CullForStandaloneRender(results, nullptr, core::string());
+            Render(results, kRenderFlagExplicit | kRenderFlagSetViewport, DefaultPerformRenderFunction::Get());
+            m_IntermediateRenderers.Clear(0);
+        }
+        if (!IsGfxDevice())
+            continue;
+        if (cube != nullptr)
+        {
+            cube->ReadPixels(face, 0, 0, size, size, 0, 0, false, false);
+        }
+        else
+        {
+            RenderTexture::SetActive(cubeTexture, 0, face, 0, 0);
+            Graphics::BlitMaterial(GetDefaultPassContext(), scratch, cubeTexture, 0, Graphics::GetBlitCopyMaterial(), -1,
+                                   Graphics::kBlitSetTarget, face, Vector2f(1.0f, 1.0f), Vector2f(0.0f, 0.0f));
+        }
+    }
+
+    // 11. The camera as it was; the scratch target back to the pool; a cube map's pixels uploaded.
+    m_RenderingPath = savedPath;
+    ResetWorldToCameraMatrix();
+    m_FieldOfView = savedFieldOfView;
+    m_Aspect = savedAspect;
+    m_ImplicitAspect = savedImplicitAspect;
+    SetProjectionDirty();
+    SetTargetTexture(savedTarget);
+    stack.EndSingleCamera();
+    if (manager != nullptr)
+        manager->SetCurrentCamera(previousCamera);
+    GetRenderBufferManager().ReleaseTempBuffer(scratch);
+    if (cube != nullptr && IsGfxDevice())
+        cube->UploadTexture();
+    if (beganFrame)
+        CurrentGraphicsDevice().EndFrame();
+    return true;
+}
 
 void Camera::Render(CullResults& results, uint32_t flags, PerformRenderFunction& performRender)
 {

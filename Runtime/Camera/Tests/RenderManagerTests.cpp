@@ -15,6 +15,7 @@
 #include "Runtime/Core/Startup/GlobalCallbacks.h"
 #include "Runtime/Core/Startup/LogCapture.h"
 #include "Runtime/Core/Threads/JobQueue.h"
+#include "Runtime/Textures/Cubemap.h"
 #include "Runtime/Textures/RenderTexture.h"
 #include "Runtime/Textures/TextureObjectMap.h"
 
@@ -52,7 +53,11 @@ protected:
                                {{27, "Texture", "", 130, kClassFlagAbstract, 0, nullptr, nullptr, nullptr, nullptr,
                                  &Texture::MakeRegistration},
                                 {84, "RenderTexture", "", 27, kClassFlagNone, 0, nullptr, nullptr, nullptr, nullptr,
-                                 &RenderTexture::MakeRegistration}});
+                                 &RenderTexture::MakeRegistration},
+                                {28, "Texture2D", "", 27, kClassFlagNone, 0, nullptr, nullptr, nullptr, nullptr,
+                                 &Texture2D::MakeRegistration},
+                                {89, "Cubemap", "", 28, kClassFlagNone, 0, nullptr, nullptr, nullptr, nullptr,
+                                 &Cubemap::MakeRegistration}});
         CreateTextureLookupMap();
         CreateJobQueue(2);
         RenderManager::InitializeClass();
@@ -268,4 +273,90 @@ TEST_F(RenderManagerFrameTest, IntermediateRenderersLiveOneFrame)
     // A depth change moves the camera but keeps its renderers.
     a.SetDepth(3.0f);
     EXPECT_EQ(list.GetCount(), 2u);
+}
+
+namespace
+{
+// What each face of a cube render saw: field of view, aspect, the world-to-camera matrix and the target.
+struct FaceView
+{
+    float fieldOfView, aspect;
+    Matrix4x4f view;
+    RenderTexture* target;
+};
+std::vector<FaceView> gFaces;
+void RecordFace(Camera& camera)
+{
+    gFaces.push_back({camera.GetFieldOfView(), camera.GetAspect(), camera.GetWorldToCameraMatrix(), camera.GetTargetTexture()});
+}
+}  // namespace
+
+TEST_F(RenderManagerFrameTest, CubeRenderShowsEachFaceOnceAndRestoresTheCamera)
+{
+    const Vector3f position(1.0f, 2.0f, 3.0f);
+    Camera& camera = MakeTestCamera("cube", position);
+    m_Cameras.push_back(&camera);
+    camera.SetFieldOfView(60.0f);
+    const float aspect = camera.GetAspect();
+    Cubemap* cube = Object::Produce<Cubemap>();
+    ASSERT_TRUE(cube->InitTexture(16, 16, 4, 0, 6, -1, 0));
+    gFaces.clear();
+    gDuringRender = &RecordFace;
+
+    EXPECT_TRUE(camera.RenderToCubemap(cube, 63));
+    ASSERT_EQ(gFaces.size(), 6u);
+    // Each face looks down its axis (a point one unit along it is straight ahead, -z in camera
+    // space) with the cube's up vectors: -Y for the side faces, +Z for +Y and -Z for -Y.
+    const Vector3f axes[6] = {{1, 0, 0}, {-1, 0, 0}, {0, 1, 0}, {0, -1, 0}, {0, 0, 1}, {0, 0, -1}};
+    const Vector3f ups[6] = {{0, -1, 0}, {0, -1, 0}, {0, 0, 1}, {0, 0, -1}, {0, -1, 0}, {0, -1, 0}};
+    for (int face = 0; face < 6; ++face)
+    {
+        SCOPED_TRACE(face);
+        EXPECT_EQ(gFaces[face].fieldOfView, 90.0f);
+        EXPECT_EQ(gFaces[face].aspect, 1.0f);
+        EXPECT_NE(gFaces[face].target, nullptr);
+        const Vector3f ahead = gFaces[face].view.MultiplyPoint3(position + axes[face]);
+        const Vector3f above = gFaces[face].view.MultiplyPoint3(position + ups[face]);
+        EXPECT_NEAR(ahead.x, 0.0f, 1e-5f);
+        EXPECT_NEAR(ahead.y, 0.0f, 1e-5f);
+        EXPECT_NEAR(ahead.z, -1.0f, 1e-5f);
+        EXPECT_NEAR(above.y, 1.0f, 1e-5f);
+    }
+    EXPECT_EQ(camera.GetFieldOfView(), 60.0f);
+    EXPECT_EQ(camera.GetAspect(), aspect);
+    EXPECT_TRUE(camera.IsAspectImplicit());
+    EXPECT_EQ(camera.GetTargetTexture(), nullptr);
+    EXPECT_EQ(camera.GetRenderingPath(), Camera::kRenderingPathUseTier);
+    EXPECT_EQ(camera.GetWorldToCameraMatrix().MultiplyPoint3(position + Vector3f(0, 0, 1)).z, -1.0f);
+
+    // A mask picks faces; an empty mask renders nothing and still succeeds.
+    gFaces.clear();
+    EXPECT_TRUE(camera.RenderToCubemap(cube, 1 << 4));
+    EXPECT_EQ(gFaces.size(), 1u);
+    gFaces.clear();
+    EXPECT_TRUE(camera.RenderToCubemap(cube, 0));
+    EXPECT_TRUE(gFaces.empty());
+
+    // Targets that cannot take the faces: an error each, nothing rendered.
+    RenderTexture* flat = Object::Produce<RenderTexture>();
+    flat->Reset();
+    m_Textures.push_back(flat);
+    cube->SetIsReadable(false);
+    struct Case
+    {
+        Texture* target;
+        const char* message;
+    };
+    for (const Case& c : {Case{cube, "Unable to render to cubemap, make sure it's marked as'Readable'"},
+                          Case{flat, "Render texture must be a cubemap"},
+                          Case{nullptr, "A valid Cubemap texture or render texture must be provided"}})
+    {
+        SCOPED_TRACE(c.message);
+        LogCapture log;
+        EXPECT_FALSE(camera.RenderToCubemap(c.target, 63));
+        EXPECT_EQ(log.CountOf(c.message), 1u);
+    }
+    EXPECT_TRUE(gFaces.empty());
+    EXPECT_EQ(camera.GetFieldOfView(), 60.0f);
+    Object::Delete(cube);
 }
