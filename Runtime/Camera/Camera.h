@@ -24,6 +24,7 @@
 // GetUseOcclusionCulling, GetRenderingPath and GetDepth. Main thread only.
 #include <cstdint>
 
+#include "Runtime/Camera/ImageEffects.h"
 #include "Runtime/Camera/IntermediateRenderers.h"
 #include "Runtime/Core/Containers/DynamicArray.h"
 #include "Runtime/Core/Containers/String.h"
@@ -387,6 +388,21 @@ public:
     // The camera's render-loop record, made through the render-loop hooks on first use and
     // destroyed with the camera; null while no hooks are set.
     CameraRenderLoop* GetRenderLoop();
+
+    // --- Image filters ---
+    // The scripting side adds an entry per image-effect component and removes it when the
+    // component is disabled or destroyed. Adding removes an equal entry (same component and render
+    // function) first, then inserts into the after-opaque or the final array after the last entry
+    // whose component sits at or before the new one's on its game object; equal positions keep the
+    // order of adding. Components are Component objects (their position is -1 without one).
+    void AddImageFilter(const ImageFilter& entry);
+    void RemoveImageFilter(const ImageFilter& entry);
+    const ImageFilterArray& GetAfterOpaqueImageFilters() const { return m_AfterOpaqueFilters; }
+    const ImageFilterArray& GetFinalImageFilters() const { return m_FinalFilters; }
+    bool HasImageFilters() const { return !m_AfterOpaqueFilters.empty() || !m_FinalFilters.empty(); }
+    // Runs the after-opaque or the final chain (ImageEffects), makes its result the active target
+    // and sets the camera up again (viewport, matrices, shader constants). Nothing without filters.
+    void ApplyImageFilters(bool afterOpaque);
     // The camera's cache of shadow maps by light (none until shadows are drawn).
     ShadowMapCache* GetShadowMapCache() const { return nullptr; }
 
@@ -449,6 +465,8 @@ private:
     IntermediateRenderers m_IntermediateRenderers;
     bool m_IsCulling = false;
     bool m_HasNonJitteredProjection = false;
+    ImageFilterArray m_AfterOpaqueFilters{MemLabel::Renderer};
+    ImageFilterArray m_FinalFilters{MemLabel::Renderer};
     CameraRenderLoop* m_RenderLoop = nullptr;
     void (*m_DestroyRenderLoop)(CameraRenderLoop* loop) = nullptr;
 };

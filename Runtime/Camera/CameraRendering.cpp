@@ -8,6 +8,8 @@
 #include "Runtime/Core/Startup/Log.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/Mono/CoreScriptingClasses.h"
+#include "Runtime/Objects/GameObject.h"
+#include "Runtime/Textures/RenderTexture.h"
 #include "Runtime/Objects/BuiltinMessages.h"
 
 namespace
@@ -63,6 +65,7 @@ void Camera::Render(CullResults& results, uint32_t flags, PerformRenderFunction&
     // renderers added or removed from the callbacks stay queued until they are released.
     SetupRender(flags);
     performRender(this, results.sceneParameters.renderingPath, &results);
+    ApplyImageFilters(false);
 
     // 5. The callbacks after rendering; the device's back-face mode back to normal.
     if (callbacks)
@@ -104,6 +107,57 @@ void Camera::StandaloneRender(uint32_t flags, Shader* replacementShader, const c
     if (manager != nullptr)
         manager->SetCurrentCamera(previousCamera);
     gInStandaloneRender = false;
+}
+
+namespace
+{
+bool SameFilter(const ImageFilter& a, const ImageFilter& b)
+{
+    return a.component == b.component && a.render == b.render;
+}
+
+int32_t ComponentIndex(const void* component)
+{
+    const Component* owner = static_cast<const Component*>(component);
+    GameObject* gameObject = owner != nullptr ? owner->GetGameObjectPtr() : nullptr;
+    return gameObject != nullptr ? gameObject->GetComponentIndex(owner) : -1;
+}
+
+void EraseFilter(ImageFilterArray& filters, const ImageFilter& entry)
+{
+    for (size_t i = filters.size(); i-- > 0;)
+        if (SameFilter(filters[i], entry))
+            filters.erase(filters.begin() + i);
+}
+}  // namespace
+
+void Camera::AddImageFilter(const ImageFilter& entry)
+{
+    RemoveImageFilter(entry);
+    ImageFilterArray& filters = entry.afterOpaque ? m_AfterOpaqueFilters : m_FinalFilters;
+    const int32_t index = ComponentIndex(entry.component);
+    size_t position = 0;
+    for (size_t i = 0; i < filters.size(); ++i)
+        if (ComponentIndex(filters[i].component) <= index)
+            position = i + 1;
+    filters.insert(filters.begin() + position, entry);
+}
+
+void Camera::RemoveImageFilter(const ImageFilter& entry)
+{
+    EraseFilter(m_AfterOpaqueFilters, entry);
+    EraseFilter(m_FinalFilters, entry);
+}
+
+void Camera::ApplyImageFilters(bool afterOpaque)
+{
+    const ImageFilterArray& filters = afterOpaque ? m_AfterOpaqueFilters : m_FinalFilters;
+    if (filters.empty() || !IsGfxDevice())
+        return;
+    RenderTexture* result = afterOpaque ? ImageEffects::ApplyAfterOpaque(*this, filters)
+                                        : ImageEffects::ApplyFinal(*this, filters);
+    RenderTexture::SetActive(result, 0, -1, 0, 0);
+    SetupRender(kRenderFlagSetViewport);
 }
 
 void Camera::SetupRender(uint32_t flags)
