@@ -72,6 +72,9 @@ struct CameraRenderLoopHooks
     CameraRenderLoop* (*createLoop)();
     void (*destroyLoop)(CameraRenderLoop* loop);
     // Renders one culled camera (RunCameraRenderLoop).
+    // Draws the culled opaque objects' shadow-caster passes into the active target (the camera's
+    // depth texture), with the results' replacement shader when they carry one.
+    void (*renderDepthPass)(CullResults& results);
     void (*runLoop)(CameraRenderLoop& loop, int32_t renderingPath, CullResults& results, ShadowMapCache* shadowCache,
                     bool projectorsSuppressed);
 };
@@ -389,6 +392,17 @@ public:
     // destroyed with the camera; null while no hooks are set.
     CameraRenderLoop* GetRenderLoop();
 
+    // --- Depth textures ---
+    // Before the main pass (Render): a depth texture when the depth texture mode asks for one
+    // (motion vectors imply it) and the device makes depth render textures, published to shaders
+    // as "_CameraDepthTexture" and "_LastCameraDepthTexture". The texture comes from the temporary
+    // pool and goes back when the render ends (ReleaseDepthTextures); "_LastCameraDepthTexture"
+    // keeps naming it after that, so it must not be sampled once this camera's render is over.
+    void UpdateDepthTextures(CullResults& results);
+    void RenderDepthTexture(CullResults& results);
+    void ReleaseDepthTextures();
+    RenderTexture* GetDepthTexture() const { return m_DepthTexture; }
+
     // --- Image filters ---
     // The scripting side adds an entry per image-effect component and removes it when the
     // component is disabled or destroyed. Adding removes an equal entry (same component and render
@@ -465,6 +479,7 @@ private:
     IntermediateRenderers m_IntermediateRenderers;
     bool m_IsCulling = false;
     bool m_HasNonJitteredProjection = false;
+    RenderTexture* m_DepthTexture = nullptr;
     ImageFilterArray m_AfterOpaqueFilters{MemLabel::Renderer};
     ImageFilterArray m_FinalFilters{MemLabel::Renderer};
     CameraRenderLoop* m_RenderLoop = nullptr;

@@ -7,6 +7,11 @@
 #include "Runtime/Core/Startup/GlobalCallbacks.h"
 #include "Runtime/Core/Startup/Log.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/Textures/TextureShaderProperties.h"
+#include "Runtime/Textures/RenderBufferManager.h"
+#include "Runtime/Shaders/Properties/FastPropertyName.h"
+#include "Runtime/Shaders/Properties/ShaderPropertySheet.h"
+#include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/Mono/CoreScriptingClasses.h"
 #include "Runtime/Objects/GameObject.h"
 #include "Runtime/Textures/RenderTexture.h"
@@ -64,6 +69,7 @@ void Camera::Render(CullResults& results, uint32_t flags, PerformRenderFunction&
     // 4. Set-up and the render loop. The culling results keep the renderer scene locked, so
     // renderers added or removed from the callbacks stay queued until they are released.
     SetupRender(flags);
+    UpdateDepthTextures(results);
     performRender(this, results.sceneParameters.renderingPath, &results);
     ApplyImageFilters(false);
 
@@ -72,6 +78,7 @@ void Camera::Render(CullResults& results, uint32_t flags, PerformRenderFunction&
         SendCameraCallback(*this, kOnPostRender, &CoreScriptingClasses::camera_FireOnPostRender);
     if (IsGfxDevice())
         CurrentGraphicsDevice().SetUserBackfaceMode(false);
+    ReleaseDepthTextures();
     m_IsRendering = false;
     results.WaitForJobs();
 }
@@ -147,6 +154,72 @@ void Camera::RemoveImageFilter(const ImageFilter& entry)
 {
     EraseFilter(m_AfterOpaqueFilters, entry);
     EraseFilter(m_FinalFilters, entry);
+}
+
+namespace
+{
+int32_t CameraDepthTextureID()
+{
+    static FastPropertyName id("_CameraDepthTexture");
+    if (!id.IsValid())
+        id.Init("_CameraDepthTexture");
+    return id.index;
+}
+
+int32_t LastCameraDepthTextureID()
+{
+    static FastPropertyName id("_LastCameraDepthTexture");
+    if (!id.IsValid())
+        id.Init("_LastCameraDepthTexture");
+    return id.index;
+}
+
+}  // namespace
+
+void Camera::UpdateDepthTextures(CullResults& results)
+{
+    int32_t mode = m_DepthTextureMode;
+    const int32_t path = results.sceneParameters.renderingPath;
+    // The deferred paths (legacy 2, shading 3) make depth and normals themselves.
+    if (path == 2 || path == 3)
+        mode &= ~kDepthTexDepthNormals;
+    if ((mode & kDepthTexDepth) == 0 || !IsGfxDevice() || !GetGraphicsCaps().supportsRenderTextureFormat[kRTFormatDepth] || !IsValidToRender())
+        return;
+    RenderDepthTexture(results);
+    // Back to the camera's own target for the main pass.
+    CameraStackState* stack = GetCurrentCameraStackState();
+    RenderTexture::SetActive(stack != nullptr ? stack->GetCurrentTargetForCamera() : GetTargetTexture(), 0, -1, 0, 0);
+    SetupRender(kRenderFlagSetViewport);
+}
+
+void Camera::RenderDepthTexture(CullResults& results)
+{
+    ReleaseDepthTextures();
+    m_DepthTexture = GetRenderBufferManager().GetTempBuffer(-1, -1, 2, kRTFormatDepth, 0, 1, 0, 1);
+    if (m_DepthTexture == nullptr)
+        return;
+    m_DepthTexture->SetName("Camera DepthTexture");
+    m_DepthTexture->SetFilterMode(0);
+    RenderTexture::SetActive(m_DepthTexture, 0, -1, 0, 0);
+    GfxDevice& device = CurrentGraphicsDevice();
+    device.Clear(kClearBitColor | kClearBitDepth | kClearBitStencil, ColorRGBAf(1, 1, 1, 1), 1.0f, 0);
+    SetupRender(0);
+    const CameraRenderLoopHooks* hooks = GetCameraRenderLoopHooks();
+    if (hooks != nullptr && hooks->renderDepthPass != nullptr)
+        hooks->renderDepthPass(results);
+    device.SetUserBackfaceMode(false);
+    if (ShaderPropertySheet* globals = GetGlobalShaderProperties())
+    {
+        SetTextureProperty(*globals, CameraDepthTextureID(), m_DepthTexture);
+        SetTextureProperty(*globals, LastCameraDepthTextureID(), m_DepthTexture);
+    }
+}
+
+void Camera::ReleaseDepthTextures()
+{
+    if (m_DepthTexture != nullptr)
+        GetRenderBufferManager().ReleaseTempBuffer(m_DepthTexture);
+    m_DepthTexture = nullptr;
 }
 
 void Camera::ApplyImageFilters(bool afterOpaque)

@@ -2,14 +2,25 @@
 
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/CameraStack.h"
+#include "Runtime/Camera/CullResults.h"
 #include "Runtime/Core/Startup/InitCleanup.h"
 #include "Runtime/GfxDevice/BatchRendering/MeshNodeDrawing.h"
+#include "Runtime/RenderLoop/Loops/DepthPass.h"
 #include "Runtime/RenderLoop/Loops/RenderLoop.h"
 #include "Runtime/RenderLoop/Loops/RenderLoopShaderValues.h"
+#include "Runtime/Shaders/Lumaform/PassApplication.h"
 
 namespace
 {
-constexpr CameraRenderLoopHooks kHooks = {&CreateCameraRenderLoop, &DestroyCameraRenderLoop, &RunCameraRenderLoop};
+void RenderCameraDepthPass(CullResults& results)
+{
+    if (SharedRendererScene* scene = results.GetOrCreateSharedRendererScene())
+        RenderDepthPassForScene(*scene, ReplacementPassSpec{results.replacementShader, results.replacementTag}, false,
+                                GetDefaultPassContext());
+}
+
+constexpr CameraRenderLoopHooks kHooks = {&CreateCameraRenderLoop, &DestroyCameraRenderLoop, &RenderCameraDepthPass,
+                                          &RunCameraRenderLoop};
 
 bool CameraHasImageFilters(Camera& camera)
 {
