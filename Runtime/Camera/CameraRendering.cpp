@@ -15,6 +15,7 @@
 #include "Runtime/Mono/CoreScriptingClasses.h"
 #include "Runtime/Objects/GameObject.h"
 #include "Runtime/Textures/RenderTexture.h"
+#include "Runtime/Textures/ScreenManager.h"
 #include "Runtime/Objects/BuiltinMessages.h"
 
 namespace
@@ -174,6 +175,12 @@ int32_t LastCameraDepthTextureID()
     return id.index;
 }
 
+// The stack's current target for the camera, else the camera's own texture (null: the back buffer).
+RenderTexture* CurrentTarget(Camera& camera)
+{
+    CameraStackState* stack = GetCurrentCameraStackState();
+    return stack != nullptr ? stack->GetCurrentTargetForCamera() : camera.GetTargetTexture();
+}
 }  // namespace
 
 void Camera::UpdateDepthTextures(CullResults& results)
@@ -187,15 +194,18 @@ void Camera::UpdateDepthTextures(CullResults& results)
         return;
     RenderDepthTexture(results);
     // Back to the camera's own target for the main pass.
-    CameraStackState* stack = GetCurrentCameraStackState();
-    RenderTexture::SetActive(stack != nullptr ? stack->GetCurrentTargetForCamera() : GetTargetTexture(), 0, -1, 0, 0);
+    RenderTexture::SetActive(CurrentTarget(*this), 0, -1, 0, 0);
     SetupRender(kRenderFlagSetViewport);
 }
 
 void Camera::RenderDepthTexture(CullResults& results)
 {
     ReleaseDepthTextures();
-    m_DepthTexture = GetRenderBufferManager().GetTempBuffer(-1, -1, 2, kRTFormatDepth, 0, 1, 0, 1);
+    // The size of what the camera renders into: its texture, else the screen.
+    const RenderTexture* target = CurrentTarget(*this);
+    const int32_t width = target != nullptr ? target->GetWidth() : GetScreenManager().GetWidth();
+    const int32_t height = target != nullptr ? target->GetHeight() : GetScreenManager().GetHeight();
+    m_DepthTexture = GetRenderBufferManager().GetTempBuffer(width, height, 2, kRTFormatDepth, 0, 1, 0, 1);
     if (m_DepthTexture == nullptr)
         return;
     m_DepthTexture->SetName("Camera DepthTexture");

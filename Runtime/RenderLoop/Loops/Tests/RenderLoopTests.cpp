@@ -25,6 +25,8 @@
 #include "Runtime/RenderLoop/Loops/RenderLoopsStartup.h"
 #include "Runtime/Shaders/Materials/SharedMaterialData.h"
 #include "Runtime/Textures/RenderBufferManager.h"
+#include "Runtime/Textures/RenderTexture.h"
+#include "Runtime/Textures/TextureObjectMap.h"
 #include "Runtime/Textures/ScreenManager.h"
 
 namespace
@@ -83,7 +85,13 @@ class RenderLoopTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        StartRendererObjectModel({}, true, true);
+        // Render textures for the depth textures and the image filters' temporaries.
+        StartRendererObjectModel({{27, "Texture", "", 130, kClassFlagAbstract, 0, nullptr, nullptr, nullptr, nullptr,
+                                   &Texture::MakeRegistration},
+                                  {84, "RenderTexture", "", 27, kClassFlagNone, 0, nullptr, nullptr, nullptr, nullptr,
+                                   &RenderTexture::MakeRegistration}},
+                                 true, true);
+        CreateTextureLookupMap();
         GetFixedSizeScreenManager().SetSize(200, 100);
         CreateJobQueue(2);
         SetIsWorldPlaying(true);
@@ -109,6 +117,8 @@ protected:
         VEXRA_DELETE(m_Device, MemLabel::GfxDevice);
         SetIsWorldPlaying(false);
         DestroyJobQueue();
+        GetRenderBufferManager().Cleanup();
+        DestroyTextureLookupMap();
         StopObjectModel();
         GetFixedSizeScreenManager().SetSize(0, 0);
     }
@@ -464,4 +474,56 @@ TEST_F(RenderLoopTest, ImageFiltersFollowTheirComponentsOrderAndRunAfterOpaqueAn
     camera.RemoveImageFilter(ImageFilter{transform, &RecordFilterB, false, false});
     camera.RemoveImageFilter(ImageFilter{meshFilter, &RecordFilterA, false, false});
     EXPECT_FALSE(camera.HasImageFilters());
+}
+
+namespace
+{
+// Notes what the camera's depth texture is while the main pass would run.
+struct DepthTextureProbe final : Camera::PerformRenderFunction
+{
+    void operator()(Camera* camera, int32_t, CullResults*) override
+    {
+        RenderTexture* texture = camera->GetDepthTexture();
+        names.push_back(texture != nullptr ? texture->GetName() : "none");
+        if (texture != nullptr)
+            formats.push_back(texture->GetColorFormat());
+        taken.push_back(GetRenderBufferManager().GetTakenCount());
+    }
+    std::vector<std::string> names;
+    std::vector<int32_t> formats;
+    std::vector<size_t> taken;
+};
+}  // namespace
+
+TEST_F(RenderLoopTest, AForwardCameraAskingForDepthGetsATemporaryDepthTextureForItsRenderOnly)
+{
+    Camera& camera = MakeCamera();
+    MakeCube(Vector3f(0, 0, 5), {MakeMaterial(2000)});
+    const GraphicsCaps savedCaps = GetGraphicsCaps();
+    GetGraphicsCaps().supportsRenderTextureFormat[kRTFormatDepth] = true;
+    GetGraphicsCaps().npotRenderTextureSupport = 2;
+    DepthTextureProbe probe;
+    // No mode, depth, motion vectors (stored with depth), depth-normals alone (not built: no texture).
+    for (int32_t mode : std::initializer_list<int32_t>{0, Camera::kDepthTexDepth, Camera::kDepthTexMotionVectors, Camera::kDepthTexDepthNormals})
+    {
+        camera.SetDepthTextureMode(mode);
+        CullResults results;
+        camera.CullWithFlags(results, 0);
+        camera.Render(results, Camera::kRenderFlagNoCallbacks, probe);
+        EXPECT_EQ(nullptr, camera.GetDepthTexture()) << mode;
+        EXPECT_EQ(0u, GetRenderBufferManager().GetTakenCount()) << "released after the render, mode " << mode;
+    }
+    GetGraphicsCaps() = savedCaps;
+    EXPECT_EQ(probe.names, (std::vector<std::string>{"none", "Camera DepthTexture", "Camera DepthTexture", "none"}));
+    EXPECT_EQ(probe.formats, (std::vector<int32_t>{kRTFormatDepth, kRTFormatDepth}));
+    EXPECT_EQ(probe.taken, (std::vector<size_t>{0, 1, 1, 0}));
+
+    // Without depth render textures there is none either.
+    camera.SetDepthTextureMode(Camera::kDepthTexDepth);
+    GetGraphicsCaps().supportsRenderTextureFormat[kRTFormatDepth] = false;
+    CullResults results;
+    camera.CullWithFlags(results, 0);
+    camera.Render(results, Camera::kRenderFlagNoCallbacks, probe);
+    GetGraphicsCaps() = savedCaps;
+    EXPECT_EQ(probe.names.back(), "none");
 }
