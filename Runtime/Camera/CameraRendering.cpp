@@ -7,16 +7,16 @@
 #include "Runtime/Core/Startup/GlobalCallbacks.h"
 #include "Runtime/Core/Startup/Log.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
-#include "Runtime/Textures/TextureShaderProperties.h"
-#include "Runtime/Textures/RenderBufferManager.h"
-#include "Runtime/Shaders/Properties/FastPropertyName.h"
-#include "Runtime/Shaders/Properties/ShaderPropertySheet.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/Mono/CoreScriptingClasses.h"
+#include "Runtime/Objects/BuiltinMessages.h"
 #include "Runtime/Objects/GameObject.h"
+#include "Runtime/Shaders/Properties/FastPropertyName.h"
+#include "Runtime/Shaders/Properties/ShaderPropertySheet.h"
+#include "Runtime/Textures/RenderBufferManager.h"
 #include "Runtime/Textures/RenderTexture.h"
 #include "Runtime/Textures/ScreenManager.h"
-#include "Runtime/Objects/BuiltinMessages.h"
+#include "Runtime/Textures/TextureShaderProperties.h"
 
 namespace
 {
@@ -185,12 +185,9 @@ RenderTexture* CurrentTarget(Camera& camera)
 
 void Camera::UpdateDepthTextures(CullResults& results)
 {
-    int32_t mode = m_DepthTextureMode;
-    const int32_t path = results.sceneParameters.renderingPath;
-    // The deferred paths (legacy 2, shading 3) make depth and normals themselves.
-    if (path == 2 || path == 3)
-        mode &= ~kDepthTexDepthNormals;
-    if ((mode & kDepthTexDepth) == 0 || !IsGfxDevice() || !GetGraphicsCaps().supportsRenderTextureFormat[kRTFormatDepth] || !IsValidToRender())
+    // Only the depth bit makes a texture here; motion vectors are stored with it.
+    if ((m_DepthTextureMode & kDepthTexDepth) == 0 || !IsGfxDevice() ||
+        !GetGraphicsCaps().supportsRenderTextureFormat[kRTFormatDepth] || !IsValidToRender())
         return;
     RenderDepthTexture(results);
     // Back to the camera's own target for the main pass.
