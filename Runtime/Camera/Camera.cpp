@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "Runtime/Camera/Blit.h"
 #include "Runtime/Core/Containers/Format.h"
 #include "Runtime/Core/Startup/Log.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
@@ -260,6 +261,7 @@ void Camera::InitializeClass()
 void Camera::CleanupClass()
 {
     SetRenderingCameraQuery(nullptr);
+    Graphics::CleanupBlitMaterials();
     if (gAllCameras != nullptr && gAllCameras->empty())
     {
         VEXRA_DELETE(gAllCameras, MemLabel::Renderer);

@@ -24,6 +24,7 @@
 // GetUseOcclusionCulling, GetRenderingPath and GetDepth. Main thread only.
 #include <cstdint>
 
+#include "Runtime/Camera/ImageEffects.h"
 #include "Runtime/Camera/IntermediateRenderers.h"
 #include "Runtime/Core/Containers/DynamicArray.h"
 #include "Runtime/Core/Containers/String.h"
@@ -72,6 +73,9 @@ struct CameraRenderLoopHooks
     CameraRenderLoop* (*createLoop)();
     void (*destroyLoop)(CameraRenderLoop* loop);
     // Renders one culled camera (RunCameraRenderLoop).
+    // Draws the culled opaque objects' shadow-caster passes into the active target (the camera's
+    // depth texture), with the results' replacement shader when they carry one.
+    void (*renderDepthPass)(CullResults& results);
     void (*runLoop)(CameraRenderLoop& loop, int32_t renderingPath, CullResults& results, ShadowMapCache* shadowCache,
                     bool projectorsSuppressed);
 };
@@ -399,6 +403,32 @@ public:
     // The camera's render-loop record, made through the render-loop hooks on first use and
     // destroyed with the camera; null while no hooks are set.
     CameraRenderLoop* GetRenderLoop();
+
+    // --- Depth textures ---
+    // Before the main pass (Render): a depth texture when the depth texture mode asks for one
+    // (motion vectors imply it) and the device makes depth render textures, published to shaders
+    // as "_CameraDepthTexture" and "_LastCameraDepthTexture". The texture comes from the temporary
+    // pool and goes back when the render ends (ReleaseDepthTextures); "_LastCameraDepthTexture"
+    // keeps naming it after that, so it must not be sampled once this camera's render is over.
+    void UpdateDepthTextures(CullResults& results);
+    void RenderDepthTexture(CullResults& results);
+    void ReleaseDepthTextures();
+    RenderTexture* GetDepthTexture() const { return m_DepthTexture; }
+
+    // --- Image filters ---
+    // The scripting side adds an entry per image-effect component and removes it when the
+    // component is disabled or destroyed. Adding removes an equal entry (same component and render
+    // function) first, then inserts into the after-opaque or the final array after the last entry
+    // whose component sits at or before the new one's on its game object; equal positions keep the
+    // order of adding. Components are Component objects (their position is -1 without one).
+    void AddImageFilter(const ImageFilter& entry);
+    void RemoveImageFilter(const ImageFilter& entry);
+    const ImageFilterArray& GetAfterOpaqueImageFilters() const { return m_AfterOpaqueFilters; }
+    const ImageFilterArray& GetFinalImageFilters() const { return m_FinalFilters; }
+    bool HasImageFilters() const { return !m_AfterOpaqueFilters.empty() || !m_FinalFilters.empty(); }
+    // Runs the after-opaque or the final chain (ImageEffects), makes its result the active target
+    // and sets the camera up again (viewport, matrices, shader constants). Nothing without filters.
+    void ApplyImageFilters(bool afterOpaque);
     // The camera's cache of shadow maps by light (none until shadows are drawn).
     ShadowMapCache* GetShadowMapCache() const { return nullptr; }
 
@@ -461,6 +491,9 @@ private:
     IntermediateRenderers m_IntermediateRenderers;
     bool m_IsCulling = false;
     bool m_HasNonJitteredProjection = false;
+    RenderTexture* m_DepthTexture = nullptr;
+    ImageFilterArray m_AfterOpaqueFilters{MemLabel::Renderer};
+    ImageFilterArray m_FinalFilters{MemLabel::Renderer};
     CameraRenderLoop* m_RenderLoop = nullptr;
     void (*m_DestroyRenderLoop)(CameraRenderLoop* loop) = nullptr;
 };

@@ -20,7 +20,7 @@ struct RenderTextureDesc;
 
 struct ImageFilter
 {
-    void* component = nullptr;
+    void* component = nullptr;   // a Component when the entry is added to a camera (Camera::AddImageFilter)
     // Draws component's effect of source (null: the back buffer) into destination (null likewise).
     void (*render)(void* component, RenderTexture* source, RenderTexture* destination) = nullptr;
     bool transformsToLDR = false;

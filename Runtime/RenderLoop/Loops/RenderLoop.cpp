@@ -283,10 +283,7 @@ void RenderCameraImageFilters(CameraRenderLoop& loop, bool afterOpaque)
     PassApplyContext& passContext = GetDefaultPassContext();
     ExecuteCameraEvent(camera, afterOpaque ? kCameraEventBeforeImageEffectsOpaque : kCameraEventBeforeImageEffects,
                        passContext, emptyQueue);
-    RenderTexture* target = camera.GetTargetTexture();
-    for (const CameraImageFilter& filter : afterOpaque ? loop.GetOpaqueImageFilters() : loop.GetImageFilters())
-        if (filter.render != nullptr)
-            filter.render(filter.userData, camera, target, target);
+    camera.ApplyImageFilters(afterOpaque);
     ExecuteCameraEvent(camera, afterOpaque ? kCameraEventAfterImageEffectsOpaque : kCameraEventAfterImageEffects,
                        passContext, emptyQueue);
 }

@@ -110,14 +110,6 @@ struct CameraRenderState
     bool orthographic;
 };
 
-// An image effect of the camera: the camera's image-effect code fills and runs these.
-struct CameraImageFilter
-{
-    void (*render)(void* userData, Camera& camera, RenderTexture* source, RenderTexture*& destination);
-    void* userData;
-};
-using CameraImageFilterArray = dynamic_array<CameraImageFilter>;
-
 class CameraRenderLoop;
 struct RenderLoopStages;
 
@@ -152,15 +144,7 @@ public:
 class CameraRenderLoop
 {
 public:
-    // The camera's image-effect code adds and removes filters through these.
-    CameraImageFilterArray& GetOpaqueImageFilters() { return m_OpaqueFilters; }
-    CameraImageFilterArray& GetImageFilters() { return m_Filters; }
-
     RenderLoopContext* context = nullptr;   // the current render's; null between renders
-
-private:
-    CameraImageFilterArray m_OpaqueFilters{MemLabel::Renderer};
-    CameraImageFilterArray m_Filters{MemLabel::Renderer};
 };
 
 // A new loop with every field empty; Destroy frees it (null accepted).
@@ -202,7 +186,8 @@ void SetCameraViewProjection(Camera& camera, bool useProjection);
 // that draw use nodeQueue.
 void ExecuteCameraEvent(Camera& camera, CameraEvent event, PassApplyContext& passContext, RenderNodeQueue& nodeQueue);
 
-// The camera's image filters: those that run after opaque geometry, or all of them.
+// The camera's after-opaque or final image filters (Camera::ApplyImageFilters) between the
+// camera's command-buffer events before and after image effects.
 void RenderCameraImageFilters(CameraRenderLoop& loop, bool afterOpaque);
 
 // The forward-rendered entries that a deferred path left (nothing for an empty list).

@@ -1,14 +1,39 @@
 #include "Runtime/RenderLoop/Loops/RenderLoopsStartup.h"
 
 #include "Runtime/Camera/Camera.h"
+#include "Runtime/Camera/CameraStack.h"
+#include "Runtime/Camera/CullResults.h"
 #include "Runtime/Core/Startup/InitCleanup.h"
 #include "Runtime/GfxDevice/BatchRendering/MeshNodeDrawing.h"
+#include "Runtime/RenderLoop/Loops/DepthPass.h"
 #include "Runtime/RenderLoop/Loops/RenderLoop.h"
 #include "Runtime/RenderLoop/Loops/RenderLoopShaderValues.h"
+#include "Runtime/Shaders/Lumaform/PassApplication.h"
 
 namespace
 {
-constexpr CameraRenderLoopHooks kHooks = {&CreateCameraRenderLoop, &DestroyCameraRenderLoop, &RunCameraRenderLoop};
+void RenderCameraDepthPass(CullResults& results)
+{
+    if (SharedRendererScene* scene = results.GetOrCreateSharedRendererScene())
+        RenderDepthPassForScene(*scene, ReplacementPassSpec{results.replacementShader, results.replacementTag}, false,
+                                GetDefaultPassContext());
+}
+
+constexpr CameraRenderLoopHooks kHooks = {&CreateCameraRenderLoop, &DestroyCameraRenderLoop, &RenderCameraDepthPass,
+                                          &RunCameraRenderLoop};
+
+bool CameraHasImageFilters(Camera& camera)
+{
+    return camera.HasImageFilters();
+}
+
+// Cameras keep no command buffers yet.
+bool CameraHasCommandBuffers(Camera&)
+{
+    return false;
+}
+
+constexpr CameraStackHooks kStackHooks = {&CameraHasImageFilters, &CameraHasCommandBuffers};
 // Before the cameras' classes and scenes exist.
 constexpr int32_t kRenderLoopsInitOrder = 0;
 }  // namespace
@@ -16,12 +41,16 @@ constexpr int32_t kRenderLoopsInitOrder = 0;
 void InstallCameraRenderLoopHooks()
 {
     SetCameraRenderLoopHooks(&kHooks);
+    SetCameraStackHooks(&kStackHooks);
 }
 
 void RemoveCameraRenderLoopHooks()
 {
     if (GetCameraRenderLoopHooks() == &kHooks)
+    {
         SetCameraRenderLoopHooks(nullptr);
+        SetCameraStackHooks(nullptr);
+    }
 }
 
 void RegisterRenderLoopsStatic()

@@ -1,7 +1,8 @@
 #pragma once
 // The render loops' start-up: enters the record that registers the render-loop shader values,
 // installs the mesh renderers' node draw callbacks (MeshNodeDrawing.h) and the camera's
-// render-loop hooks (create and destroy a camera's CameraRenderLoop, run RunCameraRenderLoop),
+// render-loop hooks (create and destroy a camera's CameraRenderLoop, run RunCameraRenderLoop)
+// with the camera-stack hooks (a camera's image filters and command buffers),
 // and removes the callbacks and hooks at clean-up. The player's ordered start-up list calls the registration.
 void RegisterRenderLoopsStatic();
 

@@ -12,7 +12,9 @@
 #include "Runtime/Camera/RendererScene.h"
 #include "Runtime/Camera/SharedRendererScene.h"
 #include "Runtime/Core/Math/ColorUtility.h"
+#include "Runtime/Core/Startup/LogCapture.h"
 #include "Runtime/Core/Threads/JobQueue.h"
+#include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/GfxDevice/SpyGfxDevice.h"
 #include "Runtime/Graphics/Tests/RendererTestClasses.h"
 #include "Runtime/Objects/GameObjectUtility.h"
@@ -22,6 +24,9 @@
 #include "Runtime/RenderLoop/Loops/RenderLoopStages.h"
 #include "Runtime/RenderLoop/Loops/RenderLoopsStartup.h"
 #include "Runtime/Shaders/Materials/SharedMaterialData.h"
+#include "Runtime/Textures/RenderBufferManager.h"
+#include "Runtime/Textures/RenderTexture.h"
+#include "Runtime/Textures/TextureObjectMap.h"
 #include "Runtime/Textures/ScreenManager.h"
 
 namespace
@@ -80,7 +85,13 @@ class RenderLoopTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        StartRendererObjectModel({}, true, true);
+        // Render textures for the depth textures and the image filters' temporaries.
+        StartRendererObjectModel({{27, "Texture", "", 130, kClassFlagAbstract, 0, nullptr, nullptr, nullptr, nullptr,
+                                   &Texture::MakeRegistration},
+                                  {84, "RenderTexture", "", 27, kClassFlagNone, 0, nullptr, nullptr, nullptr, nullptr,
+                                   &RenderTexture::MakeRegistration}},
+                                 true, true);
+        CreateTextureLookupMap();
         GetFixedSizeScreenManager().SetSize(200, 100);
         CreateJobQueue(2);
         SetIsWorldPlaying(true);
@@ -106,6 +117,8 @@ protected:
         VEXRA_DELETE(m_Device, MemLabel::GfxDevice);
         SetIsWorldPlaying(false);
         DestroyJobQueue();
+        GetRenderBufferManager().Cleanup();
+        DestroyTextureLookupMap();
         StopObjectModel();
         GetFixedSizeScreenManager().SetSize(0, 0);
     }
@@ -163,6 +176,23 @@ protected:
     std::vector<GameObject*> m_Objects;
     std::vector<Material*> m_Materials;
 };
+
+// Image filters that note their component's name among the stages and copy nothing.
+void RecordFilterA(void* component, RenderTexture*, RenderTexture*)
+{
+    g_Stages.push_back(std::string("filter A ") + static_cast<Component*>(component)->GetClassName());
+}
+void RecordFilterB(void* component, RenderTexture*, RenderTexture*)
+{
+    g_Stages.push_back(std::string("filter B ") + static_cast<Component*>(component)->GetClassName());
+}
+std::vector<std::string> FilterNames(const ImageFilterArray& filters)
+{
+    std::vector<std::string> out;
+    for (const ImageFilter& f : filters)
+        out.push_back(std::string(f.render == &RecordFilterA ? "A " : "B ") + static_cast<Component*>(f.component)->GetClassName());
+    return out;
+}
 
 struct EntryView
 {
@@ -399,4 +429,101 @@ TEST_F(RenderLoopTest, GroupsStaticBatchRangesAndTheColourSpaceShapeTheEntries)
     CameraRenderLoop& again = Render(camera, kRenderingPathForward);
     EXPECT_FALSE(m_Device->GetSRGBWrite());
     ReleaseRenderLoopContext(again);
+}
+
+TEST_F(RenderLoopTest, ImageFiltersFollowTheirComponentsOrderAndRunAfterOpaqueAndAtTheEnd)
+{
+    GameObject* go = CreateGameObjectWithComponents("Camera", {"Transform", "Camera", "MeshFilter"});
+    m_Objects.push_back(go);
+    Camera& camera = *go->QueryComponent<Camera>();
+    Component* transform = go->GetTransform();
+    Component* meshFilter = go->QueryComponent<MeshFilter>();
+    MakeCube(Vector3f(0, 0, 5), {MakeMaterial(2000), MakeMaterial(3000)});
+
+    // Components order the entries whatever the order of adding; the same component and function
+    // twice keep one entry; an entry added again with the other flag moves to the other array.
+    camera.AddImageFilter(ImageFilter{meshFilter, &RecordFilterA, false, false});
+    camera.AddImageFilter(ImageFilter{&camera, &RecordFilterA, false, false});
+    camera.AddImageFilter(ImageFilter{transform, &RecordFilterA, false, false});
+    camera.AddImageFilter(ImageFilter{transform, &RecordFilterB, false, false});
+    camera.AddImageFilter(ImageFilter{transform, &RecordFilterA, false, false});
+    EXPECT_EQ(FilterNames(camera.GetFinalImageFilters()),
+              (std::vector<std::string>{"B Transform", "A Transform", "A Camera", "A MeshFilter"}));
+    camera.AddImageFilter(ImageFilter{&camera, &RecordFilterA, false, true});
+    EXPECT_EQ(FilterNames(camera.GetAfterOpaqueImageFilters()), (std::vector<std::string>{"A Camera"}));
+    camera.RemoveImageFilter(ImageFilter{transform, &RecordFilterA, false, false});
+    EXPECT_EQ(FilterNames(camera.GetFinalImageFilters()), (std::vector<std::string>{"B Transform", "A MeshFilter"}));
+
+    // After opaque geometry (and motion vectors), before transparent geometry; the final chain at
+    // the end; every temporary of both chains back in the pool.
+    const GraphicsCaps savedCaps = GetGraphicsCaps();
+    GetGraphicsCaps().supportsRenderTextureFormat[kRTFormatDefault] = true;
+    GetGraphicsCaps().npotRenderTextureSupport = 2;
+    LogCapture log;
+    CameraRenderLoop& loop = Render(camera, kRenderingPathForward);
+    camera.ApplyImageFilters(false);
+    ReleaseRenderLoopContext(loop);
+    GetGraphicsCaps() = savedCaps;
+    EXPECT_EQ(g_Stages, (std::vector<std::string>{"forward opaque clear 1", "motion vectors", "filter A Camera",
+                                                  "forward transparent 1", "filter B Transform", "filter A MeshFilter"}));
+    EXPECT_EQ(0u, GetRenderBufferManager().GetTakenCount());
+
+    // Without filters the stacks need no intermediate for this camera.
+    EXPECT_TRUE(camera.HasImageFilters());
+    camera.RemoveImageFilter(ImageFilter{&camera, &RecordFilterA, false, true});
+    camera.RemoveImageFilter(ImageFilter{transform, &RecordFilterB, false, false});
+    camera.RemoveImageFilter(ImageFilter{meshFilter, &RecordFilterA, false, false});
+    EXPECT_FALSE(camera.HasImageFilters());
+}
+
+namespace
+{
+// Notes what the camera's depth texture is while the main pass would run.
+struct DepthTextureProbe final : Camera::PerformRenderFunction
+{
+    void operator()(Camera* camera, int32_t, CullResults*) override
+    {
+        RenderTexture* texture = camera->GetDepthTexture();
+        names.push_back(texture != nullptr ? texture->GetName() : "none");
+        if (texture != nullptr)
+            formats.push_back(texture->GetColorFormat());
+        taken.push_back(GetRenderBufferManager().GetTakenCount());
+    }
+    std::vector<std::string> names;
+    std::vector<int32_t> formats;
+    std::vector<size_t> taken;
+};
+}  // namespace
+
+TEST_F(RenderLoopTest, AForwardCameraAskingForDepthGetsATemporaryDepthTextureForItsRenderOnly)
+{
+    Camera& camera = MakeCamera();
+    MakeCube(Vector3f(0, 0, 5), {MakeMaterial(2000)});
+    const GraphicsCaps savedCaps = GetGraphicsCaps();
+    GetGraphicsCaps().supportsRenderTextureFormat[kRTFormatDepth] = true;
+    GetGraphicsCaps().npotRenderTextureSupport = 2;
+    DepthTextureProbe probe;
+    // No mode, depth, motion vectors (stored with depth), depth-normals alone (not built: no texture).
+    for (int32_t mode : std::initializer_list<int32_t>{0, Camera::kDepthTexDepth, Camera::kDepthTexMotionVectors, Camera::kDepthTexDepthNormals})
+    {
+        camera.SetDepthTextureMode(mode);
+        CullResults results;
+        camera.CullWithFlags(results, 0);
+        camera.Render(results, Camera::kRenderFlagNoCallbacks, probe);
+        EXPECT_EQ(nullptr, camera.GetDepthTexture()) << mode;
+        EXPECT_EQ(0u, GetRenderBufferManager().GetTakenCount()) << "released after the render, mode " << mode;
+    }
+    GetGraphicsCaps() = savedCaps;
+    EXPECT_EQ(probe.names, (std::vector<std::string>{"none", "Camera DepthTexture", "Camera DepthTexture", "none"}));
+    EXPECT_EQ(probe.formats, (std::vector<int32_t>{kRTFormatDepth, kRTFormatDepth}));
+    EXPECT_EQ(probe.taken, (std::vector<size_t>{0, 1, 1, 0}));
+
+    // Without depth render textures there is none either.
+    camera.SetDepthTextureMode(Camera::kDepthTexDepth);
+    GetGraphicsCaps().supportsRenderTextureFormat[kRTFormatDepth] = false;
+    CullResults results;
+    camera.CullWithFlags(results, 0);
+    camera.Render(results, Camera::kRenderFlagNoCallbacks, probe);
+    GetGraphicsCaps() = savedCaps;
+    EXPECT_EQ(probe.names.back(), "none");
 }
