@@ -5,8 +5,6 @@
 
 #include <cmath>
 #include <cstring>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -19,9 +17,8 @@
 #include "Runtime/Objects/ManagerContext.h"
 #include "Runtime/Objects/ObjectDestruction.h"
 #include "Runtime/RenderLoop/Loops/Skybox.h"
+#include "Runtime/RenderLoop/Loops/Tests/RenderLoopsFixtureShaders.h"
 #include "Runtime/RenderLoop/RenderSettings.h"
-#include "Runtime/Serialize/MemoryCacher.h"
-#include "Runtime/Serialize/TransferKinds.h"
 #include "Runtime/Shaders/Lumaform/PassApplication.h"
 #include "Runtime/Shaders/Lumaform/RuntimeShader.h"
 #include "Runtime/Shaders/Lumaform/Shader.h"
@@ -34,38 +31,9 @@
 
 namespace
 {
-Shader* s_ErrorShader = nullptr;
 Object* s_Sun = nullptr;
 Object* FindSun() { return s_Sun; }
 ColorRGBAf SunColor(Object&) { return ColorRGBAf(1.0f, 0.5f, 0.25f, 1.0f); }
-
-Shader* ReadShaderFile(const std::string& path)
-{
-    std::ifstream file(path, std::ios::binary);
-    std::ostringstream content;
-    content << file.rdbuf();
-    const std::string bytes = content.str();
-    EXPECT_FALSE(bytes.empty()) << path;
-    Shader* shader = Object::Produce<Shader>(MemLabel::Shader);
-    MemoryCacheReader cacher(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size());
-    StreamedBinaryRead reader;
-    reader.Init(kNoTransferOptions, MemLabel::Shader);
-    reader.InitRead(cacher, 0, bytes.size());
-    shader->VirtualTransfer(reader);
-    reader.EndReading();
-    EXPECT_FALSE(reader.HasFailed()) << path;
-    shader->PostReadHook();
-    return shader;
-}
-
-Shader* LoadBuiltin(const char* name)
-{
-    if (std::string(name) != "Internal-ErrorShader.shader")
-        return nullptr;
-    if (s_ErrorShader == nullptr)
-        s_ErrorShader = ReadShaderFile(std::string(VEXRA_BUILT_SHADERS_DIR) + "/Internal-ErrorShader.bin");
-    return s_ErrorShader;
-}
 
 // The object model with cameras, materials, shaders and transforms, the shader names and
 // keywords, a global sheet, a camera at the origin looking along +z and the skies' materials.
@@ -96,7 +64,7 @@ public:
         SetGlobalShaderProperties(m_Global);
         GetDefaultPassContext().m_GlobalProperties = m_Global;
         GetDefaultPassContext().m_EnabledKeywords.Reset();
-        SetBuiltinShaderLoader(&LoadBuiltin);
+        SetBuiltinShaderLoader(&LoadFixtureBuiltinShader);
         s_Sun = nullptr;
         GetRenderSettingsHooks().findMainDirectionalLight = &FindSun;
         GetRenderSettingsHooks().getLightColor = &SunColor;
@@ -110,9 +78,7 @@ public:
         for (Object* object : m_Objects)
             Object::Delete(object);
         m_Objects.clear();
-        if (s_ErrorShader != nullptr)
-            Object::Delete(s_ErrorShader);
-        s_ErrorShader = nullptr;
+        DeleteFixtureBuiltinShaders();
         Shader::DestroyDefaultRuntimeShader();
         SetBuiltinShaderLoader(nullptr);
         GetRenderSettingsHooks() = RenderSettingsHooks();
@@ -125,7 +91,7 @@ public:
     Material* SkyMaterial(const char* shaderName)
     {
         Shader::GetErrorShader();
-        Shader* shader = ReadShaderFile(std::string(VEXRA_RENDERLOOPS_SHADERS) + "/" + shaderName + ".bin");
+        Shader* shader = ReadFixtureShader(std::string(VEXRA_RENDERLOOPS_SHADERS) + "/" + shaderName + ".bin");
         shader->AwakeFromLoad(kDidLoadFromDisk);
         m_Objects.push_back(shader);
         Material* material = Material::CreateMaterial(shader, 0);
@@ -161,15 +127,6 @@ float TriangleArea(const Vector3f& a, const Vector3f& b, const Vector3f& c)
     return 0.5f * Magnitude(Cross(b - a, c - a));
 }
 
-GpuProgram* MakeSpyProgram(int32_t type, const core::string&, GpuProgramCreationOutput&)
-{
-    struct SpyProgram final : GpuProgram
-    {
-        explicit SpyProgram(int32_t t) { m_ImplType = t; }
-    };
-    return VEXRA_NEW(SpyProgram, MemLabel::GfxDevice)(type);
-}
-
 // The recording device that also keeps the world and projection matrices of each buffer draw.
 class MatrixSpyGfxDevice : public SpyGfxDevice
 {
@@ -195,8 +152,7 @@ protected:
         caps.supportedShaderTypeCount = 0;
         for (int32_t type = kShaderGpuProgramGLSLFirst; type <= kShaderGpuProgramGLSLLast; ++type)
             caps.supportedShaderTypes[caps.supportedShaderTypeCount++] = type;
-        static const GpuProgramFactories factories{&MakeSpyProgram, nullptr};
-        SetGpuProgramFactories(&factories);
+        SetGpuProgramFactories(&GetRecordedProgramFactories());
         SetGfxDevice(&m_Device);
         m_Scene.Start(64);
     }
