@@ -54,6 +54,8 @@ void RegisterEngineScriptingClasses(cv::Image* image)
     cv::RegisterClass<GUIElement>(image);
     cv::RegisterClass<GUIText>(image);
     cv::RegisterClass<GUILayer>(image);
+    cv::RegisterClass<CanvasGroup>(image);
+    cv::RegisterClass<RectTransformUtility>(image);
     cv::RegisterClass<TextGenerationSettings>(image);
     cv::RegisterClass<TextGenerator>(image);
     cv::RegisterClass<BoundingSphere>(image);

@@ -728,6 +728,53 @@ public:
     CV_CLASS(GUILayer, Behaviour);
 };
 
+// Fades a subtree of UI elements (its alpha multiplies into every canvas renderer below it) and
+// tells the UI framework whether the elements below are interactable and block raycasts.
+class CanvasGroup final : public Behaviour
+{
+public:
+#include "ScriptingAPI/Members/CanvasGroupMembers.h"
+    // The UI framework's raycast filter: valid wherever the group blocks raycasts.
+    bool IsRaycastLocationValid(Vector2f /*screenPoint*/, Camera* /*eventCamera*/) { return get_blocksRaycasts(); }
+    CV_CLASS(CanvasGroup, Behaviour);
+};
+
+// Screen points against UI rectangles, pixel snapping on canvases, and layout flips.
+// Screen points are pixels (origin bottom-left); without a live camera a screen point is taken as
+// the world point (x, y) of an overlay canvas, looked at along +z.
+//
+//     Vector2f local;
+//     if (RectTransformUtility::ScreenPointToLocalPointInRectangle(rect, screenPoint, camera, local)) ...
+//     RectTransformUtility::FlipLayoutOnAxis(rect, 0, false, true);   // mirror horizontally, children too
+//
+// Flips: a null or destroyed root does nothing; an axis other than 0 or 1 raises
+// IndexOutOfRangeException; children (exactly rect transforms) are always flipped with their
+// positioning. Every read and write is one native call, in the order the members describe.
+class RectTransformUtility final : public System::Object
+{
+public:
+#include "ScriptingAPI/Members/RectTransformUtilityMembers.h"
+    // The camera's ray through (x, y, 0), or from (x, y, -100) along (0, 0, 1) without a live camera.
+    static Ray ScreenPointToRay(Camera* camera, Vector2f screenPosition);
+    // Where the ray through the screen point meets the rect's plane (through its position, facing
+    // its rotation's -z); false (and (0, 0, 0)) when it misses or runs parallel. A null rect raises
+    // NullReferenceException.
+    static bool ScreenPointToWorldPointInRectangle(RectTransform* rect, Vector2f screenPoint, Camera* camera,
+                                                   Vector3f& worldPoint);
+    // That point in the rect's local space (x and y); (0, 0) and false when it misses.
+    static bool ScreenPointToLocalPointInRectangle(RectTransform* rect, Vector2f screenPoint, Camera* camera,
+                                                   Vector2f& localPoint);
+    // Mirrors the pivot on the axis and, unless keepPositioning, the anchored position and anchors.
+    static void FlipLayoutOnAxis(RectTransform* rect, int32_t axis, bool keepPositioning, bool recursive);
+    // Swaps x and y of the pivot and size delta and, unless keepPositioning, of the anchored
+    // position and anchors.
+    static void FlipLayoutAxes(RectTransform* rect, bool keepPositioning, bool recursive);
+    CV_CLASS(RectTransformUtility, System::Object);
+
+private:
+    static Vector2f GetTransposed(Vector2f v) { return Vector2f(v.y, v.x); }
+};
+
 // One layout request of a text generator. Equals compares every field but generationFlagA, floats
 // and colours approximately (Mathf.Approximately) and fonts by the engine-object rule (a destroyed
 // font equals none). generationFlagA and generationFlagB reach the layout as its keep-out-of-bounds
