@@ -1,0 +1,203 @@
+// VexraEngine.RectTransformUtility: the three internal calls (names, null objects, the camera
+// and canvas arguments resolved to their native objects) and the managed members: the ray without
+// a camera, screen points to world and local points in a rect (overlay and camera, missed and
+// edge-on planes, a null rect), and the layout flips (kept positioning, children, bad axes).
+#include "Bindings/Tests/BindingsTestFixture.h"
+#include "Runtime/Camera/Camera.h"
+#include "Runtime/Core/Math/Rotations.h"
+#include "Runtime/Textures/ScreenManager.h"
+#include "Runtime/UI/RectTransformUtility.h"
+
+using VexraEngine::RectTransformUtility;
+
+namespace
+{
+constexpr float kQuarterTurn = 1.57079632679f;
+
+// Any component stands in for the canvas: these answers are the same for every one.
+const UI::CanvasPixelSnapQueries kPixelPerfectAtScale2 = {
+    [](const Vexra::Component&) { return int32_t(0); },
+    [](const Vexra::Component&) { return 2.0f; },
+    [](const Vexra::Component&) { return true; },
+    [](const Vexra::Component&) -> Vexra::Component* { return nullptr; },
+};
+
+class RectTransformUtilityBindingsTest : public BindingsTest
+{
+protected:
+    void SetUp() override
+    {
+        BindingsTest::SetUp();
+        GetFixedSizeScreenManager().SetSize(640, 480);
+    }
+    void TearDown() override
+    {
+        UI::SetCanvasPixelSnapQueries(nullptr);
+        BindingsTest::TearDown();
+        GetFixedSizeScreenManager().SetSize(0, 0);
+    }
+    // A rect transform game object under parent (a root when null), with its wrapper.
+    VexraEngine::RectTransform* MakeRect(const char* name, VexraEngine::RectTransform* parent = nullptr)
+    {
+        GameObject* gameObject = CreateGameObjectWithComponents(name, {"RectTransform"});
+        if (parent == nullptr)
+            m_Made.push_back(gameObject->GetInstanceID());
+        else
+            TransformOf(gameObject).SetParent(static_cast<Transform*>(Native(parent)));
+        return static_cast<VexraEngine::RectTransform*>(Wrap(gameObject->GetTransform()));
+    }
+    VexraEngine::Camera* MakeCamera()
+    {
+        GameObject* gameObject = MakeGameObject("Eye");
+        return static_cast<VexraEngine::Camera*>(Wrap(AddComponent(*gameObject, Camera::GetClassTypeStatic())));
+    }
+    static void ExpectNear(const Vector2f& a, const Vector2f& b)
+    {
+        EXPECT_NEAR(a.x, b.x, 1e-4f);
+        EXPECT_NEAR(a.y, b.y, 1e-4f);
+    }
+};
+}  // namespace
+
+TEST_F(RectTransformUtilityBindingsTest, NamesResolveThroughTheTable)
+{
+    EXPECT_EQ(cv::ResolveInternalCall("VexraEngine.RectTransformUtility::INTERNAL_CALL_RectangleContainsScreenPoint("
+                                      "VexraEngine.RectTransform,VexraEngine.Vector2&,VexraEngine.Camera)"),
+              reinterpret_cast<cv::InternalFunction>(&RectTransformUtility_INTERNAL_CALL_RectangleContainsScreenPoint));
+    EXPECT_EQ(cv::ResolveInternalCall("VexraEngine.RectTransformUtility::INTERNAL_CALL_PixelAdjustPoint("
+                                      "VexraEngine.Vector2&,VexraEngine.Transform,VexraEngine.Canvas,VexraEngine.Vector2&)"),
+              reinterpret_cast<cv::InternalFunction>(&RectTransformUtility_INTERNAL_CALL_PixelAdjustPoint));
+    EXPECT_EQ(cv::ResolveInternalCall("VexraEngine.RectTransformUtility::INTERNAL_CALL_PixelAdjustRect"),
+              reinterpret_cast<cv::InternalFunction>(&RectTransformUtility_INTERNAL_CALL_PixelAdjustRect));
+}
+
+TEST_F(RectTransformUtilityBindingsTest, TheInternalCallsResolveTheirObjects)
+{
+    VexraEngine::RectTransform* rect = MakeRect("Button");
+    rect->set_sizeDelta(Vector2f(100, 50));
+    rect->set_position(Vector3f(320, 240, 0));
+    EXPECT_TRUE(RectTransformUtility::RectangleContainsScreenPoint(rect, Vector2f(330, 250), nullptr));
+    EXPECT_FALSE(RectTransformUtility::RectangleContainsScreenPoint(rect, Vector2f(380, 250), nullptr));
+    EXPECT_FALSE(RectTransformUtility::RectangleContainsScreenPoint(nullptr, Vector2f(330, 250), nullptr));
+
+    // A camera looking at a world-space rect from 10 units away.
+    VexraEngine::Camera* camera = MakeCamera();
+    VexraEngine::RectTransform* panel = MakeRect("Panel");
+    panel->set_sizeDelta(Vector2f(4, 2));
+    panel->set_position(Vector3f(0, 0, 10));
+    const Vector3f inside = camera->WorldToScreenPoint(Vector3f(1.5f, 0.5f, 10));
+    const Vector3f outside = camera->WorldToScreenPoint(Vector3f(2.5f, 0.5f, 10));
+    EXPECT_TRUE(RectTransformUtility::RectangleContainsScreenPoint(panel, Vector2f(inside.x, inside.y), camera));
+    EXPECT_FALSE(RectTransformUtility::RectangleContainsScreenPoint(panel, Vector2f(outside.x, outside.y), camera));
+
+    // Snapping: none without a canvas (or its queries); with them, to the canvas's grid.
+    VexraEngine::RectTransform* canvasRect = MakeRect("Canvas");
+    canvasRect->set_sizeDelta(Vector2f(200, 100));
+    VexraEngine::RectTransform* element = MakeRect("Element", canvasRect);
+    element->set_sizeDelta(Vector2f(20.3f, 10.2f));
+    auto* canvas = static_cast<VexraEngine::Behaviour*>(
+        Wrap(AddComponent(*static_cast<Transform*>(Native(canvasRect))->GetGameObjectPtr(), Camera::GetClassTypeStatic())));
+    const Vector2f point(-89.7f, -46.8f);
+    EXPECT_EQ(RectTransformUtility::PixelAdjustPoint(point, element, canvas), point);
+    UI::SetCanvasPixelSnapQueries(&kPixelPerfectAtScale2);
+    EXPECT_EQ(RectTransformUtility::PixelAdjustPoint(point, element, nullptr), point);
+    ExpectNear(RectTransformUtility::PixelAdjustPoint(point, element, canvas), Vector2f(-89.5f, -47.0f));
+    const Rectf snapped = RectTransformUtility::PixelAdjustRect(element, canvas);
+    EXPECT_NEAR(snapped.x, -10.0f, 1e-4f);
+    EXPECT_NEAR(snapped.width, 20.0f, 1e-4f);
+    EXPECT_NEAR(snapped.height, 10.0f, 1e-4f);
+    EXPECT_EQ(RectTransformUtility::PixelAdjustRect(nullptr, canvas), (Rectf{0, 0, 0, 0}));
+}
+
+TEST_F(RectTransformUtilityBindingsTest, ScreenPointsBecomeWorldAndLocalPointsInTheRectsPlane)
+{
+    const Ray ray = RectTransformUtility::ScreenPointToRay(nullptr, Vector2f(12, 34));
+    EXPECT_TRUE(Near(ray.m_Origin, Vector3f(12, 34, -100)));
+    EXPECT_TRUE(Near(ray.m_Direction, Vector3f(0, 0, 1)));
+
+    // Overlay: the screen point is the world point.
+    VexraEngine::RectTransform* rect = MakeRect("Button");
+    rect->set_position(Vector3f(320, 240, 0));
+    Vector3f world;
+    Vector2f local;
+    EXPECT_TRUE(RectTransformUtility::ScreenPointToWorldPointInRectangle(rect, Vector2f(330, 250), nullptr, world));
+    EXPECT_TRUE(Near(world, Vector3f(330, 250, 0)));
+    EXPECT_TRUE(RectTransformUtility::ScreenPointToLocalPointInRectangle(rect, Vector2f(330, 250), nullptr, local));
+    ExpectNear(local, Vector2f(10, 10));
+
+    // Edge-on (turned a quarter about x) the ray runs parallel to the plane; behind the ray's
+    // origin the plane is missed. Both give false and zeros.
+    rect->set_rotation(AxisAngleToQuaternion(Vector3f(1, 0, 0), kQuarterTurn));
+    EXPECT_FALSE(RectTransformUtility::ScreenPointToWorldPointInRectangle(rect, Vector2f(330, 250), nullptr, world));
+    EXPECT_TRUE(Near(world, Vector3f(0, 0, 0)));
+    rect->set_rotation(Quaternionf::identity);
+    rect->set_position(Vector3f(320, 240, -200));
+    local = Vector2f(5, 5);
+    EXPECT_FALSE(RectTransformUtility::ScreenPointToLocalPointInRectangle(rect, Vector2f(330, 250), nullptr, local));
+    EXPECT_EQ(local, Vector2f(0, 0));
+
+    // With a camera: the camera's ray, on a turned world-space rect.
+    VexraEngine::Camera* camera = MakeCamera();
+    VexraEngine::RectTransform* panel = MakeRect("Panel");
+    panel->set_position(Vector3f(0, 0, 10));
+    panel->set_rotation(AxisAngleToQuaternion(Vector3f(0, 1, 0), 0.5f));
+    const Vector3f target = panel->TransformPoint(Vector3f(1.0f, 0.5f, 0));
+    const Vector3f screen = camera->WorldToScreenPoint(target);
+    const Ray cameraRay = RectTransformUtility::ScreenPointToRay(camera, Vector2f(screen.x, screen.y));
+    const Ray expected = camera->ScreenPointToRay(Vector3f(screen.x, screen.y, 0));
+    EXPECT_TRUE(Near(cameraRay.m_Direction, expected.m_Direction));
+    EXPECT_TRUE(RectTransformUtility::ScreenPointToLocalPointInRectangle(panel, Vector2f(screen.x, screen.y), camera, local));
+    EXPECT_NEAR(local.x, 1.0f, 1e-3f);
+    EXPECT_NEAR(local.y, 0.5f, 1e-3f);
+
+    EXPECT_THROW(RectTransformUtility::ScreenPointToWorldPointInRectangle(nullptr, Vector2f(1, 1), nullptr, world),
+                 System::NullReferenceException*);
+}
+
+TEST_F(RectTransformUtilityBindingsTest, FlipsMirrorTheLayoutOfTheRectAndItsRectChildren)
+{
+    VexraEngine::RectTransform* root = MakeRect("Root");
+    VexraEngine::RectTransform* child = MakeRect("Child", root);
+    for (VexraEngine::RectTransform* r : {root, child})
+    {
+        r->set_anchorMin(Vector2f(0.1f, 0.2f));
+        r->set_anchorMax(Vector2f(0.3f, 0.4f));
+        r->set_pivot(Vector2f(0.25f, 0.75f));
+        r->set_anchoredPosition(Vector2f(5, 7));
+        r->set_sizeDelta(Vector2f(30, 40));
+    }
+
+    // Keeping the root's positioning flips only its pivot; the child flips fully.
+    RectTransformUtility::FlipLayoutOnAxis(root, 0, true, true);
+    ExpectNear(root->get_pivot(), Vector2f(0.75f, 0.75f));
+    ExpectNear(root->get_anchoredPosition(), Vector2f(5, 7));
+    ExpectNear(root->get_anchorMin(), Vector2f(0.1f, 0.2f));
+    ExpectNear(child->get_pivot(), Vector2f(0.75f, 0.75f));
+    ExpectNear(child->get_anchoredPosition(), Vector2f(-5, 7));
+    ExpectNear(child->get_anchorMin(), Vector2f(0.7f, 0.2f));
+    ExpectNear(child->get_anchorMax(), Vector2f(0.9f, 0.4f));
+
+    // Not recursive: the child stays; the root's y flips with its positioning.
+    RectTransformUtility::FlipLayoutOnAxis(root, 1, false, false);
+    ExpectNear(root->get_pivot(), Vector2f(0.75f, 0.25f));
+    ExpectNear(root->get_anchoredPosition(), Vector2f(5, -7));
+    ExpectNear(root->get_anchorMin(), Vector2f(0.1f, 0.6f));
+    ExpectNear(root->get_anchorMax(), Vector2f(0.3f, 0.8f));
+    ExpectNear(child->get_pivot(), Vector2f(0.75f, 0.75f));
+
+    // Swapping axes: pivot and size always, the rest unless positioning is kept.
+    RectTransformUtility::FlipLayoutAxes(root, true, false);
+    ExpectNear(root->get_pivot(), Vector2f(0.25f, 0.75f));
+    ExpectNear(root->get_sizeDelta(), Vector2f(40, 30));
+    ExpectNear(root->get_anchoredPosition(), Vector2f(5, -7));
+    RectTransformUtility::FlipLayoutAxes(child, false, true);
+    ExpectNear(child->get_sizeDelta(), Vector2f(40, 30));
+    ExpectNear(child->get_anchoredPosition(), Vector2f(7, -5));
+    ExpectNear(child->get_anchorMin(), Vector2f(0.2f, 0.7f));
+    ExpectNear(child->get_anchorMax(), Vector2f(0.4f, 0.9f));
+
+    // An axis other than 0 or 1 raises; a null root does nothing.
+    EXPECT_THROW(RectTransformUtility::FlipLayoutOnAxis(child, 2, false, false), System::IndexOutOfRangeException*);
+    RectTransformUtility::FlipLayoutOnAxis(nullptr, 0, false, true);
+    RectTransformUtility::FlipLayoutAxes(nullptr, false, true);
+}
