@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "Runtime/Objects/AnimationBinding.h"
+#include "Runtime/Objects/Tests/FloatUlps.h"
 #include "Runtime/Objects/Tests/TransformTestFixture.h"
 #include "Runtime/Objects/Transform/RectTransform.h"
 #include "Runtime/Serialize/MemoryCacher.h"
@@ -34,14 +35,6 @@ protected:
         EXPECT_FLOAT_EQ(r.y, y);
         EXPECT_FLOAT_EQ(r.width, w);
         EXPECT_FLOAT_EQ(r.height, h);
-    }
-    static float UlpsAway(float v, int32_t ulps)
-    {
-        int32_t bits;
-        std::memcpy(&bits, &v, 4);
-        bits += ulps;
-        std::memcpy(&v, &bits, 4);
-        return v;
     }
 };
 

@@ -5,9 +5,8 @@
 // setters' tolerance.
 #include <gtest/gtest.h>
 
-#include <cstring>
-
 #include "Runtime/Core/Math/Rotations.h"
+#include "Runtime/Objects/Tests/FloatUlps.h"
 #include "Runtime/UI/Tests/UITestFixture.h"
 
 using namespace UI::RectTransformUtility;
@@ -33,14 +32,6 @@ protected:
         GameObject& go = Make(name, parent, {"SnapTestCanvas"});
         RectOf(go).SetSizeDelta(size);
         return *go.QueryComponent<SnapTestCanvas>();
-    }
-    static float UlpsAway(float v, int32_t ulps)
-    {
-        int32_t bits;
-        std::memcpy(&bits, &v, 4);
-        bits += ulps;
-        std::memcpy(&v, &bits, 4);
-        return v;
     }
 };
 
