@@ -113,11 +113,63 @@ public:
     CV_CLASS(Transform, Component);
 };
 
+// A transform laid out as a rectangle in its parent's rectangle. Besides the native layout values
+// (rows), the managed members set offsets, place an edge, size along an axis with the current
+// anchors, and read the rectangle's corners (lower-left, upper-left, upper-right, lower-right;
+// an array of fewer than 4 elements, or none, logs an error and changes nothing). Every read and
+// write below is one native call, in the order each member describes.
+//
+//     rect->SetInsetAndSizeFromParentEdge(RectTransform::Edge::Top, 10, 50);   // 10 below the top, 50 high
+//     rect->SetSizeWithCurrentAnchors(RectTransform::Axis::Horizontal, 200);
+//
+// reapplyDrivenProperties is the engine's request to layout drivers to re-apply their values
+// (SendReapplyDrivenProperties, called by name); handlers are added and removed without a lock.
 class RectTransform final : public Transform
 {
 public:
+    enum class Edge : int32_t
+    {
+        Left = 0,
+        Right = 1,
+        Top = 2,
+        Bottom = 3,
+    };
+    enum class Axis : int32_t
+    {
+        Horizontal = 0,
+        Vertical = 1,
+    };
+    using ReapplyDrivenProperties = cv::Delegate<void(RectTransform*)>;
 #include "ScriptingAPI/Members/RectTransformMembers.h"
-    CV_CLASS(RectTransform, Transform);
+    // The lower-left corner's offset from the lower-left anchor; the size and position change, the
+    // upper-right corner stays.
+    void set_offsetMin(Vector2f value);
+    // The upper-right corner's offset from the upper-right anchor; the lower-left corner stays.
+    void set_offsetMax(Vector2f value);
+    void GetLocalCorners(cv::Array<Vector3f>* corners);
+    void GetWorldCorners(cv::Array<Vector3f>* corners);
+    // Both anchors on the edge's axis move to that edge; the size becomes size and the rectangle
+    // sits inset units from the edge. The other axis is untouched.
+    void SetInsetAndSizeFromParentEdge(Edge edge, float inset, float size);
+    // The size along the axis becomes size, given the parent rectangle (none: size delta = size).
+    void SetSizeWithCurrentAnchors(Axis axis, float size);
+    static void add_reapplyDrivenProperties(ReapplyDrivenProperties* handler);
+    static void remove_reapplyDrivenProperties(ReapplyDrivenProperties* handler);
+    static void SendReapplyDrivenProperties(RectTransform* driven);
+    CV_CLASS(RectTransform, Transform,
+             CV_METHODS(add_reapplyDrivenProperties, remove_reapplyDrivenProperties, SendReapplyDrivenProperties));
+
+private:
+    // The parent's rect size when the parent is a live rect transform, else (0, 0).
+    Vector2f GetParentSize();
+};
+
+// Layout components register the rect transforms and properties they drive with it; in the player
+// it records nothing.
+struct DrivenRectTransformTracker
+{
+    void Add(Object* /*driver*/, RectTransform* /*rectTransform*/, int32_t /*drivenProperties*/) {}
+    void Clear() {}
 };
 
 class GameObject final : public Object

@@ -1,10 +1,13 @@
-// VexraEngine.RectTransformUtility: the three internal calls (names, null objects, the camera
-// and canvas arguments resolved to their native objects) and the managed members: the ray without
-// a camera, screen points to world and local points in a rect (overlay and camera, missed and
-// edge-on planes, a null rect), and the layout flips (kept positioning, children, bad axes).
+// The managed RectTransformUtility and RectTransform members (ScriptingAPI/RectTransformClasses.cpp)
+// over their bindings: the three utility internal calls (names, null objects, the camera and canvas
+// arguments resolved to their native objects); the ray without a camera, screen points to world
+// and local points in a rect (overlay and camera, missed and edge-on planes, a null rect) and the
+// layout flips (kept positioning, children, bad axes); the offsets, edges, sizes with the current
+// anchors, corners and the driven-properties event.
 #include "Bindings/Tests/BindingsTestFixture.h"
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Core/Math/Rotations.h"
+#include "Runtime/Core/Startup/LogCapture.h"
 #include "Runtime/Textures/ScreenManager.h"
 #include "Runtime/UI/RectTransformUtility.h"
 
@@ -200,4 +203,131 @@ TEST_F(RectTransformUtilityBindingsTest, FlipsMirrorTheLayoutOfTheRectAndItsRect
     EXPECT_THROW(RectTransformUtility::FlipLayoutOnAxis(child, 2, false, false), System::IndexOutOfRangeException*);
     RectTransformUtility::FlipLayoutOnAxis(nullptr, 0, false, true);
     RectTransformUtility::FlipLayoutAxes(nullptr, false, true);
+}
+
+// --- The managed RectTransform members -----------------------------------------------------------
+
+TEST_F(RectTransformUtilityBindingsTest, OffsetsMoveOneCornerAndKeepTheOther)
+{
+    VexraEngine::RectTransform* rect = MakeRect("Rect");
+    rect->set_pivot(Vector2f(0.25f, 0.75f));
+    rect->set_sizeDelta(Vector2f(40, 20));
+    rect->set_anchoredPosition(Vector2f(3, 4));
+    auto* corners = cv::Array<Vector3f>::New(4);
+    rect->GetLocalCorners(corners);
+    const Vector3f lowerLeft = (*corners)[0], upperRight = (*corners)[2];
+
+    // The current offset changes nothing.
+    rect->set_offsetMin(rect->get_anchoredPosition() - Scale(rect->get_sizeDelta(), rect->get_pivot()));
+    ExpectNear(rect->get_sizeDelta(), Vector2f(40, 20));
+    ExpectNear(rect->get_anchoredPosition(), Vector2f(3, 4));
+
+    // Moving the lower-left corner by (-6, 2) keeps the upper-right one where it was, in the
+    // parent's space (the local corners move with the pivot's position).
+    const Vector2f min = rect->get_anchoredPosition() - Scale(rect->get_sizeDelta(), rect->get_pivot());
+    rect->set_offsetMin(min + Vector2f(-6, 2));
+    ExpectNear(rect->get_sizeDelta(), Vector2f(46, 18));
+    const Vector3f shift = rect->get_localPosition() - Vector3f(3, 4, 0);
+    rect->GetLocalCorners(corners);
+    EXPECT_TRUE(Near((*corners)[2] + shift, upperRight));
+    EXPECT_TRUE(Near((*corners)[0] + shift, lowerLeft + Vector3f(-6, 2, 0)));
+
+    // The upper-right offset moves that corner and keeps the lower-left one.
+    rect->GetLocalCorners(corners);
+    const Vector3f keptLowerLeft = (*corners)[0] + rect->get_localPosition();
+    const Vector2f max = rect->get_anchoredPosition() + Scale(rect->get_sizeDelta(), Vector2f(1, 1) - rect->get_pivot());
+    rect->set_offsetMax(max + Vector2f(10, -4));
+    ExpectNear(rect->get_sizeDelta(), Vector2f(56, 14));
+    rect->GetLocalCorners(corners);
+    EXPECT_TRUE(Near((*corners)[0] + rect->get_localPosition(), keptLowerLeft));
+}
+
+TEST_F(RectTransformUtilityBindingsTest, EdgesAndSizesWithTheCurrentAnchors)
+{
+    VexraEngine::RectTransform* parent = MakeRect("Parent");
+    parent->set_sizeDelta(Vector2f(200, 100));
+    VexraEngine::RectTransform* rect = MakeRect("Rect", parent);
+    rect->set_pivot(Vector2f(0.25f, 0.5f));
+
+    using Edge = VexraEngine::RectTransform::Edge;
+    rect->SetInsetAndSizeFromParentEdge(Edge::Top, 10, 50);
+    ExpectNear(rect->get_anchorMin(), Vector2f(0.5f, 1.0f));
+    ExpectNear(rect->get_anchorMax(), Vector2f(0.5f, 1.0f));
+    ExpectNear(rect->get_sizeDelta(), Vector2f(100, 50));
+    ExpectNear(rect->get_anchoredPosition(), Vector2f(0, -35));
+    rect->SetInsetAndSizeFromParentEdge(Edge::Left, 5, 20);
+    ExpectNear(rect->get_anchorMin(), Vector2f(0.0f, 1.0f));
+    ExpectNear(rect->get_sizeDelta(), Vector2f(20, 50));
+    ExpectNear(rect->get_anchoredPosition(), Vector2f(10, -35));
+    rect->SetInsetAndSizeFromParentEdge(Edge::Right, 5, 20);
+    ExpectNear(rect->get_anchorMax(), Vector2f(1.0f, 1.0f));
+    ExpectNear(rect->get_anchoredPosition(), Vector2f(-20, -35));
+
+    // With anchors a quarter and three quarters across a 200-wide parent, a size of 150 leaves a
+    // size delta of 50; under a plain transform the size delta is the size itself.
+    rect->set_anchorMin(Vector2f(0.25f, 0.5f));
+    rect->set_anchorMax(Vector2f(0.75f, 0.5f));
+    rect->SetSizeWithCurrentAnchors(VexraEngine::RectTransform::Axis::Horizontal, 150);
+    EXPECT_NEAR(rect->get_sizeDelta().x, 50.0f, 1e-4f);
+    GameObject* plain = MakeGameObject("Plain");
+    TransformOf(static_cast<Transform*>(Native(rect))->GetGameObjectPtr()).SetParent(&TransformOf(plain));
+    rect->SetSizeWithCurrentAnchors(VexraEngine::RectTransform::Axis::Horizontal, 150);
+    EXPECT_NEAR(rect->get_sizeDelta().x, 150.0f, 1e-4f);
+
+    // The tracker records nothing.
+    VexraEngine::DrivenRectTransformTracker tracker;
+    tracker.Add(nullptr, rect, 0xFF);
+    tracker.Clear();
+    EXPECT_NEAR(rect->get_sizeDelta().x, 150.0f, 1e-4f);
+}
+
+TEST_F(RectTransformUtilityBindingsTest, CornersNeedFourElements)
+{
+    VexraEngine::RectTransform* rect = MakeRect("Rect");
+    rect->set_sizeDelta(Vector2f(40, 20));
+    rect->set_position(Vector3f(100, 50, 0));
+    auto* corners = cv::Array<Vector3f>::New(5);
+    (*corners)[4] = Vector3f(7, 7, 7);
+    rect->GetLocalCorners(corners);
+    EXPECT_TRUE(Near((*corners)[0], Vector3f(-20, -10, 0)));
+    EXPECT_TRUE(Near((*corners)[1], Vector3f(-20, 10, 0)));
+    EXPECT_TRUE(Near((*corners)[2], Vector3f(20, 10, 0)));
+    EXPECT_TRUE(Near((*corners)[3], Vector3f(20, -10, 0)));
+    EXPECT_TRUE(Near((*corners)[4], Vector3f(7, 7, 7)));
+    rect->GetWorldCorners(corners);
+    EXPECT_TRUE(Near((*corners)[0], Vector3f(80, 40, 0)));
+    EXPECT_TRUE(Near((*corners)[2], Vector3f(120, 60, 0)));
+
+    LogCapture log;
+    auto* few = cv::Array<Vector3f>::New(3);
+    (*few)[0] = Vector3f(1, 2, 3);
+    rect->GetLocalCorners(few);
+    rect->GetWorldCorners(nullptr);
+    EXPECT_TRUE(Near((*few)[0], Vector3f(1, 2, 3)));
+    EXPECT_EQ(log.CountOf("GetLocalCorners needs an array of at least 4 elements."), 1u) << log.Console();
+    EXPECT_EQ(log.CountOf("GetWorldCorners needs an array of at least 4 elements."), 1u) << log.Console();
+}
+
+TEST_F(RectTransformUtilityBindingsTest, ReapplyDrivenPropertiesReachesEveryHandlerAdded)
+{
+    using Handler = VexraEngine::RectTransform::ReapplyDrivenProperties;
+    VexraEngine::RectTransform* rect = MakeRect("Rect");
+    VexraEngine::RectTransform::SendReapplyDrivenProperties(rect);   // no handler: nothing
+    int calls = 0;
+    VexraEngine::RectTransform* seen = nullptr;
+    Handler* handler = Handler::FromLambda([&calls, &seen](VexraEngine::RectTransform* driven) {
+        ++calls;
+        seen = driven;
+    });
+    VexraEngine::RectTransform::add_reapplyDrivenProperties(handler);
+    VexraEngine::RectTransform::add_reapplyDrivenProperties(handler);
+    VexraEngine::RectTransform::SendReapplyDrivenProperties(rect);
+    EXPECT_EQ(calls, 2);
+    EXPECT_EQ(seen, rect);
+    VexraEngine::RectTransform::remove_reapplyDrivenProperties(handler);
+    VexraEngine::RectTransform::SendReapplyDrivenProperties(rect);
+    EXPECT_EQ(calls, 3);
+    VexraEngine::RectTransform::remove_reapplyDrivenProperties(handler);
+    VexraEngine::RectTransform::SendReapplyDrivenProperties(rect);
+    EXPECT_EQ(calls, 3);
 }
