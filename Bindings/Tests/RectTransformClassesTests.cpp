@@ -46,7 +46,7 @@ protected:
         if (parent == nullptr)
             m_Made.push_back(gameObject->GetInstanceID());
         else
-            TransformOf(gameObject).SetParent(static_cast<Transform*>(Native(parent)));
+            TransformOf(gameObject).SetParent(static_cast<Transform*>(Native(parent)), kLocalPositionStays);
         return static_cast<VexraEngine::RectTransform*>(Wrap(gameObject->GetTransform()));
     }
     VexraEngine::Camera* MakeCamera()
@@ -330,4 +330,61 @@ TEST_F(RectTransformUtilityBindingsTest, ReapplyDrivenPropertiesReachesEveryHand
     VexraEngine::RectTransform::remove_reapplyDrivenProperties(handler);
     VexraEngine::RectTransform::SendReapplyDrivenProperties(rect);
     EXPECT_EQ(calls, 3);
+}
+
+// The hit test and the screen-to-local conversion agree on a grid of screen points: a point is
+// contained exactly when its local point lies in the rect. An overlay element (turned about z,
+// no camera), an element of a camera canvas (a rect filling the view 100 units in front, scaled
+// to the screen's pixels) and a world-space panel turned to the camera.
+TEST_F(RectTransformUtilityBindingsTest, TheHitTestAndTheLocalPointAgreeOnOverlayCameraAndWorldRects)
+{
+    VexraEngine::Camera* camera = MakeCamera();
+    VexraEngine::RectTransform* overlay = MakeRect("Overlay");
+    overlay->set_sizeDelta(Vector2f(100, 50));
+    overlay->set_position(Vector3f(320, 240, 0));
+    overlay->set_rotation(AxisAngleToQuaternion(Vector3f(0, 0, 1), 0.5f));
+
+    VexraEngine::RectTransform* cameraCanvas = MakeRect("CameraCanvas");
+    cameraCanvas->set_sizeDelta(Vector2f(640, 480));
+    const float pixel = 2.0f * 100.0f * std::tan(kQuarterTurn / 3.0f) / 480.0f;   // field of view 60
+    cameraCanvas->set_localScale(Vector3f(pixel, pixel, pixel));
+    cameraCanvas->set_position(Vector3f(0, 0, 100));
+    VexraEngine::RectTransform* element = MakeRect("Element", cameraCanvas);
+    element->set_sizeDelta(Vector2f(120, 80));
+    element->set_anchoredPosition(Vector2f(-90, 40));
+
+    VexraEngine::RectTransform* world = MakeRect("World");
+    world->set_sizeDelta(Vector2f(4, 2));
+    world->set_position(Vector3f(1, 0, 10));
+    world->set_rotation(AxisAngleToQuaternion(Vector3f(0, 1, 0), 0.7f));
+
+    const struct
+    {
+        const char* what;
+        VexraEngine::RectTransform* rect;
+        VexraEngine::Camera* camera;
+        float pixels;   // the area on the screen, for the screen-space rects
+    } cases[] = {{"overlay", overlay, nullptr, 100 * 50}, {"camera canvas", element, camera, 120 * 80},
+                 {"world", world, camera, 0}};
+    for (const auto& c : cases)
+    {
+        const Rectf r = c.rect->get_rect();
+        int hits = 0;
+        for (float y = 3.37f; y < 480.0f; y += 11.0f)
+            for (float x = 2.71f; x < 640.0f; x += 13.0f)
+            {
+                Vector2f local;
+                const bool onPlane =
+                    RectTransformUtility::ScreenPointToLocalPointInRectangle(c.rect, Vector2f(x, y), c.camera, local);
+                const bool inside = onPlane && local.x >= r.x && local.x <= r.x + r.width && local.y >= r.y &&
+                                    local.y <= r.y + r.height;
+                EXPECT_EQ(RectTransformUtility::RectangleContainsScreenPoint(c.rect, Vector2f(x, y), c.camera), inside)
+                    << c.what << " at " << x << ", " << y;
+                hits += inside ? 1 : 0;
+            }
+        EXPECT_GT(hits, 10) << c.what;
+        // The screen-space rects cover their size in pixels: one grid point per 13 x 11 pixels.
+        if (c.pixels > 0.0f)
+            EXPECT_NEAR(hits, c.pixels / 143.0f, 8.0f) << c.what;
+    }
 }
