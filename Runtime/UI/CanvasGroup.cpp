@@ -54,7 +54,8 @@ void CanvasGroup::AwakeFromLoad(AwakeFromLoadMode mode)
 void CanvasGroup::CheckConsistency()
 {
     Super::CheckConsistency();
-    m_Alpha = ClampAlpha(m_Alpha);
+    // Stored data out of range is mended; a NaN (no alpha at all) becomes the default.
+    m_Alpha = std::isnan(m_Alpha) ? 1.0f : ClampAlpha(m_Alpha);
 }
 
 void CanvasGroup::AddToManager()

@@ -13,7 +13,7 @@
 //
 // Contract:
 // - The alpha is kept within [0, 1]: the setter and the consistency check clamp it; a NaN given to
-//   the setter changes nothing.
+//   the setter changes nothing, a stored NaN becomes 1 at the consistency check.
 // - Notifying the subtree sends "OnCanvasGroupChanged" (no data) to the game object of the group's
 //   transform and of every descendant transform, and only while the game object is active in the
 //   hierarchy. It happens on a changed alpha or ignore-parent-groups flag while the group is

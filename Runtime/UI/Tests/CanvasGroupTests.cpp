@@ -206,14 +206,17 @@ TEST_F(CanvasGroupTest, TheConsistencyCheckClampsALoadedAlphaAndTheLayoutRoundTr
     EXPECT_EQ(bytes[alphaAt + 6], 1);   // m_IgnoreParentGroups
 
     // A stored alpha out of range is mended by the consistency check.
-    for (const float loaded : {3.0f, -0.5f})
+    const struct
+    {
+        float loaded, mended;
+    } loads[] = {{3.0f, 1.0f}, {-0.5f, 0.0f}, {std::numeric_limits<float>::quiet_NaN(), 1.0f}, {0.5f, 0.5f}};
+    for (const auto& c : loads)
     {
         TransferBytes edited = bytes;
-        std::memcpy(&edited[alphaAt], &loaded, 4);
+        std::memcpy(&edited[alphaAt], &c.loaded, 4);
         ASSERT_TRUE(ReadObjectBytes(copy, edited));
-        EXPECT_EQ(copy.GetAlpha(), loaded);
         copy.CheckConsistency();
-        EXPECT_EQ(copy.GetAlpha(), loaded > 1.0f ? 1.0f : 0.0f);
+        EXPECT_EQ(copy.GetAlpha(), c.mended) << c.loaded;
     }
     Object::Delete(&source);
     Object::Delete(&copy);
