@@ -131,6 +131,18 @@ TEST_F(CanvasGroupTest, HierarchyChangesNotifyWhileEnabled)
     EXPECT_EQ(Changes(late), 0);
 }
 
+TEST_F(CanvasGroupTest, ARemovedGroupTellsTheSubtreeItIsGone)
+{
+    GameObject& panel = Make("Panel", nullptr, {"CanvasGroup", "GroupChangeProbe"});
+    GameObject& child = Make("Child", &panel, {"GroupChangeProbe"});
+    Group(panel).SetAlpha(0.5f);
+    ResetChanges({&panel, &child});
+    DestroyObject(&Group(panel));
+    EXPECT_EQ(panel.QueryComponent<UI::CanvasGroup>(), nullptr);
+    EXPECT_EQ(Changes(child), 1);
+    EXPECT_FLOAT_EQ(UI::CanvasGroup::GetGroupAlpha(&TransformOf(child), nullptr, 1.0f), 1.0f);
+}
+
 TEST_F(CanvasGroupTest, TheAwakeStepNotifiesUnlessItsModeHasBits1And4)
 {
     GameObject& go = Make("Panel", nullptr, {"CanvasGroup", "GroupChangeProbe"});
