@@ -45,40 +45,44 @@ RenderTexture* CurrentTarget(Camera& camera)
     return stack != nullptr ? stack->GetCurrentTargetForCamera() : camera.GetTargetTexture();
 }
 
-// A temporary texture the size of what the camera renders into (its target, else the screen).
-RenderTexture* GetCameraSizedTemporary(Camera& camera, int32_t colorFormat)
-{
-    const RenderTexture* target = CurrentTarget(camera);
-    const int32_t width = target != nullptr ? target->GetWidth() : GetScreenManager().GetWidth();
-    const int32_t height = target != nullptr ? target->GetHeight() : GetScreenManager().GetHeight();
-    return GetRenderBufferManager().GetTempBuffer(width, height, 2, colorFormat, 0, 1, 0, 1);
-}
-
-// Names the texture, makes it the active target with point filtering and clears it.
-void BeginDepthTarget(RenderTexture& texture, const char* name, const ColorRGBAf& clearColor)
-{
-    texture.SetName(name);
-    texture.SetFilterMode(0);
-    RenderTexture::SetActive(&texture, 0, -1, 0, 0);
-    CurrentGraphicsDevice().Clear(kClearAll, clearColor, 1.0f, 0);
-}
-
-// The texture under its camera property and its "last camera" property in the global sheet.
-void PublishDepthTarget(RenderTexture* texture, CameraDepthTextureProperty property,
-                        CameraDepthTextureProperty lastProperty)
-{
-    if (ShaderPropertySheet* globals = GetGlobalShaderProperties())
-    {
-        SetTextureProperty(*globals, GetCameraDepthTextureID(property), texture);
-        SetTextureProperty(*globals, GetCameraDepthTextureID(lastProperty), texture);
-    }
-}
-
 void ReleaseTemporary(RenderTexture*& texture)
 {
     if (texture != nullptr)
         GetRenderBufferManager().ReleaseTempBuffer(texture);
     texture = nullptr;
+}
+
+// Replaces slot's texture by a temporary one the size of what the camera renders into (its
+// target, else the screen), named, point-filtered, active and cleared, with the camera set up on
+// it; false when the pool has none.
+bool BeginDepthTarget(Camera& camera, RenderTexture*& slot, int32_t colorFormat, const char* name,
+                      const ColorRGBAf& clearColor)
+{
+    ReleaseTemporary(slot);
+    const RenderTexture* target = CurrentTarget(camera);
+    const int32_t width = target != nullptr ? target->GetWidth() : GetScreenManager().GetWidth();
+    const int32_t height = target != nullptr ? target->GetHeight() : GetScreenManager().GetHeight();
+    slot = GetRenderBufferManager().GetTempBuffer(width, height, 2, colorFormat, 0, 1, 0, 1);
+    if (slot == nullptr)
+        return false;
+    slot->SetName(name);
+    slot->SetFilterMode(0);
+    RenderTexture::SetActive(slot, 0, -1, 0, 0);
+    CurrentGraphicsDevice().Clear(kClearAll, clearColor, 1.0f, 0);
+    camera.SetupRender(0);
+    return true;
+}
+
+// After the pass: the device's back-face mode back to normal, the texture under its camera
+// property and its "last camera" property in the global sheet.
+void EndDepthTarget(RenderTexture* texture, CameraDepthTextureProperty property, CameraDepthTextureProperty lastProperty)
+{
+    CurrentGraphicsDevice().SetUserBackfaceMode(false);
+    if (ShaderPropertySheet* globals = GetGlobalShaderProperties())
+    {
+        SetTextureProperty(*globals, GetCameraDepthTextureID(property), texture);
+        SetTextureProperty(*globals, GetCameraDepthTextureID(lastProperty), texture);
+    }
 }
 
 const TierGraphicsSettings* ActiveTierSettings()
@@ -190,17 +194,12 @@ void Camera::UpdateDepthTextures(CullResults& results)
 
 void Camera::RenderDepthTexture(CullResults& results)
 {
-    ReleaseTemporary(m_DepthTexture);
-    m_DepthTexture = GetCameraSizedTemporary(*this, kRTFormatDepth);
-    if (m_DepthTexture == nullptr)
+    if (!BeginDepthTarget(*this, m_DepthTexture, kRTFormatDepth, "Camera DepthTexture", ColorRGBAf(1, 1, 1, 1)))
         return;
-    BeginDepthTarget(*m_DepthTexture, "Camera DepthTexture", ColorRGBAf(1, 1, 1, 1));
-    SetupRender(0);
     const CameraRenderLoopHooks* hooks = GetCameraRenderLoopHooks();
     if (hooks != nullptr && hooks->renderDepthPass != nullptr)
         hooks->renderDepthPass(results);
-    CurrentGraphicsDevice().SetUserBackfaceMode(false);
-    PublishDepthTarget(m_DepthTexture, kCameraDepthTexture, kLastCameraDepthTexture);
+    EndDepthTarget(m_DepthTexture, kCameraDepthTexture, kLastCameraDepthTexture);
 }
 
 void Camera::RenderDepthNormalsTexture(CullResults& results)
@@ -208,18 +207,14 @@ void Camera::RenderDepthNormalsTexture(CullResults& results)
     Shader* shader = DepthNormalsShader();
     if (shader == nullptr)
         return;
-    ReleaseTemporary(m_DepthNormalsTexture);
-    m_DepthNormalsTexture = GetCameraSizedTemporary(*this, kDepthNormalsFormat);
-    if (m_DepthNormalsTexture == nullptr)
-        return;
     // The clear colour encodes a normal facing the camera at the far plane.
-    BeginDepthTarget(*m_DepthNormalsTexture, "Camera DepthNormalsTexture", ColorRGBAf(0.5f, 0.5f, 1, 1));
-    SetupRender(0);
+    if (!BeginDepthTarget(*this, m_DepthNormalsTexture, kDepthNormalsFormat, "Camera DepthNormalsTexture",
+                          ColorRGBAf(0.5f, 0.5f, 1, 1)))
+        return;
     const CameraRenderLoopHooks* hooks = GetCameraRenderLoopHooks();
     if (hooks != nullptr && hooks->renderDepthNormalsPass != nullptr)
         hooks->renderDepthNormalsPass(results, shader);
-    CurrentGraphicsDevice().SetUserBackfaceMode(false);
-    PublishDepthTarget(m_DepthNormalsTexture, kCameraDepthNormalsTexture, kLastCameraDepthNormalsTexture);
+    EndDepthTarget(m_DepthNormalsTexture, kCameraDepthNormalsTexture, kLastCameraDepthNormalsTexture);
 }
 
 void Camera::ReleaseDepthTextures()

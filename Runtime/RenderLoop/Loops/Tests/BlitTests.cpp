@@ -199,34 +199,30 @@ TEST_F(BlitTest, EachSourceTakesItsCopyShaderAndAMissingOneIsNamed)
         {"depth", depth, "Unable to use Blit. Shader is not yet initialized!"},
         {"texture array", array, "Unable to use Blit from Texture Array. Shader is not yet initialized!"},
     };
-    for (const Case& c : cases)
-    {
-        LogCapture log;
-        m_Device.ClearCalls();
-        m_Device.SetRecording(true);
-        Graphics::Blit(GetDefaultPassContext(), c.source, nullptr, 0, false);
-        m_Device.SetRecording(false);
-        EXPECT_EQ(c.missing != nullptr ? 0u : 1u, m_Device.CountCalls("ImmediateBegin")) << c.what;
-        if (c.missing != nullptr)
-            EXPECT_EQ(1u, log.CountOf(c.missing)) << c.what;
-    }
-
+    // Blits each source with a copy of the log: the quads drawn and whether the case's error came.
+    auto blitEach = [&](bool mapped) {
+        for (const Case& c : cases)
+        {
+            LogCapture log;
+            m_Device.ClearCalls();
+            m_Device.SetRecording(true);
+            Graphics::Blit(GetDefaultPassContext(), c.source, nullptr, 0, false);
+            m_Device.SetRecording(false);
+            const bool missing = !mapped && c.missing != nullptr;
+            EXPECT_EQ(missing ? 0u : 1u, m_Device.CountCalls("ImmediateBegin")) << c.what;
+            EXPECT_EQ(missing ? 1u : 0u, log.Count()) << c.what;
+            if (missing)
+                EXPECT_EQ(1u, log.CountOf(c.missing)) << c.what;
+        }
+    };
+    blitEach(false);
     // With the built-in texture-array and depth copies mapped, each draws its quad.
     for (const char* file : {"BlitCopyFromTexArray", "BlitCopyDepth"})
     {
         Shader* shader = ReadBuiltShader(file);
         mapper->Insert(PPtr<Shader>(shader), core::string(shader->GetName()));
     }
-    for (const Case& c : cases)
-    {
-        LogCapture log;
-        m_Device.ClearCalls();
-        m_Device.SetRecording(true);
-        Graphics::Blit(GetDefaultPassContext(), c.source, nullptr, 0, false);
-        m_Device.SetRecording(false);
-        EXPECT_EQ(0u, log.Count()) << c.what;
-        EXPECT_EQ(1u, m_Device.CountCalls("ImmediateBegin")) << c.what;
-    }
+    blitEach(true);
     EXPECT_STREQ("Hidden/BlitCopyDepth", Graphics::GetBlitCopyDepthMaterial()->GetShader()->GetName());
     EXPECT_STREQ("Hidden/VR/BlitCopyFromTexArray", Graphics::GetBlitCopyMaterial(true)->GetShader()->GetName());
 }
