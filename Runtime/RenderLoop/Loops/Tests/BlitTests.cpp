@@ -14,6 +14,7 @@
 #include "Runtime/GfxDevice/GpuProgram.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/GfxDevice/SpyGfxDevice.h"
+#include "Runtime/RenderLoop/Loops/Tests/BlitTestWorld.h"
 #include "Runtime/RenderLoop/Loops/Tests/RenderLoopsFixtureShaders.h"
 #include "Runtime/Shaders/Lumaform/PassApplication.h"
 #include "Runtime/Shaders/Lumaform/ScriptMapper.h"
@@ -57,32 +58,12 @@ private:
     std::vector<TexCoord> m_Pending;
 };
 
-class BlitTest : public ::testing::Test
+// The blit test world on the recording device, every GLSL kind made as an empty recorded program.
+class BlitTest : public ::testing::Test, protected BlitTestWorld
 {
 protected:
     void SetUp() override
     {
-        if (!FastPropertyNamesInitialized())
-            InitializeFastPropertyNames();
-        if (kShaderTagLightMode.id == 0)
-            InitializeShaderTags();
-        ShaderKeywords::Initialize();
-        static std::vector<ClassListEntry> entries;
-        entries.assign(kObjectModelTestClasses, kObjectModelTestClasses + kObjectModelTestClassCount);
-        for (ClassListEntry& entry : entries)
-            if (entry.classID == 21)
-                entry.makeRegistration = &Material::MakeRegistration;
-        entries.push_back({48, "Shader", "", 130, kClassFlagNone, 0, nullptr, nullptr, nullptr, nullptr,
-                           &Shader::MakeRegistration});
-        entries.push_back({27, "Texture", "", 130, kClassFlagAbstract, 0, nullptr, nullptr, nullptr, nullptr,
-                           &Texture::MakeRegistration});
-        entries.push_back({84, "RenderTexture", "", 27, kClassFlagNone, 0, nullptr, nullptr, nullptr, nullptr,
-                           &RenderTexture::MakeRegistration});
-        entries.push_back({94, "ScriptMapper", "", 6, kClassFlagNone, 0, nullptr, nullptr, nullptr, nullptr,
-                           &ScriptMapper::MakeRegistration});
-        StartObjectModelWithClasses(entries);
-        CreateTextureLookupMap();
-        // Every GLSL kind is a program kind of the recording device, made as empty programs.
         m_SavedCaps = GetGraphicsCaps();
         GraphicsCaps& caps = GetGraphicsCaps();
         caps.supportedShaderTypeCount = 0;
@@ -90,63 +71,18 @@ protected:
             caps.supportedShaderTypes[caps.supportedShaderTypeCount++] = type;
         SetGfxDevice(&m_Device);
         SetGpuProgramFactories(&GetRecordedProgramFactories());
-        SetBuiltinShaderLoader(&LoadFixtureBuiltinShader);
-        m_Global = VEXRA_NEW(ShaderPropertySheet, MemLabel::Shader)(MemLabel::Shader);
-        SetGlobalShaderProperties(m_Global);
-        GetDefaultPassContext().m_GlobalProperties = m_Global;
-        Shader::GetErrorShader();
-        m_Shader = ReadFixtureShader(std::string(VEXRA_BUILT_SHADERS_DIR) + "/BlitCopy.bin");
-        m_Shader->AwakeFromLoad(kDidLoadFromDisk);
-        m_Material = Material::CreateMaterial(m_Shader, 0);
-        m_Material->SetName("Copy");
+        Start();
     }
     void TearDown() override
     {
-        Graphics::CleanupBlitMaterials();
-        SetGameManager(kScriptMapper, nullptr);
-        for (Object* object : m_Objects)
-            Object::Delete(object);
-        Object::Delete(m_Material);
-        Object::Delete(m_Shader);
-        DeleteFixtureBuiltinShaders();
-        Shader::DestroyDefaultRuntimeShader();
-        SetBuiltinShaderLoader(nullptr);
-        GetDefaultPassContext().m_GlobalProperties = nullptr;
-        SetGlobalShaderProperties(nullptr);
-        VEXRA_DELETE(m_Global, MemLabel::Shader);
+        Stop();
         SetGpuProgramFactories(nullptr);
         SetGfxDevice(nullptr);
         GetGraphicsCaps() = m_SavedCaps;
-        DestroyTextureLookupMap();
-        StopObjectModel();
-    }
-    // A built shader, read and woken, deleted with the fixture.
-    Shader* ReadBuiltShader(const char* file)
-    {
-        Shader* shader = ReadFixtureShader(std::string(VEXRA_BUILT_SHADERS_DIR) + "/" + file + ".bin");
-        shader->AwakeFromLoad(kDidLoadFromDisk);
-        m_Objects.push_back(shader);
-        return shader;
-    }
-    // An uncreated render texture of that format, size and dimension.
-    RenderTexture* MakeRenderTexture(int32_t format, int32_t width, int32_t height, int32_t dimension = kTexDim2D)
-    {
-        RenderTexture* texture = Object::Produce<RenderTexture>();
-        texture->Reset();
-        texture->SetFormat(format);
-        texture->SetWidth(width);
-        texture->SetHeight(height);
-        texture->SetDimension(dimension);
-        m_Objects.push_back(texture);
-        return texture;
     }
 
     TexCoordDevice m_Device{kGfxRendererOpenGLES3x};
-    std::vector<Object*> m_Objects;
     GraphicsCaps m_SavedCaps;
-    ShaderPropertySheet* m_Global = nullptr;
-    Shader* m_Shader = nullptr;
-    Material* m_Material = nullptr;
 };
 
 TEST_F(BlitTest, EveryPassDrawsOneQuadAndTheDeviceStateComesBack)
@@ -182,7 +118,7 @@ TEST_F(BlitTest, APassOutOfRangeIsRefusedWithItsMessage)
 TEST_F(BlitTest, EachSourceTakesItsCopyShaderAndAMissingOneIsNamed)
 {
     ScriptMapper* mapper = Object::Produce<ScriptMapper>(MemLabel::BaseObject);
-    m_Objects.push_back(mapper);
+    Keep(mapper);
     SetGameManager(kScriptMapper, mapper);
     mapper->Insert(PPtr<Shader>(m_Shader), core::string("Hidden/BlitCopy"));
     RenderTexture* plain = MakeRenderTexture(0, 8, 8);
