@@ -10,6 +10,7 @@
 
 #include "Runtime/Camera/CullResults.h"
 #include "Runtime/Camera/GraphicsSettings.h"
+#include "Runtime/Camera/Light.h"
 #include "Runtime/Camera/RendererScene.h"
 #include "Runtime/Camera/SharedRendererScene.h"
 #include "Runtime/Core/Math/ColorUtility.h"
@@ -93,7 +94,7 @@ protected:
     void SetUp() override
     {
         // Render textures for the depth textures and the image filters' temporaries.
-        // The graphics and quality settings and shaders for the depth-normals texture's rules.
+        // The graphics and quality settings, shaders and lights for the depth textures' rules.
         StartRendererObjectModel({{27, "Texture", "", 130, kClassFlagAbstract, 0, nullptr, nullptr, nullptr, nullptr,
                                    &Texture::MakeRegistration},
                                   {84, "RenderTexture", "", 27, kClassFlagNone, 0, nullptr, nullptr, nullptr, nullptr,
@@ -103,7 +104,9 @@ protected:
                                   {47, "QualitySettings", "", 6, kClassFlagNone, 0, nullptr, nullptr, nullptr, nullptr,
                                    &QualitySettings::MakeRegistration},
                                   {48, "Shader", "", 130, kClassFlagNone, 0, nullptr, nullptr, nullptr, nullptr,
-                                   &Shader::MakeRegistration}},
+                                   &Shader::MakeRegistration},
+                                  {108, "Light", "", 8, kClassFlagSealed, 0, nullptr, nullptr, nullptr, nullptr,
+                                   &Light::MakeRegistration}},
                                  true, true);
         CreateTextureLookupMap();
         GetFixedSizeScreenManager().SetSize(200, 100);
@@ -577,36 +580,61 @@ void RecordDepthNormalsPass(CullResults&, Shader* shader)
 {
     DepthTexturesSeen::Get().depthNormalsShader = shader;
 }
+
+// For one test: graphics and quality settings as the project's (the last quality level, with
+// soft particles and shadows), depth, colour and non-power-of-two render textures, and a global
+// sheet; all put back at the end of the scope.
+struct ProjectSettingsScope
+{
+    ProjectSettingsScope()
+        : graphics(Object::Produce<GraphicsSettings>()), quality(Object::Produce<QualitySettings>()),
+          savedCaps(GetGraphicsCaps()), savedGlobals(GetGlobalShaderProperties())
+    {
+        quality->Reset();
+        SetGameManager(kGraphicsSettings, graphics);
+        SetGameManager(kQualitySettings, quality);
+        GraphicsCaps& caps = GetGraphicsCaps();
+        caps.supportsRenderTextureFormat[kRTFormatDepth] = true;
+        caps.supportsRenderTextureFormat[0] = true;
+        caps.supportsRenderTextureFormat[kRTFormatDefault] = true;
+        caps.npotRenderTextureSupport = 2;
+        SetGlobalShaderProperties(&globals);
+    }
+    ~ProjectSettingsScope()
+    {
+        SetGlobalShaderProperties(savedGlobals);
+        GetGraphicsCaps() = savedCaps;
+        SetGameManager(kQualitySettings, nullptr);
+        SetGameManager(kGraphicsSettings, nullptr);
+        Object::Delete(quality);
+        Object::Delete(graphics);
+        GetDefaultPassContext().m_EnabledKeywords.Reset();
+    }
+    GraphicsSettings* graphics;
+    QualitySettings* quality;
+    GraphicsCaps savedCaps;
+    ShaderPropertySheet* savedGlobals;
+    ShaderPropertySheet globals{MemLabel::Shader};
+};
 }  // namespace
 
 TEST_F(RenderLoopTest, DepthNormalsComeFromTheSettingsShaderAndLastUntilTheFinalFilters)
 {
     Camera& camera = MakeCamera();
     MakeCube(Vector3f(0, 0, 5), {MakeMaterial(2000)});
-    GraphicsSettings* graphics = Object::Produce<GraphicsSettings>();
-    QualitySettings* quality = Object::Produce<QualitySettings>();
-    quality->Reset();   // the last level, with soft particles
+    ProjectSettingsScope project;
     Shader* shader = Object::Produce<Shader>(MemLabel::Shader);
-    SetGameManager(kGraphicsSettings, graphics);
-    SetGameManager(kQualitySettings, quality);
-    BuiltinShaderSettings& depthNormals = graphics->GetBuiltinShaderSettings(kBuiltinShaderDepthNormals);
+    BuiltinShaderSettings& depthNormals = project.graphics->GetBuiltinShaderSettings(kBuiltinShaderDepthNormals);
     depthNormals.m_Shader = PPtr<Shader>(shader);
     // The installed hooks, the depth-normals pass recorded instead of drawn.
     const CameraRenderLoopHooks* installed = GetCameraRenderLoopHooks();
     CameraRenderLoopHooks hooks = *installed;
     hooks.renderDepthNormalsPass = &RecordDepthNormalsPass;
     SetCameraRenderLoopHooks(&hooks);
-    const GraphicsCaps savedCaps = GetGraphicsCaps();
-    GetGraphicsCaps().supportsRenderTextureFormat[kRTFormatDepth] = true;
-    GetGraphicsCaps().supportsRenderTextureFormat[0] = true;
-    GetGraphicsCaps().supportsRenderTextureFormat[kRTFormatDefault] = true;
-    GetGraphicsCaps().npotRenderTextureSupport = 2;
-    ShaderPropertySheet globals(MemLabel::Shader);
-    ShaderPropertySheet* savedGlobals = GetGlobalShaderProperties();
-    SetGlobalShaderProperties(&globals);
     camera.AddImageFilter(ImageFilter{&camera, &NoteDepthTexturesFilter, false, false});
 
     DepthTexturesSeen& seen = DepthTexturesSeen::Get();
+    seen = DepthTexturesSeen{};
     DepthTexturesProbe probe;
     auto render = [&](int32_t mode) {
         camera.SetDepthTextureMode(mode);
@@ -619,8 +647,8 @@ TEST_F(RenderLoopTest, DepthNormalsComeFromTheSettingsShaderAndLastUntilTheFinal
     EXPECT_EQ(shader, seen.depthNormalsShader);
     const int32_t normalsID = ShaderPropertyName::Find("_CameraDepthNormalsTexture");
     const int32_t lastNormalsID = ShaderPropertyName::Find("_LastCameraDepthNormalsTexture");
-    EXPECT_GE(globals.FindProperty(normalsID), 0);
-    EXPECT_GE(globals.FindProperty(lastNormalsID), 0);
+    EXPECT_GE(project.globals.FindProperty(normalsID), 0);
+    EXPECT_GE(project.globals.FindProperty(lastNormalsID), 0);
     render(Camera::kDepthTexDepth | Camera::kDepthTexDepthNormals);
     // Mode 0 turns the pass off; an orthographic camera has no soft particles.
     depthNormals.m_Mode = 0;
@@ -639,14 +667,41 @@ TEST_F(RenderLoopTest, DepthNormalsComeFromTheSettingsShaderAndLastUntilTheFinal
                          }));
 
     camera.RemoveImageFilter(ImageFilter{&camera, &NoteDepthTexturesFilter, false, false});
-    SetGlobalShaderProperties(savedGlobals);
-    GetGraphicsCaps() = savedCaps;
     SetCameraRenderLoopHooks(installed);
-    SetGameManager(kQualitySettings, nullptr);
-    SetGameManager(kGraphicsSettings, nullptr);
     Object::Delete(shader);
-    Object::Delete(quality);
-    Object::Delete(graphics);
-    GetDefaultPassContext().m_EnabledKeywords.Reset();
+}
+
+// Screen-space shadows read the depth texture: a forward camera that asks for none gets one while
+// the tier uses cascaded shadow maps and a directional light with shadows is visible.
+TEST_F(RenderLoopTest, AVisibleShadowedSunGivesAForwardCameraADepthTexture)
+{
+    Camera& camera = MakeCamera();
+    MakeCube(Vector3f(0, 0, 5), {MakeMaterial(2000)});
+    ProjectSettingsScope project;
+    for (int32_t tier = 0; tier < GraphicsSettings::kTierCount; ++tier)
+        project.graphics->GetTierSettings(tier).useCascadedShadowMaps = true;
+    GameObject* go = CreateGameObjectWithComponents("Sun", {"Transform", "Light"});
+    m_Objects.push_back(go);
+    Light& sun = *go->QueryComponent<Light>();
+    sun.SetLightType(kLightDirectional);
+
+    DepthTexturesSeen& seen = DepthTexturesSeen::Get();
+    seen = DepthTexturesSeen{};
+    DepthTexturesProbe probe;
+    auto render = [&](const char* what) {
+        seen.seen.push_back(what);
+        CullResults results;
+        camera.CullWithFlags(results, 0);
+        camera.Render(results, Camera::kRenderFlagNoCallbacks, probe);
+    };
+    render("no shadows");
+    sun.SetShadows(kShadowsHard);
+    render("shadows");
+    project.quality->GetLevels()[project.quality->GetCurrentIndex()].shadows = 0;
+    render("quality without shadows");
+    EXPECT_EQ(seen.seen, (std::vector<std::string>{"no shadows", "main: none, none", "shadows",
+                                                   "main: Camera DepthTexture, none, soft", "quality without shadows",
+                                                   "main: none, none"}));
+    EXPECT_EQ(0u, GetRenderBufferManager().GetTakenCount());
 }
 
