@@ -1,7 +1,8 @@
 // The native side of VexraEngine.Graphics: the texture copies, and binding render targets. A null
 // or destroyed texture is passed on as null, so that the copy reports it in its own words instead
 // of raising; render buffers that cannot be bound together raise System.ArgumentException. Blits
-// use the global pass context, depth slice 0, no cube face and the whole source.
+// use the global pass context, depth slice 0, no cube face and the whole source; a null material
+// or null offsets raise System.ArgumentException ("material is null", "offsets is null").
 #include "Bindings/BindingsCalls.h"
 #include "Runtime/Camera/Blit.h"
 #include "Runtime/Shaders/Lumaform/PassApplication.h"
@@ -22,6 +23,14 @@ RenderTexture* RenderTextureOf(ScriptingObject* wrapper)
 {
     Texture* texture = TextureOf(wrapper);
     return texture != nullptr && texture->Is<RenderTexture>() ? static_cast<RenderTexture*>(texture) : nullptr;
+}
+// The material of a wrapper; a null or destroyed one raises "material is null".
+Material* MaterialOrRaise(ScriptingObject* wrapper)
+{
+    Object* object = static_cast<Object*>(Scripting::NativePointerOfWrapper(wrapper));
+    if (object == nullptr || !object->Is<Material>())
+        Scripting::RaiseArgumentException("%s", "material is null");
+    return static_cast<Material*>(object);
 }
 }  // namespace
 
@@ -72,10 +81,20 @@ void Graphics_Blit(ScriptingObject* source, ScriptingObject* destination)
 void Graphics_Internal_BlitMaterial(ScriptingObject* source, ScriptingObject* destination, ScriptingObject* material,
                                     int32_t pass, int32_t setRT)
 {
-    Object* object = static_cast<Object*>(Scripting::NativePointerOfWrapper(material));
-    if (object == nullptr || !object->Is<Material>())
-        Scripting::RaiseArgumentException("%s", "material is null");
     Graphics::BlitMaterial(GetDefaultPassContext(), TextureOf(source), RenderTextureOf(destination), 0,
-                           static_cast<Material*>(object), pass, setRT != 0 ? Graphics::kBlitSetTarget : 0u, -1,
+                           MaterialOrRaise(material), pass, setRT != 0 ? Graphics::kBlitSetTarget : 0u, -1,
                            Vector2f(1.0f, 1.0f), Vector2f(0.0f, 0.0f));
+}
+
+void Graphics_Internal_BlitMultiTap(ScriptingObject* source, ScriptingObject* destination, ScriptingObject* material,
+                                    ScriptingArrayPtr offsets)
+{
+    Material* native = MaterialOrRaise(material);
+    if (offsets == nullptr)
+        Scripting::RaiseArgumentException("%s", "offsets is null");
+    const int32_t count = ScriptingArrayLengthOrZero(offsets);
+    const Vector2f* first =
+        count > 0 ? static_cast<const Vector2f*>(ScriptingArray::ElementAddress(offsets, 0, sizeof(Vector2f))) : nullptr;
+    Graphics::BlitMultiTap(GetDefaultPassContext(), TextureOf(source), RenderTextureOf(destination), 0, native, count,
+                           first, -1);
 }

@@ -1,7 +1,7 @@
 // VexraEngine.Graphics through its managed overloads: each form reaches its copy, a null or
 // destroyed texture is reported by the copy in its own words (nothing raised), and a region copy
 // changes the destination's CPU copy. With them the shader globals that scripts set: a float and
-// a texture (or none) in the global shader property sheet.
+// a texture (or none) in the global shader property sheet; and the multi-tap blit's arguments.
 #include <cstring>
 #include <functional>
 
@@ -10,6 +10,7 @@
 #include "Runtime/Textures/Image/SharedTextureData.h"
 #include "Runtime/Textures/Texture2D.h"
 #include "Runtime/Textures/TextureObjectMap.h"
+#include "Runtime/Shaders/Materials/Material.h"
 #include "Runtime/Shaders/Properties/FastPropertyName.h"
 #include "Runtime/Shaders/Properties/ShaderPropertySheet.h"
 
@@ -138,4 +139,31 @@ TEST_F(GraphicsBindingsTest, ShaderGlobalsReachTheGlobalSheet)
         EXPECT_EQ(value.textureID, c.boundID) << c.what;
     }
     SetGlobalShaderProperties(saved);
+}
+
+TEST_F(GraphicsBindingsTest, AMultiTapBlitTakesAMaterialAndOffsetsOrRaises)
+{
+    EXPECT_EQ(cv::ResolveInternalCall("VexraEngine.Graphics::Internal_BlitMultiTap(VexraEngine.Texture,"
+                                      "VexraEngine.RenderTexture,VexraEngine.Material,VexraEngine.Vector2[])"),
+              reinterpret_cast<cv::InternalFunction>(&Graphics_Internal_BlitMultiTap));
+    VexraEngine::Material* material = cv::New<VexraEngine::Material>();
+    material->ConstructWithShader(nullptr);
+    ::Material* native = static_cast<::Material*>(Native(material));
+    native->SetName("Taps");
+    m_Made.push_back(native->GetInstanceID());
+    VexraEngine::Texture* source = MakeTexture(5, false);
+    cv::Array<Vector2f>* offsets = cv::Array<Vector2f>::New(2);
+    (*offsets)[0] = Vector2f(1.0f, -1.0f);
+    (*offsets)[1] = Vector2f(-1.0f, 1.0f);
+
+    EXPECT_MANAGED_THROW(VexraEngine::Graphics::Internal_BlitMultiTap(source, nullptr, nullptr, offsets),
+                         System::ArgumentException, "material is null");
+    EXPECT_MANAGED_THROW(VexraEngine::Graphics::Internal_BlitMultiTap(source, nullptr, material, nullptr),
+                         System::ArgumentException, "offsets is null");
+    // A material and offsets reach the blit, which names the material it cannot draw with (this
+    // one has no shader; the drawing itself is the blit tests').
+    LogCapture log;
+    VexraEngine::Graphics::Internal_BlitMultiTap(source, nullptr, material, offsets);
+    EXPECT_EQ(1u, log.CountOf("Graphics.Blit: material \"Taps\" has no usable shader"));
+    EXPECT_EQ(0u, m_Device.CountCalls("ImmediateBegin"));
 }

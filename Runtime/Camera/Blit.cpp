@@ -1,6 +1,7 @@
 #include "Runtime/Camera/Blit.h"
 
 #include "Runtime/Camera/Camera.h"
+#include "Runtime/Camera/CameraDepthTextures.h"
 #include "Runtime/Core/Containers/Format.h"
 #include "Runtime/Core/Math/Matrix4x4.h"
 #include "Runtime/Core/Startup/Log.h"
@@ -24,9 +25,11 @@ Material* g_CopyMaterial = nullptr;
 Material* g_ArrayCopyMaterial = nullptr;
 Material* g_DepthCopyMaterial = nullptr;
 
-// The built-in blit material of the named shader, made once; null with an error while the shader
+constexpr const char* kShaderMissing = "Unable to use Blit. Shader is not yet initialized!";
+
+// The built-in blit material of the named shader, made once; null with the error while the shader
 // is missing (asked again at the next blit).
-Material* GetBuiltinBlitMaterial(Material*& slot, const char* shaderName)
+Material* GetBuiltinBlitMaterial(Material*& slot, const char* shaderName, const char* missingError)
 {
     if (slot != nullptr)
         return slot;
@@ -34,7 +37,7 @@ Material* GetBuiltinBlitMaterial(Material*& slot, const char* shaderName)
     Shader* shader = mapper != nullptr ? mapper->FindShader(core::string(shaderName)) : nullptr;
     if (shader == nullptr)
     {
-        ErrorString(Format("Graphics.Blit: the built-in shader \"%s\" is missing", shaderName).c_str());
+        ErrorString(missingError);
         return nullptr;
     }
     slot = Material::CreateMaterial(shader, kHideAndDontSave);
@@ -63,22 +66,23 @@ void SetBlitScaleOffsets(ShaderPropertySheet& sheet, bool mainTex, const Vector2
     const float r = 1.0f;
     if (mainTex)
         sheet.SetTextureScaleOffset(GetMainTexID(), scale.x, scale.y, offset.x, offset.y);
-    static const char* const kDepthScaleOffsets[] = {"_CameraDepthTexture_ST", "_CameraDepthNormalsTexture_ST",
-                                                     "_LastCameraDepthTexture_ST", "_LastCameraDepthNormalsTexture_ST"};
-    for (const char* name : kDepthScaleOffsets)
-        sheet.SetVector(FastPropertyName(name).index, Vector4f(r, r, 0.0f, 0.0f));
+    for (CameraDepthTextureProperty property : {kCameraDepthTextureST, kCameraDepthNormalsTextureST,
+                                                kLastCameraDepthTextureST, kLastCameraDepthNormalsTextureST})
+        sheet.SetVector(GetCameraDepthTextureID(property), Vector4f(r, r, 0.0f, 0.0f));
 }
 
-// Saves the device's world, view and projection matrices and wireframe state; puts them back at
-// the end of the scope (an exception included).
+// Saves the device's world, view and projection matrices (and, when asked, the wireframe state,
+// turned off meanwhile); puts them back at the end of the scope (an exception included) and sets
+// the unit orthographic projection and identity view for the quad.
 class BlitDeviceScope
 {
 public:
-    explicit BlitDeviceScope(GfxDevice& device)
+    BlitDeviceScope(GfxDevice& device, bool wireframeOff)
         : m_Device(device), m_World(device.GetWorldMatrix()), m_View(device.GetViewMatrix()),
-          m_Projection(device.GetProjectionMatrix()), m_Wireframe(device.GetWireframe())
+          m_Projection(device.GetProjectionMatrix()), m_Wireframe(device.GetWireframe()), m_WireframeOff(wireframeOff)
     {
-        device.SetWireframe(false);
+        if (wireframeOff)
+            device.SetWireframe(false);
         Matrix4x4f projection;
         projection.SetOrtho(0.0f, 1.0f, 0.0f, 1.0f, -1.0f, 100.0f);
         device.SetProjectionMatrix(projection);
@@ -86,7 +90,8 @@ public:
     }
     ~BlitDeviceScope()
     {
-        m_Device.SetWireframe(m_Wireframe);
+        if (m_WireframeOff)
+            m_Device.SetWireframe(m_Wireframe);
         m_Device.SetProjectionMatrix(m_Projection);
         m_Device.SetViewMatrix(m_View);
         m_Device.SetWorldMatrix(m_World);
@@ -98,7 +103,30 @@ private:
     GfxDevice& m_Device;
     Matrix4x4f m_World, m_View, m_Projection;
     bool m_Wireframe;
+    bool m_WireframeOff;
 };
+
+// The first sub-shader blits draw with (shader null: the error shader's); null, with an error,
+// when there is none.
+Lumaform::SubShader* FirstSubShader(Material& material, Shader*& shader)
+{
+    if (shader == nullptr)
+        shader = Shader::GetErrorShader();
+    Lumaform::RuntimeShader* runtime = shader != nullptr ? shader->GetRuntimeShader() : nullptr;
+    if (runtime == nullptr || runtime->GetSubShaderCount() == 0)
+    {
+        ErrorString(Format("Graphics.Blit: material \"%s\" has no usable shader", material.GetName()).c_str());
+        return nullptr;
+    }
+    return &runtime->GetSubShader(0);
+}
+
+// Activation flags for a blit target: resolve when the active texture is multisampled.
+bool ActiveTargetIsMultisampled()
+{
+    RenderTexture* active = RenderTexture::GetActive(0);
+    return active != nullptr && active->GetAntiAliasing() > 1;
+}
 
 void DrawQuad(GfxDevice& device, float x, float y, float w, float h, bool flip)
 {
@@ -146,14 +174,10 @@ void Blit(PassApplyContext& context, Texture* source, RenderTexture* destination
     }
     if (static_cast<Texture*>(destination) == source)
         return;
-    Material* material = nullptr;
     const RenderTexture* sourceRT = dynamic_cast<const RenderTexture*>(source);
-    if (sourceRT != nullptr && IsDepthRTFormat(sourceRT->GetColorFormat()))
-        material = GetBuiltinBlitMaterial(g_DepthCopyMaterial, "Hidden/BlitCopyDepth");
-    else if (source->GetDimension() == kTexDim2DArray)
-        material = GetBuiltinBlitMaterial(g_ArrayCopyMaterial, "Hidden/VR/BlitCopyFromTexArray");
-    else
-        material = GetBuiltinBlitMaterial(g_CopyMaterial, "Hidden/BlitCopy");
+    Material* material = sourceRT != nullptr && IsDepthRTFormat(sourceRT->GetColorFormat())
+                             ? GetBlitCopyDepthMaterial()
+                             : GetBlitCopyMaterial(source->GetDimension() == kTexDim2DArray);
     if (material == nullptr)
         return;
     BlitMaterial(context, source, destination, depthSlice, material, -1,
@@ -182,15 +206,10 @@ void DrawBlitQuad(PassApplyContext& context, Texture* source, RenderTexture* des
                   Material& material, Shader* shader, int32_t pass, uint32_t flags, int32_t cubeFace,
                   const Vector2f& scale, const Vector2f& offset)
 {
-    if (shader == nullptr)
-        shader = Shader::GetErrorShader();
-    Lumaform::RuntimeShader* runtime = shader != nullptr ? shader->GetRuntimeShader() : nullptr;
-    if (runtime == nullptr || runtime->GetSubShaderCount() == 0)
-    {
-        ErrorString(Format("Graphics.Blit: material \"%s\" has no usable shader", material.GetName()).c_str());
+    Lumaform::SubShader* firstSubShader = FirstSubShader(material, shader);
+    if (firstSubShader == nullptr)
         return;
-    }
-    Lumaform::SubShader& subShader = runtime->GetSubShader(0);
+    Lumaform::SubShader& subShader = *firstSubShader;
     const int32_t passCount = subShader.GetPassCount();
     int32_t first = 0, end = passCount;
     if (pass != -1)
@@ -207,10 +226,9 @@ void DrawBlitQuad(PassApplyContext& context, Texture* source, RenderTexture* des
     }
 
     GfxDevice& device = GetGfxDevice();
-    BlitDeviceScope scope(device);
+    BlitDeviceScope scope(device, true);
 
-    RenderTexture* active = RenderTexture::GetActive(0);
-    const bool activeMultisampled = active != nullptr && active->GetAntiAliasing() > 1;
+    const bool activeMultisampled = ActiveTargetIsMultisampled();
     uint32_t activeFlags = activeMultisampled ? kActiveForceResolve : 0u;
     if ((flags & kBlitKeepViewport) != 0)
         activeFlags |= kActiveKeepViewport;
@@ -255,12 +273,86 @@ void DrawBlitQuad(PassApplyContext& context, Texture* source, RenderTexture* des
     context.m_EnabledKeywords = savedKeywords;
 }
 
-Material* GetBlitCopyMaterial() { return GetBuiltinBlitMaterial(g_CopyMaterial, "Hidden/BlitCopy"); }
+Material* GetBlitCopyMaterial(bool textureArray)
+{
+    if (textureArray)
+        return GetBuiltinBlitMaterial(g_ArrayCopyMaterial, "Hidden/VR/BlitCopyFromTexArray",
+                                      "Unable to use Blit from Texture Array. Shader is not yet initialized!");
+    return GetBuiltinBlitMaterial(g_CopyMaterial, "Hidden/BlitCopy", kShaderMissing);
+}
+
+Material* GetBlitCopyDepthMaterial()
+{
+    return GetBuiltinBlitMaterial(g_DepthCopyMaterial, "Hidden/BlitCopyDepth", kShaderMissing);
+}
 
 void CleanupBlitMaterials()
 {
     ForgetMaterial(g_CopyMaterial);
     ForgetMaterial(g_ArrayCopyMaterial);
     ForgetMaterial(g_DepthCopyMaterial);
+}
+void BlitMultiTap(PassApplyContext& context, Texture* source, RenderTexture* destination, int32_t depthSlice,
+                  Material* material, int32_t offsetCount, const Vector2f* offsets, int32_t cubeFace)
+{
+    if (material == nullptr)
+    {
+        ErrorString("Graphics.Blit: material is null");
+        return;
+    }
+    if (offsetCount < 0 || (offsetCount > 0 && offsets == nullptr))
+        offsetCount = 0;
+    // Building the properties refreshes the material's cached shader state when it is stale.
+    material->GetSharedMaterialData();
+    Shader* shader = material->GetShader();
+    Lumaform::SubShader* subShader = FirstSubShader(*material, shader);
+    if (subShader == nullptr)
+        return;
+
+    GfxDevice& device = GetGfxDevice();
+    SetBlitTarget(destination, depthSlice, ActiveTargetIsMultisampled() ? kActiveForceResolve : 0u, cubeFace);
+
+    // The offsets are in source texels; without a source their inverse sizes are 0.
+    ShaderPropertySheet* sheet = VEXRA_NEW(ShaderPropertySheet, MemLabel::Material)(MemLabel::Material);
+    const bool mainTex = source != nullptr && material->HasProperty(GetMainTexID());
+    bool flip = false;
+    float inverseWidth = 0.0f, inverseHeight = 0.0f;
+    if (source != nullptr)
+    {
+        if (mainTex)
+            SetTextureProperty(*sheet, GetMainTexID(), source);
+        float texelX = 0.0f, texelY = 0.0f;
+        source->GetTexelSize(texelX, texelY);
+        flip = texelY < 0.0f;
+        const int32_t width = source->GetDataWidth(), height = source->GetDataHeight();
+        inverseWidth = width > 0 ? 1.0f / static_cast<float>(width) : 0.0f;
+        inverseHeight = height > 0 ? 1.0f / static_cast<float>(height) : 0.0f;
+    }
+    BlitDeviceScope scope(device, false);
+    SetBlitScaleOffsets(*sheet, mainTex, Vector2f(1.0f, 1.0f), Vector2f(0.0f, 0.0f));
+
+    // Corners (x, y) and their base texture coordinates (u, v), flipped vertically when asked.
+    const float f = flip ? 1.0f : 0.0f;
+    const float corners[4][4] = {{0, 0, 0, f}, {0, 1, 0, 1 - f}, {1, 1, 1, 1 - f}, {1, 0, 1, f}};
+    const float ySign = flip ? -1.0f : 1.0f;
+    const Vector2f first = offsetCount > 0 ? offsets[0] : Vector2f(0.0f, 0.0f);
+    const int32_t blurOffsets = ShaderPropertyName::Find("_BlurOffsets");
+    for (int32_t index = 0; index < subShader->GetPassCount(); ++index)
+    {
+        material->SetColor(blurOffsets, ColorRGBAf(first.x, first.y, 0.0f, f));
+        if (material->SetPassWithShader(*subShader->GetPass(index), context, shader, index) == -1)
+            continue;
+        device.SetShaderPropertiesCopied(*sheet);
+        device.ImmediateBegin(kPrimitiveQuads, -1);
+        for (const float* corner : corners)
+        {
+            for (int32_t k = 0; k < offsetCount; ++k)
+                device.ImmediateTexCoord(k, offsets[k].x * inverseWidth + corner[2],
+                                         ySign * offsets[k].y * inverseHeight + corner[3], 0.0f);
+            device.ImmediateVertex(corner[0], corner[1], 0.1f);
+        }
+        device.ImmediateEnd();
+    }
+    sheet->Release();
 }
 }  // namespace Graphics

@@ -5,6 +5,8 @@
 //     Graphics::Blit(GetDefaultPassContext(), source, destination, 0, false);   // the copy material
 //     Graphics::BlitMaterial(context, source, destination, 0, &material, 1, Graphics::kBlitSetTarget, -1,
 //                            Vector2f(1, 1), Vector2f(0, 0));                     // pass 1 of a material
+//     const Vector2f taps[4] = {{-1, -1}, {-1, 1}, {1, 1}, {1, -1}};             // in source texels
+//     Graphics::BlitMultiTap(context, source, destination, 0, &blur, 4, taps, -1); // four coordinate sets
 //
 // The built-in materials ("Hidden/BlitCopy", "Hidden/VR/BlitCopyFromTexArray",
 // "Hidden/BlitCopyDepth") are made from the script mapper's shaders on first use and live until
@@ -47,8 +49,18 @@ void DrawBlitQuad(PassApplyContext& context, Texture* source, RenderTexture* des
 // Makes the texture (null, or one that cannot be created: the back buffer) the active target.
 void SetBlitTarget(RenderTexture* texture, int32_t depthSlice, uint32_t activeFlags, int32_t cubeFace);
 
-// The built-in copy material (null, with an error, when its shader is missing).
-Material* GetBlitCopyMaterial();
+// Every pass of the material's first sub-shader over one quad into the destination (always made
+// the active target), offsetCount texture-coordinate sets each shifted by one of offsets in source
+// texels (sets the device does not have are dropped); "_BlurOffsets" of the material is set to
+// (offsets[0], 0, 1 when the source is flipped). The wireframe state is left as it is.
+void BlitMultiTap(PassApplyContext& context, Texture* source, RenderTexture* destination, int32_t depthSlice,
+                  Material* material, int32_t offsetCount, const Vector2f* offsets, int32_t cubeFace);
+
+// The built-in copy material, or its texture-array form, and the depth copy material (null, with
+// "Unable to use Blit. Shader is not yet initialized!" or its texture-array wording, while the
+// shader is missing).
+Material* GetBlitCopyMaterial(bool textureArray = false);
+Material* GetBlitCopyDepthMaterial();
 // Forgets the built-in materials (destroying them).
 void CleanupBlitMaterials();
 }  // namespace Graphics

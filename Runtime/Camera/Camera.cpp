@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "Runtime/Camera/Blit.h"
+#include "Runtime/Camera/CameraDepthTextures.h"
 #include "Runtime/Core/Containers/Format.h"
 #include "Runtime/Core/Startup/Log.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
@@ -256,6 +257,7 @@ void Camera::InitializeClass()
     if (handler.AreMessagesInitialized() && !handler.AreClassesInitialized())
         handler.RegisterMessageCallback(GetClassTypeStatic(), kOnTransformChanged, &HandleTransformChanged, nullptr);
     SetRenderingCameraQuery(&QueryCurrentRenderingCamera);
+    InitializeCameraDepthTextureIDs();
 }
 
 void Camera::CleanupClass()

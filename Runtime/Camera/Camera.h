@@ -78,6 +78,9 @@ struct CameraRenderLoopHooks
     void (*renderDepthPass)(CullResults& results);
     void (*runLoop)(CameraRenderLoop& loop, int32_t renderingPath, CullResults& results, ShadowMapCache* shadowCache,
                     bool projectorsSuppressed);
+    // Draws the culled objects with the sub-shaders of the depth-normals shader that match their
+    // "RenderType" tag into the active target (the camera's depth-normals texture).
+    void (*renderDepthNormalsPass)(CullResults& results, Shader* depthNormalsShader);
 };
 void SetCameraRenderLoopHooks(const CameraRenderLoopHooks* hooks);
 const CameraRenderLoopHooks* GetCameraRenderLoopHooks();
@@ -404,16 +407,22 @@ public:
     // destroyed with the camera; null while no hooks are set.
     CameraRenderLoop* GetRenderLoop();
 
-    // --- Depth textures ---
-    // Before the main pass (Render): a depth texture when the depth texture mode asks for one
-    // (motion vectors imply it) and the device makes depth render textures, published to shaders
-    // as "_CameraDepthTexture" and "_LastCameraDepthTexture". The texture comes from the temporary
-    // pool and goes back when the render ends (ReleaseDepthTextures); "_LastCameraDepthTexture"
-    // keeps naming it after that, so it must not be sampled once this camera's render is over.
+    // --- Depth textures (CameraDepthTextures.cpp; the rule in CameraDepthTextures.h) ---
+    // Before the main pass (Render): the depth texture ("Camera DepthTexture", the shadow-caster
+    // passes) and the depth-normals texture ("Camera DepthNormalsTexture", the graphics settings'
+    // depth-normals shader by "RenderType") that the depth texture mode and the project ask for,
+    // when the device makes depth render textures; published to shaders as "_CameraDepthTexture"
+    // and "_LastCameraDepthTexture", "_CameraDepthNormalsTexture" and
+    // "_LastCameraDepthNormalsTexture", and "SOFTPARTICLES_ON" set in the global keywords when soft
+    // particles apply. The textures come from the temporary pool and go back when the render ends
+    // (after the final image filters and "OnPostRender", ReleaseDepthTextures); the "_Last" names
+    // keep naming them after that, so they must not be sampled once this camera's render is over.
     void UpdateDepthTextures(CullResults& results);
     void RenderDepthTexture(CullResults& results);
+    void RenderDepthNormalsTexture(CullResults& results);
     void ReleaseDepthTextures();
     RenderTexture* GetDepthTexture() const { return m_DepthTexture; }
+    RenderTexture* GetDepthNormalsTexture() const { return m_DepthNormalsTexture; }
 
     // --- Image filters ---
     // The scripting side adds an entry per image-effect component and removes it when the
@@ -492,6 +501,7 @@ private:
     bool m_IsCulling = false;
     bool m_HasNonJitteredProjection = false;
     RenderTexture* m_DepthTexture = nullptr;
+    RenderTexture* m_DepthNormalsTexture = nullptr;
     ImageFilterArray m_AfterOpaqueFilters{MemLabel::Renderer};
     ImageFilterArray m_FinalFilters{MemLabel::Renderer};
     CameraRenderLoop* m_RenderLoop = nullptr;

@@ -13,13 +13,9 @@
 #include "Runtime/Objects/BuiltinMessages.h"
 #include "Runtime/Objects/GameObject.h"
 #include "Runtime/Shaders/Lumaform/PassApplication.h"
-#include "Runtime/Shaders/Properties/FastPropertyName.h"
-#include "Runtime/Shaders/Properties/ShaderPropertySheet.h"
 #include "Runtime/Textures/Cubemap.h"
 #include "Runtime/Textures/RenderBufferManager.h"
 #include "Runtime/Textures/RenderTexture.h"
-#include "Runtime/Textures/ScreenManager.h"
-#include "Runtime/Textures/TextureShaderProperties.h"
 
 namespace
 {
@@ -315,78 +311,6 @@ void Camera::RemoveImageFilter(const ImageFilter& entry)
 {
     EraseFilter(m_AfterOpaqueFilters, entry);
     EraseFilter(m_FinalFilters, entry);
-}
-
-namespace
-{
-int32_t CameraDepthTextureID()
-{
-    static FastPropertyName id("_CameraDepthTexture");
-    if (!id.IsValid())
-        id.Init("_CameraDepthTexture");
-    return id.index;
-}
-
-int32_t LastCameraDepthTextureID()
-{
-    static FastPropertyName id("_LastCameraDepthTexture");
-    if (!id.IsValid())
-        id.Init("_LastCameraDepthTexture");
-    return id.index;
-}
-
-// The stack's current target for the camera, else the camera's own texture (null: the back buffer).
-RenderTexture* CurrentTarget(Camera& camera)
-{
-    CameraStackState* stack = GetCurrentCameraStackState();
-    return stack != nullptr ? stack->GetCurrentTargetForCamera() : camera.GetTargetTexture();
-}
-}  // namespace
-
-void Camera::UpdateDepthTextures(CullResults& results)
-{
-    // Only the depth bit makes a texture here; motion vectors are stored with it.
-    if ((m_DepthTextureMode & kDepthTexDepth) == 0 || !IsGfxDevice() ||
-        !GetGraphicsCaps().supportsRenderTextureFormat[kRTFormatDepth] || !IsValidToRender())
-        return;
-    RenderDepthTexture(results);
-    // Back to the camera's own target for the main pass.
-    RenderTexture::SetActive(CurrentTarget(*this), 0, -1, 0, 0);
-    SetupRender(kRenderFlagSetViewport);
-}
-
-void Camera::RenderDepthTexture(CullResults& results)
-{
-    ReleaseDepthTextures();
-    // The size of what the camera renders into: its texture, else the screen.
-    const RenderTexture* target = CurrentTarget(*this);
-    const int32_t width = target != nullptr ? target->GetWidth() : GetScreenManager().GetWidth();
-    const int32_t height = target != nullptr ? target->GetHeight() : GetScreenManager().GetHeight();
-    m_DepthTexture = GetRenderBufferManager().GetTempBuffer(width, height, 2, kRTFormatDepth, 0, 1, 0, 1);
-    if (m_DepthTexture == nullptr)
-        return;
-    m_DepthTexture->SetName("Camera DepthTexture");
-    m_DepthTexture->SetFilterMode(0);
-    RenderTexture::SetActive(m_DepthTexture, 0, -1, 0, 0);
-    GfxDevice& device = CurrentGraphicsDevice();
-    device.Clear(kClearBitColor | kClearBitDepth | kClearBitStencil, ColorRGBAf(1, 1, 1, 1), 1.0f, 0);
-    SetupRender(0);
-    const CameraRenderLoopHooks* hooks = GetCameraRenderLoopHooks();
-    if (hooks != nullptr && hooks->renderDepthPass != nullptr)
-        hooks->renderDepthPass(results);
-    device.SetUserBackfaceMode(false);
-    if (ShaderPropertySheet* globals = GetGlobalShaderProperties())
-    {
-        SetTextureProperty(*globals, CameraDepthTextureID(), m_DepthTexture);
-        SetTextureProperty(*globals, LastCameraDepthTextureID(), m_DepthTexture);
-    }
-}
-
-void Camera::ReleaseDepthTextures()
-{
-    if (m_DepthTexture != nullptr)
-        GetRenderBufferManager().ReleaseTempBuffer(m_DepthTexture);
-    m_DepthTexture = nullptr;
 }
 
 void Camera::ApplyImageFilters(bool afterOpaque)

@@ -1,3 +1,4 @@
+uniform highp mat4 vexra_MatrixVP;
 uniform highp vec4 _MainTex_ST;
 #ifdef VERTEX
 in highp vec4 in_POSITION0;
@@ -6,7 +7,7 @@ out highp vec2 vTexCoord;
 void main()
 {
     vTexCoord = in_TEXCOORD0 * _MainTex_ST.xy + _MainTex_ST.zw;
-    gl_Position = in_POSITION0;
+    gl_Position = vexra_MatrixVP * in_POSITION0;
 }
 #endif
 #ifdef FRAGMENT

@@ -11,5 +11,6 @@ VEXRA_STATIC_METHOD(Graphics, void, Internal_SetNullRT, (), "()")
 VEXRA_STATIC_METHOD(Graphics, void, Internal_SetRTSimple, (VexraEngine::RenderBuffer, VexraEngine::RenderBuffer, int32_t, int32_t, int32_t), "(VexraEngine.RenderBuffer&,VexraEngine.RenderBuffer&,System.Int32,VexraEngine.CubemapFace,System.Int32)")
 VEXRA_STATIC_METHOD(Graphics, void, Blit, (VexraEngine::Texture*, VexraEngine::RenderTexture*), "(VexraEngine.Texture,VexraEngine.RenderTexture)")
 VEXRA_STATIC_METHOD(Graphics, void, Internal_BlitMaterial, (VexraEngine::Texture*, VexraEngine::RenderTexture*, VexraEngine::Material*, int32_t, bool), "(VexraEngine.Texture,VexraEngine.RenderTexture,VexraEngine.Material,System.Int32,System.Boolean)")
+VEXRA_STATIC_METHOD(Graphics, void, Internal_BlitMultiTap, (VexraEngine::Texture*, VexraEngine::RenderTexture*, VexraEngine::Material*, cv::Array<Vector2f>*), "(VexraEngine.Texture,VexraEngine.RenderTexture,VexraEngine.Material,VexraEngine.Vector2[])")
 #undef VEXRA_ROWS_NAMESPACE
 #undef VEXRA_ROWS_SCOPE

@@ -262,7 +262,7 @@ TEST_F(CameraStackTest, BlitsThatCannotDrawLogAndDrawNothing)
     EXPECT_EQ(0u, log.Count());
     // No script mapper, so no copy shader: the blit logs and draws nothing.
     Graphics::Blit(GetDefaultPassContext(), &texture, nullptr, 0, false);
-    EXPECT_EQ(1u, log.CountOf("Graphics.Blit: the built-in shader \"Hidden/BlitCopy\" is missing"));
+    EXPECT_EQ(1u, log.CountOf("Unable to use Blit. Shader is not yet initialized!"));
     // A missing material logs likewise.
     Graphics::BlitMaterial(GetDefaultPassContext(), &texture, nullptr, 0, nullptr, 0, Graphics::kBlitSetTarget, -1,
                            Vector2f(1, 1), Vector2f(0, 0));

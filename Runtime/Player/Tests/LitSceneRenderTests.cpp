@@ -2,7 +2,8 @@
 // render loop on the OpenGL ES device (Mesa, surfaceless) into a 128x128 target: a grid of cubes
 // lit by one directional and four point lights, a transparent quad in front, a sky behind and
 // linear fog towards the far cubes. The read-back matches a golden image kept as text beside the
-// test within 2 per channel; the vertex-lit path (no per-pixel lights) has its own golden.
+// test within 2 per channel; the vertex-lit path (no per-pixel lights) has its own golden, and so
+// has the camera's depth-normals texture.
 // VEXRA_UPDATE_GOLDENS=1 writes the goldens from what was drawn instead of comparing.
 #include <gtest/gtest.h>
 
@@ -14,6 +15,7 @@
 #include <vector>
 
 #include "Runtime/Camera/Camera.h"
+#include "Runtime/Camera/GraphicsSettings.h"
 #include "Runtime/Core/Containers/Format.h"
 #include "Runtime/Files/FileUtilities.h"
 #include "Runtime/GfxDevice/opengles/Tests/GlesDeviceTest.h"
@@ -28,6 +30,7 @@
 #include "Runtime/Shaders/Lumaform/Shader.h"
 #include "Runtime/Shaders/Materials/Material.h"
 #include "Runtime/Shaders/Properties/FastPropertyName.h"
+#include "Runtime/Textures/RenderTexture.h"
 
 namespace
 {
@@ -106,13 +109,17 @@ protected:
     {
         return WriteBytesToFile(text.data(), text.size(), core::string((m_Sources + "/" + name).c_str()));
     }
-    Material* MakeMaterial(const char* shaderName, const char* colorName, const ColorRGBAf& color)
+    Shader* ReadShader(const char* shaderName)
     {
         Shader* shader = ReadFixtureShader(std::string(VEXRA_PLAYER_SHADERS) + "/" + shaderName + ".bin");
         shader->AwakeFromLoad(kDidLoadFromDisk);
         EXPECT_TRUE(shader->GetIsSupported()) << shaderName;
         m_Objects.push_back(shader);
-        Material* material = Material::CreateMaterial(shader, 0);
+        return shader;
+    }
+    Material* MakeMaterial(const char* shaderName, const char* colorName, const ColorRGBAf& color)
+    {
+        Material* material = Material::CreateMaterial(ReadShader(shaderName), 0);
         material->SetColor(ShaderPropertyName::Find(colorName), color);
         m_Objects.insert(m_Objects.begin(), material);
         return material;
@@ -148,12 +155,16 @@ protected:
         ASSERT_NE(GetRenderSettings(), nullptr);
         GetRenderSettings()->SetSkyboxMaterial(MakeMaterial("SceneSky", "_SkyTint", ColorRGBAf(0.3f, 0.5f, 0.9f, 1.0f)));
     }
-    // The camera culled and drawn on the given path; the target read back.
-    std::vector<uint8_t> Render(int32_t renderingPath)
+    Camera& MainCamera()
     {
         GameObject* main = scenetest::FindByName("Main");
         EXPECT_NE(main, nullptr);
-        Camera& camera = *main->QueryComponent<Camera>();
+        return *main->QueryComponent<Camera>();
+    }
+    // The camera culled and drawn on the given path; the target read back.
+    std::vector<uint8_t> Render(int32_t renderingPath)
+    {
+        Camera& camera = MainCamera();
         camera.SetRenderingPath(renderingPath);
         EXPECT_TRUE(litscene::DrawCameraFrame(*m_Device, camera, renderingPath, kSize));
         return ReadPixels(0, 0, kSize, kSize);
@@ -271,3 +282,43 @@ TEST_F(LitSceneRender, TheForwardAndVertexLitFramesMatchTheirGoldens)
     EXPECT_GT(At(forward, 97, 97)[1], At(forward, 97, 97)[0] + 50);
     EXPECT_LT(At(vertexLit, 31, 97)[0] + 50, At(forward, 31, 97)[0]);
 }
+
+// The camera's depth-normals texture, made by its own pass with the settings' depth-normals shader
+// before the main pass: the opaque cubes as their view-space normals (rg) and depth (b, the high
+// byte of the depth over the far plane); the transparent quad has no opaque render type, so the
+// cube behind it shows; the sky keeps the clear colour (a normal facing the camera, far away).
+TEST_F(LitSceneRender, TheDepthNormalsTextureMatchesItsGolden)
+{
+    Load();
+    // The scene's bundle has no graphics settings: these name the depth-normals shader.
+    ASSERT_EQ(GetGraphicsSettingsIfExists(), nullptr);
+    GraphicsSettings* settings = Object::Produce<GraphicsSettings>();
+    m_Objects.push_back(settings);
+    SetGameManager(kGraphicsSettings, settings);
+    settings->GetBuiltinShaderSettings(kBuiltinShaderDepthNormals).m_Shader = PPtr<Shader>(ReadShader("SceneDepthNormals"));
+    Camera& camera = MainCamera();
+    camera.SetDepthTextureMode(Camera::kDepthTexDepthNormals);
+    AimAtBackBuffer(*m_Device, kSize);
+    CullResults results;
+    camera.CullWithFlags(results, 0);
+    camera.UpdateDepthTextures(results);
+    RenderTexture* texture = camera.GetDepthNormalsTexture();
+    ASSERT_NE(texture, nullptr);
+    EXPECT_EQ(kSize, texture->GetWidth());
+    RenderTexture::SetActive(texture, 0, -1, 0, 0);
+    const std::vector<uint8_t> pixels = ReadPixels(0, 0, kSize, kSize);
+    RenderTexture::SetActive(nullptr, 0, -1, 0, 0);
+    camera.ReleaseDepthTextures();
+    SetGameManager(kGraphicsSettings, nullptr);
+    ExpectGolden(pixels, "LitSceneDepthNormals.ppm.txt");
+
+    // The sky: the clear colour (0.5, 0.5, 1).
+    EXPECT_NEAR(At(pixels, 2, 125)[0], 128, 1);
+    EXPECT_NEAR(At(pixels, 2, 125)[2], 255, 1);
+    // Behind the quad, the front face of the cube at z 4 (its face at 3.5): facing the camera,
+    // depth 3.5 / 60 (high byte 14).
+    EXPECT_NEAR(At(pixels, 64, 64)[0], 128, 1);
+    EXPECT_NEAR(At(pixels, 64, 64)[1], 128, 1);
+    EXPECT_NEAR(At(pixels, 64, 64)[2], 14, 1);
+}
+

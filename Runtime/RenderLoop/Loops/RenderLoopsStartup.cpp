@@ -19,8 +19,14 @@ void RenderCameraDepthPass(CullResults& results)
                                 GetDefaultPassContext());
 }
 
+void RenderCameraDepthNormalsPass(CullResults& results, Shader* depthNormalsShader)
+{
+    if (SharedRendererScene* scene = results.GetOrCreateSharedRendererScene())
+        RenderReplacementPassForScene(*scene, depthNormalsShader, "RenderType", GetDefaultPassContext());
+}
+
 constexpr CameraRenderLoopHooks kHooks = {&CreateCameraRenderLoop, &DestroyCameraRenderLoop, &RenderCameraDepthPass,
-                                          &RunCameraRenderLoop};
+                                          &RunCameraRenderLoop, &RenderCameraDepthNormalsPass};
 
 bool CameraHasImageFilters(Camera& camera)
 {

@@ -169,6 +169,8 @@ TEST_F(ShaderBuilderTest, TheBuiltInShadersCarryTheirProgramsForTheDevice)
         {"Internal-ErrorShader", "Hidden/Internal-ErrorShader", "vexra_MatrixVP"},
         {"Internal-Clear", "Hidden/Internal-Clear", nullptr},
         {"BlitCopy", "Hidden/BlitCopy", "_MainTex_ST"},
+        {"BlitCopyFromTexArray", "Hidden/VR/BlitCopyFromTexArray", "_MainTex_ST"},
+        {"BlitCopyDepth", "Hidden/BlitCopyDepth", "_MainTex_ST"},
         {"Internal-StencilWrite", "Hidden/Internal-StencilWrite", "vexra_ObjectToWorld"},
         {"Standard", "Standard", "_Color"},
         {"Font", "GUI/Text Shader", "_MainTex_ST"},
@@ -274,7 +276,8 @@ TEST_F(ShaderBuilderTest, BuiltShadersWriteBackByteForByteInBothByteOrders)
     m_Shaders.push_back(prototype);
     TypeTree tree;
     GenerateTypeTree(*prototype, tree, kSerializeGameRelease);
-    for (const char* name : {"Internal-ErrorShader", "Internal-Clear", "BlitCopy", "Internal-StencilWrite", "Standard", "Fixture"})
+    for (const char* name : {"Internal-ErrorShader", "Internal-Clear", "BlitCopy", "BlitCopyFromTexArray", "BlitCopyDepth",
+                             "Internal-StencilWrite", "Standard", "Fixture"})
     {
         const Bytes bytes = ReadBuilt(name);
         BuiltLayout native;

@@ -1,8 +1,10 @@
-// Blits with the built-in copy shader on the recording device: one quad per pass, a pass index out
-// of range refused with its message, and the device's matrices and wireframe state put back. (The
+// Blits with the built-in copy shaders on the recording device: one quad per pass, a pass index out
+// of range refused with its message, the device's matrices and wireframe state put back, the copy
+// shader each kind of source takes, and multi-tap blits with their offset coordinate sets. (The
 // blit code lives with the cameras; its shader-reading fixture is this area's.)
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -12,36 +14,56 @@
 #include "Runtime/GfxDevice/GpuProgram.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/GfxDevice/SpyGfxDevice.h"
+#include "Runtime/RenderLoop/Loops/Tests/BlitTestWorld.h"
 #include "Runtime/RenderLoop/Loops/Tests/RenderLoopsFixtureShaders.h"
 #include "Runtime/Shaders/Lumaform/PassApplication.h"
+#include "Runtime/Shaders/Lumaform/ScriptMapper.h"
 #include "Runtime/Shaders/Lumaform/Shader.h"
 #include "Runtime/Shaders/Materials/Material.h"
 #include "Runtime/Shaders/Properties/FastPropertyName.h"
 #include "Runtime/Shaders/Properties/ShaderPropertySheet.h"
 #include "Runtime/Shaders/ShaderKeywords.h"
 #include "Runtime/Shaders/ShaderTags.h"
+#include "Runtime/Objects/ManagerContext.h"
+#include "Runtime/Textures/RenderTexture.h"
+#include "Runtime/Textures/TextureObjectMap.h"
 
 namespace
 {
-class BlitTest : public ::testing::Test
+// A recording device that keeps the texture coordinates of each immediate vertex.
+class TexCoordDevice final : public SpyGfxDevice
+{
+public:
+    using SpyGfxDevice::SpyGfxDevice;
+    void ImmediateTexCoord(int32_t unit, float x, float y, float z) override
+    {
+        SpyGfxDevice::ImmediateTexCoord(unit, x, y, z);
+        m_Pending.push_back({unit, x, y});
+    }
+    void ImmediateVertex(float x, float y, float z) override
+    {
+        SpyGfxDevice::ImmediateVertex(x, y, z);
+        m_Vertices.push_back(m_Pending);
+        m_Pending.clear();
+    }
+    struct TexCoord
+    {
+        int32_t unit;
+        float u, v;
+    };
+    // Per vertex, the coordinate sets given before it.
+    std::vector<std::vector<TexCoord>> m_Vertices;
+
+private:
+    std::vector<TexCoord> m_Pending;
+};
+
+// The blit test world on the recording device, every GLSL kind made as an empty recorded program.
+class BlitTest : public ::testing::Test, protected BlitTestWorld
 {
 protected:
     void SetUp() override
     {
-        if (!FastPropertyNamesInitialized())
-            InitializeFastPropertyNames();
-        if (kShaderTagLightMode.id == 0)
-            InitializeShaderTags();
-        ShaderKeywords::Initialize();
-        static std::vector<ClassListEntry> entries;
-        entries.assign(kObjectModelTestClasses, kObjectModelTestClasses + kObjectModelTestClassCount);
-        for (ClassListEntry& entry : entries)
-            if (entry.classID == 21)
-                entry.makeRegistration = &Material::MakeRegistration;
-        entries.push_back({48, "Shader", "", 130, kClassFlagNone, 0, nullptr, nullptr, nullptr, nullptr,
-                           &Shader::MakeRegistration});
-        StartObjectModelWithClasses(entries);
-        // Every GLSL kind is a program kind of the recording device, made as empty programs.
         m_SavedCaps = GetGraphicsCaps();
         GraphicsCaps& caps = GetGraphicsCaps();
         caps.supportedShaderTypeCount = 0;
@@ -49,37 +71,18 @@ protected:
             caps.supportedShaderTypes[caps.supportedShaderTypeCount++] = type;
         SetGfxDevice(&m_Device);
         SetGpuProgramFactories(&GetRecordedProgramFactories());
-        SetBuiltinShaderLoader(&LoadFixtureBuiltinShader);
-        m_Global = VEXRA_NEW(ShaderPropertySheet, MemLabel::Shader)(MemLabel::Shader);
-        SetGlobalShaderProperties(m_Global);
-        GetDefaultPassContext().m_GlobalProperties = m_Global;
-        Shader::GetErrorShader();
-        m_Shader = ReadFixtureShader(std::string(VEXRA_BUILT_SHADERS_DIR) + "/BlitCopy.bin");
-        m_Shader->AwakeFromLoad(kDidLoadFromDisk);
-        m_Material = Material::CreateMaterial(m_Shader, 0);
-        m_Material->SetName("Copy");
+        Start();
     }
     void TearDown() override
     {
-        Object::Delete(m_Material);
-        Object::Delete(m_Shader);
-        DeleteFixtureBuiltinShaders();
-        Shader::DestroyDefaultRuntimeShader();
-        SetBuiltinShaderLoader(nullptr);
-        GetDefaultPassContext().m_GlobalProperties = nullptr;
-        SetGlobalShaderProperties(nullptr);
-        VEXRA_DELETE(m_Global, MemLabel::Shader);
+        Stop();
         SetGpuProgramFactories(nullptr);
         SetGfxDevice(nullptr);
         GetGraphicsCaps() = m_SavedCaps;
-        StopObjectModel();
     }
 
-    SpyGfxDevice m_Device{kGfxRendererOpenGLES3x};
+    TexCoordDevice m_Device{kGfxRendererOpenGLES3x};
     GraphicsCaps m_SavedCaps;
-    ShaderPropertySheet* m_Global = nullptr;
-    Shader* m_Shader = nullptr;
-    Material* m_Material = nullptr;
 };
 
 TEST_F(BlitTest, EveryPassDrawsOneQuadAndTheDeviceStateComesBack)
@@ -110,5 +113,115 @@ TEST_F(BlitTest, APassOutOfRangeIsRefusedWithItsMessage)
     EXPECT_EQ(1u, log.CountOf("Invalid pass number (-2) for Graphics.Blit (Material \"Copy\" with 1 passes)"));
     EXPECT_EQ(0u, m_Device.CountCalls("ImmediateBegin"));
     EXPECT_EQ(0u, m_Device.CountCalls("SetProjectionMatrix")) << "nothing saved or changed";
+}
+
+TEST_F(BlitTest, EachSourceTakesItsCopyShaderAndAMissingOneIsNamed)
+{
+    ScriptMapper* mapper = Object::Produce<ScriptMapper>(MemLabel::BaseObject);
+    Keep(mapper);
+    SetGameManager(kScriptMapper, mapper);
+    mapper->Insert(PPtr<Shader>(m_Shader), core::string("Hidden/BlitCopy"));
+    RenderTexture* plain = MakeRenderTexture(0, 8, 8);
+    RenderTexture* depth = MakeRenderTexture(kRTFormatDepth, 8, 8);
+    RenderTexture* array = MakeRenderTexture(0, 8, 8, kTexDim2DArray);
+    struct Case
+    {
+        const char* what;
+        RenderTexture* source;
+        const char* missing;   // the error while only the plain copy shader is mapped
+    };
+    const Case cases[] = {
+        {"2D", plain, nullptr},
+        {"depth", depth, "Unable to use Blit. Shader is not yet initialized!"},
+        {"texture array", array, "Unable to use Blit from Texture Array. Shader is not yet initialized!"},
+    };
+    // Blits each source with a copy of the log: the quads drawn and whether the case's error came.
+    auto blitEach = [&](bool mapped) {
+        for (const Case& c : cases)
+        {
+            LogCapture log;
+            m_Device.ClearCalls();
+            m_Device.SetRecording(true);
+            Graphics::Blit(GetDefaultPassContext(), c.source, nullptr, 0, false);
+            m_Device.SetRecording(false);
+            const bool missing = !mapped && c.missing != nullptr;
+            EXPECT_EQ(missing ? 0u : 1u, m_Device.CountCalls("ImmediateBegin")) << c.what;
+            EXPECT_EQ(missing ? 1u : 0u, log.Count()) << c.what;
+            if (missing)
+                EXPECT_EQ(1u, log.CountOf(c.missing)) << c.what;
+        }
+    };
+    blitEach(false);
+    // With the built-in texture-array and depth copies mapped, each draws its quad.
+    for (const char* file : {"BlitCopyFromTexArray", "BlitCopyDepth"})
+    {
+        Shader* shader = ReadBuiltShader(file);
+        mapper->Insert(PPtr<Shader>(shader), core::string(shader->GetName()));
+    }
+    blitEach(true);
+    EXPECT_STREQ("Hidden/BlitCopyDepth", Graphics::GetBlitCopyDepthMaterial()->GetShader()->GetName());
+    EXPECT_STREQ("Hidden/VR/BlitCopyFromTexArray", Graphics::GetBlitCopyMaterial(true)->GetShader()->GetName());
+}
+
+TEST_F(BlitTest, AMultiTapBlitShiftsEachCoordinateSetByItsOffsetInSourceTexels)
+{
+    RenderTexture* source = MakeRenderTexture(0, 8, 4);
+    const Vector2f offsets[3] = {{1.0f, 2.0f}, {-2.0f, 1.0f}, {4.0f, -4.0f}};
+    m_Device.SetRecording(true);
+    Graphics::BlitMultiTap(GetDefaultPassContext(), source, nullptr, 0, m_Material, 3, offsets, -1);
+    m_Device.SetRecording(false);
+    EXPECT_EQ(1u, m_Device.CountCalls("ImmediateBegin"));
+    EXPECT_EQ(0u, m_Device.CountCalls("SetWireframe")) << "a multi-tap blit leaves the wireframe state alone";
+    // Corners (0, 0), (0, 1), (1, 1), (1, 0) with base coordinates equal to them (no flip).
+    const float base[4][2] = {{0, 0}, {0, 1}, {1, 1}, {1, 0}};
+    ASSERT_EQ(4u, m_Device.m_Vertices.size());
+    for (size_t vertex = 0; vertex < 4; ++vertex)
+    {
+        ASSERT_EQ(3u, m_Device.m_Vertices[vertex].size()) << vertex;
+        for (int32_t k = 0; k < 3; ++k)
+        {
+            const TexCoordDevice::TexCoord& c = m_Device.m_Vertices[vertex][k];
+            EXPECT_EQ(k, c.unit);
+            EXPECT_FLOAT_EQ(base[vertex][0] + offsets[k].x / 8.0f, c.u) << vertex << " " << k;
+            EXPECT_FLOAT_EQ(base[vertex][1] + offsets[k].y / 4.0f, c.v) << vertex << " " << k;
+        }
+    }
+    // The first offset lands in the material; the depth textures' scale-offsets in the pass's sheet.
+    const ColorRGBAf blur = m_Material->GetColor(ShaderPropertyName::Find("_BlurOffsets"));
+    EXPECT_EQ(1.0f, blur.r);
+    EXPECT_EQ(2.0f, blur.g);
+    EXPECT_EQ(0.0f, blur.a);
+    ASSERT_FALSE(m_Device.GetAppliedSheets().empty());
+    const SpyGfxDevice::AppliedSheet& sheet = m_Device.GetAppliedSheets().back();
+    for (const char* name : {"_CameraDepthTexture_ST", "_CameraDepthNormalsTexture_ST", "_LastCameraDepthTexture_ST",
+                             "_LastCameraDepthNormalsTexture_ST", "_MainTex_ST"})
+    {
+        const auto it = sheet.values.find({ShaderPropertyName::Find(name), kShaderPropertyVector});
+        ASSERT_NE(it, sheet.values.end()) << name;
+        Vector4f value;
+        ASSERT_EQ(sizeof(value), it->second.second.size()) << name;
+        std::memcpy(&value, it->second.second.data(), sizeof(value));
+        EXPECT_EQ(value, Vector4f(1, 1, 0, 0)) << name;
+    }
+
+    // Without a source the offsets are not scaled into texels (their inverse sizes are 0); no
+    // material or a negative count draw nothing or no sets.
+    m_Device.m_Vertices.clear();
+    Graphics::BlitMultiTap(GetDefaultPassContext(), nullptr, nullptr, 0, m_Material, 1, offsets, -1);
+    ASSERT_EQ(4u, m_Device.m_Vertices.size());
+    for (size_t vertex = 0; vertex < 4; ++vertex)
+    {
+        ASSERT_EQ(1u, m_Device.m_Vertices[vertex].size());
+        EXPECT_EQ(base[vertex][0], m_Device.m_Vertices[vertex][0].u);
+        EXPECT_EQ(base[vertex][1], m_Device.m_Vertices[vertex][0].v);
+    }
+    LogCapture log;
+    m_Device.m_Vertices.clear();
+    Graphics::BlitMultiTap(GetDefaultPassContext(), source, nullptr, 0, nullptr, 1, offsets, -1);
+    EXPECT_EQ(1u, log.CountOf("Graphics.Blit: material is null"));
+    EXPECT_TRUE(m_Device.m_Vertices.empty());
+    Graphics::BlitMultiTap(GetDefaultPassContext(), source, nullptr, 0, m_Material, -1, offsets, -1);
+    ASSERT_EQ(4u, m_Device.m_Vertices.size());
+    EXPECT_TRUE(m_Device.m_Vertices[0].empty());
 }
 }  // namespace

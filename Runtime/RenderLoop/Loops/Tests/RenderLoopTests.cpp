@@ -9,6 +9,8 @@
 #include <vector>
 
 #include "Runtime/Camera/CullResults.h"
+#include "Runtime/Camera/GraphicsSettings.h"
+#include "Runtime/Camera/Light.h"
 #include "Runtime/Camera/RendererScene.h"
 #include "Runtime/Camera/SharedRendererScene.h"
 #include "Runtime/Core/Math/ColorUtility.h"
@@ -23,8 +25,14 @@
 #include "Runtime/RenderLoop/Loops/RenderLoop.h"
 #include "Runtime/RenderLoop/Loops/RenderLoopStages.h"
 #include "Runtime/RenderLoop/Loops/RenderLoopsStartup.h"
+#include "Runtime/Shaders/Lumaform/PassApplication.h"
+#include "Runtime/Shaders/Lumaform/Shader.h"
 #include "Runtime/Shaders/Materials/SharedMaterialData.h"
+#include "Runtime/Shaders/Properties/FastPropertyName.h"
+#include "Runtime/Shaders/Properties/ShaderPropertySheet.h"
+#include "Runtime/Shaders/ShaderKeywords.h"
 #include "Runtime/Textures/RenderBufferManager.h"
+#include "Runtime/Textures/QualitySettings.h"
 #include "Runtime/Textures/RenderTexture.h"
 #include "Runtime/Textures/TextureObjectMap.h"
 #include "Runtime/Textures/ScreenManager.h"
@@ -86,10 +94,19 @@ protected:
     void SetUp() override
     {
         // Render textures for the depth textures and the image filters' temporaries.
+        // The graphics and quality settings, shaders and lights for the depth textures' rules.
         StartRendererObjectModel({{27, "Texture", "", 130, kClassFlagAbstract, 0, nullptr, nullptr, nullptr, nullptr,
                                    &Texture::MakeRegistration},
                                   {84, "RenderTexture", "", 27, kClassFlagNone, 0, nullptr, nullptr, nullptr, nullptr,
-                                   &RenderTexture::MakeRegistration}},
+                                   &RenderTexture::MakeRegistration},
+                                  {30, "GraphicsSettings", "", 6, kClassFlagNone, 0, nullptr, nullptr, nullptr, nullptr,
+                                   &GraphicsSettings::MakeRegistration},
+                                  {47, "QualitySettings", "", 6, kClassFlagNone, 0, nullptr, nullptr, nullptr, nullptr,
+                                   &QualitySettings::MakeRegistration},
+                                  {48, "Shader", "", 130, kClassFlagNone, 0, nullptr, nullptr, nullptr, nullptr,
+                                   &Shader::MakeRegistration},
+                                  {108, "Light", "", 8, kClassFlagSealed, 0, nullptr, nullptr, nullptr, nullptr,
+                                   &Light::MakeRegistration}},
                                  true, true);
         CreateTextureLookupMap();
         GetFixedSizeScreenManager().SetSize(200, 100);
@@ -503,7 +520,8 @@ TEST_F(RenderLoopTest, AForwardCameraAskingForDepthGetsATemporaryDepthTextureFor
     GetGraphicsCaps().supportsRenderTextureFormat[kRTFormatDepth] = true;
     GetGraphicsCaps().npotRenderTextureSupport = 2;
     DepthTextureProbe probe;
-    // No mode, depth, motion vectors (stored with depth), depth-normals alone (not built: no texture).
+    // No mode, depth, motion vectors (stored with depth), depth-normals alone (no settings name a
+    // depth-normals shader: no texture).
     for (int32_t mode : std::initializer_list<int32_t>{0, Camera::kDepthTexDepth, Camera::kDepthTexMotionVectors, Camera::kDepthTexDepthNormals})
     {
         camera.SetDepthTextureMode(mode);
@@ -527,3 +545,163 @@ TEST_F(RenderLoopTest, AForwardCameraAskingForDepthGetsATemporaryDepthTextureFor
     GetGraphicsCaps() = savedCaps;
     EXPECT_EQ(probe.names.back(), "none");
 }
+
+namespace
+{
+// What the camera's depth textures are while its main pass and its final image filter run, the
+// soft-particle keyword with them, and the shader the depth-normals pass was handed.
+struct DepthTexturesSeen
+{
+    std::vector<std::string> seen;
+    Shader* depthNormalsShader = nullptr;
+    static DepthTexturesSeen& Get()
+    {
+        static DepthTexturesSeen s;
+        return s;
+    }
+    void Note(const char* when, Camera& camera)
+    {
+        const RenderTexture* depth = camera.GetDepthTexture();
+        const RenderTexture* normals = camera.GetDepthNormalsTexture();
+        seen.push_back(std::string(when) + ": " + (depth != nullptr ? depth->GetName() : "none") + ", " +
+                       (normals != nullptr ? normals->GetName() : "none") +
+                       (GetDefaultPassContext().m_EnabledKeywords.IsEnabled(kKeywordSoftParticlesOn) ? ", soft" : ""));
+    }
+};
+struct DepthTexturesProbe final : Camera::PerformRenderFunction
+{
+    void operator()(Camera* camera, int32_t, CullResults*) override { DepthTexturesSeen::Get().Note("main", *camera); }
+};
+void NoteDepthTexturesFilter(void* component, RenderTexture*, RenderTexture*)
+{
+    DepthTexturesSeen::Get().Note("filter", *static_cast<Camera*>(static_cast<Component*>(component)));
+}
+void RecordDepthNormalsPass(CullResults&, Shader* shader)
+{
+    DepthTexturesSeen::Get().depthNormalsShader = shader;
+}
+
+// For one test: graphics and quality settings as the project's (the last quality level, with
+// soft particles and shadows), depth, colour and non-power-of-two render textures, and a global
+// sheet; all put back at the end of the scope.
+struct ProjectSettingsScope
+{
+    ProjectSettingsScope()
+        : graphics(Object::Produce<GraphicsSettings>()), quality(Object::Produce<QualitySettings>()),
+          savedCaps(GetGraphicsCaps()), savedGlobals(GetGlobalShaderProperties())
+    {
+        quality->Reset();
+        SetGameManager(kGraphicsSettings, graphics);
+        SetGameManager(kQualitySettings, quality);
+        GraphicsCaps& caps = GetGraphicsCaps();
+        caps.supportsRenderTextureFormat[kRTFormatDepth] = true;
+        caps.supportsRenderTextureFormat[0] = true;
+        caps.supportsRenderTextureFormat[kRTFormatDefault] = true;
+        caps.npotRenderTextureSupport = 2;
+        SetGlobalShaderProperties(&globals);
+    }
+    ~ProjectSettingsScope()
+    {
+        SetGlobalShaderProperties(savedGlobals);
+        GetGraphicsCaps() = savedCaps;
+        SetGameManager(kQualitySettings, nullptr);
+        SetGameManager(kGraphicsSettings, nullptr);
+        Object::Delete(quality);
+        Object::Delete(graphics);
+        GetDefaultPassContext().m_EnabledKeywords.Reset();
+    }
+    GraphicsSettings* graphics;
+    QualitySettings* quality;
+    GraphicsCaps savedCaps;
+    ShaderPropertySheet* savedGlobals;
+    ShaderPropertySheet globals{MemLabel::Shader};
+};
+}  // namespace
+
+TEST_F(RenderLoopTest, DepthNormalsComeFromTheSettingsShaderAndLastUntilTheFinalFilters)
+{
+    Camera& camera = MakeCamera();
+    MakeCube(Vector3f(0, 0, 5), {MakeMaterial(2000)});
+    ProjectSettingsScope project;
+    Shader* shader = Object::Produce<Shader>(MemLabel::Shader);
+    BuiltinShaderSettings& depthNormals = project.graphics->GetBuiltinShaderSettings(kBuiltinShaderDepthNormals);
+    depthNormals.m_Shader = PPtr<Shader>(shader);
+    // The installed hooks, the depth-normals pass recorded instead of drawn.
+    const CameraRenderLoopHooks* installed = GetCameraRenderLoopHooks();
+    CameraRenderLoopHooks hooks = *installed;
+    hooks.renderDepthNormalsPass = &RecordDepthNormalsPass;
+    SetCameraRenderLoopHooks(&hooks);
+    camera.AddImageFilter(ImageFilter{&camera, &NoteDepthTexturesFilter, false, false});
+
+    DepthTexturesSeen& seen = DepthTexturesSeen::Get();
+    seen = DepthTexturesSeen{};
+    DepthTexturesProbe probe;
+    auto render = [&](int32_t mode) {
+        camera.SetDepthTextureMode(mode);
+        CullResults results;
+        camera.CullWithFlags(results, 0);
+        camera.Render(results, Camera::kRenderFlagNoCallbacks, probe);
+        EXPECT_EQ(0u, GetRenderBufferManager().GetTakenCount()) << "mode " << mode;
+    };
+    render(Camera::kDepthTexDepthNormals);
+    EXPECT_EQ(shader, seen.depthNormalsShader);
+    const int32_t normalsID = ShaderPropertyName::Find("_CameraDepthNormalsTexture");
+    const int32_t lastNormalsID = ShaderPropertyName::Find("_LastCameraDepthNormalsTexture");
+    EXPECT_GE(project.globals.FindProperty(normalsID), 0);
+    EXPECT_GE(project.globals.FindProperty(lastNormalsID), 0);
+    render(Camera::kDepthTexDepth | Camera::kDepthTexDepthNormals);
+    // Mode 0 turns the pass off; an orthographic camera has no soft particles.
+    depthNormals.m_Mode = 0;
+    seen.depthNormalsShader = nullptr;
+    camera.SetOrthographic(true);
+    render(Camera::kDepthTexDepth | Camera::kDepthTexDepthNormals);
+    EXPECT_EQ(nullptr, seen.depthNormalsShader);
+    EXPECT_FALSE(GetDefaultPassContext().m_EnabledKeywords.IsEnabled(kKeywordSoftParticlesOn));
+    EXPECT_EQ(seen.seen, (std::vector<std::string>{
+                             "main: none, Camera DepthNormalsTexture",
+                             "filter: none, Camera DepthNormalsTexture",
+                             "main: Camera DepthTexture, Camera DepthNormalsTexture, soft",
+                             "filter: Camera DepthTexture, Camera DepthNormalsTexture, soft",
+                             "main: Camera DepthTexture, none",
+                             "filter: Camera DepthTexture, none",
+                         }));
+
+    camera.RemoveImageFilter(ImageFilter{&camera, &NoteDepthTexturesFilter, false, false});
+    SetCameraRenderLoopHooks(installed);
+    Object::Delete(shader);
+}
+
+// Screen-space shadows read the depth texture: a forward camera that asks for none gets one while
+// the tier uses cascaded shadow maps and a directional light with shadows is visible.
+TEST_F(RenderLoopTest, AVisibleShadowedSunGivesAForwardCameraADepthTexture)
+{
+    Camera& camera = MakeCamera();
+    MakeCube(Vector3f(0, 0, 5), {MakeMaterial(2000)});
+    ProjectSettingsScope project;
+    for (int32_t tier = 0; tier < GraphicsSettings::kTierCount; ++tier)
+        project.graphics->GetTierSettings(tier).useCascadedShadowMaps = true;
+    GameObject* go = CreateGameObjectWithComponents("Sun", {"Transform", "Light"});
+    m_Objects.push_back(go);
+    Light& sun = *go->QueryComponent<Light>();
+    sun.SetLightType(kLightDirectional);
+
+    DepthTexturesSeen& seen = DepthTexturesSeen::Get();
+    seen = DepthTexturesSeen{};
+    DepthTexturesProbe probe;
+    auto render = [&](const char* what) {
+        seen.seen.push_back(what);
+        CullResults results;
+        camera.CullWithFlags(results, 0);
+        camera.Render(results, Camera::kRenderFlagNoCallbacks, probe);
+    };
+    render("no shadows");
+    sun.SetShadows(kShadowsHard);
+    render("shadows");
+    project.quality->GetLevels()[project.quality->GetCurrentIndex()].shadows = 0;
+    render("quality without shadows");
+    EXPECT_EQ(seen.seen, (std::vector<std::string>{"no shadows", "main: none, none", "shadows",
+                                                   "main: Camera DepthTexture, none, soft", "quality without shadows",
+                                                   "main: none, none"}));
+    EXPECT_EQ(0u, GetRenderBufferManager().GetTakenCount());
+}
+

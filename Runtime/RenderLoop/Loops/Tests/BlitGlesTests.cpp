@@ -1,0 +1,96 @@
+// Blits on the OpenGL ES device on Mesa (surfaceless) into a small back buffer, read back: the
+// built-in copy fills the whole target, corners included, and the depth copy writes a depth
+// texture's depth as grey.
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "Runtime/Camera/Blit.h"
+#include "Runtime/GfxDevice/opengles/Tests/GlesDeviceTest.h"
+#include "Runtime/RenderLoop/Loops/Tests/BlitTestWorld.h"
+#include "Runtime/Shaders/Lumaform/PassApplication.h"
+#include "Runtime/Shaders/Lumaform/Shader.h"
+#include "Runtime/Shaders/Lumaform/Tests/FullScreenTriangle.h"
+#include "Runtime/Textures/ScreenManager.h"
+#include "Runtime/Textures/RenderTexture.h"
+
+namespace
+{
+constexpr int32_t kGlesSize = 16;
+
+// The blit test world on the OpenGL ES device on a surfaceless context, drawing into a small back buffer.
+class BlitGlesTest : public GlesDevice, protected BlitTestWorld
+{
+protected:
+    void SetUp() override
+    {
+        GlesDevice::SetUp();
+        if (IsSkipped())
+            return;
+        InstallGfxDeviceGLESFactory();
+        ASSERT_NE(&MakeDevice(), nullptr);
+        UseRenderbufferBackBuffer(kGlesSize, kGlesSize);
+        SetGfxDevice(m_Device);
+        GetFixedSizeScreenManager().SetSize(kGlesSize, kGlesSize);
+        Start();
+    }
+    void TearDown() override
+    {
+        if (m_Device != nullptr)
+        {
+            RenderTexture::SetActive(nullptr, 0, -1, 0, 0);
+            Stop();
+            GetFixedSizeScreenManager().SetSize(0, 0);
+            SetGfxDevice(nullptr);
+            ReleaseBackBuffer();
+        }
+        GlesDevice::TearDown();
+    }
+    // A created render texture of the format, cleared to colour and depth.
+    RenderTexture* MakeCleared(int32_t format, const ColorRGBAf& color, float depth)
+    {
+        RenderTexture* texture = MakeRenderTexture(format, kGlesSize, kGlesSize);
+        texture->SetDepth(format == kRTFormatDepth ? 2 : 0);
+        EXPECT_TRUE(texture->Create());
+        RenderTexture::SetActive(texture, 0, -1, 0, 0);
+        m_Device->Clear(1 | 2, color, depth, 0);
+        return texture;
+    }
+    // The back buffer cleared to black, the source blitted into it with material, read back.
+    std::vector<uint8_t> BlitToBackBuffer(RenderTexture* source, Material* material)
+    {
+        RenderTexture::SetActive(nullptr, 0, -1, 0, 0);
+        AimAtBackBuffer(*m_Device, kGlesSize);
+        m_Device->Clear(1 | 2, ColorRGBAf(0, 0, 0, 1), 1.0f, 0);
+        Graphics::BlitMaterial(GetDefaultPassContext(), source, nullptr, 0, material, -1, Graphics::kBlitSetTarget, -1,
+                               Vector2f(1, 1), Vector2f(0, 0));
+        return ReadPixels(0, 0, kGlesSize, kGlesSize);
+    }
+};
+}  // namespace
+
+// The copy covers the whole target, corners included; the depth copy writes the source's depth
+// as grey.
+TEST_F(BlitGlesTest, TheCopiesFillTheWholeTarget)
+{
+    ASSERT_TRUE(m_Shader->GetIsSupported());
+    const std::vector<uint8_t> copied =
+        BlitToBackBuffer(MakeCleared(0, ColorRGBAf(1.0f, 0.5f, 0.0f, 1.0f), 1.0f), m_Material);
+    for (int32_t y : {0, kGlesSize / 2, kGlesSize - 1})
+        for (int32_t x : {0, kGlesSize / 2, kGlesSize - 1})
+        {
+            const uint8_t* pixel = &copied[(static_cast<size_t>(y) * kGlesSize + x) * 4];
+            EXPECT_EQ(255, pixel[0]) << x << "," << y;
+            EXPECT_NEAR(128, pixel[1], 1) << x << "," << y;
+            EXPECT_EQ(0, pixel[2]) << x << "," << y;
+        }
+
+    Shader* depthCopy = ReadBuiltShader("BlitCopyDepth");
+    ASSERT_TRUE(depthCopy->GetIsSupported());
+    const std::vector<uint8_t> depth =
+        BlitToBackBuffer(MakeCleared(kRTFormatDepth, ColorRGBAf(0, 0, 0, 1), 0.25f), MakeMaterial(depthCopy, "Depth"));
+    for (int32_t y : {0, kGlesSize - 1})
+        for (int32_t x : {0, kGlesSize - 1})
+            EXPECT_NEAR(64, depth[(static_cast<size_t>(y) * kGlesSize + x) * 4], 2) << x << "," << y;
+}
+

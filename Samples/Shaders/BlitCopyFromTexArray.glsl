@@ -1,0 +1,21 @@
+uniform highp mat4 vexra_MatrixVP;
+uniform highp vec4 _MainTex_ST;
+#ifdef VERTEX
+in highp vec4 in_POSITION0;
+in highp vec2 in_TEXCOORD0;
+out highp vec2 vTexCoord;
+void main()
+{
+    vTexCoord = in_TEXCOORD0 * _MainTex_ST.xy + _MainTex_ST.zw;
+    gl_Position = vexra_MatrixVP * in_POSITION0;
+}
+#endif
+#ifdef FRAGMENT
+uniform lowp sampler2DArray _MainTex;
+in highp vec2 vTexCoord;
+layout(location = 0) out lowp vec4 outColor;
+void main()
+{
+    outColor = texture(_MainTex, vec3(vTexCoord, 0.0));
+}
+#endif
