@@ -5,6 +5,7 @@
 #include "Runtime/Camera/CameraStack.h"
 #include "Runtime/Camera/CullResults.h"
 #include "Runtime/Camera/RenderManager.h"
+#include "Runtime/Camera/ScriptableRenderPipeline.h"
 #include "Runtime/Core/Startup/GlobalCallbacks.h"
 #include "Runtime/Core/Startup/Log.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
@@ -28,6 +29,8 @@ enum : uint32_t { kClearBitColor = 1, kClearBitDepth = 2, kClearBitStencil = 4 }
 
 // Set while a standalone render runs: one started from inside it returns at once.
 constinit bool gInStandaloneRender = false;
+
+constinit CameraHalosAndFlaresHook gHalosAndFlaresHook = nullptr;
 
 // Begins a device frame when none is open; answers whether this call began it.
 bool BeginFrameIfNeeded()
@@ -227,22 +230,55 @@ void Camera::Render(CullResults& results, uint32_t flags, PerformRenderFunction&
         return;
     }
 
-    // 4. Set-up and the render loop. The culling results keep the renderer scene locked, so
-    // renderers added or removed from the callbacks stay queued until they are released.
-    SetupRender(flags);
-    UpdateDepthTextures(results);
-    performRender(this, results.sceneParameters.renderingPath, &results);
-    ApplyImageFilters(false);
+    // 4. A custom render pipeline renders the camera itself.
+    if (IsCustomRenderPipelineActive())
+    {
+        dynamic_array<Camera*> self(MemLabel::TempAlloc);
+        self.push_back(this);
+        RenderCamerasWithCustomPipeline(self);
+    }
+    else
+    {
+        // 5. Set-up and the render loop. The culling results keep the renderer scene locked, so
+        // renderers added or removed from the callbacks stay queued until they are released.
+        SetupRender(flags);
+        UpdateDepthTextures(results);
+        performRender(this, results.sceneParameters.renderingPath, &results);
 
-    // 5. The callbacks after rendering; the device's back-face mode back to normal.
-    if (callbacks)
-        SendCameraCallback(*this, kOnPostRender, &CoreScriptingClasses::camera_FireOnPostRender);
-    if (IsGfxDevice())
-        CurrentGraphicsDevice().SetUserBackfaceMode(false);
-    ReleaseDepthTextures();
+        // 6. The callbacks after rendering; the device's back-face mode back to normal.
+        if (callbacks)
+            SendCameraCallback(*this, kOnPostRender, &CoreScriptingClasses::camera_FireOnPostRender);
+        if (IsGfxDevice())
+            CurrentGraphicsDevice().SetUserBackfaceMode(false);
+
+        // 7. What draws over the finished image, then the final image filters.
+        if ((flags & kRenderFlagExplicit) != 0 || GetEnabled())
+        {
+            if (results.replacementShader == nullptr)
+            {
+                RenderHalosAndFlares();
+                if (RenderManager* manager = GetRenderManager())
+                    manager->InvokeOnRenderObject();
+            }
+            ApplyImageFilters(false);
+        }
+    }
     m_IsRendering = false;
+
+    // 8. Clean-up.
     results.WaitForJobs();
+    CleanupAfterRender(results);
 }
+
+void Camera::RenderHalosAndFlares()
+{
+    if (gHalosAndFlaresHook != nullptr)
+        gHalosAndFlaresHook(*this);
+}
+
+void Camera::CleanupAfterRender(CullResults&) { ReleaseDepthTextures(); }
+
+void SetCameraHalosAndFlaresHook(CameraHalosAndFlaresHook hook) { gHalosAndFlaresHook = hook; }
 
 void Camera::StandaloneRender(uint32_t flags, Shader* replacementShader, const core::string& replacementTag)
 {
