@@ -50,6 +50,8 @@ void RegisterUserProfileTestScripts(cv::Image* image);
 void RegisterFieldTestScripts(cv::Image* image);
 // Its receivers of the culling callbacks (CameraCullingBindingsTests.cpp).
 void RegisterCameraCullingTestScripts(cv::Image* image);
+// Its render pipeline asset and OnRenderObject receivers (RenderManagerBindingsTests.cpp).
+void RegisterRenderManagerTestScripts(cv::Image* image);
 
 class BindingsTest : public ::testing::Test
 {

@@ -420,11 +420,11 @@ void SamplePipeline::Render(VexraEngine::Experimental::Rendering::ScriptableRend
 
 void SamplePipelineAsset::DestroyCreatedInstances()
 {
+    ++cleanups;
     if (pipelines == nullptr)
         return;
     for (int32_t i = 0; i < pipelines->get_Count(); ++i)
         (*pipelines)[i]->disposed = true;
-    destroyed += pipelines->get_Count();
     pipelines->Clear();
 }
 

@@ -23,8 +23,8 @@
 //             Bowed: name, state and parameters); it notes the time of "sampled" at frames "sampleA" and "sampleB" and, after
 //             the last frame, stops the animation and samples that state at those times.
 //   SamplePipelineAsset  the sample render pipeline asset (a script object the graphics settings
-//             name): it makes SamplePipelines, counts them and disposes of them all when the
-//             engine lets go of it or switches to another asset;
+//             name): it makes SamplePipelines and counts them; when the engine lets go of it or
+//             switches to another asset it disposes of them all and counts that clean-up;
 //   SamplePipeline  renders the cameras the engine hands it: for each in order, its target (the
 //             target texture, else the screen) becomes active and is cleared to the camera's
 //             background colour; it keeps the cameras and the context of the last hand-off and
@@ -164,7 +164,7 @@ class SamplePipelineAsset final : public VexraEngine::ScriptableObject,
                                   public VexraEngine::Experimental::Rendering::IPipelineAsset
 {
 public:
-    int32_t created = 0, destroyed = 0;
+    int32_t created = 0, cleanups = 0;
     cv::List<SamplePipeline*>* pipelines = nullptr;
 
     void DestroyCreatedInstances() override;
@@ -172,7 +172,7 @@ public:
     System::Object* CvObject() noexcept override { return this; }
     CV_CLASS(SamplePipelineAsset, VexraEngine::ScriptableObject,
              CV_INTERFACES(VexraEngine::Experimental::Rendering::IPipelineAsset),
-             CV_NONSERIALIZED(created, destroyed, pipelines));
+             CV_NONSERIALIZED(created, cleanups, pipelines));
 };
 
 class Boot final : public System::Object
