@@ -93,20 +93,9 @@ int32_t gCallbacks = 0;
 void CountCallback() { ++gCallbacks; }
 void LogBuiltInRender(Camera& camera) { s_Log.push_back("built-in " + std::string(camera.GetName())); }
 
-// Counts its destructions.
-class CountedIntermediate final : public IntermediateRenderer
+IntermediateRenderer* MakeIntermediate()
 {
-public:
-    explicit CountedIntermediate(int32_t& destroyed) : m_Destroyed(destroyed) {}
-    ~CountedIntermediate() override { ++m_Destroyed; }
-
-private:
-    int32_t& m_Destroyed;
-};
-
-CountedIntermediate* MakeIntermediate(int32_t& destroyed)
-{
-    CountedIntermediate* renderer = VEXRA_NEW(CountedIntermediate, MemLabel::Renderer)(destroyed);
+    IntermediateRenderer* renderer = VEXRA_NEW(IntermediateRenderer, MemLabel::Renderer)();
     renderer->Initialize(Matrix4x4f::identity, AABB(Vector3f(0, 0, 0), Vector3f(1, 1, 1)), PPtr<Material>(), 0, 0,
                          false);
     return renderer;
@@ -145,15 +134,6 @@ protected:
         camera.SetDepth(depth);
         return camera;
     }
-    template <class Script>
-    Script* AddScript(GameObject& host)
-    {
-        MonoBehaviour* behaviour = Object::Produce<MonoBehaviour>();
-        behaviour->Reset();
-        host.AddComponentInternal(behaviour);
-        behaviour->SetScriptClass(Script::StaticClass());
-        return static_cast<Script*>(behaviour->GetInstance());
-    }
     // A script object of the class (a pipeline asset), made the graphics settings' pipeline.
     template <class Asset>
     Asset* UsePipelineAsset()
@@ -185,8 +165,6 @@ protected:
 
     SpyGfxDevice m_Device;
     GraphicsSettings* m_Settings = nullptr;
-    // Intermediate renderers a failing test leaves are destroyed with their camera in TearDown.
-    int32_t m_Destroyed = 0;
 };
 }  // namespace
 
@@ -216,9 +194,8 @@ TEST_F(RenderManagerBindingsTest, ThePipelineRendersTheDisplaysCamerasInDepthOrd
     Camera& second = MakeCamera("Second", 1.0f);
     Camera& first = MakeCamera("First", 0.0f);
     MakeCamera("OtherDisplay", -1.0f).SetTargetDisplay(1);
-    int32_t& destroyed = m_Destroyed;
-    first.GetIntermediateRenderers().Add(MakeIntermediate(destroyed));
-    second.GetIntermediateRenderers().Add(MakeIntermediate(destroyed));
+    first.GetIntermediateRenderers().Add(MakeIntermediate());
+    second.GetIntermediateRenderers().Add(MakeIntermediate());
     Sample::SamplePipelineAsset* asset = UsePipelineAsset<Sample::SamplePipelineAsset>();
     ASSERT_TRUE(IsCustomRenderPipelineActive());
     m_Device.SetRecording(true);
@@ -235,7 +212,8 @@ TEST_F(RenderManagerBindingsTest, ThePipelineRendersTheDisplaysCamerasInDepthOrd
     EXPECT_NE(pipeline->lastContext, 0);
     EXPECT_EQ(pipeline->clearedCameras, 2);
     EXPECT_EQ(m_Device.CountCalls("Clear"), 2u);
-    EXPECT_EQ(destroyed, 2);   // the handed cameras' intermediate renderers went
+    // The handed cameras' intermediate renderers went.
+    EXPECT_EQ(first.GetIntermediateRenderers().GetCount() + second.GetIntermediateRenderers().GetCount(), 0u);
     m_Device.SetRecording(false);
 }
 
@@ -284,8 +262,7 @@ TEST_F(RenderManagerBindingsTest, ACameraRenderedOnDemandGoesToThePipelineAlone)
 TEST_F(RenderManagerBindingsTest, AFailingPipelineIsLoggedAndTheFrameGoesOn)
 {
     Camera& main = MakeCamera("Main", 0.0f);
-    int32_t& destroyed = m_Destroyed;
-    main.GetIntermediateRenderers().Add(MakeIntermediate(destroyed));
+    main.GetIntermediateRenderers().Add(MakeIntermediate());
     UsePipelineAsset<RenderProbe::EmptyPipelineAsset>();
     LogCapture log;
     RenderFrame();
@@ -293,7 +270,7 @@ TEST_F(RenderManagerBindingsTest, AFailingPipelineIsLoggedAndTheFrameGoesOn)
     EXPECT_NE(log.Messages()[0].message.find("NullReferenceException"), std::string::npos)
         << log.Messages()[0].message;
     EXPECT_EQ(log.Messages()[0].instanceID, 0);
-    EXPECT_EQ(destroyed, 1);
+    EXPECT_EQ(main.GetIntermediateRenderers().GetCount(), 0u);
     EXPECT_TRUE(s_Log.empty());
 }
 

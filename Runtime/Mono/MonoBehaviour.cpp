@@ -171,15 +171,8 @@ void MonoBehaviour::SetRenderObjectReceivers(ListElement* head) { s_RenderObject
 
 void MonoBehaviour::CallRenderObject()
 {
-    if (GetInstance() == nullptr)
+    if (GetInstance() == nullptr || !StartIfNeeded())
         return;
-    if (m_StartDone == 0)
-    {
-        const int32_t id = GetInstanceID();
-        CallStart();
-        if (!IsAlive(id))
-            return;
-    }
     if (IsGameObjectActive())
         CallMessageMethod(GetMethod(kRenderObject));
 }
@@ -470,6 +463,15 @@ void MonoBehaviour::CallAwake()
     }
 }
 
+bool MonoBehaviour::StartIfNeeded()
+{
+    if (m_StartDone != 0)
+        return true;
+    const int32_t id = GetInstanceID();
+    CallStart();
+    return IsAlive(id);
+}
+
 void MonoBehaviour::CallStart()
 {
     if (m_StartDone != 0)
@@ -545,9 +547,7 @@ void MonoBehaviour::CallUpdateMethodGeneral(int32_t index)
         return;
     if (m_StartDone == 0)
     {
-        const int32_t id = GetInstanceID();
-        CallStart();
-        if (!IsAlive(id))
+        if (!StartIfNeeded())
             return;
         instance = GetInstance();
     }

@@ -159,6 +159,8 @@ private:
     void CreateInstance(ScriptingClassPtr klass, ScriptingObject* instance);
     void ReleaseInstanceState();
     void CallAwake();
+    // Runs Start when it has not run yet; false when the behaviour died in it.
+    bool StartIfNeeded();
     void CallUpdateMethod(int32_t index);
     void CallUpdateMethodGeneral(int32_t index);
     // The list node of kUpdate, kFixedUpdate or kLateUpdate.
