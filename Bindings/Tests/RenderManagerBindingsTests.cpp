@@ -4,6 +4,7 @@
 // temporaries go when the hand-off ends; and the behaviours with "OnRenderObject" are called after
 // each camera's render loop, with the camera current, between "OnPostRender" and the final image
 // filters, surviving changes to their list made from inside the calls.
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -93,6 +94,27 @@ int32_t gCallbacks = 0;
 void CountCallback() { ++gCallbacks; }
 void LogBuiltInRender(Camera& camera) { s_Log.push_back("built-in " + std::string(camera.GetName())); }
 
+// The recording device keeping the viewport, scissor and back-face mode it is given.
+class StateDevice final : public SpyGfxDevice
+{
+public:
+    void SetViewport(const RectInt& rect) override { m_Viewport = rect; }
+    RectInt GetViewport() const override { return m_Viewport; }
+    void SetScissorRect(const RectInt& rect) override
+    {
+        m_Scissor = rect;
+        m_ScissorEnabled = true;
+    }
+    void DisableScissor() override { m_ScissorEnabled = false; }
+    bool IsScissorEnabled() const override { return m_ScissorEnabled; }
+    RectInt GetScissorRect() const override { return m_Scissor; }
+    void SetUserBackfaceMode(bool enable) override { m_UserBackface = enable; }
+
+private:
+    RectInt m_Viewport, m_Scissor;
+    bool m_ScissorEnabled = false;
+};
+
 IntermediateRenderer* MakeIntermediate()
 {
     IntermediateRenderer* renderer = VEXRA_NEW(IntermediateRenderer, MemLabel::Renderer)();
@@ -163,7 +185,7 @@ protected:
         GetRenderManager()->RenderCameras(0, &CountCallback);
     }
 
-    SpyGfxDevice m_Device;
+    StateDevice m_Device;
     GraphicsSettings* m_Settings = nullptr;
 };
 }  // namespace
@@ -219,7 +241,7 @@ TEST_F(RenderManagerBindingsTest, ThePipelineRendersTheDisplaysCamerasInDepthOrd
 
 TEST_F(RenderManagerBindingsTest, TheManagerKeepsItsPipelineReplacesADisposedOneAndCleansUpAReplacedAsset)
 {
-    MakeCamera("Main", 0.0f);
+    Camera& main = MakeCamera("Main", 0.0f);
     Sample::SamplePipelineAsset* asset = UsePipelineAsset<Sample::SamplePipelineAsset>();
     RenderFrame();
     RenderFrame();
@@ -239,10 +261,15 @@ TEST_F(RenderManagerBindingsTest, TheManagerKeepsItsPipelineReplacesADisposedOne
     EXPECT_EQ(next->created, 1);
     EXPECT_EQ(PipelineOf(next, 0)->renders, 1);
 
-    // A null asset cleans up and renders nothing.
-    EXPECT_FALSE(Rendering::DoRenderLoop_Internal(nullptr, nullptr, 0));
+    // An asset that is not live goes to the manager as null, which cleans up and renders nothing.
+    m_Settings->SetCustomRenderPipeline(PPtr<MonoBehaviour>());
+    dynamic_array<Camera*> cameras(MemLabel::TempAlloc);
+    cameras.push_back(&main);
+    RenderCamerasWithCustomPipeline(cameras);
     EXPECT_EQ(next->cleanups, 1);
+    EXPECT_EQ(PipelineOf(next, 0), nullptr);
     EXPECT_EQ(Rendering::get_currentPipeline(), nullptr);
+    EXPECT_FALSE(Rendering::DoRenderLoop_Internal(nullptr, nullptr, 0));
 }
 
 TEST_F(RenderManagerBindingsTest, ACameraRenderedOnDemandGoesToThePipelineAlone)
@@ -362,4 +389,48 @@ TEST_F(RenderManagerBindingsTest, ARenderOnDemandCallsTheReceiversButAReplacemen
     s_Log.clear();
     main.StandaloneRender(Camera::kRenderFlagSetViewport, nullptr, core::string());
     EXPECT_EQ(s_Log, Names({"built-in Main", "object Probe Main"}));
+}
+
+// --- The state around a render on demand ---
+
+TEST_F(RenderManagerBindingsTest, ARenderOnDemandPutsBackTheDeviceStateAndTheCurrentCamera)
+{
+    Camera& outer = MakeCamera("Outer", 0.0f);
+    Camera& other = MakeCamera("Other", 1.0f);
+    other.SetNormalizedViewportRect(Rectf(0.5f, 0.5f, 0.5f, 0.5f));
+    GetRenderManager()->SetCurrentCamera(&outer);
+    GfxDevice& device = GetGfxDevice();
+    const RectInt viewport{1, 2, 30, 20};
+    const RectInt scissor{3, 4, 5, 6};
+    Matrix4x4f view;
+    view.SetTranslate(Vector3f(1, 2, 3));
+    struct Case
+    {
+        const char* what;
+        uint32_t flags;
+        bool restored;
+    };
+    for (const Case& c : {Case{"saved", Camera::kRenderFlagSetViewport, true},
+                          Case{"not saved", Camera::kRenderFlagSetViewport | Camera::kRenderFlagNoStateSave, false}})
+    {
+        SCOPED_TRACE(c.what);
+        device.SetViewport(viewport);
+        device.SetScissorRect(scissor);
+        device.SetUserBackfaceMode(true);
+        other.StandaloneRender(c.flags, nullptr, core::string());
+        EXPECT_EQ(GetRenderManager()->GetCurrentCamera(), &outer);
+        EXPECT_EQ(device.GetViewport() == viewport, c.restored);
+        EXPECT_EQ(device.GetUserBackfaceMode(), c.restored);   // the render turns it off
+        if (c.restored)
+        {
+            EXPECT_TRUE(device.IsScissorEnabled());
+            EXPECT_EQ(device.GetScissorRect(), scissor);
+        }
+        else
+            EXPECT_EQ(device.GetViewport(), (RectInt{32, 16, 32, 16}));   // the other camera's
+    }
+    // The view the outer camera set up comes back after a saved render.
+    device.SetViewMatrix(view);
+    other.StandaloneRender(Camera::kRenderFlagSetViewport, nullptr, core::string());
+    EXPECT_EQ(std::memcmp(device.GetViewMatrix().GetPtr(), view.GetPtr(), sizeof(float) * 16), 0);
 }

@@ -130,6 +130,24 @@ private:
     Matrix4x4f m_View, m_Projection;
 };
 
+// What a standalone render saves before it starts and puts back at its end (Camera::SaveRenderState):
+// the device's viewport, scissor, active render texture, user back-face mode and world, view and
+// projection matrices, the render manager's current camera and the camera depth textures the
+// shaders see ("_CameraDepthTexture", "_CameraDepthNormalsTexture"; only those the global sheet
+// held).
+struct SavedCameraRenderState
+{
+    RectInt viewport;
+    RectInt scissor;
+    bool scissorEnabled = false;
+    bool userBackface = false;
+    int32_t activeTexture = 0;   // instance id
+    int32_t currentCamera = 0;   // instance id
+    Matrix4x4f world, view, projection;
+    bool heldTexture[2] = {false, false};
+    uint8_t textureValue[2][32] = {};
+};
+
 // Device matrices for drawing in pixels or in the unit square.
 // Projection Ortho(rect.x, rect.x + width, rect.y, rect.y + height, -1, 100); identity view when asked.
 void LoadPixelMatrix(const Rectf& rect, GfxDevice& device, bool setIdentityView);
@@ -384,6 +402,11 @@ public:
     void Render(CullResults& results, uint32_t flags, PerformRenderFunction& performRender);
     // Through the halos-and-flares hook (nothing without one).
     void RenderHalosAndFlares();
+    // Around a standalone render (unless its flags have kRenderFlagNoStateSave). Restoring makes
+    // the saved camera current again and, while it exists, sets it up again before the device
+    // state goes back.
+    static void SaveRenderState(SavedCameraRenderState& state);
+    static void RestoreRenderState(const SavedCameraRenderState& state);
     // After a render: the depth textures go back to the pool.
     void CleanupAfterRender(CullResults& results);
     // Camera.Render: culls and renders this camera now, with the default perform-render

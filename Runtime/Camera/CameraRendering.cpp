@@ -1,6 +1,9 @@
 // One camera's render after culling (Camera::Render), the script's render on demand
 // (Camera::StandaloneRender), the device set-up and the clear.
 #include "Runtime/Camera/Camera.h"
+
+#include <cstring>
+
 #include "Runtime/Camera/Blit.h"
 #include "Runtime/Camera/CameraStack.h"
 #include "Runtime/Camera/CullResults.h"
@@ -285,6 +288,10 @@ void Camera::StandaloneRender(uint32_t flags, Shader* replacementShader, const c
     if (gInStandaloneRender)
         return;
     gInStandaloneRender = true;
+    const bool saveState = (flags & kRenderFlagNoStateSave) == 0;
+    SavedCameraRenderState saved;
+    if (saveState)
+        SaveRenderState(saved);
     RenderManager* manager = GetRenderManager();
     Camera* previousCamera = manager != nullptr ? manager->GetCurrentCamera() : nullptr;
     if (manager != nullptr)
@@ -310,7 +317,80 @@ void Camera::StandaloneRender(uint32_t flags, Shader* replacementShader, const c
     stack.EndSingleCamera();
     if (manager != nullptr)
         manager->SetCurrentCamera(previousCamera);
+    if (saveState)
+        RestoreRenderState(saved);
     gInStandaloneRender = false;
+}
+
+namespace
+{
+// The camera depth textures a standalone render keeps for the render it interrupts.
+int32_t SavedTextureID(int32_t which)
+{
+    static constexpr const char* kNames[2] = {"_CameraDepthTexture", "_CameraDepthNormalsTexture"};
+    static FastPropertyName ids[2];
+    if (!ids[which].IsValid())
+        ids[which].Init(kNames[which]);
+    return ids[which].index;
+}
+}  // namespace
+
+void Camera::SaveRenderState(SavedCameraRenderState& state)
+{
+    RenderManager* manager = GetRenderManager();
+    Camera* current = manager != nullptr ? manager->GetCurrentCamera() : nullptr;
+    state.currentCamera = current != nullptr ? current->GetInstanceID() : 0;
+    RenderTexture* active = RenderTexture::GetActive(0);
+    state.activeTexture = active != nullptr ? active->GetInstanceID() : 0;
+    if (ShaderPropertySheet* globals = GetGlobalShaderProperties())
+        for (int32_t i = 0; i < 2; ++i)
+        {
+            const int32_t offset = globals->FindProperty(SavedTextureID(i));
+            state.heldTexture[i] = offset >= 0;
+            if (offset >= 0)
+                std::memcpy(state.textureValue[i], globals->GetValueData(offset), sizeof(ShaderTextureValue));
+        }
+    if (!IsGfxDevice())
+        return;
+    GfxDevice& device = CurrentGraphicsDevice();
+    state.viewport = device.GetViewport();
+    state.scissorEnabled = device.IsScissorEnabled();
+    state.scissor = device.GetScissorRect();
+    state.userBackface = device.GetUserBackfaceMode();
+    state.world = device.GetWorldMatrix();
+    state.view = device.GetViewMatrix();
+    state.projection = device.GetProjectionMatrix();
+}
+
+void Camera::RestoreRenderState(const SavedCameraRenderState& state)
+{
+    Camera* camera = PPtr<Camera>::FromInstanceID(state.currentCamera).GetIfLoaded();
+    if (RenderManager* manager = GetRenderManager())
+        manager->SetCurrentCamera(camera);
+    if (camera != nullptr)
+        camera->SetupRender(0);
+    if (IsGfxDevice())
+    {
+        RenderTexture::SetActive(PPtr<RenderTexture>::FromInstanceID(state.activeTexture).GetIfLoaded(), 0, -1, 0, 0);
+        GfxDevice& device = CurrentGraphicsDevice();
+        device.SetUserBackfaceMode(state.userBackface);
+        device.SetViewport(state.viewport);
+        if (state.scissorEnabled)
+            device.SetScissorRect(state.scissor);
+        else
+            device.DisableScissor();
+        device.SetProjectionMatrix(state.projection);
+        device.SetViewMatrix(state.view);
+        device.SetWorldMatrix(state.world);
+        UpdateCameraClipPlanes(device);
+    }
+    if (ShaderPropertySheet* globals = GetGlobalShaderProperties())
+        for (int32_t i = 0; i < 2; ++i)
+        {
+            const int32_t offset = state.heldTexture[i] ? globals->FindProperty(SavedTextureID(i)) : -1;
+            if (offset >= 0)
+                std::memcpy(globals->GetValueData(offset), state.textureValue[i], sizeof(ShaderTextureValue));
+        }
 }
 
 namespace
