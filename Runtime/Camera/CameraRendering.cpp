@@ -324,6 +324,9 @@ void Camera::StandaloneRender(uint32_t flags, Shader* replacementShader, const c
 
 namespace
 {
+static_assert(sizeof(ShaderTextureValue) <= sizeof(SavedCameraRenderState::textureValue[0]),
+              "a saved texture property holds a whole texture value");
+
 // The camera depth textures a standalone render keeps for the render it interrupts.
 int32_t SavedTextureID(int32_t which)
 {
