@@ -1,4 +1,5 @@
 #include "ScriptingAPI/EngineClasses.h"
+#include "ScriptingAPI/RenderPipelineClasses.h"
 #include "ScriptingAPI/VectorClasses.h"
 
 void RegisterEngineScriptingClasses(cv::Image* image)
@@ -21,6 +22,7 @@ void RegisterEngineScriptingClasses(cv::Image* image)
     cv::RegisterClass<Texture2D>(image);
     cv::RegisterClass<Material>(image);
     cv::RegisterClass<Graphics>(image);
+    cv::RegisterClass<GL>(image);
     cv::RegisterClass<RenderBuffer>(image);
     cv::RegisterClass<RenderTexture>(image);
     cv::RegisterClass<Camera>(image);
@@ -61,6 +63,7 @@ void RegisterEngineScriptingClasses(cv::Image* image)
     cv::RegisterClass<BoundingSphere>(image);
     cv::RegisterClass<CullingGroupEvent>(image);
     cv::RegisterClass<CullingGroup>(image);
+    Experimental::Rendering::RegisterRenderPipelineClasses(image);
     static constexpr const char* kPlatformNames[] = {"OSXEditor",     "OSXPlayer", "WindowsPlayer", "WindowsEditor",
                                                      "IPhonePlayer", "Android",   "LinuxPlayer"};
     static constexpr int64_t kPlatformValues[] = {0, 1, 2, 7, 8, 11, 13};

@@ -345,6 +345,19 @@ public:
     CV_CLASS(Graphics, System::Object);
 };
 
+// Low-level drawing on the active render target. Clear clears its colour (to backgroundColor) and
+// or its depth and stencil (to depth and 0).
+class GL final : public System::Object
+{
+public:
+#include "ScriptingAPI/Members/GLMembers.h"
+    static void Clear(bool clearDepth, bool clearColor, ColorRGBAf backgroundColor, float depth = 1.0f)
+    {
+        Internal_Clear(clearDepth, clearColor, backgroundColor, depth);
+    }
+    CV_CLASS(GL, System::Object);
+};
+
 // Engine maths: noise, and the approximate comparison scripts and the text generator use.
 class Mathf final : public System::Object
 {

@@ -13,6 +13,7 @@
 #include "Bindings/BindingsCalls.h"
 #include "Runtime/Core/Startup/LogCapture.h"
 #include "Runtime/Files/AssetBundles/AssetBundle.h"
+#include "Runtime/Mono/MonoBehaviour.h"
 #include "Runtime/Mono/ScriptingManager.h"
 #include "Runtime/Objects/BuiltinMessages.h"
 #include "Runtime/Objects/GameObject.h"
@@ -50,6 +51,8 @@ void RegisterUserProfileTestScripts(cv::Image* image);
 void RegisterFieldTestScripts(cv::Image* image);
 // Its receivers of the culling callbacks (CameraCullingBindingsTests.cpp).
 void RegisterCameraCullingTestScripts(cv::Image* image);
+// Its render pipeline asset and OnRenderObject receivers (RenderManagerBindingsTests.cpp).
+void RegisterRenderManagerTestScripts(cv::Image* image);
 
 class BindingsTest : public ::testing::Test
 {
@@ -101,6 +104,16 @@ protected:
         if (parent != nullptr)
             TransformOf(gameObject).SetParent(parent, kLocalPositionStays);
         return gameObject;
+    }
+    // A script behaviour of the class on host; its managed instance.
+    template <class Script>
+    static Script* AddScript(GameObject& host)
+    {
+        MonoBehaviour* behaviour = Object::Produce<MonoBehaviour>();
+        behaviour->Reset();
+        host.AddComponentInternal(behaviour);
+        behaviour->SetScriptClass(Script::StaticClass());
+        return static_cast<Script*>(behaviour->GetInstance());
     }
     static Transform& TransformOf(GameObject* gameObject)
     {

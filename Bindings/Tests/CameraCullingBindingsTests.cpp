@@ -60,15 +60,6 @@ protected:
             DestroyObject(mesh);
         CullProbe::PreCuller::s_Camera = nullptr;
     }
-    template <class Script>
-    Script* AddScript(GameObject& host)
-    {
-        MonoBehaviour* behaviour = Object::Produce<MonoBehaviour>();
-        behaviour->Reset();
-        host.AddComponentInternal(behaviour);
-        behaviour->SetScriptClass(Script::StaticClass());
-        return static_cast<Script*>(behaviour->GetInstance());
-    }
     Camera& MakeCamera()
     {
         GameObject* go = CreateGameObjectWithComponents("Camera", {"Transform", "Camera"});

@@ -72,15 +72,6 @@ protected:
         shownDecoy = AddScript<Probe::Decoy>(*shown);
         hidden->SetActive(false);
     }
-    template <class T>
-    static T* AddScript(GameObject& gameObject)
-    {
-        MonoBehaviour* behaviour = Object::Produce<MonoBehaviour>();
-        behaviour->Reset();
-        gameObject.AddComponentInternal(behaviour);
-        behaviour->SetScriptClass(T::StaticClass());
-        return static_cast<T*>(behaviour->GetInstance());
-    }
     ScriptingObject* TransformWrapper(GameObject* gameObject) { return Wrap(&TransformOf(gameObject)); }
 
     GameObject* root = nullptr;

@@ -56,6 +56,7 @@ void RegisterBindingsTestScripts(cv::Image* image)
     RegisterUserProfileTestScripts(image);
     RegisterFieldTestScripts(image);
     RegisterCameraCullingTestScripts(image);
+    RegisterRenderManagerTestScripts(image);
     Game::RegisterDeviceClasses(image);
 }
 

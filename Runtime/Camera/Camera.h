@@ -85,6 +85,11 @@ struct CameraRenderLoopHooks
 void SetCameraRenderLoopHooks(const CameraRenderLoopHooks* hooks);
 const CameraRenderLoopHooks* GetCameraRenderLoopHooks();
 
+// Draws the halos and lens flares a camera sees, right after its render loop; set by the halo and
+// flare systems at their start-up (null: a camera draws none).
+using CameraHalosAndFlaresHook = void (*)(Camera& camera);
+void SetCameraHalosAndFlaresHook(CameraHalosAndFlaresHook hook);
+
 // The integer pixel rectangle of a float one: x = floor(r.x + 0.5) (toward zero for values >= 0, negative ones less 0.99999994 first), y
 // likewise; width = the unsigned truncation of r.x + r.width + 0.5 less x (0 for a negative sum).
 RectInt RoundRectToPixels(const Rectf& r);
@@ -126,6 +131,24 @@ public:
 private:
     GfxDevice& m_Device;
     Matrix4x4f m_View, m_Projection;
+};
+
+// What a standalone render saves before it starts and puts back at its end (Camera::SaveRenderState):
+// the device's viewport, scissor, active render texture, user back-face mode and world, view and
+// projection matrices, the render manager's current camera and the camera depth textures the
+// shaders see ("_CameraDepthTexture", "_CameraDepthNormalsTexture"; only those the global sheet
+// held).
+struct SavedCameraRenderState
+{
+    RectInt viewport;
+    RectInt scissor;
+    bool scissorEnabled = false;
+    bool userBackface = false;
+    int32_t activeTexture = 0;   // instance id
+    int32_t currentCamera = 0;   // instance id
+    Matrix4x4f world, view, projection;
+    bool heldTexture[2] = {false, false};
+    uint8_t textureValue[2][32] = {};
 };
 
 // Device matrices for drawing in pixels or in the unit square.
@@ -373,9 +396,22 @@ public:
     };
     // Renders this culled camera: nothing when it is not valid to render or results were not
     // culled; a camera already rendering logs the copy warning and returns. "OnPreRender" and
-    // Camera.onPreRender, device set-up (viewport, matrices, shader constants), performRender,
-    // "OnPostRender" and Camera.onPostRender, back-face mode off, the culling jobs waited for.
+    // Camera.onPreRender; with a custom render pipeline the camera is handed to it and nothing
+    // else draws; otherwise the depth textures, device set-up (viewport, matrices, shader
+    // constants), performRender, "OnPostRender" and Camera.onPostRender, back-face mode off, then
+    // (for an explicit render or an enabled camera) the halos and flares and the render manager's
+    // "OnRenderObject" receivers (both skipped for a replacement-shader render) and the final
+    // image filters; last the culling jobs waited for and CleanupAfterRender.
     void Render(CullResults& results, uint32_t flags, PerformRenderFunction& performRender);
+    // Through the halos-and-flares hook (nothing without one).
+    void RenderHalosAndFlares();
+    // Around a standalone render (unless its flags have kRenderFlagNoStateSave). Restoring makes
+    // the saved camera current again and, while it exists, sets it up again before the device
+    // state goes back.
+    static void SaveRenderState(SavedCameraRenderState& state);
+    static void RestoreRenderState(const SavedCameraRenderState& state);
+    // After a render: the depth textures go back to the pool.
+    void CleanupAfterRender(CullResults& results);
     // Camera.Render: culls and renders this camera now, with the default perform-render
     // function, as the render manager's current camera; its intermediate renderers are cleared
     // afterwards. A standalone render started from inside another returns at once.

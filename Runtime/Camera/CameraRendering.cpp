@@ -1,10 +1,14 @@
 // One camera's render after culling (Camera::Render), the script's render on demand
 // (Camera::StandaloneRender), the device set-up and the clear.
 #include "Runtime/Camera/Camera.h"
+
+#include <cstring>
+
 #include "Runtime/Camera/Blit.h"
 #include "Runtime/Camera/CameraStack.h"
 #include "Runtime/Camera/CullResults.h"
 #include "Runtime/Camera/RenderManager.h"
+#include "Runtime/Camera/ScriptableRenderPipeline.h"
 #include "Runtime/Core/Startup/GlobalCallbacks.h"
 #include "Runtime/Core/Startup/Log.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
@@ -24,6 +28,8 @@ enum : uint32_t { kClearBitColor = 1, kClearBitDepth = 2, kClearBitStencil = 4 }
 
 // Set while a standalone render runs: one started from inside it returns at once.
 constinit bool gInStandaloneRender = false;
+
+constinit CameraHalosAndFlaresHook gHalosAndFlaresHook = nullptr;
 
 // Begins a device frame when none is open; answers whether this call began it.
 bool BeginFrameIfNeeded()
@@ -223,28 +229,65 @@ void Camera::Render(CullResults& results, uint32_t flags, PerformRenderFunction&
         return;
     }
 
-    // 4. Set-up and the render loop. The culling results keep the renderer scene locked, so
-    // renderers added or removed from the callbacks stay queued until they are released.
-    SetupRender(flags);
-    UpdateDepthTextures(results);
-    performRender(this, results.sceneParameters.renderingPath, &results);
-    ApplyImageFilters(false);
+    // 4. A custom render pipeline renders the camera itself.
+    if (IsCustomRenderPipelineActive())
+    {
+        dynamic_array<Camera*> self(MemLabel::TempAlloc);
+        self.push_back(this);
+        RenderCamerasWithCustomPipeline(self);
+    }
+    else
+    {
+        // 5. Set-up and the render loop. The culling results keep the renderer scene locked, so
+        // renderers added or removed from the callbacks stay queued until they are released.
+        SetupRender(flags);
+        UpdateDepthTextures(results);
+        performRender(this, results.sceneParameters.renderingPath, &results);
 
-    // 5. The callbacks after rendering; the device's back-face mode back to normal.
-    if (callbacks)
-        SendCameraCallback(*this, kOnPostRender, &CoreScriptingClasses::camera_FireOnPostRender);
-    if (IsGfxDevice())
-        CurrentGraphicsDevice().SetUserBackfaceMode(false);
-    ReleaseDepthTextures();
+        // 6. The callbacks after rendering; the device's back-face mode back to normal.
+        if (callbacks)
+            SendCameraCallback(*this, kOnPostRender, &CoreScriptingClasses::camera_FireOnPostRender);
+        if (IsGfxDevice())
+            CurrentGraphicsDevice().SetUserBackfaceMode(false);
+
+        // 7. What draws over the finished image, then the final image filters.
+        if ((flags & kRenderFlagExplicit) != 0 || GetEnabled())
+        {
+            if (results.replacementShader == nullptr)
+            {
+                RenderHalosAndFlares();
+                if (RenderManager* manager = GetRenderManager())
+                    manager->InvokeOnRenderObject();
+            }
+            ApplyImageFilters(false);
+        }
+    }
     m_IsRendering = false;
+
+    // 8. Clean-up.
     results.WaitForJobs();
+    CleanupAfterRender(results);
 }
+
+void Camera::RenderHalosAndFlares()
+{
+    if (gHalosAndFlaresHook != nullptr)
+        gHalosAndFlaresHook(*this);
+}
+
+void Camera::CleanupAfterRender(CullResults&) { ReleaseDepthTextures(); }
+
+void SetCameraHalosAndFlaresHook(CameraHalosAndFlaresHook hook) { gHalosAndFlaresHook = hook; }
 
 void Camera::StandaloneRender(uint32_t flags, Shader* replacementShader, const core::string& replacementTag)
 {
     if (gInStandaloneRender)
         return;
     gInStandaloneRender = true;
+    const bool saveState = (flags & kRenderFlagNoStateSave) == 0;
+    SavedCameraRenderState saved;
+    if (saveState)
+        SaveRenderState(saved);
     RenderManager* manager = GetRenderManager();
     Camera* previousCamera = manager != nullptr ? manager->GetCurrentCamera() : nullptr;
     if (manager != nullptr)
@@ -270,7 +313,83 @@ void Camera::StandaloneRender(uint32_t flags, Shader* replacementShader, const c
     stack.EndSingleCamera();
     if (manager != nullptr)
         manager->SetCurrentCamera(previousCamera);
+    if (saveState)
+        RestoreRenderState(saved);
     gInStandaloneRender = false;
+}
+
+namespace
+{
+static_assert(sizeof(ShaderTextureValue) <= sizeof(SavedCameraRenderState::textureValue[0]),
+              "a saved texture property holds a whole texture value");
+
+// The camera depth textures a standalone render keeps for the render it interrupts.
+int32_t SavedTextureID(int32_t which)
+{
+    static constexpr const char* kNames[2] = {"_CameraDepthTexture", "_CameraDepthNormalsTexture"};
+    static FastPropertyName ids[2];
+    if (!ids[which].IsValid())
+        ids[which].Init(kNames[which]);
+    return ids[which].index;
+}
+}  // namespace
+
+void Camera::SaveRenderState(SavedCameraRenderState& state)
+{
+    RenderManager* manager = GetRenderManager();
+    Camera* current = manager != nullptr ? manager->GetCurrentCamera() : nullptr;
+    state.currentCamera = current != nullptr ? current->GetInstanceID() : 0;
+    RenderTexture* active = RenderTexture::GetActive(0);
+    state.activeTexture = active != nullptr ? active->GetInstanceID() : 0;
+    if (ShaderPropertySheet* globals = GetGlobalShaderProperties())
+        for (int32_t i = 0; i < 2; ++i)
+        {
+            const int32_t offset = globals->FindProperty(SavedTextureID(i));
+            state.heldTexture[i] = offset >= 0;
+            if (offset >= 0)
+                std::memcpy(state.textureValue[i], globals->GetValueData(offset), sizeof(ShaderTextureValue));
+        }
+    if (!IsGfxDevice())
+        return;
+    GfxDevice& device = CurrentGraphicsDevice();
+    state.viewport = device.GetViewport();
+    state.scissorEnabled = device.IsScissorEnabled();
+    state.scissor = device.GetScissorRect();
+    state.userBackface = device.GetUserBackfaceMode();
+    state.world = device.GetWorldMatrix();
+    state.view = device.GetViewMatrix();
+    state.projection = device.GetProjectionMatrix();
+}
+
+void Camera::RestoreRenderState(const SavedCameraRenderState& state)
+{
+    Camera* camera = PPtr<Camera>::FromInstanceID(state.currentCamera).GetIfLoaded();
+    if (RenderManager* manager = GetRenderManager())
+        manager->SetCurrentCamera(camera);
+    if (camera != nullptr)
+        camera->SetupRender(0);
+    if (IsGfxDevice())
+    {
+        RenderTexture::SetActive(PPtr<RenderTexture>::FromInstanceID(state.activeTexture).GetIfLoaded(), 0, -1, 0, 0);
+        GfxDevice& device = CurrentGraphicsDevice();
+        device.SetUserBackfaceMode(state.userBackface);
+        device.SetViewport(state.viewport);
+        if (state.scissorEnabled)
+            device.SetScissorRect(state.scissor);
+        else
+            device.DisableScissor();
+        device.SetProjectionMatrix(state.projection);
+        device.SetViewMatrix(state.view);
+        device.SetWorldMatrix(state.world);
+        UpdateCameraClipPlanes(device);
+    }
+    if (ShaderPropertySheet* globals = GetGlobalShaderProperties())
+        for (int32_t i = 0; i < 2; ++i)
+        {
+            const int32_t offset = state.heldTexture[i] ? globals->FindProperty(SavedTextureID(i)) : -1;
+            if (offset >= 0)
+                std::memcpy(globals->GetValueData(offset), state.textureValue[i], sizeof(ShaderTextureValue));
+        }
 }
 
 namespace

@@ -6,8 +6,10 @@
 #include "Runtime/Camera/CameraStack.h"
 #include "Runtime/Camera/CullResults.h"
 #include "Runtime/Camera/RendererScene.h"
+#include "Runtime/Camera/ScriptableRenderPipeline.h"
 #include "Runtime/Core/Allocator/MemoryManager.h"
 #include "Runtime/Core/Startup/Log.h"
+#include "Runtime/Mono/MonoBehaviour.h"
 #include "Runtime/Objects/GameObject.h"
 #include "Runtime/Objects/PPtr.h"
 
@@ -33,6 +35,20 @@ Camera* HookGetCurrent() { return GetRenderManager()->GetCurrentCamera(); }
 void HookSetCurrent(Camera* camera) { GetRenderManager()->SetCurrentCamera(camera); }
 constexpr CameraManagerHooks kHooks{&HookAdd, &HookRemove, &HookGetCurrent, &HookSetCurrent};
 }  // namespace
+
+RenderManager::RenderManager()
+{
+    m_RenderObjectReceivers.prev = m_RenderObjectReceivers.next = &m_RenderObjectReceivers;
+    MonoBehaviour::SetRenderObjectReceivers(&m_RenderObjectReceivers);
+}
+
+RenderManager::~RenderManager()
+{
+    MonoBehaviour::SetRenderObjectReceivers(nullptr);
+    // Every behaviour's node is left unlinked, so that it can join a later manager.
+    while (m_RenderObjectReceivers.next != &m_RenderObjectReceivers)
+        m_RenderObjectReceivers.next->RemoveFromList();
+}
 
 void RenderManager::InitializeClass()
 {
@@ -187,7 +203,26 @@ void RenderManager::RenderOffscreenCameras() { RenderList(m_Offscreen, -1, nullp
 
 void RenderManager::RenderCameras(int32_t displayIndex, void (*perCameraCallback)())
 {
+    if (TryRenderWithCustomPipeline(displayIndex))
+        return;
     RenderList(m_Onscreen, displayIndex, perCameraCallback);
+}
+
+bool RenderManager::TryRenderWithCustomPipeline(int32_t displayIndex)
+{
+    if (!IsCustomRenderPipelineActive())
+        return false;
+    dynamic_array<Camera*> cameras(MemLabel::TempAlloc);
+    if (IsDisplayActive(displayIndex))
+        for (int32_t id : m_Onscreen)
+            if (Camera* camera = Resolve(id); camera != nullptr && camera->GetTargetDisplay() == displayIndex)
+                cameras.push_back(camera);
+    if (RendererScene* scene = GetRendererSceneIfExists())
+        scene->ApplyPendingChanges();
+    RenderCamerasWithCustomPipeline(cameras);
+    if (RendererScene* scene = GetRendererSceneIfExists())
+        scene->ApplyPendingChanges();
+    return true;
 }
 
 void RenderManager::ClearCameraIntermediateRenderers()
@@ -211,4 +246,36 @@ void RenderManager::ResetCameraAspects()
         if (Camera* camera = Resolve(id))
             if (camera->IsAspectImplicit())
                 camera->ResetAspect();
+}
+
+// --- "OnRenderObject" receivers ---
+
+void RenderManager::InvokeOnRenderObject()
+{
+    ListElement& list = m_RenderObjectReceivers;
+    if (list.next == &list)
+        return;
+    // The pass walks a list of its own: each node goes back to the end of the manager's list just
+    // before its call, so a node that leaves either list during a call leaves both consistent,
+    // and nodes that join during the pass are not in the pass's list.
+    ListElement pass;
+    pass.next = list.next;
+    pass.prev = list.prev;
+    pass.next->prev = &pass;
+    pass.prev->next = &pass;
+    list.prev = list.next = &list;
+    while (pass.next != &pass)
+    {
+        ListElement& node = *pass.next;
+        node.InsertBefore(list);
+        MonoBehaviour::OwnerOf(node).CallRenderObject();
+    }
+}
+
+size_t RenderManager::GetRenderObjectReceiverCount() const
+{
+    size_t count = 0;
+    for (const ListElement* e = m_RenderObjectReceivers.next; e != &m_RenderObjectReceivers; e = e->next)
+        ++count;
+    return count;
 }

@@ -15,8 +15,17 @@
 // removals are queued and applied (removals first) when the pass ends, so a camera whose depth a
 // callback changes keeps its place for the rest of the pass. Cameras are held as instance ids and
 // resolved on use; one that no longer resolves is skipped. Main thread only; it takes no locks.
+//
+// With a custom render pipeline (IsCustomRenderPipelineActive), RenderCameras hands the display's
+// cameras to the managed pipeline (ScriptableRenderPipeline.h) instead of rendering them.
+//
+// The manager also keeps the script behaviours whose script has "OnRenderObject" (they link
+// themselves in while enabled, MonoBehaviour::SetRenderObjectReceivers); every camera render
+// calls InvokeOnRenderObject after its render loop, with the camera current.
 #include <cstdint>
 #include <vector>
+
+#include "Runtime/Objects/BehaviourManager.h"
 
 class Camera;
 
@@ -25,6 +34,11 @@ class RenderManager
 public:
     static void InitializeClass();
     static void CleanupClass();
+    // Made and destroyed by the class hooks above; destruction unlinks every listed behaviour.
+    RenderManager();
+    ~RenderManager();
+    RenderManager(const RenderManager&) = delete;
+    RenderManager& operator=(const RenderManager&) = delete;
 
     // --- Registry ---
     void AddCamera(Camera& camera);
@@ -59,9 +73,18 @@ public:
     // ResetAspect on every on-screen camera with an implicit aspect.
     void ResetCameraAspects();
 
+    // --- "OnRenderObject" receivers ---
+    // Calls "OnRenderObject" on every listed behaviour, in list order. A behaviour that leaves
+    // the list during a call (disabled, destroyed) or takes others out does not disturb the
+    // calls of the rest; behaviours that join during the pass are first called by the next one.
+    void InvokeOnRenderObject();
+    size_t GetRenderObjectReceiverCount() const;
+
 private:
     void RenderList(const std::vector<int32_t>& list, int32_t displayIndex, void (*perCameraCallback)());
     void ApplyPendingCameraChanges();
+    // With a custom render pipeline: hands the display's on-screen cameras to it; false otherwise.
+    bool TryRenderWithCustomPipeline(int32_t displayIndex);
 
     int32_t m_CurrentCamera = 0;
     std::vector<int32_t> m_Onscreen;
@@ -69,6 +92,7 @@ private:
     std::vector<int32_t> m_ToAdd;
     std::vector<int32_t> m_ToRemove;
     bool m_Rendering = false;
+    Vexra::ListElement m_RenderObjectReceivers;
 };
 
 RenderManager* GetRenderManager();

@@ -142,6 +142,7 @@ void MonoBehaviour::HandleEngineMessage(int32_t k, MessageData& data)
 MonoBehaviour::MonoBehaviour(MemoryLabel label, ObjectCreationMode mode) : Super(label, mode)
 {
     m_Coroutines.prev = m_Coroutines.next = &m_Coroutines;
+    m_RenderObjectNode.owner = this;
 }
 
 MonoBehaviour::~MonoBehaviour()
@@ -153,6 +154,7 @@ MonoBehaviour::~MonoBehaviour()
         record->RemoveFromList();
         record->behaviour = nullptr;
     }
+    m_RenderObjectNode.RemoveFromList();
     ScriptCache::Release(m_ScriptCache);
     m_ScriptCache = nullptr;
 }
@@ -160,9 +162,20 @@ MonoBehaviour::~MonoBehaviour()
 namespace
 {
 MonoBehaviour::AudioFilterHooks s_AudioFilterHooks;
+constinit ListElement* s_RenderObjectReceivers = nullptr;
 }
 
 void MonoBehaviour::SetAudioFilterHooks(const AudioFilterHooks& hooks) { s_AudioFilterHooks = hooks; }
+
+void MonoBehaviour::SetRenderObjectReceivers(ListElement* head) { s_RenderObjectReceivers = head; }
+
+void MonoBehaviour::CallRenderObject()
+{
+    if (GetInstance() == nullptr || !StartIfNeeded())
+        return;
+    if (IsGameObjectActive())
+        CallMessageMethod(GetMethod(kRenderObject));
+}
 
 void MonoBehaviour::MainThreadCleanup()
 {
@@ -176,6 +189,7 @@ void MonoBehaviour::MainThreadCleanup()
     m_UpdateNode.RemoveFromList();
     m_FixedUpdateNode.RemoveFromList();
     m_LateUpdateNode.RemoveFromList();
+    m_RenderObjectNode.RemoveFromList();
     m_Methods = nullptr;
     ScriptCache::Release(m_ScriptCache);
     m_ScriptCache = nullptr;
@@ -449,6 +463,15 @@ void MonoBehaviour::CallAwake()
     }
 }
 
+bool MonoBehaviour::StartIfNeeded()
+{
+    if (m_StartDone != 0)
+        return true;
+    const int32_t id = GetInstanceID();
+    CallStart();
+    return IsAlive(id);
+}
+
 void MonoBehaviour::CallStart()
 {
     if (m_StartDone != 0)
@@ -524,9 +547,7 @@ void MonoBehaviour::CallUpdateMethodGeneral(int32_t index)
         return;
     if (m_StartDone == 0)
     {
-        const int32_t id = GetInstanceID();
-        CallStart();
-        if (!IsAlive(id))
+        if (!StartIfNeeded())
             return;
         instance = GetInstance();
     }
@@ -631,6 +652,8 @@ void MonoBehaviour::AddToManager()
         if (GetMethod(kLateUpdate) != nullptr)
             GetLateBehaviourManager().AddBehaviour(m_LateUpdateNode, order);
     }
+    if (GetMethod(kRenderObject) != nullptr && s_RenderObjectReceivers != nullptr)
+        m_RenderObjectNode.InsertBefore(*s_RenderObjectReceivers);
     if (GetMethod(kGUI) != nullptr)
         PrintConsole("OnGUI function detected on MonoBehaviour, but not called, because IMGUI module is stripped.\n");
     if (m_AwakeDone == 0)
@@ -651,6 +674,7 @@ void MonoBehaviour::RemoveFromManager()
     m_UpdateNode.RemoveFromList();
     m_FixedUpdateNode.RemoveFromList();
     m_LateUpdateNode.RemoveFromList();
+    m_RenderObjectNode.RemoveFromList();
     if (IsStateMachine() || !HasInstance())
         return;
     const int32_t id = GetInstanceID();

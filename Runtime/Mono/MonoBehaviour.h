@@ -121,6 +121,21 @@ public:
     // The coroutine list head (records link themselves in at the front).
     ListElement& GetCoroutineList() { return m_Coroutines; }
 
+    // --- "OnRenderObject" ---
+    // A behaviour whose script has "OnRenderObject" joins the render manager's list of receivers
+    // while it is enabled on an active game object: its node is linked at the end of the list
+    // whose head the render manager sets at its start-up (and clears, after unlinking every node,
+    // at its shut-down; null: behaviours join no list). Main thread only.
+    struct RenderObjectNode : ListElement
+    {
+        MonoBehaviour* owner = nullptr;
+    };
+    static void SetRenderObjectReceivers(ListElement* head);
+    static MonoBehaviour& OwnerOf(ListElement& node) { return *static_cast<RenderObjectNode&>(node).owner; }
+    // The render manager's call: nothing without an instance; Start first when it has not run;
+    // "OnRenderObject" when the game object is active in the hierarchy.
+    void CallRenderObject();
+
     // --- The audio side's script filter ("OnAudioFilterRead") ---
     // The audio module creates a behaviour's filter when it is first wanted and owns it; the
     // behaviour tells it through these hooks (installed by the audio module at start-up) when it
@@ -144,6 +159,8 @@ private:
     void CreateInstance(ScriptingClassPtr klass, ScriptingObject* instance);
     void ReleaseInstanceState();
     void CallAwake();
+    // Runs Start when it has not run yet; false when the behaviour died in it.
+    bool StartIfNeeded();
     void CallUpdateMethod(int32_t index);
     void CallUpdateMethodGeneral(int32_t index);
     // The list node of kUpdate, kFixedUpdate or kLateUpdate.
@@ -166,6 +183,7 @@ private:
     BehaviourListNode m_FixedUpdateNode{this};
     BehaviourListNode m_LateUpdateNode{this};
     ListElement m_Coroutines;
+    RenderObjectNode m_RenderObjectNode;
     core::string m_Name{MemLabel::String};
     AudioCustomFilter* m_AudioCustomFilter = nullptr;
 };

@@ -396,6 +396,48 @@ void Boot::AfterFirstScene()
                           shader != nullptr ? Quoted(shader->get_name()) : cv::Str(CV_LIT(u"none"))));
 }
 
+// --- SamplePipeline and its asset ---------------------------------------------------------------
+
+void SamplePipeline::Render(VexraEngine::Experimental::Rendering::ScriptableRenderContext context,
+                            cv::Array<VexraEngine::Camera*>* cameras)
+{
+    ++renders;
+    lastCameras = cameras;
+    lastContext = context.m_LoopPtr;
+    if (cameras == nullptr)
+        return;
+    for (int32_t i = 0; i < cameras->Length(); ++i)
+    {
+        VexraEngine::Camera* camera = (*cameras)[i];
+        if (camera == nullptr)
+            continue;
+        VexraEngine::RenderTexture::set_active(camera->get_targetTexture());
+        VexraEngine::GL::Clear(true, true, camera->get_backgroundColor());
+        ++clearedCameras;
+    }
+    VexraEngine::RenderTexture::set_active(nullptr);
+}
+
+void SamplePipelineAsset::DestroyCreatedInstances()
+{
+    ++cleanups;
+    if (pipelines == nullptr)
+        return;
+    for (int32_t i = 0; i < pipelines->get_Count(); ++i)
+        (*pipelines)[i]->disposed = true;
+    pipelines->Clear();
+}
+
+VexraEngine::Experimental::Rendering::IPipeline* SamplePipelineAsset::CreatePipeline()
+{
+    if (pipelines == nullptr)
+        pipelines = cv::New<cv::List<SamplePipeline*>>();
+    SamplePipeline* pipeline = cv::New<SamplePipeline>();
+    pipelines->Add(pipeline);
+    ++created;
+    return pipeline;
+}
+
 void RegisterSampleScripts(cv::Image* image)
 {
     cv::RegisterClass<Spinner>(image);
@@ -406,5 +448,7 @@ void RegisterSampleScripts(cv::Image* image)
     cv::RegisterClass<Boot>(image);
     cv::RegisterClass<CullingWatcher>(image);
     cv::RegisterClass<Dancer>(image);
+    cv::RegisterClass<SamplePipeline>(image);
+    cv::RegisterClass<SamplePipelineAsset>(image);
 }
 }  // namespace Sample

@@ -22,10 +22,18 @@
 //             active flag of "Flag" below it, and the clip events it receives (Land, Step, Wave,
 //             Bowed: name, state and parameters); it notes the time of "sampled" at frames "sampleA" and "sampleB" and, after
 //             the last frame, stops the animation and samples that state at those times.
+//   SamplePipelineAsset  the sample render pipeline asset (a script object the graphics settings
+//             name): it makes SamplePipelines and counts them; when the engine lets go of it or
+//             switches to another asset it disposes of them all and counts that clean-up;
+//   SamplePipeline  renders the cameras the engine hands it: for each in order, its target (the
+//             target texture, else the screen) becomes active and is cleared to the camera's
+//             background colour; it keeps the cameras and the context of the last hand-off and
+//             counts the hand-offs and the cameras it cleared.
 // Spinner, Loader and Survivor report their Awake, OnEnable, Start and first Update with one log
 // line. Their engine
 // messages register themselves; CV_METHODS lists only what is called by name.
 #include "ScriptingAPI/EngineClasses.h"
+#include "ScriptingAPI/RenderPipelineClasses.h"
 
 namespace Sample
 {
@@ -134,6 +142,37 @@ public:
 
     void Update();
     CV_CLASS(Pointer, VexraEngine::MonoBehaviour, CV_NONSERIALIZED(event));
+};
+
+class SamplePipeline final : public System::Object, public VexraEngine::Experimental::Rendering::IPipeline
+{
+public:
+    bool disposed = false;
+    int32_t renders = 0, clearedCameras = 0;
+    cv::Array<VexraEngine::Camera*>* lastCameras = nullptr;
+    int64_t lastContext = 0;
+
+    bool get_disposed() override { return disposed; }
+    System::Object* CvObject() noexcept override { return this; }
+    void Render(VexraEngine::Experimental::Rendering::ScriptableRenderContext context,
+                cv::Array<VexraEngine::Camera*>* cameras) override;
+    CV_CLASS(SamplePipeline, System::Object, CV_INTERFACES(VexraEngine::Experimental::Rendering::IPipeline),
+             CV_NONSERIALIZED(disposed, renders, clearedCameras, lastCameras, lastContext));
+};
+
+class SamplePipelineAsset final : public VexraEngine::ScriptableObject,
+                                  public VexraEngine::Experimental::Rendering::IPipelineAsset
+{
+public:
+    int32_t created = 0, cleanups = 0;
+    cv::List<SamplePipeline*>* pipelines = nullptr;
+
+    void DestroyCreatedInstances() override;
+    VexraEngine::Experimental::Rendering::IPipeline* CreatePipeline() override;
+    System::Object* CvObject() noexcept override { return this; }
+    CV_CLASS(SamplePipelineAsset, VexraEngine::ScriptableObject,
+             CV_INTERFACES(VexraEngine::Experimental::Rendering::IPipelineAsset),
+             CV_NONSERIALIZED(created, cleanups, pipelines));
 };
 
 class Boot final : public System::Object

@@ -30,6 +30,7 @@
 #include "ScriptingAPI/Members/ShaderMembers.h"
 #include "ScriptingAPI/Members/MeshMembers.h"
 #include "ScriptingAPI/Members/GraphicsMembers.h"
+#include "ScriptingAPI/Members/GLMembers.h"
 #include "ScriptingAPI/Members/Texture2DMembers.h"
 #include "ScriptingAPI/Members/MaterialMembers.h"
 #include "ScriptingAPI/Members/RenderTextureMembers.h"

@@ -1,0 +1,7 @@
+// The internal-call members of VexraEngine.GL: clearing the active render target.
+// (row kinds: ScriptingAPI/MemberRows.h; native bodies: Bindings/GLBindings.cpp)
+#define VEXRA_ROWS_SCOPE VexraEngine
+#define VEXRA_ROWS_NAMESPACE "VexraEngine."
+VEXRA_STATIC_INTERNAL_CALL(GL, void, Internal_Clear, (bool, bool, ColorRGBAf, float), "(System.Boolean,System.Boolean,VexraEngine.Color&,System.Single)")
+#undef VEXRA_ROWS_NAMESPACE
+#undef VEXRA_ROWS_SCOPE
