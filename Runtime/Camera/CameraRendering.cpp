@@ -17,6 +17,7 @@
 #include "Runtime/Objects/BuiltinMessages.h"
 #include "Runtime/Objects/GameObject.h"
 #include "Runtime/Shaders/Lumaform/PassApplication.h"
+#include "Runtime/Shaders/Properties/ShaderPropertySheet.h"
 #include "Runtime/Textures/Cubemap.h"
 #include "Runtime/Textures/RenderBufferManager.h"
 #include "Runtime/Textures/RenderTexture.h"
