@@ -291,21 +291,29 @@ public:
 // the screen or of its target texture, the layers it sees and its order among cameras, and the
 // conversions between world, screen (pixels, origin bottom-left, z the depth in front) and
 // viewport (0..1 over the camera's pixel rectangle) space.
-// onPreCull runs, with the camera, each time a camera is about to cull (the engine calls
-// FireOnPreCull after the camera's game object had its "OnPreCull" message).
+// onPreCull, onPreRender and onPostRender run, with the camera, each time a camera is about to
+// cull, about to render and has rendered (the engine calls FireOnPreCull, FireOnPreRender and
+// FireOnPostRender after the camera's game object had the message of the same name).
 class Camera final : public Behaviour
 {
 public:
     using CameraCallback = cv::Delegate<void(Camera*)>;
     // A process global: the collector scans static data, so the handler stays alive while set.
     static inline CameraCallback* onPreCull = nullptr;
+    static inline CameraCallback* onPreRender = nullptr;
+    static inline CameraCallback* onPostRender = nullptr;
 #include "ScriptingAPI/Members/CameraMembers.h"
-    static void FireOnPreCull(Camera* camera)
+    static void FireOnPreCull(Camera* camera) { Fire(onPreCull, camera); }
+    static void FireOnPreRender(Camera* camera) { Fire(onPreRender, camera); }
+    static void FireOnPostRender(Camera* camera) { Fire(onPostRender, camera); }
+    CV_CLASS(Camera, Behaviour, CV_METHODS(FireOnPreCull, FireOnPreRender, FireOnPostRender));
+
+private:
+    static void Fire(CameraCallback* callback, Camera* camera)
     {
-        if (onPreCull != nullptr)
-            onPreCull->Invoke(camera);
+        if (callback != nullptr)
+            callback->Invoke(camera);
     }
-    CV_CLASS(Camera, Behaviour, CV_METHODS(FireOnPreCull));
 };
 
 // A light of the scene (the native Light): its type, colour, intensity, range and shadow values.

@@ -350,6 +350,24 @@ TEST_F(RenderManagerBindingsTest, OnRenderObjectRunsAfterEachCamerasPostRenderAn
     GetRenderBufferManager().Cleanup();
 }
 
+TEST_F(RenderManagerBindingsTest, TheManagedCameraEventsHearEachCameraAroundItsMessages)
+{
+    Camera& first = MakeCamera("First", 0.0f);
+    Camera& second = MakeCamera("Second", 1.0f);
+    AddScript<RenderProbe::PostRenderProbe>(first.GetGameObject());
+    using VexraEngine::Camera;
+    Camera::onPreRender = Camera::CameraCallback::FromLambda(
+        [](Camera* camera) { s_Log.push_back("managed pre " + RenderProbe::NameOf(camera)); });
+    Camera::onPostRender = Camera::CameraCallback::FromLambda(
+        [](Camera* camera) { s_Log.push_back("managed post " + RenderProbe::NameOf(camera)); });
+    RenderFrame();
+    Camera::onPreRender = nullptr;
+    Camera::onPostRender = nullptr;
+    EXPECT_EQ(s_Log, Names({"built-in First", "managed pre First", "post First", "managed post First",
+                            "built-in Second", "managed pre Second", "managed post Second"}));
+    (void)second;
+}
+
 TEST_F(RenderManagerBindingsTest, BehavioursJoinTheReceiversWhileEnabledAndChangesDuringAPassKeepTheRestCalled)
 {
     MakeCamera("Main", 0.0f);
