@@ -50,6 +50,8 @@ struct Plane;
 class RenderTexture;
 class Texture;
 class Shader;
+class SharedRendererScene;
+struct PassApplyContext;
 
 // What the render manager does with cameras; set once at start-up (null: cameras are not rendered).
 struct CameraManagerHooks
@@ -72,15 +74,28 @@ struct CameraRenderLoopHooks
 {
     CameraRenderLoop* (*createLoop)();
     void (*destroyLoop)(CameraRenderLoop* loop);
-    // Renders one culled camera (RunCameraRenderLoop).
     // Draws the culled opaque objects' shadow-caster passes into the active target (the camera's
     // depth texture), with the results' replacement shader when they carry one.
     void (*renderDepthPass)(CullResults& results);
+    // Renders one culled camera (RunCameraRenderLoop).
     void (*runLoop)(CameraRenderLoop& loop, int32_t renderingPath, CullResults& results, ShadowMapCache* shadowCache,
                     bool projectorsSuppressed);
+    // Before the perform-render call of a camera render: the loop's context for this render over
+    // the results' shared renderer scene (CreateRenderLoopContext); after the render it is let go
+    // again (ReleaseRenderLoopContext).
+    void (*prepareContext)(Camera& camera, SharedRendererScene& scene, CameraRenderLoop& loop);
+    void (*releaseContext)(CameraRenderLoop& loop);
 };
 void SetCameraRenderLoopHooks(const CameraRenderLoopHooks* hooks);
 const CameraRenderLoopHooks* GetCameraRenderLoopHooks();
+
+// The camera's GUI pass, which the immediate-mode GUI (Runtime/IMGUI) sits above: the GUI layer
+// class's start-up sets it, its clean-up clears it (null: cameras draw no GUI). A render calls it
+// once the camera's image is done (after the final image filters, outside the is-rendering guard),
+// for an explicit render or an enabled camera, unless the render suppresses callbacks; it draws the
+// GUI elements when the camera's game object has an enabled GUI layer.
+using CameraGUILayerHook = void (*)(Camera& camera, PassApplyContext& renderContext);
+void SetCameraGUILayerHook(CameraGUILayerHook hook);
 
 // The integer pixel rectangle of a float one: x = floor(r.x + 0.5) (toward zero for values >= 0, negative ones less 0.99999994 first), y
 // likewise; width = the unsigned truncation of r.x + r.width + 0.5 less x (0 for a negative sum).
@@ -371,7 +386,8 @@ public:
     // Renders this culled camera: nothing when it is not valid to render or results were not
     // culled; a camera already rendering logs the copy warning and returns. "OnPreRender" and
     // Camera.onPreRender, device set-up (viewport, matrices, shader constants), performRender,
-    // "OnPostRender" and Camera.onPostRender, back-face mode off, the culling jobs waited for.
+    // "OnPostRender" and Camera.onPostRender, back-face mode off, the GUI pass (CameraGUILayerHook),
+    // the culling jobs waited for.
     void Render(CullResults& results, uint32_t flags, PerformRenderFunction& performRender);
     // Camera.Render: culls and renders this camera now, with the default perform-render
     // function, as the render manager's current camera; its intermediate renderers are cleared

@@ -7,9 +7,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cstdlib>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -20,6 +17,7 @@
 #include "Runtime/Graphics/MeshRenderer.h"
 #include "Runtime/Objects/MessageHandler.h"
 #include "Runtime/Player/PlayerDataFixture.h"
+#include "Runtime/Player/Tests/GoldenImage.h"
 #include "Runtime/Player/Tests/LitSceneSupport.h"
 #include "Runtime/Player/Tests/PlayerTestSupport.h"
 #include "Runtime/Player/Tests/SceneTestSupport.h"
@@ -172,59 +170,6 @@ protected:
     std::vector<Object*> m_Objects;
 };
 
-// The golden's text: "P3" with the size and 255, then one "r g b" row of numbers per pixel row,
-// bottom row first (as read back).
-std::string ToText(const std::vector<uint8_t>& pixels)
-{
-    std::ostringstream out;
-    out << "P3\n" << kSize << " " << kSize << "\n255\n";
-    for (int32_t y = 0; y < kSize; ++y)
-    {
-        for (int32_t x = 0; x < kSize; ++x)
-        {
-            const uint8_t* p = &pixels[(static_cast<size_t>(y) * kSize + x) * 4];
-            out << (x ? " " : "") << int(p[0]) << " " << int(p[1]) << " " << int(p[2]);
-        }
-        out << "\n";
-    }
-    return out.str();
-}
-
-// Compares against the golden (or writes it with VEXRA_UPDATE_GOLDENS=1); the number of channels
-// off by more than 2.
-void ExpectGolden(const std::vector<uint8_t>& pixels, const char* name)
-{
-    const std::string path = std::string(VEXRA_SOURCE_DIR) + "/Runtime/Player/Tests/Golden/" + name;
-    const char* update = std::getenv("VEXRA_UPDATE_GOLDENS");
-    if (update != nullptr && std::string(update) == "1")
-    {
-        std::ofstream(path) << ToText(pixels);
-        return;
-    }
-    std::ifstream in(path);
-    ASSERT_TRUE(in.good()) << path << " is missing: run with VEXRA_UPDATE_GOLDENS=1 and check the picture";
-    std::string magic;
-    int32_t width = 0, height = 0, top = 0;
-    in >> magic >> width >> height >> top;
-    ASSERT_EQ(magic, "P3");
-    ASSERT_EQ(width, kSize);
-    ASSERT_EQ(height, kSize);
-    int32_t off = 0, first = -1;
-    for (int32_t i = 0; i < kSize * kSize * 3; ++i)
-    {
-        int32_t value = -1;
-        in >> value;
-        const int32_t drawn = pixels[static_cast<size_t>(i / 3) * 4 + i % 3];
-        if (std::abs(drawn - value) > 2)
-        {
-            ++off;
-            if (first < 0)
-                first = i;
-        }
-    }
-    EXPECT_EQ(off, 0) << name << ": first at pixel " << first / 3 % kSize << "," << first / 3 / kSize;
-}
-
 const uint8_t* At(const std::vector<uint8_t>& pixels, int32_t x, int32_t y)
 {
     return &pixels[(static_cast<size_t>(y) * kSize + x) * 4];
@@ -239,9 +184,9 @@ TEST_F(LitSceneRender, TheForwardAndVertexLitFramesMatchTheirGoldens)
 {
     Load();
     const std::vector<uint8_t> forward = Render(kRenderingPathForward);
-    ExpectGolden(forward, "LitSceneForward.ppm.txt");
+    golden::Expect(forward, kSize, "LitSceneForward.ppm.txt", 2);
     const std::vector<uint8_t> vertexLit = Render(kRenderingPathVertexLit);
-    ExpectGolden(vertexLit, "LitSceneVertexLit.ppm.txt");
+    golden::Expect(vertexLit, kSize, "LitSceneVertexLit.ppm.txt", 2);
 
     for (const std::vector<uint8_t>* frame : {&forward, &vertexLit})
     {

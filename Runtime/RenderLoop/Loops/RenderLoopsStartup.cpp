@@ -19,8 +19,8 @@ void RenderCameraDepthPass(CullResults& results)
                                 GetDefaultPassContext());
 }
 
-constexpr CameraRenderLoopHooks kHooks = {&CreateCameraRenderLoop, &DestroyCameraRenderLoop, &RenderCameraDepthPass,
-                                          &RunCameraRenderLoop};
+constexpr CameraRenderLoopHooks kHooks = {&CreateCameraRenderLoop,  &DestroyCameraRenderLoop, &RenderCameraDepthPass,
+                                          &RunCameraRenderLoop,     &CreateRenderLoopContext,  &ReleaseRenderLoopContext};
 
 bool CameraHasImageFilters(Camera& camera)
 {

@@ -1,0 +1,33 @@
+#include "Runtime/Player/GUITextDrawing.h"
+
+#include "Runtime/Camera/Camera.h"
+#include "Runtime/GfxDevice/BatchRendering/MeshDrawing.h"
+#include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/Meshes/Mesh.h"
+#include "Runtime/Meshes/VertexData/VertexChannelLayout.h"
+#include "Runtime/Shaders/Materials/Material.h"
+#include "Runtime/TextRendering/TextMeshGeneratorCache.h"
+
+void DrawPlacedGUIText(const TextRenderingPrivate::GUIText::Placement& placement, PassApplyContext& renderContext)
+{
+    if (!IsGfxDevice() || placement.entry == nullptr || placement.entry->mesh == nullptr || placement.material == nullptr)
+        return;
+    GfxDevice& device = CurrentGraphicsDevice();
+    const DeviceMatricesState saved(device);
+    if (placement.usePixelMatrix)
+        LoadPixelMatrix(placement.pixelRect, device, false);
+    else
+        device.SetProjectionMatrix(placement.projection);
+    device.SetViewMatrix(placement.view);
+    // The last node the camera drew leaves its own world matrix: the text is placed by the view alone.
+    Matrix4x4f identity;
+    identity.SetIdentity();
+    device.SetWorldMatrix(identity);
+    constexpr uint32_t kChannels =
+        (1u << kVertexChannelPosition) | (1u << kVertexChannelColor) | (1u << kVertexChannelTexCoord0);
+    Material& material = *placement.material;
+    const int32_t passCount = material.GetPassCount();
+    for (int32_t pass = 0; pass < passCount; ++pass)
+        if (material.SetPass(pass, renderContext) != -1)
+            DrawMeshThroughDynamicVBO(kChannels, *placement.entry->mesh);
+}
