@@ -18,11 +18,9 @@ void DrawPlacedGUIText(const TextRenderingPrivate::GUIText::Placement& placement
         LoadPixelMatrix(placement.pixelRect, device, false);
     else
         device.SetProjectionMatrix(placement.projection);
+    // The view places the text; setting it makes the world matrix the identity, so the last node
+    // the camera drew does not move the text.
     device.SetViewMatrix(placement.view);
-    // The last node the camera drew leaves its own world matrix: the text is placed by the view alone.
-    Matrix4x4f identity;
-    identity.SetIdentity();
-    device.SetWorldMatrix(identity);
     constexpr uint32_t kChannels =
         (1u << kVertexChannelPosition) | (1u << kVertexChannelColor) | (1u << kVertexChannelTexCoord0);
     Material& material = *placement.material;

@@ -16,8 +16,9 @@ class Mesh;
 struct MeshBuffers;
 
 // One sub-mesh from buffers the mesh filled; the index is clamped to the last sub-mesh as an
-// unsigned comparison (a negative one draws the last), a mesh without sub-meshes draws nothing.
-void DrawMeshSubset(GfxDevice& device, const MeshBuffers& buffers, const Mesh& mesh, int32_t subMeshIndex);
+// unsigned comparison (a negative one draws the last). False, with nothing drawn, for a mesh
+// without sub-meshes or a sub-mesh without indices.
+bool DrawMeshSubset(GfxDevice& device, const MeshBuffers& buffers, const Mesh& mesh, int32_t subMeshIndex);
 // The mesh's buffers for channelMask (with the first stream of extraStreams' buffers added, when
 // given); a sub-mesh when they hold an index buffer. False when nothing was drawn.
 bool DrawMeshSubsetWithChannels(uint32_t channelMask, Mesh& mesh, int32_t subMeshIndex, const Mesh* extraStreams);

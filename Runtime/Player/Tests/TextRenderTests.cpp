@@ -28,6 +28,7 @@
 #include "Runtime/Player/Tests/LitSceneSupport.h"
 #include "Runtime/Player/Tests/PlayerTestSupport.h"
 #include "Runtime/RenderLoop/Loops/Tests/RenderLoopsFixtureShaders.h"
+#include "Runtime/Shaders/Lumaform/PassApplication.h"
 #include "Runtime/Shaders/Lumaform/Shader.h"
 #include "Runtime/Shaders/Materials/Material.h"
 #include "Runtime/Shaders/Properties/FastPropertyName.h"
@@ -226,6 +227,23 @@ TEST_F(TextRender, TheTextMeshAndTheRichGUITextLineMatchTheirGolden)
     EXPECT_GT(Brightest(pixels, 52, 80, 44, 58, 0), 200);                 // red ...
     EXPECT_LT(Brightest(pixels, 52, 80, 44, 58, 1), 80);                  // ... without green
     EXPECT_EQ(At(pixels, 4, 4)[0], 13);
+
+    // Drawn on its own, the line leaves the device's matrices as it found them.
+    Matrix4x4f world, view, projection;
+    world.SetTranslate(Vector3f(1, 2, 3));
+    view.SetScale(Vector3f(2, 2, 2));
+    projection.SetOrtho(-1, 1, -1, 1, 0.5f, 9);
+    m_Device->SetViewMatrix(view);   // the view first: setting it resets the world matrix
+    m_Device->SetWorldMatrix(world);
+    m_Device->SetProjectionMatrix(projection);
+    const Matrix4x4f deviceProjection = m_Device->GetProjectionMatrix();
+    m_Device->GetFrameStats().ResetFrame();
+    m_Line->RenderGUIElement(Rectf(0, 0, kSize, kSize), GetDefaultPassContext());
+    EXPECT_EQ(m_Device->GetFrameStats().frame.drawCalls, 1u);
+    auto same = [](const Matrix4x4f& a, const Matrix4x4f& b) { return std::memcmp(a.GetPtr(), b.GetPtr(), 64) == 0; };
+    EXPECT_TRUE(same(m_Device->GetWorldMatrix(), world));
+    EXPECT_TRUE(same(m_Device->GetViewMatrix(), view));
+    EXPECT_TRUE(same(m_Device->GetProjectionMatrix(), deviceProjection));
 }
 
 TEST_F(TextRender, NoGUILayerADisabledOneOrAReplacementShaderRenderDrawsNoGUIText)
