@@ -13,13 +13,10 @@
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Core/Containers/Format.h"
 #include "Runtime/Files/FileUtilities.h"
-#include "Runtime/GfxDevice/opengles/Tests/GlesDeviceTest.h"
 #include "Runtime/Graphics/MeshRenderer.h"
-#include "Runtime/Objects/MessageHandler.h"
 #include "Runtime/Player/PlayerDataFixture.h"
 #include "Runtime/Player/Tests/GoldenImage.h"
-#include "Runtime/Player/Tests/LitSceneSupport.h"
-#include "Runtime/Player/Tests/PlayerTestSupport.h"
+#include "Runtime/Player/Tests/PlayerFrameTest.h"
 #include "Runtime/Player/Tests/SceneTestSupport.h"
 #include "Runtime/RenderLoop/Loops/Tests/RenderLoopsFixtureShaders.h"
 #include "Runtime/RenderLoop/RenderSettings.h"
@@ -29,7 +26,7 @@
 
 namespace
 {
-constexpr int32_t kSize = 128;
+constexpr int32_t kSize = PlayerFrameTest::kFrameSize;
 
 // A unit quad facing -z.
 constexpr const char* kQuadMesh =
@@ -60,45 +57,31 @@ std::string SceneSource()
     return scene;
 }
 
-class LitSceneRender : public GlesDevice
+class LitSceneRender : public PlayerFrameTest
 {
 protected:
     void SetUp() override
     {
-        GlesDevice::SetUp();
-        if (IsSkipped())
+        PlayerFrameTest::SetUp();
+        if (!m_Started)
             return;
-        m_Classes.Start();
-        CleanupMessageSystem();
-        InitializeMessageSystem(GetTypeRegistry());
-        InstallGfxDeviceGLESFactory();
-        ASSERT_NE(&MakeDevice(), nullptr);
-        UseRenderbufferBackBuffer(kSize, kSize);
-        ASSERT_TRUE(litscene::StartGraphics(*m_Device, kSize));
         char pattern[] = "/tmp/vexra-lit-scene-XXXXXX";
         ASSERT_NE(mkdtemp(pattern), nullptr);
         m_Sources = pattern;
-        m_Started = true;
     }
-    void TearDown() override
+    void ReleaseScene() override
     {
-        if (m_Started)
-        {
-            // The test's materials and shaders go before the unload, which would sweep them as
-            // unused assets.
-            if (GetRenderSettings() != nullptr)
-                GetRenderSettings()->SetSkyboxMaterial(nullptr);
-            for (Object* object : m_Objects)
-                Object::Delete(object);
-            DeleteFixtureBuiltinShaders();
-            if (m_Loaded)
-                scenetest::UnloadWrittenBundle(m_Bundle);
+        // The test's materials and shaders go before the unload, which would sweep them as
+        // unused assets.
+        if (GetRenderSettings() != nullptr)
+            GetRenderSettings()->SetSkyboxMaterial(nullptr);
+        for (Object* object : m_Objects)
+            Object::Delete(object);
+        DeleteFixtureBuiltinShaders();
+        if (m_Loaded)
+            scenetest::UnloadWrittenBundle(m_Bundle);
+        if (!m_Sources.empty())
             DeleteFileOrDirectory(core::string(m_Sources.c_str()));
-            litscene::StopGraphics();
-            ReleaseBackBuffer();
-            m_Classes.Stop();
-        }
-        GlesDevice::TearDown();
     }
     bool Write(const std::string& text, const char* name)
     {
@@ -157,13 +140,6 @@ protected:
         return ReadPixels(0, 0, kSize, kSize);
     }
 
-    struct Classes : PlayerClassesTest
-    {
-        void TestBody() override {}
-        void Start() { SetUp(); }
-        void Stop() { TearDown(); }
-    } m_Classes;
-    bool m_Started = false;
     bool m_Loaded = false;
     std::string m_Sources;
     SampleBundleFolder m_Bundle;

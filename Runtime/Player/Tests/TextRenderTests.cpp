@@ -15,18 +15,15 @@
 #include "Kits/CoreText/FontDescriptor.h"
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/RendererScene.h"
-#include "Runtime/GfxDevice/opengles/Tests/GlesDeviceTest.h"
 #include "Runtime/Graphics/MeshRenderer.h"
 #include "Runtime/IMGUI/GUIElement.h"
 #include "Runtime/Objects/GameObjectUtility.h"
-#include "Runtime/Objects/MessageHandler.h"
 #include "Runtime/Objects/ObjectDestruction.h"
 #include "Runtime/Player/ModuleCallbacks.h"
 #include "Runtime/Player/PlayerModules.h"
 #include "Runtime/Player/ResourceManager.h"
 #include "Runtime/Player/Tests/GoldenImage.h"
-#include "Runtime/Player/Tests/LitSceneSupport.h"
-#include "Runtime/Player/Tests/PlayerTestSupport.h"
+#include "Runtime/Player/Tests/PlayerFrameTest.h"
 #include "Runtime/RenderLoop/Loops/Tests/RenderLoopsFixtureShaders.h"
 #include "Runtime/Shaders/Lumaform/PassApplication.h"
 #include "Runtime/Shaders/Lumaform/Shader.h"
@@ -43,24 +40,16 @@ using TextRenderingPrivate::TextMesh;
 
 namespace
 {
-constexpr int32_t kSize = 128;
+constexpr int32_t kSize = PlayerFrameTest::kFrameSize;
 
-class TextRender : public GlesDevice
+class TextRender : public PlayerFrameTest
 {
 protected:
     void SetUp() override
     {
-        GlesDevice::SetUp();
-        if (IsSkipped())
+        PlayerFrameTest::SetUp();
+        if (!m_Started)
             return;
-        m_Classes.Start();
-        CleanupMessageSystem();
-        InitializeMessageSystem(GetTypeRegistry());
-        InstallGfxDeviceGLESFactory();
-        ASSERT_NE(&MakeDevice(), nullptr);
-        UseRenderbufferBackBuffer(kSize, kSize);
-        ASSERT_TRUE(litscene::StartGraphics(*m_Device, kSize));
-        m_Started = true;
         // The bold face comes from a font folder of the test's own, so the lookup never depends on
         // what else the machine has installed.
         m_Folder = std::filesystem::temp_directory_path() / ("vexra-text-render-" + std::to_string(::getpid()));
@@ -77,25 +66,19 @@ protected:
         m_Modules.moduleInitialize.Invoke();
         MakeFont();
     }
-    void TearDown() override
+    void ReleaseScene() override
     {
-        if (m_Started)
-        {
-            for (GameObject* go : m_GameObjects)
-                DestroyGameObjectHierarchy(*go);
-            TextRendering::TextMeshGeneratorCache::Flush();
-            m_Modules.moduleCleanup.Invoke();
-            DestroyBuiltinResourceManager();
-            for (Object* object : m_Objects)
-                Object::Delete(object);
-            DeleteFixtureBuiltinShaders();
-            ct::SetFontFolder(nullptr);
+        for (GameObject* go : m_GameObjects)
+            DestroyGameObjectHierarchy(*go);
+        TextRendering::TextMeshGeneratorCache::Flush();
+        m_Modules.moduleCleanup.Invoke();
+        DestroyBuiltinResourceManager();
+        for (Object* object : m_Objects)
+            Object::Delete(object);
+        DeleteFixtureBuiltinShaders();
+        ct::SetFontFolder(nullptr);
+        if (!m_Folder.empty())
             std::filesystem::remove_all(m_Folder);
-            litscene::StopGraphics();
-            ReleaseBackBuffer();
-            m_Classes.Stop();
-        }
-        GlesDevice::TearDown();
     }
 
     // A dynamic font of DejaVu Sans at size 16, its glyph texture the built-in font shader's
@@ -182,13 +165,6 @@ protected:
         return ReadPixels(0, 0, kSize, kSize);
     }
 
-    struct Classes : PlayerClassesTest
-    {
-        void TestBody() override {}
-        void Start() { SetUp(); }
-        void Stop() { TearDown(); }
-    } m_Classes;
-    bool m_Started = false;
     std::filesystem::path m_Folder;
     ModuleCallbacks m_Modules;
     TextRendering::Font* m_Font = nullptr;
