@@ -50,6 +50,8 @@ struct Plane;
 class RenderTexture;
 class Texture;
 class Shader;
+class SharedRendererScene;
+struct PassApplyContext;
 
 // What the render manager does with cameras; set once at start-up (null: cameras are not rendered).
 struct CameraManagerHooks
@@ -72,15 +74,20 @@ struct CameraRenderLoopHooks
 {
     CameraRenderLoop* (*createLoop)();
     void (*destroyLoop)(CameraRenderLoop* loop);
-    // Renders one culled camera (RunCameraRenderLoop).
     // Draws the culled opaque objects' shadow-caster passes into the active target (the camera's
     // depth texture), with the results' replacement shader when they carry one.
     void (*renderDepthPass)(CullResults& results);
+    // Renders one culled camera (RunCameraRenderLoop).
     void (*runLoop)(CameraRenderLoop& loop, int32_t renderingPath, CullResults& results, ShadowMapCache* shadowCache,
                     bool projectorsSuppressed);
     // Draws the culled objects with the sub-shaders of the depth-normals shader that match their
     // "RenderType" tag into the active target (the camera's depth-normals texture).
     void (*renderDepthNormalsPass)(CullResults& results, Shader* depthNormalsShader);
+    // Before the perform-render call of a camera render: the loop's context for this render over
+    // the results' shared renderer scene (CreateRenderLoopContext); after the render it is let go
+    // again (ReleaseRenderLoopContext).
+    void (*prepareContext)(Camera& camera, SharedRendererScene& scene, CameraRenderLoop& loop);
+    void (*releaseContext)(CameraRenderLoop& loop);
 };
 void SetCameraRenderLoopHooks(const CameraRenderLoopHooks* hooks);
 const CameraRenderLoopHooks* GetCameraRenderLoopHooks();
@@ -89,6 +96,13 @@ const CameraRenderLoopHooks* GetCameraRenderLoopHooks();
 // flare systems at their start-up (null: a camera draws none).
 using CameraHalosAndFlaresHook = void (*)(Camera& camera);
 void SetCameraHalosAndFlaresHook(CameraHalosAndFlaresHook hook);
+// The camera's GUI pass, which the immediate-mode GUI (Runtime/IMGUI) sits above: the GUI layer
+// class's start-up sets it, its clean-up clears it (null: cameras draw no GUI). A render calls it
+// once the camera's image is done (after the final image filters, outside the is-rendering guard),
+// for an explicit render or an enabled camera, unless the render suppresses callbacks; it draws the
+// GUI elements when the camera's game object has an enabled GUI layer.
+using CameraGUILayerHook = void (*)(Camera& camera, PassApplyContext& renderContext);
+void SetCameraGUILayerHook(CameraGUILayerHook hook);
 
 // The integer pixel rectangle of a float one: x = floor(r.x + 0.5) (toward zero for values >= 0, negative ones less 0.99999994 first), y
 // likewise; width = the unsigned truncation of r.x + r.width + 0.5 less x (0 for a negative sum).
@@ -398,10 +412,12 @@ public:
     // culled; a camera already rendering logs the copy warning and returns. "OnPreRender" and
     // Camera.onPreRender; with a custom render pipeline the camera is handed to it and nothing
     // else draws; otherwise the depth textures, device set-up (viewport, matrices, shader
-    // constants), performRender, "OnPostRender" and Camera.onPostRender, back-face mode off, then
-    // (for an explicit render or an enabled camera) the halos and flares and the render manager's
-    // "OnRenderObject" receivers (both skipped for a replacement-shader render) and the final
-    // image filters; last the culling jobs waited for and CleanupAfterRender.
+    // constants), the render loop's context (CameraRenderLoopHooks::prepareContext), performRender,
+    // "OnPostRender" and Camera.onPostRender, back-face mode off, then (for an explicit render or an
+    // enabled camera) the halos and flares and the render manager's "OnRenderObject" receivers
+    // (both skipped for a replacement-shader render) and the final image filters, the context let
+    // go; outside the is-rendering guard the GUI pass (CameraGUILayerHook); last the culling jobs
+    // waited for and CleanupAfterRender.
     void Render(CullResults& results, uint32_t flags, PerformRenderFunction& performRender);
     // Through the halos-and-flares hook (nothing without one).
     void RenderHalosAndFlares();

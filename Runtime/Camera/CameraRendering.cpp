@@ -9,6 +9,7 @@
 #include "Runtime/Camera/CullResults.h"
 #include "Runtime/Camera/RenderManager.h"
 #include "Runtime/Camera/ScriptableRenderPipeline.h"
+#include "Runtime/Camera/SharedRendererScene.h"
 #include "Runtime/Core/Startup/GlobalCallbacks.h"
 #include "Runtime/Core/Startup/Log.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
@@ -31,6 +32,7 @@ enum : uint32_t { kClearBitColor = 1, kClearBitDepth = 2, kClearBitStencil = 4 }
 constinit bool gInStandaloneRender = false;
 
 constinit CameraHalosAndFlaresHook gHalosAndFlaresHook = nullptr;
+constinit CameraGUILayerHook gGUILayerHook = nullptr;
 
 // Begins a device frame when none is open; answers whether this call began it.
 bool BeginFrameIfNeeded()
@@ -57,6 +59,8 @@ bool IsCubemapRenderFormat(int32_t format)
     return format == 3 || format == 4 || format == 5 || format == 17 || format == 20;
 }
 }  // namespace
+
+void SetCameraGUILayerHook(CameraGUILayerHook hook) { gGUILayerHook = hook; }
 
 Matrix4x4f Camera::GetCubeFaceRotation(int32_t face)
 {
@@ -239,10 +243,16 @@ void Camera::Render(CullResults& results, uint32_t flags, PerformRenderFunction&
     }
     else
     {
-        // 5. Set-up and the render loop. The culling results keep the renderer scene locked, so
-        // renderers added or removed from the callbacks stay queued until they are released.
+        // 5. Set-up and the render loop (its context over the results' shared renderer scene for
+        // this render). The culling results keep the renderer scene locked, so renderers added or
+        // removed from the callbacks stay queued until they are released.
         SetupRender(flags);
         UpdateDepthTextures(results);
+        const CameraRenderLoopHooks* hooks = GetCameraRenderLoopHooks();
+        CameraRenderLoop* loop = hooks != nullptr && hooks->prepareContext != nullptr ? GetRenderLoop() : nullptr;
+        SharedRendererScene* scene = loop != nullptr ? results.GetOrCreateSharedRendererScene() : nullptr;
+        if (scene != nullptr)
+            hooks->prepareContext(*this, *scene, *loop);
         performRender(this, results.sceneParameters.renderingPath, &results);
 
         // 6. The callbacks after rendering; the device's back-face mode back to normal.
@@ -262,10 +272,16 @@ void Camera::Render(CullResults& results, uint32_t flags, PerformRenderFunction&
             }
             ApplyImageFilters(false);
         }
+        if (scene != nullptr && hooks->releaseContext != nullptr)
+            hooks->releaseContext(*loop);
     }
     m_IsRendering = false;
 
-    // 8. Clean-up.
+    // 8. The GUI layer on top of the finished image (not for replacement-shader renders).
+    if (callbacks && gGUILayerHook != nullptr && ((flags & kRenderFlagExplicit) != 0 || GetEnabled()))
+        gGUILayerHook(*this, GetDefaultPassContext());
+
+    // 9. Clean-up.
     results.WaitForJobs();
     CleanupAfterRender(results);
 }

@@ -1,5 +1,6 @@
 #include "Runtime/GfxDevice/GfxDevice.h"
 
+#include <atomic>
 #include <cstring>
 
 #include "Runtime/Core/Allocator/MemoryManager.h"
@@ -168,8 +169,14 @@ void GfxDeviceStats::CopyCountersFrom(const GfxDeviceStats& other)
 // ---------------------------------------------------------------------------------------------
 // Construction
 
+namespace
+{
+std::atomic<uint32_t> gLastDeviceSerial{0};
+}
+
 GfxDevice::GfxDevice(MemoryLabel label)
     : m_MemLabel(label),
+      m_Serial(gLastDeviceSerial.fetch_add(1, std::memory_order_relaxed) + 1),
       m_WorldMatrix(Matrix4x4f::identity),
       m_ProjectionMatrix(Matrix4x4f::identity),
       m_WorldViewMatrix(Matrix4x4f::identity),

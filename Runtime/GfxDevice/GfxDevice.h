@@ -90,6 +90,9 @@ public:
     // destructor: they reach back-end operations, which the base's teardown no longer can.
     virtual ~GfxDevice();
     GfxDevice(const GfxDevice&) = delete;
+    // A number no other device of the process had (from 1 on): caches of this device's objects
+    // kept outside it (the vertex formats' declarations) tell a new device by it.
+    uint32_t GetSerial() const { return m_Serial; }
     GfxDevice& operator=(const GfxDevice&) = delete;
 
 #define VEXRA_GFX_OPERATION_PURE = 0
@@ -163,6 +166,7 @@ public:
 
 protected:
     MemoryLabel m_MemLabel;
+    uint32_t m_Serial;
     BuiltinShaderParamValues m_BuiltinParamValues;
     // Transforms: the device projection, view, inverse view and view-projection live in the
     // built-in matrices 0 to 3.

@@ -83,8 +83,30 @@ void GUIElement::RemoveFromManager() { GUIElementSet::Queue(GetInstanceID(), fal
 VEXRA_IMPLEMENT_OBJECT_CLASS_WITH_CALLBACKS(GUILayer)
 VEXRA_IMPLEMENT_OBJECT_VIRTUAL_TRANSFER(GUILayer)
 
-void GUILayer::InitializeClass() { GUIElementSet::Startup(); }
-void GUILayer::CleanupClass() { GUIElementSet::Cleanup(); }
+namespace
+{
+// The camera's GUI pass: the enabled GUI layer of the camera's game object draws the elements with
+// the camera's culling mask and pixel rectangle.
+void RenderCameraGUILayer(Camera& camera, PassApplyContext& renderContext)
+{
+    GameObject* go = camera.GetGameObjectPtr();
+    GUILayer* layer = go != nullptr ? go->QueryComponent<GUILayer>() : nullptr;
+    if (layer != nullptr && layer->GetEnabled())
+        layer->Render(camera.GetCullingMask(), renderContext, camera.GetScreenViewportRect());
+}
+}  // namespace
+
+void GUILayer::InitializeClass()
+{
+    GUIElementSet::Startup();
+    SetCameraGUILayerHook(&RenderCameraGUILayer);
+}
+
+void GUILayer::CleanupClass()
+{
+    SetCameraGUILayerHook(nullptr);
+    GUIElementSet::Cleanup();
+}
 
 void GUILayer::Render(uint32_t cullingMask, PassApplyContext& renderContext, const Rectf& cameraPixelRect)
 {

@@ -55,7 +55,8 @@ class GUILayer : public Vexra::Behaviour
     VEXRA_DECLARE_OBJECT_CLASS(GUILayer, Vexra::Behaviour)
 public:
     GUILayer(MemoryLabel label, ObjectCreationMode mode) : Super(label, mode) {}
-    // Starts and ends the element set with the class.
+    // Starts and ends the element set with the class, and sets and clears the cameras' GUI pass
+    // (CameraGUILayerHook), which renders the enabled GUI layer of a camera's game object.
     static void InitializeClass();
     static void CleanupClass();
     void AddToManager() override {}

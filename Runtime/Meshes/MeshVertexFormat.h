@@ -10,7 +10,8 @@
 // texture coordinate reuses the last lower one that exists; missing channels the device requires
 // (GraphicsCaps::requiredVertexChannels) read constant buffers, Normal and Tangent sharing one.
 // Each (wanted channels, float defaults, second format) answer is cached in the format, so a draw
-// costs one binary search.
+// costs one binary search; the cache holds one device's declarations and starts again for a new
+// device (GfxDevice::GetSerial).
 //
 // Formats live as long as the manager (the process): a format pointer stays valid. The manager and
 // the caches are used from the main thread only; a device job uses the declarations the main thread
@@ -53,6 +54,7 @@ private:
     uint32_t m_ChannelMask;
     VertexChannelLayout m_Layout;
     dynamic_array<CachedDeclaration> m_Declarations;
+    uint32_t m_DeclarationsDevice = 0;   // the serial of the device whose declarations are cached
     bool m_UseRealDevice;
 };
 

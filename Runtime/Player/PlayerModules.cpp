@@ -9,6 +9,7 @@
 #include "Runtime/Player/PlayerLoop.h"
 #include "Runtime/Player/RendererAnimationServices.h"
 #include "Runtime/Player/ResourceManager.h"
+#include "Runtime/Player/GUITextDrawing.h"
 #include "Runtime/Player/TextMeshRendererHook.h"
 #include "Runtime/TextRendering/Font.h"
 #include "Runtime/TextRendering/TextMesh.h"
@@ -94,7 +95,8 @@ TextRendering::Font* BuiltinFont()
 }
 
 // The text module publishes its interface, gets the built-in font, hands text meshes to the mesh
-// renderers and collects the laid-out text cache once a frame (the text hook of stage 21).
+// renderers, draws GUI texts in the cameras' GUI pass and collects the laid-out text cache once a
+// frame (the text hook of stage 21).
 void InitializeTextRendering()
 {
     TextRendering::TextRenderingModuleInitialize();
@@ -102,12 +104,14 @@ void InitializeTextRendering()
     s_BuiltinFontID = 0;
     TextRendering::SetBuiltinFontLookup(&BuiltinFont);
     TextRenderingPrivate::SetTextMeshRendererHook(&HandTextMeshToMeshRenderer);
+    TextRenderingPrivate::SetGUITextDrawHook(&DrawPlacedGUIText);
     PlayerLoopSlots[kPlayerLoopHookTextRendering] = &TextRendering::TextRenderingFrameCleanup;
 }
 
 void CleanupTextRendering()
 {
     PlayerLoopSlots[kPlayerLoopHookTextRendering] = nullptr;
+    TextRenderingPrivate::SetGUITextDrawHook(nullptr);
     TextRenderingPrivate::SetTextMeshRendererHook(nullptr);
     TextRendering::SetBuiltinFontLookup(nullptr);
     TextRendering::TextRenderingModuleCleanup();

@@ -11,8 +11,8 @@
 //         ... p.view, p.projection, p.entry->mesh, p.material
 //
 // The drawing itself (matrices saved, the projection and view loaded, every pass of the material
-// set and the entry's mesh drawn immediately, matrices restored) belongs to the camera's GUI pass
-// and is reached through the draw hook. Main thread only.
+// set and the entry's mesh drawn immediately, matrices restored) needs the device's mesh drawing,
+// which the player reaches, and is reached through the draw hook. Main thread only.
 #include <cstdint>
 
 #include "Runtime/Core/Containers/String.h"
@@ -85,8 +85,8 @@ private:
     const TextRendering::TextMeshGeneratorCacheEntry& Layout(TextRendering::Font& font);
 };
 
-// Draws a placed GUI text with the render context: set by the camera's GUI pass at start-up;
-// while unset GUI text is placed but not drawn.
+// Draws a placed GUI text with the render context: set by the player while the text module runs
+// (Runtime/Player/GUITextDrawing.h); while unset GUI text is placed but not drawn.
 using GUITextDrawHook = void (*)(const GUIText::Placement& placement, PassApplyContext& renderContext);
 void SetGUITextDrawHook(GUITextDrawHook hook);
 }  // namespace TextRenderingPrivate

@@ -360,3 +360,35 @@ TEST_F(RenderManagerFrameTest, CubeRenderShowsEachFaceOnceAndRestoresTheCamera)
     EXPECT_EQ(camera.GetFieldOfView(), 60.0f);
     Object::Delete(cube);
 }
+
+TEST_F(RenderManagerFrameTest, TheGUIPassFollowsTheImageOfExplicitOrEnabledRendersWithCallbacks)
+{
+    // The hook logs the camera and whether it was still inside its render.
+    static std::vector<std::string> s_GUI;
+    s_GUI.clear();
+    SetCameraGUILayerHook([](Camera& camera, PassApplyContext&) {
+        s_GUI.push_back(std::string(camera.GetGameObject().GetName()) + (camera.IsRendering() ? " (rendering)" : ""));
+    });
+    Make("A", 0.0f);
+    Camera& disabled = Make("disabled", 1.0f);
+    disabled.SetEnabled(false);
+    RenderFrameCameras();
+    EXPECT_EQ(s_GUI, (Names{"A"}));
+
+    // Camera.Render of a disabled camera is explicit: it draws its GUI.
+    disabled.StandaloneRender(Camera::kRenderFlagNoStateSave, nullptr, "");
+    EXPECT_EQ(s_GUI, (Names{"A", "disabled"}));
+
+    // Without callbacks (replacement-shader renders), or with an unculled result, no GUI.
+    {
+        CullResults results;
+        m_Cameras[0]->CullWithFlags(results, 0);
+        m_Cameras[0]->Render(results, Camera::kRenderFlagNoCallbacks, Camera::DefaultPerformRenderFunction::Get());
+    }
+    {
+        CullResults unculled;
+        m_Cameras[0]->Render(unculled, 0, Camera::DefaultPerformRenderFunction::Get());
+    }
+    EXPECT_EQ(s_GUI, (Names{"A", "disabled"}));
+    SetCameraGUILayerHook(nullptr);
+}

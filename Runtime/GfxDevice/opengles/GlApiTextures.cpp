@@ -168,6 +168,10 @@ int32_t GlApi::AllocateTextureStorage(uint32_t name, uint32_t target, int32_t ro
     }
     gl.glTexParameteri(target, GL_TEXTURE_MIN_FILTER, mipCount > 1 ? GL_NEAREST_MIPMAP_NEAREST : GL_NEAREST);
     gl.glTexParameteri(target, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    // Rows stored in other channels than they are read from (Alpha8 kept in red, BGRA kept as
+    // RGBA) are sampled through their swizzle where the context has texture swizzles.
+    if (caps.swizzleSupport == 2)
+        SetTextureSwizzle(target, static_cast<int32_t>(r.swizzleLayout));
     if (caps.hasTextureBaseLevel)
         gl.glTexParameteri(target, GL_TEXTURE_BASE_LEVEL, 0);
     if (caps.hasMaxMipLevel)

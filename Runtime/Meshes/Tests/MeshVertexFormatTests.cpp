@@ -97,13 +97,33 @@ TEST_F(MeshVertexFormatTest, DeclarationsAliasTexCoordsAndFeedRequiredChannelsFr
     EXPECT_TRUE(SameRecord(ChannelInfo{1, 0, kChannelFormatUNorm8, 4}, withSecond.channels[kVertexChannelColor]));
 
     // Answers are cached per key; float defaults and second formats are keys of their own.
-    const size_t before = format->GetCachedDeclarationCount();
     VertexDeclaration* plain = format->GetVertexDeclaration(kV | kN, nullptr, false);
+    const size_t before = format->GetCachedDeclarationCount();
     EXPECT_EQ(plain, format->GetVertexDeclaration(kV | kN, nullptr, false));
     format->GetVertexDeclaration(kV | kN, nullptr, true);
     format->GetVertexDeclaration(kV | kN, colours, false);
-    EXPECT_EQ(before + 3, format->GetCachedDeclarationCount());
+    EXPECT_EQ(before + 2, format->GetCachedDeclarationCount());
     EXPECT_NE(nullptr, plain);
+}
+
+TEST_F(MeshVertexFormatTest, ANewDeviceGetsDeclarationsOfItsOwn)
+{
+    // The first device's declarations die with it: a device made after it (maybe at the same
+    // address) must never be handed them.
+    MeshVertexFormat* format = GetMeshVertexFormatManager().GetMeshVertexFormat(PackedLayout(kV | kC | kUV0));
+    format->GetVertexDeclaration(kV | kC, nullptr, false);
+    format->GetVertexDeclaration(kV | kUV0, nullptr, false);
+    {
+        SpyGfxDevice second;
+        EXPECT_NE(second.GetSerial(), device.GetSerial());
+        SetGfxDevice(&second);
+        VertexDeclaration* fresh = format->GetVertexDeclaration(kV | kC, nullptr, false);
+        EXPECT_EQ(1u, format->GetCachedDeclarationCount());
+        EXPECT_EQ(fresh, second.GetVertexDeclaration(format->BuildDeclarationLayout(kV | kC, nullptr, false)));
+        SetGfxDevice(&device);
+    }
+    VertexDeclaration* again = format->GetVertexDeclaration(kV | kC, nullptr, false);
+    EXPECT_EQ(again, device.GetVertexDeclaration(format->BuildDeclarationLayout(kV | kC, nullptr, false)));
 }
 
 TEST_F(MeshVertexFormatTest, DefaultStreamsMatchTheDeclarationNumbering)

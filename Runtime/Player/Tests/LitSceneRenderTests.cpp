@@ -8,9 +8,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cstdlib>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -18,12 +15,10 @@
 #include "Runtime/Camera/GraphicsSettings.h"
 #include "Runtime/Core/Containers/Format.h"
 #include "Runtime/Files/FileUtilities.h"
-#include "Runtime/GfxDevice/opengles/Tests/GlesDeviceTest.h"
 #include "Runtime/Graphics/MeshRenderer.h"
-#include "Runtime/Objects/MessageHandler.h"
 #include "Runtime/Player/PlayerDataFixture.h"
-#include "Runtime/Player/Tests/LitSceneSupport.h"
-#include "Runtime/Player/Tests/PlayerTestSupport.h"
+#include "Runtime/Player/Tests/GoldenImage.h"
+#include "Runtime/Player/Tests/PlayerFrameTest.h"
 #include "Runtime/Player/Tests/SceneTestSupport.h"
 #include "Runtime/RenderLoop/Loops/Tests/RenderLoopsFixtureShaders.h"
 #include "Runtime/RenderLoop/RenderSettings.h"
@@ -34,7 +29,7 @@
 
 namespace
 {
-constexpr int32_t kSize = 128;
+constexpr int32_t kSize = PlayerFrameTest::kFrameSize;
 
 // A unit quad facing -z.
 constexpr const char* kQuadMesh =
@@ -65,45 +60,31 @@ std::string SceneSource()
     return scene;
 }
 
-class LitSceneRender : public GlesDevice
+class LitSceneRender : public PlayerFrameTest
 {
 protected:
     void SetUp() override
     {
-        GlesDevice::SetUp();
-        if (IsSkipped())
+        PlayerFrameTest::SetUp();
+        if (!m_Started)
             return;
-        m_Classes.Start();
-        CleanupMessageSystem();
-        InitializeMessageSystem(GetTypeRegistry());
-        InstallGfxDeviceGLESFactory();
-        ASSERT_NE(&MakeDevice(), nullptr);
-        UseRenderbufferBackBuffer(kSize, kSize);
-        ASSERT_TRUE(litscene::StartGraphics(*m_Device, kSize));
         char pattern[] = "/tmp/vexra-lit-scene-XXXXXX";
         ASSERT_NE(mkdtemp(pattern), nullptr);
         m_Sources = pattern;
-        m_Started = true;
     }
-    void TearDown() override
+    void ReleaseScene() override
     {
-        if (m_Started)
-        {
-            // The test's materials and shaders go before the unload, which would sweep them as
-            // unused assets.
-            if (GetRenderSettings() != nullptr)
-                GetRenderSettings()->SetSkyboxMaterial(nullptr);
-            for (Object* object : m_Objects)
-                Object::Delete(object);
-            DeleteFixtureBuiltinShaders();
-            if (m_Loaded)
-                scenetest::UnloadWrittenBundle(m_Bundle);
+        // The test's materials and shaders go before the unload, which would sweep them as
+        // unused assets.
+        if (GetRenderSettings() != nullptr)
+            GetRenderSettings()->SetSkyboxMaterial(nullptr);
+        for (Object* object : m_Objects)
+            Object::Delete(object);
+        DeleteFixtureBuiltinShaders();
+        if (m_Loaded)
+            scenetest::UnloadWrittenBundle(m_Bundle);
+        if (!m_Sources.empty())
             DeleteFileOrDirectory(core::string(m_Sources.c_str()));
-            litscene::StopGraphics();
-            ReleaseBackBuffer();
-            m_Classes.Stop();
-        }
-        GlesDevice::TearDown();
     }
     bool Write(const std::string& text, const char* name)
     {
@@ -170,71 +151,11 @@ protected:
         return ReadPixels(0, 0, kSize, kSize);
     }
 
-    struct Classes : PlayerClassesTest
-    {
-        void TestBody() override {}
-        void Start() { SetUp(); }
-        void Stop() { TearDown(); }
-    } m_Classes;
-    bool m_Started = false;
     bool m_Loaded = false;
     std::string m_Sources;
     SampleBundleFolder m_Bundle;
     std::vector<Object*> m_Objects;
 };
-
-// The golden's text: "P3" with the size and 255, then one "r g b" row of numbers per pixel row,
-// bottom row first (as read back).
-std::string ToText(const std::vector<uint8_t>& pixels)
-{
-    std::ostringstream out;
-    out << "P3\n" << kSize << " " << kSize << "\n255\n";
-    for (int32_t y = 0; y < kSize; ++y)
-    {
-        for (int32_t x = 0; x < kSize; ++x)
-        {
-            const uint8_t* p = &pixels[(static_cast<size_t>(y) * kSize + x) * 4];
-            out << (x ? " " : "") << int(p[0]) << " " << int(p[1]) << " " << int(p[2]);
-        }
-        out << "\n";
-    }
-    return out.str();
-}
-
-// Compares against the golden (or writes it with VEXRA_UPDATE_GOLDENS=1); the number of channels
-// off by more than 2.
-void ExpectGolden(const std::vector<uint8_t>& pixels, const char* name)
-{
-    const std::string path = std::string(VEXRA_SOURCE_DIR) + "/Runtime/Player/Tests/Golden/" + name;
-    const char* update = std::getenv("VEXRA_UPDATE_GOLDENS");
-    if (update != nullptr && std::string(update) == "1")
-    {
-        std::ofstream(path) << ToText(pixels);
-        return;
-    }
-    std::ifstream in(path);
-    ASSERT_TRUE(in.good()) << path << " is missing: run with VEXRA_UPDATE_GOLDENS=1 and check the picture";
-    std::string magic;
-    int32_t width = 0, height = 0, top = 0;
-    in >> magic >> width >> height >> top;
-    ASSERT_EQ(magic, "P3");
-    ASSERT_EQ(width, kSize);
-    ASSERT_EQ(height, kSize);
-    int32_t off = 0, first = -1;
-    for (int32_t i = 0; i < kSize * kSize * 3; ++i)
-    {
-        int32_t value = -1;
-        in >> value;
-        const int32_t drawn = pixels[static_cast<size_t>(i / 3) * 4 + i % 3];
-        if (std::abs(drawn - value) > 2)
-        {
-            ++off;
-            if (first < 0)
-                first = i;
-        }
-    }
-    EXPECT_EQ(off, 0) << name << ": first at pixel " << first / 3 % kSize << "," << first / 3 / kSize;
-}
 
 const uint8_t* At(const std::vector<uint8_t>& pixels, int32_t x, int32_t y)
 {
@@ -250,9 +171,9 @@ TEST_F(LitSceneRender, TheForwardAndVertexLitFramesMatchTheirGoldens)
 {
     Load();
     const std::vector<uint8_t> forward = Render(kRenderingPathForward);
-    ExpectGolden(forward, "LitSceneForward.ppm.txt");
+    golden::Expect(forward, kSize, "LitSceneForward.ppm.txt", 2);
     const std::vector<uint8_t> vertexLit = Render(kRenderingPathVertexLit);
-    ExpectGolden(vertexLit, "LitSceneVertexLit.ppm.txt");
+    golden::Expect(vertexLit, kSize, "LitSceneVertexLit.ppm.txt", 2);
 
     for (const std::vector<uint8_t>* frame : {&forward, &vertexLit})
     {
@@ -310,7 +231,7 @@ TEST_F(LitSceneRender, TheDepthNormalsTextureMatchesItsGolden)
     RenderTexture::SetActive(nullptr, 0, -1, 0, 0);
     camera.ReleaseDepthTextures();
     SetGameManager(kGraphicsSettings, nullptr);
-    ExpectGolden(pixels, "LitSceneDepthNormals.ppm.txt");
+    golden::Expect(pixels, kSize, "LitSceneDepthNormals.ppm.txt", 2);
 
     // The sky: the clear colour (0.5, 0.5, 1).
     EXPECT_NEAR(At(pixels, 2, 125)[0], 128, 1);

@@ -25,8 +25,9 @@ void RenderCameraDepthNormalsPass(CullResults& results, Shader* depthNormalsShad
         RenderReplacementPassForScene(*scene, depthNormalsShader, "RenderType", GetDefaultPassContext());
 }
 
-constexpr CameraRenderLoopHooks kHooks = {&CreateCameraRenderLoop, &DestroyCameraRenderLoop, &RenderCameraDepthPass,
-                                          &RunCameraRenderLoop, &RenderCameraDepthNormalsPass};
+constexpr CameraRenderLoopHooks kHooks = {&CreateCameraRenderLoop,       &DestroyCameraRenderLoop, &RenderCameraDepthPass,
+                                          &RunCameraRenderLoop,          &RenderCameraDepthNormalsPass,
+                                          &CreateRenderLoopContext,      &ReleaseRenderLoopContext};
 
 bool CameraHasImageFilters(Camera& camera)
 {

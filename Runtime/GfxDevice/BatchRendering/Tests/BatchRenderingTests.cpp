@@ -11,6 +11,7 @@
 
 #include "Runtime/GfxDevice/BatchRendering/GpuInstancing.h"
 #include "Runtime/GfxDevice/BatchRendering/MeshBatchDrawing.h"
+#include "Runtime/GfxDevice/BatchRendering/MeshDrawing.h"
 #include "Runtime/GfxDevice/SpyGfxDevice.h"
 #include "Runtime/Meshes/Tests/MeshObjectModel.h"
 
@@ -391,4 +392,37 @@ TEST(GpuInstancing, SpritesCarryTheirColourAndFlip)
     EXPECT_EQ(0.25f, colour[1]);
     EXPECT_EQ(-1.0f, flip[0]);
     EXPECT_EQ(1.0f, flip[1]);
+}
+
+TEST(MeshDrawing, AMeshDrawnNowTakesItsSubMeshRangeWithTheIndexClampedToTheLast)
+{
+    const TestMesh mesh(8, 6, true, 3);
+    auto& device = static_cast<SpyGfxDevice&>(CurrentGraphicsDevice());
+    const uint32_t last = mesh.mesh->GetSubMesh(2).firstByte;
+    struct Case
+    {
+        int32_t subMesh;
+        uint32_t firstIndexByte;
+    };
+    for (const Case& c : {Case{0, 0}, Case{1, mesh.mesh->GetSubMesh(1).firstByte}, Case{7, last}, Case{-1, last}})
+    {
+        device.ClearDraws();
+        EXPECT_TRUE(DrawMeshSubsetWithChannels(1u << kVertexChannelPosition, *mesh.mesh, c.subMesh, nullptr));
+        ASSERT_EQ(1u, device.GetBufferDraws().size()) << c.subMesh;
+        ASSERT_EQ(1u, device.GetBufferDraws()[0].ranges.size());
+        EXPECT_EQ(c.firstIndexByte, device.GetBufferDraws()[0].ranges[0].firstIndexByte) << c.subMesh;
+        EXPECT_EQ(6u, device.GetBufferDraws()[0].ranges[0].indexCount);
+    }
+    // The pass-channel draw takes the first sub-mesh.
+    device.ClearDraws();
+    DrawMeshThroughDynamicVBO(1u << kVertexChannelPosition, *mesh.mesh);
+    ASSERT_EQ(1u, device.GetBufferDraws().size());
+    EXPECT_EQ(0u, device.GetBufferDraws()[0].ranges[0].firstIndexByte);
+
+    // A mesh without indices draws nothing.
+    const TestMesh empty(4, 0);
+    device.ClearDraws();
+    EXPECT_FALSE(DrawMeshSubsetWithChannels(1u << kVertexChannelPosition, *empty.mesh, 0, nullptr));
+    DrawMeshThroughDynamicVBO(1u << kVertexChannelPosition, *empty.mesh);
+    EXPECT_TRUE(device.GetBufferDraws().empty());
 }

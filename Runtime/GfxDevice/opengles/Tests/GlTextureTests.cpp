@@ -104,6 +104,28 @@ TEST_F(GlTextures, EveryUncompressedColourRowReadsBackAsUploaded)
     }
 }
 
+TEST_F(GlTextures, NewTexturesAreSampledThroughTheirRowsSwizzle)
+{
+    // Alpha8 kept in red reads as (0, 0, 0, red); BGRA kept as RGBA reads with red and blue
+    // swapped; a plain row reads as stored.
+    const GLenum pnames[4] = {GL_TEXTURE_SWIZZLE_R, GL_TEXTURE_SWIZZLE_G, GL_TEXTURE_SWIZZLE_B, GL_TEXTURE_SWIZZLE_A};
+    for (int32_t row : {13, 7, 3})
+    {
+        const uint32_t layout = m_Api->Translation().FormatRow(row).swizzleLayout;
+        uint32_t texture = m_Api->CreateTexture(GL_TEXTURE_2D, row, 1, 4, 4, 1);
+        m_Api->BindTexture(texture, GL_TEXTURE_2D);
+        for (int32_t i = 0; i < 4; ++i)
+        {
+            GLint value = 0;
+            m_Api->gl.glGetTexParameteriv(GL_TEXTURE_2D, pnames[i], &value);
+            EXPECT_EQ(static_cast<uint32_t>(value), kGlSwizzleTable[layout][i]) << "row " << row << " channel " << i;
+        }
+        m_Api->DeleteGlTexture(texture);
+    }
+    EXPECT_EQ(m_Api->Translation().FormatRow(13).swizzleLayout, 7u);
+    EXPECT_EQ(DrainGlErrors(), 0);
+}
+
 TEST_F(GlTextures, UploadsShorterThanTheirLevelAreRefused)
 {
     CountGlCalls(m_Api->gl);

@@ -1,0 +1,61 @@
+#pragma once
+// The frame tests' fixture: the player's classes and message system, the OpenGL ES device (Mesa,
+// surfaceless) with a 128x128 renderbuffer back buffer, and the engine services a camera frame
+// needs (litscene::StartGraphics). A test adds its scene after PlayerFrameTest::SetUp (nothing to
+// do when m_Started is false: the device is missing or failed) and lets it go in ReleaseScene,
+// which runs before the services stop.
+//
+//     class MyFrame : public PlayerFrameTest
+//     {
+//         void SetUp() override { PlayerFrameTest::SetUp(); if (m_Started) ... }
+//         void ReleaseScene() override { ... }
+//     };
+#include <gtest/gtest.h>
+
+#include "Runtime/GfxDevice/opengles/Tests/GlesDeviceTest.h"
+#include "Runtime/Objects/MessageHandler.h"
+#include "Runtime/Player/Tests/LitSceneSupport.h"
+#include "Runtime/Player/Tests/PlayerTestSupport.h"
+
+class PlayerFrameTest : public GlesDevice
+{
+public:
+    static constexpr int32_t kFrameSize = 128;
+
+protected:
+    void SetUp() override
+    {
+        GlesDevice::SetUp();
+        if (IsSkipped())
+            return;
+        m_Classes.Start();
+        CleanupMessageSystem();
+        InitializeMessageSystem(GetTypeRegistry());
+        InstallGfxDeviceGLESFactory();
+        ASSERT_NE(&MakeDevice(), nullptr);
+        UseRenderbufferBackBuffer(kFrameSize, kFrameSize);
+        ASSERT_TRUE(litscene::StartGraphics(*m_Device, kFrameSize));
+        m_Started = true;
+    }
+    void TearDown() override
+    {
+        if (m_Started)
+        {
+            ReleaseScene();
+            litscene::StopGraphics();
+            ReleaseBackBuffer();
+            m_Classes.Stop();
+        }
+        GlesDevice::TearDown();
+    }
+    // What the test made, let go while the engine's services still run.
+    virtual void ReleaseScene() {}
+
+    struct Classes : PlayerClassesTest
+    {
+        void TestBody() override {}
+        void Start() { SetUp(); }
+        void Stop() { TearDown(); }
+    } m_Classes;
+    bool m_Started = false;
+};
