@@ -103,7 +103,7 @@ void Camera::DefaultPerformRenderFunction::operator()(Camera* camera, int32_t re
     if (camera == nullptr || results == nullptr || gRenderLoopHooks == nullptr || gRenderLoopHooks->runLoop == nullptr)
         return;
     if (CameraRenderLoop* loop = camera->GetRenderLoop())
-        gRenderLoopHooks->runLoop(*loop, renderingPath, *results, camera->GetShadowMapCache(), false);
+        gRenderLoopHooks->runLoop(*camera, *loop, renderingPath, *results, camera->GetShadowMapCache(), false);
 }
 
 Camera::DefaultPerformRenderFunction& Camera::DefaultPerformRenderFunction::Get()

@@ -72,12 +72,13 @@ struct CameraRenderLoopHooks
 {
     CameraRenderLoop* (*createLoop)();
     void (*destroyLoop)(CameraRenderLoop* loop);
-    // Renders one culled camera (RunCameraRenderLoop).
     // Draws the culled opaque objects' shadow-caster passes into the active target (the camera's
     // depth texture), with the results' replacement shader when they carry one.
     void (*renderDepthPass)(CullResults& results);
-    void (*runLoop)(CameraRenderLoop& loop, int32_t renderingPath, CullResults& results, ShadowMapCache* shadowCache,
-                    bool projectorsSuppressed);
+    // Renders one culled camera: the loop's context for this render (unless the caller made one),
+    // RunCameraRenderLoop, the context released.
+    void (*runLoop)(Camera& camera, CameraRenderLoop& loop, int32_t renderingPath, CullResults& results,
+                    ShadowMapCache* shadowCache, bool projectorsSuppressed);
 };
 void SetCameraRenderLoopHooks(const CameraRenderLoopHooks* hooks);
 const CameraRenderLoopHooks* GetCameraRenderLoopHooks();

@@ -22,6 +22,9 @@
 //             active flag of "Flag" below it, and the clip events it receives (Land, Step, Wave,
 //             Bowed: name, state and parameters); it notes the time of "sampled" at frames "sampleA" and "sampleB" and, after
 //             the last frame, stops the animation and samples that state at those times.
+//   Screenshot  at frame "frame" asks for a screenshot of that frame into "file" (relative to the
+//             persistent data folder, "superSize" times the screen's size) and reports where it
+//             goes;
 // Spinner, Loader and Survivor report their Awake, OnEnable, Start and first Update with one log
 // line. Their engine
 // messages register themselves; CV_METHODS lists only what is called by name.
@@ -134,6 +137,17 @@ public:
 
     void Update();
     CV_CLASS(Pointer, VexraEngine::MonoBehaviour, CV_NONSERIALIZED(event));
+};
+
+class Screenshot final : public VexraEngine::MonoBehaviour
+{
+public:
+    int32_t frame = 30;
+    int32_t superSize = 0;
+    cv::Str file;
+
+    void Update();
+    CV_CLASS(Screenshot, VexraEngine::MonoBehaviour, CV_SERIALIZED(frame, superSize, file));
 };
 
 class Boot final : public System::Object

@@ -19,8 +19,27 @@ void RenderCameraDepthPass(CullResults& results)
                                 GetDefaultPassContext());
 }
 
+// A camera's perform-render function: the render loop's context is made for this render over the
+// culled scene, the loop runs, and the context is released at its end. A caller that made the
+// context itself keeps it.
+void RunCameraRender(Camera& camera, CameraRenderLoop& loop, int32_t renderingPath, CullResults& results,
+                     ShadowMapCache* shadowCache, bool projectorsSuppressed)
+{
+    const bool ownContext = loop.context == nullptr;
+    if (ownContext)
+    {
+        SharedRendererScene* scene = results.GetOrCreateSharedRendererScene();
+        if (scene == nullptr)
+            return;
+        CreateRenderLoopContext(camera, *scene, loop);
+    }
+    RunCameraRenderLoop(loop, renderingPath, results, shadowCache, projectorsSuppressed);
+    if (ownContext)
+        ReleaseRenderLoopContext(loop);
+}
+
 constexpr CameraRenderLoopHooks kHooks = {&CreateCameraRenderLoop, &DestroyCameraRenderLoop, &RenderCameraDepthPass,
-                                          &RunCameraRenderLoop};
+                                          &RunCameraRender};
 
 bool CameraHasImageFilters(Camera& camera)
 {
