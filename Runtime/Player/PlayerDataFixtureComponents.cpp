@@ -455,21 +455,13 @@ Mesh* SceneAssets::MeshFromText(const core::string& file, core::string& error)
     if (Asset* asset = Find(file))
         return static_cast<Mesh*>(Reuse(*asset, Mesh::GetClassTypeStatic(), "another kind of asset, not a mesh", error));
     core::string text;
-    if (file.empty() || !ReadStringFromFile(&text, AppendPathName(m_Sources, file)))
-    {
-        error = Format("cannot read the mesh '%s'", file.c_str());
+    if (!ReadSource(file, "mesh", text, error))
         return nullptr;
-    }
     if (m_Meshes == nullptr)
         m_Meshes = VEXRA_NEW(MeshSourceSet, MemLabel::TempAlloc)();
     Mesh* mesh = m_Meshes->Make(text, file, error);
-    if (mesh == nullptr)
-        return nullptr;
-    Asset* asset = VEXRA_NEW(Asset, MemLabel::TempAlloc)();
-    asset->file = file;
-    asset->object = mesh;
-    asset->owned = false;
-    m_Assets.push_back(asset);
+    if (mesh != nullptr)
+        Add(file, *mesh, false);
     return mesh;
 }
 
@@ -478,21 +470,13 @@ Texture* SceneAssets::TextureFromText(const core::string& file, core::string& er
     if (Asset* asset = Find(file))
         return static_cast<Texture*>(Reuse(*asset, Texture::GetClassTypeStatic(), "another kind of asset, not a texture", error));
     core::string text;
-    if (file.empty() || !ReadStringFromFile(&text, AppendPathName(m_Sources, file)))
-    {
-        error = Format("cannot read the texture '%s'", file.c_str());
+    if (!ReadSource(file, "texture", text, error))
         return nullptr;
-    }
     if (m_Textures == nullptr)
         m_Textures = VEXRA_NEW(TextureSourceSet, MemLabel::TempAlloc)(m_Data);
     Texture* texture = m_Textures->Make(text, file, error);
-    if (texture == nullptr)
-        return nullptr;
-    Asset* asset = VEXRA_NEW(Asset, MemLabel::TempAlloc)();
-    asset->file = file;
-    asset->object = texture;
-    asset->owned = false;
-    m_Assets.push_back(asset);
+    if (texture != nullptr)
+        Add(file, *texture, false);
     return texture;
 }
 
@@ -518,12 +502,7 @@ Material* SceneAssets::MaterialFromText(const core::string& file, core::string& 
         return static_cast<Material*>(Reuse(*asset, Material::GetClassTypeStatic(), "another kind of asset, not a material", error));
     core::string text;
     std::vector<SourceLine> split;
-    if (file.empty() || !ReadStringFromFile(&text, AppendPathName(m_Sources, file)))
-    {
-        error = Format("cannot read the material '%s'", file.c_str());
-        return nullptr;
-    }
-    if (!SplitSourceLines(text, file, split, error))
+    if (!ReadSource(file, "material", text, error) || !SplitSourceLines(text, file, split, error))
         return nullptr;
     // "external <path>" lines name the files the references' file indexes count (1, 2, ...).
     dynamic_array<core::string> externals(MemLabel::TempAlloc);
@@ -547,12 +526,10 @@ Material* SceneAssets::MaterialFromText(const core::string& file, core::string& 
     }
     if (m_References == nullptr)
         m_References = VEXRA_NEW(SerializedFileWriter, MemLabel::TempAlloc)(SerializedFileWriterOptions{});
+    // Kept from here on, so that a material that fails is still deleted with the set.
     Material* material = Object::Produce<Material>(MemLabel::Material);
     material->Reset();
-    Asset* asset = VEXRA_NEW(Asset, MemLabel::TempAlloc)();
-    asset->file = file;
-    asset->object = material;
-    m_Assets.push_back(asset);
+    Add(file, *material, true);
     MaterialFiles files{this, file};
     core::string reason;
     if (!ReadMaterialSource(lines, *material, *m_References, reason, &ResolveMaterialTexture, &files))
@@ -581,6 +558,23 @@ Material* SceneAssets::MaterialFromText(const core::string& file, core::string& 
         m_External.push_back(ExternalObject{id, externals[fileIndex - 1], pathID});
     }
     return material;
+}
+
+bool SceneAssets::ReadSource(const core::string& file, const char* kind, core::string& text, core::string& error) const
+{
+    if (!file.empty() && ReadStringFromFile(&text, AppendPathName(m_Sources, file)))
+        return true;
+    error = Format("cannot read the %s '%s'", kind, file.c_str());
+    return false;
+}
+
+void SceneAssets::Add(const core::string& file, Object& object, bool owned)
+{
+    Asset* asset = VEXRA_NEW(Asset, MemLabel::TempAlloc)();
+    asset->file = file;
+    asset->object = &object;
+    asset->owned = owned;
+    m_Assets.push_back(asset);
 }
 
 SceneAssets::Asset* SceneAssets::Find(const core::string& file)
@@ -652,11 +646,8 @@ AnimationClip* SceneAssets::AnimationClipFromText(const core::string& file, core
         return static_cast<AnimationClip*>(
             Reuse(*asset, AnimationClip::GetClassTypeStatic(), "an audio clip, not an animation clip", error));
     core::string text;
-    if (file.empty() || !ReadStringFromFile(&text, AppendPathName(m_Sources, file)))
-    {
-        error = Format("cannot read the animation clip '%s'", file.c_str());
+    if (!ReadSource(file, "animation clip", text, error))
         return nullptr;
-    }
     std::vector<std::pair<int, std::string>> lines;
     size_t start = 0;
     for (int number = 1; start < text.size(); ++number)
@@ -677,10 +668,7 @@ AnimationClip* SceneAssets::AnimationClipFromText(const core::string& file, core
     }
     if (clip->GetName()[0] == '\0')
         clip->SetName(FileStem(file).c_str());
-    Asset* asset = VEXRA_NEW(Asset, MemLabel::TempAlloc)();
-    asset->file = file;
-    asset->object = clip;
-    m_Assets.push_back(asset);
+    Add(file, *clip, true);
     return clip;
 }
 

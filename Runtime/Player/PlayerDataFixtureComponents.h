@@ -94,6 +94,10 @@ private:
         dynamic_array<uint8_t> bank = dynamic_array<uint8_t>(MemLabel::TempAlloc);   // audio clips: the kit's bank of the file
     };
     Asset* Find(const core::string& file);
+    // The text of a source file beside the scene sources; false with "cannot read the <kind> '<file>'".
+    bool ReadSource(const core::string& file, const char* kind, core::string& text, core::string& error) const;
+    // A new asset made from the file (owned: deleted with the set).
+    void Add(const core::string& file, Object& object, bool owned);
     static Object* Reuse(Asset& asset, const ClassType* type, const char* otherKind, core::string& error);
 
     // A reference of a material into another file: the instance id standing for it, the file's
