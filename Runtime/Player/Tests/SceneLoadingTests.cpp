@@ -424,12 +424,16 @@ TEST_F(SceneManagerTest, UnloadingRefusesLoadingScenesAndTheLastLoadedSceneAndMo
     LoadSceneOperation* loading = Load("level1", "sharedassets1.assets", kSceneLoadAdditive, 1);
     m_Operations.push_back(loading);
 
-    LogCapture log;
-    EXPECT_FALSE(manager.UnloadScene(loading->GetScene()));
-    EXPECT_EQ(loading->GetScene()->GetLoadState(), kSceneLoading);
-    EXPECT_EQ(log.Count(), 0u);
+    {
+        LogCapture quiet;
+        EXPECT_FALSE(manager.UnloadScene(loading->GetScene()));
+        EXPECT_EQ(loading->GetScene()->GetLoadState(), kSceneLoading);
+        EXPECT_EQ(quiet.Count(), 0u);
+    }
+    // (level1's screenshot script is not registered here: its load reports the missing script.)
     RunUntilDone(*loading);
     VexraScene* third = loading->GetScene();
+    LogCapture log;
 
     // The active scene goes: the first other loaded scene of the list takes its place.
     ASSERT_EQ(manager.GetActiveScene(), first);
