@@ -333,7 +333,6 @@ bool PlayerInitEngineGraphics()
         PrintConsole("PlayerInitEngineGraphics: InitializeEngineGraphics failed\n");
         return false;
     }
-    RebuildShadersLoadedWithoutDevice();
     const int32_t renderer = IsGfxDevice() ? GetGfxDevice().GetRendererType() : static_cast<int32_t>(kGfxRendererNull);
     const core::string unsupported = GetGraphicsCaps().CheckGPUSupported(renderer, GetActiveColorSpace());
     if (!unsupported.empty())
@@ -374,6 +373,8 @@ bool InitializeEngineGraphics()
     // by name; each loads from the built-in resource file when first asked for.
     if (BuiltinResourceManager* builtins = GetBuiltinResourceManagerIfExists())
         builtins->InitializeResources();
+    // Before anything asks for a shader (the missing-material's error shader among the callbacks).
+    RebuildShadersLoadedWithoutDevice();
     s_EngineGraphicsInitialized = true;
     GetGlobalCallbackArrays().engineGraphicsInitialized.Invoke();
     return true;
