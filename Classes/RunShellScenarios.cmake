@@ -172,18 +172,22 @@ foreach(case "-scenario;${WORK}/bad.txt;line 2: touch needs a phase" "-screen;12
 endforeach()
 
 # The OpenGL ES device on Mesa's surfaceless EGL; frames presented into the frame sink. A rotation
-# swaps the bounds: the main surface is rebuilt in the new shape. Two runs present the same frames.
+# swaps the bounds: the main surface is rebuilt in the new shape and the camera takes its aspect.
+# Two runs present frames of the same sizes and end on the same picture (the frame level1 first
+# shows in follows its load on the loading thread, so only the last frame, long after it, is
+# compared).
 file(WRITE ${WORK}/rotate.txt "5 rotate orientation=1\n")
 foreach(round 1 2)
-  run_player("rotation ${round}" -frames 10 -framehash -screen 667x375@2 -display-mode fast -scenario ${WORK}/rotate.txt)
+  run_player("rotation ${round}" -frames 20 -framehash -screen 667x375@2 -display-mode fast -scenario ${WORK}/rotate.txt)
   expect_in_order("${out}"
                   "OPENGL LOG: Creating OpenGL ES 3.2 graphics device ; Context level  <OpenGL ES 3.0> ; Context handle 1\n"
                   "OpenGL ES device: level " ", renderer \"" "-> frame 1 hash " " (1334x750)\n"
-                  " (750x1334)\n" "-> frame 10 hash ")
-  string(REGEX MATCHALL "-> frame [0-9]+ hash [0-9a-f]+ \\([0-9x]+\\)" frames_${round} "${out}")
+                  " (750x1334)\n" "-> frame 20 hash ")
+  string(REGEX MATCHALL "\\([0-9]+x[0-9]+\\)" sizes_${round} "${out}")
+  string(REGEX MATCH "-> frame 20 hash [0-9a-f]+ \\([0-9x]+\\)" last_${round} "${out}")
 endforeach()
-if(NOT frames_1 STREQUAL frames_2)
-  message(FATAL_ERROR "two runs presented different frames:\n${frames_1}\n${frames_2}")
+if(NOT sizes_1 STREQUAL sizes_2 OR NOT last_1 STREQUAL last_2)
+  message(FATAL_ERROR "two runs presented different frames:\n${sizes_1}\n${last_1}\n${sizes_2}\n${last_2}")
 endif()
 
 # The first frame renders inside the game view's showing with its presentation suppressed.

@@ -10,6 +10,7 @@
 #include "Classes/ScreenManagerIPhone.h"
 #include "Classes/ShellFlags.h"
 #include "Classes/VexraAppController.h"
+#include "Runtime/Camera/RenderManager.h"
 #include "Runtime/Core/Allocator/MemoryManager.h"
 #include "Runtime/Core/Startup/Assert.h"
 #include "Runtime/Core/Startup/Log.h"
@@ -212,6 +213,9 @@ void IOSUpdateMainSurface(RenderSurfaceBase* color, RenderSurfaceBase* depth)
     GlesContextScope scope(IOSGetMainDisplaySurfaceContext());
     device->SetBackBufferSurfaces(color, depth);
     SetIOSScreenSize(color->width, color->height);
+    // Cameras whose aspect follows their pixel rectangle take the new screen's shape (a rotation).
+    if (RenderManager* cameras = GetRenderManager())
+        cameras->ResetCameraAspects();
 }
 
 void IOSPresentDisplays()

@@ -72,6 +72,7 @@ void RegisterEngineScriptingClasses(cv::Image* image)
     cv::RegisterClass<SystemInfo>(image);
     cv::RegisterClass<Resolution>(image);
     cv::RegisterClass<Screen>(image);
+    cv::RegisterClass<ScreenCapture>(image);
     static constexpr const char* kLockModeNames[] = {"None", "Locked", "Confined"};
     static constexpr int64_t kLockModeValues[] = {0, 1, 2};
     cv::RegisterEnum<CursorLockMode>(image, "CursorLockMode", "VexraEngine", kLockModeNames, kLockModeValues, 3);

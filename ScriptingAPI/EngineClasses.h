@@ -1082,6 +1082,17 @@ public:
     CV_CLASS(Screen, System::Object);
 };
 
+// Screenshots: the frame being drawn goes to a PNG file named relative to the persistent data
+// folder, written off the main thread once the frame is presented; superSize 2 or more renders it
+// that many times as wide and high.
+class ScreenCapture final : public System::Object
+{
+public:
+#include "ScriptingAPI/Members/ScreenCaptureMembers.h"
+    static void CaptureScreenshot(cv::Str filename) { CaptureScreenshot(filename, 0); }
+    CV_CLASS(ScreenCapture, System::Object);
+};
+
 // How the cursor is held: free, locked to the centre of the view, or kept inside it.
 enum class CursorLockMode : int32_t
 {

@@ -726,6 +726,7 @@ bool WriteSampleBundle(const core::string& sources, const core::string& bundle, 
             return false;
         }
         sceneSources[i].assets.SetSourcesFolder(sources);
+        sceneSources[i].assets.SetDataFolder(data);
         if (!ParseScene(produced, text, sourceName.c_str(), sceneSources[i], error))
             return false;
         for (const ScriptBehaviour& behaviour : sceneSources[i].behaviours)

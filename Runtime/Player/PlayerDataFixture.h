@@ -15,8 +15,8 @@ bool WritePlayerDataFixture(const core::string& folder, core::string& error);
 // "<sources>/levelN.scene" (one game object a line: "name" or "name parent", then optionally
 // "@x,y,z"; "+ Namespace.Class field=value ..." adds a script behaviour to the game object above
 // it, "+ Class setting=value ..." an engine component; "#" starts a comment) with its
-// "sharedassetsN.assets" holding the clips the components name (their audio in
-// "sharedassetsN.resource"); the script assets in "globalgamemanagers.assets"; and
+// "sharedassetsN.assets" holding the clips, meshes, textures and materials the components name
+// (the audio in "sharedassetsN.resource"); the script assets in "globalgamemanagers.assets"; and
 // <bundle>/Managed for the scripting runtime. A bad source line fails with its file and line.
 bool WriteSampleBundle(const core::string& sources, const core::string& bundle, core::string& error);
 

@@ -27,8 +27,13 @@
 #include "Runtime/Objects/Transform/Transform.h"
 #include "Runtime/Objects/TypeRegistry.h"
 #include "Runtime/RenderLoop/RenderSettings.h"
+#include "Runtime/Shaders/Materials/Material.h"
+#include "Runtime/Shaders/Materials/MaterialSource.h"
+#include "Runtime/Textures/Texture.h"
 #include "Tools/SerializedFile/Meshes/MeshSource.h"
 #include "Tools/SerializedFile/SerializedFileWriter.h"
+#include "Tools/SerializedFile/SourceLines.h"
+#include "Tools/SerializedFile/Textures/TextureSource.h"
 
 namespace
 {
@@ -152,6 +157,7 @@ const Setting kCameraSettings[] = {
     {"depth", kNumber, [](Object& c, double v) { View(c).SetDepth(static_cast<float>(v)); }, nullptr},
     {"cullingMask", kInt, [](Object& c, double v) { View(c).SetCullingMask(static_cast<uint32_t>(static_cast<int32_t>(v))); }, nullptr},
     {"clearFlags", kInt, [](Object& c, double v) { View(c).SetClearFlags(static_cast<uint32_t>(v)); }, nullptr},
+    {"backgroundColor", kColor, nullptr, nullptr, [](Object& c, const ColorRGBAf& v) { View(c).SetBackgroundColor(v); }},
     {"renderingPath", kInt, [](Object& c, double v) { View(c).SetRenderingPath(static_cast<int32_t>(v)); }, nullptr},
     {"useOcclusionCulling", kBool, [](Object& c, double v) { View(c).SetUseOcclusionCulling(v != 0.0); }, nullptr},
     {"allowHDR", kBool, [](Object& c, double v) { View(c).SetAllowHDR(v != 0.0); }, nullptr},
@@ -173,11 +179,25 @@ bool SetFilterMesh(Object& component, const core::string& file, SceneAssets& ass
 
 MeshRenderer& MeshRendererOf(Object& component) { return static_cast<MeshRenderer&>(component); }
 
+// Each file of the list is the renderer's next material (one a submesh, in order).
+bool AddRendererMaterial(Object& component, const core::string& file, SceneAssets& assets, core::string& error)
+{
+    Material* material = assets.MaterialFromText(file, error);
+    if (material == nullptr)
+        return false;
+    MeshRenderer& renderer = MeshRendererOf(component);
+    const int32_t index = renderer.GetMaterialCount();
+    renderer.SetMaterialCount(index + 1);
+    renderer.SetMaterial(PPtr<Material>(material), index);
+    return true;
+}
+
 const Setting kMeshFilterSettings[] = {
     {"mesh", kAsset, nullptr, &SetFilterMesh},
 };
 
 const Setting kMeshRendererSettings[] = {
+    {"materials", kAssetList, nullptr, &AddRendererMaterial},
     {"enabled", kBool, [](Object& c, double v) { MeshRendererOf(c).SetEnabled(v != 0.0); }, nullptr},
     {"castShadows", kInt, [](Object& c, double v) { MeshRendererOf(c).SetShadowCastingMode(static_cast<int32_t>(v)); }, nullptr},
     {"receiveShadows", kBool, [](Object& c, double v) { MeshRendererOf(c).SetReceiveShadows(v != 0.0f); }, nullptr},
@@ -185,6 +205,14 @@ const Setting kMeshRendererSettings[] = {
 };
 
 RenderSettings& Scene(Object& settings) { return static_cast<RenderSettings&>(settings); }
+
+bool SetSkybox(Object& settings, const core::string& file, SceneAssets& assets, core::string& error)
+{
+    Material* material = assets.MaterialFromText(file, error);
+    if (material != nullptr)
+        Scene(settings).SetSkyboxMaterial(material);
+    return material != nullptr;
+}
 
 // "#rrggbb", "#rrggbbaa" or a colour name; else "r,g,b" or "r,g,b,a": three or four finite floats
 // (alpha 1 when left out), which may pass 1 for the render settings' intense colours.
@@ -244,6 +272,7 @@ const Setting kRenderSettingsSettings[] = {
     {"defaultReflectionResolution", kInt,
      [](Object& c, double v) { Scene(c).SetDefaultReflectionResolution(static_cast<int32_t>(v)); }, nullptr},
     {"reflectionBounces", kInt, [](Object& c, double v) { Scene(c).SetReflectionBounces(static_cast<int32_t>(v)); }, nullptr},
+    {"skybox", kAsset, nullptr, &SetSkybox},
 };
 
 Light& Lamp(Object& component) { return static_cast<Light&>(component); }
@@ -415,6 +444,10 @@ SceneAssets::~SceneAssets()
     }
     if (m_Meshes != nullptr)
         VEXRA_DELETE(m_Meshes, MemLabel::TempAlloc);
+    if (m_Textures != nullptr)
+        VEXRA_DELETE(m_Textures, MemLabel::TempAlloc);
+    if (m_References != nullptr)
+        VEXRA_DELETE(m_References, MemLabel::TempAlloc);
 }
 
 Mesh* SceneAssets::MeshFromText(const core::string& file, core::string& error)
@@ -422,22 +455,126 @@ Mesh* SceneAssets::MeshFromText(const core::string& file, core::string& error)
     if (Asset* asset = Find(file))
         return static_cast<Mesh*>(Reuse(*asset, Mesh::GetClassTypeStatic(), "another kind of asset, not a mesh", error));
     core::string text;
-    if (file.empty() || !ReadStringFromFile(&text, AppendPathName(m_Sources, file)))
-    {
-        error = Format("cannot read the mesh '%s'", file.c_str());
+    if (!ReadSource(file, "mesh", text, error))
         return nullptr;
-    }
     if (m_Meshes == nullptr)
         m_Meshes = VEXRA_NEW(MeshSourceSet, MemLabel::TempAlloc)();
     Mesh* mesh = m_Meshes->Make(text, file, error);
-    if (mesh == nullptr)
+    if (mesh != nullptr)
+        Add(file, *mesh, false);
+    return mesh;
+}
+
+Texture* SceneAssets::TextureFromText(const core::string& file, core::string& error)
+{
+    if (Asset* asset = Find(file))
+        return static_cast<Texture*>(Reuse(*asset, Texture::GetClassTypeStatic(), "another kind of asset, not a texture", error));
+    core::string text;
+    if (!ReadSource(file, "texture", text, error))
         return nullptr;
+    if (m_Textures == nullptr)
+        m_Textures = VEXRA_NEW(TextureSourceSet, MemLabel::TempAlloc)(m_Data);
+    Texture* texture = m_Textures->Make(text, file, error);
+    if (texture != nullptr)
+        Add(file, *texture, false);
+    return texture;
+}
+
+namespace
+{
+struct MaterialFiles
+{
+    SceneAssets* assets;
+    core::string material;   // the material's own file, for the textures' errors
+};
+
+int32_t ResolveMaterialTexture(const std::string& file, void* userData, core::string& error)
+{
+    MaterialFiles& files = *static_cast<MaterialFiles*>(userData);
+    Texture* texture = files.assets->TextureFromText(core::string(file.c_str()), error);
+    return texture != nullptr ? texture->GetInstanceID() : 0;
+}
+}  // namespace
+
+Material* SceneAssets::MaterialFromText(const core::string& file, core::string& error)
+{
+    if (Asset* asset = Find(file))
+        return static_cast<Material*>(Reuse(*asset, Material::GetClassTypeStatic(), "another kind of asset, not a material", error));
+    core::string text;
+    std::vector<SourceLine> split;
+    if (!ReadSource(file, "material", text, error) || !SplitSourceLines(text, file, split, error))
+        return nullptr;
+    // "external <path>" lines name the files the references' file indexes count (1, 2, ...).
+    dynamic_array<core::string> externals(MemLabel::TempAlloc);
+    std::vector<std::pair<int, std::string>> lines;
+    for (const SourceLine& line : split)
+    {
+        if (!line.words.empty() && line.words[0] == "external")
+        {
+            if (line.words.size() != 2)
+            {
+                error = Format("%s line %d: malformed external statement (external \"<file>\")", file.c_str(), line.number);
+                return nullptr;
+            }
+            externals.push_back(core::string(line.words[1].c_str()));
+            continue;
+        }
+        std::string joined;
+        for (const std::string& word : line.words)
+            joined += (joined.empty() ? "" : " ") + word;
+        lines.emplace_back(line.number, joined);
+    }
+    if (m_References == nullptr)
+        m_References = VEXRA_NEW(SerializedFileWriter, MemLabel::TempAlloc)(SerializedFileWriterOptions{});
+    // Kept from here on, so that a material that fails is still deleted with the set.
+    Material* material = Object::Produce<Material>(MemLabel::Material);
+    material->Reset();
+    Add(file, *material, true);
+    MaterialFiles files{this, file};
+    core::string reason;
+    if (!ReadMaterialSource(lines, *material, *m_References, reason, &ResolveMaterialTexture, &files))
+    {
+        error = Format("%s %s", file.c_str(), reason.c_str());
+        return nullptr;
+    }
+    // The references by file index: into another file through its external name; the material's
+    // own file holds only what the scene sources make, named by their files.
+    dynamic_array<int32_t> references(MemLabel::TempAlloc);
+    references.push_back(material->GetShaderPPtr().GetInstanceID());
+    for (const auto& [name, env] : material->GetSavedProperties().m_TexEnvs)
+        references.push_back(env.m_Texture.GetInstanceID());
+    for (int32_t id : references)
+    {
+        int32_t fileIndex = 0;
+        int64_t pathID = 0;
+        if (id == 0 || !m_References->LookupInstanceID(id, fileIndex, pathID))
+            continue;
+        if (fileIndex == 0 || fileIndex > static_cast<int32_t>(externals.size()))
+        {
+            error = Format("%s: the reference to file %d, path id %lld names no \"external\" file%s", file.c_str(), fileIndex,
+                           static_cast<long long>(pathID), fileIndex == 0 ? " (name a texture by its source file)" : "");
+            return nullptr;
+        }
+        m_External.push_back(ExternalObject{id, externals[fileIndex - 1], pathID});
+    }
+    return material;
+}
+
+bool SceneAssets::ReadSource(const core::string& file, const char* kind, core::string& text, core::string& error) const
+{
+    if (!file.empty() && ReadStringFromFile(&text, AppendPathName(m_Sources, file)))
+        return true;
+    error = Format("cannot read the %s '%s'", kind, file.c_str());
+    return false;
+}
+
+void SceneAssets::Add(const core::string& file, Object& object, bool owned)
+{
     Asset* asset = VEXRA_NEW(Asset, MemLabel::TempAlloc)();
     asset->file = file;
-    asset->object = mesh;
-    asset->owned = false;
+    asset->object = &object;
+    asset->owned = owned;
     m_Assets.push_back(asset);
-    return mesh;
 }
 
 SceneAssets::Asset* SceneAssets::Find(const core::string& file)
@@ -509,11 +646,8 @@ AnimationClip* SceneAssets::AnimationClipFromText(const core::string& file, core
         return static_cast<AnimationClip*>(
             Reuse(*asset, AnimationClip::GetClassTypeStatic(), "an audio clip, not an animation clip", error));
     core::string text;
-    if (file.empty() || !ReadStringFromFile(&text, AppendPathName(m_Sources, file)))
-    {
-        error = Format("cannot read the animation clip '%s'", file.c_str());
+    if (!ReadSource(file, "animation clip", text, error))
         return nullptr;
-    }
     std::vector<std::pair<int, std::string>> lines;
     size_t start = 0;
     for (int number = 1; start < text.size(); ++number)
@@ -534,10 +668,7 @@ AnimationClip* SceneAssets::AnimationClipFromText(const core::string& file, core
     }
     if (clip->GetName()[0] == '\0')
         clip->SetName(FileStem(file).c_str());
-    Asset* asset = VEXRA_NEW(Asset, MemLabel::TempAlloc)();
-    asset->file = file;
-    asset->object = clip;
-    m_Assets.push_back(asset);
+    Add(file, *clip, true);
     return clip;
 }
 
@@ -562,6 +693,25 @@ bool SceneAssets::Write(SerializedFileWriter& shared, SerializedFileWriter& scen
         scene.MapInstanceID(asset->object->GetInstanceID(), sharedFileIndex, pathID);
         ++pathID;
     }
+    // The files the materials' references point into, each once.
+    dynamic_array<core::string> files(MemLabel::TempAlloc);
+    dynamic_array<int32_t> fileIndexes(MemLabel::TempAlloc);
+    for (const ExternalObject& external : m_External)
+    {
+        int32_t fileIndex = 0;
+        for (size_t i = 0; i < files.size(); ++i)
+            if (files[i] == external.file)
+                fileIndex = fileIndexes[i];
+        if (fileIndex == 0)
+        {
+            fileIndex = shared.AddExternalReference(external.file.c_str());
+            files.push_back(external.file);
+            fileIndexes.push_back(fileIndex);
+        }
+        shared.MapInstanceID(external.instanceID, fileIndex, external.pathID);
+    }
+    if (m_Textures != nullptr && !m_Textures->WriteResources(error))
+        return false;
     if (resource.empty())
         return true;
     const core::string path = AppendPathName(folder, core::string(resourceName));

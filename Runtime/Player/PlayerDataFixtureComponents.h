@@ -2,10 +2,13 @@
 // The native components of the sample bundle's scene sources and the assets they name, for the
 // bundle writer (PlayerDataFixture.cpp). A line "+ Class setting=value ..." naming an engine
 // component class (no namespace) makes that component, sets its settings through its own setters
-// and leaves the writing to its transfer. Audio clips come from WAV files and animation clips from
-// clip text sources beside the scene sources; each file gives one asset per scene, written into the
+// and leaves the writing to its transfer. Audio clips come from WAV files, animation clips from
+// clip text sources, meshes, textures and materials from their ".mesh", ".texture" and ".material"
+// text sources beside the scene sources; each file gives one asset per scene, written into the
 // scene's shared-assets file (the audio in its resource file "sharedassetsN.resource", one bank of
-// the audio kit per clip, read back through the engine's file system).
+// the audio kit per clip, read back through the engine's file system). A material names its
+// shader in another file (the built-in resources: "external" and "shader <file index> <path id>")
+// and its textures by their source files.
 //
 //     SceneAssets assets(sourcesFolder);
 //     Component* c = MakeNativeComponent(*gameObject, "AudioSource", settings, assets, error);
@@ -20,8 +23,11 @@
 
 class AnimationClip;
 class AudioClip;
+class Material;
 class Mesh;
 class MeshSourceSet;
+class Texture;
+class TextureSourceSet;
 struct ClassType;
 namespace Vexra
 {
@@ -59,16 +65,23 @@ public:
 
     // The folder the asset files are named in.
     void SetSourcesFolder(const core::string& folder) { m_Sources = folder; }
+    // The folder the bundle's data goes to, where a streamed texture's resource file is written.
+    void SetDataFolder(const core::string& folder) { m_Data = folder; }
     // The clip of a file (made at the first use); null with the reason in error.
     AudioClip* AudioClipFromWav(const core::string& file, core::string& error);
     AnimationClip* AnimationClipFromText(const core::string& file, core::string& error);
     // The mesh of a ".mesh" text source (made at the first use); null with the reason in error.
     Mesh* MeshFromText(const core::string& file, core::string& error);
+    // The texture of a ".texture" text source, the material of a ".material" one (its textures
+    // made from the files it names); null with the reason in error ("a.material line 3: ...").
+    Texture* TextureFromText(const core::string& file, core::string& error);
+    Material* MaterialFromText(const core::string& file, core::string& error);
     bool Empty() const { return m_Assets.empty(); }
 
     // Adds the assets to the shared-assets writer (from path id 2, after the preload data), maps
-    // them for the scene's references through the scene's external file sharedFileIndex, and
-    // writes the audio into <folder>/<resourceName>.
+    // them for the scene's references through the scene's external file sharedFileIndex, names
+    // the files the materials' shaders are in as its external references, and writes the audio
+    // into <folder>/<resourceName> (and a streamed texture's image into its resource file there).
     bool Write(SerializedFileWriter& shared, SerializedFileWriter& scene, int32_t sharedFileIndex,
                const core::string& folder, const char* resourceName, core::string& error);
 
@@ -81,11 +94,28 @@ private:
         dynamic_array<uint8_t> bank = dynamic_array<uint8_t>(MemLabel::TempAlloc);   // audio clips: the kit's bank of the file
     };
     Asset* Find(const core::string& file);
+    // The text of a source file beside the scene sources; false with "cannot read the <kind> '<file>'".
+    bool ReadSource(const core::string& file, const char* kind, core::string& text, core::string& error) const;
+    // A new asset made from the file (owned: deleted with the set).
+    void Add(const core::string& file, Object& object, bool owned);
     static Object* Reuse(Asset& asset, const ClassType* type, const char* otherKind, core::string& error);
 
+    // A reference of a material into another file: the instance id standing for it, the file's
+    // path and the object's path id there.
+    struct ExternalObject
+    {
+        int32_t instanceID;
+        core::string file;
+        int64_t pathID;
+    };
+
     core::string m_Sources;
+    core::string m_Data;
     dynamic_array<Asset*> m_Assets{MemLabel::TempAlloc};
     MeshSourceSet* m_Meshes = nullptr;
+    TextureSourceSet* m_Textures = nullptr;
+    SerializedFileWriter* m_References = nullptr;   // where the materials' sources map their references
+    dynamic_array<ExternalObject> m_External{MemLabel::TempAlloc};
 };
 
 // Sets the scene's render settings from the words of a "= RenderSettings setting=value ..." line

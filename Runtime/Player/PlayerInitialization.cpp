@@ -21,6 +21,7 @@
 #include "Runtime/GfxDevice/GfxDeviceHooks.h"
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
+#include "Runtime/Shaders/Lumaform/Shader.h"
 #include "Runtime/Shaders/Materials/Material.h"
 #include "Runtime/Shaders/Materials/ShaderVariantCollection.h"
 #include "Runtime/Camera/CullingGroup.h"
@@ -59,6 +60,7 @@
 #include "Runtime/Core/Startup/GlobalCallbacks.h"
 #include "Runtime/Player/LoadSceneOperation.h"
 #include "Runtime/Player/RuntimeSceneManager.h"
+#include "Runtime/Player/Screenshot.h"
 #include "Runtime/Player/ModuleCallbacks.h"
 #include "Runtime/RenderLoop/Loops/RenderLoopsStartup.h"
 #include "Runtime/Player/PlayerLoop.h"
@@ -305,6 +307,25 @@ bool InitializeEngineNoGraphics()
 // ---------------------------------------------------------------------------------------------
 // With graphics
 
+namespace
+{
+// The first managers load before the graphics device exists, and with them the shaders the
+// graphics settings name (the always-included built-in ones): without a device no program of
+// theirs is made and each falls back to the default shader. Once the device is there every shader
+// loaded from a file so far is read again from it and built for the device.
+void RebuildShadersLoadedWithoutDevice()
+{
+    PathNamePersistentManager* manager = GetPathNamePersistentManager();
+    if (manager == nullptr || !IsGfxDevice())
+        return;
+    dynamic_array<int32_t, alignof(int32_t)> ids(MemLabel::TempAlloc);
+    Object::FindAllObjectIDsOfType(Shader::GetClassTypeStatic(), ids, true);
+    for (int32_t id : ids)
+        if (Object* shader = Object::IDToPointer(id); shader != nullptr && shader->IsPersistent())
+            manager->ReloadFromDisk(*shader);
+}
+}  // namespace
+
 bool PlayerInitEngineGraphics()
 {
     if (!InitializeEngineGraphics())
@@ -352,6 +373,8 @@ bool InitializeEngineGraphics()
     // by name; each loads from the built-in resource file when first asked for.
     if (BuiltinResourceManager* builtins = GetBuiltinResourceManagerIfExists())
         builtins->InitializeResources();
+    // Before anything asks for a shader (the missing-material's error shader among the callbacks).
+    RebuildShadersLoadedWithoutDevice();
     s_EngineGraphicsInitialized = true;
     GetGlobalCallbackArrays().engineGraphicsInitialized.Invoke();
     return true;
@@ -415,6 +438,10 @@ bool PlayerCleanup(bool forced)
         return false;
     }
     GetGlobalCallbackArrays().playerQuit.Invoke();
+    // A screenshot still being written is finished before the process ends; one asked for and
+    // never captured is dropped.
+    WaitForScreenshotWriter();
+    RequestScreenshot(nullptr, 0);
     StopPreloadManager();
     GetRuntimeSceneManager().UnloadLoadingScenes();
     ReleasePreloadManager();

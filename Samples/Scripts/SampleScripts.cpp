@@ -177,6 +177,18 @@ void Clock::Update()
                              static_cast<int32_t>(std::lround(fixedStep * 1000.0f))));
 }
 
+// --- Screenshot ---------------------------------------------------------------------------------
+
+void Screenshot::Update()
+{
+    using VexraEngine::Time;
+    if (Time::get_frameCount() != frame)
+        return;
+    VexraEngine::ScreenCapture::CaptureScreenshot(file, superSize);
+    Report(*this, cv::Format(CV_LIT(u"frame {0} goes to {1}/{2}"), frame, VexraEngine::Application::get_persistentDataPath(),
+                             file));
+}
+
 // --- Dancer -------------------------------------------------------------------------------------
 
 namespace
@@ -450,5 +462,6 @@ void RegisterSampleScripts(cv::Image* image)
     cv::RegisterClass<Dancer>(image);
     cv::RegisterClass<SamplePipeline>(image);
     cv::RegisterClass<SamplePipelineAsset>(image);
+    cv::RegisterClass<Screenshot>(image);
 }
 }  // namespace Sample

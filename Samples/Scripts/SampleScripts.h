@@ -28,7 +28,10 @@
 //   SamplePipeline  renders the cameras the engine hands it: for each in order, its target (the
 //             target texture, else the screen) becomes active and is cleared to the camera's
 //             background colour; it keeps the cameras and the context of the last hand-off and
-//             counts the hand-offs and the cameras it cleared.
+//             counts the hand-offs and the cameras it cleared;
+//   Screenshot  at frame "frame" asks for a screenshot of that frame into "file" (relative to the
+//             persistent data folder, "superSize" times the screen's size) and reports where it
+//             goes;
 // Spinner, Loader and Survivor report their Awake, OnEnable, Start and first Update with one log
 // line. Their engine
 // messages register themselves; CV_METHODS lists only what is called by name.
@@ -173,6 +176,17 @@ public:
     CV_CLASS(SamplePipelineAsset, VexraEngine::ScriptableObject,
              CV_INTERFACES(VexraEngine::Experimental::Rendering::IPipelineAsset),
              CV_NONSERIALIZED(created, cleanups, pipelines));
+};
+
+class Screenshot final : public VexraEngine::MonoBehaviour
+{
+public:
+    int32_t frame = 30;
+    int32_t superSize = 0;
+    cv::Str file;
+
+    void Update();
+    CV_CLASS(Screenshot, VexraEngine::MonoBehaviour, CV_SERIALIZED(frame, superSize, file));
 };
 
 class Boot final : public System::Object

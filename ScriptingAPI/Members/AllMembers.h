@@ -40,6 +40,7 @@
 #include "ScriptingAPI/Members/ApplicationMembers.h"
 #include "ScriptingAPI/Members/SystemInfoMembers.h"
 #include "ScriptingAPI/Members/ScreenMembers.h"
+#include "ScriptingAPI/Members/ScreenCaptureMembers.h"
 #include "ScriptingAPI/Members/CursorMembers.h"
 #include "ScriptingAPI/Members/TimeMembers.h"
 #include "ScriptingAPI/Members/QualitySettingsMembers.h"

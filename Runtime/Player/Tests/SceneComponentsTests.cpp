@@ -16,6 +16,10 @@
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/Light.h"
 #include "Runtime/RenderLoop/RenderSettings.h"
+#include "Runtime/Serialize/Persistence/PathNamePersistentManager.h"
+#include "Runtime/Shaders/Materials/Material.h"
+#include "Runtime/Shaders/Properties/FastPropertyName.h"
+#include "Runtime/Textures/Texture.h"
 #include "Runtime/Animation/Legacy/Animation.h"
 #include "Runtime/Animation/Legacy/AnimationClip.h"
 #include "Runtime/Animation/Legacy/AnimationCurveRecords.h"
@@ -252,6 +256,56 @@ TEST_F(SceneComponentsTest, MeshFiltersAndRenderersLoadWithTheirMesh)
     EXPECT_EQ(WriteError("Cube\n+ MeshRenderer shiny=1\n").find("MeshRenderer has no setting 'shiny'") != std::string::npos, true);
 }
 
+// Renderer materials, the skybox and a camera's background from the scene sources: each material
+// names the built-in file's shader through its external reference and its textures by their
+// source files; a file named twice is one asset.
+TEST_F(SceneComponentsTest, RenderersLoadTheirMaterialsWithShaderColoursAndTextures)
+{
+    ASSERT_TRUE(WriteText("Mesh name=\"tri\"\nvertices\n0 0 0\n2 0 0\n0 2 0\nsubmesh triangles\n0 1 2\n",
+                          m_Sources + "/tri.mesh"));
+    ASSERT_TRUE(WriteText("Texture2D size=2x2 name=\"checks\"\nformula x*255 y*255 0 255\n", m_Sources + "/checks.texture"));
+    ASSERT_TRUE(WriteText("external \"library/vexra default resources\"\nname Red\nshader 1 72\n"
+                          "color _Color 1 0 0 1\ntexture _MainTex checks.texture scale 2 2\n",
+                          m_Sources + "/red.material"));
+    ASSERT_TRUE(WriteText("name Plain\nfloat _Glossiness 0.25\ntexture _MainTex checks.texture\n", m_Sources + "/plain.material"));
+    WriteAndLoad("= RenderSettings skybox=\"plain.material\"\n"
+                 "View\n"
+                 "+ Camera backgroundColor=\"0.25,0.5,1\"\n"
+                 "Tri\n"
+                 "+ MeshFilter mesh=\"tri.mesh\"\n"
+                 "+ MeshRenderer materials=\"red.material,plain.material\"\n");
+    MeshRenderer* renderer = FindByName("Tri")->QueryComponent<MeshRenderer>();
+    ASSERT_NE(renderer, nullptr);
+    ASSERT_EQ(renderer->GetMaterialCount(), 2);
+    Material* red = renderer->GetMaterial(0);
+    Material* plain = renderer->GetMaterial(1);
+    ASSERT_TRUE(red != nullptr && plain != nullptr);
+    EXPECT_STREQ(red->GetName(), "Red");
+    EXPECT_TRUE(red->IsPersistent());
+    const VexraPropertySheet& saved = red->GetSavedProperties();
+    const auto color = saved.m_Colors.find(ShaderPropertyName::Find("_Color"));
+    ASSERT_NE(color, saved.m_Colors.end());
+    EXPECT_EQ(color->second.r, 1.0f);
+    const auto mainTex = saved.m_TexEnvs.find(ShaderPropertyName::Find("_MainTex"));
+    ASSERT_NE(mainTex, saved.m_TexEnvs.end());
+    EXPECT_EQ(mainTex->second.m_Scale, Vector2f(2, 2));
+    Texture* checks = mainTex->second.m_Texture;
+    ASSERT_NE(checks, nullptr);
+    EXPECT_STREQ(checks->GetName(), "checks");
+    const Texture* plainTexture =
+        plain->GetSavedProperties().m_TexEnvs.find(ShaderPropertyName::Find("_MainTex"))->second.m_Texture;
+    EXPECT_EQ(plainTexture, checks);
+    // The shader stays in the built-in resource file, at its path id there.
+    SerializedObjectIdentifier shader;
+    ASSERT_TRUE(GetPathNamePersistentManager()->InstanceIDToIdentifier(red->GetShaderPPtr().GetInstanceID(), shader));
+    EXPECT_EQ(shader.pathID, 72);
+    EXPECT_STREQ(GetPathNamePersistentManager()->PathNameForIndex(shader.fileID).c_str(), "library/vexra default resources");
+    EXPECT_EQ(plain->GetShaderPPtr().GetInstanceID(), 0);
+    ASSERT_NE(GetRenderSettings(), nullptr);
+    EXPECT_EQ(GetRenderSettings()->GetSkyboxMaterial(), plain);
+    EXPECT_EQ(FindByName("View")->QueryComponent<Camera>()->GetBackgroundColor().b, 1.0f);
+}
+
 // A scene's render settings from its "=" lines: loaded into the scene's slot, clamped on load as any
 // stored settings are (fog from 50 to 20 ends at 50.01).
 TEST_F(SceneComponentsTest, RenderSettingsLoadWithTheSceneAndTheirErrorsNameTheLine)
@@ -420,7 +474,21 @@ TEST_F(SceneComponentsTest, BadComponentLinesNameTheFileAndLine)
         {"A\n+ Animation clip=\"early.clip\"\n", "level0.scene line 2: early.clip line 2: parameters before any event"},
         {"A\n+ Animation clip=\"fraction.clip\"\n",
          "level0.scene line 2: fraction.clip line 2: parameters take a float and an int"},
+        {"A\n+ MeshRenderer materials=\"missing.material\"\n", "level0.scene line 2: cannot read the material 'missing.material'"},
+        {"A\n+ MeshRenderer materials=\"bad.material\"\n",
+         "level0.scene line 2: bad.material line 2: malformed float statement (float <name> <value>)"},
+        {"A\n+ MeshRenderer materials=\"lost.material\"\n", "level0.scene line 2: lost.material line 1: cannot read the texture 'none.texture'"},
+        {"A\n+ MeshRenderer materials=\"inside.material\"\n",
+         "level0.scene line 2: inside.material: the reference to file 0, path id 5 names no \"external\" file (name a texture by its source file)"},
+        {"A\n+ MeshRenderer materials=\"far.material\"\n",
+         "level0.scene line 2: far.material: the reference to file 2, path id 72 names no \"external\" file"},
+        {"= RenderSettings skybox=\"spin.clip\"\n", "level0.scene line 1: spin.clip line 2: unknown statement"},
+        {"A\n+ Camera backgroundColor=\"mauve-ish\"\n", "level0.scene line 2: Camera setting 'backgroundColor' has an unknown colour \"mauve-ish\""},
     };
+    ASSERT_TRUE(WriteText("name Bad\nfloat _Cutoff\n", m_Sources + "/bad.material"));
+    ASSERT_TRUE(WriteText("texture _MainTex none.texture\n", m_Sources + "/lost.material"));
+    ASSERT_TRUE(WriteText("texture _MainTex 0 5\n", m_Sources + "/inside.material"));
+    ASSERT_TRUE(WriteText("external \"library/vexra default resources\"\nshader 2 72\n", m_Sources + "/far.material"));
     for (const Case& c : cases)
         EXPECT_EQ(WriteError(c.level0), c.error) << c.level0;
 }

@@ -164,7 +164,7 @@ TEST_F(SceneLoadingTest, AnAdditiveLoadKeepsTheLoadedWorld)
     EXPECT_NE(FindByName("Spinner"), nullptr);
     EXPECT_NE(FindByName("Ground"), nullptr);
     EXPECT_EQ(GetRuntimeSceneManager().GetActiveScene(), first->GetScene());
-    EXPECT_EQ(second->GetScene()->GetRootCount(), 1u);
+    EXPECT_EQ(second->GetScene()->GetRootCount(), 5u);   // Camera, Sun, Ground, LeftCrate, RightCrate
     dynamic_array<VexraScene*> loaded(MemLabel::TempAlloc);
     GetRuntimeSceneManager().GetLoadedScenes(loaded);
     EXPECT_EQ(loaded.size(), 2u);
@@ -410,7 +410,8 @@ TEST_F(SceneManagerTest, OnLevelWasLoadedReachesActiveObjectsOfSingleLoadsButNot
     LoadNow("level1", "sharedassets1.assets", kSceneLoadSingle, 1);
     std::sort(s_LevelMessages.begin(), s_LevelMessages.end(),
               [](const LevelMessage& a, const LevelMessage& b) { return a.receiver < b.receiver; });
-    EXPECT_EQ(s_LevelMessages, (std::vector<LevelMessage>{{"Ground", 1}, {"Marker", 1}, {"Survivor", 1}}));
+    EXPECT_EQ(s_LevelMessages, (std::vector<LevelMessage>{{"Camera", 1}, {"Ground", 1}, {"LeftCrate", 1}, {"Marker", 1},
+                                                          {"RightCrate", 1}, {"Sun", 1}, {"Survivor", 1}}));
     DestroyObject(sleeper);
 }
 
@@ -423,12 +424,16 @@ TEST_F(SceneManagerTest, UnloadingRefusesLoadingScenesAndTheLastLoadedSceneAndMo
     LoadSceneOperation* loading = Load("level1", "sharedassets1.assets", kSceneLoadAdditive, 1);
     m_Operations.push_back(loading);
 
-    LogCapture log;
-    EXPECT_FALSE(manager.UnloadScene(loading->GetScene()));
-    EXPECT_EQ(loading->GetScene()->GetLoadState(), kSceneLoading);
-    EXPECT_EQ(log.Count(), 0u);
+    {
+        LogCapture quiet;
+        EXPECT_FALSE(manager.UnloadScene(loading->GetScene()));
+        EXPECT_EQ(loading->GetScene()->GetLoadState(), kSceneLoading);
+        EXPECT_EQ(quiet.Count(), 0u);
+    }
+    // (level1's screenshot script is not registered here: its load reports the missing script.)
     RunUntilDone(*loading);
     VexraScene* third = loading->GetScene();
+    LogCapture log;
 
     // The active scene goes: the first other loaded scene of the list takes its place.
     ASSERT_EQ(manager.GetActiveScene(), first);
@@ -513,14 +518,15 @@ TEST_F(SceneManagerTest, MergingMovesEveryRootIntoTheDestinationAndUnloadsTheSou
     VexraScene* second = LoadNow("level1", "sharedassets1.assets", kSceneLoadAdditive, 1);
     const int32_t secondHandle = second->GetHandle();
     manager.MergeScenes(second, first);
-    EXPECT_EQ(RootNames(*first), (std::vector<std::string>{"Ground", "Loader", "Spinner", "Survivor"}));
+    EXPECT_EQ(RootNames(*first), (std::vector<std::string>{"Camera", "Ground", "LeftCrate", "Loader", "RightCrate",
+                                                           "Spinner", "Sun", "Survivor"}));
     EXPECT_EQ(s_Merged, (std::vector<std::pair<int32_t, int32_t>>{{secondHandle, first->GetHandle()}}));
     EXPECT_EQ(s_Unloaded, std::vector<int32_t>{secondHandle});
     EXPECT_EQ(manager.GetSceneByHandle(secondHandle), nullptr);
     EXPECT_NE(FindByName("Ground"), nullptr);
     // Merging a scene into itself changes nothing.
     manager.MergeScenes(first, first);
-    EXPECT_EQ(first->GetRootCount(), 4u);
+    EXPECT_EQ(first->GetRootCount(), 8u);
     EXPECT_TRUE(first->IsLoaded());
 }
 

@@ -39,7 +39,8 @@ bool ReadFloats(std::istringstream& in, float* values, int count)
 }  // namespace
 
 bool ReadMaterialSource(const std::vector<std::pair<int, std::string>>& lines, Material& material,
-                        SerializedFileWriter& writer, core::string& error)
+                        SerializedFileWriter& writer, core::string& error, MaterialTextureResolver resolveTexture,
+                        void* resolverData)
 {
     VexraPropertySheet& saved = material.GetSavedProperties();
     std::string keywords;
@@ -84,7 +85,24 @@ bool ReadMaterialSource(const std::vector<std::pair<int, std::string>>& lines, M
         {
             VexraTexEnv env;
             int32_t id = 0;
-            if (!(in >> name) || !ReadReference(in, writer, id))
+            if (!(in >> name))
+                return fail("malformed texture statement (texture <name> <file index> <path id> [scale x y] [offset x y])");
+            // A word that does not start a number names the texture's source file.
+            const std::streampos at = in.tellg();
+            std::string file;
+            in >> file;
+            const bool named = !file.empty() && (file[0] < '0' || file[0] > '9');
+            if (named && resolveTexture != nullptr)
+            {
+                core::string reason;
+                id = resolveTexture(file, resolverData, reason);
+                if (id == 0)
+                {
+                    error = Format("line %d: %s", number, reason.c_str());
+                    return false;
+                }
+            }
+            else if (named || !in.seekg(at) || !ReadReference(in, writer, id))
                 return fail("malformed texture statement (texture <name> <file index> <path id> [scale x y] [offset x y])");
             env.m_Texture = PPtr<Texture>::FromInstanceID(id);
             while (in >> word)

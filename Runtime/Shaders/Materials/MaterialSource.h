@@ -16,7 +16,10 @@
 //
 // Property names may repeat across kinds but not within one. A ".material" file (the "material"
 // command) holds the same statements, and "external <path>" lines naming the files its references'
-// file indexes count (1, 2, ... in the order given).
+// file indexes count (1, 2, ... in the order given). With a file resolver (the scene sources'
+// materials), a texture may name its source file instead of a file index and path id:
+//
+//     texture _MainTex checker.texture scale 4 4
 #include <string>
 #include <utility>
 #include <vector>
@@ -26,10 +29,16 @@
 class Material;
 class SerializedFileWriter;
 
+// The texture made from a file a texture statement names: its instance id, or 0 with the reason in
+// error.
+using MaterialTextureResolver = int32_t (*)(const std::string& file, void* userData, core::string& error);
+
 // Fills the material from the lines; false with "line N: ..." in error. References are made into
-// instance ids mapped in the writer to their file index and path id.
+// instance ids mapped in the writer to their file index and path id; a texture named by its file
+// goes through resolveTexture (without one such a statement is malformed).
 bool ReadMaterialSource(const std::vector<std::pair<int, std::string>>& lines, Material& material,
-                        SerializedFileWriter& writer, core::string& error);
+                        SerializedFileWriter& writer, core::string& error,
+                        MaterialTextureResolver resolveTexture = nullptr, void* resolverData = nullptr);
 
 // The writer's maker of "engine" blocks for Material: the material is made, filled and added to the
 // writer and kept until ReleaseSourceMaterials.

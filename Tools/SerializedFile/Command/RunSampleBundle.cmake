@@ -3,7 +3,11 @@
 # scene's objects wake, their Awake and OnEnable, the method after the scene has loaded (with the
 # built-in font's material, its main texture and its shader, the font's glyph texture), Start,
 # the first updates, the loader's coroutine finishing the load of "level1" and the survivor still
-# there after it. Messages of scripts that failed to bind or to resume must not appear.
+# there after it, and the screenshot of frame 30 asked for into the sandbox's Documents (a sandbox
+# of its own in WORK). Messages of scripts that failed to bind or to resume must not appear.
+file(REMOVE_RECURSE ${WORK})
+file(MAKE_DIRECTORY ${WORK})
+set(ENV{VEXRA_SANDBOX_PATH} ${WORK})
 execute_process(COMMAND ${PLAYER} -bundle ${BUNDLE} -frames ${FRAMES} RESULT_VARIABLE code OUTPUT_VARIABLE out
                 ERROR_VARIABLE err)
 if(NOT code EQUAL 0)
@@ -31,10 +35,14 @@ set(expected
     "Survivor on 'Survivor': first Update"
     "Loader on 'Loader': 'level1' is loaded"
     "Survivor on 'Survivor': still here after 'level1' was loaded"
+    "Screenshot on 'Camera': frame 30 goes to ${WORK}/Documents/sample-bundle.png"
     "-> ran ${FRAMES} frames in ")
 include(${CMAKE_CURRENT_LIST_DIR}/../../../cmake/ExpectInOrder.cmake)
 expect_in_order("the sample bundle" "${out}" ${expected})
 
+if(NOT EXISTS ${WORK}/Documents/sample-bundle.png)
+  message(FATAL_ERROR "no screenshot in ${WORK}/Documents:\n${out}\n${err}")
+endif()
 foreach(unwanted "is missing" "could not be instantiated" "couldn't be started" "Coroutine continue failure"
                  "already being yielded" "Exception: ")
   string(FIND "${out}${err}" "${unwanted}" at)

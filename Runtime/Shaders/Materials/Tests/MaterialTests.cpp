@@ -385,6 +385,10 @@ TEST_F(MaterialStore, MaterialsFromTextSources)
         {"shader 1", "line 1: malformed shader statement (shader <file index> <path id>)"},
         {"texture _MainTex 0 0 scale 2",
          "line 1: malformed texture statement (texture <name> <file index> <path id> [scale x y] [offset x y])"},
+        // A texture named by its file needs a resolver.
+        {"texture _MainTex wall.texture",
+         "line 1: malformed texture statement (texture <name> <file index> <path id> [scale x y] [offset x y])"},
+        {"texture _MainTex", "line 1: malformed texture statement (texture <name> <file index> <path id> [scale x y] [offset x y])"},
         {"queue many", "line 1: malformed number statement"},
         {"glow 1", "line 1: unknown statement"},
     };

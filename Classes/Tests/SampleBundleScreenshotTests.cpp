@@ -1,0 +1,166 @@
+// The player's main job on the sample bundle: run as its own process in a fresh sandbox (a 160 x 120
+// screen, the sample's frame count), it ends with 0, its screenshot script asks for frame 30 and the
+// PNG the writer thread stores in the sandbox's Documents matches the golden picture kept as text
+// beside the bundle's sources ("P3" rows top first), every channel within 2. Leaks end the run
+// under the address sanitizer (its leak check on for the child). VEXRA_UPDATE_GOLDENS=1 writes the
+// golden from the run instead of comparing.
+#include <gtest/gtest.h>
+
+#include <png.h>
+#include <spawn.h>
+#include <fcntl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+extern char** environ;
+
+namespace
+{
+constexpr const char* kScreen = "160x120@1";
+constexpr int kFrames = 40;
+constexpr const char* kShot = "sample-bundle.png";
+
+struct Picture
+{
+    uint32_t width = 0, height = 0;
+    std::vector<uint8_t> rgb;   // rows top first
+};
+
+bool DecodePNG(const std::string& path, Picture& picture, std::string& error)
+{
+    png_image image{};
+    image.version = PNG_IMAGE_VERSION;
+    if (!png_image_begin_read_from_file(&image, path.c_str()))
+    {
+        error = path + ": " + image.message;
+        return false;
+    }
+    image.format = PNG_FORMAT_RGB;
+    picture.width = image.width;
+    picture.height = image.height;
+    picture.rgb.resize(PNG_IMAGE_SIZE(image));
+    if (png_image_finish_read(&image, nullptr, picture.rgb.data(), 0, nullptr) == 0)
+    {
+        error = path + ": " + image.message;
+        return false;
+    }
+    return true;
+}
+
+std::string ToText(const Picture& picture)
+{
+    std::ostringstream out;
+    out << "P3\n" << picture.width << " " << picture.height << "\n255\n";
+    for (uint32_t y = 0; y < picture.height; ++y)
+    {
+        for (uint32_t x = 0; x < picture.width * 3; ++x)
+            out << (x ? " " : "") << int(picture.rgb[y * picture.width * 3 + x]);
+        out << "\n";
+    }
+    return out.str();
+}
+
+// Runs the player with its output in log; the exit status (-1 when it did not end normally).
+int RunPlayer(const std::vector<std::string>& arguments, const std::vector<std::string>& extraEnvironment,
+              const std::string& log)
+{
+    std::vector<char*> argv;
+    for (const std::string& argument : arguments)
+        argv.push_back(const_cast<char*>(argument.c_str()));
+    argv.push_back(nullptr);
+    std::vector<std::string> environment(extraEnvironment);
+    for (char** entry = environ; *entry != nullptr; ++entry)
+    {
+        bool replaced = false;
+        for (const std::string& extra : extraEnvironment)
+            replaced = replaced || std::strncmp(*entry, extra.c_str(), extra.find('=') + 1) == 0;
+        if (!replaced)
+            environment.emplace_back(*entry);
+    }
+    std::vector<char*> envp;
+    for (const std::string& entry : environment)
+        envp.push_back(const_cast<char*>(entry.c_str()));
+    envp.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 1, log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    posix_spawn_file_actions_adddup2(&actions, 1, 2);
+    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+    pid_t child = 0;
+    const int spawned = posix_spawn(&child, argv[0], &actions, nullptr, argv.data(), envp.data());
+    posix_spawn_file_actions_destroy(&actions);
+    if (spawned != 0)
+        return -1;
+    int status = 0;
+    if (waitpid(child, &status, 0) != child || !WIFEXITED(status))
+        return -1;
+    return WEXITSTATUS(status);
+}
+
+std::string ReadText(const std::string& path)
+{
+    std::ifstream in(path);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+TEST(SampleBundleScreenshot, ThePlayerWritesFrame30AsThePNGOfTheGolden)
+{
+    char pattern[] = "/tmp/vexra-sample-shot-XXXXXX";
+    ASSERT_NE(mkdtemp(pattern), nullptr);
+    const std::string sandbox = pattern;
+    const std::string log = sandbox + "/player.log";
+    const int code = RunPlayer({VEXRA_PLAYER_PATH, "-bundle", VEXRA_SAMPLE_BUNDLE, "-frames", std::to_string(kFrames),
+                                "-screen", kScreen},
+                               {"VEXRA_SANDBOX_PATH=" + sandbox, "ASAN_OPTIONS=detect_leaks=1:abort_on_error=1"}, log);
+    const std::string output = ReadText(log);
+    ASSERT_EQ(code, 0) << output;
+    const std::string shot = sandbox + "/Documents/" + kShot;
+    EXPECT_NE(output.find("Screenshot on 'Camera': frame 30 goes to " + shot), std::string::npos) << output;
+
+    Picture picture;
+    std::string error;
+    ASSERT_TRUE(DecodePNG(shot, picture, error)) << error << "\n" << output;
+    EXPECT_EQ(picture.width, 160u);
+    EXPECT_EQ(picture.height, 120u);
+
+    const std::string golden = std::string(VEXRA_SOURCE_DIR) + "/Samples/Bundle/sample-bundle.ppm.txt";
+    const char* update = std::getenv("VEXRA_UPDATE_GOLDENS");
+    if (update != nullptr && std::string(update) == "1")
+        std::ofstream(golden) << ToText(picture);
+    else
+    {
+        std::ifstream in(golden);
+        ASSERT_TRUE(in.good()) << golden << " is missing: run with VEXRA_UPDATE_GOLDENS=1 and check the picture";
+        std::string magic;
+        uint32_t width = 0, height = 0, top = 0;
+        in >> magic >> width >> height >> top;
+        ASSERT_EQ(magic, "P3");
+        ASSERT_EQ(width, picture.width);
+        ASSERT_EQ(height, picture.height);
+        size_t off = 0, first = picture.rgb.size();
+        for (size_t i = 0; i < picture.rgb.size(); ++i)
+        {
+            int value = -1;
+            in >> value;
+            if (std::abs(int(picture.rgb[i]) - value) > 2)
+            {
+                ++off;
+                first = std::min(first, i);
+            }
+        }
+        EXPECT_EQ(off, 0u) << "first at pixel " << first / 3 % width << "," << first / 3 / width << " (rows from the top)";
+    }
+    std::filesystem::remove_all(sandbox);
+}
+}  // namespace
