@@ -6,6 +6,7 @@
 
 #include <vector>
 
+#include "Runtime/Camera/Camera.h"
 #include "Runtime/Core/Threads/JobQueue.h"
 #include "Runtime/GfxDevice/SpyGfxDevice.h"
 #include "Runtime/Meshes/Mesh.h"
@@ -30,8 +31,12 @@ protected:
     {
         m_Entries.assign(std::begin(kObjectModelTestClasses), std::end(kObjectModelTestClasses));
         for (ClassListEntry& entry : m_Entries)
+        {
             if (entry.classID == 21)
                 entry.makeRegistration = &Material::MakeRegistration;
+            if (entry.classID == 20)
+                entry.makeRegistration = &Camera::MakeRegistration;
+        }
         m_Entries.push_back({43, "Mesh", "", 130, kClassFlagNone, 0, nullptr, nullptr, nullptr, nullptr,
                              &Mesh::MakeRegistration});
         m_Entries.push_back({27, "Texture", "", 130, kClassFlagAbstract, 0, nullptr, nullptr, nullptr, nullptr,
