@@ -53,6 +53,8 @@ void RegisterEngineScriptingClasses(cv::Image* image)
     cv::RegisterClass<TextMesh>(image);
     cv::RegisterClass<GUIElement>(image);
     cv::RegisterClass<GUIText>(image);
+    cv::RegisterClass<Canvas>(image);
+    cv::RegisterClass<CanvasRenderer>(image);
     cv::RegisterClass<GUILayer>(image);
     cv::RegisterClass<TextGenerationSettings>(image);
     cv::RegisterClass<TextGenerator>(image);

@@ -13,6 +13,7 @@
 #include "Runtime/TextRendering/Font.h"
 #include "Runtime/TextRendering/TextMesh.h"
 #include "Runtime/TextRendering/TextRenderingModule.h"
+#include "Runtime/UI/CanvasManager.h"
 
 namespace
 {
@@ -119,6 +120,31 @@ void RegisterTextRenderingModule(ModuleCallbacks& block)
     block.moduleCleanup.Register(&CleanupTextRendering);
 }
 
+// The canvas module's stages: the early rect-transform stage (slot 23), then after the late script
+// updates the second rect-transform stage and the camera placement with will-render-canvases
+// (hooks 111 and 112 of slot 71).
+constexpr int32_t kCanvasEarlyStageSlot = 23;
+
+void InitializeUI()
+{
+    PlayerLoopSlots[kCanvasEarlyStageSlot] = &UI::CanvasUpdateRectTransformsEarly;
+    PlayerLoopSlots[kPlayerLoopHookCanvasBeforeRenderBegin] = &UI::CanvasUpdateRectTransformsLate;
+    PlayerLoopSlots[kPlayerLoopHookCanvasBeforeRenderEnd] = &UI::CanvasWillRenderCanvases;
+}
+
+void CleanupUI()
+{
+    PlayerLoopSlots[kCanvasEarlyStageSlot] = nullptr;
+    PlayerLoopSlots[kPlayerLoopHookCanvasBeforeRenderBegin] = nullptr;
+    PlayerLoopSlots[kPlayerLoopHookCanvasBeforeRenderEnd] = nullptr;
+}
+
+void RegisterUIModule(ModuleCallbacks& block)
+{
+    block.moduleInitialize.Register(&InitializeUI);
+    block.moduleCleanup.Register(&CleanupUI);
+}
+
 constexpr PlayerModuleEntry kPlayerModules[kPlayerModuleCount] = {
     {"Animation", &RegisterAnimationModule},
     {"Audio", &RegisterAudioModule},
@@ -129,7 +155,7 @@ constexpr PlayerModuleEntry kPlayerModules[kPlayerModuleCount] = {
     {"Physics", nullptr},
     {"Physics2D", nullptr},
     {"TextRendering", &RegisterTextRenderingModule},
-    {"UI", nullptr},
+    {"UI", &RegisterUIModule},
     {"VexraAds", nullptr},
     {"VexraAnalytics", nullptr},
     {"VexraConnect", nullptr},

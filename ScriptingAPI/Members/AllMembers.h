@@ -60,3 +60,5 @@
 #include "ScriptingAPI/Members/TextMeshMembers.h"
 #include "ScriptingAPI/Members/GUITextMembers.h"
 #include "ScriptingAPI/Members/GUILayerMembers.h"
+#include "ScriptingAPI/Members/CanvasMembers.h"
+#include "ScriptingAPI/Members/CanvasRendererMembers.h"
