@@ -122,7 +122,7 @@ void RegisterTextRenderingModule(ModuleCallbacks& block)
 
 // The canvas module's stages: the early rect-transform stage (slot 23), then after the late script
 // updates the second rect-transform stage and the camera placement with will-render-canvases
-// (hooks 111 and 112 of slot 71).
+// (hooks 111 and 112 of slot 71), and the overlay canvases of each display in the render stage.
 constexpr int32_t kCanvasEarlyStageSlot = 23;
 
 void InitializeUI()
@@ -130,6 +130,7 @@ void InitializeUI()
     PlayerLoopSlots[kCanvasEarlyStageSlot] = &UI::CanvasUpdateRectTransformsEarly;
     PlayerLoopSlots[kPlayerLoopHookCanvasBeforeRenderBegin] = &UI::CanvasUpdateRectTransformsLate;
     PlayerLoopSlots[kPlayerLoopHookCanvasBeforeRenderEnd] = &UI::CanvasWillRenderCanvases;
+    SetPlayerLoopDisplayHook(&UI::CanvasRenderOverlays);
 }
 
 void CleanupUI()
@@ -137,6 +138,7 @@ void CleanupUI()
     PlayerLoopSlots[kCanvasEarlyStageSlot] = nullptr;
     PlayerLoopSlots[kPlayerLoopHookCanvasBeforeRenderBegin] = nullptr;
     PlayerLoopSlots[kPlayerLoopHookCanvasBeforeRenderEnd] = nullptr;
+    SetPlayerLoopDisplayHook(nullptr);
 }
 
 void RegisterUIModule(ModuleCallbacks& block)

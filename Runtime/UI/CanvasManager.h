@@ -51,6 +51,11 @@ public:
     void PlaceCameraCanvases();
     // Calls the managed "SendWillRenderCanvases" (through the hook) and updates every root canvas.
     void WillRenderCanvases();
+    // Draws the overlay canvases of one display (after its cameras): the first qualifying canvas
+    // clears the stencil, sets the viewport and screen values of the display and the GUI z-test
+    // mode 8; a batch whose material does not resolve, a pass that cannot be set and items without
+    // buffers are skipped.
+    void RenderOverlays(int32_t display);
 
 private:
     dynamic_array<Canvas*> m_RootList;
@@ -66,4 +71,9 @@ void SetWillRenderCanvasesCallback(WillRenderCanvasesCallback callback);
 void CanvasUpdateRectTransformsEarly();
 void CanvasUpdateRectTransformsLate();
 void CanvasWillRenderCanvases();
+// The render stage's per-display hook: the overlay canvases of the display.
+void CanvasRenderOverlays(int32_t display);
+// Every canvas releases its batch data and rebuilds it at the next will-render-canvases step (for
+// the graphics device's resource events).
+void ReleaseAllCanvasResources();
 }  // namespace UI
