@@ -122,7 +122,9 @@ void RegisterTextRenderingModule(ModuleCallbacks& block)
 
 // The canvas module's stages: the early rect-transform stage (slot 23), then after the late script
 // updates the second rect-transform stage and the camera placement with will-render-canvases
-// (hooks 111 and 112 of slot 71), and the overlay canvases of each display in the render stage.
+// (hooks 111 and 112 of slot 71); just before rendering the canvases go to the off-screen and the
+// on-screen cameras (hooks 114 and 113 of slot 89), and the overlay canvases of each display draw
+// in the render stage.
 constexpr int32_t kCanvasEarlyStageSlot = 23;
 
 void InitializeUI()
@@ -130,6 +132,8 @@ void InitializeUI()
     PlayerLoopSlots[kCanvasEarlyStageSlot] = &UI::CanvasUpdateRectTransformsEarly;
     PlayerLoopSlots[kPlayerLoopHookCanvasBeforeRenderBegin] = &UI::CanvasUpdateRectTransformsLate;
     PlayerLoopSlots[kPlayerLoopHookCanvasBeforeRenderEnd] = &UI::CanvasWillRenderCanvases;
+    PlayerLoopSlots[kPlayerLoopHookCanvasFrameBegin] = &UI::CanvasAddToOffscreenCameras;
+    PlayerLoopSlots[kPlayerLoopHookCanvasFrameEnd] = &UI::CanvasAddToOnscreenCameras;
     SetPlayerLoopDisplayHook(&UI::CanvasRenderOverlays);
 }
 
@@ -138,6 +142,8 @@ void CleanupUI()
     PlayerLoopSlots[kCanvasEarlyStageSlot] = nullptr;
     PlayerLoopSlots[kPlayerLoopHookCanvasBeforeRenderBegin] = nullptr;
     PlayerLoopSlots[kPlayerLoopHookCanvasBeforeRenderEnd] = nullptr;
+    PlayerLoopSlots[kPlayerLoopHookCanvasFrameBegin] = nullptr;
+    PlayerLoopSlots[kPlayerLoopHookCanvasFrameEnd] = nullptr;
     SetPlayerLoopDisplayHook(nullptr);
 }
 

@@ -374,6 +374,7 @@ void Canvas::SyncJobs() { m_Batches.Sync(); }
 
 void Canvas::ReleaseResources()
 {
+    CanvasBatchIntermediateRenderer::ReleaseAll(m_BatchRenderers);
     m_Batches.Release();
     m_Data.dirty |= kCanvasDirtyBatches | kCanvasDirtyList;
 }
@@ -381,6 +382,7 @@ void Canvas::ReleaseResources()
 void Canvas::MainThreadCleanup()
 {
     ReleaseInstructionData();
+    CanvasBatchIntermediateRenderer::ReleaseAll(m_BatchRenderers);
     m_Batches.Release();
     Super::MainThreadCleanup();
 }
@@ -861,6 +863,8 @@ void Canvas::UpdateCanvas(float /*parentAlpha*/)
         }
         params.channelFlags = m_AdditionalShaderChannelsFlag;
         params.alpha = m_Alpha;
+        // Last frame's batch renderers let go of the buffers the build may replace.
+        CanvasBatchIntermediateRenderer::ReleaseAll(m_BatchRenderers);
         BuildCanvasBatches(m_Batches, params);
         m_Data.dirty &= static_cast<uint16_t>(~kCanvasDirtyBatches);
         SetBoundsDirtyUpwards();

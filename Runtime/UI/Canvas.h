@@ -21,6 +21,7 @@
 
 #include "Runtime/Core/Containers/DynamicArray.h"
 #include "Runtime/Core/Math/AABB.h"
+#include "Runtime/Camera/CanvasBatchIntermediateRenderer.h"
 #include "Runtime/Core/Math/Matrix4x4.h"
 #include "Runtime/Objects/Behaviour.h"
 #include "Runtime/Objects/PPtr.h"
@@ -154,8 +155,8 @@ public:
     // Screen-space modes snap moving renderers to pixels.
     bool IsPixelPerfectScreenSpace() { return GetRenderMode() != kRenderModeWorldSpace && GetPixelPerfect(); }
 
-    // The batch renderers made from this canvas this frame (the drawing path links them in).
-    void* m_BatchRenderers = nullptr;
+    // The batch renderers made from this canvas for the cameras (they link themselves in).
+    CanvasBatchRendererList& GetBatchRenderers() { return m_BatchRenderers; }
 
 private:
     void RecomputeSortingLayerValue();
@@ -179,6 +180,7 @@ private:
     float m_PreviousBucketSize = 0.0f;
     int16_t m_SortingLayerValue = 0;
     dynamic_array<Canvas*> m_NestedCanvases;
+    CanvasBatchRendererList m_BatchRenderers;
 };
 
 // Comparators of the root list and the nested lists: true when a draws before b.

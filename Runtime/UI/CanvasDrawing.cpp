@@ -3,7 +3,11 @@
 // canvas in place, a canvas without batches draws its nested canvases in order.
 #include <cmath>
 
+#include "Runtime/Camera/Camera.h"
+#include "Runtime/Camera/CanvasBatchIntermediateRenderer.h"
+#include "Runtime/Camera/RenderManager.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/Objects/GameObject.h"
 #include "Runtime/Objects/Transform/Transform.h"
 #include "Runtime/Shaders/Lumaform/PassApplication.h"
 #include "Runtime/Shaders/Materials/Material.h"
@@ -104,7 +108,116 @@ void DrawOverlayCanvas(GfxDevice& device, Canvas& canvas)
         DrawBatchItems(device, data, batch);
     }
 }
+void MakeBatchRenderer(Canvas& canvas, const CanvasBatch& batch, Camera& camera, int32_t batchNumber)
+{
+    Canvas& sortingRoot = canvas.GetSortingRoot();
+    const MinMaxAABB& bounds = sortingRoot.GetCachedBounds();
+    if (!bounds.IsValid())
+        return;
+    Transform* root = canvas.GetRootCanvas().GetTransformPtr();
+    const CanvasBatchData& data = canvas.GetBatchData();
+    const int32_t layer = static_cast<int32_t>(canvas.GetGameObject().GetLayer());
+    const uint32_t sortKey =
+        CanvasBatchIntermediateRenderer::MakeSortKey(sortingRoot.GetSortingLayerValue(), sortingRoot.m_SortingOrder);
+    CanvasBatchIntermediateRenderer* renderer = CanvasBatchIntermediateRenderer::Create(
+        &canvas.GetBatchRenderers(), data.vertexBuffer, data.vertexDeclaration, data.vertexStride, data.indexBuffer,
+        root != nullptr ? root->GetLocalToWorldMatrix() : Matrix4x4f::identity, batchNumber, AABB(bounds),
+        batch.materialID, layer, sortKey, &camera);
+    for (int32_t i = batch.firstDrawItem; i < batch.firstDrawItem + batch.drawItemCount; ++i)
+        renderer->AddSubBatch(data.drawItems[i].range, data.drawItems[i].sheet);
+}
+
+bool IsActiveAndEnabled(Camera& camera)
+{
+    const GameObject* go = camera.GetGameObjectPtr();
+    return camera.GetEnabled() && go != nullptr && go->IsActiveInHierarchy();
+}
+
+void AddCanvasToCamera(Canvas& canvas, Camera& camera, int32_t& counter, bool activeCheck)
+{
+    CanvasBatchData& data = canvas.GetBatchData();
+    data.Sync();
+    if (activeCheck && !IsActiveAndEnabled(camera))
+        return;
+    const dynamic_array<Canvas*>& nested = canvas.GetNestedCanvases();
+    if (data.batches.empty())
+    {
+        for (Canvas* child : nested)
+            AddCanvasToCamera(*child, camera, counter, activeCheck);
+        return;
+    }
+    size_t nextNested = 0;
+    for (const CanvasBatch& batch : data.batches)
+    {
+        if (batch.nestedCanvas != 0)
+        {
+            if (nextNested < nested.size())
+                AddCanvasToCamera(*nested[nextNested++], camera, counter, activeCheck);
+            continue;
+        }
+        ++counter;
+        MakeBatchRenderer(canvas, batch, camera, counter);
+    }
+}
+
+Camera* CameraOf(int32_t instanceID)
+{
+    Object* object = Object::IDToPointer(instanceID);
+    return object != nullptr && object->Is<Camera>() ? static_cast<Camera*>(object) : nullptr;
+}
 }  // namespace
+
+void CanvasManager::AddCanvasesToCameras(uint32_t lists)
+{
+    SetGUIZTestMode(4.0f);
+    RenderManager* renderManager = GetRenderManager();
+    if (renderManager == nullptr)
+        return;
+    int32_t counter = 0;
+    for (size_t i = 0; i < m_RootList.size(); ++i)
+    {
+        Canvas& canvas = *m_RootList[i];
+        const int32_t mode = canvas.GetRenderMode();
+        if (mode == kRenderModeScreenSpaceOverlay)
+            continue;
+        for (uint32_t bit : {2u, 1u})
+        {
+            if ((lists & bit) == 0)
+                continue;
+            const std::vector<int32_t>& cameras =
+                bit == 2u ? renderManager->GetOffscreenCameras() : renderManager->GetOnscreenCameras();
+            for (int32_t id : cameras)
+                if (Camera* camera = CameraOf(id))
+                    if (mode == kRenderModeWorldSpace || canvas.GetCamera() == camera)
+                        AddCanvasToCamera(canvas, *camera, counter, true);
+        }
+    }
+}
+
+void CanvasManager::AddCanvasesToCamera(Camera& camera)
+{
+    SetGUIZTestMode(4.0f);
+    int32_t counter = 0;
+    for (size_t i = 0; i < m_RootList.size(); ++i)
+    {
+        Canvas& canvas = *m_RootList[i];
+        const int32_t mode = canvas.GetRenderMode();
+        if (mode == kRenderModeWorldSpace || (mode == kRenderModeScreenSpaceCamera && canvas.GetCamera() == &camera))
+            AddCanvasToCamera(canvas, camera, counter, false);
+    }
+}
+
+void CanvasAddToOffscreenCameras()
+{
+    if (CanvasManager* manager = CanvasManager::GetIfExists())
+        manager->AddCanvasesToCameras(2u);
+}
+
+void CanvasAddToOnscreenCameras()
+{
+    if (CanvasManager* manager = CanvasManager::GetIfExists())
+        manager->AddCanvasesToCameras(1u);
+}
 
 void CanvasManager::RenderOverlays(int32_t display)
 {

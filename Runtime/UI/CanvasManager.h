@@ -15,6 +15,8 @@
 
 #include "Runtime/Core/Containers/DynamicArray.h"
 
+class Camera;
+
 namespace UI
 {
 class Canvas;
@@ -56,6 +58,12 @@ public:
     // mode 8; a batch whose material does not resolve, a pass that cannot be set and items without
     // buffers are skipped.
     void RenderOverlays(int32_t display);
+    // Hands the camera and world canvases to the render manager's cameras as batch renderers
+    // (lists bit 2: the off-screen cameras, bit 1: the on-screen ones): a world canvas to every
+    // camera, a camera canvas to its own; cameras that are not active and enabled get none.
+    void AddCanvasesToCameras(uint32_t lists);
+    // The same for one camera that renders explicitly (active or not).
+    void AddCanvasesToCamera(Camera& camera);
 
 private:
     dynamic_array<Canvas*> m_RootList;
@@ -73,6 +81,9 @@ void CanvasUpdateRectTransformsLate();
 void CanvasWillRenderCanvases();
 // The render stage's per-display hook: the overlay canvases of the display.
 void CanvasRenderOverlays(int32_t display);
+// The stage just before rendering: the canvases go to the off-screen, then the on-screen cameras.
+void CanvasAddToOffscreenCameras();
+void CanvasAddToOnscreenCameras();
 // Every canvas releases its batch data and rebuilds it at the next will-render-canvases step (for
 // the graphics device's resource events).
 void ReleaseAllCanvasResources();

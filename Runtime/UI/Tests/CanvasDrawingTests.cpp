@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "Runtime/Camera/CanvasBatchIntermediateRenderer.h"
 #include "Runtime/Shaders/Lumaform/PassApplication.h"
 #include "Runtime/Shaders/Properties/BuiltinShaderParams.h"
 #include "Runtime/Shaders/Properties/FastPropertyName.h"
@@ -97,4 +98,68 @@ TEST_F(CanvasDrawingTest, NestedCanvasesDrawAtTheirMarkersAndReleasedResourcesRe
     Frame();
     EXPECT_EQ(root.GetBatchData().batches.size(), 2u);
     EXPECT_NE(root.GetBatchData().vertexBuffer, nullptr);
+}
+
+namespace
+{
+Camera& MakeCameraIn(std::vector<int32_t>& made, const char* name)
+{
+    GameObject* go = CreateGameObjectWithComponents(name, {"Transform"});
+    made.push_back(go->GetInstanceID());
+    return *static_cast<Camera*>(AddComponent(*go, Camera::GetClassTypeStatic()));
+}
+}  // namespace
+
+TEST_F(CanvasDrawingTest, SortKeysOrderByLayerValueThenSortingOrder)
+{
+    EXPECT_EQ(CanvasBatchIntermediateRenderer::MakeSortKey(0, 0), 32768u * 65536u + 32768u);
+    EXPECT_EQ(CanvasBatchIntermediateRenderer::MakeSortKey(0, -1), 32768u * 65536u + 32767u);
+    EXPECT_EQ(CanvasBatchIntermediateRenderer::MakeSortKey(-1, 0), 32767u * 65536u + 32768u);
+}
+
+TEST_F(CanvasDrawingTest, WorldCanvasesGoToEveryCameraAndCameraCanvasesToTheirOwn)
+{
+    Camera& eye = MakeCameraIn(m_Objects, "Eye");
+    Camera& other = MakeCameraIn(m_Objects, "Other");
+    Material& one = MakeMaterial();
+    Material& two = MakeMaterial();
+    UI::Canvas& world = MakeCanvas("World");
+    MakeImage("A", world.GetGameObject(), one, 0, 0, 10, 10);
+    MakeImage("B", world.GetGameObject(), two, 5, 0, 10, 10);
+    UI::Canvas& screen = MakeCanvas("Screen", nullptr, UI::kRenderModeScreenSpaceCamera);
+    screen.m_Camera = &eye;
+    MakeImage("C", screen.GetGameObject(), one, 0, 0, 10, 10);
+    UI::Canvas& empty = MakeCanvas("Empty");   // no geometry: empty bounds, no renderer
+    (void)empty;
+    Frame();
+
+    UI::CanvasManager::Get().AddCanvasesToCamera(eye);
+    UI::CanvasManager::Get().AddCanvasesToCamera(other);
+    IntermediateRenderers& eyeList = eye.GetIntermediateRenderers();
+    ASSERT_EQ(eyeList.GetCount(), 3u);
+    EXPECT_EQ(other.GetIntermediateRenderers().GetCount(), 2u);
+    const ShaderPropertySheet* sheet = world.GetBatchData().drawItems[0].sheet;
+    EXPECT_EQ(sheet->GetRefCount(), 3);   // the canvas's and one per camera's renderer
+    int32_t numbers = 0;
+    for (size_t i = 0; i < eyeList.GetCount(); ++i)
+    {
+        auto* renderer = static_cast<CanvasBatchIntermediateRenderer*>(eyeList.GetRenderer(i));
+        numbers += renderer->GetBatchNumber();
+        EXPECT_EQ(renderer->GetSortKey(), 32768u * 65536u + 32768u);
+        EXPECT_EQ(renderer->GetSubBatchCount(), 1u);
+    }
+    EXPECT_EQ(numbers, 1 + 2 + 3);
+
+    // The canvas's geometry going away empties its renderers; the camera's list deletes them.
+    world.ReleaseResources();
+    for (size_t i = 0; i < eyeList.GetCount(); ++i)
+    {
+        auto* renderer = static_cast<CanvasBatchIntermediateRenderer*>(eyeList.GetRenderer(i));
+        if (renderer->GetVertexBuffer() == nullptr)
+            EXPECT_EQ(renderer->GetSubBatchCount(), 0u);
+    }
+    eyeList.Clear(0);
+    other.GetIntermediateRenderers().Clear(0);
+    EXPECT_EQ(world.GetBatchRenderers().head, nullptr);
+    EXPECT_EQ(screen.GetBatchRenderers().head, nullptr);
 }
