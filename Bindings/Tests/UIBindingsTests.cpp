@@ -21,21 +21,9 @@ namespace
 int s_WillRender = 0;
 void CountWillRender() { ++s_WillRender; }
 
-class UIBindingsTest : public BindingsTest
+class UIBindingsTest : public BindingsDeviceTest
 {
 protected:
-    void SetUp() override
-    {
-        BindingsTest::SetUp();
-        SetGfxDevice(&m_Device);
-        CreateTextureLookupMap();
-    }
-    void TearDown() override
-    {
-        BindingsTest::TearDown();
-        DestroyTextureLookupMap();
-        SetGfxDevice(nullptr);
-    }
     UI::Canvas& MakeCanvas(const char* name)
     {
         GameObject* go = MakeGameObject(name);
@@ -61,7 +49,6 @@ protected:
         for (UI::Canvas* canvas : UI::CanvasManager::Get().GetRootList())
             canvas->SyncJobs();
     }
-    SpyGfxDevice m_Device;
 };
 }  // namespace
 

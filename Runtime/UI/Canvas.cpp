@@ -54,8 +54,12 @@ bool DiffersQuaternion(const Quaternionf& a, const Quaternionf& b)
     return a.x != b.x || a.y != b.y || a.z != b.z || a.w != b.w;
 }
 
-Material* MakeDefaultMaterial(const char* shaderName, const char* materialName)
+// The material kept in `slot`, made on first use (and again once destroyed) from the shader of
+// the name, else the error shader.
+Material* GetOrMakeDefaultMaterial(PPtr<Material>& slot, const char* shaderName, const char* materialName)
 {
+    if (Material* material = slot.Get())
+        return material;
     Shader* shader = nullptr;
     if (ScriptMapper* mapper = GetScriptMapper())
         shader = mapper->FindShader(shaderName);
@@ -64,6 +68,7 @@ Material* MakeDefaultMaterial(const char* shaderName, const char* materialName)
     Material* material = Material::CreateMaterial(shader, 61);
     if (material != nullptr)
         material->SetName(materialName);
+    slot = material;
     return material;
 }
 }  // namespace
@@ -878,20 +883,12 @@ void Canvas::UpdateCanvas(float /*parentAlpha*/)
 Material* Canvas::GetDefaultCanvasMaterial()
 {
     static PPtr<Material> s_Material;
-    if (Material* material = s_Material.Get())
-        return material;
-    Material* material = MakeDefaultMaterial("UI/Default", "Default UI Material");
-    s_Material = material;
-    return material;
+    return GetOrMakeDefaultMaterial(s_Material, "UI/Default", "Default UI Material");
 }
 
 Material* Canvas::GetETC1SupportedCanvasMaterial()
 {
     static PPtr<Material> s_Material;
-    if (Material* material = s_Material.Get())
-        return material;
-    Material* material = MakeDefaultMaterial("UI/DefaultETC1", "ETC1 Supported UI Material");
-    s_Material = material;
-    return material;
+    return GetOrMakeDefaultMaterial(s_Material, "UI/DefaultETC1", "ETC1 Supported UI Material");
 }
 }  // namespace UI

@@ -222,3 +222,44 @@ TEST_F(CanvasRendererTest, RendererUnderAnInactiveCanvasIsNotQueuedAndAttachesWi
     ASSERT_TRUE(image.GetMainSlot().IsAttached());
     EXPECT_EQ(canvas.GetCanvasData().records[image.GetMainSlot().recordIndex].color.g, 1.0f);
 }
+
+TEST_F(CanvasRendererTest, TransformChangesQueueGeometryOrRebuildTheList)
+{
+    UI::Canvas& canvas = MakeCanvas("Canvas");
+    UI::Canvas& other = MakeCanvas("Other");
+    Material& material = MakeMaterial();
+    CanvasRenderer& a = MakeImage("A", canvas.GetGameObject(), material, 0, 0, 10, 10);
+    CanvasRenderer& b = MakeImage("B", canvas.GetGameObject(), material, 20, 0, 10, 10);
+    Frame();
+
+    // Moving the element: bounds, transform and clipping, with the geometry bit.
+    TransformOf(a.GetGameObject()).SetLocalPosition(Vector3f(1, 0, 0));
+    EXPECT_EQ(a.GetDirtyBits(), 0x813);
+    Frame();
+    EXPECT_FLOAT_EQ(canvas.GetCanvasData().records[0].rootBounds.m_Min.x, 1.0f);
+
+    // Moving the canvas: its renderers take the new matrix without the geometry bit.
+    TransformOf(canvas.GetGameObject()).SetLocalPosition(Vector3f(0, 5, 0));
+    EXPECT_EQ(a.GetDirtyBits(), 0x013);
+    EXPECT_EQ(b.GetDirtyBits(), 0x013);
+    Frame();
+
+    // A new sibling order rebuilds the list without marking the renderer.
+    TransformOf(b.GetGameObject()).SetSiblingIndex(0);
+    EXPECT_EQ(b.GetDirtyBits(), 0);
+    EXPECT_NE(canvas.GetCanvasData().dirty & UI::kCanvasDirtyList, 0);
+    Frame();
+    EXPECT_EQ(b.GetMainSlot().recordIndex, 0);
+    EXPECT_EQ(a.GetMainSlot().recordIndex, 1);
+
+    // Moving the element under another canvas: both lists rebuild and it joins the other one.
+    TransformOf(a.GetGameObject()).SetParent(&TransformOf(other.GetGameObject()), kLocalPositionStays);
+    EXPECT_NE(canvas.GetCanvasData().dirty & UI::kCanvasDirtyList, 0);
+    EXPECT_NE(other.GetCanvasData().dirty & UI::kCanvasDirtyList, 0);
+    Frame();
+    EXPECT_EQ(a.GetCanvas(), &other);
+    EXPECT_EQ(canvas.GetCanvasData().records.size(), 1u);
+    EXPECT_EQ(other.GetCanvasData().records.size(), 1u);
+    EXPECT_EQ(canvas.GetCanvasData().totalVertexCount, 4);
+    EXPECT_EQ(other.GetCanvasData().totalVertexCount, 4);
+}
