@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "Runtime/Camera/CanvasBatchIntermediateRenderer.h"
+#include "Runtime/Camera/RenderNodeQueue.h"
 #include "Runtime/Shaders/Lumaform/PassApplication.h"
 #include "Runtime/Shaders/Properties/BuiltinShaderParams.h"
 #include "Runtime/Shaders/Properties/FastPropertyName.h"
@@ -162,4 +163,39 @@ TEST_F(CanvasDrawingTest, WorldCanvasesGoToEveryCameraAndCameraCanvasesToTheirOw
     other.GetIntermediateRenderers().Clear(0);
     EXPECT_EQ(world.GetBatchRenderers().head, nullptr);
     EXPECT_EQ(screen.GetBatchRenderers().head, nullptr);
+}
+
+TEST_F(CanvasDrawingTest, ABatchRenderersNodeDrawsItsSubBatchesAndOutlivesTheRenderer)
+{
+    Camera& eye = MakeCameraIn(m_Objects, "Eye");
+    Material& material = MakeMaterial();
+    UI::Canvas& world = MakeCanvas("World");
+    MakeImage("A", world.GetGameObject(), material, 0, 0, 10, 10);
+    Frame();
+    UI::CanvasManager::Get().AddCanvasesToCamera(eye);
+    ASSERT_EQ(eye.GetIntermediateRenderers().GetCount(), 1u);
+    auto* renderer = static_cast<CanvasBatchIntermediateRenderer*>(eye.GetIntermediateRenderers().GetRenderer(0));
+    const ShaderPropertySheet* sheet = world.GetBatchData().drawItems[0].sheet;
+
+    RenderNodeQueue queue(MemLabel::Renderer);
+    queue.AppendNode();
+    PageBuffer pages(queue.GetPageAllocator());
+    RenderNodeAddRequest request;
+    request.renderer = renderer;
+    request.pageBuffer = &pages;
+    ASSERT_EQ(renderer->AddAsRenderNode(queue, request), 0);
+    const RenderNode& node = queue.GetNode(0);
+    EXPECT_EQ(node.canvasOrder, 1);
+    ASSERT_NE(node.drawOne, nullptr);
+    EXPECT_EQ(sheet->GetRefCount(), 3);   // the canvas, the renderer and the node
+
+    // The renderer goes with its camera's list; the node still draws.
+    eye.GetIntermediateRenderers().Clear(0);
+    m_Device.ClearCalls();
+    node.drawOne(queue, 0, 0, 0);
+    EXPECT_EQ(Calls("SetShaderPropertiesCopied"), 1u);
+    ASSERT_EQ(m_Device.GetBufferDraws().size(), 1u);
+    EXPECT_EQ(sheet->GetRefCount(), 2);
+    queue.ReleaseNodes();
+    EXPECT_EQ(sheet->GetRefCount(), 1);
 }
