@@ -2,11 +2,21 @@
 // id, camera canvases farthest first, world canvases last), nesting and override sorting, the
 // setters' clamps and refusals, a camera canvas without a camera acting as an overlay sized to the
 // display, the driven rect transform of overlay and camera canvases, loaded bucket sizes and
-// channel flags, and the alpha of a canvas reaching its batches but not its nested canvases.
+// channel flags, the stored form (version 3; version 2 data reads with channels 25; hostile bytes
+// end cleanly), and the alpha of a canvas reaching its batches but not its nested canvases.
 #include <cmath>
 #include <limits>
+#include <random>
 
 #include "Runtime/Camera/Camera.h"
+#include "Runtime/Core/Startup/LogCapture.h"
+#include "Runtime/Objects/ObjectTransfer.h"
+#include "Runtime/Objects/Tests/TransferTestHelpers.h"
+#include "Runtime/Serialize/CheckedBinaryReader.h"
+#include "Runtime/Serialize/MemoryCacher.h"
+#include "Runtime/Serialize/TransferKinds.h"
+#include "Runtime/Serialize/TypeTree.h"
+#include "Runtime/Serialize/TypeTreeBuilder.h"
 #include "Runtime/Objects/Transform/RectTransform.h"
 #include "Runtime/UI/Tests/UITestFixture.h"
 
@@ -237,4 +247,53 @@ TEST_F(CanvasTest, CameraCanvasesDrawFarthestFirstAndStandInFrontOfTheirCamera)
     EXPECT_NEAR(rect.GetPosition().x, 1.0f, 1e-5f);
     EXPECT_NEAR(rect.GetPosition().y, 2.0f, 1e-5f);
     EXPECT_NEAR(rect.GetPosition().z, 13.0f, 1e-5f);
+}
+
+TEST_F(CanvasTest, StoredFieldsRoundTripAndVersionTwoDataGetsTheDefaultChannels)
+{
+    Canvas& canvas = MakeCanvas("Canvas", nullptr, UI::kRenderModeScreenSpaceOverlay);
+    canvas.m_PlaneDistance = 42.0f;
+    canvas.m_PixelPerfect = true;
+    canvas.m_SortingBucketNormalizedSize = 0.25f;
+    canvas.m_AdditionalShaderChannelsFlag = 3;
+    canvas.m_SortingOrder = -7;
+    canvas.m_TargetDisplay = 2;
+    TypeTree tree;
+    GenerateTypeTree(canvas, tree, kNoTransferOptions);
+    EXPECT_EQ(tree.Root().GetNode().m_Version, 3);
+    const TransferBytes bytes = WriteObjectBytes(canvas);
+
+    Canvas& loaded = *Object::Produce<Canvas>();
+    m_Objects.push_back(loaded.GetInstanceID());
+    ASSERT_TRUE(ReadObjectBytes(loaded, bytes));
+    EXPECT_EQ(loaded.m_RenderMode, UI::kRenderModeScreenSpaceOverlay);
+    EXPECT_EQ(loaded.m_PlaneDistance, 42.0f);
+    EXPECT_TRUE(loaded.m_PixelPerfect);
+    EXPECT_EQ(loaded.m_SortingBucketNormalizedSize, 0.25f);
+    EXPECT_EQ(loaded.m_AdditionalShaderChannelsFlag, 3);
+    EXPECT_EQ(loaded.m_SortingOrder, -7);
+    EXPECT_EQ(loaded.m_TargetDisplay, 2);
+
+    // The same bytes under a type tree of version 2: the channels become 25 after the read.
+    tree.GetNode(tree.Root()).m_Version = 2;
+    Canvas& old = *Object::Produce<Canvas>();
+    m_Objects.push_back(old.GetInstanceID());
+    MemoryCacheReader cacher(bytes);
+    CheckedBinaryReader reader;
+    CachedReader& cache = reader.Init(tree.Root(), 0, bytes.size(), kNoTransferOptions, MemLabel::BaseObject);
+    cache.InitRead(cacher, 0, bytes.size());
+    ReadObjectChecked(old, reader);
+    reader.EndReading();
+    EXPECT_EQ(old.m_AdditionalShaderChannelsFlag, 25);
+    EXPECT_EQ(old.m_PlaneDistance, 42.0f);
+
+    // Hostile bytes end cleanly.
+    std::mt19937 random(51);
+    for (int i = 0; i < 100; ++i)
+    {
+        LogCapture quiet;
+        ReadObjectBytes(loaded, MutatedCopy(bytes, random));
+    }
+    loaded.SetGameObjectInternal(nullptr);
+    old.SetGameObjectInternal(nullptr);
 }
