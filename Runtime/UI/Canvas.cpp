@@ -387,6 +387,15 @@ void Canvas::ReleaseResources()
 void Canvas::MainThreadCleanup()
 {
     ReleaseInstructionData();
+    // Renderers that still name this canvas (it may have been found while disabled) forget it.
+    if (GameObject* go = GetGameObjectPtr())
+    {
+        dynamic_array<Component*> renderers(MemLabel::TempAlloc);
+        GetComponentsInChildren(*go, true, CanvasRenderer::GetClassTypeStatic(), renderers);
+        for (Component* renderer : renderers)
+            if (static_cast<CanvasRenderer*>(renderer)->GetCanvas() == this)
+                static_cast<CanvasRenderer*>(renderer)->DropCanvas();
+    }
     CanvasBatchIntermediateRenderer::ReleaseAll(m_BatchRenderers);
     m_Batches.Release();
     Super::MainThreadCleanup();

@@ -630,6 +630,8 @@ void BuildCanvasBatches(CanvasBatchData& data, const CanvasBuildParams& params)
     if (params.recordCount == 0 || params.totalVertexCount == 0 || params.totalIndexCount == 0)
         return;
 
+    // The property names resolve here, on the main thread, before the batch job reads them.
+    GetCanvasShaderProperties();
     auto* write = new CanvasBatchWrite();
     write->params = params;
     write->data = &data;

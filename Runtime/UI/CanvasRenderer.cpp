@@ -205,7 +205,9 @@ void CanvasRenderer::CheckConsistency()
         m_MainSlot.owner->dirty |= kCanvasDirtyList;
 }
 
-void CanvasRenderer::WillDestroyComponent()
+void CanvasRenderer::WillDestroyComponent() { DropCanvas(); }
+
+void CanvasRenderer::DropCanvas()
 {
     LeaveCanvas();
     m_Canvas = nullptr;

@@ -70,6 +70,8 @@ public:
     void CheckConsistency() override;
     // Leaves the queue, counts reset, no canvas.
     void WillDestroyComponent() override;
+    // The same when the renderer's canvas goes away (the next list rebuild finds its new one).
+    void DropCanvas();
 
     template <class TransferFunction>
     void Transfer(TransferFunction& transfer);

@@ -263,3 +263,21 @@ TEST_F(CanvasRendererTest, TransformChangesQueueGeometryOrRebuildTheList)
     EXPECT_EQ(canvas.GetCanvasData().totalVertexCount, 4);
     EXPECT_EQ(other.GetCanvasData().totalVertexCount, 4);
 }
+
+TEST_F(CanvasRendererTest, RenderersForgetACanvasDestroyedWhileDisabled)
+{
+    UI::Canvas& outer = MakeCanvas("Outer");
+    Material& material = MakeMaterial();
+    UI::Canvas& nested = MakeCanvas("Nested", &outer.GetGameObject());
+    CanvasRenderer& inner = MakeImage("Inner", nested.GetGameObject(), material, 0, 0, 10, 10);
+    Frame();
+    nested.SetEnabled(false);
+    // Found again while its canvas is disabled (a new parent re-finds it).
+    TransformOf(inner.GetGameObject()).SetParent(&TransformOf(nested.GetGameObject()), kLocalPositionStays);
+    DestroyObject(&nested);
+    EXPECT_EQ(inner.GetCanvas(), nullptr);
+    inner.SetColor(ColorRGBAf(1, 0, 0, 1));   // no canvas to queue with
+    Frame();
+    EXPECT_EQ(inner.GetCanvas(), &outer);
+    EXPECT_TRUE(inner.GetMainSlot().IsAttached());
+}
