@@ -238,3 +238,20 @@ TEST_F(CanvasBatchingTest, OneAndFourWorkersGiveTheSameDrawItems)
     EXPECT_FALSE(described[0].empty());
     EXPECT_EQ(described[0], described[1]);
 }
+
+TEST_F(CanvasBatchingTest, ChangingOneElementsColourRebuildsOnlyItsCanvas)
+{
+    Material& material = MakeMaterial();
+    UI::Canvas& first = MakeCanvas("First");
+    UI::Canvas& second = MakeCanvas("Second");
+    UI::CanvasRenderer& image = MakeImage("A", first.GetGameObject(), material, 0, 0, 10, 10);
+    MakeImage("B", second.GetGameObject(), material, 0, 0, 10, 10);
+    Frame();
+    m_Device.SetRecording(true);
+    image.SetColor(ColorRGBAf(0, 0, 1, 1));
+    EXPECT_EQ(second.GetCanvasData().dirty, 0);
+    Frame();
+    // One canvas's vertex and index buffers written, nothing else.
+    EXPECT_EQ(m_Device.CountCalls("BeginBufferWrite"), 2u);
+    EXPECT_EQ(m_Device.GetBufferData(first.GetBatchData().vertexBuffer)[14], 255);
+}
