@@ -1,7 +1,8 @@
 #pragma once
-// Canvases over a recording device: the object model with the mesh, material, texture, canvas and
-// canvas renderer classes, a tag manager in its slot, a fixed-size screen, the job queue with the
-// test's worker count, and helpers that make canvases, renderers and quad meshes.
+// Canvases over a recording device (or, through UITestOn<Base>, over the device a base fixture
+// makes): the object model with the mesh, material, camera, texture, canvas and canvas renderer
+// classes, a tag manager in its slot, a fixed-size screen, the job queue with the test's worker
+// count, and helpers that make canvases, renderers and quad meshes.
 #include <gtest/gtest.h>
 
 #include <vector>
@@ -14,6 +15,7 @@
 #include "Runtime/Objects/ManagerContext.h"
 #include "Runtime/Objects/ObjectDestruction.h"
 #include "Runtime/Objects/Tests/ObjectModelTestClasses.h"
+#include "Runtime/Shaders/Lumaform/Shader.h"
 #include "Runtime/Shaders/Materials/Material.h"
 #include "Runtime/Textures/ScreenManager.h"
 #include "Runtime/Textures/Texture2D.h"
@@ -22,13 +24,20 @@
 #include "Runtime/UI/CanvasManager.h"
 #include "Runtime/UI/CanvasRenderer.h"
 
-class UITest : public ::testing::Test
+template <class Base = ::testing::Test>
+class UITestOn : public Base
 {
 protected:
     virtual int32_t WorkerCount() const { return 2; }
+    // The device the canvases draw with (the recording device unless a fixture gives its own).
+    virtual GfxDevice& Device() { return m_Device; }
 
     void SetUp() override
     {
+        Base::SetUp();
+        if (this->IsSkipped())
+            return;
+        m_Started = true;
         m_Entries.assign(std::begin(kObjectModelTestClasses), std::end(kObjectModelTestClasses));
         for (ClassListEntry& entry : m_Entries)
         {
@@ -39,6 +48,8 @@ protected:
         }
         m_Entries.push_back({43, "Mesh", "", 130, kClassFlagNone, 0, nullptr, nullptr, nullptr, nullptr,
                              &Mesh::MakeRegistration});
+        m_Entries.push_back({48, "Shader", "", 130, kClassFlagNone, 0, nullptr, nullptr, nullptr, nullptr,
+                             &Shader::MakeRegistration});
         m_Entries.push_back({27, "Texture", "", 130, kClassFlagAbstract, 0, nullptr, nullptr, nullptr, nullptr,
                              &Texture::MakeRegistration});
         m_Entries.push_back({28, "Texture2D", "", 27, kClassFlagNone, 0, nullptr, nullptr, nullptr, nullptr,
@@ -49,7 +60,7 @@ protected:
                              &UI::CanvasRenderer::MakeRegistration});
         StartObjectModelWithClasses(m_Entries);
         InitializeComponentRules();
-        SetGfxDevice(&m_Device);
+        SetGfxDevice(&Device());
         CreateTextureLookupMap();
         CreateJobQueue(WorkerCount());
         m_Tags = Object::Produce<TagManager>();
@@ -60,6 +71,11 @@ protected:
 
     void TearDown() override
     {
+        if (!m_Started)
+        {
+            Base::TearDown();
+            return;
+        }
         for (size_t i = m_Objects.size(); i-- > 0;)
             if (Object* object = Object::IDToPointer(m_Objects[i]))
             {
@@ -75,6 +91,7 @@ protected:
         SetGfxDevice(nullptr);
         StopObjectModel();
         UI::SetCanvasGroupAlphaFunction(nullptr);
+        Base::TearDown();
     }
 
     GameObject& MakeObject(const char* name, GameObject* parent = nullptr)
@@ -171,4 +188,6 @@ protected:
     TagManager* m_Tags = nullptr;
     std::vector<ClassListEntry> m_Entries;
     std::vector<int32_t> m_Objects;
+    bool m_Started = false;
 };
+using UITest = UITestOn<>;
