@@ -848,7 +848,7 @@ const MinMaxAABB& Canvas::GetCachedBounds()
     return m_CachedBounds;
 }
 
-void Canvas::UpdateCanvas(float /*parentAlpha*/)
+void Canvas::UpdateCanvas()
 {
     SyncJobs();
     m_Alpha = ComputeCanvasAlpha();
@@ -884,7 +884,7 @@ void Canvas::UpdateCanvas(float /*parentAlpha*/)
         SetBoundsDirtyUpwards();
     }
     for (Canvas* nested : m_NestedCanvases)
-        nested->UpdateCanvas(m_Alpha);
+        nested->UpdateCanvas();
 }
 
 // --- Default materials -------------------------------------------------------------------------

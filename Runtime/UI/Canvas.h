@@ -116,7 +116,7 @@ public:
     // A root camera canvas moves in front of its camera.
     void PlaceCameraCanvas();
     // The will-render-canvases work of this canvas and then of its nested canvases.
-    void UpdateCanvas(float parentAlpha);
+    void UpdateCanvas();
     // The product of the canvas groups up to the parent canvas, times the parent's alpha.
     float ComputeCanvasAlpha();
     // Rebuilds the instruction list from the transform subtree and renumbers the depths.

@@ -121,7 +121,7 @@ void CanvasManager::WillRenderCanvases()
     if (s_WillRenderCanvases != nullptr)
         s_WillRenderCanvases();
     for (size_t i = 0; i < m_RootList.size(); ++i)
-        m_RootList[i]->UpdateCanvas(1.0f);
+        m_RootList[i]->UpdateCanvas();
 }
 
 void CanvasUpdateRectTransformsEarly()
