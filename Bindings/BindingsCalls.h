@@ -23,6 +23,13 @@ T* ScriptingObjectToNative(ScriptingObject* const* wrapper)
     return static_cast<T*>(native);
 }
 
+// The native object of a wrapper that may be null (null for a null wrapper or a destroyed object).
+template <class T>
+T* NativeOrNull(ScriptingObject* wrapper)
+{
+    return wrapper != nullptr ? static_cast<T*>(Scripting::NativePointerOfWrapper(wrapper)) : nullptr;
+}
+
 // Registers every member row of the engine assembly's classes, list by list; the installer the
 // player hands the scripting core (SetInternalCallInstallers).
 void InstallBindingsInternalCalls();
@@ -31,6 +38,9 @@ void InstallBindingsInternalCalls();
 void InstallPlayerPrefsByteStore();
 // Points the font's texture-rebuilt notification at the managed Font (from the installer above).
 void InstallTextRenderingScriptingHooks();
+// Points the canvases' will-render-canvases step at the managed "SendWillRenderCanvases" (from the
+// installer above).
+void InstallUIScriptingHooks();
 // Lets animation states release their managed objects and gives animation events their managed
 // form (from the installer above).
 void InstallAnimationScriptingHooks();

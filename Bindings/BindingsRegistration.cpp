@@ -41,5 +41,6 @@ void InstallBindingsInternalCalls()
         RegisterRow(row);
     InstallPlayerPrefsByteStore();
     InstallTextRenderingScriptingHooks();
+    InstallUIScriptingHooks();
     InstallAnimationScriptingHooks();
 }

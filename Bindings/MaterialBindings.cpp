@@ -19,12 +19,6 @@ namespace
     return *ScriptingObjectToNative<::Material>(self);
 }
 
-template <class T>
-T* NativeOrNull(ScriptingObject* wrapper)
-{
-    return wrapper != nullptr ? static_cast<T*>(Scripting::NativePointerOfWrapper(wrapper)) : nullptr;
-}
-
 // A new material bound to the wrapper.
 ::Material* Attach(ScriptingObject* self, ::Material* material)
 {

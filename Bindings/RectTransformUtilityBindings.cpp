@@ -6,15 +6,6 @@
 #include "Runtime/Objects/Transform/RectTransform.h"
 #include "Runtime/UI/RectTransformUtility.h"
 
-namespace
-{
-template <class T>
-T* NativeOrNull(ScriptingObject* wrapper)
-{
-    return static_cast<T*>(Scripting::NativePointerOfWrapper(wrapper));
-}
-}  // namespace
-
 int32_t RectTransformUtility_INTERNAL_CALL_RectangleContainsScreenPoint(ScriptingObject* rect, const Vector2f* screenPoint,
                                                                         ScriptingObject* camera)
 {

@@ -55,6 +55,8 @@ void RegisterEngineScriptingClasses(cv::Image* image)
     cv::RegisterClass<TextMesh>(image);
     cv::RegisterClass<GUIElement>(image);
     cv::RegisterClass<GUIText>(image);
+    cv::RegisterClass<Canvas>(image);
+    cv::RegisterClass<CanvasRenderer>(image);
     cv::RegisterClass<GUILayer>(image);
     cv::RegisterClass<CanvasGroup>(image);
     cv::RegisterClass<RectTransformUtility>(image);

@@ -801,6 +801,30 @@ public:
     CV_CLASS(GUILayer, Behaviour);
 };
 
+// The component that batches and draws the canvas renderers below it. "SendWillRenderCanvases"
+// (called by the engine before the canvases update each frame) raises willRenderCanvases, where
+// the UI framework lays out and rebuilds its graphics.
+class Canvas final : public Behaviour
+{
+public:
+    using WillRenderCanvases = cv::Delegate<void()>;
+#include "ScriptingAPI/Members/CanvasMembers.h"
+    static void add_willRenderCanvases(WillRenderCanvases* handler);
+    static void remove_willRenderCanvases(WillRenderCanvases* handler);
+    static void SendWillRenderCanvases();
+    static void ForceUpdateCanvases() { SendWillRenderCanvases(); }
+    CV_CLASS(Canvas, Behaviour,
+             CV_METHODS(add_willRenderCanvases, remove_willRenderCanvases, SendWillRenderCanvases, ForceUpdateCanvases));
+};
+
+// What one UI element draws for its canvas; the UI framework fills it.
+class CanvasRenderer final : public Component
+{
+public:
+#include "ScriptingAPI/Members/CanvasRendererMembers.h"
+    CV_CLASS(CanvasRenderer, Component);
+};
+
 // Fades a subtree of UI elements (its alpha multiplies into every canvas renderer below it) and
 // tells the UI framework whether the elements below are interactable and block raycasts.
 class CanvasGroup final : public Behaviour

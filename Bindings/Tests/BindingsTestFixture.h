@@ -13,6 +13,7 @@
 #include "Bindings/BindingsCalls.h"
 #include "Runtime/Core/Startup/LogCapture.h"
 #include "Runtime/Files/AssetBundles/AssetBundle.h"
+#include "Runtime/GfxDevice/SpyGfxDevice.h"
 #include "Runtime/Mono/MonoBehaviour.h"
 #include "Runtime/Mono/ScriptingManager.h"
 #include "Runtime/Objects/BuiltinMessages.h"
@@ -24,6 +25,7 @@
 #include "Runtime/Objects/Transform/RectTransform.h"
 #include "Runtime/Objects/TypeRegistry.h"
 #include "Runtime/Serialize/ScriptSerialization/ScriptFieldSerialization.h"
+#include "Runtime/Textures/TextureObjectMap.h"
 #include "Samples/Scripts/SampleScripts.h"
 #include "ScriptingAPI/EngineClasses.h"
 
@@ -123,6 +125,25 @@ protected:
     static Object* Native(ScriptingObject* wrapper) { return static_cast<Object*>(Scripting::NativePointerOfWrapper(wrapper)); }
 
     std::vector<int32_t> m_Made;
+};
+
+// The same over a recording device with the texture lookup map (textures, fonts, downloads, canvases).
+class BindingsDeviceTest : public BindingsTest
+{
+protected:
+    void SetUp() override
+    {
+        BindingsTest::SetUp();
+        SetGfxDevice(&m_Device);
+        CreateTextureLookupMap();
+    }
+    void TearDown() override
+    {
+        BindingsTest::TearDown();
+        DestroyTextureLookupMap();
+        SetGfxDevice(nullptr);
+    }
+    SpyGfxDevice m_Device;
 };
 
 // A managed text as UTF-8 ("(null)" for null).

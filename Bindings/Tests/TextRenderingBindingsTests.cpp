@@ -42,21 +42,9 @@ dynamic_array<uint8_t> ReadDejaVuSans()
     return bytes;
 }
 
-class TextRenderingBindingsTest : public BindingsTest
+class TextRenderingBindingsTest : public BindingsDeviceTest
 {
 protected:
-    void SetUp() override
-    {
-        BindingsTest::SetUp();
-        SetGfxDevice(&m_Device);
-        CreateTextureLookupMap();
-    }
-    void TearDown() override
-    {
-        BindingsTest::TearDown();
-        DestroyTextureLookupMap();
-        SetGfxDevice(nullptr);
-    }
     // A dynamic font of DejaVu Sans at size 16 with a texture of its own, awakened as loaded.
     TextRendering::Font* MakeFont()
     {
@@ -95,7 +83,6 @@ protected:
     {
         return *static_cast<TextRendering::UITextGeneratorRecord*>(generator->m_Ptr);
     }
-    SpyGfxDevice m_Device;
 };
 }  // namespace
 

@@ -37,7 +37,7 @@ std::string ServedPng()
     return std::string(reinterpret_cast<const char*>(png.data()), png.size());
 }
 
-class WWWBindingsTest : public BindingsTest
+class WWWBindingsTest : public BindingsDeviceTest
 {
 protected:
     static void SetUpTestSuite()
@@ -59,18 +59,6 @@ protected:
         s_Server = nullptr;
         DestroyJobQueue();
     }
-    void SetUp() override
-    {
-        BindingsTest::SetUp();
-        SetGfxDevice(&m_Device);
-        CreateTextureLookupMap();
-    }
-    void TearDown() override
-    {
-        BindingsTest::TearDown();
-        DestroyTextureLookupMap();
-        SetGfxDevice(nullptr);
-    }
     // A finished download of the path through the managed object.
     static VexraEngine::WWW* Download(const char* path)
     {
@@ -86,7 +74,6 @@ protected:
         return texture;
     }
 
-    SpyGfxDevice m_Device;
     static LoopbackServer* s_Server;
 };
 LoopbackServer* WWWBindingsTest::s_Server = nullptr;

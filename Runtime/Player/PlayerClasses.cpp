@@ -52,7 +52,9 @@
 #include "Runtime/Textures/Texture2D.h"
 #include "Runtime/Textures/Texture2DArray.h"
 #include "Runtime/Textures/Texture3D.h"
+#include "Runtime/UI/Canvas.h"
 #include "Runtime/UI/CanvasGroup.h"
+#include "Runtime/UI/CanvasRenderer.h"
 
 namespace
 {
@@ -167,10 +169,12 @@ constexpr PlayerClassEntry kPlayerClasses[kPlayerClassCount] = {
      &TextRenderingPrivate::TextMesh::MakeRegistration},  // base Component
     {128, "Font", "TextRendering", 130, kClassFlagNone, 0, nullptr, nullptr, nullptr, nullptr,
      &TextRendering::Font::MakeRegistration},  // base NamedObject
-    {223, "Canvas", "UI", 8, kClassFlagSealed},  // base Behaviour
+    {223, "Canvas", "UI", 8, kClassFlagSealed, 0, nullptr, nullptr, nullptr, nullptr,
+     &UI::Canvas::MakeRegistration},  // base Behaviour
     {225, "CanvasGroup", "UI", 8, kClassFlagSealed, 0, nullptr, nullptr, nullptr, nullptr,
      &UI::CanvasGroup::MakeRegistration},  // base Behaviour
-    {222, "CanvasRenderer", "UI", 2, kClassFlagSealed},  // base Component
+    {222, "CanvasRenderer", "UI", 2, kClassFlagSealed, 0, nullptr, nullptr, nullptr, nullptr,
+     &UI::CanvasRenderer::MakeRegistration},  // base Component
     {88, "ParticleEmitter", "", 2, kClassFlagAbstract},  // base Component
     {23, "MeshRenderer", "", 25, kClassFlagSealed, 0, nullptr, nullptr, nullptr, nullptr,
      &MeshRenderer::MakeRegistration},  // base Renderer

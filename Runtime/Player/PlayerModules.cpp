@@ -14,6 +14,7 @@
 #include "Runtime/TextRendering/Font.h"
 #include "Runtime/TextRendering/TextMesh.h"
 #include "Runtime/TextRendering/TextRenderingModule.h"
+#include "Runtime/UI/CanvasManager.h"
 
 namespace
 {
@@ -123,6 +124,39 @@ void RegisterTextRenderingModule(ModuleCallbacks& block)
     block.moduleCleanup.Register(&CleanupTextRendering);
 }
 
+// The canvas module's stages: the early rect-transform stage (slot 23), then after the late script
+// updates the second rect-transform stage and the camera placement with will-render-canvases
+// (hooks 111 and 112 of slot 71); just before rendering the canvases go to the off-screen and the
+// on-screen cameras (hooks 114 and 113 of slot 89), and the overlay canvases of each display draw
+// in the render stage.
+constexpr int32_t kCanvasEarlyStageSlot = 23;
+
+void InitializeUI()
+{
+    PlayerLoopSlots[kCanvasEarlyStageSlot] = &UI::CanvasUpdateRectTransformsEarly;
+    PlayerLoopSlots[kPlayerLoopHookCanvasBeforeRenderBegin] = &UI::CanvasUpdateRectTransformsLate;
+    PlayerLoopSlots[kPlayerLoopHookCanvasBeforeRenderEnd] = &UI::CanvasWillRenderCanvases;
+    PlayerLoopSlots[kPlayerLoopHookCanvasFrameBegin] = &UI::CanvasAddToOffscreenCameras;
+    PlayerLoopSlots[kPlayerLoopHookCanvasFrameEnd] = &UI::CanvasAddToOnscreenCameras;
+    SetPlayerLoopDisplayHook(&UI::CanvasRenderOverlays);
+}
+
+void CleanupUI()
+{
+    PlayerLoopSlots[kCanvasEarlyStageSlot] = nullptr;
+    PlayerLoopSlots[kPlayerLoopHookCanvasBeforeRenderBegin] = nullptr;
+    PlayerLoopSlots[kPlayerLoopHookCanvasBeforeRenderEnd] = nullptr;
+    PlayerLoopSlots[kPlayerLoopHookCanvasFrameBegin] = nullptr;
+    PlayerLoopSlots[kPlayerLoopHookCanvasFrameEnd] = nullptr;
+    SetPlayerLoopDisplayHook(nullptr);
+}
+
+void RegisterUIModule(ModuleCallbacks& block)
+{
+    block.moduleInitialize.Register(&InitializeUI);
+    block.moduleCleanup.Register(&CleanupUI);
+}
+
 constexpr PlayerModuleEntry kPlayerModules[kPlayerModuleCount] = {
     {"Animation", &RegisterAnimationModule},
     {"Audio", &RegisterAudioModule},
@@ -133,7 +167,7 @@ constexpr PlayerModuleEntry kPlayerModules[kPlayerModuleCount] = {
     {"Physics", nullptr},
     {"Physics2D", nullptr},
     {"TextRendering", &RegisterTextRenderingModule},
-    {"UI", nullptr},
+    {"UI", &RegisterUIModule},
     {"VexraAds", nullptr},
     {"VexraAnalytics", nullptr},
     {"VexraConnect", nullptr},

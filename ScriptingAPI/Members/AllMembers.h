@@ -62,5 +62,7 @@
 #include "ScriptingAPI/Members/TextMeshMembers.h"
 #include "ScriptingAPI/Members/GUITextMembers.h"
 #include "ScriptingAPI/Members/GUILayerMembers.h"
+#include "ScriptingAPI/Members/CanvasMembers.h"
+#include "ScriptingAPI/Members/CanvasRendererMembers.h"
 #include "ScriptingAPI/Members/CanvasGroupMembers.h"
 #include "ScriptingAPI/Members/RectTransformUtilityMembers.h"

@@ -390,16 +390,16 @@ TEST(PlayerClassList, EntriesFromTheListOrFromTheClass)
 {
     // From the list: the list's record, base record and flags.
     const PlayerClassEntry* entries = GetPlayerClassEntries();
-    int32_t canvas = 0;
-    while (canvas < kPlayerClassCount && entries[canvas].classID != 223)
-        ++canvas;
-    ASSERT_LT(canvas, kPlayerClassCount);
-    const PlayerClassEntry& listed = entries[canvas];
-    ASSERT_STREQ(listed.className, "Canvas");
+    int32_t probe = 0;
+    while (probe < kPlayerClassCount && entries[probe].classID != 215)
+        ++probe;
+    ASSERT_LT(probe, kPlayerClassCount);
+    const PlayerClassEntry& listed = entries[probe];
+    ASSERT_STREQ(listed.className, "ReflectionProbe");
     const ClassRegistration fromList = MakePlayerClassRegistration(listed);
-    EXPECT_EQ(fromList.destination, GetPlayerClassType(223));
+    EXPECT_EQ(fromList.destination, GetPlayerClassType(215));
     EXPECT_EQ(fromList.base, GetPlayerClassType(8));
-    EXPECT_STREQ(fromList.classNamespace, "UI");
+    EXPECT_STREQ(fromList.classNamespace, "");
     EXPECT_TRUE(fromList.isSealed);
     EXPECT_FALSE(fromList.isAbstract);
     EXPECT_EQ(fromList.factory, nullptr);

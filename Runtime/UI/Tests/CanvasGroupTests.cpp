@@ -10,11 +10,11 @@
 #include <limits>
 
 #include "Runtime/Objects/Tests/TransferTestHelpers.h"
-#include "Runtime/UI/Tests/UITestFixture.h"
+#include "Runtime/UI/Tests/UIUtilityTestFixture.h"
 
 namespace
 {
-class CanvasGroupTest : public UITest
+class CanvasGroupTest : public UIUtilityTest
 {
 protected:
     static UI::CanvasGroup& Group(GameObject& go) { return *go.QueryComponent<UI::CanvasGroup>(); }

@@ -7,7 +7,7 @@
 
 #include "Runtime/Core/Math/Rotations.h"
 #include "Runtime/Objects/Tests/FloatUlps.h"
-#include "Runtime/UI/Tests/UITestFixture.h"
+#include "Runtime/UI/Tests/UIUtilityTestFixture.h"
 
 using namespace UI::RectTransformUtility;
 
@@ -15,7 +15,7 @@ namespace
 {
 constexpr float kQuarterTurn = 1.57079632679f;
 
-class RectTransformUtilityTest : public UITest
+class RectTransformUtilityTest : public UIUtilityTest
 {
 protected:
     // A root rect transform at position with the given size (pivot and anchors in the middle).

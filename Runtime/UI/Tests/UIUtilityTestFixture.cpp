@@ -1,4 +1,4 @@
-#include "Runtime/UI/Tests/UITestFixture.h"
+#include "Runtime/UI/Tests/UIUtilityTestFixture.h"
 
 #include "Runtime/Serialize/TransferKinds.h"
 

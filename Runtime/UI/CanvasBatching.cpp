@@ -1,0 +1,679 @@
+#include "Runtime/UI/CanvasBatching.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <limits>
+#include <map>
+#include <vector>
+
+#include "Runtime/Core/Math/ColorUtility.h"
+#include "Runtime/Core/Threads/JobQueue.h"
+#include "Runtime/Core/Threads/JobRanges.h"
+#include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/Meshes/MeshVertexFormat.h"
+#include "Runtime/Objects/BaseObject.h"
+#include "Runtime/Shaders/Properties/FastPropertyName.h"
+#include "Runtime/Shaders/Properties/ShaderPropertySheet.h"
+#include "Runtime/UI/CanvasInstructions.h"
+
+namespace UI
+{
+namespace
+{
+constexpr int32_t kMinRecordsPerJob = 1024;
+constexpr uint32_t kMaxItemVertices = 65536;
+
+struct CanvasRenderElement
+{
+    int32_t materialID;
+    int32_t mainTextureID;
+    int32_t alphaTextureID;
+    float texelInfo[4];
+    SharedMeshData* meshData;
+    SubMesh subMesh;
+    int32_t elementIndex;
+    Matrix4x4f matrix;
+    Vector4f rectVectors[2];
+    MinMaxAABB rootBounds;
+    ColorRGBAf color;
+    float groupAlpha;
+    Rectf clipRect;
+    uint8_t textureSampleAdd, rectClipping, nestedCanvas, flat, cull, visible;
+};
+
+struct CanvasGeometryInstruction
+{
+    const SharedMeshData* meshData;
+    uint32_t firstVertex, vertexCount, firstIndexByte, indexCount;
+    Matrix4x4f matrix;
+    ColorRGBAf color;
+    int32_t baseVertex;
+    uint8_t valid;
+};
+
+struct PreparedRange
+{
+    int32_t firstRecord = 0, recordCount = 0, kept = 0, vertices = 0, indices = 0;
+    MinMaxAABB bounds;
+};
+}  // namespace
+
+// One build in flight: the chain's inputs, its per-step arrays and the mapped buffers.
+struct CanvasBatchWrite
+{
+    CanvasBuildParams params;
+    CanvasBatchData* data = nullptr;
+    bool linear = false;
+    uint8_t tintAlpha = 255;
+    int32_t stride = 24;
+    std::vector<CanvasRenderElement> elements;   // 8 per record, ranges write their own part
+    std::vector<PreparedRange> ranges;
+    std::vector<CanvasRenderElement> packed;
+    std::vector<int32_t> sorted;                 // element indexes in draw order
+    std::vector<CanvasGeometryInstruction> instructions;
+    int32_t totalVertices = 0, totalIndices = 0;
+    MinMaxAABB bounds;
+    uint8_t* vertices = nullptr;
+    uint8_t* indices = nullptr;
+    JobFence prepareFence, sortFence, writeFence;
+};
+
+namespace
+{
+bool RectIsEmpty(const CanvasRenderElement& e) { return !(e.rectVectors[0].x < e.rectVectors[1].x && e.rectVectors[0].y < e.rectVectors[1].y); }
+
+bool SameClip(const CanvasRenderElement& a, const CanvasRenderElement& b)
+{
+    if (a.rectClipping != b.rectClipping)
+        return false;
+    if (a.rectClipping == 0)
+        return true;
+    return std::fabs(a.clipRect.x - b.clipRect.x) <= 1e-6f && std::fabs(a.clipRect.y - b.clipRect.y) <= 1e-6f &&
+           std::fabs(a.clipRect.width - b.clipRect.width) <= 1e-6f &&
+           std::fabs(a.clipRect.height - b.clipRect.height) <= 1e-6f;
+}
+
+// Whether `later` can join a draw whose state `earlier` set (the alpha texture is not compared).
+bool CanShareBatch(const CanvasRenderElement& earlier, const CanvasRenderElement& later)
+{
+    return later.flat != 0 && later.nestedCanvas == 0 && earlier.materialID == later.materialID &&
+           earlier.mainTextureID == later.mainTextureID && earlier.textureSampleAdd == later.textureSampleAdd &&
+           SameClip(earlier, later);
+}
+
+void PrepareRange(void* userData, uint32_t index)
+{
+    auto& w = *static_cast<CanvasBatchWrite*>(userData);
+    PreparedRange& range = w.ranges[index];
+    CanvasRenderElement* out = w.elements.data() + static_cast<size_t>(range.firstRecord) * kMaxCanvasSubMeshes;
+    int32_t kept = 0;
+    for (int32_t r = range.firstRecord; r < range.firstRecord + range.recordCount; ++r)
+    {
+        const CanvasInstruction& record = w.params.records[r];
+        const int32_t produced = std::max(1, record.usedCount);
+        for (int32_t s = 0; s < produced; ++s)
+        {
+            CanvasRenderElement& e = out[kept];
+            const bool used = s < record.usedCount;
+            e.materialID = used ? record.materials[s] : 0;
+            e.mainTextureID = record.mainTextureID;
+            e.alphaTextureID = record.alphaTextureID;
+            std::memcpy(e.texelInfo, record.texelInfo, sizeof(e.texelInfo));
+            e.meshData = record.meshData;
+            e.subMesh = used ? record.subMeshes[s] : SubMesh();
+            e.elementIndex = r;
+            e.matrix = record.matrix;
+            e.rectVectors[0] = record.rectVectors[0];
+            e.rectVectors[1] = record.rectVectors[1];
+            e.rootBounds = record.rootBounds;
+            e.color = record.color;
+            e.groupAlpha = record.groupAlpha;
+            e.clipRect = record.clipRect;
+            e.textureSampleAdd = record.textureSampleAdd;
+            e.rectClipping = record.rectClipping;
+            e.nestedCanvas = record.nestedCanvas;
+            e.flat = record.flat;
+            e.cull = record.cull;
+            bool visible = e.nestedCanvas != 0;
+            if (!visible)
+                visible = !(w.params.screenSpace && RectIsEmpty(e)) && e.meshData != nullptr &&
+                          e.subMesh.vertexCount != 0 && e.subMesh.indexCount != 0 && e.cull == 0 &&
+                          e.color.a > 0.0f && e.groupAlpha > 0.0f && e.materialID != 0 &&
+                          Object::IDToPointer(e.materialID) != nullptr;
+            e.visible = visible ? 1 : 0;
+            if (!visible)
+            {
+                // The reference the build took for this element.
+                if (e.meshData != nullptr)
+                    e.meshData->Release();
+                continue;
+            }
+            if (e.nestedCanvas == 0)
+            {
+                range.vertices += static_cast<int32_t>(e.subMesh.vertexCount);
+                range.indices += static_cast<int32_t>(e.subMesh.indexCount);
+                range.bounds.Encapsulate(e.rootBounds);
+            }
+            ++kept;
+        }
+    }
+    range.kept = kept;
+}
+
+void CombineRanges(void* userData)
+{
+    auto& w = *static_cast<CanvasBatchWrite*>(userData);
+    size_t total = 0;
+    for (const PreparedRange& range : w.ranges)
+        total += static_cast<size_t>(range.kept);
+    w.packed.reserve(total);
+    for (const PreparedRange& range : w.ranges)
+    {
+        const CanvasRenderElement* first =
+            w.elements.data() + static_cast<size_t>(range.firstRecord) * kMaxCanvasSubMeshes;
+        w.packed.insert(w.packed.end(), first, first + range.kept);
+        w.totalVertices += range.vertices;
+        w.totalIndices += range.indices;
+        if (range.vertices > 0)
+            w.bounds.Encapsulate(range.bounds);
+    }
+    for (size_t i = 0; i < w.packed.size(); ++i)
+        w.packed[i].elementIndex = static_cast<int32_t>(i);
+    std::vector<CanvasRenderElement>().swap(w.elements);
+}
+
+struct GridEntry
+{
+    float rect[4];   // xmin, ymin, xmax, ymax
+    int32_t element;
+    int32_t depth;
+};
+
+void SortElements(void* userData)
+{
+    auto& w = *static_cast<CanvasBatchWrite*>(userData);
+    const size_t count = w.packed.size();
+    int32_t bucket = w.params.bucketSizeInPixels;
+    if (count > 0 && w.bounds.IsValid())
+    {
+        const float extent = std::max(w.bounds.m_Max.x - w.bounds.m_Min.x, w.bounds.m_Max.y - w.bounds.m_Min.y);
+        bucket = std::max(bucket, static_cast<int32_t>(w.params.bucketFraction * extent));
+    }
+    else
+    {
+        bucket = std::max(bucket, 120);
+    }
+    const float b = static_cast<float>(std::max(bucket, 1));
+
+    std::map<std::pair<int64_t, int64_t>, std::vector<GridEntry>> grid;
+    std::vector<int32_t> depths(count, 0);
+    int32_t base = 0;
+    int32_t greatest = -1;   // greatest depth given so far (relative to base for flat runs)
+    bool inRun = false;
+    int32_t runDepth = 0;
+    for (size_t i = 0; i < count; ++i)
+    {
+        const CanvasRenderElement& e = w.packed[i];
+        if (e.flat != 0 && e.nestedCanvas == 0)
+        {
+            if (inRun)
+            {
+                grid.clear();
+                base = runDepth + 1;
+                greatest = -1;
+                inRun = false;
+            }
+            const float xmin = e.rectVectors[0].x, ymin = e.rectVectors[0].y;
+            const float xmax = e.rectVectors[1].x, ymax = e.rectVectors[1].y;
+            const int64_t x0 = static_cast<int64_t>(std::floor(xmin / b));
+            const int64_t x1 = static_cast<int64_t>(std::ceil(xmax / b)) - 1;
+            const int64_t y0 = static_cast<int64_t>(std::floor(ymin / b));
+            const int64_t y1 = static_cast<int64_t>(std::ceil(ymax / b)) - 1;
+            int32_t depth = 0;
+            for (int64_t x = x0; x <= x1; ++x)
+                for (int64_t y = y0; y <= y1; ++y)
+                {
+                    auto it = grid.find({x, y});
+                    if (it == grid.end())
+                        continue;
+                    int32_t d = -1;
+                    bool shares = true;
+                    for (const GridEntry& g : it->second)
+                    {
+                        if (!(xmax > g.rect[0] && ymax > g.rect[1] && xmin < g.rect[2] && ymin < g.rect[3]))
+                            continue;
+                        if (g.depth > d)
+                        {
+                            d = g.depth;
+                            shares = true;
+                        }
+                        if (g.depth == d && !CanShareBatch(w.packed[g.element], e))
+                            shares = false;
+                    }
+                    if (d >= 0)
+                        depth = std::max(depth, shares ? d : d + 1);
+                }
+            const GridEntry entry = {{xmin, ymin, xmax, ymax}, static_cast<int32_t>(i), depth};
+            for (int64_t x = x0; x <= x1; ++x)
+                for (int64_t y = y0; y <= y1; ++y)
+                    grid[{x, y}].push_back(entry);
+            greatest = std::max(greatest, depth);
+            depths[i] = depth + base;
+        }
+        else
+        {
+            // Not flat, or a nested canvas: above everything so far, each in a depth of its own.
+            runDepth = inRun ? runDepth + 1 : base + greatest + 1;
+            inRun = true;
+            depths[i] = runDepth;
+        }
+    }
+    w.sorted.resize(count);
+    for (size_t i = 0; i < count; ++i)
+        w.sorted[i] = static_cast<int32_t>(i);
+    std::sort(w.sorted.begin(), w.sorted.end(), [&](int32_t a, int32_t c) {
+        const CanvasRenderElement& ea = w.packed[a];
+        const CanvasRenderElement& ec = w.packed[c];
+        if (depths[a] != depths[c])
+            return depths[a] < depths[c];
+        if (ea.materialID != ec.materialID)
+            return ea.materialID < ec.materialID;
+        if (ea.mainTextureID != ec.mainTextureID)
+            return ea.mainTextureID < ec.mainTextureID;
+        return a < c;
+    });
+}
+
+ColorRGBAf ToLinear(const ColorRGBAf& c) { return ColorRGBAf(GammaToLinearSpace(c.r), GammaToLinearSpace(c.g), GammaToLinearSpace(c.b), c.a); }
+
+ShaderPropertySheet* PrepareSheet(CanvasBatchData& data, int32_t itemIndex)
+{
+    CanvasDrawItem& item = data.drawItems[itemIndex];
+    if (item.sheet != nullptr && item.sheet->GetRefCount() > 1)
+    {
+        item.sheet->Release();
+        item.sheet = nullptr;
+    }
+    if (item.sheet == nullptr)
+        item.sheet = VEXRA_NEW(ShaderPropertySheet, MemLabel::Renderer)(MemLabel::Renderer);
+    item.sheet->Clear();
+    item.sheet->Reserve(6);
+    return item.sheet;
+}
+
+void FillSheet(ShaderPropertySheet& sheet, const CanvasRenderElement& e)
+{
+    const CanvasShaderProperties& p = GetCanvasShaderProperties();
+    sheet.SetTextureBinding(p.mainTex, static_cast<uint32_t>(e.mainTextureID), 2);
+    sheet.SetVector(p.mainTexTexelSize, Vector4f(e.texelInfo));
+    sheet.SetTextureBinding(p.alphaTex, static_cast<uint32_t>(e.alphaTextureID), 2);
+    sheet.SetVector(p.textureSampleAdd, e.textureSampleAdd != 0 ? Vector4f(1, 1, 1, 0) : Vector4f(0, 0, 0, 0));
+    sheet.SetFloat(p.useClipRect, e.rectClipping != 0 ? 1.0f : 0.0f);
+    constexpr float inf = std::numeric_limits<float>::infinity();
+    sheet.SetVector(p.clipRect, e.rectClipping != 0 ? Vector4f(e.clipRect.x, e.clipRect.y, e.clipRect.x + e.clipRect.width,
+                                                               e.clipRect.y + e.clipRect.height)
+                                                    : Vector4f(-inf, -inf, inf, inf));
+}
+
+void BuildBatchList(void* userData)
+{
+    auto& w = *static_cast<CanvasBatchWrite*>(userData);
+    CanvasBatchData& data = *w.data;
+    const size_t count = w.sorted.size();
+    w.instructions.assign(count, CanvasGeometryInstruction());
+    const ColorRGBAf tint = ColorRGBAf(1, 1, 1, w.tintAlpha / 255.0f);
+    int32_t vertexTotal = 0, indexTotal = 0;
+    MinMaxAABB bounds;
+    size_t i = 0;
+    while (i < count)
+    {
+        const CanvasRenderElement& first = w.packed[w.sorted[i]];
+        CanvasBatch batch;
+        batch.firstDrawItem = data.drawItemCount;
+        if (first.nestedCanvas != 0)
+        {
+            batch.nestedCanvas = 1;
+            data.batches.push_back(batch);
+            w.instructions[i].valid = 0;
+            ++i;
+            continue;
+        }
+        batch.materialID = first.materialID;
+        while (i < count)
+        {
+            const CanvasRenderElement& head = w.packed[w.sorted[i]];
+            if (head.nestedCanvas != 0 || head.materialID != batch.materialID)
+                break;
+            // A new draw item from this element on.
+            const int32_t itemIndex = data.drawItemCount++;
+            if (data.drawItems.size() < static_cast<size_t>(data.drawItemCount))
+                data.drawItems.push_back(CanvasDrawItem());
+            FillSheet(*PrepareSheet(data, itemIndex), head);
+            DrawBuffersRange range;
+            range.topology = 0;
+            range.firstIndexByte = static_cast<uint32_t>(2 * indexTotal);
+            range.baseVertex = vertexTotal;
+            range.firstVertex = 0;
+            uint32_t itemVertices = 0, itemIndices = 0;
+            while (i < count)
+            {
+                const CanvasRenderElement& e = w.packed[w.sorted[i]];
+                if (e.nestedCanvas != 0 || e.materialID != batch.materialID)
+                    break;
+                const bool agrees = e.rectClipping == head.rectClipping && e.mainTextureID == head.mainTextureID &&
+                                    e.textureSampleAdd == head.textureSampleAdd && SameClip(head, e);
+                // An item addresses at most 65535 vertices; an element alone of that size still
+                // gets an item of its own (its indices reach past 16 bits relative to no base).
+                if (!agrees || (itemVertices > 0 && itemVertices + e.subMesh.vertexCount >= kMaxItemVertices))
+                    break;
+                CanvasGeometryInstruction& g = w.instructions[i];
+                g.meshData = e.meshData;
+                g.firstVertex = e.subMesh.firstVertex;
+                g.vertexCount = e.subMesh.vertexCount;
+                g.firstIndexByte = e.subMesh.firstByte;
+                g.indexCount = e.subMesh.indexCount;
+                g.matrix = e.matrix;
+                g.baseVertex = range.baseVertex;
+                g.valid = 1;
+                ColorRGBAf t = tint, c = e.color;
+                if (w.linear)
+                {
+                    t = ToLinear(t);
+                    c = ToLinear(c);
+                }
+                g.color = ColorRGBAf(t.r * c.r, t.g * c.g, t.b * c.b, t.a * c.a * e.groupAlpha);
+                itemVertices += e.subMesh.vertexCount;
+                itemIndices += e.subMesh.indexCount;
+                vertexTotal += static_cast<int32_t>(e.subMesh.vertexCount);
+                indexTotal += static_cast<int32_t>(e.subMesh.indexCount);
+                bounds.Encapsulate(e.rootBounds);
+                ++i;
+                if (itemVertices >= kMaxItemVertices)
+                    break;
+            }
+            range.indexCount = itemIndices;
+            range.vertexCount = itemVertices;
+            data.drawItems[itemIndex].range = range;
+        }
+        batch.drawItemCount = data.drawItemCount - batch.firstDrawItem;
+        data.batches.push_back(batch);
+    }
+    data.bounds = bounds;
+}
+
+// Reads up to `dimension` floats of a channel (float, half or unsigned byte), zeros past it.
+void ReadChannel(const VertexData& vertices, int32_t channel, uint32_t vertex, float* out, int32_t want)
+{
+    for (int32_t k = 0; k < want; ++k)
+        out[k] = 0.0f;
+    const ChannelInfo& info = vertices.GetChannel(channel);
+    if (info.dimension == 0)
+        return;
+    const VertexChannelPointer p = vertices.GetChannelPointer(channel, vertex);
+    const int32_t n = std::min<int32_t>(want, info.dimension);
+    if (info.format == kChannelFormatFloat)
+        std::memcpy(out, p.data, sizeof(float) * static_cast<size_t>(n));
+    else if (info.format == kChannelFormatUNorm8)
+        for (int32_t k = 0; k < n; ++k)
+            out[k] = p.data[k] / 255.0f;
+}
+
+uint8_t ToByte(float v) { return static_cast<uint8_t>(std::clamp(v, 0.0f, 1.0f) * 255.0f + 0.5f); }
+
+void WriteVertices(void* userData)
+{
+    auto& w = *static_cast<CanvasBatchWrite*>(userData);
+    const int32_t flags = w.params.channelFlags;
+    uint8_t* out = w.vertices;
+    uint16_t* indexOut = reinterpret_cast<uint16_t*>(w.indices);
+    const bool write = w.vertices != nullptr && w.indices != nullptr;
+    int32_t written = 0;
+    for (const CanvasGeometryInstruction& g : w.instructions)
+    {
+        if (g.valid == 0)
+            continue;
+        if (write)
+        {
+            const VertexData& vd = g.meshData->m_VertexData;
+            const bool hasColor = vd.HasChannel(kVertexChannelColor);
+            for (uint32_t v = 0; v < g.vertexCount; ++v)
+            {
+                const uint32_t source = g.firstVertex + v;
+                float tmp[4];
+                ReadChannel(vd, kVertexChannelPosition, source, tmp, 3);
+                const Vector3f position = g.matrix.MultiplyPoint3(Vector3f(tmp[0], tmp[1], tmp[2]));
+                std::memcpy(out, &position, 12);
+                out += 12;
+                if (flags & 8)
+                {
+                    Vector3f normal(0, 0, -1);
+                    if (vd.HasChannel(kVertexChannelNormal))
+                    {
+                        ReadChannel(vd, kVertexChannelNormal, source, tmp, 3);
+                        normal = Vector3f(tmp[0], tmp[1], tmp[2]);
+                    }
+                    normal = g.matrix.MultiplyVector3(normal);
+                    std::memcpy(out, &normal, 12);
+                    out += 12;
+                }
+                ColorRGBAf c(1, 1, 1, 1);
+                if (hasColor)
+                {
+                    ReadChannel(vd, kVertexChannelColor, source, tmp, 4);
+                    c = ColorRGBAf(tmp[0], tmp[1], tmp[2], tmp[3]);
+                    if (w.linear)
+                        c = ToLinear(c);
+                }
+                const uint8_t rgba[4] = {ToByte(c.r * g.color.r), ToByte(c.g * g.color.g), ToByte(c.b * g.color.b),
+                                         ToByte(c.a * g.color.a)};
+                std::memcpy(out, rgba, 4);
+                out += 4;
+                for (int32_t uv = 0; uv < 4; ++uv)
+                {
+                    if (uv > 0 && (flags & (1 << (uv - 1))) == 0)
+                        continue;
+                    ReadChannel(vd, kVertexChannelTexCoord0 + uv, source, tmp, 2);
+                    std::memcpy(out, tmp, 8);
+                    out += 8;
+                }
+                if (flags & 16)
+                {
+                    float tangent[4] = {1, 0, 0, -1};
+                    if (vd.HasChannel(kVertexChannelTangent))
+                        ReadChannel(vd, kVertexChannelTangent, source, tangent, 4);
+                    const Vector3f t = g.matrix.MultiplyVector3(Vector3f(tangent[0], tangent[1], tangent[2]));
+                    const float packed[4] = {t.x, t.y, t.z, tangent[3]};
+                    std::memcpy(out, packed, 16);
+                    out += 16;
+                }
+            }
+            const uint32_t indexCount = g.meshData->GetIndexCount();
+            const uint16_t* source = g.meshData->GetIndices();
+            const int32_t shift = written - g.baseVertex - static_cast<int32_t>(g.firstVertex);
+            const uint32_t first = g.firstIndexByte / 2;
+            for (uint32_t k = 0; k < g.indexCount; ++k)
+            {
+                const uint32_t at = first + k;
+                const int32_t index = (at < indexCount ? source[at] : 0) + shift;
+                *indexOut++ = static_cast<uint16_t>(std::clamp(index, 0, 65535));
+            }
+        }
+        written += static_cast<int32_t>(g.vertexCount);
+        const_cast<SharedMeshData*>(g.meshData)->Release();
+    }
+    std::vector<CanvasGeometryInstruction>().swap(w.instructions);
+    std::vector<CanvasRenderElement>().swap(w.packed);
+}
+
+GfxBuffer* EnsureBuffer(GfxBuffer* buffer, uint32_t bytes, int32_t target)
+{
+    GfxDevice& device = GetGfxDevice();
+    if (buffer != nullptr && buffer->desc.size >= bytes)
+        return buffer;
+    if (buffer != nullptr)
+        device.DeleteBuffer(buffer);
+    GfxBufferDesc desc;
+    desc.size = bytes;
+    desc.target = target;
+    desc.mode = kGfxBufferModeDynamic;
+    return device.CreateBuffer(desc, nullptr, 0);
+}
+
+VertexDeclaration* CanvasVertexDeclaration(int32_t flags)
+{
+    VertexChannelLayout layout = {};
+    uint8_t offset = 0;
+    auto add = [&](int32_t channel, uint8_t format, uint8_t dimension) {
+        layout.channels[channel] = {0, offset, format, dimension};
+        offset = static_cast<uint8_t>(offset + GetChannelFormatSize(format) * dimension);
+    };
+    add(kVertexChannelPosition, kChannelFormatFloat, 3);
+    if (flags & 8)
+        add(kVertexChannelNormal, kChannelFormatFloat, 3);
+    add(kVertexChannelColor, kChannelFormatUNorm8, 4);
+    add(kVertexChannelTexCoord0, kChannelFormatFloat, 2);
+    for (int32_t uv = 1; uv < 4; ++uv)
+        if (flags & (1 << (uv - 1)))
+            add(kVertexChannelTexCoord0 + uv, kChannelFormatFloat, 2);
+    if (flags & 16)
+        add(kVertexChannelTangent, kChannelFormatFloat, 4);
+    uint32_t mask = 0;
+    for (int32_t c = 0; c < kVertexChannelCount; ++c)
+        if (layout.channels[c].dimension != 0)
+            mask |= 1u << c;
+    return GetMeshVertexFormatManager().GetMeshVertexFormat(layout)->GetVertexDeclaration(mask, nullptr, false);
+}
+}  // namespace
+
+const CanvasShaderProperties& GetCanvasShaderProperties()
+{
+    static const CanvasShaderProperties properties = {
+        FastPropertyName("_MainTex").index,           FastPropertyName("_AlphaTex").index,
+        FastPropertyName("_MainTex_TexelSize").index, FastPropertyName("_TextureSampleAdd").index,
+        FastPropertyName("_UseClipRect").index,       FastPropertyName("_ClipRect").index};
+    return properties;
+}
+
+int32_t CanvasVertexStride(int32_t flags)
+{
+    return 24 + ((flags & 8) ? 12 : 0) + ((flags & 1) ? 8 : 0) + ((flags & 2) ? 8 : 0) + ((flags & 4) ? 8 : 0) +
+           ((flags & 16) ? 16 : 0);
+}
+
+CanvasBatchData::CanvasBatchData() : batches(MemLabel::Renderer), drawItems(MemLabel::Renderer) {}
+
+CanvasBatchData::~CanvasBatchData() { Release(); }
+
+void CanvasBatchData::Sync()
+{
+    JobFence::Sync(fence);
+    if (pendingWrite == nullptr)
+        return;
+    CanvasBatchWrite* write = pendingWrite;
+    pendingWrite = nullptr;
+    JobFence::Sync(write->prepareFence);
+    JobFence::Sync(write->sortFence);
+    JobFence::Sync(write->writeFence);
+    if (IsGfxDevice())
+    {
+        GfxDevice& device = GetGfxDevice();
+        if (write->vertices != nullptr)
+            device.EndBufferWrite(vertexBuffer, static_cast<size_t>(write->stride) * write->totalVertices);
+        if (write->indices != nullptr)
+            device.EndBufferWrite(indexBuffer, 2u * static_cast<size_t>(write->totalIndices));
+    }
+    delete write;
+}
+
+void CanvasBatchData::Release()
+{
+    Sync();
+    for (CanvasDrawItem& item : drawItems)
+        if (item.sheet != nullptr)
+            item.sheet->Release();
+    drawItems.clear();
+    batches.clear();
+    drawItemCount = 0;
+    if (IsGfxDevice())
+    {
+        if (vertexBuffer != nullptr)
+            GetGfxDevice().DeleteBuffer(vertexBuffer);
+        if (indexBuffer != nullptr)
+            GetGfxDevice().DeleteBuffer(indexBuffer);
+    }
+    vertexBuffer = nullptr;
+    indexBuffer = nullptr;
+    bounds.Init();
+}
+
+void BuildCanvasBatches(CanvasBatchData& data, const CanvasBuildParams& params)
+{
+    data.Sync();
+    data.batches.clear();
+    data.drawItemCount = 0;
+    data.bounds.Init();
+
+    data.vertexStride = CanvasVertexStride(params.channelFlags);
+    const bool device = IsGfxDevice();
+    if (device)
+    {
+        data.vertexDeclaration = CanvasVertexDeclaration(params.channelFlags);
+        if (params.totalVertexCount > 0)
+            data.vertexBuffer = EnsureBuffer(data.vertexBuffer,
+                                             static_cast<uint32_t>(data.vertexStride * params.totalVertexCount),
+                                             kGfxBufferTargetVertex);
+        if (params.totalIndexCount > 0)
+            data.indexBuffer =
+                EnsureBuffer(data.indexBuffer, static_cast<uint32_t>(2 * params.totalIndexCount), kGfxBufferTargetIndex);
+    }
+    if (params.recordCount == 0 || params.totalVertexCount == 0 || params.totalIndexCount == 0)
+        return;
+
+    // The property names resolve here, on the main thread, before the batch job reads them.
+    GetCanvasShaderProperties();
+    auto* write = new CanvasBatchWrite();
+    write->params = params;
+    write->data = &data;
+    write->stride = data.vertexStride;
+    write->linear = GetActiveColorSpace() == 1;
+    write->tintAlpha = static_cast<uint8_t>(std::clamp(std::floor(params.alpha * 255.0f + 0.5f), 0.0f, 255.0f));
+    write->elements.resize(static_cast<size_t>(params.recordCount) * kMaxCanvasSubMeshes);
+    // One reference per element the preparation will produce from a record.
+    for (int32_t r = 0; r < params.recordCount; ++r)
+        if (params.records[r].meshData != nullptr)
+            params.records[r].meshData->RetainMany(std::max(1, params.records[r].usedCount));
+
+    JobRange ranges[16];
+    const int32_t rangeCount = SplitJobRanges(ranges, params.recordCount, kMinRecordsPerJob);
+    write->ranges.resize(static_cast<size_t>(rangeCount));
+    for (int32_t i = 0; i < rangeCount; ++i)
+    {
+        write->ranges[i].firstRecord = static_cast<int32_t>(ranges[i].startIndex);
+        write->ranges[i].recordCount = static_cast<int32_t>(ranges[i].itemCount);
+    }
+    data.pendingWrite = write;
+    ScheduleJobForEach(write->prepareFence, &PrepareRange, write, rangeCount, &CombineRanges);
+    ScheduleJobDepends(write->sortFence, &SortElements, write, write->prepareFence);
+    ScheduleJobDepends(data.fence, &BuildBatchList, write, write->sortFence);
+    if (device && data.vertexBuffer != nullptr && data.indexBuffer != nullptr)
+    {
+        GfxDevice& gfx = GetGfxDevice();
+        write->vertices = static_cast<uint8_t*>(
+            gfx.BeginBufferWrite(data.vertexBuffer, 0, static_cast<size_t>(data.vertexStride) * params.totalVertexCount));
+        write->indices =
+            static_cast<uint8_t*>(gfx.BeginBufferWrite(data.indexBuffer, 0, 2u * static_cast<size_t>(params.totalIndexCount)));
+        // A buffer that failed to map leaves this frame's geometry unwritten.
+        if (write->vertices == nullptr || write->indices == nullptr)
+        {
+            if (write->vertices != nullptr)
+                gfx.EndBufferWrite(data.vertexBuffer, 0);
+            if (write->indices != nullptr)
+                gfx.EndBufferWrite(data.indexBuffer, 0);
+            write->vertices = nullptr;
+            write->indices = nullptr;
+        }
+    }
+    ScheduleJobDepends(write->writeFence, &WriteVertices, write, data.fence);
+}
+}  // namespace UI

@@ -1,0 +1,100 @@
+#pragma once
+// The batch build of a canvas: its instruction records become batches (one material each, or a
+// marker where a nested canvas draws), the draw items of each batch (a property sheet and a range
+// of one shared vertex and index buffer) and the geometry written into those buffers.
+//
+//     BuildCanvasBatches(batches, params);   // schedules the chain and returns at once
+//     batches.Sync();                        // before reading batches, draw items or bounds
+//     ... draw each item: batches.vertexBuffer, batches.indexBuffer, item.range ...
+//
+// The chain runs on the core job queue: a preparation job per range of records (visible elements,
+// one per used sub-mesh) with a combine step, a sort job (depth from a bucket grid, so elements that
+// do not overlap can share a draw even with other elements between them in the hierarchy), a batch
+// job (merges elements into draw items, at most 65535 vertices each) and the vertex writer, which
+// fills the mapped device buffers. Every read or free of the batch data first waits for the job
+// fence and ends the buffer write (Sync). The jobs read the records and the meshes' shared data
+// only; the chain takes one mesh reference per element it makes and releases each once. The
+// buffers and sheets are the canvas's own, reused across frames while nothing else holds them.
+#include <cstdint>
+
+#include "Runtime/Core/Containers/DynamicArray.h"
+#include "Runtime/Core/Math/AABB.h"
+#include "Runtime/Core/Threads/JobTypes.h"
+#include "Runtime/GfxDevice/GfxDeviceTypes.h"
+
+class ShaderPropertySheet;
+class VertexDeclaration;
+
+namespace UI
+{
+struct CanvasInstruction;
+
+struct CanvasBatch
+{
+    uint8_t nestedCanvas = 0;
+    int32_t materialID = 0;
+    int32_t firstDrawItem = 0;
+    int32_t drawItemCount = 0;
+};
+
+struct CanvasDrawItem
+{
+    ShaderPropertySheet* sheet = nullptr;   // counted
+    DrawBuffersRange range;
+};
+
+struct CanvasBuildParams
+{
+    const CanvasInstruction* records = nullptr;
+    int32_t recordCount = 0;
+    int32_t totalVertexCount = 0;
+    int32_t totalIndexCount = 0;
+    bool screenSpace = true;
+    float bucketFraction = 0.1f;
+    int32_t bucketSizeInPixels = 120;
+    int32_t channelFlags = 0;
+    float alpha = 1.0f;
+};
+
+struct CanvasBatchWrite;
+
+struct CanvasBatchData
+{
+    dynamic_array<CanvasBatch> batches;
+    dynamic_array<CanvasDrawItem> drawItems;
+    int32_t drawItemCount = 0;
+    MinMaxAABB bounds;
+    GfxBuffer* vertexBuffer = nullptr;
+    GfxBuffer* indexBuffer = nullptr;
+    int32_t vertexStride = 24;
+    VertexDeclaration* vertexDeclaration = nullptr;
+    JobFence fence;
+    // The pending buffer write (mapped pointers and the writer's data), or null.
+    CanvasBatchWrite* pendingWrite = nullptr;
+
+    CanvasBatchData();
+    ~CanvasBatchData();
+    CanvasBatchData(const CanvasBatchData&) = delete;
+    CanvasBatchData& operator=(const CanvasBatchData&) = delete;
+
+    // Waits for the chain and ends the pending buffer write (unmaps both buffers).
+    void Sync();
+    // Sync, then releases the sheets and the buffers and empties both arrays.
+    void Release();
+};
+
+// Bytes per vertex of the canvas layout for the additional channel flags (1, 2, 4 texture
+// coordinates 1-3, 8 normal, 16 tangent): 24, plus 12, 8 each and 16.
+int32_t CanvasVertexStride(int32_t channelFlags);
+
+// Ends the previous write, resets the output, ensures the buffers and schedules the chain (nothing
+// for no records, vertices or indices).
+void BuildCanvasBatches(CanvasBatchData& data, const CanvasBuildParams& params);
+
+// The shader properties the batches set, looked up once (also by the drawing path).
+struct CanvasShaderProperties
+{
+    int32_t mainTex, alphaTex, mainTexTexelSize, textureSampleAdd, useClipRect, clipRect;
+};
+const CanvasShaderProperties& GetCanvasShaderProperties();
+}  // namespace UI

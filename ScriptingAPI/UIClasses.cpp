@@ -1,0 +1,25 @@
+// The managed logic of the canvas: the will-render-canvases event, kept in the assembly's statics
+// and raised by "SendWillRenderCanvases" (the members that forward to internal calls come from the
+// rows: EngineMembers.cpp).
+#include "ScriptingAPI/EngineClasses.h"
+
+namespace VexraEngine
+{
+namespace
+{
+struct CanvasStatics
+{
+    cv::Event<void()> willRenderCanvases;
+};
+CanvasStatics& Statics() { return cv::Statics<CanvasStatics>(); }
+}  // namespace
+
+void Canvas::add_willRenderCanvases(WillRenderCanvases* handler) { Statics().willRenderCanvases.Add(handler); }
+void Canvas::remove_willRenderCanvases(WillRenderCanvases* handler) { Statics().willRenderCanvases.Remove(handler); }
+
+void Canvas::SendWillRenderCanvases()
+{
+    if (WillRenderCanvases* handler = Statics().willRenderCanvases.Get())
+        handler->Invoke();
+}
+}  // namespace VexraEngine
