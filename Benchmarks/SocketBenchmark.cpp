@@ -1,9 +1,11 @@
 // The game's socket transport: 1,000 request and reply round trips through the request client
 // (request text, signed body, the connection's receive thread, sequence matching, the per-frame
 // pump and the message's read) against a bare blocking POSIX client exchanging the same frames
-// with the same loopback server in the same run. The client's pump sleeps until the receiver has
-// queued the reply, as the bare client sleeps in recv; the yielding pump is measured beside it
-// (on a loaded machine a yielding thread waits for a processor long after the reply is in).
+// with the same loopback server in the same run. The client's pump waits in WaitForDelivery, which
+// reads the reply off the socket itself while the receiver stands aside for it, as the bare client
+// sleeps in recv ("byWaiter": the share of replies it read so); the yielding pump is measured
+// beside it (on a loaded machine a yielding thread waits for a processor long after the reply is
+// in).
 #include <benchmark/benchmark.h>
 #include <poll.h>
 #include <sys/socket.h>
@@ -13,6 +15,7 @@
 #include <netinet/in.h>
 #include <netinet/tcp.h>
 
+#include <algorithm>
 #include <cstring>
 #include <mutex>
 #include <string>
@@ -75,7 +78,7 @@ int g_Completed = 0;
 
 enum class Waiting
 {
-    kAsleep,    // until the receiver queued the reply, as the bare client sleeps in recv
+    kAsleep,    // in WaitForDelivery until the reply is in, as the bare client sleeps in recv
     kYielding,  // frames back to back, each giving the processor up as a frame's wait would
 };
 
@@ -115,6 +118,8 @@ void ClientRoundTrips(benchmark::State& state, Waiting waiting)
         }
     }
     state.SetItemsProcessed(state.iterations() * kRoundTrips);
+    state.counters["byWaiter"] = static_cast<double>(client->connection->FramesReadByWaiter()) /
+                                 static_cast<double>(std::max<int64_t>(1, state.iterations() * kRoundTrips));
     client->Disconnect();
     cv::FreeHandle(handle);
 }

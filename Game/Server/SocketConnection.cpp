@@ -34,9 +34,78 @@
 
 namespace Game
 {
+namespace
+{
+// The bytes received and not yet taken as frames: the reader reads whatever the socket holds in
+// one call and takes every whole frame from it, so a frame costs no call of its own when several
+// came together, and a small one costs one read instead of a wait, a prefix read and a body read.
+class FrameBuffer
+{
+public:
+    static constexpr size_t kReadBytes = 64 * 1024;
+    uint8_t* Begin() { return m_Bytes.data() + m_Start; }
+    size_t Size() const { return m_End - m_Start; }
+    void Consume(size_t n) { m_Start += n; }
+    // Room for at least `more` bytes past the data (and at least a read's worth).
+    uint8_t* Room(size_t more, size_t& room)
+    {
+        if (m_Start == m_End)
+            m_Start = m_End = 0;
+        const size_t wanted = std::max(more, kReadBytes);
+        if (m_Bytes.size() - m_End < wanted)
+        {
+            // Moves the data to the front, and grows only for a frame larger than the buffer.
+            std::memmove(m_Bytes.data(), Begin(), Size());
+            m_End -= m_Start;
+            m_Start = 0;
+            if (m_Bytes.size() - m_End < wanted)
+                m_Bytes.resize(m_End + wanted);
+        }
+        room = m_Bytes.size() - m_End;
+        return m_Bytes.data() + m_End;
+    }
+    void Received(size_t n) { m_End += n; }
+    // A large frame's room is given back once it has gone.
+    void Trim()
+    {
+        if (m_Start == m_End && m_Bytes.size() > (size_t{1} << 20))
+        {
+            std::vector<uint8_t>(kReadBytes).swap(m_Bytes);
+            m_Start = m_End = 0;
+        }
+    }
+    void Clear()
+    {
+        m_Start = m_End = 0;
+        Trim();
+    }
+
+private:
+    std::vector<uint8_t> m_Bytes = std::vector<uint8_t>(kReadBytes);
+    size_t m_Start = 0;
+    size_t m_End = 0;
+};
+
+// Who reads the socket and owns the connection's FrameBuffer (SocketCore::reader).
+constexpr uint32_t kNobodyReads = 0;
+constexpr uint32_t kReceiverReads = 1;
+constexpr uint32_t kWaiterReads = 2;
+}  // namespace
+
 // The native side of a connection: the descriptor, the receiver and the locks.
+//
+// One reader at a time: the socket and `frames` belong to whoever holds `reader`. That is the
+// receiver, except while a main thread waits in WaitForDelivery: a waiter that finds the role
+// free reads the socket itself, so its reply costs the one wake-up a blocking client has instead
+// of two (server to receiver, receiver to main thread). The receiver gives the role up when it
+// finds a waiter about (one asleep, or one seen within kStandAsideNs), waking any sleeper so that
+// it takes the role; it sleeps on `readerCalls` meanwhile and takes the role back once no waiter
+// has come for kStandAsideNs, or ends on Close or when the stream ended under a waiter. A waiter
+// that finds the receiver reading sleeps on `deliveries`. The role's atomic changes order the
+// buffer between the two threads.
 struct SocketCore
 {
+    static constexpr int64_t kStandAsideNs = 1000000;
     std::atomic<int> fd{-1};
     std::atomic<bool> stopping{false};
     std::atomic<bool> broken{false};
@@ -46,10 +115,23 @@ struct SocketCore
     std::mutex completedLock;
     std::mutex pushesLock;
     std::condition_variable pushesDrained;
-    // Counts the receiver's deliveries (and its end); a main thread asleep in WaitForDelivery
-    // waits on the count's change, and the receiver wakes it only when one sleeps.
+    // Counts the deliveries (and the receiver's end); a main thread asleep in WaitForDelivery
+    // waits on the count's change, and the deliverer wakes it only when one sleeps.
     std::atomic<uint32_t> deliveries{0};
     std::atomic<int32_t> sleepers{0};
+    std::atomic<uint32_t> reader{kReceiverReads};
+    // Bumped to call a receiver that stands aside back: on Close, and when the stream ended under
+    // a waiter.
+    std::atomic<uint32_t> readerCalls{0};
+    std::atomic<int32_t> framesReadByWaiter{0};
+    // Monotonic nanoseconds of a waiter's last entry into or exit from WaitForDelivery.
+    std::atomic<int64_t> waiterSeenNs{INT64_MIN / 2};
+    // The bytes read and not yet taken as frames, and the next frame's state; the reader's alone.
+    FrameBuffer frames;
+    size_t needed = 4;   // bytes the next frame needs in the buffer: its prefix, then all of it
+    // The last read took all the socket held (it filled less than its room): the receiver's next
+    // read waits for data, so a reply costs it one call, where a wait and a read would be two.
+    bool drained = true;
     uint32_t queuesHandle = 0;
     // Sequences of requests that timed out (guarded by inFlightLock), newest last.
     static constexpr size_t kRememberedTimeouts = 64;
@@ -168,12 +250,24 @@ void PutLocked(std::mutex& lock, cv::List<T>* list, T item)
 static_assert(sizeof(std::atomic<uint32_t>) == sizeof(uint32_t) && std::atomic<uint32_t>::is_always_lock_free,
               "the delivery count is waited on as a plain 32-bit futex word");
 
+void FutexWait(std::atomic<uint32_t>& word, uint32_t expected, int64_t nanoseconds)
+{
+    timespec wait{static_cast<time_t>(nanoseconds / 1000000000), static_cast<long>(nanoseconds % 1000000000)};
+    // Returns at once when the word moved since it was read (EAGAIN); EINTR and time-outs return
+    // too, and every caller looks again.
+    ::syscall(SYS_futex, reinterpret_cast<uint32_t*>(&word), FUTEX_WAIT_PRIVATE, expected, &wait, nullptr, 0);
+}
+
+void FutexWakeAll(std::atomic<uint32_t>& word)
+{
+    ::syscall(SYS_futex, reinterpret_cast<uint32_t*>(&word), FUTEX_WAKE_PRIVATE, INT32_MAX, nullptr, nullptr, 0);
+}
+
 void NotifyDelivered(SocketCore* core)
 {
     core->deliveries.fetch_add(1);
     if (core->sleepers.load() > 0)
-        ::syscall(SYS_futex, reinterpret_cast<uint32_t*>(&core->deliveries), FUTEX_WAKE_PRIVATE, INT32_MAX, nullptr,
-                  nullptr, 0);
+        FutexWakeAll(core->deliveries);
 }
 
 template <class T>
@@ -188,8 +282,8 @@ T TakeFirstLocked(std::mutex& lock, cv::List<T>* list)
 }
 
 // One decoded frame: matched to a request in flight, to a listener, dropped as the late answer of
-// a timed-out request, or queued as a push.
-void Deliver(SocketCore* core, SocketQueues* queues, const uint8_t* body, size_t size)
+// a timed-out request, or queued as a push. True when it was queued for the main thread.
+bool Deliver(SocketCore* core, SocketQueues* queues, const uint8_t* body, size_t size)
 {
     cv::Array<uint8_t>* bytes = ReplyBytes(body, size);
     auto* reader = cv::New<ResponseReader>(queues->parser);
@@ -197,7 +291,7 @@ void Deliver(SocketCore* core, SocketQueues* queues, const uint8_t* body, size_t
     {
         Log(cv::Format(CV_LIT(u"Socket frame of {0} bytes could not be decoded and was dropped"),
                        static_cast<int32_t>(size)));
-        return;
+        return false;
     }
     const int32_t sequence = reader->Sequence();
     const int32_t requestCode = reader->RequestCode();
@@ -248,13 +342,13 @@ void Deliver(SocketCore* core, SocketQueues* queues, const uint8_t* body, size_t
     {
         PutLocked(core->completedLock, queues->completed, matched);
         NotifyDelivered(core);
-        return;
+        return true;
     }
     if (late)
     {
         Log(cv::Format(CV_LIT(u"Socket reply {0} to request {1} came after its time-out and was dropped"), sequence,
                        requestCode));
-        return;
+        return false;
     }
     auto* push = cv::New<SocketRequest>();
     push->pendingKey = 0;
@@ -268,130 +362,198 @@ void Deliver(SocketCore* core, SocketQueues* queues, const uint8_t* body, size_t
     while (queues->pushes->get_Count() >= SocketConnection::kMaxQueuedPushes && !core->stopping.load())
         core->pushesDrained.wait_for(guard, std::chrono::milliseconds(100));
     if (core->stopping.load())
-        return;
+        return false;
     queues->pushes->Add(push);
     guard.unlock();
     NotifyDelivered(core);
+    return true;
 }
 
-// The bytes received and not yet taken as frames: the receiver reads whatever the socket holds
-// in one call and takes every whole frame from it, so a frame costs no call of its own when
-// several came together, and a small one costs one read instead of a wait, a prefix read and a
-// body read.
-class FrameBuffer
+int64_t MonotonicNs()
 {
-public:
-    static constexpr size_t kReadBytes = 64 * 1024;
-    uint8_t* Begin() { return m_Bytes.data() + m_Start; }
-    size_t Size() const { return m_End - m_Start; }
-    void Consume(size_t n) { m_Start += n; }
-    // Room for at least `more` bytes past the data (and at least a read's worth).
-    uint8_t* Room(size_t more, size_t& room)
-    {
-        if (m_Start == m_End)
-            m_Start = m_End = 0;
-        const size_t wanted = std::max(more, kReadBytes);
-        if (m_Bytes.size() - m_End < wanted)
-        {
-            // Moves the data to the front, and grows only for a frame larger than the buffer.
-            std::memmove(m_Bytes.data(), Begin(), Size());
-            m_End -= m_Start;
-            m_Start = 0;
-            if (m_Bytes.size() - m_End < wanted)
-                m_Bytes.resize(m_End + wanted);
-        }
-        room = m_Bytes.size() - m_End;
-        return m_Bytes.data() + m_End;
-    }
-    void Received(size_t n) { m_End += n; }
-    // A large frame's room is given back once it has gone.
-    void Trim()
-    {
-        if (m_Start == m_End && m_Bytes.size() > (size_t{1} << 20))
-        {
-            std::vector<uint8_t>(kReadBytes).swap(m_Bytes);
-            m_Start = m_End = 0;
-        }
-    }
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
 
-private:
-    std::vector<uint8_t> m_Bytes = std::vector<uint8_t>(kReadBytes);
-    size_t m_Start = 0;
-    size_t m_End = 0;
+// Frames the deliverer took from the buffer.
+enum class Taken
+{
+    kNoneQueued,
+    kQueued,      // at least one reply or push now waits for the main thread
+    kOutOfStep,   // a bad length: the stream cannot be trusted any more (logged)
 };
+
+// Every whole frame in the buffer, delivered in order; the reader's alone. A waiter stops after
+// the first one queued: the queues were empty when it began, so it never waits for push room.
+Taken TakeFrames(SocketCore* core, SocketQueues* queues, bool waiter)
+{
+    FrameBuffer& buffer = core->frames;
+    Taken taken = Taken::kNoneQueued;
+    while (buffer.Size() >= 4)
+    {
+        const int32_t length = LittleInt32(buffer.Begin());
+        if (length <= 0 || length > SocketConnection::kMaxFrameBytes)
+        {
+            // Nothing after a bad length can be trusted to start a frame.
+            Log(cv::Format(CV_LIT(u"Socket frame length {0} is out of bounds; the connection is closed"), length));
+            return Taken::kOutOfStep;
+        }
+        core->needed = 4 + static_cast<size_t>(length);
+        if (buffer.Size() < core->needed)
+            break;
+        try
+        {
+            if (Deliver(core, queues, buffer.Begin() + 4, static_cast<size_t>(length)))
+                taken = Taken::kQueued;
+        }
+        catch (System::Exception*)
+        {
+            Log(CV_LIT(u"Socket frame could not be handled and was dropped"));
+        }
+        buffer.Consume(core->needed);
+        core->needed = 4;
+        if (waiter)
+            core->framesReadByWaiter.fetch_add(1, std::memory_order_relaxed);
+        if (core->stopping.load() || (waiter && taken == Taken::kQueued))
+            break;
+    }
+    return taken;
+}
+
+enum class ReadResult
+{
+    kData,
+    kNothing,  // interrupted, or nothing there
+    kEnded,    // the peer closed or the socket failed (logged unless the connection is closing)
+};
+
+// One read of whatever the socket holds (as far as the buffer's room) into the buffer.
+ReadResult ReadSome(SocketCore* core, int fd, int flags)
+{
+    FrameBuffer& buffer = core->frames;
+    buffer.Trim();
+    size_t room = 0;
+    uint8_t* into = buffer.Room(core->needed - std::min(core->needed, buffer.Size()), room);
+    const ssize_t r = ::recv(fd, into, room, flags);
+    if (r > 0)
+    {
+        buffer.Received(static_cast<size_t>(r));
+        core->drained = static_cast<size_t>(r) < room;
+        return ReadResult::kData;
+    }
+    const int error = errno;
+    if (r < 0 && error == EINTR)
+        return ReadResult::kNothing;
+    if (r < 0 && (error == EAGAIN || error == EWOULDBLOCK))
+    {
+        core->drained = true;
+        return ReadResult::kNothing;
+    }
+    // The peer closed, or the socket failed (Close shuts it down too).
+    if (core->stopping.load())
+        return ReadResult::kEnded;
+    if (buffer.Size() >= 4)
+        Log(cv::Format(CV_LIT(u"Socket frame of {0} bytes was cut short; the connection is closed"),
+                       LittleInt32(buffer.Begin())));
+    else if (r == 0)
+        Log(CV_LIT(u"Socket connection closed by the server"));
+    else
+        Log(cv::Str(("Socket receive failed: " + ErrorText(error)).c_str()));
+    return ReadResult::kEnded;
+}
+
+// A main thread waits now, or did within the stand-aside time. The sleepers are read first: a
+// waiter stamps its exit before it stops counting as one.
+bool WaiterAbout(SocketCore* core)
+{
+    return core->sleepers.load() > 0 || MonotonicNs() - core->waiterSeenNs.load() < SocketCore::kStandAsideNs;
+}
+
+// The receiver gives the reader role up while waiters come: true once it holds the role again, false
+// when the connection is closing or broken.
+bool StandAside(SocketCore* core)
+{
+    core->reader.store(kNobodyReads);
+    // A waiter asleep because the receiver was reading takes the role now.
+    NotifyDelivered(core);
+    for (;;)
+    {
+        const uint32_t calls = core->readerCalls.load();
+        if (core->stopping.load() || core->broken.load())
+            return false;
+        uint32_t current = core->reader.load();
+        const int64_t quiet = MonotonicNs() - core->waiterSeenNs.load();
+        if (current == kNobodyReads && core->sleepers.load() == 0 && quiet >= SocketCore::kStandAsideNs)
+        {
+            if (core->reader.compare_exchange_strong(current, kReceiverReads))
+                return true;
+            continue;
+        }
+        const bool quieting = current == kNobodyReads && quiet >= 0 && quiet < SocketCore::kStandAsideNs;
+        FutexWait(core->readerCalls, calls, quieting ? SocketCore::kStandAsideNs - quiet : SocketCore::kStandAsideNs);
+    }
+}
+
+// The stream ended under a waiter: the receiver standing aside is called back to end as well.
+void EndedUnderWaiter(SocketCore* core)
+{
+    core->broken.store(true);
+    core->readerCalls.fetch_add(1);
+    FutexWakeAll(core->readerCalls);
+}
+
+// A waiter holding the reader role: takes the frames already in, then waits in poll for more until
+// one is queued, the stream ends or the deadline passes. True when a reply or push was queued.
+bool ReadAsWaiter(SocketCore* core, SocketQueues* queues, std::chrono::steady_clock::time_point deadline)
+{
+    const int fd = core->fd.load();
+    for (;;)
+    {
+        const Taken taken = TakeFrames(core, queues, true);
+        if (taken == Taken::kOutOfStep)
+        {
+            EndedUnderWaiter(core);
+            return false;
+        }
+        if (taken == Taken::kQueued)
+            return true;
+        const auto left = deadline - std::chrono::steady_clock::now();
+        if (left <= std::chrono::steady_clock::duration::zero())
+            return false;
+        const auto nanoseconds = std::chrono::duration_cast<std::chrono::nanoseconds>(left).count();
+        timespec wait{static_cast<time_t>(nanoseconds / 1000000000), static_cast<long>(nanoseconds % 1000000000)};
+        pollfd readable{fd, POLLIN, 0};
+        const int ready = ::ppoll(&readable, 1, &wait, nullptr);
+        if (ready < 0 && errno == EINTR)
+            continue;
+        if (ready <= 0)
+            return false;
+        if (ReadSome(core, fd, MSG_DONTWAIT) == ReadResult::kEnded)
+        {
+            EndedUnderWaiter(core);
+            return false;
+        }
+    }
+}
 
 void ReceiveLoop(SocketCore* core, int fd)
 {
     cv::Thread* attached = cv::AttachThread();
     {
         auto* queues = static_cast<SocketQueues*>(cv::HandleTarget(core->queuesHandle));
-        FrameBuffer buffer;
-        size_t needed = 4;   // bytes the next frame needs in the buffer: its prefix, then all of it
-        // The last read took all the socket held (it filled less than its room): the next one
-        // waits for data (the socket blocks for the receiver alone; Close's shutdown ends the
-        // wait), so a reply costs one call, where a wait and a read would be two.
-        bool drained = true;
         while (!core->stopping.load())
         {
-            // Every whole frame received so far.
-            bool outOfStep = false;
-            while (buffer.Size() >= 4)
-            {
-                const int32_t length = LittleInt32(buffer.Begin());
-                if (length <= 0 || length > SocketConnection::kMaxFrameBytes)
-                {
-                    // Nothing after a bad length can be trusted to start a frame.
-                    Log(cv::Format(CV_LIT(u"Socket frame length {0} is out of bounds; the connection is closed"), length));
-                    outOfStep = true;
-                    break;
-                }
-                needed = 4 + static_cast<size_t>(length);
-                if (buffer.Size() < needed)
-                    break;
-                try
-                {
-                    Deliver(core, queues, buffer.Begin() + 4, static_cast<size_t>(length));
-                }
-                catch (System::Exception*)
-                {
-                    Log(CV_LIT(u"Socket frame could not be handled and was dropped"));
-                }
-                buffer.Consume(needed);
-                needed = 4;
-                if (core->stopping.load())
-                    break;
-            }
-            if (outOfStep || core->stopping.load())
+            if (TakeFrames(core, queues, false) == Taken::kOutOfStep || core->stopping.load())
                 break;
-            buffer.Trim();
-            size_t room = 0;
-            uint8_t* into = buffer.Room(needed - std::min(needed, buffer.Size()), room);
-            const ssize_t r = ::recv(fd, into, room, drained ? 0 : MSG_DONTWAIT);
-            if (r > 0)
+            if (WaiterAbout(core))
             {
-                buffer.Received(static_cast<size_t>(r));
-                drained = static_cast<size_t>(r) < room;
+                if (!StandAside(core))
+                    break;
                 continue;
             }
-            const int error = errno;
-            if (r < 0 && error == EINTR)
-                continue;
-            if (r < 0 && (error == EAGAIN || error == EWOULDBLOCK))
-            {
-                drained = true;
-                continue;
-            }
-            // The peer closed, or the socket failed (Close shuts it down too).
-            if (core->stopping.load())
+            // Blocks once the socket is drained (the socket blocks for reads; Close's shutdown
+            // ends the wait).
+            if (ReadSome(core, fd, core->drained ? 0 : MSG_DONTWAIT) == ReadResult::kEnded)
                 break;
-            if (buffer.Size() >= 4)
-                Log(cv::Format(CV_LIT(u"Socket frame of {0} bytes was cut short; the connection is closed"),
-                               LittleInt32(buffer.Begin())));
-            else if (r == 0)
-                Log(CV_LIT(u"Socket connection closed by the server"));
-            else
-                Log(cv::Str(("Socket receive failed: " + ErrorText(error)).c_str()));
-            break;
         }
     }
     core->broken.store(true);
@@ -617,9 +779,12 @@ void SocketConnection::StopReceiver()
         return;
     core->stopping.store(true);
     const int fd = core->fd.load();
-    // Wakes the receiver out of poll and recv; the descriptor stays open until it has ended.
+    // Wakes the receiver out of recv, or out of standing aside; the descriptor stays open until it
+    // has ended.
     if (fd >= 0)
         ::shutdown(fd, SHUT_RDWR);
+    core->readerCalls.fetch_add(1);
+    FutexWakeAll(core->readerCalls);
     {
         std::lock_guard<std::mutex> guard(core->pushesLock);
         core->pushesDrained.notify_all();
@@ -644,6 +809,11 @@ void SocketConnection::Connect()
         return;
     core->formatMode.store(ServerUrlConfig::FormatMode());
     cv::EnableThreadAttach();
+    // A new stream: nothing of the last one's bytes, and the receiver reads first.
+    core->frames.Clear();
+    core->needed = 4;
+    core->drained = true;
+    core->reader.store(kReceiverReads);
     core->fd.store(fd);
     core->thread = std::thread(&ReceiveLoop, core, fd);
 }
@@ -800,24 +970,43 @@ bool SocketConnection::WaitForDelivery(int32_t timeoutMs)
         return queues->pushes->get_Count() > 0;
     };
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs > 0 ? timeoutMs : 0);
+    core->waiterSeenNs.store(MonotonicNs());
+    bool delivered = false;
     for (;;)
     {
         const uint32_t seen = core->deliveries.load();
         if (waiting())
-            return true;
+        {
+            delivered = true;
+            break;
+        }
         if (core->broken.load() || core->fd.load() < 0)
-            return false;
+            break;
         const auto left = deadline - std::chrono::steady_clock::now();
         if (left <= std::chrono::steady_clock::duration::zero())
-            return false;
-        const auto nanoseconds = std::chrono::duration_cast<std::chrono::nanoseconds>(left).count();
-        timespec wait{static_cast<time_t>(nanoseconds / 1000000000), static_cast<long>(nanoseconds % 1000000000)};
+            break;
+        // The reader role free (the receiver stands aside): this thread reads the reply itself.
+        uint32_t free = kNobodyReads;
+        if (core->reader.compare_exchange_strong(free, kWaiterReads))
+        {
+            delivered = ReadAsWaiter(core, queues, deadline);
+            core->waiterSeenNs.store(MonotonicNs());
+            core->reader.store(kNobodyReads);
+            break;
+        }
+        // The receiver reads: sleep until it delivers, stands aside or ends.
         core->sleepers.fetch_add(1);
-        // Returns at once when the count moved since it was read (EAGAIN); EINTR and time-outs
-        // loop to look again.
-        ::syscall(SYS_futex, reinterpret_cast<uint32_t*>(&core->deliveries), FUTEX_WAIT_PRIVATE, seen, &wait, nullptr, 0);
+        FutexWait(core->deliveries, seen, std::chrono::duration_cast<std::chrono::nanoseconds>(left).count());
+        core->waiterSeenNs.store(MonotonicNs());
         core->sleepers.fetch_sub(1);
     }
+    core->waiterSeenNs.store(MonotonicNs());
+    return delivered;
+}
+
+int32_t SocketConnection::FramesReadByWaiter() const
+{
+    return core != nullptr ? core->framesReadByWaiter.load(std::memory_order_relaxed) : 0;
 }
 
 int32_t SocketConnection::InFlightCount() const

@@ -29,9 +29,14 @@
 // request per call, the first in flight for more than kTimeoutSeconds, with 102. Connect is
 // bounded by a time-out (kConnectTimeoutMs unless SetConnectTimeout) and a send by kSendWaitMs.
 //
-// Threads: sends, the sweep, the dequeues and Close run on the main thread; the receiver runs on
-// its own thread, attached to the collector (blocking calls retry on EINTR). inFlight, completed
-// and pushes each have their own lock, and no path holds two of them. The descriptor and the
+// Threads: sends, the sweep, the dequeues, WaitForDelivery and Close run on the main thread; the
+// receiver runs on its own thread, attached to the collector (blocking calls retry on EINTR).
+// One thread reads the socket at a time: the receiver, except that it stands aside while a main
+// thread waits in WaitForDelivery (from the first reply a waiter slept for until no waiter has
+// come for a millisecond), so that a waiting loop gets its replies with one wake-up, as a
+// blocking client would; the frame's normal path (Update and the dequeues) never reads or blocks
+// on the socket. inFlight, completed and pushes each have their own lock, and no path holds two
+// of them. The descriptor and the
 // thread live in a native core; Close stops the loop (an atomic flag and shutdown), joins the
 // thread and only then closes the descriptor; Release frees the core, and the finalizer does it
 // for a connection nobody released. Nothing of a request
@@ -132,9 +137,14 @@ public:
     SocketRequest* DequeueCompleted();
     SocketRequest* DequeuePush();
     // Main thread, for a loop with nothing else to do until an answer comes: sleeps until a reply
-    // or push waits for the dequeues, the receiver has ended (or none runs), or timeoutMs passed.
-    // True when a reply or push waits.
+    // or push waits for the dequeues, the stream has ended (or none is open), or timeoutMs passed.
+    // True when a reply or push waits. While the receiver stands aside for waiters (see Threads)
+    // the waiter reads the socket itself, in poll under the same time-out, and queues what it
+    // reads as the receiver would; it never waits for push room, since it reads only while both
+    // queues are empty and stops at the first frame it queues.
     bool WaitForDelivery(int32_t timeoutMs);
+    // Frames a waiting main thread read itself (diagnostics).
+    int32_t FramesReadByWaiter() const;
     void SweepTimeouts();
     int32_t InFlightCount() const;
 

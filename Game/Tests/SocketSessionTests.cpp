@@ -244,6 +244,9 @@ TEST_F(SocketSessionTest, HostileFramesCloseTheConnectionCleanly)
         {"a close mid-body", std::string("\x40\x00\x00\x00", 4) + "only part", true,
          "Socket frame of 64 bytes was cut short; the connection is closed"},
     };
+    // Each case with the receiver reading, and with a main thread waiting in WaitForDelivery, for
+    // whom the receiver stands aside once it has slept for a reply.
+    for (const bool waiting : {false, true})
     for (const auto& c : cases)
     {
         {
@@ -255,10 +258,21 @@ TEST_F(SocketSessionTest, HostileFramesCloseTheConnectionCleanly)
         ASSERT_TRUE(m_Client->EnsureConnection());
         m_Client->connection->Connect();
         ASSERT_TRUE(WaitFor([&] { return m_Server->Connections() > before; })) << c.what;
+        if (waiting)
+        {
+            m_Server->SetPayload(9001, Payload9001(0));
+            ASSERT_TRUE(m_Client->Send(Prepare(9001, false))) << c.what;
+            ASSERT_TRUE(WaitFor([&] { return m_Client->connection->WaitForDelivery(100); })) << c.what;
+            ASSERT_NE(m_Client->connection->DequeueCompleted(), nullptr) << c.what;
+        }
         ASSERT_TRUE(m_Server->Write(c.bytes)) << c.what;
         if (std::string(c.what) == "a close mid-body")
             m_Server->DropClient();
-        ASSERT_TRUE(WaitFor([&] { return LogCount(c.line) == 1; })) << c.what << "\n" << LogText();
+        ASSERT_TRUE(WaitFor([&] {
+            if (waiting)
+                m_Client->connection->WaitForDelivery(20);
+            return LogCount(c.line) == 1;
+        })) << c.what << "\n" << LogText();
         if (c.closes)
             EXPECT_TRUE(WaitFor([&] { return !m_Client->IsConnected(); })) << c.what;
         else
@@ -274,6 +288,70 @@ TEST_F(SocketSessionTest, HostileFramesCloseTheConnectionCleanly)
         // A closed connection reconnects on the next send.
         m_Client->Disconnect();
     }
+}
+
+// A main thread waiting for its replies reads them off the socket itself once the receiver has
+// stood aside for it, pushes among them still queued in order; once nobody waits the receiver
+// reads again. A frame cut short under a waiter goes with its stream: the next one starts clean.
+TEST_F(SocketSessionTest, AWaiterReadsItsRepliesItselfAndTheReceiverTakesTheSocketBack)
+{
+    m_Server->SetPayload(9001, Payload9001(0));
+    ASSERT_TRUE(m_Client->EnsureConnection());
+    SocketConnection* connection = m_Client->connection;
+    connection->Connect();
+    ASSERT_TRUE(WaitFor([&] { return m_Server->Connections() > 0; }));
+    std::vector<int32_t> sent, replies, pushes, pushed;
+    auto take = [&] {
+        while (SocketRequest* done = connection->DequeueCompleted())
+            replies.push_back(done->sequence);
+        while (SocketRequest* push = connection->DequeuePush())
+            pushes.push_back(push->sequence);
+    };
+    auto roundTrip = [&] {
+        SocketRequest* request = Prepare(9001, false);
+        ASSERT_TRUE(m_Client->Send(request));
+        sent.push_back(request->sequence);
+        for (int wait = 0; wait < 100 && replies.size() < sent.size(); ++wait)
+        {
+            connection->WaitForDelivery(100);
+            take();
+        }
+        ASSERT_EQ(replies, sent) << LogText();
+    };
+    for (int32_t i = 0; i < 30; ++i)
+    {
+        if (i % 3 == 1)
+        {
+            pushed.push_back(300000 + i);
+            ASSERT_TRUE(m_Server->Write(LoopbackGameServer::ReplyFrame(0, 300000 + i, 9005, ReplyWriter().Int32(i).Get())));
+        }
+        roundTrip();
+    }
+    EXPECT_EQ(pushes, pushed);
+    EXPECT_GT(connection->FramesReadByWaiter(), 0);
+
+    const int32_t readByWaiter = connection->FramesReadByWaiter();
+    pushed.push_back(400000);
+    ASSERT_TRUE(m_Server->Write(LoopbackGameServer::ReplyFrame(0, 400000, 9005, ReplyWriter().Int32(1).Get())));
+    EXPECT_TRUE(WaitFor([&] {
+        take();
+        return pushes.size() == pushed.size();
+    }));
+    EXPECT_EQ(pushes, pushed);
+    EXPECT_EQ(connection->FramesReadByWaiter(), readByWaiter) << "nobody waited, so the receiver read it";
+
+    roundTrip();
+    const std::string cut = LoopbackGameServer::ReplyFrame(0, 500000, 9005, ReplyWriter().Int32(2).Get());
+    ASSERT_TRUE(m_Server->Write(cut.substr(0, 6)));
+    for (int wait = 0; wait < 3; ++wait)
+        EXPECT_FALSE(connection->WaitForDelivery(20));
+    const int before = m_Server->Connections();
+    connection->Connect();   // closes the stream (joining the receiver) and opens a new one
+    ASSERT_TRUE(WaitFor([&] { return m_Server->Connections() > before; }));
+    roundTrip();
+    EXPECT_TRUE(m_Client->IsConnected());
+    EXPECT_EQ(pushes, pushed);
+    EXPECT_EQ(LogText(), "");
 }
 
 TEST_F(SocketSessionTest, ABurstOfFramesDrainsInOrder)
