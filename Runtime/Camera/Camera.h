@@ -78,6 +78,10 @@ struct CameraRenderLoopHooks
     void (*renderDepthPass)(CullResults& results);
     void (*runLoop)(CameraRenderLoop& loop, int32_t renderingPath, CullResults& results, ShadowMapCache* shadowCache,
                     bool projectorsSuppressed);
+    // Before the camera's render loop runs: the context of this render (the results' shared
+    // renderer scene) into the camera's loop record; after it: the context released.
+    void (*prepareContext)(Camera& camera, CullResults& results);
+    void (*releaseContext)(Camera& camera);
 };
 void SetCameraRenderLoopHooks(const CameraRenderLoopHooks* hooks);
 const CameraRenderLoopHooks* GetCameraRenderLoopHooks();
@@ -391,8 +395,18 @@ public:
     // Device projection and view from the camera, the shader constants, the viewport when flags
     // ask for it.
     void SetupRender(uint32_t flags);
-    // The device viewport over the camera's pixel rectangle.
+    // Binds the camera's current render target (SetActiveTarget), then sets the device viewport
+    // over the camera's pixel rectangle on the back buffer, else over GetRenderRectangle.
     void SetViewportForRender();
+    // Makes the current render target active (none, or one that cannot be created: the back
+    // buffer); answers whether the back buffer is bound.
+    bool SetActiveTarget();
+    // The whole current render target while it is a texture other than the camera's own target
+    // (a stack's intermediate), else the screen viewport rectangle.
+    Rectf GetRenderRectangle() const;
+    // What the camera draws into during its render: its target texture, then the camera stack's
+    // target for it, then what its image filters leave; its target texture again afterwards.
+    RenderTexture* GetCurrentTargetTexture() const { return m_CurrentTargetTexture; }
     // Clears the camera's viewport by its clear flags (depth-only clears depth and stencil,
     // don't-clear nothing); colourOnly keeps the colour bit only.
     void Clear(bool colourOnly);
@@ -492,6 +506,7 @@ private:
     bool m_IsCulling = false;
     bool m_HasNonJitteredProjection = false;
     RenderTexture* m_DepthTexture = nullptr;
+    RenderTexture* m_CurrentTargetTexture = nullptr;
     ImageFilterArray m_AfterOpaqueFilters{MemLabel::Renderer};
     ImageFilterArray m_FinalFilters{MemLabel::Renderer};
     CameraRenderLoop* m_RenderLoop = nullptr;

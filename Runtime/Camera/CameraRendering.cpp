@@ -48,6 +48,13 @@ constexpr float kCubeFaceBasis[6][3][3] = {
     {{1, 0, 0}, {0, -1, 0}, {0, 0, -1}},  {{-1, 0, 0}, {0, -1, 0}, {0, 0, 1}},
 };
 
+// The stack's current target for the camera, else the camera's own texture (null: the back buffer).
+RenderTexture* CurrentTarget(Camera& camera)
+{
+    CameraStackState* stack = GetCurrentCameraStackState();
+    return stack != nullptr ? stack->GetCurrentTargetForCamera() : camera.GetTargetTexture();
+}
+
 // Texture formats a cube map's faces can be read back into: RGB24, RGBA32, ARGB32, RGBAHalf, RGBAFloat.
 bool IsCubemapRenderFormat(int32_t format)
 {
@@ -227,10 +234,15 @@ void Camera::Render(CullResults& results, uint32_t flags, PerformRenderFunction&
         return;
     }
 
-    // 4. Set-up and the render loop. The culling results keep the renderer scene locked, so
-    // renderers added or removed from the callbacks stay queued until they are released.
-    SetupRender(flags);
+    // 4. Set-up and the render loop, into the camera stack's target for this camera. The culling
+    // results keep the renderer scene locked, so renderers added or removed from the callbacks stay
+    // queued until they are released.
+    m_CurrentTargetTexture = CurrentTarget(*this);
     UpdateDepthTextures(results);
+    SetupRender(flags);
+    const CameraRenderLoopHooks* loopHooks = GetCameraRenderLoopHooks();
+    if (loopHooks != nullptr && loopHooks->prepareContext != nullptr)
+        loopHooks->prepareContext(*this, results);
     performRender(this, results.sceneParameters.renderingPath, &results);
     ApplyImageFilters(false);
 
@@ -240,8 +252,11 @@ void Camera::Render(CullResults& results, uint32_t flags, PerformRenderFunction&
     if (IsGfxDevice())
         CurrentGraphicsDevice().SetUserBackfaceMode(false);
     ReleaseDepthTextures();
+    m_CurrentTargetTexture = GetTargetTexture();
     m_IsRendering = false;
     results.WaitForJobs();
+    if (loopHooks != nullptr && loopHooks->releaseContext != nullptr)
+        loopHooks->releaseContext(*this);
 }
 
 void Camera::StandaloneRender(uint32_t flags, Shader* replacementShader, const core::string& replacementTag)
@@ -335,12 +350,6 @@ int32_t LastCameraDepthTextureID()
     return id.index;
 }
 
-// The stack's current target for the camera, else the camera's own texture (null: the back buffer).
-RenderTexture* CurrentTarget(Camera& camera)
-{
-    CameraStackState* stack = GetCurrentCameraStackState();
-    return stack != nullptr ? stack->GetCurrentTargetForCamera() : camera.GetTargetTexture();
-}
 }  // namespace
 
 void Camera::UpdateDepthTextures(CullResults& results)
@@ -350,8 +359,7 @@ void Camera::UpdateDepthTextures(CullResults& results)
         !GetGraphicsCaps().supportsRenderTextureFormat[kRTFormatDepth] || !IsValidToRender())
         return;
     RenderDepthTexture(results);
-    // Back to the camera's own target for the main pass.
-    RenderTexture::SetActive(CurrentTarget(*this), 0, -1, 0, 0);
+    // Back to the camera's current target for the main pass.
     SetupRender(kRenderFlagSetViewport);
 }
 
@@ -394,9 +402,8 @@ void Camera::ApplyImageFilters(bool afterOpaque)
     const ImageFilterArray& filters = afterOpaque ? m_AfterOpaqueFilters : m_FinalFilters;
     if (filters.empty() || !IsGfxDevice())
         return;
-    RenderTexture* result = afterOpaque ? ImageEffects::ApplyAfterOpaque(*this, filters)
-                                        : ImageEffects::ApplyFinal(*this, filters);
-    RenderTexture::SetActive(result, 0, -1, 0, 0);
+    m_CurrentTargetTexture = afterOpaque ? ImageEffects::ApplyAfterOpaque(*this, filters)
+                                         : ImageEffects::ApplyFinal(*this, filters);
     SetupRender(kRenderFlagSetViewport);
 }
 
@@ -414,8 +421,25 @@ void Camera::SetupRender(uint32_t flags)
 
 void Camera::SetViewportForRender()
 {
-    if (IsGfxDevice())
-        SetDeviceViewport(CurrentGraphicsDevice(), GetScreenViewportRect());
+    if (!IsGfxDevice())
+        return;
+    const bool backBuffer = SetActiveTarget();
+    SetDeviceViewport(CurrentGraphicsDevice(), backBuffer ? GetScreenViewportRect() : GetRenderRectangle());
+}
+
+bool Camera::SetActiveTarget()
+{
+    // A texture that cannot be created leaves the back buffer bound (creation logs why).
+    RenderTexture::SetActive(m_CurrentTargetTexture, 0, -1, 0, 0);
+    return RenderTexture::GetActive(0) == nullptr;
+}
+
+Rectf Camera::GetRenderRectangle() const
+{
+    const RenderTexture* current = m_CurrentTargetTexture;
+    if (current != nullptr && current != GetTargetTexture())
+        return Rectf(0.0f, 0.0f, static_cast<float>(current->GetWidth()), static_cast<float>(current->GetHeight()));
+    return GetScreenViewportRect();
 }
 
 void Camera::Clear(bool colourOnly)
@@ -432,7 +456,7 @@ void Camera::Clear(bool colourOnly)
     if (colourOnly)
         bits &= kClearBitColor;
     GfxDevice& device = CurrentGraphicsDevice();
-    device.SetScissorRect(RoundRectToPixels(GetScreenViewportRect()));
+    device.SetScissorRect(RoundRectToPixels(GetRenderRectangle()));
     device.Clear(bits, m_BackGroundColor, 1.0f, 0);
     device.DisableScissor();
 }

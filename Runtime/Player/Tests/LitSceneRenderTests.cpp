@@ -8,35 +8,19 @@
 
 #include <algorithm>
 #include <cstdlib>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Core/Containers/Format.h"
-#include "Runtime/Files/FileUtilities.h"
-#include "Runtime/GfxDevice/opengles/Tests/GlesDeviceTest.h"
 #include "Runtime/Graphics/MeshRenderer.h"
-#include "Runtime/Objects/MessageHandler.h"
-#include "Runtime/Player/PlayerDataFixture.h"
-#include "Runtime/Player/Tests/LitSceneSupport.h"
-#include "Runtime/Player/Tests/PlayerTestSupport.h"
-#include "Runtime/Player/Tests/SceneTestSupport.h"
-#include "Runtime/RenderLoop/Loops/Tests/RenderLoopsFixtureShaders.h"
+#include "Runtime/Player/Tests/SceneRenderTest.h"
 #include "Runtime/RenderLoop/RenderSettings.h"
-#include "Runtime/Shaders/Lumaform/Shader.h"
 #include "Runtime/Shaders/Materials/Material.h"
-#include "Runtime/Shaders/Properties/FastPropertyName.h"
 
 namespace
 {
 constexpr int32_t kSize = 128;
-
-// A unit quad facing -z.
-constexpr const char* kQuadMesh =
-    "Mesh name=\"quad\"\nvertices\n-0.5 -0.5 0\n0.5 -0.5 0\n0.5 0.5 0\n-0.5 0.5 0\n"
-    "normals\n0 0 -1\n0 0 -1\n0 0 -1\n0 0 -1\nsubmesh triangles\n0 2 1\n0 3 2\n0 1 2\n0 2 3\n";
 
 // 5 x 3 x 4 cubes from x -6 to 6, y -3 to 3, z 4 to 22 in front of the camera at the origin
 // looking along +z; the quad at z 2.5; the directional light from the upper left (rotated to
@@ -62,72 +46,15 @@ std::string SceneSource()
     return scene;
 }
 
-class LitSceneRender : public GlesDevice
+class LitSceneRender : public SceneRenderTest
 {
 protected:
-    void SetUp() override
-    {
-        GlesDevice::SetUp();
-        if (IsSkipped())
-            return;
-        m_Classes.Start();
-        CleanupMessageSystem();
-        InitializeMessageSystem(GetTypeRegistry());
-        InstallGfxDeviceGLESFactory();
-        ASSERT_NE(&MakeDevice(), nullptr);
-        UseRenderbufferBackBuffer(kSize, kSize);
-        ASSERT_TRUE(litscene::StartGraphics(*m_Device, kSize));
-        char pattern[] = "/tmp/vexra-lit-scene-XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        m_Sources = pattern;
-        m_Started = true;
-    }
-    void TearDown() override
-    {
-        if (m_Started)
-        {
-            // The test's materials and shaders go before the unload, which would sweep them as
-            // unused assets.
-            if (GetRenderSettings() != nullptr)
-                GetRenderSettings()->SetSkyboxMaterial(nullptr);
-            for (Object* object : m_Objects)
-                Object::Delete(object);
-            DeleteFixtureBuiltinShaders();
-            if (m_Loaded)
-                scenetest::UnloadWrittenBundle(m_Bundle);
-            DeleteFileOrDirectory(core::string(m_Sources.c_str()));
-            litscene::StopGraphics();
-            ReleaseBackBuffer();
-            m_Classes.Stop();
-        }
-        GlesDevice::TearDown();
-    }
-    bool Write(const std::string& text, const char* name)
-    {
-        return WriteBytesToFile(text.data(), text.size(), core::string((m_Sources + "/" + name).c_str()));
-    }
-    Material* MakeMaterial(const char* shaderName, const char* colorName, const ColorRGBAf& color)
-    {
-        Shader* shader = ReadFixtureShader(std::string(VEXRA_PLAYER_SHADERS) + "/" + shaderName + ".bin");
-        shader->AwakeFromLoad(kDidLoadFromDisk);
-        EXPECT_TRUE(shader->GetIsSupported()) << shaderName;
-        m_Objects.push_back(shader);
-        Material* material = Material::CreateMaterial(shader, 0);
-        material->SetColor(ShaderPropertyName::Find(colorName), color);
-        m_Objects.insert(m_Objects.begin(), material);
-        return material;
-    }
+    LitSceneRender() : SceneRenderTest(kSize) {}
+
     // Writes and loads the scene, then gives its renderers their materials and the scene its sky.
     void Load()
     {
-        ASSERT_TRUE(Write(litscene::kCubeMesh, "cube.mesh"));
-        ASSERT_TRUE(Write(kQuadMesh, "quad.mesh"));
-        ASSERT_TRUE(Write("Ground\n", "level1.scene"));
-        ASSERT_TRUE(Write(SceneSource(), "level0.scene"));
-        core::string error;
-        m_Loaded = true;
-        ASSERT_TRUE(m_Bundle.Create(core::string(m_Sources.c_str()), error)) << error.c_str();
-        ASSERT_TRUE(scenetest::LoadFirstScene(m_Bundle));
+        SceneRenderTest::Load(SceneSource(), {{"cube.mesh", litscene::kCubeMesh}, {"quad.mesh", scenerender::kQuadMesh}});
         // Ten materials over the grid, warm to cool.
         std::vector<Material*> lit;
         for (int32_t i = 0; i < 10; ++i)
@@ -158,71 +85,11 @@ protected:
         EXPECT_TRUE(litscene::DrawCameraFrame(*m_Device, camera, renderingPath, kSize));
         return ReadPixels(0, 0, kSize, kSize);
     }
-
-    struct Classes : PlayerClassesTest
-    {
-        void TestBody() override {}
-        void Start() { SetUp(); }
-        void Stop() { TearDown(); }
-    } m_Classes;
-    bool m_Started = false;
-    bool m_Loaded = false;
-    std::string m_Sources;
-    SampleBundleFolder m_Bundle;
-    std::vector<Object*> m_Objects;
 };
 
-// The golden's text: "P3" with the size and 255, then one "r g b" row of numbers per pixel row,
-// bottom row first (as read back).
-std::string ToText(const std::vector<uint8_t>& pixels)
-{
-    std::ostringstream out;
-    out << "P3\n" << kSize << " " << kSize << "\n255\n";
-    for (int32_t y = 0; y < kSize; ++y)
-    {
-        for (int32_t x = 0; x < kSize; ++x)
-        {
-            const uint8_t* p = &pixels[(static_cast<size_t>(y) * kSize + x) * 4];
-            out << (x ? " " : "") << int(p[0]) << " " << int(p[1]) << " " << int(p[2]);
-        }
-        out << "\n";
-    }
-    return out.str();
-}
-
-// Compares against the golden (or writes it with VEXRA_UPDATE_GOLDENS=1); the number of channels
-// off by more than 2.
 void ExpectGolden(const std::vector<uint8_t>& pixels, const char* name)
 {
-    const std::string path = std::string(VEXRA_SOURCE_DIR) + "/Runtime/Player/Tests/Golden/" + name;
-    const char* update = std::getenv("VEXRA_UPDATE_GOLDENS");
-    if (update != nullptr && std::string(update) == "1")
-    {
-        std::ofstream(path) << ToText(pixels);
-        return;
-    }
-    std::ifstream in(path);
-    ASSERT_TRUE(in.good()) << path << " is missing: run with VEXRA_UPDATE_GOLDENS=1 and check the picture";
-    std::string magic;
-    int32_t width = 0, height = 0, top = 0;
-    in >> magic >> width >> height >> top;
-    ASSERT_EQ(magic, "P3");
-    ASSERT_EQ(width, kSize);
-    ASSERT_EQ(height, kSize);
-    int32_t off = 0, first = -1;
-    for (int32_t i = 0; i < kSize * kSize * 3; ++i)
-    {
-        int32_t value = -1;
-        in >> value;
-        const int32_t drawn = pixels[static_cast<size_t>(i / 3) * 4 + i % 3];
-        if (std::abs(drawn - value) > 2)
-        {
-            ++off;
-            if (first < 0)
-                first = i;
-        }
-    }
-    EXPECT_EQ(off, 0) << name << ": first at pixel " << first / 3 % kSize << "," << first / 3 / kSize;
+    scenerender::ExpectGolden(pixels, kSize, kSize, name);
 }
 
 const uint8_t* At(const std::vector<uint8_t>& pixels, int32_t x, int32_t y)

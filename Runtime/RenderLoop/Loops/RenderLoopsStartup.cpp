@@ -19,8 +19,23 @@ void RenderCameraDepthPass(CullResults& results)
                                 GetDefaultPassContext());
 }
 
-constexpr CameraRenderLoopHooks kHooks = {&CreateCameraRenderLoop, &DestroyCameraRenderLoop, &RenderCameraDepthPass,
-                                          &RunCameraRenderLoop};
+void PrepareCameraRenderLoopContext(Camera& camera, CullResults& results)
+{
+    SharedRendererScene* scene = results.GetOrCreateSharedRendererScene();
+    CameraRenderLoop* loop = camera.GetRenderLoop();
+    if (scene != nullptr && loop != nullptr)
+        CreateRenderLoopContext(camera, *scene, *loop);
+}
+
+void ReleaseCameraRenderLoopContext(Camera& camera)
+{
+    if (CameraRenderLoop* loop = camera.GetRenderLoop())
+        ReleaseRenderLoopContext(*loop);
+}
+
+constexpr CameraRenderLoopHooks kHooks = {&CreateCameraRenderLoop,         &DestroyCameraRenderLoop,
+                                          &RenderCameraDepthPass,          &RunCameraRenderLoop,
+                                          &PrepareCameraRenderLoopContext, &ReleaseCameraRenderLoopContext};
 
 bool CameraHasImageFilters(Camera& camera)
 {

@@ -1,0 +1,24 @@
+// _CameraDepthTexture linearised with _ZBufferParams (1 / (x * depth + y): 0 at the camera, 1 at the far plane) as grey.
+uniform highp vec4 _MainTex_ST;
+#ifdef VERTEX
+in highp vec4 in_POSITION0;
+in highp vec2 in_TEXCOORD0;
+out highp vec2 vTexCoord;
+void main()
+{
+    vTexCoord = in_TEXCOORD0 * _MainTex_ST.xy + _MainTex_ST.zw;
+    gl_Position = in_POSITION0;
+}
+#endif
+#ifdef FRAGMENT
+uniform highp sampler2D _CameraDepthTexture;
+uniform highp vec4 _ZBufferParams;
+in highp vec2 vTexCoord;
+layout(location = 0) out lowp vec4 outColor;
+void main()
+{
+    highp float depth = texture(_CameraDepthTexture, vTexCoord).r;
+    highp float linear01 = 1.0 / (_ZBufferParams.x * depth + _ZBufferParams.y);
+    outColor = vec4(linear01, linear01, linear01, 1.0);
+}
+#endif
