@@ -134,6 +134,7 @@ bool Camera::RenderToCubemap(Texture* target, int32_t faceMask)
 
     // 7.-8. What the faces change, remembered; a 90-degree square view on the scratch target.
     RenderTexture* savedTarget = GetTargetTexture();
+    RenderTexture* savedActive = RenderTexture::GetActive(0);
     const int32_t savedPath = m_RenderingPath;
     const float savedFieldOfView = m_FieldOfView;
     const float savedAspect = m_Aspect;
@@ -198,6 +199,9 @@ bool Camera::RenderToCubemap(Texture* target, int32_t faceMask)
     stack.EndSingleCamera();
     if (manager != nullptr)
         manager->SetCurrentCamera(previousCamera);
+    // The target active before the faces, so the scratch target is no longer bound when it goes.
+    if (IsGfxDevice())
+        RenderTexture::SetActive(savedActive, 0, -1, 0, 0);
     GetRenderBufferManager().ReleaseTempBuffer(scratch);
     if (cube != nullptr && IsGfxDevice())
         cube->UploadTexture();

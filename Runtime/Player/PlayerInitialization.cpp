@@ -28,6 +28,7 @@
 #include "Runtime/Graphics/RenderGroupRegistry.h"
 #include "Runtime/Player/NativePluginCallbacks.h"
 #include "Runtime/Player/PlayerSettings.h"
+#include "Runtime/Shaders/Lumaform/PassApplication.h"
 #include "Runtime/Shaders/Properties/ShaderPropertySheet.h"
 #include "Runtime/Shaders/ShaderStartup.h"
 #include "Runtime/Textures/AsyncUploadManager.h"
@@ -155,6 +156,9 @@ void DestroyGlobalShaderProperties()
         return;
     if (GetGlobalShaderProperties() == s_GlobalShaderProperties)
         SetGlobalShaderProperties(nullptr);
+    // The default pass context caches the sheet: a later start-up's sheet replaces it.
+    if (GetDefaultPassContext().m_GlobalProperties == s_GlobalShaderProperties)
+        GetDefaultPassContext().m_GlobalProperties = nullptr;
     s_GlobalShaderProperties->Release();
     s_GlobalShaderProperties = nullptr;
 }

@@ -16,6 +16,7 @@
 #include "Runtime/Core/Startup/GlobalCallbacks.h"
 #include "Runtime/Core/Startup/LogCapture.h"
 #include "Runtime/Graphics/MeshRenderer.h"
+#include "Runtime/Objects/Transform/Transform.h"
 #include "Runtime/Player/Tests/SceneRenderTest.h"
 #include "Runtime/Shaders/Lumaform/PassApplication.h"
 #include "Runtime/Textures/Cubemap.h"
@@ -156,4 +157,105 @@ TEST_F(CameraFrameRender, TwoCamerasAndAnOffscreenOneRenderInOrderIntoTheirGolde
     EXPECT_GT(At(frame, 62, 62)[2], 120);
     EXPECT_GT(At(frame, 48, 48)[0], 200);
     EXPECT_LT(At(frame, 48, 48)[1], 60);
+}
+
+// A red block and a green wall, opaque, with a cyan glass in front of both, on blue: the
+// grey-scale filter after opaque geometry turns the block, the wall and the blue grey before the
+// glass is drawn over them in colour; the inverting filter at the end inverts the whole picture.
+// The chain's temporaries and the camera's intermediate go back to the pool within the frame.
+TEST_F(CameraFrameRender, AGreyscaleFilterAfterOpaqueAndAnInvertingOneAtTheEndGiveTheirGolden)
+{
+    Load(std::string("Cam @0,0,0\n") + CameraLine("depth=0") + Cube("Block", "-0.6,-0.3,3") + Quad("Wall", "0.5,0.3,4") +
+         Quad("Glass", "0.3,-0.3,2"));
+    Camera& camera = ComponentOf<Camera>("Cam");
+    camera.SetBackgroundColor(ColorRGBAf(0.2f, 0.3f, 0.8f, 1.0f));
+    Paint("Block", Flat(0.9f, 0.1f, 0.1f));
+    Paint("Wall", Flat(0.1f, 0.8f, 0.2f));
+    Paint("Glass", MakeMaterial("SceneTransparent", "_Tint", ColorRGBAf(0.0f, 1.0f, 1.0f, 0.5f)));
+    gGreyscale = MakeMaterial("FrameGreyscale", nullptr, ColorRGBAf());
+    gInvert = MakeMaterial("FrameInvert", nullptr, ColorRGBAf());
+    camera.AddImageFilter(ImageFilter{&camera, &Greyscale, false, true});
+    camera.AddImageFilter(ImageFilter{&camera, &Invert, false, false});
+
+    const std::vector<uint8_t> frame = RenderFrame();
+    scenerender::ExpectGolden(frame, kSize, kSize, "CameraFrameImageEffects.ppm.txt");
+    EXPECT_EQ(GetRenderBufferManager().GetTakenCount(), 0u);
+    // The background: the inverse of blue's luminance (0.32) in every channel.
+    for (int32_t c = 0; c < 3; ++c)
+        EXPECT_NEAR(At(frame, 2, 62)[c], 255 - 80, 4) << c;
+    // The glass over the grey background: cyan half over grey, inverted, is red-dominant.
+    const uint8_t* glass = At(frame, 44, 18);
+    EXPECT_GT(glass[0], glass[1] + 60);
+    EXPECT_NEAR(glass[1], glass[2], 4);
+}
+
+// The depth texture of a forward camera, linearised by a final image filter that shows
+// "_CameraDepthTexture" while the camera renders: a near quad dark, a farther cube lighter, the
+// empty background (the far plane) white.
+TEST_F(CameraFrameRender, AForwardCamerasDepthTextureReadBackAsColourMatchesItsGolden)
+{
+    Load(std::string("Cam @0,0,0\n") + CameraLine("depth=0") + Quad("Near", "-0.5,-0.4,2") + Cube("Far", "1,0.6,6"));
+    Camera& camera = ComponentOf<Camera>("Cam");
+    camera.SetDepthTextureMode(Camera::kDepthTexDepth);
+    Paint("Near", Flat(0.9f, 0.1f, 0.1f));
+    Paint("Far", Flat(0.1f, 0.8f, 0.2f));
+    gDepth = MakeMaterial("FrameDepth", nullptr, ColorRGBAf());
+    camera.AddImageFilter(ImageFilter{&camera, &ShowDepth, false, false});
+
+    const std::vector<uint8_t> frame = RenderFrame();
+    scenerender::ExpectGolden(frame, kSize, kSize, "CameraFrameDepthTexture.ppm.txt");
+    EXPECT_EQ(camera.GetDepthTexture(), nullptr);
+    EXPECT_EQ(GetRenderBufferManager().GetTakenCount(), 0u);
+    // Linear depth over the far plane (10): the quad at 2 (0.2), the cube's front at 5.5 (0.55).
+    EXPECT_NEAR(At(frame, 20, 22)[0], 51, 4);
+    EXPECT_NEAR(At(frame, 44, 40)[0], 140, 4);
+    EXPECT_GT(At(frame, 2, 62)[0], 250);
+    EXPECT_EQ(At(frame, 20, 22)[0], At(frame, 20, 22)[2]);
+}
+
+// Six planes of six colours around a camera, one on each axis, rendered into a readable cube map:
+// each face's centre pixel has its plane's colour; the camera is as it was.
+TEST_F(CameraFrameRender, SixColouredPlanesRenderedIntoACubeMapGiveEachFaceItsCentreColour)
+{
+    Load(std::string("Cam @0,0,0\n") + CameraLine("depth=0") + Quad("PX", "3,0,0") + Quad("NX", "-3,0,0") +
+         Quad("PY", "0,3,0") + Quad("NY", "0,-3,0") + Quad("PZ", "0,0,3") + Quad("NZ", "0,0,-3"));
+    const char* planes[6] = {"PX", "NX", "PY", "NY", "PZ", "NZ"};
+    const ColorRGBAf colours[6] = {{1, 0, 0, 1}, {0, 1, 0, 1}, {0, 0, 1, 1}, {1, 1, 0, 1}, {1, 0, 1, 1}, {0, 1, 1, 1}};
+    // Each plane faces the camera: the quads lie in the xy plane, so turn the side ones about y
+    // and the top and bottom ones about x.
+    const float half = 0.70710678f;
+    const Quaternionf aboutY(0, half, 0, half), aboutX(half, 0, 0, half);
+    const Quaternionf turns[6] = {aboutY, aboutY, aboutX, aboutX, Quaternionf::identity, Quaternionf::identity};
+    for (int32_t i = 0; i < 6; ++i)
+    {
+        Paint(planes[i], Flat(colours[i].r, colours[i].g, colours[i].b));
+        // Large enough to fill the face's centre at distance 3.
+        Transform& transform = ComponentOf<Transform>(planes[i]);
+        transform.SetLocalRotation(turns[i]);
+        transform.SetLocalScale(Vector3f(4, 4, 4));
+    }
+    Camera& camera = ComponentOf<Camera>("Cam");
+    camera.SetBackgroundColor(ColorRGBAf(0, 0, 0, 1));
+    const float fieldOfView = camera.GetFieldOfView();
+    Cubemap* cube = Keep(Object::Produce<Cubemap>());
+    ASSERT_TRUE(cube->InitTexture(16, 16, 4, 0, 6, 1, 0));
+    cube->SetIsReadable(true);
+
+    {
+        LogCapture log;
+        ASSERT_TRUE(camera.RenderToCubemap(cube, 63));
+        EXPECT_FALSE(log.Contains("Releasing render texture that is set to be RenderTexture.active!"));
+    }
+    for (int32_t face = 0; face < 6; ++face)
+    {
+        SCOPED_TRACE(planes[face]);
+        ColorRGBA32 centre;
+        ASSERT_TRUE(cube->GetPixels32Rect(8, 8, 1, 1, 0, &centre, face));
+        EXPECT_EQ(centre.r, colours[face].r > 0 ? 255 : 0);
+        EXPECT_EQ(centre.g, colours[face].g > 0 ? 255 : 0);
+        EXPECT_EQ(centre.b, colours[face].b > 0 ? 255 : 0);
+    }
+    EXPECT_EQ(camera.GetFieldOfView(), fieldOfView);
+    EXPECT_EQ(camera.GetTargetTexture(), nullptr);
+    EXPECT_EQ(GetRenderBufferManager().GetTakenCount(), 0u);
 }

@@ -1,5 +1,7 @@
 // One minus the source's colour (alpha kept).
 uniform highp vec4 _MainTex_ST;
+// The blit quad spans 0..1 under the blit's orthographic projection.
+uniform highp mat4 vexra_MatrixVP;
 #ifdef VERTEX
 in highp vec4 in_POSITION0;
 in highp vec2 in_TEXCOORD0;
@@ -7,7 +9,7 @@ out highp vec2 vTexCoord;
 void main()
 {
     vTexCoord = in_TEXCOORD0 * _MainTex_ST.xy + _MainTex_ST.zw;
-    gl_Position = in_POSITION0;
+    gl_Position = vexra_MatrixVP * in_POSITION0;
 }
 #endif
 #ifdef FRAGMENT
