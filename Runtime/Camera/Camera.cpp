@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "Runtime/Camera/Blit.h"
+#include "Runtime/Camera/ScriptImageEffects.h"
 #include "Runtime/Core/Containers/Format.h"
 #include "Runtime/Core/Startup/Log.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
@@ -256,10 +257,12 @@ void Camera::InitializeClass()
     if (handler.AreMessagesInitialized() && !handler.AreClassesInitialized())
         handler.RegisterMessageCallback(GetClassTypeStatic(), kOnTransformChanged, &HandleTransformChanged, nullptr);
     SetRenderingCameraQuery(&QueryCurrentRenderingCamera);
+    InstallScriptImageEffects();
 }
 
 void Camera::CleanupClass()
 {
+    RemoveScriptImageEffects();
     SetRenderingCameraQuery(nullptr);
     Graphics::CleanupBlitMaterials();
     if (gAllCameras != nullptr && gAllCameras->empty())

@@ -22,6 +22,11 @@
 //             active flag of "Flag" below it, and the clip events it receives (Land, Step, Wave,
 //             Bowed: name, state and parameters); it notes the time of "sampled" at frames "sampleA" and "sampleB" and, after
 //             the last frame, stops the animation and samples that state at those times.
+//   GreyscaleEffect, InvertEffect  image effects of the camera on their game object: at their
+//             first OnRenderImage they make a material of the shader named "shader" and report
+//             where they render to; every call blits the source into the destination with it. The
+//             grey-scale one carries ImageEffectOpaque (it runs after opaque geometry), the
+//             inverting one runs at the end.
 // Spinner, Loader and Survivor report their Awake, OnEnable, Start and first Update with one log
 // line. Their engine
 // messages register themselves; CV_METHODS lists only what is called by name.
@@ -134,6 +139,27 @@ public:
 
     void Update();
     CV_CLASS(Pointer, VexraEngine::MonoBehaviour, CV_NONSERIALIZED(event));
+};
+
+class GreyscaleEffect final : public VexraEngine::MonoBehaviour
+{
+public:
+    cv::Str shader;
+    VexraEngine::Material* material = nullptr;
+
+    void OnRenderImage(VexraEngine::RenderTexture* source, VexraEngine::RenderTexture* destination);
+    CV_CLASS(GreyscaleEffect, VexraEngine::MonoBehaviour, CV_SERIALIZED(shader), CV_NONSERIALIZED(material),
+             CV_METHODS(OnRenderImage), cvb.MemberAttribute(VexraEngine::ImageEffectOpaque::StaticClass()));
+};
+
+class InvertEffect final : public VexraEngine::MonoBehaviour
+{
+public:
+    cv::Str shader;
+    VexraEngine::Material* material = nullptr;
+
+    void OnRenderImage(VexraEngine::RenderTexture* source, VexraEngine::RenderTexture* destination);
+    CV_CLASS(InvertEffect, VexraEngine::MonoBehaviour, CV_SERIALIZED(shader), CV_NONSERIALIZED(material));
 };
 
 class Boot final : public System::Object
