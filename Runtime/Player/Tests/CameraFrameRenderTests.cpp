@@ -15,6 +15,7 @@
 #include "Runtime/Camera/RenderManager.h"
 #include "Runtime/Core/Startup/GlobalCallbacks.h"
 #include "Runtime/Core/Startup/LogCapture.h"
+#include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/Graphics/MeshRenderer.h"
 #include "Runtime/Objects/Transform/Transform.h"
 #include "Runtime/Player/Tests/SceneRenderTest.h"
@@ -213,8 +214,9 @@ TEST_F(CameraFrameRender, AForwardCamerasDepthTextureReadBackAsColourMatchesItsG
     EXPECT_EQ(At(frame, 20, 22)[0], At(frame, 20, 22)[2]);
 }
 
-// Six planes of six colours around a camera, one on each axis, rendered into a readable cube map:
-// each face's centre pixel has its plane's colour; the camera is as it was.
+// Six planes of six colours around a camera, one on each axis, rendered into a readable cube map
+// and into a cube render texture: each face's centre pixel has its plane's colour; the camera is
+// as it was.
 TEST_F(CameraFrameRender, SixColouredPlanesRenderedIntoACubeMapGiveEachFaceItsCentreColour)
 {
     Load(std::string("Cam @0,0,0\n") + CameraLine("depth=0") + Quad("PX", "3,0,0") + Quad("NX", "-3,0,0") +
@@ -237,25 +239,60 @@ TEST_F(CameraFrameRender, SixColouredPlanesRenderedIntoACubeMapGiveEachFaceItsCe
     Camera& camera = ComponentOf<Camera>("Cam");
     camera.SetBackgroundColor(ColorRGBAf(0, 0, 0, 1));
     const float fieldOfView = camera.GetFieldOfView();
+    // A readable cube map (faces read back into its pixels) and a cube render texture (faces
+    // blitted in, each read back from the device).
     Cubemap* cube = Keep(Object::Produce<Cubemap>());
     ASSERT_TRUE(cube->InitTexture(16, 16, 4, 0, 6, 1, 0));
     cube->SetIsReadable(true);
-
+    RenderTexture* cubeTexture = MakeTarget(16, 16, 0);
+    cubeTexture->SetDimension(kTexDimCube);
+    for (Texture* target : {static_cast<Texture*>(cube), static_cast<Texture*>(cubeTexture)})
     {
-        LogCapture log;
-        ASSERT_TRUE(camera.RenderToCubemap(cube, 63));
-        EXPECT_FALSE(log.Contains("Releasing render texture that is set to be RenderTexture.active!"));
-    }
-    for (int32_t face = 0; face < 6; ++face)
-    {
-        SCOPED_TRACE(planes[face]);
-        ColorRGBA32 centre;
-        ASSERT_TRUE(cube->GetPixels32Rect(8, 8, 1, 1, 0, &centre, face));
-        EXPECT_EQ(centre.r, colours[face].r > 0 ? 255 : 0);
-        EXPECT_EQ(centre.g, colours[face].g > 0 ? 255 : 0);
-        EXPECT_EQ(centre.b, colours[face].b > 0 ? 255 : 0);
+        SCOPED_TRACE(target == cube ? "cube map" : "cube render texture");
+        {
+            LogCapture log;
+            ASSERT_TRUE(camera.RenderToCubemap(target, 63));
+            EXPECT_FALSE(log.Contains("Releasing render texture that is set to be RenderTexture.active!"));
+        }
+        for (int32_t face = 0; face < 6; ++face)
+        {
+            SCOPED_TRACE(planes[face]);
+            ColorRGBA32 centre;
+            if (target == cube)
+                ASSERT_TRUE(cube->GetPixels32Rect(8, 8, 1, 1, 0, &centre, face));
+            else
+            {
+                RenderTexture::SetActive(cubeTexture, 0, face, 0, 0);
+                const std::vector<uint8_t> pixel = ReadPixels(8, 8, 1, 1);
+                centre = ColorRGBA32(pixel[0], pixel[1], pixel[2], pixel[3]);
+            }
+            EXPECT_EQ(centre.r, colours[face].r > 0 ? 255 : 0);
+            EXPECT_EQ(centre.g, colours[face].g > 0 ? 255 : 0);
+            EXPECT_EQ(centre.b, colours[face].b > 0 ? 255 : 0);
+        }
     }
     EXPECT_EQ(camera.GetFieldOfView(), fieldOfView);
     EXPECT_EQ(camera.GetTargetTexture(), nullptr);
     EXPECT_EQ(GetRenderBufferManager().GetTakenCount(), 0u);
+}
+
+// A camera whose target texture cannot be created (larger than the device's render textures)
+// renders into the back buffer instead, and the creation failure is logged.
+TEST_F(CameraFrameRender, ACameraWhoseTargetCannotBeCreatedRendersToTheBackBufferAndLogs)
+{
+    Load(std::string("Cam @0,0,0\n") + CameraLine("depth=0"));
+    const int32_t tooLarge = GetGraphicsCaps().maxRenderTextureSize + 1000;
+    RenderTexture* target = MakeTarget(tooLarge, tooLarge);
+    Camera& camera = ComponentOf<Camera>("Cam");
+    camera.SetTargetTexture(target);
+    camera.SetBackgroundColor(ColorRGBAf(0.2f, 0.6f, 0.4f, 1.0f));
+
+    LogCapture log;
+    const std::vector<uint8_t> frame = RenderFrame();
+    EXPECT_EQ(gRenderOrder, (std::vector<std::string>{"Cam"}));
+    EXPECT_TRUE(log.Contains("RenderTexture.Create failed: requested size is too large."));
+    EXPECT_FALSE(target->IsCreated());
+    EXPECT_NEAR(At(frame, 32, 32)[0], 51, 2);
+    EXPECT_NEAR(At(frame, 32, 32)[1], 153, 2);
+    EXPECT_NEAR(At(frame, 32, 32)[2], 102, 2);
 }
