@@ -142,7 +142,9 @@ TEST_F(CameraFrameRender, TwoCamerasAndAnOffscreenOneRenderInOrderIntoTheirGolde
     Paint("Badge", Flat(0.1f, 0.2f, 0.9f));
     Paint("Block", Flat(0.2f, 0.8f, 0.3f));
     Paint("Marker", Flat(0.9f, 0.1f, 0.1f));
-    Material* screen = MakeMaterial("FrameTextured", nullptr, ColorRGBAf());
+    // The built-in default shader: its colour (white) times the texture.
+    Material* screen = MakeMaterial((std::string(VEXRA_BUILT_SHADERS_DIR) + "/Standard.bin").c_str(), "_Color",
+                                    ColorRGBAf(1, 1, 1, 1));
     screen->SetTexture(ShaderPropertyName::Find("_MainTex"), probeTarget);
     Paint("Screen", screen);
 

@@ -6,6 +6,6 @@ subshader
     state zTest 8
     state zWrite 0
     state culling 0
-    variant FrameDepth.glsl
+    variant FrameFilters.glsl DEPTH
   end
 end

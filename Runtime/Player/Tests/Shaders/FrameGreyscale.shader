@@ -6,6 +6,6 @@ subshader
     state zTest 8
     state zWrite 0
     state culling 0
-    variant FrameGreyscale.glsl
+    variant FrameFilters.glsl GREYSCALE
   end
 end

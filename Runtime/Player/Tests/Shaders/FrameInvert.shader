@@ -6,6 +6,6 @@ subshader
     state zTest 8
     state zWrite 0
     state culling 0
-    variant FrameInvert.glsl
+    variant FrameFilters.glsl INVERT
   end
 end
