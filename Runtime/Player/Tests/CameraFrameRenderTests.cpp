@@ -3,7 +3,8 @@
 // rendered through Camera::Render (clear, render loop, image filters, depth texture). Scenes are
 // written as scene sources; their unlit fixture shaders are in Tests/Shaders (Frame*.shader). The
 // read-backs match golden images kept as text in Tests/Golden (VEXRA_UPDATE_GOLDENS=1 rewrites
-// them); cube faces are checked pixel by pixel.
+// them); cube faces are checked pixel by pixel. The image-effect chain, driven by behaviour
+// scripts, is Bindings/Tests/ImageEffectFrameTests.cpp.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -32,36 +33,21 @@ constexpr int32_t kSize = 64;
 std::vector<std::string> gRenderOrder;
 void RecordRender(Camera& camera) { gRenderOrder.push_back(camera.GetGameObject().GetName()); }
 
-// The image filters' materials: each filter blits its source into its destination with one.
-Material* gGreyscale = nullptr;
-Material* gInvert = nullptr;
+// The depth filter's material: it blits its source into its destination with it.
 Material* gDepth = nullptr;
-void BlitWith(Material* material, RenderTexture* source, RenderTexture* destination)
+void ShowDepth(void*, RenderTexture* source, RenderTexture* destination)
 {
-    Graphics::BlitMaterial(GetDefaultPassContext(), source, destination, 0, material, -1, Graphics::kBlitSetTarget, -1,
+    Graphics::BlitMaterial(GetDefaultPassContext(), source, destination, 0, gDepth, -1, Graphics::kBlitSetTarget, -1,
                            Vector2f(1.0f, 1.0f), Vector2f(0.0f, 0.0f));
 }
-void Greyscale(void*, RenderTexture* source, RenderTexture* destination) { BlitWith(gGreyscale, source, destination); }
-void Invert(void*, RenderTexture* source, RenderTexture* destination) { BlitWith(gInvert, source, destination); }
-void ShowDepth(void*, RenderTexture* source, RenderTexture* destination) { BlitWith(gDepth, source, destination); }
+
+using scenerender::CameraLine;
+using scenerender::Cube;
+using scenerender::Quad;
 
 const uint8_t* At(const std::vector<uint8_t>& pixels, int32_t x, int32_t y)
 {
     return &pixels[(static_cast<size_t>(y) * kSize + x) * 4];
-}
-
-// A camera line of a scene source: field of view 60, clip planes 0.3 and 10, solid-colour clear.
-std::string CameraLine(const char* extra)
-{
-    return std::string("+ Camera fieldOfView=60 nearClipPlane=0.3 farClipPlane=10 clearFlags=2 ") + extra + "\n";
-}
-std::string Quad(const char* name, const char* position)
-{
-    return std::string(name) + " @" + position + "\n+ MeshFilter mesh=\"quad.mesh\"\n+ MeshRenderer\n";
-}
-std::string Cube(const char* name, const char* position)
-{
-    return std::string(name) + " @" + position + "\n+ MeshFilter mesh=\"cube.mesh\"\n+ MeshRenderer\n";
 }
 
 class CameraFrameRender : public SceneRenderTest
@@ -80,45 +66,8 @@ protected:
     void TearDown() override
     {
         GetGlobalCallbackArrays().cameraPreRender.Unregister(&RecordRender);
-        gGreyscale = gInvert = gDepth = nullptr;
+        gDepth = nullptr;
         SceneRenderTest::TearDown();
-    }
-    void Load(const std::string& scene)
-    {
-        SceneRenderTest::Load(scene, {{"quad.mesh", scenerender::kQuadMesh}, {"cube.mesh", litscene::kCubeMesh}});
-        MapBlitCopyShader();
-    }
-    void Paint(const char* gameObject, Material* material)
-    {
-        MeshRenderer& renderer = ComponentOf<MeshRenderer>(gameObject);
-        renderer.SetMaterialCount(1);
-        renderer.SetMaterial(PPtr<Material>(material), 0);
-    }
-    Material* Flat(float r, float g, float b, float a = 1.0f)
-    {
-        return MakeMaterial("FrameFlat", "_Tint", ColorRGBAf(r, g, b, a));
-    }
-    RenderTexture* MakeTarget(int32_t width, int32_t height, int32_t depthFormat = 2)
-    {
-        RenderTexture* texture = Keep(Object::Produce<RenderTexture>());
-        texture->Reset();
-        texture->SetWidth(width);
-        texture->SetHeight(height);
-        texture->SetDepth(depthFormat);
-        return texture;
-    }
-    // One frame as the player renders it, then the back buffer read back.
-    std::vector<uint8_t> RenderFrame()
-    {
-        RenderManager* manager = GetRenderManager();
-        EXPECT_NE(manager, nullptr);
-        if (manager == nullptr)
-            return {};
-        AimAtBackBuffer(*m_Device, kSize);
-        manager->RenderOffscreenCameras();
-        manager->RenderCameras(0, nullptr);
-        RenderTexture::SetActive(nullptr, 0, -1, 0, 0);
-        return ReadPixels(0, 0, kSize, kSize);
     }
 };
 }  // namespace
@@ -129,7 +78,7 @@ protected:
 // over A's picture.
 TEST_F(CameraFrameRender, TwoCamerasAndAnOffscreenOneRenderInOrderIntoTheirGolden)
 {
-    Load(std::string("Probe @0,40,0\n") + CameraLine("depth=-1") + Quad("Badge", "0.3,40,2") +
+    LoadFrameScene(std::string("Probe @0,40,0\n") + CameraLine("depth=-1") + Quad("Badge", "0.3,40,2") +
          "A @0,0,0\n" + CameraLine("depth=0") + Quad("Screen", "-0.3,-0.2,2") + Cube("Block", "0.9,-0.6,3") +
          "B @0,-40,0\n" + CameraLine("depth=1 rectX=0.5 rectY=0.5 rectWidth=0.5 rectHeight=0.5") +
          Quad("Marker", "0,-40,2.5"));
@@ -162,42 +111,12 @@ TEST_F(CameraFrameRender, TwoCamerasAndAnOffscreenOneRenderInOrderIntoTheirGolde
     EXPECT_LT(At(frame, 48, 48)[1], 60);
 }
 
-// A red block and a green wall, opaque, with a cyan glass in front of both, on blue: the
-// grey-scale filter after opaque geometry turns the block, the wall and the blue grey before the
-// glass is drawn over them in colour; the inverting filter at the end inverts the whole picture.
-// The chain's temporaries and the camera's intermediate go back to the pool within the frame.
-TEST_F(CameraFrameRender, AGreyscaleFilterAfterOpaqueAndAnInvertingOneAtTheEndGiveTheirGolden)
-{
-    Load(std::string("Cam @0,0,0\n") + CameraLine("depth=0") + Cube("Block", "-0.6,-0.3,3") + Quad("Wall", "0.5,0.3,4") +
-         Quad("Glass", "0.3,-0.3,2"));
-    Camera& camera = ComponentOf<Camera>("Cam");
-    camera.SetBackgroundColor(ColorRGBAf(0.2f, 0.3f, 0.8f, 1.0f));
-    Paint("Block", Flat(0.9f, 0.1f, 0.1f));
-    Paint("Wall", Flat(0.1f, 0.8f, 0.2f));
-    Paint("Glass", MakeMaterial("SceneTransparent", "_Tint", ColorRGBAf(0.0f, 1.0f, 1.0f, 0.5f)));
-    gGreyscale = MakeMaterial("FrameGreyscale", nullptr, ColorRGBAf());
-    gInvert = MakeMaterial("FrameInvert", nullptr, ColorRGBAf());
-    camera.AddImageFilter(ImageFilter{&camera, &Greyscale, false, true});
-    camera.AddImageFilter(ImageFilter{&camera, &Invert, false, false});
-
-    const std::vector<uint8_t> frame = RenderFrame();
-    scenerender::ExpectGolden(frame, kSize, kSize, "CameraFrameImageEffects.ppm.txt");
-    EXPECT_EQ(GetRenderBufferManager().GetTakenCount(), 0u);
-    // The background: the inverse of blue's luminance (0.32) in every channel.
-    for (int32_t c = 0; c < 3; ++c)
-        EXPECT_NEAR(At(frame, 2, 62)[c], 255 - 80, 4) << c;
-    // The glass over the grey background: cyan half over grey, inverted, is red-dominant.
-    const uint8_t* glass = At(frame, 44, 18);
-    EXPECT_GT(glass[0], glass[1] + 60);
-    EXPECT_NEAR(glass[1], glass[2], 4);
-}
-
 // The depth texture of a forward camera, linearised by a final image filter that shows
 // "_CameraDepthTexture" while the camera renders: a near quad dark, a farther cube lighter, the
 // empty background (the far plane) white.
 TEST_F(CameraFrameRender, AForwardCamerasDepthTextureReadBackAsColourMatchesItsGolden)
 {
-    Load(std::string("Cam @0,0,0\n") + CameraLine("depth=0") + Quad("Near", "-0.5,-0.4,2") + Cube("Far", "1,0.6,6"));
+    LoadFrameScene(std::string("Cam @0,0,0\n") + CameraLine("depth=0") + Quad("Near", "-0.5,-0.4,2") + Cube("Far", "1,0.6,6"));
     Camera& camera = ComponentOf<Camera>("Cam");
     camera.SetDepthTextureMode(Camera::kDepthTexDepth);
     Paint("Near", Flat(0.9f, 0.1f, 0.1f));
@@ -221,7 +140,7 @@ TEST_F(CameraFrameRender, AForwardCamerasDepthTextureReadBackAsColourMatchesItsG
 // as it was.
 TEST_F(CameraFrameRender, SixColouredPlanesRenderedIntoACubeMapGiveEachFaceItsCentreColour)
 {
-    Load(std::string("Cam @0,0,0\n") + CameraLine("depth=0") + Quad("PX", "3,0,0") + Quad("NX", "-3,0,0") +
+    LoadFrameScene(std::string("Cam @0,0,0\n") + CameraLine("depth=0") + Quad("PX", "3,0,0") + Quad("NX", "-3,0,0") +
          Quad("PY", "0,3,0") + Quad("NY", "0,-3,0") + Quad("PZ", "0,0,3") + Quad("NZ", "0,0,-3"));
     const char* planes[6] = {"PX", "NX", "PY", "NY", "PZ", "NZ"};
     const ColorRGBAf colours[6] = {{1, 0, 0, 1}, {0, 1, 0, 1}, {0, 0, 1, 1}, {1, 1, 0, 1}, {1, 0, 1, 1}, {0, 1, 1, 1}};
@@ -282,7 +201,7 @@ TEST_F(CameraFrameRender, SixColouredPlanesRenderedIntoACubeMapGiveEachFaceItsCe
 // renders into the back buffer instead, and the creation failure is logged.
 TEST_F(CameraFrameRender, ACameraWhoseTargetCannotBeCreatedRendersToTheBackBufferAndLogs)
 {
-    Load(std::string("Cam @0,0,0\n") + CameraLine("depth=0"));
+    LoadFrameScene(std::string("Cam @0,0,0\n") + CameraLine("depth=0"));
     const int32_t tooLarge = GetGraphicsCaps().maxRenderTextureSize + 1000;
     RenderTexture* target = MakeTarget(tooLarge, tooLarge);
     Camera& camera = ComponentOf<Camera>("Cam");

@@ -23,8 +23,10 @@
 #include <utility>
 #include <vector>
 
+#include "Runtime/Camera/RenderManager.h"
 #include "Runtime/Files/FileUtilities.h"
 #include "Runtime/GfxDevice/opengles/Tests/GlesDeviceTest.h"
+#include "Runtime/Graphics/MeshRenderer.h"
 #include "Runtime/Objects/MessageHandler.h"
 #include "Runtime/Player/PlayerDataFixture.h"
 #include "Runtime/Player/Tests/LitSceneSupport.h"
@@ -35,6 +37,7 @@
 #include "Runtime/Shaders/Lumaform/Shader.h"
 #include "Runtime/Shaders/Materials/Material.h"
 #include "Runtime/Shaders/Properties/FastPropertyName.h"
+#include "Runtime/Textures/RenderTexture.h"
 
 namespace scenerender
 {
@@ -43,6 +46,21 @@ inline constexpr const char* kQuadMesh =
     "Mesh name=\"quad\"\nvertices\n-0.5 -0.5 0\n0.5 -0.5 0\n0.5 0.5 0\n-0.5 0.5 0\n"
     "normals\n0 0 -1\n0 0 -1\n0 0 -1\n0 0 -1\nuv 2\n0 0\n1 0\n1 1\n0 1\n"
     "submesh triangles\n0 2 1\n0 3 2\n0 1 2\n0 2 3\n";
+
+// Scene-source lines of the camera frame tests: a camera (field of view 60, clip planes 0.3 and
+// 10, solid-colour clear, then the extra settings) and unit quads and cubes at a position.
+inline std::string CameraLine(const char* extra)
+{
+    return std::string("+ Camera fieldOfView=60 nearClipPlane=0.3 farClipPlane=10 clearFlags=2 ") + extra + "\n";
+}
+inline std::string Quad(const char* name, const char* position)
+{
+    return std::string(name) + " @" + position + "\n+ MeshFilter mesh=\"quad.mesh\"\n+ MeshRenderer\n";
+}
+inline std::string Cube(const char* name, const char* position)
+{
+    return std::string(name) + " @" + position + "\n+ MeshFilter mesh=\"cube.mesh\"\n+ MeshRenderer\n";
+}
 
 // "P3" with the size and 255, then one "r g b" row of numbers per pixel row, bottom row first.
 inline std::string ToGoldenText(const std::vector<uint8_t>& pixels, int32_t width, int32_t height)
@@ -191,6 +209,46 @@ protected:
         Shader* copy = LoadShader(std::string(VEXRA_BUILT_SHADERS_DIR) + "/BlitCopy.bin");
         if (Object* mapper = MapFixtureShader(*copy, "Hidden/BlitCopy"))
             Keep(mapper);
+    }
+    // A camera frame scene: the quad and cube meshes beside it, the built-in copy shader mapped.
+    void LoadFrameScene(const std::string& scene)
+    {
+        Load(scene, {{"quad.mesh", scenerender::kQuadMesh}, {"cube.mesh", litscene::kCubeMesh}});
+        MapBlitCopyShader();
+    }
+    void Paint(const char* gameObject, Material* material)
+    {
+        MeshRenderer& renderer = ComponentOf<MeshRenderer>(gameObject);
+        renderer.SetMaterialCount(1);
+        renderer.SetMaterial(PPtr<Material>(material), 0);
+    }
+    // An unlit opaque material of the colour (the fixture shader "FrameFlat").
+    Material* Flat(float r, float g, float b, float a = 1.0f)
+    {
+        return MakeMaterial("FrameFlat", "_Tint", ColorRGBAf(r, g, b, a));
+    }
+    RenderTexture* MakeTarget(int32_t width, int32_t height, int32_t depthFormat = 2)
+    {
+        RenderTexture* texture = Keep(Object::Produce<RenderTexture>());
+        texture->Reset();
+        texture->SetWidth(width);
+        texture->SetHeight(height);
+        texture->SetDepth(depthFormat);
+        return texture;
+    }
+    // One frame as the player renders it (the render manager's off-screen cameras, then display
+    // 0's), then the back buffer read back.
+    std::vector<uint8_t> RenderFrame()
+    {
+        RenderManager* manager = GetRenderManager();
+        EXPECT_NE(manager, nullptr);
+        if (manager == nullptr)
+            return {};
+        AimAtBackBuffer(*m_Device, m_Size);
+        manager->RenderOffscreenCameras();
+        manager->RenderCameras(0, nullptr);
+        RenderTexture::SetActive(nullptr, 0, -1, 0, 0);
+        return ReadPixels(0, 0, m_Size, m_Size);
     }
     template <class T>
     static T& ComponentOf(const char* gameObjectName)
