@@ -405,8 +405,8 @@ public:
     // (a stack's intermediate), else the screen viewport rectangle.
     Rectf GetRenderRectangle() const;
     // What the camera draws into during its render: its target texture, then the camera stack's
-    // target for it, then what its image filters leave; its target texture again afterwards.
-    RenderTexture* GetCurrentTargetTexture() const { return m_CurrentTargetTexture; }
+    // target for it, then what its image filters leave; outside a render its target texture.
+    RenderTexture* GetCurrentTargetTexture() const { return m_IsRendering ? m_CurrentTargetTexture : GetTargetTexture(); }
     // Clears the camera's viewport by its clear flags (depth-only clears depth and stencil,
     // don't-clear nothing); colourOnly keeps the colour bit only.
     void Clear(bool colourOnly);

@@ -225,6 +225,7 @@ void Camera::Render(CullResults& results, uint32_t flags, PerformRenderFunction&
     }
     BeginFrameIfNeeded();
     m_IsRendering = true;
+    m_CurrentTargetTexture = GetTargetTexture();
     GetGlobalCallbackArrays().cameraPreRender.Invoke(*this);
 
     // 3. The callbacks before rendering.
@@ -234,6 +235,7 @@ void Camera::Render(CullResults& results, uint32_t flags, PerformRenderFunction&
     if (!IsValidToRender())
     {
         WarningStringObject("After executing OnPreRender callback Camera is no longer valid to render.", GetInstanceID());
+        m_CurrentTargetTexture = nullptr;
         m_IsRendering = false;
         return;
     }
@@ -256,7 +258,7 @@ void Camera::Render(CullResults& results, uint32_t flags, PerformRenderFunction&
     if (IsGfxDevice())
         CurrentGraphicsDevice().SetUserBackfaceMode(false);
     ReleaseDepthTextures();
-    m_CurrentTargetTexture = GetTargetTexture();
+    m_CurrentTargetTexture = nullptr;
     m_IsRendering = false;
     results.WaitForJobs();
     if (loopHooks != nullptr && loopHooks->releaseContext != nullptr)
@@ -434,13 +436,13 @@ void Camera::SetViewportForRender()
 bool Camera::SetActiveTarget()
 {
     // A texture that cannot be created leaves the back buffer bound (creation logs why).
-    RenderTexture::SetActive(m_CurrentTargetTexture, 0, -1, 0, 0);
+    RenderTexture::SetActive(GetCurrentTargetTexture(), 0, -1, 0, 0);
     return RenderTexture::GetActive(0) == nullptr;
 }
 
 Rectf Camera::GetRenderRectangle() const
 {
-    const RenderTexture* current = m_CurrentTargetTexture;
+    const RenderTexture* current = GetCurrentTargetTexture();
     if (current != nullptr && current != GetTargetTexture())
         return Rectf(0.0f, 0.0f, static_cast<float>(current->GetWidth()), static_cast<float>(current->GetHeight()));
     return GetScreenViewportRect();
