@@ -1,5 +1,6 @@
 #include "Runtime/GfxDevice/GfxDevice.h"
 
+#include <atomic>
 #include <cstring>
 
 #include "Runtime/Core/Allocator/MemoryManager.h"
@@ -27,6 +28,7 @@ constinit bool s_RealDeviceOwnerSet = false;
 // The texture-id counter starts at 10, so the first id is 11.
 constinit uint32_t s_TextureIDCounter = 10;
 constinit uint32_t s_ComputeBufferIDCounter = 0;
+constinit std::atomic<uint32_t> s_DeviceSerialCounter{0};
 constinit GfxDeviceHooks s_Hooks = {};
 constinit pthread_mutex_t s_DynamicVBOMutex = PTHREAD_MUTEX_INITIALIZER;
 // The transform-type bit of an odd number of negative scales (kOddNegativeScaleTransform).
@@ -186,6 +188,7 @@ GfxDevice::GfxDevice(MemoryLabel label)
     m_FencePool.push_back(0xFFFFFFu);
     m_Batch.chunk = DynamicVBOChunkHandle();
     m_Immediate = VEXRA_NEW(ImmediateModeRecord, label)(*this);
+    m_Serial = ++s_DeviceSerialCounter;
 }
 
 GfxDevice::~GfxDevice()

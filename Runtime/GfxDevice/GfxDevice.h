@@ -91,6 +91,9 @@ public:
     virtual ~GfxDevice();
     GfxDevice(const GfxDevice&) = delete;
     GfxDevice& operator=(const GfxDevice&) = delete;
+    // A number no other device of the process had (from 1): caches of device objects made for one
+    // device tell a later device apart even at the same address.
+    uint32_t GetSerial() const { return m_Serial; }
 
 #define VEXRA_GFX_OPERATION_PURE = 0
 #define VEXRA_GFX_OPERATION_BASE
@@ -171,6 +174,7 @@ protected:
     Matrix4x4f m_WorldViewMatrix;
     bool m_WorldViewDirty = true;
     uint32_t m_TransformChanges = 0;
+    uint32_t m_Serial = 0;
     GfxDeviceStats m_Stats;
     GfxDeviceStats m_SavedStats;
     bool m_InsideFrame = false;

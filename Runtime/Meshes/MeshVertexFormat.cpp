@@ -53,6 +53,13 @@ VertexDeclaration* MeshVertexFormat::GetVertexDeclaration(uint32_t wantedChannel
         wantedChannels & (m_ChannelMask | GetGraphicsCaps().requiredVertexChannels | kTexCoordChannelMask) & 0xFFFFFFu;
     const uint64_t key = static_cast<uint64_t>(wanted) | (static_cast<uint64_t>(floatDefaults ? 1 : 0) << 24) |
                          (static_cast<uint64_t>(secondFormat != nullptr ? secondFormat->m_ID : 0) << 32);
+    // Declarations belong to the device that made them.
+    GfxDevice& device = m_UseRealDevice ? GetUncheckedRealGfxDevice() : CurrentGraphicsDevice();
+    if (device.GetSerial() != m_DeviceSerial)
+    {
+        m_Declarations.clear();
+        m_DeviceSerial = device.GetSerial();
+    }
     size_t low = 0, high = m_Declarations.size();
     while (low < high)
     {
@@ -66,7 +73,6 @@ VertexDeclaration* MeshVertexFormat::GetVertexDeclaration(uint32_t wantedChannel
         return m_Declarations[low].declaration;
 
     const VertexChannelLayout records = BuildDeclarationLayout(wanted, secondFormat, floatDefaults);
-    GfxDevice& device = m_UseRealDevice ? GetUncheckedRealGfxDevice() : CurrentGraphicsDevice();
     VertexDeclaration* declaration = device.GetVertexDeclaration(records);
     m_Declarations.insert(m_Declarations.begin() + low, CachedDeclaration{key, declaration});
     return declaration;

@@ -10,7 +10,7 @@
 // texture coordinate reuses the last lower one that exists; missing channels the device requires
 // (GraphicsCaps::requiredVertexChannels) read constant buffers, Normal and Tangent sharing one.
 // Each (wanted channels, float defaults, second format) answer is cached in the format, so a draw
-// costs one binary search.
+// costs one binary search; the cache starts again when the device is another one.
 //
 // Formats live as long as the manager (the process): a format pointer stays valid. The manager and
 // the caches are used from the main thread only; a device job uses the declarations the main thread
@@ -53,6 +53,8 @@ private:
     uint32_t m_ChannelMask;
     VertexChannelLayout m_Layout;
     dynamic_array<CachedDeclaration> m_Declarations;
+    // The device the cached declarations belong to (GfxDevice::GetSerial; 0: none yet).
+    uint32_t m_DeviceSerial = 0;
     bool m_UseRealDevice;
 };
 

@@ -106,6 +106,23 @@ TEST_F(MeshVertexFormatTest, DeclarationsAliasTexCoordsAndFeedRequiredChannelsFr
     EXPECT_NE(nullptr, plain);
 }
 
+// A device made later (a graphics restart) gets declarations of its own, not the ones the earlier
+// device made and freed, even when it sits at the same address.
+TEST_F(MeshVertexFormatTest, AnotherDeviceStartsTheDeclarationCacheAgain)
+{
+    MeshVertexFormat* format = GetMeshVertexFormatManager().GetMeshVertexFormat(PackedLayout(kV | kN | kT));
+    format->GetVertexDeclaration(kV | kN, nullptr, false);
+    format->GetVertexDeclaration(kV, nullptr, false);
+    ASSERT_GE(format->GetCachedDeclarationCount(), 2u);
+    SpyGfxDevice later;
+    ASSERT_NE(later.GetSerial(), device.GetSerial());
+    SetGfxDevice(&later);
+    VertexDeclaration* fresh = format->GetVertexDeclaration(kV | kN, nullptr, false);
+    EXPECT_EQ(1u, format->GetCachedDeclarationCount());
+    EXPECT_EQ(fresh, format->GetVertexDeclaration(kV | kN, nullptr, false));
+    SetGfxDevice(&device);
+}
+
 TEST_F(MeshVertexFormatTest, DefaultStreamsMatchTheDeclarationNumbering)
 {
     VertexStreamSource streams[kMaxDrawVertexStreams] = {};
