@@ -6,10 +6,10 @@
 // VEXRA_PLAYER_SHADERS. What the test made through it is deleted before the scene unloads.
 //
 //     class MyScene : public SceneRenderTest { protected: MyScene() : SceneRenderTest(64) {} };
-//     Load(SceneText(), {{"quad.mesh", scenerender::kQuadMesh}});
-//     Material* flat = MakeMaterial("FrameFlat", "_Tint", ColorRGBAf(1, 0, 0, 1));
-//     ... render ...
-//     scenerender::ExpectGolden(ReadPixels(0, 0, 64, 64), 64, 64, "MyScene.ppm.txt");
+//     LoadFrameScene("Cam @0,0,0\n" + scenerender::CameraLine("depth=0") + scenerender::Quad("Q", "0,0,2"));
+//     Paint("Q", Flat(1, 0, 0));                      // or MakeMaterial(shader, colour name, colour)
+//     const std::vector<uint8_t> frame = RenderFrame();   // the render manager's frame, read back
+//     scenerender::ExpectGolden(frame, 64, 64, "MyScene.ppm.txt");
 //
 // Goldens are plain-text P3 images in Tests/Golden, bottom row first (as read back), compared
 // within 2 per channel; VEXRA_UPDATE_GOLDENS=1 writes them from what was drawn instead.
