@@ -95,6 +95,8 @@ void RegisterEngineScriptingClasses(cv::Image* image)
     cv::RegisterClass<Coroutine>(image);
     cv::RegisterClass<SetupCoroutine>(image);
     cv::RegisterClass<DefaultExecutionOrder>(image);
+    cv::RegisterClass<ImageEffectOpaque>(image);
+    cv::RegisterClass<ImageEffectTransformsToLDR>(image);
     cv::RegisterClass<AttributeHelperEngine>(image);
     cv::RegisterClass<StackTraceUtility>(image);
     static constexpr const char* kLogTypeNames[] = {"Error", "Assert", "Warning", "Log", "Exception"};

@@ -332,6 +332,12 @@ class Graphics final : public System::Object
 {
 public:
 #include "ScriptingAPI/Members/GraphicsMembers.h"
+    // Graphics.Blit(source, destination, material[, pass]): every pass of the material's first
+    // sub-shader (pass -1) or one, source bound as "_MainTex", into destination (null: the screen).
+    static void Blit(Texture* source, RenderTexture* destination, Material* material, int32_t pass = -1)
+    {
+        Internal_BlitMaterial(source, destination, material, pass, true);
+    }
     static void CopyTexture(Texture* source, Texture* destination) { CopyTexture_Whole(source, destination); }
     static void CopyTexture(Texture* source, int32_t sourceElement, Texture* destination, int32_t destinationElement)
     {
@@ -1197,6 +1203,22 @@ class DefaultExecutionOrder final : public System::Attribute
 {
 public:
     CV_CLASS(DefaultExecutionOrder, System::Attribute);
+};
+
+// Marks a behaviour's OnRenderImage: the camera runs it after opaque geometry, not at the end.
+//     CV_CLASS(Blur, MonoBehaviour, CV_METHODS(OnRenderImage), cvb.MemberAttribute(ImageEffectOpaque::StaticClass()))
+class ImageEffectOpaque final : public System::Attribute
+{
+public:
+    CV_CLASS(ImageEffectOpaque, System::Attribute);
+};
+
+// Marks a behaviour's OnRenderImage as turning a high-dynamic-range image into a displayable one:
+// the filters after it get low-dynamic-range textures.
+class ImageEffectTransformsToLDR final : public System::Attribute
+{
+public:
+    CV_CLASS(ImageEffectTransformsToLDR, System::Attribute);
 };
 
 // Turns managed exceptions into log text.

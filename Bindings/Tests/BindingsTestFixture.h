@@ -56,6 +56,29 @@ void RegisterCameraCullingTestScripts(cv::Image* image);
 // Its render pipeline asset and OnRenderObject receivers (RenderManagerBindingsTests.cpp).
 void RegisterRenderManagerTestScripts(cv::Image* image);
 
+// The runtime with the engine assembly, the test game's and the sample's, the bindings' internal
+// calls and a scripting manager whose class table maps engine classes to their managed classes;
+// after the classes, the messages and the object model have started. False when the runtime does
+// not start.
+inline bool StartBindingsScripting()
+{
+    static constexpr cv::ModuleEntry kModules[] = {{"VexraEngine.dll", "VexraEngine", &RegisterEngineScriptingClasses},
+                                                   {"Game.dll", "Game", &RegisterBindingsTestScripts},
+                                                   {"Sample.dll", "Sample", &Sample::RegisterSampleScripts}};
+    SetScriptingModules(kModules, 3);
+    static constexpr InternalCallInstaller kInstallers[] = {&InstallBindingsInternalCalls};
+    SetInternalCallInstallers(kInstallers, 1);
+    InstallScriptFieldSerialization();
+    const char* argv[] = {"BindingsTests"};
+    if (!InitializeScriptingRuntime("Data/Managed", "Data/Managed", 1, argv))
+        return false;
+    MonoManager* manager = Object::Produce<MonoManager>();
+    const char* names[] = {"VexraEngine.dll", "Game.dll", "Sample.dll"};
+    manager->SetAssemblyNames(names, 3);
+    manager->AwakeFromLoad(kDidLoadFromDisk);
+    return true;
+}
+
 class BindingsTest : public ::testing::Test
 {
 protected:
@@ -75,20 +98,7 @@ protected:
             CallInitializeClassCallbacks(*GetTypeRegistry());
             MessageHandler::Get().InitializeClasses();
             Object::InitializeObjectModel();
-            static constexpr cv::ModuleEntry kModules[] = {
-                {"VexraEngine.dll", "VexraEngine", &RegisterEngineScriptingClasses},
-                {"Game.dll", "Game", &RegisterBindingsTestScripts},
-                {"Sample.dll", "Sample", &Sample::RegisterSampleScripts}};
-            SetScriptingModules(kModules, 3);
-            static constexpr InternalCallInstaller kInstallers[] = {&InstallBindingsInternalCalls};
-            SetInternalCallInstallers(kInstallers, 1);
-            InstallScriptFieldSerialization();
-            const char* argv[] = {"BindingsTests"};
-            ASSERT_TRUE(InitializeScriptingRuntime("Data/Managed", "Data/Managed", 1, argv));
-            MonoManager* manager = Object::Produce<MonoManager>();
-            const char* names[] = {"VexraEngine.dll", "Game.dll", "Sample.dll"};
-            manager->SetAssemblyNames(names, 3);
-            manager->AwakeFromLoad(kDidLoadFromDisk);
+            ASSERT_TRUE(StartBindingsScripting());
         });
     }
     void TearDown() override

@@ -5,6 +5,7 @@
 
 #include "Runtime/Camera/Blit.h"
 #include "Runtime/Camera/CameraDepthTextures.h"
+#include "Runtime/Camera/ScriptImageEffects.h"
 #include "Runtime/Core/Containers/Format.h"
 #include "Runtime/Core/Startup/Log.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
@@ -258,10 +259,12 @@ void Camera::InitializeClass()
         handler.RegisterMessageCallback(GetClassTypeStatic(), kOnTransformChanged, &HandleTransformChanged, nullptr);
     SetRenderingCameraQuery(&QueryCurrentRenderingCamera);
     InitializeCameraDepthTextureIDs();
+    InstallScriptImageEffects();
 }
 
 void Camera::CleanupClass()
 {
+    RemoveScriptImageEffects();
     SetRenderingCameraQuery(nullptr);
     Graphics::CleanupBlitMaterials();
     if (gAllCameras != nullptr && gAllCameras->empty())

@@ -446,8 +446,18 @@ public:
     // Device projection and view from the camera, the shader constants, the viewport when flags
     // ask for it.
     void SetupRender(uint32_t flags);
-    // The device viewport over the camera's pixel rectangle.
+    // Binds the camera's current render target (SetActiveTarget), then sets the device viewport
+    // over the camera's pixel rectangle on the back buffer, else over GetRenderRectangle.
     void SetViewportForRender();
+    // Makes the current render target active (none, or one that cannot be created: the back
+    // buffer); answers whether the back buffer is bound.
+    bool SetActiveTarget();
+    // The whole current render target while it is a texture other than the camera's own target
+    // (a stack's intermediate), else the screen viewport rectangle.
+    Rectf GetRenderRectangle() const;
+    // What the camera draws into during its render: its target texture, then the camera stack's
+    // target for it, then what its image filters leave; outside a render its target texture.
+    RenderTexture* GetCurrentTargetTexture() const { return m_IsRendering ? m_CurrentTargetTexture : GetTargetTexture(); }
     // Clears the camera's viewport by its clear flags (depth-only clears depth and stencil,
     // don't-clear nothing); colourOnly keeps the colour bit only.
     void Clear(bool colourOnly);
@@ -554,6 +564,7 @@ private:
     bool m_HasNonJitteredProjection = false;
     RenderTexture* m_DepthTexture = nullptr;
     RenderTexture* m_DepthNormalsTexture = nullptr;
+    RenderTexture* m_CurrentTargetTexture = nullptr;
     ImageFilterArray m_AfterOpaqueFilters{MemLabel::Renderer};
     ImageFilterArray m_FinalFilters{MemLabel::Renderer};
     CameraRenderLoop* m_RenderLoop = nullptr;

@@ -188,7 +188,6 @@ void Camera::UpdateDepthTextures(CullResults& results)
     if ((decision.mode & kDepthTexDepthNormals) != 0)
         RenderDepthNormalsTexture(results);
     // Back to the camera's own target for the main pass.
-    RenderTexture::SetActive(CurrentTarget(*this), 0, -1, 0, 0);
     SetupRender(kRenderFlagSetViewport);
 }
 

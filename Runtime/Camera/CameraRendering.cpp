@@ -53,6 +53,13 @@ constexpr float kCubeFaceBasis[6][3][3] = {
     {{1, 0, 0}, {0, -1, 0}, {0, 0, -1}},  {{-1, 0, 0}, {0, -1, 0}, {0, 0, 1}},
 };
 
+// The stack's current target for the camera, else the camera's own texture (null: the back buffer).
+RenderTexture* CurrentTarget(Camera& camera)
+{
+    CameraStackState* stack = GetCurrentCameraStackState();
+    return stack != nullptr ? stack->GetCurrentTargetForCamera() : camera.GetTargetTexture();
+}
+
 // Texture formats a cube map's faces can be read back into: RGB24, RGBA32, ARGB32, RGBAHalf, RGBAFloat.
 bool IsCubemapRenderFormat(int32_t format)
 {
@@ -134,6 +141,7 @@ bool Camera::RenderToCubemap(Texture* target, int32_t faceMask)
 
     // 7.-8. What the faces change, remembered; a 90-degree square view on the scratch target.
     RenderTexture* savedTarget = GetTargetTexture();
+    RenderTexture* savedActive = RenderTexture::GetActive(0);
     const int32_t savedPath = m_RenderingPath;
     const float savedFieldOfView = m_FieldOfView;
     const float savedAspect = m_Aspect;
@@ -198,6 +206,9 @@ bool Camera::RenderToCubemap(Texture* target, int32_t faceMask)
     stack.EndSingleCamera();
     if (manager != nullptr)
         manager->SetCurrentCamera(previousCamera);
+    // The target active before the faces, so the scratch target is no longer bound when it goes.
+    if (IsGfxDevice())
+        RenderTexture::SetActive(savedActive, 0, -1, 0, 0);
     GetRenderBufferManager().ReleaseTempBuffer(scratch);
     if (cube != nullptr && IsGfxDevice())
         cube->UploadTexture();
@@ -221,6 +232,7 @@ void Camera::Render(CullResults& results, uint32_t flags, PerformRenderFunction&
     }
     BeginFrameIfNeeded();
     m_IsRendering = true;
+    m_CurrentTargetTexture = GetTargetTexture();
     GetGlobalCallbackArrays().cameraPreRender.Invoke(*this);
 
     // 3. The callbacks before rendering.
@@ -230,6 +242,7 @@ void Camera::Render(CullResults& results, uint32_t flags, PerformRenderFunction&
     if (!IsValidToRender())
     {
         WarningStringObject("After executing OnPreRender callback Camera is no longer valid to render.", GetInstanceID());
+        m_CurrentTargetTexture = nullptr;
         m_IsRendering = false;
         return;
     }
@@ -243,11 +256,12 @@ void Camera::Render(CullResults& results, uint32_t flags, PerformRenderFunction&
     }
     else
     {
-        // 5. Set-up and the render loop (its context over the results' shared renderer scene for
-        // this render). The culling results keep the renderer scene locked, so renderers added or
+        // 5. Set-up and the render loop into the camera stack's target for this camera (its context
+        // over the results' shared renderer scene for this render). The culling results keep the renderer scene locked, so renderers added or
         // removed from the callbacks stay queued until they are released.
-        SetupRender(flags);
+        m_CurrentTargetTexture = CurrentTarget(*this);
         UpdateDepthTextures(results);
+        SetupRender(flags);
         const CameraRenderLoopHooks* hooks = GetCameraRenderLoopHooks();
         CameraRenderLoop* loop = hooks != nullptr && hooks->prepareContext != nullptr ? GetRenderLoop() : nullptr;
         SharedRendererScene* scene = loop != nullptr ? results.GetOrCreateSharedRendererScene() : nullptr;
@@ -284,6 +298,7 @@ void Camera::Render(CullResults& results, uint32_t flags, PerformRenderFunction&
     // 9. Clean-up.
     results.WaitForJobs();
     CleanupAfterRender(results);
+    m_CurrentTargetTexture = nullptr;
 }
 
 void Camera::RenderHalosAndFlares()
@@ -452,11 +467,12 @@ void Camera::RemoveImageFilter(const ImageFilter& entry)
 void Camera::ApplyImageFilters(bool afterOpaque)
 {
     const ImageFilterArray& filters = afterOpaque ? m_AfterOpaqueFilters : m_FinalFilters;
-    if (filters.empty() || !IsGfxDevice())
+    // The chain runs without filters too: it brings what the camera rendered into an intermediate
+    // texture (MSAA, HDR, a stack's shared target) into the camera's destination.
+    if (!IsGfxDevice())
         return;
-    RenderTexture* result = afterOpaque ? ImageEffects::ApplyAfterOpaque(*this, filters)
-                                        : ImageEffects::ApplyFinal(*this, filters);
-    RenderTexture::SetActive(result, 0, -1, 0, 0);
+    m_CurrentTargetTexture = afterOpaque ? ImageEffects::ApplyAfterOpaque(*this, filters)
+                                         : ImageEffects::ApplyFinal(*this, filters);
     SetupRender(kRenderFlagSetViewport);
 }
 
@@ -474,8 +490,25 @@ void Camera::SetupRender(uint32_t flags)
 
 void Camera::SetViewportForRender()
 {
-    if (IsGfxDevice())
-        SetDeviceViewport(CurrentGraphicsDevice(), GetScreenViewportRect());
+    if (!IsGfxDevice())
+        return;
+    const bool backBuffer = SetActiveTarget();
+    SetDeviceViewport(CurrentGraphicsDevice(), backBuffer ? GetScreenViewportRect() : GetRenderRectangle());
+}
+
+bool Camera::SetActiveTarget()
+{
+    // A texture that cannot be created leaves the back buffer bound (creation logs why).
+    RenderTexture::SetActive(GetCurrentTargetTexture(), 0, -1, 0, 0);
+    return RenderTexture::GetActive(0) == nullptr;
+}
+
+Rectf Camera::GetRenderRectangle() const
+{
+    const RenderTexture* current = GetCurrentTargetTexture();
+    if (current != nullptr && current != GetTargetTexture())
+        return Rectf(0.0f, 0.0f, static_cast<float>(current->GetWidth()), static_cast<float>(current->GetHeight()));
+    return GetScreenViewportRect();
 }
 
 void Camera::Clear(bool colourOnly)
@@ -492,7 +525,7 @@ void Camera::Clear(bool colourOnly)
     if (colourOnly)
         bits &= kClearBitColor;
     GfxDevice& device = CurrentGraphicsDevice();
-    device.SetScissorRect(RoundRectToPixels(GetScreenViewportRect()));
+    device.SetScissorRect(RoundRectToPixels(GetRenderRectangle()));
     device.Clear(bits, m_BackGroundColor, 1.0f, 0);
     device.DisableScissor();
 }

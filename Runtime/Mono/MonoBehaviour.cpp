@@ -5,6 +5,7 @@
 
 #include "Runtime/Core/Containers/Format.h"
 #include "Runtime/Core/Startup/Log.h"
+#include "Runtime/Mono/CoreScriptingClasses.h"
 #include "Runtime/Mono/Coroutine.h"
 #include "Runtime/Mono/MonoScript.h"
 #include "Runtime/Mono/ScriptFieldTransfer.h"
@@ -163,9 +164,16 @@ namespace
 {
 MonoBehaviour::AudioFilterHooks s_AudioFilterHooks;
 constinit ListElement* s_RenderObjectReceivers = nullptr;
+MonoBehaviour::ImageEffectHooks s_ImageEffectHooks;
+
+bool MethodHasAttribute(ScriptingMethodPtr method, ScriptingClassPtr attribute)
+{
+    return attribute != nullptr && ScriptingMethod::HasAttribute(method, attribute);
 }
+}  // namespace
 
 void MonoBehaviour::SetAudioFilterHooks(const AudioFilterHooks& hooks) { s_AudioFilterHooks = hooks; }
+void MonoBehaviour::SetImageEffectHooks(const ImageEffectHooks& hooks) { s_ImageEffectHooks = hooks; }
 
 void MonoBehaviour::SetRenderObjectReceivers(ListElement* head) { s_RenderObjectReceivers = head; }
 
@@ -433,6 +441,29 @@ bool MonoBehaviour::CallMessageMethod(ScriptingMethodPtr method)
     return exception == nullptr;
 }
 
+void MonoBehaviour::RenderImageFilter(Object* source, Object* destination)
+{
+    if (!HasInstance() || GetMethod(kRenderImageFilter) == nullptr)
+        return;
+    const int32_t id = GetInstanceID();
+    if (m_StartDone == 0)
+    {
+        CallStart();
+        if (!IsAlive(id) || !HasInstance())
+            return;
+    }
+    ScriptingMethodPtr method = GetMethod(kRenderImageFilter);
+    if (method == nullptr)
+        return;
+    ScriptingInvocation invocation;
+    invocation.InitForObject(GetInstance(), method);
+    invocation.instanceID = id;
+    invocation.AddObject(source != nullptr ? Scripting::WrapperForObject(source) : nullptr);
+    invocation.AddObject(destination != nullptr ? Scripting::WrapperForObject(destination) : nullptr);
+    ScriptingExceptionPtr exception = nullptr;
+    invocation.Invoke(&exception);
+}
+
 bool MonoBehaviour::CallMethodByName(const char* name)
 {
     ScriptingClassPtr klass = GetScriptClass();
@@ -664,7 +695,18 @@ void MonoBehaviour::AddToManager()
     }
     if (ScriptingMethodPtr onEnable = GetMethod(kAddToManager))
         if (IsGameObjectActive())
+        {
             CallMessageMethod(onEnable);
+            if (!IsAlive(id) || !GetEnabled())
+                return;
+        }
+    if (ScriptingMethodPtr renderImage = GetMethod(kRenderImageFilter))
+        if (s_ImageEffectHooks.add != nullptr)
+        {
+            const CoreScriptingClasses& core = GetCoreScriptingClasses();
+            s_ImageEffectHooks.add(*this, MethodHasAttribute(renderImage, core.imageEffectOpaque),
+                                   MethodHasAttribute(renderImage, core.imageEffectTransformsToLDR));
+        }
 }
 
 void MonoBehaviour::RemoveFromManager()
@@ -675,6 +717,8 @@ void MonoBehaviour::RemoveFromManager()
     m_FixedUpdateNode.RemoveFromList();
     m_LateUpdateNode.RemoveFromList();
     m_RenderObjectNode.RemoveFromList();
+    if (HasInstance() && GetMethod(kRenderImageFilter) != nullptr && s_ImageEffectHooks.remove != nullptr)
+        s_ImageEffectHooks.remove(*this);
     if (IsStateMachine() || !HasInstance())
         return;
     const int32_t id = GetInstanceID();

@@ -149,6 +149,22 @@ public:
     AudioCustomFilter* GetAudioCustomFilter() const { return m_AudioCustomFilter; }
     void SetAudioCustomFilter(AudioCustomFilter* filter) { m_AudioCustomFilter = filter; }
 
+    // --- Image effects ("OnRenderImage") ---
+    // A behaviour whose script has OnRenderImage is one of its game object's camera's image
+    // filters from the end of its activation (after OnEnable) until its deactivation: the camera
+    // module installs these hooks at start-up (none: no camera takes filters). afterOpaque and
+    // transformsToLDR say whether the method carries ImageEffectOpaque and
+    // ImageEffectTransformsToLDR.
+    struct ImageEffectHooks
+    {
+        void (*add)(MonoBehaviour& behaviour, bool afterOpaque, bool transformsToLDR) = nullptr;
+        void (*remove)(MonoBehaviour& behaviour) = nullptr;
+    };
+    static void SetImageEffectHooks(const ImageEffectHooks& hooks);
+    // The camera's call of the filter: Start when it has not run, then OnRenderImage with the two
+    // render textures' wrappers (null for the back buffer). Nothing without an instance.
+    void RenderImageFilter(Object* source, Object* destination);
+
     template <class TransferFunction>
     void Transfer(TransferFunction& transfer);
 

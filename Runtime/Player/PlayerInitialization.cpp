@@ -21,6 +21,7 @@
 #include "Runtime/GfxDevice/GfxDeviceHooks.h"
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
+#include "Runtime/Shaders/Lumaform/ScriptMapper.h"
 #include "Runtime/Shaders/Lumaform/Shader.h"
 #include "Runtime/Shaders/Materials/Material.h"
 #include "Runtime/Shaders/Materials/ShaderVariantCollection.h"
@@ -29,6 +30,7 @@
 #include "Runtime/Graphics/RenderGroupRegistry.h"
 #include "Runtime/Player/NativePluginCallbacks.h"
 #include "Runtime/Player/PlayerSettings.h"
+#include "Runtime/Shaders/Lumaform/PassApplication.h"
 #include "Runtime/Shaders/Properties/ShaderPropertySheet.h"
 #include "Runtime/Shaders/ShaderStartup.h"
 #include "Runtime/Textures/AsyncUploadManager.h"
@@ -157,6 +159,9 @@ void DestroyGlobalShaderProperties()
         return;
     if (GetGlobalShaderProperties() == s_GlobalShaderProperties)
         SetGlobalShaderProperties(nullptr);
+    // The default pass context caches the sheet: a later start-up's sheet replaces it.
+    if (GetDefaultPassContext().m_GlobalProperties == s_GlobalShaderProperties)
+        GetDefaultPassContext().m_GlobalProperties = nullptr;
     s_GlobalShaderProperties->Release();
     s_GlobalShaderProperties = nullptr;
 }
@@ -324,6 +329,21 @@ void RebuildShadersLoadedWithoutDevice()
         if (Object* shader = Object::IDToPointer(id); shader != nullptr && shader->IsPersistent())
             manager->ReloadFromDisk(*shader);
 }
+
+// Data that stores no shader map still finds shaders by name (the built-in blit, clear and copy
+// shaders the engine asks for): the map is made from the graphics settings' always-included
+// shaders, each under its own name.
+void MapAlwaysIncludedShaders()
+{
+    const GraphicsSettings* settings = GetGraphicsSettingsIfExists();
+    if (GetScriptMapper() != nullptr || settings == nullptr || settings->GetAlwaysIncludedShaders().empty())
+        return;
+    ScriptMapper* mapper = Object::Produce<ScriptMapper>();
+    for (const PPtr<Shader>& reference : settings->GetAlwaysIncludedShaders())
+        if (Shader* shader = reference)
+            mapper->Insert(reference, core::string(shader->GetName()));
+    SetGameManager(kScriptMapper, mapper);
+}
 }  // namespace
 
 bool PlayerInitEngineGraphics()
@@ -348,6 +368,7 @@ bool PlayerInitEngineGraphics()
         PrintConsole("PlayerInitEngineGraphics: %s\n", error.c_str());
         return false;
     }
+    MapAlwaysIncludedShaders();
     if (const GraphicsSettings* settings = GetGraphicsSettingsIfExists())
         settings->WarmUpPreloadedShaders();
     GetGlobalCallbackArrays().playerGraphicsInitialized.Invoke();

@@ -450,8 +450,39 @@ VexraEngine::Experimental::Rendering::IPipeline* SamplePipelineAsset::CreatePipe
     return pipeline;
 }
 
+// --- GreyscaleEffect, InvertEffect -----------------------------------------------------------------
+
+namespace
+{
+// The effect's material, made on its first call from the shader it names; the blit through it.
+void BlitThroughShader(VexraEngine::MonoBehaviour& effect, const cv::Str& shader, VexraEngine::Material*& material,
+                       VexraEngine::RenderTexture* source, VexraEngine::RenderTexture* destination)
+{
+    if (material == nullptr)
+    {
+        material = cv::New<VexraEngine::Material>();
+        material->ConstructWithShader(VexraEngine::Shader::Find(shader));
+        Report(effect, cv::Format(CV_LIT(u"first OnRenderImage, with {0} into {1}"), Quoted(shader),
+                                  destination == nullptr ? CV_LIT(u"the screen") : CV_LIT(u"a texture")));
+    }
+    VexraEngine::Graphics::Blit(source, destination, material);
+}
+}  // namespace
+
+void GreyscaleEffect::OnRenderImage(VexraEngine::RenderTexture* source, VexraEngine::RenderTexture* destination)
+{
+    BlitThroughShader(*this, shader, material, source, destination);
+}
+
+void InvertEffect::OnRenderImage(VexraEngine::RenderTexture* source, VexraEngine::RenderTexture* destination)
+{
+    BlitThroughShader(*this, shader, material, source, destination);
+}
+
 void RegisterSampleScripts(cv::Image* image)
 {
+    cv::RegisterClass<GreyscaleEffect>(image);
+    cv::RegisterClass<InvertEffect>(image);
     cv::RegisterClass<Spinner>(image);
     cv::RegisterClass<Loader>(image);
     cv::RegisterClass<Survivor>(image);

@@ -32,6 +32,11 @@
 //   Screenshot  at frame "frame" asks for a screenshot of that frame into "file" (relative to the
 //             persistent data folder, "superSize" times the screen's size) and reports where it
 //             goes;
+//   GreyscaleEffect, InvertEffect  image effects of the camera on their game object: at their
+//             first OnRenderImage they make a material of the shader named "shader" and report
+//             where they render to; every call blits the source into the destination with it. The
+//             grey-scale one carries ImageEffectOpaque (it runs after opaque geometry), the
+//             inverting one runs at the end.
 // Spinner, Loader and Survivor report their Awake, OnEnable, Start and first Update with one log
 // line. Their engine
 // messages register themselves; CV_METHODS lists only what is called by name.
@@ -187,6 +192,27 @@ public:
 
     void Update();
     CV_CLASS(Screenshot, VexraEngine::MonoBehaviour, CV_SERIALIZED(frame, superSize, file));
+};
+
+class GreyscaleEffect final : public VexraEngine::MonoBehaviour
+{
+public:
+    cv::Str shader;
+    VexraEngine::Material* material = nullptr;
+
+    void OnRenderImage(VexraEngine::RenderTexture* source, VexraEngine::RenderTexture* destination);
+    CV_CLASS(GreyscaleEffect, VexraEngine::MonoBehaviour, CV_SERIALIZED(shader), CV_NONSERIALIZED(material),
+             CV_METHODS(OnRenderImage), cvb.MemberAttribute(VexraEngine::ImageEffectOpaque::StaticClass()));
+};
+
+class InvertEffect final : public VexraEngine::MonoBehaviour
+{
+public:
+    cv::Str shader;
+    VexraEngine::Material* material = nullptr;
+
+    void OnRenderImage(VexraEngine::RenderTexture* source, VexraEngine::RenderTexture* destination);
+    CV_CLASS(InvertEffect, VexraEngine::MonoBehaviour, CV_SERIALIZED(shader), CV_NONSERIALIZED(material));
 };
 
 class Boot final : public System::Object

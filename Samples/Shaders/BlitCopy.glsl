@@ -1,3 +1,4 @@
+// The blit quad spans 0..1 under the blit's orthographic projection.
 uniform highp mat4 vexra_MatrixVP;
 uniform highp vec4 _MainTex_ST;
 #ifdef VERTEX

@@ -192,6 +192,8 @@ void DetectGeneralCaps(const GlEntryPoints& gl, GraphicsCaps& caps, const Extens
                                : (lv == kGlLevelGL41 || lv == kGlLevelGL42)                         ? 41
                                                                                                     : 50;
     caps.usesOpenGLTextureOrigin = true;
+    // OpenGL clip space runs from -1 to 1 in depth: projections go to the device unchanged.
+    caps.usesMinusOneToOneClipDepth = true;
     caps.maxTextureSize = QueryInt(gl, GL_MAX_TEXTURE_SIZE);
     caps.maxCubeMapSize = QueryInt(gl, GL_MAX_CUBE_MAP_TEXTURE_SIZE);
     caps.maxRenderTextureSize = QueryInt(gl, GL_MAX_RENDERBUFFER_SIZE);

@@ -1,0 +1,219 @@
+// The camera frame on the OpenGL ES device (Mesa, surfaceless), 64x64, as the player renders it:
+// the render manager's off-screen cameras, then display 0's stack by stack, each camera culled and
+// rendered through Camera::Render (clear, render loop, image filters, depth texture). Scenes are
+// written as scene sources; their unlit fixture shaders are in Tests/Shaders (Frame*.shader). The
+// read-backs match golden images kept as text in Tests/Golden (VEXRA_UPDATE_GOLDENS=1 rewrites
+// them); cube faces are checked pixel by pixel. The image-effect chain, driven by behaviour
+// scripts, is Bindings/Tests/ImageEffectFrameTests.cpp.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "Runtime/Camera/Blit.h"
+#include "Runtime/Camera/Camera.h"
+#include "Runtime/Camera/RenderManager.h"
+#include "Runtime/Core/Startup/GlobalCallbacks.h"
+#include "Runtime/Core/Startup/LogCapture.h"
+#include "Runtime/GfxDevice/GraphicsCaps.h"
+#include "Runtime/Graphics/MeshRenderer.h"
+#include "Runtime/Objects/Transform/Transform.h"
+#include "Runtime/Player/Tests/SceneRenderTest.h"
+#include "Runtime/Shaders/Lumaform/PassApplication.h"
+#include "Runtime/Textures/Cubemap.h"
+#include "Runtime/Textures/RenderBufferManager.h"
+#include "Runtime/Textures/RenderTexture.h"
+
+namespace
+{
+constexpr int32_t kSize = 64;
+
+// The cameras' names in the order they began rendering.
+std::vector<std::string> gRenderOrder;
+void RecordRender(Camera& camera) { gRenderOrder.push_back(camera.GetGameObject().GetName()); }
+
+// The depth filter's material: it blits its source into its destination with it.
+Material* gDepth = nullptr;
+void ShowDepth(void*, RenderTexture* source, RenderTexture* destination)
+{
+    Graphics::BlitMaterial(GetDefaultPassContext(), source, destination, 0, gDepth, -1, Graphics::kBlitSetTarget, -1,
+                           Vector2f(1.0f, 1.0f), Vector2f(0.0f, 0.0f));
+}
+
+using scenerender::CameraLine;
+using scenerender::Cube;
+using scenerender::Quad;
+
+const uint8_t* At(const std::vector<uint8_t>& pixels, int32_t x, int32_t y)
+{
+    return &pixels[(static_cast<size_t>(y) * kSize + x) * 4];
+}
+
+class CameraFrameRender : public SceneRenderTest
+{
+protected:
+    CameraFrameRender() : SceneRenderTest(kSize) {}
+
+    void SetUp() override
+    {
+        SceneRenderTest::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
+        gRenderOrder.clear();
+        GetGlobalCallbackArrays().cameraPreRender.Register(&RecordRender);
+    }
+    void TearDown() override
+    {
+        GetGlobalCallbackArrays().cameraPreRender.Unregister(&RecordRender);
+        gDepth = nullptr;
+        SceneRenderTest::TearDown();
+    }
+};
+}  // namespace
+
+// The off-screen camera "Probe" (depth -1) draws a blue badge on yellow into a 32x32 texture that
+// the quad "Screen" in front of camera A shows; A (depth 0) fills the screen in dark grey with the
+// screen and a green block; B (depth 1) draws a red marker on purple into the top right quarter,
+// over A's picture.
+TEST_F(CameraFrameRender, TwoCamerasAndAnOffscreenOneRenderInOrderIntoTheirGolden)
+{
+    LoadFrameScene(std::string("Probe @0,40,0\n") + CameraLine("depth=-1") + Quad("Badge", "0.3,40,2") +
+         "A @0,0,0\n" + CameraLine("depth=0") + Quad("Screen", "-0.3,-0.2,2") + Cube("Block", "0.9,-0.6,3") +
+         "B @0,-40,0\n" + CameraLine("depth=1 rectX=0.5 rectY=0.5 rectWidth=0.5 rectHeight=0.5") +
+         Quad("Marker", "0,-40,2.5"));
+    RenderTexture* probeTarget = MakeTarget(32, 32);
+    Camera& probe = ComponentOf<Camera>("Probe");
+    probe.SetTargetTexture(probeTarget);
+    probe.SetBackgroundColor(ColorRGBAf(1.0f, 0.85f, 0.2f, 1.0f));
+    ComponentOf<Camera>("A").SetBackgroundColor(ColorRGBAf(0.15f, 0.15f, 0.2f, 1.0f));
+    ComponentOf<Camera>("B").SetBackgroundColor(ColorRGBAf(0.5f, 0.2f, 0.6f, 1.0f));
+    Paint("Badge", Flat(0.1f, 0.2f, 0.9f));
+    Paint("Block", Flat(0.2f, 0.8f, 0.3f));
+    Paint("Marker", Flat(0.9f, 0.1f, 0.1f));
+    // The built-in default shader: its colour (white) times the texture.
+    Material* screen = MakeMaterial((std::string(VEXRA_BUILT_SHADERS_DIR) + "/Standard.bin").c_str(), "_Color",
+                                    ColorRGBAf(1, 1, 1, 1));
+    screen->SetTexture(ShaderPropertyName::Find("_MainTex"), probeTarget);
+    Paint("Screen", screen);
+
+    const std::vector<uint8_t> frame = RenderFrame();
+    EXPECT_EQ(gRenderOrder, (std::vector<std::string>{"Probe", "A", "B"}));
+    scenerender::ExpectGolden(frame, kSize, kSize, "CameraFrameTwoCameras.ppm.txt");
+    // The probe's yellow through the screen at its left edge, A's grey below, B's purple and red
+    // in the top right quarter.
+    EXPECT_GT(At(frame, 12, 20)[0], 200);
+    EXPECT_GT(At(frame, 12, 20)[1], 180);
+    EXPECT_LT(At(frame, 12, 20)[2], 100);
+    EXPECT_LT(At(frame, 2, 2)[0], 60);
+    EXPECT_GT(At(frame, 62, 62)[2], 120);
+    EXPECT_GT(At(frame, 48, 48)[0], 200);
+    EXPECT_LT(At(frame, 48, 48)[1], 60);
+}
+
+// The depth texture of a forward camera, linearised by a final image filter that shows
+// "_CameraDepthTexture" while the camera renders: a near quad dark, a farther cube lighter, the
+// empty background (the far plane) white.
+TEST_F(CameraFrameRender, AForwardCamerasDepthTextureReadBackAsColourMatchesItsGolden)
+{
+    LoadFrameScene(std::string("Cam @0,0,0\n") + CameraLine("depth=0") + Quad("Near", "-0.5,-0.4,2") + Cube("Far", "1,0.6,6"));
+    Camera& camera = ComponentOf<Camera>("Cam");
+    camera.SetDepthTextureMode(Camera::kDepthTexDepth);
+    Paint("Near", Flat(0.9f, 0.1f, 0.1f));
+    Paint("Far", Flat(0.1f, 0.8f, 0.2f));
+    gDepth = MakeMaterial("FrameDepth", nullptr, ColorRGBAf());
+    camera.AddImageFilter(ImageFilter{&camera, &ShowDepth, false, false});
+
+    const std::vector<uint8_t> frame = RenderFrame();
+    scenerender::ExpectGolden(frame, kSize, kSize, "CameraFrameDepthTexture.ppm.txt");
+    EXPECT_EQ(camera.GetDepthTexture(), nullptr);
+    EXPECT_EQ(GetRenderBufferManager().GetTakenCount(), 0u);
+    // Linear depth over the far plane (10): the quad at 2 (0.2), the cube's front at 5.5 (0.55).
+    EXPECT_NEAR(At(frame, 20, 22)[0], 51, 4);
+    EXPECT_NEAR(At(frame, 44, 40)[0], 140, 4);
+    EXPECT_GT(At(frame, 2, 62)[0], 250);
+    EXPECT_EQ(At(frame, 20, 22)[0], At(frame, 20, 22)[2]);
+}
+
+// Six planes of six colours around a camera, one on each axis, rendered into a readable cube map
+// and into a cube render texture: each face's centre pixel has its plane's colour; the camera is
+// as it was.
+TEST_F(CameraFrameRender, SixColouredPlanesRenderedIntoACubeMapGiveEachFaceItsCentreColour)
+{
+    LoadFrameScene(std::string("Cam @0,0,0\n") + CameraLine("depth=0") + Quad("PX", "3,0,0") + Quad("NX", "-3,0,0") +
+         Quad("PY", "0,3,0") + Quad("NY", "0,-3,0") + Quad("PZ", "0,0,3") + Quad("NZ", "0,0,-3"));
+    const char* planes[6] = {"PX", "NX", "PY", "NY", "PZ", "NZ"};
+    const ColorRGBAf colours[6] = {{1, 0, 0, 1}, {0, 1, 0, 1}, {0, 0, 1, 1}, {1, 1, 0, 1}, {1, 0, 1, 1}, {0, 1, 1, 1}};
+    // Each plane faces the camera: the quads lie in the xy plane, so turn the side ones about y
+    // and the top and bottom ones about x.
+    const float half = 0.70710678f;
+    const Quaternionf aboutY(0, half, 0, half), aboutX(half, 0, 0, half);
+    const Quaternionf turns[6] = {aboutY, aboutY, aboutX, aboutX, Quaternionf::identity, Quaternionf::identity};
+    for (int32_t i = 0; i < 6; ++i)
+    {
+        Paint(planes[i], Flat(colours[i].r, colours[i].g, colours[i].b));
+        // Large enough to fill the face's centre at distance 3.
+        Transform& transform = ComponentOf<Transform>(planes[i]);
+        transform.SetLocalRotation(turns[i]);
+        transform.SetLocalScale(Vector3f(4, 4, 4));
+    }
+    Camera& camera = ComponentOf<Camera>("Cam");
+    camera.SetBackgroundColor(ColorRGBAf(0, 0, 0, 1));
+    const float fieldOfView = camera.GetFieldOfView();
+    // A readable cube map (faces read back into its pixels) and a cube render texture (faces
+    // blitted in, each read back from the device).
+    Cubemap* cube = Keep(Object::Produce<Cubemap>());
+    ASSERT_TRUE(cube->InitTexture(16, 16, 4, 0, 6, 1, 0));
+    cube->SetIsReadable(true);
+    RenderTexture* cubeTexture = MakeTarget(16, 16, 0);
+    cubeTexture->SetDimension(kTexDimCube);
+    for (Texture* target : {static_cast<Texture*>(cube), static_cast<Texture*>(cubeTexture)})
+    {
+        SCOPED_TRACE(target == cube ? "cube map" : "cube render texture");
+        {
+            LogCapture log;
+            ASSERT_TRUE(camera.RenderToCubemap(target, 63));
+            EXPECT_FALSE(log.Contains("Releasing render texture that is set to be RenderTexture.active!"));
+        }
+        for (int32_t face = 0; face < 6; ++face)
+        {
+            SCOPED_TRACE(planes[face]);
+            ColorRGBA32 centre;
+            if (target == cube)
+                ASSERT_TRUE(cube->GetPixels32Rect(8, 8, 1, 1, 0, &centre, face));
+            else
+            {
+                RenderTexture::SetActive(cubeTexture, 0, face, 0, 0);
+                const std::vector<uint8_t> pixel = ReadPixels(8, 8, 1, 1);
+                centre = ColorRGBA32(pixel[0], pixel[1], pixel[2], pixel[3]);
+            }
+            EXPECT_EQ(centre.r, colours[face].r > 0 ? 255 : 0);
+            EXPECT_EQ(centre.g, colours[face].g > 0 ? 255 : 0);
+            EXPECT_EQ(centre.b, colours[face].b > 0 ? 255 : 0);
+        }
+    }
+    EXPECT_EQ(camera.GetFieldOfView(), fieldOfView);
+    EXPECT_EQ(camera.GetTargetTexture(), nullptr);
+    EXPECT_EQ(GetRenderBufferManager().GetTakenCount(), 0u);
+}
+
+// A camera whose target texture cannot be created (larger than the device's render textures)
+// renders into the back buffer instead, and the creation failure is logged.
+TEST_F(CameraFrameRender, ACameraWhoseTargetCannotBeCreatedRendersToTheBackBufferAndLogs)
+{
+    LoadFrameScene(std::string("Cam @0,0,0\n") + CameraLine("depth=0"));
+    const int32_t tooLarge = GetGraphicsCaps().maxRenderTextureSize + 1000;
+    RenderTexture* target = MakeTarget(tooLarge, tooLarge);
+    Camera& camera = ComponentOf<Camera>("Cam");
+    camera.SetTargetTexture(target);
+    camera.SetBackgroundColor(ColorRGBAf(0.2f, 0.6f, 0.4f, 1.0f));
+
+    LogCapture log;
+    const std::vector<uint8_t> frame = RenderFrame();
+    EXPECT_EQ(gRenderOrder, (std::vector<std::string>{"Cam"}));
+    EXPECT_TRUE(log.Contains("RenderTexture.Create failed: requested size is too large."));
+    EXPECT_FALSE(target->IsCreated());
+    EXPECT_NEAR(At(frame, 32, 32)[0], 51, 2);
+    EXPECT_NEAR(At(frame, 32, 32)[1], 153, 2);
+    EXPECT_NEAR(At(frame, 32, 32)[2], 102, 2);
+}
