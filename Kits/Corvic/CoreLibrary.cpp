@@ -128,30 +128,24 @@ Coroutine Coroutine::promise_type::get_return_object()
 
 bool CoroutineEnumerator::MoveNext()
 {
-    if (m_Frame == nullptr)
-        return false;
+    return Resume();
+}
+
+bool CoroutineEnumerator::Finish()
+{
     auto handle = HandleOf(m_Frame);
-    handle.promise().current = nullptr;
-    handle.resume();
     Coroutine::promise_type& promise = handle.promise();
+    m_Current = nullptr;
+    m_Frame = nullptr;
     if (promise.exception)
     {
         std::exception_ptr exception = promise.exception;
         promise.exception = nullptr;
-        m_Current = nullptr;
-        m_Frame = nullptr;
         handle.destroy();
         std::rethrow_exception(exception);
     }
-    if (handle.done())
-    {
-        m_Current = nullptr;
-        m_Frame = nullptr;
-        handle.destroy();
-        return false;
-    }
-    m_Current = promise.current;
-    return true;
+    handle.destroy();
+    return false;
 }
 
 void CoroutineEnumerator::Reset()

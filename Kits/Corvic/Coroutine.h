@@ -77,6 +77,10 @@ public:
     void* m_Frame = nullptr;
 
     bool MoveNext() override;
+    // MoveNext without the virtual call, for a caller that knows it holds this class (the step
+    // of a coroutine resumed every frame): the resume and the yield are read in line, the end
+    // and an exception leave through Finish.
+    bool Resume();
     System::Object* get_Current() override { return m_Current; }
     void Reset() override;
     System::Object* CvObject() noexcept override { return this; }
@@ -87,7 +91,26 @@ public:
     const Class* GetClass() const noexcept override { return StaticClass(); }
     [[noreturn]] void CvThrowSelf() override { throw this; }
     static void CvDescribe(ClassBuilder& builder);
+
+private:
+    // After a resume that ended the body or left it by an exception: the frame is destroyed, and
+    // the exception thrown on (else false).
+    bool Finish();
 };
+
+inline bool CoroutineEnumerator::Resume()
+{
+    if (m_Frame == nullptr)
+        return false;
+    const auto handle = std::coroutine_handle<Coroutine::promise_type>::from_address(m_Frame);
+    Coroutine::promise_type& promise = handle.promise();
+    promise.current = nullptr;
+    handle.resume();
+    if (promise.exception || handle.done()) [[unlikely]]
+        return Finish();
+    m_Current = promise.current;
+    return true;
+}
 
 inline System::Collections::IEnumerator* Coroutine::AsEnumerator() const noexcept
 {

@@ -175,19 +175,19 @@ constexpr ScriptingClassTableRow kRows[] = {
 #undef METHOD_ROW
 static_assert(sizeof(kRows) / sizeof(kRows[0]) == sizeof(CoreScriptingClasses) / sizeof(void*),
               "one row per entry of the table");
-
-void* gTable = nullptr;
 }  // namespace
 
-const CoreScriptingClasses& GetCoreScriptingClasses()
+namespace CoreScriptingClassesDetail
 {
-    // Built once: every coroutine step and yield asks for the table.
-    if (gTable != nullptr)
-        return *static_cast<const CoreScriptingClasses*>(gTable);
+void* gTable = nullptr;
+
+const CoreScriptingClasses& Build()
+{
     return *static_cast<const CoreScriptingClasses*>(
         GetOrBuildScriptingClassTable(gTable, sizeof(CoreScriptingClasses), kRows, sizeof(kRows) / sizeof(kRows[0]),
                                       &RebuildCoreScriptingClasses, &ReleaseCoreScriptingClasses));
 }
+}  // namespace CoreScriptingClassesDetail
 
 void RebuildCoreScriptingClasses()
 {
@@ -197,5 +197,5 @@ void RebuildCoreScriptingClasses()
 
 void ReleaseCoreScriptingClasses()
 {
-    ReleaseScriptingClassTable(gTable);
+    ReleaseScriptingClassTable(CoreScriptingClassesDetail::gTable);
 }

@@ -66,7 +66,18 @@ struct CoreScriptingClasses
         waitForSeconds, www, yieldInstruction;
 };
 
-// Built on first use; rebuilt after each domain load.
-const CoreScriptingClasses& GetCoreScriptingClasses();
+// Built on first use; rebuilt after each domain load. Once built, the table is read in line
+// (every coroutine step asks for it).
+namespace CoreScriptingClassesDetail
+{
+extern void* gTable;
+const CoreScriptingClasses& Build();
+}  // namespace CoreScriptingClassesDetail
+inline const CoreScriptingClasses& GetCoreScriptingClasses()
+{
+    if (void* table = CoreScriptingClassesDetail::gTable; table != nullptr) [[likely]]
+        return *static_cast<const CoreScriptingClasses*>(table);
+    return CoreScriptingClassesDetail::Build();
+}
 void RebuildCoreScriptingClasses();
 void ReleaseCoreScriptingClasses();

@@ -76,9 +76,8 @@ inline void MoveNextCaught(const Coroutine& record, int32_t instanceID, bool* co
 {
     try
     {
-        // The runtime's own class is final: its MoveNext is called without the interface.
-        *continues = record.ownEnumerator != 0 ? OwnEnumerator(record)->cv::CoroutineEnumerator::MoveNext()
-                                               : record.routine->MoveNext();
+        // The runtime's own class is final: it is resumed without the interface.
+        *continues = record.ownEnumerator != 0 ? OwnEnumerator(record)->Resume() : record.routine->MoveNext();
     }
     catch (System::Exception* managed)
     {

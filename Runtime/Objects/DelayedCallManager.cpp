@@ -1047,13 +1047,12 @@ inline __attribute__((always_inline)) bool DelayedCallManager::CallNextFrameEntr
     const int32_t result = step(object, userData);
     if (result == kCallAgainNextFrame)
     {
-        m_RunningPassedOn = true;
         const DelayedCallClock clock = gClockSource();
         const double time = clock.frameTime;   // a next-frame entry's time: the frame time, no delay
-        if (m_RunningSlot == index && object != nullptr && time >= list.lastTime)
+        if (m_RunningSlot == index && object != nullptr && time >= list.lastTime) [[likely]]
         {
             // Still its own slot: the same entry again at the list's end, object and check kept.
-            m_RunningSlot = kNone;
+            // Its clean-up passes on with the slot, so the call ends here, with nothing to free.
             ++m_LiveCount;
             const uint32_t placed = PlaceNextFrame();
             list.items[placed] = NextFrameItem{time, m_NextSequence++, object, stamp, userData, step, index,
@@ -1063,8 +1062,15 @@ inline __attribute__((always_inline)) bool DelayedCallManager::CallNextFrameEntr
             Slot& again = m_Slots[index];
             again.where = kNextFrame;
             again.position = placed;
+            m_RunningSlot = kNone;
+            m_RunningPassedOn = false;
+            m_RunningID = 0;
+            m_RunningObject = nullptr;
+            m_RunningRun = nullptr;
+            return m_WalkEpoch == epoch;
         }
-        else if (!CallDelayedAgain(call, userData, kRunDynamicFrameRate | kWaitForNextFrame, 0.0f))
+        m_RunningPassedOn = true;
+        if (!CallDelayedAgain(call, userData, kRunDynamicFrameRate | kWaitForNextFrame, 0.0f))
             CallNextFrame(call, step, id, userData, cleanup);
     }
     const bool passedOn = EndCall();
