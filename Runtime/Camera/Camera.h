@@ -78,6 +78,10 @@ struct CameraRenderLoopHooks
     void (*renderDepthPass)(CullResults& results);
     void (*runLoop)(CameraRenderLoop& loop, int32_t renderingPath, CullResults& results, ShadowMapCache* shadowCache,
                     bool projectorsSuppressed);
+    // Camera::Render's steps around the perform-render call: the loop's context of this render over
+    // the culled scene (CreateRenderLoopContext), and its clean-up when the render ends.
+    void (*prepareLoop)(Camera& camera, CullResults& results, CameraRenderLoop& loop);
+    void (*cleanupLoop)(CameraRenderLoop& loop);
 };
 void SetCameraRenderLoopHooks(const CameraRenderLoopHooks* hooks);
 const CameraRenderLoopHooks* GetCameraRenderLoopHooks();

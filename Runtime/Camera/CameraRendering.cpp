@@ -41,6 +41,13 @@ bool BeginFrameIfNeeded()
     return true;
 }
 
+// The stack's current target for the camera, else the camera's own texture (null: the back buffer).
+RenderTexture* CurrentTarget(Camera& camera)
+{
+    CameraStackState* stack = GetCurrentCameraStackState();
+    return stack != nullptr ? stack->GetCurrentTargetForCamera() : camera.GetTargetTexture();
+}
+
 // The rows right, up and backward of each cube face's view rotation, faces +X, -X, +Y, -Y, +Z, -Z.
 constexpr float kCubeFaceBasis[6][3][3] = {
     {{0, 0, -1}, {0, -1, 0}, {-1, 0, 0}}, {{0, 0, 1}, {0, -1, 0}, {1, 0, 0}},
@@ -227,10 +234,16 @@ void Camera::Render(CullResults& results, uint32_t flags, PerformRenderFunction&
         return;
     }
 
-    // 4. Set-up and the render loop. The culling results keep the renderer scene locked, so
-    // renderers added or removed from the callbacks stay queued until they are released.
+    // 4. The camera's target (its stack's current one; none: the back buffer) becomes the active
+    // render target, then set-up and the render loop. The culling results keep the renderer scene
+    // locked, so renderers added or removed from the callbacks stay queued until they are released.
+    RenderTexture::SetActive(CurrentTarget(*this), 0, -1, 0, 0);
     SetupRender(flags);
     UpdateDepthTextures(results);
+    const CameraRenderLoopHooks* loopHooks = GetCameraRenderLoopHooks();
+    CameraRenderLoop* loop = loopHooks != nullptr && loopHooks->prepareLoop != nullptr ? GetRenderLoop() : nullptr;
+    if (loop != nullptr)
+        loopHooks->prepareLoop(*this, results, *loop);
     performRender(this, results.sceneParameters.renderingPath, &results);
     ApplyImageFilters(false);
 
@@ -240,6 +253,8 @@ void Camera::Render(CullResults& results, uint32_t flags, PerformRenderFunction&
     if (IsGfxDevice())
         CurrentGraphicsDevice().SetUserBackfaceMode(false);
     ReleaseDepthTextures();
+    if (loop != nullptr && loopHooks->cleanupLoop != nullptr)
+        loopHooks->cleanupLoop(*loop);
     m_IsRendering = false;
     results.WaitForJobs();
 }
@@ -333,13 +348,6 @@ int32_t LastCameraDepthTextureID()
     if (!id.IsValid())
         id.Init("_LastCameraDepthTexture");
     return id.index;
-}
-
-// The stack's current target for the camera, else the camera's own texture (null: the back buffer).
-RenderTexture* CurrentTarget(Camera& camera)
-{
-    CameraStackState* stack = GetCurrentCameraStackState();
-    return stack != nullptr ? stack->GetCurrentTargetForCamera() : camera.GetTargetTexture();
 }
 }  // namespace
 

@@ -19,8 +19,15 @@ void RenderCameraDepthPass(CullResults& results)
                                 GetDefaultPassContext());
 }
 
+// A camera render's loop context over the culled scene's render nodes.
+void PrepareCameraRenderLoop(Camera& camera, CullResults& results, CameraRenderLoop& loop)
+{
+    if (SharedRendererScene* scene = results.GetOrCreateSharedRendererScene())
+        CreateRenderLoopContext(camera, *scene, loop);
+}
+
 constexpr CameraRenderLoopHooks kHooks = {&CreateCameraRenderLoop, &DestroyCameraRenderLoop, &RenderCameraDepthPass,
-                                          &RunCameraRenderLoop};
+                                          &RunCameraRenderLoop,    &PrepareCameraRenderLoop, &ReleaseRenderLoopContext};
 
 bool CameraHasImageFilters(Camera& camera)
 {
