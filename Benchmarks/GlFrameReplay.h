@@ -208,11 +208,14 @@ inline void WrapForRecording(GlEntryPoints& gl)
     WrapUpload<BufferSubDataSlot, RecordingSlot<Tag_glBufferSubData, decltype(gl.glBufferSubData)>>(gl.glBufferSubData);
 }
 
-// Wraps the device's entry points (once), then records a frame drawn from reset device state as
-// the set-up frame and the next frame as the timed one.
+// Wraps the device's entry points, records a frame drawn from reset device state as the set-up
+// frame and the next frame as the timed one, then puts the entry points back (so that the engine's
+// timed frames call GL directly, as the replay does).
 inline void Record(GfxDeviceGLES& device, void (*frame)())
 {
-    WrapForRecording(device.GetApi().gl);
+    GlEntryPoints& gl = device.GetApi().gl;
+    const GlEntryPoints direct = gl;
+    WrapForRecording(gl);
     device.InvalidateState();
     g_Recording.on = true;
     frame();
@@ -221,6 +224,7 @@ inline void Record(GfxDeviceGLES& device, void (*frame)())
     g_Recording.skipped = 0;
     frame();
     g_Recording.on = false;
+    gl = direct;
 }
 
 inline void ReplayCalls(const std::vector<RecordedCall>& calls)
