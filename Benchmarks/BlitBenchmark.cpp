@@ -92,13 +92,13 @@ bool Open()
     return true;
 }
 
-void Close()
+// What the blits made, before the scene closes.
+void Release()
 {
     Graphics::CleanupBlitMaterials();
     if (s_Scene->graphics)
         RenderTexture::SetActive(nullptr, 0, -1, 0, 0);
     RemoveScriptMapper(s_Mapper);
-    CloseGlScene(*s_Scene);
 }
 
 // One blit a frame: between iterations, untimed, what the player does once a frame for the
@@ -236,18 +236,15 @@ BENCHMARK(BM_RawQuadCopy)->Unit(benchmark::kMicrosecond)->Repetitions(9)->Report
 
 int main(int argc, char** argv)
 {
-    Thread::SetMainThreadID(Thread::CurrentThreadID());
-    GetMemoryManager().AttachMainThread();
     GlScene scene;
     s_Scene = &scene;
-    int result = 1;
-    if (Open())
-        result = RunInterleavedComparisons("BlitBenchmark", argc, argv,
-                                           {{"BM_GraphicsBlitCopy", "BM_RawBlitFramebuffer"},
-                                            {"BM_GraphicsBlitMaterial", "BM_RawBlitFramebuffer"},
-                                            {"BM_GraphicsBlitCopy", "BM_RawQuadCopy"}});
-    Close();
-    DestroyBufferPool();
-    GetMemoryManager().DetachThread();
-    return result;
+    return RunGlSceneProgram(
+        scene, &Open,
+        [&] {
+            return RunInterleavedComparisons("BlitBenchmark", argc, argv,
+                                             {{"BM_GraphicsBlitCopy", "BM_RawBlitFramebuffer"},
+                                              {"BM_GraphicsBlitMaterial", "BM_RawBlitFramebuffer"},
+                                              {"BM_GraphicsBlitCopy", "BM_RawQuadCopy"}});
+        },
+        &Release);
 }

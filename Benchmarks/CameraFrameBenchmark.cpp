@@ -42,12 +42,7 @@ std::string SceneSource()
         "rectX=0.5 rectY=0.5 rectWidth=0.5 rectHeight=0.5\n"
         "Mirror @0,0,-6\n+ Camera fieldOfView=60 nearClipPlane=0.3 farClipPlane=80 clearFlags=2 depth=-1\n"
         "Sun @0,10,0\n+ Light type=1 color=\"#fff2d9\" intensity=0.8\n";
-    for (int32_t i = 0; i < kCubes; ++i)
-        scene += Format("Cube%d @%g,%g,%g\n+ MeshFilter mesh=\"cube.mesh\"\n+ MeshRenderer\n", i,
-                        static_cast<float>(i % 10) * 2.0f - 9.0f, static_cast<float>((i / 10) % 10) * 2.0f - 9.0f,
-                        static_cast<float>(i / 100) * 2.0f + 12.0f)
-                     .c_str();
-    return scene;
+    return scene + CubeGridSource(kCubes);
 }
 
 GlScene* s_Scene = nullptr;
@@ -131,24 +126,13 @@ BENCHMARK(BM_RawGlCameraFrame)->Unit(benchmark::kMicrosecond)->Repetitions(9)->R
 
 int main(int argc, char** argv)
 {
-    Thread::SetMainThreadID(Thread::CurrentThreadID());
-    GetMemoryManager().AttachMainThread();
     GlScene scene;
     s_Scene = &scene;
-    int result = 1;
-    if (Open())
-    {
-        // Warm the caches (programs, states, batches, the render texture), then record one frame.
-        for (int i = 0; i < 3; ++i)
-            EngineFrame();
-        glreplay::Record(*scene.device, &EngineFrame);
-        if (glreplay::ReplayDrawsEngineFrame(*scene.device, kSize, "CameraFrameBenchmark"))
-            result = RunInterleavedComparisons("CameraFrameBenchmark", argc, argv,
-                                               {{"BM_PlayerCameraFrame", "BM_RawGlCameraFrame"}});
-    }
-    SetBuildDynamicBatchingQuery(nullptr);
-    CloseGlScene(scene);
-    DestroyBufferPool();
-    GetMemoryManager().DetachThread();
-    return result;
+    return RunGlSceneProgram(
+        scene, &Open,
+        [&] {
+            return glreplay::RecordAndCompare(*scene.device, kSize, &EngineFrame, "CameraFrameBenchmark", argc, argv,
+                                              {"BM_PlayerCameraFrame", "BM_RawGlCameraFrame"});
+        },
+        [] { SetBuildDynamicBatchingQuery(nullptr); });
 }

@@ -8,6 +8,7 @@
 //
 //     glreplay::Record(device, &EngineFrame);         // after warm-up frames: a set-up frame, a timed one
 //     if (!glreplay::ReplayDrawsEngineFrame(device, size, "MyBenchmark")) return 1;
+//     (RecordAndCompare does both and runs the comparison.)
 //     glreplay::ReplaySetUp();                         // once before timing: the state the engine leaves
 //     for (...) { glreplay::ReplayTimed(); gl.glFinish(); }
 //     device.InvalidateState();                        // the device's state cache is stale afterwards
@@ -21,6 +22,7 @@
 #include <type_traits>
 #include <vector>
 
+#include "Benchmarks/InterleavedComparison.h"
 #include "Runtime/GfxDevice/opengles/GfxDeviceGLES.h"
 
 namespace glreplay
@@ -270,5 +272,18 @@ inline bool ReplayDrawsEngineFrame(GfxDeviceGLES& device, int32_t size, const ch
     printf("%s: %zu GL calls recorded for the replay (%d queries left out), %zu upload bytes\n", program,
            g_Recording.calls.size(), g_Recording.skipped, g_Recording.bytes.size());
     return true;
+}
+// The frame benchmarks' run: three warm-up frames (programs, states, batches, render textures), the
+// record and its check, then the interleaved comparison of the engine's frame with its replay; 1
+// when the replay does not draw the engine's frame.
+inline int RecordAndCompare(GfxDeviceGLES& device, int32_t size, void (*frame)(), const char* program, int argc,
+                            char** argv, const BenchmarkPair& pair)
+{
+    for (int i = 0; i < 3; ++i)
+        frame();
+    Record(device, frame);
+    if (!ReplayDrawsEngineFrame(device, size, program))
+        return 1;
+    return RunInterleavedComparisons(program, argc, argv, {pair});
 }
 }  // namespace glreplay

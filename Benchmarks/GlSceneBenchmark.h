@@ -13,7 +13,7 @@
 //     }
 //     CloseGlScene(scene);   // whatever Open and Load reached
 //
-// One scene per program. Main thread only.
+// One scene per program, run by RunGlSceneProgram. Main thread only.
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -196,4 +196,34 @@ inline void CloseGlScene(GlScene& s)
         TextureHandleMap::Destroy();
         s.context.Destroy();
     }
+}
+
+// A grid of cubes as scene source lines: objects "Cube0", "Cube1", ... with "cube.mesh" and a mesh
+// renderer, 10 x 10 a layer 2 apart (x and y -9 to 9), the layers 2 apart from z = 12 on.
+inline std::string CubeGridSource(int32_t cubes)
+{
+    std::string source;
+    for (int32_t i = 0; i < cubes; ++i)
+        source += Format("Cube%d @%g,%g,%g\n+ MeshFilter mesh=\"cube.mesh\"\n+ MeshRenderer\n", i,
+                         static_cast<float>(i % 10) * 2.0f - 9.0f, static_cast<float>((i / 10) % 10) * 2.0f - 9.0f,
+                         static_cast<float>(i / 100) * 2.0f + 12.0f)
+                      .c_str();
+    return source;
+}
+
+// The main of a benchmark program on the scene: the main thread attached to the memory manager,
+// open() (false: the program ends with 1), run() for the exit code, then release() (may be null)
+// and the scene closed.
+template <class Run>
+int RunGlSceneProgram(GlScene& scene, bool (*open)(), Run run, void (*release)() = nullptr)
+{
+    Thread::SetMainThreadID(Thread::CurrentThreadID());
+    GetMemoryManager().AttachMainThread();
+    const int result = open() ? run() : 1;
+    if (release != nullptr)
+        release();
+    CloseGlScene(scene);
+    DestroyBufferPool();
+    GetMemoryManager().DetachThread();
+    return result;
 }

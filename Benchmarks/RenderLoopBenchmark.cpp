@@ -35,12 +35,7 @@ std::string SceneSource()
         "Green @6,4,10\n+ Light type=2 color=\"#30ff30\" intensity=1 range=12\n"
         "Blue @-6,-4,20\n+ Light type=2 color=\"#3040ff\" intensity=1 range=12\n"
         "Yellow @6,-4,20\n+ Light type=2 color=\"#ffe020\" intensity=1 range=12\n";
-    for (int32_t i = 0; i < kCubes; ++i)
-        scene += Format("Cube%d @%g,%g,%g\n+ MeshFilter mesh=\"cube.mesh\"\n+ MeshRenderer\n", i,
-                        static_cast<float>(i % 10) * 2.0f - 9.0f, static_cast<float>((i / 10) % 10) * 2.0f - 9.0f,
-                        static_cast<float>(i / 100) * 2.0f + 12.0f)
-                     .c_str();
-    return scene;
+    return scene + CubeGridSource(kCubes);
 }
 
 GlScene* s_Scene = nullptr;
@@ -92,23 +87,12 @@ BENCHMARK(BM_RawGlFrame)->Unit(benchmark::kMicrosecond)->Repetitions(9)->ReportA
 
 int main(int argc, char** argv)
 {
-    Thread::SetMainThreadID(Thread::CurrentThreadID());
-    GetMemoryManager().AttachMainThread();
     GlScene scene;
     s_Scene = &scene;
-    int result = 1;
-    if (Open())
-    {
-        // Warm the caches (programs, states, batches), then record one frame; the replay must draw
-        // the engine's picture, and the picture must hold the lit cubes.
-        for (int i = 0; i < 3; ++i)
-            EngineFrame();
-        glreplay::Record(*scene.device, &EngineFrame);
-        if (glreplay::ReplayDrawsEngineFrame(*scene.device, kSize, "RenderLoopBenchmark"))
-            result = RunInterleavedComparisons("RenderLoopBenchmark", argc, argv, {{"BM_RenderLoopFrame", "BM_RawGlFrame"}});
-    }
-    CloseGlScene(scene);
-    DestroyBufferPool();
-    GetMemoryManager().DetachThread();
-    return result;
+    return RunGlSceneProgram(
+        scene, &Open,
+        [&] {
+            return glreplay::RecordAndCompare(*scene.device, kSize, &EngineFrame, "RenderLoopBenchmark", argc, argv,
+                                              {"BM_RenderLoopFrame", "BM_RawGlFrame"});
+        });
 }
