@@ -41,7 +41,8 @@ RenderTexture* MakeTarget(GlScene& s)
     return texture->Create() ? texture : nullptr;
 }
 
-// The destination's centre pixel after clearing it to black and blitting: the source's colour.
+// The destination's corner and centre pixels after clearing it to black and blitting: the
+// source's colour.
 bool BlitCopies(void (*blit)())
 {
     GfxDevice& device = *s_Scene->device;
@@ -49,10 +50,18 @@ bool BlitCopies(void (*blit)())
     device.Clear(1, ColorRGBAf(0, 0, 0, 1), 1.0f, 0);
     blit();
     RenderTexture::SetActive(s_Destination, 0, -1, 0, 0);
-    uint8_t pixel[4] = {};
-    s_Scene->device->CaptureScreenshot(kSize / 2, kSize / 2, 1, 1, pixel);
+    bool copied = true;
+    for (int32_t at : {1, kSize / 2, kSize - 2})
+    {
+        uint8_t pixel[4] = {};
+        s_Scene->device->CaptureScreenshot(at, at, 1, 1, pixel);
+        copied = copied && pixel[0] >= 190 && pixel[0] <= 194 && pixel[1] >= 62 && pixel[1] <= 66 && pixel[2] >= 30 &&
+                 pixel[2] <= 34;
+        if (std::getenv("VEXRA_BENCH_LIST_CALLS") != nullptr)
+            printf("  pixel %d,%d: %d %d %d\n", at, at, pixel[0], pixel[1], pixel[2]);
+    }
     RenderTexture::SetActive(nullptr, 0, -1, 0, 0);
-    return pixel[0] >= 190 && pixel[0] <= 194 && pixel[1] >= 62 && pixel[1] <= 66 && pixel[2] >= 30 && pixel[2] <= 34;
+    return copied;
 }
 
 void BlitWithCopyMaterial() { Graphics::Blit(GetDefaultPassContext(), s_Source, s_Destination, 0, false); }
