@@ -209,7 +209,10 @@ size_t SelectForwardLights(dynamic_array<uint8_t>& buffer, const LightIndexAndIm
     const int32_t lightCount = header.pixelLightCount + header.vertexLightCount;
     const size_t size = sizeof(ForwardLightsBlock) + static_cast<size_t>(lightCount) * (sizeof(void*) + sizeof(float));
     const size_t offset = (buffer.size() + alignof(ForwardLightsBlock) - 1) & ~(alignof(ForwardLightsBlock) - 1);
-    buffer.resize_initialized(offset + size, 0);
+    // The new bytes (alignment padding and the block) zeroed with one memset.
+    const size_t previous = buffer.size();
+    buffer.resize(offset + size);
+    std::memset(buffer.data() + previous, 0, offset + size - previous);
     ForwardLightsBlock& block = *reinterpret_cast<ForwardLightsBlock*>(buffer.data() + offset);
     block = header;
     const ActiveLight** pointers = const_cast<const ActiveLight**>(block.GetLights());

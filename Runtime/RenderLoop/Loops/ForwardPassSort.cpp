@@ -35,60 +35,206 @@ int Compare(T a, T b)
     return a < b ? -1 : (b < a ? 1 : 0);
 }
 
-struct Pair
+// What the orders read of a pass, its entry and its node, gathered once per pass so that a sort
+// compares small records instead of chasing the entries and the (large, scattered) nodes.
+struct PassSortKey
 {
-    const RenderObjectEntry& a;
-    const RenderObjectEntry& b;
-    const RenderNode& na;
-    const RenderNode& nb;
+    ForwardPassEntry pass;
+    uint32_t sortingValue;   // the entry's, compared unsigned
+    int32_t renderQueue;
+    uint32_t batchingKey;
+    int32_t typeWord;
+    uint32_t distanceBucket;
+    uint32_t lightmapWord;
+    int32_t shaderID;
+    uint32_t staticBatchWord;
+    float sortDistance;
+    uint32_t groupWord;
+    uint32_t nodeIndex;
+    uint16_t materialIndex;
+    uint16_t staticBatchFirstSubMesh;
+    uint16_t canvasOrder;
+    bool staticallyBatched;
 };
 
-// Sorting value (unsigned), then render queue: the head of both orders.
-int CompareSortingValueAndQueue(const Pair& p)
+PassSortKey MakeKey(const ForwardPassSortInput& input, const ForwardPassEntry& pass)
 {
-    if (const int c = Compare(static_cast<uint32_t>(p.a.sortingValue), static_cast<uint32_t>(p.b.sortingValue)))
+    const RenderObjectEntry& e = input.entries[pass.entryIndex];
+    const RenderNode& n = input.nodes[e.nodeIndex];
+    PassSortKey k;
+    k.pass = pass;
+    k.sortingValue = static_cast<uint32_t>(e.sortingValue);
+    k.renderQueue = e.renderQueue;
+    k.batchingKey = e.batchingKey;
+    k.typeWord = static_cast<int32_t>(n.typeWord);
+    k.distanceBucket = DistanceBucket(e.sortDistance);
+    k.lightmapWord = LightmapWord(n);
+    k.shaderID = ShaderID(e.shader);
+    k.staticBatchWord = e.staticBatchWord;
+    k.sortDistance = e.sortDistance;
+    k.groupWord = e.groupWord;
+    k.nodeIndex = e.nodeIndex;
+    k.materialIndex = e.materialIndex;
+    k.staticBatchFirstSubMesh = n.staticBatchFirstSubMesh;
+    k.canvasOrder = n.canvasOrder;
+    k.staticallyBatched = n.IsStaticallyBatched();
+    return k;
+}
+
+// Sorting value (unsigned), then render queue: the head of both orders.
+int CompareSortingValueAndQueue(const PassSortKey& a, const PassSortKey& b)
+{
+    if (const int c = Compare(a.sortingValue, b.sortingValue))
         return c;
-    return Compare(p.a.renderQueue, p.b.renderQueue);
+    return Compare(a.renderQueue, b.renderQueue);
 }
 
 // The state rules both orders end with: first passes first; static-batch ranges before other
 // nodes, among themselves by batching key, type word and first sub-mesh; then the distance bucket
 // (with distance sorting), lightmaps, shader, batching key and pass index.
-int CompareBatchesAndState(const ForwardPassSortInput& input, const Pair& p, const ForwardPassEntry& a,
-                           const ForwardPassEntry& b)
+int CompareBatchesAndState(bool distanceSort, const PassSortKey& a, const PassSortKey& b)
 {
-    const bool fa = (a.flags & kForwardPassFirst) != 0, fb = (b.flags & kForwardPassFirst) != 0;
+    const bool fa = (a.pass.flags & kForwardPassFirst) != 0, fb = (b.pass.flags & kForwardPassFirst) != 0;
     if (fa != fb)
         return fa ? -1 : 1;
-    const bool sa = p.na.IsStaticallyBatched(), sb = p.nb.IsStaticallyBatched();
-    if (sa != sb)
-        return sa ? -1 : 1;
-    if (sa)
+    if (a.staticallyBatched != b.staticallyBatched)
+        return a.staticallyBatched ? -1 : 1;
+    if (a.staticallyBatched)
     {
-        if (p.a.batchingKey != p.b.batchingKey)
-            return Compare(p.a.batchingKey, p.b.batchingKey);
-        if (const int c = Compare(static_cast<int32_t>(p.na.typeWord), static_cast<int32_t>(p.nb.typeWord)))
+        if (a.batchingKey != b.batchingKey)
+            return Compare(a.batchingKey, b.batchingKey);
+        if (const int c = Compare(a.typeWord, b.typeWord))
             return c;
-        return Compare(p.na.staticBatchFirstSubMesh, p.nb.staticBatchFirstSubMesh);
+        return Compare(a.staticBatchFirstSubMesh, b.staticBatchFirstSubMesh);
     }
-    if (input.distanceSort)
-        if (const int c = Compare(DistanceBucket(p.a.sortDistance), DistanceBucket(p.b.sortDistance)))
+    if (distanceSort)
+        if (const int c = Compare(a.distanceBucket, b.distanceBucket))
             return c;
-    if (const int c = Compare(LightmapWord(p.na), LightmapWord(p.nb)))
+    if (const int c = Compare(a.lightmapWord, b.lightmapWord))
         return c;
-    if (p.a.shader != p.b.shader)
-        if (const int c = Compare(ShaderID(p.a.shader), ShaderID(p.b.shader)))
-            return c;
-    if (const int c = Compare(p.a.batchingKey, p.b.batchingKey))
+    if (const int c = Compare(a.shaderID, b.shaderID))
         return c;
-    return Compare(a.flags & kForwardPassIndexMask, b.flags & kForwardPassIndexMask);
+    if (const int c = Compare(a.batchingKey, b.batchingKey))
+        return c;
+    return Compare(a.pass.flags & kForwardPassIndexMask, b.pass.flags & kForwardPassIndexMask);
 }
 
-Pair MakePair(const ForwardPassSortInput& input, const ForwardPassEntry& a, const ForwardPassEntry& b)
+// The opaque order as one 320-bit key compared word by word: sorting value, queue, first passes
+// first, static-batch ranges first; then for ranges their batching key, type word and first
+// sub-mesh, for other nodes the distance bucket (with distance sorting), lightmaps, shader, batching
+// key and pass index; then for both the static-batch word (descending), the sort distance (nearer
+// first), the canvas order (descending) and the entry index. Two static-batch ranges that tie on
+// every rule keep no defined order; the last rules serve the other nodes.
+struct OpaqueSortKey
 {
-    const RenderObjectEntry& ea = input.entries[a.entryIndex];
-    const RenderObjectEntry& eb = input.entries[b.entryIndex];
-    return Pair{ea, eb, input.nodes[ea.nodeIndex], input.nodes[eb.nodeIndex]};
+    uint64_t words[5];
+    ForwardPassEntry pass;
+};
+
+// Appends fields of up to 32 bits to the key, most significant first.
+class KeyWriter
+{
+public:
+    explicit KeyWriter(uint64_t* words) : m_Words(words) {}
+    void Put(uint32_t value, int32_t bits)
+    {
+        const uint64_t v = static_cast<uint64_t>(value) & ((uint64_t{1} << bits) - 1);
+        const int32_t word = m_Position / 64, room = 64 - m_Position % 64;
+        if (bits <= room)
+            m_Words[word] |= v << (room - bits);
+        else
+        {
+            m_Words[word] |= v >> (bits - room);
+            m_Words[word + 1] |= v << (64 - (bits - room));
+        }
+        m_Position += bits;
+    }
+
+private:
+    uint64_t* m_Words;
+    int32_t m_Position = 0;
+};
+
+// Floats as unsigned words in the same order (both zeros equal).
+uint32_t OrderedBits(float value)
+{
+    if (value == 0.0f)
+        value = 0.0f;
+    uint32_t bits;
+    std::memcpy(&bits, &value, sizeof(bits));
+    return (bits & 0x80000000u) != 0 ? ~bits : (bits | 0x80000000u);
+}
+
+OpaqueSortKey MakeOpaqueKey(const ForwardPassSortInput& input, const ForwardPassEntry& pass)
+{
+    const PassSortKey k = MakeKey(input, pass);
+    OpaqueSortKey key{{0, 0, 0, 0, 0}, pass};
+    KeyWriter w(key.words);
+    w.Put(k.sortingValue, 32);
+    w.Put(static_cast<uint32_t>(k.renderQueue) ^ 0x8000u, 16);
+    w.Put((pass.flags & kForwardPassFirst) != 0 ? 0 : 1, 1);
+    w.Put(k.staticallyBatched ? 0 : 1, 1);
+    w.Put(0, 14);
+    if (k.staticallyBatched)
+    {
+        w.Put(k.batchingKey, 32);
+        w.Put(static_cast<uint32_t>(k.typeWord) ^ 0x80000000u, 32);
+        w.Put(k.staticBatchFirstSubMesh, 16);
+        w.Put(0, 32);
+    }
+    else
+    {
+        w.Put(input.distanceSort ? k.distanceBucket : 0, 8);
+        w.Put(k.lightmapWord, 32);
+        w.Put(static_cast<uint32_t>(k.shaderID) ^ 0x80000000u, 32);
+        w.Put(k.batchingKey, 32);
+        w.Put(pass.flags & kForwardPassIndexMask, 8);
+    }
+    w.Put(~k.staticBatchWord, 32);
+    w.Put(~OrderedBits(k.sortDistance), 32);
+    w.Put(~static_cast<uint32_t>(k.canvasOrder), 16);
+    w.Put(pass.entryIndex, 32);
+    return key;
+}
+
+bool OpaqueKeyLess(const OpaqueSortKey& a, const OpaqueSortKey& b)
+{
+    for (int32_t i = 0; i < 5; ++i)
+        if (a.words[i] != b.words[i])
+            return a.words[i] < b.words[i];
+    return false;
+}
+
+bool TransparentLess(bool distanceSort, const PassSortKey& a, const PassSortKey& b)
+{
+    if (const int c = CompareSortingValueAndQueue(a, b))
+        return c < 0;
+    if (const int c = Compare(a.sortDistance, b.sortDistance))   // farther first
+        return c < 0;
+    if (a.groupWord != b.groupWord && !((a.groupWord >> 12) == kNoGroup && (b.groupWord >> 12) == kNoGroup))
+        return a.groupWord < b.groupWord;
+    if (const int c = Compare(a.canvasOrder, b.canvasOrder))
+        return c < 0;
+    if (a.nodeIndex == b.nodeIndex && a.batchingKey != b.batchingKey)
+        if (const int c = Compare(a.materialIndex, b.materialIndex))
+            return c < 0;
+    if (const int c = CompareBatchesAndState(distanceSort, a, b))
+        return c < 0;
+    return a.pass.entryIndex < b.pass.entryIndex;
+}
+
+// Sorts the passes by their keys (the opaque keys end in the entry index; so does the
+// transparent order, so any correct sort gives the same list).
+template <class Key, class MakeKeyFunction, class Less>
+void SortPasses(const ForwardPassSortInput& input, ForwardPassEntry* passes, size_t count, MakeKeyFunction make, Less less)
+{
+    dynamic_array<Key> keys(MemLabel::TempJobAlloc);
+    keys.reserve(count);
+    for (size_t i = 0; i < count; ++i)
+        keys.push_back(make(input, passes[i]));
+    SortRenderLoopList(keys.data(), keys.data() + count, less);
+    for (size_t i = 0; i < count; ++i)
+        passes[i] = keys[i].pass;
 }
 
 struct SortJob
@@ -126,51 +272,25 @@ bool ComputeDistanceSorting(int32_t opaqueSortMode, bool frontToBackUnneeded)
 
 bool ForwardOpaquePassLess(const ForwardPassSortInput& input, const ForwardPassEntry& a, const ForwardPassEntry& b)
 {
-    const Pair p = MakePair(input, a, b);
-    if (const int c = CompareSortingValueAndQueue(p))
-        return c < 0;
-    if (const int c = CompareBatchesAndState(input, p, a, b))
-        return c < 0;
-    // Two static-batch ranges that tie on every rule keep no defined order; these rules serve
-    // the other nodes.
-    if (const int c = Compare(p.b.staticBatchWord, p.a.staticBatchWord))   // descending
-        return c < 0;
-    if (const int c = Compare(p.b.sortDistance, p.a.sortDistance))         // nearer first
-        return c < 0;
-    if (const int c = Compare(p.nb.canvasOrder, p.na.canvasOrder))         // descending
-        return c < 0;
-    return a.entryIndex < b.entryIndex;
+    return OpaqueKeyLess(MakeOpaqueKey(input, a), MakeOpaqueKey(input, b));
 }
 
 bool ForwardTransparentPassLess(const ForwardPassSortInput& input, const ForwardPassEntry& a, const ForwardPassEntry& b)
 {
-    const Pair p = MakePair(input, a, b);
-    if (const int c = CompareSortingValueAndQueue(p))
-        return c < 0;
-    if (const int c = Compare(p.a.sortDistance, p.b.sortDistance))   // farther first
-        return c < 0;
-    if (p.a.groupWord != p.b.groupWord && !((p.a.groupWord >> 12) == kNoGroup && (p.b.groupWord >> 12) == kNoGroup))
-        return p.a.groupWord < p.b.groupWord;
-    if (const int c = Compare(p.na.canvasOrder, p.nb.canvasOrder))
-        return c < 0;
-    if (p.a.nodeIndex == p.b.nodeIndex && p.a.batchingKey != p.b.batchingKey)
-        if (const int c = Compare(p.a.materialIndex, p.b.materialIndex))
-            return c < 0;
-    if (const int c = CompareBatchesAndState(input, p, a, b))
-        return c < 0;
-    return a.entryIndex < b.entryIndex;
+    return TransparentLess(input.distanceSort, MakeKey(input, a), MakeKey(input, b));
 }
 
 void SortForwardOpaquePasses(const ForwardPassSortInput& input, ForwardPassEntry* passes, size_t count)
 {
-    SortRenderLoopList(passes, passes + count,
-                       [&input](const ForwardPassEntry& a, const ForwardPassEntry& b) { return ForwardOpaquePassLess(input, a, b); });
+    SortPasses<OpaqueSortKey>(input, passes, count, &MakeOpaqueKey,
+                              [](const OpaqueSortKey& a, const OpaqueSortKey& b) { return OpaqueKeyLess(a, b); });
 }
 
 void SortForwardTransparentPasses(const ForwardPassSortInput& input, ForwardPassEntry* passes, size_t count)
 {
-    SortRenderLoopList(passes, passes + count, [&input](const ForwardPassEntry& a, const ForwardPassEntry& b) {
-        return ForwardTransparentPassLess(input, a, b);
+    const bool distanceSort = input.distanceSort;
+    SortPasses<PassSortKey>(input, passes, count, &MakeKey, [distanceSort](const PassSortKey& a, const PassSortKey& b) {
+        return TransparentLess(distanceSort, a, b);
     });
 }
 

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstring>
 #include <vector>
 
 #include "Runtime/Core/Threads/JobQueue.h"
@@ -186,5 +187,92 @@ TEST_F(ForwardPassSortTest, SmallAndPartitionedListsAndTheSortJobGiveTheComparat
                 EXPECT_EQ(onJob[i].flags, expected[i].flags) << n << opaque << i;
             }
         }
+    }
+}
+
+namespace
+{
+// The opaque rules written out field by field (the entries carry no shader), against which the
+// sort's packed keys are checked.
+int Cmp(double a, double b) { return a < b ? -1 : (b < a ? 1 : 0); }
+bool ReferenceOpaqueLess(const ForwardPassSortInput& in, const ForwardPassEntry& pa, const ForwardPassEntry& pb)
+{
+    const RenderObjectEntry& a = in.entries[pa.entryIndex];
+    const RenderObjectEntry& b = in.entries[pb.entryIndex];
+    const RenderNode& na = in.nodes[a.nodeIndex];
+    const RenderNode& nb = in.nodes[b.nodeIndex];
+    auto lightmap = [](const RenderNode& n) { return static_cast<double>(n.lightmapIndex | (n.dynamicLightmapIndex << 16)); };
+    auto bucket = [](float d) {
+        uint32_t bits;
+        std::memcpy(&bits, &d, sizeof(bits));
+        return static_cast<double>(bits >> 24);
+    };
+    const int rules[] = {
+        Cmp(static_cast<uint32_t>(a.sortingValue), static_cast<uint32_t>(b.sortingValue)),
+        Cmp(a.renderQueue, b.renderQueue),
+        Cmp((pb.flags & kForwardPassFirst) != 0, (pa.flags & kForwardPassFirst) != 0),
+        Cmp(nb.IsStaticallyBatched(), na.IsStaticallyBatched()),
+    };
+    for (int c : rules)
+        if (c != 0)
+            return c < 0;
+    if (na.IsStaticallyBatched())
+    {
+        for (int c : {Cmp(a.batchingKey, b.batchingKey), Cmp(static_cast<int32_t>(na.typeWord), static_cast<int32_t>(nb.typeWord)),
+                      Cmp(na.staticBatchFirstSubMesh, nb.staticBatchFirstSubMesh)})
+            if (c != 0)
+                return c < 0;
+    }
+    else
+    {
+        for (int c : {in.distanceSort ? Cmp(bucket(a.sortDistance), bucket(b.sortDistance)) : 0, Cmp(lightmap(na), lightmap(nb)),
+                      Cmp(a.batchingKey, b.batchingKey), Cmp(pa.flags & kForwardPassIndexMask, pb.flags & kForwardPassIndexMask)})
+            if (c != 0)
+                return c < 0;
+    }
+    for (int c : {Cmp(b.staticBatchWord, a.staticBatchWord), Cmp(b.sortDistance, a.sortDistance), Cmp(nb.canvasOrder, na.canvasOrder)})
+        if (c != 0)
+            return c < 0;
+    return pa.entryIndex < pb.entryIndex;
+}
+}  // namespace
+
+// Every field of the order at its extremes (high sorting values, negative queues and type words,
+// distances of both signs and both zeros, static ranges among other nodes) compares as the rules do.
+TEST_F(ForwardPassSortTest, OpaqueOrderMatchesItsRulesFieldByField)
+{
+    const uint32_t sortingValues[] = {0u, 1u, 0x80000000u};
+    const int16_t queues[] = {-5, 2000, 2450};
+    const float distances[] = {-0.0f, 0.0f, -3.5f, 2.0f, -1000.0f};
+    uint32_t seed = 12345;
+    auto next = [&seed](uint32_t range) {
+        seed = seed * 1103515245u + 12345u;
+        return (seed >> 8) % range;
+    };
+    for (int32_t i = 0; i < 400; ++i)
+    {
+        const uint32_t e = Add(queues[next(3)], 0.0f, next(3) << 20, sortingValues[next(3)]);
+        RenderObjectEntry& entry = m_Entries[e];
+        entry.sortDistance = distances[next(5)];
+        entry.staticBatchWord = next(3) == 0 ? 0xFFFF0000u : next(2);
+        RenderNode& node = m_Nodes[entry.nodeIndex];
+        node.lightmapIndex = next(2) == 0 ? 0xFFFF : 3;
+        node.canvasOrder = static_cast<uint16_t>(next(2) * 0xFFFF);
+        if (next(4) == 0)
+        {
+            node.staticBatchSubMeshCount = 1;
+            node.staticBatchFirstSubMesh = static_cast<uint16_t>(next(3));
+            node.typeWord = next(2) == 0 ? 0x80000001u : 7u;
+        }
+        Pass(e, next(2), next(3) != 0);
+    }
+    for (bool distanceSort : {false, true})
+    {
+        const ForwardPassSortInput input = Input(distanceSort);
+        int32_t mismatches = 0;
+        for (const ForwardPassEntry& a : m_Passes)
+            for (const ForwardPassEntry& b : m_Passes)
+                mismatches += ForwardOpaquePassLess(input, a, b) != ReferenceOpaqueLess(input, a, b) ? 1 : 0;
+        EXPECT_EQ(0, mismatches) << "distance sorting " << distanceSort;
     }
 }

@@ -705,3 +705,49 @@ TEST_F(RenderLoopTest, AVisibleShadowedSunGivesAForwardCameraADepthTexture)
     EXPECT_EQ(0u, GetRenderBufferManager().GetTakenCount());
 }
 
+namespace
+{
+// Notes, while the main pass would run, the loop's context and the active render target.
+struct TargetProbe final : Camera::PerformRenderFunction
+{
+    void operator()(Camera* camera, int32_t, CullResults*) override
+    {
+        const RenderLoopContext* context = camera->GetRenderLoop()->context;
+        contextCameras.push_back(context != nullptr ? context->camera : nullptr);
+        targets.push_back(RenderTexture::GetActive(0));
+    }
+    std::vector<Camera*> contextCameras;
+    std::vector<RenderTexture*> targets;
+};
+}  // namespace
+
+TEST_F(RenderLoopTest, ACameraRenderHasItsLoopContextAndDrawsIntoItsTargetThenTheBackBuffer)
+{
+    const GraphicsCaps savedCaps = GetGraphicsCaps();
+    GetGraphicsCaps().supportsRenderTextureFormat[kRTFormatDefault] = true;
+    GetGraphicsCaps().npotRenderTextureSupport = 2;
+    Camera& offscreen = MakeCamera();
+    Camera& onscreen = MakeCamera();
+    MakeCube(Vector3f(0, 0, 5), {MakeMaterial(2000)});
+    RenderTexture* target = Object::Produce<RenderTexture>();
+    target->Reset();
+    target->SetWidth(32);
+    target->SetHeight(32);
+    target->AwakeFromLoad(kDefaultAwakeFromLoad);
+    offscreen.SetTargetTexture(target);
+    TargetProbe probe;
+    for (Camera* camera : {&offscreen, &onscreen})
+    {
+        CullResults results;
+        camera->CullWithFlags(results, 0);
+        camera->Render(results, Camera::kRenderFlagNoCallbacks | Camera::kRenderFlagSetViewport, probe);
+        EXPECT_EQ(nullptr, camera->GetRenderLoop()->context) << "released when the render ends";
+    }
+    EXPECT_EQ(probe.contextCameras, (std::vector<Camera*>{&offscreen, &onscreen}));
+    EXPECT_EQ(probe.targets, (std::vector<RenderTexture*>{target, nullptr}));
+    EXPECT_TRUE(target->IsCreated());
+    GetGraphicsCaps() = savedCaps;
+    offscreen.SetTargetTexture(nullptr);
+    RenderTexture::SetActive(nullptr, 0, -1, 0, 0);
+    Object::Delete(target);
+}

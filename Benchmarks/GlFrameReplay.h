@@ -1,0 +1,289 @@
+#pragma once
+// The raw-GL side of the frame benchmarks on the OpenGL ES device: the GL calls of one engine frame
+// recorded through wrappers put in front of the device's entry points, then replayed as direct calls
+// (same buffers, programs, uniform values, in the same order). Every call whose arguments are values
+// is kept (a const void* is a buffer offset: attribute pointers, draw indices), the uniform and
+// buffer uploads and the framebuffer invalidations with their data copied; state queries and other
+// calls passing memory are left out.
+//
+//     glreplay::Record(device, &EngineFrame);         // after warm-up frames: a set-up frame, a timed one
+//     if (!glreplay::ReplayDrawsEngineFrame(device, size, "MyBenchmark")) return 1;
+//     (RecordAndCompare does both and runs the comparison.)
+//     glreplay::ReplaySetUp();                         // once before timing: the state the engine leaves
+//     for (...) { glreplay::ReplayTimed(); gl.glFinish(); }
+//     device.InvalidateState();                        // the device's state cache is stale afterwards
+//
+// The record is process-wide (one per benchmark program). Main thread only.
+#include <cstdio>
+#include <cstdlib>
+#include <map>
+#include <string>
+#include <tuple>
+#include <type_traits>
+#include <vector>
+
+#include "Benchmarks/InterleavedComparison.h"
+#include "Runtime/GfxDevice/opengles/GfxDeviceGLES.h"
+
+namespace glreplay
+{
+struct RecordedCall
+{
+    void (*replay)(const RecordedCall&);
+    uint32_t data;   // offset of the copied upload in Record().bytes
+    alignas(8) unsigned char args[64];
+};
+
+struct Recording
+{
+    // The timed frame's calls, and the calls of a frame drawn from reset state (every binding
+    // made), replayed once before the timed replays so that they start from the state the engine
+    // leaves.
+    std::vector<RecordedCall> calls, setUpCalls;
+    std::vector<unsigned char> bytes;
+    bool on = false;
+    int skipped = 0;
+    std::map<std::string, int> names;   // recorded calls by slot, "-" before the left-out ones
+};
+inline Recording g_Recording;
+
+template <class T>
+constexpr bool kIsValueArgument = !std::is_pointer_v<T> || std::is_same_v<T, const void*>;
+
+inline void Keep(const RecordedCall& call, const char* name)
+{
+    g_Recording.calls.push_back(call);
+    ++g_Recording.names[name];
+}
+
+template <class Tag, class F>
+struct RecordingSlot;
+template <class Tag, class R, class... A>
+struct RecordingSlot<Tag, R (*)(A...)>
+{
+    static inline R (*real)(A...) = nullptr;
+    using Args = std::tuple<A...>;
+    static void Replay(const RecordedCall& call) { std::apply(real, *reinterpret_cast<const Args*>(call.args)); }
+    static R Call(A... a)
+    {
+        if (g_Recording.on)
+        {
+            if constexpr ((kIsValueArgument<A> && ...) && sizeof(Args) <= 64)
+            {
+                RecordedCall call{&Replay, 0, {}};
+                new (call.args) Args(a...);
+                Keep(call, Tag::kName);
+            }
+            else
+            {
+                ++g_Recording.skipped;
+                ++g_Recording.names[std::string("-") + Tag::kName];
+            }
+        }
+        return real(a...);
+    }
+};
+
+// Uploads: the data copied into the record, replayed from the copy.
+inline uint32_t CopyBytes(const void* data, size_t size)
+{
+    std::vector<unsigned char>& bytes = g_Recording.bytes;
+    const uint32_t offset = static_cast<uint32_t>(bytes.size());
+    const unsigned char* first = static_cast<const unsigned char*>(data);
+    bytes.insert(bytes.end(), first, first + size);
+    return offset;
+}
+template <class T>
+const T* CopiedData(const RecordedCall& call)
+{
+    return reinterpret_cast<const T*>(g_Recording.bytes.data() + call.data);
+}
+
+// A call whose last argument points at count x Components values of type T, count being the
+// argument before the leading ones' last (the only one when there is one).
+template <class Tag, class T, int Components, class... A>
+struct ArraySlotOf
+{
+    static inline void (*real)(A..., const T*) = nullptr;
+    using Args = std::tuple<A...>;
+    static constexpr size_t kCountIndex = sizeof...(A) == 1 ? 0 : 1;
+    static void Replay(const RecordedCall& call)
+    {
+        std::apply([&](A... a) { real(a..., CopiedData<T>(call)); }, *reinterpret_cast<const Args*>(call.args));
+    }
+    static void Call(A... a, const T* values)
+    {
+        if (g_Recording.on)
+        {
+            const Args args(a...);
+            const size_t count = static_cast<size_t>(std::get<kCountIndex>(args));
+            RecordedCall call{&Replay, CopyBytes(values, sizeof(T) * Components * count), {}};
+            new (call.args) Args(args);
+            Keep(call, Tag::kName);
+        }
+        real(a..., values);
+    }
+};
+template <class Tag, class F, int Components>
+struct ArraySlot;
+template <class Tag, class A0, class T, int Components>
+struct ArraySlot<Tag, void (*)(A0, const T*), Components> : ArraySlotOf<Tag, T, Components, A0>
+{
+};
+template <class Tag, class A0, class A1, class T, int Components>
+struct ArraySlot<Tag, void (*)(A0, A1, const T*), Components> : ArraySlotOf<Tag, T, Components, A0, A1>
+{
+};
+template <class Tag, class A0, class A1, class A2, class T, int Components>
+struct ArraySlot<Tag, void (*)(A0, A1, A2, const T*), Components> : ArraySlotOf<Tag, T, Components, A0, A1, A2>
+{
+};
+struct BufferSubDataSlot
+{
+    static inline void (*real)(GLenum, GLintptr, GLsizeiptr, const void*) = nullptr;
+    using Args = std::tuple<GLenum, GLintptr, GLsizeiptr>;
+    static void Replay(const RecordedCall& call)
+    {
+        const auto& [target, offset, size] = *reinterpret_cast<const Args*>(call.args);
+        real(target, offset, size, CopiedData<unsigned char>(call));
+    }
+    static void Call(GLenum target, GLintptr offset, GLsizeiptr size, const void* data)
+    {
+        if (g_Recording.on)
+        {
+            RecordedCall call{&Replay, CopyBytes(data, static_cast<size_t>(size)), {}};
+            new (call.args) Args(target, offset, size);
+            Keep(call, "glBufferSubData");
+        }
+        real(target, offset, size, data);
+    }
+};
+
+#define VEXRA_REPLAY_TAG(name, type) \
+    struct Tag_##name \
+    { \
+        static constexpr const char* kName = #name; \
+    };
+VEXRA_GL_CORE_ENTRY_POINTS(VEXRA_REPLAY_TAG)
+VEXRA_GL_FALLBACK_ENTRY_POINTS(VEXRA_REPLAY_TAG)
+#undef VEXRA_REPLAY_TAG
+
+template <class Slot, class F>
+void Wrap(F& slot)
+{
+    if (slot == nullptr)
+        return;
+    Slot::real = slot;
+    slot = &Slot::Call;
+}
+// An upload's own wrapper in place of the generic one, calling GL directly.
+template <class Slot, class Generic, class F>
+void WrapUpload(F& slot)
+{
+    if (slot == nullptr)
+        return;
+    Slot::real = Generic::real;
+    slot = &Slot::Call;
+}
+
+inline void WrapForRecording(GlEntryPoints& gl)
+{
+#define VEXRA_REPLAY_WRAP(name, type) Wrap<RecordingSlot<Tag_##name, type>>(gl.name);
+    VEXRA_GL_CORE_ENTRY_POINTS(VEXRA_REPLAY_WRAP)
+    VEXRA_GL_FALLBACK_ENTRY_POINTS(VEXRA_REPLAY_WRAP)
+#undef VEXRA_REPLAY_WRAP
+#define VEXRA_REPLAY_ARRAY(name, components) \
+    WrapUpload<ArraySlot<Tag_##name, decltype(gl.name), components>, RecordingSlot<Tag_##name, decltype(gl.name)>>(gl.name);
+    VEXRA_REPLAY_ARRAY(glUniform1fv, 1)
+    VEXRA_REPLAY_ARRAY(glUniform2fv, 2)
+    VEXRA_REPLAY_ARRAY(glUniform3fv, 3)
+    VEXRA_REPLAY_ARRAY(glUniform4fv, 4)
+    VEXRA_REPLAY_ARRAY(glUniform1iv, 1)
+    VEXRA_REPLAY_ARRAY(glUniform2iv, 2)
+    VEXRA_REPLAY_ARRAY(glUniform3iv, 3)
+    VEXRA_REPLAY_ARRAY(glUniform4iv, 4)
+    VEXRA_REPLAY_ARRAY(glUniformMatrix3fv, 9)
+    VEXRA_REPLAY_ARRAY(glUniformMatrix4fv, 16)
+    VEXRA_REPLAY_ARRAY(glInvalidateFramebuffer, 1)
+    VEXRA_REPLAY_ARRAY(glDrawBuffers, 1)
+#undef VEXRA_REPLAY_ARRAY
+    WrapUpload<BufferSubDataSlot, RecordingSlot<Tag_glBufferSubData, decltype(gl.glBufferSubData)>>(gl.glBufferSubData);
+}
+
+// Wraps the device's entry points, records a frame drawn from reset device state as the set-up
+// frame and the next frame as the timed one, then puts the entry points back (so that the engine's
+// timed frames call GL directly, as the replay does).
+inline void Record(GfxDeviceGLES& device, void (*frame)())
+{
+    GlEntryPoints& gl = device.GetApi().gl;
+    const GlEntryPoints direct = gl;
+    WrapForRecording(gl);
+    device.InvalidateState();
+    g_Recording.on = true;
+    frame();
+    g_Recording.setUpCalls.swap(g_Recording.calls);
+    g_Recording.names.clear();
+    g_Recording.skipped = 0;
+    frame();
+    g_Recording.on = false;
+    gl = direct;
+}
+
+inline void ReplayCalls(const std::vector<RecordedCall>& calls)
+{
+    const RecordedCall* call = calls.data();
+    for (const RecordedCall* end = call + calls.size(); call != end; ++call)
+        call->replay(*call);
+}
+inline void ReplaySetUp()
+{
+    ReplayCalls(g_Recording.setUpCalls);
+    ReplayCalls(g_Recording.calls);
+}
+inline void ReplayTimed() { ReplayCalls(g_Recording.calls); }
+
+// Reads the size x size back buffer the engine's last frame left, clears it to white and replays;
+// true when the replay draws the same pixels and at least a quarter of them are lit. Prints the
+// outcome and the record's size (the calls by name too with VEXRA_BENCH_LIST_CALLS set).
+inline bool ReplayDrawsEngineFrame(GfxDeviceGLES& device, int32_t size, const char* program)
+{
+    const GlEntryPoints& gl = device.GetApi().gl;
+    std::vector<uint8_t> engine(static_cast<size_t>(size) * size * 4), raw(engine.size());
+    gl.glFinish();
+    device.CaptureScreenshot(0, 0, size, size, engine.data());
+    gl.glClearColor(1.0f, 1.0f, 1.0f, 1.0f);
+    gl.glClear(GL_COLOR_BUFFER_BIT);
+    ReplaySetUp();
+    gl.glFinish();
+    device.InvalidateState();
+    device.CaptureScreenshot(0, 0, size, size, raw.data());
+    int32_t lit = 0;
+    for (size_t i = 0; i < engine.size(); i += 4)
+        lit += engine[i] + engine[i + 1] + engine[i + 2] > 30 ? 1 : 0;
+    if (std::getenv("VEXRA_BENCH_LIST_CALLS") != nullptr)
+        for (const auto& [name, count] : g_Recording.names)
+            printf("  %s %d\n", name.c_str(), count);
+    if (engine != raw || lit < size * size / 4)
+    {
+        fprintf(stderr, "%s: the replay %s the engine's frame (%d of %d pixels lit)\n", program,
+                engine == raw ? "matches" : "does not match", lit, size * size);
+        return false;
+    }
+    printf("%s: %zu GL calls recorded for the replay (%d queries left out), %zu upload bytes\n", program,
+           g_Recording.calls.size(), g_Recording.skipped, g_Recording.bytes.size());
+    return true;
+}
+// The frame benchmarks' run: three warm-up frames (programs, states, batches, render textures), the
+// record and its check, then the interleaved comparison of the engine's frame with its replay; 1
+// when the replay does not draw the engine's frame.
+inline int RecordAndCompare(GfxDeviceGLES& device, int32_t size, void (*frame)(), const char* program, int argc,
+                            char** argv, const BenchmarkPair& pair)
+{
+    for (int i = 0; i < 3; ++i)
+        frame();
+    Record(device, frame);
+    if (!ReplayDrawsEngineFrame(device, size, program))
+        return 1;
+    return RunInterleavedComparisons(program, argc, argv, {pair});
+}
+}  // namespace glreplay
