@@ -220,8 +220,7 @@ void FontImpl::ResetPacker()
 
 void FontImpl::ClearUsedRects()
 {
-    m_UsedRects.clear();
-    for (std::vector<int32_t>& band : m_Bands)
+    for (std::vector<UsedRect>& band : m_Bands)
         band.clear();
 }
 
@@ -257,8 +256,10 @@ bool FontImpl::ResetCachedTexture()
     if (base == nullptr || !base->IsDerivedFrom(Texture2D::GetClassTypeStatic()))
         return false;
     Texture2D& texture = *static_cast<Texture2D*>(base);
-    // Every renderer this system creates re-creates the texture on each reset.
-    if (!texture.InitTexture(static_cast<int32_t>(m_TexWidth), static_cast<int32_t>(m_TexHeight), kTexFormatAlpha8, 0, 1, 1, 0))
+    // Every renderer this system creates re-creates the texture on each reset. Its pixels are
+    // cleared to 0 right below, so the texture's own fill pattern is skipped.
+    if (!texture.InitTexture(static_cast<int32_t>(m_TexWidth), static_cast<int32_t>(m_TexHeight), kTexFormatAlpha8,
+                             Texture2D::kNoFillMask, 1, 1, 0))
         return false;
     texture.ApplySettings();
     if (SharedTextureData* data = texture.GetCPUData())
@@ -276,47 +277,51 @@ bool FontImpl::ResetCachedTexture()
 bool FontImpl::PlaceRect(int32_t width, int32_t height, int32_t& outX, int32_t& outY)
 {
     const int32_t cell = static_cast<int32_t>(m_CellSize);
+    // The corners searched: from the cursor to the end, then the ones before the cursor (those
+    // after it were just tried against the same rectangles), then a fresh cell.
+    size_t first = m_CornerCursor, last = m_FreeCorners.size();
     for (;;)
     {
-        const bool fromFirst = m_CornerCursor == 0;
-        for (size_t at = m_CornerCursor; at < m_FreeCorners.size(); ++at)
+        for (size_t at = first; at < last; ++at)
         {
             const int32_t x = m_FreeCorners[at].x, y = m_FreeCorners[at].y;
             if (x < 0 || y < 0 || int64_t(x) + width > cell || int64_t(y) + height > cell)
                 continue;
             // Only the rectangles of the column bands the candidate spans can overlap it; the
             // latest lie nearest the free corners and are tested first.
+            const int32_t x1 = x + width, y1 = y + height;
             bool overlaps = false;
-            const int32_t firstBand = x >> kBandShift, lastBand = (x + width - 1) >> kBandShift;
+            const int32_t firstBand = x >> kBandShift, lastBand = (x1 - 1) >> kBandShift;
             for (int32_t band = firstBand; band <= lastBand && !overlaps && band < int32_t(m_Bands.size()); ++band)
-                for (auto index = m_Bands[band].rbegin(); index != m_Bands[band].rend(); ++index)
+            {
+                const std::vector<UsedRect>& rects = m_Bands[band];
+                for (size_t i = rects.size(); i-- > 0;)
                 {
-                    const IntRect& r = m_UsedRects[*index];
-                    if (x < r.x + r.width && r.x < x + width && y < r.y + r.height && r.y < y + height)
+                    const UsedRect& r = rects[i];
+                    if ((x < r.x1) & (r.x0 < x1) & (y < r.y1) & (r.y0 < y1))
                     {
                         overlaps = true;
                         break;
                     }
                 }
+            }
             if (overlaps)
                 continue;
-            const int32_t rectIndex = static_cast<int32_t>(m_UsedRects.size());
-            m_UsedRects.push_back(IntRect{x, y, width, height});
             if (int32_t(m_Bands.size()) <= lastBand)
                 m_Bands.resize(size_t(lastBand) + 1);
             for (int32_t band = firstBand; band <= lastBand; ++band)
-                m_Bands[band].push_back(rectIndex);
+                m_Bands[band].push_back(UsedRect{x, y, x1, y1});
             m_FreeCorners.erase(m_FreeCorners.begin() + at);
             m_CornerCursor = at;
-            if (x + width < cell)
-                InsertCorner(Corner{x + width, y});
-            if (y + height < cell)
-                InsertCorner(Corner{x, y + height});
+            if (x1 < cell)
+                InsertCorner(Corner{x1, y});
+            if (y1 < cell)
+                InsertCorner(Corner{x, y1});
             outX = x;
             outY = y;
             return true;
         }
-        if (fromFirst)
+        if (first == 0)
         {
             const int64_t cells = int64_t(m_TexHeight / m_CellSize) * int64_t(m_TexWidth / m_CellSize);
             if (m_CellIndex + 1 >= cells)
@@ -325,7 +330,11 @@ bool FontImpl::PlaceRect(int32_t width, int32_t height, int32_t& outX, int32_t& 
             m_FreeCorners.clear();
             m_FreeCorners.push_back(Corner{0, 0});
             ClearUsedRects();
+            last = m_FreeCorners.size();
         }
+        else
+            last = first;
+        first = 0;
         m_CornerCursor = 0;
     }
 }
@@ -337,7 +346,10 @@ void FontImpl::InsertCorner(const Corner& corner)
     if (at != m_FreeCorners.end() && !(corner < *at))
         return;
     const size_t index = static_cast<size_t>(at - m_FreeCorners.begin());
-    m_FreeCorners.insert(at, corner);
+    m_FreeCorners.push_back(corner);
+    Corner* corners = m_FreeCorners.begin();
+    std::move_backward(corners + index, corners + m_FreeCorners.size() - 1, corners + m_FreeCorners.size());
+    corners[index] = corner;
     if (index <= m_CornerCursor)
         ++m_CornerCursor;
 }
@@ -435,7 +447,9 @@ void FontImpl::MergeAddedGlyphs()
         return;
     }
     CharacterInfo* middle = m_GlyphCache.begin() + m_SortedGlyphs;
-    std::sort(middle, m_GlyphCache.end(), GlyphKeyLess);
+    // Glyphs are added in the needed set's order, so the new run is usually sorted already.
+    if (!std::is_sorted(middle, m_GlyphCache.end(), GlyphKeyLess))
+        std::sort(middle, m_GlyphCache.end(), GlyphKeyLess);
     std::inplace_merge(m_GlyphCache.begin(), middle, m_GlyphCache.end(), GlyphKeyLess);
     m_GlyphCache.erase(std::unique(m_GlyphCache.begin(), m_GlyphCache.end(), SameGlyphKey), m_GlyphCache.end());
     m_SortedGlyphs = m_GlyphCache.size();
@@ -506,8 +520,16 @@ bool FontImpl::RequestCharactersInTexture(const uint16_t* characters, int32_t co
         key.size = std::min(topSize, kMaxGlyphSize);
         key.style = stack.back().style;
         key.scale = scale;
-        addNeeded(key);
+        needed.push_back(key);
         ++position;
+    }
+    // Sorted and made unique once for the whole string rather than by an insertion per character.
+    std::sort(needed.begin(), needed.end(), GlyphKeyLess);
+    needed.erase(std::unique(needed.begin(), needed.end(), SameGlyphKey), needed.end());
+    for (const CharacterInfo& key : needed)
+    {
+        largest = std::max(largest, key.size);
+        sumSquares += double(key.size) * key.size;
     }
 
     bool changed = false, anyReset = false, grewOnce = false;

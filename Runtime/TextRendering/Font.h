@@ -188,9 +188,10 @@ private:
             return a != b ? a < b : x < o.x;
         }
     };
-    struct IntRect
+    // A used rectangle by its edges: [x0, x1) x [y0, y1).
+    struct UsedRect
     {
-        int32_t x, y, width, height;
+        int32_t x0, y0, x1, y1;
     };
 
     bool AddCharacterToTexture(uint32_t character, int32_t size, int32_t style, float scale);
@@ -209,10 +210,10 @@ private:
     MemoryLabel m_Label;
     dynamic_array<CharacterInfo> m_GlyphCache;
     size_t m_SortedGlyphs = 0;   // the sorted prefix of the glyph cache; glyphs added since follow it
-    std::vector<IntRect> m_UsedRects;
-    // The used rectangles by column bands of 1 << kBandShift pixels of the cell.
+    // The used rectangles of the cell by column bands of 1 << kBandShift pixels, each rectangle in
+    // every band it spans, in placement order.
     static constexpr int32_t kBandShift = 5;
-    std::vector<std::vector<int32_t>> m_Bands;
+    std::vector<std::vector<UsedRect>> m_Bands;
     dynamic_array<Corner> m_FreeCorners;   // sorted by Corner's order, unique
     size_t m_CornerCursor = 0;
     uint32_t m_TexWidth = 256;
