@@ -31,6 +31,16 @@ FontTextureRebuiltCallback s_TextureRebuilt = nullptr;
 RefreshTextMeshesCallback s_RefreshTextMeshes = nullptr;
 int32_t s_RebuildDepth = 0;
 
+// The cache order and key equality as function objects, so the algorithms inline them.
+struct GlyphOrder
+{
+    bool operator()(const CharacterInfo& a, const CharacterInfo& b) const { return GlyphKeyLess(a, b); }
+};
+struct SameGlyph
+{
+    bool operator()(const CharacterInfo& a, const CharacterInfo& b) const { return SameGlyphKey(a, b); }
+};
+
 uint32_t NextPowerOfTwo(uint32_t v)
 {
     uint32_t p = 1;
@@ -124,7 +134,7 @@ void FontImpl::NormaliseSizeAndStyle(int32_t& size, int32_t& style, uint32_t& fl
 const CharacterInfo* FontImpl::FindGlyph(const CharacterInfo& key) const
 {
     const CharacterInfo* end = m_GlyphCache.begin() + std::min(m_SortedGlyphs, m_GlyphCache.size());
-    const CharacterInfo* it = std::lower_bound(m_GlyphCache.begin(), end, key, GlyphKeyLess);
+    const CharacterInfo* it = std::lower_bound(m_GlyphCache.begin(), end, key, GlyphOrder());
     return it != end && SameGlyphKey(*it, key) ? it : nullptr;
 }
 
@@ -383,10 +393,15 @@ bool FontImpl::AddCharacterToTexture(uint32_t character, int32_t size, int32_t s
     if (pixels != nullptr && rows < width)
     {
         // Long side vertical: (x, y) goes to (rows - 1 - y, width - 1 - x).
+        // Each destination row is one source column read bottom up, written in order.
         m_Scratch.resize_uninitialized(size_t(width) * rows);
-        for (int32_t y = 0; y < rows; ++y)
-            for (int32_t x = 0; x < width; ++x)
-                m_Scratch[size_t(width - 1 - x) * rows + (rows - 1 - y)] = pixels[size_t(y) * pitch + x];
+        uint8_t* out = m_Scratch.data();
+        for (int32_t x = width - 1; x >= 0; --x)
+        {
+            const uint8_t* column = pixels + x;
+            for (int32_t y = rows - 1; y >= 0; --y)
+                *out++ = column[size_t(y) * pitch];
+        }
         std::swap(width, rows);
         pixels = m_Scratch.data();
         flipped = true;
@@ -448,10 +463,10 @@ void FontImpl::MergeAddedGlyphs()
     }
     CharacterInfo* middle = m_GlyphCache.begin() + m_SortedGlyphs;
     // Glyphs are added in the needed set's order, so the new run is usually sorted already.
-    if (!std::is_sorted(middle, m_GlyphCache.end(), GlyphKeyLess))
-        std::sort(middle, m_GlyphCache.end(), GlyphKeyLess);
-    std::inplace_merge(m_GlyphCache.begin(), middle, m_GlyphCache.end(), GlyphKeyLess);
-    m_GlyphCache.erase(std::unique(m_GlyphCache.begin(), m_GlyphCache.end(), SameGlyphKey), m_GlyphCache.end());
+    if (!std::is_sorted(middle, m_GlyphCache.end(), GlyphOrder()))
+        std::sort(middle, m_GlyphCache.end(), GlyphOrder());
+    std::inplace_merge(m_GlyphCache.begin(), middle, m_GlyphCache.end(), GlyphOrder());
+    m_GlyphCache.erase(std::unique(m_GlyphCache.begin(), m_GlyphCache.end(), SameGlyph()), m_GlyphCache.end());
     m_SortedGlyphs = m_GlyphCache.size();
 }
 
@@ -465,7 +480,7 @@ void FontImpl::RebuildGlyphCache()
             entry.index = static_cast<uint32_t>(i);
         if (entry.size == 0)
             entry.size = m_Owner.m_FontSize;
-        CharacterInfo* at = std::lower_bound(m_GlyphCache.begin(), m_GlyphCache.end(), entry, GlyphKeyLess);
+        CharacterInfo* at = std::lower_bound(m_GlyphCache.begin(), m_GlyphCache.end(), entry, GlyphOrder());
         if (at == m_GlyphCache.end() || !SameGlyphKey(*at, entry))
             m_GlyphCache.insert(at, entry);
     }
@@ -486,7 +501,7 @@ bool FontImpl::RequestCharactersInTexture(const uint16_t* characters, int32_t co
     int32_t largest = 0;
     double sumSquares = 0.0;
     auto addNeeded = [&](const CharacterInfo& key) {
-        CharacterInfo* at = std::lower_bound(needed.begin(), needed.end(), key, GlyphKeyLess);
+        CharacterInfo* at = std::lower_bound(needed.begin(), needed.end(), key, GlyphOrder());
         if (at != needed.end() && SameGlyphKey(*at, key))
             return;
         needed.insert(at, key);
@@ -524,8 +539,8 @@ bool FontImpl::RequestCharactersInTexture(const uint16_t* characters, int32_t co
         ++position;
     }
     // Sorted and made unique once for the whole string rather than by an insertion per character.
-    std::sort(needed.begin(), needed.end(), GlyphKeyLess);
-    needed.erase(std::unique(needed.begin(), needed.end(), SameGlyphKey), needed.end());
+    std::sort(needed.begin(), needed.end(), GlyphOrder());
+    needed.erase(std::unique(needed.begin(), needed.end(), SameGlyph()), needed.end());
     for (const CharacterInfo& key : needed)
     {
         largest = std::max(largest, key.size);

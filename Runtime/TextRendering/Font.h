@@ -96,6 +96,23 @@ struct FontRef
         return c != 0 ? c < 0 : style < o.style;
     }
 };
+// The same key over a family name held elsewhere: faces are looked up by it without copying the name.
+struct FontRefView
+{
+    const core::string& family;
+    int32_t style = 0;
+};
+inline bool operator<(const FontRef& a, const FontRefView& b)
+{
+    const int c = a.family.compare(b.family);
+    return c != 0 ? c < 0 : a.style < b.style;
+}
+inline bool operator<(const FontRefView& a, const FontRef& b)
+{
+    const int c = a.family.compare(b.family);
+    return c != 0 ? c < 0 : a.style < b.style;
+}
+using FaceMap = std::map<FontRef, FT_FaceRec_*, std::less<>>;
 
 struct KerningPair
 {
@@ -154,11 +171,12 @@ public:
     // Faces (FontFaces.cpp).
     void LoadFontFromMemory();
     FT_FaceRec_* FindFace(const FontRef& key);
+    FT_FaceRec_* FindFace(const FontRefView& key);
     FT_FaceRec_* FindFaceForCharacter(const std::vector<core::string>& names,
                                       const std::vector<PPtr<Font>>& fallbacks, int32_t style, uint32_t character);
     bool GetCharacterBitmap(uint32_t character, int32_t size, float scale, int32_t style, GlyphBitmap& out);
     void CloseFaces();
-    const std::map<FontRef, FT_FaceRec_*>& GetFaces() const { return m_Faces; }
+    const FaceMap& GetFaces() const { return m_Faces; }
 
     // Persistent and run-time fields (the stored form names them).
     std::vector<KerningPair> m_KerningValues;   // sorted by (first, second)
@@ -220,7 +238,7 @@ private:
     uint32_t m_TexHeight = 256;
     int32_t m_CellIndex = 0;
     uint32_t m_CellSize = 1;
-    std::map<FontRef, FT_FaceRec_*> m_Faces;
+    FaceMap m_Faces;
     dynamic_array<uint8_t> m_Scratch;
 };
 
