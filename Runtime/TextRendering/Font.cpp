@@ -297,8 +297,9 @@ bool FontImpl::PlaceRect(int32_t width, int32_t height, int32_t& outX, int32_t& 
             const int32_t x = m_FreeCorners[at].x, y = m_FreeCorners[at].y;
             if (x < 0 || y < 0 || int64_t(x) + width > cell || int64_t(y) + height > cell)
                 continue;
-            // Only the rectangles of the column bands the candidate spans can overlap it; the
-            // latest lie nearest the free corners and are tested first.
+            // Only the rectangles of the column bands the candidate spans can overlap it, and of
+            // those only the ones whose bottom edge lies below its top: a band is walked from its
+            // lowest bottom edge up to the first rectangle that ends above the candidate.
             const int32_t x1 = x + width, y1 = y + height;
             bool overlaps = false;
             const int32_t firstBand = x >> kBandShift, lastBand = (x1 - 1) >> kBandShift;
@@ -308,7 +309,9 @@ bool FontImpl::PlaceRect(int32_t width, int32_t height, int32_t& outX, int32_t& 
                 for (size_t i = rects.size(); i-- > 0;)
                 {
                     const UsedRect& r = rects[i];
-                    if ((x < r.x1) & (r.x0 < x1) & (y < r.y1) & (r.y0 < y1))
+                    if (r.y1 <= y)
+                        break;
+                    if ((x < r.x1) & (r.x0 < x1) & (r.y0 < y1))
                     {
                         overlaps = true;
                         break;
@@ -320,7 +323,14 @@ bool FontImpl::PlaceRect(int32_t width, int32_t height, int32_t& outX, int32_t& 
             if (int32_t(m_Bands.size()) <= lastBand)
                 m_Bands.resize(size_t(lastBand) + 1);
             for (int32_t band = firstBand; band <= lastBand; ++band)
-                m_Bands[band].push_back(UsedRect{x, y, x1, y1});
+            {
+                // New rectangles lie at the packing's front, so their place is near the end.
+                std::vector<UsedRect>& rects = m_Bands[band];
+                auto place = rects.end();
+                while (place != rects.begin() && (place - 1)->y1 > y1)
+                    --place;
+                rects.insert(place, UsedRect{x, y, x1, y1});
+            }
             m_FreeCorners.erase(m_FreeCorners.begin() + at);
             m_CornerCursor = at;
             if (x1 < cell)

@@ -229,7 +229,7 @@ private:
     dynamic_array<CharacterInfo> m_GlyphCache;
     size_t m_SortedGlyphs = 0;   // the sorted prefix of the glyph cache; glyphs added since follow it
     // The used rectangles of the cell by column bands of 1 << kBandShift pixels, each rectangle in
-    // every band it spans, in placement order.
+    // every band it spans; a band is sorted by bottom edge (y1), ties in placement order.
     static constexpr int32_t kBandShift = 5;
     std::vector<std::vector<UsedRect>> m_Bands;
     dynamic_array<Corner> m_FreeCorners;   // sorted by Corner's order, unique
