@@ -362,7 +362,19 @@ bool FontImpl::PlaceRect(int32_t width, int32_t height, int32_t& outX, int32_t& 
 // The free corners stay sorted and unique; the cursor keeps pointing at the same corner.
 void FontImpl::InsertCorner(const Corner& corner)
 {
-    Corner* at = std::lower_bound(m_FreeCorners.begin(), m_FreeCorners.end(), corner);
+    // The first corner not below the new one, by a binary search whose steps select rather than
+    // branch (the order of corners is not predictable).
+    Corner* at = m_FreeCorners.begin();
+    if (!m_FreeCorners.empty())
+    {
+        for (size_t length = m_FreeCorners.size(); length > 1;)
+        {
+            const size_t half = length / 2;
+            at = at[half] < corner ? at + half : at;
+            length -= half;
+        }
+        at += *at < corner ? 1 : 0;
+    }
     if (at != m_FreeCorners.end() && !(corner < *at))
         return;
     const size_t index = static_cast<size_t>(at - m_FreeCorners.begin());
@@ -390,7 +402,7 @@ void FontImpl::UploadGlyph(Texture2D& texture, const uint8_t* pixels, int32_t x,
         GetGfxDevice().UploadTextureSubData2D(texture.GetTextureID(), pixels, 0, RectInt{x, y, width, rows}, kTexFormatAlpha8);
 }
 
-bool FontImpl::AddCharacterToTexture(uint32_t character, int32_t size, int32_t style, float scale)
+bool FontImpl::AddCharacterToTexture(uint32_t character, int32_t size, int32_t style, float scale, Texture2D* texture)
 {
     GlyphBitmap bitmap;
     GetCharacterBitmap(character, size, scale, style | static_cast<int32_t>(m_DefaultStyle), bitmap);
@@ -437,9 +449,8 @@ bool FontImpl::AddCharacterToTexture(uint32_t character, int32_t size, int32_t s
     const int64_t k = int64_t(m_CellSize) * m_CellIndex;
     x += static_cast<int32_t>(k % m_TexWidth);
     y += static_cast<int32_t>(m_CellSize * (k / m_TexWidth));
-    if (pixels != nullptr)
-        if (Texture* base = GetTexturePointer(); base != nullptr && base->IsDerivedFrom(Texture2D::GetClassTypeStatic()))
-            UploadGlyph(*static_cast<Texture2D*>(base), pixels, x + padding, y + padding, width, rows);
+    if (pixels != nullptr && texture != nullptr)
+        UploadGlyph(*texture, pixels, x + padding, y + padding, width, rows);
 
     CharacterInfo glyph;
     glyph.index = static_cast<uint32_t>(static_cast<int32_t>(character) - m_AsciiStartOffset);
@@ -557,6 +568,10 @@ bool FontImpl::RequestCharactersInTexture(const uint16_t* characters, int32_t co
         sumSquares += double(key.size) * key.size;
     }
 
+    // The texture glyphs go to, resolved once: nothing in the pass changes which texture it is.
+    Texture* base = GetTexturePointer();
+    Texture2D* texture =
+        base != nullptr && base->IsDerivedFrom(Texture2D::GetClassTypeStatic()) ? static_cast<Texture2D*>(base) : nullptr;
     bool changed = false, anyReset = false, grewOnce = false;
     for (size_t i = 0; i < needed.size(); ++i)
     {
@@ -567,7 +582,7 @@ bool FontImpl::RequestCharactersInTexture(const uint16_t* characters, int32_t co
         uint32_t flags = 0;
         if (HasCharacterInTexture(character, glyph.size, glyph.style, flags, glyph.scale))
             continue;
-        if (AddCharacterToTexture(character, glyph.size, glyph.style, glyph.scale))
+        if (AddCharacterToTexture(character, glyph.size, glyph.style, glyph.scale, texture))
         {
             changed = true;
             continue;

@@ -212,7 +212,8 @@ private:
         int32_t x0, y0, x1, y1;
     };
 
-    bool AddCharacterToTexture(uint32_t character, int32_t size, int32_t style, float scale);
+    // texture: where the glyph's pixels go (none: the glyph is only packed and recorded).
+    bool AddCharacterToTexture(uint32_t character, int32_t size, int32_t style, float scale, Texture2D* texture);
     bool PlaceRect(int32_t width, int32_t height, int32_t& x, int32_t& y);
     void ResetPacker();
     void ClearUsedRects();
