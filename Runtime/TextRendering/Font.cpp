@@ -573,15 +573,24 @@ bool FontImpl::RequestCharactersInTexture(const uint16_t* characters, int32_t co
     Texture2D* texture =
         base != nullptr && base->IsDerivedFrom(Texture2D::GetClassTypeStatic()) ? static_cast<Texture2D*>(base) : nullptr;
     bool changed = false, anyReset = false, grewOnce = false;
+    // The needed set and the cache's sorted prefix share one order, and the prefix stays as it is
+    // during a pass (added glyphs wait after it), so one forward walk finds every glyph already
+    // cached, stamping it as HasCharacterInTexture would (a needed key is already normalised).
+    size_t cached = 0;
     for (size_t i = 0; i < needed.size(); ++i)
     {
         const CharacterInfo& glyph = needed[i];
         const uint32_t character = glyph.index + static_cast<uint32_t>(m_AsciiStartOffset);
         if (static_cast<uint16_t>(character) < 32)
             continue;
-        uint32_t flags = 0;
-        if (HasCharacterInTexture(character, glyph.size, glyph.style, flags, glyph.scale))
+        const size_t sorted = std::min(m_SortedGlyphs, m_GlyphCache.size());
+        while (cached < sorted && GlyphKeyLess(m_GlyphCache[cached], glyph))
+            ++cached;
+        if (cached < sorted && SameGlyphKey(m_GlyphCache[cached], glyph))
+        {
+            m_GlyphCache[cached].lastUsedFrame = GetTextFrameCount();
             continue;
+        }
         if (AddCharacterToTexture(character, glyph.size, glyph.style, glyph.scale, texture))
         {
             changed = true;
@@ -615,6 +624,7 @@ bool FontImpl::RequestCharactersInTexture(const uint16_t* characters, int32_t co
         if (!ResetCachedTexture())
             return false;
         i = static_cast<size_t>(-1);
+        cached = 0;
     }
     (void)changed;   // uploads go straight to the device; nothing is left to apply
     MergeAddedGlyphs();
