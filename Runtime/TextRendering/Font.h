@@ -85,16 +85,19 @@ inline bool SameGlyphKey(const CharacterInfo& a, const CharacterInfo& b)
     return a.index == b.index && a.size == b.size && a.style == b.style && a.scale == b.scale;
 }
 
+// The order of (family name, style) keys: by family, then style.
+inline bool FontKeyLess(const core::string& family, int32_t style, const core::string& otherFamily, int32_t otherStyle)
+{
+    const int c = family.compare(otherFamily);
+    return c != 0 ? c < 0 : style < otherStyle;
+}
+
 // A (family name, style) pair: the key of faces and of installed font files.
 struct FontRef
 {
     core::string family;
     int32_t style = 0;
-    bool operator<(const FontRef& o) const
-    {
-        const int c = family.compare(o.family);
-        return c != 0 ? c < 0 : style < o.style;
-    }
+    bool operator<(const FontRef& o) const { return FontKeyLess(family, style, o.family, o.style); }
 };
 // The same key over a family name held elsewhere: faces are looked up by it without copying the name.
 struct FontRefView
@@ -102,16 +105,8 @@ struct FontRefView
     const core::string& family;
     int32_t style = 0;
 };
-inline bool operator<(const FontRef& a, const FontRefView& b)
-{
-    const int c = a.family.compare(b.family);
-    return c != 0 ? c < 0 : a.style < b.style;
-}
-inline bool operator<(const FontRefView& a, const FontRef& b)
-{
-    const int c = a.family.compare(b.family);
-    return c != 0 ? c < 0 : a.style < b.style;
-}
+inline bool operator<(const FontRef& a, const FontRefView& b) { return FontKeyLess(a.family, a.style, b.family, b.style); }
+inline bool operator<(const FontRefView& a, const FontRef& b) { return FontKeyLess(a.family, a.style, b.family, b.style); }
 using FaceMap = std::map<FontRef, FT_FaceRec_*, std::less<>>;
 
 struct KerningPair
