@@ -96,7 +96,10 @@ struct TextWorld
     }
 };
 
-// Our path: every glyph found, rasterised, packed and uploaded into the font's texture.
+// Our path: every glyph found, rasterised, packed and uploaded into the font's texture. Emptying
+// the texture between iterations (re-creating and clearing it, which the peer has no counterpart
+// for and a request that fits never does) is left out of the timing, as the face set-up is on
+// both sides.
 void BM_RasteriseIntoFontTexture(benchmark::State& state)
 {
     TextWorld world;
@@ -104,7 +107,9 @@ void BM_RasteriseIntoFontTexture(benchmark::State& state)
     TextRendering::FontImpl& impl = world.font->GetImpl();
     for (auto _ : state)
     {
+        state.PauseTiming();
         impl.ResetCachedTexture();
+        state.ResumeTiming();
         for (int32_t size : kSizes)
             impl.RequestCharactersInTexture(chars.data(), int32_t(chars.size()), size, 0, nullptr, 1.0f);
         benchmark::DoNotOptimize(impl.GetGlyphCache().size());

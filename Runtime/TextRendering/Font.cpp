@@ -31,6 +31,16 @@ FontTextureRebuiltCallback s_TextureRebuilt = nullptr;
 RefreshTextMeshesCallback s_RefreshTextMeshes = nullptr;
 int32_t s_RebuildDepth = 0;
 
+// The cache order and key equality as function objects, so the algorithms inline them.
+struct GlyphOrder
+{
+    bool operator()(const CharacterInfo& a, const CharacterInfo& b) const { return GlyphKeyLess(a, b); }
+};
+struct SameGlyph
+{
+    bool operator()(const CharacterInfo& a, const CharacterInfo& b) const { return SameGlyphKey(a, b); }
+};
+
 uint32_t NextPowerOfTwo(uint32_t v)
 {
     uint32_t p = 1;
@@ -124,7 +134,7 @@ void FontImpl::NormaliseSizeAndStyle(int32_t& size, int32_t& style, uint32_t& fl
 const CharacterInfo* FontImpl::FindGlyph(const CharacterInfo& key) const
 {
     const CharacterInfo* end = m_GlyphCache.begin() + std::min(m_SortedGlyphs, m_GlyphCache.size());
-    const CharacterInfo* it = std::lower_bound(m_GlyphCache.begin(), end, key, GlyphKeyLess);
+    const CharacterInfo* it = std::lower_bound(m_GlyphCache.begin(), end, key, GlyphOrder());
     return it != end && SameGlyphKey(*it, key) ? it : nullptr;
 }
 
@@ -220,8 +230,7 @@ void FontImpl::ResetPacker()
 
 void FontImpl::ClearUsedRects()
 {
-    m_UsedRects.clear();
-    for (std::vector<int32_t>& band : m_Bands)
+    for (std::vector<UsedRect>& band : m_Bands)
         band.clear();
 }
 
@@ -257,8 +266,10 @@ bool FontImpl::ResetCachedTexture()
     if (base == nullptr || !base->IsDerivedFrom(Texture2D::GetClassTypeStatic()))
         return false;
     Texture2D& texture = *static_cast<Texture2D*>(base);
-    // Every renderer this system creates re-creates the texture on each reset.
-    if (!texture.InitTexture(static_cast<int32_t>(m_TexWidth), static_cast<int32_t>(m_TexHeight), kTexFormatAlpha8, 0, 1, 1, 0))
+    // Every renderer this system creates re-creates the texture on each reset. Its pixels are
+    // cleared to 0 right below, so the texture's own fill pattern is skipped.
+    if (!texture.InitTexture(static_cast<int32_t>(m_TexWidth), static_cast<int32_t>(m_TexHeight), kTexFormatAlpha8,
+                             Texture2D::kNoFillMask, 1, 1, 0))
         return false;
     texture.ApplySettings();
     if (SharedTextureData* data = texture.GetCPUData())
@@ -276,47 +287,61 @@ bool FontImpl::ResetCachedTexture()
 bool FontImpl::PlaceRect(int32_t width, int32_t height, int32_t& outX, int32_t& outY)
 {
     const int32_t cell = static_cast<int32_t>(m_CellSize);
+    // The corners searched: from the cursor to the end, then the ones before the cursor (those
+    // after it were just tried against the same rectangles), then a fresh cell.
+    size_t first = m_CornerCursor, last = m_FreeCorners.size();
     for (;;)
     {
-        const bool fromFirst = m_CornerCursor == 0;
-        for (size_t at = m_CornerCursor; at < m_FreeCorners.size(); ++at)
+        for (size_t at = first; at < last; ++at)
         {
             const int32_t x = m_FreeCorners[at].x, y = m_FreeCorners[at].y;
             if (x < 0 || y < 0 || int64_t(x) + width > cell || int64_t(y) + height > cell)
                 continue;
-            // Only the rectangles of the column bands the candidate spans can overlap it; the
-            // latest lie nearest the free corners and are tested first.
+            // Only the rectangles of the column bands the candidate spans can overlap it, and of
+            // those only the ones whose bottom edge lies below its top: a band is walked from its
+            // lowest bottom edge up to the first rectangle that ends above the candidate.
+            const int32_t x1 = x + width, y1 = y + height;
             bool overlaps = false;
-            const int32_t firstBand = x >> kBandShift, lastBand = (x + width - 1) >> kBandShift;
+            const int32_t firstBand = x >> kBandShift, lastBand = (x1 - 1) >> kBandShift;
             for (int32_t band = firstBand; band <= lastBand && !overlaps && band < int32_t(m_Bands.size()); ++band)
-                for (auto index = m_Bands[band].rbegin(); index != m_Bands[band].rend(); ++index)
+            {
+                const std::vector<UsedRect>& rects = m_Bands[band];
+                for (size_t i = rects.size(); i-- > 0;)
                 {
-                    const IntRect& r = m_UsedRects[*index];
-                    if (x < r.x + r.width && r.x < x + width && y < r.y + r.height && r.y < y + height)
+                    const UsedRect& r = rects[i];
+                    if (r.y1 <= y)
+                        break;
+                    if ((x < r.x1) & (r.x0 < x1) & (r.y0 < y1))
                     {
                         overlaps = true;
                         break;
                     }
                 }
+            }
             if (overlaps)
                 continue;
-            const int32_t rectIndex = static_cast<int32_t>(m_UsedRects.size());
-            m_UsedRects.push_back(IntRect{x, y, width, height});
             if (int32_t(m_Bands.size()) <= lastBand)
                 m_Bands.resize(size_t(lastBand) + 1);
             for (int32_t band = firstBand; band <= lastBand; ++band)
-                m_Bands[band].push_back(rectIndex);
+            {
+                // New rectangles lie at the packing's front, so their place is near the end.
+                std::vector<UsedRect>& rects = m_Bands[band];
+                auto place = rects.end();
+                while (place != rects.begin() && (place - 1)->y1 > y1)
+                    --place;
+                rects.insert(place, UsedRect{x, y, x1, y1});
+            }
             m_FreeCorners.erase(m_FreeCorners.begin() + at);
             m_CornerCursor = at;
-            if (x + width < cell)
-                InsertCorner(Corner{x + width, y});
-            if (y + height < cell)
-                InsertCorner(Corner{x, y + height});
+            if (x1 < cell)
+                InsertCorner(Corner{x1, y});
+            if (y1 < cell)
+                InsertCorner(Corner{x, y1});
             outX = x;
             outY = y;
             return true;
         }
-        if (fromFirst)
+        if (first == 0)
         {
             const int64_t cells = int64_t(m_TexHeight / m_CellSize) * int64_t(m_TexWidth / m_CellSize);
             if (m_CellIndex + 1 >= cells)
@@ -325,7 +350,11 @@ bool FontImpl::PlaceRect(int32_t width, int32_t height, int32_t& outX, int32_t& 
             m_FreeCorners.clear();
             m_FreeCorners.push_back(Corner{0, 0});
             ClearUsedRects();
+            last = m_FreeCorners.size();
         }
+        else
+            last = first;
+        first = 0;
         m_CornerCursor = 0;
     }
 }
@@ -333,11 +362,26 @@ bool FontImpl::PlaceRect(int32_t width, int32_t height, int32_t& outX, int32_t& 
 // The free corners stay sorted and unique; the cursor keeps pointing at the same corner.
 void FontImpl::InsertCorner(const Corner& corner)
 {
-    Corner* at = std::lower_bound(m_FreeCorners.begin(), m_FreeCorners.end(), corner);
+    // The first corner not below the new one, by a binary search whose steps select rather than
+    // branch (the order of corners is not predictable).
+    Corner* at = m_FreeCorners.begin();
+    if (!m_FreeCorners.empty())
+    {
+        for (size_t length = m_FreeCorners.size(); length > 1;)
+        {
+            const size_t half = length / 2;
+            at = at[half] < corner ? at + half : at;
+            length -= half;
+        }
+        at += *at < corner ? 1 : 0;
+    }
     if (at != m_FreeCorners.end() && !(corner < *at))
         return;
     const size_t index = static_cast<size_t>(at - m_FreeCorners.begin());
-    m_FreeCorners.insert(at, corner);
+    m_FreeCorners.push_back(corner);
+    Corner* corners = m_FreeCorners.begin();
+    std::move_backward(corners + index, corners + m_FreeCorners.size() - 1, corners + m_FreeCorners.size());
+    corners[index] = corner;
     if (index <= m_CornerCursor)
         ++m_CornerCursor;
 }
@@ -358,7 +402,7 @@ void FontImpl::UploadGlyph(Texture2D& texture, const uint8_t* pixels, int32_t x,
         GetGfxDevice().UploadTextureSubData2D(texture.GetTextureID(), pixels, 0, RectInt{x, y, width, rows}, kTexFormatAlpha8);
 }
 
-bool FontImpl::AddCharacterToTexture(uint32_t character, int32_t size, int32_t style, float scale)
+bool FontImpl::AddCharacterToTexture(uint32_t character, int32_t size, int32_t style, float scale, Texture2D* texture)
 {
     GlyphBitmap bitmap;
     GetCharacterBitmap(character, size, scale, style | static_cast<int32_t>(m_DefaultStyle), bitmap);
@@ -371,10 +415,15 @@ bool FontImpl::AddCharacterToTexture(uint32_t character, int32_t size, int32_t s
     if (pixels != nullptr && rows < width)
     {
         // Long side vertical: (x, y) goes to (rows - 1 - y, width - 1 - x).
+        // Each destination row is one source column read bottom up, written in order.
         m_Scratch.resize_uninitialized(size_t(width) * rows);
-        for (int32_t y = 0; y < rows; ++y)
-            for (int32_t x = 0; x < width; ++x)
-                m_Scratch[size_t(width - 1 - x) * rows + (rows - 1 - y)] = pixels[size_t(y) * pitch + x];
+        uint8_t* out = m_Scratch.data();
+        for (int32_t x = width - 1; x >= 0; --x)
+        {
+            const uint8_t* column = pixels + x;
+            for (int32_t y = rows - 1; y >= 0; --y)
+                *out++ = column[size_t(y) * pitch];
+        }
         std::swap(width, rows);
         pixels = m_Scratch.data();
         flipped = true;
@@ -400,9 +449,8 @@ bool FontImpl::AddCharacterToTexture(uint32_t character, int32_t size, int32_t s
     const int64_t k = int64_t(m_CellSize) * m_CellIndex;
     x += static_cast<int32_t>(k % m_TexWidth);
     y += static_cast<int32_t>(m_CellSize * (k / m_TexWidth));
-    if (pixels != nullptr)
-        if (Texture* base = GetTexturePointer(); base != nullptr && base->IsDerivedFrom(Texture2D::GetClassTypeStatic()))
-            UploadGlyph(*static_cast<Texture2D*>(base), pixels, x + padding, y + padding, width, rows);
+    if (pixels != nullptr && texture != nullptr)
+        UploadGlyph(*texture, pixels, x + padding, y + padding, width, rows);
 
     CharacterInfo glyph;
     glyph.index = static_cast<uint32_t>(static_cast<int32_t>(character) - m_AsciiStartOffset);
@@ -435,9 +483,11 @@ void FontImpl::MergeAddedGlyphs()
         return;
     }
     CharacterInfo* middle = m_GlyphCache.begin() + m_SortedGlyphs;
-    std::sort(middle, m_GlyphCache.end(), GlyphKeyLess);
-    std::inplace_merge(m_GlyphCache.begin(), middle, m_GlyphCache.end(), GlyphKeyLess);
-    m_GlyphCache.erase(std::unique(m_GlyphCache.begin(), m_GlyphCache.end(), SameGlyphKey), m_GlyphCache.end());
+    // Glyphs are added in the needed set's order, so the new run is usually sorted already.
+    if (!std::is_sorted(middle, m_GlyphCache.end(), GlyphOrder()))
+        std::sort(middle, m_GlyphCache.end(), GlyphOrder());
+    std::inplace_merge(m_GlyphCache.begin(), middle, m_GlyphCache.end(), GlyphOrder());
+    m_GlyphCache.erase(std::unique(m_GlyphCache.begin(), m_GlyphCache.end(), SameGlyph()), m_GlyphCache.end());
     m_SortedGlyphs = m_GlyphCache.size();
 }
 
@@ -451,7 +501,7 @@ void FontImpl::RebuildGlyphCache()
             entry.index = static_cast<uint32_t>(i);
         if (entry.size == 0)
             entry.size = m_Owner.m_FontSize;
-        CharacterInfo* at = std::lower_bound(m_GlyphCache.begin(), m_GlyphCache.end(), entry, GlyphKeyLess);
+        CharacterInfo* at = std::lower_bound(m_GlyphCache.begin(), m_GlyphCache.end(), entry, GlyphOrder());
         if (at == m_GlyphCache.end() || !SameGlyphKey(*at, entry))
             m_GlyphCache.insert(at, entry);
     }
@@ -472,7 +522,7 @@ bool FontImpl::RequestCharactersInTexture(const uint16_t* characters, int32_t co
     int32_t largest = 0;
     double sumSquares = 0.0;
     auto addNeeded = [&](const CharacterInfo& key) {
-        CharacterInfo* at = std::lower_bound(needed.begin(), needed.end(), key, GlyphKeyLess);
+        CharacterInfo* at = std::lower_bound(needed.begin(), needed.end(), key, GlyphOrder());
         if (at != needed.end() && SameGlyphKey(*at, key))
             return;
         needed.insert(at, key);
@@ -506,21 +556,42 @@ bool FontImpl::RequestCharactersInTexture(const uint16_t* characters, int32_t co
         key.size = std::min(topSize, kMaxGlyphSize);
         key.style = stack.back().style;
         key.scale = scale;
-        addNeeded(key);
+        needed.push_back(key);
         ++position;
     }
+    // Sorted and made unique once for the whole string rather than by an insertion per character.
+    std::sort(needed.begin(), needed.end(), GlyphOrder());
+    needed.erase(std::unique(needed.begin(), needed.end(), SameGlyph()), needed.end());
+    for (const CharacterInfo& key : needed)
+    {
+        largest = std::max(largest, key.size);
+        sumSquares += double(key.size) * key.size;
+    }
 
+    // The texture glyphs go to, resolved once: nothing in the pass changes which texture it is.
+    Texture* base = GetTexturePointer();
+    Texture2D* texture =
+        base != nullptr && base->IsDerivedFrom(Texture2D::GetClassTypeStatic()) ? static_cast<Texture2D*>(base) : nullptr;
     bool changed = false, anyReset = false, grewOnce = false;
+    // The needed set and the cache's sorted prefix share one order, and the prefix stays as it is
+    // during a pass (added glyphs wait after it), so one forward walk finds every glyph already
+    // cached, stamping it as HasCharacterInTexture would (a needed key is already normalised).
+    size_t cached = 0;
     for (size_t i = 0; i < needed.size(); ++i)
     {
         const CharacterInfo& glyph = needed[i];
         const uint32_t character = glyph.index + static_cast<uint32_t>(m_AsciiStartOffset);
         if (static_cast<uint16_t>(character) < 32)
             continue;
-        uint32_t flags = 0;
-        if (HasCharacterInTexture(character, glyph.size, glyph.style, flags, glyph.scale))
+        const size_t sorted = std::min(m_SortedGlyphs, m_GlyphCache.size());
+        while (cached < sorted && GlyphKeyLess(m_GlyphCache[cached], glyph))
+            ++cached;
+        if (cached < sorted && SameGlyphKey(m_GlyphCache[cached], glyph))
+        {
+            m_GlyphCache[cached].lastUsedFrame = GetTextFrameCount();
             continue;
-        if (AddCharacterToTexture(character, glyph.size, glyph.style, glyph.scale))
+        }
+        if (AddCharacterToTexture(character, glyph.size, glyph.style, glyph.scale, texture))
         {
             changed = true;
             continue;
@@ -553,6 +624,7 @@ bool FontImpl::RequestCharactersInTexture(const uint16_t* characters, int32_t co
         if (!ResetCachedTexture())
             return false;
         i = static_cast<size_t>(-1);
+        cached = 0;
     }
     (void)changed;   // uploads go straight to the device; nothing is left to apply
     MergeAddedGlyphs();

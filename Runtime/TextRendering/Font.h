@@ -85,17 +85,29 @@ inline bool SameGlyphKey(const CharacterInfo& a, const CharacterInfo& b)
     return a.index == b.index && a.size == b.size && a.style == b.style && a.scale == b.scale;
 }
 
+// The order of (family name, style) keys: by family, then style.
+inline bool FontKeyLess(const core::string& family, int32_t style, const core::string& otherFamily, int32_t otherStyle)
+{
+    const int c = family.compare(otherFamily);
+    return c != 0 ? c < 0 : style < otherStyle;
+}
+
 // A (family name, style) pair: the key of faces and of installed font files.
 struct FontRef
 {
     core::string family;
     int32_t style = 0;
-    bool operator<(const FontRef& o) const
-    {
-        const int c = family.compare(o.family);
-        return c != 0 ? c < 0 : style < o.style;
-    }
+    bool operator<(const FontRef& o) const { return FontKeyLess(family, style, o.family, o.style); }
 };
+// The same key over a family name held elsewhere: faces are looked up by it without copying the name.
+struct FontRefView
+{
+    const core::string& family;
+    int32_t style = 0;
+};
+inline bool operator<(const FontRef& a, const FontRefView& b) { return FontKeyLess(a.family, a.style, b.family, b.style); }
+inline bool operator<(const FontRefView& a, const FontRef& b) { return FontKeyLess(a.family, a.style, b.family, b.style); }
+using FaceMap = std::map<FontRef, FT_FaceRec_*, std::less<>>;
 
 struct KerningPair
 {
@@ -154,11 +166,12 @@ public:
     // Faces (FontFaces.cpp).
     void LoadFontFromMemory();
     FT_FaceRec_* FindFace(const FontRef& key);
+    FT_FaceRec_* FindFace(const FontRefView& key);
     FT_FaceRec_* FindFaceForCharacter(const std::vector<core::string>& names,
                                       const std::vector<PPtr<Font>>& fallbacks, int32_t style, uint32_t character);
     bool GetCharacterBitmap(uint32_t character, int32_t size, float scale, int32_t style, GlyphBitmap& out);
     void CloseFaces();
-    const std::map<FontRef, FT_FaceRec_*>& GetFaces() const { return m_Faces; }
+    const FaceMap& GetFaces() const { return m_Faces; }
 
     // Persistent and run-time fields (the stored form names them).
     std::vector<KerningPair> m_KerningValues;   // sorted by (first, second)
@@ -188,12 +201,14 @@ private:
             return a != b ? a < b : x < o.x;
         }
     };
-    struct IntRect
+    // A used rectangle by its edges: [x0, x1) x [y0, y1).
+    struct UsedRect
     {
-        int32_t x, y, width, height;
+        int32_t x0, y0, x1, y1;
     };
 
-    bool AddCharacterToTexture(uint32_t character, int32_t size, int32_t style, float scale);
+    // texture: where the glyph's pixels go (none: the glyph is only packed and recorded).
+    bool AddCharacterToTexture(uint32_t character, int32_t size, int32_t style, float scale, Texture2D* texture);
     bool PlaceRect(int32_t width, int32_t height, int32_t& x, int32_t& y);
     void ResetPacker();
     void ClearUsedRects();
@@ -209,17 +224,17 @@ private:
     MemoryLabel m_Label;
     dynamic_array<CharacterInfo> m_GlyphCache;
     size_t m_SortedGlyphs = 0;   // the sorted prefix of the glyph cache; glyphs added since follow it
-    std::vector<IntRect> m_UsedRects;
-    // The used rectangles by column bands of 1 << kBandShift pixels of the cell.
+    // The used rectangles of the cell by column bands of 1 << kBandShift pixels, each rectangle in
+    // every band it spans; a band is sorted by bottom edge (y1), ties in placement order.
     static constexpr int32_t kBandShift = 5;
-    std::vector<std::vector<int32_t>> m_Bands;
+    std::vector<std::vector<UsedRect>> m_Bands;
     dynamic_array<Corner> m_FreeCorners;   // sorted by Corner's order, unique
     size_t m_CornerCursor = 0;
     uint32_t m_TexWidth = 256;
     uint32_t m_TexHeight = 256;
     int32_t m_CellIndex = 0;
     uint32_t m_CellSize = 1;
-    std::map<FontRef, FT_FaceRec_*> m_Faces;
+    FaceMap m_Faces;
     dynamic_array<uint8_t> m_Scratch;
 };
 

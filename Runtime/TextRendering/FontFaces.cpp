@@ -83,7 +83,7 @@ void ScanFontFile(const core::string& path)
 }
 
 // The installed face of (family, style), opened into faces; null when there is none.
-FT_Face FindOSFace(const FontRef& key, std::map<FontRef, FT_FaceRec_*>& faces)
+FT_Face FindOSFace(const FontRef& key, FaceMap& faces)
 {
     if (s_Library == nullptr || s_OSFonts == nullptr)
         return nullptr;
@@ -286,6 +286,11 @@ void FontImpl::LoadFontFromMemory()
 
 FT_FaceRec_* FontImpl::FindFace(const FontRef& key)
 {
+    return FindFace(FontRefView{key.family, key.style});
+}
+
+FT_FaceRec_* FontImpl::FindFace(const FontRefView& key)
+{
     auto own = m_Faces.find(key);
     if (own != m_Faces.end())
         return own->second;
@@ -298,7 +303,7 @@ FT_FaceRec_* FontImpl::FindFace(const FontRef& key)
         if (found != font->GetImpl().m_Faces.end())
             return found->second;
     }
-    return FindOSFace(key, m_Faces);
+    return FindOSFace(FontRef{key.family, key.style}, m_Faces);
 }
 
 FT_FaceRec_* FontImpl::FindFaceForCharacter(const std::vector<core::string>& names,
@@ -314,12 +319,12 @@ FT_FaceRec_* FontImpl::FindFaceForCharacter(const std::vector<core::string>& nam
         m_FallbackFonts = fallbacks;
     }
     auto attempt = [&](const core::string& name, int32_t s) -> FT_Face {
-        FT_Face face = FindFace(FontRef{name, s});
+        FT_Face face = FindFace(FontRefView{name, s});
         if (FaceHasCharacter(face, character))
             return face;
         if (s != 0)
         {
-            face = FindFace(FontRef{name, 0});
+            face = FindFace(FontRefView{name, 0});
             if (FaceHasCharacter(face, character))
                 return face;
         }
