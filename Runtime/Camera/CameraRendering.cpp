@@ -34,6 +34,7 @@ constinit bool gInStandaloneRender = false;
 
 constinit CameraHalosAndFlaresHook gHalosAndFlaresHook = nullptr;
 constinit CameraGUILayerHook gGUILayerHook = nullptr;
+constinit CameraExplicitRenderHook gExplicitRenderHook = nullptr;
 
 // Begins a device frame when none is open; answers whether this call began it.
 bool BeginFrameIfNeeded()
@@ -62,6 +63,7 @@ bool IsCubemapRenderFormat(int32_t format)
 }  // namespace
 
 void SetCameraGUILayerHook(CameraGUILayerHook hook) { gGUILayerHook = hook; }
+void SetCameraExplicitRenderHook(CameraExplicitRenderHook hook) { gExplicitRenderHook = hook; }
 
 Matrix4x4f Camera::GetCubeFaceRotation(int32_t face)
 {
@@ -318,10 +320,13 @@ void Camera::StandaloneRender(uint32_t flags, Shader* replacementShader, const c
         return;
     gInStandaloneRender = true;
     // As before each camera of the render manager's pass: the renderers queued while the scene was
-    // locked join it (unless this render runs inside another camera's, which keeps it locked),
-    // then the per-camera pre-cull callbacks (the canvases join the camera there).
+    // locked join it (unless this render runs inside another camera's, which keeps it locked).
+    // Then the canvases are brought up to date and the per-camera pre-cull callbacks run (the
+    // canvases join the camera there).
     if (RendererScene* scene = GetRendererSceneIfExists(); scene != nullptr && !scene->IsLocked())
         scene->ApplyPendingChanges();
+    if (gExplicitRenderHook != nullptr)
+        gExplicitRenderHook();
     GetGlobalCallbackArrays().cameraPreCull.Invoke(*this);
     const bool saveState = (flags & kRenderFlagNoStateSave) == 0;
     SavedCameraRenderState saved;

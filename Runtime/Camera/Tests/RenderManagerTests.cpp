@@ -406,14 +406,15 @@ void LogPreCull(Camera& camera)
 }
 }  // namespace
 
-// Camera.Render first lets the renderers queued while the scene was locked join it, then runs the
-// pre-cull callbacks (where the canvases join the camera); the render manager's pass runs neither
+// Camera.Render first lets the renderers queued while the scene was locked join it, then brings
+// the canvases up to date and runs the pre-cull callbacks (where the canvases join the camera); the render manager's pass runs neither
 // callback. Rendered from inside another camera's render, the scene stays locked and its queue
 // waits for the pass.
 TEST_F(RenderManagerFrameTest, AnExplicitRenderAppliesQueuedRenderersAndRunsThePreCullCallbacksFirst)
 {
     gPreCull.clear();
     GetGlobalCallbackArrays().cameraPreCull.Register(&LogPreCull);
+    SetCameraExplicitRenderHook([] { gPreCull.push_back("canvases"); });
     Camera& a = Make("A", 0.0f);
     Camera& b = Make("B", 1.0f);
     b.SetEnabled(false);
@@ -425,7 +426,7 @@ TEST_F(RenderManagerFrameTest, AnExplicitRenderAppliesQueuedRenderersAndRunsTheP
     ASSERT_EQ(scene.GetPendingAdditionCount(), 1u);
 
     a.StandaloneRender(Camera::kRenderFlagNoStateSave, nullptr, "");
-    EXPECT_EQ(gPreCull, (Names{"A"}));
+    EXPECT_EQ(gPreCull, (Names{"canvases", "A"}));
     EXPECT_EQ(gPendingAtPreCull, 0u);
     EXPECT_EQ(gLog, (Names{"A"}));
 
@@ -447,8 +448,9 @@ TEST_F(RenderManagerFrameTest, AnExplicitRenderAppliesQueuedRenderersAndRunsTheP
     };
     RenderFrameCameras();
     EXPECT_EQ(gLog, (Names{"A", "B"}));
-    EXPECT_EQ(gPreCull, (Names{"B"}));
+    EXPECT_EQ(gPreCull, (Names{"canvases", "B"}));
     EXPECT_EQ(gPendingAtPreCull, 1u);
     EXPECT_EQ(scene.GetPendingAdditionCount(), 0u) << "the pass applies the queue after the camera";
+    SetCameraExplicitRenderHook(nullptr);
     GetGlobalCallbackArrays().cameraPreCull.Unregister(&LogPreCull);
 }
