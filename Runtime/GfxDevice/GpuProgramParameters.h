@@ -53,6 +53,8 @@ struct ConstantBufferParameter
     int32_t counts[3];     // scalars, vectors, matrices
 };
 
+// A texture the program samples (a name apart from the serialized shader's own texture record,
+// which has another layout).
 struct GpuTextureParameter
 {
     int32_t nameID, bindIndex, samplerIndex, dimension;
