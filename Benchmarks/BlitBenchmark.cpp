@@ -14,8 +14,9 @@
 
 #include "Benchmarks/GlSceneBenchmark.h"
 #include "Benchmarks/InterleavedComparison.h"
-#include "Benchmarks/Support/BuiltinShaderNames.h"
 #include "Runtime/Camera/Blit.h"
+#include "Runtime/Objects/ManagerContext.h"
+#include "Runtime/Shaders/Lumaform/ScriptMapper.h"
 #include "Runtime/Shaders/Lumaform/PassApplication.h"
 #include "Runtime/Textures/RenderTexture.h"
 
@@ -28,6 +29,24 @@ RenderTexture* s_Source = nullptr;
 RenderTexture* s_Destination = nullptr;
 Material* s_Material = nullptr;
 Object* s_Mapper = nullptr;
+
+// The benchmark's script mapper: the copy shader under the name the built-in blit material finds
+// it by, in the global managers' script-mapper slot (4).
+Object* InstallScriptMapper(Shader* copy)
+{
+    ScriptMapper* mapper = Object::Produce<ScriptMapper>();
+    mapper->Insert(PPtr<Shader>(copy), core::string("Hidden/BlitCopy"));
+    SetGameManager(4, mapper);
+    return mapper;
+}
+
+void RemoveScriptMapper(Object* mapper)
+{
+    if (mapper == nullptr)
+        return;
+    RemoveGameManagerFromTable(mapper);
+    Object::Delete(mapper);
+}
 
 RenderTexture* MakeTarget(GlScene& s)
 {
@@ -82,7 +101,7 @@ bool Open()
         return false;
     copy->AwakeFromLoad(kDidLoadFromDisk);
     s.objects.push_back(copy);
-    s_Mapper = InstallScriptMapper({{copy, "Hidden/BlitCopy"}});
+    s_Mapper = InstallScriptMapper(copy);
     s_Material = Material::CreateMaterial(copy, 0);
     s.objects.insert(s.objects.begin(), s_Material);
     s_Source = MakeTarget(s);

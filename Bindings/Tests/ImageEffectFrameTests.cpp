@@ -55,7 +55,7 @@ TEST_F(ImageEffectFrame, AGreyscaleScriptAfterOpaqueAndAnInvertingOneAtTheEndGiv
 
     LogCapture log;
     const std::vector<uint8_t> frame = RenderFrame();
-    scenerender::ExpectGolden(frame, kSize, kSize, "CameraFrameImageEffects.ppm.txt");
+    golden::Expect(frame, kSize, "CameraFrameImageEffects.ppm.txt", 2);
     EXPECT_EQ(GetRenderBufferManager().GetTakenCount(), 0u);
     EXPECT_TRUE(log.Contains("GreyscaleEffect on 'Cam': first OnRenderImage, with 'Hidden/Test/FrameGreyscale' into a texture"));
     EXPECT_TRUE(log.Contains("InvertEffect on 'Cam': first OnRenderImage, with 'Hidden/Test/FrameInvert' into the screen"));

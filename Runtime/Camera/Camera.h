@@ -103,6 +103,11 @@ void SetCameraHalosAndFlaresHook(CameraHalosAndFlaresHook hook);
 // GUI elements when the camera's game object has an enabled GUI layer.
 using CameraGUILayerHook = void (*)(Camera& camera, PassApplyContext& renderContext);
 void SetCameraGUILayerHook(CameraGUILayerHook hook);
+// What an explicit render (Camera.Render) brings up to date before its pre-cull callbacks: the
+// canvases' placement and will-render step, set by the canvas module's start-up and cleared by its
+// clean-up (null: nothing).
+using CameraExplicitRenderHook = void (*)();
+void SetCameraExplicitRenderHook(CameraExplicitRenderHook hook);
 
 // The integer pixel rectangle of a float one: x = floor(r.x + 0.5) (toward zero for values >= 0, negative ones less 0.99999994 first), y
 // likewise; width = the unsigned truncation of r.x + r.width + 0.5 less x (0 for a negative sum).

@@ -38,13 +38,6 @@ constexpr bool kDeferredProvidesDepthTexture = false;
 enum : uint32_t { kClearAll = 1 | 2 | 4 };
 constexpr int32_t kDepthNormalsFormat = 0;
 
-// The stack's current target for the camera, else the camera's own texture (null: the back buffer).
-RenderTexture* CurrentTarget(Camera& camera)
-{
-    CameraStackState* stack = GetCurrentCameraStackState();
-    return stack != nullptr ? stack->GetCurrentTargetForCamera() : camera.GetTargetTexture();
-}
-
 void ReleaseTemporary(RenderTexture*& texture)
 {
     if (texture != nullptr)
@@ -59,7 +52,7 @@ bool BeginDepthTarget(Camera& camera, RenderTexture*& slot, int32_t colorFormat,
                       const ColorRGBAf& clearColor)
 {
     ReleaseTemporary(slot);
-    const RenderTexture* target = CurrentTarget(camera);
+    const RenderTexture* target = GetStackTargetForCamera(camera);
     const int32_t width = target != nullptr ? target->GetWidth() : GetScreenManager().GetWidth();
     const int32_t height = target != nullptr ? target->GetHeight() : GetScreenManager().GetHeight();
     slot = GetRenderBufferManager().GetTempBuffer(width, height, 2, colorFormat, 0, 1, 0, 1);

@@ -8,6 +8,7 @@
 #include "Runtime/Camera/CameraStack.h"
 #include "Runtime/Camera/CullResults.h"
 #include "Runtime/Camera/RenderManager.h"
+#include "Runtime/Camera/RendererScene.h"
 #include "Runtime/Camera/ScriptableRenderPipeline.h"
 #include "Runtime/Camera/SharedRendererScene.h"
 #include "Runtime/Core/Startup/GlobalCallbacks.h"
@@ -33,6 +34,7 @@ constinit bool gInStandaloneRender = false;
 
 constinit CameraHalosAndFlaresHook gHalosAndFlaresHook = nullptr;
 constinit CameraGUILayerHook gGUILayerHook = nullptr;
+constinit CameraExplicitRenderHook gExplicitRenderHook = nullptr;
 
 // Begins a device frame when none is open; answers whether this call began it.
 bool BeginFrameIfNeeded()
@@ -53,13 +55,6 @@ constexpr float kCubeFaceBasis[6][3][3] = {
     {{1, 0, 0}, {0, -1, 0}, {0, 0, -1}},  {{-1, 0, 0}, {0, -1, 0}, {0, 0, 1}},
 };
 
-// The stack's current target for the camera, else the camera's own texture (null: the back buffer).
-RenderTexture* CurrentTarget(Camera& camera)
-{
-    CameraStackState* stack = GetCurrentCameraStackState();
-    return stack != nullptr ? stack->GetCurrentTargetForCamera() : camera.GetTargetTexture();
-}
-
 // Texture formats a cube map's faces can be read back into: RGB24, RGBA32, ARGB32, RGBAHalf, RGBAFloat.
 bool IsCubemapRenderFormat(int32_t format)
 {
@@ -68,6 +63,7 @@ bool IsCubemapRenderFormat(int32_t format)
 }  // namespace
 
 void SetCameraGUILayerHook(CameraGUILayerHook hook) { gGUILayerHook = hook; }
+void SetCameraExplicitRenderHook(CameraExplicitRenderHook hook) { gExplicitRenderHook = hook; }
 
 Matrix4x4f Camera::GetCubeFaceRotation(int32_t face)
 {
@@ -259,7 +255,7 @@ void Camera::Render(CullResults& results, uint32_t flags, PerformRenderFunction&
         // 5. Set-up and the render loop into the camera stack's target for this camera (its context
         // over the results' shared renderer scene for this render). The culling results keep the renderer scene locked, so renderers added or
         // removed from the callbacks stay queued until they are released.
-        m_CurrentTargetTexture = CurrentTarget(*this);
+        m_CurrentTargetTexture = GetStackTargetForCamera(*this);
         UpdateDepthTextures(results);
         SetupRender(flags);
         const CameraRenderLoopHooks* hooks = GetCameraRenderLoopHooks();
@@ -267,6 +263,13 @@ void Camera::Render(CullResults& results, uint32_t flags, PerformRenderFunction&
         SharedRendererScene* scene = loop != nullptr ? results.GetOrCreateSharedRendererScene() : nullptr;
         if (scene != nullptr)
             hooks->prepareContext(*this, *scene, *loop);
+        // The first camera of a stack that renders into an intermediate texture and clears only
+        // depth, or nothing, draws over what its target already holds: that goes in first.
+        CameraStackState* stack = GetCurrentCameraStackState();
+        if (stack != nullptr && IsGfxDevice() && stack->GetFirstCamera() == this &&
+            stack->GetTargetKind() == CameraStackState::kTargetIntermediate &&
+            (m_ClearFlags == kDepthOnly || m_ClearFlags == kDontClear))
+            stack->CopyTargetIntoIntermediate(*this);
         performRender(this, results.sceneParameters.renderingPath, &results);
 
         // 6. The callbacks after rendering; the device's back-face mode back to normal.
@@ -316,6 +319,15 @@ void Camera::StandaloneRender(uint32_t flags, Shader* replacementShader, const c
     if (gInStandaloneRender)
         return;
     gInStandaloneRender = true;
+    // As before each camera of the render manager's pass: the renderers queued while the scene was
+    // locked join it (unless this render runs inside another camera's, which keeps it locked).
+    // Then the canvases are brought up to date and the per-camera pre-cull callbacks run (the
+    // canvases join the camera there).
+    if (RendererScene* scene = GetRendererSceneIfExists(); scene != nullptr && !scene->IsLocked())
+        scene->ApplyPendingChanges();
+    if (gExplicitRenderHook != nullptr)
+        gExplicitRenderHook();
+    GetGlobalCallbackArrays().cameraPreCull.Invoke(*this);
     const bool saveState = (flags & kRenderFlagNoStateSave) == 0;
     SavedCameraRenderState saved;
     if (saveState)

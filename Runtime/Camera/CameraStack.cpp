@@ -371,7 +371,7 @@ RenderTexture* CameraStackState::GetBuiltinTexture(int32_t type) const
 void CameraStackState::CopyTargetIntoIntermediate(Camera& camera)
 {
     RenderTexture* source = camera.GetTargetTexture();
-    RenderTexture* destination = m_CameraTarget;
+    RenderTexture* destination = camera.GetCurrentTargetTexture();
     if (destination == nullptr || destination == source)
         return;
     RenderTexture* previous = RenderTexture::GetActive(0);
@@ -408,6 +408,11 @@ void CameraStackState::CopyTargetIntoIntermediate(Camera& camera)
 
 CameraStackState* GetCurrentCameraStackState() { return g_CurrentStackState; }
 void SetCurrentCameraStackState(CameraStackState* state) { g_CurrentStackState = state; }
+
+RenderTexture* GetStackTargetForCamera(Camera& camera)
+{
+    return g_CurrentStackState != nullptr ? g_CurrentStackState->GetCurrentTargetForCamera() : camera.GetTargetTexture();
+}
 
 RenderTexture* GetTemporaryBuiltinRenderTexture(CameraStackState& state, int32_t type, int32_t width, int32_t height,
                                                 int32_t depth, int32_t colorFormat, uint32_t flags, int32_t readWrite,

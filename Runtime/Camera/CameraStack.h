@@ -115,7 +115,8 @@ public:
     void ReleaseTargets();
 
     // The first camera of a stack that clears with flags 3 or 4 draws over the target's contents:
-    // copies the camera's region of its target into its current render target.
+    // copies the camera's region of its target into its current render target (the intermediate
+    // texture while it renders); with flags 4 the copy's depth and stencil are cleared.
     void CopyTargetIntoIntermediate(Camera& camera);
     void SetTargetTexture(RenderTexture* rt) { m_Description.targetTexture = rt; }
     // The current camera's render target as its render started (null: the back buffer).
@@ -163,6 +164,9 @@ private:
 // Begin/EndSingleCamera and the render manager set it.
 CameraStackState* GetCurrentCameraStackState();
 void SetCurrentCameraStackState(CameraStackState* state);
+// What the camera renders into now: the active stack state's current target for it, else the
+// camera's target texture (null: the back buffer).
+RenderTexture* GetStackTargetForCamera(Camera& camera);
 
 // A pool texture of the built-in type, kept in the state's slot until ReleaseTargets. Type 1 is
 // the device's active render texture. Width or height -1 mean the screen's. A failed request warns

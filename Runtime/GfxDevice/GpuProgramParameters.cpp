@@ -413,7 +413,7 @@ void WriteValues(const GpuProgramParameters& params, const Lookup& lookup, GpuPr
     const uint32_t countPosition = writer.Position();
     writer.Word(0);
     uint32_t textures = 0;
-    for (const TextureParameter& t : params.GetTextures())
+    for (const GpuTextureParameter& t : params.GetTextures())
     {
         ShaderPropertySheet::Value value;
         const bool found = lookup.Find(t.nameID, kShaderPropertyTexture, value) && value.count > 0;
@@ -526,7 +526,7 @@ void GpuProgramParameters::AddTextureParameter(int32_t nameID, int32_t bindIndex
                                                int32_t dimension, std::vector<int32_t>* used)
 {
     RenewLayoutVersion();
-    m_Textures.push_back(TextureParameter{nameID, bindIndex, samplerIndex, dimension});
+    m_Textures.push_back(GpuTextureParameter{nameID, bindIndex, samplerIndex, dimension});
     NoteUsed(nameID, used);
 }
 

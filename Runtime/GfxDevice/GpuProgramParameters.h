@@ -53,7 +53,9 @@ struct ConstantBufferParameter
     int32_t counts[3];     // scalars, vectors, matrices
 };
 
-struct TextureParameter
+// A texture the program samples (a name apart from the serialized shader's own texture record,
+// which has another layout).
+struct GpuTextureParameter
 {
     int32_t nameID, bindIndex, samplerIndex, dimension;
 };
@@ -124,7 +126,7 @@ public:
     uint32_t GetValueBufferSize() const { return m_ValueBufferSize; }
     const dynamic_array<ValueParameter>& GetValues() const { return m_Values; }
     const dynamic_array<ConstantBufferParameter>& GetConstantBuffers() const { return m_ConstantBuffers; }
-    const dynamic_array<TextureParameter>& GetTextures() const { return m_Textures; }
+    const dynamic_array<GpuTextureParameter>& GetTextures() const { return m_Textures; }
     const dynamic_array<BufferParameter>& GetBuffers() const { return m_Buffers; }
     const dynamic_array<ImageParameter>& GetImages() const { return m_Images; }
     const BuiltinMatrixParameter& GetBuiltinMatrix(int32_t slot) const { return m_BuiltinMatrices[slot]; }
@@ -142,7 +144,7 @@ private:
     uint32_t m_ValueBufferSize = 0;
     dynamic_array<ValueParameter> m_Values;
     dynamic_array<ConstantBufferParameter> m_ConstantBuffers;
-    dynamic_array<TextureParameter> m_Textures;
+    dynamic_array<GpuTextureParameter> m_Textures;
     dynamic_array<SamplerParameter> m_Samplers;
     dynamic_array<BufferParameter> m_Buffers;
     dynamic_array<ImageParameter> m_Images;

@@ -3,6 +3,8 @@
 #include "Runtime/Animation/AnimationModule.h"
 #include "Runtime/Animation/Legacy/Animation.h"
 #include "Runtime/Audio/AudioModule.h"
+#include "Runtime/Camera/Camera.h"
+#include "Runtime/Core/Startup/GlobalCallbacks.h"
 #include "Runtime/Networking/VexraWebRequest.h"
 #include "Runtime/Objects/GameManager.h"
 #include "Runtime/Player/ModuleCallbacks.h"
@@ -128,7 +130,8 @@ void RegisterTextRenderingModule(ModuleCallbacks& block)
 // updates the second rect-transform stage and the camera placement with will-render-canvases
 // (hooks 111 and 112 of slot 71); just before rendering the canvases go to the off-screen and the
 // on-screen cameras (hooks 114 and 113 of slot 89), and the overlay canvases of each display draw
-// in the render stage.
+// in the render stage; a camera rendered explicitly brings the canvases up to date and gets them
+// from the pre-cull callbacks.
 constexpr int32_t kCanvasEarlyStageSlot = 23;
 
 void InitializeUI()
@@ -139,6 +142,8 @@ void InitializeUI()
     PlayerLoopSlots[kPlayerLoopHookCanvasFrameBegin] = &UI::CanvasAddToOffscreenCameras;
     PlayerLoopSlots[kPlayerLoopHookCanvasFrameEnd] = &UI::CanvasAddToOnscreenCameras;
     SetPlayerLoopDisplayHook(&UI::CanvasRenderOverlays);
+    SetCameraExplicitRenderHook(&UI::CanvasWillRenderCanvases);
+    GetGlobalCallbackArrays().cameraPreCull.Register(&UI::CanvasAddToExplicitCamera);
 }
 
 void CleanupUI()
@@ -149,6 +154,8 @@ void CleanupUI()
     PlayerLoopSlots[kPlayerLoopHookCanvasFrameBegin] = nullptr;
     PlayerLoopSlots[kPlayerLoopHookCanvasFrameEnd] = nullptr;
     SetPlayerLoopDisplayHook(nullptr);
+    GetGlobalCallbackArrays().cameraPreCull.Unregister(&UI::CanvasAddToExplicitCamera);
+    SetCameraExplicitRenderHook(nullptr);
 }
 
 void RegisterUIModule(ModuleCallbacks& block)

@@ -219,6 +219,12 @@ void CanvasAddToOnscreenCameras()
         manager->AddCanvasesToCameras(1u);
 }
 
+void CanvasAddToExplicitCamera(Camera& camera)
+{
+    if (CanvasManager* manager = CanvasManager::GetIfExists())
+        manager->AddCanvasesToCamera(camera);
+}
+
 void CanvasManager::RenderOverlays(int32_t display)
 {
     if (!IsGfxDevice())

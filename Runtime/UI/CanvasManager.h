@@ -84,6 +84,8 @@ void CanvasRenderOverlays(int32_t display);
 // The stage just before rendering: the canvases go to the off-screen, then the on-screen cameras.
 void CanvasAddToOffscreenCameras();
 void CanvasAddToOnscreenCameras();
+// A camera rendered explicitly (Camera.Render), before it culls: its camera and world canvases.
+void CanvasAddToExplicitCamera(Camera& camera);
 // Every canvas releases its batch data and rebuilds it at the next will-render-canvases step (for
 // the graphics device's resource events).
 void ReleaseAllCanvasResources();

@@ -1,6 +1,7 @@
 // Camera stacks on the recording device: the grouping of neighbouring cameras, the target kind,
 // the built-in textures of a stack and their release, the MSAA sample count against the device's
-// maximum, the image-effect chain's temporaries, and the blits that must draw nothing.
+// maximum, the image-effect chain's temporaries, the blits that must draw nothing, and the first
+// camera of an intermediate stack taking in what its target holds.
 #include <gtest/gtest.h>
 
 #include "Runtime/Camera/Blit.h"
@@ -8,6 +9,7 @@
 #include "Runtime/Camera/ImageEffects.h"
 #include "Runtime/Camera/Tests/CameraTestClasses.h"
 #include "Runtime/Core/Startup/LogCapture.h"
+#include "Runtime/Core/Threads/JobQueue.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/GfxDevice/SpyGfxDevice.h"
 #include "Runtime/Shaders/Lumaform/PassApplication.h"
@@ -270,5 +272,34 @@ TEST_F(CameraStackTest, BlitsThatCannotDrawLogAndDrawNothing)
     EXPECT_EQ(0u, m_Device.CountCalls("ImmediateBegin"));
     EXPECT_EQ(0u, m_Device.CountCalls("SetRenderTargets"));
     m_Device.SetRecording(false);
+}
+
+// A camera with a filter renders into the stack's intermediate texture instead of the back buffer;
+// when it clears depth only (3) or nothing (4), the back buffer's pixels are grabbed into the
+// intermediate before it draws, and with nothing cleared the intermediate's depth and stencil are
+// cleared then. A camera that clears its colour (2) takes nothing in.
+TEST_F(CameraStackTest, TheFirstCameraOfAnIntermediateStackTakesInWhatItsTargetHolds)
+{
+    CreateJobQueue(1);
+    Camera& camera = Make();
+    g_FilteredCameras.push_back(&camera);
+    struct Case
+    {
+        uint32_t clearFlags;
+        size_t grabs;
+        size_t clears;   // the copy's depth and stencil clear (the render loop, not run here, clears the rest)
+    };
+    for (const Case& c : {Case{Camera::kDepthOnly, 1, 0}, Case{Camera::kDontClear, 1, 1}, Case{Camera::kSolidColor, 0, 0}})
+    {
+        camera.SetClearFlags(c.clearFlags);
+        m_Device.ClearCalls();
+        m_Device.SetRecording(true);
+        camera.StandaloneRender(0, nullptr, "");
+        m_Device.SetRecording(false);
+        EXPECT_EQ(c.grabs, m_Device.CountCalls("GrabIntoRenderTexture")) << "clear flags " << c.clearFlags;
+        EXPECT_EQ(c.clears, m_Device.CountCalls("Clear")) << "clear flags " << c.clearFlags;
+        EXPECT_EQ(0u, GetRenderBufferManager().GetTakenCount());
+    }
+    DestroyJobQueue();
 }
 }  // namespace

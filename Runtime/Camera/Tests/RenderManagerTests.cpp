@@ -1,6 +1,6 @@
 // The render manager and camera rendering: the depth order of the two lists with off-screen
 // cameras first, changes queued during a pass, skipped cameras, the re-entry guard, GetAllCameras,
-// and intermediate renderers living one frame.
+// intermediate renderers living one frame, and what an explicit render runs before it culls.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -11,6 +11,7 @@
 #include "Runtime/Camera/RenderManager.h"
 #include "Runtime/Camera/RendererScene.h"
 #include "Runtime/Camera/Tests/CameraTestClasses.h"
+#include "Runtime/Camera/Tests/RendererCullingTestScene.h"
 #include "Runtime/Core/Allocator/MemoryManager.h"
 #include "Runtime/Core/Startup/GlobalCallbacks.h"
 #include "Runtime/Core/Startup/LogCapture.h"
@@ -391,4 +392,65 @@ TEST_F(RenderManagerFrameTest, TheGUIPassFollowsTheImageOfExplicitOrEnabledRende
     }
     EXPECT_EQ(s_GUI, (Names{"A", "disabled"}));
     SetCameraGUILayerHook(nullptr);
+}
+
+namespace
+{
+// The cameras the pre-cull callbacks saw, and the renderer scene's queued additions then.
+std::vector<std::string> gPreCull;
+size_t gPendingAtPreCull = 0;
+void LogPreCull(Camera& camera)
+{
+    gPreCull.push_back(camera.GetGameObject().GetName());
+    gPendingAtPreCull = GetRendererScene().GetPendingAdditionCount();
+}
+}  // namespace
+
+// Camera.Render first lets the renderers queued while the scene was locked join it, then brings
+// the canvases up to date and runs the pre-cull callbacks (where the canvases join the camera); the render manager's pass runs neither
+// callback. Rendered from inside another camera's render, the scene stays locked and its queue
+// waits for the pass.
+TEST_F(RenderManagerFrameTest, AnExplicitRenderAppliesQueuedRenderersAndRunsThePreCullCallbacksFirst)
+{
+    gPreCull.clear();
+    GetGlobalCallbackArrays().cameraPreCull.Register(&LogPreCull);
+    SetCameraExplicitRenderHook([] { gPreCull.push_back("canvases"); });
+    Camera& a = Make("A", 0.0f);
+    Camera& b = Make("B", 1.0f);
+    b.SetEnabled(false);
+    RendererScene& scene = GetRendererScene();
+    CullingTestScene::StubRenderer renderer;
+    scene.Lock(true);
+    EXPECT_EQ(scene.AddRenderer(renderer), -1);
+    scene.Lock(false);
+    ASSERT_EQ(scene.GetPendingAdditionCount(), 1u);
+
+    a.StandaloneRender(Camera::kRenderFlagNoStateSave, nullptr, "");
+    EXPECT_EQ(gPreCull, (Names{"canvases", "A"}));
+    EXPECT_EQ(gPendingAtPreCull, 0u);
+    EXPECT_EQ(gLog, (Names{"A"}));
+
+    gPreCull.clear();
+    gLog.clear();
+    RenderFrameCameras();
+    EXPECT_TRUE(gPreCull.empty());
+
+    // From A's render in the pass: a renderer queued then, and B rendered explicitly meanwhile.
+    static CullingTestScene::StubRenderer s_Late;
+    static Camera* s_B = nullptr;
+    s_B = &b;
+    gLog.clear();
+    gDuringRender = [](Camera& camera) {
+        if (&camera == s_B)
+            return;
+        EXPECT_EQ(GetRendererScene().AddRenderer(s_Late), -1);
+        s_B->StandaloneRender(Camera::kRenderFlagNoStateSave, nullptr, "");
+    };
+    RenderFrameCameras();
+    EXPECT_EQ(gLog, (Names{"A", "B"}));
+    EXPECT_EQ(gPreCull, (Names{"canvases", "B"}));
+    EXPECT_EQ(gPendingAtPreCull, 1u);
+    EXPECT_EQ(scene.GetPendingAdditionCount(), 0u) << "the pass applies the queue after the camera";
+    SetCameraExplicitRenderHook(nullptr);
+    GetGlobalCallbackArrays().cameraPreCull.Unregister(&LogPreCull);
 }

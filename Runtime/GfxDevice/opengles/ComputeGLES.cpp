@@ -184,7 +184,7 @@ void ComputeStateGLES::ResolveComputeProgramResources(ComputeProgramHandle progr
         fresh.uniforms.push_back(KernelUniformOf(p));
     for (const BufferParameter& b : params.GetBuffers())
         fresh.buffers.push_back(ComputeKernelBinding{b.nameID, b.bindIndex, b.first});
-    for (const TextureParameter& t : params.GetTextures())
+    for (const GpuTextureParameter& t : params.GetTextures())
         fresh.textures.push_back(ComputeKernelBinding{t.nameID, t.bindIndex, t.dimension});
     for (const ImageParameter& i : params.GetImages())
         fresh.images.push_back(ComputeKernelBinding{i.nameID, i.unit, -1});

@@ -7,10 +7,7 @@
 #include <vector>
 
 #include "Runtime/Camera/Blit.h"
-#include "Runtime/GfxDevice/opengles/Tests/GlesDeviceTest.h"
-#include "Runtime/Objects/MessageHandler.h"
-#include "Runtime/Player/Tests/LitSceneSupport.h"
-#include "Runtime/Player/Tests/PlayerTestSupport.h"
+#include "Runtime/Player/Tests/PlayerFrameTest.h"
 #include "Runtime/RenderLoop/Loops/Tests/RenderLoopsFixtureShaders.h"
 #include "Runtime/Shaders/Lumaform/PassApplication.h"
 #include "Runtime/Shaders/Lumaform/Shader.h"
@@ -21,36 +18,17 @@ namespace
 {
 constexpr int32_t kSize = 64;
 
-class BlitGLES : public GlesDevice
+class BlitGLES : public PlayerFrameTest
 {
 protected:
-    void SetUp() override
+    BlitGLES() : PlayerFrameTest(kSize) {}
+
+    void ReleaseScene() override
     {
-        GlesDevice::SetUp();
-        if (IsSkipped())
-            return;
-        m_Classes.Start();
-        CleanupMessageSystem();
-        InitializeMessageSystem(GetTypeRegistry());
-        InstallGfxDeviceGLESFactory();
-        ASSERT_NE(&MakeDevice(), nullptr);
-        UseRenderbufferBackBuffer(kSize, kSize);
-        ASSERT_TRUE(litscene::StartGraphics(*m_Device, kSize));
-        m_Started = true;
-    }
-    void TearDown() override
-    {
-        if (m_Started)
-        {
-            RenderTexture::SetActive(nullptr, 0, -1, 0, 0);
-            for (Object* object : m_Objects)
-                Object::Delete(object);
-            DeleteFixtureBuiltinShaders();
-            litscene::StopGraphics();
-            ReleaseBackBuffer();
-            m_Classes.Stop();
-        }
-        GlesDevice::TearDown();
+        RenderTexture::SetActive(nullptr, 0, -1, 0, 0);
+        for (Object* object : m_Objects)
+            Object::Delete(object);
+        DeleteFixtureBuiltinShaders();
     }
     RenderTexture* MakeTarget()
     {
@@ -65,13 +43,6 @@ protected:
         return texture;
     }
 
-    struct Classes : PlayerClassesTest
-    {
-        void TestBody() override {}
-        void Start() { SetUp(); }
-        void Stop() { TearDown(); }
-    } m_Classes;
-    bool m_Started = false;
     std::vector<Object*> m_Objects;
 };
 }  // namespace

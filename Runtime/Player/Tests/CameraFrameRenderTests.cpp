@@ -99,7 +99,7 @@ TEST_F(CameraFrameRender, TwoCamerasAndAnOffscreenOneRenderInOrderIntoTheirGolde
 
     const std::vector<uint8_t> frame = RenderFrame();
     EXPECT_EQ(gRenderOrder, (std::vector<std::string>{"Probe", "A", "B"}));
-    scenerender::ExpectGolden(frame, kSize, kSize, "CameraFrameTwoCameras.ppm.txt");
+    golden::Expect(frame, kSize, "CameraFrameTwoCameras.ppm.txt", 2);
     // The probe's yellow through the screen at its left edge, A's grey below, B's purple and red
     // in the top right quarter.
     EXPECT_GT(At(frame, 12, 20)[0], 200);
@@ -125,7 +125,7 @@ TEST_F(CameraFrameRender, AForwardCamerasDepthTextureReadBackAsColourMatchesItsG
     camera.AddImageFilter(ImageFilter{&camera, &ShowDepth, false, false});
 
     const std::vector<uint8_t> frame = RenderFrame();
-    scenerender::ExpectGolden(frame, kSize, kSize, "CameraFrameDepthTexture.ppm.txt");
+    golden::Expect(frame, kSize, "CameraFrameDepthTexture.ppm.txt", 2);
     EXPECT_EQ(camera.GetDepthTexture(), nullptr);
     EXPECT_EQ(GetRenderBufferManager().GetTakenCount(), 0u);
     // Linear depth over the far plane (10): the quad at 2 (0.2), the cube's front at 5.5 (0.55).
@@ -216,4 +216,47 @@ TEST_F(CameraFrameRender, ACameraWhoseTargetCannotBeCreatedRendersToTheBackBuffe
     EXPECT_NEAR(At(frame, 32, 32)[0], 51, 2);
     EXPECT_NEAR(At(frame, 32, 32)[1], 153, 2);
     EXPECT_NEAR(At(frame, 32, 32)[2], 102, 2);
+}
+
+namespace
+{
+// A final image filter that only copies: it makes its camera render into an intermediate texture.
+void PassThrough(void*, RenderTexture* source, RenderTexture* destination)
+{
+    Graphics::Blit(GetDefaultPassContext(), source, destination, 0, false);
+}
+}  // namespace
+
+// A camera that clears depth only, or nothing, draws over what its target already holds, also
+// when it renders into an intermediate texture: the back buffer's orange goes into the
+// intermediate first and comes back around the quad. A solid-colour clear covers it.
+TEST_F(CameraFrameRender, ACameraThatKeepsItsTargetDrawsOverItThroughTheIntermediate)
+{
+    LoadFrameScene(std::string("Cam @0,0,0\n") + CameraLine("depth=0") + Quad("Q", "0,0,2"));
+    Camera& camera = ComponentOf<Camera>("Cam");
+    camera.SetBackgroundColor(ColorRGBAf(0.1f, 0.1f, 0.6f, 1.0f));
+    camera.AddImageFilter(ImageFilter{&camera, &PassThrough, false, false});
+    Paint("Q", Flat(0.1f, 0.8f, 0.2f));
+    struct Case
+    {
+        uint32_t clearFlags;
+        uint8_t corner[3];
+    };
+    for (const Case& c : {Case{Camera::kDepthOnly, {255, 128, 0}}, Case{Camera::kDontClear, {255, 128, 0}},
+                          Case{Camera::kSolidColor, {26, 26, 153}}})
+    {
+        camera.SetClearFlags(c.clearFlags);
+        RenderTexture::SetActive(nullptr, 0, -1, 0, 0);
+        AimAtBackBuffer(*m_Device, kSize);
+        m_Device->Clear(1 | 2 | 4, ColorRGBAf(1.0f, 128.0f / 255.0f, 0.0f, 1.0f), 1.0f, 0);
+        const std::vector<uint8_t> frame = RenderFrame();
+        for (int32_t channel = 0; channel < 3; ++channel)
+        {
+            EXPECT_NEAR(At(frame, 2, 2)[channel], c.corner[channel], 2) << "clear flags " << c.clearFlags;
+            EXPECT_NEAR(At(frame, 61, 61)[channel], c.corner[channel], 2) << "clear flags " << c.clearFlags;
+        }
+        EXPECT_GT(At(frame, 32, 32)[1], 180) << "the quad over it, clear flags " << c.clearFlags;
+        EXPECT_LT(At(frame, 32, 32)[0], 60) << "clear flags " << c.clearFlags;
+        EXPECT_EQ(GetRenderBufferManager().GetTakenCount(), 0u);
+    }
 }

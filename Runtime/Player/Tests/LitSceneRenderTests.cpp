@@ -18,7 +18,7 @@
 #include "Runtime/Graphics/MeshRenderer.h"
 #include "Runtime/Player/PlayerDataFixture.h"
 #include "Runtime/Player/Tests/GoldenImage.h"
-#include "Runtime/Player/Tests/PlayerFrameTest.h"
+#include "Runtime/Player/Tests/SceneRenderTest.h"
 #include "Runtime/Player/Tests/SceneTestSupport.h"
 #include "Runtime/RenderLoop/Loops/Tests/RenderLoopsFixtureShaders.h"
 #include "Runtime/RenderLoop/RenderSettings.h"
@@ -60,62 +60,17 @@ std::string SceneSource()
     return scene;
 }
 
-class LitSceneRender : public PlayerFrameTest
+class LitSceneRender : public SceneRenderTest
 {
 protected:
-    void SetUp() override
-    {
-        PlayerFrameTest::SetUp();
-        if (!m_Started)
-            return;
-        char pattern[] = "/tmp/vexra-lit-scene-XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        m_Sources = pattern;
-    }
-    void ReleaseScene() override
-    {
-        // The test's materials and shaders go before the unload, which would sweep them as
-        // unused assets.
-        if (GetRenderSettings() != nullptr)
-            GetRenderSettings()->SetSkyboxMaterial(nullptr);
-        for (Object* object : m_Objects)
-            Object::Delete(object);
-        DeleteFixtureBuiltinShaders();
-        if (m_Loaded)
-            scenetest::UnloadWrittenBundle(m_Bundle);
-        if (!m_Sources.empty())
-            DeleteFileOrDirectory(core::string(m_Sources.c_str()));
-    }
-    bool Write(const std::string& text, const char* name)
-    {
-        return WriteBytesToFile(text.data(), text.size(), core::string((m_Sources + "/" + name).c_str()));
-    }
-    Shader* ReadShader(const char* shaderName)
-    {
-        Shader* shader = ReadFixtureShader(std::string(VEXRA_PLAYER_SHADERS) + "/" + shaderName + ".bin");
-        shader->AwakeFromLoad(kDidLoadFromDisk);
-        EXPECT_TRUE(shader->GetIsSupported()) << shaderName;
-        m_Objects.push_back(shader);
-        return shader;
-    }
-    Material* MakeMaterial(const char* shaderName, const char* colorName, const ColorRGBAf& color)
-    {
-        Material* material = Material::CreateMaterial(ReadShader(shaderName), 0);
-        material->SetColor(ShaderPropertyName::Find(colorName), color);
-        m_Objects.insert(m_Objects.begin(), material);
-        return material;
-    }
+    LitSceneRender() : SceneRenderTest(kSize) {}
+
     // Writes and loads the scene, then gives its renderers their materials and the scene its sky.
     void Load()
     {
-        ASSERT_TRUE(Write(litscene::kCubeMesh, "cube.mesh"));
-        ASSERT_TRUE(Write(kQuadMesh, "quad.mesh"));
-        ASSERT_TRUE(Write("Ground\n", "level1.scene"));
-        ASSERT_TRUE(Write(SceneSource(), "level0.scene"));
-        core::string error;
-        m_Loaded = true;
-        ASSERT_TRUE(m_Bundle.Create(core::string(m_Sources.c_str()), error)) << error.c_str();
-        ASSERT_TRUE(scenetest::LoadFirstScene(m_Bundle));
+        SceneRenderTest::Load(SceneSource(), {{"cube.mesh", litscene::kCubeMesh}, {"quad.mesh", kQuadMesh}});
+        if (HasFatalFailure())
+            return;
         // Ten materials over the grid, warm to cool.
         std::vector<Material*> lit;
         for (int32_t i = 0; i < 10; ++i)
@@ -150,11 +105,6 @@ protected:
         EXPECT_TRUE(litscene::DrawCameraFrame(*m_Device, camera, renderingPath, kSize));
         return ReadPixels(0, 0, kSize, kSize);
     }
-
-    bool m_Loaded = false;
-    std::string m_Sources;
-    SampleBundleFolder m_Bundle;
-    std::vector<Object*> m_Objects;
 };
 
 const uint8_t* At(const std::vector<uint8_t>& pixels, int32_t x, int32_t y)
@@ -216,7 +166,7 @@ TEST_F(LitSceneRender, TheDepthNormalsTextureMatchesItsGolden)
     GraphicsSettings* settings = Object::Produce<GraphicsSettings>();
     m_Objects.push_back(settings);
     SetGameManager(kGraphicsSettings, settings);
-    settings->GetBuiltinShaderSettings(kBuiltinShaderDepthNormals).m_Shader = PPtr<Shader>(ReadShader("SceneDepthNormals"));
+    settings->GetBuiltinShaderSettings(kBuiltinShaderDepthNormals).m_Shader = PPtr<Shader>(LoadShader("SceneDepthNormals"));
     Camera& camera = MainCamera();
     camera.SetDepthTextureMode(Camera::kDepthTexDepthNormals);
     AimAtBackBuffer(*m_Device, kSize);

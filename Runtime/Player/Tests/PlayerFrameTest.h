@@ -1,7 +1,7 @@
 #pragma once
 // The frame tests' fixture: the player's classes and message system, the OpenGL ES device (Mesa,
-// surfaceless) with a 128x128 renderbuffer back buffer, and the engine services a camera frame
-// needs (litscene::StartGraphics). A test adds its scene after PlayerFrameTest::SetUp (nothing to
+// surfaceless) with a renderbuffer back buffer (128x128 unless the test gives a size), and the
+// engine services a camera frame needs (litscene::StartGraphics). A test adds its scene after PlayerFrameTest::SetUp (nothing to
 // do when m_Started is false: the device is missing or failed) and lets it go in ReleaseScene,
 // which runs before the services stop.
 //
@@ -23,6 +23,8 @@ public:
     static constexpr int32_t kFrameSize = 128;
 
 protected:
+    explicit PlayerFrameTest(int32_t size = kFrameSize) : m_Size(size) {}
+
     void SetUp() override
     {
         GlesDevice::SetUp();
@@ -33,8 +35,8 @@ protected:
         InitializeMessageSystem(GetTypeRegistry());
         InstallGfxDeviceGLESFactory();
         ASSERT_NE(&MakeDevice(), nullptr);
-        UseRenderbufferBackBuffer(kFrameSize, kFrameSize);
-        ASSERT_TRUE(litscene::StartGraphics(*m_Device, kFrameSize));
+        UseRenderbufferBackBuffer(m_Size, m_Size);
+        ASSERT_TRUE(litscene::StartGraphics(*m_Device, m_Size));
         m_Started = true;
     }
     void TearDown() override
@@ -57,5 +59,6 @@ protected:
         void Start() { SetUp(); }
         void Stop() { TearDown(); }
     } m_Classes;
+    const int32_t m_Size;
     bool m_Started = false;
 };

@@ -1,39 +1,32 @@
 #pragma once
-// The OpenGL ES scene tests' fixture and their golden images. The fixture makes the device on a
-// surfaceless context with a size x size renderbuffer back buffer, starts the player's classes and
-// the engine graphics (LitSceneSupport.h), writes scene sources and meshes into a temporary bundle
-// folder and loads its first scene; the fixture shaders of Tests/Shaders come from
+// The OpenGL ES scene tests' fixture: over the frame tests' start of the device and the engine
+// (PlayerFrameTest.h, with a size x size back buffer), it writes scene sources and meshes into a
+// temporary bundle folder and loads its first scene; the fixture shaders of Tests/Shaders come from
 // VEXRA_PLAYER_SHADERS. What the test made through it is deleted before the scene unloads.
 //
 //     class MyScene : public SceneRenderTest { protected: MyScene() : SceneRenderTest(64) {} };
 //     LoadFrameScene("Cam @0,0,0\n" + scenerender::CameraLine("depth=0") + scenerender::Quad("Q", "0,0,2"));
 //     Paint("Q", Flat(1, 0, 0));                      // or MakeMaterial(shader, colour name, colour)
 //     const std::vector<uint8_t> frame = RenderFrame();   // the render manager's frame, read back
-//     scenerender::ExpectGolden(frame, 64, 64, "MyScene.ppm.txt");
-//
-// Goldens are plain-text P3 images in Tests/Golden, bottom row first (as read back), compared
-// within 2 per channel; VEXRA_UPDATE_GOLDENS=1 writes them from what was drawn instead.
+//     golden::Expect(frame, 64, "MyScene.ppm.txt", 2);   // GoldenImage.h
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <fstream>
 #include <initializer_list>
-#include <sstream>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "Runtime/Camera/RenderManager.h"
 #include "Runtime/Files/FileUtilities.h"
-#include "Runtime/GfxDevice/opengles/Tests/GlesDeviceTest.h"
 #include "Runtime/Graphics/MeshRenderer.h"
-#include "Runtime/Objects/MessageHandler.h"
+#include "Runtime/Objects/ManagerContext.h"
 #include "Runtime/Player/PlayerDataFixture.h"
-#include "Runtime/Player/Tests/LitSceneSupport.h"
-#include "Runtime/Player/Tests/PlayerTestSupport.h"
+#include "Runtime/Player/Tests/GoldenImage.h"
+#include "Runtime/Player/Tests/PlayerFrameTest.h"
 #include "Runtime/Player/Tests/SceneTestSupport.h"
 #include "Runtime/RenderLoop/Loops/Tests/RenderLoopsFixtureShaders.h"
 #include "Runtime/RenderLoop/RenderSettings.h"
+#include "Runtime/Shaders/Lumaform/ScriptMapper.h"
 #include "Runtime/Shaders/Lumaform/Shader.h"
 #include "Runtime/Shaders/Materials/Material.h"
 #include "Runtime/Shaders/Properties/FastPropertyName.h"
@@ -61,104 +54,48 @@ inline std::string Cube(const char* name, const char* position)
 {
     return std::string(name) + " @" + position + "\n+ MeshFilter mesh=\"cube.mesh\"\n+ MeshRenderer\n";
 }
-
-// "P3" with the size and 255, then one "r g b" row of numbers per pixel row, bottom row first.
-inline std::string ToGoldenText(const std::vector<uint8_t>& pixels, int32_t width, int32_t height)
-{
-    std::ostringstream out;
-    out << "P3\n" << width << " " << height << "\n255\n";
-    for (int32_t y = 0; y < height; ++y)
-    {
-        for (int32_t x = 0; x < width; ++x)
-        {
-            const uint8_t* p = &pixels[(static_cast<size_t>(y) * width + x) * 4];
-            out << (x ? " " : "") << int(p[0]) << " " << int(p[1]) << " " << int(p[2]);
-        }
-        out << "\n";
-    }
-    return out.str();
-}
-
-// Compares RGBA pixels against Tests/Golden/name (or writes it with VEXRA_UPDATE_GOLDENS=1): no
-// channel may be off by more than 2.
-inline void ExpectGolden(const std::vector<uint8_t>& pixels, int32_t width, int32_t height, const char* name)
-{
-    const std::string path = std::string(VEXRA_SOURCE_DIR) + "/Runtime/Player/Tests/Golden/" + name;
-    const char* update = std::getenv("VEXRA_UPDATE_GOLDENS");
-    if (update != nullptr && std::string(update) == "1")
-    {
-        std::ofstream(path) << ToGoldenText(pixels, width, height);
-        return;
-    }
-    std::ifstream in(path);
-    ASSERT_TRUE(in.good()) << path << " is missing: run with VEXRA_UPDATE_GOLDENS=1 and check the picture";
-    std::string magic;
-    int32_t storedWidth = 0, storedHeight = 0, top = 0;
-    in >> magic >> storedWidth >> storedHeight >> top;
-    ASSERT_EQ(magic, "P3");
-    ASSERT_EQ(storedWidth, width);
-    ASSERT_EQ(storedHeight, height);
-    int32_t off = 0, first = -1;
-    for (int32_t i = 0; i < width * height * 3; ++i)
-    {
-        int32_t value = -1;
-        in >> value;
-        const int32_t drawn = pixels[static_cast<size_t>(i / 3) * 4 + i % 3];
-        if (std::abs(drawn - value) > 2)
-        {
-            ++off;
-            if (first < 0)
-                first = i;
-        }
-    }
-    EXPECT_EQ(off, 0) << name << ": first at pixel " << first / 3 % width << "," << first / 3 / width;
-}
 }  // namespace scenerender
 
-// Maps the shader under the name in the script mapper (SceneRenderTest.cpp), making the mapper
-// when there is none; answers the mapper it made (null: it was there), for the caller to delete.
-Object* MapFixtureShader(Shader& shader, const char* name);
+// Maps the shader under the name in the script mapper, making the mapper when there is none;
+// answers the mapper it made (null: it was there), for the caller to delete.
+inline Object* MapFixtureShader(Shader& shader, const char* name)
+{
+    ScriptMapper* made = nullptr;
+    if (GetScriptMapper() == nullptr)
+    {
+        made = Object::Produce<ScriptMapper>();
+        SetGameManager(4, made);
+    }
+    GetScriptMapper()->Insert(PPtr<Shader>(&shader), core::string(name));
+    return made;
+}
 
-class SceneRenderTest : public GlesDevice
+class SceneRenderTest : public PlayerFrameTest
 {
 protected:
-    explicit SceneRenderTest(int32_t size) : m_Size(size) {}
+    explicit SceneRenderTest(int32_t size) : PlayerFrameTest(size) {}
 
     void SetUp() override
     {
-        GlesDevice::SetUp();
-        if (IsSkipped())
+        PlayerFrameTest::SetUp();
+        if (!m_Started)
             return;
-        m_Classes.Start();
-        CleanupMessageSystem();
-        InitializeMessageSystem(GetTypeRegistry());
-        InstallGfxDeviceGLESFactory();
-        ASSERT_NE(&MakeDevice(), nullptr);
-        UseRenderbufferBackBuffer(m_Size, m_Size);
-        ASSERT_TRUE(litscene::StartGraphics(*m_Device, m_Size));
         char pattern[] = "/tmp/vexra-scene-render-XXXXXX";
         ASSERT_NE(mkdtemp(pattern), nullptr);
         m_Sources = pattern;
-        m_Started = true;
     }
-    void TearDown() override
+    void ReleaseScene() override
     {
-        if (m_Started)
-        {
-            // The test's objects go before the unload, which would sweep them as unused assets.
-            if (GetRenderSettings() != nullptr)
-                GetRenderSettings()->SetSkyboxMaterial(nullptr);
-            for (Object* object : m_Objects)
-                Object::Delete(object);
-            DeleteFixtureBuiltinShaders();
-            if (m_Loaded)
-                scenetest::UnloadWrittenBundle(m_Bundle);
+        // The test's objects go before the unload, which would sweep them as unused assets.
+        if (GetRenderSettings() != nullptr)
+            GetRenderSettings()->SetSkyboxMaterial(nullptr);
+        for (Object* object : m_Objects)
+            Object::Delete(object);
+        DeleteFixtureBuiltinShaders();
+        if (m_Loaded)
+            scenetest::UnloadWrittenBundle(m_Bundle);
+        if (!m_Sources.empty())
             DeleteFileOrDirectory(core::string(m_Sources.c_str()));
-            litscene::StopGraphics();
-            ReleaseBackBuffer();
-            m_Classes.Stop();
-        }
-        GlesDevice::TearDown();
     }
     bool Write(const std::string& text, const char* name)
     {
@@ -258,14 +195,6 @@ protected:
         return *gameObject->QueryComponent<T>();
     }
 
-    struct Classes : PlayerClassesTest
-    {
-        void TestBody() override {}
-        void Start() { SetUp(); }
-        void Stop() { TearDown(); }
-    } m_Classes;
-    const int32_t m_Size;
-    bool m_Started = false;
     bool m_Loaded = false;
     std::string m_Sources;
     SampleBundleFolder m_Bundle;
