@@ -21,18 +21,20 @@ namespace Graphics
 {
 namespace
 {
-Material* g_CopyMaterial = nullptr;
-Material* g_ArrayCopyMaterial = nullptr;
-Material* g_DepthCopyMaterial = nullptr;
+// The built-in blit materials by instance id: bulk destruction (a scene unload, the shutdown's
+// sweep) may delete them before the camera module forgets them, so they are looked up each time.
+int32_t g_CopyMaterial = 0;
+int32_t g_ArrayCopyMaterial = 0;
+int32_t g_DepthCopyMaterial = 0;
 
 constexpr const char* kShaderMissing = "Unable to use Blit. Shader is not yet initialized!";
 
 // The built-in blit material of the named shader, made once; null with the error while the shader
 // is missing (asked again at the next blit).
-Material* GetBuiltinBlitMaterial(Material*& slot, const char* shaderName, const char* missingError)
+Material* GetBuiltinBlitMaterial(int32_t& slot, const char* shaderName, const char* missingError)
 {
-    if (slot != nullptr)
-        return slot;
+    if (Object* made = slot != 0 ? Object::IDToPointer(slot) : nullptr)
+        return static_cast<Material*>(made);
     ScriptMapper* mapper = GetScriptMapper();
     Shader* shader = mapper != nullptr ? mapper->FindShader(core::string(shaderName)) : nullptr;
     if (shader == nullptr)
@@ -40,15 +42,16 @@ Material* GetBuiltinBlitMaterial(Material*& slot, const char* shaderName, const 
         ErrorString(missingError);
         return nullptr;
     }
-    slot = Material::CreateMaterial(shader, kHideAndDontSave);
-    return slot;
+    Material* material = Material::CreateMaterial(shader, kHideAndDontSave);
+    slot = material != nullptr ? material->GetInstanceID() : 0;
+    return material;
 }
 
-void ForgetMaterial(Material*& slot)
+void ForgetMaterial(int32_t& slot)
 {
-    if (slot != nullptr)
-        Object::DestroySingleObject(slot->GetInstanceID());
-    slot = nullptr;
+    if (slot != 0 && Object::IDToPointer(slot) != nullptr)
+        Object::DestroySingleObject(slot);
+    slot = 0;
 }
 
 int32_t GetMainTexID()

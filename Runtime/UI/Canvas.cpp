@@ -387,8 +387,10 @@ void Canvas::ReleaseResources()
 void Canvas::MainThreadCleanup()
 {
     ReleaseInstructionData();
-    // Renderers that still name this canvas (it may have been found while disabled) forget it.
-    if (GameObject* go = GetGameObjectPtr())
+    // Renderers that still name this canvas (it may have been found while disabled) forget it. When
+    // the whole game object goes, its subtree goes with it (and may be freed already): no walk.
+    GameObject* go = GetGameObjectPtr();
+    if (go != nullptr && !go->IsBeingDestroyed())
     {
         dynamic_array<Component*> renderers(MemLabel::TempAlloc);
         GetComponentsInChildren(*go, true, CanvasRenderer::GetClassTypeStatic(), renderers);

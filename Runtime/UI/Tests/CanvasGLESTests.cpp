@@ -52,11 +52,15 @@ protected:
             SetActiveColorSpaceQuery(nullptr);
             ReleaseBackBuffer();
         }
-        UITestOn<GlesDevice>::TearDown();
+        // The shaders' programs belong to the device: they go before it does.
         if (m_Global != nullptr)
         {
             DeleteFixtureBuiltinShaders();
             Shader::DestroyDefaultRuntimeShader();
+        }
+        UITestOn<GlesDevice>::TearDown();
+        if (m_Global != nullptr)
+        {
             SetBuiltinShaderLoader(nullptr);
             GetDefaultPassContext().m_GlobalProperties = nullptr;
             SetGlobalShaderProperties(nullptr);
