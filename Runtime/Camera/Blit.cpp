@@ -198,7 +198,7 @@ void BlitMaterial(PassApplyContext& context, Texture* source, RenderTexture* des
         return;
     }
     // Building the properties refreshes the material's cached shader state when it is stale.
-    material->GetSharedMaterialData();
+    material->GetSharedMaterialData()->Release();   // the reference it adds goes back at once
     if ((flags & kBlitUsesMainTex) == 0 && material->HasProperty(GetMainTexID()))
         flags |= kBlitUsesMainTex;
     DrawBlitQuad(context, source, destination, depthSlice, *material, material->GetShader(), pass, flags, cubeFace,
@@ -306,7 +306,7 @@ void BlitMultiTap(PassApplyContext& context, Texture* source, RenderTexture* des
     if (offsetCount < 0 || (offsetCount > 0 && offsets == nullptr))
         offsetCount = 0;
     // Building the properties refreshes the material's cached shader state when it is stale.
-    material->GetSharedMaterialData();
+    material->GetSharedMaterialData()->Release();   // the reference it adds goes back at once
     Shader* shader = material->GetShader();
     Lumaform::SubShader* subShader = FirstSubShader(*material, shader);
     if (subShader == nullptr)
