@@ -118,7 +118,11 @@ DelayedCallManager::DelayedCallManager(MemoryLabel label, ObjectCreationMode mod
       m_RunningStamp(0),
       m_RunningSlot(kNone),
       m_RunningPassedOn(false),
-      m_RunningRun(nullptr)
+      m_RunningRun(nullptr),
+      m_InNextFrameBatch(false),
+      m_BatchAt(0),
+      m_BatchCall(nullptr),
+      m_BatchCleanup(nullptr)
 {
 }
 
@@ -487,12 +491,14 @@ Object* DelayedCallManager::ResolveObject(Slot& slot)
 void DelayedCallManager::CallDelayed(DelayedCallFunction call, int32_t objectInstanceID, void* userData,
                                      DelayedCallCleanup cleanup, uint32_t mode, float delay, float repeatRate)
 {
+    LeaveNextFrameBatch();
     Schedule(call, objectInstanceID, userData, cleanup, mode, delay, repeatRate);
 }
 
 void DelayedCallManager::CallNextFrame(DelayedCallFunction call, DelayedCallFunction step, int32_t objectInstanceID,
                                        void* userData, DelayedCallCleanup cleanup)
 {
+    LeaveNextFrameBatch();
     Schedule(call, objectInstanceID, userData, cleanup, kRunDynamicFrameRate | kWaitForNextFrame, 0.0f, 0.0f, step);
 }
 
@@ -583,6 +589,7 @@ inline __attribute__((always_inline)) bool DelayedCallManager::AppendAgain(Run& 
 
 bool DelayedCallManager::CallDelayedAgain(DelayedCallFunction call, void* userData, uint32_t mode, float delay)
 {
+    LeaveNextFrameBatch();
     const uint32_t index = m_RunningSlot;
     if (index == kNone || m_RunningID == 0)
         return false;
@@ -608,6 +615,7 @@ bool DelayedCallManager::CallDelayedAgain(DelayedCallFunction call, void* userDa
 template <class Match>
 void DelayedCallManager::CancelMatching(int32_t objectInstanceID, Match&& match)
 {
+    LeaveNextFrameBatch();
     struct Found
     {
         double time;
@@ -693,6 +701,9 @@ void DelayedCallManager::CancelCallDelayedEither(int32_t objectInstanceID, Delay
 bool DelayedCallManager::HasDelayedCall(int32_t objectInstanceID, DelayedCallFunction call,
                                         DelayedCallPredicate predicate, void* userData) const
 {
+    // The entry a batch is stepping is not scheduled during its step: it is taken out first, as
+    // the general walk takes it (the manager's state, not what the query answers, changes).
+    const_cast<DelayedCallManager*>(this)->LeaveNextFrameBatch();
     bool found = false;
     ForEachSlotOf(objectInstanceID, [&](uint32_t i) {
         const Slot& slot = m_Slots[i];
@@ -951,6 +962,7 @@ bool DelayedCallManager::StepNextFrameEntries(uint64_t& cursor, double now, int3
 {
     NextFrameList& list = m_NextFrame;
     uint64_t c = cursor < list.head ? list.head : cursor;
+    bool batchTried = false;   // the batch stopped at entry c at once
     for (;;)
     {
         // Read again for every entry: a step may grow the list or cancel entries.
@@ -985,6 +997,21 @@ bool DelayedCallManager::StepNextFrameEntries(uint64_t& cursor, double now, int3
         Object* object = item.object;
         uint64_t stamp = item.unmapStamp;
         const uint64_t unmapCount = Object::GetUnmapCount();
+        if (stamp == unmapCount && !batchTried)
+        {
+            // The common case: this entry and those after it stepped in one loop.
+            bool ended = false;
+            const uint64_t after = StepNextFrameBatch(c, now, frame, epoch, bound, &ended);
+            if (ended)
+            {
+                cursor = after;
+                return false;
+            }
+            batchTried = after == c;   // it stopped at once: the entry takes the general way
+            c = after;
+            continue;
+        }
+        batchTried = false;
         if (stamp != unmapCount)
         {
             // Some id stopped naming its object since the entry was checked: looked up again.
@@ -1028,23 +1055,48 @@ bool DelayedCallManager::StepNextFrameEntries(uint64_t& cursor, double now, int3
 inline __attribute__((always_inline)) bool DelayedCallManager::CallNextFrameEntry(uint64_t at, Object* object,
                                                                                   uint64_t stamp, uint32_t epoch)
 {
+    const NextFrameItem& taken = m_NextFrame.At(at);
+    void* const userData = taken.userData;
+    const DelayedCallFunction step = taken.step;
+    const int32_t id = taken.objectInstanceID;
+    // Out of the pool's count as if freed, but kept for the step's next entry.
+    --m_LiveCount;
+    const uint32_t index = TakeNextFrameForCall(at, object, stamp);
+    const DelayedCallFunction call = m_BatchCall;
+    const DelayedCallCleanup cleanup = m_BatchCleanup;
+    const int32_t result = step(object, userData);
+    return EndNextFrameCall(index, result, object, stamp, userData, step, id, call, cleanup, epoch);
+}
+
+inline uint32_t DelayedCallManager::TakeNextFrameForCall(uint64_t at, Object* object, uint64_t stamp)
+{
     NextFrameList& list = m_NextFrame;
     NextFrameItem& taken = list.At(at);
     const uint32_t index = taken.slot;
-    void* const userData = taken.userData;
-    const DelayedCallFunction step = taken.step;
     const int32_t id = taken.objectInstanceID;
     // A hole; the head moves past it (the walk passes the holes after it).
     taken.slot = kNone;
     --list.live;
     if (list.head == at)
         list.head = at + 1;
-    Slot& slot = m_Slots[index];   // not used after the step: the pool may move
+    Slot& slot = m_Slots[index];
     slot.where = kDetached;
-    const DelayedCallFunction call = slot.entry.call;
-    const DelayedCallCleanup cleanup = slot.entry.cleanup;
-    BeginCall(index, nullptr, id, object, stamp);
-    const int32_t result = step(object, userData);
+    m_BatchCall = slot.entry.call;
+    m_BatchCleanup = slot.entry.cleanup;
+    m_RunningSlot = index;
+    m_RunningRun = nullptr;
+    m_RunningID = object != nullptr ? id : 0;
+    m_RunningObject = object;
+    m_RunningStamp = stamp;
+    m_RunningPassedOn = false;
+    return index;
+}
+
+inline bool DelayedCallManager::EndNextFrameCall(uint32_t index, int32_t result, Object* object, uint64_t stamp,
+                                                 void* userData, DelayedCallFunction step, int32_t id,
+                                                 DelayedCallFunction call, DelayedCallCleanup cleanup, uint32_t epoch)
+{
+    NextFrameList& list = m_NextFrame;
     if (result == kCallAgainNextFrame)
     {
         const DelayedCallClock clock = gClockSource();
@@ -1079,8 +1131,102 @@ inline __attribute__((always_inline)) bool DelayedCallManager::CallNextFrameEntr
     return m_WalkEpoch == epoch;
 }
 
+void DelayedCallManager::TakeBatchEntry()
+{
+    m_InNextFrameBatch = false;
+    const NextFrameItem& item = m_NextFrame.At(m_BatchAt);
+    TakeNextFrameForCall(m_BatchAt, item.object, item.unmapStamp);
+}
+
+// The common frame: every step resumes its coroutine, which yields null again. An entry is
+// stepped here only when the general walk would step it with its stored check (due, of an earlier
+// walk, its frame come, the unmap count unchanged) and the ring has room for its copy; the walk's
+// bookkeeping for it is then only the hole it leaves and the copy at the ring's end. The pool's
+// count is one less for the whole batch, as for the entry being called.
+uint64_t DelayedCallManager::StepNextFrameBatch(uint64_t c, double now, int32_t frame, uint32_t epoch, const Key* bound,
+                                                bool* ended)
+{
+    NextFrameList& list = m_NextFrame;
+    const DelayedCallClock clock = gClockSource();
+    const double time = clock.frameTime;
+    if (!(time >= list.lastTime))
+        return c;   // the clocks went back: the general walk schedules the copies
+    const int32_t nextFrame = clock.frameCount + 1;
+    const int32_t updateCount = m_UpdateCount;
+    // The ring moves only when it grows, which a copy never makes it do here (see below), and the
+    // other entry points leave the batch first.
+    NextFrameItem* const items = list.items.data();
+    const uint32_t mask = list.mask;
+    const uint64_t size = list.items.size();
+    --m_LiveCount;
+    m_InNextFrameBatch = true;
+    for (;;)
+    {
+        while (c < list.count && items[static_cast<uint32_t>(c) & mask].slot == kNone)
+            ++c;
+        if (c >= list.count)
+            break;
+        NextFrameItem& item = items[static_cast<uint32_t>(c) & mask];
+        if (bound != nullptr ? !(item.time < bound->time || (item.time == bound->time && item.sequence < bound->sequence))
+                             : item.time > now)
+            break;
+        if (item.timeStamp == updateCount || frame < item.frame || item.unmapStamp != Object::GetUnmapCount() ||
+            list.count - list.head == size)
+            break;   // the general walk passes it, looks its object up again or grows the ring
+        if (c + kFetchThroughAhead < list.count)
+        {
+            const NextFrameItem& ahead = items[static_cast<uint32_t>(c + kFetchThroughAhead) & mask];
+            __builtin_prefetch(ahead.userData);
+            __builtin_prefetch(ahead.object);
+        }
+        Object* const object = item.object;
+        const uint64_t stamp = item.unmapStamp;
+        void* const userData = item.userData;
+        const DelayedCallFunction step = item.step;
+        const uint32_t index = item.slot;
+        const int32_t id = item.objectInstanceID;
+        m_BatchAt = c;
+        int32_t result;
+        try
+        {
+            result = step(object, userData);
+        }
+        catch (...)
+        {
+            // Left as a general step leaves: taken, its state set for the walk's end.
+            if (m_InNextFrameBatch)
+                TakeBatchEntry();
+            throw;
+        }
+        if (result != kCallAgainNextFrame || !m_InNextFrameBatch) [[unlikely]]
+        {
+            // The step asked the manager something (and so took its state then), or ends its
+            // entry: it ends as in the general walk, and the batch with it.
+            if (m_InNextFrameBatch)
+                TakeBatchEntry();
+            *ended = !EndNextFrameCall(index, result, object, stamp, userData, step, id, m_BatchCall, m_BatchCleanup,
+                                       epoch);
+            return c + 1;
+        }
+        // Again next frame: a hole here, the copy at the end (the ring had room, checked above).
+        item.slot = kNone;
+        if (list.head == c)
+            list.head = c + 1;
+        const uint32_t placed = static_cast<uint32_t>(list.count++) & mask;
+        items[placed] = NextFrameItem{time, m_NextSequence++, object, stamp, userData, step, index, updateCount,
+                                      nextFrame, id};
+        m_Slots[index].position = placed;
+        list.lastTime = time;
+        ++c;
+    }
+    m_InNextFrameBatch = false;
+    ++m_LiveCount;
+    return c;
+}
+
 void DelayedCallManager::Update(uint32_t modeMask)
 {
+    LeaveNextFrameBatch();
     const DelayedCallClock clock = gClockSource();
     const double now = clock.currentTime;
     const int32_t frame = clock.frameCount;
@@ -1098,6 +1244,8 @@ void DelayedCallManager::Update(uint32_t modeMask)
         uint32_t runningSlot;
         bool runningPassedOn;
         Run* runningRun;
+        DelayedCallFunction batchCall;
+        DelayedCallCleanup batchCleanup;
         DelayedCallManager* calling;
         explicit WalkScope(DelayedCallManager& m)
             : manager(m),
@@ -1107,6 +1255,8 @@ void DelayedCallManager::Update(uint32_t modeMask)
               runningSlot(m.m_RunningSlot),
               runningPassedOn(m.m_RunningPassedOn),
               runningRun(m.m_RunningRun),
+              batchCall(m.m_BatchCall),
+              batchCleanup(m.m_BatchCleanup),
               calling(gCalling)
         {
             ++manager.m_WalkDepth;
@@ -1123,6 +1273,8 @@ void DelayedCallManager::Update(uint32_t modeMask)
             manager.m_RunningSlot = runningSlot;
             manager.m_RunningPassedOn = runningPassedOn;
             manager.m_RunningRun = runningRun;
+            manager.m_BatchCall = batchCall;
+            manager.m_BatchCleanup = batchCleanup;
             gCalling = calling;
             manager.ReturnSetAside();
             if (--manager.m_WalkDepth == 0)
@@ -1384,6 +1536,7 @@ bool DelayedCallManager::Visit(uint32_t index, uint32_t modeMask, int32_t frame,
 
 void DelayedCallManager::ClearAll()
 {
+    LeaveNextFrameBatch();
     dynamic_array<uint32_t> order(MemLabel::TempAlloc);
     for (uint32_t i = 0; i < m_Slots.size(); ++i)
         if (m_Slots[i].where < kRunCount || m_Slots[i].where == kInHeap || m_Slots[i].where == kSetAside ||
