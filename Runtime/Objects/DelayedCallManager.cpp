@@ -1154,42 +1154,55 @@ uint64_t DelayedCallManager::StepNextFrameBatch(uint64_t c, double now, int32_t 
     const int32_t nextFrame = clock.frameCount + 1;
     const int32_t updateCount = m_UpdateCount;
     // The ring moves only when it grows, which a copy never makes it do here (see below), and the
-    // other entry points leave the batch first.
+    // other entry points leave the batch first; so do its head and end.
     NextFrameItem* const items = list.items.data();
     const uint32_t mask = list.mask;
-    const uint64_t size = list.items.size();
+    uint64_t head = list.head;
+    uint64_t count = list.count;
+    // Copies the ring takes before it would have to grow (it does not here): one fewer for each
+    // entry stepped behind the head.
+    uint64_t room = list.items.size() - (count - head);
+    // The entries of the batch end before the first one not due, not before the bound or made
+    // during this walk; holes keep their keys and stamps, and the list is in due order and in
+    // order of making, so it is found by halving (the copies made here go after all of them).
+    auto inBatch = [&](const NextFrameItem& item) {
+        return item.timeStamp != updateCount &&
+               (bound != nullptr ? item.time < bound->time || (item.time == bound->time && item.sequence < bound->sequence)
+                                 : !(item.time > now));
+    };
+    uint64_t end = count;
+    if (c < end && !inBatch(items[static_cast<uint32_t>(end - 1) & mask]))
+    {
+        uint64_t low = c;
+        while (low < end)
+        {
+            const uint64_t middle = low + (end - low) / 2;
+            if (inBatch(items[static_cast<uint32_t>(middle) & mask]))
+                low = middle + 1;
+            else
+                end = middle;
+        }
+    }
+    bool stepped = false;
     --m_LiveCount;
     m_InNextFrameBatch = true;
-    for (;;)
+    for (; c < end; ++c)
     {
-        while (c < list.count && items[static_cast<uint32_t>(c) & mask].slot == kNone)
-            ++c;
-        if (c >= list.count)
-            break;
         NextFrameItem& item = items[static_cast<uint32_t>(c) & mask];
-        if (bound != nullptr ? !(item.time < bound->time || (item.time == bound->time && item.sequence < bound->sequence))
-                             : item.time > now)
-            break;
-        if (item.timeStamp == updateCount || frame < item.frame || item.unmapStamp != Object::GetUnmapCount() ||
-            list.count - list.head == size)
-            break;   // the general walk passes it, looks its object up again or grows the ring
-        if (c + kFetchThroughAhead < list.count)
-        {
-            const NextFrameItem& ahead = items[static_cast<uint32_t>(c + kFetchThroughAhead) & mask];
-            __builtin_prefetch(ahead.userData);
-            __builtin_prefetch(ahead.object);
-        }
-        Object* const object = item.object;
-        const uint64_t stamp = item.unmapStamp;
-        void* const userData = item.userData;
-        const DelayedCallFunction step = item.step;
         const uint32_t index = item.slot;
-        const int32_t id = item.objectInstanceID;
+        if (index == kNone)
+            continue;
+        if (frame < item.frame || item.unmapStamp != Object::GetUnmapCount() || room == 0)
+            break;   // the general walk passes it, looks its object up again or grows the ring
+        // Asks for what the step a few entries ahead reads first (the list itself is read in
+        // order, which the processor fetches ahead by itself; past its end the pointer is only
+        // asked for, never read).
+        __builtin_prefetch(items[static_cast<uint32_t>(c + kFetchThroughAhead) & mask].userData);
         m_BatchAt = c;
         int32_t result;
         try
         {
-            result = step(object, userData);
+            result = item.step(item.object, item.userData);
         }
         catch (...)
         {
@@ -1204,21 +1217,29 @@ uint64_t DelayedCallManager::StepNextFrameBatch(uint64_t c, double now, int32_t 
             // entry: it ends as in the general walk, and the batch with it.
             if (m_InNextFrameBatch)
                 TakeBatchEntry();
-            *ended = !EndNextFrameCall(index, result, object, stamp, userData, step, id, m_BatchCall, m_BatchCleanup,
-                                       epoch);
+            *ended = !EndNextFrameCall(index, result, item.object, item.unmapStamp, item.userData, item.step,
+                                       item.objectInstanceID, m_BatchCall, m_BatchCleanup, epoch);
             return c + 1;
         }
-        // Again next frame: a hole here, the copy at the end (the ring had room, checked above).
+        // Again next frame: the copy at the end (the ring had room, checked above), a hole here.
+        const uint32_t placed = static_cast<uint32_t>(count) & mask;
+        list.count = ++count;
+        NextFrameItem& copy = items[placed];
+        std::memcpy(&copy, &item, sizeof copy);
+        copy.time = time;
+        copy.sequence = m_NextSequence++;
+        copy.timeStamp = updateCount;
+        copy.frame = nextFrame;
         item.slot = kNone;
-        if (list.head == c)
-            list.head = c + 1;
-        const uint32_t placed = static_cast<uint32_t>(list.count++) & mask;
-        items[placed] = NextFrameItem{time, m_NextSequence++, object, stamp, userData, step, index, updateCount,
-                                      nextFrame, id};
+        if (head == c)
+            list.head = head = c + 1;
+        else
+            --room;
         m_Slots[index].position = placed;
-        list.lastTime = time;
-        ++c;
+        stepped = true;
     }
+    if (stepped)
+        list.lastTime = time;
     m_InNextFrameBatch = false;
     ++m_LiveCount;
     return c;
