@@ -121,8 +121,7 @@ DelayedCallManager::DelayedCallManager(MemoryLabel label, ObjectCreationMode mod
       m_RunningRun(nullptr),
       m_InNextFrameBatch(false),
       m_BatchAt(0),
-      m_BatchCall(nullptr),
-      m_BatchCleanup(nullptr)
+      m_Taken{}
 {
 }
 
@@ -1055,17 +1054,11 @@ bool DelayedCallManager::StepNextFrameEntries(uint64_t& cursor, double now, int3
 inline __attribute__((always_inline)) bool DelayedCallManager::CallNextFrameEntry(uint64_t at, Object* object,
                                                                                   uint64_t stamp, uint32_t epoch)
 {
-    const NextFrameItem& taken = m_NextFrame.At(at);
-    void* const userData = taken.userData;
-    const DelayedCallFunction step = taken.step;
-    const int32_t id = taken.objectInstanceID;
     // Out of the pool's count as if freed, but kept for the step's next entry.
     --m_LiveCount;
     const uint32_t index = TakeNextFrameForCall(at, object, stamp);
-    const DelayedCallFunction call = m_BatchCall;
-    const DelayedCallCleanup cleanup = m_BatchCleanup;
-    const int32_t result = step(object, userData);
-    return EndNextFrameCall(index, result, object, stamp, userData, step, id, call, cleanup, epoch);
+    const int32_t result = m_Taken.step(object, m_Taken.userData);
+    return EndNextFrameCall(index, result, epoch);
 }
 
 inline uint32_t DelayedCallManager::TakeNextFrameForCall(uint64_t at, Object* object, uint64_t stamp)
@@ -1081,8 +1074,7 @@ inline uint32_t DelayedCallManager::TakeNextFrameForCall(uint64_t at, Object* ob
         list.head = at + 1;
     Slot& slot = m_Slots[index];
     slot.where = kDetached;
-    m_BatchCall = slot.entry.call;
-    m_BatchCleanup = slot.entry.cleanup;
+    m_Taken = TakenEntry{object, stamp, taken.userData, taken.step, slot.entry.call, slot.entry.cleanup, id};
     m_RunningSlot = index;
     m_RunningRun = nullptr;
     m_RunningID = object != nullptr ? id : 0;
@@ -1092,11 +1084,15 @@ inline uint32_t DelayedCallManager::TakeNextFrameForCall(uint64_t at, Object* ob
     return index;
 }
 
-inline bool DelayedCallManager::EndNextFrameCall(uint32_t index, int32_t result, Object* object, uint64_t stamp,
-                                                 void* userData, DelayedCallFunction step, int32_t id,
-                                                 DelayedCallFunction call, DelayedCallCleanup cleanup, uint32_t epoch)
+inline bool DelayedCallManager::EndNextFrameCall(uint32_t index, int32_t result, uint32_t epoch)
 {
     NextFrameList& list = m_NextFrame;
+    const TakenEntry taken = m_Taken;
+    Object* const object = taken.object;
+    void* const userData = taken.userData;
+    const DelayedCallFunction step = taken.step;
+    const DelayedCallCleanup cleanup = taken.cleanup;
+    const int32_t id = taken.id;
     if (result == kCallAgainNextFrame)
     {
         const DelayedCallClock clock = gClockSource();
@@ -1107,7 +1103,7 @@ inline bool DelayedCallManager::EndNextFrameCall(uint32_t index, int32_t result,
             // Its clean-up passes on with the slot, so the call ends here, with nothing to free.
             ++m_LiveCount;
             const uint32_t placed = PlaceNextFrame();
-            list.items[placed] = NextFrameItem{time, m_NextSequence++, object, stamp, userData, step, index,
+            list.items[placed] = NextFrameItem{time, m_NextSequence++, object, taken.stamp, userData, step, index,
                                                m_UpdateCount, clock.frameCount + 1, id};
             ++list.live;
             list.lastTime = time;
@@ -1122,8 +1118,8 @@ inline bool DelayedCallManager::EndNextFrameCall(uint32_t index, int32_t result,
             return m_WalkEpoch == epoch;
         }
         m_RunningPassedOn = true;
-        if (!CallDelayedAgain(call, userData, kRunDynamicFrameRate | kWaitForNextFrame, 0.0f))
-            CallNextFrame(call, step, id, userData, cleanup);
+        if (!CallDelayedAgain(taken.call, userData, kRunDynamicFrameRate | kWaitForNextFrame, 0.0f))
+            CallNextFrame(taken.call, step, id, userData, cleanup);
     }
     const bool passedOn = EndCall();
     if (cleanup != nullptr && result == 1 && !passedOn)
@@ -1217,8 +1213,7 @@ uint64_t DelayedCallManager::StepNextFrameBatch(uint64_t c, double now, int32_t 
             // entry: it ends as in the general walk, and the batch with it.
             if (m_InNextFrameBatch)
                 TakeBatchEntry();
-            *ended = !EndNextFrameCall(index, result, item.object, item.unmapStamp, item.userData, item.step,
-                                       item.objectInstanceID, m_BatchCall, m_BatchCleanup, epoch);
+            *ended = !EndNextFrameCall(index, result, epoch);   // (the item may have moved)
             return c + 1;
         }
         // Again next frame: the copy at the end (the ring had room, checked above), a hole here.
@@ -1265,8 +1260,7 @@ void DelayedCallManager::Update(uint32_t modeMask)
         uint32_t runningSlot;
         bool runningPassedOn;
         Run* runningRun;
-        DelayedCallFunction batchCall;
-        DelayedCallCleanup batchCleanup;
+        TakenEntry taken;
         DelayedCallManager* calling;
         explicit WalkScope(DelayedCallManager& m)
             : manager(m),
@@ -1276,8 +1270,7 @@ void DelayedCallManager::Update(uint32_t modeMask)
               runningSlot(m.m_RunningSlot),
               runningPassedOn(m.m_RunningPassedOn),
               runningRun(m.m_RunningRun),
-              batchCall(m.m_BatchCall),
-              batchCleanup(m.m_BatchCleanup),
+              taken(m.m_Taken),
               calling(gCalling)
         {
             ++manager.m_WalkDepth;
@@ -1294,8 +1287,7 @@ void DelayedCallManager::Update(uint32_t modeMask)
             manager.m_RunningSlot = runningSlot;
             manager.m_RunningPassedOn = runningPassedOn;
             manager.m_RunningRun = runningRun;
-            manager.m_BatchCall = batchCall;
-            manager.m_BatchCleanup = batchCleanup;
+            manager.m_Taken = taken;
             gCalling = calling;
             manager.ReturnSetAside();
             if (--manager.m_WalkDepth == 0)

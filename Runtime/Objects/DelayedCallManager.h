@@ -293,14 +293,12 @@ private:
             TakeBatchEntry();
     }
     void TakeBatchEntry();
-    // Takes the next-frame entry of index at out of the list for its step and sets the running
-    // entry's state (all but the pool's count); its slot.
+    // Takes the next-frame entry of index at out of the list for its step, notes it in m_Taken and
+    // sets the running entry's state (all but the pool's count); its slot.
     uint32_t TakeNextFrameForCall(uint64_t at, Object* object, uint64_t stamp);
-    // After a next-frame step that was taken for its call: its result handled as the walk does
-    // (scheduled again, cleaned up, freed); false when the walk was ended.
-    bool EndNextFrameCall(uint32_t index, int32_t result, Object* object, uint64_t stamp, void* userData,
-                          DelayedCallFunction step, int32_t id, DelayedCallFunction call, DelayedCallCleanup cleanup,
-                          uint32_t epoch);
+    // After a next-frame step that was taken for its call (what m_Taken notes): its result handled
+    // as the walk does (scheduled again, cleaned up, freed); false when the walk was ended.
+    bool EndNextFrameCall(uint32_t index, int32_t result, uint32_t epoch);
     // The object an entry names now (null when gone); refreshes the entry's check.
     Object* ResolveObject(Slot& slot);
     // The entry to visit next (the first not before the key); false when there is none. next
@@ -351,11 +349,21 @@ private:
     // same kind joins.
     Run* m_RunningRun;
     // While a batch steps next-frame entries without their running state: the index of the one
-    // being stepped. Its call and clean-up once it took its state (kept by a nested walk).
+    // being stepped. What the walk's end of a next-frame entry taken for its call reads, noted
+    // when it was taken (its item and slot may change during the step; a nested walk keeps it).
+    struct TakenEntry
+    {
+        Object* object;
+        uint64_t stamp;
+        void* userData;
+        DelayedCallFunction step;
+        DelayedCallFunction call;
+        DelayedCallCleanup cleanup;
+        int32_t id;
+    };
     bool m_InNextFrameBatch;
     uint64_t m_BatchAt;
-    DelayedCallFunction m_BatchCall;
-    DelayedCallCleanup m_BatchCleanup;
+    TakenEntry m_Taken;
 };
 
 // The manager of slot 8, or null.
