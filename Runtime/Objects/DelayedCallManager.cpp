@@ -1054,8 +1054,6 @@ bool DelayedCallManager::StepNextFrameEntries(uint64_t& cursor, double now, int3
 inline __attribute__((always_inline)) bool DelayedCallManager::CallNextFrameEntry(uint64_t at, Object* object,
                                                                                   uint64_t stamp, uint32_t epoch)
 {
-    // Out of the pool's count as if freed, but kept for the step's next entry.
-    --m_LiveCount;
     const uint32_t index = TakeNextFrameForCall(at, object, stamp);
     const int32_t result = m_Taken.step(object, m_Taken.userData);
     return EndNextFrameCall(index, result, epoch);
@@ -1075,12 +1073,7 @@ inline uint32_t DelayedCallManager::TakeNextFrameForCall(uint64_t at, Object* ob
     Slot& slot = m_Slots[index];
     slot.where = kDetached;
     m_Taken = TakenEntry{object, stamp, taken.userData, taken.step, slot.entry.call, slot.entry.cleanup, id};
-    m_RunningSlot = index;
-    m_RunningRun = nullptr;
-    m_RunningID = object != nullptr ? id : 0;
-    m_RunningObject = object;
-    m_RunningStamp = stamp;
-    m_RunningPassedOn = false;
+    BeginCall(index, nullptr, id, object, stamp);
     return index;
 }
 
@@ -1131,6 +1124,7 @@ void DelayedCallManager::TakeBatchEntry()
 {
     m_InNextFrameBatch = false;
     const NextFrameItem& item = m_NextFrame.At(m_BatchAt);
+    ++m_LiveCount;   // the batch's one out of the count passes to the entry taken
     TakeNextFrameForCall(m_BatchAt, item.object, item.unmapStamp);
 }
 

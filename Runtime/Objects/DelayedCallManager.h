@@ -294,7 +294,7 @@ private:
     }
     void TakeBatchEntry();
     // Takes the next-frame entry of index at out of the list for its step, notes it in m_Taken and
-    // sets the running entry's state (all but the pool's count); its slot.
+    // begins its call (BeginCall); its slot.
     uint32_t TakeNextFrameForCall(uint64_t at, Object* object, uint64_t stamp);
     // After a next-frame step that was taken for its call (what m_Taken notes): its result handled
     // as the walk does (scheduled again, cleaned up, freed); false when the walk was ended.
