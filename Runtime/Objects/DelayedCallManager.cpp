@@ -118,7 +118,10 @@ DelayedCallManager::DelayedCallManager(MemoryLabel label, ObjectCreationMode mod
       m_RunningStamp(0),
       m_RunningSlot(kNone),
       m_RunningPassedOn(false),
-      m_RunningRun(nullptr)
+      m_RunningRun(nullptr),
+      m_InNextFrameBatch(false),
+      m_BatchAt(0),
+      m_Taken{}
 {
 }
 
@@ -487,12 +490,14 @@ Object* DelayedCallManager::ResolveObject(Slot& slot)
 void DelayedCallManager::CallDelayed(DelayedCallFunction call, int32_t objectInstanceID, void* userData,
                                      DelayedCallCleanup cleanup, uint32_t mode, float delay, float repeatRate)
 {
+    LeaveNextFrameBatch();
     Schedule(call, objectInstanceID, userData, cleanup, mode, delay, repeatRate);
 }
 
 void DelayedCallManager::CallNextFrame(DelayedCallFunction call, DelayedCallFunction step, int32_t objectInstanceID,
                                        void* userData, DelayedCallCleanup cleanup)
 {
+    LeaveNextFrameBatch();
     Schedule(call, objectInstanceID, userData, cleanup, kRunDynamicFrameRate | kWaitForNextFrame, 0.0f, 0.0f, step);
 }
 
@@ -583,6 +588,7 @@ inline __attribute__((always_inline)) bool DelayedCallManager::AppendAgain(Run& 
 
 bool DelayedCallManager::CallDelayedAgain(DelayedCallFunction call, void* userData, uint32_t mode, float delay)
 {
+    LeaveNextFrameBatch();
     const uint32_t index = m_RunningSlot;
     if (index == kNone || m_RunningID == 0)
         return false;
@@ -608,6 +614,7 @@ bool DelayedCallManager::CallDelayedAgain(DelayedCallFunction call, void* userDa
 template <class Match>
 void DelayedCallManager::CancelMatching(int32_t objectInstanceID, Match&& match)
 {
+    LeaveNextFrameBatch();
     struct Found
     {
         double time;
@@ -693,6 +700,9 @@ void DelayedCallManager::CancelCallDelayedEither(int32_t objectInstanceID, Delay
 bool DelayedCallManager::HasDelayedCall(int32_t objectInstanceID, DelayedCallFunction call,
                                         DelayedCallPredicate predicate, void* userData) const
 {
+    // The entry a batch is stepping is not scheduled during its step: it is taken out first, as
+    // the general walk takes it (the manager's state, not what the query answers, changes).
+    const_cast<DelayedCallManager*>(this)->LeaveNextFrameBatch();
     bool found = false;
     ForEachSlotOf(objectInstanceID, [&](uint32_t i) {
         const Slot& slot = m_Slots[i];
@@ -951,6 +961,7 @@ bool DelayedCallManager::StepNextFrameEntries(uint64_t& cursor, double now, int3
 {
     NextFrameList& list = m_NextFrame;
     uint64_t c = cursor < list.head ? list.head : cursor;
+    bool batchTried = false;   // the batch stopped at entry c at once
     for (;;)
     {
         // Read again for every entry: a step may grow the list or cancel entries.
@@ -985,6 +996,21 @@ bool DelayedCallManager::StepNextFrameEntries(uint64_t& cursor, double now, int3
         Object* object = item.object;
         uint64_t stamp = item.unmapStamp;
         const uint64_t unmapCount = Object::GetUnmapCount();
+        if (stamp == unmapCount && !batchTried)
+        {
+            // The common case: this entry and those after it stepped in one loop.
+            bool ended = false;
+            const uint64_t after = StepNextFrameBatch(c, now, frame, epoch, bound, &ended);
+            if (ended)
+            {
+                cursor = after;
+                return false;
+            }
+            batchTried = after == c;   // it stopped at once: the entry takes the general way
+            c = after;
+            continue;
+        }
+        batchTried = false;
         if (stamp != unmapCount)
         {
             // Some id stopped naming its object since the entry was checked: looked up again.
@@ -1028,23 +1054,38 @@ bool DelayedCallManager::StepNextFrameEntries(uint64_t& cursor, double now, int3
 inline __attribute__((always_inline)) bool DelayedCallManager::CallNextFrameEntry(uint64_t at, Object* object,
                                                                                   uint64_t stamp, uint32_t epoch)
 {
+    const uint32_t index = TakeNextFrameForCall(at, object, stamp);
+    const int32_t result = m_Taken.step(object, m_Taken.userData);
+    return EndNextFrameCall(index, result, epoch);
+}
+
+inline uint32_t DelayedCallManager::TakeNextFrameForCall(uint64_t at, Object* object, uint64_t stamp)
+{
     NextFrameList& list = m_NextFrame;
     NextFrameItem& taken = list.At(at);
     const uint32_t index = taken.slot;
-    void* const userData = taken.userData;
-    const DelayedCallFunction step = taken.step;
     const int32_t id = taken.objectInstanceID;
     // A hole; the head moves past it (the walk passes the holes after it).
     taken.slot = kNone;
     --list.live;
     if (list.head == at)
         list.head = at + 1;
-    Slot& slot = m_Slots[index];   // not used after the step: the pool may move
+    Slot& slot = m_Slots[index];
     slot.where = kDetached;
-    const DelayedCallFunction call = slot.entry.call;
-    const DelayedCallCleanup cleanup = slot.entry.cleanup;
+    m_Taken = TakenEntry{object, stamp, taken.userData, taken.step, slot.entry.call, slot.entry.cleanup, id};
     BeginCall(index, nullptr, id, object, stamp);
-    const int32_t result = step(object, userData);
+    return index;
+}
+
+inline bool DelayedCallManager::EndNextFrameCall(uint32_t index, int32_t result, uint32_t epoch)
+{
+    NextFrameList& list = m_NextFrame;
+    const TakenEntry taken = m_Taken;
+    Object* const object = taken.object;
+    void* const userData = taken.userData;
+    const DelayedCallFunction step = taken.step;
+    const DelayedCallCleanup cleanup = taken.cleanup;
+    const int32_t id = taken.id;
     if (result == kCallAgainNextFrame)
     {
         const DelayedCallClock clock = gClockSource();
@@ -1055,7 +1096,7 @@ inline __attribute__((always_inline)) bool DelayedCallManager::CallNextFrameEntr
             // Its clean-up passes on with the slot, so the call ends here, with nothing to free.
             ++m_LiveCount;
             const uint32_t placed = PlaceNextFrame();
-            list.items[placed] = NextFrameItem{time, m_NextSequence++, object, stamp, userData, step, index,
+            list.items[placed] = NextFrameItem{time, m_NextSequence++, object, taken.stamp, userData, step, index,
                                                m_UpdateCount, clock.frameCount + 1, id};
             ++list.live;
             list.lastTime = time;
@@ -1070,8 +1111,8 @@ inline __attribute__((always_inline)) bool DelayedCallManager::CallNextFrameEntr
             return m_WalkEpoch == epoch;
         }
         m_RunningPassedOn = true;
-        if (!CallDelayedAgain(call, userData, kRunDynamicFrameRate | kWaitForNextFrame, 0.0f))
-            CallNextFrame(call, step, id, userData, cleanup);
+        if (!CallDelayedAgain(taken.call, userData, kRunDynamicFrameRate | kWaitForNextFrame, 0.0f))
+            CallNextFrame(taken.call, step, id, userData, cleanup);
     }
     const bool passedOn = EndCall();
     if (cleanup != nullptr && result == 1 && !passedOn)
@@ -1079,8 +1120,123 @@ inline __attribute__((always_inline)) bool DelayedCallManager::CallNextFrameEntr
     return m_WalkEpoch == epoch;
 }
 
+void DelayedCallManager::TakeBatchEntry()
+{
+    m_InNextFrameBatch = false;
+    const NextFrameItem& item = m_NextFrame.At(m_BatchAt);
+    ++m_LiveCount;   // the batch's one out of the count passes to the entry taken
+    TakeNextFrameForCall(m_BatchAt, item.object, item.unmapStamp);
+}
+
+// The common frame: every step resumes its coroutine, which yields null again. An entry is
+// stepped here only when the general walk would step it with its stored check (due, of an earlier
+// walk, its frame come, the unmap count unchanged) and the ring has room for its copy; the walk's
+// bookkeeping for it is then only the hole it leaves and the copy at the ring's end. The pool's
+// count is one less for the whole batch, as for the entry being called.
+uint64_t DelayedCallManager::StepNextFrameBatch(uint64_t c, double now, int32_t frame, uint32_t epoch, const Key* bound,
+                                                bool* ended)
+{
+    NextFrameList& list = m_NextFrame;
+    const DelayedCallClock clock = gClockSource();
+    const double time = clock.frameTime;
+    if (!(time >= list.lastTime))
+        return c;   // the clocks went back: the general walk schedules the copies
+    const int32_t nextFrame = clock.frameCount + 1;
+    const int32_t updateCount = m_UpdateCount;
+    // The ring moves only when it grows, which a copy never makes it do here (see below), and the
+    // other entry points leave the batch first; so do its head and end.
+    NextFrameItem* const items = list.items.data();
+    const uint32_t mask = list.mask;
+    uint64_t head = list.head;
+    uint64_t count = list.count;
+    // Copies the ring takes before it would have to grow (it does not here): one fewer for each
+    // entry stepped behind the head.
+    uint64_t room = list.items.size() - (count - head);
+    // The entries of the batch end before the first one not due, not before the bound or made
+    // during this walk; holes keep their keys and stamps, and the list is in due order and in
+    // order of making, so it is found by halving (the copies made here go after all of them).
+    auto inBatch = [&](const NextFrameItem& item) {
+        return item.timeStamp != updateCount &&
+               (bound != nullptr ? item.time < bound->time || (item.time == bound->time && item.sequence < bound->sequence)
+                                 : !(item.time > now));
+    };
+    uint64_t end = count;
+    if (c < end && !inBatch(items[static_cast<uint32_t>(end - 1) & mask]))
+    {
+        uint64_t low = c;
+        while (low < end)
+        {
+            const uint64_t middle = low + (end - low) / 2;
+            if (inBatch(items[static_cast<uint32_t>(middle) & mask]))
+                low = middle + 1;
+            else
+                end = middle;
+        }
+    }
+    bool stepped = false;
+    --m_LiveCount;
+    m_InNextFrameBatch = true;
+    for (; c < end; ++c)
+    {
+        NextFrameItem& item = items[static_cast<uint32_t>(c) & mask];
+        const uint32_t index = item.slot;
+        if (index == kNone)
+            continue;
+        if (frame < item.frame || item.unmapStamp != Object::GetUnmapCount() || room == 0)
+            break;   // the general walk passes it, looks its object up again or grows the ring
+        // Asks for what the step a few entries ahead reads first (the list itself is read in
+        // order, which the processor fetches ahead by itself; past its end the pointer is only
+        // asked for, never read).
+        __builtin_prefetch(items[static_cast<uint32_t>(c + kFetchThroughAhead) & mask].userData);
+        m_BatchAt = c;
+        int32_t result;
+        try
+        {
+            result = item.step(item.object, item.userData);
+        }
+        catch (...)
+        {
+            // Left as a general step leaves: taken, its state set for the walk's end.
+            if (m_InNextFrameBatch)
+                TakeBatchEntry();
+            throw;
+        }
+        if (result != kCallAgainNextFrame || !m_InNextFrameBatch) [[unlikely]]
+        {
+            // The step asked the manager something (and so took its state then), or ends its
+            // entry: it ends as in the general walk, and the batch with it.
+            if (m_InNextFrameBatch)
+                TakeBatchEntry();
+            *ended = !EndNextFrameCall(index, result, epoch);   // (the item may have moved)
+            return c + 1;
+        }
+        // Again next frame: the copy at the end (the ring had room, checked above), a hole here.
+        const uint32_t placed = static_cast<uint32_t>(count) & mask;
+        list.count = ++count;
+        NextFrameItem& copy = items[placed];
+        std::memcpy(&copy, &item, sizeof copy);
+        copy.time = time;
+        copy.sequence = m_NextSequence++;
+        copy.timeStamp = updateCount;
+        copy.frame = nextFrame;
+        item.slot = kNone;
+        if (head == c)
+            list.head = head = c + 1;
+        else
+            --room;
+        m_Slots[index].position = placed;
+        stepped = true;
+    }
+    if (stepped)
+        list.lastTime = time;
+    m_InNextFrameBatch = false;
+    ++m_LiveCount;
+    return c;
+}
+
 void DelayedCallManager::Update(uint32_t modeMask)
 {
+    LeaveNextFrameBatch();
     const DelayedCallClock clock = gClockSource();
     const double now = clock.currentTime;
     const int32_t frame = clock.frameCount;
@@ -1098,6 +1254,7 @@ void DelayedCallManager::Update(uint32_t modeMask)
         uint32_t runningSlot;
         bool runningPassedOn;
         Run* runningRun;
+        TakenEntry taken;
         DelayedCallManager* calling;
         explicit WalkScope(DelayedCallManager& m)
             : manager(m),
@@ -1107,6 +1264,7 @@ void DelayedCallManager::Update(uint32_t modeMask)
               runningSlot(m.m_RunningSlot),
               runningPassedOn(m.m_RunningPassedOn),
               runningRun(m.m_RunningRun),
+              taken(m.m_Taken),
               calling(gCalling)
         {
             ++manager.m_WalkDepth;
@@ -1123,6 +1281,7 @@ void DelayedCallManager::Update(uint32_t modeMask)
             manager.m_RunningSlot = runningSlot;
             manager.m_RunningPassedOn = runningPassedOn;
             manager.m_RunningRun = runningRun;
+            manager.m_Taken = taken;
             gCalling = calling;
             manager.ReturnSetAside();
             if (--manager.m_WalkDepth == 0)
@@ -1384,6 +1543,7 @@ bool DelayedCallManager::Visit(uint32_t index, uint32_t modeMask, int32_t frame,
 
 void DelayedCallManager::ClearAll()
 {
+    LeaveNextFrameBatch();
     dynamic_array<uint32_t> order(MemLabel::TempAlloc);
     for (uint32_t i = 0; i < m_Slots.size(); ++i)
         if (m_Slots[i].where < kRunCount || m_Slots[i].where == kInHeap || m_Slots[i].where == kSetAside ||

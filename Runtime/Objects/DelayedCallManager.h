@@ -24,6 +24,13 @@
 // cancelling and clearing (the slot holds its call, clean-up and position in the ring); the walk
 // touches the slot only to note the new position. (A step whose entry would come before the
 // ring's last one, the clocks having gone back, is scheduled as other entries are.)
+// Such a batch steps its entries in one tight loop while each is due, its object unchanged by the
+// unmap count and its step answers kCallAgainNextFrame without asking the manager anything: the
+// running entry's state is then not written per entry, and the clocks are read once a batch (they
+// do not move during a walk). The first scheduling, cancelling, query, nested walk or ClearAll
+// that a step makes, and an exception leaving a step, first sets that entry's state as the
+// general walk would have set it before the step; the entry then ends as any other, and the batch
+// with it.
 //
 // Mode bits: 1 fixed step (delay from the fixed time), 2 after the script updates (delay from the
 // frame time), 4 the early stage, 8 not before the next frame, 16 after a single-mode scene load,
@@ -274,6 +281,24 @@ private:
                               bool calling);
     // Calls the step of the entry of index at (object checked); false when the walk was ended.
     bool CallNextFrameEntry(uint64_t at, Object* object, uint64_t stamp, uint32_t epoch);
+    // Steps the due next-frame entries from c on in one loop, as StepNextFrameEntries would, while
+    // nothing but their re-yield happens; the cursor after the last entry it handled (c: none).
+    // ended: a nested walk or ClearAll ended the walk.
+    uint64_t StepNextFrameBatch(uint64_t c, double now, int32_t frame, uint32_t epoch, const Key* bound, bool* ended);
+    // The batch's entry being stepped takes its running state, as before a general step (the
+    // step is about to ask the manager something, or has left by an exception).
+    void LeaveNextFrameBatch()
+    {
+        if (m_InNextFrameBatch) [[unlikely]]
+            TakeBatchEntry();
+    }
+    void TakeBatchEntry();
+    // Takes the next-frame entry of index at out of the list for its step, notes it in m_Taken and
+    // begins its call (BeginCall); its slot.
+    uint32_t TakeNextFrameForCall(uint64_t at, Object* object, uint64_t stamp);
+    // After a next-frame step that was taken for its call (what m_Taken notes): its result handled
+    // as the walk does (scheduled again, cleaned up, freed); false when the walk was ended.
+    bool EndNextFrameCall(uint32_t index, int32_t result, uint32_t epoch);
     // The object an entry names now (null when gone); refreshes the entry's check.
     Object* ResolveObject(Slot& slot);
     // The entry to visit next (the first not before the key); false when there is none. next
@@ -323,6 +348,22 @@ private:
     // The run the entry being called came from (null: the heap), which its next entry of the
     // same kind joins.
     Run* m_RunningRun;
+    // While a batch steps next-frame entries without their running state: the index of the one
+    // being stepped. What the walk's end of a next-frame entry taken for its call reads, noted
+    // when it was taken (its item and slot may change during the step; a nested walk keeps it).
+    struct TakenEntry
+    {
+        Object* object;
+        uint64_t stamp;
+        void* userData;
+        DelayedCallFunction step;
+        DelayedCallFunction call;
+        DelayedCallCleanup cleanup;
+        int32_t id;
+    };
+    bool m_InNextFrameBatch;
+    uint64_t m_BatchAt;
+    TakenEntry m_Taken;
 };
 
 // The manager of slot 8, or null.

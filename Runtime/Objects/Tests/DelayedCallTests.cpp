@@ -6,6 +6,7 @@
 #include <limits>
 #include <map>
 #include <random>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -325,6 +326,41 @@ TEST_F(DelayedCallTest, AStepPassingItsEntryOnItselfKeepsItsCleanup)
     EXPECT_EQ(m_Manager->GetEntryCount(), 0u);
 }
 
+// An exception leaving a next-frame step in the middle of a batch leaves the walk as it leaves it
+// anywhere: the entries stepped before it are scheduled again, its own is gone, and those after it
+// are stepped by the next walk, in due order.
+namespace
+{
+int32_t StepOrThrow(Object*, void* userData)
+{
+    const char* name = static_cast<const char*>(userData);
+    gCalls.push_back(name);
+    if (name[0] == 'b')
+        throw std::runtime_error("step");
+    return kCallAgainNextFrame;
+}
+}  // namespace
+
+TEST_F(DelayedCallTest, AStepThrowingInABatchLeavesTheOthersScheduled)
+{
+    const int32_t owner = m_Owner->GetInstanceID();
+    for (const char* name : {"a", "b", "c"})
+        m_Manager->CallNextFrame(&Record, &StepOrThrow, owner, const_cast<char*>(name), &CleanupRecord);
+    Advance(0.5);
+    EXPECT_THROW(m_Manager->Update(2), std::runtime_error);
+    EXPECT_EQ(m_Manager->GetEntryCount(), 2u);
+    EXPECT_FALSE(m_Manager->HasDelayedCall(owner, &Record, [](void* data, void*) { return *static_cast<char*>(data) == 'b'; }));
+    Advance(0.5);
+    m_Manager->Update(2);
+    EXPECT_EQ(gCalls, (Calls{"a", "b", "c", "a"}));
+    Advance(0.5);
+    m_Manager->Update(2);
+    EXPECT_EQ(gCalls, (Calls{"a", "b", "c", "a", "c", "a"}));
+    m_Manager->ClearAll();
+    EXPECT_EQ(gCalls.back(), "cleanup a");
+    EXPECT_EQ(m_Manager->GetEntryCount(), 0u);
+}
+
 // While its walk calls an entry, the manager of slot 8 is the calling one (again after a nested
 // walk ends); outside a walk, and for a manager other than slot 8's, there is none.
 namespace
@@ -542,6 +578,9 @@ struct Script
         int32_t action;   // 0 none, 1 schedule another, 2 cancel the next name, 3 return 1
         int32_t again = -1;   // a next-frame entry: how many more frames it asks for
         int32_t id = 0;
+        // A next-frame entry's step that asks or changes something before it answers: 1 logs the
+        // entry count, 2 asks for its own entry, 3 destroys and replaces an owner (0: none).
+        int32_t leave = 0;
     };
     DelayedCallManager* manager = nullptr;
     Model* model = nullptr;
@@ -550,6 +589,7 @@ struct Script
     std::vector<std::string> log;
     std::mt19937 random;
     bool mostlyNextFrame = false;   // three of four entries are next-frame ones (the list wraps and grows)
+    bool leaving = false;           // next-frame steps also ask and destroy (see Item::leave)
 
     static constexpr uint32_t kModes[] = {2, 10, 1, 3, 32, 7, 4, 16};
     static constexpr float kDelays[] = {0.0f, 0.0f, 0.0f, -1.0f, 0.25f, 0.5f, 1.0f, 2.5f, -10.0f};
@@ -563,6 +603,13 @@ struct Script
             s.Schedule(item.owner, item.name * 7 + 3);
         else if (item.action == 2)
             s.Cancel(item.name + 1);
+        if (item.leave == 1)
+            s.log.push_back("count " +
+                            std::to_string(s.manager != nullptr ? s.manager->GetEntryCount() : s.model->Count()));
+        else if (item.leave == 2)
+            s.Cancel(item.name, false);
+        else if (item.leave == 3)
+            s.Replace(static_cast<size_t>(item.name) % s.owners.size());
         if (item.again >= 0)
         {
             // A next-frame entry: asks for the next frame again while it has frames left.
@@ -592,6 +639,8 @@ struct Script
         {
             // A next-frame entry (mode 10, no delay) stepping for a few frames.
             item.again = static_cast<int32_t>((seed / 5) % 4);
+            if (leaving)
+                item.leave = static_cast<int32_t>((seed / 20) % 7 < 3 ? (seed / 20) % 7 + 1 : 0);
             if (manager != nullptr)
                 manager->CallNextFrame(&Call, &Call, id, &item, &Cleanup);
             else
@@ -606,7 +655,17 @@ struct Script
         else
             model->Schedule(id, &item, mode, delay, rate);
     }
-    void Cancel(int32_t name)
+    void Replace(size_t which)
+    {
+        if (owners[which] != nullptr)
+        {
+            DestroyObject(owners[which]);
+            owners[which] = CreateGameObject("Owner");
+        }
+    }
+    // Logs whether the entry of that name is found for each owner, then cancels it (unless only
+    // asked).
+    void Cancel(int32_t name, bool cancel = true)
     {
         auto predicate = [](void* entry, void* wanted) {
             return static_cast<Item*>(entry)->name == *static_cast<int32_t*>(wanted);
@@ -619,15 +678,18 @@ struct Script
             auto match = [&](const ModelEntry& e) { return e.owner == id && predicate(e.userData, &name); };
             const bool has = manager != nullptr ? manager->HasDelayedCall(id, &Call, predicate, &name) : model->Has(match);
             log.push_back(has ? "has" : "has not");
+            if (!cancel)
+                continue;
             if (manager != nullptr)
                 manager->CancelCallDelayed(id, &Call, predicate, &name);
             else
                 model->Cancel(match, &Cleanup);
         }
     }
-    void Run(uint32_t seed, int32_t steps, bool nextFrames = false)
+    void Run(uint32_t seed, int32_t steps, bool nextFrames = false, bool leave = false)
     {
         mostlyNextFrame = nextFrames;
+        leaving = leave;
         random.seed(seed);
         gClock = DelayedCallClock{0.0, 0.0, 0.0, 0};
         for (int32_t i = 0; i < 4; ++i)
@@ -657,14 +719,7 @@ struct Script
                 }
                 case 5:
                     if ((r >> 8) % 6 == 0)
-                    {
-                        const size_t which = (r >> 12) % owners.size();
-                        if (owners[which] != nullptr)
-                        {
-                            DestroyObject(owners[which]);
-                            owners[which] = CreateGameObject("Owner");
-                        }
-                    }
+                        Replace((r >> 12) % owners.size());
                     break;
                 default:
                 {
@@ -687,20 +742,22 @@ struct Script
 
 TEST_F(DelayedCallTest, WalksAsTheOrderedModelDoesOnRandomScripts)
 {
-    for (uint32_t seed = 1; seed <= 60; ++seed)
+    for (uint32_t seed = 1; seed <= 80; ++seed)
     {
-        // The last seeds schedule mostly next-frame entries, for longer.
+        // The last seeds schedule mostly next-frame entries, for longer; the last twenty of them
+        // with steps that ask, cancel and destroy in the middle of their batches.
         const bool nextFrames = seed > 40;
+        const bool leaving = seed > 60;
         const int32_t steps = nextFrames ? 1500 : 400;
         Script real;
         real.manager = m_Manager;
-        real.Run(seed, steps, nextFrames);
+        real.Run(seed, steps, nextFrames, leaving);
         const std::vector<std::string> log = real.log;
         m_Manager->ClearAll();   // (its clean-ups log after the copy)
         Model model;
         Script expected;
         expected.model = &model;
-        expected.Run(seed, steps, nextFrames);
+        expected.Run(seed, steps, nextFrames, leaving);
         const auto differ = std::mismatch(log.begin(), log.end(), expected.log.begin(), expected.log.end());
         ASSERT_EQ(log, expected.log) << "seed " << seed << ", first difference at " << (differ.first - log.begin())
                                      << ": " << (differ.first != log.end() ? *differ.first : "end") << " against "
