@@ -92,6 +92,16 @@ protected:
         UI::CanvasManager::Get().RenderOverlays(0);
         return ReadPixels(0, 0, kSize, kSize);
     }
+    // The canvases rebuilt and drawn again in linear colour space, against the golden of that name.
+    void ExpectLinearGolden(std::initializer_list<UI::Canvas*> canvases, const char* golden)
+    {
+        s_ColorSpace = 1;
+        SetActiveColorSpaceQuery(&TestColorSpace);
+        for (UI::Canvas* canvas : canvases)
+            canvas->SetDirty(UI::kCanvasDirtyBatches);
+        ExpectGoldenImage(Draw(), kSize, GoldenPath(golden).c_str(), 2);
+        s_ColorSpace = 0;
+    }
     // The default UI material over the built-in "UI/Default" shader.
     Material& BuiltinUIMaterial()
     {
@@ -214,13 +224,7 @@ TEST_F(CanvasGLES, AnOverlayCanvasReadsBackAsItsGoldenInGammaAndLinear)
     const uint8_t* corner = &gamma[(static_cast<size_t>(6) * kSize + 6) * 4];
     EXPECT_GT(corner[2], corner[0] + 100);
 
-    s_ColorSpace = 1;
-    SetActiveColorSpaceQuery(&TestColorSpace);
-    canvas.SetDirty(UI::kCanvasDirtyBatches);
-    nested.SetDirty(UI::kCanvasDirtyBatches);
-    const std::vector<uint8_t> linear = Draw();
-    ExpectGoldenImage(linear, kSize, GoldenPath("OverlayCanvasLinear.ppm.txt").c_str(), 2);
-    s_ColorSpace = 0;
+    ExpectLinearGolden({&canvas, &nested}, "OverlayCanvasLinear.ppm.txt");
 }
 
 TEST_F(CanvasGLES, TheBuiltInUIShaderDrawsSlicedClippedAndOverrideSortedCanvasesAsTheirGolden)
@@ -272,11 +276,5 @@ TEST_F(CanvasGLES, TheBuiltInUIShaderDrawsSlicedClippedAndOverrideSortedCanvases
     EXPECT_LT(at(42, 20)[2], 80);
     EXPECT_GT(at(54, 26)[2], 180);
 
-    s_ColorSpace = 1;
-    SetActiveColorSpaceQuery(&TestColorSpace);
-    canvas.SetDirty(UI::kCanvasDirtyBatches);
-    popup.SetDirty(UI::kCanvasDirtyBatches);
-    const std::vector<uint8_t> linear = Draw();
-    ExpectGoldenImage(linear, kSize, GoldenPath("BuiltinShaderCanvasLinear.ppm.txt").c_str(), 2);
-    s_ColorSpace = 0;
+    ExpectLinearGolden({&canvas, &popup}, "BuiltinShaderCanvasLinear.ppm.txt");
 }
