@@ -406,7 +406,10 @@ void Canvas::MainThreadCleanup()
 {
     ReleaseInstructionData();
     // Renderers that still name this canvas (it may have been found while disabled) forget it.
-    if (GameObject* go = GetGameObjectPtr())
+    // Not while the whole game object goes: every renderer below has dropped its canvas already,
+    // and the children, destroyed first, may be gone while this transform still lists them.
+    GameObject* go = GetGameObjectPtr();
+    if (go != nullptr && !go->IsBeingDestroyed())
     {
         dynamic_array<Component*> renderers(MemLabel::TempAlloc);
         GetComponentsInChildren(*go, true, CanvasRenderer::GetClassTypeStatic(), renderers);

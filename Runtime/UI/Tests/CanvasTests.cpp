@@ -3,7 +3,8 @@
 // setters' clamps and refusals, a camera canvas without a camera acting as an overlay sized to the
 // display, the driven rect transform of overlay and camera canvases, loaded bucket sizes and
 // channel flags, the stored form (version 3; version 2 data reads with channels 25; hostile bytes
-// end cleanly), and the alpha of a canvas reaching its batches but not its nested canvases.
+// end cleanly), the alpha of a canvas reaching its batches but not its nested canvases, the canvas
+// group class fading the renderers below a group, and the canvas class's answers to pixel snapping.
 #include <cmath>
 #include <limits>
 #include <random>
