@@ -4,6 +4,7 @@
 #include "Bindings/BindingsCalls.h"
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Objects/Transform/RectTransform.h"
+#include "Runtime/UI/Canvas.h"
 #include "Runtime/UI/RectTransformUtility.h"
 
 int32_t RectTransformUtility_INTERNAL_CALL_RectangleContainsScreenPoint(ScriptingObject* rect, const Vector2f* screenPoint,
@@ -19,11 +20,11 @@ void RectTransformUtility_INTERNAL_CALL_PixelAdjustPoint(const Vector2f* point, 
                                                          ScriptingObject* canvas, Vector2f* out)
 {
     *out = UI::RectTransformUtility::PixelAdjustPoint(*point, NativeOrNull<Transform>(transform),
-                                                      NativeOrNull<Vexra::Component>(canvas));
+                                                      NativeOrNull<UI::Canvas>(canvas));
 }
 
 void RectTransformUtility_INTERNAL_CALL_PixelAdjustRect(ScriptingObject* rect, ScriptingObject* canvas, Rectf* out)
 {
     *out = UI::RectTransformUtility::PixelAdjustRect(NativeOrNull<RectTransform>(rect),
-                                                     NativeOrNull<Vexra::Component>(canvas));
+                                                     NativeOrNull<UI::Canvas>(canvas));
 }

@@ -9,6 +9,7 @@
 #include "Runtime/Core/Math/Rotations.h"
 #include "Runtime/Core/Startup/LogCapture.h"
 #include "Runtime/Textures/ScreenManager.h"
+#include "Runtime/UI/Canvas.h"
 #include "Runtime/UI/RectTransformUtility.h"
 
 using VexraEngine::RectTransformUtility;
@@ -16,14 +17,6 @@ using VexraEngine::RectTransformUtility;
 namespace
 {
 constexpr float kQuarterTurn = 1.57079632679f;
-
-// Any component stands in for the canvas: these answers are the same for every one.
-const UI::CanvasPixelSnapQueries kPixelPerfectAtScale2 = {
-    [](const Vexra::Component&) { return int32_t(0); },
-    [](const Vexra::Component&) { return 2.0f; },
-    [](const Vexra::Component&) { return true; },
-    [](const Vexra::Component&) -> Vexra::Component* { return nullptr; },
-};
 
 class RectTransformUtilityBindingsTest : public BindingsTest
 {
@@ -35,7 +28,6 @@ protected:
     }
     void TearDown() override
     {
-        UI::SetCanvasPixelSnapQueries(nullptr);
         BindingsTest::TearDown();
         GetFixedSizeScreenManager().SetSize(0, 0);
     }
@@ -93,16 +85,23 @@ TEST_F(RectTransformUtilityBindingsTest, TheInternalCallsResolveTheirObjects)
     EXPECT_TRUE(RectTransformUtility::RectangleContainsScreenPoint(panel, Vector2f(inside.x, inside.y), camera));
     EXPECT_FALSE(RectTransformUtility::RectangleContainsScreenPoint(panel, Vector2f(outside.x, outside.y), camera));
 
-    // Snapping: none without a canvas (or its queries); with them, to the canvas's grid.
+    // Snapping, on a real canvas: none in world space or without pixel perfection; on a
+    // pixel-perfect overlay canvas of scale 2 (driven to 320 x 240 units), to its half-unit grid.
     VexraEngine::RectTransform* canvasRect = MakeRect("Canvas");
     canvasRect->set_sizeDelta(Vector2f(200, 100));
     VexraEngine::RectTransform* element = MakeRect("Element", canvasRect);
     element->set_sizeDelta(Vector2f(20.3f, 10.2f));
-    auto* canvas = static_cast<VexraEngine::Behaviour*>(
-        Wrap(AddComponent(*static_cast<Transform*>(Native(canvasRect))->GetGameObjectPtr(), Camera::GetClassTypeStatic())));
+    auto* canvas = static_cast<VexraEngine::Canvas*>(Wrap(AddComponent(
+        *static_cast<Transform*>(Native(canvasRect))->GetGameObjectPtr(), UI::Canvas::GetClassTypeStatic())));
+    UI::Canvas& native = *static_cast<UI::Canvas*>(Native(canvas));
     const Vector2f point(-89.7f, -46.8f);
+    native.m_PixelPerfect = true;
+    EXPECT_EQ(RectTransformUtility::PixelAdjustPoint(point, element, canvas), point);   // world space
+    native.m_RenderMode = UI::kRenderModeScreenSpaceOverlay;
+    native.m_PixelPerfect = false;
+    canvas->set_scaleFactor(2.0f);
     EXPECT_EQ(RectTransformUtility::PixelAdjustPoint(point, element, canvas), point);
-    UI::SetCanvasPixelSnapQueries(&kPixelPerfectAtScale2);
+    native.m_PixelPerfect = true;
     EXPECT_EQ(RectTransformUtility::PixelAdjustPoint(point, element, nullptr), point);
     ExpectNear(RectTransformUtility::PixelAdjustPoint(point, element, canvas), Vector2f(-89.5f, -47.0f));
     const Rectf snapped = RectTransformUtility::PixelAdjustRect(element, canvas);

@@ -18,6 +18,7 @@
 #include "Runtime/Textures/ScreenManager.h"
 #include "Runtime/UI/CanvasManager.h"
 #include "Runtime/UI/CanvasRenderer.h"
+#include "Runtime/UI/RectTransformUtility.h"
 
 namespace UI
 {
@@ -71,6 +72,18 @@ Material* GetOrMakeDefaultMaterial(PPtr<Material>& slot, const char* shaderName,
     slot = material;
     return material;
 }
+// What pixel snapping reads of a canvas: its effective values. The callers hand over canvases only
+// (the managed calls take a Canvas); the effective getters walk the hierarchy but change nothing.
+Canvas& AsCanvas(const Vexra::Component& component)
+{
+    return const_cast<Canvas&>(static_cast<const Canvas&>(component));
+}
+const CanvasPixelSnapQueries kCanvasPixelSnapQueries = {
+    [](const Vexra::Component& c) { return AsCanvas(c).GetRenderMode(); },
+    [](const Vexra::Component& c) { return AsCanvas(c).GetScaleFactor(); },
+    [](const Vexra::Component& c) { return AsCanvas(c).GetPixelPerfect(); },
+    [](const Vexra::Component& c) -> Vexra::Component* { return AsCanvas(c).GetParentCanvas(); },
+};
 }  // namespace
 
 VEXRA_IMPLEMENT_OBJECT_CLASS_WITH_CALLBACKS(Canvas)
@@ -113,9 +126,14 @@ void Canvas::InitializeClass()
                                         nullptr);
     }
     CanvasManager::Create();
+    SetCanvasPixelSnapQueries(&kCanvasPixelSnapQueries);
 }
 
-void Canvas::CleanupClass() { CanvasManager::Destroy(); }
+void Canvas::CleanupClass()
+{
+    SetCanvasPixelSnapQueries(nullptr);
+    CanvasManager::Destroy();
+}
 
 Canvas::Canvas(MemoryLabel label, ObjectCreationMode mode) : Super(label, mode), m_NestedCanvases(label) {}
 
@@ -387,8 +405,9 @@ void Canvas::ReleaseResources()
 void Canvas::MainThreadCleanup()
 {
     ReleaseInstructionData();
-    // Renderers that still name this canvas (it may have been found while disabled) forget it. When
-    // the whole game object goes, its subtree goes with it (and may be freed already): no walk.
+    // Renderers that still name this canvas (it may have been found while disabled) forget it.
+    // Not while the whole game object goes: every renderer below has dropped its canvas already,
+    // and the children, destroyed first, may be gone while this transform still lists them.
     GameObject* go = GetGameObjectPtr();
     if (go != nullptr && !go->IsBeingDestroyed())
     {

@@ -48,7 +48,8 @@ public:
     Canvas(MemoryLabel label, ObjectCreationMode mode);
     ~Canvas() override;
 
-    // Registers the message handlers and creates the CanvasManager; the clean-up destroys it.
+    // Registers the message handlers, creates the CanvasManager and installs the canvas's answers
+    // to pixel snapping (CanvasPixelSnapQueries); the clean-up removes both.
     static void InitializeClass();
     static void CleanupClass();
     static ClassID GetClassIDStatic() { return 223; }

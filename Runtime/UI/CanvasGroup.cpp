@@ -6,6 +6,7 @@
 #include "Runtime/Objects/MessageHandler.h"
 #include "Runtime/Objects/Transform/Transform.h"
 #include "Runtime/Serialize/TransferKinds.h"
+#include "Runtime/UI/CanvasRenderer.h"
 
 namespace UI
 {
@@ -38,11 +39,11 @@ void CanvasGroup::InitializeClass()
     MessageHandler& handler = MessageHandler::Get();
     handler.RegisterMessageCallback(GetClassTypeStatic(), kOnTransformParentChanged, &OnHierarchyChanged, nullptr);
     handler.RegisterMessageCallback(GetClassTypeStatic(), kOnTransformChildrenChanged, &OnHierarchyChanged, nullptr);
+    // Canvas renderers and nested canvases read their group alpha through this hook.
+    SetCanvasGroupAlphaFunction(&CanvasGroup::GetGroupAlpha);
 }
 
-void CanvasGroup::CleanupClass()
-{
-}
+void CanvasGroup::CleanupClass() { SetCanvasGroupAlphaFunction(nullptr); }
 
 void CanvasGroup::AwakeFromLoad(AwakeFromLoadMode mode)
 {

@@ -42,7 +42,8 @@ public:
     CanvasGroup(MemoryLabel label, ObjectCreationMode mode);
 
     static ClassID GetClassIDStatic() { return 225; }
-    // Registers the handlers of "OnTransformParentChanged" and "OnTransformChildrenChanged".
+    // Registers the handlers of "OnTransformParentChanged" and "OnTransformChildrenChanged" and
+    // installs GetGroupAlpha as the canvases' group-alpha hook; the clean-up removes it.
     static void InitializeClass();
     static void CleanupClass();
 

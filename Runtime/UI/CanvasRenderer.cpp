@@ -66,9 +66,9 @@ bool OwnedBy(const InstructionSlot& slot, Canvas* canvas)
 
 void SetCanvasGroupAlphaFunction(CanvasGroupAlphaFunction function) { s_GroupAlpha = function; }
 
-float GetCanvasGroupAlpha(Transform& start, Transform* stop, float factor)
+float GetCanvasGroupAlpha(const Transform& start, const Transform* stop, float factor)
 {
-    return s_GroupAlpha != nullptr ? s_GroupAlpha(start, stop, factor) : factor;
+    return s_GroupAlpha != nullptr ? s_GroupAlpha(&start, stop, factor) : factor;
 }
 
 VEXRA_IMPLEMENT_OBJECT_CLASS_WITH_CALLBACKS(CanvasRenderer)

@@ -171,9 +171,10 @@ private:
 };
 
 // The product of the enabled canvas groups' alphas from `start` up to `stop` (not included),
-// times `factor`, as the canvas group component computes it. The canvas group's class sets it at
-// start-up; while unset there are no groups and the answer is `factor`.
-using CanvasGroupAlphaFunction = float (*)(Transform& start, Transform* stop, float factor);
+// times `factor`, as the canvas group component computes it (CanvasGroup::GetGroupAlpha). The canvas
+// group's class sets it at start-up and clears it at clean-up; while unset there are no groups and
+// the answer is `factor`.
+using CanvasGroupAlphaFunction = float (*)(const Transform* start, const Transform* stop, float factor);
 void SetCanvasGroupAlphaFunction(CanvasGroupAlphaFunction function);
-float GetCanvasGroupAlpha(Transform& start, Transform* stop, float factor);
+float GetCanvasGroupAlpha(const Transform& start, const Transform* stop, float factor);
 }  // namespace UI

@@ -22,7 +22,7 @@
 // What snapping reads of a canvas comes through CanvasPixelSnapQueries, which the canvas class
 // installs at start-up (its class start-up, undone by its clean-up); while none are installed,
 // snapping never applies and points and rects come back unchanged. The canvas is handed over as
-// the component it is.
+// the component it is, and must be a canvas of the installed queries' kind.
 #include <cstdint>
 
 #include "Runtime/Core/Math/Rect.h"

@@ -3,7 +3,8 @@
 // setters' clamps and refusals, a camera canvas without a camera acting as an overlay sized to the
 // display, the driven rect transform of overlay and camera canvases, loaded bucket sizes and
 // channel flags, the stored form (version 3; version 2 data reads with channels 25; hostile bytes
-// end cleanly), and the alpha of a canvas reaching its batches but not its nested canvases.
+// end cleanly), the alpha of a canvas reaching its batches but not its nested canvases, the canvas
+// group class fading the renderers below a group, and the canvas class's answers to pixel snapping.
 #include <cmath>
 #include <limits>
 #include <random>
@@ -18,6 +19,7 @@
 #include "Runtime/Serialize/TypeTree.h"
 #include "Runtime/Serialize/TypeTreeBuilder.h"
 #include "Runtime/Objects/Transform/RectTransform.h"
+#include "Runtime/UI/RectTransformUtility.h"
 #include "Runtime/UI/Tests/UITestFixture.h"
 
 using UI::Canvas;
@@ -41,10 +43,10 @@ protected:
 };
 
 // Group alpha of the test: 0 for the transforms named "Faded", else the factor.
-float FadedGroups(Transform& start, Transform* stop, float factor)
+float FadedGroups(const Transform* start, const Transform* stop, float factor)
 {
     float alpha = 1.0f;
-    for (Transform* t = &start; t != nullptr && t != stop; t = t->GetParent())
+    for (const Transform* t = start; t != nullptr && t != stop; t = t->GetParent())
         if (std::string(t->GetGameObject().GetName()) == "Faded")
             alpha = 0.0f;
     return alpha * factor;
@@ -182,8 +184,8 @@ TEST_F(CanvasTest, CanvasOfAlphaZeroDrawsNothingOfItsOwnButItsNestedCanvasStillD
     EXPECT_TRUE(nested.GetBatchData().batches.empty());
 
     // With a group between them that ignores its parents, the nested canvas has its own alpha.
-    UI::SetCanvasGroupAlphaFunction([](Transform& start, Transform* stop, float factor) {
-        for (Transform* t = &start; t != nullptr && t != stop; t = t->GetParent())
+    UI::SetCanvasGroupAlphaFunction([](const Transform* start, const Transform* stop, float factor) {
+        for (const Transform* t = start; t != nullptr && t != stop; t = t->GetParent())
             if (std::string(t->GetGameObject().GetName()) == "Nested")
                 return 1.0f;   // ignores the parent groups and the parent canvas's alpha
         return FadedGroups(start, stop, factor);
@@ -296,4 +298,69 @@ TEST_F(CanvasTest, StoredFieldsRoundTripAndVersionTwoDataGetsTheDefaultChannels)
     }
     loaded.SetGameObjectInternal(nullptr);
     old.SetGameObjectInternal(nullptr);
+}
+
+// The canvas group class hands canvases its group alpha: a group fades the renderers below it
+// (their written vertex alpha), a change reaches them at the next frame, and the canvas groups above
+// a nested canvas fade its own alpha.
+TEST_F(CanvasTest, ACanvasGroupFadesTheRenderersBelowIt)
+{
+    Canvas& canvas = MakeCanvas("Canvas");
+    Material& material = MakeMaterial();
+    GameObject& panel = MakeObject("Panel", &canvas.GetGameObject());
+    auto& group = *static_cast<UI::CanvasGroup*>(AddComponent(panel, UI::CanvasGroup::GetClassTypeStatic()));
+    MakeImage("Image", panel, material, 0, 0, 10, 10);
+    group.SetAlpha(0.5f);
+    Frame();
+    const uint8_t* bytes = m_Device.GetBufferData(canvas.GetBatchData().vertexBuffer);
+    ASSERT_NE(bytes, nullptr);
+    EXPECT_EQ(bytes[15], 128);   // the first vertex's colour alpha
+
+    group.SetAlpha(0.25f);
+    Frame();
+    bytes = m_Device.GetBufferData(canvas.GetBatchData().vertexBuffer);
+    EXPECT_EQ(bytes[15], 64);
+
+    Canvas& nested = MakeCanvas("Nested", &panel);
+    MakeImage("Inner", nested.GetGameObject(), material, 0, 20, 10, 10);
+    Frame();
+    EXPECT_FLOAT_EQ(nested.GetAlpha(), 0.25f);
+    // At 0 the image is left out (only the nested canvas's marker stays) and the nested canvas
+    // draws nothing.
+    group.SetAlpha(0.0f);
+    Frame();
+    ASSERT_EQ(canvas.GetBatchData().batches.size(), 1u);
+    EXPECT_NE(canvas.GetBatchData().batches[0].nestedCanvas, 0);
+    EXPECT_TRUE(nested.GetBatchData().batches.empty());
+}
+
+// The canvas class answers pixel snapping: a pixel-perfect overlay canvas of scale 2 (driven to
+// 400 x 300 units on the 800 x 600 screen) snaps to its half-unit grid from its rect's corner; a
+// world-space or not pixel-perfect canvas does not snap; a nested canvas snaps to its root's grid.
+TEST_F(CanvasTest, APixelPerfectCanvasSnapsPointsAndRectsToItsGrid)
+{
+    Canvas& canvas = MakeCanvas("Canvas", nullptr, UI::kRenderModeScreenSpaceOverlay);
+    canvas.SetScaleFactor(2.0f);
+    Canvas& nested = MakeCanvas("Nested", &canvas.GetGameObject());
+    GameObject& element = MakeObject("Element", &nested.GetGameObject());
+    auto& rect = static_cast<RectTransform&>(TransformOf(element));
+    rect.SetSizeDelta(Vector2f(20.3f, 10.2f));
+    UI::CanvasManager::Get().UpdateRootRectTransforms(false);
+    ASSERT_EQ(RectOf(canvas).GetSizeDelta().x, 400.0f);
+
+    const Vector2f point(-89.7f, -46.8f);
+    EXPECT_EQ(UI::RectTransformUtility::PixelAdjustPoint(point, &rect, &canvas), point);   // not pixel perfect
+    canvas.m_PixelPerfect = true;
+    for (Canvas* c : {&canvas, &nested})
+    {
+        const Vector2f snapped = UI::RectTransformUtility::PixelAdjustPoint(point, &rect, c);
+        EXPECT_NEAR(snapped.x, -89.5f, 1e-4f);
+        EXPECT_NEAR(snapped.y, -47.0f, 1e-4f);
+        const Rectf r = UI::RectTransformUtility::PixelAdjustRect(&rect, c);
+        EXPECT_NEAR(r.x, -10.0f, 1e-4f);
+        EXPECT_NEAR(r.width, 20.0f, 1e-4f);
+        EXPECT_NEAR(r.height, 10.0f, 1e-4f);
+    }
+    canvas.m_RenderMode = UI::kRenderModeWorldSpace;
+    EXPECT_EQ(UI::RectTransformUtility::PixelAdjustPoint(point, &rect, &nested), point);
 }

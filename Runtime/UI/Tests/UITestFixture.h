@@ -1,7 +1,7 @@
 #pragma once
 // Canvases over a recording device (or, through UITestOn<Base>, over the device a base fixture
 // makes): the object model with the mesh, material, camera, texture, canvas and canvas renderer
-// classes, a tag manager in its slot, a fixed-size screen, the job queue with the test's worker
+// classes, the canvas group class, a tag manager in its slot, a fixed-size screen, the job queue with the test's worker
 // count, and helpers that make canvases, renderers and quad meshes.
 #include <gtest/gtest.h>
 
@@ -21,6 +21,7 @@
 #include "Runtime/Textures/Texture2D.h"
 #include "Runtime/Textures/TextureObjectMap.h"
 #include "Runtime/UI/Canvas.h"
+#include "Runtime/UI/CanvasGroup.h"
 #include "Runtime/UI/CanvasManager.h"
 #include "Runtime/UI/CanvasRenderer.h"
 
@@ -58,6 +59,8 @@ protected:
                              &UI::Canvas::MakeRegistration});
         m_Entries.push_back({222, "CanvasRenderer", "UI", 2, kClassFlagSealed, 0, nullptr, nullptr, nullptr, nullptr,
                              &UI::CanvasRenderer::MakeRegistration});
+        m_Entries.push_back({225, "CanvasGroup", "UI", 8, kClassFlagSealed, 0, nullptr, nullptr, nullptr, nullptr,
+                             &UI::CanvasGroup::MakeRegistration});
         StartObjectModelWithClasses(m_Entries);
         InitializeComponentRules();
         SetGfxDevice(&Device());
@@ -90,7 +93,6 @@ protected:
         DestroyTextureLookupMap();
         SetGfxDevice(nullptr);
         StopObjectModel();
-        UI::SetCanvasGroupAlphaFunction(nullptr);
         Base::TearDown();
     }
 

@@ -174,6 +174,7 @@ TEST_F(ShaderBuilderTest, TheBuiltInShadersCarryTheirProgramsForTheDevice)
         {"Internal-StencilWrite", "Hidden/Internal-StencilWrite", "vexra_ObjectToWorld"},
         {"Standard", "Standard", "_Color"},
         {"Font", "GUI/Text Shader", "_MainTex_ST"},
+        {"UI-Default", "UI/Default", "_MainTex_ST"},
     };
     for (const Case& c : cases)
     {
@@ -277,7 +278,7 @@ TEST_F(ShaderBuilderTest, BuiltShadersWriteBackByteForByteInBothByteOrders)
     TypeTree tree;
     GenerateTypeTree(*prototype, tree, kSerializeGameRelease);
     for (const char* name : {"Internal-ErrorShader", "Internal-Clear", "BlitCopy", "BlitCopyFromTexArray", "BlitCopyDepth",
-                             "Internal-StencilWrite", "Standard", "Fixture"})
+                             "Internal-StencilWrite", "Standard", "UI-Default", "Fixture"})
     {
         const Bytes bytes = ReadBuilt(name);
         BuiltLayout native;
