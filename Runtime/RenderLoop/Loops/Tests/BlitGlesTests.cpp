@@ -99,10 +99,13 @@ TEST_F(BlitGlesTest, TheCopiesFillTheWholeTarget)
 // copy quad draws, the source's lower-left quarter where it was.
 TEST_F(BlitGlesTest, ThePlainCopyBetweenAlikeTexturesGivesTheQuadsPixels)
 {
+    MapCopyShader();
+    // Blue with an orange lower-left quarter, drawn by a quad under a quarter viewport.
+    RenderTexture* orange = MakeCleared(0, ColorRGBAf(1.0f, 0.5f, 0.0f, 1.0f), 1.0f);
     RenderTexture* source = MakeCleared(0, ColorRGBAf(0.0f, 0.0f, 1.0f, 1.0f), 1.0f);
-    m_Device->SetScissorRect(RectInt{0, 0, kGlesSize / 2, kGlesSize / 2});
-    m_Device->Clear(1, ColorRGBAf(1.0f, 0.5f, 0.0f, 1.0f), 1.0f, 0);
-    m_Device->DisableScissor();
+    m_Device->SetViewport(RectInt{0, 0, kGlesSize / 2, kGlesSize / 2});
+    Graphics::BlitMaterial(GetDefaultPassContext(), orange, source, 0, m_Material, -1, Graphics::kBlitKeepViewport, -1,
+                           Vector2f(1, 1), Vector2f(0, 0));
     auto blitAndRead = [&](bool viaMaterial) {
         RenderTexture* destination = MakeCleared(0, ColorRGBAf(0, 0, 0, 1), 1.0f);
         RenderTexture::SetActive(nullptr, 0, -1, 0, 0);

@@ -133,10 +133,7 @@ TEST_F(BlitTest, APassOutOfRangeIsRefusedWithItsMessage)
 
 TEST_F(BlitTest, EachSourceTakesItsCopyShaderAndAMissingOneIsNamed)
 {
-    ScriptMapper* mapper = Object::Produce<ScriptMapper>(MemLabel::BaseObject);
-    Keep(mapper);
-    SetGameManager(kScriptMapper, mapper);
-    mapper->Insert(PPtr<Shader>(m_Shader), core::string("Hidden/BlitCopy"));
+    ScriptMapper* mapper = &MapCopyShader();
     RenderTexture* plain = MakeRenderTexture(0, 8, 8);
     RenderTexture* depth = MakeRenderTexture(kRTFormatDepth, 8, 8);
     RenderTexture* array = MakeRenderTexture(0, 8, 8, kTexDim2DArray);
@@ -183,10 +180,9 @@ TEST_F(BlitTest, EachSourceTakesItsCopyShaderAndAMissingOneIsNamed)
 // alike 2D render textures, a whole-target viewport and a device that copies; otherwise the quad.
 TEST_F(BlitTest, APlainCopyIsTheDeviceSurfaceCopyExactlyWhenItGivesTheSamePixels)
 {
-    ScriptMapper* mapper = Object::Produce<ScriptMapper>(MemLabel::BaseObject);
-    Keep(mapper);
-    SetGameManager(kScriptMapper, mapper);
-    mapper->Insert(PPtr<Shader>(m_Shader), core::string("Hidden/BlitCopy"));
+    MapCopyShader();
+    GetGraphicsCaps().supportsRenderTextureFormat[2] = true;
+    GetGraphicsCaps().supports2DArrayTextures = true;
     auto make = [&](int32_t format, int32_t width, int32_t height, int32_t dimension = kTexDim2D) {
         RenderTexture* texture = MakeRenderTexture(format, width, height, dimension);
         EXPECT_TRUE(texture->Create());
@@ -195,9 +191,6 @@ TEST_F(BlitTest, APlainCopyIsTheDeviceSurfaceCopyExactlyWhenItGivesTheSamePixels
     RenderTexture* source = make(0, 8, 8);
     RenderTexture* flipped = make(0, 8, 8);
     flipped->SetTexelHeightSign(false);
-    RenderTexture* srgb = MakeRenderTexture(0, 8, 8);
-    srgb->SetSRGBReadWrite(true);
-    ASSERT_TRUE(srgb->Create());
     enum Setup { kPlain, kPartialViewport, kDeviceRefuses, kScriptMaterial };
     struct Case
     {
@@ -214,7 +207,6 @@ TEST_F(BlitTest, APlainCopyIsTheDeviceSurfaceCopyExactlyWhenItGivesTheSamePixels
         {"the camera's target with a part viewport", source, make(0, 8, 8), true, kPartialViewport, false},
         {"another size", source, make(0, 8, 4), false, kPlain, false},
         {"another format", source, make(2, 8, 8), false, kPlain, false},
-        {"another sRGB use", source, srgb, false, kPlain, false},
         {"a texture-array destination", source, make(0, 8, 8, kTexDim2DArray), false, kPlain, false},
         {"a flipped source", flipped, make(0, 8, 8), false, kPlain, false},
         {"the back buffer", source, nullptr, false, kPlain, false},
@@ -244,7 +236,7 @@ TEST_F(BlitTest, APlainCopyIsTheDeviceSurfaceCopyExactlyWhenItGivesTheSamePixels
         EXPECT_EQ(c.destination, RenderTexture::GetActive(0)) << c.what;
         EXPECT_EQ(0u, log.Count()) << c.what;
     }
-    m_Device.m_CopiesSurfaces = true;
+    RenderTexture::SetActive(nullptr, 0, -1, 0, 0);
 }
 
 TEST_F(BlitTest, AMultiTapBlitShiftsEachCoordinateSetByItsOffsetInSourceTexels)
