@@ -5,8 +5,10 @@
 // run. Each iteration ends with glFinish; the times are the main thread's CPU time (and real time),
 // medians of interleaved repetitions, printed with their ratios and the load average. Before
 // timing, the blits' destination is read back and checked to hold the source's colour. The goal:
-// each engine blit within 1.2x of the raw blit. BM_RawQuadCopy, the same copy drawn as a textured
-// quad in raw GL, shows how much of the engine's blit is the software renderer's cost of a draw.
+// Graphics::Blit within 1.2x of the raw blit (between alike render textures it is the device's
+// framebuffer copy). Graphics::BlitMaterial, a material of the caller's, always draws its quad;
+// BM_RawQuadCopy, the same copy drawn as a textured quad in raw GL, shows how much of that is the
+// software renderer's cost of a draw.
 #include <benchmark/benchmark.h>
 
 #include <string>

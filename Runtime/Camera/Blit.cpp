@@ -131,6 +131,56 @@ bool ActiveTargetIsMultisampled()
     return active != nullptr && active->GetAntiAliasing() > 1;
 }
 
+// The destination made the active target as a blit with these flags asks (always when the
+// active target is multisampled, so that it resolves).
+void ActivateBlitDestination(RenderTexture* destination, int32_t depthSlice, uint32_t flags, int32_t cubeFace)
+{
+    const bool activeMultisampled = ActiveTargetIsMultisampled();
+    uint32_t activeFlags = activeMultisampled ? kActiveForceResolve : 0u;
+    if ((flags & kBlitKeepViewport) != 0)
+        activeFlags |= kActiveKeepViewport;
+    if ((flags & kBlitSetTarget) != 0 || activeMultisampled)
+        SetBlitTarget(destination, depthSlice, activeFlags, cubeFace);
+}
+
+// Whether a plain copy of source into destination is their texels as they are: two created,
+// single-sampled, non-VR 2D colour textures of one size, format and sRGB use, each filling its
+// allocation, the source not flipped.
+bool CopiesTexelsAsTheyAre(const RenderTexture& source, const RenderTexture& destination)
+{
+    auto plain = [](const RenderTexture& t) {
+        return t.GetColorSurface() != nullptr && t.GetDimension() == kTexDim2D && t.GetVRUsage() == 0 &&
+               t.GetAntiAliasing() <= 1 && !IsDepthRTFormat(t.GetColorFormat()) && t.GetGLWidth() == t.GetDataWidth() &&
+               t.GetGLHeight() == t.GetDataHeight();
+    };
+    if (!plain(source) || !plain(destination) || source.GetColorFormat() != destination.GetColorFormat() ||
+        source.GetSRGBReadWrite() != destination.GetSRGBReadWrite() ||
+        source.GetDataWidth() != destination.GetDataWidth() || source.GetDataHeight() != destination.GetDataHeight())
+        return false;
+    float texelX = 0.0f, texelY = 0.0f;
+    source.GetTexelSize(texelX, texelY);
+    return texelY >= 0.0f;
+}
+
+// The built-in copy as a device copy where that gives the pixels the copy quad would: the
+// destination made the active target as the quad's blit makes it, then, with a viewport over the
+// whole target and no scissor, the device's surface copy. False when the quad must draw it (the
+// destination already active).
+bool CopyOnDevice(Texture* source, RenderTexture* destination, uint32_t flags)
+{
+    const RenderTexture* from = dynamic_cast<const RenderTexture*>(source);
+    if (from == nullptr || destination == nullptr || !CopiesTexelsAsTheyAre(*from, *destination))
+        return false;
+    ActivateBlitDestination(destination, 0, flags, -1);
+    GfxDevice& device = GetGfxDevice();
+    const RectInt viewport = device.GetViewport();
+    if (RenderTexture::GetActive(0) != destination || device.IsScissorEnabled() || viewport.x != 0 ||
+        viewport.y != 0 || viewport.width != destination->GetDataWidth() ||
+        viewport.height != destination->GetDataHeight())
+        return false;
+    return device.CopyColorSurface(from->GetColorSurface(), destination->GetColorSurface());
+}
+
 void DrawQuad(GfxDevice& device, float x, float y, float w, float h, bool flip)
 {
     float y0 = y, y1 = y + h;
@@ -183,8 +233,10 @@ void Blit(PassApplyContext& context, Texture* source, RenderTexture* destination
                              : GetBlitCopyMaterial(source->GetDimension() == kTexDim2DArray);
     if (material == nullptr)
         return;
-    BlitMaterial(context, source, destination, depthSlice, material, -1,
-                 lastCameraTarget ? (kBlitSetTarget | kBlitKeepViewport) : kBlitSetTarget, -1, Vector2f(1.0f, 1.0f),
+    const uint32_t flags = lastCameraTarget ? (kBlitSetTarget | kBlitKeepViewport) : kBlitSetTarget;
+    if (material == g_CopyMaterial && CopyOnDevice(source, destination, flags))
+        return;
+    BlitMaterial(context, source, destination, depthSlice, material, -1, flags, -1, Vector2f(1.0f, 1.0f),
                  Vector2f(0.0f, 0.0f));
 }
 
@@ -230,13 +282,7 @@ void DrawBlitQuad(PassApplyContext& context, Texture* source, RenderTexture* des
 
     GfxDevice& device = GetGfxDevice();
     BlitDeviceScope scope(device, true);
-
-    const bool activeMultisampled = ActiveTargetIsMultisampled();
-    uint32_t activeFlags = activeMultisampled ? kActiveForceResolve : 0u;
-    if ((flags & kBlitKeepViewport) != 0)
-        activeFlags |= kActiveKeepViewport;
-    if ((flags & kBlitSetTarget) != 0 || activeMultisampled)
-        SetBlitTarget(destination, depthSlice, activeFlags, cubeFace);
+    ActivateBlitDestination(destination, depthSlice, flags, cubeFace);
 
     bool flip = false;
     float rectW = 1.0f, rectH = 1.0f;

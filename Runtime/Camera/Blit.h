@@ -1,6 +1,7 @@
 #pragma once
 // Blits: a source texture copied into a destination render texture (null: the back buffer) by
-// drawing one full-screen quad with a material, every pass of its first sub-shader or one.
+// drawing one full-screen quad with a material, every pass of its first sub-shader or one (or, for
+// a plain copy between alike render textures, by the device's surface copy).
 //
 //     Graphics::Blit(GetDefaultPassContext(), source, destination, 0, false);   // the copy material
 //     Graphics::BlitMaterial(context, source, destination, 0, &material, 1, Graphics::kBlitSetTarget, -1,
@@ -35,7 +36,11 @@ enum : uint32_t
 
 // No source: grabs the screen (the current camera's rectangle, else the whole destination) into
 // the destination. Source equal to destination: nothing. Else the copy material (the depth copy for
-// depth formats, the array copy for texture arrays), all passes.
+// depth formats, the array copy for texture arrays), all passes. A plain copy between two render
+// textures whose texels it would copy as they are (created, single-sampled 2D colour textures of
+// one size, format and sRGB use, the source not flipped) into a target whose viewport is the whole
+// of it with no scissor is the device's surface copy instead, where the device has one; the
+// destination is the active target afterwards either way.
 void Blit(PassApplyContext& context, Texture* source, RenderTexture* destination, int32_t depthSlice,
           bool lastCameraTarget);
 // pass -1 draws every pass. Flags are the kBlit bits; "_MainTex" in the material sets kBlitUsesMainTex.

@@ -675,6 +675,7 @@ void GfxDevice::DestroyRenderSurface(RenderSurfaceHandle& surface)
 }
 
 void GfxDevice::ResolveDepthIntoTexture(RenderSurfaceHandle, RenderSurfaceHandle) {}
+bool GfxDevice::CopyColorSurface(RenderSurfaceHandle, RenderSurfaceHandle) { return false; }
 void GfxDevice::SetSurfaceLoadActionBase(RenderSurfaceHandle) {}
 void GfxDevice::IgnoreNextUnresolveOnActiveTargets() {}
 void GfxDevice::IgnoreNextUnresolveOnSurface(RenderSurfaceHandle) {}

@@ -98,6 +98,9 @@ VEXRA_GFX_OPERATION(BASE, RenderSurfaceHandle, CreateRenderDepthSurface, (Textur
 VEXRA_GFX_OPERATION(BASE, void, DestroyRenderSurface, (RenderSurfaceHandle& surface), (surface), )
 VEXRA_GFX_OPERATION(PURE, void, ResolveColorSurface, (RenderSurfaceHandle source, RenderSurfaceHandle destination), (source, destination), )
 VEXRA_GFX_OPERATION(BASE, void, ResolveDepthIntoTexture, (RenderSurfaceHandle source, RenderSurfaceHandle destination), (source, destination), )
+// Copies a colour surface into another of the same size and format as they are (no scaling, no
+// conversion); false, with nothing done, when the device cannot (the caller then draws the copy).
+VEXRA_GFX_OPERATION(BASE, bool, CopyColorSurface, (RenderSurfaceHandle source, RenderSurfaceHandle destination), (source, destination), )
 VEXRA_GFX_OPERATION(PURE, void, DiscardContents, (RenderSurfaceHandle surface), (surface), )
 VEXRA_GFX_OPERATION(BASE, void, SetSurfaceLoadActionBase, (RenderSurfaceHandle surface), (surface), )
 VEXRA_GFX_OPERATION(BASE, void, IgnoreNextUnresolveOnActiveTargets, (), (), )

@@ -116,6 +116,8 @@ public:
     void GenerateMips(TextureID texture) override;
     // The depth of source blitted into destination's depth (where framebuffers blit).
     void ResolveDepthIntoTexture(RenderSurfaceHandle source, RenderSurfaceHandle destination) override;
+    // A framebuffer blit between two single-sampled 2D colour surfaces of one size and format.
+    bool CopyColorSurface(RenderSurfaceHandle source, RenderSurfaceHandle destination) override;
     // GPU copies between textures of the same texel or block size (where GL copies images):
     // every level of every element, one element's level, or a rectangle of it. Missing textures,
     // different block sizes and regions outside either texture are reported and copy nothing.

@@ -388,6 +388,41 @@ void GfxDeviceGLES::ResolveDepthIntoTexture(RenderSurfaceHandle source, RenderSu
     m_Api.BlitFramebuffer(from, 1, to, NullGlContextObject(), whole, whole, 1);
 }
 
+namespace
+{
+// A 2D surface (dimension 0 is taken as 2D) of one layer.
+bool IsPlain2D(const RenderSurfaceGLES& surface)
+{
+    return (surface.dimension == 0 || surface.dimension == kGlTexDim2D) && (surface.flags & kSurfaceMultiview) == 0;
+}
+}  // namespace
+
+bool GfxDeviceGLES::CopyColorSurface(RenderSurfaceHandle source, RenderSurfaceHandle destination)
+{
+    if (source == nullptr || destination == nullptr || source == destination || !GetGraphicsCaps().gles.hasBlitFramebuffer)
+        return false;
+    const RenderSurfaceGLES& from = *Gles(source);
+    const RenderSurfaceGLES& to = *Gles(destination);
+    // A framebuffer blit copies texels as they are only between single-sampled surfaces of one
+    // size and one GL format; a multisampled destination cannot be blitted into at all.
+    if (from.colorSurface == 0 || to.colorSurface == 0 || from.backBuffer != 0 || to.backBuffer != 0 ||
+        !IsPlain2D(from) || !IsPlain2D(to) || from.samples > 1 || to.samples > 1 ||
+        from.width != to.width || from.height != to.height || from.format != to.format ||
+        from.formatRow != to.formatRow || from.formatRow == kGlFormatUnsupported)
+        return false;
+    const TextureRecordGLES* fromRecord = FindTexture(from.textureID);
+    const TextureRecordGLES* toRecord = FindTexture(to.textureID);
+    if (fromRecord == nullptr || fromRecord->name == 0 || toRecord == nullptr || toRecord->name == 0)
+        return false;
+    m_Barriers.IssueNow(m_Api, kGlBarrierFramebuffer, std::max(fromRecord->writeTime, toRecord->writeTime));
+    GlFramebufferCache& cache = GetCurrentFramebufferCache();
+    cache.ApplyPending();
+    const GlRect whole{0, 0, from.width, from.height};
+    m_Api.BlitFramebuffer(cache.GetFramebufferForColorSurface(Gles(source)), 3,
+                          cache.GetFramebufferForColorSurface(Gles(destination)), NullGlContextObject(), whole, whole, 0);
+    return true;
+}
+
 // --- Grab and read-back -------------------------------------------------------------------------
 
 void GfxDeviceGLES::GrabIntoRenderTexture(RenderSurfaceHandle color, RenderSurfaceHandle, int32_t x, int32_t y,

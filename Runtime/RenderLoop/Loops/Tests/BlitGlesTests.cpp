@@ -1,6 +1,6 @@
 // Blits on the OpenGL ES device on Mesa (surfaceless) into a small back buffer, read back: the
-// built-in copy fills the whole target, corners included, and the depth copy writes a depth
-// texture's depth as grey.
+// built-in copy fills the whole target, corners included, the depth copy writes a depth
+// texture's depth as grey, and the device copy between alike render textures matches the quad.
 #include <gtest/gtest.h>
 
 #include <vector>
@@ -94,3 +94,35 @@ TEST_F(BlitGlesTest, TheCopiesFillTheWholeTarget)
             EXPECT_NEAR(64, depth[(static_cast<size_t>(y) * kGlesSize + x) * 4], 2) << x << "," << y;
 }
 
+
+// A plain copy between alike render textures (the device's framebuffer copy) gives the pixels the
+// copy quad draws, the source's lower-left quarter where it was.
+TEST_F(BlitGlesTest, ThePlainCopyBetweenAlikeTexturesGivesTheQuadsPixels)
+{
+    MapCopyShader();
+    // Blue with an orange lower-left quarter, drawn by a quad under a quarter viewport.
+    RenderTexture* orange = MakeCleared(0, ColorRGBAf(1.0f, 0.5f, 0.0f, 1.0f), 1.0f);
+    RenderTexture* source = MakeCleared(0, ColorRGBAf(0.0f, 0.0f, 1.0f, 1.0f), 1.0f);
+    m_Device->SetViewport(RectInt{0, 0, kGlesSize / 2, kGlesSize / 2});
+    Graphics::BlitMaterial(GetDefaultPassContext(), orange, source, 0, m_Material, -1, Graphics::kBlitKeepViewport, -1,
+                           Vector2f(1, 1), Vector2f(0, 0));
+    auto blitAndRead = [&](bool viaMaterial) {
+        RenderTexture* destination = MakeCleared(0, ColorRGBAf(0, 0, 0, 1), 1.0f);
+        RenderTexture::SetActive(nullptr, 0, -1, 0, 0);
+        if (viaMaterial)
+            Graphics::BlitMaterial(GetDefaultPassContext(), source, destination, 0, m_Material, -1,
+                                   Graphics::kBlitSetTarget, -1, Vector2f(1, 1), Vector2f(0, 0));
+        else
+            Graphics::Blit(GetDefaultPassContext(), source, destination, 0, false);
+        EXPECT_EQ(destination, RenderTexture::GetActive(0));
+        return ReadPixels(0, 0, kGlesSize, kGlesSize);
+    };
+    const std::vector<uint8_t> copied = blitAndRead(false);
+    EXPECT_EQ(blitAndRead(true), copied);
+    const uint8_t* inside = &copied[(static_cast<size_t>(1) * kGlesSize + 1) * 4];
+    const uint8_t* outside = &copied[(static_cast<size_t>(kGlesSize - 2) * kGlesSize + kGlesSize - 2) * 4];
+    EXPECT_EQ(255, inside[0]);
+    EXPECT_EQ(0, inside[2]);
+    EXPECT_EQ(0, outside[0]);
+    EXPECT_EQ(255, outside[2]);
+}

@@ -93,6 +93,15 @@ RenderTexture* BlitTestWorld::MakeRenderTexture(int32_t format, int32_t width, i
     return texture;
 }
 
+ScriptMapper& BlitTestWorld::MapCopyShader()
+{
+    ScriptMapper* mapper = Object::Produce<ScriptMapper>(MemLabel::BaseObject);
+    Keep(mapper);
+    SetGameManager(kScriptMapper, mapper);
+    mapper->Insert(PPtr<Shader>(m_Shader), core::string("Hidden/BlitCopy"));
+    return *mapper;
+}
+
 void BlitTestWorld::Keep(Object* object)
 {
     m_Objects.insert(m_Objects.begin(), object);

@@ -11,6 +11,7 @@
 class Material;
 class Object;
 class RenderTexture;
+class ScriptMapper;
 class Shader;
 class ShaderPropertySheet;
 
@@ -26,6 +27,8 @@ public:
     RenderTexture* MakeRenderTexture(int32_t format, int32_t width, int32_t height, int32_t dimension = kTexDim2D);
     // Keeps the object until Stop (destroyed before the shaders).
     void Keep(Object* object);
+    // A script mapper, made the game's, mapping the fixture's copy shader as "Hidden/BlitCopy".
+    ScriptMapper& MapCopyShader();
 
     ShaderPropertySheet* m_Global = nullptr;
     Shader* m_Shader = nullptr;

@@ -1,5 +1,6 @@
-// Blits with the built-in copy shaders on the recording device: one quad per pass, a pass index out
-// of range refused with its message, the device's matrices and wireframe state put back, the copy
+// Blits with the built-in copy shaders on the recording device: one quad per pass, the plain copy
+// between alike render textures as the device's surface copy (and a quad in every other case), a
+// pass index out of range refused with its message, the device's matrices and wireframe state put back, the copy
 // shader each kind of source takes, and multi-tap blits with their offset coordinate sets. (The
 // blit code lives with the cameras; its shader-reading fixture is this area's.)
 #include <gtest/gtest.h>
@@ -46,11 +47,26 @@ public:
         m_Vertices.push_back(m_Pending);
         m_Pending.clear();
     }
+    // The viewport kept, as render-target activation sets it; the surface copy recorded and
+    // answered with m_CopiesSurfaces.
+    void SetViewport(const RectInt& rect) override
+    {
+        SpyGfxDevice::SetViewport(rect);
+        m_Viewport = rect;
+    }
+    RectInt GetViewport() const override { return m_Viewport; }
+    bool CopyColorSurface(RenderSurfaceHandle source, RenderSurfaceHandle destination) override
+    {
+        SpyGfxDevice::CopyColorSurface(source, destination);
+        return m_CopiesSurfaces;
+    }
     struct TexCoord
     {
         int32_t unit;
         float u, v;
     };
+    bool m_CopiesSurfaces = true;
+    RectInt m_Viewport{};
     // Per vertex, the coordinate sets given before it.
     std::vector<std::vector<TexCoord>> m_Vertices;
 
@@ -117,10 +133,7 @@ TEST_F(BlitTest, APassOutOfRangeIsRefusedWithItsMessage)
 
 TEST_F(BlitTest, EachSourceTakesItsCopyShaderAndAMissingOneIsNamed)
 {
-    ScriptMapper* mapper = Object::Produce<ScriptMapper>(MemLabel::BaseObject);
-    Keep(mapper);
-    SetGameManager(kScriptMapper, mapper);
-    mapper->Insert(PPtr<Shader>(m_Shader), core::string("Hidden/BlitCopy"));
+    ScriptMapper* mapper = &MapCopyShader();
     RenderTexture* plain = MakeRenderTexture(0, 8, 8);
     RenderTexture* depth = MakeRenderTexture(kRTFormatDepth, 8, 8);
     RenderTexture* array = MakeRenderTexture(0, 8, 8, kTexDim2DArray);
@@ -161,6 +174,69 @@ TEST_F(BlitTest, EachSourceTakesItsCopyShaderAndAMissingOneIsNamed)
     blitEach(true);
     EXPECT_STREQ("Hidden/BlitCopyDepth", Graphics::GetBlitCopyDepthMaterial()->GetShader()->GetName());
     EXPECT_STREQ("Hidden/VR/BlitCopyFromTexArray", Graphics::GetBlitCopyMaterial(true)->GetShader()->GetName());
+}
+
+// The built-in copy is the device's surface copy exactly when that copies the texels as they are:
+// alike 2D render textures, a whole-target viewport and a device that copies; otherwise the quad.
+TEST_F(BlitTest, APlainCopyIsTheDeviceSurfaceCopyExactlyWhenItGivesTheSamePixels)
+{
+    MapCopyShader();
+    GetGraphicsCaps().supportsRenderTextureFormat[2] = true;
+    GetGraphicsCaps().supports2DArrayTextures = true;
+    auto make = [&](int32_t format, int32_t width, int32_t height, int32_t dimension = kTexDim2D) {
+        RenderTexture* texture = MakeRenderTexture(format, width, height, dimension);
+        EXPECT_TRUE(texture->Create());
+        return texture;
+    };
+    RenderTexture* source = make(0, 8, 8);
+    RenderTexture* flipped = make(0, 8, 8);
+    flipped->SetTexelHeightSign(false);
+    enum Setup { kPlain, kPartialViewport, kDeviceRefuses, kScriptMaterial };
+    struct Case
+    {
+        const char* what;
+        RenderTexture* source;
+        RenderTexture* destination;
+        bool lastCameraTarget;
+        Setup setup;
+        bool copies;
+    };
+    const Case cases[] = {
+        {"alike textures", source, make(0, 8, 8), false, kPlain, true},
+        {"the camera's target with a whole viewport", source, make(0, 8, 8), true, kPlain, true},
+        {"the camera's target with a part viewport", source, make(0, 8, 8), true, kPartialViewport, false},
+        {"another size", source, make(0, 8, 4), false, kPlain, false},
+        {"another format", source, make(2, 8, 8), false, kPlain, false},
+        {"a texture-array destination", source, make(0, 8, 8, kTexDim2DArray), false, kPlain, false},
+        {"a flipped source", flipped, make(0, 8, 8), false, kPlain, false},
+        {"the back buffer", source, nullptr, false, kPlain, false},
+        {"a device without the copy", source, make(0, 8, 8), false, kDeviceRefuses, false},
+        {"a script material", source, make(0, 8, 8), false, kScriptMaterial, false},
+    };
+    for (const Case& c : cases)
+    {
+        // A camera's last blit finds its target active, with the camera's viewport.
+        RenderTexture::SetActive(c.destination, 0, -1, 0, 0);
+        if (c.setup == kPartialViewport)
+            m_Device.SetViewport(RectInt{0, 0, 4, 4});
+        if (!c.lastCameraTarget)
+            RenderTexture::SetActive(nullptr, 0, -1, 0, 0);
+        m_Device.m_CopiesSurfaces = c.setup != kDeviceRefuses;
+        LogCapture log;
+        m_Device.ClearCalls();
+        m_Device.SetRecording(true);
+        if (c.setup == kScriptMaterial)
+            Graphics::BlitMaterial(GetDefaultPassContext(), c.source, c.destination, 0, m_Material, -1,
+                                   Graphics::kBlitSetTarget, -1, Vector2f(1, 1), Vector2f(0, 0));
+        else
+            Graphics::Blit(GetDefaultPassContext(), c.source, c.destination, 0, c.lastCameraTarget);
+        m_Device.SetRecording(false);
+        EXPECT_EQ(c.copies ? 0u : 1u, m_Device.CountCalls("ImmediateBegin")) << c.what;
+        EXPECT_EQ(c.copies || c.setup == kDeviceRefuses ? 1u : 0u, m_Device.CountCalls("CopyColorSurface")) << c.what;
+        EXPECT_EQ(c.destination, RenderTexture::GetActive(0)) << c.what;
+        EXPECT_EQ(0u, log.Count()) << c.what;
+    }
+    RenderTexture::SetActive(nullptr, 0, -1, 0, 0);
 }
 
 TEST_F(BlitTest, AMultiTapBlitShiftsEachCoordinateSetByItsOffsetInSourceTexels)
