@@ -234,7 +234,7 @@ void Blit(PassApplyContext& context, Texture* source, RenderTexture* destination
     if (material == nullptr)
         return;
     const uint32_t flags = lastCameraTarget ? (kBlitSetTarget | kBlitKeepViewport) : kBlitSetTarget;
-    if (material == g_CopyMaterial && CopyOnDevice(source, destination, flags))
+    if (material->GetInstanceID() == g_CopyMaterial && CopyOnDevice(source, destination, flags))
         return;
     BlitMaterial(context, source, destination, depthSlice, material, -1, flags, -1, Vector2f(1.0f, 1.0f),
                  Vector2f(0.0f, 0.0f));
