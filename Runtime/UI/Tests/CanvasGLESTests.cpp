@@ -13,13 +13,19 @@
 #include <string>
 
 #include "Runtime/Core/Math/ColorUtility.h"
+#include "Runtime/Core/Math/Rotations.h"
+#include "Runtime/Core/Startup/GlobalCallbacks.h"
 #include "Runtime/GfxDevice/opengles/Tests/GlesDeviceTest.h"
 #include "Runtime/GfxDevice/opengles/Tests/GoldenImage.h"
+#include "Runtime/RenderLoop/Loops/RenderLoopsStartup.h"
 #include "Runtime/RenderLoop/Loops/Tests/RenderLoopsFixtureShaders.h"
+#include "Runtime/Objects/ManagerContext.h"
 #include "Runtime/Shaders/Lumaform/PassApplication.h"
+#include "Runtime/Shaders/Lumaform/ScriptMapper.h"
 #include "Runtime/Shaders/Properties/ShaderPropertySheet.h"
 #include "Runtime/Textures/Image/SharedTextureData.h"
 #include "Runtime/Textures/TextureFormat.h"
+#include "Runtime/UI/CanvasRenderer.h"
 #include "Runtime/UI/Tests/UITestFixture.h"
 
 namespace
@@ -53,6 +59,7 @@ protected:
     }
     void TearDown() override
     {
+        StopEye();
         if (!IsSkipped())
         {
             SetActiveColorSpaceQuery(nullptr);
@@ -97,46 +104,68 @@ protected:
         return ReadPixels(0, 0, kSize, kSize);
     }
     // The canvases rebuilt and drawn again in linear colour space, against the golden of that name.
-    void ExpectLinearGolden(std::initializer_list<UI::Canvas*> canvases, const char* golden)
+    // With a camera, drawn through it (DrawThroughCamera).
+    void ExpectLinearGolden(std::initializer_list<UI::Canvas*> canvases, const char* golden, Camera* camera = nullptr)
     {
         s_ColorSpace = 1;
         SetActiveColorSpaceQuery(&TestColorSpace);
         for (UI::Canvas* canvas : canvases)
             canvas->SetDirty(UI::kCanvasDirtyBatches);
-        ExpectGoldenImage(Draw(), kSize, GoldenPath(golden).c_str(), 2);
+        ExpectGoldenImage(camera != nullptr ? DrawThroughCamera(*camera) : Draw(), kSize, GoldenPath(golden).c_str(), 2);
         s_ColorSpace = 0;
+    }
+    // A built-in shader of the build's Shaders folder ("UI-Default": "UI/Default"), loaded and
+    // supported.
+    Shader& BuiltinShader(const char* file, const char* name)
+    {
+        Shader::GetErrorShader();
+        Shader* shader = ReadFixtureShader(std::string(VEXRA_BUILT_SHADERS_DIR) + "/" + file + ".bin");
+        shader->AwakeFromLoad(kDidLoadFromDisk);
+        EXPECT_STREQ(shader->GetName(), name);
+        EXPECT_TRUE(shader->GetIsSupported());
+        m_Objects.push_back(shader->GetInstanceID());
+        return *shader;
     }
     // The default UI material over the built-in "UI/Default" shader.
     Material& BuiltinUIMaterial()
     {
-        Shader::GetErrorShader();
-        Shader* shader = ReadFixtureShader(std::string(VEXRA_BUILT_SHADERS_DIR) + "/UI-Default.bin");
-        shader->AwakeFromLoad(kDidLoadFromDisk);
-        EXPECT_STREQ(shader->GetName(), "UI/Default");
-        EXPECT_TRUE(shader->GetIsSupported());
-        m_Objects.push_back(shader->GetInstanceID());
-        Material* material = Material::CreateMaterial(shader, 0);
+        Material* material = Material::CreateMaterial(&BuiltinShader("UI-Default", "UI/Default"), 0);
         m_Objects.push_back(material->GetInstanceID());
         return *material;
     }
-    // A 4 x 4 texture, white inside a one-texel border of `border` grey.
-    Texture2D& MakeTexture(uint8_t border)
+    // A size x size RGBA texture whose texels `texel` fills (x, y, the four bytes), uploaded.
+    template <class Fill>
+    Texture2D& MakeTexture(int32_t size, Fill texel)
     {
         Texture2D* texture = Object::Produce<Texture2D>();
         texture->Reset();
         m_Objects.push_back(texture->GetInstanceID());
-        EXPECT_TRUE(texture->InitTexture(4, 4, kTexFormatRGBA32, 0, 1, -1, 0));
+        EXPECT_TRUE(texture->InitTexture(size, size, kTexFormatRGBA32, 0, 1, -1, 0));
         uint8_t* texels = texture->GetCPUData()->GetData();
-        for (int32_t y = 0; y < 4; ++y)
-            for (int32_t x = 0; x < 4; ++x)
-            {
-                const bool edge = x == 0 || y == 0 || x == 3 || y == 3;
-                uint8_t* t = texels + (y * 4 + x) * 4;
-                t[0] = t[1] = t[2] = edge ? border : 255;
-                t[3] = 255;
-            }
+        for (int32_t y = 0; y < size; ++y)
+            for (int32_t x = 0; x < size; ++x)
+                texel(x, y, texels + (y * size + x) * 4);
         texture->UploadTexture();
         return *texture;
+    }
+    // A 4 x 4 texture, white inside a one-texel border of `border` grey.
+    Texture2D& MakeTexture(uint8_t border)
+    {
+        return MakeTexture(4, [border](int32_t x, int32_t y, uint8_t* t) {
+            const bool edge = x == 0 || y == 0 || x == 3 || y == 3;
+            t[0] = t[1] = t[2] = edge ? border : 255;
+            t[3] = 255;
+        });
+    }
+    // A 1 x 1 texture of one colour.
+    Texture2D& MakePlainTexture(uint8_t r, uint8_t g, uint8_t b, uint8_t a)
+    {
+        return MakeTexture(1, [=](int32_t, int32_t, uint8_t* t) {
+            t[0] = r;
+            t[1] = g;
+            t[2] = b;
+            t[3] = a;
+        });
     }
     // A 9-sliced rectangle: a 4 x 4 grid of vertices whose inner lines sit `inset` in from the
     // edges and take the texture's inner quarter lines, so the border keeps its size.
@@ -170,6 +199,46 @@ protected:
         mesh->SetIndices(indices.data(), static_cast<uint32_t>(indices.size()), 0, 0);
         return *mesh;
     }
+    // A camera at the origin looking along +z (field of view 60, clip planes 0.3 and 100) that
+    // clears to dark blue-grey; camera and world canvases reach it through the explicit render's
+    // hooks as the player's UI module installs them.
+    Camera& MakeEye()
+    {
+        GameObject* go = CreateGameObjectWithComponents("Eye", {"Transform"});
+        m_Objects.push_back(go->GetInstanceID());
+        auto& camera = *static_cast<Camera*>(AddComponent(*go, Camera::GetClassTypeStatic()));
+        camera.SetFieldOfView(60.0f);
+        camera.SetNear(0.3f);
+        camera.SetFar(100.0f);
+        camera.SetClearFlags(2);
+        camera.SetBackgroundColor(ColorRGBAf(0.15f, 0.15f, 0.2f, 1.0f));
+        InstallCameraRenderLoopHooks();
+        SetCameraExplicitRenderHook(&UI::CanvasWillRenderCanvases);
+        GetGlobalCallbackArrays().cameraPreCull.Register(&UI::CanvasAddToExplicitCamera);
+        m_Eye = &camera;
+        return camera;
+    }
+    // The player's frame as far as canvases go: the camera's explicit render (its canvases
+    // brought up to date and handed over), then display 0's overlays, read back.
+    std::vector<uint8_t> DrawThroughCamera(Camera& camera)
+    {
+        BeginBackBufferFrame(kSize, kSize);
+        UI::CanvasManager::Get().UpdateRootRectTransforms(false);
+        camera.StandaloneRender(0, nullptr, "");
+        UI::CanvasManager::Get().RenderOverlays(0);
+        SyncAll();
+        return ReadPixels(0, 0, kSize, kSize);
+    }
+    void StopEye()
+    {
+        if (m_Eye == nullptr)
+            return;
+        GetGlobalCallbackArrays().cameraPreCull.Unregister(&UI::CanvasAddToExplicitCamera);
+        SetCameraExplicitRenderHook(nullptr);
+        RemoveCameraRenderLoopHooks();
+        m_Eye = nullptr;
+    }
+    Camera* m_Eye = nullptr;
     ShaderPropertySheet* m_Global = nullptr;
 };
 
@@ -192,6 +261,15 @@ std::string DescribeItems(const UI::CanvasBatchData& data)
         }
         text << "\n";
     }
+    return text.str();
+}
+
+// "depth <name> <n>" per renderer: its place in its canvas's draw numbering.
+std::string DescribeDepths(std::initializer_list<const UI::CanvasRenderer*> renderers)
+{
+    std::ostringstream text;
+    for (const UI::CanvasRenderer* renderer : renderers)
+        text << "depth " << renderer->GetGameObject().GetName() << " " << renderer->GetAbsoluteDepth() << "\n";
     return text.str();
 }
 
@@ -281,4 +359,126 @@ TEST_F(CanvasGLES, TheBuiltInUIShaderDrawsSlicedClippedAndOverrideSortedCanvases
     EXPECT_GT(at(54, 26)[2], 180);
 
     ExpectLinearGolden({&canvas, &popup}, "BuiltinShaderCanvasLinear.ppm.txt");
+}
+
+// The whole scene through the camera frame: the camera clears and draws a world-space canvas
+// turned about y in front of it (a textured panel with a bordered badge) and a camera canvas's
+// image at its top left; then display 0's overlay canvas draws over that (a 9-sliced panel, three
+// images of two materials, one half transparent, and an override-sorted nested canvas over the
+// image after it). Every element has a texture of its own (plain ones a white one).
+TEST_F(CanvasGLES, TheOverlayCameraAndWorldCanvasesDrawThroughTheCameraFrameAsTheirGolden)
+{
+    Camera& eye = MakeEye();
+    Material& ui = BuiltinUIMaterial();
+    Material& tinted = BuiltinUIMaterial();
+    tinted.SetColor(ShaderPropertyName::Find("_Color"), ColorRGBAf(1.0f, 1.0f, 1.0f, 0.5f));
+    Texture2D& bordered = MakeTexture(96);
+    Texture2D& white = MakePlainTexture(255, 255, 255, 255);
+    const auto image = [&](const char* name, GameObject& parent, Material& material, Rectf rect, ColorRGBAf colour,
+                           Texture2D& texture) -> UI::CanvasRenderer& {
+        UI::CanvasRenderer& r = MakeImage(name, parent, material, rect.x, rect.y, rect.width, rect.height);
+        r.SetColor(colour);
+        r.SetTexture(&texture);
+        return r;
+    };
+
+    // Overlay, in the lower left half of the display.
+    UI::Canvas& overlay = MakeCanvas("Overlay", nullptr, UI::kRenderModeScreenSpaceOverlay);
+    GameObject& root = overlay.GetGameObject();
+    UI::CanvasRenderer& panel = MakeRenderer("Panel", root);
+    panel.SetMesh(&MakeNineSlice(-30, -30, 34, 34, 5));
+    panel.SetMaterialCount(1);
+    panel.SetMaterial(&ui, 0);
+    panel.SetTexture(&bordered);
+    panel.SetColor(ColorRGBAf(0.2f, 0.4f, 0.8f, 1.0f));
+    UI::CanvasRenderer& red = image("Red", root, ui, Rectf(-26, -26, 12, 12), ColorRGBAf(1.0f, 0.1f, 0.1f, 1.0f), white);
+    UI::CanvasRenderer& green =
+        image("Green", root, tinted, Rectf(-20, -20, 12, 12), ColorRGBAf(0.1f, 1.0f, 0.1f, 1.0f), white);
+    UI::Canvas& popup = MakeCanvas("Popup", &root);
+    popup.SetOverrideSorting(true);
+    popup.SetSortingOrder(1);
+    UI::CanvasRenderer& yellow = image("Yellow", popup.GetGameObject(), ui, Rectf(-12, -12, 10, 10),
+                                       ColorRGBAf(1.0f, 0.9f, 0.1f, 1.0f), white);
+    UI::CanvasRenderer& cover =
+        image("Cover", root, ui, Rectf(-8, -16, 10, 10), ColorRGBAf(0.9f, 0.1f, 0.9f, 1.0f), white);
+
+    // World space: 5 in front of the camera, up and to the right, 0.05 units per canvas unit,
+    // turned 30 degrees about y.
+    UI::Canvas& world = MakeCanvas("World");
+    Transform& placement = TransformOf(world.GetGameObject());
+    placement.SetPosition(Vector3f(1.3f, 1.2f, 5.0f));
+    placement.SetLocalRotation(AxisAngleToQuaternion(Vector3f(0, 1, 0), 30.0f * 3.14159265f / 180.0f));
+    placement.SetLocalScale(Vector3f(0.05f, 0.05f, 0.05f));
+    UI::CanvasRenderer& back = image("Back", world.GetGameObject(), ui, Rectf(-18, -18, 36, 36),
+                                     ColorRGBAf(0.1f, 0.7f, 0.6f, 1.0f), white);
+    UI::CanvasRenderer& badge = image("Badge", world.GetGameObject(), tinted, Rectf(-8, -8, 16, 16),
+                                      ColorRGBAf(1.0f, 0.6f, 0.2f, 1.0f), bordered);
+    UI::Canvas& label = MakeCanvas("Label", &world.GetGameObject());
+    UI::CanvasRenderer& tag = image("Tag", label.GetGameObject(), ui, Rectf(6, 6, 10, 10),
+                                    ColorRGBAf(0.9f, 0.2f, 0.5f, 1.0f), white);
+
+    // A camera canvas 4 in front of the camera, sized to the display: an image at its top left.
+    UI::Canvas& screen = MakeCanvas("Screen", nullptr, UI::kRenderModeScreenSpaceCamera);
+    screen.m_Camera = &eye;
+    screen.SetPlaneDistance(4.0f);
+    UI::CanvasRenderer& corner = image("Corner", screen.GetGameObject(), ui, Rectf(-30, 16, 14, 14),
+                                       ColorRGBAf(0.9f, 0.9f, 0.9f, 1.0f), white);
+
+    const std::vector<uint8_t> gamma = DrawThroughCamera(eye);
+    ExpectGoldenImage(gamma, kSize, GoldenPath("CameraFrameCanvasesGamma.ppm.txt").c_str(), 2);
+    ExpectGoldenText("overlay\n" + DescribeItems(overlay.GetBatchData()) + "popup\n" +
+                         DescribeItems(popup.GetBatchData()) + "world\n" + DescribeItems(world.GetBatchData()) + "label\n" + DescribeItems(label.GetBatchData()) +
+                         "camera\n" + DescribeItems(screen.GetBatchData()) +
+                         DescribeDepths({&panel, &red, &green, &yellow, &cover, &back, &badge, &tag, &corner}),
+                     "CameraFrameCanvasesItems.txt");
+    const auto at = [&gamma](int32_t x, int32_t y) { return &gamma[(static_cast<size_t>(y) * kSize + x) * 4]; };
+    const auto expect = [&at](int32_t x, int32_t y, int32_t r, int32_t g, int32_t b) {
+        SCOPED_TRACE(testing::Message() << "at " << x << ", " << y);
+        EXPECT_NEAR(at(x, y)[0], r, 2);
+        EXPECT_NEAR(at(x, y)[1], g, 2);
+        EXPECT_NEAR(at(x, y)[2], b, 2);
+    };
+    // The camera's clear where nothing draws; the world panel's teal up and to the right of the
+    // centre, its half-transparent badge (a batch of its own, drawn after the panel) half orange
+    // half teal, the nested canvas's pink tag over the panel; the camera canvas's grey at the top
+    // left; the override-sorted yellow over the magenta image after it.
+    expect(62, 2, 38, 38, 51);
+    expect(40, 45, 26, 179, 153);
+    expect(46, 45, 140, 166, 102);
+    expect(53, 55, 230, 51, 128);
+    expect(8, 56, 230, 230, 230);
+    expect(26, 22, 255, 230, 26);
+
+    ExpectLinearGolden({&overlay, &popup, &world, &label, &screen}, "CameraFrameCanvasesLinear.ppm.txt", &eye);
+}
+
+// The canvas's ETC1 default material finds the built-in "UI/DefaultETC1" through the script
+// mapper: an element drawn with it over the grey clear takes its colour from its main texture
+// (whose own alpha, 0, is ignored) and its alpha from the red channel of its alpha texture.
+TEST_F(CanvasGLES, TheETC1MaterialTakesColourFromTheMainTextureAndAlphaFromTheAlphaTexturesRed)
+{
+    Shader& etc1 = BuiltinShader("UI-DefaultETC1", "UI/DefaultETC1");
+    ScriptMapper* mapper = Object::Produce<ScriptMapper>();
+    m_Objects.push_back(mapper->GetInstanceID());
+    mapper->Insert(PPtr<Shader>(&etc1), core::string("UI/DefaultETC1"));
+    SetGameManager(kScriptMapper, mapper);
+    Material* material = UI::Canvas::GetETC1SupportedCanvasMaterial();
+    SetGameManager(kScriptMapper, nullptr);
+    ASSERT_NE(material, nullptr);
+    m_Objects.push_back(material->GetInstanceID());
+    EXPECT_EQ(material->GetShader(), &etc1);
+    EXPECT_STREQ(material->GetName(), "ETC1 Supported UI Material");
+
+    UI::Canvas& canvas = MakeCanvas("Overlay", nullptr, UI::kRenderModeScreenSpaceOverlay);
+    UI::CanvasRenderer& element = MakeImage("Element", canvas.GetGameObject(), *material, -16, -16, 32, 32);
+    element.SetTexture(&MakePlainTexture(200, 40, 40, 0));
+    element.SetAlphaTexture(&MakePlainTexture(128, 0, 0, 255));
+
+    const std::vector<uint8_t> pixels = Draw();
+    // Half of the colour over half of the clear's grey (64); outside, the grey alone.
+    const uint8_t* inside = &pixels[(static_cast<size_t>(32) * kSize + 32) * 4];
+    EXPECT_NEAR(inside[0], 132, 2);
+    EXPECT_NEAR(inside[1], 52, 2);
+    EXPECT_NEAR(inside[2], 52, 2);
+    EXPECT_NEAR(pixels[0], 64, 2);
 }

@@ -1,8 +1,9 @@
 #pragma once
 // Canvases over a recording device (or, through UITestOn<Base>, over the device a base fixture
 // makes): the object model with the mesh, material, camera, texture, canvas and canvas renderer
-// classes, the canvas group class, a tag manager in its slot, a fixed-size screen, the job queue with the test's worker
-// count, and helpers that make canvases, renderers and quad meshes.
+// classes, the canvas group and script mapper classes, a tag manager in its slot, a fixed-size
+// screen, the job queue with the test's worker count, and helpers that make canvases, renderers
+// and quad meshes.
 #include <gtest/gtest.h>
 
 #include <vector>
@@ -15,6 +16,7 @@
 #include "Runtime/Objects/ManagerContext.h"
 #include "Runtime/Objects/ObjectDestruction.h"
 #include "Runtime/Objects/Tests/ObjectModelTestClasses.h"
+#include "Runtime/Shaders/Lumaform/ScriptMapper.h"
 #include "Runtime/Shaders/Lumaform/Shader.h"
 #include "Runtime/Shaders/Materials/Material.h"
 #include "Runtime/Textures/ScreenManager.h"
@@ -61,6 +63,8 @@ protected:
                              &UI::CanvasRenderer::MakeRegistration});
         m_Entries.push_back({225, "CanvasGroup", "UI", 8, kClassFlagSealed, 0, nullptr, nullptr, nullptr, nullptr,
                              &UI::CanvasGroup::MakeRegistration});
+        m_Entries.push_back({94, "ScriptMapper", "", 6, kClassFlagNone, 0, nullptr, nullptr, nullptr, nullptr,
+                             &ScriptMapper::MakeRegistration});
         StartObjectModelWithClasses(m_Entries);
         InitializeComponentRules();
         SetGfxDevice(&Device());

@@ -175,6 +175,7 @@ TEST_F(ShaderBuilderTest, TheBuiltInShadersCarryTheirProgramsForTheDevice)
         {"Standard", "Standard", "_Color"},
         {"Font", "GUI/Text Shader", "_MainTex_ST"},
         {"UI-Default", "UI/Default", "_MainTex_ST"},
+        {"UI-DefaultETC1", "UI/DefaultETC1", "_MainTex_ST"},
     };
     for (const Case& c : cases)
     {
@@ -278,7 +279,7 @@ TEST_F(ShaderBuilderTest, BuiltShadersWriteBackByteForByteInBothByteOrders)
     TypeTree tree;
     GenerateTypeTree(*prototype, tree, kSerializeGameRelease);
     for (const char* name : {"Internal-ErrorShader", "Internal-Clear", "BlitCopy", "BlitCopyFromTexArray", "BlitCopyDepth",
-                             "Internal-StencilWrite", "Standard", "UI-Default", "Fixture"})
+                             "Internal-StencilWrite", "Standard", "UI-Default", "UI-DefaultETC1", "Fixture"})
     {
         const Bytes bytes = ReadBuilt(name);
         BuiltLayout native;

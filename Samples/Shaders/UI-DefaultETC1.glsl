@@ -1,0 +1,44 @@
+// Canvas geometry: positions are in the root canvas's space, which is also the space of the clip
+// rect ((xMin, yMin, xMax, yMax); unbounded when the element does not clip).
+uniform highp mat4 vexra_ObjectToWorld;
+uniform highp mat4 vexra_MatrixVP;
+uniform highp vec4 _MainTex_ST;
+#ifdef VERTEX
+in highp vec4 in_POSITION0;
+in lowp vec4 in_COLOR0;
+in highp vec2 in_TEXCOORD0;
+out lowp vec4 vColor;
+out highp vec2 vTexCoord;
+out highp vec2 vCanvasPosition;
+void main()
+{
+    vColor = in_COLOR0;
+    vTexCoord = in_TEXCOORD0 * _MainTex_ST.xy + _MainTex_ST.zw;
+    vCanvasPosition = in_POSITION0.xy;
+    gl_Position = vexra_MatrixVP * (vexra_ObjectToWorld * in_POSITION0);
+}
+#endif
+#ifdef FRAGMENT
+uniform lowp vec4 _Color;
+uniform lowp vec4 _TextureSampleAdd;
+uniform mediump float _UseClipRect;
+uniform highp vec4 _ClipRect;
+uniform lowp sampler2D _MainTex;
+uniform lowp sampler2D _AlphaTex;
+in lowp vec4 vColor;
+in highp vec2 vTexCoord;
+in highp vec2 vCanvasPosition;
+layout(location = 0) out lowp vec4 outColor;
+void main()
+{
+    // The colour from the main texture, its alpha from the alpha texture's red channel.
+    lowp vec4 texel = vec4(texture(_MainTex, vTexCoord).rgb, texture(_AlphaTex, vTexCoord).r);
+    lowp vec4 color = (texel + _TextureSampleAdd) * vColor * _Color;
+    if (_UseClipRect > 0.5)
+    {
+        highp vec2 inside = step(_ClipRect.xy, vCanvasPosition) * step(vCanvasPosition, _ClipRect.zw);
+        color.a *= inside.x * inside.y;
+    }
+    outColor = color;
+}
+#endif
