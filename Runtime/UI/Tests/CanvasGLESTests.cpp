@@ -14,6 +14,7 @@
 
 #include "Runtime/Core/Math/ColorUtility.h"
 #include "Runtime/Core/Math/Rotations.h"
+#include "Runtime/Camera/RenderManager.h"
 #include "Runtime/Core/Startup/GlobalCallbacks.h"
 #include "Runtime/GfxDevice/opengles/Tests/GlesDeviceTest.h"
 #include "Runtime/GfxDevice/opengles/Tests/GoldenImage.h"
@@ -204,6 +205,7 @@ protected:
     // hooks as the player's UI module installs them.
     Camera& MakeEye()
     {
+        RenderManager::InitializeClass();   // the camera joins its on-screen list
         GameObject* go = CreateGameObjectWithComponents("Eye", {"Transform"});
         m_Objects.push_back(go->GetInstanceID());
         auto& camera = *static_cast<Camera*>(AddComponent(*go, Camera::GetClassTypeStatic()));
@@ -229,6 +231,21 @@ protected:
         SyncAll();
         return ReadPixels(0, 0, kSize, kSize);
     }
+    // The same as the player's frame renders it: the canvases brought up to date, handed to the
+    // render manager's off-screen and then on-screen cameras, the cameras rendered, then the
+    // overlays.
+    std::vector<uint8_t> DrawThroughPlayerFrame()
+    {
+        BeginBackBufferFrame(kSize, kSize);
+        UI::CanvasManager::Get().UpdateRootRectTransforms(false);
+        UI::CanvasWillRenderCanvases();
+        UI::CanvasAddToOffscreenCameras();
+        UI::CanvasAddToOnscreenCameras();
+        GetRenderManager()->RenderCameras(0, nullptr);
+        UI::CanvasManager::Get().RenderOverlays(0);
+        SyncAll();
+        return ReadPixels(0, 0, kSize, kSize);
+    }
     void StopEye()
     {
         if (m_Eye == nullptr)
@@ -236,6 +253,7 @@ protected:
         GetGlobalCallbackArrays().cameraPreCull.Unregister(&UI::CanvasAddToExplicitCamera);
         SetCameraExplicitRenderHook(nullptr);
         RemoveCameraRenderLoopHooks();
+        RenderManager::CleanupClass();
         m_Eye = nullptr;
     }
     Camera* m_Eye = nullptr;
@@ -448,6 +466,10 @@ TEST_F(CanvasGLES, TheOverlayCameraAndWorldCanvasesDrawThroughTheCameraFrameAsTh
     expect(53, 55, 230, 51, 128);
     expect(8, 56, 230, 230, 230);
     expect(26, 22, 255, 230, 26);
+    // A second frame with nothing changed hands the same batches over again; the player's frame
+    // (canvases given to the render manager's cameras by its stages) draws the same.
+    EXPECT_EQ(DrawThroughCamera(eye), gamma);
+    ExpectGoldenImage(DrawThroughPlayerFrame(), kSize, GoldenPath("CameraFrameCanvasesGamma.ppm.txt").c_str(), 2);
 
     ExpectLinearGolden({&overlay, &popup, &world, &label, &screen}, "CameraFrameCanvasesLinear.ppm.txt", &eye);
 }
