@@ -7,20 +7,25 @@
 // texture has a darker border, three textured images (one of a second material, half transparent,
 // one cut by its clip rect), and a nested canvas with override sorting drawn over an image of its
 // root that comes after it in the hierarchy.
+// The whole scene goes through a camera: the camera's explicit render brings the canvases up to
+// date and takes the world-space and camera canvases (as the player's UI module hooks them in),
+// then the overlay canvas draws over its picture; the player's frame (the render manager's cameras
+// given the canvases by the frame stages) draws the same. The built-in "UI/DefaultETC1" takes
+// its colour from "_MainTex" and its alpha from the red channel of "_AlphaTex".
 // VEXRA_WRITE_GOLDEN=1 writes the goldens from what was drawn instead of comparing.
 #include <fstream>
 #include <sstream>
 #include <string>
 
+#include "Runtime/Camera/RenderManager.h"
 #include "Runtime/Core/Math/ColorUtility.h"
 #include "Runtime/Core/Math/Rotations.h"
-#include "Runtime/Camera/RenderManager.h"
 #include "Runtime/Core/Startup/GlobalCallbacks.h"
 #include "Runtime/GfxDevice/opengles/Tests/GlesDeviceTest.h"
 #include "Runtime/GfxDevice/opengles/Tests/GoldenImage.h"
+#include "Runtime/Objects/ManagerContext.h"
 #include "Runtime/RenderLoop/Loops/RenderLoopsStartup.h"
 #include "Runtime/RenderLoop/Loops/Tests/RenderLoopsFixtureShaders.h"
-#include "Runtime/Objects/ManagerContext.h"
 #include "Runtime/Shaders/Lumaform/PassApplication.h"
 #include "Runtime/Shaders/Lumaform/ScriptMapper.h"
 #include "Runtime/Shaders/Properties/ShaderPropertySheet.h"
@@ -257,6 +262,18 @@ protected:
         m_Eye = nullptr;
     }
     Camera* m_Eye = nullptr;
+    // The blue 9-sliced panel "Panel" from (corner, corner), size x size, with the texture.
+    UI::CanvasRenderer& MakePanel(GameObject& root, Material& material, Texture2D& texture, float corner, float size,
+                                  float inset)
+    {
+        UI::CanvasRenderer& panel = MakeRenderer("Panel", root);
+        panel.SetMesh(&MakeNineSlice(corner, corner, size, size, inset));
+        panel.SetMaterialCount(1);
+        panel.SetMaterial(&material, 0);
+        panel.SetTexture(&texture);
+        Colour(panel, 0.2f, 0.4f, 0.8f, 1.0f);
+        return panel;
+    }
     ShaderPropertySheet* m_Global = nullptr;
 };
 
@@ -337,12 +354,7 @@ TEST_F(CanvasGLES, TheBuiltInUIShaderDrawsSlicedClippedAndOverrideSortedCanvases
     UI::Canvas& canvas = MakeCanvas("Overlay", nullptr, UI::kRenderModeScreenSpaceOverlay);
     GameObject& root = canvas.GetGameObject();
 
-    UI::CanvasRenderer& panel = MakeRenderer("Panel", root);
-    panel.SetMesh(&MakeNineSlice(-28, -28, 56, 56, 6));
-    panel.SetMaterialCount(1);
-    panel.SetMaterial(&ui, 0);
-    panel.SetTexture(&bordered);
-    Colour(panel, 0.2f, 0.4f, 0.8f, 1.0f);
+    UI::CanvasRenderer& panel = MakePanel(root, ui, bordered, -28, 56, 6);
     UI::CanvasRenderer& red = MakeImage("Red", root, ui, -20, -20, 16, 16);
     Colour(red, 1.0f, 0.1f, 0.1f, 1.0f);
     // Half transparent through its material's tint, over the red image.
@@ -403,12 +415,7 @@ TEST_F(CanvasGLES, TheOverlayCameraAndWorldCanvasesDrawThroughTheCameraFrameAsTh
     // Overlay, in the lower left half of the display.
     UI::Canvas& overlay = MakeCanvas("Overlay", nullptr, UI::kRenderModeScreenSpaceOverlay);
     GameObject& root = overlay.GetGameObject();
-    UI::CanvasRenderer& panel = MakeRenderer("Panel", root);
-    panel.SetMesh(&MakeNineSlice(-30, -30, 34, 34, 5));
-    panel.SetMaterialCount(1);
-    panel.SetMaterial(&ui, 0);
-    panel.SetTexture(&bordered);
-    panel.SetColor(ColorRGBAf(0.2f, 0.4f, 0.8f, 1.0f));
+    UI::CanvasRenderer& panel = MakePanel(root, ui, bordered, -30, 34, 5);
     UI::CanvasRenderer& red = image("Red", root, ui, Rectf(-26, -26, 12, 12), ColorRGBAf(1.0f, 0.1f, 0.1f, 1.0f), white);
     UI::CanvasRenderer& green =
         image("Green", root, tinted, Rectf(-20, -20, 12, 12), ColorRGBAf(0.1f, 1.0f, 0.1f, 1.0f), white);
