@@ -86,10 +86,11 @@ protected:
             m_Global->Release();
         }
     }
-    Material& UIMaterial()
+    // A material of the test's UI shader ("UIDefault") or another of Tests/Shaders.
+    Material& UIMaterial(const char* file = "UIDefault")
     {
         Shader::GetErrorShader();
-        Shader* shader = ReadFixtureShader(std::string(VEXRA_UI_SHADERS) + "/UIDefault.bin");
+        Shader* shader = ReadFixtureShader(std::string(VEXRA_UI_SHADERS) + "/" + file + ".bin");
         shader->AwakeFromLoad(kDidLoadFromDisk);
         EXPECT_TRUE(shader->GetIsSupported());
         m_Objects.push_back(shader->GetInstanceID());
@@ -510,4 +511,42 @@ TEST_F(CanvasGLES, TheETC1MaterialTakesColourFromTheMainTextureAndAlphaFromTheAl
     EXPECT_NEAR(inside[1], 52, 2);
     EXPECT_NEAR(inside[2], 52, 2);
     EXPECT_NEAR(pixels[0], 64, 2);
+}
+
+// World-space canvases take the camera's depth test: an opaque one nearer the camera hides the
+// built-in-shader panel behind it (whose depth test is the canvases' global mode), also in the
+// frame after an overlay drew with the same material under the overlay's always-pass mode.
+TEST_F(CanvasGLES, AWorldCanvasBehindAnOpaqueOneIsHiddenWhereTheyOverlapEveryFrame)
+{
+    Camera& eye = MakeEye();
+    Material& ui = BuiltinUIMaterial();
+    Texture2D& white = MakePlainTexture(255, 255, 255, 255);
+    const auto place = [this](UI::Canvas& canvas, float z) {
+        TransformOf(canvas.GetGameObject()).SetPosition(Vector3f(0, 0, z));
+        TransformOf(canvas.GetGameObject()).SetLocalScale(Vector3f(0.05f, 0.05f, 0.05f));
+    };
+    UI::Canvas& far = MakeCanvas("Far");
+    place(far, 5.0f);
+    UI::CanvasRenderer& panel = MakeImage("Panel", far.GetGameObject(), ui, -30, -30, 60, 60);
+    panel.SetColor(ColorRGBAf(0.1f, 0.7f, 0.6f, 1.0f));
+    panel.SetTexture(&white);
+    UI::Canvas& near = MakeCanvas("Near");
+    place(near, 3.0f);
+    UI::CanvasRenderer& shield = MakeImage("Shield", near.GetGameObject(), UIMaterial("UIOpaque"), -4, -4, 8, 8);
+    shield.SetColor(ColorRGBAf(0.9f, 0.2f, 0.5f, 1.0f));
+    shield.SetTexture(&white);
+    UI::Canvas& overlay = MakeCanvas("Overlay", nullptr, UI::kRenderModeScreenSpaceOverlay);
+    UI::CanvasRenderer& corner = MakeImage("Corner", overlay.GetGameObject(), ui, -32, -32, 4, 4);
+    corner.SetTexture(&white);
+
+    for (int32_t frame = 0; frame < 2; ++frame)
+    {
+        SCOPED_TRACE(testing::Message() << "frame " << frame);
+        const std::vector<uint8_t> pixels = DrawThroughCamera(eye);
+        const auto at = [&pixels](int32_t x, int32_t y) { return &pixels[(static_cast<size_t>(y) * kSize + x) * 4]; };
+        EXPECT_NEAR(at(32, 32)[0], 230, 2);   // the shield's pink in front
+        EXPECT_NEAR(at(32, 32)[1], 51, 2);
+        EXPECT_NEAR(at(44, 32)[1], 179, 2);   // the panel's teal around it
+        EXPECT_EQ(at(1, 1)[0], 255);          // the overlay's white corner
+    }
 }
