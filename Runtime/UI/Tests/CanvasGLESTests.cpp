@@ -515,7 +515,8 @@ TEST_F(CanvasGLES, TheETC1MaterialTakesColourFromTheMainTextureAndAlphaFromTheAl
 
 // World-space canvases take the camera's depth test: an opaque one nearer the camera hides the
 // built-in-shader panel behind it (whose depth test is the canvases' global mode), also in the
-// frame after an overlay drew with the same material under the overlay's always-pass mode.
+// frame after an overlay drew with the same material under the overlay's always-pass mode; a
+// transparent one between them draws after the panel, whatever their order as canvases.
 TEST_F(CanvasGLES, AWorldCanvasBehindAnOpaqueOneIsHiddenWhereTheyOverlapEveryFrame)
 {
     Camera& eye = MakeEye();
@@ -525,6 +526,13 @@ TEST_F(CanvasGLES, AWorldCanvasBehindAnOpaqueOneIsHiddenWhereTheyOverlapEveryFra
         TransformOf(canvas.GetGameObject()).SetPosition(Vector3f(0, 0, z));
         TransformOf(canvas.GetGameObject()).SetLocalScale(Vector3f(0.05f, 0.05f, 0.05f));
     };
+    // Made first, so first in the root list and in the batch numbering: the camera's distance
+    // sort still draws it after the farther panel.
+    UI::Canvas& veil = MakeCanvas("Veil");
+    place(veil, 4.0f);
+    UI::CanvasRenderer& half = MakeImage("Half", veil.GetGameObject(), ui, 4, -4, 16, 8);
+    half.SetColor(ColorRGBAf(1.0f, 1.0f, 1.0f, 0.5f));
+    half.SetTexture(&white);
     UI::Canvas& far = MakeCanvas("Far");
     place(far, 5.0f);
     UI::CanvasRenderer& panel = MakeImage("Panel", far.GetGameObject(), ui, -30, -30, 60, 60);
@@ -546,7 +554,9 @@ TEST_F(CanvasGLES, AWorldCanvasBehindAnOpaqueOneIsHiddenWhereTheyOverlapEveryFra
         const auto at = [&pixels](int32_t x, int32_t y) { return &pixels[(static_cast<size_t>(y) * kSize + x) * 4]; };
         EXPECT_NEAR(at(32, 32)[0], 230, 2);   // the shield's pink in front
         EXPECT_NEAR(at(32, 32)[1], 51, 2);
-        EXPECT_NEAR(at(44, 32)[1], 179, 2);   // the panel's teal around it
+        EXPECT_NEAR(at(44, 20)[1], 179, 2);   // the panel's teal around it
+        EXPECT_NEAR(at(42, 32)[0], 140, 2);   // the half-transparent veil over the teal
+        EXPECT_NEAR(at(42, 32)[1], 217, 2);
         EXPECT_EQ(at(1, 1)[0], 255);          // the overlay's white corner
     }
 }
