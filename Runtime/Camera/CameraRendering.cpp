@@ -11,6 +11,7 @@
 #include "Runtime/Camera/RendererScene.h"
 #include "Runtime/Camera/ScriptableRenderPipeline.h"
 #include "Runtime/Camera/SharedRendererScene.h"
+#include "Runtime/Core/Math/ColorUtility.h"
 #include "Runtime/Core/Startup/GlobalCallbacks.h"
 #include "Runtime/Core/Startup/Log.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
@@ -536,8 +537,12 @@ void Camera::Clear(bool colourOnly)
     }
     if (colourOnly)
         bits &= kClearBitColor;
+    // The background colour is authored in gamma space: a linear project clears to its linear value.
+    ColorRGBAf colour = m_BackGroundColor;
+    if (GetActiveColorSpace() == kLinearColorSpace)
+        colour = ColorRGBAf(GammaToLinearSpace(colour.r), GammaToLinearSpace(colour.g), GammaToLinearSpace(colour.b), colour.a);
     GfxDevice& device = CurrentGraphicsDevice();
     device.SetScissorRect(RoundRectToPixels(GetRenderRectangle()));
-    device.Clear(bits, m_BackGroundColor, 1.0f, 0);
+    device.Clear(bits, colour, 1.0f, 0);
     device.DisableScissor();
 }
