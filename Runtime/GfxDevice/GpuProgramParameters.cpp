@@ -377,6 +377,21 @@ uint32_t DefaultTexture(int32_t dimension)
     return hooks.defaultTextureForDimension != nullptr ? hooks.defaultTextureForDimension(dimension) : 0;
 }
 
+// The built-in texture an entry without a texture names as its default ("white", "bump", ...),
+// when the device holds one of a matching dimension; 0 otherwise.
+uint32_t NamedDefaultTexture(int32_t defaultTexture, int32_t dimension, const BuiltinShaderParamValues* builtins)
+{
+    FastPropertyName name;
+    name.index = defaultTexture;
+    if (builtins == nullptr || !name.IsBuiltinTexture())
+        return 0;
+    const int32_t index = name.BuiltinIndex();
+    if (index < 0 || index >= kShaderTexEnvCount)
+        return 0;
+    const BuiltinTextureSlot& slot = builtins->textures[index];
+    return dimension == 1 || slot.values[0] == dimension ? slot.textureID : 0;
+}
+
 void WriteValues(const GpuProgramParameters& params, const Lookup& lookup, GpuProgramParamValues& buffer,
                  std::vector<ValuePatch>* patches, bool* missingTexture)
 {
@@ -425,6 +440,8 @@ void WriteValues(const GpuProgramParameters& params, const Lookup& lookup, GpuPr
             if (lookup.onlyLocal && t.dimension != 1 && texture.dimension != t.dimension)
                 continue;
             textureID = texture.textureID;
+            if (textureID == 0)
+                textureID = NamedDefaultTexture(texture.defaultTexture, t.dimension, lookup.builtins);
         }
         else if (lookup.onlyLocal)
             continue;

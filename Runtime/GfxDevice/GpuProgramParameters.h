@@ -165,6 +165,9 @@ void BuildUniformValueCacheLayout(UniformValueCache& cache, const GpuProgramPara
 // null). missingTexture (when given) tells whether a deferred texture property had no texture.
 // With builtins, parameters named after a built-in vector or matrix ("_LightColor0",
 // "_WorldSpaceLightPos0", "vexra_FogParams"...) take the device's value instead of a sheet's.
+// A texture parameter whose entry holds no texture takes the built-in texture the entry names as
+// its default ("white", "bump"...; with builtins, of a matching dimension), else the device's
+// default texture of the parameter's dimension (GfxDeviceHooks::defaultTextureForDimension).
 void PrepareValues(const GpuProgramParameters& params, const ShaderPropertySheet* local,
                    const ShaderPropertySheet* global, GpuProgramParamValues& buffer, std::vector<ValuePatch>* patches,
                    bool* missingTexture, const BuiltinShaderParamValues* builtins = nullptr);

@@ -4,6 +4,7 @@
 
 #include "Runtime/Camera/RendererScene.h"
 #include "Runtime/Core/Containers/HashMap.h"
+#include "Runtime/Core/Startup/GlobalCallbacks.h"
 #include "Runtime/Core/Startup/Log.h"
 #include "Runtime/Graphics/RendererSortGroup.h"
 #include "Runtime/Graphics/RendererTransformSync.h"
@@ -55,6 +56,14 @@ void OnLayersChanged(Object* receiver, int32_t, MessageData&)
     Renderer& renderer = *static_cast<Renderer*>(receiver);
     if (renderer.IsInScene())
         GetRendererScene().GetNode(renderer.GetSceneHandle()).layer = renderer.GetLayer();
+}
+
+// Before the player's objects are destroyed the identity transform's game object loses the
+// destroy-not-allowed flag: shutdown takes it with the rest, while a script still may not.
+void AllowIdentityTransformDestruction()
+{
+    if (gIdentityTransform != nullptr && Object::IDToPointer(gIdentityTransformID) == gIdentityTransform)
+        gIdentityTransform->GetGameObject().SetHideFlags(kIdentityTransformShutdownHideFlags);
 }
 
 Transform* TransformOf(const Renderer& renderer)
@@ -122,6 +131,7 @@ Renderer::~Renderer()
 
 void Renderer::InitializeClass()
 {
+    GetGlobalCallbackArrays().beforeShutdown.Register(&AllowIdentityTransformDestruction);
     MessageHandler::Get().RegisterMessageCallback(GetClassTypeStatic(), kOnLayersChanged, &OnLayersChanged, nullptr);
     gRendererCounts = VEXRA_NEW(RendererCountMap, MemLabel::Renderer)(0, -1, MemLabel::Renderer);
     RendererTransformSync::Create();
@@ -139,6 +149,7 @@ void Renderer::PostInitializeClass()
 
 void Renderer::CleanupClass()
 {
+    GetGlobalCallbackArrays().beforeShutdown.Unregister(&AllowIdentityTransformDestruction);
     if (gIdentityTransform != nullptr && Object::IDToPointer(gIdentityTransformID) == gIdentityTransform)
     {
         GameObject& gameObject = gIdentityTransform->GetGameObject();

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "Runtime/Core/Allocator/MemoryManager.h"
+#include "Runtime/Core/Startup/Assert.h"
 #include "Runtime/Core/Threads/Thread.h"
 #include "Runtime/Core/Threads/ThreadedStreamBuffer.h"
 #include "Runtime/Objects/BaseObject.h"
@@ -28,6 +29,16 @@ constinit std::atomic<uint64_t> gBatchesFreed{0};
 // so the thread never reads a record whose main-thread phase has not finished.
 constinit size_t gOpenBatches = 0;
 constinit uint64_t gBatchesUnpublished = 0;
+// Heap blocks of batches committed under a hold, in commit order, with their capacities.
+struct HeldBatch
+{
+    Object** objects;
+    size_t capacity;
+};
+constinit size_t gHolds = 0;
+constinit HeldBatch* gHeld = nullptr;
+constinit size_t gHeldCount = 0;
+constinit size_t gHeldCapacity = 0;
 constinit BatchDeleteObserver gObserver = nullptr;
 constinit void* gObserverUserData = nullptr;
 
@@ -55,6 +66,47 @@ void* BatchDeleteThreadEntry(void* userData)
     stream.SubmitReads();
     return nullptr;
 }
+
+// A record written to the stream goes to the thread once no batch is open any more.
+void PublishRecord()
+{
+    ++gBatchesUnpublished;
+    if (gOpenBatches == 0)
+    {
+        gBatchesSent.fetch_add(gBatchesUnpublished, std::memory_order_relaxed);
+        gBatchesUnpublished = 0;
+        gState->stream.SubmitWrites();
+    }
+}
+
+// Frees a heap block of slots whose main-thread phase is done: through the thread when it runs
+// (the slots copied into a record), else at once.
+void FreeHeapBatch(Object** objects, size_t capacity)
+{
+    if (gState != nullptr)
+    {
+        const uint32_t bytes = static_cast<uint32_t>(capacity * sizeof(Object*));
+        gState->stream.WriteValueType(static_cast<uint32_t>(capacity));
+        memcpy(gState->stream.GetWriteDataPointer(bytes, kPointerAlignment), objects, bytes);
+        PublishRecord();
+    }
+    else
+    {
+        FreeObjects(objects, capacity);
+    }
+    VEXRA_FREE(MemLabel::GarbageCollector, objects);
+}
+
+void HoldBatch(Object** objects, size_t capacity)
+{
+    if (gHeldCount == gHeldCapacity)
+    {
+        gHeldCapacity = gHeldCapacity == 0 ? 8 : gHeldCapacity * 2;
+        gHeld = static_cast<HeldBatch*>(
+            VEXRA_REALLOC(MemLabel::GarbageCollector, gHeld, gHeldCapacity * sizeof(HeldBatch), alignof(HeldBatch)));
+    }
+    gHeld[gHeldCount++] = HeldBatch{objects, capacity};
+}
 }  // namespace
 
 void BeginBatchDelete(BatchDeleteBatch& batch, size_t count)
@@ -62,7 +114,8 @@ void BeginBatchDelete(BatchDeleteBatch& batch, size_t count)
     batch.capacity = count == 0 ? 1 : (count < kBatchDeleteCapacity ? count : kBatchDeleteCapacity);
     batch.count = 0;
     const uint32_t bytes = static_cast<uint32_t>(batch.capacity * sizeof(Object*));
-    if (gState != nullptr)
+    batch.inStream = gState != nullptr && gHolds == 0;
+    if (batch.inStream)
     {
         gState->stream.WriteValueType(static_cast<uint32_t>(batch.capacity));
         batch.objects = static_cast<Object**>(gState->stream.GetWriteDataPointer(bytes, kPointerAlignment));
@@ -102,22 +155,35 @@ void CommitBatchDelete(BatchDeleteBatch& batch)
             batch.objects[i] = nullptr;
     }
     --gOpenBatches;
-    if (gState != nullptr)
-    {
-        ++gBatchesUnpublished;
-        if (gOpenBatches == 0)
-        {
-            gBatchesSent.fetch_add(gBatchesUnpublished, std::memory_order_relaxed);
-            gBatchesUnpublished = 0;
-            gState->stream.SubmitWrites();
-        }
-    }
+    if (batch.inStream)
+        PublishRecord();
+    else if (gHolds > 0)
+        HoldBatch(batch.objects, batch.capacity);
     else
-    {
-        FreeObjects(batch.objects, batch.capacity);
-        VEXRA_FREE(MemLabel::GarbageCollector, batch.objects);
-    }
+        FreeHeapBatch(batch.objects, batch.capacity);
     batch = BatchDeleteBatch{};
+}
+
+void BeginBatchDeleteHold()
+{
+    ++gHolds;
+}
+
+void EndBatchDeleteHold()
+{
+    VEXRA_ASSERT(gHolds > 0);
+    if (--gHolds > 0)
+        return;
+    // Freeing runs no clean-up that could commit under a new hold, but the list is taken first
+    // all the same.
+    HeldBatch* held = gHeld;
+    const size_t count = gHeldCount;
+    gHeld = nullptr;
+    gHeldCount = 0;
+    gHeldCapacity = 0;
+    for (size_t i = 0; i < count; ++i)
+        FreeHeapBatch(held[i].objects, held[i].capacity);
+    VEXRA_FREE(MemLabel::GarbageCollector, held);
 }
 
 void BatchDelete(const int32_t* instanceIDs, size_t count)

@@ -14,6 +14,11 @@
 //
 // Without a running deletion thread the slots live in a heap block and a commit frees the
 // objects at once on the calling thread.
+//
+// A hold (BeginBatchDeleteHold / EndBatchDeleteHold, nestable) keeps freeing back: batches begun
+// while it is open take heap slots, their commits run the main-thread phase at once, and they are
+// freed (or handed to the thread) in commit order when the last hold closes. Destroying a
+// hierarchy holds, so every clean-up of it runs while none of its objects is freed yet.
 #include <cstddef>
 #include <cstdint>
 
@@ -26,7 +31,8 @@ struct BatchDeleteBatch
 {
     size_t capacity = 0;
     size_t count = 0;
-    Object** objects = nullptr;   // capacity slots, inside the stream
+    Object** objects = nullptr;   // capacity slots, inside the stream or a heap block
+    bool inStream = false;
 };
 
 // Reserves a record for min(count, 256) objects (at least 1); the batch starts empty.
@@ -37,6 +43,9 @@ void AddToBatchDelete(Object* object, BatchDeleteBatch& batch);
 // The main-thread phase for every object of the batch, the unused slots nulled, and the record
 // handed to the thread. The batch is empty (capacity 0) afterwards.
 void CommitBatchDelete(BatchDeleteBatch& batch);
+// Opens and closes a hold on freeing; closing the last one frees the batches committed under it.
+void BeginBatchDeleteHold();
+void EndBatchDeleteHold();
 // Destroys the objects of the ids in batches of at most 256. Ids are resolved through the
 // instance-id map only: an id that is not loaded leaves a null slot and nothing is read from disk.
 void BatchDelete(const int32_t* instanceIDs, size_t count);

@@ -50,8 +50,18 @@ void ForEachChildGameObject(const GameObject& g, Visit&& visit)
 class DeletionQueue
 {
 public:
-    explicit DeletionQueue(size_t count) { BeginBatchDelete(m_Batch, count); }
-    ~DeletionQueue() { CommitBatchDelete(m_Batch); }
+    // Freeing is held until the last batch is committed: a clean-up may walk objects of the
+    // hierarchy that sit in an earlier batch (a parent's clean-up runs after its children's).
+    explicit DeletionQueue(size_t count)
+    {
+        BeginBatchDeleteHold();
+        BeginBatchDelete(m_Batch, count);
+    }
+    ~DeletionQueue()
+    {
+        CommitBatchDelete(m_Batch);
+        EndBatchDeleteHold();
+    }
     DeletionQueue(const DeletionQueue&) = delete;
     DeletionQueue& operator=(const DeletionQueue&) = delete;
 

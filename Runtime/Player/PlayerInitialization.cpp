@@ -65,6 +65,7 @@
 #include "Runtime/Player/Screenshot.h"
 #include "Runtime/Player/ModuleCallbacks.h"
 #include "Runtime/RenderLoop/Loops/RenderLoopsStartup.h"
+#include "Runtime/RenderLoop/Loops/Skybox.h"
 #include "Runtime/Player/PlayerLoop.h"
 #include "Runtime/Player/PlayerPause.h"
 #include "Runtime/Player/PlayerStartup.h"
@@ -175,6 +176,8 @@ void CleanupEngineGraphicsObjects()
     Material::ClearAllProperties();
     CleanupBuiltinTextures();
     GetScreenManager().ReleaseLowerResBlitTexture();
+    // The sky's vertex buffers belong to this device: a later start makes them on its own.
+    ReleaseSkyboxBuffers();
 }
 
 bool IsRootGameObject(GameObject& gameObject)

@@ -10,6 +10,7 @@
 #include "Runtime/Core/Containers/Format.h"
 #include "Runtime/Core/Startup/Log.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/GfxDevice/GfxDeviceHooks.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/Shaders/Properties/BuiltinShaderParams.h"
 #include "Runtime/Textures/Cubemap.h"
@@ -232,6 +233,21 @@ std::vector<uint8_t> MakeDitherLayers()
     return layers;
 }
 
+// What the device binds for a texture parameter left without a texture (GfxDeviceHooks).
+uint32_t DefaultTextureForDimension(int32_t dimension)
+{
+    return GetDefaultTextureID(dimension);
+}
+
+void InstallDefaultTextureHook(bool install)
+{
+    GfxDeviceHooks hooks = GetGfxDeviceHooks();
+    if (!install && hooks.defaultTextureForDimension != &DefaultTextureForDimension)
+        return;
+    hooks.defaultTextureForDimension = install ? &DefaultTextureForDimension : nullptr;
+    SetGfxDeviceHooks(&hooks);
+}
+
 void CopyByte(uint8_t* pixel, int32_t, int32_t x, int32_t y, int32_t width, int32_t, const void* context)
 {
     *pixel = static_cast<const uint8_t*>(context)[y * width + x];
@@ -304,6 +320,7 @@ void InitializeBuiltinTextures()
     CreateBuiltinTexture("VexraNHxRoughness", 256, 64, lookupFormat, NHxRoughness, nullptr, 0, false, true);
     state.defaults[1] = state.defaults[kTexDim2D];
     SetBuiltinShaderTextureDefaults();
+    InstallDefaultTextureHook(true);
 }
 
 void SetBuiltinShaderTextureDefaults()
@@ -339,6 +356,7 @@ void CleanupBuiltinTextures()
         Object::Delete(texture);
     }
     state = BuiltinState();
+    InstallDefaultTextureHook(false);
 }
 
 Texture2D* GetWhiteTexture() { return State().white; }

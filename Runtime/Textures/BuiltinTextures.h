@@ -4,8 +4,10 @@
 // tables, the random-rotation table and the level-of-detail dither masks. Made once: later calls
 // of InitializeBuiltinTextures do nothing until CleanupBuiltinTextures. The 3D, 2D-array and
 // cube-array defaults (and the 3D dither mask) exist only where the device has the kind. The
-// textures are published as the device's built-in shader texture values ("white", "bump", ...)
-// and as the default texture record of each dimension.
+// textures are published as the device's built-in shader texture values ("white", "bump", ...),
+// as the default texture record of each dimension and as the device's default texture of each
+// dimension (GfxDeviceHooks::defaultTextureForDimension, set here and cleared at clean-up), which
+// a texture parameter without a texture reads.
 //
 //     InitializeBuiltinTextures();                    // after the device is created
 //     TextureID fallback = GetDefaultTextureID(4);    // the grey cube

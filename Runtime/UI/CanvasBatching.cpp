@@ -66,6 +66,7 @@ struct CanvasBatchWrite
     CanvasBatchData* data = nullptr;
     bool linear = false;
     uint8_t tintAlpha = 255;
+    uint32_t whiteTexture = 0;   // bound for elements without a texture, read on the main thread
     int32_t stride = 24;
     std::vector<CanvasRenderElement> elements;   // 8 per record, ranges write their own part
     std::vector<PreparedRange> ranges;
@@ -302,10 +303,11 @@ ShaderPropertySheet* PrepareSheet(CanvasBatchData& data, int32_t itemIndex)
     return item.sheet;
 }
 
-void FillSheet(ShaderPropertySheet& sheet, const CanvasRenderElement& e)
+void FillSheet(ShaderPropertySheet& sheet, const CanvasRenderElement& e, uint32_t whiteTexture)
 {
     const CanvasShaderProperties& p = GetCanvasShaderProperties();
-    sheet.SetTextureBinding(p.mainTex, static_cast<uint32_t>(e.mainTextureID), 2);
+    // An element without a texture shows its colour, as over the UI shaders' "white" default.
+    sheet.SetTextureBinding(p.mainTex, e.mainTextureID != 0 ? static_cast<uint32_t>(e.mainTextureID) : whiteTexture, 2);
     sheet.SetVector(p.mainTexTexelSize, Vector4f(e.texelInfo));
     sheet.SetTextureBinding(p.alphaTex, static_cast<uint32_t>(e.alphaTextureID), 2);
     sheet.SetVector(p.textureSampleAdd, e.textureSampleAdd != 0 ? Vector4f(1, 1, 1, 0) : Vector4f(0, 0, 0, 0));
@@ -349,7 +351,7 @@ void BuildBatchList(void* userData)
             const int32_t itemIndex = data.drawItemCount++;
             if (data.drawItems.size() < static_cast<size_t>(data.drawItemCount))
                 data.drawItems.push_back(CanvasDrawItem());
-            FillSheet(*PrepareSheet(data, itemIndex), head);
+            FillSheet(*PrepareSheet(data, itemIndex), head, w.whiteTexture);
             DrawBuffersRange range;
             range.topology = 0;
             range.firstIndexByte = static_cast<uint32_t>(2 * indexTotal);
@@ -546,6 +548,19 @@ VertexDeclaration* CanvasVertexDeclaration(int32_t flags)
 }
 }  // namespace
 
+namespace
+{
+// The device's built-in "white" texture (0 while the built-in textures are not made).
+uint32_t BuiltinWhiteTexture()
+{
+    FastPropertyName name;
+    name.index = ShaderPropertyName::Find("white");
+    if (!name.IsBuiltinTexture() || name.BuiltinIndex() >= kShaderTexEnvCount || !IsGfxDevice())
+        return 0;
+    return GetGfxDevice().GetBuiltinParamValues().textures[name.BuiltinIndex()].textureID;
+}
+}  // namespace
+
 const CanvasShaderProperties& GetCanvasShaderProperties()
 {
     static const CanvasShaderProperties properties = {
@@ -638,6 +653,7 @@ void BuildCanvasBatches(CanvasBatchData& data, const CanvasBuildParams& params)
     write->stride = data.vertexStride;
     write->linear = GetActiveColorSpace() == 1;
     write->tintAlpha = static_cast<uint8_t>(std::clamp(std::floor(params.alpha * 255.0f + 0.5f), 0.0f, 255.0f));
+    write->whiteTexture = BuiltinWhiteTexture();
     write->elements.resize(static_cast<size_t>(params.recordCount) * kMaxCanvasSubMeshes);
     // One reference per element the preparation will produce from a record.
     for (int32_t r = 0; r < params.recordCount; ++r)

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "Runtime/Core/Startup/LogCapture.h"
+#include "Runtime/GfxDevice/GfxDeviceHooks.h"
 #include "Runtime/GfxDevice/GpuProgramParameters.h"
 #include "Runtime/GfxDevice/SpyGfxDevice.h"
 #include "Runtime/Shaders/Properties/BuiltinShaderParams.h"
@@ -172,6 +173,58 @@ TEST(GpuProgramParameters, ConstantBuffersTexturesAndBuffers)
     EXPECT_EQ(texturesAt + 16, after);
     EXPECT_EQ(1u, device.CountCalls("SetTextures"));
     EXPECT_EQ(nullptr, ApplyTextureSection(texturesAt, texturesAt + 8, device, kShaderFragment));   // cut short
+}
+
+TEST(GpuProgramParameters, ATextureWithoutATextureTakesItsNamedBuiltinElseTheDimensionsDefault)
+{
+    GfxDeviceHooks hooks;
+    hooks.defaultTextureForDimension = [](int32_t dimension) -> uint32_t { return dimension == 2 ? 200u : dimension == 4 ? 400u : 0u; };
+    SetGfxDeviceHooks(&hooks);
+    static BuiltinShaderParamValues builtins{};
+    FastPropertyName white;
+    white.index = Name("white");
+    ASSERT_TRUE(white.IsBuiltinTexture());
+    builtins.textures[white.BuiltinIndex()] = BuiltinTextureSlot{101, {2, 0, 0, 0}};
+
+    struct Case
+    {
+        const char* name;
+        int32_t dimension;
+        uint32_t expected;
+    };
+    const Case cases[] = {
+        {"_MainTex", 2, 101},   // no texture, names "white": the device's white
+        {"_CubeTex", 4, 400},   // names "white", a 2D texture: the cube default
+        {"_Plain", 2, 200},     // names nothing: the 2D default
+        {"_Absent", 2, 200},    // in neither sheet: the 2D default
+        {"_Bound", 2, 77},      // its own texture
+    };
+    GpuProgramParameters params;
+    for (const Case& c : cases)
+        params.AddTextureParameter(Name(c.name), 0, 0, c.dimension, nullptr);
+    params.FinalizeParameters();
+    ShaderPropertySheet sheet;
+    sheet.AddTextureProperty(Name("_MainTex"), white.index, 2);
+    sheet.AddTextureProperty(Name("_CubeTex"), white.index, 4);
+    sheet.AddTextureProperty(Name("_Plain"), -1, 2);
+    sheet.SetTexture(Name("_Bound"), 77, 2);
+
+    for (const bool withBuiltins : {true, false})
+    {
+        SCOPED_TRACE(withBuiltins ? "with the device's built-ins" : "without");
+        GpuProgramParamValues buffer;
+        PrepareValues(params, &sheet, nullptr, buffer, nullptr, nullptr, withBuiltins ? &builtins : nullptr);
+        Reader read{buffer};
+        EXPECT_EQ(kValueSectionEnd, read.Word());
+        ASSERT_EQ(5u, read.Word());
+        for (const Case& c : cases)
+        {
+            read.position += 8;
+            const uint32_t expected = !withBuiltins && c.expected == 101 ? 200 : c.expected;
+            EXPECT_EQ(expected, read.Word()) << c.name;
+        }
+    }
+    SetGfxDeviceHooks(nullptr);
 }
 
 TEST(GpuProgramParameters, SheetValuesHoldOnlyWhatTheSheetDefines)

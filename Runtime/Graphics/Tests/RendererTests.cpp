@@ -10,6 +10,7 @@
 
 #include "Runtime/Camera/RendererScene.h"
 #include "Runtime/Core/Math/Intersection.h"
+#include "Runtime/Core/Startup/GlobalCallbacks.h"
 #include "Runtime/Core/Startup/LogCapture.h"
 #include "Runtime/Graphics/Renderer.h"
 #include "Runtime/Graphics/RendererTransformSync.h"
@@ -277,6 +278,36 @@ TEST_F(RendererTest, MaterialsAndStaticBatching)
     EXPECT_EQ(gHandlerCalls, 1);
     r.ClearStaticBatchInfo();
     EXPECT_EQ(&r.GetTransform(), &TransformOf(r));
+}
+
+TEST_F(RendererTest, TheIdentityTransformMayBeDestroyedOnlyOnceShutdownHasBegun)
+{
+    // Destroying it while the player runs is reported (and done all the same); once the player's
+    // shutdown has begun it goes with the other objects without a word.
+    for (bool shuttingDown : {false, true})
+    {
+        SCOPED_TRACE(shuttingDown ? "shutdown" : "running");
+        if (shuttingDown)
+        {
+            TearDown();
+            SetUp();
+        }
+        GameObject& identity = Renderer::GetIdentityTransform()->GetGameObject();
+        const int32_t id = identity.GetInstanceID();
+        LogCapture capture;
+        if (shuttingDown)
+            GetGlobalCallbackArrays().beforeShutdown.Invoke();
+        DestroyObject(&identity);
+        EXPECT_EQ(Object::IDToPointer(id), nullptr);
+        if (shuttingDown)
+            EXPECT_EQ(capture.Count(), 0u);
+        else
+        {
+            ASSERT_GE(capture.Count(), 1u);
+            EXPECT_EQ(capture.Messages()[0].message, "Destroying object \"InternalIdentityTransform\" is not allowed at this time.");
+            EXPECT_EQ(capture.Messages()[0].instanceID, id);
+        }
+    }
 }
 
 TEST_F(RendererTest, MaterialInstancesAreMadeOncePerRenderer)

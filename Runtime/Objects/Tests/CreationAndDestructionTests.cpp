@@ -159,6 +159,52 @@ TEST_F(DestructionTest, AHierarchyOf300ObjectsGoesInBatchesOf256And44OnTheDeleti
     EXPECT_EQ(TransformProbe::s_DestructorsElsewhere.load(), 0);
 }
 
+TEST_F(DestructionTest, EveryCleanUpOfAHierarchyRunsBeforeAnyOfItsObjectsIsFreed)
+{
+    // A root with 150 children, each a transform, a probe and the game object: 453 objects, so
+    // the children fill the first batches and the root's clean-up comes in the last one. The
+    // root's probe walks its children in its clean-up, as a canvas does.
+    static int32_t s_FreedBeforeRootCleanUp;
+    static size_t s_ChildrenWalked;
+    s_FreedBeforeRootCleanUp = -1;
+    s_ChildrenWalked = 0;
+    TransformProbe::s_OnMainThreadCleanup = [](TransformProbe& probe) {
+        Transform& transform = *probe.GetGameObject().QueryComponent<Transform>();
+        if (transform.GetParent() != nullptr || transform.GetChildrenCount() == 0)
+            return;
+        s_FreedBeforeRootCleanUp =
+            TransformProbe::s_DestructorsOnDeletionThread.load() + TransformProbe::s_DestructorsElsewhere.load();
+        for (size_t i = 0; i < transform.GetChildrenCount(); ++i)
+            if (std::string(transform.GetChild(i).GetGameObject().GetName()) == "Child")
+                ++s_ChildrenWalked;
+    };
+    for (bool thread : {false, true})
+    {
+        SCOPED_TRACE(thread ? "deletion thread" : "no deletion thread");
+        GameObject* root = MakeGameObject("Root", nullptr, true);
+        for (int i = 0; i < 150; ++i)
+            MakeGameObject("Child", &TransformOf(root), true);
+        std::vector<size_t> batches;
+        SetBatchDeleteObserver(&RecordBatch, &batches);
+        TransformProbe::s_DestructorsOnDeletionThread = 0;
+        TransformProbe::s_DestructorsElsewhere = 0;
+        s_ChildrenWalked = 0;
+        if (thread)
+            CreateBatchDeleteThread();
+        DestroyObject(root);
+        if (thread)
+            StopBatchDeleteThread();
+        SetBatchDeleteObserver(nullptr, nullptr);
+
+        EXPECT_EQ(batches, (std::vector<size_t>{256, 197}));
+        EXPECT_EQ(s_FreedBeforeRootCleanUp, 0);
+        EXPECT_EQ(s_ChildrenWalked, 150u);
+        EXPECT_EQ(TransformProbe::s_DestructorsOnDeletionThread.load() + TransformProbe::s_DestructorsElsewhere.load(), 151);
+        EXPECT_EQ(TransformProbe::s_DestructorsOnDeletionThread.load(), thread ? 151 : 0);
+    }
+    TransformProbe::s_OnMainThreadCleanup = nullptr;
+}
+
 TEST_F(DestructionTest, ComponentRemovalRules)
 {
     GameObject* g = CreateGameObject("G");

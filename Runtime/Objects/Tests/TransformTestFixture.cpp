@@ -121,6 +121,7 @@ void TransformFixture::SetUp()
     TransformProbe::s_OnWillDestroy = nullptr;
     TransformProbe::s_DestructorsOnDeletionThread = 0;
     TransformProbe::s_DestructorsElsewhere = 0;
+    TransformProbe::s_OnMainThreadCleanup = nullptr;
 }
 
 void TransformFixture::TearDown()

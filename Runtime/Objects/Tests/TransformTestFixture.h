@@ -61,7 +61,13 @@ public:
         if (s_OnWillDestroy != nullptr)
             s_OnWillDestroy(*this);
     }
+    void MainThreadCleanup() override
+    {
+        if (s_OnMainThreadCleanup != nullptr)
+            s_OnMainThreadCleanup(*this);
+    }
     static inline void (*s_OnWillDestroy)(TransformProbe&) = nullptr;
+    static inline void (*s_OnMainThreadCleanup)(TransformProbe&) = nullptr;
     static std::vector<std::string> s_Log;
     static std::atomic<int32_t> s_DestructorsOnDeletionThread;
     static std::atomic<int32_t> s_DestructorsElsewhere;

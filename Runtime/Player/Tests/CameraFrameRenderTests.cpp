@@ -260,3 +260,16 @@ TEST_F(CameraFrameRender, ACameraThatKeepsItsTargetDrawsOverItThroughTheIntermed
         EXPECT_EQ(GetRenderBufferManager().GetTakenCount(), 0u);
     }
 }
+
+// A material given no textures samples the device's defaults: "_MainTex", whose shader names
+// "white", reads white; "_Detail", whose name is no built-in texture, reads the 2D default's grey
+// (128). The tint's blue comes through as given.
+TEST_F(CameraFrameRender, TexturesAMaterialWasNotGivenReadTheirDefaults)
+{
+    LoadFrameScene(std::string("Cam @0,0,0\n") + CameraLine("depth=0") + Quad("Q", "0,0,2"));
+    Paint("Q", MakeMaterial("FrameTextured", "_Tint", ColorRGBAf(0.0f, 0.0f, 0.4f, 1.0f)));
+    const std::vector<uint8_t> frame = RenderFrame();
+    EXPECT_EQ(At(frame, 32, 32)[0], 255);
+    EXPECT_NEAR(At(frame, 32, 32)[1], 128, 1);
+    EXPECT_NEAR(At(frame, 32, 32)[2], 102, 1);
+}

@@ -91,6 +91,15 @@ protected:
         ASSERT_NE(GetRenderSettings(), nullptr);
         GetRenderSettings()->SetSkyboxMaterial(MakeMaterial("SceneSky", "_SkyTint", ColorRGBAf(0.3f, 0.5f, 0.9f, 1.0f)));
     }
+    // The engine stopped and started again in this process, as a second test would find it.
+    void Restart()
+    {
+        TearDown();
+        m_Objects.clear();
+        m_Loaded = false;
+        m_Sources.clear();
+        SetUp();
+    }
     Camera& MainCamera()
     {
         GameObject* main = scenetest::FindByName("Main");
@@ -152,6 +161,21 @@ TEST_F(LitSceneRender, TheForwardAndVertexLitFramesMatchTheirGoldens)
     EXPECT_GT(At(forward, 31, 97)[0], At(forward, 31, 97)[1] + 50);
     EXPECT_GT(At(forward, 97, 97)[1], At(forward, 97, 97)[0] + 50);
     EXPECT_LT(At(vertexLit, 31, 97)[0] + 50, At(forward, 31, 97)[0]);
+}
+
+// Nothing the first engine start made outlives its stop: the second start in the same process
+// (the sky's vertex buffers included) draws the same frame.
+TEST_F(LitSceneRender, ASecondEngineStartInTheSameProcessDrawsTheSameFrame)
+{
+    for (int32_t run = 0; run < 2; ++run)
+    {
+        SCOPED_TRACE(run == 0 ? "first start" : "second start");
+        if (run == 1)
+            Restart();
+        ASSERT_TRUE(m_Started);
+        Load();
+        golden::Expect(Render(kRenderingPathForward), kSize, "LitSceneForward.ppm.txt", 2);
+    }
 }
 
 // The camera's depth-normals texture, made by its own pass with the settings' depth-normals shader

@@ -45,9 +45,12 @@ inline void DestroyAllObjectsForTest()
     dynamic_array<int32_t> ids(MemLabel::TempAlloc);
     for (Object* object : objects)
         ids.push_back(object->GetInstanceID());
+    // The engine's own objects that refuse destruction while it runs (the renderers' identity
+    // transform) go with the engine's shutdown.
     for (int32_t id : ids)
         if (Object* object = Object::IDToPointer(id))
-            DestroyObject(object);
+            if ((object->GetHideFlags() & kHideFlagDestroyNotAllowed) == 0)
+                DestroyObject(object);
     // What the files gave besides game objects (preload data, level managers) goes with the
     // persistent manager: the next test's manager hands out the same instance ids again.
     objects.clear();

@@ -1,5 +1,6 @@
 // The built-in textures: made once, with their pixels, names and the default texture of each
 // dimension.
+#include "Runtime/GfxDevice/GfxDeviceHooks.h"
 #include "Runtime/Textures/BuiltinTextures.h"
 #include "Runtime/Textures/Tests/TextureTestFixture.h"
 
@@ -128,9 +129,14 @@ TEST_F(BuiltinTexturesTest, VolumeAndArrayDefaultsAndTheShaderValues)
         EXPECT_EQ(texture->GetDimension(), values.textures[c.slot].values[0]) << c.slot;
     }
     EXPECT_EQ(0u, values.textures[21].textureID);
+    // The device binds the defaults for texture parameters without a texture until the clean-up.
+    ASSERT_NE(nullptr, GetGfxDeviceHooks().defaultTextureForDimension);
+    for (const int32_t dimension : {1, 2, 3, 4, 5, 6})
+        EXPECT_EQ(GetDefaultTextureID(dimension), GetGfxDeviceHooks().defaultTextureForDimension(dimension)) << dimension;
     CleanupBuiltinTextures();
     EXPECT_EQ(0u, values.textures[0].textureID);
     EXPECT_EQ(0u, GetDefaultTextureID(3));
+    EXPECT_EQ(nullptr, GetGfxDeviceHooks().defaultTextureForDimension);
 }
 
 TEST_F(BuiltinTexturesTest, WithoutVolumesTheVolumeValuesStayEmpty)

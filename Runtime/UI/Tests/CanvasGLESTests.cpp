@@ -560,3 +560,24 @@ TEST_F(CanvasGLES, AWorldCanvasBehindAnOpaqueOneIsHiddenWhereTheyOverlapEveryFra
         EXPECT_EQ(at(1, 1)[0], 255);          // the overlay's white corner
     }
 }
+
+// An element given no texture samples the built-in UI shader's default, "white" (here a white
+// texture the device publishes under that name): it shows its own colour.
+TEST_F(CanvasGLES, AnElementWithoutATextureShowsItsColour)
+{
+    Material& ui = BuiltinUIMaterial();
+    Texture2D& white = MakeTexture(255);
+    FastPropertyName name;
+    name.index = ShaderPropertyName::Find("white");
+    ASSERT_TRUE(name.IsBuiltinTexture());
+    BuiltinTextureSlot& slot = GetGfxDevice().GetBuiltinParamValues().textures[name.BuiltinIndex()];
+    slot = BuiltinTextureSlot{white.GetTextureID(), {2, 0, 0, 0}};
+    UI::Canvas& canvas = MakeCanvas("Overlay", nullptr, UI::kRenderModeScreenSpaceOverlay);
+    Colour(MakeImage("Plain", canvas.GetGameObject(), ui, -16, -16, 32, 32), 0.2f, 0.6f, 1.0f, 1.0f);
+    const std::vector<uint8_t> frame = Draw();
+    slot = BuiltinTextureSlot{};
+    const uint8_t* centre = &frame[(static_cast<size_t>(kSize / 2) * kSize + kSize / 2) * 4];
+    EXPECT_NEAR(centre[0], 51, 2);
+    EXPECT_NEAR(centre[1], 153, 2);
+    EXPECT_NEAR(centre[2], 255, 2);
+}
