@@ -293,6 +293,10 @@ private:
             TakeBatchEntry();
     }
     void TakeBatchEntry();
+    int32_t CallBatchStep(const NextFrameItem& item);
+    bool EndBatchStep(uint32_t index, int32_t result, uint32_t epoch);
+    // Copies the entries of indices from to to (stepped in place by the batch) to the list's end.
+    void MoveSteppedToEnd(uint64_t from, uint64_t to);
     // Takes the next-frame entry of index at out of the list for its step, notes it in m_Taken and
     // begins its call (BeginCall); its slot.
     uint32_t TakeNextFrameForCall(uint64_t at, Object* object, uint64_t stamp);
@@ -362,6 +366,9 @@ private:
         int32_t id;
     };
     bool m_InNextFrameBatch;
+    // The batch re-yields its entries in place, from the index m_BatchFirst on.
+    bool m_BatchInPlace;
+    uint64_t m_BatchFirst;
     uint64_t m_BatchAt;
     TakenEntry m_Taken;
 };
