@@ -122,6 +122,7 @@ DelayedCallManager::DelayedCallManager(MemoryLabel label, ObjectCreationMode mod
       m_InNextFrameBatch(false),
       m_BatchInPlace(false),
       m_BatchFirst(0),
+      m_BatchItem(nullptr),
       m_BatchAt(0),
       m_Taken{}
 {
@@ -1125,11 +1126,14 @@ inline bool DelayedCallManager::EndNextFrameCall(uint32_t index, int32_t result,
 void DelayedCallManager::TakeBatchEntry()
 {
     m_InNextFrameBatch = false;
+    NextFrameList& list = m_NextFrame;
+    const uint64_t at = list.Logical(static_cast<uint32_t>(m_BatchItem - list.items.data()));
+    m_BatchAt = at;
     if (m_BatchInPlace)
-        MoveSteppedToEnd(m_BatchFirst, m_BatchAt);
-    const NextFrameItem& item = m_NextFrame.At(m_BatchAt);
+        MoveSteppedToEnd(m_BatchFirst, at);
+    const NextFrameItem& item = list.At(at);
     ++m_LiveCount;   // the batch's one out of the count passes to the entry taken
-    TakeNextFrameForCall(m_BatchAt, item.object, item.unmapStamp);
+    TakeNextFrameForCall(at, item.object, item.unmapStamp);
 }
 
 // A batch's step; an exception leaves it as it leaves a general step: taken, its state set for
@@ -1239,13 +1243,12 @@ uint64_t DelayedCallManager::StepNextFrameBatch(uint64_t c, double now, int32_t 
     if (inPlace)
     {
         // Again next frame, each where it is: the ring walked as at most two runs of its array.
-        const uint64_t stamps = static_cast<uint32_t>(updateCount) | (uint64_t{static_cast<uint32_t>(nextFrame)} << 32);
         NextFrameItem* const arrayEnd = items + list.items.size();
         while (c < end)
         {
-            NextFrameItem* item = items + (static_cast<uint32_t>(c) & mask);
-            NextFrameItem* const stop = end - c < static_cast<uint64_t>(arrayEnd - item) ? item + (end - c) : arrayEnd;
-            for (; item != stop; ++item, ++c)
+            NextFrameItem* const run = items + (static_cast<uint32_t>(c) & mask);
+            NextFrameItem* const stop = end - c < static_cast<uint64_t>(arrayEnd - run) ? run + (end - c) : arrayEnd;
+            for (NextFrameItem* item = run; item != stop; ++item)
             {
                 const uint32_t index = item->slot;
                 if (index == kNone)
@@ -1254,23 +1257,26 @@ uint64_t DelayedCallManager::StepNextFrameBatch(uint64_t c, double now, int32_t 
                 {
                     // The general walk passes it or looks its object up again: the re-yields
                     // before it go after it.
+                    c += static_cast<uint64_t>(item - run);
                     MoveSteppedToEnd(first, c);
                     goto left;
                 }
-                if (item + kFetchThroughAhead < arrayEnd)
+                if (arrayEnd - item > static_cast<ptrdiff_t>(kFetchThroughAhead))
                     __builtin_prefetch(item[kFetchThroughAhead].userData);
-                m_BatchAt = c;
+                m_BatchItem = item;
                 const int32_t result = CallBatchStep(*item);
                 if (result != kCallAgainNextFrame || !m_InNextFrameBatch) [[unlikely]]
                 {
-                    *ended = !EndBatchStep(index, result, epoch);   // (the item may have moved)
-                    return c + 1;
+                    *ended = !EndBatchStep(index, result, epoch);   // (the ring may have moved)
+                    return m_BatchAt + 1;
                 }
                 item->time = time;
                 item->sequence = m_NextSequence++;
-                std::memcpy(&item->timeStamp, &stamps, sizeof stamps);   // the stamp and the frame
+                item->timeStamp = updateCount;
+                item->frame = nextFrame;
                 stepped = true;
             }
+            c += static_cast<uint64_t>(stop - run);
         }
     }
     else
@@ -1287,7 +1293,7 @@ uint64_t DelayedCallManager::StepNextFrameBatch(uint64_t c, double now, int32_t 
             // order, which the processor fetches ahead by itself; past its end the pointer is only
             // asked for, never read).
             __builtin_prefetch(items[static_cast<uint32_t>(c + kFetchThroughAhead) & mask].userData);
-            m_BatchAt = c;
+            m_BatchItem = &item;
             const int32_t result = CallBatchStep(item);
             if (result != kCallAgainNextFrame || !m_InNextFrameBatch) [[unlikely]]
             {
