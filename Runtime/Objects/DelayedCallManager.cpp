@@ -1315,7 +1315,7 @@ uint64_t DelayedCallManager::StepNextFrameBatch(uint64_t c, double now, int32_t 
             else
                 --room;
             m_Slots[index].position = placed;
-            stepped = true;
+            list.lastTime = time;   // (also when a later step leaves the batch early)
         }
     }
 left:

@@ -396,6 +396,61 @@ TEST_F(DelayedCallTest, AStepThrowingInABatchOfReyieldsInPlaceLeavesTheOthersInD
     EXPECT_EQ(m_Manager->GetEntryCount(), 0u);
 }
 
+// A batch that copies its re-yields (an entry of another kind is due between them and the rest)
+// and stops at a step that ends its entry, or throws, still notes the copies' time as the list's
+// last: an entry made after the clocks went back below it is still called when it is due.
+namespace
+{
+DelayedCallManager* gScriptedManager = nullptr;
+int32_t gScriptedOwner = 0;
+int32_t gScriptedSteps[3] = {0, 0, 0};
+bool gScriptedThrows = false;
+int32_t StepScripted(Object*, void* userData)
+{
+    const char* name = static_cast<const char*>(userData);
+    gCalls.push_back(name);
+    if (name[0] == 'n')
+        return 1;
+    const int32_t step = gScriptedSteps[name[0] - 'a']++;
+    if (name[0] == 'c' && step == 0)
+        gScriptedManager->CallDelayed(&Record, gScriptedOwner, const_cast<char*>("y"), nullptr, 2, 0.0f, 0.0f);
+    if (name[0] == 'b' && step == 1 && gScriptedThrows)
+        throw std::runtime_error("step");
+    return name[0] == 'a' || step == 0 ? kCallAgainNextFrame : 1;
+}
+}  // namespace
+
+TEST_F(DelayedCallTest, ABatchLeftByAStepKeepsTheTimeOfItsCopiesForLaterEntries)
+{
+    gScriptedManager = m_Manager;
+    gScriptedOwner = m_Owner->GetInstanceID();
+    for (const bool throws : {false, true})
+    {
+        SCOPED_TRACE(throws ? "throws" : "ends");
+        gScriptedThrows = throws;
+        gCalls.clear();
+        gClock = DelayedCallClock{0.0, 0.0, 0.0, 0};
+        std::fill(std::begin(gScriptedSteps), std::end(gScriptedSteps), 0);
+        for (const char* name : {"a", "b", "c"})
+            m_Manager->CallNextFrame(&Record, &StepScripted, gScriptedOwner, const_cast<char*>(name), nullptr);
+        Advance(1.0);
+        m_Manager->Update(2);   // a b c, and c makes y: next come a, b, y, c
+        Advance(0.5);
+        if (throws)
+            EXPECT_THROW(m_Manager->Update(2), std::runtime_error);   // a again (at 1.5), b throws
+        else
+            m_Manager->Update(2);   // a again (at 1.5), b and c end
+        gClock.frameTime = gClock.fixedTime = gClock.currentTime = 1.2;
+        gClock.frameCount += 1;
+        m_Manager->CallNextFrame(&Record, &StepScripted, gScriptedOwner, const_cast<char*>("n"), nullptr);
+        m_Manager->Update(2);   // n waits for the next frame, a for its time (y and c when b threw)
+        Advance(0.1);
+        m_Manager->Update(2);   // n is due at 1.2, a only at 1.5
+        EXPECT_EQ(gCalls, (Calls{"a", "b", "c", "a", "b", "y", "c", "n"}));
+        m_Manager->ClearAll();
+    }
+}
+
 // While its walk calls an entry, the manager of slot 8 is the calling one (again after a nested
 // walk ends); outside a walk, and for a manager other than slot 8's, there is none.
 namespace
